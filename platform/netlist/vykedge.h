@@ -1,0 +1,166 @@
+#ifndef VYK_NETLIST_EDGE_H
+#define VYK_NETLIST_EDGE_H
+
+#include "netlist/vykiterator.h"
+#include "netlist/vykproperty.h"
+#include "netlist/vyksourceinfo.h"
+#include "netlist/vykuserobj.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Vyk_BusInfo;
+class Vyk_HdlInfo;
+class Vyk_HdlType;
+class Vyk_HierBlock;
+class Vyk_Port;
+class Vyk_Visitor;
+
+// A signal of a block: the ports that drive it (sources) and the ports that
+// read it (destinations), each in connection order. Signals are counted:
+// the block holds one count while the signal is in it, every Vyk_Edge_Ptr
+// holds another, and the signal is freed when the last count goes.
+class Vyk_Edge : public Vyk_PropertyHolder, public Vyk_UserObjContainer {
+public:
+    // Flag bits callers give a meaning to.
+    enum Flags { FLAG_KEEP = 0x40, FLAG_INTERNAL = 0x200 };
+
+    Vyk_Edge(const Vyk_Edge&) = delete;
+    Vyk_Edge& operator=(const Vyk_Edge&) = delete;
+
+    const std::string& GetName() const { return m_name; }
+    std::string GetHierName() const;
+    // Fails (false) when another signal of the block has the name.
+    bool ChangeName(const std::string& name, bool unique = true);
+    // The block that holds the signal; null once it left its block.
+    Vyk_HierBlock* GetBlock() const { return m_block; }
+    Vyk_HierBlock* GetParentBlock() const { return m_block; }
+    bool IsInBlock() const { return m_block != nullptr; }
+
+    int GetNbSrcPorts() const { return static_cast<int>(m_sources.size()); }
+    Vyk_Port* GetSrcPort(int i = 0) const;
+    const std::vector<Vyk_Port*>& GetSrcPorts() const { return m_sources; }
+    Vyk_SnapshotItr<Vyk_Port*> GetSrcPortItr() const { return Vyk_SnapshotItr<Vyk_Port*>(m_sources); }
+    int GetNbDstPorts() const { return static_cast<int>(m_readers.size()); }
+    Vyk_Port* GetDstPort(int i = 0) const;
+    const std::vector<Vyk_Port*>& GetDstPorts() const { return m_readers; }
+    Vyk_SnapshotItr<Vyk_Port*> GetDstPortItr() const { return Vyk_SnapshotItr<Vyk_Port*>(m_readers); }
+
+    // Connects the port (leaving any signal it had). The port's node must be
+    // in this signal's block, or be the block itself.
+    bool ConnectToPort(Vyk_Port* port);
+    bool DisconnectFromPort(Vyk_Port* port);
+    // Disconnects the signal from every driver.
+    void DisconnectFromSources();
+    void DisconnectAll();
+    // Joins other onto this signal: this one survives (see
+    // Vyk_Edge_Utility::ConnectEdgeToEdge).
+    bool ConnectToEdge(Vyk_Edge* other);
+
+    // The HDL record (type, signal kind, default value), or null.
+    Vyk_HdlInfo* GetHdlInfo() const;
+    // The type of the HDL record, or "no type".
+    Vyk_HdlType GetHdlType() const;
+    long GetWidth() const;
+    Vyk_SourceInfo::Pointer GetSourceInfo() const;
+
+    unsigned GetMarks() const { return m_marks; }
+    void SetMark(unsigned mark) { m_marks |= mark; }
+    void ResetMark(unsigned mark) { m_marks &= ~mark; }
+    bool HasMark(unsigned mark) const { return (m_marks & mark) != 0; }
+    unsigned GetFlags() const { return m_flags; }
+    void SetFlag(unsigned flag) { m_flags |= flag; }
+    void ClearFlag(unsigned flag) { m_flags &= ~flag; }
+    bool TestFlag(unsigned flag) const { return (m_flags & flag) != 0; }
+
+    // Bus record shared by the bits of one bus; owned by the block.
+    Vyk_BusInfo* GetBusInfo() const { return m_busInfo; }
+    void SetBusInfo(Vyk_BusInfo* info) { m_busInfo = info; }
+
+    // A number that grows with creation: a deterministic order of signals.
+    uint64_t GetId() const { return m_id; }
+    bool Accept(Vyk_Visitor* visitor);
+
+    Vyk_PropertyHolder* GetEnclosingHolder() const override;
+
+    void AddRef() { ++m_refs; }
+    void Release();
+
+private:
+    friend class Vyk_HierBlock;
+    friend class Vyk_Port;
+    Vyk_Edge(Vyk_HierBlock* block, const std::string& name, uint64_t id);
+    ~Vyk_Edge() override = default;
+    void Attach(Vyk_Port* port);
+    void Detach(Vyk_Port* port);
+
+    std::string m_name;
+    Vyk_HierBlock* m_block;
+    uint64_t m_id;
+    long m_refs = 0;
+    unsigned m_marks = 0;
+    unsigned m_flags = 0;
+    Vyk_BusInfo* m_busInfo = nullptr;
+    std::vector<Vyk_Port*> m_sources;
+    std::vector<Vyk_Port*> m_readers;
+};
+
+// The counted handle to a signal. Every operator creation returns one for
+// the signal that the new operator drives.
+class Vyk_Edge_Ptr {
+public:
+    Vyk_Edge_Ptr() = default;
+    Vyk_Edge_Ptr(Vyk_Edge* edge) : m_edge(edge) {  // NOLINT: handles convert from raw signals
+        if (m_edge) m_edge->AddRef();
+    }
+    Vyk_Edge_Ptr(const Vyk_Edge_Ptr& other) : Vyk_Edge_Ptr(other.m_edge) {}
+    Vyk_Edge_Ptr(Vyk_Edge_Ptr&& other) noexcept : m_edge(other.m_edge) { other.m_edge = nullptr; }
+    Vyk_Edge_Ptr& operator=(const Vyk_Edge_Ptr& other) {
+        Vyk_Edge_Ptr copy(other);
+        std::swap(m_edge, copy.m_edge);
+        return *this;
+    }
+    Vyk_Edge_Ptr& operator=(Vyk_Edge_Ptr&& other) noexcept {
+        std::swap(m_edge, other.m_edge);
+        return *this;
+    }
+    ~Vyk_Edge_Ptr() {
+        if (m_edge) m_edge->Release();
+    }
+
+    Vyk_Edge* get() const { return m_edge; }
+    Vyk_Edge* operator->() const { return m_edge; }
+    Vyk_Edge& operator*() const { return *m_edge; }
+    explicit operator bool() const { return m_edge != nullptr; }
+    bool IsNull() const { return m_edge == nullptr; }
+    void Reset() { *this = Vyk_Edge_Ptr(); }
+
+    Vyk_HdlInfo* GetHdlInfo() const { return m_edge ? m_edge->GetHdlInfo() : nullptr; }
+    Vyk_SourceInfo::Pointer GetSourceInfo() const {
+        return m_edge ? m_edge->GetSourceInfo() : Vyk_SourceInfo::Pointer();
+    }
+    bool ConnectToEdge(const Vyk_Edge_Ptr& other) const { return m_edge && m_edge->ConnectToEdge(other.get()); }
+
+    // Identity order, for sets and maps of signals.
+    bool operator<(const Vyk_Edge_Ptr& other) const { return m_edge < other.m_edge; }
+    bool operator==(const Vyk_Edge_Ptr& other) const { return m_edge == other.m_edge; }
+    bool operator!=(const Vyk_Edge_Ptr& other) const { return m_edge != other.m_edge; }
+    bool operator==(const Vyk_Edge* other) const { return m_edge == other; }
+    bool operator!=(const Vyk_Edge* other) const { return m_edge != other; }
+
+    // Creation order: the same on every run, for maps whose order reaches
+    // the output.
+    struct Deterministic_Inf {
+        bool operator()(const Vyk_Edge_Ptr& a, const Vyk_Edge_Ptr& b) const {
+            const uint64_t ia = a ? a->GetId() : 0;
+            const uint64_t ib = b ? b->GetId() : 0;
+            return ia < ib;
+        }
+    };
+
+private:
+    Vyk_Edge* m_edge = nullptr;
+};
+
+#endif

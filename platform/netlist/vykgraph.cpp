@@ -1,0 +1,90 @@
+#include "netlist/vykgraph.h"
+
+#include "netlist/vykbitnodes.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykinst.h"
+#include "netlist/vykmacro.h"
+#include "port/vykfile.h"
+
+#include <sstream>
+
+Vyk_Graph::Vyk_Graph() = default;
+
+Vyk_Graph::~Vyk_Graph() {
+    // Block contents (and so every instance) go before the definitions they
+    // refer to.
+    if (m_top) m_top->DeleteAllBlocks();
+    for (auto& entry : m_definitions)
+        if (auto* block = dynamic_cast<Vyk_HierBlock*>(entry.second.get())) block->DeleteAllBlocks();
+    m_definitions.clear();
+    m_top.reset();
+}
+
+template <class T>
+T* Vyk_Graph::AddDefinition(std::unique_ptr<T> node) {
+    node->m_graph = this;
+    node->m_id = NextId();
+    T* raw = node.get();
+    m_definitions.emplace(raw->m_id, std::move(node));
+    return raw;
+}
+
+Vyk_HierBlock* Vyk_Graph::CreateBlockTop(const std::string& name) {
+    if (m_top) return nullptr;
+    m_top.reset(new Vyk_HierBlock(name));
+    m_top->m_graph = this;
+    m_top->m_id = NextId();
+    return m_top.get();
+}
+
+Vyk_HierBlock* Vyk_Graph::CreateBlockDef(const std::string& name) {
+    return AddDefinition(std::unique_ptr<Vyk_HierBlock>(new Vyk_HierBlock(name)));
+}
+
+Vyk_Macro* Vyk_Graph::CreateBlockMacro(const std::string& typeName) {
+    return AddDefinition(std::unique_ptr<Vyk_Macro>(new Vyk_Macro(typeName)));
+}
+
+Vyk_UGate* Vyk_Graph::CreateBlockDefUGate(const std::string& name) {
+    return AddDefinition(std::unique_ptr<Vyk_UGate>(new Vyk_UGate(name, name)));
+}
+
+Vyk_SnapshotItr<Vyk_Node*> Vyk_Graph::GetDefinitionItr() const {
+    std::vector<Vyk_Node*> nodes;
+    for (const auto& entry : m_definitions) nodes.push_back(entry.second.get());
+    return Vyk_SnapshotItr<Vyk_Node*>(std::move(nodes));
+}
+
+Vyk_Node* Vyk_Graph::GetDefinitionByName(const std::string& name) const {
+    for (const auto& entry : m_definitions)
+        if (entry.second->GetName() == name) return entry.second.get();
+    return nullptr;
+}
+
+bool Vyk_Graph::RemoveDefinition(Vyk_Node* definition) {
+    if (!definition || definition->GetNbInstanciatedBy() > 0) return false;
+    auto it = m_definitions.find(definition->GetId());
+    if (it == m_definitions.end() || it->second.get() != definition) return false;
+    m_definitions.erase(it);
+    return true;
+}
+
+bool Vyk_Graph::RemoveMacro(Vyk_Macro* macro) { return RemoveDefinition(macro); }
+
+bool Vyk_Graph::Accept(Vyk_Visitor* visitor) {
+    return visitor && visitor->VisitGraph(this) == Vyk_Visitor::SUCCESS;
+}
+
+std::string Vyk_Graph::ToString() const {
+    std::ostringstream out;
+    if (m_top) out << "top " << m_top->ToString("");
+    for (const auto& entry : m_definitions) out << "definition " << entry.second->ToString("") << "\n";
+    return out.str();
+}
+
+void Vyk_Graph::PrintDbg(const char* fileName) const {
+    Port::File file;
+    if (!fileName || !file.open(fileName, 2, true)) return;
+    file.write(ToString().c_str());
+    file.close();
+}

@@ -1,0 +1,62 @@
+#ifndef VYK_NETLIST_GRAPH_H
+#define VYK_NETLIST_GRAPH_H
+
+#include "netlist/vykiterator.h"
+#include "netlist/vykproperty.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+class Vyk_HierBlock;
+class Vyk_Macro;
+class Vyk_Node;
+class Vyk_UGate;
+class Vyk_Visitor;
+
+// The netlist graph: one top block and the definitions (user blocks, macro
+// blocks, untyped gate definitions) that instances refer to. The graph owns
+// them all. Graph-level settings (such as "bus_delimiter") are properties
+// of the graph.
+class Vyk_Graph : public Vyk_PropertyHolder {
+public:
+    Vyk_Graph();
+    Vyk_Graph(const Vyk_Graph&) = delete;
+    Vyk_Graph& operator=(const Vyk_Graph&) = delete;
+    ~Vyk_Graph() override;
+
+    Vyk_HierBlock* GetTopNode() const { return m_top.get(); }
+    // Creates the top block; null when the graph has one already.
+    Vyk_HierBlock* CreateBlockTop(const std::string& name);
+    Vyk_HierBlock* CreateBlockDef(const std::string& name);
+    // A new macro block under the type name. Several may share a name.
+    Vyk_Macro* CreateBlockMacro(const std::string& typeName);
+    Vyk_UGate* CreateBlockDefUGate(const std::string& name);
+
+    // The definitions in creation order; the top block is not among them.
+    Vyk_SnapshotItr<Vyk_Node*> GetDefinitionItr() const;
+    size_t GetNbDefinitions() const { return m_definitions.size(); }
+    // The first definition of that name, or null.
+    Vyk_Node* GetDefinitionByName(const std::string& name) const;
+    // Deletes a definition that no instance refers to (false otherwise).
+    bool RemoveDefinition(Vyk_Node* definition);
+    bool RemoveMacro(Vyk_Macro* macro);
+
+    // Runs the visitor's graph visit; true when it answered success.
+    bool Accept(Vyk_Visitor* visitor);
+    // Writes a debug text of the whole graph to a file of the dump directory.
+    void PrintDbg(const char* fileName) const;
+    std::string ToString() const;
+
+    uint64_t NextId() { return ++m_lastId; }
+
+private:
+    template <class T> T* AddDefinition(std::unique_ptr<T> node);
+
+    std::unique_ptr<Vyk_HierBlock> m_top;
+    std::map<uint64_t, std::unique_ptr<Vyk_Node>> m_definitions;
+    uint64_t m_lastId = 0;
+};
+
+#endif

@@ -1,0 +1,3 @@
+#include "netlist/vykhdlinfo.h"
+
+const char* const Vyk_HdlInfo::OBJ_ID = "hdl";

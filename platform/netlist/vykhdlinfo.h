@@ -1,0 +1,51 @@
+#ifndef VYK_NETLIST_HDLINFO_H
+#define VYK_NETLIST_HDLINFO_H
+
+#include "netlist/vykhdlconst.h"
+#include "netlist/vykhdltype.h"
+#include "netlist/vykuserobj.h"
+
+// The HDL record of a signal or port: its type, its signal kind and, for a
+// signal declared with one, its default (initial) value.
+class Vyk_HdlInfo : public Vyk_UserObj {
+public:
+    static const char* const OBJ_ID;
+
+    // Signal kinds. A signal of kind 2 carries a name the user wrote (a
+    // declared signal or a bus name) and survives a join in preference to
+    // one of another kind.
+    enum SignalKind { KIND_INTERNAL = 0, KIND_GENERATED = 1, KIND_NAMED = 2 };
+
+    Vyk_HdlInfo() = default;
+    explicit Vyk_HdlInfo(const Vyk_HdlType& type, int kind = KIND_GENERATED) : m_type(type), m_kind(kind) {}
+    Vyk_UserObj* Clone() const override { return new Vyk_HdlInfo(*this); }
+
+    const Vyk_HdlType& GetType() const { return m_type; }
+    void SetType(const Vyk_HdlType& type) { m_type = type; }
+    int GetKind() const { return m_kind; }
+    void SetKind(int kind) { m_kind = kind; }
+    bool HasDefaultValue() const { return m_hasDefault; }
+    const Vyk_HdlConst& GetDefaultValue() const { return m_default; }
+    void SetDefaultValue(const Vyk_HdlConst& value) {
+        m_default = value;
+        m_hasDefault = true;
+    }
+    void ClearDefaultValue() {
+        m_default = Vyk_HdlConst();
+        m_hasDefault = false;
+    }
+    // A copy of this record with another type.
+    Vyk_HdlInfo* CopyWithType(const Vyk_HdlType& type) const {
+        Vyk_HdlInfo* copy = new Vyk_HdlInfo(*this);
+        copy->m_type = type;
+        return copy;
+    }
+
+private:
+    Vyk_HdlType m_type;
+    int m_kind = KIND_GENERATED;
+    bool m_hasDefault = false;
+    Vyk_HdlConst m_default;
+};
+
+#endif

@@ -1,0 +1,156 @@
+#include "netlist/vykhdltype.h"
+
+#include "netlist/vykedge.h"
+#include "netlist/vykhdlinfo.h"
+
+#include <sstream>
+
+Vyk_HdlType::Vyk_HdlType(int rangeType, long left, long right, int sign)
+    : Vyk_HdlType(rangeType, left, right, sign, Bit()) {}
+
+Vyk_HdlType::Vyk_HdlType(int rangeType, long left, long right, int sign, const Vyk_HdlType& element)
+    : m_kind(ARRAY), m_rangeType(rangeType), m_left(left), m_right(right), m_sign(sign),
+      m_element(std::make_shared<const Vyk_HdlType>(element)) {}
+
+Vyk_HdlType Vyk_HdlType::Bit() {
+    Vyk_HdlType t;
+    t.m_kind = BIT;
+    return t;
+}
+
+Vyk_HdlType Vyk_HdlType::Boolean() {
+    Vyk_HdlType t;
+    t.m_kind = BOOLEAN;
+    return t;
+}
+
+Vyk_HdlType Vyk_HdlType::Integer(int width, int sign) {
+    Vyk_HdlType t;
+    t.m_kind = INTEGER;
+    t.m_rangeType = DESCENDING;
+    t.m_left = width - 1;
+    t.m_right = 0;
+    t.m_sign = sign;
+    return t;
+}
+
+Vyk_HdlType Vyk_HdlType::BitVector(long width, int sign) {
+    return Vyk_HdlType(DESCENDING, width - 1, 0, sign);
+}
+
+long Vyk_HdlType::GetArrayNbElemStatic() const {
+    if (m_kind != ARRAY && m_kind != INTEGER) return 0;
+    long count;
+    if (m_rangeType == ASCENDING)
+        count = m_right - m_left + 1;
+    else if (m_rangeType == DESCENDING)
+        count = m_left - m_right + 1;
+    else
+        count = (m_left > m_right ? m_left - m_right : m_right - m_left) + 1;
+    return count > 0 ? count : 0;
+}
+
+long Vyk_HdlType::GetCardinalityStatic() const {
+    switch (m_kind) {
+    case BIT:
+    case BOOLEAN:
+        return 1;
+    case INTEGER:
+        return GetArrayNbElemStatic();
+    case ARRAY:
+        return GetArrayNbElemStatic() * (m_element ? m_element->GetCardinalityStatic() : 1);
+    default:
+        return 0;
+    }
+}
+
+int Vyk_HdlType::GetNbDimensions() const {
+    if (m_kind != ARRAY) return 0;
+    return 1 + (m_element ? m_element->GetNbDimensions() : 0);
+}
+
+Vyk_HdlType Vyk_HdlType::GetElementType() const {
+    if (m_kind == ARRAY && m_element) return *m_element;
+    if (m_kind == INTEGER) return Bit();
+    return Vyk_HdlType();
+}
+
+long Vyk_HdlType::GetPositionOfIndex(long index) const {
+    if (m_kind != ARRAY && m_kind != INTEGER) return index == 0 ? 0 : -1;
+    const long count = GetArrayNbElemStatic();
+    const bool descending = m_rangeType == DESCENDING || (m_rangeType != ASCENDING && m_left > m_right);
+    const long position = descending ? m_left - index : index - m_left;
+    return position >= 0 && position < count ? position : -1;
+}
+
+long Vyk_HdlType::GetIndexAtPosition(long position) const {
+    if (m_kind != ARRAY && m_kind != INTEGER) return position;
+    const bool descending = m_rangeType == DESCENDING || (m_rangeType != ASCENDING && m_left > m_right);
+    return descending ? m_left - position : m_left + position;
+}
+
+bool Vyk_HdlType::IsCompatibleWith(const Vyk_HdlType& other, bool checkSign, bool widthOnly) const {
+    if (GetCardinalityStatic() != other.GetCardinalityStatic()) return false;
+    if (checkSign && m_sign != other.m_sign) return false;
+    if (widthOnly) return true;
+    const bool thisArray = m_kind == ARRAY || m_kind == INTEGER;
+    const bool otherArray = other.m_kind == ARRAY || other.m_kind == INTEGER;
+    if (thisArray != otherArray) return false;
+    if (!thisArray) return IsScalar() && other.IsScalar();
+    if (GetArrayNbElemStatic() != other.GetArrayNbElemStatic()) return false;
+    return GetElementType().IsCompatibleWith(other.GetElementType(), checkSign, false);
+}
+
+Vyk_HdlType Vyk_HdlType::WithSign(int sign) const {
+    Vyk_HdlType t(*this);
+    t.m_sign = sign;
+    return t;
+}
+
+bool Vyk_HdlType::operator==(const Vyk_HdlType& other) const {
+    if (m_kind != other.m_kind || m_sign != other.m_sign) return false;
+    if (m_kind != ARRAY && m_kind != INTEGER) return true;
+    if (m_rangeType != other.m_rangeType || m_left != other.m_left || m_right != other.m_right) return false;
+    return GetElementType() == other.GetElementType();
+}
+
+std::string Vyk_HdlType::ToString() const {
+    std::ostringstream out;
+    switch (m_kind) {
+    case BIT:
+        return "bit";
+    case BOOLEAN:
+        return "boolean";
+    case INTEGER:
+        out << (m_sign == UNSIGNED ? "natural" : "integer") << GetArrayNbElemStatic();
+        return out.str();
+    case ARRAY: {
+        const char* sign = m_sign == SIGNED ? "signed" : m_sign == UNSIGNED ? "unsigned" : "array";
+        const char* dir = m_rangeType == ASCENDING ? " to " : m_rangeType == DESCENDING ? " downto " : " range ";
+        out << sign << "(" << m_left << dir << m_right << ")";
+        const Vyk_HdlType element = GetElementType();
+        if (element.GetType() != BIT) out << " of " << element.ToString();
+        return out.str();
+    }
+    default:
+        return "none";
+    }
+}
+
+long Vyk_HdlType_Utility::ConvertIndexWithType(long index, const Vyk_HdlType& fromType, const Vyk_HdlType& toType) {
+    const long position = fromType.GetPositionOfIndex(index);
+    if (position < 0) return -1;
+    if (toType.GetType() != Vyk_HdlType::ARRAY && toType.GetType() != Vyk_HdlType::INTEGER)
+        return position == 0 ? 0 : -1;
+    if (position >= toType.GetArrayNbElemStatic()) return -1;
+    return toType.GetIndexAtPosition(position);
+}
+
+Vyk_HdlType Vyk_HdlType_Utility::Create1DArrayType(const std::vector<Vyk_Edge_Ptr>& edges) {
+    long width = 0;
+    for (const Vyk_Edge_Ptr& edge : edges) {
+        const Vyk_HdlInfo* info = edge.GetHdlInfo();
+        width += info ? info->GetType().GetCardinalityStatic() : 1;
+    }
+    return Vyk_HdlType::BitVector(width);
+}

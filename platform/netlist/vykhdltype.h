@@ -1,0 +1,86 @@
+#ifndef VYK_NETLIST_HDLTYPE_H
+#define VYK_NETLIST_HDLTYPE_H
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class Vyk_Edge_Ptr;
+
+// The type of a signal, port or constant: a bit, a boolean, an integer, or
+// an array (with a range and a sign) of elements of another type. Arrays of
+// arrays describe memories. A default-constructed type is "no type".
+class Vyk_HdlType {
+public:
+    enum Kind { NONE = 0, BIT = 1, BOOLEAN = 2, ARRAY = 3, INTEGER = 4 };
+    enum RangeType { ASCENDING = 1, DESCENDING = 2 };
+    enum Sign { NO_SIGN = 0, SIGNED = 1, UNSIGNED = 2 };
+
+    Vyk_HdlType() = default;
+    // A one-dimensional array of bits.
+    Vyk_HdlType(int rangeType, long left, long right, int sign = NO_SIGN);
+    // An array of the given element type.
+    Vyk_HdlType(int rangeType, long left, long right, int sign, const Vyk_HdlType& element);
+
+    static Vyk_HdlType Bit();
+    static Vyk_HdlType Boolean();
+    // An integer with the given bit width (32 for a plain HDL integer).
+    static Vyk_HdlType Integer(int width = 32, int sign = SIGNED);
+    // "N-1 downto 0" bits.
+    static Vyk_HdlType BitVector(long width, int sign = NO_SIGN);
+
+    int GetType() const { return m_kind; }
+    bool IsNull() const { return m_kind == NONE; }
+    bool IsScalar() const { return m_kind == BIT || m_kind == BOOLEAN; }
+    int GetSign() const { return m_sign; }
+    int GetArrayRangeType() const { return m_rangeType; }
+    long GetArrayLeftStatic() const { return m_left; }
+    long GetArrayRightStatic() const { return m_right; }
+    long GetArrayLowStatic() const { return m_left < m_right ? m_left : m_right; }
+    long GetArrayUpStatic() const { return m_left < m_right ? m_right : m_left; }
+    // Number of elements of the outer dimension (0 for a null range).
+    long GetArrayNbElemStatic() const;
+    // Total number of bits.
+    long GetCardinalityStatic() const;
+    // 0 for scalars and integers, 1 for a vector, 2 for an array of vectors...
+    int GetNbDimensions() const;
+    // Element type of an array; "no type" otherwise.
+    Vyk_HdlType GetElementType() const;
+    // Position (0 = left bound) of an index of the outer dimension, or -1.
+    long GetPositionOfIndex(long index) const;
+    // Index of the outer dimension at a position from the left bound.
+    long GetIndexAtPosition(long position) const;
+    bool ContainsIndex(long index) const { return GetPositionOfIndex(index) >= 0; }
+
+    // Compatible types have the same bit count and the same shape; bits and
+    // booleans are interchangeable. With checkSign the signs must agree too.
+    // With widthOnly only the bit counts are compared.
+    bool IsCompatibleWith(const Vyk_HdlType& other, bool checkSign = false, bool widthOnly = false) const;
+    Vyk_HdlType WithSign(int sign) const;
+
+    bool operator==(const Vyk_HdlType& other) const;
+    bool operator!=(const Vyk_HdlType& other) const { return !(*this == other); }
+    // "bit", "boolean", "integer32", "unsigned(7 downto 0)", "array(0 to 3) of (7 downto 0)".
+    std::string ToString() const;
+
+private:
+    int m_kind = NONE;
+    int m_rangeType = 0;
+    long m_left = 0;
+    long m_right = 0;
+    int m_sign = NO_SIGN;
+    std::shared_ptr<const Vyk_HdlType> m_element;
+};
+
+class Vyk_HdlType_Utility {
+public:
+    // The same bit's index, counted in toType, of an index counted in fromType:
+    // both index the same position from the left bound. Scalars count as a
+    // single position. The answer is -1 when the index falls outside either type.
+    static long ConvertIndexWithType(long index, const Vyk_HdlType& fromType, const Vyk_HdlType& toType);
+    // The type of the concatenation of the signals: "N-1 downto 0" bits,
+    // N the sum of their widths.
+    static Vyk_HdlType Create1DArrayType(const std::vector<Vyk_Edge_Ptr>& edges);
+};
+
+#endif

@@ -1,0 +1,132 @@
+#ifndef VYK_NETLIST_HIERBLOCK_H
+#define VYK_NETLIST_HIERBLOCK_H
+
+#include "netlist/vyknode.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+class Vyk_Eqn;
+class Vyk_Gnd;
+class Vyk_HdlType;
+class Vyk_Inst;
+class Vyk_UGate;
+class Vyk_Vcc;
+
+// A hierarchical block: the top block or a block definition. It owns its
+// nodes and signals. Node and signal names are each unique in the block.
+// Nodes are kept in creation order; a node iterator survives the deletion
+// of any node, including the one it stands on.
+class Vyk_HierBlock : public Vyk_Node {
+public:
+    // A live iterator over the block's nodes in node order: nodes deleted
+    // before they are reached are skipped, nodes created during the walk are
+    // reached at the end.
+    class NodeItr {
+    public:
+        NodeItr() = default;
+        explicit NodeItr(const Vyk_HierBlock* block) : m_block(block) {}
+        bool More() const;
+        Vyk_Node* GetAndIncrement();
+        Vyk_Node* Get() const;
+
+    private:
+        const Vyk_HierBlock* m_block = nullptr;
+        uint64_t m_next = 0;
+    };
+    class EdgeItr {
+    public:
+        EdgeItr() = default;
+        explicit EdgeItr(const Vyk_HierBlock* block) : m_block(block) {}
+        bool More() const;
+        Vyk_Edge* GetAndIncrement();
+
+    private:
+        const Vyk_HierBlock* m_block = nullptr;
+        uint64_t m_next = 0;
+    };
+
+    ~Vyk_HierBlock() override;
+    int GetNodeType() const override { return TYPE_HIERBLOCK; }
+    bool Accept(Vyk_Visitor* visitor) override { return visitor->VisitHierBlock(this) == Vyk_Visitor::SUCCESS; }
+    std::string GetClassName() const override { return "block"; }
+    Vyk_Graph* GetGraph() const override;
+    bool IsNodeTopNode() const;
+
+    NodeItr GetNodeItr() const { return NodeItr(this); }
+    size_t GetNbNodes() const { return m_nodes.size(); }
+    Vyk_Node* GetNodeByName(const std::string& name) const;
+    // The node with that creation number, or null once it was deleted: a
+    // safe way to tell whether a node seen earlier still exists.
+    Vyk_Node* GetNodeById(uint64_t id) const;
+    bool ContainsNode(const Vyk_Node* node) const;
+    EdgeItr GetEdgeItr() const { return EdgeItr(this); }
+    size_t GetNbEdges() const { return m_edges.size(); }
+    Vyk_Edge* GetEdgeByName(const std::string& name) const;
+    Vyk_Edge* GetEdgeByIName(const std::string& name) const { return GetEdgeByName(name); }
+
+    // A new signal. An empty or taken name is replaced by a fresh one
+    // (the name asked for with a number appended).
+    Vyk_Edge_Ptr CreateEdge(const std::string& name = "");
+    // A new signal carrying HDL information of the type (and, when given,
+    // source information).
+    Vyk_Edge_Ptr CreateEdge(const std::string& name, const Vyk_HdlType& type,
+                            const Vyk_SourceInfo::Pointer& src = Vyk_SourceInfo::Pointer());
+    // Disconnects the signal and takes it out of the block; handles that
+    // still hold it keep it alive.
+    bool DeleteEdgeFromBlock(Vyk_Edge* edge);
+    // Disconnects and deletes the node.
+    bool DeleteNodeFromBlock(Vyk_Node* node);
+    // Deletes every node and signal of the block (not its own ports).
+    void DeleteAllBlocks();
+
+    // Takes the new node over, names it (a fresh name when the name is empty
+    // or taken) and puts it at the end of the node order.
+    Vyk_Node* AddNode(std::unique_ptr<Vyk_Node> node);
+    // An instance of a definition of the same graph (user block, macro block
+    // or untyped gate); the name is made unique when taken.
+    Vyk_Inst* CreateBlockInst(const std::string& name, Vyk_Node* definition);
+    Vyk_Eqn* CreateBlockEqn(const std::string& name);
+    Vyk_UGate* CreateBlockUntypedUGate(const std::string& name, const std::string& typeName, double area = 0.0,
+                                       bool unused = false);
+    // The block's supply nodes, created (with their output signal) when asked.
+    Vyk_Gnd* GetGnd(bool create);
+    Vyk_Vcc* GetVcc(bool create);
+
+    // Bus records of the block's signals (owned by the block).
+    void AddEdgeBusInfo(Vyk_BusInfo* info);
+    Vyk_SnapshotItr<Vyk_BusInfo*> GetEdgeBusItr() const;
+
+    std::string MakeUniqueNodeName(const std::string& base) const;
+    std::string MakeUniqueEdgeName(const std::string& base) const;
+
+    // The mark that the graph merge reads: merge this block into its parents.
+    void SetMergeMark(bool merge) { m_mergeMark = merge; }
+    bool GetMergeMark() const { return m_mergeMark; }
+
+    std::string ToString(const std::string& prefix) const override;
+
+private:
+    friend class Vyk_Graph;
+    friend class Vyk_Node;
+    friend class Vyk_Edge;
+    explicit Vyk_HierBlock(const std::string& name) : Vyk_Node(name) {}
+    bool RenameNode(Vyk_Node* node, const std::string& name);
+    bool RenameEdge(Vyk_Edge* edge, const std::string& name);
+    uint64_t NextId();
+    template <class T> T* AddSupply(const char* baseName);
+
+    std::map<uint64_t, std::unique_ptr<Vyk_Node>> m_nodes;
+    std::unordered_map<std::string, Vyk_Node*> m_nodeNames;
+    std::map<uint64_t, Vyk_Edge_Ptr> m_edges;
+    std::unordered_map<std::string, Vyk_Edge*> m_edgeNames;
+    std::vector<std::unique_ptr<Vyk_BusInfo>> m_edgeBusInfos;
+    Vyk_Gnd* m_gnd = nullptr;
+    Vyk_Vcc* m_vcc = nullptr;
+    bool m_mergeMark = false;
+    uint64_t m_localIds = 0;
+};
+
+#endif

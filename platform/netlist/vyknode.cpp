@@ -1,0 +1,199 @@
+#include "netlist/vyknode.h"
+
+#include "netlist/vykbusinfo.h"
+#include "netlist/vykgraph.h"
+#include "netlist/vykhdlinfo.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykinst.h"
+#include "port/vykfile.h"
+#include "port/vykmsg.h"
+
+#include <algorithm>
+#include <sstream>
+
+Vyk_Node::Vyk_Node(const std::string& name) : m_name(name) {}
+
+Vyk_Node::~Vyk_Node() {
+    // Instances must not outlive what they instantiate: the graph deletes
+    // block contents before definitions, so by now none is left.
+    for (Vyk_Inst* inst : m_instances) inst->ForgetDefinition();
+    for (auto& port : m_ports)
+        if (port->GetEdge()) port->GetEdge()->DisconnectFromPort(port.get());
+}
+
+std::string Vyk_Node::GetHierName() const {
+    return m_block ? m_block->GetName() + "/" + m_name : m_name;
+}
+
+bool Vyk_Node::ChangeName(const std::string& name, bool) {
+    if (name == m_name) return true;
+    if (name.empty()) return false;
+    if (!m_block) {
+        m_name = name;
+        return true;
+    }
+    return m_block->RenameNode(this, name);
+}
+
+Vyk_Graph* Vyk_Node::GetGraph() const { return m_graph; }
+
+Vyk_Port* Vyk_Node::CreatePort(const std::string& name, int dir) {
+    if (name.empty() || GetPortByName(name)) return nullptr;
+    m_ports.emplace_back(new Vyk_Port(this, name, dir));
+    return m_ports.back().get();
+}
+
+bool Vyk_Node::DeletePortFromNode(Vyk_Port* port) {
+    auto it = std::find_if(m_ports.begin(), m_ports.end(), [port](const auto& p) { return p.get() == port; });
+    if (it == m_ports.end()) return false;
+    // Instance ports that stand for this definition port lose their link.
+    for (Vyk_Inst* inst : m_instances)
+        for (auto& instPort : inst->m_ports)
+            if (instPort->GetAssociation() == port) instPort->SetAssociation(nullptr);
+    m_ports.erase(it);
+    return true;
+}
+
+Vyk_Port* Vyk_Node::GetPort(int i) const {
+    return i >= 0 && i < GetNbPorts() ? m_ports[static_cast<size_t>(i)].get() : nullptr;
+}
+
+Vyk_Port* Vyk_Node::GetPortByName(const std::string& name) const {
+    for (const auto& port : m_ports)
+        if (port->GetName() == name) return port.get();
+    return nullptr;
+}
+
+Vyk_Port* Vyk_Node::GetInPortByName(const std::string& name) const {
+    Vyk_Port* port = GetPortByName(name);
+    return port && port->GetDir() != Vyk_Port::DIR_OUT ? port : nullptr;
+}
+
+Vyk_Port* Vyk_Node::GetOutPortByName(const std::string& name) const {
+    Vyk_Port* port = GetPortByName(name);
+    return port && port->GetDir() != Vyk_Port::DIR_IN ? port : nullptr;
+}
+
+int Vyk_Node::GetNbInPorts() const {
+    return static_cast<int>(std::count_if(m_ports.begin(), m_ports.end(),
+                                          [](const auto& p) { return p->GetDir() == Vyk_Port::DIR_IN; }));
+}
+
+int Vyk_Node::GetNbOutPorts() const {
+    return static_cast<int>(std::count_if(m_ports.begin(), m_ports.end(),
+                                          [](const auto& p) { return p->GetDir() == Vyk_Port::DIR_OUT; }));
+}
+
+Vyk_Port* Vyk_Node::GetInPort(int i) const {
+    for (const auto& port : m_ports)
+        if (port->GetDir() == Vyk_Port::DIR_IN && i-- == 0) return port.get();
+    return nullptr;
+}
+
+Vyk_Port* Vyk_Node::GetOutPort(int i) const {
+    for (const auto& port : m_ports)
+        if (port->GetDir() == Vyk_Port::DIR_OUT && i-- == 0) return port.get();
+    return nullptr;
+}
+
+Vyk_SnapshotItr<Vyk_Port*> Vyk_Node::GetPortItr() const {
+    std::vector<Vyk_Port*> ports;
+    for (const auto& port : m_ports) ports.push_back(port.get());
+    return Vyk_SnapshotItr<Vyk_Port*>(std::move(ports));
+}
+
+Vyk_SnapshotItr<Vyk_Port*> Vyk_Node::GetInPortItr() const {
+    std::vector<Vyk_Port*> ports;
+    for (const auto& port : m_ports)
+        if (port->GetDir() == Vyk_Port::DIR_IN) ports.push_back(port.get());
+    return Vyk_SnapshotItr<Vyk_Port*>(std::move(ports));
+}
+
+Vyk_SnapshotItr<Vyk_Port*> Vyk_Node::GetOutPortItr() const {
+    std::vector<Vyk_Port*> ports;
+    for (const auto& port : m_ports)
+        if (port->GetDir() == Vyk_Port::DIR_OUT) ports.push_back(port.get());
+    return Vyk_SnapshotItr<Vyk_Port*>(std::move(ports));
+}
+
+void Vyk_Node::GetInputEdges(std::vector<Vyk_Edge_Ptr>& edges) const {
+    for (const auto& port : m_ports)
+        if (port->GetDir() == Vyk_Port::DIR_IN) edges.emplace_back(port->GetEdge());
+}
+
+void Vyk_Node::DisconnectNodeWithoutDelete() {
+    for (auto& port : m_ports)
+        if (port->GetEdge()) port->GetEdge()->DisconnectFromPort(port.get());
+}
+
+void Vyk_Node::AddPortBusInfo(Vyk_BusInfo* info) {
+    if (info) m_portBusInfos.emplace_back(info);
+}
+
+Vyk_SnapshotItr<Vyk_BusInfo*> Vyk_Node::GetPortBusItr() const {
+    std::vector<Vyk_BusInfo*> infos;
+    for (const auto& info : m_portBusInfos) infos.push_back(info.get());
+    return Vyk_SnapshotItr<Vyk_BusInfo*>(std::move(infos));
+}
+
+Vyk_SourceInfo::Pointer Vyk_Node::GetSourceInfo() const {
+    const auto* src = dynamic_cast<const Vyk_SourceInfo::Pointer*>(GetObj(Vyk_SourceInfo::OBJ_ID));
+    return src ? *src : Vyk_SourceInfo::Pointer();
+}
+
+void Vyk_Node::SetSourceInfo(const Vyk_SourceInfo::Pointer& src) {
+    if (src.IsNull())
+        RemoveObj(Vyk_SourceInfo::OBJ_ID);
+    else
+        AttachObj(new Vyk_SourceInfo::Pointer(src), Vyk_SourceInfo::OBJ_ID, true);
+}
+
+std::string Vyk_Node::ToString(const std::string& prefix) const {
+    std::ostringstream out;
+    out << prefix << GetClassName() << " " << m_name;
+    for (const auto& port : m_ports) {
+        out << " " << port->GetName() << (port->GetDir() == Vyk_Port::DIR_OUT ? "=>" : "<=")
+            << (port->GetEdge() ? port->GetEdge()->GetName() : "open");
+    }
+    return out.str();
+}
+
+void Vyk_Node::PrintDbg(const char* fileName, int, const char* prefix) const {
+    const std::string text = ToString(prefix ? prefix : "") + "\n";
+    if (!fileName || !*fileName) {
+        Port::Message("Vyk", "netlist/vyknode", __LINE__, "$Revision: 1.1 $").Status("%s", text.c_str());
+        return;
+    }
+    Port::File file;
+    if (!file.open(fileName, 2, true)) return;
+    file.write(text.c_str());
+    file.close();
+}
+
+Vyk_PropertyHolder* Vyk_Node::GetEnclosingHolder() const { return m_block; }
+
+Vyk_PropertyHolder* Vyk_Node::GetHierarchyHolder() const {
+    // A block definition instantiated once inherits from its instance.
+    return m_instances.size() == 1 ? m_instances.front() : nullptr;
+}
+
+Vyk_Inst::Vyk_Inst(const std::string& name, Vyk_Node* definition) : Vyk_Node(name), m_definition(definition) {}
+
+Vyk_Inst::~Vyk_Inst() {
+    if (!m_definition) return;
+    auto& instances = m_definition->m_instances;
+    instances.erase(std::remove(instances.begin(), instances.end(), this), instances.end());
+}
+
+void Vyk_Inst::SyncPortsWithDefinition() {
+    if (!m_definition) return;
+    for (int i = 0; i < m_definition->GetNbPorts(); ++i) {
+        Vyk_Port* defPort = m_definition->GetPort(i);
+        if (GetPortByName(defPort->GetName())) continue;
+        Vyk_Port* port = CreatePort(defPort->GetName(), defPort->GetDir());
+        port->SetAssociation(defPort);
+        port->SetInOut(defPort->IsInOut());
+        if (const Vyk_HdlInfo* info = defPort->GetHdlInfo())
+            port->AttachObj(info->Clone(), Vyk_HdlInfo::OBJ_ID, true);
+    }
+}

@@ -1,0 +1,145 @@
+#ifndef VYK_NETLIST_NODE_H
+#define VYK_NETLIST_NODE_H
+
+#include "netlist/vykbusinfo.h"
+#include "netlist/vykedge.h"
+#include "netlist/vykiterator.h"
+#include "netlist/vykport.h"
+#include "netlist/vykproperty.h"
+#include "netlist/vyksourceinfo.h"
+#include "netlist/vykuserobj.h"
+#include "netlist/vykvisitor.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Vyk_Graph;
+class Vyk_HierBlock;
+class Vyk_Inst;
+
+// A node of the netlist: a block definition, a macro block, an instance, an
+// HDL operator or a bit-level node. A node has ports in creation order,
+// properties, user objects, a mark word and a flag word.
+class Vyk_Node : public Vyk_PropertyHolder, public Vyk_UserObjContainer {
+public:
+    // Node type codes.
+    enum NodeType {
+        TYPE_GROUND = 1,
+        TYPE_POWER = 2,
+        TYPE_HIERBLOCK = 3,
+        TYPE_UGATE = 4,
+        TYPE_GATE = 5,
+        TYPE_SEQ = 6,
+        TYPE_CLOCKBUFFER = 7,
+        TYPE_EQUATION = 8,
+        TYPE_MACRO = 9,
+        TYPE_INST = 10,
+        TYPE_CHOICE = 11,
+        TYPE_BIDIRBUFFER = 12,
+        TYPE_HDLOPERATOR = 15
+    };
+    // Mark bits with a meaning shared by several walks.
+    enum Marks { MARK_VISITED = 1, MARK_PROCESSED = 8 };
+
+    Vyk_Node(const Vyk_Node&) = delete;
+    Vyk_Node& operator=(const Vyk_Node&) = delete;
+    ~Vyk_Node() override;
+
+    virtual int GetNodeType() const = 0;
+    // True exactly when the visit answered Vyk_Visitor::SUCCESS. The visit
+    // may delete the node: nothing touches it afterwards.
+    virtual bool Accept(Vyk_Visitor* visitor) = 0;
+    // A short text naming the node's class, for dumps.
+    virtual std::string GetClassName() const = 0;
+
+    const std::string& GetName() const { return m_name; }
+    std::string GetHierName() const;
+    // Fails when another node of the same block has the name.
+    bool ChangeName(const std::string& name, bool unique = true);
+    // The block that holds the node; null for definitions and the top block.
+    Vyk_HierBlock* GetBlock() const { return m_block; }
+    Vyk_HierBlock* GetParentBlock() const { return m_block; }
+    virtual Vyk_Graph* GetGraph() const;
+
+    // Ports. Names are unique per node.
+    Vyk_Port* CreatePort(const std::string& name, int dir);
+    bool DeletePortFromNode(Vyk_Port* port);
+    int GetNbPorts() const { return static_cast<int>(m_ports.size()); }
+    Vyk_Port* GetPort(int i) const;
+    Vyk_Port* GetPortByName(const std::string& name) const;
+    Vyk_Port* GetInPortByName(const std::string& name) const;
+    Vyk_Port* GetOutPortByName(const std::string& name) const;
+    int GetNbInPorts() const;
+    int GetNbOutPorts() const;
+    Vyk_Port* GetInPort(int i = 0) const;
+    Vyk_Port* GetOutPort(int i = 0) const;
+    Vyk_SnapshotItr<Vyk_Port*> GetPortItr() const;
+    Vyk_SnapshotItr<Vyk_Port*> GetInPortItr() const;
+    Vyk_SnapshotItr<Vyk_Port*> GetOutPortItr() const;
+    // Signals on the input ports, in port order (null handles for open ports).
+    virtual void GetInputEdges(std::vector<Vyk_Edge_Ptr>& edges) const;
+    // Disconnects every port from its signal; the node stays in its block.
+    void DisconnectNodeWithoutDelete();
+
+    unsigned GetMarks() const { return m_marks; }
+    void SetMark(unsigned mark) { m_marks |= mark; }
+    void ResetMark(unsigned mark) { m_marks &= ~mark; }
+    bool HasMark(unsigned mark) const { return (m_marks & mark) != 0; }
+    unsigned GetFlags() const { return m_flags; }
+    void SetFlags(unsigned flags) { m_flags |= flags; }
+    void ClearFlags(unsigned flags) { m_flags &= ~flags; }
+    bool TestFlags(unsigned flags) const { return (m_flags & flags) != 0; }
+
+    // Cell name of a leaf cell (untyped gates); empty when absent.
+    void SetCeName(const std::string& name) {
+        m_ceName = name;
+        m_hasCeName = true;
+    }
+    const std::string& GetCeName() const { return m_ceName; }
+    bool HasCeName() const { return m_hasCeName; }
+
+    // Instances of this node as a definition, in creation order.
+    const std::vector<Vyk_Inst*>& GetInstanciatedBy() const { return m_instances; }
+    int GetNbInstanciatedBy() const { return static_cast<int>(m_instances.size()); }
+
+    // Bus records of the node's ports (owned by the node).
+    void AddPortBusInfo(Vyk_BusInfo* info);
+    Vyk_SnapshotItr<Vyk_BusInfo*> GetPortBusItr() const;
+
+    Vyk_SourceInfo::Pointer GetSourceInfo() const;
+    void SetSourceInfo(const Vyk_SourceInfo::Pointer& src);
+
+    // Writes the node's debug text to a file of the dump directory, or to the
+    // message service when the file name is empty.
+    virtual void PrintDbg(const char* fileName, int level = 0, const char* prefix = "") const;
+    virtual std::string ToString(const std::string& prefix) const;
+
+    // A number that grows with creation: the node order of a block.
+    uint64_t GetId() const { return m_id; }
+    Vyk_PropertyHolder* GetEnclosingHolder() const override;
+    Vyk_PropertyHolder* GetHierarchyHolder() const override;
+
+protected:
+    Vyk_Node(const std::string& name);
+
+private:
+    friend class Vyk_HierBlock;
+    friend class Vyk_Graph;
+    friend class Vyk_Inst;
+
+    std::string m_name;
+    Vyk_HierBlock* m_block = nullptr;
+    Vyk_Graph* m_graph = nullptr;
+    uint64_t m_id = 0;
+    std::vector<std::unique_ptr<Vyk_Port>> m_ports;
+    std::vector<Vyk_Inst*> m_instances;
+    std::vector<std::unique_ptr<Vyk_BusInfo>> m_portBusInfos;
+    unsigned m_marks = 0;
+    unsigned m_flags = 0;
+    std::string m_ceName;
+    bool m_hasCeName = false;
+};
+
+#endif

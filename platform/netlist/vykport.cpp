@@ -1,0 +1,51 @@
+#include "netlist/vykport.h"
+
+#include "netlist/vykedge.h"
+#include "netlist/vykhdlinfo.h"
+#include "netlist/vyknode.h"
+
+Vyk_Port::~Vyk_Port() {
+    if (m_edge) m_edge->DisconnectFromPort(this);
+}
+
+std::string Vyk_Port::GetHierName() const { return m_node ? m_node->GetHierName() + "." + m_name : m_name; }
+
+bool Vyk_Port::ChangeName(const std::string& name) {
+    if (name.empty()) return false;
+    Vyk_Port* other = m_node ? m_node->GetPortByName(name) : nullptr;
+    if (other && other != this) return false;
+    m_name = name;
+    return true;
+}
+
+bool Vyk_Port::IsOwnPortOfBlock() const {
+    return m_node && m_node->GetNodeType() == Vyk_Node::TYPE_HIERBLOCK;
+}
+
+bool Vyk_Port::DrivesEdge() const {
+    if (m_dir == DIR_INOUT) return true;
+    return IsOwnPortOfBlock() ? m_dir == DIR_IN : m_dir == DIR_OUT;
+}
+
+bool Vyk_Port::ReadsEdge() const {
+    if (m_dir == DIR_INOUT) return true;
+    return IsOwnPortOfBlock() ? m_dir == DIR_OUT : m_dir == DIR_IN;
+}
+
+Vyk_HdlInfo* Vyk_Port::GetHdlInfo() const { return dynamic_cast<Vyk_HdlInfo*>(GetObj(Vyk_HdlInfo::OBJ_ID)); }
+
+Vyk_HdlType Vyk_Port::GetHdlType() const {
+    const Vyk_HdlInfo* info = GetHdlInfo();
+    return info ? info->GetType() : Vyk_HdlType();
+}
+
+void Vyk_Port::SetHdlType(const Vyk_HdlType& type) {
+    if (Vyk_HdlInfo* info = GetHdlInfo())
+        info->SetType(type);
+    else
+        AttachObj(new Vyk_HdlInfo(type), Vyk_HdlInfo::OBJ_ID, true);
+}
+
+bool Vyk_Port::Accept(Vyk_Visitor* visitor) { return visitor->VisitPort(this) == Vyk_Visitor::SUCCESS; }
+
+Vyk_PropertyHolder* Vyk_Port::GetEnclosingHolder() const { return m_node; }

@@ -1,0 +1,90 @@
+#ifndef VYK_NETLIST_PORT_H
+#define VYK_NETLIST_PORT_H
+
+#include "netlist/vykproperty.h"
+#include "netlist/vykuserobj.h"
+
+#include <string>
+
+class Vyk_BusInfo;
+class Vyk_Edge;
+class Vyk_HdlInfo;
+class Vyk_HdlType;
+class Vyk_Node;
+class Vyk_Visitor;
+
+// A pin of a node. A port holds at most one signal: for a port of an
+// operator, instance or macro it is the signal in the block that holds the
+// node; for a block's own port it is the signal inside the block.
+//
+// Direction is the declared one: a block's own output port reads the inner
+// signal but still answers DIR_OUT.
+class Vyk_Port : public Vyk_PropertyHolder, public Vyk_UserObjContainer {
+public:
+    enum DirType { DIR_OUT = 0, DIR_IN = 1, DIR_INOUT = 2 };
+
+    Vyk_Port(const Vyk_Port&) = delete;
+    Vyk_Port& operator=(const Vyk_Port&) = delete;
+    ~Vyk_Port() override;
+
+    const std::string& GetName() const { return m_name; }
+    std::string GetHierName() const;
+    // Fails when another port of the node has the name.
+    bool ChangeName(const std::string& name);
+    Vyk_Node* GetNode() const { return m_node; }
+    int GetDir() const { return m_dir; }
+    bool IsInput() const { return m_dir == DIR_IN; }
+    bool IsOutput() const { return m_dir == DIR_OUT; }
+    // Always 1: the signal on a port is both its GetSignal and its
+    // GetChildSignal (a port has one signal, on the side its node lives).
+    int GetDirection() const { return 1; }
+    bool IsInOut() const { return m_inOut; }
+    void SetInOut(bool inOut) { m_inOut = inOut; }
+
+    Vyk_Edge* GetEdge() const { return m_edge; }
+    Vyk_Edge* GetSignal() const { return m_edge; }
+    Vyk_Edge* GetChildSignal() const { return m_edge; }
+    // The signal the port reads (null for a driving port).
+    Vyk_Edge* GetSrcEdge() const { return ReadsEdge() ? m_edge : nullptr; }
+    // The signal the port drives (null for a reading port).
+    Vyk_Edge* GetDstEdge() const { return DrivesEdge() ? m_edge : nullptr; }
+    // Whether the port is a driver (source) or a reader (destination) of its
+    // signal: reversed for a block's own ports; an inout port is both.
+    bool DrivesEdge() const;
+    bool ReadsEdge() const;
+    bool IsOwnPortOfBlock() const;
+
+    // The definition's port that an instance port stands for.
+    Vyk_Port* GetAssociation() const { return m_association; }
+    void SetAssociation(Vyk_Port* port) { m_association = port; }
+
+    Vyk_HdlInfo* GetHdlInfo() const;
+    Vyk_HdlType GetHdlType() const;
+    void SetHdlType(const Vyk_HdlType& type);
+
+    unsigned GetMarks() const { return m_marks; }
+    void SetMark(unsigned mark) { m_marks |= mark; }
+    void ResetMark(unsigned mark) { m_marks &= ~mark; }
+    bool HasMark(unsigned mark) const { return (m_marks & mark) != 0; }
+    Vyk_BusInfo* GetBusInfo() const { return m_busInfo; }
+    void SetBusInfo(Vyk_BusInfo* info) { m_busInfo = info; }
+
+    bool Accept(Vyk_Visitor* visitor);
+    Vyk_PropertyHolder* GetEnclosingHolder() const override;
+
+private:
+    friend class Vyk_Node;
+    friend class Vyk_Edge;
+    Vyk_Port(Vyk_Node* node, const std::string& name, int dir) : m_node(node), m_name(name), m_dir(dir) {}
+
+    Vyk_Node* m_node;
+    std::string m_name;
+    int m_dir;
+    bool m_inOut = false;
+    Vyk_Edge* m_edge = nullptr;
+    Vyk_Port* m_association = nullptr;
+    unsigned m_marks = 0;
+    Vyk_BusInfo* m_busInfo = nullptr;
+};
+
+#endif

@@ -1,0 +1,168 @@
+#include "netlist/vykproperty.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+std::string ToLower(const std::string& text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+}  // namespace
+
+Vyk_Property::Vyk_Property(const std::string& name, const std::string& text, int propertyType)
+    : m_name(name), m_valueType(STRING), m_propertyType(propertyType), m_text(text) {}
+
+Vyk_Property Vyk_Property::MakeInt32(const std::string& name, int32_t value, int propertyType) {
+    Vyk_Property p(name, std::to_string(value), propertyType);
+    p.m_valueType = INT32;
+    p.m_integer = value;
+    return p;
+}
+
+Vyk_Property Vyk_Property::MakeUInt32(const std::string& name, uint32_t value, int propertyType) {
+    Vyk_Property p(name, std::to_string(value), propertyType);
+    p.m_valueType = UINT32;
+    p.m_integer = value;
+    return p;
+}
+
+Vyk_Property Vyk_Property::MakeBool(const std::string& name, bool value, int propertyType) {
+    Vyk_Property p(name, value ? "true" : "false", propertyType);
+    p.m_valueType = BOOL;
+    p.m_integer = value ? 1 : 0;
+    return p;
+}
+
+Vyk_Property Vyk_Property::MakeFloat(const std::string& name, double value, int propertyType) {
+    std::ostringstream text;
+    text << value;
+    Vyk_Property p(name, text.str(), propertyType);
+    p.m_valueType = FLOAT;
+    p.m_float = value;
+    return p;
+}
+
+std::string Vyk_Property::GetPropertyString() const { return m_text; }
+
+int32_t Vyk_Property::GetPropertyInt32() const {
+    if (m_valueType == STRING) return static_cast<int32_t>(std::strtol(m_text.c_str(), nullptr, 10));
+    if (m_valueType == FLOAT) return static_cast<int32_t>(m_float);
+    return static_cast<int32_t>(m_integer);
+}
+
+uint32_t Vyk_Property::GetPropertyUInt32() const {
+    if (m_valueType == STRING) return static_cast<uint32_t>(std::strtoul(m_text.c_str(), nullptr, 10));
+    if (m_valueType == FLOAT) return static_cast<uint32_t>(m_float);
+    return static_cast<uint32_t>(m_integer);
+}
+
+bool Vyk_Property::GetPropertyBool() const { return Vyk_PropertyHelper::IsPropTrueOrBool(this); }
+
+double Vyk_Property::GetPropertyFloat() const {
+    if (m_valueType == FLOAT) return m_float;
+    if (m_valueType == STRING) return std::strtod(m_text.c_str(), nullptr);
+    return static_cast<double>(m_integer);
+}
+
+bool Vyk_PropertyHelper::IsPropTrueOrBool(const Vyk_Property* prop) {
+    if (!prop) return false;
+    switch (prop->GetValueType()) {
+    case Vyk_Property::BOOL:
+    case Vyk_Property::INT32:
+    case Vyk_Property::UINT32:
+        return prop->GetPropertyInt32() != 0;
+    case Vyk_Property::FLOAT:
+        return prop->GetPropertyFloat() != 0.0;
+    default: {
+        const std::string text = ToLower(prop->GetValue());
+        return text == "true" || text == "yes" || text == "on" || text == "1";
+    }
+    }
+}
+
+void Vyk_PropertyHelper::CopyProperties(Vyk_PropertyHolder* dst, const Vyk_PropertyHolder* src) {
+    if (!dst || !src || dst == src) return;
+    for (size_t i = 0; i < src->GetNbProperties(); ++i) dst->CopyProperty(src->GetPropertyAt(i));
+}
+
+bool Vyk_PropertyHelper::SameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+Vyk_PropertyHolder::Vyk_PropertyHolder(const Vyk_PropertyHolder& other) { *this = other; }
+
+Vyk_PropertyHolder& Vyk_PropertyHolder::operator=(const Vyk_PropertyHolder& other) {
+    if (this == &other) return *this;
+    m_properties.clear();
+    for (const auto& p : other.m_properties) m_properties.emplace_back(new Vyk_Property(*p));
+    return *this;
+}
+
+Vyk_Property* Vyk_PropertyHolder::GetOwnProperty(const std::string& name) const {
+    for (const auto& p : m_properties)
+        if (Vyk_PropertyHelper::SameName(p->GetName(), name)) return p.get();
+    return nullptr;
+}
+
+Vyk_Property* Vyk_PropertyHolder::GetProperty(const std::string& name, int inheritMode, bool) const {
+    if (Vyk_Property* own = GetOwnProperty(name)) return own;
+    if (inheritMode <= 0) return nullptr;
+    const Vyk_PropertyHolder* holder = this;
+    // Guard against a malformed hierarchy that loops back on itself.
+    for (int depth = 0; depth < 10000; ++depth) {
+        Vyk_PropertyHolder* next = holder->GetEnclosingHolder();
+        if (!next && inheritMode >= 2) next = holder->GetHierarchyHolder();
+        if (!next) return nullptr;
+        if (Vyk_Property* found = next->GetOwnProperty(name)) return found;
+        holder = next;
+    }
+    return nullptr;
+}
+
+Vyk_Property* Vyk_PropertyHolder::AddProperty(const Vyk_Property& prop) {
+    for (auto& p : m_properties) {
+        if (!Vyk_PropertyHelper::SameName(p->GetName(), prop.GetName())) continue;
+        *p = prop;
+        return p.get();
+    }
+    m_properties.emplace_back(new Vyk_Property(prop));
+    return m_properties.back().get();
+}
+
+Vyk_Property* Vyk_PropertyHolder::AddPropertyString(const std::string& name, const std::string& value, int type) {
+    return AddProperty(Vyk_Property(name, value, type));
+}
+Vyk_Property* Vyk_PropertyHolder::AddPropertyInt32(const std::string& name, int32_t value, int type) {
+    return AddProperty(Vyk_Property::MakeInt32(name, value, type));
+}
+Vyk_Property* Vyk_PropertyHolder::AddPropertyUInt32(const std::string& name, uint32_t value, int type) {
+    return AddProperty(Vyk_Property::MakeUInt32(name, value, type));
+}
+Vyk_Property* Vyk_PropertyHolder::AddPropertyBool(const std::string& name, bool value, int type) {
+    return AddProperty(Vyk_Property::MakeBool(name, value, type));
+}
+Vyk_Property* Vyk_PropertyHolder::AddPropertyFloat(const std::string& name, double value, int type) {
+    return AddProperty(Vyk_Property::MakeFloat(name, value, type));
+}
+
+Vyk_Property* Vyk_PropertyHolder::CopyProperty(const Vyk_Property* prop) {
+    return prop ? AddProperty(*prop) : nullptr;
+}
+
+bool Vyk_PropertyHolder::RemoveProperty(const std::string& name) {
+    for (auto it = m_properties.begin(); it != m_properties.end(); ++it) {
+        if (!Vyk_PropertyHelper::SameName((*it)->GetName(), name)) continue;
+        m_properties.erase(it);
+        return true;
+    }
+    return false;
+}
+
+void Vyk_PropertyHolder::RemoveAllProperties() { m_properties.clear(); }

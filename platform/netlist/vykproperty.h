@@ -1,0 +1,105 @@
+#ifndef VYK_NETLIST_PROPERTY_H
+#define VYK_NETLIST_PROPERTY_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A named, typed constraint value carried by a node, port, signal or block.
+class Vyk_Property {
+public:
+    // Value type codes as callers test them.
+    enum ValueType { INT32 = 0, FLOAT = 1, BOOL = 2, STRING = 3, UINT32 = 6 };
+    // Who the property is meant for (the "type" or "scope" argument of adds).
+    enum PropertyType { FOR_VYK = 0, FOR_RTL = 1, FOR_NETLIST = 2, FOR_ANALYSIS = 3 };
+
+    Vyk_Property(const std::string& name, const std::string& text, int propertyType = 0);
+    static Vyk_Property MakeInt32(const std::string& name, int32_t value, int propertyType = 0);
+    static Vyk_Property MakeUInt32(const std::string& name, uint32_t value, int propertyType = 0);
+    static Vyk_Property MakeBool(const std::string& name, bool value, int propertyType = 0);
+    static Vyk_Property MakeFloat(const std::string& name, double value, int propertyType = 0);
+
+    const std::string& GetName() const { return m_name; }
+    int GetValueType() const { return m_valueType; }
+    int GetPropertyType() const { return m_propertyType; }
+    // The value as text, whatever its type ("true"/"false" for booleans).
+    std::string GetPropertyString() const;
+    // The stored text of a string property (the decimal text for numbers).
+    const std::string& GetValue() const { return m_text; }
+    int32_t GetPropertyInt32() const;
+    uint32_t GetPropertyUInt32() const;
+    bool GetPropertyBool() const;
+    double GetPropertyFloat() const;
+
+private:
+    std::string m_name;
+    int m_valueType = STRING;
+    int m_propertyType = 0;
+    std::string m_text;
+    int64_t m_integer = 0;
+    double m_float = 0.0;
+};
+
+class Vyk_PropertyHolder;
+
+// Lookup rules shared by every property holder.
+class Vyk_PropertyHelper {
+public:
+    // Inheritance modes of GetProperty:
+    //  0: the object itself;
+    //  1: the object, then what encloses it (a port's node, a node's or a
+    //     signal's block);
+    //  2: as 1, then up through the instance of the block when the block is
+    //     instantiated exactly once, and so on up the hierarchy.
+    enum Inherit { INHERIT_NONE = 0, INHERIT_ENCLOSING = 1, INHERIT_HIERARCHY = 2 };
+    typedef int VykType;
+
+    // True for a boolean true, a non-zero number, or the texts "true", "yes",
+    // "on" and "1" in any letter case. Null is false.
+    static bool IsPropTrueOrBool(const Vyk_Property* prop);
+    static void CopyProperties(Vyk_PropertyHolder* dst, const Vyk_PropertyHolder* src);
+    // Property names match regardless of letter case (HDL attributes do).
+    static bool SameName(const std::string& a, const std::string& b);
+};
+
+// Base of everything that carries properties. Properties keep the order in
+// which they were first added; adding one that exists replaces its value in
+// place.
+class Vyk_PropertyHolder {
+public:
+    virtual ~Vyk_PropertyHolder() = default;
+
+    // The flag is accepted for the callers' sake; lookups always match names
+    // regardless of case.
+    Vyk_Property* GetProperty(const std::string& name, int inheritMode = 0, bool flag = false) const;
+    Vyk_Property* GetOwnProperty(const std::string& name) const;
+
+    Vyk_Property* AddProperty(const Vyk_Property& prop);
+    Vyk_Property* AddPropertyString(const std::string& name, const std::string& value, int type = 0);
+    Vyk_Property* AddPropertyInt32(const std::string& name, int32_t value, int type = 0);
+    Vyk_Property* AddPropertyUInt32(const std::string& name, uint32_t value, int type = 0);
+    Vyk_Property* AddPropertyBool(const std::string& name, bool value = true, int type = 0);
+    Vyk_Property* AddPropertyFloat(const std::string& name, double value, int type = 0);
+    Vyk_Property* CopyProperty(const Vyk_Property* prop);
+    bool RemoveProperty(const std::string& name);
+    void RemoveAllProperties();
+
+    size_t GetNbProperties() const { return m_properties.size(); }
+    const Vyk_Property* GetPropertyAt(size_t i) const { return m_properties[i].get(); }
+
+    // The next holder that mode 1 looks in, or null.
+    virtual Vyk_PropertyHolder* GetEnclosingHolder() const { return nullptr; }
+    // The next holder that mode 2 looks in after the enclosing chain ends.
+    virtual Vyk_PropertyHolder* GetHierarchyHolder() const { return nullptr; }
+
+protected:
+    Vyk_PropertyHolder() = default;
+    Vyk_PropertyHolder(const Vyk_PropertyHolder& other);
+    Vyk_PropertyHolder& operator=(const Vyk_PropertyHolder& other);
+
+private:
+    std::vector<std::unique_ptr<Vyk_Property>> m_properties;
+};
+
+#endif

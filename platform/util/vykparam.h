@@ -1,0 +1,58 @@
+// Parameters read by name.
+//
+// Every parameter is kept as text; an integer parameter is the text of its
+// decimal value. Reading:
+//   ParamDefGetInt(name) -> the integer, or -1 when the parameter is unset or
+//                           its text is not an integer (the caller then
+//                           applies its own default);
+//   ParamDefGetStr(name) -> the text, "" when unset, never null.
+// The driver sets parameters from a defaults file (ParamDefLoadFile) and from
+// its command line; tests set them with ScopedParam. The library never reads
+// the environment. Not thread-safe.
+#ifndef VYK_UTIL_VYKPARAM_H
+#define VYK_UTIL_VYKPARAM_H
+
+#include <string>
+
+int ParamDefGetInt(const char* name);
+// The pointer stays valid until this parameter is set, unset or cleared.
+const char* ParamDefGetStr(const char* name);
+bool ParamDefIsSet(const char* name);
+
+void ParamDefSetInt(const char* name, int value);
+void ParamDefSetStr(const char* name, const char* value);
+void ParamDefUnset(const char* name);
+void ParamDefClearAll();
+
+// The integer a parameter or switch text stands for: optional blanks, an
+// optional sign and decimal digits, nothing else, within the int range.
+bool ParamTextToInt(const std::string& text, int* value);
+
+// Reads "name = value" lines; '#' starts a comment, blank lines are skipped,
+// a value may be written in double quotes to keep blanks or '#'. Names are
+// letters, digits and '_'. Every line is checked before any parameter is
+// set: on a bad line nothing is set, false is returned and `error` (when
+// given) reads "<path>:<line>: <message>".
+bool ParamDefLoadFile(const std::string& path, std::string* error);
+// The same over text already read; `origin` names it in errors.
+bool ParamDefLoadText(const std::string& text, const std::string& origin, std::string* error);
+
+// Sets a parameter for the lifetime of the object and then puts back what
+// was there before, unset included.
+class ScopedParam {
+ public:
+  ScopedParam(const char* name, int value);
+  ScopedParam(const char* name, const char* value);
+  ~ScopedParam();
+  ScopedParam(const ScopedParam&) = delete;
+  ScopedParam& operator=(const ScopedParam&) = delete;
+
+ private:
+  void Remember();
+
+  std::string name_;
+  bool wasSet_ = false;
+  std::string previous_;
+};
+
+#endif  // VYK_UTIL_VYKPARAM_H

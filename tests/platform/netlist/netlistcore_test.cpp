@@ -1,0 +1,312 @@
+#include "netlist/vykbitnodes.h"
+#include "netlist/vykedge.h"
+#include "netlist/vykgraph.h"
+#include "netlist/vykhdlconst.h"
+#include "netlist/vykhdlinfo.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykinst.h"
+#include "netlist/vykmacro.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A plain node class for tests: any number of ports, no behaviour.
+class TestNode : public Vyk_Node {
+public:
+    explicit TestNode(const std::string& name) : Vyk_Node(name) {}
+    int GetNodeType() const override { return TYPE_GATE; }
+    bool Accept(Vyk_Visitor* visitor) override { return visitor->VisitNode(this) == Vyk_Visitor::SUCCESS; }
+    std::string GetClassName() const override { return "test"; }
+};
+
+TestNode* AddTestNode(Vyk_HierBlock* block, const std::string& name) {
+    return static_cast<TestNode*>(block->AddNode(std::unique_ptr<Vyk_Node>(new TestNode(name))));
+}
+
+std::vector<std::string> NodeNames(Vyk_HierBlock* block) {
+    std::vector<std::string> names;
+    for (auto itr = block->GetNodeItr(); itr.More();) names.push_back(itr.GetAndIncrement()->GetName());
+    return names;
+}
+
+class NetlistCoreTest : public ::testing::Test {
+protected:
+    Vyk_Graph graph;
+    Vyk_HierBlock* top = graph.CreateBlockTop("top");
+};
+
+TEST_F(NetlistCoreTest, NamesAreUniquePerBlockAndClashesGetAFreshName) {
+    TestNode* a = AddTestNode(top, "a");
+    TestNode* a2 = AddTestNode(top, "a");
+    EXPECT_EQ("a", a->GetName());
+    EXPECT_EQ("a_1", a2->GetName());
+    EXPECT_FALSE(a2->ChangeName("a", true));
+    EXPECT_TRUE(a2->ChangeName("b", true));
+    EXPECT_EQ(a2, top->GetNodeByName("b"));
+    EXPECT_EQ(nullptr, top->GetNodeByName("a_1"));
+
+    Vyk_Edge_Ptr s = top->CreateEdge("s");
+    Vyk_Edge_Ptr s2 = top->CreateEdge("s");
+    EXPECT_EQ("s_1", s2->GetName());
+    EXPECT_FALSE(s2->ChangeName("s"));
+    EXPECT_EQ(s.get(), top->GetEdgeByName("s"));
+    // Node and signal names live in separate spaces.
+    EXPECT_EQ("s", AddTestNode(top, "s")->GetName());
+}
+
+TEST_F(NetlistCoreTest, ConnectionsKeepDriversAndReadersInOrder) {
+    TestNode* drv = AddTestNode(top, "drv");
+    TestNode* r1 = AddTestNode(top, "r1");
+    TestNode* r2 = AddTestNode(top, "r2");
+    Vyk_Port* out = drv->CreatePort("O", Vyk_Port::DIR_OUT);
+    Vyk_Port* in1 = r1->CreatePort("I", Vyk_Port::DIR_IN);
+    Vyk_Port* in2 = r2->CreatePort("I", Vyk_Port::DIR_IN);
+    Vyk_Edge_Ptr s = top->CreateEdge("s");
+    ASSERT_TRUE(s->ConnectToPort(out));
+    ASSERT_TRUE(s->ConnectToPort(in2));
+    ASSERT_TRUE(s->ConnectToPort(in1));
+    EXPECT_EQ(1, s->GetNbSrcPorts());
+    ASSERT_EQ(2, s->GetNbDstPorts());
+    EXPECT_EQ(in2, s->GetDstPort(0));
+    EXPECT_EQ(in1, s->GetDstPort(1));
+    EXPECT_EQ(s.get(), out->GetDstEdge());
+    EXPECT_EQ(nullptr, out->GetSrcEdge());
+    EXPECT_EQ(s.get(), in1->GetSrcEdge());
+
+    // Connecting a port elsewhere leaves its old signal.
+    Vyk_Edge_Ptr t = top->CreateEdge("t");
+    ASSERT_TRUE(t->ConnectToPort(in2));
+    EXPECT_EQ(1, s->GetNbDstPorts());
+    EXPECT_EQ(in1, s->GetDstPort(0));
+
+    // A port of another block's node is refused.
+    Vyk_HierBlock* def = graph.CreateBlockDef("def");
+    TestNode* foreign = AddTestNode(def, "f");
+    EXPECT_FALSE(s->ConnectToPort(foreign->CreatePort("I", Vyk_Port::DIR_IN)));
+}
+
+TEST_F(NetlistCoreTest, BlockPortsDriveAndReadTheInnerSignalsReversed) {
+    Vyk_Port* a = top->CreatePort("a", Vyk_Port::DIR_IN);
+    Vyk_Port* y = top->CreatePort("y", Vyk_Port::DIR_OUT);
+    Vyk_Edge_Ptr sa = top->CreateEdge("a");
+    Vyk_Edge_Ptr sy = top->CreateEdge("y");
+    sa->ConnectToPort(a);
+    sy->ConnectToPort(y);
+    EXPECT_EQ(a, sa->GetSrcPort());
+    EXPECT_EQ(0, sa->GetNbDstPorts());
+    EXPECT_EQ(y, sy->GetDstPort());
+    EXPECT_EQ(Vyk_Port::DIR_OUT, y->GetDir());
+    EXPECT_EQ(sy.get(), y->GetChildSignal());
+}
+
+TEST_F(NetlistCoreTest, NodeIterationSurvivesDeletionAndSeesNewNodesAtTheEnd) {
+    for (const char* name : {"a", "b", "c", "d"}) AddTestNode(top, name);
+    std::vector<std::string> seen;
+    for (auto itr = top->GetNodeItr(); itr.More();) {
+        Vyk_Node* node = itr.GetAndIncrement();
+        seen.push_back(node->GetName());
+        if (node->GetName() == "a") {
+            top->DeleteNodeFromBlock(top->GetNodeByName("c"));  // ahead of the walk
+            AddTestNode(top, "e");
+        }
+        if (node->GetName() == "b") top->DeleteNodeFromBlock(node);  // the node the walk stands on
+    }
+    EXPECT_EQ((std::vector<std::string>{"a", "b", "d", "e"}), seen);
+    EXPECT_EQ((std::vector<std::string>{"a", "d", "e"}), NodeNames(top));
+}
+
+TEST_F(NetlistCoreTest, DeletingANodeDisconnectsItsSignals) {
+    TestNode* drv = AddTestNode(top, "drv");
+    Vyk_Port* out = drv->CreatePort("O", Vyk_Port::DIR_OUT);
+    Vyk_Edge_Ptr s = top->CreateEdge("s");
+    s->ConnectToPort(out);
+    const uint64_t id = drv->GetId();
+    EXPECT_TRUE(top->DeleteNodeFromBlock(drv));
+    EXPECT_EQ(0, s->GetNbSrcPorts());
+    EXPECT_EQ(nullptr, top->GetNodeById(id));
+}
+
+TEST_F(NetlistCoreTest, ASignalHeldByAHandleOutlivesItsRemoval) {
+    Vyk_Edge_Ptr held = top->CreateEdge("s", Vyk_HdlType::BitVector(4));
+    TestNode* r = AddTestNode(top, "r");
+    held->ConnectToPort(r->CreatePort("I", Vyk_Port::DIR_IN));
+    EXPECT_TRUE(top->DeleteEdgeFromBlock(held.get()));
+    EXPECT_FALSE(held->IsInBlock());
+    EXPECT_EQ(0, held->GetNbDstPorts());
+    EXPECT_EQ(4, held->GetWidth());
+    EXPECT_EQ(nullptr, top->GetEdgeByName("s"));
+    EXPECT_EQ(nullptr, r->GetInPort()->GetEdge());
+}
+
+TEST_F(NetlistCoreTest, JoinKeepsTheFirstSignalAndMovesEveryPort) {
+    TestNode* d1 = AddTestNode(top, "d1");
+    TestNode* d2 = AddTestNode(top, "d2");
+    TestNode* r = AddTestNode(top, "r");
+    Vyk_Edge_Ptr first = top->CreateEdge("first", Vyk_HdlType::BitVector(2));
+    Vyk_Edge_Ptr second = top->CreateEdge("second", Vyk_HdlType::BitVector(2));
+    first->AddPropertyString("KEEP", "true");
+    first->ConnectToPort(d1->CreatePort("O", Vyk_Port::DIR_OUT));
+    second->ConnectToPort(d2->CreatePort("O", Vyk_Port::DIR_OUT));
+    second->ConnectToPort(r->CreatePort("I", Vyk_Port::DIR_IN));
+    ASSERT_TRUE(first->ConnectToEdge(second.get()));
+    EXPECT_EQ(2, first->GetNbSrcPorts());
+    EXPECT_EQ(r->GetInPort(), first->GetDstPort());
+    EXPECT_EQ(first.get(), r->GetInPort()->GetEdge());
+    EXPECT_FALSE(second->IsInBlock());
+    EXPECT_EQ(nullptr, top->GetEdgeByName("second"));
+    EXPECT_NE(nullptr, first->GetProperty("KEEP"));
+    EXPECT_TRUE(first->ConnectToEdge(first.get()));
+    EXPECT_EQ(2, first->GetNbSrcPorts());
+}
+
+TEST_F(NetlistCoreTest, InstancesMirrorTheirDefinitionAndProtectIt) {
+    Vyk_HierBlock* def = graph.CreateBlockDef("sub");
+    def->CreatePort("a", Vyk_Port::DIR_IN)->SetHdlType(Vyk_HdlType::BitVector(3));
+    def->CreatePort("y", Vyk_Port::DIR_OUT);
+    Vyk_Inst* i1 = top->CreateBlockInst("u", def);
+    Vyk_Inst* i2 = top->CreateBlockInst("u", def);
+    ASSERT_NE(nullptr, i1);
+    EXPECT_EQ("u_1", i2->GetName());
+    EXPECT_EQ(2, def->GetNbInstanciatedBy());
+    ASSERT_EQ(2, i1->GetNbPorts());
+    EXPECT_EQ(def->GetPortByName("a"), i1->GetPortByName("a")->GetAssociation());
+    EXPECT_EQ(3, i1->GetPortByName("a")->GetHdlType().GetCardinalityStatic());
+    EXPECT_FALSE(graph.RemoveDefinition(def));
+    top->DeleteNodeFromBlock(i1);
+    top->DeleteNodeFromBlock(i2);
+    EXPECT_EQ(0, def->GetNbInstanciatedBy());
+    EXPECT_TRUE(graph.RemoveDefinition(def));
+    EXPECT_EQ(0u, graph.GetNbDefinitions());
+}
+
+TEST_F(NetlistCoreTest, DefinitionsComeInCreationOrderWithoutTheTop) {
+    graph.CreateBlockDef("b1");
+    Vyk_Macro* m1 = graph.CreateBlockMacro("MComparator");
+    Vyk_Macro* m2 = graph.CreateBlockMacro("MComparator");
+    graph.CreateBlockDefUGate("LUT4");
+    std::vector<std::string> names;
+    for (auto itr = graph.GetDefinitionItr(); itr.More();) names.push_back(itr.GetAndIncrement()->GetName());
+    EXPECT_EQ((std::vector<std::string>{"b1", "MComparator", "MComparator", "LUT4"}), names);
+    EXPECT_NE(m1, m2);
+    EXPECT_EQ(Vyk_Node::TYPE_MACRO, m1->GetNodeType());
+    EXPECT_TRUE(top->IsNodeTopNode());
+}
+
+TEST_F(NetlistCoreTest, SupplyNodesAreCreatedOnceWithTheirSignal) {
+    EXPECT_EQ(nullptr, top->GetGnd(false));
+    Vyk_Gnd* gnd = top->GetGnd(true);
+    ASSERT_NE(nullptr, gnd);
+    EXPECT_EQ(gnd, top->GetGnd(true));
+    ASSERT_NE(nullptr, gnd->GetOutPort()->GetEdge());
+    EXPECT_EQ(Vyk_Node::TYPE_GROUND, gnd->GetNodeType());
+    EXPECT_EQ(Vyk_Node::TYPE_POWER, top->GetVcc(true)->GetNodeType());
+}
+
+TEST_F(NetlistCoreTest, PropertiesInheritFromWhatEnclosesThem) {
+    Vyk_HierBlock* def = graph.CreateBlockDef("sub");
+    TestNode* n = AddTestNode(def, "n");
+    Vyk_Port* p = n->CreatePort("I", Vyk_Port::DIR_IN);
+    Vyk_Edge_Ptr s = def->CreateEdge("s");
+    def->AddPropertyString("KEEP", "yes");
+    top->AddPropertyString("ram_style", "block");
+    EXPECT_EQ(nullptr, s->GetProperty("KEEP", 0));
+    EXPECT_NE(nullptr, s->GetProperty("keep", 1));  // names match regardless of case
+    EXPECT_NE(nullptr, p->GetProperty("KEEP", 1));
+    // Mode 2 climbs through the single instance of a definition.
+    EXPECT_EQ(nullptr, n->GetProperty("ram_style", 1));
+    top->CreateBlockInst("u", def);
+    ASSERT_NE(nullptr, n->GetProperty("ram_style", 2));
+    EXPECT_EQ("block", n->GetProperty("ram_style", 2)->GetValue());
+    top->CreateBlockInst("u2", def);
+    EXPECT_EQ(nullptr, n->GetProperty("ram_style", 2));
+}
+
+TEST(PropertyTest, TrueOrBoolOnATable) {
+    struct Case {
+        Vyk_Property prop;
+        bool expected;
+    } cases[] = {
+        {Vyk_Property("KEEP", "true"), true},   {Vyk_Property("KEEP", "YES"), true},
+        {Vyk_Property("KEEP", "1"), true},      {Vyk_Property("KEEP", "false"), false},
+        {Vyk_Property("KEEP", "no"), false},    {Vyk_Property("KEEP", "soft"), false},
+        {Vyk_Property::MakeBool("KEEP", true), true}, {Vyk_Property::MakeBool("KEEP", false), false},
+        {Vyk_Property::MakeInt32("KEEP", 2), true},   {Vyk_Property::MakeInt32("KEEP", 0), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, Vyk_PropertyHelper::IsPropTrueOrBool(&c.prop)) << c.prop.GetValue();
+    EXPECT_FALSE(Vyk_PropertyHelper::IsPropTrueOrBool(nullptr));
+}
+
+TEST(PropertyTest, AddingAnExistingNameReplacesItInPlace) {
+    Vyk_Graph graph;
+    Vyk_HierBlock* top = graph.CreateBlockTop("top");
+    top->AddPropertyString("a", "1");
+    top->AddPropertyInt32("b", 7);
+    top->AddPropertyString("A", "2");
+    ASSERT_EQ(2u, top->GetNbProperties());
+    EXPECT_EQ("2", top->GetPropertyAt(0)->GetValue());
+    EXPECT_EQ(Vyk_Property::INT32, top->GetPropertyAt(1)->GetValueType());
+    EXPECT_EQ(7, top->GetPropertyAt(1)->GetPropertyInt32());
+    EXPECT_TRUE(top->RemoveProperty("B"));
+    EXPECT_FALSE(top->RemoveProperty("B"));
+}
+
+TEST(UserObjTest, AttachReplaceDetach) {
+    Vyk_UserObjContainer c;
+    EXPECT_TRUE(c.AttachObj(new Vyk_HdlInfo(Vyk_HdlType::Bit()), Vyk_HdlInfo::OBJ_ID, true));
+    EXPECT_FALSE(c.AttachObj(new Vyk_HdlInfo(Vyk_HdlType::Boolean()), Vyk_HdlInfo::OBJ_ID, false));
+    EXPECT_EQ(Vyk_HdlType::BIT, c.GetObjAs<Vyk_HdlInfo>(Vyk_HdlInfo::OBJ_ID)->GetType().GetType());
+    EXPECT_TRUE(c.AttachObj(Vyk_SourceInfo::OBJ_ID, new Vyk_SourceInfo::Pointer("a.vhd", 12), true));
+    EXPECT_EQ(nullptr, c.GetObjAs<Vyk_HdlInfo>(Vyk_SourceInfo::OBJ_ID));
+    Vyk_UserObjContainer copy(c);
+    EXPECT_EQ(12, copy.GetObjAs<Vyk_SourceInfo::Pointer>(Vyk_SourceInfo::OBJ_ID)->GetLine());
+    EXPECT_TRUE(c.RemoveObj(Vyk_HdlInfo::OBJ_ID));
+    EXPECT_EQ(nullptr, c.GetObj(Vyk_HdlInfo::OBJ_ID));
+    EXPECT_NE(nullptr, copy.GetObj(Vyk_HdlInfo::OBJ_ID));
+}
+
+TEST(HdlTypeTest, ShapesAndIndexes) {
+    const Vyk_HdlType down(Vyk_HdlType::DESCENDING, 7, 0, Vyk_HdlType::UNSIGNED);
+    const Vyk_HdlType up(Vyk_HdlType::ASCENDING, 0, 7);
+    const Vyk_HdlType mem(Vyk_HdlType::ASCENDING, 0, 15, 0, Vyk_HdlType::BitVector(8));
+    EXPECT_EQ(8, down.GetCardinalityStatic());
+    EXPECT_EQ(128, mem.GetCardinalityStatic());
+    EXPECT_EQ(16, mem.GetArrayNbElemStatic());
+    EXPECT_EQ(2, mem.GetNbDimensions());
+    EXPECT_EQ(0, Vyk_HdlType(Vyk_HdlType::ASCENDING, 3, 2).GetArrayNbElemStatic());
+    // Bit 7 of "7 downto 0" is the leftmost, like bit 0 of "0 to 7".
+    EXPECT_EQ(0, Vyk_HdlType_Utility::ConvertIndexWithType(7, down, up));
+    EXPECT_EQ(7, Vyk_HdlType_Utility::ConvertIndexWithType(0, down, up));
+    EXPECT_EQ(-1, Vyk_HdlType_Utility::ConvertIndexWithType(8, down, up));
+    EXPECT_TRUE(down.IsCompatibleWith(up, false, false));
+    EXPECT_FALSE(down.IsCompatibleWith(up, true, false));
+    EXPECT_TRUE(Vyk_HdlType::Bit().IsCompatibleWith(Vyk_HdlType::Boolean(), false, true));
+    EXPECT_FALSE(down.IsCompatibleWith(Vyk_HdlType::BitVector(4)));
+    EXPECT_EQ("unsigned(7 downto 0)", down.ToString());
+}
+
+TEST(HdlConstTest, TextIntegersAndElements) {
+    const Vyk_HdlType s4 = Vyk_HdlType::BitVector(4, Vyk_HdlType::SIGNED);
+    EXPECT_EQ("1101", Vyk_HdlConst::FromInteger(-3, s4).GetVectorValue());
+    EXPECT_EQ(-3, Vyk_HdlConst::FromInteger(-3, s4).ExtractInteger());
+    EXPECT_EQ(13, Vyk_HdlConst("1101", Vyk_HdlType::BitVector(4)).ExtractInteger());
+    EXPECT_EQ("0011", Vyk_HdlConst("11", Vyk_HdlType::BitVector(4)).GetVectorValue());
+    EXPECT_EQ("1111101", Vyk_HdlConst_Utility::ConvertToType(Vyk_HdlConst::FromInteger(-3, s4),
+                                                             Vyk_HdlType::BitVector(7)).GetText());
+    bool ok = true;
+    Vyk_HdlConst("1X", Vyk_HdlType::BitVector(2)).ExtractInteger(&ok);
+    EXPECT_FALSE(ok);
+    const Vyk_HdlType mem(Vyk_HdlType::ASCENDING, 0, 2, 0, Vyk_HdlType::BitVector(2));
+    const Vyk_HdlConst rom("000110", mem);
+    EXPECT_EQ("01", rom.GetArrayValueByIndex(1).GetVectorValue());
+    EXPECT_EQ("10", rom.GetArrayValueByIndex(2).GetVectorValue());
+    EXPECT_TRUE(rom.GetArrayValueByIndex(3).IsNull());
+    EXPECT_EQ('1', Vyk_HdlConst(1, "1").GetBitValue());
+    EXPECT_EQ(Vyk_HdlType::BIT, Vyk_HdlConst(1, "1").GetType().GetType());
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+#include "util/vykutil.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <regex>
+
+#include "port/vykmsg.h"
+
+TEST(UtilLog2, CeilingAndFloorTable) {
+  struct Case {
+    long n;
+    int sup;
+    int inf;
+  };
+  const Case cases[] = {{-5, 0, 0}, {0, 0, 0},  {1, 0, 0},   {2, 1, 1},   {3, 2, 1},         {4, 2, 2},
+                        {5, 3, 2},  {7, 3, 2},  {8, 3, 3},   {9, 4, 3},   {1024, 10, 10},    {1025, 11, 10},
+                        {32786, 16, 15},        {LONG_MAX, 63, 62}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(IntSupLog2(c.n), c.sup) << c.n;
+    EXPECT_EQ(IntInfLog2(c.n), c.inf) << c.n;
+  }
+}
+
+TEST(UtilMisc, StrIsBinary) {
+  EXPECT_TRUE(StrIsBinary("0101"));
+  EXPECT_TRUE(StrIsBinary(std::string("1")));
+  EXPECT_FALSE(StrIsBinary(""));
+  EXPECT_FALSE(StrIsBinary(nullptr));
+  EXPECT_FALSE(StrIsBinary("01X1"));
+  EXPECT_FALSE(StrIsBinary("012"));
+  EXPECT_FALSE(StrIsBinary(std::string("01\0" "1", 4)));
+}
+
+TEST(UtilMisc, ExitToSessionThrowsWithCode) {
+  try {
+    ExitToSession(2);
+    FAIL();
+  } catch (const Vyk_SessionEnd& end) {
+    EXPECT_EQ(end.Code(), 2);
+    EXPECT_TRUE(end.Text().empty());
+    EXPECT_STRNE(end.what(), "");
+  }
+}
+
+TEST(UtilMisc, CpuLineIsOneStatusMessage) {
+  Port::CapturingSink sink;
+  Port::ScopedMsgSink scope(sink);
+  TimeDisplayIntermediateCPU("Graph Checking CPUSTAT");
+  ASSERT_EQ(sink.records().size(), 1u);
+  EXPECT_EQ(sink.records()[0].level, Port::MsgLevel::Status);
+  EXPECT_EQ(sink.records()[0].component, "Vyk");
+  EXPECT_TRUE(std::regex_match(sink.records()[0].text, std::regex("Graph Checking CPUSTAT : [0-9]+\\.[0-9]{2} s\n")))
+      << sink.records()[0].text;
+}
