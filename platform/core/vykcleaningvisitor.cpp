@@ -1,0 +1,184 @@
+#include "core/vykcleaningvisitor.h"
+
+#include "netlist/vykedge.h"
+#include "netlist/vykgraph.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykinst.h"
+#include "netlist/vykport.h"
+#include "netlist/vykproperty.h"
+#include "port/vykmsg.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+const char* const KEEP_PROPERTY = "KEEP";
+
+void Trace(const char* what, const std::string& name) {
+    Port::Message("Vyk", "core/vykcleaningvisitor", __LINE__, "$Revision: 1.1 $")
+        .Status("Cleaning: removing %s %s\n", what, name.c_str());
+}
+
+bool IsOperator(const Vyk_Node* node) { return node->GetNodeType() == Vyk_Node::TYPE_HDLOPERATOR; }
+
+// A reader other than the port itself: an inout port both drives and reads
+// its signal, and reading what one drives oneself keeps nothing alive.
+bool HasOtherReader(const Vyk_Edge* edge, const Vyk_Port* driver) {
+    for (const Vyk_Port* reader : edge->GetDstPorts())
+        if (reader != driver) return true;
+    return false;
+}
+
+bool IsFloating(const Vyk_Edge* edge) { return edge->GetNbSrcPorts() == 0 && edge->GetNbDstPorts() == 0; }
+}  // namespace
+
+Vyk_CleaningVisitor::Vyk_CleaningVisitor(int removeDeadNodes, int sweepFloatingSignals, int removeUnreadUserInstances,
+                                         int ignoreKeep, int protectedNodeType, int clearProcessedMarks,
+                                         int maxPasses, bool verbose)
+    : m_removeDeadNodes(removeDeadNodes != 0), m_sweepFloatingSignals(sweepFloatingSignals != 0),
+      m_removeUnreadUserInstances(removeUnreadUserInstances != 0), m_ignoreKeep(ignoreKeep != 0),
+      m_protectedNodeType(protectedNodeType), m_clearProcessedMarks(clearProcessedMarks != 0),
+      m_maxPasses(maxPasses < 1 ? 1 : maxPasses), m_verbose(verbose) {}
+
+Vyk_CleaningVisitor::~Vyk_CleaningVisitor() = default;
+
+Vyk_Visitor::Status Vyk_CleaningVisitor::VisitGraph(Vyk_Graph* graph) {
+    if (!graph) return FAILURE;
+    if (graph->GetTopNode()) VisitHierBlock(graph->GetTopNode());
+    for (auto itr = graph->GetDefinitionItr(); itr.More();) {
+        Vyk_Node* definition = itr.GetAndIncrement();
+        if (definition->GetNodeType() == Vyk_Node::TYPE_HIERBLOCK)
+            VisitHierBlock(static_cast<Vyk_HierBlock*>(definition));
+    }
+    return SUCCESS;
+}
+
+Vyk_Visitor::Status Vyk_CleaningVisitor::VisitHierBlock(Vyk_HierBlock* block) {
+    if (!block) return FAILURE;
+    m_lastPasses = 0;
+    while (m_lastPasses < m_maxPasses) {
+        ++m_lastPasses;
+        if (!RunPass(block)) break;
+    }
+    return SUCCESS;
+}
+
+bool Vyk_CleaningVisitor::RunPass(Vyk_HierBlock* block) {
+    if (m_clearProcessedMarks) ClearProcessedMarks(block);
+    bool removed = false;
+    if (m_removeDeadNodes) {
+        for (auto itr = block->GetNodeItr(); itr.More();)
+            if (RemoveDeadCone(block, itr.GetAndIncrement())) removed = true;
+    }
+    if (m_sweepFloatingSignals && SweepFloatingSignals(block)) removed = true;
+    return removed;
+}
+
+void Vyk_CleaningVisitor::ClearProcessedMarks(Vyk_HierBlock* block) const {
+    for (auto itr = block->GetNodeItr(); itr.More();) {
+        Vyk_Node* node = itr.GetAndIncrement();
+        if (IsOperator(node)) node->ResetMark(Vyk_Node::MARK_PROCESSED);
+    }
+}
+
+// Deletes start when it is dead, then every driver that the deletion left
+// dead, depth first, so that an unread cone goes at once whatever the node
+// order of its members.
+bool Vyk_CleaningVisitor::RemoveDeadCone(Vyk_HierBlock* block, Vyk_Node* start) {
+    std::vector<Vyk_Node*> pending{start};
+    std::set<const Vyk_Node*> deleted;
+    bool removed = false;
+    while (!pending.empty()) {
+        Vyk_Node* node = pending.back();
+        pending.pop_back();
+        if (deleted.count(node)) continue;
+        if (!IsRemovableKind(node) || IsKept(node) || !IsDead(node)) continue;
+        deleted.insert(node);
+        DeleteNode(block, node, pending);
+        removed = true;
+    }
+    return removed;
+}
+
+void Vyk_CleaningVisitor::DeleteNode(Vyk_HierBlock* block, Vyk_Node* node, std::vector<Vyk_Node*>& pending) {
+    std::vector<Vyk_Edge_Ptr> touched;
+    for (auto itr = node->GetPortItr(); itr.More();) {
+        Vyk_Edge* edge = itr.GetAndIncrement()->GetEdge();
+        if (edge && std::find(touched.begin(), touched.end(), edge) == touched.end()) touched.emplace_back(edge);
+    }
+    if (m_verbose) Trace("node", node->GetHierName());
+    block->DeleteNodeFromBlock(node);
+    ++m_removedNodes;
+
+    std::vector<Vyk_Node*> drivers;
+    for (const Vyk_Edge_Ptr& edge : touched) {
+        if (edge->GetBlock() != block || DeleteIfFloating(block, edge.get())) continue;
+        if (edge->GetNbDstPorts() > 0) continue;
+        for (const Vyk_Port* source : edge->GetSrcPorts())
+            if (source->GetNode() != block) drivers.push_back(source->GetNode());
+    }
+    // Last pushed, first examined: keep the drivers in port order.
+    pending.insert(pending.end(), drivers.rbegin(), drivers.rend());
+}
+
+bool Vyk_CleaningVisitor::SweepFloatingSignals(Vyk_HierBlock* block) {
+    bool removed = false;
+    for (auto itr = block->GetEdgeItr(); itr.More();)
+        if (DeleteIfFloating(block, itr.GetAndIncrement())) removed = true;
+    return removed;
+}
+
+bool Vyk_CleaningVisitor::DeleteIfFloating(Vyk_HierBlock* block, Vyk_Edge* edge) {
+    if (!IsFloating(edge) || IsKept(edge)) return false;
+    if (m_verbose) Trace("signal", edge->GetHierName());
+    block->DeleteEdgeFromBlock(edge);
+    ++m_removedEdges;
+    return true;
+}
+
+// An operator is dead when it drives no signal or nobody reads what it
+// drives; any other node only when it drives something, none of it read. A
+// node that drives nothing at all is a sink and stays. A signal on a block's
+// own output port has that port as a reader.
+bool Vyk_CleaningVisitor::IsDead(const Vyk_Node* node) const {
+    bool drivesSomething = false;
+    for (auto itr = node->GetPortItr(); itr.More();) {
+        const Vyk_Port* port = itr.GetAndIncrement();
+        if (!port->DrivesEdge()) continue;
+        drivesSomething = true;
+        const Vyk_Edge* edge = port->GetEdge();
+        if (edge && HasOtherReader(edge, port)) return false;
+    }
+    return drivesSomething || IsOperator(node);
+}
+
+bool Vyk_CleaningVisitor::IsRemovableKind(const Vyk_Node* node) const {
+    const int type = node->GetNodeType();
+    if (m_protectedNodeType != 0 && type == m_protectedNodeType) return false;
+    if (type == Vyk_Node::TYPE_HIERBLOCK || type == Vyk_Node::TYPE_MACRO) return false;
+    if (type != Vyk_Node::TYPE_INST) return true;
+    const Vyk_Node* definition = static_cast<const Vyk_Inst*>(node)->GetDefinition();
+    if (!definition) return false;
+    const int definitionType = definition->GetNodeType();
+    if (m_protectedNodeType != 0 && definitionType == m_protectedNodeType) return false;
+    if (definitionType == Vyk_Node::TYPE_HIERBLOCK) return m_removeUnreadUserInstances;
+    return true;
+}
+
+bool Vyk_CleaningVisitor::IsKept(const Vyk_Node* node) const {
+    if (m_ignoreKeep) return false;
+    if (Vyk_PropertyHelper::IsPropTrueOrBool(node->GetProperty(KEEP_PROPERTY, Vyk_PropertyHelper::INHERIT_NONE)))
+        return true;
+    for (auto itr = node->GetPortItr(); itr.More();) {
+        const Vyk_Port* port = itr.GetAndIncrement();
+        if (port->DrivesEdge() && port->GetEdge() && IsKept(port->GetEdge())) return true;
+    }
+    return false;
+}
+
+bool Vyk_CleaningVisitor::IsKept(const Vyk_Edge* edge) const {
+    if (m_ignoreKeep) return false;
+    if (edge->TestFlag(Vyk_Edge::FLAG_KEEP)) return true;
+    const Vyk_Property* keep = edge->GetProperty(KEEP_PROPERTY, Vyk_PropertyHelper::INHERIT_ENCLOSING);
+    return Vyk_PropertyHelper::IsPropTrueOrBool(keep);
+}

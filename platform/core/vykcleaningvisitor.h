@@ -1,0 +1,92 @@
+#ifndef VYK_CORE_CLEANINGVISITOR_H
+#define VYK_CORE_CLEANINGVISITOR_H
+
+#include "netlist/vykvisitor.h"
+
+#include <cstddef>
+#include <vector>
+
+class Vyk_Edge;
+class Vyk_Graph;
+class Vyk_HierBlock;
+class Vyk_Node;
+
+// Removes what graph rewrites leave behind in a block: operators whose
+// output port lost its signal, nodes whose outputs nobody reads, and signals
+// that are neither driven nor read. A pass walks the nodes in node order;
+// deleting a node re-examines the drivers of the signals it read, so a whole
+// unread cone goes in one pass. Passes repeat until one removes nothing (or
+// the pass bound is reached).
+//
+// Never removed: a block's own ports, a signal on a block's own port, a node
+// or signal protected by KEEP (a signal's KEEP is looked up with inheritance
+// mode 1, so a KEEP on the block protects its signals; a node is protected by
+// its own KEEP or by a KEEP on one of its output signals), instances of user
+// blocks and untyped gates (see the arguments), nodes that drive nothing at
+// all (sinks) unless they are operators.
+//
+// The flow constructs it as (1, 1, 0, 0, 4, 1, 1001, false) for a full
+// cleaning and (1, 0, 0, 0, 4, 1, 1001, false) inside visitors that keep
+// working on the block afterwards.
+class Vyk_CleaningVisitor : public Vyk_Visitor {
+public:
+    // removeDeadNodes: non-zero deletes dead nodes (operators without an
+    //   output signal, nodes whose outputs nobody reads); 0 deletes no node.
+    // sweepFloatingSignals: non-zero deletes every signal of the block that
+    //   has neither driver nor reader; 0 deletes only the signals that this
+    //   cleaning's own node deletions left floating, so a visitor that made a
+    //   signal it has not connected yet still finds it in the block.
+    // removeUnreadUserInstances: non-zero lets unread instances of user blocks
+    //   (Vyk_HierBlock definitions) go too; 0 keeps them.
+    // ignoreKeep: non-zero removes what KEEP would protect; 0 honours KEEP.
+    // protectedNodeType: a node type code that is never removed (for a node
+    //   of that type, or an instance of a definition of that type); 4 protects
+    //   untyped gates, 0 protects no type.
+    // clearProcessedMarks: non-zero clears the processed mark
+    //   (Vyk_Node::MARK_PROCESSED) of every operator at the start of each pass.
+    // maxPasses: the pass bound (a value below 1 counts as 1).
+    // verbose: issues a status trace line for each removal.
+    Vyk_CleaningVisitor(int removeDeadNodes, int sweepFloatingSignals, int removeUnreadUserInstances, int ignoreKeep,
+                        int protectedNodeType, int clearProcessedMarks, int maxPasses, bool verbose);
+    ~Vyk_CleaningVisitor() override;
+
+    // Cleans the block; always SUCCESS for a block, FAILURE for none.
+    Status VisitHierBlock(Vyk_HierBlock* block) override;
+    // The top block, then every definition (macro blocks and untyped gate
+    // definitions have nothing to clean).
+    Status VisitGraph(Vyk_Graph* graph) override;
+
+    // Totals since construction, for traces and tests.
+    size_t GetNbRemovedNodes() const { return m_removedNodes; }
+    size_t GetNbRemovedEdges() const { return m_removedEdges; }
+    // Passes of the last block visit.
+    int GetNbPassesOfLastBlock() const { return m_lastPasses; }
+
+private:
+    bool RunPass(Vyk_HierBlock* block);
+    void ClearProcessedMarks(Vyk_HierBlock* block) const;
+    bool RemoveDeadCone(Vyk_HierBlock* block, Vyk_Node* start);
+    void DeleteNode(Vyk_HierBlock* block, Vyk_Node* node, std::vector<Vyk_Node*>& pending);
+    bool SweepFloatingSignals(Vyk_HierBlock* block);
+    bool DeleteIfFloating(Vyk_HierBlock* block, Vyk_Edge* edge);
+
+    bool IsDead(const Vyk_Node* node) const;
+    bool IsRemovableKind(const Vyk_Node* node) const;
+    bool IsKept(const Vyk_Node* node) const;
+    bool IsKept(const Vyk_Edge* edge) const;
+
+    bool m_removeDeadNodes;
+    bool m_sweepFloatingSignals;
+    bool m_removeUnreadUserInstances;
+    bool m_ignoreKeep;
+    int m_protectedNodeType;
+    bool m_clearProcessedMarks;
+    int m_maxPasses;
+    bool m_verbose;
+
+    size_t m_removedNodes = 0;
+    size_t m_removedEdges = 0;
+    int m_lastPasses = 0;
+};
+
+#endif

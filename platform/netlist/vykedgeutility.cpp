@@ -1,0 +1,236 @@
+#include "netlist/vykedgeutility.h"
+
+#include "netlist/vykbusinfo.h"
+#include "netlist/vykhdlinfo.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykport.h"
+
+#include <algorithm>
+
+namespace {
+using Vyk_HdlOperator::Base;
+
+bool IsArrayLike(const Vyk_HdlType& type) {
+    return type.GetType() == Vyk_HdlType::ARRAY || type.GetType() == Vyk_HdlType::INTEGER;
+}
+
+// A scalar, or an array whose elements are scalars.
+bool IsFlat(const Vyk_HdlType& type) { return !IsArrayLike(type) || type.GetElementType().IsScalar(); }
+
+Base* SingleDriver(const Vyk_Edge* edge) {
+    if (edge->GetNbSrcPorts() != 1) return nullptr;
+    return dynamic_cast<Base*>(edge->GetSrcPort(0)->GetNode());
+}
+
+// Gives a new signal the name asked for, or a numbered variant of it.
+void Rename(const Vyk_Edge_Ptr& edge, const std::string& name) {
+    if (edge && edge->GetBlock()) edge->ChangeName(edge->GetBlock()->MakeUniqueEdgeName(name), true);
+}
+
+std::string ElementName(const Vyk_Edge_Ptr& edge, long index) {
+    return edge->GetName() + Vyk_BusInfo::GetLeftDelim() + std::to_string(index) + Vyk_BusInfo::GetRightDelim();
+}
+
+int KindOf(const Vyk_Edge* edge) {
+    const Vyk_HdlInfo* info = edge->GetHdlInfo();
+    return info ? info->GetKind() : Vyk_HdlInfo::KIND_GENERATED;
+}
+
+// The splitting of one signal, remembering whether every creation worked.
+class Splitter {
+public:
+    explicit Splitter(bool lookThrough) : m_lookThrough(lookThrough) {}
+
+    bool Run(const Vyk_Edge_Ptr& edge, const Vyk_HdlType& type, int levels, std::vector<Vyk_Edge_Ptr>& bits) {
+        const Vyk_HdlType elementType = type.GetElementType();
+        for (long position = 0; position < type.GetArrayNbElemStatic(); ++position) {
+            Vyk_Edge_Ptr element = ElementAt(edge, type, position);
+            if (!element) return false;
+            if (levels > 1 && IsArrayLike(elementType)) {
+                if (!Run(element, elementType, levels - 1, bits)) return false;
+            } else {
+                bits.push_back(element);
+            }
+        }
+        return true;
+    }
+
+private:
+    Vyk_Edge_Ptr ElementAt(const Vyk_Edge_Ptr& edge, const Vyk_HdlType& type, long position) {
+        const long index = type.GetIndexAtPosition(position);
+        if (m_lookThrough) {
+            if (Vyk_Edge_Ptr shown = ShownByDriver(edge, type, position)) return shown;
+        }
+        Vyk_Edge_Ptr element = Vyk_HdlOperator::Index::Create(edge, index, edge->GetSourceInfo(), false, false);
+        Rename(element, ElementName(edge, index));
+        return element;
+    }
+
+    Vyk_Edge_Ptr ShownByDriver(const Vyk_Edge_Ptr& edge, const Vyk_HdlType& type, long position) {
+        const Base* driver = SingleDriver(edge.get());
+        if (const auto* constant = dynamic_cast<const Vyk_HdlOperator::Const*>(driver))
+            return ConstElement(edge, type, position, constant->GetConst());
+        const auto* aggregate = dynamic_cast<const Vyk_HdlOperator::Aggregate*>(driver);
+        if (!aggregate || !type.GetElementType().IsScalar()) return Vyk_Edge_Ptr();
+        long indexInInput = 0;
+        const int input = aggregate->GetInputOfBit(type.GetIndexAtPosition(position), indexInInput);
+        if (input < 0) return Vyk_Edge_Ptr();
+        Vyk_Edge_Ptr source = aggregate->GetInput(input);
+        if (!source) return Vyk_Edge_Ptr();
+        const Vyk_HdlType sourceType = source->GetHdlType();
+        if (!IsArrayLike(sourceType)) return source;
+        const long sourcePosition = sourceType.GetPositionOfIndex(indexInInput);
+        if (sourcePosition < 0) return Vyk_Edge_Ptr();
+        return ElementAt(source, sourceType, sourcePosition);
+    }
+
+    static Vyk_Edge_Ptr ConstElement(const Vyk_Edge_Ptr& edge, const Vyk_HdlType& type, long position,
+                                     const Vyk_HdlConst& value) {
+        const Vyk_HdlType elementType = type.GetElementType();
+        const long width = elementType.GetCardinalityStatic();
+        const std::string& text = value.GetText();
+        const size_t from = static_cast<size_t>(position * width);
+        if (width <= 0 || from + static_cast<size_t>(width) > text.size()) return Vyk_Edge_Ptr();
+        const Vyk_HdlConst element(text.substr(from, static_cast<size_t>(width)), elementType);
+        Vyk_Edge_Ptr bit = Vyk_HdlOperator::Const::Create(element, edge->GetSourceInfo(), edge->GetBlock());
+        Rename(bit, ElementName(edge, type.GetIndexAtPosition(position)));
+        return bit;
+    }
+
+    bool m_lookThrough;
+};
+
+// Bounds, in the signal's own index space, of the elements at the positions
+// first..last from the left bound.
+Vyk_Edge_Ptr SliceOfPositions(const Vyk_Edge_Ptr& edge, const Vyk_HdlType& type, long first, long last, bool flag) {
+    return Vyk_HdlOperator::Slice::Create(edge, type.GetIndexAtPosition(first), type.GetIndexAtPosition(last),
+                                          edge->GetSourceInfo(), flag);
+}
+
+Vyk_Edge_Ptr Narrow(const Vyk_Edge_Ptr& edge, const Vyk_HdlType& from, const Vyk_HdlType& to, bool flag, int sign) {
+    const long fromWidth = from.GetCardinalityStatic();
+    const long toWidth = to.GetCardinalityStatic();
+    if (to.IsScalar())
+        return Vyk_HdlOperator::Index::Create(edge, from.GetIndexAtPosition(fromWidth - 1), edge->GetSourceInfo(),
+                                              flag, false);
+    Vyk_Edge_Ptr low = SliceOfPositions(edge, from, fromWidth - toWidth, fromWidth - 1, flag);
+    return low ? Vyk_Edge_Utility::ConvertToType(low, to, flag, sign) : low;
+}
+
+bool ExtendsWithSign(const Vyk_HdlType& from, int sign) {
+    if (sign == Vyk_HdlType::SIGNED) return true;
+    if (sign == Vyk_HdlType::UNSIGNED) return false;
+    return from.GetSign() == Vyk_HdlType::SIGNED;
+}
+
+Vyk_Edge_Ptr Widen(const Vyk_Edge_Ptr& edge, const Vyk_HdlType& from, const Vyk_HdlType& to, bool flag, int sign) {
+    const long extra = to.GetCardinalityStatic() - from.GetCardinalityStatic();
+    std::vector<Vyk_Edge_Ptr> inputs;
+    if (ExtendsWithSign(from, sign)) {
+        Vyk_Edge_Ptr leftmost =
+            IsArrayLike(from)
+                ? Vyk_HdlOperator::Index::Create(edge, from.GetIndexAtPosition(0), edge->GetSourceInfo(), flag, false)
+                : edge;
+        if (!leftmost) return Vyk_Edge_Ptr();
+        inputs.assign(static_cast<size_t>(extra), leftmost);
+    } else {
+        const Vyk_HdlType zerosType = extra == 1 ? Vyk_HdlType::Bit() : Vyk_HdlType::BitVector(extra);
+        Vyk_Edge_Ptr zeros = Vyk_HdlOperator::Const::Create(Vyk_HdlConst::CreateGnd(zerosType),
+                                                            edge->GetSourceInfo(), edge->GetBlock());
+        if (!zeros) return Vyk_Edge_Ptr();
+        inputs.push_back(zeros);
+    }
+    inputs.push_back(edge);
+    return Vyk_HdlOperator::Aggregate::Create(inputs, to, edge->GetSourceInfo(), flag);
+}
+
+// Pieces of elementsPerPiece elements of the outer dimension.
+std::vector<Vyk_Edge_Ptr> SliceIntoPieces(const Vyk_Edge_Ptr& edge, const Vyk_HdlType& type, long elementsPerPiece) {
+    std::vector<Vyk_Edge_Ptr> pieces;
+    const long count = type.GetArrayNbElemStatic();
+    for (long first = 0; first < count; first += elementsPerPiece) {
+        const long last = std::min(first + elementsPerPiece, count) - 1;
+        Vyk_Edge_Ptr piece = SliceOfPositions(edge, type, first, last, false);
+        if (!piece) return {};
+        pieces.push_back(piece);
+    }
+    return pieces;
+}
+}  // namespace
+
+bool Vyk_Edge_Utility::ConnectEdgeToEdge(Vyk_Edge_Ptr first, Vyk_Edge_Ptr second) {
+    if (!first || !second) return false;
+    return first->ConnectToEdge(second.get());
+}
+
+std::vector<Vyk_Edge_Ptr> Vyk_Edge_Utility::Split(const Vyk_Edge_Ptr& edge, int levels, bool lookThrough) {
+    if (!edge || !edge->GetBlock()) return {};
+    const Vyk_HdlType type = edge->GetHdlType();
+    if (!IsArrayLike(type)) return {edge};
+    std::vector<Vyk_Edge_Ptr> bits;
+    Splitter splitter(lookThrough);
+    if (!splitter.Run(edge, type, levels < 1 ? 1 : levels, bits)) return {};
+    return bits;
+}
+
+std::vector<Vyk_Edge_Ptr> Vyk_Edge_Utility::GetSubEdges(const Vyk_Edge_Ptr& edge, long width) {
+    if (!edge || !edge->GetBlock() || width < 1) return {};
+    const Vyk_HdlType type = edge->GetHdlType();
+    if (type.GetCardinalityStatic() <= width || !IsArrayLike(type)) return {edge};
+    const long elementWidth = type.GetElementType().GetCardinalityStatic();
+    if (elementWidth < 1 || width % elementWidth != 0) return {};
+    return SliceIntoPieces(edge, type, width / elementWidth);
+}
+
+std::vector<Vyk_Edge_Ptr> Vyk_Edge_Utility::SplitArray(const Vyk_Edge_Ptr& edge, long width) {
+    return GetSubEdges(edge, width);
+}
+
+Vyk_Edge_Ptr Vyk_Edge_Utility::ConvertToType(const Vyk_Edge_Ptr& edge, const Vyk_HdlType& type, bool flag, int sign,
+                                             const Vyk_HdlOperator::OpSet&) {
+    if (!edge || !edge->GetBlock() || type.IsNull()) return edge;
+    const Vyk_HdlType from = edge->GetHdlType();
+    const long fromWidth = from.GetCardinalityStatic();
+    const long toWidth = type.GetCardinalityStatic();
+    if (fromWidth <= 0 || toWidth <= 0) return edge;
+    if (fromWidth == toWidth) {
+        if (from.IsCompatibleWith(type)) return edge;
+        return Vyk_HdlOperator::Conv_Buffer::Create(edge, type, edge->GetSourceInfo(), flag);
+    }
+    if (!IsFlat(from) || !IsFlat(type))
+        return Vyk_HdlOperator::Conv_Buffer::Create(edge, type, edge->GetSourceInfo(), flag);
+    return toWidth < fromWidth ? Narrow(edge, from, type, flag, sign) : Widen(edge, from, type, flag, sign);
+}
+
+bool Vyk_Edge_Utility::IsConstExpression(const Vyk_Edge_Ptr& edge, Vyk_HdlConst& value, bool follow,
+                                         const Vyk_HdlOperator::OpSet& visited, int mode) {
+    if (!edge) return false;
+    Vyk_HdlOperator::OpSet path(visited);
+    return Base::EvaluateSignal(edge.get(), value, path, follow, mode);
+}
+
+Vyk_Edge_Ptr Vyk_Edge_Utility::CreateInternalEdge(const std::string& name, const Vyk_HdlInfo& info,
+                                                  const Vyk_SourceInfo::Pointer& src) const {
+    if (!m_block) return Vyk_Edge_Ptr();
+    Vyk_Edge_Ptr edge = m_block->CreateEdge(name);
+    edge->AttachObj(info.Clone(), Vyk_HdlInfo::OBJ_ID, true);
+    if (!src.IsNull()) edge->AttachObj(new Vyk_SourceInfo::Pointer(src), Vyk_SourceInfo::OBJ_ID, true);
+    edge->SetFlag(Vyk_Edge::FLAG_INTERNAL);
+    return edge;
+}
+
+bool VykConnectEdgeToEdgeSafe(Vyk_Edge*& a, Vyk_Edge*& b, bool keepFirst) {
+    if (!a || !b || a == b) {
+        if (!a) a = b;
+        if (!b) b = a;
+        return a != nullptr;
+    }
+    const bool secondSurvives =
+        !keepFirst && KindOf(b) == Vyk_HdlInfo::KIND_NAMED && KindOf(a) != Vyk_HdlInfo::KIND_NAMED;
+    Vyk_Edge* survivor = secondSurvives ? b : a;
+    Vyk_Edge* absorbed = secondSurvives ? a : b;
+    if (!Vyk_Edge_Utility::ConnectEdgeToEdge(survivor, absorbed)) return false;
+    a = survivor;
+    b = survivor;
+    return true;
+}

@@ -1,0 +1,116 @@
+#ifndef VYK_NETLIST_EDGEUTILITY_H
+#define VYK_NETLIST_EDGEUTILITY_H
+
+#include "netlist/vykedge.h"
+#include "netlist/vykhdlconst.h"
+#include "netlist/vykhdloperator.h"
+#include "netlist/vykhdltype.h"
+#include "netlist/vyksourceinfo.h"
+
+#include <string>
+#include <vector>
+
+class Vyk_HdlInfo;
+class Vyk_HierBlock;
+
+// Signal-level services on top of the operators: joining two signals,
+// cutting a signal into bits or pieces, bringing it to another type, asking
+// whether it is constant, making internal signals.
+//
+// The operators these services build live in the block of the signal they
+// read (the utility's own block only matters for CreateInternalEdge). New
+// operators are never removed here: a piece nobody uses is left to the
+// cleaning visitor.
+class Vyk_Edge_Utility {
+public:
+    explicit Vyk_Edge_Utility(Vyk_HierBlock* block) : m_block(block) {}
+    Vyk_HierBlock* GetBlock() const { return m_block; }
+
+    // Joins second onto first: first survives with its name, properties, HDL
+    // information and user objects; every driver and reader of second moves
+    // onto it; second leaves the block (a handle may still hold it). Joining
+    // a signal with itself does nothing and answers true. Null signals,
+    // signals of two blocks, and signals of different widths are refused
+    // (false, graph unchanged); a width mismatch also issues an internal
+    // error message.
+    static bool ConnectEdgeToEdge(Vyk_Edge_Ptr first, Vyk_Edge_Ptr second);
+
+    // The signal's elements as separate signals, from the type's left bound
+    // (most significant first for a descending vector). levels tells how
+    // many dimensions to go down: 1 gives the elements of the outer
+    // dimension (bits of a vector, words of an array of arrays), the number
+    // of dimensions gives single bits; below 1 counts as 1. A scalar signal
+    // is its own only bit. Each element is a new signal driven by a new
+    // Index of the signal (of the element above it, when going down several
+    // levels), named after the signal with the bus delimiters and the index
+    // ("data<7>"; "mem<3><0>").
+    //
+    // lookThrough: where the driver already shows the bit, take it from there
+    // instead of making an Index: a bit of a Const-driven signal becomes a new
+    // one-bit Const of that bit's value, and a one-bit element of an
+    // Aggregate-driven signal is the Aggregate's input signal itself (through
+    // nested Aggregates). Rules that look for constant bits need this.
+    //
+    // Empty for a null signal, a signal outside any block, or a failed
+    // creation.
+    static std::vector<Vyk_Edge_Ptr> Split(const Vyk_Edge_Ptr& edge, int levels, bool lookThrough);
+
+    // Pieces of width bits as Slices of the signal, from the left bound; the
+    // last piece holds what remains when the width does not divide the
+    // signal's. A signal no wider than width is its own only piece. For an
+    // array of arrays the pieces are made of whole elements (width must be a
+    // multiple of the element width). Empty for a width below 1, a null
+    // signal or a width that cuts an element.
+    static std::vector<Vyk_Edge_Ptr> GetSubEdges(const Vyk_Edge_Ptr& edge, long width);
+    // The same pieces: the name memory code uses for cutting a word into
+    // narrower words.
+    static std::vector<Vyk_Edge_Ptr> SplitArray(const Vyk_Edge_Ptr& edge, long width);
+
+    // The signal brought to the type:
+    // - same width, compatible type (Vyk_HdlType::IsCompatibleWith, signs not
+    //   compared): the signal itself;
+    // - same width, another shape (a bit and a one-bit vector, a vector and an
+    //   array of arrays): a new Conv_Buffer;
+    // - narrower vector or bit: the low (rightmost) bits, a new Slice (an
+    //   Index for a one-bit scalar target);
+    // - wider vector: a new Aggregate of the extension bits then the signal;
+    //   the extension is the signal's leftmost bit repeated when sign is 1,
+    //   or when sign is neither 1 nor 2 and the signal's type is signed;
+    //   otherwise a new Const of '0's;
+    // - any other width change involving an array of arrays: a Conv_Buffer.
+    // flag is the creation flag given to the operators built. created is
+    // accepted for the callers' sake: no driver is looked at. A null signal,
+    // a null type or a signal without width comes back unchanged.
+    static Vyk_Edge_Ptr ConvertToType(const Vyk_Edge_Ptr& edge, const Vyk_HdlType& type, bool flag, int sign,
+                                      const Vyk_HdlOperator::OpSet& created = Vyk_HdlOperator::OpSet());
+
+    // True when the signal's single driver is a Const, or an operator whose
+    // constant evaluation succeeds (Vyk_HdlOperator::Base::EvaluateConst);
+    // value then holds the signal's value. follow lets the evaluation go on
+    // through operators driving the inputs; visited holds operators to treat
+    // as not constant (a loop guard); mode takes the evaluation's mode bits
+    // (Vyk_HdlOperator::MODE_DEFINED_ONLY refuses 'X', 'Z', '-'...).
+    static bool IsConstExpression(const Vyk_Edge_Ptr& edge, Vyk_HdlConst& value, bool follow = true,
+                                  const Vyk_HdlOperator::OpSet& visited = Vyk_HdlOperator::OpSet(), int mode = 1);
+
+    // A new signal of this utility's block, named after name (a number is
+    // appended when the name is taken), carrying a copy of the HDL
+    // information and the source information (when not null), flagged
+    // Vyk_Edge::FLAG_INTERNAL. Null without a block.
+    Vyk_Edge_Ptr CreateInternalEdge(const std::string& name, const Vyk_HdlInfo& info,
+                                    const Vyk_SourceInfo::Pointer& src) const;
+
+private:
+    Vyk_HierBlock* m_block;
+};
+
+// The join for callers that hold raw signal pointers and do not know in
+// advance which signal will remain. With keepFirst true, a survives; with
+// keepFirst false the survivor follows the signal kinds: b when its HDL
+// information is of kind 2 (Vyk_HdlInfo::KIND_NAMED) and a's is not, a
+// otherwise. A null side designates the other; a signal joined with itself
+// stays in place. On success both references designate the survivor; on a
+// refused join (Vyk_Edge_Utility::ConnectEdgeToEdge) neither changes.
+bool VykConnectEdgeToEdgeSafe(Vyk_Edge*& a, Vyk_Edge*& b, bool keepFirst);
+
+#endif

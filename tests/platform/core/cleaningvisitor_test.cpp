@@ -1,0 +1,407 @@
+#include "core/vykcleaningvisitor.h"
+
+#include "netlist/vykbitnodes.h"
+#include "netlist/vykgraph.h"
+#include "netlist/vykhdltype.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykinst.h"
+#include "netlist/vykmacro.h"
+#include "port/vykmsg.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Any node of the operator type: the cleaning only looks at the type code
+// and the ports.
+class FakeOperator : public Vyk_Node {
+public:
+    explicit FakeOperator(const std::string& name) : Vyk_Node(name) {}
+    int GetNodeType() const override { return TYPE_HDLOPERATOR; }
+    bool Accept(Vyk_Visitor* visitor) override { return visitor->VisitNode(this) == Vyk_Visitor::SUCCESS; }
+    std::string GetClassName() const override { return "fakeop"; }
+};
+
+class CleaningVisitorTest : public ::testing::Test {
+protected:
+    CleaningVisitorTest() : top(graph.CreateBlockTop("top")) {}
+
+    Vyk_Edge* Signal(const std::string& name) { return top->CreateEdge(name, Vyk_HdlType::Bit()).get(); }
+
+    Vyk_Edge* InputPort(const std::string& name) {
+        Vyk_Edge* edge = Signal(name);
+        edge->ConnectToPort(top->CreatePort(name, Vyk_Port::DIR_IN));
+        return edge;
+    }
+
+    void OutputPort(const std::string& name, Vyk_Edge* edge) {
+        edge->ConnectToPort(top->CreatePort(name, Vyk_Port::DIR_OUT));
+    }
+
+    // An operator reading the inputs in order and driving output (none: the
+    // output port stays open).
+    Vyk_Node* Op(const std::string& name, const std::vector<Vyk_Edge*>& inputs, Vyk_Edge* output) {
+        Vyk_Node* node = top->AddNode(std::make_unique<FakeOperator>(name));
+        Connect(node, inputs, output);
+        return node;
+    }
+
+    static void Connect(Vyk_Node* node, const std::vector<Vyk_Edge*>& inputs, Vyk_Edge* output) {
+        for (size_t i = 0; i < inputs.size(); ++i) {
+            const std::string name = "in" + std::to_string(i);
+            Vyk_Port* port = node->GetPortByName(name) ? node->GetPortByName(name)
+                                                       : node->CreatePort(name, Vyk_Port::DIR_IN);
+            inputs[i]->ConnectToPort(port);
+        }
+        Vyk_Port* out = node->GetPortByName("out") ? node->GetPortByName("out")
+                                                   : node->CreatePort("out", Vyk_Port::DIR_OUT);
+        if (output) output->ConnectToPort(out);
+    }
+
+    bool HasNode(const std::string& name) const { return top->GetNodeByName(name) != nullptr; }
+    bool HasSignal(const std::string& name) const { return top->GetEdgeByName(name) != nullptr; }
+
+    static void Clean(Vyk_HierBlock* block, int sweep = 1) {
+        Vyk_CleaningVisitor cleaner(1, sweep, 0, 0, 4, 1, 1001, false);
+        EXPECT_TRUE(block->Accept(&cleaner));
+    }
+    void Clean(int sweep = 1) { Clean(top, sweep); }
+
+    Vyk_Graph graph;
+    Vyk_HierBlock* top;
+};
+
+// A chain a -> op1 -> s1 -> op2 -> s2 -> op3 -> s3 with nothing reading s3,
+// built in the given creation order of its operators.
+TEST_F(CleaningVisitorTest, UnreadChainGoesWholeInOnePassWhateverTheNodeOrder) {
+    const std::vector<std::vector<int>> orders = {{1, 2, 3}, {3, 2, 1}, {2, 3, 1}};
+    for (const auto& order : orders) {
+        Vyk_Graph g;
+        Vyk_HierBlock* block = g.CreateBlockTop("top");
+        Vyk_Edge* a = block->CreateEdge("a", Vyk_HdlType::Bit()).get();
+        a->ConnectToPort(block->CreatePort("a", Vyk_Port::DIR_IN));
+        Vyk_Edge* s[4] = {a, block->CreateEdge("s1").get(), block->CreateEdge("s2").get(),
+                          block->CreateEdge("s3").get()};
+        for (int k : order) {
+            Vyk_Node* node = block->AddNode(std::make_unique<FakeOperator>("op" + std::to_string(k)));
+            Connect(node, {s[k - 1]}, s[k]);
+        }
+        Vyk_CleaningVisitor cleaner(1, 0, 0, 0, 4, 1, 1001, false);
+        ASSERT_TRUE(block->Accept(&cleaner));
+        EXPECT_EQ(block->GetNbNodes(), 0u) << "order " << order[0] << order[1] << order[2];
+        EXPECT_EQ(cleaner.GetNbRemovedNodes(), 3u);
+        // The operators' signals go with them; the port's signal stays.
+        EXPECT_EQ(block->GetNbEdges(), 1u);
+        EXPECT_NE(block->GetEdgeByName("a"), nullptr);
+        // The second pass only confirms that nothing more goes.
+        EXPECT_EQ(cleaner.GetNbPassesOfLastBlock(), 2);
+    }
+}
+
+TEST_F(CleaningVisitorTest, ReadConesStayAndOnlyTheUnreadBranchGoes) {
+    Vyk_Edge* a = InputPort("a");
+    Vyk_Edge* s1 = Signal("s1");
+    Vyk_Edge* y = Signal("y");
+    Vyk_Edge* dead = Signal("dead");
+    Op("op1", {a}, s1);
+    Op("op2", {s1}, y);
+    Op("branch", {s1}, dead);
+    OutputPort("y", y);
+
+    Clean();
+
+    EXPECT_TRUE(HasNode("op1"));
+    EXPECT_TRUE(HasNode("op2"));
+    EXPECT_FALSE(HasNode("branch"));
+    EXPECT_FALSE(HasSignal("dead"));
+    EXPECT_TRUE(HasSignal("s1"));
+    EXPECT_EQ(s1->GetNbDstPorts(), 1);
+}
+
+TEST_F(CleaningVisitorTest, KeepProtectsTheSignalAndItsDriverCone) {
+    Vyk_Edge* a = InputPort("a");
+    Vyk_Edge* s1 = Signal("s1");
+    Vyk_Edge* kept = Signal("kept");
+    Vyk_Edge* s3 = Signal("s3");
+    Op("op1", {a}, s1);
+    Op("op2", {s1}, kept);
+    Op("op3", {kept}, s3);
+    kept->AddPropertyString("KEEP", "TRUE");
+    Vyk_Edge* lonely = Signal("lonely");
+    lonely->AddPropertyBool("KEEP", true);
+
+    Clean();
+
+    EXPECT_TRUE(HasNode("op1"));
+    EXPECT_TRUE(HasNode("op2"));
+    EXPECT_FALSE(HasNode("op3"));
+    EXPECT_TRUE(HasSignal("kept"));
+    EXPECT_TRUE(HasSignal("lonely"));
+    EXPECT_FALSE(HasSignal("s3"));
+}
+
+TEST_F(CleaningVisitorTest, KeepFalseOrOnTheBlockOrAsEdgeFlag) {
+    struct Case {
+        const char* what;
+        bool kept;
+    };
+    const Case cases[] = {{"false text", false}, {"block KEEP", true}, {"edge flag", true}, {"node KEEP", true}};
+    for (const Case& c : cases) {
+        Vyk_Graph g;
+        Vyk_HierBlock* block = g.CreateBlockTop("top");
+        Vyk_Edge* out = block->CreateEdge("out").get();
+        Vyk_Node* node = block->AddNode(std::make_unique<FakeOperator>("op"));
+        Connect(node, {}, out);
+        const std::string what = c.what;
+        if (what == "false text") out->AddPropertyString("KEEP", "false");
+        if (what == "block KEEP") block->AddPropertyString("KEEP", "yes");
+        if (what == "edge flag") out->SetFlag(Vyk_Edge::FLAG_KEEP);
+        if (what == "node KEEP") node->AddPropertyInt32("KEEP", 1);
+        Clean(block);
+        EXPECT_EQ(block->GetNodeByName("op") != nullptr, c.kept) << what;
+    }
+}
+
+TEST_F(CleaningVisitorTest, IgnoreKeepRemovesWhatKeepWouldProtect) {
+    Vyk_Edge* kept = Signal("kept");
+    Op("op", {}, kept);
+    kept->AddPropertyBool("KEEP", true);
+    Vyk_CleaningVisitor cleaner(1, 1, 0, 1, 4, 1, 1001, false);
+    top->Accept(&cleaner);
+    EXPECT_FALSE(HasNode("op"));
+    EXPECT_FALSE(HasSignal("kept"));
+}
+
+TEST_F(CleaningVisitorTest, BlockPortsAndTheirSignalsStay) {
+    Vyk_Edge* unreadInput = InputPort("a");
+    Vyk_Edge* feedthrough = InputPort("b");
+    OutputPort("y", feedthrough);
+    Vyk_Edge* openOutput = Signal("z");
+    OutputPort("z", openOutput);
+
+    Clean();
+
+    EXPECT_EQ(top->GetNbPorts(), 4);
+    EXPECT_TRUE(unreadInput->IsInBlock());
+    EXPECT_TRUE(feedthrough->IsInBlock());
+    EXPECT_TRUE(openOutput->IsInBlock());
+    EXPECT_EQ(top->GetPortByName("z")->GetEdge(), openOutput);
+}
+
+TEST_F(CleaningVisitorTest, OperatorWithoutOutputSignalGoesButItsReadInputsStay) {
+    Vyk_Edge* a = InputPort("a");
+    Vyk_Edge* s = Signal("s");
+    Vyk_Edge* y = Signal("y");
+    Op("driver", {a}, s);
+    Op("reader", {s}, y);
+    OutputPort("y", y);
+    Op("outputless", {s, a}, nullptr);
+
+    Clean();
+
+    EXPECT_FALSE(HasNode("outputless"));
+    EXPECT_TRUE(HasNode("driver"));
+    EXPECT_EQ(s->GetNbDstPorts(), 1);
+    EXPECT_EQ(a->GetNbDstPorts(), 1);
+}
+
+TEST_F(CleaningVisitorTest, ReplacedOperatorGoesAfterItsOutputWasJoinedAway) {
+    // The usual rewrite: the old operator's output is disconnected and its
+    // readers moved; the old operator and its now unread inputs go.
+    Vyk_Edge* a = InputPort("a");
+    Vyk_Edge* t = Signal("t");
+    Vyk_Edge* o = Signal("o");
+    Op("old_input", {a}, t);
+    Vyk_Node* old = Op("old", {t}, o);
+    OutputPort("y", o);
+    o->DisconnectFromPort(old->GetPortByName("out"));
+    Op("replacement", {a}, o);
+
+    Clean();
+
+    EXPECT_FALSE(HasNode("old"));
+    EXPECT_FALSE(HasNode("old_input"));
+    EXPECT_FALSE(HasSignal("t"));
+    EXPECT_TRUE(HasNode("replacement"));
+}
+
+TEST_F(CleaningVisitorTest, InstancesByDefinitionKindAndArguments) {
+    Vyk_HierBlock* user = graph.CreateBlockDef("sub");
+    user->CreatePort("o", Vyk_Port::DIR_OUT);
+    Vyk_Macro* macro = graph.CreateBlockMacro("MAdd");
+    macro->CreatePort("o", Vyk_Port::DIR_OUT);
+    Vyk_UGate* cell = graph.CreateBlockDefUGate("LUT2");
+    cell->CreatePort("o", Vyk_Port::DIR_OUT);
+
+    struct Case {
+        const char* name;
+        Vyk_Node* definition;  // null: an untyped gate made in the block
+        bool goesByDefault;
+        bool goesWithAllAllowed;  // user instances allowed, no protected type
+    };
+    const Case cases[] = {
+        {"user_inst", user, false, true},
+        {"macro_inst", macro, true, true},
+        {"cell_inst", cell, false, true},
+        {"gate", nullptr, false, true},
+    };
+    for (int allowAll = 0; allowAll <= 1; ++allowAll) {
+        for (const Case& c : cases) {
+            Vyk_Node* node = c.definition ? static_cast<Vyk_Node*>(top->CreateBlockInst(c.name, c.definition))
+                                          : top->CreateBlockUntypedUGate(c.name, "BUF");
+            if (!c.definition) node->CreatePort("o", Vyk_Port::DIR_OUT);
+            Signal(std::string(c.name) + "_o")->ConnectToPort(node->GetPortByName("o"));
+        }
+        Vyk_CleaningVisitor cleaner(1, 1, allowAll, 0, allowAll ? 0 : 4, 1, 1001, false);
+        top->Accept(&cleaner);
+        for (const Case& c : cases) {
+            const bool goes = allowAll ? c.goesWithAllAllowed : c.goesByDefault;
+            EXPECT_EQ(!HasNode(c.name), goes) << c.name << " allowAll=" << allowAll;
+        }
+        top->DeleteAllBlocks();
+    }
+}
+
+TEST_F(CleaningVisitorTest, FullyDisconnectedMacroInstanceGoesAndSinksStay) {
+    Vyk_Macro* macro = graph.CreateBlockMacro("MReg");
+    macro->CreatePort("d", Vyk_Port::DIR_IN);
+    macro->CreatePort("q", Vyk_Port::DIR_OUT);
+    Vyk_Edge* a = InputPort("a");
+    Vyk_Inst* reg = top->CreateBlockInst("reg", macro);
+    a->ConnectToPort(reg->GetPortByName("d"));
+    reg->DisconnectNodeWithoutDelete();
+    // A node that drives nothing at all is a sink, not an unread node.
+    Vyk_Eqn* sink = top->CreateBlockEqn("sink");
+    a->ConnectToPort(sink->CreatePort("x", Vyk_Port::DIR_IN));
+
+    Clean();
+
+    EXPECT_FALSE(HasNode("reg"));
+    EXPECT_TRUE(HasNode("sink"));
+}
+
+TEST_F(CleaningVisitorTest, InoutPortReadingOnlyWhatItDrivesIsUnread) {
+    Vyk_Edge* pad = Signal("pad");
+    Vyk_Node* buffer = top->AddNode(std::make_unique<FakeOperator>("bidir"));
+    pad->ConnectToPort(buffer->CreatePort("io", Vyk_Port::DIR_INOUT));
+    Vyk_Edge* padPort = Signal("padport");
+    Vyk_Node* keptBuffer = top->AddNode(std::make_unique<FakeOperator>("bidir_on_port"));
+    padPort->ConnectToPort(keptBuffer->CreatePort("io", Vyk_Port::DIR_INOUT));
+    padPort->ConnectToPort(top->CreatePort("io", Vyk_Port::DIR_INOUT));
+
+    Clean();
+
+    EXPECT_FALSE(HasNode("bidir"));
+    EXPECT_TRUE(HasNode("bidir_on_port"));
+}
+
+TEST_F(CleaningVisitorTest, FloatingSignalsSweptOnlyWhenAsked) {
+    Vyk_Edge* a = InputPort("a");
+    Signal("fresh");
+    Vyk_Edge* s = Signal("s");
+    Op("op", {a}, s);
+
+    Clean(/*sweep=*/0);
+    EXPECT_TRUE(HasSignal("fresh"));
+    // What the cleaning's own deletions leave floating goes anyway.
+    EXPECT_FALSE(HasNode("op"));
+    EXPECT_FALSE(HasSignal("s"));
+
+    Clean(/*sweep=*/1);
+    EXPECT_FALSE(HasSignal("fresh"));
+    EXPECT_TRUE(HasSignal("a"));
+}
+
+TEST_F(CleaningVisitorTest, RemovedSignalSurvivesInAHandleOutsideTheBlock) {
+    Vyk_Edge_Ptr held = top->CreateEdge("held");
+    Clean();
+    EXPECT_FALSE(HasSignal("held"));
+    EXPECT_FALSE(held->IsInBlock());
+    EXPECT_EQ(held->GetName(), "held");
+}
+
+TEST_F(CleaningVisitorTest, ProcessedMarkClearedOnOperatorsOnly) {
+    Vyk_Edge* a = InputPort("a");
+    Vyk_Edge* y = Signal("y");
+    Vyk_Node* op = Op("op", {a}, y);
+    OutputPort("y", y);
+    Vyk_Eqn* eqn = top->CreateBlockEqn("eqn");
+    a->ConnectToPort(eqn->CreatePort("x", Vyk_Port::DIR_IN));
+    op->SetMark(Vyk_Node::MARK_PROCESSED | Vyk_Node::MARK_VISITED);
+    eqn->SetMark(Vyk_Node::MARK_PROCESSED);
+
+    Clean();
+    EXPECT_FALSE(op->HasMark(Vyk_Node::MARK_PROCESSED));
+    EXPECT_TRUE(op->HasMark(Vyk_Node::MARK_VISITED));
+    EXPECT_TRUE(eqn->HasMark(Vyk_Node::MARK_PROCESSED));
+
+    op->SetMark(Vyk_Node::MARK_PROCESSED);
+    Vyk_CleaningVisitor keepMarks(1, 1, 0, 0, 4, 0, 1001, false);
+    top->Accept(&keepMarks);
+    EXPECT_TRUE(op->HasMark(Vyk_Node::MARK_PROCESSED));
+}
+
+TEST_F(CleaningVisitorTest, PassesStopWhenNothingGoesOrAtTheBound) {
+    Vyk_Edge* s = Signal("s");
+    Op("op", {}, s);
+
+    Vyk_CleaningVisitor cleaner(1, 1, 0, 0, 4, 1, 1001, false);
+    top->Accept(&cleaner);
+    EXPECT_EQ(cleaner.GetNbPassesOfLastBlock(), 2);
+    top->Accept(&cleaner);
+    EXPECT_EQ(cleaner.GetNbPassesOfLastBlock(), 1);
+    EXPECT_EQ(cleaner.GetNbRemovedNodes(), 1u);
+    EXPECT_EQ(cleaner.GetNbRemovedEdges(), 1u);
+
+    Op("again", {}, Signal("t"));
+    Vyk_CleaningVisitor once(1, 1, 0, 0, 4, 1, 0, false);
+    top->Accept(&once);
+    EXPECT_EQ(once.GetNbPassesOfLastBlock(), 1);
+    EXPECT_FALSE(HasNode("again"));
+}
+
+TEST_F(CleaningVisitorTest, NoNodeRemovalWhenSwitchedOff) {
+    Op("op", {}, Signal("s"));
+    Signal("floating");
+    Vyk_CleaningVisitor cleaner(0, 1, 0, 0, 4, 1, 1001, false);
+    top->Accept(&cleaner);
+    EXPECT_TRUE(HasNode("op"));
+    EXPECT_TRUE(HasSignal("s"));
+    EXPECT_FALSE(HasSignal("floating"));
+}
+
+TEST_F(CleaningVisitorTest, GraphVisitCleansTopAndEveryBlockDefinition) {
+    Op("top_op", {}, Signal("t"));
+    Vyk_HierBlock* sub = graph.CreateBlockDef("sub");
+    sub->CreateEdge("floating");
+    graph.CreateBlockMacro("MMux");
+
+    Vyk_CleaningVisitor cleaner(1, 1, 0, 0, 4, 1, 1001, false);
+    EXPECT_TRUE(graph.Accept(&cleaner));
+    EXPECT_FALSE(HasNode("top_op"));
+    EXPECT_EQ(sub->GetNbEdges(), 0u);
+
+    Vyk_CleaningVisitor none(1, 1, 0, 0, 4, 1, 1001, false);
+    EXPECT_EQ(none.VisitHierBlock(nullptr), Vyk_Visitor::FAILURE);
+    EXPECT_EQ(none.VisitGraph(nullptr), Vyk_Visitor::FAILURE);
+}
+
+TEST_F(CleaningVisitorTest, VerboseTracesEachRemoval) {
+    Op("op", {}, Signal("s"));
+    Port::CapturingSink sink;
+    Port::ScopedMsgSink scope(sink);
+    Vyk_CleaningVisitor cleaner(1, 1, 0, 0, 4, 1, 1001, true);
+    top->Accept(&cleaner);
+    EXPECT_EQ(sink.Text(), "Cleaning: removing node top/op\nCleaning: removing signal top/s\n");
+
+    sink.Clear();
+    Op("quiet", {}, Signal("q"));
+    Clean();
+    EXPECT_EQ(sink.Text(), "");
+}
+
+}  // namespace
