@@ -1,0 +1,55 @@
+#include "macro/vykmacrolatch.h"
+
+#include <cstdlib>
+
+Vyk_MacroLatch::Vyk_MacroLatch(int left, int right, const Port::StringBase<char>& init, int kind, int polGate,
+                               int polGateEn, int polAConst, int polAClear, int polASet, int polSClear, int polSSet,
+                               Vyk_Macro* macroBlock)
+    : Vyk_MacroBas(macroBlock),
+      m_left(left),
+      m_right(right),
+      m_init(init.str()),
+      m_kind(kind),
+      m_polGate(polGate),
+      m_polGateEn(polGateEn),
+      m_polAConst(polAConst),
+      m_polAClear(polAClear),
+      m_polASet(polASet),
+      m_polSClear(polSClear),
+      m_polSSet(polSSet) {
+    RefreshMacroPorts();
+}
+
+Vyk_MacroLatch::Vyk_MacroLatch(const Vyk_MacroLatch& other, Vyk_Macro* macroBlock)
+    : Vyk_MacroBas(other, macroBlock),
+      m_left(other.m_left),
+      m_right(other.m_right),
+      m_init(other.m_init),
+      m_kind(other.m_kind),
+      m_polGate(other.m_polGate),
+      m_polGateEn(other.m_polGateEn),
+      m_polAConst(other.m_polAConst),
+      m_polAClear(other.m_polAClear),
+      m_polASet(other.m_polASet),
+      m_polSClear(other.m_polSClear),
+      m_polSSet(other.m_polSSet) {
+    RefreshMacroPorts();
+}
+
+int Vyk_MacroLatch::GetWidth() const { return std::abs(m_left - m_right) + 1; }
+
+void Vyk_MacroLatch::AddControl(int id, const std::string& name, int pol) {
+    if (pol != POL_NONE) AddMacroPort(new Vyk_MacroBitPortWithPol(id, name, pol));
+}
+
+void Vyk_MacroLatch::DescribePorts() {
+    AddInPort(PORT_D, GetDataPortName(), GetWidth());
+    AddControl(PORT_GATE, GetClkPortName(), m_polGate);
+    AddControl(PORT_GATE_EN, GetCEPortName(), m_polGateEn);
+    AddControl(PORT_ACONST, GetAConstPortName(), m_polAConst);
+    AddControl(PORT_ACLR, GetAResetPortName(), m_polAClear);
+    AddControl(PORT_ASET, GetASetPortName(), m_polASet);
+    AddControl(PORT_SCLR, GetSResetPortName(), m_polSClear);
+    AddControl(PORT_SSET, GetSSetPortName(), m_polSSet);
+    AddOutPort(PORT_Q, GetOutPortName(), GetWidth());
+}

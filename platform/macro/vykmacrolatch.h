@@ -1,0 +1,79 @@
+#ifndef VYK_MACRO_MACROLATCH_H
+#define VYK_MACRO_MACROLATCH_H
+
+#include "macro/vykmacrobas.h"
+#include "port/vykstring.h"
+
+#include <string>
+
+// A level-sensitive latch: data "D", output "Q" (bounds left..right), gate
+// "G", gate enable "GE", asynchronous clear "AClr", set "ASet" and constant
+// load "AConst", and the synchronous clear "SClr" and set "SSet" (sampled
+// while the gate is open). A control pin exists when its polarity is not
+// POL_NONE.
+class Vyk_MacroLatch : public Vyk_MacroBas {
+public:
+    enum PortId {
+        PORT_D = 0,
+        PORT_Q = 1,
+        PORT_GATE = 2,
+        PORT_GATE_EN = 3,
+        PORT_ACONST = 4,
+        PORT_ACLR = 5,
+        PORT_ASET = 6,
+        PORT_SCLR = 7,
+        PORT_SSET = 8
+    };
+
+    Vyk_MacroLatch(int left, int right, const Port::StringBase<char>& init, int kind, int polGate, int polGateEn,
+                   int polAConst, int polAClear, int polASet, int polSClear, int polSSet, Vyk_Macro* macroBlock);
+    Vyk_MacroLatch(const Vyk_MacroLatch& other, Vyk_Macro* macroBlock);
+    Vyk_UserObj* Clone() const override { return new Vyk_MacroLatch(*this, GetMacroBlock()); }
+
+    int GetMacroType() const override { return MACRO_LATCH; }
+    std::string GetKindName() const override { return "latch"; }
+    int GetWidth() const override;
+    int GetLeft() const { return m_left; }
+    int GetRight() const { return m_right; }
+    int GetKind() const { return m_kind; }
+    // The initial value text; empty for none.
+    const std::string& GetInit() const { return m_init; }
+
+    int GetPolGate() const { return m_polGate; }
+    int GetPolGateEn() const { return m_polGateEn; }
+    int GetPolAConst() const { return m_polAConst; }
+    int GetPolAClear() const { return m_polAClear; }
+    int GetPolASet() const { return m_polASet; }
+    int GetPolSClear() const { return m_polSClear; }
+    int GetPolSSet() const { return m_polSSet; }
+
+    std::string GetDataPortName() const { return "D"; }
+    std::string GetOutPortName() const { return "Q"; }
+    std::string GetClkPortName() const { return "G"; }
+    std::string GetCEPortName() const { return "GE"; }
+    std::string GetAConstPortName() const { return "AConst"; }
+    std::string GetAResetPortName() const { return "AClr"; }
+    std::string GetASetPortName() const { return "ASet"; }
+    std::string GetSResetPortName() const { return "SClr"; }
+    std::string GetSSetPortName() const { return "SSet"; }
+
+protected:
+    void DescribePorts() override;
+
+private:
+    void AddControl(int id, const std::string& name, int pol);
+
+    int m_left;
+    int m_right;
+    std::string m_init;
+    int m_kind;
+    int m_polGate;
+    int m_polGateEn;
+    int m_polAConst;
+    int m_polAClear;
+    int m_polASet;
+    int m_polSClear;
+    int m_polSSet;
+};
+
+#endif

@@ -1,0 +1,51 @@
+#ifndef VYK_MACRO_MACROMULT_H
+#define VYK_MACRO_MACROMULT_H
+
+#include "macro/vykmacrobas.h"
+
+#include <string>
+
+// A multiplier; the wider operand is A. Ports: PORT_A "DataA", PORT_B
+// "DataB", PORT_RESULT "Result".
+class Vyk_MacroMult : public Vyk_MacroBas {
+public:
+    enum PortId { PORT_A = 0, PORT_B = 1, PORT_RESULT = 2 };
+    enum Representation { REP_SIGNED = 3, REP_UNSIGNED = 4 };
+    // Operand mark: the operand's most significant bit is known to be 0.
+    enum OperandSign { SIGN_NONE = 0, SIGN_MSB_ZERO = 24 };
+
+    Vyk_MacroMult(int widthA, int widthB, int widthResult, Vyk_Macro* macroBlock);
+    Vyk_MacroMult(const Vyk_MacroMult& other, Vyk_Macro* macroBlock);
+    Vyk_UserObj* Clone() const override { return new Vyk_MacroMult(*this, GetMacroBlock()); }
+
+    int GetMacroType() const override { return MACRO_MULT; }
+    std::string GetKindName() const override { return "multiplier"; }
+    // The result's width.
+    int GetWidth() const override { return m_widthResult; }
+    int GetWidthA() const { return m_widthA; }
+    int GetWidthB() const { return m_widthB; }
+
+    // Implementation style code (41 automatic, 44 lut, 45 block, ...).
+    void SetStyle(int style) { m_style = style; }
+    int GetStyle() const { return m_style; }
+    void SetRepresentation(int representation) { m_representation = representation; }
+    int GetRepresentation() const { return m_representation; }
+    void SetSignA(int sign) { m_signA = sign; }
+    void SetSignB(int sign) { m_signB = sign; }
+    int GetSignA() const { return m_signA; }
+    int GetSignB() const { return m_signB; }
+
+protected:
+    void DescribePorts() override;
+
+private:
+    int m_widthA;
+    int m_widthB;
+    int m_widthResult;
+    int m_style = 0;
+    int m_representation = REP_UNSIGNED;
+    int m_signA = SIGN_NONE;
+    int m_signB = SIGN_NONE;
+};
+
+#endif

@@ -1,0 +1,90 @@
+#ifndef VYK_MACRO_MACROPIPEREG_H
+#define VYK_MACRO_MACROPIPEREG_H
+
+#include "macro/vykmacrobas.h"
+
+#include <vector>
+
+// The control side of a register: clock, clock enable and reset pins, each
+// a one-bit port with a polarity (Vyk_MacroBas::POL_*; 0 = pin absent).
+// The reset pin is synchronous or asynchronous as a whole (IsAsyncRst), and
+// its name says which, so the pin names always match the node ports a
+// register generates.
+class Vyk_Macropipereg {
+public:
+    // Pin names of the controls.
+    static constexpr const char* NAME_CLK = "Clk";
+    static constexpr const char* NAME_CE = "ClkEn";
+    static constexpr const char* NAME_SCLR = "SClr";
+    static constexpr const char* NAME_ACLR = "AClr";
+    static constexpr const char* NAME_SSET = "SSet";
+    static constexpr const char* NAME_ASET = "ASet";
+    static constexpr const char* NAME_SCONST = "SConst";
+    static constexpr const char* NAME_ACONST = "AConst";
+
+    Vyk_Macropipereg();
+    Vyk_Macropipereg(const Vyk_Macropipereg& other);
+    Vyk_Macropipereg& operator=(const Vyk_Macropipereg& other);
+    virtual ~Vyk_Macropipereg();
+
+    bool IsAsyncRst() const { return m_async; }
+    // Renames the reset-side pins to their synchronous or asynchronous names.
+    virtual void SetAsyncRst(bool async);
+
+    // A pin, or null when its polarity is 0.
+    Vyk_MacroBitPortWithPol* GetPortClk() const { return Present(m_clk); }
+    Vyk_MacroBitPortWithPol* GetPortCe() const { return Present(m_ce); }
+    Vyk_MacroBitPortWithPol* GetPortRst() const { return Present(m_rst); }
+    virtual Vyk_MacroBitPortWithPol* GetPortSet() const { return nullptr; }
+    virtual Vyk_MacroBitPortWithPol* GetPortCst() const { return nullptr; }
+
+    int GetPolClk() const { return m_clk.GetPol(); }
+    int GetPolCe() const { return m_ce.GetPol(); }
+    int GetPolRst() const { return m_rst.GetPol(); }
+    void SetPolClk(int pol) { m_clk.SetPol(pol); }
+    void SetPolCe(int pol) { m_ce.SetPol(pol); }
+    void SetPolRst(int pol) { m_rst.SetPol(pol); }
+
+    // The present pins, in the order clock, clock enable, reset, set,
+    // constant. Changing a pin's polarity through the list changes the
+    // register.
+    std::vector<Vyk_MacroBitPortWithPol*> GetMacroPorts() const;
+
+protected:
+    static Vyk_MacroBitPortWithPol* Present(const Vyk_MacroBitPortWithPol& port);
+    virtual void AppendExtraPorts(std::vector<Vyk_MacroBitPortWithPol*>& ports) const;
+
+private:
+    Vyk_MacroBitPortWithPol m_clk;
+    Vyk_MacroBitPortWithPol m_ce;
+    Vyk_MacroBitPortWithPol m_rst;
+    bool m_async = false;
+};
+
+// A pipe register with set and constant-load pins as well.
+class Vyk_MacropiperegWithSet : public Vyk_Macropipereg {
+public:
+    Vyk_MacropiperegWithSet();
+    Vyk_MacropiperegWithSet(const Vyk_MacropiperegWithSet& other) = default;
+    Vyk_MacropiperegWithSet& operator=(const Vyk_MacropiperegWithSet& other) = default;
+
+    // Sets every polarity and the reset kind at once.
+    void SetPipeReg(int polClk, int polCe, int polRst, int polSet, int polCst, bool async);
+    void SetAsyncRst(bool async) override;
+
+    Vyk_MacroBitPortWithPol* GetPortSet() const override { return Present(m_set); }
+    Vyk_MacroBitPortWithPol* GetPortCst() const override { return Present(m_cst); }
+    int GetPolSet() const { return m_set.GetPol(); }
+    int GetPolCst() const { return m_cst.GetPol(); }
+    void SetPolSet(int pol) { m_set.SetPol(pol); }
+    void SetPolCst(int pol) { m_cst.SetPol(pol); }
+
+protected:
+    void AppendExtraPorts(std::vector<Vyk_MacroBitPortWithPol*>& ports) const override;
+
+private:
+    Vyk_MacroBitPortWithPol m_set;
+    Vyk_MacroBitPortWithPol m_cst;
+};
+
+#endif

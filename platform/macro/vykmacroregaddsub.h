@@ -1,0 +1,61 @@
+#ifndef VYK_MACRO_MACROREGADDSUB_H
+#define VYK_MACRO_MACROREGADDSUB_H
+
+#include "macro/vykmacrobas.h"
+
+#include <string>
+
+// An adder, a subtractor, or an adder/subtractor steered by a control pin.
+// Ports: PORT_A "DataA", PORT_B "DataB", PORT_RESULT "Result", and
+// PORT_ADDSUB "AddSub" (one bit) when the macro has a control.
+class Vyk_MacroRegAddSub : public Vyk_MacroBas {
+public:
+    enum PortId { PORT_A = 0, PORT_B = 1, PORT_RESULT = 2, PORT_ADDSUB = 5 };
+    enum Direction { DIR_ADD = 5, DIR_SUB = 6, DIR_ADDSUB = 7 };
+    enum Representation { REP_SIGNED = 3, REP_UNSIGNED = 4 };
+
+    // polAddSub is the control's polarity (0 = no control): POL_HIGH adds
+    // when the control is 1, POL_LOW adds when it is 0.
+    Vyk_MacroRegAddSub(int widthA, int widthB, int widthSum, int repA, int repB, int repSum, int direction,
+                       int polAddSub, bool registered, Vyk_Macro* macroBlock);
+    Vyk_MacroRegAddSub(const Vyk_MacroRegAddSub& other, Vyk_Macro* macroBlock);
+    Vyk_UserObj* Clone() const override { return new Vyk_MacroRegAddSub(*this, GetMacroBlock()); }
+
+    int GetMacroType() const override { return MACRO_REGADDSUB; }
+    std::string GetKindName() const override;
+    // The result's width.
+    int GetWidth() const override { return m_widthSum; }
+    int GetWidthA() const { return m_widthA; }
+    int GetWidthB() const { return m_widthB; }
+    int GetWidthSum() const { return m_widthSum; }
+    int GetRepresentationA() const { return m_repA; }
+    int GetRepresentationB() const { return m_repB; }
+    // The result's representation.
+    int GetRepresentation() const { return m_repSum; }
+    int GetDirection() const { return m_direction; }
+    int GetPolAddSub() const { return m_polAddSub; }
+    bool IsRegistered() const { return m_registered; }
+    int GetStyle() const { return m_style; }
+    void SetStyle(int style) { m_style = style; }
+
+    // Gives the macro its add/sub control with that polarity; the macro then
+    // both adds and subtracts (DIR_ADDSUB).
+    void AddPortAddSub(int pol);
+
+protected:
+    void DescribePorts() override;
+
+private:
+    int m_widthA;
+    int m_widthB;
+    int m_widthSum;
+    int m_repA;
+    int m_repB;
+    int m_repSum;
+    int m_direction;
+    int m_polAddSub;
+    bool m_registered;
+    int m_style = 0;
+};
+
+#endif

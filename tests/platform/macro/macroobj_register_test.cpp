@@ -1,0 +1,130 @@
+// The register macro and its pipe register: which pins exist, their names
+// and polarities, as the register rewrites read and change them.
+#include "macro/vykmacrobridge.h"
+#include "macro/vykmacroff.h"
+#include "macro/vykmacropipereg.h"
+#include "netlist/vykgraph.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykmacro.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> PinNames(const std::vector<Vyk_MacroBitPortWithPol*>& pins) {
+    std::vector<std::string> names;
+    for (const Vyk_MacroBitPortWithPol* pin : pins) names.push_back(pin->GetName() + ":" + std::to_string(pin->GetPol()));
+    return names;
+}
+
+TEST(MacroRegister, PipeRegisterListsOnlyPresentPinsInFixedOrder) {
+    Vyk_MacropiperegWithSet pipe;
+    EXPECT_TRUE(pipe.GetMacroPorts().empty());
+    pipe.SetPipeReg(11, 12, 0, 11, 12, false);
+    EXPECT_EQ((std::vector<std::string>{"Clk:11", "ClkEn:12", "SSet:11", "SConst:12"}), PinNames(pipe.GetMacroPorts()));
+    EXPECT_EQ(nullptr, pipe.GetPortRst());
+
+    pipe.SetPolRst(11);
+    pipe.SetAsyncRst(true);
+    EXPECT_EQ((std::vector<std::string>{"Clk:11", "ClkEn:12", "AClr:11", "ASet:11", "AConst:12"}),
+              PinNames(pipe.GetMacroPorts()));
+    pipe.SetAsyncRst(false);
+    EXPECT_EQ("SClr", pipe.GetPortRst()->GetName());
+}
+
+TEST(MacroRegister, PlainPipeRegisterHasNoSetOrConstantPin) {
+    Vyk_Macropipereg pipe;
+    pipe.SetPolClk(11);
+    pipe.SetPolRst(12);
+    EXPECT_EQ(nullptr, pipe.GetPortSet());
+    EXPECT_EQ(nullptr, pipe.GetPortCst());
+    EXPECT_EQ((std::vector<std::string>{"Clk:11", "SClr:12"}), PinNames(pipe.GetMacroPorts()));
+}
+
+TEST(MacroRegister, SynchronousAndAsynchronousGettersFollowTheResetKind) {
+    Vyk_Macroff ff(7, 0, 9, nullptr, nullptr, 1);
+    Vyk_MacropiperegWithSet* pipe = ff.GetPipeReg();
+
+    pipe->SetPipeReg(11, 12, 11, 12, 11, false);
+    EXPECT_EQ(11, ff.GetPolClk());
+    EXPECT_EQ(12, ff.GetPolClkEn());
+    EXPECT_EQ(11, ff.GetPolSClear());
+    EXPECT_EQ(12, ff.GetPolSSet());
+    EXPECT_EQ(11, ff.GetPolSConst());
+    EXPECT_EQ(0, ff.GetPolAClear());
+    EXPECT_EQ(0, ff.GetPolASet());
+    EXPECT_EQ(0, ff.GetPolAConst());
+    EXPECT_NE(nullptr, ff.GetPortSClr());
+    EXPECT_EQ(nullptr, ff.GetPortAClr());
+    EXPECT_EQ(ff.GetNameSClear(), ff.GetPortSClr()->GetName());
+    EXPECT_EQ(ff.GetNameSSet(), ff.GetPortSSet()->GetName());
+    EXPECT_EQ(ff.GetNameSConst(), ff.GetPortSConst()->GetName());
+
+    pipe->SetAsyncRst(true);
+    EXPECT_EQ(0, ff.GetPolSClear());
+    EXPECT_EQ(11, ff.GetPolAClear());
+    EXPECT_EQ(12, ff.GetPolASet());
+    EXPECT_EQ(11, ff.GetPolAConst());
+    EXPECT_EQ(ff.GetNameAClear(), ff.GetPortAClr()->GetName());
+    EXPECT_EQ(ff.GetNameASet(), ff.GetPortASet()->GetName());
+    EXPECT_EQ(ff.GetNameAConst(), ff.GetPortAConst()->GetName());
+    EXPECT_EQ(nullptr, ff.GetPortSSet());
+    EXPECT_EQ(ff.GetNameClkEn(), ff.GetPortClkEn()->GetName());
+    EXPECT_EQ(ff.GetNameClk(), ff.GetPortClk()->GetName());
+}
+
+TEST(MacroRegister, FlippingAPinThroughThePinListChangesTheRegister) {
+    Vyk_Macroff ff(0, 0, 9, nullptr, nullptr, 1);
+    ff.GetPipeReg()->SetPipeReg(11, 11, 0, 0, 0, false);
+    for (Vyk_MacroBitPortWithPol* pin : ff.GetPipeReg()->GetMacroPorts())
+        if (pin->GetName() == ff.GetNameClkEn()) pin->SetPol(12);
+    EXPECT_EQ(12, ff.GetPolClkEn());
+    EXPECT_EQ(12, ff.GetPipeReg()->GetPolCe());
+}
+
+TEST(MacroRegister, DataPinsBoundsAndTexts) {
+    Vyk_Macroff noInit(2, 5, 9, nullptr, nullptr, 1);
+    EXPECT_EQ("D", noInit.GetNameDin());
+    EXPECT_EQ("Q", noInit.GetNameDout());
+    EXPECT_EQ(4, noInit.GetWidth());
+    EXPECT_EQ(2, noInit.GetLeft());
+    EXPECT_EQ(5, noInit.GetRight());
+    EXPECT_EQ(nullptr, noInit.GetInit());
+    EXPECT_EQ(nullptr, noInit.GetValSConst());
+
+    // An empty INIT is no INIT, whichever text type the creator holds.
+    EXPECT_EQ(nullptr, Vyk_Macroff(0, 3, 9, "", nullptr, 1).GetInit());
+    EXPECT_EQ(nullptr, Vyk_Macroff(0, 3, 9, std::string(), nullptr, 1).GetInit());
+    EXPECT_STREQ("0110", Vyk_Macroff(0, 3, 9, Port::StringBase<char>("0110"), nullptr, 1).GetInit());
+
+    Vyk_Macroff withInit(0, 3, 9, std::string("1111"), nullptr, 1);
+    EXPECT_STREQ("1111", withInit.GetInit());
+    withInit.SetValSConst("1010");
+    EXPECT_STREQ("1010", withInit.GetValSConst());
+    withInit.SetValSConst("");
+    EXPECT_EQ(nullptr, withInit.GetValSConst());
+}
+
+TEST(MacroRegister, PinsAddedAfterConstructionAppearWhenPortsAreGenerated) {
+    Vyk_Graph graph;
+    Vyk_Macro* block = graph.CreateBlockMacro("FF");
+    auto* ff = new Vyk_Macroff(0, 3, 9, "0000", block, 1);
+    Vyk_MacroBridge::SetExpansion(block, ff);
+    ff->GetPipeReg()->SetPipeReg(11, 0, 0, 0, 0, false);
+    ff->GeneratePorts(1);
+    EXPECT_EQ(nullptr, block->GetPortByName("SClr"));
+
+    // As a synchronous-reset extraction does on its copy of a register.
+    ff->GetPipeReg()->SetPolRst(11);
+    ff->GetPipeReg()->SetAsyncRst(false);
+    ff->GeneratePorts(1);
+    ASSERT_NE(nullptr, block->GetInPortByName("SClr"));
+    ASSERT_NE(nullptr, ff->GetMacroPort(Vyk_Macroff::PORT_RST));
+    EXPECT_EQ(block->GetInPortByName("SClr"), ff->GetMacroPort(Vyk_Macroff::PORT_RST)->GetNodePort());
+    EXPECT_EQ(4, block->GetNbPorts());
+}
+
+}  // namespace
