@@ -62,6 +62,28 @@ Vyk_Edge_Ptr PartOf(const Vyk_Edge_Ptr& edge, const BitRange& range, bool create
     return Slice::Create(edge, type.GetIndexAtPosition(first), type.GetIndexAtPosition(last), src, false);
 }
 
+// The same bits taken further up: from the input of the concatenation that
+// holds them, or from the base of the slice that took them. Null when the
+// driver is neither or the bits straddle two inputs.
+Vyk_Edge_Ptr PartThroughDriver(Base* driver, const BitRange& bits, bool create, const Vyk_SourceInfo::Pointer& src,
+                               bool asIndex) {
+    if (const auto* aggregate = dynamic_cast<const Aggregate*>(driver)) {
+        long offset = 0;
+        const int k = InputHolding(*aggregate, bits, offset);
+        if (k < 0) return Vyk_Edge_Ptr();
+        const BitRange inner{offset, offset + bits.end - bits.first};
+        return PartOf(aggregate->GetInput(k), inner, create, src, asIndex);
+    }
+    if (const auto* slice = dynamic_cast<const Slice*>(driver)) {
+        const Vyk_HdlType innerType = slice->GetBasePort()->GetHdlType();
+        const long first = innerType.GetPositionOfIndex(slice->GetLeft());
+        const BitRange sliceBits = ElementBits(innerType, first, first);
+        const BitRange innerBits{sliceBits.first + bits.first, sliceBits.first + bits.end};
+        return PartOf(slice->GetBase(), innerBits, create, src, asIndex);
+    }
+    return Vyk_Edge_Ptr();
+}
+
 // Merges the candidate values bit by bit: agreeing bits stay, others are 'X'.
 std::string Merge(const std::vector<std::string>& candidates, size_t width) {
     if (candidates.empty()) return std::string(width, 'X');
@@ -131,22 +153,8 @@ bool Index::Reduce(Vyk_Edge_Ptr& result, OpSet&, bool follow, int mode, const Vy
     const Vyk_HdlType baseType = InputType(0);
     const long position = baseType.GetPositionOfIndex(m_index);
     const BitRange bits = ElementBits(baseType, position, position);
-    Base* driver = SingleDriver(base.get());
-    if (const auto* aggregate = dynamic_cast<const Aggregate*>(driver)) {
-        long offset = 0;
-        const int k = InputHolding(*aggregate, bits, offset);
-        if (k < 0) return false;
-        const BitRange inner{offset, offset + bits.end - bits.first};
-        return AcceptReduction(PartOf(aggregate->GetInput(k), inner, create, GetSourceInfo(), true), type, result);
-    }
-    if (const auto* slice = dynamic_cast<const Slice*>(driver)) {
-        const Vyk_Edge_Ptr inner = slice->GetBase();
-        const long first = slice->GetBasePort()->GetHdlType().GetPositionOfIndex(slice->GetLeft());
-        const BitRange sliceBits = ElementBits(slice->GetBasePort()->GetHdlType(), first, first);
-        const BitRange innerBits{sliceBits.first + bits.first, sliceBits.first + bits.end};
-        return AcceptReduction(PartOf(inner, innerBits, create, GetSourceInfo(), true), type, result);
-    }
-    return false;
+    return AcceptReduction(PartThroughDriver(SingleDriver(base.get()), bits, create, GetSourceInfo(), true), type,
+                           result);
 }
 
 // --- Slice ----------------------------------------------------------------------------
@@ -201,22 +209,8 @@ bool Slice::Reduce(Vyk_Edge_Ptr& result, OpSet&, bool follow, int mode, const Vy
     const Vyk_HdlType baseType = InputType(0);
     const BitRange bits =
         ElementBits(baseType, baseType.GetPositionOfIndex(m_left), baseType.GetPositionOfIndex(m_right));
-    Base* driver = SingleDriver(base.get());
-    if (const auto* aggregate = dynamic_cast<const Aggregate*>(driver)) {
-        long offset = 0;
-        const int k = InputHolding(*aggregate, bits, offset);
-        if (k < 0) return false;
-        const BitRange inner{offset, offset + bits.end - bits.first};
-        return AcceptReduction(PartOf(aggregate->GetInput(k), inner, create, GetSourceInfo(), false), type, result);
-    }
-    if (const auto* slice = dynamic_cast<const Slice*>(driver)) {
-        const Vyk_HdlType innerType = slice->GetBasePort()->GetHdlType();
-        const long first = innerType.GetPositionOfIndex(slice->GetLeft());
-        const BitRange sliceBits = ElementBits(innerType, first, first);
-        const BitRange innerBits{sliceBits.first + bits.first, sliceBits.first + bits.end};
-        return AcceptReduction(PartOf(slice->GetBase(), innerBits, create, GetSourceInfo(), false), type, result);
-    }
-    return false;
+    return AcceptReduction(PartThroughDriver(SingleDriver(base.get()), bits, create, GetSourceInfo(), false), type,
+                           result);
 }
 
 // --- MuxCompact -----------------------------------------------------------------------
