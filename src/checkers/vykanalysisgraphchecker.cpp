@@ -1,0 +1,118 @@
+#include "checkers/vykanalysisgraphchecker.h"
+
+#include "checkers/vykgraphchecker.h"
+#include "netlist/vykhdloperator.h"
+#include "netlist/vykinst.h"
+
+#include <algorithm>
+
+namespace {
+
+Port::StringBase<char> DescribeNode(const Vyk_Node* node) {
+    const std::string name = node->GetHierName();
+    if (const auto* op = dynamic_cast<const Vyk_HdlOperator::Base*>(node))
+        return Port::StringBase<char>::Format("%s of type %s", name.c_str(), op->GetOperatorName());
+    return Port::StringBase<char>(name);
+}
+
+}  // namespace
+
+Vyk_AnalysisGraphChecker::Vyk_AnalysisGraphChecker() = default;
+
+Vyk_AnalysisGraphChecker::~Vyk_AnalysisGraphChecker() {
+    m_failures.clear();
+    m_checkers.clear();
+}
+
+void Vyk_AnalysisGraphChecker::AddChecker(Vyk_GraphChecker* checker) {
+    if (checker) m_checkers.push_back(checker);
+}
+
+size_t Vyk_AnalysisGraphChecker::RankOf(const Vyk_GraphChecker* checker) const {
+    return static_cast<size_t>(std::find(m_checkers.begin(), m_checkers.end(), checker) - m_checkers.begin());
+}
+
+std::vector<Vyk_GraphChecker*> Vyk_AnalysisGraphChecker::GetFailingCheckers() const {
+    std::vector<Vyk_GraphChecker*> failing;
+    for (auto it = m_failures.begin(); it != m_failures.end(); it = m_failures.upper_bound(it->first))
+        failing.push_back(m_checkers[it->first]);
+    return failing;
+}
+
+std::vector<Port::StringBase<char>> Vyk_AnalysisGraphChecker::GetFailureTexts(Vyk_GraphChecker* checker) const {
+    std::vector<Port::StringBase<char>> texts;
+    const auto range = m_failures.equal_range(RankOf(checker));
+    for (auto it = range.first; it != range.second; ++it) texts.push_back(it->second.text);
+    return texts;
+}
+
+void Vyk_AnalysisGraphChecker::RecordFailure(Vyk_GraphChecker* checker, Vyk_Node* node) {
+    m_failures.emplace(RankOf(checker), Failure{node, DescribeNode(node)});
+}
+
+template <class T>
+void Vyk_AnalysisGraphChecker::RunCheckers(T* node, Status (Vyk_RTLVisitor::*visit)(T*)) {
+    for (Vyk_GraphChecker* checker : m_checkers)
+        if (static_cast<int>((checker->*visit)(node)) == 1) RecordFailure(checker, node);
+}
+
+Vyk_Visitor::Status Vyk_AnalysisGraphChecker::VisitBlock(Vyk_Node* node) {
+    RunCheckers(node, &Vyk_RTLVisitor::VisitBlock);
+    Vyk_RTLVisitor::VisitBlock(node);
+    return SUCCESS;
+}
+
+Vyk_Visitor::Status Vyk_AnalysisGraphChecker::VisitRTLInst(Vyk_Inst* inst) {
+    RunCheckers(inst, &Vyk_RTLVisitor::VisitRTLInst);
+    Vyk_RTLVisitor::VisitRTLInst(inst);
+    return SUCCESS;
+}
+
+#define VYK_RECORDING_VISIT(CLASS)                                                               \
+    Vyk_Visitor::Status Vyk_AnalysisGraphChecker::Visit##CLASS(Vyk_HdlOperator::CLASS* op) { \
+        RunCheckers(op, &Vyk_RTLVisitor::Visit##CLASS);                                      \
+        return SUCCESS;                                                                      \
+    }
+
+VYK_RECORDING_VISIT(ClockedMemoryWrite)
+VYK_RECORDING_VISIT(MemoryWrite)
+VYK_RECORDING_VISIT(MemoryRead)
+VYK_RECORDING_VISIT(Latchrs)
+VYK_RECORDING_VISIT(Dffrs)
+VYK_RECORDING_VISIT(XorN)
+VYK_RECORDING_VISIT(OrN)
+VYK_RECORDING_VISIT(AndN)
+VYK_RECORDING_VISIT(Decoder)
+VYK_RECORDING_VISIT(Encoder)
+VYK_RECORDING_VISIT(Equal)
+VYK_RECORDING_VISIT(Mult2)
+VYK_RECORDING_VISIT(Plus2)
+VYK_RECORDING_VISIT(OperatorKind13)
+VYK_RECORDING_VISIT(Ror)
+VYK_RECORDING_VISIT(Rol)
+VYK_RECORDING_VISIT(Sra)
+VYK_RECORDING_VISIT(Sla)
+VYK_RECORDING_VISIT(Srl)
+VYK_RECORDING_VISIT(Sll)
+VYK_RECORDING_VISIT(Sup)
+VYK_RECORDING_VISIT(OperatorKind21)
+VYK_RECORDING_VISIT(OperatorKind20)
+VYK_RECORDING_VISIT(Mod)
+VYK_RECORDING_VISIT(OperatorKind18)
+VYK_RECORDING_VISIT(Minus2)
+VYK_RECORDING_VISIT(OperatorKind22)
+VYK_RECORDING_VISIT(Xor1)
+VYK_RECORDING_VISIT(Or1)
+VYK_RECORDING_VISIT(And1)
+VYK_RECORDING_VISIT(Minus1)
+VYK_RECORDING_VISIT(Not)
+VYK_RECORDING_VISIT(Conv_Buffer)
+VYK_RECORDING_VISIT(Buffer)
+VYK_RECORDING_VISIT(Slice)
+VYK_RECORDING_VISIT(Index)
+VYK_RECORDING_VISIT(Const)
+VYK_RECORDING_VISIT(MuxCompact)
+VYK_RECORDING_VISIT(Tri)
+VYK_RECORDING_VISIT(Aggregate)
+
+#undef VYK_RECORDING_VISIT

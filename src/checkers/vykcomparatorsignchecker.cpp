@@ -1,0 +1,26 @@
+#include "checkers/vykcomparatorsignchecker.h"
+
+#include "netlist/vykhdlinfo.h"
+#include "netlist/vykport.h"
+
+Vyk_ComparatorSignChecker::Vyk_ComparatorSignChecker() {
+    m_message = "The comparator input ports does not have sign information.";
+}
+
+Vyk_ComparatorSignChecker::~Vyk_ComparatorSignChecker() = default;
+
+Vyk_Visitor::Status Vyk_ComparatorSignChecker::VisitEqual(Vyk_HdlOperator::Equal* op) { return CheckComparator(op); }
+
+Vyk_Visitor::Status Vyk_ComparatorSignChecker::VisitSup(Vyk_HdlOperator::Sup* op) { return CheckComparator(op); }
+
+Vyk_Visitor::Status Vyk_ComparatorSignChecker::CheckComparator(const Vyk_HdlOperator::Binary* op) {
+    if (!HasSign(op->GetLeftPort())) return FAILURE;
+    return HasSign(op->GetRightPort()) ? SUCCESS : FAILURE;
+}
+
+bool Vyk_ComparatorSignChecker::HasSign(const Vyk_Port* port) {
+    const Vyk_HdlInfo* info = port ? port->GetHdlInfo() : nullptr;
+    if (!info) return false;
+    const int sign = info->GetType().GetSign();
+    return sign == Vyk_HdlType::SIGNED || sign == Vyk_HdlType::UNSIGNED;
+}

@@ -1,0 +1,20 @@
+#ifndef VYK_MACROMSG_VYKFFPRINTOBJ_H
+#define VYK_MACROMSG_VYKFFPRINTOBJ_H
+
+#include "macro/vykmacroprint.h"
+#include "port/vykstring.h"
+
+// Reports a register inferred for a signal.
+class Vyk_FFPrintObj : public Vyk_MacroPrintObj {
+ public:
+  Vyk_FFPrintObj(int type, const Port::String& blockName, const Port::String& signal,
+                 int width);
+  ~Vyk_FFPrintObj() override;
+  void Print() override;
+
+ private:
+  Port::String m_signal;
+  int m_width;
+};
+
+#endif  // VYK_MACROMSG_VYKFFPRINTOBJ_H

@@ -1,0 +1,88 @@
+#ifndef VYK_MACROMSG_VYKFSMPRINTOBJ_H
+#define VYK_MACROMSG_VYKFSMPRINTOBJ_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "macro/vykmacroprint.h"
+#include "port/vykstring.h"
+
+class Vyk_MacroFsm;
+
+// What the state machine report shows of one state machine macro, read from
+// the macro when the report is printed.
+struct Vyk_FsmReportData {
+  struct State {
+    int id = 0;
+    std::string name;
+    std::string equation;
+  };
+
+  std::string hierName;
+  std::vector<State> states;  // the macro's state list, in list order
+  std::vector<int> inputIds;  // the macro's input list, in list order
+  int nbOutputs = 0;
+  std::uint16_t nbTransitions = 0;
+  int clockPol = 0;  // 11 rising edge, 12 falling edge, 13 dual edge
+  int clockEnablePol = 0;  // 11 positive, otherwise negative
+  int resetPol = 0;  // 11 positive, otherwise negative
+  bool resetSynchronous = false;
+  int resetStateId = -1;
+  int powerUpStateId = -1;  // -1: none
+  int recoveryStateId = -1;  // -1: none
+  std::string codingMethodName;
+  int style = 0;  // 0 LUT, 1 BRAM, 2 BRAM_L, 3 automatic
+
+  // The name of the state with this id; "" when the list has none.
+  std::string StateName(int id) const;
+};
+
+// Reports a finite state machine found for a signal, as a table. The macro
+// is not owned: it lives in the graph, which outlives the block's messages,
+// and is read only when printing. Empty clock, reset or clock-enable names
+// leave their rows out.
+class Vyk_FsmPrintObj : public Vyk_MacroPrintObj {
+ public:
+  enum Style { STYLE_LUT = 0, STYLE_BRAM = 1, STYLE_BRAM_L = 2, STYLE_AUTO = 3 };
+
+  Vyk_FsmPrintObj(int type, const Port::String& blockName, const Port::String& signal, const Vyk_MacroFsm* fsm,
+                  const Port::String& clockName, const Port::String& resetName,
+                  const Port::String& clockEnableName);
+  ~Vyk_FsmPrintObj() override;
+  // Reads the macro, then prints its report.
+  void Print() override;
+  // Prints the report of these macro data with this object's signal and
+  // control names: the prefix, the state machine dump when the debug
+  // switch dot_fsm is 1, then the table.
+  void Print(const Vyk_FsmReportData& data);
+
+  // The report data of a macro (empty data for none).
+  static Vyk_FsmReportData ReadMacro(const Vyk_MacroFsm* fsm);
+  // "LUT", "BRAM", "BRAM_L", "automatic"; "unknown" for any other style.
+  static const char* StyleText(int style);
+
+ private:
+  void PrintTable(const Vyk_FsmReportData& data) const;
+  void PrintControlRows(const Vyk_FsmReportData& data) const;
+
+  Port::String m_signal;
+  const Vyk_MacroFsm* m_fsm;
+  Port::String m_clockName;
+  Port::String m_resetName;
+  Port::String m_clockEnableName;
+};
+
+// Advice for a register that could become a state machine with an
+// operational reset or an explicit power-up state.
+class Vyk_FsmRejectPrintObj : public Vyk_MacroPrintObj {
+ public:
+  Vyk_FsmRejectPrintObj(int type, const Port::String& blockName, const Port::String& registerName);
+  ~Vyk_FsmRejectPrintObj() override;
+  void Print() override;
+
+ private:
+  Port::String m_registerName;
+};
+
+#endif  // VYK_MACROMSG_VYKFSMPRINTOBJ_H

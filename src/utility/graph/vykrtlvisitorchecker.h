@@ -1,0 +1,141 @@
+// Vyk_RTLVisitorChecker: an RTL visitor whose per-kind visits only fire a
+// signal of the operator's kind. The restructuring visitors use it as their
+// node filter: each holds a checker, connects one handler of its own to the
+// signal of the kind it rewrites, and returns the checker from
+// GetNodeFilter, so that the filtered block walk visits exactly the nodes
+// for which that handler answers SUCCESS.
+//
+// A handler takes the operator alone and reaches its visitor through its
+// binding:
+//   m_checker.sigMuxCompact.connect(boost::bind(&MyVisitor::IsCandidate, this, boost::placeholders::_1));
+#ifndef VYK_UTILITY_GRAPH_VYKRTLVISITORCHECKER_H
+#define VYK_UTILITY_GRAPH_VYKRTLVISITORCHECKER_H
+
+#include "utility/graph/vykrtlvisitor.h"
+
+#include <boost/signals2/signal.hpp>
+
+// The signal of one operator kind: slots take the operator and answer a
+// status; firing it answers the last slot's status.
+template <class Op>
+using Vyk_RTLCheckerSignal = boost::signals2::signal<Vyk_Visitor::Status(Op*)>;
+
+class Vyk_RTLVisitorChecker : public Vyk_RTLVisitor {
+public:
+    // acceptUnconnected: the answer for a kind whose signal has no slot,
+    // SUCCESS when non-zero, FAILURE when 0 (what every filter owner wants).
+    explicit Vyk_RTLVisitorChecker(int acceptUnconnected);
+    ~Vyk_RTLVisitorChecker() override;
+
+    // Fire the kind's signal (see above); a kind without a slot answers
+    // according to acceptUnconnected, without firing.
+    Status VisitClockedMemoryWrite(Vyk_HdlOperator::ClockedMemoryWrite* op) override;
+    Status VisitMemoryWrite(Vyk_HdlOperator::MemoryWrite* op) override;
+    Status VisitMemoryRead(Vyk_HdlOperator::MemoryRead* op) override;
+    Status VisitLatchrs(Vyk_HdlOperator::Latchrs* op) override;
+    Status VisitDffrs(Vyk_HdlOperator::Dffrs* op) override;
+    Status VisitXorN(Vyk_HdlOperator::XorN* op) override;
+    Status VisitOrN(Vyk_HdlOperator::OrN* op) override;
+    Status VisitAndN(Vyk_HdlOperator::AndN* op) override;
+    Status VisitDecoder(Vyk_HdlOperator::Decoder* op) override;
+    Status VisitEncoder(Vyk_HdlOperator::Encoder* op) override;
+    Status VisitEqual(Vyk_HdlOperator::Equal* op) override;
+    Status VisitMult2(Vyk_HdlOperator::Mult2* op) override;
+    Status VisitPlus2(Vyk_HdlOperator::Plus2* op) override;
+    Status VisitOperatorKind13(Vyk_HdlOperator::OperatorKind13* op) override;
+    Status VisitRor(Vyk_HdlOperator::Ror* op) override;
+    Status VisitRol(Vyk_HdlOperator::Rol* op) override;
+    Status VisitSra(Vyk_HdlOperator::Sra* op) override;
+    Status VisitSla(Vyk_HdlOperator::Sla* op) override;
+    Status VisitSrl(Vyk_HdlOperator::Srl* op) override;
+    Status VisitSll(Vyk_HdlOperator::Sll* op) override;
+    Status VisitSup(Vyk_HdlOperator::Sup* op) override;
+    Status VisitOperatorKind21(Vyk_HdlOperator::OperatorKind21* op) override;
+    Status VisitOperatorKind20(Vyk_HdlOperator::OperatorKind20* op) override;
+    Status VisitMod(Vyk_HdlOperator::Mod* op) override;
+    Status VisitOperatorKind18(Vyk_HdlOperator::OperatorKind18* op) override;
+    Status VisitMinus2(Vyk_HdlOperator::Minus2* op) override;
+    Status VisitOperatorKind22(Vyk_HdlOperator::OperatorKind22* op) override;
+    Status VisitXor1(Vyk_HdlOperator::Xor1* op) override;
+    Status VisitOr1(Vyk_HdlOperator::Or1* op) override;
+    Status VisitAnd1(Vyk_HdlOperator::And1* op) override;
+    Status VisitMinus1(Vyk_HdlOperator::Minus1* op) override;
+    Status VisitNot(Vyk_HdlOperator::Not* op) override;
+    Status VisitConv_Buffer(Vyk_HdlOperator::Conv_Buffer* op) override;
+    Status VisitBuffer(Vyk_HdlOperator::Buffer* op) override;
+    Status VisitSlice(Vyk_HdlOperator::Slice* op) override;
+    Status VisitIndex(Vyk_HdlOperator::Index* op) override;
+    Status VisitConst(Vyk_HdlOperator::Const* op) override;
+    Status VisitMuxCompact(Vyk_HdlOperator::MuxCompact* op) override;
+    Status VisitTri(Vyk_HdlOperator::Tri* op) override;
+    Status VisitAggregate(Vyk_HdlOperator::Aggregate* op) override;
+
+    // One signal per operator kind. Connect at the back (the default of
+    // connect), so slots run in connection order.
+    Vyk_RTLCheckerSignal<Vyk_HdlOperator::Aggregate> sigAggregate;
+    Vyk_RTLCheckerSignal<Vyk_HdlOperator::MuxCompact> sigMuxCompact;
+    Vyk_RTLCheckerSignal<Vyk_HdlOperator::Tri> sigTri;
+    Vyk_RTLCheckerSignal<Vyk_HdlOperator::Const> sigConst;
+    Vyk_RTLCheckerSignal<Vyk_HdlOperator::Index> sigIndex;
+    Vyk_RTLCheckerSignal<Vyk_HdlOperator::Slice> sigSlice;
+    Vyk_RTLCheckerSignal<Vyk_HdlOperator::Buffer> sigBuffer;
+    Vyk_RTLCheckerSignal<Vyk_HdlOperator::Conv_Buffer> sigConv_Buffer;
+    Vyk_RTLCheckerSignal<Vyk_HdlOperator::Not> sigNot;
+    Vyk_RTLCheckerSignal<Vyk_HdlOperator::Minus1> sigMinus1;
+    Vyk_RTLCheckerSignal<Vyk_HdlOperator::And1> sigAnd1;
+    Vyk_RTLCheckerSignal<Vyk_HdlOperator::Or1> sigOr1;
+    Vyk_RTLCheckerSignal<Vyk_HdlOperator::Xor1> sigXor1;
+    Vyk_RTLCheckerSignal<Vyk_HdlOperator::OperatorKind22> sigOperatorKind22;
+    Vyk_RTLCheckerSignal<Vyk_HdlOperator::Minus2> sigMinus2;
+    Vyk_RTLCheckerSignal<Vyk_HdlOperator::OperatorKind18> sigOperatorKind18;
+    Vyk_RTLCheckerSignal<Vyk_HdlOperator::Mod> sigMod;
+    Vyk_RTLCheckerSignal<Vyk_HdlOperator::OperatorKind20> sigOperatorKind20;
+    Vyk_RTLCheckerSignal<Vyk_HdlOperator::OperatorKind21> sigOperatorKind21;
+    Vyk_RTLCheckerSignal<Vyk_HdlOperator::Sup> sigSup;
+    Vyk_RTLCheckerSignal<Vyk_HdlOperator::Sll> sigSll;
+    Vyk_RTLCheckerSignal<Vyk_HdlOperator::Srl> sigSrl;
+    Vyk_RTLCheckerSignal<Vyk_HdlOperator::Sla> sigSla;
+    Vyk_RTLCheckerSignal<Vyk_HdlOperator::Sra> sigSra;
+    Vyk_RTLCheckerSignal<Vyk_HdlOperator::Rol> sigRol;
+    Vyk_RTLCheckerSignal<Vyk_HdlOperator::Ror> sigRor;
+    Vyk_RTLCheckerSignal<Vyk_HdlOperator::OperatorKind13> sigOperatorKind13;
+    Vyk_RTLCheckerSignal<Vyk_HdlOperator::Plus2> sigPlus2;
+    Vyk_RTLCheckerSignal<Vyk_HdlOperator::Mult2> sigMult2;
+    Vyk_RTLCheckerSignal<Vyk_HdlOperator::Equal> sigEqual;
+    Vyk_RTLCheckerSignal<Vyk_HdlOperator::Encoder> sigEncoder;
+    Vyk_RTLCheckerSignal<Vyk_HdlOperator::Decoder> sigDecoder;
+    Vyk_RTLCheckerSignal<Vyk_HdlOperator::AndN> sigAndN;
+    Vyk_RTLCheckerSignal<Vyk_HdlOperator::OrN> sigOrN;
+    Vyk_RTLCheckerSignal<Vyk_HdlOperator::XorN> sigXorN;
+    Vyk_RTLCheckerSignal<Vyk_HdlOperator::Dffrs> sigDffrs;
+    Vyk_RTLCheckerSignal<Vyk_HdlOperator::Latchrs> sigLatchrs;
+    Vyk_RTLCheckerSignal<Vyk_HdlOperator::MemoryRead> sigMemoryRead;
+    Vyk_RTLCheckerSignal<Vyk_HdlOperator::MemoryWrite> sigMemoryWrite;
+    Vyk_RTLCheckerSignal<Vyk_HdlOperator::ClockedMemoryWrite> sigClockedMemoryWrite;
+
+    int GetAcceptUnconnected() const { return acceptUnconnected; }
+
+private:
+    template <class Op>
+    Status Fire(Vyk_RTLCheckerSignal<Op>& signal, Op* op) const;
+
+    int acceptUnconnected;
+};
+
+// The shared base of the visitors that filter their block walk with a
+// checker: it holds the checker (built with 0, right after the visitor
+// base) and answers it from GetNodeFilter. A derived visitor connects its
+// one handler to the checker's signal in its constructor.
+class Vyk_RTLFilteredVisitor : public Vyk_RTLVisitor {
+public:
+    ~Vyk_RTLFilteredVisitor() override;
+    Vyk_RTLVisitor* GetNodeFilter(Vyk_HierBlock* block) override;
+    Vyk_RTLVisitorChecker& GetChecker() { return m_checker; }
+
+protected:
+    Vyk_RTLFilteredVisitor();
+
+    Vyk_RTLVisitorChecker m_checker;
+};
+
+#endif

@@ -1,0 +1,154 @@
+#include "utility/graph/vykprintdbgvisitor.h"
+
+#include "macro/vykmacrobridge.h"
+#include "macro/vykmacroregaddsub.h"
+#include "netlist/vykinst.h"
+#include "netlist/vykmacro.h"
+#include "port/vykfile.h"
+#include "port/vykmsg.h"
+#include "src/utility/graph/rtltestnetlist.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using vyk_test::RtlNetlist;
+namespace Op = Vyk_HdlOperator;
+
+// A fresh dump directory and a capturing message sink for each test.
+class DumpVisitorTest : public ::testing::Test {
+protected:
+    DumpVisitorTest() : sink_(capture_) {
+        char pattern[] = "/tmp/vyk_dump_visitor_XXXXXX";
+        dir_ = mkdtemp(pattern);
+        dumpDir_ = std::make_unique<Port::ScopedDumpDirectory>(dir_);
+    }
+    ~DumpVisitorTest() override {
+        for (const std::string& name : FilesInDumpDir()) std::remove((dir_ + "/" + name).c_str());
+        dumpDir_.reset();
+        rmdir(dir_.c_str());
+    }
+
+    std::vector<std::string> FilesInDumpDir() const {
+        std::vector<std::string> names;
+        if (DIR* dir = opendir(dir_.c_str())) {
+            while (const dirent* entry = readdir(dir))
+                if (entry->d_name[0] != '.') names.push_back(entry->d_name);
+            closedir(dir);
+        }
+        return names;
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    Port::CapturingSink capture_;
+    Port::ScopedMsgSink sink_;
+    std::string dir_;
+    std::unique_ptr<Port::ScopedDumpDirectory> dumpDir_;
+};
+
+class PrintDbgVisitorTest : public DumpVisitorTest {};
+
+TEST_F(PrintDbgVisitorTest, DumpsTheBlockAndListsItsNodesInNodeOrder) {
+    RtlNetlist net;
+    Vyk_Edge_Ptr a = net.Input("a", 2);
+    RtlNetlist::DriverOf(Op::Not::Create(a, net.src))->ChangeName("inv");
+    RtlNetlist::DriverOf(Op::Buffer::Create(a, net.src, false))->ChangeName("buf");
+
+    Vyk_PrintDbgVisitor printer;
+    printer.SetLabel("BEFORE");
+    EXPECT_STREQ(printer.GetName().c_str(), "Unamed");
+    for (int run = 0; run < 2; ++run) {  // a second run rewrites the same files
+        EXPECT_TRUE(net.top->Accept(&printer));
+        EXPECT_EQ(Read(Port::File::DumpPath("BEFORE_top.txt")), "inv\nbuf\n");
+        EXPECT_FALSE(Read(Port::File::DumpPath("BEFORE_top.dbg")).empty());
+    }
+    EXPECT_EQ(FilesInDumpDir().size(), 2u);
+    EXPECT_EQ(net.top->GetNbNodes(), 2u);
+    const std::vector<std::string> lines = capture_.TextsAt(Port::MsgLevel::Status);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("... INTERMEDIATE CPUSTAT ...", 0), 0u) << lines[0];
+}
+
+TEST_F(PrintDbgVisitorTest, BlockNamesCannotLeaveTheDumpDirectory) {
+    RtlNetlist net;
+    Vyk_HierBlock* evil = net.graph.CreateBlockDef("../../escape/x");
+    Vyk_PrintDbgVisitor printer;
+    printer.SetLabel("BEFORE");
+    EXPECT_TRUE(evil->Accept(&printer));
+    const std::vector<std::string> files = FilesInDumpDir();
+    ASSERT_EQ(files.size(), 2u);
+    for (const std::string& name : files) EXPECT_EQ(name.find('/'), std::string::npos) << name;
+    EXPECT_EQ(access((dir_ + "/" + Port::File::SanitizeName("BEFORE_../../escape/x.txt")).c_str(), F_OK), 0);
+}
+
+class RSFounderVisitorTest : public DumpVisitorTest {
+protected:
+    // An instance of an adder macro, its Result read by the returned signal.
+    Vyk_Edge_Ptr AdderOutput(RtlNetlist& net, const std::string& name) {
+        Vyk_Macro* block = net.graph.CreateBlockMacro("MAdd");
+        block->CreatePort("Result", Vyk_Port::DIR_OUT);
+        Vyk_MacroBridge::SetExpansion(block, new Vyk_MacroRegAddSub(2, 2, 2, 4, 4, 4, 5, 0, false, block));
+        Vyk_Inst* inst = net.top->CreateBlockInst(name, block);
+        Vyk_Edge_Ptr sum = net.top->CreateEdge(name + "_sum", Vyk_HdlType::BitVector(2));
+        sum->ConnectToPort(inst->GetPortByName("Result"));
+        return sum;
+    }
+    void Mux(RtlNetlist& net, const std::string& name, const std::vector<Vyk_Edge_Ptr>& data) {
+        std::vector<Vyk_Edge_Ptr> selectors;
+        for (size_t count = 1; count < data.size(); count *= 2)
+            selectors.push_back(net.top->CreateEdge("", Vyk_HdlType::Bit()));
+        Vyk_Edge_Ptr out = Op::MuxCompact::Create(selectors, data, net.src);
+        ASSERT_TRUE(static_cast<bool>(out));
+        RtlNetlist::DriverOf(out)->ChangeName(name);
+    }
+};
+
+TEST_F(RSFounderVisitorTest, ReportsMuxesWithTwoOrMoreAdderInputs) {
+    RtlNetlist net;
+    Vyk_Edge_Ptr plain = net.Input("plain", 2);
+    Vyk_Edge_Ptr sum1 = AdderOutput(net, "add1");
+    Vyk_Edge_Ptr sum2 = AdderOutput(net, "add2");
+    Mux(net, "one", {sum1, plain});
+    Mux(net, "same", {sum1, sum1});  // one adder through two pins counts twice
+    Mux(net, "two", {sum1, plain, sum2});
+
+    Vyk_RSFounderVisitor founder;
+    EXPECT_TRUE(net.top->Accept(&founder));
+    EXPECT_EQ(capture_.TextsAt(Port::MsgLevel::Status),
+              (std::vector<std::string>{"marking  one \n", "marking  same \n", "+++++ MUX same with 2/2 operators\n",
+                                        "marking  two \n", "+++++ MUX two with 2/3 operators\n"}));
+    ASSERT_FALSE(capture_.records().empty());
+    EXPECT_EQ(capture_.records()[0].source, "utility/graph/vykprintdbgvisitor");
+    EXPECT_EQ(capture_.records()[0].revision, "$Revision: 1.1 $");
+}
+
+TEST_F(RSFounderVisitorTest, MacrosOfOtherKindsAndBlocksWithoutMuxesAreSilent) {
+    RtlNetlist net;
+    Vyk_Macro* other = net.graph.CreateBlockMacro("MOther");
+    other->CreatePort("Result", Vyk_Port::DIR_OUT);
+    Vyk_Edge_Ptr out = net.top->CreateEdge("o", Vyk_HdlType::BitVector(2));
+    out->ConnectToPort(net.top->CreateBlockInst("u", other)->GetPortByName("Result"));
+
+    Vyk_RSFounderVisitor founder;
+    EXPECT_TRUE(net.top->Accept(&founder));
+    EXPECT_TRUE(capture_.records().empty());
+
+    Mux(net, "m", {out, out});
+    EXPECT_TRUE(net.top->Accept(&founder));
+    EXPECT_EQ(capture_.TextsAt(Port::MsgLevel::Status), std::vector<std::string>{"marking  m \n"});
+}
+
+}  // namespace

@@ -1,0 +1,544 @@
+#include "utility/graph/vykrtlcleanvisitor.h"
+
+#include "netlist/vykhdlinfo.h"
+#include "netlist/vykinst.h"
+#include "port/vykfile.h"
+#include "port/vykmsg.h"
+#include "port/vyksessionend.h"
+#include "src/utility/graph/rtltestnetlist.h"
+#include "util/vykparam.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using vyk_test::RtlNetlist;
+namespace Op = Vyk_HdlOperator;
+
+std::vector<std::string> Names(const std::vector<Vyk_Node*>& nodes) {
+    std::vector<std::string> names;
+    for (const Vyk_Node* node : nodes) names.push_back(node->GetName());
+    return names;
+}
+
+Op::Base* Named(const Vyk_Edge_Ptr& output, const std::string& name) {
+    Op::Base* op = RtlNetlist::DriverOf(output);
+    EXPECT_NE(op, nullptr);
+    if (op) {
+        EXPECT_TRUE(op->ChangeName(name));
+    }
+    return op;
+}
+
+// The kept values (pass bound, trace level, report counter) are read again
+// by every test.
+class RTLCleanVisitor : public ::testing::Test {
+protected:
+    RTLCleanVisitor() { Vyk_RTLCleanVisitor::ResetKeptValues(); }
+    ~RTLCleanVisitor() override { Vyk_RTLCleanVisitor::ResetKeptValues(); }
+
+    // A buffer of the input, renamed, whose output an output port reads.
+    Op::Base* Buffer(const Vyk_Edge_Ptr& input, const std::string& name) {
+        Vyk_Edge_Ptr out = Op::Buffer::Create(input, net_.src, false);
+        net_.Output("o_" + name, out);
+        return Named(out, name);
+    }
+    bool HasNode(const std::string& name) const { return net_.top->GetNodeByName(name) != nullptr; }
+
+    // Logs the buffers the visitor hands to the rule.
+    void LogBuffers(Vyk_RTLCleanVisitor& clean, std::vector<std::string>& log,
+                    Vyk_Visitor::Status answer = Vyk_Visitor::FAILURE) {
+        clean.sigBuffer.connect([&log, answer](Op::Buffer* op, Vyk_RTLVisitor*) {
+            log.push_back(op->GetName());
+            return answer;
+        });
+    }
+
+    RtlNetlist net_;
+};
+
+// --- Order --------------------------------------------------------------------
+
+TEST_F(RTLCleanVisitor, OrderTakesBlockInputReadersThenSeedsThenWalksDriversFirst) {
+    Vyk_Edge_Ptr x = net_.Input("x");
+    Vyk_Edge_Ptr c = net_.Constant("1");
+    Named(c, "c");
+    Vyk_Edge_Ptr p = Op::AndN::Create({x, c}, net_.src);
+    Named(p, "p");
+    Vyk_Edge_Ptr q = Op::Not::Create(p, net_.src);
+    Named(q, "q");
+    Vyk_Edge_Ptr k = net_.Constant("0");
+    Named(k, "k");
+    Vyk_Edge_Ptr r = Op::OrN::Create({q, k}, net_.src);
+    Named(r, "r");
+    net_.Output("y", r);
+
+    const Vyk_TopologicOrder order = Vyk_RTLTopologicVisitor::OrderTopologically(net_.top);
+    EXPECT_EQ(Names(order.nodes), (std::vector<std::string>{"p", "c", "k", "q", "r"}));
+    EXPECT_TRUE(order.forced.empty());
+    for (Vyk_HierBlock::NodeItr itr = net_.top->GetNodeItr(); itr.More();)
+        EXPECT_FALSE(itr.GetAndIncrement()->HasMark(Vyk_Node::MARK_VISITED));
+    EXPECT_FALSE(net_.top->HasMark(Vyk_Node::MARK_VISITED));
+}
+
+TEST_F(RTLCleanVisitor, OrderFollowsSignalsNotCreationOrder) {
+    Vyk_Edge_Ptr x = net_.Input("x", 2);
+    Op::Base* second = Buffer(x, "second");
+    Op::Base* first = Buffer(x, "first");
+    // second now reads first's output instead of x.
+    first->GetOutput()->ConnectToPort(second->GetInputPort(0));
+
+    const Vyk_TopologicOrder order = Vyk_RTLTopologicVisitor::OrderTopologically(net_.top);
+    EXPECT_EQ(Names(order.nodes), (std::vector<std::string>{"first", "second"}));
+    EXPECT_TRUE(order.forced.empty());
+}
+
+// x -> g = AndN(x, q); q = Dffrs(g): a loop through the register.
+class RTLCleanVisitorLoop : public RTLCleanVisitor {
+protected:
+    RTLCleanVisitorLoop() {
+        Vyk_Edge_Ptr x = net_.Input("x");
+        Vyk_Edge_Ptr feedback = net_.top->CreateEdge("feedback", Vyk_HdlType::Bit());
+        Vyk_Edge_Ptr g = Op::AndN::Create({x, feedback}, net_.src);
+        Named(g, "g");
+        Vyk_Edge_Ptr q = Op::Dffrs::Create(g, net_.Input("rst"), net_.Input("set"), net_.Input("clk"), net_.src);
+        Named(q, "reg");
+        EXPECT_TRUE(feedback->ConnectToEdge(q.get()));
+        net_.Output("q", feedback);
+    }
+};
+
+TEST_F(RTLCleanVisitorLoop, OrderCutsTheLoopAtAForcedNode) {
+    const Vyk_TopologicOrder order = Vyk_RTLTopologicVisitor::OrderTopologically(net_.top);
+    EXPECT_EQ(Names(order.nodes), (std::vector<std::string>{"reg", "g"}));
+    EXPECT_EQ(Names(order.forced), std::vector<std::string>{"reg"});
+}
+
+TEST_F(RTLCleanVisitorLoop, RewritingTheForcedNodeBringsPassesUpToTheBound) {
+    struct Case {
+        const char* bound;  // nullptr: unset
+        int passes;
+    };
+    for (const Case& c : {Case{nullptr, 6}, Case{"0", 1}, Case{"1", 1}, Case{"2", 2}, Case{"4", 4}}) {
+        Vyk_RTLCleanVisitor::ResetKeptValues();
+        std::unique_ptr<ScopedParam> bound;
+        if (c.bound) bound = std::make_unique<ScopedParam>("clean_max_complexity", c.bound);
+        Vyk_RTLCleanVisitor clean(false);
+        int registerVisits = 0;
+        clean.sigDffrs.connect([&](Op::Dffrs*, Vyk_RTLVisitor*) {
+            ++registerVisits;
+            return Vyk_Visitor::SUCCESS;
+        });
+        // g (AndN of x and the register) is not reducible: the visit fails.
+        EXPECT_FALSE(net_.top->Accept(&clean));
+        EXPECT_EQ(registerVisits, c.passes) << (c.bound ? c.bound : "unset");
+        EXPECT_EQ(Vyk_RTLTopologicVisitor::GetPassBound(), c.bound ? std::max(0, std::stoi(c.bound)) : 6);
+    }
+}
+
+TEST_F(RTLCleanVisitorLoop, AFailedVisitOfTheForcedNodeChangesNothing) {
+    Vyk_RTLCleanVisitor clean(false);
+    int registerVisits = 0;
+    clean.sigDffrs.connect([&](Op::Dffrs*, Vyk_RTLVisitor*) {
+        ++registerVisits;
+        return Vyk_Visitor::FAILURE;
+    });
+    EXPECT_FALSE(net_.top->Accept(&clean));
+    EXPECT_EQ(registerVisits, 1);
+}
+
+TEST_F(RTLCleanVisitor, NodeWithoutDriversIsListedOnlyWhenAReaderWaitsForIt) {
+    Vyk_Edge_Ptr floating = net_.top->CreateEdge("floating", Vyk_HdlType::Bit());
+    Vyk_Edge_Ptr orphanOut = Op::Buffer::Create(floating, net_.src, false);
+    Named(orphanOut, "orphan");
+    net_.Output("o", orphanOut);
+    EXPECT_TRUE(Vyk_RTLTopologicVisitor::OrderTopologically(net_.top).nodes.empty());
+
+    Vyk_Edge_Ptr reader = Op::AndN::Create({net_.Input("x"), orphanOut}, net_.src);
+    Named(reader, "reader");
+    net_.Output("r", reader);
+    const Vyk_TopologicOrder order = Vyk_RTLTopologicVisitor::OrderTopologically(net_.top);
+    EXPECT_EQ(Names(order.nodes), (std::vector<std::string>{"orphan", "reader"}));
+    EXPECT_EQ(Names(order.forced), std::vector<std::string>{"orphan"});
+}
+
+TEST_F(RTLCleanVisitor, ASignalWithSeveralDriversNeverHoldsBackItsReaders) {
+    // Two tristates that nothing reaches drive one bus.
+    Vyk_Edge_Ptr floating = net_.top->CreateEdge("floating", Vyk_HdlType::Bit());
+    Vyk_Edge_Ptr control = net_.top->CreateEdge("control", Vyk_HdlType::Bit());
+    Vyk_Edge_Ptr bus = Op::Tri::Create(floating, control, net_.src);
+    Vyk_Edge_Ptr other = Op::Tri::Create(floating, control, net_.src);
+    bus->ConnectToPort(RtlNetlist::DriverOf(other)->GetOutputPort());
+    ASSERT_EQ(bus->GetNbSrcPorts(), 2);
+    Vyk_Edge_Ptr reader = Op::AndN::Create({net_.Input("x"), bus}, net_.src);
+    Named(reader, "reader");
+    net_.Output("r", reader);
+
+    const Vyk_TopologicOrder order = Vyk_RTLTopologicVisitor::OrderTopologically(net_.top);
+    EXPECT_EQ(Names(order.nodes), std::vector<std::string>{"reader"});
+    EXPECT_TRUE(order.forced.empty());
+}
+
+// --- Passes -------------------------------------------------------------------
+
+TEST_F(RTLCleanVisitor, EmptyBlockSucceedsAndNullBlockFails) {
+    Vyk_RTLCleanVisitor clean(false);
+    EXPECT_STREQ(clean.GetName().c_str(), "RTL Cleaning");
+    EXPECT_EQ(clean.VisitHierBlock(net_.top), Vyk_Visitor::SUCCESS);
+    EXPECT_EQ(clean.VisitHierBlock(nullptr), Vyk_Visitor::FAILURE);
+    EXPECT_EQ(clean.GetNodeFilter(net_.top), nullptr);
+}
+
+TEST_F(RTLCleanVisitor, SetChangedBringsPassesUpToTheBoundWithACleaningAfterEach) {
+    struct Case {
+        const char* bound;
+        int passes;
+    };
+    for (const Case& c : {Case{nullptr, 6}, Case{"-1", 6}, Case{"0", 1}, Case{"1", 1}, Case{"3", 3}}) {
+        RtlNetlist net;
+        Vyk_Edge_Ptr x = net.Input("x", 2);
+        Vyk_Edge_Ptr out = Op::Buffer::Create(x, net.src, false);
+        net.Output("o", out);
+        Op::Not::Create(x, net.src);  // unread: the first cleaning removes it
+
+        Vyk_RTLCleanVisitor::ResetKeptValues();
+        std::unique_ptr<ScopedParam> bound;
+        if (c.bound) bound = std::make_unique<ScopedParam>("clean_max_complexity", c.bound);
+        Vyk_RTLCleanVisitor clean(false);
+        int visits = 0;
+        clean.sigBuffer.connect([&](Op::Buffer*, Vyk_RTLVisitor* visitor) {
+            ++visits;
+            visitor->SetChanged();
+            return Vyk_Visitor::SUCCESS;
+        });
+        EXPECT_FALSE(net.top->Accept(&clean)) << "the inverter cannot be reduced";
+        EXPECT_EQ(visits, c.passes) << (c.bound ? c.bound : "unset");
+        EXPECT_EQ(net.top->GetNbNodes(), 1u) << "a changed pass is followed by a cleaning";
+    }
+}
+
+TEST_F(RTLCleanVisitor, RewritesWithoutSetChangedRunOnePassAndNoCleaning) {
+    Vyk_Edge_Ptr x = net_.Input("x", 2);
+    Vyk_Edge_Ptr n1 = Op::Not::Create(x, net_.src);
+    Named(n1, "n1");
+    Vyk_Edge_Ptr n2 = Op::Not::Create(n1, net_.src);
+    Named(n2, "n2");
+    net_.Output("y", n2);
+    Buffer(x, "buf");
+
+    Vyk_RTLCleanVisitor clean(false);
+    std::vector<std::string> log;
+    LogBuffers(clean, log, Vyk_Visitor::SUCCESS);
+    // n1 cannot be reduced: the block visit fails, after one pass.
+    EXPECT_FALSE(net_.top->Accept(&clean));
+    EXPECT_EQ(log, std::vector<std::string>{"buf"});
+    // n2 was reduced to x: it stays in the block without an output until a
+    // cleaning, and its output port now reads x.
+    ASSERT_TRUE(HasNode("n1"));
+    ASSERT_TRUE(HasNode("n2"));
+    EXPECT_TRUE(static_cast<bool>(static_cast<Op::Base*>(net_.top->GetNodeByName("n1"))->GetOutput()));
+    EXPECT_FALSE(static_cast<bool>(static_cast<Op::Base*>(net_.top->GetNodeByName("n2"))->GetOutput()));
+    EXPECT_EQ(net_.top->GetPortByName("y")->GetSignal(), net_.top->GetPortByName("x")->GetSignal());
+}
+
+TEST_F(RTLCleanVisitor, BuiltInRuleRunsFirstAndTheConnectedRuleAnswers) {
+    Vyk_Edge_Ptr x = net_.Input("x", 2);
+    Vyk_Edge_Ptr n2 = Op::Not::Create(Op::Not::Create(x, net_.src), net_.src);
+    Op::Not* outer = static_cast<Op::Not*>(Named(n2, "outer"));
+    net_.Output("y", n2);
+
+    Vyk_RTLCleanVisitor clean(true);
+    bool sawOutput = true;
+    clean.sigNot.connect([&](Op::Not* op, Vyk_RTLVisitor*) {
+        if (op == outer) sawOutput = static_cast<bool>(op->GetOutput());
+        return Vyk_Visitor::FAILURE;
+    });
+    EXPECT_EQ(clean.VisitNot(outer), Vyk_Visitor::FAILURE);
+    EXPECT_FALSE(sawOutput) << "the built-in rule had rewritten the node before";
+}
+
+TEST_F(RTLCleanVisitor, LogicOnlyLeavesAggregateIndexAndSliceAlone) {
+    for (bool logicOnly : {true, false}) {
+        RtlNetlist net;
+        Vyk_Edge_Ptr a = net.Input("a", 4);
+        Vyk_Edge_Ptr slice = Op::Slice::Create(a, 3, 0, net.src, false);  // the whole of a
+        net.Output("y", slice);
+        auto* op = static_cast<Op::Slice*>(RtlNetlist::DriverOf(slice));
+        Vyk_RTLCleanVisitor clean(logicOnly);
+        EXPECT_EQ(clean.VisitSlice(op), logicOnly ? Vyk_Visitor::FAILURE : Vyk_Visitor::SUCCESS);
+        EXPECT_EQ(static_cast<bool>(op->GetOutput()), logicOnly);
+    }
+}
+
+TEST_F(RTLCleanVisitor, JoinKeepsTheSignalTheUserNamed) {
+    struct Case {
+        int outputKind;
+        int replacementKind;
+        const char* survivor;
+    };
+    for (const Case& c : {Case{1, 1, "out"}, Case{1, 2, "x"}, Case{2, 1, "out"}, Case{2, 2, "out"}}) {
+        RtlNetlist net;
+        Vyk_Edge_Ptr x = net.Input("x", 2);
+        Vyk_Edge_Ptr n2 = Op::Not::Create(Op::Not::Create(x, net.src), net.src);
+        ASSERT_TRUE(n2->ChangeName("out"));
+        n2->GetHdlInfo()->SetKind(c.outputKind);
+        x->GetHdlInfo()->SetKind(c.replacementKind);
+        net.Output("y", n2);
+        Vyk_RTLCleanVisitor clean(true);
+        ASSERT_EQ(clean.SimplifyOperator(RtlNetlist::DriverOf(n2), &clean), Vyk_Visitor::SUCCESS);
+        const Vyk_Edge* joined = net.top->GetPortByName("y")->GetSignal();
+        ASSERT_NE(joined, nullptr);
+        EXPECT_EQ(joined->GetName(), c.survivor) << c.outputKind << "/" << c.replacementKind;
+        EXPECT_EQ(joined, net.top->GetPortByName("x")->GetSignal());
+    }
+}
+
+TEST_F(RTLCleanVisitor, OptFailedNodeIsVisitedOnlyWhileADriverLacksTheMark) {
+    Vyk_Edge_Ptr x = net_.Input("x", 2);
+    Op::Base* fresh = Buffer(x, "fresh");  // driven by the block input
+    fresh->AddPropertyString("opt_failed", "true");
+    Op::Base* stale = Buffer(fresh->GetOutput(), "stale");  // driven by fresh, marked too
+    stale->AddPropertyString("opt_failed", "true");
+    Buffer(stale->GetOutput(), "reader");  // unmarked, driven by a marked node
+    Vyk_Edge_Ptr floating = net_.top->CreateEdge("floating", Vyk_HdlType::BitVector(2));
+    Op::Base* orphan = Buffer(floating, "orphan");  // no driver at all
+    orphan->AddPropertyString("opt_failed", "true");
+    Buffer(Op::AndN::Create({x, orphan->GetOutput()}, net_.src), "waits");  // forces orphan into the order
+
+    Vyk_RTLCleanVisitor clean(false);
+    std::vector<std::string> log;
+    LogBuffers(clean, log, Vyk_Visitor::SUCCESS);
+    net_.top->Accept(&clean);
+    EXPECT_EQ(log, (std::vector<std::string>{"fresh", "reader", "waits"}));
+}
+
+TEST_F(RTLCleanVisitor, RuleRenamingDeletingOrReplacingNodesMidPass) {
+    Vyk_Edge_Ptr x = net_.Input("x", 2);
+    Op::Base* b1 = Buffer(x, "b1");
+    Op::Base* b2 = Buffer(b1->GetOutput(), "b2");
+    Buffer(b2->GetOutput(), "b3");
+
+    Vyk_RTLCleanVisitor clean(false);
+    std::vector<std::string> log;
+    bool rewired = false;
+    clean.sigBuffer.connect([&](Op::Buffer* op, Vyk_RTLVisitor* visitor) {
+        log.push_back(op->GetName());
+        if (op->GetName() == "b1" && !rewired) {
+            rewired = true;
+            net_.top->GetNodeByName("b2")->ChangeName("renamed");
+            net_.top->DeleteNodeFromBlock(net_.top->GetNodeByName("b3"));
+            // A new node under the freed name is not the node listed.
+            Vyk_Edge_Ptr out = Op::Buffer::Create(x, net_.src, false);
+            RtlNetlist::DriverOf(out)->ChangeName("b3");
+            net_.Output("o_new", out);
+            visitor->SetChanged();
+        }
+        return Vyk_Visitor::FAILURE;
+    });
+    net_.top->Accept(&clean);
+    EXPECT_EQ(log, (std::vector<std::string>{"b1", "b1", "b3", "renamed"}));
+}
+
+TEST_F(RTLCleanVisitor, EachKindWithASignalFiresItAndTheOthersFailAtOnce) {
+    const std::vector<std::string> withSignal = {
+        "VisitAggregate", "VisitTri",    "VisitIndex",  "VisitSlice",  "VisitNot",
+        "VisitAndN",      "VisitOrN",    "VisitXorN",   "VisitClockedMemoryWrite",
+        "VisitMuxCompact", "VisitEncoder", "VisitPlus2", "VisitMinus2", "VisitMinus1",
+        "VisitEqual",     "VisitDffrs",  "VisitLatchrs", "VisitConv_Buffer", "VisitBuffer",
+        "VisitMult2"};
+    for (const vyk_test::OperatorCase& c : vyk_test::AllOperatorCases()) {
+        SCOPED_TRACE(c.visit);
+        RtlNetlist net;
+        Op::Base* op = RtlNetlist::DriverOf(c.make(net));
+        ASSERT_NE(op, nullptr);
+        Vyk_RTLCleanVisitor bare(true);
+        bare.sigXorN.disconnect_all_slots();
+        bare.sigNot.disconnect_all_slots();
+        bare.sigAndN.disconnect_all_slots();
+        bare.sigOrN.disconnect_all_slots();
+        EXPECT_FALSE(op->Accept(&bare)) << "no slot";
+
+        Vyk_RTLCleanVisitor clean(true);
+        std::vector<std::string> log;
+#define VYK_LOG_RULE(KIND)                                                       \
+    clean.sig##KIND.connect([&](Op::KIND* seen, Vyk_RTLVisitor* visitor) {       \
+        EXPECT_EQ(seen, op);                                                     \
+        EXPECT_EQ(visitor, &clean);                                              \
+        log.push_back("Visit" #KIND);                                            \
+        return Vyk_Visitor::SUCCESS;                                             \
+    });
+        VYK_LOG_RULE(Aggregate)
+        VYK_LOG_RULE(Tri)
+        VYK_LOG_RULE(Index)
+        VYK_LOG_RULE(Slice)
+        VYK_LOG_RULE(Not)
+        VYK_LOG_RULE(AndN)
+        VYK_LOG_RULE(OrN)
+        VYK_LOG_RULE(XorN)
+        VYK_LOG_RULE(ClockedMemoryWrite)
+        VYK_LOG_RULE(MuxCompact)
+        VYK_LOG_RULE(Encoder)
+        VYK_LOG_RULE(Plus2)
+        VYK_LOG_RULE(Minus2)
+        VYK_LOG_RULE(Minus1)
+        VYK_LOG_RULE(Equal)
+        VYK_LOG_RULE(Dffrs)
+        VYK_LOG_RULE(Latchrs)
+        VYK_LOG_RULE(Conv_Buffer)
+        VYK_LOG_RULE(Buffer)
+        VYK_LOG_RULE(Mult2)
+#undef VYK_LOG_RULE
+        const bool hasSignal = std::find(withSignal.begin(), withSignal.end(), c.visit) != withSignal.end();
+        EXPECT_EQ(op->Accept(&clean), hasSignal);
+        EXPECT_EQ(log, hasSignal ? std::vector<std::string>{c.visit} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(RTLCleanVisitor, InstancesGoToTheInstSignal) {
+    Vyk_Inst* inst = net_.top->CreateBlockInst("u1", net_.graph.CreateBlockDef("sub"));
+    Vyk_RTLCleanVisitor clean(false);
+    EXPECT_FALSE(inst->Accept(&clean));
+    clean.sigInst.connect([&](Vyk_Inst* seen, Vyk_RTLVisitor* visitor) {
+        EXPECT_EQ(seen, inst);
+        EXPECT_EQ(visitor, &clean);
+        return Vyk_Visitor::SUCCESS;
+    });
+    EXPECT_TRUE(inst->Accept(&clean));
+}
+
+// --- Built-in rule failures -------------------------------------------------
+
+// An operator whose reduction throws what the test asks for.
+class ThrowingOperator : public Op::Base {
+public:
+    enum What { NOTHING, RUNTIME_ERROR, BAD_ALLOC, SESSION_END, NOT_STD };
+    explicit ThrowingOperator(What what) : Op::Base("thrower"), m_what(what) {}
+    int GetOperatorKind() const override { return Op::KIND_NOT; }
+    bool Reduce(Vyk_Edge_Ptr&, Op::OpSet&, bool, int, const Vyk_HdlType&) override {
+        ++reduceCalls;
+        switch (m_what) {
+            case RUNTIME_ERROR: throw std::runtime_error("reduction failed");
+            case BAD_ALLOC: throw std::bad_alloc();
+            case SESSION_END: throw Vyk_SessionEnd(3, "ended");
+            case NOT_STD: throw 42;
+            default: return false;
+        }
+    }
+    int reduceCalls = 0;
+
+private:
+    What m_what;
+};
+
+TEST_F(RTLCleanVisitor, BuiltInRuleSwallowsFailuresButNotAllocationOrSessionEnd) {
+    auto make = [&](ThrowingOperator::What what, bool withOutput) {
+        auto* op = static_cast<ThrowingOperator*>(net_.top->AddNode(std::make_unique<ThrowingOperator>(what)));
+        Vyk_Port* out = op->CreatePort("out", Vyk_Port::DIR_OUT);
+        if (withOutput) net_.top->CreateEdge("", Vyk_HdlType::Bit())->ConnectToPort(out);
+        return op;
+    };
+    Vyk_RTLCleanVisitor clean(false);
+
+    ThrowingOperator* error = make(ThrowingOperator::RUNTIME_ERROR, true);
+    EXPECT_EQ(clean.SimplifyOperator(error, &clean), Vyk_Visitor::FAILURE);
+    EXPECT_EQ(clean.SimplifyOperator(make(ThrowingOperator::NOT_STD, true), &clean), Vyk_Visitor::FAILURE);
+    EXPECT_THROW(clean.SimplifyOperator(make(ThrowingOperator::BAD_ALLOC, true), &clean), std::bad_alloc);
+    EXPECT_THROW(clean.SimplifyOperator(make(ThrowingOperator::SESSION_END, true), &clean), Vyk_SessionEnd);
+
+    // An operator already rewritten (no output signal) is left alone.
+    ThrowingOperator* rewritten = make(ThrowingOperator::BAD_ALLOC, false);
+    EXPECT_EQ(clean.SimplifyOperator(rewritten, &clean), Vyk_Visitor::FAILURE);
+    EXPECT_EQ(rewritten->reduceCalls, 0);
+    EXPECT_TRUE(static_cast<bool>(error->GetOutput())) << "a failed rule leaves the output in place";
+}
+
+// --- Trace ----------------------------------------------------------------------
+
+class RTLCleanVisitorTrace : public RTLCleanVisitor {
+protected:
+    RTLCleanVisitorTrace() : sink_(capture_) {
+        char pattern[] = "/tmp/vyk_clean_trace_XXXXXX";
+        dir_ = mkdtemp(pattern);
+        dumpDir_ = std::make_unique<Port::ScopedDumpDirectory>(dir_);
+    }
+    ~RTLCleanVisitorTrace() override {
+        for (int n = 0; n < 8; ++n) std::remove(Port::File::DumpPath("DODO" + std::to_string(n)).c_str());
+        dumpDir_.reset();
+        rmdir(dir_.c_str());
+    }
+    bool DumpExists(int n) const {
+        return access(Port::File::DumpPath("DODO" + std::to_string(n)).c_str(), F_OK) == 0;
+    }
+
+    Port::CapturingSink capture_;
+    Port::ScopedMsgSink sink_;
+    std::string dir_;
+    std::unique_ptr<Port::ScopedDumpDirectory> dumpDir_;
+};
+
+TEST_F(RTLCleanVisitorTrace, EachReportDumpsTheBlockAndCountsAcrossVisitors) {
+    ScopedParam trace("dbg_rtl_simplif", 1);
+    Vyk_Edge_Ptr x = net_.Input("x", 2);
+    Vyk_Edge_Ptr n2 = Op::Not::Create(Op::Not::Create(x, net_.src), net_.src);
+    Op::Base* outer = Named(n2, "outer");
+    net_.Output("y", n2);
+    Op::Base* buffer = Buffer(x, "buf");
+
+    Vyk_RTLCleanVisitor first(true);
+    EXPECT_TRUE(outer->Accept(&first));  // built-in report, then the visit's
+    Vyk_RTLCleanVisitor second(false);
+    std::vector<std::string> log;
+    LogBuffers(second, log, Vyk_Visitor::SUCCESS);
+    EXPECT_TRUE(buffer->Accept(&second));
+    Vyk_RTLCleanVisitor::ReportSimplified(buffer, "by hand");
+
+    EXPECT_EQ(capture_.TextsAt(Port::MsgLevel::Status),
+              (std::vector<std::string>{"step 0: top/outer [Not] is simplified\n",
+                                        "step 1: top/outer [Not] is simplified\n",
+                                        "step 2: top/buf [Buffer] is simplified\n",
+                                        "step 3: top/buf [by hand] is simplified\n"}));
+    ASSERT_FALSE(capture_.records().empty());
+    EXPECT_EQ(capture_.records()[0].source, "vykrtlcleanvisitor");
+    EXPECT_EQ(capture_.records()[0].line, 91);
+    EXPECT_EQ(capture_.records()[0].revision, "$Revision: 1.2 $");
+    for (int n = 0; n < 4; ++n) EXPECT_TRUE(DumpExists(n)) << n;
+    EXPECT_FALSE(DumpExists(4));
+}
+
+TEST_F(RTLCleanVisitorTrace, ReportOfANodeTheRuleDeletedNamesItAsItWas) {
+    ScopedParam trace("dbg_rtl_simplif", 1);
+    Op::Base* buffer = Buffer(net_.Input("x", 2), "gone");
+    Vyk_RTLCleanVisitor clean(false);
+    clean.sigBuffer.connect([&](Op::Buffer* op, Vyk_RTLVisitor*) {
+        net_.top->DeleteNodeFromBlock(op);
+        return Vyk_Visitor::SUCCESS;
+    });
+    EXPECT_TRUE(buffer->Accept(&clean));
+    EXPECT_EQ(capture_.TextsAt(Port::MsgLevel::Status),
+              std::vector<std::string>{"step 0: top/gone [Buffer] is simplified\n"});
+}
+
+TEST_F(RTLCleanVisitorTrace, NoReportBelowLevelOne) {
+    for (int level : {0, -1}) {
+        Vyk_RTLCleanVisitor::ResetKeptValues();
+        ScopedParam trace("dbg_rtl_simplif", level);
+        Op::Base* buffer = Buffer(net_.Input("x" + std::to_string(-level), 2), "buf" + std::to_string(-level));
+        Vyk_RTLCleanVisitor clean(false);
+        std::vector<std::string> log;
+        LogBuffers(clean, log, Vyk_Visitor::SUCCESS);
+        EXPECT_TRUE(buffer->Accept(&clean));
+    }
+    EXPECT_TRUE(capture_.records().empty());
+    EXPECT_FALSE(DumpExists(0));
+}
+
+}  // namespace

@@ -1,0 +1,338 @@
+#include "utility/graph/vykrtlvisitor.h"
+
+#include "netlist/vykbitnodes.h"
+#include "netlist/vykinst.h"
+#include "port/vykmsg.h"
+#include "util/vykcstrmgr.h"
+#include "src/utility/graph/rtltestnetlist.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vyk_test::RtlNetlist;
+namespace Op = Vyk_HdlOperator;
+
+// Records which per-kind visit each operator reached, and the kind the
+// operator had when it got there.
+class KindRecorder : public Vyk_RTLVisitor {
+public:
+    std::vector<std::string> visits;
+    std::vector<int> kinds;
+
+#define VYK_RECORD(KIND)                                          \
+    Status Visit##KIND(Op::KIND* op) override {                   \
+        visits.push_back("Visit" #KIND);                          \
+        kinds.push_back(op->GetOperatorKind());                   \
+        return FAILURE;                                           \
+    }
+    VYK_RECORD(ClockedMemoryWrite)
+    VYK_RECORD(MemoryWrite)
+    VYK_RECORD(MemoryRead)
+    VYK_RECORD(Latchrs)
+    VYK_RECORD(Dffrs)
+    VYK_RECORD(XorN)
+    VYK_RECORD(OrN)
+    VYK_RECORD(AndN)
+    VYK_RECORD(Decoder)
+    VYK_RECORD(Encoder)
+    VYK_RECORD(Equal)
+    VYK_RECORD(Mult2)
+    VYK_RECORD(Plus2)
+    VYK_RECORD(OperatorKind13)
+    VYK_RECORD(Ror)
+    VYK_RECORD(Rol)
+    VYK_RECORD(Sra)
+    VYK_RECORD(Sla)
+    VYK_RECORD(Srl)
+    VYK_RECORD(Sll)
+    VYK_RECORD(Sup)
+    VYK_RECORD(OperatorKind21)
+    VYK_RECORD(OperatorKind20)
+    VYK_RECORD(Mod)
+    VYK_RECORD(OperatorKind18)
+    VYK_RECORD(Minus2)
+    VYK_RECORD(OperatorKind22)
+    VYK_RECORD(Xor1)
+    VYK_RECORD(Or1)
+    VYK_RECORD(And1)
+    VYK_RECORD(Minus1)
+    VYK_RECORD(Not)
+    VYK_RECORD(Conv_Buffer)
+    VYK_RECORD(Buffer)
+    VYK_RECORD(Slice)
+    VYK_RECORD(Index)
+    VYK_RECORD(Const)
+    VYK_RECORD(MuxCompact)
+    VYK_RECORD(Tri)
+    VYK_RECORD(Aggregate)
+#undef VYK_RECORD
+
+    Status VisitRTLInst(Vyk_Inst* inst) override {
+        visits.push_back("VisitRTLInst " + inst->GetName());
+        return SUCCESS;
+    }
+};
+
+class PlainVisitor : public Vyk_RTLVisitor {};
+
+// An operator whose kind number is none of the forty.
+class StrayKindOperator : public Op::Base {
+public:
+    StrayKindOperator(const std::string& name, int kind) : Op::Base(name), m_kind(kind) {}
+    int GetOperatorKind() const override { return m_kind; }
+
+private:
+    int m_kind;
+};
+
+TEST(RTLVisitorDispatch, EachOfTheFortyKindsReachesItsOwnVisit) {
+    const std::vector<vyk_test::OperatorCase> cases = vyk_test::AllOperatorCases();
+    ASSERT_EQ(cases.size(), 40u);
+    for (const vyk_test::OperatorCase& c : cases) {
+        SCOPED_TRACE(c.visit);
+        RtlNetlist net;
+        Op::Base* op = RtlNetlist::DriverOf(c.make(net));
+        ASSERT_NE(op, nullptr);
+        ASSERT_EQ(op->GetOperatorKind(), c.kind);
+
+        KindRecorder recorder;
+        EXPECT_FALSE(op->Accept(&recorder));  // the recorder answers FAILURE
+        ASSERT_EQ(recorder.visits, std::vector<std::string>{c.visit});
+        EXPECT_EQ(recorder.kinds, std::vector<int>{c.kind});
+
+        // Without overrides every kind gets the generic node visit.
+        PlainVisitor plain;
+        EXPECT_TRUE(op->Accept(&plain));
+    }
+}
+
+TEST(RTLVisitorDispatch, KindOutsideTheTableFailsWithoutAnyVisit) {
+    RtlNetlist net;
+    for (int kind : {0, 41, -3}) {
+        auto* op = static_cast<StrayKindOperator*>(
+            net.top->AddNode(std::make_unique<StrayKindOperator>("stray", kind)));
+        KindRecorder recorder;
+        EXPECT_EQ(recorder.VisitHdlOperator(op), Vyk_Visitor::FAILURE) << kind;
+        EXPECT_FALSE(op->Accept(&recorder)) << kind;
+        EXPECT_TRUE(recorder.visits.empty());
+        net.top->DeleteNodeFromBlock(op);
+    }
+}
+
+TEST(RTLVisitorDispatch, InstancesGoToTheRTLInstanceVisitAndOtherNodesToTheGenericOne) {
+    RtlNetlist net;
+    Vyk_HierBlock* sub = net.graph.CreateBlockDef("sub");
+    Vyk_Inst* inst = net.top->CreateBlockInst("u1", sub);
+    Vyk_Gnd* gnd = net.top->GetGnd(true);
+    KindRecorder recorder;
+    EXPECT_TRUE(inst->Accept(&recorder));
+    EXPECT_TRUE(gnd->Accept(&recorder));
+    EXPECT_EQ(recorder.visits, std::vector<std::string>{"VisitRTLInst u1"});
+}
+
+TEST(RTLVisitorName, StartsUnamedAndIsReplacedBySetName) {
+    PlainVisitor visitor;
+    EXPECT_STREQ(visitor.GetName().c_str(), "Unamed");
+    visitor.SetName("RTL Factorization");
+    EXPECT_STREQ(visitor.GetName().c_str(), "RTL Factorization");
+    EXPECT_EQ(visitor.GetNodeFilter(nullptr), nullptr);
+}
+
+// --- Graph walk -----------------------------------------------------------
+
+// Logs the blocks it is offered and fails the ones named in failOn.
+class BlockLogger : public Vyk_RTLVisitor {
+public:
+    std::vector<std::string> blocks;
+    std::string failOn;
+
+    Status VisitHierBlock(Vyk_HierBlock* block) override {
+        blocks.push_back(block->GetName());
+        if (block->GetName() == failOn) return FAILURE;
+        return Vyk_RTLVisitor::VisitHierBlock(block);
+    }
+};
+
+class RTLVisitorGraphWalk : public ::testing::Test {
+protected:
+    RTLVisitorGraphWalk() : sink_(capture_) {
+        net_.graph.CreateBlockDef("sub1");
+        net_.graph.CreateBlockDef("sub2");
+        net_.graph.CreateBlockMacro("MAdd");
+        // An operator nobody reads: only a cleaning removes it.
+        Op::Not::Create(net_.Input("a"), net_.src);
+        logger_.SetName("Block Logger");
+    }
+
+    std::vector<std::string> CpuLines() const {
+        std::vector<std::string> lines;
+        for (const std::string& text : capture_.TextsAt(Port::MsgLevel::Status))
+            if (text.find("Block Logger") == 0) lines.push_back(text);
+        return lines;
+    }
+
+    RtlNetlist net_;
+    BlockLogger logger_;
+    Port::CapturingSink capture_;
+    Port::ScopedMsgSink sink_;
+};
+
+TEST_F(RTLVisitorGraphWalk, VisitsTopThenDefinitionsAndCleansTheGraph) {
+    ScopedDebugSwitch cpu("basic_inf_cpu_details", 1);
+    EXPECT_TRUE(net_.graph.Accept(&logger_));
+    EXPECT_EQ(logger_.blocks, (std::vector<std::string>{"top", "sub1", "sub2"}));
+    EXPECT_EQ(CpuLines().size(), 1u);
+    EXPECT_EQ(net_.top->GetNbNodes(), 0u) << "the final cleaning removes the unread inverter";
+}
+
+TEST_F(RTLVisitorGraphWalk, FailedTopStopsBeforeDefinitionsCpuLineAndCleaning) {
+    ScopedDebugSwitch cpu("basic_inf_cpu_details", 1);
+    logger_.failOn = "top";
+    EXPECT_EQ(logger_.VisitGraph(&net_.graph), Vyk_Visitor::FAILURE);
+    EXPECT_EQ(logger_.blocks, std::vector<std::string>{"top"});
+    EXPECT_TRUE(CpuLines().empty());
+    EXPECT_EQ(net_.top->GetNbNodes(), 1u);
+}
+
+TEST_F(RTLVisitorGraphWalk, FailedDefinitionStopsTheWalkAtOnce) {
+    logger_.failOn = "sub1";
+    EXPECT_EQ(logger_.VisitGraph(&net_.graph), Vyk_Visitor::FAILURE);
+    EXPECT_EQ(logger_.blocks, (std::vector<std::string>{"top", "sub1"}));
+}
+
+TEST_F(RTLVisitorGraphWalk, CpuLineOnlyForAPositiveSwitch) {
+    for (const char* value : {"0", "-1", ""}) {
+        ScopedDebugSwitch cpu("basic_inf_cpu_details", value);
+        EXPECT_TRUE(net_.graph.Accept(&logger_));
+        EXPECT_TRUE(CpuLines().empty()) << "switch '" << value << "'";
+    }
+    EXPECT_EQ(logger_.VisitGraph(nullptr), Vyk_Visitor::FAILURE);
+}
+
+// --- Block walks ------------------------------------------------------------
+
+// Three buffers of one input, each read by an output port, and an unread
+// inverter that only a cleaning removes: b1, b2, b3, dead in node order.
+class RTLVisitorBlockWalk : public ::testing::Test {
+protected:
+    RTLVisitorBlockWalk() {
+        a_ = net_.Input("a", 4);
+        for (const char* name : {"b1", "b2", "b3"}) {
+            Vyk_Edge_Ptr out = Op::Buffer::Create(a_, net_.src, false);
+            RtlNetlist::DriverOf(out)->ChangeName(name);
+            net_.Output(std::string("o_") + name, out);
+        }
+        RtlNetlist::DriverOf(Op::Not::Create(a_, net_.src))->ChangeName("dead");
+    }
+
+    bool HasNode(const char* name) const { return net_.top->GetNodeByName(name) != nullptr; }
+
+    RtlNetlist net_;
+    Vyk_Edge_Ptr a_;
+};
+
+// Logs every node it visits; hooks let a test rewrite the block on the way.
+class NodeLogger : public Vyk_RTLVisitor {
+public:
+    std::vector<std::string> visited;
+    std::function<Status(Vyk_Node*)> onVisit;
+    Vyk_RTLVisitor* filter = nullptr;
+
+    Status VisitNode(Vyk_Node* node) override {
+        visited.push_back(node->GetName());
+        return onVisit ? onVisit(node) : SUCCESS;
+    }
+    Vyk_RTLVisitor* GetNodeFilter(Vyk_HierBlock*) override { return filter; }
+};
+
+TEST_F(RTLVisitorBlockWalk, WithoutChangeEveryNodeOnceAndNoCleaning) {
+    NodeLogger logger;
+    EXPECT_TRUE(net_.top->Accept(&logger));
+    EXPECT_EQ(logger.visited, (std::vector<std::string>{"b1", "b2", "b3", "dead"}));
+    EXPECT_TRUE(HasNode("dead"));
+}
+
+TEST_F(RTLVisitorBlockWalk, ChangeCleansTheBlockAndRestartsAtTheFirstNode) {
+    NodeLogger logger;
+    bool changedOnce = false;
+    logger.onVisit = [&](Vyk_Node* node) {
+        if (node->GetName() == "b2" && !changedOnce) {
+            changedOnce = true;
+            logger.SetChanged();
+        }
+        return Vyk_Visitor::SUCCESS;
+    };
+    EXPECT_TRUE(net_.top->Accept(&logger));
+    EXPECT_EQ(logger.visited, (std::vector<std::string>{"b1", "b2", "b1", "b2", "b3"}));
+    EXPECT_FALSE(HasNode("dead"));
+    EXPECT_FALSE(logger.IsChanged());
+}
+
+TEST_F(RTLVisitorBlockWalk, AFailedVisitDoesNotStopTheWalk) {
+    NodeLogger logger;
+    logger.onVisit = [](Vyk_Node* node) {
+        return node->GetName() == "b1" ? Vyk_Visitor::FAILURE : Vyk_Visitor::SUCCESS;
+    };
+    EXPECT_EQ(logger.VisitHierBlock(net_.top), Vyk_Visitor::FAILURE);
+    EXPECT_EQ(logger.visited.size(), 4u);
+    EXPECT_EQ(logger.VisitHierBlock(nullptr), Vyk_Visitor::FAILURE);
+}
+
+// Selects the buffers only.
+class BufferFilter : public Vyk_RTLVisitor {
+public:
+    Status VisitHdlOperator(Op::Base* op) override {
+        return op->GetOperatorKind() == Op::KIND_BUFFER ? SUCCESS : FAILURE;
+    }
+};
+
+TEST_F(RTLVisitorBlockWalk, FilteredWalkVisitsSelectedNodesAndNewOnesOnlyInTheNextChangedPass) {
+    BufferFilter filter;
+    NodeLogger logger;
+    logger.filter = &filter;
+    int created = 0;
+    logger.onVisit = [&](Vyk_Node* node) {
+        // b1 adds a buffer in each of the first two passes; only the first
+        // addition raises the changed flag.
+        if (node->GetName() == "b1" && created < 2) {
+            Vyk_Edge_Ptr out = Op::Buffer::Create(a_, net_.src, false);
+            RtlNetlist::DriverOf(out)->ChangeName("new" + std::to_string(++created));
+            net_.Output("o_new" + std::to_string(created), out);
+            if (created == 1) logger.SetChanged();
+        }
+        return Vyk_Visitor::SUCCESS;
+    };
+    EXPECT_TRUE(net_.top->Accept(&logger));
+    EXPECT_EQ(logger.visited,
+              (std::vector<std::string>{"b1", "b2", "b3", "b1", "b2", "b3", "new1"}));
+    EXPECT_FALSE(HasNode("dead")) << "the changed pass cleaned the block";
+    EXPECT_TRUE(HasNode("new2")) << "created in the last pass, never visited";
+}
+
+TEST_F(RTLVisitorBlockWalk, FilteredWalkWithoutChangeRunsOnePassAndNoCleaning) {
+    BufferFilter filter;
+    NodeLogger logger;
+    logger.filter = &filter;
+    EXPECT_TRUE(net_.top->Accept(&logger));
+    EXPECT_EQ(logger.visited, (std::vector<std::string>{"b1", "b2", "b3"}));
+    EXPECT_TRUE(HasNode("dead"));
+}
+
+TEST_F(RTLVisitorBlockWalk, FilteredWalkSkipsASelectedNodeDeletedEarlierInThePass) {
+    BufferFilter filter;
+    NodeLogger logger;
+    logger.filter = &filter;
+    logger.onVisit = [&](Vyk_Node* node) {
+        if (node->GetName() == "b1" && HasNode("b3")) net_.top->DeleteNodeFromBlock(net_.top->GetNodeByName("b3"));
+        return Vyk_Visitor::SUCCESS;
+    };
+    EXPECT_TRUE(net_.top->Accept(&logger));
+    EXPECT_EQ(logger.visited, (std::vector<std::string>{"b1", "b2"}));
+}
+
+}  // namespace
