@@ -1,0 +1,240 @@
+#include "flow/vykbasicflow.h"
+
+#include "checkers/vykanalysisgraphchecker.h"
+#include "checkers/vykblockoutportschecker.h"
+#include "checkers/vykcenameschecker.h"
+#include "checkers/vykcomparatorsignchecker.h"
+#include "checkers/vykencoderchecker.h"
+#include "checkers/vykforbiddennodeschecker.h"
+#include "checkers/vykmemorynodeschecker.h"
+#include "checkers/vykmultipleindexchecker.h"
+#include "checkers/vyknodeinputschecker.h"
+#include "checkers/vyksliceboundschecker.h"
+#include "core/vykcleaningvisitor.h"
+#include "core/vykgraphmerge.h"
+#include "flow/vykbasicinfsteps.h"
+#include "flow/vykbasicoptsteps.h"
+#include "flow/vykbypassconst.h"
+#include "flow/vyksimplifsteps.h"
+#include "macro/vykmacrologger.h"
+#include "macro/vykmacroprint.h"
+#include "macro/vykrtlview.h"
+#include "macromsg/vykreportingvisitor.h"
+#include "macromsg/vyksrcprintobj.h"
+#include "netlist/vykbusinfo.h"
+#include "netlist/vykgraph.h"
+#include "netlist/vykhdloperator.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykproperty.h"
+#include "netlist/vyksourceinfo.h"
+#include "port/vykmsg.h"
+#include "util/vykcstrmgr.h"
+#include "util/vykparam.h"
+#include "util/vykutil.h"
+
+#include <string>
+
+namespace {
+
+const char* const kSource = "flow/vykbasicflow";
+const char* const kRevision = "$Revision: 1.2 $";
+
+Port::Message FlowMessage(int line) { return Port::Message("Vyk", kSource, line, kRevision); }
+
+bool DumpsStates() { return ParamDefGetInt("Dbg_Vyk_BasicStep") == 1; }
+
+void DumpBlockState(const Vyk_HierBlock* block, const char* format) {
+    if (!DumpsStates()) return;
+    const Port::StringBase<char> fileName = Port::StringBase<char>::Format(format, block->GetName().c_str());
+    block->PrintDbg(fileName.c_str(), 0, "");
+}
+
+// The block's message collector: made when there is none, deleted when the
+// block is done, also when the session ends in the middle of the block.
+class BlockCollector {
+public:
+    explicit BlockCollector(Vyk_Graph* graph) {
+        if (!Vyk_MacroPrint::GetInstance()) new Vyk_MacroPrint(graph, 0);
+    }
+    ~BlockCollector() { delete Vyk_MacroPrint::GetInstance(); }
+    BlockCollector(const BlockCollector&) = delete;
+    BlockCollector& operator=(const BlockCollector&) = delete;
+
+    Vyk_MacroPrint& Get() const { return *Vyk_MacroPrint::GetInstance(); }
+};
+
+// The operators that do not count towards a block's size for the merge of
+// small blocks: wiring and constants.
+bool IsWiring(const Vyk_Node* node) {
+    if (node->GetNodeType() != Vyk_Node::TYPE_HDLOPERATOR) return false;
+    switch (static_cast<const Vyk_HdlOperator::Base*>(node)->GetOperatorKind()) {
+        case Vyk_HdlOperator::KIND_BUFFER:
+        case Vyk_HdlOperator::KIND_CONV_BUFFER:
+        case Vyk_HdlOperator::KIND_SLICE:
+        case Vyk_HdlOperator::KIND_INDEX:
+        case Vyk_HdlOperator::KIND_AGGREGATE:
+        case Vyk_HdlOperator::KIND_CONST:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+Vyk_BasicFlow::Vyk_BasicFlow()
+    : m_simplifSteps(new Vyk_SimplifSteps),
+      m_basicInfSteps(new Vyk_BasicInfSteps),
+      m_basicOptSteps(new Vyk_BasicOptSteps) {}
+
+Vyk_BasicFlow::Vyk_BasicFlow(const Vyk_BasicFlow& other) = default;
+
+Vyk_BasicFlow& Vyk_BasicFlow::operator=(const Vyk_BasicFlow& other) = default;
+
+// The step sets go in creation order (each only when no copy still shares
+// it), then the printer share.
+Vyk_BasicFlow::~Vyk_BasicFlow() {
+    m_simplifSteps.reset();
+    m_basicInfSteps.reset();
+    m_basicOptSteps.reset();
+    m_printer.reset();
+}
+
+Vyk_Graph& Vyk_BasicFlow::GetGraph() { return *m_graph; }
+
+const Vyk_Graph& Vyk_BasicFlow::GetGraph() const { return *m_graph; }
+
+void Vyk_BasicFlow::SetPrinter(boost::shared_ptr<Vyk::Utility::KeyedPrinter> printer) {
+    if (printer != m_printer) m_printer = printer;
+}
+
+bool Vyk_BasicFlow::Run(Vyk_Graph* graph) {
+    m_graph = graph;
+    if (graph && DumpsStates()) graph->PrintDbg("init_state.dbg");
+    Vyk_BusInfo::SetBusDelim(CstrMgr::GetCmdLineSwitch(8, 5));
+    if (graph && ParamDefGetInt("VYK_VERIFIC_CHECK") == 1) {
+        CheckGraph();
+        TimeDisplayIntermediateCPU("Graph Checking CPUSTAT");
+    }
+    PrintBanner();
+    if (!graph || !graph->GetTopNode()) return false;
+
+    Vyk_BypassConst bypass;
+    m_blocks.clear();
+    bypass.Run(graph->GetTopNode(), m_blocks);
+    if (ParamDefGetInt("rtl_merge") > 0) MergeSmallBlocks();
+    CollectBlocks();
+    for (Vyk_HierBlock* block : m_blocks) RunBlock(block);
+
+    Vyk_MacroLogger logger(true, true, true, true, true, true, false, nullptr, false);
+    graph->Accept(&logger);
+    TimeDisplayIntermediateCPU("HDLSynthesis CPUSTAT");
+    if (CstrMgr::GetDebugSwitchInt("dump_rtl_view") > 0) DumpRTLView(graph, "infered_graph.rtl");
+    if (CstrMgr::GetDebugSwitchInt("dump_infered_graph") > 0) graph->PrintDbg("infered_graph.txt");
+    return true;
+}
+
+// The top block, then every block definition in definition order.
+void Vyk_BasicFlow::CollectBlocks() {
+    m_blocks.clear();
+    m_blocks.push_back(m_graph->GetTopNode());
+    for (Vyk_SnapshotItr<Vyk_Node*> it = m_graph->GetDefinitionItr(); it.More();) {
+        Vyk_Node* definition = it.GetAndIncrement();
+        if (definition && definition->GetNodeType() == Vyk_Node::TYPE_HIERBLOCK) {
+            m_blocks.push_back(static_cast<Vyk_HierBlock*>(definition));
+        }
+    }
+}
+
+bool Vyk_BasicFlow::RunBlock(Vyk_HierBlock* block) {
+    BlockCollector collector(m_graph);
+    const std::string blockName = block->GetName();
+    const auto* source = dynamic_cast<const Vyk_SourceInfo::Pointer*>(block->GetObj(Vyk_SourceInfo::OBJ_ID, false));
+    if (source) collector.Get().Add(new Vyk_SrcPrintObj(0, blockName, source->GetSourceFile()));
+    collector.Get().Add(new Vyk::AdaptorMacroPrintObj(0, blockName, m_printer));
+
+    const bool simplified = m_simplifSteps->Run(block);
+    DumpBlockState(block, "%s_simplification_state.dbg");
+    const bool inferred = m_basicInfSteps->Run(block);
+    DumpBlockState(block, "%s_basicinf_state.dbg");
+    const bool optimised = m_basicOptSteps->Run(block);
+    Vyk_CleaningVisitor cleaning(1, 1, 0, 0, 4, 1, 1001, false);
+    block->Accept(&cleaning);
+    DumpBlockState(block, "%s_basicopt_state.dbg");
+
+    Vyk_ReportingVisitor reporting;
+    block->Accept(&reporting);
+    collector.Get().Print();
+    if (reporting.HasError()) ExitToSession(0);
+    return simplified && inferred && optimised;
+}
+
+void Vyk_BasicFlow::CheckGraph() {
+    Vyk_NodeInputsChecker nodeInputs;
+    Vyk_ForbiddenNodesChecker forbiddenNodes;
+    Vyk_SliceBoundsChecker sliceBounds;
+    Vyk_CeNamesChecker ceNames;
+    Vyk_BlockOutPortsChecker blockOutPorts;
+    Vyk_ComparatorSignChecker comparatorSign;
+    Vyk_MultipleIndexChecker multipleIndex;
+    Vyk_EncoderChecker encoder;
+    Vyk_MemoryNodesChecker memoryNodes;
+
+    Vyk_AnalysisGraphChecker first;
+    first.AddChecker(&nodeInputs);
+    first.AddChecker(&forbiddenNodes);
+    first.AddChecker(&sliceBounds);
+    first.AddChecker(&ceNames);
+    first.AddChecker(&blockOutPorts);
+    first.AddChecker(&comparatorSign);
+    first.AddChecker(&multipleIndex);
+    first.AddChecker(&encoder);
+    Vyk_AnalysisGraphChecker second;
+    second.AddChecker(&memoryNodes);
+
+    m_graph->Accept(&first);
+    DisplayFailures(first);
+    m_graph->Accept(&second);
+    DisplayFailures(second);
+}
+
+void Vyk_BasicFlow::DisplayFailures(Vyk_AnalysisGraphChecker& checker) {
+    const std::vector<Vyk_GraphChecker*> failing = checker.GetFailingCheckers();
+    if (failing.empty()) return;
+    FlowMessage(__LINE__).Status("Error while checking the analysis graph !\n");
+    for (Vyk_GraphChecker* graphChecker : failing) {
+        FlowMessage(__LINE__).Status("  %s\n", graphChecker->GetMessage().c_str());
+        for (const Port::StringBase<char>& text : checker.GetFailureTexts(graphChecker)) {
+            FlowMessage(__LINE__).Status("    - %s\n", text.c_str());
+        }
+    }
+    FlowMessage(__LINE__).Fatal(-1, "Analysis graph checking failed\n");
+}
+
+void Vyk_BasicFlow::PrintBanner() const {
+    const std::string rule(73, '=');
+    Vyk_Msg::QuietEnableScreen();
+    FlowMessage(__LINE__).Status("\n%s\n", rule.c_str());
+    FlowMessage(__LINE__).Status("*%27sHDL Synthesis%31s*\n", "", "");
+    FlowMessage(__LINE__).Status("%s\n", rule.c_str());
+}
+
+void Vyk_BasicFlow::MergeSmallBlocks() {
+    for (Vyk_SnapshotItr<Vyk_Node*> it = m_graph->GetDefinitionItr(); it.More();) {
+        auto* block = dynamic_cast<Vyk_HierBlock*>(it.GetAndIncrement());
+        if (block && IsSmallBlock(block)) block->SetMergeMark(true);
+    }
+    Vyk_GraphMerge merge(m_graph);
+    merge.Execute();
+}
+
+bool Vyk_BasicFlow::IsSmallBlock(const Vyk_HierBlock* block) {
+    if (Vyk_PropertyHelper::IsPropTrueOrBool(block->GetProperty("KEEP_HIERARCHY", 0, true))) return false;
+    if (Vyk_PropertyHelper::IsPropTrueOrBool(block->GetProperty("incremental_synthesis", 1, true))) return false;
+    long counted = 0;
+    for (Vyk_HierBlock::NodeItr it = block->GetNodeItr(); it.More();) {
+        const Vyk_Node* node = it.GetAndIncrement();
+        if (node && !IsWiring(node)) ++counted;
+    }
+    return counted <= ParamDefGetInt("rtl_merge");
+}

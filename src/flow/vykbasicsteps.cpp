@@ -1,0 +1,199 @@
+#include "flow/vykbasicsteps.h"
+
+#include "core/vykcleaningvisitor.h"
+#include "macro/vykpatternexpander.h"
+#include "netlist/vykhdloperator.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykinst.h"
+#include "port/vykmsg.h"
+#include "util/vykparam.h"
+#include "util/vykutil.h"
+#include "utility/graph/vykrtlvisitor.h"
+
+#include <memory>
+
+namespace {
+
+const char* const kSource = "flow/vykbasicsteps";
+const char* const kRevision = "$Revision: 1.1 $";
+
+Port::Message StepMessage(int line) { return Port::Message("Vyk", kSource, line, kRevision); }
+
+void CleanBlock(Vyk_HierBlock* block) {
+    Vyk_CleaningVisitor cleaning(1, 1, 0, 0, 4, 1, 1001, false);
+    block->Accept(&cleaning);
+}
+
+void DumpBlock(const Vyk_HierBlock* block, const std::string& fileName) { block->PrintDbg(fileName.c_str(), 0, ""); }
+
+std::string Format(const char* format, const std::string& text, int number) {
+    return Port::StringBase<char>::Format(format, text.c_str(), number).str();
+}
+
+}  // namespace
+
+// --- Items -----------------------------------------------------------------
+
+Vyk_BasicStepItem Vyk_BasicStepItem::Visitor(Vyk_RTLVisitor* visitor) { return Vyk_BasicStepItem{VISITOR, visitor}; }
+
+Vyk_BasicStepItem Vyk_BasicStepItem::Pattern(Vyk_PatternExpander* expander) {
+    return Vyk_BasicStepItem{PATTERN, expander};
+}
+
+Vyk_RTLVisitor* Vyk_BasicStepItem::AsVisitor() const {
+    return kind == VISITOR ? static_cast<Vyk_RTLVisitor*>(object) : nullptr;
+}
+
+Vyk_PatternExpander* Vyk_BasicStepItem::AsExpander() const {
+    return kind == PATTERN ? static_cast<Vyk_PatternExpander*>(object) : nullptr;
+}
+
+std::string Vyk_BasicStepItem::GetObjectName() const {
+    if (kind == PATTERN) return AsExpander()->GetName().str();
+    return AsVisitor()->GetName().str();
+}
+
+// --- Node provider and client control ----------------------------------------
+
+Vyk_HdlOpProvider::~Vyk_HdlOpProvider() = default;
+
+bool Vyk_HdlOpProvider::IsCandidate(const Vyk_Node* node) {
+    if (node->GetNodeType() == Vyk_Node::TYPE_INST) {
+        const Vyk_Node* definition = static_cast<const Vyk_Inst*>(node)->GetDefinition();
+        return definition && definition->GetNodeType() == Vyk_Node::TYPE_MACRO;
+    }
+    if (node->GetNodeType() != Vyk_Node::TYPE_HDLOPERATOR) return false;
+    const int kind = static_cast<const Vyk_HdlOperator::Base*>(node)->GetOperatorKind();
+    if (kind < Vyk_HdlOperator::KIND_XOR1 || kind > Vyk_HdlOperator::KIND_LATCHRS) return false;
+    return kind != Vyk_HdlOperator::KIND_NOT && kind != Vyk_HdlOperator::KIND_18 &&
+           kind != Vyk_HdlOperator::KIND_20 && kind != Vyk_HdlOperator::KIND_21 && kind != Vyk_HdlOperator::KIND_22;
+}
+
+void Vyk_HdlOpProvider::GetNodes(Vyk_HierBlock* block, std::vector<Vyk_Node*>& nodes) {
+    if (!block) return;
+    for (Vyk_HierBlock::NodeItr it = block->GetNodeItr(); it.More();) {
+        Vyk_Node* node = it.GetAndIncrement();
+        if (node && IsCandidate(node)) nodes.push_back(node);
+    }
+}
+
+Vyk_ClientControl_NoMerge_BasicInf::~Vyk_ClientControl_NoMerge_BasicInf() = default;
+
+// --- Runner ------------------------------------------------------------------
+
+int Vyk_BasicSteps::s_debugLevel = -1;
+int Vyk_BasicSteps::s_profiling = -1;
+int Vyk_BasicSteps::s_runCounter = 0;
+
+Vyk_BasicSteps::Vyk_BasicSteps() {
+    if (s_debugLevel < 0) {
+        const int level = ParamDefGetInt("Dbg_Vyk_BasicStep");
+        s_debugLevel = level < 0 ? 0 : level;
+    }
+    if (s_profiling < 0) {
+        const int profiling = ParamDefGetInt("Prof_Vyk_BasicStep");
+        s_profiling = profiling < 0 ? 0 : profiling;
+    }
+}
+
+Vyk_BasicSteps::~Vyk_BasicSteps() = default;
+
+void Vyk_BasicSteps::ResetKeptValues() {
+    s_debugLevel = -1;
+    s_profiling = -1;
+    s_runCounter = 0;
+}
+
+void Vyk_BasicSteps::AppendStep(const std::vector<Vyk_BasicStepItem>& items, int32_t loopCount) {
+    Vyk_BasicStep step;
+    step.items = items;
+    step.loopCount = loopCount;
+    m_steps.push_back(step);
+}
+
+bool Vyk_BasicSteps::Run(Vyk_HierBlock* block) {
+    if (!block) return false;
+    ++s_runCounter;
+    if (s_profiling) TimeDisplayIntermediateCPU("Basic inference overhead CPUSTAT");
+    bool success = true;
+    for (size_t n = 0; n < m_steps.size(); ++n) {
+        const Vyk_BasicStep& step = m_steps[n];
+        if (step.items.empty()) continue;
+        std::string label;
+        if (s_debugLevel > 1) {
+            label = Port::StringBase<char>::Format("%s_%d-%d", block->GetName().c_str(), s_runCounter,
+                                                   static_cast<int>(n))
+                        .str();
+            StepMessage(__LINE__).Status("Running step %s .................\n", label.c_str());
+        }
+        if (!RunStep(block, step, label)) success = false;
+        if (s_profiling) TimeDisplayIntermediateCPU(ProfileLabel(step).c_str());
+    }
+    return success;
+}
+
+bool Vyk_BasicSteps::RunStep(Vyk_HierBlock* block, const Vyk_BasicStep& step, const std::string& label) {
+    if (step.IsPatternStep()) {
+        RunPatternStepTraced(block, step, label);
+        return true;
+    }
+    return RunVisitorStep(block, step, label);
+}
+
+bool Vyk_BasicSteps::RunVisitorStep(Vyk_HierBlock* block, const Vyk_BasicStep& step, const std::string& label) {
+    bool success = true;
+    for (size_t i = 0; i < step.items.size(); ++i) {
+        const int position = static_cast<int>(i);
+        if (s_debugLevel > 1) {
+            StepMessage(__LINE__).Status(".... Running visitor %d .................\n", position);
+            DumpBlock(block, Format("%s_substep%d_before.visitor", label, position));
+        }
+        if (!block->Accept(step.items[i].AsVisitor())) success = false;
+        if (s_debugLevel > 1) {
+            DumpBlock(block, Format("%s_substep%d_after.visitor", label, position));
+            StepMessage(__LINE__).Status(".... SUCCESS .................\n");
+        }
+    }
+    CleanBlock(block);
+    if (s_debugLevel > 1) StepMessage(__LINE__).Status("SUCCESS .......................\n");
+    return success;
+}
+
+void Vyk_BasicSteps::RunPatternStepTraced(Vyk_HierBlock* block, const Vyk_BasicStep& step, const std::string& label) {
+    if (s_debugLevel > 1) {
+        StepMessage(__LINE__).Status(".... Running patterns .................\n");
+        DumpBlock(block, label + "_before.pattern");
+    }
+    RunPatternStep(block, step);
+    if (s_debugLevel > 1) {
+        StepMessage(__LINE__).Status(".... SUCCESS .................\n");
+        DumpBlock(block, label + "_after.pattern");
+        StepMessage(__LINE__).Status("SUCCESS .......................\n");
+    }
+}
+
+void Vyk_BasicSteps::RunPatternStep(Vyk_HierBlock* block, const Vyk_BasicStep& step) {
+    Vyk_ListOfPattern list(false);
+    for (const Vyk_BasicStepItem& item : step.items) list.push_back(item.AsExpander());
+    Vyk_MacroOpt::OptManager manager;
+    std::unique_ptr<Vyk_MacroOpt::Vyk_ClientControl> control;
+    if (ParamDefGetInt("merge_basicstep") == 1) {
+        control.reset(new Vyk_MacroOpt::Vyk_ClientControl);
+    } else {
+        control.reset(new Vyk_ClientControl_NoMerge_BasicInf);
+    }
+    Vyk_HdlOpProvider provider(static_cast<unsigned>(step.loopCount));
+    manager.AddOpt(new Vyk_MacroOpt::PatternExtractBuilder(list, control.get()));
+    manager.Run(block, provider);
+    control.reset();
+    if (provider.NeedClean()) CleanBlock(block);
+}
+
+std::string Vyk_BasicSteps::ProfileLabel(const Vyk_BasicStep& step) {
+    std::string label = "<";
+    for (size_t i = 0; i < step.items.size(); ++i) {
+        if (i) label += ", ";
+        label += step.items[i].GetObjectName();
+    }
+    return label + ">";
+}

@@ -1,0 +1,118 @@
+// The step runner: the base of the three step sets that the flow runs on
+// every block.
+//
+// A step set is an ordered list of steps built once by its constructor. A
+// visitor step lets the block accept each of its visitors in turn, then
+// cleans the block once; a pattern step hands all its pattern expanders to
+// the macro library's pattern engine in one pass over the block's candidate
+// nodes. Under the parameter Dbg_Vyk_BasicStep (above 1) every step is
+// traced and the block dumped around it; under Prof_Vyk_BasicStep every step
+// prints a CPU line.
+#ifndef VYK_FLOW_VYKBASICSTEPS_H
+#define VYK_FLOW_VYKBASICSTEPS_H
+
+#include "macro/vykmacroopt.h"
+#include "macro/vyknodeprovider.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Vyk_HierBlock;
+class Vyk_Node;
+class Vyk_PatternExpander;
+class Vyk_RTLVisitor;
+
+// One object of a step. The object belongs to the step set, not the item.
+struct Vyk_BasicStepItem {
+    enum Kind { VISITOR = 0, PATTERN = 1 };
+
+    int32_t kind;
+    void* object;
+
+    static Vyk_BasicStepItem Visitor(Vyk_RTLVisitor* visitor);
+    static Vyk_BasicStepItem Pattern(Vyk_PatternExpander* expander);
+
+    // The object as what the kind says it is.
+    Vyk_RTLVisitor* AsVisitor() const;
+    Vyk_PatternExpander* AsExpander() const;
+    // The visitor's or the expander's name.
+    std::string GetObjectName() const;
+};
+
+// One step: its items in run order and the loop count handed to the node
+// provider of a pattern step. The kind of the first item is the step's.
+struct Vyk_BasicStep {
+    std::vector<Vyk_BasicStepItem> items;
+    int32_t loopCount = 1;
+
+    bool IsPatternStep() const { return !items.empty() && items.front().kind == Vyk_BasicStepItem::PATTERN; }
+};
+
+// The candidates of a pattern step: macro instances and the operators that
+// some expander can start a match from (never constants, selections,
+// buffers, AND/OR gates, inverters or the unnamed kinds 18, 20, 21, 22).
+class Vyk_HdlOpProvider : public Vyk_NodeProvider {
+public:
+    explicit Vyk_HdlOpProvider(unsigned loopCount) : Vyk_NodeProvider(loopCount) {}
+    ~Vyk_HdlOpProvider() override;
+
+    void GetNodes(Vyk_HierBlock* block, std::vector<Vyk_Node*>& nodes) override;
+    static bool IsCandidate(const Vyk_Node* node);
+};
+
+// The client control of a pattern step unless merge_basicstep is 1: matches
+// stay inside the block and port names compare exactly.
+class Vyk_ClientControl_NoMerge_BasicInf : public Vyk_MacroOpt::Vyk_ClientControl {
+public:
+    ~Vyk_ClientControl_NoMerge_BasicInf() override;
+    bool GoInsideHier() const override { return false; }
+    bool GoOutsideHier() const override { return false; }
+    bool DoExactPortNameCompare() const override { return true; }
+    virtual bool IsBasicInference() const { return true; }
+};
+
+class Vyk_BasicSteps {
+public:
+    Vyk_BasicSteps();
+    Vyk_BasicSteps(const Vyk_BasicSteps&) = delete;
+    Vyk_BasicSteps& operator=(const Vyk_BasicSteps&) = delete;
+    virtual ~Vyk_BasicSteps();
+
+    // Runs every step on the block, in order. True when every block visit
+    // of every visitor step succeeded; a failure does not stop the run.
+    // False for a null block, with nothing run.
+    bool Run(Vyk_HierBlock* block);
+
+    const std::vector<Vyk_BasicStep>& GetSteps() const { return m_steps; }
+
+    // The values kept for the whole process: the debug level
+    // (Dbg_Vyk_BasicStep, negative read as 0), the profiling flag
+    // (Prof_Vyk_BasicStep, non-zero enables) and the run counter.
+    static int GetDebugLevel() { return s_debugLevel; }
+    static int GetProfiling() { return s_profiling; }
+    static int GetRunCounter() { return s_runCounter; }
+    // Forgets them: the next step set built reads the parameters again and
+    // the counter starts over. For a driver that starts a new session, and
+    // for tests.
+    static void ResetKeptValues();
+
+protected:
+    // Appends a step (a step without items is kept and skipped when run).
+    void AppendStep(const std::vector<Vyk_BasicStepItem>& items, int32_t loopCount = 1);
+
+private:
+    bool RunStep(Vyk_HierBlock* block, const Vyk_BasicStep& step, const std::string& label);
+    bool RunVisitorStep(Vyk_HierBlock* block, const Vyk_BasicStep& step, const std::string& label);
+    void RunPatternStepTraced(Vyk_HierBlock* block, const Vyk_BasicStep& step, const std::string& label);
+    void RunPatternStep(Vyk_HierBlock* block, const Vyk_BasicStep& step);
+    static std::string ProfileLabel(const Vyk_BasicStep& step);
+
+    std::vector<Vyk_BasicStep> m_steps;
+
+    static int s_debugLevel;
+    static int s_profiling;
+    static int s_runCounter;
+};
+
+#endif

@@ -1,0 +1,76 @@
+// The simplification step set: the first of the three step sets the flow
+// runs on every block. It marks what must not be inferred, removes trivial
+// logic, simplifies memory ports, merges the input registers of tristates
+// and latches, applies the parameter-gated simplification rules through four
+// RTL clean visitors and merges equivalent operators.
+//
+// Everything is built once, by the constructor, which reads the gating
+// parameters then; later changes to them have no effect on this step set.
+#ifndef VYK_FLOW_VYKSIMPLIFSTEPS_H
+#define VYK_FLOW_VYKSIMPLIFSTEPS_H
+
+#include "flow/vykbasicsteps.h"
+#include "macro/vykeqdffrsprint.h"
+#include "pending/vykpendingfactorization.h"
+#include "pending/vykpendingmemory.h"
+#include "pending/vykpendingmuxlogic.h"
+#include "pending/vykpendingpatterns.h"
+#include "pending/vykpendingsimplif.h"
+
+#include <memory>
+
+class Vyk_RTLCleanVisitor;
+
+class Vyk_SimplifSteps : public Vyk_BasicSteps {
+public:
+    typedef Vyk_InputRegisterMerger<Vyk_TriMergerHelper> TriMerger;
+    typedef Vyk_InputRegisterMerger<Vyk_LatchMergerHelper> LatchMerger;
+
+    Vyk_SimplifSteps();
+    ~Vyk_SimplifSteps() override;
+
+    // The objects, for whoever inspects the step set (tests, traces).
+    // number: 1 to 4, in creation order.
+    Vyk_RTLCleanVisitor* GetCleanVisitor(int number) const;
+    Vyk_BasicFactorization* GetFactorization() const { return m_factorization.get(); }
+    Vyk_DoNotInferMarker* GetDoNotInferMarker() const { return m_doNotInferMarker.get(); }
+    Vyk_SimplifMemory* GetSimplifMemory() const { return m_simplifMemory.get(); }
+    TriMerger* GetTriMerger() const { return m_triMerger.get(); }
+    LatchMerger* GetLatchMerger() const { return m_latchMerger.get(); }
+    Vyk_MuxCollapseVisitor* GetMuxCollapse() const { return m_muxCollapse.get(); }
+    Vyk_MuxSelectReorderVisitor* GetSelectReorder() const { return m_selectReorder.get(); }
+    Vyk_ConsMuxTree* GetConsMuxTree() const { return m_consMuxTree.get(); }
+    const Vyk_MuxBasic& GetMuxBasicModel() const { return m_muxBasic; }
+    const Vyk_EncodeRange& GetEncodeRange() const { return m_encodeRange; }
+    const Vyk_Encoder& GetEncoder() const { return m_encoder; }
+    const Vyk_MultSignSimplifier* GetMultSignSimplifier() const { return m_multSign.get(); }
+    const Vyk_EqDFFRSPrintMessage& GetMergedRegisterPrinter() const { return m_mergedRegisterPrinter; }
+
+private:
+    void CreateObjects();
+    void ConnectCallbacks();
+    void AppendSteps();
+
+    std::unique_ptr<TriMerger> m_triMerger;
+    std::unique_ptr<LatchMerger> m_latchMerger;
+    std::unique_ptr<Vyk_BasicFactorization> m_factorization;
+    std::unique_ptr<Vyk_DoNotInferMarker> m_doNotInferMarker;
+    std::unique_ptr<Vyk_RTLCleanVisitor> m_clean[4];
+    std::unique_ptr<Vyk_MultSignSimplifier> m_multSign;
+    std::unique_ptr<Vyk_MuxCollapseVisitor> m_muxCollapse;
+    std::unique_ptr<Vyk_MuxSelectReorderVisitor> m_selectReorder;
+    Vyk_MuxBasic m_muxBasic;
+    Vyk_Encoder m_encoder;
+    Vyk_EncodeRange m_encodeRange;
+    Vyk_AddSub m_addSub;
+    Vyk_Comparators m_comparators;
+    Vyk_EquivCompactMux m_equivCompactMux;
+    std::unique_ptr<Vyk_SimplifMemory> m_simplifMemory;
+    Vyk_ConstRegSimplif m_constRegSimplif;
+    Vyk_TriStates m_triStates;
+    Vyk_Latch m_latch;
+    std::unique_ptr<Vyk_ConsMuxTree> m_consMuxTree;
+    Vyk_EqDFFRSPrintMessage m_mergedRegisterPrinter;
+};
+
+#endif

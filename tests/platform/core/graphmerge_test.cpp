@@ -1,0 +1,322 @@
+#include "core/vykgraphmerge.h"
+
+#include "netlist/vykedge.h"
+#include "netlist/vykgraph.h"
+#include "netlist/vykhdlconst.h"
+#include "netlist/vykhdloperator.h"
+#include "netlist/vykhdltype.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykinst.h"
+#include "netlist/vykport.h"
+#include "port/vykmsg.h"
+#include "support/vykequivalence.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace Op = Vyk_HdlOperator;
+
+Vyk_HdlType Bits(long width) { return Vyk_HdlType::BitVector(width); }
+
+Vyk_Edge_Ptr Input(Vyk_HierBlock* block, const std::string& name, long width) {
+    Vyk_Port* port = block->CreatePort(name, Vyk_Port::DIR_IN);
+    port->SetHdlType(Bits(width));
+    Vyk_Edge_Ptr signal = block->CreateEdge(name, Bits(width));
+    signal->ConnectToPort(port);
+    return signal;
+}
+
+void Output(Vyk_HierBlock* block, const std::string& name, const Vyk_Edge_Ptr& signal) {
+    Vyk_Port* port = block->CreatePort(name, Vyk_Port::DIR_OUT);
+    port->SetHdlType(signal->GetHdlType());
+    signal->ConnectToPort(port);
+}
+
+Vyk_Inst* Instantiate(Vyk_HierBlock* parent, const std::string& name, Vyk_Node* definition,
+                      const std::vector<std::pair<std::string, Vyk_Edge_Ptr>>& pins) {
+    Vyk_Inst* inst = parent->CreateBlockInst(name, definition);
+    for (const auto& pin : pins) pin.second->ConnectToPort(inst->GetPortByName(pin.first));
+    return inst;
+}
+
+// y = register(a + b) on clk, with a constant mixed in: "acc".
+Vyk_HierBlock* MakeAccumulator(Vyk_Graph& graph, const std::string& name) {
+    Vyk_HierBlock* block = graph.CreateBlockDef(name);
+    const Vyk_SourceInfo::Pointer src;
+    Vyk_Edge_Ptr a = Input(block, "a", 4);
+    Vyk_Edge_Ptr b = Input(block, "b", 4);
+    Vyk_Edge_Ptr clk = Input(block, "clk", 1);
+    Vyk_Edge_Ptr sum = Op::Plus2::Create(a, b, src);
+    sum->ChangeName("sum");
+    Vyk_Edge_Ptr zero = Op::Const::Create(Vyk_HdlConst("0", Bits(1)), src, block);
+    Vyk_Edge_Ptr q = Op::Dffrs::Create(Op::XorN::Create({sum, Op::Not::Create(b, src)}, src), zero, zero, clk, src);
+    q->ChangeName("q");
+    Output(block, "y", q);
+    return block;
+}
+
+// A design: top instantiates two accumulators and one block whose input
+// goes straight to its output ("wire").
+std::unique_ptr<Vyk_Graph> MakeDesign() {
+    std::unique_ptr<Vyk_Graph> graph(new Vyk_Graph);
+    Vyk_HierBlock* top = graph->CreateBlockTop("top");
+    Vyk_HierBlock* acc = MakeAccumulator(*graph, "acc");
+    Vyk_HierBlock* wire = graph->CreateBlockDef("wire");
+    Output(wire, "o", Input(wire, "i", 4));
+
+    Vyk_Edge_Ptr a = Input(top, "a", 4);
+    Vyk_Edge_Ptr b = Input(top, "b", 4);
+    Vyk_Edge_Ptr clk = Input(top, "clk", 1);
+    Vyk_Edge_Ptr first = top->CreateEdge("first", Bits(4));
+    Vyk_Edge_Ptr second = top->CreateEdge("second", Bits(4));
+    Vyk_Edge_Ptr wired = top->CreateEdge("wired", Bits(4));
+    Instantiate(top, "u0", acc, {{"a", a}, {"b", b}, {"clk", clk}, {"y", first}});
+    Instantiate(top, "u1", acc, {{"a", first}, {"b", a}, {"clk", clk}, {"y", second}});
+    Instantiate(top, "w", wire, {{"i", second}, {"o", wired}});
+    Output(top, "first", first);
+    Output(top, "wired", wired);
+    return graph;
+}
+
+void MarkAll(Vyk_Graph& graph) {
+    for (Vyk_SnapshotItr<Vyk_Node*> it = graph.GetDefinitionItr(); it.More();) {
+        if (auto* block = dynamic_cast<Vyk_HierBlock*>(it.GetAndIncrement())) block->SetMergeMark(true);
+    }
+}
+
+int CountInstances(const Vyk_HierBlock* block) {
+    int count = 0;
+    for (Vyk_HierBlock::NodeItr it = block->GetNodeItr(); it.More();) {
+        if (it.GetAndIncrement()->GetNodeType() == Vyk_Node::TYPE_INST) ++count;
+    }
+    return count;
+}
+
+TEST(GraphMergeTest, FlatteningKeepsWhatTheDesignComputes) {
+    int flattened = 0;
+    const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::CheckRewrite(MakeDesign, [&](Vyk_Graph& graph) {
+        MarkAll(graph);
+        flattened = Vyk_GraphMerge(&graph).Execute();
+    });
+    EXPECT_TRUE(result.equivalent) << result.ToString();
+    EXPECT_EQ(3, flattened);
+}
+
+// One block using most operator kinds, instantiated twice by the top.
+std::unique_ptr<Vyk_Graph> MakeOperatorDesign() {
+    std::unique_ptr<Vyk_Graph> graph(new Vyk_Graph);
+    Vyk_HierBlock* top = graph->CreateBlockTop("top");
+    Vyk_HierBlock* ops = graph->CreateBlockDef("ops");
+    const Vyk_SourceInfo::Pointer src;
+    Vyk_Edge_Ptr a = Input(ops, "a", 4);
+    Vyk_Edge_Ptr b = Input(ops, "b", 4);
+    Vyk_Edge_Ptr s = Input(ops, "s", 2);
+    Vyk_Edge_Ptr clk = Input(ops, "clk", 1);
+    Vyk_Edge_Ptr s0 = Op::Index::Create(s, 0, src);
+    Vyk_Edge_Ptr s1 = Op::Index::Create(s, 1, src);
+    Vyk_Edge_Ptr mux = Op::MuxCompact::Create({s1, s0}, {a, b, Op::Minus2::Create(a, b, src), Op::Minus1::Create(b, src)},
+                                              src);
+    Vyk_Edge_Ptr shifted = Op::Sll::Create(mux, Op::Slice::Create(b, 1, 0, src), src);
+    Vyk_Edge_Ptr rotated = Op::Ror::Create(a, s, src);
+    Vyk_Edge_Ptr product = Op::Slice::Create(Op::Mult2::Create(a, b, src), 3, 0, src);
+    Vyk_Edge_Ptr flags = Op::Aggregate::Create(
+        {Op::Equal::Create(a, b, src), Op::Sup::Create(a, b, src), Op::And1::Create(a, src), Op::Or1::Create(b, src)},
+        Bits(4), src);
+    Vyk_Edge_Ptr encoded = Op::Encoder::Create({s0, s1}, {shifted, rotated}, true, src);
+    Vyk_Edge_Ptr decoded = Op::Decoder::Create(s, src);
+    Vyk_Edge_Ptr wide = Op::Conv_Buffer::Create(decoded, Bits(6), src);
+    Vyk_Edge_Ptr zero = Op::Const::Create(Vyk_HdlConst("0", Bits(1)), src, ops);
+    Vyk_Edge_Ptr latched = Op::Latchrs::Create(product, zero, zero, s0, src);
+    Vyk_Edge_Ptr registered = Op::Dffrs::Create(Op::OrN::Create({encoded, flags}, src), zero, zero, clk, src);
+    Vyk_Edge_Ptr result =
+        Op::XorN::Create({registered, latched, Op::AndN::Create({Op::Slice::Create(wide, 3, 0, src), a}, src)}, src);
+    Output(ops, "y", result);
+
+    Vyk_Edge_Ptr ta = Input(top, "a", 4);
+    Vyk_Edge_Ptr tb = Input(top, "b", 4);
+    Vyk_Edge_Ptr ts = Input(top, "s", 2);
+    Vyk_Edge_Ptr tclk = Input(top, "clk", 1);
+    Vyk_Edge_Ptr y0 = top->CreateEdge("y0", Bits(4));
+    Vyk_Edge_Ptr y1 = top->CreateEdge("y1", Bits(4));
+    Instantiate(top, "u0", ops, {{"a", ta}, {"b", tb}, {"s", ts}, {"clk", tclk}, {"y", y0}});
+    Instantiate(top, "u1", ops, {{"a", tb}, {"b", y0}, {"s", ts}, {"clk", tclk}, {"y", y1}});
+    Output(top, "y0", y0);
+    Output(top, "y1", y1);
+    return graph;
+}
+
+TEST(GraphMergeTest, EveryOperatorKindIsCopiedFaithfully) {
+    int flattened = 0;
+    const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::CheckRewrite(MakeOperatorDesign, [&](Vyk_Graph& graph) {
+        MarkAll(graph);
+        flattened = Vyk_GraphMerge(&graph).Execute();
+        EXPECT_EQ(0u, graph.GetNbDefinitions());
+    });
+    EXPECT_TRUE(result.equivalent) << result.ToString();
+    EXPECT_EQ(2, flattened);
+}
+
+TEST(GraphMergeTest, FlattenedDefinitionsGoAndTheCopiesAreNamedAfterTheInstance) {
+    std::unique_ptr<Vyk_Graph> graph = MakeDesign();
+    MarkAll(*graph);
+    Vyk_GraphMerge(graph.get()).Execute();
+    Vyk_HierBlock* top = graph->GetTopNode();
+    EXPECT_EQ(0u, graph->GetNbDefinitions());
+    EXPECT_EQ(0, CountInstances(top));
+    EXPECT_NE(nullptr, top->GetEdgeByName("u0_sum"));
+    EXPECT_NE(nullptr, top->GetEdgeByName("u1_sum"));
+    // The port signals of the instances stand for the inner port signals.
+    EXPECT_EQ(nullptr, top->GetEdgeByName("u0_q"));
+    Vyk_Edge* first = top->GetEdgeByName("first");
+    ASSERT_NE(nullptr, first);
+    ASSERT_EQ(1, first->GetNbSrcPorts());
+    EXPECT_NE(nullptr, dynamic_cast<Op::Dffrs*>(first->GetSrcPort()->GetNode()));
+    EXPECT_EQ(0u, first->GetSrcPort()->GetNode()->GetName().find("u0_"));
+}
+
+TEST(GraphMergeTest, UnmarkedDefinitionsAndUninstantiatedOnesStay) {
+    std::unique_ptr<Vyk_Graph> graph = MakeDesign();
+    Vyk_HierBlock* unused = graph->CreateBlockDef("unused");
+    unused->SetMergeMark(true);
+    EXPECT_EQ(0, Vyk_GraphMerge(graph.get()).Execute());
+    EXPECT_EQ(3u, graph->GetNbDefinitions());
+    EXPECT_EQ(3, CountInstances(graph->GetTopNode()));
+    EXPECT_EQ(0, Vyk_GraphMerge(nullptr).Execute());
+}
+
+TEST(GraphMergeTest, NestedMarkedBlocksFlattenAllTheWayUp) {
+    for (bool markLeaf : {true, false}) {
+        SCOPED_TRACE(markLeaf ? "leaf marked" : "leaf not marked");
+        Vyk_Graph graph;
+        Vyk_HierBlock* top = graph.CreateBlockTop("top");
+        Vyk_HierBlock* leaf = MakeAccumulator(graph, "leaf");
+        Vyk_HierBlock* mid = graph.CreateBlockDef("mid");
+        {
+            Vyk_Edge_Ptr a = Input(mid, "a", 4);
+            Vyk_Edge_Ptr clk = Input(mid, "clk", 1);
+            Vyk_Edge_Ptr y = mid->CreateEdge("y", Bits(4));
+            Instantiate(mid, "inner", leaf, {{"a", a}, {"b", a}, {"clk", clk}, {"y", y}});
+            Output(mid, "y", y);
+        }
+        Vyk_Edge_Ptr a = Input(top, "a", 4);
+        Vyk_Edge_Ptr clk = Input(top, "clk", 1);
+        Vyk_Edge_Ptr y = top->CreateEdge("y", Bits(4));
+        Instantiate(top, "m", mid, {{"a", a}, {"clk", clk}, {"y", y}});
+        Output(top, "y", y);
+        mid->SetMergeMark(true);
+        leaf->SetMergeMark(markLeaf);
+
+        EXPECT_EQ(markLeaf ? 2 : 1, Vyk_GraphMerge(&graph).Execute());
+        if (markLeaf) {
+            EXPECT_EQ(0u, graph.GetNbDefinitions());
+            EXPECT_NE(nullptr, top->GetEdgeByName("m_inner_sum"));
+        } else {
+            // The leaf is instantiated from the top now.
+            ASSERT_EQ(1u, graph.GetNbDefinitions());
+            auto* inst = dynamic_cast<Vyk_Inst*>(top->GetNodeByName("m_inner"));
+            ASSERT_NE(nullptr, inst);
+            EXPECT_EQ(leaf, inst->GetDefinition());
+            EXPECT_EQ(y.get(), inst->GetPortByName("y")->GetSignal());
+        }
+    }
+}
+
+TEST(GraphMergeTest, DefinitionsTheMergeCannotCopyAreLeftWhole) {
+    struct Case {
+        const char* what;
+        std::function<void(Vyk_Graph&, Vyk_HierBlock*)> build;
+    };
+    const Case cases[] = {
+        {"an operator input without signal",
+         [](Vyk_Graph&, Vyk_HierBlock* def) {
+             Vyk_Edge_Ptr a = Input(def, "a", 4);
+             Vyk_Edge_Ptr y = Op::Not::Create(a, Vyk_SourceInfo::Pointer());
+             Output(def, "y", y);
+             a->DisconnectFromPort(y->GetSrcPort()->GetNode()->GetInPort(0));
+         }},
+        {"a block that instantiates itself through another",
+         [](Vyk_Graph& graph, Vyk_HierBlock* def) {
+             Vyk_Edge_Ptr a = Input(def, "a", 4);
+             Vyk_Edge_Ptr y = def->CreateEdge("y", Bits(4));
+             Output(def, "y", y);
+             Vyk_HierBlock* other = graph.CreateBlockDef("other");
+             Vyk_Edge_Ptr oa = Input(other, "a", 4);
+             Vyk_Edge_Ptr oy = other->CreateEdge("y", Bits(4));
+             Output(other, "y", oy);
+             Instantiate(other, "back", def, {{"a", oa}, {"y", oy}});
+             Instantiate(def, "there", other, {{"a", a}, {"y", y}});
+         }},
+        {"a node that is neither operator nor instance",
+         [](Vyk_Graph&, Vyk_HierBlock* def) {
+             Output(def, "y", Input(def, "a", 4));
+             def->CreateBlockEqn("eqn");
+         }},
+    };
+    for (const Case& refused : cases) {
+        SCOPED_TRACE(refused.what);
+        Vyk_Graph graph;
+        Vyk_HierBlock* top = graph.CreateBlockTop("top");
+        Vyk_HierBlock* def = graph.CreateBlockDef("def");
+        refused.build(graph, def);
+        def->SetMergeMark(true);
+        Vyk_Edge_Ptr a = Input(top, "a", 4);
+        Vyk_Edge_Ptr y = top->CreateEdge("y", Bits(4));
+        Instantiate(top, "u", def, {{"a", a}, {"y", y}});
+        Output(top, "y", y);
+        const size_t nodes = top->GetNbNodes();
+        const size_t signals = top->GetNbEdges();
+
+        EXPECT_FALSE(Vyk_GraphMerge::CanFlatten(def));
+        EXPECT_EQ(0, Vyk_GraphMerge(&graph).Execute());
+        EXPECT_EQ(1, CountInstances(top));
+        EXPECT_EQ(nodes, top->GetNbNodes());
+        EXPECT_EQ(signals, top->GetNbEdges());
+    }
+}
+
+TEST(GraphMergeTest, ACopyThatFailsHalfWayIsUndoneWhole) {
+    Vyk_Graph graph;
+    Vyk_HierBlock* top = graph.CreateBlockTop("top");
+    Vyk_HierBlock* def = MakeAccumulator(graph, "acc");
+    def->SetMergeMark(true);
+    Vyk_Edge_Ptr a = Input(top, "a", 4);
+    Vyk_Edge_Ptr clk = Input(top, "clk", 1);
+    // Wider than the port it is connected to: the register's output cannot
+    // be joined onto it.
+    Vyk_Edge_Ptr y = top->CreateEdge("y", Bits(8));
+    Instantiate(top, "u", def, {{"a", a}, {"b", a}, {"clk", clk}, {"y", y}});
+    Output(top, "y", y);
+    const std::string before = graph.ToString();
+
+    Port::CapturingSink messages;
+    Port::ScopedMsgSink sink(messages);
+    EXPECT_EQ(0, Vyk_GraphMerge(&graph).Execute());
+    EXPECT_EQ(before, graph.ToString());
+    // The join of the register's output onto y refused the copy.
+    EXPECT_FALSE(messages.records().empty());
+}
+
+TEST(GraphMergeTest, AnOpenInstancePortGetsASignalOfItsOwn) {
+    Vyk_Graph graph;
+    Vyk_HierBlock* top = graph.CreateBlockTop("top");
+    Vyk_HierBlock* def = MakeAccumulator(graph, "acc");
+    def->SetMergeMark(true);
+    Vyk_Edge_Ptr a = Input(top, "a", 4);
+    Vyk_Edge_Ptr clk = Input(top, "clk", 1);
+    Vyk_Edge_Ptr y = top->CreateEdge("y", Bits(4));
+    Instantiate(top, "u", def, {{"a", a}, {"clk", clk}, {"y", y}});
+    Output(top, "y", y);
+    EXPECT_EQ(1, Vyk_GraphMerge(&graph).Execute());
+    Vyk_Edge* b = top->GetEdgeByName("u_b");
+    ASSERT_NE(nullptr, b);
+    EXPECT_EQ(0, b->GetNbSrcPorts());
+    EXPECT_GT(b->GetNbDstPorts(), 0);
+}
+
+}  // namespace

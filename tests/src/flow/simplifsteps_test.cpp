@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "flow/vyksimplifsteps.h"
+#include "flowfixture.h"
+#include "macro/vykmacroprint.h"
+#include "pending/vykpendingbase.h"
+#include "port/vykmsg.h"
+
+namespace {
+
+using namespace flowtest;
+
+// Every parameter the simplification step set reads.
+const char* const kParameters[] = {"simplif_fact",
+                                   "simplif_dffrs",
+                                   "simplif_muxcompact_context",
+                                   "equivalent_DC_muxes",
+                                   "simplif_muxcompact_recode",
+                                   "simplif_convbuffer",
+                                   "simplif_unary_to_slice",
+                                   "simplif_plus2",
+                                   "simplif_encoder",
+                                   "simplif_addsub",
+                                   "simplif_comparators",
+                                   "simplif_tri",
+                                   "simplif_multsign",
+                                   "simplif_ram",
+                                   "basicmux_split2bitmux",
+                                   "if2compact_simplification",
+                                   "mux_reorder_simplif"};
+
+// Every parameter at 0 except the ones a test sets afterwards.
+void AllZero(ScopedParams& params) {
+    for (const char* name : kParameters) params.Set(name, 0);
+}
+
+// What firing the rule signals of the clean visitors 2 to 4 calls: for each
+// "<visitor>.<signal>", the placeholder callbacks in call order.
+typedef std::map<std::string, std::vector<std::string>> Connections;
+
+struct FiredCall {
+    std::string callback;
+    const void* object;
+};
+
+std::vector<FiredCall> Fire(Vyk_RTLCleanVisitor& clean, const std::string& signal) {
+    Vyk_ScopedPendingRecording recording;
+    // The placeholders never look at the operator.
+    if (signal == "Dffrs") clean.sigDffrs(nullptr, &clean);
+    if (signal == "MuxCompact") clean.sigMuxCompact(nullptr, &clean);
+    if (signal == "Latchrs") clean.sigLatchrs(nullptr, &clean);
+    if (signal == "Conv_Buffer") clean.sigConv_Buffer(nullptr, &clean);
+    if (signal == "Buffer") clean.sigBuffer(nullptr, &clean);
+    if (signal == "Minus1") clean.sigMinus1(nullptr, &clean);
+    if (signal == "Plus2") clean.sigPlus2(nullptr, &clean);
+    if (signal == "Minus2") clean.sigMinus2(nullptr, &clean);
+    if (signal == "Encoder") clean.sigEncoder(nullptr, &clean);
+    if (signal == "Equal") clean.sigEqual(nullptr, &clean);
+    if (signal == "Tri") clean.sigTri(nullptr, &clean);
+    if (signal == "Mult2") clean.sigMult2(nullptr, &clean);
+    if (signal == "ClockedMemoryWrite") clean.sigClockedMemoryWrite(nullptr, &clean);
+    std::vector<FiredCall> calls;
+    for (const Vyk_PendingCalls::Call& call : Vyk_PendingCalls::GetCalls())
+        calls.push_back({call.callback, call.object});
+    return calls;
+}
+
+const char* const kRuleSignals[] = {
+    "Dffrs", "MuxCompact", "Latchrs", "Conv_Buffer",       "Buffer", "Minus1", "Plus2", "Minus2", "Encoder",
+    "Equal", "Tri",        "Mult2",   "ClockedMemoryWrite"};
+
+Connections ConnectionsOf(const Vyk_SimplifSteps& steps) {
+    Connections connections;
+    for (int number = 2; number <= 4; ++number) {
+        for (const char* signal : kRuleSignals) {
+            for (const FiredCall& call : Fire(*steps.GetCleanVisitor(number), signal)) {
+                connections[std::to_string(number) + "." + signal].push_back(call.callback);
+            }
+        }
+    }
+    return connections;
+}
+
+// The rows of the connection table each parameter brings.
+struct GateCase {
+    const char* parameter;
+    Connections rows;
+};
+
+const std::vector<GateCase>& ConnectionGates() {
+    static const std::vector<GateCase> gates = {
+        {"simplif_dffrs", {{"2.Dffrs", {"Vyk_ConstRegSimplif::SimplifyDffrs"}}}},
+        {"simplif_muxcompact_context", {{"2.MuxCompact", {"Vyk_MuxBasic::SimplifyContext"}}}},
+        {"equivalent_DC_muxes",
+         {{"2.Latchrs", {"Vyk_EquivCompactMux::ShareEquivalentMux", "Vyk_Latch::SimplifyLatchrs"}}}},
+        {"simplif_muxcompact_recode",
+         {{"2.MuxCompact", {"Vyk_MuxBasic::SimplifyRecode"}},
+          {"4.MuxCompact", {"Vyk_MuxBasic::SimplifyDistinctInputs"}}}},
+        {"simplif_convbuffer",
+         {{"2.Conv_Buffer", {"Vyk_ConvBufferSimplif::SimplifyConvBuffer"}},
+          {"4.Conv_Buffer", {"Vyk_ConvBufferSimplif::SimplifyConvBuffer"}},
+          {"2.Buffer", {"Vyk_ConvBufferSimplif::SimplifyBuffer"}},
+          {"4.Buffer", {"Vyk_ConvBufferSimplif::SimplifyBuffer"}}}},
+        {"simplif_unary_to_slice", {{"2.Minus1", {"Vyk_UnaryToSliceSimplif::SimplifyMinus1"}}}},
+        {"simplif_plus2", {{"2.Plus2", {"Vyk_Plus2Simplif::SimplifyPlus2"}}}},
+        {"simplif_encoder", {{"3.Encoder", {"Vyk_EncodeRange::SimplifyEncoder", "Vyk_Encoder::SimplifyEncoder"}}}},
+        {"simplif_addsub", {{"3.Plus2", {"Vyk_AddSub::SimplifyAddSub"}}, {"3.Minus2", {"Vyk_AddSub::SimplifyAddSub"}}}},
+        {"simplif_comparators", {{"2.Equal", {"Vyk_Comparators::SimplifyEqual"}}}},
+        {"simplif_tri", {{"2.Tri", {"Vyk_TriStates::SimplifyTri"}}}},
+        {"simplif_multsign", {{"3.Mult2", {"Vyk_MultSignSimplifier::SimplifyMult2"}}}},
+        {"simplif_ram", {{"2.ClockedMemoryWrite", {"Vyk_RamSimplif::SimplifyClockedMemoryWrite"}}}},
+    };
+    return gates;
+}
+
+// simplif_multsign needs a value above 0; every other gate counts unset as
+// set.
+bool Connects(const std::string& parameter, int value) {
+    if (parameter == "simplif_multsign") return value != kUnset && value > 0;
+    return value != 0;
+}
+
+class SimplifStepsTest : public ::testing::Test {
+protected:
+    KeptValuesGuard kept;
+};
+
+TEST_F(SimplifStepsTest, EachConnectionGateWithItsParameterUnsetZeroAndOne) {
+    for (const GateCase& gate : ConnectionGates()) {
+        for (int value : {kUnset, 0, 1}) {
+            SCOPED_TRACE(std::string(gate.parameter) + " = " + ValueText(value));
+            ScopedParams params;
+            AllZero(params);
+            params.Set(gate.parameter, value);
+            Vyk_SimplifSteps steps;
+            EXPECT_EQ(Connects(gate.parameter, value) ? gate.rows : Connections(), ConnectionsOf(steps));
+        }
+    }
+}
+
+TEST_F(SimplifStepsTest, EveryParameterUnsetConnectsAllRowsButTheMultiplierSign) {
+    ScopedParams params;
+    for (const char* name : kParameters) params.Set(name, kUnset);
+    Vyk_SimplifSteps steps;
+    Connections expected;
+    for (const GateCase& gate : ConnectionGates()) {
+        if (std::string(gate.parameter) == "simplif_multsign") continue;
+        for (const auto& row : gate.rows) {
+            std::vector<std::string>& calls = expected[row.first];
+            calls.insert(calls.end(), row.second.begin(), row.second.end());
+        }
+    }
+    EXPECT_EQ(expected, ConnectionsOf(steps));
+    // The clean visitors keep only their built-in rules on the kinds no
+    // table row touches.
+    EXPECT_EQ(0u, steps.GetCleanVisitor(2)->sigInst.num_slots());
+    EXPECT_EQ(0u, steps.GetCleanVisitor(1)->sigMuxCompact.num_slots());
+}
+
+TEST_F(SimplifStepsTest, ValueBoundCallbacksHoldTheirOwnCopiesPointerBoundOnesTheStepSetObjects) {
+    ScopedParams params;
+    for (const char* name : kParameters) params.Set(name, 1);
+    Vyk_SimplifSteps steps;
+
+    std::vector<FiredCall> encoders = Fire(*steps.GetCleanVisitor(3), "Encoder");
+    ASSERT_EQ(2u, encoders.size());
+    EXPECT_EQ(static_cast<const void*>(&steps.GetEncodeRange()), encoders[0].object);
+    EXPECT_EQ(static_cast<const void*>(&steps.GetEncoder()), encoders[1].object);
+    std::vector<FiredCall> mult = Fire(*steps.GetCleanVisitor(3), "Mult2");
+    ASSERT_EQ(1u, mult.size());
+    EXPECT_EQ(static_cast<const void*>(steps.GetMultSignSimplifier()), mult[0].object);
+
+    // The three multiplexer callbacks: three copies of the model, none of
+    // them the model itself.
+    std::set<const void*> muxObjects;
+    for (int number : {2, 4}) {
+        for (const FiredCall& call : Fire(*steps.GetCleanVisitor(number), "MuxCompact")) {
+            muxObjects.insert(call.object);
+        }
+    }
+    EXPECT_EQ(3u, muxObjects.size());
+    EXPECT_EQ(0u, muxObjects.count(&steps.GetMuxBasicModel()));
+
+    // Adder and subtractor rules: one copy each.
+    std::vector<FiredCall> plus = Fire(*steps.GetCleanVisitor(3), "Plus2");
+    std::vector<FiredCall> minus = Fire(*steps.GetCleanVisitor(3), "Minus2");
+    ASSERT_EQ(1u, plus.size());
+    ASSERT_EQ(1u, minus.size());
+    EXPECT_NE(plus[0].object, minus[0].object);
+}
+
+// The step list: the always-present steps, step 4 only when
+// basicmux_split2bitmux reads 0, and the two gated middle items of step 7.
+std::vector<StepText> ExpectedSteps(bool withMergers, bool withCollapse, bool withReorder) {
+    const std::string clean = VisitorText<Vyk_RTLCleanVisitor>();
+    std::vector<StepText> steps = {{VisitorText<Vyk_DoNotInferMarker>()}, {clean}, {VisitorText<Vyk_SimplifMemory>()}};
+    if (withMergers) {
+        steps.push_back({PatternText<Vyk_SimplifSteps::TriMerger>(), PatternText<Vyk_SimplifSteps::LatchMerger>()});
+    }
+    steps.push_back({clean});
+    steps.push_back({clean});
+    StepText last{VisitorText<Vyk_BasicFactorization>()};
+    if (withCollapse) last.push_back(VisitorText<Vyk_MuxCollapseVisitor>());
+    if (withReorder) last.push_back(VisitorText<Vyk_MuxSelectReorderVisitor>());
+    last.push_back(clean);
+    steps.push_back(last);
+    return steps;
+}
+
+TEST_F(SimplifStepsTest, StepGatesWithTheirParametersUnsetZeroAndOne) {
+    struct StepGate {
+        const char* parameter;
+        int value;
+        bool mergers, collapse, reorder;
+    };
+    const StepGate cases[] = {
+        {"basicmux_split2bitmux", kUnset, false, true, true}, {"basicmux_split2bitmux", 0, true, true, true},
+        {"basicmux_split2bitmux", 1, false, true, true},      {"if2compact_simplification", kUnset, false, true, true},
+        {"if2compact_simplification", 0, false, false, true}, {"if2compact_simplification", 1, false, true, true},
+        {"mux_reorder_simplif", kUnset, false, true, true},   {"mux_reorder_simplif", 0, false, true, false},
+        {"mux_reorder_simplif", 1, false, true, true},
+    };
+    for (const StepGate& gate : cases) {
+        SCOPED_TRACE(std::string(gate.parameter) + " = " + ValueText(gate.value));
+        ScopedParams params;
+        for (const char* name : kParameters) params.Set(name, kUnset);
+        params.Set(gate.parameter, gate.value);
+        Vyk_SimplifSteps steps;
+        EXPECT_EQ(ExpectedSteps(gate.mergers, gate.collapse, gate.reorder), StepList(steps));
+    }
+}
+
+TEST_F(SimplifStepsTest, StepsUseTheStepSetObjectsInOrderWithLoopCountOne) {
+    ScopedParams params;
+    AllZero(params);
+    Vyk_SimplifSteps steps;
+    const std::vector<Vyk_BasicStep>& list = steps.GetSteps();
+    ASSERT_EQ(7u, list.size());
+    EXPECT_EQ(steps.GetDoNotInferMarker(), list[0].items[0].AsVisitor());
+    EXPECT_EQ(steps.GetCleanVisitor(1), list[1].items[0].AsVisitor());
+    EXPECT_EQ(steps.GetSimplifMemory(), list[2].items[0].AsVisitor());
+    EXPECT_EQ(steps.GetTriMerger(), list[3].items[0].AsExpander());
+    EXPECT_EQ(steps.GetLatchMerger(), list[3].items[1].AsExpander());
+    EXPECT_EQ(steps.GetCleanVisitor(2), list[4].items[0].AsVisitor());
+    EXPECT_EQ(steps.GetCleanVisitor(3), list[5].items[0].AsVisitor());
+    EXPECT_EQ(steps.GetFactorization(), list[6].items[0].AsVisitor());
+    EXPECT_EQ(steps.GetCleanVisitor(4), list[6].items[1].AsVisitor());
+    for (const Vyk_BasicStep& step : list) EXPECT_EQ(1, step.loopCount);
+    EXPECT_EQ("InputRegisterMerger", steps.GetTriMerger()->GetName().str());
+    EXPECT_EQ("InputRegisterMerger", steps.GetLatchMerger()->GetName().str());
+    EXPECT_EQ("RTL Factorization", steps.GetFactorization()->GetName().str());
+    EXPECT_EQ("-Do not infer- marker", steps.GetDoNotInferMarker()->GetName().str());
+    EXPECT_EQ("Simplif memory", steps.GetSimplifMemory()->GetName().str());
+    EXPECT_EQ("Const Mux Tree", steps.GetConsMuxTree()->GetName().str());
+}
+
+TEST_F(SimplifStepsTest, TheFirstCleanVisitorCarriesTheLogicRuleOnly) {
+    ScopedParams params;
+    AllZero(params);
+    Vyk_SimplifSteps steps;
+    EXPECT_EQ(0u, steps.GetCleanVisitor(1)->sigSlice.num_slots());
+    EXPECT_EQ(1u, steps.GetCleanVisitor(1)->sigAndN.num_slots());
+    for (int number = 2; number <= 4; ++number) EXPECT_EQ(1u, steps.GetCleanVisitor(number)->sigSlice.num_slots());
+}
+
+TEST_F(SimplifStepsTest, MergedRegisterGroupsAreReportedOnlyUnderSimplifFact) {
+    NetlistFixture net;
+    Vyk_Edge_Ptr d = NetlistFixture::Input(net.top, "d", 1);
+    Vyk_Edge_Ptr clk = NetlistFixture::Input(net.top, "clk", 1);
+    Vyk_Edge_Ptr zero = NetlistFixture::Input(net.top, "zero", 1);
+    Vyk_Edge_Ptr q1 = Vyk_HdlOperator::Dffrs::Create(d, zero, zero, clk, Vyk_SourceInfo::Pointer());
+    Vyk_Edge_Ptr q2 = Vyk_HdlOperator::Dffrs::Create(d, zero, zero, clk, Vyk_SourceInfo::Pointer());
+    const std::vector<Vyk_Node*> group{NetlistFixture::Driver(q1), NetlistFixture::Driver(q2)};
+
+    for (int value : {kUnset, 0, 1}) {
+        SCOPED_TRACE("simplif_fact = " + ValueText(value));
+        ScopedParams params;
+        AllZero(params);
+        params.Set("simplif_fact", value);
+        Vyk_SimplifSteps steps;
+        Port::CapturingSink messages;
+        Port::ScopedMsgSink sink(messages);
+        steps.GetFactorization()->sigMergedRegisters(group);
+        EXPECT_EQ(value != 0, !messages.TextsAt(Port::MsgLevel::Info).empty());
+    }
+}
+
+}  // namespace
