@@ -155,13 +155,14 @@ bool Mod::Compute(const std::vector<Vyk_HdlConst>& inputs, Vyk_HdlConst& value) 
     if (inputs.size() != 2) return false;
     // One spare bit keeps the magnitude of the most negative value.
     const size_t work = std::max(inputs[0].GetText().size(), inputs[1].GetText().size()) + 1;
-    const std::string a = Operand(inputs, 0, work);
-    const std::string b = Operand(inputs, 1, work);
+    // Mixed signedness reads both operands unsigned, so neither is sign-extended.
+    const bool isSigned = IsSignedType(inputs[0].GetType()) && IsSignedType(inputs[1].GetType());
+    const std::string a = isSigned ? Operand(inputs, 0, work) : Bits::Resize(inputs[0].GetText(), work, false);
+    const std::string b = isSigned ? Operand(inputs, 1, work) : Bits::Resize(inputs[1].GetText(), work, false);
     if (!BothDefined(inputs) || IsZero(b)) {
         value = Vyk_HdlConst(Unknown(width), GetOutputType());
         return true;
     }
-    const bool isSigned = IsSignedType(inputs[0].GetType()) && IsSignedType(inputs[1].GetType());
     std::string remainder;
     if (!isSigned) {
         remainder = UnsignedRemainder(a, b);

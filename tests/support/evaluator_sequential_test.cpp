@@ -1,0 +1,255 @@
+// The evaluator over time and hierarchy: registers, latches, memories,
+// clocks found through logic, instances of user blocks, and loops.
+
+#include "support/vykevaltestdesign.h"
+#include "support/vykevaluator.h"
+
+#include "netlist/vykbitnodes.h"
+#include "netlist/vykhdlinfo.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace Op = Vyk_HdlOperator;
+using D = Vyk_EvalTestDesign;
+
+const Vyk_SourceInfo::Pointer kSrc("seq.vhd", 9);
+
+// A 4-bit counter: asynchronous reset rst, count enable en, clock clk.
+void BuildCounter(D& d, const std::string& initial = "") {
+    Vyk_Edge_Ptr q = d.Signal("cnt", 4);
+    if (!initial.empty()) q->GetHdlInfo()->SetDefaultValue(Vyk_HdlConst(initial, D::Plain(4)));
+    Vyk_Edge_Ptr next = Op::MuxCompact::Create(
+        {d.Input("en")}, {q, Op::Plus2::Create(q, d.Constant("0001", D::Unsigned(4)), kSrc)}, kSrc);
+    Vyk_Edge_Ptr out = Op::Dffrs::Create(next, d.Input("rst"), d.Constant("0"), d.Input("clk"), kSrc);
+    q->ConnectToEdge(out.get());
+    d.Output("q", q);
+}
+
+TEST(EvaluatorSequential, CounterCountsHoldsAndResets) {
+    D d;
+    BuildCounter(d);
+    Vyk_NetlistEvaluator evaluator(*d.graph);
+    ASSERT_TRUE(evaluator.FindPort("clk")->clock);
+    EXPECT_FALSE(evaluator.FindPort("en")->clock);
+    evaluator.SetInput("en", "1");
+    evaluator.SetInput("rst", "0");
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetPortValue("q"), "XXXX");  // no initial value, no edge yet
+    evaluator.SetInput("rst", "1");
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetPortValue("q"), "0000");  // asynchronous
+    evaluator.Tick();
+    EXPECT_EQ(evaluator.GetPortValue("q"), "0000");  // reset held through the edge
+    evaluator.SetInput("rst", "0");
+    for (int i = 0; i < 5; ++i) evaluator.Tick();
+    EXPECT_EQ(evaluator.GetPortValue("q"), "0101");
+    evaluator.SetInput("en", "0");
+    evaluator.Tick();
+    EXPECT_EQ(evaluator.GetPortValue("q"), "0101");
+    evaluator.SetInput("en", "1");
+    for (int i = 0; i < 11; ++i) evaluator.Tick();
+    EXPECT_EQ(evaluator.GetPortValue("q"), "0000");  // wraps
+    evaluator.SetInput("en", "X");
+    evaluator.Tick();
+    EXPECT_EQ(evaluator.GetPortValue("q"), "000X");  // 0 or 1
+    EXPECT_TRUE(evaluator.GetNotes().empty());
+}
+
+TEST(EvaluatorSequential, RegisterStartsFromTheDefaultValue) {
+    D d;
+    BuildCounter(d, "0011");
+    Vyk_NetlistEvaluator evaluator(*d.graph);
+    evaluator.SetInput("en", "1");
+    evaluator.SetInput("rst", "0");
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetPortValue("q"), "0011");
+    evaluator.Tick();
+    EXPECT_EQ(evaluator.GetPortValue("q"), "0100");
+}
+
+TEST(EvaluatorSequential, SetAndResetPerBitResetWins) {
+    D d;
+    Vyk_Edge_Ptr q = Op::Dffrs::Create(d.Input("d", 3), d.Input("r", 3), d.Input("s", 3), d.Input("clk"), kSrc);
+    d.Output("q", q);
+    Vyk_NetlistEvaluator evaluator(*d.graph);
+    evaluator.SetInput("d", "000");
+    evaluator.SetInput("r", "100");
+    evaluator.SetInput("s", "110");
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetPortValue("q"), "01X");
+}
+
+TEST(EvaluatorSequential, LatchFollowsWhileOpenAndHolds) {
+    D d;
+    d.Output("q", Op::Latchrs::Create(d.Input("d", 3), d.Input("r"), d.Constant("0"), d.Input("g"), kSrc));
+    Vyk_NetlistEvaluator evaluator(*d.graph);
+    EXPECT_FALSE(evaluator.FindPort("g")->clock);
+    evaluator.SetInput("r", "0");
+    evaluator.SetInput("g", "1");
+    evaluator.SetInput("d", "101");
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetPortValue("q"), "101");
+    evaluator.SetInput("g", "0");
+    evaluator.Settle();
+    evaluator.SetInput("d", "010");
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetPortValue("q"), "101");
+    evaluator.SetInput("r", "1");
+    evaluator.Settle();
+    evaluator.SetInput("r", "0");
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetPortValue("q"), "000");  // the reset stays after it goes
+    evaluator.SetInput("g", "X");
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetPortValue("q"), "0X0");
+}
+
+// A RAM of four 4-bit words: synchronous write, asynchronous read.
+TEST(EvaluatorSequential, ClockedMemoryWritesOnTheEdgeAndReadsAtOnce) {
+    D d;
+    const Vyk_HdlType words(Vyk_HdlType::ASCENDING, 0, 3, Vyk_HdlType::NO_SIGN, D::Plain(4));
+    Vyk_Edge_Ptr mem = d.top->CreateEdge("mem", words);
+    Vyk_Edge_Ptr addr = d.Input("addr", D::Unsigned(2));
+    Op::ClockedMemoryWrite::Create(addr, d.Input("we"), d.Input("din", 4), d.Input("clk"), mem, kSrc);
+    d.Output("dout", Op::MemoryRead::Create(mem, d.Input("raddr", D::Unsigned(2)), d.Constant("1"), kSrc));
+    Vyk_NetlistEvaluator evaluator(*d.graph);
+    ASSERT_TRUE(evaluator.FindPort("clk")->clock);
+    evaluator.SetInput("we", "1");
+    evaluator.SetInput("addr", "11");
+    evaluator.SetInput("din", "1010");
+    evaluator.SetInput("raddr", "11");
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetPortValue("dout"), "XXXX");
+    evaluator.Tick();
+    EXPECT_EQ(evaluator.GetPortValue("dout"), "1010");
+    EXPECT_EQ(evaluator.GetValue(mem.get()), "XXXXXXXXXXXX1010");
+    evaluator.SetInput("we", "0");
+    evaluator.SetInput("din", "0000");
+    evaluator.Tick();
+    EXPECT_EQ(evaluator.GetPortValue("dout"), "1010");
+    evaluator.SetInput("we", "1");
+    evaluator.SetInput("addr", "00");
+    evaluator.SetInput("din", "0101");
+    evaluator.Tick();
+    evaluator.SetInput("addr", "0X");  // word 0 or 1 may be written
+    evaluator.SetInput("din", "0110");
+    evaluator.Tick();
+    EXPECT_EQ(evaluator.GetValue(mem.get()), "01XXXXXXXXXX1010");
+}
+
+TEST(EvaluatorSequential, LevelMemoryWriteActsWhileEnabled) {
+    D d;
+    Vyk_Edge_Ptr mem = d.top->CreateEdge("mem", D::Plain(4));
+    mem->GetHdlInfo()->SetDefaultValue(Vyk_HdlConst("0000", D::Plain(4)));
+    Op::MemoryWrite::Create(d.Input("addr", D::Unsigned(2)), d.Input("we"), d.Input("din"), mem, kSrc);
+    d.Output("m", Op::Buffer::Create(mem, kSrc));
+    Vyk_NetlistEvaluator evaluator(*d.graph);
+    evaluator.SetInput("addr", "10");
+    evaluator.SetInput("din", "1");
+    evaluator.SetInput("we", "0");
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetPortValue("m"), "0000");
+    evaluator.SetInput("we", "1");
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetPortValue("m"), "0010");
+    evaluator.SetInput("we", "0");
+    evaluator.SetInput("din", "0");
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetPortValue("m"), "0010");
+}
+
+TEST(EvaluatorSequential, ClockFoundThroughAnInverterSamplesOnTheFallingEdge) {
+    D d;
+    Vyk_Edge_Ptr clk = d.Input("clk");
+    Vyk_Edge_Ptr zero = d.Constant("0");
+    d.Output("q", Op::Dffrs::Create(d.Input("d"), zero, zero, Op::Not::Create(clk, kSrc), kSrc));
+    Vyk_NetlistEvaluator evaluator(*d.graph);
+    ASSERT_TRUE(evaluator.FindPort("clk")->clock);
+    evaluator.SetInput("d", "1");
+    evaluator.Settle();
+    evaluator.SetInput("clk", "1");
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetPortValue("q"), "X");  // clk rose: the inverted clock fell
+    evaluator.SetInput("clk", "0");
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetPortValue("q"), "1");
+}
+
+// Two toggle registers, the second clocked by the first one's output.
+TEST(EvaluatorSequential, RippleClockSamplesWhatWasThereBeforeTheEdge) {
+    D d;
+    Vyk_Edge_Ptr rst = d.Input("rst"), zero = d.Constant("0");
+    Vyk_Edge_Ptr t1 = d.Signal("t1", 1), t2 = d.Signal("t2", 1);
+    t1->ConnectToEdge(Op::Dffrs::Create(Op::Not::Create(t1, kSrc), rst, zero, d.Input("clk"), kSrc).get());
+    t2->ConnectToEdge(Op::Dffrs::Create(Op::Not::Create(t2, kSrc), rst, zero, t1, kSrc).get());
+    d.Output("q", Op::Aggregate::Create({t2, t1}, D::Plain(2), kSrc));
+    Vyk_NetlistEvaluator evaluator(*d.graph);
+    evaluator.SetInput("rst", "1");
+    evaluator.Settle();
+    evaluator.SetInput("rst", "0");
+    const char* expected[] = {"11", "10", "01", "00", "11"};
+    for (const char* value : expected) {
+        evaluator.Tick();
+        EXPECT_EQ(evaluator.GetPortValue("q"), value);
+    }
+}
+
+TEST(EvaluatorSequential, InstancesOfUserBlocksAreFlattened) {
+    D d;
+    Vyk_HierBlock* inv = d.graph->CreateBlockDef("inv");
+    Vyk_Edge_Ptr x = inv->CreateEdge("x", D::Plain(2)), y = inv->CreateEdge("y", D::Plain(2));
+    x->ConnectToPort(inv->CreatePort("x", Vyk_Port::DIR_IN));
+    y->ConnectToPort(inv->CreatePort("y", Vyk_Port::DIR_OUT));
+    y->ConnectToEdge(Op::Not::Create(x, kSrc).get());
+    Vyk_Edge_Ptr a = d.Input("a", 2), mid = d.Signal("mid", 2), out = d.Signal("out", 2);
+    Vyk_Inst* u1 = d.top->CreateBlockInst("u1", inv);
+    Vyk_Inst* u2 = d.top->CreateBlockInst("u2", inv);
+    a->ConnectToPort(u1->GetPortByName("x"));
+    mid->ConnectToPort(u1->GetPortByName("y"));
+    mid->ConnectToPort(u2->GetPortByName("x"));
+    out->ConnectToPort(u2->GetPortByName("y"));
+    d.Output("mid", mid);
+    d.Output("out", out);
+    Vyk_NetlistEvaluator evaluator(*d.graph);
+    evaluator.SetInput("a", "10");
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetPortValue("mid"), "01");
+    EXPECT_EQ(evaluator.GetPortValue("out"), "10");
+    EXPECT_EQ(evaluator.GetValue("u2/x"), "01");
+    EXPECT_TRUE(evaluator.GetNotes().empty());
+}
+
+TEST(EvaluatorSequential, LoopThatDoesNotSettleIsUnknown) {
+    D d;
+    Vyk_Edge_Ptr ring = d.Signal("ring", 1);
+    ring->ConnectToEdge(Op::XorN::Create({ring, d.Input("a")}, kSrc).get());
+    d.Output("y", ring);
+    Vyk_Edge_Ptr held = d.Signal("held", 1);
+    held->ConnectToEdge(Op::OrN::Create({held, d.Input("b")}, kSrc).get());
+    d.Output("z", held);
+    Vyk_NetlistEvaluator evaluator(*d.graph);
+    evaluator.SetInput("a", "1");
+    evaluator.SetInput("b", "1");
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetPortValue("y"), "X");
+    EXPECT_EQ(evaluator.GetPortValue("z"), "1");
+}
+
+TEST(EvaluatorSequential, UndrivenSignalsFloatAndUnknownNodesAreNoted) {
+    D d;
+    d.Output("y", d.Signal("nobody", 2));
+    Vyk_Node* gate = d.top->CreateBlockUntypedUGate("g1", "LUT2");
+    Vyk_Edge_Ptr z = d.Signal("z", 1);
+    z->ConnectToPort(gate->CreatePort("O", Vyk_Port::DIR_OUT));
+    d.Output("z", z);
+    Vyk_NetlistEvaluator evaluator(*d.graph);
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetPortValue("y"), "ZZ");
+    EXPECT_EQ(evaluator.GetPortValue("z"), "X");
+    ASSERT_EQ(evaluator.GetNotes().size(), 1u);
+    EXPECT_NE(evaluator.GetNotes()[0].find("g1"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,409 @@
+// Flattening a block into the evaluator's nets and cells.
+
+#include "macro/vykmacrobas.h"
+#include "macro/vykmacrobridge.h"
+#include "netlist/vykedge.h"
+#include "netlist/vykhdlinfo.h"
+#include "netlist/vykhdloperator.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykinst.h"
+#include "netlist/vykport.h"
+#include "support/vykevalbits.h"
+#include "support/vykevalimpl.h"
+#include "support/vykevalmacros.h"
+#include "support/vykevaloperators.h"
+#include "support/vykevalstate.h"
+
+#include <algorithm>
+#include <set>
+
+namespace VykEval {
+namespace {
+
+namespace B = VykEvalBits;
+using Impl = Vyk_NetlistEvaluator::Impl;
+
+// A cell whose outputs are unknown: what the evaluator does not know.
+class OpaqueCell : public Cell {
+public:
+    void Evaluate(const PinValues&, std::vector<std::string>& out) override {
+        for (size_t k = 0; k < out.size(); ++k) out[k] = B::Unknown(outputs[k].width);
+    }
+};
+
+class ConstantCell : public Cell {
+public:
+    explicit ConstantCell(char bit) : m_bit(bit) {}
+    void Evaluate(const PinValues&, std::vector<std::string>& out) override {
+        out[0] = std::string(outputs[0].width, m_bit);
+    }
+
+private:
+    char m_bit;
+};
+
+size_t SignalWidth(const Vyk_Edge* edge) {
+    const long w = Vyk_HdlOperator::Base::WidthOf(Vyk_Edge_Ptr(const_cast<Vyk_Edge*>(edge)));
+    return w > 0 ? static_cast<size_t>(w) : 1;
+}
+
+// The value a signal starts with: its default value, else unknown.
+std::string InitialValue(const Vyk_Edge* edge, size_t width) {
+    const Vyk_HdlInfo* info = edge ? edge->GetHdlInfo() : nullptr;
+    if (info && info->HasDefaultValue()) return B::Fit(info->GetDefaultValue().GetText(), width, 'X');
+    return B::Unknown(width);
+}
+
+// The signals of one block as instantiated at one place of the hierarchy.
+struct Scope {
+    std::string prefix;  // "" for the top block, "u1/" inside u1...
+    std::map<const Vyk_Edge*, int> nets;
+};
+
+class Builder {
+public:
+    Builder(Impl& impl, std::vector<std::string>& notes) : m_impl(impl), m_notes(notes) {}
+
+    void BuildTop(const Vyk_HierBlock& top, std::vector<Vyk_NetlistEvaluator::PortInfo>& ports);
+
+private:
+    int NewNet(size_t width) {
+        m_parent.push_back(static_cast<int>(m_parent.size()));
+        m_width.push_back(width);
+        return static_cast<int>(m_parent.size()) - 1;
+    }
+    int Find(int net) {
+        while (m_parent[static_cast<size_t>(net)] != net)
+            net = m_parent[static_cast<size_t>(net)] = m_parent[static_cast<size_t>(m_parent[static_cast<size_t>(net)])];
+        return net;
+    }
+    void Union(int a, int b) { m_parent[static_cast<size_t>(Find(a))] = Find(b); }
+    int NetOf(const Vyk_Edge* edge, Scope& scope) {
+        auto found = scope.nets.find(edge);
+        if (found != scope.nets.end()) return found->second;
+        const int net = NewNet(SignalWidth(edge));
+        scope.nets[edge] = net;
+        return net;
+    }
+    Pin PinOf(const Vyk_Port* port, Scope& scope, size_t width) {
+        Pin pin;
+        if (port && port->GetSignal()) {
+            const int net = NetOf(port->GetSignal(), scope);
+            pin.nets.push_back(net);
+            pin.width = m_width[static_cast<size_t>(net)];
+        } else {
+            pin.width = width;
+        }
+        return pin;
+    }
+    void Note(const std::string& where, const std::string& what) {
+        const std::string text = where + ": " + what;
+        if (m_noted.insert(text).second) m_notes.push_back(text);
+    }
+    void AddCell(std::unique_ptr<Cell> cell) { m_impl.cells.push_back(std::move(cell)); }
+
+    void BuildBlock(const Vyk_HierBlock& block, Scope& scope, std::vector<const Vyk_Node*>& stack);
+    void BuildNode(const Vyk_Node& node, Scope& scope, std::vector<const Vyk_Node*>& stack);
+    void BuildOperator(const Vyk_HdlOperator::Base& op, Scope& scope);
+    void BuildRegister(const Vyk_HdlOperator::Base& op, Scope& scope, const char* gate);
+    void BuildMemoryWrite(const Vyk_HdlOperator::MemoryElement& op, Scope& scope, bool clocked);
+    void BuildInstance(const Vyk_Inst& inst, Scope& scope, std::vector<const Vyk_Node*>& stack);
+    void BuildSubBlock(const Vyk_Inst& inst, const Vyk_HierBlock& def, Scope& scope,
+                       std::vector<const Vyk_Node*>& stack);
+    void BuildMacro(const Vyk_Inst& inst, const Vyk_MacroBas& macro, Scope& scope);
+    void BuildOpaque(const Vyk_Node& node, Scope& scope, const std::string& why);
+    void Finish();
+    void FindClocks(std::vector<Vyk_NetlistEvaluator::PortInfo>& ports);
+
+    Impl& m_impl;
+    std::vector<std::string>& m_notes;
+    std::set<std::string> m_noted;
+    std::vector<int> m_parent;
+    std::vector<size_t> m_width;
+    std::vector<std::unique_ptr<Scope>> m_scopes;  // the instances' scopes, kept for m_memories
+    // Memories by their signal, per scope.
+    std::map<std::pair<const Scope*, const Vyk_Edge*>, MemoryCell*> m_memories;
+    std::map<std::string, int> m_paths;
+    std::vector<int> m_portNets;
+    std::vector<bool> m_portIsInput;
+    std::map<const Vyk_Edge*, int> m_topSignals;
+};
+
+void Builder::BuildTop(const Vyk_HierBlock& top, std::vector<Vyk_NetlistEvaluator::PortInfo>& ports) {
+    Scope scope;
+    std::vector<const Vyk_Node*> stack{&top};
+    BuildBlock(top, scope, stack);
+    for (int i = 0; i < top.GetNbPorts(); ++i) {
+        const Vyk_Port* port = top.GetPort(i);
+        Vyk_NetlistEvaluator::PortInfo info;
+        info.name = port->GetName();
+        info.dir = port->GetDir();
+        const int net = port->GetSignal() ? NetOf(port->GetSignal(), scope) : -1;
+        const long typeWidth = port->GetHdlType().GetCardinalityStatic();
+        info.width = net >= 0 ? m_width[static_cast<size_t>(net)] : typeWidth > 0 ? static_cast<size_t>(typeWidth) : 1;
+        ports.push_back(info);
+        m_portNets.push_back(net);
+        m_portIsInput.push_back(info.dir != Vyk_Port::DIR_OUT);
+    }
+    m_topSignals = scope.nets;
+    Finish();
+    FindClocks(ports);
+}
+
+void Builder::BuildBlock(const Vyk_HierBlock& block, Scope& scope, std::vector<const Vyk_Node*>& stack) {
+    for (auto it = block.GetEdgeItr(); it.More();) {
+        const Vyk_Edge* edge = it.GetAndIncrement();
+        m_paths[scope.prefix + edge->GetName()] = NetOf(edge, scope);
+    }
+    for (auto it = block.GetNodeItr(); it.More();) BuildNode(*it.GetAndIncrement(), scope, stack);
+}
+
+void Builder::BuildNode(const Vyk_Node& node, Scope& scope, std::vector<const Vyk_Node*>& stack) {
+    switch (node.GetNodeType()) {
+    case Vyk_Node::TYPE_HDLOPERATOR:
+        BuildOperator(static_cast<const Vyk_HdlOperator::Base&>(node), scope);
+        return;
+    case Vyk_Node::TYPE_INST:
+        BuildInstance(static_cast<const Vyk_Inst&>(node), scope, stack);
+        return;
+    case Vyk_Node::TYPE_GROUND:
+    case Vyk_Node::TYPE_POWER: {
+        auto cell = std::make_unique<ConstantCell>(node.GetNodeType() == Vyk_Node::TYPE_GROUND ? '0' : '1');
+        cell->name = scope.prefix + node.GetName();
+        cell->outputs.push_back(PinOf(node.GetOutPort(0), scope, 1));
+        AddCell(std::move(cell));
+        return;
+    }
+    default:
+        BuildOpaque(node, scope, node.GetClassName() + " node is not evaluated");
+    }
+}
+
+void Builder::BuildOperator(const Vyk_HdlOperator::Base& op, Scope& scope) {
+    using namespace Vyk_HdlOperator;
+    const int kind = op.GetOperatorKind();
+    if (kind == KIND_DFFRS) return BuildRegister(op, scope, "Clock");
+    if (kind == KIND_LATCHRS) return BuildRegister(op, scope, "Enable");
+    if (kind == KIND_MEMORYWRITE || kind == KIND_CLOCKEDMEMORYWRITE)
+        return BuildMemoryWrite(static_cast<const MemoryElement&>(op), scope, kind == KIND_CLOCKEDMEMORYWRITE);
+    if (!VykEvalOperators::IsCombinational(kind))
+        return BuildOpaque(op, scope, std::string(op.GetOperatorName()) + " has no semantics");
+    const VykEvalOperators::OperatorSpec spec = VykEvalOperators::Describe(op);
+    auto cell = std::make_unique<CombCell>([spec](const PinValues& in, std::vector<std::string>& out) {
+        std::vector<std::string> inputs(spec.inputNames.size());
+        for (size_t i = 0; i < inputs.size(); ++i) inputs[i] = in.Get(i);
+        VykEvalOperators::Evaluate(spec, inputs, out[0]);
+    });
+    cell->name = scope.prefix + op.GetName();
+    for (int i = 0; i < op.GetNbInputPorts(); ++i)
+        cell->inputs.push_back(PinOf(op.GetInputPort(i), scope, static_cast<size_t>(spec.inputTypes[i].GetCardinalityStatic())));
+    cell->outputs.push_back(PinOf(op.GetOutputPort(), scope, spec.width));
+    cell->passesClock = kind == KIND_BUFFER || kind == KIND_NOT || kind == KIND_CONV_BUFFER || kind == KIND_INDEX ||
+                        kind == KIND_SLICE;
+    AddCell(std::move(cell));
+}
+
+void Builder::BuildRegister(const Vyk_HdlOperator::Base& op, Scope& scope, const char* gate) {
+    const size_t width = static_cast<size_t>(VykEvalOperators::OutputWidth(op));
+    const Vyk_Port* out = op.GetOutputPort();
+    const std::string initial = InitialValue(out ? out->GetSignal() : nullptr, width);
+    std::unique_ptr<Cell> cell;
+    if (op.GetOperatorKind() == Vyk_HdlOperator::KIND_DFFRS)
+        cell = std::make_unique<DffrsCell>(initial);
+    else
+        cell = std::make_unique<LatchrsCell>(initial);
+    cell->name = scope.prefix + op.GetName();
+    for (const char* name : {"D", "Reset", "Set", gate}) cell->inputs.push_back(PinOf(op.GetInPortByName(name), scope, 1));
+    cell->outputs.push_back(PinOf(out, scope, width));
+    AddCell(std::move(cell));
+}
+
+void Builder::BuildMemoryWrite(const Vyk_HdlOperator::MemoryElement& op, Scope& scope, bool clocked) {
+    const Vyk_Port* out = op.GetOutputPort();
+    const Vyk_Edge* memory = out ? out->GetSignal() : nullptr;
+    if (!memory) return Note(scope.prefix + op.GetName(), "memory write without a memory signal");
+    MemoryCell*& cell = m_memories[{&scope, memory}];
+    if (!cell) {
+        const size_t width = SignalWidth(memory);
+        auto made = std::make_unique<MemoryCell>(InitialValue(memory, width));
+        made->name = scope.prefix + memory->GetName();
+        made->outputs.push_back(PinOf(out, scope, width));
+        cell = made.get();
+        AddCell(std::move(made));
+    }
+    cell->AddWrite(clocked);
+    std::vector<const char*> names{"address", "enable", "data"};
+    if (clocked) names.push_back("clock");
+    for (const char* name : names) cell->inputs.push_back(PinOf(op.GetInPortByName(name), scope, 1));
+}
+
+void Builder::BuildInstance(const Vyk_Inst& inst, Scope& scope, std::vector<const Vyk_Node*>& stack) {
+    const Vyk_Node* def = inst.GetDefinition();
+    if (!def) return BuildOpaque(inst, scope, "instance without a definition");
+    if (def->GetNodeType() == Vyk_Node::TYPE_HIERBLOCK)
+        return BuildSubBlock(inst, static_cast<const Vyk_HierBlock&>(*def), scope, stack);
+    if (def->GetNodeType() == Vyk_Node::TYPE_MACRO) {
+        const Vyk_MacroBas* macro = Vyk_MacroBridge::GetExpansion(&inst);
+        if (!macro) return BuildOpaque(inst, scope, "macro block " + def->GetName() + " has no description");
+        return BuildMacro(inst, *macro, scope);
+    }
+    BuildOpaque(inst, scope, "instance of " + def->GetClassName() + " " + def->GetName() + " is not evaluated");
+}
+
+void Builder::BuildSubBlock(const Vyk_Inst& inst, const Vyk_HierBlock& def, Scope& scope,
+                            std::vector<const Vyk_Node*>& stack) {
+    if (std::find(stack.begin(), stack.end(), &def) != stack.end())
+        return BuildOpaque(inst, scope, "instance of " + def.GetName() + " inside itself");
+    auto child = std::make_unique<Scope>();
+    child->prefix = scope.prefix + inst.GetName() + "/";
+    for (int i = 0; i < def.GetNbPorts(); ++i) {
+        const Vyk_Port* own = def.GetPort(i);
+        const Vyk_Port* outer = inst.GetPortByName(own->GetName());
+        if (!own->GetSignal() || !outer || !outer->GetSignal()) continue;
+        const int outerNet = NetOf(outer->GetSignal(), scope);
+        if (SignalWidth(own->GetSignal()) != m_width[static_cast<size_t>(outerNet)]) {
+            Note(child->prefix + own->GetName(), "port and signal of different widths are not connected");
+            continue;
+        }
+        auto bound = child->nets.find(own->GetSignal());
+        if (bound == child->nets.end())
+            child->nets[own->GetSignal()] = outerNet;
+        else
+            Union(bound->second, outerNet);
+    }
+    stack.push_back(&def);
+    BuildBlock(def, *child, stack);
+    stack.pop_back();
+    m_scopes.push_back(std::move(child));
+}
+
+void Builder::BuildMacro(const Vyk_Inst& inst, const Vyk_MacroBas& macro, Scope& scope) {
+    const std::string where = scope.prefix + inst.GetName();
+    MacroPinResolver pinOf = [&](int id, const std::string& name, size_t width) {
+        std::vector<std::pair<std::string, size_t>> parts;
+        const Vyk_MacroPort* port = macro.GetMacroPort(id);
+        if (port && port->GetName() == name && port->GetNbNodePorts() > 0) {
+            const size_t each = port->GetNbNodePorts() > 1 ? 1 : width;
+            for (const Vyk_Port* nodePort : port->GetNodePorts()) parts.emplace_back(nodePort->GetName(), each);
+        } else {
+            parts.emplace_back(name, width);
+        }
+        Pin pin;
+        for (const auto& part : parts) {
+            const Vyk_Port* instPort = inst.GetPortByName(part.first);
+            int net;
+            if (instPort && instPort->GetSignal()) {
+                net = NetOf(instPort->GetSignal(), scope);
+            } else {
+                net = NewNet(part.second);  // an open pin: nobody drives it
+            }
+            pin.nets.push_back(net);
+            pin.width += m_width[static_cast<size_t>(net)];
+        }
+        if (pin.width != width) Note(where, "port " + name + " connected to a signal of another width");
+        return pin;
+    };
+    std::string note;
+    std::unique_ptr<Cell> cell = MakeMacroCell(macro, pinOf, note);
+    if (!note.empty()) Note(where, note);
+    if (!cell) return BuildOpaque(inst, scope, macro.GetKindName() + " macro is not evaluated");
+    cell->name = where;
+    AddCell(std::move(cell));
+}
+
+void Builder::BuildOpaque(const Vyk_Node& node, Scope& scope, const std::string& why) {
+    auto cell = std::make_unique<OpaqueCell>();
+    cell->name = scope.prefix + node.GetName();
+    for (int i = 0; i < node.GetNbPorts(); ++i) {
+        const Vyk_Port* port = node.GetPort(i);
+        if (port->DrivesEdge() && port->GetSignal()) cell->outputs.push_back(PinOf(port, scope, 1));
+    }
+    Note(cell->name, why);
+    AddCell(std::move(cell));
+}
+
+void Builder::Finish() {
+    // Compact the representatives into the nets of the design.
+    std::vector<int> index(m_parent.size(), -1);
+    for (size_t raw = 0; raw < m_parent.size(); ++raw) {
+        const int rep = Find(static_cast<int>(raw));
+        if (index[static_cast<size_t>(rep)] < 0) {
+            index[static_cast<size_t>(rep)] = static_cast<int>(m_impl.nets.size());
+            m_impl.nets.emplace_back();
+            m_impl.nets.back().width = m_width[static_cast<size_t>(rep)];
+        }
+        index[raw] = index[static_cast<size_t>(rep)];
+    }
+    auto map = [&](int raw) { return raw < 0 ? -1 : index[static_cast<size_t>(raw)]; };
+    m_impl.outSlots.resize(m_impl.cells.size());
+    for (size_t c = 0; c < m_impl.cells.size(); ++c) {
+        Cell& cell = *m_impl.cells[c];
+        for (Pin& pin : cell.inputs)
+            for (int& net : pin.nets) {
+                net = map(net);
+                auto& readers = m_impl.nets[static_cast<size_t>(net)].readers;
+                if (std::find(readers.begin(), readers.end(), static_cast<int>(c)) == readers.end())
+                    readers.push_back(static_cast<int>(c));
+            }
+        for (Pin& pin : cell.outputs) {
+            std::vector<int> slots;
+            for (int& net : pin.nets) {
+                net = map(net);
+                Impl::Net& target = m_impl.nets[static_cast<size_t>(net)];
+                slots.push_back(static_cast<int>(target.drivers.size()));
+                target.drivers.push_back(B::Unknown(target.width));
+                if (std::find(target.driverCells.begin(), target.driverCells.end(), static_cast<int>(c)) ==
+                    target.driverCells.end())
+                    target.driverCells.push_back(static_cast<int>(c));
+            }
+            m_impl.outSlots[c].push_back(slots);
+        }
+    }
+    for (size_t p = 0; p < m_portNets.size(); ++p) {
+        const int net = map(m_portNets[p]);
+        m_impl.portNets.push_back(Impl::PortNet{net});
+        if (net >= 0 && m_portIsInput[p] && m_impl.nets[static_cast<size_t>(net)].benchSlot < 0) {
+            Impl::Net& target = m_impl.nets[static_cast<size_t>(net)];
+            target.benchSlot = static_cast<int>(target.drivers.size());
+            target.drivers.push_back(std::string(target.width, 'Z'));
+        }
+    }
+    for (const auto& path : m_paths) m_impl.pathNets[path.first] = map(path.second);
+    for (const auto& signal : m_topSignals) m_impl.topSignalNets[signal.first] = map(signal.second);
+}
+
+void Builder::FindClocks(std::vector<Vyk_NetlistEvaluator::PortInfo>& ports) {
+    std::vector<int> pending;
+    for (size_t c = 0; c < m_impl.cells.size(); ++c) {
+        const Cell& cell = *m_impl.cells[c];
+        const std::vector<size_t> pins = cell.ClockPins();
+        if (!pins.empty()) m_impl.clocked.push_back(static_cast<int>(c));
+        for (size_t pin : pins)
+            for (int net : cell.inputs[pin].nets) pending.push_back(net);
+    }
+    std::set<int> seen;
+    while (!pending.empty()) {
+        const int net = pending.back();
+        pending.pop_back();
+        if (!seen.insert(net).second) continue;
+        for (int cellIndex : m_impl.nets[static_cast<size_t>(net)].driverCells) {
+            const Cell& cell = *m_impl.cells[static_cast<size_t>(cellIndex)];
+            if (!cell.passesClock) continue;
+            for (const Pin& pin : cell.inputs) pending.insert(pending.end(), pin.nets.begin(), pin.nets.end());
+        }
+    }
+    for (size_t p = 0; p < ports.size(); ++p) {
+        const int net = m_impl.portNets[p].net;
+        if (ports[p].dir == Vyk_Port::DIR_IN && net >= 0 && seen.count(net)) ports[p].clock = true;
+    }
+}
+
+}  // namespace
+
+void BuildDesign(const Vyk_HierBlock& top, Vyk_NetlistEvaluator::Impl& impl,
+                 std::vector<Vyk_NetlistEvaluator::PortInfo>& ports, std::vector<std::string>& notes) {
+    Builder builder(impl, notes);
+    builder.BuildTop(top, ports);
+}
+
+}  // namespace VykEval

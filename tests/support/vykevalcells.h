@@ -1,0 +1,80 @@
+#ifndef VYK_TESTS_SUPPORT_EVALCELLS_H
+#define VYK_TESTS_SUPPORT_EVALCELLS_H
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+// The pieces the netlist evaluator simulates: cells reading and driving
+// nets through pins. A cell is an operator, a macro instance or a memory;
+// hierarchy is flattened before cells are made.
+namespace VykEval {
+
+// The nets of one pin, concatenated leftmost first. A pin without nets
+// (an open port) reads all 'X' of its width; what it drives goes nowhere.
+struct Pin {
+    std::vector<int> nets;
+    size_t width = 0;
+};
+
+// The values a cell's input pins read at one moment.
+class PinValues {
+public:
+    virtual ~PinValues() = default;
+    virtual std::string Get(size_t pin) const = 0;
+    char Bit(size_t pin) const {
+        const std::string text = Get(pin);
+        return text.empty() ? 'X' : text[0];
+    }
+};
+
+class Cell {
+public:
+    virtual ~Cell() = default;
+
+    std::string name;
+    std::vector<Pin> inputs;
+    std::vector<Pin> outputs;
+    // A buffer-like operator (Buffer, Not, Conv_Buffer, Index, Slice) through
+    // which a clock is traced back to a top input.
+    bool passesClock = false;
+
+    // Output texts (one per output pin) from the inputs and the held state.
+    virtual void Evaluate(const PinValues& in, std::vector<std::string>& out) = 0;
+    // End of a settle: level-sensitive state (latches, asynchronous
+    // controls and writes) takes what the last evaluation showed.
+    virtual void Commit() {}
+    // After a settle: looks at the clock pins (their values now against the
+    // ones it saw last) and, on an edge or a possible one, prepares the next
+    // state from the values before the clock moved. True when it prepared
+    // one.
+    virtual bool Sample(const PinValues& before, const PinValues& now) {
+        (void)before;
+        (void)now;
+        return false;
+    }
+    virtual void ApplySample() {}
+    // Input pins that carry clocks.
+    virtual std::vector<size_t> ClockPins() const { return {}; }
+};
+
+// A cell whose outputs are a function of its inputs.
+class CombCell : public Cell {
+public:
+    using Function = std::function<void(const PinValues&, std::vector<std::string>&)>;
+    explicit CombCell(Function function) : m_function(std::move(function)) {}
+    void Evaluate(const PinValues& in, std::vector<std::string>& out) override { m_function(in, out); }
+
+private:
+    Function m_function;
+};
+
+// How an edge-triggered element sees its clock move: 0 no edge, 1 an
+// active edge, 2 a possible one (an unknown value on either side).
+// polarity: 11 rising, 12 falling, 13 both.
+int EdgeOf(char before, char now, int polarity);
+
+}  // namespace VykEval
+
+#endif

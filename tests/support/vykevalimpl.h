@@ -1,0 +1,79 @@
+#ifndef VYK_TESTS_SUPPORT_EVALIMPL_H
+#define VYK_TESTS_SUPPORT_EVALIMPL_H
+
+#include "support/vykevalcells.h"
+#include "support/vykevaluator.h"
+
+#include <map>
+#include <memory>
+#include <queue>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The flattened design the evaluator simulates: nets, the cells that read
+// and drive them, and the top ports. Built by VykEval::BuildDesign
+// (vykevalbuilder.cpp), run by vykevaluator.cpp.
+class Vyk_NetlistEvaluator::Impl {
+public:
+    struct Net {
+        size_t width = 1;
+        // One value per driver (a cell output, or the test bench on a top
+        // input); the net's value is their resolution.
+        std::vector<std::string> drivers;
+        std::vector<int> readers;       // cells, each once
+        std::vector<int> driverCells;   // cells, each once
+        int benchSlot = -1;             // the test bench's driver slot
+    };
+    struct PortNet {
+        int net = -1;  // -1: the port has no signal
+    };
+
+    std::vector<Net> nets;
+    std::vector<std::string> values;    // per net
+    std::vector<std::string> before;    // values at the end of the last settle
+    std::vector<std::unique_ptr<VykEval::Cell>> cells;
+    // Per cell, per output pin, per net of the pin: the driver slot.
+    std::vector<std::vector<std::vector<int>>> outSlots;
+    std::vector<int> rank;              // per cell: evaluation order
+    std::vector<int> clocked;           // cells with clock pins
+    std::vector<int> clockNets;         // top inputs that Tick drives
+    std::vector<PortNet> portNets;      // per top port
+    std::map<std::string, int> pathNets;        // "u1/sig" -> net
+    std::map<const Vyk_Edge*, int> topSignalNets;
+
+    // Simulation.
+    void Start();
+    void Schedule(int cell);
+    void Propagate();
+    void SettleWithEdges();
+    void DriveBench(int net, const std::string& value);
+    std::string PinText(const VykEval::Pin& pin, const std::vector<std::string>& from) const;
+
+private:
+    void EvaluateCell(int cell);
+    void SetDriver(int net, int slot, const std::string& value);
+    void UpdateNet(int net);
+    std::string Resolve(int net) const;
+    void ComputeRanks();
+    void CommitAll();
+    void FirstSettle();
+
+    using Entry = std::pair<int, int>;  // rank, cell
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> m_queue;
+    std::vector<char> m_queued;
+    std::vector<int> m_changes;
+    std::vector<char> m_frozen;
+    bool m_started = false;
+};
+
+class Vyk_HierBlock;
+
+namespace VykEval {
+// Flattens the block into the design: nets, cells, top ports (in port
+// order), and notes on what is not evaluated exactly.
+void BuildDesign(const Vyk_HierBlock& top, Vyk_NetlistEvaluator::Impl& impl,
+                 std::vector<Vyk_NetlistEvaluator::PortInfo>& ports, std::vector<std::string>& notes);
+}  // namespace VykEval
+
+#endif

@@ -1,0 +1,288 @@
+#include "support/vykevaluator.h"
+
+#include "netlist/vykgraph.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykport.h"
+#include "support/vykevalbits.h"
+#include "support/vykevalimpl.h"
+
+namespace {
+namespace B = VykEvalBits;
+using Impl = Vyk_NetlistEvaluator::Impl;
+
+// A net that changes more often than this within one propagation is taken
+// to oscillate and becomes unknown.
+const int kMaxChangesPerNet = 64;
+// Clock edges that make further edges (a register clocking another one).
+const int kMaxEdgeRounds = 64;
+
+class NetPinValues : public VykEval::PinValues {
+public:
+    NetPinValues(const Impl& impl, const VykEval::Cell& cell, const std::vector<std::string>& values)
+        : m_impl(impl), m_cell(cell), m_values(values) {}
+    std::string Get(size_t pin) const override {
+        if (pin >= m_cell.inputs.size()) return std::string();
+        return m_impl.PinText(m_cell.inputs[pin], m_values);
+    }
+
+private:
+    const Impl& m_impl;
+    const VykEval::Cell& m_cell;
+    const std::vector<std::string>& m_values;
+};
+
+}  // namespace
+
+std::string Impl::PinText(const VykEval::Pin& pin, const std::vector<std::string>& from) const {
+    if (pin.nets.empty()) return B::Unknown(pin.width);
+    if (pin.nets.size() == 1) return from[static_cast<size_t>(pin.nets[0])];
+    std::string text;
+    for (int net : pin.nets) text += from[static_cast<size_t>(net)];
+    return text;
+}
+
+std::string Impl::Resolve(int net) const {
+    const Net& n = nets[static_cast<size_t>(net)];
+    if (n.drivers.empty()) return std::string(n.width, 'Z');
+    if (n.drivers.size() == 1) return n.drivers[0];
+    std::string out(n.width, 'Z');
+    for (const std::string& driver : n.drivers)
+        for (size_t i = 0; i < out.size() && i < driver.size(); ++i) {
+            if (driver[i] == 'Z') continue;
+            out[i] = out[i] == 'Z' || out[i] == driver[i] ? driver[i] : 'X';
+        }
+    return out;
+}
+
+void Impl::Schedule(int cell) {
+    if (m_queued[static_cast<size_t>(cell)]) return;
+    m_queued[static_cast<size_t>(cell)] = 1;
+    m_queue.push(Entry(rank[static_cast<size_t>(cell)], cell));
+}
+
+void Impl::UpdateNet(int net) {
+    const size_t n = static_cast<size_t>(net);
+    if (m_frozen[n]) return;
+    std::string value = Resolve(net);
+    if (value == values[n]) return;
+    if (++m_changes[n] > kMaxChangesPerNet) {
+        value = B::Unknown(nets[n].width);
+        m_frozen[n] = 1;
+        if (value == values[n]) return;
+    }
+    values[n] = value;
+    for (int reader : nets[n].readers) Schedule(reader);
+}
+
+void Impl::SetDriver(int net, int slot, const std::string& value) {
+    std::string& driver = nets[static_cast<size_t>(net)].drivers[static_cast<size_t>(slot)];
+    if (driver == value) return;
+    driver = value;
+    UpdateNet(net);
+}
+
+void Impl::DriveBench(int net, const std::string& value) {
+    const Net& n = nets[static_cast<size_t>(net)];
+    if (n.benchSlot >= 0) SetDriver(net, n.benchSlot, B::Fit(value, n.width, 'X'));
+}
+
+void Impl::EvaluateCell(int index) {
+    VykEval::Cell& cell = *cells[static_cast<size_t>(index)];
+    std::vector<std::string> out(cell.outputs.size());
+    cell.Evaluate(NetPinValues(*this, cell, values), out);
+    for (size_t k = 0; k < cell.outputs.size(); ++k) {
+        const VykEval::Pin& pin = cell.outputs[k];
+        const std::string text = B::Fit(out[k], pin.width, 'X');
+        size_t offset = 0;
+        for (size_t j = 0; j < pin.nets.size(); ++j) {
+            const int net = pin.nets[j];
+            const size_t w = nets[static_cast<size_t>(net)].width;
+            SetDriver(net, outSlots[static_cast<size_t>(index)][k][j], text.substr(offset, w));
+            offset += w;
+        }
+    }
+}
+
+void Impl::Propagate() {
+    while (!m_queue.empty()) {
+        const int cell = m_queue.top().second;
+        m_queue.pop();
+        m_queued[static_cast<size_t>(cell)] = 0;
+        EvaluateCell(cell);
+    }
+    std::fill(m_changes.begin(), m_changes.end(), 0);
+    std::fill(m_frozen.begin(), m_frozen.end(), 0);
+}
+
+void Impl::CommitAll() {
+    for (auto& cell : cells) cell->Commit();
+}
+
+void Impl::SettleWithEdges() {
+    if (!m_started) return FirstSettle();
+    Propagate();
+    CommitAll();
+    for (int round = 0; round < kMaxEdgeRounds; ++round) {
+        std::vector<int> fired;
+        for (int c : clocked) {
+            VykEval::Cell& cell = *cells[static_cast<size_t>(c)];
+            if (cell.Sample(NetPinValues(*this, cell, before), NetPinValues(*this, cell, values))) fired.push_back(c);
+        }
+        if (fired.empty()) break;
+        before = values;
+        for (int c : fired) {
+            cells[static_cast<size_t>(c)]->ApplySample();
+            Schedule(c);
+        }
+        Propagate();
+        CommitAll();
+    }
+    before = values;
+}
+
+void Impl::ComputeRanks() {
+    // Reverse post-order of a depth-first walk from every cell to the cells
+    // that read it: a topological order where the design has no loop.
+    const size_t n = cells.size();
+    std::vector<char> state(n, 0);
+    std::vector<int> order;
+    for (size_t start = 0; start < n; ++start) {
+        if (state[start]) continue;
+        std::vector<std::pair<int, size_t>> stack{{static_cast<int>(start), 0}};
+        std::vector<std::vector<int>> successors;
+        state[start] = 1;
+        auto successorsOf = [&](int c) {
+            std::vector<int> next;
+            for (const VykEval::Pin& pin : cells[static_cast<size_t>(c)]->outputs)
+                for (int net : pin.nets)
+                    for (int reader : nets[static_cast<size_t>(net)].readers) next.push_back(reader);
+            return next;
+        };
+        successors.push_back(successorsOf(static_cast<int>(start)));
+        while (!stack.empty()) {
+            auto& top = stack.back();
+            std::vector<int>& next = successors.back();
+            if (top.second < next.size()) {
+                const int s = next[top.second++];
+                if (state[static_cast<size_t>(s)]) continue;
+                state[static_cast<size_t>(s)] = 1;
+                stack.emplace_back(s, 0);
+                successors.push_back(successorsOf(s));
+                continue;
+            }
+            order.push_back(top.first);
+            stack.pop_back();
+            successors.pop_back();
+        }
+    }
+    rank.assign(n, 0);
+    for (size_t i = 0; i < order.size(); ++i) rank[static_cast<size_t>(order[order.size() - 1 - i])] = static_cast<int>(i);
+}
+
+void Impl::Start() {
+    values.resize(nets.size());
+    for (size_t n = 0; n < nets.size(); ++n) values[n] = Resolve(static_cast<int>(n));
+    m_queued.assign(cells.size(), 0);
+    m_changes.assign(nets.size(), 0);
+    m_frozen.assign(nets.size(), 0);
+    ComputeRanks();
+    for (int net : clockNets) DriveBench(net, std::string(nets[static_cast<size_t>(net)].width, '0'));
+    for (size_t c = 0; c < cells.size(); ++c) Schedule(static_cast<int>(c));
+    // Nothing settles yet: the inputs the test sets before the first
+    // settle are the first ones the state elements see.
+}
+
+void Impl::FirstSettle() {
+    m_started = true;
+    Propagate();
+    CommitAll();
+    // The clock pins see their first values: no edge before the first one.
+    for (int c : clocked) {
+        VykEval::Cell& cell = *cells[static_cast<size_t>(c)];
+        cell.Sample(NetPinValues(*this, cell, values), NetPinValues(*this, cell, values));
+    }
+    before = values;
+}
+
+Vyk_NetlistEvaluator::Vyk_NetlistEvaluator(const Vyk_Graph& graph) : m_impl(new Impl) {
+    if (graph.GetTopNode()) Init(*graph.GetTopNode());
+}
+
+Vyk_NetlistEvaluator::Vyk_NetlistEvaluator(const Vyk_HierBlock& top) : m_impl(new Impl) { Init(top); }
+
+Vyk_NetlistEvaluator::~Vyk_NetlistEvaluator() = default;
+
+void Vyk_NetlistEvaluator::Init(const Vyk_HierBlock& top) {
+    VykEval::BuildDesign(top, *m_impl, m_ports, m_notes);
+    for (size_t p = 0; p < m_ports.size(); ++p) {
+        const int net = m_impl->portNets[p].net;
+        if (net < 0) continue;
+        if (m_ports[p].clock) m_impl->clockNets.push_back(net);
+        else if (m_ports[p].dir == Vyk_Port::DIR_IN && m_impl->nets[static_cast<size_t>(net)].benchSlot >= 0) {
+            Impl::Net& target = m_impl->nets[static_cast<size_t>(net)];
+            target.drivers[static_cast<size_t>(target.benchSlot)] = B::Unknown(target.width);
+        }
+    }
+    m_impl->Start();
+}
+
+const Vyk_NetlistEvaluator::PortInfo* Vyk_NetlistEvaluator::FindPort(const std::string& name) const {
+    for (const PortInfo& port : m_ports)
+        if (port.name == name) return &port;
+    return nullptr;
+}
+
+bool Vyk_NetlistEvaluator::MarkClock(const std::string& name) {
+    for (size_t p = 0; p < m_ports.size(); ++p) {
+        if (m_ports[p].name != name || m_ports[p].dir != Vyk_Port::DIR_IN) continue;
+        if (m_ports[p].clock) return true;
+        m_ports[p].clock = true;
+        const int net = m_impl->portNets[p].net;
+        if (net >= 0) {
+            m_impl->clockNets.push_back(net);
+            m_impl->DriveBench(net, std::string(m_ports[p].width, '0'));
+        }
+        return true;
+    }
+    return false;
+}
+
+bool Vyk_NetlistEvaluator::SetInput(const std::string& name, const std::string& value) {
+    for (size_t p = 0; p < m_ports.size(); ++p) {
+        if (m_ports[p].name != name || m_ports[p].dir == Vyk_Port::DIR_OUT) continue;
+        const int net = m_impl->portNets[p].net;
+        if (net >= 0) m_impl->DriveBench(net, value);
+        return true;
+    }
+    return false;
+}
+
+void Vyk_NetlistEvaluator::Settle() { m_impl->SettleWithEdges(); }
+
+void Vyk_NetlistEvaluator::Tick() {
+    // Inputs set since the last settle take effect before the edge.
+    Settle();
+    for (int net : m_impl->clockNets) m_impl->DriveBench(net, std::string(m_impl->nets[static_cast<size_t>(net)].width, '1'));
+    Settle();
+    for (int net : m_impl->clockNets) m_impl->DriveBench(net, std::string(m_impl->nets[static_cast<size_t>(net)].width, '0'));
+    Settle();
+}
+
+std::string Vyk_NetlistEvaluator::GetPortValue(const std::string& name) const {
+    for (size_t p = 0; p < m_ports.size(); ++p) {
+        if (m_ports[p].name != name) continue;
+        const int net = m_impl->portNets[p].net;
+        return net >= 0 ? m_impl->values[static_cast<size_t>(net)] : std::string(m_ports[p].width, 'Z');
+    }
+    return std::string();
+}
+
+std::string Vyk_NetlistEvaluator::GetValue(const Vyk_Edge* topSignal) const {
+    auto found = m_impl->topSignalNets.find(topSignal);
+    return found == m_impl->topSignalNets.end() ? std::string() : m_impl->values[static_cast<size_t>(found->second)];
+}
+
+std::string Vyk_NetlistEvaluator::GetValue(const std::string& path) const {
+    auto found = m_impl->pathNets.find(path);
+    return found == m_impl->pathNets.end() ? std::string() : m_impl->values[static_cast<size_t>(found->second)];
+}

@@ -1,0 +1,90 @@
+#ifndef VYK_TESTS_SUPPORT_EVALUATOR_H
+#define VYK_TESTS_SUPPORT_EVALUATOR_H
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Vyk_Edge;
+class Vyk_Graph;
+class Vyk_HierBlock;
+
+// A cycle simulator of a block, for tests that check what a design computes
+// rather than how it is built.
+//
+// The block is flattened through its instances of user blocks; every
+// operator kind is evaluated as docs/operators.md defines it, macro
+// instances as support/vykevalmacros.h settles. Values are texts of '0',
+// '1', 'X' and 'Z', one character per bit, leftmost first. A signal with
+// several drivers resolves bit by bit ('Z' gives way, two different values
+// give 'X'); a signal nobody drives is 'Z'.
+//
+// Settling iterates the cells to a fixed point; a net that keeps changing
+// (a combinational loop that does not settle) becomes 'X'. Registers,
+// latches and memories keep their state across settles. The clocks of a
+// design are the top inputs that reach a clock pin (Dffrs, ClockedMemory-
+// Write, a register macro's clock), also through Buffer, Not, Conv_Buffer,
+// Index and Slice operators. Tick gives every clock a rising then a falling
+// edge; edge-triggered elements sample what the design showed before the
+// edge.
+//
+// The evaluator reads the graph while it is built and never afterwards;
+// the graph may change or go once it exists.
+class Vyk_NetlistEvaluator {
+public:
+    struct PortInfo {
+        std::string name;
+        int dir = 0;  // Vyk_Port::DIR_OUT, DIR_IN or DIR_INOUT
+        size_t width = 1;
+        bool clock = false;
+    };
+
+    // The graph's top block.
+    explicit Vyk_NetlistEvaluator(const Vyk_Graph& graph);
+    explicit Vyk_NetlistEvaluator(const Vyk_HierBlock& top);
+    ~Vyk_NetlistEvaluator();
+    Vyk_NetlistEvaluator(const Vyk_NetlistEvaluator&) = delete;
+    Vyk_NetlistEvaluator& operator=(const Vyk_NetlistEvaluator&) = delete;
+
+    // The top block's own ports, in port order.
+    const std::vector<PortInfo>& GetPorts() const { return m_ports; }
+    const PortInfo* FindPort(const std::string& name) const;
+    // Makes a top input a clock (Tick drives it), as when another design's
+    // evaluator found it to be one.
+    bool MarkClock(const std::string& name);
+
+    // Drives a top input (a clock too); the text is fitted to the width on
+    // the left with 'X'. Takes effect at the next Settle. False for an
+    // unknown or output port.
+    bool SetInput(const std::string& name, const std::string& value);
+    // Propagates the inputs set since the last settle, with the clock edges
+    // they make.
+    void Settle();
+    // Settles the inputs set since the last settle, then every clock to
+    // '1', settle, every clock to '0', settle.
+    void Tick();
+
+    // The value of a top port.
+    std::string GetPortValue(const std::string& name) const;
+    // The value of a signal of the top block, or of a signal inside an
+    // instance by its path ("u1/u2/sig"); empty when there is none.
+    std::string GetValue(const Vyk_Edge* topSignal) const;
+    std::string GetValue(const std::string& path) const;
+
+    // What the evaluator could not evaluate exactly: nodes whose outputs it
+    // takes as unknown, macros evaluated without their registers, widths
+    // that did not match. Empty for a design it knows entirely.
+    const std::vector<std::string>& GetNotes() const { return m_notes; }
+
+    class Impl;
+
+private:
+    void Init(const Vyk_HierBlock& top);
+
+    std::unique_ptr<Impl> m_impl;
+    std::vector<PortInfo> m_ports;
+    std::vector<std::string> m_notes;
+};
+
+#endif

@@ -1,0 +1,348 @@
+#include "macro/vykmacrobridge.h"
+#include "macro/vykmacrobustri.h"
+#include "macro/vykmacrocompare.h"
+#include "macro/vykmacrodecode.h"
+#include "macro/vykmacroff.h"
+#include "macro/vykmacrofsm.h"
+#include "macro/vykmacrolatch.h"
+#include "macro/vykmacrolshifter.h"
+#include "macro/vykmacromult.h"
+#include "macro/vykmacromux.h"
+#include "macro/vykmacropriorityencoder.h"
+#include "macro/vykmacroram.h"
+#include "macro/vykmacroregaddsub.h"
+#include "macro/vykmacroxor.h"
+#include "netlist/vykbitnodes.h"
+#include "netlist/vykgraph.h"
+#include "netlist/vykhdlinfo.h"
+#include "netlist/vykhdloperator.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykinst.h"
+#include "netlist/vykmacro.h"
+#include "netlisttext/vyknetlistreader.h"
+#include "netlisttext/vyknetlistwriter.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace Op = Vyk_HdlOperator;
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> FilesIn(const std::string& dir, const std::string& suffix) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* entry = readdir(d)) {
+            const std::string name = entry->d_name;
+            if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+                names.push_back(name);
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string Write(const Vyk_Graph& graph) {
+    std::string text, error;
+    EXPECT_TRUE(Vyk_NetlistTextWriter::WriteText(graph, &text, &error)) << error;
+    return text;
+}
+
+std::string ReadAndWrite(const std::string& text, const std::string& name) {
+    Vyk_NetlistTextError error;
+    std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadText(text, name, &error);
+    EXPECT_TRUE(graph) << error.ToString() << "\n" << text;
+    return graph ? Write(*graph) : std::string();
+}
+
+// Reading a text and writing it back, twice: the second text equals the
+// first (the first write normalises the hand-written form).
+TEST(NetlistWriter, EveryExampleRoundTrips) {
+    const std::vector<std::string> examples = FilesIn(EXAMPLES_DIR, ".vnl");
+    for (const char* kind : {"adder", "counter", "comparator", "multiplexer", "shifter", "decoder",
+                             "priority_encoder", "latch", "tristate", "ram", "rom", "fsm"})
+        EXPECT_NE(std::find(examples.begin(), examples.end(), std::string(kind) + ".vnl"), examples.end()) << kind;
+    for (const std::string& name : examples) {
+        SCOPED_TRACE(name);
+        const std::string first = ReadAndWrite(ReadWhole(std::string(EXAMPLES_DIR) + "/" + name), name);
+        ASSERT_FALSE(first.empty());
+        EXPECT_EQ(ReadAndWrite(first, "first"), first);
+    }
+}
+
+TEST(NetlistWriter, WritesTheNormalForm) {
+    const std::string text = ReadAndWrite(R"(# comments go
+top block t {KEEP_HIERARCHY=true}
+  port in a : unsigned(3 downto 0)
+  port in c : bit
+  port out y : unsigned(3 downto 0) on r
+  signal r : unsigned(3 downto 0) init "0000" multidriven
+  op k Const["0011"] -> k
+  op s Slice[3,0] (a) -> part
+  op p Plus2 {use_dsp="no"} (part, k) -> sum @"t.vhd":4
+  op t0 Tri (sum, c) -> r
+  op t1 Tri (input=k, control=c) -> r
+  vcc one -> one
+end
+)",
+                                          "t.vnl");
+    EXPECT_EQ(text, R"(version 1
+
+top block t {KEEP_HIERARCHY=true}
+  port in a : unsigned(3 downto 0)
+  port in c : bit
+  port out y : unsigned(3 downto 0) on r
+  signal r : unsigned(3 downto 0) init "0000" multidriven
+  signal k : array(3 downto 0) kind generated
+  signal part : unsigned(3 downto 0) kind generated
+  signal sum : unsigned(3 downto 0) kind generated @"t.vhd":4
+  signal one : bit kind generated
+  op k Const[value="0011"] -> k
+  op s Slice[left=3, right=0] (a) -> part
+  op p Plus2 {use_dsp="no"} (part, k) -> sum @"t.vhd":4
+  op t0 Tri (input=sum, control=c) -> r
+  op t1 Tri (input=k, control=c) -> r
+  vcc one -> one
+end
+)");
+}
+
+// A graph as inference leaves it, built through the library rather than read:
+// automatic names, joined signals, macro blocks sharing a type name.
+class InferredGraph : public ::testing::Test {
+protected:
+    void SetUp() override {
+        top = graph.CreateBlockTop("top");
+        Vyk_Port* a = top->CreatePort("a", Vyk_Port::DIR_IN);
+        a->SetHdlType(Vyk_HdlType::BitVector(4, Vyk_HdlType::UNSIGNED));
+        Vyk_Port* y = top->CreatePort("y", Vyk_Port::DIR_OUT);
+        y->SetHdlType(Vyk_HdlType::BitVector(4, Vyk_HdlType::UNSIGNED));
+        y->AddPropertyString("LOC", "P12");
+        Vyk_Edge_Ptr inA = top->CreateEdge("a", Vyk_HdlType::BitVector(4, Vyk_HdlType::UNSIGNED));
+        inA->ConnectToPort(a);
+        const Vyk_SourceInfo::Pointer src("top.vhd", 7);
+        Vyk_Edge_Ptr negated = Op::Not::Create(inA, src);
+        negated->AddPropertyBool("KEEP", true);
+        negated->ConnectToPort(y);
+
+        Vyk_Macro* mux1 = graph.CreateBlockMacro("MMux_2");
+        graph.CreateBlockDef("MMux_2_2");  // a user block holding the label the second macro would take
+        Vyk_Macro* mux2 = graph.CreateBlockMacro("MMux_2");
+        for (Vyk_Macro* macro : {mux1, mux2}) {
+            macro->CreatePort("D0", Vyk_Port::DIR_IN)->SetHdlType(Vyk_HdlType::BitVector(4));
+            macro->CreatePort("O", Vyk_Port::DIR_OUT)->SetHdlType(Vyk_HdlType::BitVector(4));
+        }
+        Vyk_Inst* inst = top->CreateBlockInst("Mmux_1", mux2);
+        inA->ConnectToPort(inst->GetPortByName("D0"));
+        top->GetGnd(true);
+    }
+
+    Vyk_Graph graph;
+    Vyk_HierBlock* top = nullptr;
+};
+
+TEST_F(InferredGraph, WritesATextThatReadsBackToTheSameText) {
+    const std::string first = Write(graph);
+    EXPECT_NE(first.find("  port out y : unsigned(3 downto 0) on op_Not_out {LOC=\"P12\"}\n"), std::string::npos)
+        << first;
+    EXPECT_NE(first.find("  signal op_Not_out : unsigned(3 downto 0) kind generated {KEEP=true} @\"top.vhd\":7\n"),
+              std::string::npos)
+        << first;
+    EXPECT_NE(first.find("\nmacro MMux_2\n"), std::string::npos) << first;
+    EXPECT_NE(first.find("\nblock MMux_2_2\n"), std::string::npos) << first;
+    EXPECT_NE(first.find("\nmacro MMux_2_3 type MMux_2\n"), std::string::npos) << first;
+    EXPECT_NE(first.find("  inst Mmux_1 MMux_2_3 (D0=a, O=open)\n"), std::string::npos) << first;
+    EXPECT_NE(first.find("  gnd GND -> GND\n"), std::string::npos) << first;
+    EXPECT_EQ(ReadAndWrite(first, "first"), first);
+}
+
+TEST_F(InferredGraph, RefusesWhatTheFormatCannotSay) {
+    top->CreateBlockEqn("eq1");
+    std::string text, error;
+    EXPECT_FALSE(Vyk_NetlistTextWriter::WriteText(graph, &text, &error));
+    EXPECT_EQ(error, "node 'top/eq1' is a eqn, which the text format has no form for");
+
+    Vyk_Graph twins;
+    twins.CreateBlockDef("b");
+    twins.CreateBlockDef("b");
+    EXPECT_FALSE(Vyk_NetlistTextWriter::WriteText(twins, &text, &error));
+    EXPECT_EQ(error, "two blocks are named 'b'");
+}
+
+// Every macro description class, as inference attaches them.
+TEST(NetlistWriterMacros, EveryDescriptionRoundTrips) {
+    Vyk_Graph graph;
+    graph.CreateBlockTop("top");
+    auto add = [&graph](const char* type, Vyk_MacroBas* (*make)(Vyk_Macro*), int style) {
+        Vyk_Macro* block = graph.CreateBlockMacro(type);
+        Vyk_MacroBas* macro = make(block);
+        Vyk_MacroBridge::SetExpansion(block, macro);
+        macro->GeneratePorts(style);
+    };
+    const int bus = Vyk_MacroBas::PORT_STYLE_BUS;
+    add("MCompare", [](Vyk_Macro* b) -> Vyk_MacroBas* {
+        return new Vyk_MacroCompare(8, 6, 1, false, Vyk_MacroCompare::CMP_SUP, Vyk_MacroCompare::REP_SIGNED, 0, b);
+    }, bus);
+    add("FD", [](Vyk_Macro* b) -> Vyk_MacroBas* {
+        auto* ff = new Vyk_Macroff(3, 0, Vyk_MacroBas::MACRO_FF, "0101", b, Vyk_MacroBas::PORT_STYLE_BIT);
+        ff->GetPipeReg()->SetPipeReg(Vyk_MacroBas::POL_HIGH, Vyk_MacroBas::POL_LOW, Vyk_MacroBas::POL_HIGH, 0, 0, true);
+        ff->AddNameForBit("q<0>");
+        ff->SetUseClkEn(0);
+        return ff;
+    }, Vyk_MacroBas::PORT_STYLE_BIT);
+    add("LD", [](Vyk_Macro* b) -> Vyk_MacroBas* {
+        return new Vyk_MacroLatch(0, 0, Port::StringBase<char>("1"), 11, Vyk_MacroBas::POL_HIGH, 0, 0,
+                                  Vyk_MacroBas::POL_LOW, 0, 0, 0, b);
+    }, bus);
+    add("MAdd", [](Vyk_Macro* b) -> Vyk_MacroBas* {
+        return new Vyk_MacroRegAddSub(8, 8, 9, 4, 4, 4, Vyk_MacroRegAddSub::DIR_ADDSUB, Vyk_MacroBas::POL_HIGH,
+                                      false, b);
+    }, bus);
+    add("MMult", [](Vyk_Macro* b) -> Vyk_MacroBas* {
+        auto* mult = new Vyk_MacroMult(8, 4, 12, b);
+        mult->SetSignB(Vyk_MacroMult::SIGN_MSB_ZERO);
+        return mult;
+    }, bus);
+    add("MMux", [](Vyk_Macro* b) -> Vyk_MacroBas* {
+        auto* mux = new Vyk_MacroMux(3, 2, 4, Vyk_MacroMux::STYLE_AUTO, b);
+        const auto data = mux->GetInputPorts();
+        const auto sel = mux->GetSelectorPorts();
+        auto* root = new Vyk_MacroMuxTreeBus;
+        root->SetType(Vyk_MacroMuxTreeBus::TYPE_SELECT);
+        root->SetId(sel[0]);
+        auto* inner = new Vyk_MacroMuxTreeBus;
+        inner->SetType(Vyk_MacroMuxTreeBus::TYPE_SELECT);
+        inner->SetId(sel[1]);
+        for (int i : {2, 1, 0}) {
+            auto* leaf = new Vyk_MacroMuxTreeBus;
+            leaf->SetId(data[static_cast<size_t>(i)]);
+            if (i == 2) root->SetThen(leaf);
+            if (i == 1) inner->SetThen(leaf);
+            if (i == 0) inner->SetElse(leaf);
+        }
+        root->SetElse(inner);
+        mux->SetMuxTree(root);
+        return mux;
+    }, bus);
+    add("MDecod", [](Vyk_Macro* b) -> Vyk_MacroBas* { return new Vyk_MacroDecode(3, 8, 20, b); }, bus);
+    add("MPrio", [](Vyk_Macro* b) -> Vyk_MacroBas* { return new Vyk_MacroPriorityEncoder(4, 2, b); }, bus);
+    add("MShift", [](Vyk_Macro* b) -> Vyk_MacroBas* { return new Vyk_MacroLShifter(17, 14, 16, 4, 0, b, false, true); },
+        bus);
+    add("MXor", [](Vyk_Macro* b) -> Vyk_MacroBas* { return new Vyk_MacroXor(3, 1, b); }, bus);
+    add("MTri", [](Vyk_Macro* b) -> Vyk_MacroBas* { return new Vyk_MacroBusTri(8, 7, 0, Vyk_MacroBas::POL_LOW, b); },
+        bus);
+    add("MRam", [](Vyk_Macro* b) -> Vyk_MacroBas* { return new Vyk_MacroRam(b); }, bus);
+    add("MFsm", [](Vyk_Macro* b) -> Vyk_MacroBas* { return new Vyk_MacroFsm("FSM_0", b); }, bus);
+
+    const std::string first = Write(graph);
+    for (const char* expected :
+         {"  description Vyk_MacroCompare(width_left=8, width_right=6, width_out=1, registered=false, relation=2, "
+          "representation=3, style=0)\n",
+          "  description Vyk_Macroff(left=3, right=0, kind=9, init=\"0101\", clk=11, ce=12, rst=11, set=0, cst=0, "
+          "async=true, bit_names=[\"q<0>\"], use_ce=0, ports=bit)\n",
+          "  description Vyk_MacroMux(count=3, selectors=2, width=4, style=41, tree=[\"select:Sel<0>\", "
+          "\"leaf:Data2\", \"select:Sel<1>\", \"leaf:Data1\", \"leaf:Data0\"])\n",
+          "  description Vyk_MacroRam()\n", "  description Vyk_MacroFsm(name=\"FSM_0\")\n"})
+        EXPECT_NE(first.find(expected), std::string::npos) << expected << "\n" << first;
+    EXPECT_EQ(ReadAndWrite(first, "first"), first);
+
+    Vyk_NetlistTextError error;
+    std::unique_ptr<Vyk_Graph> again = Vyk_NetlistTextReader::ReadText(first, "first", &error);
+    ASSERT_TRUE(again);
+    const auto* mux = dynamic_cast<const Vyk_MacroMux*>(Vyk_MacroBridge::GetExpansion(again->GetDefinitionByName("MMux")));
+    ASSERT_TRUE(mux && mux->GetMuxTree() && mux->GetMuxTree()->Else());
+    EXPECT_EQ(mux->GetMuxTree()->Else()->Else()->Id()->GetName(), "Data0");
+    // The description's ports are the macro block's ports.
+    EXPECT_EQ(mux->GetMuxTree()->Else()->Else()->Id()->GetNodePort(), again->GetDefinitionByName("MMux")->GetPortByName("Data0"));
+}
+
+TEST(NetlistWriterMacros, DescriptionsMakeTheirPortsAndRefuseBadArguments) {
+    Vyk_NetlistTextError error;
+    std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadText(
+        "macro MXor\n  description Vyk_MacroXor(3, 2)\nend\n", "m.vnl", &error);
+    ASSERT_TRUE(graph) << error.ToString();
+    Vyk_Node* block = graph->GetDefinitionByName("MXor");
+    ASSERT_EQ(block->GetNbPorts(), 2);
+    EXPECT_EQ(block->GetPort(0)->GetName(), "Data");
+    EXPECT_EQ(block->GetPort(0)->GetHdlType().GetCardinalityStatic(), 6);
+
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"macro m\n  description Vyk_MacroNope()\nend",
+         "m.vnl:2:3: unknown macro description class 'Vyk_MacroNope' (known: Vyk_MacroCompare, Vyk_Macroff, "
+         "Vyk_MacroLatch, Vyk_MacroRegAddSub, Vyk_MacroMult, Vyk_MacroMux, Vyk_MacroDecode, "
+         "Vyk_MacroPriorityEncoder, Vyk_MacroLShifter, Vyk_MacroXor, Vyk_MacroBusTri, Vyk_MacroRam, Vyk_MacroFsm)"},
+        {"macro m\n  description Vyk_MacroXor(size=3)\nend", "m.vnl:2:3: Vyk_MacroXor needs its argument 'width'"},
+        {"macro m\n  description Vyk_MacroXor(size=3, width=0)\nend",
+         "m.vnl:2:42: argument 'width' 0 is out of range (1..65536)"},
+        {"macro m\n  description Vyk_MacroXor(size=4096, width=65536, ports=bit)\nend",
+         "m.vnl:2:3: the description would make 268500992 one-bit ports, more than 65536"},
+        {"macro m\n  description Vyk_MacroMux(2, 1, 1, 41, [\"select:Sel<0>\", \"leaf:Data1\"])\nend",
+         "m.vnl:2:3: the multiplexer tree ends before its select nodes have both subtrees"},
+        {"macro m\n  description Vyk_MacroMux(2, 1, 1, 41, [\"leaf:Data9\"])\nend",
+         "m.vnl:2:42: the multiplexer has no port 'Data9'"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(Vyk_NetlistTextReader::ReadText(c.text, "m.vnl", &error)) << c.text;
+        EXPECT_EQ(error.ToString(), c.error);
+    }
+}
+
+class OutputFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/vyknetlistwriterXXXXXX";
+        ASSERT_TRUE(mkdtemp(pattern));
+        dir = pattern;
+        graph.CreateBlockTop("t");
+    }
+    void TearDown() override {
+        for (const std::string& name : FilesIn(dir, "")) unlink((dir + "/" + name).c_str());
+        rmdir(dir.c_str());
+    }
+
+    std::string dir;
+    Vyk_Graph graph;
+};
+
+TEST_F(OutputFile, ReplacesTheFileWholeAndLeavesNoTemporary) {
+    const std::string path = dir + "/out.vnl";
+    { std::ofstream(path) << "old"; }
+    std::string error;
+    ASSERT_TRUE(Vyk_NetlistTextWriter::WriteFile(graph, path, &error)) << error;
+    EXPECT_EQ(ReadWhole(path), "version 1\n\ntop block t\nend\n");
+    EXPECT_EQ(FilesIn(dir, ""), std::vector<std::string>({".", "..", "out.vnl"}));
+}
+
+TEST_F(OutputFile, AFailedWriteLeavesTheOldFile) {
+    const std::string path = dir + "/out.vnl";
+    { std::ofstream(path) << "old"; }
+    graph.GetTopNode()->CreateBlockEqn("eq");
+    std::string error;
+    EXPECT_FALSE(Vyk_NetlistTextWriter::WriteFile(graph, path, &error));
+    EXPECT_EQ(ReadWhole(path), "old");
+    EXPECT_FALSE(Vyk_NetlistTextWriter::SaveText("x", dir + "/missing/out.vnl", &error));
+    EXPECT_NE(error.find("cannot create a temporary file next to"), std::string::npos) << error;
+    EXPECT_EQ(FilesIn(dir, ""), std::vector<std::string>({".", "..", "out.vnl"}));
+}
+
+}  // namespace

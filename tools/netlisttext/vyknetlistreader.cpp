@@ -1,0 +1,70 @@
+#include "netlisttext/vyknetlistreader.h"
+
+#include "netlist/vykgraph.h"
+#include "netlisttext/vyktextbuilder.h"
+#include "netlisttext/vyktextparser.h"
+#include "port/vyksessionend.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <istream>
+#include <exception>
+#include <new>
+
+namespace {
+
+std::unique_ptr<Vyk_Graph> Refuse(Vyk_NetlistTextError* error, const std::string& file, int line, int column,
+                                  const std::string& message) {
+    if (error) {
+        error->file = file;
+        error->line = line;
+        error->column = column;
+        error->message = message;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<Vyk_Graph> Vyk_NetlistTextReader::ReadText(const std::string& text, const std::string& fileName,
+                                                           Vyk_NetlistTextError* error) {
+    if (text.size() > kMaxTextSize)
+        return Refuse(error, fileName, 1, 1, "the text is larger than " + std::to_string(kMaxTextSize >> 20) + " MiB");
+    try {
+        const Vyk_TextNetlist netlist = Vyk_TextParser::Parse(text);
+        std::unique_ptr<Vyk_Graph> graph(new Vyk_Graph);
+        Vyk_TextGraphBuilder::Build(netlist, *graph);
+        return graph;
+    } catch (const Vyk_TextFailure& failure) {
+        return Refuse(error, fileName, failure.Location().line, failure.Location().column, failure.Message());
+    } catch (const Vyk_SessionEnd& end) {
+        // The netlist library refused something the reader's checks let
+        // through: still a refusal of this input, not a crash.
+        return Refuse(error, fileName, 1, 1, std::string("the netlist library refused the input: ") + end.what());
+    } catch (const std::bad_alloc&) {
+        return Refuse(error, fileName, 1, 1, "out of memory while reading");
+    } catch (const std::exception& unexpected) {
+        return Refuse(error, fileName, 1, 1, std::string("internal error while reading: ") + unexpected.what());
+    }
+}
+
+std::unique_ptr<Vyk_Graph> Vyk_NetlistTextReader::ReadStream(std::istream& in, const std::string& fileName,
+                                                             Vyk_NetlistTextError* error) {
+    std::string text;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<size_t>(in.gcount()));
+        if (text.size() > kMaxTextSize)
+            return Refuse(error, fileName, 1, 1,
+                          "the text is larger than " + std::to_string(kMaxTextSize >> 20) + " MiB");
+    }
+    if (in.bad()) return Refuse(error, fileName, 1, 1, "cannot read the text");
+    return ReadText(text, fileName, error);
+}
+
+std::unique_ptr<Vyk_Graph> Vyk_NetlistTextReader::ReadFile(const std::string& path, Vyk_NetlistTextError* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Refuse(error, path, 0, 0, std::string("cannot open the file: ") + std::strerror(errno));
+    return ReadStream(in, path, error);
+}

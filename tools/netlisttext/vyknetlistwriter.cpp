@@ -1,0 +1,341 @@
+#include "netlisttext/vyknetlistwriter.h"
+
+#include "macro/vykmacrobridge.h"
+#include "netlist/vykgraph.h"
+#include "netlist/vykhdlinfo.h"
+#include "netlist/vykhdloperator.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykinst.h"
+#include "netlist/vykmacro.h"
+#include "netlisttext/vyktexterror.h"
+#include "netlisttext/vyktextlexer.h"
+#include "netlisttext/vyktextmacros.h"
+#include "netlisttext/vyktextoperators.h"
+#include "netlisttext/vyktextparser.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Gives up writing: caught by WriteText.
+struct WriteRefusal {
+    std::string reason;
+};
+
+std::string NameText(const std::string& name) {
+    if (Vyk_TextLexer::IsBareName(name) && !Vyk_TextParser::IsReservedName(name)) return name;
+    return Vyk_TextLexer::Quote(name);
+}
+
+std::string RealText(double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    std::string text = buffer;
+    if (text.find_first_not_of("-0123456789.e+") != std::string::npos) return "0.0";  // inf, nan
+    // Without '.' or an exponent the text would read back as an integer.
+    if (text.find_first_of(".e") == std::string::npos) text += ".0";
+    return text;
+}
+
+std::string ValueText(const Vyk_Property& prop) {
+    switch (prop.GetValueType()) {
+    case Vyk_Property::INT32:
+        return std::to_string(prop.GetPropertyInt32());
+    case Vyk_Property::UINT32:
+        return std::to_string(prop.GetPropertyUInt32()) + "u";
+    case Vyk_Property::BOOL:
+        return prop.GetPropertyBool() ? "true" : "false";
+    case Vyk_Property::FLOAT:
+        return RealText(prop.GetPropertyFloat());
+    default:
+        return Vyk_TextLexer::Quote(prop.GetValue());
+    }
+}
+
+std::string ScopeText(int scope) {
+    static const char* const names[] = {"vyk", "rtl", "netlist", "analysis"};
+    return scope >= 0 && scope < 4 ? names[scope] : std::to_string(scope);
+}
+
+std::string PropertiesText(const Vyk_PropertyHolder& holder) {
+    if (holder.GetNbProperties() == 0) return "";
+    std::string text = " {";
+    for (size_t i = 0; i < holder.GetNbProperties(); ++i) {
+        const Vyk_Property* prop = holder.GetPropertyAt(i);
+        if (i) text += ", ";
+        text += NameText(prop->GetName());
+        if (prop->GetPropertyType() != 0) text += ":" + ScopeText(prop->GetPropertyType());
+        text += "=" + ValueText(*prop);
+    }
+    return text + "}";
+}
+
+std::string SourceText(const Vyk_SourceInfo::Pointer& src) {
+    if (src.IsNull()) return "";
+    return " @" + Vyk_TextLexer::Quote(src.GetSourceFile()) + ":" + std::to_string(src.GetLine());
+}
+
+std::string DirectionText(int dir) {
+    return dir == Vyk_Port::DIR_IN ? "in" : dir == Vyk_Port::DIR_OUT ? "out" : "inout";
+}
+
+std::string SignalOf(const Vyk_Port* port) { return port->GetEdge() ? NameText(port->GetEdge()->GetName()) : "open"; }
+
+const char* KindText(int kind) {
+    return kind == Vyk_HdlInfo::KIND_INTERNAL ? "internal" : kind == Vyk_HdlInfo::KIND_GENERATED ? "generated" : "named";
+}
+
+class Writer {
+public:
+    explicit Writer(const Vyk_Graph& graph) : m_graph(graph) {}
+
+    std::string Run() {
+        m_out << "version 1\n";
+        WriteSettings();
+        AssignLabels();
+        if (Vyk_HierBlock* top = m_graph.GetTopNode()) WriteBlock(*top, true);
+        for (auto itr = m_graph.GetDefinitionItr(); itr.More();) {
+            Vyk_Node* definition = itr.GetAndIncrement();
+            if (auto* block = dynamic_cast<Vyk_HierBlock*>(definition))
+                WriteBlock(*block, false);
+            else if (auto* macro = dynamic_cast<Vyk_Macro*>(definition))
+                WriteMacro(*macro);
+        }
+        return m_out.str();
+    }
+
+private:
+    void WriteSettings() {
+        for (size_t i = 0; i < m_graph.GetNbProperties(); ++i) {
+            const Vyk_Property* prop = m_graph.GetPropertyAt(i);
+            m_out << "set " << NameText(prop->GetName()) << " = " << ValueText(*prop) << "\n";
+        }
+    }
+
+    // Blocks are referred to by name; macro blocks, which may share a type
+    // name, by a label made unique in definition order.
+    void AssignLabels() {
+        std::set<std::string> used;
+        auto claim = [&](const Vyk_Node* node) {
+            if (!used.insert(node->GetName()).second)
+                throw WriteRefusal{"two blocks are named '" + node->GetName() + "'"};
+            m_labels[node] = node->GetName();
+        };
+        if (m_graph.GetTopNode()) claim(m_graph.GetTopNode());
+        for (auto itr = m_graph.GetDefinitionItr(); itr.More();) {
+            const Vyk_Node* definition = itr.GetAndIncrement();
+            if (dynamic_cast<const Vyk_HierBlock*>(definition))
+                claim(definition);
+            else if (!dynamic_cast<const Vyk_Macro*>(definition))
+                throw WriteRefusal{"definition '" + definition->GetName() + "' is a " + definition->GetClassName() +
+                                   ", which the text format has no form for"};
+        }
+        for (auto itr = m_graph.GetDefinitionItr(); itr.More();) {
+            const Vyk_Node* definition = itr.GetAndIncrement();
+            if (!dynamic_cast<const Vyk_Macro*>(definition)) continue;
+            std::string label = definition->GetName();
+            for (int k = 2; used.count(label); ++k) label = definition->GetName() + "_" + std::to_string(k);
+            used.insert(label);
+            m_labels[definition] = label;
+        }
+    }
+
+    void WritePorts(const Vyk_Node& node, bool isBlock) {
+        for (int i = 0; i < node.GetNbPorts(); ++i) {
+            const Vyk_Port* port = node.GetPort(i);
+            m_out << "  port " << DirectionText(port->GetDir()) << " " << NameText(port->GetName()) << " : "
+                  << Vyk_TextOperators::TypeText(port->GetHdlType());
+            if (isBlock) {
+                if (!port->GetEdge())
+                    m_out << " open";
+                else if (port->GetEdge()->GetName() != port->GetName())
+                    m_out << " on " << NameText(port->GetEdge()->GetName());
+            }
+            m_out << PropertiesText(*port) << "\n";
+        }
+    }
+
+    void WriteBlock(const Vyk_HierBlock& block, bool isTop) {
+        m_out << "\n" << (isTop ? "top block " : "block ") << NameText(block.GetName()) << PropertiesText(block) << "\n";
+        WritePorts(block, true);
+        for (auto itr = block.GetEdgeItr(); itr.More();) {
+            const Vyk_Edge* edge = itr.GetAndIncrement();
+            if (!IsMadeByPort(block, *edge)) WriteSignal(*edge);
+        }
+        for (auto itr = block.GetNodeItr(); itr.More();) WriteNode(*itr.GetAndIncrement());
+        m_out << "end\n";
+    }
+
+    // Whether reading the block's ports back would make this signal as it
+    // is: it is on a block port (the first one that holds it has its type),
+    // a named signal with nothing else to say.
+    static bool IsMadeByPort(const Vyk_HierBlock& block, const Vyk_Edge& edge) {
+        const Vyk_Port* first = nullptr;
+        for (int i = 0; i < block.GetNbPorts() && !first; ++i)
+            if (block.GetPort(i)->GetEdge() == &edge) first = block.GetPort(i);
+        if (!first || edge.GetNbProperties() != 0 || edge.GetFlags() != 0 || edge.GetNbSrcPorts() > 1) return false;
+        if (!edge.GetSourceInfo().IsNull()) return false;
+        const Vyk_HdlInfo* info = edge.GetHdlInfo();
+        const Vyk_HdlType portType = first->GetHdlType();
+        if (!info) return portType.IsNull();
+        return !portType.IsNull() && info->GetType() == portType && info->GetKind() == Vyk_HdlInfo::KIND_NAMED &&
+               !info->HasDefaultValue();
+    }
+
+    void WriteSignal(const Vyk_Edge& edge) {
+        m_out << "  signal " << NameText(edge.GetName());
+        if (const Vyk_HdlInfo* info = edge.GetHdlInfo()) {
+            m_out << " : " << Vyk_TextOperators::TypeText(info->GetType());
+            if (info->GetKind() != Vyk_HdlInfo::KIND_NAMED) m_out << " kind " << KindText(info->GetKind());
+            if (info->HasDefaultValue()) m_out << " init " << Vyk_TextLexer::Quote(info->GetDefaultValue().GetText());
+        }
+        if (edge.GetNbSrcPorts() > 1) m_out << " multidriven";
+        WriteFlags(edge.GetFlags());
+        m_out << PropertiesText(edge) << SourceText(edge.GetSourceInfo()) << "\n";
+    }
+
+    void WriteFlags(unsigned flags) {
+        if (flags & Vyk_Edge::FLAG_KEEP) m_out << " flag keep";
+        if (flags & Vyk_Edge::FLAG_INTERNAL) m_out << " flag internal";
+        const unsigned others = flags & ~static_cast<unsigned>(Vyk_Edge::FLAG_KEEP | Vyk_Edge::FLAG_INTERNAL);
+        if (others) m_out << " flag " << others;
+    }
+
+    void WriteNode(const Vyk_Node& node) {
+        switch (node.GetNodeType()) {
+        case Vyk_Node::TYPE_HDLOPERATOR:
+            WriteOperator(static_cast<const Vyk_HdlOperator::Base&>(node));
+            break;
+        case Vyk_Node::TYPE_INST:
+            WriteInstance(static_cast<const Vyk_Inst&>(node));
+            break;
+        case Vyk_Node::TYPE_GROUND:
+        case Vyk_Node::TYPE_POWER:
+            WriteSupply(node);
+            break;
+        default:
+            throw WriteRefusal{"node '" + node.GetHierName() + "' is a " + node.GetClassName() +
+                               ", which the text format has no form for"};
+        }
+    }
+
+    static std::string Connection(const Vyk_Port* port, bool named) {
+        return (named ? NameText(port->GetName()) + "=" : "") + SignalOf(port) + PropertiesText(*port);
+    }
+
+    void WriteOperator(const Vyk_HdlOperator::Base& op) {
+        const int kind = op.GetOperatorKind();
+        m_out << "  op " << NameText(op.GetName()) << " " << op.GetOperatorName();
+        const auto args = Vyk_TextOperators::DescribeArguments(op);
+        if (!args.empty()) {
+            m_out << "[";
+            for (size_t i = 0; i < args.size(); ++i) m_out << (i ? ", " : "") << args[i].first << "=" << args[i].second;
+            m_out << "]";
+        }
+        m_out << PropertiesText(op);
+        const bool named = Vyk_TextOperators::WritesPortNames(kind);
+        if (op.GetNbInPorts() > 0) {
+            m_out << " (";
+            for (int i = 0; i < op.GetNbInPorts(); ++i) m_out << (i ? ", " : "") << Connection(op.GetInPort(i), named);
+            m_out << ")";
+        }
+        m_out << " -> ";
+        if (const Vyk_Port* out = op.GetOutputPort())
+            m_out << Connection(out, false);
+        else
+            m_out << "open";
+        m_out << SourceText(op.GetSourceInfo()) << "\n";
+    }
+
+    void WriteInstance(const Vyk_Inst& inst) {
+        const auto label = m_labels.find(inst.GetDefinition());
+        if (label == m_labels.end())
+            throw WriteRefusal{"instance '" + inst.GetHierName() + "' refers to no block of the graph"};
+        m_out << "  inst " << NameText(inst.GetName()) << " " << NameText(label->second) << PropertiesText(inst)
+              << " (";
+        for (int i = 0; i < inst.GetNbPorts(); ++i) m_out << (i ? ", " : "") << Connection(inst.GetPort(i), true);
+        m_out << ")" << SourceText(inst.GetSourceInfo()) << "\n";
+    }
+
+    void WriteSupply(const Vyk_Node& node) {
+        m_out << "  " << (node.GetNodeType() == Vyk_Node::TYPE_GROUND ? "gnd " : "vcc ") << NameText(node.GetName())
+              << PropertiesText(node) << " -> ";
+        if (const Vyk_Port* out = node.GetOutPort(0))
+            m_out << Connection(out, false);
+        else
+            m_out << "open";
+        m_out << SourceText(node.GetSourceInfo()) << "\n";
+    }
+
+    void WriteMacro(const Vyk_Macro& macro) {
+        const std::string& label = m_labels.at(&macro);
+        m_out << "\nmacro " << NameText(label);
+        if (label != macro.GetTypeName()) m_out << " type " << NameText(macro.GetTypeName());
+        m_out << PropertiesText(macro) << "\n";
+        WritePorts(macro, false);
+        if (const Vyk_MacroBas* description = Vyk_MacroBridge::GetExpansion(&macro)) {
+            std::string text, reason;
+            if (!Vyk_TextMacros::Describe(*description, &text, &reason))
+                throw WriteRefusal{"macro block '" + label + "': " + reason};
+            m_out << "  description " << text << "\n";
+        }
+        m_out << "end\n";
+    }
+
+    const Vyk_Graph& m_graph;
+    std::ostringstream m_out;
+    std::map<const Vyk_Node*, std::string> m_labels;
+};
+
+}  // namespace
+
+bool Vyk_NetlistTextWriter::WriteText(const Vyk_Graph& graph, std::string* text, std::string* error) {
+    try {
+        *text = Writer(graph).Run();
+        return true;
+    } catch (const WriteRefusal& refusal) {
+        if (error) *error = refusal.reason;
+        return false;
+    }
+}
+
+bool Vyk_NetlistTextWriter::WriteFile(const Vyk_Graph& graph, const std::string& path, std::string* error) {
+    std::string text;
+    return WriteText(graph, &text, error) && SaveText(text, path, error);
+}
+
+bool Vyk_NetlistTextWriter::SaveText(const std::string& text, const std::string& path, std::string* error) {
+    std::string pattern = path + ".tmp.XXXXXX";
+    const int fd = ::mkstemp(&pattern[0]);
+    if (fd < 0) {
+        if (error) *error = "cannot create a temporary file next to '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    // mkstemp makes the file private; the output gets the usual mode.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    bool ok = ::fchmod(fd, 0666 & ~mask) == 0;
+    size_t done = 0;
+    while (ok && done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<size_t>(n);
+    }
+    const int savedErrno = errno;
+    ok = ::close(fd) == 0 && ok;
+    if (ok) ok = std::rename(pattern.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        if (error) *error = "cannot write '" + path + "': " + std::strerror(errno ? errno : savedErrno);
+        std::remove(pattern.c_str());
+    }
+    return ok;
+}

@@ -1,0 +1,25 @@
+#ifndef VYK_NETLISTTEXT_NETLISTWRITER_H
+#define VYK_NETLISTTEXT_NETLISTWRITER_H
+
+#include <string>
+
+class Vyk_Graph;
+
+// Writes a graph in the netlist text format, in a fixed order: the version,
+// the graph settings, the top block, then the definitions in definition
+// order; in a block its ports, its signals in creation order (leaving out
+// those its ports make implicitly), its nodes in node order. Reading the
+// text back gives a graph that writes the same text.
+class Vyk_NetlistTextWriter {
+public:
+    // False (with the reason) for a graph holding something the format
+    // cannot express: bit-level nodes, two blocks of one name.
+    static bool WriteText(const Vyk_Graph& graph, std::string* text, std::string* error);
+    // Writes into a temporary file next to path and renames it onto path
+    // once complete, so that a failure never leaves a partial file.
+    static bool WriteFile(const Vyk_Graph& graph, const std::string& path, std::string* error);
+    // The same for a text already made.
+    static bool SaveText(const std::string& text, const std::string& path, std::string* error);
+};
+
+#endif

@@ -1,0 +1,535 @@
+#include "netlisttext/vyktextmacros.h"
+
+#include "macro/vykmacrobas.h"
+#include "macro/vykmacrobridge.h"
+#include "macro/vykmacrobustri.h"
+#include "macro/vykmacrocompare.h"
+#include "macro/vykmacrodecode.h"
+#include "macro/vykmacroff.h"
+#include "macro/vykmacrofsm.h"
+#include "macro/vykmacrolatch.h"
+#include "macro/vykmacrolshifter.h"
+#include "macro/vykmacromult.h"
+#include "macro/vykmacromux.h"
+#include "macro/vykmacropriorityencoder.h"
+#include "macro/vykmacroram.h"
+#include "macro/vykmacroregaddsub.h"
+#include "macro/vykmacroxor.h"
+#include "netlist/vykmacro.h"
+#include "netlisttext/vyktextlexer.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+[[noreturn]] void Fail(const Vyk_TextLocation& loc, const std::string& message) { throw Vyk_TextFailure(loc, message); }
+
+// Bounds that keep a hostile description from making millions of ports.
+const int kMaxMacroWidth = 65536;
+const int kMaxMacroInputs = 4096;
+const int kMaxBitStylePorts = 65536;
+
+// The checked arguments of one description.
+class Arguments {
+public:
+    Arguments(const Vyk_TextDescription& description, const std::vector<std::string>& names)
+        : m_description(description) {
+        size_t position = 0;
+        for (const Vyk_TextArgument& arg : description.arguments) {
+            std::string name = arg.name;
+            if (name.empty()) {
+                if (position >= names.size())
+                    Fail(arg.loc, description.className + " takes at most " + std::to_string(names.size()) +
+                                      " arguments by position");
+                name = names[position++];
+            } else if (name != "ports" && std::find(names.begin(), names.end(), name) == names.end()) {
+                std::string list;
+                for (const std::string& known : names) list += known + ", ";
+                Fail(arg.loc, description.className + " has no argument '" + name + "' (it takes: " + list + "ports)");
+            }
+            if (!m_values.emplace(name, &arg.value).second) Fail(arg.loc, "argument '" + name + "' is given twice");
+        }
+    }
+
+    int Int(const std::string& name, int low, int high) const {
+        const Vyk_TextValue& value = Required(name);
+        if (value.kind != Vyk_TextValue::INTEGER) Fail(value.loc, What(name) + " must be an integer");
+        if (value.integer < low || value.integer > high)
+            Fail(value.loc, What(name) + " " + value.text + " is out of range (" + std::to_string(low) + ".." +
+                                std::to_string(high) + ")");
+        return static_cast<int>(value.integer);
+    }
+    int Int(const std::string& name, int low, int high, int fallback) const {
+        return m_values.count(name) ? Int(name, low, high) : fallback;
+    }
+    int Width(const std::string& name) const { return Int(name, 1, kMaxMacroWidth); }
+    int Bound(const std::string& name) const { return Int(name, -kMaxMacroWidth, kMaxMacroWidth); }
+    int Code(const std::string& name, int fallback = 0) const { return Int(name, -1000000, 1000000, fallback); }
+
+    bool Bool(const std::string& name, bool fallback = false) const {
+        const auto it = m_values.find(name);
+        if (it == m_values.end()) return fallback;
+        if (it->second->kind != Vyk_TextValue::BOOLEAN) Fail(it->second->loc, What(name) + " must be true or false");
+        return it->second->integer != 0;
+    }
+
+    bool Has(const std::string& name) const { return m_values.count(name) != 0; }
+
+    std::string Text(const std::string& name, const std::string& fallback = "") const {
+        const auto it = m_values.find(name);
+        if (it == m_values.end()) return fallback;
+        if (it->second->kind != Vyk_TextValue::STRING) Fail(it->second->loc, What(name) + " must be a text in quotes");
+        return it->second->text;
+    }
+
+    std::vector<const Vyk_TextValue*> TextList(const std::string& name) const {
+        std::vector<const Vyk_TextValue*> items;
+        const auto it = m_values.find(name);
+        if (it == m_values.end()) return items;
+        if (it->second->kind != Vyk_TextValue::LIST) Fail(it->second->loc, What(name) + " must be a list of texts");
+        for (const Vyk_TextValue& item : it->second->items) {
+            if (item.kind != Vyk_TextValue::STRING) Fail(item.loc, What(name) + " must be a list of texts");
+            items.push_back(&item);
+        }
+        return items;
+    }
+
+    int PortStyle() const {
+        const auto it = m_values.find("ports");
+        if (it == m_values.end()) return Vyk_MacroBas::PORT_STYLE_BUS;
+        const Vyk_TextValue& value = *it->second;
+        if (value.kind == Vyk_TextValue::WORD && value.text == "bus") return Vyk_MacroBas::PORT_STYLE_BUS;
+        if (value.kind == Vyk_TextValue::WORD && value.text == "bit") return Vyk_MacroBas::PORT_STYLE_BIT;
+        Fail(value.loc, "argument 'ports' is bus or bit");
+    }
+
+    const Vyk_TextDescription& Description() const { return m_description; }
+
+private:
+    const Vyk_TextValue& Required(const std::string& name) const {
+        const auto it = m_values.find(name);
+        if (it == m_values.end())
+            Fail(m_description.loc, m_description.className + " needs its argument '" + name + "'");
+        return *it->second;
+    }
+    std::string What(const std::string& name) const { return "argument '" + name + "'"; }
+
+    const Vyk_TextDescription& m_description;
+    std::map<std::string, const Vyk_TextValue*> m_values;
+};
+
+// --- Multiplexer trees ------------------------------------------------------------
+// Written flat, in preorder: "select:<selector port>" then its Then and Else
+// subtrees, "leaf:<data port>", "const:<port>", "other:<port>" (no port
+// after the ':' when the node has none), "none" for a missing subtree. A
+// flat list keeps deep trees from nesting the text.
+
+const char* const kTreeTypes[] = {"select", "leaf", "const", "other"};
+
+void DescribeTree(const Vyk_MacroMuxTreeBus* node, std::vector<std::string>& items) {
+    if (!node) {
+        items.push_back("none");
+        return;
+    }
+    const int type = node->GetType();
+    const std::string typeText = type >= 0 && type < 4 ? kTreeTypes[type] : std::to_string(type);
+    items.push_back(typeText + ":" + (node->Id() ? node->Id()->GetName() : ""));
+    if (type == Vyk_MacroMuxTreeBus::TYPE_SELECT) {
+        DescribeTree(node->Then(), items);
+        DescribeTree(node->Else(), items);
+    }
+}
+
+Vyk_MacroMuxTreeBus* ReadTreeNode(const Vyk_TextValue& item, const Vyk_MacroMux& mux) {
+    if (item.text == "none") return nullptr;
+    const size_t colon = item.text.find(':');
+    const std::string type = item.text.substr(0, colon);
+    const auto known = std::find(std::begin(kTreeTypes), std::end(kTreeTypes), type);
+    if (colon == std::string::npos || known == std::end(kTreeTypes))
+        Fail(item.loc, "a tree node is \"select:PORT\", \"leaf:PORT\", \"const:PORT\", \"other:PORT\" or \"none\"");
+    const std::string port = item.text.substr(colon + 1);
+    auto* node = new Vyk_MacroMuxTreeBus;
+    node->SetType(static_cast<int>(known - std::begin(kTreeTypes)));
+    if (!port.empty()) {
+        Vyk_MacroPort* macroPort = mux.GetMacroPortByName(port);
+        if (!macroPort) {
+            delete node;
+            Fail(item.loc, "the multiplexer has no port '" + port + "'");
+        }
+        node->SetId(macroPort);
+    }
+    return node;
+}
+
+// Rebuilds a preorder list without recursion: the list may be long.
+Vyk_MacroMuxTreeBus* ReadTree(const std::vector<const Vyk_TextValue*>& items, const Vyk_MacroMux& mux,
+                              const Vyk_TextLocation& loc) {
+    if (items.empty()) return nullptr;
+    std::unique_ptr<Vyk_MacroMuxTreeBus> root;
+    struct Pending {
+        Vyk_MacroMuxTreeBus* select;
+        int filled;  // 0: Then next, 1: Else next
+    };
+    std::vector<Pending> stack;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i > 0 && stack.empty()) Fail(items[i]->loc, "the tree is complete before this node");
+        Vyk_MacroMuxTreeBus* node = ReadTreeNode(*items[i], mux);
+        if (i == 0) {
+            root.reset(node);
+        } else if (stack.back().filled == 0) {
+            stack.back().select->SetThen(node);
+            stack.back().filled = 1;
+        } else {
+            stack.back().select->SetElse(node);
+            stack.pop_back();
+        }
+        if (node && node->GetType() == Vyk_MacroMuxTreeBus::TYPE_SELECT) stack.push_back({node, 0});
+    }
+    if (!stack.empty()) Fail(loc, "the multiplexer tree ends before its select nodes have both subtrees");
+    return root.release();
+}
+
+// --- The classes --------------------------------------------------------------------
+
+using Args = std::vector<std::pair<std::string, std::string>>;
+
+std::string IntText(int value) { return std::to_string(value); }
+std::string BoolText(bool value) { return value ? "true" : "false"; }
+
+struct MacroClass {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::function<Vyk_MacroBas*(const Arguments&, Vyk_Macro*)> build;
+    std::function<bool(const Vyk_MacroBas&, Args&)> describe;  // false: not this class
+};
+
+template <class T>
+const T* As(const Vyk_MacroBas& macro) {
+    return dynamic_cast<const T*>(&macro);
+}
+
+MacroClass Compare() {
+    return {"Vyk_MacroCompare",
+            {"width_left", "width_right", "width_out", "registered", "relation", "representation", "style"},
+            [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
+                return new Vyk_MacroCompare(a.Width("width_left"), a.Width("width_right"), a.Width("width_out"),
+                                            a.Bool("registered"), a.Code("relation"), a.Code("representation"),
+                                            a.Code("style"), block);
+            },
+            [](const Vyk_MacroBas& m, Args& out) {
+                const auto* c = As<Vyk_MacroCompare>(m);
+                if (!c) return false;
+                out = {{"width_left", IntText(c->GetWidthLeft())}, {"width_right", IntText(c->GetWidthRight())},
+                       {"width_out", IntText(c->GetWidthOut())}, {"registered", BoolText(c->IsRegistered())},
+                       {"relation", IntText(c->GetCompareType())}, {"representation", IntText(c->GetRepresentation())},
+                       {"style", IntText(c->GetStyle())}};
+                return true;
+            }};
+}
+
+MacroClass Register() {
+    return {"Vyk_Macroff",
+            {"left", "right", "kind", "init", "clk", "ce", "rst", "set", "cst", "async", "const_value", "bit_names",
+             "use_ce", "use_sset", "use_sclear"},
+            [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
+                const std::string init = a.Text("init");
+                std::unique_ptr<Vyk_Macroff> ff(new Vyk_Macroff(a.Bound("left"), a.Bound("right"), a.Code("kind", 9),
+                                                                a.Has("init") ? init.c_str() : nullptr, block,
+                                                                a.PortStyle()));
+                ff->GetPipeReg()->SetPipeReg(a.Code("clk"), a.Code("ce"), a.Code("rst"), a.Code("set"), a.Code("cst"),
+                                             a.Bool("async"));
+                const std::string constant = a.Text("const_value");
+                ff->SetValSConst(constant.c_str());
+                for (const Vyk_TextValue* name : a.TextList("bit_names")) ff->AddNameForBit(name->text);
+                ff->SetUseClkEn(a.Code("use_ce", 1));
+                ff->SetUseSSet(a.Code("use_sset", 1));
+                ff->SetUseSClear(a.Code("use_sclear", 1));
+                return ff.release();
+            },
+            [](const Vyk_MacroBas& m, Args& out) {
+                const auto* f = As<Vyk_Macroff>(m);
+                if (!f) return false;
+                const Vyk_MacropiperegWithSet* pipe = f->GetPipeReg();
+                out = {{"left", IntText(f->GetLeft())}, {"right", IntText(f->GetRight())}, {"kind", IntText(f->GetKind())}};
+                if (f->GetInit()) out.emplace_back("init", Vyk_TextLexer::Quote(f->GetInit()));
+                out.insert(out.end(), {{"clk", IntText(pipe->GetPolClk())}, {"ce", IntText(pipe->GetPolCe())},
+                                       {"rst", IntText(pipe->GetPolRst())}, {"set", IntText(pipe->GetPolSet())},
+                                       {"cst", IntText(pipe->GetPolCst())}, {"async", BoolText(pipe->IsAsyncRst())}});
+                if (f->GetValSConst()) out.emplace_back("const_value", Vyk_TextLexer::Quote(f->GetValSConst()));
+                if (!f->GetNamesForBits().empty()) {
+                    std::string list;
+                    for (const std::string& name : f->GetNamesForBits())
+                        list += (list.empty() ? "" : ", ") + Vyk_TextLexer::Quote(name);
+                    out.emplace_back("bit_names", "[" + list + "]");
+                }
+                if (f->GetUseClkEn() != 1) out.emplace_back("use_ce", IntText(f->GetUseClkEn()));
+                if (f->GetUseSSet() != 1) out.emplace_back("use_sset", IntText(f->GetUseSSet()));
+                if (f->GetUseSClear() != 1) out.emplace_back("use_sclear", IntText(f->GetUseSClear()));
+                return true;
+            }};
+}
+
+MacroClass Latch() {
+    return {"Vyk_MacroLatch",
+            {"left", "right", "init", "kind", "gate", "gate_enable", "aconst", "aclear", "aset", "sclear", "sset"},
+            [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
+                return new Vyk_MacroLatch(a.Bound("left"), a.Bound("right"), Port::StringBase<char>(a.Text("init")),
+                                          a.Code("kind"), a.Code("gate"), a.Code("gate_enable"), a.Code("aconst"),
+                                          a.Code("aclear"), a.Code("aset"), a.Code("sclear"), a.Code("sset"), block);
+            },
+            [](const Vyk_MacroBas& m, Args& out) {
+                const auto* l = As<Vyk_MacroLatch>(m);
+                if (!l) return false;
+                out = {{"left", IntText(l->GetLeft())}, {"right", IntText(l->GetRight())}};
+                if (!l->GetInit().empty()) out.emplace_back("init", Vyk_TextLexer::Quote(l->GetInit()));
+                out.insert(out.end(), {{"kind", IntText(l->GetKind())}, {"gate", IntText(l->GetPolGate())},
+                                       {"gate_enable", IntText(l->GetPolGateEn())},
+                                       {"aconst", IntText(l->GetPolAConst())}, {"aclear", IntText(l->GetPolAClear())},
+                                       {"aset", IntText(l->GetPolASet())}, {"sclear", IntText(l->GetPolSClear())},
+                                       {"sset", IntText(l->GetPolSSet())}});
+                return true;
+            }};
+}
+
+MacroClass AddSub() {
+    return {"Vyk_MacroRegAddSub",
+            {"width_a", "width_b", "width_sum", "rep_a", "rep_b", "rep_sum", "direction", "addsub", "registered",
+             "style"},
+            [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
+                auto* addsub = new Vyk_MacroRegAddSub(a.Width("width_a"), a.Width("width_b"), a.Width("width_sum"),
+                                                      a.Code("rep_a"), a.Code("rep_b"), a.Code("rep_sum"),
+                                                      a.Code("direction"), a.Code("addsub"), a.Bool("registered"),
+                                                      block);
+                addsub->SetStyle(a.Code("style"));
+                return addsub;
+            },
+            [](const Vyk_MacroBas& m, Args& out) {
+                const auto* s = As<Vyk_MacroRegAddSub>(m);
+                if (!s) return false;
+                out = {{"width_a", IntText(s->GetWidthA())},
+                       {"width_b", IntText(s->GetWidthB())},
+                       {"width_sum", IntText(s->GetWidthSum())},
+                       {"rep_a", IntText(s->GetRepresentationA())},
+                       {"rep_b", IntText(s->GetRepresentationB())},
+                       {"rep_sum", IntText(s->GetRepresentation())},
+                       {"direction", IntText(s->GetDirection())},
+                       {"addsub", IntText(s->GetPolAddSub())},
+                       {"registered", BoolText(s->IsRegistered())}};
+                if (s->GetStyle() != 0) out.emplace_back("style", IntText(s->GetStyle()));
+                return true;
+            }};
+}
+
+MacroClass Mult() {
+    return {"Vyk_MacroMult",
+            {"width_a", "width_b", "width_result", "style", "representation", "sign_a", "sign_b"},
+            [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
+                auto* mult = new Vyk_MacroMult(a.Width("width_a"), a.Width("width_b"), a.Width("width_result"), block);
+                mult->SetStyle(a.Code("style"));
+                mult->SetRepresentation(a.Code("representation", Vyk_MacroMult::REP_UNSIGNED));
+                mult->SetSignA(a.Code("sign_a"));
+                mult->SetSignB(a.Code("sign_b"));
+                return mult;
+            },
+            [](const Vyk_MacroBas& m, Args& out) {
+                const auto* x = As<Vyk_MacroMult>(m);
+                if (!x) return false;
+                out = {{"width_a", IntText(x->GetWidthA())},
+                       {"width_b", IntText(x->GetWidthB())},
+                       {"width_result", IntText(x->GetWidth())},
+                       {"style", IntText(x->GetStyle())},
+                       {"representation", IntText(x->GetRepresentation())}};
+                if (x->GetSignA()) out.emplace_back("sign_a", IntText(x->GetSignA()));
+                if (x->GetSignB()) out.emplace_back("sign_b", IntText(x->GetSignB()));
+                return true;
+            }};
+}
+
+MacroClass Mux() {
+    return {"Vyk_MacroMux",
+            {"count", "selectors", "width", "style", "tree"},
+            [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
+                std::unique_ptr<Vyk_MacroMux> mux(new Vyk_MacroMux(a.Int("count", 1, kMaxMacroInputs),
+                                                                   a.Int("selectors", 0, 30), a.Width("width"),
+                                                                   a.Code("style", Vyk_MacroMux::STYLE_AUTO), block));
+                mux->SetMuxTree(ReadTree(a.TextList("tree"), *mux, a.Description().loc));
+                return mux.release();
+            },
+            [](const Vyk_MacroBas& m, Args& out) {
+                const auto* x = As<Vyk_MacroMux>(m);
+                if (!x) return false;
+                out = {{"count", IntText(x->GetNbInputs())},
+                       {"selectors", IntText(x->GetWidthSelect())},
+                       {"width", IntText(x->GetWidth())},
+                       {"style", IntText(x->GetStyle())}};
+                if (x->GetMuxTree()) {
+                    std::vector<std::string> items;
+                    DescribeTree(x->GetMuxTree(), items);
+                    std::string list;
+                    for (const std::string& item : items) list += (list.empty() ? "" : ", ") + Vyk_TextLexer::Quote(item);
+                    out.emplace_back("tree", "[" + list + "]");
+                }
+                return true;
+            }};
+}
+
+MacroClass Decode() {
+    return {"Vyk_MacroDecode",
+            {"width_in", "width_out", "kind"},
+            [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
+                return new Vyk_MacroDecode(a.Width("width_in"), a.Width("width_out"),
+                                           a.Code("kind", Vyk_MacroDecode::KIND_ONE_HOT), block);
+            },
+            [](const Vyk_MacroBas& m, Args& out) {
+                const auto* x = As<Vyk_MacroDecode>(m);
+                if (!x) return false;
+                out = {{"width_in", IntText(x->GetInputWidth())},
+                       {"width_out", IntText(x->GetOutputWidth())},
+                       {"kind", IntText(x->GetKind())}};
+                return true;
+            }};
+}
+
+MacroClass PriorityEncoder() {
+    return {"Vyk_MacroPriorityEncoder",
+            {"inputs", "width"},
+            [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
+                return new Vyk_MacroPriorityEncoder(a.Int("inputs", 1, kMaxMacroInputs), a.Width("width"), block);
+            },
+            [](const Vyk_MacroBas& m, Args& out) {
+                const auto* x = As<Vyk_MacroPriorityEncoder>(m);
+                if (!x) return false;
+                out = {{"inputs", IntText(x->GetNbInputs())}, {"width", IntText(x->GetWidth())}};
+                return true;
+            }};
+}
+
+MacroClass Shifter() {
+    return {"Vyk_MacroLShifter",
+            {"kind", "direction", "width", "width_amount", "style", "registered_in", "registered_out"},
+            [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
+                return new Vyk_MacroLShifter(a.Code("kind"), a.Code("direction"), a.Width("width"),
+                                             a.Width("width_amount"), a.Code("style"), block, a.Bool("registered_in"),
+                                             a.Bool("registered_out"));
+            },
+            [](const Vyk_MacroBas& m, Args& out) {
+                const auto* x = As<Vyk_MacroLShifter>(m);
+                if (!x) return false;
+                out = {{"kind", IntText(x->GetKind())},
+                       {"direction", IntText(x->GetDirection())},
+                       {"width", IntText(x->GetWidth())},
+                       {"width_amount", IntText(x->GetAmountWidth())},
+                       {"style", IntText(x->GetStyle())},
+                       {"registered_in", BoolText(x->IsRegisteredIn())},
+                       {"registered_out", BoolText(x->IsRegisteredOut())}};
+                return true;
+            }};
+}
+
+MacroClass Xor() {
+    return {"Vyk_MacroXor",
+            {"size", "width"},
+            [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
+                return new Vyk_MacroXor(a.Int("size", 1, kMaxMacroInputs), a.Width("width"), block);
+            },
+            [](const Vyk_MacroBas& m, Args& out) {
+                const auto* x = As<Vyk_MacroXor>(m);
+                if (!x) return false;
+                out = {{"size", IntText(x->GetSize())}, {"width", IntText(x->GetWidth())}};
+                return true;
+            }};
+}
+
+MacroClass BusTri() {
+    return {"Vyk_MacroBusTri",
+            {"width", "left", "right", "polarity"},
+            [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
+                return new Vyk_MacroBusTri(a.Width("width"), a.Bound("left"), a.Bound("right"), a.Code("polarity"),
+                                           block);
+            },
+            [](const Vyk_MacroBas& m, Args& out) {
+                const auto* x = As<Vyk_MacroBusTri>(m);
+                if (!x) return false;
+                out = {{"width", IntText(x->GetWidth())},
+                       {"left", IntText(x->GetLeft())},
+                       {"right", IntText(x->GetRight())},
+                       {"polarity", IntText(x->GetPolarity())}};
+                return true;
+            }};
+}
+
+MacroClass Ram() {
+    return {"Vyk_MacroRam",
+            {},
+            [](const Arguments&, Vyk_Macro* block) -> Vyk_MacroBas* { return new Vyk_MacroRam(block); },
+            [](const Vyk_MacroBas& m, Args& out) {
+                out.clear();
+                return As<Vyk_MacroRam>(m) != nullptr;
+            }};
+}
+
+MacroClass Fsm() {
+    return {"Vyk_MacroFsm",
+            {"name"},
+            [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* { return new Vyk_MacroFsm(a.Text("name"), block); },
+            [](const Vyk_MacroBas& m, Args& out) {
+                const auto* x = As<Vyk_MacroFsm>(m);
+                if (!x) return false;
+                out = {{"name", Vyk_TextLexer::Quote(x->GetFsmName())}};
+                return true;
+            }};
+}
+
+const std::vector<MacroClass>& Classes() {
+    static const std::vector<MacroClass> classes = {Compare(), Register(), Latch(),           AddSub(),
+                                                    Mult(),    Mux(),      Decode(),          PriorityEncoder(),
+                                                    Shifter(), Xor(),      BusTri(),          Ram(),
+                                                    Fsm()};
+    return classes;
+}
+
+void CheckPortCount(const Vyk_MacroBas& macro, int style, const Vyk_TextLocation& loc) {
+    if (style != Vyk_MacroBas::PORT_STYLE_BIT) return;
+    long ports = 0;
+    for (const Vyk_MacroPort* port : macro.GetMacroPorts()) ports += port->GetWidth() < 1 ? 1 : port->GetWidth();
+    if (ports > kMaxBitStylePorts)
+        Fail(loc, "the description would make " + std::to_string(ports) + " one-bit ports, more than " +
+                      std::to_string(kMaxBitStylePorts));
+}
+
+}  // namespace
+
+void Vyk_TextMacros::Attach(const Vyk_TextDescription& description, Vyk_Macro* macroBlock) {
+    for (const MacroClass& macroClass : Classes()) {
+        if (description.className != macroClass.name) continue;
+        const Arguments args(description, macroClass.arguments);
+        std::unique_ptr<Vyk_MacroBas> macro(macroClass.build(args, macroBlock));
+        CheckPortCount(*macro, args.PortStyle(), description.loc);
+        Vyk_MacroBas* raw = macro.release();
+        Vyk_MacroBridge::SetExpansion(macroBlock, raw);
+        raw->GeneratePorts(args.PortStyle());
+        return;
+    }
+    std::string list;
+    for (const MacroClass& macroClass : Classes()) list += (list.empty() ? "" : ", ") + std::string(macroClass.name);
+    Fail(description.loc, "unknown macro description class '" + description.className + "' (known: " + list + ")");
+}
+
+bool Vyk_TextMacros::Describe(const Vyk_MacroBas& macro, std::string* text, std::string* reason) {
+    for (const MacroClass& macroClass : Classes()) {
+        Args args;
+        if (!macroClass.describe(macro, args)) continue;
+        if (macro.GetPortStyle() == Vyk_MacroBas::PORT_STYLE_BIT) args.emplace_back("ports", "bit");
+        *text = std::string(macroClass.name) + "(";
+        for (size_t i = 0; i < args.size(); ++i) *text += (i ? ", " : "") + args[i].first + "=" + args[i].second;
+        *text += ")";
+        return true;
+    }
+    *reason = "the " + macro.GetKindName() + " description has no text form";
+    return false;
+}

@@ -1,0 +1,36 @@
+#ifndef VYK_NETLISTTEXT_TEXTPARSER_H
+#define VYK_NETLISTTEXT_TEXTPARSER_H
+
+#include "netlisttext/vyktextlexer.h"
+#include "netlisttext/vyktextsyntax.h"
+
+#include <string>
+#include <vector>
+
+// Limits that keep hostile input from exhausting the reader or the library
+// that later works on the graph.
+struct Vyk_TextLimits {
+    // Bits of one type (a memory of 64K words of 256 bits fits).
+    static constexpr long long kMaxBits = 1LL << 24;
+    // Magnitude of a range bound.
+    static constexpr long long kMaxBound = 2147483647LL;
+    // Nesting of "array(...) of ..." and of lists in values.
+    static constexpr int kMaxNesting = 8;
+    static constexpr int kMaxIntegerBits = 64;
+};
+
+// Turns the token stream of a netlist text into its parsed form. Checks
+// the grammar, the literals and the types; what needs the whole netlist
+// (names, widths against operators) is the graph builder's.
+class Vyk_TextParser {
+public:
+    // Throws Vyk_TextFailure at the first error.
+    static Vyk_TextNetlist Parse(const std::string& text);
+
+    // Names are read by position, so a keyword is a valid bare name except
+    // where the grammar offers the keyword in the same place: "open" in a
+    // connection. The writer quotes such names.
+    static bool IsReservedName(const std::string& word);
+};
+
+#endif

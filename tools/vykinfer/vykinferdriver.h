@@ -1,0 +1,21 @@
+#ifndef VYK_VYKINFER_INFERDRIVER_H
+#define VYK_VYKINFER_INFERDRIVER_H
+
+#include <string>
+#include <vector>
+
+class Vyk_Graph;
+
+// Exit statuses of vykinfer.
+enum Vyk_InferStatus { VYK_INFER_OK = 0, VYK_INFER_BAD_INPUT = 1, VYK_INFER_SESSION_ENDED = 2 };
+
+// Runs inference on the graph, in place. Vyk_SessionEnd leaves it when a
+// fatal message ends the synthesis session.
+void RunInference(Vyk_Graph& graph);
+
+// Runs vykinfer on its arguments (without the program name); messages go to
+// standard output, errors to standard error. Answers the exit status. The
+// inference step is a parameter so that tests can stand in for it.
+int Vyk_RunInferDriver(const std::vector<std::string>& args, void (*inference)(Vyk_Graph&) = RunInference);
+
+#endif
