@@ -17,11 +17,11 @@ int TypeOfSeverity(int severity) {
 
 bool IsFlag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0'; }
 
-// One conversion at `pos` (just after '%'): the spec to format it with (up
+// One conversion at `pos` (just after '%'): the directive to format it with (up
 // to, not including, the conversion character) and the position of that
 // character (or the text's length when the text ends first).
 struct Conversion {
-  std::string spec;
+  std::string directive;
   std::size_t end;
   int digits = 0;  // the longest run of width or precision digits
 };
@@ -32,7 +32,7 @@ constexpr int kMaxFieldDigits = 4;
 void ReadDigits(const std::string& format, Conversion& c) {
   int run = 0;
   while (c.end < format.size() && std::isdigit(static_cast<unsigned char>(format[c.end]))) {
-    c.spec += format[c.end++];
+    c.directive += format[c.end++];
     ++run;
   }
   if (run > c.digits) c.digits = run;
@@ -44,18 +44,18 @@ Conversion ReadConversion(const std::string& format, std::size_t pos) {
   // dropped rather than handed to printf.
   bool leftAlign = false;
   while (c.end < format.size() && IsFlag(format[c.end])) leftAlign |= format[c.end++] == '-';
-  if (leftAlign) c.spec += '-';
+  if (leftAlign) c.directive += '-';
   ReadDigits(format, c);
   if (c.end < format.size() && format[c.end] == '.') {
-    c.spec += format[c.end++];
+    c.directive += format[c.end++];
     ReadDigits(format, c);
   }
   return c;
 }
 
-// printf of one text through a checked "%<flags><width>.<precision>s" spec.
-std::string FormatOneText(const std::string& spec, const std::string& text) {
-  const std::string checked = spec + "s";
+// printf of one text through a checked "%<flags><width>.<precision>s" directive.
+std::string FormatOneText(const std::string& directive, const std::string& text) {
+  const std::string checked = directive + "s";
   return Port::FormatText(checked.c_str(), text.c_str());
 }
 
@@ -92,7 +92,7 @@ Port::String Vyk_RamMsgPrintObj::FormatText() const {
     if (isText && conversion.digits <= kMaxFieldDigits) {
       const std::string arg = nextArg < 3 ? m_args[nextArg].str() : std::string();
       ++nextArg;
-      text += FormatOneText(conversion.spec, arg);
+      text += FormatOneText(conversion.directive, arg);
       pos = conversion.end + 1;
     } else {
       text += '%';  // not a text conversion we print: copied as it stands
