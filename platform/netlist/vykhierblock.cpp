@@ -58,12 +58,6 @@ Vyk_Node* Vyk_HierBlock::GetNodeById(uint64_t id) const {
     return it == m_nodes.end() ? nullptr : it->second.get();
 }
 
-bool Vyk_HierBlock::ContainsNode(const Vyk_Node* node) const {
-    for (const auto& entry : m_nodes)
-        if (entry.second.get() == node) return true;
-    return false;
-}
-
 Vyk_Edge* Vyk_HierBlock::GetEdgeByName(const std::string& name) const {
     auto it = m_edgeNames.find(name);
     return it == m_edgeNames.end() ? nullptr : it->second;

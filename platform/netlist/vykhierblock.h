@@ -61,7 +61,6 @@ public:
     // The node with that creation number, or null once it was deleted: a
     // safe way to tell whether a node seen earlier still exists.
     Vyk_Node* GetNodeById(uint64_t id) const;
-    bool ContainsNode(const Vyk_Node* node) const;
     EdgeItr GetEdgeItr() const { return EdgeItr(this); }
     size_t GetNbEdges() const { return m_edges.size(); }
     Vyk_Edge* GetEdgeByName(const std::string& name) const;
