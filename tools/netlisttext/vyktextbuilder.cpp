@@ -437,6 +437,7 @@ private:
     std::vector<const Vyk_TextConnection*> PlaceInputs(const Vyk_TextNodeDecl& decl,
                                                        const std::vector<std::string>& ports) {
         std::vector<const Vyk_TextConnection*> slots(ports.size(), nullptr);
+        std::vector<bool> taken(ports.size(), false);
         size_t position = 0;
         for (const Vyk_TextConnection& conn : decl.inputs) {
             size_t slot = position++;
@@ -453,8 +454,10 @@ private:
             if (slot >= slots.size())
                 Fail(conn.loc, "too many inputs: " + decl.kind + " " + Quoted(decl.name) + " has " +
                                    std::to_string(ports.size()));
-            if (slots[slot]) Fail(conn.loc, "port " + Quoted(ports[slot]) + " is connected twice");
-            slots[slot] = &conn;
+            if (taken[slot]) Fail(conn.loc, "port " + Quoted(ports[slot]) + " is connected twice");
+            taken[slot] = true;
+            // An input written "open" stays unconnected, as an input left out does.
+            if (!conn.open) slots[slot] = &conn;
         }
         return slots;
     }

@@ -133,7 +133,7 @@ top block t
   port in a : bit
   op n1 Not (a) -> x
   op n2 Not (a) -> y
-  op r Dffrs (D=x, Clock=a) -> q
+  op r Dffrs (D=x, Set=open, Clock=a) -> q
 end)");
     ASSERT_TRUE(graph);
     EXPECT_NE(NodeAs<Op::Not>(*graph, "n1"), nullptr);
@@ -299,6 +299,8 @@ TEST(NetlistReader, MalformedInputsGiveLocatedErrors) {
         {"top block t\n  port in a : bit\n  op x Dffrs (D=a, Q=a) -> q\nend",
          "t.vnl:3:20: Dffrs 'x' has no input port 'Q' (its inputs: D, Reset, Set, Clock)"},
         {"top block t\n  port in a : bit\n  op x Dffrs (D=a, D=a) -> q\nend", "t.vnl:3:20: port 'D' is connected twice"},
+        {"top block t\n  port in a : bit\n  op x Dffrs (D=a, Set=open, Set=a) -> q\nend",
+         "t.vnl:3:30: port 'Set' is connected twice"},
         {"top block t\n  port in a : unsigned(3 downto 0)\n  op x Index[9] (a) -> q\nend",
          "t.vnl:3:3: Index 'x' cannot be built on these inputs ('a' 4 bits); docs/operators.md gives each kind's "
          "inputs and widths"},
