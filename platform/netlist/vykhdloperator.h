@@ -202,6 +202,12 @@ protected:
     bool AcceptReduction(const Vyk_Edge_Ptr& candidate, const Vyk_HdlType& type, Vyk_Edge_Ptr& result) const;
     // A new Const of the value in this operator's block.
     Vyk_Edge_Ptr MakeConst(const Vyk_HdlConst& value) const;
+    // Index and Slice: the base's elements from leftIndex to rightIndex, as
+    // a constant of the inputs' values, and as a reduction of the output.
+    bool ComputeElements(long leftIndex, long rightIndex, const std::vector<Vyk_HdlConst>& inputs,
+                         Vyk_HdlConst& value) const;
+    bool ReduceElements(long leftIndex, long rightIndex, bool asIndex, Vyk_Edge_Ptr& result, bool follow, int mode,
+                        const Vyk_HdlType& type);
 
     // Input types recorded on the input ports.
     Vyk_HdlType InputType(int i) const;

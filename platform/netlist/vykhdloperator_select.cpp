@@ -111,6 +111,43 @@ std::vector<Vyk_Edge_Ptr> EdgesOf(const Base& op, int first, int count) {
 }
 }  // namespace
 
+// --- Index and Slice ------------------------------------------------------------------
+
+bool Base::ComputeElements(long leftIndex, long rightIndex, const std::vector<Vyk_HdlConst>& inputs,
+                           Vyk_HdlConst& value) const {
+    if (inputs.size() != 1) return false;
+    const Vyk_HdlType baseType = InputType(0);
+    const long first = baseType.GetPositionOfIndex(leftIndex);
+    const long last = baseType.GetPositionOfIndex(rightIndex);
+    const BitRange bits = ElementBits(baseType, first, last);
+    const std::string& text = inputs[0].GetText();
+    if (first < 0 || last < first || static_cast<size_t>(bits.end) > text.size()) return false;
+    value = Vyk_HdlConst(text.substr(static_cast<size_t>(bits.first), static_cast<size_t>(bits.end - bits.first)),
+                         GetOutputType());
+    return true;
+}
+
+bool Base::ReduceElements(long leftIndex, long rightIndex, bool asIndex, Vyk_Edge_Ptr& result, bool follow, int mode,
+                          const Vyk_HdlType& type) {
+    const Vyk_Edge_Ptr base = GetInputEdge(0);
+    if (!base || !GetOutput()) return false;
+    const bool create = (mode & MODE_CREATE) != 0;
+    // The whole base (for an Index, the one element of a one-element array).
+    if (WidthOf(base) == WidthOf(GetOutput())) return AcceptReduction(base, type, result);
+    Vyk_HdlConst constant;
+    if (ConstValueOf(base.get(), constant)) {
+        Vyk_HdlConst value;
+        return create && Compute({Vyk_HdlConst(constant.GetText(), InputType(0))}, value) &&
+               AcceptReduction(MakeConst(value), type, result);
+    }
+    if (!follow) return false;
+    const Vyk_HdlType baseType = InputType(0);
+    const BitRange bits =
+        ElementBits(baseType, baseType.GetPositionOfIndex(leftIndex), baseType.GetPositionOfIndex(rightIndex));
+    return AcceptReduction(PartThroughDriver(SingleDriver(base.get()), bits, create, GetSourceInfo(), asIndex), type,
+                           result);
+}
+
 // --- Index ----------------------------------------------------------------------------
 
 Vyk_Edge_Ptr Index::Create(const Vyk_Edge_Ptr& base, long index, const Vyk_SourceInfo::Pointer& src, bool flag0,
@@ -126,35 +163,11 @@ Vyk_Edge_Ptr Index::Create(const Vyk_Edge_Ptr& base, long index, const Vyk_Sourc
 std::string Index::DescribeParameters() const { return "index=" + std::to_string(m_index); }
 
 bool Index::Compute(const std::vector<Vyk_HdlConst>& inputs, Vyk_HdlConst& value) const {
-    if (inputs.size() != 1) return false;
-    const Vyk_HdlType baseType = InputType(0);
-    const long position = baseType.GetPositionOfIndex(m_index);
-    const BitRange bits = ElementBits(baseType, position, position);
-    const std::string& text = inputs[0].GetText();
-    if (position < 0 || static_cast<size_t>(bits.end) > text.size()) return false;
-    value = Vyk_HdlConst(text.substr(static_cast<size_t>(bits.first), static_cast<size_t>(bits.end - bits.first)),
-                         GetOutputType());
-    return true;
+    return ComputeElements(m_index, m_index, inputs, value);
 }
 
 bool Index::Reduce(Vyk_Edge_Ptr& result, OpSet&, bool follow, int mode, const Vyk_HdlType& type) {
-    const Vyk_Edge_Ptr base = GetBase();
-    if (!base || !GetOutput()) return false;
-    const bool create = (mode & MODE_CREATE) != 0;
-    // The one element of a one-element array.
-    if (WidthOf(base) == WidthOf(GetOutput())) return AcceptReduction(base, type, result);
-    Vyk_HdlConst constant;
-    if (ConstValueOf(base.get(), constant)) {
-        Vyk_HdlConst value;
-        return create && Compute({Vyk_HdlConst(constant.GetText(), InputType(0))}, value) &&
-               AcceptReduction(MakeConst(value), type, result);
-    }
-    if (!follow) return false;
-    const Vyk_HdlType baseType = InputType(0);
-    const long position = baseType.GetPositionOfIndex(m_index);
-    const BitRange bits = ElementBits(baseType, position, position);
-    return AcceptReduction(PartThroughDriver(SingleDriver(base.get()), bits, create, GetSourceInfo(), true), type,
-                           result);
+    return ReduceElements(m_index, m_index, true, result, follow, mode, type);
 }
 
 // --- Slice ----------------------------------------------------------------------------
@@ -182,35 +195,11 @@ std::string Slice::DescribeParameters() const {
 }
 
 bool Slice::Compute(const std::vector<Vyk_HdlConst>& inputs, Vyk_HdlConst& value) const {
-    if (inputs.size() != 1) return false;
-    const Vyk_HdlType baseType = InputType(0);
-    const long first = baseType.GetPositionOfIndex(m_left);
-    const long last = baseType.GetPositionOfIndex(m_right);
-    const BitRange bits = ElementBits(baseType, first, last);
-    const std::string& text = inputs[0].GetText();
-    if (first < 0 || last < first || static_cast<size_t>(bits.end) > text.size()) return false;
-    value = Vyk_HdlConst(text.substr(static_cast<size_t>(bits.first), static_cast<size_t>(bits.end - bits.first)),
-                         GetOutputType());
-    return true;
+    return ComputeElements(m_left, m_right, inputs, value);
 }
 
 bool Slice::Reduce(Vyk_Edge_Ptr& result, OpSet&, bool follow, int mode, const Vyk_HdlType& type) {
-    const Vyk_Edge_Ptr base = GetBase();
-    if (!base || !GetOutput()) return false;
-    const bool create = (mode & MODE_CREATE) != 0;
-    if (WidthOf(base) == WidthOf(GetOutput())) return AcceptReduction(base, type, result);
-    Vyk_HdlConst constant;
-    if (ConstValueOf(base.get(), constant)) {
-        Vyk_HdlConst value;
-        return create && Compute({Vyk_HdlConst(constant.GetText(), InputType(0))}, value) &&
-               AcceptReduction(MakeConst(value), type, result);
-    }
-    if (!follow) return false;
-    const Vyk_HdlType baseType = InputType(0);
-    const BitRange bits =
-        ElementBits(baseType, baseType.GetPositionOfIndex(m_left), baseType.GetPositionOfIndex(m_right));
-    return AcceptReduction(PartThroughDriver(SingleDriver(base.get()), bits, create, GetSourceInfo(), false), type,
-                           result);
+    return ReduceElements(m_left, m_right, false, result, follow, mode, type);
 }
 
 // --- MuxCompact -----------------------------------------------------------------------
