@@ -1,28 +1,64 @@
 // Every example netlist and every netlist fixture of the tests, under every
 // rewrite of the list below, must compute what it computed before: each
 // rewrite added to the list is checked on all of them without new test code.
+// The fixtures under tests/fixtures/flow are built for the rewrites that
+// restructure a design (the graph merge, the constant bypass, the cleaning),
+// and a table below checks that those rewrites really change them.
 
 #ifdef EXAMPLES_DIR
 
 #include "core/vykcleaningvisitor.h"
+#include "core/vykgraphmerge.h"
 #include "flow/vykbasicflow.h"
 #include "flow/vykbypassconst.h"
 #include "netlist/vykgraph.h"
+#include "netlist/vykhdloperator.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykinst.h"
 #include "netlisttext/vyknetlistreader.h"
 #include "netlisttext/vyknetlistwriter.h"
+#include "port/vykmsg.h"
+#include "port/vyksessionend.h"
 #include "support/vykequivalence.h"
 #include "support/vykevaluator.h"
+#include "util/vykparam.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+const fs::path kExamples(EXAMPLES_DIR);
+const fs::path kTests = kExamples.parent_path() / "tests";
+const fs::path kFlowFixtures = kTests / "fixtures" / "flow";
+
+// An rtl_merge under which every block counts as small.
+const int kMergeEverything = 1000000;
+
+// The flow with rtl_merge set as given; its messages are kept off the
+// screen.
+void RunFlow(Vyk_Graph& graph, int rtlMerge) {
+    ScopedParam merge("rtl_merge", 0);
+    ParamDefSetInt("rtl_merge", rtlMerge);
+    Port::CapturingSink messages;
+    Port::ScopedMsgSink sink(messages);
+    Vyk_BasicFlow flow;
+    EXPECT_TRUE(flow.Run(&graph));
+}
+
+// The graph merge alone, on every block definition.
+int MergeEveryDefinition(Vyk_Graph& graph) {
+    for (Vyk_SnapshotItr<Vyk_Node*> it = graph.GetDefinitionItr(); it.More();)
+        if (auto* block = dynamic_cast<Vyk_HierBlock*>(it.GetAndIncrement())) block->SetMergeMark(true);
+    return Vyk_GraphMerge(&graph).Execute();
+}
 
 struct NamedRewrite {
     const char* name;
@@ -34,7 +70,8 @@ struct NamedRewrite {
 const std::vector<NamedRewrite>& Rewrites() {
     static const std::vector<NamedRewrite> rewrites = {
         {"identity", [](Vyk_Graph&) {}},
-        {"basic_flow", [](Vyk_Graph& graph) { Vyk_BasicFlow().Run(&graph); }},
+        {"basic_flow", [](Vyk_Graph& graph) { RunFlow(graph, 0); }},
+        {"basic_flow_rtl_merge", [](Vyk_Graph& graph) { RunFlow(graph, kMergeEverything); }},
         {"constant_bypass",
          [](Vyk_Graph& graph) {
              std::vector<Vyk_HierBlock*> walked;
@@ -45,27 +82,36 @@ const std::vector<NamedRewrite>& Rewrites() {
              Vyk_CleaningVisitor cleaner(1, 1, 0, 0, 4, 1, 1001, false);
              graph.Accept(&cleaner);
          }},
+        {"graph_merge", [](Vyk_Graph& graph) { MergeEveryDefinition(graph); }},
     };
     return rewrites;
 }
 
+// The designs the flow refuses as a whole (a modulo that no step removes
+// ends the session): they are checked under the rewrites other than the
+// flow, and the flow must go on refusing them.
+const std::set<std::string> kFlowEndsTheSession = {"modulo_copies.vnl"};
+
+bool IsFlow(const NamedRewrite& rewrite) { return std::string(rewrite.name).rfind("basic_flow", 0) == 0; }
+
+std::vector<std::string> NetlistFilesUnder(const fs::path& root) {
+    std::vector<std::string> found;
+    std::error_code error;
+    if (!fs::is_directory(root, error)) return found;
+    for (auto it = fs::recursive_directory_iterator(root, error); it != fs::recursive_directory_iterator();
+         it.increment(error)) {
+        if (error) break;
+        if (it->is_regular_file() && it->path().extension() == ".vnl") found.push_back(it->path().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 // The example netlists, then the netlist fixtures anywhere under tests/.
 std::vector<std::string> NetlistFiles() {
-    std::vector<std::string> files;
-    const fs::path examples(EXAMPLES_DIR);
-    const fs::path tests = examples.parent_path() / "tests";
-    for (const fs::path& root : {examples, tests}) {
-        std::error_code error;
-        if (!fs::is_directory(root, error)) continue;
-        std::vector<std::string> found;
-        for (auto it = fs::recursive_directory_iterator(root, error); it != fs::recursive_directory_iterator();
-             it.increment(error)) {
-            if (error) break;
-            if (it->is_regular_file() && it->path().extension() == ".vnl") found.push_back(it->path().string());
-        }
-        std::sort(found.begin(), found.end());
-        files.insert(files.end(), found.begin(), found.end());
-    }
+    std::vector<std::string> files = NetlistFilesUnder(kExamples);
+    const std::vector<std::string> fixtures = NetlistFilesUnder(kTests);
+    files.insert(files.end(), fixtures.begin(), fixtures.end());
     return files;
 }
 
@@ -97,23 +143,110 @@ std::string CaseName(const testing::TestParamInfo<Case>& info) {
     return name + "_" + std::to_string(info.index);
 }
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.file << " under " << Rewrites()[c.rewrite].name; }
+
 class NetlistEquivalence : public testing::TestWithParam<Case> {};
 
 TEST_P(NetlistEquivalence, RewriteKeepsTheFunction) {
     const Case& c = GetParam();
-    const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::CheckRewrite(Reader(c.file), Rewrites()[c.rewrite].rewrite);
-    EXPECT_TRUE(result.equivalent) << c.file << " under " << Rewrites()[c.rewrite].name << ": " << result.ToString();
+    const NamedRewrite& rewrite = Rewrites()[c.rewrite];
+    if (IsFlow(rewrite) && kFlowEndsTheSession.count(fs::path(c.file).filename().string())) {
+        std::unique_ptr<Vyk_Graph> graph = Reader(c.file)();
+        ASSERT_TRUE(graph);
+        EXPECT_THROW(rewrite.rewrite(*graph), Vyk_SessionEnd) << c.file;
+        return;
+    }
+    const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::CheckRewrite(Reader(c.file), rewrite.rewrite);
+    EXPECT_TRUE(result.equivalent) << c.file << " under " << rewrite.name << ": " << result.ToString();
+    EXPECT_GT(result.comparedBits, 0L) << c.file;
 }
 
 INSTANTIATE_TEST_SUITE_P(AllNetlists, NetlistEquivalence, testing::ValuesIn(Cases()), CaseName);
 
-// The check proves something on the examples only if the evaluator knows
-// every node of them and their outputs take known values.
+long CountNodes(const Vyk_HierBlock& block) {
+    long count = 0;
+    for (Vyk_HierBlock::NodeItr it = block.GetNodeItr(); it.More(); it.GetAndIncrement()) ++count;
+    return count;
+}
+
+long CountConstants(const Vyk_HierBlock& block) {
+    long count = 0;
+    for (Vyk_HierBlock::NodeItr it = block.GetNodeItr(); it.More();)
+        if (dynamic_cast<const Vyk_HdlOperator::Const*>(it.GetAndIncrement())) ++count;
+    return count;
+}
+
+template <class Count>
+long CountInGraph(const Vyk_Graph& graph, Count count) {
+    long total = count(*graph.GetTopNode());
+    for (Vyk_SnapshotItr<Vyk_Node*> it = graph.GetDefinitionItr(); it.More();)
+        if (const auto* block = dynamic_cast<const Vyk_HierBlock*>(it.GetAndIncrement())) total += count(*block);
+    return total;
+}
+
+// A fixture that a rewrite leaves as it was proves nothing about that
+// rewrite: each one states what the merge, the constant bypass and the
+// cleaning do to it, and what hierarchy the flow leaves with rtl_merge.
+TEST(FlowFixtures, TheRewritesReallyChangeThem) {
+    struct Expected {
+        const char* file;
+        int instancesFlattened;          // by the graph merge of every definition
+        long constantsPushed;            // Const nodes the bypass adds
+        long nodesCleaned;               // nodes the cleaning removes
+        size_t definitionsAfterMergeFlow;  // blocks left by the flow with rtl_merge
+    };
+    const Expected fixtures[] = {
+        // mid, leaf (brought in by mid's copy), kept, twice twice, guarded;
+        // two constants into mid, then the same two into leaf; the flow
+        // keeps the KEEP_HIERARCHY block.
+        {"constant_ports.vnl", 6, 4, 0, 1},
+        // The unread cone of three, the memory write nobody reads.
+        {"dead_logic.vnl", 1, 0, 4, 0},
+        {"every_kind_copied.vnl", 2, 0, 0, 0},
+        {"modulo_copies.vnl", 2, 0, 0, 0},
+        // Three stages with two instances each inside, two drivers.
+        {"nested_hierarchy.vnl", 11, 0, 0, 0},
+    };
+    std::set<std::string> listed;
+    for (const Expected& expected : fixtures) {
+        SCOPED_TRACE(expected.file);
+        listed.insert(expected.file);
+        const Vyk_GraphFactory make = Reader((kFlowFixtures / expected.file).string());
+
+        std::unique_ptr<Vyk_Graph> merged = make();
+        ASSERT_TRUE(merged);
+        EXPECT_EQ(expected.instancesFlattened, MergeEveryDefinition(*merged));
+
+        std::unique_ptr<Vyk_Graph> bypassed = make();
+        const long constantsBefore = CountInGraph(*bypassed, CountConstants);
+        std::vector<Vyk_HierBlock*> walked;
+        Vyk_BypassConst().Run(bypassed->GetTopNode(), walked);
+        EXPECT_EQ(expected.constantsPushed, CountInGraph(*bypassed, CountConstants) - constantsBefore);
+
+        std::unique_ptr<Vyk_Graph> cleaned = make();
+        const long nodesBefore = CountInGraph(*cleaned, CountNodes);
+        Vyk_CleaningVisitor cleaner(1, 1, 0, 0, 4, 1, 1001, false);
+        cleaned->Accept(&cleaner);
+        EXPECT_EQ(expected.nodesCleaned, nodesBefore - CountInGraph(*cleaned, CountNodes));
+
+        if (kFlowEndsTheSession.count(expected.file)) continue;
+        std::unique_ptr<Vyk_Graph> flowed = make();
+        RunFlow(*flowed, kMergeEverything);
+        EXPECT_EQ(expected.definitionsAfterMergeFlow, flowed->GetNbDefinitions());
+    }
+    for (const std::string& file : NetlistFilesUnder(kFlowFixtures))
+        EXPECT_TRUE(listed.count(fs::path(file).filename().string())) << file << " has no line in the table";
+}
+
+// The check proves something on the examples and the flow fixtures only if
+// the evaluator knows every node of them and their outputs take known
+// values.
 TEST(ExampleNetlists, AreEvaluatedEntirelyWithKnownOutputs) {
-    const std::vector<std::string> files = NetlistFiles();
+    std::vector<std::string> files = NetlistFilesUnder(kExamples);
     ASSERT_GE(files.size(), 12u);
+    const std::vector<std::string> fixtures = NetlistFilesUnder(kFlowFixtures);
+    files.insert(files.end(), fixtures.begin(), fixtures.end());
     for (const std::string& file : files) {
-        if (file.find(EXAMPLES_DIR) != 0) continue;
         std::unique_ptr<Vyk_Graph> graph = Reader(file)();
         ASSERT_TRUE(graph) << file;
         const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::Compare(*graph, *graph);
