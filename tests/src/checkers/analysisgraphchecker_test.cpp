@@ -1,16 +1,12 @@
-#include "checkers/vykblockoutportschecker.h"
-#include "checkers/vykcenameschecker.h"
-#include "checkers/vykcomparatorsignchecker.h"
-#include "checkers/vykencoderchecker.h"
-#include "checkers/vykforbiddennodeschecker.h"
-#include "checkers/vykmemorynodeschecker.h"
-#include "checkers/vykmultipleindexchecker.h"
 #include "checkers/vyknodeinputschecker.h"
-#include "checkers/vyksliceboundschecker.h"
 
 #include "checkergraph.h"
+#include "flow/vykbasicflow.h"
 #include "netlist/vykbitnodes.h"
 #include "netlist/vykinst.h"
+#include "port/vykmsg.h"
+#include "port/vyksessionend.h"
+#include "util/vykparam.h"
 
 #include <set>
 #include <string>
@@ -93,23 +89,33 @@ TEST_F(AnalysisGraphCheckerTest, FailureTextOutlivesTheNodeThatTheClosingCleanin
     EXPECT_EQ(TextList{"top/dead of type AndN"}, Texts(analysis, &inputs));
 }
 
-// The flow's graph check: two analysis checkers, the first with eight rules
-// in a fixed order, the second with the memory rule alone; each failing
-// checker is printed with its message and one line per failing node.
+// The flow's graph check (VYK_VERIFIC_CHECK = 1), run by the flow itself:
+// two analysis checkers, the first with eight rules in a fixed order, the
+// second with the memory rule alone; each failing checker is printed with
+// its message and one line per failing node, then a fatal message ends the
+// session (so a failing first pass hides the second).
 class FlowGraphCheckTest : public AnalysisGraphCheckerTest {
 protected:
-    static std::string Report(const Vyk_AnalysisGraphChecker& analysis) {
-        std::string report;
-        for (Vyk_GraphChecker* checker : analysis.GetFailingCheckers()) {
-            report += "  " + checker->m_message.str() + "\n";
-            for (const Port::StringBase<char>& text : analysis.GetFailureTexts(checker))
-                report += "    - " + text.str() + "\n";
+    // What the flow prints before the session ends, and the end's code.
+    std::string RunFlowCheck(int* code) {
+        ScopedParam check("VYK_VERIFIC_CHECK", 1);
+        Port::CapturingSink messages;
+        Port::ScopedMsgSink sink(messages);
+        Vyk_BasicFlow flow;
+        *code = 0;
+        try {
+            flow.Run(graph);
+            ADD_FAILURE() << "the session did not end";
+        } catch (const Vyk_SessionEnd& end) {
+            *code = end.Code();
         }
-        return report;
+        std::string text;
+        for (const Port::MsgRecord& record : messages.records()) text += Port::StdoutSink::Render(record);
+        return text;
     }
 };
 
-TEST_F(FlowGraphCheckTest, BothPassesReportTheirRulesWithTheFailingNodes) {
+TEST_F(FlowGraphCheckTest, TheFirstPassReportsItsRulesInOrderWithTheFailingNodes) {
     // A well-formed part: a compare of two signed inputs.
     Vyk_Edge_Ptr cmp = Op::Sup::Create(Input("a", Bits(4, Vyk_HdlType::SIGNED)),
                                        Input("b", Bits(4, Vyk_HdlType::SIGNED)), src);
@@ -129,32 +135,36 @@ TEST_F(FlowGraphCheckTest, BothPassesReportTheirRulesWithTheFailingNodes) {
            "wr");
     Output("m", Op::Buffer::Create(mem, src, false));
 
-    Vyk_NodeInputsChecker inputs;
-    Vyk_ForbiddenNodesChecker forbidden;
-    Vyk_SliceBoundsChecker slices;
-    Vyk_CeNamesChecker ceNames;
-    Vyk_BlockOutPortsChecker outPorts;
-    Vyk_ComparatorSignChecker signs;
-    Vyk_MultipleIndexChecker indexes;
-    Vyk_EncoderChecker encoders;
-    Vyk_AnalysisGraphChecker first;
-    Check(first, {&inputs, &forbidden, &slices, &ceNames, &outPorts, &signs, &indexes, &encoders});
-    EXPECT_EQ("  A node has a badly connected input (No edge or no source port for the connected edge or tpye "
+    int code = 0;
+    EXPECT_EQ("Error while checking the analysis graph !\n"
+              "  A node has a badly connected input (No edge or no source port for the connected edge or tpye "
               "between edge and port is not compatible)\n"
               "    - top/and of type AndN\n"
               "  This kind of node is not supposed to exist after the analysis.\n"
               "    - top/k13 of type OperatorKind13\n"
               "    - top/wr of type MemoryWrite\n"
               "  UGates must have a valid CeName to be synthesized correctly.\n"
-              "    - top/u_gate\n",
-              Report(first));
+              "    - top/u_gate\n"
+              "FATAL_ERROR:Vyk - Analysis graph checking failed\n",
+              RunFlowCheck(&code));
+    EXPECT_EQ(-1, code);
+}
 
-    Vyk_MemoryNodesChecker memories;
-    Vyk_AnalysisGraphChecker second;
-    Check(second, {&memories});
-    EXPECT_EQ("  A Memory node is not valid !\n"
-              "    - top/wr of type MemoryWrite\n",
-              Report(second));
+TEST_F(FlowGraphCheckTest, TheSecondPassReportsTheMemoryRule) {
+    // A clocked memory write read by a Buffer: only the memory rule fails.
+    Vyk_Edge_Ptr mem = Undriven("mem", Bits(16));
+    Driver(Op::ClockedMemoryWrite::Create(Input("wa", Bits(1)), Input("we", Vyk_HdlType::Bit()), Input("wd", Bits(8)),
+                                          Input("clk", Vyk_HdlType::Bit()), mem, src),
+           "cwr");
+    Output("m", Op::Buffer::Create(mem, src, false));
+
+    int code = 0;
+    EXPECT_EQ("Error while checking the analysis graph !\n"
+              "  A Memory node is not valid !\n"
+              "    - top/cwr of type ClockedMemoryWrite\n"
+              "FATAL_ERROR:Vyk - Analysis graph checking failed\n",
+              RunFlowCheck(&code));
+    EXPECT_EQ(-1, code);
 }
 
 }  // namespace
