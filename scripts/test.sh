@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds the tests under AddressSanitizer and UBSan, and runs them all.
+# Sets up, builds the tests under AddressSanitizer and UBSan, runs them all,
+# checks the flow's output of every example against the example, and runs
+# the fuzz targets for a short fixed budget.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -9,3 +11,5 @@ cmake --build build/asan -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build/asan --output-on-failure -j "$jobs"
+scripts/check-examples.sh build/asan
+scripts/fuzz.sh

@@ -109,6 +109,7 @@ TEST(EquivalenceCheck, UnknownOutputsOfTheOriginalAllowAnyValue) {
     EXPECT_TRUE(Vyk_EquivalenceCheck::Compare(*unknown(), *data()).equivalent);
     const Vyk_EquivalenceResult reverse = Vyk_EquivalenceCheck::Compare(*data(), *unknown());
     EXPECT_FALSE(reverse.equivalent);
+    EXPECT_TRUE(reverse.comparable);
     EXPECT_EQ(reverse.rewritten, "XX");
 }
 
@@ -119,6 +120,7 @@ TEST(EquivalenceCheck, ALostPortIsReported) {
     };
     const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::CheckRewrite(SubtractThree, rewrite);
     EXPECT_FALSE(result.equivalent);
+    EXPECT_FALSE(result.comparable);
     EXPECT_EQ(result.message, "port d is missing from the rewritten design");
 }
 

@@ -89,6 +89,7 @@ Vyk_EquivalenceResult Vyk_EquivalenceCheck::Compare(const Vyk_Graph& original, c
     result.message = PortMismatch(a, b);
     if (!result.message.empty()) {
         result.equivalent = false;
+        result.comparable = false;
         return result;
     }
     ShareClocks(a, b);
@@ -117,6 +118,7 @@ Vyk_EquivalenceResult Vyk_EquivalenceCheck::CheckRewrite(const Vyk_GraphFactory&
     if (!original || !copy) {
         Vyk_EquivalenceResult result;
         result.equivalent = false;
+        result.comparable = false;
         result.message = "the design could not be made";
         return result;
     }

@@ -34,6 +34,9 @@ struct Vyk_EquivalenceOptions {
 
 struct Vyk_EquivalenceResult {
     bool equivalent = true;
+    // False when the designs could not be compared at all (a port missing
+    // or changed, a design that could not be made); not equivalent then.
+    bool comparable = true;
     // The first difference: cycle (from 0), output port, both values.
     int cycle = -1;
     std::string output;

@@ -1,0 +1,29 @@
+// vykequiv: the equivalence check of the tests as a command, for comparing a
+// netlist with what the flow made of it.
+//
+//   vykequiv ORIGINAL REWRITTEN [--cycles N] [--seed S]
+//
+// Reads both netlist files, drives them with the same random inputs for N
+// cycles (seed S) and compares every output of the original's top block at
+// every cycle. Prints the first difference (cycle, output, both values) or
+// how many output bits it compared.
+#ifndef VYK_VYKEQUIV_EQUIVCOMMAND_H
+#define VYK_VYKEQUIV_EQUIVCOMMAND_H
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// Exit statuses of vykequiv.
+enum Vyk_EquivStatus {
+    VYK_EQUIV_EQUIVALENT = 0,
+    VYK_EQUIV_DIFFERENT = 1,
+    // A file unreadable, a port missing or changed, bad arguments.
+    VYK_EQUIV_NOT_COMPARABLE = 2
+};
+
+// Runs vykequiv on its arguments (without the program name); the verdict
+// goes to `out`, errors and the evaluator's notes to `err`.
+int Vyk_RunEquivCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+#endif
