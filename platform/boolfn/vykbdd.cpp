@@ -23,6 +23,12 @@ bool g_running = false;
 bool g_failed = false;
 int g_maxNodes = kDefaultMaxNodes;
 
+long g_collections = 0;
+
+void OnCollection(int pre, void* /*stats*/) {
+    if (!pre) ++g_collections;
+}
+
 void OnBddError(int code) {
     g_error = code;
     g_lastError = code;
@@ -147,7 +153,7 @@ bool BddManager::Ensure() {
     }
     // After bdd_init, which installs the package's default handlers.
     bdd_error_hook(OnBddError);
-    bdd_gbc_hook(nullptr);
+    bdd_gbc_hook(OnCollection);
     bdd_setvarnum(1);
     bdd_setmaxnodenum(g_maxNodes);
     // Grow the table by doubling (up to the cap): the package's default
@@ -185,6 +191,14 @@ void BddManager::CollectGarbage() {
     if (Ensure()) bdd_gbc();
 }
 
+long BddManager::Collections() { return g_collections; }
+
+int BddManager::CountNodes(std::vector<int>& roots) {
+    roots.erase(std::remove_if(roots.begin(), roots.end(), [](int id) { return id < 0; }), roots.end());
+    if (roots.empty() || !Ensure()) return 0;
+    return bdd_anodecount(roots.data(), static_cast<int>(roots.size()));
+}
+
 std::string BddManager::LastError() {
     if (!g_lastError) return std::string();
     const char* text = bdd_errstring(g_lastError);
@@ -201,19 +215,21 @@ bool BddManager::HadError() { return g_lastError != 0; }
 // --- NodeBudget -------------------------------------------------------------------
 
 NodeBudget::NodeBudget(int limit)
-    : m_base(BddManager::NodesInUse()), m_limit(limit > 0 ? limit : DefaultLimit()) {
-    m_nextCheck = m_base + m_limit;
+    : m_limit(limit > 0 ? limit : DefaultLimit()),
+      m_base(BddManager::NodesInUse()),
+      m_collections(BddManager::Collections()) {}
+
+bool NodeBudget::MayBeOver() const {
+    // A collection may have taken garbage counted in the base: count again.
+    return BddManager::Collections() != m_collections || BddManager::NodesInUse() - m_base > m_limit;
 }
 
-bool NodeBudget::Exceeded() {
-    const int used = BddManager::NodesInUse();
-    if (used <= m_nextCheck) return false;
-    BddManager::CollectGarbage();
-    const int live = BddManager::NodesInUse();
-    if (live - m_base > m_limit) return true;
-    // Collect again only after a quarter of the limit has been used, so a
-    // build close to its limit does not collect at every step.
-    m_nextCheck = std::max(m_base + m_limit, live + m_limit / 4);
+bool NodeBudget::CountOver(std::vector<int>& roots) {
+    const int own = BddManager::CountNodes(roots);
+    if (own > m_limit) return true;
+    // Everything else in use (other users' functions, garbage) is the base.
+    m_base = BddManager::NodesInUse() - own;
+    m_collections = BddManager::Collections();
     return false;
 }
 
@@ -322,8 +338,14 @@ CuBdd BddFromTree(const DomFctTree* tree, LeafVars& vars, bool registerNew, int 
             const int nb = node->GetNbSons();
             CuBdd result = Combine(*node, values.end() - nb, nb);
             values.resize(values.size() - static_cast<size_t>(nb));
-            if (result.isNull() || budget.Exceeded()) return CuBdd();
+            if (result.isNull()) return CuBdd();
             values.push_back(result);
+            auto gather = [&values, cache](std::vector<int>& ids) {
+                for (const CuBdd& value : values) ids.push_back(value.id());
+                if (cache)
+                    for (const auto& entry : *cache) ids.push_back(entry.second.id());
+            };
+            if (budget.Exceeded(gather)) return CuBdd();
         }
         if (cache) (*cache)[node] = values.back();
         stack.pop_back();

@@ -94,26 +94,40 @@ public:
     // Nodes in use in the table (including garbage not yet collected).
     static int NodesInUse();
     static void CollectGarbage();
+    // Garbage collections so far (the package's own and CollectGarbage).
+    static long Collections();
+    // Nodes of the functions (ids), shared nodes counted once.
+    static int CountNodes(std::vector<int>& roots);
     // The text of the last package error, empty when none since Clear.
     static std::string LastError();
     static void ClearError();
     static bool HadError();
 };
 
-// Counts the nodes a piece of work keeps alive in the table, from the moment
-// it starts: Exceeded() once they pass the limit (measured after a garbage
-// collection, run only when the rough count passes it).
+// The node limit of one piece of work: Exceeded() once the nodes of the
+// functions it keeps alive (its roots) pass the limit. The exact count is
+// taken only when the table has grown by the limit since the last count,
+// or after a garbage collection, so checking after every step stays cheap.
 class NodeBudget {
 public:
     // limit <= 0: DefaultLimit().
     explicit NodeBudget(int limit);
-    bool Exceeded();
+    // gather(std::vector<int>& ids) adds the id() of every root.
+    template <class Gather>
+    bool Exceeded(Gather gather) {
+        if (!MayBeOver()) return false;
+        std::vector<int> roots;
+        gather(roots);
+        return CountOver(roots);
+    }
     static int DefaultLimit() { return 250000; }
 
 private:
-    int m_base;
+    bool MayBeOver() const;
+    bool CountOver(std::vector<int>& roots);
     int m_limit;
-    int m_nextCheck;
+    int m_base;
+    long m_collections;
 };
 
 // Maps the variables of trees (signals, names, ids) to variable indexes

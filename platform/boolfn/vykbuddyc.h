@@ -38,6 +38,7 @@ int bdd_or(int l, int r);
 int bdd_xor(int l, int r);
 int bdd_ite(int f, int g, int h);
 int bdd_nodecount(int root);
+int bdd_anodecount(int* roots, int num);
 }
 
 #endif
