@@ -85,8 +85,9 @@ public:
     // Makes sure variables 0 .. count-1 exist; false when refused.
     static bool EnsureVars(int count);
     static int VarCount();
-    // The most variables the manager gives out.
-    static int MaxVars() { return 100000; }
+    // The most variables the manager gives out. The package recurses once
+    // per level, so this also bounds its stack depth.
+    static int MaxVars() { return 20000; }
     // The cap of the node table; a smaller value than the table holds is
     // refused (false).
     static bool SetMaxNodes(int maxNodes);

@@ -122,6 +122,7 @@ DomFctTree* FctTreeFromConst(int value);
 // A leaf over a signal; null for a null signal. The tree holds a counted
 // handle on the signal.
 DomFctTree* FctTreeFromEdge(Vyk_Edge* edge);
+inline DomFctTree* FctTreeFromEdge(const Vyk_Edge_Ptr& edge) { return FctTreeFromEdge(edge.get()); }
 DomFctTree* FctTreeFromVar(int id);
 DomFctTree* FctTreeFromVar(const std::string& name);
 // The selection "sel ? whenOne : whenZero".
@@ -175,6 +176,9 @@ DomFctTree* FctTreePropagateInvNoCr(DomFctTree* tree, bool invert);
 // Every leaf over the signal becomes the constant value. Returns the
 // number of leaves replaced. Fold with FctTreeSymplifyConst afterwards.
 int FctTreeReplaceByConst(DomFctTree* tree, Vyk_Edge* edge, int value);
+inline int FctTreeReplaceByConst(DomFctTree* tree, const Vyk_Edge_Ptr& edge, int value) {
+    return FctTreeReplaceByConst(tree, edge.get(), value);
+}
 // Every leaf over the variable of `var` (a leaf) is replaced by a copy of
 // `by`. Returns the number of leaves replaced.
 int FctTreeReplaceVar(DomFctTree* tree, const DomFctTree* var, const DomFctTree* by);

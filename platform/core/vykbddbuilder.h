@@ -14,7 +14,6 @@
 
 #include "boolfn/vykbdd.h"
 
-class Vyk_Edge;
 
 class Vyk_BddBuilder {
 public:
@@ -36,8 +35,10 @@ public:
     // The variable of the signal, registered with the next number when new;
     // -1 for a null signal or when no variable can be made.
     int GetIdAndUpdate(Vyk_Edge* signal);
+    int GetIdAndUpdate(const Vyk_Edge_Ptr& signal) { return GetIdAndUpdate(signal.get()); }
     // The variable of the signal, or -1 when it is not registered.
     int GetId(Vyk_Edge* signal) const;
+    int GetId(const Vyk_Edge_Ptr& signal) const { return GetId(signal.get()); }
     int GetNbVariables() const { return m_vars.Size(); }
 
     // The diagram of the tree. registerNewLeaves: leaves not registered yet
