@@ -7,7 +7,10 @@
 #ifdef EXAMPLES_DIR
 
 #include "factorizationtest.h"
+#include "flow/vykbasicflow.h"
+#include "flow/vykbasicsteps.h"
 #include "port/vykmsg.h"
+#include "utility/graph/vykrtlcleanvisitor.h"
 #include "support/vykequivalence.h"
 #include "util/vykparam.h"
 
@@ -110,6 +113,32 @@ TEST_P(FactorizationFixtureTest, MergesWhatTheFixtureExpectsAndKeepsItsMeaning) 
 
 std::string FixtureName(const ::testing::TestParamInfo<std::string>& info) {
     return fs::path(info.param).stem().string();
+}
+
+// The flow runs the factorization in its simplification steps and prints
+// the merged registers with the block's other messages.
+TEST(FactorizationFlowTest, TheFlowReportsEveryMergedRegister) {
+    Vyk_BasicSteps::ResetKeptValues();
+    Vyk_RTLCleanVisitor::ResetKeptValues();
+    IterationLimitGuard limit;
+    const fs::path path =
+        fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "factorization" / "fixtures" / "registers.vnl";
+    const std::string text = ReadAll(path.string());
+    std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text);
+    ASSERT_TRUE(graph);
+    Port::CapturingSink messages;
+    {
+        Port::ScopedMsgSink sink(messages);
+        Vyk_BasicFlow flow;
+        EXPECT_TRUE(flow.Run(graph.get()));
+    }
+    std::vector<std::string> reported;
+    for (const std::string& message : messages.TextsAt(Port::MsgLevel::Info)) {
+        if (message.find(" equivalent to ") != std::string::npos) reported.push_back(message);
+    }
+    EXPECT_EQ(ReadExpectations(text).messages, reported);
+    Vyk_BasicSteps::ResetKeptValues();
+    Vyk_RTLCleanVisitor::ResetKeptValues();
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, FactorizationFixtureTest, ::testing::ValuesIn(FixtureFiles()), FixtureName);
