@@ -3,6 +3,8 @@
 //   # param: NAME=VALUE          an integer parameter set for the run
 //   # expect-count: KIND N       operators of that kind (or "inst") left
 //   # expect-message: TEXT       the info messages issued, in order
+//   # expect-kept: NAME...       top-block nodes still there
+//   # expect-gone: NAME...       top-block nodes merged away
 // and the factorized design must compute what the fixture computed.
 #ifdef EXAMPLES_DIR
 
@@ -30,7 +32,15 @@ struct Expectations {
     std::vector<std::pair<std::string, int>> params;
     std::map<std::string, int> counts;
     std::vector<std::string> messages;
+    std::vector<std::string> kept;
+    std::vector<std::string> gone;
 };
+
+void AddNames(const std::string& line, std::vector<std::string>& names) {
+    std::istringstream fields(line);
+    std::string name;
+    while (fields >> name) names.push_back(name);
+}
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path);
@@ -61,6 +71,10 @@ Expectations ReadExpectations(const std::string& text) {
             expected.counts[kind] = count;
         } else if (TakePrefix(line, "# expect-message: ")) {
             expected.messages.push_back(line + "\n");
+        } else if (TakePrefix(line, "# expect-kept: ")) {
+            AddNames(line, expected.kept);
+        } else if (TakePrefix(line, "# expect-gone: ")) {
+            AddNames(line, expected.gone);
         }
     }
     return expected;
@@ -102,6 +116,8 @@ TEST_P(FactorizationFixtureTest, MergesWhatTheFixtureExpectsAndKeepsItsMeaning) 
         const auto found = counts.find(count.first);
         EXPECT_EQ(count.second, found == counts.end() ? 0 : found->second) << count.first;
     }
+    for (const std::string& name : expected.kept) EXPECT_TRUE(NodeNamed(*graph, name)) << name;
+    for (const std::string& name : expected.gone) EXPECT_FALSE(NodeNamed(*graph, name)) << name;
 
     Port::CapturingSink quiet;
     Port::ScopedMsgSink sink(quiet);
