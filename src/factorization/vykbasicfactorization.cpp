@@ -83,6 +83,33 @@ void ForEachEqualStretch(const std::vector<Vyk_Node*>& run, Vyk_NodeHashMultiset
     }
 }
 
+bool IsAuto(const Vyk_Property* property) {
+    return Port::StringBase<char>(property->GetPropertyString()).Compare("auto", Port::StringBase<char>::NoCase) == 0;
+}
+
+bool PassesOrAuto(const Vyk_Property* property) {
+    return Vyk_PropertyHelper::IsPropTrueOrBool(property) || IsAuto(property);
+}
+
+// Whether the register may be merged with an equivalent one: an
+// equivalent_register_removal setting decides; without one, a register
+// placed in an I/O block stays apart.
+bool AdmitsRegister(const Vyk_Node* reg) {
+    const Vyk_Edge* signal = Vyk_OutputSignalOf(reg);
+    const Vyk_Property* removal =
+        reg->GetProperty("equivalent_register_removal", Vyk_PropertyHelper::INHERIT_ENCLOSING, true);
+    if (!removal && signal)
+        removal = signal->GetProperty("equivalent_register_removal", Vyk_PropertyHelper::INHERIT_ENCLOSING, false);
+    if (removal) return PassesOrAuto(removal);
+    if (reg->GetProperty("IOB", Vyk_PropertyHelper::INHERIT_ENCLOSING, true)) return false;
+    if (signal) {
+        const Vyk_Property* iob = signal->GetProperty("IOB", Vyk_PropertyHelper::INHERIT_NONE, false);
+        if (iob && Vyk_PropertyHelper::IsPropTrueOrBool(iob) && !IsAuto(iob)) return false;
+    }
+    const Vyk_Property* own = reg->GetProperty("equivalent_register_removal", Vyk_PropertyHelper::INHERIT_NONE, true);
+    return !own || PassesOrAuto(own);
+}
+
 bool s_limitRead = false;
 int s_limit = kDefaultIterationLimit;
 
@@ -191,37 +218,6 @@ void Vyk_BasicFactorization::QueueNode(Table table, Vyk_Node* node) {
     if (node->GetProperty(kHashFact, Vyk_PropertyHelper::INHERIT_ENCLOSING, true)) node->RemoveProperty(kHashFact);
     kindTable.Insert(node);
 }
-
-namespace {
-
-bool IsAuto(const Vyk_Property* property) {
-    return Port::StringBase<char>(property->GetPropertyString()).Compare("auto", Port::StringBase<char>::NoCase) == 0;
-}
-
-bool PassesOrAuto(const Vyk_Property* property) {
-    return Vyk_PropertyHelper::IsPropTrueOrBool(property) || IsAuto(property);
-}
-
-// Whether the register may be merged with an equivalent one: an
-// equivalent_register_removal setting decides; without one, a register
-// placed in an I/O block stays apart.
-bool AdmitsRegister(const Vyk_Node* reg) {
-    const Vyk_Edge* signal = Vyk_OutputSignalOf(reg);
-    const Vyk_Property* removal =
-        reg->GetProperty("equivalent_register_removal", Vyk_PropertyHelper::INHERIT_ENCLOSING, true);
-    if (!removal && signal)
-        removal = signal->GetProperty("equivalent_register_removal", Vyk_PropertyHelper::INHERIT_ENCLOSING, false);
-    if (removal) return PassesOrAuto(removal);
-    if (reg->GetProperty("IOB", Vyk_PropertyHelper::INHERIT_ENCLOSING, true)) return false;
-    if (signal) {
-        const Vyk_Property* iob = signal->GetProperty("IOB", Vyk_PropertyHelper::INHERIT_NONE, false);
-        if (iob && Vyk_PropertyHelper::IsPropTrueOrBool(iob) && !IsAuto(iob)) return false;
-    }
-    const Vyk_Property* own = reg->GetProperty("equivalent_register_removal", Vyk_PropertyHelper::INHERIT_NONE, true);
-    return !own || PassesOrAuto(own);
-}
-
-}  // namespace
 
 #define VYK_FACT_VISIT(CLASS, TABLE)                                                 \
     Vyk_Visitor::Status Vyk_BasicFactorization::Visit##CLASS(Op::CLASS* op) { \

@@ -143,8 +143,11 @@ TEST_F(NodeHashTest, AFrozenHashThatIsNoNumberHashesByItsText) {
         node->AddPropertyString("hash_fact", c.text);
         const int64_t first = Vyk_NodeSignalHash(node);
         EXPECT_EQ(first, Vyk_NodeSignalHash(node));
-        if (c.number) EXPECT_EQ(c.value, first);
-        if (!c.number) EXPECT_NE(12, first);
+        if (c.number) {
+            EXPECT_EQ(c.value, first);
+        } else {
+            EXPECT_NE(12, first);
+        }
     }
 }
 
