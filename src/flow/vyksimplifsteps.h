@@ -9,9 +9,9 @@
 #ifndef VYK_FLOW_VYKSIMPLIFSTEPS_H
 #define VYK_FLOW_VYKSIMPLIFSTEPS_H
 
+#include "factorization/vykbasicfactorization.h"
 #include "flow/vykbasicsteps.h"
 #include "macro/vykeqdffrsprint.h"
-#include "pending/vykpendingfactorization.h"
 #include "pending/vykpendingmemory.h"
 #include "pending/vykpendingmuxlogic.h"
 #include "pending/vykpendingpatterns.h"

@@ -1,0 +1,352 @@
+#include "factorization/vykbasicfactorization.h"
+
+#include "core/vykcleaningvisitor.h"
+#include "factorization/vyknodeequal.h"
+#include "macro/vykmacronode.h"
+#include "netlist/vykedge.h"
+#include "netlist/vykedgeutility.h"
+#include "netlist/vykhdlinfo.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vyknode.h"
+#include "netlist/vykport.h"
+#include "netlist/vykproperty.h"
+#include "port/vykstring.h"
+#include "util/vykparam.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+namespace {
+
+namespace Op = Vyk_HdlOperator;
+typedef Vyk_BasicFactorization::Table Table;
+typedef Vyk_AttributeSignature::Layout Layout;
+
+const char* const kHashFact = "hash_fact";
+const unsigned kMergedMark = 1;  // bit 0 of a node's flag word
+const int kDefaultIterationLimit = 10;
+
+// Every merge joins the two output signals, which needs one type; the kind
+// equality says whether the operators compute the same value.
+template <Vyk_NodeHashMultiset::Equal KindEqual>
+bool Mergeable(const Vyk_Node* a, const Vyk_Node* b) {
+    return a == b || (KindEqual(a, b) && Vyk_SameOutputType(a, b));
+}
+
+struct TableKind {
+    Vyk_NodeHashMultiset::Hash hash;
+    Vyk_NodeHashMultiset::Equal equal;
+    Layout layout;
+};
+
+const TableKind kTableKinds[Vyk_BasicFactorization::TABLE_COUNT] = {
+    {Vyk_NodeSignalHash, Mergeable<Vyk_SliceEqual>, Vyk_AttributeSignature::COMMON},
+    {Vyk_NodeSignalHash, Mergeable<Vyk_MuxCompactEqual>, Vyk_AttributeSignature::MULTIPLEXER},
+    {Vyk_NodeOrderedEdgeHash, Mergeable<Vyk_SubtracterEqual>, Vyk_AttributeSignature::CARRY},
+    {Vyk_NodeCommutativeEdgeHash, Mergeable<Vyk_AdderEqual>, Vyk_AttributeSignature::CARRY},
+    {Vyk_NodeOrderedEdgeHash, Mergeable<Vyk_OrderedInputsEqual>, Vyk_AttributeSignature::COMMON},
+    {Vyk_NodeOrderedEdgeHash, Mergeable<Vyk_NodeStructEqual>, Vyk_AttributeSignature::COMMON},
+    {Vyk_NodeOrderedEdgeHash, Mergeable<Vyk_NodeStructEqual>, Vyk_AttributeSignature::COMMON},
+    {Vyk_NodeOrderedEdgeHash, Mergeable<Vyk_NodeStructEqual>, Vyk_AttributeSignature::COMMON},
+    {Vyk_NodeOrderedEdgeHash, Mergeable<Vyk_NodeStructEqual>, Vyk_AttributeSignature::COMMON},
+    {Vyk_NodeOrderedEdgeHash, Mergeable<Vyk_NodeStructEqual>, Vyk_AttributeSignature::COMMON},
+    {Vyk_NodeCommutativeEdgeHash, Mergeable<Vyk_MultEqual>, Vyk_AttributeSignature::MULTIPLIER},
+    {Vyk_NodeCommutativeEdgeHash, Mergeable<Vyk_EqualityEqual>, Vyk_AttributeSignature::COMMON},
+    {Vyk_NodeOrderedEdgeHash, Mergeable<Vyk_SupEqual>, Vyk_AttributeSignature::COMMON},
+    {Vyk_EncoderHash, Mergeable<Vyk_EncoderEqual>, Vyk_AttributeSignature::PRIORITY},
+    {Vyk_DecoderHash, Mergeable<Vyk_NodeStructEqual>, Vyk_AttributeSignature::DECODER},
+    {Vyk_NodeSignalHash, Mergeable<Vyk_RegisterEqual>, Vyk_AttributeSignature::COMMON},
+    {Vyk_NodeSignalHash, Mergeable<Vyk_LatchEqual>, Vyk_AttributeSignature::COMMON},
+    {Vyk_MemoryPortHash, Mergeable<Vyk_MemoryPortEqual>, Vyk_AttributeSignature::COMMON},
+    {Vyk_MemoryPortHash, Mergeable<Vyk_MemoryWriteEqual>, Vyk_AttributeSignature::COMMON},
+    {Vyk_NodeSignalHash, Mergeable<Vyk_NodeStructEqual>, Vyk_AttributeSignature::COMMON},
+    {Vyk_IndexHash, Mergeable<Vyk_IndexEqual>, Vyk_AttributeSignature::COMMON},
+};
+
+// A missing HDL record counts as a signal of no user-given name.
+bool IsNamedSignal(const Vyk_Edge* signal) {
+    const Vyk_HdlInfo* info = signal ? signal->GetHdlInfo() : nullptr;
+    return info && info->GetKind() == Vyk_HdlInfo::KIND_NAMED;
+}
+
+// The stretches of a run that are equal to their first node (a node whose
+// inputs changed while it stood in the run leaves it here).
+template <class Action>
+void ForEachEqualStretch(const std::vector<Vyk_Node*>& run, Vyk_NodeHashMultiset::Equal equal, Action action) {
+    size_t start = 0;
+    while (start < run.size()) {
+        size_t end = start + 1;
+        while (end < run.size() && equal(run[end], run[start])) ++end;
+        action(std::vector<Vyk_Node*>(run.begin() + start, run.begin() + end));
+        start = end;
+    }
+}
+
+bool IsAuto(const Vyk_Property* property) {
+    return Port::StringBase<char>(property->GetPropertyString()).Compare("auto", Port::StringBase<char>::NoCase) == 0;
+}
+
+bool PassesOrAuto(const Vyk_Property* property) {
+    return Vyk_PropertyHelper::IsPropTrueOrBool(property) || IsAuto(property);
+}
+
+// Whether the register may be merged with an equivalent one: an
+// equivalent_register_removal setting decides; without one, a register
+// placed in an I/O block stays apart.
+bool AdmitsRegister(const Vyk_Node* reg) {
+    const Vyk_Edge* signal = Vyk_OutputSignalOf(reg);
+    const Vyk_Property* removal =
+        reg->GetProperty("equivalent_register_removal", Vyk_PropertyHelper::INHERIT_ENCLOSING, true);
+    if (!removal && signal)
+        removal = signal->GetProperty("equivalent_register_removal", Vyk_PropertyHelper::INHERIT_ENCLOSING, false);
+    if (removal) return PassesOrAuto(removal);
+    if (reg->GetProperty("IOB", Vyk_PropertyHelper::INHERIT_ENCLOSING, true)) return false;
+    if (signal) {
+        const Vyk_Property* iob = signal->GetProperty("IOB", Vyk_PropertyHelper::INHERIT_NONE, false);
+        if (iob && Vyk_PropertyHelper::IsPropTrueOrBool(iob) && !IsAuto(iob)) return false;
+    }
+    const Vyk_Property* own = reg->GetProperty("equivalent_register_removal", Vyk_PropertyHelper::INHERIT_NONE, true);
+    return !own || PassesOrAuto(own);
+}
+
+bool s_limitRead = false;
+int s_limit = kDefaultIterationLimit;
+
+}  // namespace
+
+Vyk_BasicFactorization::Vyk_BasicFactorization() {
+    for (int t = 0; t < TABLE_COUNT; ++t) {
+        m_tables[t].reset(new Vyk_NodeHashMultiset(100, kTableKinds[t].hash, kTableKinds[t].equal, 1.0f));
+    }
+    SetName("RTL Factorization");
+}
+
+Vyk_BasicFactorization::~Vyk_BasicFactorization() = default;
+
+void Vyk_BasicFactorization::ResetKeptValues() {
+    s_limitRead = false;
+    s_limit = kDefaultIterationLimit;
+}
+
+int Vyk_BasicFactorization::IterationLimit() {
+    if (!s_limitRead) {
+        const int value = ParamDefGetInt("max_fact_iteration");
+        s_limit = value == -1 ? kDefaultIterationLimit : value;
+        s_limitRead = true;
+    }
+    return s_limit;
+}
+
+Vyk_Visitor::Status Vyk_BasicFactorization::VisitHierBlock(Vyk_HierBlock* block) {
+    m_iterationMode = false;
+    m_mergeMode = false;
+    for (std::unique_ptr<Vyk_NodeHashMultiset>& table : m_tables) table->Clear();
+    if (!FileBlock(block)) return FAILURE;
+    m_iterationMode = true;
+    const int limit = IterationLimit();
+    for (int i = 0; i < limit; ++i) {
+        RunIteration(block);
+        if (!HasPendingNodes()) break;
+    }
+    return SUCCESS;
+}
+
+bool Vyk_BasicFactorization::FileBlock(Vyk_HierBlock* block) {
+    for (Vyk_HierBlock::NodeItr it = block->GetNodeItr(); it.More();) {
+        Vyk_Node* node = it.GetAndIncrement();
+        node->ClearFlags(kMergedMark);
+        if (!node->Accept(this)) return false;
+    }
+    return true;
+}
+
+void Vyk_BasicFactorization::RunIteration(Vyk_HierBlock* block) {
+    for (int t = 0; t < TABLE_COUNT; ++t) {
+        if (t == TABLE_DFFRS) {
+            FactorizeRegisters();
+        } else {
+            FactorizeTable(static_cast<Table>(t));
+        }
+    }
+    Vyk_CleaningVisitor cleaning(1, 1, 0, 0, 4, 1, 1001, false);
+    block->Accept(&cleaning);
+    // The cleaning deletes unread operators, filed ones included.
+    for (std::unique_ptr<Vyk_NodeHashMultiset>& table : m_tables) table->DropDeletedNodes(block);
+    for (Vyk_HierBlock::NodeItr it = block->GetNodeItr(); it.More();) it.GetAndIncrement()->ClearFlags(kMergedMark);
+}
+
+bool Vyk_BasicFactorization::HasPendingNodes() const {
+    for (const std::unique_ptr<Vyk_NodeHashMultiset>& table : m_tables) {
+        if (!table->Empty()) return true;
+    }
+    return false;
+}
+
+void Vyk_BasicFactorization::FactorizeTable(Table table) {
+    Vyk_EquivalenceClassList classes;
+    CollectEquivalenceClasses(table, classes);
+    m_tables[table]->Clear();
+    MergeEquivalentNodes(classes);
+}
+
+void Vyk_BasicFactorization::FactorizeRegisters() {
+    Vyk_EquivalenceClassList classes;
+    CollectEquivalenceClasses(TABLE_DFFRS, classes);
+    if (!sigMergedRegisters.empty()) {
+        for (const Vyk_EquivalenceClass& group : classes) sigMergedRegisters(group);
+    }
+    m_tables[TABLE_DFFRS]->Clear();
+    MergeEquivalentNodes(classes);
+}
+
+// --- Filing ------------------------------------------------------------------
+
+void Vyk_BasicFactorization::QueueNode(Table table, Vyk_Node* node) {
+    if (!Vyk_OutputSignalOf(node)) return;
+    Vyk_NodeHashMultiset& kindTable = *m_tables[table];
+    if (m_mergeMode) {
+        if (Vyk_NodeHashFact(node)) return;
+        node->AddPropertyString(kHashFact, std::to_string(kindTable.GetHash()(node)), 0);
+        return;
+    }
+    for (int i = 0, n = node->GetNbPorts(); i < n; ++i) {
+        const Vyk_Port* port = node->GetPort(i);
+        if (port->IsInput() && port->GetSignal() && port->GetSignal()->GetNbDstPorts() == 1) return;
+    }
+    if (m_iterationMode) kindTable.Remove(node);
+    if (node->GetProperty(kHashFact, Vyk_PropertyHelper::INHERIT_ENCLOSING, true)) node->RemoveProperty(kHashFact);
+    kindTable.Insert(node);
+}
+
+#define VYK_FACT_VISIT(CLASS, TABLE)                                                 \
+    Vyk_Visitor::Status Vyk_BasicFactorization::Visit##CLASS(Op::CLASS* op) { \
+        QueueNode(TABLE, op);                                                        \
+        return SUCCESS;                                                              \
+    }
+
+VYK_FACT_VISIT(Slice, TABLE_SLICE)
+VYK_FACT_VISIT(MuxCompact, TABLE_MUXCOMPACT)
+VYK_FACT_VISIT(Minus2, TABLE_MINUS2)
+VYK_FACT_VISIT(Plus2, TABLE_PLUS2)
+VYK_FACT_VISIT(Sll, TABLE_SLL)
+VYK_FACT_VISIT(Srl, TABLE_SRL)
+VYK_FACT_VISIT(Sla, TABLE_SLA)
+VYK_FACT_VISIT(Sra, TABLE_SRA)
+VYK_FACT_VISIT(Rol, TABLE_ROL)
+VYK_FACT_VISIT(Ror, TABLE_ROR)
+VYK_FACT_VISIT(Mult2, TABLE_MULT2)
+VYK_FACT_VISIT(Equal, TABLE_EQUAL)
+VYK_FACT_VISIT(Sup, TABLE_SUP)
+VYK_FACT_VISIT(Encoder, TABLE_ENCODER)
+VYK_FACT_VISIT(Decoder, TABLE_DECODER)
+VYK_FACT_VISIT(Latchrs, TABLE_LATCHRS)
+VYK_FACT_VISIT(MemoryRead, TABLE_MEMORYREAD)
+VYK_FACT_VISIT(ClockedMemoryWrite, TABLE_CLOCKEDMEMORYWRITE)
+VYK_FACT_VISIT(Aggregate, TABLE_AGGREGATE)
+VYK_FACT_VISIT(Index, TABLE_INDEX)
+
+#undef VYK_FACT_VISIT
+
+Vyk_Visitor::Status Vyk_BasicFactorization::VisitDffrs(Op::Dffrs* op) {
+    if (AdmitsRegister(op)) QueueNode(TABLE_DFFRS, op);
+    return SUCCESS;
+}
+
+Vyk_Visitor::Status Vyk_BasicFactorization::VisitRTLInst(Vyk_Inst*) { return SUCCESS; }
+
+// --- Classes -----------------------------------------------------------------
+
+void Vyk_BasicFactorization::CollectEquivalenceClasses(Table table, Vyk_EquivalenceClassList& classes) const {
+    classes.clear();
+    const Vyk_NodeHashMultiset& kindTable = *m_tables[table];
+    if (kindTable.Empty()) return;
+    const Layout layout = kTableKinds[table].layout;
+    for (const std::vector<Vyk_Node*>& run : kindTable.Runs()) {
+        ForEachEqualStretch(run, kindTable.GetEqual(),
+                            [&](const std::vector<Vyk_Node*>& stretch) { SplitBySignature(stretch, layout, classes); });
+    }
+}
+
+void Vyk_BasicFactorization::SplitBySignature(const std::vector<Vyk_Node*>& run, Layout layout,
+                                              Vyk_EquivalenceClassList& classes) {
+    if (run.size() < 2) return;
+    std::vector<std::pair<uint32_t, Vyk_Node*>> admitted;
+    for (Vyk_Node* node : run) {
+        if (CanShare(node)) admitted.emplace_back(Vyk_AttributeSignature::Compute(layout, node), node);
+    }
+    std::stable_sort(admitted.begin(), admitted.end(),
+                     [](const std::pair<uint32_t, Vyk_Node*>& a, const std::pair<uint32_t, Vyk_Node*>& b) {
+                         return Vyk_AttributeSignature::Less(a.first, b.first);
+                     });
+    for (size_t start = 0; start < admitted.size();) {
+        size_t end = start + 1;
+        while (end < admitted.size() && admitted[end].first == admitted[start].first) ++end;
+        if (end - start >= 2) {
+            classes.emplace_back();
+            for (size_t i = start; i < end; ++i) classes.back().push_back(admitted[i].second);
+        }
+        start = end;
+    }
+}
+
+// --- Merging -----------------------------------------------------------------
+
+void Vyk_BasicFactorization::VisitReaders(Vyk_Edge* signal, bool skipMarked) {
+    if (!signal) return;
+    for (Vyk_SnapshotItr<Vyk_Port*> it = signal->GetDstPortItr(); it.More();) {
+        Vyk_Node* reader = it.GetAndIncrement()->GetNode();
+        if (!reader || reader->GetNodeType() == Vyk_Node::TYPE_HIERBLOCK) continue;
+        if (skipMarked && reader->TestFlags(kMergedMark)) continue;
+        reader->Accept(this);
+    }
+}
+
+void Vyk_BasicFactorization::MergeClass(const Vyk_EquivalenceClass& group, std::vector<Vyk_Edge_Ptr>& surviving) {
+    Vyk_Edge* survivor = Vyk_OutputSignalOf(group.front());
+    for (size_t d = 1; d < group.size(); ++d) {
+        Vyk_Node* duplicate = group[d];
+        Vyk_Edge* other = Vyk_OutputSignalOf(duplicate);
+        // A side without a signal would leave the other side's readers
+        // without a driver once the duplicate goes.
+        if (!survivor || !other) continue;
+        m_mergeMode = true;
+        VisitReaders(other, false);
+        m_mergeMode = true;
+        VisitReaders(survivor, false);
+        m_mergeMode = false;
+        const bool keepFirst = !(IsNamedSignal(other) && !IsNamedSignal(survivor));
+        const Vyk_Edge_Ptr holdSurvivor(survivor);
+        const Vyk_Edge_Ptr holdOther(other);
+        // A refused join leaves the duplicate driving its own readers.
+        if (!VykConnectEdgeToEdgeSafe(survivor, other, keepFirst)) continue;
+        if (!survivor || survivor->GetNbSrcPorts() == 0) survivor = other;
+        duplicate->SetFlags(kMergedMark);
+        Vyk_MacroNode view(duplicate);
+        view.SetBusDelimiter();
+        view.DisconnectNodeWithoutDelete();
+    }
+    surviving.push_back(survivor);
+}
+
+void Vyk_BasicFactorization::MergeEquivalentNodes(const Vyk_EquivalenceClassList& classes) {
+    std::vector<Vyk_Edge_Ptr> surviving;
+    for (const Vyk_EquivalenceClass& group : classes) {
+        if (group.size() >= 2) MergeClass(group, surviving);
+    }
+    m_mergeMode = false;
+    for (const Vyk_Edge_Ptr& signal : surviving) {
+        if (signal && signal->IsInBlock()) VisitReaders(signal.get(), true);
+    }
+}
+
+void Vyk_BasicFactorization::MergePortRuns(Vyk_NodeHashMultiset& ports) {
+    Vyk_EquivalenceClassList classes;
+    for (const std::vector<Vyk_Node*>& run : ports.Runs()) {
+        ForEachEqualStretch(run, ports.GetEqual(), [&](const std::vector<Vyk_Node*>& stretch) {
+            SplitBySignature(stretch, Vyk_AttributeSignature::COMMON, classes);
+        });
+    }
+    ports.Clear();
+    MergeEquivalentNodes(classes);
+}

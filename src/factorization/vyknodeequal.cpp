@@ -1,0 +1,210 @@
+#include "factorization/vyknodeequal.h"
+
+#include "netlist/vykedge.h"
+#include "netlist/vykhdlinfo.h"
+#include "netlist/vykhdloperator.h"
+#include "netlist/vykhdltype.h"
+#include "netlist/vyknode.h"
+#include "netlist/vykport.h"
+#include "netlist/vykproperty.h"
+#include "port/vykstring.h"
+
+#include <vector>
+
+namespace {
+
+namespace Op = Vyk_HdlOperator;
+
+const Vyk_Edge* OutputSignal(const Vyk_Node* node) {
+    const Vyk_Port* out = node->GetOutPort(0);
+    return out ? out->GetSignal() : nullptr;
+}
+
+int PortSign(const Vyk_Port* port) {
+    const Vyk_HdlInfo* info = port ? port->GetHdlInfo() : nullptr;
+    return info ? info->GetType().GetSign() : Vyk_HdlType::NO_SIGN;
+}
+
+std::vector<Vyk_Edge_Ptr> InputEdges(const Vyk_Node* node) {
+    std::vector<Vyk_Edge_Ptr> edges;
+    node->GetInputEdges(edges);
+    return edges;
+}
+
+bool SameEdgeLists(const std::vector<Vyk_Edge_Ptr>& a, const std::vector<Vyk_Edge_Ptr>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
+// How the operands of a and b pair up: 0 none, 1 in order, 2 swapped
+// (tried only when the order fails). Lists shorter than two compare as they
+// are, in order.
+int CommutativePairing(const Vyk_Node* a, const Vyk_Node* b, bool withSigns) {
+    const std::vector<Vyk_Edge_Ptr> left = InputEdges(a);
+    const std::vector<Vyk_Edge_Ptr> right = InputEdges(b);
+    if (left.size() < 2 || right.size() < 2) return SameEdgeLists(left, right) ? 1 : 0;
+    auto sign = [withSigns](const Vyk_Node* node, int i) { return withSigns ? PortSign(node->GetInPort(i)) : 0; };
+    if (left[0] == right[0] && left[1] == right[1] && sign(a, 0) == sign(b, 0) && sign(a, 1) == sign(b, 1)) return 1;
+    if (left[1] == right[0] && left[0] == right[1] && sign(a, 1) == sign(b, 0) && sign(a, 0) == sign(b, 1)) return 2;
+    return 0;
+}
+
+bool SameOperandSigns(const Vyk_Node* a, const Vyk_Node* b) {
+    if (a->GetNbInPorts() != b->GetNbInPorts()) return false;
+    for (int i = 0, n = a->GetNbInPorts(); i < n; ++i) {
+        if (PortSign(a->GetInPort(i)) != PortSign(b->GetInPort(i))) return false;
+    }
+    return true;
+}
+
+int ResultSign(const Vyk_Node* node) { return PortSign(node->GetOutPort(0)); }
+
+bool SameSignalOn(const Vyk_Edge_Ptr& a, const Vyk_Edge_Ptr& b) { return a == b; }
+
+bool SameRegisterSettings(const Vyk_Node* a, const Vyk_Node* b) {
+    for (const char* name : {"INIT", "safe_recovery_state", "register_powerup"}) {
+        if (!Vyk_SamePropertyValue(Vyk_PropertyOnNodePortOrSignal(name, a), Vyk_PropertyOnNodePortOrSignal(name, b)))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Vyk_NodeStructEqual(const Vyk_Node* a, const Vyk_Node* b) {
+    if (a == b) return true;
+    if (a->GetNbInPorts() != b->GetNbInPorts()) return false;
+    for (int i = 0, n = a->GetNbInPorts(); i < n; ++i) {
+        const Vyk_Port* pa = a->GetInPort(i);
+        const Vyk_Port* pb = b->GetInPort(i);
+        if (pa->GetName() != pb->GetName() || pa->GetSignal() != pb->GetSignal()) return false;
+    }
+    return true;
+}
+
+bool Vyk_SliceEqual(const Vyk_Node* a, const Vyk_Node* b) {
+    if (a == b) return true;
+    const Op::Slice* x = static_cast<const Op::Slice*>(a);
+    const Op::Slice* y = static_cast<const Op::Slice*>(b);
+    return SameSignalOn(x->GetBase(), y->GetBase()) && x->GetLeft() == y->GetLeft() && x->GetRight() == y->GetRight();
+}
+
+bool Vyk_IndexEqual(const Vyk_Node* a, const Vyk_Node* b) {
+    const Op::Index* x = static_cast<const Op::Index*>(a);
+    const Op::Index* y = static_cast<const Op::Index*>(b);
+    return x->GetIndex() == y->GetIndex() && SameSignalOn(x->GetBase(), y->GetBase());
+}
+
+bool Vyk_MuxCompactEqual(const Vyk_Node* a, const Vyk_Node* b) {
+    if (a == b) return true;
+    const Op::MuxCompact* x = static_cast<const Op::MuxCompact*>(a);
+    const Op::MuxCompact* y = static_cast<const Op::MuxCompact*>(b);
+    if (x->GetNbInputs() != y->GetNbInputs() || x->GetNbSelectors() != y->GetNbSelectors()) return false;
+    for (int i = 0, n = x->GetNbSelectors(); i < n; ++i) {
+        if (!SameSignalOn(x->GetSelector(i), y->GetSelector(i))) return false;
+    }
+    for (int j = 0, n = x->GetNbInputs(); j < n; ++j) {
+        if (!SameSignalOn(x->GetMuxInput(j), y->GetMuxInput(j))) return false;
+    }
+    return true;
+}
+
+bool Vyk_CommutativeEqual(const Vyk_Node* a, const Vyk_Node* b) {
+    return a == b || CommutativePairing(a, b, false) != 0;
+}
+
+bool Vyk_AdderEqual(const Vyk_Node* a, const Vyk_Node* b) { return a == b || CommutativePairing(a, b, true) != 0; }
+
+bool Vyk_EqualityEqual(const Vyk_Node* a, const Vyk_Node* b) {
+    if (a == b) return true;
+    return static_cast<const Op::Comparator*>(a)->IsSigned() == static_cast<const Op::Comparator*>(b)->IsSigned() &&
+           CommutativePairing(a, b, false) != 0;
+}
+
+bool Vyk_SubtracterEqual(const Vyk_Node* a, const Vyk_Node* b) {
+    return Vyk_NodeStructEqual(a, b) && SameOperandSigns(a, b);
+}
+
+bool Vyk_MultEqual(const Vyk_Node* a, const Vyk_Node* b) {
+    if (a == b) return true;
+    return CommutativePairing(a, b, true) != 0 && ResultSign(a) == ResultSign(b);
+}
+
+bool Vyk_OrderedInputsEqual(const Vyk_Node* a, const Vyk_Node* b) {
+    return a == b || SameEdgeLists(InputEdges(a), InputEdges(b));
+}
+
+bool Vyk_SupEqual(const Vyk_Node* a, const Vyk_Node* b) {
+    return Vyk_NodeStructEqual(a, b) &&
+           static_cast<const Op::Sup*>(a)->IsSigned() == static_cast<const Op::Sup*>(b)->IsSigned();
+}
+
+bool Vyk_EncoderEqual(const Vyk_Node* a, const Vyk_Node* b) {
+    if (a == b) return true;
+    const Op::Encoder* x = static_cast<const Op::Encoder*>(a);
+    const Op::Encoder* y = static_cast<const Op::Encoder*>(b);
+    return x->GetNbInputs() == y->GetNbInputs() && SameEdgeLists(x->GetAllInputs(), y->GetAllInputs()) &&
+           x->IsPriorityEncoder() == y->IsPriorityEncoder();
+}
+
+bool Vyk_RegisterEqual(const Vyk_Node* a, const Vyk_Node* b) {
+    if (a == b) return true;
+    const Op::Dffrs* x = static_cast<const Op::Dffrs*>(a);
+    const Op::Dffrs* y = static_cast<const Op::Dffrs*>(b);
+    if (!SameSignalOn(x->GetData(), y->GetData()) || !SameSignalOn(x->GetReset(), y->GetReset()) ||
+        !SameSignalOn(x->GetSet(), y->GetSet()))
+        return false;
+    return Vyk_NodeStructEqual(a, b) && SameRegisterSettings(a, b) && Vyk_SameInitialValue(a, b);
+}
+
+bool Vyk_LatchEqual(const Vyk_Node* a, const Vyk_Node* b) {
+    return Vyk_NodeStructEqual(a, b) && Vyk_SameInitialValue(a, b);
+}
+
+bool Vyk_MemoryPortEqual(const Vyk_Node* a, const Vyk_Node* b) {
+    if (a == b) return true;
+    const Op::MemoryElement* x = static_cast<const Op::MemoryElement*>(a);
+    const Op::MemoryElement* y = static_cast<const Op::MemoryElement*>(b);
+    return x->GetProcessId() == y->GetProcessId() && x->GetGroupId() == y->GetGroupId() && Vyk_NodeStructEqual(a, b);
+}
+
+bool Vyk_MemoryWriteEqual(const Vyk_Node* a, const Vyk_Node* b) {
+    return Vyk_MemoryPortEqual(a, b) && OutputSignal(a) == OutputSignal(b);
+}
+
+bool Vyk_SameOutputType(const Vyk_Node* a, const Vyk_Node* b) {
+    if (a == b) return true;
+    const Vyk_Edge* x = OutputSignal(a);
+    const Vyk_Edge* y = OutputSignal(b);
+    if (!x || !y) return x == y;
+    return x == y || (x->GetWidth() == y->GetWidth() && x->GetHdlType() == y->GetHdlType());
+}
+
+bool Vyk_SameInitialValue(const Vyk_Node* a, const Vyk_Node* b) {
+    const Vyk_Edge* x = OutputSignal(a);
+    const Vyk_Edge* y = OutputSignal(b);
+    const Vyk_HdlInfo* ix = x ? x->GetHdlInfo() : nullptr;
+    const Vyk_HdlInfo* iy = y ? y->GetHdlInfo() : nullptr;
+    const bool hasX = ix && ix->HasDefaultValue();
+    const bool hasY = iy && iy->HasDefaultValue();
+    if (hasX != hasY) return false;
+    return !hasX || ix->GetDefaultValue().GetText() == iy->GetDefaultValue().GetText();
+}
+
+Vyk_Property* Vyk_PropertyOnNodePortOrSignal(const std::string& name, const Vyk_Node* node) {
+    if (Vyk_Property* own = node->GetProperty(name, Vyk_PropertyHelper::INHERIT_ENCLOSING, true)) return own;
+    const Vyk_Port* out = node->GetOutPort(0);
+    if (!out) return nullptr;
+    if (Vyk_Property* onPort = out->GetProperty(name, Vyk_PropertyHelper::INHERIT_ENCLOSING, false)) return onPort;
+    const Vyk_Edge* signal = out->GetSignal();
+    return signal ? signal->GetProperty(name, Vyk_PropertyHelper::INHERIT_ENCLOSING, false) : nullptr;
+}
+
+bool Vyk_SamePropertyValue(const Vyk_Property* p, const Vyk_Property* q) {
+    if (!p || !q) return p == q;
+    if (p->GetValueType() != q->GetValueType() || p->GetValueType() != Vyk_Property::STRING) return false;
+    return Port::StringBase<char>(p->GetValue()).Compare(q->GetValue().c_str(), Port::StringBase<char>::NoCase) == 0;
+}

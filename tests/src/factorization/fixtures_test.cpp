@@ -1,0 +1,164 @@
+// The netlist fixtures of fixtures/: each is read, factorized on every
+// block, and checked against what its header comment expects:
+//   # param: NAME=VALUE          an integer parameter set for the run
+//   # expect-count: KIND N       operators of that kind (or "inst") left
+//   # expect-message: TEXT       the info messages issued, in order
+//   # expect-kept: NAME...       top-block nodes still there
+//   # expect-gone: NAME...       top-block nodes merged away
+// and the factorized design must compute what the fixture computed.
+#ifdef EXAMPLES_DIR
+
+#include "factorizationtest.h"
+#include "flow/vykbasicflow.h"
+#include "flow/vykbasicsteps.h"
+#include "port/vykmsg.h"
+#include "utility/graph/vykrtlcleanvisitor.h"
+#include "support/vykequivalence.h"
+#include "util/vykparam.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using namespace facttest;
+namespace fs = std::filesystem;
+
+struct Expectations {
+    std::vector<std::pair<std::string, int>> params;
+    std::map<std::string, int> counts;
+    std::vector<std::string> messages;
+    std::vector<std::string> kept;
+    std::vector<std::string> gone;
+};
+
+void AddNames(const std::string& line, std::vector<std::string>& names) {
+    std::istringstream fields(line);
+    std::string name;
+    while (fields >> name) names.push_back(name);
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool TakePrefix(std::string& line, const std::string& prefix) {
+    if (line.compare(0, prefix.size(), prefix) != 0) return false;
+    line = line.substr(prefix.size());
+    return true;
+}
+
+Expectations ReadExpectations(const std::string& text) {
+    Expectations expected;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (TakePrefix(line, "# param: ")) {
+            const size_t equal = line.find('=');
+            expected.params.emplace_back(line.substr(0, equal), std::stoi(line.substr(equal + 1)));
+        } else if (TakePrefix(line, "# expect-count: ")) {
+            std::istringstream fields(line);
+            std::string kind;
+            int count = 0;
+            fields >> kind >> count;
+            expected.counts[kind] = count;
+        } else if (TakePrefix(line, "# expect-message: ")) {
+            expected.messages.push_back(line + "\n");
+        } else if (TakePrefix(line, "# expect-kept: ")) {
+            AddNames(line, expected.kept);
+        } else if (TakePrefix(line, "# expect-gone: ")) {
+            AddNames(line, expected.gone);
+        }
+    }
+    return expected;
+}
+
+std::vector<std::string> FixtureFiles() {
+    std::vector<std::string> files;
+    const fs::path folder = fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "factorization" / "fixtures";
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() == ".vnl") files.push_back(entry.path().string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class FactorizationFixtureTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(FactorizationFixtureTest, MergesWhatTheFixtureExpectsAndKeepsItsMeaning) {
+    const std::string text = ReadAll(GetParam());
+    const Expectations expected = ReadExpectations(text);
+    ASSERT_FALSE(expected.counts.empty()) << "a fixture states what is left";
+
+    std::vector<std::unique_ptr<ScopedParam>> params;
+    for (const auto& param : expected.params) {
+        params.emplace_back(new ScopedParam(param.first.c_str(), param.second));
+    }
+    IterationLimitGuard limit;
+
+    std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text);
+    ASSERT_TRUE(graph);
+    Port::CapturingSink messages;
+    {
+        Port::ScopedMsgSink sink(messages);
+        EXPECT_TRUE(Factorize(*graph));
+    }
+    EXPECT_EQ(expected.messages, messages.TextsAt(Port::MsgLevel::Info));
+    const std::map<std::string, int> counts = CountNodes(*graph);
+    for (const auto& count : expected.counts) {
+        const auto found = counts.find(count.first);
+        EXPECT_EQ(count.second, found == counts.end() ? 0 : found->second) << count.first;
+    }
+    for (const std::string& name : expected.kept) EXPECT_TRUE(NodeNamed(*graph, name)) << name;
+    for (const std::string& name : expected.gone) EXPECT_FALSE(NodeNamed(*graph, name)) << name;
+
+    Port::CapturingSink quiet;
+    Port::ScopedMsgSink sink(quiet);
+    const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::CheckRewrite(
+        [&text]() { return ReadNetlist(text); }, [](Vyk_Graph& rewritten) { Factorize(rewritten); });
+    EXPECT_TRUE(result.equivalent) << result.ToString();
+    EXPECT_GT(result.comparedBits, 0);
+}
+
+std::string FixtureName(const ::testing::TestParamInfo<std::string>& info) {
+    return fs::path(info.param).stem().string();
+}
+
+// The flow runs the factorization in its simplification steps and prints
+// the merged registers with the block's other messages.
+TEST(FactorizationFlowTest, TheFlowReportsEveryMergedRegister) {
+    Vyk_BasicSteps::ResetKeptValues();
+    Vyk_RTLCleanVisitor::ResetKeptValues();
+    IterationLimitGuard limit;
+    const fs::path path =
+        fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "factorization" / "fixtures" / "registers.vnl";
+    const std::string text = ReadAll(path.string());
+    std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text);
+    ASSERT_TRUE(graph);
+    Port::CapturingSink messages;
+    {
+        Port::ScopedMsgSink sink(messages);
+        Vyk_BasicFlow flow;
+        EXPECT_TRUE(flow.Run(graph.get()));
+    }
+    std::vector<std::string> reported;
+    for (const std::string& message : messages.TextsAt(Port::MsgLevel::Info)) {
+        if (message.find(" equivalent to ") != std::string::npos) reported.push_back(message);
+    }
+    EXPECT_EQ(ReadExpectations(text).messages, reported);
+    Vyk_BasicSteps::ResetKeptValues();
+    Vyk_RTLCleanVisitor::ResetKeptValues();
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, FactorizationFixtureTest, ::testing::ValuesIn(FixtureFiles()), FixtureName);
+
+}  // namespace
+
+#endif
