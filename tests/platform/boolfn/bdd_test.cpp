@@ -152,6 +152,17 @@ TEST(BddTest, HandlesCountReferencesAndNullTravels) {
     EXPECT_TRUE(CuBdd::var(bfun::BddManager::MaxVars()).isNull());
 }
 
+TEST(BddTest, ACapBelowTheTableIsRefusedAndLeavesThePackageWorking) {
+    const int cap = bfun::BddManager::MaxNodes();
+    EXPECT_FALSE(bfun::BddManager::SetMaxNodes(10));
+    EXPECT_FALSE(bfun::BddManager::SetMaxNodes(0));
+    EXPECT_EQ(bfun::BddManager::MaxNodes(), cap);
+    bfun::BddManager::ClearError();
+    const CuBdd f = CuBdd::var(0) & CuBdd::var(1);
+    EXPECT_EQ(f.nodeCount(), 2);
+    EXPECT_FALSE(bfun::BddManager::HadError());
+}
+
 TEST(BddTest, BuildRegistersVariablesAndFillsTheCache) {
     DomFctTree* tree = Op('+', {Op('*', {V("p"), V("q")}), Not(V("p"))});
     LeafVars vars;

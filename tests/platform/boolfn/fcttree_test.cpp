@@ -154,6 +154,13 @@ TEST_F(FctTreeTest, SonsAreAListFromOne) {
     ListAddElt(sons, L("d"));
     node->SetSons(sons);
     EXPECT_EQ(Text(node), "(a + c + b) * d");
+
+    // Sons moved elsewhere, the emptied node alone is freed.
+    DomFctTree* pair = Or({L("a"), L("b")});
+    DomList* moved = ListCreate();
+    while (pair->GetNbSons() > 0) ListAddElt(moved, ListDelShift(pair->GetSons(), 1));
+    FctTreeSimpleFree(pair);
+    EXPECT_EQ(Text(FctTreeFromOpAndListTree('x', moved)), "a ^ b");
 }
 
 TEST_F(FctTreeTest, CopyIsDeepAndIndependent) {
