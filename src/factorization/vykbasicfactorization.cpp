@@ -310,6 +310,10 @@ void Vyk_BasicFactorization::MergeClass(const Vyk_EquivalenceClass& group, std::
         // A side without a signal would leave the other side's readers
         // without a driver once the duplicate goes.
         if (!survivor || !other) continue;
+        // A signal with drivers besides the operator does not carry the
+        // operator's value: joining it would hand those drivers to the
+        // readers of the other side.
+        if (survivor != other && (survivor->GetNbSrcPorts() != 1 || other->GetNbSrcPorts() != 1)) continue;
         m_mergeMode = true;
         VisitReaders(other, false);
         m_mergeMode = true;

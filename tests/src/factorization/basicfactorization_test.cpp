@@ -355,4 +355,30 @@ TEST(BasicFactorizationTest, ThousandsOfLookalikeRegistersMergeInLinearTime) {
     EXPECT_LT(seconds, 60.0);
 }
 
+// The second adder's signal is also driven by a tristate buffer.
+const char* const kSharedDriver = R"(
+top block t
+  port in a : unsigned(3 downto 0)
+  port in b : unsigned(3 downto 0)
+  port in c : unsigned(3 downto 0)
+  port in en : bit
+  port out y1 : unsigned(3 downto 0)
+  port out y2 : unsigned(3 downto 0)
+  signal y2 : unsigned(3 downto 0) multidriven
+  op p1 Plus2 (a, b) -> y1
+  op p2 Plus2 (a, b) -> y2
+  op drive Tri (c, en) -> y2
+end
+)";
+
+TEST(BasicFactorizationTest, AnOperatorWhoseSignalHasOtherDriversIsNotMerged) {
+    const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::CheckRewrite(
+        []() { return ReadNetlist(kSharedDriver); },
+        [](Vyk_Graph& graph) {
+            EXPECT_TRUE(Factorize(graph));
+            EXPECT_EQ(2, CountNodes(graph)["Plus2"]);
+        });
+    EXPECT_TRUE(result.equivalent) << result.ToString();
+}
+
 }  // namespace
