@@ -355,6 +355,32 @@ TEST(BasicFactorizationTest, ThousandsOfLookalikeRegistersMergeInLinearTime) {
     EXPECT_LT(seconds, 60.0);
 }
 
+// One class of thousands of registers, all read by one wide concatenation:
+// every reader is frozen and refiled once per signal, not once per port or
+// per duplicate.
+TEST(BasicFactorizationTest, AClassOfThousandsOfRegistersMergesInLinearTime) {
+    const int registers = 3000;
+    std::ostringstream text;
+    text << "top block t\n  port in clk : bit\n  port in d : bit\n  port out o : array(" << registers - 1
+         << " downto 0) on cat\n  op zero Const[\"0\"] -> zero\n";
+    for (int r = 0; r < registers; ++r) text << "  op r" << r << " Dffrs (D=d, Reset=zero, Set=zero, Clock=clk) -> q" << r << "\n";
+    text << "  op cat Aggregate (";
+    for (int r = 0; r < registers; ++r) text << (r ? ", q" : "q") << r;
+    text << ") -> cat\nend\n";
+    std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text.str());
+    ASSERT_TRUE(graph);
+    Port::CapturingSink messages;
+    Port::ScopedMsgSink sink(messages);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Factorize(*graph));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(1, CountNodes(*graph)["Dffrs"]);
+    const std::vector<std::string> texts = messages.TextsAt(Port::MsgLevel::Info);
+    ASSERT_EQ(static_cast<size_t>(registers - 1), texts.size());
+    EXPECT_EQ("Register <q1> equivalent to <q0> has been removed\n", texts.back());
+    EXPECT_LT(seconds, 60.0);
+}
+
 // The second adder's signal is also driven by a tristate buffer.
 const char* const kSharedDriver = R"(
 top block t
