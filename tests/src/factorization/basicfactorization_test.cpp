@@ -70,6 +70,27 @@ TEST(BasicFactorizationTest, ConstraintsDecideWhetherTwoEqualAddersMerge) {
     }
 }
 
+// A node whose visit fails.
+class FailingNode : public Vyk_Node {
+public:
+    FailingNode() : Vyk_Node("failing") {}
+    int GetNodeType() const override { return TYPE_EQUATION; }
+    bool Accept(Vyk_Visitor*) override { return false; }
+    std::string GetClassName() const override { return "failing"; }
+};
+
+TEST(BasicFactorizationTest, AFailedVisitStopsTheBlockUnmergedAndTheNextBlockIsVisited) {
+    std::unique_ptr<Vyk_Graph> failing = ReadNetlist(TwoAdders("", "", "", "", "", ""));
+    std::unique_ptr<Vyk_Graph> next = ReadNetlist(TwoAdders("", "", "", "", "", ""));
+    ASSERT_TRUE(failing && next);
+    failing->GetTopNode()->AddNode(std::unique_ptr<Vyk_Node>(new FailingNode));
+    Fact fact;
+    EXPECT_FALSE(failing->GetTopNode()->Accept(&fact));
+    EXPECT_EQ(2, CountNodes(*failing)["Plus2"]);
+    EXPECT_TRUE(next->GetTopNode()->Accept(&fact));
+    EXPECT_EQ(1, CountNodes(*next)["Plus2"]);
+}
+
 // Registers over (d, rst, zero, clk) with the node and output-signal
 // properties given.
 std::string TwoRegisters(const std::string& node2, const std::string& signal2) {
