@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
 # Installs everything the project needs to build and test, from Debian packages.
 set -euo pipefail
-packages=(cmake g++ make libboost-dev libbdd-dev libgtest-dev googletest)
+packages=(cmake g++ make libboost-dev libbdd-dev libgtest-dev googletest clang)
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
-missing=()
-for p in "${packages[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  $SUDO apt-get update -qq
+updated=
+install_missing() {
+  local missing=()
+  for p in "$@"; do
+    dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ -z "$updated" ]; then $SUDO apt-get update -qq; updated=1; fi
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
-fi
-# clang, when present, builds the reader's fuzz target; it is optional.
+}
+install_missing "${packages[@]}"
+# The fuzz build (scripts/fuzz.sh) links libFuzzer and the sanitizer
+# runtimes, which come with the clang runtime package of the installed
+# clang's version (libclang-rt-14-dev on Debian 12).
+clang_major=$(clang++ -dumpversion | cut -d. -f1)
+install_missing "libclang-rt-$clang_major-dev"

@@ -29,9 +29,22 @@ void OnCollection(int pre, void* /*stats*/) {
     if (!pre) ++g_collections;
 }
 
+// An error reported outside Run (variable growth, counting) whose
+// condition the package still keeps.
+bool g_pendingClear = false;
+
 void OnBddError(int code) {
     g_error = code;
     g_lastError = code;
+    g_pendingClear = true;
+}
+
+// The package keeps an error condition that would make every later
+// operation answer false: clear it once the error is seen.
+void ClearPackageError() {
+    if (!g_pendingClear) return;
+    bdd_clear_error();
+    g_pendingClear = false;
 }
 
 // Runs one package call; the fresh result, or -1 when the package
@@ -39,12 +52,11 @@ void OnBddError(int code) {
 template <class Call>
 int Run(Call call) {
     if (!BddManager::Ensure()) return -1;
+    ClearPackageError();
     g_error = 0;
     const int root = call();
     if (!g_error) return root;
-    // The package keeps an error condition that would make every later
-    // operation answer false: clear it, the caller gets the refusal.
-    bdd_clear_error();
+    ClearPackageError();
     return -1;
 }
 
@@ -167,17 +179,22 @@ bool BddManager::EnsureVars(int count) {
     if (!Ensure() || count > MaxVars()) return false;
     const int missing = count - bdd_varnum();
     if (missing <= 0) return true;
+    ClearPackageError();
     g_error = 0;
     bdd_extvarnum(missing);
-    return g_error == 0 && bdd_varnum() >= count;
+    const bool grown = g_error == 0 && bdd_varnum() >= count;
+    ClearPackageError();
+    return grown;
 }
 
 int BddManager::VarCount() { return Ensure() ? bdd_varnum() : 0; }
 
 bool BddManager::SetMaxNodes(int maxNodes) {
     if (maxNodes <= 0 || !Ensure()) return false;
+    ClearPackageError();
     g_error = 0;
     bdd_setmaxnodenum(maxNodes);
+    ClearPackageError();
     if (g_error) return false;
     g_maxNodes = maxNodes;
     return true;
@@ -207,7 +224,7 @@ std::string BddManager::LastError() {
 
 void BddManager::ClearError() {
     g_lastError = 0;
-    if (g_running) bdd_clear_error();
+    if (g_running) ClearPackageError();
 }
 
 bool BddManager::HadError() { return g_lastError != 0; }

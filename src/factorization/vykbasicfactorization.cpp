@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -292,28 +293,43 @@ void Vyk_BasicFactorization::SplitBySignature(const std::vector<Vyk_Node*>& run,
 
 // --- Merging -----------------------------------------------------------------
 
+// Each reader once, however many of its ports read the signal: a visit
+// files or freezes the whole node, and a wide concatenation of one signal
+// would otherwise be walked once per port.
 void Vyk_BasicFactorization::VisitReaders(Vyk_Edge* signal, bool skipMarked) {
     if (!signal) return;
-    for (Vyk_SnapshotItr<Vyk_Port*> it = signal->GetDstPortItr(); it.More();) {
-        Vyk_Node* reader = it.GetAndIncrement()->GetNode();
+    std::vector<Vyk_Node*> readers;
+    std::unordered_set<const Vyk_Node*> seen;
+    for (Vyk_Port* port : signal->GetDstPorts()) {
+        Vyk_Node* reader = port->GetNode();
         if (!reader || reader->GetNodeType() == Vyk_Node::TYPE_HIERBLOCK) continue;
         if (skipMarked && reader->TestFlags(kMergedMark)) continue;
-        reader->Accept(this);
+        if (seen.insert(reader).second) readers.push_back(reader);
     }
+    for (Vyk_Node* reader : readers) reader->Accept(this);
 }
 
 void Vyk_BasicFactorization::MergeClass(const Vyk_EquivalenceClass& group, std::vector<Vyk_Edge_Ptr>& surviving) {
     Vyk_Edge* survivor = Vyk_OutputSignalOf(group.front());
+    bool survivorReadersFrozen = false;
     for (size_t d = 1; d < group.size(); ++d) {
         Vyk_Node* duplicate = group[d];
         Vyk_Edge* other = Vyk_OutputSignalOf(duplicate);
         // A side without a signal would leave the other side's readers
         // without a driver once the duplicate goes.
         if (!survivor || !other) continue;
+        // A signal with drivers besides the operator does not carry the
+        // operator's value: joining it would hand those drivers to the
+        // readers of the other side.
+        if (survivor != other && (survivor->GetNbSrcPorts() != 1 || other->GetNbSrcPorts() != 1)) continue;
+        // Freeze the hashes of the readers whose inputs the join changes.
+        // The survivor's readers are frozen once per class: after a join
+        // they are its old readers and the duplicate's, all frozen already,
+        // so a class of many duplicates costs its readers once each.
         m_mergeMode = true;
         VisitReaders(other, false);
-        m_mergeMode = true;
-        VisitReaders(survivor, false);
+        if (!survivorReadersFrozen) VisitReaders(survivor, false);
+        survivorReadersFrozen = true;
         m_mergeMode = false;
         const bool keepFirst = !(IsNamedSignal(other) && !IsNamedSignal(survivor));
         const Vyk_Edge_Ptr holdSurvivor(survivor);

@@ -154,6 +154,13 @@ TEST_F(FctTreeTest, SonsAreAListFromOne) {
     ListAddElt(sons, L("d"));
     node->SetSons(sons);
     EXPECT_EQ(Text(node), "(a + c + b) * d");
+
+    // Sons moved elsewhere, the emptied node alone is freed.
+    DomFctTree* pair = Or({L("a"), L("b")});
+    DomList* moved = ListCreate();
+    while (pair->GetNbSons() > 0) ListAddElt(moved, ListDelShift(pair->GetSons(), 1));
+    FctTreeSimpleFree(pair);
+    EXPECT_EQ(Text(FctTreeFromOpAndListTree('x', moved)), "a ^ b");
 }
 
 TEST_F(FctTreeTest, CopyIsDeepAndIndependent) {
@@ -231,7 +238,13 @@ TEST_F(FctTreeTest, SymplifyConstFoldsConstants) {
         {Mux(L("s"), K(1), K(0)), "s"},
         {Mux(L("s"), K(0), K(1)), "!s"},
         {Mux(L("s"), K(1), K(1)), "1"},
-        {Mux(L("s"), L("a"), K(0)), "(s ? a : 0)"},
+        {Mux(L("s"), L("a"), K(0)), "s * a"},
+        {Mux(L("s"), K(1), L("a")), "s + a"},
+        {Mux(L("s"), K(0), L("a")), "!s * a"},
+        {Mux(L("s"), L("a"), K(1)), "!s + a"},
+        {Mux(Not(L("s")), K(0), L("a")), "s * a"},
+        {Mux(Not(L("s")), K(0), K(1)), "s"},
+        {Mux(L("s"), L("a"), L("b")), "(s ? a : b)"},
         {Or({And({L("a"), K(0)}), Not(Or({L("b"), K(1)})), L("c")}), "c"},
         {Op('I', {Not(K(1))}), "0"},
     };

@@ -70,6 +70,27 @@ TEST(BasicFactorizationTest, ConstraintsDecideWhetherTwoEqualAddersMerge) {
     }
 }
 
+// A node whose visit fails.
+class FailingNode : public Vyk_Node {
+public:
+    FailingNode() : Vyk_Node("failing") {}
+    int GetNodeType() const override { return TYPE_EQUATION; }
+    bool Accept(Vyk_Visitor*) override { return false; }
+    std::string GetClassName() const override { return "failing"; }
+};
+
+TEST(BasicFactorizationTest, AFailedVisitStopsTheBlockUnmergedAndTheNextBlockIsVisited) {
+    std::unique_ptr<Vyk_Graph> failing = ReadNetlist(TwoAdders("", "", "", "", "", ""));
+    std::unique_ptr<Vyk_Graph> next = ReadNetlist(TwoAdders("", "", "", "", "", ""));
+    ASSERT_TRUE(failing && next);
+    failing->GetTopNode()->AddNode(std::unique_ptr<Vyk_Node>(new FailingNode));
+    Fact fact;
+    EXPECT_FALSE(failing->GetTopNode()->Accept(&fact));
+    EXPECT_EQ(2, CountNodes(*failing)["Plus2"]);
+    EXPECT_TRUE(next->GetTopNode()->Accept(&fact));
+    EXPECT_EQ(1, CountNodes(*next)["Plus2"]);
+}
+
 // Registers over (d, rst, zero, clk) with the node and output-signal
 // properties given.
 std::string TwoRegisters(const std::string& node2, const std::string& signal2) {
@@ -353,6 +374,58 @@ TEST(BasicFactorizationTest, ThousandsOfLookalikeRegistersMergeInLinearTime) {
     // Generous for a loaded machine and sanitizers; a pairwise scan of the
     // block takes minutes here.
     EXPECT_LT(seconds, 60.0);
+}
+
+// One class of thousands of registers, all read by one wide concatenation:
+// every reader is frozen and refiled once per signal, not once per port or
+// per duplicate.
+TEST(BasicFactorizationTest, AClassOfThousandsOfRegistersMergesInLinearTime) {
+    const int registers = 3000;
+    std::ostringstream text;
+    text << "top block t\n  port in clk : bit\n  port in d : bit\n  port out o : array(" << registers - 1
+         << " downto 0) on cat\n  op zero Const[\"0\"] -> zero\n";
+    for (int r = 0; r < registers; ++r) text << "  op r" << r << " Dffrs (D=d, Reset=zero, Set=zero, Clock=clk) -> q" << r << "\n";
+    text << "  op cat Aggregate (";
+    for (int r = 0; r < registers; ++r) text << (r ? ", q" : "q") << r;
+    text << ") -> cat\nend\n";
+    std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text.str());
+    ASSERT_TRUE(graph);
+    Port::CapturingSink messages;
+    Port::ScopedMsgSink sink(messages);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Factorize(*graph));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(1, CountNodes(*graph)["Dffrs"]);
+    const std::vector<std::string> texts = messages.TextsAt(Port::MsgLevel::Info);
+    ASSERT_EQ(static_cast<size_t>(registers - 1), texts.size());
+    EXPECT_EQ("Register <q1> equivalent to <q0> has been removed\n", texts.back());
+    EXPECT_LT(seconds, 60.0);
+}
+
+// The second adder's signal is also driven by a tristate buffer.
+const char* const kSharedDriver = R"(
+top block t
+  port in a : unsigned(3 downto 0)
+  port in b : unsigned(3 downto 0)
+  port in c : unsigned(3 downto 0)
+  port in en : bit
+  port out y1 : unsigned(3 downto 0)
+  port out y2 : unsigned(3 downto 0)
+  signal y2 : unsigned(3 downto 0) multidriven
+  op p1 Plus2 (a, b) -> y1
+  op p2 Plus2 (a, b) -> y2
+  op drive Tri (c, en) -> y2
+end
+)";
+
+TEST(BasicFactorizationTest, AnOperatorWhoseSignalHasOtherDriversIsNotMerged) {
+    const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::CheckRewrite(
+        []() { return ReadNetlist(kSharedDriver); },
+        [](Vyk_Graph& graph) {
+            EXPECT_TRUE(Factorize(graph));
+            EXPECT_EQ(2, CountNodes(graph)["Plus2"]);
+        });
+    EXPECT_TRUE(result.equivalent) << result.ToString();
 }
 
 }  // namespace

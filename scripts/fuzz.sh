@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang, every library instrumented
+# (build/fuzz), and runs each for a short fixed budget, seeded with the
+# bundled netlists. A crash, a leak, a sanitizer report or a slow input
+# fails the run; the input is left in build/fuzz/artifacts.
+# Usage: scripts/fuzz.sh [SECONDS_PER_TARGET]   (default 45)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+budget=${1:-45}
+jobs=$(nproc 2>/dev/null || echo 2)
+if ! command -v clang++ >/dev/null 2>&1; then
+  if [ "${CI:-}" = "true" ]; then
+    echo "fuzz: clang++ is missing (scripts/setup.sh installs it)" >&2
+    exit 1
+  fi
+  echo "fuzz: clang++ is missing; skipping the fuzz targets (scripts/setup.sh installs clang)" >&2
+  exit 0
+fi
+# Configuring fails with a clear message when clang cannot link libFuzzer.
+cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DVYK_FUZZ=ON -DVYK_BUILD_TESTS=OFF >/dev/null
+cmake --build build/fuzz -j "$jobs" --target vyknetlistfuzz vykflowfuzz
+mkdir -p build/fuzz/artifacts
+for target in vyknetlistfuzz vykflowfuzz; do
+  corpus=$(mktemp -d)
+  echo "fuzz: $target for ${budget}s"
+  status=0
+  ASAN_OPTIONS=detect_leaks=1 build/fuzz/tools/fuzz/$target "$corpus" examples tests/fixtures/flow \
+    -max_total_time="$budget" -timeout=25 -rss_limit_mb=2048 -max_len=16384 \
+    -artifact_prefix="build/fuzz/artifacts/$target-" -print_final_stats=1 >"$corpus.log" 2>&1 || status=$?
+  tail -n 12 "$corpus.log"
+  rm -rf "$corpus" "$corpus.log"
+  if [ "$status" -ne 0 ]; then
+    echo "fuzz: $target failed (status $status); see build/fuzz/artifacts" >&2
+    exit 1
+  fi
+done
