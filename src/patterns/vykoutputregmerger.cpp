@@ -408,6 +408,8 @@ bool Vyk_OutputRegisterMergerBase::Generate() {
     Vyk_Edge_Ptr bus(busEdge);
     const Vyk_HdlInfo busInfo = *bus->GetHdlInfo();
     const Vyk_HdlType& type = busInfo.GetType();
+    // One register bit per bus index: a bus of words is not merged.
+    if (type.GetNbDimensions() != 1) return false;
     const int64_t low = type.GetArrayLowStatic();
     const int64_t up = type.GetArrayUpStatic();
     std::vector<std::string> names(static_cast<size_t>(up - low + 1));
