@@ -1,5 +1,5 @@
-// Placeholder of subsystem 4 (equivalent-operator factorization), replaced
-// by the issue that builds that subsystem. See vykpendingbase.h.
+// Placeholder of equivalent-operator factorization, replaced by the issue
+// that builds it. See vykpendingbase.h.
 #ifndef VYK_PENDING_VYKPENDINGFACTORIZATION_H
 #define VYK_PENDING_VYKPENDINGFACTORIZATION_H
 

@@ -1,6 +1,5 @@
-// Placeholders of subsystem 2 (pattern and register-merging
-// infrastructure), replaced by the issue that builds that subsystem. See
-// vykpendingbase.h.
+// Placeholders of the pattern and register-merging infrastructure, replaced
+// by the issue that builds it. See vykpendingbase.h.
 #ifndef VYK_PENDING_VYKPENDINGPATTERNS_H
 #define VYK_PENDING_VYKPENDINGPATTERNS_H
 
