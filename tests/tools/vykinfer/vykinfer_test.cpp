@@ -168,8 +168,11 @@ std::string ModeOf(const std::string& path) {
     if (lstat(path.c_str(), &info) != 0) return "missing";
     char text[8];
     std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(info.st_mode & 07777));
-    return (S_ISLNK(info.st_mode) ? "link " : S_ISFIFO(info.st_mode) ? "fifo " : S_ISREG(info.st_mode) ? "file " : "other ") +
-           std::string(text);
+    const char* kind = S_ISLNK(info.st_mode)    ? "link "
+                       : S_ISFIFO(info.st_mode) ? "fifo "
+                       : S_ISREG(info.st_mode)  ? "file "
+                                                : "other ";
+    return kind + std::string(text);
 }
 
 // A standard input that cannot be read, or a netlist without a top block, is
