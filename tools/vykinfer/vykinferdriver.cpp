@@ -115,25 +115,29 @@ bool ApplySettings(const Vyk_InferOptions& options) {
     return true;
 }
 
-// The dump folder must exist: dumps written elsewhere, or nowhere, would go
-// unnoticed.
-bool SetDumpDirectory(const std::string& dir) {
-    if (dir.empty()) return true;
+// A folder option must name an existing folder: dumps or device data looked
+// for elsewhere, or nowhere, would go unnoticed.
+bool IsFolder(const std::string& option, const std::string& dir) {
     struct stat info;
     if (::stat(dir.c_str(), &info) != 0) {
-        Complain("--dump-dir '" + dir + "': " + std::strerror(errno));
+        Complain(option + " '" + dir + "': " + std::strerror(errno));
         return false;
     }
-    if (!S_ISDIR(info.st_mode)) {
-        Complain("--dump-dir '" + dir + "': not a folder");
-        return false;
-    }
+    if (S_ISDIR(info.st_mode)) return true;
+    Complain(option + " '" + dir + "': not a folder");
+    return false;
+}
+
+bool SetDumpDirectory(const std::string& dir) {
+    if (dir.empty()) return true;
+    if (!IsFolder("--dump-dir", dir)) return false;
     Port::File::SetDumpDirectory(dir);
     return true;
 }
 
 bool SelectDevice(const Vyk_InferOptions& options) {
     if (options.target.empty()) return true;
+    if (!options.deviceData.empty() && !IsFolder("--device-data", options.deviceData)) return false;
     std::string error;
     if (Vyk_Device::LoadTarget(options.target, options.deviceData.empty() ? "." : options.deviceData, &error))
         return true;

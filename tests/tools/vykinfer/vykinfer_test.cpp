@@ -391,6 +391,8 @@ TEST_F(DriverInProcess, RefusedSettingsWriteNothing) {
          d + "typed.params:2: parameter 'VYK_VERIFIC_CHECK' takes an integer, not 'yes'"},
         {{"--dump-dir", d + "none"}, "--dump-dir '" + d + "none': No such file or directory"},
         {{"--dump-dir", d + "t.vnl"}, "--dump-dir '" + d + "t.vnl': not a folder"},
+        {{"--target", "generic", "--device-data", d + "none"},
+         "--device-data '" + d + "none': No such file or directory"},
         {{"--param", "VYK_VERIFIC_CHECK=yes"}, "parameter 'VYK_VERIFIC_CHECK' takes an integer, not 'yes'"},
         {{"--param", "rtl_merge=1.5"}, "parameter 'rtl_merge' takes an integer, not '1.5'"},
         {{"--param", "rtl_merge="}, "parameter 'rtl_merge' takes an integer, not ''"},
