@@ -490,6 +490,9 @@ public:
                                bool flag = false);
     int GetOperatorKind() const override { return KIND_MOD; }
     bool Compute(const std::vector<Vyk_HdlConst>& inputs, Vyk_HdlConst& value) const override;
+    // A divisor that is a positive constant power of two, 2^k: the k low
+    // bits of the dividend, zero-extended (docs/operators.md, Reductions).
+    bool Reduce(Vyk_Edge_Ptr& result, OpSet& visited, bool follow, int mode, const Vyk_HdlType& type) override;
 
 private:
     using Binary::Binary;

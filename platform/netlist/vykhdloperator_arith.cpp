@@ -178,6 +178,59 @@ bool Mod::Compute(const std::vector<Vyk_HdlConst>& inputs, Vyk_HdlConst& value) 
     return true;
 }
 
+namespace {
+// k when the text is the positive power of two 2^k, else -1.
+long PowerOfTwoExponent(const std::string& text, bool isSigned) {
+    if (text.empty() || !Bits::IsDefined(text) || std::count(text.begin(), text.end(), '1') != 1) return -1;
+    const size_t one = text.find('1');
+    // The sign bit alone is the most negative value.
+    if (isSigned && one == 0) return -1;
+    return static_cast<long>(text.size() - 1 - one);
+}
+}  // namespace
+
+// For a positive divisor the result lies in [0, 2^k) whether the operands are
+// read signed or not, and is the dividend modulo 2^k: its k low bits. A
+// dividend narrower than k is first extended as the operator reads it (by
+// its sign when both operands are signed).
+bool Mod::Reduce(Vyk_Edge_Ptr& result, OpSet&, bool, int mode, const Vyk_HdlType& type) {
+    if (!(mode & MODE_CREATE) || !GetOutput() || GetNbInPorts() != 2) return false;
+    Vyk_HdlConst divisor;
+    if (!ConstValueOf(GetRight().get(), divisor)) return false;
+    const bool isSigned = IsSignedType(InputType(0)) && IsSignedType(InputType(1));
+    const long k = PowerOfTwoExponent(divisor.GetText(), IsSignedType(InputType(1)));
+    const Vyk_Edge_Ptr dividend = GetLeft();
+    const Vyk_HdlType dividendType = TypeOf(dividend);
+    if (k < 0 || !dividend || dividendType.IsNull() || dividendType.GetNbDimensions() > 1) return false;
+    const long width = GetOutputType().GetCardinalityStatic();
+    const long low = std::min(k, width);
+    if (low == 0) {
+        return AcceptReduction(MakeConst(Vyk_HdlConst(std::string(width, '0'), GetOutputType())), type, result);
+    }
+
+    const long dividendWidth = dividendType.GetCardinalityStatic();
+    Vyk_Edge_Ptr lowBits = dividend;
+    if (low < dividendWidth) {
+        lowBits = Slice::Create(dividend, dividendType.GetIndexAtPosition(dividendWidth - low),
+                                dividendType.GetIndexAtPosition(dividendWidth - 1), GetSourceInfo());
+        if (!lowBits) return false;
+    }
+    const long extension = std::max(0L, low - dividendWidth);
+    const long signCopies = isSigned ? extension : 0;
+    const long zeros = width - low + (isSigned ? 0 : extension);
+    Vyk_Edge_Ptr sign;
+    if (signCopies > 0) {
+        sign = Index::Create(dividend, dividendType.GetIndexAtPosition(0), GetSourceInfo());
+        if (!sign) return false;
+    }
+    std::vector<Vyk_Edge_Ptr> pieces;
+    if (zeros > 0) pieces.push_back(MakeConst(Vyk_HdlConst(std::string(zeros, '0'), Vyk_HdlType::BitVector(zeros))));
+    pieces.insert(pieces.end(), static_cast<size_t>(signCopies), sign);
+    pieces.push_back(lowBits);
+    if (pieces.size() == 1) return AcceptReduction(lowBits, type, result);
+    return AcceptReduction(Aggregate::Create(pieces, GetOutputType(), GetSourceInfo()), type, result);
+}
+
 // --- Comparators -------------------------------------------------------------------------
 
 Vyk_Edge_Ptr Comparator::Build(Comparator* op, const Vyk_Edge_Ptr& a, const Vyk_Edge_Ptr& b, const Vyk_HdlType& ta,

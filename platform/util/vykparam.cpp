@@ -1,12 +1,17 @@
 #include "util/vykparam.h"
 
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <sstream>
 #include <utility>
 #include <vector>
 
 #include "port/vykstring.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -120,8 +125,8 @@ void ParamDefUnset(const char* name) {
 
 void ParamDefClearAll() { Table().clear(); }
 
-bool ParamDefLoadText(const std::string& text, const std::string& origin, std::string* error) {
-  std::vector<std::pair<std::string, std::string>> settings;
+bool ParamDefParseText(const std::string& text, const std::string& origin, std::vector<ParamDefLine>* lines,
+                       std::string* error) {
   std::istringstream in(text);
   std::string line;
   int lineNumber = 0;
@@ -132,21 +137,53 @@ bool ParamDefLoadText(const std::string& text, const std::string& origin, std::s
       if (error) *error = origin + ":" + std::to_string(lineNumber) + ": " + message;
       return false;
     }
-    if (!name.empty()) settings.emplace_back(name, value);
+    if (!name.empty() && lines) lines->push_back(ParamDefLine{name, value, lineNumber});
   }
-  for (const auto& setting : settings) Table()[setting.first] = setting.second;
+  return true;
+}
+
+bool ParamDefLoadText(const std::string& text, const std::string& origin, std::string* error) {
+  std::vector<ParamDefLine> lines;
+  if (!ParamDefParseText(text, origin, &lines, error)) return false;
+  for (const ParamDefLine& setting : lines) Table()[setting.name] = setting.value;
+  return true;
+}
+
+bool ParamDefReadFile(const std::string& path, std::string* text, std::string* error) {
+  const auto fail = [&](const std::string& what) {
+    if (error) *error = path + ":0: " + what + ": " + std::strerror(errno);
+    return false;
+  };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail("cannot open the parameter file");
+  struct stat info;
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    errno = EISDIR;
+    return fail("cannot read the parameter file");
+  }
+  std::string content;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int saved = errno;
+      ::close(fd);
+      errno = saved;
+      return fail("cannot read the parameter file");
+    }
+    if (n == 0) break;
+    content.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  if (text) *text = std::move(content);
   return true;
 }
 
 bool ParamDefLoadFile(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = path + ":0: cannot open the parameter file";
-    return false;
-  }
-  std::ostringstream content;
-  content << in.rdbuf();
-  return ParamDefLoadText(content.str(), path, error);
+  std::string content;
+  return ParamDefReadFile(path, &content, error) && ParamDefLoadText(content, path, error);
 }
 
 ScopedParam::ScopedParam(const char* name, int value) : name_(name ? name : "") {

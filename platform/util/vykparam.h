@@ -13,6 +13,7 @@
 #define VYK_UTIL_VYKPARAM_H
 
 #include <string>
+#include <vector>
 
 int ParamDefGetInt(const char* name);
 // The pointer stays valid until this parameter is set, unset or cleared.
@@ -27,6 +28,23 @@ void ParamDefClearAll();
 // The integer a parameter or switch text stands for: optional blanks, an
 // optional sign and decimal digits, nothing else, within the int range.
 bool ParamTextToInt(const std::string& text, int* value);
+
+// One "name = value" line of a parameter text, with its line number.
+struct ParamDefLine {
+  std::string name;
+  std::string value;
+  int line = 0;
+};
+
+// Parses the lines of a parameter text without setting anything: the rules
+// of ParamDefLoadText below. False with "<origin>:<line>: <message>" on the
+// first bad line.
+bool ParamDefParseText(const std::string& text, const std::string& origin, std::vector<ParamDefLine>* lines,
+                       std::string* error);
+// The whole content of a parameter file. False with "<path>:0: <message>"
+// for a file that cannot be opened or read (a folder included): such a file
+// is never taken for an empty one.
+bool ParamDefReadFile(const std::string& path, std::string* text, std::string* error);
 
 // Reads "name = value" lines; '#' starts a comment, blank lines are skipped,
 // a value may be written in double quotes to keep blanks or '#'. Names are

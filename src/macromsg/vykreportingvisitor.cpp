@@ -37,7 +37,10 @@ Vyk_Visitor::Status Vyk_ReportingVisitor::VisitMod(Vyk_HdlOperator::Mod* op) {
   if (!output) return SUCCESS;
   const Vyk_Edge_Ptr signal(output->GetEdge());
   if (!signal) return SUCCESS;
-  const Vyk_SourceInfo::Pointer source = signal->GetSourceInfo();
+  // A signal declared apart from the operator may carry no place: the
+  // operator's own is better than an empty one.
+  Vyk_SourceInfo::Pointer source = signal->GetSourceInfo();
+  if (source.IsNull() || (!*source.GetSourceFile() && source.GetSourceLine() == 0)) source = op->GetSourceInfo();
   Report(std::make_unique<Vyk_ModuloPrintObj>(Vyk_MacroPrintObj::TYPE_ERROR, BlockNameOf(op),
                                               source.GetSourceFile(), source.GetSourceLine()));
   m_hasError = true;

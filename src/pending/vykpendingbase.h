@@ -1,9 +1,10 @@
-// Stand-ins for the objects that the step sets create of subsystems not
-// built yet (subsystems 2 to 10). Every class in src/pending/ is a
-// placeholder: it has the name, the constructor and the construction-time
-// reads of the object it stands for, and it leaves the graph unchanged. The
-// issue that builds a subsystem replaces that subsystem's file here by the
-// real classes (and deletes the placeholder file).
+// Stand-ins for the objects that the step sets create of the parts of
+// inference not built yet (from the pattern infrastructure to resource
+// sharing). Every class in src/pending/ is a placeholder: it has the name,
+// the constructor and the construction-time reads of the object it stands
+// for, and it leaves the graph unchanged. The issue that builds one of these
+// parts replaces its file here by the real classes (and deletes the
+// placeholder file).
 //
 // What a placeholder does:
 //   - a visitor (on Vyk_RTLVisitor) keeps the base visits: every node visit

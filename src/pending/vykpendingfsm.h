@@ -1,5 +1,5 @@
-// Placeholders of subsystem 6 (state machine extraction), replaced by the
-// issue that builds that subsystem. See vykpendingbase.h.
+// Placeholders of state machine extraction, replaced by the issue that builds
+// it. See vykpendingbase.h.
 #ifndef VYK_PENDING_VYKPENDINGFSM_H
 #define VYK_PENDING_VYKPENDINGFSM_H
 

@@ -1,5 +1,5 @@
-// Placeholders of subsystem 3 (operator macro inference), replaced by the
-// issues that build that subsystem. See vykpendingbase.h.
+// Placeholders of operator macro inference, replaced by the issues that build
+// it. See vykpendingbase.h.
 #ifndef VYK_PENDING_VYKPENDINGINFERENCE_H
 #define VYK_PENDING_VYKPENDINGINFERENCE_H
 

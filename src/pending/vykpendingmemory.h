@@ -1,5 +1,5 @@
-// Placeholders of subsystem 5 (memory inference), replaced by the issue
-// that builds that subsystem. See vykpendingbase.h.
+// Placeholders of memory inference, replaced by the issue that builds it. See
+// vykpendingbase.h.
 #ifndef VYK_PENDING_VYKPENDINGMEMORY_H
 #define VYK_PENDING_VYKPENDINGMEMORY_H
 

@@ -1,5 +1,5 @@
-// Placeholders of subsystem 8 (multiplexer and logic restructuring),
-// replaced by the issue that builds that subsystem. See vykpendingbase.h.
+// Placeholders of multiplexer and logic restructuring, replaced by the issue
+// that builds it. See vykpendingbase.h.
 #ifndef VYK_PENDING_VYKPENDINGMUXLOGIC_H
 #define VYK_PENDING_VYKPENDINGMUXLOGIC_H
 

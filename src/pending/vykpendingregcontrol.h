@@ -1,5 +1,5 @@
-// Placeholders of subsystem 7 (register control and logic-network bridge),
-// replaced by the issue that builds that subsystem. See vykpendingbase.h.
+// Placeholders of register control and the logic-network bridge, replaced by
+// the issue that builds it. See vykpendingbase.h.
 #ifndef VYK_PENDING_VYKPENDINGREGCONTROL_H
 #define VYK_PENDING_VYKPENDINGREGCONTROL_H
 

@@ -1,5 +1,5 @@
-// Placeholder of subsystem 10 (resource sharing), replaced by the issue that
-// builds that subsystem. See vykpendingbase.h.
+// Placeholder of resource sharing, replaced by the issue that builds it. See
+// vykpendingbase.h.
 #ifndef VYK_PENDING_VYKPENDINGRESOURCESHARING_H
 #define VYK_PENDING_VYKPENDINGRESOURCESHARING_H
 

@@ -1,5 +1,5 @@
-// Placeholders of subsystem 9 (RTL simplification rules), replaced by the
-// issue that builds that subsystem. See vykpendingbase.h.
+// Placeholders of the RTL simplification rules, replaced by the issue that
+// builds them. See vykpendingbase.h.
 //
 // The rules are callbacks of the RTL clean visitor's signals: each takes the
 // operator and the clean visitor and answers SUCCESS when it rewrote the

@@ -10,18 +10,14 @@
 #include "netlisttext/vyktexterror.h"
 #include "netlisttext/vyktextlexer.h"
 #include "netlisttext/vyktextmacros.h"
+#include "netlisttext/vykoutputfile.h"
 #include "netlisttext/vyktextoperators.h"
 #include "netlisttext/vyktextparser.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <set>
 #include <sstream>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -313,29 +309,5 @@ bool Vyk_NetlistTextWriter::WriteFile(const Vyk_Graph& graph, const std::string&
 }
 
 bool Vyk_NetlistTextWriter::SaveText(const std::string& text, const std::string& path, std::string* error) {
-    std::string pattern = path + ".tmp.XXXXXX";
-    const int fd = ::mkstemp(&pattern[0]);
-    if (fd < 0) {
-        if (error) *error = "cannot create a temporary file next to '" + path + "': " + std::strerror(errno);
-        return false;
-    }
-    // mkstemp makes the file private; the output gets the usual mode.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    bool ok = ::fchmod(fd, 0666 & ~mask) == 0;
-    size_t done = 0;
-    while (ok && done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<size_t>(n);
-    }
-    const int savedErrno = errno;
-    ok = ::close(fd) == 0 && ok;
-    if (ok) ok = std::rename(pattern.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        if (error) *error = "cannot write '" + path + "': " + std::strerror(errno ? errno : savedErrno);
-        std::remove(pattern.c_str());
-    }
-    return ok;
+    return Vyk_OutputFile::Save(text, path, error);
 }

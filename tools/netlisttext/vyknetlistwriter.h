@@ -15,8 +15,9 @@ public:
     // False (with the reason) for a graph holding something the format
     // cannot express: bit-level nodes, two blocks of one name.
     static bool WriteText(const Vyk_Graph& graph, std::string* text, std::string* error);
-    // Writes into a temporary file next to path and renames it onto path
-    // once complete, so that a failure never leaves a partial file.
+    // Writes the text where path points (Vyk_OutputFile): a regular file is
+    // replaced only once the whole text is written, so that a failure never
+    // leaves a partial file.
     static bool WriteFile(const Vyk_Graph& graph, const std::string& path, std::string* error);
     // The same for a text already made.
     static bool SaveText(const std::string& text, const std::string& path, std::string* error);

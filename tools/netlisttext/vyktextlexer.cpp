@@ -199,11 +199,13 @@ std::string Vyk_TextToken::Describe() const {
 
 std::vector<Vyk_TextToken> Vyk_TextLexer::Tokenize(const std::string& text) { return Scanner(text).Run(); }
 
+// Netlists converted from other tools are full of names such as "$auto$12"
+// or ".n3": they stay bare.
 bool Vyk_TextLexer::IsNameStart(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$' || c == '.';
 }
 
-bool Vyk_TextLexer::IsNameChar(char c) { return IsNameStart(c) || IsDigit(c) || c == '$' || c == '.'; }
+bool Vyk_TextLexer::IsNameChar(char c) { return IsNameStart(c) || IsDigit(c); }
 
 bool Vyk_TextLexer::IsBareName(const std::string& text) {
     if (text.empty() || !IsNameStart(text[0])) return false;

@@ -4,6 +4,7 @@
 #include "netlist/vykgraph.h"
 #include "netlisttext/vyknetlistreader.h"
 #include "netlisttext/vyknetlistwriter.h"
+#include "netlisttext/vykoutputfile.h"
 #include "port/vykfile.h"
 #include "port/vykmsg.h"
 #include "port/vyksessionend.h"
@@ -11,12 +12,16 @@
 #include "util/vykdevice.h"
 #include "util/vykparam.h"
 #include "vykinferoptions.h"
+#include "vykinfersettings.h"
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <new>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #ifndef VYK_VERSION
@@ -56,11 +61,22 @@ std::string ShippedDefaults() {
     return !source.empty() && FileExists(source) ? source : "";
 }
 
+// A parameter file: every line is checked (known name, value of the
+// parameter's type) before any is set.
 bool LoadParamFile(const std::string& path) {
-    std::string error;
-    if (ParamDefLoadFile(path, &error)) return true;
-    Complain(error.empty() ? "cannot read parameter file '" + path + "'" : error);
-    return false;
+    std::string text, error;
+    std::vector<ParamDefLine> lines;
+    if (!ParamDefReadFile(path, &text, &error) || !ParamDefParseText(text, path, &lines, &error)) {
+        Complain(error);
+        return false;
+    }
+    for (const ParamDefLine& line : lines) {
+        if (Vyk_InferSettings::CheckParameter(line.name, line.value, &error)) continue;
+        Complain(path + ":" + std::to_string(line.line) + ": " + error);
+        return false;
+    }
+    for (const ParamDefLine& line : lines) ParamDefSetStr(line.name.c_str(), line.value.c_str());
+    return true;
 }
 
 bool LoadDefaults(const Vyk_InferOptions& options) {
@@ -74,26 +90,54 @@ bool LoadDefaults(const Vyk_InferOptions& options) {
     return LoadParamFile(shipped);
 }
 
-bool ApplySettings(const Vyk_InferOptions& options) {
-    for (const Vyk_InferOptions::Setting& setting : options.settings) {
-        switch (setting.kind) {
-        case Vyk_InferOptions::Setting::PARAM:
-            ParamDefSetStr(setting.name.c_str(), setting.value.c_str());
-            break;
-        case Vyk_InferOptions::Setting::SWITCH:
-            if (!CstrMgr::SetCmdLineSwitchByName(setting.name.c_str(), setting.value.c_str()))
-                CstrMgr::SetDebugSwitch(setting.name.c_str(), setting.value.c_str());
-            break;
-        case Vyk_InferOptions::Setting::PARAM_FILE:
-            if (!LoadParamFile(setting.name)) return false;
-            break;
-        }
+bool ApplySetting(const Vyk_InferOptions::Setting& setting) {
+    std::string error;
+    switch (setting.kind) {
+    case Vyk_InferOptions::Setting::PARAM:
+        if (!Vyk_InferSettings::CheckParameter(setting.name, setting.value, &error)) break;
+        ParamDefSetStr(setting.name.c_str(), setting.value.c_str());
+        return true;
+    case Vyk_InferOptions::Setting::SWITCH:
+        if (!Vyk_InferSettings::CheckSwitch(setting.name, setting.value, &error)) break;
+        if (!CstrMgr::SetCmdLineSwitchByName(setting.name.c_str(), setting.value.c_str()))
+            CstrMgr::SetDebugSwitch(setting.name.c_str(), setting.value.c_str());
+        return true;
+    case Vyk_InferOptions::Setting::PARAM_FILE:
+        return LoadParamFile(setting.name);
     }
+    Complain(error);
+    return false;
+}
+
+bool ApplySettings(const Vyk_InferOptions& options) {
+    for (const Vyk_InferOptions::Setting& setting : options.settings)
+        if (!ApplySetting(setting)) return false;
+    return true;
+}
+
+// A folder option must name an existing folder: dumps or device data looked
+// for elsewhere, or nowhere, would go unnoticed.
+bool IsFolder(const std::string& option, const std::string& dir) {
+    struct stat info;
+    if (::stat(dir.c_str(), &info) != 0) {
+        Complain(option + " '" + dir + "': " + std::strerror(errno));
+        return false;
+    }
+    if (S_ISDIR(info.st_mode)) return true;
+    Complain(option + " '" + dir + "': not a folder");
+    return false;
+}
+
+bool SetDumpDirectory(const std::string& dir) {
+    if (dir.empty()) return true;
+    if (!IsFolder("--dump-dir", dir)) return false;
+    Port::File::SetDumpDirectory(dir);
     return true;
 }
 
 bool SelectDevice(const Vyk_InferOptions& options) {
     if (options.target.empty()) return true;
+    if (!options.deviceData.empty() && !IsFolder("--device-data", options.deviceData)) return false;
     std::string error;
     if (Vyk_Device::LoadTarget(options.target, options.deviceData.empty() ? "." : options.deviceData, &error))
         return true;
@@ -101,16 +145,56 @@ bool SelectDevice(const Vyk_InferOptions& options) {
     return false;
 }
 
+// Standard input read to its end. A closed or unreadable standard input (a
+// folder) is an error, not an empty netlist.
+bool ReadStandardInput(std::string* text, std::string* error) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            *error = std::string("cannot read standard input: ") + std::strerror(errno);
+            return false;
+        }
+        if (n == 0) return true;
+        text->append(buffer, static_cast<size_t>(n));
+        if (text->size() > Vyk_NetlistTextReader::kMaxTextSize) {
+            *error = "standard input is larger than " + std::to_string(Vyk_NetlistTextReader::kMaxTextSize >> 20) +
+                     " MiB";
+            return false;
+        }
+    }
+}
+
 std::unique_ptr<Vyk_Graph> ReadNetlist(const std::string& input) {
     Vyk_NetlistTextError error;
-    std::unique_ptr<Vyk_Graph> graph = input == "-" ? Vyk_NetlistTextReader::ReadStream(std::cin, "<stdin>", &error)
-                                                    : Vyk_NetlistTextReader::ReadFile(input, &error);
-    if (!graph) std::cerr << error.ToString() << "\n";
+    std::unique_ptr<Vyk_Graph> graph;
+    if (input == "-") {
+        std::string text, reason;
+        if (!ReadStandardInput(&text, &reason)) {
+            Complain(reason);
+            return nullptr;
+        }
+        graph = Vyk_NetlistTextReader::ReadText(text, "<stdin>", &error);
+    } else {
+        graph = Vyk_NetlistTextReader::ReadFile(input, &error);
+    }
+    if (!graph) {
+        std::cerr << error.ToString() << "\n";
+        return nullptr;
+    }
+    // Inference starts from the top block: without one there is nothing to
+    // infer, and succeeding would pass an empty result for a real one.
+    if (!graph->GetTopNode()) {
+        std::cerr << (input == "-" ? "<stdin>" : input)
+                  << ": the netlist has no top block (write one as 'top block NAME ... end')\n";
+        return nullptr;
+    }
     return graph;
 }
 
-// A netlist's "set bus_delimiter" is the switch's value unless the command
-// line gave one.
+// A netlist's "set bus_delimiter" (two characters, the reader checks) is the
+// switch's value unless the command line gave one.
 void ApplyGraphSettings(const Vyk_Graph& graph) {
     int number = 0, origin = 0;
     if (!CstrMgr::LookupCmdLineSwitch("bus_delimiter", &number, &origin)) return;
@@ -126,11 +210,22 @@ bool WriteNetlist(const Vyk_Graph& graph, const std::string& output) {
         return false;
     }
     if (output == "-") {
-        std::cout << text << std::flush;
-        return true;
+        std::cout << std::flush;
+        if (Vyk_OutputFile::WriteAll(STDOUT_FILENO, text)) return true;
+        Complain(std::string("cannot write the netlist to standard output: ") + std::strerror(errno));
+        return false;
     }
     if (Vyk_NetlistTextWriter::SaveText(text, output, &error)) return true;
     Complain(error);
+    return false;
+}
+
+// The messages printed on standard output must have reached it too.
+bool MessagesWritten() {
+    std::cout.flush();
+    if (std::cout.good()) return true;
+    Complain("cannot write the messages to standard output");
+    std::cout.clear();
     return false;
 }
 
@@ -147,8 +242,9 @@ int Run(const Vyk_InferOptions& options, void (*inference)(Vyk_Graph&)) {
     StderrSink stderrSink;
     std::unique_ptr<Port::ScopedMsgSink> toStderr;
     if (options.output == "-") toStderr.reset(new Port::ScopedMsgSink(stderrSink));
-    if (!LoadDefaults(options) || !ApplySettings(options) || !SelectDevice(options)) return VYK_INFER_BAD_INPUT;
-    if (!options.dumpDir.empty()) Port::File::SetDumpDirectory(options.dumpDir);
+    if (!LoadDefaults(options) || !ApplySettings(options) || !SelectDevice(options) ||
+        !SetDumpDirectory(options.dumpDir))
+        return VYK_INFER_BAD_INPUT;
     std::unique_ptr<Vyk_Graph> graph = ReadNetlist(options.input);
     if (!graph) return VYK_INFER_BAD_INPUT;
     ApplyGraphSettings(*graph);
@@ -160,7 +256,7 @@ int Run(const Vyk_InferOptions& options, void (*inference)(Vyk_Graph&)) {
                  (end.Text().empty() ? "" : ": " + end.Text()));
         return VYK_INFER_SESSION_ENDED;
     }
-    std::cout << std::flush;
+    if (!MessagesWritten()) return VYK_INFER_BAD_INPUT;
     if (!options.output.empty() && !WriteNetlist(*graph, options.output)) return VYK_INFER_BAD_INPUT;
     return VYK_INFER_OK;
 }

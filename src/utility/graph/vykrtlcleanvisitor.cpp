@@ -290,7 +290,7 @@ void Vyk_RTLTopologicVisitor::RunPass(Vyk_HierBlock* block, bool& allSimplified)
 
 // --- Vyk_RTLCleanVisitor ------------------------------------------------------
 
-Vyk_RTLCleanVisitor::Vyk_RTLCleanVisitor(bool logicOnly) {
+Vyk_RTLCleanVisitor::Vyk_RTLCleanVisitor(bool logicOnly) : m_logicOnly(logicOnly) {
     SetName("RTL Cleaning");
     if (logicOnly) {
         ConnectBuiltInRule(sigXorN);
@@ -415,6 +415,10 @@ VYK_CLEAN_VISIT(Aggregate)
 
 #undef VYK_CLEAN_VISIT
 
+Vyk_Visitor::Status Vyk_RTLCleanVisitor::VisitMod(Vyk_HdlOperator::Mod* op) {
+    return m_logicOnly ? FAILURE : SimplifyOperator(op, this);
+}
+
 #define VYK_CLEAN_NO_RULE(KIND) \
     Vyk_Visitor::Status Vyk_RTLCleanVisitor::Visit##KIND(Vyk_HdlOperator::KIND*) { return FAILURE; }
 
@@ -431,7 +435,6 @@ VYK_CLEAN_NO_RULE(Sll)
 VYK_CLEAN_NO_RULE(Sup)
 VYK_CLEAN_NO_RULE(OperatorKind21)
 VYK_CLEAN_NO_RULE(OperatorKind20)
-VYK_CLEAN_NO_RULE(Mod)
 VYK_CLEAN_NO_RULE(OperatorKind18)
 VYK_CLEAN_NO_RULE(OperatorKind22)
 VYK_CLEAN_NO_RULE(Xor1)

@@ -107,7 +107,13 @@ public:
     Status VisitTri(Vyk_HdlOperator::Tri* op) override;
     Status VisitAggregate(Vyk_HdlOperator::Aggregate* op) override;
 
-    // The kinds without a signal: FAILURE at once.
+    // A modulo has no signal: a clean visitor that is not logic-only runs
+    // the built-in rule on it, so that a divisor that is a power of two
+    // becomes the dividend's low bits before inference and only the moduli
+    // nothing can build reach the reporting visitor's error.
+    Status VisitMod(Vyk_HdlOperator::Mod* op) override;
+
+    // The other kinds without a signal: FAILURE at once.
     Status VisitMemoryWrite(Vyk_HdlOperator::MemoryWrite* op) override;
     Status VisitMemoryRead(Vyk_HdlOperator::MemoryRead* op) override;
     Status VisitDecoder(Vyk_HdlOperator::Decoder* op) override;
@@ -121,7 +127,6 @@ public:
     Status VisitSup(Vyk_HdlOperator::Sup* op) override;
     Status VisitOperatorKind21(Vyk_HdlOperator::OperatorKind21* op) override;
     Status VisitOperatorKind20(Vyk_HdlOperator::OperatorKind20* op) override;
-    Status VisitMod(Vyk_HdlOperator::Mod* op) override;
     Status VisitOperatorKind18(Vyk_HdlOperator::OperatorKind18* op) override;
     Status VisitOperatorKind22(Vyk_HdlOperator::OperatorKind22* op) override;
     Status VisitXor1(Vyk_HdlOperator::Xor1* op) override;
@@ -176,6 +181,8 @@ private:
     template <class Op>
     void ConnectBuiltInRule(Vyk_RTLCleanSignal<Op>& signal);
     Status ReplaceOutput(Vyk_HdlOperator::Base* op, const Vyk_Edge_Ptr& replacement);
+
+    bool m_logicOnly;
 };
 
 #endif

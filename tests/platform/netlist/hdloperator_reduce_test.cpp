@@ -385,3 +385,71 @@ TEST_F(HdlOperatorTest, XorFoldsConstantsIntoOneInput) {
 }
 
 }  // namespace
+
+namespace {
+
+// A Mod whose divisor is a positive power of two reduces to its dividend's
+// low bits; the reduction must compute what the Mod computes for every
+// dividend value, signed or not.
+TEST_F(HdlOperatorTest, ModByAPowerOfTwoIsTheDividendsLowBits) {
+    const int S = Vyk_HdlType::SIGNED, U = Vyk_HdlType::UNSIGNED;
+    struct Case {
+        const char* what;
+        long dividendWidth;
+        int dividendSign;
+        const char* divisor;
+        int divisorSign;
+        bool reduces;
+    };
+    const Case cases[] = {
+        {"unsigned by 8", 4, U, "1000", U, true},
+        {"signed by 8", 4, S, "01000", S, true},
+        {"signed dividend, unsigned divisor: read unsigned", 4, S, "1000", U, true},
+        {"by 1", 4, U, "0001", U, true},
+        {"signed by 1", 3, S, "01", S, true},
+        {"signed, narrower than the divisor's bits", 2, S, "01000", S, true},
+        {"unsigned, narrower than the divisor's bits", 2, U, "00001000", U, true},
+        {"as wide as the low bits", 3, U, "1000", U, true},
+        {"by 6", 4, U, "0110", U, false},
+        {"by 0", 4, U, "0000", U, false},
+        {"signed by -8", 4, S, "11000", S, false},
+        {"the sign bit of an unsigned divisor is a power", 4, S, "1000", U, true},
+        {"a divisor with an unknown bit", 4, U, "10X0", U, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const long divisorWidth = static_cast<long>(std::string(c.divisor).size());
+        const Vyk_HdlType divisorType = Vyk_HdlType::BitVector(divisorWidth, c.divisorSign);
+        const Vyk_HdlType dividendType = Vyk_HdlType::BitVector(c.dividendWidth, c.dividendSign);
+        // Every dividend value: the Mod evaluates it, and so must its reduction.
+        for (long v = 0; v < (1L << c.dividendWidth); ++v) {
+            std::string bits;
+            for (long b = c.dividendWidth - 1; b >= 0; --b) bits += ((v >> b) & 1) ? '1' : '0';
+            const Vyk_Edge_Ptr out = Mod::Create(Buffer::Create(Constant(bits, dividendType), src),
+                                                 Constant(c.divisor, divisorType), src);
+            ASSERT_TRUE(out);
+            const std::string expected = ValueOf(out);
+            Vyk_Edge_Ptr result;
+            OpSet visited;
+            ASSERT_EQ(DriverOf(out)->Reduce(result, visited, false, MODE_CREATE, Vyk_HdlType()), c.reduces) << bits;
+            if (!c.reduces) continue;
+            ASSERT_TRUE(result);
+            EXPECT_EQ(ValueOf(result), expected) << bits;
+            // Only the low bits are read: nothing else of the dividend.
+            Vyk_HdlOperator::Base* driver = DriverOf(result);
+            EXPECT_TRUE(dynamic_cast<Aggregate*>(driver) || dynamic_cast<Const*>(driver) ||
+                        dynamic_cast<Slice*>(driver))
+                << driver->GetOperatorName();
+        }
+    }
+    // Not without leave to create, and not over a divisor that is no constant.
+    const Vyk_Edge_Ptr byEight = Mod::Create(Vector("a", 4, U), Constant("1000", Vyk_HdlType::BitVector(4, U)), src);
+    Vyk_Edge_Ptr result;
+    OpSet visited;
+    EXPECT_FALSE(DriverOf(byEight)->Reduce(result, visited, true, 0, Vyk_HdlType()));
+    const Vyk_Edge_Ptr byFree = Mod::Create(Vector("b", 4, U), Vector("d", 4, U), src);
+    EXPECT_FALSE(DriverOf(byFree)->Reduce(result, visited, true, MODE_CREATE, Vyk_HdlType()));
+    EXPECT_FALSE(result);
+}
+
+}  // namespace

@@ -98,4 +98,7 @@ TEST(UtilParam, LoadFileNamesFileInErrors) {
   std::remove(path);
   EXPECT_FALSE(ParamDefLoadFile(path, &error));
   EXPECT_EQ(error.rfind(std::string(path) + ":", 0), 0u) << error;
+  // A folder opens but cannot be read: an error, never an empty file.
+  EXPECT_FALSE(ParamDefLoadFile("/tmp", &error));
+  EXPECT_EQ(error, "/tmp:0: cannot read the parameter file: Is a directory");
 }

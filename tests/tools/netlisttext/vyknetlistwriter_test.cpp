@@ -124,6 +124,32 @@ end
 )");
 }
 
+// Names converted from other tools ("$auto$3", ".n1") are bare both ways;
+// a name the lexer would take for something else stays quoted.
+TEST(NetlistWriter, NamesStartingWithDollarOrDotStayBare) {
+    const std::string text = R"(version 1
+
+top block $top.v
+  port in .a : bit
+  port out $y : bit
+  signal $auto$not.c$12 : bit kind generated
+  signal "-x" : bit kind generated
+  op .n1 Not (.a) -> $auto$not.c$12
+  op $buf Buffer ($auto$not.c$12) -> $y
+  op "1st" Buffer (.a) -> "-x"
+end
+)";
+    Vyk_NetlistTextError error;
+    std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadText(text, "t.vnl", &error);
+    ASSERT_TRUE(graph) << error.ToString();
+    Vyk_HierBlock* top = graph->GetTopNode();
+    EXPECT_EQ(top->GetName(), "$top.v");
+    EXPECT_NE(top->GetEdgeByName("$auto$not.c$12"), nullptr);
+    EXPECT_NE(dynamic_cast<Op::Not*>(top->GetNodeByName(".n1")), nullptr);
+    EXPECT_NE(top->GetNodeByName("$buf"), nullptr);
+    EXPECT_EQ(Write(*graph), text);
+}
+
 // A graph as inference leaves it, built through the library rather than read:
 // automatic names, joined signals, macro blocks sharing a type name.
 class InferredGraph : public ::testing::Test {

@@ -9,9 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -61,10 +65,11 @@ protected:
     std::string Path(const std::string& name) const { return dir + "/" + name; }
 
     // Runs the built vykinfer with a shell command line tail (arguments and
-    // redirections).
-    Outcome Run(const std::string& args) const {
-        const std::string command =
-            "'" VYKINFER_PATH "' </dev/null " + args + " >'" + Path("stdout") + "' 2>'" + Path("stderr") + "'";
+    // redirections, which override the default ones) after the shell
+    // commands of prefix.
+    Outcome Run(const std::string& args, const std::string& prefix = "") const {
+        const std::string command = "cd '" + dir + "' || exit 99; " + prefix + " '" VYKINFER_PATH "' </dev/null >'" +
+                                    Path("stdout") + "' 2>'" + Path("stderr") + "' " + args;
         Outcome outcome;
         const int raw = std::system(command.c_str());
         outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -158,15 +163,154 @@ TEST_F(Driver, BadOptionsAreStatusOne) {
     EXPECT_EQ(badParams.err, "vykinfer: " + Path("bad.params") + ":2: expected \"name = value\"\n");
 }
 
+std::string ModeOf(const std::string& path) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0) return "missing";
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+    const char* kind = S_ISLNK(info.st_mode)    ? "link "
+                       : S_ISFIFO(info.st_mode) ? "fifo "
+                       : S_ISREG(info.st_mode)  ? "file "
+                                                : "other ";
+    return kind + std::string(text);
+}
+
+// A standard input that cannot be read, or a netlist without a top block, is
+// status 1: never an empty result.
+TEST_F(Driver, UnreadableOrEmptyNetlistsAreStatusOne) {
+    WriteWhole(Path("notop.vnl"), "block t\nend\n");
+    ASSERT_EQ(mkdir(Path("folder").c_str(), 0755), 0);
+    struct Case {
+        const char* args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"- <folder", "vykinfer: cannot read standard input: Is a directory\n"},
+        {"- <&-", "vykinfer: cannot read standard input: Bad file descriptor\n"},
+        {"notop.vnl", "notop.vnl: the netlist has no top block (write one as 'top block NAME ... end')\n"},
+        {"- <notop.vnl", "<stdin>: the netlist has no top block (write one as 'top block NAME ... end')\n"},
+    };
+    for (const Case& c : cases) {
+        WriteWhole(Path("out.vnl"), "previous");
+        const Outcome outcome = Run(std::string(c.args) + " -o out.vnl");
+        EXPECT_EQ(outcome.status, 1) << c.args;
+        EXPECT_EQ(outcome.err, c.error) << c.args;
+        EXPECT_EQ(outcome.out, "") << c.args;
+        EXPECT_EQ(ReadWhole(Path("out.vnl")), "previous") << c.args;
+    }
+}
+
+// Integers may be negative; text parameters take any text; the shipped
+// defaults pass their own checks.
+TEST_F(Driver, WellTypedSettingsAreTaken) {
+    WriteWhole(Path("t.vnl"), "top block t\nend\n");
+    const Outcome outcome =
+        Run("--defaults '" + Example("defaults.params") +
+            "' --param clean_max_complexity=-1 --param 'rewrite_op_cmd=set fx_gain_min 0; fx' --switch activate_rs=-1"
+            " --switch bus_delimiter='()' --dump-dir . t.vnl");
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+}
+
+// A netlist larger than what may be written: a write that fails part way.
+std::string WideNetlist() {
+    std::string text = "top block t\n";
+    for (int i = 0; i < 200; ++i) text += "  port in input_number_" + std::to_string(i) + " : bit\n";
+    return text + "end\n";
+}
+
+std::vector<std::string> Entries(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* entry = readdir(d))
+            if (entry->d_name[0] != '.') names.push_back(entry->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(Driver, AFailedWriteIsStatusOneAndLeavesNoPartialFile) {
+    WriteWhole(Path("wide.vnl"), WideNetlist());
+    struct Case {
+        const char* args;
+        const char* prefix;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"-o - >/dev/full", "", "vykinfer: cannot write the netlist to standard output: No space left on device\n"},
+        {"-o - >&-", "", "vykinfer: cannot write the netlist to standard output: Bad file descriptor\n"},
+        {">/dev/full", "", "vykinfer: cannot write the messages to standard output\n"},
+        // The file size limit stops the write part way (its signal ignored).
+        {"-o out.vnl", "trap '' XFSZ; ulimit -f 2;", "vykinfer: cannot write 'out.vnl': File too large\n"},
+        {"-o folder", "", "vykinfer: cannot write 'folder': Is a directory\n"},
+        {"-o loop", "ln -s loop loop;", "vykinfer: cannot write 'loop': Too many levels of symbolic links\n"},
+        {"-o none/out.vnl", "",
+         "vykinfer: cannot create a temporary file next to 'none/out.vnl': No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(std::system(("cd '" + dir + "' && rm -rf folder loop && mkdir folder").c_str()), 0);
+        WriteWhole(Path("out.vnl"), "previous");
+        const Outcome outcome = Run(std::string("wide.vnl ") + c.args, c.prefix);
+        EXPECT_EQ(outcome.status, 1) << c.args;
+        EXPECT_NE(outcome.err.find(c.error), std::string::npos) << c.args << ": " << outcome.err;
+        EXPECT_EQ(ReadWhole(Path("out.vnl")), "previous") << c.args;
+        for (const std::string& name : Entries(dir))
+            EXPECT_EQ(name.find(".tmp."), std::string::npos) << c.args << ": " << name;
+    }
+}
+
+// -o writes where a link or a special file points, and keeps the mode of
+// the file it replaces.
+TEST_F(Driver, OutputsAreWrittenWhereTheyPoint) {
+    WriteWhole(Path("t.vnl"), "top block t\nend\n");
+    const std::string netlist = Normalised(Path("t.vnl"));
+
+    WriteWhole(Path("private.vnl"), "previous");
+    chmod(Path("private.vnl").c_str(), 0600);
+    EXPECT_EQ(Run("t.vnl -o private.vnl").status, 0);
+    EXPECT_EQ(ReadWhole(Path("private.vnl")), netlist);
+    EXPECT_EQ(ModeOf(Path("private.vnl")), "file 0600");
+
+    EXPECT_EQ(Run("t.vnl -o new.vnl", "umask 027;").status, 0);
+    EXPECT_EQ(ModeOf(Path("new.vnl")), "file 0640");
+
+    // Through a link, relative to the link's folder; the link stays.
+    mkdir(Path("sub").c_str(), 0755);
+    WriteWhole(Path("sub/target.vnl"), "previous");
+    chmod(Path("sub/target.vnl").c_str(), 0640);
+    ASSERT_EQ(symlink("target.vnl", Path("sub/link.vnl").c_str()), 0);
+    ASSERT_EQ(symlink("sub/link.vnl", Path("link2.vnl").c_str()), 0);
+    const Outcome viaLinks = Run("t.vnl -o link2.vnl");
+    EXPECT_EQ(viaLinks.status, 0) << viaLinks.err;
+    EXPECT_EQ(ModeOf(Path("link2.vnl")), "link 0777");
+    EXPECT_EQ(ModeOf(Path("sub/link.vnl")), "link 0777");
+    EXPECT_EQ(ReadWhole(Path("sub/target.vnl")), netlist);
+    EXPECT_EQ(ModeOf(Path("sub/target.vnl")), "file 0640");
+
+    // A link to a file not made yet makes it.
+    ASSERT_EQ(symlink("made.vnl", Path("tomake.vnl").c_str()), 0);
+    EXPECT_EQ(Run("t.vnl -o tomake.vnl").status, 0);
+    EXPECT_EQ(ModeOf(Path("tomake.vnl")), "link 0777");
+    EXPECT_EQ(ReadWhole(Path("made.vnl")), netlist);
+
+    // A FIFO is written in place and stays a FIFO.
+    ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0644), 0);
+    const Outcome toFifo = Run("t.vnl -o fifo; s=$?; wait; exit $s", "timeout 20 cat fifo >from_fifo &");
+    EXPECT_EQ(toFifo.status, 0) << toFifo.err;
+    EXPECT_EQ(ReadWhole(Path("from_fifo")), netlist);
+    EXPECT_EQ(ModeOf(Path("fifo")), "fifo 0644");
+}
+
 // --- In-process runs: the inference step is a stand-in -----------------------
 
 // Records the settings inference would see.
 std::string g_seen;
 
 void RecordSettings(Vyk_Graph&) {
-    g_seen = std::string("a=") + ParamDefGetStr("tf_a") + " b=" + ParamDefGetStr("tf_b") + " async=" +
+    g_seen = std::string("a=") + ParamDefGetStr("rtl_merge") + " b=" + ParamDefGetStr("simplif_addsub") + " async=" +
              ParamDefGetStr("async_to_sync") + " delim=" + CstrMgr::GetCmdLineSwitch(8, 5) +
-             " dbg=" + CstrMgr::GetDebugSwitchStr("tf_dbg");
+             " dbg=" + CstrMgr::GetDebugSwitchStr("dot_fsm");
 }
 
 void EndSession(Vyk_Graph&) {
@@ -179,26 +323,28 @@ protected:
     // what was there before the test.
     void SetUp() override {
         Driver::SetUp();
-        for (const char* name : {"tf_a", "tf_b", "async_to_sync"}) ParamDefUnset(name);
-        CstrMgr::UnsetDebugSwitch("tf_dbg");
+        for (const char* name : {"rtl_merge", "simplif_addsub", "async_to_sync"}) ParamDefUnset(name);
+        CstrMgr::UnsetDebugSwitch("dot_fsm");
         CstrMgr::UnsetCmdLineSwitch(8, 5);
     }
 
-    ScopedParam a{"tf_a", ""};
-    ScopedParam b{"tf_b", ""};
+    ScopedParam a{"rtl_merge", ""};
+    ScopedParam b{"simplif_addsub", ""};
     ScopedParam async{"async_to_sync", ""};
-    ScopedDebugSwitch dbg{"tf_dbg", ""};
+    ScopedParam dumps{"Dbg_Vyk_BasicStep", ""};
+    ScopedParam check{"VYK_VERIFIC_CHECK", ""};
+    ScopedDebugSwitch dbg{"dot_fsm", ""};
     ScopedCmdLineSwitch delimiter{8, 5, ""};
     Port::CapturingSink messages;
     Port::ScopedMsgSink sink{messages};
 };
 
 TEST_F(DriverInProcess, DefaultsThenTheCommandLineInOrder) {
-    WriteWhole(Path("defaults.params"), "tf_a = 1\ntf_b = 1\nasync_to_sync = 0\n");
-    WriteWhole(Path("more.params"), "tf_a = 2\n");
-    const std::vector<std::string> args = {"--defaults", Path("defaults.params"), "--param", "tf_a=0",
+    WriteWhole(Path("defaults.params"), "rtl_merge = 1\nsimplif_addsub = 1\nasync_to_sync = 0\n");
+    WriteWhole(Path("more.params"), "rtl_merge = 2\n");
+    const std::vector<std::string> args = {"--defaults", Path("defaults.params"), "--param", "rtl_merge=0",
                                            "--params",   Path("more.params"),     "--switch", "bus_delimiter=[]",
-                                           "--switch",   "tf_dbg=3",              Example("adder.vnl")};
+                                           "--switch",   "dot_fsm=3",              Example("adder.vnl")};
     EXPECT_EQ(Vyk_RunInferDriver(args, RecordSettings), 0);
     EXPECT_EQ(g_seen, "a=2 b=1 async=0 delim=[] dbg=3");
 }
@@ -221,6 +367,57 @@ TEST_F(DriverInProcess, AFatalMessageIsStatusTwoAndWritesNothing) {
     EXPECT_EQ(messages.records()[0].level, Port::MsgLevel::Fatal);
     EXPECT_EQ(Vyk_RunInferDriver(args, RunInference), 0);
     EXPECT_TRUE(Exists(Path("out.vnl")));
+}
+
+// Every refused setting or folder is status 1 with one message naming it,
+// and nothing is written.
+TEST_F(DriverInProcess, RefusedSettingsWriteNothing) {
+    WriteWhole(Path("t.vnl"), "top block t\nend\n");
+    WriteWhole(Path("misspelt.params"), "async_to_sync = 0\n\nasync_to_snyc = 1\n");
+    WriteWhole(Path("typed.params"), "# checked too\nVYK_VERIFIC_CHECK = yes\n");
+    ASSERT_EQ(mkdir(Path("folder").c_str(), 0755), 0);
+    const std::string d = dir + "/";
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--params", d + "folder"}, d + "folder:0: cannot read the parameter file: Is a directory"},
+        {{"--defaults", d + "folder"}, d + "folder:0: cannot read the parameter file: Is a directory"},
+        {{"--params", d + "none"}, d + "none:0: cannot open the parameter file: No such file or directory"},
+        {{"--params", d + "misspelt.params"},
+         d + "misspelt.params:3: unknown parameter 'async_to_snyc' (did you mean 'async_to_sync'?)"},
+        {{"--params", d + "typed.params"},
+         d + "typed.params:2: parameter 'VYK_VERIFIC_CHECK' takes an integer, not 'yes'"},
+        {{"--dump-dir", d + "none"}, "--dump-dir '" + d + "none': No such file or directory"},
+        {{"--dump-dir", d + "t.vnl"}, "--dump-dir '" + d + "t.vnl': not a folder"},
+        {{"--target", "generic", "--device-data", d + "none"},
+         "--device-data '" + d + "none': No such file or directory"},
+        {{"--param", "VYK_VERIFIC_CHECK=yes"}, "parameter 'VYK_VERIFIC_CHECK' takes an integer, not 'yes'"},
+        {{"--param", "rtl_merge=1.5"}, "parameter 'rtl_merge' takes an integer, not '1.5'"},
+        {{"--param", "rtl_merge="}, "parameter 'rtl_merge' takes an integer, not ''"},
+        {{"--param", "simplif_adsub=1"}, "unknown parameter 'simplif_adsub' (did you mean 'simplif_addsub'?)"},
+        {{"--param", "Simplif_AddSub=1"}, "unknown parameter 'Simplif_AddSub' (did you mean 'simplif_addsub'?)"},
+        {{"--param", "frobnicate=1"}, "unknown parameter 'frobnicate'"},
+        {{"--param", "dump_rtl_view=1"}, "unknown parameter 'dump_rtl_view'"},
+        {{"--switch", "dump_rtl=1"}, "unknown switch 'dump_rtl' (did you mean 'dump_rtl_view'?)"},
+        {{"--switch", "dot_fsm=on"}, "switch 'dot_fsm' takes an integer, not 'on'"},
+        {{"--switch", "bus_delimiter=["},
+         "switch 'bus_delimiter' takes two characters (the left and the right delimiter), not '['"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        if (args[0] != "--defaults") args.insert(args.begin(), "--no-defaults");
+        args.insert(args.end(), {d + "t.vnl", "-o", d + "out.vnl"});
+        WriteWhole(Path("out.vnl"), "previous");
+        testing::internal::CaptureStderr();
+        const int status = Vyk_RunInferDriver(args, RecordSettings);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 1) << c.error;
+        EXPECT_EQ(err, "vykinfer: " + c.error + "\n");
+        EXPECT_EQ(ReadWhole(Path("out.vnl")), "previous") << c.error;
+    }
+    EXPECT_TRUE(messages.records().empty());
 }
 
 }  // namespace

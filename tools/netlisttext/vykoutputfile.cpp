@@ -1,0 +1,119 @@
+#include "netlisttext/vykoutputfile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// As the kernel: a longer chain of links is a loop.
+const int kMaxLinks = 40;
+
+bool Fail(std::string* error, const std::string& what, int code) {
+    if (error) *error = what + ": " + std::strerror(code);
+    return false;
+}
+
+std::string DirectoryOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return "";
+    return path.substr(0, slash + 1);
+}
+
+// Follows the symbolic links from path to what they finally name (which may
+// not exist yet). False on a loop or an unreadable link.
+bool FollowLinks(const std::string& path, std::string* target, std::string* error) {
+    std::string current = path;
+    for (int hops = 0; hops <= kMaxLinks; ++hops) {
+        struct stat info;
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            *target = current;
+            return true;
+        }
+        std::string link(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+        const ssize_t n = ::readlink(current.c_str(), &link[0], link.size());
+        if (n < 0) return Fail(error, "cannot write '" + path + "'", errno);
+        if (static_cast<size_t>(n) >= link.size()) return Fail(error, "cannot write '" + path + "'", ENAMETOOLONG);
+        link.resize(static_cast<size_t>(n));
+        current = !link.empty() && link[0] == '/' ? link : DirectoryOf(current) + link;
+    }
+    return Fail(error, "cannot write '" + path + "'", ELOOP);
+}
+
+// A FIFO or a device: written where it is.
+bool WriteInPlace(const std::string& text, const std::string& target, const std::string& path, std::string* error) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return Fail(error, "cannot write '" + path + "'", errno);
+    const bool written = Vyk_OutputFile::WriteAll(fd, text);
+    const int code = errno;
+    if (::close(fd) != 0 && written) return Fail(error, "cannot write '" + path + "'", errno);
+    return written || Fail(error, "cannot write '" + path + "'", code);
+}
+
+// A regular file: a temporary file next to it, renamed onto it once whole.
+bool Replace(const std::string& text, const std::string& target, const struct stat* existing, const std::string& path,
+             std::string* error) {
+    std::string temporary = target + ".tmp.XXXXXX";
+    const int fd = ::mkstemp(&temporary[0]);
+    if (fd < 0) return Fail(error, "cannot create a temporary file next to '" + path + "'", errno);
+    mode_t mode;
+    if (existing) {
+        mode = existing->st_mode & 07777;
+        // Only root may give the file away; others keep it as theirs.
+        if (::fchown(fd, existing->st_uid, existing->st_gid) != 0) {
+        }
+    } else {
+        // mkstemp makes the file private; a new output gets the usual mode.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    bool ok = ::fchmod(fd, mode) == 0 && Vyk_OutputFile::WriteAll(fd, text);
+    int code = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        code = errno;
+    }
+    if (ok && std::rename(temporary.c_str(), target.c_str()) != 0) {
+        ok = false;
+        code = errno;
+    }
+    if (ok) return true;
+    std::remove(temporary.c_str());
+    return Fail(error, "cannot write '" + path + "'", code);
+}
+
+}  // namespace
+
+bool Vyk_OutputFile::WriteAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool Vyk_OutputFile::Save(const std::string& text, const std::string& path, std::string* error) {
+    std::string target;
+    if (!FollowLinks(path, &target, error)) return false;
+    struct stat info;
+    if (::stat(target.c_str(), &info) != 0) {
+        if (errno != ENOENT) return Fail(error, "cannot write '" + path + "'", errno);
+        return Replace(text, target, nullptr, path, error);
+    }
+    if (S_ISREG(info.st_mode)) return Replace(text, target, &info, path, error);
+    if (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode)) return WriteInPlace(text, target, path, error);
+    if (S_ISDIR(info.st_mode)) return Fail(error, "cannot write '" + path + "'", EISDIR);
+    if (error) *error = "cannot write '" + path + "': not a regular file, a FIFO or a character device";
+    return false;
+}
