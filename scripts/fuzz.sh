@@ -3,10 +3,10 @@
 # (build/fuzz), and runs each for a short fixed budget, seeded with the
 # bundled netlists. A crash, a leak, a sanitizer report or a slow input
 # fails the run; the input is left in build/fuzz/artifacts.
-# Usage: scripts/fuzz.sh [SECONDS_PER_TARGET]   (default 45)
+# Usage: scripts/fuzz.sh [SECONDS_PER_TARGET]   (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-budget=${1:-45}
+budget=${1:-60}
 jobs=$(nproc 2>/dev/null || echo 2)
 if ! command -v clang++ >/dev/null 2>&1; then
   if [ "${CI:-}" = "true" ]; then

@@ -72,6 +72,8 @@ const std::vector<NamedRewrite>& Rewrites() {
         {"identity", [](Vyk_Graph&) {}},
         {"basic_flow", [](Vyk_Graph& graph) { RunFlow(graph, 0); }},
         {"basic_flow_rtl_merge", [](Vyk_Graph& graph) { RunFlow(graph, kMergeEverything); }},
+        // Only blocks of one node merge: merged blocks inside kept ones.
+        {"basic_flow_rtl_merge_1", [](Vyk_Graph& graph) { RunFlow(graph, 1); }},
         {"constant_bypass",
          [](Vyk_Graph& graph) {
              std::vector<Vyk_HierBlock*> walked;
