@@ -11,6 +11,7 @@
 
 #include "flow/vykbasicsteps.h"
 #include "macro/vykmacroram.h"
+#include "memory/vyksplitdffrsvisitor.h"
 #include "pending/vykpendingfsm.h"
 #include "pending/vykpendinginference.h"
 #include "pending/vykpendingmemory.h"

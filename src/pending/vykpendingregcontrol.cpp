@@ -2,7 +2,6 @@
 
 #include "util/vykparam.h"
 
-#include <boost/bind/bind.hpp>
 
 Vyk_ASyncSignalExpander::Vyk_ASyncSignalExpander(const Port::StringBase<char>& name)
     : Vyk_PendingExpander("UndefinedName") {
@@ -47,13 +46,3 @@ Vyk_AsyncToSyncVisitor::Vyk_AsyncToSyncVisitor() {
 }
 
 Vyk_AsyncToSyncVisitor::~Vyk_AsyncToSyncVisitor() = default;
-
-Vyk_SplitDffrsVisitor::Vyk_SplitDffrsVisitor() {
-    SetName("Async Register split");
-    m_checker.sigDffrs.connect(boost::bind(&Vyk_SplitDffrsVisitor::IsCandidate, this, boost::placeholders::_1));
-}
-
-Vyk_SplitDffrsVisitor::~Vyk_SplitDffrsVisitor() = default;
-
-// The placeholder splits nothing, so no register is a candidate.
-Vyk_Visitor::Status Vyk_SplitDffrsVisitor::IsCandidate(Vyk_HdlOperator::Dffrs*) { return FAILURE; }

@@ -77,14 +77,4 @@ private:
     static bool s_debug;
 };
 
-// "Async Register split": visits the Dffrs operators its checker selects.
-class Vyk_SplitDffrsVisitor : public Vyk_RTLFilteredVisitor {
-public:
-    Vyk_SplitDffrsVisitor();
-    ~Vyk_SplitDffrsVisitor() override;
-
-private:
-    Vyk_Visitor::Status IsCandidate(Vyk_HdlOperator::Dffrs* op);
-};
-
 #endif
