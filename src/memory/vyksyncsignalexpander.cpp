@@ -161,9 +161,20 @@ Vyk_PatternErrorCode Vyk_FFNoCeCheck::Check(Vyk_Inst*, Vyk_Macroff* macro) {
 
 // ------------------------------------------------------------- the base
 
-Vyk_SyncSignalExpander::Vyk_SyncSignalExpander(const Port::StringBase<char>& name) : Vyk_PatternExpander(name) {}
+Vyk_SyncSignalExpander::Vyk_SyncSignalExpander(const Port::StringBase<char>& name)
+    : Vyk_PatternExpander(name), m_constants(new Vyk_Graph) {
+    Vyk_HierBlock* block = m_constants->CreateBlockTop("conditions");
+    const Vyk_SourceInfo::Pointer none = Vyk_SourceInfo::Library::CreatePointer("", 0);
+    m_true = Op::Const::Create(Vyk_HdlConst("1", Vyk_HdlType::Bit()), none, block);
+    m_false = Op::Const::Create(Vyk_HdlConst("0", Vyk_HdlType::Bit()), none, block);
+}
 
-Vyk_SyncSignalExpander::~Vyk_SyncSignalExpander() { delete m_root; }
+Vyk_SyncSignalExpander::~Vyk_SyncSignalExpander() {
+    delete m_root;
+    m_condition.Reset();
+    m_true.Reset();
+    m_false.Reset();
+}
 
 void Vyk_SyncSignalExpander::BuildPattern() {
     m_root = BuildFFPattern();
@@ -221,9 +232,6 @@ bool Vyk_SyncSignalExpander::Generate() {
     m_dupCount = 0;
     Vyk_Node* inst = GetRegister();
     Vyk_HierBlock* block = inst->GetBlock();
-    const Vyk_SourceInfo::Pointer none = Vyk_SourceInfo::Library::CreatePointer("", 0);
-    m_true = Op::Const::Create(Vyk_HdlConst("1", Vyk_HdlType::Bit()), none, block);
-    m_false = Op::Const::Create(Vyk_HdlConst("0", Vyk_HdlType::Bit()), none, block);
     m_condition = IsTooComplex(inst) ? m_false : WalkControl(Vyk_MacroNode(inst).SecureGetInPortByName("D", -1));
 
     auto* oldMacro = dynamic_cast<Vyk_Macroff*>(Vyk_PatternUtils::GetMacroBase(inst));
@@ -241,6 +249,10 @@ bool Vyk_SyncSignalExpander::Generate() {
             VykRegisterUtil::CopyHdlInfoToPort(d, d ? d->GetEdge() : nullptr);
             VykRegisterUtil::CopyHdlInfoToPort(q, q ? q->GetEdge() : nullptr);
             Vyk_MacroNode(inst).DisconnectNodeWithoutDelete();
+            if (m_condition == m_true) {
+                const Vyk_SourceInfo::Pointer none = Vyk_SourceInfo::Library::CreatePointer("", 0);
+                m_condition = Op::Const::Create(Vyk_HdlConst("1", Vyk_HdlType::Bit()), none, block);
+            }
             if (Vyk_Port* pin = rebuilt->GetInPortByName(portName)) m_condition->ConnectToPort(pin);
             macro->SetUseClkEn(m_useCe);
             macro->SetUseSSet(m_useSSet);
@@ -248,8 +260,6 @@ bool Vyk_SyncSignalExpander::Generate() {
         }
     }
     m_condition.Reset();
-    m_true.Reset();
-    m_false.Reset();
     return true;
 }
 

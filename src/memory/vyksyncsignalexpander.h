@@ -13,10 +13,12 @@
 #define VYK_MEMORY_VYKSYNCSIGNALEXPANDER_H
 
 #include "macro/vykmacroff.h"
+#include "netlist/vykgraph.h"
 #include "macro/vykpatternexpander.h"
 #include "netlist/vykedge.h"
 #include "patterns/vykpatternnodes.h"
 
+#include <memory>
 #include <string>
 
 // Register checks of the extractors' patterns.
@@ -115,6 +117,10 @@ protected:
 private:
     // Walks go as deep as the tree; past this depth a branch stays data.
     int m_depth = 0;
+    // The true and false signals are driven by constants of a graph of
+    // the expander's own: the walk only compares conditions with them, so
+    // no constant is made in the design unless a condition is always true.
+    std::unique_ptr<Vyk_Graph> m_constants;
 };
 
 class Vyk_SyncRstExpander : public Vyk_SyncSignalExpander {
