@@ -7,6 +7,7 @@
 #include "netlist/vykport.h"
 #include "util/vykbitvector.h"
 
+#include <map>
 #include <set>
 
 namespace {
@@ -20,30 +21,46 @@ Vyk_Node* DriverOf(const Vyk_Edge* edge) {
     return port ? port->GetNode() : nullptr;
 }
 
-int MsbState(const Vyk_Edge_Ptr& edge, std::set<const Vyk_Node*>& onPath) {
+// Past this many multiplexers on the path the answer is 2, so that no
+// chain exhausts the stack.
+const size_t kMaxDepth = 4096;
+
+struct MsbWalk {
+    std::set<const Vyk_Node*> onPath;
+    std::map<const Vyk_Node*, int> known;  // each multiplexer examined once
+};
+
+int MsbState(const Vyk_Edge_Ptr& edge, MsbWalk& walk) {
     if (!edge) return kMsbUnknown;
-    Vyk_HdlConst value;
-    if (Vyk_Edge_Utility::IsConstExpression(edge, value, true, Vyk_HdlOperator::OpSet(), 1)) {
+    auto* mux = dynamic_cast<Vyk_HdlOperator::MuxCompact*>(DriverOf(edge.get()));
+    // A multiplexer is walked here, input by input, rather than evaluated
+    // through the whole tree behind it.
+    if (!mux) {
+        Vyk_HdlConst value;
+        if (!Vyk_Edge_Utility::IsConstExpression(edge, value, true, Vyk_HdlOperator::OpSet(), 1)) return kMsbUnknown;
         Vyk_BitVector bits = value.GetBitVector();
         if (bits.GetSize() < 1) return kMsbUnknown;
         return bits.GetChar(bits.GetSize() - 1) == '0' ? kMsbZero : kMsbUnknown;
     }
-    auto* mux = dynamic_cast<Vyk_HdlOperator::MuxCompact*>(DriverOf(edge.get()));
-    if (!mux || !onPath.insert(mux).second) return kMsbUnknown;
+    auto found = walk.known.find(mux);
+    if (found != walk.known.end()) return found->second;
+    // A multiplexer already being examined closes a loop of multiplexers.
+    if (walk.onPath.size() >= kMaxDepth || !walk.onPath.insert(mux).second) return kMsbUnknown;
     const std::vector<Vyk_Edge_Ptr> inputs = mux->GetMuxInputs();
-    int state = inputs.empty() ? kMsbUnknown : MsbState(inputs[0], onPath);
+    int state = inputs.empty() ? kMsbUnknown : MsbState(inputs[0], walk);
     for (size_t i = 1; i < inputs.size() && state != kMsbUnknown; ++i) {
-        if (MsbState(inputs[i], onPath) != state) state = kMsbUnknown;
+        if (MsbState(inputs[i], walk) != state) state = kMsbUnknown;
     }
-    onPath.erase(mux);
+    walk.onPath.erase(mux);
+    walk.known[mux] = state;
     return state;
 }
 
 }  // namespace
 
 int Vyk_EdgeMsbState(const Vyk_Edge_Ptr& edge) {
-    std::set<const Vyk_Node*> onPath;
-    return MsbState(edge, onPath);
+    MsbWalk walk;
+    return MsbState(edge, walk);
 }
 
 bool Vyk_EdgeMsbIsZero(const Vyk_Edge_Ptr& edge) { return Vyk_EdgeMsbState(edge) == kMsbZero; }

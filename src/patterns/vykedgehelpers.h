@@ -11,8 +11,10 @@
 
 // 0 when the most significant bit of the signal's value is known to be '0'
 // (a constant expression, or a multiplexer whose data inputs all are), 2
-// in every other case. Only multiplexer data inputs are followed; a loop
-// of multiplexers feeding each other ends as 2.
+// in every other case. Only multiplexer data inputs are followed (a
+// multiplexer is judged by its data inputs alone, even when its selectors
+// are constant); a loop of multiplexers feeding each other, or a chain
+// deeper than the walk goes, ends as 2.
 int Vyk_EdgeMsbState(const Vyk_Edge_Ptr& edge);
 bool Vyk_EdgeMsbIsZero(const Vyk_Edge_Ptr& edge);
 

@@ -158,8 +158,7 @@ bool Vyk_InputRegisterMergerBase::Generate() {
 
     Vyk_HdlInfo* info = concatInfo.CopyWithType(mergedType);
     Vyk_HdlInfo* former = merged->GetHdlInfo();
-    info->SetKind(former && former->GetKind() == Vyk_HdlInfo::KIND_NAMED ? Vyk_HdlInfo::KIND_NAMED
-                                                                          : Vyk_HdlInfo::KIND_GENERATED);
+    if (former && former->GetKind() == Vyk_HdlInfo::KIND_NAMED) info->SetKind(Vyk_HdlInfo::KIND_NAMED);
     SetMergedDefault(*info, run, mergedType);
     merged->AttachObj(info, Vyk_HdlInfo::OBJ_ID, true);
 

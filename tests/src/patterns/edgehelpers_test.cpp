@@ -58,6 +58,28 @@ TEST(EdgeMsbState, KnownZeroTopBitOnly) {
     EXPECT_EQ(2, Vyk_EdgeMsbState(Vyk_Edge_Ptr()));
 }
 
+// Multiplexers that share their inputs are examined once each, and a chain
+// longer than the walk goes deep ends as unknown instead of exhausting the
+// stack.
+TEST(EdgeMsbState, SharedAndDeepMultiplexerChains) {
+    auto chain = [](int length, bool shared) {
+        std::string text = "top block t\n  port in s : bit\n  op k Const[\"0011\"] -> m0\n";
+        for (int i = 1; i <= length; ++i) {
+            const std::string prev = "m" + std::to_string(i - 1);
+            text += "  op x" + std::to_string(i) + " MuxCompact (" + prev + ", " + (shared ? prev : "m0") +
+                    ", sel0=s) -> m" + std::to_string(i) + "\n";
+        }
+        return text + "end\n";
+    };
+    std::unique_ptr<Vyk_Graph> shared = ReadNetlist(chain(64, true));
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(0, Vyk_EdgeMsbState(Vyk_Edge_Ptr(EdgeNamed(*shared, "m64"))));
+    std::unique_ptr<Vyk_Graph> deep = ReadNetlist(chain(4200, false));
+    ASSERT_TRUE(deep);
+    EXPECT_EQ(2, Vyk_EdgeMsbState(Vyk_Edge_Ptr(EdgeNamed(*deep, "m4200"))));
+    EXPECT_EQ(0, Vyk_EdgeMsbState(Vyk_Edge_Ptr(EdgeNamed(*deep, "m100"))));
+}
+
 TEST(EdgeConstTests, ZeroConstantsAndLeftElements) {
     std::unique_ptr<Vyk_Graph> graph = ReadNetlist(kSignals);
     auto edge = [&](const char* name) { return Vyk_Edge_Ptr(EdgeNamed(*graph, name)); };

@@ -150,6 +150,65 @@ end
     EXPECT_TRUE(result.equivalent) << result.ToString();
 }
 
+// A refused concatenation leaves its register's controls in the shared
+// slots; the next candidate starts from empty slots, so registers with
+// other controls still merge.
+TEST(InputRegisterMerger, EachConcatenationIsJudgedOnItsOwnRegisters) {
+    std::unique_ptr<Vyk_Graph> graph = ReadNetlist(R"(
+macro MFF1_en
+  description Vyk_Macroff(left=0, right=0, kind=9, clk=11, ce=11)
+end
+macro MFF1
+  description Vyk_Macroff(left=0, right=0, kind=9, clk=11)
+end
+top block t
+  port in a : unsigned(1 downto 0)
+  port in clk : bit
+  port in en : bit
+  port out y1 : unsigned(2 downto 0)
+  port out y2 : unsigned(1 downto 0)
+  op zero Const["0"] -> z
+  op a1 Index[1] (a) -> a_1
+  op a0 Index[0] (a) -> a_0
+  inst e1 MFF1_en (D=a_1, Clk=clk, ClkEn=en, Q=qe1)
+  inst e0 MFF1_en (D=a_0, Clk=clk, ClkEn=en, Q=qe0)
+  op cat1 Aggregate (z, qe1, qe0) -> y1
+  inst p1 MFF1 (D=a_1, Clk=clk, Q=qp1)
+  inst p0 MFF1 (D=a_0, Clk=clk, Q=qp0)
+  op cat2 Aggregate (qp1, qp0) -> y2
+end
+)");
+    ASSERT_TRUE(graph);
+    EXPECT_TRUE(MergeRegisters(*graph));
+    const std::vector<Vyk_Inst*> merged = InstancesOf(*graph, "BASIC_INF_MERGED_REG");
+    ASSERT_EQ(1u, merged.size());
+    EXPECT_EQ("qp1,qp0", merged[0]->GetName());
+    EXPECT_EQ(nullptr, SignalOnPort(merged[0], "ClkEn"));
+}
+
+// Latches of which only some carry an INIT are not merged, and keep theirs.
+TEST(InputRegisterMerger, LatchesWithAndWithoutInitStay) {
+    std::unique_ptr<Vyk_Graph> graph = ReadNetlist(R"(
+top block t
+  port in a : unsigned(1 downto 0)
+  port in g : bit
+  port in rst : bit
+  port out y : unsigned(1 downto 0)
+  signal q1 : bit {INIT="1"}
+  op zero Const["0"] -> z
+  op a1 Index[1] (a) -> a_1
+  op a0 Index[0] (a) -> a_0
+  op l1 Latchrs (D=a_1, Reset=rst, Set=z, Enable=g) -> q1
+  op l0 Latchrs (D=a_0, Reset=rst, Set=z, Enable=g) -> q0
+  op cat Aggregate (q1, q0) -> y
+end
+)");
+    ASSERT_TRUE(graph);
+    EXPECT_FALSE(MergeTristatesAndLatches(*graph));
+    EXPECT_TRUE(EdgeNamed(*graph, "q1")->GetProperty("INIT", 0));
+    EXPECT_TRUE(dynamic_cast<Op::Latchrs*>(DriverOf(EdgeNamed(*graph, "q0"))));
+}
+
 TEST(InputRegisterMerger, MergedNamesAvoidExistingSignals) {
     std::unique_ptr<Vyk_Graph> graph = ReadNetlist(R"(
 top block t

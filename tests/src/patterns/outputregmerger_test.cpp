@@ -6,6 +6,8 @@
 #include "macro/vykmacroff.h"
 #include "patternfixture.h"
 #include "patterns/vykpatternnodes.h"
+#include "port/vykmsg.h"
+#include "util/vykparam.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +148,49 @@ end
         const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::CheckRewrite(
             [&]() { return ReadNetlist(netlist); }, [](Vyk_Graph& g) { Mergers().Run(g); });
         EXPECT_TRUE(result.equivalent) << result.ToString();
+    }
+}
+
+// The refusals reach the engine's traces with their texts.
+TEST(OutputRegisterMerger, RefusalTexts) {
+    const char* const header = R"(
+macro MFF1
+  description Vyk_Macroff(left=0, right=0, kind=9, clk=11)
+end
+top block t
+  port in a : unsigned(1 downto 0)
+  port in b : unsigned(1 downto 0)
+  port in clk : bit
+  port in clk2 : bit
+)";
+    const struct {
+        const char* body;
+        const char* text;
+    } cases[] = {
+        {"  port out y : unsigned(1 downto 0)\n  signal p : unsigned(3 downto 0)\n  op mul Mult2 (a, b) -> p\n"
+         "  op i0 Index[0] (p) -> p0\n  op i2 Index[2] (p) -> p2\n"
+         "  inst r0 MFF1 (D=p0, Clk=clk, Q=q0)\n  inst r2 MFF1 (D=p2, Clk=clk, Q=q2)\n"
+         "  op cat Aggregate (q2, q0) -> y\n",
+         "The slices taken on the output of the specified node do not cover the full bus, merge doesn't seem to be "
+         "obvious"},
+        {"  port out y : unsigned(1 downto 0)\n  signal p : unsigned(3 downto 0)\n  op mul Mult2 (a, b) -> p\n"
+         "  op i1 Index[1] (p) -> p1\n  op i0 Index[0] (p) -> p0\n"
+         "  inst r1 MFF1 (D=p1, Clk=clk, Q=q1)\n  inst r0 MFF1 (D=p0, Clk=clk2, Q=q0)\n"
+         "  op cat Aggregate (q1, q0) -> y\n",
+         "An error as occured when computing covered indexes"},
+        {"  port out y : bit on q\n  signal p : integer(4, unsigned)\n  op mul Mult2 (a, b) -> p\n  op i0 Index[0] (p) -> p0\n"
+         "  inst r0 MFF1 (D=p0, Clk=clk, Q=q)\n",
+         "Output of specified node is not an array, no merge seems obvious"},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<Vyk_Graph> graph = ReadNetlist(std::string(header) + c.body + "end\n");
+        ASSERT_TRUE(graph) << c.text;
+        Port::CapturingSink sink;
+        Port::ScopedMsgSink scoped(sink);
+        ScopedParam trace("Dbg_Vyk_PatternEngine", 1);
+        Mergers mergers;
+        EXPECT_FALSE(mergers.Run(*graph)) << c.text;
+        EXPECT_NE(std::string::npos, sink.Text().find(c.text)) << c.text << "\n" << sink.Text();
     }
 }
 
