@@ -172,6 +172,7 @@ Vyk_SyncSignalExpander::Vyk_SyncSignalExpander(const Port::StringBase<char>& nam
 Vyk_SyncSignalExpander::~Vyk_SyncSignalExpander() {
     delete m_root;
     m_condition.Reset();
+    m_inverted.clear();
     m_true.Reset();
     m_false.Reset();
 }
@@ -260,6 +261,7 @@ bool Vyk_SyncSignalExpander::Generate() {
         }
     }
     m_condition.Reset();
+    m_inverted.clear();
     return true;
 }
 
@@ -415,16 +417,20 @@ Vyk_Edge_Ptr Vyk_SyncSignalExpander::RemoveRedundantMux(Op::MuxCompact* mux, Vyk
 
 bool Vyk_SyncSignalExpander::ResolveFanout(Vyk_Port*, Op::MuxCompact*, bool) { return false; }
 
-Vyk_Edge_Ptr Vyk_SyncSignalExpander::NotCondition(const Vyk_Edge_Ptr& x) const {
+Vyk_Edge_Ptr Vyk_SyncSignalExpander::NotCondition(const Vyk_Edge_Ptr& x) {
     if (x == m_true) return m_false;
     if (x == m_false) return m_true;
-    return Op::Not::Create(x, x->GetSourceInfo(), false);
+    Vyk_Edge_Ptr& inverse = m_inverted[x];
+    if (!inverse || !inverse->IsInBlock()) inverse = Op::Not::Create(x, x->GetSourceInfo(), false);
+    return inverse;
 }
 
 Vyk_Edge_Ptr Vyk_SyncSignalExpander::AndCondition(const Vyk_Edge_Ptr& x, const Vyk_Edge_Ptr& y) const {
     if (x == m_true) return y;
     if (y == m_true) return x;
     if (x == m_false || y == m_false) return m_false;
+    // A tree that tests one selector at every level gives x and x.
+    if (x == y) return x;
     return Op::AndN::Create({x, y}, x->GetSourceInfo(), false);
 }
 
@@ -432,6 +438,7 @@ Vyk_Edge_Ptr Vyk_SyncSignalExpander::OrCondition(const Vyk_Edge_Ptr& x, const Vy
     if (x == m_false) return y;
     if (y == m_false) return x;
     if (x == m_true || y == m_true) return m_true;
+    if (x == y) return x;
     return Op::OrN::Create({x, y}, x->GetSourceInfo(), false);
 }
 

@@ -18,6 +18,7 @@
 #include "netlist/vykedge.h"
 #include "patterns/vykpatternnodes.h"
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -91,7 +92,7 @@ protected:
 
     Vyk_Edge_Ptr TrueSignal() const { return m_true; }
     Vyk_Edge_Ptr FalseSignal() const { return m_false; }
-    Vyk_Edge_Ptr NotCondition(const Vyk_Edge_Ptr& x) const;
+    Vyk_Edge_Ptr NotCondition(const Vyk_Edge_Ptr& x);
     Vyk_Edge_Ptr AndCondition(const Vyk_Edge_Ptr& x, const Vyk_Edge_Ptr& y) const;
     Vyk_Edge_Ptr OrCondition(const Vyk_Edge_Ptr& x, const Vyk_Edge_Ptr& y) const;
 
@@ -121,6 +122,9 @@ private:
     // the expander's own: the walk only compares conditions with them, so
     // no constant is made in the design unless a condition is always true.
     std::unique_ptr<Vyk_Graph> m_constants;
+    // The inverse of each signal inverted during the current generation: a
+    // selector shared by a whole tree is inverted once.
+    std::map<Vyk_Edge_Ptr, Vyk_Edge_Ptr, Vyk_Edge_Ptr::Deterministic_Inf> m_inverted;
 };
 
 class Vyk_SyncRstExpander : public Vyk_SyncSignalExpander {

@@ -82,4 +82,44 @@ TEST(RegisterScale, ThousandsOfRegistersInLinearTime) {
     EXPECT_LT(largeTime, 10 * smallTime + 1.0) << smallTime << " s, then " << largeTime << " s";
 }
 
+// q = s ? d : (s ? d : ... (s ? d : q)): one selector through a deep hold
+// tree gives one enable condition, not a chain of gates over it.
+std::unique_ptr<Vyk_Graph> HoldChain(int muxes) {
+    auto graph = std::make_unique<Vyk_Graph>();
+    Vyk_HierBlock* top = graph->CreateBlockTop("hold");
+    const Vyk_SourceInfo::Pointer src("hold.vhd", 1);
+    auto input = [&](const char* name, const Vyk_HdlType& type) {
+        Vyk_Edge_Ptr edge = top->CreateEdge(name, type);
+        edge->ConnectToPort(top->CreatePort(name, Vyk_Port::DIR_IN));
+        return edge;
+    };
+    Vyk_Edge_Ptr clk = input("clk", Vyk_HdlType::Bit()), s = input("s", Vyk_HdlType::Bit());
+    Vyk_Edge_Ptr d = input("d", Vyk_HdlType::BitVector(2));
+    Vyk_Edge_Ptr q = top->CreateEdge("q", Vyk_HdlType::BitVector(2));
+    Vyk_Edge_Ptr next = q;
+    for (int i = 0; i < muxes; ++i) next = Op::MuxCompact::Create({s}, {next, d}, src);
+    Vyk_Edge_Ptr zero = Op::Const::Create(Vyk_HdlConst("0", Vyk_HdlType::Bit()), src, top);
+    Vyk_Edge_Ptr out = Op::Dffrs::Create(next, zero, zero, clk, src);
+    out->ConnectToEdge(q.get());
+    out->ConnectToPort(top->CreatePort("q", Vyk_Port::DIR_OUT));
+    return graph;
+}
+
+TEST(RegisterScale, DeepHoldTreeOnOneSelector) {
+    ScopedParam keepAsync("async_to_sync", 0);
+    std::unique_ptr<Vyk_Graph> graph = HoldChain(900);
+    Port::CapturingSink sink;
+    Port::ScopedMsgSink scoped(sink);
+    Vyk_BasicFlow().Run(graph.get());
+    int enabled = 0, gates = 0;
+    for (Vyk_HierBlock::NodeItr it = graph->GetTopNode()->GetNodeItr(); it.More();) {
+        Vyk_Node* node = it.GetAndIncrement();
+        auto* reg = dynamic_cast<Vyk_Macroff*>(Vyk_PatternUtils::GetMacroBase(node));
+        if (reg && reg->GetPolClkEn() != Vyk_MacroBas::POL_NONE) ++enabled;
+        if (dynamic_cast<Op::AndN*>(node) || dynamic_cast<Op::OrN*>(node) || dynamic_cast<Op::Not*>(node)) ++gates;
+    }
+    EXPECT_EQ(enabled, 1);
+    EXPECT_EQ(gates, 0);
+}
+
 }  // namespace
