@@ -245,6 +245,9 @@ bool Vyk_SyncSignalExpander::Generate() {
         Vyk_Inst* rebuilt =
             Vyk_PatternUtils::CreateNewIntsanceFromDefAndReconectAccordingToOldInstance(macroBlock, inst, former, true);
         if (rebuilt) {
+            // The register that replaces another carries its source.
+            if (const Vyk_SourceInfo::Pointer src = inst->GetSourceInfo())
+                rebuilt->AttachObj(new Vyk_SourceInfo::Pointer(src), Vyk_SourceInfo::OBJ_ID, true);
             Vyk_Port* d = rebuilt->GetInPortByName(macro->GetNameDin());
             Vyk_Port* q = rebuilt->GetOutPortByName(macro->GetNameDout());
             VykRegisterUtil::CopyHdlInfoToPort(d, d ? d->GetEdge() : nullptr);
