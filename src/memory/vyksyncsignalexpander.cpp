@@ -128,7 +128,7 @@ bool SaysNo(const Vyk_Property* prop) {
 }
 
 Vyk_FFforBasicInf* FFPattern(const char* suffix, std::initializer_list<Vyk_PatternMacroCheck<Vyk_Macroff>*> checks) {
-    auto* node = new Vyk_FFforBasicInf(std::string("_FF") + suffix);
+    auto* node = new Vyk_FFforBasicInf(suffix);
     for (Vyk_PatternMacroCheck<Vyk_Macroff>* check : checks) node->AppendCheck(check);
     return node;
 }

@@ -10,6 +10,8 @@
 //                           in order; a fixture without any expects none
 //   # has: TEXT             the written netlist holds TEXT
 //   # lacks: TEXT           it does not
+//   # trace: TEXT           some message holds TEXT (with the pattern
+//                           engine's traces on, a refusal's text)
 
 #ifdef EXAMPLES_DIR
 
@@ -38,7 +40,7 @@ namespace fs = std::filesystem;
 struct Fixture {
     std::string path;
     std::vector<std::pair<std::string, int>> params;
-    std::vector<std::string> expected, has, lacks;
+    std::vector<std::string> expected, has, lacks, traces;
 };
 
 std::string After(const std::string& line, const std::string& key) {
@@ -61,6 +63,8 @@ Fixture Load(const std::string& path) {
             f.has.push_back(After(line, "# has: "));
         } else if (!After(line, "# lacks: ").empty()) {
             f.lacks.push_back(After(line, "# lacks: "));
+        } else if (!After(line, "# trace: ").empty()) {
+            f.traces.push_back(After(line, "# trace: "));
         }
     }
     return f;
@@ -116,6 +120,8 @@ TEST_P(RegisterFixture, PrintsItsMessagesAndKeepsTheFunction) {
         Vyk_BasicFlow().Run(graph.get());
     }
     EXPECT_EQ(Joined(Reported(sink)), Joined(f.expected));
+    const std::string all = sink.Text();
+    for (const std::string& trace : f.traces) EXPECT_NE(all.find(trace), std::string::npos) << trace;
 
     std::string text, why;
     ASSERT_TRUE(Vyk_NetlistTextWriter::WriteText(*graph, &text, &why)) << why;
