@@ -11,6 +11,10 @@
 
 #include "flow/vykbasicsteps.h"
 #include "macro/vykmacroram.h"
+#include "memory/vykasyncsignalexpander.h"
+#include "memory/vykpolarityexpander.h"
+#include "memory/vyksplitdffrsvisitor.h"
+#include "memory/vyksyncsignalexpander.h"
 #include "pending/vykpendingfsm.h"
 #include "pending/vykpendinginference.h"
 #include "pending/vykpendingmemory.h"

@@ -2,35 +2,6 @@
 
 #include "util/vykparam.h"
 
-#include <boost/bind/bind.hpp>
-
-Vyk_ASyncSignalExpander::Vyk_ASyncSignalExpander(const Port::StringBase<char>& name)
-    : Vyk_PendingExpander("UndefinedName") {
-    SetName(name);
-}
-
-Vyk_ASyncSignalExpander::~Vyk_ASyncSignalExpander() = default;
-
-Vyk_SyncSignalExpander::~Vyk_SyncSignalExpander() = default;
-
-Vyk_SyncRstExpander::Vyk_SyncRstExpander() : Vyk_SyncSignalExpander("SyncRstExpander") {}
-Vyk_SyncRstExpander::~Vyk_SyncRstExpander() = default;
-
-Vyk_SyncSetExpander::Vyk_SyncSetExpander() : Vyk_SyncSignalExpander("SyncSetExpander") {}
-Vyk_SyncSetExpander::~Vyk_SyncSetExpander() = default;
-
-Vyk_SyncCstExpander::Vyk_SyncCstExpander() : Vyk_SyncSignalExpander("SyncCstExpander") {}
-Vyk_SyncCstExpander::~Vyk_SyncCstExpander() = default;
-
-Vyk_SyncCeExpander::Vyk_SyncCeExpander() : Vyk_SyncSignalExpander("SyncCeExpander") {}
-Vyk_SyncCeExpander::~Vyk_SyncCeExpander() = default;
-
-Vyk_PolarityExpander::Vyk_PolarityExpander(const Port::StringBase<char>& name) : Vyk_PendingExpander("UndefinedName") {
-    SetName(Port::StringBase<char>("PolarityExpander" + name.str()));
-}
-
-Vyk_PolarityExpander::~Vyk_PolarityExpander() = default;
-
 bool Vyk_OptAsyncFFVisitor::s_debug = false;
 
 Vyk_OptAsyncFFVisitor::Vyk_OptAsyncFFVisitor() {
@@ -47,13 +18,3 @@ Vyk_AsyncToSyncVisitor::Vyk_AsyncToSyncVisitor() {
 }
 
 Vyk_AsyncToSyncVisitor::~Vyk_AsyncToSyncVisitor() = default;
-
-Vyk_SplitDffrsVisitor::Vyk_SplitDffrsVisitor() {
-    SetName("Async Register split");
-    m_checker.sigDffrs.connect(boost::bind(&Vyk_SplitDffrsVisitor::IsCandidate, this, boost::placeholders::_1));
-}
-
-Vyk_SplitDffrsVisitor::~Vyk_SplitDffrsVisitor() = default;
-
-// The placeholder splits nothing, so no register is a candidate.
-Vyk_Visitor::Status Vyk_SplitDffrsVisitor::IsCandidate(Vyk_HdlOperator::Dffrs*) { return FAILURE; }

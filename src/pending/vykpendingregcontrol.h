@@ -6,53 +6,6 @@
 #include "pending/vykpendingbase.h"
 #include "utility/graph/vykrtlvisitorchecker.h"
 
-// Built as "UndefinedName", then named after its argument ("AsyncFFSignal").
-class Vyk_ASyncSignalExpander : public Vyk_PendingExpander {
-public:
-    explicit Vyk_ASyncSignalExpander(const Port::StringBase<char>& name);
-    ~Vyk_ASyncSignalExpander() override;
-};
-
-// The shared base of the synchronous control expanders.
-class Vyk_SyncSignalExpander : public Vyk_PendingExpander {
-public:
-    ~Vyk_SyncSignalExpander() override;
-
-protected:
-    explicit Vyk_SyncSignalExpander(const Port::StringBase<char>& name) : Vyk_PendingExpander(name) {}
-};
-
-class Vyk_SyncRstExpander : public Vyk_SyncSignalExpander {
-public:
-    Vyk_SyncRstExpander();
-    ~Vyk_SyncRstExpander() override;
-};
-
-class Vyk_SyncSetExpander : public Vyk_SyncSignalExpander {
-public:
-    Vyk_SyncSetExpander();
-    ~Vyk_SyncSetExpander() override;
-};
-
-class Vyk_SyncCstExpander : public Vyk_SyncSignalExpander {
-public:
-    Vyk_SyncCstExpander();
-    ~Vyk_SyncCstExpander() override;
-};
-
-class Vyk_SyncCeExpander : public Vyk_SyncSignalExpander {
-public:
-    Vyk_SyncCeExpander();
-    ~Vyk_SyncCeExpander() override;
-};
-
-// Named "PolarityExpander" followed by its argument.
-class Vyk_PolarityExpander : public Vyk_PendingExpander {
-public:
-    explicit Vyk_PolarityExpander(const Port::StringBase<char>& name);
-    ~Vyk_PolarityExpander() override;
-};
-
 // "AsyncOptimizer".
 class Vyk_OptAsyncFFVisitor : public Vyk_RTLVisitor {
 public:
@@ -75,16 +28,6 @@ public:
 
 private:
     static bool s_debug;
-};
-
-// "Async Register split": visits the Dffrs operators its checker selects.
-class Vyk_SplitDffrsVisitor : public Vyk_RTLFilteredVisitor {
-public:
-    Vyk_SplitDffrsVisitor();
-    ~Vyk_SplitDffrsVisitor() override;
-
-private:
-    Vyk_Visitor::Status IsCandidate(Vyk_HdlOperator::Dffrs* op);
 };
 
 #endif

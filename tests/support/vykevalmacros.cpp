@@ -380,7 +380,7 @@ public:
                             pipe.GetPolCst());
         pins.Out(Vyk_Macroff::PORT_Q, m.GetNameDout(), m_width);
         m_constant = m.GetValSConst() ? B::Fit(m.GetValSConst(), m_width, '0') : B::Unknown(m_width);
-        m_state = m.GetInit() ? B::Fit(m.GetInit(), m_width, '0') : B::Unknown(m_width);
+        m_state = InitialState(m.GetInit(), m_width);
     }
 
     void Evaluate(const PinValues& in, std::vector<std::string>& out) override {
@@ -407,6 +407,15 @@ public:
     }
 
 private:
+    // INIT gives the value before the first edge: bits it does not state as
+    // '0' or '1' (a short text, 'X', '-'...) are unknown.
+    static std::string InitialState(const char* init, size_t width) {
+        if (!init) return B::Unknown(width);
+        std::string state = B::Fit(init, width, 'X');
+        for (char& bit : state)
+            if (bit != '0' && bit != '1') bit = 'X';
+        return state;
+    }
     static Control ControlPin(MacroPins& pins, int id, const std::string& name, int polarity) {
         Control control;
         if (polarity == Vyk_MacroBas::POL_NONE) return control;

@@ -95,10 +95,10 @@ TEST_F(Driver, HelpAndVersion) {
 }
 
 TEST_F(Driver, WritesTheNetlistItRead) {
-    const Outcome fromFile = Run("'" + Example("counter.vnl") + "' -o '" + Path("out.vnl") + "'");
+    const Outcome fromFile = Run("'" + Example("adder.vnl") + "' -o '" + Path("out.vnl") + "'");
     EXPECT_EQ(fromFile.status, 0) << fromFile.err;
     EXPECT_EQ(fromFile.err, "");
-    EXPECT_EQ(ReadWhole(Path("out.vnl")), Normalised(Example("counter.vnl")));
+    EXPECT_EQ(ReadWhole(Path("out.vnl")), Normalised(Example("adder.vnl")));
 
     const Outcome fromStdin = Run("- -o - <'" + Example("ram.vnl") + "'");
     EXPECT_EQ(fromStdin.status, 0) << fromStdin.err;

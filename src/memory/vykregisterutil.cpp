@@ -1,0 +1,68 @@
+#include "memory/vykregisterutil.h"
+
+#include "netlist/vykbusinfo.h"
+#include "netlist/vykhdlinfo.h"
+#include "netlist/vykhdloperator.h"
+#include "netlist/vyknode.h"
+#include "netlist/vykport.h"
+
+#include <cstdio>
+#include <set>
+
+namespace VykRegisterUtil {
+
+Vyk_Node* SourceNode(const Vyk_Edge* signal) {
+    if (!signal || signal->GetNbSrcPorts() != 1) return nullptr;
+    return signal->GetSrcPort(0)->GetNode();
+}
+
+Vyk_Edge_Ptr SkipInverterChain(const Vyk_Edge_Ptr& signal, int& polarity) {
+    polarity = 11;
+    Vyk_Edge_Ptr current = signal;
+    std::set<const Vyk_Edge*> seen;
+    while (current && seen.insert(current.get()).second) {
+        auto* inverter = dynamic_cast<Vyk_HdlOperator::Not*>(SourceNode(current.get()));
+        if (!inverter) break;
+        Vyk_Edge_Ptr input = inverter->GetInput();
+        if (!input) break;
+        polarity = polarity == 11 ? 12 : 11;
+        current = input;
+    }
+    return current;
+}
+
+std::string RenameAside(Vyk_Node* node, const char* format, int& counter) {
+    const std::string former = node->GetName();
+    char name[64];
+    do {
+        std::snprintf(name, sizeof name, format, counter++);
+    } while (!node->ChangeName(name, true));
+    return former;
+}
+
+std::string InstanceNameOf(const std::string& busName) {
+    const char left = Vyk_BusInfo::GetLeftDelim();
+    const char right = Vyk_BusInfo::GetRightDelim();
+    const size_t open = busName.rfind(left);
+    if (open == std::string::npos || busName.empty() || busName.back() != right || open + 1 >= busName.size())
+        return busName;
+    return busName.substr(0, open) + "_" + busName.substr(open + 1, busName.size() - open - 2);
+}
+
+std::string InitValueText(const Vyk_Edge* output) {
+    if (!output) return "";
+    if (const Vyk_Property* init = output->GetProperty("init", 1, false)) return init->GetPropertyString();
+    const Vyk_HdlInfo* info = output->GetHdlInfo();
+    if (!info || !info->HasDefaultValue()) return "";
+    const Vyk_HdlConst& value = info->GetDefaultValue();
+    if (value.HasVectorValue()) return value.GetVectorValue();
+    return std::string(1, value.GetBitValue());
+}
+
+void CopyHdlInfoToPort(Vyk_Port* port, const Vyk_Edge* signal) {
+    const Vyk_HdlInfo* info = signal ? signal->GetHdlInfo() : nullptr;
+    if (!port || !info) return;
+    port->AttachObj(info->Clone(), Vyk_HdlInfo::OBJ_ID, true);
+}
+
+}  // namespace VykRegisterUtil

@@ -1,0 +1,42 @@
+// Small services shared by the rules that build register macros out of
+// generic registers and rebuild register macros.
+#ifndef VYK_MEMORY_VYKREGISTERUTIL_H
+#define VYK_MEMORY_VYKREGISTERUTIL_H
+
+#include "netlist/vykedge.h"
+
+#include <string>
+
+class Vyk_Node;
+class Vyk_Port;
+
+namespace VykRegisterUtil {
+
+// Walks back through the Not operators in front of a signal: the result is
+// the first signal not driven by a lone Not, and polarity 11 (rising edge,
+// active high) or 12 after an odd number of inverters. A ring of inverters
+// stops where it closes.
+Vyk_Edge_Ptr SkipInverterChain(const Vyk_Edge_Ptr& signal, int& polarity);
+
+// Renames the node format%d with the counter, which grows by one at every
+// attempt until the name is free; answers the node's former name.
+std::string RenameAside(Vyk_Node* node, const char* format, int& counter);
+
+// "q<3>" gives "q_3" and "a<1><2>" gives "a<1>_2" with the delimiters in
+// force: the part from the last left delimiter on becomes "_" and the text
+// between the delimiters, once, when the name ends with the right one.
+std::string InstanceNameOf(const std::string& busName);
+
+// The register's initial value text: the signal's "init" property, else
+// the default value of its HDL information, else "".
+std::string InitValueText(const Vyk_Edge* output);
+
+// Gives the port a copy of the signal's HDL information (replacing any).
+void CopyHdlInfoToPort(Vyk_Port* port, const Vyk_Edge* signal);
+
+// The one node driving the signal, or null.
+Vyk_Node* SourceNode(const Vyk_Edge* signal);
+
+}  // namespace VykRegisterUtil
+
+#endif

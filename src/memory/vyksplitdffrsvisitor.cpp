@@ -1,0 +1,178 @@
+#include "memory/vyksplitdffrsvisitor.h"
+
+#include "bustobit/vykbusindexiterator.h"
+#include "macro/vykmacrobridge.h"
+#include "macro/vykmacroff.h"
+#include "macro/vykmacronode.h"
+#include "macro/vykmacroprint.h"
+#include "macromsg/vykffprintobj.h"
+#include "memory/vykregisterutil.h"
+#include "netlist/vykedgeutility.h"
+#include "netlist/vykgraph.h"
+#include "netlist/vykhdlinfo.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykinst.h"
+#include "netlist/vykmacro.h"
+#include "port/vykmsg.h"
+
+#include <boost/bind/bind.hpp>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+const char* const kSource = "memory/vyksplitdffrsvisitor";
+const char* const kRevision = "$Revision: 1.1 $";
+
+int s_nameCounter = 0;
+
+// The type whose positions the bits follow: an integer counts as the bit
+// vector of its width, so that every bit gets a position.
+Vyk_HdlType BitLayoutOf(const Vyk_HdlType& type) {
+    if (type.GetType() == Vyk_HdlType::INTEGER) return Vyk_HdlType::BitVector(type.GetCardinalityStatic());
+    return type;
+}
+
+// The bit of a control: one signal for every bit when the control is one
+// bit wide, else the bit itself.
+Vyk_Edge_Ptr BitOf(const std::vector<Vyk_Edge_Ptr>& bits, size_t i) {
+    if (bits.size() == 1) return bits[0];
+    return i < bits.size() ? bits[i] : Vyk_Edge_Ptr();
+}
+
+// An initial value must be '0' or '1'; any other character, or an INIT
+// text too short for the register, leaves the bit without one, and the
+// user is told so.
+std::string BitInit(const std::string& init, size_t i, const std::string& name) {
+    if (i < init.size()) {
+        if (init[i] == '0' || init[i] == '1') return std::string(1, init[i]);
+        Port::Message("Vyk", kSource, __LINE__, kRevision)
+            .Warning("FF %s has init (%c) for index %d. I can't deal with\n", name.c_str(), init[i],
+                     static_cast<int>(i));
+        return "";
+    }
+    if (!init.empty()) {
+        Port::Message("Vyk", kSource, __LINE__, kRevision)
+            .Warning("FF %s has init (%s), and we are trying to take index %d from that! There is a mistake somewhere !\n",
+                     name.c_str(), init.c_str(), static_cast<int>(i));
+    }
+    return "";
+}
+
+// A new one-bit output signal under the bit name. When a signal of that
+// name exists, it gives the name up to the new one and takes the name the
+// new one was given.
+Vyk_Edge_Ptr CreateBitOutput(Vyk_HierBlock* block, const std::string& bitName, const Vyk_Edge* original) {
+    Vyk_Edge_Ptr bit = block->CreateEdge(bitName);
+    auto* info = new Vyk_HdlInfo(Vyk_HdlType::Bit(), Vyk_HdlInfo::KIND_INTERNAL);
+    bit->AttachObj(info, Vyk_HdlInfo::OBJ_ID, true);
+    const Vyk_SourceInfo::Pointer src = original ? original->GetSourceInfo() : Vyk_SourceInfo::Pointer();
+    if (src) bit->AttachObj(new Vyk_SourceInfo::Pointer(src), Vyk_SourceInfo::OBJ_ID, true);
+    if (bit->GetName() == bitName) return bit;
+    Vyk_Edge* holder = block->GetEdgeByName(bitName);
+    const std::string given = bit->GetName();
+    bit->ChangeName(block->MakeUniqueEdgeName("dummy"), true);
+    if (holder) holder->ChangeName(given, true);
+    bit->ChangeName(bitName, true);
+    info->SetKind(Vyk_HdlInfo::KIND_NAMED);
+    if (holder && holder->GetHdlInfo()) holder->GetHdlInfo()->SetKind(Vyk_HdlInfo::KIND_GENERATED);
+    return bit;
+}
+
+void AttachSource(Vyk_Node* node, const Vyk_SourceInfo::Pointer& src) {
+    if (src) node->AttachObj(new Vyk_SourceInfo::Pointer(src), Vyk_SourceInfo::OBJ_ID, true);
+}
+
+std::string InstanceName(const std::string& base, const Vyk_BusIndexIterator& it, bool vector) {
+    if (!vector) return base;
+    std::string name = base;
+    for (unsigned d = 0; d < it.GetNbDimensions(); ++d) name += "_" + std::to_string(it.GetIndex(d));
+    return name;
+}
+
+}  // namespace
+
+Vyk_SplitDffrsVisitor::Vyk_SplitDffrsVisitor() {
+    SetName("Async Register split");
+    m_checker.sigDffrs.connect(boost::bind(&Vyk_SplitDffrsVisitor::AcceptDffrs, this, boost::placeholders::_1));
+}
+
+Vyk_SplitDffrsVisitor::~Vyk_SplitDffrsVisitor() = default;
+
+Vyk_Visitor::Status Vyk_SplitDffrsVisitor::AcceptDffrs(Vyk_HdlOperator::Dffrs*) { return SUCCESS; }
+
+std::string Vyk_SplitDffrsVisitor::InitValueText(const Vyk_Edge* signal) {
+    return VykRegisterUtil::InitValueText(signal);
+}
+
+Vyk_Edge_Ptr Vyk_SplitDffrsVisitor::ControlBitOrNone(const Vyk_Edge_Ptr& bit) {
+    auto* constant = dynamic_cast<Vyk_HdlOperator::Const*>(VykRegisterUtil::SourceNode(bit.get()));
+    if (!constant) return bit;
+    const Vyk_HdlConst& value = constant->GetConst();
+    if (value.GetVectorValue() == "0") return Vyk_Edge_Ptr();
+    return bit;
+}
+
+Vyk_Visitor::Status Vyk_SplitDffrsVisitor::VisitDffrs(Vyk_HdlOperator::Dffrs* n) {
+    Vyk_HierBlock* block = n->GetBlock();
+    Vyk_Port* outPort = n->GetOutputPort();
+    Vyk_Edge_Ptr o = outPort ? outPort->GetEdge() : nullptr;
+    if (!block || !o) return SUCCESS;
+    const Vyk_HdlType type = outPort->GetHdlType().IsNull() ? o->GetHdlType() : outPort->GetHdlType();
+    const Vyk_HdlType layout = BitLayoutOf(type);
+    const bool vector = layout.GetType() == Vyk_HdlType::ARRAY;
+    const std::string init = InitValueText(o.get());
+
+    // Single bits whatever the nesting of the type, so that the lists
+    // follow the bit positions of the iterator.
+    const int levels = layout.GetNbDimensions() > 1 ? layout.GetNbDimensions() : 1;
+    const std::vector<Vyk_Edge_Ptr> data = Vyk_Edge_Utility::Split(n->GetData(), levels, true);
+    const std::vector<Vyk_Edge_Ptr> resets = Vyk_Edge_Utility::Split(n->GetReset(), levels, true);
+    const std::vector<Vyk_Edge_Ptr> sets = Vyk_Edge_Utility::Split(n->GetSet(), levels, true);
+    const size_t nbBits = static_cast<size_t>(layout.GetCardinalityStatic() > 0 ? layout.GetCardinalityStatic() : 1);
+    if (data.size() != nbBits) return SUCCESS;
+
+    const std::string former = VykRegisterUtil::RenameAside(n, "splitfake%d", s_nameCounter);
+    const std::string base = VykRegisterUtil::InstanceNameOf(former);
+    int clockPolarity = 11;
+    const Vyk_Edge_Ptr clock = VykRegisterUtil::SkipInverterChain(n->GetClock(), clockPolarity);
+
+    std::vector<Vyk_Edge_Ptr> outputs;
+    size_t i = 0;
+    for (Vyk_BusIndexIterator it(layout); it.IsValid() && i < nbBits; it.Next(), ++i) {
+        const int index = vector ? static_cast<int>(it.GetIndex(0)) : 0;
+        const std::string bitName = base + it.GetIndexSuffix().str();
+        Vyk_Macro* macroBlock = block->GetGraph()->CreateBlockMacro("FF_" + bitName);
+        auto* reg = new Vyk_Macroff(index, index, 9, BitInit(init, i, base), macroBlock, 1);
+        const Vyk_Edge_Ptr set = ControlBitOrNone(BitOf(sets, i));
+        const Vyk_Edge_Ptr reset = ControlBitOrNone(BitOf(resets, i));
+        reg->GetPipeReg()->SetPipeReg(clockPolarity, 0, reset ? 11 : 0, set ? 11 : 0, 0, reset || set);
+        reg->GeneratePorts(1);
+        Vyk_MacroBridge::SetExpansion(macroBlock, reg);
+
+        Vyk_Inst* inst = block->CreateBlockInst(InstanceName(base, it, vector), macroBlock);
+        Vyk_MacroNode view(inst);
+        view.ConnectInPortToEdge(reg->GetNameDin(), data[i], false);
+        view.ConnectInPortToEdge(reg->GetPortClk()->GetName(), clock, false);
+        if (reset) view.ConnectInPortToEdge(reg->GetPipeReg()->GetPortRst()->GetName(), reset, false);
+        if (set) view.ConnectInPortToEdge(reg->GetPipeReg()->GetPortSet()->GetName(), set, false);
+
+        Vyk_Edge_Ptr q = CreateBitOutput(block, bitName, o.get());
+        outputs.push_back(q);
+        view.ConnectOutPortToEdge(reg->GetNameDout(), q, false);
+        AttachSource(macroBlock, q->GetSourceInfo());
+        AttachSource(inst, q->GetSourceInfo());
+        if (Vyk_MacroPrint* messages = Vyk_MacroPrint::GetInstance())
+            messages->Add(new Vyk_FFPrintObj(0, block->GetName(), q->GetName(), 1));
+    }
+
+    if (o->GetOwnProperty("init")) o->RemoveProperty("init");
+    n->DisconnectNodeWithoutDelete();
+    if (!vector || outputs.size() == 1) {
+        Vyk_Edge_Utility::ConnectEdgeToEdge(o, outputs[0]);
+    } else {
+        Vyk_Edge_Ptr joined = Vyk_HdlOperator::Aggregate::Create(outputs, type, o->GetSourceInfo(), false);
+        Vyk_Edge_Utility::ConnectEdgeToEdge(o, joined);
+    }
+    return SUCCESS;
+}

@@ -1,0 +1,668 @@
+#include "memory/vyksyncsignalexpander.h"
+
+#include "macro/vykmacrobridge.h"
+#include "macro/vykmacromult.h"
+#include "macro/vykmacronode.h"
+#include "macro/vykpatutils.h"
+#include "memory/vykregisterutil.h"
+#include "netlist/vykedgeutility.h"
+#include "netlist/vykgraph.h"
+#include "netlist/vykhdlinfo.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykinst.h"
+#include "netlist/vykmacro.h"
+#include "port/vykmsg.h"
+#include "util/vykparam.h"
+#include "utility/graph/vykffloopbackutil.h"
+
+#include <set>
+#include <strings.h>
+#include <utility>
+#include <vector>
+
+namespace Op = Vyk_HdlOperator;
+
+namespace {
+const char* const kSource = "memory/vyksyncsignalexpander";
+const char* const kRevision = "$Revision: 1.1 $";
+
+// Shared by the four extractors for the whole process.
+int s_nameCounter = 0;
+
+// A tree deeper than this keeps its deeper branches as data.
+const int kMaxWalkDepth = 2048;
+
+// The clock-enable extractor gives up on trees with more expanded inputs.
+const int32_t kMaxExpandedInputs = 1000;
+const int kMaxDuplications = 1000;
+
+Op::MuxCompact* MuxSource(const Vyk_Edge* signal) {
+    return dynamic_cast<Op::MuxCompact*>(VykRegisterUtil::SourceNode(signal));
+}
+
+bool HasCombLoop(const Vyk_Node* node) { return node && node->GetProperty("comb_loop", 1, true); }
+
+bool IsKept(const Vyk_Edge* signal) {
+    return signal && Vyk_PropertyHelper::IsPropTrueOrBool(signal->GetProperty("KEEP", 1, false));
+}
+
+int KeptParam(const char* name, int& cache, int negativeValue) {
+    if (cache == -2) {
+        cache = ParamDefGetInt(name);
+        if (cache < 0) cache = negativeValue;
+    }
+    return cache;
+}
+
+// The signal given and an all-'X' constant both stand for a missing input.
+bool IsUnknownInput(const Vyk_Edge_Ptr& input) {
+    if (!input) return true;
+    auto* constant = dynamic_cast<Op::Const*>(VykRegisterUtil::SourceNode(input.get()));
+    if (!constant) return false;
+    const std::string& text = constant->GetConst().GetVectorValue();
+    return !text.empty() && text.find_first_not_of("Xx") == std::string::npos;
+}
+
+// The value of a one-bit constant selector, or 0 when it is not one.
+char ConstSelector(const Vyk_Edge_Ptr& selector) {
+    auto* constant = dynamic_cast<Op::Const*>(VykRegisterUtil::SourceNode(selector.get()));
+    if (!constant) return 0;
+    const char bit = constant->GetConst().GetBitValue();
+    return bit == '0' || bit == '1' ? bit : 0;
+}
+
+// Cuts a multiplexer into two-input multiplexers: selector k chooses
+// between the lower and the upper half of the inputs it still sees.
+class TwoInputTreeBuilder {
+public:
+    TwoInputTreeBuilder(Op::MuxCompact* mux, const Vyk_SourceInfo::Pointer& src)
+        : m_mux(mux), m_selectors(mux->GetSelectors()), m_inputs(mux->GetMuxInputs()), m_src(src) {}
+
+    Vyk_Edge_Ptr Build() { return Half(0, 0, Size(0)); }
+
+private:
+    // Inputs under a selector level: 2^(s-k), or more than any input count.
+    size_t Size(size_t k) const {
+        const size_t levels = m_selectors.size() - k;
+        return levels >= 40 ? (size_t(1) << 40) : (size_t(1) << levels);
+    }
+
+    Vyk_Edge_Ptr Half(size_t k, size_t base, size_t size) {
+        if (base >= m_inputs.size()) return Vyk_Edge_Ptr();
+        if (k == m_selectors.size()) return IsUnknownInput(m_inputs[base]) ? Vyk_Edge_Ptr() : m_inputs[base];
+        const size_t half = size / 2;
+        const Vyk_Edge_Ptr low = Half(k + 1, base, half);
+        const Vyk_Edge_Ptr high = Half(k + 1, base + half, half);
+        const char constant = ConstSelector(m_selectors[k]);
+        if (constant) return constant == '1' && high ? high : constant == '0' && low ? low : high ? high : low;
+        if (!high || low == high) return low;
+        if (!low) return high;
+        Vyk_Edge_Ptr out = Op::MuxCompact::Create({m_selectors[k]}, {low, high}, m_src, true);
+        if (const Vyk_Property* mark = m_mux->GetOwnProperty(Vyk_CeTree::FF_LOOP_BACK)) {
+            Vyk_Node* made = VykRegisterUtil::SourceNode(out.get());
+            made->CopyProperty(mark);
+            Vyk_CeTree::RecordCeTreeMark(made);
+        }
+        return out;
+    }
+
+    Op::MuxCompact* m_mux;
+    std::vector<Vyk_Edge_Ptr> m_selectors;
+    std::vector<Vyk_Edge_Ptr> m_inputs;
+    Vyk_SourceInfo::Pointer m_src;
+};
+
+class DepthGuard {
+public:
+    explicit DepthGuard(int& depth) : m_depth(depth) { ++m_depth; }
+    ~DepthGuard() { --m_depth; }
+
+private:
+    int& m_depth;
+};
+
+bool SaysNo(const Vyk_Property* prop) {
+    if (!prop) return false;
+    const std::string value = prop->GetPropertyString();
+    return strcasecmp(value.c_str(), "no") == 0 || strcasecmp(value.c_str(), "false") == 0;
+}
+
+Vyk_FFforBasicInf* FFPattern(const char* suffix, std::initializer_list<Vyk_PatternMacroCheck<Vyk_Macroff>*> checks) {
+    auto* node = new Vyk_FFforBasicInf(suffix);
+    for (Vyk_PatternMacroCheck<Vyk_Macroff>* check : checks) node->AppendCheck(check);
+    return node;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- checks
+
+Vyk_PatternErrorCode Vyk_FFNoAsyncCheck::Check(Vyk_Inst*, Vyk_Macroff* macro) {
+    const Vyk_MacropiperegWithSet* pipe = macro->GetPipeReg();
+    const bool fails = pipe->IsAsyncRst() && (pipe->GetPortRst() || pipe->GetPortSet() || pipe->GetPortCst());
+    return Vyk_PatternErrorCode(!fails, "FF has an asynchronous set, reset or const");
+}
+
+Vyk_PatternErrorCode Vyk_FFNoRstCheck::Check(Vyk_Inst*, Vyk_Macroff* macro) {
+    return Vyk_PatternErrorCode(macro->GetPipeReg()->GetPortRst() == nullptr, "FF has a reset");
+}
+
+Vyk_PatternErrorCode Vyk_FFNoSetCheck::Check(Vyk_Inst*, Vyk_Macroff* macro) {
+    return Vyk_PatternErrorCode(macro->GetPipeReg()->GetPortSet() == nullptr, "FF has a set");
+}
+
+Vyk_PatternErrorCode Vyk_FFNoCstCheck::Check(Vyk_Inst*, Vyk_Macroff* macro) {
+    return Vyk_PatternErrorCode(macro->GetPipeReg()->GetPortCst() == nullptr, "FF has a const");
+}
+
+Vyk_PatternErrorCode Vyk_FFNoCeCheck::Check(Vyk_Inst*, Vyk_Macroff* macro) {
+    return Vyk_PatternErrorCode(macro->GetPipeReg()->GetPortCe() == nullptr, "FF has a ce");
+}
+
+// ------------------------------------------------------------- the base
+
+Vyk_SyncSignalExpander::Vyk_SyncSignalExpander(const Port::StringBase<char>& name)
+    : Vyk_PatternExpander(name), m_constants(new Vyk_Graph) {
+    Vyk_HierBlock* block = m_constants->CreateBlockTop("conditions");
+    const Vyk_SourceInfo::Pointer none = Vyk_SourceInfo::Library::CreatePointer("", 0);
+    m_true = Op::Const::Create(Vyk_HdlConst("1", Vyk_HdlType::Bit()), none, block);
+    m_false = Op::Const::Create(Vyk_HdlConst("0", Vyk_HdlType::Bit()), none, block);
+}
+
+Vyk_SyncSignalExpander::~Vyk_SyncSignalExpander() {
+    delete m_root;
+    m_condition.Reset();
+    m_inverted.clear();
+    m_true.Reset();
+    m_false.Reset();
+}
+
+void Vyk_SyncSignalExpander::BuildPattern() {
+    m_root = BuildFFPattern();
+    m_slice = new Vyk_ModularHdlOp<Op::Slice>(true, "");
+    m_mux = new Vyk_ModularHdlOp<Op::MuxCompact>(false, "");
+    m_root->AddChild(Vyk_PatternBus("D", false), m_slice);
+    m_slice->AddChild(Vyk_PatternBus("base", false), m_mux);
+    m_root->SetExpander(this);
+}
+
+Vyk_Node* Vyk_SyncSignalExpander::GetRegister() const { return m_root ? m_root->GetNode() : nullptr; }
+
+Vyk_Edge_Ptr Vyk_SyncSignalExpander::GetRegisterOutput() const {
+    Vyk_Node* inst = GetRegister();
+    Vyk_Port* q = inst ? Vyk_MacroNode(inst).SecureGetOutPortByName("Q", -1) : nullptr;
+    return q ? Vyk_Edge_Ptr(q->GetEdge()) : Vyk_Edge_Ptr();
+}
+
+Op::Slice* Vyk_SyncSignalExpander::GetSlice() const {
+    return m_slice ? dynamic_cast<Op::Slice*>(m_slice->GetNode()) : nullptr;
+}
+
+bool Vyk_SyncSignalExpander::IsTooComplex(Vyk_Node*) { return false; }
+
+Vyk_PatternErrorCode Vyk_SyncSignalExpander::IsOk() {
+    DbgIsOk();
+    m_useCe = m_useSSet = m_useSClear = 1;
+    Vyk_Node* inst = GetRegister();
+    if (!inst) return Vyk_PatternErrorCode(false, "No FF found");
+    auto* mux = dynamic_cast<Op::MuxCompact*>(m_mux->GetNode());
+    if (!mux) return Vyk_PatternErrorCode(false, "No Mux found on FF input");
+    const Vyk_Edge_Ptr output = GetRegisterOutput();
+    if (output) {
+        if (SaysNo(output->GetProperty("use_clock_enable", 0, false))) m_useCe = 0;
+        if (SaysNo(output->GetProperty("USE_SYNC_SET", 0, false))) m_useSSet = 0;
+        if (SaysNo(output->GetProperty("USE_SYNC_RESET", 0, false))) m_useSClear = 0;
+    } else {
+        Port::Message("Vyk", kSource, __LINE__, kRevision).Status("ET una flip flop de moins ;-)\n");
+    }
+    if (!MayExtract()) return Vyk_PatternErrorCode(false, "Cannot extract signal without hindering other inferences");
+    if (IsTooComplex(inst)) return Vyk_PatternErrorCode(false, "Ce too complex");
+    const bool found = GetSlice() ? HasControl(nullptr, mux->GetOutput())
+                                  : HasControl(Vyk_MacroNode(inst).SecureGetInPortByName("D", -1), Vyk_Edge_Ptr());
+    if (found) return Vyk_PatternErrorCode(true, "");
+    if (auto* macro = dynamic_cast<Vyk_Macroff*>(Vyk_PatternUtils::GetMacroBase(inst))) {
+        macro->SetUseClkEn(m_useCe);
+        macro->SetUseSSet(m_useSSet);
+        macro->SetUseSClear(m_useSClear);
+    }
+    return Vyk_PatternErrorCode(false, "No ctl signal found in the muxes");
+}
+
+bool Vyk_SyncSignalExpander::Generate() {
+    DbgGenerate();
+    m_dupCount = 0;
+    Vyk_Node* inst = GetRegister();
+    Vyk_HierBlock* block = inst->GetBlock();
+    m_condition = IsTooComplex(inst) ? m_false : WalkControl(Vyk_MacroNode(inst).SecureGetInPortByName("D", -1));
+
+    auto* oldMacro = dynamic_cast<Vyk_Macroff*>(Vyk_PatternUtils::GetMacroBase(inst));
+    if (m_condition && m_condition != m_false && oldMacro) {
+        Vyk_Macro* macroBlock = block->GetGraph()->CreateBlockMacro(oldMacro->GetName());
+        auto* macro = new Vyk_Macroff(*oldMacro, macroBlock);
+        const std::string portName = EnableSyncPort(macro);
+        Vyk_MacroBridge::SetExpansion(macroBlock, macro);
+        const std::string former = VykRegisterUtil::RenameAside(inst, "syncfake%d", s_nameCounter);
+        Vyk_Inst* rebuilt =
+            Vyk_PatternUtils::CreateNewIntsanceFromDefAndReconectAccordingToOldInstance(macroBlock, inst, former, true);
+        if (rebuilt) {
+            // The register that replaces another carries its source.
+            if (const Vyk_SourceInfo::Pointer src = inst->GetSourceInfo())
+                rebuilt->AttachObj(new Vyk_SourceInfo::Pointer(src), Vyk_SourceInfo::OBJ_ID, true);
+            Vyk_Port* d = rebuilt->GetInPortByName(macro->GetNameDin());
+            Vyk_Port* q = rebuilt->GetOutPortByName(macro->GetNameDout());
+            VykRegisterUtil::CopyHdlInfoToPort(d, d ? d->GetEdge() : nullptr);
+            VykRegisterUtil::CopyHdlInfoToPort(q, q ? q->GetEdge() : nullptr);
+            Vyk_MacroNode(inst).DisconnectNodeWithoutDelete();
+            if (m_condition == m_true) {
+                const Vyk_SourceInfo::Pointer none = Vyk_SourceInfo::Library::CreatePointer("", 0);
+                m_condition = Op::Const::Create(Vyk_HdlConst("1", Vyk_HdlType::Bit()), none, block);
+            }
+            if (Vyk_Port* pin = rebuilt->GetInPortByName(portName)) m_condition->ConnectToPort(pin);
+            macro->SetUseClkEn(m_useCe);
+            macro->SetUseSSet(m_useSSet);
+            macro->SetUseSClear(m_useSClear);
+        }
+    }
+    m_condition.Reset();
+    m_inverted.clear();
+    return true;
+}
+
+// ------------------------------------------------------------- the walk
+
+bool Vyk_SyncSignalExpander::HasControl(Vyk_Port* pin, const Vyk_Edge_Ptr& signal) {
+    // Depth first, each multiplexer's own inputs before its sub-trees, as
+    // a recursion would go; a signal met again has its answer already.
+    std::vector<std::pair<Vyk_Port*, Vyk_Edge_Ptr>> stack{{pin, signal}};
+    std::set<const Vyk_Edge*> seen;
+    while (!stack.empty()) {
+        Vyk_Port* at = stack.back().first;
+        Vyk_Edge_Ptr s = at ? Vyk_Edge_Ptr(at->GetEdge()) : stack.back().second;
+        stack.pop_back();
+        if (!s || !seen.insert(s.get()).second) continue;
+        Op::MuxCompact* mux = MuxSource(s.get());
+        if (!mux || HasCombLoop(mux)) continue;
+        if (s->GetNbDstPorts() >= 2) {
+            if (at && ResolveFanout(at, mux, false)) return true;
+            continue;
+        }
+        if (IsKept(s.get())) continue;
+        const std::vector<Vyk_Edge_Ptr> inputs = mux->GetMuxInputs();
+        for (const Vyk_Edge_Ptr& input : inputs)
+            if (IsControlValue(input, mux)) return true;
+        for (size_t i = inputs.size(); i-- > 0;) stack.emplace_back(mux->GetMuxInputPort(static_cast<int>(i)), Vyk_Edge_Ptr());
+    }
+    return false;
+}
+
+Vyk_Edge_Ptr Vyk_SyncSignalExpander::WalkControl(Vyk_Port* pin) {
+    DepthGuard guard(m_depth);
+    if (!pin || m_depth > kMaxWalkDepth) return m_false;
+    Vyk_Edge_Ptr s(pin->GetEdge());
+    if (!s || s->GetNbSrcPorts() != 1 || IsKept(s.get())) return m_false;
+    Op::MuxCompact* mux = MuxSource(s.get());
+    if (HasCombLoop(mux)) return m_false;
+    if (s->GetNbDstPorts() >= 2) {
+        if (!ResolveFanout(pin, mux, true)) return m_false;
+        s = pin->GetEdge();
+        if (!s) return m_false;
+        mux = MuxSource(s.get());
+    }
+    if (mux && mux->GetNbInputs() == 2 && mux->GetNbSelectors() == 1) {
+        Vyk_Port* pin0 = mux->GetMuxInputPort(0);
+        Vyk_Port* pin1 = mux->GetMuxInputPort(1);
+        const Vyk_Edge_Ptr in0 = mux->GetMuxInput(0), in1 = mux->GetMuxInput(1);
+        const bool c1 = IsControlValue(in1, nullptr);
+        const bool c0 = IsControlValue(in0, nullptr);
+        if (in0 == in1 || (c0 && c1)) return RemoveRedundantMux(mux, pin0, pin1, s);
+        return WalkSelector(mux, pin0, pin1, c1, c0);
+    }
+    auto* slice = dynamic_cast<Op::Slice*>(VykRegisterUtil::SourceNode(s.get()));
+    if (slice && slice == GetSlice()) {
+        if (MuxSource(slice->GetBase().get())) return WalkControl(slice->GetBasePort());
+        return m_false;
+    }
+    return SplitWideMux(pin, mux);
+}
+
+Vyk_Edge_Ptr Vyk_SyncSignalExpander::SplitWideMux(Vyk_Port* pin, Op::MuxCompact* mux) {
+    if (!mux || !AllowMuxSplit()) return m_false;
+    bool any = false;
+    for (const Vyk_Edge_Ptr& input : mux->GetMuxInputs())
+        if (IsControlValue(input, mux)) {
+            any = true;
+            break;
+        }
+    if (!any) return m_false;
+    ReplaceByBinaryTree(pin->GetEdge(), mux);
+    if (!mux->GetOutputPort() || !mux->GetOutputPort()->GetEdge()) {
+        for (int i = 0; i < mux->GetNbInPorts(); ++i) {
+            Vyk_Port* in = mux->GetInPort(i);
+            if (in && in->GetEdge()) in->GetEdge()->DisconnectFromPort(in);
+        }
+    }
+    return WalkControl(pin);
+}
+
+void Vyk_SyncSignalExpander::ReplaceByBinaryTree(const Vyk_Edge_Ptr& output, Op::MuxCompact* mux) {
+    const Vyk_Edge_Ptr tree = TwoInputTreeBuilder(mux, output->GetSourceInfo()).Build();
+    if (!tree || tree == output) return;
+    output->DisconnectFromPort(mux->GetOutputPort());
+    Vyk_Edge_Utility::ConnectEdgeToEdge(output, tree);
+}
+
+Vyk_Edge_Ptr Vyk_SyncSignalExpander::WalkSelector(Op::MuxCompact* mux, Vyk_Port* pin0, Vyk_Port* pin1, bool, bool) {
+    const Vyk_Edge_Ptr s = mux->GetSelector(0);
+    Vyk_Edge_Ptr c0, c1;
+    // The branch holding the control value goes last: processing it takes
+    // the multiplexer away.
+    if (IsControlValue(pin0->GetEdge(), nullptr)) {
+        c1 = ProcessMuxInput(pin1, mux);
+        c0 = ProcessMuxInput(pin0, mux);
+    } else {
+        c0 = ProcessMuxInput(pin0, mux);
+        c1 = ProcessMuxInput(pin1, mux);
+    }
+    const Vyk_Edge_Ptr low = AndCondition(NotCondition(s), c0);
+    const Vyk_Edge_Ptr high = AndCondition(s, c1);
+    return OrCondition(low, high);
+}
+
+Vyk_Edge_Ptr Vyk_SyncSignalExpander::StoppingWalkSelector(Op::MuxCompact* mux, Vyk_Port* pin0, Vyk_Port* pin1,
+                                                          bool c1, bool c0) {
+    const Vyk_Edge_Ptr s = mux->GetSelector(0);
+    if (c0) {
+        BypassMux(pin0->GetEdge(), mux);
+        return NotCondition(s);
+    }
+    if (c1) {
+        BypassMux(pin1->GetEdge(), mux);
+        return s;
+    }
+    const Vyk_Edge_Ptr low = ProcessMuxInput(pin0, mux);
+    const Vyk_Edge_Ptr high = ProcessMuxInput(pin1, mux);
+    const Vyk_Edge_Ptr f = AndCondition(s, high);
+    const Vyk_Edge_Ptr l = AndCondition(NotCondition(s), low);
+    return OrCondition(l, f);
+}
+
+Vyk_Edge_Ptr Vyk_SyncSignalExpander::ProcessMuxInput(Vyk_Port* pin, Op::MuxCompact* mux) {
+    const Vyk_Edge_Ptr signal(pin->GetEdge());
+    if (IsControlValue(signal, nullptr)) {
+        BypassMux(signal, mux);
+        return m_true;
+    }
+    return WalkControl(pin);
+}
+
+void Vyk_SyncSignalExpander::BypassMux(const Vyk_Edge_Ptr& input, Op::MuxCompact* mux) {
+    const Vyk_Edge_Ptr o = mux->GetOutput();
+    if (!o || o->GetNbDstPorts() == 0) return;
+    Vyk_Port* reader = o->GetDstPort(0);
+    const Vyk_Edge_Ptr other = input == mux->GetMuxInput(0) ? mux->GetMuxInput(1) : mux->GetMuxInput(0);
+    if (o->GetNbDstPorts() == 1) mux->DisconnectNodeWithoutDelete();
+    o->RemoveProperty("mux_extract");
+    o->DisconnectFromPort(reader);
+    if (!other) return;
+    other->ConnectToPort(reader);
+    Vyk_PropertyHelper::CopyProperties(other.get(), o.get());
+}
+
+Vyk_Edge_Ptr Vyk_SyncSignalExpander::RemoveRedundantMux(Op::MuxCompact* mux, Vyk_Port*, Vyk_Port*,
+                                                        const Vyk_Edge_Ptr& output) {
+    if (output->GetNbDstPorts() >= 2)
+        Port::Message("Vyk", kSource, __LINE__, kRevision).Status("Error not multiple fanout allwed here\n");
+    if (output->GetNbDstPorts() == 0) return m_false;
+    Vyk_Port* reader = output->GetDstPort(0);
+    BypassMux(mux->GetMuxInput(0), mux);
+    return WalkControl(reader);
+}
+
+bool Vyk_SyncSignalExpander::ResolveFanout(Vyk_Port*, Op::MuxCompact*, bool) { return false; }
+
+Vyk_Edge_Ptr Vyk_SyncSignalExpander::NotCondition(const Vyk_Edge_Ptr& x) {
+    if (x == m_true) return m_false;
+    if (x == m_false) return m_true;
+    Vyk_Edge_Ptr& inverse = m_inverted[x];
+    if (!inverse || !inverse->IsInBlock()) inverse = Op::Not::Create(x, x->GetSourceInfo(), false);
+    return inverse;
+}
+
+Vyk_Edge_Ptr Vyk_SyncSignalExpander::AndCondition(const Vyk_Edge_Ptr& x, const Vyk_Edge_Ptr& y) const {
+    if (x == m_true) return y;
+    if (y == m_true) return x;
+    if (x == m_false || y == m_false) return m_false;
+    // A tree that tests one selector at every level gives x and x.
+    if (x == y) return x;
+    return Op::AndN::Create({x, y}, x->GetSourceInfo(), false);
+}
+
+Vyk_Edge_Ptr Vyk_SyncSignalExpander::OrCondition(const Vyk_Edge_Ptr& x, const Vyk_Edge_Ptr& y) const {
+    if (x == m_false) return y;
+    if (y == m_false) return x;
+    if (x == m_true || y == m_true) return m_true;
+    if (x == y) return x;
+    return Op::OrN::Create({x, y}, x->GetSourceInfo(), false);
+}
+
+bool Vyk_SyncSignalExpander::ConstMatches(const Vyk_Edge_Ptr& signal, char a, char b, std::string& text) const {
+    text.clear();
+    auto* constant = dynamic_cast<Op::Const*>(VykRegisterUtil::SourceNode(signal.get()));
+    if (!constant) return false;
+    const Vyk_HdlConst value = constant->GetConst();
+    if (value.HasVectorValue()) {
+        text = value.GetVectorValue();
+        if (Op::Slice* slice = GetSlice()) {
+            // Positions of the slice's bounds, counted from the left of the
+            // constant.
+            const Vyk_HdlType positions(Vyk_HdlType::ASCENDING, 0, static_cast<long>(text.size()) - 1);
+            const Vyk_HdlType base = slice->GetBasePort() ? slice->GetBasePort()->GetHdlType() : Vyk_HdlType();
+            const long p1 = Vyk_HdlType_Utility::ConvertIndexWithType(slice->GetLeft(), base, positions);
+            const long p2 = Vyk_HdlType_Utility::ConvertIndexWithType(slice->GetRight(), base, positions);
+            if (p1 < 0 || p2 < 0) return false;
+            const long from = p1 < p2 ? p1 : p2, to = p1 < p2 ? p2 : p1;
+            text = text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from + 1));
+        }
+    } else if (value.GetType().GetType() == Vyk_HdlType::BIT) {
+        text = std::string(1, value.GetBitValue());
+    } else {
+        return false;
+    }
+    for (char c : text)
+        if (c != a && c != b) return false;
+    return !text.empty();
+}
+
+// ----------------------------------------------------------- the kinds
+
+Vyk_SyncRstExpander::Vyk_SyncRstExpander() : Vyk_SyncSignalExpander("SyncRstExpander") { BuildPattern(); }
+Vyk_SyncRstExpander::~Vyk_SyncRstExpander() = default;
+
+bool Vyk_SyncRstExpander::AllowMuxSplit() const { return ParamDefGetInt("split_mux_rst") == 1; }
+
+std::string Vyk_SyncRstExpander::EnableSyncPort(Vyk_Macroff* macro) {
+    Vyk_MacropiperegWithSet* pipe = macro->GetPipeReg();
+    pipe->SetPolRst(11);
+    pipe->SetAsyncRst(false);
+    macro->GeneratePorts(1);
+    return pipe->GetPortRst()->GetName();
+}
+
+bool Vyk_SyncRstExpander::IsControlValue(const Vyk_Edge_Ptr& signal, Op::MuxCompact*) {
+    std::string text;
+    return m_useSClear && ConstMatches(signal, '0', 'X', text);
+}
+
+Vyk_FFforBasicInf* Vyk_SyncRstExpander::BuildFFPattern() {
+    return FFPattern("_NoAsyncRstSetConstCe", {new Vyk_FFNoAsyncCheck, new Vyk_FFNoRstCheck, new Vyk_FFNoSetCheck,
+                                               new Vyk_FFNoCstCheck, new Vyk_FFNoCeCheck});
+}
+
+Vyk_Edge_Ptr Vyk_SyncRstExpander::WalkSelector(Op::MuxCompact* mux, Vyk_Port* pin0, Vyk_Port* pin1, bool c1,
+                                               bool c0) {
+    return StoppingWalkSelector(mux, pin0, pin1, c1, c0);
+}
+
+Vyk_SyncSetExpander::Vyk_SyncSetExpander() : Vyk_SyncSignalExpander("SyncSetExpander") { BuildPattern(); }
+Vyk_SyncSetExpander::~Vyk_SyncSetExpander() = default;
+
+bool Vyk_SyncSetExpander::AllowMuxSplit() const { return ParamDefGetInt("split_mux_set") == 1; }
+
+std::string Vyk_SyncSetExpander::EnableSyncPort(Vyk_Macroff* macro) {
+    Vyk_MacropiperegWithSet* pipe = macro->GetPipeReg();
+    pipe->SetPolSet(11);
+    pipe->SetAsyncRst(false);
+    macro->GeneratePorts(1);
+    return pipe->GetPortSet()->GetName();
+}
+
+bool Vyk_SyncSetExpander::IsControlValue(const Vyk_Edge_Ptr& signal, Op::MuxCompact*) {
+    std::string text;
+    return m_useSSet && ConstMatches(signal, '1', 'X', text);
+}
+
+Vyk_FFforBasicInf* Vyk_SyncSetExpander::BuildFFPattern() {
+    return FFPattern("_NoAsyncSetConstCe",
+                     {new Vyk_FFNoAsyncCheck, new Vyk_FFNoSetCheck, new Vyk_FFNoCstCheck, new Vyk_FFNoCeCheck});
+}
+
+Vyk_Edge_Ptr Vyk_SyncSetExpander::WalkSelector(Op::MuxCompact* mux, Vyk_Port* pin0, Vyk_Port* pin1, bool c1,
+                                               bool c0) {
+    return StoppingWalkSelector(mux, pin0, pin1, c1, c0);
+}
+
+Vyk_SyncCstExpander::Vyk_SyncCstExpander() : Vyk_SyncSignalExpander("SyncCstExpander") { BuildPattern(); }
+Vyk_SyncCstExpander::~Vyk_SyncCstExpander() = default;
+
+// Each register is judged against its own constant: the one remembered for
+// the previous register is forgotten.
+Vyk_PatternErrorCode Vyk_SyncCstExpander::IsOk() {
+    m_constant.clear();
+    return Vyk_SyncSignalExpander::IsOk();
+}
+
+bool Vyk_SyncCstExpander::Generate() {
+    const bool done = Vyk_SyncSignalExpander::Generate();
+    m_constant.clear();
+    return done;
+}
+
+bool Vyk_SyncCstExpander::AllowMuxSplit() const { return ParamDefGetInt("split_mux_cst") == 1; }
+
+// A register that feeds a multiplier is left to the multiplier inference.
+bool Vyk_SyncCstExpander::MayExtract() {
+    const Vyk_Edge_Ptr q = GetRegisterOutput();
+    if (!q) return true;
+    for (Vyk_Port* reader : q->GetDstPorts()) {
+        Vyk_Node* node = reader->GetNode();
+        if (dynamic_cast<Op::Mult2*>(node)) return false;
+        auto* inst = dynamic_cast<Vyk_Inst*>(node);
+        if (inst && dynamic_cast<Vyk_MacroMult*>(Vyk_PatternUtils::GetMacroBase(inst))) return false;
+    }
+    return true;
+}
+
+std::string Vyk_SyncCstExpander::EnableSyncPort(Vyk_Macroff* macro) {
+    Vyk_MacropiperegWithSet* pipe = macro->GetPipeReg();
+    pipe->SetPolCst(11);
+    pipe->SetAsyncRst(false);
+    macro->GeneratePorts(1);
+    macro->SetValSConst(m_constant.c_str());
+    m_constant.clear();
+    return pipe->GetPortCst()->GetName();
+}
+
+bool Vyk_SyncCstExpander::IsControlValue(const Vyk_Edge_Ptr& signal, Op::MuxCompact*) {
+    std::string text;
+    if (!ConstMatches(signal, '1', '0', text)) return false;
+    if (m_constant.empty()) m_constant = text;
+    return text == m_constant;
+}
+
+Vyk_FFforBasicInf* Vyk_SyncCstExpander::BuildFFPattern() {
+    return FFPattern("_NoAsyncConstCe", {new Vyk_FFNoAsyncCheck, new Vyk_FFNoCstCheck, new Vyk_FFNoCeCheck});
+}
+
+Vyk_Edge_Ptr Vyk_SyncCstExpander::WalkSelector(Op::MuxCompact* mux, Vyk_Port* pin0, Vyk_Port* pin1, bool c1,
+                                               bool c0) {
+    return StoppingWalkSelector(mux, pin0, pin1, c1, c0);
+}
+
+Vyk_SyncCeExpander::Vyk_SyncCeExpander() : Vyk_SyncSignalExpander("SyncCeExpander") { BuildPattern(); }
+Vyk_SyncCeExpander::~Vyk_SyncCeExpander() = default;
+
+// The enable condition the walk builds is the hold condition, so the pin
+// is active low.
+std::string Vyk_SyncCeExpander::EnableSyncPort(Vyk_Macroff* macro) {
+    Vyk_MacropiperegWithSet* pipe = macro->GetPipeReg();
+    pipe->SetPolCe(12);
+    macro->GeneratePorts(1);
+    return pipe->GetPortCe()->GetName();
+}
+
+// A register that already has a clock enable is not matched: its pin is
+// driven, and a second condition has nowhere to go.
+Vyk_FFforBasicInf* Vyk_SyncCeExpander::BuildFFPattern() { return FFPattern("", {new Vyk_FFNoCeCheck}); }
+
+bool Vyk_SyncCeExpander::IsTooComplex(Vyk_Node* inst) {
+    AnalyseClockEnableTree(inst);
+    return Vyk_CeTree::GetCount(inst, Vyk_CeTree::NB_EXPANDED_TREE_INPUTS) > kMaxExpandedInputs;
+}
+
+bool Vyk_SyncCeExpander::IsControlValue(const Vyk_Edge_Ptr& signal, Op::MuxCompact*) {
+    if (!m_useCe || !signal) return false;
+    auto* aggregate = dynamic_cast<Op::Aggregate*>(VykRegisterUtil::SourceNode(signal.get()));
+    if (!aggregate) return signal == GetRegisterOutput();
+    return FeedsBack(aggregate);
+}
+
+// Through a slice, the bits the slice takes must be the register's own
+// output bits, each at its own place.
+bool Vyk_SyncCeExpander::FeedsBack(const Op::Aggregate* aggregate) const {
+    Op::Slice* slice = GetSlice();
+    const Vyk_Edge_Ptr q = GetRegisterOutput();
+    if (!slice || !q || !slice->GetBasePort() || !aggregate->GetOutputPort()) return false;
+    const Vyk_HdlType base = slice->GetBasePort()->GetHdlType();
+    const Vyk_HdlType out = aggregate->GetOutputPort()->GetHdlType();
+    const Vyk_HdlType qType = q->GetHdlType();
+    const long width = q->GetWidth();
+    const long step = slice->GetLeft() <= slice->GetRight() ? 1 : -1;
+    long index = slice->GetLeft();
+    for (long position = 0; position < width; ++position, index += step) {
+        const long converted = Vyk_HdlType_Utility::ConvertIndexWithType(index, base, out);
+        long inInput = 0;
+        Vyk_Port* port = converted < 0 ? nullptr : aggregate->GetPortOfBitInput(converted, inInput);
+        if (!port || port->GetEdge() != q.get()) return false;
+        const long expected = qType.GetType() == Vyk_HdlType::ARRAY ? qType.GetIndexAtPosition(position) : 0;
+        if (inInput != expected) return false;
+    }
+    return width > 0;
+}
+
+bool Vyk_SyncCeExpander::ResolveFanout(Vyk_Port* pin, Op::MuxCompact* mux, bool duplicate) {
+    static int useCeMark = -2, oldFanout = -2;
+    if (!mux || !pin) return false;
+    const bool useMark = KeptParam("use_ce_mark", useCeMark, 1) != 0;
+    const bool old = KeptParam("ce_oldfanout", oldFanout, 0) != 0;
+    if (useMark && duplicate && !Vyk_CeTree::IsLoopBack(mux)) return false;
+    const Vyk_Edge_Ptr s(pin->GetEdge());
+    if (!s) return false;
+    bool all = true;
+    for (Vyk_Port* reader : s->GetDstPorts())
+        if (!reader->GetNode() || !reader->GetNode()->GetProperty(Vyk_CeTree::FF_LOOP_BACK, 0, false)) all = false;
+    const bool ok = old || all;
+    if (ParamDefGetInt("old_clken_search") != 1 && m_dupCount > kMaxDuplications) return false;
+    if (!ok || !duplicate) return ok;
+    const Vyk_Edge_Ptr copy = Op::MuxCompact::Create(mux->GetSelectors(), mux->GetMuxInputs(), s->GetSourceInfo(), true);
+    s->DisconnectFromPort(pin);
+    copy->ConnectToPort(pin);
+    ++m_dupCount;
+    Vyk_Node* made = VykRegisterUtil::SourceNode(copy.get());
+    if (all) {
+        if (const Vyk_Property* mark = mux->GetProperty(Vyk_CeTree::FF_LOOP_BACK, 1, true)) made->CopyProperty(mark);
+        Vyk_CeTree::RecordCeTreeMark(made);
+    } else {
+        AnalyseClockEnableTree(GetRegister());
+    }
+    return ok;
+}

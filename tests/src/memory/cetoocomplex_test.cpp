@@ -1,0 +1,74 @@
+// The clock-enable extractor gives up on a tree whose inputs, counted once
+// per path, exceed 1000.
+
+#include "flow/vykbasicflow.h"
+#include "macro/vykmacroff.h"
+#include "macro/vykpatutils.h"
+#include "netlist/vykgraph.h"
+#include "netlist/vykhdloperator.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykport.h"
+#include "port/vykmsg.h"
+#include "support/vykequivalence.h"
+#include "util/vykparam.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+namespace Op = Vyk_HdlOperator;
+
+// A hold tree whose expanded input count is the number given: a
+// multiplexer reached by both inputs of the next one counts twice, a data
+// input once.
+std::unique_ptr<Vyk_Graph> HoldTree(int expanded) {
+    auto graph = std::make_unique<Vyk_Graph>();
+    Vyk_HierBlock* top = graph->CreateBlockTop("hold");
+    const Vyk_SourceInfo::Pointer src("hold.vhd", 1);
+    auto input = [&](const char* name, const Vyk_HdlType& type) {
+        Vyk_Edge_Ptr edge = top->CreateEdge(name, type);
+        edge->ConnectToPort(top->CreatePort(name, Vyk_Port::DIR_IN));
+        return edge;
+    };
+    Vyk_Edge_Ptr clk = input("clk", Vyk_HdlType::Bit()), s = input("s", Vyk_HdlType::Bit());
+    Vyk_Edge_Ptr t = input("t", Vyk_HdlType::Bit()), d = input("d", Vyk_HdlType::BitVector(2));
+    Vyk_Edge_Ptr q = top->CreateEdge("q", Vyk_HdlType::BitVector(2));
+    int bit = 30;
+    while (!(expanded >> bit & 1)) --bit;
+    Vyk_Edge_Ptr next = Op::MuxCompact::Create({s}, {q, d}, src);
+    for (--bit; bit >= 0; --bit) {
+        next = Op::MuxCompact::Create({t}, {next, next}, src);
+        if (expanded >> bit & 1) next = Op::MuxCompact::Create({s}, {next, d}, src);
+    }
+    Vyk_Edge_Ptr zero = Op::Const::Create(Vyk_HdlConst("0", Vyk_HdlType::Bit()), src, top);
+    Vyk_Edge_Ptr out = Op::Dffrs::Create(next, zero, zero, clk, src);
+    out->ConnectToEdge(q.get());
+    out->ConnectToPort(top->CreatePort("q", Vyk_Port::DIR_OUT));
+    return graph;
+}
+
+int EnablePolarityAfterFlow(Vyk_Graph& graph) {
+    Port::CapturingSink sink;
+    Port::ScopedMsgSink scoped(sink);
+    Vyk_BasicFlow().Run(&graph);
+    for (Vyk_HierBlock::NodeItr it = graph.GetTopNode()->GetNodeItr(); it.More();)
+        if (auto* reg = dynamic_cast<Vyk_Macroff*>(Vyk_PatternUtils::GetMacroBase(it.GetAndIncrement())))
+            return reg->GetPolClkEn();
+    return -1;
+}
+
+TEST(ClockEnableLimit, AThousandExpandedInputsPassAndOneMoreDoesNot) {
+    ScopedParam keepAsync("async_to_sync", 0);
+    for (int expanded : {1000, 1001}) {
+        std::unique_ptr<Vyk_Graph> graph = HoldTree(expanded);
+        const int polarity = EnablePolarityAfterFlow(*graph);
+        EXPECT_EQ(polarity != Vyk_MacroBas::POL_NONE, expanded == 1000) << expanded;
+        const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::CheckRewrite(
+            [expanded] { return HoldTree(expanded); }, [](Vyk_Graph& g) { EnablePolarityAfterFlow(g); });
+        EXPECT_TRUE(result.equivalent) << expanded << ": " << result.ToString();
+    }
+}
+
+}  // namespace

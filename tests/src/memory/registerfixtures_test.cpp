@@ -1,0 +1,150 @@
+// The register fixtures: each netlist under fixtures/ runs through the
+// whole flow; the messages it prints must be those its header lists, the
+// written result must hold (and lack) the texts listed, and the result
+// must compute what the original computed.
+//
+// Header lines of a fixture:
+//   # param: NAME=VALUE     an integer parameter for the run
+//   # expect: TEXT          the next message (status lines beginning with
+//                           "Found", and every warning as "WARNING: TEXT"),
+//                           in order; a fixture without any expects none
+//   # has: TEXT             the written netlist holds TEXT
+//   # lacks: TEXT           it does not
+//   # trace: TEXT           some message holds TEXT (with the pattern
+//                           engine's traces on, a refusal's text)
+
+#ifdef EXAMPLES_DIR
+
+#include "flow/vykbasicflow.h"
+#include "netlist/vykgraph.h"
+#include "netlisttext/vyknetlistreader.h"
+#include "netlisttext/vyknetlistwriter.h"
+#include "port/vykmsg.h"
+#include "support/vykequivalence.h"
+#include "util/vykparam.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Fixture {
+    std::string path;
+    std::vector<std::pair<std::string, int>> params;
+    std::vector<std::string> expected, has, lacks, traces;
+};
+
+std::string After(const std::string& line, const std::string& key) {
+    return line.compare(0, key.size(), key) == 0 ? line.substr(key.size()) : std::string();
+}
+
+Fixture Load(const std::string& path) {
+    Fixture f;
+    f.path = path;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!After(line, "# param: ").empty()) {
+            const std::string assignment = After(line, "# param: ");
+            const size_t eq = assignment.find('=');
+            f.params.emplace_back(assignment.substr(0, eq), std::stoi(assignment.substr(eq + 1)));
+        } else if (!After(line, "# expect: ").empty()) {
+            f.expected.push_back(After(line, "# expect: "));
+        } else if (!After(line, "# has: ").empty()) {
+            f.has.push_back(After(line, "# has: "));
+        } else if (!After(line, "# lacks: ").empty()) {
+            f.lacks.push_back(After(line, "# lacks: "));
+        } else if (!After(line, "# trace: ").empty()) {
+            f.traces.push_back(After(line, "# trace: "));
+        }
+    }
+    return f;
+}
+
+std::vector<std::string> FixtureFiles() {
+    std::vector<std::string> files;
+    const fs::path dir = fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "memory" / "fixtures";
+    std::error_code error;
+    for (auto it = fs::directory_iterator(dir, error); !error && it != fs::directory_iterator(); it.increment(error))
+        if (it->path().extension() == ".vnl") files.push_back(it->path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::unique_ptr<Vyk_Graph> Read(const std::string& path) {
+    Vyk_NetlistTextError error;
+    std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadFile(path, &error);
+    EXPECT_TRUE(graph) << error.ToString();
+    return graph;
+}
+
+// The lines a fixture states: register reports and every warning.
+std::vector<std::string> Reported(const Port::CapturingSink& sink) {
+    std::vector<std::string> lines;
+    for (const Port::MsgRecord& record : sink.records()) {
+        std::string text = record.text;
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        if (record.level == Port::MsgLevel::Warning) lines.push_back("WARNING: " + text);
+        else if (record.level == Port::MsgLevel::Status && text.compare(0, 6, "Found ") == 0) lines.push_back(text);
+    }
+    return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) out += "  " + line + "\n";
+    return out;
+}
+
+class RegisterFixture : public testing::TestWithParam<std::string> {};
+
+TEST_P(RegisterFixture, PrintsItsMessagesAndKeepsTheFunction) {
+    const Fixture f = Load(GetParam());
+    std::vector<std::unique_ptr<ScopedParam>> params;
+    for (const auto& p : f.params) params.emplace_back(new ScopedParam(p.first.c_str(), p.second));
+
+    std::unique_ptr<Vyk_Graph> graph = Read(f.path);
+    ASSERT_TRUE(graph);
+    Port::CapturingSink sink;
+    {
+        Port::ScopedMsgSink scoped(sink);
+        Vyk_BasicFlow().Run(graph.get());
+    }
+    EXPECT_EQ(Joined(Reported(sink)), Joined(f.expected));
+    const std::string all = sink.Text();
+    for (const std::string& trace : f.traces) EXPECT_NE(all.find(trace), std::string::npos) << trace;
+
+    std::string text, why;
+    ASSERT_TRUE(Vyk_NetlistTextWriter::WriteText(*graph, &text, &why)) << why;
+    for (const std::string& wanted : f.has) EXPECT_NE(text.find(wanted), std::string::npos) << wanted << "\n" << text;
+    for (const std::string& unwanted : f.lacks) EXPECT_EQ(text.find(unwanted), std::string::npos) << unwanted << "\n" << text;
+
+    std::unique_ptr<Vyk_Graph> original = Read(f.path);
+    ASSERT_TRUE(original);
+    const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::Compare(*original, *graph);
+    EXPECT_TRUE(result.equivalent) << result.ToString() << "\n" << text;
+    EXPECT_TRUE(result.notes.empty()) << result.ToString();
+    EXPECT_GT(result.comparedBits, 0L);
+}
+
+std::string Name(const testing::TestParamInfo<std::string>& info) {
+    std::string name = fs::path(info.param).stem().string();
+    for (char& c : name)
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Registers, RegisterFixture, testing::ValuesIn(FixtureFiles()), Name);
+
+}  // namespace
+
+#endif

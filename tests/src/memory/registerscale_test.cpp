@@ -1,0 +1,125 @@
+// The register inference on a design of thousands of registers: a chain of
+// 8-bit registers, each with a clock enable and a synchronous reset, must
+// come out as register macros in a time that grows with the design, not
+// with its square.
+
+#include "flow/vykbasicflow.h"
+#include "macro/vykmacroff.h"
+#include "macro/vykpatutils.h"
+#include "netlist/vykgraph.h"
+#include "netlist/vykhdloperator.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykinst.h"
+#include "netlist/vykport.h"
+#include "port/vykmsg.h"
+#include "util/vykparam.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace Op = Vyk_HdlOperator;
+
+// q(i) = rst ? 0 : (en ? q(i-1) : q(i)), q(0) from the input d.
+std::unique_ptr<Vyk_Graph> Chain(int registers) {
+    auto graph = std::make_unique<Vyk_Graph>();
+    Vyk_HierBlock* top = graph->CreateBlockTop("chain");
+    const Vyk_SourceInfo::Pointer src("chain.vhd", 1);
+    auto input = [&](const std::string& name, const Vyk_HdlType& type) {
+        Vyk_Edge_Ptr edge = top->CreateEdge(name, type);
+        edge->ConnectToPort(top->CreatePort(name, Vyk_Port::DIR_IN));
+        return edge;
+    };
+    const Vyk_HdlType word = Vyk_HdlType::BitVector(8);
+    Vyk_Edge_Ptr clk = input("clk", Vyk_HdlType::Bit()), en = input("en", Vyk_HdlType::Bit());
+    Vyk_Edge_Ptr rst = input("rst", Vyk_HdlType::Bit()), previous = input("d", word);
+    Vyk_Edge_Ptr zero = Op::Const::Create(Vyk_HdlConst("0", Vyk_HdlType::Bit()), src, top);
+    Vyk_Edge_Ptr clear = Op::Const::Create(Vyk_HdlConst("00000000", word), src, top);
+    for (int i = 0; i < registers; ++i) {
+        Vyk_Edge_Ptr q = top->CreateEdge("q" + std::to_string(i), word);
+        Vyk_Edge_Ptr held = Op::MuxCompact::Create({en}, {q, previous}, src);
+        Vyk_Edge_Ptr next = Op::MuxCompact::Create({rst}, {held, clear}, src);
+        Vyk_Edge_Ptr out = Op::Dffrs::Create(next, zero, zero, clk, src);
+        out->ConnectToEdge(q.get());
+        previous = out;
+    }
+    previous->ConnectToPort(top->CreatePort("q", Vyk_Port::DIR_OUT));
+    return graph;
+}
+
+// Seconds the flow takes, and how many register macros with both controls
+// it leaves.
+double RunFlow(int registers, int& controlled) {
+    std::unique_ptr<Vyk_Graph> graph = Chain(registers);
+    Port::CapturingSink sink;
+    Port::ScopedMsgSink scoped(sink);
+    const auto start = std::chrono::steady_clock::now();
+    Vyk_BasicFlow().Run(graph.get());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    controlled = 0;
+    for (Vyk_HierBlock::NodeItr it = graph->GetTopNode()->GetNodeItr(); it.More();) {
+        auto* reg = dynamic_cast<Vyk_Macroff*>(Vyk_PatternUtils::GetMacroBase(it.GetAndIncrement()));
+        if (reg && reg->GetPolClkEn() == 11 && reg->GetPolSClear() == 11) ++controlled;
+    }
+    return seconds;
+}
+
+TEST(RegisterScale, ThousandsOfRegistersInLinearTime) {
+    ScopedParam keepAsync("async_to_sync", 0);
+    int small = 0, large = 0;
+    const double smallTime = RunFlow(400, small);
+    const double largeTime = RunFlow(2000, large);
+    EXPECT_EQ(small, 400);
+    EXPECT_EQ(large, 2000);
+    // Five times the registers: linear work takes about five times as long,
+    // a rescan of the block per register twenty-five times. (The margin
+    // leaves room for the netlist layer's own costs that grow with the
+    // readers of a signal and with the operators of one kind.)
+    EXPECT_LT(largeTime, 10 * smallTime + 1.0) << smallTime << " s, then " << largeTime << " s";
+}
+
+// q = s ? d : (s ? d : ... (s ? d : q)): one selector through a deep hold
+// tree gives one enable condition, not a chain of gates over it.
+std::unique_ptr<Vyk_Graph> HoldChain(int muxes) {
+    auto graph = std::make_unique<Vyk_Graph>();
+    Vyk_HierBlock* top = graph->CreateBlockTop("hold");
+    const Vyk_SourceInfo::Pointer src("hold.vhd", 1);
+    auto input = [&](const char* name, const Vyk_HdlType& type) {
+        Vyk_Edge_Ptr edge = top->CreateEdge(name, type);
+        edge->ConnectToPort(top->CreatePort(name, Vyk_Port::DIR_IN));
+        return edge;
+    };
+    Vyk_Edge_Ptr clk = input("clk", Vyk_HdlType::Bit()), s = input("s", Vyk_HdlType::Bit());
+    Vyk_Edge_Ptr d = input("d", Vyk_HdlType::BitVector(2));
+    Vyk_Edge_Ptr q = top->CreateEdge("q", Vyk_HdlType::BitVector(2));
+    Vyk_Edge_Ptr next = q;
+    for (int i = 0; i < muxes; ++i) next = Op::MuxCompact::Create({s}, {next, d}, src);
+    Vyk_Edge_Ptr zero = Op::Const::Create(Vyk_HdlConst("0", Vyk_HdlType::Bit()), src, top);
+    Vyk_Edge_Ptr out = Op::Dffrs::Create(next, zero, zero, clk, src);
+    out->ConnectToEdge(q.get());
+    out->ConnectToPort(top->CreatePort("q", Vyk_Port::DIR_OUT));
+    return graph;
+}
+
+TEST(RegisterScale, DeepHoldTreeOnOneSelector) {
+    ScopedParam keepAsync("async_to_sync", 0);
+    std::unique_ptr<Vyk_Graph> graph = HoldChain(900);
+    Port::CapturingSink sink;
+    Port::ScopedMsgSink scoped(sink);
+    Vyk_BasicFlow().Run(graph.get());
+    int enabled = 0, gates = 0;
+    for (Vyk_HierBlock::NodeItr it = graph->GetTopNode()->GetNodeItr(); it.More();) {
+        Vyk_Node* node = it.GetAndIncrement();
+        auto* reg = dynamic_cast<Vyk_Macroff*>(Vyk_PatternUtils::GetMacroBase(node));
+        if (reg && reg->GetPolClkEn() != Vyk_MacroBas::POL_NONE) ++enabled;
+        if (dynamic_cast<Op::AndN*>(node) || dynamic_cast<Op::OrN*>(node) || dynamic_cast<Op::Not*>(node)) ++gates;
+    }
+    EXPECT_EQ(enabled, 1);
+    EXPECT_EQ(gates, 0);
+}
+
+}  // namespace
