@@ -2,9 +2,6 @@
 
 #include "util/vykparam.h"
 
-Vyk_DoNotInferMarker::Vyk_DoNotInferMarker() { SetName("-Do not infer- marker"); }
-Vyk_DoNotInferMarker::~Vyk_DoNotInferMarker() = default;
-
 Vyk_Visitor::Status Vyk_ConstRegSimplif::SimplifyDffrs(Vyk_HdlOperator::Dffrs*, Vyk_RTLVisitor*) {
     return Vyk_PendingNothingDone("Vyk_ConstRegSimplif::SimplifyDffrs", this);
 }

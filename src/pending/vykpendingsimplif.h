@@ -11,13 +11,6 @@
 
 #include <vector>
 
-// "-Do not infer- marker": marks what inference must leave alone.
-class Vyk_DoNotInferMarker : public Vyk_RTLVisitor {
-public:
-    Vyk_DoNotInferMarker();
-    ~Vyk_DoNotInferMarker() override;
-};
-
 class Vyk_ConstRegSimplif {
 public:
     Vyk_Visitor::Status SimplifyDffrs(Vyk_HdlOperator::Dffrs* op, Vyk_RTLVisitor* visitor);
