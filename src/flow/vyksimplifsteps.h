@@ -16,6 +16,7 @@
 #include "pending/vykpendingmuxlogic.h"
 #include "pending/vykpendingpatterns.h"
 #include "pending/vykpendingsimplif.h"
+#include "simplif/vykaddsub.h"
 #include "simplif/vykdonotinfermarker.h"
 
 #include <memory>

@@ -20,10 +20,6 @@ Vyk_Visitor::Status Vyk_ConvBufferSimplif::SimplifyBuffer(Vyk_HdlOperator::Buffe
     return Vyk_PendingNothingDone("Vyk_ConvBufferSimplif::SimplifyBuffer", this);
 }
 
-Vyk_Visitor::Status Vyk_UnaryToSliceSimplif::SimplifyMinus1(Vyk_HdlOperator::Minus1*, Vyk_RTLVisitor*) {
-    return Vyk_PendingNothingDone("Vyk_UnaryToSliceSimplif::SimplifyMinus1", this);
-}
-
 Vyk_Visitor::Status Vyk_Plus2Simplif::SimplifyPlus2(Vyk_HdlOperator::Plus2*, Vyk_RTLVisitor*) {
     return Vyk_PendingNothingDone("Vyk_Plus2Simplif::SimplifyPlus2", this);
 }

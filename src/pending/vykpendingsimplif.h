@@ -28,11 +28,6 @@ public:
     Vyk_Visitor::Status SimplifyBuffer(Vyk_HdlOperator::Buffer* op, Vyk_RTLVisitor* visitor);
 };
 
-class Vyk_UnaryToSliceSimplif {
-public:
-    Vyk_Visitor::Status SimplifyMinus1(Vyk_HdlOperator::Minus1* op, Vyk_RTLVisitor* visitor);
-};
-
 class Vyk_Plus2Simplif {
 public:
     Vyk_Visitor::Status SimplifyPlus2(Vyk_HdlOperator::Plus2* op, Vyk_RTLVisitor* visitor);

@@ -13,6 +13,7 @@
 #include "netlisttext/vyknetlistreader.h"
 #include "netlisttext/vyknetlistwriter.h"
 #include "port/vykmsg.h"
+#include "simplif/vykaddsub.h"
 #include "simplif/vykdonotinfermarker.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
 
@@ -26,7 +27,7 @@
 namespace simpliftest {
 
 inline const std::vector<std::string>& RuleNames() {
-    static const std::vector<std::string> names = {"donotinfer"};
+    static const std::vector<std::string> names = {"donotinfer", "unary_to_slice"};
     return names;
 }
 
@@ -38,8 +39,10 @@ inline bool IsKnownRule(const std::string& rule) {
 
 // Connects one rule to the clean visitor, as the step set does.
 inline void ConnectRule(Vyk_RTLCleanVisitor& clean, const std::string& rule) {
-    (void)clean;
-    (void)rule;
+    using boost::placeholders::_1;
+    using boost::placeholders::_2;
+    if (rule == "unary_to_slice")
+        clean.sigMinus1.connect(boost::bind(&Vyk_UnaryToSliceSimplif::SimplifyMinus1, Vyk_UnaryToSliceSimplif(), _1, _2));
 }
 
 inline void ApplyRules(Vyk_Graph& graph, const std::vector<std::string>& rules) {
