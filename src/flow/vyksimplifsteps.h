@@ -17,6 +17,7 @@
 #include "pending/vykpendingpatterns.h"
 #include "pending/vykpendingsimplif.h"
 #include "simplif/vykaddsub.h"
+#include "simplif/vykcomparators.h"
 #include "simplif/vykdonotinfermarker.h"
 
 #include <memory>

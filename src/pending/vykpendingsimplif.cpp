@@ -52,12 +52,6 @@ Vyk_Visitor::Status Vyk_AddSub::SimplifyAddSub(Vyk_HdlOperator::Base*, Vyk_RTLVi
     return Vyk_PendingNothingDone("Vyk_AddSub::SimplifyAddSub", this);
 }
 
-Vyk_Comparators::~Vyk_Comparators() = default;
-
-Vyk_Visitor::Status Vyk_Comparators::SimplifyEqual(Vyk_HdlOperator::Equal*, Vyk_RTLVisitor*) {
-    return Vyk_PendingNothingDone("Vyk_Comparators::SimplifyEqual", this);
-}
-
 Vyk_TriStates::~Vyk_TriStates() = default;
 
 Vyk_Visitor::Status Vyk_TriStates::SimplifyTri(Vyk_HdlOperator::Tri*, Vyk_RTLVisitor*) {

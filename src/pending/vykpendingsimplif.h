@@ -64,12 +64,6 @@ public:
     static int GetDebugLevel();
 };
 
-class Vyk_Comparators {
-public:
-    virtual ~Vyk_Comparators();
-    Vyk_Visitor::Status SimplifyEqual(Vyk_HdlOperator::Equal* op, Vyk_RTLVisitor* visitor);
-};
-
 class Vyk_TriStates {
 public:
     virtual ~Vyk_TriStates();

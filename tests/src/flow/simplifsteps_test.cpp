@@ -81,7 +81,8 @@ const char* const kConnected = "<built rule>";
 
 const std::set<std::string>& BuiltCallbacks() {
     static const std::set<std::string> built = {
-        "Vyk_UnaryToSliceSimplif::SimplifyMinus1"};
+        "Vyk_UnaryToSliceSimplif::SimplifyMinus1",
+        "Vyk_Comparators::SimplifyEqual"};
     return built;
 }
 

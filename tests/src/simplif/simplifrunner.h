@@ -14,6 +14,7 @@
 #include "netlisttext/vyknetlistwriter.h"
 #include "port/vykmsg.h"
 #include "simplif/vykaddsub.h"
+#include "simplif/vykcomparators.h"
 #include "simplif/vykdonotinfermarker.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
 
@@ -27,7 +28,7 @@
 namespace simpliftest {
 
 inline const std::vector<std::string>& RuleNames() {
-    static const std::vector<std::string> names = {"donotinfer", "unary_to_slice"};
+    static const std::vector<std::string> names = {"donotinfer", "unary_to_slice", "comparators"};
     return names;
 }
 
@@ -41,6 +42,7 @@ inline bool IsKnownRule(const std::string& rule) {
 inline void ConnectRule(Vyk_RTLCleanVisitor& clean, const std::string& rule) {
     using boost::placeholders::_1;
     using boost::placeholders::_2;
+    if (rule == "comparators") clean.sigEqual.connect(boost::bind(&Vyk_Comparators::SimplifyEqual, Vyk_Comparators(), _1, _2));
     if (rule == "unary_to_slice")
         clean.sigMinus1.connect(boost::bind(&Vyk_UnaryToSliceSimplif::SimplifyMinus1, Vyk_UnaryToSliceSimplif(), _1, _2));
 }
