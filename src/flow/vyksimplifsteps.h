@@ -18,7 +18,10 @@
 #include "pending/vykpendingsimplif.h"
 #include "simplif/vykaddsub.h"
 #include "simplif/vykcomparators.h"
+#include "simplif/vykconvbuffersimplif.h"
 #include "simplif/vykdonotinfermarker.h"
+#include "simplif/vykplus2simplif.h"
+#include "simplif/vyktristates.h"
 
 #include <memory>
 

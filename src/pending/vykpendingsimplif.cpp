@@ -12,18 +12,6 @@ Vyk_Visitor::Status Vyk_Latch::SimplifyLatchrs(Vyk_HdlOperator::Latchrs*, Vyk_RT
     return Vyk_PendingNothingDone("Vyk_Latch::SimplifyLatchrs", this);
 }
 
-Vyk_Visitor::Status Vyk_ConvBufferSimplif::SimplifyConvBuffer(Vyk_HdlOperator::Conv_Buffer*, Vyk_RTLVisitor*) {
-    return Vyk_PendingNothingDone("Vyk_ConvBufferSimplif::SimplifyConvBuffer", this);
-}
-
-Vyk_Visitor::Status Vyk_ConvBufferSimplif::SimplifyBuffer(Vyk_HdlOperator::Buffer*, Vyk_RTLVisitor*) {
-    return Vyk_PendingNothingDone("Vyk_ConvBufferSimplif::SimplifyBuffer", this);
-}
-
-Vyk_Visitor::Status Vyk_Plus2Simplif::SimplifyPlus2(Vyk_HdlOperator::Plus2*, Vyk_RTLVisitor*) {
-    return Vyk_PendingNothingDone("Vyk_Plus2Simplif::SimplifyPlus2", this);
-}
-
 Vyk_EncodeRange::Vyk_EncodeRange() = default;
 Vyk_EncodeRange::~Vyk_EncodeRange() = default;
 
@@ -50,12 +38,6 @@ int Vyk_AddSub::GetDebugLevel() {
 
 Vyk_Visitor::Status Vyk_AddSub::SimplifyAddSub(Vyk_HdlOperator::Base*, Vyk_RTLVisitor*) {
     return Vyk_PendingNothingDone("Vyk_AddSub::SimplifyAddSub", this);
-}
-
-Vyk_TriStates::~Vyk_TriStates() = default;
-
-Vyk_Visitor::Status Vyk_TriStates::SimplifyTri(Vyk_HdlOperator::Tri*, Vyk_RTLVisitor*) {
-    return Vyk_PendingNothingDone("Vyk_TriStates::SimplifyTri", this);
 }
 
 Vyk_Visitor::Status Vyk_MultSignSimplifier::SimplifyMult2(Vyk_HdlOperator::Mult2*, Vyk_RTLVisitor*) {

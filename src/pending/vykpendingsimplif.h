@@ -22,17 +22,6 @@ public:
     Vyk_Visitor::Status SimplifyLatchrs(Vyk_HdlOperator::Latchrs* op, Vyk_RTLVisitor* visitor);
 };
 
-class Vyk_ConvBufferSimplif {
-public:
-    Vyk_Visitor::Status SimplifyConvBuffer(Vyk_HdlOperator::Conv_Buffer* op, Vyk_RTLVisitor* visitor);
-    Vyk_Visitor::Status SimplifyBuffer(Vyk_HdlOperator::Buffer* op, Vyk_RTLVisitor* visitor);
-};
-
-class Vyk_Plus2Simplif {
-public:
-    Vyk_Visitor::Status SimplifyPlus2(Vyk_HdlOperator::Plus2* op, Vyk_RTLVisitor* visitor);
-};
-
 // Held by value by the simplification step set; its callback is bound to
 // that object.
 class Vyk_EncodeRange {
@@ -62,12 +51,6 @@ public:
     Vyk_Visitor::Status SimplifyAddSub(Vyk_HdlOperator::Base* op, Vyk_RTLVisitor* visitor);
     // debug_addsub_inf, read once per process (negative gives 0).
     static int GetDebugLevel();
-};
-
-class Vyk_TriStates {
-public:
-    virtual ~Vyk_TriStates();
-    Vyk_Visitor::Status SimplifyTri(Vyk_HdlOperator::Tri* op, Vyk_RTLVisitor* visitor);
 };
 
 class Vyk_MultSignSimplifier {

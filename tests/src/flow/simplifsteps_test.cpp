@@ -82,7 +82,11 @@ const char* const kConnected = "<built rule>";
 const std::set<std::string>& BuiltCallbacks() {
     static const std::set<std::string> built = {
         "Vyk_UnaryToSliceSimplif::SimplifyMinus1",
-        "Vyk_Comparators::SimplifyEqual"};
+        "Vyk_Comparators::SimplifyEqual",
+        "Vyk_ConvBufferSimplif::SimplifyConvBuffer",
+        "Vyk_ConvBufferSimplif::SimplifyBuffer",
+        "Vyk_Plus2Simplif::SimplifyPlus2",
+        "Vyk_TriStates::SimplifyTri"};
     return built;
 }
 

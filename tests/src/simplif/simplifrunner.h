@@ -15,7 +15,10 @@
 #include "port/vykmsg.h"
 #include "simplif/vykaddsub.h"
 #include "simplif/vykcomparators.h"
+#include "simplif/vykconvbuffersimplif.h"
 #include "simplif/vykdonotinfermarker.h"
+#include "simplif/vykplus2simplif.h"
+#include "simplif/vyktristates.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
 
 #include <boost/bind/bind.hpp>
@@ -28,7 +31,7 @@
 namespace simpliftest {
 
 inline const std::vector<std::string>& RuleNames() {
-    static const std::vector<std::string> names = {"donotinfer", "unary_to_slice", "comparators"};
+    static const std::vector<std::string> names = {"donotinfer", "unary_to_slice", "comparators", "convbuffer", "tri", "plus2"};
     return names;
 }
 
@@ -45,6 +48,13 @@ inline void ConnectRule(Vyk_RTLCleanVisitor& clean, const std::string& rule) {
     if (rule == "comparators") clean.sigEqual.connect(boost::bind(&Vyk_Comparators::SimplifyEqual, Vyk_Comparators(), _1, _2));
     if (rule == "unary_to_slice")
         clean.sigMinus1.connect(boost::bind(&Vyk_UnaryToSliceSimplif::SimplifyMinus1, Vyk_UnaryToSliceSimplif(), _1, _2));
+    if (rule == "convbuffer") {
+        clean.sigConv_Buffer.connect(
+            boost::bind(&Vyk_ConvBufferSimplif::SimplifyConvBuffer, Vyk_ConvBufferSimplif(), _1, _2));
+        clean.sigBuffer.connect(boost::bind(&Vyk_ConvBufferSimplif::SimplifyBuffer, Vyk_ConvBufferSimplif(), _1, _2));
+    }
+    if (rule == "tri") clean.sigTri.connect(boost::bind(&Vyk_TriStates::SimplifyTri, Vyk_TriStates(), _1, _2));
+    if (rule == "plus2") clean.sigPlus2.connect(boost::bind(&Vyk_Plus2Simplif::SimplifyPlus2, Vyk_Plus2Simplif(), _1, _2));
 }
 
 inline void ApplyRules(Vyk_Graph& graph, const std::vector<std::string>& rules) {
