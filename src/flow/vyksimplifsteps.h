@@ -18,6 +18,7 @@
 #include "pending/vykpendingsimplif.h"
 #include "simplif/vykaddsub.h"
 #include "simplif/vykcomparators.h"
+#include "simplif/vykconstregsimplif.h"
 #include "simplif/vykconvbuffersimplif.h"
 #include "simplif/vykdonotinfermarker.h"
 #include "simplif/vykplus2simplif.h"

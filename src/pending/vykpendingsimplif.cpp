@@ -2,10 +2,6 @@
 
 #include "util/vykparam.h"
 
-Vyk_Visitor::Status Vyk_ConstRegSimplif::SimplifyDffrs(Vyk_HdlOperator::Dffrs*, Vyk_RTLVisitor*) {
-    return Vyk_PendingNothingDone("Vyk_ConstRegSimplif::SimplifyDffrs", this);
-}
-
 Vyk_Latch::~Vyk_Latch() = default;
 
 Vyk_Visitor::Status Vyk_Latch::SimplifyLatchrs(Vyk_HdlOperator::Latchrs*, Vyk_RTLVisitor*) {

@@ -11,11 +11,6 @@
 
 #include <vector>
 
-class Vyk_ConstRegSimplif {
-public:
-    Vyk_Visitor::Status SimplifyDffrs(Vyk_HdlOperator::Dffrs* op, Vyk_RTLVisitor* visitor);
-};
-
 class Vyk_Latch {
 public:
     virtual ~Vyk_Latch();

@@ -86,7 +86,8 @@ const std::set<std::string>& BuiltCallbacks() {
         "Vyk_ConvBufferSimplif::SimplifyConvBuffer",
         "Vyk_ConvBufferSimplif::SimplifyBuffer",
         "Vyk_Plus2Simplif::SimplifyPlus2",
-        "Vyk_TriStates::SimplifyTri"};
+        "Vyk_TriStates::SimplifyTri",
+        "Vyk_ConstRegSimplif::SimplifyDffrs"};
     return built;
 }
 

@@ -15,6 +15,7 @@
 #include "port/vykmsg.h"
 #include "simplif/vykaddsub.h"
 #include "simplif/vykcomparators.h"
+#include "simplif/vykconstregsimplif.h"
 #include "simplif/vykconvbuffersimplif.h"
 #include "simplif/vykdonotinfermarker.h"
 #include "simplif/vykplus2simplif.h"
@@ -31,7 +32,7 @@
 namespace simpliftest {
 
 inline const std::vector<std::string>& RuleNames() {
-    static const std::vector<std::string> names = {"donotinfer", "unary_to_slice", "comparators", "convbuffer", "tri", "plus2"};
+    static const std::vector<std::string> names = {"donotinfer", "unary_to_slice", "comparators", "convbuffer", "tri", "plus2", "dffrs"};
     return names;
 }
 
@@ -45,6 +46,7 @@ inline bool IsKnownRule(const std::string& rule) {
 inline void ConnectRule(Vyk_RTLCleanVisitor& clean, const std::string& rule) {
     using boost::placeholders::_1;
     using boost::placeholders::_2;
+    if (rule == "dffrs") clean.sigDffrs.connect(boost::bind(&Vyk_ConstRegSimplif::SimplifyDffrs, Vyk_ConstRegSimplif(), _1, _2));
     if (rule == "comparators") clean.sigEqual.connect(boost::bind(&Vyk_Comparators::SimplifyEqual, Vyk_Comparators(), _1, _2));
     if (rule == "unary_to_slice")
         clean.sigMinus1.connect(boost::bind(&Vyk_UnaryToSliceSimplif::SimplifyMinus1, Vyk_UnaryToSliceSimplif(), _1, _2));
