@@ -1,0 +1,383 @@
+#include "boolfn/vykbdd.h"
+
+#include "boolfn/vykbuddyc.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace bfun {
+
+namespace {
+
+const int kFalse = 0;
+const int kTrue = 1;
+const int kInitialNodes = 100000;
+const int kCacheSize = 10000;
+const int kDefaultMaxNodes = 1000000;
+
+// The error BuDDy reported during the current operation (0: none). The hook
+// replaces the package's default handler, which would end the process.
+int g_error = 0;
+int g_lastError = 0;
+bool g_running = false;
+bool g_failed = false;
+int g_maxNodes = kDefaultMaxNodes;
+
+long g_collections = 0;
+
+void OnCollection(int pre, void* /*stats*/) {
+    if (!pre) ++g_collections;
+}
+
+// An error reported outside Run (variable growth, counting) whose
+// condition the package still keeps.
+bool g_pendingClear = false;
+
+void OnBddError(int code) {
+    g_error = code;
+    g_lastError = code;
+    g_pendingClear = true;
+}
+
+// The package keeps an error condition that would make every later
+// operation answer false: clear it once the error is seen.
+void ClearPackageError() {
+    if (!g_pendingClear) return;
+    bdd_clear_error();
+    g_pendingClear = false;
+}
+
+// Runs one package call; the fresh result, or -1 when the package
+// reported an error during it.
+template <class Call>
+int Run(Call call) {
+    if (!BddManager::Ensure()) return -1;
+    ClearPackageError();
+    g_error = 0;
+    const int root = call();
+    if (!g_error) return root;
+    ClearPackageError();
+    return -1;
+}
+
+}  // namespace
+
+// --- CuBdd ---------------------------------------------------------------------
+
+CuBdd CuBdd::Adopt(int root) {
+    CuBdd result;
+    if (root >= 0) result.m_root = bdd_addref(root);
+    return result;
+}
+
+CuBdd::CuBdd(const CuBdd& other) : m_root(other.m_root) {
+    if (m_root != kNull) bdd_addref(m_root);
+}
+
+CuBdd& CuBdd::operator=(const CuBdd& other) {
+    CuBdd copy(other);
+    std::swap(m_root, copy.m_root);
+    return *this;
+}
+
+CuBdd& CuBdd::operator=(CuBdd&& other) noexcept {
+    std::swap(m_root, other.m_root);
+    return *this;
+}
+
+CuBdd::~CuBdd() {
+    if (m_root != kNull) bdd_delref(m_root);
+}
+
+CuBdd CuBdd::one() { return Adopt(Run([] { return bdd_true(); })); }
+
+CuBdd CuBdd::zero() { return Adopt(Run([] { return bdd_false(); })); }
+
+CuBdd CuBdd::var(int index) {
+    if (index < 0 || !BddManager::EnsureVars(index + 1)) return CuBdd();
+    return Adopt(Run([index] { return bdd_ithvar(index); }));
+}
+
+bool CuBdd::isOne() const { return m_root == kTrue; }
+
+bool CuBdd::isZero() const { return m_root == kFalse; }
+
+CuBdd CuBdd::operator&(const CuBdd& other) const {
+    if (isNull() || other.isNull()) return CuBdd();
+    return Adopt(Run([&] { return bdd_and(m_root, other.m_root); }));
+}
+
+CuBdd CuBdd::operator|(const CuBdd& other) const {
+    if (isNull() || other.isNull()) return CuBdd();
+    return Adopt(Run([&] { return bdd_or(m_root, other.m_root); }));
+}
+
+CuBdd CuBdd::operator^(const CuBdd& other) const {
+    if (isNull() || other.isNull()) return CuBdd();
+    return Adopt(Run([&] { return bdd_xor(m_root, other.m_root); }));
+}
+
+CuBdd CuBdd::operator!() const {
+    if (isNull()) return CuBdd();
+    return Adopt(Run([&] { return bdd_not(m_root); }));
+}
+
+CuBdd CuBdd::ite(const CuBdd& whenOne, const CuBdd& whenZero) const {
+    if (isNull() || whenOne.isNull() || whenZero.isNull()) return CuBdd();
+    return Adopt(Run([&] { return bdd_ite(m_root, whenOne.m_root, whenZero.m_root); }));
+}
+
+int CuBdd::topVar() const {
+    if (isNull() || isConst()) return -1;
+    return bdd_var(m_root);
+}
+
+CuBdd CuBdd::low() const {
+    if (isNull() || isConst()) return *this;
+    return Adopt(Run([&] { return bdd_low(m_root); }));
+}
+
+CuBdd CuBdd::high() const {
+    if (isNull() || isConst()) return *this;
+    return Adopt(Run([&] { return bdd_high(m_root); }));
+}
+
+CuBdd CuBdd::cofactorTop(int v, bool value) const {
+    if (topVar() != v) return *this;
+    return value ? high() : low();
+}
+
+int CuBdd::nodeCount() const {
+    if (isNull()) return 0;
+    return bdd_nodecount(m_root);
+}
+
+// --- BddManager ------------------------------------------------------------------
+
+bool BddManager::Ensure() {
+    if (g_running) return true;
+    if (g_failed) return false;
+    if (!bdd_isrunning()) {
+        if (bdd_init(kInitialNodes, kCacheSize) < 0) {
+            g_failed = true;
+            return false;
+        }
+    }
+    // After bdd_init, which installs the package's default handlers.
+    bdd_error_hook(OnBddError);
+    bdd_gbc_hook(OnCollection);
+    bdd_setvarnum(1);
+    bdd_setmaxnodenum(g_maxNodes);
+    // Grow the table by doubling (up to the cap): the package's default
+    // step is small and each step copies the whole table.
+    bdd_setmaxincrease(0);
+    g_running = true;
+    return true;
+}
+
+bool BddManager::EnsureVars(int count) {
+    if (!Ensure() || count > MaxVars()) return false;
+    const int missing = count - bdd_varnum();
+    if (missing <= 0) return true;
+    ClearPackageError();
+    g_error = 0;
+    bdd_extvarnum(missing);
+    const bool grown = g_error == 0 && bdd_varnum() >= count;
+    ClearPackageError();
+    return grown;
+}
+
+int BddManager::VarCount() { return Ensure() ? bdd_varnum() : 0; }
+
+bool BddManager::SetMaxNodes(int maxNodes) {
+    if (maxNodes <= 0 || !Ensure()) return false;
+    ClearPackageError();
+    g_error = 0;
+    bdd_setmaxnodenum(maxNodes);
+    ClearPackageError();
+    if (g_error) return false;
+    g_maxNodes = maxNodes;
+    return true;
+}
+
+int BddManager::MaxNodes() { return g_maxNodes; }
+
+int BddManager::NodesInUse() { return Ensure() ? bdd_getnodenum() : 0; }
+
+void BddManager::CollectGarbage() {
+    if (Ensure()) bdd_gbc();
+}
+
+long BddManager::Collections() { return g_collections; }
+
+int BddManager::CountNodes(std::vector<int>& roots) {
+    roots.erase(std::remove_if(roots.begin(), roots.end(), [](int id) { return id < 0; }), roots.end());
+    if (roots.empty() || !Ensure()) return 0;
+    return bdd_anodecount(roots.data(), static_cast<int>(roots.size()));
+}
+
+std::string BddManager::LastError() {
+    if (!g_lastError) return std::string();
+    const char* text = bdd_errstring(g_lastError);
+    return text ? text : "decision diagram error";
+}
+
+void BddManager::ClearError() {
+    g_lastError = 0;
+    if (g_running) ClearPackageError();
+}
+
+bool BddManager::HadError() { return g_lastError != 0; }
+
+// --- NodeBudget -------------------------------------------------------------------
+
+NodeBudget::NodeBudget(int limit)
+    : m_limit(limit > 0 ? limit : DefaultLimit()),
+      m_base(BddManager::NodesInUse()),
+      m_collections(BddManager::Collections()) {}
+
+bool NodeBudget::MayBeOver() const {
+    // A collection may have taken garbage counted in the base: count again.
+    return BddManager::Collections() != m_collections || BddManager::NodesInUse() - m_base > m_limit;
+}
+
+bool NodeBudget::CountOver(std::vector<int>& roots) {
+    const int own = BddManager::CountNodes(roots);
+    if (own > m_limit) return true;
+    // Everything else in use (other users' functions, garbage) is the base.
+    m_base = BddManager::NodesInUse() - own;
+    m_collections = BddManager::Collections();
+    return false;
+}
+
+// --- LeafVars ---------------------------------------------------------------------
+
+LeafVars::~LeafVars() { Clear(); }
+
+LeafVars::Key LeafVars::KeyOf(const DomFctTree& leaf) {
+    return Key(leaf.GetVarKind(), leaf.GetEdge(), leaf.GetVarName(), leaf.GetVarId());
+}
+
+int LeafVars::Lookup(const DomFctTree& leaf) const {
+    if (!leaf.IsLeaf()) return -1;
+    auto it = m_index.find(KeyOf(leaf));
+    return it == m_index.end() ? -1 : it->second;
+}
+
+int LeafVars::Register(const DomFctTree& leaf) {
+    if (!leaf.IsLeaf()) return -1;
+    const int known = Lookup(leaf);
+    if (known >= 0) return known;
+    const int index = Size();
+    if (!BddManager::EnsureVars(index + 1)) return -1;
+    m_index.emplace(KeyOf(leaf), index);
+    m_leaves.push_back(FctTreeCopy(&leaf));
+    return index;
+}
+
+void LeafVars::RegisterAll(const DomFctTree* tree) {
+    for (const DomFctTree* leaf : FctTreeGetVars(tree)) Register(*leaf);
+}
+
+const DomFctTree* LeafVars::Leaf(int index) const {
+    if (index < 0 || index >= Size()) return nullptr;
+    return m_leaves[static_cast<size_t>(index)];
+}
+
+void LeafVars::Clear() {
+    for (DomFctTree* leaf : m_leaves) FctTreeFullFree(leaf);
+    m_leaves.clear();
+    m_index.clear();
+}
+
+// --- Trees to diagrams ------------------------------------------------------------
+
+namespace {
+
+// The diagram of one node from the diagrams of its sons.
+CuBdd Combine(const DomFctTree& node, std::vector<CuBdd>::const_iterator sons, int nbSons) {
+    switch (node.GetType()) {
+    case DomFctTree::KIND_CONST: return node.GetValue() ? CuBdd::one() : CuBdd::zero();
+    case DomFctTree::KIND_LEAF: return nbSons == 1 ? sons[0] : CuBdd();
+    case DomFctTree::KIND_NOT: return nbSons == 1 ? !sons[0] : CuBdd();
+    case DomFctTree::KIND_MUX: return nbSons == 3 ? sons[0].ite(sons[1], sons[2]) : CuBdd();
+    case DomFctTree::KIND_AND:
+    case DomFctTree::KIND_OR:
+    case DomFctTree::KIND_XOR: {
+        const char type = node.GetType();
+        CuBdd result = type == DomFctTree::KIND_AND ? CuBdd::one() : CuBdd::zero();
+        for (int i = 0; i < nbSons && !result.isNull(); ++i) {
+            if (type == DomFctTree::KIND_AND)
+                result = result & sons[i];
+            else if (type == DomFctTree::KIND_OR)
+                result = result | sons[i];
+            else
+                result = result ^ sons[i];
+        }
+        return result;
+    }
+    default: return CuBdd();
+    }
+}
+
+}  // namespace
+
+CuBdd BddFromTree(const DomFctTree* tree, LeafVars& vars, bool registerNew, int nodeLimit, BddCache* cache) {
+    if (!tree || !BddManager::Ensure()) return CuBdd();
+    NodeBudget budget(nodeLimit);
+    struct Frame {
+        const DomFctTree* node;
+        int next;
+    };
+    std::vector<Frame> stack{{tree, 1}};
+    std::vector<CuBdd> values;  // results of finished nodes, in order
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        const DomFctTree* node = top.node;
+        if (top.next == 1 && cache) {
+            auto hit = cache->find(node);
+            if (hit != cache->end()) {
+                values.push_back(hit->second);
+                stack.pop_back();
+                continue;
+            }
+        }
+        if (node->IsLeaf()) {
+            const int index = registerNew ? vars.Register(*node) : vars.Lookup(*node);
+            CuBdd leaf = index >= 0 ? CuBdd::var(index) : CuBdd();
+            if (leaf.isNull()) return CuBdd();
+            values.push_back(leaf);
+        } else if (top.next <= node->GetNbSons()) {
+            const DomFctTree* son = node->GetSon(top.next++);
+            stack.push_back({son, 1});
+            continue;
+        } else {
+            const int nb = node->GetNbSons();
+            CuBdd result = Combine(*node, values.end() - nb, nb);
+            values.resize(values.size() - static_cast<size_t>(nb));
+            if (result.isNull()) return CuBdd();
+            values.push_back(result);
+            auto gather = [&values, cache](std::vector<int>& ids) {
+                for (const CuBdd& value : values) ids.push_back(value.id());
+                if (cache)
+                    for (const auto& entry : *cache) ids.push_back(entry.second.id());
+            };
+            if (budget.Exceeded(gather)) return CuBdd();
+        }
+        if (cache) (*cache)[node] = values.back();
+        stack.pop_back();
+    }
+    return values.back();
+}
+
+Verdict FctTreeEquivalent(const DomFctTree* a, const DomFctTree* b, int nodeLimit) {
+    LeafVars vars;
+    vars.RegisterAll(a);
+    vars.RegisterAll(b);
+    const CuBdd fa = BddFromTree(a, vars, false, nodeLimit);
+    const CuBdd fb = BddFromTree(b, vars, false, nodeLimit);
+    if (fa.isNull() || fb.isNull()) return Verdict::Refused;
+    return fa == fb ? Verdict::Equal : Verdict::Different;
+}
+
+}  // namespace bfun

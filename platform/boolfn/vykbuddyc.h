@@ -1,0 +1,44 @@
+// The few entry points of the BuDDy package's C interface that the library
+// uses. The package's own header turns these names into its C++ wrapper
+// class when read by a C++ compiler; the library works on the plain node
+// numbers, so it declares the C functions itself. Private to boolfn.
+#ifndef VYK_BOOLFN_BUDDYC_H
+#define VYK_BOOLFN_BUDDYC_H
+
+extern "C" {
+typedef void (*bddinthandler)(int);
+typedef void (*bddgbchandler)(int, void*);
+
+bddinthandler bdd_error_hook(bddinthandler handler);
+bddgbchandler bdd_gbc_hook(bddgbchandler handler);
+int bdd_init(int nodesize, int cachesize);
+int bdd_isrunning(void);
+int bdd_setvarnum(int num);
+int bdd_extvarnum(int num);
+int bdd_varnum(void);
+int bdd_setmaxnodenum(int size);
+int bdd_setmaxincrease(int size);
+int bdd_getnodenum(void);
+int bdd_getallocnum(void);
+const char* bdd_errstring(int e);
+void bdd_clear_error(void);
+void bdd_gbc(void);
+
+int bdd_true(void);
+int bdd_false(void);
+int bdd_ithvar(int var);
+int bdd_addref(int root);
+int bdd_delref(int root);
+int bdd_var(int root);
+int bdd_low(int root);
+int bdd_high(int root);
+int bdd_not(int root);
+int bdd_and(int l, int r);
+int bdd_or(int l, int r);
+int bdd_xor(int l, int r);
+int bdd_ite(int f, int g, int h);
+int bdd_nodecount(int root);
+int bdd_anodecount(int* roots, int num);
+}
+
+#endif
