@@ -38,16 +38,6 @@ public:
     Vyk_Visitor::Status SimplifyEncoder(Vyk_HdlOperator::Encoder* op, Vyk_RTLVisitor* visitor);
 };
 
-class Vyk_AddSub {
-public:
-    Vyk_AddSub();
-    virtual ~Vyk_AddSub();
-    // Connected to the Plus2 and Minus2 signals alike.
-    Vyk_Visitor::Status SimplifyAddSub(Vyk_HdlOperator::Base* op, Vyk_RTLVisitor* visitor);
-    // debug_addsub_inf, read once per process (negative gives 0).
-    static int GetDebugLevel();
-};
-
 class Vyk_MultSignSimplifier {
 public:
     Vyk_Visitor::Status SimplifyMult2(Vyk_HdlOperator::Mult2* op, Vyk_RTLVisitor* visitor);

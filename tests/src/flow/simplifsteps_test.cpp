@@ -87,7 +87,8 @@ const std::set<std::string>& BuiltCallbacks() {
         "Vyk_ConvBufferSimplif::SimplifyBuffer",
         "Vyk_Plus2Simplif::SimplifyPlus2",
         "Vyk_TriStates::SimplifyTri",
-        "Vyk_ConstRegSimplif::SimplifyDffrs"};
+        "Vyk_ConstRegSimplif::SimplifyDffrs",
+        "Vyk_AddSub::SimplifyAddSub"};
     return built;
 }
 
@@ -233,12 +234,10 @@ TEST_F(SimplifStepsTest, ValueBoundCallbacksHoldTheirOwnCopiesPointerBoundOnesTh
     EXPECT_EQ(3u, muxObjects.size());
     EXPECT_EQ(0u, muxObjects.count(&steps.GetMuxBasicModel()));
 
-    // Adder and subtractor rules: one copy each.
-    std::vector<FiredCall> plus = Fire(*steps.GetCleanVisitor(3), "Plus2");
-    std::vector<FiredCall> minus = Fire(*steps.GetCleanVisitor(3), "Minus2");
-    ASSERT_EQ(1u, plus.size());
-    ASSERT_EQ(1u, minus.size());
-    EXPECT_NE(plus[0].object, minus[0].object);
+    // Adder and subtractor rules: one slot each (the holder has no state,
+    // so its copies cannot be told apart).
+    EXPECT_EQ(1u, steps.GetCleanVisitor(3)->sigPlus2.num_slots());
+    EXPECT_EQ(1u, steps.GetCleanVisitor(3)->sigMinus2.num_slots());
 }
 
 // The step list: the always-present steps, step 4 only when

@@ -32,7 +32,8 @@
 namespace simpliftest {
 
 inline const std::vector<std::string>& RuleNames() {
-    static const std::vector<std::string> names = {"donotinfer", "unary_to_slice", "comparators", "convbuffer", "tri", "plus2", "dffrs"};
+    static const std::vector<std::string> names = {"donotinfer", "unary_to_slice", "comparators", "convbuffer",
+                                                   "tri",        "plus2",          "dffrs",       "addsub"};
     return names;
 }
 
@@ -56,6 +57,10 @@ inline void ConnectRule(Vyk_RTLCleanVisitor& clean, const std::string& rule) {
         clean.sigBuffer.connect(boost::bind(&Vyk_ConvBufferSimplif::SimplifyBuffer, Vyk_ConvBufferSimplif(), _1, _2));
     }
     if (rule == "tri") clean.sigTri.connect(boost::bind(&Vyk_TriStates::SimplifyTri, Vyk_TriStates(), _1, _2));
+    if (rule == "addsub") {
+        clean.sigPlus2.connect(boost::bind(&Vyk_AddSub::SimplifyAddSub, Vyk_AddSub(), _1, _2));
+        clean.sigMinus2.connect(boost::bind(&Vyk_AddSub::SimplifyAddSub, Vyk_AddSub(), _1, _2));
+    }
     if (rule == "plus2") clean.sigPlus2.connect(boost::bind(&Vyk_Plus2Simplif::SimplifyPlus2, Vyk_Plus2Simplif(), _1, _2));
 }
 
