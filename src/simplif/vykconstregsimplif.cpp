@@ -1,5 +1,6 @@
 #include "simplif/vykconstregsimplif.h"
 
+#include "core/vykalgmin.h"
 #include "macro/vykmacroprint.h"
 #include "macromsg/vykconstregprintobj.h"
 #include "netlist/vykedgeutility.h"
@@ -7,9 +8,14 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
+#include "patterns/vykhdllogicop2tree.h"
+#include "port/vykmsg.h"
 #include "port/vykstring.h"
+#include "util/vykparam.h"
 
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <strings.h>
 #include <vector>
 
@@ -396,8 +402,346 @@ void Vyk_ConstRegSimplif::ReportConstantRange(const Vyk_HdlOperator::Dffrs* reg,
 
 // --- the callback -------------------------------------------------------------
 
-Vyk_Visitor::Status Vyk_ConstRegSimplif::DetectConstantLoopBack(Vyk_HdlOperator::Dffrs*) {
-    return Vyk_Visitor::FAILURE;
+// --- constant through the loop-back logic --------------------------------------
+
+namespace {
+
+const char* const kLoopSource = "simplif/vykconstregsimplif";
+const char* const kLoopRevision = "$Revision: 1.1 $";
+
+bool IsUniform(const std::string& text, char c) {
+    if (text.empty()) return false;
+    for (char ch : text)
+        if (ch != c && !(c == 'X' && ch == 'x')) return false;
+    return true;
+}
+
+// The widest register whose bits are tried one by one.
+int SplitWidthLimit() {
+    static const int limit = [] {
+        const int value = ParamDefGetInt("width_bus_max_to_try_split_clean");
+        return value < 0 ? 128 : value;
+    }();
+    return limit;
+}
+
+bool TraceTrees() { return ParamDefGetInt("dbg_cst_loop_back_ff") == 1; }
+
+void Status(const std::string& text) { Port::Message("Vyk", kLoopSource, __LINE__, kLoopRevision).StatusText(text); }
+
+Vyk_AlgMin* Minimiser() {
+    if (Vyk_AlgMin* shared = Vyk_AlgMin::GetInstance()) return shared;
+    static Vyk_AlgMin own;
+    return Vyk_AlgMin::GetInstance() ? Vyk_AlgMin::GetInstance() : &own;
+}
+
+// Constant folding of a tree whose leaves were substituted.
+DomFctTree* Fold(DomFctTree* tree) {
+    FctTreePropagateInvNoCr(tree, false);
+    for (int i = 0; i < 5; ++i) {
+        FctCompactFctTree(tree);
+        FctTreeSymplifyConst(tree);
+    }
+    return tree;
+}
+
+// The loop-back tree of a register: multiplexers and encoders are
+// expanded, logic operators are leaves; a selector comparing the register
+// with something becomes the bitwise equality.
+class Hdl2tTreeWithMuxAndEncode : public Vyk_HdlLogicOp2Tree {
+public:
+    explicit Hdl2tTreeWithMuxAndEncode(const Vyk_Edge_Ptr& output) : Vyk_HdlLogicOp2Tree(50), m_output(output) {}
+
+    bool IsStopDriver(Vyk_Edge* edge) override {
+        return Vyk_HdlLogicOp2Tree::LogicOpCode(Vyk_HdlOperator::Base::SingleDriver(edge)) != -1;
+    }
+
+    DomFctTree* SelectorTree(Vyk_Edge* selector, const EdgeSet& stops, EdgeSet& leaves) override {
+        auto* equal = dynamic_cast<Vyk_HdlOperator::Equal*>(Vyk_HdlOperator::Base::SingleDriver(selector));
+        if (equal && (equal->GetLeft() == m_output.get() || equal->GetRight() == m_output.get())) {
+            if (DomFctTree* tree = EqualityTree(equal, leaves)) return tree;
+        }
+        if (DomFctTree* tree = BuildTree(selector, stops, leaves)) return tree;
+        leaves.insert(Vyk_Edge_Ptr(selector));
+        return FctTreeFromEdge(selector);
+    }
+
+    bool IsSearchedLeaf(Vyk_Edge* edge) override { return ReadsRegister(edge, 0); }
+
+private:
+    bool ReadsRegister(const Vyk_Edge* edge, int depth) const {
+        if (!edge) return false;
+        if (edge == m_output.get()) return true;
+        const Vyk_Node* driver = edge->GetNbSrcPorts() == 1 ? edge->GetSrcPort(0)->GetNode() : nullptr;
+        if (!driver || driver->GetNodeType() == Vyk_Node::TYPE_HIERBLOCK) return false;
+        const Vyk_Port* base = driver->GetInPortByName("base");
+        if (base && base->GetSignal() == m_output.get()) return true;
+        const auto* aggregate = dynamic_cast<const Vyk_HdlOperator::Aggregate*>(driver);
+        if (!aggregate || depth > 16) return false;
+        for (const Vyk_Edge_Ptr& input : aggregate->GetInputEdges())
+            if (ReadsRegister(input.get(), depth + 1)) return true;
+        return false;
+    }
+
+    Vyk_Edge_Ptr m_output;
+};
+
+// The text of the constant driving the edge: its value, or its bit.
+std::string ConstantText(const Vyk_Edge* edge) {
+    const auto* constant = dynamic_cast<const Vyk_HdlOperator::Const*>(Vyk_HdlOperator::Base::SingleDriver(edge));
+    if (!constant) return std::string();
+    const Vyk_HdlConst value = constant->GetConst();
+    return value.HasVectorValue() ? value.GetVectorValue() : std::string(1, value.GetBitValue());
+}
+
+bool ReadsBitOf(const Vyk_Edge* edge, const Vyk_Edge_Ptr& output, long index) {
+    const auto* select = dynamic_cast<const Vyk_HdlOperator::Index*>(Vyk_HdlOperator::Base::SingleDriver(edge));
+    if (select) {
+        return select->GetBase() == output.get() &&
+               Vyk_HdlType_Utility::ConvertIndexWithType(select->GetIndex(), select->GetBasePort()->GetHdlType(),
+                                                         Vyk_HdlOperator::Base::TypeOf(output)) == index;
+    }
+    return edge == output.get() && Vyk_HdlOperator::Base::WidthOf(output) == 1;
+}
+
+// Replaces the leaves the assumption decides: constants, and the register
+// itself (the whole register when bit is -1, else its bit at that offset).
+void SubstituteLeaves(DomFctTree* tree, const Vyk_HdlLogicOp2Tree::EdgeSet& leaves, const Vyk_Edge_Ptr& output,
+                      int v, long bit) {
+    const Vyk_HdlType outputType = Vyk_HdlOperator::Base::TypeOf(output);
+    for (const Vyk_Edge_Ptr& leaf : leaves) {
+        const std::string s = ConstantText(leaf.get());
+        // A constant with every bit alike is that bit in every position.
+        if (IsUniform(s, '0')) {
+            FctTreeReplaceByConst(tree, leaf, 0);
+        } else if (IsUniform(s, '1')) {
+            FctTreeReplaceByConst(tree, leaf, 1);
+        } else if (IsUniform(s, 'X')) {
+            FctTreeReplaceByConst(tree, leaf, v);
+        } else if (!s.empty() && bit >= 0) {
+            // A constant too short for the offset stays a variable.
+            if (bit >= static_cast<long>(s.size())) continue;
+            const char c = s[static_cast<size_t>(bit)];
+            FctTreeReplaceByConst(tree, leaf, c == '0' ? 0 : c == '1' ? 1 : v);
+        } else if (bit < 0) {
+            const Vyk_HdlOperator::Base* driver = Vyk_HdlOperator::Base::SingleDriver(leaf.get());
+            const bool readsRegister =
+                (dynamic_cast<const Vyk_HdlOperator::Index*>(driver) ||
+                 dynamic_cast<const Vyk_HdlOperator::Slice*>(driver)) &&
+                driver->GetInputEdge(0) == output.get();
+            if (readsRegister) FctTreeReplaceByConst(tree, leaf, v);
+        } else if (s.empty()) {
+            // A concatenation whose element at this offset is the register's
+            // bit at the same offset.
+            const auto* aggregate =
+                dynamic_cast<const Vyk_HdlOperator::Aggregate*>(Vyk_HdlOperator::Base::SingleDriver(leaf.get()));
+            const Vyk_HdlType type = Vyk_HdlOperator::Base::TypeOf(leaf);
+            if (!aggregate || type.IsScalar() || type.GetArrayNbElemStatic() != type.GetCardinalityStatic()) continue;
+            long inner = 0;
+            const Vyk_Port* port = aggregate->GetPortOfBitInput(type.GetIndexAtPosition(bit), inner);
+            const long registerIndex = outputType.IsScalar() ? 0 : outputType.GetIndexAtPosition(bit);
+            if (port && port->GetSignal() && Vyk_HdlOperator::Base::WidthOf(Vyk_Edge_Ptr(port->GetSignal())) == 1 &&
+                ReadsBitOf(port->GetSignal(), output, registerIndex))
+                FctTreeReplaceByConst(tree, leaf, v);
+        }
+    }
+    // The register as a data leaf: for one bit, it stands for that bit,
+    // which is assumed to hold v as the whole register is otherwise.
+    FctTreeReplaceByConst(tree, output, v);
+}
+
+void PrintTree(const char* title, const DomFctTree* tree) {
+    Status(title);
+    FctTreePrint(tree, 2);
+    Status("\n");
+}
+
+// Whether the whole register holds v; when not, the offsets of the bits
+// that hold v one by one are added to bits.
+bool TryConstantValue(const DomFctTree* tree, const Vyk_HdlLogicOp2Tree::EdgeSet& leaves, const Vyk_Edge_Ptr& output,
+                      int v, std::set<long>& bits) {
+    const bool trace = TraceTrees();
+    DomFctTree* c = FctTreeCopy(tree);
+    if (trace) {
+        const Vyk_Node* driver = output->GetNbSrcPorts() == 1 ? output->GetSrcPort(0)->GetNode() : nullptr;
+        Status(Port::String::Format("Working on FF %s (testing value %d): \n", driver ? driver->GetName().c_str() : "",
+                                    v)
+                   .str());
+        PrintTree("Initial tree: ", tree);
+    }
+    SubstituteLeaves(c, leaves, output, v, -1);
+    Fold(c);
+    if (trace) PrintTree("Optimized 1 tree: ", c);
+    if (!c->IsConst()) {
+        bool changed = false;
+        if (DomFctTree* minimised = Minimiser()->Minimize(c, 32, 12, false, changed)) {
+            FctTreeFullFree(c);
+            c = minimised;
+        }
+        if (trace) PrintTree("Optimized 2 tree: ", c);
+    }
+    if (c->IsConst()) {
+        const bool holds = c->IsConst(v);
+        FctTreeFullFree(c);
+        return holds;
+    }
+    FctTreeFullFree(c);
+    const long width = Vyk_HdlOperator::Base::WidthOf(output);
+    if (width > SplitWidthLimit()) return false;
+    for (long i = 0; i < width; ++i) {
+        DomFctTree* copy = FctTreeCopy(tree);
+        SubstituteLeaves(copy, leaves, output, v, i);
+        Fold(copy);
+        if (copy->IsConst(v)) bits.insert(i);
+        FctTreeFullFree(copy);
+    }
+    return false;
+}
+
+}  // namespace
+
+Vyk_Visitor::Status Vyk_ConstRegSimplif::DetectConstantLoopBack(Vyk_HdlOperator::Dffrs* reg) {
+    const Vyk_Edge_Ptr output = reg->GetOutput();
+    const Vyk_Edge_Ptr data = reg->GetData();
+    if (!output || !data || data->GetNbDstPorts() != 1 || data->GetNbSrcPorts() != 1) return Vyk_Visitor::FAILURE;
+    const DataGeometry geometry(Vyk_HdlOperator::Base::TypeOf(data));
+    if (!geometry.bitwise) return Vyk_Visitor::FAILURE;
+    const long n = Vyk_HdlOperator::Base::WidthOf(data);
+    const long lo = geometry.scalar ? 0 : geometry.type.GetArrayLowStatic();
+    const long hi = geometry.scalar ? 0 : geometry.type.GetArrayUpStatic();
+    auto mayHold = [&](char v) {
+        for (long p = lo; p <= hi; ++p)
+            if (!IsCandidate(reg, v, p)) return false;
+        return true;
+    };
+    const bool may0 = mayHold('0');
+    const bool may1 = mayHold('1');
+    if (!may0 && !may1) return Vyk_Visitor::FAILURE;
+    if (!Hdl2tTreeWithMuxAndEncode(output).ConeContains(data.get(), Vyk_HdlLogicOp2Tree::EdgeSet()))
+        return Vyk_Visitor::FAILURE;
+
+    Vyk_HdlLogicOp2Tree::EdgeSet leaves;
+    DomFctTree* tree =
+        Hdl2tTreeWithMuxAndEncode(output).BuildTree(data.get(), Vyk_HdlLogicOp2Tree::EdgeSet(), leaves);
+    if (!tree) return Vyk_Visitor::FAILURE;
+    std::set<long> set0;
+    std::set<long> set1;
+    const std::string zeros = may0 && TryConstantValue(tree, leaves, output, 0, set0) ? std::string(n, '0') : "";
+    const std::string ones = may1 && TryConstantValue(tree, leaves, output, 1, set1) ? std::string(n, '1') : "";
+    FctTreeFullFree(tree);
+
+    const std::string regName = reg->GetName();
+    const char* traceText = "Register/Latch <%s> (loop-back) is constant to %s.\n";
+    if (!zeros.empty() && !ones.empty())
+        Port_MsgManData::debugStub(Port::String::Format(traceText, regName.c_str(), std::string(n, 'X').c_str()).c_str());
+    else if (!zeros.empty() || !ones.empty())
+        Port_MsgManData::debugStub(
+            Port::String::Format(traceText, regName.c_str(), (zeros.empty() ? ones : zeros).c_str()).c_str());
+
+    std::string value = zeros.empty() ? ones : zeros;
+    if (!zeros.empty() && !ones.empty()) {
+        // Both hold: the readers decide which value serves them better.
+        int count0 = 0;
+        int count1 = 0;
+        for (const Vyk_Port* reader : output->GetDstPorts()) {
+            const Vyk_Node* node = reader->GetNode();
+            if (dynamic_cast<const Vyk_HdlOperator::AndN*>(node) || dynamic_cast<const Vyk_HdlOperator::Plus2*>(node) ||
+                dynamic_cast<const Vyk_HdlOperator::Minus2*>(node) || dynamic_cast<const Vyk_HdlOperator::Mult2*>(node))
+                ++count0;
+            if (dynamic_cast<const Vyk_HdlOperator::OrN*>(node)) ++count1;
+            if (dynamic_cast<const Vyk_HdlOperator::Dffrs*>(node) &&
+                (reader->GetName() == "Reset" || reader->GetName() == "Set"))
+                ++count1;
+        }
+        if (count1 > count0) {
+            value = ones;
+            Port_MsgManData::debugStub("... Choose to assign value 1 to register\n");
+        } else {
+            Port_MsgManData::debugStub("... Choose to assign value 0 to register\n");
+        }
+    }
+    std::set<long> bits = set0;
+    if (value.empty()) {
+        if (!set0.empty()) {
+            value = "0";
+        } else if (!set1.empty()) {
+            value = "1";
+            bits = set1;
+        }
+    }
+    if (value.empty()) return Vyk_Visitor::FAILURE;
+
+    if (static_cast<long>(value.size()) == n) {
+        const Vyk_Edge_Ptr constant = Vyk_HdlOperator::Const::Create(
+            Vyk_HdlConst(value, Vyk_HdlOperator::Base::TypeOf(output)), output.GetSourceInfo(), output->GetBlock());
+        if (!constant) return Vyk_Visitor::FAILURE;
+        Vyk_Port* port = reg->GetOutputPort();
+        output->DisconnectFromPort(port);
+        if (!Vyk_Edge_Utility::ConnectEdgeToEdge(output, constant)) {
+            output->ConnectToPort(port);
+            return Vyk_Visitor::FAILURE;
+        }
+        output->RemoveProperty("INIT");
+        if (Vyk_HdlInfo* info = output.GetHdlInfo()) info->ClearDefaultValue();
+        return Vyk_Visitor::SUCCESS;
+    }
+    ReplaceConstantBitReaders(reg, output, bits, value[0]);
+    return Vyk_Visitor::SUCCESS;
+}
+
+// The bit and slice readers of bits that hold the value are fed from
+// constants; the register itself stays for its other bits.
+void Vyk_ConstRegSimplif::ReplaceConstantBitReaders(const Vyk_HdlOperator::Dffrs* reg, const Vyk_Edge_Ptr& output,
+                                                    const std::set<long>& bits, char value) {
+    const Vyk_HdlType outputType = Vyk_HdlOperator::Base::TypeOf(output);
+    const long left = outputType.IsScalar() ? 0 : outputType.GetArrayLeftStatic();
+    struct Record {
+        long offset;
+        long width;
+        Vyk_Edge_Ptr edge;
+    };
+    std::map<std::pair<long, long>, Record> records;
+    for (const Vyk_Port* reader : output->GetDstPorts()) {
+        const auto* op = dynamic_cast<const Vyk_HdlOperator::Base*>(reader->GetNode());
+        const Vyk_Edge_Ptr readerOutput = op ? op->GetOutput() : Vyk_Edge_Ptr();
+        // Bit selects that nothing reads (made while comparing the register)
+        // are left to the cleaning.
+        if (!readerOutput || readerOutput->GetNbDstPorts() == 0) continue;
+        long first = 0;
+        long last = 0;
+        if (const auto* select = dynamic_cast<const Vyk_HdlOperator::Index*>(op)) {
+            first = last = Vyk_HdlType_Utility::ConvertIndexWithType(select->GetIndex(),
+                                                                     select->GetBasePort()->GetHdlType(), outputType);
+        } else if (const auto* slice = dynamic_cast<const Vyk_HdlOperator::Slice*>(op)) {
+            first = Vyk_HdlType_Utility::ConvertIndexWithType(slice->GetLeft(), slice->GetBasePort()->GetHdlType(),
+                                                              outputType);
+            last = Vyk_HdlType_Utility::ConvertIndexWithType(slice->GetRight(), slice->GetBasePort()->GetHdlType(),
+                                                             outputType);
+        } else {
+            continue;
+        }
+        if (first < 0 || last < 0) continue;
+        const long w = std::labs(first - left);
+        const long m = std::labs(last - first) + 1;
+        bool qualifies = true;
+        for (long k = w; k < w + m && qualifies; ++k) qualifies = bits.count(k) != 0;
+        if (qualifies) records.emplace(std::make_pair(w, m), Record{w, m, readerOutput});
+    }
+    for (const auto& entry : records) {
+        const Record& record = entry.second;
+        const Vyk_Edge_Ptr constant = Vyk_HdlOperator::Const::Create(
+            Vyk_HdlConst(std::string(static_cast<size_t>(record.width), value),
+                         Vyk_HdlOperator::Base::TypeOf(record.edge)),
+            record.edge.GetSourceInfo(), output->GetBlock());
+        if (!constant) continue;
+        Port_MsgManData::debugStub(Port::String::Format("Register/Latch %s<%ld::%ld> (loop-back) is constant to %c.\n",
+                                                        reg->GetName().c_str(), record.offset, record.width, value)
+                                       .c_str());
+        Vyk_Port* source = record.edge->GetNbSrcPorts() == 1 ? record.edge->GetSrcPort(0) : nullptr;
+        if (!source) continue;
+        record.edge->DisconnectFromPort(source);
+        if (!Vyk_Edge_Utility::ConnectEdgeToEdge(record.edge, constant)) record.edge->ConnectToPort(source);
+    }
 }
 
 Vyk_Visitor::Status Vyk_ConstRegSimplif::SimplifyDffrs(Vyk_HdlOperator::Dffrs* op, Vyk_RTLVisitor* visitor) {

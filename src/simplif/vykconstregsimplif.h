@@ -9,6 +9,7 @@
 #include "netlist/vykedge.h"
 #include "utility/graph/vykrtlvisitor.h"
 
+#include <set>
 #include <string>
 
 class Vyk_ConstRegSimplif {
@@ -32,12 +33,17 @@ public:
     static bool GetInitText(const Vyk_HdlOperator::Dffrs* reg, std::string& text, bool* fromProperty = nullptr);
 
     Vyk_Visitor::Status SplitRegister(Vyk_HdlOperator::Dffrs* reg);
+    // A register whose multiplexer and encoder tree only feeds its own
+    // value back: assumed to hold 0 (then 1) there, the tree yields that
+    // value, so the register is that constant (or some of its bits are).
     Vyk_Visitor::Status DetectConstantLoopBack(Vyk_HdlOperator::Dffrs* reg);
 
 private:
     // Moves the bits from..to (indexes of the data type) into a register of
     // their own and answers its output.
     Vyk_Edge_Ptr SplitOutRange(Vyk_HdlOperator::Dffrs* reg, long from, long to);
+    static void ReplaceConstantBitReaders(const Vyk_HdlOperator::Dffrs* reg, const Vyk_Edge_Ptr& output,
+                                          const std::set<long>& bits, char value);
     void ReportReplacement(const Vyk_HdlOperator::Dffrs* reg, const Vyk_Edge_Ptr& replacement, bool hadInit);
     void ReportConstantBits(const Vyk_HdlOperator::Dffrs* reg, const Vyk_HdlOperator::Const* constant, bool hadInit,
                             long first);

@@ -8,6 +8,7 @@
 //   # property: sig NAME=VALUE       a signal property afterwards
 //   # no-property: sig NAME          a property the signal must not carry
 //   # driver: sig=Kind               the operator kind driving a signal
+//   # const: sig=BITS                a signal driven by that constant
 //   # signals: a b / # no-signals: c   signals that remain / that are gone
 // Every fixture also passes the equivalence check under its rules.
 
@@ -46,6 +47,7 @@ struct Expectations {
     };
     std::vector<Property> properties;
     std::vector<std::pair<std::string, std::string>> drivers;
+    std::vector<std::pair<std::string, std::string>> constants;
     std::vector<std::pair<std::string, bool>> signals;
 };
 
@@ -87,6 +89,9 @@ Expectations Parse(const std::string& text, const std::string& file) {
         } else if (Directive(line, "driver", rest)) {
             const size_t eq = rest.find('=');
             e.drivers.emplace_back(Trim(rest.substr(0, eq)), Trim(rest.substr(eq + 1)));
+        } else if (Directive(line, "const", rest)) {
+            const size_t eq = rest.find('=');
+            e.constants.emplace_back(Trim(rest.substr(0, eq)), Trim(rest.substr(eq + 1)));
         } else if (Directive(line, "signals", rest) || Directive(line, "no-signals", rest)) {
             std::istringstream items(rest);
             std::string name;
@@ -179,6 +184,14 @@ TEST_P(SimplifFixture, RewritesAsExpectedAndKeepsTheFunction) {
         const auto* op = dynamic_cast<const Vyk_HdlOperator::Base*>(
             edge->GetNbSrcPorts() == 1 ? edge->GetSrcPort(0)->GetNode() : nullptr);
         EXPECT_EQ(driver.second, op ? op->GetOperatorName() : "none") << file << ": driver of " << driver.first;
+    }
+    for (const auto& constant : e.constants) {
+        const Vyk_Edge* edge = graph->GetTopNode()->GetEdgeByName(constant.first);
+        ASSERT_TRUE(edge) << file << ": no signal " << constant.first;
+        const auto* op = dynamic_cast<const Vyk_HdlOperator::Const*>(
+            edge->GetNbSrcPorts() == 1 ? edge->GetSrcPort(0)->GetNode() : nullptr);
+        EXPECT_EQ(constant.second, op ? op->GetConst().GetText() : "<not a constant>")
+            << file << ": constant on " << constant.first;
     }
     for (const auto& signal : e.signals)
         EXPECT_EQ(signal.second, graph->GetTopNode()->GetEdgeByName(signal.first) != nullptr)
