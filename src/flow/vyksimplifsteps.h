@@ -22,6 +22,7 @@
 #include "simplif/vykconstregsimplif.h"
 #include "simplif/vykconvbuffersimplif.h"
 #include "simplif/vykdonotinfermarker.h"
+#include "simplif/vyklatch.h"
 #include "simplif/vykplus2simplif.h"
 #include "simplif/vyktristates.h"
 

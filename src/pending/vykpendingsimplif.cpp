@@ -1,12 +1,5 @@
 #include "pending/vykpendingsimplif.h"
 
-
-Vyk_Latch::~Vyk_Latch() = default;
-
-Vyk_Visitor::Status Vyk_Latch::SimplifyLatchrs(Vyk_HdlOperator::Latchrs*, Vyk_RTLVisitor*) {
-    return Vyk_PendingNothingDone("Vyk_Latch::SimplifyLatchrs", this);
-}
-
 Vyk_EncodeRange::Vyk_EncodeRange() = default;
 Vyk_EncodeRange::~Vyk_EncodeRange() = default;
 

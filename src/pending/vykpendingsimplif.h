@@ -11,12 +11,6 @@
 
 #include <vector>
 
-class Vyk_Latch {
-public:
-    virtual ~Vyk_Latch();
-    Vyk_Visitor::Status SimplifyLatchrs(Vyk_HdlOperator::Latchrs* op, Vyk_RTLVisitor* visitor);
-};
-
 // Held by value by the simplification step set; its callback is bound to
 // that object.
 class Vyk_EncodeRange {

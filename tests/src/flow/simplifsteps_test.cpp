@@ -88,7 +88,8 @@ const std::set<std::string>& BuiltCallbacks() {
         "Vyk_Plus2Simplif::SimplifyPlus2",
         "Vyk_TriStates::SimplifyTri",
         "Vyk_ConstRegSimplif::SimplifyDffrs",
-        "Vyk_AddSub::SimplifyAddSub"};
+        "Vyk_AddSub::SimplifyAddSub",
+        "Vyk_Latch::SimplifyLatchrs"};
     return built;
 }
 
