@@ -23,6 +23,7 @@
 #include "simplif/vykconvbuffersimplif.h"
 #include "simplif/vykdonotinfermarker.h"
 #include "simplif/vyklatch.h"
+#include "simplif/vykmultsignsimplifier.h"
 #include "simplif/vykplus2simplif.h"
 #include "simplif/vyktristates.h"
 

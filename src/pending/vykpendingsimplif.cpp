@@ -13,6 +13,3 @@ Vyk_Visitor::Status Vyk_Encoder::SimplifyEncoder(Vyk_HdlOperator::Encoder*, Vyk_
     return Vyk_PendingNothingDone("Vyk_Encoder::SimplifyEncoder", this);
 }
 
-Vyk_Visitor::Status Vyk_MultSignSimplifier::SimplifyMult2(Vyk_HdlOperator::Mult2*, Vyk_RTLVisitor*) {
-    return Vyk_PendingNothingDone("Vyk_MultSignSimplifier::SimplifyMult2", this);
-}

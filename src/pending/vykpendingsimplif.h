@@ -32,9 +32,4 @@ public:
     Vyk_Visitor::Status SimplifyEncoder(Vyk_HdlOperator::Encoder* op, Vyk_RTLVisitor* visitor);
 };
 
-class Vyk_MultSignSimplifier {
-public:
-    Vyk_Visitor::Status SimplifyMult2(Vyk_HdlOperator::Mult2* op, Vyk_RTLVisitor* visitor);
-};
-
 #endif
