@@ -208,12 +208,27 @@ void FoldXor(DomFctTree* node) {
         }
     }
     SetSonList(node, kept);
-    if (kept.empty())
+    if (kept.empty()) {
         MakeConst(node, parity);
-    else if (parity)
+    } else if (parity) {
         MakeNotOfSons(node, kept);
-    else if (kept.size() == 1)
+        RemoveDoubleNot(node);
+    } else if (kept.size() == 1)
         ReplaceBySon(node, 1);
+}
+
+// A selection with one constant branch becomes an AND or an OR:
+// (s ? a : 0) = s * a, (s ? 1 : a) = s + a, (s ? 0 : a) = !s * a,
+// (s ? a : 1) = !s + a.
+void MuxToAndOr(DomFctTree* node, DomFctTree* sel, DomFctTree* constant, DomFctTree* other, bool constWhenOne) {
+    const int value = constant->GetValue();
+    FctTreeFullFree(constant);
+    if (constWhenOne != (value == 1)) {
+        sel->Invert();
+        RemoveDoubleNot(sel);
+    }
+    node->SetType(value ? DomFctTree::KIND_OR : DomFctTree::KIND_AND);
+    SetSonList(node, {sel, other});
 }
 
 void FoldMux(DomFctTree* node) {
@@ -231,7 +246,12 @@ void FoldMux(DomFctTree* node) {
             FctTreeFullFree(whenOne);
             FctTreeFullFree(whenZero);
             MakeNotOfSons(node, {sel});
+            RemoveDoubleNot(node);
         }
+    } else if (whenZero->IsConst()) {
+        MuxToAndOr(node, sel, whenZero, whenOne, false);
+    } else if (whenOne->IsConst()) {
+        MuxToAndOr(node, sel, whenOne, whenZero, true);
     }
 }
 

@@ -165,7 +165,9 @@ std::vector<const DomFctTree*> FctTreeGetVars(const DomFctTree* tree);
 DomFctTree* FctCompactFctTree(DomFctTree* tree);
 // Folds constants (Boolean): AND with 0, OR with 1, XOR parity, NOT and
 // selection of constants, empty AND/OR/XOR; removes neutral constants and
-// single-son nodes. Returns the root (the same node).
+// single-son nodes; a selection with one constant branch becomes an AND or
+// an OR. Afterwards no constant is left below the root. Returns the root
+// (the same node).
 DomFctTree* FctTreeSymplifyConst(DomFctTree* tree);
 // Pushes every NOT down to the leaves (De Morgan for AND/OR, into one son
 // for XOR, into both branches of a selection); a constant under a NOT flips.

@@ -81,6 +81,55 @@ TEST(BddTest, TreeRewritesKeepTheFunction) {
     }
 }
 
+// Random trees over every kind, constants included: each rewrite keeps the
+// function.
+TEST(BddTest, RewritesOfRandomTreesKeepTheFunction) {
+    unsigned seed = 2024;
+    auto next = [&seed](unsigned bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % bound;
+    };
+    std::function<DomFctTree*(int)> randomTree = [&](int depth) -> DomFctTree* {
+        const unsigned pick = depth == 0 ? next(2) : next(8);
+        if (pick == 0) return FctTreeFromConst(static_cast<int>(next(2)));
+        if (pick == 1) return V(std::string(1, static_cast<char>('a' + next(4))));
+        if (pick == 2) return Not(randomTree(depth - 1));
+        if (pick == 3) return Op('I', {randomTree(depth - 1)});
+        if (pick == 4) return FctTreeFromMux(randomTree(depth - 1), randomTree(depth - 1), randomTree(depth - 1));
+        const char kinds[] = {'+', '*', 'x'};
+        std::vector<DomFctTree*> sons;
+        for (unsigned i = next(4); i > 0; --i) sons.push_back(randomTree(depth - 1));
+        return Op(kinds[pick - 5], sons);
+    };
+    const std::vector<std::function<void(DomFctTree*)>> rewrites = {
+        [](DomFctTree* t) { FctCompactFctTree(t); },
+        [](DomFctTree* t) { FctTreeSymplifyConst(t); },
+        [](DomFctTree* t) { FctTreePropagateInvNoCr(t, false); },
+        [](DomFctTree* t) {
+            FctTreePropagateInvNoCr(t, false);
+            FctCompactFctTree(t);
+            FctTreeSymplifyConst(t);
+        },
+    };
+    for (int round = 0; round < 60; ++round) {
+        DomFctTree* tree = randomTree(5);
+        for (size_t r = 0; r < rewrites.size(); ++r) {
+            DomFctTree* rewritten = FctTreeCopy(tree);
+            rewrites[r](rewritten);
+            EXPECT_EQ(FctTreeEquivalent(tree, rewritten), Verdict::Equal)
+                << "rewrite " << r << " of " << FctTreeToString(tree) << " gave " << FctTreeToString(rewritten);
+            FctTreeFullFree(rewritten);
+        }
+        // Folding leaves no constant below the root.
+        FctTreeSymplifyConst(tree);
+        if (!tree->IsConst()) {
+            for (const char* c : {"0", "1"})
+                EXPECT_EQ(FctTreeToString(tree).find(c), std::string::npos) << FctTreeToString(tree);
+        }
+        FctTreeFullFree(tree);
+    }
+}
+
 // A parity of many variables: linear in nodes, so the limit decides.
 DomFctTree* WideXor(int width) {
     std::vector<DomFctTree*> sons;
