@@ -104,7 +104,7 @@ Vyk_PatternErrorCode Vyk_AddSubPatternExpander::IsOk() {
     const Vyk_MacroRegAddSub& sub = subIsFirst ? *macro1 : *macro2;
     const Vyk_MacroRegAddSub& add = subIsFirst ? *macro2 : *macro1;
     if (!SameArithmetic(sub, add, !same, Op::Base::WidthOf(mux->GetOutput())))
-        return Vyk_PatternErrorCode(false, "Adder and Subtractor widths differ");
+        return Vyk_PatternErrorCode(false, "Adder and Subtractor widths or representations differ");
     return Vyk_PatternErrorCode(true, "");
 }
 
