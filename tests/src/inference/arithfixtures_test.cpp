@@ -224,6 +224,10 @@ const FixtureCase kCases[] = {
          // The 8-bit negation read into a 9-bit sum stays a negation.
          ExpectAddSub(g, {"Madd_z8", "Madd", 8, 8, 9, 4, 4, 4, 5, "z2", "mb", "<none>"});
          ExpectAddSub(g, {"Msub_z9", "Msub", 8, 8, 8, 4, 4, 4, 6, "ma", "b", "<none>"});
+         // The kept operand is still there, under its name.
+         auto* buffer = dynamic_cast<Op::Buffer*>(DriverOf(g.GetTopNode()->GetEdgeByName("z10")));
+         ASSERT_TRUE(buffer);
+         EXPECT_EQ("kept", buffer->GetInput()->GetName());
      }},
     {"addsubmerge.vnl",
      {"Found 8-bit subtractor for signal <diff1> created at line 0.\n",
@@ -283,6 +287,9 @@ const FixtureCase kCases[] = {
          // x = '1' is x itself: the output and x are one signal now.
          EXPECT_FALSE(top->GetEdgeByName("q4") && top->GetEdgeByName("x") &&
                       top->GetEdgeByName("q4") != top->GetEdgeByName("x"));
+         auto* buffer = dynamic_cast<Op::Buffer*>(DriverOf(top->GetEdgeByName("q6")));
+         ASSERT_TRUE(buffer);
+         EXPECT_EQ("kx", buffer->GetInput()->GetName());
          // The 4-bit constant against 8 bits stays a comparison.
          EXPECT_TRUE(dynamic_cast<Op::Equal*>(DriverOf(top->GetEdgeByName("q5"))));
      }},
