@@ -10,6 +10,12 @@
 #define VYK_FLOW_VYKBASICINFSTEPS_H
 
 #include "flow/vykbasicsteps.h"
+#include "inference/vykaddsubmerge.h"
+#include "inference/vykarithsimplification.h"
+#include "inference/vykarithunaryabsorption.h"
+#include "inference/vykbasicinfaddsub.h"
+#include "inference/vykbasicinfmult.h"
+#include "inference/vykconstequal.h"
 #include "macro/vykmacroram.h"
 #include "memory/vykasyncsignalexpander.h"
 #include "memory/vykpolarityexpander.h"
