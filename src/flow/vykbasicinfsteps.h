@@ -15,8 +15,13 @@
 #include "pending/vykpendinginference.h"
 #include "pending/vykpendingmemory.h"
 #include "pending/vykpendingmuxlogic.h"
-#include "pending/vykpendingpatterns.h"
 #include "pending/vykpendingregcontrol.h"
+#include "patterns/vykcountermodulo.h"
+#include "patterns/vykinputregmerger.h"
+#include "patterns/vykmergerhelpers.h"
+#include "patterns/vykoutputregmerger.h"
+#include "patterns/vykpatternnodes.h"
+#include "patterns/vykregsimplifier.h"
 
 #include <memory>
 

@@ -14,8 +14,9 @@
 #include "macro/vykeqdffrsprint.h"
 #include "pending/vykpendingmemory.h"
 #include "pending/vykpendingmuxlogic.h"
-#include "pending/vykpendingpatterns.h"
 #include "pending/vykpendingsimplif.h"
+#include "patterns/vykinputregmerger.h"
+#include "patterns/vykmergerhelpers.h"
 
 #include <memory>
 

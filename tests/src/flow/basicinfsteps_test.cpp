@@ -217,7 +217,7 @@ TEST_F(BasicInfStepsTest, SharedObjectsAndConstructorArguments) {
     EXPECT_EQ(1, static_cast<Vyk_CounterModuloOptimizer*>(expander(25, 10))->GetVariant());
     EXPECT_EQ(2, static_cast<Vyk_FsmPatternExpander*>(expander(12, 0))->GetKind());
     EXPECT_TRUE(static_cast<Vyk_ComparatorExpander<Sup>*>(expander(31, 1))->IsPatternBuilt());
-    EXPECT_TRUE(static_cast<Inf::RamOutputMerger*>(expander(30, 0))->IsPatternBuilt());
+    EXPECT_NE(nullptr, static_cast<Inf::RamOutputMerger*>(expander(30, 0))->GetPattern());
     EXPECT_STREQ("BEFORE", steps.GetBeforePrinter()->GetLabel());
     EXPECT_STREQ("AFTER", steps.GetAfterPrinter()->GetLabel());
 }
@@ -291,13 +291,13 @@ TEST_F(BasicInfStepsTest, TheCleanVisitorCallsTheStepSetObjects) {
     EXPECT_EQ(1, steps.GetMuxBasic()->GetCheckBijection());
     Vyk_ScopedPendingRecording recording;
     clean.sigMuxCompact(nullptr, &clean);
-    clean.sigInst(nullptr, &clean);
+    // The constant-register removal leaves what is no register alone.
+    EXPECT_EQ(Vyk_Visitor::FAILURE, *clean.sigInst(nullptr, &clean));
     const std::vector<Vyk_PendingCalls::Call>& calls = Vyk_PendingCalls::GetCalls();
-    ASSERT_EQ(2u, calls.size());
+    ASSERT_EQ(1u, calls.size());
     EXPECT_EQ("Vyk_MuxBasic::SimplifyForInference", calls[0].callback);
     EXPECT_EQ(static_cast<const void*>(steps.GetMuxBasic()), calls[0].object);
-    EXPECT_EQ("Vyk_RegSimplifier::SimplifyConstantRegister", calls[1].callback);
-    EXPECT_EQ(static_cast<const void*>(steps.GetRegSimplifier()), calls[1].object);
+    EXPECT_NE(nullptr, steps.GetRegSimplifier());
 }
 
 TEST_F(BasicInfStepsTest, BasicOptimisationRunsResourceSharingTwice) {

@@ -1,0 +1,419 @@
+#include "patterns/vykoutputregmerger.h"
+
+#include "macro/vykffpattern.h"
+#include "macro/vykmacrobridge.h"
+#include "macro/vykmacroff.h"
+#include "netlist/vykedgeutility.h"
+#include "netlist/vykgraph.h"
+#include "netlist/vykhdlinfo.h"
+#include "netlist/vykhdloperator.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykinst.h"
+#include "netlist/vykmacro.h"
+#include "netlist/vykport.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+namespace Op = Vyk_HdlOperator;
+
+const char* const kRootNotMatched = "Matching the root sliced register has failed";
+const char* const kNodeNotMatched = "The specified node type was not matched";
+const char* const kNoInfos = "Cannot retrieve pattern matching infos on specified node";
+const char* const kNoOutPort = "Cannot retrieve out port of specified node to to which the slice is connected";
+const char* const kNoHdlInfo = "Cannot retrieve HDL information from specified node output";
+const char* const kNotArray = "Output of specified node is not an array, no merge seems obvious";
+const char* const kCoverError = "An error as occured when computing covered indexes";
+const char* const kNotCovered =
+    "The slices taken on the output of the specified node do not cover the full bus, merge doesn't seem to be obvious";
+
+const char* const kMergedType = "BASIC_INF_MERGED_REG";
+const int kRegisterKind = 9;
+const int kPortStyle = 1;
+// Vyk_Macroff::GetNameDin(), needed before any register object exists.
+const char* const kRegisterDataInput = "D";
+
+Vyk_Macroff* RegisterOf(const Vyk_Node* node) { return dynamic_cast<Vyk_Macroff*>(Vyk_MacroBridge::GetExpansion(node)); }
+
+Vyk_Edge* OutputOf(const Vyk_Node* node) {
+    Vyk_Port* port = node ? node->GetOutPort(0) : nullptr;
+    return port ? port->GetEdge() : nullptr;
+}
+
+Vyk_Edge* RegisterOutput(Vyk_Inst* reg, const Vyk_Macroff& ff) {
+    Vyk_Port* q = reg->GetOutPortByName(ff.GetNameDout());
+    return q ? q->GetEdge() : nullptr;
+}
+
+// The two bounds a piece holds, in the order it holds them.
+bool PieceBounds(const Vyk_Node* node, long& first, long& second) {
+    if (const auto* index = dynamic_cast<const Op::Index*>(node)) {
+        first = second = index->GetIndex();
+        return true;
+    }
+    if (const auto* slice = dynamic_cast<const Op::Slice*>(node)) {
+        first = slice->GetLeft();
+        second = slice->GetRight();
+        return true;
+    }
+    return false;
+}
+
+std::string Format(const char* format, const std::string& text, long value) {
+    char number[32];
+    std::snprintf(number, sizeof number, "%ld", value);
+    std::string out;
+    for (const char* p = format; *p; ++p) {
+        if (p[0] == '%' && p[1] == 's') {
+            out += text;
+            ++p;
+        } else if (p[0] == '%' && p[1] == 'd') {
+            out += number;
+            ++p;
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
+std::string BitNameEnding(long index) {
+    char text[40];
+    std::snprintf(text, sizeof text, "<%ld>", index);
+    return text;
+}
+
+}  // namespace
+
+Vyk_PatternErrorCode Vyk_OutputRegisterMergerBase::SliceOrIndexPattern::Verif(Vyk_Node* node) {
+    if (dynamic_cast<Op::Index*>(node) || dynamic_cast<Op::Slice*>(node)) return Vyk_PatternErrorCode(true, "");
+    return Vyk_PatternErrorCode(false, "");
+}
+
+Vyk_OutputRegisterMergerBase::Vyk_OutputRegisterMergerBase() : Vyk_PatternRootExpander("OutputRegisterMerger") {}
+
+Vyk_OutputRegisterMergerBase::~Vyk_OutputRegisterMergerBase() = default;
+
+void Vyk_OutputRegisterMergerBase::BuildPattern() {
+    if (GetPatternRoot()) return;
+    for (int i = 0; i < NB_SLOTS; ++i) {
+        m_signals[i] = nullptr;
+        m_codes[i] = 0;
+    }
+    auto* root = new Vyk_FullSyncFFPattern(false, &m_signals[SLOT_CLK], &m_codes[SLOT_CLK], &m_signals[SLOT_CE],
+                                           &m_codes[SLOT_CE], &m_signals[SLOT_SCLR], &m_codes[SLOT_SCLR],
+                                           &m_signals[SLOT_SSET], &m_codes[SLOT_SSET], &m_signals[SLOT_SCONST],
+                                           &m_codes[SLOT_SCONST], "FF_out", false);
+    m_sliceOrIndex = new SliceOrIndexPattern(false, "SliceOrIndex");
+    m_node = CreateNodePattern();
+    Vyk_FFPatternList list(false, "FFlist", false);
+    list.AddFFs(0, 1, false);
+    const std::string din = kRegisterDataInput;
+    root->AddChild(Vyk_PatternBus(din, false), m_sliceOrIndex);
+    m_sliceOrIndex->AddChild(Vyk_PatternBus("base", false), list[0]);
+    list[0]->AddChild(Vyk_PatternBus(din, false), m_node);
+    root->SetExpander(this);
+    SetPatternRoot(root);
+}
+
+// The signal on the port that feeds the piece's "base" input in the match.
+Vyk_Edge* Vyk_OutputRegisterMergerBase::BusOfMatch() const {
+    Vyk_PatternInstInfo* infos = m_sliceOrIndex ? m_sliceOrIndex->GetInstInfos() : nullptr;
+    Vyk_Node* piece = m_sliceOrIndex ? m_sliceOrIndex->GetNode() : nullptr;
+    if (!infos || !piece) return nullptr;
+    Vyk_Port* port = infos->GetConnectedToPortFromInst(piece->GetInPortByName("base"));
+    return port ? port->GetEdge() : nullptr;
+}
+
+// The first register that reads the signal on its data input and whose
+// controls agree with the slots.
+Vyk_Inst* Vyk_OutputRegisterMergerBase::MatchSliceRegister(Vyk_Edge* signal) {
+    if (!signal) return nullptr;
+    for (Vyk_Port* reader : signal->GetDstPorts()) {
+        auto* inst = dynamic_cast<Vyk_Inst*>(reader->GetNode());
+        Vyk_Macroff* ff = inst ? RegisterOf(inst) : nullptr;
+        // A register that reads the piece on a control pin is no register
+        // of the piece.
+        if (!ff || reader->GetName() != ff->GetNameDin()) continue;
+        Vyk_FullSyncFFPattern check(false, &m_signals[SLOT_CLK], &m_codes[SLOT_CLK], &m_signals[SLOT_CE],
+                                    &m_codes[SLOT_CE], &m_signals[SLOT_SCLR], &m_codes[SLOT_SCLR],
+                                    &m_signals[SLOT_SSET], &m_codes[SLOT_SSET], &m_signals[SLOT_SCONST],
+                                    &m_codes[SLOT_SCONST], "FF_out", false);
+        if (check.Verif(inst).IsOk()) return inst;
+    }
+    return nullptr;
+}
+
+// A reader of the bus that is a piece with a matching register on its
+// output, with its bounds converted into the bus's index space.
+bool Vyk_OutputRegisterMergerBase::PieceOnBus(Vyk_Port* reader, const Vyk_HdlType& busType, SliceRegister& entry) {
+    Vyk_Node* node = reader->GetNode();
+    if (!PieceBounds(node, entry.first, entry.second)) return false;
+    Vyk_Edge* output = OutputOf(node);
+    if (!output) return false;
+    Vyk_Port* base = node->GetInPortByName("base");
+    if (!base || base->GetEdge() != reader->GetEdge()) return false;
+    const Vyk_HdlType baseType = base->GetHdlType().IsNull() ? busType : base->GetHdlType();
+    entry.busFirst = Vyk_HdlType_Utility::ConvertIndexWithType(entry.first, baseType, busType);
+    entry.busSecond = Vyk_HdlType_Utility::ConvertIndexWithType(entry.second, baseType, busType);
+    if (entry.busFirst < 0 || entry.busSecond < 0) return false;
+    if (!busType.ContainsIndex(entry.busFirst) || !busType.ContainsIndex(entry.busSecond)) return false;
+    entry.reg = MatchSliceRegister(output);
+    entry.piece = dynamic_cast<Op::Base*>(node);
+    return entry.reg != nullptr && entry.piece != nullptr;
+}
+
+void Vyk_OutputRegisterMergerBase::AddCoveredRange(std::set<int64_t>& covered, int64_t a, int64_t b) {
+    for (int64_t i = std::min(a, b); i <= std::max(a, b); ++i) covered.insert(i);
+}
+
+int64_t Vyk_OutputRegisterMergerBase::ComputeCoveredIndexes(Vyk_Edge* bus, int64_t low) {
+    const Vyk_HdlType busType = bus->GetHdlType();
+    std::set<int64_t> covered;
+    for (Vyk_Port* reader : bus->GetDstPorts()) {
+        SliceRegister entry;
+        if (PieceOnBus(reader, busType, entry)) AddCoveredRange(covered, entry.busFirst, entry.busSecond);
+    }
+    if (!covered.count(low)) return low - 1;
+    int64_t last = low;
+    while (covered.count(last + 1)) ++last;
+    return last;
+}
+
+Vyk_PatternErrorCode Vyk_OutputRegisterMergerBase::IsOk() {
+    auto* root = dynamic_cast<Vyk_PatternTree*>(GetPatternRoot());
+    if (!root || !root->GetNode() || !m_sliceOrIndex->GetNode()) return Vyk_PatternErrorCode(false, kRootNotMatched);
+    if (!m_node->GetNode()) return Vyk_PatternErrorCode(false, kNodeNotMatched);
+    Vyk_PatternInstInfo* infos = m_sliceOrIndex->GetInstInfos();
+    if (!infos) return Vyk_PatternErrorCode(false, kNoInfos);
+    Vyk_Edge* bus = BusOfMatch();
+    if (!bus) return Vyk_PatternErrorCode(false, kNoOutPort);
+    Vyk_HdlInfo* info = bus->GetHdlInfo();
+    if (!info) return Vyk_PatternErrorCode(false, kNoHdlInfo);
+    const Vyk_HdlType& type = info->GetType();
+    if (type.GetType() != Vyk_HdlType::ARRAY) return Vyk_PatternErrorCode(false, kNotArray);
+    const int64_t low = type.GetArrayLowStatic();
+    const int64_t up = type.GetArrayUpStatic();
+    const int64_t covered = ComputeCoveredIndexes(bus, low);
+    if (covered < low) return Vyk_PatternErrorCode(false, kCoverError);
+    if (covered < up) return Vyk_PatternErrorCode(false, kNotCovered);
+    return Vyk_PatternErrorCode(true, "");
+}
+
+void Vyk_OutputRegisterMergerBase::CollectSliceRegisters(SliceRegisterMap& map, Vyk_Edge* bus, int64_t low,
+                                                         std::vector<std::string>& names) {
+    const Vyk_HdlType busType = bus->GetHdlType();
+    for (Vyk_Port* reader : bus->GetDstPorts()) {
+        SliceRegister entry;
+        if (PieceOnBus(reader, busType, entry)) AddSliceRegisters(map, entry, names, low);
+    }
+}
+
+// Records the register for every index of its piece that has none yet, and
+// names the bits (a later register's names replace earlier ones).
+void Vyk_OutputRegisterMergerBase::AddSliceRegisters(SliceRegisterMap& map, const SliceRegister& entry,
+                                                     std::vector<std::string>& names, int64_t low) {
+    const int64_t lo = std::min(entry.busFirst, entry.busSecond);
+    const int64_t hi = std::max(entry.busFirst, entry.busSecond);
+    const Vyk_Macroff* ff = RegisterOf(entry.reg);
+    const long left = ff ? ff->GetLeft() : 0;
+    const long right = ff ? ff->GetRight() : 0;
+    const long step = left <= right ? 1 : -1;
+    long bit = left;
+    for (int64_t i = lo; i <= hi; ++i, bit += step) {
+        map.insert(std::make_pair(i, entry));
+        const int64_t slot = i - low;
+        if (slot < 0 || slot >= static_cast<int64_t>(names.size())) continue;
+        names[slot] = lo == hi ? entry.reg->GetName() : Format("%s_%d", entry.reg->GetName(), bit);
+    }
+}
+
+// The registers of the map in ascending index order, each once.
+std::vector<Vyk_OutputRegisterMergerBase::SliceRegister> Vyk_OutputRegisterMergerBase::DistinctRegisters(
+    const SliceRegisterMap& map) {
+    std::vector<SliceRegister> registers;
+    std::set<const Vyk_Inst*> seen;
+    for (const auto& item : map) {
+        if (seen.insert(item.second.reg).second) registers.push_back(item.second);
+    }
+    return registers;
+}
+
+// Every register has an output, and is as wide as its piece and its
+// output signal: otherwise a piece of the merged output cannot replace it.
+bool Vyk_OutputRegisterMergerBase::RegistersFitTheirPieces(const std::vector<SliceRegister>& registers) {
+    for (const SliceRegister& entry : registers) {
+        const Vyk_Macroff* ff = RegisterOf(entry.reg);
+        Vyk_Edge* q = ff ? RegisterOutput(entry.reg, *ff) : nullptr;
+        const long width = std::labs(entry.busFirst - entry.busSecond) + 1;
+        if (!q || ff->GetWidth() != width || q->GetWidth() != width) return false;
+    }
+    return true;
+}
+
+// The INIT (or synchronous constant) text of the merged register, one
+// character per position of the bus from its left bound, each taken from
+// the register whose piece covers that index: a register's text starts at
+// its own output's left bound, which is the piece's first bound. A
+// register without a value gives '0' there, a don't-care it never had
+// defined. Empty when no register has a value; false when a text is not
+// as long as its register or when two registers on one index disagree.
+bool Vyk_OutputRegisterMergerBase::ComposeValue(const SliceRegisterMap& map,
+                                                const std::vector<SliceRegister>& registers,
+                                                const Vyk_HdlType& busType, bool initValue, std::string& value) {
+    auto textOf = [initValue](const Vyk_Inst* reg) -> std::string {
+        const Vyk_Macroff* ff = RegisterOf(reg);
+        const char* text = initValue ? ff->GetInit() : ff->GetValSConst();
+        return text ? text : "";
+    };
+    value.clear();
+    bool any = false;
+    for (const SliceRegister& entry : registers) {
+        const std::string text = textOf(entry.reg);
+        if (text.empty()) continue;
+        if (static_cast<long>(text.size()) != RegisterOf(entry.reg)->GetWidth()) return false;
+        any = true;
+    }
+    if (!any) return true;
+    const long width = busType.GetCardinalityStatic();
+    value.assign(static_cast<size_t>(width), '0');
+    for (long position = 0; position < width; ++position) {
+        const int64_t index = busType.GetIndexAtPosition(position);
+        auto found = map.find(index);
+        if (found == map.end()) return false;
+        const std::string text = textOf(found->second.reg);
+        if (!text.empty()) value[position] = text[static_cast<size_t>(std::llabs(index - found->second.busFirst))];
+    }
+    // A register whose indexes an earlier one took reads the merged value
+    // there: it must start from the same value.
+    for (const SliceRegister& entry : registers) {
+        const std::string text = textOf(entry.reg);
+        if (text.empty()) continue;
+        const int64_t step = entry.busFirst <= entry.busSecond ? 1 : -1;
+        for (size_t k = 0; k < text.size(); ++k) {
+            const long position = busType.GetPositionOfIndex(entry.busFirst + step * static_cast<int64_t>(k));
+            if (position < 0 || value[static_cast<size_t>(position)] != text[k]) return false;
+        }
+    }
+    return true;
+}
+
+// Output names "q<0>".."q<3>" on a descending bus give "q<3:0>"; names
+// that are no bit names of their own first index are kept whole.
+std::string Vyk_OutputRegisterMergerBase::MergedRegisterName(const std::vector<SliceRegister>& registers, long left,
+                                                             long right) {
+    struct Named {
+        std::string name;
+        std::string base;
+        bool bitName;
+        long index;
+    };
+    std::vector<Named> named;
+    std::map<std::string, std::set<long>> indexesOfBase;
+    for (const SliceRegister& entry : registers) {
+        const Vyk_Macroff* ff = RegisterOf(entry.reg);
+        Vyk_Edge* q = RegisterOutput(entry.reg, *ff);
+        const std::string name = q ? q->GetName() : entry.reg->GetName();
+        const long index = static_cast<long>(std::min(entry.busFirst, entry.busSecond));
+        const std::string ending = BitNameEnding(index);
+        const bool bitName = name.size() > ending.size() &&
+                             name.compare(name.size() - ending.size(), ending.size(), ending) == 0;
+        Named item{name, bitName ? name.substr(0, name.size() - ending.size()) : name, bitName, index};
+        if (bitName) indexesOfBase[item.base].insert(index);
+        named.push_back(item);
+    }
+    std::string result, separator, lastBase;
+    for (const Named& item : named) {
+        const std::set<long>* indexes = item.bitName ? &indexesOfBase[item.base] : nullptr;
+        const bool contiguous =
+            indexes && static_cast<long>(indexes->size()) == *indexes->rbegin() - *indexes->begin() + 1;
+        if (contiguous) {
+            if (item.base == lastBase) continue;
+            const long smallest = *indexes->begin(), largest = *indexes->rbegin();
+            char range[64];
+            if (left > right)
+                std::snprintf(range, sizeof range, "<%ld:%ld>", largest, smallest);
+            else
+                std::snprintf(range, sizeof range, "<%ld:%ld>", smallest, largest);
+            result += separator + item.base + range;
+            lastBase = item.base;
+        } else {
+            result += separator + item.name;
+        }
+        separator = "_";
+    }
+    return result;
+}
+
+void Vyk_OutputRegisterMergerBase::ConnectControls(Vyk_Inst* inst, const Vyk_Macroff& reg) const {
+    const std::string pins[NB_SLOTS] = {reg.GetNameClk(), reg.GetNameClkEn(), reg.GetNameSClear(),
+                                        reg.GetNameSSet(), reg.GetNameSConst()};
+    for (int i = 0; i < NB_SLOTS; ++i) {
+        if (m_codes[i] == 0 || !m_signals[i]) continue;
+        Vyk_Port* port = inst->GetInPortByName(pins[i]);
+        if (port) m_signals[i]->ConnectToPort(port);
+    }
+}
+
+// The former register's output is now a piece of the merged output; the
+// register is left without data input and output for the cleaning passes.
+void Vyk_OutputRegisterMergerBase::ReconnectRegister(const SliceRegister& entry, const Vyk_Edge_Ptr& out) {
+    const Vyk_Macroff* ff = RegisterOf(entry.reg);
+    Vyk_Port* qPort = entry.reg->GetOutPortByName(ff->GetNameDout());
+    Vyk_Edge* q = qPort->GetEdge();
+    const Vyk_SourceInfo::Pointer src = q->GetSourceInfo();
+    Vyk_Edge_Ptr piece = entry.busFirst == entry.busSecond
+                             ? Op::Index::Create(out, entry.busFirst, src, false, false)
+                             : Op::Slice::Create(out, entry.busFirst, entry.busSecond, src, false);
+    q->DisconnectFromPort(qPort);
+    // The former output keeps its name for its readers.
+    Vyk_Edge_Utility::ConnectEdgeToEdge(Vyk_Edge_Ptr(q), piece);
+    Vyk_Port* dPort = entry.reg->GetInPortByName(ff->GetNameDin());
+    if (dPort && dPort->GetEdge()) dPort->GetEdge()->DisconnectFromPort(dPort);
+}
+
+bool Vyk_OutputRegisterMergerBase::Generate() {
+    Vyk_Edge* busEdge = BusOfMatch();
+    Vyk_Node* node = m_node->GetNode();
+    if (!busEdge || !busEdge->GetHdlInfo() || !node) return false;
+    Vyk_Edge_Ptr bus(busEdge);
+    const Vyk_HdlInfo busInfo = *bus->GetHdlInfo();
+    const Vyk_HdlType& type = busInfo.GetType();
+    const int64_t low = type.GetArrayLowStatic();
+    const int64_t up = type.GetArrayUpStatic();
+    std::vector<std::string> names(static_cast<size_t>(up - low + 1));
+    SliceRegisterMap map;
+    CollectSliceRegisters(map, bus.get(), low, names);
+    if (static_cast<int64_t>(map.size()) != up - low + 1) return false;
+    const std::vector<SliceRegister> registers = DistinctRegisters(map);
+    if (registers.size() < 1 || !RegistersFitTheirPieces(registers)) return false;
+    std::string init, setValue;
+    if (!ComposeValue(map, registers, type, true, init)) return false;
+    if (m_codes[SLOT_SCONST] != 0 && !ComposeValue(map, registers, type, false, setValue)) return false;
+
+    Vyk_HierBlock* block = bus->GetBlock();
+    if (!block || !block->GetGraph()) return false;
+    Vyk_Macro* macro = block->GetGraph()->CreateBlockMacro(kMergedType);
+    auto* reg = new Vyk_Macroff(static_cast<int>(low), static_cast<int>(up), kRegisterKind, init, macro, kPortStyle);
+    reg->GetPipeReg()->SetPipeReg(m_codes[SLOT_CLK], m_codes[SLOT_CE], m_codes[SLOT_SCLR], m_codes[SLOT_SSET],
+                                  m_codes[SLOT_SCONST], false);
+    if (!setValue.empty()) reg->SetValSConst(setValue.c_str());
+    Vyk_MacroBridge::SetExpansion(macro, reg);
+    reg->GeneratePorts(kPortStyle);
+
+    std::string name = MergedRegisterName(registers, type.GetArrayLeftStatic(), type.GetArrayRightStatic());
+    for (int n = 0; block->GetNodeByName(name); ++n) name = Format("%s_%d", name, n);
+    Vyk_Inst* inst = block->CreateBlockInst(name, macro);
+    for (const std::string& bitName : names) reg->AddNameForBit(bitName);
+
+    bus->ConnectToPort(inst->GetInPortByName(reg->GetNameDin()));
+    ConnectControls(inst, *reg);
+    Vyk_Edge_Utility utility(block);
+    Vyk_Edge_Ptr out = utility.CreateInternalEdge(inst->GetName(), busInfo, bus->GetSourceInfo());
+    out->ConnectToPort(inst->GetOutPortByName(reg->GetNameDout()));
+    for (const SliceRegister& entry : registers) ReconnectRegister(entry, out);
+    return true;
+}
