@@ -10,6 +10,10 @@
 #define VYK_FLOW_VYKBASICINFSTEPS_H
 
 #include "flow/vykbasicsteps.h"
+#include "inference/vykcomparatorexpander.h"
+#include "inference/vykcompactmuxexpander.h"
+#include "inference/vykshifterexpander.h"
+#include "inference/vykxorexpander.h"
 #include "macro/vykmacroram.h"
 #include "pending/vykpendingfsm.h"
 #include "pending/vykpendinginference.h"

@@ -51,12 +51,6 @@ Vyk_ConstEqualOptimizer::Vyk_ConstEqualOptimizer(int constOnIn1, bool onlyWithDo
 }
 Vyk_ConstEqualOptimizer::~Vyk_ConstEqualOptimizer() = default;
 
-Vyk_CompactMuxExpander::Vyk_CompactMuxExpander() : Vyk_PendingExpander("UndefinedName"), m_display(false) {
-    SetName("CompactMuxInference");
-    m_display = CstrMgr::GetDebugSwitchInt("muxtree_display") > 0;
-}
-Vyk_CompactMuxExpander::~Vyk_CompactMuxExpander() = default;
-
 Vyk_PriorityEncoderExpander::Vyk_PriorityEncoderExpander() : Vyk_PendingExpander("UndefinedName") {
     SetName("PriorityEncoderInference");
 }

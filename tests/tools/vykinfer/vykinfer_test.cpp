@@ -90,10 +90,13 @@ TEST_F(Driver, HelpAndVersion) {
 }
 
 TEST_F(Driver, WritesTheNetlistItRead) {
-    const Outcome fromFile = Run("'" + Example("counter.vnl") + "' -o '" + Path("out.vnl") + "'");
+    // Nothing in this design is inferred.
+    WriteWhole(Path("plain.vnl"), "top block plain\n  port in a : array(3 downto 0)\n"
+                                  "  port out y : array(3 downto 0)\n  op inv Not (a) -> y\nend\n");
+    const Outcome fromFile = Run("'" + Path("plain.vnl") + "' -o '" + Path("out.vnl") + "'");
     EXPECT_EQ(fromFile.status, 0) << fromFile.err;
     EXPECT_EQ(fromFile.err, "");
-    EXPECT_EQ(ReadWhole(Path("out.vnl")), Normalised(Example("counter.vnl")));
+    EXPECT_EQ(ReadWhole(Path("out.vnl")), Normalised(Path("plain.vnl")));
 
     const Outcome fromStdin = Run("- -o - <'" + Example("ram.vnl") + "'");
     EXPECT_EQ(fromStdin.status, 0) << fromStdin.err;

@@ -1,0 +1,105 @@
+#include "inference/vykcomparatorexpander.h"
+
+#include "inference/vykinferhelpers.h"
+#include "macro/vykmacrobridge.h"
+#include "macro/vykmacrocompare.h"
+#include "macro/vykmacronode.h"
+#include "macromsg/vykcomparatorprintobj.h"
+#include "netlist/vykgraph.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykinst.h"
+#include "netlist/vykmacro.h"
+
+namespace {
+
+const char* const kMacroType = "MComparator";
+const int kPortStyle = 1;
+
+// The inverter may replace the comparison's result only when nothing else
+// reads that result: detaching the comparison would leave the other readers
+// undriven.
+Vyk_HdlOperator::Not* AbsorbableInverter(Vyk_Node* bound, const Vyk_Edge_Ptr& compared) {
+    auto* inverter = dynamic_cast<Vyk_HdlOperator::Not*>(bound);
+    if (!inverter || !compared || compared->GetNbDstPorts() != 1) return nullptr;
+    if (!inverter->GetOutput()) return nullptr;
+    return inverter;
+}
+
+int RelationOf(Vyk_HdlOperator::Equal*, bool inverted) {
+    return inverted ? Vyk_MacroCompare::CMP_NOTEQUAL : Vyk_MacroCompare::CMP_EQUAL;
+}
+
+int RelationOf(Vyk_HdlOperator::Sup*, bool inverted) {
+    return inverted ? Vyk_MacroCompare::CMP_NOTSUP : Vyk_MacroCompare::CMP_SUP;
+}
+
+}  // namespace
+
+template <class Op>
+Vyk_ComparatorExpander<Op>::Vyk_ComparatorExpander(const Port::StringBase<char>& name) : Vyk_PatternExpander(name) {}
+
+template <class Op>
+Vyk_ComparatorExpander<Op>::~Vyk_ComparatorExpander() {
+    delete m_root;
+}
+
+template <class Op>
+void Vyk_ComparatorExpander<Op>::BuildPattern() {
+    if (m_root) return;
+    m_root = new Vyk_AnaPatternNode<Op>(false, "Comparator");
+    m_not = new Vyk_AnaPatternNode<Vyk_HdlOperator::Not>(true, "Not");
+    m_root->AddChild(Vyk_PatternBus("out", true), m_not);
+}
+
+template <class Op>
+int Vyk_ComparatorExpander<Op>::Relation(bool inverted) {
+    return RelationOf(static_cast<Op*>(nullptr), inverted);
+}
+
+template <class Op>
+Vyk_PatternErrorCode Vyk_ComparatorExpander<Op>::IsOk() {
+    auto* op = m_root ? dynamic_cast<Op*>(m_root->GetNode()) : nullptr;
+    if (!op) return Vyk_PatternErrorCode(false, "The node comparator is null");
+    if (!op->GetOutput()) return Vyk_PatternErrorCode(false, "There's no output for the comparator node");
+    return Vyk_PatternErrorCode(true, "");
+}
+
+template <class Op>
+bool Vyk_ComparatorExpander<Op>::Generate() {
+    auto* op = dynamic_cast<Op*>(m_root->GetNode());
+    Vyk_HierBlock* block = op ? op->GetBlock() : nullptr;
+    if (!block || !block->GetGraph()) return false;
+    const Vyk_Edge_Ptr left = op->GetLeft();
+    const Vyk_Edge_Ptr right = op->GetRight();
+    const Vyk_Edge_Ptr compared = op->GetOutput();
+    Vyk_HdlOperator::Not* inverter = AbsorbableInverter(m_not->GetNode(), compared);
+    const Vyk_Edge_Ptr result = inverter ? inverter->GetOutput() : compared;
+
+    Vyk_Macro* macroBlock = block->GetGraph()->CreateBlockMacro(kMacroType);
+    const int representation = op->IsSigned() ? Vyk_MacroCompare::REP_SIGNED : Vyk_MacroCompare::REP_UNSIGNED;
+    auto* macro = new Vyk_MacroCompare(static_cast<int>(Vyk_HdlOperator::Base::WidthOf(left)),
+                                       static_cast<int>(Vyk_HdlOperator::Base::WidthOf(right)),
+                                       static_cast<int>(Vyk_HdlOperator::Base::WidthOf(compared)), false,
+                                       Relation(inverter != nullptr), representation, 0, macroBlock);
+    Vyk_MacroBridge::SetExpansion(macroBlock, macro);
+    macro->GeneratePorts(kPortStyle);
+
+    Vyk_Inst* inst = block->CreateBlockInst("Mcompar_" + result->GetName(), macroBlock);
+    Vyk_MacroNode view(inst);
+    view.SetBusDelimiter();
+    view.ConnectInPortToEdge(macro->GetMacroPort(Vyk_MacroCompare::PORT_LEFT)->GetName(), left, false);
+    view.ConnectInPortToEdge(macro->GetMacroPort(Vyk_MacroCompare::PORT_RIGHT)->GetName(), right, false);
+    // The result leaves its old driver first, so that the instance drives
+    // it alone.
+    Vyk_MacroNode(op).DisconnectNodeWithoutDelete();
+    if (inverter) Vyk_MacroNode(inverter).DisconnectNodeWithoutDelete();
+    view.ConnectOutPortToEdge(macro->GetMacroOutPort()->GetName(), result, false);
+
+    const Vyk_SourceInfo::Pointer source = VykInfer::SourceOf(op, result);
+    VykInfer::CopySourceTo(source, macroBlock, inst);
+    VykInfer::Report(new Vyk_ComparatorPrintObj(0, block->GetName(), source.GetLine(), compared->GetName(), macro));
+    return true;
+}
+
+template class Vyk_ComparatorExpander<Vyk_HdlOperator::Equal>;
+template class Vyk_ComparatorExpander<Vyk_HdlOperator::Sup>;
