@@ -1,6 +1,6 @@
 #include "inference/vykcompactmuxexpander.h"
 
-#include "inference/vykinferhelpers.h"
+#include "inference/vykmacroinstancegen.h"
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacromux.h"
 #include "macromsg/vykmuxprintobj.h"
@@ -25,7 +25,6 @@ namespace Op = Vyk_HdlOperator;
 namespace {
 
 const char* const kRefusedByMuxExtract = "Multiplexer is refused since it has an attribute mux_extract=no";
-const int kPortStyle = 1;
 
 // Kept by CheckMux from its first call: -1 while not read yet.
 int g_sizeMin = -1;
@@ -321,10 +320,10 @@ bool Vyk_CompactMuxExpander::Generate() {
     const int kept = static_cast<int>(map.size());
     const int used = count < static_cast<int>(inputs.size()) ? NeededSelectors(inputs, kept, count, total) : total;
 
-    Vyk_Macro* fresh = graph->CreateBlockMacro(Port::FormatText("MMux_%d", g_macroCounter++));
+    Vyk_MacroInstanceGen gen(mux);
+    Vyk_Macro* fresh = gen.CreateMacro(Port::FormatText("MMux_%d", g_macroCounter++));
     auto* made = new Vyk_MacroMux(count, used, static_cast<int>(width), style, fresh);
-    Vyk_MacroBridge::SetExpansion(fresh, made);
-    made->GeneratePorts(kPortStyle);
+    gen.Bind(made);
     std::vector<int> slotOf(map.size(), -1);
     for (size_t j = 0; j < distinct.size(); ++j) slotOf[static_cast<size_t>(distinct[j])] = static_cast<int>(j);
     made->SetMuxTree(BuildMuxTree(made->GetInputPorts(), made->GetSelectorPorts(), 0, 0, map, slotOf));
@@ -349,11 +348,16 @@ bool Vyk_CompactMuxExpander::Generate() {
     output->DisconnectFromPort(mux->GetOutputPort());
     output->ConnectToPort(inst->GetOutPortByName(macro->GetOutPorts()->GetName()));
 
-    const Vyk_SourceInfo::Pointer source = VykInfer::SourceOf(mux, output);
-    VykInfer::CopySourceTo(source, macroBlock, inst);
+    // The instance may use a cached macro block rather than the one made
+    // here: the copies go to the block in use.
+    const Vyk_SourceInfo::Pointer source = gen.FindSourceInfo(output);
+    if (source) {
+        macroBlock->AttachObj(source.Clone(), Vyk_SourceInfo::OBJ_ID, true);
+        inst->AttachObj(source.Clone(), Vyk_SourceInfo::OBJ_ID, true);
+    }
     if (m_display && macro->GetMuxTree()) macro->GetMuxTree()->Print(inst);
     if (count > 2)
-        VykInfer::Report(
-            new Vyk_MuxPrintObj(0, block->GetName(), source.GetLine(), output->GetName(), static_cast<int>(width), count));
+        Vyk_MacroInstanceGen::Report(new Vyk_MuxPrintObj(0, block->GetName(), Vyk_MacroInstanceGen::LineOf(source),
+                                                         output->GetName(), static_cast<int>(width), count));
     return true;
 }

@@ -1,19 +1,12 @@
 #include "inference/vykcomparatorexpander.h"
 
-#include "inference/vykinferhelpers.h"
-#include "macro/vykmacrobridge.h"
+#include "inference/vykmacroinstancegen.h"
 #include "macro/vykmacrocompare.h"
-#include "macro/vykmacronode.h"
 #include "macromsg/vykcomparatorprintobj.h"
-#include "netlist/vykgraph.h"
-#include "netlist/vykhierblock.h"
-#include "netlist/vykinst.h"
-#include "netlist/vykmacro.h"
 
 namespace {
 
 const char* const kMacroType = "MComparator";
-const int kPortStyle = 1;
 
 // The inverter may replace the comparison's result only when nothing else
 // reads that result: detaching the comparison would leave the other readers
@@ -67,37 +60,33 @@ Vyk_PatternErrorCode Vyk_ComparatorExpander<Op>::IsOk() {
 template <class Op>
 bool Vyk_ComparatorExpander<Op>::Generate() {
     auto* op = dynamic_cast<Op*>(m_root->GetNode());
-    Vyk_HierBlock* block = op ? op->GetBlock() : nullptr;
-    if (!block || !block->GetGraph()) return false;
+    Vyk_MacroInstanceGen gen(op);
+    if (!op || !gen.CreateMacro(kMacroType)) return false;
     const Vyk_Edge_Ptr left = op->GetLeft();
     const Vyk_Edge_Ptr right = op->GetRight();
     const Vyk_Edge_Ptr compared = op->GetOutput();
     Vyk_HdlOperator::Not* inverter = AbsorbableInverter(m_not->GetNode(), compared);
     const Vyk_Edge_Ptr result = inverter ? inverter->GetOutput() : compared;
 
-    Vyk_Macro* macroBlock = block->GetGraph()->CreateBlockMacro(kMacroType);
     const int representation = op->IsSigned() ? Vyk_MacroCompare::REP_SIGNED : Vyk_MacroCompare::REP_UNSIGNED;
-    auto* macro = new Vyk_MacroCompare(static_cast<int>(Vyk_HdlOperator::Base::WidthOf(left)),
-                                       static_cast<int>(Vyk_HdlOperator::Base::WidthOf(right)),
-                                       static_cast<int>(Vyk_HdlOperator::Base::WidthOf(compared)), false,
-                                       Relation(inverter != nullptr), representation, 0, macroBlock);
-    Vyk_MacroBridge::SetExpansion(macroBlock, macro);
-    macro->GeneratePorts(kPortStyle);
-
-    Vyk_Inst* inst = block->CreateBlockInst("Mcompar_" + result->GetName(), macroBlock);
-    Vyk_MacroNode view(inst);
-    view.SetBusDelimiter();
-    view.ConnectInPortToEdge(macro->GetMacroPort(Vyk_MacroCompare::PORT_LEFT)->GetName(), left, false);
-    view.ConnectInPortToEdge(macro->GetMacroPort(Vyk_MacroCompare::PORT_RIGHT)->GetName(), right, false);
+    auto* macro = new Vyk_MacroCompare(static_cast<int>(Vyk_MacroInstanceGen::WidthOf(left)),
+                                       static_cast<int>(Vyk_MacroInstanceGen::WidthOf(right)),
+                                       static_cast<int>(Vyk_MacroInstanceGen::WidthOf(compared)), false,
+                                       Relation(inverter != nullptr), representation, 0, gen.GetMacro());
+    gen.Bind(macro);
+    gen.CreateInstance(Vyk_MacroInstanceGen::InstanceName("Mcompar_", result));
+    gen.SetBusDelimiter();
+    gen.ConnectIn(macro->GetMacroPort(Vyk_MacroCompare::PORT_LEFT)->GetName(), left);
+    gen.ConnectIn(macro->GetMacroPort(Vyk_MacroCompare::PORT_RIGHT)->GetName(), right);
     // The result leaves its old driver first, so that the instance drives
     // it alone.
-    Vyk_MacroNode(op).DisconnectNodeWithoutDelete();
-    if (inverter) Vyk_MacroNode(inverter).DisconnectNodeWithoutDelete();
-    view.ConnectOutPortToEdge(macro->GetMacroOutPort()->GetName(), result, false);
+    Vyk_MacroInstanceGen::DetachNode(op);
+    if (inverter) Vyk_MacroInstanceGen::DetachNode(inverter);
+    gen.ConnectOut(macro->GetMacroOutPort()->GetName(), result);
 
-    const Vyk_SourceInfo::Pointer source = VykInfer::SourceOf(op, result);
-    VykInfer::CopySourceTo(source, macroBlock, inst);
-    VykInfer::Report(new Vyk_ComparatorPrintObj(0, block->GetName(), source.GetLine(), compared->GetName(), macro));
+    const Vyk_SourceInfo::Pointer source = gen.CarrySourceInfo(result);
+    Vyk_MacroInstanceGen::Report(new Vyk_ComparatorPrintObj(0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(source),
+                                                            compared->GetName(), macro));
     return true;
 }
 

@@ -1,15 +1,11 @@
 #include "inference/vykshifterexpander.h"
 
-#include "inference/vykinferhelpers.h"
-#include "macro/vykmacrobridge.h"
+#include "inference/vykmacroinstancegen.h"
 #include "macro/vykmacrolshifter.h"
 #include "macromsg/vykshifterprintobj.h"
-#include "netlist/vykgraph.h"
 #include "netlist/vykhdlconst.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhierblock.h"
-#include "netlist/vykinst.h"
-#include "netlist/vykmacro.h"
 #include "netlist/vykport.h"
 #include "util/vykutil.h"
 
@@ -20,7 +16,6 @@ namespace Op = Vyk_HdlOperator;
 namespace {
 
 const char* const kMacroType = "BASICINF_SHIFTER";
-const int kPortStyle = 1;
 
 // The fill a shift gives once the amount reaches the data width.
 enum Fill { FILL_ZERO, FILL_LEFTMOST, FILL_RIGHTMOST, FILL_NONE };
@@ -164,9 +159,8 @@ bool Vyk_ShifterExpander<Op_>::ReduceShiftAmountWidth(long width, const Vyk_Edge
 template <class Op_>
 bool Vyk_ShifterExpander<Op_>::Generate() {
     auto* op = dynamic_cast<Op_*>(m_root->GetNode());
-    Vyk_HierBlock* block = op ? op->GetBlock() : nullptr;
     const Vyk_Edge_Ptr output = op ? op->GetOutput() : Vyk_Edge_Ptr();
-    if (!block || !block->GetGraph() || !output) return false;
+    if (!output || !op->GetBlock()) return false;
     const Vyk_Edge_Ptr data = op->GetLeft();
     Vyk_Edge_Ptr amount = op->GetRight();
     if (!data || !amount) return false;
@@ -179,7 +173,9 @@ bool Vyk_ShifterExpander<Op_>::Generate() {
         ReduceShiftAmountWidth(width, data, amountWidth, amount, output);
     }
 
-    if (VykInfer::PropertySaysNo(output.get(), "shift_extract")) {
+    std::string extract;
+    if (Vyk_MacroInstanceGen::StringProperty(output, "shift_extract", 0, extract) &&
+        Vyk_MacroInstanceGen::IsNoOrFalse(extract)) {
         Vyk_Port* amountPort = op->GetRightPort();
         if (amount != op->GetRight()) {
             op->GetRight()->DisconnectFromPort(amountPort);
@@ -190,31 +186,32 @@ bool Vyk_ShifterExpander<Op_>::Generate() {
         return false;
     }
 
-    Vyk_Macro* macroBlock = block->GetGraph()->CreateBlockMacro(kMacroType);
+    Vyk_MacroInstanceGen gen(op);
+    if (!gen.CreateMacro(kMacroType)) return false;
     auto* macro = new Vyk_MacroLShifter(Vyk_ShifterTraits<Op_>::kind, Vyk_ShifterTraits<Op_>::direction,
-                                        static_cast<int>(width), static_cast<int>(amountWidth), 0, macroBlock,
+                                        static_cast<int>(width), static_cast<int>(amountWidth), 0, gen.GetMacro(),
                                         false, false);
-    Vyk_MacroBridge::SetExpansion(macroBlock, macro);
-    macro->GeneratePorts(kPortStyle);
+    gen.Bind(macro);
 
     // The instance takes the operator's name; the operator, left for the
     // cleaning pass, gives it up.
     const std::string name = op->GetName();
     op->ChangeName(name + "_replaced", true);
-    Vyk_Inst* inst = block->CreateBlockInst(name, macroBlock);
-    output->DisconnectFromPort(op->GetOutputPort());
-    data->ConnectToPort(inst->GetInPortByName(macro->GetMacroPort(Vyk_MacroLShifter::PORT_DATA)->GetName()));
-    amount->ConnectToPort(inst->GetInPortByName(macro->GetMacroPort(Vyk_MacroLShifter::PORT_AMOUNT)->GetName()));
-    output->ConnectToPort(inst->GetOutPortByName(macro->GetMacroPort(Vyk_MacroLShifter::PORT_RESULT)->GetName()));
+    gen.CreateInstance(name);
+    Vyk_MacroInstanceGen::DisconnectOutput(op, output);
+    gen.ConnectInPort(macro->GetMacroPort(Vyk_MacroLShifter::PORT_DATA)->GetName(), data);
+    gen.ConnectInPort(macro->GetMacroPort(Vyk_MacroLShifter::PORT_AMOUNT)->GetName(), amount);
+    gen.ConnectOutPort(macro->GetMacroPort(Vyk_MacroLShifter::PORT_RESULT)->GetName(), output);
 
     // The output signal's record; a signal without one (a port's signal)
     // still reports the operator's line.
     const Vyk_SourceInfo::Pointer source =
-        output.GetSourceInfo().IsNull() ? VykInfer::SourceOf(op, output) : output.GetSourceInfo();
-    VykInfer::CopySourceTo(source, macroBlock, inst);
-    VykInfer::Report(new Vyk_ShifterPrintObj(0, block->GetName(), source.GetLine(), output->GetName(),
-                                             static_cast<int>(width), Vyk_ShifterTraits<Op_>::kind,
-                                             Vyk_ShifterTraits<Op_>::direction));
+        output.GetSourceInfo().IsNull() ? gen.FindSourceInfo(output) : output.GetSourceInfo();
+    gen.AttachSourceInfo(source);
+    Vyk_MacroInstanceGen::Report(new Vyk_ShifterPrintObj(0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(source),
+                                                         output->GetName(), static_cast<int>(width),
+                                                         Vyk_ShifterTraits<Op_>::kind,
+                                                         Vyk_ShifterTraits<Op_>::direction));
     return true;
 }
 

@@ -1,13 +1,10 @@
 #include "inference/vykxorexpander.h"
 
-#include "inference/vykinferhelpers.h"
-#include "macro/vykmacrobridge.h"
+#include "inference/vykmacroinstancegen.h"
 #include "macro/vykmacroxor.h"
-#include "netlist/vykgraph.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
-#include "netlist/vykmacro.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
 
@@ -16,7 +13,6 @@
 namespace {
 
 const char* const kMacroType = "MXor";
-const int kPortStyle = 1;
 
 bool Refuses(const Vyk_Edge* output, const char* name) {
     return Vyk_PropertyHelper::IsPropTrueOrBool(output->GetProperty(name, 0, false));
@@ -53,9 +49,8 @@ Vyk_PatternErrorCode Vyk_XorExpander<Op>::IsOk() {
 template <class Op>
 bool Vyk_XorExpander<Op>::Generate() {
     auto* op = dynamic_cast<Op*>(m_root->GetNode());
-    Vyk_HierBlock* block = op ? op->GetBlock() : nullptr;
     const Vyk_Edge_Ptr output = op ? op->GetOutput() : Vyk_Edge_Ptr();
-    if (!block || !block->GetGraph() || !output) return false;
+    if (!output || !op->GetBlock()) return false;
     const std::vector<Vyk_Edge_Ptr> inputs = op->GetInputEdges();
     for (const Vyk_Edge_Ptr& input : inputs)
         if (!input) return false;
@@ -67,21 +62,20 @@ bool Vyk_XorExpander<Op>::Generate() {
     const int count = static_cast<int>(inputs.size());
     const int width = static_cast<int>(concatType.GetCardinalityStatic() / count);
 
-    Vyk_Macro* macroBlock = block->GetGraph()->CreateBlockMacro(kMacroType);
-    auto* macro = new Vyk_MacroXor(count, width, macroBlock);
-    macro->GeneratePorts(kPortStyle);
-    Vyk_MacroBridge::SetExpansion(macroBlock, macro);
+    Vyk_MacroInstanceGen gen(op);
+    if (!gen.CreateMacro(kMacroType)) return false;
+    auto* macro = new Vyk_MacroXor(count, width, gen.GetMacro());
+    gen.Bind(macro, true);
 
-    Vyk_Inst* inst = block->CreateBlockInst("Mxor_" + output->GetName(), macroBlock);
-    Vyk_Port* dataPort = inst->GetInPortByName(macro->GetMacroPort(Vyk_MacroXor::PORT_IN)->GetName());
-    Vyk_Port* resultPort = inst->GetOutPortByName(macro->GetMacroPort(Vyk_MacroXor::PORT_OUT)->GetName());
-    AttachType(dataPort, concatType);
-    AttachType(resultPort, Vyk_HdlOperator::Base::TypeOf(output));
-    output->DisconnectFromPort(op->GetOutputPort());
-    concat->ConnectToPort(dataPort);
-    output->ConnectToPort(resultPort);
-
-    VykInfer::CopySourceTo(VykInfer::SourceOf(op, output), macroBlock, inst);
+    Vyk_Inst* inst = gen.CreateInstance(Vyk_MacroInstanceGen::InstanceName("Mxor_", output));
+    const std::string data = macro->GetMacroPort(Vyk_MacroXor::PORT_IN)->GetName();
+    const std::string result = macro->GetMacroPort(Vyk_MacroXor::PORT_OUT)->GetName();
+    AttachType(inst->GetInPortByName(data), concatType);
+    AttachType(inst->GetOutPortByName(result), Vyk_HdlOperator::Base::TypeOf(output));
+    Vyk_MacroInstanceGen::DisconnectOutput(op, output);
+    gen.ConnectInPort(data, concat);
+    gen.ConnectOutPort(result, output);
+    gen.CarrySourceInfo(output);
     return true;
 }
 
