@@ -3,6 +3,7 @@
 #include "inference/vykmacroinstancegen.h"
 #include "macro/vykmacrocompare.h"
 #include "macromsg/vykcomparatorprintobj.h"
+#include "netlist/vykproperty.h"
 
 namespace {
 
@@ -10,10 +11,15 @@ const char* const kMacroType = "MComparator";
 
 // The inverter may replace the comparison's result only when nothing else
 // reads that result: detaching the comparison would leave the other readers
-// undriven.
+// undriven, and a result the user asked to keep would be lost.
+bool IsKept(const Vyk_Edge_Ptr& signal) {
+    return signal->TestFlag(Vyk_Edge::FLAG_KEEP) ||
+           Vyk_PropertyHelper::IsPropTrueOrBool(signal->GetProperty("KEEP", 0, false));
+}
+
 Vyk_HdlOperator::Not* AbsorbableInverter(Vyk_Node* bound, const Vyk_Edge_Ptr& compared) {
     auto* inverter = dynamic_cast<Vyk_HdlOperator::Not*>(bound);
-    if (!inverter || !compared || compared->GetNbDstPorts() != 1) return nullptr;
+    if (!inverter || !compared || compared->GetNbDstPorts() != 1 || IsKept(compared)) return nullptr;
     if (!inverter->GetOutput()) return nullptr;
     return inverter;
 }

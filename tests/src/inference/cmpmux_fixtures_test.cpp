@@ -24,6 +24,7 @@
 #include "port/vykmsg.h"
 #include "support/vykequivalence.h"
 #include "util/vykcstrmgr.h"
+#include "util/vykparam.h"
 
 #include <gtest/gtest.h>
 
@@ -196,7 +197,8 @@ TEST(CmpMuxFixtures, ComparatorsAbsorbOnlyLoneInverters) {
                               Expected{"Mcompar_gt", Vyk_MacroCompare::CMP_SUP, 3},
                               Expected{"Mcompar_le", Vyk_MacroCompare::CMP_NOTSUP, 4},
                               Expected{"Mcompar_e2", Vyk_MacroCompare::CMP_EQUAL, 4},
-                              Expected{"Mcompar_e3", Vyk_MacroCompare::CMP_EQUAL, 4}}) {
+                              Expected{"Mcompar_e3", Vyk_MacroCompare::CMP_EQUAL, 4},
+                              Expected{"Mcompar_e4", Vyk_MacroCompare::CMP_EQUAL, 4}}) {
         SCOPED_TRACE(e.inst);
         auto* macro = MacroOf<Vyk_MacroCompare>(Node(g, e.inst));
         ASSERT_TRUE(macro);
@@ -204,10 +206,10 @@ TEST(CmpMuxFixtures, ComparatorsAbsorbOnlyLoneInverters) {
         EXPECT_EQ(e.representation, macro->GetRepresentation());
         EXPECT_EQ(1, macro->GetWidthOut());
     }
-    // The comparisons with other readers keep them driven, through their
-    // own inverters.
-    EXPECT_TRUE(dynamic_cast<Op::Not*>(Driver(g, "ne2")));
-    EXPECT_TRUE(dynamic_cast<Op::Not*>(Driver(g, "ne3")));
+    // The comparisons with other readers, or kept, keep their result
+    // driven, and their own inverters.
+    for (const char* inverted : {"ne2", "ne3", "ne4"})
+        EXPECT_TRUE(dynamic_cast<Op::Not*>(Driver(g, inverted))) << inverted;
     EXPECT_EQ(nullptr, Node(g, "inv1"));
 }
 
@@ -310,6 +312,34 @@ TEST(CmpMuxFixtures, MultiplexersThatConstraintsOrInputsRefuse) {
     EXPECT_EQ("Multiplexer is refused since it has an attribute mux_extract=no", refused.GetText());
 }
 
+// The two limits of the acceptance test are read once and kept.
+TEST(CmpMuxFixtures, AcceptanceLimitsComeFromTheirParameters) {
+    std::unique_ptr<Vyk_Graph> graph = Read(FixturePath("mux_shapes.vnl"));
+    ASSERT_TRUE(graph);
+    auto* abab = dynamic_cast<Op::MuxCompact*>(Node(*graph, "m_abab"));
+    auto* abcd = dynamic_cast<Op::MuxCompact*>(Node(*graph, "m_abcd"));
+    ASSERT_TRUE(abab && abcd);
+    struct Case {
+        int sizeMin, widthMax;
+        bool ababAccepted, abcdAccepted;
+    };
+    // Two distinct inputs are below a minimum of 3; 8-bit four-input
+    // multiplexers are above a small-width limit of 4.
+    for (const Case& c : {Case{-1, -1, true, true}, Case{3, -1, false, true}, Case{-1, 4, false, false}}) {
+        SCOPED_TRACE(std::to_string(c.sizeMin) + "/" + std::to_string(c.widthMax));
+        ScopedParam sizeMin("size_min_to_infer_mux", 0), widthMax("width_bus_max_to_infere_small_muxes", 0);
+        ParamDefSetInt("size_min_to_infer_mux", c.sizeMin);
+        ParamDefSetInt("width_bus_max_to_infere_small_muxes", c.widthMax);
+        Vyk_CompactMuxExpander::ResetKeptValues();
+        EXPECT_EQ(c.ababAccepted, Vyk_CompactMuxExpander::CheckMux(abab).IsOk());
+        EXPECT_EQ(c.abcdAccepted, Vyk_CompactMuxExpander::CheckMux(abcd).IsOk());
+        // Read once: a later change is not seen.
+        ParamDefSetInt("size_min_to_infer_mux", 100);
+        EXPECT_EQ(c.abcdAccepted, Vyk_CompactMuxExpander::CheckMux(abcd).IsOk());
+    }
+    Vyk_CompactMuxExpander::ResetKeptValues();
+}
+
 // One flow run on two graphs in turn: the second graph's multiplexers get
 // macro blocks of their own graph, never one of the first (by then
 // destroyed).
@@ -327,6 +357,47 @@ TEST(CmpMuxFixtures, MacroBlocksAreNeverSharedAcrossGraphs) {
             EXPECT_EQ(graph.get(), inst->GetDefinition()->GetGraph()) << name << " in run " << run;
         }
     }
+}
+
+// Multiplexers far past the shapes that are shared: hundreds of inputs,
+// and two inputs behind thirty selectors.
+TEST(CmpMuxFixtures, LargeMultiplexersStayLinearAndUnshared) {
+    std::ostringstream text;
+    text << "top block big\n";
+    for (int i = 0; i < 300; ++i) text << "  port in d" << i << " : array(1 downto 0)\n";
+    for (int k = 0; k < 30; ++k) text << "  port in s" << k << " : bit\n";
+    text << "  port out y1 : array(1 downto 0)\n  port out y2 : array(1 downto 0)\n"
+            "  port out y3 : array(1 downto 0)\n";
+    for (int m = 1; m <= 2; ++m) {
+        text << "  op wide" << m << " MuxCompact[selectors=9] (";
+        for (int i = 0; i < 300; ++i) text << "d" << (m == 1 ? i : 299 - i) << ", ";
+        for (int k = 0; k < 9; ++k) text << "s" << k << (k == 8 ? "" : ", ");
+        text << ") -> y" << m << "\n";
+    }
+    text << "  op deep MuxCompact[selectors=30] (d0, d1";
+    for (int k = 0; k < 30; ++k) text << ", s" << k;
+    text << ") -> y3\nend\n";
+    const std::string netlist = text.str();
+    auto make = [&netlist]() {
+        Vyk_NetlistTextError error;
+        std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadText(netlist, "big.vnl", &error);
+        EXPECT_TRUE(graph) << error.ToString();
+        return graph;
+    };
+    std::unique_ptr<Vyk_Graph> graph = make();
+    ASSERT_TRUE(graph);
+    const std::string messages = RunFlow(*graph);
+    EXPECT_NE(std::string::npos, messages.find("Found 2-bit 300-to-1 multiplexer for signal <y1>")) << messages;
+    auto* first = dynamic_cast<Vyk_Inst*>(Node(*graph, "Mmux_y1"));
+    auto* second = dynamic_cast<Vyk_Inst*>(Node(*graph, "Mmux_y2"));
+    auto* deep = dynamic_cast<Vyk_Inst*>(Node(*graph, "Mmux_y3"));
+    ASSERT_TRUE(first && second && deep);
+    EXPECT_NE(first->GetDefinition(), second->GetDefinition());
+    auto* deepMacro = MacroOf<Vyk_MacroMux>(deep);
+    ASSERT_TRUE(deepMacro);
+    EXPECT_EQ(2, deepMacro->GetNbInputs());
+    const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::CheckRewrite(make, [](Vyk_Graph& g) { RunFlow(g); });
+    EXPECT_TRUE(result.equivalent) << result.ToString();
 }
 
 TEST(CmpMuxFixtures, TreeDisplayFollowsItsSwitch) {
