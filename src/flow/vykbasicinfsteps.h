@@ -10,8 +10,14 @@
 #define VYK_FLOW_VYKBASICINFSTEPS_H
 
 #include "flow/vykbasicsteps.h"
-#include "inference/vykcomparatorexpander.h"
+#include "inference/vykaddsubmerge.h"
+#include "inference/vykarithsimplification.h"
+#include "inference/vykarithunaryabsorption.h"
+#include "inference/vykbasicinfaddsub.h"
+#include "inference/vykbasicinfmult.h"
 #include "inference/vykcompactmuxexpander.h"
+#include "inference/vykcomparatorexpander.h"
+#include "inference/vykconstequal.h"
 #include "inference/vykshifterexpander.h"
 #include "inference/vykxorexpander.h"
 #include "macro/vykmacroram.h"

@@ -107,6 +107,12 @@ void Vyk_OutputRegisterMergerBase::BuildPattern() {
                                            &m_codes[SLOT_CE], &m_signals[SLOT_SCLR], &m_codes[SLOT_SCLR],
                                            &m_signals[SLOT_SSET], &m_codes[SLOT_SSET], &m_signals[SLOT_SCONST],
                                            &m_codes[SLOT_SCONST], "FF_out", false);
+    // The register check of MatchSliceRegister, verified outside the match
+    // against the same slots.
+    m_sliceCheck.reset(new Vyk_FullSyncFFPattern(
+        false, &m_signals[SLOT_CLK], &m_codes[SLOT_CLK], &m_signals[SLOT_CE], &m_codes[SLOT_CE],
+        &m_signals[SLOT_SCLR], &m_codes[SLOT_SCLR], &m_signals[SLOT_SSET], &m_codes[SLOT_SSET],
+        &m_signals[SLOT_SCONST], &m_codes[SLOT_SCONST], "FF_out", false));
     m_sliceOrIndex = new SliceOrIndexPattern(false, "SliceOrIndex");
     m_node = CreateNodePattern();
     Vyk_FFPatternList list(false, "FFlist", false);
@@ -131,18 +137,14 @@ Vyk_Edge* Vyk_OutputRegisterMergerBase::BusOfMatch() const {
 // The first register that reads the signal on its data input and whose
 // controls agree with the slots.
 Vyk_Inst* Vyk_OutputRegisterMergerBase::MatchSliceRegister(Vyk_Edge* signal) {
-    if (!signal) return nullptr;
+    if (!signal || !m_sliceCheck) return nullptr;
     for (Vyk_Port* reader : signal->GetDstPorts()) {
         auto* inst = dynamic_cast<Vyk_Inst*>(reader->GetNode());
         Vyk_Macroff* ff = inst ? RegisterOf(inst) : nullptr;
         // A register that reads the piece on a control pin is no register
         // of the piece.
         if (!ff || reader->GetName() != ff->GetNameDin()) continue;
-        Vyk_FullSyncFFPattern check(false, &m_signals[SLOT_CLK], &m_codes[SLOT_CLK], &m_signals[SLOT_CE],
-                                    &m_codes[SLOT_CE], &m_signals[SLOT_SCLR], &m_codes[SLOT_SCLR],
-                                    &m_signals[SLOT_SSET], &m_codes[SLOT_SSET], &m_signals[SLOT_SCONST],
-                                    &m_codes[SLOT_SCONST], "FF_out", false);
-        if (check.Verif(inst).IsOk()) return inst;
+        if (m_sliceCheck->Verif(inst).IsOk()) return inst;
     }
     return nullptr;
 }
@@ -183,6 +185,30 @@ int64_t Vyk_OutputRegisterMergerBase::ComputeCoveredIndexes(Vyk_Edge* bus, int64
     return last;
 }
 
+bool Vyk_OutputRegisterMergerBase::CoverKey::operator<(const CoverKey& other) const {
+    return std::tie(bus, busId, readers, controls) < std::tie(other.bus, other.busId, other.readers, other.controls);
+}
+
+Vyk_OutputRegisterMergerBase::CoverKey Vyk_OutputRegisterMergerBase::KeyOf(const Vyk_Edge* bus) const {
+    CoverKey key{bus, bus->GetId(), bus->GetNbDstPorts(), {}};
+    for (int i = 0; i < NB_SLOTS; ++i) key.controls.emplace_back(m_signals[i], m_codes[i]);
+    return key;
+}
+
+int64_t Vyk_OutputRegisterMergerBase::CoveredIndexes(Vyk_Edge* bus, int64_t low) {
+    const size_t kMaxKept = 4096;
+    if (bus->GetBlock() != m_coveredBlock || m_covered.size() >= kMaxKept) {
+        m_covered.clear();
+        m_coveredBlock = bus->GetBlock();
+    }
+    const CoverKey key = KeyOf(bus);
+    auto found = m_covered.find(key);
+    if (found != m_covered.end()) return found->second;
+    const int64_t covered = ComputeCoveredIndexes(bus, low);
+    m_covered.emplace(key, covered);
+    return covered;
+}
+
 Vyk_PatternErrorCode Vyk_OutputRegisterMergerBase::IsOk() {
     auto* root = dynamic_cast<Vyk_PatternTree*>(GetPatternRoot());
     if (!root || !root->GetNode() || !m_sliceOrIndex->GetNode()) return Vyk_PatternErrorCode(false, kRootNotMatched);
@@ -197,7 +223,7 @@ Vyk_PatternErrorCode Vyk_OutputRegisterMergerBase::IsOk() {
     if (type.GetType() != Vyk_HdlType::ARRAY) return Vyk_PatternErrorCode(false, kNotArray);
     const int64_t low = type.GetArrayLowStatic();
     const int64_t up = type.GetArrayUpStatic();
-    const int64_t covered = ComputeCoveredIndexes(bus, low);
+    const int64_t covered = CoveredIndexes(bus, low);
     if (covered < low) return Vyk_PatternErrorCode(false, kCoverError);
     if (covered < up) return Vyk_PatternErrorCode(false, kNotCovered);
     return Vyk_PatternErrorCode(true, "");
@@ -382,6 +408,8 @@ bool Vyk_OutputRegisterMergerBase::Generate() {
     Vyk_Edge_Ptr bus(busEdge);
     const Vyk_HdlInfo busInfo = *bus->GetHdlInfo();
     const Vyk_HdlType& type = busInfo.GetType();
+    // One register bit per bus index: a bus of words is not merged.
+    if (type.GetNbDimensions() != 1) return false;
     const int64_t low = type.GetArrayLowStatic();
     const int64_t up = type.GetArrayUpStatic();
     std::vector<std::string> names(static_cast<size_t>(up - low + 1));
@@ -415,5 +443,6 @@ bool Vyk_OutputRegisterMergerBase::Generate() {
     Vyk_Edge_Ptr out = utility.CreateInternalEdge(inst->GetName(), busInfo, bus->GetSourceInfo());
     out->ConnectToPort(inst->GetOutPortByName(reg->GetNameDout()));
     for (const SliceRegister& entry : registers) ReconnectRegister(entry, out);
+    m_covered.clear();
     return true;
 }

@@ -13,13 +13,16 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
+#include <tuple>
 #include <string>
 #include <utility>
 #include <vector>
 
 class Vyk_Edge;
 class Vyk_HdlType;
+class Vyk_HierBlock;
 class Vyk_Inst;
 class Vyk_Macroff;
 class Vyk_Port;
@@ -69,6 +72,19 @@ private:
     };
     typedef std::map<int64_t, SliceRegister> SliceRegisterMap;
 
+    // What ComputeCoveredIndexes found for a bus under the slots' controls,
+    // so that the registers of one bus, each a candidate, do not each walk
+    // all the others. Only a hint: Generate recomputes everything.
+    struct CoverKey {
+        const Vyk_Edge* bus;
+        uint64_t busId;
+        int readers;
+        std::vector<std::pair<const Vyk_Edge*, int>> controls;
+        bool operator<(const CoverKey& other) const;
+    };
+    CoverKey KeyOf(const Vyk_Edge* bus) const;
+    int64_t CoveredIndexes(Vyk_Edge* bus, int64_t low);
+
     Vyk_Edge* BusOfMatch() const;
     Vyk_Inst* MatchSliceRegister(Vyk_Edge* signal);
     bool PieceOnBus(Vyk_Port* reader, const Vyk_HdlType& busType, SliceRegister& entry);
@@ -85,6 +101,9 @@ private:
     void ConnectControls(Vyk_Inst* inst, const Vyk_Macroff& reg) const;
     static void ReconnectRegister(const SliceRegister& entry, const Vyk_Edge_Ptr& out);
 
+    std::unique_ptr<Vyk_PatternTree> m_sliceCheck;
+    std::map<CoverKey, int64_t> m_covered;
+    const Vyk_HierBlock* m_coveredBlock = nullptr;
     SliceOrIndexPattern* m_sliceOrIndex = nullptr;
     Vyk_PatternTree* m_node = nullptr;
     Vyk_Edge* m_signals[NB_SLOTS] = {};

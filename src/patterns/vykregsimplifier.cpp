@@ -185,10 +185,10 @@ void Vyk_RegSimplifier::ReplaceByConstant(Vyk_Inst* node, const Vyk_Macroff& reg
     Vyk_Port* qPort = node->GetOutPortByName(reg.GetNameDout());
     Vyk_Edge_Ptr q(qPort->GetEdge());
     const Vyk_HdlType type = q->GetHdlType();
-    const Vyk_HdlConst constant =
-        type.GetType() == Vyk_HdlType::ARRAY
-            ? Vyk_HdlConst(std::string(static_cast<size_t>(reg.GetWidth()), value), type)
-            : Vyk_HdlConst(std::string(1, value), type.IsNull() ? Vyk_HdlType::Bit() : type);
+    // Every bit takes the value, whatever the type: a single character
+    // would be widened with '0's on the left for a wide integer type.
+    const size_t width = static_cast<size_t>(reg.GetWidth() > 0 ? reg.GetWidth() : 1);
+    const Vyk_HdlConst constant(std::string(width, value), type.IsNull() ? Vyk_HdlType::Bit() : type);
     Vyk_Edge_Ptr k = Op::Const::Create(constant, q.GetSourceInfo(), node->GetBlock());
     q->DisconnectFromPort(qPort);
     Vyk_Edge_Utility::ConnectEdgeToEdge(q, k);

@@ -176,21 +176,20 @@ long CountConstants(const Vyk_HierBlock& block) {
     return count;
 }
 
+// The user block definitions (the macro blocks of inferred macros aside).
+size_t CountBlockDefinitions(const Vyk_Graph& graph) {
+    size_t count = 0;
+    for (Vyk_SnapshotItr<Vyk_Node*> it = graph.GetDefinitionItr(); it.More();)
+        if (dynamic_cast<const Vyk_HierBlock*>(it.GetAndIncrement())) ++count;
+    return count;
+}
+
 template <class Count>
 long CountInGraph(const Vyk_Graph& graph, Count count) {
     long total = count(*graph.GetTopNode());
     for (Vyk_SnapshotItr<Vyk_Node*> it = graph.GetDefinitionItr(); it.More();)
         if (const auto* block = dynamic_cast<const Vyk_HierBlock*>(it.GetAndIncrement())) total += count(*block);
     return total;
-}
-
-// The block definitions of the graph, without the macro blocks that the
-// inference adds.
-size_t CountBlockDefinitions(const Vyk_Graph& graph) {
-    size_t count = 0;
-    for (Vyk_SnapshotItr<Vyk_Node*> it = graph.GetDefinitionItr(); it.More();)
-        if (dynamic_cast<const Vyk_HierBlock*>(it.GetAndIncrement())) ++count;
-    return count;
 }
 
 // A fixture that a rewrite leaves as it was proves nothing about that

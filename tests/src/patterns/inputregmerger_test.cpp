@@ -209,6 +209,27 @@ end
     EXPECT_TRUE(dynamic_cast<Op::Latchrs*>(DriverOf(EdgeNamed(*graph, "q0"))));
 }
 
+TEST(InputRegisterMerger, WideConcatenation) {
+    const int width = 1024;
+    std::string text = "macro MFF1\n  description Vyk_Macroff(left=0, right=0, kind=9, clk=11)\nend\n"
+                       "top block t\n  port in a : unsigned(" + std::to_string(width - 1) + " downto 0)\n"
+                       "  port in clk : bit\n";
+    std::string inputs;
+    for (int i = width - 1; i >= 0; --i) {
+        const std::string n = std::to_string(i);
+        text += "  op i" + n + " Index[" + n + "] (a) -> a" + n + "\n  inst r" + n + " MFF1 (D=a" + n +
+                ", Clk=clk, Q=\"q<" + n + ">\")\n";
+        inputs += std::string(inputs.empty() ? "" : ", ") + "\"q<" + n + ">\"";
+    }
+    text += "  op cat Aggregate (" + inputs + ") -> y\nend\n";
+    std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text);
+    ASSERT_TRUE(graph);
+    EXPECT_TRUE(MergeRegisters(*graph));
+    Vyk_Node* merged = NodeNamed(*graph, "q");
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(width, RegisterOf(static_cast<Vyk_Inst*>(merged)).GetWidth());
+}
+
 TEST(InputRegisterMerger, MergedNamesAvoidExistingSignals) {
     std::unique_ptr<Vyk_Graph> graph = ReadNetlist(R"(
 top block t

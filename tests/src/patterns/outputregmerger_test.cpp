@@ -151,6 +151,32 @@ end
     }
 }
 
+// A wide output with one register per bit: merged at once when the bits
+// are all covered, refused (every register in turn) when one has another
+// clock.
+TEST(OutputRegisterMerger, WideOutputs) {
+    const int width = 1024;
+    auto netlist = [width](bool otherClock) {
+        std::string text = "macro MFF1\n  description Vyk_Macroff(left=0, right=0, kind=9, clk=11)\nend\n"
+                           "top block t\n  port in a : unsigned(" + std::to_string(width - 1) + " downto 0)\n"
+                           "  port in clk : bit\n  port in clk2 : bit\n  signal s : unsigned(" +
+                           std::to_string(width - 1) + " downto 0)\n  op add Plus2 (a, a) -> s\n";
+        for (int i = 0; i < width; ++i) {
+            const std::string n = std::to_string(i);
+            text += "  op i" + n + " Index[" + n + "] (s) -> s" + n + "\n  inst r" + n + " MFF1 (D=s" + n +
+                    ", Clk=" + (otherClock && i == width / 2 ? "clk2" : "clk") + ", Q=\"q<" + n + ">\")\n";
+        }
+        return text + "end\n";
+    };
+    for (bool otherClock : {false, true}) {
+        std::unique_ptr<Vyk_Graph> graph = ReadNetlist(netlist(otherClock));
+        ASSERT_TRUE(graph);
+        Mergers mergers;
+        EXPECT_EQ(!otherClock, mergers.Run(*graph));
+        EXPECT_EQ(otherClock ? 0u : 1u, InstancesOf(*graph, "BASIC_INF_MERGED_REG").size());
+    }
+}
+
 // The refusals reach the engine's traces with their texts.
 TEST(OutputRegisterMerger, RefusalTexts) {
     const char* const header = R"(

@@ -55,6 +55,33 @@ TEST(RegSimplifier, ReplacesRegistersThatHoldOneValue) {
     ExpectSameFunction(path, RemoveConstantRegisters);
 }
 
+// An output of an integer type gets every bit set, not a '1' widened with
+// '0's.
+TEST(RegSimplifier, IntegerOutputsGetEveryBit) {
+    const char* const text = R"(
+macro MFF4
+  description Vyk_Macroff(left=3, right=0, kind=9, clk=11, set=11)
+end
+top block t
+  port in a : integer(4, unsigned)
+  port in clk : bit
+  port out y : integer(4, unsigned) on q
+  signal q : integer(4, unsigned)
+  op one Const["1"] -> o
+  inst r MFF4 (D=a, Clk=clk, SSet=o, Q=q)
+end
+)";
+    std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text);
+    ASSERT_TRUE(graph);
+    RemoveConstantRegisters(*graph);
+    auto* constant = dynamic_cast<Op::Const*>(DriverOf(EdgeNamed(*graph, "q")));
+    ASSERT_TRUE(constant);
+    EXPECT_EQ("1111", constant->GetConst().GetVectorValue());
+    const Vyk_EquivalenceResult result =
+        Vyk_EquivalenceCheck::CheckRewrite([&]() { return ReadNetlist(text); }, RemoveConstantRegisters);
+    EXPECT_TRUE(result.equivalent) << result.ToString();
+}
+
 TEST(RegSimplifier, LeavesAnythingButARegisterWithAnOutputAlone) {
     std::unique_ptr<Vyk_Graph> graph = ReadNetlist(R"(
 macro MFF4

@@ -59,7 +59,7 @@ TEST(PendingTest, ResourceSharingIsOffOnlyWhenItsSwitchIsSetToMinusOne) {
 }
 
 TEST(PendingTest, PlaceholderExpandersOfferNoPattern) {
-    Vyk_ConstEqualOptimizer optimizer(1, true);
+    Vyk_LatchExpander optimizer;
     EXPECT_EQ(nullptr, optimizer.InitPatternExpander(nullptr));
     EXPECT_FALSE(optimizer.IsOk().IsOk());
     EXPECT_FALSE(optimizer.Generate());
