@@ -3,8 +3,18 @@
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhdlconst.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperty.h"
 
 namespace Op = Vyk_HdlOperator;
+
+namespace {
+
+bool IsKept(const Vyk_Edge_Ptr& signal) {
+    return signal && (signal->TestFlag(Vyk_Edge::FLAG_KEEP) ||
+                      Vyk_PropertyHelper::IsPropTrueOrBool(signal->GetProperty("KEEP", 1)));
+}
+
+}  // namespace
 
 Vyk_PatternErrorCode Vyk_ConstIs0Check::Check(Vyk_Node*, Op::Const* op) {
     const Vyk_HdlConst value = op->GetConst();
@@ -45,7 +55,10 @@ Vyk_PatternErrorCode Vyk_ArithSimplificationExpander::IsOk() {
 bool Vyk_ArithSimplificationExpander::ReplaceOutput(Op::Base* op, const Vyk_Edge_Ptr& value) {
     const Vyk_Edge_Ptr output = op->GetOutput();
     if (!output || !value) return false;
-    const Vyk_Edge_Ptr fitted = Vyk_Edge_Utility::ConvertToType(value, Op::Base::TypeOf(output), false, 0);
+    Vyk_Edge_Ptr fitted = Vyk_Edge_Utility::ConvertToType(value, Op::Base::TypeOf(output), false, 0);
+    // The join takes the joined signal out of the block: a kept operand
+    // stays, read through a buffer.
+    if (fitted == value && IsKept(value)) fitted = Op::Buffer::Create(value, output.GetSourceInfo(), false);
     // Joined first, detached after: a refused join leaves the operator
     // driving its output.
     if (!Vyk_Edge_Utility::ConnectEdgeToEdge(output, fitted)) return false;

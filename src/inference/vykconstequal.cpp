@@ -5,6 +5,7 @@
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperty.h"
 #include "patterns/vykpatternnodes.h"
 #include "util/vykbitvector.h"
 
@@ -30,6 +31,11 @@ Vyk_HdlConst ElementOf(const Vyk_HdlConst& value, long i) {
     if (type.GetType() != Vyk_HdlType::ARRAY) return value;
     const long step = type.GetArrayRangeType() == Vyk_HdlType::ASCENDING ? 1 : -1;
     return value.GetArrayValueByIndex(type.GetArrayLeftStatic() + i * step);
+}
+
+bool IsKept(const Vyk_Edge_Ptr& signal) {
+    return signal && (signal->TestFlag(Vyk_Edge::FLAG_KEEP) ||
+                      Vyk_PropertyHelper::IsPropTrueOrBool(signal->GetProperty("KEEP", 1)));
 }
 
 int KindOf(const Vyk_Edge_Ptr& edge) {
@@ -108,6 +114,9 @@ bool Vyk_ConstEqualOptimizer::Generate() {
     }
     if (!result) return false;
     result = Vyk_Edge_Utility::ConvertToType(result, Op::Base::TypeOf(output), false, 0);
+    // A bit of a one-bit signal is the signal itself, which the join could
+    // take out of the block: a kept one is read through a buffer.
+    if (result == compared && IsKept(compared)) result = Op::Buffer::Create(compared, src, false);
     output->DisconnectFromPort(equal->GetOutputPort());
     if (KindOf(output) == Vyk_HdlInfo::KIND_GENERATED && KindOf(result) == Vyk_HdlInfo::KIND_NAMED)
         return Vyk_Edge_Utility::ConnectEdgeToEdge(result, output);

@@ -141,10 +141,11 @@ const FixtureCase kCases[] = {
              {"Madd_sum", "Madd", 8, 6, 9, 4, 4, 4, 5, "a", "b", "yes"},
              {"Msub_diff", "Msub", 8, 6, 8, 4, 4, 4, 6, "a", "b", "<none>"},
              {"Msub_neg", "Msub", 12, 12, 12, 3, 3, 3, 6, nullptr, "c", "no"},
-             {"Madd_wide", "Madd", 4, 8, 8, 3, 3, 3, 5, "d", "a", "<none>"},
+             // No property of their own: the block's "no".
+             {"Madd_wide", "Madd", 4, 8, 8, 3, 3, 3, 5, "d", "a", "no"},
              // No sign anywhere: the result counts as signed, but the 6-bit
              // operand is extended with zeros as the operator reads it.
-             {"Madd_plain", "Madd", 6, 8, 8, 4, 3, 3, 5, "e", "f", "<none>"},
+             {"Madd_plain", "Madd", 6, 8, 8, 4, 3, 3, 5, "e", "f", "no"},
          };
          for (const AddSubShape& shape : shapes) ExpectAddSub(g, shape);
          // The unary minus subtracts from a new zero as wide as its input.
@@ -157,7 +158,8 @@ const FixtureCase kCases[] = {
      {"Found 4x12-bit multiplier for signal <prod> created at line 20.\n",
       "Found 8x8-bit multiplier for signal <sprod> created at line 21.\n",
       "Found 6x4-bit multiplier for signal <kprod> created at line 22.\n",
-      "Found 4x6-bit multiplier for signal <lprod> created at line 0.\n"},
+      "Found 4x6-bit multiplier for signal <lprod> created at line 0.\n",
+      "Found 6x4-bit multiplier for signal <mixed> created at line 24.\n"},
      [](const Vyk_Graph& g) {
          struct Shape {
              const char* inst;
@@ -174,6 +176,7 @@ const FixtureCase kCases[] = {
              {"Mmult_kprod", 6, 4, 10, 45, 4, 0, 24, "e", "five"},
              // Exchanged operands take their marks along.
              {"Mmult_lprod", 6, 4, 10, 41, 4, 0, 24, "e", "five"},
+             {"Mmult_mixed", 10, 6, 10, 41, 4, 0, 0, nullptr, "e"},
          };
          for (const Shape& shape : shapes) {
              SCOPED_TRACE(shape.inst);
@@ -188,9 +191,13 @@ const FixtureCase kCases[] = {
              EXPECT_EQ(shape.rep, macro->GetRepresentation());
              EXPECT_EQ(shape.signA, macro->GetSignA());
              EXPECT_EQ(shape.signB, macro->GetSignB());
-             EXPECT_EQ(shape.dataA, On(inst, "DataA"));
+             if (shape.dataA) {
+                 EXPECT_EQ(shape.dataA, On(inst, "DataA"));
+             }
              EXPECT_EQ(shape.dataB, On(inst, "DataB"));
          }
+         // The signed operand reaches the macro extended to 10 bits.
+         EXPECT_TRUE(dynamic_cast<Op::Aggregate*>(DriverOf(SignalOnPort(Instance(g, "Mmult_mixed"), "DataA"))));
      }},
     {"arithrewrites.vnl",
      {"Found 8-bit adder for signal <z5> created at line 0.\n",
@@ -219,6 +226,10 @@ const FixtureCase kCases[] = {
          // The 8-bit negation read into a 9-bit sum stays a negation.
          ExpectAddSub(g, {"Madd_z8", "Madd", 8, 8, 9, 4, 4, 4, 5, "z2", "mb", "<none>"});
          ExpectAddSub(g, {"Msub_z9", "Msub", 8, 8, 8, 4, 4, 4, 6, "ma", "b", "<none>"});
+         // The kept operand is still there, under its name.
+         auto* buffer = dynamic_cast<Op::Buffer*>(DriverOf(g.GetTopNode()->GetEdgeByName("z10")));
+         ASSERT_TRUE(buffer);
+         EXPECT_EQ("kept", buffer->GetInput()->GetName());
      }},
     {"addsubmerge.vnl",
      {"Found 8-bit subtractor for signal <diff1> created at line 0.\n",
@@ -279,6 +290,9 @@ const FixtureCase kCases[] = {
          // x = '1' is x itself: the output and x are one signal now.
          EXPECT_FALSE(top->GetEdgeByName("q4") && top->GetEdgeByName("x") &&
                       top->GetEdgeByName("q4") != top->GetEdgeByName("x"));
+         auto* buffer = dynamic_cast<Op::Buffer*>(DriverOf(top->GetEdgeByName("q6")));
+         ASSERT_TRUE(buffer);
+         EXPECT_EQ("kx", buffer->GetInput()->GetName());
          // The 4-bit constant against 8 bits stays a comparison (inferred
          // as a comparator macro).
          const auto* compare = MacroOf<Vyk_MacroCompare>(dynamic_cast<Vyk_Inst*>(DriverOf(top->GetEdgeByName("q5"))));
