@@ -7,6 +7,8 @@
 
 #include "flow/vykbasicflow.h"
 #include "inference/vykcompactmuxexpander.h"
+#include "inference/vykcomparatorexpander.h"
+#include "inference/vykshifterexpander.h"
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacrocompare.h"
 #include "macro/vykmacrolshifter.h"
@@ -26,8 +28,12 @@
 #include "util/vykcstrmgr.h"
 #include "util/vykparam.h"
 
+#include "../patterns/patternfixture.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -181,6 +187,33 @@ TEST(CmpMuxExamples, PrintTheirReportsAndStatistics) {
         EXPECT_TRUE(result.notes.empty()) << result.ToString();
     }
 }
+
+#ifdef VYKINFER_PATH
+// The driver prints the same reports for the examples, from the command
+// line, and writes the inferred netlist.
+TEST(CmpMuxExamples, TheDriverPrintsTheirReports) {
+    const std::string out = testing::TempDir() + "cmpmux_driver_out.txt";
+    const std::string netlist = testing::TempDir() + "cmpmux_driver_out.vnl";
+    for (const char* name : {"comparator.vnl", "multiplexer.vnl", "shifter.vnl"}) {
+        SCOPED_TRACE(name);
+        const std::string command = std::string("'") + VYKINFER_PATH + "' '" + ExamplePath(name) + "' -o '" + netlist +
+                                    "' >'" + out + "' 2>&1 </dev/null";
+        ASSERT_EQ(0, std::system(command.c_str()));
+        std::ifstream in(out);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(FoundLines(RunFlow(*Read(ExamplePath(name)))), FoundLines(text.str())) << text.str();
+        EXPECT_FALSE(FoundLines(text.str()).empty());
+        std::unique_ptr<Vyk_Graph> written = Read(netlist);
+        ASSERT_TRUE(written);
+        std::unique_ptr<Vyk_Graph> original = Read(ExamplePath(name));
+        const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::Compare(*original, *written);
+        EXPECT_TRUE(result.equivalent) << result.ToString();
+    }
+    std::remove(out.c_str());
+    std::remove(netlist.c_str());
+}
+#endif
 
 // An inverter is absorbed only when it alone reads the comparison; the
 // macro's relation and representation follow the operator.
@@ -398,6 +431,35 @@ TEST(CmpMuxFixtures, LargeMultiplexersStayLinearAndUnshared) {
     EXPECT_EQ(2, deepMacro->GetNbInputs());
     const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::CheckRewrite(make, [](Vyk_Graph& g) { RunFlow(g); });
     EXPECT_TRUE(result.equivalent) << result.ToString();
+}
+
+// Run alone, the expanders leave a comparison without output, and a shift
+// whose shift_extract text says "FALSE"; a shift_extract that is not a
+// text does not steer the shifter.
+TEST(CmpMuxFixtures, ExpandersAloneOnTheirRefusals) {
+    std::unique_ptr<Vyk_Graph> graph = patterntest::ReadNetlist(R"(
+top block t
+  port in a : array(7 downto 0)
+  port in b : array(7 downto 0)
+  port in n : unsigned(2 downto 0)
+  port out y1 : array(7 downto 0)
+  port out y2 : array(7 downto 0)
+  signal y1 : array(7 downto 0) {shift_extract="FALSE"}
+  signal y2 : array(7 downto 0) {shift_extract=false}
+  op eq Equal (a, b) -> open
+  op kept Srl (a, n) -> y1
+  op built Srl (b, n) -> y2
+end
+)");
+    ASSERT_TRUE(graph);
+    Vyk_ComparatorExpander<Op::Equal> equal("ComparatorInference");
+    equal.BuildPattern();
+    Vyk_ShifterExpander<Op::Srl> shifter;
+    EXPECT_TRUE(patterntest::RunPatterns(*graph, {&equal, &shifter}));
+    EXPECT_TRUE(dynamic_cast<Op::Equal*>(Node(*graph, "eq")));
+    EXPECT_TRUE(dynamic_cast<Op::Srl*>(Driver(*graph, "y1")));
+    EXPECT_TRUE(MacroOf<Vyk_MacroLShifter>(Driver(*graph, "y2")));
+    EXPECT_EQ(0u, patterntest::InstancesOf(*graph, "MComparator").size());
 }
 
 TEST(CmpMuxFixtures, TreeDisplayFollowsItsSwitch) {
