@@ -13,12 +13,6 @@ Vyk_CollapseXorExpander::Vyk_CollapseXorExpander() : Vyk_PendingExpander("Undefi
 }
 Vyk_CollapseXorExpander::~Vyk_CollapseXorExpander() = default;
 
-Vyk_CompactMuxExpander::Vyk_CompactMuxExpander() : Vyk_PendingExpander("UndefinedName"), m_display(false) {
-    SetName("CompactMuxInference");
-    m_display = CstrMgr::GetDebugSwitchInt("muxtree_display") > 0;
-}
-Vyk_CompactMuxExpander::~Vyk_CompactMuxExpander() = default;
-
 Vyk_PriorityEncoderExpander::Vyk_PriorityEncoderExpander() : Vyk_PendingExpander("UndefinedName") {
     SetName("PriorityEncoderInference");
 }

@@ -6,38 +6,7 @@
 #include "pending/vykpendingbase.h"
 #include "utility/graph/vykrtlvisitorchecker.h"
 
-// --- Comparators, shifters, XORs -----------------------------------------
-
-// Built with a name ("UndefinedName"); the creator then names it
-// ("ComparatorInference") and builds its pattern.
-template <class Op>
-class Vyk_ComparatorExpander : public Vyk_PendingExpander {
-public:
-    explicit Vyk_ComparatorExpander(const Port::StringBase<char>& name) : Vyk_PendingExpander(name) {}
-    ~Vyk_ComparatorExpander() override {}
-    using Vyk_PatternExpander::SetName;
-    void BuildPattern() { m_patternBuilt = true; }
-    bool IsPatternBuilt() const { return m_patternBuilt; }
-
-private:
-    bool m_patternBuilt = false;
-};
-
-// "ShifterInference".
-template <class Op>
-class Vyk_ShifterExpander : public Vyk_PendingExpander {
-public:
-    Vyk_ShifterExpander() : Vyk_PendingExpander("ShifterInference") {}
-    ~Vyk_ShifterExpander() override {}
-};
-
-// "XorInference".
-template <class Op>
-class Vyk_XorExpander : public Vyk_PendingExpander {
-public:
-    Vyk_XorExpander() : Vyk_PendingExpander("XorInference") {}
-    ~Vyk_XorExpander() override {}
-};
+// --- XOR macro collapse and unary XOR ----------------------------------------
 
 // "UnaryXorInference".
 class Vyk_UnaryXorExpander : public Vyk_PendingExpander {
@@ -54,17 +23,6 @@ public:
 };
 
 // --- Multiplexers, encoders, decoders ----------------------------------------
-
-// "CompactMuxInference" (built as "UndefinedName").
-class Vyk_CompactMuxExpander : public Vyk_PendingExpander {
-public:
-    Vyk_CompactMuxExpander();
-    ~Vyk_CompactMuxExpander() override;
-    bool GetDisplay() const { return m_display; }
-
-private:
-    bool m_display;  // debug switch muxtree_display > 0
-};
 
 // "PriorityEncoderInference" (built as "UndefinedName").
 class Vyk_PriorityEncoderExpander : public Vyk_PendingExpander {

@@ -203,7 +203,7 @@ TEST(FlowFixtures, TheRewritesReallyChangeThem) {
         int instancesFlattened;          // by the graph merge of every definition
         long constantsPushed;            // Const nodes the bypass adds
         long nodesCleaned;               // nodes the cleaning removes
-        size_t definitionsAfterMergeFlow;  // blocks left by the flow with rtl_merge
+        size_t definitionsAfterMergeFlow;  // hierarchical blocks left by the flow with rtl_merge
     };
     const Expected fixtures[] = {
         // mid, leaf (brought in by mid's copy), kept, twice twice, guarded;

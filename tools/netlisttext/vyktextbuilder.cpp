@@ -797,11 +797,13 @@ private:
         std::map<Vyk_Node*, std::vector<const HierarchyLink*>> children;
         for (const HierarchyLink& link : m_links) children[link.parent].push_back(&link);
         std::map<Vyk_Node*, int> state;  // 1: on the current path, 2: done
-        for (const auto& entry : children) {
-            if (state[entry.first]) continue;
+        // Walks start in file order, so that the loop reported does not
+        // depend on where the blocks happen to be in memory.
+        for (const HierarchyLink& start : m_links) {
+            if (state[start.parent]) continue;
             // Iterative depth-first walk: hostile input may nest deeply.
-            std::vector<std::pair<Vyk_Node*, size_t>> stack{{entry.first, 0}};
-            state[entry.first] = 1;
+            std::vector<std::pair<Vyk_Node*, size_t>> stack{{start.parent, 0}};
+            state[start.parent] = 1;
             while (!stack.empty()) {
                 auto& top = stack.back();
                 const auto it = children.find(top.first);

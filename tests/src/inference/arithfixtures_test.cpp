@@ -5,6 +5,8 @@
 
 #include "flow/vykbasicflow.h"
 #include "macro/vykmacrobridge.h"
+#include "macro/vykmacrocompare.h"
+#include "macro/vykmacromux.h"
 #include "macro/vykmacromult.h"
 #include "macro/vykmacroregaddsub.h"
 #include "netlist/vykhdloperator.h"
@@ -268,11 +270,12 @@ const FixtureCase kCases[] = {
          // The difference read outside the multiplexer is still driven by
          // its subtractor.
          ExpectAddSub(g, {"Msub_diff4", "Msub", 8, 8, 8, 4, 4, 4, 6, "g", "h", "<none>"});
-         // Other operands: the multiplexer stays.
-         EXPECT_TRUE(dynamic_cast<Op::MuxCompact*>(DriverOf(g.GetTopNode()->GetEdgeByName("m5"))));
+         // Other operands: the multiplexer stays one (inferred as a
+         // multiplexer macro).
+         EXPECT_TRUE(MacroOf<Vyk_MacroMux>(dynamic_cast<Vyk_Inst*>(DriverOf(g.GetTopNode()->GetEdgeByName("m5")))));
      }},
     {"constequal.vnl",
-     {},
+     {"Found 8-bit comparator equal for signal <q5> created at line 0\n"},
      [](const Vyk_Graph& g) {
          const Vyk_HierBlock* top = g.GetTopNode();
          auto* and1 = dynamic_cast<Op::AndN*>(DriverOf(top->GetEdgeByName("q1")));
@@ -290,8 +293,11 @@ const FixtureCase kCases[] = {
          auto* buffer = dynamic_cast<Op::Buffer*>(DriverOf(top->GetEdgeByName("q6")));
          ASSERT_TRUE(buffer);
          EXPECT_EQ("kx", buffer->GetInput()->GetName());
-         // The 4-bit constant against 8 bits stays a comparison.
-         EXPECT_TRUE(dynamic_cast<Op::Equal*>(DriverOf(top->GetEdgeByName("q5"))));
+         // The 4-bit constant against 8 bits stays a comparison (inferred
+         // as a comparator macro).
+         const auto* compare = MacroOf<Vyk_MacroCompare>(dynamic_cast<Vyk_Inst*>(DriverOf(top->GetEdgeByName("q5"))));
+         ASSERT_TRUE(compare);
+         EXPECT_EQ(Vyk_MacroCompare::CMP_EQUAL, compare->GetCompareType());
      }},
 };
 
