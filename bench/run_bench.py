@@ -3,8 +3,10 @@
 
 For every shape it doubles the size from --start until --max (or until a
 run takes longer than --timeout seconds), and prints per size the wall
-time, the peak resident memory, and the growth of both against the
-previous size. A growth near 2.0 per doubling is linear.
+time, the processor time (user and system: steadier than the wall time on
+a shared machine), the peak resident memory, and the growth of the wall
+time and memory against the previous size. A growth near 2.0 per doubling
+is linear.
 
   bench/run_bench.py --vykinfer build/rel/tools/vykinfer/vykinfer
   bench/run_bench.py --vykinfer ... --shapes chain,mix --start 10000 --max 1000000
@@ -47,7 +49,7 @@ def run_once(vykinfer, shape, size, params, workdir, timeout):
         if time.monotonic() - start > timeout:
             process.kill()
             os.wait4(process.pid, 0)
-            return None, None, "timeout"
+            return None, None, None, "timeout"
         time.sleep(0.02)
     wall = time.monotonic() - start
     for path in (netlist, output):
@@ -55,7 +57,8 @@ def run_once(vykinfer, shape, size, params, workdir, timeout):
             os.remove(path)
     code = os.waitstatus_to_exitcode(status)
     # ru_maxrss is in kilobytes on Linux.
-    return wall, usage.ru_maxrss / 1024.0, "ok" if code == 0 else "exit %d" % code
+    cpu = usage.ru_utime + usage.ru_stime
+    return wall, cpu, usage.ru_maxrss / 1024.0, "ok" if code == 0 else "exit %d" % code
 
 
 def growth(now, before):
@@ -73,7 +76,8 @@ def main():
     parser.add_argument("--timeout", type=float, default=300.0, help="stop a shape after a run this long (s)")
     args = parser.parse_args()
 
-    print("%-6s %9s %10s %10s %8s %8s  %s" % ("shape", "size", "wall s", "peak MB", "time", "memory", "status"))
+    print("%-6s %9s %10s %10s %10s %8s %8s  %s"
+          % ("shape", "size", "wall s", "cpu s", "peak MB", "time", "memory", "status"))
     with tempfile.TemporaryDirectory(prefix="vykbench") as workdir:
         for shape in args.shapes.split(","):
             if shape not in SHAPES:
@@ -81,12 +85,14 @@ def main():
             size = args.start or SHAPES[shape][0]
             previous = (None, None)
             while size <= args.max:
-                wall, peak, status = run_once(args.vykinfer, shape, size, SHAPES[shape][1], workdir, args.timeout)
+                wall, cpu, peak, status = run_once(args.vykinfer, shape, size, SHAPES[shape][1], workdir,
+                                                   args.timeout)
                 if wall is None:
-                    print("%-6s %9d %10s %10s %8s %8s  %s" % (shape, size, "-", "-", "-", "-", status), flush=True)
+                    print("%-6s %9d %10s %10s %10s %8s %8s  %s" % (shape, size, "-", "-", "-", "-", "-", status),
+                          flush=True)
                     break
-                print("%-6s %9d %10.2f %10.1f %8s %8s  %s"
-                      % (shape, size, wall, peak, growth(wall, previous[0]), growth(peak, previous[1]), status),
+                print("%-6s %9d %10.2f %10.2f %10.1f %8s %8s  %s"
+                      % (shape, size, wall, cpu, peak, growth(wall, previous[0]), growth(peak, previous[1]), status),
                       flush=True)
                 if status != "ok":
                     break
