@@ -16,16 +16,6 @@ bool IsKept(const Vyk_Edge_Ptr& signal) {
 
 }  // namespace
 
-Vyk_PatternErrorCode Vyk_ConstIs0Check::Check(Vyk_Node*, Op::Const* op) {
-    const Vyk_HdlConst value = op->GetConst();
-    if (!value.HasVectorValue() && value.GetType().GetType() != Vyk_HdlType::BIT)
-        return Vyk_PatternErrorCode(false, "Const is not a vector or a bit");
-    const std::string text = value.HasVectorValue() ? value.GetVectorValue() : std::string(1, value.GetBitValue());
-    for (char c : text)
-        if (c != '0') return Vyk_PatternErrorCode(false, "Const value is not 0");
-    return Vyk_PatternErrorCode(true, "");
-}
-
 Vyk_ArithSimplificationExpander::Vyk_ArithSimplificationExpander(const Port::StringBase<char>& name)
     : Vyk_PatternExpander(name) {}
 

@@ -1,7 +1,6 @@
 // Zero-operand rewrites of adders and subtractors, run before they become
 // macros: A + 0 and 0 + A become A, A - 0 becomes A, 0 - B becomes -B. No
-// macro is made and nothing is reported. Vyk_ConstIs0Check is the operator
-// check that accepts a constant all of whose bits are '0'.
+// macro is made and nothing is reported.
 #ifndef VYK_INFERENCE_VYKARITHSIMPLIFICATION_H
 #define VYK_INFERENCE_VYKARITHSIMPLIFICATION_H
 
@@ -9,13 +8,8 @@
 #include "macro/vykpatterntree.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykhdloperator.h"
+#include "inference/vykconstis0check.h"
 #include "patterns/vykpatternnodes.h"
-
-class Vyk_ConstIs0Check : public Vyk_PatternHdlOpCheck<Vyk_HdlOperator::Const> {
-public:
-    Vyk_PatternErrorCode Check(Vyk_Node* node, Vyk_HdlOperator::Const* op) override;
-    ~Vyk_ConstIs0Check() override = default;
-};
 
 class Vyk_ArithSimplificationExpander : public Vyk_PatternExpander {
 public:
