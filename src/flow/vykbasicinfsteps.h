@@ -10,7 +10,15 @@
 #define VYK_FLOW_VYKBASICINFSTEPS_H
 
 #include "flow/vykbasicsteps.h"
+#include "inference/vykcollapsexorexpander.h"
+#include "inference/vykdecoderexpander.h"
+#include "inference/vykdecodertomuxvisitor.h"
+#include "inference/vykencodertologicvisitor.h"
+#include "inference/vyklatchexpander.h"
+#include "inference/vykpriorityencoderexpander.h"
+#include "inference/vykunaryxorexpander.h"
 #include "macro/vykmacroram.h"
+#include "memory/vykbustriexpander.h"
 #include "pending/vykpendingfsm.h"
 #include "pending/vykpendinginference.h"
 #include "pending/vykpendingmemory.h"
@@ -40,6 +48,9 @@ public:
 
     Vyk_BasicInfSteps();
     ~Vyk_BasicInfSteps() override;
+
+    // A run on a graph begins: nothing kept from another graph is reused.
+    void StartGraph() { m_trst->ForgetMacros(); }
 
     // The objects the steps cannot show (built but placed in no step) and
     // those whose bindings a caller may want to check.

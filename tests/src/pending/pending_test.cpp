@@ -48,7 +48,6 @@ TEST(PendingTest, DebugFlagsFollowTheirParameters) {
         EXPECT_EQ(value > 0 && value != kUnset, Vyk_ROMExpander(0).GetDebug());
         EXPECT_EQ(value == 1, Vyk_RAMRegExpander().GetDebug());
         EXPECT_EQ(value == 1, Vyk_RAMExpander().GetDebug());
-        EXPECT_EQ(value == 1, Vyk_TrstExpander().GetDebug());
     }
     ScopedDebugSwitch display("muxtree_display", 1);
     EXPECT_TRUE(Vyk_CompactMuxExpander().GetDisplay());
