@@ -8,6 +8,8 @@
 #include "../patterns/patternfixture.h"
 #include "flow/vykbasicflow.h"
 #include "inference/vykcollapsexorexpander.h"
+#include "inference/vykdecodertomuxvisitor.h"
+#include "inference/vykencodertologicvisitor.h"
 #include "inference/vyklatchexpander.h"
 #include "inference/vykpriorityencoderexpander.h"
 #include "inference/vykunaryxorexpander.h"
@@ -427,4 +429,37 @@ TEST(EncDecXor, CollapsesChainedMacrosAndRefusesWhatWouldChangeTheFunction) {
 
 }  // namespace
 
+#endif
+
+#ifdef EXAMPLES_DIR
+namespace {
+
+using namespace patterntest;
+namespace Op = Vyk_HdlOperator;
+
+// An encoder or decoder whose output carries no signal is left as it is:
+// the encoder visit answers FAILURE, the decoder visit SUCCESS without
+// asking the walk to restart.
+TEST(EncDecLowering, OperatorsWithoutOutputAreLeftAlone) {
+    std::unique_ptr<Vyk_Graph> graph = ReadNetlist(
+        "top block open_outputs\n"
+        "  port in a : unsigned(1 downto 0)\n"
+        "  port in s : bit\n"
+        "  op enc Encoder[priority=true] (a, a, s, s) -> open\n"
+        "  op dec Decoder (a) -> open\n"
+        "end\n");
+    ASSERT_TRUE(graph);
+    auto* encoder = dynamic_cast<Op::Encoder*>(NodeNamed(*graph, "enc"));
+    auto* decoder = dynamic_cast<Op::Decoder*>(NodeNamed(*graph, "dec"));
+    ASSERT_TRUE(encoder && decoder);
+    const size_t edges = graph->GetTopNode()->GetNbEdges();
+    Vyk_EncoderToLogicVisitor lowerEncoders;
+    EXPECT_EQ(Vyk_Visitor::FAILURE, lowerEncoders.VisitEncoder(encoder));
+    Vyk_DecoderToMuxVisitor lowerDecoders;
+    EXPECT_EQ(Vyk_Visitor::SUCCESS, lowerDecoders.VisitDecoder(decoder));
+    EXPECT_FALSE(lowerDecoders.IsChanged());
+    EXPECT_EQ(edges, graph->GetTopNode()->GetNbEdges());
+}
+
+}  // namespace
 #endif
