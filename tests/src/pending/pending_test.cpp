@@ -1,7 +1,6 @@
 // The placeholders read at construction what the objects they stand for
 // read, and never touch a graph.
 #include "pending/vykpendingfsm.h"
-#include "pending/vykpendinginference.h"
 #include "pending/vykpendingmemory.h"
 #include "pending/vykpendingmuxlogic.h"
 #include "pending/vykpendingresourcesharing.h"
@@ -48,7 +47,6 @@ TEST(PendingTest, DebugFlagsFollowTheirParameters) {
         EXPECT_EQ(value > 0 && value != kUnset, Vyk_ROMExpander(0).GetDebug());
         EXPECT_EQ(value == 1, Vyk_RAMRegExpander().GetDebug());
         EXPECT_EQ(value == 1, Vyk_RAMExpander().GetDebug());
-        EXPECT_EQ(value == 1, Vyk_TrstExpander().GetDebug());
     }
 }
 
@@ -59,7 +57,7 @@ TEST(PendingTest, ResourceSharingIsOffOnlyWhenItsSwitchIsSetToMinusOne) {
 }
 
 TEST(PendingTest, PlaceholderExpandersOfferNoPattern) {
-    Vyk_LatchExpander optimizer;
+    Vyk_RAMRegExpander optimizer;
     EXPECT_EQ(nullptr, optimizer.InitPatternExpander(nullptr));
     EXPECT_FALSE(optimizer.IsOk().IsOk());
     EXPECT_FALSE(optimizer.Generate());
