@@ -216,6 +216,8 @@ bool XorEngine::Parse(const std::string& script, std::vector<Command>& commands)
     while (std::getline(in, part, ';')) {
         std::vector<std::string> words = Words(part);
         if (words.empty()) continue;
+        std::string text = words[0];
+        for (size_t i = 1; i < words.size(); ++i) text += " " + words[i];
         int value = 0;
         if (words.size() == 3 && words[0] == "set" && words[1] == "fx_gain_min" && ParseInt(words[2], value)) {
             commands.push_back({Command::Kind::SetGain, value});
@@ -226,7 +228,7 @@ bool XorEngine::Parse(const std::string& script, std::vector<Command>& commands)
             commands.push_back({Command::Kind::Fx, 0});
         } else {
             EngineMessage(__LINE__).Error("Logic-network engine: command [%s] is not known; the script was not run.\n",
-                                          part.c_str());
+                                          text.c_str());
             return false;
         }
     }
