@@ -31,12 +31,29 @@ bool Rtl2Abc_Simu::SetOutputs(const std::vector<Vyk_Edge_Ptr>& signals) {
     return true;
 }
 
-std::unique_ptr<SimulationResult> Rtl2Abc_Simu::Simulate(const FixedInputs* fixed) { return Simulate(fixed, 0); }
-
 // Every pass works inside a Save of its own, on top of the substitutions of
-// the passes before it; the outermost Restore gives back the network as it
-// was before Simulate.
-std::unique_ptr<SimulationResult> Rtl2Abc_Simu::Simulate(const FixedInputs* fixed, int pass) {
+// the passes before it; the Restores at the end give back the network as it
+// was before Simulate. Passes run in a loop, not by recursion, so a derived
+// class that asks for many passes cannot exhaust the stack.
+std::unique_ptr<SimulationResult> Rtl2Abc_Simu::Simulate(const FixedInputs* fixed) {
+    std::unique_ptr<FixedInputs> current;  // the map of the pass running
+    std::unique_ptr<SimulationResult> result;
+    int saves = 0;
+    for (int pass = 0;; ++pass) {
+        result = RunPass(fixed);
+        ++saves;
+        std::unique_ptr<FixedInputs> next = NextConstants(*result);
+        if (!next || pass + 1 >= kMaxPasses) break;
+        current = std::move(next);
+        fixed = current.get();
+    }
+    for (; saves > 0; --saves) Engine()->Restore();
+    return result;
+}
+
+// One pass: Save, the fixed inputs, then every free input at 0 and at 1.
+// The pass's Save stays open for the passes after it.
+std::unique_ptr<SimulationResult> Rtl2Abc_Simu::RunPass(const FixedInputs* fixed) {
     auto result = std::make_unique<SimulationResult>();
     Engine()->Save();
     if (fixed) Substitute(*fixed);
@@ -48,9 +65,6 @@ std::unique_ptr<SimulationResult> Rtl2Abc_Simu::Simulate(const FixedInputs* fixe
             Engine()->Restore();
         }
     }
-    std::unique_ptr<FixedInputs> next = NextConstants(*result);
-    if (next && pass + 1 < kMaxPasses) result = Simulate(next.get(), pass + 1);
-    Engine()->Restore();
     return result;
 }
 

@@ -52,10 +52,10 @@ public:
 
     // The most passes one Simulate makes; a derived class that keeps asking
     // for passes past it is stopped.
-    static constexpr int kMaxPasses = 100000;
+    static constexpr int kMaxPasses = 1000;
 
 private:
-    std::unique_ptr<SimulationResult> Simulate(const FixedInputs* fixed, int pass);
+    std::unique_ptr<SimulationResult> RunPass(const FixedInputs* fixed);
     void Substitute(const FixedInputs& fixed);
     void Evaluate(const BitRef& bit, int value, SimulationResult& result);
 

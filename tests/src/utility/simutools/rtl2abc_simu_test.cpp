@@ -129,6 +129,31 @@ TEST(Rtl2AbcSimu, PassesBuildOnEachOtherAndRestoreTheNetwork) {
     EXPECT_FALSE(f.wrap.IsConstZero(f.wrap.FindOutput("rst")));
 }
 
+// A derived class that never stops asking is stopped after the last pass
+// allowed, with the network given back.
+class EndlessPasses : public Rtl2Abc_Simu {
+public:
+    using Rtl2Abc_Simu::Rtl2Abc_Simu;
+    int passes = 0;
+    std::unique_ptr<FixedInputs> NextConstants(const SimulationResult&) override {
+        ++passes;
+        FixedInputs all;
+        for (const BitRef& input : GetNetworkData()) all[input] = 1;
+        return std::make_unique<FixedInputs>(all);
+    }
+};
+
+TEST(Rtl2AbcSimu, EndlessPassesAreBounded) {
+    Fixture f;
+    ASSERT_TRUE(f.top);
+    EndlessPasses simu(&f.wrap);
+    ASSERT_TRUE(simu.SetOutputs({f.Signal("c")}));
+    auto result = simu.Simulate(nullptr);
+    EXPECT_EQ(simu.passes, Rtl2Abc_Simu::kMaxPasses);
+    EXPECT_TRUE(result->empty());
+    EXPECT_EQ(f.wrap.SaveDepth(), 0);
+}
+
 TEST(Rtl2AbcSimu, FixedInputsAndBadValues) {
     Fixture f;
     ASSERT_TRUE(f.top);
