@@ -194,15 +194,6 @@ long CountInGraph(const Vyk_Graph& graph, Count count) {
     return total;
 }
 
-// The user block definitions of the graph; the macro blocks that inference
-// adds are not blocks left by the flow.
-size_t CountBlockDefinitions(const Vyk_Graph& graph) {
-    size_t count = 0;
-    for (Vyk_SnapshotItr<Vyk_Node*> it = graph.GetDefinitionItr(); it.More();)
-        if (dynamic_cast<const Vyk_HierBlock*>(it.GetAndIncrement())) ++count;
-    return count;
-}
-
 // A fixture that a rewrite leaves as it was proves nothing about that
 // rewrite: each one states what the merge, the constant bypass and the
 // cleaning do to it, and what hierarchy the flow leaves with rtl_merge.
