@@ -1,4 +1,5 @@
 #include "inference/vykarithsimplification.h"
+#include "patterns/vykedgehelpers.h"
 
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhdlconst.h"
@@ -6,15 +7,6 @@
 #include "netlist/vykproperty.h"
 
 namespace Op = Vyk_HdlOperator;
-
-namespace {
-
-bool IsKept(const Vyk_Edge_Ptr& signal) {
-    return signal && (signal->TestFlag(Vyk_Edge::FLAG_KEEP) ||
-                      Vyk_PropertyHelper::IsPropTrueOrBool(signal->GetProperty("KEEP", 1)));
-}
-
-}  // namespace
 
 Vyk_ArithSimplificationExpander::Vyk_ArithSimplificationExpander(const Port::StringBase<char>& name)
     : Vyk_PatternExpander(name) {}
@@ -48,7 +40,7 @@ bool Vyk_ArithSimplificationExpander::ReplaceOutput(Op::Base* op, const Vyk_Edge
     Vyk_Edge_Ptr fitted = Vyk_Edge_Utility::ConvertToType(value, Op::Base::TypeOf(output), false, 0);
     // The join takes the joined signal out of the block: a kept operand
     // stays, read through a buffer.
-    if (fitted == value && IsKept(value)) fitted = Op::Buffer::Create(value, output.GetSourceInfo(), false);
+    if (fitted == value && Vyk_EdgeIsKept(value)) fitted = Op::Buffer::Create(value, output.GetSourceInfo(), false);
     // Joined first, detached after: a refused join leaves the operator
     // driving its output.
     if (!Vyk_Edge_Utility::ConnectEdgeToEdge(output, fitted)) return false;

@@ -1,4 +1,5 @@
 #include "inference/vykconstequal.h"
+#include "patterns/vykedgehelpers.h"
 
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhdlconst.h"
@@ -33,10 +34,6 @@ Vyk_HdlConst ElementOf(const Vyk_HdlConst& value, long i) {
     return value.GetArrayValueByIndex(type.GetArrayLeftStatic() + i * step);
 }
 
-bool IsKept(const Vyk_Edge_Ptr& signal) {
-    return signal && (signal->TestFlag(Vyk_Edge::FLAG_KEEP) ||
-                      Vyk_PropertyHelper::IsPropTrueOrBool(signal->GetProperty("KEEP", 1)));
-}
 
 int KindOf(const Vyk_Edge_Ptr& edge) {
     const Vyk_HdlInfo* info = edge.GetHdlInfo();
@@ -116,7 +113,7 @@ bool Vyk_ConstEqualOptimizer::Generate() {
     result = Vyk_Edge_Utility::ConvertToType(result, Op::Base::TypeOf(output), false, 0);
     // A bit of a one-bit signal is the signal itself, which the join could
     // take out of the block: a kept one is read through a buffer.
-    if (result == compared && IsKept(compared)) result = Op::Buffer::Create(compared, src, false);
+    if (result == compared && Vyk_EdgeIsKept(compared)) result = Op::Buffer::Create(compared, src, false);
     output->DisconnectFromPort(equal->GetOutputPort());
     if (KindOf(output) == Vyk_HdlInfo::KIND_GENERATED && KindOf(result) == Vyk_HdlInfo::KIND_NAMED)
         return Vyk_Edge_Utility::ConnectEdgeToEdge(result, output);

@@ -211,6 +211,16 @@ TEST(EncDecFlow, DecodersLeftOverBecomeComparators) {
     std::vector<std::string> constants;
     for (int k = 0; k < concat->GetNbInPorts(); ++k) {
         Vyk_Node* equal = DriverOf(concat->GetInPort(k)->GetEdge());
+        // The last constant-equality pass turns a comparison with a
+        // constant into an AND of the input's bits, inverted where the
+        // constant holds '0'.
+        if (auto* terms = dynamic_cast<Op::AndN*>(equal)) {
+            std::string value;
+            for (int i = 0; i < terms->GetNbInPorts(); ++i)
+                value += dynamic_cast<Op::Not*>(DriverOf(terms->GetInPort(i)->GetEdge())) ? '0' : '1';
+            constants.push_back(value);
+            continue;
+        }
         ASSERT_TRUE(dynamic_cast<Op::Equal*>(equal));
         auto* constant = dynamic_cast<Op::Const*>(DriverOf(SignalOnPort(equal, "in1")));
         ASSERT_TRUE(constant);
