@@ -15,6 +15,9 @@
 #include "pending/vykpendingmemory.h"
 #include "pending/vykpendingmuxlogic.h"
 #include "pending/vykpendingsimplif.h"
+#include "logic/mux/vykmuxcollapsevisitor.h"
+#include "logic/mux/vykmuxselectreordervisitor.h"
+#include "simplif/vykmuxbasic.h"
 #include "patterns/vykinputregmerger.h"
 #include "patterns/vykmergerhelpers.h"
 
