@@ -17,6 +17,14 @@
 #include "pending/vykpendingsimplif.h"
 #include "patterns/vykinputregmerger.h"
 #include "patterns/vykmergerhelpers.h"
+#include "simplif/vykaddsub.h"
+#include "simplif/vykcomparators.h"
+#include "simplif/vykconstregsimplif.h"
+#include "simplif/vykconvbuffersimplif.h"
+#include "simplif/vykdonotinfermarker.h"
+#include "simplif/vyklatch.h"
+#include "simplif/vykplus2simplif.h"
+#include "simplif/vyktristates.h"
 
 #include <memory>
 

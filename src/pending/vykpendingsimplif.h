@@ -11,40 +11,6 @@
 
 #include <vector>
 
-// "-Do not infer- marker": marks what inference must leave alone.
-class Vyk_DoNotInferMarker : public Vyk_RTLVisitor {
-public:
-    Vyk_DoNotInferMarker();
-    ~Vyk_DoNotInferMarker() override;
-};
-
-class Vyk_ConstRegSimplif {
-public:
-    Vyk_Visitor::Status SimplifyDffrs(Vyk_HdlOperator::Dffrs* op, Vyk_RTLVisitor* visitor);
-};
-
-class Vyk_Latch {
-public:
-    virtual ~Vyk_Latch();
-    Vyk_Visitor::Status SimplifyLatchrs(Vyk_HdlOperator::Latchrs* op, Vyk_RTLVisitor* visitor);
-};
-
-class Vyk_ConvBufferSimplif {
-public:
-    Vyk_Visitor::Status SimplifyConvBuffer(Vyk_HdlOperator::Conv_Buffer* op, Vyk_RTLVisitor* visitor);
-    Vyk_Visitor::Status SimplifyBuffer(Vyk_HdlOperator::Buffer* op, Vyk_RTLVisitor* visitor);
-};
-
-class Vyk_UnaryToSliceSimplif {
-public:
-    Vyk_Visitor::Status SimplifyMinus1(Vyk_HdlOperator::Minus1* op, Vyk_RTLVisitor* visitor);
-};
-
-class Vyk_Plus2Simplif {
-public:
-    Vyk_Visitor::Status SimplifyPlus2(Vyk_HdlOperator::Plus2* op, Vyk_RTLVisitor* visitor);
-};
-
 // Held by value by the simplification step set; its callback is bound to
 // that object.
 class Vyk_EncodeRange {
@@ -64,28 +30,6 @@ class Vyk_Encoder {
 public:
     virtual ~Vyk_Encoder();
     Vyk_Visitor::Status SimplifyEncoder(Vyk_HdlOperator::Encoder* op, Vyk_RTLVisitor* visitor);
-};
-
-class Vyk_AddSub {
-public:
-    Vyk_AddSub();
-    virtual ~Vyk_AddSub();
-    // Connected to the Plus2 and Minus2 signals alike.
-    Vyk_Visitor::Status SimplifyAddSub(Vyk_HdlOperator::Base* op, Vyk_RTLVisitor* visitor);
-    // debug_addsub_inf, read once per process (negative gives 0).
-    static int GetDebugLevel();
-};
-
-class Vyk_Comparators {
-public:
-    virtual ~Vyk_Comparators();
-    Vyk_Visitor::Status SimplifyEqual(Vyk_HdlOperator::Equal* op, Vyk_RTLVisitor* visitor);
-};
-
-class Vyk_TriStates {
-public:
-    virtual ~Vyk_TriStates();
-    Vyk_Visitor::Status SimplifyTri(Vyk_HdlOperator::Tri* op, Vyk_RTLVisitor* visitor);
 };
 
 class Vyk_MultSignSimplifier {

@@ -1,0 +1,130 @@
+#include "simplif/vykcomparators.h"
+
+#include "netlist/vykedgeutility.h"
+#include "netlist/vykhdlinfo.h"
+#include "netlist/vykport.h"
+#include "util/vykbitvector.h"
+
+#include <vector>
+
+namespace {
+
+bool IsDontCare(char bit) { return bit == 'x' || bit == 'X'; }
+
+int KindWord(const Vyk_Edge_Ptr& edge) {
+    const Vyk_HdlInfo* info = edge.GetHdlInfo();
+    return info ? info->GetKind() : Vyk_HdlInfo::KIND_GENERATED;
+}
+
+// Replaces the comparator's output by the replacement; a user-named
+// replacement survives a generated output.
+Vyk_Visitor::Status ReplaceOutput(Vyk_HdlOperator::Equal* op, const Vyk_Edge_Ptr& output,
+                                  const Vyk_Edge_Ptr& replacement) {
+    if (!replacement) return Vyk_Visitor::FAILURE;
+    Vyk_Port* port = op->GetOutputPort();
+    output->DisconnectFromPort(port);
+    const bool joined = KindWord(output) == 1 && KindWord(replacement) == 2
+                            ? Vyk_Edge_Utility::ConnectEdgeToEdge(replacement, output)
+                            : Vyk_Edge_Utility::ConnectEdgeToEdge(output, replacement);
+    if (joined) return Vyk_Visitor::SUCCESS;
+    output->ConnectToPort(port);
+    return Vyk_Visitor::FAILURE;
+}
+
+// Bits of the operand can be constant only when it is one bit, a constant
+// or a concatenation: other operands are not split for nothing.
+bool MayHoldConstantBits(const Vyk_Edge_Ptr& operand) {
+    if (Vyk_HdlOperator::Base::WidthOf(operand) == 1) return true;
+    const Vyk_HdlOperator::Base* driver = Vyk_HdlOperator::Base::SingleDriver(operand.get());
+    return dynamic_cast<const Vyk_HdlOperator::Const*>(driver) ||
+           dynamic_cast<const Vyk_HdlOperator::Aggregate*>(driver);
+}
+
+Vyk_Edge_Ptr ConstantBit(const Vyk_Edge_Ptr& output, char bit) {
+    const Vyk_HdlType type = Vyk_HdlOperator::Base::TypeOf(output);
+    return Vyk_HdlOperator::Const::Create(Vyk_HdlConst(std::string(1, bit), type), output.GetSourceInfo(),
+                                          output->GetBlock());
+}
+
+}  // namespace
+
+Vyk_Comparators::~Vyk_Comparators() = default;
+
+bool Vyk_Comparators::GetConstantBit(const Vyk_Edge_Ptr& edge, char& bit) {
+    const Vyk_HdlOperator::Base* driver = edge ? Vyk_HdlOperator::Base::SingleDriver(edge.get()) : nullptr;
+    if (dynamic_cast<const Vyk_HdlOperator::Buffer*>(driver) ||
+        dynamic_cast<const Vyk_HdlOperator::Conv_Buffer*>(driver)) {
+        const Vyk_Edge_Ptr input = driver->GetInputEdge(0);
+        driver = input ? Vyk_HdlOperator::Base::SingleDriver(input.get()) : nullptr;
+    }
+    const auto* constant = dynamic_cast<const Vyk_HdlOperator::Const*>(driver);
+    if (!constant || !constant->GetConst().GetType().IsScalar()) return false;
+    bit = constant->GetConst().GetBitValue();
+    return true;
+}
+
+bool Vyk_Comparators::BitsCompatible(const Vyk_Edge_Ptr& a, const Vyk_Edge_Ptr& b) {
+    char bitA = 0;
+    char bitB = 0;
+    if (!GetConstantBit(a, bitA) || !GetConstantBit(b, bitB)) return false;
+    return bitA == bitB || IsDontCare(bitA) || IsDontCare(bitB);
+}
+
+Vyk_Visitor::Status Vyk_Comparators::SimplifyEqual(Vyk_HdlOperator::Equal* op, Vyk_RTLVisitor*) {
+    if (!op) return Vyk_Visitor::FAILURE;
+    const Vyk_Edge_Ptr output = op->GetOutput();
+    const Vyk_Edge_Ptr left = op->GetLeft();
+    const Vyk_Edge_Ptr right = op->GetRight();
+    if (!output || !left || !right) return Vyk_Visitor::FAILURE;
+    const long width = Vyk_HdlOperator::Base::WidthOf(left);
+    if (width < 1 || width != Vyk_HdlOperator::Base::WidthOf(right)) return Vyk_Visitor::FAILURE;
+    if (!MayHoldConstantBits(left) && !MayHoldConstantBits(right)) return Vyk_Visitor::FAILURE;
+
+    const std::vector<Vyk_Edge_Ptr> leftBits = Vyk_Edge_Utility::Split(left, 1, true);
+    const std::vector<Vyk_Edge_Ptr> rightBits = Vyk_Edge_Utility::Split(right, 1, true);
+    // Arrays of words split into words, not bits: not compared bit by bit.
+    if (static_cast<long>(leftBits.size()) != width || static_cast<long>(rightBits.size()) != width)
+        return Vyk_Visitor::FAILURE;
+
+    std::vector<Vyk_Edge_Ptr> remainingLeft;
+    std::vector<Vyk_Edge_Ptr> remainingRight;
+    for (size_t i = 0; i < leftBits.size(); ++i) {
+        char bitL = 0;
+        char bitR = 0;
+        if (GetConstantBit(leftBits[i], bitL) && GetConstantBit(rightBits[i], bitR) && !IsDontCare(bitL) &&
+            !IsDontCare(bitR) && bitL != bitR)
+            return ReplaceOutput(op, output, ConstantBit(output, '0'));
+        if (BitsCompatible(leftBits[i], rightBits[i])) continue;
+        remainingLeft.push_back(leftBits[i]);
+        remainingRight.push_back(rightBits[i]);
+    }
+
+    if (remainingLeft.empty()) return ReplaceOutput(op, output, ConstantBit(output, '1'));
+
+    if (remainingLeft.size() == 1) {
+        Vyk_Edge_Ptr constantSide = remainingLeft[0];
+        Vyk_Edge_Ptr other = remainingRight[0];
+        char bit = 0;
+        if (!GetConstantBit(constantSide, bit)) {
+            std::swap(constantSide, other);
+            if (!GetConstantBit(constantSide, bit)) return Vyk_Visitor::FAILURE;
+        }
+        // Only a known bit decides: a signal never equals 'Z' or 'U', so
+        // those comparisons are left to the comparator.
+        if (bit == '1') return ReplaceOutput(op, output, other);
+        if (bit == '0') return ReplaceOutput(op, output, Vyk_HdlOperator::Not::Create(other, output.GetSourceInfo()));
+        return Vyk_Visitor::FAILURE;
+    }
+
+    if (static_cast<long>(remainingLeft.size()) >= width) return Vyk_Visitor::FAILURE;
+
+    const long k = static_cast<long>(remainingLeft.size());
+    const Vyk_HdlType narrow(Vyk_HdlType::ASCENDING, 0, k - 1, Vyk_HdlType::UNSIGNED);
+    const Vyk_Edge_Ptr newLeft = Vyk_HdlOperator::Aggregate::Create(remainingLeft, narrow, left.GetSourceInfo(), true);
+    const Vyk_Edge_Ptr newRight =
+        Vyk_HdlOperator::Aggregate::Create(remainingRight, narrow, right.GetSourceInfo(), true);
+    if (!newLeft || !newRight) return Vyk_Visitor::FAILURE;
+    const Vyk_Edge_Ptr equal =
+        Vyk_HdlOperator::Equal::Create(newLeft, newRight, {narrow, narrow}, output.GetSourceInfo(), true);
+    return ReplaceOutput(op, output, equal);
+}

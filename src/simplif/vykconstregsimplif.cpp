@@ -1,0 +1,753 @@
+#include "simplif/vykconstregsimplif.h"
+
+#include "core/vykalgmin.h"
+#include "macro/vykmacroprint.h"
+#include "macromsg/vykconstregprintobj.h"
+#include "netlist/vykedgeutility.h"
+#include "netlist/vykhdlinfo.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykport.h"
+#include "netlist/vykproperty.h"
+#include "patterns/vykhdllogicop2tree.h"
+#include "port/vykmsg.h"
+#include "port/vykstring.h"
+#include "util/vykparam.h"
+
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <strings.h>
+#include <vector>
+
+namespace {
+
+const int kInherit = Vyk_PropertyHelper::INHERIT_ENCLOSING;
+
+// The index space of a register's data: its indexes from the left bound, one
+// step apart.
+struct DataGeometry {
+    explicit DataGeometry(const Vyk_HdlType& t) : type(t) {
+        scalar = type.IsScalar();
+        left = scalar ? 0 : type.GetArrayLeftStatic();
+        const long elements = scalar ? 1 : type.GetArrayNbElemStatic();
+        step = elements > 1 ? type.GetIndexAtPosition(1) - type.GetIndexAtPosition(0) : 1;
+        oneElement = elements == 1;
+        // Positions are counted in bits: arrays of words are not handled.
+        bitwise = scalar || (type.GetType() == Vyk_HdlType::ARRAY && type.GetCardinalityStatic() == elements);
+    }
+    Vyk_HdlType type;
+    bool scalar = false;
+    bool oneElement = false;
+    bool bitwise = false;
+    long left = 0;
+    long step = 1;
+};
+
+// The character of an initial-value text for index p; 0 when the text is
+// too short.
+char InitCharAt(const std::string& text, const DataGeometry& data, long p) {
+    const size_t offset = data.scalar ? 0 : static_cast<size_t>(std::labs(p - data.left));
+    return offset < text.size() ? text[offset] : 0;
+}
+
+const Vyk_HdlOperator::Const* ConstDriver(const Vyk_Edge_Ptr& edge) {
+    return edge ? dynamic_cast<const Vyk_HdlOperator::Const*>(Vyk_HdlOperator::Base::SingleDriver(edge.get()))
+                : nullptr;
+}
+
+bool IsTrue(const Vyk_Edge_Ptr& edge, const char* property, int inherit) {
+    return Vyk_PropertyHelper::IsPropTrueOrBool(edge->GetProperty(property, inherit));
+}
+
+bool StringProperty(const Vyk_Edge_Ptr& edge, const char* name, int inherit, std::string& value) {
+    const Vyk_Property* property = edge->GetProperty(name, inherit);
+    if (!property || property->GetValueType() != Vyk_Property::STRING) return false;
+    value = property->GetValue();
+    return true;
+}
+
+char ConstantBitAtGuarded(const Vyk_Edge_Ptr& edge, long p, Vyk_HdlOperator::OpSet& visited) {
+    const Vyk_HdlOperator::Base* driver = edge ? Vyk_HdlOperator::Base::SingleDriver(edge.get()) : nullptr;
+    if (!driver || !visited.insert(driver).second) return 0;
+    const Vyk_HdlType edgeType = Vyk_HdlOperator::Base::TypeOf(edge);
+    if (const auto* constant = dynamic_cast<const Vyk_HdlOperator::Const*>(driver)) {
+        const Vyk_HdlConst value = constant->GetConst();
+        const Vyk_HdlType& type = value.GetType();
+        if (type.IsScalar()) return value.GetBitValue();
+        if (type.GetArrayNbElemStatic() == 1) return value.GetText().empty() ? 0 : value.GetText()[0];
+        const Vyk_HdlConst element =
+            value.GetArrayValueByIndex(Vyk_HdlType_Utility::ConvertIndexWithType(p, edgeType, type));
+        return !element.IsNull() && element.GetType().IsScalar() ? element.GetBitValue() : 0;
+    }
+    if (const auto* aggregate = dynamic_cast<const Vyk_HdlOperator::Aggregate*>(driver)) {
+        long inner = 0;
+        const Vyk_Port* port = aggregate->GetPortOfBitInput(p, inner);
+        const Vyk_Edge_Ptr input = port ? Vyk_Edge_Ptr(port->GetSignal()) : Vyk_Edge_Ptr();
+        if (!input) return 0;
+        const Vyk_HdlType inputType = Vyk_HdlOperator::Base::TypeOf(input);
+        if (!inputType.IsScalar() && inputType.GetArrayNbElemStatic() > 1)
+            inner = Vyk_HdlType_Utility::ConvertIndexWithType(inner, port->GetHdlType(), inputType);
+        return ConstantBitAtGuarded(input, inner, visited);
+    }
+    return 0;
+}
+
+// A free signal name: base, else base0, base1...
+std::string FreeEdgeName(const Vyk_HierBlock* block, const std::string& base) {
+    if (!block->GetEdgeByName(base)) return base;
+    for (long k = 0;; ++k) {
+        const std::string name = base + std::to_string(k);
+        if (!block->GetEdgeByName(name)) return name;
+    }
+}
+
+std::string TextPart(const std::string& text, size_t offset, size_t length) {
+    return offset < text.size() ? text.substr(offset, length) : std::string();
+}
+
+// The piece of a data, set or reset signal for the data bits from..to.
+Vyk_Edge_Ptr PieceOf(const Vyk_Edge_Ptr& edge, const DataGeometry& data, long from, long to,
+                     const Vyk_SourceInfo::Pointer& dataSource) {
+    const Vyk_HdlType type = Vyk_HdlOperator::Base::TypeOf(edge);
+    // A one-bit control serves every bit of a wider register.
+    if (type.GetCardinalityStatic() == 1 && data.type.GetCardinalityStatic() > 1) return edge;
+    if (from == to) {
+        if (type.IsScalar()) return edge;
+        return Vyk_HdlOperator::Index::Create(edge, Vyk_HdlType_Utility::ConvertIndexWithType(from, data.type, type),
+                                              edge.GetSourceInfo(), false, false);
+    }
+    return Vyk_HdlOperator::Slice::Create(edge, Vyk_HdlType_Utility::ConvertIndexWithType(from, data.type, type),
+                                          Vyk_HdlType_Utility::ConvertIndexWithType(to, data.type, type), dataSource,
+                                          false);
+}
+
+// The parts of the data input: the constant alone, or the inputs of the
+// concatenation.
+std::vector<Vyk_Edge_Ptr> DataParts(const Vyk_Edge_Ptr& data) {
+    const Vyk_HdlOperator::Base* driver = Vyk_HdlOperator::Base::SingleDriver(data.get());
+    if (dynamic_cast<const Vyk_HdlOperator::Const*>(driver)) return {data};
+    return driver ? driver->GetInputEdges() : std::vector<Vyk_Edge_Ptr>();
+}
+
+bool IsZeroOrOne(char c) { return c == '0' || c == '1'; }
+
+}  // namespace
+
+// --- the bit test -----------------------------------------------------------
+
+bool Vyk_ConstRegSimplif::GetInitText(const Vyk_HdlOperator::Dffrs* reg, std::string& text, bool* fromProperty) {
+    const Vyk_Edge_Ptr output = reg->GetOutput();
+    if (!output) return false;
+    if (StringProperty(output, "INIT", kInherit, text)) {
+        if (fromProperty) *fromProperty = true;
+        return true;
+    }
+    // The netlist keeps a register's initial value as its output's default
+    // value: it contradicts a constant as INIT does.
+    const Vyk_HdlInfo* info = output.GetHdlInfo();
+    if (!info || !info->HasDefaultValue()) return false;
+    text = info->GetDefaultValue().GetText();
+    if (fromProperty) *fromProperty = false;
+    return true;
+}
+
+char Vyk_ConstRegSimplif::ConstantBitAt(const Vyk_Edge_Ptr& edge, long p) {
+    Vyk_HdlOperator::OpSet visited;
+    return ConstantBitAtGuarded(edge, p, visited);
+}
+
+bool Vyk_ConstRegSimplif::IsCandidate(const Vyk_HdlOperator::Dffrs* reg, char v, long p) {
+    // A register holding an unknown value still obeys its set and reset:
+    // only known values are replaced.
+    if (!reg || !IsZeroOrOne(v)) return false;
+    const Vyk_Edge_Ptr data = reg->GetData();
+    const Vyk_Edge_Ptr output = reg->GetOutput();
+    if (!data || !output || IsTrue(data, "KEEP", kInherit)) return false;
+
+    const Vyk_Edge_Ptr control = v == '1' ? reg->GetReset() : reg->GetSet();
+    if (!control) return false;
+    const DataGeometry geometry(Vyk_HdlOperator::Base::TypeOf(data));
+    const Vyk_HdlType controlType = Vyk_HdlOperator::Base::TypeOf(control);
+    char controlBit = 0;
+    if (controlType.IsScalar())
+        controlBit = ConstantBitAt(control, p);
+    else if (controlType.GetArrayNbElemStatic() == 1)
+        controlBit = ConstantBitAt(control, controlType.GetArrayLeftStatic());
+    else
+        controlBit = ConstantBitAt(control, Vyk_HdlType_Utility::ConvertIndexWithType(p, geometry.type, controlType));
+    if (controlBit != '0') return false;
+
+    std::string text;
+    if (GetInitText(reg, text) && InitCharAt(text, geometry, p) != v) return false;
+    std::string safe;
+    if (StringProperty(output, "safe_implementation", 0, safe) &&
+        (strcasecmp(safe.c_str(), "yes") == 0 || strcasecmp(safe.c_str(), "true") == 0) &&
+        StringProperty(output, "safe_recovery_state", 0, text) && InitCharAt(text, geometry, p) != v)
+        return false;
+    return !IsTrue(output, "KEEP", kInherit);
+}
+
+bool Vyk_ConstRegSimplif::HasConstantData(const Vyk_HdlOperator::Dffrs* reg) {
+    const Vyk_Edge_Ptr data = reg->GetData();
+    if (!data || data->GetNbSrcPorts() != 1) return false;
+    if (ConstDriver(data)) return true;
+    const auto* aggregate =
+        dynamic_cast<const Vyk_HdlOperator::Aggregate*>(Vyk_HdlOperator::Base::SingleDriver(data.get()));
+    return aggregate && aggregate->GetNbInputPorts() > 0 && ConstDriver(aggregate->GetInput(0));
+}
+
+// --- the split ----------------------------------------------------------------
+
+namespace {
+
+// The walk over the data parts: which bits are constant and replaceable,
+// and the runs of the other bits. The visitor's callbacks build the pieces;
+// a dry run (no callbacks) tells whether anything would be replaced.
+struct PartWalk {
+    struct Handler {
+        virtual ~Handler() = default;
+        virtual void Run(long from, long to) = 0;
+        virtual void ConstantPart(const Vyk_Edge_Ptr& part) = 0;
+        virtual void ConstantBit(const Vyk_Edge_Ptr& part, char bit) = 0;
+        virtual void KeptBit(long pos) = 0;
+    };
+
+    // Answers whether some bit was found replaceable; pos and start end on
+    // the run still open.
+    static bool Walk(const Vyk_HdlOperator::Dffrs* reg, const std::vector<Vyk_Edge_Ptr>& parts, bool aggregate,
+                     const DataGeometry& data, Handler* handler, long& start, long& pos) {
+        pos = start = data.left;
+        bool open = true;
+        bool found = false;
+        for (const Vyk_Edge_Ptr& part : parts) {
+            Vyk_HdlConst c;
+            const bool constant = open && Vyk_HdlOperator::Base::SingleDriver(part.get()) &&
+                                  Vyk_Edge_Utility::IsConstExpression(part, c, true, Vyk_HdlOperator::OpSet(), 1);
+            if (constant) {
+                if (pos != start) {
+                    if (handler) handler->Run(start, pos - data.step);
+                    start = pos;
+                }
+                const long width = Vyk_HdlOperator::Base::WidthOf(part);
+                if (c.GetType().IsScalar()) {
+                    if (Vyk_ConstRegSimplif::IsCandidate(reg, c.GetBitValue(), pos)) {
+                        found = true;
+                        if (handler) handler->ConstantPart(part);
+                        start += data.step;
+                        pos += data.step;
+                        continue;
+                    }
+                } else if (c.HasVectorValue() && static_cast<long>(c.GetVectorValue().size()) == width) {
+                    for (char ch : c.GetVectorValue()) {
+                        if (Vyk_ConstRegSimplif::IsCandidate(reg, ch, pos)) {
+                            found = true;
+                            if (handler) handler->ConstantBit(part, ch);
+                        } else if (handler) {
+                            handler->KeptBit(pos);
+                        }
+                        start += data.step;
+                        pos += data.step;
+                    }
+                    continue;
+                }
+            } else if (aggregate) {
+                open = false;
+            }
+            if (!data.scalar && !data.oneElement) pos += Vyk_HdlOperator::Base::WidthOf(part) * data.step;
+        }
+        return found;
+    }
+};
+
+}  // namespace
+
+Vyk_Visitor::Status Vyk_ConstRegSimplif::SplitRegister(Vyk_HdlOperator::Dffrs* reg) {
+    const Vyk_Edge_Ptr output = reg->GetOutput();
+    const Vyk_Edge_Ptr data = reg->GetData();
+    if (!output || !data || !reg->GetReset() || !reg->GetSet() || !reg->GetClock() || !HasConstantData(reg))
+        return Vyk_Visitor::FAILURE;
+    const DataGeometry geometry(Vyk_HdlOperator::Base::TypeOf(data));
+    if (!geometry.bitwise) return Vyk_Visitor::FAILURE;
+    const std::vector<Vyk_Edge_Ptr> parts = DataParts(data);
+    for (const Vyk_Edge_Ptr& part : parts)
+        if (!part) return Vyk_Visitor::FAILURE;
+    const bool aggregate = !ConstDriver(data);
+
+    // Nothing is built unless some bit is replaced.
+    long start = 0;
+    long pos = 0;
+    if (!PartWalk::Walk(reg, parts, aggregate, geometry, nullptr, start, pos)) return Vyk_Visitor::FAILURE;
+
+    struct Builder : PartWalk::Handler {
+        Builder(Vyk_ConstRegSimplif& rule, Vyk_HdlOperator::Dffrs* reg) : rule(rule), reg(reg) {}
+        void Run(long from, long to) override { pieces.push_back(rule.SplitOutRange(reg, from, to)); }
+        void ConstantPart(const Vyk_Edge_Ptr& part) override { pieces.push_back(part); }
+        void ConstantBit(const Vyk_Edge_Ptr& part, char bit) override {
+            pieces.push_back(Vyk_HdlOperator::Const::Create(Vyk_HdlConst(std::string(1, bit), Vyk_HdlType::Bit()),
+                                                            part.GetSourceInfo(), part->GetBlock()));
+        }
+        void KeptBit(long pos) override { pieces.push_back(rule.SplitOutRange(reg, pos, pos)); }
+        Vyk_ConstRegSimplif& rule;
+        Vyk_HdlOperator::Dffrs* reg;
+        std::vector<Vyk_Edge_Ptr> pieces;
+    } builder(*this, reg);
+    PartWalk::Walk(reg, parts, aggregate, geometry, &builder, start, pos);
+    if (pos != start) builder.Run(start, pos - geometry.step);
+    for (const Vyk_Edge_Ptr& piece : builder.pieces)
+        if (!piece) return Vyk_Visitor::FAILURE;
+
+    const Vyk_HdlType outputType = Vyk_HdlOperator::Base::TypeOf(output);
+    const Vyk_Edge_Ptr replacement =
+        geometry.scalar || geometry.oneElement
+            ? builder.pieces.front()
+            : Vyk_HdlOperator::Aggregate::Create(builder.pieces, outputType, output.GetSourceInfo());
+    if (!replacement) return Vyk_Visitor::FAILURE;
+
+    bool initFromProperty = false;
+    std::string initText;
+    const bool hadInit = GetInitText(reg, initText, &initFromProperty);
+    Vyk_Port* outputPort = reg->GetOutputPort();
+    output->DisconnectFromPort(outputPort);
+    if (!Vyk_Edge_Utility::ConnectEdgeToEdge(output, replacement)) {
+        output->ConnectToPort(outputPort);
+        return Vyk_Visitor::FAILURE;
+    }
+    output->RemoveProperty("INIT");
+    if (Vyk_HdlInfo* info = output.GetHdlInfo()) info->ClearDefaultValue();
+    ReportReplacement(reg, output, hadInit);
+    return Vyk_Visitor::SUCCESS;
+}
+
+Vyk_Edge_Ptr Vyk_ConstRegSimplif::SplitOutRange(Vyk_HdlOperator::Dffrs* reg, long from, long to) {
+    const Vyk_Edge_Ptr output = reg->GetOutput();
+    const Vyk_Edge_Ptr data = reg->GetData();
+    const DataGeometry geometry(Vyk_HdlOperator::Base::TypeOf(data));
+    const Vyk_SourceInfo::Pointer dataSource = data.GetSourceInfo();
+    const Vyk_Edge_Ptr newData = PieceOf(data, geometry, from, to, dataSource);
+    const Vyk_Edge_Ptr newReset = PieceOf(reg->GetReset(), geometry, from, to, dataSource);
+    const Vyk_Edge_Ptr newSet = PieceOf(reg->GetSet(), geometry, from, to, dataSource);
+
+    std::string initText;
+    bool initFromProperty = false;
+    std::string initPart;
+    if (GetInitText(reg, initText, &initFromProperty)) {
+        const size_t offset = static_cast<size_t>(std::labs(from - geometry.left));
+        initPart = TextPart(initText, offset, from == to ? 1 : static_cast<size_t>(std::labs(to - from)) + 1);
+    }
+
+    // The new register takes the current name; the old one steps aside.
+    const std::string name = output->GetName();
+    Vyk_HierBlock* block = output->GetBlock();
+    reg->ChangeName(name + "_dummy");
+    output->ChangeName(FreeEdgeName(block, name + "_dummy"));
+
+    const Vyk_Edge_Ptr newOutput =
+        Vyk_HdlOperator::Dffrs::Create(newData, newReset, newSet, reg->GetClock(), output.GetSourceInfo(), false);
+    if (!newOutput) return newOutput;
+    Vyk_PropertyHelper::CopyProperties(newOutput.get(), output.get());
+    newOutput->ChangeName(name);
+    if (newOutput->GetNbSrcPorts() == 1) newOutput->GetSrcPort(0)->GetNode()->ChangeName(name);
+    if (!initPart.empty()) {
+        if (initFromProperty) {
+            newOutput->AddPropertyString("INIT", initPart, 2);
+        } else if (Vyk_HdlInfo* info = newOutput.GetHdlInfo()) {
+            info->SetDefaultValue(Vyk_HdlConst(initPart, info->GetType()));
+        }
+    }
+    return newOutput;
+}
+
+// --- reports ------------------------------------------------------------------
+
+void Vyk_ConstRegSimplif::ReportReplacement(const Vyk_HdlOperator::Dffrs* reg, const Vyk_Edge_Ptr& replacement,
+                                            bool hadInit) {
+    const DataGeometry geometry(Vyk_HdlOperator::Base::TypeOf(replacement));
+    const Vyk_HdlOperator::Base* driver = Vyk_HdlOperator::Base::SingleDriver(replacement.get());
+    const auto* aggregate = dynamic_cast<const Vyk_HdlOperator::Aggregate*>(driver);
+    if (!aggregate || geometry.oneElement || geometry.scalar) {
+        ReportConstantBits(reg, dynamic_cast<const Vyk_HdlOperator::Const*>(driver), hadInit, geometry.left);
+        return;
+    }
+    long pos = geometry.left;
+    for (const Vyk_Edge_Ptr& input : aggregate->GetInputEdges()) {
+        ReportConstantBits(reg, ConstDriver(input), hadInit, pos);
+        const Vyk_HdlType type = Vyk_HdlOperator::Base::TypeOf(input);
+        pos += (type.GetType() == Vyk_HdlType::ARRAY ? type.GetCardinalityStatic() : 1) * geometry.step;
+    }
+}
+
+void Vyk_ConstRegSimplif::ReportConstantBits(const Vyk_HdlOperator::Dffrs* reg,
+                                             const Vyk_HdlOperator::Const* constant, bool hadInit, long first) {
+    if (!constant || !constant->GetConst().GetType().IsScalar()) return;
+    ReportConstantRange(reg, constant->GetConst().GetBitValue(), hadInit, first, first);
+}
+
+void Vyk_ConstRegSimplif::ReportConstantRange(const Vyk_HdlOperator::Dffrs* reg, char value, bool hadInit, long from,
+                                              long to) {
+    Vyk_MacroPrint* collector = Vyk_MacroPrint::GetInstance();
+    if (!collector || !reg->GetBlock()) return;
+    std::string name = reg->GetName();
+    const size_t dummy = name.find("_dummy");
+    if (dummy != std::string::npos) name.erase(dummy);
+    const Port::String blockName(reg->GetBlock()->GetName());
+    const int first = static_cast<int>(from);
+    const int last = static_cast<int>(to);
+    if (hadInit) {
+        collector->Add(new Vyk_ConstRegPrintObj(1, blockName, Port::String::Format("%s<%d:%d>", name.c_str(), first, last),
+                                                value));
+    } else {
+        collector->Add(new Vyk_ConstRegPrintObjNoInit(1, blockName, Port::String(name), first, last, value));
+    }
+}
+
+// --- the callback -------------------------------------------------------------
+
+// --- constant through the loop-back logic --------------------------------------
+
+namespace {
+
+const char* const kLoopSource = "simplif/vykconstregsimplif";
+const char* const kLoopRevision = "$Revision: 1.1 $";
+
+bool IsUniform(const std::string& text, char c) {
+    if (text.empty()) return false;
+    for (char ch : text)
+        if (ch != c && !(c == 'X' && ch == 'x')) return false;
+    return true;
+}
+
+// The widest register whose bits are tried one by one.
+int SplitWidthLimit() {
+    static const int limit = [] {
+        const int value = ParamDefGetInt("width_bus_max_to_try_split_clean");
+        return value < 0 ? 128 : value;
+    }();
+    return limit;
+}
+
+bool TraceTrees() { return ParamDefGetInt("dbg_cst_loop_back_ff") == 1; }
+
+void Status(const std::string& text) { Port::Message("Vyk", kLoopSource, __LINE__, kLoopRevision).StatusText(text); }
+
+Vyk_AlgMin* Minimiser() {
+    if (Vyk_AlgMin* shared = Vyk_AlgMin::GetInstance()) return shared;
+    static Vyk_AlgMin own;
+    return Vyk_AlgMin::GetInstance() ? Vyk_AlgMin::GetInstance() : &own;
+}
+
+// Constant folding of a tree whose leaves were substituted.
+DomFctTree* Fold(DomFctTree* tree) {
+    FctTreePropagateInvNoCr(tree, false);
+    for (int i = 0; i < 5; ++i) {
+        FctCompactFctTree(tree);
+        FctTreeSymplifyConst(tree);
+    }
+    return tree;
+}
+
+// The loop-back tree of a register: multiplexers and encoders are
+// expanded, logic operators are leaves; a selector comparing the register
+// with something becomes the bitwise equality.
+class Hdl2tTreeWithMuxAndEncode : public Vyk_HdlLogicOp2Tree {
+public:
+    explicit Hdl2tTreeWithMuxAndEncode(const Vyk_Edge_Ptr& output) : Vyk_HdlLogicOp2Tree(50), m_output(output) {}
+
+    bool IsStopDriver(Vyk_Edge* edge) override {
+        return Vyk_HdlLogicOp2Tree::LogicOpCode(Vyk_HdlOperator::Base::SingleDriver(edge)) != -1;
+    }
+
+    DomFctTree* SelectorTree(Vyk_Edge* selector, const EdgeSet& stops, EdgeSet& leaves) override {
+        auto* equal = dynamic_cast<Vyk_HdlOperator::Equal*>(Vyk_HdlOperator::Base::SingleDriver(selector));
+        if (equal && (equal->GetLeft() == m_output.get() || equal->GetRight() == m_output.get())) {
+            if (DomFctTree* tree = EqualityTree(equal, leaves)) return tree;
+        }
+        if (DomFctTree* tree = BuildTree(selector, stops, leaves)) return tree;
+        leaves.insert(Vyk_Edge_Ptr(selector));
+        return FctTreeFromEdge(selector);
+    }
+
+    bool IsSearchedLeaf(Vyk_Edge* edge) override { return ReadsRegister(edge, 0); }
+
+private:
+    bool ReadsRegister(const Vyk_Edge* edge, int depth) const {
+        if (!edge) return false;
+        if (edge == m_output.get()) return true;
+        const Vyk_Node* driver = edge->GetNbSrcPorts() == 1 ? edge->GetSrcPort(0)->GetNode() : nullptr;
+        if (!driver || driver->GetNodeType() == Vyk_Node::TYPE_HIERBLOCK) return false;
+        const Vyk_Port* base = driver->GetInPortByName("base");
+        if (base && base->GetSignal() == m_output.get()) return true;
+        const auto* aggregate = dynamic_cast<const Vyk_HdlOperator::Aggregate*>(driver);
+        if (!aggregate || depth > 16) return false;
+        for (const Vyk_Edge_Ptr& input : aggregate->GetInputEdges())
+            if (ReadsRegister(input.get(), depth + 1)) return true;
+        return false;
+    }
+
+    Vyk_Edge_Ptr m_output;
+};
+
+// The text of the constant driving the edge: its value, or its bit.
+std::string ConstantText(const Vyk_Edge* edge) {
+    const auto* constant = dynamic_cast<const Vyk_HdlOperator::Const*>(Vyk_HdlOperator::Base::SingleDriver(edge));
+    if (!constant) return std::string();
+    const Vyk_HdlConst value = constant->GetConst();
+    return value.HasVectorValue() ? value.GetVectorValue() : std::string(1, value.GetBitValue());
+}
+
+bool ReadsBitOf(const Vyk_Edge* edge, const Vyk_Edge_Ptr& output, long index) {
+    const auto* select = dynamic_cast<const Vyk_HdlOperator::Index*>(Vyk_HdlOperator::Base::SingleDriver(edge));
+    if (select) {
+        return select->GetBase() == output.get() &&
+               Vyk_HdlType_Utility::ConvertIndexWithType(select->GetIndex(), select->GetBasePort()->GetHdlType(),
+                                                         Vyk_HdlOperator::Base::TypeOf(output)) == index;
+    }
+    return edge == output.get() && Vyk_HdlOperator::Base::WidthOf(output) == 1;
+}
+
+// Replaces the leaves the assumption decides: constants, and the register
+// itself (the whole register when bit is -1, else its bit at that offset).
+void SubstituteLeaves(DomFctTree* tree, const Vyk_HdlLogicOp2Tree::EdgeSet& leaves, const Vyk_Edge_Ptr& output,
+                      int v, long bit) {
+    const Vyk_HdlType outputType = Vyk_HdlOperator::Base::TypeOf(output);
+    for (const Vyk_Edge_Ptr& leaf : leaves) {
+        const std::string s = ConstantText(leaf.get());
+        // A constant with every bit alike is that bit in every position.
+        if (IsUniform(s, '0')) {
+            FctTreeReplaceByConst(tree, leaf, 0);
+        } else if (IsUniform(s, '1')) {
+            FctTreeReplaceByConst(tree, leaf, 1);
+        } else if (IsUniform(s, 'X')) {
+            FctTreeReplaceByConst(tree, leaf, v);
+        } else if (!s.empty() && bit >= 0) {
+            // A constant too short for the offset stays a variable.
+            if (bit >= static_cast<long>(s.size())) continue;
+            const char c = s[static_cast<size_t>(bit)];
+            FctTreeReplaceByConst(tree, leaf, c == '0' ? 0 : c == '1' ? 1 : v);
+        } else if (bit < 0) {
+            const Vyk_HdlOperator::Base* driver = Vyk_HdlOperator::Base::SingleDriver(leaf.get());
+            const bool readsRegister =
+                (dynamic_cast<const Vyk_HdlOperator::Index*>(driver) ||
+                 dynamic_cast<const Vyk_HdlOperator::Slice*>(driver)) &&
+                driver->GetInputEdge(0) == output.get();
+            if (readsRegister) FctTreeReplaceByConst(tree, leaf, v);
+        } else if (s.empty()) {
+            // A concatenation whose element at this offset is the register's
+            // bit at the same offset.
+            const auto* aggregate =
+                dynamic_cast<const Vyk_HdlOperator::Aggregate*>(Vyk_HdlOperator::Base::SingleDriver(leaf.get()));
+            const Vyk_HdlType type = Vyk_HdlOperator::Base::TypeOf(leaf);
+            if (!aggregate || type.IsScalar() || type.GetArrayNbElemStatic() != type.GetCardinalityStatic()) continue;
+            long inner = 0;
+            const Vyk_Port* port = aggregate->GetPortOfBitInput(type.GetIndexAtPosition(bit), inner);
+            const long registerIndex = outputType.IsScalar() ? 0 : outputType.GetIndexAtPosition(bit);
+            if (port && port->GetSignal() && Vyk_HdlOperator::Base::WidthOf(Vyk_Edge_Ptr(port->GetSignal())) == 1 &&
+                ReadsBitOf(port->GetSignal(), output, registerIndex))
+                FctTreeReplaceByConst(tree, leaf, v);
+        }
+    }
+    // The register as a data leaf: for one bit, it stands for that bit,
+    // which is assumed to hold v as the whole register is otherwise.
+    FctTreeReplaceByConst(tree, output, v);
+}
+
+void PrintTree(const char* title, const DomFctTree* tree) {
+    Status(title);
+    FctTreePrint(tree, 2);
+    Status("\n");
+}
+
+// Whether the whole register holds v; when not, the offsets of the bits
+// that hold v one by one are added to bits.
+bool TryConstantValue(const DomFctTree* tree, const Vyk_HdlLogicOp2Tree::EdgeSet& leaves, const Vyk_Edge_Ptr& output,
+                      int v, std::set<long>& bits) {
+    const bool trace = TraceTrees();
+    DomFctTree* c = FctTreeCopy(tree);
+    if (trace) {
+        const Vyk_Node* driver = output->GetNbSrcPorts() == 1 ? output->GetSrcPort(0)->GetNode() : nullptr;
+        Status(Port::String::Format("Working on FF %s (testing value %d): \n", driver ? driver->GetName().c_str() : "",
+                                    v)
+                   .str());
+        PrintTree("Initial tree: ", tree);
+    }
+    SubstituteLeaves(c, leaves, output, v, -1);
+    Fold(c);
+    if (trace) PrintTree("Optimized 1 tree: ", c);
+    if (!c->IsConst()) {
+        bool changed = false;
+        if (DomFctTree* minimised = Minimiser()->Minimize(c, 32, 12, false, changed)) {
+            FctTreeFullFree(c);
+            c = minimised;
+        }
+        if (trace) PrintTree("Optimized 2 tree: ", c);
+    }
+    if (c->IsConst()) {
+        const bool holds = c->IsConst(v);
+        FctTreeFullFree(c);
+        return holds;
+    }
+    FctTreeFullFree(c);
+    const long width = Vyk_HdlOperator::Base::WidthOf(output);
+    if (width > SplitWidthLimit()) return false;
+    for (long i = 0; i < width; ++i) {
+        DomFctTree* copy = FctTreeCopy(tree);
+        SubstituteLeaves(copy, leaves, output, v, i);
+        Fold(copy);
+        if (copy->IsConst(v)) bits.insert(i);
+        FctTreeFullFree(copy);
+    }
+    return false;
+}
+
+}  // namespace
+
+Vyk_Visitor::Status Vyk_ConstRegSimplif::DetectConstantLoopBack(Vyk_HdlOperator::Dffrs* reg) {
+    const Vyk_Edge_Ptr output = reg->GetOutput();
+    const Vyk_Edge_Ptr data = reg->GetData();
+    if (!output || !data || data->GetNbDstPorts() != 1 || data->GetNbSrcPorts() != 1) return Vyk_Visitor::FAILURE;
+    const DataGeometry geometry(Vyk_HdlOperator::Base::TypeOf(data));
+    if (!geometry.bitwise) return Vyk_Visitor::FAILURE;
+    const long n = Vyk_HdlOperator::Base::WidthOf(data);
+    const long lo = geometry.scalar ? 0 : geometry.type.GetArrayLowStatic();
+    const long hi = geometry.scalar ? 0 : geometry.type.GetArrayUpStatic();
+    auto mayHold = [&](char v) {
+        for (long p = lo; p <= hi; ++p)
+            if (!IsCandidate(reg, v, p)) return false;
+        return true;
+    };
+    const bool may0 = mayHold('0');
+    const bool may1 = mayHold('1');
+    if (!may0 && !may1) return Vyk_Visitor::FAILURE;
+    if (!Hdl2tTreeWithMuxAndEncode(output).ConeContains(data.get(), Vyk_HdlLogicOp2Tree::EdgeSet()))
+        return Vyk_Visitor::FAILURE;
+
+    Vyk_HdlLogicOp2Tree::EdgeSet leaves;
+    DomFctTree* tree =
+        Hdl2tTreeWithMuxAndEncode(output).BuildTree(data.get(), Vyk_HdlLogicOp2Tree::EdgeSet(), leaves);
+    if (!tree) return Vyk_Visitor::FAILURE;
+    std::set<long> set0;
+    std::set<long> set1;
+    const std::string zeros = may0 && TryConstantValue(tree, leaves, output, 0, set0) ? std::string(n, '0') : "";
+    const std::string ones = may1 && TryConstantValue(tree, leaves, output, 1, set1) ? std::string(n, '1') : "";
+    FctTreeFullFree(tree);
+
+    const std::string regName = reg->GetName();
+    const char* traceText = "Register/Latch <%s> (loop-back) is constant to %s.\n";
+    if (!zeros.empty() && !ones.empty())
+        Port_MsgManData::debugStub(Port::String::Format(traceText, regName.c_str(), std::string(n, 'X').c_str()).c_str());
+    else if (!zeros.empty() || !ones.empty())
+        Port_MsgManData::debugStub(
+            Port::String::Format(traceText, regName.c_str(), (zeros.empty() ? ones : zeros).c_str()).c_str());
+
+    std::string value = zeros.empty() ? ones : zeros;
+    if (!zeros.empty() && !ones.empty()) {
+        // Both hold: the readers decide which value serves them better.
+        int count0 = 0;
+        int count1 = 0;
+        for (const Vyk_Port* reader : output->GetDstPorts()) {
+            const Vyk_Node* node = reader->GetNode();
+            if (dynamic_cast<const Vyk_HdlOperator::AndN*>(node) || dynamic_cast<const Vyk_HdlOperator::Plus2*>(node) ||
+                dynamic_cast<const Vyk_HdlOperator::Minus2*>(node) || dynamic_cast<const Vyk_HdlOperator::Mult2*>(node))
+                ++count0;
+            if (dynamic_cast<const Vyk_HdlOperator::OrN*>(node)) ++count1;
+            if (dynamic_cast<const Vyk_HdlOperator::Dffrs*>(node) &&
+                (reader->GetName() == "Reset" || reader->GetName() == "Set"))
+                ++count1;
+        }
+        if (count1 > count0) {
+            value = ones;
+            Port_MsgManData::debugStub("... Choose to assign value 1 to register\n");
+        } else {
+            Port_MsgManData::debugStub("... Choose to assign value 0 to register\n");
+        }
+    }
+    std::set<long> bits = set0;
+    if (value.empty()) {
+        if (!set0.empty()) {
+            value = "0";
+        } else if (!set1.empty()) {
+            value = "1";
+            bits = set1;
+        }
+    }
+    if (value.empty()) return Vyk_Visitor::FAILURE;
+
+    if (static_cast<long>(value.size()) == n) {
+        const Vyk_Edge_Ptr constant = Vyk_HdlOperator::Const::Create(
+            Vyk_HdlConst(value, Vyk_HdlOperator::Base::TypeOf(output)), output.GetSourceInfo(), output->GetBlock());
+        if (!constant) return Vyk_Visitor::FAILURE;
+        Vyk_Port* port = reg->GetOutputPort();
+        output->DisconnectFromPort(port);
+        if (!Vyk_Edge_Utility::ConnectEdgeToEdge(output, constant)) {
+            output->ConnectToPort(port);
+            return Vyk_Visitor::FAILURE;
+        }
+        output->RemoveProperty("INIT");
+        if (Vyk_HdlInfo* info = output.GetHdlInfo()) info->ClearDefaultValue();
+        return Vyk_Visitor::SUCCESS;
+    }
+    ReplaceConstantBitReaders(reg, output, bits, value[0]);
+    return Vyk_Visitor::SUCCESS;
+}
+
+// The bit and slice readers of bits that hold the value are fed from
+// constants; the register itself stays for its other bits.
+void Vyk_ConstRegSimplif::ReplaceConstantBitReaders(const Vyk_HdlOperator::Dffrs* reg, const Vyk_Edge_Ptr& output,
+                                                    const std::set<long>& bits, char value) {
+    const Vyk_HdlType outputType = Vyk_HdlOperator::Base::TypeOf(output);
+    const long left = outputType.IsScalar() ? 0 : outputType.GetArrayLeftStatic();
+    struct Record {
+        long offset;
+        long width;
+        Vyk_Edge_Ptr edge;
+    };
+    std::map<std::pair<long, long>, Record> records;
+    for (const Vyk_Port* reader : output->GetDstPorts()) {
+        const auto* op = dynamic_cast<const Vyk_HdlOperator::Base*>(reader->GetNode());
+        const Vyk_Edge_Ptr readerOutput = op ? op->GetOutput() : Vyk_Edge_Ptr();
+        // Bit selects that nothing reads (made while comparing the register)
+        // are left to the cleaning.
+        if (!readerOutput || readerOutput->GetNbDstPorts() == 0) continue;
+        long first = 0;
+        long last = 0;
+        if (const auto* select = dynamic_cast<const Vyk_HdlOperator::Index*>(op)) {
+            first = last = Vyk_HdlType_Utility::ConvertIndexWithType(select->GetIndex(),
+                                                                     select->GetBasePort()->GetHdlType(), outputType);
+        } else if (const auto* slice = dynamic_cast<const Vyk_HdlOperator::Slice*>(op)) {
+            first = Vyk_HdlType_Utility::ConvertIndexWithType(slice->GetLeft(), slice->GetBasePort()->GetHdlType(),
+                                                              outputType);
+            last = Vyk_HdlType_Utility::ConvertIndexWithType(slice->GetRight(), slice->GetBasePort()->GetHdlType(),
+                                                             outputType);
+        } else {
+            continue;
+        }
+        if (first < 0 || last < 0) continue;
+        const long w = std::labs(first - left);
+        const long m = std::labs(last - first) + 1;
+        bool qualifies = true;
+        for (long k = w; k < w + m && qualifies; ++k) qualifies = bits.count(k) != 0;
+        if (qualifies) records.emplace(std::make_pair(w, m), Record{w, m, readerOutput});
+    }
+    for (const auto& entry : records) {
+        const Record& record = entry.second;
+        const Vyk_Edge_Ptr constant = Vyk_HdlOperator::Const::Create(
+            Vyk_HdlConst(std::string(static_cast<size_t>(record.width), value),
+                         Vyk_HdlOperator::Base::TypeOf(record.edge)),
+            record.edge.GetSourceInfo(), output->GetBlock());
+        if (!constant) continue;
+        Port_MsgManData::debugStub(Port::String::Format("Register/Latch %s<%ld::%ld> (loop-back) is constant to %c.\n",
+                                                        reg->GetName().c_str(), record.offset, record.width, value)
+                                       .c_str());
+        Vyk_Port* source = record.edge->GetNbSrcPorts() == 1 ? record.edge->GetSrcPort(0) : nullptr;
+        if (!source) continue;
+        record.edge->DisconnectFromPort(source);
+        if (!Vyk_Edge_Utility::ConnectEdgeToEdge(record.edge, constant)) record.edge->ConnectToPort(source);
+    }
+}
+
+Vyk_Visitor::Status Vyk_ConstRegSimplif::SimplifyDffrs(Vyk_HdlOperator::Dffrs* op, Vyk_RTLVisitor* visitor) {
+    if (!op) return Vyk_Visitor::FAILURE;
+    Vyk_Visitor::Status result = SplitRegister(op);
+    if (result != Vyk_Visitor::SUCCESS) result = DetectConstantLoopBack(op);
+    if (result == Vyk_Visitor::SUCCESS && visitor) visitor->SetChanged();
+    return result;
+}

@@ -1,0 +1,53 @@
+// Registers, or bits of registers, that can never hold anything but one
+// constant are replaced by that constant and reported. A bit qualifies when
+// its data is constant and neither the opposing set or reset control, nor
+// an initial or recovery value, nor KEEP can contradict that constant; the
+// other bits move into narrower registers that keep the register's name.
+#ifndef VYK_SIMPLIF_VYKCONSTREGSIMPLIF_H
+#define VYK_SIMPLIF_VYKCONSTREGSIMPLIF_H
+
+#include "netlist/vykedge.h"
+#include "utility/graph/vykrtlvisitor.h"
+
+#include <set>
+#include <string>
+
+class Vyk_ConstRegSimplif {
+public:
+    // The split of constant data bits, then the loop-back test when the
+    // split left the register as it was. SUCCESS (and the visitor's changed
+    // flag raised) when the register was rewritten.
+    Vyk_Visitor::Status SimplifyDffrs(Vyk_HdlOperator::Dffrs* op, Vyk_RTLVisitor* visitor);
+
+    // Whether bit p (an index of the data type) may be replaced by the
+    // constant v ('0' or '1').
+    static bool IsCandidate(const Vyk_HdlOperator::Dffrs* reg, char v, long p);
+    // The constant character of the element at index p of the edge (through
+    // concatenations), 0 when it is not constant.
+    static char ConstantBitAt(const Vyk_Edge_Ptr& edge, long p);
+    static bool HasConstantData(const Vyk_HdlOperator::Dffrs* reg);
+
+    // The initial value text of the register, from its output's INIT
+    // property, else from the output's default value; false when it has
+    // none.
+    static bool GetInitText(const Vyk_HdlOperator::Dffrs* reg, std::string& text, bool* fromProperty = nullptr);
+
+    Vyk_Visitor::Status SplitRegister(Vyk_HdlOperator::Dffrs* reg);
+    // A register whose multiplexer and encoder tree only feeds its own
+    // value back: assumed to hold 0 (then 1) there, the tree yields that
+    // value, so the register is that constant (or some of its bits are).
+    Vyk_Visitor::Status DetectConstantLoopBack(Vyk_HdlOperator::Dffrs* reg);
+
+private:
+    // Moves the bits from..to (indexes of the data type) into a register of
+    // their own and answers its output.
+    Vyk_Edge_Ptr SplitOutRange(Vyk_HdlOperator::Dffrs* reg, long from, long to);
+    static void ReplaceConstantBitReaders(const Vyk_HdlOperator::Dffrs* reg, const Vyk_Edge_Ptr& output,
+                                          const std::set<long>& bits, char value);
+    void ReportReplacement(const Vyk_HdlOperator::Dffrs* reg, const Vyk_Edge_Ptr& replacement, bool hadInit);
+    void ReportConstantBits(const Vyk_HdlOperator::Dffrs* reg, const Vyk_HdlOperator::Const* constant, bool hadInit,
+                            long first);
+    void ReportConstantRange(const Vyk_HdlOperator::Dffrs* reg, char value, bool hadInit, long from, long to);
+};
+
+#endif

@@ -1,0 +1,72 @@
+#include "simplif/vykconvbuffersimplif.h"
+
+#include "netlist/vykedgeutility.h"
+#include "netlist/vykgraph.h"
+#include "netlist/vykhdlinfo.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykport.h"
+#include "netlist/vykproperty.h"
+
+namespace {
+
+const int kInherit = Vyk_PropertyHelper::INHERIT_ENCLOSING;
+
+bool IsArray(const Vyk_HdlType& type) { return type.GetType() == Vyk_HdlType::ARRAY; }
+
+bool SameInitValue(const Vyk_Property* a, const Vyk_Property* b) {
+    return a->GetValueType() == b->GetValueType() && a->GetValue() == b->GetValue();
+}
+
+}  // namespace
+
+Vyk_Visitor::Status Vyk_ConvBufferSimplif::SimplifyConvBuffer(Vyk_HdlOperator::Conv_Buffer* op, Vyk_RTLVisitor*) {
+    return BypassBuffer(op);
+}
+
+Vyk_Visitor::Status Vyk_ConvBufferSimplif::SimplifyBuffer(Vyk_HdlOperator::Buffer* op, Vyk_RTLVisitor*) {
+    return BypassBuffer(op);
+}
+
+bool Vyk_ConvBufferSimplif::DrivesTopPort(const Vyk_Edge_Ptr& edge) {
+    Vyk_HierBlock* block = edge ? edge->GetBlock() : nullptr;
+    Vyk_Graph* graph = block ? block->GetGraph() : nullptr;
+    if (!graph || graph->GetTopNode() != block) return false;
+    for (const Vyk_Port* reader : edge->GetDstPorts())
+        if (reader->IsOwnPortOfBlock()) return true;
+    return false;
+}
+
+Vyk_Visitor::Status Vyk_ConvBufferSimplif::BypassBuffer(Vyk_HdlOperator::Base* buffer) {
+    if (!buffer) return Vyk_Visitor::FAILURE;
+    const Vyk_Edge_Ptr in = buffer->GetInputEdge(0);
+    const Vyk_Edge_Ptr out = buffer->GetOutput();
+    // A buffer reading its own output has nothing to bypass.
+    if (!in || !out || in == out) return Vyk_Visitor::FAILURE;
+    const Vyk_HdlType inType = Vyk_HdlOperator::Base::TypeOf(in);
+    const Vyk_HdlType outType = Vyk_HdlOperator::Base::TypeOf(out);
+    if (!inType.IsCompatibleWith(outType, false, true)) return Vyk_Visitor::FAILURE;
+    if (IsArray(inType) && IsArray(outType) && inType.GetArrayNbElemStatic() == outType.GetArrayNbElemStatic() &&
+        inType.GetArrayRangeType() != outType.GetArrayRangeType())
+        return Vyk_Visitor::FAILURE;
+
+    const bool keepIn = Vyk_PropertyHelper::IsPropTrueOrBool(in->GetProperty("KEEP", kInherit));
+    bool keepOut = Vyk_PropertyHelper::IsPropTrueOrBool(out->GetProperty("KEEP", kInherit));
+    if (keepIn && keepOut) return Vyk_Visitor::FAILURE;
+    if (!keepIn) keepOut = keepOut || DrivesTopPort(out);
+
+    const Vyk_Property* initIn = in->GetProperty("init", kInherit);
+    const Vyk_Property* initOut = out->GetProperty("init", kInherit);
+    if (!initIn && initOut && in->GetNbDstPorts() > 1) return Vyk_Visitor::FAILURE;
+    if (initIn && initOut && !SameInitValue(initIn, initOut)) return Vyk_Visitor::FAILURE;
+
+    const Vyk_HdlInfo* inInfo = in.GetHdlInfo();
+    const bool inNamed = inInfo && inInfo->GetKind() == 2;
+    Vyk_Port* outputPort = buffer->GetOutputPort();
+    out->DisconnectFromPort(outputPort);
+    const bool inFirst = !keepOut && (keepIn || inNamed);
+    const bool joined = inFirst ? Vyk_Edge_Utility::ConnectEdgeToEdge(in, out)
+                                : Vyk_Edge_Utility::ConnectEdgeToEdge(out, in);
+    if (joined) return Vyk_Visitor::SUCCESS;
+    out->ConnectToPort(outputPort);
+    return Vyk_Visitor::FAILURE;
+}

@@ -1,0 +1,204 @@
+#include "simplif/vyklatch.h"
+
+#include "core/vykalgmin.h"
+#include "netlist/vykedgeutility.h"
+#include "netlist/vykhdlinfo.h"
+#include "netlist/vykport.h"
+#include "netlist/vykproperty.h"
+#include "patterns/vykhdllogicop2tree.h"
+
+namespace {
+
+// The enable's tree: logic operators expanded, comparators as their bitwise
+// equality, multiplexers and encoders as leaves.
+class Hdl2tTreeWithConstCmp : public Vyk_HdlLogicOp2Tree {
+public:
+    Hdl2tTreeWithConstCmp() : Vyk_HdlLogicOp2Tree(1000) {}
+
+    DomFctTree* SpecialNodeTree(Vyk_Node* driver, EdgeSet& leaves) override {
+        auto* equal = dynamic_cast<Vyk_HdlOperator::Equal*>(driver);
+        return equal ? EqualityTree(equal, leaves) : nullptr;
+    }
+
+    DomFctTree* SelectorTree(Vyk_Edge* selector, const EdgeSet& stops, EdgeSet& leaves) override {
+        return BuildTree(selector, stops, leaves);
+    }
+};
+
+// The text of a constant: its bit for a bit, its value for an array of one
+// element; none for anything else.
+bool ConstantText(const Vyk_Edge_Ptr& edge, std::string& text) {
+    const auto* constant =
+        edge ? dynamic_cast<const Vyk_HdlOperator::Const*>(Vyk_HdlOperator::Base::SingleDriver(edge.get())) : nullptr;
+    if (!constant) return false;
+    const Vyk_HdlConst value = constant->GetConst();
+    if (value.GetType().IsScalar()) {
+        text = std::string(1, value.GetBitValue());
+        return true;
+    }
+    if (value.HasVectorValue() && value.GetType().GetArrayNbElemStatic() == 1) {
+        text = value.GetVectorValue();
+        return true;
+    }
+    return false;
+}
+
+Vyk_AlgMin* Minimiser() {
+    if (Vyk_AlgMin* shared = Vyk_AlgMin::GetInstance()) return shared;
+    static Vyk_AlgMin own;
+    return Vyk_AlgMin::GetInstance() ? Vyk_AlgMin::GetInstance() : &own;
+}
+
+bool JoinOutput(Vyk_HdlOperator::Latchrs* latch, const Vyk_Edge_Ptr& output, const Vyk_Edge_Ptr& replacement) {
+    if (!replacement) return false;
+    Vyk_Port* port = latch->GetOutputPort();
+    output->DisconnectFromPort(port);
+    if (Vyk_Edge_Utility::ConnectEdgeToEdge(output, replacement)) return true;
+    output->ConnectToPort(port);
+    return false;
+}
+
+void ReplaceInput(Vyk_Port* port, const Vyk_Edge_Ptr& literal, const Vyk_Edge_Ptr& constant) {
+    literal->DisconnectFromPort(port);
+    constant->ConnectToPort(port);
+}
+
+}  // namespace
+
+Vyk_Latch::~Vyk_Latch() = default;
+
+bool Vyk_Latch::IsConstantZero(const Vyk_Edge_Ptr& edge) {
+    std::string text;
+    return ConstantText(edge, text) && text == "0";
+}
+
+bool Vyk_Latch::InitEquals(const Vyk_Edge_Ptr& edge, const std::string& text) {
+    const Vyk_Property* init = edge->GetProperty("INIT", Vyk_PropertyHelper::INHERIT_ENCLOSING);
+    if (init) return init->GetValueType() == Vyk_Property::STRING && init->GetValue() == text;
+    // The netlist keeps an initial value as the signal's default value.
+    const Vyk_HdlInfo* info = edge.GetHdlInfo();
+    return !info || !info->HasDefaultValue() || info->GetDefaultValue().GetText() == text;
+}
+
+Vyk_Edge_Ptr Vyk_Latch::MakeConstant(const Vyk_Edge_Ptr& edge, bool negated) {
+    const Vyk_HdlType type = Vyk_HdlOperator::Base::TypeOf(edge);
+    const long width = type.GetCardinalityStatic();
+    return Vyk_HdlOperator::Const::Create(Vyk_HdlConst(std::string(static_cast<size_t>(width), negated ? '0' : '1'), type),
+                                          edge.GetSourceInfo(), edge->GetBlock());
+}
+
+Vyk_Visitor::Status Vyk_Latch::SimplifyLatchrs(Vyk_HdlOperator::Latchrs* latch, Vyk_RTLVisitor*) {
+    if (!latch) return Vyk_Visitor::FAILURE;
+    const Vyk_Edge_Ptr output = latch->GetOutput();
+    if (!output || latch->HasMark(Vyk_Node::MARK_PROCESSED)) return Vyk_Visitor::FAILURE;
+    const Vyk_Edge_Ptr enable = latch->GetEnable();
+    const Vyk_Edge_Ptr data = latch->GetData();
+    if (!enable || !data) return Vyk_Visitor::FAILURE;
+
+    if (dynamic_cast<const Vyk_HdlOperator::Const*>(Vyk_HdlOperator::Base::SingleDriver(enable.get()))) {
+        std::string text;
+        if (!ConstantText(enable, text)) return Vyk_Visitor::FAILURE;
+        const bool setZero = IsConstantZero(latch->GetSet());
+        const bool resetZero = IsConstantZero(latch->GetReset());
+        if (text == "1") {
+            if (setZero && resetZero && JoinOutput(latch, output, data)) return Vyk_Visitor::SUCCESS;
+            return Vyk_Visitor::FAILURE;
+        }
+        if (text == "0") {
+            if (resetZero && InitEquals(output, "1"))
+                return JoinOutput(latch, output, MakeConstant(data, false)) ? Vyk_Visitor::SUCCESS
+                                                                             : Vyk_Visitor::FAILURE;
+            if (setZero && InitEquals(output, "0"))
+                return JoinOutput(latch, output, MakeConstant(data, true)) ? Vyk_Visitor::SUCCESS
+                                                                            : Vyk_Visitor::FAILURE;
+        }
+        return Vyk_Visitor::FAILURE;
+    }
+
+    Vyk_HdlLogicOp2Tree::EdgeSet leaves;
+    DomFctTree* tree = Hdl2tTreeWithConstCmp().BuildTree(enable.get(), Vyk_HdlLogicOp2Tree::EdgeSet(), leaves);
+    DomFctTree* minimised = nullptr;
+    if (tree) {
+        bool changed = false;
+        minimised = Minimiser()->Minimize(tree, 128, static_cast<int>(leaves.size()), false, changed);
+        FctTreeFullFree(tree);
+    }
+    bool replaced = false;
+    if (minimised && FctTreeNbLiterals(minimised) == 1) {
+        if (minimised->IsLeaf() && minimised->GetEdge()) {
+            replaced = RewriteLatchesOnEnable(Vyk_Edge_Ptr(minimised->GetEdge()), enable, false);
+        } else if (minimised->GetType() == DomFctTree::KIND_NOT && minimised->GetNbSons() == 1 &&
+                   minimised->GetSon(1)->IsLeaf() && minimised->GetSon(1)->GetEdge()) {
+            replaced = RewriteLatchesOnEnable(Vyk_Edge_Ptr(minimised->GetSon(1)->GetEdge()), enable, true);
+        }
+    }
+    FctTreeFullFree(minimised);
+    if (replaced) return Vyk_Visitor::SUCCESS;
+    for (const Vyk_Port* reader : enable->GetDstPorts())
+        if (auto* other = dynamic_cast<Vyk_HdlOperator::Latchrs*>(reader->GetNode())) other->SetMark(Vyk_Node::MARK_PROCESSED);
+    return Vyk_Visitor::FAILURE;
+}
+
+bool Vyk_Latch::RewriteLatchesOnEnable(const Vyk_Edge_Ptr& literal, const Vyk_Edge_Ptr& enable, bool negated) {
+    bool replaced = false;
+    for (const Vyk_Port* reader : std::vector<Vyk_Port*>(enable->GetDstPorts())) {
+        auto* latch = dynamic_cast<Vyk_HdlOperator::Latchrs*>(reader->GetNode());
+        if (!latch || reader->GetName() != "Enable") continue;
+        latch->SetMark(Vyk_Node::MARK_PROCESSED);
+        std::set<const Vyk_Node*> visited;
+        const Vyk_Edge_Ptr data = latch->GetData();
+        if (data && ReplaceLiteralInCone(data, literal, negated, visited)) replaced = true;
+    }
+    return replaced;
+}
+
+// Only logic read by nothing else is changed: a signal with a second reader
+// ends the search on that branch.
+bool Vyk_Latch::ReplaceLiteralInCone(const Vyk_Edge_Ptr& edge, const Vyk_Edge_Ptr& literal, bool negated,
+                                     std::set<const Vyk_Node*>& visited) {
+    if (!edge || edge->GetNbDstPorts() >= 2) return false;
+    Vyk_HdlOperator::Base* driver = Vyk_HdlOperator::Base::SingleDriver(edge.get());
+    if (!driver || !visited.insert(driver).second) return false;
+    if (auto* mux = dynamic_cast<Vyk_HdlOperator::MuxCompact*>(driver)) {
+        bool replaced = false;
+        for (int i = 0; i < mux->GetNbSelectors(); ++i) {
+            Vyk_Port* port = mux->GetSelectorPort(i);
+            if (port && port->GetSignal() == literal.get()) {
+                ReplaceInput(port, literal, MakeConstant(literal, negated));
+                replaced = true;
+            }
+        }
+        std::vector<Vyk_Port*> inputs;
+        for (int j = 0; j < mux->GetNbInputs(); ++j) inputs.push_back(mux->GetMuxInputPort(j));
+        return ReplaceLiteralInInputs(inputs, literal, negated, visited) || replaced;
+    }
+    if (auto* inverter = dynamic_cast<Vyk_HdlOperator::Not*>(driver)) {
+        Vyk_Port* port = inverter->GetInputPort(0);
+        if (port && port->GetSignal() == literal.get()) {
+            ReplaceInput(port, literal, MakeConstant(literal, negated));
+            return true;
+        }
+        return ReplaceLiteralInCone(inverter->GetInput(), literal, negated, visited);
+    }
+    if (dynamic_cast<Vyk_HdlOperator::AndN*>(driver) || dynamic_cast<Vyk_HdlOperator::OrN*>(driver)) {
+        std::vector<Vyk_Port*> inputs;
+        for (int i = 0; i < driver->GetNbInputPorts(); ++i) inputs.push_back(driver->GetInputPort(i));
+        return ReplaceLiteralInInputs(inputs, literal, negated, visited);
+    }
+    return false;
+}
+
+bool Vyk_Latch::ReplaceLiteralInInputs(const std::vector<Vyk_Port*>& ports, const Vyk_Edge_Ptr& literal, bool negated,
+                                       std::set<const Vyk_Node*>& visited) {
+    bool replaced = false;
+    for (Vyk_Port* port : ports) {
+        if (!port || !port->GetSignal()) continue;
+        if (port->GetSignal() == literal.get()) {
+            ReplaceInput(port, literal, MakeConstant(literal, negated));
+            replaced = true;
+        } else {
+            replaced = ReplaceLiteralInCone(Vyk_Edge_Ptr(port->GetSignal()), literal, negated, visited) || replaced;
+        }
+    }
+    return replaced;
+}

@@ -1,0 +1,217 @@
+// The catalogue of simplification fixtures: each netlist in fixtures/ names
+// the rules it runs and what must come out, in comment lines:
+//   # rule: comparators              the rules, in connection order
+//   # param: name=value              parameters set while the rules run
+//   # count: Equal=1 Not=0           operators of the top block afterwards
+//   # message: INFO:Vyk - text       the messages collected, in order
+//   # unchanged                      the netlist is written back as it was
+//   # property: sig NAME=VALUE       a signal property afterwards
+//   # no-property: sig NAME          a property the signal must not carry
+//   # driver: sig=Kind               the operator kind driving a signal
+//   # const: sig=BITS                a signal driven by that constant
+//   # signals: a b / # no-signals: c   signals that remain / that are gone
+// Every fixture also passes the equivalence check under its rules.
+
+#ifdef EXAMPLES_DIR
+
+#include "simplifrunner.h"
+
+#include "core/vykcleaningvisitor.h"
+#include "netlist/vykedge.h"
+#include "netlist/vykport.h"
+#include "netlist/vykproperty.h"
+#include "support/vykequivalence.h"
+#include "util/vykparam.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace simpliftest;
+
+struct Expectations {
+    std::vector<std::string> rules;
+    std::vector<std::pair<std::string, std::string>> params;
+    std::vector<std::pair<std::string, int>> counts;
+    std::vector<std::string> messages;
+    bool unchanged = false;
+    struct Property {
+        std::string signal, name, value;
+        bool present;
+    };
+    std::vector<Property> properties;
+    std::vector<std::pair<std::string, std::string>> drivers;
+    std::vector<std::pair<std::string, std::string>> constants;
+    std::vector<std::pair<std::string, bool>> signals;
+};
+
+std::string Trim(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+// "key: rest" of a "# key: rest" line.
+bool Directive(const std::string& line, const char* key, std::string& rest) {
+    const std::string prefix = std::string("# ") + key + ":";
+    if (line.compare(0, prefix.size(), prefix) != 0) return false;
+    rest = line.substr(prefix.size());
+    if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+    return true;
+}
+
+Expectations Parse(const std::string& text, const std::string& file) {
+    Expectations e;
+    std::istringstream in(text);
+    std::string line, rest;
+    while (std::getline(in, line)) {
+        if (Directive(line, "rule", rest)) {
+            EXPECT_TRUE(IsKnownRule(Trim(rest))) << file << ": unknown rule " << rest;
+            e.rules.push_back(Trim(rest));
+        } else if (Directive(line, "param", rest)) {
+            const size_t eq = rest.find('=');
+            e.params.emplace_back(Trim(rest.substr(0, eq)), Trim(rest.substr(eq + 1)));
+        } else if (Directive(line, "count", rest)) {
+            std::istringstream items(rest);
+            std::string item;
+            while (items >> item) {
+                const size_t eq = item.find('=');
+                e.counts.emplace_back(item.substr(0, eq), std::stoi(item.substr(eq + 1)));
+            }
+        } else if (Directive(line, "message", rest)) {
+            e.messages.push_back(rest);
+        } else if (Directive(line, "driver", rest)) {
+            const size_t eq = rest.find('=');
+            e.drivers.emplace_back(Trim(rest.substr(0, eq)), Trim(rest.substr(eq + 1)));
+        } else if (Directive(line, "const", rest)) {
+            const size_t eq = rest.find('=');
+            e.constants.emplace_back(Trim(rest.substr(0, eq)), Trim(rest.substr(eq + 1)));
+        } else if (Directive(line, "signals", rest) || Directive(line, "no-signals", rest)) {
+            std::istringstream items(rest);
+            std::string name;
+            while (items >> name) e.signals.emplace_back(name, line.compare(0, 4, "# no") != 0);
+        } else if (Trim(line) == "# unchanged") {
+            e.unchanged = true;
+        } else if (Directive(line, "property", rest) || Directive(line, "no-property", rest)) {
+            std::istringstream items(rest);
+            Expectations::Property p;
+            std::string assignment;
+            items >> p.signal >> assignment;
+            p.present = line.compare(0, 4, "# no") != 0;
+            const size_t eq = assignment.find('=');
+            p.name = assignment.substr(0, eq);
+            if (eq != std::string::npos) p.value = assignment.substr(eq + 1);
+            e.properties.push_back(p);
+        }
+    }
+    EXPECT_FALSE(e.rules.empty()) << file << ": no rule";
+    return e;
+}
+
+std::vector<std::string> FixtureFiles() {
+    std::vector<std::string> files;
+    const fs::path dir = fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "simplif" / "fixtures";
+    std::error_code error;
+    for (auto it = fs::directory_iterator(dir, error); !error && it != fs::directory_iterator(); it.increment(error))
+        if (it->path().extension() == ".vnl") files.push_back(it->path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string PropertyText(const Vyk_Property* p) {
+    if (p->GetValueType() == Vyk_Property::BOOL) return p->GetPropertyBool() ? "true" : "false";
+    return p->GetPropertyString();
+}
+
+class SimplifFixture : public testing::TestWithParam<std::string> {};
+
+TEST_P(SimplifFixture, RewritesAsExpectedAndKeepsTheFunction) {
+    const std::string file = GetParam();
+    const std::string text = ReadAll(file);
+    const Expectations e = Parse(text, file);
+    std::vector<std::unique_ptr<ScopedParam>> params;
+    for (const auto& p : e.params) params.emplace_back(new ScopedParam(p.first.c_str(), std::stoi(p.second)));
+    Vyk_RTLCleanVisitor::ResetKeptValues();
+
+    std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text, file);
+    ASSERT_TRUE(graph);
+    std::unique_ptr<Vyk_Graph> reference = ReadNetlist(text, file);
+    Vyk_CleaningVisitor cleaner(1, 1, 0, 0, 4, 1, 1001, false);
+    reference->Accept(&cleaner);
+
+    const std::vector<std::string> printed = ApplyRulesAndPrint(*graph, e.rules);
+    std::vector<std::string> messages;
+    for (const std::string& m : printed) {
+        EXPECT_TRUE(!m.empty() && m.back() == '\n') << file << ": message without newline: " << m;
+        messages.push_back(m.substr(0, m.find_last_not_of('\n') + 1));
+    }
+    EXPECT_EQ(e.messages, messages) << file;
+
+    for (const auto& count : e.counts) {
+        EXPECT_EQ(count.second, CountOperators(*graph, count.first)) << file << ": " << count.first;
+    }
+    if (e.unchanged) {
+        EXPECT_EQ(WriteNetlist(*reference), WriteNetlist(*graph)) << file;
+    }
+    for (const Expectations::Property& p : e.properties) {
+        const Vyk_Edge* edge = graph->GetTopNode()->GetEdgeByName(p.signal);
+        ASSERT_TRUE(edge) << file << ": no signal " << p.signal;
+        const Vyk_Property* property = edge->GetOwnProperty(p.name);
+        if (!p.present) {
+            EXPECT_FALSE(property) << file << ": " << p.signal << " carries " << p.name;
+            continue;
+        }
+        ASSERT_TRUE(property) << file << ": " << p.signal << " lacks " << p.name;
+        EXPECT_EQ(p.value, PropertyText(property)) << file << ": " << p.signal << "." << p.name;
+    }
+
+    for (const auto& driver : e.drivers) {
+        const Vyk_Edge* edge = graph->GetTopNode()->GetEdgeByName(driver.first);
+        ASSERT_TRUE(edge) << file << ": no signal " << driver.first;
+        const auto* op = dynamic_cast<const Vyk_HdlOperator::Base*>(
+            edge->GetNbSrcPorts() == 1 ? edge->GetSrcPort(0)->GetNode() : nullptr);
+        EXPECT_EQ(driver.second, op ? op->GetOperatorName() : "none") << file << ": driver of " << driver.first;
+    }
+    for (const auto& constant : e.constants) {
+        const Vyk_Edge* edge = graph->GetTopNode()->GetEdgeByName(constant.first);
+        ASSERT_TRUE(edge) << file << ": no signal " << constant.first;
+        const auto* op = dynamic_cast<const Vyk_HdlOperator::Const*>(
+            edge->GetNbSrcPorts() == 1 ? edge->GetSrcPort(0)->GetNode() : nullptr);
+        EXPECT_EQ(constant.second, op ? op->GetConst().GetText() : "<not a constant>")
+            << file << ": constant on " << constant.first;
+    }
+    for (const auto& signal : e.signals)
+        EXPECT_EQ(signal.second, graph->GetTopNode()->GetEdgeByName(signal.first) != nullptr)
+            << file << ": signal " << signal.first;
+
+    const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::CheckRewrite(
+        [&]() { return ReadNetlist(text, file); }, [&](Vyk_Graph& g) { ApplyRules(g, e.rules); });
+    EXPECT_TRUE(result.equivalent) << file << ": " << result.ToString();
+    EXPECT_GT(result.comparedBits, 0L) << file;
+}
+
+std::string FixtureName(const testing::TestParamInfo<std::string>& info) {
+    std::string name = fs::path(info.param).stem().string();
+    for (char& c : name)
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, SimplifFixture, testing::ValuesIn(FixtureFiles()), FixtureName);
+
+}  // namespace
+
+#endif
