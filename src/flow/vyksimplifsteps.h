@@ -22,6 +22,8 @@
 #include "simplif/vykconstregsimplif.h"
 #include "simplif/vykconvbuffersimplif.h"
 #include "simplif/vykdonotinfermarker.h"
+#include "simplif/vykencoder.h"
+#include "simplif/vykencoderrange.h"
 #include "simplif/vyklatch.h"
 #include "simplif/vykplus2simplif.h"
 #include "simplif/vyktristates.h"

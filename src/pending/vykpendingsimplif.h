@@ -9,29 +9,6 @@
 
 #include "pending/vykpendingbase.h"
 
-#include <vector>
-
-// Held by value by the simplification step set; its callback is bound to
-// that object.
-class Vyk_EncodeRange {
-public:
-    Vyk_EncodeRange();
-    ~Vyk_EncodeRange();
-    Vyk_EncodeRange(const Vyk_EncodeRange&) = delete;
-    Vyk_EncodeRange& operator=(const Vyk_EncodeRange&) = delete;
-
-    Vyk_Visitor::Status SimplifyEncoder(Vyk_HdlOperator::Encoder* op, Vyk_RTLVisitor* visitor);
-
-private:
-    std::vector<int> m_configuration;
-};
-
-class Vyk_Encoder {
-public:
-    virtual ~Vyk_Encoder();
-    Vyk_Visitor::Status SimplifyEncoder(Vyk_HdlOperator::Encoder* op, Vyk_RTLVisitor* visitor);
-};
-
 class Vyk_MultSignSimplifier {
 public:
     Vyk_Visitor::Status SimplifyMult2(Vyk_HdlOperator::Mult2* op, Vyk_RTLVisitor* visitor);
