@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -62,19 +63,14 @@ private:
     std::map<const Vyk_Edge*, Vyk_Edge_Ptr> m_signals;
     // Further outer signals of an inner signal that sits on several ports.
     std::vector<std::pair<Vyk_Edge_Ptr, Vyk_Edge_Ptr>> m_joins;
-    // Nodes of the block numbered above this one were made by the copy.
+    // Nodes and signals of the block numbered above this one were made by
+    // the copy.
     uint64_t m_baseline = 0;
-    uint64_t m_edgeBaseline = 0;
     std::set<uint64_t> m_adopted;
 };
 
 bool InstanceCopier::Copy() {
-    for (Vyk_HierBlock::NodeItr it = m_block->GetNodeItr(); it.More();) {
-        m_baseline = std::max(m_baseline, it.GetAndIncrement()->GetId());
-    }
-    for (Vyk_HierBlock::EdgeItr it = m_block->GetEdgeItr(); it.More();) {
-        m_edgeBaseline = std::max(m_edgeBaseline, it.GetAndIncrement()->GetId());
-    }
+    m_baseline = m_block->GetLastId();
     MapPortSignals();
     CreateInnerSignals();
     if (!CopyNodes()) {
@@ -299,17 +295,15 @@ void InstanceCopier::JoinSharedPortSignals() {
 // Takes out what the copy made, newest first, leaving the block as it was.
 void InstanceCopier::Undo() {
     std::vector<uint64_t> made;
-    for (Vyk_HierBlock::NodeItr it = m_block->GetNodeItr(); it.More();) {
-        const uint64_t id = it.GetAndIncrement()->GetId();
-        if (id > m_baseline) made.push_back(id);
+    for (Vyk_HierBlock::NodeItr it = m_block->GetNodeItrAfter(m_baseline); it.More();) {
+        made.push_back(it.GetAndIncrement()->GetId());
     }
     for (auto it = made.rbegin(); it != made.rend(); ++it) {
         if (Vyk_Node* node = m_block->GetNodeById(*it)) m_block->DeleteNodeFromBlock(node);
     }
     std::vector<Vyk_Edge*> signals;
-    for (Vyk_HierBlock::EdgeItr it = m_block->GetEdgeItr(); it.More();) {
-        Vyk_Edge* signal = it.GetAndIncrement();
-        if (signal->GetId() > m_edgeBaseline) signals.push_back(signal);
+    for (Vyk_HierBlock::EdgeItr it = m_block->GetEdgeItrAfter(m_baseline); it.More();) {
+        signals.push_back(it.GetAndIncrement());
     }
     for (Vyk_Edge* signal : signals) m_block->DeleteEdgeFromBlock(signal);
 }
@@ -323,15 +317,73 @@ int Vyk_GraphMerge::Execute() {
     for (Vyk_SnapshotItr<Vyk_Node*> it = m_graph->GetDefinitionItr(); it.More();) {
         if (auto* block = dynamic_cast<Vyk_HierBlock*>(it.GetAndIncrement())) blocks.push_back(block);
     }
+    // Flattening never makes or breaks a cycle of the hierarchy (a copy
+    // brings in the instances its definition had), so one walk tells them.
+    m_onCycle = FindBlocksOnCycles(blocks);
+    m_going.clear();
     int flattened = 0;
+    std::vector<Vyk_HierBlock*> skipped;
     for (Vyk_HierBlock* block : blocks) {
-        // A definition flattened everywhere is about to go: its own
-        // instances need no flattening.
-        if (m_flattened.count(block) && block->GetNbInstanciatedBy() == 0) continue;
+        // A definition that is about to go needs no flattening of its own:
+        // flattening every level of a deep hierarchy into every level
+        // above it would cost the square of its depth.
+        if (IsGoing(block)) {
+            skipped.push_back(block);
+            continue;
+        }
         flattened += FlattenBlock(block);
     }
     RemoveFlattenedDefinitions();
+    // One that stayed after all (a copy of it failed somewhere) is
+    // flattened as any other block.
+    bool again = false;
+    for (Vyk_HierBlock* block : skipped) {
+        if (!m_flattened.count(block)) continue;  // removed: not touched
+        flattened += FlattenBlock(block);
+        again = true;
+    }
+    if (again) RemoveFlattenedDefinitions();
     return flattened;
+}
+
+// A flattened definition is going when every instance of it sits in a block
+// that is going too (none at all included). Memoised, and walked on an
+// explicit stack: the hierarchy may be very deep.
+bool Vyk_GraphMerge::IsGoing(const Vyk_Node* block) {
+    std::vector<std::pair<const Vyk_Node*, std::vector<Vyk_Inst*>>> walk;
+    auto open = [&](const Vyk_Node* node) {
+        if (m_going.count(node)) return;
+        if (!m_flattened.count(node)) {
+            m_going[node] = false;
+            return;
+        }
+        m_going[node] = false;  // while open: a loop never counts as going
+        walk.emplace_back(node, node->GetInstanciatedBy());
+    };
+    open(block);
+    while (!walk.empty()) {
+        std::vector<Vyk_Inst*>& pending = walk.back().second;
+        bool going = true;
+        bool waiting = false;
+        while (!pending.empty()) {
+            const Vyk_Node* parent = pending.back()->GetBlock();
+            auto known = parent ? m_going.find(parent) : m_going.end();
+            if (parent && known == m_going.end()) {
+                open(parent);
+                waiting = true;
+                break;
+            }
+            if (!parent || !known->second) {
+                going = false;
+                break;
+            }
+            pending.pop_back();
+        }
+        if (waiting) continue;
+        m_going[walk.back().first] = going;
+        walk.pop_back();
+    }
+    return m_going[block];
 }
 
 // The block's node walk is live: instances that a copy brings in are
@@ -342,7 +394,9 @@ int Vyk_GraphMerge::FlattenBlock(Vyk_HierBlock* block) {
         auto* inst = dynamic_cast<Vyk_Inst*>(it.GetAndIncrement());
         if (!inst) continue;
         auto* definition = dynamic_cast<Vyk_HierBlock*>(inst->GetDefinition());
-        if (!definition || !definition->GetMergeMark() || definition == block || !CanFlatten(definition)) continue;
+        if (!definition || !definition->GetMergeMark() || definition == block || m_onCycle.count(definition) ||
+            !HasOnlyCopyableNodes(definition))
+            continue;
         if (FlattenInstance(inst, definition)) ++flattened;
     }
     return flattened;
@@ -356,22 +410,41 @@ bool Vyk_GraphMerge::FlattenInstance(Vyk_Inst* inst, Vyk_HierBlock* definition) 
 }
 
 // Only definitions this merge flattened: a marked definition that was never
-// instantiated stays a block of its own.
+// instantiated stays a block of its own. Removing a definition removes the
+// instances it held, which may free further definitions; the first free one
+// in definition order always goes first.
 void Vyk_GraphMerge::RemoveFlattenedDefinitions() {
-    bool removed = true;
-    while (removed) {
-        removed = false;
-        for (Vyk_SnapshotItr<Vyk_Node*> it = m_graph->GetDefinitionItr(); it.More() && !removed;) {
-            Vyk_Node* definition = it.GetAndIncrement();
-            if (!m_flattened.count(definition) || definition->GetNbInstanciatedBy() > 0) continue;
-            m_flattened.erase(definition);
-            removed = m_graph->RemoveDefinition(definition);
+    std::unordered_map<const Vyk_Node*, size_t> position;
+    std::vector<Vyk_Node*> definitions = m_graph->GetDefinitionItr().Items();
+    for (size_t i = 0; i < definitions.size(); ++i) position[definitions[i]] = i;
+    std::set<size_t> ready;
+    auto consider = [&](const Vyk_Node* definition) {
+        auto at = position.find(definition);
+        if (at != position.end() && m_flattened.count(definition) && definition->GetNbInstanciatedBy() == 0)
+            ready.insert(at->second);
+    };
+    for (const Vyk_Node* definition : definitions) consider(definition);
+    while (!ready.empty()) {
+        Vyk_Node* definition = definitions[*ready.begin()];
+        ready.erase(ready.begin());
+        m_flattened.erase(definition);
+        std::vector<const Vyk_Node*> freed;
+        if (auto* block = dynamic_cast<Vyk_HierBlock*>(definition)) {
+            for (Vyk_HierBlock::NodeItr it = block->GetNodeItr(); it.More();) {
+                if (const auto* inst = dynamic_cast<const Vyk_Inst*>(it.GetAndIncrement()))
+                    freed.push_back(inst->GetDefinition());
+            }
         }
+        if (!m_graph->RemoveDefinition(definition)) continue;
+        for (const Vyk_Node* child : freed) consider(child);
     }
 }
 
 bool Vyk_GraphMerge::CanFlatten(const Vyk_HierBlock* definition) {
-    if (!definition || InstantiatesItself(definition)) return false;
+    return definition && !InstantiatesItself(definition) && HasOnlyCopyableNodes(definition);
+}
+
+bool Vyk_GraphMerge::HasOnlyCopyableNodes(const Vyk_HierBlock* definition) {
     for (Vyk_HierBlock::NodeItr it = definition->GetNodeItr(); it.More();) {
         const Vyk_Node* node = it.GetAndIncrement();
         if (node && !IsCopyable(node)) return false;
@@ -388,6 +461,67 @@ bool Vyk_GraphMerge::IsCopyable(const Vyk_Node* node) {
         if (!op->GetInputPort(i)->GetSignal()) return false;
     }
     return true;
+}
+
+// The strongly connected components of the hierarchy (Tarjan's walk, kept
+// on an explicit stack: a hierarchy may be very deep); a block is on a cycle
+// when its component has several blocks or it instantiates itself.
+std::unordered_set<const Vyk_HierBlock*> Vyk_GraphMerge::FindBlocksOnCycles(const std::vector<Vyk_HierBlock*>& blocks) {
+    std::unordered_map<const Vyk_HierBlock*, size_t> indexOf;
+    for (size_t i = 0; i < blocks.size(); ++i) indexOf.emplace(blocks[i], i);
+    std::vector<std::vector<size_t>> children(blocks.size());
+    std::vector<bool> selfLoop(blocks.size(), false);
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        for (Vyk_HierBlock::NodeItr it = blocks[i]->GetNodeItr(); it.More();) {
+            const auto* inst = dynamic_cast<const Vyk_Inst*>(it.GetAndIncrement());
+            const auto* child = inst ? dynamic_cast<const Vyk_HierBlock*>(inst->GetDefinition()) : nullptr;
+            auto at = child ? indexOf.find(child) : indexOf.end();
+            if (at == indexOf.end()) continue;
+            children[i].push_back(at->second);
+            if (at->second == i) selfLoop[i] = true;
+        }
+    }
+    const size_t unvisited = blocks.size();
+    std::vector<size_t> order(blocks.size(), unvisited), low(blocks.size(), 0);
+    std::vector<bool> onStack(blocks.size(), false);
+    std::vector<size_t> component;
+    std::vector<std::pair<size_t, size_t>> walk;  // block, next child
+    std::unordered_set<const Vyk_HierBlock*> onCycle;
+    size_t counter = 0;
+    for (size_t root = 0; root < blocks.size(); ++root) {
+        if (order[root] != unvisited) continue;
+        order[root] = low[root] = counter++;
+        component.push_back(root);
+        onStack[root] = true;
+        walk.emplace_back(root, 0);
+        while (!walk.empty()) {
+            const size_t block = walk.back().first;
+            if (walk.back().second < children[block].size()) {
+                const size_t child = children[block][walk.back().second++];
+                if (order[child] == unvisited) {
+                    order[child] = low[child] = counter++;
+                    component.push_back(child);
+                    onStack[child] = true;
+                    walk.emplace_back(child, 0);
+                } else if (onStack[child]) {
+                    low[block] = std::min(low[block], order[child]);
+                }
+                continue;
+            }
+            walk.pop_back();
+            if (!walk.empty()) low[walk.back().first] = std::min(low[walk.back().first], low[block]);
+            if (low[block] != order[block]) continue;
+            const size_t first = component.size() - 1 - static_cast<size_t>(
+                std::find(component.rbegin(), component.rend(), block) - component.rbegin());
+            const bool cycle = component.size() - first > 1 || selfLoop[block];
+            for (size_t i = first; i < component.size(); ++i) {
+                onStack[component[i]] = false;
+                if (cycle) onCycle.insert(blocks[component[i]]);
+            }
+            component.resize(first);
+        }
+    }
+    return onCycle;
 }
 
 bool Vyk_GraphMerge::InstantiatesItself(const Vyk_HierBlock* definition) {

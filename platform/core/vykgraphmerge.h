@@ -21,6 +21,9 @@
 #define VYK_CORE_GRAPHMERGE_H
 
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 class Vyk_Graph;
 class Vyk_HierBlock;
@@ -44,14 +47,22 @@ public:
 
 private:
     int FlattenBlock(Vyk_HierBlock* block);
+    bool IsGoing(const Vyk_Node* block);
     bool FlattenInstance(Vyk_Inst* inst, Vyk_HierBlock* definition);
     void RemoveFlattenedDefinitions();
 
     static bool InstantiatesItself(const Vyk_HierBlock* definition);
+    static bool HasOnlyCopyableNodes(const Vyk_HierBlock* definition);
     static bool IsCopyable(const Vyk_Node* node);
+    static std::unordered_set<const Vyk_HierBlock*> FindBlocksOnCycles(const std::vector<Vyk_HierBlock*>& blocks);
 
     Vyk_Graph* m_graph;
     std::set<const Vyk_Node*> m_flattened;
+    // The blocks that instantiate themselves through the hierarchy.
+    std::unordered_set<const Vyk_HierBlock*> m_onCycle;
+    // Flattened definitions whose every instance sits in a block that goes
+    // too: they go at the end, so they need no flattening of their own.
+    std::unordered_map<const Vyk_Node*, bool> m_going;
 };
 
 #endif

@@ -50,6 +50,9 @@ public:
     std::string ToString() const;
 
     uint64_t NextId() { return ++m_lastId; }
+    // The last creation number given: whatever is created later numbers
+    // above it.
+    uint64_t GetLastId() const { return m_lastId; }
 
 private:
     template <class T> T* AddDefinition(std::unique_ptr<T> node);

@@ -5,6 +5,8 @@
 #include "netlist/vykhdltype.h"
 #include "netlist/vykuserobj.h"
 
+#include <memory>
+
 // The HDL record of a signal or port: its type, its signal kind and, for a
 // signal declared with one, its default (initial) value.
 class Vyk_HdlInfo : public Vyk_UserObj {
@@ -24,16 +26,11 @@ public:
     void SetType(const Vyk_HdlType& type) { m_type = type; }
     int GetKind() const { return m_kind; }
     void SetKind(int kind) { m_kind = kind; }
-    bool HasDefaultValue() const { return m_hasDefault; }
-    const Vyk_HdlConst& GetDefaultValue() const { return m_default; }
-    void SetDefaultValue(const Vyk_HdlConst& value) {
-        m_default = value;
-        m_hasDefault = true;
-    }
-    void ClearDefaultValue() {
-        m_default = Vyk_HdlConst();
-        m_hasDefault = false;
-    }
+    bool HasDefaultValue() const { return m_default != nullptr; }
+    // An empty value when there is none.
+    const Vyk_HdlConst& GetDefaultValue() const;
+    void SetDefaultValue(const Vyk_HdlConst& value) { m_default = std::make_shared<const Vyk_HdlConst>(value); }
+    void ClearDefaultValue() { m_default.reset(); }
     // A copy of this record with another type.
     Vyk_HdlInfo* CopyWithType(const Vyk_HdlType& type) const {
         Vyk_HdlInfo* copy = new Vyk_HdlInfo(*this);
@@ -44,8 +41,9 @@ public:
 private:
     Vyk_HdlType m_type;
     int m_kind = KIND_GENERATED;
-    bool m_hasDefault = false;
-    Vyk_HdlConst m_default;
+    // Every port and signal has a record, few a default value: it is kept
+    // apart, and shared (it never changes) by the record's copies.
+    std::shared_ptr<const Vyk_HdlConst> m_default;
 };
 
 #endif

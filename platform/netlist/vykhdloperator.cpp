@@ -4,6 +4,7 @@
 #include "netlist/vykhierblock.h"
 
 #include <sstream>
+#include <unordered_map>
 
 namespace Vyk_HdlOperator {
 
@@ -180,25 +181,72 @@ bool Base::EvaluateSignal(const Vyk_Edge* edge, Vyk_HdlConst& value, OpSet& visi
     return driver->EvaluateConst(value, visited, follow, mode);
 }
 
+namespace {
+
+// One operator whose inputs are being evaluated.
+struct EvalFrame {
+    const Base* op;
+    int next;
+    std::vector<Vyk_HdlConst> inputs;
+};
+
+}  // namespace
+
+// The cone is walked with an explicit stack, each operator computed once per
+// call: real designs hold cones far deeper than the call stack allows, and
+// reconvergent fan-in would otherwise be evaluated once per path. An operator
+// met again on the current path closes a loop, which is not a constant.
 bool Base::EvaluateConst(Vyk_HdlConst& value, OpSet& visited, bool follow, int mode) const {
     if (!visited.insert(this).second) return false;
-    std::vector<Vyk_HdlConst> inputs;
-    bool ok = true;
-    for (int i = 0, n = GetNbInPorts(); ok && i < n; ++i) {
-        Vyk_HdlConst input;
-        // Undefined bits of an input may be masked downstream: only the
-        // final value is held to the defined-only rule.
-        ok = EvaluateSignal(GetInPort(i)->GetEdge(), input, visited, follow, mode & ~MODE_DEFINED_ONLY);
-        const Vyk_HdlType type = InputType(i);
-        if (ok && !type.IsNull()) {
-            ok = input.GetText().size() == static_cast<size_t>(type.GetCardinalityStatic());
-            input = Vyk_HdlConst(input.GetText(), type);
+    std::vector<EvalFrame> stack;
+    std::unordered_map<const Base*, Vyk_HdlConst> computed;
+    stack.push_back({this, 0, {}});
+    // An input is read in its port's type; a value of another width is not
+    // that operator's input.
+    auto accept = [](const Base* op, int index, const Vyk_HdlConst& input, std::vector<Vyk_HdlConst>& inputs) {
+        const Vyk_HdlType type = op->InputType(index);
+        if (type.IsNull()) {
+            inputs.push_back(input);
+            return true;
         }
-        inputs.push_back(input);
+        if (input.GetText().size() != static_cast<size_t>(type.GetCardinalityStatic())) return false;
+        inputs.push_back(Vyk_HdlConst(input.GetText(), type));
+        return true;
+    };
+    auto unwind = [&]() {
+        for (const EvalFrame& frame : stack) visited.erase(frame.op);
+        return false;
+    };
+    while (true) {
+        EvalFrame& frame = stack.back();
+        if (frame.next < frame.op->GetNbInPorts()) {
+            const Vyk_Port* port = frame.op->GetInPort(frame.next);
+            Base* driver = SingleDriver(port ? port->GetEdge() : nullptr);
+            if (!driver || (!follow && !dynamic_cast<Const*>(driver))) return unwind();
+            const auto known = computed.find(driver);
+            if (known == computed.end()) {
+                if (!visited.insert(driver).second) return unwind();
+                stack.push_back({driver, 0, {}});
+                continue;
+            }
+            if (!accept(frame.op, frame.next, known->second, frame.inputs)) return unwind();
+            ++frame.next;
+            continue;
+        }
+        Vyk_HdlConst result;
+        if (!frame.op->Compute(frame.inputs, result)) return unwind();
+        const Base* done = frame.op;
+        visited.erase(done);
+        stack.pop_back();
+        if (stack.empty()) {
+            value = result;
+            return !(mode & MODE_DEFINED_ONLY) || value.IsFullyDefined();
+        }
+        EvalFrame& parent = stack.back();
+        if (!accept(parent.op, parent.next, result, parent.inputs)) return unwind();
+        ++parent.next;
+        computed.emplace(done, std::move(result));
     }
-    visited.erase(this);
-    if (!ok || !Compute(inputs, value)) return false;
-    return !(mode & MODE_DEFINED_ONLY) || value.IsFullyDefined();
 }
 
 // --- Const ------------------------------------------------------------------------

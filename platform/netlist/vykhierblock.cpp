@@ -8,34 +8,27 @@
 
 #include <sstream>
 
-bool Vyk_HierBlock::NodeItr::More() const {
-    return m_block && m_block->m_nodes.lower_bound(m_next) != m_block->m_nodes.end();
-}
+bool Vyk_HierBlock::NodeItr::More() const { return m_block && m_block->m_nodes.FirstFrom(m_next); }
 
 Vyk_Node* Vyk_HierBlock::NodeItr::Get() const {
-    if (!m_block) return nullptr;
-    auto it = m_block->m_nodes.lower_bound(m_next);
-    return it == m_block->m_nodes.end() ? nullptr : it->second.get();
+    const auto* entry = m_block ? m_block->m_nodes.FirstFrom(m_next) : nullptr;
+    return entry ? entry->second.get() : nullptr;
 }
 
 Vyk_Node* Vyk_HierBlock::NodeItr::GetAndIncrement() {
-    if (!m_block) return nullptr;
-    auto it = m_block->m_nodes.lower_bound(m_next);
-    if (it == m_block->m_nodes.end()) return nullptr;
-    m_next = it->first + 1;
-    return it->second.get();
+    const auto* entry = m_block ? m_block->m_nodes.FirstFrom(m_next) : nullptr;
+    if (!entry) return nullptr;
+    m_next = entry->first + 1;
+    return entry->second.get();
 }
 
-bool Vyk_HierBlock::EdgeItr::More() const {
-    return m_block && m_block->m_edges.lower_bound(m_next) != m_block->m_edges.end();
-}
+bool Vyk_HierBlock::EdgeItr::More() const { return m_block && m_block->m_edges.FirstFrom(m_next); }
 
 Vyk_Edge* Vyk_HierBlock::EdgeItr::GetAndIncrement() {
-    if (!m_block) return nullptr;
-    auto it = m_block->m_edges.lower_bound(m_next);
-    if (it == m_block->m_edges.end()) return nullptr;
-    m_next = it->first + 1;
-    return it->second.get();
+    const auto* entry = m_block ? m_block->m_edges.FirstFrom(m_next) : nullptr;
+    if (!entry) return nullptr;
+    m_next = entry->first + 1;
+    return entry->second.get();
 }
 
 Vyk_HierBlock::~Vyk_HierBlock() { DeleteAllBlocks(); }
@@ -48,45 +41,27 @@ uint64_t Vyk_HierBlock::NextId() {
     return GetGraph() ? GetGraph()->NextId() : ++m_localIds;
 }
 
-Vyk_Node* Vyk_HierBlock::GetNodeByName(const std::string& name) const {
-    auto it = m_nodeNames.find(name);
-    return it == m_nodeNames.end() ? nullptr : it->second;
-}
+uint64_t Vyk_HierBlock::GetLastId() const { return GetGraph() ? GetGraph()->GetLastId() : m_localIds; }
+
+Vyk_Node* Vyk_HierBlock::GetNodeByName(const std::string& name) const { return m_nodeNames.Find(name); }
 
 Vyk_Node* Vyk_HierBlock::GetNodeById(uint64_t id) const {
-    auto it = m_nodes.find(id);
-    return it == m_nodes.end() ? nullptr : it->second.get();
+    const auto* node = m_nodes.Find(id);
+    return node ? node->get() : nullptr;
 }
 
-Vyk_Edge* Vyk_HierBlock::GetEdgeByName(const std::string& name) const {
-    auto it = m_edgeNames.find(name);
-    return it == m_edgeNames.end() ? nullptr : it->second;
-}
+Vyk_Edge* Vyk_HierBlock::GetEdgeByName(const std::string& name) const { return m_edgeNames.Find(name); }
 
-std::string Vyk_HierBlock::MakeUniqueNodeName(const std::string& base) const {
-    const std::string stem = base.empty() ? "n" : base;
-    if (!base.empty() && !GetNodeByName(base)) return base;
-    for (unsigned long i = 1;; ++i) {
-        std::string name = stem + "_" + std::to_string(i);
-        if (!GetNodeByName(name)) return name;
-    }
-}
+std::string Vyk_HierBlock::MakeUniqueNodeName(const std::string& base) const { return m_nodeNames.MakeUnique(base, "n"); }
 
-std::string Vyk_HierBlock::MakeUniqueEdgeName(const std::string& base) const {
-    const std::string stem = base.empty() ? "s" : base;
-    if (!base.empty() && !GetEdgeByName(base)) return base;
-    for (unsigned long i = 1;; ++i) {
-        std::string name = stem + "_" + std::to_string(i);
-        if (!GetEdgeByName(name)) return name;
-    }
-}
+std::string Vyk_HierBlock::MakeUniqueEdgeName(const std::string& base) const { return m_edgeNames.MakeUnique(base, "s"); }
 
 Vyk_Edge_Ptr Vyk_HierBlock::CreateEdge(const std::string& name) {
     const std::string unique = MakeUniqueEdgeName(name);
     const uint64_t id = NextId();
     Vyk_Edge_Ptr edge(new Vyk_Edge(this, unique, id));
-    m_edges.emplace(id, edge);
-    m_edgeNames.emplace(unique, edge.get());
+    m_edges.Add(id, edge);
+    m_edgeNames.Insert(edge->m_name, edge.get());
     return edge;
 }
 
@@ -101,9 +76,9 @@ Vyk_Edge_Ptr Vyk_HierBlock::CreateEdge(const std::string& name, const Vyk_HdlTyp
 bool Vyk_HierBlock::DeleteEdgeFromBlock(Vyk_Edge* edge) {
     if (!edge || edge->m_block != this) return false;
     edge->DisconnectAll();
-    m_edgeNames.erase(edge->GetName());
+    m_edgeNames.Erase(edge->GetName());
     edge->m_block = nullptr;
-    m_edges.erase(edge->GetId());  // may free the signal: nothing touches it after
+    m_edges.Take(edge->GetId());  // may free the signal: nothing touches it after
     return true;
 }
 
@@ -112,23 +87,23 @@ bool Vyk_HierBlock::DeleteNodeFromBlock(Vyk_Node* node) {
     node->DisconnectNodeWithoutDelete();
     if (node == m_gnd) m_gnd = nullptr;
     if (node == m_vcc) m_vcc = nullptr;
-    m_nodeNames.erase(node->GetName());
-    m_nodes.erase(node->GetId());
+    m_nodeNames.Erase(node->GetName());
+    m_nodes.Take(node->GetId());
     return true;
 }
 
 void Vyk_HierBlock::DeleteAllBlocks() {
-    for (auto& entry : m_nodes) entry.second->DisconnectNodeWithoutDelete();
-    m_nodes.clear();
-    m_nodeNames.clear();
+    m_nodes.ForEach([](const std::unique_ptr<Vyk_Node>& node) { node->DisconnectNodeWithoutDelete(); });
+    m_nodeNames.Clear();
+    m_nodes.TakeAll();  // the nodes go here, the names they viewed first
     m_gnd = nullptr;
     m_vcc = nullptr;
-    for (auto& entry : m_edges) {
-        entry.second->DisconnectAll();
-        entry.second->m_block = nullptr;
-    }
-    m_edges.clear();
-    m_edgeNames.clear();
+    m_edges.ForEach([](const Vyk_Edge_Ptr& edge) {
+        edge->DisconnectAll();
+        edge->m_block = nullptr;
+    });
+    m_edgeNames.Clear();
+    m_edges.TakeAll();
 }
 
 Vyk_Node* Vyk_HierBlock::AddNode(std::unique_ptr<Vyk_Node> node) {
@@ -138,8 +113,8 @@ Vyk_Node* Vyk_HierBlock::AddNode(std::unique_ptr<Vyk_Node> node) {
     node->m_graph = GetGraph();
     node->m_id = NextId();
     Vyk_Node* raw = node.get();
-    m_nodeNames.emplace(raw->m_name, raw);
-    m_nodes.emplace(raw->m_id, std::move(node));
+    m_nodeNames.Insert(raw->m_name, raw);
+    m_nodes.Add(raw->m_id, std::move(node));
     return raw;
 }
 
@@ -147,7 +122,7 @@ Vyk_Inst* Vyk_HierBlock::CreateBlockInst(const std::string& name, Vyk_Node* defi
     if (!definition || definition == this || definition->GetBlock()) return nullptr;
     if (definition->GetGraph() != GetGraph()) return nullptr;
     auto* inst = static_cast<Vyk_Inst*>(AddNode(std::unique_ptr<Vyk_Node>(new Vyk_Inst(name, definition))));
-    definition->m_instances.push_back(inst);
+    definition->GetRare().instances.emplace(inst->GetId(), inst);
     inst->SyncPortsWithDefinition();
     return inst;
 }
@@ -193,28 +168,27 @@ Vyk_SnapshotItr<Vyk_BusInfo*> Vyk_HierBlock::GetEdgeBusItr() const {
 
 bool Vyk_HierBlock::RenameNode(Vyk_Node* node, const std::string& name) {
     if (GetNodeByName(name)) return false;
-    m_nodeNames.erase(node->m_name);
+    m_nodeNames.Erase(node->m_name);
     node->m_name = name;
-    m_nodeNames.emplace(name, node);
+    m_nodeNames.Insert(node->m_name, node);
     return true;
 }
 
 bool Vyk_HierBlock::RenameEdge(Vyk_Edge* edge, const std::string& name) {
     if (GetEdgeByName(name)) return false;
-    m_edgeNames.erase(edge->m_name);
+    m_edgeNames.Erase(edge->m_name);
     edge->m_name = name;
-    m_edgeNames.emplace(name, edge);
+    m_edgeNames.Insert(edge->m_name, edge);
     return true;
 }
 
 std::string Vyk_HierBlock::ToString(const std::string& prefix) const {
     std::ostringstream out;
     out << Vyk_Node::ToString(prefix) << "\n";
-    for (const auto& entry : m_edges) {
-        const Vyk_Edge* edge = entry.second.get();
+    m_edges.ForEach([&](const Vyk_Edge_Ptr& edge) {
         out << prefix << "  signal " << edge->GetName() << " : " << edge->GetHdlType().ToString()
             << " drivers=" << edge->GetNbSrcPorts() << " readers=" << edge->GetNbDstPorts() << "\n";
-    }
-    for (const auto& entry : m_nodes) out << entry.second->ToString(prefix + "  ") << "\n";
+    });
+    m_nodes.ForEach([&](const std::unique_ptr<Vyk_Node>& node) { out << node->ToString(prefix + "  ") << "\n"; });
     return out.str();
 }

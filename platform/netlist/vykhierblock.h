@@ -1,6 +1,8 @@
 #ifndef VYK_NETLIST_HIERBLOCK_H
 #define VYK_NETLIST_HIERBLOCK_H
 
+#include "netlist/vykidtable.h"
+#include "netlist/vyknameindex.h"
 #include "netlist/vyknode.h"
 
 #include <map>
@@ -27,7 +29,7 @@ public:
     class NodeItr {
     public:
         NodeItr() = default;
-        explicit NodeItr(const Vyk_HierBlock* block) : m_block(block) {}
+        explicit NodeItr(const Vyk_HierBlock* block, uint64_t firstId = 0) : m_block(block), m_next(firstId) {}
         bool More() const;
         Vyk_Node* GetAndIncrement();
         Vyk_Node* Get() const;
@@ -39,7 +41,7 @@ public:
     class EdgeItr {
     public:
         EdgeItr() = default;
-        explicit EdgeItr(const Vyk_HierBlock* block) : m_block(block) {}
+        explicit EdgeItr(const Vyk_HierBlock* block, uint64_t firstId = 0) : m_block(block), m_next(firstId) {}
         bool More() const;
         Vyk_Edge* GetAndIncrement();
 
@@ -56,13 +58,20 @@ public:
     bool IsNodeTopNode() const;
 
     NodeItr GetNodeItr() const { return NodeItr(this); }
-    size_t GetNbNodes() const { return m_nodes.size(); }
+    // The nodes created after the creation number, in node order.
+    NodeItr GetNodeItrAfter(uint64_t id) const { return NodeItr(this, id + 1); }
+    size_t GetNbNodes() const { return m_nodes.Size(); }
     Vyk_Node* GetNodeByName(const std::string& name) const;
     // The node with that creation number, or null once it was deleted: a
     // safe way to tell whether a node seen earlier still exists.
     Vyk_Node* GetNodeById(uint64_t id) const;
     EdgeItr GetEdgeItr() const { return EdgeItr(this); }
-    size_t GetNbEdges() const { return m_edges.size(); }
+    EdgeItr GetEdgeItrAfter(uint64_t id) const { return EdgeItr(this, id + 1); }
+    // The last creation number given to a node or signal of the graph (of
+    // the block when it has no graph): what is created later numbers above
+    // it, so it is the baseline that tells new objects from old ones.
+    uint64_t GetLastId() const;
+    size_t GetNbEdges() const { return m_edges.Size(); }
     Vyk_Edge* GetEdgeByName(const std::string& name) const;
     Vyk_Edge* GetEdgeByIName(const std::string& name) const { return GetEdgeByName(name); }
 
@@ -117,10 +126,10 @@ private:
     uint64_t NextId();
     template <class T> T* AddSupply(const char* baseName);
 
-    std::map<uint64_t, std::unique_ptr<Vyk_Node>> m_nodes;
-    std::unordered_map<std::string, Vyk_Node*> m_nodeNames;
-    std::map<uint64_t, Vyk_Edge_Ptr> m_edges;
-    std::unordered_map<std::string, Vyk_Edge*> m_edgeNames;
+    Vyk_IdTable<std::unique_ptr<Vyk_Node>> m_nodes;
+    Vyk_NameIndex<Vyk_Node> m_nodeNames;
+    Vyk_IdTable<Vyk_Edge_Ptr> m_edges;
+    Vyk_NameIndex<Vyk_Edge> m_edgeNames;
     std::vector<std::unique_ptr<Vyk_BusInfo>> m_edgeBusInfos;
     Vyk_Gnd* m_gnd = nullptr;
     Vyk_Vcc* m_vcc = nullptr;

@@ -16,9 +16,32 @@ Vyk_Node::Vyk_Node(const std::string& name) : m_name(name) {}
 Vyk_Node::~Vyk_Node() {
     // Instances must not outlive what they instantiate: the graph deletes
     // block contents before definitions, so by now none is left.
-    for (Vyk_Inst* inst : m_instances) inst->ForgetDefinition();
+    if (m_rare)
+        for (const auto& entry : m_rare->instances) entry.second->ForgetDefinition();
     for (auto& port : m_ports)
         if (port->GetEdge()) port->GetEdge()->DisconnectFromPort(port.get());
+}
+
+Vyk_Node::Rare& Vyk_Node::GetRare() {
+    if (!m_rare) m_rare.reset(new Rare);
+    return *m_rare;
+}
+
+void Vyk_Node::SetCeName(const std::string& name) {
+    GetRare().ceName = name;
+    m_rare->hasCeName = true;
+}
+
+const std::string& Vyk_Node::GetCeName() const {
+    static const std::string none;
+    return m_rare ? m_rare->ceName : none;
+}
+
+std::vector<Vyk_Inst*> Vyk_Node::GetInstanciatedBy() const {
+    std::vector<Vyk_Inst*> instances;
+    if (m_rare)
+        for (const auto& entry : m_rare->instances) instances.push_back(entry.second);
+    return instances;
 }
 
 std::string Vyk_Node::GetHierName() const {
@@ -47,7 +70,7 @@ bool Vyk_Node::DeletePortFromNode(Vyk_Port* port) {
     auto it = std::find_if(m_ports.begin(), m_ports.end(), [port](const auto& p) { return p.get() == port; });
     if (it == m_ports.end()) return false;
     // Instance ports that stand for this definition port lose their link.
-    for (Vyk_Inst* inst : m_instances)
+    for (Vyk_Inst* inst : GetInstanciatedBy())
         for (auto& instPort : inst->m_ports)
             if (instPort->GetAssociation() == port) instPort->SetAssociation(nullptr);
     m_ports.erase(it);
@@ -127,12 +150,13 @@ void Vyk_Node::DisconnectNodeWithoutDelete() {
 }
 
 void Vyk_Node::AddPortBusInfo(Vyk_BusInfo* info) {
-    if (info) m_portBusInfos.emplace_back(info);
+    if (info) GetRare().portBusInfos.emplace_back(info);
 }
 
 Vyk_SnapshotItr<Vyk_BusInfo*> Vyk_Node::GetPortBusItr() const {
     std::vector<Vyk_BusInfo*> infos;
-    for (const auto& info : m_portBusInfos) infos.push_back(info.get());
+    if (m_rare)
+        for (const auto& info : m_rare->portBusInfos) infos.push_back(info.get());
     return Vyk_SnapshotItr<Vyk_BusInfo*>(std::move(infos));
 }
 
@@ -174,15 +198,14 @@ Vyk_PropertyHolder* Vyk_Node::GetEnclosingHolder() const { return m_block; }
 
 Vyk_PropertyHolder* Vyk_Node::GetHierarchyHolder() const {
     // A block definition instantiated once inherits from its instance.
-    return m_instances.size() == 1 ? m_instances.front() : nullptr;
+    return GetNbInstanciatedBy() == 1 ? m_rare->instances.begin()->second : nullptr;
 }
 
 Vyk_Inst::Vyk_Inst(const std::string& name, Vyk_Node* definition) : Vyk_Node(name), m_definition(definition) {}
 
 Vyk_Inst::~Vyk_Inst() {
     if (!m_definition) return;
-    auto& instances = m_definition->m_instances;
-    instances.erase(std::remove(instances.begin(), instances.end(), this), instances.end());
+    if (m_definition->m_rare) m_definition->m_rare->instances.erase({GetId(), this});
 }
 
 void Vyk_Inst::SyncPortsWithDefinition() {

@@ -12,7 +12,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Vyk_Graph;
@@ -93,16 +95,13 @@ public:
     bool TestFlags(unsigned flags) const { return (m_flags & flags) != 0; }
 
     // Cell name of a leaf cell (untyped gates); empty when absent.
-    void SetCeName(const std::string& name) {
-        m_ceName = name;
-        m_hasCeName = true;
-    }
-    const std::string& GetCeName() const { return m_ceName; }
-    bool HasCeName() const { return m_hasCeName; }
+    void SetCeName(const std::string& name);
+    const std::string& GetCeName() const;
+    bool HasCeName() const { return m_rare && m_rare->hasCeName; }
 
     // Instances of this node as a definition, in creation order.
-    const std::vector<Vyk_Inst*>& GetInstanciatedBy() const { return m_instances; }
-    int GetNbInstanciatedBy() const { return static_cast<int>(m_instances.size()); }
+    std::vector<Vyk_Inst*> GetInstanciatedBy() const;
+    int GetNbInstanciatedBy() const { return m_rare ? static_cast<int>(m_rare->instances.size()) : 0; }
 
     // Bus records of the node's ports (owned by the node).
     void AddPortBusInfo(Vyk_BusInfo* info);
@@ -133,13 +132,24 @@ private:
     Vyk_HierBlock* m_block = nullptr;
     Vyk_Graph* m_graph = nullptr;
     uint64_t m_id = 0;
+    // What few nodes have (definitions, leaf cells, bused ports), apart:
+    // an operator pays one pointer for it.
+    struct Rare {
+        // By the instance's creation number: creation order, and an instance
+        // leaves in logarithmic time however many its definition has. (The
+        // address only parts instances of blocks outside any graph, whose
+        // numbers are per block.)
+        std::set<std::pair<uint64_t, Vyk_Inst*>> instances;
+        std::vector<std::unique_ptr<Vyk_BusInfo>> portBusInfos;
+        std::string ceName;
+        bool hasCeName = false;
+    };
+    Rare& GetRare();
+
     std::vector<std::unique_ptr<Vyk_Port>> m_ports;
-    std::vector<Vyk_Inst*> m_instances;
-    std::vector<std::unique_ptr<Vyk_BusInfo>> m_portBusInfos;
+    std::unique_ptr<Rare> m_rare;
     unsigned m_marks = 0;
     unsigned m_flags = 0;
-    std::string m_ceName;
-    bool m_hasCeName = false;
 };
 
 #endif

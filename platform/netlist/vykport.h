@@ -4,6 +4,7 @@
 #include "netlist/vykproperty.h"
 #include "netlist/vykuserobj.h"
 
+#include <cstdint>
 #include <string>
 
 class Vyk_BusInfo;
@@ -75,15 +76,17 @@ public:
 private:
     friend class Vyk_Node;
     friend class Vyk_Edge;
-    Vyk_Port(Vyk_Node* node, const std::string& name, int dir) : m_node(node), m_name(name), m_dir(dir) {}
+    Vyk_Port(Vyk_Node* node, const std::string& name, int dir)
+        : m_node(node), m_name(name), m_dir(static_cast<int8_t>(dir)) {}
 
     Vyk_Node* m_node;
     std::string m_name;
-    int m_dir;
+    // Small fields together, without padding: a port is allocated per pin.
+    int8_t m_dir;
     bool m_inOut = false;
+    unsigned m_marks = 0;
     Vyk_Edge* m_edge = nullptr;
     Vyk_Port* m_association = nullptr;
-    unsigned m_marks = 0;
     Vyk_BusInfo* m_busInfo = nullptr;
 };
 

@@ -100,13 +100,13 @@ Vyk_PropertyHolder::Vyk_PropertyHolder(const Vyk_PropertyHolder& other) { *this 
 
 Vyk_PropertyHolder& Vyk_PropertyHolder::operator=(const Vyk_PropertyHolder& other) {
     if (this == &other) return *this;
-    m_properties.clear();
-    for (const auto& p : other.m_properties) m_properties.emplace_back(new Vyk_Property(*p));
+    m_properties.reset();
+    for (const auto& p : other.Properties()) Own().emplace_back(new Vyk_Property(*p));
     return *this;
 }
 
 Vyk_Property* Vyk_PropertyHolder::GetOwnProperty(const std::string& name) const {
-    for (const auto& p : m_properties)
+    for (const auto& p : Properties())
         if (Vyk_PropertyHelper::SameName(p->GetName(), name)) return p.get();
     return nullptr;
 }
@@ -127,13 +127,13 @@ Vyk_Property* Vyk_PropertyHolder::GetProperty(const std::string& name, int inher
 }
 
 Vyk_Property* Vyk_PropertyHolder::AddProperty(const Vyk_Property& prop) {
-    for (auto& p : m_properties) {
+    for (auto& p : Properties()) {
         if (!Vyk_PropertyHelper::SameName(p->GetName(), prop.GetName())) continue;
         *p = prop;
         return p.get();
     }
-    m_properties.emplace_back(new Vyk_Property(prop));
-    return m_properties.back().get();
+    Own().emplace_back(new Vyk_Property(prop));
+    return Own().back().get();
 }
 
 Vyk_Property* Vyk_PropertyHolder::AddPropertyString(const std::string& name, const std::string& value, int type) {
@@ -157,12 +157,23 @@ Vyk_Property* Vyk_PropertyHolder::CopyProperty(const Vyk_Property* prop) {
 }
 
 bool Vyk_PropertyHolder::RemoveProperty(const std::string& name) {
-    for (auto it = m_properties.begin(); it != m_properties.end(); ++it) {
+    if (!m_properties) return false;
+    for (auto it = m_properties->begin(); it != m_properties->end(); ++it) {
         if (!Vyk_PropertyHelper::SameName((*it)->GetName(), name)) continue;
-        m_properties.erase(it);
+        m_properties->erase(it);
         return true;
     }
     return false;
 }
 
-void Vyk_PropertyHolder::RemoveAllProperties() { m_properties.clear(); }
+void Vyk_PropertyHolder::RemoveAllProperties() { m_properties.reset(); }
+
+const Vyk_PropertyHolder::List& Vyk_PropertyHolder::Properties() const {
+    static const List none;
+    return m_properties ? *m_properties : none;
+}
+
+Vyk_PropertyHolder::List& Vyk_PropertyHolder::Own() {
+    if (!m_properties) m_properties.reset(new List);
+    return *m_properties;
+}

@@ -85,8 +85,8 @@ public:
     bool RemoveProperty(const std::string& name);
     void RemoveAllProperties();
 
-    size_t GetNbProperties() const { return m_properties.size(); }
-    const Vyk_Property* GetPropertyAt(size_t i) const { return m_properties[i].get(); }
+    size_t GetNbProperties() const { return Properties().size(); }
+    const Vyk_Property* GetPropertyAt(size_t i) const { return Properties()[i].get(); }
 
     // The next holder that mode 1 looks in, or null.
     virtual Vyk_PropertyHolder* GetEnclosingHolder() const { return nullptr; }
@@ -99,7 +99,13 @@ protected:
     Vyk_PropertyHolder& operator=(const Vyk_PropertyHolder& other);
 
 private:
-    std::vector<std::unique_ptr<Vyk_Property>> m_properties;
+    using List = std::vector<std::unique_ptr<Vyk_Property>>;
+    const List& Properties() const;
+    List& Own();
+
+    // Made on the first property: most ports, signals and operators have
+    // none, and every one of them is a holder.
+    std::unique_ptr<List> m_properties;
 };
 
 #endif

@@ -10,13 +10,30 @@
 #define VYK_FLOW_VYKBASICINFSTEPS_H
 
 #include "flow/vykbasicsteps.h"
+#include "inference/vykaddsubmerge.h"
+#include "inference/vykarithsimplification.h"
+#include "inference/vykarithunaryabsorption.h"
+#include "inference/vykbasicinfaddsub.h"
+#include "inference/vykbasicinfmult.h"
+#include "inference/vykcollapsexorexpander.h"
+#include "inference/vykcompactmuxexpander.h"
+#include "inference/vykcomparatorexpander.h"
+#include "inference/vykconstequal.h"
+#include "inference/vykdecoderexpander.h"
+#include "inference/vykdecodertomuxvisitor.h"
+#include "inference/vykencodertologicvisitor.h"
+#include "inference/vyklatchexpander.h"
+#include "inference/vykpriorityencoderexpander.h"
+#include "inference/vykshifterexpander.h"
+#include "inference/vykunaryxorexpander.h"
+#include "inference/vykxorexpander.h"
 #include "macro/vykmacroram.h"
 #include "memory/vykasyncsignalexpander.h"
+#include "memory/vykbustriexpander.h"
 #include "memory/vykpolarityexpander.h"
 #include "memory/vyksplitdffrsvisitor.h"
 #include "memory/vyksyncsignalexpander.h"
 #include "pending/vykpendingfsm.h"
-#include "pending/vykpendinginference.h"
 #include "pending/vykpendingmemory.h"
 #include "pending/vykpendingmuxlogic.h"
 #include "pending/vykpendingregcontrol.h"
@@ -44,6 +61,9 @@ public:
 
     Vyk_BasicInfSteps();
     ~Vyk_BasicInfSteps() override;
+
+    // A run on a graph begins: nothing kept from another graph is reused.
+    void StartGraph() { m_trst->ForgetMacros(); }
 
     // The objects the steps cannot show (built but placed in no step) and
     // those whose bindings a caller may want to check.

@@ -14,7 +14,6 @@
 #include "macro/vykeqdffrsprint.h"
 #include "pending/vykpendingmemory.h"
 #include "pending/vykpendingmuxlogic.h"
-#include "pending/vykpendingsimplif.h"
 #include "patterns/vykinputregmerger.h"
 #include "patterns/vykmergerhelpers.h"
 #include "simplif/vykaddsub.h"
@@ -25,6 +24,7 @@
 #include "simplif/vykencoder.h"
 #include "simplif/vykencoderrange.h"
 #include "simplif/vyklatch.h"
+#include "simplif/vykmultsignsimplifier.h"
 #include "simplif/vykplus2simplif.h"
 #include "simplif/vyktristates.h"
 

@@ -5,6 +5,7 @@
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperty.h"
 #include "util/vykbitvector.h"
 
 #include <map>
@@ -107,4 +108,9 @@ std::vector<std::string> Vyk_ExpandUnknownBits(const std::string& value, size_t 
         values.push_back(expanded);
     }
     return values;
+}
+
+bool Vyk_EdgeIsKept(const Vyk_Edge_Ptr& edge) {
+    return edge && (edge->TestFlag(Vyk_Edge::FLAG_KEEP) ||
+                    Vyk_PropertyHelper::IsPropTrueOrBool(edge->GetProperty("KEEP", 1)));
 }

@@ -25,6 +25,10 @@ bool Vyk_EdgeArrayLeftIsZero(const Vyk_Edge_Ptr& edge);
 // Whether the signal is a constant expression whose bits are all '0'.
 bool Vyk_EdgeIsConstZero(const Vyk_Edge_Ptr& edge);
 
+// A signal the user asked to keep (the KEEP flag or property): a rewrite
+// that would join it away reads it through a buffer instead.
+bool Vyk_EdgeIsKept(const Vyk_Edge_Ptr& edge);
+
 // The positions at which c occurs in text, in increasing order.
 std::vector<size_t> Vyk_CharPositions(const std::string& text, char c);
 

@@ -1,4 +1,5 @@
 #include "simplif/vykaddsub.h"
+#include "patterns/vykedgehelpers.h"
 
 #include "boolfn/vykfcttree.h"
 #include "netlist/vykedgeutility.h"
@@ -674,10 +675,15 @@ Vyk_Visitor::Status Vyk_AddSub::SimplifyAddSub(Vyk_HdlOperator::Base* op, Vyk_RT
                 rewritten, Vyk_HdlOperator::Base::TypeOf(output), false,
                 type.GetSign() == Vyk_HdlType::SIGNED ? Vyk_HdlType::SIGNED : Vyk_HdlType::UNSIGNED);
         }
+        // A kept operand survives the join under its own name; two kept
+        // signals are never joined.
+        const bool rewrittenKept = rewritten && Vyk_EdgeIsKept(rewritten);
+        if (rewrittenKept && Vyk_EdgeIsKept(output)) rewritten = Vyk_Edge_Ptr();
         if (rewritten && rewritten != output) {
             Vyk_Port* port = op->GetOutputPort();
             output->DisconnectFromPort(port);
-            if (Vyk_Edge_Utility::ConnectEdgeToEdge(output, rewritten)) {
+            if (rewrittenKept ? Vyk_Edge_Utility::ConnectEdgeToEdge(rewritten, output)
+                              : Vyk_Edge_Utility::ConnectEdgeToEdge(output, rewritten)) {
                 status = Vyk_Visitor::SUCCESS;
             } else {
                 output->ConnectToPort(port);

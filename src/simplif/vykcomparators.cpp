@@ -1,4 +1,5 @@
 #include "simplif/vykcomparators.h"
+#include "patterns/vykedgehelpers.h"
 
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhdlinfo.h"
@@ -16,14 +17,17 @@ int KindWord(const Vyk_Edge_Ptr& edge) {
     return info ? info->GetKind() : Vyk_HdlInfo::KIND_GENERATED;
 }
 
-// Replaces the comparator's output by the replacement; a user-named
-// replacement survives a generated output.
+// Replaces the comparator's output by the replacement; a user-named or
+// kept replacement survives a generated output, and two kept signals are
+// never joined.
 Vyk_Visitor::Status ReplaceOutput(Vyk_HdlOperator::Equal* op, const Vyk_Edge_Ptr& output,
                                   const Vyk_Edge_Ptr& replacement) {
     if (!replacement) return Vyk_Visitor::FAILURE;
+    const bool replacementKept = Vyk_EdgeIsKept(replacement);
+    if (replacementKept && Vyk_EdgeIsKept(output)) return Vyk_Visitor::FAILURE;
     Vyk_Port* port = op->GetOutputPort();
     output->DisconnectFromPort(port);
-    const bool joined = KindWord(output) == 1 && KindWord(replacement) == 2
+    const bool joined = replacementKept || (KindWord(output) == 1 && KindWord(replacement) == 2)
                             ? Vyk_Edge_Utility::ConnectEdgeToEdge(replacement, output)
                             : Vyk_Edge_Utility::ConnectEdgeToEdge(output, replacement);
     if (joined) return Vyk_Visitor::SUCCESS;

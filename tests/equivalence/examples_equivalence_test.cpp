@@ -178,6 +178,14 @@ long CountConstants(const Vyk_HierBlock& block) {
     return count;
 }
 
+// The user block definitions (the macro blocks of inferred macros aside).
+size_t CountBlockDefinitions(const Vyk_Graph& graph) {
+    size_t count = 0;
+    for (Vyk_SnapshotItr<Vyk_Node*> it = graph.GetDefinitionItr(); it.More();)
+        if (dynamic_cast<const Vyk_HierBlock*>(it.GetAndIncrement())) ++count;
+    return count;
+}
+
 template <class Count>
 long CountInGraph(const Vyk_Graph& graph, Count count) {
     long total = count(*graph.GetTopNode());
@@ -195,7 +203,7 @@ TEST(FlowFixtures, TheRewritesReallyChangeThem) {
         int instancesFlattened;          // by the graph merge of every definition
         long constantsPushed;            // Const nodes the bypass adds
         long nodesCleaned;               // nodes the cleaning removes
-        size_t definitionsAfterMergeFlow;  // blocks left by the flow with rtl_merge
+        size_t definitionsAfterMergeFlow;  // hierarchical blocks left by the flow with rtl_merge
     };
     const Expected fixtures[] = {
         // mid, leaf (brought in by mid's copy), kept, twice twice, guarded;
@@ -234,7 +242,7 @@ TEST(FlowFixtures, TheRewritesReallyChangeThem) {
         if (kFlowEndsTheSession.count(expected.file)) continue;
         std::unique_ptr<Vyk_Graph> flowed = make();
         RunFlow(*flowed, kMergeEverything);
-        EXPECT_EQ(expected.definitionsAfterMergeFlow, flowed->GetNbDefinitions());
+        EXPECT_EQ(expected.definitionsAfterMergeFlow, CountBlockDefinitions(*flowed));
     }
     for (const std::string& file : NetlistFilesUnder(kFlowFixtures))
         EXPECT_TRUE(listed.count(fs::path(file).filename().string())) << file << " has no line in the table";

@@ -32,7 +32,7 @@ std::unique_ptr<Vyk_Graph> Vyk_NetlistTextReader::ReadText(const std::string& te
     if (text.size() > kMaxTextSize)
         return Refuse(error, fileName, 1, 1, "the text is larger than " + std::to_string(kMaxTextSize >> 20) + " MiB");
     try {
-        const Vyk_TextNetlist netlist = Vyk_TextParser::Parse(text);
+        Vyk_TextNetlist netlist = Vyk_TextParser::Parse(text);
         std::unique_ptr<Vyk_Graph> graph(new Vyk_Graph);
         Vyk_TextGraphBuilder::Build(netlist, *graph);
         return graph;

@@ -18,6 +18,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 namespace {
 
@@ -134,11 +135,19 @@ private:
                 throw WriteRefusal{"definition '" + definition->GetName() + "' is a " + definition->GetClassName() +
                                    ", which the text format has no form for"};
         }
+        // The next number to try per type name: labels only come, so the
+        // numbers below it are taken for good (thousands of macro blocks
+        // may share a type name).
+        std::map<std::string, int> nextNumber;
         for (auto itr = m_graph.GetDefinitionItr(); itr.More();) {
             const Vyk_Node* definition = itr.GetAndIncrement();
             if (!dynamic_cast<const Vyk_Macro*>(definition)) continue;
             std::string label = definition->GetName();
-            for (int k = 2; used.count(label); ++k) label = definition->GetName() + "_" + std::to_string(k);
+            if (used.count(label)) {
+                int& k = nextNumber.emplace(label, 2).first->second;
+                while (used.count(definition->GetName() + "_" + std::to_string(k))) ++k;
+                label = definition->GetName() + "_" + std::to_string(k);
+            }
             used.insert(label);
             m_labels[definition] = label;
         }
@@ -162,9 +171,14 @@ private:
     void WriteBlock(const Vyk_HierBlock& block, bool isTop) {
         m_out << "\n" << (isTop ? "top block " : "block ") << NameText(block.GetName()) << PropertiesText(block) << "\n";
         WritePorts(block, true);
+        // The first port that holds each signal, found once for the block.
+        std::unordered_map<const Vyk_Edge*, const Vyk_Port*> firstPorts;
+        for (int i = 0; i < block.GetNbPorts(); ++i)
+            if (const Vyk_Edge* edge = block.GetPort(i)->GetEdge()) firstPorts.emplace(edge, block.GetPort(i));
         for (auto itr = block.GetEdgeItr(); itr.More();) {
             const Vyk_Edge* edge = itr.GetAndIncrement();
-            if (!IsMadeByPort(block, *edge)) WriteSignal(*edge);
+            const auto first = firstPorts.find(edge);
+            if (!IsMadeByPort(first == firstPorts.end() ? nullptr : first->second, *edge)) WriteSignal(*edge);
         }
         for (auto itr = block.GetNodeItr(); itr.More();) WriteNode(*itr.GetAndIncrement());
         m_out << "end\n";
@@ -173,10 +187,7 @@ private:
     // Whether reading the block's ports back would make this signal as it
     // is: it is on a block port (the first one that holds it has its type),
     // a named signal with nothing else to say.
-    static bool IsMadeByPort(const Vyk_HierBlock& block, const Vyk_Edge& edge) {
-        const Vyk_Port* first = nullptr;
-        for (int i = 0; i < block.GetNbPorts() && !first; ++i)
-            if (block.GetPort(i)->GetEdge() == &edge) first = block.GetPort(i);
+    static bool IsMadeByPort(const Vyk_Port* first, const Vyk_Edge& edge) {
         if (!first || edge.GetNbProperties() != 0 || edge.GetFlags() != 0 || edge.GetNbSrcPorts() > 1) return false;
         if (!edge.GetSourceInfo().IsNull()) return false;
         const Vyk_HdlInfo* info = edge.GetHdlInfo();

@@ -18,6 +18,8 @@
 #include <cctype>
 #include <map>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -159,21 +161,20 @@ public:
                      const std::map<std::string, Definition>& definitions, std::vector<HierarchyLink>& links)
         : m_block(block), m_decl(decl), m_definitions(definitions), m_links(links) {}
 
-    void Build() {
+    // Builds the nodes of the lines, dropping each line once built.
+    void Build(std::deque<Vyk_TextNodeDecl>& nodes) {
         CreateImplicitPortSignals();
         CreateDeclaredSignals();
         ConnectBlockPorts();
-        for (const Vyk_TextNodeDecl& node : m_decl.nodes) BuildNode(node);
+        while (!nodes.empty()) {
+            BuildNode(nodes.front());
+            nodes.pop_front();
+        }
     }
 
 private:
     // --- Signals --------------------------------------------------------
 
-    bool IsDeclared(const std::string& name) const {
-        for (const Vyk_TextSignalDecl& signal : m_decl.signals)
-            if (signal.name == name) return true;
-        return false;
-    }
 
     SignalEntry& Register(const std::string& name, Vyk_Edge* edge) {
         SignalEntry& entry = m_signals[name];
@@ -204,8 +205,10 @@ private:
     // A block port names a signal that no 'signal' line declares: the port
     // makes it, of its own type and named by the user.
     void CreateImplicitPortSignals() {
+        std::unordered_set<std::string> declared;
+        for (const Vyk_TextSignalDecl& signal : m_decl.signals) declared.insert(signal.name);
         for (const Vyk_TextPortDecl& port : m_decl.ports) {
-            if (port.open || IsDeclared(port.signal) || FindSignal(port.signal)) continue;
+            if (port.open || declared.count(port.signal) || FindSignal(port.signal)) continue;
             Vyk_Edge* edge = CreateSignal(port.signal, port.signalLoc);
             if (!port.type.IsNull())
                 edge->AttachObj(new Vyk_HdlInfo(port.type, Vyk_HdlInfo::KIND_NAMED), Vyk_HdlInfo::OBJ_ID, true);
@@ -734,15 +737,15 @@ private:
 
 class GraphBuilder {
 public:
-    GraphBuilder(const Vyk_TextNetlist& netlist, Vyk_Graph& graph) : m_netlist(netlist), m_graph(graph) {}
+    GraphBuilder(Vyk_TextNetlist& netlist, Vyk_Graph& graph) : m_netlist(netlist), m_graph(graph) {}
 
     void Build() {
         ApplySettings();
         for (const Vyk_TextBlockDecl& decl : m_netlist.blocks) CreateDefinition(decl);
-        for (const Vyk_TextBlockDecl& decl : m_netlist.blocks) {
+        for (Vyk_TextBlockDecl& decl : m_netlist.blocks) {
             if (decl.isMacro) continue;
             auto* block = static_cast<Vyk_HierBlock*>(m_definitions.at(decl.name).node);
-            BlockBodyBuilder(block, decl, m_definitions, m_links).Build();
+            BlockBodyBuilder(block, decl, m_definitions, m_links).Build(decl.nodes);
         }
         CheckHierarchy();
     }
@@ -792,15 +795,17 @@ private:
     }
 
     // A block may not contain itself through its instances: the hierarchy
-    // must be a tree (or a DAG) for the flow to walk it.
+    // must be a tree (or a DAG) for the flow to walk it. The walk takes the
+    // blocks in creation order and their instances in file order, so the
+    // error names the same instance on every run.
     void CheckHierarchy() const {
-        std::map<Vyk_Node*, std::vector<const HierarchyLink*>> children;
-        for (const HierarchyLink& link : m_links) children[link.parent].push_back(&link);
-        std::map<Vyk_Node*, int> state;  // 1: on the current path, 2: done
+        std::map<uint64_t, std::vector<const HierarchyLink*>> children;  // by the parent's creation number
+        for (const HierarchyLink& link : m_links) children[link.parent->GetId()].push_back(&link);
+        std::unordered_map<uint64_t, int> state;  // 1: on the current path, 2: done
         for (const auto& entry : children) {
             if (state[entry.first]) continue;
             // Iterative depth-first walk: hostile input may nest deeply.
-            std::vector<std::pair<Vyk_Node*, size_t>> stack{{entry.first, 0}};
+            std::vector<std::pair<uint64_t, size_t>> stack{{entry.first, 0}};
             state[entry.first] = 1;
             while (!stack.empty()) {
                 auto& top = stack.back();
@@ -811,18 +816,19 @@ private:
                     continue;
                 }
                 const HierarchyLink* link = it->second[top.second++];
-                if (state[link->child] == 1)
+                const uint64_t child = link->child->GetId();
+                if (state[child] == 1)
                     Fail(link->loc, "instance " + Quoted(link->instance) + " makes block " +
                                         Quoted(link->child->GetName()) + " contain itself");
-                if (state[link->child] == 0) {
-                    state[link->child] = 1;
-                    stack.emplace_back(link->child, 0);
+                if (state[child] == 0) {
+                    state[child] = 1;
+                    stack.emplace_back(child, 0);
                 }
             }
         }
     }
 
-    const Vyk_TextNetlist& m_netlist;
+    Vyk_TextNetlist& m_netlist;
     Vyk_Graph& m_graph;
     std::map<std::string, Definition> m_definitions;
     std::vector<HierarchyLink> m_links;
@@ -831,6 +837,6 @@ private:
 
 }  // namespace
 
-void Vyk_TextGraphBuilder::Build(const Vyk_TextNetlist& netlist, Vyk_Graph& graph) {
+void Vyk_TextGraphBuilder::Build(Vyk_TextNetlist& netlist, Vyk_Graph& graph) {
     GraphBuilder(netlist, graph).Build();
 }

@@ -17,8 +17,10 @@ class Vyk_Graph;
 class Vyk_TextGraphBuilder {
 public:
     // Fills an empty graph. Throws Vyk_TextFailure at the first error; the
-    // graph is then half built and must be dropped.
-    static void Build(const Vyk_TextNetlist& netlist, Vyk_Graph& graph);
+    // graph is then half built and must be dropped. Each node line leaves
+    // the netlist once it is built (the netlist's blocks end without
+    // nodes), so the parsed form and the graph are not held whole at once.
+    static void Build(Vyk_TextNetlist& netlist, Vyk_Graph& graph);
 };
 
 #endif

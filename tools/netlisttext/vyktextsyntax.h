@@ -5,6 +5,7 @@
 #include "netlisttext/vyktexterror.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,7 +119,9 @@ struct Vyk_TextBlockDecl {
     std::vector<Vyk_TextProperty> properties;
     std::vector<Vyk_TextPortDecl> ports;
     std::vector<Vyk_TextSignalDecl> signals;
-    std::vector<Vyk_TextNodeDecl> nodes;
+    // A deque: the graph builder drops each line once it is built, so a
+    // large block's parsed form never sits beside all of its graph.
+    std::deque<Vyk_TextNodeDecl> nodes;
     Vyk_TextDescription description;
     Vyk_TextLocation loc;
 };

@@ -320,3 +320,71 @@ TEST(GraphMergeTest, AnOpenInstancePortGetsASignalOfItsOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+// y = not a, through an instance of the next block when there is one.
+Vyk_HierBlock* MakeInverterLevel(Vyk_Graph& graph, const std::string& name, Vyk_HierBlock* next) {
+    Vyk_HierBlock* block = graph.CreateBlockDef(name);
+    Vyk_Edge_Ptr inverted = Op::Not::Create(Input(block, "a", 1), Vyk_SourceInfo::Pointer());
+    Vyk_Edge_Ptr y = inverted;
+    if (next) {
+        y = block->CreateEdge("y", Bits(1));
+        Instantiate(block, "u", next, {{"a", inverted}, {"y", y}});
+    }
+    Output(block, "y", y);
+    block->SetMergeMark(true);
+    return block;
+}
+
+int CountNots(const Vyk_HierBlock* block) {
+    int count = 0;
+    for (Vyk_HierBlock::NodeItr it = block->GetNodeItr(); it.More();) {
+        const auto* op = dynamic_cast<const Op::Base*>(it.GetAndIncrement());
+        if (op && op->GetOperatorKind() == Op::KIND_NOT) ++count;
+    }
+    return count;
+}
+
+// A hierarchy thousands of blocks deep, and thousands of instances of one
+// block: both flatten whole, in time linear in what is copied.
+TEST(GraphMergeTest, DeepAndWideHierarchiesFlattenWhole) {
+    const int size = 3000;
+    {
+        SCOPED_TRACE("deep");
+        Vyk_Graph graph;
+        Vyk_HierBlock* top = graph.CreateBlockTop("top");
+        Vyk_HierBlock* next = nullptr;
+        for (int level = size; level >= 1; --level)
+            next = MakeInverterLevel(graph, "b" + std::to_string(level), next);
+        Vyk_Edge_Ptr y = top->CreateEdge("y", Bits(1));
+        Instantiate(top, "u", next, {{"a", Input(top, "a", 1)}, {"y", y}});
+        Output(top, "y", y);
+
+        EXPECT_EQ(size, Vyk_GraphMerge(&graph).Execute());
+        EXPECT_EQ(0u, graph.GetNbDefinitions());
+        EXPECT_EQ(0, CountInstances(top));
+        EXPECT_EQ(size, CountNots(top));
+    }
+    {
+        SCOPED_TRACE("wide");
+        Vyk_Graph graph;
+        Vyk_HierBlock* top = graph.CreateBlockTop("top");
+        Vyk_HierBlock* cell = MakeInverterLevel(graph, "cell", nullptr);
+        Vyk_Edge_Ptr signal = Input(top, "a", 1);
+        for (int i = 0; i < size; ++i) {
+            Vyk_Edge_Ptr y = top->CreateEdge("x", Bits(1));
+            Instantiate(top, "u", cell, {{"a", signal}, {"y", y}});
+            signal = y;
+        }
+        Output(top, "y", signal);
+
+        EXPECT_EQ(size, Vyk_GraphMerge(&graph).Execute());
+        EXPECT_EQ(0u, graph.GetNbDefinitions());
+        EXPECT_EQ(size, CountNots(top));
+        // The copies are named after their instances (u, u_1, ...).
+        EXPECT_NE(nullptr, top->GetNodeByName("u_" + std::to_string(size - 1) + "_op_Not"));
+    }
+}
+
+}  // namespace

@@ -214,3 +214,16 @@ TEST_F(HdlOperatorTest, EvaluateConstHonoursFollowModeAndLoops) {
 }
 
 }  // namespace
+
+// Cones of real designs are deeper than the call stack and reconverge at
+// every level; neither may cost more than one visit per operator.
+TEST_F(HdlOperatorTest, DeepAndReconvergentConesEvaluateOnceEach) {
+    Vyk_Edge_Ptr chain = Constant("1");
+    for (int i = 0; i < 200000; ++i) chain = Buffer::Create(chain, src);
+    EXPECT_EQ("1", ValueOf(chain));
+
+    Vyk_Edge_Ptr ladder = Constant("1");
+    for (int i = 0; i < 80; ++i)
+        ladder = AndN::Create({Buffer::Create(ladder, src), Not::Create(Not::Create(ladder, src), src)}, src);
+    EXPECT_EQ("1", ValueOf(ladder));
+}

@@ -58,6 +58,55 @@ TEST_F(NetlistCoreTest, NamesAreUniquePerBlockAndClashesGetAFreshName) {
     EXPECT_EQ("s", AddTestNode(top, "s")->GetName());
 }
 
+// A fresh name is always the first free one of name_1, name_2, ..., whatever
+// was freed, renamed or taken by hand since; the block finds it without
+// trying the numbers from 1 again.
+TEST_F(NetlistCoreTest, FreshNamesAreTheFirstFreeNumberWhateverHappenedBefore) {
+    std::vector<TestNode*> g;
+    for (int i = 0; i < 5; ++i) g.push_back(AddTestNode(top, "g"));
+    EXPECT_EQ((std::vector<std::string>{"g", "g_1", "g_2", "g_3", "g_4"}), NodeNames(top));
+    top->DeleteNodeFromBlock(g[2]);
+    EXPECT_EQ("g_2", AddTestNode(top, "g")->GetName());
+    EXPECT_EQ("g_5", AddTestNode(top, "g")->GetName());
+    EXPECT_TRUE(g[1]->ChangeName("h"));
+    EXPECT_EQ("g_6", AddTestNode(top, "g_6")->GetName());  // taken by hand
+    EXPECT_EQ("g_1", AddTestNode(top, "g")->GetName());
+    EXPECT_EQ("g_7", AddTestNode(top, "g")->GetName());
+    // Freed, then taken again by hand before the next fresh name.
+    top->DeleteNodeFromBlock(g[3]);
+    AddTestNode(top, "g_3");
+    EXPECT_EQ("g_8", AddTestNode(top, "g")->GetName());
+    // Numbered names are stems of their own; empty names are numbered "n".
+    EXPECT_EQ("g_1_1", AddTestNode(top, "g_1")->GetName());
+    AddTestNode(top, "n_2");
+    EXPECT_EQ("n_1", AddTestNode(top, "")->GetName());
+    EXPECT_EQ("n_3", AddTestNode(top, "")->GetName());
+
+    // Signals the same way, "s" for an empty name.
+    Vyk_Edge_Ptr e0 = top->CreateEdge("e");
+    Vyk_Edge_Ptr e1 = top->CreateEdge("e");
+    Vyk_Edge_Ptr e2 = top->CreateEdge("e");
+    EXPECT_EQ("e_2", e2->GetName());
+    top->DeleteEdgeFromBlock(e1.get());
+    EXPECT_EQ("e_1", top->CreateEdge("e")->GetName());
+    EXPECT_EQ("s_1", top->CreateEdge("")->GetName());
+
+    // An emptied block starts again from 1.
+    top->DeleteAllBlocks();
+    AddTestNode(top, "g");
+    EXPECT_EQ("g_1", AddTestNode(top, "g")->GetName());
+}
+
+// Twenty thousand nodes of one name: each fresh name is found at once, so
+// the block builds in linear time.
+TEST_F(NetlistCoreTest, ManyClashesOfOneNameStayCheap) {
+    const int count = 20000;
+    for (int i = 0; i < count; ++i) AddTestNode(top, "x");
+    EXPECT_EQ(static_cast<size_t>(count), top->GetNbNodes());
+    EXPECT_NE(nullptr, top->GetNodeByName("x_" + std::to_string(count - 1)));
+    EXPECT_EQ("x_" + std::to_string(count), top->MakeUniqueNodeName("x"));
+}
+
 TEST_F(NetlistCoreTest, ConnectionsKeepDriversAndReadersInOrder) {
     TestNode* drv = AddTestNode(top, "drv");
     TestNode* r1 = AddTestNode(top, "r1");
@@ -181,6 +230,26 @@ TEST_F(NetlistCoreTest, InstancesMirrorTheirDefinitionAndProtectIt) {
     EXPECT_EQ(0, def->GetNbInstanciatedBy());
     EXPECT_TRUE(graph.RemoveDefinition(def));
     EXPECT_EQ(0u, graph.GetNbDefinitions());
+}
+
+TEST_F(NetlistCoreTest, InstancesOfADefinitionStayInCreationOrderWhicheverLeaves) {
+    Vyk_HierBlock* def = graph.CreateBlockDef("sub");
+    Vyk_HierBlock* other = graph.CreateBlockDef("other");
+    std::vector<Vyk_Inst*> made;
+    for (int i = 0; i < 3; ++i) made.push_back(top->CreateBlockInst("u", def));
+    made.push_back(other->CreateBlockInst("v", def));
+    made.push_back(top->CreateBlockInst("u", def));
+    EXPECT_EQ(made, def->GetInstanciatedBy());
+    top->DeleteNodeFromBlock(made[1]);
+    top->DeleteNodeFromBlock(made[0]);
+    EXPECT_EQ((std::vector<Vyk_Inst*>{made[2], made[3], made[4]}), def->GetInstanciatedBy());
+    EXPECT_EQ(nullptr, def->GetHierarchyHolder());
+    top->DeleteNodeFromBlock(made[4]);
+    top->DeleteNodeFromBlock(made[2]);
+    EXPECT_EQ(made[3], def->GetHierarchyHolder());
+    EXPECT_TRUE(graph.RemoveDefinition(other));  // takes its instance along
+    EXPECT_EQ(0, def->GetNbInstanciatedBy());
+    EXPECT_TRUE(def->GetInstanciatedBy().empty());
 }
 
 TEST_F(NetlistCoreTest, DefinitionsComeInCreationOrderWithoutTheTop) {

@@ -206,10 +206,16 @@ TEST_F(BasicFlowTest, SmallBlocksAreMergedOnlyUnderAPositiveRtlMerge) {
         ScopedParamValue rtlMerge("rtl_merge", merge.rtlMerge);
         Vyk_BasicFlow flow;
         ASSERT_TRUE(flow.Run(net.graph));
-        EXPECT_EQ(merge.merged ? 0u : 1u, net.graph->GetNbDefinitions());
+        size_t blocks = 0;
+        for (Vyk_SnapshotItr<Vyk_Node*> it = net.graph->GetDefinitionItr(); it.More();)
+            if (dynamic_cast<Vyk_HierBlock*>(it.GetAndIncrement())) ++blocks;
+        EXPECT_EQ(merge.merged ? 0u : 1u, blocks);
         EXPECT_EQ(merge.merged, net.top->GetNodeByName("u0") == nullptr);
         if (merge.merged) {
-            EXPECT_NE(nullptr, dynamic_cast<Op::Plus2*>(Driver(y)));
+            // The merged adder is inferred in the top block.
+            auto* inst = dynamic_cast<Vyk_Inst*>(Driver(y));
+            ASSERT_NE(nullptr, inst);
+            EXPECT_EQ("Madd", inst->GetDefinition()->GetName());
         }
     }
 }

@@ -87,14 +87,18 @@ std::unique_ptr<Vyk_Graph> Read(const std::string& path) {
     return graph;
 }
 
-// The lines a fixture states: register reports and every warning.
+// The lines a fixture states: register reports and every warning (the
+// reports of the other macros the flow infers around the registers belong
+// to their own fixtures).
 std::vector<std::string> Reported(const Port::CapturingSink& sink) {
     std::vector<std::string> lines;
     for (const Port::MsgRecord& record : sink.records()) {
         std::string text = record.text;
         if (!text.empty() && text.back() == '\n') text.pop_back();
         if (record.level == Port::MsgLevel::Warning) lines.push_back("WARNING: " + text);
-        else if (record.level == Port::MsgLevel::Status && text.compare(0, 6, "Found ") == 0) lines.push_back(text);
+        else if (record.level == Port::MsgLevel::Status && text.compare(0, 6, "Found ") == 0 &&
+                 text.find(" register for signal <") != std::string::npos)
+            lines.push_back(text);
     }
     return lines;
 }

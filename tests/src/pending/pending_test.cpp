@@ -1,7 +1,6 @@
 // The placeholders read at construction what the objects they stand for
 // read, and never touch a graph.
 #include "pending/vykpendingfsm.h"
-#include "pending/vykpendinginference.h"
 #include "pending/vykpendingmemory.h"
 #include "pending/vykpendingmuxlogic.h"
 #include "pending/vykpendingresourcesharing.h"
@@ -48,10 +47,7 @@ TEST(PendingTest, DebugFlagsFollowTheirParameters) {
         EXPECT_EQ(value > 0 && value != kUnset, Vyk_ROMExpander(0).GetDebug());
         EXPECT_EQ(value == 1, Vyk_RAMRegExpander().GetDebug());
         EXPECT_EQ(value == 1, Vyk_RAMExpander().GetDebug());
-        EXPECT_EQ(value == 1, Vyk_TrstExpander().GetDebug());
     }
-    ScopedDebugSwitch display("muxtree_display", 1);
-    EXPECT_TRUE(Vyk_CompactMuxExpander().GetDisplay());
 }
 
 TEST(PendingTest, ResourceSharingIsOffOnlyWhenItsSwitchIsSetToMinusOne) {
@@ -61,7 +57,7 @@ TEST(PendingTest, ResourceSharingIsOffOnlyWhenItsSwitchIsSetToMinusOne) {
 }
 
 TEST(PendingTest, PlaceholderExpandersOfferNoPattern) {
-    Vyk_ConstEqualOptimizer optimizer(1, true);
+    Vyk_RAMRegExpander optimizer;
     EXPECT_EQ(nullptr, optimizer.InitPatternExpander(nullptr));
     EXPECT_FALSE(optimizer.IsOk().IsOk());
     EXPECT_FALSE(optimizer.Generate());

@@ -19,6 +19,7 @@
 #include "simplif/vykconvbuffersimplif.h"
 #include "simplif/vykdonotinfermarker.h"
 #include "simplif/vyklatch.h"
+#include "simplif/vykmultsignsimplifier.h"
 #include "simplif/vykplus2simplif.h"
 #include "simplif/vyktristates.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
@@ -34,7 +35,7 @@ namespace simpliftest {
 
 inline const std::vector<std::string>& RuleNames() {
     static const std::vector<std::string> names = {"donotinfer", "unary_to_slice", "comparators", "convbuffer",
-                                                   "tri",        "plus2",          "dffrs",       "addsub", "latch"};
+                                                   "tri",        "plus2",          "dffrs",       "addsub", "latch", "multsign"};
     return names;
 }
 
@@ -63,6 +64,10 @@ inline void ConnectRule(Vyk_RTLCleanVisitor& clean, const std::string& rule) {
         clean.sigMinus2.connect(boost::bind(&Vyk_AddSub::SimplifyAddSub, Vyk_AddSub(), _1, _2));
     }
     if (rule == "latch") clean.sigLatchrs.connect(boost::bind(&Vyk_Latch::SimplifyLatchrs, Vyk_Latch(), _1, _2));
+    if (rule == "multsign") {
+        static Vyk_MultSignSimplifier simplifier;
+        clean.sigMult2.connect(boost::bind(&Vyk_MultSignSimplifier::SimplifyMult2, &simplifier, _1, _2));
+    }
     if (rule == "plus2") clean.sigPlus2.connect(boost::bind(&Vyk_Plus2Simplif::SimplifyPlus2, Vyk_Plus2Simplif(), _1, _2));
 }
 

@@ -321,6 +321,14 @@ TEST(NetlistReader, MalformedInputsGiveLocatedErrors) {
         {"block b\n  inst u b ()\nend", "t.vnl:2:10: block 'b' cannot instantiate itself"},
         {"block a\n  inst u b ()\nend\nblock b\n  inst v a ()\nend",
          "t.vnl:5:3: instance 'v' makes block 'a' contain itself"},
+        // Two cycles: the one through the first block created is named,
+        // from that block, whatever the blocks' addresses.
+        {"block c\n  inst w d ()\nend\nblock d\n  inst x c ()\nend\n"
+         "block a\n  inst u b ()\nend\nblock b\n  inst v a ()\nend",
+         "t.vnl:5:3: instance 'x' makes block 'c' contain itself"},
+        {"block p\n  inst q a ()\nend\nblock b\n  inst v a ()\nend\nblock a\n  inst u b ()\nend\n"
+         "block d\n  inst x d2 ()\nend\nblock d2\n  inst y d ()\nend",
+         "t.vnl:5:3: instance 'v' makes block 'a' contain itself"},
         {"top block t\n  port in a : bit\n  inst u s (zz=a)\nend\nblock s\n  port in x : bit\nend",
          "t.vnl:3:13: block 's' has no port 'zz'"},
         {"top block t\n  port in a : bit\n  inst u s (a, a)\nend\nblock s\n  port in x : bit\nend",

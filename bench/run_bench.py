@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""Times vykinfer (read, inference flow, write) on growing netlists.
+
+For every shape it doubles the size from --start until --max (or until a
+run takes longer than --timeout seconds), and prints per size the wall
+time, the processor time (user and system: steadier than the wall time on
+a shared machine), the peak resident memory, and the growth of the wall
+time and memory against the previous size. A growth near 2.0 per doubling
+is linear.
+
+  bench/run_bench.py --vykinfer build/rel/tools/vykinfer/vykinfer
+  bench/run_bench.py --vykinfer ... --shapes chain,mix --start 10000 --max 1000000
+
+Build vykinfer as a release build first (cmake -DCMAKE_BUILD_TYPE=Release).
+"""
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+GENERATOR = os.path.join(HERE, "gen_netlist.py")
+
+# The default first size of each shape and the parameters of its run. The
+# deep and wide shapes exercise the merge of small blocks.
+SHAPES = {
+    "chain": (15625, []),
+    "deep": (250, ["--param", "rtl_merge=4"]),
+    "wide": (2000, ["--param", "rtl_merge=4"]),
+    "mix": (15625, []),
+}
+
+
+def run_once(vykinfer, shape, size, params, workdir, timeout):
+    netlist = os.path.join(workdir, "%s_%d.vnl" % (shape, size))
+    subprocess.run([sys.executable, GENERATOR, shape, str(size), netlist], check=True)
+    output = os.path.join(workdir, "%s_%d.out.vnl" % (shape, size))
+    command = [vykinfer, "--no-defaults"] + params + [netlist, "-o", output]
+    start = time.monotonic()
+    with open(os.devnull, "w") as devnull:
+        process = subprocess.Popen(command, stdout=devnull, stderr=subprocess.PIPE)
+    status, usage = None, None
+    while True:
+        pid, status, usage = os.wait4(process.pid, os.WNOHANG)
+        if pid:
+            break
+        if time.monotonic() - start > timeout:
+            process.kill()
+            os.wait4(process.pid, 0)
+            return None, None, None, "timeout"
+        time.sleep(0.02)
+    wall = time.monotonic() - start
+    for path in (netlist, output):
+        if os.path.exists(path):
+            os.remove(path)
+    code = os.waitstatus_to_exitcode(status)
+    # ru_maxrss is in kilobytes on Linux.
+    cpu = usage.ru_utime + usage.ru_stime
+    return wall, cpu, usage.ru_maxrss / 1024.0, "ok" if code == 0 else "exit %d" % code
+
+
+def growth(now, before):
+    if now is None or not before:
+        return "-"
+    return "%.2fx" % (now / before)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--vykinfer", required=True, help="the vykinfer executable (a release build)")
+    parser.add_argument("--shapes", default=",".join(SHAPES), help="comma-separated shapes (default: all)")
+    parser.add_argument("--start", type=int, help="the first size of every shape (default: per shape)")
+    parser.add_argument("--max", type=int, default=1000000, help="the largest size (default 1000000)")
+    parser.add_argument("--timeout", type=float, default=300.0, help="stop a shape after a run this long (s)")
+    args = parser.parse_args()
+
+    print("%-6s %9s %10s %10s %10s %8s %8s  %s"
+          % ("shape", "size", "wall s", "cpu s", "peak MB", "time", "memory", "status"))
+    with tempfile.TemporaryDirectory(prefix="vykbench") as workdir:
+        for shape in args.shapes.split(","):
+            if shape not in SHAPES:
+                sys.exit("unknown shape %s (one of %s)" % (shape, ", ".join(SHAPES)))
+            size = args.start or SHAPES[shape][0]
+            previous = (None, None)
+            while size <= args.max:
+                wall, cpu, peak, status = run_once(args.vykinfer, shape, size, SHAPES[shape][1], workdir,
+                                                   args.timeout)
+                if wall is None:
+                    print("%-6s %9d %10s %10s %10s %8s %8s  %s" % (shape, size, "-", "-", "-", "-", "-", status),
+                          flush=True)
+                    break
+                print("%-6s %9d %10.2f %10.2f %10.1f %8s %8s  %s"
+                      % (shape, size, wall, cpu, peak, growth(wall, previous[0]), growth(peak, previous[1]), status),
+                      flush=True)
+                if status != "ok":
+                    break
+                previous = (wall, peak)
+                size *= 2
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,61 @@
+// Zero-operand rewrites of adders and subtractors, run before they become
+// macros: A + 0 and 0 + A become A, A - 0 becomes A, 0 - B becomes -B. No
+// macro is made and nothing is reported.
+#ifndef VYK_INFERENCE_VYKARITHSIMPLIFICATION_H
+#define VYK_INFERENCE_VYKARITHSIMPLIFICATION_H
+
+#include "macro/vykpatternexpander.h"
+#include "macro/vykpatterntree.h"
+#include "netlist/vykedge.h"
+#include "netlist/vykhdloperator.h"
+#include "inference/vykconstis0check.h"
+#include "patterns/vykpatternnodes.h"
+
+class Vyk_ArithSimplificationExpander : public Vyk_PatternExpander {
+public:
+    ~Vyk_ArithSimplificationExpander() override;
+
+    Vyk_PatternTreeAbst* GetPattern() override { return m_root; }
+    Vyk_PatternErrorCode IsOk() override;
+    bool Generate() override = 0;
+
+protected:
+    explicit Vyk_ArithSimplificationExpander(const Port::StringBase<char>& name);
+
+    // The operator pattern node.
+    virtual Vyk_PatternTree* BuildPattern() = 0;
+    // Builds the operator node with its two optional zero constants.
+    void AddZeroOperandPatterns();
+
+    // Replaces the operator's output by the value: the value is brought to
+    // the output's width the way the operator extends its operands (by the
+    // value's own sign), joined onto the output, and the operator loses
+    // its output. False, with the output still driven, when the join fails.
+    static bool ReplaceOutput(Vyk_HdlOperator::Base* op, const Vyk_Edge_Ptr& value);
+
+    Vyk_PatternTree* m_root = nullptr;
+    Vyk_PatternTree* m_zeroA = nullptr;
+    Vyk_PatternTree* m_zeroB = nullptr;
+};
+
+class Vyk_AdderSimplificationExpander : public Vyk_ArithSimplificationExpander {
+public:
+    Vyk_AdderSimplificationExpander();
+    ~Vyk_AdderSimplificationExpander() override;
+    bool Generate() override;
+
+protected:
+    Vyk_PatternTree* BuildPattern() override;
+};
+
+class Vyk_SubtractorSimplificationExpander : public Vyk_ArithSimplificationExpander {
+public:
+    Vyk_SubtractorSimplificationExpander();
+    ~Vyk_SubtractorSimplificationExpander() override;
+    bool Generate() override;
+
+protected:
+    Vyk_PatternTree* BuildPattern() override;
+};
+
+#endif

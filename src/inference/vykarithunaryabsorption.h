@@ -1,0 +1,35 @@
+// An adder or subtractor fed by a unary minus absorbs it by swapping
+// addition and subtraction: A + (-B) becomes A - B, A - (-B) becomes A + B,
+// and so on. Built once for adders and once for subtractors.
+#ifndef VYK_INFERENCE_VYKARITHUNARYABSORPTION_H
+#define VYK_INFERENCE_VYKARITHUNARYABSORPTION_H
+
+#include "macro/vykpatternexpander.h"
+#include "macro/vykpatterntree.h"
+
+class Vyk_ArithUnaryAbsorption : public Vyk_PatternExpander {
+public:
+    explicit Vyk_ArithUnaryAbsorption(bool onAdder);
+    ~Vyk_ArithUnaryAbsorption() override;
+
+    Vyk_PatternTreeAbst* GetPattern() override { return m_root; }
+    // Starts every match with A positive, and B positive on an adder and
+    // negative on a subtractor.
+    Vyk_PatternTreeAbst* InitPatternExpander(Vyk_Node* node) override;
+    Vyk_PatternErrorCode IsOk() override;
+    bool Generate() override;
+
+    bool IsOnAdder() const { return m_onAdder; }
+    bool GetNegA() const { return m_negA; }
+    bool GetNegB() const { return m_negB; }
+
+private:
+    Vyk_PatternTree* m_minus1A;
+    Vyk_PatternTree* m_minus1B;
+    Vyk_PatternTree* m_root;
+    bool m_negA;
+    bool m_negB;
+    bool m_onAdder;
+};
+
+#endif

@@ -1,0 +1,173 @@
+#include "inference/vykbasicinfaddsub.h"
+
+#include "inference/vykmacroinstancegen.h"
+#include "macro/vykmacroregaddsub.h"
+#include "macromsg/vykbasicadderprintobj.h"
+#include "netlist/vykhdlinfo.h"
+#include "netlist/vykport.h"
+#include "patterns/vykpatternnodes.h"
+#include "port/vykmsg.h"
+#include "util/vykcstrmgr.h"
+
+namespace Op = Vyk_HdlOperator;
+
+namespace {
+
+int RepresentationOfSign(int sign) {
+    return sign == Vyk_HdlType::UNSIGNED ? Vyk_MacroRegAddSub::REP_UNSIGNED : Vyk_MacroRegAddSub::REP_SIGNED;
+}
+
+// The sign of the type on the operator's output port (its own HDL
+// information, else the type the operator was built with).
+int OutputSign(const Op::Base* op) {
+    const Vyk_Port* port = op->GetOutputPort();
+    if (port && port->GetHdlInfo()) return port->GetHdlInfo()->GetType().GetSign();
+    return op->GetOutputType().GetSign();
+}
+
+// The operator extends each operand to the result width by the operand's
+// own sign (no sign reads unsigned); the macro extends by the operand's
+// representation, so an operand narrower than the result must be described
+// as the operator reads it. An operand at least as wide is only cut, where
+// the representation changes nothing.
+int OperandRepresentation(const Vyk_Edge_Ptr& operand, long resultWidth, int resultRep) {
+    if (Vyk_MacroInstanceGen::WidthOf(operand) >= resultWidth) return resultRep;
+    return Op::Base::TypeOf(operand).GetSign() == Vyk_HdlType::SIGNED ? Vyk_MacroRegAddSub::REP_SIGNED
+                                                                       : Vyk_MacroRegAddSub::REP_UNSIGNED;
+}
+
+}  // namespace
+
+Vyk_BasicInfAddSubPatternExpander::Vyk_BasicInfAddSubPatternExpander()
+    : Vyk_PatternExpander("BasicAddSubInference") {}
+
+Vyk_BasicInfAddSubPatternExpander::~Vyk_BasicInfAddSubPatternExpander() { delete m_root; }
+
+Vyk_PatternErrorCode Vyk_BasicInfAddSubPatternExpander::IsOk() {
+    return Vyk_PatternErrorCode(m_root && m_root->GetNode(), "");
+}
+
+int Vyk_BasicInfAddSubPatternExpander::ForcedRepresentation() {
+    const int forced = CstrMgr::GetDebugSwitchInt("force_adders_sign");
+    if (forced == 1) {
+        Port_MsgManData::debugStub("Adder Sign is forced to SIGNED\n");
+        return Vyk_MacroRegAddSub::REP_SIGNED;
+    }
+    if (forced == 2) {
+        Port_MsgManData::debugStub("Adder Sign is forced to UNSIGNED\n");
+        return Vyk_MacroRegAddSub::REP_UNSIGNED;
+    }
+    return 0;
+}
+
+std::string Vyk_BasicInfAddSubPatternExpander::UseMacblkChoice(const Vyk_Edge_Ptr& output) {
+    std::string text;
+    if (!output) return std::string();
+    const Vyk_Property* prop = output->GetProperty("use_macblk", 1);
+    if (!prop) prop = output->GetProperty("use_macblk", 0);
+    if (!prop || prop->GetValueType() != Vyk_Property::STRING) return std::string();
+    text = prop->GetValue();
+    if (Vyk_MacroInstanceGen::IsYesOrTrue(text)) return "yes";
+    if (Vyk_MacroInstanceGen::IsNoOrFalse(text)) return "no";
+    return std::string();
+}
+
+bool Vyk_BasicInfAddSubPatternExpander::Generate() {
+    auto* op = dynamic_cast<Op::Base*>(m_root ? m_root->GetNode() : nullptr);
+    if (!op) return false;
+    Vyk_Edge_Ptr a, b, output;
+    GetOperands(a, b, output);
+    if (!a || !b || !output) return false;
+    const int direction = GetAddSubKind();
+    const bool isAdder = direction == ADD;
+
+    int rep = ForcedRepresentation();
+    const bool forced = rep != 0;
+    if (!forced) rep = RepresentationOfSign(OutputSign(op));
+    const long wa = Vyk_MacroInstanceGen::WidthOf(a);
+    const long wb = Vyk_MacroInstanceGen::WidthOf(b);
+    const long wo = Vyk_MacroInstanceGen::WidthOf(output);
+    const int repA = forced ? rep : OperandRepresentation(a, wo, rep);
+    const int repB = forced ? rep : OperandRepresentation(b, wo, rep);
+
+    Vyk_MacroInstanceGen gen(op);
+    if (!gen.CreateMacro(isAdder ? "Madd" : "Msub")) return false;
+    gen.Bind(new Vyk_MacroRegAddSub(static_cast<int>(wa), static_cast<int>(wb), static_cast<int>(wo), repA, repB,
+                                    rep, direction, 0, false, gen.GetMacro()));
+    Vyk_Inst* inst = gen.CreateInstance(Vyk_MacroInstanceGen::InstanceName(isAdder ? "Madd_" : "Msub_", output));
+    gen.ConnectIn("DataA", a);
+    gen.ConnectIn("DataB", b);
+    gen.ConnectOut("Result", output);
+    const std::string choice = UseMacblkChoice(output);
+    if (inst && !choice.empty()) inst->AddPropertyString("use_macblk", choice, 0);
+    Vyk_MacroInstanceGen::DetachNode(op);
+    const Vyk_SourceInfo::Pointer src = gen.CarrySourceInfo(output);
+    gen.Report(new Vyk_BasicInfAdderPrintObj(0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(src), isAdder,
+                                             output->GetName(), static_cast<int>(wo)));
+    return true;
+}
+
+// --- Adder ---------------------------------------------------------------
+
+Vyk_BasicInfAddPatternExpander::Vyk_BasicInfAddPatternExpander() {
+    SetName("BasicAddInference");
+    Vyk_BasicInfAddPatternExpander::BuildPattern();
+}
+Vyk_BasicInfAddPatternExpander::~Vyk_BasicInfAddPatternExpander() = default;
+
+void Vyk_BasicInfAddPatternExpander::BuildPattern() {
+    m_root = new Vyk_ModularHdlOp<Op::Plus2>(false, "_Plus");
+}
+
+void Vyk_BasicInfAddPatternExpander::GetOperands(Vyk_Edge_Ptr& a, Vyk_Edge_Ptr& b, Vyk_Edge_Ptr& output) {
+    auto* op = dynamic_cast<Op::Binary*>(m_root->GetNode());
+    if (!op) return;
+    a = op->GetLeft();
+    b = op->GetRight();
+    output = op->GetOutput();
+}
+
+// --- Subtractor ------------------------------------------------------------
+
+Vyk_BasicInfSubPatternExpander::Vyk_BasicInfSubPatternExpander() {
+    SetName("BasicSubInference");
+    Vyk_BasicInfSubPatternExpander::BuildPattern();
+}
+Vyk_BasicInfSubPatternExpander::~Vyk_BasicInfSubPatternExpander() = default;
+
+void Vyk_BasicInfSubPatternExpander::BuildPattern() {
+    m_root = new Vyk_ModularHdlOp<Op::Minus2>(false, "_Minus");
+}
+
+void Vyk_BasicInfSubPatternExpander::GetOperands(Vyk_Edge_Ptr& a, Vyk_Edge_Ptr& b, Vyk_Edge_Ptr& output) {
+    auto* op = dynamic_cast<Op::Binary*>(m_root->GetNode());
+    if (!op) return;
+    a = op->GetLeft();
+    b = op->GetRight();
+    output = op->GetOutput();
+}
+
+// --- Unary minus -------------------------------------------------------------
+
+Vyk_BasicInfUnaryMinusPatternExpander::Vyk_BasicInfUnaryMinusPatternExpander() {
+    SetName("BasicUnaryMinusInference");
+    Vyk_BasicInfUnaryMinusPatternExpander::BuildPattern();
+}
+Vyk_BasicInfUnaryMinusPatternExpander::~Vyk_BasicInfUnaryMinusPatternExpander() = default;
+
+void Vyk_BasicInfUnaryMinusPatternExpander::BuildPattern() {
+    m_root = new Vyk_ModularHdlOp<Op::Minus1>(false, "_UnaryMinus");
+}
+
+void Vyk_BasicInfUnaryMinusPatternExpander::GetOperands(Vyk_Edge_Ptr& a, Vyk_Edge_Ptr& b, Vyk_Edge_Ptr& output) {
+    auto* op = dynamic_cast<Op::Unary*>(m_root->GetNode());
+    if (!op || !op->GetInput()) return;
+    b = op->GetInput();
+    output = op->GetOutput();
+    const long width = Vyk_MacroInstanceGen::WidthOf(b);
+    const std::string zeros(width > 0 ? static_cast<size_t>(width) : 0, '0');
+    // A one-bit constant for a one-bit input, else a vector as wide as it.
+    const int kind = width > 1 ? Vyk_HdlType::ARRAY : Vyk_HdlType::BIT;
+    a = Op::Const::Create(Vyk_HdlConst(kind, width > 0 ? zeros : std::string("0")), b.GetSourceInfo(),
+                          op->GetBlock());
+}

@@ -1,0 +1,78 @@
+// Adder, subtractor and unary-minus inference: each remaining Plus2, Minus2
+// and Minus1 becomes an instance of the adder/subtractor macro ("Madd" or
+// "Msub"), reported as an adder or a subtractor. A unary minus becomes a
+// subtractor from a new constant zero.
+#ifndef VYK_INFERENCE_VYKBASICINFADDSUB_H
+#define VYK_INFERENCE_VYKBASICINFADDSUB_H
+
+#include "macro/vykpatternexpander.h"
+#include "macro/vykpatterntree.h"
+#include "netlist/vykedge.h"
+#include "netlist/vykhdloperator.h"
+
+#include <string>
+
+class Vyk_BasicInfAddSubPatternExpander : public Vyk_PatternExpander {
+public:
+    ~Vyk_BasicInfAddSubPatternExpander() override;
+
+    Vyk_PatternTreeAbst* GetPattern() override { return m_root; }
+    Vyk_PatternErrorCode IsOk() override;
+    bool Generate() override;
+
+    // Direction codes of the macro.
+    enum { ADD = 5, SUB = 6 };
+
+    // The representation code (3 signed, 4 unsigned) that the debug switch
+    // force_adders_sign imposes, or 0 when it imposes none.
+    static int ForcedRepresentation();
+    // The instance's use_macblk choice from the output signal: "yes", "no",
+    // or empty for no choice.
+    static std::string UseMacblkChoice(const Vyk_Edge_Ptr& output);
+
+protected:
+    Vyk_BasicInfAddSubPatternExpander();
+
+    virtual void BuildPattern() = 0;
+    virtual int GetAddSubKind() const = 0;
+    // Operand A, operand B and the output of the bound operator.
+    virtual void GetOperands(Vyk_Edge_Ptr& a, Vyk_Edge_Ptr& b, Vyk_Edge_Ptr& output) = 0;
+
+    Vyk_PatternTree* m_root = nullptr;
+};
+
+class Vyk_BasicInfAddPatternExpander : public Vyk_BasicInfAddSubPatternExpander {
+public:
+    Vyk_BasicInfAddPatternExpander();
+    ~Vyk_BasicInfAddPatternExpander() override;
+
+protected:
+    void BuildPattern() override;
+    int GetAddSubKind() const override { return ADD; }
+    void GetOperands(Vyk_Edge_Ptr& a, Vyk_Edge_Ptr& b, Vyk_Edge_Ptr& output) override;
+};
+
+class Vyk_BasicInfSubPatternExpander : public Vyk_BasicInfAddSubPatternExpander {
+public:
+    Vyk_BasicInfSubPatternExpander();
+    ~Vyk_BasicInfSubPatternExpander() override;
+
+protected:
+    void BuildPattern() override;
+    int GetAddSubKind() const override { return SUB; }
+    void GetOperands(Vyk_Edge_Ptr& a, Vyk_Edge_Ptr& b, Vyk_Edge_Ptr& output) override;
+};
+
+class Vyk_BasicInfUnaryMinusPatternExpander : public Vyk_BasicInfAddSubPatternExpander {
+public:
+    Vyk_BasicInfUnaryMinusPatternExpander();
+    ~Vyk_BasicInfUnaryMinusPatternExpander() override;
+
+protected:
+    void BuildPattern() override;
+    int GetAddSubKind() const override { return SUB; }
+    // A is a new constant of as many '0's as the input is wide.
+    void GetOperands(Vyk_Edge_Ptr& a, Vyk_Edge_Ptr& b, Vyk_Edge_Ptr& output) override;
+};
+
+#endif

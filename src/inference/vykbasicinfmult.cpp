@@ -1,0 +1,123 @@
+#include "inference/vykbasicinfmult.h"
+
+#include "inference/vykmacroinstancegen.h"
+#include "macro/vykmacromult.h"
+#include "macromsg/vykmultprintobj.h"
+#include "netlist/vykedgeutility.h"
+#include "netlist/vykhdlinfo.h"
+#include "netlist/vykhdloperator.h"
+#include "netlist/vykport.h"
+#include "patterns/vykedgehelpers.h"
+#include "patterns/vykpatternnodes.h"
+#include "port/vykstring.h"
+
+#include <utility>
+
+namespace Op = Vyk_HdlOperator;
+
+namespace {
+
+int StyleOfText(const std::string& text) {
+    static const std::pair<const char*, int> kStyles[] = {
+        {"csd", Vyk_BasicInfMultPatternExpander::STYLE_CSD},
+        {"pipe_lut", Vyk_BasicInfMultPatternExpander::STYLE_PIPE_LUT},
+        {"pipe_block", Vyk_BasicInfMultPatternExpander::STYLE_PIPE_BLOCK},
+        {"block", Vyk_BasicInfMultPatternExpander::STYLE_BLOCK},
+        {"lut", Vyk_BasicInfMultPatternExpander::STYLE_LUT},
+        {"kcm", Vyk_BasicInfMultPatternExpander::STYLE_KCM}};
+    const Port::String value(text);
+    for (const auto& style : kStyles)
+        if (value.Compare(style.first, Port::String::NoCase) == 0) return style.second;
+    return Vyk_BasicInfMultPatternExpander::STYLE_AUTO;
+}
+
+bool ReadsSigned(const Vyk_Edge_Ptr& operand) { return Op::Base::TypeOf(operand).GetSign() == Vyk_HdlType::SIGNED; }
+
+// The macro extends both operands by one representation while the operator
+// extends each by its own sign (no sign reads unsigned). When both operands
+// read alike, that reading is the macro's.
+int Representation(const Vyk_Edge_Ptr& a, const Vyk_Edge_Ptr& b) {
+    return ReadsSigned(a) && ReadsSigned(b) ? Vyk_MacroMult::REP_SIGNED : Vyk_MacroMult::REP_UNSIGNED;
+}
+
+// A signed operand multiplied by an unsigned one: no single representation
+// reads both as the operator does, so the signed one is brought to the
+// product's width by its sign first, and the macro reads both unsigned.
+Vyk_Edge_Ptr ExtendedWhenMixed(const Vyk_Edge_Ptr& operand, const Vyk_Edge_Ptr& other, const Vyk_Edge_Ptr& output) {
+    if (!ReadsSigned(operand) || ReadsSigned(other)) return operand;
+    const long width = Vyk_MacroInstanceGen::WidthOf(output);
+    if (Vyk_MacroInstanceGen::WidthOf(operand) >= width) return operand;
+    return Vyk_Edge_Utility::ConvertToType(operand, Vyk_HdlType::BitVector(width, Vyk_HdlType::SIGNED), false,
+                                           Vyk_HdlType::SIGNED);
+}
+
+}  // namespace
+
+Vyk_BasicInfMultPatternExpander::Vyk_BasicInfMultPatternExpander()
+    : Vyk_PatternExpander("BasicMultInference"), m_root(new Vyk_AnaPatternNode<Op::Mult2>(false, "Mult")) {}
+
+Vyk_BasicInfMultPatternExpander::~Vyk_BasicInfMultPatternExpander() { delete m_root; }
+
+Vyk_PatternErrorCode Vyk_BasicInfMultPatternExpander::IsOk() { return Vyk_PatternErrorCode(m_root->GetNode(), ""); }
+
+int Vyk_BasicInfMultPatternExpander::GetMultStyle(const Vyk_Edge_Ptr& output) {
+    int style = STYLE_AUTO;
+    std::string text;
+    if (Vyk_MacroInstanceGen::StringProperty(output, "mult_style", 0, text)) style = StyleOfText(text);
+    if (Vyk_MacroInstanceGen::StringProperty(output, "use_macblk", 0, text)) {
+        if (Vyk_MacroInstanceGen::IsYesOrTrue(text))
+            style = STYLE_BLOCK;
+        else if (Vyk_MacroInstanceGen::IsNoOrFalse(text) && style != STYLE_PIPE_LUT)
+            style = STYLE_LUT;
+    }
+    return style;
+}
+
+bool Vyk_BasicInfMultPatternExpander::Generate() {
+    auto* op = dynamic_cast<Op::Binary*>(m_root->GetNode());
+    if (!op) return false;
+    const Vyk_Edge_Ptr left = op->GetLeft();
+    const Vyk_Edge_Ptr right = op->GetRight();
+    const Vyk_Edge_Ptr output = op->GetOutput();
+    if (!left || !right || !output) return false;
+    // The report names the operands' own widths, in the operator's order.
+    const long reportA = Vyk_MacroInstanceGen::WidthOf(left);
+    const long reportB = Vyk_MacroInstanceGen::WidthOf(right);
+    const int representation = Representation(left, right);
+    const Vyk_Edge_Ptr a = ExtendedWhenMixed(left, right, output);
+    const Vyk_Edge_Ptr b = ExtendedWhenMixed(right, left, output);
+    const long wa = Vyk_MacroInstanceGen::WidthOf(a);
+    const long wb = Vyk_MacroInstanceGen::WidthOf(b);
+    const long wo = Vyk_MacroInstanceGen::WidthOf(output);
+
+    Vyk_MacroInstanceGen gen(op);
+    if (!gen.CreateMacro("MMult")) return false;
+    auto* mult = new Vyk_MacroMult(static_cast<int>(wa > wb ? wa : wb), static_cast<int>(wa > wb ? wb : wa),
+                                   static_cast<int>(wo), gen.GetMacro());
+    mult->SetStyle(GetMultStyle(output));
+    mult->SetRepresentation(representation);
+    if (Vyk_EdgeMsbIsZero(a)) mult->SetSignA(Vyk_MacroMult::SIGN_MSB_ZERO);
+    if (Vyk_EdgeMsbIsZero(b)) mult->SetSignB(Vyk_MacroMult::SIGN_MSB_ZERO);
+    gen.Bind(mult);
+    gen.CreateInstance(Vyk_MacroInstanceGen::InstanceName("Mmult_", output));
+
+    // The wider operand goes to "DataA", its mark with it.
+    std::string first = "DataA", second = "DataB";
+    if (wb > wa) {
+        std::swap(first, second);
+        const int markA = mult->GetSignA(), markB = mult->GetSignB();
+        mult->SetSignA(markB);
+        mult->SetSignB(markA);
+    }
+    left->DisconnectFromPort(op->GetLeftPort());
+    right->DisconnectFromPort(op->GetRightPort());
+    Vyk_MacroInstanceGen::DisconnectOutput(op, output);
+    gen.ConnectInPort(first, a);
+    gen.ConnectInPort(second, b);
+    gen.ConnectOutPort("Result", output);
+
+    const Vyk_SourceInfo::Pointer src = gen.CarrySourceInfo(output);
+    gen.Report(new Vyk_BasicInfMultPrintObj(0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(src),
+                                            output->GetName(), static_cast<int>(reportA), static_cast<int>(reportB)));
+    return true;
+}

@@ -1,0 +1,37 @@
+// Comparison operators (Equal, Sup) become comparator macro instances; an
+// inverter that alone reads the comparison is absorbed as the inverted
+// relation.
+#ifndef VYK_INFERENCE_VYKCOMPARATOREXPANDER_H
+#define VYK_INFERENCE_VYKCOMPARATOREXPANDER_H
+
+#include "macro/vykpatternexpander.h"
+#include "netlist/vykhdloperator.h"
+#include "patterns/vykpatternnodes.h"
+
+template <class Op>
+class Vyk_ComparatorExpander : public Vyk_PatternExpander {
+public:
+    // The creator names the expander and then builds its pattern.
+    explicit Vyk_ComparatorExpander(const Port::StringBase<char>& name);
+    ~Vyk_ComparatorExpander() override;
+    using Vyk_PatternExpander::SetName;
+
+    void BuildPattern();
+    bool IsPatternBuilt() const { return m_root != nullptr; }
+
+    Vyk_PatternTreeAbst* GetPattern() override { return m_root; }
+    Vyk_PatternErrorCode IsOk() override;
+    bool Generate() override;
+
+    // The relation codes of the macro without and with the inverter.
+    static int Relation(bool inverted);
+
+private:
+    Vyk_AnaPatternNode<Op>* m_root = nullptr;
+    Vyk_AnaPatternNode<Vyk_HdlOperator::Not>* m_not = nullptr;
+};
+
+extern template class Vyk_ComparatorExpander<Vyk_HdlOperator::Equal>;
+extern template class Vyk_ComparatorExpander<Vyk_HdlOperator::Sup>;
+
+#endif

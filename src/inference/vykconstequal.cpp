@@ -1,0 +1,121 @@
+#include "inference/vykconstequal.h"
+#include "patterns/vykedgehelpers.h"
+
+#include "netlist/vykedgeutility.h"
+#include "netlist/vykhdlconst.h"
+#include "netlist/vykhdlinfo.h"
+#include "netlist/vykhdloperator.h"
+#include "netlist/vykport.h"
+#include "netlist/vykproperty.h"
+#include "patterns/vykpatternnodes.h"
+#include "util/vykbitvector.h"
+
+#include <vector>
+
+namespace Op = Vyk_HdlOperator;
+
+namespace {
+
+std::string TextOf(const Vyk_HdlConst& value) {
+    return value.HasVectorValue() ? value.GetVectorValue() : std::string(1, value.GetBitValue());
+}
+
+// The number of elements the loop reads of the constant: one per element of
+// an array constant, one for a scalar (which serves every bit).
+long ElementCount(const Vyk_HdlConst& value) {
+    const Vyk_HdlType& type = value.GetType();
+    return type.GetType() == Vyk_HdlType::ARRAY ? type.GetArrayNbElemStatic() : 1;
+}
+
+Vyk_HdlConst ElementOf(const Vyk_HdlConst& value, long i) {
+    const Vyk_HdlType& type = value.GetType();
+    if (type.GetType() != Vyk_HdlType::ARRAY) return value;
+    const long step = type.GetArrayRangeType() == Vyk_HdlType::ASCENDING ? 1 : -1;
+    return value.GetArrayValueByIndex(type.GetArrayLeftStatic() + i * step);
+}
+
+
+int KindOf(const Vyk_Edge_Ptr& edge) {
+    const Vyk_HdlInfo* info = edge.GetHdlInfo();
+    return info ? info->GetKind() : -1;
+}
+
+}  // namespace
+
+Vyk_ConstEqualOptimizer::Vyk_ConstEqualOptimizer(int constOnIn1_, bool onlyWithDontCare_)
+    : Vyk_PatternExpander("UndefinedName"),
+      m_root(nullptr),
+      m_const(nullptr),
+      constOnIn1(constOnIn1_),
+      onlyWithDontCare(onlyWithDontCare_) {
+    SetName("ConstEqualOpt");
+    BuildPattern();
+}
+
+Vyk_ConstEqualOptimizer::~Vyk_ConstEqualOptimizer() { delete m_root; }
+
+void Vyk_ConstEqualOptimizer::BuildPattern() {
+    m_root = new Vyk_AnaPatternNode<Op::Equal>(false, "Equal");
+    m_const = new Vyk_AnaPatternNode<Op::Const>(false, "Const");
+    m_root->AddChild(Vyk_PatternBus(constOnIn1 ? "in1" : "in0", false), m_const);
+}
+
+Vyk_PatternErrorCode Vyk_ConstEqualOptimizer::IsOk() {
+    auto* equal = dynamic_cast<Op::Binary*>(m_root->GetNode());
+    auto* constant = dynamic_cast<Op::Const*>(m_const->GetNode());
+    if (!equal || !constant) return Vyk_PatternErrorCode(false, "");
+    const Vyk_HdlConst value = constant->GetConst();
+    if (onlyWithDontCare && TextOf(value).find('X') == std::string::npos) return Vyk_PatternErrorCode(false, "");
+    // The bits of the compared signal pair with the constant's elements one
+    // to one; a comparison of operands of other widths (which the
+    // comparator extends) is left as it is.
+    const Vyk_Edge_Ptr compared = constOnIn1 ? equal->GetLeft() : equal->GetRight();
+    if (!compared || !equal->GetOutput()) return Vyk_PatternErrorCode(false, "");
+    const long bits = Op::Base::WidthOf(compared);
+    const long elements = ElementCount(value);
+    if (elements != bits && !(elements == 1 && bits == 1)) return Vyk_PatternErrorCode(false, "");
+    return Vyk_PatternErrorCode(true, "");
+}
+
+bool Vyk_ConstEqualOptimizer::Generate() {
+    auto* equal = dynamic_cast<Op::Binary*>(m_root->GetNode());
+    auto* constant = dynamic_cast<Op::Const*>(m_const->GetNode());
+    if (!equal || !constant) return false;
+    const Vyk_HdlConst value = constant->GetConst();
+    const Vyk_Edge_Ptr compared = constOnIn1 ? equal->GetLeft() : equal->GetRight();
+    const Vyk_Edge_Ptr output = equal->GetOutput();
+    if (!compared || !output) return false;
+
+    const std::vector<Vyk_Edge_Ptr> bits =
+        Vyk_Edge_Utility::Split(compared, Op::Base::TypeOf(compared).GetNbDimensions(), false);
+    const Vyk_SourceInfo::Pointer src = output.GetSourceInfo();
+    std::vector<Vyk_Edge_Ptr> terms;
+    for (size_t i = 0; i < bits.size(); ++i) {
+        const char bit = ElementOf(value, static_cast<long>(i)).GetBitValue();
+        if (bit == '1')
+            terms.push_back(bits[i]);
+        else if (bit == '0')
+            terms.push_back(Op::Not::Create(bits[i], src, false));
+        else if (bit != 'X')
+            return false;
+    }
+    Vyk_Edge_Ptr result;
+    if (terms.empty()) {
+        Vyk_BitVector one(1);
+        one.Resize(1);
+        result = Op::Const::Create(Vyk_HdlConst(one, Op::Base::TypeOf(output)), src, output->GetParentBlock());
+    } else if (terms.size() == 1) {
+        result = terms.front();
+    } else {
+        result = Op::AndN::Create(terms, src, false);
+    }
+    if (!result) return false;
+    result = Vyk_Edge_Utility::ConvertToType(result, Op::Base::TypeOf(output), false, 0);
+    // A bit of a one-bit signal is the signal itself, which the join could
+    // take out of the block: a kept one is read through a buffer.
+    if (result == compared && Vyk_EdgeIsKept(compared)) result = Op::Buffer::Create(compared, src, false);
+    output->DisconnectFromPort(equal->GetOutputPort());
+    if (KindOf(output) == Vyk_HdlInfo::KIND_GENERATED && KindOf(result) == Vyk_HdlInfo::KIND_NAMED)
+        return Vyk_Edge_Utility::ConnectEdgeToEdge(result, output);
+    return Vyk_Edge_Utility::ConnectEdgeToEdge(output, result);
+}

@@ -1,0 +1,20 @@
+#include "inference/vykextractproperty.h"
+
+#include "netlist/vykproperty.h"
+#include "port/vykstring.h"
+
+namespace VykExtractProperty {
+
+Vyk_PatternErrorCode Check(const Vyk_Edge_Ptr& signal, const std::string& property, const std::string& shown) {
+    const Vyk_Property* prop = signal ? signal->GetProperty(property, 0) : nullptr;
+    if (!prop) return Vyk_PatternErrorCode(false, "The property does not exist.\n");
+    if (prop->GetValueType() != Vyk_Property::STRING) return Vyk_PatternErrorCode(true, "");
+    const Port::String value(prop->GetValue());
+    if (value.Compare("no", Port::String::NoCase) == 0)
+        return Vyk_PatternErrorCode(false, "The property " + shown + " is set to NO.\n");
+    if (value.Compare("false", Port::String::NoCase) == 0)
+        return Vyk_PatternErrorCode(false, "The property " + shown + " is set to FALSE.\n");
+    return Vyk_PatternErrorCode(true, "");
+}
+
+}  // namespace VykExtractProperty

@@ -1,0 +1,252 @@
+#include "inference/vyklatchexpander.h"
+
+#include "inference/vykmacroinstancegen.h"
+#include "macro/vykmacrolatch.h"
+#include "macromsg/vyklatchprintobj.h"
+#include "netlist/vykbusinfo.h"
+#include "netlist/vykedgeutility.h"
+#include "netlist/vykhdlinfo.h"
+#include "netlist/vykport.h"
+#include "netlist/vykproperty.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace Op = Vyk_HdlOperator;
+
+namespace {
+
+// Names the replaced latches take until the cleaning pass removes them,
+// numbered across every block and run of the library.
+unsigned s_renameCounter = 0;
+
+// Inverters looked through in front of one control pin.
+const int kMaxInverters = 64;
+
+Op::Base* DriverOf(const Vyk_Edge_Ptr& signal) {
+    if (!signal || signal->GetNbSrcPorts() != 1) return nullptr;
+    return dynamic_cast<Op::Base*>(signal->GetSrcPort(0)->GetNode());
+}
+
+bool AllChars(const std::string& text, char c) { return !text.empty() && text.find_first_not_of(c) == std::string::npos; }
+
+bool IsZeroConstant(const Vyk_Edge_Ptr& signal) {
+    const auto* constant = dynamic_cast<const Op::Const*>(DriverOf(signal));
+    if (!constant) return false;
+    const Vyk_HdlConst value = constant->GetConst();
+    if (value.GetType().GetType() == Vyk_HdlType::BIT) return value.GetBitValue() == '0';
+    return value.GetType().GetType() == Vyk_HdlType::ARRAY && AllChars(value.GetVectorValue(), '0');
+}
+
+int ConstantPolarity(const Op::Const& constant) {
+    const Vyk_HdlConst value = constant.GetConst();
+    switch (value.GetType().GetType()) {
+    case Vyk_HdlType::ARRAY:
+        return AllChars(value.GetVectorValue(), '0') ? 0 : 11;
+    case Vyk_HdlType::BIT:
+        return value.GetBitValue() == '0' ? 0 : 11;
+    default:
+        return 11;
+    }
+}
+
+int PolarityThrough(Vyk_Edge_Ptr& signal, int depth) {
+    if (!signal || signal->GetNbSrcPorts() != 1) return 0;
+    Vyk_Node* driver = signal->GetSrcPort(0)->GetNode();
+    if (auto* constant = dynamic_cast<Op::Const*>(driver)) return ConstantPolarity(*constant);
+    auto* inverter = dynamic_cast<Op::Not*>(driver);
+    if (!inverter || depth >= kMaxInverters) return 11;
+    const Vyk_Edge_Ptr input = inverter->GetInput();
+    if (!input) return 11;
+    signal = input;
+    // An inverted constant 0 is a pin that is always active: active low
+    // on the 0 itself (an unused pin would drop it).
+    if (IsZeroConstant(signal)) return 12;
+    const int inner = PolarityThrough(signal, depth + 1);
+    return inner == 0 ? 0 : inner == 12 ? 11 : 12;
+}
+
+// A reset or set wider than one bit works bit by bit; the macro's pin is
+// one bit for all. Only a control that is the same for every bit (one
+// signal repeated, or a constant of one value) fits.
+bool SameForEveryBit(Vyk_Edge_Ptr signal) {
+    for (int i = 0; i < kMaxInverters; ++i) {
+        auto* inverter = dynamic_cast<Op::Not*>(DriverOf(signal));
+        if (!inverter || !inverter->GetInput()) break;
+        signal = inverter->GetInput();
+    }
+    if (!signal || Op::Base::WidthOf(signal) <= 1) return true;
+    Op::Base* driver = DriverOf(signal);
+    if (auto* constant = dynamic_cast<Op::Const*>(driver)) {
+        const std::string text = constant->GetConst().GetVectorValue();
+        return !text.empty() && AllChars(text, text[0]);
+    }
+    auto* concat = dynamic_cast<Op::Aggregate*>(driver);
+    if (!concat) return false;
+    const Vyk_Edge_Ptr first = concat->GetInput(0);
+    if (!first || Op::Base::WidthOf(first) != 1) return false;
+    for (int i = 1; i < concat->GetNbInputPorts(); ++i)
+        if (concat->GetInput(i).get() != first.get()) return false;
+    return true;
+}
+
+void AttachPortType(Vyk_Port* port, const Vyk_HdlType& type) {
+    if (port) port->AttachObj(new Vyk_HdlInfo(type), Vyk_HdlInfo::OBJ_ID, true);
+}
+
+// The control as one bit: the AND of its pieces (all equal, see
+// SameForEveryBit).
+Vyk_Edge_Ptr OneBitControl(Vyk_HierBlock* block, const Vyk_Edge_Ptr& control) {
+    if (Op::Base::TypeOf(control).IsScalar()) return control;
+    Vyk_Edge_Utility utility(block);
+    const std::vector<Vyk_Edge_Ptr> pieces =
+        utility.Split(control, Op::Base::TypeOf(control).GetNbDimensions(), false);
+    return Op::AndN::Create(pieces, control.GetSourceInfo(), false);
+}
+
+}  // namespace
+
+Vyk_LatchExpander::Vyk_LatchExpander()
+    : Vyk_PatternRootExpander("UndefinedName"), m_latch(new Vyk_AnaPatternNode<Op::Latchrs>(false, "Latch")) {
+    SetName("LatchInference");
+    SetPatternRoot(m_latch);
+}
+
+Vyk_LatchExpander::~Vyk_LatchExpander() = default;
+
+Vyk_PatternErrorCode Vyk_LatchExpander::IsOk() {
+    auto* latch = dynamic_cast<Op::Latchrs*>(m_latch->GetNode());
+    if (!latch) return Vyk_PatternErrorCode(false, "");
+    if (!latch->GetData() || !latch->GetOutput()) return Vyk_PatternErrorCode(false, "The latch has no data or output");
+    // Without an enable the latch has no gate to give the macro.
+    if (!latch->GetEnable()) return Vyk_PatternErrorCode(false, "The latch has no enable");
+    if (!SameForEveryBit(latch->GetReset()))
+        return Vyk_PatternErrorCode(false, "The reset of the latch differs from bit to bit");
+    if (!SameForEveryBit(latch->GetSet()))
+        return Vyk_PatternErrorCode(false, "The set of the latch differs from bit to bit");
+    return Vyk_PatternErrorCode(true, "");
+}
+
+Vyk_Edge_Ptr Vyk_LatchExpander::GetGateSignal(Op::Latchrs* latch, const std::string& role) {
+    const Vyk_Edge_Ptr enable = latch->GetEnable();
+    auto* gate = dynamic_cast<Op::AndN*>(DriverOf(enable));
+    if (!gate || gate->GetNbInputPorts() != 2) return enable;
+    const Vyk_Edge_Ptr chosen = gate->GetInputEdge(role == "gate" ? 0 : 1);
+    return chosen ? chosen : enable;
+}
+
+int Vyk_LatchExpander::GetPinPolarity(Vyk_Edge_Ptr& signal) { return PolarityThrough(signal, 0); }
+
+std::string Vyk_LatchExpander::InstanceName(const std::string& output) {
+    const char left = Vyk_BusInfo::GetLeftDelim(), right = Vyk_BusInfo::GetRightDelim();
+    const size_t open = output.rfind(left);
+    if (open == std::string::npos || output.size() < 2 || output.back() != right || open + 1 >= output.size())
+        return output;
+    return output.substr(0, open) + "_" + output.substr(open + 1, output.size() - open - 2);
+}
+
+std::string Vyk_LatchExpander::InitialValue(const Vyk_Edge_Ptr& output, const Vyk_Edge_Ptr& data) {
+    if (Vyk_Property* init = output->GetProperty("init", 1)) {
+        const std::string text = init->GetValue();
+        output->RemoveProperty("init");
+        return text;
+    }
+    // The latch starts from its output's default value; the data's is the
+    // next best guess.
+    for (const Vyk_Edge_Ptr& signal : {output, data}) {
+        const Vyk_HdlInfo* info = signal->GetHdlInfo();
+        if (!info || !info->HasDefaultValue()) continue;
+        const Vyk_HdlConst& value = info->GetDefaultValue();
+        if (value.GetType().GetType() == Vyk_HdlType::ARRAY) return value.GetVectorValue();
+        if (value.GetType().GetType() == Vyk_HdlType::BIT) return std::string(1, value.GetBitValue());
+        return std::string();
+    }
+    return std::string();
+}
+
+void Vyk_LatchExpander::RenameLatch(Vyk_Node* latch) {
+    // Bounded: a block cannot hold this many taken names.
+    for (int attempt = 0; attempt < 1000000; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "latchfake%u", s_renameCounter++);
+        if (latch->ChangeName(name, true)) return;
+    }
+}
+
+bool Vyk_LatchExpander::Generate() {
+    auto* latch = dynamic_cast<Op::Latchrs*>(m_latch->GetNode());
+    Vyk_HierBlock* block = latch->GetBlock();
+    const Vyk_Edge_Ptr output = latch->GetOutput();
+    const Vyk_Edge_Ptr data = latch->GetData();
+    const Vyk_Edge_Ptr resetOnLatch = latch->GetReset();
+    const Vyk_Edge_Ptr setOnLatch = latch->GetSet();
+    const Vyk_Edge_Ptr enable = latch->GetEnable();
+    Vyk_Edge_Ptr reset = resetOnLatch, set = setOnLatch;
+
+    Vyk_Edge_Ptr gate = GetGateSignal(latch, "gate");
+    Vyk_Edge_Ptr gateEnable = GetGateSignal(latch, "gateen");
+    int polGate = GetPinPolarity(gate);
+    if (polGate == 0 && gate) polGate = 11;
+    int polGateEn = 0;
+    if (gate.get() != gateEnable.get()) {
+        polGateEn = GetPinPolarity(gateEnable);
+        if (gate.get() == gateEnable.get()) polGateEn = 0;
+    }
+    if (polGate == 11 && polGateEn == 12) {
+        std::swap(gate, gateEnable);
+        std::swap(polGate, polGateEn);
+    }
+    const int polReset = GetPinPolarity(reset);
+    const int polSet = GetPinPolarity(set);
+
+    const Vyk_HdlType outType = output->GetHdlType();
+    long left = 0, right = 0;
+    if (outType.GetType() == Vyk_HdlType::ARRAY) {
+        left = outType.GetArrayLeftStatic();
+        right = outType.GetArrayRightStatic();
+    }
+    const std::string init = InitialValue(output, data);
+
+    Vyk_MacroInstanceGen gen(latch);
+    gen.CreateMacro("MLatch");
+    auto* macro = new Vyk_MacroLatch(static_cast<int>(left), static_cast<int>(right), Port::String(init), 0, polGate,
+                                     polGateEn, 0, polReset, polSet, 0, 0, gen.GetMacro());
+    gen.Bind(macro);
+    const std::string name = InstanceName(output->GetName());
+    RenameLatch(latch);
+    Vyk_Inst* inst = gen.CreateInstance(name);
+
+    const Vyk_HdlType dataType = data->GetHdlType();
+    AttachPortType(inst->GetInPortByName(macro->GetDataPortName()), dataType);
+    data->DisconnectFromPort(latch->GetInPortByName("D"));
+    gen.ConnectInPort(macro->GetDataPortName(), data);
+
+    AttachPortType(inst->GetOutPortByName(macro->GetOutPortName()), dataType);
+    output->DisconnectFromPort(latch->GetOutputPort());
+    gen.ConnectOutPort(macro->GetOutPortName(), output);
+
+    if (polGate != 0) {
+        AttachPortType(inst->GetInPortByName(macro->GetClkPortName()), Vyk_HdlType::Bit());
+        enable->DisconnectFromPort(latch->GetInPortByName("Enable"));
+        gen.ConnectInPort(macro->GetClkPortName(), gate);
+    }
+    if (polGateEn != 0) {
+        AttachPortType(inst->GetInPortByName(macro->GetCEPortName()), Vyk_HdlType::Bit());
+        gen.ConnectInPort(macro->GetCEPortName(), gateEnable);
+    }
+    if (polReset != 0) {
+        AttachPortType(inst->GetInPortByName(macro->GetAResetPortName()), Vyk_HdlType::Bit());
+        resetOnLatch->DisconnectFromPort(latch->GetInPortByName("Reset"));
+        gen.ConnectInPort(macro->GetAResetPortName(), OneBitControl(block, reset));
+    }
+    if (polSet != 0) {
+        AttachPortType(inst->GetInPortByName(macro->GetASetPortName()), Vyk_HdlType::Bit());
+        setOnLatch->DisconnectFromPort(latch->GetInPortByName("Set"));
+        gen.ConnectInPort(macro->GetASetPortName(), OneBitControl(block, set));
+    }
+
+    gen.AttachSourceInfo(output.GetSourceInfo());
+    Vyk_MacroInstanceGen::Report(new Vyk_LatchPrintObj(0, gen.GetBlockName(), output->GetName(),
+                                                       static_cast<int>(std::labs(right - left) + 1)));
+    return true;
+}

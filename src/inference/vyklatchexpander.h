@@ -1,0 +1,40 @@
+// Replaces every Latchrs operator by a latch macro instance ("MLatch") and
+// reports it with the latch warning. An enable made of a two-input AND
+// becomes a gate and a gate enable; an inverter in front of the gate, gate
+// enable, reset or set is bypassed and recorded as an active-low pin.
+#ifndef VYK_INFERENCE_VYKLATCHEXPANDER_H
+#define VYK_INFERENCE_VYKLATCHEXPANDER_H
+
+#include "netlist/vykedge.h"
+#include "netlist/vykhdloperator.h"
+#include "patterns/vykpatternnodes.h"
+#include "patterns/vykpatternrootexpander.h"
+
+#include <string>
+
+class Vyk_LatchExpander : public Vyk_PatternRootExpander {
+public:
+    Vyk_LatchExpander();
+    ~Vyk_LatchExpander() override;
+
+    Vyk_PatternErrorCode IsOk() override;
+    bool Generate() override;
+
+    // role "gate": the first input of a two-input AND driving the enable
+    // alone; "gateen": its second input; otherwise the enable itself.
+    static Vyk_Edge_Ptr GetGateSignal(Vyk_HdlOperator::Latchrs* latch, const std::string& role);
+    // 0 unused, 11 active on 1, 12 active on 0. Through an inverter the
+    // signal becomes the inverter's input.
+    static int GetPinPolarity(Vyk_Edge_Ptr& signal);
+    // The instance name of an output signal: "q(3)" gives "q_3" with the
+    // delimiters ( and ).
+    static std::string InstanceName(const std::string& output);
+
+private:
+    static std::string InitialValue(const Vyk_Edge_Ptr& output, const Vyk_Edge_Ptr& data);
+    static void RenameLatch(Vyk_Node* latch);
+
+    Vyk_AnaPatternNode<Vyk_HdlOperator::Latchrs>* m_latch;
+};
+
+#endif

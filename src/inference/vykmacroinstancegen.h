@@ -1,0 +1,128 @@
+// The steps that every macro-building expander shares once its match is
+// accepted: create the macro block, bind the description to it and make its
+// ports, create and connect the instance, detach the operators it replaces,
+// carry the source information over and register the report.
+//
+// One object serves one Generate: built on the matched operator (or macro
+// instance), it remembers the block, the macro block and the instance as the
+// steps create them. Nothing is rolled back: once CreateMacro has run, the
+// expander goes on to the end. The object never deletes a node or a signal;
+// detached operators stay in the block for the cleaning pass.
+//
+// Typical use (macro-node form):
+//   Vyk_MacroInstanceGen gen(op);
+//   gen.CreateMacro("Madd");
+//   gen.Bind(new Vyk_MacroRegAddSub(..., gen.GetMacro()));
+//   gen.CreateInstance(Vyk_MacroInstanceGen::InstanceName("Madd_", out));
+//   gen.ConnectIn("DataA", a); gen.ConnectIn("DataB", b); gen.ConnectOut("Result", out);
+//   Vyk_MacroInstanceGen::DetachNode(op);
+//   const Vyk_SourceInfo::Pointer src = gen.CarrySourceInfo(out);
+//   gen.Report(new SomePrintObj(0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(src), ...));
+#ifndef VYK_INFERENCE_VYKMACROINSTANCEGEN_H
+#define VYK_INFERENCE_VYKMACROINSTANCEGEN_H
+
+#include "macro/vykmacrobas.h"
+#include "macro/vykmacroprint.h"
+#include "netlist/vykedge.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykinst.h"
+#include "netlist/vykmacro.h"
+#include "netlist/vyksourceinfo.h"
+
+#include <string>
+
+class Vyk_MacroInstanceGen {
+public:
+    // The port style every expander generates with: one port per bus.
+    static const int kPortStyle = Vyk_MacroBas::PORT_STYLE_BUS;
+
+    // matched: the operator or instance the macro replaces; its block is the
+    // block of the new instance. A null node gives a generator whose steps
+    // all fail (answer null or false) without touching anything.
+    explicit Vyk_MacroInstanceGen(Vyk_Node* matched);
+
+    Vyk_Node* GetMatched() const { return m_matched; }
+    Vyk_HierBlock* GetBlock() const { return m_block; }
+    std::string GetBlockName() const;
+    Vyk_Macro* GetMacro() const { return m_macro; }
+    Vyk_Inst* GetInstance() const { return m_inst; }
+
+    // --- Signals --------------------------------------------------------
+    // The cardinality of the signal's HDL type (a signal without HDL
+    // information is one bit); 0 for a null handle.
+    static long WidthOf(const Vyk_Edge_Ptr& signal);
+    // The signal on a port (null for a null port or an open one).
+    static Vyk_Edge_Ptr SignalOn(const Vyk_Port* port);
+    // The signal on the matched node's first output port.
+    Vyk_Edge_Ptr GetMatchedOutput() const;
+
+    // --- Macro block and description -------------------------------------
+    // A new macro block of the type name on the graph of the block.
+    Vyk_Macro* CreateMacro(const std::string& typeName);
+    // Hands the description to the macro block (which owns it from then on)
+    // and generates its ports in bus style. portsFirst generates the ports
+    // before binding (the XOR expanders' order). A description given
+    // without a macro block created is deleted; answers false then.
+    bool Bind(Vyk_MacroBas* description, bool portsFirst = false);
+
+    // --- Instance ----------------------------------------------------------
+    // The prefix followed by the name of the signal the instance drives.
+    static std::string InstanceName(const std::string& prefix, const Vyk_Edge_Ptr& output);
+    // A new instance of the macro block in the block (the platform makes a
+    // taken name unique).
+    Vyk_Inst* CreateInstance(const std::string& name);
+
+    // --- Connection, macro-node form ---------------------------------------
+    // The instance's views use the bus delimiters in force from now on.
+    void SetBusDelimiter() { m_useBusDelimiter = true; }
+    // Connects the signal to the instance's input (output) port of that name;
+    // false when the instance has no such port.
+    bool ConnectIn(const std::string& port, const Vyk_Edge_Ptr& signal);
+    bool ConnectOut(const std::string& port, const Vyk_Edge_Ptr& signal);
+    // Every port of the node loses its signal; the node stays in its block.
+    static void DetachNode(Vyk_Node* node);
+
+    // --- Connection, port form ---------------------------------------------
+    // Connects the signal to the instance's port of that name with
+    // ConnectToPort; false when the port is missing.
+    bool ConnectInPort(const std::string& port, const Vyk_Edge_Ptr& signal);
+    bool ConnectOutPort(const std::string& port, const Vyk_Edge_Ptr& signal);
+    // Takes the signal off every output port of the node that it is on (the
+    // node keeps its inputs).
+    static void DisconnectOutput(Vyk_Node* node, const Vyk_Edge_Ptr& signal);
+
+    // --- Source information and report --------------------------------------
+    // The matched node's source information, else the signal's (null when
+    // neither has any).
+    Vyk_SourceInfo::Pointer FindSourceInfo(const Vyk_Edge_Ptr& output) const;
+    // Attaches copies of the information to the macro block and the
+    // instance; a null information attaches nothing.
+    void AttachSourceInfo(const Vyk_SourceInfo::Pointer& src);
+    // FindSourceInfo then AttachSourceInfo; answers what was found.
+    Vyk_SourceInfo::Pointer CarrySourceInfo(const Vyk_Edge_Ptr& output);
+    // The line a report carries: 0 when no information was found.
+    static int LineOf(const Vyk_SourceInfo::Pointer& src) { return src ? src.GetLine() : 0; }
+    // Hands the print object to the block's collector, which owns it; with
+    // no collector in place the object is deleted.
+    static void Report(Vyk_MacroPrintObj* obj);
+
+    // --- Steering properties --------------------------------------------------
+    // The text of a string property of the signal (looked up with the
+    // inheritance mode); false when absent or not a string.
+    static bool StringProperty(const Vyk_Edge_Ptr& signal, const std::string& name, int inheritMode,
+                               std::string& text);
+    // "no" or "false", letter case aside: the value that refuses an
+    // inference.
+    static bool IsNoOrFalse(const std::string& text);
+    // "yes" or "true", letter case aside.
+    static bool IsYesOrTrue(const std::string& text);
+
+private:
+    Vyk_Node* m_matched;
+    Vyk_HierBlock* m_block;
+    Vyk_Macro* m_macro = nullptr;
+    Vyk_Inst* m_inst = nullptr;
+    bool m_useBusDelimiter = false;
+};
+
+#endif

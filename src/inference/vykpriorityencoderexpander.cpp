@@ -1,0 +1,70 @@
+#include "inference/vykpriorityencoderexpander.h"
+
+#include "inference/vykextractproperty.h"
+#include "inference/vykmacroinstancegen.h"
+#include "macro/vykmacropriorityencoder.h"
+#include "macromsg/vykpriorityencoderprintobj.h"
+
+#include <algorithm>
+
+namespace Op = Vyk_HdlOperator;
+
+Vyk_PriorityEncoderExpander::Vyk_PriorityEncoderExpander()
+    : Vyk_PatternRootExpander("UndefinedName"),
+      m_encoder(new Vyk_AnaPatternNode<Op::Encoder>(false, "PriorityEncoder")) {
+    SetName("PriorityEncoderInference");
+    SetPatternRoot(m_encoder);
+}
+
+Vyk_PriorityEncoderExpander::~Vyk_PriorityEncoderExpander() = default;
+
+Vyk_PatternErrorCode Vyk_PriorityEncoderExpander::IsOk() {
+    auto* encoder = dynamic_cast<Op::Encoder*>(m_encoder->GetNode());
+    if (!encoder) return Vyk_PatternErrorCode(false, "The node PriorityEncoder is null");
+    if (!encoder->IsPriorityEncoder())
+        return Vyk_PatternErrorCode(false, "This node is an encoder without priority on selectors");
+    const Vyk_Edge_Ptr output = encoder->GetOutput();
+    if (!output) return Vyk_PatternErrorCode(false, "There's no output for the encoder node");
+    // One input leaves no selector to look at: the macro's selector port
+    // would have no bit. The lowering turns it into a plain connection.
+    if (encoder->GetNbInputs() < 2 || encoder->GetNbSelectors() < encoder->GetNbInputs())
+        return Vyk_PatternErrorCode(false, "The encoder has fewer than two inputs");
+    return VykExtractProperty::Check(output, "priority_extract", "PRIORITY_EXTRACT");
+}
+
+bool Vyk_PriorityEncoderExpander::Generate() {
+    auto* encoder = dynamic_cast<Op::Encoder*>(m_encoder->GetNode());
+    const Vyk_Edge_Ptr output = encoder->GetOutput();
+    const int width = static_cast<int>(Vyk_MacroInstanceGen::WidthOf(output));
+    const int n = encoder->GetNbInputs();
+
+    Vyk_MacroInstanceGen gen(encoder);
+    gen.CreateMacro("MPriorityEncoder");
+    auto* macro = new Vyk_MacroPriorityEncoder(n, width, gen.GetMacro());
+    gen.Bind(macro);
+    gen.SetBusDelimiter();
+    gen.CreateInstance(encoder->GetName());
+
+    const Vyk_SourceInfo::Pointer outSrc = output.GetSourceInfo();
+    std::vector<Vyk_Edge_Ptr> data = encoder->GetInputs();
+    std::reverse(data.begin(), data.end());
+    const Vyk_Edge_Ptr dataCat =
+        Op::Aggregate::Create(data, Vyk_HdlType(Vyk_HdlType::DESCENDING, long(n) * width - 1, 0), outSrc, false);
+    std::vector<Vyk_Edge_Ptr> selectors = encoder->GetSelectors();
+    selectors.resize(static_cast<size_t>(n - 1));
+    std::reverse(selectors.begin(), selectors.end());
+    const Vyk_Edge_Ptr selCat =
+        Op::Aggregate::Create(selectors, Vyk_HdlType(Vyk_HdlType::DESCENDING, n - 2, 0), outSrc, false);
+
+    gen.ConnectIn(macro->GetMacroPort(Vyk_MacroPriorityEncoder::PORT_DATA)->GetName(), dataCat);
+    gen.ConnectIn(macro->GetMacroPort(Vyk_MacroPriorityEncoder::PORT_SEL)->GetName(), selCat);
+    gen.ConnectOut(macro->GetMacroPort(Vyk_MacroPriorityEncoder::PORT_OUT)->GetName(), output);
+    Vyk_MacroInstanceGen::DetachNode(encoder);
+
+    // The output signal's information only: the operator's own is not read.
+    gen.AttachSourceInfo(outSrc);
+    Vyk_MacroInstanceGen::Report(new Vyk_PriorityEncoderPrintObj(0, gen.GetBlockName(),
+                                                                 Vyk_MacroInstanceGen::LineOf(outSrc),
+                                                                 output->GetName(), width, n));
+    return true;
+}

@@ -1,0 +1,82 @@
+#include "inference/vykxorexpander.h"
+
+#include "inference/vykmacroinstancegen.h"
+#include "macro/vykmacroxor.h"
+#include "netlist/vykhdlinfo.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykinst.h"
+#include "netlist/vykport.h"
+#include "netlist/vykproperty.h"
+
+#include <vector>
+
+namespace {
+
+const char* const kMacroType = "MXor";
+
+bool Refuses(const Vyk_Edge* output, const char* name) {
+    return Vyk_PropertyHelper::IsPropTrueOrBool(output->GetProperty(name, 0, false));
+}
+
+void AttachType(Vyk_Port* port, const Vyk_HdlType& type) {
+    if (port) port->AttachObj(new Vyk_HdlInfo(type), Vyk_HdlInfo::OBJ_ID, true);
+}
+
+}  // namespace
+
+template <class Op>
+Vyk_XorExpander<Op>::Vyk_XorExpander() : Vyk_PatternExpander("XorInference") {
+    m_root = new Vyk_AnaPatternNode<Op>(false, "Xor");
+    m_root->SetExpander(this);
+}
+
+template <class Op>
+Vyk_XorExpander<Op>::~Vyk_XorExpander() {
+    delete m_root;
+}
+
+template <class Op>
+Vyk_PatternErrorCode Vyk_XorExpander<Op>::IsOk() {
+    auto* op = dynamic_cast<Op*>(m_root->GetNode());
+    if (!op) return Vyk_PatternErrorCode(false, "");
+    const Vyk_Edge_Ptr output = op->GetOutput();
+    if (!output) return Vyk_PatternErrorCode(false, "");
+    if (Refuses(output.get(), "do_not_infer") || Refuses(output.get(), "LUT_MAP"))
+        return Vyk_PatternErrorCode(false, "");
+    return Vyk_PatternErrorCode(true, "");
+}
+
+template <class Op>
+bool Vyk_XorExpander<Op>::Generate() {
+    auto* op = dynamic_cast<Op*>(m_root->GetNode());
+    const Vyk_Edge_Ptr output = op ? op->GetOutput() : Vyk_Edge_Ptr();
+    if (!output || !op->GetBlock()) return false;
+    const std::vector<Vyk_Edge_Ptr> inputs = op->GetInputEdges();
+    for (const Vyk_Edge_Ptr& input : inputs)
+        if (!input) return false;
+    if (inputs.empty()) return false;
+
+    const Vyk_HdlType concatType = Vyk_HdlType_Utility::Create1DArrayType(inputs);
+    const Vyk_Edge_Ptr concat = Vyk_HdlOperator::Aggregate::Create(inputs, concatType, output.GetSourceInfo());
+    if (!concat) return false;
+    const int count = static_cast<int>(inputs.size());
+    const int width = static_cast<int>(concatType.GetCardinalityStatic() / count);
+
+    Vyk_MacroInstanceGen gen(op);
+    if (!gen.CreateMacro(kMacroType)) return false;
+    auto* macro = new Vyk_MacroXor(count, width, gen.GetMacro());
+    gen.Bind(macro, true);
+
+    Vyk_Inst* inst = gen.CreateInstance(Vyk_MacroInstanceGen::InstanceName("Mxor_", output));
+    const std::string data = macro->GetMacroPort(Vyk_MacroXor::PORT_IN)->GetName();
+    const std::string result = macro->GetMacroPort(Vyk_MacroXor::PORT_OUT)->GetName();
+    AttachType(inst->GetInPortByName(data), concatType);
+    AttachType(inst->GetOutPortByName(result), Vyk_HdlOperator::Base::TypeOf(output));
+    Vyk_MacroInstanceGen::DisconnectOutput(op, output);
+    gen.ConnectInPort(data, concat);
+    gen.ConnectOutPort(result, output);
+    gen.CarrySourceInfo(output);
+    return true;
+}
+
+template class Vyk_XorExpander<Vyk_HdlOperator::XorN>;

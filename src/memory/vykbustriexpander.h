@@ -1,0 +1,54 @@
+// Replaces every Tri operator by an instance of a bus tristate macro and
+// reports it. Tristates of one width, range and control polarity share one
+// block macro ("LPM_BUSTRI%d") for as long as the expander works on one
+// graph; an inverter on the control is bypassed and recorded as the other
+// polarity.
+#ifndef VYK_MEMORY_VYKBUSTRIEXPANDER_H
+#define VYK_MEMORY_VYKBUSTRIEXPANDER_H
+
+#include "netlist/vykhdloperator.h"
+#include "netlist/vykmacro.h"
+#include "patterns/vykpatternnodes.h"
+#include "patterns/vykpatternrootexpander.h"
+
+#include <string>
+#include <unordered_map>
+
+class Vyk_Graph;
+
+class Vyk_TrstExpander : public Vyk_PatternRootExpander {
+public:
+    Vyk_TrstExpander();
+    ~Vyk_TrstExpander() override;
+
+    Vyk_PatternErrorCode IsOk() override;
+    bool Generate() override;
+
+    bool GetDebug() const { return m_debug; }
+    // Empties the cache: its block macros belong to the graph run before.
+    void ForgetMacros() {
+        m_cache.clear();
+        m_cacheGraph = nullptr;
+    }
+    // "LPM_BUSTRI%d" with the counter, which then moves on.
+    std::string NextBusTriName();
+    // The key under which tristates share a block macro, -1 when they never
+    // do (a width or bound outside 0..511).
+    static long CacheKey(long width, long left, long right, int polarity);
+
+private:
+    Vyk_Macro* FindOrCreateMacro(Vyk_HierBlock* block, int polarity);
+
+    Vyk_AnaPatternNode<Vyk_HdlOperator::Tri>* m_tri;
+    std::unordered_map<long, Vyk_Macro*> m_cache;
+    // The graph the cached block macros belong to: another graph empties
+    // the cache.
+    const Vyk_Graph* m_cacheGraph = nullptr;
+    long m_left = -1;
+    long m_right = -1;
+    long m_width = 0;
+    int m_counter = 1;
+    bool m_debug;
+};
+
+#endif

@@ -1,0 +1,475 @@
+// Encoders, decoders, latches, tristates and XOR macros through the flow
+// and through their expanders alone: the exact reports, what each refusal
+// leaves, how operators left over are lowered, and the equivalence check on
+// every fixture.
+#ifdef EXAMPLES_DIR
+
+#include "../flow/flowfixture.h"
+#include "../patterns/patternfixture.h"
+#include "flow/vykbasicflow.h"
+#include "inference/vykcollapsexorexpander.h"
+#include "inference/vykdecodertomuxvisitor.h"
+#include "inference/vykencodertologicvisitor.h"
+#include "inference/vyklatchexpander.h"
+#include "inference/vykpriorityencoderexpander.h"
+#include "inference/vykunaryxorexpander.h"
+#include "macro/vykmacrobridge.h"
+#include "macro/vykmacrobustri.h"
+#include "macro/vykmacrolatch.h"
+#include "macro/vykmacropriorityencoder.h"
+#include "macro/vykmacroxor.h"
+#include "memory/vykbustriexpander.h"
+#include "netlist/vykhdloperator.h"
+#include "netlist/vykproperty.h"
+#include "port/vykmsg.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace patterntest;
+namespace Op = Vyk_HdlOperator;
+
+std::string Fixture(const std::string& name) {
+    return std::string(EXAMPLES_DIR) + "/../tests/src/inference/fixtures/" + name;
+}
+std::string Example(const std::string& name) { return std::string(EXAMPLES_DIR) + "/" + name; }
+
+// The "Found" reports the flow issues on the netlist, in order.
+std::vector<std::string> FlowReports(Vyk_Graph& graph) {
+    Port::CapturingSink sink;
+    Port::ScopedMsgSink scoped(sink);
+    EXPECT_TRUE(Vyk_BasicFlow().Run(&graph));
+    EXPECT_TRUE(sink.TextsAt(Port::MsgLevel::Error).empty()) << sink.Text();
+    std::vector<std::string> found;
+    for (const Port::MsgRecord& record : sink.records())
+        if (record.text.rfind("Found ", 0) == 0) found.push_back(record.text);
+    return found;
+}
+
+const std::string kLatchTail =
+    ". Latches may be generated from incomplete case or if statements. We do not recommend the use of latches in "
+    "FPGA/CPLD designs, as they may lead to timing problems.\n";
+
+std::string LatchLine(int width, const std::string& signal) {
+    return "Found " + std::to_string(width) + "-bit latch for signal <" + signal + ">" + kLatchTail;
+}
+
+Vyk_MacroBas* DescriptionOf(const Vyk_Node* inst) {
+    const auto* i = dynamic_cast<const Vyk_Inst*>(inst);
+    return i ? Vyk_MacroBridge::GetExpansion(i->GetDefinition()) : nullptr;
+}
+
+long CountOperators(const Vyk_HierBlock& block, int kind) {
+    long count = 0;
+    for (Vyk_HierBlock::NodeItr it = block.GetNodeItr(); it.More();) {
+        const auto* op = dynamic_cast<const Op::Base*>(it.GetAndIncrement());
+        if (op && op->GetOperatorKind() == kind) ++count;
+    }
+    return count;
+}
+
+std::vector<std::string> InputNames(const Vyk_Node* node) {
+    std::vector<std::string> names;
+    if (const auto* op = dynamic_cast<const Op::Base*>(node))
+        for (const Vyk_Edge_Ptr& input : op->GetInputEdges()) names.push_back(input ? input->GetName() : "open");
+    return names;
+}
+
+// Every fixture and example of these kinds: its exact reports, and the
+// operators of the kind that must be gone after the flow (inferred or
+// lowered) or that a refusal leaves.
+TEST(EncDecFlow, ReportsEveryInferenceExactlyAndKeepsTheFunction) {
+    struct Case {
+        std::string path;
+        std::vector<std::string> reports;
+        int kind;         // the operator kind the netlist is about
+        long kindLeft;    // how many of them the flow leaves
+    };
+    const Case cases[] = {
+        {Fixture("prienc_extract.vnl"),
+         {"Found 4-bit(width) 4(inputs) priority encoder for signal <yes> created at line 10\n",
+          "Found 4-bit(width) 4(inputs) priority encoder for signal <flag> created at line 11\n"},
+         Op::KIND_ENCODER, 0},
+        {Fixture("prienc_lowering.vnl"), {}, Op::KIND_ENCODER, 0},
+        {Fixture("decoder_extract.vnl"),
+         {"Found 3 bit to 8 bit decoder compact to one-hot for signal <yes> created at line 30\n",
+          "Found 2 bit to 4 bit decoder compact to one-hot for signal <int> created at line 21\n"},
+         Op::KIND_DECODER, 0},
+        {Fixture("latch_controls.vnl"),
+         {LatchLine(4, "q_and"), LatchLine(4, "q_not"), LatchLine(4, "q_and3"), LatchLine(4, "q_rstn"),
+          LatchLine(4, "q_init"), LatchLine(1, "q<3>"), LatchLine(4, "q_always")},
+         Op::KIND_LATCHRS, 1},
+        {Fixture("tristate_buses.vnl"),
+         {"Found 8-bit tristate buffer for signal <d_out> created at line 5\n",
+          "Found 8-bit tristate buffer for signal <t_inv> created at line 6\n",
+          "Found 1-bit tristate buffer for signal <t_p> created at line 0\n",
+          "Found 1-bit tristate buffer for signal <t_r> created at line 0\n",
+          "Found 8-bit tristate buffer for signal <sy> created at line 4\n"},
+         Op::KIND_TRI, 1},
+        {Fixture("xor_collapse_chain.vnl"), {}, Op::KIND_XOR1, 0},
+        {Example("priority_encoder.vnl"),
+         {"Found 2-bit(width) 4(inputs) priority encoder for signal <code_out> created at line 12\n"},
+         Op::KIND_ENCODER, 0},
+        {Example("decoder.vnl"), {"Found 3 bit to 8 bit decoder compact to one-hot for signal <y_out> created at line 7\n"},
+         Op::KIND_DECODER, 0},
+        {Example("latch.vnl"), {LatchLine(8, "q")}, Op::KIND_LATCHRS, 0},
+        {Example("tristate.vnl"), {"Found 8-bit tristate buffer for signal <y> created at line 9\n"}, Op::KIND_TRI, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::unique_ptr<Vyk_Graph> graph = ReadFixture(c.path);
+        ASSERT_TRUE(graph);
+        EXPECT_EQ(c.reports, FlowReports(*graph));
+        EXPECT_EQ(c.kindLeft, CountOperators(*graph->GetTopNode(), c.kind));
+        ExpectSameFunction(c.path, [](Vyk_Graph& g) { FlowReports(g); });
+    }
+}
+
+// The macro takes the data words with input n-1 leftmost and the selectors
+// but the last, selector n-2 leftmost (the expander alone: later steps of
+// the flow simplify the concatenations). The instance bears the encoder's
+// name, made unique while the encoder waits for the cleaning pass.
+TEST(EncDecPriorityEncoder, MacroReadsItsInputsReversed) {
+    std::unique_ptr<Vyk_Graph> graph = ReadFixture(Fixture("prienc_extract.vnl"));
+    ASSERT_TRUE(graph);
+    Vyk_PriorityEncoderExpander expander;
+    EXPECT_TRUE(RunPatterns(*graph, {&expander}));
+    Vyk_Node* inst = DriverOf(EdgeNamed(*graph, "yes"));
+    auto* macro = dynamic_cast<Vyk_MacroPriorityEncoder*>(DescriptionOf(inst));
+    ASSERT_TRUE(macro);
+    EXPECT_EQ(4, macro->GetNbInputs());
+    EXPECT_EQ(4, macro->GetWidth());
+    EXPECT_EQ((std::vector<std::string>{"d", "c", "b", "a"}), InputNames(DriverOf(SignalOnPort(inst, "Data"))));
+    EXPECT_EQ((std::vector<std::string>{"s2", "s1", "s0"}), InputNames(DriverOf(SignalOnPort(inst, "Sel"))));
+    EXPECT_EQ("e_yes_1", inst->GetName());
+    Vyk_Node* old = NodeNamed(*graph, "e_yes");
+    for (int i = 0; i < old->GetNbPorts(); ++i) EXPECT_EQ(nullptr, old->GetPort(i)->GetEdge());
+    // Refused, and left as they were: no property, "no", one input.
+    for (const char* output : {"absent", "no", "one"})
+        EXPECT_TRUE(dynamic_cast<Op::Encoder*>(DriverOf(EdgeNamed(*graph, output)))) << output;
+}
+
+// The one-input priority encoder is lowered to a plain connection to its
+// input.
+TEST(EncDecFlow, OneInputPriorityEncoderIsAConnection) {
+    std::unique_ptr<Vyk_Graph> graph = ReadFixture(Fixture("prienc_extract.vnl"));
+    ASSERT_TRUE(graph);
+    FlowReports(*graph);
+    Vyk_Node* one = DriverOf(EdgeNamed(*graph, "one"));
+    ASSERT_TRUE(dynamic_cast<Op::Buffer*>(one));
+    EXPECT_EQ((std::vector<std::string>{"d"}), InputNames(one));
+}
+
+// A refused priority encoder becomes a chain of multiplexers, selector 0
+// outermost; an encoder without priority an OR of AND terms, one per
+// distinct input, select terms replicated for word inputs only.
+TEST(EncDecFlow, EncodersLeftOverAreLowered) {
+    std::unique_ptr<Vyk_Graph> graph = ReadFixture(Fixture("prienc_extract.vnl"));
+    ASSERT_TRUE(graph);
+    FlowReports(*graph);
+    Vyk_Node* outer = DriverOf(EdgeNamed(*graph, "no"));
+    ASSERT_TRUE(dynamic_cast<Op::MuxCompact*>(outer));
+    EXPECT_EQ("s0", InputNames(outer).back());
+    EXPECT_EQ("c", InputNames(outer)[1]);
+
+    std::unique_ptr<Vyk_Graph> lowered = ReadFixture(Fixture("prienc_lowering.vnl"));
+    ASSERT_TRUE(lowered);
+    FlowReports(*lowered);
+    for (const char* output : {"word", "onebit"}) {
+        SCOPED_TRACE(output);
+        Vyk_Node* orNode = DriverOf(EdgeNamed(*lowered, output));
+        ASSERT_TRUE(dynamic_cast<Op::OrN*>(orNode));
+        ASSERT_EQ(2, orNode->GetNbInPorts());
+        Vyk_Node* shared = DriverOf(SignalOnPort(orNode, "in0"));
+        ASSERT_TRUE(dynamic_cast<Op::AndN*>(shared));
+        Vyk_Node* select = DriverOf(SignalOnPort(shared, "in1"));
+        if (std::string(output) == "word") {
+            ASSERT_TRUE(dynamic_cast<Op::Aggregate*>(select));
+            EXPECT_EQ(8, select->GetNbInPorts());
+            select = DriverOf(SignalOnPort(select, "in0"));
+        }
+        ASSERT_TRUE(dynamic_cast<Op::OrN*>(select));
+        EXPECT_EQ((std::vector<std::string>{"s0", "s2"}), InputNames(select));
+    }
+}
+
+// A decoder left over compares its input with 2^b - 1 - k for output
+// position k, also when the output is narrower than 2^b bits.
+TEST(EncDecFlow, DecodersLeftOverBecomeComparators) {
+    std::unique_ptr<Vyk_Graph> graph = ReadFixture(Fixture("decoder_extract.vnl"));
+    ASSERT_TRUE(graph);
+    FlowReports(*graph);
+    Vyk_Node* concat = DriverOf(EdgeNamed(*graph, "short"));
+    ASSERT_TRUE(dynamic_cast<Op::Aggregate*>(concat));
+    std::vector<std::string> constants;
+    for (int k = 0; k < concat->GetNbInPorts(); ++k) {
+        Vyk_Node* equal = DriverOf(concat->GetInPort(k)->GetEdge());
+        // The last constant-equality pass turns a comparison with a
+        // constant into an AND of the input's bits, inverted where the
+        // constant holds '0'.
+        if (auto* terms = dynamic_cast<Op::AndN*>(equal)) {
+            std::string value;
+            for (int i = 0; i < terms->GetNbInPorts(); ++i)
+                value += dynamic_cast<Op::Not*>(DriverOf(terms->GetInPort(i)->GetEdge())) ? '0' : '1';
+            constants.push_back(value);
+            continue;
+        }
+        ASSERT_TRUE(dynamic_cast<Op::Equal*>(equal));
+        auto* constant = dynamic_cast<Op::Const*>(DriverOf(SignalOnPort(equal, "in1")));
+        ASSERT_TRUE(constant);
+        constants.push_back(constant->GetConst().GetVectorValue());
+    }
+    EXPECT_EQ((std::vector<std::string>{"111", "110", "101", "100", "011", "010"}), constants);
+}
+
+struct LatchExpect {
+    const char* output;
+    const char* instance;
+    int gate, gateEnable, reset, set;
+    const char* init;
+    const char* gateSignal;
+};
+
+// Each latch's macro: the polarities, the initial value, the signal on its
+// gate, the instance name.
+TEST(EncDecFlow, LatchControlsBecomeMacroPins) {
+    std::unique_ptr<Vyk_Graph> graph = ReadFixture(Fixture("latch_controls.vnl"));
+    ASSERT_TRUE(graph);
+    FlowReports(*graph);
+    const LatchExpect cases[] = {
+        {"q_and", "q_and", 12, 11, 0, 0, "", "b"},   {"q_not", "q_not", 12, 0, 0, 0, "", "c"},
+        {"q_and3", "q_and3", 11, 0, 0, 0, "", "en3"}, {"q_rstn", "q_rstn", 11, 0, 12, 0, "", "a"},
+        {"q_init", "q_init", 11, 0, 0, 11, "1010", "b"}, {"q<3>", "q_3", 11, 0, 0, 0, "", "c"},
+    };
+    for (const LatchExpect& c : cases) {
+        SCOPED_TRACE(c.output);
+        Vyk_Node* inst = DriverOf(EdgeNamed(*graph, c.output));
+        ASSERT_TRUE(inst);
+        EXPECT_EQ(c.instance, inst->GetName());
+        auto* latch = dynamic_cast<Vyk_MacroLatch*>(DescriptionOf(inst));
+        ASSERT_TRUE(latch);
+        EXPECT_EQ(c.gate, latch->GetPolGate());
+        EXPECT_EQ(c.gateEnable, latch->GetPolGateEn());
+        EXPECT_EQ(c.reset, latch->GetPolAClear());
+        EXPECT_EQ(c.set, latch->GetPolASet());
+        EXPECT_EQ(c.init, latch->GetInit());
+        EXPECT_EQ(c.gateSignal, SignalOnPort(inst, "G")->GetName());
+        EXPECT_EQ(c.gateEnable != 0, SignalOnPort(inst, "GE") != nullptr);
+    }
+    // The reset through the inverter: rst drives the macro through the AND
+    // of its pieces.
+    Vyk_Edge* reset = SignalOnPort(DriverOf(EdgeNamed(*graph, "q_rstn")), "AClr");
+    ASSERT_TRUE(reset);
+    EXPECT_EQ("rst", reset->GetName());
+    // The INIT property written by the latch merger is consumed.
+    EXPECT_EQ(nullptr, EdgeNamed(*graph, "q_init")->GetProperty("init", 0));
+    // Refused: the latch whose reset differs from bit to bit stays.
+    EXPECT_TRUE(dynamic_cast<Op::Latchrs*>(DriverOf(EdgeNamed(*graph, "q_perbit"))));
+}
+
+// The latch expander alone, before any simplification folds constants: an
+// inverted constant 0 is an always active reset (active low on the 0), not
+// an unused one; the replaced latches take the next latchfake names.
+TEST(EncDecLatch, ExpanderAloneKeepsInvertedConstantsAndRenamesTheLatches) {
+    const std::string path = Fixture("latch_controls.vnl");
+    std::unique_ptr<Vyk_Graph> graph = ReadFixture(path);
+    ASSERT_TRUE(graph);
+    Vyk_Node* old = NodeNamed(*graph, "l_always");
+    Vyk_Node* first = NodeNamed(*graph, "l_and");
+    Vyk_LatchExpander expander;
+    EXPECT_TRUE(RunPatterns(*graph, {&expander}));
+    auto* latch = dynamic_cast<Vyk_MacroLatch*>(DescriptionOf(DriverOf(EdgeNamed(*graph, "q_always"))));
+    ASSERT_TRUE(latch);
+    EXPECT_EQ(12, latch->GetPolAClear());
+    unsigned n = 0, m = 0;
+    ASSERT_EQ(1, std::sscanf(first->GetName().c_str(), "latchfake%u", &n)) << first->GetName();
+    ASSERT_EQ(1, std::sscanf(old->GetName().c_str(), "latchfake%u", &m)) << old->GetName();
+    EXPECT_EQ(n + 6, m);  // seven latches inferred, one after the other
+    ExpectSameFunction(path, [](Vyk_Graph& g) {
+        Vyk_LatchExpander alone;
+        RunPatterns(g, {&alone});
+    });
+}
+
+TEST(EncDecTristate, CacheKeysShareOnlyWithinBounds) {
+    struct Case {
+        long width, left, right;
+        int polarity;
+        long key;
+    };
+    const Case cases[] = {
+        {8, 7, 0, 12, ((8L << 18) + (7L << 9) + 0) * 2},
+        {8, 7, 0, 11, ((8L << 18) + (7L << 9) + 0) * 2 + 1},
+        {8, 0, 7, 12, ((8L << 18) + (0L << 9) + 7) * 2},
+        {1, -1, -1, 12, -1},
+        {512, 511, 0, 12, -1},
+        {8, 512, 505, 12, -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.key, Vyk_TrstExpander::CacheKey(c.width, c.left, c.right, c.polarity));
+}
+
+// Block macros shared by shape and polarity, across blocks; the instance
+// named after output and data; the inverter bypassed; the open control
+// left alone.
+TEST(EncDecTristate, SharesBlockMacrosAndBypassesTheInverter) {
+    std::unique_ptr<Vyk_Graph> graph = ReadFixture(Fixture("tristate_buses.vnl"));
+    ASSERT_TRUE(graph);
+    FlowReports(*graph);
+    auto definitionOf = [&](const char* output) -> std::string {
+        auto* inst = dynamic_cast<Vyk_Inst*>(DriverOf(EdgeNamed(*graph, output)));
+        return inst ? inst->GetDefinition()->GetName() : "none";
+    };
+    EXPECT_EQ("LPM_BUSTRI1", definitionOf("d_out"));
+    EXPECT_EQ("d_out_d_in", DriverOf(EdgeNamed(*graph, "d_out"))->GetName());
+    EXPECT_EQ("LPM_BUSTRI2", definitionOf("t_inv"));
+    EXPECT_NE(definitionOf("t_p"), definitionOf("t_r"));
+    auto* sub = dynamic_cast<Vyk_HierBlock*>(graph->GetDefinitionByName("sub"));
+    ASSERT_TRUE(sub);
+    auto* subInst = dynamic_cast<Vyk_Inst*>(DriverOf(sub->GetEdgeByName("sy")));
+    ASSERT_TRUE(subInst);
+    EXPECT_EQ("LPM_BUSTRI1", subInst->GetDefinition()->GetName());
+    EXPECT_EQ("LPM_BUSTRI1", subInst->GetCeName());
+
+    Vyk_Node* inverted = DriverOf(EdgeNamed(*graph, "t_inv"));
+    EXPECT_EQ("oe2", SignalOnPort(inverted, "OE")->GetName());
+    EXPECT_EQ(Vyk_MacroBas::POL_HIGH, dynamic_cast<Vyk_MacroBusTri*>(DescriptionOf(inverted))->GetPolarity());
+    EXPECT_EQ(Vyk_MacroBas::POL_LOW,
+              dynamic_cast<Vyk_MacroBusTri*>(DescriptionOf(DriverOf(EdgeNamed(*graph, "d_out"))))->GetPolarity());
+    EXPECT_TRUE(dynamic_cast<Op::Tri*>(DriverOf(EdgeNamed(*graph, "t_open"))));
+}
+
+// One expander run on a second graph makes that graph its own block
+// macros: nothing cached for the first graph is reused.
+TEST(EncDecTristate, AnotherGraphGetsItsOwnBlockMacros) {
+    Vyk_TrstExpander expander;
+    std::unique_ptr<Vyk_Graph> first = ReadFixture(Example("tristate.vnl"));
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(RunPatterns(*first, {&expander}));
+    first.reset();
+    std::unique_ptr<Vyk_Graph> second = ReadFixture(Example("tristate.vnl"));
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(RunPatterns(*second, {&expander}));
+    auto* inst = dynamic_cast<Vyk_Inst*>(DriverOf(EdgeNamed(*second, "y")));
+    ASSERT_TRUE(inst);
+    EXPECT_EQ("LPM_BUSTRI2", inst->GetDefinition()->GetName());
+    EXPECT_EQ(inst->GetDefinition(), second->GetDefinitionByName("LPM_BUSTRI2"));
+}
+
+// debug_trst = 1 traces each acceptance and each refused Generate and
+// dumps the block; any other value traces nothing.
+TEST(EncDecTristate, DebugParameterTracesTheWork) {
+    char dir[] = "/tmp/vyk_trst_XXXXXX";
+    ASSERT_TRUE(mkdtemp(dir));
+    char previous[4096];
+    ASSERT_TRUE(getcwd(previous, sizeof previous));
+    ASSERT_EQ(0, chdir(dir));
+    for (int value : {flowtest::kUnset, 0, 1, 2}) {
+        SCOPED_TRACE(flowtest::ValueText(value));
+        flowtest::ScopedParams params;
+        params.Set("debug_trst", value);
+        Vyk_TrstExpander expander;
+        EXPECT_EQ(value == 1, expander.GetDebug());
+        std::unique_ptr<Vyk_Graph> graph = ReadFixture(Fixture("tristate_buses.vnl"));
+        ASSERT_TRUE(graph);
+        Port::CapturingSink sink;
+        {
+            Port::ScopedMsgSink scoped(sink);
+            RunPatterns(*graph, {&expander});
+        }
+        const std::string text = sink.Text();
+        const bool traced = value == 1;
+        EXPECT_EQ(traced, text.find("Entering OK for TRST t_plain, parent tristate_buses\n") != std::string::npos);
+        EXPECT_EQ(traced, text.find("  Rejecting : DataTri or EnabeTr ports are not connected for tristate t_none\n") !=
+                              std::string::npos);
+        EXPECT_EQ(traced, access("Trst_ok.g", F_OK) == 0);
+        EXPECT_EQ(traced, access("Trst_gener_ok.g", F_OK) == 0);
+        std::remove("Trst_ok.g");
+        std::remove("Trst_gener.g");
+        std::remove("Trst_gener_ok.g");
+    }
+    ASSERT_EQ(0, chdir(previous));
+    rmdir(dir);
+}
+
+// XOR macros joined by a concatenation become one; a first XOR read
+// elsewhere stays for that reader; a concatenation holding the first
+// result twice and operands of another width are refused.
+TEST(EncDecXor, CollapsesChainedMacrosAndRefusesWhatWouldChangeTheFunction) {
+    const std::string path = Fixture("xor_collapse_chain.vnl");
+    std::unique_ptr<Vyk_Graph> graph = ReadFixture(path);
+    ASSERT_TRUE(graph);
+    Vyk_CollapseXorExpander collapse;
+    Vyk_UnaryXorExpander unary;
+    EXPECT_TRUE(RunPatterns(*graph, {&collapse, &unary}));
+
+    Vyk_Node* merged = DriverOf(EdgeNamed(*graph, "y"));
+    auto* xor1 = dynamic_cast<Vyk_MacroXor*>(DescriptionOf(merged));
+    ASSERT_TRUE(xor1);
+    EXPECT_EQ(4, xor1->GetSize());
+    EXPECT_EQ(4, xor1->GetWidth());
+    EXPECT_EQ((std::vector<std::string>{"e", "abc"}), InputNames(DriverOf(SignalOnPort(merged, "Data"))));
+
+    auto* shared = dynamic_cast<Vyk_MacroXor*>(DescriptionOf(DriverOf(EdgeNamed(*graph, "y_shared"))));
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(4, shared->GetSize());
+    EXPECT_EQ("x3", DriverOf(EdgeNamed(*graph, "r3"))->GetName());
+
+    EXPECT_EQ("x6", DriverOf(EdgeNamed(*graph, "y_twice"))->GetName());
+    EXPECT_EQ("x8", DriverOf(EdgeNamed(*graph, "y_width"))->GetName());
+
+    auto* reduction = dynamic_cast<Vyk_MacroXor*>(DescriptionOf(DriverOf(EdgeNamed(*graph, "red"))));
+    ASSERT_TRUE(reduction);
+    EXPECT_EQ(8, reduction->GetSize());
+    EXPECT_EQ(1, reduction->GetWidth());
+    EXPECT_EQ("v", SignalOnPort(DriverOf(EdgeNamed(*graph, "red")), "Data")->GetName());
+
+    ExpectSameFunction(path, [](Vyk_Graph& g) {
+        Vyk_CollapseXorExpander c;
+        Vyk_UnaryXorExpander u;
+        RunPatterns(g, {&c, &u});
+    });
+}
+
+}  // namespace
+
+#endif
+
+#ifdef EXAMPLES_DIR
+namespace {
+
+using namespace patterntest;
+namespace Op = Vyk_HdlOperator;
+
+// An encoder or decoder whose output carries no signal is left as it is:
+// the encoder visit answers FAILURE, the decoder visit SUCCESS without
+// asking the walk to restart.
+TEST(EncDecLowering, OperatorsWithoutOutputAreLeftAlone) {
+    std::unique_ptr<Vyk_Graph> graph = ReadNetlist(
+        "top block open_outputs\n"
+        "  port in a : unsigned(1 downto 0)\n"
+        "  port in s : bit\n"
+        "  op enc Encoder[priority=true] (a, a, s, s) -> open\n"
+        "  op dec Decoder (a) -> open\n"
+        "end\n");
+    ASSERT_TRUE(graph);
+    auto* encoder = dynamic_cast<Op::Encoder*>(NodeNamed(*graph, "enc"));
+    auto* decoder = dynamic_cast<Op::Decoder*>(NodeNamed(*graph, "dec"));
+    ASSERT_TRUE(encoder && decoder);
+    const size_t edges = graph->GetTopNode()->GetNbEdges();
+    Vyk_EncoderToLogicVisitor lowerEncoders;
+    EXPECT_EQ(Vyk_Visitor::FAILURE, lowerEncoders.VisitEncoder(encoder));
+    Vyk_DecoderToMuxVisitor lowerDecoders;
+    EXPECT_EQ(Vyk_Visitor::SUCCESS, lowerDecoders.VisitDecoder(decoder));
+    EXPECT_FALSE(lowerDecoders.IsChanged());
+    EXPECT_EQ(edges, graph->GetTopNode()->GetNbEdges());
+}
+
+}  // namespace
+#endif
