@@ -8,6 +8,7 @@
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
 #include "patterns/vykhdllogicop2tree.h"
+#include "simplif/vykselectorlogic.h"
 #include "util/vykparam.h"
 
 #include <algorithm>
@@ -85,6 +86,12 @@ bool IsPlainBitVector(const Vyk_HdlType& type) {
 
 Vyk_Port* InputPort(Vyk_HdlOperator::Encoder* op, int i) { return op->GetInputPort(i); }
 Vyk_Port* SelectorPort(Vyk_HdlOperator::Encoder* op, int i) { return op->GetInputPort(op->GetNbInputs() + i); }
+
+std::vector<Vyk_Edge_Ptr> SelectorsOf(Vyk_HdlOperator::Encoder* op) {
+    std::vector<Vyk_Edge_Ptr> selectors;
+    for (int i = 0; i < op->GetNbSelectors(); ++i) selectors.push_back(op->GetSelector(i));
+    return selectors;
+}
 
 Vyk_Edge_Ptr OrOf(const std::vector<Vyk_Edge_Ptr>& edges) {
     if (edges.size() == 1) return edges.front();
@@ -343,8 +350,13 @@ bool Vyk_Encoder::AssignDontCareInputs(Vyk_HdlOperator::Encoder* op, bool& rewir
             ++counts[input];
     }
     if (!dontCare) return false;
-    if (counts.empty()) return ReplaceOutput(op, dontCare);
-    if (counts.size() == 1) return ReplaceOutput(op, counts.begin()->first);
+    if (counts.size() <= 1) {
+        // With no selector set the encoder gives 0, which a single input
+        // does not: only selectors that are never all 0 leave one input.
+        Vyk_SelectorLogic logic;
+        if (!logic.IsAlwaysOne(SelectorsOf(op))) return false;
+        return ReplaceOutput(op, counts.empty() ? dontCare : counts.begin()->first);
+    }
     if (ParamDefGetInt("do_not_optimize_small_dc") > 0) return false;
 
     auto frequent = counts.begin();
@@ -376,6 +388,11 @@ bool Vyk_Encoder::TwoInputsToMuxCompact(Vyk_HdlOperator::Encoder* op, const Sele
     auto fewer = groups.begin();
     auto more = std::next(fewer);
     if (more->second.size() < fewer->second.size()) std::swap(fewer, more);
+    // The multiplexer takes one input exactly when the encoder would: the
+    // encoder ORs the inputs of all its set selectors and gives 0 when none
+    // is set.
+    Vyk_SelectorLogic logic;
+    if (!logic.AreComplements(fewer->second, more->second)) return false;
     const Vyk_Edge_Ptr select = OrOf(fewer->second);
     const Vyk_Edge_Ptr output = op->GetOutput();
     const Vyk_Edge_Ptr mux =
@@ -409,10 +426,13 @@ bool Vyk_Encoder::SplitEncoderToMux(Vyk_HdlOperator::Encoder* op) {
             }
         }
         if (compared && !bus) bus = compared;
-        if (compared && compared == bus)
-            values.emplace(value, std::make_pair(selector, input));
-        else
+        if (compared && compared == bus) {
+            const auto entry = values.emplace(value, std::make_pair(selector, input));
+            // Both inputs of a value compared twice are ORed by the encoder.
+            if (!entry.second && entry.first->second.second != input) return false;
+        } else {
             others.emplace_back(selector, input);
+        }
     }
     if (!bus || others.size() != 1 || n < SizeMin()) return false;
     const Vyk_HdlType type = Base::TypeOf(bus);
@@ -421,6 +441,12 @@ bool Vyk_Encoder::SplitEncoderToMux(Vyk_HdlOperator::Encoder* op) {
     // A value the bus cannot hold never matches; it would alias a real value
     // once cut to the bus width.
     if (values.rbegin()->first >= (int64_t(1) << width)) return false;
+    // The default input is taken whenever no value matches: its selector
+    // must be set exactly then.
+    std::vector<Vyk_Edge_Ptr> compared;
+    for (const auto& entry : values) compared.push_back(entry.second.first);
+    Vyk_SelectorLogic logic;
+    if (!logic.AreComplements({others.front().first}, compared)) return false;
     return BuildCompareMux(op, bus, values, others.front().second, true);
 }
 

@@ -1,10 +1,12 @@
 // Simplification of parallel encoders (the selection operator of a case
-// statement: selector i chooses input i, the selectors of one encoder being
-// exclusive and together complete). A parallel encoder whose selectors
-// spell a priority chain becomes a priority encoder on the bare conditions;
-// don't-care inputs take a real input; an encoder of two distinct inputs
-// becomes a two-input multiplexer, and one whose selectors compare a bus with
-// dense constants becomes a chain of multiplexers decoding the bus.
+// statement: selector i chooses input i; the output is the OR of the inputs
+// whose selectors are set, 0 when none is). A parallel encoder whose
+// selectors spell a priority chain becomes a priority encoder on the bare
+// conditions; don't-care inputs take a real input; an encoder of two
+// distinct inputs becomes a two-input multiplexer, and one whose selectors
+// compare a bus with dense constants becomes a chain of multiplexers decoding
+// the bus. The multiplexer forms are taken only when the selectors are shown
+// exclusive and complete (see Vyk_SelectorLogic).
 #ifndef VYK_SIMPLIF_VYKENCODER_H
 #define VYK_SIMPLIF_VYKENCODER_H
 
