@@ -94,6 +94,7 @@ const std::set<std::string>& BuiltCallbacks() {
         "Vyk_ConstRegSimplif::SimplifyDffrs",
         "Vyk_AddSub::SimplifyAddSub",
         "Vyk_Latch::SimplifyLatchrs",
+        "Vyk_EquivCompactMux::ShareEquivalentMux",
         "Vyk_MultSignSimplifier::SimplifyMult2"};
     return built;
 }
