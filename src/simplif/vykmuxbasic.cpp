@@ -116,6 +116,37 @@ void CollectMuxTree(Op::MuxCompact* root, MuxTree& tree) {
     }
 }
 
+// Whether selector k (at any level) chooses between equal inputs
+// everywhere: the output does not depend on it.
+bool IsIdleSelector(const std::vector<Vyk_Edge_Ptr>& inputs, size_t selectorCount, size_t k) {
+    const size_t bit = size_t(1) << (selectorCount - 1 - k);
+    for (size_t i = 0; i < inputs.size(); ++i)
+        if (!(i & bit) && ((i | bit) >= inputs.size() || inputs[i] != inputs[i | bit])) return false;
+    return true;
+}
+
+// The selectors the output depends on, and the inputs of the multiplexer
+// over them alone (each idle selector taken at 0).
+bool DropIdleSelectorsAnywhere(const std::vector<Vyk_Edge_Ptr>& selectors, const std::vector<Vyk_Edge_Ptr>& inputs,
+                               std::vector<Vyk_Edge_Ptr>& keptSelectors, std::vector<Vyk_Edge_Ptr>& keptInputs) {
+    const size_t s = selectors.size();
+    std::vector<size_t> keptBits;
+    for (size_t k = 0; k < s; ++k) {
+        if (IsIdleSelector(inputs, s, k)) continue;
+        keptSelectors.push_back(selectors[k]);
+        keptBits.push_back(s - 1 - k);
+    }
+    if (keptSelectors.size() == s) return false;
+    const size_t count = size_t(1) << keptBits.size();
+    for (size_t code = 0; code < count; ++code) {
+        size_t index = 0;
+        for (size_t j = 0; j < keptBits.size(); ++j)
+            if (code & (size_t(1) << (keptBits.size() - 1 - j))) index |= size_t(1) << keptBits[j];
+        keptInputs.push_back(inputs[index]);
+    }
+    return true;
+}
+
 void PrintNonDontCareInputs(const Op::MuxCompact* mux, const std::vector<Vyk_Edge_Ptr>& leaves) {
     StatusMessage(__LINE__).Status("Mux_Tree_NonDC_Inputs starting from %s:\n", mux->GetName().c_str());
     for (const Vyk_Edge_Ptr& leaf : leaves) {
@@ -224,7 +255,24 @@ bool Vyk_MuxBasic::ReduceDistinctInputs(Op::MuxCompact* mux, bool allowRebuild) 
     }
     const size_t n = inputs.size();
     if (distinct.size() >= 2) {
-        if (!allowRebuild || variable == 0 || distinct.size() > n / 2 || IsForcedMux(output)) return false;
+        if (!allowRebuild || variable == 0 || IsForcedMux(output)) return false;
+        // Inputs repeated because a selector chooses between equal halves
+        // lose that selector, wherever it sits; a tree would keep a level
+        // for it. Only the inputs repeated beyond that make a tree pay.
+        std::vector<Vyk_Edge_Ptr> selectors, kept;
+        if (DropIdleSelectorsAnywhere(mux->GetSelectors(), inputs, selectors, kept)) {
+            Vyk_Edge_Ptr made;
+            if (distinct.size() <= kept.size() / 2) {
+                made = BuildBinaryMuxTree(output, selectors, kept, 0, mux);
+            } else {
+                // The multiplexer it stands for is reported at M's line.
+                const Vyk_SourceInfo::Pointer src = mux->GetSourceInfo() ? mux->GetSourceInfo() : output->GetSourceInfo();
+                made = Op::MuxCompact::Create(selectors, kept, src, false);
+                CopyCeTreeMark(mux, DriverNode(made));
+            }
+            return made && JoinOutputByKind(mux, output, made, output);
+        }
+        if (distinct.size() > n / 2) return false;
         const Vyk_Edge_Ptr tree = BuildBinaryMuxTree(output, mux->GetSelectors(), inputs, 0, mux);
         return tree && JoinOutputByKind(mux, output, tree, output);
     }

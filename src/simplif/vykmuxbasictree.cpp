@@ -38,13 +38,7 @@ bool IsPowerOfTwoCount(size_t count, int levels) {
 Vyk_Edge_Ptr NewTwoInputMux(const Vyk_Edge_Ptr& source, const Vyk_Edge_Ptr& selector, const Vyk_Edge_Ptr& low,
                              const Vyk_Edge_Ptr& high, Vyk_Node* sourceNode) {
     Vyk_Edge_Ptr out = Op::MuxCompact::Create({selector}, {low, high}, source->GetSourceInfo(), false);
-    Vyk_Node* made = DriverNode(out);
-    if (sourceNode && dynamic_cast<Op::MuxCompact*>(made)) {
-        if (const Vyk_Property* mark = sourceNode->GetProperty(Vyk_CeTree::FF_LOOP_BACK, 1, true)) {
-            made->CopyProperty(mark);
-            Vyk_CeTree::RecordCeTreeMark(made);
-        }
-    }
+    CopyCeTreeMark(sourceNode, DriverNode(out));
     return out;
 }
 
@@ -58,6 +52,9 @@ Vyk_Edge_Ptr BuildLevel(const Vyk_Edge_Ptr& source, const std::vector<Vyk_Edge_P
         int value = -1;
         if (ConstBitValue(selectors[index], value) && value != -1)
             return BuildLevel(source, selectors, value == 0 ? lower : upper, index + 1, sourceNode);
+        // Equal halves would give two copies of one subtree and a level
+        // choosing between them.
+        if (lower == upper) return BuildLevel(source, selectors, lower, index + 1, sourceNode);
         const Vyk_Edge_Ptr low = BuildLevel(source, selectors, lower, index + 1, sourceNode);
         const Vyk_Edge_Ptr high = BuildLevel(source, selectors, upper, index + 1, sourceNode);
         if (IsAllDontCare(high)) return low;
@@ -74,6 +71,14 @@ Vyk_Edge_Ptr BuildLevel(const Vyk_Edge_Ptr& source, const std::vector<Vyk_Edge_P
 }
 
 }  // namespace
+
+void CopyCeTreeMark(Vyk_Node* sourceNode, Vyk_Node* made) {
+    if (!sourceNode || !dynamic_cast<Op::MuxCompact*>(made)) return;
+    if (const Vyk_Property* mark = sourceNode->GetProperty(Vyk_CeTree::FF_LOOP_BACK, 1, true)) {
+        made->CopyProperty(mark);
+        Vyk_CeTree::RecordCeTreeMark(made);
+    }
+}
 
 bool IsAllDontCare(const Vyk_Edge_Ptr& signal) { return IsAll(signal, 'X'); }
 bool IsAllZeroConst(const Vyk_Edge_Ptr& signal) { return IsAll(signal, '0'); }

@@ -30,6 +30,10 @@ Vyk_HdlOperator::Const* DrivingConst(const Vyk_Edge_Ptr& signal);
 // The node on the signal's first source port, or null.
 Vyk_Node* DriverNode(const Vyk_Edge_Ptr& signal);
 
+// A multiplexer made in place of sourceNode takes its ff_loop_back mark
+// (when made is a MuxCompact and sourceNode has one).
+void CopyCeTreeMark(Vyk_Node* sourceNode, Vyk_Node* made);
+
 // Whether the multiplexer has exactly 2^s data inputs for its s selectors
 // (and s below 31). Rules that address inputs by selector code refuse the
 // others: a shorter list would be read past its end.
@@ -38,8 +42,8 @@ bool HasFullInputList(const Vyk_HdlOperator::MuxCompact* mux);
 // The signal computing what inputs under selectors[index..] compute: one of
 // the inputs, or the output of new two-input multiplexers (one level per
 // selector, lower half built first) that carry sourceNode's ff_loop_back.
-// Constant selectors above the last level pick their half; a don't-care or
-// identical half is dropped. Nothing is disconnected: the caller joins its
+// Constant selectors above the last level pick their half; a don't-care
+// half, or halves of the same signals in the same order, leave no level. Nothing is disconnected: the caller joins its
 // output with the result. Null when inputs does not hold exactly
 // 2^(s - index) signals or index is not below s.
 Vyk_Edge_Ptr BuildBinaryMuxTree(Vyk_Edge_Ptr source, const std::vector<Vyk_Edge_Ptr>& selectors,
