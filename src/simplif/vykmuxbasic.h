@@ -54,6 +54,9 @@ public:
     bool PropagateSelectorBounds(Vyk_Node* node, Vyk_Edge_Ptr& tracked, int64_t lo, int64_t hi);
     bool RegroupSharedSelectors(Vyk_HdlOperator::MuxCompact* mux);
     bool RegroupAggregateMuxes(Vyk_HdlOperator::MuxCompact* mux);
+    // Multiplexers of one selector list and one input count, with constant
+    // inputs, become slices of one multiplexer of concatenated inputs.
+    bool BuildSliceMux(const std::vector<Vyk_HdlOperator::MuxCompact*>& muxes);
 
     void EnumerateSelectorCodes(std::string& prefix, CodeGroups& groups, const std::vector<Vyk_Edge_Ptr>& inputs,
                                 size_t index, size_t selectorCount);
@@ -96,5 +99,20 @@ bool SplitToBitMuxes(Vyk_HdlOperator::MuxCompact* mux);
 // first; defaultGroup's signal is the value when no code holds.
 Vyk_Edge_Ptr BuildPriorityChain(const std::vector<Vyk_Edge_Ptr>& selectors, const Vyk_MuxBasic::CodeGroups& groups,
                                 const Vyk_Edge_Ptr& defaultGroup);
+
+// Regrouping of multiplexers that share their selectors.
+// The hierarchical names of the signals, joined without separator.
+std::string ConcatEdgeNames(const std::vector<Vyk_Edge_Ptr>& signals);
+// Every data input has one source, a Const.
+bool AllInputsConstant(const Vyk_HdlOperator::MuxCompact* mux);
+// The multiplexers (each once) on exactly these selectors, with constant
+// inputs of their output's width, found among the readers of the least
+// read selector. False for fewer than two selectors or a constant one.
+bool CollectSharedSelectorMuxes(const std::vector<Vyk_Edge_Ptr>& selectors,
+                                std::vector<Vyk_HdlOperator::MuxCompact*>& muxes);
+// The bit vector as wide as the types together, in the direction of the
+// first multi-element vector (rangeType in/out, 0 until one is seen). False
+// for another kind of type or vectors of both directions.
+bool Vyk_ConcatHdlType(const std::vector<Vyk_HdlType>& types, Vyk_HdlType& type, int& rangeType);
 
 #endif

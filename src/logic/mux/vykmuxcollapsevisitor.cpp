@@ -3,6 +3,7 @@
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperty.h"
 #include "simplif/vykmuxbasictree.h"
 #include "util/vykparam.h"
 #include "util/vykutil.h"
@@ -42,22 +43,27 @@ Op::MuxCompact* DrivingMux(const Vyk_Edge_Ptr& signal) {
     return dynamic_cast<Op::MuxCompact*>(DriverNode(signal));
 }
 
-// The value of the selector's constant operand: only a constant of '0'
-// and '1' bits that fits 62 bits has one; an 'X' bit or a negative value
-// would put an entry at a position the comparison never selects.
+// The value of a constant of '0' and '1' bits that fits 62 bits (a bit
+// constant included); an 'X' bit or a wider constant has none.
+bool ConstantValue(const Vyk_Edge_Ptr& signal, long long& value) {
+    const Op::Const* constant = DrivingConst(signal);
+    if (!constant) return false;
+    const Vyk_HdlConst v = constant->GetConst();
+    std::string text = v.HasVectorValue() ? v.GetVectorValue() : std::string();
+    if (text.empty() && v.GetHdlType().GetType() == Vyk_HdlType::BIT) text = std::string(1, v.GetBitValue());
+    if (text.empty() || text.size() > 62 || text.find_first_not_of("01") != std::string::npos) return false;
+    value = 0;
+    for (char c : text) value = 2 * value + (c == '1');
+    return true;
+}
+
+// The value of the selector's constant operand: an 'X' bit or a negative
+// value would put an entry at a position the comparison never selects.
 bool SelectorConstant(const Vyk_Edge_Ptr& selector, long long& value) {
     const auto* equal = dynamic_cast<const Op::Equal*>(DriverNode(selector));
     if (!equal) return false;
-    for (const Vyk_Edge_Ptr& operand : {equal->GetLeft(), equal->GetRight()}) {
-        const Op::Const* constant = DrivingConst(operand);
-        if (!constant) continue;
-        const Vyk_HdlConst v = constant->GetConst();
-        const std::string& text = v.GetVectorValue();
-        if (text.empty() || text.size() > 62 || text.find_first_not_of("01") != std::string::npos) return false;
-        value = 0;
-        for (char c : text) value = 2 * value + (c == '1');
-        return true;
-    }
+    for (const Vyk_Edge_Ptr& operand : {equal->GetLeft(), equal->GetRight()})
+        if (DrivingConst(operand)) return ConstantValue(operand, value);
     return false;
 }
 
@@ -68,7 +74,97 @@ struct Chain {
     int links = 0;
 };
 
+// A latch control that is absent or a constant of '0' bits never acts.
+bool IsIdleControl(const Vyk_Edge_Ptr& control) {
+    return !control || control->GetNbSrcPorts() == 0 || IsAllZeroConst(control);
+}
+
+// The latch whose D port alone reads the chain output, with no set or reset
+// that could ever act; null otherwise.
+Op::Latchrs* FedLatch(const Vyk_Edge_Ptr& output) {
+    if (!output || output->GetNbDstPorts() != 1) return nullptr;
+    Vyk_Port* reader = output->GetDstPort(0);
+    auto* latch = dynamic_cast<Op::Latchrs*>(reader->GetNode());
+    if (!latch || latch->GetInPortByName("D") != reader || !latch->GetOutput()) return nullptr;
+    if (!IsIdleControl(latch->GetReset()) || !IsIdleControl(latch->GetSet())) return nullptr;
+    const Vyk_Edge_Ptr enable = latch->GetEnable();
+    if (!enable || enable->GetNbSrcPorts() != 1) return nullptr;
+    return latch;
+}
+
+// The value of an Equal of the compared signal with a constant of its own
+// width made of '0' and '1' alone.
+bool ComparedValue(const Op::Equal* equal, const Vyk_Edge_Ptr& compared, long long& value) {
+    const Vyk_Edge_Ptr left = equal->GetLeft(), right = equal->GetRight();
+    const Vyk_Edge_Ptr other = left == compared ? right : right == compared ? left : Vyk_Edge_Ptr();
+    if (!other || other == compared || other->GetWidth() != compared->GetWidth()) return false;
+    return IsConstOperand(other) && ConstantValue(other, value);
+}
+
 }  // namespace
+
+void Vyk_MuxCollapseVisitor::CollectEnableTerms(const Vyk_Edge_Ptr& enable, std::vector<long long>& values,
+                                                const Vyk_Edge_Ptr& compared) {
+    std::unordered_set<const Vyk_Node*> visited;
+    std::vector<Vyk_Edge_Ptr> pending{enable};
+    while (!pending.empty()) {
+        const Vyk_Edge_Ptr signal = pending.back();
+        pending.pop_back();
+        if (!signal || signal->GetNbSrcPorts() != 1) continue;
+        Vyk_Node* driver = DriverNode(signal);
+        if (!visited.insert(driver).second) continue;
+        long long value = 0;
+        if (const auto* equal = dynamic_cast<const Op::Equal*>(driver)) {
+            if (ComparedValue(equal, compared, value)) values.push_back(value);
+        } else if (const auto* any = dynamic_cast<const Op::OrN*>(driver)) {
+            for (int i = any->GetNbInPorts() - 1; i >= 0; --i) pending.push_back(Vyk_Edge_Ptr(any->GetInPort(i)->GetEdge()));
+        }
+    }
+}
+
+// The enable is 1 for every value of the compared signal when its OR holds
+// an equality with each of them: the other terms of the OR can only add to
+// it, so they are no reason to refuse, and nothing else counts (neither the
+// chain's own comparisons nor values above the constants' width).
+bool Vyk_MuxCollapseVisitor::EnableCoversEveryValue(const Vyk_Edge_Ptr& enable, const Vyk_Edge_Ptr& compared) {
+    const long width = compared->GetWidth();
+    if (width < 1 || width > 20) return false;
+    std::vector<long long> values;
+    CollectEnableTerms(enable, values, compared);
+    const size_t count = size_t(1) << width;
+    if (values.size() < count) return false;
+    std::vector<bool> seen(count, false);
+    size_t covered = 0;
+    for (long long value : values) {
+        if (value < 0 || static_cast<size_t>(value) >= count || seen[static_cast<size_t>(value)]) continue;
+        seen[static_cast<size_t>(value)] = true;
+        ++covered;
+    }
+    return covered == count;
+}
+
+// A latch that is always transparent is its data: its readers read the
+// chain output (or, when the latch output is kept, the other way round).
+bool Vyk_MuxCollapseVisitor::RemoveTransparentLatch(Vyk_Edge_Ptr& chainOutput, const Vyk_Edge_Ptr& compared) {
+    Op::Latchrs* latch = FedLatch(chainOutput);
+    if (!latch || !EnableCoversEveryValue(latch->GetEnable(), compared)) return false;
+    const Vyk_Edge_Ptr latched = latch->GetOutput();
+    if (latched->GetWidth() != chainOutput->GetWidth()) return false;
+    Vyk_Port* outPort = latch->GetOutputPort();
+    Vyk_Port* dataPort = latch->GetInPortByName("D");
+    latched->DisconnectFromPort(outPort);
+    chainOutput->DisconnectFromPort(dataPort);
+    const bool keep = Vyk_PropertyHelper::IsPropTrueOrBool(latched->GetProperty("KEEP", 1));
+    const bool joined = keep ? Vyk_Edge_Utility::ConnectEdgeToEdge(latched, chainOutput)
+                             : Vyk_Edge_Utility::ConnectEdgeToEdge(chainOutput, latched);
+    if (!joined) {
+        latched->ConnectToPort(outPort);
+        chainOutput->ConnectToPort(dataPort);
+        return false;
+    }
+    if (keep) chainOutput = latched;
+    return true;
+}
 
 int Vyk_MuxCollapseVisitor::s_limit = 2048;
 
@@ -143,8 +239,13 @@ Vyk_Visitor::Status Vyk_MuxCollapseVisitor::VisitMuxCompact(Op::MuxCompact* root
         chain.output = reader->GetOutput();
         if (!chain.output) return FAILURE;
     }
-    if (chain.links < 2) return FAILURE;
-
+    // A lone link compares the first operand of its Equal that is no
+    // constant.
+    if (!chain.compared) {
+        const std::vector<Vyk_Edge_Ptr> own = VariableOperands(SelectingEqual(root));
+        if (own.empty()) return FAILURE;
+        chain.compared = own.front();
+    }
     const Vyk_HdlType type = chain.compared->GetHdlType();
     if (type.GetSign() == 1) return FAILURE;
     long long largest = -1;
@@ -161,6 +262,9 @@ Vyk_Visitor::Status Vyk_MuxCollapseVisitor::VisitMuxCompact(Op::MuxCompact* root
     // names it): a list shorter than the selectors address would be read
     // past its end by every later rule.
     if (q >= 31 || static_cast<size_t>(q) > chain.selectors.size() || width < q) return FAILURE;
+
+    const bool latchRemoved = RemoveTransparentLatch(chain.output, chain.compared);
+    if (chain.links < 2) return latchRemoved ? SUCCESS : FAILURE;
     const long entries = 1L << q;
     if (entries > s_limit) return FAILURE;
 

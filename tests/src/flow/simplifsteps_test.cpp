@@ -97,6 +97,7 @@ const std::set<std::string>& BuiltCallbacks() {
         "Vyk_Latch::SimplifyLatchrs",
         "Vyk_EncodeRange::SimplifyEncoder",
         "Vyk_Encoder::SimplifyEncoder",
+        "Vyk_EquivCompactMux::ShareEquivalentMux",
         "Vyk_MultSignSimplifier::SimplifyMult2"};
     return built;
 }
