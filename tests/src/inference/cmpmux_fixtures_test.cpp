@@ -40,6 +40,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 namespace Op = Vyk_HdlOperator;
@@ -192,8 +194,12 @@ TEST(CmpMuxExamples, PrintTheirReportsAndStatistics) {
 // The driver prints the same reports for the examples, from the command
 // line, and writes the inferred netlist.
 TEST(CmpMuxExamples, TheDriverPrintsTheirReports) {
-    const std::string out = testing::TempDir() + "cmpmux_driver_out.txt";
-    const std::string netlist = testing::TempDir() + "cmpmux_driver_out.vnl";
+    // A folder of its own: other runs of the suite may share the temporary
+    // folder at the same moment.
+    char folder[] = "/tmp/vyk_cmpmux_driver_XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    const std::string out = std::string(folder) + "/out.txt";
+    const std::string netlist = std::string(folder) + "/out.vnl";
     for (const char* name : {"comparator.vnl", "multiplexer.vnl", "shifter.vnl"}) {
         SCOPED_TRACE(name);
         const std::string command = std::string("'") + VYKINFER_PATH + "' '" + ExamplePath(name) + "' -o '" + netlist +
@@ -212,6 +218,7 @@ TEST(CmpMuxExamples, TheDriverPrintsTheirReports) {
     }
     std::remove(out.c_str());
     std::remove(netlist.c_str());
+    rmdir(folder);
 }
 #endif
 
