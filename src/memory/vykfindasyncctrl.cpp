@@ -67,7 +67,7 @@ bool Vyk_AsyncCtrlListLess::operator()(const Vyk_AsyncCtrlList& a, const Vyk_Asy
         const std::string na = NameOf(a[i].second), nb = NameOf(b[i].second);
         if (na != nb) return na < nb;
         // Same names, other signals (never within one block): still two keys.
-        if (a[i].second != b[i].second) return a[i].second.get() < b[i].second.get();
+        if (a[i].second != b[i].second) return Vyk_Edge_Ptr::Deterministic_Inf()(a[i].second, b[i].second);
     }
     return a.size() < b.size();
 }
@@ -120,6 +120,10 @@ std::string Rtl2Abc_Simu_async::MemberName(const Experiment& experiment) const {
 }
 
 void Rtl2Abc_Simu_async::Record(const std::string& name, const Experiment& experiment) {
+    // A member stands for a one-bit pin: one bit of a bus has no signal of
+    // its own to drive it.
+    const Vyk_Edge_Ptr& input = experiment.input.signal;
+    if (experiment.input.index != BitRef::kWholeSignal && input && input->GetWidth() > 1) m_unsound = true;
     if (!m_group->optimized) m_group->optimized.reset(new Vyk_AsyncCtrlList);
     m_group->optimized->emplace_back(name, experiment.input.signal);
     ++m_found;

@@ -123,4 +123,51 @@ TEST(FindAsyncCtrl, ClassesOfSmallControlCones) {
     }
 }
 
+// Over the whole graph: the definitions in order, then the top block; the
+// registers of one signal in two blocks are two groups.
+TEST(FindAsyncCtrl, CollectsEveryBlockDefinitionThenTheTopBlock) {
+    std::unique_ptr<Vyk_Graph> graph = Read(R"(
+block b1
+  port in clk : bit
+  port in r1 : bit
+  port in d : bit
+  port out q : bit on q
+  op g Dffrs (D=d, Reset=r1, Clock=clk) -> q
+end
+block b2
+  port in clk : bit
+  port in r2 : bit
+  port in d : bit
+  port out q : bit on q
+  op h Dffrs (D=d, Set=r2, Clock=clk) -> q
+  op k Dffrs (D=d, Clock=clk) -> k
+end
+top block t
+  port in clk : bit
+  port in r1 : bit
+  port in d : bit
+  port out q : bit on q
+  port out p : bit on p
+  port out o : bit on o
+  op f Dffrs (D=d, Reset=r1, Clock=clk) -> q
+  inst u1 b1 (clk=clk, r1=r1, d=d, q=p)
+  inst u2 b2 (clk=clk, r2=r1, d=d, q=o)
+end
+)");
+    ASSERT_TRUE(graph);
+    Vyk_FindAsyncCtrl finder;
+    Vyk_AsyncCtrlGroupMap groups;
+    finder.CollectAllControls(graph.get(), groups);
+    EXPECT_FALSE(finder.IsEngineLoaded());
+    std::vector<std::string> order;
+    for (const auto& entry : groups)
+        for (Vyk_HdlOperator::Dffrs* dffrs : entry.second.registers)
+            order.push_back(dffrs->GetBlock()->GetName() + "." + dffrs->GetName());
+    EXPECT_EQ((std::vector<std::string>{"b1.g", "t.f", "b2.h"}), order);
+    finder.FindControlClasses(groups);
+    EXPECT_TRUE(finder.IsEngineLoaded());
+    EXPECT_EQ((std::vector<std::string>{"rst=r1: [rst=r1] (g)", "rst=r1: [rst=r1] (f)", "set=r2: [set=r2] (h)"}),
+              Describe(groups));
+}
+
 }  // namespace
