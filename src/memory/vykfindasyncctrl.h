@@ -100,10 +100,11 @@ public:
     static Vyk_AsyncCtrlList ControlsOf(Vyk_HdlOperator::Dffrs* dffrs);
 
     // A group whose control logic reads more input bits than this is passed
-    // over: every pass tries every free input at both values, so the work
-    // grows with the square of the inputs, and a class needs each input to
-    // force the register alone, which a wide cone seldom allows.
-    static constexpr size_t kMaxInputBits = 64;
+    // over: every pass tries every free input at both values and reads
+    // every control bit, so the work grows with the square of the inputs;
+    // and a class has one member per input bit while a register has three
+    // asynchronous control pins, so a wider class is never rebuilt.
+    static constexpr size_t kMaxInputBits = 16;
 
     bool IsEngineLoaded() const { return m_wrap != nullptr; }
 

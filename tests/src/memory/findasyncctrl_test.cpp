@@ -170,4 +170,48 @@ end
               Describe(groups));
 }
 
+// l0 loads one constant, else l1 another, and so on: one member per input,
+// up to the widest logic a group is simulated for.
+std::string LoadChain(int inputs) {
+    std::string text = "top block t\n  port in clk : bit\n  port in d : array(1 downto 0)\n";
+    text += "  port out q : array(1 downto 0) on q\n";
+    for (int i = 0; i < inputs; ++i) text += "  port in l" + std::to_string(i) + " : bit\n";
+    const std::string n = std::to_string(inputs);
+    text += "  op zr Const[\"00\"] -> r" + n + "\n  op zs Const[\"00\"] -> s" + n + "\n";
+    for (int i = inputs - 1; i >= 0; --i) {
+        const std::string k = std::to_string(i), next = std::to_string(i + 1);
+        const char* pattern = i % 2 ? "01" : "10";
+        const char* inverse = i % 2 ? "10" : "01";
+        text += "  op kr" + k + " Const[\"" + inverse + "\"] -> kr" + k + "\n";
+        text += "  op ks" + k + " Const[\"" + pattern + "\"] -> ks" + k + "\n";
+        text += "  op mr" + k + " MuxCompact[selectors=1] (r" + next + ", kr" + k + ", l" + k + ") -> r" + k + "\n";
+        text += "  op ms" + k + " MuxCompact[selectors=1] (s" + next + ", ks" + k + ", l" + k + ") -> s" + k + "\n";
+    }
+    return text + "  op q Dffrs (D=d, Reset=r0, Set=s0, Clock=clk) -> q\nend\n";
+}
+
+TEST(FindAsyncCtrl, LogicOfMoreInputBitsThanTheLimitIsPassedOver) {
+    for (int inputs : {static_cast<int>(Vyk_FindAsyncCtrl::kMaxInputBits),
+                       static_cast<int>(Vyk_FindAsyncCtrl::kMaxInputBits) + 1}) {
+        SCOPED_TRACE(inputs);
+        std::unique_ptr<Vyk_Graph> graph = Read(LoadChain(inputs));
+        ASSERT_TRUE(graph);
+        Vyk_FindAsyncCtrl finder;
+        Vyk_AsyncCtrlGroupMap groups;
+        finder.CollectBlockControls(graph->GetTopNode(), groups);
+        finder.FindControlClasses(groups);
+        ASSERT_EQ(1u, groups.size());
+        const Vyk_AsyncCtrlGroup& group = groups.begin()->second;
+        if (inputs > static_cast<int>(Vyk_FindAsyncCtrl::kMaxInputBits)) {
+            EXPECT_FALSE(group.optimized);
+            continue;
+        }
+        ASSERT_TRUE(group.optimized);
+        ASSERT_EQ(static_cast<size_t>(inputs), group.optimized->size());
+        EXPECT_EQ(Vyk_AsyncCtrlPair("10", Vyk_Edge_Ptr(graph->GetTopNode()->GetEdgeByName("l0"))),
+                  group.optimized->front());
+        EXPECT_EQ("01", (*group.optimized)[1].first);
+    }
+}
+
 }  // namespace
