@@ -37,6 +37,8 @@
 #include "pending/vykpendingmemory.h"
 #include "pending/vykpendingmuxlogic.h"
 #include "pending/vykpendingregcontrol.h"
+#include "logic/mux/vykmuxcollapsevisitor.h"
+#include "simplif/vykmuxbasic.h"
 #include "patterns/vykcountermodulo.h"
 #include "patterns/vykinputregmerger.h"
 #include "patterns/vykmergerhelpers.h"

@@ -288,15 +288,13 @@ TEST_F(BasicInfStepsTest, TheCleanVisitorCallsTheStepSetObjects) {
     Vyk_RTLCleanVisitor& clean = *steps.GetCleanVisitor();
     EXPECT_EQ(1u, clean.sigMuxCompact.num_slots());
     EXPECT_EQ(1u, clean.sigInst.num_slots());
-    EXPECT_EQ(1, steps.GetMuxBasic()->GetCheckBijection());
+    EXPECT_EQ(1, steps.GetMuxBasic()->GetRegroupSharedSelectors());
     Vyk_ScopedPendingRecording recording;
-    clean.sigMuxCompact(nullptr, &clean);
+    // The multiplexer rule refuses what is no multiplexer.
+    EXPECT_EQ(Vyk_Visitor::FAILURE, *clean.sigMuxCompact(nullptr, &clean));
     // The constant-register removal leaves what is no register alone.
     EXPECT_EQ(Vyk_Visitor::FAILURE, *clean.sigInst(nullptr, &clean));
-    const std::vector<Vyk_PendingCalls::Call>& calls = Vyk_PendingCalls::GetCalls();
-    ASSERT_EQ(1u, calls.size());
-    EXPECT_EQ("Vyk_MuxBasic::SimplifyForInference", calls[0].callback);
-    EXPECT_EQ(static_cast<const void*>(steps.GetMuxBasic()), calls[0].object);
+    EXPECT_TRUE(Vyk_PendingCalls::GetCalls().empty());
     EXPECT_NE(nullptr, steps.GetRegSimplifier());
 }
 

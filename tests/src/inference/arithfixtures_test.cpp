@@ -240,7 +240,7 @@ const FixtureCase kCases[] = {
       "Found 8-bit adder for signal <sum1> created at line 0.\n",
       "Found 8-bit adder for signal <sum2> created at line 0.\n",
       "Found 8-bit subtractor for signal <diff2> created at line 0.\n",
-      "Found 8-bit adder for signal <sum3> created at line 0.\n",
+      "Found 8-bit adder for signal <m3> created at line 0.\n",
       "Found 8-bit subtractor for signal <diff4> created at line 0.\n",
       "Found 8-bit adder for signal <sum4> created at line 0.\n",
       "Found 8-bit subtractor for signal <diff5> created at line 0.\n",
@@ -274,6 +274,10 @@ const FixtureCase kCases[] = {
          // The difference read outside the multiplexer is still driven by
          // its subtractor.
          ExpectAddSub(g, {"Msub_diff4", "Msub", 8, 8, 8, 4, 4, 4, 6, "g", "h", "<none>"});
+         // e + f and f + e are one adder: the multiplexer between it and
+         // itself is gone and the adder drives m3.
+         EXPECT_FALSE(MacroOf<Vyk_MacroMux>(dynamic_cast<Vyk_Inst*>(DriverOf(g.GetTopNode()->GetEdgeByName("m3")))));
+         EXPECT_TRUE(MacroOf<Vyk_MacroRegAddSub>(dynamic_cast<Vyk_Inst*>(DriverOf(g.GetTopNode()->GetEdgeByName("m3")))));
          // Other operands: the multiplexer stays one (inferred as a
          // multiplexer macro).
          EXPECT_TRUE(MacroOf<Vyk_MacroMux>(dynamic_cast<Vyk_Inst*>(DriverOf(g.GetTopNode()->GetEdgeByName("m5")))));

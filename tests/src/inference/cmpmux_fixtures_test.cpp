@@ -307,7 +307,7 @@ TEST(CmpMuxFixtures, MultiplexerShapesAndSharedMacroBlocks) {
     };
     const Expected table[] = {
         {"Mmux_y_abcd", 4, 2, 41}, {"Mmux_y_abab", 2, 1, 41},   {"Mmux_y_abxx", 2, 1, 41}, {"Mmux_y_abc", 3, 2, 41},
-        {"Mmux_y_halves", 4, 3, 41}, {"Mmux_y_same", 4, 2, 41}, {"Mmux_y_wide", 4, 2, 42}, {"Mmux_y_chain", 4, 2, 43},
+        {"Mmux_y_halves", 4, 2, 41}, {"Mmux_y_same", 4, 2, 41}, {"Mmux_y_wide", 4, 2, 42}, {"Mmux_y_chain", 4, 2, 43},
     };
     for (const Expected& e : table) {
         SCOPED_TRACE(e.inst);

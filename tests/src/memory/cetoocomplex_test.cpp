@@ -1,7 +1,8 @@
 // The clock-enable extractor gives up on a tree whose inputs, counted once
 // per path, exceed 1000.
 
-#include "flow/vykbasicflow.h"
+#include "flow/vykbasicinfsteps.h"
+#include "utility/graph/vykrtlcleanvisitor.h"
 #include "macro/vykmacroff.h"
 #include "macro/vykpatutils.h"
 #include "netlist/vykgraph.h"
@@ -49,10 +50,15 @@ std::unique_ptr<Vyk_Graph> HoldTree(int expanded) {
     return graph;
 }
 
+// Basic inference alone, without its multiplexer rule: the flow's
+// multiplexer simplification folds the doubled multiplexers (both inputs one
+// signal) that make the tree count.
 int EnablePolarityAfterFlow(Vyk_Graph& graph) {
     Port::CapturingSink sink;
     Port::ScopedMsgSink scoped(sink);
-    Vyk_BasicFlow().Run(&graph);
+    Vyk_BasicInfSteps steps;
+    steps.GetCleanVisitor()->sigMuxCompact.disconnect_all_slots();
+    steps.Run(graph.GetTopNode());
     for (Vyk_HierBlock::NodeItr it = graph.GetTopNode()->GetNodeItr(); it.More();)
         if (auto* reg = dynamic_cast<Vyk_Macroff*>(Vyk_PatternUtils::GetMacroBase(it.GetAndIncrement())))
             return reg->GetPolClkEn();

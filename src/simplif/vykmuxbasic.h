@@ -1,0 +1,100 @@
+// The simplification rules every MuxCompact goes through before and during
+// inference, as callbacks of the cleaning visitors' MuxCompact signal. A
+// callback returns SUCCESS (0) when it rewrote the multiplexer and FAILURE
+// (1) when it changed nothing.
+//
+// A multiplexer is rewritten by taking its output signal off its output
+// port and joining it with the replacement; the old operator, left without
+// output, goes in the next cleaning pass. Multiplexers whose data input
+// list is not exactly 2^s long are left alone by every rule.
+#ifndef VYK_SIMPLIF_VYKMUXBASIC_H
+#define VYK_SIMPLIF_VYKMUXBASIC_H
+
+#include "netlist/vykedge.h"
+#include "netlist/vykhdloperator.h"
+#include "netlist/vykvisitor.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+class Vyk_Port;
+class Vyk_RTLVisitor;
+
+class Vyk_MuxBasic {
+public:
+    // The selector codes (one '0'/'1' per selector, selector 0 first) that
+    // pick each distinct data signal.
+    typedef std::map<Vyk_Edge_Ptr, std::vector<std::string>, Vyk_Edge_Ptr::Deterministic_Inf> CodeGroups;
+
+    static const int64_t kMinusInfinity = -9223372036854775807LL;
+    static const int64_t kPlusInfinity = 9223372036854775807LL;
+
+    explicit Vyk_MuxBasic(int regroupSharedSelectors);
+
+    // Comparison context of one-selector multiplexers.
+    Vyk_Visitor::Status SimplifyContext(Vyk_HdlOperator::MuxCompact* mux, Vyk_RTLVisitor* visitor);
+    // Constant selectors, recoding, few distinct inputs, bit splitting.
+    Vyk_Visitor::Status SimplifyRecode(Vyk_HdlOperator::MuxCompact* mux, Vyk_RTLVisitor* visitor);
+    // FAILURE when the multiplexer's output has no signal; otherwise the
+    // reduction without rebuilding.
+    Vyk_Visitor::Status SimplifyDistinctInputs(Vyk_HdlOperator::MuxCompact* mux, Vyk_RTLVisitor* visitor);
+    // Before multiplexer inference: don't-care filling, recoding and
+    // rebuilding as a two-input tree.
+    Vyk_Visitor::Status SimplifyForInference(Vyk_HdlOperator::MuxCompact* mux, Vyk_RTLVisitor* visitor);
+
+    // Each rule: whether it rewrote the multiplexer.
+    bool SelectConstantInput(Vyk_HdlOperator::MuxCompact* mux);
+    bool ReduceDistinctInputs(Vyk_HdlOperator::MuxCompact* mux, bool allowRebuild);
+    void AssignDontCares(Vyk_HdlOperator::MuxCompact* mux);
+    bool RecodeSelectors(Vyk_HdlOperator::MuxCompact* mux, bool allowRebuild);
+    bool SimplifyZeroCompare(Vyk_HdlOperator::MuxCompact* mux);
+    bool PropagateSelectorBounds(Vyk_Node* node, Vyk_Edge_Ptr& tracked, int64_t lo, int64_t hi);
+    bool RegroupSharedSelectors(Vyk_HdlOperator::MuxCompact* mux);
+    bool RegroupAggregateMuxes(Vyk_HdlOperator::MuxCompact* mux);
+
+    void EnumerateSelectorCodes(std::string& prefix, CodeGroups& groups, const std::vector<Vyk_Edge_Ptr>& inputs,
+                                size_t index, size_t selectorCount);
+    Vyk_Edge_Ptr BuildCodeTerm(const std::vector<Vyk_Edge_Ptr>& selectors, const std::string& code);
+    Vyk_Edge_Ptr BuildCodeCover(const std::vector<Vyk_Edge_Ptr>& selectors, const std::vector<std::string>& codes);
+
+    int GetRegroupSharedSelectors() const { return m_regroupSharedSelectors; }
+
+    // The recoding mode read from newseuil2recode on first use (-1 until
+    // then); tests reset it.
+    static void ResetRecodingMode() { s_recodingMode = -1; }
+
+private:
+    bool MarkInputBounds(const Vyk_Edge_Ptr& signal, const Vyk_Edge_Ptr& tracked, int64_t lo, int64_t hi,
+                         std::unordered_set<const Vyk_Node*>& visited);
+    // Whether it replaced the comparison on the selector port.
+    bool NarrowEqualSelector(Vyk_Port* selector, const Vyk_Edge_Ptr& tracked, int64_t hi);
+    bool PassesRecodingTest(size_t inputs, size_t groups);
+
+    // Selector keys for which regrouping failed (bucket count the first at
+    // or above 100, load factor 1).
+    std::unordered_set<std::string> m_examinedSelectorKeys;
+    int m_regroupSharedSelectors;
+
+    static int s_recodingMode;
+};
+
+// Inputs under a selector level: a subtree whose only real value is one
+// signal takes it everywhere; a don't-care input takes the value of its
+// partner in the other half. Ports are re-read at each step.
+void FillDontCareInputs(size_t selectorCount, const std::vector<Vyk_Port*>& ports, size_t depth);
+// Drops leading selectors whose halves are the same signals: result is the
+// one remaining input or a new multiplexer over the kept selectors. False
+// when no selector could be dropped.
+bool DropIdleSelectors(Vyk_HdlOperator::MuxCompact* mux, Vyk_Edge_Ptr& result);
+// A multiplexer read only through bits by registers, latches or
+// multiplexers becomes one multiplexer per output bit.
+bool SplitToBitMuxes(Vyk_HdlOperator::MuxCompact* mux);
+// A chain of two-input multiplexers: the last group in map order is tested
+// first; defaultGroup's signal is the value when no code holds.
+Vyk_Edge_Ptr BuildPriorityChain(const std::vector<Vyk_Edge_Ptr>& selectors, const Vyk_MuxBasic::CodeGroups& groups,
+                                const Vyk_Edge_Ptr& defaultGroup);
+
+#endif

@@ -1,0 +1,120 @@
+#include "simplif/vykmuxbasictree.h"
+
+#include "netlist/vykport.h"
+#include "netlist/vykproperty.h"
+#include "utility/graph/vykffloopbackutil.h"
+
+#include <string>
+
+namespace Op = Vyk_HdlOperator;
+
+Vyk_Node* DriverNode(const Vyk_Edge_Ptr& signal) {
+    if (!signal || signal->GetNbSrcPorts() == 0) return nullptr;
+    Vyk_Port* port = signal->GetSrcPort(0);
+    return port ? port->GetNode() : nullptr;
+}
+
+Op::Const* DrivingConst(const Vyk_Edge_Ptr& signal) { return dynamic_cast<Op::Const*>(DriverNode(signal)); }
+
+namespace {
+
+// Whether the constant is width times the character (or, for a bit
+// constant, that bit).
+bool IsAll(const Vyk_Edge_Ptr& signal, char c) {
+    const Op::Const* op = DrivingConst(signal);
+    if (!op) return false;
+    const Vyk_HdlConst value = op->GetConst();
+    if (value.HasVectorValue()) {
+        const long width = value.GetHdlType().GetCardinalityStatic();
+        return width > 0 && value.GetVectorValue() == std::string(static_cast<size_t>(width), c);
+    }
+    return value.GetHdlType().GetType() == 1 && value.GetBitValue() == c;
+}
+
+bool IsPowerOfTwoCount(size_t count, int levels) {
+    return levels >= 0 && levels < 31 && count == (size_t(1) << levels);
+}
+
+Vyk_Edge_Ptr NewTwoInputMux(const Vyk_Edge_Ptr& source, const Vyk_Edge_Ptr& selector, const Vyk_Edge_Ptr& low,
+                             const Vyk_Edge_Ptr& high, Vyk_Node* sourceNode) {
+    Vyk_Edge_Ptr out = Op::MuxCompact::Create({selector}, {low, high}, source->GetSourceInfo(), false);
+    CopyCeTreeMark(sourceNode, DriverNode(out));
+    return out;
+}
+
+Vyk_Edge_Ptr BuildLevel(const Vyk_Edge_Ptr& source, const std::vector<Vyk_Edge_Ptr>& selectors,
+                        const std::vector<Vyk_Edge_Ptr>& inputs, size_t index, Vyk_Node* sourceNode) {
+    const size_t s = selectors.size();
+    if (index + 1 < s) {
+        const size_t half = inputs.size() / 2;
+        const std::vector<Vyk_Edge_Ptr> lower(inputs.begin(), inputs.begin() + half);
+        const std::vector<Vyk_Edge_Ptr> upper(inputs.begin() + half, inputs.end());
+        int value = -1;
+        if (ConstBitValue(selectors[index], value) && value != -1)
+            return BuildLevel(source, selectors, value == 0 ? lower : upper, index + 1, sourceNode);
+        // Equal halves would give two copies of one subtree and a level
+        // choosing between them.
+        if (lower == upper) return BuildLevel(source, selectors, lower, index + 1, sourceNode);
+        const Vyk_Edge_Ptr low = BuildLevel(source, selectors, lower, index + 1, sourceNode);
+        const Vyk_Edge_Ptr high = BuildLevel(source, selectors, upper, index + 1, sourceNode);
+        if (IsAllDontCare(high)) return low;
+        if (IsAllDontCare(low)) return high;
+        if (low == high) return low;
+        return NewTwoInputMux(source, selectors[index], low, high, sourceNode);
+    }
+    const Vyk_Edge_Ptr& i0 = inputs[0];
+    const Vyk_Edge_Ptr& i1 = inputs[1];
+    if (i0 == i1) return i0;
+    if (IsAllDontCare(i0)) return i1;
+    if (IsAllDontCare(i1)) return i0;
+    return NewTwoInputMux(source, selectors[index], i0, i1, sourceNode);
+}
+
+}  // namespace
+
+void CopyCeTreeMark(Vyk_Node* sourceNode, Vyk_Node* made) {
+    if (!sourceNode || !dynamic_cast<Op::MuxCompact*>(made)) return;
+    if (const Vyk_Property* mark = sourceNode->GetProperty(Vyk_CeTree::FF_LOOP_BACK, 1, true)) {
+        made->CopyProperty(mark);
+        Vyk_CeTree::RecordCeTreeMark(made);
+    }
+}
+
+bool IsAllDontCare(const Vyk_Edge_Ptr& signal) { return IsAll(signal, 'X'); }
+bool IsAllZeroConst(const Vyk_Edge_Ptr& signal) { return IsAll(signal, '0'); }
+bool IsAllOneConst(const Vyk_Edge_Ptr& signal) { return IsAll(signal, '1'); }
+
+bool ConstBitValue(const Vyk_Edge_Ptr& signal, int& value) {
+    value = -1;
+    if (!DrivingConst(signal)) return false;
+    if (IsAllZeroConst(signal)) value = 0;
+    else if (IsAllOneConst(signal)) value = 1;
+    return true;
+}
+
+bool ConstIntegerValue(const Vyk_Edge_Ptr& signal, long long& value) {
+    value = -1;
+    const Op::Const* op = DrivingConst(signal);
+    if (!op) return false;
+    const Vyk_HdlConst constant = op->GetConst();
+    if (!constant.HasVectorValue()) return false;
+    const std::string& text = constant.GetVectorValue();
+    if (text.empty() || text.find_first_not_of("01") != std::string::npos) return false;
+    value = constant.ExtractInteger();
+    return true;
+}
+
+bool HasFullInputList(const Op::MuxCompact* mux) {
+    return mux && IsPowerOfTwoCount(static_cast<size_t>(mux->GetNbInputs()), mux->GetNbSelectors());
+}
+
+Vyk_Edge_Ptr BuildBinaryMuxTree(Vyk_Edge_Ptr source, const std::vector<Vyk_Edge_Ptr>& selectors,
+                                const std::vector<Vyk_Edge_Ptr>& inputs, int index, Vyk_Node* sourceNode) {
+    if (!source || index < 0 || static_cast<size_t>(index) >= selectors.size()) return Vyk_Edge_Ptr();
+    if (!IsPowerOfTwoCount(inputs.size(), static_cast<int>(selectors.size()) - index)) return Vyk_Edge_Ptr();
+    for (const Vyk_Edge_Ptr& input : inputs)
+        if (!input) return Vyk_Edge_Ptr();
+    for (const Vyk_Edge_Ptr& selector : selectors)
+        if (!selector) return Vyk_Edge_Ptr();
+    return BuildLevel(source, selectors, inputs, static_cast<size_t>(index), sourceNode);
+}

@@ -1,0 +1,214 @@
+// The multiplexer fixtures: each netlist under fixtures/ is simplified by
+// the multiplexer rules its header names, connected to a cleaning visitor
+// the way the step sets connect them (or by the whole flow), then cleaned.
+// The written result must hold (and lack) the texts listed, the status
+// messages must be those listed, each named multiplexer's first callback
+// must report what is listed, and the result must compute what the
+// original computed.
+//
+// Header lines of a fixture:
+//   # rule: NAME           a callback on the MuxCompact signal, in order:
+//                          context, recode, distinct, inference; or one of
+//                          "collapse", "reorder" (the visitor alone) and
+//                          "flow" (the whole flow)
+//   # param: NAME=VALUE    an integer parameter for the run
+//   # expect: TEXT         the next status message, in order (all of them)
+//   # status: MUX=N        the status the first callback call on MUX gave
+//   # has: TEXT / # lacks: TEXT
+
+#ifdef EXAMPLES_DIR
+
+#include "core/vykcleaningvisitor.h"
+#include "flow/vykbasicflow.h"
+#include "logic/mux/vykmuxcollapsevisitor.h"
+#include "logic/mux/vykmuxselectreordervisitor.h"
+#include "netlist/vykgraph.h"
+#include "netlist/vykhierblock.h"
+#include "netlisttext/vyknetlistreader.h"
+#include "netlisttext/vyknetlistwriter.h"
+#include "port/vykmsg.h"
+#include "simplif/vykmuxbasic.h"
+#include "support/vykequivalence.h"
+#include "util/vykparam.h"
+#include "utility/graph/vykrtlcleanvisitor.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Fixture {
+    std::string path;
+    std::vector<std::string> rules;
+    std::vector<std::pair<std::string, int>> params;
+    std::vector<std::string> expected, has, lacks;
+    std::map<std::string, int> statuses;
+};
+
+std::string After(const std::string& line, const std::string& key) {
+    return line.compare(0, key.size(), key) == 0 ? line.substr(key.size()) : std::string();
+}
+
+std::pair<std::string, int> Assignment(const std::string& text) {
+    const size_t eq = text.find('=');
+    return {text.substr(0, eq), std::stoi(text.substr(eq + 1))};
+}
+
+Fixture Load(const std::string& path) {
+    Fixture f;
+    f.path = path;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!After(line, "# rule: ").empty()) f.rules.push_back(After(line, "# rule: "));
+        else if (!After(line, "# param: ").empty()) f.params.push_back(Assignment(After(line, "# param: ")));
+        else if (!After(line, "# status: ").empty()) f.statuses.insert(Assignment(After(line, "# status: ")));
+        else if (!After(line, "# expect: ").empty()) f.expected.push_back(After(line, "# expect: "));
+        else if (!After(line, "# has: ").empty()) f.has.push_back(After(line, "# has: "));
+        else if (!After(line, "# lacks: ").empty()) f.lacks.push_back(After(line, "# lacks: "));
+    }
+    return f;
+}
+
+std::vector<std::string> FixtureFiles() {
+    std::vector<std::string> files;
+    const fs::path dir = fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "logic" / "mux" / "fixtures";
+    std::error_code error;
+    for (auto it = fs::directory_iterator(dir, error); !error && it != fs::directory_iterator(); it.increment(error))
+        if (it->path().extension() == ".vnl") files.push_back(it->path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::unique_ptr<Vyk_Graph> Read(const std::string& path) {
+    Vyk_NetlistTextError error;
+    std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadFile(path, &error);
+    EXPECT_TRUE(graph) << error.ToString();
+    return graph;
+}
+
+typedef Vyk_Visitor::Status (Vyk_MuxBasic::*Callback)(Vyk_HdlOperator::MuxCompact*, Vyk_RTLVisitor*);
+
+Callback CallbackNamed(const std::string& name) {
+    if (name == "context") return &Vyk_MuxBasic::SimplifyContext;
+    if (name == "recode") return &Vyk_MuxBasic::SimplifyRecode;
+    if (name == "distinct") return &Vyk_MuxBasic::SimplifyDistinctInputs;
+    if (name == "inference") return &Vyk_MuxBasic::SimplifyForInference;
+    ADD_FAILURE() << "unknown rule " << name;
+    return nullptr;
+}
+
+// Runs the callbacks as the step sets do; the first status each
+// multiplexer's first callback gave lands in statuses.
+void RunRules(Vyk_Graph& graph, const std::vector<std::string>& rules, std::map<std::string, int>& statuses) {
+    if (rules.size() == 1 && rules[0] == "flow") {
+        Vyk_BasicFlow().Run(&graph);
+        return;
+    }
+    if (rules.size() == 1 && (rules[0] == "collapse" || rules[0] == "reorder")) {
+        std::unique_ptr<Vyk_RTLVisitor> visitor;
+        if (rules[0] == "collapse") visitor.reset(new Vyk_MuxCollapseVisitor);
+        else visitor.reset(new Vyk_MuxSelectReorderVisitor);
+        visitor->VisitHierBlock(graph.GetTopNode());
+        Vyk_CleaningVisitor cleaning(1, 1, 0, 0, 4, 1, 1001, false);
+        graph.Accept(&cleaning);
+        return;
+    }
+    // One object per connection (the simplification step set binds
+    // copies); the inference rule's object regroups, as in basic inference.
+    std::vector<std::unique_ptr<Vyk_MuxBasic>> objects;
+    Vyk_RTLCleanVisitor clean(true);
+    for (size_t i = 0; i < rules.size(); ++i) {
+        objects.emplace_back(new Vyk_MuxBasic(rules[i] == "inference" ? 1 : 0));
+        Vyk_MuxBasic* object = objects.back().get();
+        const Callback callback = CallbackNamed(rules[i]);
+        if (!callback) return;
+        const bool first = i == 0;
+        clean.sigMuxCompact.connect([object, callback, first, &statuses](Vyk_HdlOperator::MuxCompact* mux,
+                                                                          Vyk_RTLVisitor* visitor) {
+            const Vyk_Visitor::Status status = (object->*callback)(mux, visitor);
+            if (first) statuses.insert({mux->GetName(), status});
+            return status;
+        });
+    }
+    clean.VisitHierBlock(graph.GetTopNode());
+    Vyk_CleaningVisitor cleaning(1, 1, 0, 0, 4, 1, 1001, false);
+    graph.Accept(&cleaning);
+}
+
+std::vector<std::string> StatusLines(const Port::CapturingSink& sink) {
+    std::vector<std::string> lines;
+    for (const Port::MsgRecord& record : sink.records()) {
+        if (record.level != Port::MsgLevel::Status) continue;
+        std::string text = record.text;
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        lines.push_back(text);
+    }
+    return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) out += "  " + line + "\n";
+    return out;
+}
+
+class MuxFixture : public testing::TestWithParam<std::string> {};
+
+TEST_P(MuxFixture, RewritesAsListedAndKeepsTheFunction) {
+    const Fixture f = Load(GetParam());
+    std::vector<std::unique_ptr<ScopedParam>> params;
+    for (const auto& p : f.params) params.emplace_back(new ScopedParam(p.first.c_str(), p.second));
+    Vyk_MuxBasic::ResetRecodingMode();
+
+    std::unique_ptr<Vyk_Graph> graph = Read(f.path);
+    ASSERT_TRUE(graph);
+    Port::CapturingSink sink;
+    std::map<std::string, int> statuses;
+    {
+        Port::ScopedMsgSink scoped(sink);
+        RunRules(*graph, f.rules, statuses);
+    }
+    Vyk_MuxBasic::ResetRecodingMode();
+    if (f.rules != std::vector<std::string>{"flow"}) {
+        EXPECT_EQ(Joined(StatusLines(sink)), Joined(f.expected));
+    }
+    for (const auto& wanted : f.statuses) {
+        ASSERT_TRUE(statuses.count(wanted.first)) << wanted.first << " was not visited";
+        EXPECT_EQ(wanted.second, statuses[wanted.first]) << wanted.first;
+    }
+
+    std::string text, why;
+    ASSERT_TRUE(Vyk_NetlistTextWriter::WriteText(*graph, &text, &why)) << why;
+    for (const std::string& wanted : f.has) EXPECT_NE(text.find(wanted), std::string::npos) << wanted << "\n" << text;
+    for (const std::string& unwanted : f.lacks)
+        EXPECT_EQ(text.find(unwanted), std::string::npos) << unwanted << "\n" << text;
+
+    std::unique_ptr<Vyk_Graph> original = Read(f.path);
+    ASSERT_TRUE(original);
+    const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::Compare(*original, *graph);
+    EXPECT_TRUE(result.equivalent) << result.ToString() << "\n" << text;
+    EXPECT_GT(result.comparedBits, 0L);
+}
+
+std::string Name(const testing::TestParamInfo<std::string>& info) {
+    std::string name = fs::path(info.param).stem().string();
+    for (char& c : name)
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Mux, MuxFixture, testing::ValuesIn(FixtureFiles()), Name);
+
+}  // namespace
+
+#endif
