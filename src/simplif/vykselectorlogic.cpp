@@ -64,9 +64,13 @@ CuBdd Vyk_SelectorLogic::FunctionOf(const Vyk_Edge_Ptr& edge, int depth) {
     }
     const auto known = m_functions.find(edge.get());
     if (known != m_functions.end()) return known->second;
-    // A loop through combinational logic, or logic too deep to follow: the
-    // signal is taken as free.
-    if (depth >= kMaxDepth || !m_inProgress.insert(edge.get()).second) return Variable(edge.get(), 0);
+    // Logic too deep to follow: the signal is taken as free. A loop through
+    // combinational logic may have no stable value at all: no proof.
+    if (depth >= kMaxDepth) return Variable(edge.get(), 0);
+    if (!m_inProgress.insert(edge.get()).second) {
+        m_refused = true;
+        return CuBdd();
+    }
     CuBdd function = FunctionOfDriver(edge, depth);
     m_inProgress.erase(edge.get());
     if (function.isNull() || OverBudget()) {
@@ -114,48 +118,43 @@ CuBdd Vyk_SelectorLogic::FunctionOfDriver(const Vyk_Edge_Ptr& edge, int depth) {
     return Variable(edge.get(), 0);
 }
 
-// The bits of a comparison operand at the common width, least significant
-// first: a narrower operand is extended by its top bit when the comparison
-// is signed, with zeros otherwise. Empty when the operand is not a bit
-// vector.
-std::vector<CuBdd> Vyk_SelectorLogic::OperandBits(const Vyk_Edge_Ptr& operand, long width, bool isSigned, int depth) {
-    std::vector<CuBdd> bits;
-    const Vyk_HdlType type = operand ? Base::TypeOf(operand) : Vyk_HdlType();
-    if (!IsBitVector(type)) return bits;
-    const long own = type.GetCardinalityStatic();
-    for (long p = 0; p < width && !m_refused; ++p) {
-        if (p < own)
-            bits.push_back(BitOf(operand, p, depth + 1));
-        else
-            bits.push_back(isSigned ? bits[static_cast<size_t>(own - 1)] : CuBdd::zero());
-    }
-    if (m_refused) bits.clear();
-    return bits;
+// Bit `position` of a comparison operand of `own` bits at a wider common
+// width: a narrower operand is extended by its top bit when the comparison
+// is signed, with zeros otherwise.
+CuBdd Vyk_SelectorLogic::OperandBit(const Vyk_Edge_Ptr& operand, long own, long position, bool isSigned, int depth) {
+    if (position < own) return BitOf(operand, position, depth + 1);
+    return isSigned ? BitOf(operand, own - 1, depth + 1) : CuBdd::zero();
 }
 
 // Equality, or "left > right", of two bit vectors read as numbers. Null when
-// an operand is not a bit vector or the operands are too wide.
+// an operand is not a bit vector, the operands are too wide, or the function
+// grows past the budget.
 CuBdd Vyk_SelectorLogic::Comparison(const Vyk_HdlOperator::Comparator& comparison, bool greater, int depth) {
     const Vyk_Edge_Ptr left = comparison.GetLeft();
     const Vyk_Edge_Ptr right = comparison.GetRight();
-    if (!left || !right) return CuBdd();
-    const long width = std::max(Base::WidthOf(left), Base::WidthOf(right));
-    if (width < 1 || width > kMaxComparedWidth) return CuBdd();
-    std::vector<CuBdd> a = OperandBits(left, width, comparison.IsSigned(), depth);
-    std::vector<CuBdd> b = OperandBits(right, width, comparison.IsSigned(), depth);
-    if (a.size() != static_cast<size_t>(width) || b.size() != static_cast<size_t>(width)) return CuBdd();
-    // A signed order is the unsigned order with the sign bits inverted.
-    if (greater && comparison.IsSigned()) {
-        a.back() = !a.back();
-        b.back() = !b.back();
-    }
+    if (!left || !right || !IsBitVector(Base::TypeOf(left)) || !IsBitVector(Base::TypeOf(right))) return CuBdd();
+    const long leftWidth = Base::WidthOf(left);
+    const long rightWidth = Base::WidthOf(right);
+    const long width = std::max(leftWidth, rightWidth);
+    if (width > kMaxComparedWidth) return CuBdd();
+    const bool isSigned = comparison.IsSigned();
+    // Built from the least significant bit, the two operands' bits taking
+    // their variables in turn, so that the diagram stays linear in the width.
     CuBdd result = greater ? CuBdd::zero() : CuBdd::one();
-    for (size_t p = 0; p < a.size(); ++p) {
-        const CuBdd same = !(a[p] ^ b[p]);
-        result = greater ? (a[p] & !b[p]) | (same & result) : result & same;
-        if (result.isNull()) return result;
+    for (long p = 0; p < width && !m_refused; ++p) {
+        CuBdd a = OperandBit(left, leftWidth, p, isSigned, depth);
+        CuBdd b = OperandBit(right, rightWidth, p, isSigned, depth);
+        // A signed order is the unsigned order with the sign bits inverted.
+        if (greater && isSigned && p == width - 1) {
+            a = !a;
+            b = !b;
+        }
+        const CuBdd same = !(a ^ b);
+        result = greater ? (a & !b) | (same & result) : result & same;
+        if (result.isNull() || m_budget.Exceeded([&](std::vector<int>& roots) { roots.push_back(result.id()); }))
+            return CuBdd();
     }
-    return result;
+    return m_refused ? CuBdd() : result;
 }
 
 // Bit `position` (from the least significant end) of a bit vector, through
@@ -200,7 +199,11 @@ CuBdd Vyk_SelectorLogic::Variable(const Vyk_Edge* edge, long position) {
     auto found = m_variables.find(key);
     if (found == m_variables.end()) {
         const int index = static_cast<int>(m_variables.size());
-        if (index >= bfun::BddManager::MaxVars() || !bfun::BddManager::EnsureVars(index + 1)) {
+        // Variables come in growing batches: adding them one at a time
+        // would rebuild the package's tables at every bit of a wide bus.
+        const int wanted = std::min(bfun::BddManager::MaxVars(), std::max(index + 1, 2 * index));
+        if (index >= bfun::BddManager::MaxVars() ||
+            (index >= bfun::BddManager::VarCount() && !bfun::BddManager::EnsureVars(wanted))) {
             m_refused = true;
             return CuBdd();
         }

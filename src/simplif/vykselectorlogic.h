@@ -43,13 +43,13 @@ private:
     bfun::CuBdd FunctionOf(const Vyk_Edge_Ptr& edge, int depth);
     bfun::CuBdd FunctionOfDriver(const Vyk_Edge_Ptr& edge, int depth);
     bfun::CuBdd Comparison(const Vyk_HdlOperator::Comparator& comparison, bool greater, int depth);
-    std::vector<bfun::CuBdd> OperandBits(const Vyk_Edge_Ptr& operand, long width, bool isSigned, int depth);
+    bfun::CuBdd OperandBit(const Vyk_Edge_Ptr& operand, long own, long position, bool isSigned, int depth);
     bfun::CuBdd BitOf(const Vyk_Edge_Ptr& bus, long position, int depth);
     bfun::CuBdd Variable(const Vyk_Edge* edge, long position);
     bool OverBudget();
 
     std::map<const Vyk_Edge*, bfun::CuBdd> m_functions;
-    std::set<const Vyk_Edge*> m_inProgress;
+    std::set<const Vyk_Edge*> m_inProgress;  // on the walk now: a loop
     std::map<std::pair<const Vyk_Edge*, long>, int> m_variables;
     std::vector<Vyk_Edge_Ptr> m_held;  // keeps the edges of the keys alive
     bfun::NodeBudget m_budget;

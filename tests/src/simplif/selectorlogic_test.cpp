@@ -1,0 +1,152 @@
+// What the selector logic proves of encoder selectors: complements and
+// tautologies through comparisons (unsigned and signed), bits of buses in
+// either direction, concatenations holding constants; free signals stay
+// free, loops prove nothing, and very deep logic never overflows.
+#include "simplif/vykselectorlogic.h"
+
+#include "simplifrunner.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+using simpliftest::ReadNetlist;
+
+const char* const kSelectors =
+    "top block t\n"
+    "  port in s : array(1 downto 0)\n"
+    "  port in u : array(0 to 1)\n"
+    "  port in m : signed(1 downto 0)\n"
+    "  port in l : array(1 downto 0)\n"
+    "  port in c0 : bit\n  port in c1 : bit\n"
+    "  port out y : bit\n"
+    "  op k0 Const[\"00\"] -> k0\n  op k1 Const[\"01\"] -> k1\n"
+    "  op k2 Const[\"10\"] -> k2\n  op k3 Const[\"11\"] -> k3\n"
+    "  op e0 Equal (s, k0) -> e0\n  op e1 Equal (s, k1) -> e1\n"
+    "  op e2 Equal (s, k2) -> e2\n  op e3 Equal (k3, s) -> e3\n"
+    "  op o01 OrN (e0, e1) -> o01\n  op none01 Not (o01) -> none01\n"
+    "  op gt1 Sup (s, k1) -> gt1\n"
+    "  op s1 Index[1] (s) -> s1\n"
+    "  op u0 Index[0] (u) -> u0\n"
+    "  op f0 Equal (u, k0) -> f0\n  op f1 Equal (u, k1) -> f1\n"
+    "  op z Const[\"00\", type=signed(1 downto 0)] -> z\n"
+    "  op m1 Const[\"11\", type=signed(1 downto 0)] -> m1\n"
+    "  op m2 Const[\"10\", type=signed(1 downto 0)] -> m2\n"
+    "  op positive Sup (m, z) -> positive\n"
+    "  op mz Equal (m, z) -> mz\n  op mm1 Equal (m, m1) -> mm1\n  op mm2 Equal (m, m2) -> mm2\n"
+    "  op one Const[\"1\"] -> one\n"
+    "  op hi Aggregate (one, l) -> hi\n"
+    "  op k4 Const[\"100\"] -> k4\n  op k5 Const[\"101\"] -> k5\n"
+    "  op k6 Const[\"110\"] -> k6\n  op k7 Const[\"111\"] -> k7\n"
+    "  op h4 Equal (hi, k4) -> h4\n  op h5 Equal (hi, k5) -> h5\n"
+    "  op h6 Equal (hi, k6) -> h6\n  op h7 Equal (hi, k7) -> h7\n"
+    "  op nc0 Not (c0) -> nc0\n"
+    "  op keep OrN (e0, e1, e2, e3, none01, gt1, s1, u0, f0, f1, positive, mz, mm1, mm2, h4, h5, h6, h7, c0,"
+    " c1, nc0) -> y\n"
+    "end\n";
+
+struct Case {
+    const char* what;
+    std::vector<const char*> some;
+    std::vector<const char*> others;
+    bool complements;
+};
+
+std::vector<Vyk_Edge_Ptr> Edges(Vyk_Graph& graph, const std::vector<const char*>& names) {
+    std::vector<Vyk_Edge_Ptr> edges;
+    for (const char* name : names) {
+        Vyk_Edge* edge = graph.GetTopNode()->GetEdgeByName(name);
+        EXPECT_TRUE(edge) << name;
+        edges.emplace_back(edge);
+    }
+    return edges;
+}
+
+TEST(SelectorLogic, ComplementsProvedThroughComparisonsBitsAndConcatenations) {
+    const Case cases[] = {
+        {"values of a 2-bit bus split in two halves", {"e0", "e2"}, {"e1", "e3"}, true},
+        {"two of four values: incomplete", {"e0"}, {"e1"}, false},
+        {"values and none of them", {"e0", "e1"}, {"none01"}, true},
+        {"s > 1 against s = 0 or 1", {"gt1"}, {"e0", "e1"}, true},
+        {"s > 1 against s = 0 only", {"gt1"}, {"e0"}, false},
+        {"bit 1 of a downto bus", {"s1"}, {"e0", "e1"}, true},
+        {"bit 0 of a 0-to bus is its most significant", {"u0"}, {"f0", "f1"}, true},
+        {"signed m > 0 is m = 1 only", {"positive"}, {"mz", "mm1", "mm2"}, true},
+        {"the constant top bit of a concatenation", {"h4", "h6"}, {"h5", "h7"}, true},
+        {"free signals", {"c0"}, {"c1"}, false},
+        {"a free signal and its inverse", {"c0"}, {"nc0"}, true},
+        {"overlapping groups", {"e0", "e1"}, {"e1", "e2", "e3"}, false},
+    };
+    std::unique_ptr<Vyk_Graph> graph = ReadNetlist(kSelectors, "selectors.vnl");
+    ASSERT_TRUE(graph);
+    for (const Case& c : cases) {
+        Vyk_SelectorLogic logic;
+        EXPECT_EQ(c.complements, logic.AreComplements(Edges(*graph, c.some), Edges(*graph, c.others))) << c.what;
+    }
+}
+
+TEST(SelectorLogic, AlwaysOneOnlyWhenTheSelectorsCoverEveryValue) {
+    std::unique_ptr<Vyk_Graph> graph = ReadNetlist(kSelectors, "selectors.vnl");
+    ASSERT_TRUE(graph);
+    const std::pair<std::vector<const char*>, bool> cases[] = {
+        {{"e0", "e1", "e2", "e3"}, true},
+        {{"e0", "e1", "e2"}, false},
+        {{"h4", "h5", "h6", "h7"}, true},
+        {{"c0", "nc0"}, true},
+        {{"c0", "c1"}, false},
+    };
+    for (const auto& c : cases) {
+        Vyk_SelectorLogic logic;
+        EXPECT_EQ(c.second, logic.IsAlwaysOne(Edges(*graph, c.first))) << c.first.front();
+    }
+}
+
+// A loop through inverters proves nothing, and a chain far deeper than the
+// walk follows ends in a free signal; neither hangs nor overflows.
+TEST(SelectorLogic, LoopsAndDeepChainsAreFreeSignals) {
+    std::ostringstream text;
+    text << "top block deep\n  port in c : bit\n  port out y : bit\n  port out z : bit\n"
+         << "  signal f : bit\n  op n1 Not (f) -> g\n  op n2 Not (g) -> f\n  op nf Not (f) -> nf\n";
+    const int depth = 2000;
+    std::string previous = "c";
+    for (int i = 0; i < depth; ++i) {
+        const std::string next = "d" + std::to_string(i);
+        text << "  op i" << i << " Not (" << previous << ") -> " << next << "\n";
+        previous = next;
+    }
+    text << "  op keep OrN (" << previous << ", nf) -> y\n  op keep2 Buffer (g) -> z\nend\n";
+    std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text.str(), "deep.vnl");
+    ASSERT_TRUE(graph);
+
+    // The loop may not settle: even f against its own inverse is no proof.
+    Vyk_SelectorLogic loop;
+    EXPECT_FALSE(loop.AreComplements(Edges(*graph, {"f"}), Edges(*graph, {"nf"})));
+    Vyk_SelectorLogic again;
+    EXPECT_FALSE(again.IsAlwaysOne(Edges(*graph, {"f", "g"})));
+
+    // An even number of inverters: the end is c again, but past the depth
+    // the walk reads a free signal and proves nothing.
+    Vyk_SelectorLogic deep;
+    const std::string end = "d" + std::to_string(depth - 1);
+    EXPECT_FALSE(deep.AreComplements(Edges(*graph, {end.c_str()}), Edges(*graph, {"c"})));
+}
+
+}  // namespace
+
+// Two wide buses compared with each other: the diagrams stay small, so the
+// three orders are shown to cover every case.
+TEST(SelectorLogic, WideBusesComparedWithEachOther) {
+    const std::string text =
+        "top block wide\n  port in x : array(999 downto 0)\n  port in w : array(999 downto 0)\n"
+        "  port out y : bit\n"
+        "  op gt Sup (x, w) -> gt\n  op lt Sup (w, x) -> lt\n  op eq Equal (x, w) -> eq\n"
+        "  op keep OrN (gt, lt, eq) -> y\nend\n";
+    std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text, "wide.vnl");
+    ASSERT_TRUE(graph);
+    Vyk_SelectorLogic logic;
+    EXPECT_TRUE(logic.IsAlwaysOne(Edges(*graph, {"gt", "lt", "eq"})));
+    EXPECT_TRUE(logic.AreComplements(Edges(*graph, {"gt"}), Edges(*graph, {"lt", "eq"})));
+    EXPECT_FALSE(logic.AreComplements(Edges(*graph, {"gt"}), Edges(*graph, {"lt"})));
+}
