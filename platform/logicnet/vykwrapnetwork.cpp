@@ -1,10 +1,9 @@
 #include "logicnet/vykwrapnetwork.h"
 
 #include "boolfn/vykbdd.h"
+#include "logicnet/vykscriptwords.h"
 #include "port/vykfile.h"
 #include "port/vykmsg.h"
-
-#include <sstream>
 
 namespace LogicNet {
 
@@ -12,14 +11,6 @@ namespace {
 
 Port::Message WrapMessage(int line) {
     return Port::Message("Vyk", "logicnet/vykwrapnetwork", line, "$Revision: 1.1 $");
-}
-
-std::vector<std::string> Words(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    std::string word;
-    while (in >> word) words.push_back(word);
-    return words;
 }
 
 }  // namespace
@@ -118,7 +109,7 @@ void WrapNetwork::SubstituteInputs(const std::map<std::string, AbcI::Node>& byNa
 }
 
 bool WrapNetwork::Execute(const std::string& command) {
-    std::vector<std::string> words = Words(command);
+    std::vector<std::string> words = ScriptWords(command);
     if (words.size() == 1 && words[0] == "fraig") {
         ComputeConstancy();
         return true;

@@ -1,6 +1,7 @@
 #include "logicnet/vykxorengine.h"
 
 #include "logicnet/vykcomponents.h"
+#include "logicnet/vykscriptwords.h"
 #include "port/vykmsg.h"
 
 #include <algorithm>
@@ -19,14 +20,6 @@ namespace {
 
 Port::Message EngineMessage(int line) {
     return Port::Message("Vyk", "logicnet/vykxorengine", line, "$Revision: 1.1 $");
-}
-
-std::vector<std::string> Words(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    std::string word;
-    while (in >> word) words.push_back(word);
-    return words;
 }
 
 bool ParseInt(const std::string& text, int& value) {
@@ -214,7 +207,7 @@ bool XorEngine::Parse(const std::string& script, std::vector<Command>& commands)
     std::istringstream in(script);
     std::string part;
     while (std::getline(in, part, ';')) {
-        std::vector<std::string> words = Words(part);
+        std::vector<std::string> words = ScriptWords(part);
         if (words.empty()) continue;
         std::string text = words[0];
         for (size_t i = 1; i < words.size(); ++i) text += " " + words[i];

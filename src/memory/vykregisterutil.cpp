@@ -49,6 +49,20 @@ std::string InstanceNameOf(const std::string& busName) {
     return busName.substr(0, open) + "_" + busName.substr(open + 1, busName.size() - open - 2);
 }
 
+std::string InstanceNameOfIndices(const std::string& busName) {
+    const char left = Vyk_BusInfo::GetLeftDelim();
+    const char right = Vyk_BusInfo::GetRightDelim();
+    std::string stem = busName;
+    std::string suffixes;
+    while (!stem.empty() && stem.back() == right) {
+        const size_t open = stem.rfind(left);
+        if (open == std::string::npos || open + 2 >= stem.size()) break;
+        suffixes = "_" + stem.substr(open + 1, stem.size() - open - 2) + suffixes;
+        stem.erase(open);
+    }
+    return stem + suffixes;
+}
+
 std::string InitValueText(const Vyk_Edge* output) {
     if (!output) return "";
     if (const Vyk_Property* init = output->GetProperty("init", 1, false)) return init->GetPropertyString();

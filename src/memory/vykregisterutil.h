@@ -27,6 +27,10 @@ std::string RenameAside(Vyk_Node* node, const char* format, int& counter);
 // between the delimiters, once, when the name ends with the right one.
 std::string InstanceNameOf(const std::string& busName);
 
+// Every trailing bus index becomes a "_" suffix: "a<1><2>" gives "a_1_2",
+// "q<3>" gives "q_3"; "x<3>y" and "a<>" stay as they are.
+std::string InstanceNameOfIndices(const std::string& busName);
+
 // The register's initial value text: the signal's "init" property, else
 // the default value of its HDL information, else "".
 std::string InitValueText(const Vyk_Edge* output);

@@ -73,6 +73,22 @@ bool Vyk_EdgeIsConstZero(const Vyk_Edge_Ptr& edge) {
     return !text.empty() && text.find_first_not_of('0') == std::string::npos;
 }
 
+bool Vyk_EdgeConstantText(const Vyk_Edge_Ptr& edge, std::string& text) {
+    const auto* constant =
+        edge ? dynamic_cast<const Vyk_HdlOperator::Const*>(Vyk_HdlOperator::Base::SingleDriver(edge.get())) : nullptr;
+    if (!constant) return false;
+    const Vyk_HdlConst value = constant->GetConst();
+    if (value.GetType().IsScalar()) {
+        text = std::string(1, value.GetBitValue());
+        return true;
+    }
+    if (value.HasVectorValue() && value.GetType().GetArrayNbElemStatic() == 1) {
+        text = value.GetVectorValue();
+        return true;
+    }
+    return false;
+}
+
 bool Vyk_EdgeArrayLeftIsZero(const Vyk_Edge_Ptr& edge) {
     auto* aggregate = dynamic_cast<Vyk_HdlOperator::Aggregate*>(DriverOf(edge.get()));
     if (!aggregate || edge->GetHdlType().GetType() != 3 || aggregate->GetNbInPorts() < 1) return false;

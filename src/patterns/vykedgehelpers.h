@@ -25,6 +25,10 @@ bool Vyk_EdgeArrayLeftIsZero(const Vyk_Edge_Ptr& edge);
 // Whether the signal is a constant expression whose bits are all '0'.
 bool Vyk_EdgeIsConstZero(const Vyk_Edge_Ptr& edge);
 
+// The text of the constant driving the signal directly: its bit for a bit,
+// its value for an array of one element; false for anything else.
+bool Vyk_EdgeConstantText(const Vyk_Edge_Ptr& edge, std::string& text);
+
 // A signal the user asked to keep (the KEEP flag or property): a rewrite
 // that would join it away reads it through a buffer instead.
 bool Vyk_EdgeIsKept(const Vyk_Edge_Ptr& edge);

@@ -7,6 +7,7 @@
 #include "netlist/vykport.h"
 #include "port/vykmsg.h"
 #include "port/vykstring.h"
+#include "util/vykbitvector.h"
 #include "util/vykparam.h"
 
 #include <cstdlib>
@@ -63,22 +64,31 @@ void SetSons(DomFctTree* node, const std::vector<DomFctTree*>& sons) {
 // --- numbers as texts of '0'/'1', most significant bit first ----------------
 
 std::string AddTexts(const std::string& a, const std::string& b) {
-    std::string sum(a.size(), '0');
-    int carry = 0;
-    for (size_t i = a.size(); i-- > 0;) {
-        const int bit = (a[i] - '0') + (b[i] - '0') + carry;
-        sum[i] = static_cast<char>('0' + (bit & 1));
-        carry = bit >> 1;
-    }
-    return sum;
+    Vyk_BitVector sum(a);
+    sum += Vyk_BitVector(b);
+    return sum.GetStr();
 }
 
 std::string NegateText(const std::string& a) {
-    std::string inverted(a);
-    for (char& c : inverted) c = c == '0' ? '1' : '0';
-    std::string one(a.size(), '0');
-    if (!one.empty()) one.back() = '1';
-    return AddTexts(inverted, one);
+    Vyk_BitVector negated(std::string(a.size(), '0'));
+    negated -= Vyk_BitVector(a);
+    return negated.GetStr();
+}
+
+// The driver of the signal once buffers and conversion buffers are passed.
+// They are followed a bounded number of times, so a loop of buffers ends on
+// a buffer (and so counts as variable).
+const Vyk_HdlOperator::Base* DriverThroughBuffers(const Vyk_Edge_Ptr& edge) {
+    const Vyk_HdlOperator::Base* driver = Vyk_HdlOperator::Base::SingleDriver(edge.get());
+    for (int depth = 0; driver && depth < 64; ++depth) {
+        if (!dynamic_cast<const Vyk_HdlOperator::Buffer*>(driver) &&
+            !dynamic_cast<const Vyk_HdlOperator::Conv_Buffer*>(driver))
+            break;
+        const Vyk_Edge_Ptr input = driver->GetInputEdge(0);
+        if (!input) return nullptr;
+        driver = Vyk_HdlOperator::Base::SingleDriver(input.get());
+    }
+    return driver;
 }
 
 bool IsZeroText(const std::string& a) { return a.find('1') == std::string::npos; }
@@ -271,14 +281,7 @@ DomFctTree* ExpressionRun::FlattenTree(DomFctTree* node) {
 bool ExpressionRun::ConstantValue(const DomFctTree* leaf, std::string& value) const {
     if (!IsLeafNode(leaf) || !leaf->GetEdge()) return false;
     const Vyk_Edge_Ptr edge(leaf->GetEdge());
-    const Vyk_HdlOperator::Base* driver = Vyk_HdlOperator::Base::SingleDriver(edge.get());
-    for (int depth = 0; driver && depth < 64; ++depth) {
-        if (!dynamic_cast<const Vyk_HdlOperator::Buffer*>(driver) &&
-            !dynamic_cast<const Vyk_HdlOperator::Conv_Buffer*>(driver))
-            break;
-        const Vyk_Edge_Ptr input = driver->GetInputEdge(0);
-        driver = input ? Vyk_HdlOperator::Base::SingleDriver(input.get()) : nullptr;
-    }
+    const Vyk_HdlOperator::Base* driver = DriverThroughBuffers(edge);
     if (!dynamic_cast<const Vyk_HdlOperator::Const*>(driver)) return false;
     Vyk_HdlConst constant;
     if (!Vyk_Edge_Utility::IsConstExpression(edge, constant, true, Vyk_HdlOperator::OpSet(), 1)) return false;
@@ -573,17 +576,7 @@ void Vyk_AddSub::CountBits(const Vyk_Edge_Ptr& edge, int& constantBits, int& var
     variableBits = 0;
     if (!edge) return;
     const int width = static_cast<int>(Vyk_HdlOperator::Base::WidthOf(edge));
-    const Vyk_HdlOperator::Base* driver = Vyk_HdlOperator::Base::SingleDriver(edge.get());
-    // Buffers are followed a bounded number of times: a loop of buffers
-    // counts as variable.
-    for (int depth = 0; driver && depth < 64; ++depth) {
-        if (!dynamic_cast<const Vyk_HdlOperator::Buffer*>(driver) &&
-            !dynamic_cast<const Vyk_HdlOperator::Conv_Buffer*>(driver))
-            break;
-        const Vyk_Edge_Ptr input = driver->GetInputEdge(0);
-        if (!input) break;
-        driver = Vyk_HdlOperator::Base::SingleDriver(input.get());
-    }
+    const Vyk_HdlOperator::Base* driver = DriverThroughBuffers(edge);
     if (dynamic_cast<const Vyk_HdlOperator::Const*>(driver)) {
         constantBits = width;
         return;

@@ -5,6 +5,7 @@
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
+#include "patterns/vykedgehelpers.h"
 #include "patterns/vykhdllogicop2tree.h"
 
 namespace {
@@ -25,23 +26,6 @@ public:
     }
 };
 
-// The text of a constant: its bit for a bit, its value for an array of one
-// element; none for anything else.
-bool ConstantText(const Vyk_Edge_Ptr& edge, std::string& text) {
-    const auto* constant =
-        edge ? dynamic_cast<const Vyk_HdlOperator::Const*>(Vyk_HdlOperator::Base::SingleDriver(edge.get())) : nullptr;
-    if (!constant) return false;
-    const Vyk_HdlConst value = constant->GetConst();
-    if (value.GetType().IsScalar()) {
-        text = std::string(1, value.GetBitValue());
-        return true;
-    }
-    if (value.HasVectorValue() && value.GetType().GetArrayNbElemStatic() == 1) {
-        text = value.GetVectorValue();
-        return true;
-    }
-    return false;
-}
 
 Vyk_AlgMin* Minimiser() {
     if (Vyk_AlgMin* shared = Vyk_AlgMin::GetInstance()) return shared;
@@ -69,7 +53,7 @@ Vyk_Latch::~Vyk_Latch() = default;
 
 bool Vyk_Latch::IsConstantZero(const Vyk_Edge_Ptr& edge) {
     std::string text;
-    return ConstantText(edge, text) && text == "0";
+    return Vyk_EdgeConstantText(edge, text) && text == "0";
 }
 
 bool Vyk_Latch::InitEquals(const Vyk_Edge_Ptr& edge, const std::string& text) {
@@ -97,7 +81,7 @@ Vyk_Visitor::Status Vyk_Latch::SimplifyLatchrs(Vyk_HdlOperator::Latchrs* latch, 
 
     if (dynamic_cast<const Vyk_HdlOperator::Const*>(Vyk_HdlOperator::Base::SingleDriver(enable.get()))) {
         std::string text;
-        if (!ConstantText(enable, text)) return Vyk_Visitor::FAILURE;
+        if (!Vyk_EdgeConstantText(enable, text)) return Vyk_Visitor::FAILURE;
         const bool setZero = IsConstantZero(latch->GetSet());
         const bool resetZero = IsConstantZero(latch->GetReset());
         if (text == "1") {

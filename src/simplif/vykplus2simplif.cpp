@@ -2,6 +2,7 @@
 
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykport.h"
+#include "util/vykbitvector.h"
 
 #include <string>
 #include <vector>
@@ -24,18 +25,6 @@ bool IsConstant(const Vyk_Edge_Ptr& edge, Vyk_HdlConst& value) {
 }
 
 bool IsBinary(const std::string& text) { return text.find_first_not_of("01") == std::string::npos; }
-
-// a + b modulo 2^|a|, both texts of one width, most significant bit first.
-std::string AddTexts(const std::string& a, const std::string& b) {
-    std::string sum(a.size(), '0');
-    int carry = 0;
-    for (size_t i = a.size(); i-- > 0;) {
-        const int bit = (a[i] - '0') + (b[i] - '0') + carry;
-        sum[i] = static_cast<char>('0' + (bit & 1));
-        carry = bit >> 1;
-    }
-    return sum;
-}
 
 // Where the sum goes: into a memory port (direct), or into a two-input
 // concatenation read by a memory port (the concatenation is replaced).
@@ -120,8 +109,9 @@ bool Vyk_Plus2Simplif::FoldConstantOperand(Vyk_HdlOperator::Plus2* adder) {
     }
     const Vyk_HdlType leading = firstVariable == 1 ? Vyk_HdlOperator::Base::TypeOf(inputs[0])
                                                    : Vyk_HdlType::BitVector(static_cast<long>(prefix.size()));
-    const Vyk_Edge_Ptr folded = Vyk_HdlOperator::Const::Create(Vyk_HdlConst(AddTexts(prefix, high), leading),
-                                                               output.GetSourceInfo(), output->GetBlock());
+    const std::string sum = (Vyk_BitVector(prefix) += Vyk_BitVector(high)).GetStr();
+    const Vyk_Edge_Ptr folded =
+        Vyk_HdlOperator::Const::Create(Vyk_HdlConst(sum, leading), output.GetSourceInfo(), output->GetBlock());
     if (!folded) return false;
     list.push_back(folded);
     list.insert(list.end(), inputs.begin() + static_cast<long>(firstVariable), inputs.end());

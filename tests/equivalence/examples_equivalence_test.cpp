@@ -47,6 +47,9 @@ const int kMergeEverything = 1000000;
 void RunFlow(Vyk_Graph& graph, int rtlMerge) {
     ScopedParam merge("rtl_merge", 0);
     ParamDefSetInt("rtl_merge", rtlMerge);
+    // As the driver's defaults: turning asynchronous controls into
+    // synchronous ones changes when they act, which no equivalence covers.
+    ScopedParam keepAsync("async_to_sync", 0);
     Port::CapturingSink messages;
     Port::ScopedMsgSink sink(messages);
     Vyk_BasicFlow flow;

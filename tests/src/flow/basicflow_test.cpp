@@ -60,6 +60,9 @@ protected:
     }
 
     KeptValuesGuard kept;
+    // As the driver's defaults: asynchronous controls stay asynchronous, so
+    // no advice joins the messages these tests count.
+    ScopedParam keepAsync{"async_to_sync", 0};
     Port::CapturingSink messages;
     Port::ScopedMsgSink sink;
 };

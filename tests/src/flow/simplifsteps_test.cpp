@@ -8,6 +8,7 @@
 #include "flow/vyksimplifsteps.h"
 #include "flowfixture.h"
 #include "macro/vykmacroprint.h"
+#include "netlisttext/vyknetlistreader.h"
 #include "pending/vykpendingbase.h"
 #include "port/vykmsg.h"
 
@@ -94,6 +95,9 @@ const std::set<std::string>& BuiltCallbacks() {
         "Vyk_ConstRegSimplif::SimplifyDffrs",
         "Vyk_AddSub::SimplifyAddSub",
         "Vyk_Latch::SimplifyLatchrs",
+        "Vyk_EncodeRange::SimplifyEncoder",
+        "Vyk_Encoder::SimplifyEncoder",
+        "Vyk_EquivCompactMux::ShareEquivalentMux",
         "Vyk_MultSignSimplifier::SimplifyMult2"};
     return built;
 }
@@ -220,10 +224,21 @@ TEST_F(SimplifStepsTest, ValueBoundCallbacksHoldTheirOwnCopiesPointerBoundOnesTh
     for (const char* name : kParameters) params.Set(name, 1);
     Vyk_SimplifSteps steps;
 
-    std::vector<FiredCall> encoders = Fire(*steps.GetCleanVisitor(3), "Encoder");
-    ASSERT_EQ(2u, encoders.size());
-    EXPECT_EQ(static_cast<const void*>(&steps.GetEncodeRange()), encoders[0].object);
-    EXPECT_EQ(static_cast<const void*>(&steps.GetEncoder()), encoders[1].object);
+    // The encoder callbacks are bound to the step set's objects: the range
+    // rule keeps there the records of the encoder it looked at last.
+    Vyk_RTLCleanVisitor& third = *steps.GetCleanVisitor(3);
+    EXPECT_EQ(2u, third.sigEncoder.num_slots());
+    Vyk_NetlistTextError error;
+    std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadText(
+        "top block t\n  port in x : array(1 downto 0)\n  port in a : bit\n  port in b : bit\n"
+        "  port out y : bit\n  op k Const[\"01\"] -> k\n  op e Equal (x, k) -> e\n  op n Not (e) -> n\n"
+        "  op enc Encoder (a, b, sel0=e, sel1=n) -> y\nend\n",
+        "encoder.vnl", &error);
+    ASSERT_TRUE(graph) << error.ToString();
+    auto* encoder = dynamic_cast<Vyk_HdlOperator::Encoder*>(graph->GetTopNode()->GetNodeByName("enc"));
+    ASSERT_TRUE(encoder);
+    third.sigEncoder(encoder, &third);
+    EXPECT_EQ(2u, steps.GetEncodeRange().GetConfigs().size());
     // The multiplier sign rule, bound to the step set's object (which has
     // no state to tell it from a copy): one slot.
     EXPECT_TRUE(steps.GetMultSignSimplifier());

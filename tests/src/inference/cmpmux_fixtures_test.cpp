@@ -40,6 +40,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 namespace Op = Vyk_HdlOperator;
@@ -192,8 +194,12 @@ TEST(CmpMuxExamples, PrintTheirReportsAndStatistics) {
 // The driver prints the same reports for the examples, from the command
 // line, and writes the inferred netlist.
 TEST(CmpMuxExamples, TheDriverPrintsTheirReports) {
-    const std::string out = testing::TempDir() + "cmpmux_driver_out.txt";
-    const std::string netlist = testing::TempDir() + "cmpmux_driver_out.vnl";
+    // A folder of its own: other runs of the suite may share the temporary
+    // folder at the same moment.
+    char folder[] = "/tmp/vyk_cmpmux_driver_XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    const std::string out = std::string(folder) + "/out.txt";
+    const std::string netlist = std::string(folder) + "/out.vnl";
     for (const char* name : {"comparator.vnl", "multiplexer.vnl", "shifter.vnl"}) {
         SCOPED_TRACE(name);
         const std::string command = std::string("'") + VYKINFER_PATH + "' '" + ExamplePath(name) + "' -o '" + netlist +
@@ -212,6 +218,7 @@ TEST(CmpMuxExamples, TheDriverPrintsTheirReports) {
     }
     std::remove(out.c_str());
     std::remove(netlist.c_str());
+    rmdir(folder);
 }
 #endif
 
@@ -271,12 +278,13 @@ TEST(CmpMuxFixtures, ShiftersNarrowTheirAmountWhereItIsSound) {
         EXPECT_EQ(e.width, macro->GetWidth());
         EXPECT_EQ(e.amount, macro->GetAmountWidth());
     }
-    auto* kept = dynamic_cast<Op::Srl*>(Node(g, "srlno"));
-    ASSERT_TRUE(kept);
-    EXPECT_EQ(3, Op::Base::WidthOf(kept->GetRight()));
-    // Its readers read the fill multiplexer behind it.
-    ASSERT_EQ(1, kept->GetOutput()->GetNbDstPorts());
-    EXPECT_TRUE(MacroOf<Vyk_MacroMux>(kept->GetOutput()->GetDstPort(0)->GetNode()));
+    // shift_extract "no" refuses the shifter macro; the shift lowering then
+    // makes one copy per value of the narrowed 3-bit amount, under a
+    // multiplexer that is inferred in turn.
+    EXPECT_EQ(nullptr, Node(g, "srlno"));
+    const auto* lowered = MacroOf<Vyk_MacroMux>(Driver(g, "y_no"));
+    ASSERT_TRUE(lowered);
+    EXPECT_EQ(8, lowered->GetNbInputs());
 }
 
 TEST(CmpMuxFixtures, XorsBecomeOneMacroOfTheirConcatenatedOperands) {
@@ -290,8 +298,9 @@ TEST(CmpMuxFixtures, XorsBecomeOneMacroOfTheirConcatenatedOperands) {
     auto* two = MacroOf<Vyk_MacroXor>(Node(g, "Mxor_y2"));
     ASSERT_TRUE(two);
     EXPECT_EQ(2, two->GetSize());
-    EXPECT_TRUE(dynamic_cast<Op::XorN*>(Driver(g, "ykept")));
-    EXPECT_TRUE(dynamic_cast<Op::XorN*>(Driver(g, "ylut")));
+    // The refused XORs are lowered to logic at the end of inference.
+    EXPECT_TRUE(dynamic_cast<Op::OrN*>(Driver(g, "ykept")));
+    EXPECT_TRUE(dynamic_cast<Op::OrN*>(Driver(g, "ylut")));
 }
 
 // Repeated and don't-care inputs shrink the macro; only the selectors the
@@ -329,8 +338,11 @@ TEST(CmpMuxFixtures, MultiplexersThatConstraintsOrInputsRefuse) {
     Inferred inferred = Infer(FixturePath("mux_refusals.vnl"));
     ASSERT_TRUE(inferred.graph);
     const Vyk_Graph& g = *inferred.graph;
-    for (const char* kept : {"y_no", "y_wide4", "y_consts", "y_min8", "y_lut"})
-        EXPECT_TRUE(dynamic_cast<Op::MuxCompact*>(Driver(g, kept))) << kept;
+    // The refused multiplexers are lowered to logic at the end of inference.
+    for (const char* kept : {"y_no", "y_wide4", "y_consts", "y_min8", "y_lut"}) {
+        const Vyk_Node* driver = Driver(g, kept);
+        EXPECT_TRUE(dynamic_cast<const Op::OrN*>(driver) || dynamic_cast<const Op::Aggregate*>(driver)) << kept;
+    }
     for (const char* inferred : {"Mmux_y_forced", "Mmux_y_wide5", "Mmux_y_min4"})
         EXPECT_TRUE(MacroOf<Vyk_MacroMux>(Node(g, inferred))) << inferred;
     // Only don't-care inputs: no macro, the multiplexer is gone.

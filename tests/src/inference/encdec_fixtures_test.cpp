@@ -168,16 +168,19 @@ TEST(EncDecFlow, OneInputPriorityEncoderIsAConnection) {
 }
 
 // A refused priority encoder becomes a chain of multiplexers, selector 0
-// outermost; an encoder without priority an OR of AND terms, one per
-// distinct input, select terms replicated for word inputs only.
+// outermost, which the multiplexer lowering turns into AND/OR terms; an
+// encoder without priority an OR of AND terms, one per distinct input,
+// select terms replicated for word inputs only.
 TEST(EncDecFlow, EncodersLeftOverAreLowered) {
     std::unique_ptr<Vyk_Graph> graph = ReadFixture(Fixture("prienc_extract.vnl"));
     ASSERT_TRUE(graph);
     FlowReports(*graph);
     Vyk_Node* outer = DriverOf(EdgeNamed(*graph, "no"));
-    ASSERT_TRUE(dynamic_cast<Op::MuxCompact*>(outer));
-    EXPECT_EQ("s0", InputNames(outer).back());
-    EXPECT_EQ("c", InputNames(outer)[1]);
+    ASSERT_TRUE(dynamic_cast<Op::OrN*>(outer));
+    ASSERT_EQ(2, outer->GetNbInPorts());
+    Vyk_Node* chosen = DriverOf(SignalOnPort(outer, "in1"));
+    ASSERT_TRUE(dynamic_cast<Op::AndN*>(chosen));
+    EXPECT_EQ("c", InputNames(chosen)[0]);
 
     std::unique_ptr<Vyk_Graph> lowered = ReadFixture(Fixture("prienc_lowering.vnl"));
     ASSERT_TRUE(lowered);

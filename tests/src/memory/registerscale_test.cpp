@@ -6,6 +6,7 @@
 #include "flow/vykbasicflow.h"
 #include "macro/vykmacroff.h"
 #include "macro/vykpatutils.h"
+#include "memory/vykoptimizeasyncvisitor.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhierblock.h"
@@ -120,6 +121,50 @@ TEST(RegisterScale, DeepHoldTreeOnOneSelector) {
     }
     EXPECT_EQ(enabled, 1);
     EXPECT_EQ(gates, 0);
+}
+
+// q(i) = q(i-1) on the clock, cleared by clr and preset by pre while clr
+// is low: thousands of registers that share one control group.
+std::unique_ptr<Vyk_Graph> AsyncChain(int registers) {
+    auto graph = std::make_unique<Vyk_Graph>();
+    Vyk_HierBlock* top = graph->CreateBlockTop("achain");
+    const Vyk_SourceInfo::Pointer src("achain.vhd", 1);
+    auto input = [&](const std::string& name, const Vyk_HdlType& type) {
+        Vyk_Edge_Ptr edge = top->CreateEdge(name, type);
+        edge->ConnectToPort(top->CreatePort(name, Vyk_Port::DIR_IN));
+        return edge;
+    };
+    Vyk_Edge_Ptr clk = input("clk", Vyk_HdlType::Bit()), clr = input("clr", Vyk_HdlType::Bit());
+    Vyk_Edge_Ptr pre = input("pre", Vyk_HdlType::Bit()), previous = input("d", Vyk_HdlType::BitVector(8));
+    Vyk_Edge_Ptr preset = Op::AndN::Create({pre, Op::Not::Create(clr, src)}, src);
+    for (int i = 0; i < registers; ++i) previous = Op::Dffrs::Create(previous, clr, preset, clk, src);
+    previous->ConnectToPort(top->CreatePort("q", Vyk_Port::DIR_OUT));
+    return graph;
+}
+
+// Seconds the optimiser takes, and how many register macros driven by clr
+// and pre it leaves.
+double RunAsyncOptimizer(int registers, int& rebuilt) {
+    std::unique_ptr<Vyk_Graph> graph = AsyncChain(registers);
+    Vyk_OptAsyncFFVisitor optimizer;
+    const auto start = std::chrono::steady_clock::now();
+    graph->Accept(&optimizer);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    rebuilt = 0;
+    for (Vyk_HierBlock::NodeItr it = graph->GetTopNode()->GetNodeItr(); it.More();) {
+        auto* reg = dynamic_cast<Vyk_Macroff*>(Vyk_PatternUtils::GetMacroBase(it.GetAndIncrement()));
+        if (reg && reg->GetPolAClear() == 11 && reg->GetPolASet() == 11) ++rebuilt;
+    }
+    return seconds;
+}
+
+TEST(RegisterScale, ThousandsOfRegistersShareOneAsynchronousControlGroup) {
+    int small = 0, large = 0;
+    const double smallTime = RunAsyncOptimizer(400, small);
+    const double largeTime = RunAsyncOptimizer(2000, large);
+    EXPECT_EQ(small, 400);
+    EXPECT_EQ(large, 2000);
+    EXPECT_LT(largeTime, 10 * smallTime + 1.0) << smallTime << " s, then " << largeTime << " s";
 }
 
 }  // namespace

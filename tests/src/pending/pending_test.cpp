@@ -2,7 +2,6 @@
 // read, and never touch a graph.
 #include "pending/vykpendingfsm.h"
 #include "pending/vykpendingmemory.h"
-#include "pending/vykpendingmuxlogic.h"
 #include "pending/vykpendingresourcesharing.h"
 
 #include "../flow/flowfixture.h"

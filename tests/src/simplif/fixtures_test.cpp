@@ -119,7 +119,9 @@ std::vector<std::string> FixtureFiles() {
     const fs::path dir = fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "simplif" / "fixtures";
     std::error_code error;
     for (auto it = fs::directory_iterator(dir, error); !error && it != fs::directory_iterator(); it.increment(error))
-        if (it->path().extension() == ".vnl") files.push_back(it->path().string());
+        // The encoder fixtures have their own runner.
+        if (it->path().extension() == ".vnl" && it->path().filename().string().rfind("encoder_", 0) != 0)
+            files.push_back(it->path().string());
     std::sort(files.begin(), files.end());
     return files;
 }

@@ -1,0 +1,141 @@
+#include "logic/mux/vykmarkmuxextractno.h"
+
+#include "macro/vykmacrobridge.h"
+#include "macro/vykmacrofsm.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykinst.h"
+#include "netlist/vykmacro.h"
+#include "netlist/vykport.h"
+#include "netlist/vykproperty.h"
+#include "port/vykmsg.h"
+#include "util/vykparam.h"
+
+#include <boost/bind/bind.hpp>
+
+#include <vector>
+
+namespace Op = Vyk_HdlOperator;
+
+namespace {
+
+Port::Message MarkMessage(int line) {
+    return Port::Message("Vyk", "logic/mux/vykmarkmuxextractno", line, "$Revision: 1.1 $");
+}
+
+Op::MuxCompact* DrivingMux(const Vyk_Edge_Ptr& edge) {
+    return edge ? dynamic_cast<Op::MuxCompact*>(Op::Base::SingleDriver(edge.get())) : nullptr;
+}
+
+bool FromStateMachine(const Vyk_Edge_Ptr& selector) {
+    if (!selector) return false;
+    for (const Vyk_Port* port : selector->GetSrcPorts()) {
+        const auto* inst = port ? dynamic_cast<const Vyk_Inst*>(port->GetNode()) : nullptr;
+        if (inst && dynamic_cast<const Vyk_Macro*>(inst->GetDefinition()) &&
+            dynamic_cast<const Vyk_MacroFsm*>(Vyk_MacroBridge::GetExpansion(inst)))
+            return true;
+    }
+    return false;
+}
+
+bool HasRs(const Op::MuxCompact* mux) { return mux->GetProperty("RS", 1) != nullptr; }
+
+bool IsConstDriven(const Vyk_Edge_Ptr& edge) {
+    return dynamic_cast<const Op::Const*>(Op::Base::SingleDriver(edge.get())) != nullptr;
+}
+
+}  // namespace
+
+Vyk_MarkMuxExtractNo::Vyk_MarkMuxExtractNo() {
+    SetName("Mux Mark");
+    m_checker.sigMuxCompact.connect(
+        boost::bind(&Vyk_MarkMuxExtractNo::IsTreeRoot, this, boost::placeholders::_1));
+}
+
+Vyk_MarkMuxExtractNo::~Vyk_MarkMuxExtractNo() = default;
+
+Vyk_Visitor::Status Vyk_MarkMuxExtractNo::IsTreeRoot(Op::MuxCompact* mux) {
+    const Vyk_Edge_Ptr out = mux ? mux->GetOutput() : Vyk_Edge_Ptr();
+    if (!out || mux->GetNbInputs() > 2) return FAILURE;
+    for (const Vyk_Port* reader : out->GetDstPorts())
+        if (reader && dynamic_cast<const Op::MuxCompact*>(reader->GetNode())) return FAILURE;
+    for (const Vyk_Edge_Ptr& selector : mux->GetSelectors())
+        if (FromStateMachine(selector)) return FAILURE;
+    return SUCCESS;
+}
+
+// A multiplexer carrying RS belongs to the tree but is not looked into.
+// The walk keeps its own stack, so a deep tree cannot exhaust the call
+// stack, and takes each multiplexer once.
+void Vyk_MarkMuxExtractNo::CollectTree(Op::MuxCompact* mux, Tree& tree) {
+    std::vector<Op::MuxCompact*> pending{mux};
+    while (!pending.empty()) {
+        Op::MuxCompact* current = pending.back();
+        pending.pop_back();
+        if (HasRs(current)) continue;
+        for (const Vyk_Edge_Ptr& selector : current->GetSelectors())
+            if (selector) tree.selectors.insert(selector);
+        const std::vector<Vyk_Edge_Ptr> data = current->GetMuxInputs();
+        for (auto it = data.rbegin(); it != data.rend(); ++it) {
+            if (!*it) continue;
+            Op::MuxCompact* child = DrivingMux(*it);
+            if (!child) {
+                tree.leaves.insert(*it);
+            } else if (tree.muxes.emplace(child->GetId(), child).second) {
+                pending.push_back(child);
+            }
+        }
+    }
+}
+
+Vyk_Visitor::Status Vyk_MarkMuxExtractNo::VisitMuxCompact(Op::MuxCompact* root) {
+    if (!root) return SUCCESS;
+    Tree tree;
+    if (HasRs(root)) tree.muxes.emplace(root->GetId(), root);
+    CollectTree(root, tree);
+    const int size = static_cast<int>(tree.muxes.size());
+    if (size <= 1) return SUCCESS;
+    const char* name = root->GetName().c_str();
+
+    int common = 0;
+    for (const Vyk_Edge_Ptr& leaf : tree.leaves) common += tree.selectors.count(leaf) ? 1 : 0;
+    if (common > 0 && ParamDefGetInt("muxcompact_refuse_bothselandinput") > 0) {
+        MarkMessage(__LINE__).Status(
+            "... Refuse a mux tree (starting on %s with %d muxes) where %d inputs are also selectors ...\n", name,
+            size, common);
+        Veto(tree);
+        if (Vyk_HierBlock* block = root->GetBlock()) block->PrintDbg("TOTO", 0, "");
+        return SUCCESS;
+    }
+    const int nbSelectors = static_cast<int>(tree.selectors.size());
+    const int nbLeaves = static_cast<int>(tree.leaves.size());
+    if (nbSelectors >= 2 * nbLeaves && ParamDefGetInt("muxcompact_refuse_moreselthaninputs") > 0) {
+        MarkMessage(__LINE__).Status(
+            "... Refuse a mux tree (starting on %s with %d muxes) where %d sels > %d inputs ...\n", name, size,
+            nbSelectors, nbLeaves);
+        Veto(tree);
+        if (Vyk_HierBlock* block = root->GetBlock()) block->PrintDbg("TOTO", 0, "");
+        return SUCCESS;
+    }
+    int constants = 0;
+    for (const Vyk_Edge_Ptr& leaf : tree.leaves) constants += IsConstDriven(leaf) ? 1 : 0;
+    if (constants <= nbLeaves / 2) return SUCCESS;
+    const int rule = ParamDefGetInt("muxcompact_refuse_constinput");
+    if (rule == 1 && constants == nbLeaves) {
+        MarkMessage(__LINE__).Status(
+            "... Refuse a mux tree (starting on %s with %d muxes) where all %d inputs are constants ...\n", name,
+            size, constants);
+        Veto(tree);
+        if (Vyk_HierBlock* block = root->GetBlock()) block->PrintDbg("TOTO", 0, "");
+    } else if (rule == 2) {
+        MarkMessage(__LINE__).Status(
+            "... Refuse a mux tree (starting on %s with %d muxes) where %d inputs among %d are constants ...\n", name,
+            size, constants, nbLeaves);
+        Veto(tree);
+    }
+    return SUCCESS;
+}
+
+void Vyk_MarkMuxExtractNo::Veto(const Tree& tree) {
+    for (const auto& entry : tree.muxes)
+        if (const Vyk_Edge_Ptr out = entry.second->GetOutput()) out->AddPropertyString("do_not_infer", "yes", 0);
+}

@@ -1,0 +1,141 @@
+#include "memory/vykasynctosyncvisitor.h"
+
+#include "macro/vykmacrobridge.h"
+#include "macro/vykmacroff.h"
+#include "macro/vykmacronode.h"
+#include "macro/vykmacroprint.h"
+#include "macromsg/vykasynctosyncprintobj.h"
+#include "memory/vykregisterutil.h"
+#include "netlist/vykgraph.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykinst.h"
+#include "netlist/vykmacro.h"
+#include "netlist/vykport.h"
+#include "netlist/vykproperty.h"
+#include "port/vykmsg.h"
+#include "util/vykparam.h"
+
+#include <vector>
+
+namespace {
+
+Port::Message SyncMessage(int line) {
+    return Port::Message("Vyk", "memory/vykasynctosyncvisitor", line, "$Revision: 1.1 $");
+}
+
+int s_nameCounter = 0;
+
+void AddAdvice(Vyk_HierBlock* block) {
+    if (Vyk_MacroPrint* messages = Vyk_MacroPrint::GetInstance())
+        messages->Add(new Vyk_AsyncToSyncPrintObj(0, block->GetName()));
+}
+
+Vyk_Edge_Ptr SignalOn(const Vyk_Port* port) { return port ? Vyk_Edge_Ptr(port->GetEdge()) : Vyk_Edge_Ptr(); }
+
+// The signal on the instance's input pin of that name, or none.
+Vyk_Edge_Ptr InputSignal(const Vyk_MacroNode& view, const std::string& name) {
+    return SignalOn(view.SecureGetInPortByName(name, -1));
+}
+
+}  // namespace
+
+bool Vyk_AsyncToSyncVisitor::s_debug = false;
+
+Vyk_AsyncToSyncVisitor::Vyk_AsyncToSyncVisitor() {
+    if (ParamDefGetInt("debug") == 1) s_debug = true;
+}
+
+Vyk_AsyncToSyncVisitor::~Vyk_AsyncToSyncVisitor() = default;
+
+Vyk_Visitor::Status Vyk_AsyncToSyncVisitor::VisitHierBlock(Vyk_HierBlock* block) {
+    if (!block) return SUCCESS;
+    // Unset (-1) counts as set, as every gate of these steps does; the
+    // driver's defaults keep it at 0.
+    const bool global = ParamDefGetInt("async_to_sync") != 0;
+    if (global && m_messageCount == 0) {
+        AddAdvice(block);
+        m_messageCount = 1;
+    }
+    const bool own = Vyk_PropertyHelper::IsPropTrueOrBool(
+        block->GetProperty("async_to_sync", Vyk_PropertyHelper::INHERIT_HIERARCHY));
+    if (!own && !global) return SUCCESS;
+
+    // The instances this visit makes must not be walked again.
+    std::vector<Vyk_Inst*> registers;
+    for (Vyk_HierBlock::NodeItr it = block->GetNodeItr(); it.More();) {
+        auto* inst = dynamic_cast<Vyk_Inst*>(it.GetAndIncrement());
+        if (inst && dynamic_cast<Vyk_Macro*>(inst->GetDefinition()) &&
+            dynamic_cast<Vyk_Macroff*>(Vyk_MacroBridge::GetExpansion(inst->GetDefinition())))
+            registers.push_back(inst);
+    }
+    for (Vyk_Inst* inst : registers) {
+        const auto* reg = dynamic_cast<Vyk_Macroff*>(Vyk_MacroBridge::GetExpansion(inst->GetDefinition()));
+        if (ConvertRegister(inst, *reg) && own && !global) AddAdvice(block);
+    }
+    return SUCCESS;
+}
+
+bool Vyk_AsyncToSyncVisitor::ConvertRegister(Vyk_Inst* inst, const Vyk_Macroff& old) {
+    const int polClear = old.GetPolAClear(), polSet = old.GetPolASet(), polConst = old.GetPolAConst();
+    if (polClear == 0 && polSet == 0 && polConst == 0) return false;
+    if (old.GetPolSClear() != 0 || old.GetPolSSet() != 0 || old.GetPolSConst() != 0) return false;
+    Vyk_HierBlock* block = inst->GetBlock();
+    Vyk_MacroNode view(inst);
+    view.SetBusDelimiter();
+    // A register whose data pins are not whole buses (one pin per bit) has
+    // nothing to connect its new "D" and "Q" to: it stays as it is.
+    Vyk_Port* dataIn = view.SecureGetInPortByName(old.GetNameDin(), -1);
+    Vyk_Port* dataOut = view.SecureGetOutPortByName(old.GetNameDout(), -1);
+    if (!block || !dataIn || !dataOut) return false;
+
+    const Vyk_Edge_Ptr clock = InputSignal(view, old.GetNameClk());
+    const int polClkEn = old.GetPolClkEn();
+    const Vyk_Edge_Ptr clockEnable = polClkEn ? InputSignal(view, old.GetNameClkEn()) : Vyk_Edge_Ptr();
+    const Vyk_Edge_Ptr clear = polClear ? InputSignal(view, old.GetNameAClear()) : Vyk_Edge_Ptr();
+    const Vyk_Edge_Ptr set = polSet ? InputSignal(view, old.GetNameASet()) : Vyk_Edge_Ptr();
+    const Vyk_Edge_Ptr constant = polConst ? InputSignal(view, old.GetNameAConst()) : Vyk_Edge_Ptr();
+    const Vyk_Edge_Ptr data = SignalOn(dataIn);
+    const Vyk_Edge_Ptr q = SignalOn(dataOut);
+
+    // The old register's own bounds: its output signal may be of a type
+    // (an integer) whose bounds are not the register's.
+    Vyk_Macro* macroBlock = block->GetGraph()->CreateBlockMacro("FF");
+    auto* reg = new Vyk_Macroff(old.GetLeft(), old.GetRight(), 9, old.GetInit(), macroBlock, 1);
+    Vyk_MacropiperegWithSet* pipe = reg->GetPipeReg();
+    pipe->SetPipeReg(old.GetPolClk(), polClkEn, 0, 0, 0, false);
+    pipe->SetPolCst(polConst);
+    pipe->SetPolRst(polClear);
+    pipe->SetPolSet(polSet);
+    reg->GeneratePorts(1);
+    Vyk_MacroBridge::SetExpansion(macroBlock, reg);
+
+    const std::string former = VykRegisterUtil::RenameAside(inst, "asynctosyncfake%d", s_nameCounter);
+    Vyk_Inst* made = block->CreateBlockInst(VykRegisterUtil::InstanceNameOfIndices(former), macroBlock);
+    Vyk_PropertyHelper::CopyProperties(made, inst);
+    view.DisconnectNodeWithoutDelete();
+
+    Vyk_MacroNode newView(made);
+    newView.SetBusDelimiter();
+    if (Vyk_MacroBitPortWithPol* port = pipe->GetPortRst()) newView.ConnectInPortToEdge(port->GetName(), clear, false);
+    if (Vyk_MacroBitPortWithPol* port = pipe->GetPortSet()) newView.ConnectInPortToEdge(port->GetName(), set, false);
+    if (Vyk_MacroBitPortWithPol* port = pipe->GetPortCst()) {
+        newView.ConnectInPortToEdge(port->GetName(), constant, false);
+        reg->SetValSConst(old.GetValSConst());
+    }
+    newView.ConnectInPortToEdge(reg->GetNameDin(), data, false);
+    newView.ConnectOutPortToEdge(reg->GetNameDout(), q, false);
+    newView.ConnectInPortToEdge(reg->GetNameClk(), clock, false);
+    if (polClkEn) newView.ConnectInPortToEdge(reg->GetNameClkEn(), clockEnable, false);
+
+    VykRegisterUtil::CopyHdlInfoToPort(made->GetInPortByName(reg->GetNameDin()), data.get());
+    Vyk_Port* newOut = made->GetOutPortByName(reg->GetNameDout());
+    VykRegisterUtil::CopyHdlInfoToPort(newOut, q.get());
+    if (newOut) Vyk_PropertyHelper::CopyProperties(newOut, dataOut);
+
+    if (const Vyk_SourceInfo::Pointer src = q ? q->GetSourceInfo() : Vyk_SourceInfo::Pointer()) {
+        macroBlock->AttachObj(new Vyk_SourceInfo::Pointer(src), Vyk_SourceInfo::OBJ_ID, true);
+        made->AttachObj(new Vyk_SourceInfo::Pointer(src), Vyk_SourceInfo::OBJ_ID, true);
+    }
+    if (s_debug) SyncMessage(__LINE__).Status("Converted async to sync the FF %s\n", made->GetName().c_str());
+    return true;
+}

@@ -1,0 +1,177 @@
+#include "memory/vykoptimizeasyncvisitor.h"
+
+#include "macro/vykmacrobridge.h"
+#include "macro/vykmacroff.h"
+#include "macro/vykmacronode.h"
+#include "macro/vykmacroprint.h"
+#include "macromsg/vykffprintobj.h"
+#include "memory/vykregisterutil.h"
+#include "netlist/vykgraph.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykinst.h"
+#include "netlist/vykmacro.h"
+#include "port/vykmsg.h"
+#include "util/vykparam.h"
+
+#include <cstdlib>
+
+namespace {
+
+Port::Message OptMessage(int line) {
+    return Port::Message("Vyk", "memory/vykoptimizeasyncvisitor", line, "$Revision: 1.1 $");
+}
+
+int s_nameCounter = 0;
+
+bool IsLoadPattern(const std::string& name) { return !name.empty() && (name[0] == '0' || name[0] == '1'); }
+
+// A vector's own bounds; an integer counts as "w-1 downto 0", so that no
+// bit of it is lost; a bit is 0 and 0.
+void BoundsOf(const Vyk_Edge* q, int& left, int& right) {
+    left = right = 0;
+    const Vyk_HdlType type = q->GetHdlType();
+    if (type.GetType() == Vyk_HdlType::ARRAY) {
+        left = static_cast<int>(type.GetArrayLeftStatic());
+        right = static_cast<int>(type.GetArrayRightStatic());
+    } else if (q->GetWidth() > 1) {
+        left = static_cast<int>(q->GetWidth() - 1);
+    }
+}
+
+}  // namespace
+
+bool Vyk_OptAsyncFFVisitor::s_debug = false;
+
+Vyk_OptAsyncFFVisitor::Vyk_OptAsyncFFVisitor() {
+    SetName("AsyncOptimizer");
+    if (ParamDefGetInt("aysnc_optimize_dbg") == 1) s_debug = true;
+}
+
+Vyk_OptAsyncFFVisitor::~Vyk_OptAsyncFFVisitor() = default;
+
+Vyk_Visitor::Status Vyk_OptAsyncFFVisitor::VisitHierBlock(Vyk_HierBlock* block) {
+    Vyk_AsyncCtrlGroupMap groups;
+    m_finder.CollectBlockControls(block, groups);
+    m_finder.FindControlClasses(groups);
+    RebuildRegisters(groups);
+    Vyk_FindAsyncCtrl::FreeGroups(groups);
+    return SUCCESS;
+}
+
+void Vyk_OptAsyncFFVisitor::RebuildRegisters(Vyk_AsyncCtrlGroupMap& groups) {
+    if (s_debug)
+        for (const auto& entry : groups) Vyk_FindAsyncCtrl::PrintGroup(entry.first, entry.second);
+    for (auto& entry : groups) {
+        ResetSlots();
+        if (!AssignControls(entry.second)) continue;
+        for (Vyk_HdlOperator::Dffrs* dffrs : entry.second.registers)
+            if (FitsRegister(dffrs)) RebuildRegister(dffrs);
+    }
+}
+
+void Vyk_OptAsyncFFVisitor::ResetSlots() {
+    const char* const names[NB_SLOTS] = {"rst", "set", "load"};
+    for (int i = 0; i < NB_SLOTS; ++i) m_slots[i] = Slot{names[i], true, true, Vyk_Edge_Ptr()};
+    m_loadValue.clear();
+}
+
+bool Vyk_OptAsyncFFVisitor::AssignControls(const Vyk_AsyncCtrlGroup& group) {
+    if (!group.optimized || group.optimized->empty()) return false;
+    for (const Vyk_AsyncCtrlPair& member : *group.optimized)
+        if (!AssignMember(member)) return false;
+    for (const Slot& slot : m_slots)
+        if (slot.signal) return true;
+    return false;
+}
+
+// The slots are taken in order: a member passes over (and so gives up)
+// every slot before its own, so a reset named after a set finds its slot
+// gone and the register is not supported.
+bool Vyk_OptAsyncFFVisitor::AssignMember(const Vyk_AsyncCtrlPair& member) {
+    std::string name = member.first;
+    bool activeHigh = true;
+    if (name.size() >= 5 && name.compare(0, 4, "not_") == 0) {
+        name = name.substr(4);
+        activeHigh = false;
+    }
+    for (Slot& slot : m_slots) {
+        const bool load = slot.name == "load";
+        if (slot.name != name && !(load && IsLoadPattern(name))) {
+            slot.available = false;
+            if (s_debug) OptMessage(__LINE__).Status("!! Skipping control %s\n", slot.name.c_str());
+            continue;
+        }
+        if (!slot.available) {
+            if (s_debug) OptMessage(__LINE__).Status("!! Register is not supported\n");
+            return false;
+        }
+        const std::string signalName = member.second ? member.second->GetName() : std::string();
+        if (load) {
+            m_loadValue = name;
+            if (s_debug)
+                OptMessage(__LINE__).Status("!! Found %s=%s (%s) with polarity %d\n", "load", name.c_str(),
+                                            signalName.c_str(), activeHigh ? 1 : 0);
+        } else if (s_debug) {
+            OptMessage(__LINE__).Status("!! Found %s (%s) with polarity %d\n", name.c_str(), signalName.c_str(),
+                                        activeHigh ? 1 : 0);
+        }
+        slot.available = false;
+        slot.signal = member.second;
+        if (!activeHigh) slot.activeHigh = false;
+        return true;
+    }
+    return true;
+}
+
+// A register that lost its output, or whose constant does not have one
+// character per bit, is left as it is.
+bool Vyk_OptAsyncFFVisitor::FitsRegister(Vyk_HdlOperator::Dffrs* dffrs) const {
+    const Vyk_Edge_Ptr q = dffrs->GetOutput();
+    if (!q || !dffrs->GetBlock()) return false;
+    if (!m_slots[SLOT_LOAD].signal) return true;
+    return static_cast<long>(m_loadValue.size()) == q->GetWidth();
+}
+
+void Vyk_OptAsyncFFVisitor::RebuildRegister(Vyk_HdlOperator::Dffrs* dffrs) {
+    Vyk_HierBlock* block = dffrs->GetBlock();
+    const Vyk_Edge_Ptr q = dffrs->GetOutput();
+    const Vyk_Edge_Ptr data = dffrs->GetData();
+    int left = 0, right = 0;
+    BoundsOf(q.get(), left, right);
+    const std::string init = VykRegisterUtil::InitValueText(q.get());
+    if (q->GetProperty("init", 1, false)) q->RemoveProperty("init");
+
+    Vyk_Macro* macroBlock = block->GetGraph()->CreateBlockMacro("FF");
+    auto* reg = new Vyk_Macroff(left, right, 9, init, macroBlock, 1);
+    int clockPolarity = 11;
+    const Vyk_Edge_Ptr clock = VykRegisterUtil::SkipInverterChain(dffrs->GetClock(), clockPolarity);
+    reg->GetPipeReg()->SetPipeReg(clockPolarity, 0, m_slots[SLOT_RST].Polarity(), m_slots[SLOT_SET].Polarity(),
+                                  m_slots[SLOT_LOAD].Polarity(), true);
+    reg->GeneratePorts(1);
+    Vyk_MacroBridge::SetExpansion(macroBlock, reg);
+
+    const std::string former = VykRegisterUtil::RenameAside(dffrs, "asyncoptfake%d", s_nameCounter);
+    Vyk_Inst* inst = block->CreateBlockInst(VykRegisterUtil::InstanceNameOfIndices(former), macroBlock);
+    dffrs->DisconnectNodeWithoutDelete();
+    Vyk_MacroNode view(inst);
+    if (Vyk_MacroBitPortWithPol* rst = reg->GetPipeReg()->GetPortRst())
+        view.ConnectInPortToEdge(rst->GetName(), m_slots[SLOT_RST].signal, false);
+    if (Vyk_MacroBitPortWithPol* set = reg->GetPipeReg()->GetPortSet())
+        view.ConnectInPortToEdge(set->GetName(), m_slots[SLOT_SET].signal, false);
+    if (Vyk_MacroBitPortWithPol* cst = reg->GetPipeReg()->GetPortCst()) {
+        view.ConnectInPortToEdge(cst->GetName(), m_slots[SLOT_LOAD].signal, false);
+        reg->SetValSConst(m_loadValue.c_str());
+    }
+    view.ConnectInPortToEdge(reg->GetNameDin(), data, false);
+    view.ConnectOutPortToEdge(reg->GetNameDout(), q, false);
+    view.ConnectInPortToEdge(reg->GetPortClk()->GetName(), clock, false);
+    VykRegisterUtil::CopyHdlInfoToPort(inst->GetInPortByName(reg->GetNameDin()), data.get());
+    VykRegisterUtil::CopyHdlInfoToPort(inst->GetOutPortByName(reg->GetNameDout()), q.get());
+
+    if (const Vyk_SourceInfo::Pointer src = q->GetSourceInfo()) {
+        macroBlock->AttachObj(new Vyk_SourceInfo::Pointer(src), Vyk_SourceInfo::OBJ_ID, true);
+        inst->AttachObj(new Vyk_SourceInfo::Pointer(src), Vyk_SourceInfo::OBJ_ID, true);
+    }
+    if (Vyk_MacroPrint* messages = Vyk_MacroPrint::GetInstance())
+        messages->Add(new Vyk_FFPrintObj(0, block->GetName(), q->GetName(), std::abs(right - left) + 1));
+}

@@ -1,0 +1,216 @@
+#include "simplif/vykselectorlogic.h"
+
+#include "netlist/vykhdlconst.h"
+#include "netlist/vykhdloperator.h"
+#include "netlist/vykhdltype.h"
+
+#include <algorithm>
+#include <string>
+
+using bfun::CuBdd;
+using Vyk_HdlOperator::Base;
+
+namespace {
+
+template <class Op> const Op* DriverAs(const Vyk_Edge_Ptr& edge) {
+    return edge ? dynamic_cast<const Op*>(Base::SingleDriver(edge.get())) : nullptr;
+}
+
+bool IsBitVector(const Vyk_HdlType& type) {
+    return type.GetType() == Vyk_HdlType::ARRAY && type.GetNbDimensions() == 1 && type.GetCardinalityStatic() >= 1;
+}
+
+// The position of an element counted from the right end (the least
+// significant bit of the number the vector spells), or -1.
+long PositionOf(const Vyk_HdlType& type, long index) {
+    const long fromLeft = type.GetPositionOfIndex(index);
+    return fromLeft < 0 ? -1 : type.GetCardinalityStatic() - 1 - fromLeft;
+}
+
+long IndexAt(const Vyk_HdlType& type, long position) {
+    return type.GetIndexAtPosition(type.GetCardinalityStatic() - 1 - position);
+}
+
+}  // namespace
+
+Vyk_SelectorLogic::Vyk_SelectorLogic() : m_budget(0) { m_refused = !bfun::BddManager::Ensure(); }
+
+bool Vyk_SelectorLogic::AreComplements(const std::vector<Vyk_Edge_Ptr>& some, const std::vector<Vyk_Edge_Ptr>& others) {
+    const CuBdd a = AnyOf(some);
+    const CuBdd b = AnyOf(others);
+    if (m_refused || a.isNull() || b.isNull()) return false;
+    const CuBdd notB = !b;
+    return !notB.isNull() && a == notB;
+}
+
+bool Vyk_SelectorLogic::IsAlwaysOne(const std::vector<Vyk_Edge_Ptr>& selectors) {
+    const CuBdd any = AnyOf(selectors);
+    return !m_refused && !any.isNull() && any.isOne();
+}
+
+CuBdd Vyk_SelectorLogic::AnyOf(const std::vector<Vyk_Edge_Ptr>& selectors) {
+    CuBdd result = CuBdd::zero();
+    for (const Vyk_Edge_Ptr& selector : selectors) {
+        if (m_refused) return CuBdd();
+        result = result | FunctionOf(selector, 0);
+    }
+    return m_refused ? CuBdd() : result;
+}
+
+CuBdd Vyk_SelectorLogic::FunctionOf(const Vyk_Edge_Ptr& edge, int depth) {
+    if (!edge || m_refused) {
+        m_refused = true;
+        return CuBdd();
+    }
+    const auto known = m_functions.find(edge.get());
+    if (known != m_functions.end()) return known->second;
+    // A loop through combinational logic, or logic too deep to follow: the
+    // signal is taken as free.
+    if (depth >= kMaxDepth || !m_inProgress.insert(edge.get()).second) return Variable(edge.get(), 0);
+    CuBdd function = FunctionOfDriver(edge, depth);
+    m_inProgress.erase(edge.get());
+    if (function.isNull() || OverBudget()) {
+        m_refused = true;
+        return CuBdd();
+    }
+    m_held.push_back(edge);
+    m_functions.emplace(edge.get(), function);
+    return function;
+}
+
+CuBdd Vyk_SelectorLogic::FunctionOfDriver(const Vyk_Edge_Ptr& edge, int depth) {
+    const Base* driver = Base::SingleDriver(edge.get());
+    if (!driver || Base::WidthOf(edge) != 1) return Variable(edge.get(), 0);
+    if (const auto* inverter = dynamic_cast<const Vyk_HdlOperator::Not*>(driver))
+        return !FunctionOf(inverter->GetInput(), depth + 1);
+    const auto* conjunction = dynamic_cast<const Vyk_HdlOperator::AndN*>(driver);
+    const auto* disjunction = dynamic_cast<const Vyk_HdlOperator::OrN*>(driver);
+    if (conjunction || disjunction) {
+        const Vyk_HdlOperator::Nary* gate = conjunction ? static_cast<const Vyk_HdlOperator::Nary*>(conjunction)
+                                                        : static_cast<const Vyk_HdlOperator::Nary*>(disjunction);
+        CuBdd result = conjunction ? CuBdd::one() : CuBdd::zero();
+        for (int i = 0; i < gate->GetNbInputs() && !m_refused; ++i) {
+            const CuBdd input = FunctionOf(gate->GetInput(i), depth + 1);
+            result = conjunction ? result & input : result | input;
+        }
+        return result;
+    }
+    if (const auto* element = dynamic_cast<const Vyk_HdlOperator::Index*>(driver)) {
+        const Vyk_HdlType type = Base::TypeOf(element->GetBase());
+        const long position = IsBitVector(type) ? PositionOf(type, element->GetIndex()) : -1;
+        if (position >= 0) return BitOf(element->GetBase(), position, depth + 1);
+    }
+    if (const auto* comparison = dynamic_cast<const Vyk_HdlOperator::Comparator*>(driver)) {
+        const bool equal = dynamic_cast<const Vyk_HdlOperator::Equal*>(driver) != nullptr;
+        const bool greater = dynamic_cast<const Vyk_HdlOperator::Sup*>(driver) != nullptr;
+        const CuBdd function = equal || greater ? Comparison(*comparison, greater, depth) : CuBdd();
+        if (!function.isNull()) return function;
+    }
+    if (const auto* constant = dynamic_cast<const Vyk_HdlOperator::Const*>(driver)) {
+        const std::string text = constant->GetConst().GetText();
+        if (text == "1") return CuBdd::one();
+        if (text == "0") return CuBdd::zero();
+    }
+    return Variable(edge.get(), 0);
+}
+
+// The bits of a comparison operand at the common width, least significant
+// first: a narrower operand is extended by its top bit when the comparison
+// is signed, with zeros otherwise. Empty when the operand is not a bit
+// vector.
+std::vector<CuBdd> Vyk_SelectorLogic::OperandBits(const Vyk_Edge_Ptr& operand, long width, bool isSigned, int depth) {
+    std::vector<CuBdd> bits;
+    const Vyk_HdlType type = operand ? Base::TypeOf(operand) : Vyk_HdlType();
+    if (!IsBitVector(type)) return bits;
+    const long own = type.GetCardinalityStatic();
+    for (long p = 0; p < width && !m_refused; ++p) {
+        if (p < own)
+            bits.push_back(BitOf(operand, p, depth + 1));
+        else
+            bits.push_back(isSigned ? bits[static_cast<size_t>(own - 1)] : CuBdd::zero());
+    }
+    if (m_refused) bits.clear();
+    return bits;
+}
+
+// Equality, or "left > right", of two bit vectors read as numbers. Null when
+// an operand is not a bit vector or the operands are too wide.
+CuBdd Vyk_SelectorLogic::Comparison(const Vyk_HdlOperator::Comparator& comparison, bool greater, int depth) {
+    const Vyk_Edge_Ptr left = comparison.GetLeft();
+    const Vyk_Edge_Ptr right = comparison.GetRight();
+    if (!left || !right) return CuBdd();
+    const long width = std::max(Base::WidthOf(left), Base::WidthOf(right));
+    if (width < 1 || width > kMaxComparedWidth) return CuBdd();
+    std::vector<CuBdd> a = OperandBits(left, width, comparison.IsSigned(), depth);
+    std::vector<CuBdd> b = OperandBits(right, width, comparison.IsSigned(), depth);
+    if (a.size() != static_cast<size_t>(width) || b.size() != static_cast<size_t>(width)) return CuBdd();
+    // A signed order is the unsigned order with the sign bits inverted.
+    if (greater && comparison.IsSigned()) {
+        a.back() = !a.back();
+        b.back() = !b.back();
+    }
+    CuBdd result = greater ? CuBdd::zero() : CuBdd::one();
+    for (size_t p = 0; p < a.size(); ++p) {
+        const CuBdd same = !(a[p] ^ b[p]);
+        result = greater ? (a[p] & !b[p]) | (same & result) : result & same;
+        if (result.isNull()) return result;
+    }
+    return result;
+}
+
+// Bit `position` (from the least significant end) of a bit vector, through
+// concatenations, slices, buffers and constants; a bit of any other signal
+// is a variable of that signal.
+CuBdd Vyk_SelectorLogic::BitOf(const Vyk_Edge_Ptr& bus, long position, int depth) {
+    const Vyk_HdlType type = Base::TypeOf(bus);
+    if (type.IsScalar()) return FunctionOf(bus, depth);
+    const Base* driver = depth < kMaxDepth ? Base::SingleDriver(bus.get()) : nullptr;
+    if (driver && IsBitVector(type)) {
+        const long index = IndexAt(type, position);
+        if (const auto* concatenation = dynamic_cast<const Vyk_HdlOperator::Aggregate*>(driver)) {
+            long inner = 0;
+            const int input = concatenation->GetInputOfBit(index, inner);
+            const Vyk_Edge_Ptr part = input >= 0 ? concatenation->GetInput(input) : Vyk_Edge_Ptr();
+            const Vyk_HdlType partType = part ? Base::TypeOf(part) : Vyk_HdlType();
+            if (part && partType.IsScalar()) return FunctionOf(part, depth + 1);
+            if (part && IsBitVector(partType) && PositionOf(partType, inner) >= 0)
+                return BitOf(part, PositionOf(partType, inner), depth + 1);
+        } else if (const auto* slice = dynamic_cast<const Vyk_HdlOperator::Slice*>(driver)) {
+            const Vyk_HdlType baseType = Base::TypeOf(slice->GetBase());
+            const long below = IsBitVector(baseType) ? PositionOf(baseType, slice->GetRight()) : -1;
+            if (below >= 0) return BitOf(slice->GetBase(), below + position, depth + 1);
+        } else if (const auto* buffer = dynamic_cast<const Vyk_HdlOperator::Buffer*>(driver)) {
+            if (Base::WidthOf(buffer->GetInput()) == type.GetCardinalityStatic())
+                return BitOf(buffer->GetInput(), position, depth + 1);
+        } else if (const auto* constant = dynamic_cast<const Vyk_HdlOperator::Const*>(driver)) {
+            const std::string text = constant->GetConst().GetText();
+            const long size = static_cast<long>(text.size());
+            if (size == type.GetCardinalityStatic() && position < size) {
+                const char bit = text[static_cast<size_t>(size - 1 - position)];
+                if (bit == '0' || bit == '1') return bit == '1' ? CuBdd::one() : CuBdd::zero();
+            }
+        }
+    }
+    m_held.push_back(bus);
+    return Variable(bus.get(), position);
+}
+
+CuBdd Vyk_SelectorLogic::Variable(const Vyk_Edge* edge, long position) {
+    const auto key = std::make_pair(edge, position);
+    auto found = m_variables.find(key);
+    if (found == m_variables.end()) {
+        const int index = static_cast<int>(m_variables.size());
+        if (index >= bfun::BddManager::MaxVars() || !bfun::BddManager::EnsureVars(index + 1)) {
+            m_refused = true;
+            return CuBdd();
+        }
+        found = m_variables.emplace(key, index).first;
+    }
+    return CuBdd::var(found->second);
+}
+
+bool Vyk_SelectorLogic::OverBudget() {
+    return m_budget.Exceeded([this](std::vector<int>& roots) {
+        for (const auto& entry : m_functions) roots.push_back(entry.second.id());
+    });
+}

@@ -1,0 +1,59 @@
+// What the selectors of one encoder can be at the same time. A parallel
+// encoder ORs every input whose selector is 1 and gives 0 when none is, so
+// rewriting it as a multiplexer is sound only when its selectors are
+// exclusive and together complete; elaborated netlists hold encoders whose
+// selectors are neither.
+//
+// The selectors' logic is read as decision diagrams: NOT, AND and OR of one
+// bit are followed, a bit of a bus is a variable of that bus (through
+// concatenations, slices and constants), and a comparison of a bus with a
+// constant is the conjunction of the bus bits it fixes; equality and order
+// of two buses are compared bit by bit. Any other signal is a free variable, so a "yes" holds whatever
+// those signals compute; a function too big to build answers "no".
+#ifndef VYK_SIMPLIF_VYKSELECTORLOGIC_H
+#define VYK_SIMPLIF_VYKSELECTORLOGIC_H
+
+#include "boolfn/vykbdd.h"
+#include "netlist/vykedge.h"
+#include "netlist/vykhdloperator.h"
+
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+class Vyk_SelectorLogic {
+public:
+    Vyk_SelectorLogic();
+    Vyk_SelectorLogic(const Vyk_SelectorLogic&) = delete;
+    Vyk_SelectorLogic& operator=(const Vyk_SelectorLogic&) = delete;
+
+    // True when the OR of `some` is 1 exactly when the OR of `others` is 0.
+    bool AreComplements(const std::vector<Vyk_Edge_Ptr>& some, const std::vector<Vyk_Edge_Ptr>& others);
+    // True when at least one of the selectors is always 1.
+    bool IsAlwaysOne(const std::vector<Vyk_Edge_Ptr>& selectors);
+
+    // Deeper logic is a free variable: the walk stays within the stack.
+    static constexpr int kMaxDepth = 256;
+    // Wider comparisons are free variables.
+    static constexpr long kMaxComparedWidth = 4096;
+
+private:
+    bfun::CuBdd AnyOf(const std::vector<Vyk_Edge_Ptr>& selectors);
+    bfun::CuBdd FunctionOf(const Vyk_Edge_Ptr& edge, int depth);
+    bfun::CuBdd FunctionOfDriver(const Vyk_Edge_Ptr& edge, int depth);
+    bfun::CuBdd Comparison(const Vyk_HdlOperator::Comparator& comparison, bool greater, int depth);
+    std::vector<bfun::CuBdd> OperandBits(const Vyk_Edge_Ptr& operand, long width, bool isSigned, int depth);
+    bfun::CuBdd BitOf(const Vyk_Edge_Ptr& bus, long position, int depth);
+    bfun::CuBdd Variable(const Vyk_Edge* edge, long position);
+    bool OverBudget();
+
+    std::map<const Vyk_Edge*, bfun::CuBdd> m_functions;
+    std::set<const Vyk_Edge*> m_inProgress;
+    std::map<std::pair<const Vyk_Edge*, long>, int> m_variables;
+    std::vector<Vyk_Edge_Ptr> m_held;  // keeps the edges of the keys alive
+    bfun::NodeBudget m_budget;
+    bool m_refused = false;
+};
+
+#endif

@@ -1,0 +1,306 @@
+// The logic restructuring fixtures: each netlist under fixtures/ is run
+// through the visitor or rule its header names (on every block, followed by
+// a full cleaning as the step runner does), or through the whole flow. The
+// status lines printed must be exactly those listed, the written result must
+// hold (and lack) the texts listed, and the result must compute what the
+// original computed.
+//
+// Header lines of a fixture:
+//   # run: NAME            xorcollapse, shifter, muxlogic, xorlogic, veto,
+//                          constreport, equivdc (the latch rule on a cleaning
+//                          visitor) or flow
+//   # param: NAME=VALUE    an integer parameter for the run
+//   # text: NAME=VALUE     a string parameter for the run
+//   # expect: TEXT         the next status line, in order (all of them;
+//                          not checked for flow)
+//   # status: NODE=N       the status the rule gave on that latch
+//   # has: TEXT / # lacks: TEXT
+//   # file: NAME           a file the run must have written in the dump
+//                          directory
+
+#ifdef EXAMPLES_DIR
+
+#include "core/vykcleaningvisitor.h"
+#include "flow/vykbasicflow.h"
+#include "logic/mux/vykconstmuxtree.h"
+#include "logic/mux/vykequivcompactmux.h"
+#include "logic/mux/vykmarkmuxextractno.h"
+#include "logic/mux/vykmuxtologicvisitor.h"
+#include "logic/mux/vykshiftertomuxvisitor.h"
+#include "logic/xor/vykxorcollapsevisitor.h"
+#include "logic/xor/vykxortologicvisitor.h"
+#include "netlist/vykgraph.h"
+#include "netlist/vykhierblock.h"
+#include "netlisttext/vyknetlistreader.h"
+#include "netlisttext/vyknetlistwriter.h"
+#include "port/vykfile.h"
+#include "port/vykmsg.h"
+#include "support/vykequivalence.h"
+#include "util/vykparam.h"
+#include "utility/graph/vykrtlcleanvisitor.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Fixture {
+    std::string path, run;
+    std::vector<std::pair<std::string, int>> params;
+    std::vector<std::pair<std::string, std::string>> texts;
+    std::vector<std::string> expected, has, lacks, files;
+    std::map<std::string, int> statuses;
+};
+
+std::string After(const std::string& line, const std::string& key) {
+    return line.compare(0, key.size(), key) == 0 ? line.substr(key.size()) : std::string();
+}
+
+std::pair<std::string, int> Assignment(const std::string& text) {
+    const size_t eq = text.find('=');
+    return {text.substr(0, eq), std::stoi(text.substr(eq + 1))};
+}
+
+Fixture Load(const std::string& path) {
+    Fixture f;
+    f.path = path;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!After(line, "# run: ").empty()) f.run = After(line, "# run: ");
+        else if (!After(line, "# param: ").empty()) f.params.push_back(Assignment(After(line, "# param: ")));
+        else if (!After(line, "# text: ").empty()) {
+            const std::string text = After(line, "# text: ");
+            f.texts.push_back({text.substr(0, text.find('=')), text.substr(text.find('=') + 1)});
+        } else if (!After(line, "# status: ").empty()) f.statuses.insert(Assignment(After(line, "# status: ")));
+        else if (line.compare(0, 10, "# expect: ") == 0) f.expected.push_back(line.substr(10));
+        else if (!After(line, "# has: ").empty()) f.has.push_back(After(line, "# has: "));
+        else if (!After(line, "# lacks: ").empty()) f.lacks.push_back(After(line, "# lacks: "));
+        else if (!After(line, "# file: ").empty()) f.files.push_back(After(line, "# file: "));
+    }
+    return f;
+}
+
+fs::path FixtureDir() {
+    return fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "logic" / "fixtures";
+}
+
+std::vector<std::string> FixtureFiles() {
+    std::vector<std::string> files;
+    std::error_code error;
+    for (auto it = fs::directory_iterator(FixtureDir(), error); !error && it != fs::directory_iterator();
+         it.increment(error))
+        if (it->path().extension() == ".vnl") files.push_back(it->path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::unique_ptr<Vyk_Graph> Read(const std::string& path) {
+    Vyk_NetlistTextError error;
+    std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadFile(path, &error);
+    EXPECT_TRUE(graph) << error.ToString();
+    return graph;
+}
+
+std::unique_ptr<Vyk_RTLVisitor> VisitorNamed(const std::string& name) {
+    if (name == "xorcollapse") return std::unique_ptr<Vyk_RTLVisitor>(new Vyk_XorCollapseVisitor);
+    if (name == "shifter") return std::unique_ptr<Vyk_RTLVisitor>(new Vyk_ShifterToMuxVisitor);
+    if (name == "muxlogic") return std::unique_ptr<Vyk_RTLVisitor>(new Vyk_MuxToLogicVisitor);
+    if (name == "xorlogic") return std::unique_ptr<Vyk_RTLVisitor>(new Vyk_XorToLogicVisitor);
+    if (name == "veto") return std::unique_ptr<Vyk_RTLVisitor>(new Vyk_MarkMuxExtractNo);
+    if (name == "constreport") return std::unique_ptr<Vyk_RTLVisitor>(new Vyk_ConsMuxTree);
+    return nullptr;
+}
+
+// Every block, in definition order, as the step runner walks them.
+void ForEachBlock(Vyk_Graph& graph, Vyk_Visitor& visitor) {
+    std::vector<Vyk_HierBlock*> blocks{graph.GetTopNode()};
+    for (auto itr = graph.GetDefinitionItr(); itr.More();)
+        if (auto* block = dynamic_cast<Vyk_HierBlock*>(itr.GetAndIncrement())) blocks.push_back(block);
+    for (Vyk_HierBlock* block : blocks)
+        if (block) block->Accept(&visitor);
+}
+
+void RunFixture(Vyk_Graph& graph, const Fixture& f, std::map<std::string, int>& statuses) {
+    if (f.run == "flow") {
+        Vyk_BasicFlow().Run(&graph);
+        return;
+    }
+    if (f.run == "equivdc") {
+        Vyk_EquivCompactMux rule;
+        Vyk_RTLCleanVisitor clean(true);
+        clean.sigLatchrs.connect([&](Vyk_HdlOperator::Latchrs* latch, Vyk_RTLVisitor* visitor) {
+            const Vyk_Visitor::Status status = rule.ShareEquivalentMux(latch, visitor);
+            statuses.insert({latch->GetName(), status});
+            return status;
+        });
+        ForEachBlock(graph, clean);
+    } else {
+        std::unique_ptr<Vyk_RTLVisitor> visitor = VisitorNamed(f.run);
+        ASSERT_TRUE(visitor) << "unknown run " << f.run;
+        ForEachBlock(graph, *visitor);
+    }
+    Vyk_CleaningVisitor cleaning(1, 1, 0, 0, 4, 1, 1001, false);
+    graph.Accept(&cleaning);
+}
+
+// The status texts joined, cut into lines (a message may hold several).
+std::vector<std::string> StatusLines(const Port::CapturingSink& sink) {
+    std::string all;
+    for (const Port::MsgRecord& record : sink.records())
+        if (record.level == Port::MsgLevel::Status) all += record.text;
+    std::vector<std::string> lines;
+    std::istringstream in(all);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) out += "  [" + line + "]\n";
+    return out;
+}
+
+class LogicFixture : public testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        dumpDir = fs::temp_directory_path() / ("vyk_logic_" + std::to_string(::getpid()));
+        fs::remove_all(dumpDir);
+        fs::create_directories(dumpDir);
+    }
+    void TearDown() override { fs::remove_all(dumpDir); }
+    fs::path dumpDir;
+};
+
+TEST_P(LogicFixture, RewritesAsListedAndKeepsTheFunction) {
+    const Fixture f = Load(GetParam());
+    std::vector<std::unique_ptr<ScopedParam>> params;
+    for (const auto& p : f.params) params.emplace_back(new ScopedParam(p.first.c_str(), p.second));
+    for (const auto& p : f.texts) params.emplace_back(new ScopedParam(p.first.c_str(), p.second.c_str()));
+    Vyk_XorCollapseVisitor::ResetCachedParameters();
+    Port::ScopedDumpDirectory dumps(dumpDir.string());
+
+    std::unique_ptr<Vyk_Graph> graph = Read(f.path);
+    ASSERT_TRUE(graph);
+    Port::CapturingSink sink;
+    std::map<std::string, int> statuses;
+    {
+        Port::ScopedMsgSink scoped(sink);
+        RunFixture(*graph, f, statuses);
+    }
+    Vyk_XorCollapseVisitor::ResetCachedParameters();
+    if (f.run != "flow") {
+        EXPECT_EQ(Joined(f.expected), Joined(StatusLines(sink)));
+    }
+    for (const auto& wanted : f.statuses) {
+        ASSERT_TRUE(statuses.count(wanted.first)) << wanted.first << " was not visited";
+        EXPECT_EQ(wanted.second, statuses[wanted.first]) << wanted.first;
+    }
+    // Dumps land in the dump directory, whatever their names are made of
+    // (the debug fixture's prefix climbs to "../up").
+    for (const std::string& file : f.files) EXPECT_TRUE(fs::exists(dumpDir / file)) << file;
+    EXPECT_FALSE(fs::exists(dumpDir.parent_path() / "up"));
+
+    std::string text, why;
+    ASSERT_TRUE(Vyk_NetlistTextWriter::WriteText(*graph, &text, &why)) << why;
+    for (const std::string& wanted : f.has) EXPECT_NE(text.find(wanted), std::string::npos) << wanted << "\n" << text;
+    for (const std::string& unwanted : f.lacks)
+        EXPECT_EQ(text.find(unwanted), std::string::npos) << unwanted << "\n" << text;
+    std::unique_ptr<Vyk_Graph> original = Read(f.path);
+    ASSERT_TRUE(original);
+    const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::Compare(*original, *graph);
+    EXPECT_TRUE(result.equivalent) << result.ToString() << "\n" << text;
+    EXPECT_GT(result.comparedBits, 0L);
+}
+
+std::string Name(const testing::TestParamInfo<std::string>& info) {
+    std::string name = fs::path(info.param).stem().string();
+    for (char& c : name)
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Logic, LogicFixture, testing::ValuesIn(FixtureFiles()), Name);
+
+// Designs too large to list as fixtures, built as text.
+std::unique_ptr<Vyk_Graph> ReadGenerated(const std::string& text) {
+    Vyk_NetlistTextError error;
+    std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadText(text, "generated.vnl", &error);
+    EXPECT_TRUE(graph) << error.ToString();
+    return graph;
+}
+
+// A chain of eight hundred XORs: the leaf walk keeps its own stack, the
+// chain becomes one XorN of all its inputs, and its lowering is one pass.
+TEST(LogicScale, ALongXorChainCollapsesAndLowersWithoutDeepRecursion) {
+    const int n = 800;
+    std::string text = "top block tb\n  port in x0 : bit\n";
+    for (int i = 1; i <= n; ++i) text += "  port in x" + std::to_string(i) + " : bit\n";
+    text += "  port out y : bit on c" + std::to_string(n) + "\n  op c1x XorN (x0, x1) -> c1\n";
+    for (int i = 2; i <= n; ++i)
+        text += "  op c" + std::to_string(i) + "x XorN (c" + std::to_string(i - 1) + ", x" + std::to_string(i) + ") -> c" +
+                std::to_string(i) + "\n";
+    text += "end\n";
+    std::unique_ptr<Vyk_Graph> graph = ReadGenerated(text);
+    ASSERT_TRUE(graph);
+    Vyk_XorCollapseVisitor::ResetCachedParameters();
+    Vyk_XorCollapseVisitor collapse;
+    graph->Accept(&collapse);
+    const auto* wide =
+        dynamic_cast<const Vyk_HdlOperator::XorN*>(Vyk_HdlOperator::Base::SingleDriver(
+            graph->GetTopNode()->GetEdgeByName("c" + std::to_string(n))));
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(n + 1, wide->GetNbInputs());
+
+    Vyk_XorToLogicVisitor lowering;
+    graph->Accept(&lowering);
+    long xors = 0;
+    for (auto itr = graph->GetTopNode()->GetNodeItr(); itr.More();)
+        xors += dynamic_cast<const Vyk_HdlOperator::XorN*>(itr.GetAndIncrement()) != nullptr;
+    EXPECT_EQ(0, xors);
+    std::unique_ptr<Vyk_Graph> original = ReadGenerated(text);
+    ASSERT_TRUE(original);
+    EXPECT_TRUE(Vyk_EquivalenceCheck::Compare(*original, *graph).equivalent);
+}
+
+// Thirty levels of multiplexers that read the level below on both inputs
+// reach the bottom along 2^30 select paths: the report stops after its
+// budget of examined signals and says so.
+TEST(LogicScale, TheTreeReportStopsOnExponentiallyManyPaths) {
+    std::string text = "top block tb\n  port in d : bit\n";
+    for (int i = 0; i < 30; ++i) text += "  port in s" + std::to_string(i) + " : bit\n";
+    text += "  port out y : bit on m30\n  signal m0 : bit\n  op b Buffer (d) -> m0\n";
+    for (int i = 1; i <= 30; ++i)
+        text += "  op k" + std::to_string(i) + " MuxCompact[selectors=1] (m" + std::to_string(i - 1) + ", m" +
+                std::to_string(i - 1) + ", s" + std::to_string(i - 1) + ") -> m" + std::to_string(i) + "\n";
+    text += "end\n";
+    std::unique_ptr<Vyk_Graph> graph = ReadGenerated(text);
+    ASSERT_TRUE(graph);
+    Port::CapturingSink sink;
+    {
+        Port::ScopedMsgSink scoped(sink);
+        Vyk_ConsMuxTree report;
+        graph->Accept(&report);
+    }
+    const std::vector<std::string> lines = StatusLines(sink);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ("  ... the analysis stopped after " + std::to_string(Vyk_ConsMuxTree::kMaxExamined) + " signals",
+              lines.back());
+    EXPECT_LT(lines.size(), static_cast<size_t>(Vyk_ConsMuxTree::kMaxExamined) + 10);
+}
+
+}  // namespace
+
+#endif

@@ -1,0 +1,201 @@
+// The encoder fixtures (fixtures/encoder_*.vnl): each netlist names the
+// callbacks it runs on an RTL clean visitor and what must come out, in
+// comment lines:
+//   # rule: encoder | encoder_rule | encoder_range
+//        encoder: the range recoding then the encoder rule, as the step
+//        set connects them; the others one callback alone
+//   # param: name=value              parameters set while the rules run
+//   # count: Encoder=1 MuxCompact=0  operators of the top block afterwards
+//   # message: STATUS:Vyk - text     the messages printed, in order
+//   # unchanged                      the netlist is written back as it was
+//   # driver: sig=Kind               the operator kind driving a signal
+//   # priority: sig=true             the encoder driving sig is (not) priority
+// Every fixture also passes the equivalence check under its rules.
+
+#ifdef EXAMPLES_DIR
+
+#include "simplifrunner.h"
+
+#include "netlist/vykport.h"
+#include "simplif/vykencoder.h"
+#include "simplif/vykencoderrange.h"
+#include "support/vykequivalence.h"
+#include "util/vykparam.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace simpliftest;
+
+struct Expectations {
+    std::string rule;
+    std::vector<std::pair<std::string, std::string>> params;
+    std::vector<std::pair<std::string, int>> counts;
+    std::vector<std::string> messages;
+    bool unchanged = false;
+    std::vector<std::pair<std::string, std::string>> drivers;
+    std::vector<std::pair<std::string, bool>> priorities;
+};
+
+std::string Trim(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+bool Directive(const std::string& line, const char* key, std::string& rest) {
+    const std::string prefix = std::string("# ") + key + ":";
+    if (line.compare(0, prefix.size(), prefix) != 0) return false;
+    rest = line.substr(prefix.size());
+    if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+    return true;
+}
+
+std::pair<std::string, std::string> Assignment(const std::string& text) {
+    const size_t eq = text.find('=');
+    return {Trim(text.substr(0, eq)), eq == std::string::npos ? "" : Trim(text.substr(eq + 1))};
+}
+
+Expectations Parse(const std::string& text, const std::string& file) {
+    Expectations e;
+    std::istringstream in(text);
+    std::string line, rest;
+    while (std::getline(in, line)) {
+        if (Directive(line, "rule", rest)) {
+            e.rule = Trim(rest);
+        } else if (Directive(line, "param", rest)) {
+            e.params.push_back(Assignment(rest));
+        } else if (Directive(line, "count", rest)) {
+            std::istringstream items(rest);
+            std::string item;
+            while (items >> item) {
+                const auto a = Assignment(item);
+                e.counts.emplace_back(a.first, std::stoi(a.second));
+            }
+        } else if (Directive(line, "message", rest)) {
+            e.messages.push_back(rest);
+        } else if (Directive(line, "driver", rest)) {
+            e.drivers.push_back(Assignment(rest));
+        } else if (Directive(line, "priority", rest)) {
+            const auto a = Assignment(rest);
+            e.priorities.emplace_back(a.first, a.second == "true");
+        } else if (Trim(line) == "# unchanged") {
+            e.unchanged = true;
+        }
+    }
+    EXPECT_TRUE(e.rule == "encoder" || e.rule == "encoder_rule" || e.rule == "encoder_range")
+        << file << ": rule " << e.rule;
+    return e;
+}
+
+// Runs the callbacks on the top block as the third cleaning visitor of the
+// simplification step set does, then cleans the block.
+void ApplyEncoderRules(Vyk_Graph& graph, const std::string& rule) {
+    using boost::placeholders::_1;
+    using boost::placeholders::_2;
+    Vyk_EncodeRange range;
+    Vyk_Encoder encoder;
+    Vyk_RTLCleanVisitor clean(false);
+    if (rule != "encoder_rule")
+        clean.sigEncoder.connect(boost::bind(&Vyk_EncodeRange::SimplifyEncoder, &range, _1, _2));
+    if (rule != "encoder_range")
+        clean.sigEncoder.connect(boost::bind(&Vyk_Encoder::SimplifyEncoder, &encoder, _1, _2));
+    clean.VisitHierBlock(graph.GetTopNode());
+    Vyk_CleaningVisitor cleaner(1, 1, 0, 0, 4, 1, 1001, false);
+    graph.Accept(&cleaner);
+}
+
+std::vector<std::string> FixtureFiles() {
+    std::vector<std::string> files;
+    const fs::path dir = fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "simplif" / "fixtures";
+    std::error_code error;
+    for (auto it = fs::directory_iterator(dir, error); !error && it != fs::directory_iterator(); it.increment(error))
+        if (it->path().extension() == ".vnl" && it->path().filename().string().rfind("encoder_", 0) == 0)
+            files.push_back(it->path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+const Vyk_HdlOperator::Base* DriverOf(const Vyk_Graph& graph, const std::string& signal) {
+    const Vyk_Edge* edge = graph.GetTopNode()->GetEdgeByName(signal);
+    if (!edge || edge->GetNbSrcPorts() != 1) return nullptr;
+    return dynamic_cast<const Vyk_HdlOperator::Base*>(edge->GetSrcPort(0)->GetNode());
+}
+
+class EncoderFixture : public testing::TestWithParam<std::string> {};
+
+TEST_P(EncoderFixture, RewritesAsExpectedAndKeepsTheFunction) {
+    const std::string file = GetParam();
+    const std::string text = ReadAll(file);
+    const Expectations e = Parse(text, file);
+    std::vector<std::unique_ptr<ScopedParam>> params;
+    for (const auto& p : e.params) params.emplace_back(new ScopedParam(p.first.c_str(), std::stoi(p.second)));
+    Vyk_RTLCleanVisitor::ResetKeptValues();
+    Vyk_Encoder::ResetKeptValues();
+
+    std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text, file);
+    ASSERT_TRUE(graph);
+    std::unique_ptr<Vyk_Graph> reference = ReadNetlist(text, file);
+    Vyk_CleaningVisitor cleaner(1, 1, 0, 0, 4, 1, 1001, false);
+    reference->Accept(&cleaner);
+
+    Port::CapturingSink sink;
+    {
+        Port::ScopedMsgSink scoped(sink);
+        ApplyEncoderRules(*graph, e.rule);
+    }
+    std::vector<std::string> messages;
+    for (const Port::MsgRecord& record : sink.records()) {
+        const std::string m = Port::StdoutSink::Render(record);
+        EXPECT_TRUE(!m.empty() && m.back() == '\n') << file << ": message without newline: " << m;
+        messages.push_back(m.substr(0, m.find_last_not_of('\n') + 1));
+    }
+    EXPECT_EQ(e.messages, messages) << file;
+
+    for (const auto& count : e.counts)
+        EXPECT_EQ(count.second, CountOperators(*graph, count.first)) << file << ": " << count.first;
+    if (e.unchanged) {
+        EXPECT_EQ(WriteNetlist(*reference), WriteNetlist(*graph)) << file;
+    }
+    for (const auto& driver : e.drivers) {
+        const Vyk_HdlOperator::Base* op = DriverOf(*graph, driver.first);
+        EXPECT_EQ(driver.second, op ? op->GetOperatorName() : "none") << file << ": driver of " << driver.first;
+    }
+    for (const auto& priority : e.priorities) {
+        const auto* op = dynamic_cast<const Vyk_HdlOperator::Encoder*>(DriverOf(*graph, priority.first));
+        ASSERT_TRUE(op) << file << ": no encoder drives " << priority.first;
+        EXPECT_EQ(priority.second, op->IsPriorityEncoder()) << file << ": " << priority.first;
+    }
+
+    const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::CheckRewrite(
+        [&]() { return ReadNetlist(text, file); }, [&](Vyk_Graph& g) { ApplyEncoderRules(g, e.rule); });
+    EXPECT_TRUE(result.equivalent) << file << ": " << result.ToString();
+    EXPECT_GT(result.comparedBits, 0L) << file;
+}
+
+std::string FixtureName(const testing::TestParamInfo<std::string>& info) {
+    std::string name = fs::path(info.param).stem().string();
+    for (char& c : name)
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, EncoderFixture, testing::ValuesIn(FixtureFiles()), FixtureName);
+
+}  // namespace
+
+#endif
