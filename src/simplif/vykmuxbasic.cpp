@@ -87,7 +87,10 @@ struct MuxTree {
     std::vector<Op::MuxCompact*> muxes;
 };
 
-void CollectMuxTree(Op::MuxCompact* root, MuxTree& tree) {
+// A multiplexer in `settled` has had the don't-cares below it tied already:
+// it counts as a multiplexer of the tree but is not entered again, so a
+// deep chain costs one walk in all and not one per link.
+void CollectMuxTree(Op::MuxCompact* root, MuxTree& tree, const std::unordered_set<const Vyk_Node*>& settled) {
     std::unordered_set<const Vyk_Node*> visited;
     std::vector<std::pair<Op::MuxCompact*, int>> stack;
     visited.insert(root);
@@ -108,7 +111,7 @@ void CollectMuxTree(Op::MuxCompact* root, MuxTree& tree) {
         } else if (auto* child = dynamic_cast<Op::MuxCompact*>(DriverNode(signal))) {
             if (visited.insert(child).second) {
                 tree.muxes.push_back(child);
-                stack.push_back({child, 0});
+                if (!settled.count(child)) stack.push_back({child, 0});
             }
         } else {
             tree.leaves.push_back(signal);
@@ -309,9 +312,10 @@ void Vyk_MuxBasic::AssignDontCares(Op::MuxCompact* mux) {
         return;
     }
     MuxTree tree;
-    CollectMuxTree(mux, tree);
+    CollectMuxTree(mux, tree, m_dontCaresTied);
     if (tree.muxes.size() < 2) return;
     PrintNonDontCareInputs(mux, tree.leaves);
+    for (const Op::MuxCompact* walked : tree.muxes) m_dontCaresTied.insert(walked);
     if (tree.dontCares.empty()) return;
     const Vyk_Edge_Ptr model = PortSignal(tree.dontCares.front());
     const Vyk_HdlType type = model->GetHdlType();

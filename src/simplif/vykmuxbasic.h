@@ -79,6 +79,10 @@ private:
     // Selector keys for which regrouping failed (bucket count the first at
     // or above 100, load factor 1).
     std::unordered_set<std::string> m_examinedSelectorKeys;
+    // Multiplexers whose tree had its don't-cares tied by AssignDontCares
+    // (a node deleted since, its address reused, costs at most a missed
+    // tie, never a wrong one).
+    std::unordered_set<const Vyk_Node*> m_dontCaresTied;
     int m_regroupSharedSelectors;
 
     static int s_recodingMode;

@@ -1,5 +1,6 @@
 #include "logic/mux/vykmuxcollapsevisitor.h"
 
+#include "inference/vykcompactmuxexpander.h"
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
@@ -279,18 +280,28 @@ Vyk_Visitor::Status Vyk_MuxCollapseVisitor::VisitMuxCompact(Op::MuxCompact* root
     const bool inBlock = root->GetBlock() != nullptr;
     Vyk_Edge_Ptr result = Op::MuxCompact::Create(selectors, data, src, inBlock);
     if (!result) return FAILURE;
+    bool guarded = false;
     if (!upper.empty()) {
         const Vyk_Edge_Ptr anyUpper = upper.size() == 1 ? upper[0] : Op::OrN::Create(upper, src, false);
         Vyk_HdlConst value;
         if (Vyk_Edge_Utility::IsConstExpression(anyUpper, value, true, Op::OpSet(), 1)) {
             if (value.GetText() == "1") result = chain.defaultSignal;
         } else {
+            // The guard is part of the collapsed multiplexer: when that one
+            // is inferred, the guard is not inferred on its own.
+            auto* collapsed = dynamic_cast<Op::MuxCompact*>(DriverNode(result));
+            guarded = collapsed && static_cast<bool>(Vyk_CompactMuxExpander::CheckMux(collapsed));
             result = Op::MuxCompact::Create({anyUpper}, {result, chain.defaultSignal}, src, inBlock);
         }
     }
     if (!result || result->GetWidth() != chain.output->GetWidth()) return FAILURE;
     chain.output->DisconnectFromPort(chain.lastPort);
-    if (Vyk_Edge_Utility::ConnectEdgeToEdge(chain.output, result)) return SUCCESS;
-    chain.output->ConnectToPort(chain.lastPort);
-    return FAILURE;
+    if (!Vyk_Edge_Utility::ConnectEdgeToEdge(chain.output, result)) {
+        chain.output->ConnectToPort(chain.lastPort);
+        return FAILURE;
+    }
+    // The chain output now carries the guard; a mux_extract the design set
+    // on it stays.
+    if (guarded && !chain.output->GetProperty("mux_extract", 0)) chain.output->AddPropertyString("mux_extract", "no", 0);
+    return SUCCESS;
 }
