@@ -14,6 +14,7 @@
 #include "port/vykmsg.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
 #include "support/vykequivalence.h"
+#include "support/vykfixturefiles.h"
 #include "util/vykparam.h"
 
 #include <gtest/gtest.h>
@@ -80,15 +81,7 @@ Expectations ReadExpectations(const std::string& text) {
     return expected;
 }
 
-std::vector<std::string> FixtureFiles() {
-    std::vector<std::string> files;
-    const fs::path folder = fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "factorization" / "fixtures";
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        if (entry.path().extension() == ".vnl") files.push_back(entry.path().string());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
+std::vector<std::string> FixtureFiles() { return Vyk_FixtureFiles((fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "factorization" / "fixtures").string()); }
 
 class FactorizationFixtureTest : public ::testing::TestWithParam<std::string> {};
 
@@ -127,9 +120,7 @@ TEST_P(FactorizationFixtureTest, MergesWhatTheFixtureExpectsAndKeepsItsMeaning) 
     EXPECT_GT(result.comparedBits, 0);
 }
 
-std::string FixtureName(const ::testing::TestParamInfo<std::string>& info) {
-    return fs::path(info.param).stem().string();
-}
+std::string FixtureName(const ::testing::TestParamInfo<std::string>& info) { return Vyk_FixtureTestName(info.param); }
 
 // The flow runs the factorization in its simplification steps and prints
 // the merged registers with the block's other messages.

@@ -36,6 +36,7 @@
 #include "port/vykfile.h"
 #include "port/vykmsg.h"
 #include "support/vykequivalence.h"
+#include "support/vykfixturefiles.h"
 #include "util/vykparam.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
 
@@ -97,15 +98,7 @@ fs::path FixtureDir() {
     return fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "logic" / "fixtures";
 }
 
-std::vector<std::string> FixtureFiles() {
-    std::vector<std::string> files;
-    std::error_code error;
-    for (auto it = fs::directory_iterator(FixtureDir(), error); !error && it != fs::directory_iterator();
-         it.increment(error))
-        if (it->path().extension() == ".vnl") files.push_back(it->path().string());
-    std::sort(files.begin(), files.end());
-    return files;
-}
+std::vector<std::string> FixtureFiles() { return Vyk_FixtureFiles(FixtureDir().string()); }
 
 std::unique_ptr<Vyk_Graph> Read(const std::string& path) {
     Vyk_NetlistTextError error;
@@ -157,16 +150,6 @@ void RunFixture(Vyk_Graph& graph, const Fixture& f, std::map<std::string, int>& 
 }
 
 // The status texts joined, cut into lines (a message may hold several).
-std::vector<std::string> StatusLines(const Port::CapturingSink& sink) {
-    std::string all;
-    for (const Port::MsgRecord& record : sink.records())
-        if (record.level == Port::MsgLevel::Status) all += record.text;
-    std::vector<std::string> lines;
-    std::istringstream in(all);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 std::string Joined(const std::vector<std::string>& lines) {
     std::string out;
     for (const std::string& line : lines) out += "  [" + line + "]\n";
@@ -202,7 +185,7 @@ TEST_P(LogicFixture, RewritesAsListedAndKeepsTheFunction) {
     }
     Vyk_XorCollapseVisitor::ResetCachedParameters();
     if (f.run != "flow") {
-        EXPECT_EQ(Joined(f.expected), Joined(StatusLines(sink)));
+        EXPECT_EQ(Joined(f.expected), Joined(Vyk_StatusLines(sink)));
     }
     for (const auto& wanted : f.statuses) {
         ASSERT_TRUE(statuses.count(wanted.first)) << wanted.first << " was not visited";
@@ -225,12 +208,7 @@ TEST_P(LogicFixture, RewritesAsListedAndKeepsTheFunction) {
     EXPECT_GT(result.comparedBits, 0L);
 }
 
-std::string Name(const testing::TestParamInfo<std::string>& info) {
-    std::string name = fs::path(info.param).stem().string();
-    for (char& c : name)
-        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
-}
+std::string Name(const testing::TestParamInfo<std::string>& info) { return Vyk_FixtureTestName(info.param); }
 
 INSTANTIATE_TEST_SUITE_P(Logic, LogicFixture, testing::ValuesIn(FixtureFiles()), Name);
 
@@ -294,7 +272,7 @@ TEST(LogicScale, TheTreeReportStopsOnExponentiallyManyPaths) {
         Vyk_ConsMuxTree report;
         graph->Accept(&report);
     }
-    const std::vector<std::string> lines = StatusLines(sink);
+    const std::vector<std::string> lines = Vyk_StatusLines(sink);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ("  ... the analysis stopped after " + std::to_string(Vyk_ConsMuxTree::kMaxExamined) + " signals",
               lines.back());

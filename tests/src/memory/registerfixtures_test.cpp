@@ -21,6 +21,7 @@
 #include "netlisttext/vyknetlistwriter.h"
 #include "port/vykmsg.h"
 #include "support/vykequivalence.h"
+#include "support/vykfixturefiles.h"
 #include "util/vykparam.h"
 
 #include <gtest/gtest.h>
@@ -70,15 +71,7 @@ Fixture Load(const std::string& path) {
     return f;
 }
 
-std::vector<std::string> FixtureFiles() {
-    std::vector<std::string> files;
-    const fs::path dir = fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "memory" / "fixtures";
-    std::error_code error;
-    for (auto it = fs::directory_iterator(dir, error); !error && it != fs::directory_iterator(); it.increment(error))
-        if (it->path().extension() == ".vnl") files.push_back(it->path().string());
-    std::sort(files.begin(), files.end());
-    return files;
-}
+std::vector<std::string> FixtureFiles() { return Vyk_FixtureFiles((fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "memory" / "fixtures").string()); }
 
 std::unique_ptr<Vyk_Graph> Read(const std::string& path) {
     Vyk_NetlistTextError error;
@@ -140,12 +133,7 @@ TEST_P(RegisterFixture, PrintsItsMessagesAndKeepsTheFunction) {
     EXPECT_GT(result.comparedBits, 0L);
 }
 
-std::string Name(const testing::TestParamInfo<std::string>& info) {
-    std::string name = fs::path(info.param).stem().string();
-    for (char& c : name)
-        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
-}
+std::string Name(const testing::TestParamInfo<std::string>& info) { return Vyk_FixtureTestName(info.param); }
 
 INSTANTIATE_TEST_SUITE_P(Registers, RegisterFixture, testing::ValuesIn(FixtureFiles()), Name);
 

@@ -20,6 +20,7 @@
 #include "simplif/vykencoder.h"
 #include "simplif/vykencoderrange.h"
 #include "support/vykequivalence.h"
+#include "support/vykfixturefiles.h"
 #include "util/vykparam.h"
 
 #include <gtest/gtest.h>
@@ -112,16 +113,7 @@ void ApplyEncoderRules(Vyk_Graph& graph, const std::string& rule) {
     graph.Accept(&cleaner);
 }
 
-std::vector<std::string> FixtureFiles() {
-    std::vector<std::string> files;
-    const fs::path dir = fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "simplif" / "fixtures";
-    std::error_code error;
-    for (auto it = fs::directory_iterator(dir, error); !error && it != fs::directory_iterator(); it.increment(error))
-        if (it->path().extension() == ".vnl" && it->path().filename().string().rfind("encoder_", 0) == 0)
-            files.push_back(it->path().string());
-    std::sort(files.begin(), files.end());
-    return files;
-}
+std::vector<std::string> FixtureFiles() { return Vyk_FixtureFiles((fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "simplif" / "fixtures").string(), "encoder_", true); }
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path);
@@ -187,12 +179,7 @@ TEST_P(EncoderFixture, RewritesAsExpectedAndKeepsTheFunction) {
     EXPECT_GT(result.comparedBits, 0L) << file;
 }
 
-std::string FixtureName(const testing::TestParamInfo<std::string>& info) {
-    std::string name = fs::path(info.param).stem().string();
-    for (char& c : name)
-        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
-}
+std::string FixtureName(const testing::TestParamInfo<std::string>& info) { return Vyk_FixtureTestName(info.param); }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, EncoderFixture, testing::ValuesIn(FixtureFiles()), FixtureName);
 

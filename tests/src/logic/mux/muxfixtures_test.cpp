@@ -29,6 +29,7 @@
 #include "port/vykmsg.h"
 #include "simplif/vykmuxbasic.h"
 #include "support/vykequivalence.h"
+#include "support/vykfixturefiles.h"
 #include "util/vykparam.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
 
@@ -79,15 +80,7 @@ Fixture Load(const std::string& path) {
     return f;
 }
 
-std::vector<std::string> FixtureFiles() {
-    std::vector<std::string> files;
-    const fs::path dir = fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "logic" / "mux" / "fixtures";
-    std::error_code error;
-    for (auto it = fs::directory_iterator(dir, error); !error && it != fs::directory_iterator(); it.increment(error))
-        if (it->path().extension() == ".vnl") files.push_back(it->path().string());
-    std::sort(files.begin(), files.end());
-    return files;
-}
+std::vector<std::string> FixtureFiles() { return Vyk_FixtureFiles((fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "logic" / "mux" / "fixtures").string()); }
 
 std::unique_ptr<Vyk_Graph> Read(const std::string& path) {
     Vyk_NetlistTextError error;
@@ -145,17 +138,6 @@ void RunRules(Vyk_Graph& graph, const std::vector<std::string>& rules, std::map<
     graph.Accept(&cleaning);
 }
 
-std::vector<std::string> StatusLines(const Port::CapturingSink& sink) {
-    std::vector<std::string> lines;
-    for (const Port::MsgRecord& record : sink.records()) {
-        if (record.level != Port::MsgLevel::Status) continue;
-        std::string text = record.text;
-        if (!text.empty() && text.back() == '\n') text.pop_back();
-        lines.push_back(text);
-    }
-    return lines;
-}
-
 std::string Joined(const std::vector<std::string>& lines) {
     std::string out;
     for (const std::string& line : lines) out += "  " + line + "\n";
@@ -180,7 +162,7 @@ TEST_P(MuxFixture, RewritesAsListedAndKeepsTheFunction) {
     }
     Vyk_MuxBasic::ResetRecodingMode();
     if (f.rules != std::vector<std::string>{"flow"}) {
-        EXPECT_EQ(Joined(StatusLines(sink)), Joined(f.expected));
+        EXPECT_EQ(Joined(Vyk_StatusLines(sink)), Joined(f.expected));
     }
     for (const auto& wanted : f.statuses) {
         ASSERT_TRUE(statuses.count(wanted.first)) << wanted.first << " was not visited";
@@ -200,12 +182,7 @@ TEST_P(MuxFixture, RewritesAsListedAndKeepsTheFunction) {
     EXPECT_GT(result.comparedBits, 0L);
 }
 
-std::string Name(const testing::TestParamInfo<std::string>& info) {
-    std::string name = fs::path(info.param).stem().string();
-    for (char& c : name)
-        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
-}
+std::string Name(const testing::TestParamInfo<std::string>& info) { return Vyk_FixtureTestName(info.param); }
 
 INSTANTIATE_TEST_SUITE_P(Mux, MuxFixture, testing::ValuesIn(FixtureFiles()), Name);
 
