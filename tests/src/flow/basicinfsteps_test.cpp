@@ -181,6 +181,23 @@ TEST_F(BasicInfStepsTest, GatesThatNeedTheValueOne) {
     }
 }
 
+// The gate tables set a parameter twice in one scope; what they set must
+// not outlive the scope (a leaked gate makes later tests dump files).
+TEST(FlowScopedParams, AParameterSetTwiceComesBackAsItWas) {
+    for (const int before : {kUnset, 3}) {
+        SCOPED_TRACE("before: " + ValueText(before));
+        ScopedParamValue outer("flowtest_set_twice", before);
+        {
+            ScopedParams params;
+            params.Set("flowtest_set_twice", 1);
+            params.Set("flowtest_set_twice", 2);
+            EXPECT_EQ(2, ParamDefGetInt("flowtest_set_twice"));
+        }
+        EXPECT_EQ(before != kUnset, ParamDefIsSet("flowtest_set_twice"));
+        EXPECT_EQ(before == kUnset ? -1 : before, ParamDefGetInt("flowtest_set_twice"));
+    }
+}
+
 TEST_F(BasicInfStepsTest, SharedObjectsAndConstructorArguments) {
     ScopedParams params;
     for (const char* gate : kGates) params.Set(gate, 1);

@@ -54,9 +54,16 @@ private:
     ScopedParam m_guard;
 };
 
-// Several parameters at once.
+// Several parameters at once. Undone last first: a parameter set twice
+// comes back to what it was before the first.
 class ScopedParams {
 public:
+    ScopedParams() = default;
+    ScopedParams(const ScopedParams&) = delete;
+    ScopedParams& operator=(const ScopedParams&) = delete;
+    ~ScopedParams() {
+        while (!m_params.empty()) m_params.pop_back();
+    }
     void Set(const char* name, int value) { m_params.emplace_back(new ScopedParamValue(name, value)); }
 
 private:
