@@ -6,11 +6,15 @@
 #include <sstream>
 
 Vyk_HdlType::Vyk_HdlType(int rangeType, long left, long right, int sign)
-    : Vyk_HdlType(rangeType, left, right, sign, Bit()) {}
+    : m_kind(ARRAY), m_rangeType(static_cast<int16_t>(rangeType)), m_sign(static_cast<int16_t>(sign)), m_left(left),
+      m_right(right) {}
 
 Vyk_HdlType::Vyk_HdlType(int rangeType, long left, long right, int sign, const Vyk_HdlType& element)
-    : m_kind(ARRAY), m_rangeType(rangeType), m_left(left), m_right(right), m_sign(sign),
-      m_element(std::make_shared<const Vyk_HdlType>(element)) {}
+    : Vyk_HdlType(rangeType, left, right, sign) {
+    const bool plainBit = element.m_kind == BIT && element.m_sign == NO_SIGN && element.m_rangeType == 0 &&
+                          element.m_left == 0 && element.m_right == 0 && !element.m_element;
+    if (!plainBit) m_element = std::make_shared<const Vyk_HdlType>(element);
+}
 
 Vyk_HdlType Vyk_HdlType::Bit() {
     Vyk_HdlType t;
@@ -30,7 +34,7 @@ Vyk_HdlType Vyk_HdlType::Integer(int width, int sign) {
     t.m_rangeType = DESCENDING;
     t.m_left = width - 1;
     t.m_right = 0;
-    t.m_sign = sign;
+    t.m_sign = static_cast<int16_t>(sign);
     return t;
 }
 
@@ -70,7 +74,7 @@ int Vyk_HdlType::GetNbDimensions() const {
 }
 
 Vyk_HdlType Vyk_HdlType::GetElementType() const {
-    if (m_kind == ARRAY && m_element) return *m_element;
+    if (m_kind == ARRAY) return m_element ? *m_element : Bit();
     if (m_kind == INTEGER) return Bit();
     return Vyk_HdlType();
 }
@@ -103,7 +107,7 @@ bool Vyk_HdlType::IsCompatibleWith(const Vyk_HdlType& other, bool checkSign, boo
 
 Vyk_HdlType Vyk_HdlType::WithSign(int sign) const {
     Vyk_HdlType t(*this);
-    t.m_sign = sign;
+    t.m_sign = static_cast<int16_t>(sign);
     return t;
 }
 

@@ -1,6 +1,7 @@
 #ifndef VYK_NETLIST_HDLTYPE_H
 #define VYK_NETLIST_HDLTYPE_H
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,11 +65,15 @@ public:
     std::string ToString() const;
 
 private:
-    int m_kind = NONE;
-    int m_rangeType = 0;
+    // Small codes together: a type is copied into every port and signal
+    // record.
+    int16_t m_kind = NONE;
+    int16_t m_rangeType = 0;
+    int16_t m_sign = NO_SIGN;
     long m_left = 0;
     long m_right = 0;
-    int m_sign = NO_SIGN;
+    // Null for an array of plain bits (nearly every array): no record to
+    // allocate per vector type.
     std::shared_ptr<const Vyk_HdlType> m_element;
 };
 

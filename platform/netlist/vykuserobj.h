@@ -16,6 +16,12 @@ public:
     virtual Vyk_UserObj* Clone() const = 0;
 };
 
+// Keys compare by their text. Nearly every port, signal and node carries a
+// type record ("hdl") or a source ("src"), so those two have a slot each and
+// cost no list entry; other keys go to a list made on the first one.
+//
+// Ports, signals and nodes derive from it and are never deleted through it:
+// it has no virtual destructor, which would cost a pointer per pin.
 class Vyk_UserObjContainer {
 public:
     typedef const char* Key;
@@ -23,7 +29,7 @@ public:
     Vyk_UserObjContainer() = default;
     Vyk_UserObjContainer(const Vyk_UserObjContainer& other);
     Vyk_UserObjContainer& operator=(const Vyk_UserObjContainer& other);
-    virtual ~Vyk_UserObjContainer() = default;
+    ~Vyk_UserObjContainer() = default;
 
     // Takes ownership of obj. With replace false an existing object under the
     // key stays and obj is deleted; the answer says whether obj was attached.
@@ -33,14 +39,23 @@ public:
     // Gives the object back to the caller, who then owns it.
     Vyk_UserObj* DetachObj(Key key);
     bool RemoveObj(Key key);
-    size_t GetNbObj() const { return m_objects.size(); }
-    // Keys in attachment order.
+    size_t GetNbObj() const;
+    // Keys: "hdl" and "src" first when present, then the others in
+    // attachment order.
     std::vector<std::string> GetObjKeys() const;
 
     template <class T> T* GetObjAs(Key key) const { return dynamic_cast<T*>(GetObj(key)); }
 
 private:
-    std::vector<std::pair<std::string, std::unique_ptr<Vyk_UserObj>>> m_objects;
+    using Entry = std::pair<std::string, std::unique_ptr<Vyk_UserObj>>;
+    using Slot = std::unique_ptr<Vyk_UserObj>;
+    // The slot of a key that has one, or null.
+    Slot* SlotOf(Key key);
+    const Slot* SlotOf(Key key) const;
+
+    Slot m_typeRecord;
+    Slot m_source;
+    std::unique_ptr<std::vector<Entry>> m_others;
 };
 
 #endif

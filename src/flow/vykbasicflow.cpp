@@ -119,7 +119,6 @@ bool Vyk_BasicFlow::Run(Vyk_Graph* graph) {
     PrintBanner();
     if (!graph || !graph->GetTopNode()) return false;
 
-    m_basicInfSteps->StartGraph();
     Vyk_BypassConst bypass;
     m_blocks.clear();
     bypass.Run(graph->GetTopNode(), m_blocks);

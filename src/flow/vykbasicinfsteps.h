@@ -70,9 +70,6 @@ public:
     Vyk_BasicInfSteps();
     ~Vyk_BasicInfSteps() override;
 
-    // A run on a graph begins: nothing kept from another graph is reused.
-    void StartGraph() { m_trst->ForgetMacros(); }
-
     // The objects the steps cannot show (built but placed in no step) and
     // those whose bindings a caller may want to check.
     Vyk_RTLCleanVisitor* GetCleanVisitor() const { return m_clean.get(); }

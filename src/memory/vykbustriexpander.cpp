@@ -6,11 +6,13 @@
 #include "macromsg/vykbustriprintobj.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhdlinfo.h"
+#include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
 
 #include <cstdio>
+#include <unordered_map>
 
 namespace Op = Vyk_HdlOperator;
 
@@ -23,14 +25,33 @@ Port::Message TrstMessage(int line) { return Port::Message("Vyk", kSource, line,
 
 const long kMaxShared = 511;
 
+// The bus tristate macro blocks of one graph, by shape. It hangs on the
+// graph's top block, so it goes with the graph: a graph made later (even at
+// the same address) never receives a block macro of a graph gone before.
+class BusTriMacroCache : public Vyk_UserObj {
+public:
+    static const char* const OBJ_ID;
+    Vyk_UserObj* Clone() const override { return new BusTriMacroCache; }
+    std::unordered_map<long, Vyk_Macro*> macros;
+};
+const char* const BusTriMacroCache::OBJ_ID = "VykBusTriMacroCache";
+
+// Null for a graph without a top block: its tristates share nothing.
+BusTriMacroCache* CacheOf(Vyk_Graph* graph) {
+    Vyk_HierBlock* top = graph ? graph->GetTopNode() : nullptr;
+    if (!top) return nullptr;
+    if (auto* cache = top->GetObjAs<BusTriMacroCache>(BusTriMacroCache::OBJ_ID)) return cache;
+    auto* cache = new BusTriMacroCache;
+    top->AttachObj(cache, BusTriMacroCache::OBJ_ID, true);
+    return cache;
+}
+
 }  // namespace
 
 Vyk_TrstExpander::Vyk_TrstExpander()
     : Vyk_PatternRootExpander("UndefinedName"), m_tri(new Vyk_AnaPatternNode<Op::Tri>(false, "TRST")), m_debug(false) {
     SetName("TRSTInference");
     SetPatternRoot(m_tri);
-    m_cache.reserve(100);
-    m_cache.max_load_factor(1.0f);
     m_debug = ParamDefGetInt("debug_trst") == 1;
 }
 
@@ -73,21 +94,18 @@ Vyk_PatternErrorCode Vyk_TrstExpander::IsOk() {
 
 Vyk_Macro* Vyk_TrstExpander::FindOrCreateMacro(Vyk_HierBlock* block, int polarity) {
     Vyk_Graph* graph = block->GetGraph();
-    if (graph != m_cacheGraph) {
-        m_cache.clear();
-        m_cacheGraph = graph;
-    }
-    const long key = CacheKey(m_width, m_left, m_right, polarity);
+    BusTriMacroCache* cache = CacheOf(graph);
+    const long key = cache ? CacheKey(m_width, m_left, m_right, polarity) : -1;
     if (key >= 0) {
-        auto found = m_cache.find(key);
-        if (found != m_cache.end()) return found->second;
+        auto found = cache->macros.find(key);
+        if (found != cache->macros.end()) return found->second;
     }
     Vyk_Macro* macro = graph->CreateBlockMacro(NextBusTriName());
     auto* description = new Vyk_MacroBusTri(static_cast<int>(m_width), static_cast<int>(m_left),
                                             static_cast<int>(m_right), polarity, macro);
     Vyk_MacroBridge::SetExpansion(macro, description);
     description->GeneratePorts(Vyk_MacroInstanceGen::kPortStyle);
-    if (key >= 0) m_cache.emplace(key, macro);
+    if (key >= 0) cache->macros.emplace(key, macro);
     return macro;
 }
 

@@ -1,7 +1,6 @@
 // Replaces every Tri operator by an instance of a bus tristate macro and
 // reports it. Tristates of one width, range and control polarity share one
-// block macro ("LPM_BUSTRI%d") for as long as the expander works on one
-// graph; an inverter on the control is bypassed and recorded as the other
+// block macro ("LPM_BUSTRI%d") per graph; an inverter on the control is bypassed and recorded as the other
 // polarity.
 #ifndef VYK_MEMORY_VYKBUSTRIEXPANDER_H
 #define VYK_MEMORY_VYKBUSTRIEXPANDER_H
@@ -12,7 +11,6 @@
 #include "patterns/vykpatternrootexpander.h"
 
 #include <string>
-#include <unordered_map>
 
 class Vyk_Graph;
 
@@ -25,11 +23,6 @@ public:
     bool Generate() override;
 
     bool GetDebug() const { return m_debug; }
-    // Empties the cache: its block macros belong to the graph run before.
-    void ForgetMacros() {
-        m_cache.clear();
-        m_cacheGraph = nullptr;
-    }
     // "LPM_BUSTRI%d" with the counter, which then moves on.
     std::string NextBusTriName();
     // The key under which tristates share a block macro, -1 when they never
@@ -40,10 +33,6 @@ private:
     Vyk_Macro* FindOrCreateMacro(Vyk_HierBlock* block, int polarity);
 
     Vyk_AnaPatternNode<Vyk_HdlOperator::Tri>* m_tri;
-    std::unordered_map<long, Vyk_Macro*> m_cache;
-    // The graph the cached block macros belong to: another graph empties
-    // the cache.
-    const Vyk_Graph* m_cacheGraph = nullptr;
     long m_left = -1;
     long m_right = -1;
     long m_width = 0;

@@ -59,7 +59,7 @@ bool IsUnknownInput(const Vyk_Edge_Ptr& input) {
     if (!input) return true;
     auto* constant = dynamic_cast<Op::Const*>(VykRegisterUtil::SourceNode(input.get()));
     if (!constant) return false;
-    const std::string& text = constant->GetConst().GetVectorValue();
+    const std::string text = constant->GetConst().GetVectorValue();
     return !text.empty() && text.find_first_not_of("Xx") == std::string::npos;
 }
 

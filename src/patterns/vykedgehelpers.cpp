@@ -97,7 +97,7 @@ bool Vyk_EdgeArrayLeftIsZero(const Vyk_Edge_Ptr& edge) {
     Vyk_Edge* element = left ? left->GetEdge() : nullptr;
     auto* constant = dynamic_cast<Vyk_HdlOperator::Const*>(DriverOf(element));
     if (!constant) return false;
-    const std::string& text = constant->GetConst().GetVectorValue();
+    const std::string text = constant->GetConst().GetVectorValue();
     return !text.empty() && text.find_first_not_of('0') == std::string::npos;
 }
 

@@ -25,14 +25,17 @@ std::unique_ptr<Vyk_Graph> Refuse(Vyk_NetlistTextError* error, const std::string
     return nullptr;
 }
 
-}  // namespace
-
-std::unique_ptr<Vyk_Graph> Vyk_NetlistTextReader::ReadText(const std::string& text, const std::string& fileName,
-                                                           Vyk_NetlistTextError* error) {
-    if (text.size() > kMaxTextSize)
-        return Refuse(error, fileName, 1, 1, "the text is larger than " + std::to_string(kMaxTextSize >> 20) + " MiB");
+// Parses and builds. When the text is the reader's own (owned), it goes as
+// soon as it is parsed: the graph being built needs the room more.
+std::unique_ptr<Vyk_Graph> ParseAndBuild(const std::string& text, std::string* owned, const std::string& fileName,
+                                         Vyk_NetlistTextError* error) {
+    if (text.size() > Vyk_NetlistTextReader::kMaxTextSize)
+        return Refuse(error, fileName, 1, 1,
+                      "the text is larger than " + std::to_string(Vyk_NetlistTextReader::kMaxTextSize >> 20) +
+                          " MiB");
     try {
         Vyk_TextNetlist netlist = Vyk_TextParser::Parse(text);
+        if (owned) std::string().swap(*owned);
         std::unique_ptr<Vyk_Graph> graph(new Vyk_Graph);
         Vyk_TextGraphBuilder::Build(netlist, *graph);
         return graph;
@@ -49,6 +52,13 @@ std::unique_ptr<Vyk_Graph> Vyk_NetlistTextReader::ReadText(const std::string& te
     }
 }
 
+}  // namespace
+
+std::unique_ptr<Vyk_Graph> Vyk_NetlistTextReader::ReadText(const std::string& text, const std::string& fileName,
+                                                           Vyk_NetlistTextError* error) {
+    return ParseAndBuild(text, nullptr, fileName, error);
+}
+
 std::unique_ptr<Vyk_Graph> Vyk_NetlistTextReader::ReadStream(std::istream& in, const std::string& fileName,
                                                              Vyk_NetlistTextError* error) {
     std::string text;
@@ -60,7 +70,7 @@ std::unique_ptr<Vyk_Graph> Vyk_NetlistTextReader::ReadStream(std::istream& in, c
                           "the text is larger than " + std::to_string(kMaxTextSize >> 20) + " MiB");
     }
     if (in.bad()) return Refuse(error, fileName, 1, 1, "cannot read the text");
-    return ReadText(text, fileName, error);
+    return ParseAndBuild(text, &text, fileName, error);
 }
 
 std::unique_ptr<Vyk_Graph> Vyk_NetlistTextReader::ReadFile(const std::string& path, Vyk_NetlistTextError* error) {

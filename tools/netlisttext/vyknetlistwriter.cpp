@@ -17,8 +17,10 @@
 #include <cstdio>
 #include <map>
 #include <set>
-#include <sstream>
+#include <ostream>
+#include <streambuf>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -90,11 +92,66 @@ const char* KindText(int kind) {
     return kind == Vyk_HdlInfo::KIND_INTERNAL ? "internal" : kind == Vyk_HdlInfo::KIND_GENERATED ? "generated" : "named";
 }
 
+// Appends what is written to a string. A netlist text runs to hundreds of
+// megabytes: a string stream would hold it twice (its buffer and the copy
+// it hands out), this holds it once.
+class StringAppendBuffer : public std::streambuf {
+public:
+    explicit StringAppendBuffer(std::string& text) : m_text(text) {}
+
+protected:
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) m_text.push_back(traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* data, std::streamsize count) override {
+        m_text.append(data, static_cast<size_t>(count));
+        return count;
+    }
+
+private:
+    std::string& m_text;
+};
+
+// Hands the text to a sink in pieces of a fixed size; after a failed
+// hand-over it drops the rest.
+class SinkBuffer : public std::streambuf {
+public:
+    explicit SinkBuffer(const Vyk_OutputFile::Sink& sink) : m_sink(sink), m_piece(kPieceSize) { Restart(); }
+
+    // Hands over what is pending; false once a hand-over failed.
+    bool Flush() {
+        const size_t pending = static_cast<size_t>(pptr() - pbase());
+        if (!m_failed && pending && !m_sink(pbase(), pending)) m_failed = true;
+        Restart();
+        return !m_failed;
+    }
+
+protected:
+    int_type overflow(int_type c) override {
+        Flush();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    int sync() override { return Flush() ? 0 : -1; }
+
+private:
+    static const size_t kPieceSize = size_t(1) << 16;
+    void Restart() { setp(m_piece.data(), m_piece.data() + m_piece.size()); }
+
+    const Vyk_OutputFile::Sink& m_sink;
+    std::vector<char> m_piece;
+    bool m_failed = false;
+};
+
 class Writer {
 public:
-    explicit Writer(const Vyk_Graph& graph) : m_graph(graph) {}
+    Writer(const Vyk_Graph& graph, std::streambuf& buffer) : m_graph(graph), m_out(&buffer) {}
 
-    std::string Run() {
+    void Run() {
         m_out << "version 1\n";
         WriteSettings();
         AssignLabels();
@@ -106,7 +163,6 @@ public:
             else if (auto* macro = dynamic_cast<Vyk_Macro*>(definition))
                 WriteMacro(*macro);
         }
-        return m_out.str();
     }
 
 private:
@@ -298,7 +354,7 @@ private:
     }
 
     const Vyk_Graph& m_graph;
-    std::ostringstream m_out;
+    std::ostream m_out;
     std::map<const Vyk_Node*, std::string> m_labels;
 };
 
@@ -306,7 +362,10 @@ private:
 
 bool Vyk_NetlistTextWriter::WriteText(const Vyk_Graph& graph, std::string* text, std::string* error) {
     try {
-        *text = Writer(graph).Run();
+        std::string written;
+        StringAppendBuffer buffer(written);
+        Writer(graph, buffer).Run();
+        text->swap(written);
         return true;
     } catch (const WriteRefusal& refusal) {
         if (error) *error = refusal.reason;
@@ -314,9 +373,31 @@ bool Vyk_NetlistTextWriter::WriteText(const Vyk_Graph& graph, std::string* text,
     }
 }
 
-bool Vyk_NetlistTextWriter::WriteFile(const Vyk_Graph& graph, const std::string& path, std::string* error) {
-    std::string text;
-    return WriteText(graph, &text, error) && SaveText(text, path, error);
+bool Vyk_NetlistTextWriter::WriteTo(const Vyk_Graph& graph, const Vyk_OutputFile::Sink& sink, std::string* error) {
+    try {
+        SinkBuffer buffer(sink);
+        Writer(graph, buffer).Run();
+        return buffer.Flush();
+    } catch (const WriteRefusal& refusal) {
+        if (error) *error = refusal.reason;
+        return false;
+    }
+}
+
+bool Vyk_NetlistTextWriter::WriteFile(const Vyk_Graph& graph, const std::string& path, std::string* error,
+                                      bool* refused) {
+    if (refused) *refused = false;
+    const Vyk_OutputFile::Producer produce = [&graph, refused](const Vyk_OutputFile::Sink& sink, std::string* reason) {
+        std::string why;
+        if (WriteTo(graph, sink, &why)) return true;
+        // Without a reason the sink failed, and the file's error says why.
+        if (!why.empty()) {
+            if (refused) *refused = true;
+            *reason = why;
+        }
+        return false;
+    };
+    return Vyk_OutputFile::Save(produce, path, error);
 }
 
 bool Vyk_NetlistTextWriter::SaveText(const std::string& text, const std::string& path, std::string* error) {

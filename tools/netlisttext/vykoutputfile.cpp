@@ -44,8 +44,30 @@ bool FollowLinks(const std::string& path, std::string* target, std::string* erro
     return Fail(error, "cannot write '" + path + "'", ELOOP);
 }
 
-// A FIFO or a device: written where it is.
-bool WriteInPlace(const std::string& text, const std::string& target, const std::string& path, std::string* error) {
+bool WriteBytes(int fd, const char* data, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// A FIFO or a device: written where it is, once the whole text is made
+// (a reader at the other end cannot take back half a text).
+bool WriteInPlace(const Vyk_OutputFile::Producer& produce, const std::string& target, const std::string& path,
+                  std::string* error) {
+    std::string text;
+    const Vyk_OutputFile::Sink collect = [&text](const char* data, size_t size) {
+        text.append(data, size);
+        return true;
+    };
+    if (!produce(collect, error)) return false;
     const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return Fail(error, "cannot write '" + path + "'", errno);
     const bool written = Vyk_OutputFile::WriteAll(fd, text);
@@ -55,8 +77,8 @@ bool WriteInPlace(const std::string& text, const std::string& target, const std:
 }
 
 // A regular file: a temporary file next to it, renamed onto it once whole.
-bool Replace(const std::string& text, const std::string& target, const struct stat* existing, const std::string& path,
-             std::string* error) {
+bool Replace(const Vyk_OutputFile::Producer& produce, const std::string& target, const struct stat* existing,
+             const std::string& path, std::string* error) {
     std::string temporary = target + ".tmp.XXXXXX";
     const int fd = ::mkstemp(&temporary[0]);
     if (fd < 0) return Fail(error, "cannot create a temporary file next to '" + path + "'", errno);
@@ -72,8 +94,24 @@ bool Replace(const std::string& text, const std::string& target, const struct st
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    bool ok = ::fchmod(fd, mode) == 0 && Vyk_OutputFile::WriteAll(fd, text);
+    bool ok = ::fchmod(fd, mode) == 0;
     int code = errno;
+    bool gaveUp = false;
+    if (ok) {
+        const Vyk_OutputFile::Sink toFile = [fd, &ok, &code](const char* data, size_t size) {
+            if (ok && !WriteBytes(fd, data, size)) {
+                ok = false;
+                code = errno;
+            }
+            return ok;
+        };
+        std::string reason;
+        if (!produce(toFile, &reason) && ok) {
+            gaveUp = true;
+            ok = false;
+            if (error) *error = reason;
+        }
+    }
     if (::close(fd) != 0 && ok) {
         ok = false;
         code = errno;
@@ -84,35 +122,27 @@ bool Replace(const std::string& text, const std::string& target, const struct st
     }
     if (ok) return true;
     std::remove(temporary.c_str());
-    return Fail(error, "cannot write '" + path + "'", code);
+    return gaveUp ? false : Fail(error, "cannot write '" + path + "'", code);
 }
 
 }  // namespace
 
-bool Vyk_OutputFile::WriteAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
+bool Vyk_OutputFile::WriteAll(int fd, const std::string& text) { return WriteBytes(fd, text.data(), text.size()); }
 
 bool Vyk_OutputFile::Save(const std::string& text, const std::string& path, std::string* error) {
+    return Save([&text](const Sink& sink, std::string*) { return sink(text.data(), text.size()); }, path, error);
+}
+
+bool Vyk_OutputFile::Save(const Producer& produce, const std::string& path, std::string* error) {
     std::string target;
     if (!FollowLinks(path, &target, error)) return false;
     struct stat info;
     if (::stat(target.c_str(), &info) != 0) {
         if (errno != ENOENT) return Fail(error, "cannot write '" + path + "'", errno);
-        return Replace(text, target, nullptr, path, error);
+        return Replace(produce, target, nullptr, path, error);
     }
-    if (S_ISREG(info.st_mode)) return Replace(text, target, &info, path, error);
-    if (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode)) return WriteInPlace(text, target, path, error);
+    if (S_ISREG(info.st_mode)) return Replace(produce, target, &info, path, error);
+    if (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode)) return WriteInPlace(produce, target, path, error);
     if (S_ISDIR(info.st_mode)) return Fail(error, "cannot write '" + path + "'", EISDIR);
     if (error) *error = "cannot write '" + path + "': not a regular file, a FIFO or a character device";
     return false;

@@ -1,6 +1,8 @@
 #ifndef VYK_NETLISTTEXT_OUTPUTFILE_H
 #define VYK_NETLISTTEXT_OUTPUTFILE_H
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
 // Writes a whole text where a path points, so that a failure never leaves a
@@ -17,7 +19,19 @@
 // <reason>" or "cannot create a temporary file next to 'PATH': <reason>".
 class Vyk_OutputFile {
 public:
+    // Takes one piece of the text; false once writing failed.
+    typedef std::function<bool(const char* data, size_t size)> Sink;
+    // Makes the text through the sink, piece by piece; false (with the
+    // reason in *error) to give up.
+    typedef std::function<bool(const Sink& sink, std::string* error)> Producer;
+
     static bool Save(const std::string& text, const std::string& path, std::string* error);
+    // The same for a text made while it is written: a regular file takes the
+    // pieces as they come (its temporary file goes if the producer gives
+    // up), so a large text is never held whole; a FIFO or a device is still
+    // written only once the whole text is made. When the producer gives up,
+    // *error is its reason.
+    static bool Save(const Producer& produce, const std::string& path, std::string* error);
     // All of text to an open descriptor (short writes and interruptions
     // retried). False with errno set on the first failed write.
     static bool WriteAll(int fd, const std::string& text);

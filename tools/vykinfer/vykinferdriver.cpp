@@ -204,19 +204,22 @@ void ApplyGraphSettings(const Vyk_Graph& graph) {
 }
 
 bool WriteNetlist(const Vyk_Graph& graph, const std::string& output) {
-    std::string text, error;
+    std::string error;
+    if (output != "-") {
+        // Straight to the file: the text of a large design is never held whole.
+        bool refused = false;
+        if (Vyk_NetlistTextWriter::WriteFile(graph, output, &error, &refused)) return true;
+        Complain(refused ? "cannot write the netlist: " + error : error);
+        return false;
+    }
+    std::string text;
     if (!Vyk_NetlistTextWriter::WriteText(graph, &text, &error)) {
         Complain("cannot write the netlist: " + error);
         return false;
     }
-    if (output == "-") {
-        std::cout << std::flush;
-        if (Vyk_OutputFile::WriteAll(STDOUT_FILENO, text)) return true;
-        Complain(std::string("cannot write the netlist to standard output: ") + std::strerror(errno));
-        return false;
-    }
-    if (Vyk_NetlistTextWriter::SaveText(text, output, &error)) return true;
-    Complain(error);
+    std::cout << std::flush;
+    if (Vyk_OutputFile::WriteAll(STDOUT_FILENO, text)) return true;
+    Complain(std::string("cannot write the netlist to standard output: ") + std::strerror(errno));
     return false;
 }
 

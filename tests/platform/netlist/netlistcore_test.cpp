@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -336,6 +337,73 @@ TEST(UserObjTest, AttachReplaceDetach) {
     EXPECT_TRUE(c.RemoveObj(Vyk_HdlInfo::OBJ_ID));
     EXPECT_EQ(nullptr, c.GetObj(Vyk_HdlInfo::OBJ_ID));
     EXPECT_NE(nullptr, copy.GetObj(Vyk_HdlInfo::OBJ_ID));
+}
+
+// The type record and the source sit in slots of their own; every key must
+// still behave alike, whoever holds the key's text.
+TEST(UserObjTest, SlotKeysAndListKeysBehaveAlike) {
+    struct Other : Vyk_UserObj {
+        explicit Other(int v) : value(v) {}
+        Vyk_UserObj* Clone() const override { return new Other(value); }
+        int value;
+    };
+    Vyk_UserObjContainer c;
+    EXPECT_EQ(0u, c.GetNbObj());
+    EXPECT_TRUE(c.GetObjKeys().empty());
+    EXPECT_TRUE(c.AttachObj(new Other(1), "other", true));
+    // Keys given as texts of their own (a copy's c_str) reach the slots.
+    const std::string hdlKey = Vyk_HdlInfo::OBJ_ID, srcKey = Vyk_SourceInfo::OBJ_ID;
+    EXPECT_TRUE(c.AttachObj(new Vyk_HdlInfo(Vyk_HdlType::Bit()), hdlKey.c_str(), true));
+    EXPECT_TRUE(c.AttachObj(new Vyk_SourceInfo::Pointer("a.vhd", 3), srcKey.c_str(), true));
+    EXPECT_EQ(Vyk_HdlType::BIT, c.GetObjAs<Vyk_HdlInfo>(Vyk_HdlInfo::OBJ_ID)->GetType().GetType());
+    EXPECT_EQ(3, c.GetObjAs<Vyk_SourceInfo::Pointer>("src")->GetLine());
+    EXPECT_EQ(1, c.GetObjAs<Other>(std::string("other").c_str())->value);
+    EXPECT_EQ((std::vector<std::string>{"hdl", "src", "other"}), c.GetObjKeys());
+    EXPECT_EQ(3u, c.GetNbObj());
+
+    // Attaching the object already attached, without replacing, keeps it.
+    for (const char* key : {"hdl", "other"}) {
+        Vyk_UserObj* attached = c.GetObj(key);
+        EXPECT_FALSE(c.AttachObj(attached, key, false)) << key;
+        EXPECT_EQ(attached, c.GetObj(key)) << key;
+        EXPECT_TRUE(c.AttachObj(attached, key, true)) << key;
+        EXPECT_EQ(attached, c.GetObj(key)) << key;
+    }
+
+    Vyk_UserObjContainer copy;
+    copy = c;
+    EXPECT_EQ(c.GetObjKeys(), copy.GetObjKeys());
+    EXPECT_NE(c.GetObj("hdl"), copy.GetObj("hdl"));
+    std::unique_ptr<Vyk_UserObj> detached(c.DetachObj("other"));
+    ASSERT_NE(nullptr, detached);
+    EXPECT_EQ(nullptr, c.GetObj("other"));
+    EXPECT_FALSE(c.RemoveObj("other"));
+    EXPECT_TRUE(c.RemoveObj("src"));
+    EXPECT_EQ((std::vector<std::string>{"hdl"}), c.GetObjKeys());
+    EXPECT_EQ(1, copy.GetObjAs<Other>("other")->value);
+    EXPECT_EQ(nullptr, c.GetObj(nullptr));
+}
+
+// Arrays of plain bits keep no element record; the element still reads
+// back, and an array of other elements still differs.
+TEST(HdlTypeTest, ElementsOfArrays) {
+    const Vyk_HdlType bits = Vyk_HdlType::BitVector(4);
+    const Vyk_HdlType explicitBits(Vyk_HdlType::DESCENDING, 3, 0, Vyk_HdlType::NO_SIGN, Vyk_HdlType::Bit());
+    const Vyk_HdlType signedBits(Vyk_HdlType::DESCENDING, 3, 0, Vyk_HdlType::NO_SIGN,
+                                 Vyk_HdlType::Bit().WithSign(Vyk_HdlType::SIGNED));
+    const Vyk_HdlType booleans(Vyk_HdlType::DESCENDING, 3, 0, Vyk_HdlType::NO_SIGN, Vyk_HdlType::Boolean());
+    EXPECT_EQ(Vyk_HdlType::Bit(), bits.GetElementType());
+    EXPECT_EQ(bits, explicitBits);
+    EXPECT_NE(bits, signedBits);
+    EXPECT_NE(bits, booleans);
+    EXPECT_EQ(Vyk_HdlType::SIGNED, signedBits.GetElementType().GetSign());
+    EXPECT_EQ(Vyk_HdlType::BOOLEAN, booleans.GetElementType().GetType());
+    EXPECT_EQ("array(3 downto 0) of boolean", booleans.ToString());
+    for (const Vyk_HdlType& type : {bits, signedBits, booleans}) {
+        EXPECT_EQ(1, type.GetNbDimensions()) << type.ToString();
+        EXPECT_EQ(4, type.GetCardinalityStatic()) << type.ToString();
+    }
+    EXPECT_EQ(Vyk_HdlType(), Vyk_HdlType::Bit().GetElementType());
 }
 
 TEST(HdlTypeTest, ShapesAndIndexes) {

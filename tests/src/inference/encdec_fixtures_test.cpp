@@ -21,11 +21,17 @@
 #include "memory/vykbustriexpander.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykproperty.h"
+#include "netlisttext/vyktextbuilder.h"
+#include "netlisttext/vyktextparser.h"
 #include "port/vykmsg.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <fstream>
+#include <new>
+#include <sstream>
 
 #include <cstdio>
 #include <string>
@@ -363,6 +369,26 @@ TEST(EncDecTristate, AnotherGraphGetsItsOwnBlockMacros) {
     ASSERT_TRUE(inst);
     EXPECT_EQ("LPM_BUSTRI2", inst->GetDefinition()->GetName());
     EXPECT_EQ(inst->GetDefinition(), second->GetDefinitionByName("LPM_BUSTRI2"));
+}
+
+// A graph made in the very place of one gone before is another graph: the
+// expander must not hand it the block macros it made for the first.
+TEST(EncDecTristate, AGraphMadeWhereAnotherWasGetsItsOwnBlockMacros) {
+    std::ifstream in(Example("tristate.vnl"));
+    std::stringstream text;
+    text << in.rdbuf();
+    alignas(Vyk_Graph) unsigned char storage[sizeof(Vyk_Graph)];
+    Vyk_TrstExpander expander;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Vyk_Graph* graph = new (storage) Vyk_Graph;
+        Vyk_TextNetlist netlist = Vyk_TextParser::Parse(text.str());
+        Vyk_TextGraphBuilder::Build(netlist, *graph);
+        EXPECT_TRUE(RunPatterns(*graph, {&expander}));
+        auto* inst = dynamic_cast<Vyk_Inst*>(DriverOf(EdgeNamed(*graph, "y")));
+        EXPECT_TRUE(inst && inst->GetDefinition() == graph->GetDefinitionByName(inst->GetDefinition()->GetName()));
+        graph->~Vyk_Graph();
+    }
 }
 
 // debug_trst = 1 traces each acceptance and each refused Generate and

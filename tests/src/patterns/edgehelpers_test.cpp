@@ -90,6 +90,17 @@ TEST(EdgeConstTests, ZeroConstantsAndLeftElements) {
     EXPECT_TRUE(Vyk_EdgeArrayLeftIsZero(edge("lead_zero")));
     EXPECT_FALSE(Vyk_EdgeArrayLeftIsZero(edge("lead_reg")));
     EXPECT_FALSE(Vyk_EdgeArrayLeftIsZero(edge("k0000")));  // not built by a concatenation
+
+    // Left elements wider than a short string's inline room: the value read
+    // must outlive the constant's copy it came from.
+    const std::string zeros(20, '0');
+    std::unique_ptr<Vyk_Graph> wide = ReadNetlist(
+        "top block w\n  port in r : unsigned(3 downto 0)\n"
+        "  op z Const[\"" + zeros + "\"] -> kz\n  op o Const[\"" + zeros.substr(1) + "1\"] -> ko\n"
+        "  op a Aggregate (kz, r) -> lead_wide_zero\n  op b Aggregate (ko, r) -> lead_wide_one\nend\n");
+    ASSERT_TRUE(wide);
+    EXPECT_TRUE(Vyk_EdgeArrayLeftIsZero(Vyk_Edge_Ptr(EdgeNamed(*wide, "lead_wide_zero"))));
+    EXPECT_FALSE(Vyk_EdgeArrayLeftIsZero(Vyk_Edge_Ptr(EdgeNamed(*wide, "lead_wide_one"))));
 }
 
 TEST(TextHelpers, CharPositionsAndUnknownExpansion) {

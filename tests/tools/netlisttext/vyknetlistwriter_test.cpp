@@ -371,4 +371,67 @@ TEST_F(OutputFile, AFailedWriteLeavesTheOldFile) {
     EXPECT_EQ(FilesIn(dir, ""), std::vector<std::string>({".", "..", "out.vnl"}));
 }
 
+// A text larger than the pieces the file takes at a time, made by reading
+// one back: chains of inverters in the top block.
+std::string LongNetlistText(int inverters) {
+    std::string text = "top block t\n  port in a : bit\n  port out y : bit on s" + std::to_string(inverters) + "\n";
+    text += "  op n0 Buffer (a) -> s0\n";
+    for (int i = 1; i <= inverters; ++i)
+        text += "  op n" + std::to_string(i) + " Not (s" + std::to_string(i - 1) + ") -> s" + std::to_string(i) + "\n";
+    return text + "end\n";
+}
+
+TEST_F(OutputFile, ALongTextGoesToTheFileInPiecesAsWrittenWhole) {
+    Vyk_NetlistTextError readError;
+    std::unique_ptr<Vyk_Graph> longGraph = Vyk_NetlistTextReader::ReadText(LongNetlistText(4000), "l.vnl", &readError);
+    ASSERT_TRUE(longGraph) << readError.ToString();
+    std::string whole, error;
+    ASSERT_TRUE(Vyk_NetlistTextWriter::WriteText(*longGraph, &whole, &error)) << error;
+    ASSERT_GT(whole.size(), size_t(3) << 16);
+
+    const std::string path = dir + "/out.vnl";
+    bool refused = true;
+    ASSERT_TRUE(Vyk_NetlistTextWriter::WriteFile(*longGraph, path, &error, &refused)) << error;
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(ReadWhole(path), whole);
+
+    // A sink that fails stops the text: no reason is given (the sink's owner
+    // knows why), and nothing after the failure reaches it.
+    std::string received;
+    int calls = 0;
+    const Vyk_OutputFile::Sink failsOnSecond = [&](const char* data, size_t size) {
+        if (++calls == 2) return false;
+        received.append(data, size);
+        return true;
+    };
+    error = "untouched";
+    EXPECT_FALSE(Vyk_NetlistTextWriter::WriteTo(*longGraph, failsOnSecond, &error));
+    EXPECT_EQ(error, "untouched");
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(received, whole.substr(0, received.size()));
+}
+
+// The refusal comes after the first pieces reached the temporary file: the
+// old file stays, the temporary goes, and the refusal is told apart from a
+// file that cannot be written.
+TEST_F(OutputFile, ARefusalAfterTheFirstPiecesLeavesTheOldFile) {
+    Vyk_NetlistTextError readError;
+    std::unique_ptr<Vyk_Graph> longGraph = Vyk_NetlistTextReader::ReadText(LongNetlistText(4000), "l.vnl", &readError);
+    ASSERT_TRUE(longGraph) << readError.ToString();
+    longGraph->GetTopNode()->CreateBlockEqn("eq");
+    const std::string path = dir + "/out.vnl";
+    { std::ofstream(path) << "old"; }
+    std::string error;
+    bool refused = false;
+    EXPECT_FALSE(Vyk_NetlistTextWriter::WriteFile(*longGraph, path, &error, &refused));
+    EXPECT_TRUE(refused);
+    EXPECT_NE(error.find("node 't/eq'"), std::string::npos) << error;
+    EXPECT_EQ(ReadWhole(path), "old");
+    EXPECT_EQ(FilesIn(dir, ""), std::vector<std::string>({".", "..", "out.vnl"}));
+
+    EXPECT_FALSE(Vyk_NetlistTextWriter::WriteFile(graph, dir + "/missing/out.vnl", &error, &refused));
+    EXPECT_FALSE(refused);
+    EXPECT_NE(error.find("cannot create a temporary file next to"), std::string::npos) << error;
+}
+
 }  // namespace
