@@ -8,6 +8,10 @@ Shapes (SIZE counts operators, except where noted):
   wide   SIZE instances of one small block, chained
   mix    a realistic mix: adders, multiplexers, registers, slices,
          concatenations, comparators and gates, in units of ten operators
+  muxmix case statements, a priority chain through every unit, XOR trees
+         and registers sharing one asynchronous reset, in units of about
+         twenty operators
+  case   one case statement of SIZE branches on a decoded selector
 
 Usage: gen_netlist.py SHAPE SIZE [OUT]   (standard output without OUT)
 """
@@ -74,7 +78,63 @@ def mix(size, out):
     out.write("end\n")
 
 
-SHAPES = {"chain": chain, "deep": deep, "wide": wide, "mix": mix}
+def muxmix(size, out):
+    units = max(1, size // 20)
+    out.write("top block muxmix\n")
+    out.write("  port in clk : bit\n  port in rst : bit\n")
+    out.write("  port in k : array(2 downto 0)\n")
+    out.write("  port in a : array(7 downto 0)\n  port in b : array(7 downto 0)\n")
+    out.write("  port out y : array(7 downto 0) on m%d\n" % units)
+    out.write("  port out z : bit on e%d\n" % units)
+    out.write("  signal m0 : array(7 downto 0)\n  signal e0 : bit\n")
+    out.write("  op first Buffer (a) -> m0\n  op efirst Index[0] (b) -> e0\n")
+    out.write('  op zero Const["0"] -> zero\n')
+    for v in range(8):
+        out.write('  op k%d Const["%s"] -> kc%d\n' % (v, format(v, "03b"), v))
+    for i in range(1, units + 1):
+        p = i - 1
+        # A case statement over k choosing among shared and fresh words.
+        for v in range(8):
+            out.write("  op eq%d_%d Equal (k, kc%d) -> sel%d_%d\n" % (i, v, v, i, v))
+        words = ["m%d" % p, "a", "b", "r%d" % p if p else "a",
+                 "m%d" % p, "b", "a", "x%d" % p if p else "b"]
+        out.write("  op enc%d Encoder (%s, %s) -> c%d\n" % (
+            i, ", ".join(words),
+            ", ".join("sel%d=sel%d_%d" % (v, i, v) for v in range(8)), i))
+        # A bit of the chain picks between the case result and the previous step.
+        out.write("  op bit%d Index[%d] (c%d) -> t%d\n" % (i, i % 8, i, i))
+        out.write("  op mux%d MuxCompact[selectors=1] (c%d, m%d, t%d) -> m%d\n" % (i, i, p, i, i))
+        # An XOR tree of slices mixed with a constant.
+        out.write("  op lo%d Slice[3, 0] (m%d) -> lo%d\n" % (i, i, i))
+        out.write("  op hi%d Slice[7, 4] (m%d) -> hi%d\n" % (i, i, i))
+        out.write("  op xw%d XorN (lo%d, hi%d) -> xw%d\n" % (i, i, i, i))
+        out.write("  op cat%d Aggregate (xw%d, lo%d) -> x%d\n" % (i, i, i, i))
+        out.write("  op xb%d Xor1 (x%d) -> xb%d\n" % (i, i, i))
+        out.write("  op xe%d XorN (xb%d, e%d, t%d) -> e%d\n" % (i, i, p, i, i))
+        # A register on the shared asynchronous reset.
+        out.write("  op reg%d Dffrs (D=x%d, Reset=rst, Set=zero, Clock=clk) -> r%d\n" % (i, i, i))
+    out.write("end\n")
+
+
+def case(size, out):
+    bits = max(1, (size - 1).bit_length())
+    out.write("top block widecase\n")
+    out.write("  port in k : array(%d downto 0)\n" % (bits - 1))
+    out.write("  port in a : array(7 downto 0)\n  port in b : array(7 downto 0)\n")
+    out.write("  port out y : array(7 downto 0) on y\n")
+    sels = []
+    words = []
+    for v in range(size):
+        out.write('  op k%d Const["%s"] -> kc%d\n' % (v, format(v, "0%db" % bits), v))
+        out.write("  op eq%d Equal (k, kc%d) -> sel%d\n" % (v, v, v))
+        sels.append("sel%d=sel%d" % (v, v))
+        words.append("a" if v % 3 else "b")
+    out.write("  op enc Encoder (%s, %s) -> y\n" % (", ".join(words), ", ".join(sels)))
+    out.write("end\n")
+
+
+SHAPES = {"chain": chain, "deep": deep, "wide": wide, "mix": mix,
+          "muxmix": muxmix, "case": case}
 
 
 def main(argv):

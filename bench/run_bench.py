@@ -30,6 +30,8 @@ SHAPES = {
     "deep": (250, ["--param", "rtl_merge=4"]),
     "wide": (2000, ["--param", "rtl_merge=4"]),
     "mix": (15625, []),
+    "muxmix": (2000, []),
+    "case": (256, []),
 }
 
 

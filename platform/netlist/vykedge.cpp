@@ -8,8 +8,10 @@
 #include <algorithm>
 
 namespace {
+// A port is in a list at most once: the scan stops where it is found.
 void RemoveFrom(std::vector<Vyk_Port*>& ports, Vyk_Port* port) {
-    ports.erase(std::remove(ports.begin(), ports.end(), port), ports.end());
+    const auto it = std::find(ports.begin(), ports.end(), port);
+    if (it != ports.end()) ports.erase(it);
 }
 
 void ReportJoinRefused(const Vyk_Edge* first, const Vyk_Edge* second) {
@@ -73,15 +75,21 @@ bool Vyk_Edge::DisconnectFromPort(Vyk_Port* port) {
     return true;
 }
 
+// Every port leaves in one sweep of the lists: one Detach per port would
+// scan the lists once per port, quadratic on a signal read by thousands.
 void Vyk_Edge::DisconnectFromSources() {
-    const std::vector<Vyk_Port*> sources(m_sources);
-    for (Vyk_Port* port : sources) Detach(port);
+    for (Vyk_Port* port : m_sources) port->m_edge = nullptr;
+    m_sources.clear();
+    // A port that both drives and reads the signal left with the drivers.
+    m_readers.erase(std::remove_if(m_readers.begin(), m_readers.end(),
+                                   [this](const Vyk_Port* port) { return port->m_edge != this; }),
+                    m_readers.end());
 }
 
 void Vyk_Edge::DisconnectAll() {
     DisconnectFromSources();
-    const std::vector<Vyk_Port*> readers(m_readers);
-    for (Vyk_Port* port : readers) Detach(port);
+    for (Vyk_Port* port : m_readers) port->m_edge = nullptr;
+    m_readers.clear();
 }
 
 bool Vyk_Edge::ConnectToEdge(Vyk_Edge* other) {
@@ -96,9 +104,7 @@ bool Vyk_Edge::ConnectToEdge(Vyk_Edge* other) {
     Vyk_Edge_Ptr keepAlive(other);
     const std::vector<Vyk_Port*> sources(other->m_sources);
     const std::vector<Vyk_Port*> readers(other->m_readers);
-    for (Vyk_Port* port : sources) other->Detach(port);
-    for (Vyk_Port* port : readers)
-        if (port->m_edge == other) other->Detach(port);
+    other->DisconnectAll();
     for (Vyk_Port* port : sources) Attach(port);
     for (Vyk_Port* port : readers)
         if (!port->m_edge) Attach(port);

@@ -213,6 +213,42 @@ TEST_F(NetlistCoreTest, JoinKeepsTheFirstSignalAndMovesEveryPort) {
     EXPECT_EQ(2, first->GetNbSrcPorts());
 }
 
+// A clock or reset read by tens of thousands of ports: moving or dropping
+// them all must not scan the reader list once per port.
+TEST_F(NetlistCoreTest, JoiningAndDisconnectingAWidelyReadSignalKeepOrderAndStayCheap) {
+    const int count = 60000;
+    TestNode* driver = AddTestNode(top, "drv");
+    TestNode* both = AddTestNode(top, "both");
+    Vyk_Edge_Ptr wide = top->CreateEdge("wide");
+    Vyk_Edge_Ptr kept = top->CreateEdge("kept");
+    wide->ConnectToPort(driver->CreatePort("O", Vyk_Port::DIR_OUT));
+    Vyk_Port* inout = both->CreatePort("IO", Vyk_Port::DIR_INOUT);
+    wide->ConnectToPort(inout);
+    std::vector<Vyk_Port*> readers;
+    for (int i = 0; i < count; ++i) {
+        readers.push_back(AddTestNode(top, "r")->CreatePort("I", Vyk_Port::DIR_IN));
+        wide->ConnectToPort(readers.back());
+    }
+    ASSERT_TRUE(kept->ConnectToEdge(wide.get()));
+    ASSERT_EQ(2, kept->GetNbSrcPorts());
+    ASSERT_EQ(count + 1, kept->GetNbDstPorts());
+    EXPECT_EQ(inout, kept->GetDstPort(0));
+    EXPECT_EQ(readers.front(), kept->GetDstPort(1));
+    EXPECT_EQ(readers.back(), kept->GetDstPort(count));
+    EXPECT_EQ(kept.get(), readers.back()->GetEdge());
+
+    // The port that drives and reads leaves with the drivers.
+    kept->DisconnectFromSources();
+    EXPECT_EQ(0, kept->GetNbSrcPorts());
+    ASSERT_EQ(count, kept->GetNbDstPorts());
+    EXPECT_EQ(nullptr, inout->GetEdge());
+    EXPECT_EQ(readers.front(), kept->GetDstPort(0));
+
+    EXPECT_TRUE(top->DeleteEdgeFromBlock(kept.get()));
+    EXPECT_EQ(0, kept->GetNbDstPorts());
+    EXPECT_EQ(nullptr, readers.back()->GetEdge());
+}
+
 TEST_F(NetlistCoreTest, InstancesMirrorTheirDefinitionAndProtectIt) {
     Vyk_HierBlock* def = graph.CreateBlockDef("sub");
     def->CreatePort("a", Vyk_Port::DIR_IN)->SetHdlType(Vyk_HdlType::BitVector(3));
