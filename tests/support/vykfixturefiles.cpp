@@ -37,3 +37,32 @@ std::vector<std::string> Vyk_StatusLines(const Port::CapturingSink& sink) {
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
 }
+
+std::string Vyk_FixtureValue(const std::string& line, const std::string& prefix) {
+    return line.compare(0, prefix.size(), prefix) == 0 ? line.substr(prefix.size()) : std::string();
+}
+
+bool Vyk_FixtureDirective(const std::string& line, const std::string& key, std::string& value) {
+    const std::string prefix = "# " + key + ":";
+    if (line.compare(0, prefix.size(), prefix) != 0) return false;
+    value = line.substr(prefix.size());
+    if (!value.empty() && value[0] == ' ') value.erase(0, 1);
+    return true;
+}
+
+std::string Vyk_FixtureTrim(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return std::string();
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+std::pair<std::string, std::string> Vyk_FixtureAssignment(const std::string& text) {
+    const size_t eq = text.find('=');
+    return {Vyk_FixtureTrim(text.substr(0, eq)), eq == std::string::npos ? "" : Vyk_FixtureTrim(text.substr(eq + 1))};
+}
+
+std::string Vyk_IndentedLines(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) out += "  " + line + "\n";
+    return out;
+}

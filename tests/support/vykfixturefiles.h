@@ -7,6 +7,7 @@
 #include "port/vykmsg.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // The .vnl files of the folder, sorted by path. With a prefix, only the
@@ -18,6 +19,20 @@ std::vector<std::string> Vyk_FixtureFiles(const std::string& folder, const std::
 // The fixture's file name without its extension, every character a test
 // name cannot hold replaced by '_'.
 std::string Vyk_FixtureTestName(const std::string& path);
+
+// Fixtures carry what they expect in comment lines "# key: value".
+// Vyk_FixtureValue: the rest of the line after the exact prefix, empty when
+// the line does not start with it. Vyk_FixtureDirective: whether the line
+// is "# key:", with the value after it (one leading space dropped).
+std::string Vyk_FixtureValue(const std::string& line, const std::string& prefix);
+bool Vyk_FixtureDirective(const std::string& line, const std::string& key, std::string& value);
+// The text without its leading and trailing blanks.
+std::string Vyk_FixtureTrim(const std::string& text);
+// "name=value", both sides trimmed; no '=' gives an empty value.
+std::pair<std::string, std::string> Vyk_FixtureAssignment(const std::string& text);
+// The lines, each indented by two spaces and ended by a newline: a readable
+// form for comparing line lists in a failure message.
+std::string Vyk_IndentedLines(const std::vector<std::string>& lines);
 
 // The status messages the sink captured, cut into lines (a message may
 // hold several), without their newlines.

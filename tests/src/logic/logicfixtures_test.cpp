@@ -57,6 +57,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::string After(const std::string& line, const std::string& key) { return Vyk_FixtureValue(line, key); }
+
+std::pair<std::string, int> Assignment(const std::string& text) {
+    const std::pair<std::string, std::string> a = Vyk_FixtureAssignment(text);
+    return {a.first, std::stoi(a.second)};
+}
+
 struct Fixture {
     std::string path, run;
     std::vector<std::pair<std::string, int>> params;
@@ -64,15 +71,6 @@ struct Fixture {
     std::vector<std::string> expected, has, lacks, files;
     std::map<std::string, int> statuses;
 };
-
-std::string After(const std::string& line, const std::string& key) {
-    return line.compare(0, key.size(), key) == 0 ? line.substr(key.size()) : std::string();
-}
-
-std::pair<std::string, int> Assignment(const std::string& text) {
-    const size_t eq = text.find('=');
-    return {text.substr(0, eq), std::stoi(text.substr(eq + 1))};
-}
 
 Fixture Load(const std::string& path) {
     Fixture f;

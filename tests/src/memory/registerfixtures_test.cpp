@@ -38,15 +38,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::string After(const std::string& line, const std::string& key) { return Vyk_FixtureValue(line, key); }
+
 struct Fixture {
     std::string path;
     std::vector<std::pair<std::string, int>> params;
     std::vector<std::string> expected, has, lacks, traces;
 };
-
-std::string After(const std::string& line, const std::string& key) {
-    return line.compare(0, key.size(), key) == 0 ? line.substr(key.size()) : std::string();
-}
 
 Fixture Load(const std::string& path) {
     Fixture f;
@@ -96,12 +94,6 @@ std::vector<std::string> Reported(const Port::CapturingSink& sink) {
     return lines;
 }
 
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& line : lines) out += "  " + line + "\n";
-    return out;
-}
-
 class RegisterFixture : public testing::TestWithParam<std::string> {};
 
 TEST_P(RegisterFixture, PrintsItsMessagesAndKeepsTheFunction) {
@@ -116,7 +108,7 @@ TEST_P(RegisterFixture, PrintsItsMessagesAndKeepsTheFunction) {
         Port::ScopedMsgSink scoped(sink);
         Vyk_BasicFlow().Run(graph.get());
     }
-    EXPECT_EQ(Joined(Reported(sink)), Joined(f.expected));
+    EXPECT_EQ(Vyk_IndentedLines(Reported(sink)), Vyk_IndentedLines(f.expected));
     const std::string all = sink.Text();
     for (const std::string& trace : f.traces) EXPECT_NE(all.find(trace), std::string::npos) << trace;
 

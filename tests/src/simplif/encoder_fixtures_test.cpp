@@ -45,49 +45,30 @@ struct Expectations {
     std::vector<std::pair<std::string, bool>> priorities;
 };
 
-std::string Trim(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
-bool Directive(const std::string& line, const char* key, std::string& rest) {
-    const std::string prefix = std::string("# ") + key + ":";
-    if (line.compare(0, prefix.size(), prefix) != 0) return false;
-    rest = line.substr(prefix.size());
-    if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
-    return true;
-}
-
-std::pair<std::string, std::string> Assignment(const std::string& text) {
-    const size_t eq = text.find('=');
-    return {Trim(text.substr(0, eq)), eq == std::string::npos ? "" : Trim(text.substr(eq + 1))};
-}
-
 Expectations Parse(const std::string& text, const std::string& file) {
     Expectations e;
     std::istringstream in(text);
     std::string line, rest;
     while (std::getline(in, line)) {
-        if (Directive(line, "rule", rest)) {
-            e.rule = Trim(rest);
-        } else if (Directive(line, "param", rest)) {
-            e.params.push_back(Assignment(rest));
-        } else if (Directive(line, "count", rest)) {
+        if (Vyk_FixtureDirective(line, "rule", rest)) {
+            e.rule = Vyk_FixtureTrim(rest);
+        } else if (Vyk_FixtureDirective(line, "param", rest)) {
+            e.params.push_back(Vyk_FixtureAssignment(rest));
+        } else if (Vyk_FixtureDirective(line, "count", rest)) {
             std::istringstream items(rest);
             std::string item;
             while (items >> item) {
-                const auto a = Assignment(item);
+                const auto a = Vyk_FixtureAssignment(item);
                 e.counts.emplace_back(a.first, std::stoi(a.second));
             }
-        } else if (Directive(line, "message", rest)) {
+        } else if (Vyk_FixtureDirective(line, "message", rest)) {
             e.messages.push_back(rest);
-        } else if (Directive(line, "driver", rest)) {
-            e.drivers.push_back(Assignment(rest));
-        } else if (Directive(line, "priority", rest)) {
-            const auto a = Assignment(rest);
+        } else if (Vyk_FixtureDirective(line, "driver", rest)) {
+            e.drivers.push_back(Vyk_FixtureAssignment(rest));
+        } else if (Vyk_FixtureDirective(line, "priority", rest)) {
+            const auto a = Vyk_FixtureAssignment(rest);
             e.priorities.emplace_back(a.first, a.second == "true");
-        } else if (Trim(line) == "# unchanged") {
+        } else if (Vyk_FixtureTrim(line) == "# unchanged") {
             e.unchanged = true;
         }
     }

@@ -52,54 +52,40 @@ struct Expectations {
     std::vector<std::pair<std::string, bool>> signals;
 };
 
-std::string Trim(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
 // "key: rest" of a "# key: rest" line.
-bool Directive(const std::string& line, const char* key, std::string& rest) {
-    const std::string prefix = std::string("# ") + key + ":";
-    if (line.compare(0, prefix.size(), prefix) != 0) return false;
-    rest = line.substr(prefix.size());
-    if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
-    return true;
-}
-
 Expectations Parse(const std::string& text, const std::string& file) {
     Expectations e;
     std::istringstream in(text);
     std::string line, rest;
     while (std::getline(in, line)) {
-        if (Directive(line, "rule", rest)) {
-            EXPECT_TRUE(IsKnownRule(Trim(rest))) << file << ": unknown rule " << rest;
-            e.rules.push_back(Trim(rest));
-        } else if (Directive(line, "param", rest)) {
+        if (Vyk_FixtureDirective(line, "rule", rest)) {
+            EXPECT_TRUE(IsKnownRule(Vyk_FixtureTrim(rest))) << file << ": unknown rule " << rest;
+            e.rules.push_back(Vyk_FixtureTrim(rest));
+        } else if (Vyk_FixtureDirective(line, "param", rest)) {
             const size_t eq = rest.find('=');
-            e.params.emplace_back(Trim(rest.substr(0, eq)), Trim(rest.substr(eq + 1)));
-        } else if (Directive(line, "count", rest)) {
+            e.params.emplace_back(Vyk_FixtureTrim(rest.substr(0, eq)), Vyk_FixtureTrim(rest.substr(eq + 1)));
+        } else if (Vyk_FixtureDirective(line, "count", rest)) {
             std::istringstream items(rest);
             std::string item;
             while (items >> item) {
                 const size_t eq = item.find('=');
                 e.counts.emplace_back(item.substr(0, eq), std::stoi(item.substr(eq + 1)));
             }
-        } else if (Directive(line, "message", rest)) {
+        } else if (Vyk_FixtureDirective(line, "message", rest)) {
             e.messages.push_back(rest);
-        } else if (Directive(line, "driver", rest)) {
+        } else if (Vyk_FixtureDirective(line, "driver", rest)) {
             const size_t eq = rest.find('=');
-            e.drivers.emplace_back(Trim(rest.substr(0, eq)), Trim(rest.substr(eq + 1)));
-        } else if (Directive(line, "const", rest)) {
+            e.drivers.emplace_back(Vyk_FixtureTrim(rest.substr(0, eq)), Vyk_FixtureTrim(rest.substr(eq + 1)));
+        } else if (Vyk_FixtureDirective(line, "const", rest)) {
             const size_t eq = rest.find('=');
-            e.constants.emplace_back(Trim(rest.substr(0, eq)), Trim(rest.substr(eq + 1)));
-        } else if (Directive(line, "signals", rest) || Directive(line, "no-signals", rest)) {
+            e.constants.emplace_back(Vyk_FixtureTrim(rest.substr(0, eq)), Vyk_FixtureTrim(rest.substr(eq + 1)));
+        } else if (Vyk_FixtureDirective(line, "signals", rest) || Vyk_FixtureDirective(line, "no-signals", rest)) {
             std::istringstream items(rest);
             std::string name;
             while (items >> name) e.signals.emplace_back(name, line.compare(0, 4, "# no") != 0);
-        } else if (Trim(line) == "# unchanged") {
+        } else if (Vyk_FixtureTrim(line) == "# unchanged") {
             e.unchanged = true;
-        } else if (Directive(line, "property", rest) || Directive(line, "no-property", rest)) {
+        } else if (Vyk_FixtureDirective(line, "property", rest) || Vyk_FixtureDirective(line, "no-property", rest)) {
             std::istringstream items(rest);
             Expectations::Property p;
             std::string assignment;

@@ -47,6 +47,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::string After(const std::string& line, const std::string& key) { return Vyk_FixtureValue(line, key); }
+
+std::pair<std::string, int> Assignment(const std::string& text) {
+    const std::pair<std::string, std::string> a = Vyk_FixtureAssignment(text);
+    return {a.first, std::stoi(a.second)};
+}
+
 struct Fixture {
     std::string path;
     std::vector<std::string> rules;
@@ -54,15 +61,6 @@ struct Fixture {
     std::vector<std::string> expected, has, lacks;
     std::map<std::string, int> statuses;
 };
-
-std::string After(const std::string& line, const std::string& key) {
-    return line.compare(0, key.size(), key) == 0 ? line.substr(key.size()) : std::string();
-}
-
-std::pair<std::string, int> Assignment(const std::string& text) {
-    const size_t eq = text.find('=');
-    return {text.substr(0, eq), std::stoi(text.substr(eq + 1))};
-}
 
 Fixture Load(const std::string& path) {
     Fixture f;
@@ -138,12 +136,6 @@ void RunRules(Vyk_Graph& graph, const std::vector<std::string>& rules, std::map<
     graph.Accept(&cleaning);
 }
 
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& line : lines) out += "  " + line + "\n";
-    return out;
-}
-
 class MuxFixture : public testing::TestWithParam<std::string> {};
 
 TEST_P(MuxFixture, RewritesAsListedAndKeepsTheFunction) {
@@ -162,7 +154,7 @@ TEST_P(MuxFixture, RewritesAsListedAndKeepsTheFunction) {
     }
     Vyk_MuxBasic::ResetRecodingMode();
     if (f.rules != std::vector<std::string>{"flow"}) {
-        EXPECT_EQ(Joined(Vyk_StatusLines(sink)), Joined(f.expected));
+        EXPECT_EQ(Vyk_IndentedLines(Vyk_StatusLines(sink)), Vyk_IndentedLines(f.expected));
     }
     for (const auto& wanted : f.statuses) {
         ASSERT_TRUE(statuses.count(wanted.first)) << wanted.first << " was not visited";
