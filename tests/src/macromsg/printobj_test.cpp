@@ -25,6 +25,7 @@
 #include "macromsg/vyksrcprintobj.h"
 #include "macromsg/vykxorprintobj.h"
 #include "port/vykmsg.h"
+#include "asynctosyncadvice.h"
 
 namespace {
 
@@ -42,31 +43,12 @@ struct PrintCase {
   std::string text;
 };
 
-const char* const kAdvice =
-    "You have instructed VYK to treat asynchronous set and reset signals as if they are synchronous. Please "
-    "carefully review the following points to understand if any implications exist for your particular design:\n"
-    "      1) This automatic transformation allows you ensure a more optimal implementation of flip-flops and "
-    "latches on Cavrin devices, and to better leverage essential device resources, such as DSP blocks and Block "
-    "RAMs. You will therefore be able to assess the full potential of the Cavrin solution that you are "
-    "evaluating, in terms of device usage and circuit performance, without having to rewrite the description of "
-    "sequential elements in your design description.\n"
-    "      2) The post-synthesis netlist is theoretically not functionally equivalent to your pre-synthesis HDL "
-    "description.\n"
-    "      3) However, if not actually using the asynchronous sets and resets that you have described, or if they "
-    "are derived from synchronous sources, the post-synthesis solution will be functionally equivalent.\n"
-    "      4) If successfully achieving your design goals through this transformation, please carefully review "
-    "whether your HDL description should be changed to enforce synchronous sets and resets, in order to ensure "
-    "the expected circuit behavior, or to ease your design validation process.\n"
-    "      5) Cavrin generally recommends to use synchronous set and reset signals.\n"
-    "      6) In any case, a timing simulation is highly recommended for you to understand any ramification for "
-    "your particular design situation.\n";
-
 std::vector<PrintCase> AllCases() {
   static Vyk_MacroCompare comparator(8, 8, 1, false, Vyk_MacroCompare::CMP_SUP, Vyk_MacroCompare::REP_UNSIGNED, 0,
                                      nullptr);
   return {
       {"async to sync advice", [] { return new Vyk_AsyncToSyncPrintObj(0, "blk"); }, 0, true, MsgLevel::Warning,
-       "macromsg/vykasynctosyncprintobj", kAdvice},
+       "macromsg/vykasynctosyncprintobj", expected::kAsyncToSyncAdvice},
       {"adder", [] { return new Vyk_BasicInfAdderPrintObj(0, "blk", 12, true, "sum", 8); }, 0, true,
        MsgLevel::Status, "macromsg/vykbasicadderprintobj", "Found 8-bit adder for signal <sum> created at line 12.\n"},
       {"subtractor", [] { return new Vyk_BasicInfAdderPrintObj(0, "blk", 13, false, "diff", 4); }, 0, true,
