@@ -2,12 +2,12 @@
 
 #include "logicnet/vykcomponents.h"
 #include "logicnet/vykscriptwords.h"
+#include "logicnet/vykxorpairsharing.h"
 #include "port/vykmsg.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <map>
-#include <set>
 #include <sstream>
 #include <unordered_map>
 
@@ -313,46 +313,10 @@ void XorEngine::Fx(Network* network) {
     std::vector<Object*> gates;
     GetNodes(network, gates);
     for (Object* gate : gates) std::sort(gate->fanins.begin(), gate->fanins.end(), ById);
-    long work = 0;
-    for (;;) {
-        std::map<std::pair<int, int>, int> counts;
-        for (Object* gate : gates) {
-            const auto& f = gate->fanins;
-            work += static_cast<long>(f.size()) * static_cast<long>(f.size()) / 2;
-            if (work > kFxWorkLimit) break;
-            for (size_t i = 0; i < f.size(); ++i)
-                for (size_t j = i + 1; j < f.size(); ++j)
-                    if (f[i] != f[j]) ++counts[{f[i]->id, f[j]->id}];
-        }
-        if (work > kFxWorkLimit) break;
-        std::pair<int, int> best{-1, -1};
-        int bestCount = 1;
-        for (const auto& entry : counts) {
-            if (entry.second > bestCount) {
-                bestCount = entry.second;
-                best = entry.first;
-            }
-        }
-        if (bestCount < 2 || bestCount - 1 <= m_fxGainMin) break;
-        Object* a = network->objects[best.first].get();
-        Object* b = network->objects[best.second].get();
-        Object* divisor = nullptr;
-        for (Object* gate : gates)
-            if (gate->fanins.size() == 2 && gate->fanins[0] == a && gate->fanins[1] == b) divisor = gate;
-        if (!divisor) {
-            divisor = NewGate(network, {a, b});
-            gates.push_back(divisor);
-        }
-        for (Object* gate : gates) {
-            if (gate == divisor) continue;
-            auto ia = std::find(gate->fanins.begin(), gate->fanins.end(), a);
-            auto ib = std::find(gate->fanins.begin(), gate->fanins.end(), b);
-            if (ia == gate->fanins.end() || ib == gate->fanins.end()) continue;
-            gate->fanins.erase(ia);
-            gate->fanins.erase(std::find(gate->fanins.begin(), gate->fanins.end(), b));
-            gate->fanins.insert(std::upper_bound(gate->fanins.begin(), gate->fanins.end(), divisor, ById), divisor);
-        }
-    }
+    XorPairSharing sharing(gates, m_fxGainMin, [this, network](Object* a, Object* b) {
+        return NewGate(network, {a, b});
+    });
+    sharing.Run();
     network->fanoutsKnown = false;
 }
 

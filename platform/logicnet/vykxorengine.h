@@ -43,10 +43,6 @@ namespace LogicNet {
 
 class XorEngine : public AbcI::IAbc {
 public:
-    // The most pair visits one "fx" may spend before it stops; the network
-    // is correct after every extraction, so stopping early only shares less.
-    static constexpr long kFxWorkLimit = 20000000;
-
     XorEngine();
     ~XorEngine() override;
 
