@@ -313,10 +313,12 @@ void XorEngine::Fx(Network* network) {
     std::vector<Object*> gates;
     GetNodes(network, gates);
     for (Object* gate : gates) std::sort(gate->fanins.begin(), gate->fanins.end(), ById);
-    XorPairSharing sharing(gates, m_fxGainMin, [this, network](Object* a, Object* b) {
-        return NewGate(network, {a, b});
-    });
-    sharing.Run();
+    auto makeGate = [this, network](Object* a, Object* b) { return NewGate(network, {a, b}); };
+    for (int round = 0; round < kFxRounds; ++round) {
+        XorPairSharing sharing(gates, m_fxGainMin, makeGate);
+        sharing.Run();
+        if (!sharing.SplitAny() || !sharing.SharedAny() || sharing.BudgetSpent()) break;
+    }
     network->fanoutsKnown = false;
 }
 

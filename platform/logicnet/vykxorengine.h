@@ -43,6 +43,10 @@ namespace LogicNet {
 
 class XorEngine : public AbcI::IAbc {
 public:
+    // Passes of pair sharing one "fx" runs at most: a further pass only
+    // helps gates too wide for one pass to pair all their fanins.
+    static constexpr int kFxRounds = 4;
+
     XorEngine();
     ~XorEngine() override;
 

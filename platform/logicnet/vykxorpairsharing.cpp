@@ -24,6 +24,12 @@ uint64_t XorPairSharing::Key(const Object* x, const Object* y) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(x->id)) << 32) | static_cast<uint32_t>(y->id);
 }
 
+void XorPairSharing::Remember(Object* object) {
+    const size_t id = static_cast<size_t>(object->id);
+    if (id >= m_objects.size()) m_objects.resize(id + 1, nullptr);
+    m_objects[id] = object;
+}
+
 std::vector<size_t>& XorPairSharing::GroupsOf(const Object* object) {
     const size_t id = static_cast<size_t>(object->id);
     if (id >= m_groupsOf.size()) m_groupsOf.resize(id + 1);
@@ -70,6 +76,7 @@ void XorPairSharing::BuildGroups() {
             if (IsShared(fanin)) shared.push_back(fanin);
         if (shared.size() < 2) continue;
         const size_t parts = (shared.size() + kGroupSize - 1) / kGroupSize;
+        if (parts > 1) m_splitAny = true;
         for (size_t p = 0; p < parts; ++p) {
             const size_t begin = shared.size() * p / parts;
             const size_t end = shared.size() * (p + 1) / parts;
@@ -84,9 +91,7 @@ void XorPairSharing::AddGroup(size_t gate, std::vector<Object*> members) {
     const size_t index = m_groups.size();
     for (size_t i = 0; i < members.size(); ++i) {
         Object* x = members[i];
-        const size_t id = static_cast<size_t>(x->id);
-        if (id >= m_objects.size()) m_objects.resize(id + 1, nullptr);
-        m_objects[id] = x;
+        Remember(x);
         GroupsOf(x).push_back(index);
         for (size_t j = i + 1; j < members.size(); ++j) ++m_counts[Key(x, members[j])];
     }
@@ -154,6 +159,7 @@ std::vector<size_t> XorPairSharing::GroupsWithBoth(Object* a, Object* b) {
 // is made.
 void XorPairSharing::Share(Object* a, Object* b) {
     if (b->id < a->id) std::swap(a, b);
+    m_sharedAny = true;
     const std::vector<size_t> groups = GroupsWithBoth(a, b);
     size_t divisorGate = m_gates.size();
     for (size_t index : groups) {
@@ -169,9 +175,6 @@ void XorPairSharing::Share(Object* a, Object* b) {
         m_gateWidth.push_back(2);
         m_changed.push_back(0);
         m_gateGroups.emplace_back();
-        const size_t id = static_cast<size_t>(divisor->id);
-        if (id >= m_objects.size()) m_objects.resize(id + 1, nullptr);
-        m_objects[id] = divisor;
         AddGroup(divisorGate, {a, b});
     }
     for (size_t index : groups)
@@ -190,6 +193,7 @@ void XorPairSharing::Substitute(Group& group, Object* a, Object* b, Object* divi
     members.erase(std::find(members.begin(), members.end(), a));
     members.erase(std::find(members.begin(), members.end(), b));
     members.insert(std::upper_bound(members.begin(), members.end(), divisor, ById), divisor);
+    Remember(divisor);
     GroupsOf(divisor).push_back(static_cast<size_t>(&group - m_groups.data()));
     --m_gateWidth[group.gate];
     m_changed[group.gate] = 1;

@@ -8,7 +8,8 @@
 // fanins has them split into groups of consecutive ids, and only pairs
 // within a group count: a wide gate costs a number of pairs proportional
 // to its width, not to its square. Gates no wider than that are treated
-// exactly as a plain recount would.
+// exactly as a plain recount would. Sharing shrinks the groups, so running
+// again on the result counts pairs that the first split kept apart.
 #ifndef VYK_LOGICNET_VYKXORPAIRSHARING_H
 #define VYK_LOGICNET_VYKXORPAIRSHARING_H
 
@@ -40,6 +41,10 @@ public:
     XorPairSharing(std::vector<AbcI::Object*>& gates, int gainMin, GateMaker makeGate);
     void Run();
     bool BudgetSpent() const { return m_work > m_budget; }
+    // Whether a divisor was shared, and whether some gate had its fanins
+    // split into groups (pairs across groups were not counted).
+    bool SharedAny() const { return m_sharedAny; }
+    bool SplitAny() const { return m_splitAny; }
 
 private:
     struct Group {
@@ -64,6 +69,7 @@ private:
     std::vector<size_t> GroupsWithBoth(AbcI::Object* a, AbcI::Object* b);
     void Share(AbcI::Object* a, AbcI::Object* b);
     void Substitute(Group& group, AbcI::Object* a, AbcI::Object* b, AbcI::Object* divisor);
+    void Remember(AbcI::Object* object);
     std::vector<size_t>& GroupsOf(const AbcI::Object* object);
     bool IsShared(const AbcI::Object* fanin) const;
     void WriteBack();
@@ -81,6 +87,8 @@ private:
     std::vector<std::vector<size_t>> m_gateGroups;
     std::unordered_map<uint64_t, int> m_counts;
     std::priority_queue<Candidate, std::vector<Candidate>, LowerPriority> m_best;
+    bool m_sharedAny = false;
+    bool m_splitAny = false;
     long m_work = 0;
     long m_budget = kBaseWork;
 };

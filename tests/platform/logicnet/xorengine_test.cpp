@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <random>
 #include <set>
@@ -176,6 +178,160 @@ TEST(LogicNetEngine, GainThresholdAndVersion) {
     b.engine->DeleteNetwork(b.net);
     EXPECT_EQ(b.engine->CurrentNetwork(), nullptr);
     b.engine->Stop();
+}
+
+// Gates by id, each with its fanins' ids in order.
+using GateMap = std::map<int, std::vector<int>>;
+
+GateMap Gates(Built& b) {
+    GateMap gates;
+    for (Object* node : b.Nodes())
+        for (Object* fanin : node->fanins) gates[node->id].push_back(fanin->id);
+    return gates;
+}
+
+// The sharing a plain recount gives: every pair of every gate counted again
+// at each step, the most read pair taken (ties: smallest ids), the last gate
+// over exactly that pair reused or else a new gate made, and every other
+// gate that reads both reads the divisor instead.
+GateMap RecountSharing(const std::vector<int>& order, GateMap gates, int nextId, int gainMin) {
+    std::vector<int> ids = order;
+    for (;;) {
+        std::map<std::pair<int, int>, int> counts;
+        for (int id : ids) {
+            const auto& f = gates[id];
+            for (size_t i = 0; i < f.size(); ++i)
+                for (size_t j = i + 1; j < f.size(); ++j) ++counts[{f[i], f[j]}];
+        }
+        std::pair<int, int> best{-1, -1};
+        int bestCount = 1;
+        for (const auto& entry : counts)
+            if (entry.second > bestCount) bestCount = entry.second, best = entry.first;
+        if (bestCount - 1 <= std::max(0, gainMin)) return gates;
+        const std::vector<int> pair{best.first, best.second};
+        int divisor = -1;
+        for (int id : ids)
+            if (gates[id] == pair) divisor = id;
+        if (divisor < 0) {
+            divisor = nextId++;
+            gates[divisor] = pair;
+            ids.push_back(divisor);
+        }
+        for (int id : ids) {
+            auto& f = gates[id];
+            if (id == divisor || !std::count(f.begin(), f.end(), best.first) ||
+                !std::count(f.begin(), f.end(), best.second))
+                continue;
+            f.erase(std::find(f.begin(), f.end(), best.first));
+            f.erase(std::find(f.begin(), f.end(), best.second));
+            f.insert(std::upper_bound(f.begin(), f.end(), divisor), divisor);
+        }
+    }
+}
+
+void RandomCones(Built& b, unsigned seed, int outputs, int maxLeaves, int pool) {
+    std::mt19937 random(seed);
+    for (int o = 0; o < outputs; ++o) {
+        std::vector<std::string> leaves;
+        const int count = 1 + static_cast<int>(random() % maxLeaves);
+        for (int i = 0; i < count; ++i) leaves.push_back("x" + std::to_string(random() % pool));
+        b.Cone("o" + std::to_string(o), leaves);
+    }
+}
+
+// Gates whose shared fanins fit in one group are shared exactly as a
+// recount of every pair at every step would share them: same divisors,
+// same ids, same fanins (which are the engine's names).
+TEST(LogicNetEngine, NarrowGatesAreSharedAsAPlainRecountSharesThem) {
+    struct Case {
+        unsigned seed;
+        int outputs, maxLeaves, pool, gainMin;
+    };
+    for (const Case& c : {Case{1, 40, 12, 16, 0}, Case{2, 60, 20, 24, 0}, Case{3, 30, 30, 40, 1},
+                          Case{4, 80, 6, 10, 0}, Case{5, 50, 60, 64, 2}}) {
+        Built engine, reference;
+        RandomCones(engine, c.seed, c.outputs, c.maxLeaves, c.pool);
+        RandomCones(reference, c.seed, c.outputs, c.maxLeaves, c.pool);
+        const std::string gain = "set fx_gain_min " + std::to_string(c.gainMin);
+        ASSERT_TRUE(engine.engine->Execute(gain + ";collapse;fx"));
+        ASSERT_TRUE(reference.engine->Execute("collapse"));
+        std::vector<int> order;
+        for (Object* node : reference.Nodes()) order.push_back(node->id);
+        const GateMap expected = RecountSharing(order, Gates(reference), static_cast<int>(reference.net->objects.size()),
+                                                c.gainMin);
+        EXPECT_EQ(Gates(engine), expected) << "seed " << c.seed;
+        EXPECT_LT(Gates(reference).size(), expected.size()) << "seed " << c.seed << " shared nothing";
+    }
+}
+
+// Which inputs (by id) each object computes the exclusive-or of, each
+// gate's set built once from its fanins'.
+std::map<int, std::vector<uint64_t>> ParityBits(Built& b) {
+    int inputs = 0;
+    for (Object* input : b.net->inputs) inputs = std::max(inputs, input->id + 1);
+    const size_t words = (static_cast<size_t>(inputs) + 63) / 64;
+    std::map<int, std::vector<uint64_t>> bits;
+    for (Object* input : b.net->inputs) {
+        auto& set = bits[input->id];
+        set.assign(words, 0);
+        set[input->id / 64] |= uint64_t(1) << (input->id % 64);
+    }
+    for (Object* gate : b.Nodes()) {
+        std::vector<uint64_t> set(words, 0);
+        for (Object* fanin : gate->fanins)
+            for (size_t w = 0; w < words; ++w) set[w] ^= bits[fanin->id][w];
+        bits[gate->id] = std::move(set);
+    }
+    return bits;
+}
+
+// Gates far wider than a group over one pool of inputs: the first pass
+// shares within groups, later passes across them; every output keeps its
+// function and the gates read far fewer fanins in all.
+TEST(LogicNetEngine, WideGatesOverOnePoolKeepTheirFunctionsAndShare) {
+    Built b;
+    std::mt19937 random(11);
+    const int outputs = 10, pool = 1500, width = 1000;
+    for (int o = 0; o < outputs; ++o) {
+        std::vector<int> all(pool);
+        for (int i = 0; i < pool; ++i) all[i] = i;
+        std::shuffle(all.begin(), all.end(), random);
+        std::vector<std::string> leaves;
+        for (int i = 0; i < width; ++i) leaves.push_back("x" + std::to_string(all[i]));
+        b.Cone("o" + std::to_string(o), leaves);
+    }
+    ASSERT_TRUE(b.engine->Execute("collapse"));
+    const auto before = ParityBits(b);
+    std::vector<std::vector<uint64_t>> expected;
+    for (Object* output : b.Outputs()) expected.push_back(before.at(b.engine->GetDriver(output)->id));
+    ASSERT_TRUE(b.engine->Execute("fx"));
+    const auto after = ParityBits(b);
+    const auto outputsAfter = b.Outputs();
+    for (size_t o = 0; o < outputsAfter.size(); ++o)
+        EXPECT_EQ(after.at(b.engine->GetDriver(outputsAfter[o])->id), expected[o]) << o;
+    size_t edges = 0;
+    for (Object* node : b.Nodes()) edges += node->fanins.size();
+    EXPECT_LT(edges, static_cast<size_t>(outputs * width) * 3 / 4);
+}
+
+// Two cones over the same three thousand inputs, one with an extra input:
+// the passes find the whole common part, so the wider cone reads the
+// narrower one's gate and one more input.
+TEST(LogicNetEngine, TwoWideConesOverTheSameInputsShareAllOfThem) {
+    Built b;
+    std::vector<std::string> leaves;
+    for (int i = 0; i < 3000; ++i) leaves.push_back("x" + std::to_string(i));
+    b.Cone("c", leaves);
+    leaves.push_back("w");
+    b.Cone("d", leaves);
+    ASSERT_TRUE(b.engine->Execute(kDefaultScript));
+    auto outputs = b.Outputs();
+    Object* c = b.engine->GetDriver(outputs[0]);
+    Object* d = b.engine->GetDriver(outputs[1]);
+    ASSERT_EQ(b.engine->GetFaninCount(d), 2);
+    std::set<Object*> fanins{b.engine->GetFanin(d, 0), b.engine->GetFanin(d, 1)};
+    EXPECT_EQ(fanins, (std::set<Object*>{c, b.inputs["w"]}));
+    EXPECT_EQ(Parity(*b.engine, c).size(), 3000u);
 }
 
 }  // namespace
