@@ -43,7 +43,9 @@ Vyk_Port* Vyk_Edge::GetSrcPort(int i) const {
 }
 
 Vyk_Port* Vyk_Edge::GetDstPort(int i) const {
-    return i >= 0 && i < GetNbDstPorts() ? m_readers[static_cast<size_t>(i)] : nullptr;
+    if (i < 0 || i >= GetNbDstPorts()) return nullptr;
+    CompactReaders();
+    return m_readers[static_cast<size_t>(i)];
 }
 
 bool Vyk_Edge::ConnectToPort(Vyk_Port* port) {
@@ -59,14 +61,48 @@ bool Vyk_Edge::ConnectToPort(Vyk_Port* port) {
 
 void Vyk_Edge::Attach(Vyk_Port* port) {
     port->m_edge = this;
-    if (port->DrivesEdge()) m_sources.push_back(port);
-    if (port->ReadsEdge()) m_readers.push_back(port);
+    port->m_edgeLists = 0;
+    if (port->DrivesEdge()) {
+        m_sources.push_back(port);
+        port->m_edgeLists |= IN_SOURCES;
+    }
+    if (port->ReadsEdge()) {
+        port->m_readerPos = static_cast<uint32_t>(m_readers.size());
+        m_readers.push_back(port);
+        port->m_edgeLists |= IN_READERS;
+    }
 }
 
+// Runs from node destructors too: only the port's own record of its lists is
+// used, never its direction (which asks the node, half gone by then).
 void Vyk_Edge::Detach(Vyk_Port* port) {
-    RemoveFrom(m_sources, port);
-    RemoveFrom(m_readers, port);
+    if (port->m_edgeLists & IN_SOURCES) RemoveFrom(m_sources, port);
+    if (port->m_edgeLists & IN_READERS) DropReader(port);
     port->m_edge = nullptr;
+    port->m_edgeLists = 0;
+}
+
+void Vyk_Edge::DropReader(Vyk_Port* port) {
+    m_readers[port->m_readerPos] = nullptr;
+    ++m_readerHoles;
+    while (!m_readers.empty() && !m_readers.back()) {
+        m_readers.pop_back();
+        --m_readerHoles;
+    }
+    // Bounds the holes: each close-up is paid for by as many departures.
+    if (m_readerHoles > m_readers.size() / 2) CompactReaders();
+}
+
+void Vyk_Edge::CompactReaders() const {
+    if (m_readerHoles == 0) return;
+    size_t kept = 0;
+    for (Vyk_Port* port : m_readers) {
+        if (!port) continue;
+        port->m_readerPos = static_cast<uint32_t>(kept);
+        m_readers[kept++] = port;
+    }
+    m_readers.resize(kept);
+    m_readerHoles = 0;
 }
 
 bool Vyk_Edge::DisconnectFromPort(Vyk_Port* port) {
@@ -78,17 +114,25 @@ bool Vyk_Edge::DisconnectFromPort(Vyk_Port* port) {
 // Every port leaves in one sweep of the lists: one Detach per port would
 // scan the lists once per port, quadratic on a signal read by thousands.
 void Vyk_Edge::DisconnectFromSources() {
-    for (Vyk_Port* port : m_sources) port->m_edge = nullptr;
+    for (Vyk_Port* port : m_sources) {
+        // A port that both drives and reads the signal leaves with the drivers.
+        if (port->m_edgeLists & IN_READERS) {
+            m_readers[port->m_readerPos] = nullptr;
+            ++m_readerHoles;
+        }
+        port->m_edge = nullptr;
+        port->m_edgeLists = 0;
+    }
     m_sources.clear();
-    // A port that both drives and reads the signal left with the drivers.
-    m_readers.erase(std::remove_if(m_readers.begin(), m_readers.end(),
-                                   [this](const Vyk_Port* port) { return port->m_edge != this; }),
-                    m_readers.end());
+    CompactReaders();
 }
 
 void Vyk_Edge::DisconnectAll() {
     DisconnectFromSources();
-    for (Vyk_Port* port : m_readers) port->m_edge = nullptr;
+    for (Vyk_Port* port : m_readers) {
+        port->m_edge = nullptr;
+        port->m_edgeLists = 0;
+    }
     m_readers.clear();
 }
 
@@ -103,7 +147,7 @@ bool Vyk_Edge::ConnectToEdge(Vyk_Edge* other) {
     }
     Vyk_Edge_Ptr keepAlive(other);
     const std::vector<Vyk_Port*> sources(other->m_sources);
-    const std::vector<Vyk_Port*> readers(other->m_readers);
+    const std::vector<Vyk_Port*> readers(other->GetDstPorts());
     other->DisconnectAll();
     for (Vyk_Port* port : sources) Attach(port);
     for (Vyk_Port* port : readers)

@@ -42,10 +42,13 @@ public:
     Vyk_Port* GetSrcPort(int i = 0) const;
     const std::vector<Vyk_Port*>& GetSrcPorts() const { return m_sources; }
     Vyk_SnapshotItr<Vyk_Port*> GetSrcPortItr() const { return Vyk_SnapshotItr<Vyk_Port*>(m_sources); }
-    int GetNbDstPorts() const { return static_cast<int>(m_readers.size()); }
+    int GetNbDstPorts() const { return static_cast<int>(m_readers.size() - m_readerHoles); }
     Vyk_Port* GetDstPort(int i = 0) const;
-    const std::vector<Vyk_Port*>& GetDstPorts() const { return m_readers; }
-    Vyk_SnapshotItr<Vyk_Port*> GetDstPortItr() const { return Vyk_SnapshotItr<Vyk_Port*>(m_readers); }
+    const std::vector<Vyk_Port*>& GetDstPorts() const {
+        CompactReaders();
+        return m_readers;
+    }
+    Vyk_SnapshotItr<Vyk_Port*> GetDstPortItr() const { return Vyk_SnapshotItr<Vyk_Port*>(GetDstPorts()); }
 
     // Connects the port (leaving any signal it had). The port's node must be
     // in this signal's block, or be the block itself.
@@ -92,18 +95,26 @@ private:
     friend class Vyk_Port;
     Vyk_Edge(Vyk_HierBlock* block, const std::string& name, uint64_t id);
     ~Vyk_Edge() override = default;
+    // The lists of Vyk_Port::m_edgeLists.
+    enum ListBits : uint8_t { IN_SOURCES = 1, IN_READERS = 2 };
     void Attach(Vyk_Port* port);
     void Detach(Vyk_Port* port);
+    void DropReader(Vyk_Port* port);
+    void CompactReaders() const;
 
     std::string m_name;
     Vyk_HierBlock* m_block;
     uint64_t m_id;
-    long m_refs = 0;
+    int32_t m_refs = 0;
+    // Null entries that readers left in m_readers: a reader leaves by its
+    // position in O(1), and the list closes up before anyone reads it (or
+    // once half of it is holes), so callers see connection order, no holes.
+    mutable uint32_t m_readerHoles = 0;
     unsigned m_marks = 0;
     unsigned m_flags = 0;
     Vyk_BusInfo* m_busInfo = nullptr;
     std::vector<Vyk_Port*> m_sources;
-    std::vector<Vyk_Port*> m_readers;
+    mutable std::vector<Vyk_Port*> m_readers;
 };
 
 // The counted handle to a signal. Every operator creation returns one for

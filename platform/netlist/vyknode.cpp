@@ -63,7 +63,32 @@ Vyk_Graph* Vyk_Node::GetGraph() const { return m_graph; }
 Vyk_Port* Vyk_Node::CreatePort(const std::string& name, int dir) {
     if (name.empty() || GetPortByName(name)) return nullptr;
     m_ports.emplace_back(new Vyk_Port(this, name, dir));
-    return m_ports.back().get();
+    Vyk_Port* port = m_ports.back().get();
+    if (GetPortIndex())
+        IndexPort(port);
+    else if (m_ports.size() > kPortsScanned)
+        RebuildPortIndex();
+    return port;
+}
+
+void Vyk_Node::IndexPort(Vyk_Port* port) {
+    PortIndex& index = *m_rare->portIndex;
+    if (port->GetDir() == Vyk_Port::DIR_IN) index.inputs.push_back(port);
+    if (port->GetDir() == Vyk_Port::DIR_OUT) index.outputs.push_back(port);
+    index.byName.emplace(port->GetName(), port);
+}
+
+void Vyk_Node::RebuildPortIndex() {
+    GetRare().portIndex.reset(new PortIndex);
+    m_rare->portIndex->byName.reserve(m_ports.size());
+    for (const auto& port : m_ports) IndexPort(port.get());
+}
+
+void Vyk_Node::PortRenamed(Vyk_Port* port, const std::string& oldName) {
+    if (!GetPortIndex()) return;
+    auto& byName = m_rare->portIndex->byName;
+    byName.erase(oldName);
+    byName.emplace(port->GetName(), port);
 }
 
 bool Vyk_Node::DeletePortFromNode(Vyk_Port* port) {
@@ -74,6 +99,8 @@ bool Vyk_Node::DeletePortFromNode(Vyk_Port* port) {
         for (auto& instPort : inst->m_ports)
             if (instPort->GetAssociation() == port) instPort->SetAssociation(nullptr);
     m_ports.erase(it);
+    // Already linear in the ports: rebuilding keeps the index simple.
+    if (GetPortIndex()) RebuildPortIndex();
     return true;
 }
 
@@ -82,6 +109,10 @@ Vyk_Port* Vyk_Node::GetPort(int i) const {
 }
 
 Vyk_Port* Vyk_Node::GetPortByName(const std::string& name) const {
+    if (const PortIndex* index = GetPortIndex()) {
+        const auto found = index->byName.find(name);
+        return found == index->byName.end() ? nullptr : found->second;
+    }
     for (const auto& port : m_ports)
         if (port->GetName() == name) return port.get();
     return nullptr;
@@ -97,23 +128,33 @@ Vyk_Port* Vyk_Node::GetOutPortByName(const std::string& name) const {
     return port && port->GetDir() != Vyk_Port::DIR_IN ? port : nullptr;
 }
 
+namespace {
+Vyk_Port* Nth(const std::vector<Vyk_Port*>& ports, int i) {
+    return i >= 0 && static_cast<size_t>(i) < ports.size() ? ports[static_cast<size_t>(i)] : nullptr;
+}
+}  // namespace
+
 int Vyk_Node::GetNbInPorts() const {
+    if (const PortIndex* index = GetPortIndex()) return static_cast<int>(index->inputs.size());
     return static_cast<int>(std::count_if(m_ports.begin(), m_ports.end(),
                                           [](const auto& p) { return p->GetDir() == Vyk_Port::DIR_IN; }));
 }
 
 int Vyk_Node::GetNbOutPorts() const {
+    if (const PortIndex* index = GetPortIndex()) return static_cast<int>(index->outputs.size());
     return static_cast<int>(std::count_if(m_ports.begin(), m_ports.end(),
                                           [](const auto& p) { return p->GetDir() == Vyk_Port::DIR_OUT; }));
 }
 
 Vyk_Port* Vyk_Node::GetInPort(int i) const {
+    if (const PortIndex* index = GetPortIndex()) return Nth(index->inputs, i);
     for (const auto& port : m_ports)
         if (port->GetDir() == Vyk_Port::DIR_IN && i-- == 0) return port.get();
     return nullptr;
 }
 
 Vyk_Port* Vyk_Node::GetOutPort(int i) const {
+    if (const PortIndex* index = GetPortIndex()) return Nth(index->outputs, i);
     for (const auto& port : m_ports)
         if (port->GetDir() == Vyk_Port::DIR_OUT && i-- == 0) return port.get();
     return nullptr;
@@ -126,6 +167,7 @@ Vyk_SnapshotItr<Vyk_Port*> Vyk_Node::GetPortItr() const {
 }
 
 Vyk_SnapshotItr<Vyk_Port*> Vyk_Node::GetInPortItr() const {
+    if (const PortIndex* index = GetPortIndex()) return Vyk_SnapshotItr<Vyk_Port*>(index->inputs);
     std::vector<Vyk_Port*> ports;
     for (const auto& port : m_ports)
         if (port->GetDir() == Vyk_Port::DIR_IN) ports.push_back(port.get());
@@ -133,6 +175,7 @@ Vyk_SnapshotItr<Vyk_Port*> Vyk_Node::GetInPortItr() const {
 }
 
 Vyk_SnapshotItr<Vyk_Port*> Vyk_Node::GetOutPortItr() const {
+    if (const PortIndex* index = GetPortIndex()) return Vyk_SnapshotItr<Vyk_Port*>(index->outputs);
     std::vector<Vyk_Port*> ports;
     for (const auto& port : m_ports)
         if (port->GetDir() == Vyk_Port::DIR_OUT) ports.push_back(port.get());

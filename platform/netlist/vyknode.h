@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -127,6 +128,18 @@ private:
     friend class Vyk_HierBlock;
     friend class Vyk_Graph;
     friend class Vyk_Inst;
+    friend class Vyk_Port;
+
+    // Inputs, outputs and names of the ports of a node with many ports
+    // (encoders, wide concatenations, blocks): a loop over the inputs of
+    // such a node would otherwise scan all its ports per step. A node with
+    // few ports answers by a scan and pays nothing for it.
+    struct PortIndex {
+        std::vector<Vyk_Port*> inputs;
+        std::vector<Vyk_Port*> outputs;
+        std::unordered_map<std::string, Vyk_Port*> byName;
+    };
+    static constexpr size_t kPortsScanned = 8;
 
     std::string m_name;
     Vyk_HierBlock* m_block = nullptr;
@@ -143,8 +156,14 @@ private:
         std::vector<std::unique_ptr<Vyk_BusInfo>> portBusInfos;
         std::string ceName;
         bool hasCeName = false;
+        // Made once the node has many ports (see PortIndex).
+        std::unique_ptr<PortIndex> portIndex;
     };
     Rare& GetRare();
+    const PortIndex* GetPortIndex() const { return m_rare ? m_rare->portIndex.get() : nullptr; }
+    void IndexPort(Vyk_Port* port);
+    void RebuildPortIndex();
+    void PortRenamed(Vyk_Port* port, const std::string& oldName);
 
     std::vector<std::unique_ptr<Vyk_Port>> m_ports;
     std::unique_ptr<Rare> m_rare;

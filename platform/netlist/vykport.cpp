@@ -14,7 +14,9 @@ bool Vyk_Port::ChangeName(const std::string& name) {
     if (name.empty()) return false;
     Vyk_Port* other = m_node ? m_node->GetPortByName(name) : nullptr;
     if (other && other != this) return false;
+    const std::string oldName = m_name;
     m_name = name;
+    if (m_node) m_node->PortRenamed(this, oldName);
     return true;
 }
 

@@ -84,10 +84,14 @@ private:
     // Small fields together, without padding: a port is allocated per pin.
     int8_t m_dir;
     bool m_inOut = false;
+    // Which of its signal's lists hold the port (Vyk_Edge's bits).
+    uint8_t m_edgeLists = 0;
     unsigned m_marks = 0;
     Vyk_Edge* m_edge = nullptr;
     Vyk_Port* m_association = nullptr;
     Vyk_BusInfo* m_busInfo = nullptr;
+    // The port's index in its signal's readers, so that leaving is O(1).
+    uint32_t m_readerPos = 0;
 };
 
 #endif

@@ -36,7 +36,10 @@ Vyk_Visitor::Status ReplaceOutput(Vyk_HdlOperator::Equal* op, const Vyk_Edge_Ptr
 }
 
 // Bits of the operand can be constant only when it is one bit, a constant
-// or a concatenation: other operands are not split for nothing.
+// or a concatenation. A wider comparison simplifies only where both sides
+// hold a constant bit, so unless both may, nothing is split: the split bits
+// would be left to the cleaning, a handful per comparison (on a case
+// statement, one comparison per branch).
 bool MayHoldConstantBits(const Vyk_Edge_Ptr& operand) {
     if (Vyk_HdlOperator::Base::WidthOf(operand) == 1) return true;
     const Vyk_HdlOperator::Base* driver = Vyk_HdlOperator::Base::SingleDriver(operand.get());
@@ -82,7 +85,7 @@ Vyk_Visitor::Status Vyk_Comparators::SimplifyEqual(Vyk_HdlOperator::Equal* op, V
     if (!output || !left || !right) return Vyk_Visitor::FAILURE;
     const long width = Vyk_HdlOperator::Base::WidthOf(left);
     if (width < 1 || width != Vyk_HdlOperator::Base::WidthOf(right)) return Vyk_Visitor::FAILURE;
-    if (!MayHoldConstantBits(left) && !MayHoldConstantBits(right)) return Vyk_Visitor::FAILURE;
+    if (!MayHoldConstantBits(left) || !MayHoldConstantBits(right)) return Vyk_Visitor::FAILURE;
 
     const std::vector<Vyk_Edge_Ptr> leftBits = Vyk_Edge_Utility::Split(left, 1, true);
     const std::vector<Vyk_Edge_Ptr> rightBits = Vyk_Edge_Utility::Split(right, 1, true);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -247,6 +248,160 @@ TEST_F(NetlistCoreTest, JoiningAndDisconnectingAWidelyReadSignalKeepOrderAndStay
     EXPECT_TRUE(top->DeleteEdgeFromBlock(kept.get()));
     EXPECT_EQ(0, kept->GetNbDstPorts());
     EXPECT_EQ(nullptr, readers.back()->GetEdge());
+}
+
+// Readers leave through their own position in the signal's list: a stale
+// position after the list closed up, or a hole shown to a caller, would
+// break the order or the count. A seeded walk of connects, disconnects,
+// reconnects and node deletions is checked against a plain list after
+// every step, half of the steps reading the list in between.
+TEST_F(NetlistCoreTest, ReadersKeepConnectionOrderThroughAnyDepartures) {
+    Vyk_Edge_Ptr s = top->CreateEdge("s");
+    s->ConnectToPort(AddTestNode(top, "drv")->CreatePort("O", Vyk_Port::DIR_OUT));
+    std::vector<Vyk_Port*> ports;
+    for (int i = 0; i < 40; ++i) ports.push_back(AddTestNode(top, "r")->CreatePort("I", Vyk_Port::DIR_IN));
+    std::vector<Vyk_Port*> model;
+    auto expectModel = [&](int step) {
+        ASSERT_EQ(static_cast<int>(model.size()), s->GetNbDstPorts()) << "step " << step;
+        EXPECT_EQ(model, s->GetDstPorts()) << "step " << step;
+        std::vector<Vyk_Port*> walked;
+        for (auto itr = s->GetDstPortItr(); itr.More();) walked.push_back(itr.GetAndIncrement());
+        EXPECT_EQ(model, walked) << "step " << step;
+    };
+    unsigned seed = 12345;
+    auto next = [&seed](unsigned bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % bound;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        Vyk_Port* port = ports[next(static_cast<unsigned>(ports.size()))];
+        const auto at = std::find(model.begin(), model.end(), port);
+        if (at == model.end()) {
+            ASSERT_TRUE(s->ConnectToPort(port));
+            model.push_back(port);
+        } else if (next(4) == 0) {
+            // The reader's node goes as a whole; a fresh reader takes its place.
+            model.erase(at);
+            std::replace(ports.begin(), ports.end(), port,
+                         AddTestNode(top, "r")->CreatePort("I", Vyk_Port::DIR_IN));
+            ASSERT_TRUE(top->DeleteNodeFromBlock(port->GetNode()));
+        } else {
+            ASSERT_TRUE(s->DisconnectFromPort(port));
+            model.erase(at);
+        }
+        if (next(2) == 0) {
+            expectModel(step);
+            if (::testing::Test::HasFailure()) return;
+        }
+    }
+    // Every reader gone, then back in a new order.
+    for (Vyk_Port* port : model) s->DisconnectFromPort(port);
+    model.clear();
+    expectModel(-1);
+    EXPECT_EQ(nullptr, s->GetDstPort(0));
+    for (auto it = ports.rbegin(); it != ports.rend(); ++it) {
+        s->ConnectToPort(*it);
+        model.push_back(*it);
+    }
+    expectModel(-2);
+}
+
+// A node whose several ports read one signal leaves it at once; a port that
+// drives and reads leaves both lists.
+TEST_F(NetlistCoreTest, ANodeWithSeveralPortsOnOneSignalLeavesItWhole) {
+    Vyk_Edge_Ptr s = top->CreateEdge("s");
+    TestNode* first = AddTestNode(top, "first");
+    TestNode* many = AddTestNode(top, "many");
+    TestNode* last = AddTestNode(top, "last");
+    s->ConnectToPort(first->CreatePort("I", Vyk_Port::DIR_IN));
+    for (int i = 0; i < 12; ++i) s->ConnectToPort(many->CreatePort("I" + std::to_string(i), Vyk_Port::DIR_IN));
+    s->ConnectToPort(many->CreatePort("IO", Vyk_Port::DIR_INOUT));
+    s->ConnectToPort(last->CreatePort("I", Vyk_Port::DIR_IN));
+    ASSERT_EQ(15, s->GetNbDstPorts());
+    ASSERT_EQ(1, s->GetNbSrcPorts());
+    EXPECT_TRUE(top->DeleteNodeFromBlock(many));
+    EXPECT_EQ((std::vector<Vyk_Port*>{first->GetInPort(), last->GetInPort()}), s->GetDstPorts());
+    EXPECT_EQ(0, s->GetNbSrcPorts());
+    // The survivors still leave by their (moved) positions.
+    EXPECT_TRUE(s->DisconnectFromPort(last->GetInPort()));
+    EXPECT_TRUE(s->DisconnectFromPort(first->GetInPort()));
+    EXPECT_EQ(0, s->GetNbDstPorts());
+    EXPECT_TRUE(s->GetDstPorts().empty());
+}
+
+// Inputs and outputs by rank and ports by name, on nodes below and above
+// the size where the node starts keeping an index, through renames and
+// deletions: both must answer what a walk over all ports answers.
+TEST_F(NetlistCoreTest, PortsByDirectionAndNameAgreeWithTheFullList) {
+    for (int size : {3, 8, 9, 40}) {
+        SCOPED_TRACE("ports: " + std::to_string(size));
+        TestNode* node = AddTestNode(top, "n");
+        const int dirs[] = {Vyk_Port::DIR_IN, Vyk_Port::DIR_OUT, Vyk_Port::DIR_IN, Vyk_Port::DIR_INOUT};
+        for (int i = 0; i < size; ++i) ASSERT_NE(nullptr, node->CreatePort("p" + std::to_string(i), dirs[i % 4]));
+        EXPECT_EQ(nullptr, node->CreatePort("p0", Vyk_Port::DIR_IN));
+        ASSERT_TRUE(node->GetPort(1)->ChangeName("renamed"));
+        EXPECT_FALSE(node->GetPort(2)->ChangeName("renamed"));
+        ASSERT_TRUE(node->DeletePortFromNode(node->GetPort(0)));
+        auto expectAgreement = [&]() {
+            std::vector<Vyk_Port*> inputs, outputs, byRank, byItr;
+            for (int i = 0; i < node->GetNbPorts(); ++i) {
+                Vyk_Port* port = node->GetPort(i);
+                if (port->GetDir() == Vyk_Port::DIR_IN) inputs.push_back(port);
+                if (port->GetDir() == Vyk_Port::DIR_OUT) outputs.push_back(port);
+                EXPECT_EQ(port, node->GetPortByName(port->GetName()));
+            }
+            ASSERT_EQ(static_cast<int>(inputs.size()), node->GetNbInPorts());
+            ASSERT_EQ(static_cast<int>(outputs.size()), node->GetNbOutPorts());
+            for (size_t i = 0; i < inputs.size(); ++i) EXPECT_EQ(inputs[i], node->GetInPort(static_cast<int>(i)));
+            for (size_t i = 0; i < outputs.size(); ++i) EXPECT_EQ(outputs[i], node->GetOutPort(static_cast<int>(i)));
+            EXPECT_EQ(nullptr, node->GetInPort(static_cast<int>(inputs.size())));
+            EXPECT_EQ(nullptr, node->GetOutPort(-1));
+            EXPECT_EQ(inputs, node->GetInPortItr().Items());
+            EXPECT_EQ(outputs, node->GetOutPortItr().Items());
+        };
+        expectAgreement();
+        EXPECT_EQ(nullptr, node->GetPortByName("p0"));
+        EXPECT_EQ(nullptr, node->GetPortByName("p1"));
+        EXPECT_NE(nullptr, node->GetPortByName("renamed"));
+        // A deleted port's name is free again, and the new port comes last.
+        Vyk_Port* again = node->CreatePort("p0", Vyk_Port::DIR_IN);
+        ASSERT_NE(nullptr, again);
+        EXPECT_EQ(again, node->GetInPort(node->GetNbInPorts() - 1));
+        expectAgreement();
+    }
+}
+
+// An encoder-like node with tens of thousands of inputs on two shared
+// signals, walked by rank, then registers rebuilt one by one on a clock
+// they all read: each step must cost the same however many there are.
+TEST_F(NetlistCoreTest, WideNodesAndWidelyReadSignalsStayLinear) {
+    const int count = 12000;
+    Vyk_Edge_Ptr a = top->CreateEdge("a");
+    Vyk_Edge_Ptr b = top->CreateEdge("b");
+    TestNode* wide = AddTestNode(top, "enc");
+    for (int i = 0; i < count; ++i)
+        (i % 3 ? a : b)->ConnectToPort(wide->CreatePort("I" + std::to_string(i), Vyk_Port::DIR_IN));
+    long fromA = 0;
+    for (int i = 0; i < wide->GetNbInPorts(); ++i) fromA += wide->GetInPort(i)->GetEdge() == a.get();
+    EXPECT_EQ(count - count / 3, fromA);
+    EXPECT_TRUE(top->DeleteNodeFromBlock(wide));
+    EXPECT_EQ(0, a->GetNbDstPorts());
+
+    Vyk_Edge_Ptr clock = top->CreateEdge("clk");
+    std::vector<TestNode*> regs;
+    for (int i = 0; i < count; ++i) {
+        regs.push_back(AddTestNode(top, "reg"));
+        clock->ConnectToPort(regs.back()->CreatePort("C", Vyk_Port::DIR_IN));
+    }
+    for (TestNode*& reg : regs) {
+        TestNode* rebuilt = AddTestNode(top, "reg");
+        clock->ConnectToPort(rebuilt->CreatePort("C", Vyk_Port::DIR_IN));
+        top->DeleteNodeFromBlock(reg);
+        reg = rebuilt;
+    }
+    ASSERT_EQ(count, clock->GetNbDstPorts());
+    EXPECT_EQ(regs.front()->GetInPort(), clock->GetDstPort(0));
+    EXPECT_EQ(regs.back()->GetInPort(), clock->GetDstPort(count - 1));
 }
 
 TEST_F(NetlistCoreTest, InstancesMirrorTheirDefinitionAndProtectIt) {
