@@ -181,25 +181,37 @@ void XorPairSharing::Share(Object* a, Object* b) {
         if (m_groups[index].gate != divisorGate) Substitute(m_groups[index], a, b, divisor);
 }
 
+// A group that already reads the divisor reads it twice after the swap,
+// which cancels: all three go (groups never hold an object twice).
 void XorPairSharing::Substitute(Group& group, Object* a, Object* b, Object* divisor) {
     std::vector<Object*>& members = group.members;
+    const bool cancels = std::binary_search(members.begin(), members.end(), divisor, ById);
     for (Object* x : members) {
-        if (x == a || x == b) continue;
+        if (x == a || x == b || x == divisor) continue;
         Change(a, x, -1);
         Change(b, x, -1);
-        Change(divisor, x, +1);
+        Change(divisor, x, cancels ? -1 : +1);
     }
     Change(a, b, -1);
-    members.erase(std::find(members.begin(), members.end(), a));
-    members.erase(std::find(members.begin(), members.end(), b));
-    members.insert(std::upper_bound(members.begin(), members.end(), divisor, ById), divisor);
-    Remember(divisor);
-    GroupsOf(divisor).push_back(static_cast<size_t>(&group - m_groups.data()));
-    --m_gateWidth[group.gate];
+    if (cancels) {
+        Change(a, divisor, -1);
+        Change(b, divisor, -1);
+    }
+    for (Object* gone : {a, b}) members.erase(std::find(members.begin(), members.end(), gone));
+    if (cancels) {
+        members.erase(std::find(members.begin(), members.end(), divisor));
+        m_gateWidth[group.gate] -= 3;
+    } else {
+        members.insert(std::upper_bound(members.begin(), members.end(), divisor, ById), divisor);
+        Remember(divisor);
+        GroupsOf(divisor).push_back(static_cast<size_t>(&group - m_groups.data()));
+        --m_gateWidth[group.gate];
+    }
     m_changed[group.gate] = 1;
 }
 
-// A changed gate reads its unshared fanins as before, plus its groups.
+// A changed gate reads its unshared fanins as before, plus its groups; an
+// object read twice (a divisor it also read directly) cancels.
 void XorPairSharing::WriteBack() {
     for (size_t g = 0; g < m_gates.size(); ++g) {
         if (!m_changed[g]) continue;
@@ -214,7 +226,11 @@ void XorPairSharing::WriteBack() {
             rebuilt.insert(rebuilt.end(), members.begin(), members.end());
         }
         std::sort(rebuilt.begin(), rebuilt.end(), ById);
-        fanins = std::move(rebuilt);
+        fanins.clear();
+        for (Object* x : rebuilt) {
+            if (!fanins.empty() && fanins.back() == x) fanins.pop_back();
+            else fanins.push_back(x);
+        }
     }
 }
 

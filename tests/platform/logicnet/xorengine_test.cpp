@@ -334,4 +334,28 @@ TEST(LogicNetEngine, TwoWideConesOverTheSameInputsShareAllOfThem) {
     EXPECT_EQ(Parity(*b.engine, c).size(), 3000u);
 }
 
+// A gate that reads a pair and also the gate over that pair (which only a
+// network built by hand holds) loses all three: a ^ b ^ (a ^ b) is 0. The
+// pair's gate is either read by that gate only, or by another too (then
+// it is paired along with a and b).
+TEST(LogicNetEngine, AGateReadingAPairAndItsGateCancelsThem) {
+    for (bool pairReadTwice : {false, true}) {
+        Built b;
+        for (const char* name : {"a", "b", "c"}) b.inputs[name] = b.engine->CreateInput(b.net, name);
+        Object* pair = b.engine->CombinePair(b.net, b.inputs["a"], b.inputs["b"]);
+        Object* both = b.engine->CombinePair(b.net, pair, b.inputs["a"]);
+        both->fanins.push_back(b.inputs["b"]);
+        Object* other = b.engine->CombinePair(b.net, b.inputs["a"], b.inputs["b"]);
+        other->fanins.push_back(b.inputs["c"]);
+        std::map<std::string, Object*> drivers{{"p", pair}, {"z", both}, {"o", other}};
+        if (pairReadTwice) drivers["e"] = b.engine->CombinePair(b.net, pair, b.inputs["c"]);
+        for (const auto& d : drivers) b.engine->SetDriver(b.net, b.engine->CreateOutput(b.net, d.first), d.second);
+        ASSERT_TRUE(b.engine->Execute("fx"));
+        EXPECT_EQ(b.engine->GetFaninCount(both), 0) << pairReadTwice;
+        EXPECT_EQ(Parity(*b.engine, other), (std::set<std::string>{"a", "b", "c"})) << pairReadTwice;
+        ASSERT_EQ(b.engine->GetFaninCount(other), 2) << pairReadTwice;
+        EXPECT_TRUE(b.engine->GetFanin(other, 0) == pair || b.engine->GetFanin(other, 1) == pair);
+    }
+}
+
 }  // namespace
