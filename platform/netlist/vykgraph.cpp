@@ -1,6 +1,7 @@
 #include "netlist/vykgraph.h"
 
 #include "netlist/vykbitnodes.h"
+#include "netlist/vykhdlinfo.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykmacro.h"
@@ -70,6 +71,36 @@ bool Vyk_Graph::RemoveDefinition(Vyk_Node* definition) {
 }
 
 bool Vyk_Graph::RemoveMacro(Vyk_Macro* macro) { return RemoveDefinition(macro); }
+
+bool Vyk_Graph::ShareTypeRecord(Vyk_UserObjContainer& holder, const Vyk_HdlType& type) {
+    if (type.IsNull() || type.GetNbDimensions() > 1) return false;
+    const TypeKey key(type.GetType(), type.GetArrayRangeType(), type.GetSign(), type.GetArrayLeftStatic(),
+                      type.GetArrayRightStatic());
+    Vyk_UserObjContainer& pooled = m_typeRecords[key];
+    if (!pooled.PeekObj(Vyk_HdlInfo::OBJ_ID)) pooled.AttachObj(new Vyk_HdlInfo(type), Vyk_HdlInfo::OBJ_ID, true);
+    const auto* record = dynamic_cast<const Vyk_HdlInfo*>(pooled.PeekObj(Vyk_HdlInfo::OBJ_ID));
+    if (!record || record->GetType() != type) return false;
+    return holder.ShareObj(Vyk_HdlInfo::OBJ_ID, pooled);
+}
+
+void Vyk_Graph::NoteUnusedMacro(const Vyk_Macro* macro) {
+    if (macro && !macro->IsKeptWithoutInstances()) m_unusedMacros.push_back(macro->GetId());
+}
+
+size_t Vyk_Graph::RemoveUnusedMacros() {
+    std::vector<uint64_t> ids;
+    ids.swap(m_unusedMacros);
+    size_t removed = 0;
+    for (uint64_t id : ids) {
+        auto it = m_definitions.find(id);
+        if (it == m_definitions.end()) continue;
+        const auto* macro = dynamic_cast<const Vyk_Macro*>(it->second.get());
+        if (!macro || macro->IsKeptWithoutInstances() || macro->GetNbInstanciatedBy() > 0) continue;
+        m_definitions.erase(it);
+        ++removed;
+    }
+    return removed;
+}
 
 bool Vyk_Graph::Accept(Vyk_Visitor* visitor) {
     return visitor && visitor->VisitGraph(this) == Vyk_Visitor::SUCCESS;

@@ -3,12 +3,16 @@
 
 #include "netlist/vykiterator.h"
 #include "netlist/vykproperty.h"
+#include "netlist/vykuserobj.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
+class Vyk_HdlType;
 class Vyk_HierBlock;
 class Vyk_Macro;
 class Vyk_Node;
@@ -42,6 +46,19 @@ public:
     // Deletes a definition that no instance refers to (false otherwise).
     bool RemoveDefinition(Vyk_Node* definition);
     bool RemoveMacro(Vyk_Macro* macro);
+    // Deletes, with their descriptions and ports, the macro blocks whose
+    // last instance went since the previous call, unless they are kept or
+    // were instantiated again. Answers how many went. The flow calls it
+    // between steps, when no step holds a block or its description.
+    size_t RemoveUnusedMacros();
+    // Told by an instance that was the last one of its macro block.
+    void NoteUnusedMacro(const Vyk_Macro* macro);
+
+    // Gives holder the graph's shared type record of a scalar or vector
+    // type (of the generated kind, without a default value), the one every
+    // port of that type given one this way shares. False, holder untouched,
+    // for other types.
+    bool ShareTypeRecord(Vyk_UserObjContainer& holder, const Vyk_HdlType& type);
 
     // Runs the visitor's graph visit; true when it answered success.
     bool Accept(Vyk_Visitor* visitor);
@@ -59,6 +76,12 @@ private:
 
     std::unique_ptr<Vyk_HierBlock> m_top;
     std::map<uint64_t, std::unique_ptr<Vyk_Node>> m_definitions;
+    // Creation numbers of macro blocks that lost their last instance.
+    std::vector<uint64_t> m_unusedMacros;
+    // Kind, range type, sign and bounds of a scalar or vector type.
+    using TypeKey = std::tuple<int, int, int, long, long>;
+    // One holder of each shared type record.
+    std::map<TypeKey, Vyk_UserObjContainer> m_typeRecords;
     uint64_t m_lastId = 0;
 };
 

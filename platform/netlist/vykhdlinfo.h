@@ -9,6 +9,10 @@
 
 // The HDL record of a signal or port: its type, its signal kind and, for a
 // signal declared with one, its default (initial) value.
+//
+// Ports made from another port (an instance's from its definition's) share
+// their record with it until one of them asks for it to change: the holder
+// hands out the record for writing only after taking a copy of its own.
 class Vyk_HdlInfo : public Vyk_UserObj {
 public:
     static const char* const OBJ_ID;
@@ -39,8 +43,19 @@ public:
     }
 
 private:
+    friend class Vyk_UserObjContainer;
+    // How many holders besides the first share the record. A copy starts
+    // unshared.
+    struct ShareCount {
+        ShareCount() = default;
+        ShareCount(const ShareCount&) {}
+        ShareCount& operator=(const ShareCount&) { return *this; }
+        unsigned count = 0;
+    };
+
     Vyk_HdlType m_type;
     int m_kind = KIND_GENERATED;
+    mutable ShareCount m_sharers;
     // Every port and signal has a record, few a default value: it is kept
     // apart, and shared (it never changes) by the record's copies.
     std::shared_ptr<const Vyk_HdlConst> m_default;

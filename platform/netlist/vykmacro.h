@@ -14,9 +14,17 @@ public:
     std::string GetClassName() const override { return "macro"; }
     const std::string& GetTypeName() const { return GetName(); }
 
+    // A macro block the inference made goes with its last instance (see
+    // Vyk_Graph::RemoveUnusedMacros) unless it is kept: one the user
+    // declared, or one a cache hands out again later.
+    bool IsKeptWithoutInstances() const { return m_keptWithoutInstances; }
+    void KeepWithoutInstances() { m_keptWithoutInstances = true; }
+
 private:
     friend class Vyk_Graph;
     explicit Vyk_Macro(const std::string& typeName) : Vyk_Node(typeName) {}
+
+    bool m_keptWithoutInstances = false;
 };
 
 #endif

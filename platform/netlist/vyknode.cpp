@@ -5,6 +5,7 @@
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
+#include "netlist/vykmacro.h"
 #include "port/vykfile.h"
 #include "port/vykmsg.h"
 
@@ -249,6 +250,9 @@ Vyk_Inst::Vyk_Inst(const std::string& name, Vyk_Node* definition) : Vyk_Node(nam
 Vyk_Inst::~Vyk_Inst() {
     if (!m_definition) return;
     if (m_definition->m_rare) m_definition->m_rare->instances.erase({GetId(), this});
+    if (m_definition->GetNodeType() == TYPE_MACRO && m_definition->GetNbInstanciatedBy() == 0 &&
+        m_definition->GetGraph())
+        m_definition->GetGraph()->NoteUnusedMacro(static_cast<const Vyk_Macro*>(m_definition));
 }
 
 void Vyk_Inst::SyncPortsWithDefinition() {
@@ -259,7 +263,6 @@ void Vyk_Inst::SyncPortsWithDefinition() {
         Vyk_Port* port = CreatePort(defPort->GetName(), defPort->GetDir());
         port->SetAssociation(defPort);
         port->SetInOut(defPort->IsInOut());
-        if (const Vyk_HdlInfo* info = defPort->GetHdlInfo())
-            port->AttachObj(info->Clone(), Vyk_HdlInfo::OBJ_ID, true);
+        port->ShareObj(Vyk_HdlInfo::OBJ_ID, *defPort);
     }
 }

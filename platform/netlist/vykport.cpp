@@ -1,8 +1,27 @@
 #include "netlist/vykport.h"
 
 #include "netlist/vykedge.h"
+#include "netlist/vykgraph.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vyknode.h"
+
+namespace {
+
+// The bus record a port refers to, as one of its user objects.
+class BusInfoRef : public Vyk_UserObj {
+public:
+    static const char* const OBJ_ID;
+    explicit BusInfoRef(Vyk_BusInfo* info) : m_info(info) {}
+    Vyk_UserObj* Clone() const override { return new BusInfoRef(m_info); }
+    Vyk_BusInfo* Get() const { return m_info; }
+
+private:
+    Vyk_BusInfo* m_info;
+};
+
+const char* const BusInfoRef::OBJ_ID = "VykPortBusInfo";
+
+}  // namespace
 
 Vyk_Port::~Vyk_Port() {
     if (m_edge) m_edge->DisconnectFromPort(this);
@@ -37,15 +56,35 @@ bool Vyk_Port::ReadsEdge() const {
 Vyk_HdlInfo* Vyk_Port::GetHdlInfo() const { return dynamic_cast<Vyk_HdlInfo*>(GetObj(Vyk_HdlInfo::OBJ_ID)); }
 
 Vyk_HdlType Vyk_Port::GetHdlType() const {
-    const Vyk_HdlInfo* info = GetHdlInfo();
+    const auto* info = dynamic_cast<const Vyk_HdlInfo*>(PeekObj(Vyk_HdlInfo::OBJ_ID));
     return info ? info->GetType() : Vyk_HdlType();
 }
 
 void Vyk_Port::SetHdlType(const Vyk_HdlType& type) {
+    const auto* current = dynamic_cast<const Vyk_HdlInfo*>(PeekObj(Vyk_HdlInfo::OBJ_ID));
+    if (current && current->GetType() == type) return;
+    // A port's record is nearly always a bare type: ports of one type then
+    // share the graph's record of it.
+    const bool bare = !PeekObj(Vyk_HdlInfo::OBJ_ID) ||
+                      (current && current->GetKind() == Vyk_HdlInfo::KIND_GENERATED && !current->HasDefaultValue());
+    Vyk_Graph* graph = m_node ? m_node->GetGraph() : nullptr;
+    if (bare && graph && graph->ShareTypeRecord(*this, type)) return;
     if (Vyk_HdlInfo* info = GetHdlInfo())
         info->SetType(type);
     else
         AttachObj(new Vyk_HdlInfo(type), Vyk_HdlInfo::OBJ_ID, true);
+}
+
+Vyk_BusInfo* Vyk_Port::GetBusInfo() const {
+    const auto* ref = dynamic_cast<const BusInfoRef*>(PeekObj(BusInfoRef::OBJ_ID));
+    return ref ? ref->Get() : nullptr;
+}
+
+void Vyk_Port::SetBusInfo(Vyk_BusInfo* info) {
+    if (info)
+        AttachObj(new BusInfoRef(info), BusInfoRef::OBJ_ID, true);
+    else
+        RemoveObj(BusInfoRef::OBJ_ID);
 }
 
 bool Vyk_Port::Accept(Vyk_Visitor* visitor) { return visitor->VisitPort(this) == Vyk_Visitor::SUCCESS; }

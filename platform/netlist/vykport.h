@@ -67,8 +67,10 @@ public:
     void SetMark(unsigned mark) { m_marks |= mark; }
     void ResetMark(unsigned mark) { m_marks &= ~mark; }
     bool HasMark(unsigned mark) const { return (m_marks & mark) != 0; }
-    Vyk_BusInfo* GetBusInfo() const { return m_busInfo; }
-    void SetBusInfo(Vyk_BusInfo* info) { m_busInfo = info; }
+    // Not owned. Kept among the port's user objects: few ports have one,
+    // and a field would cost every pin.
+    Vyk_BusInfo* GetBusInfo() const;
+    void SetBusInfo(Vyk_BusInfo* info);
 
     bool Accept(Vyk_Visitor* visitor);
     Vyk_PropertyHolder* GetEnclosingHolder() const override;
@@ -81,17 +83,18 @@ private:
 
     Vyk_Node* m_node;
     std::string m_name;
-    // Small fields together, without padding: a port is allocated per pin.
+    // Small fields together, without padding: a port is allocated per pin,
+    // and 104 bytes is the largest size that takes a 112-byte heap block.
     int8_t m_dir;
     bool m_inOut = false;
     // Which of its signal's lists hold the port (Vyk_Edge's bits).
     uint8_t m_edgeLists = 0;
-    unsigned m_marks = 0;
-    Vyk_Edge* m_edge = nullptr;
-    Vyk_Port* m_association = nullptr;
-    Vyk_BusInfo* m_busInfo = nullptr;
+    // Eight mark bits are kept: marks are the node's flags, all below 256.
+    uint8_t m_marks = 0;
     // The port's index in its signal's readers, so that leaving is O(1).
     uint32_t m_readerPos = 0;
+    Vyk_Edge* m_edge = nullptr;
+    Vyk_Port* m_association = nullptr;
 };
 
 #endif

@@ -17,7 +17,8 @@ Vyk_UserObjContainer::Vyk_UserObjContainer(const Vyk_UserObjContainer& other) {
 
 Vyk_UserObjContainer& Vyk_UserObjContainer::operator=(const Vyk_UserObjContainer& other) {
     if (this == &other) return *this;
-    m_typeRecord.reset(other.m_typeRecord ? other.m_typeRecord->Clone() : nullptr);
+    ReleaseTypeRecord();
+    if (other.m_typeRecord) ShareObj(Vyk_HdlInfo::OBJ_ID, other);
     m_source.reset(other.m_source ? other.m_source->Clone() : nullptr);
     m_others.reset();
     if (other.m_others) {
@@ -29,8 +30,9 @@ Vyk_UserObjContainer& Vyk_UserObjContainer::operator=(const Vyk_UserObjContainer
     return *this;
 }
 
+bool Vyk_UserObjContainer::IsTypeRecordKey(Key key) { return SameKey(key, Vyk_HdlInfo::OBJ_ID); }
+
 Vyk_UserObjContainer::Slot* Vyk_UserObjContainer::SlotOf(Key key) {
-    if (SameKey(key, Vyk_HdlInfo::OBJ_ID)) return &m_typeRecord;
     if (SameKey(key, Vyk_SourceInfo::OBJ_ID)) return &m_source;
     return nullptr;
 }
@@ -39,8 +41,58 @@ const Vyk_UserObjContainer::Slot* Vyk_UserObjContainer::SlotOf(Key key) const {
     return const_cast<Vyk_UserObjContainer*>(this)->SlotOf(key);
 }
 
+void Vyk_UserObjContainer::ReleaseTypeRecord() {
+    Vyk_UserObj* record = m_typeRecord;
+    m_typeRecord = nullptr;
+    if (!record) return;
+    auto* info = dynamic_cast<Vyk_HdlInfo*>(record);
+    if (info && info->m_sharers.count > 0)
+        --info->m_sharers.count;
+    else
+        delete record;
+}
+
+void Vyk_UserObjContainer::SetTypeRecord(Vyk_UserObj* record) const {
+    if (record == m_typeRecord) return;
+    const_cast<Vyk_UserObjContainer*>(this)->ReleaseTypeRecord();
+    m_typeRecord = record;
+}
+
+Vyk_UserObj* Vyk_UserObjContainer::OwnTypeRecord() const {
+    auto* info = dynamic_cast<Vyk_HdlInfo*>(m_typeRecord);
+    if (!info || info->m_sharers.count == 0) return m_typeRecord;
+    --info->m_sharers.count;
+    m_typeRecord = info->Clone();
+    return m_typeRecord;
+}
+
+bool Vyk_UserObjContainer::ShareObj(Key key, const Vyk_UserObjContainer& from) {
+    if (!key || &from == this) return false;
+    if (IsTypeRecordKey(key)) {
+        auto* info = dynamic_cast<Vyk_HdlInfo*>(from.m_typeRecord);
+        if (!info) {
+            if (!from.m_typeRecord) return false;
+            return AttachObj(from.m_typeRecord->Clone(), key, true);
+        }
+        if (info == m_typeRecord) return true;
+        ++info->m_sharers.count;
+        SetTypeRecord(info);
+        return true;
+    }
+    const Vyk_UserObj* obj = from.PeekObj(key);
+    return obj && AttachObj(obj->Clone(), key, true);
+}
+
 bool Vyk_UserObjContainer::AttachObj(Vyk_UserObj* obj, Key key, bool replace) {
     if (!obj || !key) return false;
+    if (IsTypeRecordKey(key)) {
+        if (m_typeRecord && !replace) {
+            if (m_typeRecord != obj) delete obj;
+            return false;
+        }
+        SetTypeRecord(obj);
+        return true;
+    }
     if (Slot* slot = SlotOf(key)) {
         if (*slot && !replace) {
             if (slot->get() != obj) delete obj;
@@ -63,8 +115,9 @@ bool Vyk_UserObjContainer::AttachObj(Vyk_UserObj* obj, Key key, bool replace) {
     return true;
 }
 
-Vyk_UserObj* Vyk_UserObjContainer::GetObj(Key key, bool) const {
+const Vyk_UserObj* Vyk_UserObjContainer::PeekObj(Key key) const {
     if (!key) return nullptr;
+    if (IsTypeRecordKey(key)) return m_typeRecord;
     if (const Slot* slot = SlotOf(key)) return slot->get();
     if (!m_others) return nullptr;
     for (const auto& entry : *m_others)
@@ -72,8 +125,18 @@ Vyk_UserObj* Vyk_UserObjContainer::GetObj(Key key, bool) const {
     return nullptr;
 }
 
+Vyk_UserObj* Vyk_UserObjContainer::GetObj(Key key, bool) const {
+    if (key && IsTypeRecordKey(key)) return OwnTypeRecord();
+    return const_cast<Vyk_UserObj*>(PeekObj(key));
+}
+
 Vyk_UserObj* Vyk_UserObjContainer::DetachObj(Key key) {
     if (!key) return nullptr;
+    if (IsTypeRecordKey(key)) {
+        Vyk_UserObj* record = OwnTypeRecord();
+        m_typeRecord = nullptr;
+        return record;
+    }
     if (Slot* slot = SlotOf(key)) return slot->release();
     if (!m_others) return nullptr;
     for (auto it = m_others->begin(); it != m_others->end(); ++it) {

@@ -22,6 +22,11 @@ public:
 //
 // Ports, signals and nodes derive from it and are never deleted through it:
 // it has no virtual destructor, which would cost a pointer per pin.
+//
+// A type record may be shared between containers (ShareObj, copies): GetObj,
+// DetachObj and every other way to a writable record first give this
+// container a copy of its own, so a change never reaches another holder.
+// PeekObj reads without copying.
 class Vyk_UserObjContainer {
 public:
     typedef const char* Key;
@@ -29,13 +34,18 @@ public:
     Vyk_UserObjContainer() = default;
     Vyk_UserObjContainer(const Vyk_UserObjContainer& other);
     Vyk_UserObjContainer& operator=(const Vyk_UserObjContainer& other);
-    ~Vyk_UserObjContainer() = default;
+    ~Vyk_UserObjContainer() { ReleaseTypeRecord(); }
 
     // Takes ownership of obj. With replace false an existing object under the
     // key stays and obj is deleted; the answer says whether obj was attached.
     bool AttachObj(Vyk_UserObj* obj, Key key, bool replace = true);
     bool AttachObj(Key key, Vyk_UserObj* obj, bool replace = true) { return AttachObj(obj, key, replace); }
     Vyk_UserObj* GetObj(Key key, bool unused = false) const;
+    // The object under key for reading: a shared type record stays shared.
+    const Vyk_UserObj* PeekObj(Key key) const;
+    // Gives this container what from holds under key: the same type record
+    // (shared), a copy of anything else. False when from holds nothing.
+    bool ShareObj(Key key, const Vyk_UserObjContainer& from);
     // Gives the object back to the caller, who then owns it.
     Vyk_UserObj* DetachObj(Key key);
     bool RemoveObj(Key key);
@@ -49,11 +59,21 @@ public:
 private:
     using Entry = std::pair<std::string, std::unique_ptr<Vyk_UserObj>>;
     using Slot = std::unique_ptr<Vyk_UserObj>;
-    // The slot of a key that has one, or null.
+    // The source slot for its key, or null (the type record is apart).
     Slot* SlotOf(Key key);
     const Slot* SlotOf(Key key) const;
+    static bool IsTypeRecordKey(Key key);
+    // Drops this container's hold on its type record (deleting it when no
+    // other holder shares it).
+    void ReleaseTypeRecord();
+    // Takes the record as this container's type record (a hold already
+    // counted for it).
+    void SetTypeRecord(Vyk_UserObj* record) const;
+    // The type record, copied first when it is shared.
+    Vyk_UserObj* OwnTypeRecord() const;
 
-    Slot m_typeRecord;
+    // Mutable: reading a shared record for writing takes a copy of it.
+    mutable Vyk_UserObj* m_typeRecord = nullptr;
     Slot m_source;
     std::unique_ptr<std::vector<Entry>> m_others;
 };

@@ -1,7 +1,10 @@
 #include "flow/vykbasicsteps.h"
 
+#include "netlist/vykgraph.h"
+
 #include "core/vykcleaningvisitor.h"
 #include "macro/vykpatternexpander.h"
+#include "netlist/vykgraph.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
@@ -127,6 +130,9 @@ bool Vyk_BasicSteps::Run(Vyk_HierBlock* block) {
             StepMessage(__LINE__).Status("Running step %s .................\n", label.c_str());
         }
         if (!RunStep(block, step, label)) success = false;
+        // Registers are rebuilt more than once; the macro blocks of the
+        // instances a step replaced would otherwise stay to the end.
+        if (Vyk_Graph* graph = block->GetGraph()) graph->RemoveUnusedMacros();
         if (s_profiling) TimeDisplayIntermediateCPU(ProfileLabel(step).c_str());
     }
     return success;

@@ -281,6 +281,7 @@ Vyk_Macro* Vyk_CompactMuxExpander::SharedMacro(Vyk_Graph* graph, int64_t key, Vy
     auto found = cache->macros.find(key);
     if (found == cache->macros.end() || !found->second) {
         cache->macros[key] = fresh;
+        fresh->KeepWithoutInstances();
         return fresh;
     }
     const auto* cached = dynamic_cast<const Vyk_MacroMux*>(Vyk_MacroBridge::GetExpansion(found->second));

@@ -70,9 +70,21 @@ Vyk_Visitor::Status Vyk_AsyncToSyncVisitor::VisitHierBlock(Vyk_HierBlock* block)
     }
     for (Vyk_Inst* inst : registers) {
         const auto* reg = dynamic_cast<Vyk_Macroff*>(Vyk_MacroBridge::GetExpansion(inst->GetDefinition()));
-        if (ConvertRegister(inst, *reg) && own && !global) AddAdvice(block);
+        if (!ConvertRegister(inst, *reg)) continue;
+        if (own && !global) AddAdvice(block);
+        DropReplaced(block, inst);
     }
     return SUCCESS;
+}
+
+// The replaced instance and its macro block go at once rather than at the
+// end of the step: with thousands of registers, two descriptions of each
+// would be alive together.
+void Vyk_AsyncToSyncVisitor::DropReplaced(Vyk_HierBlock* block, Vyk_Inst* replaced) {
+    auto* macro = dynamic_cast<Vyk_Macro*>(replaced->GetDefinition());
+    block->DeleteNodeFromBlock(replaced);
+    Vyk_Graph* graph = block->GetGraph();
+    if (graph && macro && !macro->IsKeptWithoutInstances()) graph->RemoveMacro(macro);
 }
 
 bool Vyk_AsyncToSyncVisitor::ConvertRegister(Vyk_Inst* inst, const Vyk_Macroff& old) {

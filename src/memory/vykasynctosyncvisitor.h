@@ -23,6 +23,8 @@ public:
     static bool GetDebug() { return s_debug; }
 
 private:
+    static void DropReplaced(Vyk_HierBlock* block, Vyk_Inst* replaced);
+
     int m_messageCount = 0;
     static bool s_debug;
 };

@@ -105,7 +105,10 @@ Vyk_Macro* Vyk_TrstExpander::FindOrCreateMacro(Vyk_HierBlock* block, int polarit
                                             static_cast<int>(m_right), polarity, macro);
     Vyk_MacroBridge::SetExpansion(macro, description);
     description->GeneratePorts(Vyk_MacroInstanceGen::kPortStyle);
-    if (key >= 0) cache->macros.emplace(key, macro);
+    if (key >= 0) {
+        cache->macros.emplace(key, macro);
+        macro->KeepWithoutInstances();
+    }
     return macro;
 }
 

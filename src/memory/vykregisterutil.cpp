@@ -76,6 +76,12 @@ std::string InitValueText(const Vyk_Edge* output) {
 void CopyHdlInfoToPort(Vyk_Port* port, const Vyk_Edge* signal) {
     const Vyk_HdlInfo* info = signal ? signal->GetHdlInfo() : nullptr;
     if (!port || !info) return;
+    // A bare type goes through the port, which shares the graph's record.
+    if (info->GetKind() == Vyk_HdlInfo::KIND_GENERATED && !info->HasDefaultValue()) {
+        port->RemoveObj(Vyk_HdlInfo::OBJ_ID);
+        port->SetHdlType(info->GetType());
+        if (port->PeekObj(Vyk_HdlInfo::OBJ_ID)) return;
+    }
     port->AttachObj(info->Clone(), Vyk_HdlInfo::OBJ_ID, true);
 }
 

@@ -772,7 +772,9 @@ private:
             m_top = &decl;
             node = m_graph.CreateBlockTop(decl.name);
         } else if (decl.isMacro) {
-            node = m_graph.CreateBlockMacro(decl.typeName);
+            Vyk_Macro* macro = m_graph.CreateBlockMacro(decl.typeName);
+            macro->KeepWithoutInstances();
+            node = macro;
         } else {
             node = m_graph.CreateBlockDef(decl.name);
         }

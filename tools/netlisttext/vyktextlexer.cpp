@@ -34,7 +34,11 @@ public:
     explicit Scanner(const std::string& text) : m_text(text) {}
 
     std::vector<Vyk_TextToken> Run() {
+        // A counting pass first: a large netlist has millions of tokens, and
+        // a vector grown by doubling would hold up to twice their room (and
+        // both its old and new arrays while it grows), the reader's peak.
         std::vector<Vyk_TextToken> tokens;
+        tokens.reserve(Scanner(m_text).Count());
         for (;;) {
             SkipBlanksAndComments();
             Vyk_TextToken token;
@@ -49,6 +53,18 @@ public:
     }
 
 private:
+    // How many tokens Run gives (the end of input included).
+    size_t Count() {
+        size_t count = 1;
+        for (SkipBlanksAndComments(); !AtEnd(); SkipBlanksAndComments()) {
+            Vyk_TextToken token;
+            token.loc = m_loc;  // errors point where Run would
+            ScanToken(token);
+            ++count;
+        }
+        return count;
+    }
+
     bool AtEnd() const { return m_pos >= m_text.size(); }
     char Peek(size_t ahead = 0) const { return m_pos + ahead < m_text.size() ? m_text[m_pos + ahead] : '\0'; }
 

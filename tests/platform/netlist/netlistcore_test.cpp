@@ -457,6 +457,104 @@ TEST_F(NetlistCoreTest, DefinitionsComeInCreationOrderWithoutTheTop) {
     EXPECT_TRUE(top->IsNodeTopNode());
 }
 
+// Macro blocks the inference made go with their last instance when the
+// graph sweeps; kept ones, user blocks and blocks used again stay.
+TEST_F(NetlistCoreTest, UnusedMacroBlocksGoWithTheirLastInstanceUnlessKept) {
+    Vyk_Macro* twice = graph.CreateBlockMacro("FF");
+    Vyk_Macro* once = graph.CreateBlockMacro("FF");
+    Vyk_Macro* kept = graph.CreateBlockMacro("Madd");
+    Vyk_Macro* again = graph.CreateBlockMacro("Mmux");
+    Vyk_HierBlock* user = graph.CreateBlockDef("sub");
+    kept->KeepWithoutInstances();
+    for (Vyk_Node* def : std::vector<Vyk_Node*>{twice, once, kept, again, user})
+        def->CreatePort("D", Vyk_Port::DIR_IN)->SetHdlType(Vyk_HdlType::BitVector(4));
+    Vyk_Inst* first = top->CreateBlockInst("r", twice);
+    top->CreateBlockInst("r", twice);
+    Vyk_Inst* only = top->CreateBlockInst("s", once);
+    Vyk_Inst* ofKept = top->CreateBlockInst("k", kept);
+    Vyk_Inst* ofAgain = top->CreateBlockInst("m", again);
+    Vyk_Inst* ofUser = top->CreateBlockInst("u", user);
+    for (Vyk_Inst* inst : {first, only, ofKept, ofAgain, ofUser}) top->DeleteNodeFromBlock(inst);
+    top->CreateBlockInst("m", again);  // instantiated again before the sweep
+
+    EXPECT_EQ(5u, graph.GetNbDefinitions());  // nothing goes before the sweep
+    EXPECT_EQ(1u, graph.RemoveUnusedMacros());
+    std::vector<Vyk_Node*> left;
+    for (auto itr = graph.GetDefinitionItr(); itr.More();) left.push_back(itr.GetAndIncrement());
+    EXPECT_EQ((std::vector<Vyk_Node*>{twice, kept, again, user}), left);
+    EXPECT_EQ(0u, graph.RemoveUnusedMacros());  // each loss is swept once
+
+    // Removed with what it owns; a graph torn down with noted blocks is fine.
+    top->DeleteNodeFromBlock(twice->GetInstanciatedBy().front());
+    EXPECT_EQ(1u, graph.RemoveUnusedMacros());
+    EXPECT_EQ(3u, graph.GetNbDefinitions());
+    top->DeleteNodeFromBlock(again->GetInstanciatedBy().front());
+}
+
+// Ports of one type share one record; whichever way a holder reaches its
+// record to change it, it changes alone.
+TEST_F(NetlistCoreTest, ASharedTypeRecordChangesThroughOneHolderOnly) {
+    const Vyk_HdlType byte = Vyk_HdlType::BitVector(8), nibble = Vyk_HdlType::BitVector(4);
+    using Change = void (*)(Vyk_Port*);
+    const std::vector<std::pair<const char*, Change>> changes = {
+        {"SetHdlType", [](Vyk_Port* p) { p->SetHdlType(Vyk_HdlType::BitVector(4)); }},
+        {"GetHdlInfo SetType", [](Vyk_Port* p) { p->GetHdlInfo()->SetType(Vyk_HdlType::BitVector(4)); }},
+        {"GetHdlInfo SetKind", [](Vyk_Port* p) { p->GetHdlInfo()->SetKind(Vyk_HdlInfo::KIND_NAMED); }},
+        {"GetObj SetDefaultValue",
+         [](Vyk_Port* p) {
+             p->GetObjAs<Vyk_HdlInfo>(Vyk_HdlInfo::OBJ_ID)->SetDefaultValue(Vyk_HdlConst("00000000", Vyk_HdlType::BitVector(8)));
+         }},
+        {"DetachObj", [](Vyk_Port* p) {
+             std::unique_ptr<Vyk_UserObj> record(p->DetachObj(Vyk_HdlInfo::OBJ_ID));
+             static_cast<Vyk_HdlInfo*>(record.get())->SetType(Vyk_HdlType::BitVector(4));
+         }},
+        {"RemoveObj", [](Vyk_Port* p) { p->RemoveObj(Vyk_HdlInfo::OBJ_ID); }},
+    };
+    for (const auto& change : changes) {
+        Vyk_Graph own;
+        Vyk_HierBlock* block = own.CreateBlockTop("top");
+        Vyk_Macro* macro = own.CreateBlockMacro("Madd");
+        macro->CreatePort("A", Vyk_Port::DIR_IN)->SetHdlType(byte);
+        macro->CreatePort("B", Vyk_Port::DIR_IN)->SetHdlType(byte);
+        Vyk_Inst* u = block->CreateBlockInst("u", macro);
+        Vyk_Inst* v = block->CreateBlockInst("v", macro);
+        std::vector<Vyk_Port*> holders = {macro->GetPortByName("A"), macro->GetPortByName("B"),
+                                          u->GetPortByName("A"), v->GetPortByName("A"), v->GetPortByName("B")};
+        for (Vyk_Port* holder : holders)
+            ASSERT_EQ(holders[0]->PeekObj(Vyk_HdlInfo::OBJ_ID), holder->PeekObj(Vyk_HdlInfo::OBJ_ID)) << change.first;
+
+        change.second(u->GetPortByName("A"));
+        for (Vyk_Port* holder : holders) {
+            if (holder == u->GetPortByName("A")) continue;
+            const Vyk_HdlInfo* record = dynamic_cast<const Vyk_HdlInfo*>(holder->PeekObj(Vyk_HdlInfo::OBJ_ID));
+            ASSERT_NE(nullptr, record) << change.first;
+            EXPECT_EQ(byte, record->GetType()) << change.first;
+            EXPECT_EQ(Vyk_HdlInfo::KIND_GENERATED, record->GetKind()) << change.first;
+            EXPECT_FALSE(record->HasDefaultValue()) << change.first;
+        }
+        if (std::string(change.first) == "SetHdlType") EXPECT_EQ(nibble, u->GetPortByName("A")->GetHdlType());
+        // The holders go in any order (ASan checks the shared record is
+        // deleted once, by the last).
+        block->DeleteNodeFromBlock(v);
+    }
+}
+
+// A copied container shares the record until one side asks to change it.
+TEST(UserObjTest, CopiesShareTheTypeRecordUntilOneChangesIt) {
+    Vyk_UserObjContainer original;
+    original.AttachObj(new Vyk_HdlInfo(Vyk_HdlType::BitVector(3)), Vyk_HdlInfo::OBJ_ID);
+    Vyk_UserObjContainer copy(original);
+    EXPECT_EQ(original.PeekObj("hdl"), copy.PeekObj("hdl"));
+    copy.GetObjAs<Vyk_HdlInfo>("hdl")->SetType(Vyk_HdlType::Bit());
+    EXPECT_NE(original.PeekObj("hdl"), copy.PeekObj("hdl"));
+    EXPECT_EQ(3, original.GetObjAs<Vyk_HdlInfo>("hdl")->GetType().GetCardinalityStatic());
+    Vyk_UserObjContainer other;
+    EXPECT_FALSE(other.ShareObj("hdl", Vyk_UserObjContainer()));
+    EXPECT_TRUE(other.ShareObj("hdl", original));
+    original = Vyk_UserObjContainer();  // the sharer keeps the record alive
+    EXPECT_EQ(3, dynamic_cast<const Vyk_HdlInfo*>(other.PeekObj("hdl"))->GetType().GetCardinalityStatic());
+}
+
 TEST_F(NetlistCoreTest, SupplyNodesAreCreatedOnceWithTheirSignal) {
     EXPECT_EQ(nullptr, top->GetGnd(false));
     Vyk_Gnd* gnd = top->GetGnd(true);
