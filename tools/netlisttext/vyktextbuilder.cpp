@@ -441,18 +441,23 @@ private:
                                                        const std::vector<std::string>& ports) {
         std::vector<const Vyk_TextConnection*> slots(ports.size(), nullptr);
         std::vector<bool> taken(ports.size(), false);
+        // Made on the first named connection: a case statement names
+        // thousands of selectors, each found without scanning the ports.
+        std::unordered_map<std::string, size_t> slotOfPort;
         size_t position = 0;
         for (const Vyk_TextConnection& conn : decl.inputs) {
             size_t slot = position++;
             if (!conn.port.empty()) {
-                const auto it = std::find(ports.begin(), ports.end(), conn.port);
-                if (it == ports.end()) {
+                if (slotOfPort.empty())
+                    for (size_t i = 0; i < ports.size(); ++i) slotOfPort.emplace(ports[i], i);
+                const auto it = slotOfPort.find(conn.port);
+                if (it == slotOfPort.end()) {
                     std::string list;
                     for (const std::string& port : ports) list += (list.empty() ? "" : ", ") + port;
                     Fail(conn.loc, decl.kind + " " + Quoted(decl.name) + " has no input port " + Quoted(conn.port) +
                                        " (its inputs: " + list + ")");
                 }
-                slot = static_cast<size_t>(it - ports.begin());
+                slot = it->second;
             }
             if (slot >= slots.size())
                 Fail(conn.loc, "too many inputs: " + decl.kind + " " + Quoted(decl.name) + " has " +

@@ -15,6 +15,7 @@
 #include <deque>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -159,15 +160,28 @@ private:
                driver->HasMark(Vyk_Node::MARK_VISITED);
     }
 
+    // Settled inputs stay settled while the order is built, so a node is
+    // checked from the first input that was not settled at its last check:
+    // a node read through thousands of inputs (a collapsed XOR chain) costs
+    // its inputs once, not once per input that settles.
     bool InputsReady(const Vyk_Node* node) {
-        for (Vyk_SnapshotItr<Vyk_Port*> itr = node->GetPortItr(); itr.More();) {
-            const Vyk_Port* port = itr.GetAndIncrement();
+        const int count = node->GetNbPorts();
+        int first = 0;
+        int* resume = nullptr;
+        if (count > kPortsCheckedFromStart) {
+            resume = &m_firstUnsettled[node];
+            first = *resume;
+        }
+        for (int i = first; i < count; ++i) {
+            const Vyk_Port* port = node->GetPort(i);
             if (!IsReadingPort(port)) continue;
             const Vyk_Edge* edge = port->GetSignal();
             if (InputSettled(edge)) continue;
             m_waitingDrivers.Insert(edge->GetSrcPort(0)->GetNode());
+            if (resume) *resume = i;
             return false;
         }
+        if (resume) *resume = count;
         return true;
     }
 
@@ -199,8 +213,12 @@ private:
         for (Vyk_Edge* edge : m_markedEdges) edge->ResetMark(Vyk_Node::MARK_VISITED);
     }
 
+    static constexpr int kPortsCheckedFromStart = 8;
+
     Vyk_HierBlock* m_block;
     std::deque<Vyk_Node*> m_queue;
+    // Per node with many ports, where its next readiness check starts.
+    std::unordered_map<const Vyk_Node*, int> m_firstUnsettled;
     NodeSet m_waitingDrivers;
     size_t m_waitingCursor = 0;
     std::vector<Vyk_Edge*> m_markedEdges;

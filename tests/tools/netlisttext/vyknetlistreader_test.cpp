@@ -145,6 +145,34 @@ end)");
     EXPECT_EQ(reg->GetClock().get(), Signal(*graph, "a"));
 }
 
+// A case statement of thousands of branches names each selector: every
+// name lands on its own port whichever order the line gives them in (and
+// is found without scanning the ports).
+TEST(NetlistReader, NamedInputsOfAWideEncoderLandOnTheirPorts) {
+    const int branches = 3000;
+    std::string text = "top block t\n  port in a : bit\n  port in b : bit\n  port out y : bit\n";
+    std::string words, selectors;
+    for (int i = 0; i < branches; ++i) {
+        text += "  port in s" + std::to_string(i) + " : bit\n";
+        words += std::string(i ? ", " : "") + (i % 3 ? "a" : "b");
+    }
+    for (int i = branches - 1; i >= 0; --i)
+        selectors += ", sel" + std::to_string(i) + "=s" + std::to_string(i);
+    text += "  op enc Encoder (" + words + selectors + ") -> y\nend\n";
+    auto graph = Read(text);
+    ASSERT_TRUE(graph);
+    auto* encoder = NodeAs<Op::Encoder>(*graph, "enc");
+    ASSERT_TRUE(encoder);
+    ASSERT_EQ(2 * branches, encoder->GetNbInPorts());
+    for (int i = 0; i < branches; ++i) {
+        const Vyk_Port* selector = encoder->GetInPortByName("sel" + std::to_string(i));
+        ASSERT_TRUE(selector) << i;
+        ASSERT_EQ(Signal(*graph, "s" + std::to_string(i)), selector->GetEdge()) << i;
+    }
+    EXPECT_EQ(Signal(*graph, "b"), encoder->GetInPort(0)->GetEdge());
+    EXPECT_EQ(Signal(*graph, "a"), encoder->GetInPort(branches - 1)->GetEdge());
+}
+
 TEST(NetlistReader, MultidrivenSignalsTakeSeveralDrivers) {
     auto graph = Read(R"(
 top block t

@@ -156,6 +156,33 @@ TEST_F(RTLCleanVisitorLoop, AFailedVisitOfTheForcedNodeChangesNothing) {
     EXPECT_EQ(registerVisits, 1);
 }
 
+// A node read through many inputs, settling out of port order, one of them
+// through a loop: it is listed only once every input is settled but the
+// loop's, and the loop is cut at the first node a reader waited for (the
+// register waited for it before it waited for the register).
+TEST_F(RTLCleanVisitor, AWideNodeWaitsForEveryInputWhateverOrderTheySettleIn) {
+    Vyk_Edge_Ptr x = net_.Input("x");
+    std::vector<Vyk_Edge_Ptr> chain;
+    for (int i = 0; i <= 10; ++i) {
+        chain.push_back(Op::Buffer::Create(i ? chain.back() : x, net_.src, false));
+        Named(chain.back(), "n" + std::to_string(i));
+    }
+    Vyk_Edge_Ptr feedback = net_.top->CreateEdge("feedback", Vyk_HdlType::Bit());
+    std::vector<Vyk_Edge_Ptr> inputs{chain[10], feedback, chain[0], chain[5], x};
+    for (int i : {1, 2, 3, 4, 6, 7, 8, 9}) inputs.push_back(chain[static_cast<size_t>(i)]);
+    Vyk_Edge_Ptr wide = Op::XorN::Create(inputs, net_.src);
+    Named(wide, "wide");
+    Vyk_Edge_Ptr q = Op::Dffrs::Create(wide, net_.Input("rst"), net_.Input("set"), net_.Input("clk"), net_.src);
+    Named(q, "reg");
+    ASSERT_TRUE(feedback->ConnectToEdge(q.get()));
+    net_.Output("y", feedback);
+
+    const Vyk_TopologicOrder order = Vyk_RTLTopologicVisitor::OrderTopologically(net_.top);
+    EXPECT_EQ(Names(order.nodes), (std::vector<std::string>{"n0", "n1", "n2", "n3", "n4", "n5", "n6", "n7", "n8",
+                                                            "n9", "n10", "wide", "reg"}));
+    EXPECT_EQ(Names(order.forced), std::vector<std::string>{"wide"});
+}
+
 TEST_F(RTLCleanVisitor, NodeWithoutDriversIsListedOnlyWhenAReaderWaitsForIt) {
     Vyk_Edge_Ptr floating = net_.top->CreateEdge("floating", Vyk_HdlType::Bit());
     Vyk_Edge_Ptr orphanOut = Op::Buffer::Create(floating, net_.src, false);
