@@ -532,7 +532,9 @@ TEST_F(NetlistCoreTest, ASharedTypeRecordChangesThroughOneHolderOnly) {
             EXPECT_EQ(Vyk_HdlInfo::KIND_GENERATED, record->GetKind()) << change.first;
             EXPECT_FALSE(record->HasDefaultValue()) << change.first;
         }
-        if (std::string(change.first) == "SetHdlType") EXPECT_EQ(nibble, u->GetPortByName("A")->GetHdlType());
+        if (std::string(change.first) == "SetHdlType") {
+            EXPECT_EQ(nibble, u->GetPortByName("A")->GetHdlType());
+        }
         // The holders go in any order (ASan checks the shared record is
         // deleted once, by the last).
         block->DeleteNodeFromBlock(v);
