@@ -10,6 +10,7 @@
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhierblock.h"
 #include "netlisttext/vyknetlistreader.h"
+#include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +23,7 @@
 
 namespace facttest {
 
-inline std::unique_ptr<Vyk_Graph> ReadNetlist(const std::string& text) {
-    Vyk_NetlistTextError error;
-    std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadText(text, "test.vnl", &error);
-    EXPECT_TRUE(graph) << error.ToString();
-    return graph;
-}
+inline std::unique_ptr<Vyk_Graph> ReadNetlist(const std::string& text) { return Vyk_ReadTestNetlist(text, "test.vnl"); }
 
 inline Vyk_Node* NodeNamed(const Vyk_Graph& graph, const std::string& name) {
     return graph.GetTopNode()->GetNodeByName(name);

@@ -13,6 +13,7 @@
 #include "port/vyksessionend.h"
 #include "support/vykequivalence.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
+#include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>
 
@@ -26,12 +27,7 @@ namespace {
 const std::string kFixture =
     (std::filesystem::path(EXAMPLES_DIR).parent_path() / "tests/src/flow/modulo_power_of_two.vnl").string();
 
-std::unique_ptr<Vyk_Graph> Read(const std::string& text) {
-    Vyk_NetlistTextError error;
-    std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadText(text, "t.vnl", &error);
-    EXPECT_TRUE(graph) << error.ToString();
-    return graph;
-}
+std::unique_ptr<Vyk_Graph> Read(const std::string& text) { return Vyk_ReadTestNetlist(text, "t.vnl"); }
 
 std::unique_ptr<Vyk_Graph> ReadFixture() {
     Vyk_NetlistTextError error;

@@ -39,6 +39,7 @@
 #include "support/vykfixturefiles.h"
 #include "util/vykparam.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
+#include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>
 
@@ -211,12 +212,7 @@ std::string Name(const testing::TestParamInfo<std::string>& info) { return Vyk_F
 INSTANTIATE_TEST_SUITE_P(Logic, LogicFixture, testing::ValuesIn(FixtureFiles()), Name);
 
 // Designs too large to list as fixtures, built as text.
-std::unique_ptr<Vyk_Graph> ReadGenerated(const std::string& text) {
-    Vyk_NetlistTextError error;
-    std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadText(text, "generated.vnl", &error);
-    EXPECT_TRUE(graph) << error.ToString();
-    return graph;
-}
+std::unique_ptr<Vyk_Graph> ReadGenerated(const std::string& text) { return Vyk_ReadTestNetlist(text, "generated.vnl"); }
 
 // A chain of eight hundred XORs: the leaf walk keeps its own stack, the
 // chain becomes one XorN of all its inputs, and its lowering is one pass.

@@ -17,6 +17,7 @@
 #include "port/vykmsg.h"
 #include "support/vykequivalence.h"
 #include "../macromsg/asynctosyncadvice.h"
+#include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>
 
@@ -83,12 +84,7 @@ top block outer
 end
 )";
 
-std::unique_ptr<Vyk_Graph> Read(const std::string& text) {
-    Vyk_NetlistTextError error;
-    std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadText(text, "async.vnl", &error);
-    EXPECT_TRUE(graph) << error.ToString();
-    return graph;
-}
+std::unique_ptr<Vyk_Graph> Read(const std::string& text) { return Vyk_ReadTestNetlist(text, "async.vnl"); }
 
 // Register macros of a block with synchronous (asynchronous) controls.
 void CountRegisters(const Vyk_HierBlock* block, int& synchronous, int& asynchronous) {

@@ -8,6 +8,7 @@
 #include "netlisttext/vyknetlistreader.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,7 @@
 
 namespace {
 
-std::unique_ptr<Vyk_Graph> Read(const std::string& text) {
-    Vyk_NetlistTextError error;
-    std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadText(text, "controls.vnl", &error);
-    EXPECT_TRUE(graph) << error.ToString();
-    return graph;
-}
+std::unique_ptr<Vyk_Graph> Read(const std::string& text) { return Vyk_ReadTestNetlist(text, "controls.vnl"); }
 
 // "rst=r set=s: [not_rst=r] (q1 q2)" per group, in map order.
 std::vector<std::string> Describe(const Vyk_AsyncCtrlGroupMap& groups) {

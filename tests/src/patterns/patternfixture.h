@@ -18,6 +18,7 @@
 #include "netlisttext/vyknetlistwriter.h"
 
 #include "support/vykequivalence.h"
+#include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>
 
@@ -29,10 +30,7 @@
 namespace patterntest {
 
 inline std::unique_ptr<Vyk_Graph> ReadNetlist(const std::string& text, const std::string& name = "fixture.vnl") {
-    Vyk_NetlistTextError error;
-    std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadText(text, name, &error);
-    EXPECT_TRUE(graph) << error.ToString();
-    return graph;
+    return Vyk_ReadTestNetlist(text, name);
 }
 
 inline Vyk_Node* NodeNamed(const Vyk_Graph& graph, const std::string& name) {

@@ -23,6 +23,7 @@
 #include "simplif/vykplus2simplif.h"
 #include "simplif/vyktristates.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
+#include "support/vykreadtestnetlist.h"
 
 #include <boost/bind/bind.hpp>
 #include <gtest/gtest.h>
@@ -105,10 +106,7 @@ inline std::vector<std::string> ApplyRulesAndPrint(Vyk_Graph& graph, const std::
 }
 
 inline std::unique_ptr<Vyk_Graph> ReadNetlist(const std::string& text, const std::string& name = "fixture.vnl") {
-    Vyk_NetlistTextError error;
-    std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadText(text, name, &error);
-    EXPECT_TRUE(graph) << error.ToString();
-    return graph;
+    return Vyk_ReadTestNetlist(text, name);
 }
 
 inline std::string WriteNetlist(const Vyk_Graph& graph) {

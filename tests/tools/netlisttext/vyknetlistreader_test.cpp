@@ -6,6 +6,7 @@
 #include "netlist/vykinst.h"
 #include "netlist/vykmacro.h"
 #include "netlisttext/vyknetlistreader.h"
+#include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,7 @@ namespace {
 
 namespace Op = Vyk_HdlOperator;
 
-std::unique_ptr<Vyk_Graph> Read(const std::string& text) {
-    Vyk_NetlistTextError error;
-    std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadText(text, "t.vnl", &error);
-    EXPECT_TRUE(graph) << error.ToString();
-    return graph;
-}
+std::unique_ptr<Vyk_Graph> Read(const std::string& text) { return Vyk_ReadTestNetlist(text, "t.vnl"); }
 
 std::string ErrorOf(const std::string& text) {
     Vyk_NetlistTextError error;

@@ -8,6 +8,7 @@
 #include "netlisttext/vyknetlistwriter.h"
 #include "port/vykmsg.h"
 #include "support/vykequivalence.h"
+#include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,7 @@
 
 namespace {
 
-std::unique_ptr<Vyk_Graph> ReadText(const std::string& text) {
-    Vyk_NetlistTextError error;
-    std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadText(text, "generated.vnl", &error);
-    EXPECT_TRUE(graph) << error.ToString();
-    return graph;
-}
+std::unique_ptr<Vyk_Graph> ReadText(const std::string& text) { return Vyk_ReadTestNetlist(text, "generated.vnl"); }
 
 // A chain of XORs over three thousand inputs (once counted as four and a
 // half million pairs at every factoring step) and a small tree over three
