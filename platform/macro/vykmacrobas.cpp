@@ -8,7 +8,7 @@
 #include "netlist/vykport.h"
 
 Vyk_MacroPort::Vyk_MacroPort(int id, const std::string& name, int dir, int width, bool isSigned)
-    : m_id(id), m_name(name), m_dir(dir), m_width(width), m_signed(isSigned) {}
+    : m_id(id), m_dir(dir), m_width(width), m_signed(isSigned), m_name(name) {}
 
 bool Vyk_MacroPort::SameAs(const Vyk_MacroPort& other) const {
     return typeid(*this) == typeid(other) && m_id == other.m_id && m_name == other.m_name && m_dir == other.m_dir &&
@@ -35,7 +35,9 @@ Vyk_MacroBas::Vyk_MacroBas(Vyk_Macro* macroBlock) : m_macroBlock(macroBlock) {}
 Vyk_MacroBas::Vyk_MacroBas(const Vyk_MacroBas& other, Vyk_Macro* macroBlock)
     : Vyk_UserObj(other), m_macroBlock(macroBlock), m_portStyle(other.m_portStyle) {}
 
-Vyk_MacroBas::~Vyk_MacroBas() = default;
+Vyk_MacroBas::~Vyk_MacroBas() {
+    for (Vyk_MacroPort* port : m_portView) delete port;
+}
 
 std::string Vyk_MacroBas::GetName() const { return m_macroBlock ? m_macroBlock->GetTypeName() : std::string(); }
 
@@ -57,27 +59,41 @@ Vyk_MacroPort* Vyk_MacroBas::GetMacroOutPort() const {
     return nullptr;
 }
 
+namespace {
+
+// The ports of the previous list that the rebuild did not take back.
+struct LeftoverPorts {
+    std::vector<Vyk_MacroPort*> ports;
+    ~LeftoverPorts() {
+        for (Vyk_MacroPort* port : ports) delete port;
+    }
+};
+
+}  // namespace
+
 void Vyk_MacroBas::RefreshMacroPorts() {
-    std::vector<std::unique_ptr<Vyk_MacroPort>> previous;
-    previous.swap(m_ports);
-    m_portView.clear();
-    m_reusable = &previous;
+    LeftoverPorts previous;
+    previous.ports.swap(m_portView);
+    m_portView.reserve(previous.ports.size());
+    m_reusable = &previous.ports;
     DescribePorts();
     m_reusable = nullptr;
+    // The list lives as long as the macro: no room kept for growth.
+    m_portView.shrink_to_fit();
 }
 
 Vyk_MacroPort* Vyk_MacroBas::AddMacroPort(Vyk_MacroPort* port) {
     std::unique_ptr<Vyk_MacroPort> owned(port);
     if (m_reusable) {
-        for (auto& old : *m_reusable)
+        for (Vyk_MacroPort*& old : *m_reusable)
             if (old && old->SameAs(*owned)) {
-                owned = std::move(old);
+                owned.reset(old);
+                old = nullptr;
                 break;
             }
     }
     m_portView.push_back(owned.get());
-    m_ports.push_back(std::move(owned));
-    return m_portView.back();
+    return owned.release();
 }
 
 Vyk_MacroPort* Vyk_MacroBas::AddMacroPort(int id, const std::string& name, int dir, int width, bool isSigned) {

@@ -45,11 +45,13 @@ protected:
     Vyk_MacroPort(const Vyk_MacroPort&) = default;
 
 private:
+    // The small fields first: a pin with a polarity then fits the same
+    // allocation size as a plain port.
     int m_id;
-    std::string m_name;
     int m_dir;
     int m_width;
     bool m_signed;
+    std::string m_name;
     std::vector<Vyk_Port*> m_nodePorts;
 };
 
@@ -152,10 +154,12 @@ protected:
 private:
     Vyk_Macro* m_macroBlock;
     int m_portStyle = PORT_STYLE_BUS;
-    std::vector<std::unique_ptr<Vyk_MacroPort>> m_ports;
+    // Owned: one list, not a second one of owners beside the view, as every
+    // inferred macro carries a description.
     std::vector<Vyk_MacroPort*> m_portView;
-    // During a rebuild: the previous ports, for AddMacroPort to take back.
-    std::vector<std::unique_ptr<Vyk_MacroPort>>* m_reusable = nullptr;
+    // During a rebuild: the previous ports, for AddMacroPort to take back
+    // (a port taken is nulled there).
+    std::vector<Vyk_MacroPort*>* m_reusable = nullptr;
 };
 
 #endif

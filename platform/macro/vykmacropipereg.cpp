@@ -5,10 +5,37 @@ namespace {
 enum PinId { PIN_CLK = 100, PIN_CE, PIN_RST, PIN_SET, PIN_CST };
 }  // namespace
 
-Vyk_Macropipereg::Vyk_Macropipereg()
-    : m_clk(PIN_CLK, NAME_CLK, Vyk_MacroBas::POL_NONE),
-      m_ce(PIN_CE, NAME_CE, Vyk_MacroBas::POL_NONE),
-      m_rst(PIN_RST, NAME_SCLR, Vyk_MacroBas::POL_NONE) {}
+Vyk_PipeRegPin::Vyk_PipeRegPin(const Vyk_PipeRegPin& other)
+    : m_id(other.m_id),
+      m_port(other.m_port ? new Vyk_MacroBitPortWithPol(*other.m_port) : nullptr) {}
+
+Vyk_PipeRegPin& Vyk_PipeRegPin::operator=(const Vyk_PipeRegPin& other) {
+    if (this != &other) {
+        m_id = other.m_id;
+        m_port.reset(other.m_port ? new Vyk_MacroBitPortWithPol(*other.m_port) : nullptr);
+    }
+    return *this;
+}
+
+int Vyk_PipeRegPin::GetPol() const { return m_port ? m_port->GetPol() : static_cast<int>(Vyk_MacroBas::POL_NONE); }
+
+void Vyk_PipeRegPin::SetPol(int pol, const char* name) {
+    if (m_port)
+        m_port->SetPol(pol);
+    else if (pol != Vyk_MacroBas::POL_NONE)
+        m_port.reset(new Vyk_MacroBitPortWithPol(m_id, name, pol));
+}
+
+void Vyk_PipeRegPin::SetName(const char* name) {
+    if (m_port) m_port->SetName(name);
+}
+
+Vyk_MacroBitPortWithPol* Vyk_PipeRegPin::Present() const {
+    // The pins are parts of the register; callers may flip their polarity.
+    return m_port && m_port->GetPol() != Vyk_MacroBas::POL_NONE ? m_port.get() : nullptr;
+}
+
+Vyk_Macropipereg::Vyk_Macropipereg() : m_clk(PIN_CLK), m_ce(PIN_CE), m_rst(PIN_RST) {}
 
 Vyk_Macropipereg::Vyk_Macropipereg(const Vyk_Macropipereg& other) = default;
 Vyk_Macropipereg& Vyk_Macropipereg::operator=(const Vyk_Macropipereg& other) = default;
@@ -17,11 +44,6 @@ Vyk_Macropipereg::~Vyk_Macropipereg() = default;
 void Vyk_Macropipereg::SetAsyncRst(bool async) {
     m_async = async;
     m_rst.SetName(async ? NAME_ACLR : NAME_SCLR);
-}
-
-Vyk_MacroBitPortWithPol* Vyk_Macropipereg::Present(const Vyk_MacroBitPortWithPol& port) {
-    // The pins are parts of the register; callers may flip their polarity.
-    return port.GetPol() == Vyk_MacroBas::POL_NONE ? nullptr : const_cast<Vyk_MacroBitPortWithPol*>(&port);
 }
 
 std::vector<Vyk_MacroBitPortWithPol*> Vyk_Macropipereg::GetMacroPorts() const {
@@ -34,8 +56,7 @@ std::vector<Vyk_MacroBitPortWithPol*> Vyk_Macropipereg::GetMacroPorts() const {
 
 void Vyk_Macropipereg::AppendExtraPorts(std::vector<Vyk_MacroBitPortWithPol*>&) const {}
 
-Vyk_MacropiperegWithSet::Vyk_MacropiperegWithSet()
-    : m_set(PIN_SET, NAME_SSET, Vyk_MacroBas::POL_NONE), m_cst(PIN_CST, NAME_SCONST, Vyk_MacroBas::POL_NONE) {}
+Vyk_MacropiperegWithSet::Vyk_MacropiperegWithSet() : m_set(PIN_SET), m_cst(PIN_CST) {}
 
 void Vyk_MacropiperegWithSet::SetPipeReg(int polClk, int polCe, int polRst, int polSet, int polCst, bool async) {
     SetPolClk(polClk);

@@ -3,7 +3,29 @@
 
 #include "macro/vykmacrobas.h"
 
+#include <memory>
 #include <vector>
+
+// One control pin of a pipe register, made when it first gets a polarity:
+// most registers use two or three of their five pins, and a pin costs a
+// whole macro port.
+class Vyk_PipeRegPin {
+public:
+    explicit Vyk_PipeRegPin(int id) : m_id(id) {}
+    Vyk_PipeRegPin(const Vyk_PipeRegPin& other);
+    Vyk_PipeRegPin& operator=(const Vyk_PipeRegPin& other);
+
+    int GetPol() const;
+    // name is the pin's name should it be made now.
+    void SetPol(int pol, const char* name);
+    void SetName(const char* name);
+    // The pin, or null when its polarity is 0.
+    Vyk_MacroBitPortWithPol* Present() const;
+
+private:
+    int m_id;
+    std::unique_ptr<Vyk_MacroBitPortWithPol> m_port;
+};
 
 // The control side of a register: clock, clock enable and reset pins, each
 // a one-bit port with a polarity (Vyk_MacroBas::POL_*; 0 = pin absent).
@@ -32,18 +54,18 @@ public:
     virtual void SetAsyncRst(bool async);
 
     // A pin, or null when its polarity is 0.
-    Vyk_MacroBitPortWithPol* GetPortClk() const { return Present(m_clk); }
-    Vyk_MacroBitPortWithPol* GetPortCe() const { return Present(m_ce); }
-    Vyk_MacroBitPortWithPol* GetPortRst() const { return Present(m_rst); }
+    Vyk_MacroBitPortWithPol* GetPortClk() const { return m_clk.Present(); }
+    Vyk_MacroBitPortWithPol* GetPortCe() const { return m_ce.Present(); }
+    Vyk_MacroBitPortWithPol* GetPortRst() const { return m_rst.Present(); }
     virtual Vyk_MacroBitPortWithPol* GetPortSet() const { return nullptr; }
     virtual Vyk_MacroBitPortWithPol* GetPortCst() const { return nullptr; }
 
     int GetPolClk() const { return m_clk.GetPol(); }
     int GetPolCe() const { return m_ce.GetPol(); }
     int GetPolRst() const { return m_rst.GetPol(); }
-    void SetPolClk(int pol) { m_clk.SetPol(pol); }
-    void SetPolCe(int pol) { m_ce.SetPol(pol); }
-    void SetPolRst(int pol) { m_rst.SetPol(pol); }
+    void SetPolClk(int pol) { m_clk.SetPol(pol, NAME_CLK); }
+    void SetPolCe(int pol) { m_ce.SetPol(pol, NAME_CE); }
+    void SetPolRst(int pol) { m_rst.SetPol(pol, m_async ? NAME_ACLR : NAME_SCLR); }
 
     // The present pins, in the order clock, clock enable, reset, set,
     // constant. Changing a pin's polarity through the list changes the
@@ -51,13 +73,12 @@ public:
     std::vector<Vyk_MacroBitPortWithPol*> GetMacroPorts() const;
 
 protected:
-    static Vyk_MacroBitPortWithPol* Present(const Vyk_MacroBitPortWithPol& port);
     virtual void AppendExtraPorts(std::vector<Vyk_MacroBitPortWithPol*>& ports) const;
 
 private:
-    Vyk_MacroBitPortWithPol m_clk;
-    Vyk_MacroBitPortWithPol m_ce;
-    Vyk_MacroBitPortWithPol m_rst;
+    Vyk_PipeRegPin m_clk;
+    Vyk_PipeRegPin m_ce;
+    Vyk_PipeRegPin m_rst;
     bool m_async = false;
 };
 
@@ -72,19 +93,19 @@ public:
     void SetPipeReg(int polClk, int polCe, int polRst, int polSet, int polCst, bool async);
     void SetAsyncRst(bool async) override;
 
-    Vyk_MacroBitPortWithPol* GetPortSet() const override { return Present(m_set); }
-    Vyk_MacroBitPortWithPol* GetPortCst() const override { return Present(m_cst); }
+    Vyk_MacroBitPortWithPol* GetPortSet() const override { return m_set.Present(); }
+    Vyk_MacroBitPortWithPol* GetPortCst() const override { return m_cst.Present(); }
     int GetPolSet() const { return m_set.GetPol(); }
     int GetPolCst() const { return m_cst.GetPol(); }
-    void SetPolSet(int pol) { m_set.SetPol(pol); }
-    void SetPolCst(int pol) { m_cst.SetPol(pol); }
+    void SetPolSet(int pol) { m_set.SetPol(pol, IsAsyncRst() ? NAME_ASET : NAME_SSET); }
+    void SetPolCst(int pol) { m_cst.SetPol(pol, IsAsyncRst() ? NAME_ACONST : NAME_SCONST); }
 
 protected:
     void AppendExtraPorts(std::vector<Vyk_MacroBitPortWithPol*>& ports) const override;
 
 private:
-    Vyk_MacroBitPortWithPol m_set;
-    Vyk_MacroBitPortWithPol m_cst;
+    Vyk_PipeRegPin m_set;
+    Vyk_PipeRegPin m_cst;
 };
 
 #endif

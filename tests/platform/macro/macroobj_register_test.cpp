@@ -35,6 +35,30 @@ TEST(MacroRegister, PipeRegisterListsOnlyPresentPinsInFixedOrder) {
     EXPECT_EQ("SClr", pipe.GetPortRst()->GetName());
 }
 
+// Pins exist only once given a polarity: one first given after the reset
+// kind was chosen must carry that kind's name, and a copy must not share
+// its pins with the original.
+TEST(MacroRegister, PinsGivenLateTakeTheResetKindAndCopiesOwnTheirPins) {
+    Vyk_MacropiperegWithSet pipe;
+    pipe.SetPolClk(11);
+    pipe.SetAsyncRst(true);
+    pipe.SetPolRst(12);
+    pipe.SetPolSet(11);
+    pipe.SetPolCst(11);
+    EXPECT_EQ((std::vector<std::string>{"Clk:11", "AClr:12", "ASet:11", "AConst:11"}), PinNames(pipe.GetMacroPorts()));
+
+    Vyk_MacropiperegWithSet copy(pipe);
+    copy.GetPortRst()->SetPol(11);
+    copy.SetPolCst(0);
+    copy.SetAsyncRst(false);
+    EXPECT_EQ((std::vector<std::string>{"Clk:11", "SClr:11", "SSet:11"}), PinNames(copy.GetMacroPorts()));
+    EXPECT_EQ((std::vector<std::string>{"Clk:11", "AClr:12", "ASet:11", "AConst:11"}), PinNames(pipe.GetMacroPorts()));
+
+    copy = pipe;
+    EXPECT_EQ(PinNames(pipe.GetMacroPorts()), PinNames(copy.GetMacroPorts()));
+    EXPECT_NE(pipe.GetPortClk(), copy.GetPortClk());
+}
+
 TEST(MacroRegister, PlainPipeRegisterHasNoSetOrConstantPin) {
     Vyk_Macropipereg pipe;
     pipe.SetPolClk(11);
