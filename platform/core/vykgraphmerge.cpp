@@ -29,6 +29,22 @@ void CopyAttributes(Vyk_Edge* target, const Vyk_Edge* source) {
     target->SetFlag(source->GetFlags());
 }
 
+// A copy's name carries the path of the instances it came through, so a
+// chain of levels gives names as long as the chain, and the names alone of a
+// hierarchy thousands of levels deep would cost the square of its depth.
+// Past this length only the innermost part of the path is kept, cut at a
+// "_"; the block makes the shortened name unique.
+constexpr size_t kMaxMergedNameLength = 1024;
+
+std::string MergedName(const std::string& prefix, const std::string& name) {
+    std::string merged = prefix + name;
+    if (merged.size() <= kMaxMergedNameLength) return merged;
+    size_t start = merged.size() - kMaxMergedNameLength;
+    const size_t cut = merged.find('_', start);
+    if (cut != std::string::npos && cut + 1 < merged.size()) start = cut + 1;
+    return merged.substr(start);
+}
+
 // Copies one instance of a definition into the instance's block.
 class InstanceCopier {
 public:
@@ -97,7 +113,7 @@ void InstanceCopier::MapPortSignals() {
             continue;
         }
         if (!outer) {
-            outer = m_block->CreateEdge(m_prefix + inner->GetName());
+            outer = m_block->CreateEdge(MergedName(m_prefix, inner->GetName()));
             CopyAttributes(outer.get(), inner);
         }
         m_signals[inner] = outer;
@@ -108,7 +124,7 @@ void InstanceCopier::CreateInnerSignals() {
     for (Vyk_HierBlock::EdgeItr it = m_definition->GetEdgeItr(); it.More();) {
         const Vyk_Edge* inner = it.GetAndIncrement();
         if (!inner || m_signals.count(inner)) continue;
-        Vyk_Edge_Ptr copy = m_block->CreateEdge(m_prefix + inner->GetName());
+        Vyk_Edge_Ptr copy = m_block->CreateEdge(MergedName(m_prefix, inner->GetName()));
         CopyAttributes(copy.get(), inner);
         m_signals[inner] = copy;
     }
@@ -128,7 +144,7 @@ bool InstanceCopier::CopyNode(const Vyk_Node* node) {
 }
 
 bool InstanceCopier::CopyInstance(const Vyk_Inst* inst) {
-    Vyk_Inst* copy = m_block->CreateBlockInst(m_prefix + inst->GetName(), inst->GetDefinition());
+    Vyk_Inst* copy = m_block->CreateBlockInst(MergedName(m_prefix, inst->GetName()), inst->GetDefinition());
     if (!copy) return false;
     m_adopted.insert(copy->GetId());
     Vyk_PropertyHelper::CopyProperties(copy, inst);
@@ -160,7 +176,7 @@ void InstanceCopier::AdoptNewNode(const Vyk_Edge_Ptr& output, const Base* origin
         auto* node = dynamic_cast<Base*>(port->GetNode());
         if (!node || node->GetBlock() != m_block || node->GetId() <= m_baseline) continue;
         if (!m_adopted.insert(node->GetId()).second) continue;
-        node->ChangeName(m_block->MakeUniqueNodeName(m_prefix + original->GetName()));
+        node->ChangeName(m_block->MakeUniqueNodeName(MergedName(m_prefix, original->GetName())));
         Vyk_PropertyHelper::CopyProperties(node, original);
         if (auto* memory = dynamic_cast<MemoryElement*>(node)) {
             const auto* from = static_cast<const MemoryElement*>(original);

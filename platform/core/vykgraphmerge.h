@@ -3,8 +3,9 @@
 // the blocks that instantiate them.
 //
 // Flattening an instance copies the definition's signals and nodes into the
-// instance's block (names prefixed with the instance name and "_"), connects
-// the copies through the instance's port signals in place of the inner port
+// instance's block (names prefixed with the instance name and "_"; past 1024
+// characters only the innermost part of such a path is kept), connects the
+// copies through the instance's port signals in place of the inner port
 // signals, and deletes the instance. A marked definition that was flattened
 // and has no instance left is removed from the graph. Instances that a copy
 // brings into a block are flattened in turn when their definition is marked.

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -346,6 +347,30 @@ int CountNots(const Vyk_HierBlock* block) {
     return count;
 }
 
+// A copy's name is the instance path and its own name while that fits in
+// 1024 characters; past it the outer part of the path goes, cut at a "_".
+TEST(GraphMergeTest, OverlongCopyNamesKeepTheInnermostPartOfThePath) {
+    Vyk_Graph graph;
+    Vyk_HierBlock* top = graph.CreateBlockTop("top");
+    Vyk_HierBlock* acc = MakeAccumulator(graph, "acc");
+    acc->SetMergeMark(true);
+    Vyk_Edge_Ptr a = Input(top, "a", 4);
+    Vyk_Edge_Ptr clk = Input(top, "clk", 1);
+    const std::string fits(1020, 'x');  // "x..x_sum" is 1024 characters
+    const std::string outer(600, 'y');
+    const std::string inner(600, 'z');
+    Vyk_Edge_Ptr first = top->CreateEdge("first", Bits(4));
+    Vyk_Edge_Ptr second = top->CreateEdge("second", Bits(4));
+    Instantiate(top, fits, acc, {{"a", a}, {"b", a}, {"clk", clk}, {"y", first}});
+    Instantiate(top, outer + "_" + inner, acc, {{"a", first}, {"b", a}, {"clk", clk}, {"y", second}});
+    Output(top, "second", second);
+
+    EXPECT_EQ(2, Vyk_GraphMerge(&graph).Execute());
+    EXPECT_NE(nullptr, top->GetEdgeByName(fits + "_sum"));
+    EXPECT_NE(nullptr, top->GetEdgeByName(inner + "_sum"));
+    EXPECT_EQ(nullptr, top->GetEdgeByName(outer + "_" + inner + "_sum"));
+}
+
 // A hierarchy thousands of blocks deep, and thousands of instances of one
 // block: both flatten whole, in time linear in what is copied.
 TEST(GraphMergeTest, DeepAndWideHierarchiesFlattenWhole) {
@@ -365,6 +390,14 @@ TEST(GraphMergeTest, DeepAndWideHierarchiesFlattenWhole) {
         EXPECT_EQ(0u, graph.GetNbDefinitions());
         EXPECT_EQ(0, CountInstances(top));
         EXPECT_EQ(size, CountNots(top));
+        // Names keep only the innermost part of a path this deep, so they
+        // do not grow with the depth.
+        size_t longest = 0;
+        for (Vyk_HierBlock::NodeItr it = top->GetNodeItr(); it.More();)
+            longest = std::max(longest, it.GetAndIncrement()->GetName().size());
+        for (Vyk_HierBlock::EdgeItr it = top->GetEdgeItr(); it.More();)
+            longest = std::max(longest, it.GetAndIncrement()->GetName().size());
+        EXPECT_LE(longest, 1024u + 16u);
     }
     {
         SCOPED_TRACE("wide");
