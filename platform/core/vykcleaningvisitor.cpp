@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_set>
 
 namespace {
 const char* const KEEP_PROPERTY = "KEEP";
@@ -101,10 +102,18 @@ bool Vyk_CleaningVisitor::RemoveDeadCone(Vyk_HierBlock* block, Vyk_Node* start) 
 }
 
 void Vyk_CleaningVisitor::DeleteNode(Vyk_HierBlock* block, Vyk_Node* node, std::vector<Vyk_Node*>& pending) {
+    // In port order, each signal once. A node with thousands of ports (a
+    // wide encoder) looks its signals up in a set, not the list, which
+    // would cost the square of its width.
     std::vector<Vyk_Edge_Ptr> touched;
+    std::unordered_set<const Vyk_Edge*> seen;
+    const bool wide = node->GetNbPorts() > 16;
     for (auto itr = node->GetPortItr(); itr.More();) {
         Vyk_Edge* edge = itr.GetAndIncrement()->GetEdge();
-        if (edge && std::find(touched.begin(), touched.end(), edge) == touched.end()) touched.emplace_back(edge);
+        if (!edge) continue;
+        const bool fresh = wide ? seen.insert(edge).second
+                                : std::find(touched.begin(), touched.end(), edge) == touched.end();
+        if (fresh) touched.emplace_back(edge);
     }
     if (m_verbose) Trace("node", node->GetHierName());
     block->DeleteNodeFromBlock(node);

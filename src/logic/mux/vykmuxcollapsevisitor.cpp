@@ -12,6 +12,7 @@
 #include <boost/bind/bind.hpp>
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace Op = Vyk_HdlOperator;
@@ -70,6 +71,9 @@ bool SelectorConstant(const Vyk_Edge_Ptr& selector, long long& value) {
 
 struct Chain {
     std::vector<Vyk_Edge_Ptr> selectors, data;
+    // Where each selector sits in selectors: a long chain looks its links
+    // up in constant time.
+    std::unordered_map<const Vyk_Edge*, size_t> position;
     Vyk_Edge_Ptr defaultSignal, compared, output;
     Vyk_Port* lastPort = nullptr;
     int links = 0;
@@ -204,6 +208,7 @@ Vyk_Visitor::Status Vyk_MuxCollapseVisitor::IsChainRoot(Op::MuxCompact* mux) {
 Vyk_Visitor::Status Vyk_MuxCollapseVisitor::VisitMuxCompact(Op::MuxCompact* root) {
     if (!IsChainLink(root) || !root->GetOutput() || !root->GetMuxInput(0) || !root->GetMuxInput(1)) return FAILURE;
     Chain chain;
+    chain.position.emplace(root->GetSelector(0).get(), 0);
     chain.selectors.push_back(root->GetSelector(0));
     chain.data.push_back(root->GetMuxInput(1));
     chain.defaultSignal = root->GetMuxInput(0);
@@ -227,10 +232,11 @@ Vyk_Visitor::Status Vyk_MuxCollapseVisitor::VisitMuxCompact(Op::MuxCompact* root
         const Vyk_Edge_Ptr selector = reader->GetSelector(0);
         const Vyk_Edge_Ptr data = reader->GetMuxInput(1);
         if (!data) return FAILURE;
-        const auto at = std::find(chain.selectors.begin(), chain.selectors.end(), selector);
-        if (at != chain.selectors.end()) {
-            chain.data[static_cast<size_t>(at - chain.selectors.begin())] = data;  // the later link wins
+        const auto at = chain.position.find(selector.get());
+        if (at != chain.position.end()) {
+            chain.data[at->second] = data;  // the later link wins
         } else {
+            chain.position.emplace(selector.get(), chain.selectors.size());
             chain.selectors.push_back(selector);
             chain.data.push_back(data);
             operands = next;

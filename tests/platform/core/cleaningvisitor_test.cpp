@@ -102,6 +102,34 @@ TEST_F(CleaningVisitorTest, UnreadChainGoesWholeInOnePassWhateverTheNodeOrder) {
     }
 }
 
+// An unread node reading each of its signals twice, narrow and as wide as
+// an encoder of a long case statement: it goes with every driver it left
+// unread, each signal handled once, in time linear in its ports.
+TEST_F(CleaningVisitorTest, UnreadWideNodeGoesWithEveryDriverItLeftUnread) {
+    for (int width : {3, 40, 20000}) {
+        Vyk_Graph g;
+        Vyk_HierBlock* block = g.CreateBlockTop("top");
+        Vyk_Edge* a = block->CreateEdge("a", Vyk_HdlType::Bit()).get();
+        a->ConnectToPort(block->CreatePort("a", Vyk_Port::DIR_IN));
+        std::vector<Vyk_Edge*> inputs;
+        for (int i = 0; i < width; ++i) {
+            Vyk_Edge* s = block->CreateEdge("s" + std::to_string(i)).get();
+            Connect(block->AddNode(std::make_unique<FakeOperator>("d" + std::to_string(i))), {a}, s);
+            inputs.push_back(s);
+        }
+        std::vector<Vyk_Edge*> twice = inputs;
+        twice.insert(twice.end(), inputs.begin(), inputs.end());
+        Connect(block->AddNode(std::make_unique<FakeOperator>("wide")), twice, block->CreateEdge("y").get());
+
+        Vyk_CleaningVisitor cleaner(1, 1, 0, 0, 4, 1, 1001, false);
+        ASSERT_TRUE(block->Accept(&cleaner));
+        EXPECT_EQ(0u, block->GetNbNodes()) << width;
+        EXPECT_EQ(static_cast<size_t>(width) + 1, cleaner.GetNbRemovedNodes()) << width;
+        EXPECT_EQ(1u, block->GetNbEdges()) << width;
+        EXPECT_EQ(1, cleaner.GetNbPassesOfLastBlock() - 1) << width;
+    }
+}
+
 TEST_F(CleaningVisitorTest, ReadConesStayAndOnlyTheUnreadBranchGoes) {
     Vyk_Edge* a = InputPort("a");
     Vyk_Edge* s1 = Signal("s1");

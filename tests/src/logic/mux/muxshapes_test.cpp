@@ -187,3 +187,48 @@ TEST(MuxDontCares, DeepChainIsWalkedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A priority chain as long as the compared signal has values, with a few
+// constants compared twice at its end: it becomes one multiplexer, each
+// link found in constant time, and keeps its function.
+TEST(MuxCollapseChain, ChainAsLongAsTheComparedValuesCollapsesWhole) {
+    const int bits = 9;
+    const int values = 1 << bits;
+    const int links = values + 3;
+    std::string text = "top block t\n  port in x : array(" + std::to_string(bits - 1) +
+                       " downto 0)\n  port in a : array(3 downto 0)\n  port in b : array(3 downto 0)\n"
+                       "  port in d : array(3 downto 0)\n  port out y : array(3 downto 0) on m" +
+                       std::to_string(links - 1) + "\n";
+    for (int i = 0; i < links; ++i) {
+        const int value = i % values;
+        std::string constant;
+        for (int bit = bits - 1; bit >= 0; --bit) constant += ((value >> bit) & 1) ? '1' : '0';
+        const std::string n = std::to_string(i);
+        text += "  op k" + n + " Const[\"" + constant + "\"] -> k" + n + "\n";
+        text += "  op e" + n + " Equal (x, k" + n + ") -> x" + n + "\n";
+        text += "  op l" + n + " MuxCompact[selectors=1] (" + (i ? "m" + std::to_string(i - 1) : std::string("d")) +
+                ", " + (i % 3 ? "a" : "b") + ", x" + n + ") -> m" + n + "\n";
+    }
+    text += "end\n";
+    Vyk_NetlistTextError error;
+    std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadText(text, "chain.vnl", &error);
+    ASSERT_TRUE(graph) << error.ToString();
+    std::unique_ptr<Vyk_Graph> original = Vyk_NetlistTextReader::ReadText(text, "chain.vnl", &error);
+    ASSERT_TRUE(original) << error.ToString();
+
+    Port::CapturingSink quiet;
+    {
+        Port::ScopedMsgSink sink(quiet);
+        RunStep(Step::Collapse, *graph);
+    }
+    std::string written, why;
+    ASSERT_TRUE(Vyk_NetlistTextWriter::WriteText(*graph, &written, &why)) << why;
+    EXPECT_NE(written.find("MuxCompact[selectors=" + std::to_string(bits)), std::string::npos);
+    EXPECT_EQ(written.find("op l1 "), std::string::npos);
+    const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::Compare(*original, *graph);
+    EXPECT_TRUE(result.equivalent) << result.ToString();
+}
+
+}  // namespace
