@@ -281,17 +281,26 @@ TEST(GraphMergeTest, DefinitionsTheMergeCannotCopyAreLeftWhole) {
     }
 }
 
-TEST(GraphMergeTest, ACopyThatFailsHalfWayIsUndoneWhole) {
+// A top block with inputs a and clk and a marked accumulator definition
+// that the test instantiates.
+class AccumulatorMergeTest : public ::testing::Test {
+protected:
+    AccumulatorMergeTest()
+        : top(graph.CreateBlockTop("top")), acc(MakeAccumulator(graph, "acc")), a(Input(top, "a", 4)),
+          clk(Input(top, "clk", 1)) {
+        acc->SetMergeMark(true);
+    }
     Vyk_Graph graph;
-    Vyk_HierBlock* top = graph.CreateBlockTop("top");
-    Vyk_HierBlock* def = MakeAccumulator(graph, "acc");
-    def->SetMergeMark(true);
-    Vyk_Edge_Ptr a = Input(top, "a", 4);
-    Vyk_Edge_Ptr clk = Input(top, "clk", 1);
+    Vyk_HierBlock* top;
+    Vyk_HierBlock* acc;
+    Vyk_Edge_Ptr a, clk;
+};
+
+TEST_F(AccumulatorMergeTest, ACopyThatFailsHalfWayIsUndoneWhole) {
     // Wider than the port it is connected to: the register's output cannot
     // be joined onto it.
     Vyk_Edge_Ptr y = top->CreateEdge("y", Bits(8));
-    Instantiate(top, "u", def, {{"a", a}, {"b", a}, {"clk", clk}, {"y", y}});
+    Instantiate(top, "u", acc, {{"a", a}, {"b", a}, {"clk", clk}, {"y", y}});
     Output(top, "y", y);
     const std::string before = graph.ToString();
 
@@ -303,15 +312,9 @@ TEST(GraphMergeTest, ACopyThatFailsHalfWayIsUndoneWhole) {
     EXPECT_FALSE(messages.records().empty());
 }
 
-TEST(GraphMergeTest, AnOpenInstancePortGetsASignalOfItsOwn) {
-    Vyk_Graph graph;
-    Vyk_HierBlock* top = graph.CreateBlockTop("top");
-    Vyk_HierBlock* def = MakeAccumulator(graph, "acc");
-    def->SetMergeMark(true);
-    Vyk_Edge_Ptr a = Input(top, "a", 4);
-    Vyk_Edge_Ptr clk = Input(top, "clk", 1);
+TEST_F(AccumulatorMergeTest, AnOpenInstancePortGetsASignalOfItsOwn) {
     Vyk_Edge_Ptr y = top->CreateEdge("y", Bits(4));
-    Instantiate(top, "u", def, {{"a", a}, {"clk", clk}, {"y", y}});
+    Instantiate(top, "u", acc, {{"a", a}, {"clk", clk}, {"y", y}});
     Output(top, "y", y);
     EXPECT_EQ(1, Vyk_GraphMerge(&graph).Execute());
     Vyk_Edge* b = top->GetEdgeByName("u_b");
@@ -349,13 +352,7 @@ int CountNots(const Vyk_HierBlock* block) {
 
 // A copy's name is the instance path and its own name while that fits in
 // 1024 characters; past it the outer part of the path goes, cut at a "_".
-TEST(GraphMergeTest, OverlongCopyNamesKeepTheInnermostPartOfThePath) {
-    Vyk_Graph graph;
-    Vyk_HierBlock* top = graph.CreateBlockTop("top");
-    Vyk_HierBlock* acc = MakeAccumulator(graph, "acc");
-    acc->SetMergeMark(true);
-    Vyk_Edge_Ptr a = Input(top, "a", 4);
-    Vyk_Edge_Ptr clk = Input(top, "clk", 1);
+TEST_F(AccumulatorMergeTest, OverlongCopyNamesKeepTheInnermostPartOfThePath) {
     const std::string fits(1020, 'x');  // "x..x_sum" is 1024 characters
     const std::string outer(600, 'y');
     const std::string inner(600, 'z');
