@@ -43,6 +43,19 @@ private:
     Vyk_PatternTreeAbst& m_root;
 };
 
+// An operator that a rewrite left with no signal at all goes at once rather
+// than at the next cleaning, which would delete it all the same: on a large
+// block the replaced operators would otherwise all be held next to what
+// replaced them until the step ends. One the user asked to keep stays.
+void DropUnpluggedOperator(Vyk_HierBlock* block, uint64_t nodeId) {
+    Vyk_Node* node = block->GetNodeById(nodeId);
+    if (!node || node->GetNodeType() != Vyk_Node::TYPE_HDLOPERATOR) return;
+    if (node->GetProperty("KEEP", Vyk_PropertyHelper::INHERIT_NONE)) return;
+    for (auto itr = node->GetPortItr(); itr.More();)
+        if (itr.GetAndIncrement()->GetEdge()) return;
+    block->DeleteNodeFromBlock(node);
+}
+
 std::string CandidateLabel(const Vyk_PatternExpander& expander, const std::string& nodeName) {
     return "Pattern " + expander.GetName().str() + " at node " + nodeName;
 }
@@ -90,7 +103,9 @@ bool PatternExtractBuilder::OfferCandidate(Vyk_HierBlock* block, uint64_t nodeId
     for (Vyk_PatternExpander* expander : m_expanders) {
         Vyk_Node* node = block->GetNodeById(nodeId);
         if (!node) return false;
-        if (TryExpander(*expander, block, node)) return true;
+        if (!TryExpander(*expander, block, node)) continue;
+        DropUnpluggedOperator(block, nodeId);
+        return true;
     }
     return false;
 }

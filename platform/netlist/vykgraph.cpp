@@ -23,7 +23,7 @@ Vyk_Graph::~Vyk_Graph() {
 
 template <class T>
 T* Vyk_Graph::AddDefinition(std::unique_ptr<T> node) {
-    node->m_graph = this;
+    node->GetRare().graph = this;
     node->m_id = NextId();
     T* raw = node.get();
     m_definitions.emplace(raw->m_id, std::move(node));
@@ -33,7 +33,7 @@ T* Vyk_Graph::AddDefinition(std::unique_ptr<T> node) {
 Vyk_HierBlock* Vyk_Graph::CreateBlockTop(const std::string& name) {
     if (m_top) return nullptr;
     m_top.reset(new Vyk_HierBlock(name));
-    m_top->m_graph = this;
+    m_top->GetRare().graph = this;
     m_top->m_id = NextId();
     return m_top.get();
 }

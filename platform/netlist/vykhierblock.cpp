@@ -110,7 +110,6 @@ Vyk_Node* Vyk_HierBlock::AddNode(std::unique_ptr<Vyk_Node> node) {
     if (!node) return nullptr;
     node->m_name = MakeUniqueNodeName(node->m_name);
     node->m_block = this;
-    node->m_graph = GetGraph();
     node->m_id = NextId();
     Vyk_Node* raw = node.get();
     m_nodeNames.Insert(raw->m_name, raw);

@@ -29,13 +29,12 @@ Vyk_Node::Rare& Vyk_Node::GetRare() {
 }
 
 void Vyk_Node::SetCeName(const std::string& name) {
-    GetRare().ceName = name;
-    m_rare->hasCeName = true;
+    GetRare().ceName.reset(new std::string(name));
 }
 
 const std::string& Vyk_Node::GetCeName() const {
     static const std::string none;
-    return m_rare ? m_rare->ceName : none;
+    return m_rare && m_rare->ceName ? *m_rare->ceName : none;
 }
 
 std::vector<Vyk_Inst*> Vyk_Node::GetInstanciatedBy() const {
@@ -59,7 +58,10 @@ bool Vyk_Node::ChangeName(const std::string& name, bool) {
     return m_block->RenameNode(this, name);
 }
 
-Vyk_Graph* Vyk_Node::GetGraph() const { return m_graph; }
+Vyk_Graph* Vyk_Node::GetGraph() const {
+    if (m_block) return m_block->GetGraph();
+    return m_rare ? m_rare->graph : nullptr;
+}
 
 Vyk_Port* Vyk_Node::CreatePort(const std::string& name, int dir) {
     if (name.empty() || GetPortByName(name)) return nullptr;
@@ -95,10 +97,6 @@ void Vyk_Node::PortRenamed(Vyk_Port* port, const std::string& oldName) {
 bool Vyk_Node::DeletePortFromNode(Vyk_Port* port) {
     auto it = std::find_if(m_ports.begin(), m_ports.end(), [port](const auto& p) { return p.get() == port; });
     if (it == m_ports.end()) return false;
-    // Instance ports that stand for this definition port lose their link.
-    for (Vyk_Inst* inst : GetInstanciatedBy())
-        for (auto& instPort : inst->m_ports)
-            if (instPort->GetAssociation() == port) instPort->SetAssociation(nullptr);
     m_ports.erase(it);
     // Already linear in the ports: rebuilding keeps the index simple.
     if (GetPortIndex()) RebuildPortIndex();
@@ -261,7 +259,6 @@ void Vyk_Inst::SyncPortsWithDefinition() {
         Vyk_Port* defPort = m_definition->GetPort(i);
         if (GetPortByName(defPort->GetName())) continue;
         Vyk_Port* port = CreatePort(defPort->GetName(), defPort->GetDir());
-        port->SetAssociation(defPort);
         port->SetInOut(defPort->IsInOut());
         port->ShareObj(Vyk_HdlInfo::OBJ_ID, *defPort);
     }

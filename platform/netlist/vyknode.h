@@ -98,7 +98,7 @@ public:
     // Cell name of a leaf cell (untyped gates); empty when absent.
     void SetCeName(const std::string& name);
     const std::string& GetCeName() const;
-    bool HasCeName() const { return m_rare && m_rare->hasCeName; }
+    bool HasCeName() const { return m_rare && m_rare->ceName; }
 
     // Instances of this node as a definition, in creation order.
     std::vector<Vyk_Inst*> GetInstanciatedBy() const;
@@ -143,7 +143,6 @@ private:
 
     std::string m_name;
     Vyk_HierBlock* m_block = nullptr;
-    Vyk_Graph* m_graph = nullptr;
     uint64_t m_id = 0;
     // What few nodes have (definitions, leaf cells, bused ports), apart:
     // an operator pays one pointer for it.
@@ -154,10 +153,13 @@ private:
         // numbers are per block.)
         std::set<std::pair<uint64_t, Vyk_Inst*>> instances;
         std::vector<std::unique_ptr<Vyk_BusInfo>> portBusInfos;
-        std::string ceName;
-        bool hasCeName = false;
+        // Apart: few nodes have one, and every definition has a Rare.
+        std::unique_ptr<std::string> ceName;
         // Made once the node has many ports (see PortIndex).
         std::unique_ptr<PortIndex> portIndex;
+        // Only a block with no parent (the top, a definition) keeps its
+        // graph: any other node reaches it through its block.
+        Vyk_Graph* graph = nullptr;
     };
     Rare& GetRare();
     const PortIndex* GetPortIndex() const { return m_rare ? m_rare->portIndex.get() : nullptr; }

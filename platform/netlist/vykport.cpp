@@ -3,6 +3,7 @@
 #include "netlist/vykedge.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhdlinfo.h"
+#include "netlist/vykinst.h"
 #include "netlist/vyknode.h"
 
 namespace {
@@ -25,6 +26,12 @@ const char* const BusInfoRef::OBJ_ID = "VykPortBusInfo";
 
 Vyk_Port::~Vyk_Port() {
     if (m_edge) m_edge->DisconnectFromPort(this);
+}
+
+Vyk_Port* Vyk_Port::GetAssociation() const {
+    const auto* inst = dynamic_cast<const Vyk_Inst*>(m_node);
+    Vyk_Node* definition = inst ? inst->GetDefinition() : nullptr;
+    return definition ? definition->GetPortByName(m_name) : nullptr;
 }
 
 std::string Vyk_Port::GetHierName() const { return m_node ? m_node->GetHierName() + "." + m_name : m_name; }

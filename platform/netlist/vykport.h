@@ -55,9 +55,10 @@ public:
     bool ReadsEdge() const;
     bool IsOwnPortOfBlock() const;
 
-    // The definition's port that an instance port stands for.
-    Vyk_Port* GetAssociation() const { return m_association; }
-    void SetAssociation(Vyk_Port* port) { m_association = port; }
+    // The definition's port that an instance port stands for: the one of
+    // the same name, looked up rather than kept, since it costs a pointer
+    // per pin and the name already ties the two.
+    Vyk_Port* GetAssociation() const;
 
     Vyk_HdlInfo* GetHdlInfo() const;
     Vyk_HdlType GetHdlType() const;
@@ -84,7 +85,7 @@ private:
     Vyk_Node* m_node;
     std::string m_name;
     // Small fields together, without padding: a port is allocated per pin,
-    // and 104 bytes is the largest size that takes a 112-byte heap block.
+    // and 88 bytes is the largest size that takes a 96-byte heap block.
     int8_t m_dir;
     bool m_inOut = false;
     // Which of its signal's lists hold the port (Vyk_Edge's bits).
@@ -94,7 +95,6 @@ private:
     // The port's index in its signal's readers, so that leaving is O(1).
     uint32_t m_readerPos = 0;
     Vyk_Edge* m_edge = nullptr;
-    Vyk_Port* m_association = nullptr;
 };
 
 #endif

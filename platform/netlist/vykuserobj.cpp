@@ -19,26 +19,57 @@ Vyk_UserObjContainer& Vyk_UserObjContainer::operator=(const Vyk_UserObjContainer
     if (this == &other) return *this;
     ReleaseTypeRecord();
     if (other.m_typeRecord) ShareObj(Vyk_HdlInfo::OBJ_ID, other);
-    m_source.reset(other.m_source ? other.m_source->Clone() : nullptr);
-    m_others.reset();
-    if (other.m_others) {
-        m_others.reset(new std::vector<Entry>);
-        m_others->reserve(other.m_others->size());
-        for (const auto& entry : *other.m_others)
-            m_others->emplace_back(entry.first, std::unique_ptr<Vyk_UserObj>(entry.second->Clone()));
+    ClearSourceAndRest();
+    if (const Vyk_UserObj* source = other.GetSource()) PutSource(source->Clone());
+    if (const Rest* rest = other.GetRest()) {
+        std::vector<Entry>& others = MakeRest().others;
+        others.reserve(rest->others.size());
+        for (const auto& entry : rest->others)
+            others.emplace_back(entry.first, std::unique_ptr<Vyk_UserObj>(entry.second->Clone()));
+        DropRestIfEmpty();
     }
     return *this;
 }
 
 bool Vyk_UserObjContainer::IsTypeRecordKey(Key key) { return SameKey(key, Vyk_HdlInfo::OBJ_ID); }
 
-Vyk_UserObjContainer::Slot* Vyk_UserObjContainer::SlotOf(Key key) {
-    if (SameKey(key, Vyk_SourceInfo::OBJ_ID)) return &m_source;
-    return nullptr;
+bool Vyk_UserObjContainer::IsSourceKey(Key key) { return SameKey(key, Vyk_SourceInfo::OBJ_ID); }
+
+Vyk_UserObj* Vyk_UserObjContainer::GetSource() const {
+    if (const Rest* rest = GetRest()) return rest->source.get();
+    return reinterpret_cast<Vyk_UserObj*>(m_sourceOrRest);
 }
 
-const Vyk_UserObjContainer::Slot* Vyk_UserObjContainer::SlotOf(Key key) const {
-    return const_cast<Vyk_UserObjContainer*>(this)->SlotOf(key);
+void Vyk_UserObjContainer::PutSource(Vyk_UserObj* source) {
+    if (Rest* rest = GetRest()) {
+        (void)rest->source.release();
+        rest->source.reset(source);
+        return;
+    }
+    m_sourceOrRest = reinterpret_cast<uintptr_t>(source);
+}
+
+Vyk_UserObjContainer::Rest& Vyk_UserObjContainer::MakeRest() {
+    if (Rest* rest = GetRest()) return *rest;
+    Rest* rest = new Rest;
+    rest->source.reset(reinterpret_cast<Vyk_UserObj*>(m_sourceOrRest));
+    m_sourceOrRest = reinterpret_cast<uintptr_t>(rest) | kRestTag;
+    return *rest;
+}
+
+void Vyk_UserObjContainer::DropRestIfEmpty() {
+    Rest* rest = GetRest();
+    if (!rest || !rest->others.empty()) return;
+    m_sourceOrRest = reinterpret_cast<uintptr_t>(rest->source.release());
+    delete rest;
+}
+
+void Vyk_UserObjContainer::ClearSourceAndRest() {
+    if (Rest* rest = GetRest())
+        delete rest;
+    else
+        delete reinterpret_cast<Vyk_UserObj*>(m_sourceOrRest);
+    m_sourceOrRest = 0;
 }
 
 void Vyk_UserObjContainer::ReleaseTypeRecord() {
@@ -93,16 +124,20 @@ bool Vyk_UserObjContainer::AttachObj(Vyk_UserObj* obj, Key key, bool replace) {
         SetTypeRecord(obj);
         return true;
     }
-    if (Slot* slot = SlotOf(key)) {
-        if (*slot && !replace) {
-            if (slot->get() != obj) delete obj;
+    if (IsSourceKey(key)) {
+        Vyk_UserObj* source = GetSource();
+        if (source && !replace) {
+            if (source != obj) delete obj;
             return false;
         }
-        if (slot->get() != obj) slot->reset(obj);
+        if (source != obj) {
+            delete source;
+            PutSource(obj);
+        }
         return true;
     }
-    if (!m_others) m_others.reset(new std::vector<Entry>);
-    for (auto& entry : *m_others) {
+    std::vector<Entry>& others = MakeRest().others;
+    for (auto& entry : others) {
         if (entry.first != key) continue;
         if (!replace) {
             if (entry.second.get() != obj) delete obj;
@@ -111,16 +146,17 @@ bool Vyk_UserObjContainer::AttachObj(Vyk_UserObj* obj, Key key, bool replace) {
         if (entry.second.get() != obj) entry.second.reset(obj);
         return true;
     }
-    m_others->emplace_back(key, std::unique_ptr<Vyk_UserObj>(obj));
+    others.emplace_back(key, std::unique_ptr<Vyk_UserObj>(obj));
     return true;
 }
 
 const Vyk_UserObj* Vyk_UserObjContainer::PeekObj(Key key) const {
     if (!key) return nullptr;
     if (IsTypeRecordKey(key)) return m_typeRecord;
-    if (const Slot* slot = SlotOf(key)) return slot->get();
-    if (!m_others) return nullptr;
-    for (const auto& entry : *m_others)
+    if (IsSourceKey(key)) return GetSource();
+    const Rest* rest = GetRest();
+    if (!rest) return nullptr;
+    for (const auto& entry : rest->others)
         if (entry.first == key) return entry.second.get();
     return nullptr;
 }
@@ -137,13 +173,18 @@ Vyk_UserObj* Vyk_UserObjContainer::DetachObj(Key key) {
         m_typeRecord = nullptr;
         return record;
     }
-    if (Slot* slot = SlotOf(key)) return slot->release();
-    if (!m_others) return nullptr;
-    for (auto it = m_others->begin(); it != m_others->end(); ++it) {
+    if (IsSourceKey(key)) {
+        Vyk_UserObj* source = GetSource();
+        PutSource(nullptr);
+        return source;
+    }
+    Rest* rest = GetRest();
+    if (!rest) return nullptr;
+    for (auto it = rest->others.begin(); it != rest->others.end(); ++it) {
         if (it->first != key) continue;
         Vyk_UserObj* obj = it->second.release();
-        m_others->erase(it);
-        if (m_others->empty()) m_others.reset();
+        rest->others.erase(it);
+        DropRestIfEmpty();
         return obj;
     }
     return nullptr;
@@ -156,14 +197,15 @@ bool Vyk_UserObjContainer::RemoveObj(Key key) {
 }
 
 size_t Vyk_UserObjContainer::GetNbObj() const {
-    return (m_typeRecord ? 1 : 0) + (m_source ? 1 : 0) + (m_others ? m_others->size() : 0);
+    const Rest* rest = GetRest();
+    return (m_typeRecord ? 1 : 0) + (GetSource() ? 1 : 0) + (rest ? rest->others.size() : 0);
 }
 
 std::vector<std::string> Vyk_UserObjContainer::GetObjKeys() const {
     std::vector<std::string> keys;
     if (m_typeRecord) keys.push_back(Vyk_HdlInfo::OBJ_ID);
-    if (m_source) keys.push_back(Vyk_SourceInfo::OBJ_ID);
-    if (m_others)
-        for (const auto& entry : *m_others) keys.push_back(entry.first);
+    if (GetSource()) keys.push_back(Vyk_SourceInfo::OBJ_ID);
+    if (const Rest* rest = GetRest())
+        for (const auto& entry : rest->others) keys.push_back(entry.first);
     return keys;
 }

@@ -1,6 +1,7 @@
 #ifndef VYK_NETLIST_USEROBJ_H
 #define VYK_NETLIST_USEROBJ_H
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -34,7 +35,10 @@ public:
     Vyk_UserObjContainer() = default;
     Vyk_UserObjContainer(const Vyk_UserObjContainer& other);
     Vyk_UserObjContainer& operator=(const Vyk_UserObjContainer& other);
-    ~Vyk_UserObjContainer() { ReleaseTypeRecord(); }
+    ~Vyk_UserObjContainer() {
+        ReleaseTypeRecord();
+        ClearSourceAndRest();
+    }
 
     // Takes ownership of obj. With replace false an existing object under the
     // key stays and obj is deleted; the answer says whether obj was attached.
@@ -58,11 +62,13 @@ public:
 
 private:
     using Entry = std::pair<std::string, std::unique_ptr<Vyk_UserObj>>;
-    using Slot = std::unique_ptr<Vyk_UserObj>;
-    // The source slot for its key, or null (the type record is apart).
-    Slot* SlotOf(Key key);
-    const Slot* SlotOf(Key key) const;
+    // The source and the other keys, once a container has other keys.
+    struct Rest {
+        std::unique_ptr<Vyk_UserObj> source;
+        std::vector<Entry> others;
+    };
     static bool IsTypeRecordKey(Key key);
+    static bool IsSourceKey(Key key);
     // Drops this container's hold on its type record (deleting it when no
     // other holder shares it).
     void ReleaseTypeRecord();
@@ -72,10 +78,23 @@ private:
     // The type record, copied first when it is shared.
     Vyk_UserObj* OwnTypeRecord() const;
 
+    bool HasRest() const { return (m_sourceOrRest & kRestTag) != 0; }
+    Rest* GetRest() const { return HasRest() ? reinterpret_cast<Rest*>(m_sourceOrRest & ~kRestTag) : nullptr; }
+    Vyk_UserObj* GetSource() const;
+    // Replaces the source without deleting the one there.
+    void PutSource(Vyk_UserObj* source);
+    Rest& MakeRest();
+    // Goes back to a bare source once no other key is left.
+    void DropRestIfEmpty();
+    void ClearSourceAndRest();
+
+    static constexpr uintptr_t kRestTag = 1;
+
     // Mutable: reading a shared record for writing takes a copy of it.
     mutable Vyk_UserObj* m_typeRecord = nullptr;
-    Slot m_source;
-    std::unique_ptr<std::vector<Entry>> m_others;
+    // One word for both, since most containers hold at most a source: the
+    // source object itself, or (tagged) a Rest holding it and the others.
+    uintptr_t m_sourceOrRest = 0;
 };
 
 #endif

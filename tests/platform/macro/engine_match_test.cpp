@@ -157,6 +157,34 @@ TEST_F(EnginePatternTest, CandidateDeletedByAnEarlierGenerateIsSkipped) {
     EXPECT_EQ(2, expander.generateCalls);
 }
 
+// A rewritten operator left with no signal goes at once; one still
+// connected, or marked KEEP, stays for the cleaning to judge.
+TEST_F(EnginePatternTest, AnOperatorTheRewriteUnpluggedGoesAtOnceUnlessKept) {
+    Vyk_Edge_Ptr a = Input("a"), b = Input("b");
+    Vyk_Node* unplugged = DriverOf(Op::Plus2::Create(a, b, src, false));
+    Vyk_Node* kept = DriverOf(Op::Plus2::Create(b, a, src, false));
+    Vyk_Node* connected = DriverOf(Op::Plus2::Create(a, a, src, false));
+    kept->AddPropertyString("KEEP", "true", 0);
+    const uint64_t unpluggedId = unplugged->GetId(), keptId = kept->GetId(), connectedId = connected->GetId();
+
+    Vyk_ModularNode* root = OpNode("Adder", {Op::KIND_PLUS2});
+    ScriptedExpander expander("Unplug", root);
+    expander.generate = [&] {
+        Vyk_Node* node = root->GetNode();
+        if (node == connected) return true;
+        for (int i = 0; i < node->GetNbPorts(); ++i)
+            if (Vyk_Edge* edge = node->GetPort(i)->GetEdge()) edge->DisconnectFromPort(node->GetPort(i));
+        EXPECT_EQ(node, block->GetNodeById(node->GetId()));
+        return true;
+    };
+    Run({&expander});
+
+    EXPECT_EQ(3, expander.generateCalls);
+    EXPECT_EQ(nullptr, block->GetNodeById(unpluggedId));
+    EXPECT_EQ(kept, block->GetNodeById(keptId));
+    EXPECT_EQ(connected, block->GetNodeById(connectedId));
+}
+
 // Each loop lists the candidates anew: nodes a Generate created are offered
 // from the next loop on, and nodes not deleted are offered again.
 TEST(EnginePatternLoops, LoopsAboveOneReofferNewCandidates) {

@@ -6,6 +6,8 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykmacro.h"
+#include "netlist/vykport.h"
+#include "netlist/vyksourceinfo.h"
 
 #include <gtest/gtest.h>
 
@@ -668,11 +670,47 @@ TEST(UserObjTest, SlotKeysAndListKeysBehaveAlike) {
     std::unique_ptr<Vyk_UserObj> detached(c.DetachObj("other"));
     ASSERT_NE(nullptr, detached);
     EXPECT_EQ(nullptr, c.GetObj("other"));
+    EXPECT_EQ(3, c.GetObjAs<Vyk_SourceInfo::Pointer>("src")->GetLine());
     EXPECT_FALSE(c.RemoveObj("other"));
     EXPECT_TRUE(c.RemoveObj("src"));
     EXPECT_EQ((std::vector<std::string>{"hdl"}), c.GetObjKeys());
     EXPECT_EQ(1, copy.GetObjAs<Other>("other")->value);
     EXPECT_EQ(nullptr, c.GetObj(nullptr));
+}
+
+// The source stays whether it came before or after other keys, and
+// through their coming and going.
+TEST(UserObjTest, SourceSurvivesOtherKeysComingAndGoing) {
+    Vyk_UserObjContainer c;
+    EXPECT_TRUE(c.AttachObj(new Vyk_SourceInfo::Pointer("a.vhd", 7), Vyk_SourceInfo::OBJ_ID, true));
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(c.AttachObj(new Vyk_SourceInfo::Pointer("b.vhd", round), "first", true));
+        EXPECT_TRUE(c.AttachObj(new Vyk_SourceInfo::Pointer("c.vhd", round), "second", true));
+        EXPECT_EQ(7, c.GetObjAs<Vyk_SourceInfo::Pointer>("src")->GetLine());
+        EXPECT_EQ((std::vector<std::string>{"src", "first", "second"}), c.GetObjKeys());
+        Vyk_UserObjContainer copy(c);
+        EXPECT_TRUE(c.RemoveObj("first"));
+        EXPECT_TRUE(c.RemoveObj("second"));
+        EXPECT_EQ(7, c.GetObjAs<Vyk_SourceInfo::Pointer>("src")->GetLine());
+        EXPECT_EQ(1u, c.GetNbObj());
+        EXPECT_EQ(round, copy.GetObjAs<Vyk_SourceInfo::Pointer>("second")->GetLine());
+        EXPECT_EQ(7, copy.GetObjAs<Vyk_SourceInfo::Pointer>("src")->GetLine());
+    }
+    // Replacing the source while other keys are there.
+    EXPECT_TRUE(c.AttachObj(new Vyk_SourceInfo::Pointer("b.vhd", 1), "first", true));
+    EXPECT_TRUE(c.AttachObj(new Vyk_SourceInfo::Pointer("d.vhd", 9), Vyk_SourceInfo::OBJ_ID, true));
+    std::unique_ptr<Vyk_UserObj> source(c.DetachObj(Vyk_SourceInfo::OBJ_ID));
+    EXPECT_EQ(9, static_cast<Vyk_SourceInfo::Pointer*>(source.get())->GetLine());
+    EXPECT_EQ((std::vector<std::string>{"first"}), c.GetObjKeys());
+}
+
+// A design holds millions of pins, signals and nodes: each must keep to
+// the heap block its fields were packed for (on 64-bit hosts).
+TEST(NetlistFootprintTest, PinsSignalsAndNodesKeepTheirSize) {
+    if (sizeof(void*) != 8) GTEST_SKIP();
+    EXPECT_LE(sizeof(Vyk_Port), 88u);
+    EXPECT_LE(sizeof(Vyk_Edge), 152u);
+    EXPECT_LE(sizeof(Vyk_Node), 120u);
 }
 
 // Arrays of plain bits keep no element record; the element still reads
