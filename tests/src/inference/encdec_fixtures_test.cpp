@@ -141,7 +141,9 @@ TEST(EncDecFlow, ReportsEveryInferenceExactlyAndKeepsTheFunction) {
 // The macro takes the data words with input n-1 leftmost and the selectors
 // but the last, selector n-2 leftmost (the expander alone: later steps of
 // the flow simplify the concatenations). The instance bears the encoder's
-// name, made unique while the encoder waits for the cleaning pass.
+// name, made unique since the encoder is still there while its
+// replacement is made; the encoder, left unconnected, goes once the
+// rewrite is done.
 TEST(EncDecPriorityEncoder, MacroReadsItsInputsReversed) {
     std::unique_ptr<Vyk_Graph> graph = ReadFixture(Fixture("prienc_extract.vnl"));
     ASSERT_TRUE(graph);
@@ -155,8 +157,7 @@ TEST(EncDecPriorityEncoder, MacroReadsItsInputsReversed) {
     EXPECT_EQ((std::vector<std::string>{"d", "c", "b", "a"}), InputNames(DriverOf(SignalOnPort(inst, "Data"))));
     EXPECT_EQ((std::vector<std::string>{"s2", "s1", "s0"}), InputNames(DriverOf(SignalOnPort(inst, "Sel"))));
     EXPECT_EQ("e_yes_1", inst->GetName());
-    Vyk_Node* old = NodeNamed(*graph, "e_yes");
-    for (int i = 0; i < old->GetNbPorts(); ++i) EXPECT_EQ(nullptr, old->GetPort(i)->GetEdge());
+    EXPECT_EQ(nullptr, graph->GetTopNode()->GetNodeByName("e_yes"));
     // Refused, and left as they were: no property, "no", one input.
     for (const char* output : {"absent", "no", "one"})
         EXPECT_TRUE(dynamic_cast<Op::Encoder*>(DriverOf(EdgeNamed(*graph, output)))) << output;
