@@ -8,7 +8,45 @@
 #include "netlist/vykport.h"
 
 Vyk_MacroPort::Vyk_MacroPort(int id, const std::string& name, int dir, int width, bool isSigned)
-    : m_id(id), m_dir(dir), m_width(width), m_signed(isSigned), m_name(name) {}
+    : m_id(id), m_width(width), m_dir(static_cast<int8_t>(dir)), m_signed(isSigned), m_name(name) {}
+
+Vyk_MacroPort::Vyk_MacroPort(const Vyk_MacroPort& other)
+    : m_pol(other.m_pol),
+      m_id(other.m_id),
+      m_width(other.m_width),
+      m_dir(other.m_dir),
+      m_signed(other.m_signed),
+      m_name(other.m_name),
+      m_firstNodePort(other.m_firstNodePort),
+      m_moreNodePorts(other.m_moreNodePorts ? new std::vector<Vyk_Port*>(*other.m_moreNodePorts) : nullptr) {}
+
+std::vector<Vyk_Port*> Vyk_MacroPort::GetNodePorts() const {
+    std::vector<Vyk_Port*> ports;
+    ports.reserve(static_cast<size_t>(GetNbNodePorts()));
+    if (m_firstNodePort) ports.push_back(m_firstNodePort);
+    if (m_moreNodePorts) ports.insert(ports.end(), m_moreNodePorts->begin(), m_moreNodePorts->end());
+    return ports;
+}
+
+int Vyk_MacroPort::GetNbNodePorts() const {
+    if (!m_firstNodePort) return 0;
+    return 1 + (m_moreNodePorts ? static_cast<int>(m_moreNodePorts->size()) : 0);
+}
+
+void Vyk_MacroPort::AddNodePort(Vyk_Port* port) {
+    if (!port) return;
+    if (!m_firstNodePort) {
+        m_firstNodePort = port;
+        return;
+    }
+    if (!m_moreNodePorts) m_moreNodePorts.reset(new std::vector<Vyk_Port*>);
+    m_moreNodePorts->push_back(port);
+}
+
+void Vyk_MacroPort::ClearNodePorts() {
+    m_firstNodePort = nullptr;
+    m_moreNodePorts.reset();
+}
 
 bool Vyk_MacroPort::SameAs(const Vyk_MacroPort& other) const {
     return typeid(*this) == typeid(other) && m_id == other.m_id && m_name == other.m_name && m_dir == other.m_dir &&
@@ -25,7 +63,7 @@ bool Vyk_MacroPort::IsOutput() const { return m_dir == Vyk_Port::DIR_OUT; }
 
 Vyk_Port* Vyk_MacroPort::GetNodePort(int i) const {
     if (i < 0 || i >= GetNbNodePorts()) return nullptr;
-    return m_nodePorts[static_cast<size_t>(i)];
+    return i == 0 ? m_firstNodePort : (*m_moreNodePorts)[static_cast<size_t>(i - 1)];
 }
 
 Vyk_MacroBas::Vyk_MacroBas(Vyk_Macro* macroBlock) : m_macroBlock(macroBlock) {}

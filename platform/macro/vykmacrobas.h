@@ -3,6 +3,7 @@
 
 #include "netlist/vykuserobj.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,31 +36,40 @@ public:
 
     // Node ports of the macro block, in bit order from the left bound in bit
     // style. Empty until GeneratePorts ran.
-    const std::vector<Vyk_Port*>& GetNodePorts() const { return m_nodePorts; }
+    std::vector<Vyk_Port*> GetNodePorts() const;
     Vyk_Port* GetNodePort(int i = 0) const;
-    int GetNbNodePorts() const { return static_cast<int>(m_nodePorts.size()); }
-    void AddNodePort(Vyk_Port* port) { m_nodePorts.push_back(port); }
-    void ClearNodePorts() { m_nodePorts.clear(); }
+    int GetNbNodePorts() const;
+    void AddNodePort(Vyk_Port* port);
+    void ClearNodePorts();
 
 protected:
-    Vyk_MacroPort(const Vyk_MacroPort&) = default;
+    Vyk_MacroPort(const Vyk_MacroPort& other);
+    Vyk_MacroPort& operator=(const Vyk_MacroPort&) = delete;
+
+    // A control pin's polarity, kept here where it costs no room of its own.
+    int m_pol = 0;
 
 private:
-    // The small fields first: a pin with a polarity then fits the same
-    // allocation size as a plain port.
+    // The small fields first, packed: a design holds a few of these per
+    // inferred macro.
     int m_id;
-    int m_dir;
     int m_width;
+    int8_t m_dir;
     bool m_signed;
     std::string m_name;
-    std::vector<Vyk_Port*> m_nodePorts;
+    // A bus port has one node port, kept in place; a bit-style port's
+    // others go to a list made for them.
+    Vyk_Port* m_firstNodePort = nullptr;
+    std::unique_ptr<std::vector<Vyk_Port*>> m_moreNodePorts;
 };
 
 // A one-bit control pin with an active level or edge.
 class Vyk_MacroBitPortWithPol : public Vyk_MacroPort {
 public:
     Vyk_MacroBitPortWithPol(int id, const std::string& name, int pol)
-        : Vyk_MacroPort(id, name, 1 /* Vyk_Port::DIR_IN */, 1), m_pol(pol) {}
+        : Vyk_MacroPort(id, name, 1 /* Vyk_Port::DIR_IN */, 1) {
+        m_pol = pol;
+    }
     Vyk_MacroPort* Clone() const override { return new Vyk_MacroBitPortWithPol(*this); }
     bool SameAs(const Vyk_MacroPort& other) const override;
 
@@ -67,9 +77,6 @@ public:
     // active low / falling edge) or POL_NONE (0, pin absent).
     int GetPol() const { return m_pol; }
     void SetPol(int pol) { m_pol = pol; }
-
-private:
-    int m_pol;
 };
 
 // The description of a macro: the function, widths and options of a macro

@@ -121,7 +121,7 @@ Vyk_Inst* Vyk_HierBlock::CreateBlockInst(const std::string& name, Vyk_Node* defi
     if (!definition || definition == this || definition->GetBlock()) return nullptr;
     if (definition->GetGraph() != GetGraph()) return nullptr;
     auto* inst = static_cast<Vyk_Inst*>(AddNode(std::unique_ptr<Vyk_Node>(new Vyk_Inst(name, definition))));
-    definition->GetRare().instances.emplace(inst->GetId(), inst);
+    definition->GetRare().instances.Insert({inst->GetId(), inst});
     inst->SyncPortsWithDefinition();
     return inst;
 }

@@ -17,14 +17,12 @@ public:
     // A macro block the inference made goes with its last instance (see
     // Vyk_Graph::RemoveUnusedMacros) unless it is kept: one the user
     // declared, or one a cache hands out again later.
-    bool IsKeptWithoutInstances() const { return m_keptWithoutInstances; }
-    void KeepWithoutInstances() { m_keptWithoutInstances = true; }
+    bool IsKeptWithoutInstances() const { return m_rare && m_rare->keptWithoutInstances; }
+    void KeepWithoutInstances() { GetRare().keptWithoutInstances = true; }
 
 private:
     friend class Vyk_Graph;
     explicit Vyk_Macro(const std::string& typeName) : Vyk_Node(typeName) {}
-
-    bool m_keptWithoutInstances = false;
 };
 
 #endif

@@ -18,7 +18,7 @@ Vyk_Node::~Vyk_Node() {
     // Instances must not outlive what they instantiate: the graph deletes
     // block contents before definitions, so by now none is left.
     if (m_rare)
-        for (const auto& entry : m_rare->instances) entry.second->ForgetDefinition();
+        m_rare->instances.ForEach([](Vyk_Inst* inst) { inst->ForgetDefinition(); });
     for (auto& port : m_ports)
         if (port->GetEdge()) port->GetEdge()->DisconnectFromPort(port.get());
 }
@@ -40,7 +40,7 @@ const std::string& Vyk_Node::GetCeName() const {
 std::vector<Vyk_Inst*> Vyk_Node::GetInstanciatedBy() const {
     std::vector<Vyk_Inst*> instances;
     if (m_rare)
-        for (const auto& entry : m_rare->instances) instances.push_back(entry.second);
+        m_rare->instances.ForEach([&instances](Vyk_Inst* inst) { instances.push_back(inst); });
     return instances;
 }
 
@@ -240,14 +240,14 @@ Vyk_PropertyHolder* Vyk_Node::GetEnclosingHolder() const { return m_block; }
 
 Vyk_PropertyHolder* Vyk_Node::GetHierarchyHolder() const {
     // A block definition instantiated once inherits from its instance.
-    return GetNbInstanciatedBy() == 1 ? m_rare->instances.begin()->second : nullptr;
+    return GetNbInstanciatedBy() == 1 ? m_rare->instances.First() : nullptr;
 }
 
 Vyk_Inst::Vyk_Inst(const std::string& name, Vyk_Node* definition) : Vyk_Node(name), m_definition(definition) {}
 
 Vyk_Inst::~Vyk_Inst() {
     if (!m_definition) return;
-    if (m_definition->m_rare) m_definition->m_rare->instances.erase({GetId(), this});
+    if (m_definition->m_rare) m_definition->m_rare->instances.Erase({GetId(), this});
     if (m_definition->GetNodeType() == TYPE_MACRO && m_definition->GetNbInstanciatedBy() == 0 &&
         m_definition->GetGraph())
         m_definition->GetGraph()->NoteUnusedMacro(static_cast<const Vyk_Macro*>(m_definition));

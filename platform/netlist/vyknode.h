@@ -128,6 +128,7 @@ private:
     friend class Vyk_HierBlock;
     friend class Vyk_Graph;
     friend class Vyk_Inst;
+    friend class Vyk_Macro;
     friend class Vyk_Port;
 
     // Inputs, outputs and names of the ports of a node with many ports
@@ -146,12 +147,51 @@ private:
     uint64_t m_id = 0;
     // What few nodes have (definitions, leaf cells, bused ports), apart:
     // an operator pays one pointer for it.
+    // The instances of a definition by their creation number: creation
+    // order, and an instance leaves in logarithmic time however many its
+    // definition has. (The address only parts instances of blocks outside
+    // any graph, whose numbers are per block.) Most definitions the
+    // inference makes have one instance: it is kept in place, and the tree
+    // is made for a second.
+    class InstanceSet {
+    public:
+        using Entry = std::pair<uint64_t, Vyk_Inst*>;
+        size_t size() const { return m_many ? m_many->size() : (m_sole.second ? 1 : 0); }
+        Vyk_Inst* First() const { return m_many ? m_many->begin()->second : m_sole.second; }
+        void Insert(const Entry& entry) {
+            if (!m_many && !m_sole.second) {
+                m_sole = entry;
+                return;
+            }
+            if (!m_many) {
+                m_many.reset(new std::set<Entry>{m_sole});
+                m_sole = Entry(0, nullptr);
+            }
+            m_many->insert(entry);
+        }
+        void Erase(const Entry& entry) {
+            if (!m_many) {
+                if (m_sole == entry) m_sole = Entry(0, nullptr);
+                return;
+            }
+            m_many->erase(entry);
+            if (m_many->empty()) m_many.reset();
+        }
+        template <class Visit>
+        void ForEach(Visit visit) const {
+            if (!m_many) {
+                if (m_sole.second) visit(m_sole.second);
+                return;
+            }
+            for (const Entry& entry : *m_many) visit(entry.second);
+        }
+
+    private:
+        Entry m_sole{0, nullptr};
+        std::unique_ptr<std::set<Entry>> m_many;
+    };
     struct Rare {
-        // By the instance's creation number: creation order, and an instance
-        // leaves in logarithmic time however many its definition has. (The
-        // address only parts instances of blocks outside any graph, whose
-        // numbers are per block.)
-        std::set<std::pair<uint64_t, Vyk_Inst*>> instances;
+        InstanceSet instances;
         std::vector<std::unique_ptr<Vyk_BusInfo>> portBusInfos;
         // Apart: few nodes have one, and every definition has a Rare.
         std::unique_ptr<std::string> ceName;
@@ -160,6 +200,8 @@ private:
         // Only a block with no parent (the top, a definition) keeps its
         // graph: any other node reaches it through its block.
         Vyk_Graph* graph = nullptr;
+        // A macro block kept without instances (see Vyk_Macro).
+        bool keptWithoutInstances = false;
     };
     Rare& GetRare();
     const PortIndex* GetPortIndex() const { return m_rare ? m_rare->portIndex.get() : nullptr; }

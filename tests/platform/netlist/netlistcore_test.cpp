@@ -1,3 +1,4 @@
+#include "macro/vykmacrobas.h"
 #include "netlist/vykbitnodes.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykgraph.h"
@@ -711,6 +712,8 @@ TEST(NetlistFootprintTest, PinsSignalsAndNodesKeepTheirSize) {
     EXPECT_LE(sizeof(Vyk_Port), 88u);
     EXPECT_LE(sizeof(Vyk_Edge), 152u);
     EXPECT_LE(sizeof(Vyk_Node), 120u);
+    EXPECT_LE(sizeof(Vyk_MacroPort), 72u);
+    EXPECT_LE(sizeof(Vyk_MacroBitPortWithPol), 72u);
 }
 
 // Arrays of plain bits keep no element record; the element still reads
