@@ -175,16 +175,28 @@ bool BddManager::Ensure() {
     return true;
 }
 
+// Variables are made in steps that fit the free nodes, after a collection.
+// The package collects garbage when it runs out of nodes while making
+// variables, and that collection, with functions held, can read past the
+// tables it is growing (a crash seen on case statements of 65000 branches).
+// The count grows by doubling, so that callers asking for one more variable
+// at a time do not pay a collection each.
 bool BddManager::EnsureVars(int count) {
     if (!Ensure() || count > MaxVars()) return false;
-    const int missing = count - bdd_varnum();
-    if (missing <= 0) return true;
-    ClearPackageError();
-    g_error = 0;
-    bdd_extvarnum(missing);
-    const bool grown = g_error == 0 && bdd_varnum() >= count;
-    ClearPackageError();
-    return grown;
+    const int wanted = std::min(MaxVars(), std::max(count, 2 * bdd_varnum()));
+    while (bdd_varnum() < count) {
+        bdd_gbc();
+        // Two nodes per variable, and a few to spare.
+        const int room = (bdd_getallocnum() - bdd_getnodenum() - 16) / 2;
+        if (room < 1) return false;
+        ClearPackageError();
+        g_error = 0;
+        bdd_extvarnum(std::min(wanted - bdd_varnum(), room));
+        const bool failed = g_error != 0;
+        ClearPackageError();
+        if (failed) return false;
+    }
+    return true;
 }
 
 int BddManager::VarCount() { return Ensure() ? bdd_varnum() : 0; }

@@ -212,6 +212,26 @@ TEST(BddTest, ACapBelowTheTableIsRefusedAndLeavesThePackageWorking) {
     EXPECT_FALSE(bfun::BddManager::HadError());
 }
 
+// Variables made while held functions fill the table: the growth comes in
+// steps that fit the free nodes, and every function held stays what it was.
+TEST(BddTest, VariablesGrowWhileHeldFunctionsFillTheTable) {
+    ASSERT_TRUE(bfun::BddManager::EnsureVars(24));
+    auto each = [](const std::function<void(CuBdd)>& visit) {
+        for (int a = 0; a < 24; ++a)
+            for (int b = a + 1; b < 24; ++b)
+                for (int c = b + 1; c < 24; ++c)
+                    for (int d = c + 1; d < 24; ++d)
+                        visit((CuBdd::var(a) & CuBdd::var(b)) ^ (CuBdd::var(c) | !CuBdd::var(d)));
+    };
+    std::vector<CuBdd> held;
+    each([&held](CuBdd f) { held.push_back(f); });
+    ASSERT_TRUE(bfun::BddManager::EnsureVars(bfun::BddManager::MaxVars()));
+    EXPECT_EQ(bfun::BddManager::MaxVars(), bfun::BddManager::VarCount());
+    size_t i = 0;
+    each([&held, &i](CuBdd f) { EXPECT_EQ(held[i++], f) << i; });
+    EXPECT_EQ(bfun::BddManager::MaxVars() - 1, CuBdd::var(bfun::BddManager::MaxVars() - 1).topVar());
+}
+
 TEST(BddTest, BuildRegistersVariablesAndFillsTheCache) {
     DomFctTree* tree = Op('+', {Op('*', {V("p"), V("q")}), Not(V("p"))});
     LeafVars vars;
