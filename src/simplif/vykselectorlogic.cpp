@@ -199,11 +199,8 @@ CuBdd Vyk_SelectorLogic::Variable(const Vyk_Edge* edge, long position) {
     auto found = m_variables.find(key);
     if (found == m_variables.end()) {
         const int index = static_cast<int>(m_variables.size());
-        // Variables come in growing batches: adding them one at a time
-        // would rebuild the package's tables at every bit of a wide bus.
-        const int wanted = std::min(bfun::BddManager::MaxVars(), std::max(index + 1, 2 * index));
         if (index >= bfun::BddManager::MaxVars() ||
-            (index >= bfun::BddManager::VarCount() && !bfun::BddManager::EnsureVars(wanted))) {
+            (index >= bfun::BddManager::VarCount() && !bfun::BddManager::EnsureVars(index + 1))) {
             m_refused = true;
             return CuBdd();
         }
