@@ -5,6 +5,7 @@
 #include "netlist/vykhdlconst.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhdloperator.h"
+#include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
 #include "patterns/vykpatternnodes.h"
@@ -35,6 +36,26 @@ Vyk_HdlConst ElementOf(const Vyk_HdlConst& value, long i) {
 }
 
 
+// The output of the operator of the given id in the block when that
+// operator is still an Op reading input alone and driving its output
+// alone; a null handle otherwise.
+template <class Op_t>
+Vyk_Edge_Ptr LiveOutputOf(const Vyk_HierBlock* block, uint64_t id, const Vyk_Edge_Ptr& input) {
+    if (!block || id == 0) return Vyk_Edge_Ptr();
+    auto* op = dynamic_cast<Op_t*>(block->GetNodeById(id));
+    if (!op || op->GetInputEdge(0) != input) return Vyk_Edge_Ptr();
+    Vyk_Edge_Ptr out = op->GetOutput();
+    return out && Op::Base::SingleDriver(out.get()) == op ? out : Vyk_Edge_Ptr();
+}
+
+// The id of the operator that alone drives the signal when it is an Op_t
+// reading input; 0 otherwise.
+template <class Op_t>
+uint64_t IdOfDriver(const Vyk_Edge_Ptr& edge, const Vyk_Edge_Ptr& input) {
+    auto* op = dynamic_cast<Op_t*>(Op::Base::SingleDriver(edge.get()));
+    return op && op->GetInputEdge(0) == input ? op->GetId() : 0;
+}
+
 int KindOf(const Vyk_Edge_Ptr& edge) {
     const Vyk_HdlInfo* info = edge.GetHdlInfo();
     return info ? info->GetKind() : -1;
@@ -53,6 +74,42 @@ Vyk_ConstEqualOptimizer::Vyk_ConstEqualOptimizer(int constOnIn1_, bool onlyWithD
 }
 
 Vyk_ConstEqualOptimizer::~Vyk_ConstEqualOptimizer() { delete m_root; }
+
+Vyk_ConstEqualOptimizer::SignalBits& Vyk_ConstEqualOptimizer::KnownBitsOf(const Vyk_Edge_Ptr& compared) {
+    const Vyk_HierBlock* block = compared->GetBlock();
+    if (block != m_knownBlock) {
+        m_known.clear();
+        m_knownBlock = block;
+    }
+    return m_known[compared.get()];
+}
+
+std::vector<Vyk_Edge_Ptr> Vyk_ConstEqualOptimizer::SharedSplit(const Vyk_Edge_Ptr& compared, SignalBits& known) {
+    const Vyk_HdlType type = Op::Base::TypeOf(compared);
+    const Vyk_HierBlock* block = compared->GetBlock();
+    std::vector<Vyk_Edge_Ptr> bits;
+    for (size_t position = 0; position < known.bits.size(); ++position) {
+        Vyk_Edge_Ptr bit = LiveOutputOf<Op::Index>(block, known.bits[position], compared);
+        const auto* index = bit ? dynamic_cast<const Op::Index*>(Op::Base::SingleDriver(bit.get())) : nullptr;
+        if (!index || index->GetIndex() != type.GetIndexAtPosition(static_cast<long>(position))) break;
+        bits.push_back(bit);
+    }
+    if (!bits.empty() && bits.size() == known.bits.size()) return bits;
+    bits = Vyk_Edge_Utility::Split(compared, type.GetNbDimensions(), false);
+    known.bits.clear();
+    for (const Vyk_Edge_Ptr& bit : bits) known.bits.push_back(IdOfDriver<Op::Index>(bit, compared));
+    known.inverses.assign(bits.size(), 0);
+    return bits;
+}
+
+Vyk_Edge_Ptr Vyk_ConstEqualOptimizer::InverseOf(const Vyk_Edge_Ptr& bit, size_t position, SignalBits& known,
+                                                const Vyk_SourceInfo::Pointer& src) {
+    uint64_t& id = known.inverses[position];
+    if (Vyk_Edge_Ptr inverse = LiveOutputOf<Op::Not>(bit->GetBlock(), id, bit)) return inverse;
+    Vyk_Edge_Ptr inverse = Op::Not::Create(bit, src, false);
+    id = IdOfDriver<Op::Not>(inverse, bit);
+    return inverse;
+}
 
 void Vyk_ConstEqualOptimizer::BuildPattern() {
     m_root = new Vyk_AnaPatternNode<Op::Equal>(false, "Equal");
@@ -86,8 +143,8 @@ bool Vyk_ConstEqualOptimizer::Generate() {
     const Vyk_Edge_Ptr output = equal->GetOutput();
     if (!compared || !output) return false;
 
-    const std::vector<Vyk_Edge_Ptr> bits =
-        Vyk_Edge_Utility::Split(compared, Op::Base::TypeOf(compared).GetNbDimensions(), false);
+    SignalBits& known = KnownBitsOf(compared);
+    const std::vector<Vyk_Edge_Ptr> bits = SharedSplit(compared, known);
     const Vyk_SourceInfo::Pointer src = output.GetSourceInfo();
     std::vector<Vyk_Edge_Ptr> terms;
     for (size_t i = 0; i < bits.size(); ++i) {
@@ -95,7 +152,7 @@ bool Vyk_ConstEqualOptimizer::Generate() {
         if (bit == '1')
             terms.push_back(bits[i]);
         else if (bit == '0')
-            terms.push_back(Op::Not::Create(bits[i], src, false));
+            terms.push_back(InverseOf(bits[i], i, known, src));
         else if (bit != 'X')
             return false;
     }
