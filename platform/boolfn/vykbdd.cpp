@@ -2,6 +2,8 @@
 
 #include "boolfn/vykbuddyc.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -45,6 +47,17 @@ void ClearPackageError() {
     if (!g_pendingClear) return;
     bdd_clear_error();
     g_pendingClear = false;
+}
+
+// A new result stack holds whatever its memory held; a collection during a
+// deep operation would take an unset slot for a node and mark far outside
+// the table (a crash seen on case statements of 60000 branches). The
+// stack holds no result between operations: 0 (the constant false, which
+// marking skips) is safe in every slot.
+void ClearResultStack() {
+    if (!bddrefstack) return;
+    const size_t slots = malloc_usable_size(bddrefstack) / sizeof(int);
+    std::fill(bddrefstack, bddrefstack + slots, 0);
 }
 
 // Runs one package call; the fresh result, or -1 when the package
@@ -167,6 +180,7 @@ bool BddManager::Ensure() {
     bdd_error_hook(OnBddError);
     bdd_gbc_hook(OnCollection);
     bdd_setvarnum(1);
+    ClearResultStack();
     bdd_setmaxnodenum(g_maxNodes);
     // Grow the table by doubling (up to the cap): the package's default
     // step is small and each step copies the whole table.
@@ -192,6 +206,7 @@ bool BddManager::EnsureVars(int count) {
         ClearPackageError();
         g_error = 0;
         bdd_extvarnum(std::min(wanted - bdd_varnum(), room));
+        ClearResultStack();
         const bool failed = g_error != 0;
         ClearPackageError();
         if (failed) return false;

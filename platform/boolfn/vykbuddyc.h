@@ -39,6 +39,13 @@ int bdd_xor(int l, int r);
 int bdd_ite(int f, int g, int h);
 int bdd_nodecount(int root);
 int bdd_anodecount(int* roots, int num);
+
+// The package's stack of intermediate results, which its collection marks
+// from. The package takes a result's slot before the call computing that
+// result returns, so a collection inside the call marks whatever the slot
+// held; and it allocates the stack afresh, unset, whenever the number of
+// variables changes. The manager clears the new stack (see vykbdd.cpp).
+extern int* bddrefstack;
 }
 
 #endif

@@ -1,7 +1,11 @@
 #include "boolfn/vykbdd.h"
 
-#include <gtest/gtest.h>
+#include "boolfn/vykbuddyc.h"
 
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -230,6 +234,22 @@ TEST(BddTest, VariablesGrowWhileHeldFunctionsFillTheTable) {
     size_t i = 0;
     each([&held, &i](CuBdd f) { EXPECT_EQ(held[i++], f) << i; });
     EXPECT_EQ(bfun::BddManager::MaxVars() - 1, CuBdd::var(bfun::BddManager::MaxVars() - 1).topVar());
+}
+
+// The package's collection marks from its result stack, whose slots a deep
+// operation takes before it fills them: once the variables grow (which
+// makes a new stack), no slot may hold anything but a node of the table.
+TEST(BddTest, ResultStackHoldsOnlyNodesOnceVariablesGrow) {
+    const int grown = std::min(bfun::BddManager::MaxVars(), 2 * bfun::BddManager::VarCount() + 8);
+    ASSERT_TRUE(bfun::BddManager::EnsureVars(grown));
+    ASSERT_TRUE(bddrefstack);
+    const size_t slots = malloc_usable_size(bddrefstack) / sizeof(int);
+    ASSERT_GE(slots, static_cast<size_t>(bfun::BddManager::VarCount()));
+    const int table = bdd_getallocnum();
+    for (size_t i = 0; i < slots; ++i) {
+        ASSERT_GE(bddrefstack[i], 0) << "slot " << i;
+        ASSERT_LT(bddrefstack[i], table) << "slot " << i;
+    }
 }
 
 TEST(BddTest, BuildRegistersVariablesAndFillsTheCache) {
