@@ -182,9 +182,11 @@ bool BddManager::Ensure() {
     bdd_setvarnum(1);
     ClearResultStack();
     bdd_setmaxnodenum(g_maxNodes);
-    // Grow the table by doubling (up to the cap): the package's default
-    // step is small and each step copies the whole table.
-    bdd_setmaxincrease(0);
+    // Grow the table by doubling up to the cap: the package's default step
+    // is small and each step copies the whole table. The package adds at
+    // most this many nodes per step (0 would stop the growth altogether,
+    // leaving the first table for good).
+    bdd_setmaxincrease(g_maxNodes);
     g_running = true;
     return true;
 }
@@ -224,6 +226,7 @@ bool BddManager::SetMaxNodes(int maxNodes) {
     ClearPackageError();
     if (g_error) return false;
     g_maxNodes = maxNodes;
+    bdd_setmaxincrease(maxNodes);
     return true;
 }
 

@@ -252,6 +252,26 @@ TEST(BddTest, ResultStackHoldsOnlyNodesOnceVariablesGrow) {
     }
 }
 
+// Functions needing more nodes than the first table holds (every minterm
+// of 16 variables, 2^17 - 2 nodes): the table grows towards the cap
+// instead of refusing them.
+TEST(BddTest, TableGrowsPastItsFirstSize) {
+    ASSERT_TRUE(bfun::BddManager::EnsureVars(16));
+    std::vector<CuBdd> minterms;
+    std::vector<int> roots;
+    for (int value = 0; value < 1 << 16; ++value) {
+        CuBdd f = CuBdd::one();
+        for (int p = 0; p < 16; ++p) f = f & (((value >> p) & 1) ? CuBdd::var(p) : !CuBdd::var(p));
+        ASSERT_FALSE(f.isNull()) << value << ": " << bfun::BddManager::LastError();
+        roots.push_back(f.id());
+        minterms.push_back(f);
+    }
+    EXPECT_EQ((1 << 17) - 2, bfun::BddManager::CountNodes(roots));
+    CuBdd any = CuBdd::zero();
+    for (const CuBdd& f : minterms) any = any | f;
+    EXPECT_TRUE(any.isOne());
+}
+
 TEST(BddTest, BuildRegistersVariablesAndFillsTheCache) {
     DomFctTree* tree = Op('+', {Op('*', {V("p"), V("q")}), Not(V("p"))});
     LeafVars vars;
