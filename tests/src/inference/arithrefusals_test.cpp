@@ -28,15 +28,6 @@ public:
     std::vector<std::string> answers;
 };
 
-// The rewritten graph computes what the netlist text computes.
-void ExpectSameAsText(const std::string& text, const Vyk_Graph& rewritten) {
-    std::unique_ptr<Vyk_Graph> original = ReadNetlist(text);
-    ASSERT_TRUE(original);
-    const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::Compare(*original, rewritten);
-    EXPECT_TRUE(result.equivalent) << result.ToString();
-    EXPECT_TRUE(result.notes.empty()) << result.ToString();
-}
-
 const char* const kAddSubMacros = R"(
 macro MAdd
   description Vyk_MacroRegAddSub(width_a=8, width_b=8, width_sum=8, rep_a=4, rep_b=4, rep_sum=4, direction=5)

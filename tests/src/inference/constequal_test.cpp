@@ -14,15 +14,6 @@ namespace {
 using namespace patterntest;
 namespace Op = Vyk_HdlOperator;
 
-void ExpectSameAsText(const std::string& text, const Vyk_Graph& rewritten) {
-    std::unique_ptr<Vyk_Graph> original = ReadNetlist(text);
-    ASSERT_TRUE(original);
-    const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::Compare(*original, rewritten);
-    EXPECT_TRUE(result.equivalent) << result.ToString();
-    EXPECT_TRUE(result.notes.empty()) << result.ToString();
-    EXPECT_GT(result.comparedBits, 0L);
-}
-
 // How many operators read each bit of the signal out, and how many invert
 // each of those bits, by bit index.
 struct BitReaders {

@@ -79,6 +79,15 @@ inline void ExpectSameFunction(const std::string& path, const Vyk_GraphRewrite& 
     EXPECT_GT(result.comparedBits, 0L) << path;
 }
 
+// The rewritten graph computes what the netlist text computes.
+inline void ExpectSameAsText(const std::string& text, const Vyk_Graph& rewritten) {
+    std::unique_ptr<Vyk_Graph> original = ReadNetlist(text);
+    ASSERT_TRUE(original);
+    const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::Compare(*original, rewritten);
+    EXPECT_TRUE(result.equivalent) << result.ToString();
+    EXPECT_TRUE(result.notes.empty()) << result.ToString();
+}
+
 // The instances of the block whose macro block has the type name.
 inline std::vector<Vyk_Inst*> InstancesOf(const Vyk_Graph& graph, const std::string& typeName) {
     std::vector<Vyk_Inst*> found;
