@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_set>
 
 namespace Vyk_HdlOperator {
 
@@ -40,10 +41,6 @@ bool Bitwise(const std::vector<Vyk_HdlConst>& inputs, BitFunction function, cons
 
 bool AllBitsAre(const std::string& text, char bit) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [bit](char c) { return c == bit; });
-}
-
-bool Contains(const std::vector<Vyk_Edge_Ptr>& edges, const Vyk_Edge_Ptr& edge) {
-    return std::find(edges.begin(), edges.end(), edge) != edges.end();
 }
 
 bool AnyNull(const std::vector<Vyk_Edge_Ptr>& edges) {
@@ -113,6 +110,9 @@ bool Nary::ReduceGate(char dominant, Vyk_Edge_Ptr& result, bool follow, int mode
     const char neutral = Bits::Not(dominant);
     const bool create = (mode & MODE_CREATE) != 0;
     std::vector<Vyk_Edge_Ptr> kept;
+    // Looked up once per input: a gate of thousands of inputs (the OR of a
+    // case statement's selectors) stays linear.
+    std::unordered_set<const Vyk_Edge*> keptSet;
     bool changed = false;
     for (const Vyk_Edge_Ptr& input : inputs) {
         Vyk_HdlConst constant;
@@ -124,7 +124,7 @@ bool Nary::ReduceGate(char dominant, Vyk_Edge_Ptr& result, bool follow, int mode
                 continue;
             }
         }
-        if (Contains(kept, input)) {
+        if (!keptSet.insert(input.get()).second) {
             changed = true;
             continue;
         }
@@ -134,7 +134,7 @@ bool Nary::ReduceGate(char dominant, Vyk_Edge_Ptr& result, bool follow, int mode
         // x together with its inverse decides every bit.
         for (const Vyk_Edge_Ptr& input : kept) {
             const auto* inverter = dynamic_cast<const Not*>(SingleDriver(input.get()));
-            if (inverter && inverter->GetInput() != input && Contains(kept, inverter->GetInput())) {
+            if (inverter && inverter->GetInput() != input && keptSet.count(inverter->GetInput().get())) {
                 const size_t width = static_cast<size_t>(WidthOf(GetOutput()));
                 return AcceptReduction(MakeConst(Vyk_HdlConst(std::string(width, dominant), GetOutputType())), type,
                                        result);
