@@ -8,26 +8,28 @@
 
 #include <sstream>
 
-bool Vyk_HierBlock::NodeItr::More() const { return m_block && m_block->m_nodes.FirstFrom(m_next); }
+bool Vyk_HierBlock::NodeItr::More() const { return m_block && m_block->m_nodes.FirstFrom(m_next, m_position); }
 
 Vyk_Node* Vyk_HierBlock::NodeItr::Get() const {
-    const auto* entry = m_block ? m_block->m_nodes.FirstFrom(m_next) : nullptr;
+    const auto* entry = m_block ? m_block->m_nodes.FirstFrom(m_next, m_position) : nullptr;
     return entry ? entry->second.get() : nullptr;
 }
 
 Vyk_Node* Vyk_HierBlock::NodeItr::GetAndIncrement() {
-    const auto* entry = m_block ? m_block->m_nodes.FirstFrom(m_next) : nullptr;
+    const auto* entry = m_block ? m_block->m_nodes.FirstFrom(m_next, m_position) : nullptr;
     if (!entry) return nullptr;
     m_next = entry->first + 1;
+    ++m_position;
     return entry->second.get();
 }
 
-bool Vyk_HierBlock::EdgeItr::More() const { return m_block && m_block->m_edges.FirstFrom(m_next); }
+bool Vyk_HierBlock::EdgeItr::More() const { return m_block && m_block->m_edges.FirstFrom(m_next, m_position); }
 
 Vyk_Edge* Vyk_HierBlock::EdgeItr::GetAndIncrement() {
-    const auto* entry = m_block ? m_block->m_edges.FirstFrom(m_next) : nullptr;
+    const auto* entry = m_block ? m_block->m_edges.FirstFrom(m_next, m_position) : nullptr;
     if (!entry) return nullptr;
     m_next = entry->first + 1;
+    ++m_position;
     return entry->second.get();
 }
 

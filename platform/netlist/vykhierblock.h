@@ -37,6 +37,7 @@ public:
     private:
         const Vyk_HierBlock* m_block = nullptr;
         uint64_t m_next = 0;
+        mutable size_t m_position = 0;  // where m_next was last found in the block's table
     };
     class EdgeItr {
     public:
@@ -48,6 +49,7 @@ public:
     private:
         const Vyk_HierBlock* m_block = nullptr;
         uint64_t m_next = 0;
+        mutable size_t m_position = 0;  // where m_next was last found in the block's table
     };
 
     ~Vyk_HierBlock() override;

@@ -42,6 +42,20 @@ public:
         return nullptr;
     }
 
+    // As FirstFrom, starting at position hint when that is where id would
+    // go (a walk in order then costs a step, not a search, per object);
+    // hint becomes the position of the object found.
+    const Entry* FirstFrom(uint64_t id, size_t& hint) const {
+        const size_t size = m_entries.size();
+        size_t pos = hint;
+        const bool fits = pos <= size && (pos == size || m_entries[pos].first >= id) &&
+                          (pos == 0 || m_entries[pos - 1].first < id);
+        if (!fits) pos = static_cast<size_t>(LowerBound(id) - m_entries.begin());
+        while (pos < size && !m_entries[pos].second) ++pos;
+        hint = pos;
+        return pos < size ? &m_entries[pos] : nullptr;
+    }
+
     // Takes the object out and hands its owner back (the caller decides
     // when it goes); an empty owner when there is none.
     Holder Take(uint64_t id) {

@@ -173,6 +173,30 @@ TEST_F(NetlistCoreTest, NodeIterationSurvivesDeletionAndSeesNewNodesAtTheEnd) {
     EXPECT_EQ((std::vector<std::string>{"a", "d", "e"}), NodeNames(top));
 }
 
+// Deleting most of the block during a walk compacts the block's table under
+// the walk, which must go on in creation order from where it stood.
+TEST_F(NetlistCoreTest, NodeIterationSurvivesTheTableBeingCompacted) {
+    std::vector<TestNode*> nodes;
+    for (int i = 0; i < 200; ++i) nodes.push_back(AddTestNode(top, "n" + std::to_string(i)));
+    std::vector<std::string> seen;
+    for (auto itr = top->GetNodeItr(); itr.More();) {
+        Vyk_Node* node = itr.GetAndIncrement();
+        seen.push_back(node->GetName());
+        if (node == nodes[10]) {
+            for (int i = 11; i < 190; ++i) top->DeleteNodeFromBlock(nodes[static_cast<size_t>(i)]);
+            top->DeleteNodeFromBlock(nodes[3]);  // behind the walk
+            AddTestNode(top, "late");
+        }
+    }
+    std::vector<std::string> expected;
+    for (int i = 0; i <= 10; ++i) expected.push_back("n" + std::to_string(i));
+    for (int i = 190; i < 200; ++i) expected.push_back("n" + std::to_string(i));
+    expected.push_back("late");
+    EXPECT_EQ(expected, seen);
+    expected.erase(expected.begin() + 3);
+    EXPECT_EQ(expected, NodeNames(top));
+}
+
 TEST_F(NetlistCoreTest, DeletingANodeDisconnectsItsSignals) {
     TestNode* drv = AddTestNode(top, "drv");
     Vyk_Port* out = drv->CreatePort("O", Vyk_Port::DIR_OUT);
