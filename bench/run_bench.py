@@ -10,6 +10,10 @@ is linear.
 
   bench/run_bench.py --vykinfer build/rel/tools/vykinfer/vykinfer
   bench/run_bench.py --vykinfer ... --shapes chain,mix --start 10000 --max 1000000
+  bench/run_bench.py --vykinfer ... --repeat 3
+
+On a shared machine a single run can take half as long again as the next:
+--repeat runs every size that many times and keeps the fastest run.
 
 Build vykinfer as a release build first (cmake -DCMAKE_BUILD_TYPE=Release).
 """
@@ -35,10 +39,8 @@ SHAPES = {
 }
 
 
-def run_once(vykinfer, shape, size, params, workdir, timeout):
-    netlist = os.path.join(workdir, "%s_%d.vnl" % (shape, size))
-    subprocess.run([sys.executable, GENERATOR, shape, str(size), netlist], check=True)
-    output = os.path.join(workdir, "%s_%d.out.vnl" % (shape, size))
+def run_once(vykinfer, netlist, params, workdir, timeout):
+    output = os.path.join(workdir, "out.vnl")
     command = [vykinfer, "--no-defaults"] + params + [netlist, "-o", output]
     start = time.monotonic()
     with open(os.devnull, "w") as devnull:
@@ -54,13 +56,30 @@ def run_once(vykinfer, shape, size, params, workdir, timeout):
             return None, None, None, "timeout"
         time.sleep(0.02)
     wall = time.monotonic() - start
-    for path in (netlist, output):
-        if os.path.exists(path):
-            os.remove(path)
+    if os.path.exists(output):
+        os.remove(output)
     code = os.waitstatus_to_exitcode(status)
     # ru_maxrss is in kilobytes on Linux.
     cpu = usage.ru_utime + usage.ru_stime
     return wall, cpu, usage.ru_maxrss / 1024.0, "ok" if code == 0 else "exit %d" % code
+
+
+# The fastest of `repeat` runs of one size (its wall and processor time),
+# with the largest peak memory of them; the first failure ends the series.
+def run_size(vykinfer, shape, size, params, workdir, timeout, repeat):
+    netlist = os.path.join(workdir, "%s_%d.vnl" % (shape, size))
+    subprocess.run([sys.executable, GENERATOR, shape, str(size), netlist], check=True)
+    runs = []
+    try:
+        for _ in range(max(1, repeat)):
+            result = run_once(vykinfer, netlist, params, workdir, timeout)
+            if result[0] is None or result[3] != "ok":
+                return result
+            runs.append(result)
+        wall, cpu, _, status = min(runs)
+        return wall, cpu, max(run[2] for run in runs), status
+    finally:
+        os.remove(netlist)
 
 
 def growth(now, before):
@@ -76,6 +95,7 @@ def main():
     parser.add_argument("--start", type=int, help="the first size of every shape (default: per shape)")
     parser.add_argument("--max", type=int, default=1000000, help="the largest size (default 1000000)")
     parser.add_argument("--timeout", type=float, default=300.0, help="stop a shape after a run this long (s)")
+    parser.add_argument("--repeat", type=int, default=1, help="runs per size, the fastest kept (default 1)")
     args = parser.parse_args()
 
     print("%-6s %9s %10s %10s %10s %8s %8s  %s"
@@ -87,8 +107,8 @@ def main():
             size = args.start or SHAPES[shape][0]
             previous = (None, None)
             while size <= args.max:
-                wall, cpu, peak, status = run_once(args.vykinfer, shape, size, SHAPES[shape][1], workdir,
-                                                   args.timeout)
+                wall, cpu, peak, status = run_size(args.vykinfer, shape, size, SHAPES[shape][1], workdir,
+                                                   args.timeout, args.repeat)
                 if wall is None:
                     print("%-6s %9d %10s %10s %10s %8s %8s  %s" % (shape, size, "-", "-", "-", "-", "-", status),
                           flush=True)
