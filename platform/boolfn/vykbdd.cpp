@@ -191,10 +191,10 @@ bool BddManager::Ensure() {
     return true;
 }
 
-// Variables are made in steps that fit the free nodes, after a collection.
-// The package collects garbage when it runs out of nodes while making
-// variables, and that collection, with functions held, can read past the
-// tables it is growing (a crash seen on case statements of 65000 branches).
+// Variables are made in steps that fit the free nodes, after a collection:
+// the package makes a new, unset result stack before it makes the
+// variables' nodes, and a collection among those (when it runs out of
+// nodes) would mark from an unset slot, as ClearResultStack explains.
 // The count grows by doubling, so that callers asking for one more variable
 // at a time do not pay a collection each.
 bool BddManager::EnsureVars(int count) {

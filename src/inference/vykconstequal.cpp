@@ -36,16 +36,15 @@ Vyk_HdlConst ElementOf(const Vyk_HdlConst& value, long i) {
 }
 
 
-// The output of the operator of the given id in the block when that
-// operator is still an Op reading input alone and driving its output
-// alone; a null handle otherwise.
+// The operator of the given id in the block when it is still an Op_t
+// reading input and alone driving its output; null otherwise.
 template <class Op_t>
-Vyk_Edge_Ptr LiveOutputOf(const Vyk_HierBlock* block, uint64_t id, const Vyk_Edge_Ptr& input) {
-    if (!block || id == 0) return Vyk_Edge_Ptr();
+Op_t* LiveOperator(const Vyk_HierBlock* block, uint64_t id, const Vyk_Edge_Ptr& input) {
+    if (!block || id == 0) return nullptr;
     auto* op = dynamic_cast<Op_t*>(block->GetNodeById(id));
-    if (!op || op->GetInputEdge(0) != input) return Vyk_Edge_Ptr();
-    Vyk_Edge_Ptr out = op->GetOutput();
-    return out && Op::Base::SingleDriver(out.get()) == op ? out : Vyk_Edge_Ptr();
+    if (!op || op->GetInputEdge(0) != input) return nullptr;
+    const Vyk_Edge_Ptr out = op->GetOutput();
+    return out && Op::Base::SingleDriver(out.get()) == op ? op : nullptr;
 }
 
 // The id of the operator that alone drives the signal when it is an Op_t
@@ -89,10 +88,9 @@ std::vector<Vyk_Edge_Ptr> Vyk_ConstEqualOptimizer::SharedSplit(const Vyk_Edge_Pt
     const Vyk_HierBlock* block = compared->GetBlock();
     std::vector<Vyk_Edge_Ptr> bits;
     for (size_t position = 0; position < known.bits.size(); ++position) {
-        Vyk_Edge_Ptr bit = LiveOutputOf<Op::Index>(block, known.bits[position], compared);
-        const auto* index = bit ? dynamic_cast<const Op::Index*>(Op::Base::SingleDriver(bit.get())) : nullptr;
+        const Op::Index* index = LiveOperator<Op::Index>(block, known.bits[position], compared);
         if (!index || index->GetIndex() != type.GetIndexAtPosition(static_cast<long>(position))) break;
-        bits.push_back(bit);
+        bits.push_back(index->GetOutput());
     }
     if (!bits.empty() && bits.size() == known.bits.size()) return bits;
     bits = Vyk_Edge_Utility::Split(compared, type.GetNbDimensions(), false);
@@ -105,7 +103,7 @@ std::vector<Vyk_Edge_Ptr> Vyk_ConstEqualOptimizer::SharedSplit(const Vyk_Edge_Pt
 Vyk_Edge_Ptr Vyk_ConstEqualOptimizer::InverseOf(const Vyk_Edge_Ptr& bit, size_t position, SignalBits& known,
                                                 const Vyk_SourceInfo::Pointer& src) {
     uint64_t& id = known.inverses[position];
-    if (Vyk_Edge_Ptr inverse = LiveOutputOf<Op::Not>(bit->GetBlock(), id, bit)) return inverse;
+    if (const Op::Not* known = LiveOperator<Op::Not>(bit->GetBlock(), id, bit)) return known->GetOutput();
     Vyk_Edge_Ptr inverse = Op::Not::Create(bit, src, false);
     id = IdOfDriver<Op::Not>(inverse, bit);
     return inverse;

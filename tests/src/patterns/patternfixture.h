@@ -86,6 +86,7 @@ inline void ExpectSameAsText(const std::string& text, const Vyk_Graph& rewritten
     const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::Compare(*original, rewritten);
     EXPECT_TRUE(result.equivalent) << result.ToString();
     EXPECT_TRUE(result.notes.empty()) << result.ToString();
+    EXPECT_GT(result.comparedBits, 0L);
 }
 
 // The instances of the block whose macro block has the type name.
