@@ -69,7 +69,7 @@ TEST(ConstEqualRewrite, ComparisonsOfOneSignalShareItsBitsAndInverses) {
     }
     // v's bits 0 to 3 are each '0' in one of the constants.
     EXPECT_EQ(4u, ReadersOfBits(*graph, EdgeNamed(*graph, "v")).inverses.size());
-    ExpectSameAsText(text, *graph);
+    ExpectSameAsText(text, *graph, true);
 }
 
 // The remembered bits are hints: over a new graph (which may reuse the
@@ -86,7 +86,7 @@ TEST(ConstEqualRewrite, OneRewriteOverSuccessiveGraphs) {
         ASSERT_TRUE(graph);
         ASSERT_TRUE(RunPatterns(*graph, {&onIn1}));
         EXPECT_EQ(4u, ReadersOfBits(*graph, EdgeNamed(*graph, "v")).indexes.size());
-        ExpectSameAsText(text, *graph);
+        ExpectSameAsText(text, *graph, true);
     }
 }
 
