@@ -22,19 +22,6 @@ Vyk_HdlOperator::Dffrs* DffrsOf(Vyk_PatternTree* node) {
     return dynamic_cast<Vyk_HdlOperator::Dffrs*>(node ? node->GetNode() : nullptr);
 }
 
-// The register's bounds: a vector's own, an integer's as "w-1 downto 0",
-// a bit's 0 and 0.
-void BoundsOf(const Vyk_Edge* q, int& left, int& right) {
-    const Vyk_HdlType type = q->GetHdlType();
-    left = right = 0;
-    if (type.GetType() == Vyk_HdlType::ARRAY) {
-        left = static_cast<int>(type.GetArrayLeftStatic());
-        right = static_cast<int>(type.GetArrayRightStatic());
-    } else if (q->GetWidth() > 1) {
-        left = static_cast<int>(q->GetWidth() - 1);
-    }
-}
-
 class Const0Pattern : public Vyk_ModularHdlOp<Vyk_HdlOperator::Const> {
 public:
     explicit Const0Pattern(const char* suffix) : Vyk_ModularHdlOp(true, std::string("_zero") + suffix) {
@@ -132,7 +119,7 @@ bool Vyk_ASyncSignalExpander::Generate() {
     const Vyk_Edge_Ptr q = n->GetOutput();
     const Vyk_Edge_Ptr data = n->GetData();
     int left = 0, right = 0;
-    BoundsOf(q.get(), left, right);
+    VykRegisterUtil::MacroBounds(q.get(), left, right);
 
     std::string init = VykRegisterUtil::InitValueText(q.get());
     if (q->GetProperty("init", 1, false)) q->RemoveProperty("init");

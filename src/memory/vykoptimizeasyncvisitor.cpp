@@ -25,19 +25,6 @@ int s_nameCounter = 0;
 
 bool IsLoadPattern(const std::string& name) { return !name.empty() && (name[0] == '0' || name[0] == '1'); }
 
-// A vector's own bounds; an integer counts as "w-1 downto 0", so that no
-// bit of it is lost; a bit is 0 and 0.
-void BoundsOf(const Vyk_Edge* q, int& left, int& right) {
-    left = right = 0;
-    const Vyk_HdlType type = q->GetHdlType();
-    if (type.GetType() == Vyk_HdlType::ARRAY) {
-        left = static_cast<int>(type.GetArrayLeftStatic());
-        right = static_cast<int>(type.GetArrayRightStatic());
-    } else if (q->GetWidth() > 1) {
-        left = static_cast<int>(q->GetWidth() - 1);
-    }
-}
-
 }  // namespace
 
 bool Vyk_OptAsyncFFVisitor::s_debug = false;
@@ -137,7 +124,7 @@ void Vyk_OptAsyncFFVisitor::RebuildRegister(Vyk_HdlOperator::Dffrs* dffrs) {
     const Vyk_Edge_Ptr q = dffrs->GetOutput();
     const Vyk_Edge_Ptr data = dffrs->GetData();
     int left = 0, right = 0;
-    BoundsOf(q.get(), left, right);
+    VykRegisterUtil::MacroBounds(q.get(), left, right);
     const std::string init = VykRegisterUtil::InitValueText(q.get());
     if (q->GetProperty("init", 1, false)) q->RemoveProperty("init");
 

@@ -63,6 +63,18 @@ std::string InstanceNameOfIndices(const std::string& busName) {
     return stem + suffixes;
 }
 
+void MacroBounds(const Vyk_Edge* signal, int& left, int& right) {
+    left = right = 0;
+    if (!signal) return;
+    const Vyk_HdlType type = signal->GetHdlType();
+    if (type.GetType() == Vyk_HdlType::ARRAY && type.GetNbDimensions() == 1) {
+        left = static_cast<int>(type.GetArrayLeftStatic());
+        right = static_cast<int>(type.GetArrayRightStatic());
+    } else if (signal->GetWidth() > 1) {
+        left = static_cast<int>(signal->GetWidth() - 1);
+    }
+}
+
 std::string InitValueText(const Vyk_Edge* output) {
     if (!output) return "";
     if (const Vyk_Property* init = output->GetProperty("init", 1, false)) return init->GetPropertyString();

@@ -31,6 +31,12 @@ std::string InstanceNameOf(const std::string& busName);
 // "q<3>" gives "q_3"; "x<3>y" and "a<>" stay as they are.
 std::string InstanceNameOfIndices(const std::string& busName);
 
+// The bounds of a register or latch macro over the signal: a bit vector's
+// own; anything else wider than one bit (an integer, an array of words)
+// counts as the bit vector "width-1 downto 0", so that the macro has every
+// bit of it; a single bit is 0 and 0.
+void MacroBounds(const Vyk_Edge* signal, int& left, int& right);
+
 // The register's initial value text: the signal's "init" property, else
 // the default value of its HDL information, else "".
 std::string InitValueText(const Vyk_Edge* output);
