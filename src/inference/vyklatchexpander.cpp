@@ -3,6 +3,7 @@
 #include "inference/vykmacroinstancegen.h"
 #include "macro/vykmacrolatch.h"
 #include "macromsg/vyklatchprintobj.h"
+#include "memory/vykregisterutil.h"
 #include "netlist/vykbusinfo.h"
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhdlinfo.h"
@@ -50,20 +51,31 @@ int ConstantPolarity(const Op::Const& constant) {
     }
 }
 
-int PolarityThrough(Vyk_Edge_Ptr& signal, int depth) {
-    if (!signal || signal->GetNbSrcPorts() != 1) return 0;
-    Vyk_Node* driver = signal->GetSrcPort(0)->GetNode();
-    if (auto* constant = dynamic_cast<Op::Const*>(driver)) return ConstantPolarity(*constant);
-    auto* inverter = dynamic_cast<Op::Not*>(driver);
-    if (!inverter || depth >= kMaxInverters) return 11;
-    const Vyk_Edge_Ptr input = inverter->GetInput();
-    if (!input) return 11;
-    signal = input;
-    // An inverted constant 0 is a pin that is always active: active low
-    // on the 0 itself (an unused pin would drop it).
-    if (IsZeroConstant(signal)) return 12;
-    const int inner = PolarityThrough(signal, depth + 1);
-    return inner == 0 ? 0 : inner == 12 ? 11 : 12;
+int Inverted(int polarity) { return polarity == 0 ? 0 : polarity == 12 ? 11 : 12; }
+
+// Walks back through the inverters in front of a control pin; the signal
+// ends as the one the pin reads. A signal of several drivers (a tristate
+// bus) is as live as one of a single driver; only a signal nobody drives
+// leaves the pin unused.
+int PolarityThrough(Vyk_Edge_Ptr& signal) {
+    bool inverted = false;
+    for (int depth = 0;; ++depth) {
+        if (!signal || signal->GetNbSrcPorts() == 0) return 0;
+        if (signal->GetNbSrcPorts() > 1) break;
+        Vyk_Node* driver = signal->GetSrcPort(0)->GetNode();
+        if (auto* constant = dynamic_cast<Op::Const*>(driver)) {
+            const int polarity = ConstantPolarity(*constant);
+            return inverted ? Inverted(polarity) : polarity;
+        }
+        auto* inverter = dynamic_cast<Op::Not*>(driver);
+        if (!inverter || depth >= kMaxInverters || !inverter->GetInput()) break;
+        signal = inverter->GetInput();
+        // An inverted constant 0 is a pin that is always active: active low
+        // on the 0 itself (an unused pin would drop it).
+        if (IsZeroConstant(signal)) return inverted ? 11 : 12;
+        inverted = !inverted;
+    }
+    return inverted ? 12 : 11;
 }
 
 // A reset or set wider than one bit works bit by bit; the macro's pin is
@@ -135,7 +147,7 @@ Vyk_Edge_Ptr Vyk_LatchExpander::GetGateSignal(Op::Latchrs* latch, const std::str
     return chosen ? chosen : enable;
 }
 
-int Vyk_LatchExpander::GetPinPolarity(Vyk_Edge_Ptr& signal) { return PolarityThrough(signal, 0); }
+int Vyk_LatchExpander::GetPinPolarity(Vyk_Edge_Ptr& signal) { return PolarityThrough(signal); }
 
 std::string Vyk_LatchExpander::InstanceName(const std::string& output) {
     const char left = Vyk_BusInfo::GetLeftDelim(), right = Vyk_BusInfo::GetRightDelim();
@@ -199,17 +211,13 @@ bool Vyk_LatchExpander::Generate() {
     const int polReset = GetPinPolarity(reset);
     const int polSet = GetPinPolarity(set);
 
-    const Vyk_HdlType outType = output->GetHdlType();
-    long left = 0, right = 0;
-    if (outType.GetType() == Vyk_HdlType::ARRAY) {
-        left = outType.GetArrayLeftStatic();
-        right = outType.GetArrayRightStatic();
-    }
+    int left = 0, right = 0;
+    VykRegisterUtil::MacroBounds(output.get(), left, right);
     const std::string init = InitialValue(output, data);
 
     Vyk_MacroInstanceGen gen(latch);
     gen.CreateMacro("MLatch");
-    auto* macro = new Vyk_MacroLatch(static_cast<int>(left), static_cast<int>(right), Port::String(init), 0, polGate,
+    auto* macro = new Vyk_MacroLatch(left, right, Port::String(init), 0, polGate,
                                      polGateEn, 0, polReset, polSet, 0, 0, gen.GetMacro());
     gen.Bind(macro);
     const std::string name = InstanceName(output->GetName());
@@ -247,6 +255,6 @@ bool Vyk_LatchExpander::Generate() {
 
     gen.AttachSourceInfo(output.GetSourceInfo());
     Vyk_MacroInstanceGen::Report(new Vyk_LatchPrintObj(0, gen.GetBlockName(), output->GetName(),
-                                                       static_cast<int>(std::labs(right - left) + 1)));
+                                                       std::abs(right - left) + 1));
     return true;
 }
