@@ -46,6 +46,15 @@ int64_t MapIndex(int64_t index, const Vyk_Edge_Ptr& from, const Vyk_Edge_Ptr& to
     return Vyk_HdlType_Utility::ConvertIndexWithType(index, from->GetHdlType(), to->GetHdlType());
 }
 
+// The bit of an operator's input that makes the given bit of its output:
+// the one at the same position, whatever the input's range. False when the
+// input has no such bit.
+bool InputBitOf(const Rtl_Util::BitRef& bit, const Vyk_Edge_Ptr& input, Rtl_Util::BitRef& inputBit) {
+    inputBit = {input, MapIndex(bit.index, bit.signal, input)};
+    return inputBit.index == Rtl_Util::BitRef::kWholeSignal || !IsMultiBitArray(input->GetHdlType()) ||
+           input->GetHdlType().ContainsIndex(inputBit.index);
+}
+
 }  // namespace
 
 Vyk_HdlType GetEdgeHdlType(const Vyk_Port* port) {
@@ -206,12 +215,9 @@ AbcI::Node Rtl2Abc::ConvertGate(const BitRef& bit, int depth) {
     AbcI::Node acc = AbcI::kNone;
     for (int i = 0; i < op->GetNbInputPorts(); ++i) {
         Vyk_Edge_Ptr input = op->GetInputEdge(i);
-        if (!input) return AbcI::kNone;
-        const int64_t index = MapIndex(bit.index, bit.signal, input);
-        if (index != BitRef::kWholeSignal && !input->GetHdlType().ContainsIndex(index) &&
-            IsMultiBitArray(input->GetHdlType()))
-            return AbcI::kNone;
-        AbcI::Node node = ConvertEdgeBit({input, index}, depth + 1);
+        BitRef inputBit;
+        if (!input || !InputBitOf(bit, input, inputBit)) return AbcI::kNone;
+        AbcI::Node node = ConvertEdgeBit(inputBit, depth + 1);
         if (node == AbcI::kNone) return AbcI::kNone;
         if (acc == AbcI::kNone) {
             acc = kind == Vyk_HdlOperator::KIND_NOT ? m_engine->Not(node) : node;
@@ -239,8 +245,9 @@ AbcI::Node Rtl2Abc::ConvertMux(const BitRef& bit, int depth) {
     const size_t count = selectors.size();
     if (count == 0 || count >= 31 || op->GetMuxInputs().size() != (size_t{1} << count)) return AbcI::kNone;
     for (const Vyk_Edge_Ptr& input : op->GetMuxInputs()) {
-        if (!input) return AbcI::kNone;
-        data.push_back(ConvertEdgeBit({input, bit.index}, depth + 1));
+        BitRef inputBit;
+        if (!input || !InputBitOf(bit, input, inputBit)) return AbcI::kNone;
+        data.push_back(ConvertEdgeBit(inputBit, depth + 1));
         if (data.back() == AbcI::kNone) return AbcI::kNone;
     }
     return BuildMuxTree(selectors, data, 0);

@@ -78,7 +78,10 @@ top block t
   port in d3 : bit
   port in bus : array(1 downto 0)
   port in n : integer
+  port in asc : array(0 to 1)
+  port in off : array(-1 downto -2)
   signal loop : bit
+  signal mr : array(1 downto 0)
   signal mem : array(0 to 1) of array(1 downto 0)
   op x XorN (a, b, c) -> x
   op one AndN (a) -> single
@@ -95,6 +98,7 @@ top block t
   op nb Buffer (a) -> buffered
   op ia AndN (n, n) -> nint
   op bad MuxCompact[selectors=2] (d0, d1, d2, s0, s1) -> bad
+  op mr MuxCompact[selectors=1] (asc, off, s0) -> mr
 end
 )";
 
@@ -128,6 +132,8 @@ TEST(Rtl2Abc, ConvertsControlConesBitByBit) {
         {"cat", {{"cat<2>", "a"}, {"cat<1>", "bus<1>"}, {"cat<0>", "bus<0>"}}},
         {"wide", {{"wide<1>", "And(bus<1>,bus<1>)"}, {"wide<0>", "And(bus<0>,bus<0>)"}}},
         {"buffered", {{"buffered", "buffered"}}},
+        // Data inputs of other ranges than the output: bits pair by position.
+        {"mr", {{"mr<1>", "Mux(s0,asc<0>,off<-1>)"}, {"mr<0>", "Mux(s0,asc<1>,off<-2>)"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.signal);
