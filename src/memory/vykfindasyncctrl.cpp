@@ -96,14 +96,19 @@ bool Rtl2Abc_Simu_async::IsSet(const OutputValues& values) const {
     return m_set && AllBits(values, m_set, 1) && AllBits(values, m_reset, 0);
 }
 
-// One character per set bit, with the reset bit of the same index: '0' for
-// reset alone, '1' for set alone; anything else names no pattern.
+// One character per set bit, with the reset bit at the same position (the
+// two may run in opposite directions or over other indexes; a one-bit reset
+// serves every bit): '0' for reset alone, '1' for set alone; anything else
+// names no pattern.
 std::string Rtl2Abc_Simu_async::LoadPattern(const OutputValues& values) const {
-    if (!m_set) return "";
+    if (!m_set || !m_reset) return "";
+    const std::vector<BitRef> setBits = BitsOf(m_set);
+    const std::vector<BitRef> resetBits = BitsOf(m_reset);
+    if (resetBits.size() != 1 && resetBits.size() != setBits.size()) return "";
     std::string pattern;
-    for (const BitRef& setBit : BitsOf(m_set)) {
-        const int set = ValueOf(values, setBit);
-        const int reset = m_reset ? ValueOf(values, BitRef{m_reset, setBit.index}) : -1;
+    for (size_t position = 0; position < setBits.size(); ++position) {
+        const int set = ValueOf(values, setBits[position]);
+        const int reset = ValueOf(values, resetBits[resetBits.size() == 1 ? 0 : position]);
         if (set == 0 && reset == 1) pattern += '0';
         else if (set == 1 && reset == 0) pattern += '1';
         else return "";

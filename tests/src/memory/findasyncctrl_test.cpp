@@ -105,6 +105,31 @@ TEST(FindAsyncCtrl, ClassesOfSmallControlCones) {
          "  op rs Aggregate (l, nl) -> rs\n  op ss Aggregate (nl, l) -> ss\n"
          "  op q Dffrs (D=d2, Reset=rs, Set=ss, Clock=clk) -> q\n",
          {"rst=rs set=ss: none (q)"}},
+        // Reset and set of opposite directions: the bits of one register
+        // position pair up, whatever their indexes.
+        {"reset and set of opposite ranges pair by position",
+         "  op rs Aggregate (zero, l) -> rs\n"
+         "  op ss Aggregate[type=array(0 to 1)] (l, zero) -> ss\n"
+         "  op q Dffrs (D=d2, Reset=rs, Set=ss, Clock=clk) -> q\n",
+         {"rst=rs set=ss: [10=l] (q)"}},
+        // By index, set(0) = 1 against reset(0) = 0 would read as a load of
+        // 10; by position the first bit is both reset and set, the second
+        // neither.
+        {"reset and set of opposite ranges that load nothing",
+         "  op rs Aggregate (l, zero) -> rs\n"
+         "  op ss Aggregate[type=array(0 to 1)] (l, zero) -> ss\n"
+         "  op q Dffrs (D=d2, Reset=rs, Set=ss, Clock=clk) -> q\n",
+         {"rst=rs set=ss: none (q)"}},
+        // The multiplexer's data input is read by position too: while l is 1
+        // the reset is ra, whose first bit is l, so the first bit is both
+        // reset and set and nothing is loaded.
+        {"a reset through a multiplexer of another range",
+         "  op kz Const[\"00\"] -> kz\n"
+         "  op ra Aggregate[type=array(0 to 1)] (l, zero) -> ra\n"
+         "  op rs MuxCompact[selectors=1] (kz, ra, l) -> rs\n"
+         "  op ss Aggregate (l, zero) -> ss\n"
+         "  op q Dffrs (D=d2, Reset=rs, Set=ss, Clock=clk) -> q\n",
+         {"rst=rs set=ss: none (q)"}},
         {"reset and set on one signal", "  op q Dffrs (D=d, Reset=r, Set=r, Clock=clk) -> q\n", {"rst=r set=r: none (q)"}},
         {"two registers, one group; another group",
          "  op q1 Dffrs (D=d, Reset=r, Set=zero, Clock=clk) -> q1\n"
