@@ -63,6 +63,30 @@ bool IsUnknownInput(const Vyk_Edge_Ptr& input) {
     return !text.empty() && text.find_first_not_of("Xx") == std::string::npos;
 }
 
+// The bit text of a constant signal.
+bool ConstantText(const Vyk_Edge_Ptr& signal, std::string& text) {
+    auto* constant = dynamic_cast<Op::Const*>(VykRegisterUtil::SourceNode(signal.get()));
+    if (!constant) return false;
+    const Vyk_HdlConst value = constant->GetConst();
+    if (value.HasVectorValue()) text = value.GetVectorValue();
+    else if (value.GetType().GetType() == Vyk_HdlType::BIT) text = std::string(1, value.GetBitValue());
+    else return false;
+    return true;
+}
+
+// True unless both are constants and `kept` differs from `other` at a bit
+// `other` defines. Signals that are not constants (a register's own output
+// fed back) stand for each other.
+bool StandsFor(const Vyk_Edge_Ptr& kept, const Vyk_Edge_Ptr& other) {
+    if (kept == other) return true;
+    std::string keptText, otherText;
+    if (!ConstantText(kept, keptText) || !ConstantText(other, otherText)) return true;
+    if (keptText.size() != otherText.size()) return false;
+    for (size_t i = 0; i < otherText.size(); ++i)
+        if ((otherText[i] == '0' || otherText[i] == '1') && keptText[i] != otherText[i]) return false;
+    return true;
+}
+
 // The value of a one-bit constant selector, or 0 when it is not one.
 char ConstSelector(const Vyk_Edge_Ptr& selector) {
     auto* constant = dynamic_cast<Op::Const*>(VykRegisterUtil::SourceNode(selector.get()));
@@ -414,7 +438,12 @@ Vyk_Edge_Ptr Vyk_SyncSignalExpander::RemoveRedundantMux(Op::MuxCompact* mux, Vyk
         Port::Message("Vyk", kSource, __LINE__, kRevision).Status("Error not multiple fanout allwed here\n");
     if (output->GetNbDstPorts() == 0) return m_false;
     Vyk_Port* reader = output->GetDstPort(0);
-    BypassMux(mux->GetMuxInput(0), mux);
+    const Vyk_Edge_Ptr in0 = mux->GetMuxInput(0), in1 = mux->GetMuxInput(1);
+    // The input kept stands for both: it must load a known bit wherever
+    // the other does ('X' is any value, not the other's value).
+    if (StandsFor(in1, in0)) BypassMux(in0, mux);
+    else if (StandsFor(in0, in1)) BypassMux(in1, mux);
+    else return m_false;
     return WalkControl(reader);
 }
 
