@@ -217,8 +217,8 @@ bool Vyk_LatchExpander::Generate() {
 
     Vyk_MacroInstanceGen gen(latch);
     gen.CreateMacro("MLatch");
-    auto* macro = new Vyk_MacroLatch(left, right, Port::String(init), 0, polGate,
-                                     polGateEn, 0, polReset, polSet, 0, 0, gen.GetMacro());
+    auto* macro = new Vyk_MacroLatch(left, right, Port::String(init), 0, polGate, polGateEn, 0, polReset, polSet, 0,
+                                     0, gen.GetMacro());
     gen.Bind(macro);
     const std::string name = InstanceName(output->GetName());
     RenameLatch(latch);
