@@ -8,11 +8,10 @@
 // further into runs that no other write of the memory interrupts
 // (vykmemorywriteorder.h), and merges every class into its first operator:
 // the readers of the others move to it and the others are disconnected for
-// the cleaning pass to delete. The readers of
-// the merged signals are filed again, so that operators made equal by a
-// merge are merged in a later pass or iteration, until an iteration leaves
-// nothing to compare or the parameter max_fact_iteration (10 when unset) is
-// reached.
+// the cleaning pass to delete. The readers of the merged signals are filed
+// again, so that operators made equal by a merge are merged in a later pass
+// or iteration, until an iteration leaves nothing to compare or the
+// parameter max_fact_iteration (10 when unset) is reached.
 //
 // Memory inference groups the ports of one memory signal with the same
 // machinery (MergePortRuns; vykmemoryportgrouping.h).
