@@ -1,6 +1,7 @@
 #include "factorization/vykbasicfactorization.h"
 
 #include "core/vykcleaningvisitor.h"
+#include "factorization/vykmemorywriteorder.h"
 #include "factorization/vyknodeequal.h"
 #include "macro/vykmacronode.h"
 #include "netlist/vykedge.h"
@@ -267,6 +268,7 @@ void Vyk_BasicFactorization::CollectEquivalenceClasses(Table table, Vyk_Equivale
         ForEachEqualStretch(run, kindTable.GetEqual(),
                             [&](const std::vector<Vyk_Node*>& stretch) { SplitBySignature(stretch, layout, classes); });
     }
+    if (table == TABLE_CLOCKEDMEMORYWRITE) Vyk_MemoryWriteOrder::SplitAtOtherWrites(classes);
 }
 
 void Vyk_BasicFactorization::SplitBySignature(const std::vector<Vyk_Node*>& run, Layout layout,
@@ -363,6 +365,7 @@ void Vyk_BasicFactorization::MergePortRuns(Vyk_NodeHashMultiset& ports) {
             SplitBySignature(stretch, Vyk_AttributeSignature::COMMON, classes);
         });
     }
+    Vyk_MemoryWriteOrder::SplitAtOtherWrites(classes);
     ports.Clear();
     MergeEquivalentNodes(classes);
 }

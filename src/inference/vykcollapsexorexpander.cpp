@@ -98,7 +98,7 @@ bool Vyk_CollapseXorExpander::Generate() {
     gen.CreateMacro("MXor");
     auto* macro = new Vyk_MacroXor(xor1->GetSize() + xor2->GetSize() - 1, xor1->GetWidth(), gen.GetMacro());
     gen.Bind(macro, true);
-    Vyk_Inst* inst = gen.CreateInstance(first->GetName());
+    Vyk_Inst* inst = gen.CreateInstanceInPlaceOf(first);
     const std::string inName = macro->GetMacroPort(Vyk_MacroXor::PORT_IN)->GetName();
     const std::string outName = macro->GetMacroPort(Vyk_MacroXor::PORT_OUT)->GetName();
     inst->GetInPortByName(inName)->AttachObj(new Vyk_HdlInfo(type), Vyk_HdlInfo::OBJ_ID, true);

@@ -60,6 +60,9 @@ Vyk_PatternErrorCode Vyk_ComparatorExpander<Op>::IsOk() {
     auto* op = m_root ? dynamic_cast<Op*>(m_root->GetNode()) : nullptr;
     if (!op) return Vyk_PatternErrorCode(false, "The node comparator is null");
     if (!op->GetOutput()) return Vyk_PatternErrorCode(false, "There's no output for the comparator node");
+    // An open operand would become a macro port of no bits.
+    if (!op->GetLeft() || !op->GetRight())
+        return Vyk_PatternErrorCode(false, "There's no operand for the comparator node");
     return Vyk_PatternErrorCode(true, "");
 }
 

@@ -37,7 +37,7 @@ bool Vyk_DecoderExpander::Generate() {
     auto* macro = new Vyk_MacroDecode(b, m, Vyk_MacroDecode::KIND_ONE_HOT, gen.GetMacro());
     gen.Bind(macro);
     gen.SetBusDelimiter();
-    gen.CreateInstance(decoder->GetName());
+    gen.CreateInstanceInPlaceOf(decoder);
 
     // The macro always sees a plain bit array, whatever the input's type.
     const Vyk_Edge_Ptr plain =

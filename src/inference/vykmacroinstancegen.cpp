@@ -58,6 +58,13 @@ Vyk_Inst* Vyk_MacroInstanceGen::CreateInstance(const std::string& name) {
     return m_inst;
 }
 
+Vyk_Inst* Vyk_MacroInstanceGen::CreateInstanceInPlaceOf(Vyk_Node* replaced) {
+    if (!replaced) return nullptr;
+    const std::string name = replaced->GetName();
+    replaced->ChangeName(name + "_replaced", true);
+    return CreateInstance(name);
+}
+
 bool Vyk_MacroInstanceGen::ConnectIn(const std::string& port, const Vyk_Edge_Ptr& signal) {
     if (!m_inst) return false;
     Vyk_MacroNode view(m_inst);

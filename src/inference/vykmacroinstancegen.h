@@ -71,6 +71,9 @@ public:
     // A new instance of the macro block in the block (the platform makes a
     // taken name unique).
     Vyk_Inst* CreateInstance(const std::string& name);
+    // A new instance that takes the name of the node it replaces; that
+    // node, left for the cleaning pass, becomes "<name>_replaced".
+    Vyk_Inst* CreateInstanceInPlaceOf(Vyk_Node* replaced);
 
     // --- Connection, macro-node form ---------------------------------------
     // The instance's views use the bus delimiters in force from now on.

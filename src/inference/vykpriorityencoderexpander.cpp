@@ -43,7 +43,7 @@ bool Vyk_PriorityEncoderExpander::Generate() {
     auto* macro = new Vyk_MacroPriorityEncoder(n, width, gen.GetMacro());
     gen.Bind(macro);
     gen.SetBusDelimiter();
-    gen.CreateInstance(encoder->GetName());
+    gen.CreateInstanceInPlaceOf(encoder);
 
     const Vyk_SourceInfo::Pointer outSrc = output.GetSourceInfo();
     std::vector<Vyk_Edge_Ptr> data = encoder->GetInputs();

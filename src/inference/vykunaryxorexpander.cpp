@@ -30,7 +30,7 @@ bool Vyk_UnaryXorExpander::Generate() {
     gen.CreateMacro("MXor");
     auto* macro = new Vyk_MacroXor(n, 1, gen.GetMacro());
     gen.Bind(macro, true);
-    gen.CreateInstance(op->GetName());
+    gen.CreateInstanceInPlaceOf(op);
     gen.ConnectInPort(macro->GetMacroPort(Vyk_MacroXor::PORT_IN)->GetName(), input);
     gen.ConnectOutPort(macro->GetMacroPort(Vyk_MacroXor::PORT_OUT)->GetName(), output);
     output->DisconnectFromPort(op->GetOutputPort());

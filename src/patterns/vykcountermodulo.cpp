@@ -54,6 +54,16 @@ bool ConstValue(const Vyk_Node* node, uint64_t& value) {
 // Whether a count of bits can hold the value.
 bool Holds(long bits, uint64_t value) { return bits >= kMaxBits || (value >> bits) == 0; }
 
+// Whether the operator reads the input as a signed number: by its port's
+// type, else by the signal's.
+bool ReadsSigned(const Vyk_Node* node, const char* name) {
+    Vyk_Port* port = node ? node->GetInPortByName(name) : nullptr;
+    if (!port) return false;
+    Vyk_HdlType type = port->GetHdlType();
+    if (type.IsNull()) type = Op::Base::TypeOf(Vyk_Edge_Ptr(port->GetEdge()));
+    return type.GetSign() == Vyk_HdlType::SIGNED;
+}
+
 Vyk_Macroff* RegisterOf(const Vyk_Node* node) { return dynamic_cast<Vyk_Macroff*>(Vyk_MacroBridge::GetExpansion(node)); }
 
 }  // namespace
@@ -146,6 +156,18 @@ bool Vyk_CounterModuloOptimizer::RegisterStaysBelow(uint64_t modulo) const {
     return true;
 }
 
+// The Mod reads both operands signed when both its ports are signed: the
+// divisor and every sum up to it must then read as the positive numbers
+// the rewrite counts with. A sum whose top bit is set would read negative
+// and wrap elsewhere.
+bool Vyk_CounterModuloOptimizer::ModuloReadsPositive(uint64_t modulo) const {
+    Vyk_Node* mod = m_mod->GetNode();
+    if (!ReadsSigned(mod, "in0") || !ReadsSigned(mod, "in1")) return true;
+    Vyk_Edge* sum = InputOf(mod, "in0");
+    Vyk_Edge* divisor = InputOf(mod, "in1");
+    return sum && divisor && Holds(sum->GetWidth() - 1, modulo) && Holds(divisor->GetWidth() - 1, modulo);
+}
+
 // The port that reads the modulo result: a data input of the load
 // multiplexer, or the register's data input.
 Vyk_Port* Vyk_CounterModuloOptimizer::TargetPort() const {
@@ -174,7 +196,7 @@ Vyk_PatternErrorCode Vyk_CounterModuloOptimizer::IsOk() {
     Vyk_Edge* sum = OutputOf(m_adder->GetNode(), "Result");
     // N - 1 must be a value of the register, and N one of the adder.
     if (!q || !sum || !Holds(q->GetWidth(), modulo - 1) || !Holds(sum->GetWidth(), modulo)) return refused;
-    if (!CountsUpByOne() || !RegisterStaysBelow(modulo)) return refused;
+    if (!ModuloReadsPositive(modulo) || !CountsUpByOne() || !RegisterStaysBelow(modulo)) return refused;
     return Vyk_PatternErrorCode(true, "");
 }
 

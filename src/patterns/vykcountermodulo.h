@@ -27,6 +27,7 @@ private:
     void BuildPattern();
     bool CountsUpByOne() const;
     bool RegisterStaysBelow(uint64_t modulo) const;
+    bool ModuloReadsPositive(uint64_t modulo) const;
     Vyk_Port* TargetPort() const;
 
     Vyk_AnaPatternNode<Vyk_HdlOperator::Mod>* m_mod = nullptr;

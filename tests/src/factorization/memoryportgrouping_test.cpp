@@ -107,6 +107,36 @@ TEST(MemoryPortGroupingTest, TheGroupedMemoryComputesWhatItDidBefore) {
     EXPECT_GT(result.comparedBits, 0);
 }
 
+// The later of two writes to one word decides: equal writes merge only
+// where no other write of the memory lies between them. w1 and w3 stay
+// apart across w2, which may write the same word; w4 joins w3 right before
+// it.
+TEST(MemoryPortGroupingTest, EqualWritesStayApartAcrossAnotherWrite) {
+    const std::string text =
+        "top block m\n"
+        "  port in a : unsigned(1 downto 0)\n  port in b : unsigned(1 downto 0)\n"
+        "  port in d : signed(3 downto 0)\n  port in e : signed(3 downto 0)\n"
+        "  port in we : bit\n  port in re : bit\n  port in clk : bit\n"
+        "  port in ra : unsigned(1 downto 0)\n  port out o : signed(3 downto 0)\n"
+        "  signal mem : array(4 downto 1) of signed(3 downto 0) multidriven\n"
+        "  op w1 ClockedMemoryWrite (address=a, enable=we, data=d, clock=clk) -> mem\n"
+        "  op w2 ClockedMemoryWrite (address=b, enable=we, data=e, clock=clk) -> mem\n"
+        "  op w3 ClockedMemoryWrite (address=a, enable=we, data=d, clock=clk) -> mem\n"
+        "  op w4 ClockedMemoryWrite (address=a, enable=we, data=d, clock=clk) -> mem\n"
+        "  op r MemoryRead (memory=mem, address=ra, enable=re) -> o\n"
+        "end\n";
+    std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text);
+    ASSERT_TRUE(graph);
+    Group(*graph);
+    for (const char* kept : {"w1", "w2", "w3"}) EXPECT_FALSE(Detached(NodeNamed(*graph, kept))) << kept;
+    EXPECT_TRUE(Detached(NodeNamed(*graph, "w4")));
+
+    const Vyk_EquivalenceResult result =
+        Vyk_EquivalenceCheck::CheckRewrite([&text]() { return ReadNetlist(text); }, [](Vyk_Graph& g) { Group(g); });
+    EXPECT_TRUE(result.equivalent) << result.ToString();
+    EXPECT_GT(result.comparedBits, 0);
+}
+
 TEST(MemoryPortGroupingTest, AFrozenHashThatSplitsEqualPortsKeepsThemApart) {
     std::unique_ptr<Vyk_Graph> graph = ReadNetlist(Memory("", "", ""));
     ASSERT_TRUE(graph);

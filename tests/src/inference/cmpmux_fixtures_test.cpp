@@ -445,9 +445,10 @@ TEST(CmpMuxFixtures, LargeMultiplexersStayLinearAndUnshared) {
     EXPECT_TRUE(result.equivalent) << result.ToString();
 }
 
-// Run alone, the expanders leave a comparison without output, and a shift
-// whose shift_extract text says "FALSE"; a shift_extract that is not a
-// text does not steer the shifter.
+// Run alone, the expanders leave a comparison without output or with an
+// open operand (the macro would compare nothing there), and a shift whose
+// shift_extract text says "FALSE"; a shift_extract that is not a text does
+// not steer the shifter.
 TEST(CmpMuxFixtures, ExpandersAloneOnTheirRefusals) {
     std::unique_ptr<Vyk_Graph> graph = patterntest::ReadNetlist(R"(
 top block t
@@ -458,7 +459,15 @@ top block t
   port out y2 : array(7 downto 0)
   signal y1 : array(7 downto 0) {shift_extract="FALSE"}
   signal y2 : array(7 downto 0) {shift_extract=false}
+  port out e1 : bit
+  port out e2 : bit
+  port out g1 : bit
+  port out g2 : bit
   op eq Equal (a, b) -> open
+  op eqLeftOpen Equal (open, b) -> e1
+  op eqRightOpen Equal (a, open) -> e2
+  op supLeftOpen Sup[signed=true] (open, b) -> g1
+  op supRightOpen Sup (a, open) -> g2
   op kept Srl (a, n) -> y1
   op built Srl (b, n) -> y2
 end
@@ -466,9 +475,13 @@ end
     ASSERT_TRUE(graph);
     Vyk_ComparatorExpander<Op::Equal> equal("ComparatorInference");
     equal.BuildPattern();
+    Vyk_ComparatorExpander<Op::Sup> sup("ComparatorInference");
+    sup.BuildPattern();
     Vyk_ShifterExpander<Op::Srl> shifter;
-    EXPECT_TRUE(patterntest::RunPatterns(*graph, {&equal, &shifter}));
+    EXPECT_TRUE(patterntest::RunPatterns(*graph, {&sup, &equal, &shifter}));
     EXPECT_TRUE(dynamic_cast<Op::Equal*>(Node(*graph, "eq")));
+    for (const char* open : {"e1", "e2"}) EXPECT_TRUE(dynamic_cast<Op::Equal*>(Driver(*graph, open))) << open;
+    for (const char* open : {"g1", "g2"}) EXPECT_TRUE(dynamic_cast<Op::Sup*>(Driver(*graph, open))) << open;
     EXPECT_TRUE(dynamic_cast<Op::Srl*>(Driver(*graph, "y1")));
     EXPECT_TRUE(MacroOf<Vyk_MacroLShifter>(Driver(*graph, "y2")));
     EXPECT_EQ(0u, patterntest::InstancesOf(*graph, "MComparator").size());

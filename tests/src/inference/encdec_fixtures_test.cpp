@@ -8,6 +8,7 @@
 #include "../patterns/patternfixture.h"
 #include "flow/vykbasicflow.h"
 #include "inference/vykcollapsexorexpander.h"
+#include "inference/vykdecoderexpander.h"
 #include "inference/vykdecodertomuxvisitor.h"
 #include "inference/vykencodertologicvisitor.h"
 #include "inference/vyklatchexpander.h"
@@ -15,6 +16,7 @@
 #include "inference/vykunaryxorexpander.h"
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacrobustri.h"
+#include "macro/vykmacrodecode.h"
 #include "macro/vykmacrolatch.h"
 #include "macro/vykmacropriorityencoder.h"
 #include "macro/vykmacroxor.h"
@@ -141,9 +143,7 @@ TEST(EncDecFlow, ReportsEveryInferenceExactlyAndKeepsTheFunction) {
 // The macro takes the data words with input n-1 leftmost and the selectors
 // but the last, selector n-2 leftmost (the expander alone: later steps of
 // the flow simplify the concatenations). The instance bears the encoder's
-// name, made unique since the encoder is still there while its
-// replacement is made; the encoder, left unconnected, goes once the
-// rewrite is done.
+// name (the encoder, left unconnected for the cleaning pass, gives it up).
 TEST(EncDecPriorityEncoder, MacroReadsItsInputsReversed) {
     std::unique_ptr<Vyk_Graph> graph = ReadFixture(Fixture("prienc_extract.vnl"));
     ASSERT_TRUE(graph);
@@ -156,11 +156,27 @@ TEST(EncDecPriorityEncoder, MacroReadsItsInputsReversed) {
     EXPECT_EQ(4, macro->GetWidth());
     EXPECT_EQ((std::vector<std::string>{"d", "c", "b", "a"}), InputNames(DriverOf(SignalOnPort(inst, "Data"))));
     EXPECT_EQ((std::vector<std::string>{"s2", "s1", "s0"}), InputNames(DriverOf(SignalOnPort(inst, "Sel"))));
-    EXPECT_EQ("e_yes_1", inst->GetName());
-    EXPECT_EQ(nullptr, graph->GetTopNode()->GetNodeByName("e_yes"));
+    EXPECT_EQ("e_yes", inst->GetName());
+    EXPECT_EQ(nullptr, graph->GetTopNode()->GetNodeByName("e_yes_1"));
     // Refused, and left as they were: no property, "no", one input.
     for (const char* output : {"absent", "no", "one"})
         EXPECT_TRUE(dynamic_cast<Op::Encoder*>(DriverOf(EdgeNamed(*graph, output)))) << output;
+}
+
+// A decoder instance takes the decoder's name; the decoder, left for the
+// cleaning pass, gives it up.
+TEST(EncDecDecoder, InstanceTakesTheDecoderName) {
+    std::unique_ptr<Vyk_Graph> graph = ReadFixture(Fixture("decoder_extract.vnl"));
+    ASSERT_TRUE(graph);
+    Vyk_DecoderExpander expander;
+    EXPECT_TRUE(RunPatterns(*graph, {&expander}));
+    for (const char* output : {"yes", "int"}) {
+        SCOPED_TRACE(output);
+        Vyk_Node* inst = DriverOf(EdgeNamed(*graph, output));
+        ASSERT_TRUE(dynamic_cast<Vyk_MacroDecode*>(DescriptionOf(inst)));
+        EXPECT_EQ(std::string("d_") + output, inst->GetName());
+        EXPECT_EQ(nullptr, graph->GetTopNode()->GetNodeByName(std::string("d_") + output + "_1"));
+    }
 }
 
 // The one-input priority encoder is lowered to a plain connection to its
@@ -446,10 +462,15 @@ TEST(EncDecXor, CollapsesChainedMacrosAndRefusesWhatWouldChangeTheFunction) {
     EXPECT_EQ(4, xor1->GetWidth());
     EXPECT_EQ((std::vector<std::string>{"e", "abc"}), InputNames(DriverOf(SignalOnPort(merged, "Data"))));
 
-    auto* shared = dynamic_cast<Vyk_MacroXor*>(DescriptionOf(DriverOf(EdgeNamed(*graph, "y_shared"))));
+    // The merged macro takes the name of the first XOR, which gives it up
+    // even when it stays for another reader.
+    EXPECT_EQ("x1", merged->GetName());
+    Vyk_Node* sharedInst = DriverOf(EdgeNamed(*graph, "y_shared"));
+    auto* shared = dynamic_cast<Vyk_MacroXor*>(DescriptionOf(sharedInst));
     ASSERT_TRUE(shared);
     EXPECT_EQ(4, shared->GetSize());
-    EXPECT_EQ("x3", DriverOf(EdgeNamed(*graph, "r3"))->GetName());
+    EXPECT_EQ("x3", sharedInst->GetName());
+    EXPECT_EQ("x3_replaced", DriverOf(EdgeNamed(*graph, "r3"))->GetName());
 
     EXPECT_EQ("x6", DriverOf(EdgeNamed(*graph, "y_twice"))->GetName());
     EXPECT_EQ("x8", DriverOf(EdgeNamed(*graph, "y_width"))->GetName());
@@ -459,6 +480,8 @@ TEST(EncDecXor, CollapsesChainedMacrosAndRefusesWhatWouldChangeTheFunction) {
     EXPECT_EQ(8, reduction->GetSize());
     EXPECT_EQ(1, reduction->GetWidth());
     EXPECT_EQ("v", SignalOnPort(DriverOf(EdgeNamed(*graph, "red")), "Data")->GetName());
+    EXPECT_EQ("ux", DriverOf(EdgeNamed(*graph, "red"))->GetName());
+    for (const char* numbered : {"x1_1", "x3_1", "ux_1"}) EXPECT_EQ(nullptr, graph->GetTopNode()->GetNodeByName(numbered));
 
     ExpectSameFunction(path, [](Vyk_Graph& g) {
         Vyk_CollapseXorExpander c;

@@ -176,7 +176,7 @@ end
         const char* init;
         const char* modulo;
         bool rewritten;
-    } cases[] = {{"0011", "1010", true}, {"1100", "1010", false}, {"0000", "0000", false}, {"1111", "0000", false},
+    } cases[] = {{"0011", "1010", true}, {"1010", "1010", false}, {"1100", "1010", false}, {"0000", "0000", false}, {"1111", "0000", false},
                  {"1100", "1111", true}};
     for (const auto& c : cases) {
         char netlist[2048];
@@ -187,6 +187,61 @@ end
         const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::CheckRewrite(
             [&]() { return ReadNetlist(netlist); }, [](Vyk_Graph& g) { RewriteCounters(g); });
         EXPECT_TRUE(result.equivalent) << c.init << " mod " << c.modulo << ": " << result.ToString();
+    }
+}
+
+// The Mod reads its operands by its input ports' types: signed when both
+// are. A signed sum that reaches 2^(w-1) reads negative there (8 in 4 bits
+// is -8, and -8 mod 10 is 2), where the rewrite would count on to 8.
+TEST(CounterModuloOptimizer, ReadsTheSumAsTheModuloDoes) {
+    const char* const text = R"(
+macro MFF5
+  description Vyk_Macroff(left=4, right=0, kind=9, init="00000", clk=11)
+end
+macro MAdd
+  description Vyk_MacroRegAddSub(width_a=5, width_b=5, width_sum=%d, rep_a=4, rep_b=4, rep_sum=4, direction=5)
+end
+top block t
+  port in clk : bit
+  port out q : unsigned(4 downto 0) on c
+  signal c : unsigned(4 downto 0)
+  signal s : %s
+  op one Const["00001"] -> k1
+  op n Const[value="%s", type=%s] -> kn
+  inst add MAdd (DataA=c, DataB=k1, Result=s)
+  op mod Mod (s, kn) -> d
+  inst reg MFF5 (D=d, Clk=clk, Q=c)
+end
+)";
+    const struct {
+        int sumWidth;
+        const char* sumType;
+        const char* modulo;
+        const char* moduloType;
+        bool rewritten;
+    } cases[] = {
+        {4, "signed(3 downto 0)", "01010", "signed(4 downto 0)", false},
+        {4, "integer(4)", "01010", "integer(5)", false},
+        {4, "signed(0 to 3)", "01010", "signed(0 to 4)", false},
+        {4, "signed(-1 downto -4)", "01010", "signed(5 downto 1)", false},
+        // Read unsigned as soon as one operand is not signed.
+        {4, "signed(3 downto 0)", "01010", "unsigned(4 downto 0)", true},
+        {4, "unsigned(3 downto 0)", "01010", "signed(4 downto 0)", true},
+        // Signed, but every sum up to the modulo stays positive.
+        {5, "signed(4 downto 0)", "01010", "signed(4 downto 0)", true},
+        {4, "signed(3 downto 0)", "00111", "signed(4 downto 0)", true},
+    };
+    for (const auto& c : cases) {
+        char netlist[2048];
+        std::snprintf(netlist, sizeof netlist, text, c.sumWidth, c.sumType, c.modulo, c.moduloType);
+        SCOPED_TRACE(std::string(c.sumType) + " mod " + c.moduloType + " " + c.modulo);
+        std::unique_ptr<Vyk_Graph> graph = ReadNetlist(netlist);
+        ASSERT_TRUE(graph);
+        EXPECT_EQ(c.rewritten, RewriteCounters(*graph));
+        const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::CheckRewrite(
+            [&]() { return ReadNetlist(netlist); }, [](Vyk_Graph& g) { RewriteCounters(g); });
+        EXPECT_TRUE(result.equivalent) << result.ToString();
+        EXPECT_GT(result.comparedBits, 0);
     }
 }
 

@@ -118,6 +118,16 @@ const std::vector<Row>& Rows() {
          "  op k1 Const[\"0000000100000000000000000000000000000001\"] -> k1\n"
          "  op s1 Minus2 (w, k1) -> s1\n  op r Minus2 (s1, k1) -> yw\n",
          {{"yw", "-(w,0000001000000000000000000000000000000010)"}}},
+        // A constant narrower than the expression is extended the way the
+        // adder reads it: by its sign when signed, by zeros otherwise.
+        {"a narrow signed constant with its top bit set is negative",
+         "  op km Const[value=\"1110\", type=signed(3 downto 0)] -> km\n  op k3 Const[\"00000011\"] -> k3\n"
+         "  op s Plus2 (a, km) -> s\n  op r Plus2 (s, k3) -> y\n",
+         {{"y", "+(a,00000001)"}}},
+        {"a narrow unsigned constant with its top bit set is positive",
+         "  op km Const[value=\"1110\", type=unsigned(3 downto 0)] -> km\n  op k3 Const[\"00000011\"] -> k3\n"
+         "  op s Plus2 (a, km) -> s\n  op r Plus2 (s, k3) -> y\n",
+         {{"y", "+(a,00010001)"}}},
         {"a narrower sum keeps its own wrap: it stays an operand",
          "  op s4 Plus2 (c4, d4) -> s4\n  op k1 Const[\"00000001\"] -> k1\n  op k2 Const[\"00000010\"] -> k2\n"
          "  op s1 Plus2 (s4, k1) -> s1\n  op r Plus2 (s1, k2) -> y\n",
