@@ -661,11 +661,10 @@ bool Vyk_MuxBasic::NarrowEqualSelector(Vyk_Port* selector, const Vyk_Edge_Ptr& t
     const Vyk_Edge_Ptr signal = PortSignal(selector);
     const auto* equal = dynamic_cast<const Op::Equal*>(DriverNode(signal));
     if (!equal || hi == kPlusInfinity || hi <= 0) return false;
-    Vyk_Edge_Ptr other;
-    if (equal->GetLeft() == tracked) other = equal->GetRight();
-    else if (equal->GetRight() == tracked) other = equal->GetLeft();
+    // The Equal reads its constant by its own sign: the value of the
+    // tracked signal it holds at, not the constant's bits read unsigned.
     long long c = 0;
-    if (!other || !UnsignedConstant(other, c)) return false;
+    if (!EqualMatchValue(equal, tracked, c)) return false;
     long k = 0;
     while (k < 63 && (hi >> k) != 0) ++k;
     const Vyk_HdlType type = tracked->GetHdlType();
