@@ -6,6 +6,7 @@
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhierblock.h"
+#include "netlist/vykkeptsignal.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
 #include "patterns/vykhdllogicop2tree.h"
@@ -53,10 +54,6 @@ char InitCharAt(const std::string& text, const DataGeometry& data, long p) {
 const Vyk_HdlOperator::Const* ConstDriver(const Vyk_Edge_Ptr& edge) {
     return edge ? dynamic_cast<const Vyk_HdlOperator::Const*>(Vyk_HdlOperator::Base::SingleDriver(edge.get()))
                 : nullptr;
-}
-
-bool IsTrue(const Vyk_Edge_Ptr& edge, const char* property, int inherit) {
-    return Vyk_PropertyHelper::IsPropTrueOrBool(edge->GetProperty(property, inherit));
 }
 
 bool StringProperty(const Vyk_Edge_Ptr& edge, const char* name, int inherit, std::string& value) {
@@ -162,7 +159,7 @@ bool Vyk_ConstRegSimplif::IsCandidate(const Vyk_HdlOperator::Dffrs* reg, char v,
     if (!reg || !IsZeroOrOne(v)) return false;
     const Vyk_Edge_Ptr data = reg->GetData();
     const Vyk_Edge_Ptr output = reg->GetOutput();
-    if (!data || !output || IsTrue(data, "KEEP", kInherit)) return false;
+    if (!data || !output || Vyk_IsKeptSignal(data)) return false;
 
     const Vyk_Edge_Ptr control = v == '1' ? reg->GetReset() : reg->GetSet();
     if (!control) return false;
@@ -184,7 +181,7 @@ bool Vyk_ConstRegSimplif::IsCandidate(const Vyk_HdlOperator::Dffrs* reg, char v,
         (strcasecmp(safe.c_str(), "yes") == 0 || strcasecmp(safe.c_str(), "true") == 0) &&
         StringProperty(output, "safe_recovery_state", 0, text) && InitCharAt(text, geometry, p) != v)
         return false;
-    return !IsTrue(output, "KEEP", kInherit);
+    return !Vyk_IsKeptSignal(output);
 }
 
 bool Vyk_ConstRegSimplif::HasConstantData(const Vyk_HdlOperator::Dffrs* reg) {

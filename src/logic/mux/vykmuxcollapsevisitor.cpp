@@ -3,6 +3,7 @@
 #include "inference/vykcompactmuxexpander.h"
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhierblock.h"
+#include "netlist/vykkeptsignal.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
 #include "simplif/vykmuxbasictree.h"
@@ -144,7 +145,7 @@ bool Vyk_MuxCollapseVisitor::RemoveTransparentLatch(Vyk_Edge_Ptr& chainOutput, c
     Vyk_Port* dataPort = latch->GetInPortByName("D");
     latched->DisconnectFromPort(outPort);
     chainOutput->DisconnectFromPort(dataPort);
-    const bool keep = Vyk_PropertyHelper::IsPropTrueOrBool(latched->GetProperty("KEEP", 1));
+    const bool keep = Vyk_IsKeptSignal(latched);
     const bool joined = keep ? Vyk_Edge_Utility::ConnectEdgeToEdge(latched, chainOutput)
                              : Vyk_Edge_Utility::ConnectEdgeToEdge(chainOutput, latched);
     if (!joined) {
