@@ -606,8 +606,7 @@ std::string Vyk_SyncCeExpander::EnableSyncPort(Vyk_Macroff* macro) {
 Vyk_FFforBasicInf* Vyk_SyncCeExpander::BuildFFPattern() { return FFPattern("", {new Vyk_FFNoCeCheck}); }
 
 bool Vyk_SyncCeExpander::IsTooComplex(Vyk_Node* inst) {
-    AnalyseClockEnableTree(inst);
-    return Vyk_CeTree::GetCount(inst, Vyk_CeTree::NB_EXPANDED_TREE_INPUTS) > kMaxExpandedInputs;
+    return AnalyseClockEnableTree(inst) > kMaxExpandedInputs;
 }
 
 bool Vyk_SyncCeExpander::IsControlValue(const Vyk_Edge_Ptr& signal, Op::MuxCompact*) {
