@@ -63,20 +63,26 @@ bool StringProperty(const Vyk_Edge_Ptr& edge, const char* name, int inherit, std
     return true;
 }
 
-char ConstantBitAtGuarded(const Vyk_Edge_Ptr& edge, long p, Vyk_HdlOperator::OpSet& visited) {
-    const Vyk_HdlOperator::Base* driver = edge ? Vyk_HdlOperator::Base::SingleDriver(edge.get()) : nullptr;
-    if (!driver || !visited.insert(driver).second) return 0;
-    const Vyk_HdlType edgeType = Vyk_HdlOperator::Base::TypeOf(edge);
-    if (const auto* constant = dynamic_cast<const Vyk_HdlOperator::Const*>(driver)) {
-        const Vyk_HdlConst value = constant->GetConst();
-        const Vyk_HdlType& type = value.GetType();
-        if (type.IsScalar()) return value.GetBitValue();
-        if (type.GetArrayNbElemStatic() == 1) return value.GetText().empty() ? 0 : value.GetText()[0];
-        const Vyk_HdlConst element =
-            value.GetArrayValueByIndex(Vyk_HdlType_Utility::ConvertIndexWithType(p, edgeType, type));
-        return !element.IsNull() && element.GetType().IsScalar() ? element.GetBitValue() : 0;
-    }
-    if (const auto* aggregate = dynamic_cast<const Vyk_HdlOperator::Aggregate*>(driver)) {
+// The bit is followed through concatenations in a loop: a chain of them
+// can be as long as the design.
+char ConstantBitAtGuarded(const Vyk_Edge_Ptr& start, long position, Vyk_HdlOperator::OpSet& visited) {
+    Vyk_Edge_Ptr edge = start;
+    long p = position;
+    for (;;) {
+        const Vyk_HdlOperator::Base* driver = edge ? Vyk_HdlOperator::Base::SingleDriver(edge.get()) : nullptr;
+        if (!driver || !visited.insert(driver).second) return 0;
+        const Vyk_HdlType edgeType = Vyk_HdlOperator::Base::TypeOf(edge);
+        if (const auto* constant = dynamic_cast<const Vyk_HdlOperator::Const*>(driver)) {
+            const Vyk_HdlConst value = constant->GetConst();
+            const Vyk_HdlType& type = value.GetType();
+            if (type.IsScalar()) return value.GetBitValue();
+            if (type.GetArrayNbElemStatic() == 1) return value.GetText().empty() ? 0 : value.GetText()[0];
+            const Vyk_HdlConst element =
+                value.GetArrayValueByIndex(Vyk_HdlType_Utility::ConvertIndexWithType(p, edgeType, type));
+            return !element.IsNull() && element.GetType().IsScalar() ? element.GetBitValue() : 0;
+        }
+        const auto* aggregate = dynamic_cast<const Vyk_HdlOperator::Aggregate*>(driver);
+        if (!aggregate) return 0;
         long inner = 0;
         const Vyk_Port* port = aggregate->GetPortOfBitInput(p, inner);
         const Vyk_Edge_Ptr input = port ? Vyk_Edge_Ptr(port->GetSignal()) : Vyk_Edge_Ptr();
@@ -84,9 +90,9 @@ char ConstantBitAtGuarded(const Vyk_Edge_Ptr& edge, long p, Vyk_HdlOperator::OpS
         const Vyk_HdlType inputType = Vyk_HdlOperator::Base::TypeOf(input);
         if (!inputType.IsScalar() && inputType.GetArrayNbElemStatic() > 1)
             inner = Vyk_HdlType_Utility::ConvertIndexWithType(inner, port->GetHdlType(), inputType);
-        return ConstantBitAtGuarded(input, inner, visited);
+        edge = input;
+        p = inner;
     }
-    return 0;
 }
 
 // A free signal name: base, else base0, base1...
