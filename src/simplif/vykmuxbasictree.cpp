@@ -124,16 +124,18 @@ bool EqualMatchValue(const Op::Equal* equal, const Vyk_Edge_Ptr& compared, long 
     const Op::Const* constant = other == compared ? nullptr : DrivingConst(other);
     if (!constant || other->GetNbSrcPorts() != 1) return false;
     const std::string text = constant->GetConst().GetText();
-    const size_t own = static_cast<size_t>(Op::Base::WidthOf(compared));
-    if (text.empty() || text.find_first_not_of("01") != std::string::npos || own < 1 || own > 62) return false;
-    const size_t width = std::max(own, text.size());
+    const long own = Op::Base::WidthOf(compared);
+    if (text.empty() || text.find_first_not_of("01") != std::string::npos || own < 1) return false;
+    const size_t width = std::max(static_cast<size_t>(own), text.size());
     const std::string wide = Widened(text, width, equal->IsSigned());
-    const std::string bits = wide.substr(width - own);
+    const std::string bits = wide.substr(width - static_cast<size_t>(own));
     // The compared bits widened the same way must give the constant back;
     // otherwise no value of them equals it.
     if (Widened(bits, width, equal->IsSigned()) != wide) return false;
+    const size_t high = bits.size() > 62 ? bits.size() - 62 : 0;
+    if (bits.find('1') < high) return false;
     value = 0;
-    for (char c : bits) value = 2 * value + (c == '1');
+    for (size_t i = high; i < bits.size(); ++i) value = 2 * value + (bits[i] == '1');
     return true;
 }
 
