@@ -4,6 +4,7 @@
 #include "netlist/vykgraph.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
+#include "netlist/vykkeptsignal.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
 #include "port/vykmsg.h"
@@ -187,7 +188,5 @@ bool Vyk_CleaningVisitor::IsKept(const Vyk_Node* node) const {
 
 bool Vyk_CleaningVisitor::IsKept(const Vyk_Edge* edge) const {
     if (m_ignoreKeep) return false;
-    if (edge->TestFlag(Vyk_Edge::FLAG_KEEP)) return true;
-    const Vyk_Property* keep = edge->GetProperty(KEEP_PROPERTY, Vyk_PropertyHelper::INHERIT_ENCLOSING);
-    return Vyk_PropertyHelper::IsPropTrueOrBool(keep);
+    return Vyk_IsKeptSignal(edge);
 }

@@ -6,6 +6,7 @@
 #include "netlist/vykport.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 using Vyk_HdlOperator::Base;
@@ -56,32 +57,40 @@ public:
     }
 
 private:
-    Vyk_Edge_Ptr ElementAt(const Vyk_Edge_Ptr& edge, const Vyk_HdlType& type, long position) {
-        const long index = type.GetIndexAtPosition(position);
-        if (m_lookThrough) {
-            if (Vyk_Edge_Ptr shown = ShownByDriver(edge, type, position)) return shown;
+    // Looking through, the element a constant or concatenation driving the
+    // signal shows is taken; concatenations of concatenations are followed
+    // in a loop, as such a chain can be as long as the design (and stop
+    // where they close a loop). Otherwise the element is indexed out of the
+    // last signal reached.
+    Vyk_Edge_Ptr ElementAt(const Vyk_Edge_Ptr& start, const Vyk_HdlType& startType, long startPosition) {
+        Vyk_Edge_Ptr edge = start;
+        Vyk_HdlType type = startType;
+        long position = startPosition;
+        std::unordered_set<const Base*> passed;
+        while (m_lookThrough) {
+            const Base* driver = SingleDriver(edge.get());
+            if (const auto* constant = dynamic_cast<const Vyk_HdlOperator::Const*>(driver)) {
+                if (Vyk_Edge_Ptr bit = ConstElement(edge, type, position, constant->GetConst())) return bit;
+                break;
+            }
+            const auto* aggregate = dynamic_cast<const Vyk_HdlOperator::Aggregate*>(driver);
+            if (!aggregate || !type.GetElementType().IsScalar() || !passed.insert(aggregate).second) break;
+            long indexInInput = 0;
+            const int input = aggregate->GetInputOfBit(type.GetIndexAtPosition(position), indexInInput);
+            const Vyk_Edge_Ptr source = input < 0 ? Vyk_Edge_Ptr() : aggregate->GetInput(input);
+            if (!source) break;
+            const Vyk_HdlType sourceType = source->GetHdlType();
+            if (!IsArrayLike(sourceType)) return source;
+            const long sourcePosition = sourceType.GetPositionOfIndex(indexInInput);
+            if (sourcePosition < 0) break;
+            edge = source;
+            type = sourceType;
+            position = sourcePosition;
         }
+        const long index = type.GetIndexAtPosition(position);
         Vyk_Edge_Ptr element = Vyk_HdlOperator::Index::Create(edge, index, edge->GetSourceInfo(), false, false);
         Rename(element, ElementName(edge, index));
         return element;
-    }
-
-    Vyk_Edge_Ptr ShownByDriver(const Vyk_Edge_Ptr& edge, const Vyk_HdlType& type, long position) {
-        const Base* driver = SingleDriver(edge.get());
-        if (const auto* constant = dynamic_cast<const Vyk_HdlOperator::Const*>(driver))
-            return ConstElement(edge, type, position, constant->GetConst());
-        const auto* aggregate = dynamic_cast<const Vyk_HdlOperator::Aggregate*>(driver);
-        if (!aggregate || !type.GetElementType().IsScalar()) return Vyk_Edge_Ptr();
-        long indexInInput = 0;
-        const int input = aggregate->GetInputOfBit(type.GetIndexAtPosition(position), indexInInput);
-        if (input < 0) return Vyk_Edge_Ptr();
-        Vyk_Edge_Ptr source = aggregate->GetInput(input);
-        if (!source) return Vyk_Edge_Ptr();
-        const Vyk_HdlType sourceType = source->GetHdlType();
-        if (!IsArrayLike(sourceType)) return source;
-        const long sourcePosition = sourceType.GetPositionOfIndex(indexInInput);
-        if (sourcePosition < 0) return Vyk_Edge_Ptr();
-        return ElementAt(source, sourceType, sourcePosition);
     }
 
     static Vyk_Edge_Ptr ConstElement(const Vyk_Edge_Ptr& edge, const Vyk_HdlType& type, long position,

@@ -1,6 +1,7 @@
 #include "factorization/vykattributesignature.h"
 
 #include "netlist/vykedge.h"
+#include "netlist/vykkeptsignal.h"
 #include "netlist/vyknode.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
@@ -159,5 +160,5 @@ bool Vyk_CanShare(const Vyk_Node* node) {
     for (const char* name : {"enum_encoding", "max_fanout", "LOC", "RLOC", "iostandard"}) {
         if (blockedBy(name, true)) return false;
     }
-    return !blockedBy("KEEP", false);
+    return !blockedBy("KEEP", false) && !Vyk_IsKeptSignal(signal);
 }

@@ -5,6 +5,7 @@
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
+#include "netlist/vykkeptsignal.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
 
@@ -26,10 +27,10 @@ Vyk_Edge* InnerSignal(const Vyk_Port* port) {
     return port->GetDirection() == 1 ? port->GetChildSignal() : port->GetSignal();
 }
 
-// A signal whose single driver may be replaced: exactly one source and no
-// KEEP on it.
+// A signal whose single driver may be replaced: exactly one source, and not
+// kept.
 bool IsBypassable(const Vyk_Edge* signal) {
-    return signal && signal->GetNbSrcPorts() == 1 && !IsPropertyTrue(signal, "KEEP", false);
+    return signal && signal->GetNbSrcPorts() == 1 && !Vyk_IsKeptSignal(signal);
 }
 
 Vyk_HdlOperator::Const* ConstDriver(const Vyk_Edge* signal) {

@@ -3,6 +3,7 @@
 #include "inference/vykmacroinstancegen.h"
 #include "macro/vykmacrocompare.h"
 #include "macromsg/vykcomparatorprintobj.h"
+#include "netlist/vykkeptsignal.h"
 #include "netlist/vykproperty.h"
 
 namespace {
@@ -13,8 +14,7 @@ const char* const kMacroType = "MComparator";
 // reads that result: detaching the comparison would leave the other readers
 // undriven, and a result the user asked to keep would be lost.
 bool IsKept(const Vyk_Edge_Ptr& signal) {
-    return signal->TestFlag(Vyk_Edge::FLAG_KEEP) ||
-           Vyk_PropertyHelper::IsPropTrueOrBool(signal->GetProperty("KEEP", 0, false));
+    return Vyk_IsKeptSignal(signal);
 }
 
 Vyk_HdlOperator::Not* AbsorbableInverter(Vyk_Node* bound, const Vyk_Edge_Ptr& compared) {

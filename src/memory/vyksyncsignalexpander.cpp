@@ -10,6 +10,7 @@
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
+#include "netlist/vykkeptsignal.h"
 #include "netlist/vykmacro.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
@@ -43,7 +44,7 @@ Op::MuxCompact* MuxSource(const Vyk_Edge* signal) {
 bool HasCombLoop(const Vyk_Node* node) { return node && node->GetProperty("comb_loop", 1, true); }
 
 bool IsKept(const Vyk_Edge* signal) {
-    return signal && Vyk_PropertyHelper::IsPropTrueOrBool(signal->GetProperty("KEEP", 1, false));
+    return Vyk_IsKeptSignal(signal);
 }
 
 int KeptParam(const char* name, int& cache, int negativeValue) {
@@ -634,8 +635,7 @@ std::string Vyk_SyncCeExpander::EnableSyncPort(Vyk_Macroff* macro) {
 Vyk_FFforBasicInf* Vyk_SyncCeExpander::BuildFFPattern() { return FFPattern("", {new Vyk_FFNoCeCheck}); }
 
 bool Vyk_SyncCeExpander::IsTooComplex(Vyk_Node* inst) {
-    AnalyseClockEnableTree(inst);
-    return Vyk_CeTree::GetCount(inst, Vyk_CeTree::NB_EXPANDED_TREE_INPUTS) > kMaxExpandedInputs;
+    return AnalyseClockEnableTree(inst) > kMaxExpandedInputs;
 }
 
 bool Vyk_SyncCeExpander::IsControlValue(const Vyk_Edge_Ptr& signal, Op::MuxCompact*) {

@@ -4,6 +4,7 @@
 #include "netlist/vykhdlconst.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhdloperator.h"
+#include "netlist/vykkeptsignal.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
 #include "util/vykbitvector.h"
@@ -127,6 +128,5 @@ std::vector<std::string> Vyk_ExpandUnknownBits(const std::string& value, size_t 
 }
 
 bool Vyk_EdgeIsKept(const Vyk_Edge_Ptr& edge) {
-    return edge && (edge->TestFlag(Vyk_Edge::FLAG_KEEP) ||
-                    Vyk_PropertyHelper::IsPropTrueOrBool(edge->GetProperty("KEEP", 1)));
+    return Vyk_IsKeptSignal(edge);
 }

@@ -6,6 +6,7 @@
 #include "netlist/vykhdlconst.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykinst.h"
+#include "netlist/vykkeptsignal.h"
 #include "netlist/vykmacro.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
@@ -93,9 +94,7 @@ Vyk_Edge* SignalOn(const Vyk_Inst* node, const std::string& name) {
     return port ? port->GetEdge() : nullptr;
 }
 
-bool Kept(const Vyk_Edge* edge) {
-    return edge && Vyk_PropertyHelper::IsPropTrueOrBool(edge->GetProperty("KEEP", 1));
-}
+bool Kept(const Vyk_Edge* edge) { return Vyk_IsKeptSignal(edge); }
 
 // The constant-load pins may not act: their value would be loaded.
 bool NoConstantLoad(const Pins& pins) { return !pins.sconst.MayAct() && !pins.aconst.MayAct(); }

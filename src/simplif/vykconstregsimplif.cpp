@@ -6,6 +6,7 @@
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhierblock.h"
+#include "netlist/vykkeptsignal.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
 #include "patterns/vykhdllogicop2tree.h"
@@ -55,10 +56,6 @@ const Vyk_HdlOperator::Const* ConstDriver(const Vyk_Edge_Ptr& edge) {
                 : nullptr;
 }
 
-bool IsTrue(const Vyk_Edge_Ptr& edge, const char* property, int inherit) {
-    return Vyk_PropertyHelper::IsPropTrueOrBool(edge->GetProperty(property, inherit));
-}
-
 bool StringProperty(const Vyk_Edge_Ptr& edge, const char* name, int inherit, std::string& value) {
     const Vyk_Property* property = edge->GetProperty(name, inherit);
     if (!property || property->GetValueType() != Vyk_Property::STRING) return false;
@@ -66,20 +63,26 @@ bool StringProperty(const Vyk_Edge_Ptr& edge, const char* name, int inherit, std
     return true;
 }
 
-char ConstantBitAtGuarded(const Vyk_Edge_Ptr& edge, long p, Vyk_HdlOperator::OpSet& visited) {
-    const Vyk_HdlOperator::Base* driver = edge ? Vyk_HdlOperator::Base::SingleDriver(edge.get()) : nullptr;
-    if (!driver || !visited.insert(driver).second) return 0;
-    const Vyk_HdlType edgeType = Vyk_HdlOperator::Base::TypeOf(edge);
-    if (const auto* constant = dynamic_cast<const Vyk_HdlOperator::Const*>(driver)) {
-        const Vyk_HdlConst value = constant->GetConst();
-        const Vyk_HdlType& type = value.GetType();
-        if (type.IsScalar()) return value.GetBitValue();
-        if (type.GetArrayNbElemStatic() == 1) return value.GetText().empty() ? 0 : value.GetText()[0];
-        const Vyk_HdlConst element =
-            value.GetArrayValueByIndex(Vyk_HdlType_Utility::ConvertIndexWithType(p, edgeType, type));
-        return !element.IsNull() && element.GetType().IsScalar() ? element.GetBitValue() : 0;
-    }
-    if (const auto* aggregate = dynamic_cast<const Vyk_HdlOperator::Aggregate*>(driver)) {
+// The bit is followed through concatenations in a loop: a chain of them
+// can be as long as the design.
+char ConstantBitAtGuarded(const Vyk_Edge_Ptr& start, long position, Vyk_HdlOperator::OpSet& visited) {
+    Vyk_Edge_Ptr edge = start;
+    long p = position;
+    for (;;) {
+        const Vyk_HdlOperator::Base* driver = edge ? Vyk_HdlOperator::Base::SingleDriver(edge.get()) : nullptr;
+        if (!driver || !visited.insert(driver).second) return 0;
+        const Vyk_HdlType edgeType = Vyk_HdlOperator::Base::TypeOf(edge);
+        if (const auto* constant = dynamic_cast<const Vyk_HdlOperator::Const*>(driver)) {
+            const Vyk_HdlConst value = constant->GetConst();
+            const Vyk_HdlType& type = value.GetType();
+            if (type.IsScalar()) return value.GetBitValue();
+            if (type.GetArrayNbElemStatic() == 1) return value.GetText().empty() ? 0 : value.GetText()[0];
+            const Vyk_HdlConst element =
+                value.GetArrayValueByIndex(Vyk_HdlType_Utility::ConvertIndexWithType(p, edgeType, type));
+            return !element.IsNull() && element.GetType().IsScalar() ? element.GetBitValue() : 0;
+        }
+        const auto* aggregate = dynamic_cast<const Vyk_HdlOperator::Aggregate*>(driver);
+        if (!aggregate) return 0;
         long inner = 0;
         const Vyk_Port* port = aggregate->GetPortOfBitInput(p, inner);
         const Vyk_Edge_Ptr input = port ? Vyk_Edge_Ptr(port->GetSignal()) : Vyk_Edge_Ptr();
@@ -87,9 +90,9 @@ char ConstantBitAtGuarded(const Vyk_Edge_Ptr& edge, long p, Vyk_HdlOperator::OpS
         const Vyk_HdlType inputType = Vyk_HdlOperator::Base::TypeOf(input);
         if (!inputType.IsScalar() && inputType.GetArrayNbElemStatic() > 1)
             inner = Vyk_HdlType_Utility::ConvertIndexWithType(inner, port->GetHdlType(), inputType);
-        return ConstantBitAtGuarded(input, inner, visited);
+        edge = input;
+        p = inner;
     }
-    return 0;
 }
 
 // A free signal name: base, else base0, base1...
@@ -162,7 +165,7 @@ bool Vyk_ConstRegSimplif::IsCandidate(const Vyk_HdlOperator::Dffrs* reg, char v,
     if (!reg || !IsZeroOrOne(v)) return false;
     const Vyk_Edge_Ptr data = reg->GetData();
     const Vyk_Edge_Ptr output = reg->GetOutput();
-    if (!data || !output || IsTrue(data, "KEEP", kInherit)) return false;
+    if (!data || !output || Vyk_IsKeptSignal(data)) return false;
 
     const Vyk_Edge_Ptr control = v == '1' ? reg->GetReset() : reg->GetSet();
     if (!control) return false;
@@ -184,7 +187,7 @@ bool Vyk_ConstRegSimplif::IsCandidate(const Vyk_HdlOperator::Dffrs* reg, char v,
         (strcasecmp(safe.c_str(), "yes") == 0 || strcasecmp(safe.c_str(), "true") == 0) &&
         StringProperty(output, "safe_recovery_state", 0, text) && InitCharAt(text, geometry, p) != v)
         return false;
-    return !IsTrue(output, "KEEP", kInherit);
+    return !Vyk_IsKeptSignal(output);
 }
 
 bool Vyk_ConstRegSimplif::HasConstantData(const Vyk_HdlOperator::Dffrs* reg) {

@@ -4,6 +4,7 @@
 #include "netlist/vykgraph.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhierblock.h"
+#include "netlist/vykkeptsignal.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
 
@@ -49,8 +50,8 @@ Vyk_Visitor::Status Vyk_ConvBufferSimplif::BypassBuffer(Vyk_HdlOperator::Base* b
         inType.GetArrayRangeType() != outType.GetArrayRangeType())
         return Vyk_Visitor::FAILURE;
 
-    const bool keepIn = Vyk_PropertyHelper::IsPropTrueOrBool(in->GetProperty("KEEP", kInherit));
-    bool keepOut = Vyk_PropertyHelper::IsPropTrueOrBool(out->GetProperty("KEEP", kInherit));
+    const bool keepIn = Vyk_IsKeptSignal(in);
+    bool keepOut = Vyk_IsKeptSignal(out);
     if (keepIn && keepOut) return Vyk_Visitor::FAILURE;
     if (!keepIn) keepOut = keepOut || DrivesTopPort(out);
 

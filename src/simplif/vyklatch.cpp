@@ -137,14 +137,40 @@ bool Vyk_Latch::RewriteLatchesOnEnable(const Vyk_Edge_Ptr& literal, const Vyk_Ed
 }
 
 // Only logic read by nothing else is changed: a signal with a second reader
-// ends the search on that branch.
+// ends the search on that branch. The data logic can be a gate chain tens
+// of thousands long, so the ports wait on a stack of their own; they are
+// taken in the order a depth-first walk meets them.
 bool Vyk_Latch::ReplaceLiteralInCone(const Vyk_Edge_Ptr& edge, const Vyk_Edge_Ptr& literal, bool negated,
                                      std::set<const Vyk_Node*>& visited) {
-    if (!edge || edge->GetNbDstPorts() >= 2) return false;
+    bool replaced = false;
+    std::vector<Vyk_Port*> pending;
+    Vyk_Edge_Ptr next = edge;
+    for (;;) {
+        if (next) replaced = EnterLiteralCone(next, literal, negated, visited, pending) || replaced;
+        next = Vyk_Edge_Ptr();
+        if (pending.empty()) return replaced;
+        Vyk_Port* port = pending.back();
+        pending.pop_back();
+        if (port->GetSignal() == literal.get()) {
+            ReplaceInput(port, literal, MakeConstant(literal, negated));
+            replaced = true;
+        } else {
+            next = Vyk_Edge_Ptr(port->GetSignal());
+        }
+    }
+}
+
+// Replaces the literal on the selectors of a multiplexer driving the edge
+// and queues the ports the search goes on through (data inputs of a
+// multiplexer, the input of a Not, the inputs of an AndN or OrN).
+bool Vyk_Latch::EnterLiteralCone(const Vyk_Edge_Ptr& edge, const Vyk_Edge_Ptr& literal, bool negated,
+                                 std::set<const Vyk_Node*>& visited, std::vector<Vyk_Port*>& pending) {
+    if (edge->GetNbDstPorts() >= 2) return false;
     Vyk_HdlOperator::Base* driver = Vyk_HdlOperator::Base::SingleDriver(edge.get());
     if (!driver || !visited.insert(driver).second) return false;
+    bool replaced = false;
+    std::vector<Vyk_Port*> inputs;
     if (auto* mux = dynamic_cast<Vyk_HdlOperator::MuxCompact*>(driver)) {
-        bool replaced = false;
         for (int i = 0; i < mux->GetNbSelectors(); ++i) {
             Vyk_Port* port = mux->GetSelectorPort(i);
             if (port && port->GetSignal() == literal.get()) {
@@ -152,37 +178,13 @@ bool Vyk_Latch::ReplaceLiteralInCone(const Vyk_Edge_Ptr& edge, const Vyk_Edge_Pt
                 replaced = true;
             }
         }
-        std::vector<Vyk_Port*> inputs;
         for (int j = 0; j < mux->GetNbInputs(); ++j) inputs.push_back(mux->GetMuxInputPort(j));
-        return ReplaceLiteralInInputs(inputs, literal, negated, visited) || replaced;
-    }
-    if (auto* inverter = dynamic_cast<Vyk_HdlOperator::Not*>(driver)) {
-        Vyk_Port* port = inverter->GetInputPort(0);
-        if (port && port->GetSignal() == literal.get()) {
-            ReplaceInput(port, literal, MakeConstant(literal, negated));
-            return true;
-        }
-        return ReplaceLiteralInCone(inverter->GetInput(), literal, negated, visited);
-    }
-    if (dynamic_cast<Vyk_HdlOperator::AndN*>(driver) || dynamic_cast<Vyk_HdlOperator::OrN*>(driver)) {
-        std::vector<Vyk_Port*> inputs;
+    } else if (auto* inverter = dynamic_cast<Vyk_HdlOperator::Not*>(driver)) {
+        inputs.push_back(inverter->GetInputPort(0));
+    } else if (dynamic_cast<Vyk_HdlOperator::AndN*>(driver) || dynamic_cast<Vyk_HdlOperator::OrN*>(driver)) {
         for (int i = 0; i < driver->GetNbInputPorts(); ++i) inputs.push_back(driver->GetInputPort(i));
-        return ReplaceLiteralInInputs(inputs, literal, negated, visited);
     }
-    return false;
-}
-
-bool Vyk_Latch::ReplaceLiteralInInputs(const std::vector<Vyk_Port*>& ports, const Vyk_Edge_Ptr& literal, bool negated,
-                                       std::set<const Vyk_Node*>& visited) {
-    bool replaced = false;
-    for (Vyk_Port* port : ports) {
-        if (!port || !port->GetSignal()) continue;
-        if (port->GetSignal() == literal.get()) {
-            ReplaceInput(port, literal, MakeConstant(literal, negated));
-            replaced = true;
-        } else {
-            replaced = ReplaceLiteralInCone(Vyk_Edge_Ptr(port->GetSignal()), literal, negated, visited) || replaced;
-        }
-    }
+    for (auto it = inputs.rbegin(); it != inputs.rend(); ++it)
+        if (*it && (*it)->GetSignal()) pending.push_back(*it);
     return replaced;
 }

@@ -35,8 +35,8 @@ private:
     bool RewriteLatchesOnEnable(const Vyk_Edge_Ptr& literal, const Vyk_Edge_Ptr& enable, bool negated);
     bool ReplaceLiteralInCone(const Vyk_Edge_Ptr& edge, const Vyk_Edge_Ptr& literal, bool negated,
                               std::set<const Vyk_Node*>& visited);
-    bool ReplaceLiteralInInputs(const std::vector<Vyk_Port*>& ports, const Vyk_Edge_Ptr& literal, bool negated,
-                                std::set<const Vyk_Node*>& visited);
+    bool EnterLiteralCone(const Vyk_Edge_Ptr& edge, const Vyk_Edge_Ptr& literal, bool negated,
+                          std::set<const Vyk_Node*>& visited, std::vector<Vyk_Port*>& pending);
 };
 
 #endif

@@ -634,21 +634,47 @@ bool Vyk_MuxBasic::PropagateSelectorBounds(Vyk_Node* node, Vyk_Edge_Ptr& tracked
     return narrowed;
 }
 
+// A branch can be a chain of tens of thousands of multiplexers: the walk
+// keeps its own stack. Each multiplexer or encoder is marked when entered
+// and has its comparisons narrowed once everything below it was walked.
 bool Vyk_MuxBasic::MarkInputBounds(const Vyk_Edge_Ptr& signal, const Vyk_Edge_Ptr& tracked, int64_t lo, int64_t hi,
                                    std::unordered_set<const Vyk_Node*>& visited) {
-    if (!signal || signal->GetNbDstPorts() > 1 || IsFull(lo, hi)) return false;
-    Vyk_Node* driver = DriverNode(signal);
-    auto* mux = dynamic_cast<Op::MuxCompact*>(driver);
-    auto* encoder = dynamic_cast<Op::Encoder*>(driver);
-    if ((!mux && !encoder) || !visited.insert(driver).second) return false;
-    MarkBound(driver, tracked, lo, hi);
+    if (IsFull(lo, hi)) return false;
+    struct Item {
+        Vyk_Edge_Ptr signal;
+        Vyk_Node* leaving;  // set: narrow this node's selectors
+    };
     bool narrowed = false;
-    const std::vector<Vyk_Edge_Ptr> inputs = mux ? mux->GetMuxInputs() : encoder->GetInputs();
-    for (const Vyk_Edge_Ptr& input : inputs) narrowed = MarkInputBounds(input, tracked, lo, hi, visited) || narrowed;
+    std::vector<Item> stack{{signal, nullptr}};
+    while (!stack.empty()) {
+        const Item item = stack.back();
+        stack.pop_back();
+        if (item.leaving) {
+            narrowed = NarrowSelectorsOf(item.leaving, tracked, hi) || narrowed;
+            continue;
+        }
+        if (!item.signal || item.signal->GetNbDstPorts() > 1) continue;
+        Vyk_Node* driver = DriverNode(item.signal);
+        auto* mux = dynamic_cast<Op::MuxCompact*>(driver);
+        auto* encoder = dynamic_cast<Op::Encoder*>(driver);
+        if ((!mux && !encoder) || !visited.insert(driver).second) continue;
+        MarkBound(driver, tracked, lo, hi);
+        stack.push_back({Vyk_Edge_Ptr(), driver});
+        const std::vector<Vyk_Edge_Ptr> inputs = mux ? mux->GetMuxInputs() : encoder->GetInputs();
+        for (auto it = inputs.rbegin(); it != inputs.rend(); ++it) stack.push_back({*it, nullptr});
+    }
+    return narrowed;
+}
+
+bool Vyk_MuxBasic::NarrowSelectorsOf(Vyk_Node* node, const Vyk_Edge_Ptr& tracked, int64_t hi) {
+    auto* mux = dynamic_cast<Op::MuxCompact*>(node);
+    auto* encoder = dynamic_cast<Op::Encoder*>(node);
+    if (!mux && !encoder) return false;
+    bool narrowed = false;
     const int selectors = mux ? mux->GetNbSelectors() : encoder->GetNbSelectors();
     const int first = mux ? mux->GetNbInputs() : encoder->GetNbInputs();
     for (int i = 0; i < selectors; ++i) {
-        Vyk_Port* port = driver->GetInPort(first + i);
+        Vyk_Port* port = node->GetInPort(first + i);
         if (port && port->GetEdge() && NarrowEqualSelector(port, tracked, hi)) narrowed = true;
     }
     return narrowed;
@@ -661,11 +687,10 @@ bool Vyk_MuxBasic::NarrowEqualSelector(Vyk_Port* selector, const Vyk_Edge_Ptr& t
     const Vyk_Edge_Ptr signal = PortSignal(selector);
     const auto* equal = dynamic_cast<const Op::Equal*>(DriverNode(signal));
     if (!equal || hi == kPlusInfinity || hi <= 0) return false;
-    Vyk_Edge_Ptr other;
-    if (equal->GetLeft() == tracked) other = equal->GetRight();
-    else if (equal->GetRight() == tracked) other = equal->GetLeft();
+    // The Equal reads its constant by its own sign: the value of the
+    // tracked signal it holds at, not the constant's bits read unsigned.
     long long c = 0;
-    if (!other || !UnsignedConstant(other, c)) return false;
+    if (!EqualMatchValue(equal, tracked, c)) return false;
     long k = 0;
     while (k < 63 && (hi >> k) != 0) ++k;
     const Vyk_HdlType type = tracked->GetHdlType();

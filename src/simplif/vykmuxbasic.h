@@ -72,6 +72,8 @@ public:
 private:
     bool MarkInputBounds(const Vyk_Edge_Ptr& signal, const Vyk_Edge_Ptr& tracked, int64_t lo, int64_t hi,
                          std::unordered_set<const Vyk_Node*>& visited);
+    // Whether it replaced a comparison on one of the node's selectors.
+    bool NarrowSelectorsOf(Vyk_Node* node, const Vyk_Edge_Ptr& tracked, int64_t hi);
     // Whether it replaced the comparison on the selector port.
     bool NarrowEqualSelector(Vyk_Port* selector, const Vyk_Edge_Ptr& tracked, int64_t hi);
     bool PassesRecodingTest(size_t inputs, size_t groups);

@@ -4,6 +4,7 @@
 #include "netlist/vykproperty.h"
 #include "utility/graph/vykffloopbackutil.h"
 
+#include <algorithm>
 #include <string>
 
 namespace Op = Vyk_HdlOperator;
@@ -101,6 +102,40 @@ bool ConstIntegerValue(const Vyk_Edge_Ptr& signal, long long& value) {
     const std::string& text = constant.GetVectorValue();
     if (text.empty() || text.find_first_not_of("01") != std::string::npos) return false;
     value = constant.ExtractInteger();
+    return true;
+}
+
+namespace {
+
+// The text extended on the left to width bits: by its top bit when signed,
+// by '0' otherwise (the way a comparator widens its narrower operand).
+std::string Widened(const std::string& text, size_t width, bool isSigned) {
+    if (text.size() >= width) return text;
+    const char fill = isSigned && !text.empty() ? text[0] : '0';
+    return std::string(width - text.size(), fill) + text;
+}
+
+}  // namespace
+
+bool EqualMatchValue(const Op::Equal* equal, const Vyk_Edge_Ptr& compared, long long& value) {
+    if (!equal || !compared) return false;
+    const Vyk_Edge_Ptr left = equal->GetLeft(), right = equal->GetRight();
+    const Vyk_Edge_Ptr other = left == compared ? right : right == compared ? left : Vyk_Edge_Ptr();
+    const Op::Const* constant = other == compared ? nullptr : DrivingConst(other);
+    if (!constant || other->GetNbSrcPorts() != 1) return false;
+    const std::string text = constant->GetConst().GetText();
+    const long own = Op::Base::WidthOf(compared);
+    if (text.empty() || text.find_first_not_of("01") != std::string::npos || own < 1) return false;
+    const size_t width = std::max(static_cast<size_t>(own), text.size());
+    const std::string wide = Widened(text, width, equal->IsSigned());
+    const std::string bits = wide.substr(width - static_cast<size_t>(own));
+    // The compared bits widened the same way must give the constant back;
+    // otherwise no value of them equals it.
+    if (Widened(bits, width, equal->IsSigned()) != wide) return false;
+    const size_t high = bits.size() > 62 ? bits.size() - 62 : 0;
+    if (bits.find('1') < high) return false;
+    value = 0;
+    for (size_t i = high; i < bits.size(); ++i) value = 2 * value + (bits[i] == '1');
     return true;
 }
 

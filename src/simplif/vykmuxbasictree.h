@@ -24,6 +24,13 @@ bool IsAllOneConst(const Vyk_Edge_Ptr& signal);
 bool ConstBitValue(const Vyk_Edge_Ptr& signal, int& value);
 // True only for a vector constant of '0' and '1' alone.
 bool ConstIntegerValue(const Vyk_Edge_Ptr& signal, long long& value);
+// The one value of `compared` (its bits read as an unsigned number, below
+// 2^62) for which the Equal of `compared` with a constant of '0' and '1'
+// bits holds. The Equal reads both operands by its own sign, so a signed
+// Equal with "11" holds for a 3-bit operand at 111, not at 011. False when
+// the other operand is no such constant, or no value of `compared` makes
+// the Equal hold.
+bool EqualMatchValue(const Vyk_HdlOperator::Equal* equal, const Vyk_Edge_Ptr& compared, long long& value);
 
 // The driving Const, or null.
 Vyk_HdlOperator::Const* DrivingConst(const Vyk_Edge_Ptr& signal);

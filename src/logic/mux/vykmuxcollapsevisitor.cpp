@@ -3,6 +3,7 @@
 #include "inference/vykcompactmuxexpander.h"
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhierblock.h"
+#include "netlist/vykkeptsignal.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
 #include "simplif/vykmuxbasictree.h"
@@ -45,38 +46,26 @@ Op::MuxCompact* DrivingMux(const Vyk_Edge_Ptr& signal) {
     return dynamic_cast<Op::MuxCompact*>(DriverNode(signal));
 }
 
-// The value of a constant of '0' and '1' bits that fits 62 bits (a bit
-// constant included); an 'X' bit or a wider constant has none.
-bool ConstantValue(const Vyk_Edge_Ptr& signal, long long& value) {
-    const Op::Const* constant = DrivingConst(signal);
-    if (!constant) return false;
-    const Vyk_HdlConst v = constant->GetConst();
-    std::string text = v.HasVectorValue() ? v.GetVectorValue() : std::string();
-    if (text.empty() && v.GetHdlType().GetType() == Vyk_HdlType::BIT) text = std::string(1, v.GetBitValue());
-    if (text.empty() || text.size() > 62 || text.find_first_not_of("01") != std::string::npos) return false;
-    value = 0;
-    for (char c : text) value = 2 * value + (c == '1');
-    return true;
-}
-
-// The value of the selector's constant operand: an 'X' bit or a negative
-// value would put an entry at a position the comparison never selects.
-bool SelectorConstant(const Vyk_Edge_Ptr& selector, long long& value) {
-    const auto* equal = dynamic_cast<const Op::Equal*>(DriverNode(selector));
-    if (!equal) return false;
-    for (const Vyk_Edge_Ptr& operand : {equal->GetLeft(), equal->GetRight()})
-        if (DrivingConst(operand)) return ConstantValue(operand, value);
-    return false;
+// The position the selector's Equal puts its link at: the value of the
+// compared signal for which it holds, read as the Equal reads its operands.
+// An 'X' bit, or a constant no value of the compared signal equals, would
+// put an entry at a position the comparison never selects.
+bool SelectorConstant(const Vyk_Edge_Ptr& selector, const Vyk_Edge_Ptr& compared, long long& value) {
+    return EqualMatchValue(dynamic_cast<const Op::Equal*>(DriverNode(selector)), compared, value);
 }
 
 struct Chain {
-    std::vector<Vyk_Edge_Ptr> selectors, data;
+    // Each distinct selector once, in the order of its first link.
+    std::vector<Vyk_Edge_Ptr> selectors;
     // Where each selector sits in selectors: a long chain looks its links
     // up in constant time.
     std::unordered_map<const Vyk_Edge*, size_t> position;
+    // Every link from the default outwards: its selector's place in
+    // selectors and its data. A link nearer the output has priority, so
+    // the entries are filled in this order and a later link overwrites.
+    std::vector<std::pair<size_t, Vyk_Edge_Ptr>> links;
     Vyk_Edge_Ptr defaultSignal, compared, output;
     Vyk_Port* lastPort = nullptr;
-    int links = 0;
 };
 
 // A latch control that is absent or a constant of '0' bits never acts.
@@ -97,13 +86,10 @@ Op::Latchrs* FedLatch(const Vyk_Edge_Ptr& output) {
     return latch;
 }
 
-// The value of an Equal of the compared signal with a constant of its own
-// width made of '0' and '1' alone.
+// The value of the compared signal for which an Equal of it with a
+// constant holds.
 bool ComparedValue(const Op::Equal* equal, const Vyk_Edge_Ptr& compared, long long& value) {
-    const Vyk_Edge_Ptr left = equal->GetLeft(), right = equal->GetRight();
-    const Vyk_Edge_Ptr other = left == compared ? right : right == compared ? left : Vyk_Edge_Ptr();
-    if (!other || other == compared || other->GetWidth() != compared->GetWidth()) return false;
-    return IsConstOperand(other) && ConstantValue(other, value);
+    return EqualMatchValue(equal, compared, value);
 }
 
 }  // namespace
@@ -159,7 +145,7 @@ bool Vyk_MuxCollapseVisitor::RemoveTransparentLatch(Vyk_Edge_Ptr& chainOutput, c
     Vyk_Port* dataPort = latch->GetInPortByName("D");
     latched->DisconnectFromPort(outPort);
     chainOutput->DisconnectFromPort(dataPort);
-    const bool keep = Vyk_PropertyHelper::IsPropTrueOrBool(latched->GetProperty("KEEP", 1));
+    const bool keep = Vyk_IsKeptSignal(latched);
     const bool joined = keep ? Vyk_Edge_Utility::ConnectEdgeToEdge(latched, chainOutput)
                              : Vyk_Edge_Utility::ConnectEdgeToEdge(chainOutput, latched);
     if (!joined) {
@@ -210,10 +196,9 @@ Vyk_Visitor::Status Vyk_MuxCollapseVisitor::VisitMuxCompact(Op::MuxCompact* root
     Chain chain;
     chain.position.emplace(root->GetSelector(0).get(), 0);
     chain.selectors.push_back(root->GetSelector(0));
-    chain.data.push_back(root->GetMuxInput(1));
+    chain.links.emplace_back(0, root->GetMuxInput(1));
     chain.defaultSignal = root->GetMuxInput(0);
     std::vector<Vyk_Edge_Ptr> operands = VariableOperands(SelectingEqual(root));
-    chain.links = 1;
     chain.lastPort = root->GetOutputPort();
     chain.output = root->GetOutput();
 
@@ -234,14 +219,13 @@ Vyk_Visitor::Status Vyk_MuxCollapseVisitor::VisitMuxCompact(Op::MuxCompact* root
         if (!data) return FAILURE;
         const auto at = chain.position.find(selector.get());
         if (at != chain.position.end()) {
-            chain.data[at->second] = data;  // the later link wins
+            chain.links.emplace_back(at->second, data);
         } else {
             chain.position.emplace(selector.get(), chain.selectors.size());
+            chain.links.emplace_back(chain.selectors.size(), data);
             chain.selectors.push_back(selector);
-            chain.data.push_back(data);
             operands = next;
         }
-        ++chain.links;
         chain.lastPort = reader->GetOutputPort();
         chain.output = reader->GetOutput();
         if (!chain.output) return FAILURE;
@@ -259,7 +243,7 @@ Vyk_Visitor::Status Vyk_MuxCollapseVisitor::VisitMuxCompact(Op::MuxCompact* root
     std::vector<long long> constants;
     for (const Vyk_Edge_Ptr& selector : chain.selectors) {
         long long value = 0;
-        if (!SelectorConstant(selector, value)) return FAILURE;
+        if (!SelectorConstant(selector, chain.compared, value)) return FAILURE;
         constants.push_back(value);
         largest = std::max(largest, value);
     }
@@ -271,12 +255,12 @@ Vyk_Visitor::Status Vyk_MuxCollapseVisitor::VisitMuxCompact(Op::MuxCompact* root
     if (q >= 31 || static_cast<size_t>(q) > chain.selectors.size() || width < q) return FAILURE;
 
     const bool latchRemoved = RemoveTransparentLatch(chain.output, chain.compared);
-    if (chain.links < 2) return latchRemoved ? SUCCESS : FAILURE;
+    if (chain.links.size() < 2) return latchRemoved ? SUCCESS : FAILURE;
     const long entries = 1L << q;
     if (entries > s_limit) return FAILURE;
 
     std::vector<Vyk_Edge_Ptr> data(static_cast<size_t>(entries), chain.defaultSignal);
-    for (size_t i = 0; i < constants.size(); ++i) data[static_cast<size_t>(constants[i])] = chain.data[i];
+    for (const auto& link : chain.links) data[static_cast<size_t>(constants[link.first])] = link.second;
     const std::vector<Vyk_Edge_Ptr> bits =
         Vyk_Edge_Utility::Split(chain.compared, std::max(1, type.GetNbDimensions()), false);
     if (static_cast<long>(bits.size()) != width) return FAILURE;

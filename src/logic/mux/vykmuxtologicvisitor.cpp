@@ -3,6 +3,7 @@
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhierblock.h"
+#include "netlist/vykkeptsignal.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
 
@@ -146,7 +147,7 @@ bool Vyk_MuxToLogicVisitor::ReplaceOutput(Op::MuxCompact* mux, const Vyk_Edge_Pt
                                           const Vyk_Edge_Ptr& logic) {
     if (Op::Base::WidthOf(output) != Op::Base::WidthOf(logic)) return false;
     Vyk_Port* muxPort = mux->GetOutputPort();
-    const bool keep = Vyk_PropertyHelper::IsPropTrueOrBool(output->GetProperty("KEEP", 1));
+    const bool keep = Vyk_IsKeptSignal(output);
     Vyk_Port* logicPort = logic->GetNbSrcPorts() == 1 ? logic->GetSrcPort(0) : nullptr;
     output->DisconnectFromPort(muxPort);
     if (keep && logicPort) {

@@ -3,6 +3,7 @@
 #include "core/vykcleaningvisitor.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhierblock.h"
+#include "netlist/vykkeptsignal.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
 #include "port/vykmsg.h"
@@ -28,9 +29,10 @@ Port::Message XorMessage(int line) { return Port::Message("Vyk", kSource, line, 
 
 int s_traverseMultiFanout = -2;  // -2: not read yet
 
-bool IsTrueOrSoft(const Vyk_Property* prop) {
-    return prop && (Vyk_PropertyHelper::IsPropTrueOrBool(prop) ||
-                    strcasecmp(prop->GetPropertyString().c_str(), "soft") == 0);
+bool IsKeptOrSoft(const Vyk_Edge_Ptr& signal) {
+    if (Vyk_IsKeptSignal(signal)) return true;
+    const Vyk_Property* prop = signal->GetProperty("KEEP", 1);
+    return prop && strcasecmp(prop->GetPropertyString().c_str(), "soft") == 0;
 }
 
 // A string xor_collapse that is not true keeps the signal out of a bigger
@@ -83,7 +85,7 @@ int Vyk_XorCollapseVisitor::GetTraverseMultiFanout() {
 Vyk_Visitor::Status Vyk_XorCollapseVisitor::IsTreeRoot(Op::XorN* op) {
     const Vyk_Edge_Ptr out = op ? op->GetOutput() : Vyk_Edge_Ptr();
     if (!out) return FAILURE;
-    if (IsTrueOrSoft(out->GetProperty("KEEP", 1))) return FAILURE;
+    if (IsKeptOrSoft(out)) return FAILURE;
     if (SaysNoCollapse(out)) return SUCCESS;
     const int readers = out->GetNbDstPorts();
     const bool allXor = readers > 0 && CountXorReaders(out) == readers;
@@ -123,7 +125,7 @@ void Vyk_XorCollapseVisitor::InsertSplitBuffers(Vyk_HierBlock* block) {
 
 bool Vyk_XorCollapseVisitor::IsAbsorbed(const Vyk_Edge_Ptr& input) const {
     if (!input || !DrivingXor(input)) return false;
-    if (IsTrueOrSoft(input->GetProperty("KEEP", 1))) return true;
+    if (IsKeptOrSoft(input)) return true;
     if (GetTraverseMultiFanout() == 0 && input->GetNbDstPorts() > 1) return false;
     const Vyk_HdlInfo* info = input->GetHdlInfo();
     return !(SaysNoCollapse(input) && info && info->GetKind() == Vyk_HdlInfo::KIND_NAMED);

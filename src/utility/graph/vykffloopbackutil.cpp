@@ -8,6 +8,7 @@
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -45,8 +46,17 @@ void ClearNode(Vyk_Node* node) {
     node->ClearFlags(Vyk_CeTree::COUNTED_FLAG);
 }
 
+// Counts and depths stop at the largest 32-bit value: a tree of shared
+// sub-trees doubles its expanded count at each level, and a count that
+// wrapped would look small to the "too complex" limit.
+int32_t SaturatedSum(int32_t a, int32_t b) {
+    const int64_t sum = static_cast<int64_t>(a) + b;
+    if (sum > INT32_MAX) return INT32_MAX;
+    return sum < INT32_MIN ? INT32_MIN : static_cast<int32_t>(sum);
+}
+
 void AddCount(Vyk_Node* node, const char* name, int32_t value) {
-    node->AddPropertyInt32(name, Vyk_CeTree::GetCount(node, name) + value, 0);
+    node->AddPropertyInt32(name, SaturatedSum(Vyk_CeTree::GetCount(node, name), value), 0);
     Vyk_CeTree::RecordCeTreeMark(node);
 }
 
@@ -105,7 +115,7 @@ private:
 
     // True when the multiplexer was entered before: result is then known.
     bool Enter(Vyk_HdlOperator::MuxCompact* mux, int32_t depth, bool& result) {
-        const int32_t inclusive = depth + mux->GetNbSelectors();
+        const int32_t inclusive = SaturatedSum(depth, mux->GetNbSelectors());
         if (!m_visited.insert(mux).second) {
             result = Vyk_CeTree::IsLoopBack(mux);
             if (result) RaiseDepth(mux, inclusive);
@@ -259,24 +269,26 @@ void MarkClockEnableTrees(Vyk_HierBlock* block) {
     }
 }
 
-void AnalyseClockEnableTree(Vyk_Node* inst) {
-    if (!inst || !inst->GetBlock()) return;
+int32_t AnalyseClockEnableTree(Vyk_Node* inst) {
+    if (!inst || !inst->GetBlock()) return 0;
     ClearLoopBackProperties(inst->GetBlock());
     auto* asInst = dynamic_cast<Vyk_Inst*>(inst);
-    if (!asInst || !dynamic_cast<Vyk_Macroff*>(Vyk_MacroBridge::GetExpansion(asInst))) return;
+    if (!asInst || !dynamic_cast<Vyk_Macroff*>(Vyk_MacroBridge::GetExpansion(asInst))) return 0;
     Vyk_Port* dPort = inst->GetInPortByName("D");
     Vyk_Edge* data = dPort ? dPort->GetEdge() : nullptr;
     Vyk_HdlOperator::MuxCompact* mux = data && data->GetNbSrcPorts() == 1 ? SingleReaderMux(data) : nullptr;
-    if (!mux) return;
+    if (!mux) return 0;
     Vyk_Port* qPort = inst->GetOutPortByName("Q");
     if (!qPort) qPort = inst->GetOutPort(0);
     Vyk_Edge_Ptr output = qPort ? qPort->GetEdge() : nullptr;
     Vyk_CeVisitedSet visited;
     ComputeCeTreeStats(mux, output, visited, 0);
     const int32_t expanded = Vyk_CeTree::GetCount(mux, Vyk_CeTree::NB_EXPANDED_TREE_INPUTS);
-    inst->AddPropertyInt32(Vyk_CeTree::NB_EXPANDED_TREE_INPUTS, expanded, 0);
-    Vyk_CeTree::RecordCeTreeMark(inst);
     PrintDebug(inst, visited, Vyk_CeTree::GetCount(inst, Vyk_CeTree::MAX_DEPTH),
                Vyk_CeTree::GetCount(mux, Vyk_CeTree::NB_LOOP_BACK), Vyk_CeTree::GetCount(mux, Vyk_CeTree::NB_TREE_INPUTS),
                expanded);
+    // The register's own counts serve this analysis alone: left on the
+    // instance they would reach the written netlist.
+    ClearNode(inst);
+    return expanded;
 }

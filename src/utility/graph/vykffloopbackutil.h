@@ -10,7 +10,9 @@
 //   nb_loop_back              loop-back inputs under a multiplexer
 //   nb_tree_inputs            other inputs under a multiplexer
 //   nb_expanded_tree_inputs   the same, counting shared sub-trees once per
-//                             path; also on the analysed register instance
+//                             path
+//
+// Counts and depths saturate at the largest 32-bit value.
 //
 // A count a node does not carry reads as 0.
 //
@@ -61,9 +63,10 @@ void MarkClockEnableTrees(Vyk_HierBlock* block);
 // One Dffrs (none: nothing), optionally clearing its block first.
 void MarkDffrsCeTree(Vyk_Node* node, bool clearFirst);
 // One register macro instance (none: nothing): clears the block's marks,
-// then analyses the tree on its "D" and writes nb_expanded_tree_inputs on
-// the instance.
-void AnalyseClockEnableTree(Vyk_Node* inst);
+// then analyses the tree on its "D" and gives its expanded input count (0
+// when the instance has no tree to analyse). The instance itself is left
+// without marks.
+int32_t AnalyseClockEnableTree(Vyk_Node* inst);
 // Removes the five properties and the counted flag from every node of the
 // block that carries them.
 void ClearLoopBackProperties(Vyk_HierBlock* block);

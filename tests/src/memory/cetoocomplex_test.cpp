@@ -1,5 +1,6 @@
 // The clock-enable extractor gives up on a tree whose inputs, counted once
-// per path, exceed 1000.
+// per path, exceed 1000, however large the count grows; the marks of that
+// analysis are gone from the result.
 
 #include "flow/vykbasicinfsteps.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
@@ -9,6 +10,7 @@
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
+#include "netlisttext/vyknetlistwriter.h"
 #include "port/vykmsg.h"
 #include "support/vykequivalence.h"
 #include "util/vykparam.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -50,6 +53,35 @@ std::unique_ptr<Vyk_Graph> HoldTree(int expanded) {
     return graph;
 }
 
+// The same hold tree with every level doubled: 2^levels expanded inputs,
+// more than 32 bits can count from 31 levels on.
+std::unique_ptr<Vyk_Graph> DoublingTree(int levels) {
+    auto graph = std::make_unique<Vyk_Graph>();
+    Vyk_HierBlock* top = graph->CreateBlockTop("hold");
+    const Vyk_SourceInfo::Pointer src("hold.vhd", 1);
+    auto input = [&](const char* name, const Vyk_HdlType& type) {
+        Vyk_Edge_Ptr edge = top->CreateEdge(name, type);
+        edge->ConnectToPort(top->CreatePort(name, Vyk_Port::DIR_IN));
+        return edge;
+    };
+    Vyk_Edge_Ptr clk = input("clk", Vyk_HdlType::Bit()), s = input("s", Vyk_HdlType::Bit());
+    Vyk_Edge_Ptr t = input("t", Vyk_HdlType::Bit()), d = input("d", Vyk_HdlType::BitVector(2));
+    Vyk_Edge_Ptr q = top->CreateEdge("q", Vyk_HdlType::BitVector(2));
+    Vyk_Edge_Ptr next = Op::MuxCompact::Create({s}, {q, d}, src);
+    for (int level = 0; level < levels; ++level) next = Op::MuxCompact::Create({t}, {next, next}, src);
+    Vyk_Edge_Ptr zero = Op::Const::Create(Vyk_HdlConst("0", Vyk_HdlType::Bit()), src, top);
+    Vyk_Edge_Ptr out = Op::Dffrs::Create(next, zero, zero, clk, src);
+    out->ConnectToEdge(q.get());
+    out->ConnectToPort(top->CreatePort("q", Vyk_Port::DIR_OUT));
+    return graph;
+}
+
+std::string Written(const Vyk_Graph& graph) {
+    std::string text, why;
+    EXPECT_TRUE(Vyk_NetlistTextWriter::WriteText(graph, &text, &why)) << why;
+    return text;
+}
+
 // Basic inference alone, without its multiplexer rule: the flow's
 // multiplexer simplification folds the doubled multiplexers (both inputs one
 // signal) that make the tree count.
@@ -74,6 +106,22 @@ TEST(ClockEnableLimit, AThousandExpandedInputsPassAndOneMoreDoesNot) {
         const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::CheckRewrite(
             [expanded] { return HoldTree(expanded); }, [](Vyk_Graph& g) { EnablePolarityAfterFlow(g); });
         EXPECT_TRUE(result.equivalent) << expanded << ": " << result.ToString();
+        const std::string text = Written(*graph);
+        EXPECT_EQ(std::string::npos, text.find("nb_expanded_tree_inputs")) << text;
+        EXPECT_EQ(std::string::npos, text.find("mux_max_depth_in_ce_tree")) << text;
+    }
+}
+
+// 2^31 and 2^32 expanded inputs: a count that wrapped around 32 bits would
+// read as negative or zero and pass the limit.
+TEST(ClockEnableLimit, CountsTooLargeForThirtyTwoBitsAreRefused) {
+    ScopedParam keepAsync("async_to_sync", 0);
+    for (int levels : {31, 32, 40}) {
+        std::unique_ptr<Vyk_Graph> graph = DoublingTree(levels);
+        EXPECT_EQ(Vyk_MacroBas::POL_NONE, EnablePolarityAfterFlow(*graph)) << levels;
+        const std::string text = Written(*graph);
+        EXPECT_EQ(std::string::npos, text.find("nb_expanded_tree_inputs")) << levels;
+        EXPECT_EQ(std::string::npos, text.find("mux_max_depth_in_ce_tree")) << levels;
     }
 }
 
