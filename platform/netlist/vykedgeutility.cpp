@@ -163,6 +163,12 @@ bool Vyk_Edge_Utility::ReadAlike(const Vyk_Edge_Ptr& first, const Vyk_Edge_Ptr& 
     return Base::TypeOf(first).ReadsAlike(Base::TypeOf(second));
 }
 
+Vyk_HdlType Vyk_Edge_Utility::TypeReadBy(const Vyk_Port* port) {
+    if (!port) return Vyk_HdlType();
+    const Vyk_HdlType own = port->GetHdlType();
+    return own.IsNull() ? Base::TypeOf(Vyk_Edge_Ptr(port->GetSignal())) : own;
+}
+
 bool Vyk_Edge_Utility::ConnectEdgeToEdge(Vyk_Edge_Ptr first, Vyk_Edge_Ptr second) {
     if (!first || !second) return false;
     if (first == second || !JoinNeedsConversion(first, second)) return first->ConnectToEdge(second.get());

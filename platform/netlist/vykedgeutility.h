@@ -12,6 +12,7 @@
 
 class Vyk_HdlInfo;
 class Vyk_HierBlock;
+class Vyk_Port;
 
 // Signal-level services on top of the operators: joining two signals,
 // cutting a signal into bits or pieces, bringing it to another type, asking
@@ -47,6 +48,9 @@ public:
     // would rather keep its own buffer or operator than have the join add a
     // conversion asks this first.
     static bool ReadAlike(const Vyk_Edge_Ptr& first, const Vyk_Edge_Ptr& second);
+    // The type a reader port reads its signal by: the port's own type, else
+    // the signal's (a bit without HDL information); no type for a null port.
+    static Vyk_HdlType TypeReadBy(const Vyk_Port* port);
 
     // The signal's elements as separate signals, from the type's left bound
     // (most significant first for a descending vector). levels tells how
