@@ -169,6 +169,14 @@ Vyk_HdlType Vyk_Edge_Utility::TypeReadBy(const Vyk_Port* port) {
     return own.IsNull() ? Base::TypeOf(Vyk_Edge_Ptr(port->GetSignal())) : own;
 }
 
+Vyk_Edge_Ptr Vyk_Edge_Utility::AsReadBy(const Vyk_Port* port) {
+    const Vyk_Edge_Ptr signal(port ? port->GetSignal() : nullptr);
+    if (!signal) return signal;
+    const Vyk_HdlType read = TypeReadBy(port);
+    if (read.ReadsAlike(Base::TypeOf(signal))) return signal;
+    return Vyk_HdlOperator::Conv_Buffer::Create(signal, read, signal->GetSourceInfo(), false);
+}
+
 bool Vyk_Edge_Utility::ConnectEdgeToEdge(Vyk_Edge_Ptr first, Vyk_Edge_Ptr second) {
     if (!first || !second) return false;
     if (first == second || !JoinNeedsConversion(first, second)) return first->ConnectToEdge(second.get());

@@ -51,6 +51,11 @@ public:
     // The type a reader port reads its signal by: the port's own type, else
     // the signal's (a bit without HDL information); no type for a null port.
     static Vyk_HdlType TypeReadBy(const Vyk_Port* port);
+    // The port's signal as the port reads it, for a new operator that takes
+    // the port's place: the signal itself when its type reads alike with the
+    // port's, else a new Conv_Buffer of the port's type reading it. Null for
+    // a null port or an unconnected one.
+    static Vyk_Edge_Ptr AsReadBy(const Vyk_Port* port);
 
     // The signal's elements as separate signals, from the type's left bound
     // (most significant first for a descending vector). levels tells how

@@ -5,6 +5,7 @@
 #ifdef EXAMPLES_DIR
 
 #include "inference/vykarithsimplification.h"
+#include "inference/vykarithunaryabsorption.h"
 #include "inference/vykbasicinfaddsub.h"
 #include "inference/vykbasicinfmult.h"
 #include "macro/vykmacrobridge.h"
@@ -198,6 +199,29 @@ TEST(RewriteJoins, AdderAndMultiplierReadTheOperandSignFromThePort) {
         EXPECT_EQ(Vyk_MacroMult::REP_SIGNED, macro->GetRepresentation());
         EXPECT_TRUE(Vyk_EquivalenceCheck::Compare(*original, *graph).equivalent);
     }
+}
+
+// The absorbed unary minus and the other operand are read by the new
+// operation as the replaced operators' ports read them.
+TEST(RewriteJoins, UnaryMinusAbsorptionReadsOperandsByTheReplacedPorts) {
+    const char* const text =
+        "top block t\n  port in a : unsigned(3 downto 0)\n  port in b : unsigned(7 downto 0)\n"
+        "  port out y : signed(7 downto 0)\n  signal nb : unsigned(7 downto 0) kind generated\n"
+        "  op neg Minus1 (b) -> nb\n  op add Plus2[type=signed(7 downto 0)] (a, nb) -> y\nend\n";
+    std::unique_ptr<Vyk_Graph> original = patterntest::ReadNetlist(text);
+    std::unique_ptr<Vyk_Graph> graph = patterntest::ReadNetlist(text);
+    ASSERT_TRUE(original && graph);
+    for (Vyk_Graph* g : {original.get(), graph.get()}) ReadPortAs(*g, "add", 0, kSignedNibble);
+    Vyk_ArithUnaryAbsorption absorption(true);
+    ASSERT_TRUE(patterntest::RunPatterns(*graph, {&absorption}));
+    EXPECT_EQ(1, CountKind(*graph, "Minus2"));
+    const Vyk_EquivalenceResult inMemory = Vyk_EquivalenceCheck::Compare(*original, *graph);
+    EXPECT_TRUE(inMemory.equivalent) << inMemory.ToString();
+    std::unique_ptr<Vyk_Graph> reread = patterntest::ReadNetlist(simpliftest::WriteNetlist(*graph));
+    ASSERT_TRUE(reread);
+    const Vyk_EquivalenceResult written = Vyk_EquivalenceCheck::Compare(*original, *reread);
+    EXPECT_TRUE(written.equivalent) << written.ToString();
+    EXPECT_GT(written.comparedBits, 0L);
 }
 
 }  // namespace
