@@ -77,6 +77,9 @@ TEST(RewriteJoins, ZeroOperandKeepsWhatTheOperandsOtherReadersRead) {
     for (const RewriteCase& c : cases) {
         SCOPED_TRACE(c.what);
         ExpectRereadKeepsMeaning(c.netlist, RunZeroOperand);
+        // The arithmetic tree rewrite reduces the same sums to their operand.
+        ExpectRereadKeepsMeaning(c.netlist, [](Vyk_Graph& g) { simpliftest::ApplyRules(g, {"addsub"}); },
+                                 [](const Vyk_Graph& g) { EXPECT_EQ(0, CountKind(g, "Minus2")); });
     }
 }
 
