@@ -167,9 +167,50 @@ std::vector<Vyk_Edge_Ptr> SliceIntoPieces(const Vyk_Edge_Ptr& edge, const Vyk_Hd
 }
 }  // namespace
 
+bool Vyk_Edge_Utility::ReadAlike(const Vyk_Edge_Ptr& first, const Vyk_Edge_Ptr& second) {
+    if (!first || !second) return false;
+    return Base::TypeOf(first).ReadsAlike(Base::TypeOf(second));
+}
+
+Vyk_HdlType Vyk_Edge_Utility::TypeReadBy(const Vyk_Port* port) {
+    if (!port) return Vyk_HdlType();
+    const Vyk_HdlType own = port->GetHdlType();
+    return own.IsNull() ? Base::TypeOf(Vyk_Edge_Ptr(port->GetSignal())) : own;
+}
+
+Vyk_Edge_Ptr Vyk_Edge_Utility::AsReadBy(const Vyk_Port* port) {
+    const Vyk_Edge_Ptr signal(port ? port->GetSignal() : nullptr);
+    if (!signal) return signal;
+    const Vyk_HdlType read = TypeReadBy(port);
+    if (read.ReadsAlike(Base::TypeOf(signal))) return signal;
+    return Vyk_HdlOperator::Conv_Buffer::Create(signal, read, signal->GetSourceInfo(), false);
+}
+
 bool Vyk_Edge_Utility::ConnectEdgeToEdge(Vyk_Edge_Ptr first, Vyk_Edge_Ptr second) {
     if (!first || !second) return false;
-    return first->ConnectToEdge(second.get());
+    if (first == second || !JoinNeedsConversion(first, second)) return first->ConnectToEdge(second.get());
+    return JoinThroughConversion(first, second);
+}
+
+bool Vyk_Edge_Utility::JoinNeedsConversion(const Vyk_Edge_Ptr& first, const Vyk_Edge_Ptr& second) {
+    if (!first->GetBlock() || first->GetBlock() != second->GetBlock()) return false;
+    if (Base::WidthOf(first) != Base::WidthOf(second)) return false;
+    return second->GetNbDstPorts() > 0 && !ReadAlike(first, second);
+}
+
+// The readers of second keep reading second's type: a Conv_Buffer of that
+// type reads first and drives them, under second's name once second has
+// left; second's drivers drive first.
+bool Vyk_Edge_Utility::JoinThroughConversion(const Vyk_Edge_Ptr& first, const Vyk_Edge_Ptr& second) {
+    const Vyk_Edge_Ptr converted =
+        Vyk_HdlOperator::Conv_Buffer::Create(first, Base::TypeOf(second), second->GetSourceInfo(), false);
+    if (!converted) return false;
+    const std::vector<Vyk_Port*> drivers(second->GetSrcPorts());
+    for (Vyk_Port* driver : drivers) first->ConnectToPort(driver);
+    const std::string name = second->GetName();
+    if (!converted->ConnectToEdge(second.get())) return false;
+    converted->ChangeName(name, true);
+    return true;
 }
 
 std::vector<Vyk_Edge_Ptr> Vyk_Edge_Utility::Split(const Vyk_Edge_Ptr& edge, int levels, bool lookThrough) {

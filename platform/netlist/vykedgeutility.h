@@ -12,6 +12,7 @@
 
 class Vyk_HdlInfo;
 class Vyk_HierBlock;
+class Vyk_Port;
 
 // Signal-level services on top of the operators: joining two signals,
 // cutting a signal into bits or pieces, bringing it to another type, asking
@@ -33,7 +34,28 @@ public:
     // signals of two blocks, and signals of different widths are refused
     // (false, graph unchanged); a width mismatch also issues an internal
     // error message.
+    //
+    // The join keeps what second's readers read. When the two types do not
+    // read alike (Vyk_HdlType::ReadsAlike: sign, bounds, direction, integer
+    // or array, element shape) and second has readers, those readers are
+    // moved onto a new Conv_Buffer of second's type that reads first, and
+    // its output takes second's name; second's drivers still move onto
+    // first. Types that read alike, or a second without readers, join as a
+    // plain move of ports, linear in the ports moved.
     static bool ConnectEdgeToEdge(Vyk_Edge_Ptr first, Vyk_Edge_Ptr second);
+    // True when readers read both signals' bits alike (a signal without HDL
+    // information reads as a bit); false for a null side. A rewrite that
+    // would rather keep its own buffer or operator than have the join add a
+    // conversion asks this first.
+    static bool ReadAlike(const Vyk_Edge_Ptr& first, const Vyk_Edge_Ptr& second);
+    // The type a reader port reads its signal by: the port's own type, else
+    // the signal's (a bit without HDL information); no type for a null port.
+    static Vyk_HdlType TypeReadBy(const Vyk_Port* port);
+    // The port's signal as the port reads it, for a new operator that takes
+    // the port's place: the signal itself when its type reads alike with the
+    // port's, else a new Conv_Buffer of the port's type reading it. Null for
+    // a null port or an unconnected one.
+    static Vyk_Edge_Ptr AsReadBy(const Vyk_Port* port);
 
     // The signal's elements as separate signals, from the type's left bound
     // (most significant first for a descending vector). levels tells how
@@ -101,6 +123,9 @@ public:
                                     const Vyk_SourceInfo::Pointer& src) const;
 
 private:
+    static bool JoinNeedsConversion(const Vyk_Edge_Ptr& first, const Vyk_Edge_Ptr& second);
+    static bool JoinThroughConversion(const Vyk_Edge_Ptr& first, const Vyk_Edge_Ptr& second);
+
     Vyk_HierBlock* m_block;
 };
 

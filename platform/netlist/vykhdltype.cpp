@@ -111,6 +111,34 @@ Vyk_HdlType Vyk_HdlType::WithSign(int sign) const {
     return t;
 }
 
+namespace {
+bool IsDescending(int rangeType, long left, long right) {
+    return rangeType == Vyk_HdlType::DESCENDING || (rangeType != Vyk_HdlType::ASCENDING && left > right);
+}
+
+bool ReadsSigned(int sign) { return sign == Vyk_HdlType::SIGNED; }
+}  // namespace
+
+bool Vyk_HdlType::ReadsAlike(const Vyk_HdlType& other) const {
+    // Element types nest a few levels at most; walk them side by side.
+    const Vyk_HdlType* a = this;
+    const Vyk_HdlType* b = &other;
+    Vyk_HdlType elementA, elementB;
+    while (true) {
+        if (a->IsScalar() && b->IsScalar()) return true;
+        if (a->m_kind != b->m_kind || ReadsSigned(a->m_sign) != ReadsSigned(b->m_sign)) return false;
+        if (a->m_kind != ARRAY && a->m_kind != INTEGER) return true;
+        if (a->m_left != b->m_left || a->m_right != b->m_right) return false;
+        if (a->GetArrayNbElemStatic() > 1 &&
+            IsDescending(a->m_rangeType, a->m_left, a->m_right) != IsDescending(b->m_rangeType, b->m_left, b->m_right))
+            return false;
+        elementA = a->GetElementType();
+        elementB = b->GetElementType();
+        a = &elementA;
+        b = &elementB;
+    }
+}
+
 bool Vyk_HdlType::operator==(const Vyk_HdlType& other) const {
     if (m_kind != other.m_kind || m_sign != other.m_sign) return false;
     if (m_kind != ARRAY && m_kind != INTEGER) return true;

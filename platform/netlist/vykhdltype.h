@@ -58,6 +58,12 @@ public:
     // With widthOnly only the bit counts are compared.
     bool IsCompatibleWith(const Vyk_HdlType& other, bool checkSign = false, bool widthOnly = false) const;
     Vyk_HdlType WithSign(int sign) const;
+    // True when a reader of a signal of this type and one of the other type
+    // would read the same bits as the same values: one kind (bits and
+    // booleans are one kind), signed in both or in neither (no sign reads
+    // unsigned), the same bounds and direction (one element reads alike in
+    // either direction), and element types that read alike in their turn.
+    bool ReadsAlike(const Vyk_HdlType& other) const;
 
     bool operator==(const Vyk_HdlType& other) const;
     bool operator!=(const Vyk_HdlType& other) const { return !(*this == other); }

@@ -34,10 +34,23 @@ Vyk_PatternErrorCode Vyk_ArithSimplificationExpander::IsOk() {
     return Vyk_PatternErrorCode(false, "No zero const found");
 }
 
-bool Vyk_ArithSimplificationExpander::ReplaceOutput(Op::Base* op, const Vyk_Edge_Ptr& value) {
+namespace {
+// The operator extends an operand by the sign its port reads it by, which
+// need not be the sign of the signal's own type.
+int SignReadBy(const Vyk_Port* port) {
+    return Vyk_Edge_Utility::TypeReadBy(port).GetSign() == Vyk_HdlType::SIGNED ? Vyk_HdlType::SIGNED
+                                                                               : Vyk_HdlType::UNSIGNED;
+}
+}  // namespace
+
+bool Vyk_ArithSimplificationExpander::ReplaceOutput(Op::Base* op, const Vyk_Port* operand) {
+    return ReplaceOutput(op, Vyk_Edge_Ptr(operand ? operand->GetSignal() : nullptr), SignReadBy(operand));
+}
+
+bool Vyk_ArithSimplificationExpander::ReplaceOutput(Op::Base* op, const Vyk_Edge_Ptr& value, int sign) {
     const Vyk_Edge_Ptr output = op->GetOutput();
     if (!output || !value) return false;
-    Vyk_Edge_Ptr fitted = Vyk_Edge_Utility::ConvertToType(value, Op::Base::TypeOf(output), false, 0);
+    Vyk_Edge_Ptr fitted = Vyk_Edge_Utility::ConvertToType(value, Op::Base::TypeOf(output), false, sign);
     // The join takes the joined signal out of the block: a kept operand
     // stays, read through a buffer.
     if (fitted == value && Vyk_EdgeIsKept(value)) fitted = Op::Buffer::Create(value, output.GetSourceInfo(), false);
@@ -64,7 +77,7 @@ bool Vyk_AdderSimplificationExpander::Generate() {
     DbgGenerate();
     auto* op = dynamic_cast<Op::Binary*>(m_root->GetNode());
     if (!op) return false;
-    return ReplaceOutput(op, m_zeroA->GetNode() ? op->GetRight() : op->GetLeft());
+    return ReplaceOutput(op, m_zeroA->GetNode() ? op->GetRightPort() : op->GetLeftPort());
 }
 
 // --- Subtractor ------------------------------------------------------------
@@ -83,12 +96,14 @@ bool Vyk_SubtractorSimplificationExpander::Generate() {
     DbgGenerate();
     auto* op = dynamic_cast<Op::Binary*>(m_root->GetNode());
     if (!op) return false;
-    if (!m_zeroA->GetNode()) return ReplaceOutput(op, op->GetLeft());
+    if (!m_zeroA->GetNode()) return ReplaceOutput(op, op->GetLeftPort());
     // 0 - B: the negation is taken at the output's width, B extended first
     // as the subtractor would.
     const Vyk_Edge_Ptr output = op->GetOutput();
     const Vyk_Edge_Ptr right = op->GetRight();
     if (!output || !right) return false;
-    const Vyk_Edge_Ptr fitted = Vyk_Edge_Utility::ConvertToType(right, Op::Base::TypeOf(output), false, 0);
-    return ReplaceOutput(op, Op::Minus1::Create(fitted, output.GetSourceInfo(), false));
+    const Vyk_Edge_Ptr fitted =
+        Vyk_Edge_Utility::ConvertToType(right, Op::Base::TypeOf(output), false, SignReadBy(op->GetRightPort()));
+    // The negation is as wide as the output: no extension left to read.
+    return ReplaceOutput(op, Op::Minus1::Create(fitted, output.GetSourceInfo(), false), Vyk_HdlType::UNSIGNED);
 }

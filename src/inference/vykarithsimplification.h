@@ -11,6 +11,8 @@
 #include "inference/vykconstis0check.h"
 #include "patterns/vykpatternnodes.h"
 
+class Vyk_Port;
+
 class Vyk_ArithSimplificationExpander : public Vyk_PatternExpander {
 public:
     ~Vyk_ArithSimplificationExpander() override;
@@ -29,9 +31,12 @@ protected:
 
     // Replaces the operator's output by the value: the value is brought to
     // the output's width the way the operator extends its operands (by the
-    // value's own sign), joined onto the output, and the operator loses
-    // its output. False, with the output still driven, when the join fails.
-    static bool ReplaceOutput(Vyk_HdlOperator::Base* op, const Vyk_Edge_Ptr& value);
+    // sign given), joined onto the output, and the operator loses its
+    // output. False, with the output still driven, when the join fails.
+    static bool ReplaceOutput(Vyk_HdlOperator::Base* op, const Vyk_Edge_Ptr& value, int sign);
+    // The same with the signal on the operand port, extended by the sign the
+    // port reads it by.
+    static bool ReplaceOutput(Vyk_HdlOperator::Base* op, const Vyk_Port* operand);
 
     Vyk_PatternTree* m_root = nullptr;
     Vyk_PatternTree* m_zeroA = nullptr;

@@ -17,9 +17,12 @@ bool NegationCoversResult(Vyk_Node* minus1, const Vyk_Edge_Ptr& result) {
     return !op || Op::Base::WidthOf(op->GetOutput()) >= Op::Base::WidthOf(result);
 }
 
+// The new operation reads the operands as the operators it replaces read
+// them: by their input ports' types, which may say another sign than the
+// signals' own.
 Vyk_Edge_Ptr InputOf(Vyk_Node* minus1) {
     auto* op = dynamic_cast<Op::Unary*>(minus1);
-    return op ? op->GetInput() : Vyk_Edge_Ptr();
+    return op ? Vyk_Edge_Utility::AsReadBy(op->GetInPort(0)) : Vyk_Edge_Ptr();
 }
 
 }  // namespace
@@ -70,19 +73,15 @@ Vyk_PatternErrorCode Vyk_ArithUnaryAbsorption::IsOk() {
 bool Vyk_ArithUnaryAbsorption::Generate() {
     auto* op = dynamic_cast<Op::Binary*>(m_root->GetNode());
     if (!op) return false;
-    Vyk_Edge_Ptr a = op->GetLeft();
-    Vyk_Edge_Ptr b = op->GetRight();
     const Vyk_Edge_Ptr y = op->GetOutput();
-    if (!a || !b || !y) return false;
+    if (!op->GetLeft() || !op->GetRight() || !y) return false;
     const Vyk_SourceInfo::Pointer src = y.GetSourceInfo();
-    if (Vyk_Node* minusA = m_minus1A->GetNode()) {
-        m_negA = !m_negA;
-        a = InputOf(minusA);
-    }
-    if (Vyk_Node* minusB = m_minus1B->GetNode()) {
-        m_negB = !m_negB;
-        b = InputOf(minusB);
-    }
+    Vyk_Node* minusA = m_minus1A->GetNode();
+    Vyk_Node* minusB = m_minus1B->GetNode();
+    if (minusA) m_negA = !m_negA;
+    if (minusB) m_negB = !m_negB;
+    const Vyk_Edge_Ptr a = minusA ? InputOf(minusA) : Vyk_Edge_Utility::AsReadBy(op->GetLeftPort());
+    const Vyk_Edge_Ptr b = minusB ? InputOf(minusB) : Vyk_Edge_Utility::AsReadBy(op->GetRightPort());
     if (!a || !b) return false;
     // The new operation has the result's own type, so that it joins the
     // result whatever its operands' widths.
@@ -95,7 +94,7 @@ bool Vyk_ArithUnaryAbsorption::Generate() {
     else if (m_negA && !m_negB)
         result = Op::Minus2::Create(b, a, type, src, false);
     else
-        result = Op::Minus2::Create(op->GetLeft(), b, type, src, false);
+        result = Op::Minus2::Create(Vyk_Edge_Utility::AsReadBy(op->GetLeftPort()), b, type, src, false);
     if (!result || !Vyk_Edge_Utility::ConnectEdgeToEdge(y, result)) return false;
     y->DisconnectFromPort(op->GetOutputPort());
     return true;

@@ -3,6 +3,7 @@
 #include "inference/vykmacroinstancegen.h"
 #include "macro/vykmacroregaddsub.h"
 #include "macromsg/vykbasicadderprintobj.h"
+#include "netlist/vykedgeutility.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykport.h"
 #include "patterns/vykpatternnodes.h"
@@ -30,10 +31,19 @@ int OutputSign(const Op::Base* op) {
 // representation, so an operand narrower than the result must be described
 // as the operator reads it. An operand at least as wide is only cut, where
 // the representation changes nothing.
-int OperandRepresentation(const Vyk_Edge_Ptr& operand, long resultWidth, int resultRep) {
+// The operator reads each operand by its input port's type, which may carry
+// another sign than the signal's.
+int OperandRepresentation(const Vyk_Edge_Ptr& operand, const Vyk_Port* port, long resultWidth, int resultRep) {
     if (Vyk_MacroInstanceGen::WidthOf(operand) >= resultWidth) return resultRep;
-    return Op::Base::TypeOf(operand).GetSign() == Vyk_HdlType::SIGNED ? Vyk_MacroRegAddSub::REP_SIGNED
-                                                                       : Vyk_MacroRegAddSub::REP_UNSIGNED;
+    const Vyk_HdlType read = port ? Vyk_Edge_Utility::TypeReadBy(port) : Op::Base::TypeOf(operand);
+    return read.GetSign() == Vyk_HdlType::SIGNED ? Vyk_MacroRegAddSub::REP_SIGNED : Vyk_MacroRegAddSub::REP_UNSIGNED;
+}
+
+// The port reading operand A or B: in0 and in1 of an adder or subtractor;
+// a unary minus reads only B (A is the zero made for it).
+const Vyk_Port* OperandPort(const Op::Base* op, bool operandB) {
+    if (op->GetNbInPorts() == 1) return operandB ? op->GetInPort(0) : nullptr;
+    return op->GetInPort(operandB ? 1 : 0);
 }
 
 }  // namespace
@@ -87,8 +97,8 @@ bool Vyk_BasicInfAddSubPatternExpander::Generate() {
     const long wa = Vyk_MacroInstanceGen::WidthOf(a);
     const long wb = Vyk_MacroInstanceGen::WidthOf(b);
     const long wo = Vyk_MacroInstanceGen::WidthOf(output);
-    const int repA = forced ? rep : OperandRepresentation(a, wo, rep);
-    const int repB = forced ? rep : OperandRepresentation(b, wo, rep);
+    const int repA = forced ? rep : OperandRepresentation(a, OperandPort(op, false), wo, rep);
+    const int repB = forced ? rep : OperandRepresentation(b, OperandPort(op, true), wo, rep);
 
     Vyk_MacroInstanceGen gen(op);
     if (!gen.CreateMacro(isAdder ? "Madd" : "Msub")) return false;

@@ -31,20 +31,25 @@ int StyleOfText(const std::string& text) {
     return Vyk_BasicInfMultPatternExpander::STYLE_AUTO;
 }
 
-bool ReadsSigned(const Vyk_Edge_Ptr& operand) { return Op::Base::TypeOf(operand).GetSign() == Vyk_HdlType::SIGNED; }
+// The operator reads an operand by its input port's type, whose sign may
+// differ from the signal's.
+bool ReadsSigned(const Vyk_Port* port) {
+    return Vyk_Edge_Utility::TypeReadBy(port).GetSign() == Vyk_HdlType::SIGNED;
+}
 
 // The macro extends both operands by one representation while the operator
 // extends each by its own sign (no sign reads unsigned). When both operands
 // read alike, that reading is the macro's.
-int Representation(const Vyk_Edge_Ptr& a, const Vyk_Edge_Ptr& b) {
-    return ReadsSigned(a) && ReadsSigned(b) ? Vyk_MacroMult::REP_SIGNED : Vyk_MacroMult::REP_UNSIGNED;
+int Representation(bool signedA, bool signedB) {
+    return signedA && signedB ? Vyk_MacroMult::REP_SIGNED : Vyk_MacroMult::REP_UNSIGNED;
 }
 
 // A signed operand multiplied by an unsigned one: no single representation
 // reads both as the operator does, so the signed one is brought to the
 // product's width by its sign first, and the macro reads both unsigned.
-Vyk_Edge_Ptr ExtendedWhenMixed(const Vyk_Edge_Ptr& operand, const Vyk_Edge_Ptr& other, const Vyk_Edge_Ptr& output) {
-    if (!ReadsSigned(operand) || ReadsSigned(other)) return operand;
+Vyk_Edge_Ptr ExtendedWhenMixed(const Vyk_Edge_Ptr& operand, bool operandSigned, bool otherSigned,
+                               const Vyk_Edge_Ptr& output) {
+    if (!operandSigned || otherSigned) return operand;
     const long width = Vyk_MacroInstanceGen::WidthOf(output);
     if (Vyk_MacroInstanceGen::WidthOf(operand) >= width) return operand;
     return Vyk_Edge_Utility::ConvertToType(operand, Vyk_HdlType::BitVector(width, Vyk_HdlType::SIGNED), false,
@@ -83,9 +88,11 @@ bool Vyk_BasicInfMultPatternExpander::Generate() {
     // The report names the operands' own widths, in the operator's order.
     const long reportA = Vyk_MacroInstanceGen::WidthOf(left);
     const long reportB = Vyk_MacroInstanceGen::WidthOf(right);
-    const int representation = Representation(left, right);
-    const Vyk_Edge_Ptr a = ExtendedWhenMixed(left, right, output);
-    const Vyk_Edge_Ptr b = ExtendedWhenMixed(right, left, output);
+    const bool leftSigned = ReadsSigned(op->GetLeftPort());
+    const bool rightSigned = ReadsSigned(op->GetRightPort());
+    const int representation = Representation(leftSigned, rightSigned);
+    const Vyk_Edge_Ptr a = ExtendedWhenMixed(left, leftSigned, rightSigned, output);
+    const Vyk_Edge_Ptr b = ExtendedWhenMixed(right, rightSigned, leftSigned, output);
     const long wa = Vyk_MacroInstanceGen::WidthOf(a);
     const long wb = Vyk_MacroInstanceGen::WidthOf(b);
     const long wo = Vyk_MacroInstanceGen::WidthOf(output);

@@ -12,8 +12,6 @@ namespace {
 
 const int kInherit = Vyk_PropertyHelper::INHERIT_ENCLOSING;
 
-bool IsArray(const Vyk_HdlType& type) { return type.GetType() == Vyk_HdlType::ARRAY; }
-
 bool SameInitValue(const Vyk_Property* a, const Vyk_Property* b) {
     return a->GetValueType() == b->GetValueType() && a->GetValue() == b->GetValue();
 }
@@ -46,9 +44,9 @@ Vyk_Visitor::Status Vyk_ConvBufferSimplif::BypassBuffer(Vyk_HdlOperator::Base* b
     const Vyk_HdlType inType = Vyk_HdlOperator::Base::TypeOf(in);
     const Vyk_HdlType outType = Vyk_HdlOperator::Base::TypeOf(out);
     if (!inType.IsCompatibleWith(outType, false, true)) return Vyk_Visitor::FAILURE;
-    if (IsArray(inType) && IsArray(outType) && inType.GetArrayNbElemStatic() == outType.GetArrayNbElemStatic() &&
-        inType.GetArrayRangeType() != outType.GetArrayRangeType())
-        return Vyk_Visitor::FAILURE;
+    // A buffer that changes how its readers read the bits (sign, bounds,
+    // direction, shape) is the conversion the join would have to rebuild.
+    if (!inType.ReadsAlike(outType)) return Vyk_Visitor::FAILURE;
 
     const bool keepIn = Vyk_IsKeptSignal(in);
     bool keepOut = Vyk_IsKeptSignal(out);
