@@ -175,17 +175,24 @@ bool Vyk_InputRegisterMergerBase::Generate() {
 
 // The element's output signal, with its readers, is now fed by a piece of
 // the merged output. Only the element lets go of it: a tristate bus keeps
-// its other drivers.
-void Vyk_InputRegisterMergerBase::ReconnectUsers(Vyk_Node* node, long first, long end, const Vyk_Edge_Ptr& merged,
+// its other drivers. An integer is as many bits wide as an array of its
+// range, so it takes a slice too: an index would be one bit. Should the
+// join still be refused, the element keeps driving its output, which keeps
+// the value it had; false then.
+bool Vyk_InputRegisterMergerBase::ReconnectUsers(Vyk_Node* node, long first, long end, const Vyk_Edge_Ptr& merged,
                                                  long step) {
     Vyk_Port* source = node->GetOutPort(0);
     Vyk_Edge_Ptr element(source->GetEdge());
-    const bool array = element->GetHdlInfo()->GetType().GetType() == Vyk_HdlType::ARRAY;
+    const int kind = element->GetHdlInfo()->GetType().GetType();
+    const bool sliced = kind == Vyk_HdlType::ARRAY || kind == Vyk_HdlType::INTEGER;
     const Vyk_SourceInfo::Pointer src = element->GetSourceInfo();
+    Vyk_Edge_Ptr piece = sliced ? Op::Slice::Create(merged, first, end - step, src, false)
+                                : Op::Index::Create(merged, first, src, false, false);
+    if (!piece) return false;
     element->DisconnectFromPort(source);
-    Vyk_Edge_Ptr piece = array ? Op::Slice::Create(merged, first, end - step, src, false)
-                               : Op::Index::Create(merged, first, src, false, false);
-    Vyk_Edge_Utility::ConnectEdgeToEdge(element, piece);
+    if (Vyk_Edge_Utility::ConnectEdgeToEdge(element, piece)) return true;
+    element->ConnectToPort(source);
+    return false;
 }
 
 std::string Vyk_InputRegisterMergerBase::UniqueMergedName(Vyk_HierBlock* block, const std::vector<Vyk_Node*>& run) {

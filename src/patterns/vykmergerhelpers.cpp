@@ -42,13 +42,15 @@ std::string WithIndex(const std::string& text, long index) {
     return text + number;
 }
 
-// The bit names a register element adds to the merged register.
+// The bit names a register element adds to the merged register, one per
+// bit: an integer names its bits as an array of its range does, so that
+// the names of the elements after it stay on their own bits.
 void AddBitNames(Vyk_Macroff& merged, const Vyk_Edge* output) {
     const Vyk_HdlType type = output->GetHdlType();
     const std::string& name = output->GetName();
     if (type.GetType() == Vyk_HdlType::BIT) {
         merged.AddNameForBit(name);
-    } else if (type.GetType() == Vyk_HdlType::ARRAY) {
+    } else if (type.GetType() == Vyk_HdlType::ARRAY || type.GetType() == Vyk_HdlType::INTEGER) {
         const long left = type.GetArrayLeftStatic(), right = type.GetArrayRightStatic();
         if (left == right) {
             const size_t at = name.find(Vyk_BusInfo::GetLeftDelim());
