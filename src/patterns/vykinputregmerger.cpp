@@ -31,17 +31,28 @@ std::string MadeUnique(Vyk_HierBlock* block, std::string candidate) {
     return candidate;
 }
 
+// The initial value text of one element, one character per bit; unknown
+// where the element has none.
+std::string ElementDefault(Vyk_Node* node, bool& known) {
+    const Vyk_HdlInfo* element = Vyk_InputRegisterMergerBase::ElementOutput(node)->GetHdlInfo();
+    const size_t width = static_cast<size_t>(element->GetType().GetCardinalityStatic());
+    if (!element->HasDefaultValue()) return std::string(width, 'X');
+    const std::string& text = element->GetDefaultValue().GetText();
+    if (text.size() != width) return std::string(width, 'X');
+    known = true;
+    return text;
+}
+
 // The merged output starts from the elements' own initial values, in run
-// order, when each has one; the concatenation's own value does not apply.
+// order; the concatenation's own value does not apply. An element without
+// one leaves its own bits unknown, not those of the others.
 void SetMergedDefault(Vyk_HdlInfo& info, const std::vector<Vyk_Node*>& run, const Vyk_HdlType& type) {
     info.ClearDefaultValue();
     std::string text;
-    for (Vyk_Node* node : run) {
-        const Vyk_HdlInfo* element = Vyk_InputRegisterMergerBase::ElementOutput(node)->GetHdlInfo();
-        if (!element || !element->HasDefaultValue()) return;
-        text += element->GetDefaultValue().GetText();
-    }
-    if (static_cast<long>(text.size()) == type.GetCardinalityStatic()) info.SetDefaultValue(Vyk_HdlConst(text, type));
+    bool known = false;
+    for (Vyk_Node* node : run) text += ElementDefault(node, known);
+    if (known && static_cast<long>(text.size()) == type.GetCardinalityStatic())
+        info.SetDefaultValue(Vyk_HdlConst(text, type));
 }
 
 }  // namespace
