@@ -85,15 +85,18 @@ void Vyk_RegMergerSlots::Clear() {
         signals[i] = nullptr;
         codes[i] = 0;
     }
+    recorded = false;
 }
 
 namespace VykRegMerger {
 
 Vyk_PatternTree* CreateElement(Vyk_RegMergerSlots& slots, const std::string& name) {
-    return new Vyk_FullSyncFFPattern(true, &slots.signals[SLOT_CLK], &slots.codes[SLOT_CLK], &slots.signals[SLOT_CE],
-                                     &slots.codes[SLOT_CE], &slots.signals[SLOT_SCLR], &slots.codes[SLOT_SCLR],
-                                     &slots.signals[SLOT_SSET], &slots.codes[SLOT_SSET], &slots.signals[SLOT_SCONST],
-                                     &slots.codes[SLOT_SCONST], name, false);
+    auto* element = new Vyk_FullSyncFFPattern(
+        true, &slots.signals[SLOT_CLK], &slots.codes[SLOT_CLK], &slots.signals[SLOT_CE], &slots.codes[SLOT_CE],
+        &slots.signals[SLOT_SCLR], &slots.codes[SLOT_SCLR], &slots.signals[SLOT_SSET], &slots.codes[SLOT_SSET],
+        &slots.signals[SLOT_SCONST], &slots.codes[SLOT_SCONST], name, false);
+    element->SetRecordedFlag(&slots.recorded);
+    return element;
 }
 
 // Each register is as wide as its output signal.

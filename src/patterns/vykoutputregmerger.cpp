@@ -103,16 +103,22 @@ void Vyk_OutputRegisterMergerBase::BuildPattern() {
         m_signals[i] = nullptr;
         m_codes[i] = 0;
     }
+    m_recorded = false;
     auto* root = new Vyk_FullSyncFFPattern(false, &m_signals[SLOT_CLK], &m_codes[SLOT_CLK], &m_signals[SLOT_CE],
                                            &m_codes[SLOT_CE], &m_signals[SLOT_SCLR], &m_codes[SLOT_SCLR],
                                            &m_signals[SLOT_SSET], &m_codes[SLOT_SSET], &m_signals[SLOT_SCONST],
                                            &m_codes[SLOT_SCONST], "FF_out", false);
     // The register check of MatchSliceRegister, verified outside the match
     // against the same slots.
-    m_sliceCheck.reset(new Vyk_FullSyncFFPattern(
+    auto* sliceCheck = new Vyk_FullSyncFFPattern(
         false, &m_signals[SLOT_CLK], &m_codes[SLOT_CLK], &m_signals[SLOT_CE], &m_codes[SLOT_CE],
         &m_signals[SLOT_SCLR], &m_codes[SLOT_SCLR], &m_signals[SLOT_SSET], &m_codes[SLOT_SSET],
-        &m_signals[SLOT_SCONST], &m_codes[SLOT_SCONST], "FF_out", false));
+        &m_signals[SLOT_SCONST], &m_codes[SLOT_SCONST], "FF_out", false);
+    m_sliceCheck.reset(sliceCheck);
+    // The root records, even a register without controls; the check then
+    // compares against it.
+    root->SetRecordedFlag(&m_recorded);
+    sliceCheck->SetRecordedFlag(&m_recorded);
     m_sliceOrIndex = new SliceOrIndexPattern(false, "SliceOrIndex");
     m_node = CreateNodePattern();
     Vyk_FFPatternList list(false, "FFlist", false);

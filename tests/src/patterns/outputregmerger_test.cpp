@@ -183,6 +183,9 @@ TEST(OutputRegisterMerger, RefusalTexts) {
 macro MFF1
   description Vyk_Macroff(left=0, right=0, kind=9, clk=11)
 end
+macro MHOLD
+  description Vyk_Macroff(left=0, right=0, kind=9, init="1")
+end
 top block t
   port in a : unsigned(1 downto 0)
   port in b : unsigned(1 downto 0)
@@ -204,6 +207,14 @@ top block t
          "  inst r1 MFF1 (D=p1, Clk=clk, Q=q1)\n  inst r0 MFF1 (D=p0, Clk=clk2, Q=q0)\n"
          "  op cat Aggregate (q1, q0) -> y\n",
          "An error as occured when computing covered indexes"},
+        // A root register without any control pin records no control: the
+        // clocked registers on the other bits do not agree with it.
+        {"  port out y : unsigned(1 downto 0)\n  signal p : unsigned(3 downto 0)\n  op mul Mult2 (a, b) -> p\n"
+         "  op i1 Index[1] (p) -> p1\n  op i0 Index[0] (p) -> p0\n"
+         "  inst r0 MHOLD (D=p0, Q=q0)\n  inst r1 MFF1 (D=p1, Clk=clk, Q=q1)\n"
+         "  op cat Aggregate (q1, q0) -> y\n",
+         "The slices taken on the output of the specified node do not cover the full bus, merge doesn't seem to be "
+         "obvious"},
         {"  port out y : bit on q\n  signal p : integer(4, unsigned)\n  op mul Mult2 (a, b) -> p\n  op i0 Index[0] (p) -> p0\n"
          "  inst r0 MFF1 (D=p0, Clk=clk, Q=q)\n",
          "Output of specified node is not an array, no merge seems obvious"},
