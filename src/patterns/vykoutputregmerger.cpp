@@ -165,9 +165,11 @@ bool Vyk_OutputRegisterMergerBase::PieceOnBus(Vyk_Port* reader, const Vyk_HdlTyp
     Vyk_Port* base = node->GetInPortByName("base");
     if (!base || base->GetEdge() != reader->GetEdge()) return false;
     const Vyk_HdlType baseType = base->GetHdlType().IsNull() ? busType : base->GetHdlType();
-    entry.busFirst = Vyk_HdlType_Utility::ConvertIndexWithType(entry.first, baseType, busType);
-    entry.busSecond = Vyk_HdlType_Utility::ConvertIndexWithType(entry.second, baseType, busType);
-    if (entry.busFirst < 0 || entry.busSecond < 0) return false;
+    // A bus may count down past 0: the conversion tells a bit at -1 from
+    // none.
+    if (!Vyk_HdlType_Utility::ConvertIndexWithType(entry.first, baseType, busType, entry.busFirst) ||
+        !Vyk_HdlType_Utility::ConvertIndexWithType(entry.second, baseType, busType, entry.busSecond))
+        return false;
     if (!busType.ContainsIndex(entry.busFirst) || !busType.ContainsIndex(entry.busSecond)) return false;
     entry.reg = MatchSliceRegister(output);
     entry.piece = dynamic_cast<Op::Base*>(node);

@@ -177,6 +177,52 @@ TEST(OutputRegisterMerger, WideOutputs) {
     }
 }
 
+// Buses whose range runs past 0 are merged like any other; the bit at -1
+// is a bit like the others.
+TEST(OutputRegisterMerger, BusesWithNegativeIndexes) {
+    const char* const header = R"(
+macro MFF1
+  description Vyk_Macroff(left=0, right=0, kind=9, clk=11)
+end
+macro MFF2
+  description Vyk_Macroff(left=1, right=0, kind=9, init="01", clk=11)
+end
+macro MFF6
+  description Vyk_Macroff(left=5, right=0, kind=9, init="100110", clk=11)
+end
+top block t
+  port in a : unsigned(3 downto 0)
+  port in b : unsigned(3 downto 0)
+  port in clk : bit
+)";
+    const struct {
+        const char* body;
+        const char* name;
+    } cases[] = {
+        {"  port out y : unsigned(7 downto 0)\n  signal p : unsigned(5 downto -2)\n  op mul Mult2 (a, b) -> p\n"
+         "  op hi Slice[5, 0] (p) -> p_hi\n  op m1 Index[-1] (p) -> \"p<-1>\"\n  op m2 Index[-2] (p) -> \"p<-2>\"\n"
+         "  inst rhi MFF6 (D=p_hi, Clk=clk, Q=q_hi)\n  inst rm1 MFF1 (D=\"p<-1>\", Clk=clk, Q=\"q<-1>\")\n"
+         "  inst rm2 MFF1 (D=\"p<-2>\", Clk=clk, Q=\"q<-2>\")\n"
+         "  op cat Aggregate (q_hi, \"q<-1>\", \"q<-2>\") -> y\n",
+         "q<-1:-2>_q_hi"},
+        {"  port out y : signed(0 to 7)\n  signal p : signed(-2 to 5)\n  op mul Mult2 (a, b) -> p\n"
+         "  op lo Slice[-2, -1] (p) -> p_lo\n  op hi Slice[0, 5] (p) -> p_hi\n"
+         "  inst rlo MFF2 (D=p_lo, Clk=clk, Q=q_lo)\n  inst rhi MFF6 (D=p_hi, Clk=clk, Q=q_hi)\n"
+         "  op cat Aggregate[type=signed(0 to 7)] (q_lo, q_hi) -> y\n",
+         "q_lo_q_hi"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string(header) + c.body + "end\n";
+        std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text);
+        ASSERT_TRUE(graph) << c.name;
+        EXPECT_TRUE(Mergers().Run(*graph)) << c.name;
+        const std::vector<Vyk_Inst*> merged = InstancesOf(*graph, "BASIC_INF_MERGED_REG");
+        ASSERT_EQ(1u, merged.size()) << c.name;
+        EXPECT_EQ(c.name, merged[0]->GetName());
+        ExpectSameAsText(text, *graph, true);
+    }
+}
+
 // The refusals reach the engine's traces with their texts.
 TEST(OutputRegisterMerger, RefusalTexts) {
     const char* const header = R"(
