@@ -122,8 +122,10 @@ TEST(InputRegisterMerger, MergesTristatesAndLatchesWithTheirInit) {
     ExpectPiece(*graph, "data<3>", tri, 3, 3);
     ExpectPiece(*graph, "data<0>", tri, 0, 0);
 
-    // Tristates that do not cover their concatenation stay.
-    EXPECT_TRUE(dynamic_cast<Op::Tri*>(DriverOf(EdgeNamed(*graph, "u_1"))));
+    // Tristates that do not cover their concatenation stay, and so do
+    // tristates with two controls.
+    for (const char* kept : {"u_1", "v_2", "v_1", "v_0"})
+        EXPECT_TRUE(dynamic_cast<Op::Tri*>(DriverOf(EdgeNamed(*graph, kept)))) << kept;
 
     // Latches next to a constant are merged, with the INIT carried over.
     Vyk_Edge* latch = EdgeNamed(*graph, "l_1,l_0");
