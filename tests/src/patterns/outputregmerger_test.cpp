@@ -220,6 +220,11 @@ top block t
         ASSERT_EQ(1u, merged.size()) << c.name;
         EXPECT_EQ(c.name, merged[0]->GetName());
         ExpectSameAsText(text, *graph, true);
+        std::string written, why;
+        ASSERT_TRUE(Vyk_NetlistTextWriter::WriteText(*graph, &written, &why)) << why;
+        std::unique_ptr<Vyk_Graph> reread = ReadNetlist(written, "written.vnl");
+        ASSERT_TRUE(reread) << written;
+        ExpectSameAsText(text, *reread, true);
     }
 }
 
