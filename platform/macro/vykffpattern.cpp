@@ -78,11 +78,14 @@ bool Vyk_FullSyncFFPattern::SlotsEmpty() const {
     return true;
 }
 
+bool Vyk_FullSyncFFPattern::NothingRecorded() const { return m_recorded ? !*m_recorded : SlotsEmpty(); }
+
 void Vyk_FullSyncFFPattern::Record(const Controls& controls) {
     for (size_t i = 0; i < m_slots.size(); ++i) {
         if (m_slots[i].signal) *m_slots[i].signal = controls[i].signal;
         if (m_slots[i].code) *m_slots[i].code = controls[i].code;
     }
+    if (m_recorded) *m_recorded = true;
 }
 
 bool Vyk_FullSyncFFPattern::Agrees(const Controls& controls) const {
@@ -99,7 +102,7 @@ Vyk_PatternErrorCode Vyk_FullSyncFFPattern::Verif(Vyk_Node* node) {
     const Vyk_Macroff& reg = *RegisterOf(node);
     if (reg.GetPortAClr() || reg.GetPortASet() || reg.GetPortAConst()) return Vyk_PatternErrorCode(false, ASYNC_TEXT);
     const Controls controls = ControlsOf(node, reg);
-    if (IsMatchRoot() || SlotsEmpty()) {
+    if (IsMatchRoot() || NothingRecorded()) {
         Record(controls);
         return Vyk_PatternErrorCode(true, "");
     }

@@ -46,10 +46,16 @@ private:
 //
 // The first register matched records its controls in the slots: the root of
 // a match always records (each candidate is judged against its own root
-// register), and any node records when the slots are empty (null signals,
-// codes 0). Every other register passes only when its five controls agree
-// with the slots: the same signals with the same codes. Slot pointers may
-// be null; such a slot is neither recorded nor compared.
+// register), and any node records while nothing is recorded yet. Every
+// other register passes only when its five controls agree with the slots:
+// the same signals with the same codes. Slot pointers may be null; such a
+// slot is neither recorded nor compared.
+//
+// Whether something is recorded is told by a flag that the owner of the
+// slots shares among its patterns (SetRecordedFlag) and clears with the
+// slots: a register without any control records empty slots, which must
+// still be compared. Without a flag, empty slots (null signals, codes 0)
+// count as nothing recorded.
 class Vyk_FullSyncFFPattern : public Vyk_BasicFFPattern {
 public:
     static const char* const ASYNC_TEXT;           // "Register has asynchronous controls"
@@ -61,6 +67,10 @@ public:
     ~Vyk_FullSyncFFPattern() override;
 
     Vyk_PatternErrorCode Verif(Vyk_Node* node) override;
+
+    // The flag, shared with the slots, that a register's controls are
+    // recorded; set by each recording. Not owned.
+    void SetRecordedFlag(bool* recorded) { m_recorded = recorded; }
 
 private:
     struct Slot {
@@ -75,10 +85,12 @@ private:
 
     static Controls ControlsOf(const Vyk_Node* node, const Vyk_Macroff& reg);
     bool SlotsEmpty() const;
+    bool NothingRecorded() const;
     void Record(const Controls& controls);
     bool Agrees(const Controls& controls) const;
 
     std::array<Slot, 5> m_slots;
+    bool* m_recorded = nullptr;
 };
 
 // A chain of registers, each one's data input driven by the next one's

@@ -170,12 +170,22 @@ std::string Vyk_HdlType::ToString() const {
 }
 
 long Vyk_HdlType_Utility::ConvertIndexWithType(long index, const Vyk_HdlType& fromType, const Vyk_HdlType& toType) {
+    long converted = -1;
+    return ConvertIndexWithType(index, fromType, toType, converted) ? converted : -1;
+}
+
+bool Vyk_HdlType_Utility::ConvertIndexWithType(long index, const Vyk_HdlType& fromType, const Vyk_HdlType& toType,
+                                               long& converted) {
     const long position = fromType.GetPositionOfIndex(index);
-    if (position < 0) return -1;
-    if (toType.GetType() != Vyk_HdlType::ARRAY && toType.GetType() != Vyk_HdlType::INTEGER)
-        return position == 0 ? 0 : -1;
-    if (position >= toType.GetArrayNbElemStatic()) return -1;
-    return toType.GetIndexAtPosition(position);
+    if (position < 0) return false;
+    if (toType.GetType() != Vyk_HdlType::ARRAY && toType.GetType() != Vyk_HdlType::INTEGER) {
+        if (position != 0) return false;
+        converted = 0;
+        return true;
+    }
+    if (position >= toType.GetArrayNbElemStatic()) return false;
+    converted = toType.GetIndexAtPosition(position);
+    return true;
 }
 
 Vyk_HdlType Vyk_HdlType_Utility::Create1DArrayType(const std::vector<Vyk_Edge_Ptr>& edges) {

@@ -87,8 +87,14 @@ class Vyk_HdlType_Utility {
 public:
     // The same bit's index, counted in toType, of an index counted in fromType:
     // both index the same position from the left bound. Scalars count as a
-    // single position. The answer is -1 when the index falls outside either type.
+    // single position. The answer is -1 when the index falls outside either type,
+    // which cannot be told from a bit at index -1: a type whose range may hold
+    // negative indexes needs the form below.
     static long ConvertIndexWithType(long index, const Vyk_HdlType& fromType, const Vyk_HdlType& toType);
+    // The same conversion; false, with converted left alone, when the index
+    // falls outside either type.
+    static bool ConvertIndexWithType(long index, const Vyk_HdlType& fromType, const Vyk_HdlType& toType,
+                                     long& converted);
     // The type of the concatenation of the signals: "N-1 downto 0" bits,
     // N the sum of their widths.
     static Vyk_HdlType Create1DArrayType(const std::vector<Vyk_Edge_Ptr>& edges);

@@ -31,17 +31,28 @@ std::string MadeUnique(Vyk_HierBlock* block, std::string candidate) {
     return candidate;
 }
 
+// The initial value text of one element, one character per bit; unknown
+// where the element has none.
+std::string ElementDefault(Vyk_Node* node, bool& known) {
+    const Vyk_HdlInfo* element = Vyk_InputRegisterMergerBase::ElementOutput(node)->GetHdlInfo();
+    const size_t width = static_cast<size_t>(element->GetType().GetCardinalityStatic());
+    if (!element->HasDefaultValue()) return std::string(width, 'X');
+    const std::string& text = element->GetDefaultValue().GetText();
+    if (text.size() != width) return std::string(width, 'X');
+    known = true;
+    return text;
+}
+
 // The merged output starts from the elements' own initial values, in run
-// order, when each has one; the concatenation's own value does not apply.
+// order; the concatenation's own value does not apply. An element without
+// one leaves its own bits unknown, not those of the others.
 void SetMergedDefault(Vyk_HdlInfo& info, const std::vector<Vyk_Node*>& run, const Vyk_HdlType& type) {
     info.ClearDefaultValue();
     std::string text;
-    for (Vyk_Node* node : run) {
-        const Vyk_HdlInfo* element = Vyk_InputRegisterMergerBase::ElementOutput(node)->GetHdlInfo();
-        if (!element || !element->HasDefaultValue()) return;
-        text += element->GetDefaultValue().GetText();
-    }
-    if (static_cast<long>(text.size()) == type.GetCardinalityStatic()) info.SetDefaultValue(Vyk_HdlConst(text, type));
+    bool known = false;
+    for (Vyk_Node* node : run) text += ElementDefault(node, known);
+    if (known && static_cast<long>(text.size()) == type.GetCardinalityStatic())
+        info.SetDefaultValue(Vyk_HdlConst(text, type));
 }
 
 }  // namespace
@@ -175,17 +186,24 @@ bool Vyk_InputRegisterMergerBase::Generate() {
 
 // The element's output signal, with its readers, is now fed by a piece of
 // the merged output. Only the element lets go of it: a tristate bus keeps
-// its other drivers.
-void Vyk_InputRegisterMergerBase::ReconnectUsers(Vyk_Node* node, long first, long end, const Vyk_Edge_Ptr& merged,
+// its other drivers. An integer is as many bits wide as an array of its
+// range, so it takes a slice too: an index would be one bit. Should the
+// join still be refused, the element keeps driving its output, which keeps
+// the value it had; false then.
+bool Vyk_InputRegisterMergerBase::ReconnectUsers(Vyk_Node* node, long first, long end, const Vyk_Edge_Ptr& merged,
                                                  long step) {
     Vyk_Port* source = node->GetOutPort(0);
     Vyk_Edge_Ptr element(source->GetEdge());
-    const bool array = element->GetHdlInfo()->GetType().GetType() == Vyk_HdlType::ARRAY;
+    const int kind = element->GetHdlInfo()->GetType().GetType();
+    const bool sliced = kind == Vyk_HdlType::ARRAY || kind == Vyk_HdlType::INTEGER;
     const Vyk_SourceInfo::Pointer src = element->GetSourceInfo();
+    Vyk_Edge_Ptr piece = sliced ? Op::Slice::Create(merged, first, end - step, src, false)
+                                : Op::Index::Create(merged, first, src, false, false);
+    if (!piece) return false;
     element->DisconnectFromPort(source);
-    Vyk_Edge_Ptr piece = array ? Op::Slice::Create(merged, first, end - step, src, false)
-                               : Op::Index::Create(merged, first, src, false, false);
-    Vyk_Edge_Utility::ConnectEdgeToEdge(element, piece);
+    if (Vyk_Edge_Utility::ConnectEdgeToEdge(element, piece)) return true;
+    element->ConnectToPort(source);
+    return false;
 }
 
 std::string Vyk_InputRegisterMergerBase::UniqueMergedName(Vyk_HierBlock* block, const std::vector<Vyk_Node*>& run) {

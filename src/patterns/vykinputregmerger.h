@@ -63,7 +63,7 @@ private:
     void BuildPattern(Vyk_Node* node);
     bool CollectRun(long width, std::vector<Vyk_Node*>& run) const;
     Vyk_Edge_Ptr ConcatInputs(const std::vector<Vyk_Node*>& run, const Vyk_HdlType& type) const;
-    static void ReconnectUsers(Vyk_Node* node, long first, long end, const Vyk_Edge_Ptr& merged, long step);
+    static bool ReconnectUsers(Vyk_Node* node, long first, long end, const Vyk_Edge_Ptr& merged, long step);
 
     std::vector<Vyk_PatternTree*> m_elements;
 };

@@ -42,13 +42,15 @@ std::string WithIndex(const std::string& text, long index) {
     return text + number;
 }
 
-// The bit names a register element adds to the merged register.
+// The bit names a register element adds to the merged register, one per
+// bit: an integer names its bits as an array of its range does, so that
+// the names of the elements after it stay on their own bits.
 void AddBitNames(Vyk_Macroff& merged, const Vyk_Edge* output) {
     const Vyk_HdlType type = output->GetHdlType();
     const std::string& name = output->GetName();
     if (type.GetType() == Vyk_HdlType::BIT) {
         merged.AddNameForBit(name);
-    } else if (type.GetType() == Vyk_HdlType::ARRAY) {
+    } else if (type.GetType() == Vyk_HdlType::ARRAY || type.GetType() == Vyk_HdlType::INTEGER) {
         const long left = type.GetArrayLeftStatic(), right = type.GetArrayRightStatic();
         if (left == right) {
             const size_t at = name.find(Vyk_BusInfo::GetLeftDelim());
@@ -83,15 +85,18 @@ void Vyk_RegMergerSlots::Clear() {
         signals[i] = nullptr;
         codes[i] = 0;
     }
+    recorded = false;
 }
 
 namespace VykRegMerger {
 
 Vyk_PatternTree* CreateElement(Vyk_RegMergerSlots& slots, const std::string& name) {
-    return new Vyk_FullSyncFFPattern(true, &slots.signals[SLOT_CLK], &slots.codes[SLOT_CLK], &slots.signals[SLOT_CE],
-                                     &slots.codes[SLOT_CE], &slots.signals[SLOT_SCLR], &slots.codes[SLOT_SCLR],
-                                     &slots.signals[SLOT_SSET], &slots.codes[SLOT_SSET], &slots.signals[SLOT_SCONST],
-                                     &slots.codes[SLOT_SCONST], name, false);
+    auto* element = new Vyk_FullSyncFFPattern(
+        true, &slots.signals[SLOT_CLK], &slots.codes[SLOT_CLK], &slots.signals[SLOT_CE], &slots.codes[SLOT_CE],
+        &slots.signals[SLOT_SCLR], &slots.codes[SLOT_SCLR], &slots.signals[SLOT_SSET], &slots.codes[SLOT_SSET],
+        &slots.signals[SLOT_SCONST], &slots.codes[SLOT_SCONST], name, false);
+    element->SetRecordedFlag(&slots.recorded);
+    return element;
 }
 
 // Each register is as wide as its output signal.

@@ -16,11 +16,13 @@ class Vyk_PatternTree;
 
 // The control slots register elements share while one concatenation is
 // matched: clock, clock enable, synchronous clear, set and constant, each
-// a signal and a code (0 when the control is absent).
+// a signal and a code (0 when the control is absent). recorded tells that
+// the slots hold the first element's controls, even when it has none.
 struct Vyk_RegMergerSlots {
     enum { NB_SLOTS = 5 };
     Vyk_Edge* signals[NB_SLOTS] = {};
     int codes[NB_SLOTS] = {};
+    bool recorded = false;
     void Clear();
 };
 

@@ -103,16 +103,22 @@ void Vyk_OutputRegisterMergerBase::BuildPattern() {
         m_signals[i] = nullptr;
         m_codes[i] = 0;
     }
+    m_recorded = false;
     auto* root = new Vyk_FullSyncFFPattern(false, &m_signals[SLOT_CLK], &m_codes[SLOT_CLK], &m_signals[SLOT_CE],
                                            &m_codes[SLOT_CE], &m_signals[SLOT_SCLR], &m_codes[SLOT_SCLR],
                                            &m_signals[SLOT_SSET], &m_codes[SLOT_SSET], &m_signals[SLOT_SCONST],
                                            &m_codes[SLOT_SCONST], "FF_out", false);
     // The register check of MatchSliceRegister, verified outside the match
     // against the same slots.
-    m_sliceCheck.reset(new Vyk_FullSyncFFPattern(
+    auto* sliceCheck = new Vyk_FullSyncFFPattern(
         false, &m_signals[SLOT_CLK], &m_codes[SLOT_CLK], &m_signals[SLOT_CE], &m_codes[SLOT_CE],
         &m_signals[SLOT_SCLR], &m_codes[SLOT_SCLR], &m_signals[SLOT_SSET], &m_codes[SLOT_SSET],
-        &m_signals[SLOT_SCONST], &m_codes[SLOT_SCONST], "FF_out", false));
+        &m_signals[SLOT_SCONST], &m_codes[SLOT_SCONST], "FF_out", false);
+    m_sliceCheck.reset(sliceCheck);
+    // The root records, even a register without controls; the check then
+    // compares against it.
+    root->SetRecordedFlag(&m_recorded);
+    sliceCheck->SetRecordedFlag(&m_recorded);
     m_sliceOrIndex = new SliceOrIndexPattern(false, "SliceOrIndex");
     m_node = CreateNodePattern();
     Vyk_FFPatternList list(false, "FFlist", false);
@@ -159,9 +165,11 @@ bool Vyk_OutputRegisterMergerBase::PieceOnBus(Vyk_Port* reader, const Vyk_HdlTyp
     Vyk_Port* base = node->GetInPortByName("base");
     if (!base || base->GetEdge() != reader->GetEdge()) return false;
     const Vyk_HdlType baseType = base->GetHdlType().IsNull() ? busType : base->GetHdlType();
-    entry.busFirst = Vyk_HdlType_Utility::ConvertIndexWithType(entry.first, baseType, busType);
-    entry.busSecond = Vyk_HdlType_Utility::ConvertIndexWithType(entry.second, baseType, busType);
-    if (entry.busFirst < 0 || entry.busSecond < 0) return false;
+    // A bus may count down past 0: the conversion tells a bit at -1 from
+    // none.
+    if (!Vyk_HdlType_Utility::ConvertIndexWithType(entry.first, baseType, busType, entry.busFirst) ||
+        !Vyk_HdlType_Utility::ConvertIndexWithType(entry.second, baseType, busType, entry.busSecond))
+        return false;
     if (!busType.ContainsIndex(entry.busFirst) || !busType.ContainsIndex(entry.busSecond)) return false;
     entry.reg = MatchSliceRegister(output);
     entry.piece = dynamic_cast<Op::Base*>(node);

@@ -108,6 +108,8 @@ private:
     Vyk_PatternTree* m_node = nullptr;
     Vyk_Edge* m_signals[NB_SLOTS] = {};
     int m_codes[NB_SLOTS] = {};
+    // Set once the root register recorded its controls, even none.
+    bool m_recorded = false;
 };
 
 // P is the pattern node class of the operator: Vyk_AnaPatternNode<Op> or

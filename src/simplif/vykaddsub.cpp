@@ -696,8 +696,9 @@ Vyk_Visitor::Status Vyk_UnaryToSliceSimplif::SimplifyMinus1(Vyk_HdlOperator::Min
     auto* slice = dynamic_cast<Vyk_HdlOperator::Slice*>(readerPort->GetNode());
     if (!slice || readerPort != slice->GetBasePort()) return Vyk_Visitor::FAILURE;
     const Vyk_HdlType inputType = Vyk_HdlOperator::Base::TypeOf(input);
-    if (inputType.IsScalar() || std::labs(slice->GetRight()) != inputType.GetArrayRightStatic())
-        return Vyk_Visitor::FAILURE;
+    // The slice must end at the input's right bound, its low end, bound for
+    // bound: with a range below 0 a bound's magnitude can name the other end.
+    if (inputType.IsScalar() || slice->GetRight() != inputType.GetArrayRightStatic()) return Vyk_Visitor::FAILURE;
     const Vyk_Edge_Ptr sliced = slice->GetOutput();
     if (!sliced) return Vyk_Visitor::FAILURE;
 

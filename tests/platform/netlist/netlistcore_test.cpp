@@ -775,6 +775,15 @@ TEST(HdlTypeTest, ShapesAndIndexes) {
     EXPECT_EQ(0, Vyk_HdlType_Utility::ConvertIndexWithType(7, down, up));
     EXPECT_EQ(7, Vyk_HdlType_Utility::ConvertIndexWithType(0, down, up));
     EXPECT_EQ(-1, Vyk_HdlType_Utility::ConvertIndexWithType(8, down, up));
+    // A range through 0: the bit at -1 is found, and told from none.
+    const Vyk_HdlType offset(Vyk_HdlType::DESCENDING, 5, -2, Vyk_HdlType::SIGNED);
+    long converted = 42;
+    EXPECT_TRUE(Vyk_HdlType_Utility::ConvertIndexWithType(6, up, offset, converted));
+    EXPECT_EQ(-1, converted);
+    EXPECT_TRUE(Vyk_HdlType_Utility::ConvertIndexWithType(-2, offset, up, converted));
+    EXPECT_EQ(7, converted);
+    EXPECT_FALSE(Vyk_HdlType_Utility::ConvertIndexWithType(-3, offset, up, converted));
+    EXPECT_EQ(7, converted);
     EXPECT_TRUE(down.IsCompatibleWith(up, false, false));
     EXPECT_FALSE(down.IsCompatibleWith(up, true, false));
     EXPECT_TRUE(Vyk_HdlType::Bit().IsCompatibleWith(Vyk_HdlType::Boolean(), false, true));

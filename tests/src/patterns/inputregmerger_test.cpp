@@ -9,6 +9,7 @@
 #include "netlist/vykproperty.h"
 #include "patternfixture.h"
 #include "patterns/vykmergerhelpers.h"
+#include "port/vykmsg.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,26 @@ bool MergeTristatesAndLatches(Vyk_Graph& graph) {
     Vyk_InputRegisterMerger<Vyk_TriMergerHelper> tristates;
     Vyk_InputRegisterMerger<Vyk_LatchMergerHelper> latches;
     return RunPatterns(graph, {&tristates, &latches});
+}
+
+// Runs the merge on the netlist text without any error message, and checks
+// that the result, also once written and read back, computes what the text
+// computes. Returns the merged graph.
+std::unique_ptr<Vyk_Graph> MergeKeepingFunction(const std::string& text, bool (*merge)(Vyk_Graph&)) {
+    std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text);
+    if (!graph) return graph;
+    Port::CapturingSink sink;
+    {
+        Port::ScopedMsgSink scoped(sink);
+        merge(*graph);
+    }
+    EXPECT_TRUE(sink.TextsAt(Port::MsgLevel::Error).empty()) << sink.Text();
+    ExpectSameAsText(text, *graph, true);
+    std::string written, why;
+    EXPECT_TRUE(Vyk_NetlistTextWriter::WriteText(*graph, &written, &why)) << why;
+    std::unique_ptr<Vyk_Graph> reread = ReadNetlist(written, "written.vnl");
+    if (reread) ExpectSameAsText(text, *reread, true);
+    return graph;
 }
 
 TEST(InputRegisterMerger, MergesRegistersOnConsecutiveConcatenationInputs) {
@@ -101,8 +122,10 @@ TEST(InputRegisterMerger, MergesTristatesAndLatchesWithTheirInit) {
     ExpectPiece(*graph, "data<3>", tri, 3, 3);
     ExpectPiece(*graph, "data<0>", tri, 0, 0);
 
-    // Tristates that do not cover their concatenation stay.
-    EXPECT_TRUE(dynamic_cast<Op::Tri*>(DriverOf(EdgeNamed(*graph, "u_1"))));
+    // Tristates that do not cover their concatenation stay, and so do
+    // tristates with two controls.
+    for (const char* kept : {"u_1", "v_2", "v_1", "v_0"})
+        EXPECT_TRUE(dynamic_cast<Op::Tri*>(DriverOf(EdgeNamed(*graph, kept)))) << kept;
 
     // Latches next to a constant are merged, with the INIT carried over.
     Vyk_Edge* latch = EdgeNamed(*graph, "l_1,l_0");
@@ -207,6 +230,118 @@ end
     EXPECT_FALSE(MergeTristatesAndLatches(*graph));
     EXPECT_TRUE(EdgeNamed(*graph, "q1")->GetProperty("INIT", 0));
     EXPECT_TRUE(dynamic_cast<Op::Latchrs*>(DriverOf(EdgeNamed(*graph, "q0"))));
+}
+
+// Elements whose outputs are integers are cut out of the merged output as
+// slices of their own width, whatever their sign and the concatenation's
+// direction.
+TEST(InputRegisterMerger, IntegerElementsAreMergedWhole) {
+    const char* const registers = R"(
+macro MI3
+  description Vyk_Macroff(left=2, right=0, kind=9, init="011", clk=11)
+end
+macro MI2
+  description Vyk_Macroff(left=1, right=0, kind=9, init="10", clk=11)
+end
+top block t
+  port in a : integer(3)
+  port in b : integer(2, unsigned)
+  port in clk : bit
+  port out y : unsigned(0 to 4)
+  port out ya : integer(3) on qa
+  signal qa : integer(3)
+  signal qb : integer(2, unsigned)
+  inst ra MI3 (D=a, Clk=clk, Q=qa)
+  inst rb MI2 (D=b, Clk=clk, Q=qb)
+  op cat Aggregate[type=array(0 to 4)] (qa, qb) -> y
+end
+)";
+    std::unique_ptr<Vyk_Graph> graph = MergeKeepingFunction(registers, MergeRegisters);
+    ASSERT_TRUE(graph);
+    ASSERT_EQ(1u, InstancesOf(*graph, "BASIC_INF_MERGED_REG").size());
+    auto* reg = static_cast<Vyk_Inst*>(NodeNamed(*graph, "qa,qb"));
+    ASSERT_TRUE(reg);
+    EXPECT_EQ((std::vector<std::string>{"qa_2", "qa_1", "qa_0", "qb_1", "qb_0"}), RegisterOf(reg).GetNamesForBits());
+    Vyk_Edge* merged = SignalOnPort(reg, "Q");
+    ExpectPiece(*graph, "qa", merged, 0, 2);
+    ExpectPiece(*graph, "qb", merged, 3, 4);
+
+    const char* const tristates = R"(
+top block t
+  port in a : integer(3)
+  port in b : integer(1, unsigned)
+  port in oe : bit
+  port out y : signed(3 downto 0)
+  signal ta : integer(3)
+  signal tb : integer(1, unsigned)
+  op t1 Tri (input=a, control=oe) -> ta
+  op t0 Tri (input=b, control=oe) -> tb
+  op cat Aggregate[type=signed(3 downto 0)] (ta, tb) -> y
+end
+)";
+    graph = MergeKeepingFunction(tristates, MergeTristatesAndLatches);
+    ASSERT_TRUE(graph);
+    Vyk_Edge* tri = EdgeNamed(*graph, "ta,tb");
+    ASSERT_TRUE(tri);
+    ASSERT_TRUE(dynamic_cast<Op::Tri*>(DriverOf(tri)));
+    ExpectPiece(*graph, "ta", tri, 3, 1);
+    ExpectPiece(*graph, "tb", tri, 0, 0);
+}
+
+// A register without any control pin holds its initial value: it shares no
+// controls with a clocked register beside it, in either order.
+TEST(InputRegisterMerger, RegisterWithoutControlsStaysApartFromAClockedOne) {
+    for (const char* order : {"(qh, qc)", "(qc, qh)"}) {
+        const std::string text = std::string(R"(
+macro MHOLD
+  description Vyk_Macroff(left=0, right=0, kind=9, init="1")
+end
+macro MCLK
+  description Vyk_Macroff(left=0, right=0, kind=9, init="0", clk=11)
+end
+top block t
+  port in a : unsigned(1 downto 0)
+  port in clk : bit
+  port out y : unsigned(1 downto 0)
+  op a1 Index[1] (a) -> a_1
+  op a0 Index[0] (a) -> a_0
+  inst rh MHOLD (D=a_1, Q=qh)
+  inst rc MCLK (D=a_0, Clk=clk, Q=qc)
+  op cat Aggregate )") + order + R"( -> y
+end
+)";
+        SCOPED_TRACE(order);
+        std::unique_ptr<Vyk_Graph> graph = MergeKeepingFunction(text, MergeRegisters);
+        ASSERT_TRUE(graph);
+        EXPECT_TRUE(InstancesOf(*graph, "BASIC_INF_MERGED_REG").empty());
+    }
+}
+
+// Latches whose output signals start from an initial value only in part
+// are merged with the known bits kept and the others unknown. The latches
+// never open, so their initial values show at every cycle.
+TEST(InputRegisterMerger, LatchesKeepTheInitialValuesThatExist) {
+    const char* const text = R"(
+top block t
+  port in a : unsigned(2 downto 0)
+  port out y : unsigned(2 downto 0)
+  signal q1 : bit init "1"
+  signal q0 : unsigned(0 to 1)
+  op zero Const["0"] -> z
+  op a2 Index[2] (a) -> a_2
+  op a10 Slice[1, 0] (a) -> a_10
+  op l1 Latchrs (D=a_2, Reset=z, Set=z, Enable=z) -> q1
+  op l0 Latchrs (D=a_10, Reset=z, Set=z, Enable=z) -> q0
+  op cat Aggregate (q1, q0) -> y
+end
+)";
+    std::unique_ptr<Vyk_Graph> graph = MergeKeepingFunction(text, MergeTristatesAndLatches);
+    ASSERT_TRUE(graph);
+    Vyk_Edge* latch = EdgeNamed(*graph, "q1,q0");
+    ASSERT_TRUE(latch);
+    ASSERT_TRUE(latch->GetHdlInfo());
+    ASSERT_TRUE(latch->GetHdlInfo()->HasDefaultValue());
+    EXPECT_EQ("1XX", latch->GetHdlInfo()->GetDefaultValue().GetText());
 }
 
 TEST(InputRegisterMerger, WideConcatenation) {

@@ -177,11 +177,65 @@ TEST(OutputRegisterMerger, WideOutputs) {
     }
 }
 
+// Buses whose range runs past 0 are merged like any other; the bit at -1
+// is a bit like the others.
+TEST(OutputRegisterMerger, BusesWithNegativeIndexes) {
+    const char* const header = R"(
+macro MFF1
+  description Vyk_Macroff(left=0, right=0, kind=9, clk=11)
+end
+macro MFF2
+  description Vyk_Macroff(left=1, right=0, kind=9, init="01", clk=11)
+end
+macro MFF6
+  description Vyk_Macroff(left=5, right=0, kind=9, init="100110", clk=11)
+end
+top block t
+  port in a : unsigned(3 downto 0)
+  port in b : unsigned(3 downto 0)
+  port in clk : bit
+)";
+    const struct {
+        const char* body;
+        const char* name;
+    } cases[] = {
+        {"  port out y : unsigned(7 downto 0)\n  signal p : unsigned(5 downto -2)\n  op mul Mult2 (a, b) -> p\n"
+         "  op hi Slice[5, 0] (p) -> p_hi\n  op m1 Index[-1] (p) -> \"p<-1>\"\n  op m2 Index[-2] (p) -> \"p<-2>\"\n"
+         "  inst rhi MFF6 (D=p_hi, Clk=clk, Q=q_hi)\n  inst rm1 MFF1 (D=\"p<-1>\", Clk=clk, Q=\"q<-1>\")\n"
+         "  inst rm2 MFF1 (D=\"p<-2>\", Clk=clk, Q=\"q<-2>\")\n"
+         "  op cat Aggregate (q_hi, \"q<-1>\", \"q<-2>\") -> y\n",
+         "q<-1:-2>_q_hi"},
+        {"  port out y : signed(0 to 7)\n  signal p : signed(-2 to 5)\n  op mul Mult2 (a, b) -> p\n"
+         "  op lo Slice[-2, -1] (p) -> p_lo\n  op hi Slice[0, 5] (p) -> p_hi\n"
+         "  inst rlo MFF2 (D=p_lo, Clk=clk, Q=q_lo)\n  inst rhi MFF6 (D=p_hi, Clk=clk, Q=q_hi)\n"
+         "  op cat Aggregate[type=signed(0 to 7)] (q_lo, q_hi) -> y\n",
+         "q_lo_q_hi"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string(header) + c.body + "end\n";
+        std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text);
+        ASSERT_TRUE(graph) << c.name;
+        EXPECT_TRUE(Mergers().Run(*graph)) << c.name;
+        const std::vector<Vyk_Inst*> merged = InstancesOf(*graph, "BASIC_INF_MERGED_REG");
+        ASSERT_EQ(1u, merged.size()) << c.name;
+        EXPECT_EQ(c.name, merged[0]->GetName());
+        ExpectSameAsText(text, *graph, true);
+        std::string written, why;
+        ASSERT_TRUE(Vyk_NetlistTextWriter::WriteText(*graph, &written, &why)) << why;
+        std::unique_ptr<Vyk_Graph> reread = ReadNetlist(written, "written.vnl");
+        ASSERT_TRUE(reread) << written;
+        ExpectSameAsText(text, *reread, true);
+    }
+}
+
 // The refusals reach the engine's traces with their texts.
 TEST(OutputRegisterMerger, RefusalTexts) {
     const char* const header = R"(
 macro MFF1
   description Vyk_Macroff(left=0, right=0, kind=9, clk=11)
+end
+macro MHOLD
+  description Vyk_Macroff(left=0, right=0, kind=9, init="1")
 end
 top block t
   port in a : unsigned(1 downto 0)
@@ -204,6 +258,14 @@ top block t
          "  inst r1 MFF1 (D=p1, Clk=clk, Q=q1)\n  inst r0 MFF1 (D=p0, Clk=clk2, Q=q0)\n"
          "  op cat Aggregate (q1, q0) -> y\n",
          "An error as occured when computing covered indexes"},
+        // A root register without any control pin records no control: the
+        // clocked registers on the other bits do not agree with it.
+        {"  port out y : unsigned(1 downto 0)\n  signal p : unsigned(3 downto 0)\n  op mul Mult2 (a, b) -> p\n"
+         "  op i1 Index[1] (p) -> p1\n  op i0 Index[0] (p) -> p0\n"
+         "  inst r0 MHOLD (D=p0, Q=q0)\n  inst r1 MFF1 (D=p1, Clk=clk, Q=q1)\n"
+         "  op cat Aggregate (q1, q0) -> y\n",
+         "The slices taken on the output of the specified node do not cover the full bus, merge doesn't seem to be "
+         "obvious"},
         {"  port out y : bit on q\n  signal p : integer(4, unsigned)\n  op mul Mult2 (a, b) -> p\n  op i0 Index[0] (p) -> p0\n"
          "  inst r0 MFF1 (D=p0, Clk=clk, Q=q)\n",
          "Output of specified node is not an array, no merge seems obvious"},
