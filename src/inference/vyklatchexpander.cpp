@@ -42,28 +42,28 @@ int ConstantPolarity(const Op::Const& constant) {
     const Vyk_HdlConst value = constant.GetConst();
     switch (value.GetType().GetType()) {
     case Vyk_HdlType::ARRAY:
-        return AllChars(value.GetVectorValue(), '0') ? 0 : 11;
+        return AllChars(value.GetVectorValue(), '0') ? Vyk_MacroBas::POL_NONE : Vyk_MacroBas::POL_HIGH;
     case Vyk_HdlType::BIT:
-        return value.GetBitValue() == '0' ? 0 : 11;
+        return value.GetBitValue() == '0' ? Vyk_MacroBas::POL_NONE : Vyk_MacroBas::POL_HIGH;
     default:
-        return 11;
+        return Vyk_MacroBas::POL_HIGH;
     }
 }
 
 int PolarityThrough(Vyk_Edge_Ptr& signal, int depth) {
-    if (!signal || signal->GetNbSrcPorts() != 1) return 0;
+    if (!signal || signal->GetNbSrcPorts() != 1) return Vyk_MacroBas::POL_NONE;
     Vyk_Node* driver = signal->GetSrcPort(0)->GetNode();
     if (auto* constant = dynamic_cast<Op::Const*>(driver)) return ConstantPolarity(*constant);
     auto* inverter = dynamic_cast<Op::Not*>(driver);
-    if (!inverter || depth >= kMaxInverters) return 11;
+    if (!inverter || depth >= kMaxInverters) return Vyk_MacroBas::POL_HIGH;
     const Vyk_Edge_Ptr input = inverter->GetInput();
-    if (!input) return 11;
+    if (!input) return Vyk_MacroBas::POL_HIGH;
     signal = input;
     // An inverted constant 0 is a pin that is always active: active low
     // on the 0 itself (an unused pin would drop it).
-    if (IsZeroConstant(signal)) return 12;
+    if (IsZeroConstant(signal)) return Vyk_MacroBas::POL_LOW;
     const int inner = PolarityThrough(signal, depth + 1);
-    return inner == 0 ? 0 : inner == 12 ? 11 : 12;
+    return inner == Vyk_MacroBas::POL_NONE ? Vyk_MacroBas::POL_NONE : inner == Vyk_MacroBas::POL_LOW ? Vyk_MacroBas::POL_HIGH : Vyk_MacroBas::POL_LOW;
 }
 
 // A reset or set wider than one bit works bit by bit; the macro's pin is
@@ -186,13 +186,13 @@ bool Vyk_LatchExpander::Generate() {
     Vyk_Edge_Ptr gate = GetGateSignal(latch, "gate");
     Vyk_Edge_Ptr gateEnable = GetGateSignal(latch, "gateen");
     int polGate = GetPinPolarity(gate);
-    if (polGate == 0 && gate) polGate = 11;
+    if (polGate == Vyk_MacroBas::POL_NONE && gate) polGate = Vyk_MacroBas::POL_HIGH;
     int polGateEn = 0;
     if (gate.get() != gateEnable.get()) {
         polGateEn = GetPinPolarity(gateEnable);
         if (gate.get() == gateEnable.get()) polGateEn = 0;
     }
-    if (polGate == 11 && polGateEn == 12) {
+    if (polGate == Vyk_MacroBas::POL_HIGH && polGateEn == Vyk_MacroBas::POL_LOW) {
         std::swap(gate, gateEnable);
         std::swap(polGate, polGateEn);
     }
@@ -210,7 +210,7 @@ bool Vyk_LatchExpander::Generate() {
     Vyk_MacroInstanceGen gen(latch);
     gen.CreateMacro("MLatch");
     auto* macro = new Vyk_MacroLatch(static_cast<int>(left), static_cast<int>(right), Port::String(init), 0, polGate,
-                                     polGateEn, 0, polReset, polSet, 0, 0, gen.GetMacro());
+                                     polGateEn, Vyk_MacroBas::POL_NONE, polReset, polSet, Vyk_MacroBas::POL_NONE, Vyk_MacroBas::POL_NONE, gen.GetMacro());
     gen.Bind(macro);
     const std::string name = InstanceName(output->GetName());
     RenameLatch(latch);
