@@ -63,7 +63,8 @@ int PolarityThrough(Vyk_Edge_Ptr& signal, int depth) {
     // on the 0 itself (an unused pin would drop it).
     if (IsZeroConstant(signal)) return Vyk_MacroBas::POL_LOW;
     const int inner = PolarityThrough(signal, depth + 1);
-    return inner == Vyk_MacroBas::POL_NONE ? Vyk_MacroBas::POL_NONE : inner == Vyk_MacroBas::POL_LOW ? Vyk_MacroBas::POL_HIGH : Vyk_MacroBas::POL_LOW;
+    if (inner == Vyk_MacroBas::POL_NONE) return Vyk_MacroBas::POL_NONE;
+    return inner == Vyk_MacroBas::POL_LOW ? Vyk_MacroBas::POL_HIGH : Vyk_MacroBas::POL_LOW;
 }
 
 // A reset or set wider than one bit works bit by bit; the macro's pin is
@@ -209,8 +210,9 @@ bool Vyk_LatchExpander::Generate() {
 
     Vyk_MacroInstanceGen gen(latch);
     gen.CreateMacro("MLatch");
+    const int none = Vyk_MacroBas::POL_NONE;
     auto* macro = new Vyk_MacroLatch(static_cast<int>(left), static_cast<int>(right), Port::String(init), 0, polGate,
-                                     polGateEn, Vyk_MacroBas::POL_NONE, polReset, polSet, Vyk_MacroBas::POL_NONE, Vyk_MacroBas::POL_NONE, gen.GetMacro());
+                                     polGateEn, none, polReset, polSet, none, none, gen.GetMacro());
     gen.Bind(macro);
     const std::string name = InstanceName(output->GetName());
     RenameLatch(latch);

@@ -138,12 +138,14 @@ bool Vyk_ASyncSignalExpander::Generate() {
     if (q->GetProperty("init", 1, false)) q->RemoveProperty("init");
 
     Vyk_Macro* macroBlock = block->GetGraph()->CreateBlockMacro("FF");
-    auto* reg = new Vyk_Macroff(left, right, Vyk_MacroBas::MACRO_FF, init, macroBlock, Vyk_MacroBas::PORT_STYLE_BUS);
+    auto* reg =
+        new Vyk_Macroff(left, right, Vyk_MacroBas::MACRO_FF, init, macroBlock, Vyk_MacroBas::PORT_STYLE_BUS);
     int clockPolarity = Vyk_MacroBas::POL_HIGH;
     const Vyk_Edge_Ptr clock = SkipInverterChain(n->GetClock(), clockPolarity);
     const bool noReset = m_zeroReset->GetNode() != nullptr || !n->GetReset();
     const bool noSet = m_zeroSet->GetNode() != nullptr || !n->GetSet();
-    reg->GetPipeReg()->SetPipeReg(clockPolarity, Vyk_MacroBas::POL_NONE, noReset ? Vyk_MacroBas::POL_NONE : Vyk_MacroBas::POL_HIGH, noSet ? Vyk_MacroBas::POL_NONE : Vyk_MacroBas::POL_HIGH, Vyk_MacroBas::POL_NONE,
+    const int none = Vyk_MacroBas::POL_NONE, high = Vyk_MacroBas::POL_HIGH;
+    reg->GetPipeReg()->SetPipeReg(clockPolarity, none, noReset ? none : high, noSet ? none : high, none,
                                   !(noReset && noSet));
     reg->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
     Vyk_MacroBridge::SetExpansion(macroBlock, reg);

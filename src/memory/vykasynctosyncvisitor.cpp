@@ -115,7 +115,8 @@ bool Vyk_AsyncToSyncVisitor::ConvertRegister(Vyk_Inst* inst, const Vyk_Macroff& 
     auto* reg = new Vyk_Macroff(old.GetLeft(), old.GetRight(), Vyk_MacroBas::MACRO_FF, old.GetInit(), macroBlock,
                                 Vyk_MacroBas::PORT_STYLE_BUS);
     Vyk_MacropiperegWithSet* pipe = reg->GetPipeReg();
-    pipe->SetPipeReg(old.GetPolClk(), polClkEn, Vyk_MacroBas::POL_NONE, Vyk_MacroBas::POL_NONE, Vyk_MacroBas::POL_NONE, false);
+    const int none = Vyk_MacroBas::POL_NONE;
+    pipe->SetPipeReg(old.GetPolClk(), polClkEn, none, none, none, false);
     pipe->SetPolCst(polConst);
     pipe->SetPolRst(polClear);
     pipe->SetPolSet(polSet);

@@ -147,8 +147,8 @@ Vyk_Visitor::Status Vyk_SplitDffrsVisitor::VisitDffrs(Vyk_HdlOperator::Dffrs* n)
                                     Vyk_MacroBas::PORT_STYLE_BUS);
         const Vyk_Edge_Ptr set = ControlBitOrNone(BitOf(sets, i));
         const Vyk_Edge_Ptr reset = ControlBitOrNone(BitOf(resets, i));
-        reg->GetPipeReg()->SetPipeReg(clockPolarity, Vyk_MacroBas::POL_NONE, reset ? Vyk_MacroBas::POL_HIGH : Vyk_MacroBas::POL_NONE, set ? Vyk_MacroBas::POL_HIGH : Vyk_MacroBas::POL_NONE, Vyk_MacroBas::POL_NONE,
-                                      reset || set);
+        const int none = Vyk_MacroBas::POL_NONE, high = Vyk_MacroBas::POL_HIGH;
+        reg->GetPipeReg()->SetPipeReg(clockPolarity, none, reset ? high : none, set ? high : none, none, reset || set);
         reg->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
         Vyk_MacroBridge::SetExpansion(macroBlock, reg);
 

@@ -67,7 +67,8 @@ public:
     // Drives the inputs, settles (and ticks the clocks when asked) and
     // answers the output.
     std::string Apply(const Inputs& inputs, bool tick = false) {
-        for (const auto& input : inputs) EXPECT_TRUE(m_evaluator->SetInput(PortOf(input.first), input.second)) << input.first;
+        for (const auto& input : inputs)
+            EXPECT_TRUE(m_evaluator->SetInput(PortOf(input.first), input.second)) << input.first;
         if (tick) m_evaluator->Tick();
         else m_evaluator->Settle();
         EXPECT_TRUE(m_evaluator->GetNotes().empty()) << m_evaluator->GetNotes().front();
@@ -315,7 +316,8 @@ TEST(EvaluatorMacroMeaning, EveryRuleIsModelledAndEveryModelCitesTheRules) {
     const std::string models = ReadSource("tests/support/vykevalmacros.cpp");
     ASSERT_FALSE(page.empty());
     ASSERT_FALSE(models.empty());
-    const std::set<std::string> defined = TagsOf(page, std::regex(R"((?:\| |\*\*)\[([a-z]+(?:\.[a-z]+)?)\](?: \||\*\*))"));
+    const std::set<std::string> defined =
+        TagsOf(page, std::regex(R"((?:\| |\*\*)\[([a-z]+(?:\.[a-z]+)?)\](?: \||\*\*))"));
     std::string comments;
     std::istringstream lines(models);
     for (std::string line; std::getline(lines, line);)

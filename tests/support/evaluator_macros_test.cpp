@@ -350,7 +350,8 @@ TEST(EvaluatorMacros, LatchAgainstLatchrs) {
     Build macro = [](D& d) {
         Vyk_Edge_Ptr dd = d.Input("d", 3), r = d.Input("r"), g = d.Input("g"), q = d.Signal("q", 3);
         Vyk_Inst* inst = d.MacroInstance("MLatch", [](Vyk_Macro* m) {
-            return new Vyk_MacroLatch(2, 0, Port::StringBase<char>(""), Vyk_MacroBas::MACRO_LATCH, kHigh, 0, 0, kHigh, 0, 0, 0, m);
+            return new Vyk_MacroLatch(2, 0, Port::StringBase<char>(""), Vyk_MacroBas::MACRO_LATCH, kHigh, 0, 0,
+                                      kHigh, 0, 0, 0, m);
         });
         D::In(inst, "D", dd);
         D::In(inst, "G", g);

@@ -95,7 +95,8 @@ TEST(EvaluatorRegister, EveryControlAgainstTheOperatorsItReplaces) {
         Build operators;
         MacroRegister macro;
     } cases[] = {
-        {"falling clock", OperatorDesign(data, nullptr, nullptr, true), MacroRegister{kLow, 0, 0, 0, 0, false, nullptr, nullptr, {{"Clk", "clk"}}}},
+        {"falling clock", OperatorDesign(data, nullptr, nullptr, true),
+         MacroRegister{kLow, 0, 0, 0, 0, false, nullptr, nullptr, {{"Clk", "clk"}}}},
         {"clock enable, active high",
          OperatorDesign([](D& d, const Vyk_Edge_Ptr& q) { return Mux(d.Input("en"), q, d.Input("d", 4)); }),
          MacroRegister{kHigh, kHigh, 0, 0, 0, false, nullptr, nullptr, {{"Clk", "clk"}, {"ClkEn", "en"}}}},
@@ -119,7 +120,8 @@ TEST(EvaluatorRegister, EveryControlAgainstTheOperatorsItReplaces) {
                        {{"Clk", "clk"}, {"ClkEn", "en"}, {"SClr", "clr"}, {"SSet", "st"}, {"SConst", "ld"}}}},
         {"asynchronous clear and set on a falling clock",
          OperatorDesign(data, [](D& d) { return d.Input("r"); }, [](D& d) { return d.Input("s"); }, true),
-         MacroRegister{kLow, 0, kHigh, kHigh, 0, true, nullptr, nullptr, {{"Clk", "clk"}, {"AClr", "r"}, {"ASet", "s"}}}},
+         MacroRegister{kLow, 0, kHigh, kHigh, 0, true, nullptr, nullptr,
+                       {{"Clk", "clk"}, {"AClr", "r"}, {"ASet", "s"}}}},
         {"asynchronous constant load",
          OperatorDesign(data,
                         [](D& d) {
