@@ -5,6 +5,7 @@
 #ifndef VYK_INFERENCE_VYKBASICINFADDSUB_H
 #define VYK_INFERENCE_VYKBASICINFADDSUB_H
 
+#include "macro/vykmacroregaddsub.h"
 #include "macro/vykpatternexpander.h"
 #include "macro/vykpatterntree.h"
 #include "netlist/vykedge.h"
@@ -21,9 +22,9 @@ public:
     bool Generate() override;
 
     // Direction codes of the macro.
-    enum { ADD = 5, SUB = 6 };
+    enum { ADD = Vyk_MacroRegAddSub::DIR_ADD, SUB = Vyk_MacroRegAddSub::DIR_SUB };
 
-    // The representation code (3 signed, 4 unsigned) that the debug switch
+    // The representation code (REP_SIGNED, REP_UNSIGNED) that the debug switch
     // force_adders_sign imposes, or 0 when it imposes none.
     static int ForcedRepresentation();
     // The instance's use_macblk choice from the output signal: "yes", "no",

@@ -43,15 +43,16 @@ int ConstantPolarity(const Op::Const& constant) {
     const Vyk_HdlConst value = constant.GetConst();
     switch (value.GetType().GetType()) {
     case Vyk_HdlType::ARRAY:
-        return AllChars(value.GetVectorValue(), '0') ? 0 : 11;
+        return AllChars(value.GetVectorValue(), '0') ? Vyk_MacroBas::POL_NONE : Vyk_MacroBas::POL_HIGH;
     case Vyk_HdlType::BIT:
-        return value.GetBitValue() == '0' ? 0 : 11;
+        return value.GetBitValue() == '0' ? Vyk_MacroBas::POL_NONE : Vyk_MacroBas::POL_HIGH;
     default:
-        return 11;
+        return Vyk_MacroBas::POL_HIGH;
     }
 }
 
-int Inverted(int polarity) { return polarity == 0 ? 0 : polarity == 12 ? 11 : 12; }
+int Inverted(int polarity) { return polarity == Vyk_MacroBas::POL_NONE ? Vyk_MacroBas::POL_NONE
+           : polarity == Vyk_MacroBas::POL_LOW ? Vyk_MacroBas::POL_HIGH : Vyk_MacroBas::POL_LOW; }
 
 // Walks back through the inverters in front of a control pin; the signal
 // ends as the one the pin reads. A signal of several drivers (a tristate
@@ -60,7 +61,7 @@ int Inverted(int polarity) { return polarity == 0 ? 0 : polarity == 12 ? 11 : 12
 int PolarityThrough(Vyk_Edge_Ptr& signal) {
     bool inverted = false;
     for (int depth = 0;; ++depth) {
-        if (!signal || signal->GetNbSrcPorts() == 0) return 0;
+        if (!signal || signal->GetNbSrcPorts() == 0) return Vyk_MacroBas::POL_NONE;
         if (signal->GetNbSrcPorts() > 1) break;
         Vyk_Node* driver = signal->GetSrcPort(0)->GetNode();
         if (auto* constant = dynamic_cast<Op::Const*>(driver)) {
@@ -72,10 +73,10 @@ int PolarityThrough(Vyk_Edge_Ptr& signal) {
         signal = inverter->GetInput();
         // An inverted constant 0 is a pin that is always active: active low
         // on the 0 itself (an unused pin would drop it).
-        if (IsZeroConstant(signal)) return inverted ? 11 : 12;
+        if (IsZeroConstant(signal)) return inverted ? Vyk_MacroBas::POL_HIGH : Vyk_MacroBas::POL_LOW;
         inverted = !inverted;
     }
-    return inverted ? 12 : 11;
+    return inverted ? Vyk_MacroBas::POL_LOW : Vyk_MacroBas::POL_HIGH;
 }
 
 // A reset or set wider than one bit works bit by bit; the macro's pin is
@@ -198,13 +199,13 @@ bool Vyk_LatchExpander::Generate() {
     Vyk_Edge_Ptr gate = GetGateSignal(latch, "gate");
     Vyk_Edge_Ptr gateEnable = GetGateSignal(latch, "gateen");
     int polGate = GetPinPolarity(gate);
-    if (polGate == 0 && gate) polGate = 11;
+    if (polGate == Vyk_MacroBas::POL_NONE && gate) polGate = Vyk_MacroBas::POL_HIGH;
     int polGateEn = 0;
     if (gate.get() != gateEnable.get()) {
         polGateEn = GetPinPolarity(gateEnable);
         if (gate.get() == gateEnable.get()) polGateEn = 0;
     }
-    if (polGate == 11 && polGateEn == 12) {
+    if (polGate == Vyk_MacroBas::POL_HIGH && polGateEn == Vyk_MacroBas::POL_LOW) {
         std::swap(gate, gateEnable);
         std::swap(polGate, polGateEn);
     }
@@ -217,8 +218,9 @@ bool Vyk_LatchExpander::Generate() {
 
     Vyk_MacroInstanceGen gen(latch);
     gen.CreateMacro("MLatch");
-    auto* macro = new Vyk_MacroLatch(left, right, Port::String(init), 0, polGate, polGateEn, 0, polReset, polSet, 0,
-                                     0, gen.GetMacro());
+    const int none = Vyk_MacroBas::POL_NONE;
+    auto* macro = new Vyk_MacroLatch(left, right, Port::String(init), 0, polGate, polGateEn, none, polReset, polSet,
+                                     none, none, gen.GetMacro());
     gen.Bind(macro);
     const std::string name = InstanceName(output->GetName());
     RenameLatch(latch);

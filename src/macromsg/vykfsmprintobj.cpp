@@ -19,14 +19,14 @@ Port::Message ReportMessage(int line) { return Port::Message("Vyk", kSource, lin
 
 const char* ClockEdgeSuffix(int pol) {
   switch (pol) {
-    case 11: return " (rising_edge)";
-    case 12: return " (falling_edge)";
-    case 13: return " (dual_edge)";
+    case Vyk_MacroBas::POL_HIGH: return " (rising_edge)";
+    case Vyk_MacroBas::POL_LOW: return " (falling_edge)";
+    case Vyk_MacroBas::POL_BOTH: return " (dual_edge)";
     default: return "";
   }
 }
 
-const char* LevelSuffix(int pol) { return pol == 11 ? " (positive)" : " (negative)"; }
+const char* LevelSuffix(int pol) { return pol == Vyk_MacroBas::POL_HIGH ? " (positive)" : " (negative)"; }
 
 // Quotes a text for a dot label.
 std::string DotQuoted(const std::string& text) {

@@ -24,9 +24,9 @@ struct Vyk_FsmReportData {
   std::vector<int> inputIds;  // the macro's input list, in list order
   int nbOutputs = 0;
   std::uint16_t nbTransitions = 0;
-  int clockPol = 0;  // 11 rising edge, 12 falling edge, 13 dual edge
-  int clockEnablePol = 0;  // 11 positive, otherwise negative
-  int resetPol = 0;  // 11 positive, otherwise negative
+  int clockPol = 0;  // Vyk_MacroBas::POL_HIGH rising edge, POL_LOW falling, POL_BOTH dual
+  int clockEnablePol = 0;  // POL_HIGH positive, otherwise negative
+  int resetPol = 0;  // POL_HIGH positive, otherwise negative
   bool resetSynchronous = false;
   int resetStateId = -1;
   int powerUpStateId = -1;  // -1: none

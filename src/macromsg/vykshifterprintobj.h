@@ -1,14 +1,24 @@
 #ifndef VYK_MACROMSG_VYKSHIFTERPRINTOBJ_H
 #define VYK_MACROMSG_VYKSHIFTERPRINTOBJ_H
 
+#include "macro/vykmacrolshifter.h"
 #include "macro/vykmacroprint.h"
 #include "port/vykstring.h"
 
 // Reports a shifter inferred for a signal, with its kind and direction.
 class Vyk_ShifterPrintObj : public Vyk_MacroPrintObj {
  public:
-  enum Kind { KIND_LOGICAL = 17, KIND_ARITHMETIC = 18, KIND_ROTATE = 19 };
-  enum Direction { DIR_LEFT = 14, DIR_RIGHT = 15, DIR_LEFT_RIGHT = 16 };
+  // The shifter macro's own codes.
+  enum Kind {
+    KIND_LOGICAL = Vyk_MacroLShifter::KIND_LOGICAL,
+    KIND_ARITHMETIC = Vyk_MacroLShifter::KIND_ARITHMETIC,
+    KIND_ROTATE = Vyk_MacroLShifter::KIND_ROTATE
+  };
+  enum Direction {
+    DIR_LEFT = Vyk_MacroLShifter::DIR_LEFT,
+    DIR_RIGHT = Vyk_MacroLShifter::DIR_RIGHT,
+    DIR_LEFT_RIGHT = Vyk_MacroLShifter::DIR_LEFTRIGHT
+  };
 
   Vyk_ShifterPrintObj(int type, const Port::String& blockName, int line,
                       const Port::String& signal, int width, int kind, int direction);

@@ -125,13 +125,16 @@ bool Vyk_ASyncSignalExpander::Generate() {
     if (q->GetProperty("init", 1, false)) q->RemoveProperty("init");
 
     Vyk_Macro* macroBlock = block->GetGraph()->CreateBlockMacro("FF");
-    auto* reg = new Vyk_Macroff(left, right, 9, init, macroBlock, 1);
-    int clockPolarity = 11;
+    auto* reg =
+        new Vyk_Macroff(left, right, Vyk_MacroBas::MACRO_FF, init, macroBlock, Vyk_MacroBas::PORT_STYLE_BUS);
+    int clockPolarity = Vyk_MacroBas::POL_HIGH;
     const Vyk_Edge_Ptr clock = SkipInverterChain(n->GetClock(), clockPolarity);
     const bool noReset = m_zeroReset->GetNode() != nullptr || !n->GetReset();
     const bool noSet = m_zeroSet->GetNode() != nullptr || !n->GetSet();
-    reg->GetPipeReg()->SetPipeReg(clockPolarity, 0, noReset ? 0 : 11, noSet ? 0 : 11, 0, !(noReset && noSet));
-    reg->GeneratePorts(1);
+    const int none = Vyk_MacroBas::POL_NONE, high = Vyk_MacroBas::POL_HIGH;
+    reg->GetPipeReg()->SetPipeReg(clockPolarity, none, noReset ? none : high, noSet ? none : high, none,
+                                  !(noReset && noSet));
+    reg->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
     Vyk_MacroBridge::SetExpansion(macroBlock, reg);
 
     const std::string former = VykRegisterUtil::RenameAside(n, "asyncoptfake%d", s_nameCounter);

@@ -112,13 +112,15 @@ bool Vyk_AsyncToSyncVisitor::ConvertRegister(Vyk_Inst* inst, const Vyk_Macroff& 
     // The old register's own bounds: its output signal may be of a type
     // (an integer) whose bounds are not the register's.
     Vyk_Macro* macroBlock = block->GetGraph()->CreateBlockMacro("FF");
-    auto* reg = new Vyk_Macroff(old.GetLeft(), old.GetRight(), 9, old.GetInit(), macroBlock, 1);
+    auto* reg = new Vyk_Macroff(old.GetLeft(), old.GetRight(), Vyk_MacroBas::MACRO_FF, old.GetInit(), macroBlock,
+                                Vyk_MacroBas::PORT_STYLE_BUS);
     Vyk_MacropiperegWithSet* pipe = reg->GetPipeReg();
-    pipe->SetPipeReg(old.GetPolClk(), polClkEn, 0, 0, 0, false);
+    const int none = Vyk_MacroBas::POL_NONE;
+    pipe->SetPipeReg(old.GetPolClk(), polClkEn, none, none, none, false);
     pipe->SetPolCst(polConst);
     pipe->SetPolRst(polClear);
     pipe->SetPolSet(polSet);
-    reg->GeneratePorts(1);
+    reg->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
     Vyk_MacroBridge::SetExpansion(macroBlock, reg);
 
     const std::string former = VykRegisterUtil::RenameAside(inst, "asynctosyncfake%d", s_nameCounter);

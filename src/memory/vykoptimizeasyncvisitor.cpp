@@ -129,12 +129,13 @@ void Vyk_OptAsyncFFVisitor::RebuildRegister(Vyk_HdlOperator::Dffrs* dffrs) {
     if (q->GetProperty("init", 1, false)) q->RemoveProperty("init");
 
     Vyk_Macro* macroBlock = block->GetGraph()->CreateBlockMacro("FF");
-    auto* reg = new Vyk_Macroff(left, right, 9, init, macroBlock, 1);
-    int clockPolarity = 11;
+    auto* reg =
+        new Vyk_Macroff(left, right, Vyk_MacroBas::MACRO_FF, init, macroBlock, Vyk_MacroBas::PORT_STYLE_BUS);
+    int clockPolarity = Vyk_MacroBas::POL_HIGH;
     const Vyk_Edge_Ptr clock = VykRegisterUtil::SkipInverterChain(dffrs->GetClock(), clockPolarity);
     reg->GetPipeReg()->SetPipeReg(clockPolarity, 0, m_slots[SLOT_RST].Polarity(), m_slots[SLOT_SET].Polarity(),
                                   m_slots[SLOT_LOAD].Polarity(), true);
-    reg->GeneratePorts(1);
+    reg->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
     Vyk_MacroBridge::SetExpansion(macroBlock, reg);
 
     const std::string former = VykRegisterUtil::RenameAside(dffrs, "asyncoptfake%d", s_nameCounter);

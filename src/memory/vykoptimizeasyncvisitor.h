@@ -7,6 +7,7 @@
 #ifndef VYK_MEMORY_VYKOPTIMIZEASYNCVISITOR_H
 #define VYK_MEMORY_VYKOPTIMIZEASYNCVISITOR_H
 
+#include "macro/vykmacrobas.h"
 #include "memory/vykfindasyncctrl.h"
 #include "utility/graph/vykrtlvisitor.h"
 
@@ -31,7 +32,9 @@ private:
         bool available = true;
         bool activeHigh = true;
         Vyk_Edge_Ptr signal;
-        int Polarity() const { return !signal ? 0 : activeHigh ? 11 : 12; }
+        int Polarity() const {
+            return !signal ? Vyk_MacroBas::POL_NONE : activeHigh ? Vyk_MacroBas::POL_HIGH : Vyk_MacroBas::POL_LOW;
+        }
     };
     enum { SLOT_RST, SLOT_SET, SLOT_LOAD, NB_SLOTS };
 

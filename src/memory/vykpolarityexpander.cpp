@@ -52,8 +52,8 @@ bool Vyk_PolarityExpander::Generate() {
         auto* inverter = dynamic_cast<Vyk_HdlOperator::Not*>(m_inverters[i]->GetNode());
         Vyk_MacroBitPortWithPol* port = m_ports[i];
         const int polarity = port->GetPol();
-        if (!inverter || (polarity != 11 && polarity != 12)) continue;
-        port->SetPol(polarity == 11 ? 12 : 11);
+        if (!inverter || (polarity != Vyk_MacroBas::POL_HIGH && polarity != Vyk_MacroBas::POL_LOW)) continue;
+        port->SetPol(polarity == Vyk_MacroBas::POL_HIGH ? Vyk_MacroBas::POL_LOW : Vyk_MacroBas::POL_HIGH);
         Vyk_Port* pin = view.SecureGetInPortByName(port->GetName(), -1);
         if (!pin) continue;
         if (Vyk_Edge* old = pin->GetEdge()) old->DisconnectFromPort(pin);

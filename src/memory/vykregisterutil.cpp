@@ -1,5 +1,6 @@
 #include "memory/vykregisterutil.h"
 
+#include "macro/vykmacrobas.h"
 #include "netlist/vykbusinfo.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhdloperator.h"
@@ -17,7 +18,7 @@ Vyk_Node* SourceNode(const Vyk_Edge* signal) {
 }
 
 Vyk_Edge_Ptr SkipInverterChain(const Vyk_Edge_Ptr& signal, int& polarity) {
-    polarity = 11;
+    polarity = Vyk_MacroBas::POL_HIGH;
     Vyk_Edge_Ptr current = signal;
     std::set<const Vyk_Edge*> seen;
     while (current && seen.insert(current.get()).second) {
@@ -25,7 +26,7 @@ Vyk_Edge_Ptr SkipInverterChain(const Vyk_Edge_Ptr& signal, int& polarity) {
         if (!inverter) break;
         Vyk_Edge_Ptr input = inverter->GetInput();
         if (!input) break;
-        polarity = polarity == 11 ? 12 : 11;
+        polarity = polarity == Vyk_MacroBas::POL_HIGH ? Vyk_MacroBas::POL_LOW : Vyk_MacroBas::POL_HIGH;
         current = input;
     }
     return current;

@@ -134,7 +134,7 @@ Vyk_Visitor::Status Vyk_SplitDffrsVisitor::VisitDffrs(Vyk_HdlOperator::Dffrs* n)
 
     const std::string former = VykRegisterUtil::RenameAside(n, "splitfake%d", s_nameCounter);
     const std::string base = VykRegisterUtil::InstanceNameOf(former);
-    int clockPolarity = 11;
+    int clockPolarity = Vyk_MacroBas::POL_HIGH;
     const Vyk_Edge_Ptr clock = VykRegisterUtil::SkipInverterChain(n->GetClock(), clockPolarity);
 
     std::vector<Vyk_Edge_Ptr> outputs;
@@ -143,11 +143,13 @@ Vyk_Visitor::Status Vyk_SplitDffrsVisitor::VisitDffrs(Vyk_HdlOperator::Dffrs* n)
         const int index = vector ? static_cast<int>(it.GetIndex(0)) : 0;
         const std::string bitName = base + it.GetIndexSuffix().str();
         Vyk_Macro* macroBlock = block->GetGraph()->CreateBlockMacro("FF_" + bitName);
-        auto* reg = new Vyk_Macroff(index, index, 9, BitInit(init, i, base), macroBlock, 1);
+        auto* reg = new Vyk_Macroff(index, index, Vyk_MacroBas::MACRO_FF, BitInit(init, i, base), macroBlock,
+                                    Vyk_MacroBas::PORT_STYLE_BUS);
         const Vyk_Edge_Ptr set = ControlBitOrNone(BitOf(sets, i));
         const Vyk_Edge_Ptr reset = ControlBitOrNone(BitOf(resets, i));
-        reg->GetPipeReg()->SetPipeReg(clockPolarity, 0, reset ? 11 : 0, set ? 11 : 0, 0, reset || set);
-        reg->GeneratePorts(1);
+        const int none = Vyk_MacroBas::POL_NONE, high = Vyk_MacroBas::POL_HIGH;
+        reg->GetPipeReg()->SetPipeReg(clockPolarity, none, reset ? high : none, set ? high : none, none, reset || set);
+        reg->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
         Vyk_MacroBridge::SetExpansion(macroBlock, reg);
 
         Vyk_Inst* inst = block->CreateBlockInst(InstanceName(base, it, vector), macroBlock);

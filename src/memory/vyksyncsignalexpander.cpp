@@ -512,9 +512,9 @@ bool Vyk_SyncRstExpander::AllowMuxSplit() const { return ParamDefGetInt("split_m
 
 std::string Vyk_SyncRstExpander::EnableSyncPort(Vyk_Macroff* macro) {
     Vyk_MacropiperegWithSet* pipe = macro->GetPipeReg();
-    pipe->SetPolRst(11);
+    pipe->SetPolRst(Vyk_MacroBas::POL_HIGH);
     pipe->SetAsyncRst(false);
-    macro->GeneratePorts(1);
+    macro->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
     return pipe->GetPortRst()->GetName();
 }
 
@@ -540,9 +540,9 @@ bool Vyk_SyncSetExpander::AllowMuxSplit() const { return ParamDefGetInt("split_m
 
 std::string Vyk_SyncSetExpander::EnableSyncPort(Vyk_Macroff* macro) {
     Vyk_MacropiperegWithSet* pipe = macro->GetPipeReg();
-    pipe->SetPolSet(11);
+    pipe->SetPolSet(Vyk_MacroBas::POL_HIGH);
     pipe->SetAsyncRst(false);
-    macro->GeneratePorts(1);
+    macro->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
     return pipe->GetPortSet()->GetName();
 }
 
@@ -594,9 +594,9 @@ bool Vyk_SyncCstExpander::MayExtract() {
 
 std::string Vyk_SyncCstExpander::EnableSyncPort(Vyk_Macroff* macro) {
     Vyk_MacropiperegWithSet* pipe = macro->GetPipeReg();
-    pipe->SetPolCst(11);
+    pipe->SetPolCst(Vyk_MacroBas::POL_HIGH);
     pipe->SetAsyncRst(false);
-    macro->GeneratePorts(1);
+    macro->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
     macro->SetValSConst(m_constant.c_str());
     m_constant.clear();
     return pipe->GetPortCst()->GetName();
@@ -625,8 +625,8 @@ Vyk_SyncCeExpander::~Vyk_SyncCeExpander() = default;
 // is active low.
 std::string Vyk_SyncCeExpander::EnableSyncPort(Vyk_Macroff* macro) {
     Vyk_MacropiperegWithSet* pipe = macro->GetPipeReg();
-    pipe->SetPolCe(12);
-    macro->GeneratePorts(1);
+    pipe->SetPolCe(Vyk_MacroBas::POL_LOW);
+    macro->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
     return pipe->GetPortCe()->GetName();
 }
 

@@ -22,8 +22,8 @@ namespace {
 namespace Op = Vyk_HdlOperator;
 
 const char* const kMergedType = "BASIC_INF_MERGED_REG";
-const int kRegisterKind = 9;
-const int kPortStyle = 1;
+const int kRegisterKind = Vyk_MacroBas::MACRO_FF;
+const int kPortStyle = Vyk_MacroBas::PORT_STYLE_BUS;
 const char* const kInit = "INIT";
 const char* const kInitError = "ERROR";
 

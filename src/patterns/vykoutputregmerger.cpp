@@ -31,8 +31,8 @@ const char* const kNotCovered =
     "The slices taken on the output of the specified node do not cover the full bus, merge doesn't seem to be obvious";
 
 const char* const kMergedType = "BASIC_INF_MERGED_REG";
-const int kRegisterKind = 9;
-const int kPortStyle = 1;
+const int kRegisterKind = Vyk_MacroBas::MACRO_FF;
+const int kPortStyle = Vyk_MacroBas::PORT_STYLE_BUS;
 // Vyk_Macroff::GetNameDin(), needed before any register object exists.
 const char* const kRegisterDataInput = "D";
 

@@ -300,7 +300,7 @@ TEST(EvaluatorMacros, RegisterWithAsynchronousControlsAgainstDffrs) {
         Vyk_Edge_Ptr dd = d.Input("d", 4), r = d.Input("r"), s = d.Input("s"), clk = d.Input("clk");
         Vyk_Edge_Ptr q = d.Signal("q", 4);
         Vyk_Inst* inst = d.MacroInstance("MReg", [](Vyk_Macro* m) {
-            auto* reg = new Vyk_Macroff(3, 0, 9, "", m, 1);
+            auto* reg = new Vyk_Macroff(3, 0, Vyk_MacroBas::MACRO_FF, "", m, Vyk_MacroBas::PORT_STYLE_BUS);
             reg->GetPipeReg()->SetPipeReg(kHigh, 0, kHigh, kHigh, 0, true);
             return reg;
         });
@@ -329,7 +329,7 @@ TEST(EvaluatorMacros, RegisterWithSynchronousControlsAgainstMultiplexers) {
         Vyk_Edge_Ptr dd = d.Input("d", 4), ce = d.Input("ce"), clr = d.Input("clr"), clk = d.Input("clk");
         Vyk_Edge_Ptr q = d.Signal("q", 4);
         Vyk_Inst* inst = d.MacroInstance("MReg", [](Vyk_Macro* m) {
-            auto* reg = new Vyk_Macroff(3, 0, 9, "", m, 1);
+            auto* reg = new Vyk_Macroff(3, 0, Vyk_MacroBas::MACRO_FF, "", m, Vyk_MacroBas::PORT_STYLE_BUS);
             reg->GetPipeReg()->SetPipeReg(kHigh, kHigh, kHigh, 0, 0, false);
             return reg;
         });
@@ -350,7 +350,8 @@ TEST(EvaluatorMacros, LatchAgainstLatchrs) {
     Build macro = [](D& d) {
         Vyk_Edge_Ptr dd = d.Input("d", 3), r = d.Input("r"), g = d.Input("g"), q = d.Signal("q", 3);
         Vyk_Inst* inst = d.MacroInstance("MLatch", [](Vyk_Macro* m) {
-            return new Vyk_MacroLatch(2, 0, Port::StringBase<char>(""), 11, kHigh, 0, 0, kHigh, 0, 0, 0, m);
+            return new Vyk_MacroLatch(2, 0, Port::StringBase<char>(""), Vyk_MacroBas::MACRO_LATCH, kHigh, 0, 0,
+                                      kHigh, 0, 0, 0, m);
         });
         D::In(inst, "D", dd);
         D::In(inst, "G", g);

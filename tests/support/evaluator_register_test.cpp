@@ -22,11 +22,13 @@ using D = Vyk_EvalTestDesign;
 using Build = std::function<void(D&)>;
 
 const Vyk_SourceInfo::Pointer kSrc("register.vhd", 3);
+const int kHigh = Vyk_MacroBas::POL_HIGH;
+const int kLow = Vyk_MacroBas::POL_LOW;
 
 // One register macro: its pipe register settings, constant and INIT, and
 // the top inputs its pins read.
 struct MacroRegister {
-    int clk = 11, ce = 0, rst = 0, set = 0, cst = 0;
+    int clk = kHigh, ce = 0, rst = 0, set = 0, cst = 0;
     bool async = false;
     const char* constant = nullptr;
     const char* init = nullptr;
@@ -37,7 +39,8 @@ Build MacroDesign(const MacroRegister& r) {
     return [r](D& d) {
         Vyk_Edge_Ptr q = d.Signal("q", 4);
         Vyk_Inst* inst = d.MacroInstance("MReg", [&r](Vyk_Macro* m) {
-            auto* reg = new Vyk_Macroff(3, 0, 9, r.init ? r.init : "", m, 1);
+            auto* reg = new Vyk_Macroff(3, 0, Vyk_MacroBas::MACRO_FF, r.init ? r.init : "", m,
+                                        Vyk_MacroBas::PORT_STYLE_BUS);
             reg->GetPipeReg()->SetPipeReg(r.clk, r.ce, r.rst, r.set, r.cst, r.async);
             if (r.constant) reg->SetValSConst(r.constant);
             return reg;
@@ -92,19 +95,20 @@ TEST(EvaluatorRegister, EveryControlAgainstTheOperatorsItReplaces) {
         Build operators;
         MacroRegister macro;
     } cases[] = {
-        {"falling clock", OperatorDesign(data, nullptr, nullptr, true), MacroRegister{12, 0, 0, 0, 0, false, nullptr, nullptr, {{"Clk", "clk"}}}},
+        {"falling clock", OperatorDesign(data, nullptr, nullptr, true),
+         MacroRegister{kLow, 0, 0, 0, 0, false, nullptr, nullptr, {{"Clk", "clk"}}}},
         {"clock enable, active high",
          OperatorDesign([](D& d, const Vyk_Edge_Ptr& q) { return Mux(d.Input("en"), q, d.Input("d", 4)); }),
-         MacroRegister{11, 11, 0, 0, 0, false, nullptr, nullptr, {{"Clk", "clk"}, {"ClkEn", "en"}}}},
+         MacroRegister{kHigh, kHigh, 0, 0, 0, false, nullptr, nullptr, {{"Clk", "clk"}, {"ClkEn", "en"}}}},
         {"clock enable, active low (a hold condition)",
          OperatorDesign([](D& d, const Vyk_Edge_Ptr& q) { return Mux(d.Input("hold"), d.Input("d", 4), q); }),
-         MacroRegister{11, 12, 0, 0, 0, false, nullptr, nullptr, {{"Clk", "clk"}, {"ClkEn", "hold"}}}},
+         MacroRegister{kHigh, kLow, 0, 0, 0, false, nullptr, nullptr, {{"Clk", "clk"}, {"ClkEn", "hold"}}}},
         {"synchronous set, active low",
          OperatorDesign([](D& d, const Vyk_Edge_Ptr&) { return Mux(d.Input("sn"), d.Constant("1111"), d.Input("d", 4)); }),
-         MacroRegister{11, 0, 0, 12, 0, false, nullptr, nullptr, {{"Clk", "clk"}, {"SSet", "sn"}}}},
+         MacroRegister{kHigh, 0, 0, kLow, 0, false, nullptr, nullptr, {{"Clk", "clk"}, {"SSet", "sn"}}}},
         {"synchronous constant load",
          OperatorDesign([](D& d, const Vyk_Edge_Ptr&) { return Mux(d.Input("ld"), d.Input("d", 4), d.Constant("1010")); }),
-         MacroRegister{11, 0, 0, 0, 11, false, "1010", nullptr, {{"Clk", "clk"}, {"SConst", "ld"}}}},
+         MacroRegister{kHigh, 0, 0, 0, kHigh, false, "1010", nullptr, {{"Clk", "clk"}, {"SConst", "ld"}}}},
         {"clear over set over constant over clock enable",
          OperatorDesign([](D& d, const Vyk_Edge_Ptr& q) {
              Vyk_Edge_Ptr enabled = Mux(d.Input("en"), q, d.Input("d", 4));
@@ -112,11 +116,12 @@ TEST(EvaluatorRegister, EveryControlAgainstTheOperatorsItReplaces) {
              Vyk_Edge_Ptr set = Mux(d.Input("st"), loaded, d.Constant("1111"));
              return Mux(d.Input("clr"), set, d.Constant("0000"));
          }),
-         MacroRegister{11, 11, 11, 11, 11, false, "1010", nullptr,
+         MacroRegister{kHigh, kHigh, kHigh, kHigh, kHigh, false, "1010", nullptr,
                        {{"Clk", "clk"}, {"ClkEn", "en"}, {"SClr", "clr"}, {"SSet", "st"}, {"SConst", "ld"}}}},
         {"asynchronous clear and set on a falling clock",
          OperatorDesign(data, [](D& d) { return d.Input("r"); }, [](D& d) { return d.Input("s"); }, true),
-         MacroRegister{12, 0, 11, 11, 0, true, nullptr, nullptr, {{"Clk", "clk"}, {"AClr", "r"}, {"ASet", "s"}}}},
+         MacroRegister{kLow, 0, kHigh, kHigh, 0, true, nullptr, nullptr,
+                       {{"Clk", "clk"}, {"AClr", "r"}, {"ASet", "s"}}}},
         {"asynchronous constant load",
          OperatorDesign(data,
                         [](D& d) {
@@ -127,10 +132,10 @@ TEST(EvaluatorRegister, EveryControlAgainstTheOperatorsItReplaces) {
                             Vyk_Edge_Ptr l = d.top->GetEdgeByName("l"), zero = d.Constant("0");
                             return Op::Aggregate::Create({zero, l, l, zero}, D::Plain(4), kSrc);
                         }),
-         MacroRegister{11, 0, 0, 0, 11, true, "0110", nullptr, {{"Clk", "clk"}, {"AConst", "l"}}}},
+         MacroRegister{kHigh, 0, 0, 0, kHigh, true, "0110", nullptr, {{"Clk", "clk"}, {"AConst", "l"}}}},
         {"initial value",
          OperatorDesign(data, nullptr, nullptr, false, "1001"),
-         MacroRegister{11, 0, 0, 0, 0, false, nullptr, "1001", {{"Clk", "clk"}}}},
+         MacroRegister{kHigh, 0, 0, 0, 0, false, nullptr, "1001", {{"Clk", "clk"}}}},
     };
     for (const Case& c : cases) ExpectSame(c.operators, MacroDesign(c.macro), c.what);
 }

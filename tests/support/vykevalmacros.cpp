@@ -55,13 +55,15 @@ private:
     const MacroPinResolver& m_pinOf;
 };
 
+// [pins] A pin's value, fitted to its width.
 std::string Read(const PinValues& in, int pin, size_t width) {
     return pin < 0 ? B::Unknown(width) : B::Fit(in.Get(static_cast<size_t>(pin)), width, 'X');
 }
 
 char ReadBit(const PinValues& in, int pin) { return pin < 0 ? 'X' : in.Bit(static_cast<size_t>(pin)); }
 
-// '1' when the control is active at its polarity, '0' when not, 'X' unknown.
+// [active] '1' when the control is active at its polarity, '0' when not,
+// 'X' unknown.
 char Active(char value, int polarity) {
     if (!B::IsKnown(value)) return 'X';
     if (polarity == Vyk_MacroBas::POL_HIGH) return value;
@@ -78,6 +80,7 @@ public:
     void Evaluate(const PinValues& in, std::vector<std::string>& out) override { function(in, out); }
 };
 
+// [addsub.operands] [addsub.function] [addsub.registered]
 std::unique_ptr<Cell> AddSubCell(const Vyk_MacroRegAddSub& m, const MacroPinResolver& pinOf, std::string& note) {
     auto cell = std::make_unique<MacroComb>();
     MacroPins pins(*cell, m, pinOf);
@@ -109,6 +112,7 @@ std::unique_ptr<Cell> AddSubCell(const Vyk_MacroRegAddSub& m, const MacroPinReso
     return cell;
 }
 
+// [mult.function]
 std::unique_ptr<Cell> MultCell(const Vyk_MacroMult& m, const MacroPinResolver& pinOf) {
     auto cell = std::make_unique<MacroComb>();
     MacroPins pins(*cell, m, pinOf);
@@ -157,6 +161,7 @@ char Relation(int relation, const std::string& x, const std::string& y, bool sig
     }
 }
 
+// [compare.function]
 std::unique_ptr<Cell> CompareCell(const Vyk_MacroCompare& m, const MacroPinResolver& pinOf, std::string& note) {
     auto cell = std::make_unique<MacroComb>();
     MacroPins pins(*cell, m, pinOf);
@@ -197,6 +202,8 @@ std::shared_ptr<MuxTree> CopyTree(const Vyk_MacroMuxTreeBus* node, const std::ma
     return copy;
 }
 
+// [mux.tree] [mux.unnamed] [unknowns]: an unknown selector merges both
+// subtrees.
 std::string WalkTree(const MuxTree* node, const PinValues& in, size_t w) {
     if (!node) return B::Unknown(w);
     if (node->type == Vyk_MacroMuxTreeBus::TYPE_LEAF) return Read(in, node->pin, w);
@@ -207,6 +214,7 @@ std::string WalkTree(const MuxTree* node, const PinValues& in, size_t w) {
     return B::Merge(WalkTree(node->whenOne.get(), in, w), WalkTree(node->whenZero.get(), in, w));
 }
 
+// [mux.index]
 std::string SpellIndex(const std::vector<int>& data, const std::vector<int>& selectors, const PinValues& in,
                        size_t w) {
     std::vector<uint64_t> indexes{0};
@@ -245,6 +253,7 @@ std::unique_ptr<Cell> MuxCell(const Vyk_MacroMux& m, const MacroPinResolver& pin
     return cell;
 }
 
+// [shifter.logical] [shifter.arithmetic] [shifter.rotate]
 std::string Shift(const std::string& data, const std::string& distance, int kind, bool left) {
     const size_t w = data.size();
     if (w == 0 || !B::AllKnown(distance)) return B::Unknown(w);
@@ -260,6 +269,7 @@ std::string Shift(const std::string& data, const std::string& distance, int kind
     return std::string(moved, arithmetic ? data.front() : '0') + data.substr(0, w - moved);
 }
 
+// [shifter.direction]
 std::unique_ptr<Cell> ShifterCell(const Vyk_MacroLShifter& m, const MacroPinResolver& pinOf, std::string& note) {
     auto cell = std::make_unique<MacroComb>();
     MacroPins pins(*cell, m, pinOf);
@@ -280,6 +290,8 @@ std::unique_ptr<Cell> ShifterCell(const Vyk_MacroLShifter& m, const MacroPinReso
     return cell;
 }
 
+// [decoder.onehot] [decoder.onecold]: DecodeValue is the Decoder operator's
+// own rule, output position p from the left standing for 2^b - 1 - p.
 std::unique_ptr<Cell> DecodeCell(const Vyk_MacroDecode& m, const MacroPinResolver& pinOf) {
     auto cell = std::make_unique<MacroComb>();
     MacroPins pins(*cell, m, pinOf);
@@ -296,6 +308,7 @@ std::unique_ptr<Cell> DecodeCell(const Vyk_MacroDecode& m, const MacroPinResolve
     return cell;
 }
 
+// [prienc.packing] [prienc.function]
 std::unique_ptr<Cell> PriorityEncoderCell(const Vyk_MacroPriorityEncoder& m, const MacroPinResolver& pinOf) {
     auto cell = std::make_unique<MacroComb>();
     MacroPins pins(*cell, m, pinOf);
@@ -323,6 +336,7 @@ std::unique_ptr<Cell> PriorityEncoderCell(const Vyk_MacroPriorityEncoder& m, con
     return cell;
 }
 
+// [bustri.function]
 std::unique_ptr<Cell> BusTriCell(const Vyk_MacroBusTri& m, const MacroPinResolver& pinOf, std::string& note) {
     auto cell = std::make_unique<MacroComb>();
     MacroPins pins(*cell, m, pinOf);
@@ -340,6 +354,7 @@ std::unique_ptr<Cell> BusTriCell(const Vyk_MacroBusTri& m, const MacroPinResolve
     return cell;
 }
 
+// [xor.function]
 std::unique_ptr<Cell> XorCell(const Vyk_MacroXor& m, const MacroPinResolver& pinOf) {
     auto cell = std::make_unique<MacroComb>();
     MacroPins pins(*cell, m, pinOf);
@@ -356,6 +371,17 @@ std::unique_ptr<Cell> XorCell(const Vyk_MacroXor& m, const MacroPinResolver& pin
     return cell;
 }
 
+// [register.init] [latch.init] The value before the first edge or opening:
+// bits the text does not state as '0' or '1' (a short text, 'X', '-'...)
+// are unknown.
+std::string InitialState(const char* init, size_t width) {
+    if (!init) return B::Unknown(width);
+    std::string state = B::Fit(init, width, 'X');
+    for (char& bit : state)
+        if (bit != '0' && bit != '1') bit = 'X';
+    return state;
+}
+
 // A control pin with its polarity; pin -1 when absent.
 struct Control {
     int pin = -1;
@@ -363,6 +389,8 @@ struct Control {
     char ActiveIn(const PinValues& in) const { return pin < 0 ? '0' : Active(ReadBit(in, pin), polarity); }
 };
 
+// [register.edge] [register.sync] [register.async] [register.constant]
+// [register.init] [texts]
 class RegisterCell : public Cell {
 public:
     RegisterCell(const Vyk_Macroff& m, const MacroPinResolver& pinOf) {
@@ -407,15 +435,6 @@ public:
     }
 
 private:
-    // INIT gives the value before the first edge: bits it does not state as
-    // '0' or '1' (a short text, 'X', '-'...) are unknown.
-    static std::string InitialState(const char* init, size_t width) {
-        if (!init) return B::Unknown(width);
-        std::string state = B::Fit(init, width, 'X');
-        for (char& bit : state)
-            if (bit != '0' && bit != '1') bit = 'X';
-        return state;
-    }
     static Control ControlPin(MacroPins& pins, int id, const std::string& name, int polarity) {
         Control control;
         if (polarity == Vyk_MacroBas::POL_NONE) return control;
@@ -438,6 +457,7 @@ private:
     char m_seen = 'X';
 };
 
+// [latch.open] [latch.sync] [latch.async] [latch.init]
 class LatchCell : public Cell {
 public:
     LatchCell(const Vyk_MacroLatch& m, const MacroPinResolver& pinOf) {
@@ -452,7 +472,7 @@ public:
         m_sClear = ControlPin(pins, Vyk_MacroLatch::PORT_SCLR, m.GetPolSClear());
         m_sSet = ControlPin(pins, Vyk_MacroLatch::PORT_SSET, m.GetPolSSet());
         pins.Out(Vyk_MacroLatch::PORT_Q, m.GetOutPortName(), m_width);
-        m_state = m.GetInit().empty() ? B::Unknown(m_width) : B::Fit(m.GetInit(), m_width, '0');
+        m_state = InitialState(m.GetInit().empty() ? nullptr : m.GetInit().c_str(), m_width);
     }
 
     void Evaluate(const PinValues& in, std::vector<std::string>& out) override {

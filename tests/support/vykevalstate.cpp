@@ -1,5 +1,6 @@
 #include "support/vykevalstate.h"
 
+#include "macro/vykmacrobas.h"
 #include "support/vykevalbits.h"
 
 namespace VykEval {
@@ -10,8 +11,8 @@ int EdgeOf(char before, char now, int polarity) {
     const bool rises = before == '0' && now == '1';
     const bool canFall = before != '0' && now != '1';
     const bool falls = before == '1' && now == '0';
-    const bool wantRise = polarity == 11 || polarity == 13;
-    const bool wantFall = polarity == 12 || polarity == 13;
+    const bool wantRise = polarity == Vyk_MacroBas::POL_HIGH || polarity == Vyk_MacroBas::POL_BOTH;
+    const bool wantFall = polarity == Vyk_MacroBas::POL_LOW || polarity == Vyk_MacroBas::POL_BOTH;
     if ((wantRise && rises) || (wantFall && falls)) return 1;
     if ((wantRise && canRise) || (wantFall && canFall)) return 2;
     return 0;
@@ -50,7 +51,7 @@ void DffrsCell::Evaluate(const PinValues& in, std::vector<std::string>& out) {
 
 bool DffrsCell::Sample(const PinValues& before, const PinValues& now) {
     const char clock = now.Bit(3);
-    const int edge = EdgeOf(m_clock, clock, 11);
+    const int edge = EdgeOf(m_clock, clock, Vyk_MacroBas::POL_HIGH);
     m_clock = clock;
     if (edge == 0) return false;
     const std::string d = B::Fit(before.Get(0), m_state.size(), 'X');
@@ -118,7 +119,7 @@ bool MemoryCell::Sample(const PinValues& before, const PinValues& now) {
     for (Write& w : m_writes) {
         if (!w.clocked) continue;
         const char clock = now.Bit(w.firstPin + 3);
-        const int edge = EdgeOf(w.clock, clock, 11);
+        const int edge = EdgeOf(w.clock, clock, Vyk_MacroBas::POL_HIGH);
         w.clock = clock;
         if (edge == 0) continue;
         any = true;
