@@ -28,15 +28,17 @@ std::vector<std::string> Texts(const std::vector<Vyk_RewriteCheck::Failure>& fai
 
 const std::vector<Vyk_KnownFailure>& Vyk_KnownFailures() { return kKnownFailures; }
 
-const Vyk_KnownFailure* Vyk_FindKnownFailure(const std::string& fixturePath) {
-    for (const Vyk_KnownFailure& known : kKnownFailures)
+const Vyk_KnownFailure* Vyk_FindKnownFailure(const std::string& fixturePath,
+                                             const std::vector<Vyk_KnownFailure>& table) {
+    for (const Vyk_KnownFailure& known : table)
         if (fixturePath == known.fixture || EndsWith(fixturePath, std::string("/") + known.fixture)) return &known;
     return nullptr;
 }
 
 std::vector<std::string> Vyk_UnexpectedFailures(const std::string& fixturePath,
-                                                const std::vector<Vyk_RewriteCheck::Failure>& failures) {
-    const Vyk_KnownFailure* known = Vyk_FindKnownFailure(fixturePath);
+                                                const std::vector<Vyk_RewriteCheck::Failure>& failures,
+                                                const std::vector<Vyk_KnownFailure>& table) {
+    const Vyk_KnownFailure* known = Vyk_FindKnownFailure(fixturePath, table);
     if (!known) return Texts(failures);
     const std::string entry = std::string("the known-failure entry of ") + known->fixture + " (" + known->stage +
                               ": " + known->reason + ")";
