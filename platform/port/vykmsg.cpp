@@ -42,6 +42,11 @@ const char* MsgLevelName(MsgLevel level) {
   return "";
 }
 
+bool IsInternalError(const MsgRecord& record) {
+  static const std::string kPrefix = "Internal error";
+  return record.level == MsgLevel::Error && record.text.compare(0, kPrefix.size(), kPrefix) == 0;
+}
+
 std::string StdoutSink::Render(const MsgRecord& record) {
   if (record.level == MsgLevel::Status) return record.text;
   return std::string(PrefixLevelName(record.level)) + ":" + record.component + " - " + record.text;

@@ -28,6 +28,12 @@ enum class MsgLevel { Status, Info, Warning, Error, Fatal };
 // "STATUS", "INFO", "WARNING", "ERROR", "FATAL".
 const char* MsgLevelName(MsgLevel level);
 
+struct MsgRecord;
+// An error that reports a fault of the inference stage itself rather than
+// of the design (its text starts with "Internal error"): the work went on,
+// but its result cannot be trusted.
+bool IsInternalError(const MsgRecord& record);
+
 struct MsgRecord {
   std::string component;
   std::string source;

@@ -3,8 +3,8 @@
 #include "netlist/vykgraph.h"
 #include "netlist/vykport.h"
 #include "support/vykevaluator.h"
+#include "support/vykstimulus.h"
 
-#include <random>
 #include <sstream>
 
 namespace {
@@ -18,12 +18,6 @@ bool Refines(const std::string& original, const std::string& rewritten) {
     for (size_t i = 0; i < original.size(); ++i)
         if (!IsUnknown(original[i]) && original[i] != rewritten[i]) return false;
     return true;
-}
-
-std::string RandomBits(std::mt19937& rng, size_t width) {
-    std::string bits(width, '0');
-    for (char& bit : bits) bit = (rng() & 1u) ? '1' : '0';
-    return bits;
 }
 
 // The ports must match: every input and output of the original, of the
@@ -49,9 +43,10 @@ void ShareClocks(Vyk_NetlistEvaluator& a, Vyk_NetlistEvaluator& b) {
         if (port.clock) a.MarkClock(port.name);
 }
 
-// The first output that differs at this cycle; false when none does.
+// The first output that differs at this step of the cycle; false when none
+// does. The moment names the step for the message.
 bool FindDifference(const Vyk_NetlistEvaluator& original, const Vyk_NetlistEvaluator& rewritten, int cycle,
-                    Vyk_EquivalenceResult& result) {
+                    const std::string& moment, Vyk_EquivalenceResult& result) {
     for (const auto& port : original.GetPorts()) {
         if (port.dir == Vyk_Port::DIR_IN) continue;
         const std::string a = original.GetPortValue(port.name);
@@ -64,9 +59,34 @@ bool FindDifference(const Vyk_NetlistEvaluator& original, const Vyk_NetlistEvalu
         result.original = a;
         result.rewritten = b;
         std::ostringstream text;
-        text << "cycle " << cycle << ", output " << port.name << ": original " << a << ", rewritten " << b;
+        text << "cycle " << cycle << moment << ", output " << port.name << ": original " << a << ", rewritten " << b;
         result.message = text.str();
         return true;
+    }
+    return false;
+}
+
+// Settles both designs after a change of their inputs and compares them.
+bool SettleAndCompare(Vyk_NetlistEvaluator& a, Vyk_NetlistEvaluator& b, int cycle, const std::string& moment,
+                      Vyk_EquivalenceResult& result) {
+    a.Settle();
+    b.Settle();
+    return FindDifference(a, b, cycle, moment, result);
+}
+
+// One cycle: new inputs, a clock step, new inputs again, another clock
+// step, the outputs compared after each; without clocks, new inputs once.
+// True at the first difference.
+bool RunCycle(Vyk_EquivalenceStimulus& stimulus, Vyk_NetlistEvaluator& a, Vyk_NetlistEvaluator& b, int cycle,
+              Vyk_EquivalenceResult& result) {
+    stimulus.DrawInputs(a, b);
+    if (!stimulus.HasClocks()) return SettleAndCompare(a, b, cycle, std::string(), result);
+    for (int half = 0; half < 2; ++half) {
+        if (half > 0) stimulus.DrawInputs(a, b);
+        const std::string moment = std::string(half == 0 ? "" : ", second inputs") + ", " + stimulus.ClockLevels();
+        if (SettleAndCompare(a, b, cycle, moment, result)) return true;
+        stimulus.StepClocks(a, b);
+        if (SettleAndCompare(a, b, cycle, ", clocks stepped to " + stimulus.ClockLevels(), result)) return true;
     }
     return false;
 }
@@ -93,20 +113,9 @@ Vyk_EquivalenceResult Vyk_EquivalenceCheck::Compare(const Vyk_Graph& original, c
         return result;
     }
     ShareClocks(a, b);
-    std::mt19937 rng(options.seed);
-    for (int cycle = 0; cycle < options.cycles; ++cycle) {
-        for (const auto& port : a.GetPorts()) {
-            if (port.dir != Vyk_Port::DIR_IN || port.clock) continue;
-            const std::string bits = RandomBits(rng, port.width);
-            a.SetInput(port.name, bits);
-            b.SetInput(port.name, bits);
-        }
-        a.Settle();
-        b.Settle();
-        if (FindDifference(a, b, cycle, result)) return result;
-        a.Tick();
-        b.Tick();
-    }
+    Vyk_EquivalenceStimulus stimulus(a.GetPorts(), options.seed);
+    for (int cycle = 0; cycle < options.cycles; ++cycle)
+        if (RunCycle(stimulus, a, b, cycle, result)) return result;
     return result;
 }
 

@@ -15,10 +15,14 @@ class Vyk_Graph;
 // every cycle. An output bit that is unknown ('X', 'U', '-') in the original
 // may take any value in the rewritten design; '0', '1' and 'Z' must match.
 //
-// One cycle: every non-clock input takes new random bits ('0'/'1'), the
-// designs settle, the outputs are compared, then every clock ticks (rises,
-// then falls). The clocks are the top inputs that either design clocks
-// something with.
+// One cycle has four steps, each followed by a settle and a comparison:
+// every non-clock input takes new random bits ('0'/'1'), the clocks step
+// (most often rising), the inputs change again, the clocks step again
+// (most often falling). Inputs that change between the edges tell a
+// rising-edge register from a falling-edge one; see support/vykstimulus.h
+// for how the bits are drawn. The clocks are the top inputs that either
+// design clocks something with. A design without clocks draws its inputs
+// once per cycle.
 //
 // The rewrite is any callable on a graph: "run the flow", "run one step
 // set" and "run one expander" are each one lambda.
@@ -42,7 +46,9 @@ struct Vyk_EquivalenceResult {
     std::string output;
     std::string original;
     std::string rewritten;
-    // "cycle 3, output s: original 00000101, rewritten 11111101", or why
+    // "cycle 3, second inputs, clk=1, output s: original 00000101,
+    // rewritten 11111101" (the step within the cycle, where the clocks
+    // stood), or why
     // the designs could not be compared (a port missing...).
     std::string message;
     // Output bits compared where the original knew them ('0', '1', 'Z'):

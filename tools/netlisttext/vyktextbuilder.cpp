@@ -532,6 +532,21 @@ private:
         return outputType;
     }
 
+    // The type an open data input stands in with: the output's, else, for a
+    // register or latch whose output is open too, that of a wide reset or
+    // set (Create wants them one bit or as wide as the data).
+    Vyk_HdlType OpenDataType(int kind, const Vyk_HdlType& declared, const std::vector<std::string>& ports,
+                             const std::vector<const Vyk_TextConnection*>& slots) {
+        if (!declared.IsNull()) return declared;
+        if (kind != Vyk_HdlOperator::KIND_DFFRS && kind != Vyk_HdlOperator::KIND_LATCHRS) return declared;
+        for (size_t i = 0; i < slots.size(); ++i) {
+            if (!slots[i] || (ports[i] != "Reset" && ports[i] != "Set")) continue;
+            const Vyk_HdlType type = ReadType(FindSignal(slots[i]->signal)->edge);
+            if (WidthOf(type) > 1) return type;
+        }
+        return declared;
+    }
+
     void BuildOperator(const Vyk_TextNodeDecl& decl) {
         const int kind = OperatorKind(decl);
         Vyk_TextOperatorArgs args = ReadArguments(kind, decl);
@@ -549,9 +564,10 @@ private:
         // operator (an inverter of the same signal), and a netlist line
         // means a node of its own.
         std::vector<Vyk_Edge_Ptr> standIns;
+        const Vyk_HdlType openType = OpenDataType(kind, declared, ports, slots);
         for (size_t i = 0; i < slots.size(); ++i) {
             const Vyk_HdlType type =
-                slots[i] ? ReadType(FindSignal(slots[i]->signal)->edge) : OpenInputType(kind, ports[i], declared);
+                slots[i] ? ReadType(FindSignal(slots[i]->signal)->edge) : OpenInputType(kind, ports[i], openType);
             standIns.push_back(m_block->CreateEdge("", type));
         }
         Vyk_Edge_Ptr memory;

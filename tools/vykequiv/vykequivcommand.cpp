@@ -17,7 +17,10 @@ const char* const kUsage =
     "usage: vykequiv ORIGINAL REWRITTEN [--cycles N] [--seed S]\n"
     "Compares two netlist files: both are driven with the same random inputs\n"
     "for N cycles (default 200, seed S default 1) and every output of the\n"
-    "original's top block is compared at every cycle.\n"
+    "original's top block is compared after every change of the inputs and\n"
+    "every clock step. The inputs change between the rising and the falling\n"
+    "edge, so a register on the wrong edge or a control of the wrong\n"
+    "polarity shows.\n"
     "Exit status: 0 equivalent, 1 different, 2 not comparable (a file that\n"
     "cannot be read, a port missing or changed, bad arguments).\n";
 

@@ -4,9 +4,10 @@
 //   vykequiv ORIGINAL REWRITTEN [--cycles N] [--seed S]
 //
 // Reads both netlist files, drives them with the same random inputs for N
-// cycles (seed S) and compares every output of the original's top block at
-// every cycle. Prints the first difference (cycle, output, both values) or
-// how many output bits it compared.
+// cycles (seed S) and compares every output of the original's top block
+// after every change of the inputs and every clock step. Prints the first
+// difference (cycle, step, output, both values) or how many output bits it
+// compared.
 #ifndef VYK_VYKEQUIV_EQUIVCOMMAND_H
 #define VYK_VYKEQUIV_EQUIVCOMMAND_H
 

@@ -241,10 +241,28 @@ public:
     }
 };
 
+// Passes every record on to the sink installed before it, and notes
+// whether one was an internal error.
+class InternalErrorWatch : public Port::MsgSink {
+public:
+    InternalErrorWatch() : m_next(Port::MsgService::Sink()), m_scope(*this) {}
+    void Emit(const Port::MsgRecord& record) override {
+        if (Port::IsInternalError(record)) m_seen = true;
+        m_next.Emit(record);
+    }
+    bool Seen() const { return m_seen; }
+
+private:
+    Port::MsgSink& m_next;
+    Port::ScopedMsgSink m_scope;
+    bool m_seen = false;
+};
+
 int Run(const Vyk_InferOptions& options, void (*inference)(Vyk_Graph&)) {
     StderrSink stderrSink;
     std::unique_ptr<Port::ScopedMsgSink> toStderr;
     if (options.output == "-") toStderr.reset(new Port::ScopedMsgSink(stderrSink));
+    InternalErrorWatch internalErrors;
     if (!LoadDefaults(options) || !ApplySettings(options) || !SelectDevice(options) ||
         !SetDumpDirectory(options.dumpDir))
         return VYK_INFER_BAD_INPUT;
@@ -261,7 +279,9 @@ int Run(const Vyk_InferOptions& options, void (*inference)(Vyk_Graph&)) {
     }
     if (!MessagesWritten()) return VYK_INFER_BAD_INPUT;
     if (!options.output.empty() && !WriteNetlist(*graph, options.output)) return VYK_INFER_BAD_INPUT;
-    return VYK_INFER_OK;
+    if (!internalErrors.Seen()) return VYK_INFER_OK;
+    Complain("an internal error was reported: the result cannot be trusted");
+    return VYK_INFER_INTERNAL_ERROR;
 }
 
 }  // namespace

@@ -6,8 +6,14 @@
 
 class Vyk_Graph;
 
-// Exit statuses of vykinfer.
-enum Vyk_InferStatus { VYK_INFER_OK = 0, VYK_INFER_BAD_INPUT = 1, VYK_INFER_SESSION_ENDED = 2 };
+// Exit statuses of vykinfer. An internal error (Port::IsInternalError) lets
+// the run finish and write its netlist, but the result cannot be trusted.
+enum Vyk_InferStatus {
+    VYK_INFER_OK = 0,
+    VYK_INFER_BAD_INPUT = 1,
+    VYK_INFER_SESSION_ENDED = 2,
+    VYK_INFER_INTERNAL_ERROR = 3
+};
 
 // Runs inference on the graph, in place. Vyk_SessionEnd leaves it when a
 // fatal message ends the synthesis session.

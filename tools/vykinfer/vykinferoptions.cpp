@@ -166,5 +166,6 @@ const char* Vyk_InferOptions::HelpText() {
            "Exit status: 0 on success; 1 for bad input (a netlist without a top block, an\n"
            "unreadable standard input), bad options or settings, or an output that cannot\n"
            "be written whole (no partial file is left); 2 when a fatal message ended the\n"
-           "synthesis session.\n";
+           "synthesis session; 3 when an internal error was reported (the netlist is\n"
+           "written, but the result cannot be trusted).\n";
 }

@@ -5,7 +5,8 @@
 //   # expect-message: TEXT       the info messages issued, in order
 //   # expect-kept: NAME...       top-block nodes still there
 //   # expect-gone: NAME...       top-block nodes merged away
-// and the factorized design must compute what the fixture computed.
+// and the factorized design, in memory, read back and through the rest of
+// the flow, must compute what the fixture computed.
 #ifdef EXAMPLES_DIR
 
 #include "factorizationtest.h"
@@ -13,7 +14,7 @@
 #include "flow/vykbasicsteps.h"
 #include "port/vykmsg.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
-#include "support/vykequivalence.h"
+#include "support/vykexpectrewrite.h"
 #include "support/vykfixturefiles.h"
 #include "util/vykparam.h"
 
@@ -112,12 +113,7 @@ TEST_P(FactorizationFixtureTest, MergesWhatTheFixtureExpectsAndKeepsItsMeaning) 
     for (const std::string& name : expected.kept) EXPECT_TRUE(NodeNamed(*graph, name)) << name;
     for (const std::string& name : expected.gone) EXPECT_FALSE(NodeNamed(*graph, name)) << name;
 
-    Port::CapturingSink quiet;
-    Port::ScopedMsgSink sink(quiet);
-    const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::CheckRewrite(
-        [&text]() { return ReadNetlist(text); }, [](Vyk_Graph& rewritten) { Factorize(rewritten); });
-    EXPECT_TRUE(result.equivalent) << result.ToString();
-    EXPECT_GT(result.comparedBits, 0);
+    Vyk_ExpectRewriteHolds(GetParam(), [&text]() { return ReadNetlist(text); }, *graph);
 }
 
 std::string FixtureName(const ::testing::TestParamInfo<std::string>& info) { return Vyk_FixtureTestName(info.param); }

@@ -11,7 +11,7 @@
 #include "netlisttext/vyknetlistreader.h"
 #include "port/vykmsg.h"
 #include "port/vyksessionend.h"
-#include "support/vykequivalence.h"
+#include "support/vykexpectrewrite.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
 #include "support/vykreadtestnetlist.h"
 
@@ -61,10 +61,7 @@ TEST(ModuloFlow, PowerOfTwoDivisorsBecomeTheDividendsLowBits) {
     EXPECT_EQ(ModuloNames(graph->GetTopNode()), std::vector<std::string>());
     EXPECT_EQ(Errors(sink), std::vector<std::string>());
 
-    const Vyk_EquivalenceResult result =
-        Vyk_EquivalenceCheck::CheckRewrite(ReadFixture, [](Vyk_Graph& g) { Vyk_BasicFlow().Run(&g); });
-    EXPECT_TRUE(result.equivalent) << result.ToString();
-    EXPECT_GT(result.comparedBits, 0);
+    Vyk_ExpectRewriteHolds("flow/modulo_power_of_two.vnl", ReadFixture, *graph, Vyk_RewriteCheckWithoutFlow());
 }
 
 // Divisors that are not positive powers of two stay and are reported at the

@@ -33,8 +33,8 @@ struct FlowOutcome {
     std::vector<std::string> texts;     // every message
 };
 
-// Runs the flow on the netlist, writes the result and reads it back; the
-// written text must read back to the same text.
+// Runs the flow on the netlist, checks its result in memory and read back
+// (support/vykrewritecheck.h), and answers the result read back.
 FlowOutcome RunFlowAndReread(const std::string& path) {
     FlowOutcome outcome;
     std::unique_ptr<Vyk_Graph> graph = ReadFixture(path);
@@ -50,18 +50,12 @@ FlowOutcome RunFlowAndReread(const std::string& path) {
             if (text.rfind("Found ", 0) == 0) outcome.found.push_back(text);
         }
     }
-    std::string text, again, error;
+    Vyk_RewriteCheck::Options options = Vyk_RewriteCheckWithoutFlow();
+    options.requireNoNotes = true;
+    Vyk_ExpectRewriteHolds(path, [&path]() { return ReadFixture(path); }, *graph, options);
+    std::string text, error;
     EXPECT_TRUE(Vyk_NetlistTextWriter::WriteText(*graph, &text, &error)) << error;
     outcome.reread = ReadNetlist(text, path);
-    if (!outcome.reread) return outcome;
-    EXPECT_TRUE(Vyk_NetlistTextWriter::WriteText(*outcome.reread, &again, &error)) << error;
-    EXPECT_EQ(text, again) << path;
-
-    std::unique_ptr<Vyk_Graph> original = ReadFixture(path);
-    const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::Compare(*original, *outcome.reread);
-    EXPECT_TRUE(result.equivalent) << path << ": " << result.ToString();
-    EXPECT_TRUE(result.notes.empty()) << path << ": " << result.ToString();
-    EXPECT_GT(result.comparedBits, 0L) << path;
     return outcome;
 }
 

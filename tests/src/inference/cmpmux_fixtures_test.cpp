@@ -25,6 +25,7 @@
 #include "netlisttext/vyknetlistwriter.h"
 #include "port/vykmsg.h"
 #include "support/vykequivalence.h"
+#include "support/vykexpectrewrite.h"
 #include "util/vykcstrmgr.h"
 #include "util/vykparam.h"
 
@@ -86,12 +87,6 @@ std::vector<std::string> FoundLines(const std::string& text) {
     return found;
 }
 
-std::string WriteText(const Vyk_Graph& graph) {
-    std::string text, error;
-    EXPECT_TRUE(Vyk_NetlistTextWriter::WriteText(graph, &text, &error)) << error;
-    return text;
-}
-
 struct Inferred {
     std::unique_ptr<Vyk_Graph> graph;
     std::string messages;
@@ -133,21 +128,9 @@ TEST(CmpMuxFixtures, ReportKeepTheFunctionAndReadBack) {
         ASSERT_TRUE(inferred.graph);
         EXPECT_EQ(ExpectedReports(path), FoundLines(inferred.messages)) << inferred.messages;
 
-        const Vyk_EquivalenceResult flow =
-            Vyk_EquivalenceCheck::CheckRewrite([&path]() { return Read(path); }, [](Vyk_Graph& g) { RunFlow(g); });
-        EXPECT_TRUE(flow.equivalent) << flow.ToString();
-        EXPECT_TRUE(flow.notes.empty()) << flow.ToString();
-        EXPECT_GT(flow.comparedBits, 0L);
-
-        const std::string written = WriteText(*inferred.graph);
-        Vyk_NetlistTextError error;
-        std::unique_ptr<Vyk_Graph> reread = Vyk_NetlistTextReader::ReadText(written, name, &error);
-        ASSERT_TRUE(reread) << error.ToString() << "\n" << written;
-        EXPECT_EQ(written, WriteText(*reread));
-        std::unique_ptr<Vyk_Graph> original = Read(path);
-        const Vyk_EquivalenceResult back = Vyk_EquivalenceCheck::Compare(*original, *reread);
-        EXPECT_TRUE(back.equivalent) << back.ToString();
-        EXPECT_TRUE(back.notes.empty()) << back.ToString();
+        Vyk_RewriteCheck::Options options = Vyk_RewriteCheckWithoutFlow();
+        options.requireNoNotes = true;
+        Vyk_ExpectRewriteHolds(path, [&path]() { return Read(path); }, *inferred.graph, options);
     }
 }
 

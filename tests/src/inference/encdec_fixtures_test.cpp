@@ -136,7 +136,7 @@ TEST(EncDecFlow, ReportsEveryInferenceExactlyAndKeepsTheFunction) {
         ASSERT_TRUE(graph);
         EXPECT_EQ(c.reports, FlowReports(*graph));
         EXPECT_EQ(c.kindLeft, CountOperators(*graph->GetTopNode(), c.kind));
-        ExpectSameFunction(c.path, [](Vyk_Graph& g) { FlowReports(g); });
+        ExpectSameFunction(c.path, [](Vyk_Graph& g) { FlowReports(g); }, false);
     }
 }
 

@@ -2,8 +2,8 @@
 // through the visitor or rule its header names (on every block, followed by
 // a full cleaning as the step runner does), or through the whole flow. The
 // status lines printed must be exactly those listed, the written result must
-// hold (and lack) the texts listed, and the result must compute what the
-// original computed.
+// hold (and lack) the texts listed, and the result, in memory, read back and
+// through the rest of the flow, must compute what the original computed.
 //
 // Header lines of a fixture:
 //   # run: NAME            xorcollapse, shifter, muxlogic, xorlogic, veto,
@@ -36,6 +36,7 @@
 #include "port/vykfile.h"
 #include "port/vykmsg.h"
 #include "support/vykequivalence.h"
+#include "support/vykexpectrewrite.h"
 #include "support/vykfixturefiles.h"
 #include "util/vykparam.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
@@ -200,11 +201,8 @@ TEST_P(LogicFixture, RewritesAsListedAndKeepsTheFunction) {
     for (const std::string& wanted : f.has) EXPECT_NE(text.find(wanted), std::string::npos) << wanted << "\n" << text;
     for (const std::string& unwanted : f.lacks)
         EXPECT_EQ(text.find(unwanted), std::string::npos) << unwanted << "\n" << text;
-    std::unique_ptr<Vyk_Graph> original = Read(f.path);
-    ASSERT_TRUE(original);
-    const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::Compare(*original, *graph);
-    EXPECT_TRUE(result.equivalent) << result.ToString() << "\n" << text;
-    EXPECT_GT(result.comparedBits, 0L);
+    Vyk_ExpectRewriteHolds(f.path, [&f]() { return Read(f.path); }, *graph,
+                           f.run == "flow" ? Vyk_RewriteCheckWithoutFlow() : Vyk_RewriteCheck::Options());
 }
 
 std::string Name(const testing::TestParamInfo<std::string>& info) { return Vyk_FixtureTestName(info.param); }

@@ -1,7 +1,7 @@
 // The register fixtures: each netlist under fixtures/ runs through the
 // whole flow; the messages it prints must be those its header lists, the
-// written result must hold (and lack) the texts listed, and the result
-// must compute what the original computed.
+// written result must hold (and lack) the texts listed, and the result, in
+// memory and read back, must compute what the original computed.
 //
 // Header lines of a fixture:
 //   # param: NAME=VALUE     an integer parameter for the run
@@ -20,7 +20,7 @@
 #include "netlisttext/vyknetlistreader.h"
 #include "netlisttext/vyknetlistwriter.h"
 #include "port/vykmsg.h"
-#include "support/vykequivalence.h"
+#include "support/vykexpectrewrite.h"
 #include "support/vykfixturefiles.h"
 #include "util/vykparam.h"
 
@@ -117,12 +117,9 @@ TEST_P(RegisterFixture, PrintsItsMessagesAndKeepsTheFunction) {
     for (const std::string& wanted : f.has) EXPECT_NE(text.find(wanted), std::string::npos) << wanted << "\n" << text;
     for (const std::string& unwanted : f.lacks) EXPECT_EQ(text.find(unwanted), std::string::npos) << unwanted << "\n" << text;
 
-    std::unique_ptr<Vyk_Graph> original = Read(f.path);
-    ASSERT_TRUE(original);
-    const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::Compare(*original, *graph);
-    EXPECT_TRUE(result.equivalent) << result.ToString() << "\n" << text;
-    EXPECT_TRUE(result.notes.empty()) << result.ToString();
-    EXPECT_GT(result.comparedBits, 0L);
+    Vyk_RewriteCheck::Options options = Vyk_RewriteCheckWithoutFlow();
+    options.requireNoNotes = true;
+    Vyk_ExpectRewriteHolds(f.path, [&f]() { return Read(f.path); }, *graph, options);
 }
 
 std::string Name(const testing::TestParamInfo<std::string>& info) { return Vyk_FixtureTestName(info.param); }

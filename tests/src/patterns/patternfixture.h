@@ -18,6 +18,7 @@
 #include "netlisttext/vyknetlistwriter.h"
 
 #include "support/vykequivalence.h"
+#include "support/vykexpectrewrite.h"
 #include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>
@@ -70,27 +71,28 @@ inline bool RunPatterns(Vyk_Graph& graph, const std::vector<Vyk_PatternExpander*
     return manager.Run(graph.GetTopNode(), provider);
 }
 
-// The rewrite must keep what the fixture computes, every node evaluated.
-inline void ExpectSameFunction(const std::string& path, const Vyk_GraphRewrite& rewrite) {
-    const Vyk_EquivalenceResult result =
-        Vyk_EquivalenceCheck::CheckRewrite([path]() { return ReadFixture(path); }, rewrite);
-    EXPECT_TRUE(result.equivalent) << path << ": " << result.ToString();
-    EXPECT_TRUE(result.notes.empty()) << path << ": " << result.ToString();
-    EXPECT_GT(result.comparedBits, 0L) << path;
+// The rewrite must keep what the fixture computes, every node evaluated: in
+// memory, read back, and through the rest of the flow unless the rewrite
+// was the flow itself.
+inline void ExpectSameFunction(const std::string& path, const Vyk_GraphRewrite& rewrite, bool restOfFlow = true) {
+    std::unique_ptr<Vyk_Graph> graph = ReadFixture(path);
+    ASSERT_TRUE(graph);
+    rewrite(*graph);
+    Vyk_RewriteCheck::Options options;
+    options.runFlow = restOfFlow;
+    options.requireNoNotes = true;
+    Vyk_ExpectRewriteHolds(path, [path]() { return ReadFixture(path); }, *graph, options);
 }
 
-// The rewritten graph computes what the netlist text computes; with
+// The rewritten graph computes what the netlist text computes, every node
+// evaluated, in memory, read back and through the rest of the flow; with
 // someBitsKnown, some output bit is known and compared (an output that is
 // 'X' throughout compares nothing).
 inline void ExpectSameAsText(const std::string& text, const Vyk_Graph& rewritten, bool someBitsKnown = false) {
-    std::unique_ptr<Vyk_Graph> original = ReadNetlist(text);
-    ASSERT_TRUE(original);
-    const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::Compare(*original, rewritten);
-    EXPECT_TRUE(result.equivalent) << result.ToString();
-    EXPECT_TRUE(result.notes.empty()) << result.ToString();
-    if (someBitsKnown) {
-        EXPECT_GT(result.comparedBits, 0L);
-    }
+    Vyk_RewriteCheck::Options options;
+    options.requireNoNotes = true;
+    options.requireComparedBits = someBitsKnown;
+    Vyk_ExpectRewriteHolds("test netlist", [&text]() { return ReadNetlist(text); }, rewritten, options);
 }
 
 // The instances of the block whose macro block has the type name.

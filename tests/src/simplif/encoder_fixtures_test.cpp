@@ -10,7 +10,8 @@
 //   # unchanged                      the netlist is written back as it was
 //   # driver: sig=Kind               the operator kind driving a signal
 //   # priority: sig=true             the encoder driving sig is (not) priority
-// Every fixture also passes the equivalence check under its rules.
+// Every fixture's result, in memory, read back and through the rest of the
+// flow, computes what the fixture computes (support/vykrewritecheck.h).
 
 #ifdef EXAMPLES_DIR
 
@@ -19,7 +20,7 @@
 #include "netlist/vykport.h"
 #include "simplif/vykencoder.h"
 #include "simplif/vykencoderrange.h"
-#include "support/vykequivalence.h"
+#include "support/vykexpectrewrite.h"
 #include "support/vykfixturefiles.h"
 #include "util/vykparam.h"
 
@@ -154,10 +155,7 @@ TEST_P(EncoderFixture, RewritesAsExpectedAndKeepsTheFunction) {
         EXPECT_EQ(priority.second, op->IsPriorityEncoder()) << file << ": " << priority.first;
     }
 
-    const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::CheckRewrite(
-        [&]() { return ReadNetlist(text, file); }, [&](Vyk_Graph& g) { ApplyEncoderRules(g, e.rule); });
-    EXPECT_TRUE(result.equivalent) << file << ": " << result.ToString();
-    EXPECT_GT(result.comparedBits, 0L) << file;
+    Vyk_ExpectRewriteHolds(file, [&]() { return ReadNetlist(text, file); }, *graph);
 }
 
 std::string FixtureName(const testing::TestParamInfo<std::string>& info) { return Vyk_FixtureTestName(info.param); }

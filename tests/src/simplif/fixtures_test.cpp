@@ -10,7 +10,8 @@
 //   # driver: sig=Kind               the operator kind driving a signal
 //   # const: sig=BITS                a signal driven by that constant
 //   # signals: a b / # no-signals: c   signals that remain / that are gone
-// Every fixture also passes the equivalence check under its rules.
+// Every fixture's result, in memory, read back and through the rest of the
+// flow, computes what the fixture computes (support/vykrewritecheck.h).
 
 #ifdef EXAMPLES_DIR
 
@@ -20,7 +21,7 @@
 #include "netlist/vykedge.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
-#include "support/vykequivalence.h"
+#include "support/vykexpectrewrite.h"
 #include "support/vykfixturefiles.h"
 #include "util/vykparam.h"
 
@@ -177,10 +178,7 @@ TEST_P(SimplifFixture, RewritesAsExpectedAndKeepsTheFunction) {
         EXPECT_EQ(signal.second, graph->GetTopNode()->GetEdgeByName(signal.first) != nullptr)
             << file << ": signal " << signal.first;
 
-    const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::CheckRewrite(
-        [&]() { return ReadNetlist(text, file); }, [&](Vyk_Graph& g) { ApplyRules(g, e.rules); });
-    EXPECT_TRUE(result.equivalent) << file << ": " << result.ToString();
-    EXPECT_GT(result.comparedBits, 0L) << file;
+    Vyk_ExpectRewriteHolds(file, [&]() { return ReadNetlist(text, file); }, *graph);
 }
 
 std::string FixtureName(const testing::TestParamInfo<std::string>& info) { return Vyk_FixtureTestName(info.param); }

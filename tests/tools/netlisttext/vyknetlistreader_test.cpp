@@ -141,6 +141,30 @@ end)");
     EXPECT_EQ(reg->GetClock().get(), Signal(*graph, "a"));
 }
 
+// A register or latch a rewrite left with its data and output open but a
+// wide reset or set still connected, as the writer writes it: the open data
+// input takes the width of the wide control, which Create asks for.
+TEST(NetlistReader, AnOpenDataInputTakesTheWidthOfAWideControl) {
+    auto graph = Read(R"(
+top block t
+  port in z4 : unsigned(3 downto 0)
+  port in z : bit
+  op l Latchrs (D=open, Reset=z4, Set=z, Enable=open) -> open
+  op r Dffrs (D=open, Reset=z, Set=z4, Clock=open) -> open
+  op k Dffrs (D=open, Reset=z, Set=z, Clock=open) -> open
+end)");
+    ASSERT_TRUE(graph);
+    auto* latch = NodeAs<Op::Latchrs>(*graph, "l");
+    ASSERT_TRUE(latch);
+    EXPECT_FALSE(latch->GetData());
+    EXPECT_EQ(latch->GetReset().get(), Signal(*graph, "z4"));
+    auto* reg = NodeAs<Op::Dffrs>(*graph, "r");
+    ASSERT_TRUE(reg);
+    EXPECT_FALSE(reg->GetData());
+    EXPECT_EQ(reg->GetSet().get(), Signal(*graph, "z4"));
+    EXPECT_TRUE(NodeAs<Op::Dffrs>(*graph, "k"));
+}
+
 // A case statement of thousands of branches names each selector: every
 // name lands on its own port whichever order the line gives them in (and
 // is found without scanning the ports).

@@ -108,13 +108,17 @@ TEST_F(Vykequiv, TheFirstDifferenceIsPrintedWithBothValues) {
     // Other seeds, other inputs.
     EXPECT_NE(Run("--seed 2 '" + adder + "' '" + subtractor + "'").out, different.out);
 
-    // A difference that shows from the second cycle on is not seen in one.
-    const std::string once = File("once.vnl", Delay(1));
+    // A difference that needs two rising edges to show is not seen in one
+    // cycle (one rising edge at most); the message says where the clock
+    // stood.
     const std::string twice = File("twice.vnl", Delay(2));
-    const Outcome late = Run("'" + once + "' '" + twice + "'");
+    const std::string thrice = File("thrice.vnl", Delay(3));
+    const Outcome late = Run("'" + twice + "' '" + thrice + "'");
     EXPECT_EQ(late.status, 1) << late.err;
-    EXPECT_EQ(late.out.rfind("different: cycle 1, output q: original ", 0), 0u) << late.out;
-    EXPECT_EQ(Run("--cycles 1 '" + once + "' '" + twice + "'").status, 0);
+    EXPECT_EQ(late.out.rfind("different: cycle ", 0), 0u) << late.out;
+    EXPECT_NE(late.out.rfind("different: cycle 0,", 0), 0u) << late.out;
+    EXPECT_NE(late.out.find("clk=1, output q: original "), std::string::npos) << late.out;
+    EXPECT_EQ(Run("--cycles 1 '" + twice + "' '" + thrice + "'").status, 0);
 }
 
 TEST_F(Vykequiv, DesignsThatCannotBeComparedExitWithTwo) {

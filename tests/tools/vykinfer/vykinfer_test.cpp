@@ -376,6 +376,30 @@ TEST_F(DriverInProcess, AFatalMessageIsStatusTwoAndWritesNothing) {
     EXPECT_TRUE(Exists(Path("out.vnl")));
 }
 
+// A stand-in that reports an internal error and goes on, as a refused join
+// of signals does.
+void ReportInternalError(Vyk_Graph&) {
+    Port::Message("Vyk", "tests/vykinfer", __LINE__, "$Revision: 1 $")
+        .Error("Internal error: signals 'a' (width 2) and 'b' (width 3) cannot be joined.\n");
+}
+
+void ReportDesignError(Vyk_Graph&) {
+    Port::Message("Vyk", "tests/vykinfer", __LINE__, "$Revision: 1 $")
+        .Error("\"t.vhd\" line 3: Operator <MODULO> is only supported when the second operand is a power of 2\n");
+}
+
+// An internal error means the result cannot be trusted: never status 0. The
+// netlist is still written, for looking into the fault. An error about the
+// design alone keeps the status of the run.
+TEST_F(DriverInProcess, AnInternalErrorIsStatusThreeAndStillWritesTheNetlist) {
+    const std::vector<std::string> args = {"--no-defaults", Example("adder.vnl"), "-o", Path("out.vnl")};
+    EXPECT_EQ(Vyk_RunInferDriver(args, ReportInternalError), 3);
+    EXPECT_TRUE(Exists(Path("out.vnl")));
+    ASSERT_EQ(messages.records().size(), 1u);
+    EXPECT_TRUE(Port::IsInternalError(messages.records()[0]));
+    EXPECT_EQ(Vyk_RunInferDriver(args, ReportDesignError), 0);
+}
+
 // Every refused setting or folder is status 1 with one message naming it,
 // and nothing is written.
 TEST_F(DriverInProcess, RefusedSettingsWriteNothing) {

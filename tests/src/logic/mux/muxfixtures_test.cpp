@@ -3,8 +3,8 @@
 // the way the step sets connect them (or by the whole flow), then cleaned.
 // The written result must hold (and lack) the texts listed, the status
 // messages must be those listed, each named multiplexer's first callback
-// must report what is listed, and the result must compute what the
-// original computed.
+// must report what is listed, and the result, in memory, read back and
+// through the rest of the flow, must compute what the original computed.
 //
 // Header lines of a fixture:
 //   # rule: NAME           a callback on the MuxCompact signal, in order:
@@ -28,7 +28,7 @@
 #include "netlisttext/vyknetlistwriter.h"
 #include "port/vykmsg.h"
 #include "simplif/vykmuxbasic.h"
-#include "support/vykequivalence.h"
+#include "support/vykexpectrewrite.h"
 #include "support/vykfixturefiles.h"
 #include "util/vykparam.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
@@ -167,11 +167,9 @@ TEST_P(MuxFixture, RewritesAsListedAndKeepsTheFunction) {
     for (const std::string& unwanted : f.lacks)
         EXPECT_EQ(text.find(unwanted), std::string::npos) << unwanted << "\n" << text;
 
-    std::unique_ptr<Vyk_Graph> original = Read(f.path);
-    ASSERT_TRUE(original);
-    const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::Compare(*original, *graph);
-    EXPECT_TRUE(result.equivalent) << result.ToString() << "\n" << text;
-    EXPECT_GT(result.comparedBits, 0L);
+    const bool wholeFlow = f.rules == std::vector<std::string>{"flow"};
+    Vyk_ExpectRewriteHolds(f.path, [&f]() { return Read(f.path); }, *graph,
+                           wholeFlow ? Vyk_RewriteCheckWithoutFlow() : Vyk_RewriteCheck::Options());
 }
 
 std::string Name(const testing::TestParamInfo<std::string>& info) { return Vyk_FixtureTestName(info.param); }

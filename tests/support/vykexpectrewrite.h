@@ -1,0 +1,30 @@
+#ifndef VYK_TESTS_SUPPORT_EXPECTREWRITE_H
+#define VYK_TESTS_SUPPORT_EXPECTREWRITE_H
+
+#include "support/vykknownfailures.h"
+#include "support/vykrewritecheck.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// The check every fixture harness ends with (see support/vykrewritecheck.h):
+// the rewritten graph, its text read back, and the rest of the flow on it
+// must all compute what the fixture computes. A failure the known-failure
+// table lists for the fixture is let through; any other fails the test.
+inline void Vyk_ExpectRewriteHolds(const std::string& fixture, const Vyk_GraphFactory& make,
+                                   const Vyk_Graph& rewritten,
+                                   const Vyk_RewriteCheck::Options& options = Vyk_RewriteCheck::Options()) {
+    const std::vector<Vyk_RewriteCheck::Failure> failures = Vyk_RewriteCheck::Run(make, rewritten, options);
+    for (const std::string& text : Vyk_UnexpectedFailures(fixture, failures)) ADD_FAILURE() << fixture << ": " << text;
+}
+
+// The same options, without the rest of the flow: for a test whose rule
+// was the whole flow.
+inline Vyk_RewriteCheck::Options Vyk_RewriteCheckWithoutFlow() {
+    Vyk_RewriteCheck::Options options;
+    options.runFlow = false;
+    return options;
+}
+
+#endif

@@ -1,0 +1,167 @@
+#include "support/vykrewritecheck.h"
+
+#include "factorization/vykbasicfactorization.h"
+#include "flow/vykbasicflow.h"
+#include "flow/vykbasicsteps.h"
+#include "inference/vykcompactmuxexpander.h"
+#include "logic/xor/vykxorcollapsevisitor.h"
+#include "netlist/vykgraph.h"
+#include "netlisttext/vyknetlistreader.h"
+#include "netlisttext/vyknetlistwriter.h"
+#include "port/vykmsg.h"
+#include "port/vyksessionend.h"
+#include "simplif/vykencoder.h"
+#include "simplif/vykmuxbasic.h"
+#include "util/vykparam.h"
+#include "utility/graph/vykrtlcleanvisitor.h"
+
+#include <memory>
+#include <sstream>
+
+namespace {
+
+using Failure = Vyk_RewriteCheck::Failure;
+using Options = Vyk_RewriteCheck::Options;
+
+const char* const kInMemory = "in memory";
+const char* const kReadBack = "read back";
+const char* const kAfterFlow = "after the flow";
+const char* const kAfterFlowReadBack = "after the flow, read back";
+
+// The first line where two texts part, for a message that stays short.
+std::string FirstDifferentLine(const std::string& a, const std::string& b) {
+    std::istringstream left(a), right(b);
+    std::string l, r;
+    for (int line = 1;; ++line) {
+        const bool moreLeft = static_cast<bool>(std::getline(left, l));
+        const bool moreRight = static_cast<bool>(std::getline(right, r));
+        if (!moreLeft && !moreRight) return "the texts differ";
+        if (!moreLeft || !moreRight || l != r)
+            return "line " + std::to_string(line) + ": '" + (moreLeft ? l : "<end>") + "' then '" +
+                   (moreRight ? r : "<end>") + "'";
+    }
+}
+
+std::string LineOf(const std::string& text, int number) {
+    std::istringstream lines(text);
+    std::string line;
+    for (int n = 1; std::getline(lines, line); ++n)
+        if (n == number) return line;
+    return "<none>";
+}
+
+void CheckAgainst(const Vyk_Graph& original, const Vyk_Graph& candidate, const char* stage, const Options& options,
+                  std::vector<Failure>& failures) {
+    const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::Compare(original, candidate, options.equivalence);
+    if (!result.equivalent) failures.push_back(Failure{stage, result.ToString()});
+    else if (options.requireNoNotes && !result.notes.empty())
+        failures.push_back(Failure{stage, "not every node was evaluated: " + result.ToString()});
+    if (result.equivalent && options.requireComparedBits && result.comparedBits == 0)
+        failures.push_back(Failure{stage, "no output of the original took a known value: nothing was compared"});
+}
+
+// The graph written with the text writer and read again; null, with the
+// failure, when the writer refuses it or our reader refuses its text. The
+// graph read must write the same text again.
+std::unique_ptr<Vyk_Graph> WriteAndReadBack(const Vyk_Graph& graph, const char* stage,
+                                            std::vector<Failure>& failures) {
+    std::string text, why;
+    if (!Vyk_NetlistTextWriter::WriteText(graph, &text, &why)) {
+        failures.push_back(Failure{stage, "the writer refuses the graph: " + why});
+        return nullptr;
+    }
+    Vyk_NetlistTextError error;
+    std::unique_ptr<Vyk_Graph> copy = Vyk_NetlistTextReader::ReadText(text, "written.vnl", &error);
+    if (!copy) {
+        failures.push_back(Failure{stage, "our reader refuses the written netlist: " + error.ToString() +
+                                              "\n  the line: " + LineOf(text, error.line)});
+        return nullptr;
+    }
+    std::string again;
+    if (!Vyk_NetlistTextWriter::WriteText(*copy, &again, &why))
+        failures.push_back(Failure{stage, "the writer refuses the graph read back: " + why});
+    else if (again != text)
+        failures.push_back(Failure{stage, "the graph read back writes another text, " + FirstDifferentLine(text, again)});
+    return copy;
+}
+
+// The flow keeps some parameter values for the process; a run here must
+// neither see a test's nor leave its own.
+void ForgetKeptValues() {
+    Vyk_BasicSteps::ResetKeptValues();
+    Vyk_RTLCleanVisitor::ResetKeptValues();
+    Vyk_XorCollapseVisitor::ResetCachedParameters();
+    Vyk_MuxBasic::ResetRecodingMode();
+    Vyk_Encoder::ResetKeptValues();
+    Vyk_CompactMuxExpander::ResetKeptValues();
+    Vyk_BasicFactorization::ResetKeptValues();
+}
+
+// The values the driver's shipped defaults give, for the parameters the
+// test left unset: asynchronous controls stay asynchronous (turning them
+// synchronous changes when they act, which no equivalence covers), no
+// dumps, no graph check before inference.
+class ShippedDefaults {
+public:
+    ShippedDefaults() {
+        Default("async_to_sync");
+        Default("Dbg_Vyk_BasicStep");
+        Default("VYK_VERIFIC_CHECK");
+    }
+
+private:
+    void Default(const char* name) {
+        if (!ParamDefIsSet(name)) m_params.emplace_back(new ScopedParam(name, 0));
+    }
+    std::vector<std::unique_ptr<ScopedParam>> m_params;
+};
+
+// Runs the basic flow on the graph, its messages kept off the screen. False,
+// with the failure, when it ended the session or reported an internal error.
+bool RunFlow(Vyk_Graph& graph, std::vector<Failure>& failures) {
+    ShippedDefaults defaults;
+    Port::CapturingSink messages;
+    ForgetKeptValues();
+    try {
+        Port::ScopedMsgSink sink(messages);
+        Vyk_BasicFlow().Run(&graph);
+    } catch (const Vyk_SessionEnd& end) {
+        ForgetKeptValues();
+        failures.push_back(Failure{kAfterFlow, "the flow ended the session (code " + std::to_string(end.Code()) +
+                                                   "): " + end.Text()});
+        return false;
+    }
+    ForgetKeptValues();
+    for (const Port::MsgRecord& record : messages.records()) {
+        if (!Port::IsInternalError(record)) continue;
+        failures.push_back(Failure{kAfterFlow, "the flow reported: " + record.text});
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const std::vector<std::string>& Vyk_RewriteCheck::Stages() {
+    static const std::vector<std::string> stages = {kInMemory, kReadBack, kAfterFlow, kAfterFlowReadBack};
+    return stages;
+}
+
+std::vector<Failure> Vyk_RewriteCheck::Run(const Vyk_GraphFactory& make, const Vyk_Graph& rewritten,
+                                           const Options& options) {
+    std::vector<Failure> failures;
+    std::unique_ptr<Vyk_Graph> original = make();
+    if (!original) {
+        failures.push_back(Failure{kInMemory, "the original design could not be made"});
+        return failures;
+    }
+    CheckAgainst(*original, rewritten, kInMemory, options, failures);
+    std::unique_ptr<Vyk_Graph> copy = WriteAndReadBack(rewritten, kReadBack, failures);
+    if (!copy) return failures;
+    CheckAgainst(*original, *copy, kReadBack, options, failures);
+    if (!options.runFlow || !RunFlow(*copy, failures)) return failures;
+    CheckAgainst(*original, *copy, kAfterFlow, options, failures);
+    std::unique_ptr<Vyk_Graph> flowed = WriteAndReadBack(*copy, kAfterFlowReadBack, failures);
+    if (flowed) CheckAgainst(*original, *flowed, kAfterFlowReadBack, options, failures);
+    return failures;
+}

@@ -1,0 +1,70 @@
+#include "support/vykstimulus.h"
+
+#include "netlist/vykport.h"
+
+namespace {
+
+// Draws of data inputs a leaning lasts: long enough for a counter to move
+// several steps while its reset stays inactive.
+const int kDrawsPerLeaning = 16;
+// Out of 8: how often a leaning bit takes its side, and how often a clock
+// toggles at a clock step.
+const unsigned kLeaningOdds = 7;
+const unsigned kToggleOdds = 6;
+
+}  // namespace
+
+Vyk_EquivalenceStimulus::Vyk_EquivalenceStimulus(const std::vector<Vyk_NetlistEvaluator::PortInfo>& ports,
+                                                 uint32_t seed)
+    : m_rng(seed) {
+    for (const auto& port : ports) {
+        if (port.dir != Vyk_Port::DIR_IN) continue;
+        if (port.clock) m_clocks.push_back(Clock{port.name, port.width, '0'});
+        else m_inputs.push_back(DataInput{port.name, port.width, EVEN});
+    }
+}
+
+void Vyk_EquivalenceStimulus::ChooseLeanings() {
+    // Half the inputs draw even bits; the others lean either way.
+    for (DataInput& input : m_inputs) {
+        const unsigned pick = m_rng() & 3u;
+        input.leaning = pick < 2 ? EVEN : pick == 2 ? MOSTLY_ZERO : MOSTLY_ONE;
+    }
+}
+
+char Vyk_EquivalenceStimulus::DrawBit(Leaning leaning) {
+    const unsigned draw = m_rng();
+    if (leaning == EVEN) return (draw & 1u) ? '1' : '0';
+    const bool onItsSide = (draw & 7u) < kLeaningOdds;
+    const bool one = leaning == MOSTLY_ONE ? onItsSide : !onItsSide;
+    return one ? '1' : '0';
+}
+
+void Vyk_EquivalenceStimulus::DrawInputs(Vyk_NetlistEvaluator& a, Vyk_NetlistEvaluator& b) {
+    // The first stretch draws even bits, as a design's reset state is
+    // reached from any input.
+    if (m_draws > 0 && m_draws % kDrawsPerLeaning == 0) ChooseLeanings();
+    ++m_draws;
+    for (const DataInput& input : m_inputs) {
+        std::string bits(input.width, '0');
+        for (char& bit : bits) bit = DrawBit(input.leaning);
+        a.SetInput(input.name, bits);
+        b.SetInput(input.name, bits);
+    }
+}
+
+void Vyk_EquivalenceStimulus::StepClocks(Vyk_NetlistEvaluator& a, Vyk_NetlistEvaluator& b) {
+    for (Clock& clock : m_clocks) {
+        if ((m_rng() & 7u) >= kToggleOdds) continue;
+        clock.level = clock.level == '1' ? '0' : '1';
+        const std::string bits(clock.width, clock.level);
+        a.SetInput(clock.name, bits);
+        b.SetInput(clock.name, bits);
+    }
+}
+
+std::string Vyk_EquivalenceStimulus::ClockLevels() const {
+    std::string text;
+    for (const Clock& clock : m_clocks) text += (text.empty() ? "" : " ") + clock.name + "=" + clock.level;
+    return text;
+}

@@ -1,0 +1,61 @@
+#ifndef VYK_TESTS_SUPPORT_STIMULUS_H
+#define VYK_TESTS_SUPPORT_STIMULUS_H
+
+#include "support/vykevaluator.h"
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+// The inputs the equivalence check drives two designs with, one step at a
+// time, the same for both.
+//
+// Data inputs and clocks never change in the same step: a clock edge with
+// data changing under it is a race that two correct designs may resolve
+// differently. Inputs change again between the rising and the falling edge,
+// so that a register sampling on the wrong edge sees other data.
+//
+// Each data input holds a leaning for a stretch of cycles: even bits, or
+// mostly '0', or mostly '1'. An active-high and an active-low control then
+// both spend long stretches inactive and active, so a counter behind a
+// reset gets to count and a flipped control polarity shows.
+//
+// At a clock step each clock toggles with a high probability, on its own:
+// two clocks are not always in step, and a clock that holds for a step lets
+// the data change twice between its edges.
+class Vyk_EquivalenceStimulus {
+public:
+    Vyk_EquivalenceStimulus(const std::vector<Vyk_NetlistEvaluator::PortInfo>& ports, uint32_t seed);
+
+    bool HasClocks() const { return !m_clocks.empty(); }
+    // Draws new bits for every data input and drives both designs with them.
+    void DrawInputs(Vyk_NetlistEvaluator& a, Vyk_NetlistEvaluator& b);
+    // Toggles the clocks (each with its probability) and drives both designs.
+    void StepClocks(Vyk_NetlistEvaluator& a, Vyk_NetlistEvaluator& b);
+    // "clk=1 clk2=0": where the clocks stand, for a difference's message.
+    std::string ClockLevels() const;
+
+private:
+    enum Leaning { EVEN, MOSTLY_ZERO, MOSTLY_ONE };
+    struct DataInput {
+        std::string name;
+        size_t width;
+        Leaning leaning;
+    };
+    struct Clock {
+        std::string name;
+        size_t width;
+        char level;
+    };
+
+    void ChooseLeanings();
+    char DrawBit(Leaning leaning);
+
+    std::mt19937 m_rng;
+    std::vector<DataInput> m_inputs;
+    std::vector<Clock> m_clocks;
+    int m_draws = 0;
+};
+
+#endif
