@@ -87,6 +87,7 @@ const S::Entry kEntries[] = {
     {"old_mux_simplif", S::PARAMETER, S::INTEGER},
     {"max_mux_inputs_collapse", S::PARAMETER, S::INTEGER},
     {"max_mux_inputs_reorder", S::PARAMETER, S::INTEGER},
+    // Not read (docs/logic.md); accepted since a driver's file may set it.
     {"mux_remove_default", S::PARAMETER, S::INTEGER},
     {"dbgMuxReorder", S::PARAMETER, S::INTEGER},
     {"dbgMuxReorderGraph", S::PARAMETER, S::INTEGER},
