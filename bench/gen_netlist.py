@@ -12,6 +12,10 @@ Shapes (SIZE counts operators, except where noted):
          and registers sharing one asynchronous reset, in units of about
          twenty operators
   case   one case statement of SIZE branches on a decoded selector
+  regs   SIZE registers in a chain, all on one clock and one asynchronous
+         reset (SIZE counts registers)
+  defs   SIZE block definitions, each instantiated once (SIZE counts
+         definitions)
 
 Usage: gen_netlist.py SHAPE SIZE [OUT]   (standard output without OUT)
 """
@@ -133,8 +137,37 @@ def case(size, out):
     out.write("end\n")
 
 
+def regs(size, out):
+    out.write("top block regs\n")
+    out.write("  port in clk : bit\n  port in rst : bit\n  port in d : bit\n")
+    out.write("  port out y : bit on q%d\n" % size)
+    out.write("  signal q0 : bit\n  op first Buffer (d) -> q0\n")
+    out.write('  op zero Const["0"] -> zero\n')
+    # Every other stage inverts, so that no two registers compute the same.
+    for i in range(1, size + 1):
+        p = i - 1
+        if i % 2:
+            out.write("  op inv%d Not (q%d) -> n%d\n" % (i, p, i))
+            p = "n%d" % i
+        else:
+            p = "q%d" % p
+        out.write("  op reg%d Dffrs (D=%s, Reset=rst, Set=zero, Clock=clk) -> q%d\n" % (i, p, i))
+    out.write("end\n")
+
+
+def defs(size, out):
+    out.write("top block defs\n  port in a : bit\n  port out y : bit on x%d\n" % size)
+    out.write("  signal x0 : bit\n  op first Buffer (a) -> x0\n")
+    for i in range(1, size + 1):
+        out.write("  inst u%d cell%d (a=x%d, y=x%d)\n" % (i, i, i - 1, i))
+    out.write("end\n")
+    for i in range(1, size + 1):
+        out.write("block cell%d\n  port in a : bit\n  port out y : bit\n" % i)
+        out.write("  op n Not (a) -> y\nend\n")
+
+
 SHAPES = {"chain": chain, "deep": deep, "wide": wide, "mix": mix,
-          "muxmix": muxmix, "case": case}
+          "muxmix": muxmix, "case": case, "regs": regs, "defs": defs}
 
 
 def main(argv):

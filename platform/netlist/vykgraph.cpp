@@ -18,6 +18,7 @@ Vyk_Graph::~Vyk_Graph() {
     for (auto& entry : m_definitions)
         if (auto* block = dynamic_cast<Vyk_HierBlock*>(entry.second.get())) block->DeleteAllBlocks();
     m_definitions.clear();
+    m_definitionsByName.clear();
     m_top.reset();
 }
 
@@ -27,7 +28,24 @@ T* Vyk_Graph::AddDefinition(std::unique_ptr<T> node) {
     node->m_id = NextId();
     T* raw = node.get();
     m_definitions.emplace(raw->m_id, std::move(node));
+    IndexDefinition(raw->GetName(), raw->m_id);
     return raw;
+}
+
+void Vyk_Graph::IndexDefinition(const std::string& name, uint64_t id) { m_definitionsByName[name].insert(id); }
+
+void Vyk_Graph::UnindexDefinition(const std::string& name, uint64_t id) {
+    auto it = m_definitionsByName.find(name);
+    if (it == m_definitionsByName.end()) return;
+    it->second.erase(id);
+    if (it->second.empty()) m_definitionsByName.erase(it);
+}
+
+void Vyk_Graph::NoteDefinitionRenamed(const Vyk_Node& definition, const std::string& oldName) {
+    const auto it = m_definitions.find(definition.GetId());
+    if (it == m_definitions.end() || it->second.get() != &definition) return;
+    UnindexDefinition(oldName, definition.GetId());
+    IndexDefinition(definition.GetName(), definition.GetId());
 }
 
 Vyk_HierBlock* Vyk_Graph::CreateBlockTop(const std::string& name) {
@@ -57,15 +75,17 @@ Vyk_SnapshotItr<Vyk_Node*> Vyk_Graph::GetDefinitionItr() const {
 }
 
 Vyk_Node* Vyk_Graph::GetDefinitionByName(const std::string& name) const {
-    for (const auto& entry : m_definitions)
-        if (entry.second->GetName() == name) return entry.second.get();
-    return nullptr;
+    const auto ids = m_definitionsByName.find(name);
+    if (ids == m_definitionsByName.end() || ids->second.empty()) return nullptr;
+    const auto it = m_definitions.find(*ids->second.begin());
+    return it == m_definitions.end() ? nullptr : it->second.get();
 }
 
 bool Vyk_Graph::RemoveDefinition(Vyk_Node* definition) {
     if (!definition || definition->GetNbInstanciatedBy() > 0) return false;
     auto it = m_definitions.find(definition->GetId());
     if (it == m_definitions.end() || it->second.get() != definition) return false;
+    UnindexDefinition(definition->GetName(), definition->GetId());
     m_definitions.erase(it);
     return true;
 }
@@ -96,6 +116,7 @@ size_t Vyk_Graph::RemoveUnusedMacros() {
         if (it == m_definitions.end()) continue;
         const auto* macro = dynamic_cast<const Vyk_Macro*>(it->second.get());
         if (!macro || macro->IsKeptWithoutInstances() || macro->GetNbInstanciatedBy() > 0) continue;
+        UnindexDefinition(macro->GetName(), id);
         m_definitions.erase(it);
         ++removed;
     }

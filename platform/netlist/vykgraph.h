@@ -9,7 +9,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <set>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 class Vyk_HdlType;
@@ -41,8 +43,10 @@ public:
     // The definitions in creation order; the top block is not among them.
     Vyk_SnapshotItr<Vyk_Node*> GetDefinitionItr() const;
     size_t GetNbDefinitions() const { return m_definitions.size(); }
-    // The first definition of that name, or null.
+    // The first definition of that name (in creation order), or null.
     Vyk_Node* GetDefinitionByName(const std::string& name) const;
+    // Told by a definition whose name changed from oldName.
+    void NoteDefinitionRenamed(const Vyk_Node& definition, const std::string& oldName);
     // Deletes a definition that no instance refers to (false otherwise).
     bool RemoveDefinition(Vyk_Node* definition);
     bool RemoveMacro(Vyk_Macro* macro);
@@ -73,9 +77,15 @@ public:
 
 private:
     template <class T> T* AddDefinition(std::unique_ptr<T> node);
+    void IndexDefinition(const std::string& name, uint64_t id);
+    void UnindexDefinition(const std::string& name, uint64_t id);
 
     std::unique_ptr<Vyk_HierBlock> m_top;
     std::map<uint64_t, std::unique_ptr<Vyk_Node>> m_definitions;
+    // Name -> creation numbers of the definitions of that name: a lookup
+    // by name is a hash, not a scan of every definition. Macro blocks of
+    // one type share their name, so a name may hold many.
+    std::unordered_map<std::string, std::set<uint64_t>> m_definitionsByName;
     // Creation numbers of macro blocks that lost their last instance.
     std::vector<uint64_t> m_unusedMacros;
     // Kind, range type, sign and bounds of a scalar or vector type.

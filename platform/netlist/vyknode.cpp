@@ -52,7 +52,10 @@ bool Vyk_Node::ChangeName(const std::string& name, bool) {
     if (name == m_name) return true;
     if (name.empty()) return false;
     if (!m_block) {
+        const std::string oldName = m_name;
         m_name = name;
+        // A definition is found by name through the graph's index.
+        if (Vyk_Graph* graph = GetGraph()) graph->NoteDefinitionRenamed(*this, oldName);
         return true;
     }
     return m_block->RenameNode(this, name);

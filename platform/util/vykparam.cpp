@@ -54,8 +54,12 @@ bool ParseLine(const std::string& raw, std::string* name, std::string* value, st
     *message = "missing parameter name";
     return false;
   }
-  for (char c : *name) {
-    if (!IsNameChar(c)) {
+  // A '.' may part a name ("signal.KEEP"): a driver's file can give a name
+  // space to settings that are not parameters.
+  for (size_t i = 0; i < name->size(); ++i) {
+    const char c = (*name)[i];
+    const bool parting = c == '.' && i > 0 && i + 1 < name->size() && (*name)[i - 1] != '.';
+    if (!IsNameChar(c) && !parting) {
       *message = "bad parameter name \"" + *name + "\"";
       return false;
     }

@@ -48,7 +48,7 @@ bool ParamDefReadFile(const std::string& path, std::string* text, std::string* e
 
 // Reads "name = value" lines; '#' starts a comment, blank lines are skipped,
 // a value may be written in double quotes to keep blanks or '#'. Names are
-// letters, digits and '_'. Every line is checked before any parameter is
+// letters, digits and '_', in parts joined by single '.'. Every line is checked before any parameter is
 // set: on a bad line nothing is set, false is returned and `error` (when
 // given) reads "<path>:<line>: <message>".
 bool ParamDefLoadFile(const std::string& path, std::string* error);

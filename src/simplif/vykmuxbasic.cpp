@@ -154,6 +154,8 @@ void PrintNonDontCareInputs(const Op::MuxCompact* mux, const std::vector<Vyk_Edg
     StatusMessage(__LINE__).Status("Mux_Tree_NonDC_Inputs starting from %s:\n", mux->GetName().c_str());
     for (const Vyk_Edge_Ptr& leaf : leaves) {
         const auto* aggregate = dynamic_cast<const Op::Aggregate*>(DriverNode(leaf));
+        // The operator's text ends without a newline: the line gets one like
+        // every other, or the next input would run on in it.
         if (aggregate) StatusMessage(__LINE__).Status("... %s\n", aggregate->ToString("").c_str());
         else StatusMessage(__LINE__).Status("... %s\n", leaf->GetName().c_str());
     }

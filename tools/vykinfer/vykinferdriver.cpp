@@ -13,6 +13,7 @@
 #include "util/vykparam.h"
 #include "vykinferoptions.h"
 #include "vykinfersettings.h"
+#include "vyksignaldefaults.h"
 
 #include <cerrno>
 #include <climits>
@@ -61,9 +62,22 @@ std::string ShippedDefaults() {
     return !source.empty() && FileExists(source) ? source : "";
 }
 
+// A parameter file line "signal.NAME = VALUE" gives a signal property's
+// default; the other lines set parameters.
+const char kSignalPrefix[] = "signal.";
+
+bool IsSignalLine(const ParamDefLine& line) { return line.name.rfind(kSignalPrefix, 0) == 0; }
+
+std::string SignalPropertyOf(const ParamDefLine& line) { return line.name.substr(sizeof kSignalPrefix - 1); }
+
+bool CheckParamLine(const ParamDefLine& line, std::string* error) {
+    if (IsSignalLine(line)) return Vyk_InferSettings::CheckSignalProperty(SignalPropertyOf(line), line.value, error);
+    return Vyk_InferSettings::CheckParameter(line.name, line.value, error);
+}
+
 // A parameter file: every line is checked (known name, value of the
-// parameter's type) before any is set.
-bool LoadParamFile(const std::string& path) {
+// parameter's or property's type) before any is set.
+bool LoadParamFile(const std::string& path, Vyk_SignalDefaults& signalDefaults) {
     std::string text, error;
     std::vector<ParamDefLine> lines;
     if (!ParamDefReadFile(path, &text, &error) || !ParamDefParseText(text, path, &lines, &error)) {
@@ -71,26 +85,31 @@ bool LoadParamFile(const std::string& path) {
         return false;
     }
     for (const ParamDefLine& line : lines) {
-        if (Vyk_InferSettings::CheckParameter(line.name, line.value, &error)) continue;
+        if (CheckParamLine(line, &error)) continue;
         Complain(path + ":" + std::to_string(line.line) + ": " + error);
         return false;
     }
-    for (const ParamDefLine& line : lines) ParamDefSetStr(line.name.c_str(), line.value.c_str());
+    for (const ParamDefLine& line : lines) {
+        if (IsSignalLine(line))
+            signalDefaults.Set(SignalPropertyOf(line), line.value);
+        else
+            ParamDefSetStr(line.name.c_str(), line.value.c_str());
+    }
     return true;
 }
 
-bool LoadDefaults(const Vyk_InferOptions& options) {
+bool LoadDefaults(const Vyk_InferOptions& options, Vyk_SignalDefaults& signalDefaults) {
     if (options.noDefaults) return true;
-    if (!options.defaultsFile.empty()) return LoadParamFile(options.defaultsFile);
+    if (!options.defaultsFile.empty()) return LoadParamFile(options.defaultsFile, signalDefaults);
     const std::string shipped = ShippedDefaults();
     if (shipped.empty()) {
         Complain("warning: no defaults.params found; the parameters keep their unset values");
         return true;
     }
-    return LoadParamFile(shipped);
+    return LoadParamFile(shipped, signalDefaults);
 }
 
-bool ApplySetting(const Vyk_InferOptions::Setting& setting) {
+bool ApplySetting(const Vyk_InferOptions::Setting& setting, Vyk_SignalDefaults& signalDefaults) {
     std::string error;
     switch (setting.kind) {
     case Vyk_InferOptions::Setting::PARAM:
@@ -102,16 +121,20 @@ bool ApplySetting(const Vyk_InferOptions::Setting& setting) {
         if (!CstrMgr::SetCmdLineSwitchByName(setting.name.c_str(), setting.value.c_str()))
             CstrMgr::SetDebugSwitch(setting.name.c_str(), setting.value.c_str());
         return true;
+    case Vyk_InferOptions::Setting::SIGNAL_DEFAULT:
+        if (!Vyk_InferSettings::CheckSignalProperty(setting.name, setting.value, &error)) break;
+        signalDefaults.Set(setting.name, setting.value);
+        return true;
     case Vyk_InferOptions::Setting::PARAM_FILE:
-        return LoadParamFile(setting.name);
+        return LoadParamFile(setting.name, signalDefaults);
     }
     Complain(error);
     return false;
 }
 
-bool ApplySettings(const Vyk_InferOptions& options) {
+bool ApplySettings(const Vyk_InferOptions& options, Vyk_SignalDefaults& signalDefaults) {
     for (const Vyk_InferOptions::Setting& setting : options.settings)
-        if (!ApplySetting(setting)) return false;
+        if (!ApplySetting(setting, signalDefaults)) return false;
     return true;
 }
 
@@ -263,12 +286,14 @@ int Run(const Vyk_InferOptions& options, void (*inference)(Vyk_Graph&)) {
     std::unique_ptr<Port::ScopedMsgSink> toStderr;
     if (options.output == "-") toStderr.reset(new Port::ScopedMsgSink(stderrSink));
     InternalErrorWatch internalErrors;
-    if (!LoadDefaults(options) || !ApplySettings(options) || !SelectDevice(options) ||
+    Vyk_SignalDefaults signalDefaults;
+    if (!LoadDefaults(options, signalDefaults) || !ApplySettings(options, signalDefaults) || !SelectDevice(options) ||
         !SetDumpDirectory(options.dumpDir))
         return VYK_INFER_BAD_INPUT;
     std::unique_ptr<Vyk_Graph> graph = ReadNetlist(options.input);
     if (!graph) return VYK_INFER_BAD_INPUT;
     ApplyGraphSettings(*graph);
+    signalDefaults.ApplyTo(*graph);
     try {
         inference(*graph);
     } catch (const Vyk_SessionEnd& end) {
@@ -278,6 +303,7 @@ int Run(const Vyk_InferOptions& options, void (*inference)(Vyk_Graph&)) {
         return VYK_INFER_SESSION_ENDED;
     }
     if (!MessagesWritten()) return VYK_INFER_BAD_INPUT;
+    signalDefaults.RemoveFrom(*graph);
     if (!options.output.empty() && !WriteNetlist(*graph, options.output)) return VYK_INFER_BAD_INPUT;
     if (!internalErrors.Seen()) return VYK_INFER_OK;
     Complain("an internal error was reported: the result cannot be trusted");

@@ -22,6 +22,12 @@ bool SplitSetting(const std::string& option, const std::string& text, Vyk_InferO
     return true;
 }
 
+Vyk_InferOptions::Setting::Kind SettingKind(const std::string& option) {
+    if (option == "--param") return Vyk_InferOptions::Setting::PARAM;
+    if (option == "--switch") return Vyk_InferOptions::Setting::SWITCH;
+    return Vyk_InferOptions::Setting::SIGNAL_DEFAULT;
+}
+
 class ArgReader {
 public:
     explicit ArgReader(const std::vector<std::string>& args) : m_args(args) {}
@@ -72,10 +78,8 @@ bool ParseOption(const std::string& arg, ArgReader& reader, Vyk_InferOptions* o,
     if (!reader.Value(option, inlineValue, &value, error)) return false;
     if (option == "-o" || option == "--output") {
         o->output = value;
-    } else if (option == "--param" || option == "--switch") {
-        Vyk_InferOptions::Setting setting{option == "--param" ? Vyk_InferOptions::Setting::PARAM
-                                                              : Vyk_InferOptions::Setting::SWITCH,
-                                          "", ""};
+    } else if (option == "--param" || option == "--switch" || option == "--signal") {
+        Vyk_InferOptions::Setting setting{SettingKind(option), "", ""};
         if (!SplitSetting(option, value, &setting, error)) return false;
         o->settings.push_back(setting);
     } else if (option == "--params") {
@@ -147,6 +151,13 @@ const char* Vyk_InferOptions::HelpText() {
            "                         checked as --param.\n"
            "  --switch NAME=VALUE    set a switch: the command-line switch bus_delimiter\n"
            "                         (two characters), or a debug switch (an integer).\n"
+           "  --signal NAME=VALUE    give every signal that lacks the property NAME (on\n"
+           "                         itself or its block) the value VALUE, as a front end\n"
+           "                         does from its options: priority_extract,\n"
+           "                         decoder_extract, mux_extract, mux_style, KEEP, ...\n"
+           "                         An unknown NAME or a VALUE not among the property's\n"
+           "                         values is refused. In a parameter file write\n"
+           "                         \"signal.NAME = VALUE\".\n"
            "  --defaults FILE        read the defaults from FILE instead of the shipped\n"
            "                         defaults.params.\n"
            "  --no-defaults          read no defaults file.\n"
@@ -159,9 +170,12 @@ const char* Vyk_InferOptions::HelpText() {
            "  -h, --help             print this help and exit.\n"
            "  --version              print the version and exit.\n"
            "\n"
-           "The defaults file is read first; then --param, --params and --switch apply in\n"
-           "command-line order, a later one winning. A 'set bus_delimiter' in the netlist\n"
-           "sets the bus_delimiter switch unless the command line does.\n"
+           "The defaults file is read first; then --param, --params, --switch and --signal\n"
+           "apply in command-line order, a later one winning. The shipped defaults turn\n"
+           "priority encoder and decoder extraction on (signal.priority_extract and\n"
+           "signal.decoder_extract = yes); --no-defaults leaves them off. A 'set\n"
+           "bus_delimiter' in the netlist sets the bus_delimiter switch unless the command\n"
+           "line does.\n"
            "\n"
            "Exit status: 0 on success; 1 for bad input (a netlist without a top block, an\n"
            "unreadable standard input), bad options or settings, or an output that cannot\n"

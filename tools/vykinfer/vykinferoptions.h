@@ -6,10 +6,11 @@
 
 // The command line of vykinfer, checked but not yet applied.
 struct Vyk_InferOptions {
-    // A parameter, a switch or a parameter file, applied in command-line
-    // order after the defaults file, so that a later one wins.
+    // A parameter, a switch, a signal property's default or a parameter
+    // file, applied in command-line order after the defaults file, so that
+    // a later one wins.
     struct Setting {
-        enum Kind { PARAM, SWITCH, PARAM_FILE };
+        enum Kind { PARAM, SWITCH, SIGNAL_DEFAULT, PARAM_FILE };
         Kind kind;
         std::string name;   // PARAM_FILE: the file
         std::string value;

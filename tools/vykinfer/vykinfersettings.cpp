@@ -87,6 +87,7 @@ const S::Entry kEntries[] = {
     {"old_mux_simplif", S::PARAMETER, S::INTEGER},
     {"max_mux_inputs_collapse", S::PARAMETER, S::INTEGER},
     {"max_mux_inputs_reorder", S::PARAMETER, S::INTEGER},
+    // Not read (docs/logic.md); accepted since a driver's file may set it.
     {"mux_remove_default", S::PARAMETER, S::INTEGER},
     {"dbgMuxReorder", S::PARAMETER, S::INTEGER},
     {"dbgMuxReorderGraph", S::PARAMETER, S::INTEGER},
@@ -124,9 +125,51 @@ const S::Entry kEntries[] = {
 
     // Command-line switches (see CstrMgr::LookupCmdLineSwitch).
     {"bus_delimiter", S::COMMAND_LINE_SWITCH, S::DELIMITERS},
+
+    // Signal properties a front end sets on every signal from its options.
+    // The choices are the values the readers tell apart; the library reads
+    // any other text as its default, so a typing error would go unnoticed.
+    {"priority_extract", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false|force"},
+    {"decoder_extract", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false"},
+    {"mux_extract", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false|force"},
+    {"mux_style", S::SIGNAL_PROPERTY, S::CHOICE, "auto|widemux|chainmux"},
+    {"mux_reorder", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false"},
+    {"shift_extract", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false"},
+    {"xor_collapse", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false"},
+    {"rom_extract", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false"},
+    {"rom_style", S::SIGNAL_PROPERTY, S::CHOICE, "auto|distributed|block"},
+    {"resource_sharing", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false"},
+    {"tristate2logic", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false"},
+    {"mult_style", S::SIGNAL_PROPERTY, S::CHOICE, "auto|block|pipe_block|lut|pipe_lut|csd|kcm"},
+    {"use_macblk", S::SIGNAL_PROPERTY, S::CHOICE, "auto|yes|no|true|false"},
+    {"use_carry_chain", S::SIGNAL_PROPERTY, S::CHOICE, "auto|yes|no|true|false"},
+    {"use_clock_enable", S::SIGNAL_PROPERTY, S::CHOICE, "auto|yes|no|true|false"},
+    {"USE_SYNC_SET", S::SIGNAL_PROPERTY, S::CHOICE, "auto|yes|no|true|false"},
+    {"USE_SYNC_RESET", S::SIGNAL_PROPERTY, S::CHOICE, "auto|yes|no|true|false"},
+    {"equivalent_register_removal", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false"},
+    {"safe_implementation", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no"},
+    {"KEEP", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false"},
+    {"NOREDUCE", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false"},
+    {"LUT_MAP", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false"},
 };
 
+// Signal properties the library reads as a value of one signal, or sets
+// itself: a default for every signal would be meaningless.
+const char* const kOwnValueProperties[] = {
+    "INIT", "init", "register_powerup", "safe_recovery_state", "IOB", "signal_encoding", "enum_encoding",
+    "clock_buffer", "buffer_type", "uselowskewlines", "max_fanout", "do_not_infer",
+};
+
+enum Group { PARAMETERS, SWITCHES, SIGNAL_PROPERTIES };
+
 char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Lower(a[i]) != Lower(b[i])) return false;
+    return true;
+}
 
 // Edit distance, letters compared without regard to case.
 size_t Distance(const std::string& a, const std::string& b) {
@@ -143,22 +186,29 @@ size_t Distance(const std::string& a, const std::string& b) {
     return previous[b.size()];
 }
 
-bool IsOfKind(const S::Entry& entry, bool switches) {
-    return switches ? entry.kind != S::PARAMETER : entry.kind == S::PARAMETER;
+bool IsOfKind(const S::Entry& entry, Group group) {
+    switch (group) {
+    case PARAMETERS:
+        return entry.kind == S::PARAMETER;
+    case SWITCHES:
+        return entry.kind == S::DEBUG_SWITCH || entry.kind == S::COMMAND_LINE_SWITCH;
+    default:
+        return entry.kind == S::SIGNAL_PROPERTY;
+    }
 }
 
-const S::Entry* Find(const std::string& name, bool switches) {
+const S::Entry* Find(const std::string& name, Group group) {
     for (const S::Entry& entry : kEntries)
-        if (IsOfKind(entry, switches) && name == entry.name) return &entry;
+        if (IsOfKind(entry, group) && name == entry.name) return &entry;
     return nullptr;
 }
 
 // " (did you mean 'x'?)" for a close enough name of the same kind, else "".
-std::string Suggestion(const std::string& name, bool switches) {
+std::string Suggestion(const std::string& name, Group group) {
     const S::Entry* best = nullptr;
     size_t bestDistance = 0;
     for (const S::Entry& entry : kEntries) {
-        if (!IsOfKind(entry, switches)) continue;
+        if (!IsOfKind(entry, group)) continue;
         const size_t d = Distance(name, entry.name);
         if (!best || d < bestDistance) {
             best = &entry;
@@ -170,32 +220,72 @@ std::string Suggestion(const std::string& name, bool switches) {
     // A name cut short: the first known name it begins.
     if (name.size() >= 4)
         for (const S::Entry& entry : kEntries)
-            if (IsOfKind(entry, switches) && std::string(entry.name).compare(0, name.size(), name) == 0)
+            if (IsOfKind(entry, group) && std::string(entry.name).compare(0, name.size(), name) == 0)
                 return std::string(" (did you mean '") + entry.name + "'?)";
     return "";
 }
 
-const char* TypeText(S::Type type) {
-    switch (type) {
+std::string TypeText(const S::Entry& entry) {
+    switch (entry.type) {
     case S::INTEGER:
         return "an integer";
     case S::DELIMITERS:
         return "two characters (the left and the right delimiter)";
+    case S::CHOICE: {
+        std::string choices = entry.choices;
+        for (size_t bar = choices.find('|'); bar != std::string::npos; bar = choices.find('|', bar))
+            choices.replace(bar, 1, ", ");
+        return "one of " + choices;
+    }
     default:
         return "a text";
     }
 }
 
-bool Check(const std::string& name, const std::string& value, bool switches, std::string* error) {
-    const char* what = switches ? "switch" : "parameter";
-    const S::Entry* entry = Find(name, switches);
-    if (!entry) {
-        *error = std::string("unknown ") + what + " '" + name + "'" + Suggestion(name, switches);
+const char* GroupText(Group group) {
+    switch (group) {
+    case PARAMETERS:
+        return "parameter";
+    case SWITCHES:
+        return "switch";
+    default:
+        return "signal property";
+    }
+}
+
+bool IsOwnValueProperty(const std::string& name) {
+    for (const char* own : kOwnValueProperties)
+        if (name == own) return true;
+    return false;
+}
+
+bool Check(const std::string& name, const std::string& value, Group group, std::string* error) {
+    const std::string what = GroupText(group);
+    const S::Entry* entry = Find(name, group);
+    if (!entry && group == SIGNAL_PROPERTIES && IsOwnValueProperty(name)) {
+        *error = what + " '" + name + "' is a value of one signal, not a default for every signal";
         return false;
     }
-    if (S::IsOfType(value, entry->type)) return true;
-    *error = std::string(what) + " '" + name + "' takes " + TypeText(entry->type) + ", not '" + value + "'";
+    if (!entry) {
+        *error = "unknown " + what + " '" + name + "'" + Suggestion(name, group);
+        return false;
+    }
+    if (S::IsOfType(value, entry->type, entry->choices)) return true;
+    *error = what + " '" + name + "' takes " + TypeText(*entry) + ", not '" + value + "'";
     return false;
+}
+
+bool IsChoice(const std::string& value, const char* choices) {
+    if (!choices || value.empty()) return false;
+    const std::string all = choices;
+    size_t start = 0;
+    for (;;) {
+        const size_t bar = all.find('|', start);
+        const std::string choice = all.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+        if (EqualNoCase(choice, value)) return true;
+        if (bar == std::string::npos) return false;
+        start = bar + 1;
+    }
 }
 
 }  // namespace
@@ -205,21 +295,27 @@ const std::vector<S::Entry>& Vyk_InferSettings::Table() {
     return table;
 }
 
-bool Vyk_InferSettings::IsOfType(const std::string& value, Type type) {
+bool Vyk_InferSettings::IsOfType(const std::string& value, Type type, const char* choices) {
     switch (type) {
     case INTEGER:
         return ParamTextToInt(value, nullptr);
     case DELIMITERS:
         return value.size() == 2;
+    case CHOICE:
+        return IsChoice(value, choices);
     default:
         return true;
     }
 }
 
 bool Vyk_InferSettings::CheckParameter(const std::string& name, const std::string& value, std::string* error) {
-    return Check(name, value, false, error);
+    return Check(name, value, PARAMETERS, error);
 }
 
 bool Vyk_InferSettings::CheckSwitch(const std::string& name, const std::string& value, std::string* error) {
-    return Check(name, value, true, error);
+    return Check(name, value, SWITCHES, error);
+}
+
+bool Vyk_InferSettings::CheckSignalProperty(const std::string& name, const std::string& value, std::string* error) {
+    return Check(name, value, SIGNAL_PROPERTIES, error);
 }

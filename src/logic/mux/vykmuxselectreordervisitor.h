@@ -20,7 +20,8 @@ public:
     Status VisitMuxCompact(Vyk_HdlOperator::MuxCompact* mux) override;
 
     // Starts at 2048; a construction takes max_mux_inputs_reorder when that
-    // is greater than 0.
+    // is greater than 0. Kept for the step sets, not used to bound anything:
+    // a reordering never grows a tree (docs/logic.md).
     static int GetLimit() { return s_limit; }
 
 private:

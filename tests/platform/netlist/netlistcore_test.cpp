@@ -484,6 +484,37 @@ TEST_F(NetlistCoreTest, DefinitionsComeInCreationOrderWithoutTheTop) {
     EXPECT_TRUE(top->IsNodeTopNode());
 }
 
+// A name finds the first definition of that name still there, whatever was
+// renamed or removed since; forty thousand definitions each found by name
+// cost linear time, not a scan per lookup.
+TEST_F(NetlistCoreTest, DefinitionsAreFoundByNameAtOnce) {
+    Vyk_Macro* first = graph.CreateBlockMacro("MAdd");
+    Vyk_Macro* second = graph.CreateBlockMacro("MAdd");
+    Vyk_HierBlock* sub = graph.CreateBlockDef("sub");
+    EXPECT_EQ(first, graph.GetDefinitionByName("MAdd"));
+    EXPECT_EQ(nullptr, graph.GetDefinitionByName(top->GetName()));  // the top is no definition
+    EXPECT_EQ(nullptr, graph.GetDefinitionByName("madd"));
+    EXPECT_TRUE(graph.RemoveDefinition(first));
+    EXPECT_EQ(second, graph.GetDefinitionByName("MAdd"));
+    EXPECT_TRUE(sub->ChangeName("inner"));
+    EXPECT_EQ(nullptr, graph.GetDefinitionByName("sub"));
+    EXPECT_EQ(sub, graph.GetDefinitionByName("inner"));
+    EXPECT_TRUE(second->ChangeName("inner"));  // definitions may share a name: the older is found
+    EXPECT_EQ(second, graph.GetDefinitionByName("inner"));
+    EXPECT_EQ(nullptr, graph.GetDefinitionByName("MAdd"));
+    top->DeleteNodeFromBlock(top->CreateBlockInst("u", second));
+    EXPECT_EQ(1u, graph.RemoveUnusedMacros());
+    EXPECT_EQ(sub, graph.GetDefinitionByName("inner"));
+    EXPECT_TRUE(graph.RemoveDefinition(sub));
+    EXPECT_EQ(nullptr, graph.GetDefinitionByName("inner"));
+
+    const int count = 40000;
+    for (int i = 0; i < count; ++i) graph.CreateBlockDef("cell" + std::to_string(i));
+    int found = 0;
+    for (int i = count - 1; i >= 0; --i) found += graph.GetDefinitionByName("cell" + std::to_string(i)) != nullptr;
+    EXPECT_EQ(count, found);
+}
+
 // Macro blocks the inference made go with their last instance when the
 // graph sweeps; kept ones, user blocks and blocks used again stay.
 TEST_F(NetlistCoreTest, UnusedMacroBlocksGoWithTheirLastInstanceUnlessKept) {

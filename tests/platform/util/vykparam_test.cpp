@@ -52,18 +52,22 @@ TEST(UtilParam, ScopedParamRestoresPreviousStateIncludingUnset) {
 TEST(UtilParam, LoadTextSetsAllOrNothing) {
   std::string error;
   ASSERT_TRUE(ParamDefLoadText("# defaults\n\n vyk_t_a = 1\nvyk_t_b=\"two words # kept\"  # note\nvyk_t_c = x y\n"
-                               "vyk_t_d =\n",
+                               "vyk_t_d =\nvyk_t.part = 2\n",
                                "defaults.txt", &error))
       << error;
   EXPECT_EQ(ParamDefGetInt("vyk_t_a"), 1);
   EXPECT_STREQ(ParamDefGetStr("vyk_t_b"), "two words # kept");
   EXPECT_STREQ(ParamDefGetStr("vyk_t_c"), "x y");
   EXPECT_TRUE(ParamDefIsSet("vyk_t_d"));
+  EXPECT_EQ(ParamDefGetInt("vyk_t.part"), 2);
 
   const std::pair<const char*, const char*> bad[] = {
       {"vyk_t_e = 1\nno equals sign\n", "defaults.txt:2: "},
       {"= 3\n", "defaults.txt:1: "},
       {"bad name = 3\n", "defaults.txt:1: "},
+      {".lead = 3\n", "defaults.txt:1: "},
+      {"trail. = 3\n", "defaults.txt:1: "},
+      {"two..dots = 3\n", "defaults.txt:1: "},
       {"vyk_t_e = \"open\n", "defaults.txt:1: "},
       {"vyk_t_e = \"x\" y\n", "defaults.txt:1: "},
   };
@@ -73,7 +77,7 @@ TEST(UtilParam, LoadTextSetsAllOrNothing) {
     EXPECT_EQ(error.rfind(b.second, 0), 0u) << error;
     EXPECT_FALSE(ParamDefIsSet("vyk_t_e")) << "a bad file must set nothing";
   }
-  for (const char* n : {"vyk_t_a", "vyk_t_b", "vyk_t_c", "vyk_t_d"}) ParamDefUnset(n);
+  for (const char* n : {"vyk_t_a", "vyk_t_b", "vyk_t_c", "vyk_t_d", "vyk_t.part"}) ParamDefUnset(n);
 }
 
 TEST(UtilParam, LoadFileNamesFileInErrors) {

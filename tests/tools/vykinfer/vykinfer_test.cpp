@@ -1,4 +1,6 @@
 #include "netlist/vykgraph.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykproperty.h"
 #include "netlisttext/vyknetlistreader.h"
 #include "netlisttext/vyknetlistwriter.h"
 #include "port/vykmsg.h"
@@ -89,6 +91,7 @@ TEST_F(Driver, HelpAndVersion) {
     const Outcome help = Run("--help");
     EXPECT_EQ(help.status, 0);
     for (const char* option : {"-o, --output OUT", "--param NAME=VALUE", "--params FILE", "--switch NAME=VALUE",
+                               "--signal NAME=VALUE", "signal.NAME = VALUE",
                                "--defaults FILE", "--no-defaults", "--target NAME", "--device-data DIR",
                                "--dump-dir DIR", "-h, --help", "--version", "Exit status"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
@@ -113,9 +116,9 @@ TEST_F(Driver, WritesTheNetlistItRead) {
 
 TEST_F(Driver, RunsTheFlowOnEveryExample) {
     const std::string banner = "*                           HDL Synthesis                               *\n";
-    for (const char* name : {"adder.vnl", "comparator.vnl", "counter.vnl", "decoder.vnl", "fsm.vnl", "latch.vnl",
-                             "multiplexer.vnl", "priority_encoder.vnl", "ram.vnl", "rom.vnl", "shifter.vnl",
-                             "tristate.vnl"}) {
+    for (const char* name : {"adder.vnl", "case_and_if_chain.vnl", "comparator.vnl", "counter.vnl", "decoder.vnl",
+                             "fsm.vnl", "latch.vnl", "multiplexer.vnl", "priority_encoder.vnl", "ram.vnl", "rom.vnl",
+                             "shifter.vnl", "tristate.vnl"}) {
         const Outcome outcome = Run("'" + Example(name) + "'");
         EXPECT_EQ(outcome.status, 0) << name << ": " << outcome.err;
         EXPECT_NE(outcome.out.find(banner), std::string::npos) << name << ": " << outcome.out;
@@ -126,6 +129,31 @@ TEST_F(Driver, RunsTheFlowOnEveryExample) {
     EXPECT_NE(toStdout.err.find(banner), std::string::npos);
     EXPECT_NE(toStdout.out.find("  inst Madd_s Madd (DataA=a, DataB=b, Result=s) @\"adder.vhd\":9\n"), std::string::npos)
         << toStdout.out;
+}
+
+// The shipped defaults turn extraction on for netlists that say nothing of
+// it, as a front end's options do; the written netlist does not carry them.
+TEST_F(Driver, TheShippedDefaultsExtractPriorityEncodersAndDecoders) {
+    const std::string found[] = {
+        "Found 4-bit(width) 4(inputs) priority encoder for signal <y> created at line 0\n",
+        "Found 4-bit(width) 4(inputs) priority encoder for signal <z> created at line 0\n",
+        "Found 2 bit to 4 bit decoder compact to one-hot for signal <h> created at line 28\n",
+    };
+    const Outcome shipped = Run("'" + Example("case_and_if_chain.vnl") + "' -o out.vnl");
+    EXPECT_EQ(shipped.status, 0) << shipped.err;
+    for (const std::string& line : found) EXPECT_NE(shipped.out.find(line), std::string::npos) << shipped.out;
+    const std::string written = ReadWhole(Path("out.vnl"));
+    EXPECT_NE(written.find("inst case_k_1 MPriorityEncoder"), std::string::npos) << written;
+    EXPECT_EQ(written.find("_extract"), std::string::npos) << written;
+
+    const Outcome none = Run("--no-defaults '" + Example("case_and_if_chain.vnl") + "'");
+    EXPECT_EQ(none.status, 0) << none.err;
+    EXPECT_EQ(none.out.find("Found"), std::string::npos) << none.out;
+    // A later setting turns one back off.
+    const Outcome off = Run("--signal priority_extract=NO '" + Example("case_and_if_chain.vnl") + "'");
+    EXPECT_EQ(off.status, 0) << off.err;
+    EXPECT_EQ(off.out.find("priority encoder for"), std::string::npos) << off.out;
+    EXPECT_NE(off.out.find(found[2]), std::string::npos) << off.out;
 }
 
 TEST_F(Driver, BadInputIsStatusOneAndLeavesTheOutputAlone) {
@@ -320,6 +348,18 @@ void RecordSettings(Vyk_Graph&) {
              " dbg=" + CstrMgr::GetDebugSwitchStr("dot_fsm");
 }
 
+// What each signal of the blocks t, sub and other reads for decoder_extract.
+void RecordDecoderExtract(Vyk_Graph& graph) {
+    g_seen.clear();
+    for (Vyk_HierBlock* block : {graph.GetTopNode(), dynamic_cast<Vyk_HierBlock*>(graph.GetDefinitionByName("sub")),
+                                 dynamic_cast<Vyk_HierBlock*>(graph.GetDefinitionByName("other"))})
+        for (Vyk_HierBlock::EdgeItr itr = block->GetEdgeItr(); itr.More();) {
+            const Vyk_Edge* signal = itr.GetAndIncrement();
+            const Vyk_Property* value = signal->GetProperty("decoder_extract", 0);
+            g_seen += block->GetName() + "." + signal->GetName() + "=" + (value ? value->GetPropertyString() : "-") + " ";
+        }
+}
+
 void EndSession(Vyk_Graph&) {
     Port::Message("Vyk", "tests/vykinfer", __LINE__, "$Revision: 1 $").Fatal(7, "Unit <t> : cannot go on.\n");
 }
@@ -400,12 +440,38 @@ TEST_F(DriverInProcess, AnInternalErrorIsStatusThreeAndStillWritesTheNetlist) {
     EXPECT_EQ(Vyk_RunInferDriver(args, ReportDesignError), 0);
 }
 
+// A default reaches every signal of every block that lacks the property, on
+// itself and on its block; the last setting wins; the netlist's own values
+// are kept and written, the added ones are not.
+TEST_F(DriverInProcess, SignalDefaultsFillWhatTheNetlistLeavesOpen) {
+    WriteWhole(Path("t.vnl"),
+               "top block t\n  port in a : bit\n  port out y : bit\n  signal a : bit {decoder_extract=\"no\"}\n"
+               "  inst u sub (i=a, o=y)\nend\n"
+               "block sub {decoder_extract=\"false\"}\n  port in i : bit\n  port out o : bit\n"
+               "  op n Not (i) -> o\nend\n"
+               "block other\n  port in i : bit\n  port out o : bit\n  op n Buffer (i) -> o\nend\n");
+    WriteWhole(Path("defaults.params"), "signal.decoder_extract = true\n");
+    const std::vector<std::string> args = {"--defaults",      Path("defaults.params"), "--signal", "decoder_extract=yes",
+                                           Path("t.vnl"), "-o", Path("out.vnl")};
+    EXPECT_EQ(Vyk_RunInferDriver(args, RecordDecoderExtract), 0);
+    EXPECT_EQ(g_seen, "t.y=yes t.a=no sub.i=- sub.o=- other.i=yes other.o=yes ");
+    const std::string written = ReadWhole(Path("out.vnl"));
+    EXPECT_NE(written.find("signal a : bit {decoder_extract=\"no\"}"), std::string::npos) << written;
+    EXPECT_NE(written.find("block sub {decoder_extract=\"false\"}"), std::string::npos) << written;
+    EXPECT_EQ(written.find("yes"), std::string::npos) << written;
+
+    EXPECT_EQ(Vyk_RunInferDriver({"--no-defaults", Path("t.vnl")}, RecordDecoderExtract), 0);
+    EXPECT_EQ(g_seen, "t.y=- t.a=no sub.i=- sub.o=- other.i=- other.o=- ");
+}
+
 // Every refused setting or folder is status 1 with one message naming it,
 // and nothing is written.
 TEST_F(DriverInProcess, RefusedSettingsWriteNothing) {
     WriteWhole(Path("t.vnl"), "top block t\nend\n");
     WriteWhole(Path("misspelt.params"), "async_to_sync = 0\n\nasync_to_snyc = 1\n");
     WriteWhole(Path("typed.params"), "# checked too\nVYK_VERIFIC_CHECK = yes\n");
+    WriteWhole(Path("signal.params"), "signal.mux_extract = Force\nsignal.mux_style = wide\n");
+    WriteWhole(Path("unknown.params"), "signal.rtl_merge = 1\n");
     ASSERT_EQ(mkdir(Path("folder").c_str(), 0755), 0);
     const std::string d = dir + "/";
     struct Case {
@@ -435,6 +501,15 @@ TEST_F(DriverInProcess, RefusedSettingsWriteNothing) {
         {{"--switch", "dot_fsm=on"}, "switch 'dot_fsm' takes an integer, not 'on'"},
         {{"--switch", "bus_delimiter=["},
          "switch 'bus_delimiter' takes two characters (the left and the right delimiter), not '['"},
+        {{"--signal", "priority_extract=maybe"},
+         "signal property 'priority_extract' takes one of yes, no, true, false, force, not 'maybe'"},
+        {{"--signal", "priorty_extract=yes"},
+         "unknown signal property 'priorty_extract' (did you mean 'priority_extract'?)"},
+        {{"--signal", "INIT=0"}, "signal property 'INIT' is a value of one signal, not a default for every signal"},
+        {{"--param", "decoder_extract=yes"}, "unknown parameter 'decoder_extract'"},
+        {{"--params", d + "signal.params"},
+         d + "signal.params:2: signal property 'mux_style' takes one of auto, widemux, chainmux, not 'wide'"},
+        {{"--params", d + "unknown.params"}, d + "unknown.params:1: unknown signal property 'rtl_merge'"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;

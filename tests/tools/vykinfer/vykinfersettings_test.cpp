@@ -56,6 +56,43 @@ TEST(InferSettings, EveryNameTheLibraryReadsIsInTheTable) {
     EXPECT_GT(found, 40);
 }
 
+std::string LibrarySources() {
+    const std::filesystem::path root = std::filesystem::path(EXAMPLES_DIR).parent_path();
+    std::string all;
+    for (const char* tree : {"src", "platform"})
+        for (const auto& file : std::filesystem::recursive_directory_iterator(root / tree)) {
+            const std::string extension = file.path().extension().string();
+            if (extension != ".cpp" && extension != ".h") continue;
+            std::ifstream in(file.path());
+            std::stringstream text;
+            text << in.rdbuf();
+            all += text.str();
+        }
+    return all;
+}
+
+// A signal property in the table is one the library reads, and its values
+// are a list to choose from: a default the library would not tell from its
+// own would pass unnoticed.
+TEST(InferSettings, SignalPropertiesAreReadAndTakeAChoice) {
+    const std::string sources = LibrarySources();
+    int properties = 0;
+    for (const S::Entry& entry : S::Table()) {
+        if (entry.kind != S::SIGNAL_PROPERTY) continue;
+        ++properties;
+        EXPECT_NE(sources.find(std::string("\"") + entry.name + "\""), std::string::npos) << entry.name;
+        EXPECT_EQ(entry.type, S::CHOICE) << entry.name;
+        ASSERT_NE(entry.choices, nullptr) << entry.name;
+        std::string error;
+        EXPECT_FALSE(S::CheckSignalProperty(entry.name, entry.choices, &error)) << entry.name;
+        const std::string first = std::string(entry.choices).substr(0, std::string(entry.choices).find('|'));
+        EXPECT_TRUE(S::CheckSignalProperty(entry.name, first, &error)) << entry.name << ": " << error;
+    }
+    for (const char* name : {"priority_extract", "decoder_extract"})
+        EXPECT_TRUE(TableByName().count(name)) << name;
+    EXPECT_GT(properties, 10);
+}
+
 TEST(InferSettings, ValuesAreCheckedByType) {
     struct Case {
         const char* value;
@@ -70,6 +107,10 @@ TEST(InferSettings, ValuesAreCheckedByType) {
         {"<<>", S::DELIMITERS, false},
     };
     for (const Case& c : cases) EXPECT_EQ(S::IsOfType(c.value, c.type), c.ok) << c.value << " " << c.type;
+    const char* const choices = "yes|no|force";
+    for (const char* ok : {"yes", "NO", "Force"}) EXPECT_TRUE(S::IsOfType(ok, S::CHOICE, choices)) << ok;
+    for (const char* bad : {"", "ye", "yess", "yes|no", "|", "auto"}) EXPECT_FALSE(S::IsOfType(bad, S::CHOICE, choices)) << bad;
+    EXPECT_FALSE(S::IsOfType("yes", S::CHOICE, nullptr));
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+#ifndef VYK_VYKINFER_SIGNALDEFAULTS_H
+#define VYK_VYKINFER_SIGNALDEFAULTS_H
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+class Vyk_Graph;
+class Vyk_HierBlock;
+
+// The signal properties a front end puts on every signal from its options
+// (priority_extract = yes, say): each signal of the netlist that lacks one,
+// on itself and on the block around it, receives it as a string before
+// inference. A value the netlist gives, to the signal or to its block, wins.
+// After inference the values it added come off again, so that the written
+// netlist carries the properties it was given and not the run's options.
+class Vyk_SignalDefaults {
+public:
+    // A later value for the same name replaces the earlier one.
+    void Set(const std::string& name, const std::string& value);
+    bool Empty() const { return m_values.empty(); }
+    const std::vector<std::pair<std::string, std::string>>& Values() const { return m_values; }
+
+    // The top block and every user block definition; answers how many
+    // properties were added.
+    size_t ApplyTo(Vyk_Graph& graph);
+    // Takes the added values off the signals that still carry them unchanged.
+    void RemoveFrom(Vyk_Graph& graph) const;
+
+private:
+    template <class Visit> static void ForEachBlock(Vyk_Graph& graph, Visit visit);
+    size_t ApplyToBlock(Vyk_HierBlock& block);
+    void RemoveFromBlock(Vyk_HierBlock& block) const;
+
+    std::vector<std::pair<std::string, std::string>> m_values;
+    // The signals created up to ApplyTo; those after it received nothing.
+    uint64_t m_lastSignalId = 0;
+    // (signal creation number, index in m_values) of the values the netlist
+    // gave itself: few, so kept instead of the many that were added.
+    std::set<std::pair<uint64_t, size_t>> m_given;
+};
+
+#endif
