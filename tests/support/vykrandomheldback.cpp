@@ -26,6 +26,8 @@ const std::vector<Vyk_HeldBackFeature>& Vyk_RandomHeldBackFeatures() {
                               "walk and multiplexer chains keep an unknown input over a defined one"},
         {F::PerBitControls, "per-bit reset and set of a register are paired by index, not by position, when "
                             "their bounds differ"},
+        {F::UnclockedRegisters, "a register with an open clock and a synchronous control multiplexer loses what "
+                                "its asynchronous reset makes known"},
         {F::DeepChain, "slow in the per-netlist budget; run it locally"},
     };
     return table;
