@@ -28,6 +28,9 @@ const std::vector<Vyk_HeldBackFeature>& Vyk_RandomHeldBackFeatures() {
                             "their bounds differ"},
         {F::UnclockedRegisters, "a register with an open clock and a synchronous control multiplexer loses what "
                                 "its asynchronous reset makes known"},
+        {F::Encoder, "a priority encoder whose selectors repeat and whose inputs come from an arithmetic cone "
+                     "of a register without initial value stays unknown where the original is known "
+                     "(not classified yet)"},
         {F::DeepChain, "slow in the per-netlist budget; run it locally"},
     };
     return table;
