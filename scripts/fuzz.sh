@@ -3,10 +3,14 @@
 # (build/fuzz), and runs each for a short fixed budget, seeded with the
 # bundled netlists. A crash, a leak, a sanitizer report or a slow input
 # fails the run; the input is left in build/fuzz/artifacts.
+# The random netlist target reads only a few bytes of each input (seed,
+# features, size) and needs no seeds; its budget is a third of the others'
+# (each of its inputs runs the whole flow and a simulation).
 # Usage: scripts/fuzz.sh [SECONDS_PER_TARGET]   (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 budget=${1:-60}
+random_budget=$(( budget / 3 > 0 ? budget / 3 : 1 ))
 jobs=$(nproc 2>/dev/null || echo 2)
 if ! command -v clang++ >/dev/null 2>&1; then
   if [ "${CI:-}" = "true" ]; then
@@ -19,14 +23,18 @@ fi
 # Configuring fails with a clear message when clang cannot link libFuzzer.
 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DVYK_FUZZ=ON -DVYK_BUILD_TESTS=OFF >/dev/null
-cmake --build build/fuzz -j "$jobs" --target vyknetlistfuzz vykflowfuzz
+cmake --build build/fuzz -j "$jobs" --target vyknetlistfuzz vykflowfuzz vykrandomflowfuzz
 mkdir -p build/fuzz/artifacts
-for target in vyknetlistfuzz vykflowfuzz; do
+for target in vyknetlistfuzz vykflowfuzz vykrandomflowfuzz; do
   corpus=$(mktemp -d)
-  echo "fuzz: $target for ${budget}s"
+  seconds=$budget
+  seeds="examples tests/fixtures/flow"
+  if [ "$target" = vykrandomflowfuzz ]; then seconds=$random_budget; seeds=""; fi
+  echo "fuzz: $target for ${seconds}s"
   status=0
-  ASAN_OPTIONS=detect_leaks=1 build/fuzz/tools/fuzz/$target "$corpus" examples tests/fixtures/flow \
-    -max_total_time="$budget" -timeout=25 -rss_limit_mb=2048 -max_len=16384 \
+  # shellcheck disable=SC2086
+  ASAN_OPTIONS=detect_leaks=1 build/fuzz/tools/fuzz/$target "$corpus" $seeds \
+    -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -max_len=16384 \
     -artifact_prefix="build/fuzz/artifacts/$target-" -print_final_stats=1 >"$corpus.log" 2>&1 || status=$?
   tail -n 12 "$corpus.log"
   rm -rf "$corpus" "$corpus.log"

@@ -1,0 +1,148 @@
+// Random netlists through the whole flow. CI checks a fixed range of seeds
+// with the features whose faults are mended; a local run takes more:
+//   VYK_RANDOM_SEED=1000 VYK_RANDOM_COUNT=5000 VYK_RANDOM_FEATURES=all
+//   VYK_RANDOM_OUT=/tmp/random build/dev/tests/vyk_tests --gtest_filter='RandomNetlist.Flow*'
+// VYK_RANDOM_FEATURES edits the CI set ("all", "-Latches", "+DeepChain,-Mux");
+// VYK_RANDOM_OUT receives every failing netlist as seed<N>.vnl, and
+// current.vnl holds the netlist being checked, left behind by a crash.
+#include "netlist/vykgraph.h"
+#include "netlisttext/vyknetlistreader.h"
+#include "support/vykflowcheck.h"
+#include "support/vykrandomheldback.h"
+#include "support/vykrandomnetlist.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+long EnvNumber(const char* name, long fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? std::strtol(value, nullptr, 10) : fallback;
+}
+
+std::string EnvText(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+bool Reads(const std::string& text, std::string* error) {
+    Vyk_NetlistTextError readError;
+    const std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadText(text, "random.vnl", &readError);
+    if (!graph) *error = readError.ToString();
+    return graph != nullptr;
+}
+
+Vyk_RandomNetlistOptions Options(uint32_t seed, Vyk_RandomFeatures features) {
+    Vyk_RandomNetlistOptions options;
+    options.seed = seed;
+    options.features = features;
+    options.chainLength = 300;
+    return options;
+}
+
+// Each feature on its own (with plain logic to build on), and all of them:
+// every netlist reads, and a seed always gives the same text.
+TEST(RandomNetlist, EveryFeatureGivesNetlistsThatRead) {
+    std::vector<Vyk_RandomFeatures> sets = {Vyk_RandomFeatures::All()};
+    for (int f = 0; f < static_cast<int>(Vyk_RandomFeature::Count); ++f)
+        sets.push_back(Vyk_RandomFeatures::None()
+                           .Set(Vyk_RandomFeature::Logic)
+                           .Set(Vyk_RandomFeature::Registers)
+                           .Set(static_cast<Vyk_RandomFeature>(f)));
+    for (const Vyk_RandomFeatures& features : sets) {
+        for (uint32_t seed = 1; seed <= 15; ++seed) {
+            const std::string text = Vyk_GenerateRandomNetlist(Options(seed, features));
+            std::string error;
+            EXPECT_TRUE(Reads(text, &error)) << features.ToString() << " seed " << seed << ": " << error << "\n"
+                                             << text;
+            EXPECT_EQ(text, Vyk_GenerateRandomNetlist(Options(seed, features)));
+        }
+    }
+}
+
+// A feature switched off leaves no trace of what it makes (with the
+// features that make the same text another way).
+TEST(RandomNetlist, AFeatureSwitchedOffIsAbsent) {
+    using F = Vyk_RandomFeature;
+    const struct {
+        std::vector<F> off;
+        const char* token;
+    } cases[] = {
+        {{F::Multiply}, "Mult2"},
+        {{F::Encoder}, "Encoder"},
+        {{F::Latches}, "Latchrs"},
+        {{F::Memories}, "MemoryRead"},
+        {{F::TristateBuses, F::MultidrivenControls}, "Tri "},
+        {{F::Signed, F::Integer}, ": signed("},
+        {{F::Ascending, F::Memories, F::WordRegisters}, " to "},
+        {{F::KeepFlag}, "flag keep"},
+        {{F::InitValues}, " init "},
+        {{F::OpenInputs, F::UnclockedRegisters}, "open"},
+        {{F::Integer, F::IntegerStorage}, "integer("},
+        {{F::Shift}, "Sll"},
+    };
+    for (const auto& c : cases) {
+        Vyk_RandomFeatures features = Vyk_RandomFeatures::All();
+        for (F f : c.off) features.Set(f, false);
+        for (uint32_t seed = 1; seed <= 20; ++seed) {
+            const std::string text = Vyk_GenerateRandomNetlist(Options(seed, features));
+            EXPECT_EQ(text.find(c.token, text.find("\ntop block")), std::string::npos)
+                << Vyk_RandomFeatureName(c.off.front()) << " seed " << seed;
+        }
+    }
+}
+
+TEST(RandomNetlist, FeatureListsParse) {
+    Vyk_RandomFeatures features = Vyk_RandomFeatures::None();
+    std::string error;
+    EXPECT_TRUE(features.Apply("all, -Latches -Mux", &error));
+    EXPECT_FALSE(features.Has(Vyk_RandomFeature::Latches));
+    EXPECT_FALSE(features.Has(Vyk_RandomFeature::Mux));
+    EXPECT_TRUE(features.Has(Vyk_RandomFeature::Logic));
+    EXPECT_TRUE(features.Apply("none +Mux", &error));
+    EXPECT_EQ(features.ToString(), "Mux");
+    EXPECT_FALSE(features.Apply("+Muxes", &error));
+    EXPECT_EQ(error, "unknown feature 'Muxes'");
+}
+
+// The seeds CI checks: 250 netlists, about 25 s in the dev build.
+TEST(RandomNetlist, FlowKeepsWhatRandomNetlistsCompute) {
+    const uint32_t first = static_cast<uint32_t>(EnvNumber("VYK_RANDOM_SEED", 1));
+    const long count = EnvNumber("VYK_RANDOM_COUNT", 250);
+    Vyk_RandomFeatures features = Vyk_RandomFeaturesForCi();
+    std::string error;
+    ASSERT_TRUE(features.Apply(EnvText("VYK_RANDOM_FEATURES"), &error)) << error;
+    const std::string out = EnvText("VYK_RANDOM_OUT");
+
+    std::map<std::string, int> outcomes;
+    long compared = 0;
+    int failures = 0;
+    for (long i = 0; i < count; ++i) {
+        Vyk_RandomNetlistOptions options = Options(first + static_cast<uint32_t>(i), features);
+        options.operators = static_cast<int>(EnvNumber("VYK_RANDOM_OPERATORS", 24));
+        options.chainLength = static_cast<int>(EnvNumber("VYK_RANDOM_CHAIN", 20000));
+        const std::string text = Vyk_GenerateRandomNetlist(options);
+        if (!out.empty()) std::ofstream(out + "/current.vnl") << text;
+        const Vyk_FlowCheckResult result = Vyk_CheckThroughFlow(text);
+        ++outcomes[Vyk_FlowCheckOutcomeName(result.outcome)];
+        compared += result.comparedBits;
+        if (result.Passed()) continue;
+        ++failures;
+        ADD_FAILURE() << "seed " << options.seed << ": " << result.ToString();
+        if (!out.empty()) std::ofstream(out + "/seed" + std::to_string(options.seed) + ".vnl") << text;
+    }
+    if (!out.empty()) std::remove((out + "/current.vnl").c_str());
+    for (const auto& outcome : outcomes) std::cout << "  " << outcome.first << ": " << outcome.second << "\n";
+    EXPECT_EQ(failures, 0) << "features: " << features.ToString();
+    EXPECT_GT(compared, 0);
+}
+
+}  // namespace

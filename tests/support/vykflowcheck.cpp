@@ -1,0 +1,111 @@
+#include "vykflowcheck.h"
+
+#include "netlist/vykgraph.h"
+#include "netlisttext/vyknetlistreader.h"
+#include "port/vykmsg.h"
+#include "support/vykequivalence.h"
+#include "vykinferdriver.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+Vyk_FlowCheckResult Outcome(Vyk_FlowCheckResult::Outcome outcome, const std::string& detail) {
+    Vyk_FlowCheckResult result;
+    result.outcome = outcome;
+    result.detail = detail;
+    return result;
+}
+
+bool WriteWhole(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out.flush());
+}
+
+// The first error or fatal message of the run, empty when there was none.
+std::string FirstError(const Port::CapturingSink& sink) {
+    for (const Port::MsgRecord& record : sink.records())
+        if (record.level == Port::MsgLevel::Error || record.level == Port::MsgLevel::Fatal)
+            return std::string(Port::MsgLevelName(record.level)) + ": " + record.text;
+    return "";
+}
+
+struct ScratchFiles {
+    std::string input, output;
+    explicit ScratchFiles(const std::string& dir) {
+        const std::string stem = dir + "/vykflowcheck_" + std::to_string(::getpid());
+        input = stem + "_in.vnl";
+        output = stem + "_out.vnl";
+    }
+    ~ScratchFiles() {
+        std::remove(input.c_str());
+        std::remove(output.c_str());
+    }
+};
+
+}  // namespace
+
+const char* Vyk_FlowCheckOutcomeName(Vyk_FlowCheckResult::Outcome outcome) {
+    switch (outcome) {
+    case Vyk_FlowCheckResult::PASSED: return "passed";
+    case Vyk_FlowCheckResult::INPUT_REFUSED: return "input refused";
+    case Vyk_FlowCheckResult::SESSION_ENDED: return "session ended";
+    case Vyk_FlowCheckResult::ERROR_MESSAGE: return "error message";
+    case Vyk_FlowCheckResult::NOT_WRITTEN: return "not written";
+    case Vyk_FlowCheckResult::OUTPUT_REFUSED: return "written netlist refused";
+    case Vyk_FlowCheckResult::NOT_COMPARABLE: return "not comparable";
+    case Vyk_FlowCheckResult::NOT_EQUIVALENT: return "not equivalent";
+    case Vyk_FlowCheckResult::EXCEPTION: return "exception";
+    }
+    return "?";
+}
+
+std::string Vyk_FlowCheckResult::ToString() const {
+    return std::string(Vyk_FlowCheckOutcomeName(outcome)) + (detail.empty() ? "" : ": " + detail);
+}
+
+Vyk_FlowCheckResult Vyk_CheckThroughFlow(const std::string& text, const Vyk_FlowCheckOptions& options) {
+    Vyk_NetlistTextError error;
+    std::unique_ptr<Vyk_Graph> original = Vyk_NetlistTextReader::ReadText(text, "random.vnl", &error);
+    if (!original) return Outcome(Vyk_FlowCheckResult::INPUT_REFUSED, error.ToString());
+
+    const ScratchFiles files(options.scratchDir);
+    if (!WriteWhole(files.input, text))
+        return Outcome(Vyk_FlowCheckResult::INPUT_REFUSED, "cannot write " + files.input);
+    std::remove(files.output.c_str());
+
+    Port::CapturingSink sink;
+    int status = 0;
+    {
+        Port::ScopedMsgSink scope(sink);
+        try {
+            status = Vyk_RunInferDriver({files.input, "-o", files.output});
+        } catch (const std::exception& e) {
+            return Outcome(Vyk_FlowCheckResult::EXCEPTION, e.what());
+        }
+    }
+    const std::string firstError = FirstError(sink);
+    if (status == VYK_INFER_SESSION_ENDED) return Outcome(Vyk_FlowCheckResult::SESSION_ENDED, firstError);
+    if (!firstError.empty()) return Outcome(Vyk_FlowCheckResult::ERROR_MESSAGE, firstError);
+    if (status != VYK_INFER_OK)
+        return Outcome(Vyk_FlowCheckResult::NOT_WRITTEN, "vykinfer exit status " + std::to_string(status));
+
+    std::unique_ptr<Vyk_Graph> again = Vyk_NetlistTextReader::ReadFile(files.output, &error);
+    if (!again) return Outcome(Vyk_FlowCheckResult::OUTPUT_REFUSED, error.ToString());
+
+    Vyk_EquivalenceOptions compare;
+    compare.cycles = options.cycles;
+    compare.seed = options.seed;
+    const Vyk_EquivalenceResult equivalence = Vyk_EquivalenceCheck::Compare(*original, *again, compare);
+    if (!equivalence.comparable) return Outcome(Vyk_FlowCheckResult::NOT_COMPARABLE, equivalence.ToString());
+    if (!equivalence.equivalent) return Outcome(Vyk_FlowCheckResult::NOT_EQUIVALENT, equivalence.ToString());
+    Vyk_FlowCheckResult passed;
+    passed.comparedBits = equivalence.comparedBits;
+    return passed;
+}

@@ -1,0 +1,46 @@
+// One netlist through the whole flow as vykinfer runs it: read, infer,
+// write, read the written text back, and compare what the read-back design
+// computes with the original. Used by the random netlist test and its fuzz
+// target.
+#ifndef VYK_TESTS_SUPPORT_FLOWCHECK_H
+#define VYK_TESTS_SUPPORT_FLOWCHECK_H
+
+#include <cstdint>
+#include <string>
+
+struct Vyk_FlowCheckResult {
+    enum Outcome {
+        PASSED,
+        INPUT_REFUSED,   // the reader refused the netlist given (not the flow's fault)
+        SESSION_ENDED,   // a fatal message ended the session
+        ERROR_MESSAGE,   // the flow issued an error (an internal error among them)
+        NOT_WRITTEN,     // the driver failed after reading: the writer refused the result
+        OUTPUT_REFUSED,  // the reader refused the written result
+        NOT_COMPARABLE,  // ports lost or changed
+        NOT_EQUIVALENT,
+        EXCEPTION        // anything else thrown out of the flow
+    };
+    Outcome outcome = PASSED;
+    // The first error, the reader's located error, or the first difference.
+    std::string detail;
+    // Output bits compared where the original knew them.
+    long comparedBits = 0;
+
+    bool Passed() const { return outcome == PASSED; }
+    std::string ToString() const;
+};
+
+const char* Vyk_FlowCheckOutcomeName(Vyk_FlowCheckResult::Outcome outcome);
+
+struct Vyk_FlowCheckOptions {
+    // Where the input and the written netlist go (files named after the
+    // process, so that parallel runs do not meet).
+    std::string scratchDir = "/tmp";
+    int cycles = 64;
+    uint32_t seed = 1;
+};
+
+Vyk_FlowCheckResult Vyk_CheckThroughFlow(const std::string& text,
+                                         const Vyk_FlowCheckOptions& options = Vyk_FlowCheckOptions());
+
+#endif

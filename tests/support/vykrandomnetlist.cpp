@@ -1,0 +1,810 @@
+#include "vykrandomnetlist.h"
+
+#include <algorithm>
+#include <random>
+#include <sstream>
+
+namespace {
+
+const char* const kFeatureNames[] = {
+    "Logic",          "Arithmetic",    "Multiply",      "Modulo",          "Compare",      "MixedCompare",
+    "Shift",          "Mux",           "ConstSelector", "RepeatedSelector", "Encoder",
+    "Decoder",        "Concat",        "ConstInConcat", "SliceIndex",      "Conversion",
+    "UnknownConstants", "Signed",      "Unsigned",      "Integer",         "Ascending",
+    "OffsetBounds",   "NegativeBounds", "Retype",       "MixedOperands",       "KeepFlag",        "KeepProperty",
+    "OpenInputs",     "InitValues",    "Registers",     "AsyncControls",   "PerBitControls",
+    "ClockEnable",    "SyncReset",     "FallingClock",  "Counters",        "UnclockedRegisters",
+    "Latches",        "LatchControls", "MultidrivenControls", "TristateBuses", "IntegerStorage",
+    "WordRegisters",  "Memories",      "RepeatedMemoryWrites", "DeepChain"};
+static_assert(sizeof kFeatureNames / sizeof kFeatureNames[0] == static_cast<size_t>(Vyk_RandomFeature::Count),
+              "one name per feature");
+
+using F = Vyk_RandomFeature;
+
+// A type of the generated text. Words: an array (0 to left... ) of unsigned
+// words of wordWidth bits.
+struct GenType {
+    enum Kind { BIT, VECTOR, INTEGER, WORDS } kind = BIT;
+    int sign = 0;  // 0 none, 1 signed, 2 unsigned
+    bool ascending = false;
+    long left = 0, right = 0;
+    int width = 1;
+    int wordWidth = 0;
+
+    long Low() const { return std::min(left, right); }
+    long High() const { return std::max(left, right); }
+
+    std::string Text() const {
+        switch (kind) {
+        case BIT:
+            return "bit";
+        case INTEGER:
+            return "integer(" + std::to_string(width) + (sign == 2 ? ", unsigned)" : ")");
+        case WORDS:
+            return "array(0 to " + std::to_string(width / wordWidth - 1) + ") of unsigned(" +
+                   std::to_string(wordWidth - 1) + " downto 0)";
+        case VECTOR:
+            break;
+        }
+        const char* stem = sign == 1 ? "signed(" : sign == 2 ? "unsigned(" : "array(";
+        return stem + std::to_string(left) + (ascending ? " to " : " downto ") + std::to_string(right) + ")";
+    }
+};
+
+struct GenSignal {
+    std::string name;
+    GenType type;
+};
+
+class RandomNetlistBuilder {
+public:
+    explicit RandomNetlistBuilder(const Vyk_RandomNetlistOptions& options)
+        : m_options(options), m_random(options.seed) {}
+
+    std::string Build();
+
+private:
+    bool Has(F f) const { return m_options.features.Has(f); }
+    int Pick(int n) { return n > 0 ? static_cast<int>(m_random() % static_cast<uint32_t>(n)) : 0; }
+    int Between(int low, int high) { return low + Pick(high - low + 1); }
+    bool Chance(int percent) { return Pick(100) < percent; }
+
+    // Types.
+    GenType VectorType(int width);
+    GenType MakeType(int width);
+    GenType TypeLike(const GenSignal& model, int width);
+    GenType OutputType(const GenSignal& model, int width);
+    GenType StorageType(int width);
+
+    // Signals and lines.
+    GenSignal Declare(const GenType& type, const std::string& extra = std::string());
+    std::string DeclareExtras(bool storage, const GenType& type);
+    std::string InitValue(const GenType& type);
+    void Op(const std::string& kind, const std::vector<std::string>& inputs, const GenSignal& out);
+    GenSignal Const(const GenType& type, const std::string& bits);
+    GenSignal RandomConst(const GenType& type);
+    std::string RandomBits(int width, bool unknowns);
+    void Pool(const GenSignal& s) { m_pool.push_back(s); }
+
+    // Picking operands.
+    GenSignal AnySignal();
+    GenSignal FlatSignal();
+    GenSignal OfWidth(int width, const GenSignal* like = nullptr);
+    GenSignal OneBit();
+    GenSignal MaybeOpen(const GenSignal& s, std::string* name);
+    std::string Operand(const GenSignal& s);
+
+    // Combinational operators.
+    void RandomOperator();
+    void LogicOp();
+    void ArithmeticOp();
+    void MultiplyOp();
+    void ModuloOp();
+    void CompareOp();
+    void ShiftOp();
+    void MuxOp();
+    void EncoderOp();
+    void DecoderOp();
+    void ConcatOp();
+    void SliceIndexOp();
+    void ConversionOp();
+
+    // Storage and the rest.
+    void Inputs();
+    void DeclareRegisters();
+    void Register(const GenSignal& q);
+    GenSignal RegisterData(const GenSignal& q);
+    std::string Control(bool perBitAllowed, int width);
+    std::string Clock();
+    void Latches();
+    void TristateBuses();
+    GenSignal TristateBus(const GenType& type, int drivers);
+    void Memories();
+    void DeepChain();
+    void Outputs();
+
+    Vyk_RandomNetlistOptions m_options;
+    std::mt19937 m_random;
+    int m_nextName = 0;
+    std::vector<GenSignal> m_pool;  // what combinational operators may read
+    std::vector<GenSignal> m_registers;
+    std::vector<GenSignal> m_outputs;
+    std::vector<GenSignal> m_controls;  // one-bit inputs for controls
+    std::vector<std::string> m_ports, m_signals, m_ops;
+    std::string m_clockInverted;
+};
+
+// ---- types -----------------------------------------------------------------
+
+GenType RandomNetlistBuilder::VectorType(int width) {
+    GenType t;
+    t.kind = GenType::VECTOR;
+    t.width = width;
+    std::vector<int> signs = {0};
+    if (Has(F::Signed)) signs.push_back(1);
+    if (Has(F::Unsigned)) signs.push_back(2);
+    t.sign = signs[Pick(static_cast<int>(signs.size()))];
+    t.ascending = Has(F::Ascending) && Chance(30);
+    long low = 0;
+    if (Has(F::NegativeBounds) && Chance(25))
+        low = -Between(1, width);  // the range holds -1
+    else if (Has(F::OffsetBounds) && Chance(30))
+        low = Between(1, 12);
+    const long high = low + width - 1;
+    t.left = t.ascending ? low : high;
+    t.right = t.ascending ? high : low;
+    return t;
+}
+
+GenType RandomNetlistBuilder::MakeType(int width) {
+    if (width == 1 && Chance(50)) return GenType();
+    if (width >= 2 && Has(F::Integer) && Chance(15)) {
+        GenType t;
+        t.kind = GenType::INTEGER;
+        t.width = width;
+        t.sign = Chance(60) ? 1 : 2;
+        return t;
+    }
+    return VectorType(width);
+}
+
+// The model's type when the width agrees, so that a join of the two keeps
+// the meaning unless the design asks for another type of that width.
+GenType RandomNetlistBuilder::TypeLike(const GenSignal& model, int width) {
+    if (model.type.width == width && model.type.kind != GenType::WORDS) return model.type;
+    if (width == 1) return GenType();
+    GenType t = VectorType(width);
+    if (model.type.kind == GenType::VECTOR || model.type.kind == GenType::INTEGER) t.sign = model.type.sign;
+    return t;
+}
+
+GenType RandomNetlistBuilder::OutputType(const GenSignal& model, int width) {
+    if (Has(F::Retype) && Chance(40)) return MakeType(width);
+    return TypeLike(model, width);
+}
+
+GenType RandomNetlistBuilder::StorageType(int width) {
+    if (Has(F::IntegerStorage) && width >= 2 && Chance(30)) {
+        GenType t;
+        t.kind = GenType::INTEGER;
+        t.width = width;
+        t.sign = Chance(50) ? 1 : 2;
+        return t;
+    }
+    if (width == 1 && Chance(50)) return GenType();
+    return VectorType(width);
+}
+
+// ---- signals and lines -----------------------------------------------------
+
+std::string RandomNetlistBuilder::RandomBits(int width, bool unknowns) {
+    std::string bits;
+    for (int i = 0; i < width; ++i) {
+        if (unknowns && Chance(20))
+            bits += Chance(50) ? 'X' : '-';
+        else
+            bits += Chance(50) ? '1' : '0';
+    }
+    return bits;
+}
+
+std::string RandomNetlistBuilder::InitValue(const GenType& type) {
+    if (!Has(F::InitValues) || !Chance(60)) return "";
+    return " init \"" + RandomBits(type.width, false) + "\"";
+}
+
+std::string RandomNetlistBuilder::DeclareExtras(bool storage, const GenType& type) {
+    std::string extra = storage ? InitValue(type) : "";
+    if (Has(F::KeepFlag) && Chance(8)) extra += " flag keep";
+    if (Has(F::KeepProperty) && Chance(8)) {
+        static const char* const values[] = {"true", "\"yes\"", "\"true\"", "false", "\"no\""};
+        extra += std::string(" {KEEP=") + values[Pick(5)] + "}";
+    }
+    return extra;
+}
+
+GenSignal RandomNetlistBuilder::Declare(const GenType& type, const std::string& extra) {
+    GenSignal s{"s" + std::to_string(m_nextName++), type};
+    m_signals.push_back("  signal " + s.name + " : " + type.Text() + extra);
+    return s;
+}
+
+void RandomNetlistBuilder::Op(const std::string& kind, const std::vector<std::string>& inputs, const GenSignal& out) {
+    std::string line = "  op n" + std::to_string(m_nextName++) + " " + kind;
+    if (!inputs.empty()) {
+        line += " (";
+        for (size_t i = 0; i < inputs.size(); ++i) line += (i ? ", " : "") + inputs[i];
+        line += ")";
+    }
+    m_ops.push_back(line + " -> " + out.name);
+}
+
+GenSignal RandomNetlistBuilder::Const(const GenType& type, const std::string& bits) {
+    const GenSignal s = Declare(type);
+    Op("Const[\"" + bits + "\"]", {}, s);
+    return s;
+}
+
+GenSignal RandomNetlistBuilder::RandomConst(const GenType& type) {
+    return Const(type, RandomBits(type.width, Has(F::UnknownConstants) && Chance(30)));
+}
+
+// ---- operands --------------------------------------------------------------
+
+GenSignal RandomNetlistBuilder::AnySignal() {
+    // Recent signals more often, so that operators build on each other.
+    const int n = static_cast<int>(m_pool.size());
+    const int at = Chance(50) ? n - 1 - Pick(std::min(n, 6)) : Pick(n);
+    return m_pool[at];
+}
+
+GenSignal RandomNetlistBuilder::FlatSignal() {
+    for (int tries = 0; tries < 8; ++tries) {
+        const GenSignal s = AnySignal();
+        if (s.type.kind == GenType::VECTOR) return s;
+    }
+    const GenSignal s = Declare(VectorType(Between(2, 6)));
+    Op("Conv_Buffer[type=" + s.type.Text() + "]", {AnySignal().name}, s);
+    Pool(s);
+    return s;
+}
+
+// A signal of the width; a made-up constant takes the type of `like` when
+// given (a constant of its own sign, where a sign of its own would matter).
+GenSignal RandomNetlistBuilder::OfWidth(int width, const GenSignal* like) {
+    const bool sameType = like && !Has(F::MixedOperands) && like->type.width == width;
+    std::vector<int> matches;
+    for (int i = 0; i < static_cast<int>(m_pool.size()); ++i)
+        if (m_pool[i].type.width == width && (!sameType || m_pool[i].type.Text() == like->type.Text()))
+            matches.push_back(i);
+    if (!matches.empty() && Chance(80)) return m_pool[matches[Pick(static_cast<int>(matches.size()))]];
+    return RandomConst(like ? TypeLike(*like, width) : MakeType(width));
+}
+
+// A selector, enable or control bit: a constant only where constant
+// selectors are wanted.
+GenSignal RandomNetlistBuilder::OneBit() {
+    if (!Chance(50)) {
+        std::vector<int> bits;
+        for (int i = 0; i < static_cast<int>(m_pool.size()); ++i)
+            if (m_pool[i].type.width == 1) bits.push_back(i);
+        if (!bits.empty()) return m_pool[bits[Pick(static_cast<int>(bits.size()))]];
+    }
+    if (Has(F::ConstSelector) && Chance(10)) return Const(GenType(), Chance(50) ? "1" : "0");
+    return m_controls[Pick(static_cast<int>(m_controls.size()))];
+}
+
+std::string RandomNetlistBuilder::Operand(const GenSignal& s) {
+    if (Has(F::OpenInputs) && Chance(3)) return "open";
+    return s.name;
+}
+
+// ---- combinational operators ----------------------------------------------
+
+void RandomNetlistBuilder::LogicOp() {
+    const GenSignal a = AnySignal();
+    const int w = a.type.width;
+    switch (Pick(4)) {
+    case 0:
+        Pool(Declare(OutputType(a, w)));
+        Op(Chance(50) ? "Not" : "Buffer", {a.name}, m_pool.back());
+        return;
+    case 1: {
+        static const char* const kinds[] = {"And1", "Or1", "Xor1"};
+        Pool(Declare(OutputType(a, 1)));
+        Op(kinds[Pick(3)], {a.name}, m_pool.back());
+        return;
+    }
+    default: {
+        static const char* const kinds[] = {"AndN", "OrN", "XorN"};
+        std::vector<std::string> inputs = {a.name};
+        const int n = Between(1, 3);
+        for (int i = 0; i < n; ++i) inputs.push_back(Operand(OfWidth(w, &a)));
+        Pool(Declare(OutputType(a, w)));
+        Op(kinds[Pick(3)], inputs, m_pool.back());
+        return;
+    }
+    }
+}
+
+void RandomNetlistBuilder::ArithmeticOp() {
+    const GenSignal a = AnySignal();
+    if (Chance(20)) {
+        Pool(Declare(OutputType(a, a.type.width)));
+        Op("Minus1", {a.name}, m_pool.back());
+        return;
+    }
+    GenSignal b;
+    if (Chance(30)) {
+        const GenType zeroType = MakeType(Between(1, 6));
+        b = Const(zeroType, std::string(static_cast<size_t>(zeroType.width), '0'));
+    } else if (Chance(20)) {
+        const GenSignal negated = OfWidth(Between(1, 6));
+        b = Declare(TypeLike(negated, negated.type.width));
+        Op("Minus1", {negated.name}, b);
+    } else {
+        b = OfWidth(Chance(50) ? a.type.width : Between(1, 6), &a);
+    }
+    const int w = std::max(1, std::max(a.type.width, b.type.width) + Between(-1, 1));
+    const bool leftConst = Chance(20);
+    Pool(Declare(OutputType(a, w)));
+    Op(Chance(50) ? "Plus2" : "Minus2", {leftConst ? b.name : a.name, Operand(leftConst ? a : b)}, m_pool.back());
+}
+
+void RandomNetlistBuilder::MultiplyOp() {
+    const GenSignal a = AnySignal();
+    const GenSignal b = Chance(30) ? RandomConst(MakeType(Between(1, 4))) : OfWidth(Between(1, 5));
+    const int w = std::min(16, a.type.width + b.type.width - Pick(2));
+    Pool(Declare(OutputType(a, std::max(1, w))));
+    Op("Mult2", {a.name, Operand(b)}, m_pool.back());
+}
+
+void RandomNetlistBuilder::ModuloOp() {
+    GenSignal a = AnySignal();
+    GenType divisor = VectorType(Between(2, 5));
+    if (Has(F::Signed) && Chance(50)) divisor.sign = 1;
+    const int power = Pick(divisor.width - (divisor.sign == 1 ? 1 : 0));
+    std::string bits(static_cast<size_t>(divisor.width), '0');
+    bits[static_cast<size_t>(divisor.width - 1 - power)] = '1';
+    const GenSignal d = Const(divisor, bits);
+    Pool(Declare(Has(F::Retype) && Chance(40) ? MakeType(divisor.width) : divisor));
+    Op("Mod", {a.name, d.name}, m_pool.back());
+}
+
+void RandomNetlistBuilder::CompareOp() {
+    const GenSignal a = AnySignal();
+    const bool mixed = Has(F::MixedCompare);
+    const int width = mixed && Chance(40) ? Between(1, 6) : a.type.width;
+    const GenSignal b = Chance(50) ? RandomConst(mixed ? MakeType(width) : TypeLike(a, width))
+                                   : OfWidth(Chance(50) ? a.type.width : Between(1, 6), mixed ? nullptr : &a);
+    const GenSignal out = Declare(Has(F::Retype) ? MakeType(1) : GenType());
+    Pool(out);
+    if (Chance(50))
+        Op("Equal", {a.name, Operand(b)}, out);
+    else
+        Op(std::string("Sup[signed=") + (Chance(50) ? "true" : "false") + "]", {Operand(a), b.name}, out);
+}
+
+void RandomNetlistBuilder::ShiftOp() {
+    static const char* const kinds[] = {"Sll", "Srl", "Sla", "Sra", "Rol", "Ror"};
+    const GenSignal a = FlatSignal();
+    const GenSignal amount = Chance(40) ? RandomConst(VectorType(Between(1, 3))) : OfWidth(Between(1, 3));
+    Pool(Declare(OutputType(a, a.type.width)));
+    Op(kinds[Pick(6)], {a.name, amount.name}, m_pool.back());
+}
+
+void RandomNetlistBuilder::MuxOp() {
+    const int selectors = Between(1, 2);
+    const int data = Between(2, 1 << selectors);
+    const GenSignal first = AnySignal();
+    std::vector<std::string> inputs = {first.name};
+    for (int i = 1; i < data; ++i)
+        inputs.push_back((Chance(25) ? RandomConst(first.type) : OfWidth(first.type.width, &first)).name);
+    std::string previous;
+    for (int i = 0; i < selectors; ++i) {
+        std::string sel = OneBit().name;
+        if (Has(F::ConstSelector) && Chance(15)) sel = Const(GenType(), Chance(50) ? "1" : "0").name;
+        if (Has(F::RepeatedSelector) && i > 0 && Chance(40)) sel = previous;
+        inputs.push_back(sel);
+        previous = sel;
+    }
+    Pool(Declare(OutputType(first, first.type.width)));
+    Op("MuxCompact[selectors=" + std::to_string(selectors) + "]", inputs, m_pool.back());
+}
+
+void RandomNetlistBuilder::EncoderOp() {
+    const int n = Between(2, 3);
+    const GenSignal first = AnySignal();
+    std::vector<std::string> data = {first.name}, selectors;
+    for (int i = 1; i < n; ++i) data.push_back(OfWidth(first.type.width, &first).name);
+    for (int i = 0; i < n; ++i) selectors.push_back(OneBit().name);
+    data.insert(data.end(), selectors.begin(), selectors.end());
+    Pool(Declare(OutputType(first, first.type.width)));
+    Op(std::string("Encoder[priority=") + (Chance(60) ? "true" : "false") + "]", data, m_pool.back());
+}
+
+void RandomNetlistBuilder::DecoderOp() {
+    const GenSignal a = OfWidth(Between(1, 3));
+    const int outputs = 1 << a.type.width;
+    GenType t = VectorType(outputs);
+    if (!Has(F::Retype)) {
+        t.sign = 0;
+        t.ascending = false;
+        t.left = outputs - 1;
+        t.right = 0;
+    }
+    Pool(Declare(t));
+    Op("Decoder", {a.name}, m_pool.back());
+}
+
+void RandomNetlistBuilder::ConcatOp() {
+    const int n = Between(2, 3);
+    std::vector<std::string> inputs;
+    int width = 0;
+    GenSignal first;
+    for (int i = 0; i < n; ++i) {
+        const GenSignal s = Has(F::ConstInConcat) && Chance(35) ? RandomConst(MakeType(Between(1, 3))) : AnySignal();
+        if (i == 0) first = s;
+        inputs.push_back(s.name);
+        width += s.type.width;
+    }
+    if (width > 24) {
+        Pool(Declare(OutputType(first, first.type.width)));
+        Op("Buffer", {first.name}, m_pool.back());
+        return;
+    }
+    const GenType t = MakeType(width);
+    Pool(Declare(t));
+    Op("Aggregate[type=" + t.Text() + "]", inputs, m_pool.back());
+}
+
+void RandomNetlistBuilder::SliceIndexOp() {
+    const GenSignal a = FlatSignal();
+    const GenType& t = a.type;
+    if (Chance(40)) {
+        Pool(Declare(Has(F::Retype) ? MakeType(1) : GenType()));
+        Op("Index[index=" + std::to_string(Between(static_cast<int>(t.Low()), static_cast<int>(t.High()))) + "]",
+           {a.name}, m_pool.back());
+        return;
+    }
+    long x = Between(static_cast<int>(t.Low()), static_cast<int>(t.High()));
+    long y = Between(static_cast<int>(t.Low()), static_cast<int>(t.High()));
+    if (x > y) std::swap(x, y);
+    GenType out = t;
+    out.left = t.ascending ? x : y;
+    out.right = t.ascending ? y : x;
+    out.width = static_cast<int>(y - x + 1);
+    if (Has(F::Retype) && Chance(40)) out = MakeType(out.width);
+    Pool(Declare(out));
+    Op("Slice[left=" + std::to_string(t.ascending ? x : y) + ", right=" + std::to_string(t.ascending ? y : x) + "]",
+       {a.name}, m_pool.back());
+}
+
+void RandomNetlistBuilder::ConversionOp() {
+    const GenSignal a = AnySignal();
+    int w = Between(1, 8);
+    if (w == a.type.width && !Has(F::Retype)) w = a.type.width + 1;
+    const GenType t = MakeType(w);
+    Pool(Declare(t));
+    Op("Conv_Buffer[type=" + t.Text() + "]", {a.name}, m_pool.back());
+}
+
+void RandomNetlistBuilder::RandomOperator() {
+    using Maker = void (RandomNetlistBuilder::*)();
+    static const std::pair<F, Maker> makers[] = {
+        {F::Logic, &RandomNetlistBuilder::LogicOp},         {F::Arithmetic, &RandomNetlistBuilder::ArithmeticOp},
+        {F::Multiply, &RandomNetlistBuilder::MultiplyOp},   {F::Modulo, &RandomNetlistBuilder::ModuloOp},
+        {F::Compare, &RandomNetlistBuilder::CompareOp},     {F::Shift, &RandomNetlistBuilder::ShiftOp},
+        {F::Mux, &RandomNetlistBuilder::MuxOp},             {F::Encoder, &RandomNetlistBuilder::EncoderOp},
+        {F::Decoder, &RandomNetlistBuilder::DecoderOp},     {F::Concat, &RandomNetlistBuilder::ConcatOp},
+        {F::SliceIndex, &RandomNetlistBuilder::SliceIndexOp}, {F::Conversion, &RandomNetlistBuilder::ConversionOp}};
+    std::vector<Maker> enabled;
+    for (const auto& maker : makers)
+        if (Has(maker.first)) enabled.push_back(maker.second);
+    if (enabled.empty()) return;
+    (this->*enabled[Pick(static_cast<int>(enabled.size()))])();
+}
+
+// ---- storage ---------------------------------------------------------------
+
+void RandomNetlistBuilder::Inputs() {
+    m_ports.push_back("  port in clk : bit");
+    m_ports.push_back("  port in clk2 : bit");
+    for (int i = 0; i < 3; ++i) {
+        const GenSignal s{"c" + std::to_string(i), GenType()};
+        m_ports.push_back("  port in " + s.name + " : bit");
+        m_controls.push_back(s);
+        m_pool.push_back(s);
+    }
+    const int data = Between(2, 4);
+    for (int i = 0; i < data; ++i) {
+        const GenSignal s{"i" + std::to_string(i), MakeType(Between(1, 8))};
+        m_ports.push_back("  port in " + s.name + " : " + s.type.Text());
+        m_pool.push_back(s);
+    }
+}
+
+// Register outputs exist before the logic, so that the logic may read them
+// and feed them back.
+void RandomNetlistBuilder::DeclareRegisters() {
+    if (!Has(F::Registers)) return;
+    const int n = Between(1, 4);
+    for (int i = 0; i < n; ++i) {
+        const GenType t = StorageType(Between(1, 6));
+        const GenSignal q = Declare(t, DeclareExtras(true, t));
+        m_registers.push_back(q);
+        if (t.kind != GenType::INTEGER || !Has(F::IntegerStorage)) Pool(q);
+    }
+    if (Has(F::WordRegisters)) {
+        GenType words;
+        words.kind = GenType::WORDS;
+        words.wordWidth = Between(2, 3);
+        words.width = 2 * words.wordWidth;
+        m_registers.push_back(Declare(words, DeclareExtras(true, words)));
+    }
+}
+
+std::string RandomNetlistBuilder::Control(bool perBitAllowed, int width) {
+    if (Has(F::OpenInputs) && Chance(15)) return "open";
+    if (perBitAllowed && Has(F::PerBitControls) && Chance(30)) return OfWidth(width).name;
+    const GenSignal bit = m_controls[Pick(static_cast<int>(m_controls.size()))];
+    if (!Chance(40)) return bit.name;
+    const GenSignal inverted = Declare(GenType());
+    Op("Not", {bit.name}, inverted);
+    return inverted.name;
+}
+
+std::string RandomNetlistBuilder::Clock() {
+    if (Has(F::UnclockedRegisters) && Chance(10)) return "open";
+    if (Has(F::FallingClock) && Chance(25)) {
+        if (m_clockInverted.empty()) {
+            const GenSignal inverted = Declare(GenType());
+            Op("Not", {"clk"}, inverted);
+            m_clockInverted = inverted.name;
+        }
+        return m_clockInverted;
+    }
+    return Chance(80) ? "clk" : "clk2";
+}
+
+GenSignal RandomNetlistBuilder::RegisterData(const GenSignal& q) {
+    const int w = q.type.width;
+    if (q.type.kind == GenType::WORDS) {
+        const GenSignal d = Declare(q.type);
+        Op("Aggregate[type=" + q.type.Text() + "]", {OfWidth(q.type.wordWidth).name, OfWidth(q.type.wordWidth).name}, d);
+        return d;
+    }
+    GenSignal d = OfWidth(w, &q);
+    if (Has(F::Counters) && Chance(35)) {
+        const GenSignal one = Const(TypeLike(q, w), std::string(static_cast<size_t>(w - 1), '0') + "1");
+        d = Declare(q.type);
+        Op("Plus2", {q.name, one.name}, d);
+        if (Has(F::Modulo) && w >= 2 && Chance(40)) {
+            const GenType divisor = q.type;
+            const int power = Pick(w - (divisor.sign == 1 ? 1 : 0));
+            std::string bits(static_cast<size_t>(w), '0');
+            bits[static_cast<size_t>(w - 1 - power)] = '1';
+            const GenSignal m = Const(divisor, bits);
+            const GenSignal wrapped = Declare(q.type);
+            Op("Mod", {d.name, m.name}, wrapped);
+            d = wrapped;
+        }
+    }
+    if (Has(F::ClockEnable) && Chance(40)) {
+        const GenSignal held = Declare(q.type);
+        Op("MuxCompact[selectors=1]", {q.name, d.name, OneBit().name}, held);
+        d = held;
+    }
+    if (Has(F::SyncReset) && Chance(35)) {
+        const GenSignal value = RandomConst(q.type);
+        const GenSignal forced = Declare(q.type);
+        const bool constFirst = Chance(50);
+        Op("MuxCompact[selectors=1]", {constFirst ? value.name : d.name, constFirst ? d.name : value.name,
+                                       OneBit().name},
+           forced);
+        d = forced;
+    }
+    return d;
+}
+
+void RandomNetlistBuilder::Register(const GenSignal& q) {
+    const GenSignal d = RegisterData(q);
+    const bool async = Has(F::AsyncControls);
+    const bool words = q.type.kind == GenType::WORDS;
+    const std::string zero = Const(GenType(), "0").name;
+    const std::string reset = async && Chance(60) ? Control(!words, q.type.width) : zero;
+    const std::string set = async && Chance(30) ? Control(!words, q.type.width) : zero;
+    m_ops.push_back("  op n" + std::to_string(m_nextName++) + " Dffrs (D=" + d.name + ", Reset=" + reset +
+                    ", Set=" + set + ", Clock=" + Clock() + ") -> " + q.name);
+    m_outputs.push_back(q);
+}
+
+void RandomNetlistBuilder::Latches() {
+    if (!Has(F::Latches)) return;
+    std::vector<std::string> gates;
+    for (int i = 0; i < 2; ++i) {
+        std::string gate = m_controls[Pick(static_cast<int>(m_controls.size()))].name;
+        if (Chance(40)) {
+            const GenSignal inverted = Declare(GenType());
+            Op("Not", {gate}, inverted);
+            gate = inverted.name;
+        }
+        gates.push_back(gate);
+    }
+    if (Has(F::MultidrivenControls)) gates.push_back(TristateBus(GenType(), 2).name);
+    const int n = Between(1, 4);
+    for (int i = 0; i < n; ++i) {
+        const GenType t = StorageType(Between(1, 5));
+        const GenSignal q = Declare(t, DeclareExtras(true, t));
+        const GenSignal d = OfWidth(t.width);
+        const std::string zero = Const(GenType(), "0").name;
+        const bool controls = Has(F::LatchControls) && Chance(50);
+        std::string reset = controls ? Control(false, t.width) : zero;
+        if (Has(F::MultidrivenControls) && Chance(30)) reset = gates.back();
+        const std::string set = controls && Chance(40) ? Control(false, t.width) : zero;
+        m_ops.push_back("  op n" + std::to_string(m_nextName++) + " Latchrs (D=" + d.name + ", Reset=" + reset +
+                        ", Set=" + set + ", Enable=" + gates[Pick(static_cast<int>(gates.size()))] + ") -> " +
+                        q.name);
+        m_outputs.push_back(q);
+    }
+}
+
+GenSignal RandomNetlistBuilder::TristateBus(const GenType& type, int drivers) {
+    const GenSignal bus = Declare(type, " multidriven");
+    for (int i = 0; i < drivers; ++i) {
+        const GenSignal data = OfWidth(type.width);
+        const std::string control = Control(false, 1);
+        m_ops.push_back("  op n" + std::to_string(m_nextName++) + " Tri (input=" + data.name + ", control=" +
+                        (control == "open" ? OneBit().name : control) + ") -> " + bus.name);
+    }
+    return bus;
+}
+
+void RandomNetlistBuilder::TristateBuses() {
+    if (!Has(F::TristateBuses)) return;
+    const int n = Between(1, 2);
+    for (int i = 0; i < n; ++i) m_outputs.push_back(TristateBus(StorageType(Between(1, 6)), Between(2, 3)));
+}
+
+void RandomNetlistBuilder::Memories() {
+    if (!Has(F::Memories)) return;
+    GenType words;
+    words.kind = GenType::WORDS;
+    words.wordWidth = Between(2, 4);
+    words.width = 4 * words.wordWidth;
+    const bool repeated = Has(F::RepeatedMemoryWrites) && Chance(50);
+    const int writes = repeated ? 3 : Between(1, 2);
+    const GenSignal mem = Declare(words, writes > 1 ? " multidriven" : "");
+    std::string first;
+    for (int i = 0; i < writes; ++i) {
+        const std::string args = "address=" + OfWidth(2).name + ", enable=" + OneBit().name + ", data=" +
+                                 OfWidth(words.wordWidth).name + ", clock=clk";
+        if (i == 0) first = args;
+        m_ops.push_back("  op n" + std::to_string(m_nextName++) + " ClockedMemoryWrite[process=1, order=" +
+                        std::to_string(i + 1) + "] (" + (repeated && i == 2 ? first : args) + ") -> " + mem.name);
+    }
+    GenType word = VectorType(words.wordWidth);
+    word.sign = 2;
+    word.ascending = false;
+    word.left = words.wordWidth - 1;
+    word.right = 0;
+    const GenSignal out = Declare(word);
+    const GenSignal one = Const(GenType(), "1");
+    m_ops.push_back("  op n" + std::to_string(m_nextName++) + " MemoryRead (memory=" + mem.name +
+                    ", address=" + OfWidth(2).name + ", enable=" + one.name + ") -> " + out.name);
+    m_outputs.push_back(out);
+}
+
+// Long enough that a walk recursing per node would overflow the stack.
+void RandomNetlistBuilder::DeepChain() {
+    if (!Has(F::DeepChain)) return;
+    GenSignal previous = OfWidth(Between(1, 4));
+    const GenSignal other = OfWidth(previous.type.width);
+    const GenSignal select = OneBit();
+    for (int i = 0; i < m_options.chainLength; ++i) {
+        const GenSignal next = Declare(previous.type);
+        switch (i % 5) {
+        case 0: Op("Not", {previous.name}, next); break;
+        case 1: Op("Buffer", {previous.name}, next); break;
+        case 2: Op("XorN", {previous.name, other.name}, next); break;
+        case 3: Op("Plus2", {previous.name, other.name}, next); break;
+        default: Op("MuxCompact[selectors=1]", {previous.name, other.name, select.name}, next); break;
+        }
+        previous = next;
+    }
+    m_outputs.push_back(previous);
+}
+
+void RandomNetlistBuilder::Outputs() {
+    // The newest logic, and a few older signals so that some have several
+    // readers.
+    const int n = static_cast<int>(m_pool.size());
+    for (int i = std::max(0, n - 4); i < n; ++i) m_outputs.push_back(m_pool[i]);
+    for (int i = 0; i < 3 && n > 0; ++i) m_outputs.push_back(m_pool[Pick(n)]);
+    std::vector<std::string> seen;
+    int index = 0;
+    for (const GenSignal& s : m_outputs) {
+        if (std::find(seen.begin(), seen.end(), s.name) != seen.end()) continue;
+        if (s.name.size() && s.name[0] != 's') continue;  // a top input
+        seen.push_back(s.name);
+        m_ports.push_back("  port out o" + std::to_string(index++) + " : " + s.type.Text() + " on " + s.name);
+    }
+}
+
+std::string RandomNetlistBuilder::Build() {
+    Inputs();
+    DeclareRegisters();
+    for (int i = 0; i < m_options.operators; ++i) RandomOperator();
+    Latches();
+    for (const GenSignal& q : std::vector<GenSignal>(m_registers)) Register(q);
+    TristateBuses();
+    Memories();
+    DeepChain();
+    Outputs();
+
+    std::ostringstream text;
+    text << "# random netlist, seed " << m_options.seed << "\n# features: " << m_options.features.ToString()
+         << "\ntop block r" << m_options.seed << "\n";
+    for (const std::string& line : m_ports) text << line << "\n";
+    for (const std::string& line : m_signals) text << line << "\n";
+    for (const std::string& line : m_ops) text << line << "\n";
+    text << "end\n";
+    return text.str();
+}
+
+}  // namespace
+
+const char* Vyk_RandomFeatureName(Vyk_RandomFeature f) {
+    const int i = static_cast<int>(f);
+    return i >= 0 && i < static_cast<int>(Vyk_RandomFeature::Count) ? kFeatureNames[i] : "?";
+}
+
+Vyk_RandomFeatures Vyk_RandomFeatures::All() {
+    return FromBits((uint64_t(1) << static_cast<int>(Vyk_RandomFeature::Count)) - 1);
+}
+
+Vyk_RandomFeatures Vyk_RandomFeatures::FromBits(uint64_t bits) {
+    Vyk_RandomFeatures features;
+    features.m_bits = bits & ((uint64_t(1) << static_cast<int>(Vyk_RandomFeature::Count)) - 1);
+    return features;
+}
+
+Vyk_RandomFeatures& Vyk_RandomFeatures::Set(Vyk_RandomFeature f, bool on) {
+    const uint64_t bit = uint64_t(1) << static_cast<int>(f);
+    m_bits = on ? (m_bits | bit) : (m_bits & ~bit);
+    return *this;
+}
+
+std::string Vyk_RandomFeatures::ToString() const {
+    std::string text;
+    for (int i = 0; i < static_cast<int>(Vyk_RandomFeature::Count); ++i)
+        if (Has(static_cast<Vyk_RandomFeature>(i))) text += (text.empty() ? "" : ",") + std::string(kFeatureNames[i]);
+    return text.empty() ? "none" : text;
+}
+
+bool Vyk_RandomFeatures::Apply(const std::string& text, std::string* error) {
+    std::string spaced = text;
+    std::replace(spaced.begin(), spaced.end(), ',', ' ');
+    std::istringstream items(spaced);
+    for (std::string item; items >> item;) {
+        if (item == "all" || item == "none") {
+            *this = item == "all" ? All() : None();
+            continue;
+        }
+        const bool on = item[0] != '-';
+        const std::string name = item[0] == '-' || item[0] == '+' ? item.substr(1) : item;
+        int found = -1;
+        for (int i = 0; i < static_cast<int>(Vyk_RandomFeature::Count); ++i)
+            if (name == kFeatureNames[i]) found = i;
+        if (found < 0) {
+            if (error) *error = "unknown feature '" + name + "'";
+            return false;
+        }
+        Set(static_cast<Vyk_RandomFeature>(found), on);
+    }
+    return true;
+}
+
+std::string Vyk_GenerateRandomNetlist(const Vyk_RandomNetlistOptions& options) {
+    return RandomNetlistBuilder(options).Build();
+}

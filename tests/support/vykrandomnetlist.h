@@ -1,0 +1,103 @@
+// Random netlists in the text format, for checking that the whole flow keeps
+// what a design computes. A seed and a set of features give one netlist; the
+// same pair always gives the same text. Every netlist is legal as
+// docs/netlist.md and docs/operators.md define it: widths per the operator
+// table, one driver per signal unless declared multidriven, one-bit
+// selectors, clocks and enables, no combinational loop (registers are the
+// only way back), and nothing the flow refuses by design (a modulo divides
+// by a positive constant power of two).
+#ifndef VYK_TESTS_SUPPORT_RANDOMNETLIST_H
+#define VYK_TESTS_SUPPORT_RANDOMNETLIST_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What a netlist may contain; each can be switched off on its own.
+enum class Vyk_RandomFeature : int {
+    // Combinational operators.
+    Logic,             // Not, Buffer, AndN/OrN/XorN, And1/Or1/Xor1
+    Arithmetic,        // Plus2, Minus2, Minus1, often with a zero or negated operand
+    Multiply,          // Mult2
+    Modulo,            // Mod by a positive constant power of two
+    Compare,           // Equal, Sup, often against a constant
+    MixedCompare,      // a comparison against a constant of another sign or width
+    Shift,             // Sll, Srl, Sla, Sra, Rol, Ror
+    Mux,               // MuxCompact with one or two selectors
+    ConstSelector,     // a multiplexer selector driven by a constant
+    RepeatedSelector,  // one signal on two selectors of a multiplexer
+    Encoder,           // Encoder, priority or not
+    Decoder,           // Decoder
+    Concat,            // Aggregate
+    ConstInConcat,     // a constant among the inputs of an Aggregate
+    SliceIndex,        // Index, Slice
+    Conversion,        // Conv_Buffer to another width
+    UnknownConstants,  // constants with 'X' and '-' bits
+    // Types.
+    Signed,            // signed vectors
+    Unsigned,          // unsigned vectors
+    Integer,           // integer(W) signals, signed or unsigned
+    Ascending,         // vectors written "L to R"
+    OffsetBounds,      // vectors whose right bound is not 0
+    NegativeBounds,    // vectors with negative bounds, -1 among them
+    Retype,            // an operator's output declared with another type of its width
+    MixedOperands,     // operands of one width but other types on bit-wise, selection and arithmetic operators
+    // Signals.
+    KeepFlag,          // "flag keep" on some signals
+    KeepProperty,      // a KEEP property on some signals
+    OpenInputs,        // operator inputs and register controls left open
+    InitValues,        // initial values on some register and latch outputs
+    // Storage.
+    Registers,         // Dffrs
+    AsyncControls,     // register reset and set from inputs, either polarity
+    PerBitControls,    // a reset or set as wide as the data
+    ClockEnable,       // a register fed back through a multiplexer
+    SyncReset,         // a register's data forced to a constant by a multiplexer
+    FallingClock,      // a register clocked by an inverted clock
+    Counters,          // a register fed back through an adder (and a modulo)
+    UnclockedRegisters,  // a register whose clock is left open
+    Latches,           // Latchrs with either gate polarity
+    LatchControls,     // latch reset and set from inputs
+    MultidrivenControls,  // a latch gate or reset driven by a tristate bus
+    TristateBuses,     // a signal driven by several Tri
+    IntegerStorage,    // registers and tristate buses of integer type
+    WordRegisters,     // registers of an array of words
+    Memories,          // ClockedMemoryWrite and MemoryRead on an array of words
+    RepeatedMemoryWrites,  // the same write twice around a different one
+    DeepChain,         // a chain of thousands of operators
+    Count
+};
+
+class Vyk_RandomFeatures {
+public:
+    static Vyk_RandomFeatures All();
+    static Vyk_RandomFeatures None() { return Vyk_RandomFeatures(); }
+
+    bool Has(Vyk_RandomFeature f) const { return (m_bits >> static_cast<int>(f)) & 1u; }
+    Vyk_RandomFeatures& Set(Vyk_RandomFeature f, bool on = true);
+    uint64_t Bits() const { return m_bits; }
+    static Vyk_RandomFeatures FromBits(uint64_t bits);
+
+    // "Logic,Mux,..." of the features that are on.
+    std::string ToString() const;
+    // Applies "+Name" / "-Name" / "Name" (on) items separated by commas or
+    // blanks, or "all" / "none"; false with the offending item in *error.
+    bool Apply(const std::string& text, std::string* error);
+
+private:
+    uint64_t m_bits = 0;
+};
+
+const char* Vyk_RandomFeatureName(Vyk_RandomFeature f);
+
+struct Vyk_RandomNetlistOptions {
+    uint32_t seed = 1;
+    Vyk_RandomFeatures features = Vyk_RandomFeatures::All();
+    int operators = 24;      // combinational operators besides the storage
+    int chainLength = 20000;  // operators of the deep chain
+};
+
+// The netlist text; the header comment names the seed and the features.
+std::string Vyk_GenerateRandomNetlist(const Vyk_RandomNetlistOptions& options);
+
+#endif
