@@ -143,7 +143,7 @@ TEST_F(Driver, TheShippedDefaultsExtractPriorityEncodersAndDecoders) {
     EXPECT_EQ(shipped.status, 0) << shipped.err;
     for (const std::string& line : found) EXPECT_NE(shipped.out.find(line), std::string::npos) << shipped.out;
     const std::string written = ReadWhole(Path("out.vnl"));
-    EXPECT_NE(written.find("inst case_k_1 MPriorityEncoder"), std::string::npos) << written;
+    EXPECT_NE(written.find("inst case_k MPriorityEncoder"), std::string::npos) << written;
     EXPECT_EQ(written.find("_extract"), std::string::npos) << written;
 
     const Outcome none = Run("--no-defaults '" + Example("case_and_if_chain.vnl") + "'");
