@@ -37,6 +37,13 @@ bool ConstText(const Vyk_Edge_Ptr& edge, std::string& text) {
     return true;
 }
 
+bool ConstBitText(const Vyk_Edge_Ptr& edge, std::string& text) {
+    Vyk_HdlConst value;
+    if (!edge || !Op::Base::ConstValueOf(edge.get(), value)) return false;
+    text = value.GetVectorValue();
+    return text.size() == 1;
+}
+
 }  // namespace
 
 Vyk_MuxToLogicVisitor::Vyk_MuxToLogicVisitor() {
@@ -63,7 +70,7 @@ Vyk_Visitor::Status Vyk_MuxToLogicVisitor::VisitMuxCompact(Op::MuxCompact* mux) 
 
     if (const Vyk_Edge_Ptr bits = ConstantBits(mux)) return ReplaceOutput(mux, output, bits) ? SUCCESS : FAILURE;
 
-    const Vyk_Edge_Ptr bus = SelectorBus(selectors);
+    const Vyk_Edge_Ptr bus = SelectorBus(KnownSelectors(selectors, mux->GetBlock()));
     if (!bus) return FAILURE;
     std::vector<Vyk_Edge_Ptr> terms;
     for (size_t i = 0; i < data.size(); ++i) terms.push_back(DecodedTerm(bus, static_cast<long>(i), data[i]));
@@ -75,6 +82,23 @@ Vyk_Visitor::Status Vyk_MuxToLogicVisitor::VisitMuxCompact(Op::MuxCompact* mux) 
     }
     const Vyk_Edge_Ptr logic = Op::OrN::Create(terms, output->GetSourceInfo(), false);
     return logic && ReplaceOutput(mux, output, logic) ? SUCCESS : FAILURE;
+}
+
+// A selector driven by an unknown constant lets the multiplexer pick any of
+// the inputs it may spell, and the output keeps the bits they agree on. The
+// decoded terms would each be gated by an unknown and lose those bits, so
+// such a selector is taken at '0': its choice is one of the candidates (and
+// the one in range whenever any is), which is all the original promises.
+std::vector<Vyk_Edge_Ptr> Vyk_MuxToLogicVisitor::KnownSelectors(const std::vector<Vyk_Edge_Ptr>& selectors,
+                                                                Vyk_HierBlock* block) {
+    std::vector<Vyk_Edge_Ptr> known = selectors;
+    for (Vyk_Edge_Ptr& selector : known) {
+        std::string text;
+        if (!ConstBitText(selector, text) || text == "0" || text == "1") continue;
+        const Vyk_Edge_Ptr zero = Op::Const::Create(Vyk_HdlConst("0", Vyk_HdlType::Bit()), selector->GetSourceInfo(), block);
+        if (zero) selector = zero;
+    }
+    return known;
 }
 
 // Selector 0 is the leftmost bit, so the bus spells the input number.

@@ -21,6 +21,8 @@ public:
 
 private:
     Status AcceptMux(Vyk_HdlOperator::MuxCompact* mux);
+    static std::vector<Vyk_Edge_Ptr> KnownSelectors(const std::vector<Vyk_Edge_Ptr>& selectors,
+                                                    Vyk_HierBlock* block);
     static Vyk_Edge_Ptr SelectorBus(const std::vector<Vyk_Edge_Ptr>& selectors);
     static Vyk_Edge_Ptr ConstantBits(const Vyk_HdlOperator::MuxCompact* mux);
     static Vyk_Edge_Ptr DecodedTerm(const Vyk_Edge_Ptr& bus, long index, const Vyk_Edge_Ptr& data);
