@@ -95,7 +95,8 @@ std::vector<Vyk_Edge_Ptr> Vyk_MuxToLogicVisitor::KnownSelectors(const std::vecto
     for (Vyk_Edge_Ptr& selector : known) {
         std::string text;
         if (!ConstBitText(selector, text) || text == "0" || text == "1") continue;
-        const Vyk_Edge_Ptr zero = Op::Const::Create(Vyk_HdlConst("0", Vyk_HdlType::Bit()), selector->GetSourceInfo(), block);
+        const Vyk_Edge_Ptr zero =
+            Op::Const::Create(Vyk_HdlConst("0", Vyk_HdlType::Bit()), selector->GetSourceInfo(), block);
         if (zero) selector = zero;
     }
     return known;
