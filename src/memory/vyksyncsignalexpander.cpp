@@ -64,6 +64,10 @@ bool IsUnknownInput(const Vyk_Edge_Ptr& input) {
     return !text.empty() && text.find_first_not_of("Xx") == std::string::npos;
 }
 
+// Any character but '0' and '1' reads as an unknown bit: a control value
+// may take it as either value, whichever way the constant was written.
+bool ReadsUnknown(char bit) { return bit != '0' && bit != '1'; }
+
 // The bit text of a constant signal.
 bool ConstantText(const Vyk_Edge_Ptr& signal, std::string& text) {
     auto* constant = dynamic_cast<Op::Const*>(VykRegisterUtil::SourceNode(signal.get()));
@@ -499,7 +503,7 @@ bool Vyk_SyncSignalExpander::ConstMatches(const Vyk_Edge_Ptr& signal, char a, ch
         return false;
     }
     for (char c : text)
-        if (c != a && c != b) return false;
+        if (c != a && c != b && !(b == 'X' && ReadsUnknown(c))) return false;
     return !text.empty();
 }
 
