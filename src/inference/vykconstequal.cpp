@@ -22,10 +22,13 @@ std::string TextOf(const Vyk_HdlConst& value) {
 }
 
 // The number of elements the loop reads of the constant: one per element of
-// an array constant, one for a scalar (which serves every bit).
+// an array constant, one for a one-bit scalar (which serves every bit). A
+// constant of any other type (an integer) has no elements the loop could
+// pair with the compared bits: -1.
 long ElementCount(const Vyk_HdlConst& value) {
     const Vyk_HdlType& type = value.GetType();
-    return type.GetType() == Vyk_HdlType::ARRAY ? type.GetArrayNbElemStatic() : 1;
+    if (type.GetType() == Vyk_HdlType::ARRAY) return type.GetArrayNbElemStatic();
+    return TextOf(value).size() == 1 ? 1 : -1;
 }
 
 Vyk_HdlConst ElementOf(const Vyk_HdlConst& value, long i) {

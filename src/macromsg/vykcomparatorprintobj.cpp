@@ -13,13 +13,13 @@ const char* const kRevision = "$Revision: 1.1 $";
 Vyk_ComparatorPrintObj::Vyk_ComparatorPrintObj(int type, const Port::String& blockName,
                                                int line, const Port::String& signal,
                                                const Vyk_MacroCompare* comparator)
-    : Vyk_MacroPrintObj(type, blockName.str(), true), m_line(line), m_signal(signal), m_comparator(comparator) {}
+    : Vyk_MacroPrintObj(type, blockName.str(), true), m_line(line), m_signal(signal),
+      m_description(comparator ? comparator->GetDescription() : std::string()) {}
 
 Vyk_ComparatorPrintObj::~Vyk_ComparatorPrintObj() = default;
 
 void Vyk_ComparatorPrintObj::Print() {
   // Without a description the report still names the signal and the line.
-  const std::string description = m_comparator ? m_comparator->GetDescription() : std::string();
   Port::Message("Vyk", kSource, __LINE__, kRevision)
-      .Status("Found %s for signal <%s> created at line %d\n", description.c_str(), m_signal.c_str(), m_line);
+      .Status("Found %s for signal <%s> created at line %d\n", m_description.c_str(), m_signal.c_str(), m_line);
 }

@@ -4,11 +4,13 @@
 #include "macro/vykmacroprint.h"
 #include "port/vykstring.h"
 
+#include <string>
+
 class Vyk_MacroCompare;
 
-// Reports a comparator inferred for a signal. The comparator description is
-// not owned: it lives in the graph, which outlives the block's messages, and
-// is read only when printing.
+// Reports a comparator inferred for a signal. The description is read when
+// the report is made: the comparator's macro block may go (with its last
+// instance) before the block's messages are printed.
 class Vyk_ComparatorPrintObj : public Vyk_MacroPrintObj {
  public:
   Vyk_ComparatorPrintObj(int type, const Port::String& blockName, int line,
@@ -19,7 +21,7 @@ class Vyk_ComparatorPrintObj : public Vyk_MacroPrintObj {
  private:
   int m_line;
   Port::String m_signal;
-  const Vyk_MacroCompare* m_comparator;
+  std::string m_description;
 };
 
 #endif  // VYK_MACROMSG_VYKCOMPARATORPRINTOBJ_H

@@ -70,7 +70,7 @@ Vyk_FsmPrintObj::Vyk_FsmPrintObj(int type, const Port::String& blockName, const 
                                  const Port::String& resetName, const Port::String& clockEnableName)
     : Vyk_MacroPrintObj(type, blockName.str(), false),
       m_signal(signal),
-      m_fsm(fsm),
+      m_data(ReadMacro(fsm)),
       m_clockName(clockName),
       m_resetName(resetName),
       m_clockEnableName(clockEnableName) {}
@@ -96,7 +96,7 @@ Vyk_FsmReportData Vyk_FsmPrintObj::ReadMacro(const Vyk_MacroFsm* fsm) {
   return data;
 }
 
-void Vyk_FsmPrintObj::Print() { Print(ReadMacro(m_fsm)); }
+void Vyk_FsmPrintObj::Print() { Print(m_data); }
 
 void Vyk_FsmPrintObj::Print(const Vyk_FsmReportData& data) {
   PrintPrefix();

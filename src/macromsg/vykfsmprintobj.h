@@ -39,9 +39,9 @@ struct Vyk_FsmReportData {
 };
 
 // Reports a finite state machine found for a signal, as a table. The macro
-// is not owned: it lives in the graph, which outlives the block's messages,
-// and is read only when printing. Empty clock, reset or clock-enable names
-// leave their rows out.
+// is read when the report is made: its block may go (with its last
+// instance) before the block's messages are printed. Empty clock, reset or
+// clock-enable names leave their rows out.
 class Vyk_FsmPrintObj : public Vyk_MacroPrintObj {
  public:
   enum Style { STYLE_LUT = 0, STYLE_BRAM = 1, STYLE_BRAM_L = 2, STYLE_AUTO = 3 };
@@ -50,7 +50,7 @@ class Vyk_FsmPrintObj : public Vyk_MacroPrintObj {
                   const Port::String& clockName, const Port::String& resetName,
                   const Port::String& clockEnableName);
   ~Vyk_FsmPrintObj() override;
-  // Reads the macro, then prints its report.
+  // Prints the report of the macro as it was read at creation.
   void Print() override;
   // Prints the report of these macro data with this object's signal and
   // control names: the prefix, the state machine dump when the debug
@@ -67,7 +67,7 @@ class Vyk_FsmPrintObj : public Vyk_MacroPrintObj {
   void PrintControlRows(const Vyk_FsmReportData& data) const;
 
   Port::String m_signal;
-  const Vyk_MacroFsm* m_fsm;
+  Vyk_FsmReportData m_data;
   Port::String m_clockName;
   Port::String m_resetName;
   Port::String m_clockEnableName;

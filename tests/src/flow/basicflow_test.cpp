@@ -4,10 +4,13 @@
 #include "flow/vykbasicoptsteps.h"
 #include "flow/vyksimplifsteps.h"
 #include "flowfixture.h"
+#include "macro/vykmacrobridge.h"
+#include "macro/vykmacrocompare.h"
 #include "macro/vykmacroprint.h"
 #include "netlist/vykhdlconst.h"
 #include "netlist/vykproperty.h"
 #include "netlist/vyksourceinfo.h"
+#include "netlisttext/vyknetlistreader.h"
 #include "port/vykmsg.h"
 #include "port/vyksessionend.h"
 #include "support/vykequivalence.h"
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -129,6 +133,29 @@ TEST_F(BasicFlowTest, TheFlowKeepsWhatTheDesignComputes) {
     });
     EXPECT_TRUE(result.equivalent) << result.ToString();
 }
+
+#ifdef EXAMPLES_DIR
+// Comparators feeding the synchronous controls of registers that turn out
+// constant lose their instances, and their macro blocks go before the
+// block's messages are printed: the reports still describe them.
+TEST_F(BasicFlowTest, ComparatorsGoneBeforeTheMessagesAreStillReported) {
+    const std::string path =
+        (std::filesystem::path(EXAMPLES_DIR).parent_path() / "tests/src/flow/comparator_macro_gone.vnl").string();
+    Vyk_NetlistTextError error;
+    std::unique_ptr<Vyk_Graph> design = Vyk_NetlistTextReader::ReadFile(path, &error);
+    ASSERT_TRUE(design) << error.ToString();
+
+    ASSERT_TRUE(Vyk_BasicFlow().Run(design.get()));
+    for (Vyk_HierBlock::NodeItr it = design->GetTopNode()->GetNodeItr(); it.More();) {
+        const auto* inst = dynamic_cast<const Vyk_Inst*>(it.GetAndIncrement());
+        if (inst) {
+            EXPECT_FALSE(dynamic_cast<const Vyk_MacroCompare*>(Vyk_MacroBridge::GetExpansion(inst)));
+        }
+    }
+    EXPECT_LE(0, Find("Found 2-bit comparator equal for signal <same> created at line 0\n"));
+    EXPECT_LE(0, Find("Found 1-bit comparator greater for signal <above> created at line 0\n"));
+}
+#endif
 
 TEST_F(BasicFlowTest, AModuloLeftInABlockEndsTheSessionAfterTheBlockMessages) {
     Vyk_Edge_Ptr a = Input(top, "a", 4);

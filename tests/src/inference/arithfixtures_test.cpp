@@ -277,7 +277,8 @@ const FixtureCase kCases[] = {
          EXPECT_TRUE(MacroOf<Vyk_MacroMux>(dynamic_cast<Vyk_Inst*>(DriverOf(g.GetTopNode()->GetEdgeByName("m5")))));
      }},
     {"constequal.vnl",
-     {"Found 8-bit comparator equal for signal <q5> created at line 0\n"},
+     {"Found 8-bit comparator equal for signal <q5> created at line 0\n",
+      "Found 5-bit comparator equal for signal <q7> created at line 0\n"},
      [](const Vyk_Graph& g) {
          const Vyk_HierBlock* top = g.GetTopNode();
          auto* and1 = dynamic_cast<Op::AndN*>(DriverOf(top->GetEdgeByName("q1")));
@@ -302,6 +303,7 @@ const FixtureCase kCases[] = {
          const auto* compare = MacroOf<Vyk_MacroCompare>(dynamic_cast<Vyk_Inst*>(DriverOf(top->GetEdgeByName("q5"))));
          ASSERT_TRUE(compare);
          EXPECT_EQ(Vyk_MacroCompare::CMP_EQUAL, compare->GetCompareType());
+         EXPECT_TRUE(MacroOf<Vyk_MacroCompare>(dynamic_cast<Vyk_Inst*>(DriverOf(top->GetEdgeByName("q7")))));
      }},
 };
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -170,6 +171,18 @@ TEST(FsmPrintObjTest, PrintReadsTheMacro) {
   EXPECT_FALSE(obj.GetFlag());
   obj.Print();
   EXPECT_EQ(0u, sink.Text().find("Found finite state machine <FSM_3> for signal <s>.\n"));
+}
+
+// The state machine's macro block may go with its last instance before the
+// block's messages are printed.
+TEST(FsmPrintObjTest, TheMacroIsReadWhenTheReportIsMade) {
+  auto fsm = std::make_unique<Vyk_MacroFsm>("FSM_4", nullptr);
+  Vyk_FsmPrintObj obj(0, "blk", "s", fsm.get(), "", "", "");
+  fsm.reset();
+  Port::CapturingSink sink;
+  Port::ScopedMsgSink scope(sink);
+  obj.Print();
+  EXPECT_EQ(0u, sink.Text().find("Found finite state machine <FSM_4> for signal <s>.\n"));
 }
 
 // A scratch dump directory, removed with what the test wrote into it.

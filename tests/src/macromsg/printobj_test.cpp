@@ -138,6 +138,20 @@ TEST(PrintObjTest, TextsAreCopiedAtCreation) {
   EXPECT_EQ("Found 4-bit register for signal <sig>.\n", sink.Text());
 }
 
+// The comparator's macro block may go with its last instance before the
+// block's messages are printed.
+TEST(PrintObjTest, AComparatorIsDescribedAsItWasWhenReported) {
+  auto comparator = std::make_unique<Vyk_MacroCompare>(3, 5, 1, false, Vyk_MacroCompare::CMP_NOTSUP,
+                                                       Vyk_MacroCompare::REP_SIGNED, 0, nullptr);
+  std::unique_ptr<Vyk_MacroPrintObj> obj(new Vyk_ComparatorPrintObj(0, "blk", 9, "le", comparator.get()));
+  comparator.reset();
+
+  Port::CapturingSink sink;
+  Port::ScopedMsgSink scope(sink);
+  obj->Print();
+  EXPECT_EQ("Found 5-bit signed comparator lessequal for signal <le> created at line 9\n", sink.Text());
+}
+
 TEST(PrintObjTest, MissingTextsPrintEmpty) {
   const char* none = nullptr;
   Port::CapturingSink sink;
