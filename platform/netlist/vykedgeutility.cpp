@@ -37,6 +37,43 @@ int KindOf(const Vyk_Edge* edge) {
     return info ? info->GetKind() : Vyk_HdlInfo::KIND_GENERATED;
 }
 
+bool IsDrivenByStorage(const Vyk_Edge* edge) {
+    for (const Vyk_Port* port : edge->GetSrcPorts()) {
+        const Vyk_Node* node = port->GetNode();
+        if (dynamic_cast<const Vyk_HdlOperator::Dffrs*>(node) || dynamic_cast<const Vyk_HdlOperator::Latchrs*>(node))
+            return true;
+    }
+    return false;
+}
+
+// A register or latch starts from its output signal's initial value. When
+// that signal is absorbed by a join, the survivor now carries the storage
+// element's output and must start from the same value, or the element starts
+// unknown.
+struct StorageStart {
+    std::shared_ptr<const Vyk_HdlConst> value;
+    std::string initProperty;
+};
+
+StorageStart StorageStartOf(const Vyk_Edge* absorbed) {
+    StorageStart start;
+    if (!IsDrivenByStorage(absorbed)) return start;
+    const auto* info = dynamic_cast<const Vyk_HdlInfo*>(absorbed->PeekObj(Vyk_HdlInfo::OBJ_ID));
+    if (info && info->HasDefaultValue()) start.value = std::make_shared<const Vyk_HdlConst>(info->GetDefaultValue());
+    if (const Vyk_Property* init = absorbed->GetProperty("init", 1, false))
+        start.initProperty = init->GetPropertyString();
+    return start;
+}
+
+void GiveStorageStart(Vyk_Edge* survivor, const StorageStart& start) {
+    if (start.value) {
+        if (Vyk_HdlInfo* info = survivor->GetHdlInfo())
+            info->SetDefaultValue(Vyk_HdlConst(start.value->GetText(), info->GetType()));
+    }
+    if (!start.initProperty.empty() && !survivor->GetProperty("init", 1, false))
+        survivor->AddPropertyString("INIT", start.initProperty, 2);
+}
+
 // The splitting of one signal, remembering whether every creation worked.
 class Splitter {
 public:
@@ -188,8 +225,12 @@ Vyk_Edge_Ptr Vyk_Edge_Utility::AsReadBy(const Vyk_Port* port) {
 
 bool Vyk_Edge_Utility::ConnectEdgeToEdge(Vyk_Edge_Ptr first, Vyk_Edge_Ptr second) {
     if (!first || !second) return false;
-    if (first == second || !JoinNeedsConversion(first, second)) return first->ConnectToEdge(second.get());
-    return JoinThroughConversion(first, second);
+    if (first == second) return true;
+    const StorageStart start = StorageStartOf(second.get());
+    const bool joined = JoinNeedsConversion(first, second) ? JoinThroughConversion(first, second)
+                                                           : first->ConnectToEdge(second.get());
+    if (joined) GiveStorageStart(first.get(), start);
+    return joined;
 }
 
 bool Vyk_Edge_Utility::JoinNeedsConversion(const Vyk_Edge_Ptr& first, const Vyk_Edge_Ptr& second) {

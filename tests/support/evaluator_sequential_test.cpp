@@ -3,6 +3,7 @@
 
 #include "support/vykevaltestdesign.h"
 #include "support/vykevaluator.h"
+#include "support/vykreadtestnetlist.h"
 
 #include "netlist/vykbitnodes.h"
 #include "netlist/vykhdlinfo.h"
@@ -219,6 +220,48 @@ TEST(EvaluatorSequential, InstancesOfUserBlocksAreFlattened) {
     EXPECT_EQ(evaluator.GetPortValue("out"), "10");
     EXPECT_EQ(evaluator.GetValue("u2/x"), "01");
     EXPECT_TRUE(evaluator.GetNotes().empty());
+}
+
+// A clock that nothing drives holds still, unknown as it is: it makes no
+// edge, so the register keeps what its asynchronous reset made known while
+// its data moves.
+TEST(EvaluatorSequential, RegisterWithAStillClockKeepsWhatItsResetMade) {
+    const char* const macro =
+        "macro FF\n  port in D : array(2 downto 0)\n  port in Clk : bit\n  port in AClr : bit\n"
+        "  port out Q : array(2 downto 0)\n"
+        "  description Vyk_Macroff(left=2, right=0, kind=9, clk=11, ce=0, rst=11, set=0, cst=0, async=true)\nend\n";
+    const struct {
+        const char* what;
+        const char* storage;  // lines making q from a, reset by c2
+    } cases[] = {
+        {"open clock", "  op r Dffrs (D=a, Reset=c2, Set=z, Clock=open) -> q\n"},
+        {"clock signal without a driver",
+         "  signal idle : bit\n  op r Dffrs (D=a, Reset=c2, Set=z, Clock=idle) -> q\n"},
+        {"inverted open clock", "  op inv Not (open) -> nclk\n  op r Dffrs (D=a, Reset=c2, Set=z, Clock=nclk) -> q\n"},
+        {"register macro with an open clock", "  inst r FF (D=a, Clk=open, AClr=c2, Q=q)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<Vyk_Graph> graph = Vyk_ReadTestNetlist(
+            std::string(macro) + "top block t\n  port in c2 : bit\n  port in a : array(2 downto 0)\n"
+            "  port out o : array(2 downto 0) on q\n  signal q : array(2 downto 0)\n  op z Const[\"0\"] -> z\n" +
+            c.storage + "end\n");
+        ASSERT_TRUE(graph);
+        Vyk_NetlistEvaluator evaluator(*graph);
+        evaluator.SetInput("a", "101");
+        evaluator.SetInput("c2", "0");
+        evaluator.Settle();
+        EXPECT_EQ("XXX", evaluator.GetPortValue("o"));
+        evaluator.SetInput("c2", "1");
+        evaluator.Settle();
+        EXPECT_EQ("000", evaluator.GetPortValue("o"));
+        evaluator.SetInput("c2", "0");
+        for (const char* a : {"111", "010", "XXX"}) {
+            evaluator.SetInput("a", a);
+            evaluator.Tick();
+            EXPECT_EQ("000", evaluator.GetPortValue("o")) << "a=" << a;
+        }
+    }
 }
 
 TEST(EvaluatorSequential, LoopThatDoesNotSettleIsUnknown) {

@@ -114,6 +114,7 @@ private:
     void BuildOpaque(const Vyk_Node& node, Scope& scope, const std::string& why);
     void Finish();
     void FindClocks(std::vector<Vyk_NetlistEvaluator::PortInfo>& ports);
+    bool CanMove(const Pin& pin) const;
 
     Impl& m_impl;
     std::vector<std::string>& m_notes;
@@ -372,12 +373,35 @@ void Builder::Finish() {
     for (const auto& signal : m_topSignals) m_impl.topSignalNets[signal.first] = map(signal.second);
 }
 
+// A clock that nothing drives (an open pin, a signal without a driver, or
+// buffers of such) never moves: an unknown that holds still makes no edge.
+// Only the test bench on a top input, or a cell other than a buffer-like
+// one, can move a net.
+bool Builder::CanMove(const Pin& pin) const {
+    std::vector<int> pending(pin.nets.begin(), pin.nets.end());
+    std::set<int> seen;
+    while (!pending.empty()) {
+        const int net = pending.back();
+        pending.pop_back();
+        if (!seen.insert(net).second) continue;
+        if (m_impl.nets[static_cast<size_t>(net)].benchSlot >= 0) return true;
+        for (int cellIndex : m_impl.nets[static_cast<size_t>(net)].driverCells) {
+            const Cell& cell = *m_impl.cells[static_cast<size_t>(cellIndex)];
+            if (!cell.passesClock) return true;
+            for (const Pin& input : cell.inputs) pending.insert(pending.end(), input.nets.begin(), input.nets.end());
+        }
+    }
+    return false;
+}
+
 void Builder::FindClocks(std::vector<Vyk_NetlistEvaluator::PortInfo>& ports) {
     std::vector<int> pending;
     for (size_t c = 0; c < m_impl.cells.size(); ++c) {
         const Cell& cell = *m_impl.cells[c];
         const std::vector<size_t> pins = cell.ClockPins();
-        if (!pins.empty()) m_impl.clocked.push_back(static_cast<int>(c));
+        const bool moves = std::any_of(pins.begin(), pins.end(),
+                                       [&](size_t pin) { return CanMove(cell.inputs[pin]); });
+        if (moves) m_impl.clocked.push_back(static_cast<int>(c));
         for (size_t pin : pins)
             for (int net : cell.inputs[pin].nets) pending.push_back(net);
     }

@@ -27,7 +27,9 @@ class Vyk_HierBlock;
 // Write, a register macro's clock), also through Buffer, Not, Conv_Buffer,
 // Index and Slice operators. Tick gives every clock a rising then a falling
 // edge; edge-triggered elements sample what the design showed before the
-// edge.
+// edge. An unknown clock may make an edge at any settle, unless nothing
+// drives it (an open pin, an undriven signal, buffers of those): such a
+// clock holds still and its element only follows its asynchronous controls.
 //
 // The evaluator reads the graph while it is built and never afterwards;
 // the graph may change or go once it exists.

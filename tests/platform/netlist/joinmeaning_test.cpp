@@ -5,6 +5,7 @@
 
 #include "netlist/vykgraph.h"
 #include "netlist/vykhdloperator.h"
+#include "netlist/vykhdlinfo.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
 #include "netlisttext/vyknetlistwriter.h"
@@ -177,6 +178,60 @@ TEST(JoinKeepsMeaning, TypesThatReadAlike) {
         EXPECT_EQ(c.alike, c.a.ReadsAlike(c.b)) << c.a.ToString() << " / " << c.b.ToString();
         EXPECT_EQ(c.alike, c.b.ReadsAlike(c.a)) << c.b.ToString() << " / " << c.a.ToString();
     }
+}
+
+// The survivor of a join carries what drove the absorbed signal: when that
+// is a register or a latch, it must start from the element's initial value,
+// whether the join moves the ports plainly or keeps a conversion for the
+// absorbed signal's readers.
+TEST(JoinKeepsMeaning, TheSurvivorStartsWhereTheAbsorbedStorageStarted) {
+    const struct {
+        const char* what;
+        const char* storage;  // the line driving the absorbed signal "held"
+        const char* survivorType;
+    } cases[] = {
+        {"register, same type", "  op r Dffrs (D=a, Reset=zero, Set=zero, Clock=clk) -> held\n", "array(2 downto 0)"},
+        {"latch, same type", "  op r Latchrs (D=a, Reset=zero, Set=zero, Enable=clk) -> held\n", "array(2 downto 0)"},
+        {"register, other direction", "  op r Dffrs (D=a, Reset=zero, Set=zero, Clock=clk) -> held\n",
+         "array(0 to 2)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = std::string("top block t\n  port in clk : bit\n  port in a : array(2 downto 0)\n") +
+                                 "  port out y : array(2 downto 0) on y\n  signal held : array(2 downto 0) init \"101\"\n" +
+                                 "  signal kept : " + c.survivorType + "\n  signal y : array(2 downto 0)\n" +
+                                 "  op zero Const[\"0\"] -> zero\n" + c.storage + "  op n Not (held) -> y\nend\n";
+        std::unique_ptr<Vyk_Graph> original = Vyk_ReadTestNetlist(text);
+        std::unique_ptr<Vyk_Graph> joined = Vyk_ReadTestNetlist(text);
+        ASSERT_TRUE(original && joined);
+        Vyk_HierBlock* top = joined->GetTopNode();
+        ASSERT_TRUE(Vyk_Edge_Utility::ConnectEdgeToEdge(top->GetEdgeByName("kept"), top->GetEdgeByName("held")));
+        const Vyk_Edge* kept = top->GetEdgeByName("kept");
+        ASSERT_TRUE(kept && kept->GetHdlInfo() && kept->GetHdlInfo()->HasDefaultValue());
+        EXPECT_EQ("101", kept->GetHdlInfo()->GetDefaultValue().GetText());
+
+        std::string written, why;
+        ASSERT_TRUE(Vyk_NetlistTextWriter::WriteText(*joined, &written, &why)) << why;
+        std::unique_ptr<Vyk_Graph> reread = Vyk_ReadTestNetlist(written);
+        ASSERT_TRUE(reread) << written;
+        const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::Compare(*original, *reread);
+        EXPECT_TRUE(result.equivalent) << result.ToString() << "\n" << written;
+    }
+}
+
+// Only a storage element gives its output signal a starting value: the
+// survivor of a join with a combinational signal keeps its own.
+TEST(JoinKeepsMeaning, ACombinationalSignalsDefaultValueStaysBehind) {
+    std::unique_ptr<Vyk_Graph> graph = Vyk_ReadTestNetlist(
+        "top block t\n  port in a : array(1 downto 0)\n  port out y : array(1 downto 0) on y\n"
+        "  signal made : array(1 downto 0) init \"11\"\n  signal y : array(1 downto 0)\n"
+        "  op n Not (a) -> made\n  op b Buffer (made) -> y\nend\n");
+    ASSERT_TRUE(graph);
+    Vyk_HierBlock* top = graph->GetTopNode();
+    Vyk_Edge_Ptr y = top->GetEdgeByName("y");
+    y->DisconnectFromSources();
+    ASSERT_TRUE(Vyk_Edge_Utility::ConnectEdgeToEdge(y, top->GetEdgeByName("made")));
+    EXPECT_FALSE(y->GetHdlInfo()->HasDefaultValue());
 }
 
 }  // namespace
