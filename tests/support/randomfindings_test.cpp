@@ -37,7 +37,10 @@ const OpenFinding kOpenFindings[] = {
     {"register_init_lost_on_join", false,
      "a register output joined with a rewritten operator's output loses its initial value"},
     {"register_per_bit_controls_paired_by_index", false,
-     "per-bit reset and set of a register are paired by index, not by position"},
+     "the asynchronous set loops back from the register's own output through a priority encoder; from an "
+     "unknown state the two designs settle differently (not classified: likely a race of the netlist)"},
+    {"register_split_reads_widened_modulo_bit_twice", false,
+     "a register split per bit reads its integer data, an Aggregate of another type, with a bit in two places"},
     {"sync_control_keeps_unknown_input", false,
      "the synchronous control walk keeps an unknown constant bit over a defined one"},
     {"sync_load_unknown_selector", false,

@@ -10,8 +10,8 @@ const std::vector<Vyk_HeldBackFeature>& Vyk_RandomHeldBackFeatures() {
                           "own type, not by the Equal's"},
         {F::UnknownConstants, "unknown constant bits spread to bits the original knows: the synchronous control "
                               "walk and multiplexer chains keep an unknown input over a defined one"},
-        {F::PerBitControls, "per-bit reset and set of a register are paired by index, not by position, when "
-                            "their bounds differ"},
+        {F::PerBitControls, "a register split per bit reads its integer data, driven by an Aggregate of "
+                            "another type (a modulo's widened low bits), with a bit in two places"},
         {F::UnclockedRegisters, "a register with an open clock and a synchronous control multiplexer loses what "
                                 "its asynchronous reset makes known"},
         {F::SyncReset, "a synchronous load selected by an unknown bit (an uninitialised register) makes every "
