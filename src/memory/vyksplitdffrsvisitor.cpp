@@ -90,6 +90,15 @@ std::string InstanceName(const std::string& base, const Vyk_BusIndexIterator& it
     return name;
 }
 
+// The bits join under the type of the signal they replace: its readers
+// index it by its own bounds, and the port's may differ (the data's).
+Vyk_HdlType JoinedType(const Vyk_HdlType& portType, const Vyk_Edge* output) {
+    const Vyk_HdlType own = output->GetHdlType();
+    if (own.IsNull() || BitLayoutOf(own).GetType() != Vyk_HdlType::ARRAY) return portType;
+    if (BitLayoutOf(own).GetCardinalityStatic() != BitLayoutOf(portType).GetCardinalityStatic()) return portType;
+    return own;
+}
+
 }  // namespace
 
 Vyk_SplitDffrsVisitor::Vyk_SplitDffrsVisitor() {
@@ -173,7 +182,8 @@ Vyk_Visitor::Status Vyk_SplitDffrsVisitor::VisitDffrs(Vyk_HdlOperator::Dffrs* n)
     if (!vector || outputs.size() == 1) {
         Vyk_Edge_Utility::ConnectEdgeToEdge(o, outputs[0]);
     } else {
-        Vyk_Edge_Ptr joined = Vyk_HdlOperator::Aggregate::Create(outputs, type, o->GetSourceInfo(), false);
+        Vyk_Edge_Ptr joined =
+            Vyk_HdlOperator::Aggregate::Create(outputs, JoinedType(type, o.get()), o->GetSourceInfo(), false);
         Vyk_Edge_Utility::ConnectEdgeToEdge(o, joined);
     }
     return SUCCESS;

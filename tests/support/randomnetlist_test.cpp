@@ -113,10 +113,10 @@ TEST(RandomNetlist, FeatureListsParse) {
     EXPECT_EQ(error, "unknown feature 'Muxes'");
 }
 
-// The seeds CI checks: 250 netlists, about 25 s in the dev build.
+// The seeds CI checks: 500 netlists, about 25 s in the dev build.
 TEST(RandomNetlist, FlowKeepsWhatRandomNetlistsCompute) {
     const uint32_t first = static_cast<uint32_t>(EnvNumber("VYK_RANDOM_SEED", 1));
-    const long count = EnvNumber("VYK_RANDOM_COUNT", 250);
+    const long count = EnvNumber("VYK_RANDOM_COUNT", 500);
     Vyk_RandomFeatures features = Vyk_RandomFeaturesForCi();
     std::string error;
     ASSERT_TRUE(features.Apply(EnvText("VYK_RANDOM_FEATURES"), &error)) << error;

@@ -115,6 +115,7 @@ private:
     void Register(const GenSignal& q);
     GenSignal RegisterData(const GenSignal& q);
     std::string Control(bool perBitAllowed, int width);
+    std::string PerBitControl(int width);
     std::string Clock();
     void Latches();
     void TristateBuses();
@@ -546,12 +547,23 @@ void RandomNetlistBuilder::DeclareRegisters() {
 
 std::string RandomNetlistBuilder::Control(bool perBitAllowed, int width) {
     if (Has(F::OpenInputs) && Chance(15)) return "open";
-    if (perBitAllowed && Has(F::PerBitControls) && Chance(30)) return OfWidth(width).name;
+    if (perBitAllowed && Has(F::PerBitControls) && Chance(30)) return PerBitControl(width);
     const GenSignal bit = m_controls[Pick(static_cast<int>(m_controls.size()))];
     if (!Chance(40)) return bit.name;
     const GenSignal inverted = Declare(GenType());
     Op("Not", {bit.name}, inverted);
     return inverted.name;
+}
+
+// Gathered from the control inputs, not taken from the logic: the logic may
+// read the register's own output, and a loop through an asynchronous pin
+// settles to whatever the order of evaluation makes of it.
+std::string RandomNetlistBuilder::PerBitControl(int width) {
+    std::vector<std::string> bits;
+    for (int i = 0; i < width; ++i) bits.push_back(m_controls[Pick(static_cast<int>(m_controls.size()))].name);
+    const GenSignal control = Declare(MakeType(width));
+    Op("Aggregate[type=" + control.type.Text() + "]", bits, control);
+    return control.name;
 }
 
 std::string RandomNetlistBuilder::Clock() {

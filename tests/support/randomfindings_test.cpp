@@ -1,0 +1,112 @@
+// The minimised findings of the random netlist test stay as regression
+// tests: every one goes through the flow check and must keep what it
+// computes, except those listed below with the fault not mended yet. A
+// listed finding that passes fails the test, so the list shrinks as the
+// mends land.
+#include "support/vykfixturefiles.h"
+#include "support/vykflowcheck.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct OpenFinding {
+    const char* name;
+    // The flow crashes on it: it runs in a child process (the driver), not
+    // in this one.
+    bool crashes;
+    const char* reason;
+};
+
+const OpenFinding kOpenFindings[] = {
+    {"compare_report_after_macro_gone_crash", true,
+     "the comparator report is printed after its macro is gone and reads a freed description"},
+    {"compare_report_after_macro_gone_crash_sup", true,
+     "the comparator report is printed after its macro is gone and reads a freed description"},
+    {"equal_constant_read_by_own_sign", false,
+     "an Equal against a constant of another sign reads the constant by the constant's own type"},
+    {"register_init_lost_on_join", false,
+     "a register output joined with a rewritten operator's output loses its initial value"},
+    {"register_per_bit_controls_paired_by_index", false,
+     "the asynchronous set loops back from the register's own output through a priority encoder; from an "
+     "unknown state the two designs settle differently (not classified: likely a race of the netlist)"},
+    {"register_split_reads_widened_modulo_bit_twice", false,
+     "a register split per bit reads its integer data, an Aggregate of another type, with a bit in two places"},
+    {"sync_control_keeps_unknown_input", false,
+     "the synchronous control walk keeps an unknown constant bit over a defined one"},
+    {"sync_load_unknown_selector", false,
+     "a synchronous load selected by an unknown bit makes every bit unknown, also those both choices agree on"},
+    {"unclocked_register_loses_reset", false,
+     "a register with an open clock and a synchronous control multiplexer loses what its reset makes known"},
+    {"unknown_constant_spreads_through_mux_chain", false,
+     "unknown constant bits of a multiplexer chain reach bits the original knows"},
+    {"mux_unknown_selector_agreeing_inputs", false,
+     "a multiplexer decoded into and-or logic makes unknown the bits its inputs agree on under an unknown "
+     "selector"},
+};
+
+fs::path FindingsDir() { return fs::path(EXAMPLES_DIR).parent_path() / "tests" / "support" / "randomfindings"; }
+
+const OpenFinding* FindOpen(const std::string& name) {
+    for (const OpenFinding& open : kOpenFindings)
+        if (name == open.name) return &open;
+    return nullptr;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Whether the driver gets through the finding without a crash or an error.
+bool DriverSucceeds(const std::string& path) {
+#ifdef VYKINFER_PATH
+    const std::string written = (fs::temp_directory_path() / ("vykfinding_" + fs::path(path).stem().string() +
+                                                              ".vnl"))
+                                    .string();
+    const std::string command =
+        std::string("'") + VYKINFER_PATH + "' '" + path + "' -o '" + written + "' >/dev/null 2>&1";
+    const bool succeeded = std::system(command.c_str()) == 0;
+    std::remove(written.c_str());
+    return succeeded;
+#else
+    (void)path;
+    return false;
+#endif
+}
+
+TEST(RandomFindings, FlowKeepsWhatEveryFindingComputes) {
+    const std::vector<std::string> files = Vyk_FixtureFiles(FindingsDir().string());
+    ASSERT_FALSE(files.empty()) << FindingsDir();
+    std::set<std::string> seen;
+    for (const std::string& path : files) {
+        const std::string name = fs::path(path).stem().string();
+        seen.insert(name);
+        const OpenFinding* open = FindOpen(name);
+        if (open && open->crashes) {
+            EXPECT_FALSE(DriverSucceeds(path)) << name << " no longer crashes the driver: check it through the "
+                                               << "flow (mark it as not crashing, or take it off the list)";
+            continue;
+        }
+        const Vyk_FlowCheckResult result = Vyk_CheckThroughFlow(ReadFile(path));
+        if (open)
+            EXPECT_FALSE(result.Passed()) << name << " passes now: take it off the list of open findings";
+        else
+            EXPECT_TRUE(result.Passed()) << name << ": " << result.ToString();
+    }
+    for (const OpenFinding& open : kOpenFindings)
+        EXPECT_EQ(seen.count(open.name), 1u) << "no finding " << open.name << " (" << open.reason << ")";
+}
+
+}  // namespace
