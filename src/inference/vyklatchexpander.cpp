@@ -170,7 +170,8 @@ std::string Vyk_LatchExpander::InitialValue(const Vyk_Edge_Ptr& output, const Vy
         const Vyk_HdlInfo* info = signal->GetHdlInfo();
         if (!info || !info->HasDefaultValue()) continue;
         const Vyk_HdlConst& value = info->GetDefaultValue();
-        if (value.GetType().GetType() == Vyk_HdlType::ARRAY) return value.GetVectorValue();
+        // An integer's value is its bits too, as a register's is.
+        if (value.HasVectorValue()) return value.GetVectorValue();
         if (value.GetType().GetType() == Vyk_HdlType::BIT) return std::string(1, value.GetBitValue());
         return std::string();
     }

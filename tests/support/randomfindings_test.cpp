@@ -28,27 +28,13 @@ struct OpenFinding {
 };
 
 const OpenFinding kOpenFindings[] = {
-    {"compare_report_after_macro_gone_crash", true,
-     "the comparator report is printed after its macro is gone and reads a freed description"},
-    {"compare_report_after_macro_gone_crash_sup", true,
-     "the comparator report is printed after its macro is gone and reads a freed description"},
-    {"equal_constant_read_by_own_sign", false,
-     "an Equal against a constant of another sign reads the constant by the constant's own type"},
-    {"register_init_lost_on_join", false,
-     "a register output joined with a rewritten operator's output loses its initial value"},
     {"register_per_bit_controls_paired_by_index", false,
      "the asynchronous set loops back from the register's own output through a priority encoder; from an "
      "unknown state the two designs settle differently (not classified: likely a race of the netlist)"},
     {"register_split_reads_widened_modulo_bit_twice", false,
      "a register split per bit reads its integer data, an Aggregate of another type, with a bit in two places"},
-    {"sync_control_keeps_unknown_input", false,
-     "the synchronous control walk keeps an unknown constant bit over a defined one"},
     {"sync_load_unknown_selector", false,
      "a synchronous load selected by an unknown bit makes every bit unknown, also those both choices agree on"},
-    {"unclocked_register_loses_reset", false,
-     "a register with an open clock and a synchronous control multiplexer loses what its reset makes known"},
-    {"unknown_constant_spreads_through_mux_chain", false,
-     "unknown constant bits of a multiplexer chain reach bits the original knows"},
     {"mux_unknown_selector_agreeing_inputs", false,
      "a multiplexer decoded into and-or logic makes unknown the bits its inputs agree on under an unknown "
      "selector"},

@@ -3,17 +3,14 @@
 const std::vector<Vyk_HeldBackFeature>& Vyk_RandomHeldBackFeatures() {
     using F = Vyk_RandomFeature;
     static const std::vector<Vyk_HeldBackFeature> table = {
-        {F::InitValues, "a register output joined with a rewritten operator's output loses its initial value"},
-        {F::Compare, "a comparison whose output becomes a register's synchronous control is reported after "
-                     "its macro is gone: the report reads a freed description (crash)"},
-        {F::MixedCompare, "an Equal against a constant of another sign reads the constant by the constant's "
-                          "own type, not by the Equal's"},
-        {F::UnknownConstants, "unknown constant bits spread to bits the original knows: the synchronous control "
-                              "walk and multiplexer chains keep an unknown input over a defined one"},
+        {F::InitValues, "one netlist in 500 (seed 78) still starts with unknown bits where the original's "
+                        "initial values are known; not yet traced"},
+        {F::Compare, "one netlist in 500 (seed 268) makes unknown two bits of a comparison result the original "
+                     "knows at the first cycle; not yet traced"},
+        {F::UnknownConstants, "one netlist in 500 (seed 56) makes an unknown constant bit reach a bit the "
+                              "original knows; not yet traced"},
         {F::PerBitControls, "a register split per bit reads its integer data, driven by an Aggregate of "
                             "another type (a modulo's widened low bits), with a bit in two places"},
-        {F::UnclockedRegisters, "a register with an open clock and a synchronous control multiplexer loses what "
-                                "its asynchronous reset makes known"},
         {F::SyncReset, "a synchronous load selected by an unknown bit (an uninitialised register) makes every "
                        "bit unknown, also those both choices agree on"},
         {F::DeepChain, "slow in the per-netlist budget; run it locally"},
