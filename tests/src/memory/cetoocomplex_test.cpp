@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,10 +25,13 @@ namespace {
 
 namespace Op = Vyk_HdlOperator;
 
-// A hold tree whose expanded input count is the number given: a
-// multiplexer reached by both inputs of the next one counts twice, a data
-// input once.
-std::unique_ptr<Vyk_Graph> HoldTree(int expanded) {
+// The multiplexers in front of a two-bit register's data input: `grow`
+// builds them from the first hold multiplexer, the selectors s and t and the
+// data input d.
+using GrowHold = std::function<Vyk_Edge_Ptr(Vyk_Edge_Ptr first, const Vyk_Edge_Ptr& s, const Vyk_Edge_Ptr& t,
+                                            const Vyk_Edge_Ptr& d, const Vyk_SourceInfo::Pointer& src)>;
+
+std::unique_ptr<Vyk_Graph> HoldRegister(const GrowHold& grow) {
     auto graph = std::make_unique<Vyk_Graph>();
     Vyk_HierBlock* top = graph->CreateBlockTop("hold");
     const Vyk_SourceInfo::Pointer src("hold.vhd", 1);
@@ -39,13 +43,7 @@ std::unique_ptr<Vyk_Graph> HoldTree(int expanded) {
     Vyk_Edge_Ptr clk = input("clk", Vyk_HdlType::Bit()), s = input("s", Vyk_HdlType::Bit());
     Vyk_Edge_Ptr t = input("t", Vyk_HdlType::Bit()), d = input("d", Vyk_HdlType::BitVector(2));
     Vyk_Edge_Ptr q = top->CreateEdge("q", Vyk_HdlType::BitVector(2));
-    int bit = 30;
-    while (!(expanded >> bit & 1)) --bit;
-    Vyk_Edge_Ptr next = Op::MuxCompact::Create({s}, {q, d}, src);
-    for (--bit; bit >= 0; --bit) {
-        next = Op::MuxCompact::Create({t}, {next, next}, src);
-        if (expanded >> bit & 1) next = Op::MuxCompact::Create({s}, {next, d}, src);
-    }
+    Vyk_Edge_Ptr next = grow(Op::MuxCompact::Create({s}, {q, d}, src), s, t, d, src);
     Vyk_Edge_Ptr zero = Op::Const::Create(Vyk_HdlConst("0", Vyk_HdlType::Bit()), src, top);
     Vyk_Edge_Ptr out = Op::Dffrs::Create(next, zero, zero, clk, src);
     out->ConnectToEdge(q.get());
@@ -53,27 +51,30 @@ std::unique_ptr<Vyk_Graph> HoldTree(int expanded) {
     return graph;
 }
 
+// A hold tree whose expanded input count is the number given: a
+// multiplexer reached by both inputs of the next one counts twice, a data
+// input once.
+std::unique_ptr<Vyk_Graph> HoldTree(int expanded) {
+    return HoldRegister([expanded](Vyk_Edge_Ptr next, const Vyk_Edge_Ptr& s, const Vyk_Edge_Ptr& t,
+                                   const Vyk_Edge_Ptr& d, const Vyk_SourceInfo::Pointer& src) {
+        int bit = 30;
+        while (!(expanded >> bit & 1)) --bit;
+        for (--bit; bit >= 0; --bit) {
+            next = Op::MuxCompact::Create({t}, {next, next}, src);
+            if (expanded >> bit & 1) next = Op::MuxCompact::Create({s}, {next, d}, src);
+        }
+        return next;
+    });
+}
+
 // The same hold tree with every level doubled: 2^levels expanded inputs,
 // more than 32 bits can count from 31 levels on.
 std::unique_ptr<Vyk_Graph> DoublingTree(int levels) {
-    auto graph = std::make_unique<Vyk_Graph>();
-    Vyk_HierBlock* top = graph->CreateBlockTop("hold");
-    const Vyk_SourceInfo::Pointer src("hold.vhd", 1);
-    auto input = [&](const char* name, const Vyk_HdlType& type) {
-        Vyk_Edge_Ptr edge = top->CreateEdge(name, type);
-        edge->ConnectToPort(top->CreatePort(name, Vyk_Port::DIR_IN));
-        return edge;
-    };
-    Vyk_Edge_Ptr clk = input("clk", Vyk_HdlType::Bit()), s = input("s", Vyk_HdlType::Bit());
-    Vyk_Edge_Ptr t = input("t", Vyk_HdlType::Bit()), d = input("d", Vyk_HdlType::BitVector(2));
-    Vyk_Edge_Ptr q = top->CreateEdge("q", Vyk_HdlType::BitVector(2));
-    Vyk_Edge_Ptr next = Op::MuxCompact::Create({s}, {q, d}, src);
-    for (int level = 0; level < levels; ++level) next = Op::MuxCompact::Create({t}, {next, next}, src);
-    Vyk_Edge_Ptr zero = Op::Const::Create(Vyk_HdlConst("0", Vyk_HdlType::Bit()), src, top);
-    Vyk_Edge_Ptr out = Op::Dffrs::Create(next, zero, zero, clk, src);
-    out->ConnectToEdge(q.get());
-    out->ConnectToPort(top->CreatePort("q", Vyk_Port::DIR_OUT));
-    return graph;
+    return HoldRegister([levels](Vyk_Edge_Ptr next, const Vyk_Edge_Ptr&, const Vyk_Edge_Ptr& t, const Vyk_Edge_Ptr&,
+                                 const Vyk_SourceInfo::Pointer& src) {
+        for (int level = 0; level < levels; ++level) next = Op::MuxCompact::Create({t}, {next, next}, src);
+        return next;
+    });
 }
 
 std::string Written(const Vyk_Graph& graph) {
