@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Runs the test binary of a build in as many parallel shards as there are
+# cores. One process per shard instead of one per test: under the
+# sanitizers, starting the binary costs more than most tests take.
+# Usage: scripts/run-tests-sharded.sh BUILD_DIR [SHARDS]
+set -uo pipefail
+build=${1:?usage: run-tests-sharded.sh BUILD_DIR [SHARDS]}
+shards=${2:-$(nproc 2>/dev/null || echo 2)}
+# The tests read their data relative to the test build folder, as ctest runs them.
+dir=$(cd "$build/tests" && pwd)
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+pids=()
+for ((i = 0; i < shards; ++i)); do
+  (cd "$dir" && GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i ./vyk_tests --gtest_brief=1 >"$logs/$i.log" 2>&1) &
+  pids+=($!)
+done
+status=0
+for ((i = 0; i < shards; ++i)); do
+  wait "${pids[$i]}" || status=1
+done
+passed=0
+failed=0
+for ((i = 0; i < shards; ++i)); do
+  log="$logs/$i.log"
+  p=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) test.*/\1/p' "$log" | tail -1)
+  f=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) test.*listed below.*/\1/p' "$log" | tail -1)
+  passed=$((passed + ${p:-0}))
+  failed=$((failed + ${f:-0}))
+  # A shard that died before its summary counts as a failure, with its log.
+  if [ -z "$p" ] || [ -n "$f" ] || ! grep -q '^\[==========\] .* ran\.' "$log"; then
+    [ -z "$p$f" ] && failed=$((failed + 1))
+    echo "--- shard $i of $shards ---"
+    cat "$log"
+    status=1
+  fi
+done
+echo "vyk_tests: $shards shards"
+echo "tests: $passed passed, $failed failed"
+[ "$passed" -gt 0 ] || status=1
+exit $status
