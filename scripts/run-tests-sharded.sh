@@ -16,20 +16,25 @@ for ((i = 0; i < shards; ++i)); do
   pids+=($!)
 done
 status=0
+codes=()
 for ((i = 0; i < shards; ++i)); do
-  wait "${pids[$i]}" || status=1
+  wait "${pids[$i]}"
+  codes+=($?)
 done
 passed=0
 failed=0
 for ((i = 0; i < shards; ++i)); do
   log="$logs/$i.log"
   p=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) test.*/\1/p' "$log" | tail -1)
-  f=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) test.*listed below.*/\1/p' "$log" | tail -1)
+  # Brief output names each failed test once, on a line of its own.
+  f=$(grep -c '^\[  FAILED  \] [A-Za-z_]' "$log")
+  [ "$f" -gt 0 ] || f=""
   passed=$((passed + ${p:-0}))
   failed=$((failed + ${f:-0}))
-  # A shard that died before its summary counts as a failure, with its log.
-  if [ -z "$p" ] || [ -n "$f" ] || ! grep -q '^\[==========\] .* ran\.' "$log"; then
-    [ -z "$p$f" ] && failed=$((failed + 1))
+  # A shard that failed a test, died before its summary, or ended with an
+  # error status after it (a leak report) fails the run, with its log.
+  if [ -z "$p" ] || [ -n "$f" ] || [ "${codes[$i]}" -ne 0 ] || ! grep -q '^\[==========\] .* ran\.' "$log"; then
+    [ -z "$f" ] && failed=$((failed + 1))
     echo "--- shard $i of $shards ---"
     cat "$log"
     status=1

@@ -176,8 +176,9 @@ TEST(AlgMinTest, ResultsAreEquivalentAndIrredundant) {
     EXPECT_GT(sums, 10);  // the draw gives real sums of products
 }
 
+// Rules of the flow keep a minimiser of their own for the whole process, so
+// whether one exists before this test depends on which tests ran first.
 TEST(AlgMinTest, TheNewestMinimiserIsTheSharedInstance) {
-    EXPECT_EQ(Vyk_AlgMin::GetInstance(), nullptr);
     auto* minimiser = new Vyk_AlgMin();
     EXPECT_EQ(Vyk_AlgMin::GetInstance(), minimiser);
     delete minimiser;
