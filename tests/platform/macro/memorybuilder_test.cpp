@@ -150,6 +150,16 @@ TEST(MemoryBuilder, RefusesWhatRegistersCannotKeepAndChangesNothing) {
     }
 }
 
+TEST(MemoryBuilder, RegisterNamesFromDesignNamesArePlainWords) {
+    std::unique_ptr<Vyk_Graph> graph = Vyk_ReadTestNetlist(Netlist(kBuilt[0]));
+    ASSERT_TRUE(graph);
+    Vyk_HierBlock* top = graph->GetTopNode();
+    Vyk_Memory view(top->GetEdgeByName("mem"));
+    Vyk_MemoryBuilderBus builder(view);
+    ASSERT_TRUE(builder.Generate(top, nullptr, "../u1/mem<3>"));
+    for (int i = 0; i < 4; ++i) EXPECT_NE(nullptr, top->GetEdgeByName("___u1_mem_3__" + std::to_string(i))) << i;
+}
+
 TEST(MemoryBuilder, DecoderConditionsCountFromZero) {
     std::unique_ptr<Vyk_Graph> graph = Vyk_ReadTestNetlist(
         "top block t\n  port in a : unsigned(1 downto 0)\n  port out y0 : bit\n  port out y2 : bit\n"
