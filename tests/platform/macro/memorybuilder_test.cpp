@@ -150,14 +150,20 @@ TEST(MemoryBuilder, RefusesWhatRegistersCannotKeepAndChangesNothing) {
     }
 }
 
-TEST(MemoryBuilder, RegisterNamesFromDesignNamesArePlainWords) {
+TEST(MemoryBuilder, RegistersTakePlainNamesAndTheSourceInformation) {
     std::unique_ptr<Vyk_Graph> graph = Vyk_ReadTestNetlist(Netlist(kBuilt[0]));
     ASSERT_TRUE(graph);
     Vyk_HierBlock* top = graph->GetTopNode();
     Vyk_Memory view(top->GetEdgeByName("mem"));
     Vyk_MemoryBuilderBus builder(view);
-    ASSERT_TRUE(builder.Generate(top, nullptr, "../u1/mem<3>"));
-    for (int i = 0; i < 4; ++i) EXPECT_NE(nullptr, top->GetEdgeByName("___u1_mem_3__" + std::to_string(i))) << i;
+    const Vyk_SourceInfo::Pointer src("m.vhd", 12);
+    ASSERT_TRUE(builder.Generate(top, src, "../u1/mem<3>"));
+    for (int i = 0; i < 4; ++i) {
+        Vyk_Edge* q = top->GetEdgeByName("___u1_mem_3__" + std::to_string(i));
+        ASSERT_NE(nullptr, q) << i;
+        ASSERT_EQ(1, q->GetNbSrcPorts());
+        EXPECT_EQ(src, q->GetSrcPort()->GetNode()->GetSourceInfo());  // the register
+    }
 }
 
 TEST(MemoryBuilder, DecoderConditionsCountFromZero) {
