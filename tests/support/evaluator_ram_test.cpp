@@ -149,6 +149,19 @@ TEST(EvaluatorRam, SynchronousReadsFollowTheirMode) {
     RunCase(reset);
 }
 
+TEST(EvaluatorRam, BitStylePinsCarryTheSameWords) {
+    const RamCase c = {
+        "[pins] one-bit pins per bit, bit 0 the rightmost",
+        "init=[\"01\", \"10\"], port_list=[\"write read depth=2 width=2 addr=1 clk=11 we=11\"], ports=bit",
+        "  port in we : bit\n  port in a : bit\n  port in d1 : bit\n  port in d0 : bit\n"
+        "  port out q1 : bit\n  port out q0 : bit\n",
+        "addrA=a, clkA=clk, weA=we, \"diA<1>\"=d1, \"diA<0>\"=d0, \"doA<1>\"=q1, \"doA<0>\"=q0",
+        {{{{"we", "0"}, {"a", "0"}}, "", {{"q1", "0"}, {"q0", "1"}}},
+         {{{"a", "1"}}, "", {{"q1", "1"}, {"q0", "0"}}},
+         {{{"we", "1"}, {"d1", "1"}, {"d0", "1"}}, "rise", {{"q1", "1"}, {"q0", "1"}}}}};
+    RunCase(c);
+}
+
 TEST(EvaluatorRam, NarrowPortsReachLanesFromTheRightOfAWord) {
     const RamCase c = {
         "[ram.address] a 2-bit port over 4-bit words",
