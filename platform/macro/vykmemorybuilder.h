@@ -11,10 +11,13 @@
 class Vyk_HierBlock;
 
 // Builds the flip-flop implementation of a memory signal: one register per
-// group of memory bits, write decoders that load it and read multiplexers
-// that pick the addressed word. The registers take the memory's initial
-// contents. The old reads and writes are left unconnected for the cleaning
-// pass; the memory signal leaves the block.
+// granule of memory bits (Vyk_Memory::GetGranule), write decoders that load
+// it and read multiplexers that pick the addressed word. Clocked writes give
+// Dffrs registers, level writes Latchrs latches, a memory without writes
+// constants; the registers start from the memory's initial contents. Each
+// read's data signal is then driven by its multiplexer; the old reads and
+// writes are left without connections and the memory signal without them,
+// for the cleaning pass (callers may still hold the signal and look at it).
 class Vyk_MemoryBuilder {
 public:
     explicit Vyk_MemoryBuilder(Vyk_Memory& memory);
@@ -26,6 +29,9 @@ public:
     // is the stem of the register names. False, with nothing changed, when
     // the memory cannot be built as registers (GetProblem says why).
     bool Generate(Vyk_HierBlock* block, const Vyk_SourceInfo::Pointer* src, const std::string& name);
+    bool Generate(Vyk_HierBlock* block, const Vyk_SourceInfo::Pointer& src, const std::string& name) {
+        return Generate(block, &src, name);
+    }
     const std::string& GetProblem() const { return m_problem; }
 
     // One condition per value of address, from 0 to 2^width - 1: condition k
@@ -38,7 +44,7 @@ protected:
     virtual std::string RegisterName(const std::string& stem, long index) const;
 
 private:
-    bool Check();
+    bool Check(Vyk_HierBlock* block);
 
     Vyk_Memory& m_memory;
     std::string m_problem;
