@@ -6,6 +6,8 @@
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
 
+#include <algorithm>
+
 using namespace Vyk_HdlOperator;
 
 namespace {
@@ -127,6 +129,27 @@ void Vyk_ReduceAddressWidth::ShrinkMemory(long first, long count) {
         info->SetDefaultValue(Vyk_HdlConst(initial.substr(static_cast<size_t>(first), static_cast<size_t>(count)), shrunk));
     else
         info->ClearDefaultValue();
-    for (Vyk_Port* port : SourcePorts()) port->SetHdlType(shrunk);
     for (Vyk_Port* port : ReaderPorts()) port->SetHdlType(shrunk);
+    RebuildWrites();
+}
+
+void Vyk_ReduceAddressWidth::RebuildWrites() {
+    // A write drives the memory with the type it was made with: each is made
+    // again on the smaller memory, in the order the writes had.
+    std::vector<ClockedMemoryWrite*> writes;
+    for (Vyk_Port* port : SourcePorts())
+        if (auto* write = dynamic_cast<ClockedMemoryWrite*>(port->GetNode())) writes.push_back(write);
+    std::sort(writes.begin(), writes.end(),
+              [](const ClockedMemoryWrite* a, const ClockedMemoryWrite* b) { return a->GetId() < b->GetId(); });
+    const Vyk_Edge_Ptr memory(GetMemory());
+    for (ClockedMemoryWrite* write : writes) {
+        GetMemory()->DisconnectFromPort(write->GetOutputPort());
+        if (!ClockedMemoryWrite::Create(write->GetAddressInput(), write->GetEnableInput(), write->GetDataInput(),
+                                        write->GetClockInput(), memory, write->GetSourceInfo()))
+            continue;
+        auto* made = dynamic_cast<ClockedMemoryWrite*>(GetMemory()->GetSrcPort(GetMemory()->GetNbSrcPorts() - 1)->GetNode());
+        made->SetProcessId(write->GetProcessId());
+        made->SetStatementOrder(write->GetStatementOrder());
+        made->SetGroupId(write->GetGroupId());
+    }
 }

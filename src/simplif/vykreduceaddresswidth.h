@@ -25,6 +25,7 @@ private:
     // would be left without an address.
     bool WindowOfPorts(const Vyk_Edge_Ptr& prefix, long& first, long& count) const;
     void ShrinkMemory(long first, long count);
+    void RebuildWrites();
 };
 
 #endif
