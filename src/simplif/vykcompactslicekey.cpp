@@ -3,6 +3,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
 #include "port/vykmsg.h"
+#include "util/vykutil.h"
 
 using namespace Vyk_HdlOperator;
 
@@ -51,7 +52,7 @@ Base* SingleReader(const Vyk_Edge_Ptr& edge) {
                    "> to macro RAM failed, because the memory write is asynchronous. Please review the Cavrin "
                    "resources documentation and the VYK user manual for coding guidelines or check the warning "
                    "messages in the log file about unconnected clocks.\n");
-    Port::Message("Vyk", kSource, __LINE__, kRevision).FatalText(2, "");
+    ExitToSession(2);
 }
 }  // namespace
 
