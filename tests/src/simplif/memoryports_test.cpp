@@ -2,7 +2,7 @@
 // names the rules it runs, in order, on every memory (FULL_RANGE signal) of
 // its top block, and what must come out, in comment lines:
 //   # rule: slice                    slice | sameaddress | readmux | bytewrite
-//                                    | reduceaddress | muxaddress
+//                                    | reduceaddress | muxaddress | variable
 //   # count: ClockedMemoryWrite=1    operators of the top block afterwards
 //   # unchanged                      the netlist is written back as it was
 //   # property: mem NAME=VALUE       a signal property afterwards
@@ -17,6 +17,7 @@
 #include "core/vykcleaningvisitor.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykproperty.h"
+#include "memory/vykmemoryvariablelogicbuilder.h"
 #include "simplif/vykcompactmemreadmuxoutput.h"
 #include "simplif/vykcompactmemwritesaddr.h"
 #include "simplif/vykcompactmemwritesslice.h"
@@ -49,7 +50,7 @@ struct MemoryExpectations {
 };
 
 bool IsMemoryRule(const std::string& rule) {
-    for (const char* name : {"slice", "sameaddress", "readmux", "bytewrite", "reduceaddress", "muxaddress"})
+    for (const char* name : {"slice", "sameaddress", "readmux", "bytewrite", "reduceaddress", "muxaddress", "variable"})
         if (rule == name) return true;
     return false;
 }
@@ -99,6 +100,10 @@ std::vector<Vyk_Edge*> Memories(Vyk_HierBlock* block) {
 
 void RunRule(const std::string& rule, Vyk_Edge* memory, Vyk_HierBlock* block) {
     if (rule == "readmux") return CompactMemoryReadMuxOutput(memory, block);
+    if (rule == "variable") {
+        Vyk_MemoryVariableLogicBuilder builder(memory);
+        return builder.Run();
+    }
     std::unique_ptr<Vyk_CompactMemoryPorts> object;
     if (rule == "slice") object.reset(new Vyk_CompactWriteBySlice(0x104F));
     if (rule == "sameaddress") object.reset(new Vyk_CompactWriteToSameAddress());
