@@ -8,11 +8,16 @@
 
 using namespace Vyk_HdlOperator;
 
+void Vyk_CompactMemoryPorts::SetMemory(Vyk_Edge* memory, Vyk_HierBlock* block) {
+    m_memory = memory;
+    m_block = block;
+    m_firstNewNode = block ? block->GetLastId() + 1 : 0;
+}
+
 void Vyk_CompactMemoryPorts::RunPasses(Vyk_Edge* memory, Vyk_HierBlock* block) {
     do {
         m_changed = false;
         SetMemory(memory, block);
-        m_firstNewNode = block ? block->GetLastId() + 1 : 0;
         Collect();
         Compact();
         Clear();

@@ -22,10 +22,9 @@ public:
     virtual void Compact() = 0;
     virtual void Clear() = 0;
 
-    void SetMemory(Vyk_Edge* memory, Vyk_HierBlock* block) {
-        m_memory = memory;
-        m_block = block;
-    }
+    // Also marks where the pass starts: nodes made from now on are the
+    // rule's own.
+    void SetMemory(Vyk_Edge* memory, Vyk_HierBlock* block);
     Vyk_Edge* GetMemory() const { return m_memory; }
     Vyk_HierBlock* GetBlock() const { return m_block; }
     bool HasChanged() const { return m_changed; }
@@ -50,7 +49,7 @@ protected:
     static bool DisjointWrites(const Vyk_HdlOperator::MemoryElement& a, const Vyk_HdlOperator::MemoryElement& b);
 
     // Creation numbers below this mark are the nodes that existed when the
-    // pass started; RunPasses sets it.
+    // pass started; SetMemory sets it.
     uint64_t m_firstNewNode = 0;
 
 private:
