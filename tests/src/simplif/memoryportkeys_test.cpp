@@ -107,6 +107,30 @@ TEST(MemoryPortCollector, AsynchronousWriteEndsTheSessionWithItsError) {
               sink.TextsAt(Port::MsgLevel::Error));
 }
 
+TEST(MemoryPortCollector, ReportListsEachKeyWithItsPortsInRankOrder) {
+    std::unique_ptr<Vyk_Graph> graph = Vyk_ReadTestNetlist(TwoBitWrites("FULL_RANGE=\"[0:3][1:0]\""));
+    ASSERT_TRUE(graph);
+    Vyk_HierBlock* top = graph->GetTopNode();
+    Port::CapturingSink sink;
+    {
+        Port::ScopedMsgSink scoped(sink);
+        Vyk_CompactWriteBySlice rule(0x104F);
+        rule.SetMemory(top->GetEdgeByName("mem"), top);
+        rule.Collect();
+        rule.Report();
+        rule.Clear();
+    }
+    const std::vector<std::string> expected = {
+        "\n\n",
+        "Report for mem\n",
+        "[ Key: Group_id is '0' Clock is 'clk' Enable is 'en' DataWidth is '1' address is 'wa' ]\n",
+        "[Element :",
+        "- Write Port: (Rank: 0, Data: d[1:1] ClkEna: en, WriteEnable: en)\n",
+        "- Write Port: (Rank: 1, Data: d[0:0] ClkEna: en, WriteEnable: en)\n",
+        "]\n\n"};
+    EXPECT_EQ(expected, sink.TextsAt(Port::MsgLevel::Status));
+}
+
 TEST(MemoryPortKeys, SignalsOfOneNameInTwoBlocksMakeTwoKeys) {
     const std::string text =
         "top block a\n  port in clk : bit\n  port out q : bit on clk\nend\n"
