@@ -12,6 +12,7 @@ void Vyk_CompactMemoryPorts::SetMemory(Vyk_Edge* memory, Vyk_HierBlock* block) {
     m_memory = memory;
     m_block = block;
     m_firstNewNode = block ? block->GetLastId() + 1 : 0;
+    m_layout.reset();
 }
 
 void Vyk_CompactMemoryPorts::RunPasses(Vyk_Edge* memory, Vyk_HierBlock* block) {
@@ -49,13 +50,26 @@ bool Vyk_CompactMemoryPorts::MayMoveWritesLast(const std::vector<ClockedMemoryWr
     if (group.empty() || !m_memory) return false;
     uint64_t first = group.front()->GetId();
     for (const ClockedMemoryWrite* write : group) first = std::min(first, write->GetId());
+    return NoOtherWriteAfter(group, first);
+}
+
+bool Vyk_CompactMemoryPorts::GroupOwnsItsBits(const std::vector<ClockedMemoryWrite*>& group) const {
+    return !group.empty() && m_memory && NoOtherWriteAfter(group, 0);
+}
+
+bool Vyk_CompactMemoryPorts::NoOtherWriteAfter(const std::vector<ClockedMemoryWrite*>& group, uint64_t after) const {
+    if (!m_layout) m_layout.reset(new Vyk_MemoryWriteLayout(*m_memory, m_firstNewNode));
+    const std::vector<const MemoryElement*> members(group.begin(), group.end());
+    int layout = -1;
+    if (m_layout->SharedLayout(members, layout)) return m_layout->NoOtherWriteAfter(members, layout, after);
+    // Writes without a shared layout (a pair at one whole address): each
+    // older write after the mark is compared with each of them.
     for (auto it = m_memory->GetSrcPortItr(); it.More();) {
         const auto* other = dynamic_cast<const MemoryElement*>(it.GetAndIncrement()->GetNode());
-        if (!other || other->GetId() <= first || other->GetId() >= m_firstNewNode) continue;
+        if (!other || other->GetId() <= after || other->GetId() >= m_firstNewNode) continue;
         if (std::find(group.begin(), group.end(), other) != group.end()) continue;
-        bool disjoint = true;
-        for (const ClockedMemoryWrite* write : group) disjoint = disjoint && DisjointWrites(*write, *other);
-        if (!disjoint) return false;
+        for (const ClockedMemoryWrite* write : group)
+            if (!DisjointWrites(*write, *other)) return false;
     }
     return true;
 }

@@ -4,6 +4,9 @@
 #define VYK_SIMPLIF_VYKCOMPACTMEMORYPORTS_H
 
 #include "netlist/vykhdloperator.h"
+#include "simplif/vykmemorywritelayout.h"
+
+#include <memory>
 
 #include <vector>
 
@@ -43,6 +46,9 @@ protected:
     // memory outside the group comes after the group's first write, unless
     // that write provably lands on other bits (DisjointWrites).
     bool MayMoveWritesLast(const std::vector<Vyk_HdlOperator::ClockedMemoryWrite*>& group) const;
+    // No older write of the memory outside the group can land on the
+    // group's bits, wherever it stands in the write order.
+    bool GroupOwnsItsBits(const std::vector<Vyk_HdlOperator::ClockedMemoryWrite*>& group) const;
     // Whether two writes address disjoint bits for every address value: the
     // same variable address part, a constant last part of the same width
     // with different values, and the same data width.
@@ -53,6 +59,12 @@ protected:
     uint64_t m_firstNewNode = 0;
 
 private:
+    // The older writes that come after the given creation number (all of
+    // them for 0) land on none of the group's bits.
+    bool NoOtherWriteAfter(const std::vector<Vyk_HdlOperator::ClockedMemoryWrite*>& group, uint64_t after) const;
+
+    // Indexed on first use in a pass.
+    mutable std::unique_ptr<Vyk_MemoryWriteLayout> m_layout;
     int m_debugLevel = 0;
     Vyk_Edge* m_memory = nullptr;
     Vyk_HierBlock* m_block = nullptr;

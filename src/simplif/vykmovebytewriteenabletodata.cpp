@@ -36,7 +36,7 @@ void Vyk_MoveByteWriteEnableToData::Compact() {
             return;
         }
         if (HasDuplicateRank(entry.first) || !entry.first.clock || !WritesWithinWord(group) ||
-            !GroupOwnsItsBits(group))
+            !GroupOwnsItsBits(WritesOf(group)))
             continue;
         Vyk_MemoryRange covered;
         const bool consecutive = Vyk_GetGroupDataRange(group, covered);
@@ -56,16 +56,6 @@ bool Vyk_MoveByteWriteEnableToData::WritesWithinWord(const Vyk_CompactSliceSet& 
         const long k = Base::WidthOf(element.rankConstant->GetOutput());
         if ((width >= 0 && w != width) || k > 30 || (w << k) != length) return false;
         width = w;
-    }
-    return true;
-}
-
-bool Vyk_MoveByteWriteEnableToData::GroupOwnsItsBits(const Vyk_CompactSliceSet& group) const {
-    for (Vyk_Port* port : SourcePorts()) {
-        const auto* other = dynamic_cast<const MemoryElement*>(port->GetNode());
-        if (!other || other->GetId() >= m_firstNewNode) continue;
-        for (const Vyk_CompactSliceElement& element : group)
-            if (element.write != other && !DisjointWrites(*element.write, *other)) return false;
     }
     return true;
 }

@@ -17,9 +17,6 @@ private:
     // Every write of the group writes bits of word "address part" only:
     // one data width w, and a rank of k bits with 2^k * w the word width.
     bool WritesWithinWord(const Vyk_CompactSliceSet& group) const;
-    // No write of the memory outside the group can land on the group's
-    // bits, so writing back unchanged bits clobbers nothing.
-    bool GroupOwnsItsBits(const Vyk_CompactSliceSet& group) const;
     Vyk_Edge_Ptr RamEnableOf(const Vyk_CompactSliceKey& key, const Vyk_SourceInfo::Pointer& src) const;
     void MoveAsymmetric(const Vyk_CompactSliceKey& key, const Vyk_CompactSliceSet& group);
     void MoveSymmetric(const Vyk_CompactSliceKey& key, const Vyk_CompactSliceSet& group);
