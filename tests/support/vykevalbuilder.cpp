@@ -13,6 +13,7 @@
 #include "support/vykevalmacros.h"
 #include "support/vykevaloperators.h"
 #include "support/vykevalstate.h"
+#include "support/vykevalvariablememory.h"
 
 #include <algorithm>
 #include <set>
@@ -107,6 +108,8 @@ private:
     void BuildOperator(const Vyk_HdlOperator::Base& op, Scope& scope);
     void BuildRegister(const Vyk_HdlOperator::Base& op, Scope& scope, const char* gate);
     void BuildMemoryWrite(const Vyk_HdlOperator::MemoryElement& op, Scope& scope, bool clocked);
+    void BuildVariableRead(const Vyk_HdlOperator::MemoryRead& op,
+                           const std::vector<const Vyk_HdlOperator::MemoryElement*>& earlier, Scope& scope);
     void BuildInstance(const Vyk_Inst& inst, Scope& scope, std::vector<const Vyk_Node*>& stack);
     void BuildSubBlock(const Vyk_Inst& inst, const Vyk_HierBlock& def, Scope& scope,
                        std::vector<const Vyk_Node*>& stack);
@@ -187,6 +190,11 @@ void Builder::BuildOperator(const Vyk_HdlOperator::Base& op, Scope& scope) {
     if (kind == KIND_LATCHRS) return BuildRegister(op, scope, "Enable");
     if (kind == KIND_MEMORYWRITE || kind == KIND_CLOCKEDMEMORYWRITE)
         return BuildMemoryWrite(static_cast<const MemoryElement&>(op), scope, kind == KIND_CLOCKEDMEMORYWRITE);
+    if (kind == KIND_MEMORYREAD) {
+        const auto& read = static_cast<const MemoryRead&>(op);
+        const std::vector<const MemoryElement*> earlier = EarlierVariableWrites(read);
+        if (!earlier.empty()) return BuildVariableRead(read, earlier, scope);
+    }
     if (!VykEvalOperators::IsCombinational(kind))
         return BuildOpaque(op, scope, std::string(op.GetOperatorName()) + " has no semantics");
     const VykEvalOperators::OperatorSpec spec = VykEvalOperators::Describe(op);
@@ -201,6 +209,32 @@ void Builder::BuildOperator(const Vyk_HdlOperator::Base& op, Scope& scope) {
     cell->outputs.push_back(PinOf(op.GetOutputPort(), scope, spec.width));
     cell->passesClock = kind == KIND_BUFFER || kind == KIND_NOT || kind == KIND_CONV_BUFFER || kind == KIND_INDEX ||
                         kind == KIND_SLICE;
+    AddCell(std::move(cell));
+}
+
+void Builder::BuildVariableRead(const Vyk_HdlOperator::MemoryRead& op,
+                                const std::vector<const Vyk_HdlOperator::MemoryElement*>& earlier, Scope& scope) {
+    const VykEvalOperators::OperatorSpec spec = VykEvalOperators::Describe(op);
+    const size_t own = spec.inputNames.size();
+    size_t memoryInput = 0;
+    while (memoryInput < own && spec.inputNames[memoryInput] != "memory") ++memoryInput;
+    const size_t total = own + 3 * earlier.size();
+    auto cell = std::make_unique<CombCell>([spec, own, total, memoryInput](const PinValues& in,
+                                                                          std::vector<std::string>& out) {
+        std::vector<std::string> inputs(own);
+        for (size_t i = 0; i < own; ++i) inputs[i] = in.Get(i);
+        std::vector<std::string> writes{memoryInput < own ? inputs[memoryInput] : std::string()};
+        for (size_t i = own; i < total; ++i) writes.push_back(in.Get(i));
+        if (memoryInput < own) inputs[memoryInput] = MemoryAfterEarlierWrites(writes);
+        VykEvalOperators::Evaluate(spec, inputs, out[0]);
+    });
+    cell->name = scope.prefix + op.GetName();
+    for (int i = 0; i < op.GetNbInputPorts(); ++i)
+        cell->inputs.push_back(PinOf(op.GetInputPort(i), scope, static_cast<size_t>(spec.inputTypes[i].GetCardinalityStatic())));
+    for (const Vyk_HdlOperator::MemoryElement* write : earlier)
+        for (const char* name : {"address", "enable", "data"})
+            cell->inputs.push_back(PinOf(write->GetInPortByName(name), scope, 1));
+    cell->outputs.push_back(PinOf(op.GetOutputPort(), scope, spec.width));
     AddCell(std::move(cell));
 }
 

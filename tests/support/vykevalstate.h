@@ -60,6 +60,10 @@ public:
     bool Sample(const PinValues& before, const PinValues& now) override;
     void ApplySample() override { m_state = m_pending; }
     std::vector<size_t> ClockPins() const override;
+    // certain: the write surely happens when its enable is '1' (a known
+    // edge, or a level write); otherwise the words it may touch merge.
+    static void ApplyWrite(std::string& memory, const std::string& address, char enable, const std::string& data,
+                           bool certain);
 
 private:
     struct Write {
@@ -67,10 +71,6 @@ private:
         bool clocked;
         char clock;
     };
-    // certain: the write surely happens when its enable is '1' (a known
-    // edge, or a level write); otherwise the words it may touch merge.
-    static void ApplyWrite(std::string& memory, const std::string& address, char enable, const std::string& data,
-                           bool certain);
 
     std::vector<Write> m_writes;
     std::string m_state;

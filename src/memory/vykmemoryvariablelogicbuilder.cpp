@@ -1,0 +1,315 @@
+#include "memory/vykmemoryvariablelogicbuilder.h"
+
+#include "boolfn/vykbdd.h"
+#include "boolfn/vykfcttree.h"
+#include "core/vykbddbuilder.h"
+#include "macro/vykmemorybuilder.h"
+#include "netlist/vykedgeutility.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykport.h"
+#include "netlist/vykproperty.h"
+#include "patterns/vykhdllogicop2tree.h"
+
+#include <climits>
+#include <memory>
+
+using namespace Vyk_HdlOperator;
+
+namespace {
+
+Vyk_Edge_Ptr DataOf(const MemoryElement& element) {
+    if (const auto* read = dynamic_cast<const MemoryRead*>(&element)) return read->GetDataOutput();
+    const Vyk_Port* port = element.GetInPortByName("data");
+    return port ? Vyk_Edge_Ptr(port->GetSignal()) : Vyk_Edge_Ptr();
+}
+
+bool IsVariable(const Vyk_Edge* memory) {
+    const Vyk_Property* property = memory ? memory->GetProperty("IS_VARIABLE", 1) : nullptr;
+    return property && property->GetValueType() == Vyk_Property::INT32 && property->GetPropertyInt32() == 1;
+}
+
+// The constant value driving a signal, when one does.
+bool ConstText(const Vyk_Edge_Ptr& edge, std::string& text) {
+    Vyk_HdlConst value;
+    if (!Base::ConstValueOf(edge.get(), value)) return false;
+    text = value.GetText();
+    return true;
+}
+
+bool IsPowerOfTwo(long n) { return n > 0 && (n & (n - 1)) == 0; }
+
+int Log2(long n) {
+    int bits = 0;
+    while ((1L << bits) < n) ++bits;
+    return bits;
+}
+
+// The bits at positions first..last (from the left bound) of an array.
+Vyk_Edge_Ptr Positions(const Vyk_Edge_Ptr& edge, long first, long last, const Vyk_SourceInfo::Pointer& src) {
+    const Vyk_HdlType type = Base::TypeOf(edge);
+    if (type.GetType() != Vyk_HdlType::ARRAY || first < 0 || last < first || last >= type.GetArrayNbElemStatic())
+        return Vyk_Edge_Ptr();
+    if (first == 0 && last == type.GetArrayNbElemStatic() - 1) return edge;
+    return Slice::Create(edge, type.GetIndexAtPosition(first), type.GetIndexAtPosition(last), src);
+}
+
+// Moves every reader of from (as it stands now) to to.
+void MoveReaders(const std::vector<Vyk_Port*>& readers, const Vyk_Edge_Ptr& to) {
+    for (Vyk_Port* reader : readers) to->ConnectToPort(reader);
+}
+
+Vyk_BddBuilder& BddBuilder() {
+    static std::unique_ptr<Vyk_BddBuilder> own;
+    Vyk_BddBuilder* shared = Vyk_BddBuilder::GetInstance();
+    if (shared) {
+        shared->Reset(0, false);
+        return *shared;
+    }
+    own.reset(new Vyk_BddBuilder(0));
+    return *own;
+}
+}  // namespace
+
+Vyk_MemoryVariableLogicBuilder::Vyk_MemoryVariableLogicBuilder(Vyk_Edge* memory) : m_memory(memory) {
+    if (!IsVariable(memory)) return;
+    for (Vyk_Port* port : memory->GetSrcPorts())
+        if (auto* write = dynamic_cast<MemoryElement*>(port->GetNode())) File(write, m_writes);
+    for (Vyk_Port* port : memory->GetDstPorts())
+        if (auto* read = dynamic_cast<MemoryRead*>(port->GetNode())) File(read, m_reads);
+}
+
+Vyk_MemoryVariableLogicBuilder::~Vyk_MemoryVariableLogicBuilder() {
+    m_reads.clear();
+    m_writes.clear();
+}
+
+void Vyk_MemoryVariableLogicBuilder::File(MemoryElement* element, ByProcess& into) {
+    if (element->GetProcessId() <= 0) return;
+    // A second element of one statement order is not filed; its reads
+    // then keep what the memory's variable reading gives them.
+    if (!into[element->GetProcessId()].emplace(element->GetStatementOrder(), element).second) m_allHandled = false;
+}
+
+void Vyk_MemoryVariableLogicBuilder::Run() {
+    if (m_reads.empty() && m_writes.empty()) return;
+    for (const auto& process : m_reads) {
+        const auto writes = m_writes.find(process.first);
+        if (writes != m_writes.end()) BuildProcessReads(process.second, writes->second);
+    }
+    if (m_allHandled) m_memory->AddPropertyInt32("IS_VARIABLE", 0);
+}
+
+void Vyk_MemoryVariableLogicBuilder::BuildProcessReads(const std::map<int, MemoryElement*>& reads,
+                                                       const std::map<int, MemoryElement*>& writes) {
+    for (const auto& entry : reads) {
+        auto& read = static_cast<MemoryRead&>(*entry.second);
+        // The latest write first: each forwarding multiplexer takes over the
+        // readers, so the earlier writes' ones land nearer the read and the
+        // latest write decides.
+        for (auto w = writes.lower_bound(entry.first); w != writes.begin();) {
+            --w;
+            if (!read.GetDataOutput()) break;
+            if (!ForwardWrite(read, *w->second)) m_allHandled = false;
+        }
+    }
+}
+
+bool Vyk_MemoryVariableLogicBuilder::ForwardWrite(MemoryRead& read, MemoryElement& write) {
+    std::string readAddress, writeAddress;
+    if (ConstText(read.GetAddressInput(), readAddress) && ConstText(write.GetAddressInput(), writeAddress) &&
+        readAddress.size() == writeAddress.size() && readAddress != writeAddress)
+        return true;
+    if (ReadersIgnoreWrite(write, read.GetDataOutput())) return true;
+    return BuildReadWriteMux(read, write);
+}
+
+bool Vyk_MemoryVariableLogicBuilder::ReadersIgnoreWrite(const MemoryElement& write, const Vyk_Edge_Ptr& value) const {
+    // The write's enable is the AND of its two enables: taken whole, so
+    // that a write whose enable does not split is compared too.
+    const Vyk_Edge_Ptr enable = write.GetEnableInput();
+    if (!enable) return false;
+    std::vector<Vyk_Edge_Ptr> followed{value};
+    for (size_t at = 0; at < followed.size(); ++at) {
+        const std::vector<Vyk_Port*> readers = followed[at]->GetDstPorts();
+        for (const Vyk_Port* reader : readers)
+            if (!IsReaderProven(write, enable, *reader, followed)) return false;
+    }
+    return true;
+}
+
+bool Vyk_MemoryVariableLogicBuilder::IsReaderProven(const MemoryElement& write, const Vyk_Edge_Ptr& enable,
+                                                    const Vyk_Port& reader, std::vector<Vyk_Edge_Ptr>& followed) const {
+    Vyk_Node* node = reader.GetNode();
+    if (dynamic_cast<Aggregate*>(node) || dynamic_cast<MuxCompact*>(node)) {
+        const Vyk_Edge_Ptr out = static_cast<Base*>(node)->GetOutput();
+        if (out && out->GetNbDstPorts() > 0 && followed.size() < 4096) followed.push_back(out);
+        return out && followed.size() < 4096;
+    }
+    if (const auto* other = dynamic_cast<const ClockedMemoryWrite*>(node)) {
+        if (reader.GetName() != "data") return false;
+        return CompareWriteEnables(write, enable, other->GetEnableInput(), false);
+    }
+    if (const auto* reg = dynamic_cast<const Dffrs*>(node)) {
+        if (reader.GetName() != "D") return false;
+        return CompareWriteEnables(write, enable, LoadCondition(*reg), false);
+    }
+    return false;
+}
+
+Vyk_Edge_Ptr Vyk_MemoryVariableLogicBuilder::LoadCondition(const Dffrs& reg) {
+    const Vyk_Edge_Ptr q = reg.GetOutput();
+    Vyk_Edge_Ptr data = reg.GetData();
+    std::vector<Vyk_Edge_Ptr> loads;
+    for (int level = 0; level < 2 && q; ++level) {
+        const auto* mux = dynamic_cast<const MuxCompact*>(Base::SingleDriver(data.get()));
+        if (!mux || mux->GetNbInputs() != 2 || mux->GetNbSelectors() != 1) break;
+        const Vyk_Edge_Ptr selector = mux->GetSelector(0);
+        const int holds = mux->GetMuxInput(1) == q ? 1 : (mux->GetMuxInput(0) == q ? 0 : -1);
+        if (holds < 0) break;
+        loads.push_back(holds == 1 ? Not::Create(selector, selector->GetSourceInfo()) : selector);
+        data = mux->GetMuxInput(1 - holds);
+    }
+    if (loads.empty()) return Vyk_Edge_Ptr();
+    if (loads.size() == 1) return loads.front();
+    return AndN::Create(loads, loads.back()->GetSourceInfo());
+}
+
+bool Vyk_MemoryVariableLogicBuilder::CompareWriteEnables(const MemoryElement& write, const Vyk_Edge_Ptr& p,
+                                                         const Vyk_Edge_Ptr& e, bool inverted) const {
+    if (!p || !e) return false;
+    Vyk_BddBuilder& bdd = BddBuilder();
+    Vyk_HdlLogicOp2Tree trees(INT32_MAX);
+    Vyk_HdlLogicOp2Tree::EdgeSet firstLeaves, secondLeaves;
+    DomFctTree* first = trees.BuildTree(p.get(), Vyk_HdlLogicOp2Tree::EdgeSet(), firstLeaves);
+    DomFctTree* second = trees.BuildTree(e.get(), firstLeaves, secondLeaves);
+    bool proven = false;
+    if (first && second && firstLeaves == secondLeaves) {
+        DomFctTree* notFirst = FctTreeCopy(first)->Invert();
+        DomFctTree* other = FctTreeCopy(second);
+        if (!inverted) other = other->Invert();
+        DomFctTree* either = FctTreeFromBinOpTree('+', notFirst, other);
+        if (const auto* clocked = dynamic_cast<const ClockedMemoryWrite*>(&write)) {
+            Vyk_Edge_Ptr ram, we;
+            clocked->GetEnables(ram, we, true);
+            if (ram) bdd.GetIdAndUpdate(ram);
+            if (we) bdd.GetIdAndUpdate(we);
+        }
+        for (const Vyk_Edge_Ptr& leaf : secondLeaves) bdd.GetIdAndUpdate(leaf);
+        proven = either && bdd.Build(either, true, nullptr, -1).isOne();
+        FctTreeFullFree(either);
+    }
+    FctTreeFullFree(first);
+    FctTreeFullFree(second);
+    return proven;
+}
+
+Vyk_Edge_Ptr Vyk_MemoryVariableLogicBuilder::BuildHitCondition(const MemoryElement& write, const MemoryRead& read) const {
+    std::vector<Vyk_Edge_Ptr> terms;
+    // The whole enable: a write that does not happen forwards nothing.
+    const Vyk_Edge_Ptr enable = write.GetEnableInput();
+    std::string text;
+    if (!ConstText(enable, text) || text != "1") terms.push_back(enable);
+    const Vyk_Edge_Ptr wa = write.GetAddressInput();
+    const Vyk_Edge_Ptr ra = read.GetAddressInput();
+    if (wa != ra) {
+        const long ws = write.GetAddressSize();
+        const long rs = read.GetAddressSize();
+        const long rw = read.GetDataWidth();
+        const long ww = write.GetDataWidth();
+        // A narrower word's address holds the wider word's address in its
+        // high bits: those are compared.
+        if (ww < rw)
+            terms.push_back(Equal::Create(Positions(wa, 0, rs - 1, wa->GetSourceInfo()), ra, wa->GetSourceInfo()));
+        else if (rw < ww)
+            terms.push_back(Equal::Create(wa, Positions(ra, 0, ws - 1, ra->GetSourceInfo()), ra->GetSourceInfo()));
+        else
+            terms.push_back(Equal::Create(wa, ra, wa->GetSourceInfo()));
+        if (!terms.back()) return Vyk_Edge_Ptr();
+    }
+    if (terms.size() > 1) return AndN::Create(terms, terms.front()->GetSourceInfo());
+    if (terms.size() == 1) return terms.front();
+    const Vyk_Edge_Ptr data = DataOf(write);
+    return Const::Create(Vyk_HdlConst("1", Vyk_HdlType::Bit()), data->GetSourceInfo(), write.GetBlock());
+}
+
+void Vyk_MemoryVariableLogicBuilder::InsertForwardMux(const std::vector<Vyk_Edge_Ptr>& selectors,
+                                                      const std::vector<Vyk_Edge_Ptr>& inputs) {
+    const std::vector<Vyk_Port*> readers = inputs[0]->GetDstPorts();
+    const Vyk_Edge_Ptr mux = MuxCompact::Create(selectors, inputs, inputs[1]->GetSourceInfo());
+    if (mux) MoveReaders(readers, mux);
+}
+
+bool Vyk_MemoryVariableLogicBuilder::HasForwardMux(const MemoryElement& write, const MemoryRead& read,
+                                                   const Vyk_Edge_Ptr& hit) {
+    const Vyk_Edge_Ptr value = read.GetDataOutput();
+    for (const Vyk_Port* reader : value->GetDstPorts()) {
+        const auto* mux = dynamic_cast<const MuxCompact*>(reader->GetNode());
+        if (mux && mux->GetNbSelectors() == 1 && mux->GetSelector(0) == hit && mux->GetNbInputs() == 2 &&
+            mux->GetMuxInput(0) == value && mux->GetMuxInput(1) == DataOf(write))
+            return true;
+    }
+    return false;
+}
+
+bool Vyk_MemoryVariableLogicBuilder::BuildReadWriteMux(MemoryRead& read, MemoryElement& write) {
+    const long rw = read.GetDataWidth();
+    const long ww = write.GetDataWidth();
+    const Vyk_Edge_Ptr value = read.GetDataOutput();
+    const Vyk_Edge_Ptr data = DataOf(write);
+    if (!data || rw < 1 || ww < 1) return false;
+    // Words of different widths meet only when one holds a power of two of
+    // the other and the addresses differ by the bits that count them.
+    const long ratio = ww < rw ? rw / ww : ww / rw;
+    const long extra = ww < rw ? write.GetAddressSize() - read.GetAddressSize()
+                               : read.GetAddressSize() - write.GetAddressSize();
+    if (ww != rw && ((ww < rw ? rw % ww : ww % rw) != 0 || !IsPowerOfTwo(ratio) || extra != Log2(ratio)))
+        return false;
+    if (ww == rw) {
+        const Vyk_Edge_Ptr hit = BuildHitCondition(write, read);
+        if (!hit) return false;
+        if (!HasForwardMux(write, read, hit)) InsertForwardMux({hit}, {value, data});
+        return true;
+    }
+    if (rw < ww) {
+        const Vyk_Edge_Ptr hit = BuildHitCondition(write, read);
+        const Vyk_Edge_Ptr slice = SelectWriteSlice(read, write);
+        if (!hit || !slice) return false;
+        InsertForwardMux({hit}, {value, slice});
+        return true;
+    }
+    const std::vector<Vyk_Port*> readers = value->GetDstPorts();
+    const std::vector<Vyk_Edge_Ptr> pieces = Vyk_Edge_Utility::GetSubEdges(value, ww);
+    const std::vector<Vyk_Edge_Ptr> selects = BuildSliceSelects(read, write);
+    const Vyk_Edge_Ptr hit = BuildHitCondition(write, read);
+    if (!hit || pieces.size() != static_cast<size_t>(ratio) || selects.size() != pieces.size()) return false;
+    const Vyk_SourceInfo::Pointer src = hit->GetSourceInfo();
+    std::vector<Vyk_Edge_Ptr> forwarded;
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        const Vyk_Edge_Ptr condition = AndN::Create({hit, selects[k]}, src);
+        forwarded.push_back(MuxCompact::Create({condition}, {pieces[k], data}, data->GetSourceInfo()));
+        if (!forwarded.back()) return false;
+    }
+    const Vyk_Edge_Ptr word = Aggregate::Create(forwarded, Base::TypeOf(value), src, true);
+    if (!word) return false;
+    MoveReaders(readers, word);
+    return true;
+}
+
+std::vector<Vyk_Edge_Ptr> Vyk_MemoryVariableLogicBuilder::BuildSliceSelects(const MemoryRead& read,
+                                                                            const MemoryElement& write) const {
+    // The write address's bits past the read's pick the piece, counted
+    // from the word's left bound like the pieces.
+    const Vyk_Edge_Ptr wa = write.GetAddressInput();
+    const Vyk_Edge_Ptr low = Positions(wa, read.GetAddressSize(), write.GetAddressSize() - 1, wa->GetSourceInfo());
+    if (!low) return std::vector<Vyk_Edge_Ptr>();
+    return Vyk_MemoryBuilder::CreateDecoder(low, wa->GetSourceInfo());
+}
+
+Vyk_Edge_Ptr Vyk_MemoryVariableLogicBuilder::SelectWriteSlice(const MemoryRead& read, const MemoryElement& write) const {
+    const Vyk_Edge_Ptr data = DataOf(write);
+    const std::vector<Vyk_Edge_Ptr> slices = Vyk_Edge_Utility::SplitArray(data, read.GetDataWidth());
+    const std::vector<Vyk_Edge_Ptr> bits = Vyk_Edge_Utility::Split(read.GetAddressInput(), 1, false);
+    if (bits.size() != static_cast<size_t>(read.GetAddressSize()) || slices.empty()) return Vyk_Edge_Ptr();
+    const std::vector<Vyk_Edge_Ptr> selectors(bits.begin() + write.GetAddressSize(), bits.end());
+    return MuxCompact::Create(selectors, slices, data->GetSourceInfo());
+}

@@ -1,0 +1,65 @@
+// A memory that stands for a variable (integer property IS_VARIABLE = 1):
+// a read must see the data that the writes before it in the same process
+// wrote. The builder makes that visible in the netlist as forwarding
+// multiplexers after each read, unless it proves that every user of the
+// read value ignores it whenever the write is enabled.
+#ifndef VYK_MEMORY_VYKMEMORYVARIABLELOGICBUILDER_H
+#define VYK_MEMORY_VYKMEMORYVARIABLELOGICBUILDER_H
+
+#include "netlist/vykedge.h"
+#include "netlist/vykhdloperator.h"
+
+#include <map>
+#include <vector>
+
+class Vyk_MemoryVariableLogicBuilder {
+public:
+    explicit Vyk_MemoryVariableLogicBuilder(Vyk_Edge* memory);
+    ~Vyk_MemoryVariableLogicBuilder();
+    Vyk_MemoryVariableLogicBuilder(const Vyk_MemoryVariableLogicBuilder&) = delete;
+    Vyk_MemoryVariableLogicBuilder& operator=(const Vyk_MemoryVariableLogicBuilder&) = delete;
+
+    // Builds the forwarding logic. When every read could be given what it
+    // must see, the memory no longer stands for a variable (IS_VARIABLE 0):
+    // its reads read it as it stands, like any other memory's.
+    void Run();
+
+private:
+    // Process id to statement order to element, one element per order.
+    typedef std::map<int, std::map<int, Vyk_HdlOperator::MemoryElement*>> ByProcess;
+
+    void File(Vyk_HdlOperator::MemoryElement* element, ByProcess& into);
+    void BuildProcessReads(const std::map<int, Vyk_HdlOperator::MemoryElement*>& reads,
+                           const std::map<int, Vyk_HdlOperator::MemoryElement*>& writes);
+    // Whether the write can be skipped for the read, or its forwarding
+    // built; false when neither is possible.
+    bool ForwardWrite(Vyk_HdlOperator::MemoryRead& read, Vyk_HdlOperator::MemoryElement& write);
+
+    bool ReadersIgnoreWrite(const Vyk_HdlOperator::MemoryElement& write, const Vyk_Edge_Ptr& value) const;
+    bool IsReaderProven(const Vyk_HdlOperator::MemoryElement& write, const Vyk_Edge_Ptr& enable,
+                        const Vyk_Port& reader, std::vector<Vyk_Edge_Ptr>& followed) const;
+    // Whether p and e are never true together (inverted: p implies e).
+    bool CompareWriteEnables(const Vyk_HdlOperator::MemoryElement& write, const Vyk_Edge_Ptr& p,
+                             const Vyk_Edge_Ptr& e, bool inverted) const;
+    // The condition under which the register loads its data input, from
+    // the hold multiplexers in front of it; null when it has none.
+    static Vyk_Edge_Ptr LoadCondition(const Vyk_HdlOperator::Dffrs& reg);
+
+    Vyk_Edge_Ptr BuildHitCondition(const Vyk_HdlOperator::MemoryElement& write,
+                                   const Vyk_HdlOperator::MemoryRead& read) const;
+    static void InsertForwardMux(const std::vector<Vyk_Edge_Ptr>& selectors, const std::vector<Vyk_Edge_Ptr>& inputs);
+    bool BuildReadWriteMux(Vyk_HdlOperator::MemoryRead& read, Vyk_HdlOperator::MemoryElement& write);
+    static bool HasForwardMux(const Vyk_HdlOperator::MemoryElement& write, const Vyk_HdlOperator::MemoryRead& read,
+                              const Vyk_Edge_Ptr& hit);
+    std::vector<Vyk_Edge_Ptr> BuildSliceSelects(const Vyk_HdlOperator::MemoryRead& read,
+                                                const Vyk_HdlOperator::MemoryElement& write) const;
+    Vyk_Edge_Ptr SelectWriteSlice(const Vyk_HdlOperator::MemoryRead& read,
+                                  const Vyk_HdlOperator::MemoryElement& write) const;
+
+    Vyk_Edge* m_memory;
+    ByProcess m_reads;
+    ByProcess m_writes;
+    bool m_allHandled = true;
+};
+
+#endif

@@ -1,0 +1,74 @@
+// What the memory port rules share: the memory they work on, and one pass
+// of a rule (collect the memory's ports, rewrite them, forget them).
+#ifndef VYK_SIMPLIF_VYKCOMPACTMEMORYPORTS_H
+#define VYK_SIMPLIF_VYKCOMPACTMEMORYPORTS_H
+
+#include "netlist/vykhdloperator.h"
+#include "simplif/vykmemorywritelayout.h"
+
+#include <memory>
+
+#include <vector>
+
+class Vyk_Edge;
+class Vyk_HierBlock;
+
+class Vyk_CompactMemoryPorts {
+public:
+    Vyk_CompactMemoryPorts() = default;
+    virtual ~Vyk_CompactMemoryPorts() = default;
+    Vyk_CompactMemoryPorts(const Vyk_CompactMemoryPorts&) = delete;
+    Vyk_CompactMemoryPorts& operator=(const Vyk_CompactMemoryPorts&) = delete;
+
+    virtual void Collect() = 0;
+    virtual void Report() = 0;
+    virtual void Compact() = 0;
+    virtual void Clear() = 0;
+
+    // Also marks where the pass starts: nodes made from now on are the
+    // rule's own.
+    void SetMemory(Vyk_Edge* memory, Vyk_HierBlock* block);
+    Vyk_Edge* GetMemory() const { return m_memory; }
+    Vyk_HierBlock* GetBlock() const { return m_block; }
+    bool HasChanged() const { return m_changed; }
+    int GetDebugLevel() const { return m_debugLevel; }
+
+    // Collect, Compact and Clear on the memory, again while Compact
+    // reports a change.
+    void RunPasses(Vyk_Edge* memory, Vyk_HierBlock* block);
+
+protected:
+    void SetChanged() { m_changed = true; }
+
+    // A rewrite that replaces writes by a new one puts the new write last
+    // in the memory's write order, which decides between writes landing on
+    // one word at one clock edge. It is safe when no older write of the
+    // memory outside the group comes after the group's first write, unless
+    // that write provably lands on other bits (DisjointWrites).
+    bool MayMoveWritesLast(const std::vector<Vyk_HdlOperator::ClockedMemoryWrite*>& group) const;
+    // No older write of the memory outside the group can land on the
+    // group's bits, wherever it stands in the write order.
+    bool GroupOwnsItsBits(const std::vector<Vyk_HdlOperator::ClockedMemoryWrite*>& group) const;
+    // Whether two writes address disjoint bits for every address value: the
+    // same variable address part, a constant last part of the same width
+    // with different values, and the same data width.
+    static bool DisjointWrites(const Vyk_HdlOperator::MemoryElement& a, const Vyk_HdlOperator::MemoryElement& b);
+
+    // Creation numbers below this mark are the nodes that existed when the
+    // pass started; SetMemory sets it.
+    uint64_t m_firstNewNode = 0;
+
+private:
+    // The older writes that come after the given creation number (all of
+    // them for 0) land on none of the group's bits.
+    bool NoOtherWriteAfter(const std::vector<Vyk_HdlOperator::ClockedMemoryWrite*>& group, uint64_t after) const;
+
+    // Indexed on first use in a pass.
+    mutable std::unique_ptr<Vyk_MemoryWriteLayout> m_layout;
+    int m_debugLevel = 0;
+    Vyk_Edge* m_memory = nullptr;
+    Vyk_HierBlock* m_block = nullptr;
+    bool m_changed = false;
+};
+
+#endif
