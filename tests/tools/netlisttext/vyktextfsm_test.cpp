@@ -156,4 +156,22 @@ TEST(TextFsm, DeeplyNestedConditionsRoundTrip) {
     EXPECT_EQ(written, Write(*again));
 }
 
+// A condition over something else than the machine's inputs has no text:
+// the writer says so instead of writing what would not read back.
+TEST(TextFsm, AConditionOverAnUnknownVariableIsRefused) {
+    Vyk_Graph graph;
+    graph.CreateBlockTop("t");
+    Vyk_Macro* block = graph.CreateBlockMacro("MFsm");
+    auto* fsm = new Vyk_MacroFsm("st", block);
+    Vyk_MacroBridge::SetExpansion(block, fsm);
+    const int s0 = fsm->AddState("0");
+    DomFctTree* cond = FctTreeFromVar(std::string("loose"));
+    fsm->AddTransition(s0, s0, cond);
+    FctTreeFullFree(cond);
+    fsm->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
+    std::string text, error;
+    EXPECT_FALSE(Vyk_NetlistTextWriter::WriteText(graph, &text, &error));
+    EXPECT_NE(std::string::npos, error.find("a condition reads a variable that is not an input of the machine")) << error;
+}
+
 }  // namespace
