@@ -7,9 +7,16 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykmacro.h"
 #include "netlisttext/vyknetlistreader.h"
+#include "port/vykfile.h"
 #include "port/vykmsg.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 
 #include <map>
 #include <memory>
@@ -356,6 +363,25 @@ TEST(MacroFsm, TheDumpDrawsStatesInputsAndTransitions) {
         << text;
     EXPECT_NE(std::string::npos, text.find("  state0 -> state0 [label=\"rst + !i1\"];\n")) << text;
     EXPECT_NE(std::string::npos, text.find("  state2 -> state0;\n")) << text;
+}
+
+// Dumps are named after designs; whatever the name, the file lands in the
+// dump directory under a plain file name.
+TEST(MacroFsm, TheDumpFileNameIsSanitisedIntoTheDumpDirectory) {
+    char pattern[] = "/tmp/vykfsmdotXXXXXX";
+    const std::string dir = mkdtemp(pattern);
+    Port::ScopedDumpDirectory dumps(dir);
+    Vyk_Dot::FSM dump;
+    dump.AddState(0, nullptr, "only");
+    ASSERT_TRUE(dump.Write("../top/blk:fsm", Vyk_Dot::Id2String()));
+    const std::string path = dir + "/" + Port::File::SanitizeName("../top/blk:fsm.dot");
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << path;
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ("digraph \"../top/blk:fsm\" {\n  state0 [label=\"only\"];\n}\n", text.str());
+    std::remove(path.c_str());
+    rmdir(dir.c_str());
 }
 
 }  // namespace
