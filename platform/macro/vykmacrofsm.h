@@ -108,7 +108,9 @@ public:
     bool AddOutputActivateCond(int stateId, const std::string& outputName, const DomFctTree* cond);
     bool RemoveOutput(const std::string& name);
     int GetNbOutput() const { return m_outputs.Size(); }
-    // The outputs, with their equations and constancy up to date.
+    // The outputs, with their equations and constancy up to date. An
+    // output's equation is its activation: per current state for a Moore
+    // output, per state the machine goes to for a Mealy one.
     const StateContainer& GetOutputs() const;
 
     // --- Special states and attributes ------------------------------------
@@ -192,7 +194,6 @@ protected:
 private:
     void MarkDirty() { m_derivedValid = false; }
     void RefreshDerived() const;
-    Vyk_FsmEquation MealyEquation(const FsmState& output) const;
     // Reads the input as the constant in every condition.
     void ReplaceInputEverywhere(int id, int value);
     bool CanTakeResetFromEquations() const;

@@ -3,6 +3,7 @@
 // computing what it did: each is checked with the equivalence check, the
 // machine before against the machine after, both as written netlists.
 
+#include "macro/vykfsmcondforstate.h"
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacrofsm.h"
 #include "netlist/vykgraph.h"
@@ -132,6 +133,53 @@ TEST(MacroFsmRewrite, TheCheckSeesAChangedMachine) {
     std::unique_ptr<Vyk_Graph> result = Vyk_ReadTestNetlist(after);
     ASSERT_TRUE(original && result);
     EXPECT_FALSE(Vyk_EquivalenceCheck::Compare(*original, *result).equivalent);
+}
+
+// An output made from the equations of others, as the output rules of
+// state machine extraction make one: for Mealy outputs as for Moore ones it
+// computes what logic over those outputs did.
+TEST(MacroFsmRewrite, AnOutputMadeFromEquationsComputesWhatTheirLogicDid) {
+    for (const char* mealy : {"", ", mealy=[\"a\", \"b\"]"}) {
+        SCOPED_TRACE(mealy);
+        const std::string machine =
+            std::string("Vyk_MacroFsm(name=\"f\", states=[\"00\", \"01\", \"10\"], inputs=[\"x\", \"y\"], "
+                        "outputs=[\"a\", \"b\"]") + mealy +
+            ", transitions=[\"0->1: #0\", \"0->2: !#0\", \"1->2: 1\", \"2->0: #1\", \"2->2: !#1\"], "
+            "activations=[\"0@1: 1\", \"0@2: #1\", \"1@2: 1\", \"1@0: #0\"], powerup_state=0, clk=11)";
+        const std::string ports =
+            "  port in Clk : bit\n  port in x : bit\n  port in y : bit\n  port out both : bit\n  signal a : bit\n"
+            "  signal b : bit\n";
+        const std::string before = "macro M\n  description " + machine + "\nend\ntop block t\n" + ports +
+                                   "  inst u M (Clk=Clk, x=x, y=y, a=a, b=b)\n  op g AndN (a, b) -> both\nend\n";
+        std::unique_ptr<Vyk_Graph> graph = Vyk_ReadTestNetlist(before);
+        ASSERT_TRUE(graph);
+        Vyk_MacroFsm* fsm = MachineOf(*graph);
+        const StateContainer& outputs = fsm->GetOutputs();
+        const bool isMealy = outputs.FindFromName("a")->IsMealy();
+        ListCondForState selectors;
+        selectors.AddSelector(outputs.FindFromName("b")->GetEquation());  // bit 0
+        selectors.AddSelector(outputs.FindFromName("a")->GetEquation());  // bit 1
+        std::map<int, DomFctTree*> incoming, outgoing;
+        for (int id : fsm->GetStates().GetIds()) incoming[id] = FctTreeFromConst(1);
+        ASSERT_TRUE(selectors.GetCondForStateId(Vyk_BitVector(3), outgoing, incoming));
+        fsm->AddOutput("both", isMealy);
+        for (const auto& entry : outgoing) fsm->AddOutputActivateCond(entry.first, "both", entry.second);
+        for (auto* map : {&incoming, &outgoing})
+            for (auto& entry : *map) FctTreeFullFree(entry.second);
+        fsm->RemoveOutput("a");
+        fsm->RemoveOutput("b");
+        fsm->UpdatePorts();
+        std::string rewritten, reason;
+        ASSERT_TRUE(Vyk_TextMacros::Describe(*fsm, &rewritten, &reason)) << reason;
+        const std::string after = "macro M\n  description " + rewritten + "\nend\ntop block t\n" + ports +
+                                  "  inst u M (Clk=Clk, x=x, y=y, both=both)\nend\n";
+        std::unique_ptr<Vyk_Graph> original = Vyk_ReadTestNetlist(before);
+        std::unique_ptr<Vyk_Graph> result = Vyk_ReadTestNetlist(after);
+        ASSERT_TRUE(original && result);
+        const Vyk_EquivalenceResult check = Vyk_EquivalenceCheck::Compare(*original, *result);
+        EXPECT_TRUE(check.equivalent) << check.ToString() << "\n" << before << after;
+        EXPECT_GT(check.comparedBits, 0);
+    }
 }
 
 }  // namespace

@@ -120,11 +120,10 @@ TEST(MacroFsm, OutputEquationsAndConstancy) {
     EXPECT_EQ(1, value);
     EXPECT_TRUE(outputs.FindFromName("never")->IsConstant(value));
     EXPECT_EQ(0, value);
-    // A Mealy output is 1 in a state when a transition into an active state
-    // is taken: in state 0 under go, never in state 1.
+    // A Mealy output's equation is indexed by the state the machine goes to.
     const Vyk_FsmEquation* entering = outputs.FindFromName("entering")->GetEquation();
-    EXPECT_EQ("#0", Text(entering->GetCond(s0)));
-    EXPECT_EQ("none", Text(entering->GetCond(s1)));
+    EXPECT_EQ("none", Text(entering->GetCond(s0)));
+    EXPECT_EQ("1", Text(entering->GetCond(s1)));
     // A state's equation: the condition, per current state, of going there.
     EXPECT_EQ("!#0", Text(fsm.GetStates().FindFromId(s0)->GetEquation()->GetCond(s0)));
     EXPECT_EQ("1", Text(fsm.GetStates().FindFromId(s0)->GetEquation()->GetCond(s1)));
