@@ -414,7 +414,23 @@ std::vector<int> Vyk_MacroFsm::GetUnreachedStates() const {
 
 int Vyk_MacroFsm::RemoveUnreachedStates() {
     const std::vector<int> unreached = GetUnreachedStates();
-    for (int id : unreached) RemoveState(id);
+    if (unreached.empty()) return 0;
+    // One pass over the lists for all of them: a large machine may lose
+    // many states at once.
+    const std::set<int> gone(unreached.begin(), unreached.end());
+    m_states.Remove(gone);
+    m_transitions.erase(std::remove_if(m_transitions.begin(), m_transitions.end(),
+                                       [&gone](const Vyk_FsmTransition& t) {
+                                           return gone.count(t.GetFrom()) || gone.count(t.GetTo());
+                                       }),
+                        m_transitions.end());
+    for (const auto& output : m_outputs.GetRecords()) {
+        for (int id : unreached) output->GetActivation().RemoveState(id);
+    }
+    for (int* special : {&m_resetStateId, &m_powerUpStateId, &m_recoveryStateId}) {
+        if (gone.count(*special)) *special = -1;
+    }
+    MarkDirty();
     return static_cast<int>(unreached.size());
 }
 

@@ -55,8 +55,8 @@ public:
     void SetHierName(const std::string& name) { m_hierName = name; }
 
     // --- States ---------------------------------------------------------
-    // The state of that name (or code), or a new state whose name and code
-    // are the text. Returns its id.
+    // The state created under that name, or a new state whose name and
+    // code are the text. Returns its id.
     int AddState(const std::string& name);
     // The id of the state named so (creation name, then display name);
     // -1 when none.

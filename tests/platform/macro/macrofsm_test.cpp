@@ -383,4 +383,21 @@ TEST(MacroFsm, TheDumpFileNameIsSanitisedIntoTheDumpDirectory) {
     rmdir(dir.c_str());
 }
 
+// A large machine: states added, linked and pruned in time linear in its
+// size (a quadratic pass over 40000 states would not end in time).
+TEST(MacroFsm, ManyStatesAreAddedAndPrunedInOnePass) {
+    Vyk_MacroFsm fsm("st", nullptr);
+    const int n = 40000;
+    std::vector<int> ids;
+    for (int i = 0; i < n; ++i) ids.push_back(fsm.AddState(std::to_string(i)));
+    EXPECT_EQ(ids[17], fsm.AddState("17"));
+    for (int i = 0; i + 1 < n; ++i) fsm.AddTransition(ids[i], ids[i + 1], nullptr);
+    fsm.SetResetStateId(ids[n / 2]);
+    EXPECT_EQ(n / 2, fsm.RemoveUnreachedStates());
+    EXPECT_EQ(n / 2, fsm.GetNbState());
+    EXPECT_EQ(n / 2 - 1, fsm.GetNbTransition());
+    EXPECT_EQ(ids[n / 2], fsm.GetStateId(std::to_string(n / 2)));
+    EXPECT_EQ(-1, fsm.GetStateId("0"));
+}
+
 }  // namespace
