@@ -239,6 +239,11 @@ const std::vector<std::string>& Vyk_TextFsm::ArgumentNames() {
 }
 
 Vyk_MacroFsm* Vyk_TextFsm::Build(const Arguments& a, Vyk_Macro* macroBlock) {
+    // Each input and output is a port of the macro block; a hostile text
+    // must not make millions of them.
+    const size_t kMaxEntries = 65536;
+    if (a.states.size() > kMaxEntries || a.inputs.size() + a.outputs.size() > kMaxEntries)
+        Fail(a.loc, "the state machine lists more than " + std::to_string(kMaxEntries) + " states or pins");
     std::unique_ptr<Vyk_MacroFsm> fsm(new Vyk_MacroFsm(a.name, macroBlock));
     std::vector<int> stateIds, inputIds;
     std::vector<std::string> outputNames;
