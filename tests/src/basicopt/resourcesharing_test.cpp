@@ -13,6 +13,7 @@
 //   # advisor: yes | no    whether the advisor message is issued
 //   # has: TEXT / # lacks: TEXT   in the written result
 //   # dump: TEXT           a text the debug trace must hold
+//   # nodump: TEXT         a text it must not hold ("\n" a line break)
 
 #ifdef EXAMPLES_DIR
 
@@ -52,9 +53,14 @@ const char* const kAdvisor = "HDL ADVISOR - Resource sharing has identified";
 struct Fixture {
     std::string path, run;
     std::vector<std::pair<std::string, std::string>> params, switches;
-    std::vector<std::string> has, lacks, dump;
+    std::vector<std::string> has, lacks, dump, nodump;
     bool advisor = false;
 };
+
+std::string Unescaped(std::string text) {
+    for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at)) text.replace(at, 2, "\n");
+    return text;
+}
 
 Fixture Load(const std::string& path) {
     Fixture f;
@@ -69,6 +75,7 @@ Fixture Load(const std::string& path) {
         else if (Vyk_FixtureDirective(line, "has", value)) f.has.push_back(value);
         else if (Vyk_FixtureDirective(line, "lacks", value)) f.lacks.push_back(value);
         else if (Vyk_FixtureDirective(line, "dump", value)) f.dump.push_back(value);
+        else if (Vyk_FixtureDirective(line, "nodump", value)) f.nodump.push_back(Unescaped(value));
     }
     return f;
 }
@@ -138,9 +145,10 @@ TEST_P(SharingFixture, SharesAsListedAndKeepsTheFunction) {
         else RunSharing(*graph);
     }
     EXPECT_EQ(f.advisor, HasAdvisor(sink));
-    if (!f.dump.empty()) {
+    if (!f.dump.empty() || !f.nodump.empty()) {
         const std::string trace = ReadAll(dumpDir / "resourcesharing.dbg");
-        for (const std::string& wanted : f.dump) EXPECT_NE(trace.find(wanted), std::string::npos) << wanted;
+        for (const std::string& wanted : f.dump) EXPECT_NE(trace.find(wanted), std::string::npos) << wanted << "\n" << trace;
+        for (const std::string& unwanted : f.nodump) EXPECT_EQ(trace.find(unwanted), std::string::npos) << unwanted;
     }
 
     std::string text, why;
