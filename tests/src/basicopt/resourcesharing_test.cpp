@@ -10,7 +10,7 @@
 //   # run: flow | sharing
 //   # param: NAME=VALUE    an integer parameter for the run
 //   # switch: NAME=VALUE   a debug switch for the run
-//   # advisor: yes | no    whether the advisor message is issued
+//   # advisor: yes | no    whether the advisor message is issued (once)
 //   # has: TEXT / # lacks: TEXT   in the written result
 //   # dump: TEXT           a text the debug trace must hold
 //   # nodump: TEXT         a text it must not hold ("\n" a line break)
@@ -104,10 +104,11 @@ void RunSharing(Vyk_Graph& graph) {
         }
 }
 
-bool HasAdvisor(const Port::CapturingSink& sink) {
+int CountAdvisors(const Port::CapturingSink& sink) {
+    int count = 0;
     for (const Port::MsgRecord& record : sink.records())
-        if (Port::StdoutSink::Render(record).find(kAdvisor) != std::string::npos) return true;
-    return false;
+        count += Port::StdoutSink::Render(record).find(kAdvisor) != std::string::npos;
+    return count;
 }
 
 std::string ReadAll(const fs::path& path) {
@@ -144,7 +145,8 @@ TEST_P(SharingFixture, SharesAsListedAndKeepsTheFunction) {
         if (f.run == "flow") Vyk_BasicFlow().Run(graph.get());
         else RunSharing(*graph);
     }
-    EXPECT_EQ(f.advisor, HasAdvisor(sink));
+    // One advisor message per flow, however many blocks shared.
+    EXPECT_EQ(f.advisor ? 1 : 0, CountAdvisors(sink));
     if (!f.dump.empty() || !f.nodump.empty()) {
         const std::string trace = ReadAll(dumpDir / "resourcesharing.dbg");
         for (const std::string& wanted : f.dump) EXPECT_NE(trace.find(wanted), std::string::npos) << wanted << "\n" << trace;
