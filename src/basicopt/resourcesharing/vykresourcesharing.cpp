@@ -108,6 +108,7 @@ uint32_t Vyk_ResourceSharing::AddRSNode(Vyk_Node* node, int kind) {
     auto record = std::make_unique<Vyk_RSNode>();
     record->id = static_cast<uint32_t>(m_records.size());
     record->node = node;
+    record->marked = node;
     record->kind = kind;
     m_records.push_back(std::move(record));
     node->AddPropertyUInt32(kRecordProperty, m_records.back()->id);
@@ -135,8 +136,8 @@ void Vyk_ResourceSharing::Detach(int64_t index) {
 
 void Vyk_ResourceSharing::ReleaseBlockState() {
     for (const std::unique_ptr<Vyk_RSNode>& record : m_records)
-        if (record->node && record->node->GetProperty(kRecordProperty, 1, true))
-            record->node->RemoveProperty(kRecordProperty);
+        if (record->marked && record->marked->GetProperty(kRecordProperty, 0))
+            record->marked->RemoveProperty(kRecordProperty);
     m_trees.clear();
     m_records.clear();
     m_toSearch.clear();

@@ -29,6 +29,10 @@ struct Vyk_RSNode {
 
     uint32_t id = 0;
     Vyk_Node* node = nullptr;  // none once detached
+    // The node that carries the record's number, detached or not: no node
+    // is deleted during a block visit, so the number can always be taken
+    // off again.
+    Vyk_Node* marked = nullptr;
     int kind = KIND_OTHER;
     bool cutPoint = false;
 };

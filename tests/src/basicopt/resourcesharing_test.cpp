@@ -158,6 +158,8 @@ TEST_P(SharingFixture, SharesAsListedAndKeepsTheFunction) {
     for (const std::string& wanted : f.has) EXPECT_NE(text.find(wanted), std::string::npos) << wanted << "\n" << text;
     for (const std::string& unwanted : f.lacks)
         EXPECT_EQ(text.find(unwanted), std::string::npos) << unwanted << "\n" << text;
+    // The visitor's record numbers never outlive a block visit.
+    EXPECT_EQ(text.find("rs_node"), std::string::npos) << text;
     Vyk_ExpectRewriteHolds(f.path, [&f]() { return Read(f.path); }, *graph,
                            f.run == "flow" ? Vyk_RewriteCheckWithoutFlow() : Vyk_RewriteCheck::Options());
 }
