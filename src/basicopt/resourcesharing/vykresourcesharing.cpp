@@ -181,12 +181,6 @@ void Vyk_ResourceSharing::PruneTrees() {
     }
 }
 
-int64_t Vyk_ResourceSharing::GetParentIndex(uint32_t root, uint32_t member) const {
-    auto tree = m_trees.find(root);
-    const Vyk_RSTree::Member* entry = tree == m_trees.end() ? nullptr : tree->second->Find(member);
-    return entry ? static_cast<int64_t>(entry->parent) : -1;
-}
-
 void Vyk_ResourceSharing::BuildTreeFromOperator(Vyk_Node* op) {
     Vyk_Edge* signal = Q::GetOutputSignal(op);
     if (!signal) return;

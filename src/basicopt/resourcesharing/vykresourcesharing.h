@@ -94,7 +94,6 @@ private:
     bool IsRootFaninTree(Vyk_Node* root);
     void RegisterMember(uint32_t root, uint32_t member, uint32_t parent, int32_t depth);
     void RegisterMember(Vyk_Node* root, Vyk_Node* member, Vyk_Node* parent, int32_t depth);
-    int64_t GetParentIndex(uint32_t root, uint32_t member) const;
     void PruneTrees();
 
     // --- Evaluation and cutting ---------------------------------------------
