@@ -16,6 +16,9 @@ Shapes (SIZE counts operators, except where noted):
          reset (SIZE counts registers)
   defs   SIZE block definitions, each instantiated once (SIZE counts
          definitions)
+  share  SIZE adders (rounded up to a power of two) under one balanced
+         tree of 2-to-1 multiplexers, each level on its own select, all
+         shared into one adder (SIZE counts adders)
 
 Usage: gen_netlist.py SHAPE SIZE [OUT]   (standard output without OUT)
 """
@@ -166,8 +169,27 @@ def defs(size, out):
         out.write("  op n Not (a) -> y\nend\n")
 
 
+def share(size, out):
+    levels = max(1, (size - 1).bit_length())
+    adders = 1 << levels
+    out.write("top block share\n  port in q : unsigned(7 downto 0)\n")
+    for i in range(adders):
+        out.write("  port in p%d : unsigned(7 downto 0)\n" % i)
+    for l in range(levels):
+        out.write("  port in k%d : bit\n" % l)
+    out.write("  port out y : unsigned(7 downto 0) on w%d_0\n" % levels)
+    for i in range(adders):
+        out.write("  op add%d Plus2 (p%d, q) -> w0_%d\n" % (i, i, i))
+    for l in range(1, levels + 1):
+        for j in range(adders >> l):
+            out.write("  op mux%d_%d MuxCompact[selectors=1] (w%d_%d, w%d_%d, k%d) -> w%d_%d\n"
+                      % (l, j, l - 1, 2 * j, l - 1, 2 * j + 1, l - 1, l, j))
+    out.write("end\n")
+
+
 SHAPES = {"chain": chain, "deep": deep, "wide": wide, "mix": mix,
-          "muxmix": muxmix, "case": case, "regs": regs, "defs": defs}
+          "muxmix": muxmix, "case": case, "regs": regs, "defs": defs,
+          "share": share}
 
 
 def main(argv):

@@ -6,7 +6,7 @@
 #define VYK_FLOW_VYKBASICOPTSTEPS_H
 
 #include "flow/vykbasicsteps.h"
-#include "pending/vykpendingresourcesharing.h"
+#include "basicopt/resourcesharing/vykresourcesharing.h"
 
 #include <memory>
 

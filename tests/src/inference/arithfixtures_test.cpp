@@ -272,9 +272,15 @@ const FixtureCase kCases[] = {
          // itself is gone and the adder drives m3.
          EXPECT_FALSE(MacroOf<Vyk_MacroMux>(dynamic_cast<Vyk_Inst*>(DriverOf(g.GetTopNode()->GetEdgeByName("m3")))));
          EXPECT_TRUE(MacroOf<Vyk_MacroRegAddSub>(dynamic_cast<Vyk_Inst*>(DriverOf(g.GetTopNode()->GetEdgeByName("m3")))));
-         // Other operands: the multiplexer stays one (inferred as a
-         // multiplexer macro).
-         EXPECT_TRUE(MacroOf<Vyk_MacroMux>(dynamic_cast<Vyk_Inst*>(DriverOf(g.GetTopNode()->GetEdgeByName("m5")))));
+         // Other operands: inference leaves the multiplexer between the
+         // two (a multiplexer macro); resource sharing then makes them one
+         // add/sub on the common operand and a multiplexed other one.
+         auto* shared = dynamic_cast<Vyk_Inst*>(DriverOf(g.GetTopNode()->GetEdgeByName("m5")));
+         ASSERT_TRUE(MacroOf<Vyk_MacroRegAddSub>(shared));
+         EXPECT_EQ("Mmux_m5_rs", shared->GetName());
+         EXPECT_EQ("i", On(shared, "DataA"));
+         EXPECT_EQ("sel", On(shared, "AddSub"));
+         EXPECT_TRUE(MacroOf<Vyk_MacroMux>(dynamic_cast<Vyk_Inst*>(DriverOf(SignalOnPort(shared, "DataB")))));
      }},
     {"constequal.vnl",
      {"Found 8-bit comparator equal for signal <q5> created at line 0\n",

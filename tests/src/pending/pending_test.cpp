@@ -2,7 +2,6 @@
 // read, and never touch a graph.
 #include "pending/vykpendingfsm.h"
 #include "pending/vykpendingmemory.h"
-#include "pending/vykpendingresourcesharing.h"
 
 #include "../flow/flowfixture.h"
 #include "util/vykcstrmgr.h"
@@ -47,12 +46,6 @@ TEST(PendingTest, DebugFlagsFollowTheirParameters) {
         EXPECT_EQ(value == 1, Vyk_RAMRegExpander().GetDebug());
         EXPECT_EQ(value == 1, Vyk_RAMExpander().GetDebug());
     }
-}
-
-TEST(PendingTest, ResourceSharingIsOffOnlyWhenItsSwitchIsSetToMinusOne) {
-    EXPECT_TRUE(Vyk_ResourceSharing().IsActive());
-    ScopedDebugSwitch off("activate_rs", -1);
-    EXPECT_FALSE(Vyk_ResourceSharing().IsActive());
 }
 
 TEST(PendingTest, PlaceholderExpandersOfferNoPattern) {

@@ -1,0 +1,172 @@
+#include "basicopt/resourcesharing/vykrsnodequeries.h"
+
+#include "macro/vykmacrobas.h"
+#include "macro/vykmacrobridge.h"
+#include "macro/vykmacromult.h"
+#include "macro/vykmacromux.h"
+#include "macro/vykmacroregaddsub.h"
+#include "netlist/vykedge.h"
+#include "netlist/vykhdlinfo.h"
+#include "netlist/vykhdloperator.h"
+#include "netlist/vykinst.h"
+#include "netlist/vykport.h"
+#include "netlist/vykproperty.h"
+#include "port/vykstring.h"
+
+#include <cstring>
+
+namespace {
+
+int MacroTypeOf(const Vyk_Node* definition) {
+    const Vyk_MacroBas* macro = Vyk_MacroBridge::GetExpansion(definition);
+    return macro ? macro->GetMacroType() : -1;
+}
+
+bool KeepOn(const Vyk_PropertyHolder* holder) {
+    return holder && Vyk_PropertyHelper::IsPropTrueOrBool(holder->GetProperty("KEEP", 1, true));
+}
+
+bool StartsWith(const std::string& text, const char* prefix) { return text.compare(0, std::strlen(prefix), prefix) == 0; }
+
+}  // namespace
+
+Vyk_NodeSignature Vyk_GetNodeSignature(const Vyk_Node* node) {
+    Vyk_NodeSignature signature;
+    if (!node) return signature;
+    const int type = node->GetNodeType();
+    if (type == Vyk_Node::TYPE_HIERBLOCK || type == Vyk_Node::TYPE_UGATE) {
+        signature.category = 2;
+        signature.type = type;
+    } else if (type == Vyk_Node::TYPE_MACRO) {
+        signature.category = 2;
+        signature.type = type;
+        signature.extra = MacroTypeOf(node);
+    } else if (type == Vyk_Node::TYPE_INST) {
+        const Vyk_Node* definition = static_cast<const Vyk_Inst*>(node)->GetDefinition();
+        signature.category = 1;
+        signature.type = definition ? definition->GetNodeType() : -1;
+        if (signature.type == Vyk_Node::TYPE_MACRO) signature.extra = MacroTypeOf(definition);
+    } else if (type == Vyk_Node::TYPE_HDLOPERATOR) {
+        signature.category = 3;
+        signature.type = static_cast<const Vyk_HdlOperator::Base*>(node)->GetOperatorKind();
+    }
+    return signature;
+}
+
+int Vyk_RSNodeQueries::GetOperatorKind(const Vyk_Node* node) {
+    const Vyk_NodeSignature signature = Vyk_GetNodeSignature(node);
+    if (signature.category != 1 || signature.type != Vyk_Node::TYPE_MACRO) return 0;
+    switch (signature.extra) {
+        case Vyk_MacroBas::MACRO_REGADDSUB: return 1;
+        case Vyk_MacroBas::MACRO_MULT: return 2;
+        case Vyk_MacroBas::MACRO_MUX: return 3;
+        default: return 0;
+    }
+}
+
+bool Vyk_RSNodeQueries::IsShareableOperator(const Vyk_Node* node) {
+    const int kind = GetOperatorKind(node);
+    return kind == 1 || kind == 2;
+}
+
+bool Vyk_RSNodeQueries::HasKeep(const Vyk_Node* node) {
+    if (!node) return false;
+    if (KeepOn(node)) return true;
+    const Vyk_Port* output = GetOutputPort(node);
+    if (!output) return false;
+    if (Vyk_PropertyHelper::IsPropTrueOrBool(output->GetProperty("KEEP", 1))) return true;
+    const Vyk_Edge* signal = output->GetEdge();
+    return signal && Vyk_PropertyHelper::IsPropTrueOrBool(signal->GetProperty("KEEP", 1));
+}
+
+bool Vyk_RSNodeQueries::IsSharingAllowed(const Vyk_Node* node) {
+    const Vyk_Edge* signal = GetOutputSignal(node);
+    if (!signal) return false;
+    const Vyk_Property* prop = signal->GetProperty("resource_sharing", 1);
+    if (!prop) prop = signal->GetProperty("resource_sharing", 0);
+    if (!prop || prop->GetValueType() != Vyk_Property::STRING) return true;
+    const std::string& text = prop->GetValue();
+    return Port::stricmp(text.c_str(), "no") != 0 && Port::stricmp(text.c_str(), "false") != 0;
+}
+
+unsigned Vyk_RSNodeQueries::GetSelectWidth(const Vyk_Node* mux) {
+    const Vyk_MacroMux* macro = MuxOf(mux);
+    const int width = macro ? macro->GetWidthSelect() : 0;
+    return width > 0 ? static_cast<unsigned>(width) : 0u;
+}
+
+std::string Vyk_RSNodeQueries::GetOutputPortName(const Vyk_Node* node) {
+    const Vyk_MacroPort* port = nullptr;
+    if (const Vyk_MacroMult* mult = MultOf(node)) port = mult->GetMacroPort(Vyk_MacroMult::PORT_RESULT);
+    if (const Vyk_MacroRegAddSub* addsub = AddSubOf(node)) port = addsub->GetMacroPort(Vyk_MacroRegAddSub::PORT_RESULT);
+    if (const Vyk_MacroMux* mux = MuxOf(node)) port = mux->GetOutPorts();
+    return port ? port->GetName() : std::string();
+}
+
+Vyk_Port* Vyk_RSNodeQueries::GetOutputPort(const Vyk_Node* node) {
+    if (!node) return nullptr;
+    const std::string name = GetOutputPortName(node);
+    if (!name.empty()) return node->GetOutPortByName(name);
+    return node->GetNbOutPorts() > 0 ? node->GetOutPort(0) : nullptr;
+}
+
+Vyk_Edge* Vyk_RSNodeQueries::GetOutputSignal(const Vyk_Node* node) {
+    const Vyk_Port* port = GetOutputPort(node);
+    return port ? port->GetEdge() : nullptr;
+}
+
+std::vector<Vyk_Port*> Vyk_RSNodeQueries::GetDataInputPorts(const Vyk_Node* node) {
+    std::vector<Vyk_Port*> ports;
+    const int kind = GetOperatorKind(node);
+    if (kind == 0) return ports;
+    for (int i = 0; i < node->GetNbPorts(); ++i) {
+        Vyk_Port* port = node->GetPort(i);
+        if (!port->IsInput()) continue;
+        if (kind == 3 && StartsWith(port->GetName(), "Sel")) continue;
+        if (kind == 1 && StartsWith(port->GetName(), "Add")) continue;
+        ports.push_back(port);
+    }
+    return ports;
+}
+
+int Vyk_RSNodeQueries::GetReadCount(const Vyk_Node* node) {
+    const Vyk_Edge* signal = GetOutputSignal(node);
+    return signal ? signal->GetNbDstPorts() : 0;
+}
+
+const Vyk_MacroRegAddSub* Vyk_RSNodeQueries::AddSubOf(const Vyk_Node* node) {
+    if (!node || node->GetNodeType() != Vyk_Node::TYPE_INST) return nullptr;
+    return dynamic_cast<const Vyk_MacroRegAddSub*>(Vyk_MacroBridge::GetExpansion(node));
+}
+
+const Vyk_MacroMult* Vyk_RSNodeQueries::MultOf(const Vyk_Node* node) {
+    if (!node || node->GetNodeType() != Vyk_Node::TYPE_INST) return nullptr;
+    return dynamic_cast<const Vyk_MacroMult*>(Vyk_MacroBridge::GetExpansion(node));
+}
+
+const Vyk_MacroMux* Vyk_RSNodeQueries::MuxOf(const Vyk_Node* node) {
+    if (!node || node->GetNodeType() != Vyk_Node::TYPE_INST) return nullptr;
+    return dynamic_cast<const Vyk_MacroMux*>(Vyk_MacroBridge::GetExpansion(node));
+}
+
+Vyk_Edge* Vyk_RSNodeQueries::SignalOn(const Vyk_Node* node, const std::string& portName) {
+    const Vyk_Port* port = node ? node->GetPortByName(portName) : nullptr;
+    return port ? port->GetEdge() : nullptr;
+}
+
+Vyk_Node* Vyk_RSNodeQueries::DriverOf(const Vyk_Edge* signal) {
+    const Vyk_Port* source = signal && signal->GetNbSrcPorts() > 0 ? signal->GetSrcPort(0) : nullptr;
+    return source ? source->GetNode() : nullptr;
+}
+
+long Vyk_RSNodeQueries::WidthOf(const Vyk_Edge* signal) {
+    if (!signal) return 0;
+    return signal->GetHdlInfo() ? signal->GetWidth() : 1;
+}
+
+std::string Vyk_RSNodeQueries::PrintableName(const std::string& name) {
+    std::string printable = name;
+    for (char& c : printable)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return printable;
+}

@@ -1,0 +1,195 @@
+// The resource sharing fixtures: each netlist under fixtures/ goes through
+// the whole flow (whose last step set shares), or through the sharing
+// visitor alone, run twice on every block as the step set runs it. The
+// written result must hold (and lack) the texts listed, the advisor
+// message must be issued exactly when something was shared, the debug
+// trace must hold the lines listed, and the result, in memory and read
+// back, must compute what the original computed.
+//
+// Header lines of a fixture:
+//   # run: flow | sharing
+//   # param: NAME=VALUE    an integer parameter for the run
+//   # switch: NAME=VALUE   a debug switch for the run
+//   # advisor: yes | no    whether the advisor message is issued (once)
+//   # has: TEXT / # lacks: TEXT   in the written result
+//   # dump: TEXT           a text the debug trace must hold
+//   # nodump: TEXT         a text it must not hold ("\n" a line break)
+
+#ifdef EXAMPLES_DIR
+
+#include "basicopt/resourcesharing/vykresourcesharing.h"
+#include "core/vykcleaningvisitor.h"
+#include "flow/vykbasicflow.h"
+#include "flow/vykbasicoptsteps.h"
+#include "netlist/vykgraph.h"
+#include "netlist/vykhierblock.h"
+#include "netlisttext/vyknetlistreader.h"
+#include "netlisttext/vyknetlistwriter.h"
+#include "port/vykfile.h"
+#include "port/vykmsg.h"
+#include "support/vykequivalence.h"
+#include "support/vykexpectrewrite.h"
+#include "support/vykfixturefiles.h"
+#include "util/vykcstrmgr.h"
+#include "util/vykparam.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kAdvisor = "HDL ADVISOR - Resource sharing has identified";
+
+struct Fixture {
+    std::string path, run;
+    std::vector<std::pair<std::string, std::string>> params, switches;
+    std::vector<std::string> has, lacks, dump, nodump;
+    bool advisor = false;
+};
+
+std::string Unescaped(std::string text) {
+    for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at)) text.replace(at, 2, "\n");
+    return text;
+}
+
+Fixture Load(const std::string& path) {
+    Fixture f;
+    f.path = path;
+    std::ifstream in(path);
+    std::string line, value;
+    while (std::getline(in, line)) {
+        if (Vyk_FixtureDirective(line, "run", value)) f.run = Vyk_FixtureTrim(value);
+        else if (Vyk_FixtureDirective(line, "param", value)) f.params.push_back(Vyk_FixtureAssignment(value));
+        else if (Vyk_FixtureDirective(line, "switch", value)) f.switches.push_back(Vyk_FixtureAssignment(value));
+        else if (Vyk_FixtureDirective(line, "advisor", value)) f.advisor = Vyk_FixtureTrim(value) == "yes";
+        else if (Vyk_FixtureDirective(line, "has", value)) f.has.push_back(value);
+        else if (Vyk_FixtureDirective(line, "lacks", value)) f.lacks.push_back(value);
+        else if (Vyk_FixtureDirective(line, "dump", value)) f.dump.push_back(value);
+        else if (Vyk_FixtureDirective(line, "nodump", value)) f.nodump.push_back(Unescaped(value));
+    }
+    return f;
+}
+
+fs::path FixtureDir() { return fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "basicopt" / "fixtures"; }
+
+std::unique_ptr<Vyk_Graph> Read(const std::string& path) {
+    Vyk_NetlistTextError error;
+    std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadFile(path, &error);
+    EXPECT_TRUE(graph) << error.ToString();
+    return graph;
+}
+
+// The sharing visitor as the basic optimisation step set runs it: twice on
+// every block, each run followed by a cleaning pass.
+void RunSharing(Vyk_Graph& graph) {
+    Vyk_BasicOptSteps steps;
+    std::vector<Vyk_HierBlock*> blocks{graph.GetTopNode()};
+    for (auto itr = graph.GetDefinitionItr(); itr.More();)
+        if (auto* block = dynamic_cast<Vyk_HierBlock*>(itr.GetAndIncrement())) blocks.push_back(block);
+    for (int pass = 0; pass < 2; ++pass)
+        for (Vyk_HierBlock* block : blocks) {
+            block->Accept(steps.GetResourceSharing());
+            Vyk_CleaningVisitor cleaning(1, 1, 0, 0, 4, 1, 1001, false);
+            block->Accept(&cleaning);
+        }
+}
+
+int CountAdvisors(const Port::CapturingSink& sink) {
+    int count = 0;
+    for (const Port::MsgRecord& record : sink.records())
+        count += Port::StdoutSink::Render(record).find(kAdvisor) != std::string::npos;
+    return count;
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class SharingFixture : public testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        dumpDir = fs::temp_directory_path() / ("vyk_rs_" + std::to_string(::getpid()));
+        fs::remove_all(dumpDir);
+        fs::create_directories(dumpDir);
+    }
+    void TearDown() override { fs::remove_all(dumpDir); }
+    fs::path dumpDir;
+};
+
+TEST_P(SharingFixture, SharesAsListedAndKeepsTheFunction) {
+    const Fixture f = Load(GetParam());
+    std::vector<std::unique_ptr<ScopedParam>> params;
+    for (const auto& p : f.params) params.emplace_back(new ScopedParam(p.first.c_str(), std::stoi(p.second)));
+    std::vector<std::unique_ptr<ScopedDebugSwitch>> switches;
+    for (const auto& s : f.switches) switches.emplace_back(new ScopedDebugSwitch(s.first.c_str(), s.second.c_str()));
+    Port::ScopedDumpDirectory dumps(dumpDir.string());
+
+    std::unique_ptr<Vyk_Graph> graph = Read(f.path);
+    ASSERT_TRUE(graph);
+    Port::CapturingSink sink;
+    {
+        Port::ScopedMsgSink scoped(sink);
+        if (f.run == "flow") Vyk_BasicFlow().Run(graph.get());
+        else RunSharing(*graph);
+    }
+    // One advisor message per flow, however many blocks shared.
+    EXPECT_EQ(f.advisor ? 1 : 0, CountAdvisors(sink));
+    if (!f.dump.empty() || !f.nodump.empty()) {
+        const std::string trace = ReadAll(dumpDir / "resourcesharing.dbg");
+        for (const std::string& wanted : f.dump) EXPECT_NE(trace.find(wanted), std::string::npos) << wanted << "\n" << trace;
+        for (const std::string& unwanted : f.nodump) EXPECT_EQ(trace.find(unwanted), std::string::npos) << unwanted;
+    }
+
+    std::string text, why;
+    ASSERT_TRUE(Vyk_NetlistTextWriter::WriteText(*graph, &text, &why)) << why;
+    for (const std::string& wanted : f.has) EXPECT_NE(text.find(wanted), std::string::npos) << wanted << "\n" << text;
+    for (const std::string& unwanted : f.lacks)
+        EXPECT_EQ(text.find(unwanted), std::string::npos) << unwanted << "\n" << text;
+    // The visitor's record numbers never outlive a block visit.
+    EXPECT_EQ(text.find("rs_node"), std::string::npos) << text;
+    Vyk_ExpectRewriteHolds(f.path, [&f]() { return Read(f.path); }, *graph,
+                           f.run == "flow" ? Vyk_RewriteCheckWithoutFlow() : Vyk_RewriteCheck::Options());
+}
+
+std::string Name(const testing::TestParamInfo<std::string>& info) { return Vyk_FixtureTestName(info.param); }
+
+INSTANTIATE_TEST_SUITE_P(Sharing, SharingFixture, testing::ValuesIn(Vyk_FixtureFiles(FixtureDir().string())), Name);
+
+TEST(ResourceSharingSwitches, OffOnlyWhenActivateIsMinusOneAndTracedOnlyWhenDebugIsOne) {
+    EXPECT_TRUE(Vyk_ResourceSharing().IsActive());
+    {
+        ScopedDebugSwitch off("activate_rs", -1);
+        EXPECT_FALSE(Vyk_ResourceSharing().IsActive());
+    }
+    {
+        ScopedDebugSwitch other("activate_rs", 0);
+        EXPECT_TRUE(Vyk_ResourceSharing().IsActive());
+    }
+    const fs::path dir = fs::temp_directory_path() / ("vyk_rs_switch_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    {
+        Port::ScopedDumpDirectory dumps(dir.string());
+        EXPECT_FALSE(Vyk_ResourceSharing().HasDebugFile());
+        ScopedDebugSwitch trace("dbg_rs", 1);
+        EXPECT_TRUE(Vyk_ResourceSharing().HasDebugFile());
+    }
+    EXPECT_TRUE(fs::exists(dir / "resourcesharing.dbg"));
+    fs::remove_all(dir);
+}
+
+}  // namespace
+
+#endif

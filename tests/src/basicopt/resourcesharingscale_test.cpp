@@ -1,0 +1,100 @@
+// Resource sharing on one multiplexer tree with thousands of adders: every
+// share is followed by a new search, so the trees keep their own indexes
+// (children, operator map, kind counts) and the fan-in test of a root is
+// not redone per operator. The time must grow like n log n, not n^2.
+
+#include "basicopt/resourcesharing/vykresourcesharing.h"
+#include "core/vykcleaningvisitor.h"
+#include "flow/vykbasicoptsteps.h"
+#include "macro/vykmacrobridge.h"
+#include "macro/vykmacroregaddsub.h"
+#include "netlist/vykgraph.h"
+#include "netlist/vykhierblock.h"
+#include "port/vykmsg.h"
+#include "support/vykequivalence.h"
+#include "support/vykreadtestnetlist.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace {
+
+std::string Num(int value) { return std::to_string(value); }
+
+// 2^levels adders p_i + q under a balanced tree of 2-to-1 multiplexer
+// macros, level l switched by k_l; the root drives the output.
+std::string AdderTree(int levels) {
+    const int adders = 1 << levels;
+    std::string text = "top block tree\n  port in q : unsigned(7 downto 0)\n";
+    for (int i = 0; i < adders; ++i) text += "  port in p" + Num(i) + " : unsigned(7 downto 0)\n";
+    for (int l = 0; l < levels; ++l) text += "  port in k" + Num(l) + " : bit\n";
+    text += "  port out o : unsigned(7 downto 0) on w" + Num(levels) + "_0\n";
+    for (int i = 0; i < adders; ++i) {
+        text += "  signal w0_" + Num(i) + " : unsigned(7 downto 0)\n";
+        text += "  inst add" + Num(i) + " Madd (DataA=p" + Num(i) + ", DataB=q, Result=w0_" + Num(i) + ")\n";
+    }
+    for (int l = 1; l <= levels; ++l)
+        for (int j = 0; j < (adders >> l); ++j) {
+            const std::string out = "w" + Num(l) + "_" + Num(j);
+            text += "  signal " + out + " : unsigned(7 downto 0)\n";
+            text += "  inst mux" + Num(l) + "_" + Num(j) + " MMux (Data0=w" + Num(l - 1) + "_" + Num(2 * j) +
+                    ", Data1=w" + Num(l - 1) + "_" + Num(2 * j + 1) + ", \"Sel<0>\"=k" + Num(l - 1) +
+                    ", Result=" + out + ")\n";
+        }
+    text += "end\n\n";
+    text += "macro Madd\n  port in DataA : array(7 downto 0)\n  port in DataB : array(7 downto 0)\n"
+            "  port out Result : array(7 downto 0)\n"
+            "  description Vyk_MacroRegAddSub(width_a=8, width_b=8, width_sum=8, rep_a=4, rep_b=4, rep_sum=4, "
+            "direction=5, addsub=0, registered=false)\nend\n\n";
+    text += "macro MMux\n  port in Data0 : array(7 downto 0)\n  port in Data1 : array(7 downto 0)\n"
+            "  port in \"Sel<0>\" : bit\n  port out Result : array(7 downto 0)\n"
+            "  description Vyk_MacroMux(count=2, selectors=1, width=8, style=41, "
+            "tree=[\"select:Sel<0>\", \"leaf:Data1\", \"leaf:Data0\"])\nend\n";
+    return text;
+}
+
+int CountAdders(const Vyk_Graph& graph) {
+    int adders = 0;
+    for (Vyk_HierBlock::NodeItr it = graph.GetTopNode()->GetNodeItr(); it.More();)
+        adders += dynamic_cast<const Vyk_MacroRegAddSub*>(Vyk_MacroBridge::GetExpansion(it.GetAndIncrement())) != nullptr;
+    return adders;
+}
+
+// Seconds the two sharing visits take on the tree; the graph is kept.
+double Share(Vyk_Graph& graph) {
+    Port::CapturingSink sink;
+    Port::ScopedMsgSink scoped(sink);
+    const auto start = std::chrono::steady_clock::now();
+    {
+        Vyk_BasicOptSteps steps;
+        for (int pass = 0; pass < 2; ++pass) {
+            graph.GetTopNode()->Accept(steps.GetResourceSharing());
+            Vyk_CleaningVisitor cleaning(1, 1, 0, 0, 4, 1, 1001, false);
+            graph.GetTopNode()->Accept(&cleaning);
+        }
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST(ResourceSharingScale, ThousandsOfAddersOnOneTreeShareInNLogNTime) {
+    const std::string smallText = AdderTree(8);
+    std::unique_ptr<Vyk_Graph> small = Vyk_ReadTestNetlist(smallText, "small.vnl");
+    ASSERT_TRUE(small);
+    const double smallTime = Share(*small);
+    EXPECT_EQ(1, CountAdders(*small));
+    std::unique_ptr<Vyk_Graph> original = Vyk_ReadTestNetlist(smallText, "small.vnl");
+    EXPECT_TRUE(Vyk_EquivalenceCheck::Compare(*original, *small).equivalent);
+
+    std::unique_ptr<Vyk_Graph> large = Vyk_ReadTestNetlist(AdderTree(12), "large.vnl");
+    ASSERT_TRUE(large);
+    const double largeTime = Share(*large);
+    EXPECT_EQ(1, CountAdders(*large));
+    // Sixteen times the adders: n log n work takes about 24 times as long,
+    // a walk of the tree per share 256 times.
+    EXPECT_LT(largeTime, 60 * smallTime + 1.0) << smallTime << " s, then " << largeTime << " s";
+}
+
+}  // namespace
