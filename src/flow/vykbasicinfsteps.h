@@ -36,6 +36,7 @@
 #include "memory/vyksplitdffrsvisitor.h"
 #include "memory/vyksyncsignalexpander.h"
 #include "pending/vykpendingfsm.h"
+#include "sequential/fsm/vykfsmpatternexpander.h"
 #include "pending/vykpendingmemory.h"
 #include "logic/mux/vykconstmuxtree.h"
 #include "logic/mux/vykmarkmuxextractno.h"

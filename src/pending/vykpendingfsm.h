@@ -5,27 +5,6 @@
 
 #include "pending/vykpendingbase.h"
 
-// "FsmInference". kind 2 starts the pattern from a register macro instance
-// ("MacroFF") holding the state.
-class Vyk_FsmPatternExpander : public Vyk_PendingExpander {
-public:
-    explicit Vyk_FsmPatternExpander(int kind);
-    ~Vyk_FsmPatternExpander() override;
-
-    int GetKind() const { return m_kind; }
-    bool GetMessageFlag() const { return m_messages; }
-    int GetMaxInputs() const { return m_maxInputs; }
-    int GetMaxProductTerms() const { return m_maxProductTerms; }
-    // fsm_max_paths, read once per process (negative gives 8192).
-    static int GetMaxPaths();
-
-private:
-    int m_kind;
-    bool m_messages;        // allow_all_patterns_msg > 0, else allow_<name>_msg > 0
-    int m_maxInputs;        // fsm_minimize_max_in, 50 when 0 or less
-    int m_maxProductTerms;  // fsm_minimize_max_pterm, 500 when 0 or less
-};
-
 // "FSM Output Mux Aborber".
 class Vyk_FsmMuxOutputsAbsorberVisitor : public Vyk_RTLVisitor {
 public:
