@@ -1,0 +1,13 @@
+#include "macro/vykfsmstate.h"
+
+FsmState::FsmState(int id, const std::string& name) : m_id(id), m_key(name), m_name(name), m_code(name) {}
+
+bool FsmState::IsConstant(int& value) const {
+    if (m_constant) value = m_constantValue;
+    return m_constant;
+}
+
+void FsmState::SetConstant(bool constant, int value) {
+    m_constant = constant;
+    m_constantValue = value ? 1 : 0;
+}
