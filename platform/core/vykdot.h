@@ -23,7 +23,7 @@ public:
     // condition is an edge from the current state to the state.
     class FSM {
     public:
-        // The label is the state's name in the graph; "s<id>" when empty.
+        // The label is the state's name in the graph; "state<id>" when empty.
         void AddState(int id, const Vyk_FsmEquation* equation, const std::string& label = std::string());
         void AddInput(int id);
         // The graph text, digraph named `name`.

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -170,8 +171,10 @@ public:
     std::vector<int> GetUnreachedStates() const;
     // Removes them; returns how many.
     int RemoveUnreachedStates();
-    // Issues one status line per unreached state.
+    // Issues one info line per unreached state.
     void ReportUnreachedStates() const;
+    // The same lines for names read earlier (a report made before printing).
+    static void ReportUnreachedStates(const std::string& fsmName, const std::vector<std::string>& stateNames);
 
     // --- Ports --------------------------------------------------------------
     // Brings the macro ports and the macro block's node ports in line with
@@ -189,6 +192,17 @@ protected:
 private:
     void MarkDirty() { m_derivedValid = false; }
     void RefreshDerived() const;
+    Vyk_FsmEquation MealyEquation(const FsmState& output) const;
+    // Reads the input as the constant in every condition.
+    void ReplaceInputEverywhere(int id, int value);
+    bool CanTakeResetFromEquations() const;
+    // The state every state goes to while the input is at the level; -1
+    // when there is none.
+    int StateEveryStateGoesToWhen(int inputId, int level) const;
+    std::set<int> InputsReadByConditions() const;
+    const FsmState* MooreOutputDriving(const Vyk_Node* instance, const std::string& inputName) const;
+    bool ReplaceInputByMooreOutput(int inputId, const FsmState& output);
+    bool HasResetPin() const;
 
     std::string m_name;
     std::string m_hierName;

@@ -1,7 +1,6 @@
 #include "macromsg/vykfsmprintobj.h"
 
 #include "macro/vykmacrofsm.h"
-#include "port/vykfile.h"
 #include "port/vykmsg.h"
 #include "util/vykcstrmgr.h"
 
@@ -28,35 +27,51 @@ const char* ClockEdgeSuffix(int pol) {
 
 const char* LevelSuffix(int pol) { return pol == Vyk_MacroBas::POL_HIGH ? " (positive)" : " (negative)"; }
 
-// Quotes a text for a dot label.
-std::string DotQuoted(const std::string& text) {
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') quoted += '\\';
-    if (c == '\n') {
-      quoted += "\\n";
-      continue;
+// Input ids named as the report read them.
+class InputNames : public Vyk_Dot::Id2String {
+ public:
+  explicit InputNames(const Vyk_FsmReportData& data) : m_data(data) {}
+  std::string Name(int id) const override {
+    for (size_t i = 0; i < m_data.inputIds.size() && i < m_data.inputNames.size(); ++i) {
+      if (m_data.inputIds[i] == id) return m_data.inputNames[i];
     }
-    quoted += c;
+    return Vyk_Dot::Id2String::Name(id);
   }
-  return quoted + "\"";
+
+ private:
+  const Vyk_FsmReportData& m_data;
+};
+
+void ReadStates(const Vyk_MacroFsm& fsm, Vyk_FsmReportData& data) {
+  for (const auto& state : fsm.GetStates().GetRecords()) {
+    data.states.push_back({state->GetId(), state->GetName(), state->GetCode()});
+    data.entering[state->GetId()] = *state->GetEquation();
+  }
+  for (int id : fsm.GetUnreachedStates()) data.unreachedStates.push_back(data.StateName(id));
 }
 
-// The state machine dump: every state with its equation and every input,
-// as a dot graph in the dump directory.
-void WriteFsmDump(const std::string& name, const Vyk_FsmReportData& data) {
-  Port::File file;
-  if (!file.open((name + ".dot").c_str(), Port::File::Write, true)) return;
-  file.printf("digraph %s {\n", name.c_str());
-  for (const Vyk_FsmReportData::State& state : data.states) {
-    file.printf("  state%d [label=%s];\n", state.id,
-                DotQuoted(state.name + "\n" + state.equation).c_str());
-  }
-  for (int id : data.inputIds) file.printf("  input%d [shape=box];\n", id);
-  file.write("}\n");
+void ReadControls(const Vyk_MacroFsm& fsm, Vyk_FsmReportData& data) {
+  data.clockPol = fsm.GetClockPol();
+  data.clockEnablePol = fsm.GetClockEnablePol();
+  data.resetPol = fsm.GetResetPol();
+  data.resetSynchronous = fsm.IsResetSynchronous();
+  data.resetStateId = fsm.GetResetStateId();
+  data.powerUpStateId = fsm.GetPowerUpStateId();
+  data.recoveryStateId = fsm.GetRecoveryStateId();
 }
 
 }  // namespace
+
+Vyk_Dot::FSM Vyk_FsmReportData::MakeDump() const {
+  Vyk_Dot::FSM dump;
+  for (const State& state : states) {
+    const auto entering = this->entering.find(state.id);
+    dump.AddState(state.id, entering == this->entering.end() ? nullptr : &entering->second,
+                  state.name + "\n" + state.equation);
+  }
+  for (int id : inputIds) dump.AddInput(id);
+  return dump;
+}
 
 std::string Vyk_FsmReportData::StateName(int id) const {
   for (const State& state : states) {
@@ -90,18 +105,27 @@ const char* Vyk_FsmPrintObj::StyleText(int style) {
 Vyk_FsmReportData Vyk_FsmPrintObj::ReadMacro(const Vyk_MacroFsm* fsm) {
   Vyk_FsmReportData data;
   if (!fsm) return data;
-  // The state machine macro knows only its name so far; its states,
-  // transitions, controls and encoding come with state machine extraction.
-  data.hierName = fsm->GetFsmName();
+  data.hierName = fsm->GetHierName();
+  ReadStates(*fsm, data);
+  for (const auto& input : fsm->GetInputs().GetRecords()) {
+    data.inputIds.push_back(input->GetId());
+    data.inputNames.push_back(input->GetName());
+  }
+  data.nbOutputs = fsm->GetNbOutput();
+  data.nbTransitions = fsm->GetNbTransition();
+  ReadControls(*fsm, data);
+  data.codingMethodName = fsm->GetCodingMethodName();
+  data.style = fsm->GetStyle();
   return data;
 }
 
 void Vyk_FsmPrintObj::Print() { Print(m_data); }
 
 void Vyk_FsmPrintObj::Print(const Vyk_FsmReportData& data) {
+  Vyk_MacroFsm::ReportUnreachedStates(data.hierName, data.unreachedStates);
   PrintPrefix();
   if (CstrMgr::GetDebugSwitchInt("dot_fsm") == 1) {
-    WriteFsmDump(Port::FormatText("fsm_%d", g_nbFsmDumps++), data);
+    data.MakeDump().Write(Port::FormatText("fsm_%d", g_nbFsmDumps++), InputNames(data));
   }
   PrintTable(data);
 }

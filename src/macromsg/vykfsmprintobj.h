@@ -2,9 +2,12 @@
 #define VYK_MACROMSG_VYKFSMPRINTOBJ_H
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "core/vykdot.h"
+#include "macro/vykfsmequation.h"
 #include "macro/vykmacroprint.h"
 #include "port/vykstring.h"
 
@@ -16,12 +19,18 @@ struct Vyk_FsmReportData {
   struct State {
     int id = 0;
     std::string name;
+    // Shown under the name in the dump: the state's code for a read macro.
     std::string equation;
   };
 
   std::string hierName;
   std::vector<State> states;  // the macro's state list, in list order
   std::vector<int> inputIds;  // the macro's input list, in list order
+  std::vector<std::string> inputNames;  // by the same position; may be empty
+  std::vector<std::string> unreachedStates;  // names, in list order
+  // By state id: per current state, the condition of going to the state
+  // (the dump's edges into it).
+  std::map<int, Vyk_FsmEquation> entering;
   int nbOutputs = 0;
   std::uint16_t nbTransitions = 0;
   int clockPol = 0;  // Vyk_MacroBas::POL_HIGH rising edge, POL_LOW falling, POL_BOTH dual
@@ -36,6 +45,8 @@ struct Vyk_FsmReportData {
 
   // The name of the state with this id; "" when the list has none.
   std::string StateName(int id) const;
+  // The state machine dump of these data.
+  Vyk_Dot::FSM MakeDump() const;
 };
 
 // Reports a finite state machine found for a signal, as a table. The macro
@@ -53,8 +64,8 @@ class Vyk_FsmPrintObj : public Vyk_MacroPrintObj {
   // Prints the report of the macro as it was read at creation.
   void Print() override;
   // Prints the report of these macro data with this object's signal and
-  // control names: the prefix, the state machine dump when the debug
-  // switch dot_fsm is 1, then the table.
+  // control names: the unreached states, the prefix, the state machine dump
+  // when the debug switch dot_fsm is 1, then the table.
   void Print(const Vyk_FsmReportData& data);
 
   // The report data of a macro (empty data for none).

@@ -16,6 +16,7 @@
 #include "macro/vykmacroregaddsub.h"
 #include "macro/vykmacroxor.h"
 #include "netlist/vykmacro.h"
+#include "netlisttext/vyktextfsm.h"
 #include "netlisttext/vyktextlexer.h"
 
 #include <algorithm>
@@ -474,15 +475,42 @@ MacroClass Ram() {
 }
 
 MacroClass Fsm() {
-    return {"Vyk_MacroFsm",
-            {"name"},
-            [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* { return new Vyk_MacroFsm(a.Text("name"), block); },
-            [](const Vyk_MacroBas& m, Args& out) {
-                const auto* x = As<Vyk_MacroFsm>(m);
-                if (!x) return false;
-                out = {{"name", Vyk_TextLexer::Quote(x->GetFsmName())}};
-                return true;
-            }};
+    return {"Vyk_MacroFsm", Vyk_TextFsm::ArgumentNames(),
+            [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
+                Vyk_TextFsm::Arguments f;
+                f.name = a.Text("name");
+                f.hierName = a.Text("hier_name");
+                f.width = a.Int("width", 0, kMaxMacroWidth, 0);
+                f.states = a.TextList("states");
+                f.codes = a.TextList("codes");
+                f.stateNames = a.TextList("state_names");
+                f.inputs = a.TextList("inputs");
+                f.outputs = a.TextList("outputs");
+                f.mealy = a.TextList("mealy");
+                f.transitions = a.TextList("transitions");
+                f.activations = a.TextList("activations");
+                f.resetState = a.Int("reset_state", -1, kMaxMacroInputs * 16, -1);
+                f.powerUpState = a.Int("powerup_state", -1, kMaxMacroInputs * 16, -1);
+                f.recoveryState = a.Int("recovery_state", -1, kMaxMacroInputs * 16, -1);
+                f.resetInput = a.Int("reset_input", -1, kMaxMacroInputs * 16, -1);
+                f.safe = a.Bool("safe");
+                f.hasPipe = a.Has("clk") || a.Has("ce") || a.Has("rst") || a.Has("async");
+                f.clk = a.Code("clk");
+                f.ce = a.Code("ce");
+                f.rst = a.Code("rst");
+                f.async = a.Bool("async");
+                f.pipeClr = a.Code("pipe_clr");
+                f.pipeSet = a.Code("pipe_set");
+                f.style = a.Code("style", Vyk_MacroFsm::STYLE_AUTO);
+                f.ffType = a.Text("ff_type", "D");
+                f.coding = a.Code("coding");
+                f.codingName = a.Text("coding_name");
+                f.optLevel = a.Code("opt_level", 1);
+                f.loc = a.Description().loc;
+                return Vyk_TextFsm::Build(f, block);
+            },
+            // Written by Vyk_TextFsm::Describe, which may refuse a condition.
+            [](const Vyk_MacroBas&, Args&) { return false; }};
 }
 
 const std::vector<MacroClass>& Classes() {
@@ -523,7 +551,12 @@ void Vyk_TextMacros::Attach(const Vyk_TextDescription& description, Vyk_Macro* m
 bool Vyk_TextMacros::Describe(const Vyk_MacroBas& macro, std::string* text, std::string* reason) {
     for (const MacroClass& macroClass : Classes()) {
         Args args;
-        if (!macroClass.describe(macro, args)) continue;
+        if (const auto* fsm = As<Vyk_MacroFsm>(macro)) {
+            if (std::string(macroClass.name) != "Vyk_MacroFsm") continue;
+            if (!Vyk_TextFsm::Describe(*fsm, args, reason)) return false;
+        } else if (!macroClass.describe(macro, args)) {
+            continue;
+        }
         if (macro.GetPortStyle() == Vyk_MacroBas::PORT_STYLE_BIT) args.emplace_back("ports", "bit");
         *text = std::string(macroClass.name) + "(";
         for (size_t i = 0; i < args.size(); ++i) *text += (i ? ", " : "") + args[i].first + "=" + args[i].second;
