@@ -4,6 +4,7 @@
 #include "macro/vykmacrocompare.h"
 #include "macro/vykmacrodecode.h"
 #include "macro/vykmacroff.h"
+#include "macro/vykmacrofsm.h"
 #include "macro/vykmacrolatch.h"
 #include "macro/vykmacrolshifter.h"
 #include "macro/vykmacromult.h"
@@ -12,6 +13,7 @@
 #include "macro/vykmacroregaddsub.h"
 #include "macro/vykmacroxor.h"
 #include "support/vykevalbits.h"
+#include "support/vykevalfsm.h"
 #include "support/vykevaloperators.h"
 #include "support/vykevalstate.h"
 
@@ -530,6 +532,8 @@ std::unique_ptr<Cell> MakeMacroCell(const Vyk_MacroBas& macro, const MacroPinRes
         return std::make_unique<RegisterCell>(static_cast<const Vyk_Macroff&>(macro), pinOf);
     case Vyk_MacroBas::MACRO_LATCH:
         return std::make_unique<LatchCell>(static_cast<const Vyk_MacroLatch&>(macro), pinOf);
+    case Vyk_MacroBas::MACRO_FSM:
+        return MakeFsmCell(static_cast<const Vyk_MacroFsm&>(macro), pinOf, note);
     default:
         note = macro.GetKindName() + " macro has no known function";
         return nullptr;
