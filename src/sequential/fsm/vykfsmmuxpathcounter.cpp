@@ -37,8 +37,10 @@ void Vyk_FsmMuxPathCounter::Enter(Vyk_Node* mux, int depth) {
         FsmExtractorMessage(__LINE__).Status("... Cheking mux condition for %s: input:%d sel:%d depth:%d\n",
                                              mux->GetName().c_str(), n, s, depth);
     // A multiplexer met again while its own inputs are walked is a
-    // combinational loop, not a next-state tree.
-    if (n < 1 || s < 1 || !m_open.insert(mux).second) {
+    // combinational loop, not a next-state tree. An encoder without
+    // priority ors the inputs it selects: no one input is the next state.
+    const auto* encoder = dynamic_cast<const Op::Encoder*>(mux);
+    if (n < 1 || s < 1 || (encoder && !encoder->IsPriorityEncoder()) || !m_open.insert(mux).second) {
         m_result.valid = false;
         return;
     }

@@ -1,10 +1,24 @@
 #include "sequential/fsm/vykfsmpatternexpander.h"
 
+#include "macro/vykmacrobridge.h"
 #include "macro/vykmacroff.h"
+#include "macro/vykmacrofsm.h"
+#include "macro/vykmacroprint.h"
+#include "macromsg/vykfsmprintobj.h"
+#include "netlist/vykgraph.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykinst.h"
+#include "netlist/vykmacro.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykproperty.h"
 #include "patterns/vykpatternnodes.h"
+#include "sequential/fsm/vykfsmattributereader.h"
+#include "sequential/fsm/vykfsminstantiator.h"
 #include "sequential/fsm/vykfsmmuxpathcounter.h"
+#include "sequential/fsm/vykfsmoutputbuilder.h"
+#include "sequential/fsm/vykfsmreplacedregister.h"
+#include "sequential/fsm/vykfsmstatecollector.h"
+#include "sequential/fsm/vykfsmtransitionbuilder.h"
 #include "sequential/fsm/vykfsmnodeclass.h"
 #include "sequential/fsm/vykfsmtrace.h"
 #include "util/vykparam.h"
@@ -34,6 +48,8 @@ bool IsStringValue(const Vyk_Property* property, const char* value) {
     return property && property->GetValueType() == Vyk_Property::STRING &&
            Port::StringBase<char>(property->GetValue()).Compare(value, Port::StringBase<char>::NoCase) == 0;
 }
+
+const char* const kReportedProperty = "fsm_rejected_report_done";
 
 Vyk_PatternErrorCode Accept() { return Vyk_PatternErrorCode(true, ""); }
 Vyk_PatternErrorCode RefuseWith(const char* text) { return Vyk_PatternErrorCode(false, text); }
@@ -135,5 +151,73 @@ bool Vyk_FsmPatternExpander::ExceedsPathLimit(int64_t paths, int width, int64_t 
 bool Vyk_FsmPatternExpander::Generate() {
     DbgGenerate();
     m_candidate.Clear();
+    Vyk_Node* node = m_candidate.stateRegister;
+    Vyk_HierBlock* block = node->GetBlock();
+    Vyk_Macro* macroBlock = block->GetGraph()->CreateBlockMacro("MFsm");
+    auto* fsm = new Vyk_MacroFsm(node->GetName(), macroBlock);
+    Vyk_MacroBridge::SetExpansion(macroBlock, fsm);
+    // Code lengths read from an empty state list are the register's width.
+    fsm->SetCodeLength(m_candidate.Width());
+    BuildStatesAndInputs(fsm);
+    const bool noInitial = fsm->GetResetStateId() == -1 && fsm->GetPowerUpStateId() == -1;
+    Vyk_FsmTransitionBuilder(m_candidate, fsm).BuildTransitions(m_candidate.NextStateSignal());
+    Trace(__LINE__, "Transitions  ", fsm);
+    Vyk_FsmOutputBuilder(m_candidate, fsm).BuildOutputs();
+    if (fsm->GetResetStateId() == -1) fsm->ExtractResetFromEquations();
+    if (fsm->GetResetStateId() == -1 && fsm->GetPowerUpStateId() == -1) return Refuse(macroBlock);
+    if (noInitial && fsm->GetResetStateId() != -1) fsm->SetPowerUpStateId(-1);
+    fsm->RemoveResetFromFSM();
+    fsm->RemoveLoopbackInputs();
+    const Vyk_SourceInfo::Pointer src = m_candidate.NextStateSignal() ? m_candidate.NextStateSignal()->GetSourceInfo()
+                                                                        : Vyk_SourceInfo::Pointer();
+    Vyk_Inst* inst = Vyk_FsmInstantiator(m_candidate, fsm).InstantiateFsm(block);
+    Vyk_FsmReplacedRegister::ReleaseWhenUnread(node);
+    if (src) {
+        macroBlock->SetSourceInfo(src);
+        if (inst) inst->SetSourceInfo(src);
+    }
+    if (m_messages && inst) {
+        FsmExtractorMessage(__LINE__).Status("=========================================\n");
+        inst->PrintDbg(nullptr, 0, "");
+        FsmExtractorMessage(__LINE__).Status("\n=========================================\n");
+    }
+    return inst != nullptr;
+}
+
+void Vyk_FsmPatternExpander::BuildStatesAndInputs(Vyk_MacroFsm* fsm) {
+    Vyk_FsmStateCollector collector(m_candidate, fsm);
+    collector.AddInitialStates();
+    Trace(__LINE__, "Pw-up and rst ", fsm);
+    collector.ClearVisited();
+    collector.WalkNextStateTree(m_candidate.NextStatePort(), Vyk_FsmStateCollector::STATES);
+    Trace(__LINE__, "State  ", fsm);
+    collector.ClearVisited();
+    for (auto entry = m_candidate.controlInputs.rbegin(); entry != m_candidate.controlInputs.rend(); ++entry)
+        collector.CollectConditionInputs(m_candidate.RegisterInput(entry->first), Vyk_FsmStateCollector::INPUTS);
+    Trace(__LINE__, "Input ctrl from ff  ", fsm);
+    collector.ClearVisited();
+    collector.WalkNextStateTree(m_candidate.NextStatePort(), Vyk_FsmStateCollector::INPUTS);
+    Vyk_FsmAttributeReader(m_candidate, fsm).ReadFsmAttributes();
+    Trace(__LINE__, "input  ", fsm);
+}
+
+// No reset and no power-up state: the machine could start anywhere. The
+// advice goes out once per register, however often it is looked at.
+bool Vyk_FsmPatternExpander::Refuse(Vyk_Macro* macroBlock) {
+    Vyk_Node* node = m_candidate.stateRegister;
+    node->GetBlock()->GetGraph()->RemoveMacro(macroBlock);
+    if (Vyk_PropertyHelper::IsPropTrueOrBool(node->GetProperty(kReportedProperty, 1, true))) return false;
+    auto* advice = new Vyk_FsmRejectPrintObj(2, node->GetBlock()->GetName(), node->GetName());
+    if (Vyk_MacroPrint* collector = Vyk_MacroPrint::GetInstance()) {
+        collector->Add(advice);
+    } else {
+        advice->Print();
+        delete advice;
+    }
+    node->AddPropertyBool(kReportedProperty, true, 3);
     return false;
+}
+
+void Vyk_FsmPatternExpander::Trace(int line, const char* phase, const Vyk_MacroFsm* fsm) const {
+    if (m_messages) FsmExtractorMessage(line).Status("\n==========%s(rst=%d)===========\n", phase, fsm->GetResetStateId());
 }
