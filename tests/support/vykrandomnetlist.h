@@ -65,6 +65,7 @@ enum class Vyk_RandomFeature : int {
     Memories,          // ClockedMemoryWrite and MemoryRead on an array of words
     RepeatedMemoryWrites,  // the same write twice around a different one
     DeepChain,         // a chain of thousands of operators
+    StateMachines,     // a state register behind a multiplexer chain over state comparisons
     Count
 };
 
