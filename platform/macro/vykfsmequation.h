@@ -6,11 +6,12 @@
 #include <map>
 #include <vector>
 
-// A Boolean function of a state machine's current state and inputs, kept as
-// one condition over input ids per state: in state s the function is the
-// condition of s, and 0 in a state that has none. An output's equation says
-// when the output is 1, a state's equation when the machine goes there at
-// the next clock edge.
+// A Boolean function of a state machine's state and inputs, kept as one
+// condition over input ids per state: in state s the function is the
+// condition of s, and 0 in a state that has none. A state's equation says,
+// per current state, when the machine goes there at the next clock edge; a
+// Moore output's when it is 1 in the current state, a Mealy output's when it
+// is 1 on the way into the state.
 class Vyk_FsmEquation {
 public:
     Vyk_FsmEquation() = default;

@@ -11,3 +11,8 @@ void FsmState::SetConstant(bool constant, int value) {
     m_constant = constant;
     m_constantValue = value ? 1 : 0;
 }
+
+void FsmState::SetName(const std::string& name) {
+    m_name = name;
+    if (m_renameFlag && name != m_key) *m_renameFlag = true;
+}

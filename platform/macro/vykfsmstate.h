@@ -26,7 +26,7 @@ public:
     const std::string& GetKey() const { return m_key; }
     // The display name (reports, dumps).
     const std::string& GetName() const { return m_name; }
-    void SetName(const std::string& name) { m_name = name; }
+    void SetName(const std::string& name);
     const std::string& GetCode() const { return m_code; }
     void SetCode(const std::string& code) { m_code = code; }
 
@@ -47,7 +47,12 @@ public:
     bool IsConstant(int& value) const;
     void SetConstant(bool constant, int value);
 
+    // Where to note that a display name differs from the creation name (the
+    // container's flag; null for none).
+    void SetRenameFlag(bool* flag) { m_renameFlag = flag; }
+
 private:
+    bool* m_renameFlag = nullptr;
     int m_id;
     std::string m_key;
     std::string m_name;

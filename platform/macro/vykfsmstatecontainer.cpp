@@ -1,13 +1,19 @@
 #include "macro/vykfsmstatecontainer.h"
 
+#include <algorithm>
+
 StateContainer::StateContainer(const StateContainer& other) { *this = other; }
 
 StateContainer& StateContainer::operator=(const StateContainer& other) {
     if (this == &other) return *this;
     m_records.clear();
     m_records.reserve(other.m_records.size());
-    for (const auto& record : other.m_records) m_records.push_back(std::make_unique<FsmState>(*record));
+    for (const auto& record : other.m_records) {
+        m_records.push_back(std::make_unique<FsmState>(*record));
+        m_records.back()->SetRenameFlag(&m_renamed);
+    }
     m_nextId = other.m_nextId;
+    m_renamed = other.m_renamed;
     Reindex();
     return *this;
 }
@@ -22,9 +28,13 @@ void StateContainer::Reindex() {
 }
 
 FsmState* StateContainer::Add(const std::string& name) {
-    if (FsmState* existing = FindFromName(name)) return existing;
+    // By creation name only: display names are looked through one by one,
+    // which a machine adding thousands of states cannot afford per state.
+    const auto existing = m_byKey.find(name);
+    if (existing != m_byKey.end()) return existing->second;
     m_records.push_back(std::make_unique<FsmState>(m_nextId++, name));
     FsmState* record = m_records.back().get();
+    record->SetRenameFlag(&m_renamed);
     m_byKey.emplace(name, record);
     m_byId.emplace(record->GetId(), record);
     return record;
@@ -38,6 +48,7 @@ FsmState* StateContainer::FindFromId(int id) const {
 FsmState* StateContainer::FindFromName(const std::string& name) const {
     const auto found = m_byKey.find(name);
     if (found != m_byKey.end()) return found->second;
+    if (!m_renamed) return nullptr;
     for (const auto& record : m_records) {
         if (record->GetName() == name) return record.get();
     }
@@ -60,6 +71,15 @@ bool StateContainer::Remove(int id) {
         return true;
     }
     return false;
+}
+
+int StateContainer::Remove(const std::set<int>& ids) {
+    const size_t before = m_records.size();
+    m_records.erase(std::remove_if(m_records.begin(), m_records.end(),
+                                   [&ids](const std::unique_ptr<FsmState>& record) { return ids.count(record->GetId()); }),
+                    m_records.end());
+    if (m_records.size() != before) Reindex();
+    return static_cast<int>(before - m_records.size());
 }
 
 FsmState* StateContainer::At(int index) const {

@@ -4,6 +4,7 @@
 #include "macro/vykfsmstate.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,15 +18,20 @@ public:
     StateContainer() = default;
     StateContainer(const StateContainer& other);
     StateContainer& operator=(const StateContainer& other);
+    // Records point at the container's flag: a moved container would leave
+    // them pointing at the old one.
+    StateContainer(StateContainer&&) = delete;
+    StateContainer& operator=(StateContainer&&) = delete;
 
-    // The record of the name (creation name first, then display name), or
-    // a new one at the end.
+    // The record created under the name, or a new one at the end.
     FsmState* Add(const std::string& name);
     FsmState* FindFromId(int id) const;
     // By creation name, then by display name; null when none.
     FsmState* FindFromName(const std::string& name) const;
     FsmState* FindFromCode(const std::string& code) const;
     bool Remove(int id);
+    // Removes every record of the set in one pass; answers how many went.
+    int Remove(const std::set<int>& ids);
 
     int Size() const { return static_cast<int>(m_records.size()); }
     bool IsEmpty() const { return m_records.empty(); }
@@ -42,6 +48,9 @@ private:
     std::unordered_map<std::string, FsmState*> m_byKey;
     std::unordered_map<int, FsmState*> m_byId;
     int m_nextId = 0;
+    // Some record has a display name of its own: only then are display names
+    // looked through.
+    bool m_renamed = false;
 };
 
 #endif

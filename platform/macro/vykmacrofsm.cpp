@@ -61,12 +61,6 @@ void CollectEquationVarIds(const Vyk_FsmEquation& equation, std::set<int>& ids) 
     for (int stateId : equation.GetStateIds()) CollectVarIds(equation.GetCond(stateId), ids);
 }
 
-Vyk_FctTreePtr AndOf(const DomFctTree* a, const DomFctTree* b) {
-    Vyk_FctTreePtr tree(FctTreeFromBinOpTree(DomFctTree::KIND_AND, FctTreeCopy(a), FctTreeCopy(b)));
-    FctTreeSymplifyConst(tree.get());
-    return tree;
-}
-
 void ReportUnreachedState(const std::string& fsmName, const std::string& stateName) {
     Port::Message("Vyk", kSource, __LINE__, kRevision)
         .Info("State <%s> of finite state machine <%s> is never reached.\n", stateName.c_str(), fsmName.c_str());
@@ -420,7 +414,23 @@ std::vector<int> Vyk_MacroFsm::GetUnreachedStates() const {
 
 int Vyk_MacroFsm::RemoveUnreachedStates() {
     const std::vector<int> unreached = GetUnreachedStates();
-    for (int id : unreached) RemoveState(id);
+    if (unreached.empty()) return 0;
+    // One pass over the lists for all of them: a large machine may lose
+    // many states at once.
+    const std::set<int> gone(unreached.begin(), unreached.end());
+    m_states.Remove(gone);
+    m_transitions.erase(std::remove_if(m_transitions.begin(), m_transitions.end(),
+                                       [&gone](const Vyk_FsmTransition& t) {
+                                           return gone.count(t.GetFrom()) || gone.count(t.GetTo());
+                                       }),
+                        m_transitions.end());
+    for (const auto& output : m_outputs.GetRecords()) {
+        for (int id : unreached) output->GetActivation().RemoveState(id);
+    }
+    for (int* special : {&m_resetStateId, &m_powerUpStateId, &m_recoveryStateId}) {
+        if (gone.count(*special)) *special = -1;
+    }
+    MarkDirty();
     return static_cast<int>(unreached.size());
 }
 
@@ -476,16 +486,6 @@ void Vyk_MacroFsm::DescribePorts() {
 
 // --- Derived equations ----------------------------------------------------------------
 
-Vyk_FsmEquation Vyk_MacroFsm::MealyEquation(const FsmState& output) const {
-    Vyk_FsmEquation equation;
-    for (const Vyk_FsmTransition& transition : m_transitions) {
-        const DomFctTree* active = output.GetActivation().GetCond(transition.GetTo());
-        if (!active) continue;
-        equation.TakeCond(transition.GetFrom(), AndOf(transition.GetCond(), active));
-    }
-    return equation;
-}
-
 void Vyk_MacroFsm::RefreshDerived() const {
     if (m_derivedValid) return;
     m_derivedValid = true;
@@ -501,7 +501,10 @@ void Vyk_MacroFsm::RefreshDerived() const {
         state->SetConstant(constant, value);
     }
     for (const auto& output : m_outputs.GetRecords()) {
-        output->SetEquation(output->IsMealy() ? MealyEquation(*output) : output->GetActivation());
+        // A Mealy output's equation stays indexed by the state the machine
+        // goes to, as its activation is: outputs made from the equations of
+        // Mealy outputs are Mealy outputs again.
+        output->SetEquation(output->GetActivation());
         int value = 0;
         const bool constant = output->GetEquation()->IsConstant(stateIds, value);
         output->SetConstant(constant, value);

@@ -55,8 +55,8 @@ public:
     void SetHierName(const std::string& name) { m_hierName = name; }
 
     // --- States ---------------------------------------------------------
-    // The state of that name (or code), or a new state whose name and code
-    // are the text. Returns its id.
+    // The state created under that name, or a new state whose name and
+    // code are the text. Returns its id.
     int AddState(const std::string& name);
     // The id of the state named so (creation name, then display name);
     // -1 when none.
@@ -108,7 +108,9 @@ public:
     bool AddOutputActivateCond(int stateId, const std::string& outputName, const DomFctTree* cond);
     bool RemoveOutput(const std::string& name);
     int GetNbOutput() const { return m_outputs.Size(); }
-    // The outputs, with their equations and constancy up to date.
+    // The outputs, with their equations and constancy up to date. An
+    // output's equation is its activation: per current state for a Moore
+    // output, per state the machine goes to for a Mealy one.
     const StateContainer& GetOutputs() const;
 
     // --- Special states and attributes ------------------------------------
@@ -192,7 +194,6 @@ protected:
 private:
     void MarkDirty() { m_derivedValid = false; }
     void RefreshDerived() const;
-    Vyk_FsmEquation MealyEquation(const FsmState& output) const;
     // Reads the input as the constant in every condition.
     void ReplaceInputEverywhere(int id, int value);
     bool CanTakeResetFromEquations() const;

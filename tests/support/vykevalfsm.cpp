@@ -124,7 +124,6 @@ public:
 
 private:
     struct Transition {
-        size_t from;
         size_t to;
         Vyk_FctTreePtr cond;
     };
@@ -166,9 +165,10 @@ private:
     }
 
     void ReadTransitions(const Vyk_MacroFsm& fsm) {
+        m_transitions.resize(m_positions.size());
         for (const Vyk_FsmTransition& t : fsm.GetTransitions()) {
             if (!m_positions.count(t.GetFrom()) || !m_positions.count(t.GetTo())) continue;
-            m_transitions.push_back({m_positions[t.GetFrom()], m_positions[t.GetTo()], FctTreeOwnedCopy(t.GetCond())});
+            m_transitions[m_positions[t.GetFrom()]].push_back({m_positions[t.GetTo()], FctTreeOwnedCopy(t.GetCond())});
         }
     }
 
@@ -212,8 +212,7 @@ private:
         int sure = -1;
         bool several = false;
         size_t possible = 0;
-        for (const Transition& t : m_transitions) {
-            if (t.from != state) continue;
+        for (const Transition& t : m_transitions[state]) {
             const char holds = EvaluateCondition(t.cond.get(), inputs);
             if (holds == '0') continue;
             if (!targets[t.to]) ++possible;
@@ -247,7 +246,7 @@ private:
     }
 
     std::map<int, size_t> m_positions;
-    std::vector<Transition> m_transitions;
+    std::vector<std::vector<Transition>> m_transitions;  // by state position
     std::vector<Output> m_outputs;
     std::vector<std::pair<int, int>> m_inputPins;  // input id, input pin
     StateSet m_resetState, m_recovery, m_state, m_last, m_pending;

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -45,8 +46,9 @@ std::pair<std::string, std::string> SplitCondition(const Vyk_TextValue& item) {
 }
 
 void ReadStates(const Vyk_TextFsm::Arguments& a, Vyk_MacroFsm& fsm, std::vector<int>& ids) {
+    std::set<std::string> seen;
     for (const Vyk_TextValue* state : a.states) {
-        if (fsm.GetStateId(state->text) != -1) Fail(state->loc, "state \"" + state->text + "\" is listed twice");
+        if (!seen.insert(state->text).second) Fail(state->loc, "state \"" + state->text + "\" is listed twice");
         ids.push_back(fsm.AddState(state->text));
     }
     const std::pair<const std::vector<const Vyk_TextValue*>*, const char*> lists[] = {{&a.codes, "codes"},
@@ -62,14 +64,16 @@ void ReadStates(const Vyk_TextFsm::Arguments& a, Vyk_MacroFsm& fsm, std::vector<
 
 void ReadInputsAndOutputs(const Vyk_TextFsm::Arguments& a, Vyk_MacroFsm& fsm, std::vector<int>& inputIds,
                           std::vector<std::string>& outputNames) {
+    std::set<std::string> seen;
     for (const Vyk_TextValue* input : a.inputs) {
-        if (fsm.GetInputId(input->text) != -1) Fail(input->loc, "input \"" + input->text + "\" is listed twice");
+        if (!seen.insert(input->text).second) Fail(input->loc, "input \"" + input->text + "\" is listed twice");
         inputIds.push_back(fsm.AddInput(input->text));
     }
     std::map<std::string, bool> mealy;
     for (const Vyk_TextValue* name : a.mealy) mealy[name->text] = true;
+    seen.clear();
     for (const Vyk_TextValue* output : a.outputs) {
-        if (fsm.IsAlreadyAddedOutput(output->text)) Fail(output->loc, "output \"" + output->text + "\" is listed twice");
+        if (!seen.insert(output->text).second) Fail(output->loc, "output \"" + output->text + "\" is listed twice");
         fsm.AddOutput(output->text, mealy.erase(output->text) != 0);
         outputNames.push_back(output->text);
     }
@@ -235,6 +239,11 @@ const std::vector<std::string>& Vyk_TextFsm::ArgumentNames() {
 }
 
 Vyk_MacroFsm* Vyk_TextFsm::Build(const Arguments& a, Vyk_Macro* macroBlock) {
+    // Each input and output is a port of the macro block; a hostile text
+    // must not make millions of them.
+    const size_t kMaxEntries = 65536;
+    if (a.states.size() > kMaxEntries || a.inputs.size() + a.outputs.size() > kMaxEntries)
+        Fail(a.loc, "the state machine lists more than " + std::to_string(kMaxEntries) + " states or pins");
     std::unique_ptr<Vyk_MacroFsm> fsm(new Vyk_MacroFsm(a.name, macroBlock));
     std::vector<int> stateIds, inputIds;
     std::vector<std::string> outputNames;

@@ -172,7 +172,10 @@ bool Vyk_TextFsmCondition::Write(const DomFctTree* tree, const std::map<int, int
         *reason = "a condition is missing";
         return false;
     }
+    // The text has no form for single-son or empty operator nodes, which
+    // trees built son by son may hold; folding gives the same function.
     FctCompactFctTree(copy.get());
+    FctTreeSymplifyConst(copy.get());
     if (!ToPositions(copy.get(), positionOf, reason)) return false;
     *text = FctTreeToString(copy.get());
     return true;

@@ -248,4 +248,80 @@ TEST(FsmPrintObjTest, DumpsAreNumberedAcrossBlocks) {
   EXPECT_NE(std::string::npos, dump.find("input11")) << dump;
 }
 
+// A machine as state machine extraction leaves it: every row of the report
+// is read from the macro.
+std::unique_ptr<Vyk_MacroFsm> HandshakeMachine() {
+  auto fsm = std::make_unique<Vyk_MacroFsm>("state_reg", nullptr);
+  fsm->SetHierName("top/state_reg");
+  const int idle = fsm->AddState("00"), run = fsm->AddState("01"), done = fsm->AddState("10");
+  fsm->AddState("11");  // never reached
+  fsm->AddStateName("IDLE", "00");
+  fsm->AddStateName("DONE", "10");
+  const int go = fsm->AddInput("go");
+  DomFctTree* cond = FctTreeFromVar(go);
+  fsm->AddTransition(idle, run, cond);
+  cond->Invert();
+  fsm->AddTransition(idle, idle, cond);
+  FctTreeFullFree(cond);
+  fsm->AddTransition(run, done, nullptr);
+  fsm->AddTransition(done, idle, nullptr);
+  fsm->AddOutput("busy", false);
+  fsm->AddOutputActivateCond(run, "busy", nullptr);
+  fsm->SetResetStateId(idle);
+  fsm->SetPowerUpStateId(done);
+  fsm->SetCodingMethodName("compact");
+  fsm->SetStyle(Vyk_MacroFsm::STYLE_LUT);
+  Vyk_MacropiperegWithSet pipe;
+  pipe.SetPipeReg(Vyk_MacroBas::POL_LOW, Vyk_MacroBas::POL_HIGH, 0, 0, Vyk_MacroBas::POL_LOW, true);
+  fsm->SetPipeReg(pipe);
+  return fsm;
+}
+
+TEST(FsmPrintObjTest, AReportReadFromAMachine) {
+  std::unique_ptr<Vyk_MacroFsm> fsm = HandshakeMachine();
+  Vyk_FsmPrintObj obj(0, "blk", "state", fsm.get(), "clk", "rst", "en");
+  fsm.reset();
+  Port::CapturingSink sink;
+  Port::ScopedMsgSink scope(sink);
+  obj.Print();
+  EXPECT_EQ(std::vector<std::string>{"State <11> of finite state machine <top/state_reg> is never reached.\n"},
+            sink.TextsAt(Port::MsgLevel::Info));
+  const std::vector<std::string> status = sink.TextsAt(Port::MsgLevel::Status);
+  std::string table;
+  for (const std::string& line : status) table += line;
+  EXPECT_EQ(std::string("Found finite state machine <top/state_reg> for signal <state>.\n") + kSeparator +
+                "    | States             | 4                                              |\n"
+                "    | Transitions        | 4                                              |\n"
+                "    | Inputs             | 1                                              |\n"
+                "    | Outputs            | 1                                              |\n"
+                "    | Clock              | clk (falling_edge)                             |\n"
+                "    | Clock enable       | en (positive)                                  |\n"
+                "    | Reset              | rst (negative)                                 |\n"
+                "    | Reset type         | asynchronous                                   |\n"
+                "    | Reset State        | IDLE                                           |\n"
+                "    | Power Up State     | DONE                                           |\n"
+                "    | Encoding           | compact                                        |\n"
+                "    | Implementation     | LUT                                            |\n" +
+                kSeparator,
+            table);
+}
+
+TEST(FsmPrintObjTest, TheDumpOfAMachineShowsItsTransitions) {
+  ScratchDumpDir dir;
+  Port::ScopedDumpDirectory dumps(dir.path());
+  Port::CapturingSink sink;
+  Port::ScopedMsgSink scope(sink);
+  ScopedDebugSwitch on("dot_fsm", 1);
+  std::unique_ptr<Vyk_MacroFsm> fsm = HandshakeMachine();
+  Vyk_FsmPrintObj(0, "blk", "state", fsm.get(), "", "", "").Print();
+  const int n = FindDumpNumber(dir);
+  ASSERT_GE(n, 0);
+  const std::string dump = dir.Read("fsm_" + std::to_string(n) + ".dot");
+  EXPECT_NE(std::string::npos, dump.find("state0 [label=\"IDLE\\n00\"]")) << dump;
+  EXPECT_NE(std::string::npos, dump.find("input0 [shape=box, label=\"go\"]")) << dump;
+  EXPECT_NE(std::string::npos, dump.find("state0 -> state1 [label=\"go\"];")) << dump;
+  EXPECT_NE(std::string::npos, dump.find("state0 -> state0 [label=\"!go\"];")) << dump;
+  EXPECT_NE(std::string::npos, dump.find("state1 -> state2;")) << dump;
+}
+
 }  // namespace

@@ -156,4 +156,46 @@ TEST(TextFsm, DeeplyNestedConditionsRoundTrip) {
     EXPECT_EQ(written, Write(*again));
 }
 
+// A condition over something else than the machine's inputs has no text:
+// the writer says so instead of writing what would not read back.
+TEST(TextFsm, AConditionOverAnUnknownVariableIsRefused) {
+    Vyk_Graph graph;
+    graph.CreateBlockTop("t");
+    Vyk_Macro* block = graph.CreateBlockMacro("MFsm");
+    auto* fsm = new Vyk_MacroFsm("st", block);
+    Vyk_MacroBridge::SetExpansion(block, fsm);
+    const int s0 = fsm->AddState("0");
+    DomFctTree* cond = FctTreeFromVar(std::string("loose"));
+    fsm->AddTransition(s0, s0, cond);
+    FctTreeFullFree(cond);
+    fsm->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
+    std::string text, error;
+    EXPECT_FALSE(Vyk_NetlistTextWriter::WriteText(graph, &text, &error));
+    EXPECT_NE(std::string::npos, error.find("a condition reads a variable that is not an input of the machine")) << error;
+}
+
+// Trees built node by node may hold single-son and empty operator nodes;
+// they are written as the function they compute.
+TEST(TextFsm, OperatorNodesWithOneOrNoSonAreWrittenAsTheirFunction) {
+    Vyk_Graph graph;
+    graph.CreateBlockTop("t");
+    Vyk_Macro* block = graph.CreateBlockMacro("MFsm");
+    auto* fsm = new Vyk_MacroFsm("st", block);
+    Vyk_MacroBridge::SetExpansion(block, fsm);
+    const int s0 = fsm->AddState("0"), s1 = fsm->AddState("1");
+    const int a = fsm->AddInput("a");
+    DomFctTree* single = FctTreeCreate();
+    single->SetType(DomFctTree::KIND_OR);
+    single->AddSon(FctTreeFromVar(a));
+    fsm->AddTransition(s0, s1, single);
+    FctTreeFullFree(single);
+    DomFctTree* empty = FctTreeCreate();
+    empty->SetType(DomFctTree::KIND_AND);
+    fsm->AddTransition(s1, s0, empty);
+    FctTreeFullFree(empty);
+    fsm->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
+    const std::string written = Write(graph);
+    EXPECT_NE(std::string::npos, written.find("transitions=[\"0->1: #0\", \"1->0: 1\"]")) << written;
+}
+
 }  // namespace
