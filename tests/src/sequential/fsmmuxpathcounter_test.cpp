@@ -82,6 +82,8 @@ TEST(FsmMuxPathCounter, LeavesAndSelectorsDecideValidityPathsAndLoopBacks) {
         {"four-way multiplexer over two selectors",
          "  op nx MuxCompact[selectors=2] (s1, s2, s0, st, is0, a) -> nx\n", true, 4, true},
         {"a priority encoder", "  op nx Encoder[priority=true] (s1, s2, s0, is0, is1, a) -> nx\n", true, 3, true},
+        {"an encoder without priority ors its inputs", "  op nx Encoder[priority=false] (s1, s2, s0, is0, is1, a) -> nx\n",
+         false, 0, false},
         {"an open selector refers to nothing", "  op nx MuxCompact[selectors=1] (s1, s2, open) -> nx\n", true, 2, false},
     };
     for (const Case& c : cases) {
