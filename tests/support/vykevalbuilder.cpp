@@ -371,7 +371,7 @@ void Builder::Finish() {
     }
     for (size_t p = 0; p < m_portNets.size(); ++p) {
         const int net = map(m_portNets[p]);
-        m_impl.portNets.push_back(Impl::PortNet{net});
+        m_impl.portNets.push_back(Impl::PortNet{net, {}});
         if (net >= 0 && m_portIsInput[p] && m_impl.nets[static_cast<size_t>(net)].benchSlot < 0) {
             Impl::Net& target = m_impl.nets[static_cast<size_t>(net)];
             target.benchSlot = static_cast<int>(target.drivers.size());
