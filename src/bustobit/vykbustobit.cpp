@@ -1,5 +1,6 @@
 #include "bustobit/vykbustobit.h"
 
+#include "bustobit/vykaggregateforwarding.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhierblock.h"
@@ -92,7 +93,10 @@ void Vyk_BusToBitConverter::RefuseWhatHasNoBitLevelForm(const std::vector<Vyk_Hi
 
 Vyk_Graph* Vyk_BusToBitConverter::Convert() {
     const std::vector<Vyk_HierBlock*> blocks = SortDefinitions(m_source);
+    // Refused before the preparation touches the design: a refusal leaves
+    // the source graph as it was.
     RefuseWhatHasNoBitLevelForm(blocks);
+    for (Vyk_HierBlock* block : blocks) Vyk_AggregateForwarding::PrepareBlock(block);
     // Children come first whatever the mode, so that a block conversion
     // never starts inside another; the status lines belong to the mode
     // that asks for this order.
