@@ -9,31 +9,15 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-// The block last asked for, its gate and its next pair number: a block
-// asks for many pairs in a row.
-Vyk_HierBlock* s_block = nullptr;
-Vyk_Node* s_gate = nullptr;
-int s_nextPair = 0;
-
-}  // namespace
-
 std::pair<Vyk_Port*, Vyk_Port*> Vyk_BitHandler::GetBitHandlerPorts(Vyk_HierBlock* block) {
-    // The name lookup also tells a stale cache (a block that went) apart.
-    if (block != s_block || block->GetNodeByName(GATE_NAME) != s_gate) {
-        s_block = block;
-        s_gate = block->GetNodeByName(GATE_NAME);
-        if (s_gate) {
-            s_nextPair = s_gate->GetNbInPorts();
-        } else {
-            s_gate = block->CreateBlockUntypedUGate(GATE_NAME, GATE_NAME, 0.0, false);
-            s_nextPair = 0;
-        }
-    }
-    const std::string number = std::to_string(s_nextPair++);
-    Vyk_Port* in = s_gate->CreatePort("I" + number, Vyk_Port::DIR_IN);
-    Vyk_Port* out = s_gate->CreatePort("O" + number, Vyk_Port::DIR_OUT);
+    // Looked up by name every time (a hash): a cache could outlive a block
+    // whose conversion a fatal message cut short. The next pair number is
+    // the gate's count of pairs, which its port index answers at once.
+    Vyk_Node* gate = block->GetNodeByName(GATE_NAME);
+    if (!gate) gate = block->CreateBlockUntypedUGate(GATE_NAME, GATE_NAME, 0.0, false);
+    const std::string number = std::to_string(gate->GetNbInPorts());
+    Vyk_Port* in = gate->CreatePort("I" + number, Vyk_Port::DIR_IN);
+    Vyk_Port* out = gate->CreatePort("O" + number, Vyk_Port::DIR_OUT);
     return std::make_pair(in, out);
 }
 
@@ -54,6 +38,4 @@ void Vyk_BitHandler::RemoveBitHandler(Vyk_HierBlock* block) {
         VykConnectEdgeToEdgeSafe(before, after, true);
     }
     block->DeleteNodeFromBlock(gate);
-    s_block = nullptr;
-    s_gate = nullptr;
 }

@@ -12,6 +12,11 @@ void Vyk_BitPortObj::Attach(Vyk_Port* busPort, const Vyk_BitPortList& bits) {
     if (!info || bits.empty() || !bits.front() || !bits.front()->GetNode()) return;
     const Vyk_HdlType type = Vyk_BitLayoutOf(info->GetType());
     if (type.GetType() != Vyk_HdlType::ARRAY) return;
+    // The record lives with the node of the first bit: bits spread over
+    // several nodes (one equation per bit, the supplies of a constant)
+    // would keep it after that node went.
+    for (const Vyk_Port* bit : bits)
+        if (bit && bit->GetNode() != bits.front()->GetNode()) return;
     auto* busInfo = new Vyk_BusInfo(busPort->GetName(), static_cast<int32_t>(type.GetArrayLeftStatic()),
                                     static_cast<int32_t>(type.GetArrayRightStatic()));
     for (Vyk_Port* bit : bits)

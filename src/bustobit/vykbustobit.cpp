@@ -20,9 +20,8 @@ Port::Message ConverterMessage(int line) { return Port::Message("Vyk", kSource, 
 
 bool IsConvertibleType(int type) {
     switch (type) {
-    case Vyk_Node::TYPE_GROUND: case Vyk_Node::TYPE_POWER: case Vyk_Node::TYPE_HIERBLOCK: case Vyk_Node::TYPE_UGATE:
-    case Vyk_Node::TYPE_GATE: case Vyk_Node::TYPE_SEQ: case Vyk_Node::TYPE_MACRO: case Vyk_Node::TYPE_INST:
-    case Vyk_Node::TYPE_HDLOPERATOR:
+    case Vyk_Node::TYPE_GROUND: case Vyk_Node::TYPE_POWER: case Vyk_Node::TYPE_HIERBLOCK:
+    case Vyk_Node::TYPE_UGATE: case Vyk_Node::TYPE_MACRO: case Vyk_Node::TYPE_INST: case Vyk_Node::TYPE_HDLOPERATOR:
         return true;
     default:
         return false;
