@@ -183,6 +183,9 @@ bool Vyk_HierBlockConverter::NameSupplyBit(Vyk_Port* source, Vyk_Port* destinati
             for (int k = 0; !signal->ChangeName(bitName + "_" + std::to_string(k), true); ++k) {
             }
     }
+    // The bus is kept: so is the supply signal that now bears its bit's
+    // name, or the cleaning of the block would take it away unread.
+    signal->SetFlag(Vyk_Edge::FLAG_KEEP);
     AttachBit(signal, destination);
     return true;
 }

@@ -129,6 +129,30 @@ end)");
     EXPECT_GE(count("Cannot retrieve type or scope for property _VYK_BITPROP_<ODD>"), 1u);
 }
 
+// A kept constant bus that nothing reads names the supply signals after
+// its bits; a kept bus read in part keeps every bit.
+TEST(BusToBit, KeptBusesKeepTheirBits) {
+    Converted c = Convert(R"(
+top block t
+  port in a : unsigned(3 downto 0)
+  port out y : bit
+  signal kept : unsigned(3 downto 0) {KEEP="true"}
+  signal tied : unsigned(1 downto 0) {KEEP="true"}
+  op keep Not (a) -> kept
+  op top Index[index=3] (kept) -> y
+  op tie Const["10"] -> tied
+end)");
+    ASSERT_TRUE(c.Top());
+    for (const char* name : {"kept<3>", "kept<2>", "kept<1>", "kept<0>"}) {
+        const Vyk_Edge* bit = c.Top()->GetEdgeByName(name);
+        ASSERT_TRUE(bit) << name;
+        EXPECT_TRUE(bit->TestFlag(Vyk_Edge::FLAG_KEEP)) << name;
+    }
+    ASSERT_TRUE(c.Top()->GetVcc(false) && c.Top()->GetGnd(false));
+    EXPECT_EQ(c.Top()->GetVcc(false)->GetOutPort(0)->GetSignal()->GetName(), "tied<1>");
+    EXPECT_EQ(c.Top()->GetGnd(false)->GetOutPort(0)->GetSignal()->GetName(), "tied<0>");
+}
+
 // Equations joined by an internal do-not-infer signal become one equation
 // under the reader's name, computing the same.
 TEST(BusToBit, DoNotInferEquationsMergeIntoTheirReader) {
