@@ -84,12 +84,12 @@ bool Vyk_AggregateForwarding::Distribute(Vyk_Node* aggregate, Vyk_Node* reader, 
     const long step = type.GetArrayRangeType() == Vyk_HdlType::ASCENDING ? 1 : -1;
     long position = type.GetArrayLeftStatic();
     std::vector<Vyk_Edge_Ptr> parts;
-    for (const Vyk_Edge_Ptr& piece : concat->GetInputEdges()) {
-        // Every bit of the piece counts, an integer's too.
-        const long span = step * BitsOf(piece->GetHdlType());
+    for (const Vyk_Edge_Ptr& segment : concat->GetInputEdges()) {
+        // Every bit of the segment counts, an integer's too.
+        const long span = step * BitsOf(segment->GetHdlType());
         std::vector<Vyk_Edge_Ptr> operands;
         for (const Vyk_Edge_Ptr& input : others)
-            operands.push_back(input == joined ? piece : PartOf(input, position, position + span - step, type));
+            operands.push_back(input == joined ? segment : PartOf(input, position, position + span - step, type));
         const bool isAnd = gate->GetOperatorKind() == Op::KIND_ANDN;
         parts.push_back(isAnd ? Op::AndN::Create(operands, joined->GetSourceInfo(), false)
                               : Op::OrN::Create(operands, joined->GetSourceInfo(), false));

@@ -64,8 +64,8 @@ TEST(AggregateForwarding, RebuildsOnlyWideMostlyConstantConcatenationsWithOneRea
 }
 
 // AND(const12 & s, y) over 19 downto 0: AND(const12, y(19 downto 8)) &
-// AND(s, y(7 downto 0)); a one-bit piece takes an Index instead.
-TEST(AggregateForwarding, EachPieceMeetsItsSliceOfTheOtherInputs) {
+// AND(s, y(7 downto 0)); a one-bit input takes an Index instead.
+TEST(AggregateForwarding, EachInputMeetsItsSliceOfTheOtherOperands) {
     auto graph = Vyk_ReadTestNetlist(
         Design("  op k Const[\"10110011100\"] -> k11\n  op c Aggregate (k11, b, s) -> cat\n"), "t.vnl");
     ASSERT_TRUE(graph);
