@@ -129,6 +129,34 @@ end)");
     EXPECT_GE(count("Cannot retrieve type or scope for property _VYK_BITPROP_<ODD>"), 1u);
 }
 
+// An instance of a register macro gives the block a bus record named after
+// the instance, with the register's bounds.
+TEST(BusToBit, ARegisterInstanceGivesItsBlockABusRecord) {
+    Converted c = Convert(R"(
+top block t
+  port in a : unsigned(3 downto 0)
+  port in clk : bit
+  port out q : unsigned(3 downto 0)
+  inst reg MReg (D=a, Clk=clk, Q=q)
+end
+macro MReg
+  description Vyk_Macroff(left=3, right=0, clk=11)
+end)");
+    ASSERT_TRUE(c.Top());
+    bool found = false;
+    for (auto it = c.Top()->GetEdgeBusItr(); it.More();) {
+        const Vyk_BusInfo* record = it.GetAndIncrement();
+        if (record->GetName() != "reg") continue;
+        found = true;
+        EXPECT_EQ(record->GetLeft(), 3);
+        EXPECT_EQ(record->GetRight(), 0);
+    }
+    EXPECT_TRUE(found);
+    const auto* inst = dynamic_cast<const Vyk_Inst*>(c.Top()->GetNodeByName("reg"));
+    ASSERT_TRUE(inst);
+    for (const char* pin : {"D<3>", "D<0>", "Q<3>", "Q<0>", "Clk"}) EXPECT_TRUE(inst->GetPortByName(pin)) << pin;
+}
+
 // A kept constant bus that nothing reads names the supply signals after
 // its bits; a kept bus read in part keeps every bit.
 TEST(BusToBit, KeptBusesKeepTheirBits) {
