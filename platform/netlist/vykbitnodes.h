@@ -1,6 +1,7 @@
 #ifndef VYK_NETLIST_BITNODES_H
 #define VYK_NETLIST_BITNODES_H
 
+#include "netlist/vykeqn.h"
 #include "netlist/vyknode.h"
 
 // The bit-level node classes: what a graph holds after bus-to-bit
@@ -20,19 +21,6 @@ private:
     friend class Vyk_HierBlock;
     Vyk_UGate(const std::string& name, const std::string& typeName) : Vyk_Node(name), m_typeName(typeName) {}
     std::string m_typeName;
-};
-
-// A Boolean equation node: input ports named after its variables, one
-// output port named after the equation.
-class Vyk_Eqn : public Vyk_Node {
-public:
-    int GetNodeType() const override { return TYPE_EQUATION; }
-    bool Accept(Vyk_Visitor* visitor) override { return visitor->VisitEquation(this) == Vyk_Visitor::SUCCESS; }
-    std::string GetClassName() const override { return "eqn"; }
-
-private:
-    friend class Vyk_HierBlock;
-    explicit Vyk_Eqn(const std::string& name) : Vyk_Node(name) {}
 };
 
 // The supply nodes: one output port "O" driving the constant.

@@ -2,6 +2,7 @@
 
 #include "netlist/vykgraph.h"
 #include "netlist/vykport.h"
+#include "support/vykbitportmatch.h"
 #include "support/vykevaluator.h"
 #include "support/vykstimulus.h"
 
@@ -104,6 +105,8 @@ Vyk_EquivalenceResult Vyk_EquivalenceCheck::Compare(const Vyk_Graph& original, c
     Vyk_EquivalenceResult result;
     Vyk_NetlistEvaluator a(original);
     Vyk_NetlistEvaluator b(rewritten);
+    // A bit-level rewrite answers through its bit ports.
+    Vyk_MatchBitPorts(original, b);
     CollectNotes(a, "original", result.notes);
     CollectNotes(b, "rewritten", result.notes);
     result.message = PortMismatch(a, b);

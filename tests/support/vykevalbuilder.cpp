@@ -2,6 +2,7 @@
 
 #include "macro/vykmacrobas.h"
 #include "macro/vykmacrobridge.h"
+#include "netlist/vykbitnodes.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhdloperator.h"
@@ -9,6 +10,7 @@
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"
 #include "support/vykevalbits.h"
+#include "support/vykevalequations.h"
 #include "support/vykevalimpl.h"
 #include "support/vykevalmacros.h"
 #include "support/vykevaloperators.h"
@@ -175,6 +177,13 @@ void Builder::BuildNode(const Vyk_Node& node, Scope& scope, std::vector<const Vy
         auto cell = std::make_unique<ConstantCell>(node.GetNodeType() == Vyk_Node::TYPE_GROUND ? '0' : '1');
         cell->name = scope.prefix + node.GetName();
         cell->outputs.push_back(PinOf(node.GetOutPort(0), scope, 1));
+        AddCell(std::move(cell));
+        return;
+    }
+    case Vyk_Node::TYPE_EQUATION: {
+        auto cell = MakeEquationCell(static_cast<const Vyk_Eqn&>(node),
+                                     [&](const Vyk_Port* port) { return PinOf(port, scope, 1); });
+        cell->name = scope.prefix + node.GetName();
         AddCell(std::move(cell));
         return;
     }
@@ -396,7 +405,7 @@ void Builder::Finish() {
     }
     for (size_t p = 0; p < m_portNets.size(); ++p) {
         const int net = map(m_portNets[p]);
-        m_impl.portNets.push_back(Impl::PortNet{net});
+        m_impl.portNets.push_back(Impl::PortNet{net, {}});
         if (net >= 0 && m_portIsInput[p] && m_impl.nets[static_cast<size_t>(net)].benchSlot < 0) {
             Impl::Net& target = m_impl.nets[static_cast<size_t>(net)];
             target.benchSlot = static_cast<int>(target.drivers.size());

@@ -27,6 +27,9 @@ public:
     };
     struct PortNet {
         int net = -1;  // -1: the port has no signal
+        // A port grouped from bit ports: the net of each bit, leftmost
+        // first (-1 for an open bit); net is -1 then.
+        std::vector<int> bits;
     };
 
     std::vector<Net> nets;
@@ -49,6 +52,8 @@ public:
     void SettleWithEdges();
     void DriveBench(int net, const std::string& value);
     std::string PinText(const VykEval::Pin& pin, const std::vector<std::string>& from) const;
+    // The value of a grouped port: its bits' values, 'Z' for an open one.
+    std::string GroupValue(const std::vector<int>& bits) const;
 
 private:
     void EvaluateCell(int cell);

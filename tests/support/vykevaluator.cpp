@@ -252,6 +252,9 @@ bool Vyk_NetlistEvaluator::SetInput(const std::string& name, const std::string& 
         if (m_ports[p].name != name || m_ports[p].dir == Vyk_Port::DIR_OUT) continue;
         const int net = m_impl->portNets[p].net;
         if (net >= 0) m_impl->DriveBench(net, value);
+        const std::vector<int>& bits = m_impl->portNets[p].bits;
+        for (size_t k = 0; k < bits.size() && k < value.size(); ++k)
+            if (bits[k] >= 0) m_impl->DriveBench(bits[k], value.substr(k, 1));
         return true;
     }
     return false;
@@ -272,6 +275,7 @@ std::string Vyk_NetlistEvaluator::GetPortValue(const std::string& name) const {
     for (size_t p = 0; p < m_ports.size(); ++p) {
         if (m_ports[p].name != name) continue;
         const int net = m_impl->portNets[p].net;
+        if (!m_impl->portNets[p].bits.empty()) return m_impl->GroupValue(m_impl->portNets[p].bits);
         return net >= 0 ? m_impl->values[static_cast<size_t>(net)] : std::string(m_ports[p].width, 'Z');
     }
     return std::string();

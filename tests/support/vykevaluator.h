@@ -79,6 +79,12 @@ public:
     // that did not match. Empty for a design it knows entirely.
     const std::vector<std::string>& GetNotes() const { return m_notes; }
 
+    // Makes the one-bit top ports of the names (leftmost bit first) one
+    // port of the bus's name, so that a bit-level design answers to the
+    // ports of its bus-level original. False, nothing changed, when a name
+    // is missing, is not one bit wide, or the ports differ in direction.
+    bool GroupBitPorts(const std::string& busName, const std::vector<std::string>& bitNames);
+
     class Impl;
 
 private:

@@ -1,12 +1,14 @@
 #include "netlisttext/vyknetlistwriter.h"
 
 #include "macro/vykmacrobridge.h"
+#include "netlist/vykbitnodes.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykmacro.h"
+#include "netlisttext/vyktextequations.h"
 #include "netlisttext/vyktexterror.h"
 #include "netlisttext/vyktextlexer.h"
 #include "netlisttext/vyktextmacros.h"
@@ -284,6 +286,9 @@ private:
         case Vyk_Node::TYPE_POWER:
             WriteSupply(node);
             break;
+        case Vyk_Node::TYPE_EQUATION:
+            WriteEquation(static_cast<const Vyk_Eqn&>(node));
+            break;
         default:
             throw WriteRefusal{"node '" + node.GetHierName() + "' is a " + node.GetClassName() +
                                ", which the text format has no form for"};
@@ -326,6 +331,21 @@ private:
               << " (";
         for (int i = 0; i < inst.GetNbPorts(); ++i) m_out << (i ? ", " : "") << Connection(inst.GetPort(i), true);
         m_out << ")" << SourceText(inst.GetSourceInfo()) << "\n";
+    }
+
+    // The connections in variable order, so that "$k" is the k-th one.
+    void WriteEquation(const Vyk_Eqn& eqn) {
+        m_out << "  eqn " << NameText(eqn.GetName()) << " " << Vyk_TextLexer::Quote(Vyk_TextEquations::FunctionText(eqn))
+              << PropertiesText(eqn) << " (";
+        for (int k = 0; k < eqn.GetNbVariables(); ++k) {
+            const Vyk_Port* port = eqn.GetVariablePort(k);
+            if (!port) throw WriteRefusal{"equation '" + eqn.GetHierName() + "' lost the port of a variable"};
+            m_out << (k ? ", " : "") << Connection(port, true);
+        }
+        m_out << ") -> ";
+        const Vyk_Port* out = eqn.GetOutPort(0);
+        if (!out) throw WriteRefusal{"equation '" + eqn.GetHierName() + "' has no output port"};
+        m_out << Connection(out, out->GetName() != eqn.GetName()) << SourceText(eqn.GetSourceInfo()) << "\n";
     }
 
     void WriteSupply(const Vyk_Node& node) {

@@ -1,5 +1,7 @@
 #include "netlisttext/vyktextbuilder.h"
 
+#include "boolfn/vykfcttree.h"
+
 #include "macro/vykmacrobridge.h"
 #include "netlist/vykbitnodes.h"
 #include "netlist/vykbusinfo.h"
@@ -9,6 +11,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykmacro.h"
+#include "netlisttext/vyktextequations.h"
 #include "netlisttext/vyktextlexer.h"
 #include "netlisttext/vyktextmacros.h"
 #include "netlisttext/vyktextoperators.h"
@@ -303,6 +306,9 @@ private:
             break;
         case Vyk_TextNodeDecl::INSTANCE:
             BuildInstance(node);
+            break;
+        case Vyk_TextNodeDecl::EQUATION:
+            BuildEquation(node);
             break;
         default:
             BuildSupply(node);
@@ -729,6 +735,38 @@ private:
         Vyk_Port* port = inst->GetPortByName(conn.port);
         if (!port) Fail(conn.loc, "block " + Quoted(decl.kind) + " has no port " + Quoted(conn.port));
         return port;
+    }
+
+    // Variable k of the function is the port of the k-th connection.
+    void BuildEquation(const Vyk_TextNodeDecl& decl) {
+        Vyk_Eqn* eqn = m_block->CreateBlockEqn(decl.name);
+        NameNode(eqn, decl);
+        std::vector<std::string> variables;
+        for (const Vyk_TextConnection& conn : decl.inputs) {
+            const std::string name = conn.port.empty() ? "in" + std::to_string(variables.size()) : conn.port;
+            if (eqn->GetPortByName(name)) Fail(conn.loc, "port " + Quoted(name) + " is connected twice");
+            Vyk_Port* port = eqn->CreatePort(name, Vyk_Port::DIR_IN);
+            variables.push_back(name);
+            ApplyConnectionProperties(port, conn);
+            if (!conn.open) ExpectSignal(conn.signal, conn.signalLoc).edge->ConnectToPort(port);
+        }
+        std::string error;
+        DomFctTree* tree = Vyk_TextEquations::ParseFunction(decl.kind, variables, &error);
+        if (!tree) Fail(decl.kindLoc, error);
+        Vyk_Eqn_Helper::CoverTreeAndCreatePorts(eqn, tree);
+        const Vyk_TextConnection& out = decl.outputs.front();
+        const std::string outName = out.port.empty() ? decl.name : out.port;
+        if (eqn->GetPortByName(outName)) Fail(out.loc, "port " + Quoted(outName) + " is connected twice");
+        Vyk_Port* port = eqn->CreatePort(outName, Vyk_Port::DIR_OUT);
+        ApplyConnectionProperties(port, out);
+        if (!out.open) {
+            if (!FindSignal(out.signal)) Register(out.signal, CreateSignal(out.signal, out.signalLoc));
+            SignalEntry& entry = ExpectSignal(out.signal, out.signalLoc);
+            AddDriver(entry, out.signal, "eqn " + Quoted(decl.name), out.loc);
+            entry.edge->ConnectToPort(port);
+        }
+        ApplyProperties(eqn, decl.properties);
+        eqn->SetSourceInfo(SourceOf(decl.source));
     }
 
     void BuildSupply(const Vyk_TextNodeDecl& decl) {

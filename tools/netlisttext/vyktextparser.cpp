@@ -187,8 +187,10 @@ private:
                 block.nodes.push_back(ParseInstance());
             } else if (token.IsWord("gnd") || token.IsWord("vcc")) {
                 block.nodes.push_back(ParseSupply());
+            } else if (token.IsWord("eqn")) {
+                block.nodes.push_back(ParseEquation());
             } else {
-                Fail(token.loc, "expected 'port', 'signal', 'op', 'inst', 'gnd', 'vcc' or 'end' in block '" +
+                Fail(token.loc, "expected 'port', 'signal', 'op', 'inst', 'gnd', 'vcc', 'eqn' or 'end' in block '" +
                                     block.name + "', found " + token.Describe());
             }
         }
@@ -336,6 +338,23 @@ private:
         node.name = ExpectName("a supply node name");
         node.properties = ParseOptionalProperties();
         ExpectPunct("->", "'->' and the supply's output signal");
+        node.outputs.push_back(ParseConnection());
+        node.source = ParseOptionalSource();
+        return node;
+    }
+
+    Vyk_TextNodeDecl ParseEquation() {
+        Vyk_TextNodeDecl node;
+        node.what = Vyk_TextNodeDecl::EQUATION;
+        node.loc = Next().loc;
+        node.name = ExpectName("an equation name");
+        node.kindLoc = Peek().loc;
+        if (Peek().kind != Vyk_TextToken::STRING) Fail(Peek().loc, "expected the equation's function as a string");
+        node.kind = Next().text;
+        node.properties = ParseOptionalProperties();
+        ExpectPunct("(", "'(' and the equation's inputs");
+        node.inputs = ParseConnections();
+        ExpectPunct("->", "'->' and the equation's output signal");
         node.outputs.push_back(ParseConnection());
         node.source = ParseOptionalSource();
         return node;

@@ -89,11 +89,11 @@ struct Vyk_TextSignalDecl {
 };
 
 struct Vyk_TextNodeDecl {
-    enum What { OPERATOR, INSTANCE, GROUND, POWER };
+    enum What { OPERATOR, INSTANCE, GROUND, POWER, EQUATION };
 
     What what = OPERATOR;
     std::string name;
-    std::string kind;  // the operator kind, or the instantiated definition
+    std::string kind;  // the operator kind, the instantiated definition, or an equation's function
     Vyk_TextLocation kindLoc;
     std::vector<Vyk_TextArgument> arguments;
     std::vector<Vyk_TextConnection> inputs;  // instances: all their connections

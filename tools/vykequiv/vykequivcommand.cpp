@@ -21,6 +21,9 @@ const char* const kUsage =
     "every clock step. The inputs change between the rising and the falling\n"
     "edge, so a register on the wrong edge or a control of the wrong\n"
     "polarity shows.\n"
+    "A port of ORIGINAL that REWRITTEN lacks is matched to REWRITTEN's one-bit\n"
+    "ports named after its bits (d<7> ... d<0>): a bit-level conversion\n"
+    "(vykinfer --bit-level) compares with its bus-level original.\n"
     "Exit status: 0 equivalent, 1 different, 2 not comparable (a file that\n"
     "cannot be read, a port missing or changed, bad arguments).\n";
 

@@ -1,5 +1,7 @@
 #include "vykinferdriver.h"
 
+#include "vykbitlevel.h"
+
 #include "flow/vykbasicflow.h"
 #include "netlist/vykgraph.h"
 #include "netlisttext/vyknetlistreader.h"
@@ -296,6 +298,11 @@ int Run(const Vyk_InferOptions& options, void (*inference)(Vyk_Graph&)) {
     signalDefaults.ApplyTo(*graph);
     try {
         inference(*graph);
+        if (options.bitLevel) {
+            // The run's signal defaults come off before the bits copy them.
+            signalDefaults.RemoveFrom(*graph);
+            graph = Vyk_ConvertToBitLevel(*graph);
+        }
     } catch (const Vyk_SessionEnd& end) {
         std::cout << std::flush;
         Complain("the synthesis session ended (code " + std::to_string(end.Code()) + ")" +
@@ -303,7 +310,7 @@ int Run(const Vyk_InferOptions& options, void (*inference)(Vyk_Graph&)) {
         return VYK_INFER_SESSION_ENDED;
     }
     if (!MessagesWritten()) return VYK_INFER_BAD_INPUT;
-    signalDefaults.RemoveFrom(*graph);
+    if (!options.bitLevel) signalDefaults.RemoveFrom(*graph);
     if (!options.output.empty() && !WriteNetlist(*graph, options.output)) return VYK_INFER_BAD_INPUT;
     if (!internalErrors.Seen()) return VYK_INFER_OK;
     Complain("an internal error was reported: the result cannot be trusted");

@@ -75,6 +75,7 @@ bool ParseOption(const std::string& arg, ArgReader& reader, Vyk_InferOptions* o,
     if (option == "-h" || option == "--help") return flag(&o->help);
     if (option == "--version") return flag(&o->version);
     if (option == "--no-defaults") return flag(&o->noDefaults);
+    if (option == "--bit-level") return flag(&o->bitLevel);
     if (!reader.Value(option, inlineValue, &value, error)) return false;
     if (option == "-o" || option == "--output") {
         o->output = value;
@@ -165,6 +166,10 @@ const char* Vyk_InferOptions::HelpText() {
            "                         'generic' one otherwise).\n"
            "  --device-data DIR      the folder holding one folder per target, each with its\n"
            "                         vyk2.acd (the working directory by default).\n"
+           "  --bit-level            after inference, convert the graph to bit level (every\n"
+           "                         signal and port one bit, bit names NAME<i>) and write\n"
+           "                         that; a design with an operator that has no bit-level\n"
+           "                         form is refused (exit 2, nothing written).\n"
            "  --dump-dir DIR         write debug dump files into DIR, an existing folder\n"
            "                         (default: the working directory).\n"
            "  -h, --help             print this help and exit.\n"

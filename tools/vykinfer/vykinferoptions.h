@@ -24,6 +24,7 @@ struct Vyk_InferOptions {
     std::string target;
     std::string deviceData;
     std::string dumpDir;
+    bool bitLevel = false;  // convert the inferred graph to one-bit signals
     bool help = false;
     bool version = false;
 

@@ -278,7 +278,7 @@ TEST(NetlistReader, MalformedInputsGiveLocatedErrors) {
         {"set x = \x01", "t.vnl:1:9: unexpected character byte \\x01"},
         // Grammar.
         {"blok t end", "t.vnl:1:1: expected 'block', 'top block', 'macro' or 'set', found 'blok'"},
-        {"top block t\n  port in a : bit\n", "t.vnl:3:1: expected 'port', 'signal', 'op', 'inst', 'gnd', 'vcc' or "
+        {"top block t\n  port in a : bit\n", "t.vnl:3:1: expected 'port', 'signal', 'op', 'inst', 'gnd', 'vcc', 'eqn' or "
                                              "'end' in block 't', found end of input"},
         {"top block t\n  port sideways a : bit\nend",
          "t.vnl:2:8: expected a port direction ('in', 'out' or 'inout'), found 'sideways'"},

@@ -200,10 +200,15 @@ TEST_F(InferredGraph, WritesATextThatReadsBackToTheSameText) {
 }
 
 TEST_F(InferredGraph, RefusesWhatTheFormatCannotSay) {
-    top->CreateBlockEqn("eq1");
+    Vyk_Node* gate = top->CreateBlockUntypedUGate("g1", "G");
     std::string text, error;
     EXPECT_FALSE(Vyk_NetlistTextWriter::WriteText(graph, &text, &error));
-    EXPECT_EQ(error, "node 'top/eq1' is a eqn, which the text format has no form for");
+    EXPECT_EQ(error, "node 'top/g1' is a ugate, which the text format has no form for");
+    top->DeleteNodeFromBlock(gate);
+    // An equation has a form, but not without its output.
+    top->CreateBlockEqn("eq1");
+    EXPECT_FALSE(Vyk_NetlistTextWriter::WriteText(graph, &text, &error));
+    EXPECT_EQ(error, "equation 'top/eq1' has no output port");
 
     Vyk_Graph twins;
     twins.CreateBlockDef("b");
@@ -418,7 +423,7 @@ TEST_F(OutputFile, ARefusalAfterTheFirstPiecesLeavesTheOldFile) {
     Vyk_NetlistTextError readError;
     std::unique_ptr<Vyk_Graph> longGraph = Vyk_NetlistTextReader::ReadText(LongNetlistText(4000), "l.vnl", &readError);
     ASSERT_TRUE(longGraph) << readError.ToString();
-    longGraph->GetTopNode()->CreateBlockEqn("eq");
+    longGraph->GetTopNode()->CreateBlockUntypedUGate("eq", "G");
     const std::string path = dir + "/out.vnl";
     { std::ofstream(path) << "old"; }
     std::string error;

@@ -1,0 +1,41 @@
+#include "bustobit/vykbithandler.h"
+
+#include "netlist/vykbitnodes.h"
+#include "netlist/vykedgeutility.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykport.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+std::pair<Vyk_Port*, Vyk_Port*> Vyk_BitHandler::GetBitHandlerPorts(Vyk_HierBlock* block) {
+    // Looked up by name every time (a hash): a cache could outlive a block
+    // whose conversion a fatal message cut short. The next pair number is
+    // the gate's count of pairs, which its port index answers at once.
+    Vyk_Node* gate = block->GetNodeByName(GATE_NAME);
+    if (!gate) gate = block->CreateBlockUntypedUGate(GATE_NAME, GATE_NAME, 0.0, false);
+    const std::string number = std::to_string(gate->GetNbInPorts());
+    Vyk_Port* in = gate->CreatePort("I" + number, Vyk_Port::DIR_IN);
+    Vyk_Port* out = gate->CreatePort("O" + number, Vyk_Port::DIR_OUT);
+    return std::make_pair(in, out);
+}
+
+void Vyk_BitHandler::RemoveBitHandler(Vyk_HierBlock* block) {
+    Vyk_Node* gate = block->GetNodeByName(GATE_NAME);
+    if (!gate) return;
+    std::vector<std::pair<Vyk_Port*, Vyk_Port*>> pairs;
+    for (int k = 0; k < gate->GetNbInPorts() && k < gate->GetNbOutPorts(); ++k)
+        pairs.emplace_back(gate->GetInPort(k), gate->GetOutPort(k));
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const auto& a, const auto& b) { return a.first->GetName() < b.first->GetName(); });
+    for (const auto& pair : pairs) {
+        Vyk_Edge* before = pair.first->GetSignal();
+        Vyk_Edge* after = pair.second->GetSignal();
+        if (before) before->DisconnectFromPort(pair.first);
+        if (!before || !after) continue;
+        after->DisconnectFromPort(pair.second);
+        VykConnectEdgeToEdgeSafe(before, after, true);
+    }
+    block->DeleteNodeFromBlock(gate);
+}

@@ -1,0 +1,25 @@
+// The pass-through gate of a bit-level block under conversion.
+#ifndef VYK_BUSTOBIT_VYKBITHANDLER_H
+#define VYK_BUSTOBIT_VYKBITHANDLER_H
+
+#include <utility>
+
+class Vyk_HierBlock;
+class Vyk_Port;
+
+// A bit that goes straight through an operator (a buffer, a selection, a
+// concatenation) gets a pass-through pair of ports "I<k>" -> "O<k>" on one
+// untyped gate of the block; the block converter joins the two sides of
+// every pair once the block is done and deletes the gate.
+class Vyk_BitHandler {
+public:
+    static constexpr const char* GATE_NAME = "_VYK_INTERNAL_BIT_HANDLER_BUSTOBIT_";
+
+    // A new pair: (input port, output port).
+    static std::pair<Vyk_Port*, Vyk_Port*> GetBitHandlerPorts(Vyk_HierBlock* block);
+    // Joins the signal before each pair with the one after it and deletes
+    // the gate; nothing when the block has none.
+    static void RemoveBitHandler(Vyk_HierBlock* block);
+};
+
+#endif

@@ -1,0 +1,49 @@
+#include "bustobit/vykbitobjects.h"
+
+#include "netlist/vykbusinfo.h"
+#include "netlist/vykhdlinfo.h"
+#include "netlist/vyknode.h"
+#include "netlist/vykport.h"
+
+void Vyk_BitPortObj::Attach(Vyk_Port* busPort, const Vyk_BitPortList& bits) {
+    if (!busPort) return;
+    busPort->AttachObj(new Vyk_BitPortObj(bits), OBJ_ID, true);
+    const Vyk_HdlInfo* info = busPort->GetHdlInfo();
+    if (!info || bits.empty() || !bits.front() || !bits.front()->GetNode()) return;
+    const Vyk_HdlType type = Vyk_BitLayoutOf(info->GetType());
+    if (type.GetType() != Vyk_HdlType::ARRAY) return;
+    // The record lives with the node of the first bit: bits spread over
+    // several nodes (one equation per bit, the supplies of a constant)
+    // would keep it after that node went.
+    for (const Vyk_Port* bit : bits)
+        if (bit && bit->GetNode() != bits.front()->GetNode()) return;
+    auto* busInfo = new Vyk_BusInfo(busPort->GetName(), static_cast<int32_t>(type.GetArrayLeftStatic()),
+                                    static_cast<int32_t>(type.GetArrayRightStatic()));
+    for (Vyk_Port* bit : bits)
+        if (bit) bit->SetBusInfo(busInfo);
+    bits.front()->GetNode()->AddPortBusInfo(busInfo);
+}
+
+const Vyk_BitPortList* Vyk_BitPortObj::Get(const Vyk_Port* busPort) {
+    const auto* obj = busPort ? dynamic_cast<const Vyk_BitPortObj*>(busPort->PeekObj(OBJ_ID)) : nullptr;
+    return obj ? &obj->m_bits : nullptr;
+}
+
+void Vyk_BitDefObj::Attach(Vyk_Node* source, Vyk_Node* converted) {
+    if (source) source->AttachObj(new Vyk_BitDefObj(converted), OBJ_ID, true);
+}
+
+Vyk_Node* Vyk_BitDefObj::Get(const Vyk_Node* source) {
+    const auto* obj = source ? dynamic_cast<const Vyk_BitDefObj*>(source->PeekObj(OBJ_ID)) : nullptr;
+    return obj ? obj->m_converted : nullptr;
+}
+
+Vyk_HdlType Vyk_BitLayoutOf(const Vyk_HdlType& type) {
+    if (type.GetType() != Vyk_HdlType::INTEGER) return type;
+    return Vyk_HdlType(Vyk_HdlType::DESCENDING, type.GetArrayLeftStatic(), type.GetArrayRightStatic(), type.GetSign());
+}
+
+long Vyk_BitCountOf(const Vyk_HdlType& type) {
+    const long count = type.GetCardinalityStatic();
+    return count > 0 ? count : 1;
+}

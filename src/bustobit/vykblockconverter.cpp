@@ -1,0 +1,247 @@
+#include "bustobit/vykblockconverter.h"
+
+#include "bustobit/vykbithandler.h"
+#include "bustobit/vykbusindexiterator.h"
+#include "bustobit/vykconverterselector.h"
+#include "bustobit/vykdefconverters.h"
+#include "core/vykcleaningvisitor.h"
+#include "netlist/vykbitnodes.h"
+#include "netlist/vykbusinfo.h"
+#include "netlist/vykedgeutility.h"
+#include "netlist/vykgraph.h"
+#include "netlist/vykhierblock.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The port marks the walk sets on the source ports it queued.
+const unsigned kQueuedMark = 1;
+
+// Joins the bit signal to the port: connects it, or merges it with the
+// signal the port has already. Answers the signal that survives.
+Vyk_Edge* AttachBit(Vyk_Edge* bit, Vyk_Port* port) {
+    if (!port) return bit;
+    Vyk_Edge* current = port->GetSignal();
+    if (current == bit) return bit;
+    if (!current) {
+        bit->ConnectToPort(port);
+        return bit;
+    }
+    VykConnectEdgeToEdgeSafe(bit, current, true);
+    return bit;
+}
+
+bool HasTrueKeep(const Vyk_Edge* edge) {
+    return Vyk_PropertyHelper::IsPropTrueOrBool(edge->GetProperty("KEEP", 1, false));
+}
+
+Vyk_HdlType BusTypeOf(const Vyk_Edge* edge) {
+    const Vyk_HdlType type = edge->GetHdlType();
+    return type.IsNull() ? Vyk_HdlType::Bit() : Vyk_BitLayoutOf(type);
+}
+
+}  // namespace
+
+std::string Vyk_HierBlockConverter::BaseNameOf(const std::string& name) {
+    const size_t left = name.rfind(Vyk_BusInfo::GetLeftDelim());
+    const size_t colon = name.rfind(':');
+    if (left == std::string::npos || colon == std::string::npos || left > colon) return name;
+    return name.substr(0, left);
+}
+
+void Vyk_HierBlockConverter::Convert(Vyk_Node* source) {
+    // A definition converted on demand from inside another block's walk
+    // must give the outer walk its block back.
+    struct Restore {
+        Vyk_HierBlockConverter& self;
+        Vyk_HierBlock* source;
+        Vyk_HierBlock* block;
+        ~Restore() {
+            self.m_source = source;
+            self.m_block = block;
+        }
+    } restore{*this, m_source, m_block};
+    auto* block = static_cast<Vyk_HierBlock*>(source);
+    m_source = block;
+    m_block = CreateBlock(block);
+    Vyk_BitDefObj::Attach(block, m_block);
+    CreateNodeBitPorts(block, m_block);
+    for (auto it = block->GetNodeItr(); it.More();) it.GetAndIncrement()->ClearFlags(Vyk_NodeConverterSelector::CONVERTED_MARK);
+
+    PortQueue queue;
+    for (auto it = block->GetPortItr(); it.More();) {
+        Vyk_Port* port = it.GetAndIncrement();
+        if (port->GetDir() != Vyk_Port::DIR_OUT) Enqueue(queue, port);
+    }
+    PropagateEdges(queue);
+    // What no path from an input reaches (constants, nodes without inputs).
+    for (auto it = block->GetNodeItr(); it.More();) {
+        Vyk_Node* node = it.GetAndIncrement();
+        if (node->TestFlags(Vyk_NodeConverterSelector::CONVERTED_MARK)) continue;
+        if (node->GetNodeType() == Vyk_Node::TYPE_GATE || node->GetNodeType() == Vyk_Node::TYPE_SEQ) continue;
+        if (m_selector->ConvertNode(node)) EnqueueOutputs(queue, node);
+    }
+    PropagateEdges(queue);
+
+    ClearSourceBlock(block);
+    FireNodeConverted(block, m_block);
+    Vyk_BitHandler::RemoveBitHandler(m_block);
+    Vyk_CleaningVisitor cleaner(1, 1, 0, 0, 4, 1, 1001, false);
+    m_block->Accept(&cleaner);
+    TrimEdgeNames(m_block);
+}
+
+Vyk_HierBlock* Vyk_HierBlockConverter::CreateBlock(Vyk_HierBlock* source) {
+    const bool top = source->GetGraph() && source->GetGraph()->GetTopNode() == source;
+    Vyk_HierBlock* block =
+        top ? m_destination->CreateBlockTop(source->GetName()) : m_destination->CreateBlockDef(source->GetName());
+    Vyk_PropertyHelper::CopyProperties(block, source);
+    Vyk_CopySourceProperties(block, source);
+    return block;
+}
+
+void Vyk_HierBlockConverter::Enqueue(PortQueue& queue, Vyk_Port* port) {
+    if (port->HasMark(kQueuedMark)) return;
+    port->SetMark(kQueuedMark);
+    queue.push_back(port);
+}
+
+void Vyk_HierBlockConverter::EnqueueOutputs(PortQueue& queue, Vyk_Node* node) {
+    // The block's own outputs are where the walk ends.
+    if (node == m_source) return;
+    for (auto it = node->GetPortItr(); it.More();) {
+        Vyk_Port* port = it.GetAndIncrement();
+        if (port->GetDir() != Vyk_Port::DIR_IN) Enqueue(queue, port);
+    }
+}
+
+const Vyk_BitPortList* Vyk_HierBlockConverter::BitsOf(Vyk_Port* port) {
+    if (!Vyk_BitPortObj::Get(port) && !port->GetNode()->TestFlags(Vyk_NodeConverterSelector::CONVERTED_MARK))
+        m_selector->ConvertNode(port->GetNode());
+    return Vyk_BitPortObj::Get(port);
+}
+
+void Vyk_HierBlockConverter::PropagateEdges(PortQueue& queue) {
+    while (!queue.empty()) {
+        Vyk_Port* port = queue.front();
+        queue.pop_front();
+        Vyk_Edge* edge = port->GetSignal();
+        const Vyk_BitPortList* bits = edge ? BitsOf(port) : nullptr;
+        if (!bits) continue;
+        if (edge->GetNbDstPorts() == 0) {
+            PropagateUnread(port, edge, *bits, queue);
+            continue;
+        }
+        for (auto it = edge->GetDstPortItr(); it.More();) {
+            Vyk_Port* reader = it.GetAndIncrement();
+            if (const Vyk_BitPortList* readerBits = BitsOf(reader)) ConvertEdgeBits(*bits, *readerBits, edge, false);
+            EnqueueOutputs(queue, reader->GetNode());
+        }
+    }
+}
+
+void Vyk_HierBlockConverter::PropagateUnread(Vyk_Port* port, Vyk_Edge* edge, const Vyk_BitPortList& bits,
+                                             PortQueue& queue) {
+    if (edge->GetNbSrcPorts() <= 1) {
+        // The bits of an unread signal still exist.
+        ConvertEdgeBits(bits, Vyk_BitPortList(bits.size(), nullptr), edge, true);
+        return;
+    }
+    for (Vyk_Port* other : edge->GetSrcPorts()) {
+        if (other == port) continue;
+        if (const Vyk_BitPortList* otherBits = BitsOf(other)) ConvertEdgeBits(bits, *otherBits, edge, false);
+        EnqueueOutputs(queue, other->GetNode());
+        return;
+    }
+}
+
+Vyk_Edge* Vyk_HierBlockConverter::ExistingBitSignal(Vyk_Edge* bus, size_t position) const {
+    for (Vyk_Port* driver : bus->GetSrcPorts()) {
+        const Vyk_BitPortList* bits = Vyk_BitPortObj::Get(driver);
+        if (bits && position < bits->size() && (*bits)[position] && (*bits)[position]->GetSignal())
+            return (*bits)[position]->GetSignal();
+    }
+    return nullptr;
+}
+
+bool Vyk_HierBlockConverter::NameSupplyBit(Vyk_Port* source, Vyk_Port* destination, const std::string& bitName,
+                                           Vyk_BusInfo* busInfo, bool& busInfoTaken) {
+    const Vyk_Node* ground = m_block->GetGnd(false);
+    const Vyk_Node* power = m_block->GetVcc(false);
+    const bool supply = (ground && source == ground->GetOutPort(0)) || (power && source == power->GetOutPort(0));
+    Vyk_Edge* signal = source->GetSignal();
+    if (!supply || !signal) return false;
+    if (!HasTrueKeep(signal)) {
+        if (busInfo) {
+            signal->SetBusInfo(busInfo);
+            busInfoTaken = true;
+        }
+        // A taken name gives way to "name_0", "name_1"...
+        if (!signal->ChangeName(bitName, true))
+            for (int k = 0; !signal->ChangeName(bitName + "_" + std::to_string(k), true); ++k) {
+            }
+    }
+    // The bus is kept: so is the supply signal that now bears its bit's
+    // name, or the cleaning of the block would take it away unread.
+    signal->SetFlag(Vyk_Edge::FLAG_KEEP);
+    AttachBit(signal, destination);
+    return true;
+}
+
+void Vyk_HierBlockConverter::ConvertEdgeBits(const Vyk_BitPortList& sources, const Vyk_BitPortList& destinations,
+                                             Vyk_Edge* bus, bool create) {
+    const Vyk_HdlType type = BusTypeOf(bus);
+    const std::string base = BaseNameOf(bus->GetName());
+    std::unique_ptr<Vyk_BusInfo> busInfo;
+    if (type.GetType() == Vyk_HdlType::ARRAY && type.GetArrayLeftStatic() != type.GetArrayRightStatic())
+        busInfo.reset(new Vyk_BusInfo(base, type.GetArrayLeftStatic(), type.GetArrayRightStatic()));
+    bool busInfoTaken = false;
+    const bool keep = HasTrueKeep(bus);
+    const bool single = Vyk_BitCountOf(type) == 1;
+    size_t k = 0;
+    for (Vyk_BusIndexIterator it(type); it.IsValid(); it.Next(), ++k) {
+        Vyk_Port* source = k < sources.size() ? sources[k] : nullptr;
+        Vyk_Port* destination = k < destinations.size() ? destinations[k] : nullptr;
+        const std::string bitName = single ? base : base + it.GetIndexSuffix().str();
+        if (keep && source && !destination && !source->GetSignal()) create = true;
+        if (!create && (!source || !destination)) continue;
+        Vyk_Edge* bit = nullptr;
+        if (!create) {
+            Vyk_Edge* fromSource = source->GetSignal();
+            Vyk_Edge* toDestination = destination->GetSignal();
+            if (fromSource)
+                bit = AttachBit(fromSource, destination);
+            else if (toDestination)
+                bit = AttachBit(toDestination, source);
+        }
+        if (!bit) {
+            if (keep && source && NameSupplyBit(source, destination, bitName, busInfo.get(), busInfoTaken)) continue;
+            // A bit without a port on either side has nothing to join.
+            if (!source && !destination) continue;
+            bit = ExistingBitSignal(bus, k);
+            if (!bit) {
+                bit = m_block->CreateEdge(bitName).get();
+                if (busInfo) bit->SetBusInfo(busInfo.get());
+            }
+            busInfoTaken = busInfoTaken || busInfo;
+            bit = AttachBit(bit, source);
+            bit = AttachBit(bit, destination);
+        }
+        FireEdgeConverted(bus, bit);
+    }
+    if (busInfo && busInfoTaken) m_block->AddEdgeBusInfo(busInfo.release());
+}
+
+void Vyk_HierBlockConverter::ClearSourceBlock(Vyk_HierBlock* source) { source->DeleteAllBlocks(); }
+
+void Vyk_HierBlockConverter::TrimEdgeNames(Vyk_HierBlock* block) {
+    std::vector<Vyk_Edge*> edges;
+    for (auto it = block->GetEdgeItr(); it.More();) edges.push_back(it.GetAndIncrement());
+    for (Vyk_Edge* edge : edges) {
+        const std::string& name = edge->GetName();
+        const size_t right = name.rfind(Vyk_BusInfo::GetRightDelim());
+        if (right != std::string::npos && right + 1 < name.size()) edge->ChangeName(name.substr(0, right + 1), true);
+    }
+}

@@ -1,0 +1,57 @@
+// The conversion of one hierarchical block into a block of one-bit signals.
+#ifndef VYK_BUSTOBIT_VYKBLOCKCONVERTER_H
+#define VYK_BUSTOBIT_VYKBLOCKCONVERTER_H
+
+#include "bustobit/vyknodeconverter.h"
+#include "netlist/vykhdltype.h"
+
+#include <deque>
+#include <string>
+
+class Vyk_BusInfo;
+class Vyk_Edge;
+class Vyk_Graph;
+class Vyk_HierBlock;
+class Vyk_NodeConverterSelector;
+
+// Makes the new block and its bit ports, walks the source block from its
+// inputs along its signals converting every node it reaches, joins the bit
+// ports of each driver with those of each reader by bit signals named after
+// the bus, then empties the source block and cleans the new one.
+class Vyk_HierBlockConverter : public Vyk_NodeConverter {
+public:
+    Vyk_HierBlockConverter(Vyk_NodeConverterSelector* selector, Vyk_Graph* destination)
+        : m_selector(selector), m_destination(destination) {}
+    void Convert(Vyk_Node* source) override;
+    Port::StringBase<char> GetTypeName() const override { return Port::StringBase<char>("Hierblock"); }
+
+    // The name of the bus a signal's bits are named after: the name without
+    // a trailing "<left:right>" range.
+    static std::string BaseNameOf(const std::string& name);
+
+private:
+    typedef std::deque<Vyk_Port*> PortQueue;
+
+    Vyk_HierBlock* CreateBlock(Vyk_HierBlock* source);
+    void Enqueue(PortQueue& queue, Vyk_Port* port);
+    void EnqueueOutputs(PortQueue& queue, Vyk_Node* node);
+    // The bit lists of a port, converting its node first when it has none.
+    const Vyk_BitPortList* BitsOf(Vyk_Port* port);
+    void PropagateEdges(PortQueue& queue);
+    void PropagateUnread(Vyk_Port* port, Vyk_Edge* edge, const Vyk_BitPortList& bits, PortQueue& queue);
+    // The bit signals of one bus signal between one driver and one reader.
+    void ConvertEdgeBits(const Vyk_BitPortList& sources, const Vyk_BitPortList& destinations, Vyk_Edge* bus,
+                         bool create);
+    Vyk_Edge* ExistingBitSignal(Vyk_Edge* bus, size_t position) const;
+    bool NameSupplyBit(Vyk_Port* source, Vyk_Port* destination, const std::string& bitName, Vyk_BusInfo* busInfo,
+                       bool& busInfoTaken);
+    static void ClearSourceBlock(Vyk_HierBlock* source);
+    static void TrimEdgeNames(Vyk_HierBlock* block);
+
+    Vyk_NodeConverterSelector* m_selector;
+    Vyk_Graph* m_destination;
+    Vyk_HierBlock* m_source = nullptr;
+    Vyk_HierBlock* m_block = nullptr;
+};
+
+#endif

@@ -1,0 +1,108 @@
+#include "bustobit/vykbustobit.h"
+
+#include "bustobit/vykaggregateforwarding.h"
+#include "netlist/vykgraph.h"
+#include "netlist/vykhdloperator.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykinst.h"
+#include "port/vykmsg.h"
+#include "util/vykparam.h"
+
+#include <map>
+#include <set>
+
+namespace {
+
+const char* const kSource = "bustobit/vykbustobit";
+const char* const kRevision = "$Revision: 1.5.44.1 $";
+
+Port::Message ConverterMessage(int line) { return Port::Message("Vyk", kSource, line, kRevision); }
+
+bool IsConvertibleType(int type) {
+    switch (type) {
+    case Vyk_Node::TYPE_GROUND: case Vyk_Node::TYPE_POWER: case Vyk_Node::TYPE_HIERBLOCK:
+    case Vyk_Node::TYPE_UGATE: case Vyk_Node::TYPE_MACRO: case Vyk_Node::TYPE_INST: case Vyk_Node::TYPE_HDLOPERATOR:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+Vyk_BusToBitConverter::Vyk_BusToBitConverter(Vyk_Graph* source, Vyk_Graph* destination)
+    : m_source(source), m_destination(destination), m_selector(destination) {
+    Vyk_NodeConverter& blocks = m_selector.GetBlockConverter();
+    Vyk_ConvertAdaptations* adapt = &m_adaptations;
+    blocks.NodeCompleted.connect([adapt](Vyk_Node* converted) { adapt->RenameDoNotInfer(converted); });
+    blocks.EdgeConverted.connect([adapt](Vyk_Edge* bus, Vyk_Edge* bit) { adapt->AdaptEdgeFlags(bus, bit); });
+    blocks.EdgeConverted.connect([adapt](Vyk_Edge* bus, Vyk_Edge* bit) { adapt->AdaptEdgeProperties(bus, bit); });
+    blocks.PortConverted.connect([adapt](Vyk_Port* bus, Vyk_Port* bit) { adapt->AdaptPortProperties(bus, bit); });
+    blocks.NodeConverted.connect([adapt](Vyk_Node* source, Vyk_Node* converted) { adapt->MatchBitPorts(source, converted); });
+}
+
+std::vector<Vyk_HierBlock*> Vyk_BusToBitConverter::SortDefinitions(Vyk_Graph* source) {
+    std::vector<Vyk_HierBlock*> order;
+    Vyk_HierBlock* top = source->GetTopNode();
+    if (!top) return order;
+    // Block -> the block definitions it instantiates, in definition order.
+    std::map<const Vyk_Node*, std::vector<Vyk_HierBlock*>> children;
+    for (auto it = source->GetDefinitionItr(); it.More();) {
+        Vyk_Node* definition = it.GetAndIncrement();
+        if (definition->GetNodeType() != Vyk_Node::TYPE_HIERBLOCK) continue;
+        for (const Vyk_Inst* inst : definition->GetInstanciatedBy())
+            children[inst->GetBlock()].push_back(static_cast<Vyk_HierBlock*>(definition));
+    }
+    // Depth first, children before their parent, without recursion; a
+    // definition instantiated in several places comes once.
+    std::set<const Vyk_Node*> placed;
+    std::vector<std::pair<Vyk_HierBlock*, size_t>> stack{{top, 0}};
+    placed.insert(top);
+    while (!stack.empty()) {
+        Vyk_HierBlock* block = stack.back().first;
+        const std::vector<Vyk_HierBlock*>& own = children[block];
+        if (stack.back().second < own.size()) {
+            Vyk_HierBlock* child = own[stack.back().second++];
+            if (placed.insert(child).second) stack.emplace_back(child, 0);
+            continue;
+        }
+        order.push_back(block);
+        stack.pop_back();
+    }
+    return order;
+}
+
+void Vyk_BusToBitConverter::RefuseWhatHasNoBitLevelForm(const std::vector<Vyk_HierBlock*>& blocks) const {
+    int refused = 0;
+    for (const Vyk_HierBlock* block : blocks)
+        for (auto it = block->GetNodeItr(); it.More();) {
+            const Vyk_Node* node = it.GetAndIncrement();
+            if (IsConvertibleType(node->GetNodeType()) && Vyk_NodeConverterSelector::HasBitLevelForm(node)) continue;
+            const std::string what = node->GetNodeType() == Vyk_Node::TYPE_HDLOPERATOR
+                                         ? static_cast<const Vyk_HdlOperator::Base*>(node)->GetOperatorName()
+                                         : node->GetClassName();
+            ConverterMessage(__LINE__).Error("%s \"%s\" in block \"%s\" has no bit-level form.\n", what.c_str(),
+                                             node->GetName().c_str(), block->GetName().c_str());
+            ++refused;
+        }
+    if (refused)
+        ConverterMessage(__LINE__).Fatal(1, "Bus-to-bit conversion refused: %d node%s without bit-level form.\n",
+                                         refused, refused == 1 ? "" : "s");
+}
+
+Vyk_Graph* Vyk_BusToBitConverter::Convert() {
+    const std::vector<Vyk_HierBlock*> blocks = SortDefinitions(m_source);
+    // Refused before the preparation touches the design: a refusal leaves
+    // the source graph as it was.
+    RefuseWhatHasNoBitLevelForm(blocks);
+    for (Vyk_HierBlock* block : blocks) Vyk_AggregateForwarding::PrepareBlock(block);
+    // Children come first whatever the mode, so that a block conversion
+    // never starts inside another; the status lines belong to the mode
+    // that asks for this order.
+    const bool announce = ParamDefGetInt("new_style_bus_2_bit") == 1;
+    for (Vyk_HierBlock* block : blocks) {
+        if (announce) ConverterMessage(__LINE__).Status("comverting %s\n", block->GetName().c_str());
+        if (m_selector.ConvertNode(block)) continue;
+    }
+    return m_destination;
+}

@@ -1,0 +1,143 @@
+#include "bustobit/vykdefconverters.h"
+
+#include "bustobit/vykconverterselector.h"
+#include "macro/vykmacrobas.h"
+#include "macro/vykmacrobridge.h"
+#include "macro/vykmacroff.h"
+#include "macro/vykmacrogen.h"
+#include "netlist/vykbitnodes.h"
+#include "netlist/vykgraph.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykinst.h"
+#include "netlist/vykmacro.h"
+#include "port/vykfile.h"
+#include "port/vykmsg.h"
+#include "util/vykparam.h"
+
+namespace {
+
+const char* const kSource = "bustobit/vykbustobit";
+const char* const kRevision = "$Revision: 1.5.44.1 $";
+// The instance flag that follows an instance of a user block.
+const unsigned kInstanceFlag27 = 1u << 27;
+
+bool HasCopy(int macroType) {
+    switch (macroType) {
+    case 1: case 4: case 5: case 9: case 11: case 13: case 14:
+    case 15: case 16: case 17: case 18: case 19: case 20:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+void Vyk_CopySourceProperties(Vyk_Node* converted, const Vyk_Node* source) {
+    const Vyk_SourceInfo::Pointer src = source->GetSourceInfo();
+    if (!src) return;
+    converted->AddPropertyString("source_filename", src.GetSourceFile(), Vyk_Property::FOR_RTL);
+    converted->AddPropertyInt32("source_linenb", src.GetLine(), Vyk_Property::FOR_RTL);
+}
+
+// --- Instances -----------------------------------------------------------------
+
+void Vyk_InstConverter::Convert(Vyk_Node* source) {
+    auto* inst = static_cast<Vyk_Inst*>(source);
+    Vyk_Node* definition = inst->GetDefinition();
+    if (!Vyk_BitDefObj::Get(definition)) m_selector->ConvertNode(definition);
+    Vyk_Node* converted = Vyk_BitDefObj::Get(definition);
+    auto* block = static_cast<Vyk_HierBlock*>(Vyk_BitDefObj::Get(inst->GetBlock()));
+    if (!converted || !block) return;
+    Vyk_Inst* copy = block->CreateBlockInst(inst->GetName(), converted);
+    if (const auto* reg = dynamic_cast<const Vyk_Macroff*>(Vyk_MacroBridge::GetExpansion(converted)))
+        block->AddEdgeBusInfo(new Vyk_BusInfo(copy->GetName(), reg->GetLeft(), reg->GetRight()));
+    Vyk_PropertyHelper::CopyProperties(copy, inst);
+    if (converted->GetNodeType() == Vyk_Node::TYPE_HIERBLOCK && inst->TestFlags(kInstanceFlag27))
+        copy->SetFlags(kInstanceFlag27);
+    Vyk_CopySourceProperties(copy, inst);
+    ConnectPortBits(inst, copy, true);
+    ConnectPortBits(inst, copy, false);
+    RequestGenerator(inst, converted);
+    FireNodeConverted(inst, copy);
+}
+
+void Vyk_InstConverter::ConnectPortBits(Vyk_Inst* source, Vyk_Inst* converted, bool inputs) {
+    for (auto it = source->GetPortItr(); it.More();) {
+        Vyk_Port* port = it.GetAndIncrement();
+        if (port->IsInput() != inputs) continue;
+        const Vyk_BitPortList* definitionBits = Vyk_BitPortObj::Get(port->GetAssociation());
+        Vyk_BitPortList bits;
+        if (definitionBits)
+            for (const Vyk_Port* bit : *definitionBits) bits.push_back(bit ? converted->GetPortByName(bit->GetName()) : nullptr);
+        Vyk_BitPortObj::Attach(port, bits);
+    }
+}
+
+void Vyk_InstConverter::RequestGenerator(const Vyk_Inst* source, const Vyk_Node* converted) {
+    const Vyk_Property* generator = nullptr;
+    for (const Vyk_Node* holder : {static_cast<const Vyk_Node*>(source), converted})
+        for (const char* name : {"generator_default", "generator_for_vyk"})
+            if (!generator) generator = holder->GetProperty(name, 1, true);
+    if (!generator || generator->GetValueType() != Vyk_Property::STRING) return;
+    const Vyk_Property* outputFile = source->GetProperty("ofn", 0, true);
+    std::string fileName = outputFile ? outputFile->GetValue() : std::string();
+    fileName = Port::StringBase<char>(fileName).Trim('"', Port::StringBase<char>::TrimBoth).str();
+    // Without an output file the generator would write beside nothing:
+    // the working directory is what is named then.
+    const std::string directory = fileName.empty() ? std::string(".") : FileGetDirName(fileName);
+    if (ParamDefGetInt("generatecore") != 0) Vyk_MacroGen::CallingPartforge(converted, generator->GetValue(), directory);
+}
+
+// --- Untyped gates ---------------------------------------------------------------
+
+void Vyk_UGateConverter::Convert(Vyk_Node* source) {
+    Vyk_UGate* gate = m_destination->CreateBlockDefUGate(source->GetName());
+    if (source->HasCeName()) gate->SetCeName(source->GetCeName());
+    Vyk_PropertyHelper::CopyProperties(gate, source);
+    Vyk_CopySourceProperties(gate, source);
+    Vyk_BitDefObj::Attach(source, gate);
+    CreateNodeBitPorts(source, gate);
+    FireNodeConverted(source, gate);
+}
+
+// --- Macro blocks ---------------------------------------------------------------
+
+void Vyk_MacroConverter::Convert(Vyk_Node* source) {
+    Vyk_Macro* macro = m_destination->CreateBlockMacro(source->GetName());
+    if (const Vyk_MacroBas* description = Vyk_MacroBridge::GetExpansion(source))
+        Vyk_MacroBridge::SetExpansion(macro, CloneDescription(*description, macro));
+    ConvertPlainPorts(source, macro);
+    Vyk_PropertyHelper::CopyProperties(macro, source);
+    Vyk_CopySourceProperties(macro, source);
+    Vyk_BitDefObj::Attach(source, macro);
+    FireNodeConverted(source, macro);
+}
+
+Vyk_MacroBas* Vyk_MacroConverter::CloneDescription(const Vyk_MacroBas& description, Vyk_Macro* converted) {
+    if (!HasCopy(description.GetMacroType()))
+        Port::Message("Vyk", kSource, __LINE__, kRevision).Fatal(1, "Unsupported macro type");
+    auto* copy = static_cast<Vyk_MacroBas*>(description.Clone());
+    copy->SetMacroBlock(converted);
+    copy->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BIT);
+    const std::vector<Vyk_MacroPort*>& oldPorts = description.GetMacroPorts();
+    const std::vector<Vyk_MacroPort*>& newPorts = copy->GetMacroPorts();
+    for (size_t k = 0; k < oldPorts.size() && k < newPorts.size(); ++k) {
+        const std::vector<Vyk_Port*> busPorts = oldPorts[k]->GetNodePorts();
+        const std::vector<Vyk_Port*> bits = newPorts[k]->GetNodePorts();
+        if (busPorts.size() == 1) {
+            Vyk_BitPortObj::Attach(busPorts.front(), bits);
+        } else if (busPorts.size() == bits.size()) {
+            // Already one port per bit: each keeps its own.
+            for (size_t b = 0; b < bits.size(); ++b) Vyk_BitPortObj::Attach(busPorts[b], Vyk_BitPortList{bits[b]});
+        }
+    }
+    return copy;
+}
+
+void Vyk_MacroConverter::ConvertPlainPorts(Vyk_Node* source, Vyk_Node* converted) {
+    for (auto it = source->GetPortItr(); it.More();) {
+        Vyk_Port* port = it.GetAndIncrement();
+        if (!Vyk_BitPortObj::Get(port)) CreateBitPorts(port, converted);
+    }
+}

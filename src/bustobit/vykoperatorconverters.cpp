@@ -1,0 +1,224 @@
+#include "bustobit/vykoperatorconverters.h"
+
+#include "boolfn/vykfcttree.h"
+#include "bustobit/vykbithandler.h"
+#include "bustobit/vykbusindexiterator.h"
+#include "netlist/vykbitnodes.h"
+#include "netlist/vykhdlinfo.h"
+#include "netlist/vykhdloperator.h"
+#include "netlist/vykhierblock.h"
+
+#include <algorithm>
+
+namespace {
+
+namespace Op = Vyk_HdlOperator;
+
+Vyk_HdlType PortLayout(const Vyk_Port* port) { return Vyk_BitLayoutOf(port->GetHdlType()); }
+
+}  // namespace
+
+// --- Shared steps -------------------------------------------------------------
+
+void Vyk_EqnConverter::Begin(Vyk_Node* source) {
+    m_source = source;
+    m_block = static_cast<Vyk_HierBlock*>(Vyk_BitDefObj::Get(source->GetBlock()));
+}
+
+std::string Vyk_EqnConverter::OutputSignalName() const {
+    const Vyk_Port* out = m_source->GetOutPort(0);
+    return out && out->GetSignal() ? out->GetSignal()->GetName() : m_source->GetName();
+}
+
+std::pair<Vyk_Port*, Vyk_Port*> Vyk_EqnConverter::CreateBitLink(const std::string& inName, const std::string& outName) {
+    if (m_opChar != '!') return Vyk_BitHandler::GetBitHandlerPorts(m_block);
+    // The variable's port and the output port of the equation must not
+    // share a name.
+    const std::string variable = inName == outName ? inName + "_0" : inName;
+    Vyk_Eqn* eqn = m_block->CreateBlockEqn(outName);
+    Vyk_Port* out = eqn->CreatePort(outName, Vyk_Port::DIR_OUT);
+    Vyk_Eqn_Helper::CoverTreeAndCreatePorts(eqn, FctTreeFromVar(variable)->Invert());
+    Vyk_PropertyHelper::CopyProperties(eqn, m_source);
+    return std::make_pair(eqn->GetInPortByName(variable), out);
+}
+
+void Vyk_EqnConverter::CreateBitLinks(const Vyk_HdlType& type, const std::string& inBase, const std::string& outBase,
+                                      Vyk_BitPortList& inBits, Vyk_BitPortList& outBits) {
+    for (Vyk_BusIndexIterator it(Vyk_BitLayoutOf(type)); it.IsValid(); it.Next()) {
+        const std::string suffix = it.GetIndexSuffix().str();
+        const std::pair<Vyk_Port*, Vyk_Port*> link = CreateBitLink(inBase + suffix, outBase + suffix);
+        inBits.push_back(link.first);
+        outBits.push_back(link.second);
+    }
+}
+
+void Vyk_EqnConverter::CreateSelectedBitLinks(const Vyk_HdlType& baseType, long low, long high,
+                                              Vyk_BitPortList& baseBits, Vyk_BitPortList& outBits) {
+    const Vyk_HdlType layout = Vyk_BitLayoutOf(baseType);
+    const Vyk_HdlType element = layout.GetElementType();
+    const size_t elementBits = static_cast<size_t>(Vyk_BitCountOf(element));
+    for (Vyk_BusRange range(layout); range.InRange();) {
+        const long index = static_cast<long>(range.Advance());
+        if (index < low || index > high)
+            baseBits.insert(baseBits.end(), elementBits, nullptr);
+        else
+            CreateBitLinks(element, std::string(), std::string(), baseBits, outBits);
+    }
+}
+
+Vyk_Eqn* Vyk_EqnConverter::CreateBitEquation(const std::vector<std::string>& variables, Vyk_BitPortList& ports,
+                                             const std::string& name) {
+    DomList* leaves = ListCreate();
+    for (const std::string& variable : variables) ListAddElt(leaves, FctTreeFromVar(variable));
+    Vyk_Eqn* eqn = m_block->CreateBlockEqn(name);
+    eqn->CreatePort(name, Vyk_Port::DIR_OUT);
+    Vyk_Eqn_Helper::CoverTreeAndCreatePorts(eqn, FctTreeFromOpAndListTree(m_opChar, leaves));
+    Vyk_PropertyHelper::CopyProperties(eqn, m_source);
+    for (const std::string& variable : variables) ports.push_back(eqn->GetInPortByName(variable));
+    return eqn;
+}
+
+// --- Structural operators -------------------------------------------------------
+
+void Vyk_ConcatConverter::Convert(Vyk_Node* source) {
+    Begin(source);
+    Vyk_BitPortList outBits;
+    for (int i = 0; i < source->GetNbInPorts(); ++i) {
+        Vyk_Port* input = source->GetInPort(i);
+        const Vyk_Edge* edge = input->GetSignal();
+        if (!edge || edge->GetNbSrcPorts() == 0) {
+            outBits.insert(outBits.end(), static_cast<size_t>(Vyk_BitCountOf(input->GetHdlType())), nullptr);
+            continue;
+        }
+        Vyk_BitPortList inBits;
+        CreateBitLinks(input->GetHdlType(), std::string(), std::string(), inBits, outBits);
+        Vyk_BitPortObj::Attach(input, inBits);
+    }
+    Vyk_BitPortObj::Attach(source->GetOutPort(0), outBits);
+}
+
+void Vyk_ConstConverter::Convert(Vyk_Node* source) {
+    Begin(source);
+    const Vyk_HdlConst value = static_cast<Op::Const*>(source)->GetConst();
+    const std::string text = value.HasVectorValue() ? value.GetVectorValue() : std::string(1, value.GetBitValue());
+    Vyk_Port* power = m_block->GetVcc(true)->GetOutPort(0);
+    Vyk_Port* ground = m_block->GetGnd(true)->GetOutPort(0);
+    Vyk_Port* out = source->GetOutPort(0);
+    const Vyk_Edge* outEdge = out->GetSignal();
+    const Vyk_HdlInfo* info = outEdge ? outEdge->GetHdlInfo() : nullptr;
+    const bool named = info && info->GetKind() == Vyk_HdlInfo::KIND_NAMED;
+    Vyk_BitPortList bits;
+    size_t k = 0;
+    for (Vyk_BusIndexIterator it(PortLayout(out)); it.IsValid(); it.Next(), ++k) {
+        Vyk_Port* supply = k < text.size() && text[k] == '1' ? power : ground;
+        Vyk_Edge* supplyEdge = supply->GetSignal();
+        if (named && supplyEdge && supplyEdge->TestFlag(Vyk_Edge::FLAG_INTERNAL))
+            supplyEdge->ChangeName(outEdge->GetName() + it.GetIndexSuffix().str(), true);
+        bits.push_back(supply);
+    }
+    Vyk_BitPortObj::Attach(out, bits);
+}
+
+void Vyk_SupplyConverter::Convert(Vyk_Node* source) {
+    Begin(source);
+    Vyk_Node* supply = source->GetNodeType() == Vyk_Node::TYPE_GROUND ? static_cast<Vyk_Node*>(m_block->GetGnd(true))
+                                                                      : m_block->GetVcc(true);
+    Vyk_BitPortObj::Attach(source->GetOutPort(0), Vyk_BitPortList{supply->GetOutPort(0)});
+}
+
+void Vyk_UnaryConverter::Convert(Vyk_Node* source) {
+    Begin(source);
+    Vyk_Port* in = source->GetInPort(0);
+    Vyk_Port* out = source->GetOutPort(0);
+    const Vyk_HdlType inType = PortLayout(in);
+    const Vyk_HdlType outType = PortLayout(out);
+    if (Vyk_BitCountOf(inType) != Vyk_BitCountOf(outType)) return ConvertResized(inType, outType);
+    Vyk_BitPortList inBits, outBits;
+    CreateBitLinks(inType, in->GetName(), OutputSignalName(), inBits, outBits);
+    Vyk_BitPortObj::Attach(out, outBits);
+    Vyk_BitPortObj::Attach(in, inBits);
+}
+
+void Vyk_UnaryConverter::ConvertResized(const Vyk_HdlType& inType, const Vyk_HdlType& outType) {
+    Vyk_Port* in = m_source->GetInPort(0);
+    const size_t inWidth = static_cast<size_t>(Vyk_BitCountOf(inType));
+    const size_t outWidth = static_cast<size_t>(Vyk_BitCountOf(outType));
+    Vyk_BitPortList inBits, outBits;
+    if (outWidth < inWidth) {
+        inBits.assign(inWidth - outWidth, nullptr);
+    } else if (inType.GetSign() != Vyk_HdlType::SIGNED) {
+        outBits.assign(outWidth - inWidth, m_block->GetGnd(true)->GetOutPort(0));
+    } else {
+        // The sign bit feeds the extension and its own place: it passes the
+        // handler once, and one buffer equation per place reads it there.
+        const std::pair<Vyk_Port*, Vyk_Port*> sign = Vyk_BitHandler::GetBitHandlerPorts(m_block);
+        Vyk_Edge_Ptr signEdge = m_block->CreateEdge(OutputSignalName() + "_sign");
+        signEdge->ConnectToPort(sign.second);
+        inBits.push_back(sign.first);
+        for (size_t k = 0; k <= outWidth - inWidth; ++k) {
+            Vyk_Eqn* buffer = m_block->CreateBlockEqn(OutputSignalName() + "_sign");
+            outBits.push_back(buffer->CreatePort(buffer->GetName(), Vyk_Port::DIR_OUT));
+            Vyk_Eqn_Helper::CoverTreeAndCreatePorts(buffer, FctTreeFromEdge(signEdge));
+        }
+    }
+    while (inBits.size() < inWidth) {
+        const std::pair<Vyk_Port*, Vyk_Port*> link = Vyk_BitHandler::GetBitHandlerPorts(m_block);
+        inBits.push_back(link.first);
+        outBits.push_back(link.second);
+    }
+    Vyk_BitPortObj::Attach(m_source->GetOutPort(0), outBits);
+    Vyk_BitPortObj::Attach(in, inBits);
+}
+
+void Vyk_IndexConverter::Convert(Vyk_Node* source) {
+    Begin(source);
+    auto* op = static_cast<Op::Index*>(source);
+    Vyk_BitPortList baseBits, outBits;
+    CreateSelectedBitLinks(op->GetBasePort()->GetHdlType(), op->GetIndex(), op->GetIndex(), baseBits, outBits);
+    Vyk_BitPortObj::Attach(op->GetBasePort(), baseBits);
+    Vyk_BitPortObj::Attach(op->GetOutputPort(), outBits);
+}
+
+void Vyk_SliceConverter::Convert(Vyk_Node* source) {
+    Begin(source);
+    auto* op = static_cast<Op::Slice*>(source);
+    const long low = std::min(op->GetLeft(), op->GetRight());
+    const long high = std::max(op->GetLeft(), op->GetRight());
+    Vyk_BitPortList baseBits, outBits;
+    CreateSelectedBitLinks(op->GetBasePort()->GetHdlType(), low, high, baseBits, outBits);
+    Vyk_BitPortObj::Attach(op->GetBasePort(), baseBits);
+    Vyk_BitPortObj::Attach(op->GetOutputPort(), outBits);
+}
+
+// --- AND and OR -----------------------------------------------------------------
+
+void Vyk_NaryConverter::Convert(Vyk_Node* source) {
+    Begin(source);
+    std::vector<std::string> variables;
+    for (int i = 0; i < source->GetNbInPorts(); ++i) variables.push_back(source->GetInPort(i)->GetName());
+    std::vector<Vyk_BitPortList> inBits(variables.size());
+    Vyk_BitPortList outBits;
+    const std::string base = OutputSignalName();
+    for (Vyk_BusIndexIterator it(PortLayout(source->GetOutPort(0))); it.IsValid(); it.Next()) {
+        Vyk_BitPortList ports;
+        Vyk_Eqn* eqn = CreateBitEquation(variables, ports, base + it.GetIndexSuffix().str());
+        outBits.push_back(eqn->GetOutPort(0));
+        for (size_t k = 0; k < inBits.size(); ++k) inBits[k].push_back(ports[k]);
+        FireNodeConverted(source, eqn);
+    }
+    Vyk_BitPortObj::Attach(source->GetOutPort(0), outBits);
+    for (size_t k = 0; k < inBits.size(); ++k) Vyk_BitPortObj::Attach(source->GetInPort(static_cast<int>(k)), inBits[k]);
+}
+
+void Vyk_UnaryToOneConverter::Convert(Vyk_Node* source) {
+    Begin(source);
+    Vyk_Port* in = source->GetInPort(0);
+    std::vector<std::string> variables;
+    for (Vyk_BusIndexIterator it(PortLayout(in)); it.IsValid(); it.Next())
+        variables.push_back(in->GetName() + it.GetIndexSuffix().str());
+    Vyk_BitPortList inBits;
+    Vyk_Eqn* eqn = CreateBitEquation(variables, inBits, source->GetOutPort(0)->GetName());
+    Vyk_BitPortObj::Attach(source->GetOutPort(0), Vyk_BitPortList{eqn->GetOutPort(0)});
+    Vyk_BitPortObj::Attach(in, inBits);
+    FireNodeConverted(source, eqn);
+}

@@ -1,0 +1,314 @@
+// What the bus-to-bit conversion leaves on the bits: their names and bus
+// records, the properties and flags of their buses, merged do-not-infer
+// equations, core generator requests, and the time it takes.
+#include "bustobit/vykbustobit.h"
+#include "macro/vykmacrogen.h"
+#include "netlist/vykbitnodes.h"
+#include "netlist/vykbusinfo.h"
+#include "netlist/vykgraph.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykinst.h"
+#include "netlist/vykport.h"
+#include "port/vykmsg.h"
+#include "support/vykequivalence.h"
+#include "support/vykreadtestnetlist.h"
+#include "util/vykparam.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct Converted {
+    std::unique_ptr<Vyk_Graph> bus;
+    std::unique_ptr<Vyk_Graph> bits;
+    std::vector<std::string> warnings;
+    Vyk_HierBlock* Top() const { return bits->GetTopNode(); }
+};
+
+Converted Convert(const std::string& text) {
+    Converted result;
+    result.bus = Vyk_ReadTestNetlist(text, "t.vnl");
+    result.bits.reset(new Vyk_Graph);
+    if (!result.bus) return result;
+    Port::CapturingSink messages;
+    Port::ScopedMsgSink sink(messages);
+    Vyk_BusToBitConverter(result.bus.get(), result.bits.get()).Convert();
+    result.warnings = messages.TextsAt(Port::MsgLevel::Warning);
+    return result;
+}
+
+std::string PropertyText(const Vyk_PropertyHolder* holder, const std::string& name) {
+    const Vyk_Property* prop = holder ? holder->GetOwnProperty(name) : nullptr;
+    if (!prop) return "(none)";
+    std::ostringstream text;
+    text << prop->GetValue() << "@" << prop->GetPropertyType();
+    return text.str();
+}
+
+TEST(BusToBit, BitSignalsAreNamedAfterTheirBusAndShareOneRecord) {
+    Converted c = Convert(R"(
+top block t
+  port in a : array(7 downto 0)
+  port in e : array(5 to 5)
+  port out y : array(7 downto 0)
+  port out f : array(5 to 5)
+  signal "d<7:0>" : array(7 downto 0)
+  op n Not (a) -> "d<7:0>"
+  op m Not ("d<7:0>") -> y
+  op g Not (e) -> f
+end)");
+    ASSERT_TRUE(c.Top());
+    const Vyk_BusInfo* shared = nullptr;
+    for (int i = 7; i >= 0; --i) {
+        const Vyk_Edge* bit = c.Top()->GetEdgeByName("d<" + std::to_string(i) + ">");
+        ASSERT_TRUE(bit) << i;
+        ASSERT_TRUE(bit->GetBusInfo()) << i;
+        EXPECT_EQ(bit->GetBusInfo()->GetName(), "d");
+        EXPECT_EQ(bit->GetBusInfo()->GetLeft(), 7);
+        EXPECT_EQ(bit->GetBusInfo()->GetRight(), 0);
+        if (shared) {
+            EXPECT_EQ(bit->GetBusInfo(), shared);
+        }
+        shared = bit->GetBusInfo();
+    }
+    size_t records = 0;
+    for (auto it = c.Top()->GetEdgeBusItr(); it.More(); it.GetAndIncrement()) ++records;
+    // The record of d, of a, of y; the one-element bus e has none.
+    EXPECT_EQ(records, 3u);
+    // A one-bit bus names its bit signal without a suffix.
+    ASSERT_TRUE(c.Top()->GetEdgeByName("e"));
+    EXPECT_EQ(c.Top()->GetEdgeByName("e")->GetBusInfo(), nullptr);
+    // The ports' bits carry their port's record, one element or more.
+    ASSERT_TRUE(c.Top()->GetPortByName("f<5>"));
+    ASSERT_TRUE(c.Top()->GetPortByName("f<5>")->GetBusInfo());
+    EXPECT_EQ(c.Top()->GetPortByName("f<5>")->GetBusInfo()->GetName(), "f");
+    EXPECT_EQ(c.Top()->GetPortByName("a<0>")->GetBusInfo(), c.Top()->GetPortByName("a<7>")->GetBusInfo());
+}
+
+TEST(BusToBit, BusPropertiesReachTheirBits) {
+    Converted c = Convert(R"(
+top block t
+  port in a : unsigned(3 downto 0) {LOC="P1 P2 P3 P4"}
+  port out y : unsigned(3 downto 0)
+  signal m : unsigned(3 downto 0) kind internal {RLOC="r3, r2,r1 r0", LOC="x y z", S="yes", NOTE:analysis="hidden",
+      use_net_name_for_reg="whatever", "_VYK_BITPROP_<INIT><PROPERTY_INTEGER><PROPERTY_FOR_RTL><2>"=5,
+      "_VYK_BITPROP_<BAD><PROPERTY_STRING><PROPERTY_FOR_RTL>"="v", "_VYK_BITPROP_<ODD><NO_SUCH_TYPE><x><1>"="v"}
+  op n Not (a) -> m
+  op o Not (m) -> y
+end)");
+    ASSERT_TRUE(c.Top());
+    const char* rloc[] = {"r0", "r1", "r2", "r3"};
+    const char* loc[] = {"(none)", "z@2", "y@2", "x@2"};
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = "m<" + std::to_string(i) + ">";
+        const Vyk_Edge* bit = c.Top()->GetEdgeByName(name);
+        ASSERT_TRUE(bit) << name;
+        EXPECT_EQ(PropertyText(bit, "RLOC"), std::string(rloc[i]) + "@2") << name;
+        EXPECT_EQ(PropertyText(bit, "LOC"), loc[i]) << name;
+        EXPECT_EQ(PropertyText(bit, "S"), "yes@0") << name;
+        EXPECT_EQ(PropertyText(bit, "NOTE"), "(none)") << name;
+        EXPECT_EQ(PropertyText(bit, "use_net_name_for_reg"), name + "@0") << name;
+        EXPECT_EQ(PropertyText(bit, "INIT"), i == 2 ? "5@1" : "(none)") << name;
+        // Not named by the user: the bits are internal.
+        EXPECT_TRUE(bit->TestFlag(Vyk_Edge::FLAG_INTERNAL)) << name;
+    }
+    EXPECT_EQ(PropertyText(c.Top()->GetPortByName("a<3>"), "LOC"), "P1@2");
+    EXPECT_EQ(PropertyText(c.Top()->GetPortByName("a<0>"), "LOC"), "P4@2");
+    auto count = [&](const std::string& part) {
+        size_t n = 0;
+        for (const std::string& w : c.warnings) n += w.find(part) != std::string::npos ? 1 : 0;
+        return n;
+    };
+    EXPECT_GE(count("Property LOC on signal <m> is not of the expected size."), 1u);
+    EXPECT_GE(count("is not formatted as expected"), 4u);
+    EXPECT_GE(count("Cannot retrieve type or scope for property _VYK_BITPROP_<ODD>"), 1u);
+}
+
+// An instance of a register macro gives the block a bus record named after
+// the instance, with the register's bounds.
+TEST(BusToBit, ARegisterInstanceGivesItsBlockABusRecord) {
+    Converted c = Convert(R"(
+top block t
+  port in a : unsigned(3 downto 0)
+  port in clk : bit
+  port out q : unsigned(3 downto 0)
+  inst reg MReg (D=a, Clk=clk, Q=q)
+end
+macro MReg
+  description Vyk_Macroff(left=3, right=0, clk=11)
+end)");
+    ASSERT_TRUE(c.Top());
+    bool found = false;
+    for (auto it = c.Top()->GetEdgeBusItr(); it.More();) {
+        const Vyk_BusInfo* record = it.GetAndIncrement();
+        if (record->GetName() != "reg") continue;
+        found = true;
+        EXPECT_EQ(record->GetLeft(), 3);
+        EXPECT_EQ(record->GetRight(), 0);
+    }
+    EXPECT_TRUE(found);
+    const auto* inst = dynamic_cast<const Vyk_Inst*>(c.Top()->GetNodeByName("reg"));
+    ASSERT_TRUE(inst);
+    for (const char* pin : {"D<3>", "D<0>", "Q<3>", "Q<0>", "Clk"}) EXPECT_TRUE(inst->GetPortByName(pin)) << pin;
+}
+
+// A kept constant bus that nothing reads names the supply signals after
+// its bits; a kept bus read in part keeps every bit.
+TEST(BusToBit, KeptBusesKeepTheirBits) {
+    Converted c = Convert(R"(
+top block t
+  port in a : unsigned(3 downto 0)
+  port out y : bit
+  signal kept : unsigned(3 downto 0) {KEEP="true"}
+  signal tied : unsigned(1 downto 0) {KEEP="true"}
+  op keep Not (a) -> kept
+  op top Index[index=3] (kept) -> y
+  op tie Const["10"] -> tied
+end)");
+    ASSERT_TRUE(c.Top());
+    for (const char* name : {"kept<3>", "kept<2>", "kept<1>", "kept<0>"}) {
+        const Vyk_Edge* bit = c.Top()->GetEdgeByName(name);
+        ASSERT_TRUE(bit) << name;
+        EXPECT_TRUE(bit->TestFlag(Vyk_Edge::FLAG_KEEP)) << name;
+    }
+    ASSERT_TRUE(c.Top()->GetVcc(false) && c.Top()->GetGnd(false));
+    EXPECT_EQ(c.Top()->GetVcc(false)->GetOutPort(0)->GetSignal()->GetName(), "tied<1>");
+    EXPECT_EQ(c.Top()->GetGnd(false)->GetOutPort(0)->GetSignal()->GetName(), "tied<0>");
+}
+
+// Equations joined by an internal do-not-infer signal become one equation
+// under the reader's name, computing the same.
+TEST(BusToBit, DoNotInferEquationsMergeIntoTheirReader) {
+    const char* text = R"(
+top block t
+  port in a : unsigned(1 downto 0)
+  port in b : unsigned(1 downto 0)
+  port out y : unsigned(1 downto 0)
+  signal x : unsigned(1 downto 0) kind internal {do_not_infer="true"}
+  op n Not (a) -> x
+  op g AndN (x, b) -> y
+end)";
+    Converted c = Convert(text);
+    ASSERT_TRUE(c.Top());
+    for (const char* name : {"y<1>", "y<0>"}) {
+        const auto* eqn = dynamic_cast<const Vyk_Eqn*>(c.Top()->GetNodeByName(name));
+        ASSERT_TRUE(eqn) << name;
+        EXPECT_EQ(eqn->GetNbVariables(), 2) << name;
+    }
+    for (auto it = c.Top()->GetNodeItr(); it.More();) {
+        const Vyk_Node* node = it.GetAndIncrement();
+        EXPECT_EQ(node->GetName().find("x<"), std::string::npos) << node->GetName();
+        EXPECT_EQ(node->GetName().find("_b2b_old_"), std::string::npos) << node->GetName();
+    }
+    const auto original = Vyk_ReadTestNetlist(text, "t.vnl");
+    const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::Compare(*original, *c.bits);
+    EXPECT_TRUE(result.equivalent) << result.ToString();
+}
+
+// A generator named by the design is recorded for the caller, never run;
+// with generatecore 0 it is not even recorded.
+TEST(BusToBit, CoreGeneratorsAreRecordedNotRun) {
+    const char* text = R"(
+top block t
+  port in a : bit
+  port out y : bit
+  inst u sub {generator_default="rm -rf /", ofn="\"/tmp/cores/u.ngc\""} (i=a, o=y)
+end
+block sub {generator_for_vyk="other"}
+  port in i : bit
+  port out o : bit
+  op b Buffer (i) -> o
+end)";
+    Vyk_MacroGen::ClearRequests();
+    Convert(text);
+    ASSERT_EQ(Vyk_MacroGen::GetRequests().size(), 1u);
+    EXPECT_EQ(Vyk_MacroGen::GetRequests()[0].generator, "rm -rf /");
+    EXPECT_EQ(Vyk_MacroGen::GetRequests()[0].directory, "/tmp/cores");
+    EXPECT_EQ(Vyk_MacroGen::GetRequests()[0].definition, "sub");
+    Vyk_MacroGen::ClearRequests();
+    ScopedParam off("generatecore", 0);
+    Convert(text);
+    EXPECT_TRUE(Vyk_MacroGen::GetRequests().empty());
+}
+
+TEST(BusToBit, NewStyleOrderAnnouncesEachReachableBlockChildrenFirst) {
+    const char* text = R"(
+top block t
+  port in a : bit
+  port out y : bit
+  inst u1 mid (i=a, o=y)
+end
+block mid
+  port in i : bit
+  port out o : bit
+  inst l1 leaf (i=i, o=o)
+end
+block leaf
+  port in i : bit
+  port out o : bit
+  op b Not (i) -> o
+end
+block orphan
+  port in i : bit
+end)";
+    ScopedParam newStyle("new_style_bus_2_bit", 1);
+    auto bus = Vyk_ReadTestNetlist(text, "t.vnl");
+    ASSERT_TRUE(bus);
+    Vyk_Graph bits;
+    Port::CapturingSink messages;
+    {
+        Port::ScopedMsgSink sink(messages);
+        Vyk_BusToBitConverter(bus.get(), &bits).Convert();
+    }
+    EXPECT_EQ(messages.TextsAt(Port::MsgLevel::Status),
+              (std::vector<std::string>{"comverting leaf\n", "comverting mid\n", "comverting t\n"}));
+    EXPECT_EQ(bits.GetDefinitionByName("orphan"), nullptr);
+    EXPECT_TRUE(bits.GetDefinitionByName("leaf"));
+}
+
+// A design of n operators of every convertible kind over 2-bit buses.
+std::string OperatorMix(int n) {
+    std::ostringstream text;
+    text << "top block mix\n  port in a : unsigned(1 downto 0)\n  port in b : unsigned(1 downto 0)\n"
+         << "  port out y : unsigned(1 downto 0)\n  op k Const[\"10\"] -> s0\n";
+    for (int i = 0; i < n; i += 5) {
+        const std::string prev = "s" + std::to_string(i);
+        const std::string id = std::to_string(i);
+        text << "  op n" << id << " Not (" << prev << ") -> t" << id << "\n"
+             << "  op g" << id << " AndN (t" << id << ", a) -> u" << id << "\n"
+             << "  op o" << id << " OrN (u" << id << ", b) -> v" << id << "\n"
+             << "  op l" << id << " Index[index=1] (v" << id << ") -> w" << id << "\n"
+             << "  op c" << id << " Aggregate (w" << id << ", w" << id << ") -> s" << i + 5 << "\n";
+    }
+    text << "  op out Buffer (s" << (n / 5) * 5 << ") -> y\nend\n";
+    return text.str();
+}
+
+double SecondsToConvert(int n) {
+    auto bus = Vyk_ReadTestNetlist(OperatorMix(n), "mix.vnl");
+    Vyk_Graph bits;
+    const auto start = std::chrono::steady_clock::now();
+    Vyk_BusToBitConverter(bus.get(), &bits).Convert();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Wide designs convert in time that grows with their size, not faster:
+// 10^5 operators, and twice as many, the second at most 2.2 times longer
+// (the best of three runs each, against noise).
+TEST(BusToBitScale, TimeGrowsLinearlyWithTheOperators) {
+    const int n = 100000;
+    double once = 1e9, twice = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        once = std::min(once, SecondsToConvert(n));
+        twice = std::min(twice, SecondsToConvert(2 * n));
+        if (twice <= 2.2 * once) break;
+    }
+    EXPECT_LE(twice, 2.2 * once) << n << " operators: " << once << " s; " << 2 * n << ": " << twice << " s";
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+// Bit-level designs seen through the ports of their bus-level originals.
+
+#include "netlist/vykport.h"
+#include "support/vykevalimpl.h"
+#include "support/vykevaluator.h"
+
+std::string Vyk_NetlistEvaluator::Impl::GroupValue(const std::vector<int>& bits) const {
+    std::string text;
+    for (int net : bits) text += net >= 0 ? values[static_cast<size_t>(net)].substr(0, 1) : std::string("Z");
+    return text;
+}
+
+bool Vyk_NetlistEvaluator::GroupBitPorts(const std::string& busName, const std::vector<std::string>& bitNames) {
+    std::vector<size_t> members;
+    for (const std::string& name : bitNames) {
+        size_t p = 0;
+        while (p < m_ports.size() && m_ports[p].name != name) ++p;
+        if (p == m_ports.size() || m_ports[p].width != 1) return false;
+        if (!members.empty() && m_ports[p].dir != m_ports[members.front()].dir) return false;
+        members.push_back(p);
+    }
+    if (members.empty()) return false;
+    PortInfo bus;
+    bus.name = busName;
+    bus.dir = m_ports[members.front()].dir;
+    bus.width = members.size();
+    Impl::PortNet group;
+    for (size_t p : members) group.bits.push_back(m_impl->portNets[p].net);
+    // The bit ports leave; the bus port takes the place of the first.
+    std::vector<PortInfo> ports;
+    std::vector<Impl::PortNet> nets;
+    for (size_t p = 0; p < m_ports.size(); ++p) {
+        if (p == members.front()) {
+            ports.push_back(bus);
+            nets.push_back(group);
+        }
+        bool member = false;
+        for (size_t m : members) member = member || m == p;
+        if (member) continue;
+        ports.push_back(m_ports[p]);
+        nets.push_back(m_impl->portNets[p]);
+    }
+    m_ports.swap(ports);
+    m_impl->portNets.swap(nets);
+    return true;
+}

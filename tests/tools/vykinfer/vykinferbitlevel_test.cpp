@@ -1,0 +1,78 @@
+// vykinfer --bit-level: the written netlist has one-bit signals and ports,
+// reads back, and vykequiv finds it equivalent to the design read; a design
+// with something that has no bit-level form ends with status 2 and
+// nothing written.
+#if defined(VYKINFER_PATH) && defined(VYKEQUIV_PATH)
+
+#include "netlist/vykgraph.h"
+#include "netlist/vykhdltype.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykport.h"
+#include "netlisttext/vyknetlistreader.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class BitLevelDriver : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/vykbitlevelXXXXXX";
+        ASSERT_TRUE(mkdtemp(pattern));
+        dir = pattern;
+    }
+    void TearDown() override { ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0); }
+
+    std::string Path(const std::string& name) const { return dir + "/" + name; }
+    int Run(const std::string& tool, const std::string& args) const {
+        const std::string command = "'" + tool + "' " + args + " >'" + Path("stdout") + "' 2>'" + Path("stderr") + "'";
+        const int raw = std::system(command.c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+
+    std::string dir;
+};
+
+TEST_F(BitLevelDriver, WritesOneBitSignalsEquivalentToTheDesignRead) {
+    for (const char* name : {"counter.vnl", "case_and_if_chain.vnl", "multiplexer.vnl", "tristate.vnl"}) {
+        const std::string example = std::string(EXAMPLES_DIR) + "/" + name;
+        const std::string out = Path(name);
+        ASSERT_EQ(Run(VYKINFER_PATH, "--bit-level '" + example + "' -o '" + out + "'"), 0)
+            << name << ": " << ReadWhole(Path("stderr"));
+        Vyk_NetlistTextError error;
+        std::unique_ptr<Vyk_Graph> bits = Vyk_NetlistTextReader::ReadFile(out, &error);
+        ASSERT_TRUE(bits) << error.ToString();
+        const Vyk_HierBlock* top = bits->GetTopNode();
+        for (int i = 0; i < top->GetNbPorts(); ++i)
+            EXPECT_EQ(top->GetPort(i)->GetHdlType().GetCardinalityStatic(), 1) << name << ": " << top->GetPort(i)->GetName();
+        EXPECT_EQ(Run(VYKEQUIV_PATH, "'" + example + "' '" + out + "'"), 0) << name << ": " << ReadWhole(Path("stdout"));
+    }
+}
+
+TEST_F(BitLevelDriver, ARefusedDesignIsStatusTwoAndNothingIsWritten) {
+    const std::string out = Path("rom.vnl");
+    EXPECT_EQ(Run(VYKINFER_PATH, "--bit-level '" + std::string(EXAMPLES_DIR) + "/rom.vnl' -o '" + out + "'"), 2);
+    EXPECT_NE(ReadWhole(Path("stdout")).find("ERROR:Vyk - MemoryRead \"rd\" in block \"rom8x4\" has no bit-level form."),
+              std::string::npos)
+        << ReadWhole(Path("stdout"));
+    EXPECT_NE(access(out.c_str(), F_OK), 0);
+}
+
+}  // namespace
+
+#endif
