@@ -35,9 +35,6 @@ const OpenFinding kOpenFindings[] = {
      "a register split per bit reads its integer data, an Aggregate of another type, with a bit in two places"},
     {"sync_load_unknown_selector", false,
      "a synchronous load selected by an unknown bit makes every bit unknown, also those both choices agree on"},
-    {"mux_unknown_selector_agreeing_inputs", false,
-     "a multiplexer decoded into and-or logic makes unknown the bits its inputs agree on under an unknown "
-     "selector"},
 };
 
 fs::path FindingsDir() { return fs::path(EXAMPLES_DIR).parent_path() / "tests" / "support" / "randomfindings"; }

@@ -3,12 +3,8 @@
 const std::vector<Vyk_HeldBackFeature>& Vyk_RandomHeldBackFeatures() {
     using F = Vyk_RandomFeature;
     static const std::vector<Vyk_HeldBackFeature> table = {
-        {F::InitValues, "one netlist in 500 (seed 78) still starts with unknown bits where the original's "
-                        "initial values are known; not yet traced"},
-        {F::Compare, "one netlist in 500 (seed 268) makes unknown two bits of a comparison result the original "
-                     "knows at the first cycle; not yet traced"},
-        {F::UnknownConstants, "one netlist in 500 (seed 56) makes an unknown constant bit reach a bit the "
-                              "original knows; not yet traced"},
+        {F::UnknownConstants, "one netlist in 500 (seed 473) makes a register's word unknown where the "
+                              "original knows it; not yet traced"},
         {F::PerBitControls, "a register split per bit reads its integer data, driven by an Aggregate of "
                             "another type (a modulo's widened low bits), with a bit in two places"},
         {F::SyncReset, "a synchronous load selected by an unknown bit (an uninitialised register) makes every "

@@ -70,18 +70,63 @@ Vyk_Visitor::Status Vyk_MuxToLogicVisitor::VisitMuxCompact(Op::MuxCompact* mux) 
 
     if (const Vyk_Edge_Ptr bits = ConstantBits(mux)) return ReplaceOutput(mux, output, bits) ? SUCCESS : FAILURE;
 
-    const Vyk_Edge_Ptr bus = SelectorBus(KnownSelectors(selectors, mux->GetBlock()));
-    if (!bus) return FAILURE;
-    std::vector<Vyk_Edge_Ptr> terms;
-    for (size_t i = 0; i < data.size(); ++i) terms.push_back(DecodedTerm(bus, static_cast<long>(i), data[i]));
-    const size_t k = selectors.size();
-    if (k >= 63 || data.size() < (size_t{1} << k)) terms.push_back(OutOfRangeTerm(bus, data.size(), output));
-    for (const Vyk_Edge_Ptr& term : terms) {
-        if (!term) return FAILURE;
-        if (k == 1) term->AddPropertyBool("do_not_infer", true, 0);
-    }
-    const Vyk_Edge_Ptr logic = Op::OrN::Create(terms, output->GetSourceInfo(), false);
+    // More inputs than the selectors can spell: not a multiplexer to lower.
+    if (selectors.size() < 63 && data.size() > (size_t{1} << selectors.size())) return FAILURE;
+    const std::vector<Vyk_Edge_Ptr> known = KnownSelectors(selectors, mux->GetBlock());
+    const Vyk_Edge_Ptr logic = SelectionTree(known, data, output, selectors.size() == 1);
     return logic && ReplaceOutput(mux, output, logic) ? SUCCESS : FAILURE;
+}
+
+// The inputs are paired on the last selector, the pairs on the one before,
+// up to selector 0, level by level. The numbers without an input read an
+// all-'X' constant. Each choice keeps the bits its two sides agree on even
+// when its selector is unknown at run time, so the whole tree keeps the bits
+// every candidate agrees on, as the multiplexer does; flat terms each gated
+// by a comparison with an unknown selector would lose them.
+Vyk_Edge_Ptr Vyk_MuxToLogicVisitor::SelectionTree(const std::vector<Vyk_Edge_Ptr>& selectors,
+                                                  const std::vector<Vyk_Edge_Ptr>& data,
+                                                  const Vyk_Edge_Ptr& output, bool markTerms) {
+    Vyk_Edge_Ptr unknown;
+    std::vector<Vyk_Edge_Ptr> level = data;
+    for (size_t s = selectors.size(); s-- > 0;) {
+        std::vector<Vyk_Edge_Ptr> next;
+        for (size_t i = 0; i < level.size(); i += 2) {
+            if (i + 1 == level.size() && !unknown) unknown = AllUnknown(output, selectors[0]->GetBlock());
+            const Vyk_Edge_Ptr& high = i + 1 < level.size() ? level[i + 1] : unknown;
+            if (!high) return Vyk_Edge_Ptr();
+            next.push_back(Choice(selectors[s], level[i], high, markTerms));
+            if (!next.back()) return Vyk_Edge_Ptr();
+        }
+        level.swap(next);
+    }
+    return level[0];
+}
+
+Vyk_Edge_Ptr Vyk_MuxToLogicVisitor::AllUnknown(const Vyk_Edge_Ptr& output, Vyk_HierBlock* block) {
+    const Vyk_HdlType type = Op::Base::TypeOf(output);
+    const std::string text(static_cast<size_t>(type.GetCardinalityStatic()), 'X');
+    return Op::Const::Create(Vyk_HdlConst(text, type), output->GetSourceInfo(), block);
+}
+
+// (NOT select AND low) OR (select AND high) OR (low AND high): the last term
+// changes nothing for known selectors and keeps the agreeing bits under an
+// unknown one.
+Vyk_Edge_Ptr Vyk_MuxToLogicVisitor::Choice(const Vyk_Edge_Ptr& select, const Vyk_Edge_Ptr& low,
+                                           const Vyk_Edge_Ptr& high, bool markTerms) {
+    const Vyk_SourceInfo::Pointer& source = low->GetSourceInfo();
+    const Vyk_Edge_Ptr inverse = Op::Not::Create(select, select->GetSourceInfo(), false);
+    const Vyk_Edge_Ptr lowGate = inverse ? Spread(inverse, low) : Vyk_Edge_Ptr();
+    const Vyk_Edge_Ptr highGate = Spread(select, high);
+    const Vyk_Edge_Ptr highAsLow = Vyk_Edge_Utility::ConvertToType(high, Op::Base::TypeOf(low), true, 0);
+    if (!highGate || !lowGate || !highAsLow) return Vyk_Edge_Ptr();
+    const std::vector<Vyk_Edge_Ptr> terms = {Op::AndN::Create({low, lowGate}, source),
+                                             Op::AndN::Create({high, highGate}, source),
+                                             Op::AndN::Create({low, highAsLow}, source)};
+    for (const Vyk_Edge_Ptr& term : terms) {
+        if (!term) return Vyk_Edge_Ptr();
+        if (markTerms) term->AddPropertyBool("do_not_infer", true, 0);
+    }
+    return Op::OrN::Create(terms, source, false);
 }
 
 // A selector driven by an unknown constant lets the multiplexer pick any of
@@ -100,14 +145,6 @@ std::vector<Vyk_Edge_Ptr> Vyk_MuxToLogicVisitor::KnownSelectors(const std::vecto
         if (zero) selector = zero;
     }
     return known;
-}
-
-// Selector 0 is the leftmost bit, so the bus spells the input number.
-Vyk_Edge_Ptr Vyk_MuxToLogicVisitor::SelectorBus(const std::vector<Vyk_Edge_Ptr>& selectors) {
-    const long k = static_cast<long>(selectors.size());
-    const Vyk_HdlType type(Vyk_HdlType::DESCENDING, k - 1, 0);
-    if (k == 1) return Op::Conv_Buffer::Create(selectors[0], type, selectors[0]->GetSourceInfo());
-    return Op::Aggregate::Create(selectors, type, selectors[0]->GetSourceInfo());
 }
 
 // A one-selector choice between two array constants is per-bit logic of the
@@ -134,35 +171,6 @@ Vyk_Edge_Ptr Vyk_MuxToLogicVisitor::ConstantBits(const Op::MuxCompact* mux) {
     }
     if (bits.size() == 1) return bits[0];
     return Op::Aggregate::Create(bits, mux->GetOutputPort()->GetHdlType(), output->GetSourceInfo());
-}
-
-// Input i gated by (bus = i).
-Vyk_Edge_Ptr Vyk_MuxToLogicVisitor::DecodedTerm(const Vyk_Edge_Ptr& bus, long index, const Vyk_Edge_Ptr& data) {
-    const Vyk_HdlType type = Op::Base::TypeOf(bus);
-    const Vyk_Edge_Ptr number =
-        Op::Const::Create(Vyk_HdlConst::FromInteger(index, type), bus->GetSourceInfo(), bus->GetBlock());
-    const Vyk_Edge_Ptr selected = number ? Op::Equal::Create(bus, number, bus->GetSourceInfo()) : Vyk_Edge_Ptr();
-    const Vyk_Edge_Ptr gate = selected ? Spread(selected, data) : Vyk_Edge_Ptr();
-    return gate ? Op::AndN::Create({data, gate}, data->GetSourceInfo()) : Vyk_Edge_Ptr();
-}
-
-// The numbers without an input read all 'X'. The 'X' constant is gated by
-// (bus > last input number): ORed in unconditionally it would turn every
-// '0' of the selected input into 'X'.
-Vyk_Edge_Ptr Vyk_MuxToLogicVisitor::OutOfRangeTerm(const Vyk_Edge_Ptr& bus, long nbInputs,
-                                                   const Vyk_Edge_Ptr& output) {
-    const Vyk_HdlType outputType = Op::Base::TypeOf(output);
-    const long width = outputType.GetCardinalityStatic();
-    Vyk_HierBlock* block = bus->GetBlock();
-    const Vyk_Edge_Ptr unknown =
-        Op::Const::Create(Vyk_HdlConst(std::string(static_cast<size_t>(width), 'X'), outputType),
-                          output->GetSourceInfo(), block);
-    const Vyk_Edge_Ptr last = Op::Const::Create(Vyk_HdlConst::FromInteger(nbInputs - 1, Op::Base::TypeOf(bus)),
-                                                bus->GetSourceInfo(), block);
-    if (!unknown || !last) return Vyk_Edge_Ptr();
-    const Vyk_Edge_Ptr beyond = Op::Sup::Create(bus, last, bus->GetSourceInfo());
-    const Vyk_Edge_Ptr gate = beyond ? Spread(beyond, unknown) : Vyk_Edge_Ptr();
-    return gate ? Op::AndN::Create({unknown, gate}, output->GetSourceInfo()) : Vyk_Edge_Ptr();
 }
 
 // A kept output stays the same signal, now driven by the new logic.

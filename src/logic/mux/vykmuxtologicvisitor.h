@@ -1,6 +1,6 @@
-// Lowers the multiplexers that inference left to decoded AND/OR logic: the
-// selectors are compared with each input number, each comparison gates its
-// input, and the gated inputs are ORed.
+// Lowers the multiplexers that inference left to AND/OR logic: a tree of
+// two-way choices, one level per selector, each keeping the bits its sides
+// agree on whatever its selector reads.
 #ifndef VYK_LOGIC_MUX_VYKMUXTOLOGICVISITOR_H
 #define VYK_LOGIC_MUX_VYKMUXTOLOGICVISITOR_H
 
@@ -23,10 +23,13 @@ private:
     Status AcceptMux(Vyk_HdlOperator::MuxCompact* mux);
     static std::vector<Vyk_Edge_Ptr> KnownSelectors(const std::vector<Vyk_Edge_Ptr>& selectors,
                                                     Vyk_HierBlock* block);
-    static Vyk_Edge_Ptr SelectorBus(const std::vector<Vyk_Edge_Ptr>& selectors);
     static Vyk_Edge_Ptr ConstantBits(const Vyk_HdlOperator::MuxCompact* mux);
-    static Vyk_Edge_Ptr DecodedTerm(const Vyk_Edge_Ptr& bus, long index, const Vyk_Edge_Ptr& data);
-    static Vyk_Edge_Ptr OutOfRangeTerm(const Vyk_Edge_Ptr& bus, long nbInputs, const Vyk_Edge_Ptr& output);
+    static Vyk_Edge_Ptr SelectionTree(const std::vector<Vyk_Edge_Ptr>& selectors,
+                                      const std::vector<Vyk_Edge_Ptr>& data, const Vyk_Edge_Ptr& output,
+                                      bool markTerms);
+    static Vyk_Edge_Ptr AllUnknown(const Vyk_Edge_Ptr& output, Vyk_HierBlock* block);
+    static Vyk_Edge_Ptr Choice(const Vyk_Edge_Ptr& select, const Vyk_Edge_Ptr& low, const Vyk_Edge_Ptr& high,
+                               bool markTerms);
     static bool ReplaceOutput(Vyk_HdlOperator::MuxCompact* mux, const Vyk_Edge_Ptr& output,
                               const Vyk_Edge_Ptr& logic);
 };

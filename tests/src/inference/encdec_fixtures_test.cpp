@@ -191,7 +191,7 @@ TEST(EncDecFlow, OneInputPriorityEncoderIsAConnection) {
 }
 
 // A refused priority encoder becomes a chain of multiplexers, selector 0
-// outermost, which the multiplexer lowering turns into AND/OR terms; an
+// outermost, which the multiplexer lowering turns into AND/OR choices; an
 // encoder without priority an OR of AND terms, one per distinct input,
 // select terms replicated for word inputs only.
 TEST(EncDecFlow, EncodersLeftOverAreLowered) {
@@ -200,7 +200,8 @@ TEST(EncDecFlow, EncodersLeftOverAreLowered) {
     FlowReports(*graph);
     Vyk_Node* outer = DriverOf(EdgeNamed(*graph, "no"));
     ASSERT_TRUE(dynamic_cast<Op::OrN*>(outer));
-    ASSERT_EQ(2, outer->GetNbInPorts());
+    // Input 0 gated, input 1 gated, and the two agreeing.
+    ASSERT_EQ(3, outer->GetNbInPorts());
     Vyk_Node* chosen = DriverOf(SignalOnPort(outer, "in1"));
     ASSERT_TRUE(dynamic_cast<Op::AndN*>(chosen));
     EXPECT_EQ("c", InputNames(chosen)[0]);
