@@ -189,7 +189,7 @@ std::string Vyk_DataSlice::GetName() const {
 }
 
 int64_t Vyk_GetConstRank(const Const& constant) {
-    const std::string& text = constant.GetConst().GetText();
+    const std::string text = constant.GetConst().GetText();
     uint64_t value = 0;
     for (char bit : text) value = (value << 1) | (bit == '1' ? 1u : 0u);
     return static_cast<int64_t>(value);
