@@ -2,10 +2,6 @@
 
 #include "util/vykparam.h"
 
-Vyk_SimplifMemory::Vyk_SimplifMemory() { SetName("Simplif memory"); }
-
-Vyk_SimplifMemory::~Vyk_SimplifMemory() = default;
-
 Vyk_Visitor::Status Vyk_RamSimplif::SimplifyClockedMemoryWrite(Vyk_HdlOperator::ClockedMemoryWrite*, Vyk_RTLVisitor*) {
     return Vyk_PendingNothingDone("Vyk_RamSimplif::SimplifyClockedMemoryWrite", this);
 }

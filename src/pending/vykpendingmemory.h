@@ -5,13 +5,6 @@
 
 #include "pending/vykpendingbase.h"
 
-// "Simplif memory": simplifies and groups the memory ports of a block.
-class Vyk_SimplifMemory : public Vyk_RTLVisitor {
-public:
-    Vyk_SimplifMemory();
-    ~Vyk_SimplifMemory() override;
-};
-
 // The clocked memory write rule of the simplification. No data.
 class Vyk_RamSimplif {
 public:
