@@ -1,7 +1,145 @@
 #include "macro/vykmacroram.h"
 
+#include "netlist/vykedge.h"
+#include "netlist/vykinst.h"
+#include "netlist/vykport.h"
+
+#include <cstdio>
+
+namespace {
+
+const Vyk_MacroRamPort& NoPort() {
+    static const Vyk_MacroRamPort none;
+    return none;
+}
+
+std::string PinName(const char* stem, int i) { return stem + std::string(1, static_cast<char>('A' + i)); }
+
+}  // namespace
+
 Vyk_MacroRam::Vyk_MacroRam(Vyk_Macro* macroBlock) : Vyk_MacroBas(macroBlock) {}
 
-Vyk_MacroRam::Vyk_MacroRam(const Vyk_MacroRam& other, Vyk_Macro* macroBlock) : Vyk_MacroBas(other, macroBlock) {
+Vyk_MacroRam::Vyk_MacroRam(int type, int styleType, const std::vector<std::string>& initWords, Vyk_Macro* macroBlock,
+                           Vyk_Edge* memory)
+    : Vyk_MacroBas(macroBlock), m_type(type), m_styleType(styleType), m_initWords(initWords) {
+    if (memory) m_memoryName = memory->GetName();
+}
+
+Vyk_MacroRam::Vyk_MacroRam(const Vyk_MacroRam& other, Vyk_Macro* macroBlock)
+    : Vyk_MacroBas(other, macroBlock),
+      m_type(other.m_type),
+      m_styleType(other.m_styleType),
+      m_initWords(other.m_initWords),
+      m_memoryName(other.m_memoryName),
+      m_loc(other.m_loc),
+      m_rloc(other.m_rloc),
+      m_ports(other.m_ports) {
     RefreshMacroPorts();
+}
+
+int Vyk_MacroRam::GetWidth() const {
+    int widest = 0;
+    for (const Vyk_MacroRamPort& port : m_ports)
+        if (port.width > widest) widest = port.width;
+    return widest;
+}
+
+std::string Vyk_MacroRam::GetNewName() {
+    static int counter = 0;
+    return "RAMB_" + std::to_string(counter++);
+}
+
+// A block RAM holds 16 Kbit of data; a memory that fills less than a
+// quarter of one gains nothing from a power-saving block style.
+bool Vyk_MacroRam::SmallBlockRam(int depth, int width) {
+    if (depth <= 0 || width <= 0) return false;
+    return static_cast<long long>(depth) * width <= 4096;
+}
+
+int Vyk_MacroRam::AddPort(bool hasWrite, bool hasRead, int mode, int depth, int width, int addrWidth, int clkPol,
+                          int enPol, const std::vector<unsigned>& wePolarities, int readSync, int outRstPol,
+                          int reserved0, const std::string& outRstValue, const std::string& outInitValue,
+                          int reserved1, const std::string& reservedText0, const std::string& reservedText1) {
+    if (GetNbPorts() >= MAX_PORTS) return -1;
+    Vyk_MacroRamPort port;
+    port.hasWrite = hasWrite;
+    port.hasRead = hasRead;
+    port.mode = mode;
+    port.depth = depth;
+    port.width = width;
+    port.addrWidth = addrWidth;
+    port.clkPol = clkPol;
+    port.enPol = enPol;
+    port.wePolarities = wePolarities;
+    port.wePolarities.resize(Vyk_MacroRamPort::NB_WE_POLARITIES, 0);
+    port.readSync = readSync;
+    port.outRstPol = outRstPol;
+    port.reserved0 = reserved0;
+    port.outRstValue = outRstValue;
+    port.outInitValue = outInitValue;
+    port.reserved1 = reserved1;
+    port.reservedText0 = reservedText0;
+    port.reservedText1 = reservedText1;
+    m_ports.push_back(port);
+    RefreshMacroPorts();
+    return GetNbPorts() - 1;
+}
+
+const Vyk_MacroRamPort& Vyk_MacroRam::GetPort(int i) const {
+    if (i < 0 || i >= GetNbPorts()) return NoPort();
+    return m_ports[static_cast<size_t>(i)];
+}
+
+int Vyk_MacroRam::GetType() const { return m_styleType != RAM_TYPE_NONE ? m_styleType : m_type; }
+
+int Vyk_MacroRam::GetSize(int i) const { return GetPort(i).depth; }
+int Vyk_MacroRam::GetWidth(int i) const { return GetPort(i).width; }
+int Vyk_MacroRam::GetAddrWidth(int i) const { return GetPort(i).addrWidth; }
+int Vyk_MacroRam::GetMode(int i) const { return GetPort(i).mode; }
+int Vyk_MacroRam::GetPolClk(int i) const { return GetPort(i).clkPol; }
+int Vyk_MacroRam::GetPolEn(int i) const { return GetPort(i).enPol; }
+int Vyk_MacroRam::GetReadSync(int i) const { return GetPort(i).readSync; }
+int Vyk_MacroRam::GetPolRst(int i) const { return GetPort(i).outRstPol; }
+bool Vyk_MacroRam::IsWriter(int i) const { return GetPort(i).hasWrite; }
+bool Vyk_MacroRam::IsReader(int i) const { return GetPort(i).hasRead; }
+
+int Vyk_MacroRam::GetPolWe(int i, int k) const {
+    const Vyk_MacroRamPort& port = GetPort(i);
+    if (!port.hasWrite || k < 0 || k >= static_cast<int>(port.wePolarities.size())) return POL_NONE;
+    return static_cast<int>(port.wePolarities[static_cast<size_t>(k)]);
+}
+
+std::string Vyk_MacroRam::GetNameAddr(int i) const { return PinName("addr", i); }
+std::string Vyk_MacroRam::GetNameDout(int i) const { return PinName("do", i); }
+std::string Vyk_MacroRam::GetNameClk(int i) const { return PinName("clk", i); }
+std::string Vyk_MacroRam::GetNameEn(int i) const { return PinName("en", i); }
+std::string Vyk_MacroRam::GetNameWe(int i) const { return PinName("we", i); }
+std::string Vyk_MacroRam::GetNameDin(int i) const { return PinName("di", i); }
+std::string Vyk_MacroRam::GetNameRst(int i) const { return PinName("rst", i); }
+
+bool Vyk_MacroRam::GeneratePorts(int style) { return Vyk_MacroBas::GeneratePorts(style); }
+
+void Vyk_MacroRam::DescribePorts() {
+    for (int i = 0; i < GetNbPorts(); ++i) {
+        const Vyk_MacroRamPort& port = m_ports[static_cast<size_t>(i)];
+        const int base = i * PINS_PER_PORT;
+        AddInPort(base + PIN_ADDR, GetNameAddr(i), port.addrWidth);
+        if (port.hasRead) AddOutPort(base + PIN_DOUT, GetNameDout(i), port.width);
+        if (port.clkPol != POL_NONE) AddMacroPort(new Vyk_MacroBitPortWithPol(base + PIN_CLK, GetNameClk(i), port.clkPol));
+        if (port.enPol != POL_NONE) AddMacroPort(new Vyk_MacroBitPortWithPol(base + PIN_EN, GetNameEn(i), port.enPol));
+        if (port.hasWrite && GetPolWe(i, 0) != POL_NONE)
+            AddMacroPort(new Vyk_MacroBitPortWithPol(base + PIN_WE, GetNameWe(i), GetPolWe(i, 0)));
+        if (port.hasWrite) AddInPort(base + PIN_DIN, GetNameDin(i), port.width);
+        if (port.hasRead && port.readSync != POL_NONE && port.outRstPol != POL_NONE)
+            AddMacroPort(new Vyk_MacroBitPortWithPol(base + PIN_RST, GetNameRst(i), port.outRstPol));
+    }
+}
+
+void Vyk_MacroRam::UpdatePolarity(Vyk_Inst* instance) {
+    (void)instance;
+}
+
+std::string Vyk_MacroRam::GetNewDescription(bool isRom) const {
+    (void)isRom;
+    return std::string();
 }
