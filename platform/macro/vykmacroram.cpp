@@ -135,11 +135,48 @@ void Vyk_MacroRam::DescribePorts() {
     }
 }
 
+// A control pin left open would read as unknown; the macro treats it as
+// absent instead, which is what the generators mean when they describe a
+// pin they then have no signal for.
 void Vyk_MacroRam::UpdatePolarity(Vyk_Inst* instance) {
-    (void)instance;
+    if (!instance) return;
+    auto carries = [instance](const std::string& name) {
+        const Vyk_Port* pin = instance->GetInPortByName(name);
+        return pin && pin->GetSignal();
+    };
+    bool changed = false;
+    for (int i = 0; i < GetNbPorts(); ++i) {
+        Vyk_MacroRamPort& port = m_ports[static_cast<size_t>(i)];
+        auto clearUnless = [&changed](int& pol, bool connected) {
+            if (pol == POL_NONE || connected) return;
+            pol = POL_NONE;
+            changed = true;
+        };
+        clearUnless(port.clkPol, carries(GetNameClk(i)));
+        clearUnless(port.enPol, carries(GetNameEn(i)));
+        clearUnless(port.outRstPol, carries(GetNameRst(i)));
+        if (port.hasWrite && !port.wePolarities.empty()) {
+            int we = static_cast<int>(port.wePolarities[0]);
+            clearUnless(we, carries(GetNameWe(i)));
+            port.wePolarities[0] = static_cast<unsigned>(we);
+        }
+    }
+    if (changed) RefreshMacroPorts();
 }
 
 std::string Vyk_MacroRam::GetNewDescription(bool isRom) const {
-    (void)isRom;
-    return std::string();
+    int writers = 0;
+    for (const Vyk_MacroRamPort& port : m_ports)
+        if (port.hasWrite) ++writers;
+    std::string kind;
+    const int ports = GetNbPorts();
+    if (ports <= 1)
+        kind = "single-port";
+    else if (ports == 2)
+        kind = !isRom && writers == 2 ? "true dual-port" : "dual-port";
+    else
+        kind = std::to_string(ports) + "-port";
+    char size[64];
+    std::snprintf(size, sizeof size, "%dx%d-bit ", GetSize(0), GetWidth(0));
+    return size + kind + (isRom ? " Read Only RAM" : " RAM");
 }
