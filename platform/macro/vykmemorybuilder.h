@@ -11,10 +11,13 @@
 class Vyk_HierBlock;
 
 // Builds the flip-flop implementation of a memory signal: one register per
-// group of memory bits, write decoders that load it and read multiplexers
-// that pick the addressed word. The registers take the memory's initial
-// contents. The old reads and writes are left unconnected for the cleaning
-// pass; the memory signal leaves the block.
+// granule of memory bits (Vyk_Memory::GetGranule), write decoders that load
+// it and read multiplexers that pick the addressed word. Clocked writes give
+// Dffrs registers, level writes Latchrs latches, a memory without writes
+// constants; the registers start from the memory's initial contents. Each
+// read's data signal is then driven by its multiplexer; the old reads and
+// writes are left without connections and the memory signal without them,
+// for the cleaning pass (callers may still hold the signal and look at it).
 class Vyk_MemoryBuilder {
 public:
     explicit Vyk_MemoryBuilder(Vyk_Memory& memory);
@@ -38,7 +41,7 @@ protected:
     virtual std::string RegisterName(const std::string& stem, long index) const;
 
 private:
-    bool Check();
+    bool Check(Vyk_HierBlock* block);
 
     Vyk_Memory& m_memory;
     std::string m_problem;

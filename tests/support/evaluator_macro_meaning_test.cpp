@@ -313,7 +313,8 @@ std::set<std::string> TagsOf(const std::string& text, const std::regex& pattern)
 
 TEST(EvaluatorMacroMeaning, EveryRuleIsModelledAndEveryModelCitesTheRules) {
     const std::string page = ReadSource("docs/macro-objects.md");
-    const std::string models = ReadSource("tests/support/vykevalmacros.cpp");
+    const std::string models =
+        ReadSource("tests/support/vykevalmacros.cpp") + ReadSource("tests/support/vykevalram.cpp");
     ASSERT_FALSE(page.empty());
     ASSERT_FALSE(models.empty());
     const std::set<std::string> defined =

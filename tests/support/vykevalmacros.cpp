@@ -9,10 +9,12 @@
 #include "macro/vykmacromult.h"
 #include "macro/vykmacromux.h"
 #include "macro/vykmacropriorityencoder.h"
+#include "macro/vykmacroram.h"
 #include "macro/vykmacroregaddsub.h"
 #include "macro/vykmacroxor.h"
 #include "support/vykevalbits.h"
 #include "support/vykevaloperators.h"
+#include "support/vykevalram.h"
 #include "support/vykevalstate.h"
 
 #include <map>
@@ -530,6 +532,8 @@ std::unique_ptr<Cell> MakeMacroCell(const Vyk_MacroBas& macro, const MacroPinRes
         return std::make_unique<RegisterCell>(static_cast<const Vyk_Macroff&>(macro), pinOf);
     case Vyk_MacroBas::MACRO_LATCH:
         return std::make_unique<LatchCell>(static_cast<const Vyk_MacroLatch&>(macro), pinOf);
+    case Vyk_MacroBas::MACRO_RAM:
+        return MakeRamCell(static_cast<const Vyk_MacroRam&>(macro), pinOf, note);
     default:
         note = macro.GetKindName() + " macro has no known function";
         return nullptr;

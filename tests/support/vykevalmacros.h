@@ -21,7 +21,7 @@ namespace VykEval {
 using MacroPinResolver = std::function<Pin(int id, const std::string& name, size_t width)>;
 
 // A cell for an instance of the macro, or null when the macro's function is
-// not known (RAM and state machine macros have no ports yet). note tells
+// not known (state machine macros have no ports yet). note tells
 // what was approximated or left out, empty when nothing was.
 std::unique_ptr<Cell> MakeMacroCell(const Vyk_MacroBas& macro, const MacroPinResolver& pinOf, std::string& note);
 

@@ -17,6 +17,7 @@
 #include "macro/vykmacroxor.h"
 #include "netlist/vykmacro.h"
 #include "netlisttext/vyktextlexer.h"
+#include "netlisttext/vyktextram.h"
 
 #include <algorithm>
 #include <functional>
@@ -109,6 +110,7 @@ public:
     }
 
     const Vyk_TextDescription& Description() const { return m_description; }
+    const std::map<std::string, const Vyk_TextValue*>& Values() const { return m_values; }
 
 private:
     const Vyk_TextValue& Required(const std::string& name) const {
@@ -464,13 +466,11 @@ MacroClass BusTri() {
 }
 
 MacroClass Ram() {
-    return {"Vyk_MacroRam",
-            {},
-            [](const Arguments&, Vyk_Macro* block) -> Vyk_MacroBas* { return new Vyk_MacroRam(block); },
-            [](const Vyk_MacroBas& m, Args& out) {
-                out.clear();
-                return As<Vyk_MacroRam>(m) != nullptr;
-            }};
+    return {"Vyk_MacroRam", Vyk_TextRam::ArgumentNames(),
+            [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
+                return Vyk_TextRam::Build(a.Values(), a.Description().loc, block);
+            },
+            [](const Vyk_MacroBas& m, Args& out) { return Vyk_TextRam::Describe(m, out); }};
 }
 
 MacroClass Fsm() {

@@ -1,0 +1,250 @@
+#include "support/vykevalram.h"
+
+#include "macro/vykmacroram.h"
+#include "support/vykevalbits.h"
+
+#include <algorithm>
+
+namespace VykEval {
+namespace {
+namespace B = VykEvalBits;
+
+// Beyond this many bits a RAM is not modelled.
+const size_t kMaxModelBits = size_t(1) << 26;
+
+// [active]
+char Active(char value, int polarity) {
+    if (!B::IsKnown(value)) return 'X';
+    if (polarity == Vyk_MacroBas::POL_HIGH) return value;
+    if (polarity == Vyk_MacroBas::POL_LOW) return B::Not(value);
+    return 'X';
+}
+
+// Whether an address with unknown bits may spell the value.
+bool MaySpell(const std::string& address, uint64_t value) {
+    const size_t n = address.size();
+    for (size_t k = 0; k < n; ++k) {
+        const char bit = k < 64 && ((value >> k) & 1u) ? '1' : '0';
+        const char shown = address[n - 1 - k];
+        if (B::IsKnown(shown) && shown != bit) return false;
+    }
+    return n >= 64 || (value >> n) == 0;
+}
+
+// One port: its pins (input pin indices on the cell, -1 when absent), its
+// shape and, for a synchronous read, its output register.
+struct RamPortModel {
+    int addr = -1, clk = -1, en = -1, we = -1, din = -1, rst = -1;
+    int out = -1;  // output pin index
+    size_t width = 1, lanes = 1;
+    uint64_t depth = 0;
+    size_t addrWidth = 0;
+    int clkPol = 0, enPol = 0, wePol = 0, rstPol = 0, mode = 1;
+    bool writes = false, reads = false, sync = false, usable = true;
+    std::string rstValue;
+    std::string outState, outPending;
+    char seen = 'X';
+};
+
+class RamCell : public Cell {
+public:
+    RamCell(const Vyk_MacroRam& ram, const MacroPinResolver& pinOf, std::string& note) {
+        m_wordWidth = static_cast<size_t>(std::max(1, ram.GetWidth()));
+        for (int i = 0; i < ram.GetNbPorts(); ++i) m_ports.push_back(MakePort(ram, i, pinOf, note));
+        for (const RamPortModel& port : m_ports) {
+            const uint64_t bits = port.depth * port.width;
+            m_words = std::max<uint64_t>(m_words, (bits + m_wordWidth - 1) / m_wordWidth);
+        }
+        m_state = InitialContents(ram.GetInitWords());
+    }
+
+    bool TooLarge() const { return m_words * m_wordWidth > kMaxModelBits; }
+
+    void Evaluate(const PinValues& in, std::vector<std::string>& out) override {
+        m_last = m_state;
+        for (const RamPortModel& port : m_ports)
+            if (port.writes && port.clkPol == Vyk_MacroBas::POL_NONE) Write(m_last, port, in, true);
+        for (const RamPortModel& port : m_ports)
+            if (port.reads) out[static_cast<size_t>(port.out)] = port.sync ? port.outState : ReadLane(m_last, port, in);
+    }
+    void Commit() override { m_state = m_last; }
+
+    // [ram.write] [ram.sync] [ram.reset]
+    bool Sample(const PinValues& before, const PinValues& now) override {
+        std::vector<int> edges;
+        bool any = false;
+        for (RamPortModel& port : m_ports) {
+            port.outPending = port.outState;
+            int edge = 0;
+            if (port.clkPol != Vyk_MacroBas::POL_NONE && port.clk >= 0) {
+                const char clock = now.Bit(static_cast<size_t>(port.clk));
+                edge = EdgeOf(port.seen, clock, port.clkPol);
+                port.seen = clock;
+            }
+            edges.push_back(edge);
+            any = any || edge != 0;
+        }
+        if (!any) return false;
+        m_pending = m_state;
+        for (size_t i = 0; i < m_ports.size(); ++i)
+            if (edges[i] && m_ports[i].writes) Write(m_pending, m_ports[i], before, edges[i] == 1);
+        for (size_t i = 0; i < m_ports.size(); ++i)
+            if (edges[i] && m_ports[i].reads && m_ports[i].sync) LoadOutput(m_ports[i], before, edges[i] == 1);
+        return true;
+    }
+    void ApplySample() override {
+        m_state = m_pending;
+        for (RamPortModel& port : m_ports) port.outState = port.outPending;
+    }
+    std::vector<size_t> ClockPins() const override {
+        std::vector<size_t> pins;
+        for (const RamPortModel& port : m_ports)
+            if (port.clkPol != Vyk_MacroBas::POL_NONE && port.clk >= 0) pins.push_back(static_cast<size_t>(port.clk));
+        return pins;
+    }
+
+private:
+    int InPin(const Vyk_MacroRam& ram, int id, const MacroPinResolver& pinOf) {
+        const Vyk_MacroPort* port = ram.GetMacroPort(id);
+        if (!port) return -1;
+        inputs.push_back(pinOf(id, port->GetName(), static_cast<size_t>(std::max(1, port->GetWidth()))));
+        return static_cast<int>(inputs.size()) - 1;
+    }
+
+    // [pins] [ram.address] [ram.read]
+    RamPortModel MakePort(const Vyk_MacroRam& ram, int i, const MacroPinResolver& pinOf, std::string& note) {
+        const Vyk_MacroRamPort& desc = ram.GetPort(i);
+        const int base = i * Vyk_MacroRam::PINS_PER_PORT;
+        RamPortModel port;
+        port.width = static_cast<size_t>(std::max(1, desc.width));
+        port.depth = static_cast<uint64_t>(std::max(0, desc.depth));
+        port.addrWidth = static_cast<size_t>(std::max(0, desc.addrWidth));
+        port.usable = m_wordWidth % port.width == 0;
+        if (!port.usable) note = "RAM port " + ram.GetNameAddr(i) + " has a width that does not divide the word";
+        port.lanes = port.usable ? m_wordWidth / port.width : 1;
+        port.writes = desc.hasWrite;
+        port.reads = desc.hasRead;
+        port.sync = desc.hasRead && desc.readSync != Vyk_MacroBas::POL_NONE;
+        port.mode = desc.mode;
+        port.clkPol = desc.clkPol;
+        port.enPol = desc.enPol;
+        port.wePol = ram.GetPolWe(i, 0);
+        port.rstPol = ram.GetMacroPort(base + Vyk_MacroRam::PIN_RST) ? desc.outRstPol : 0;
+        port.rstValue = desc.outRstValue.empty() ? std::string(port.width, '0') : Texts(desc.outRstValue, port.width);
+        port.outState = desc.outInitValue.empty() ? B::Unknown(port.width) : Texts(desc.outInitValue, port.width);
+        port.addr = InPin(ram, base + Vyk_MacroRam::PIN_ADDR, pinOf);
+        if (port.clkPol) port.clk = InPin(ram, base + Vyk_MacroRam::PIN_CLK, pinOf);
+        if (port.enPol) port.en = InPin(ram, base + Vyk_MacroRam::PIN_EN, pinOf);
+        if (port.wePol) port.we = InPin(ram, base + Vyk_MacroRam::PIN_WE, pinOf);
+        if (port.writes) port.din = InPin(ram, base + Vyk_MacroRam::PIN_DIN, pinOf);
+        if (port.rstPol) port.rst = InPin(ram, base + Vyk_MacroRam::PIN_RST, pinOf);
+        if (port.reads) {
+            const Vyk_MacroPort* dout = ram.GetMacroPort(base + Vyk_MacroRam::PIN_DOUT);
+            outputs.push_back(dout ? pinOf(dout->GetId(), dout->GetName(), port.width) : Pin{{}, port.width});
+            port.out = static_cast<int>(outputs.size()) - 1;
+        }
+        return port;
+    }
+
+    // [texts] Characters other than '0' and '1' are unknown.
+    static std::string Texts(const std::string& text, size_t width) {
+        std::string value = B::Fit(text, width, 'X');
+        for (char& bit : value)
+            if (bit != '0' && bit != '1') bit = 'X';
+        return value;
+    }
+
+    // [ram.contents]
+    std::string InitialContents(const std::vector<std::string>& init) const {
+        if (TooLarge()) return std::string();
+        std::string contents;
+        contents.reserve(static_cast<size_t>(m_words) * m_wordWidth);
+        for (uint64_t k = 0; k < m_words; ++k) {
+            const bool given = k < init.size() && init[static_cast<size_t>(k)].size() == m_wordWidth;
+            contents += given ? Texts(init[static_cast<size_t>(k)], m_wordWidth) : B::Unknown(m_wordWidth);
+        }
+        return contents;
+    }
+
+    std::string Get(const PinValues& in, int pin, size_t width) const {
+        return pin < 0 ? B::Unknown(width) : B::Fit(in.Get(static_cast<size_t>(pin)), width, 'X');
+    }
+    char Control(const PinValues& in, int pin, int polarity) const {
+        if (polarity == Vyk_MacroBas::POL_NONE) return '1';
+        return pin < 0 ? 'X' : Active(in.Bit(static_cast<size_t>(pin)), polarity);
+    }
+    // Offset of the lane at address a, or npos past the port's words.
+    size_t LaneOffset(const RamPortModel& port, uint64_t a) const {
+        if (!port.usable || a >= port.depth) return std::string::npos;
+        const uint64_t word = a / port.lanes, lane = a % port.lanes;
+        if (word >= m_words) return std::string::npos;
+        return static_cast<size_t>(word * m_wordWidth + (m_wordWidth - (lane + 1) * port.width));
+    }
+
+    std::string ReadLane(const std::string& memory, const RamPortModel& port, const PinValues& in) const {
+        const std::string address = Get(in, port.addr, std::max<size_t>(1, port.addrWidth));
+        if (!B::AllKnown(address)) return B::Unknown(port.width);
+        const size_t at = LaneOffset(port, B::ToUnsignedSaturated(address));
+        return at == std::string::npos ? B::Unknown(port.width) : memory.substr(at, port.width);
+    }
+
+    // certain: the write surely happens when enabled (a known edge or a
+    // level write); otherwise the lanes it may touch merge.
+    void Write(std::string& memory, const RamPortModel& port, const PinValues& in, bool certain) const {
+        const char enable = B::And(Control(in, port.en, port.enPol), Control(in, port.we, port.wePol));
+        if (enable == '0') return;
+        const std::string data = Get(in, port.din, port.width);
+        const std::string address = Get(in, port.addr, std::max<size_t>(1, port.addrWidth));
+        const bool sure = certain && enable == '1';
+        if (B::AllKnown(address)) {
+            const size_t at = LaneOffset(port, B::ToUnsignedSaturated(address));
+            if (at != std::string::npos)
+                memory.replace(at, port.width, sure ? data : B::Merge(memory.substr(at, port.width), data));
+            return;
+        }
+        for (uint64_t a = 0; a < port.depth; ++a) {
+            if (!MaySpell(address, a)) continue;
+            const size_t at = LaneOffset(port, a);
+            if (at != std::string::npos) memory.replace(at, port.width, B::Merge(memory.substr(at, port.width), data));
+        }
+    }
+
+    void LoadOutput(RamPortModel& port, const PinValues& before, bool certain) {
+        const char enable = Control(before, port.en, port.enPol);
+        std::string value;
+        if (port.mode == Vyk_MacroRamPort::MODE_WRITE_FIRST) {
+            value = ReadLane(m_pending, port, before);
+        } else {
+            value = ReadLane(m_state, port, before);
+            if (port.mode == Vyk_MacroRamPort::MODE_NO_CHANGE && port.writes) {
+                const char writing = B::And(enable, Control(before, port.we, port.wePol));
+                if (writing == '1') value = port.outState;
+                else if (writing != '0') value = B::Merge(value, port.outState);
+            }
+        }
+        const char reset = port.rstPol ? Control(before, port.rst, port.rstPol) : '0';
+        if (reset == '1') value = port.rstValue;
+        else if (reset != '0') value = B::Merge(value, port.rstValue);
+        if (enable == '0') return;
+        port.outPending = certain && enable == '1' ? value : B::Merge(port.outState, value);
+    }
+
+    size_t m_wordWidth = 1;
+    uint64_t m_words = 0;
+    std::vector<RamPortModel> m_ports;
+    std::string m_state, m_last, m_pending;
+};
+
+}  // namespace
+
+std::unique_ptr<Cell> MakeRamCell(const Vyk_MacroRam& ram, const MacroPinResolver& pinOf, std::string& note) {
+    note.clear();
+    auto cell = std::make_unique<RamCell>(ram, pinOf, note);
+    if (cell->TooLarge()) {
+        note = "RAM macro too large to model";
+        return nullptr;
+    }
+    return cell;
+}
+
+}  // namespace VykEval
