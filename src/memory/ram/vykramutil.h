@@ -236,7 +236,8 @@ protected:
     void ApplyConstantAddressRule(const std::string& text);
     bool ConvertNarrowRead(Vyk_RamPort& port, int& converted, bool apply);
     bool ConvertShortAddressRead(Vyk_RamPort& port, bool apply);
-    void CutInitialWords(const std::string& text, bool descending, long lowBound);
+    void CutInitialWords(const std::string& text);
+    int ConstantMemoryDepth() const;
     std::string MessageName() const;
     std::string ConnectionText(Vyk_Port* port, bool substituteSupplies) const;
     void PrintRamTablePort(Vyk_Inst* ramInstance, Vyk_MacroRam* ram, int index) const;
