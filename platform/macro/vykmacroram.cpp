@@ -136,8 +136,9 @@ void Vyk_MacroRam::DescribePorts() {
 }
 
 // A control pin left open would read as unknown; the macro treats it as
-// absent instead, which is what the generators mean when they describe a
-// pin they then have no signal for.
+// absent instead (always enabled), which is what the generators mean when
+// they describe an enable they then have no signal for. The clock stays: a
+// write without its clock must not turn into a level-sensitive one.
 void Vyk_MacroRam::UpdatePolarity(Vyk_Inst* instance) {
     if (!instance) return;
     auto carries = [instance](const std::string& name) {
@@ -152,7 +153,6 @@ void Vyk_MacroRam::UpdatePolarity(Vyk_Inst* instance) {
             pol = POL_NONE;
             changed = true;
         };
-        clearUnless(port.clkPol, carries(GetNameClk(i)));
         clearUnless(port.enPol, carries(GetNameEn(i)));
         clearUnless(port.outRstPol, carries(GetNameRst(i)));
         if (port.hasWrite && !port.wePolarities.empty()) {

@@ -136,8 +136,9 @@ public:
 
     // Creates the macro block's pins for the ports added.
     bool GeneratePorts(int style) override;
-    // After the instance's pins are connected: a control pin that carries no
-    // signal is absent (its polarity becomes POL_NONE).
+    // After the instance's pins are connected: an enable, write-enable or
+    // reset pin that carries no signal is absent (its polarity becomes
+    // POL_NONE, so the port is always enabled); the clock is kept.
     void UpdatePolarity(Vyk_Inst* instance);
     // The text of the "Found" report: "<depth>x<width>-bit single-port RAM",
     // "... dual-port RAM", "... Read Only RAM" and so on.

@@ -29,6 +29,9 @@ public:
     // is the stem of the register names. False, with nothing changed, when
     // the memory cannot be built as registers (GetProblem says why).
     bool Generate(Vyk_HierBlock* block, const Vyk_SourceInfo::Pointer* src, const std::string& name);
+    bool Generate(Vyk_HierBlock* block, const Vyk_SourceInfo::Pointer& src, const std::string& name) {
+        return Generate(block, &src, name);
+    }
     const std::string& GetProblem() const { return m_problem; }
 
     // One condition per value of address, from 0 to 2^width - 1: condition k

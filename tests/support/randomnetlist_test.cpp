@@ -80,11 +80,13 @@ TEST(RandomNetlist, AFeatureSwitchedOffIsAbsent) {
         {{F::Encoder}, "Encoder"},
         {{F::Latches}, "Latchrs"},
         {{F::Memories}, "MemoryRead"},
+        {{F::LevelMemoryWrites}, " MemoryWrite["},
+        {{F::Memories}, "FULL_RANGE"},
         {{F::TristateBuses, F::MultidrivenControls}, "Tri "},
         {{F::Signed, F::Integer}, ": signed("},
         {{F::Ascending, F::Memories, F::WordRegisters}, " to "},
         {{F::KeepFlag}, "flag keep"},
-        {{F::InitValues}, " init "},
+        {{F::InitValues, F::MemoryContents}, " init "},
         {{F::OpenInputs, F::UnclockedRegisters}, "open"},
         {{F::Integer, F::IntegerStorage}, "integer("},
         {{F::Shift}, "Sll"},
@@ -143,6 +145,38 @@ TEST(RandomNetlist, FlowKeepsWhatRandomNetlistsCompute) {
     for (const auto& outcome : outcomes) std::cout << "  " << outcome.first << ": " << outcome.second << "\n";
     EXPECT_EQ(failures, 0) << "features: " << features.ToString();
     EXPECT_GT(compared, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Memories come in every shape the generator knows: clocked and level
+// writes, reads of whole, wide and narrow words, their FULL_RANGE shape and
+// initial contents; and they read back.
+TEST(RandomNetlist, MemoriesComeInTheirShapes) {
+    using F = Vyk_RandomFeature;
+    const Vyk_RandomFeatures features = Vyk_RandomFeatures::None()
+                                            .Set(F::Logic)
+                                            .Set(F::Memories)
+                                            .Set(F::LevelMemoryWrites)
+                                            .Set(F::MemoryContents)
+                                            .Set(F::RepeatedMemoryWrites)
+                                            .Set(F::Ascending)
+                                            .Set(F::OffsetBounds);
+    std::string all;
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        Vyk_RandomNetlistOptions options;
+        options.seed = seed;
+        options.features = features;
+        const std::string text = Vyk_GenerateRandomNetlist(options);
+        std::string error;
+        EXPECT_TRUE(Reads(text, &error)) << "seed " << seed << ": " << error;
+        all += text;
+    }
+    for (const char* token : {" MemoryWrite[", " ClockedMemoryWrite[", "{FULL_RANGE=\"[", ", ORIG_DEPTH=", " init \"",
+                              "MemoryRead[type=bit]", " to 0)", "array(1 to", "][0:", "address=a"})
+        EXPECT_NE(all.find(token), std::string::npos) << token;
 }
 
 }  // namespace

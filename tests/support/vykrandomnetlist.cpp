@@ -1,5 +1,7 @@
 #include "vykrandomnetlist.h"
 
+#include "vykrandommemory.h"
+
 #include <algorithm>
 #include <random>
 #include <sstream>
@@ -15,7 +17,8 @@ const char* const kFeatureNames[] = {
     "OpenInputs",     "InitValues",    "Registers",     "AsyncControls",   "PerBitControls",
     "ClockEnable",    "SyncReset",     "FallingClock",  "Counters",        "UnclockedRegisters",
     "Latches",        "LatchControls", "MultidrivenControls", "TristateBuses", "IntegerStorage",
-    "WordRegisters",  "Memories",      "RepeatedMemoryWrites", "DeepChain"};
+    "WordRegisters",  "Memories",      "RepeatedMemoryWrites", "DeepChain",
+    "LevelMemoryWrites", "MemoryContents"};
 static_assert(sizeof kFeatureNames / sizeof kFeatureNames[0] == static_cast<size_t>(Vyk_RandomFeature::Count),
               "one name per feature");
 
@@ -680,31 +683,36 @@ void RandomNetlistBuilder::TristateBuses() {
 
 void RandomNetlistBuilder::Memories() {
     if (!Has(F::Memories)) return;
-    GenType words;
-    words.kind = GenType::WORDS;
-    words.wordWidth = Between(2, 4);
-    words.width = 4 * words.wordWidth;
-    const bool repeated = Has(F::RepeatedMemoryWrites) && Chance(50);
-    const int writes = repeated ? 3 : Between(1, 2);
-    const GenSignal mem = Declare(words, writes > 1 ? " multidriven" : "");
-    std::string first;
-    for (int i = 0; i < writes; ++i) {
-        const std::string args = "address=" + OfWidth(2).name + ", enable=" + OneBit().name + ", data=" +
-                                 OfWidth(words.wordWidth).name + ", clock=clk";
-        if (i == 0) first = args;
-        m_ops.push_back("  op n" + std::to_string(m_nextName++) + " ClockedMemoryWrite[process=1, order=" +
-                        std::to_string(i + 1) + "] (" + (repeated && i == 2 ? first : args) + ") -> " + mem.name);
-    }
-    GenType word = VectorType(words.wordWidth);
-    word.sign = 2;
-    word.ascending = false;
-    word.left = words.wordWidth - 1;
-    word.right = 0;
-    const GenSignal out = Declare(word);
-    const GenSignal one = Const(GenType(), "1");
-    m_ops.push_back("  op n" + std::to_string(m_nextName++) + " MemoryRead (memory=" + mem.name +
-                    ", address=" + OfWidth(2).name + ", enable=" + one.name + ") -> " + out.name);
-    m_outputs.push_back(out);
+    Vyk_RandomMemoryHost host;
+    host.pick = [this](int n) { return Pick(n); };
+    host.signalOfWidth = [this](int width) { return OfWidth(width).name; };
+    host.oneBit = [this]() { return OneBit().name; };
+    host.input = [this](int width) {
+        const std::string name = "a" + std::to_string(m_nextName++);
+        m_ports.push_back("  port in " + name + " : unsigned(" + std::to_string(width - 1) + " downto 0)");
+        return name;
+    };
+    host.clock = [this]() {
+        const std::string clock = Clock();
+        return clock == "open" ? std::string("clk") : clock;
+    };
+    host.declare = [this](const std::string& type, const std::string& extra) {
+        const std::string name = "s" + std::to_string(m_nextName++);
+        m_signals.push_back("  signal " + name + " : " + type + extra);
+        return name;
+    };
+    host.opName = [this]() { return "n" + std::to_string(m_nextName++); };
+    host.op = [this](const std::string& line) { m_ops.push_back(line); };
+    host.output = [this](const std::string& name, const std::string& type) {
+        m_ports.push_back("  port out m" + std::to_string(m_nextName++) + " : " + type + " on " + name);
+    };
+    host.repeatedWrites = Has(F::RepeatedMemoryWrites);
+    host.levelWrites = Has(F::LevelMemoryWrites);
+    host.contents = Has(F::MemoryContents);
+    host.ascending = Has(F::Ascending);
+    host.offsetBounds = Has(F::OffsetBounds);
+    host.signedWords = Has(F::Signed);
+    Vyk_AddRandomMemories(host);
 }
 
 // Long enough that a walk recursing per node would overflow the stack.

@@ -65,6 +65,8 @@ enum class Vyk_RandomFeature : int {
     Memories,          // ClockedMemoryWrite and MemoryRead on an array of words
     RepeatedMemoryWrites,  // the same write twice around a different one
     DeepChain,         // a chain of thousands of operators
+    LevelMemoryWrites,  // MemoryWrite (level-sensitive) memories
+    MemoryContents,    // initial contents on memory signals
     Count
 };
 

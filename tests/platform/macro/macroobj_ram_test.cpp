@@ -81,14 +81,16 @@ TEST_F(MacroRamTest, OpenControlPinsBecomeAbsent) {
     AddTwoPorts(*ram);
     ram->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
     Vyk_Inst* inst = top->CreateBlockInst("Mram_m", ram->GetMacroBlock());
-    top->CreateEdge("clk", Vyk_HdlType::Bit())->ConnectToPort(inst->GetInPortByName("clkA"));
     top->CreateEdge("we", Vyk_HdlType::Bit())->ConnectToPort(inst->GetInPortByName("weA"));
     ram->UpdatePolarity(inst);
-    EXPECT_EQ(11, ram->GetPolClk(0));
     EXPECT_EQ(11, ram->GetPolWe(0, 0));
     EXPECT_EQ(0, ram->GetPolEn(0));
     EXPECT_EQ(nullptr, ram->GetMacroPortByName("enA"));
     EXPECT_NE(nullptr, ram->GetMacroPortByName("weA"));
+    // An open clock stays a clock: the port's writes never happen rather
+    // than happening at any time.
+    EXPECT_EQ(11, ram->GetPolClk(0));
+    EXPECT_NE(nullptr, ram->GetMacroPortByName("clkA"));
 }
 
 TEST_F(MacroRamTest, DescriptionsNameTheShapeAndTheKind) {

@@ -150,6 +150,22 @@ TEST(MemoryBuilder, RefusesWhatRegistersCannotKeepAndChangesNothing) {
     }
 }
 
+TEST(MemoryBuilder, RegistersTakePlainNamesAndTheSourceInformation) {
+    std::unique_ptr<Vyk_Graph> graph = Vyk_ReadTestNetlist(Netlist(kBuilt[0]));
+    ASSERT_TRUE(graph);
+    Vyk_HierBlock* top = graph->GetTopNode();
+    Vyk_Memory view(top->GetEdgeByName("mem"));
+    Vyk_MemoryBuilderBus builder(view);
+    const Vyk_SourceInfo::Pointer src("m.vhd", 12);
+    ASSERT_TRUE(builder.Generate(top, src, "../u1/mem<3>"));
+    for (int i = 0; i < 4; ++i) {
+        Vyk_Edge* q = top->GetEdgeByName("___u1_mem_3__" + std::to_string(i));
+        ASSERT_NE(nullptr, q) << i;
+        ASSERT_EQ(1, q->GetNbSrcPorts());
+        EXPECT_EQ(src, q->GetSrcPort()->GetNode()->GetSourceInfo());  // the register
+    }
+}
+
 TEST(MemoryBuilder, DecoderConditionsCountFromZero) {
     std::unique_ptr<Vyk_Graph> graph = Vyk_ReadTestNetlist(
         "top block t\n  port in a : unsigned(1 downto 0)\n  port out y0 : bit\n  port out y2 : bit\n"

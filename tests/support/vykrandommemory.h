@@ -1,0 +1,43 @@
+// The memories of the random netlists: memory signals of array type with
+// their FULL_RANGE shape, clocked or level writes, reads of whole, wider or
+// narrower words, and initial contents. Kept apart from the rest of the
+// generator, which hands over the few services it needs.
+#ifndef VYK_TESTS_SUPPORT_RANDOMMEMORY_H
+#define VYK_TESTS_SUPPORT_RANDOMMEMORY_H
+
+#include <functional>
+#include <string>
+
+struct Vyk_RandomMemoryHost {
+    // A number from 0 to n - 1 of the netlist's random sequence.
+    std::function<int(int n)> pick;
+    // A signal of the width (an existing one or a new constant), by name.
+    std::function<std::string(int width)> signalOfWidth;
+    // A new top input of the width (an unsigned vector), by name.
+    std::function<std::string(int width)> input;
+    // A one-bit signal for an enable.
+    std::function<std::string()> oneBit;
+    // The clock of a clocked write.
+    std::function<std::string()> clock;
+    // Declares a signal of the type text with the extra text after it ("
+    // multidriven", " init ..."); answers its name.
+    std::function<std::string(const std::string& type, const std::string& extra)> declare;
+    // A fresh operator name.
+    std::function<std::string()> opName;
+    // Appends a line of the block's body.
+    std::function<void(const std::string& line)> op;
+    // Makes the signal a top output.
+    std::function<void(const std::string& name, const std::string& type)> output;
+
+    bool repeatedWrites = false;  // the same write twice around a different one
+    bool levelWrites = false;     // MemoryWrite besides ClockedMemoryWrite
+    bool contents = false;        // initial contents on the memory signal
+    bool ascending = false;       // ascending memory and word ranges
+    bool offsetBounds = false;    // memory ranges that do not start at 0
+    bool signedWords = false;     // signed words
+};
+
+// Adds one or two memories with their writes and reads.
+void Vyk_AddRandomMemories(const Vyk_RandomMemoryHost& host);
+
+#endif
