@@ -31,9 +31,10 @@ public:
     int GetCardinality() const;
 
 private:
+    // Default: the empty range "0 to -1".
     long m_left = 0;
-    long m_right = 0;
-    bool m_upTo = false;
+    long m_right = -1;
+    bool m_upTo = true;
 };
 
 class Vyk_MemoryFullRange {
@@ -48,7 +49,7 @@ public:
 
     int GetDimension() const { return static_cast<int>(m_ranges.size()); }
     bool IsEmpty() const { return m_ranges.empty(); }
-    // Range i, outermost first; an empty range past the last.
+    // Range i, outermost first; the empty range past the last.
     Vyk_HdlRange GetRange(int i) const;
     // The innermost range (the data range of a memory of words).
     Vyk_HdlRange back() const { return m_ranges.empty() ? Vyk_HdlRange() : m_ranges.back(); }

@@ -68,7 +68,7 @@ int Vyk_RAMUtil::ConstantMemoryDepth() const {
     if (m_origWidth <= 0) return 0;
     Vyk_MemoryFullRange shape = m_fullRange;
     if (shape.IsEmpty()) shape.ParseFullRangeProperty(m_memoryEdge);
-    const long lowBound = shape.GetRange(0).GetLow();
+    const long lowBound = shape.IsEmpty() ? 0 : shape.GetRange(0).GetLow();
     const long total = GetEdgeWidth(m_memoryEdge);
     return static_cast<int>(lowBound + (total + m_origWidth - 1) / m_origWidth);
 }

@@ -198,3 +198,33 @@ TEST(RamPort, UnbuildableRecordsEndTheSession) {
 }
 
 }  // namespace
+
+namespace {
+
+// A read whose address comes from a register and whose data reaches a
+// register through a buffer; the case gives the two registers' resets.
+std::string RegisteredRead(const char* addressReset, const char* dataReset) {
+    return WriteMemory(std::string("  op wr ClockedMemoryWrite (address=a, enable=we, data=din, clock=clk) -> mem\n"
+                                   "  op ar Dffrs (D=a, Reset=") + addressReset +
+           ", Set=zero, Clock=clk) -> ra\n"
+           "  op rd2 MemoryRead (memory=mem, address=ra, enable=one) -> q\n"
+           "  op bq Buffer (q) -> bq\n"
+           "  op dr Dffrs (D=bq, Reset=" + dataReset + ", Set=zero, Clock=clk) -> qq\n");
+}
+
+TEST(RamPort, AsyncControlledReadRegisters) {
+    struct Case {
+        const char* addressReset;
+        const char* dataReset;
+        bool expected;
+    };
+    const Case cases[] = {{"sel", "sel", true}, {"zero", "sel", false}, {"sel", "zero", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.addressReset) + "/" + c.dataReset);
+        RamTestMemory m(RegisteredRead(c.addressReset, c.dataReset));
+        EXPECT_EQ(c.expected, m.util.HasAsyncControlledReadRegisters(*m.Port("rd2")));
+        EXPECT_FALSE(m.util.HasAsyncControlledReadRegisters(*m.Port("rd")));
+    }
+}
+
+}  // namespace
