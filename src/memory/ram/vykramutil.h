@@ -250,6 +250,9 @@ protected:
     void RunCombinationTests();
     bool ChooseFlipFlops();
     bool ConvertAsymmetricAddressesTest();
+    bool GiveToStorageElements(Vyk_Node* node);
+    bool IsUndrivenAndEmpty() const;
+    bool KeepPairableOrGiveToFlipFlops();
     void MergeMultiplexedWrite(Vyk_RamPort& p, Vyk_RamPort& q);
     void MergeMultiplexedRead(Vyk_RamPort& p, Vyk_RamPort& q, Vyk_HdlOperator::MuxCompact& mux);
     void MergeSameAddressWrite(Vyk_RamPort& p, Vyk_RamPort& q);

@@ -25,6 +25,16 @@ int IntProperty(const Vyk_PropertyHolder* holder, const char* name, int otherwis
     return property ? property->GetPropertyInt32() : otherwise;
 }
 
+bool HasAsynchronousWrite(const Vyk_Edge* memory) {
+    for (const Vyk_Port* port : memory->GetSrcPorts()) {
+        const Vyk_Node* node = port->GetNode();
+        if (node->GetNodeType() == Vyk_Node::TYPE_HDLOPERATOR &&
+            static_cast<const Vyk_HdlOperator::Base*>(node)->GetOperatorKind() == Vyk_HdlOperator::KIND_MEMORYWRITE)
+            return true;
+    }
+    return false;
+}
+
 int PowerOfTwo(int bits) { return bits >= 0 && bits < 31 ? 1 << bits : 0x7fffffff; }
 
 }  // namespace
@@ -76,6 +86,7 @@ void Vyk_RAMUtil::RunCombinationTests() {
 }
 
 bool Vyk_RAMUtil::GetRamInfo(Vyk_Node* node) {
+    if (HasAsynchronousWrite(m_memoryEdge)) return GiveToStorageElements(node);
     CollectPortRecords();
     if (m_writePorts.empty() && m_readPorts.empty()) {
         if (node) MarkRamCovered(node);
@@ -102,11 +113,15 @@ bool Vyk_RAMUtil::GetRamInfo(Vyk_Node* node) {
     }
     if (!SettleDepth()) return false;
     ReadInitialContents(FirstPortData());
+    if (IsUndrivenAndEmpty()) {
+        if (node) MarkRamCovered(node);
+        return false;
+    }
     RunCombinationTests();
     m_portCount = CountPorts();
     m_multiPortLutRam = PreferMultiPortLutRam();
     m_constAddressFlag = m_maxConstAddress >= 0 || m_prefixedAddress || m_suffixedAddress;
-    if (!m_registerMode) return true;
+    if (!m_registerMode) return KeepPairableOrGiveToFlipFlops();
     return ChooseFlipFlops();
 }
 
@@ -145,6 +160,31 @@ bool Vyk_RAMUtil::ChooseFlipFlops() {
     m_memoryEdge->AddPropertyString("genere_ffs", "yes");
     if (!m_constAddressFlag && static_cast<long>(m_dataWidth) * m_depth >= 256)
         IssueMessage(noRam ? MSG_FLIPFLOP_NO_EXTRACT : MSG_FLIPFLOP_ADVICE, "", "");
+    return true;
+}
+
+// Nothing writes the memory and it has no initial contents: its reads see
+// an undriven signal, which no ROM stands for. It stays as it is.
+bool Vyk_RAMUtil::IsUndrivenAndEmpty() const { return m_memoryEdge->GetNbSrcPorts() == 0 && !m_hasInitContents; }
+
+// A memory written asynchronously has no RAM macro: its port record would
+// end the session. It goes to the memory builder instead, which makes it
+// of storage elements (or, when it cannot, leaves it as it is).
+bool Vyk_RAMUtil::GiveToStorageElements(Vyk_Node* node) {
+    ClearPorts();
+    if (node) MarkRamCovered(node);
+    m_memoryEdge->AddPropertyString("genere_ffs", "yes");
+    return true;
+}
+
+// Macro mode: ports that no RAM macro can take (found constant only after
+// the register mode ran, for instance) go to flip-flops, as the register
+// mode would have sent them, instead of failing the generation.
+// Reads of another width than the words, once the asymmetric reads were
+// converted, have no lane layout the macro's contents follow: they too go
+// to flip-flops.
+bool Vyk_RAMUtil::KeepPairableOrGiveToFlipFlops() {
+    if (m_widthMismatch || !AssignPorts()) m_memoryEdge->AddPropertyString("genere_ffs", "yes");
     return true;
 }
 

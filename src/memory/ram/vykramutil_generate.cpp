@@ -115,13 +115,22 @@ void Vyk_RAMUtil::GenerateImplementation(Vyk_Node* node) {
     for (Vyk_RamPort* read : m_readPorts) {
         if (read) read->ClearFlags(Vyk_RamPort::PortAssigned);
     }
-    if (m_writePorts.empty() && m_readPorts.empty()) return;
+    const bool flipFlops = HasFlag(m_memoryEdge, "genere_ffs", 0);
+    if (m_writePorts.empty() && m_readPorts.empty() && !flipFlops) return;
     m_builtRams.clear();
     for (;;) {
-        const bool built = HasFlag(m_memoryEdge, "genere_ffs", 0) ? GenerateFlipFlops() : GenerateMacroRam(node);
-        if (!built) {
+        if (flipFlops && !GenerateFlipFlops()) {
+            // The memory builder cannot make these elements (writes on two
+            // clocks, level and clocked writes mixed): they stay as they are.
+            m_conversionFailed = 1;
+            return;
+        }
+        if (!flipFlops && !GenerateMacroRam(node)) {
             RemoveBuiltRams();
             IssueMessage(MSG_CONVERSION_FAILED, "", "");
+            // Whether or not the message was given before for this memory,
+            // its elements must stay.
+            m_conversionFailed = 1;
             return;
         }
         if (m_readPorts.empty() || AllReadsDone()) break;
