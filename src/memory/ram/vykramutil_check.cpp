@@ -163,9 +163,9 @@ bool Vyk_RAMUtil::ChooseFlipFlops() {
     return true;
 }
 
-// Nothing writes the memory and it has no initial contents: its reads see
-// an undriven signal, which no ROM stands for. It stays as it is.
-bool Vyk_RAMUtil::IsUndrivenAndEmpty() const { return m_memoryEdge->GetNbSrcPorts() == 0 && !m_hasInitContents; }
+// Nothing drives the memory: its reads see an undriven signal (a default
+// value does not drive it), which no ROM stands for. It stays as it is.
+bool Vyk_RAMUtil::IsUndrivenAndEmpty() const { return m_memoryEdge->GetNbSrcPorts() == 0; }
 
 // A memory written asynchronously has no RAM macro: its port record would
 // end the session. It goes to the memory builder instead, which makes it
