@@ -67,7 +67,10 @@ void Vyk_Memory::Collect() {
     }
     for (Vyk_Port* reader : m_edge->GetDstPorts()) {
         auto* read = dynamic_cast<MemoryRead*>(reader->GetNode());
-        if (!read) continue;
+        if (!read) {
+            m_otherReaders = true;
+            continue;
+        }
         Element element;
         element.node = read;
         element.address = read->GetAddressInput();

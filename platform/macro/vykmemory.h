@@ -50,6 +50,9 @@ public:
     // A source of the signal that is no memory write (a Const driver, for
     // instance), which a builder does not replace.
     bool HasOtherDrivers() const { return m_otherDrivers; }
+    // A reader of the signal that is no memory read (a block port, an
+    // operator reading the whole array): it needs the memory signal itself.
+    bool HasOtherReaders() const { return m_otherReaders; }
     // Why the memory cannot be built ("" when it can).
     const std::string& GetProblem() const { return m_problem; }
 
@@ -64,6 +67,7 @@ private:
     std::vector<Element> m_writes;
     std::vector<Element> m_reads;
     bool m_otherDrivers = false;
+    bool m_otherReaders = false;
     std::string m_problem;
 };
 

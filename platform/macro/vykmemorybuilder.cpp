@@ -268,6 +268,7 @@ bool Vyk_MemoryBuilder::Check(Vyk_HierBlock* block) {
     const std::vector<Vyk_Memory::Element>& writes = m_memory.GetWrites();
     if (m_problem.empty() && !writes.empty() && m_memory.HasOtherDrivers())
         m_problem = "the memory has drivers besides its writes";
+    if (m_problem.empty() && m_memory.HasOtherReaders()) m_problem = "the memory is read whole";
     for (const Vyk_Memory::Element& write : writes) {
         if (!m_problem.empty()) break;
         if (!write.address || !write.data) m_problem = "a write without address or data";

@@ -3,6 +3,7 @@
 // expected values come from the page, not from the model.
 
 #include "netlist/vykgraph.h"
+#include "support/vykequivalence.h"
 #include "support/vykevaluator.h"
 #include "support/vykreadtestnetlist.h"
 
@@ -149,6 +150,19 @@ TEST(EvaluatorRam, SynchronousReadsFollowTheirMode) {
     RunCase(reset);
 }
 
+TEST(EvaluatorRam, BitStylePinsCarryTheSameWords) {
+    const RamCase c = {
+        "[pins] one-bit pins per bit, bit 0 the rightmost",
+        "init=[\"01\", \"10\"], port_list=[\"write read depth=2 width=2 addr=1 clk=11 we=11\"], ports=bit",
+        "  port in we : bit\n  port in a : bit\n  port in d1 : bit\n  port in d0 : bit\n"
+        "  port out q1 : bit\n  port out q0 : bit\n",
+        "addrA=a, clkA=clk, weA=we, \"diA<1>\"=d1, \"diA<0>\"=d0, \"doA<1>\"=q1, \"doA<0>\"=q0",
+        {{{{"we", "0"}, {"a", "0"}}, "", {{"q1", "0"}, {"q0", "1"}}},
+         {{{"a", "1"}}, "", {{"q1", "1"}, {"q0", "0"}}},
+         {{{"we", "1"}, {"d1", "1"}, {"d0", "1"}}, "rise", {{"q1", "1"}, {"q0", "1"}}}}};
+    RunCase(c);
+}
+
 TEST(EvaluatorRam, NarrowPortsReachLanesFromTheRightOfAWord) {
     const RamCase c = {
         "[ram.address] a 2-bit port over 4-bit words",
@@ -164,6 +178,53 @@ TEST(EvaluatorRam, NarrowPortsReachLanesFromTheRightOfAWord) {
          {{{"we", "1"}, {"wa", "1"}, {"d", "1011"}}, "rise", {{"q", "10"}}},
          {{{"ra", "10"}}, "", {{"q", "11"}}}}};
     RunCase(c);
+}
+
+// A RAM macro wired as the memory generators wire it computes what the
+// memory operators computed: same-width ports directly; a wide port over
+// narrow ones with its halves swapped, since a narrow address's lane
+// counts from the right of a word while the memory counts words from the
+// left.
+TEST(EvaluatorRam, AWiredRamComputesWhatItsMemoryComputed) {
+    const std::string ports =
+        "  port in clk : bit\n  port in we : bit\n  port in wa : unsigned(1 downto 0)\n"
+        "  port in ra : unsigned(1 downto 0)\n  port in d : unsigned(3 downto 0)\n  port out q : unsigned(3 downto 0)\n";
+    const std::string memory = "top block t\n" + ports +
+                               "  signal mem : array(0 to 3) of unsigned(3 downto 0) init \"0001001001001000\"\n"
+                               "  op one Const[\"1\"] -> one\n"
+                               "  op wr ClockedMemoryWrite (address=wa, enable=we, data=d, clock=clk) -> mem\n"
+                               "  op rd MemoryRead (memory=mem, address=ra, enable=one) -> q\nend\n";
+    const std::string ram =
+        "macro R\n  description Vyk_MacroRam(type=2, init=[\"0001\", \"0010\", \"0100\", \"1000\"], "
+        "port_list=[\"write depth=4 width=4 addr=2 clk=11 we=11\", \"read depth=4 width=4 addr=2\"])\nend\n"
+        "top block t\n" + ports + "  inst u R (addrA=wa, clkA=clk, weA=we, diA=d, addrB=ra, doB=q)\nend\n";
+
+    const std::string narrowPorts =
+        "  port in clk : bit\n  port in we : bit\n  port in wa : bit\n  port in ra : unsigned(1 downto 0)\n"
+        "  port in d : unsigned(3 downto 0)\n  port out q : unsigned(1 downto 0)\n";
+    const std::string narrowMemory =
+        "top block t\n" + narrowPorts +
+        "  signal mem : array(0 to 3) of unsigned(1 downto 0) init \"00011011\"\n"
+        "  op one Const[\"1\"] -> one\n"
+        "  op wr ClockedMemoryWrite (address=wa, enable=we, data=d, clock=clk) -> mem\n"
+        "  op rd MemoryRead (memory=mem, address=ra, enable=one) -> q\nend\n";
+    const std::string narrowRam =
+        "macro R\n  description Vyk_MacroRam(type=2, init=[\"0100\", \"1110\"], "
+        "port_list=[\"write depth=2 width=4 addr=1 clk=11 we=11\", \"read depth=4 width=2 addr=2\"])\nend\n"
+        "top block t\n" + narrowPorts +
+        "  op hi Slice[3, 2] (d) -> dh\n  op lo Slice[1, 0] (d) -> dl\n"
+        "  op swap Aggregate[type=unsigned(3 downto 0)] (dl, dh) -> ds\n"
+        "  inst u R (addrA=wa, clkA=clk, weA=we, diA=ds, addrB=ra, doB=q)\nend\n";
+
+    for (const auto& pair : {std::make_pair(memory, ram), std::make_pair(narrowMemory, narrowRam)}) {
+        std::unique_ptr<Vyk_Graph> original = Vyk_ReadTestNetlist(pair.first);
+        std::unique_ptr<Vyk_Graph> rewritten = Vyk_ReadTestNetlist(pair.second);
+        ASSERT_TRUE(original && rewritten);
+        const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::Compare(*original, *rewritten);
+        EXPECT_TRUE(result.equivalent) << result.ToString() << "\n" << pair.second;
+        EXPECT_GT(result.comparedBits, 0);
+        EXPECT_TRUE(result.notes.empty()) << result.ToString();
+    }
 }
 
 }  // namespace

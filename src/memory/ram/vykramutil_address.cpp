@@ -64,6 +64,19 @@ Vyk_Edge_Ptr ReadEnable(const Vyk_HdlOperator::MemoryRead* read) {
                                           read->GetBlock());
 }
 
+// The new read stands for the old one: it keeps its properties and its
+// statement identity, and it belongs to the memory under analysis, so no
+// expander starts another analysis of the memory from it.
+void TakeOverRead(const Vyk_HdlOperator::MemoryRead* oldRead, Vyk_Node* newNode) {
+    auto* newRead = dynamic_cast<Vyk_HdlOperator::MemoryRead*>(newNode);
+    if (!newRead) return;
+    for (size_t i = 0; i < oldRead->GetNbProperties(); ++i) newRead->AddProperty(*oldRead->GetPropertyAt(i));
+    newRead->SetProcessId(oldRead->GetProcessId());
+    newRead->SetGroupId(oldRead->GetGroupId());
+    newRead->SetStatementOrder(oldRead->GetStatementOrder());
+    Vyk_RAMUtil::MarkRamCovered(newRead);
+}
+
 // Puts a new read in place of the old one: the old read's data signal is
 // driven by `replacement` from now on, and the old read leaves the memory.
 void ReplaceRead(Vyk_HdlOperator::MemoryRead* oldRead, const Vyk_Edge_Ptr& replacement) {
@@ -250,6 +263,7 @@ bool Vyk_RAMUtil::ConvertNarrowRead(Vyk_RamPort& port, int& converted, bool appl
     const long left = m_dataWidth - 1 - static_cast<long>(lane) * port.dataWidth;
     const Vyk_Edge_Ptr laneSlice = Vyk_HdlOperator::Slice::Create(word, left, left - port.dataWidth + 1, src);
     port.node = word->GetSrcPort(0)->GetNode();
+    TakeOverRead(oldRead, port.node);
     ReplaceRead(oldRead, laneSlice);
     port.address = wordAddress;
     port.addressWidth = m_addressWidth;
@@ -278,6 +292,7 @@ bool Vyk_RAMUtil::ConvertShortAddressRead(Vyk_RamPort& port, bool apply) {
                                                                   port.data->GetSourceInfo());
     const Vyk_Edge_Ptr oldData = port.data;
     port.node = data->GetSrcPort(0)->GetNode();
+    TakeOverRead(oldRead, port.node);
     ReplaceRead(oldRead, data);
     port.address = widened;
     port.addressWidth = m_addressWidth;

@@ -148,6 +148,14 @@ TEST_F(MacroBridgeTest, CopiesDescribeTheSamePortsOnTheirOwnBlock) {
         {"latch", [](Vyk_Macro* m) { return new Vyk_MacroLatch(1, 0, "01", 0, 11, 0, 0, 12, 0, 0, 0, m); },
          CopyOf<Vyk_MacroLatch>()},
         {"tristate", [](Vyk_Macro* m) { return new Vyk_MacroBusTri(2, 1, 0, 11, m); }, CopyOf<Vyk_MacroBusTri>()},
+        {"RAM",
+         [](Vyk_Macro* m) {
+             auto* ram = new Vyk_MacroRam(2, 1, {"01", "10"}, m, nullptr);
+             ram->AddPort(true, true, 1, 2, 2, 1, 11, 11, {11, 0, 0, 0}, 0, 0, 0, "", "", 0, "", "");
+             ram->AddPort(false, true, 1, 4, 1, 2, 0, 0, {0, 0, 0, 0}, 0, 0, 0, "", "", 0, "", "");
+             return ram;
+         },
+         CopyOf<Vyk_MacroRam>()},
     };
     for (const CloneCase& c : cases) {
         SCOPED_TRACE(c.label);

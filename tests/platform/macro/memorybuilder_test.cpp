@@ -135,6 +135,10 @@ TEST(MemoryBuilder, RefusesWhatRegistersCannotKeepAndChangesNothing) {
          "  op w1 ClockedMemoryWrite (address=a, enable=d, data=d, clock=c1) -> mem\n"
          "  op w2 MemoryWrite (address=a, enable=d, data=d) -> mem\n",
          "clocked and level writes on one memory"},
+        {"  port in c1 : bit\n  port in a : bit\n  port in d : bit\n  port out whole : array(0 to 1) of bit on mem\n"
+         "  signal mem : array(0 to 1) of bit\n"
+         "  op w1 ClockedMemoryWrite (address=a, enable=d, data=d, clock=c1) -> mem\n",
+         "the memory is read whole"},
     };
     for (const auto& c : cases) {
         const std::string text = std::string("top block t\n") + c.body + "end\n";

@@ -17,7 +17,8 @@ std::string ByteMemory(const std::string& reads, const std::string& declarations
     return "top block t\n"
            "  port in clk : bit\n  port in we : bit\n  port in en : bit\n  port in a : unsigned(2 downto 0)\n"
            "  port in x : unsigned(2 downto 0)\n  port in s : unsigned(1 downto 0)\n"
-           "  port in din : array(7 downto 0)\n  port out q : array(3 downto 0)\n  port out w : array(7 downto 0)\n" +
+           "  port in din : array(7 downto 0)\n  port out q : array(3 downto 0)\n  port out w : array(7 downto 0)\n"
+           "  port out q3 : array(2 downto 0)\n" +
            declarations +
            "  signal mem : array(0 to 7) of array(7 downto 0) init \"" + std::string(64, '0').replace(5, 3, "101") +
            "\"\n"
@@ -43,6 +44,10 @@ const AsymmetricCase kCases[] = {
     {"lane constant too wide", "  op c Const[\"01\"] -> c\n  op ra Aggregate[type=array(4 downto 0)] (x, c) -> ra\n"
                                "  op rd MemoryRead[type=array(3 downto 0)] (memory=mem, address=ra, enable=en) -> q\n",
      false},
+    // A 3-bit read is no lane of an 8-bit word.
+    {"lane width does not divide the word",
+     "  op c Const[\"1\"] -> c\n  op ra Aggregate[type=array(3 downto 0)] (x, c) -> ra\n"
+     "  op rd MemoryRead[type=array(2 downto 0)] (memory=mem, address=ra, enable=en) -> q3\n", false},
     {"short address", "  op rd MemoryRead (memory=mem, address=s, enable=en) -> w\n", true},
     {"exact shape", "  op rd MemoryRead (memory=mem, address=x, enable=en) -> w\n", false},
 };
@@ -67,6 +72,7 @@ TEST(RamAsymmetric, ApplyKeepsWhatTheMemoryReads) {
         SCOPED_TRACE(c.name);
         const std::string text = ByteMemory(c.reads);
         RamTestMemory m(text);
+        m.Node("rd")->AddPropertyString("keep_me", "yes");
         m.util.SetShape(8, 3);
         int converted = 0;
         ASSERT_TRUE(m.util.ConvertAsymmetricAddresses(converted, true));
@@ -77,6 +83,8 @@ TEST(RamAsymmetric, ApplyKeepsWhatTheMemoryReads) {
         EXPECT_EQ(8, Vyk_RAMUtil::GetEdgeWidth(read.data.get()));
         // The record names the new read, which alone reads the memory now.
         ASSERT_NE(m.Node("rd"), read.node);
+        EXPECT_TRUE(read.node->GetOwnProperty("ram_covered"));
+        EXPECT_EQ("yes", read.node->GetOwnProperty("keep_me")->GetPropertyString());
         EXPECT_EQ(read.data.get(), Vyk_RAMUtil::GetPortSignal(read, "do").get());
         EXPECT_EQ(1, m.memory->GetNbDstPorts());
         EXPECT_EQ(std::string(c.name) == "lane read" ? 1 : 0, converted);
