@@ -14,8 +14,9 @@ const std::vector<Vyk_HeldBackFeature>& Vyk_RandomHeldBackFeatures() {
         {F::SyncReset, "a synchronous load selected by an unknown bit (an uninitialised register) makes every "
                        "bit unknown, also those both choices agree on"},
         {F::DeepChain, "slow in the per-netlist budget; run it locally"},
-        {F::Memories, "with RAM inference in the flow, six netlists in 500 (seeds 54, 178, 196, 329, 340, 473) "
-                      "differ after memories were built as registers; not yet traced"},
+        {F::Memories, "with RAM inference in the flow, six netlists in 500 differ after memories were built as "
+                      "registers: the memory builder alone makes known bits unknown (seeds 178, 329, 340), the "
+                      "flow loses a known bit of the registers built (seed 196), not traced (seeds 54, 473)"},
     };
     return table;
 }
