@@ -15,7 +15,8 @@ bool AlreadyCovered(const Vyk_Node* node) { return node->GetProperty(kCovered, 1
 }  // namespace
 
 Vyk_RAMExpanderBase::Vyk_RAMExpanderBase(bool registerMode)
-    : Vyk_PatternRootExpander("UndefinedName"), m_registerMode(registerMode),
+    : Vyk_PatternRootExpander("UndefinedName"),
+      m_registerMode(registerMode),
       m_debug(ParamDefGetInt("debug_ram") == 1) {
     SetName("RAMInference");
     m_element = new Vyk_AnaPatternNode<Vyk_HdlOperator::MemoryElement>(false, "RAM");

@@ -202,8 +202,10 @@ bool Vyk_RAMUtil::CheckProcesses() {
         if (port->IsDone()) continue;
         const Vyk_Property* id = port->node->GetProperty("PROC_ID", 1);
         if (!id) continue;
-        if (process < 0) process = id->GetPropertyInt32();
-        else if (id->GetPropertyInt32() != process) return true;
+        if (process < 0)
+            process = id->GetPropertyInt32();
+        else if (id->GetPropertyInt32() != process)
+            return true;
     }
     return false;
 }

@@ -76,9 +76,10 @@ bool SameControls(const Vyk_RamPort& p, const Vyk_RamPort& q) {
 
 Vyk_Edge_Ptr Vyk_RAMUtil::BuildReadMux(const Vyk_Edge_Ptr& select, int polarity, const Vyk_Edge_Ptr& a,
                                        const Vyk_Edge_Ptr& b) {
-    const std::vector<Vyk_Edge_Ptr> inputs = polarity == kActiveHigh ? std::vector<Vyk_Edge_Ptr>{b, a}
-                                                                     : std::vector<Vyk_Edge_Ptr>{a, b};
-    const Vyk_Edge_Ptr out = Op::MuxCompact::Create({select}, inputs, a ? a->GetSourceInfo() : Vyk_SourceInfo::Pointer());
+    const std::vector<Vyk_Edge_Ptr> inputs =
+        polarity == kActiveHigh ? std::vector<Vyk_Edge_Ptr>{b, a} : std::vector<Vyk_Edge_Ptr>{a, b};
+    const Vyk_Edge_Ptr out =
+        Op::MuxCompact::Create({select}, inputs, a ? a->GetSourceInfo() : Vyk_SourceInfo::Pointer());
     if (m_debugLevel >= 2 && out) {
         const Vyk_Node* mux = out->GetNbSrcPorts() == 1 ? out->GetSrcPort(0)->GetNode() : nullptr;
         RulesMessage(__LINE__).Status("      MUX Compact: %s . Sel=%s, in0=%s, in2=%s\n", NameOf(mux), NameOf(select),
@@ -157,13 +158,15 @@ void Vyk_RAMUtil::CombineCommonResetWrites(bool apply) {
     const Vyk_Edge_Ptr resetSelect = reset->writeEnable;
     const int resetPolarity = reset->writeEnablePolarity;
     std::vector<Vyk_Edge_Ptr> enables{ActiveHigh(resetSelect, resetPolarity)};
-    for (const Vyk_RamPort* member : members) enables.push_back(ActiveHigh(member->writeEnable, member->writeEnablePolarity));
+    for (const Vyk_RamPort* member : members)
+        enables.push_back(ActiveHigh(member->writeEnable, member->writeEnablePolarity));
     const Vyk_Edge_Ptr anyWrite = Op::OrN::Create(enables, resetSelect->GetSourceInfo());
     MovePin(reset->node, "enable", anyWrite);
     reset->writeEnable = anyWrite;
     reset->writeEnablePolarity = kActiveHigh;
 
-    const Vyk_Edge_Ptr otherData = count == 1 ? members.front()->data : BuildWriteEnabledOr(members, m_dataWidth, "data");
+    const Vyk_Edge_Ptr otherData =
+        count == 1 ? members.front()->data : BuildWriteEnabledOr(members, m_dataWidth, "data");
     const Vyk_Edge_Ptr data = BuildReadMux(resetSelect, resetPolarity, reset->data, otherData);
     MovePin(reset->node, "data", data);
     reset->data = data;
@@ -186,8 +189,9 @@ bool Vyk_RAMUtil::CombineMultiplexedWrites(bool apply) {
                 q.SetFlags(Vyk_RamPort::PortAssigned);
                 m_memoryEdge->AddPropertyString("mux_wrt", "");
                 if (m_debugLevel >= 1)
-                    RulesMessage(__LINE__).Status("   Found to combine node %s with node %s because multiplexed write\n",
-                                                  NameOf(p.node), NameOf(q.node));
+                    RulesMessage(__LINE__).Status(
+                        "   Found to combine node %s with node %s because multiplexed write\n", NameOf(p.node),
+                        NameOf(q.node));
                 return true;
             }
             if (m_debugLevel >= 1)
@@ -206,8 +210,7 @@ bool Vyk_RAMUtil::CombineMultiplexedWrites(bool apply) {
 // follows the write enable.
 void Vyk_RAMUtil::MergeMultiplexedWrite(Vyk_RamPort& p, Vyk_RamPort& q) {
     const Vyk_Edge_Ptr data = BuildReadMux(p.writeEnable, p.writeEnablePolarity, p.data, q.data);
-    const Vyk_Edge_Ptr always = p.enable ? ActiveHigh(p.enable, p.enablePolarity)
-                                                       : OneBit(m_block, p.writeEnable);
+    const Vyk_Edge_Ptr always = p.enable ? ActiveHigh(p.enable, p.enablePolarity) : OneBit(m_block, p.writeEnable);
     MovePin(p.node, "enable", always);
     p.writeEnable = always;
     p.writeEnablePolarity = kActiveHigh;
@@ -279,8 +282,8 @@ bool Vyk_RAMUtil::CombineMultiplexedAddresses(bool apply) {
 
 void Vyk_RAMUtil::MergeMultiplexedRead(Vyk_RamPort& p, Vyk_RamPort& q, Op::MuxCompact& mux) {
     const bool pFirst = mux.GetMuxInput(0) == p.data;
-    const std::vector<Vyk_Edge_Ptr> addresses = pFirst ? std::vector<Vyk_Edge_Ptr>{p.address, q.address}
-                                                       : std::vector<Vyk_Edge_Ptr>{q.address, p.address};
+    const std::vector<Vyk_Edge_Ptr> addresses =
+        pFirst ? std::vector<Vyk_Edge_Ptr>{p.address, q.address} : std::vector<Vyk_Edge_Ptr>{q.address, p.address};
     const Vyk_Edge_Ptr address = Op::MuxCompact::Create({mux.GetSelector(0)}, addresses, p.address->GetSourceInfo());
     if (m_debugLevel >= 2 && address && address->GetNbSrcPorts() == 1)
         RulesMessage(__LINE__).Status("      MUX Compact: %s for combined multiplexed addresses\n",

@@ -44,9 +44,10 @@ std::vector<Shape> Shapes() {
     return {
         // The write enables are one signal of opposite polarities; without a
         // RAM enable one of the two writes on every edge.
-        {"multiplexed writes", Netlist("  op n Not (sel) -> sel_n\n"
-                                       "  op w1 ClockedMemoryWrite (address=a, enable=sel, data=d1, clock=clk) -> mem\n"
-                                       "  op w2 ClockedMemoryWrite (address=a, enable=sel_n, data=d2, clock=clk) -> mem\n"),
+        {"multiplexed writes",
+         Netlist("  op n Not (sel) -> sel_n\n"
+                 "  op w1 ClockedMemoryWrite (address=a, enable=sel, data=d1, clock=clk) -> mem\n"
+                 "  op w2 ClockedMemoryWrite (address=a, enable=sel_n, data=d2, clock=clk) -> mem\n"),
          MULTIPLEXED_WRITES, true, "mux_wrt"},
         // The same behind a common RAM enable.
         {"multiplexed writes with an enable",
@@ -57,12 +58,14 @@ std::vector<Shape> Shapes() {
                  "  op w2 ClockedMemoryWrite (address=a, enable=e2, data=d2, clock=clk) -> mem\n"),
          MULTIPLEXED_WRITES, true, "mux_wrt"},
         // Equal write-enable polarities: the rule stops at the first pair.
-        {"one write enable twice", Netlist("  op w1 ClockedMemoryWrite (address=a, enable=sel, data=d1, clock=clk) -> mem\n"
-                                           "  op w2 ClockedMemoryWrite (address=a, enable=sel, data=d2, clock=clk) -> mem\n"),
+        {"one write enable twice",
+         Netlist("  op w1 ClockedMemoryWrite (address=a, enable=sel, data=d1, clock=clk) -> mem\n"
+                 "  op w2 ClockedMemoryWrite (address=a, enable=sel, data=d2, clock=clk) -> mem\n"),
          MULTIPLEXED_WRITES, false, "mux_wrt"},
         // Both may write at once: the later write decides.
-        {"same address writes", Netlist("  op w1 ClockedMemoryWrite (address=a, enable=we1, data=d1, clock=clk) -> mem\n"
-                                        "  op w2 ClockedMemoryWrite (address=a, enable=we2, data=d2, clock=clk) -> mem\n"),
+        {"same address writes",
+         Netlist("  op w1 ClockedMemoryWrite (address=a, enable=we1, data=d1, clock=clk) -> mem\n"
+                 "  op w2 ClockedMemoryWrite (address=a, enable=we2, data=d2, clock=clk) -> mem\n"),
          SAME_ADDRESS_WRITES, true, "wrt_addr"},
         {"same address writes behind an enable",
          Netlist("  op e1 MuxCompact[selectors=1] (zero, we1, sel) -> e1\n"
@@ -70,14 +73,16 @@ std::vector<Shape> Shapes() {
                  "  op w1 ClockedMemoryWrite (address=a, enable=e1, data=d1, clock=clk) -> mem\n"
                  "  op w2 ClockedMemoryWrite (address=a, enable=e2, data=d2, clock=clk) -> mem\n"),
          SAME_ADDRESS_WRITES, true, "wrt_addr"},
-        {"writes at two addresses", Netlist("  op w1 ClockedMemoryWrite (address=a, enable=we1, data=d1, clock=clk) -> mem\n"
-                                            "  op w2 ClockedMemoryWrite (address=b, enable=we2, data=d2, clock=clk) -> mem\n"),
+        {"writes at two addresses",
+         Netlist("  op w1 ClockedMemoryWrite (address=a, enable=we1, data=d1, clock=clk) -> mem\n"
+                 "  op w2 ClockedMemoryWrite (address=b, enable=we2, data=d2, clock=clk) -> mem\n"),
          SAME_ADDRESS_WRITES, false, "wrt_addr"},
         // A reset write, and a write enabled only while the reset is off, at
         // another address.
-        {"common reset", Netlist("  op w1 ClockedMemoryWrite (address=b, enable=rst, data=zeros, clock=clk) -> mem\n"
-                                 "  op g MuxCompact[selectors=1] (we1, zero, rst) -> g\n"
-                                 "  op w2 ClockedMemoryWrite (address=a, enable=g, data=d1, clock=clk) -> mem\n"),
+        {"common reset",
+         Netlist("  op w1 ClockedMemoryWrite (address=b, enable=rst, data=zeros, clock=clk) -> mem\n"
+                 "  op g MuxCompact[selectors=1] (we1, zero, rst) -> g\n"
+                 "  op w2 ClockedMemoryWrite (address=a, enable=g, data=d1, clock=clk) -> mem\n"),
          COMMON_RESET, true, "mux_wrt_rst"},
         // Two members: they never write together here (we1 and not we1).
         {"common reset with two writes",
@@ -88,8 +93,9 @@ std::vector<Shape> Shapes() {
                  "  op w2 ClockedMemoryWrite (address=a, enable=g1, data=d1, clock=clk) -> mem\n"
                  "  op w3 ClockedMemoryWrite (address=c, enable=g2, data=d2, clock=clk) -> mem\n"),
          COMMON_RESET, true, "mux_wrt_rst"},
-        {"reset write without partner", Netlist("  op w1 ClockedMemoryWrite (address=b, enable=rst, data=zeros, clock=clk) -> mem\n"
-                                                "  op w2 ClockedMemoryWrite (address=a, enable=we1, data=d1, clock=clk) -> mem\n"),
+        {"reset write without partner",
+         Netlist("  op w1 ClockedMemoryWrite (address=b, enable=rst, data=zeros, clock=clk) -> mem\n"
+                 "  op w2 ClockedMemoryWrite (address=a, enable=we1, data=d1, clock=clk) -> mem\n"),
          COMMON_RESET, false, "mux_wrt_rst"},
         // Two reads whose words one two-input multiplexer chooses.
         {"multiplexed reads",
@@ -130,14 +136,18 @@ std::vector<Shape> Shapes() {
 
 bool RunRule(Vyk_RAMUtil& util, Rule rule, bool apply) {
     switch (rule) {
-    case COMMON_RESET: {
-        const int before = util.GetMemory()->GetNbSrcPorts();
-        util.CombineCommonResetWrites(apply);
-        return apply ? util.GetMemory()->GetNbSrcPorts() != before : util.GetMemory()->GetProperty("mux_wrt_rst") != nullptr;
-    }
-    case MULTIPLEXED_WRITES: return util.CombineMultiplexedWrites(apply);
-    case MULTIPLEXED_ADDRESSES: return util.CombineMultiplexedAddresses(apply);
-    case SAME_ADDRESS_WRITES: return util.CombineSameAddressWrites(apply);
+        case COMMON_RESET: {
+            const int before = util.GetMemory()->GetNbSrcPorts();
+            util.CombineCommonResetWrites(apply);
+            return apply ? util.GetMemory()->GetNbSrcPorts() != before
+                         : util.GetMemory()->GetProperty("mux_wrt_rst") != nullptr;
+        }
+        case MULTIPLEXED_WRITES:
+            return util.CombineMultiplexedWrites(apply);
+        case MULTIPLEXED_ADDRESSES:
+            return util.CombineMultiplexedAddresses(apply);
+        case SAME_ADDRESS_WRITES:
+            return util.CombineSameAddressWrites(apply);
     }
     return false;
 }
@@ -183,8 +193,8 @@ TEST(CombinationRulesTest, ApplyModeKeepsWhatTheMemoryComputes) {
         // One element fewer on the memory (two for a reset with two writes).
         EXPECT_LT(util.GetMemory()->GetNbSrcPorts() + util.GetMemory()->GetNbDstPorts(), elements);
         const std::string text = shape.netlist;
-        Vyk_ExpectRewriteHolds(shape.name, [&text]() { return Vyk_ReadTestNetlist(text); }, *graph,
-                               Vyk_RewriteCheckWithoutFlow());
+        Vyk_ExpectRewriteHolds(
+            shape.name, [&text]() { return Vyk_ReadTestNetlist(text); }, *graph, Vyk_RewriteCheckWithoutFlow());
     }
 }
 

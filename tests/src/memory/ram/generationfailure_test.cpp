@@ -74,8 +74,8 @@ TEST(RamGenerationFailureTest, MacrosBuiltBeforeTheFailureGoAndTheElementsStay) 
     // Each read's data keeps its one driver, the read.
     for (const char* signal : {"qa", "qb", "word"}) EXPECT_EQ(1, top->GetEdgeByName(signal)->GetNbSrcPorts()) << signal;
     EXPECT_EQ(2, top->GetEdgeByName("mem")->GetNbSrcPorts());
-    Vyk_ExpectRewriteHolds("generation failure", []() { return Vyk_ReadTestNetlist(kMemory); }, *graph,
-                           Vyk_RewriteCheckWithoutFlow());
+    Vyk_ExpectRewriteHolds(
+        "generation failure", []() { return Vyk_ReadTestNetlist(kMemory); }, *graph, Vyk_RewriteCheckWithoutFlow());
 }
 
 }  // namespace

@@ -57,18 +57,25 @@ Fixture Load(const std::string& path) {
     std::ifstream in(path);
     std::string line, value;
     while (std::getline(in, line)) {
-        if (Vyk_FixtureDirective(line, "param", value)) f.params.push_back(IntAssignment(value));
-        else if (Vyk_FixtureDirective(line, "device", value)) f.deviceKeys.push_back(IntAssignment(value));
-        else if (Vyk_FixtureDirective(line, "expect", value)) f.expected.push_back(value);
-        else if (Vyk_FixtureDirective(line, "shows", value)) f.shows.push_back(value);
-        else if (Vyk_FixtureDirective(line, "has", value)) f.has.push_back(value);
-        else if (Vyk_FixtureDirective(line, "lacks", value)) f.lacks.push_back(value);
+        if (Vyk_FixtureDirective(line, "param", value))
+            f.params.push_back(IntAssignment(value));
+        else if (Vyk_FixtureDirective(line, "device", value))
+            f.deviceKeys.push_back(IntAssignment(value));
+        else if (Vyk_FixtureDirective(line, "expect", value))
+            f.expected.push_back(value);
+        else if (Vyk_FixtureDirective(line, "shows", value))
+            f.shows.push_back(value);
+        else if (Vyk_FixtureDirective(line, "has", value))
+            f.has.push_back(value);
+        else if (Vyk_FixtureDirective(line, "lacks", value))
+            f.lacks.push_back(value);
     }
     return f;
 }
 
 std::vector<std::string> FixtureFiles() {
-    return Vyk_FixtureFiles((fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "memory" / "ram" / "fixtures").string());
+    return Vyk_FixtureFiles(
+        (fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "memory" / "ram" / "fixtures").string());
 }
 
 std::unique_ptr<Vyk_Graph> Read(const std::string& path) {
@@ -91,10 +98,18 @@ std::vector<std::string> Reported(const Port::CapturingSink& sink) {
         if (!catalogue && record.level != Port::MsgLevel::Error) continue;
         const std::string text = WithoutNewline(record.text);
         switch (record.level) {
-        case Port::MsgLevel::Info: lines.push_back("INFO: " + text); break;
-        case Port::MsgLevel::Warning: lines.push_back("WARNING: " + text); break;
-        case Port::MsgLevel::Error: lines.push_back("ERROR: " + text); break;
-        default: lines.push_back(text); break;
+            case Port::MsgLevel::Info:
+                lines.push_back("INFO: " + text);
+                break;
+            case Port::MsgLevel::Warning:
+                lines.push_back("WARNING: " + text);
+                break;
+            case Port::MsgLevel::Error:
+                lines.push_back("ERROR: " + text);
+                break;
+            default:
+                lines.push_back(text);
+                break;
         }
     }
     return lines;
@@ -141,7 +156,8 @@ TEST_P(RamFixture, PrintsItsMessagesAndKeepsTheFunction) {
 
     Vyk_RewriteCheck::Options options = Vyk_RewriteCheckWithoutFlow();
     options.requireNoNotes = true;
-    Vyk_ExpectRewriteHolds(f.path, [&f]() { return Read(f.path); }, *graph, options);
+    Vyk_ExpectRewriteHolds(
+        f.path, [&f]() { return Read(f.path); }, *graph, options);
 }
 
 std::string Name(const testing::TestParamInfo<std::string>& info) { return Vyk_FixtureTestName(info.param); }
