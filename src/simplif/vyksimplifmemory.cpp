@@ -1,5 +1,6 @@
 #include "simplif/vyksimplifmemory.h"
 
+#include "memory/ram/vykmemoryportmerging.h"
 #include "memory/vykmemoryvariablelogicbuilder.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykhdloperator.h"
@@ -37,7 +38,8 @@ bool HasLevelWrite(const Vyk_Edge* memory) {
 
 // The address is narrowed first so that every later key sees the short
 // address; the writes are merged before the reads are looked at, so that a
-// read multiplexer meets the final write shape.
+// read multiplexer meets the final write shape; duplicates the rules made
+// are merged last.
 void SimplifyMemory(MemoryRules& rules, Vyk_Edge* memory, Vyk_HierBlock* block) {
     Vyk_MemoryVariableLogicBuilder variables(memory);
     variables.Run();
@@ -48,6 +50,7 @@ void SimplifyMemory(MemoryRules& rules, Vyk_Edge* memory, Vyk_HierBlock* block) 
     CompactMemoryReadMuxOutput(memory, block);
     rules.byteWriteEnable.RunPasses(memory, block);
     rules.multiplexedReadAddress.RunPasses(memory, block);
+    MergeEquivalentMemoryPorts(memory);
 }
 
 

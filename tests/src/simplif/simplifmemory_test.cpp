@@ -105,8 +105,10 @@ const StepCase kStepCases[] = {
     {"bytewrite_lanes.vnl", "ClockedMemoryWrite", 4},
     // Pairs of writes of one address under one selector: merged.
     {"sameaddress_pair.vnl", "ClockedMemoryWrite", 6},
-    // Reads under multiplexers, nested two deep: one read per multiplexer.
-    {"muxaddress_reads.vnl", "MemoryRead", 17},
+    // Reads under multiplexers, nested two deep: one read per multiplexer;
+    // the kept 4:1 multiplexer and the OR encoder read m4 at the same two
+    // addresses, and those duplicate reads merge.
+    {"muxaddress_reads.vnl", "MemoryRead", 15},
     // Bit writes of a word: word writes.
     {"slice_bits_to_word.vnl", "ClockedMemoryWrite", 9},
     {"variable_forwarding.vnl", "MuxCompact", 12},
