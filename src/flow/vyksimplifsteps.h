@@ -18,6 +18,7 @@
 #include "logic/mux/vykmuxcollapsevisitor.h"
 #include "logic/mux/vykmuxselectreordervisitor.h"
 #include "simplif/vykmuxbasic.h"
+#include "simplif/vyksimplifmemory.h"
 #include "patterns/vykinputregmerger.h"
 #include "patterns/vykmergerhelpers.h"
 #include "simplif/vykaddsub.h"

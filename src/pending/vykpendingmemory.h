@@ -5,13 +5,6 @@
 
 #include "pending/vykpendingbase.h"
 
-// "Simplif memory": simplifies and groups the memory ports of a block.
-class Vyk_SimplifMemory : public Vyk_RTLVisitor {
-public:
-    Vyk_SimplifMemory();
-    ~Vyk_SimplifMemory() override;
-};
-
 // The clocked memory write rule of the simplification. No data.
 class Vyk_RamSimplif {
 public:
@@ -30,32 +23,6 @@ public:
 private:
     int m_reduceOnly;
     bool m_debug;  // debug_ram > 0
-};
-
-// "RAMInference": turns small memories into registers.
-class Vyk_RAMRegExpander : public Vyk_PendingExpander {
-public:
-    Vyk_RAMRegExpander();
-    ~Vyk_RAMRegExpander() override;
-    bool GetDebug() const { return m_debug; }
-
-private:
-    bool m_debug;  // debug_ram == 1
-};
-
-// "RAMInference": builds memory macros.
-class Vyk_RAMExpander : public Vyk_PendingExpander {
-public:
-    Vyk_RAMExpander();
-    ~Vyk_RAMExpander() override;
-    bool GetDebug() const { return m_debug; }
-    // The process-wide counter of the memories built; every new expander
-    // starts it again at 0.
-    static int GetCounter() { return s_counter; }
-
-private:
-    bool m_debug;  // debug_ram == 1
-    static int s_counter;
 };
 
 #endif
