@@ -1,0 +1,143 @@
+#include "netlist/vykmemoryfullrange.h"
+
+#include "netlist/vykedge.h"
+#include "netlist/vykproperty.h"
+
+#include <cctype>
+#include <cstdlib>
+
+long Vyk_HdlRange::GetLength() const {
+    if (m_upTo) return m_right >= m_left ? m_right - m_left + 1 : 0;
+    return m_left >= m_right ? m_left - m_right + 1 : 0;
+}
+
+int Vyk_HdlRange::GetCardinality() const {
+    long length = GetLength();
+    int bits = 0;
+    while (bits < 62 && (1L << bits) < length) ++bits;
+    return bits;
+}
+
+namespace {
+
+// A cursor over the text; every reader skips the separators before it.
+class RangeTextReader {
+public:
+    explicit RangeTextReader(const std::string& text) : m_text(text) {}
+
+    bool AtEnd() {
+        SkipSeparators();
+        return m_pos >= m_text.size();
+    }
+
+    // One range at the cursor; false when the text does not hold one.
+    bool ReadRange(Vyk_HdlRange& range) {
+        SkipSeparators();
+        if (Peek() == '[') return ReadBracketRange(range);
+        long left = 0;
+        long right = 0;
+        if (!ReadNumber(left)) return false;
+        std::string word = ReadWord();
+        bool upTo = false;
+        if (Lower(word) == "to") {
+            upTo = true;
+        } else if (Lower(word) != "downto") {
+            return false;
+        }
+        if (!ReadNumber(right)) return false;
+        range = Vyk_HdlRange(left, right, upTo);
+        return true;
+    }
+
+private:
+    char Peek() const { return m_pos < m_text.size() ? m_text[m_pos] : '\0'; }
+
+    void SkipSeparators() {
+        while (m_pos < m_text.size()) {
+            char c = m_text[m_pos];
+            if (c == ',' || c == ';' || c == '(' || c == ')' || std::isspace(static_cast<unsigned char>(c))) {
+                ++m_pos;
+            } else {
+                break;
+            }
+        }
+    }
+
+    void SkipBlanks() {
+        while (m_pos < m_text.size() && std::isspace(static_cast<unsigned char>(m_text[m_pos]))) ++m_pos;
+    }
+
+    bool ReadNumber(long& value) {
+        SkipBlanks();
+        size_t start = m_pos;
+        if (Peek() == '-' || Peek() == '+') ++m_pos;
+        size_t digits = m_pos;
+        while (std::isdigit(static_cast<unsigned char>(Peek()))) ++m_pos;
+        if (m_pos == digits || m_pos - digits > 18) {
+            m_pos = start;
+            return false;
+        }
+        value = std::strtol(m_text.c_str() + start, nullptr, 10);
+        return true;
+    }
+
+    std::string ReadWord() {
+        SkipBlanks();
+        size_t start = m_pos;
+        while (std::isalpha(static_cast<unsigned char>(Peek()))) ++m_pos;
+        return m_text.substr(start, m_pos - start);
+    }
+
+    bool ReadBracketRange(Vyk_HdlRange& range) {
+        ++m_pos;  // '['
+        long left = 0;
+        long right = 0;
+        if (!ReadNumber(left)) return false;
+        SkipBlanks();
+        if (Peek() != ':') return false;
+        ++m_pos;
+        if (!ReadNumber(right)) return false;
+        SkipBlanks();
+        if (Peek() != ']') return false;
+        ++m_pos;
+        range = Vyk_HdlRange(left, right, left < right);
+        return true;
+    }
+
+    static std::string Lower(std::string text) {
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    }
+
+    const std::string& m_text;
+    size_t m_pos = 0;
+};
+
+}  // namespace
+
+bool Vyk_MemoryFullRange::Parse(const std::string& text) {
+    m_ranges.clear();
+    RangeTextReader reader(text);
+    std::vector<Vyk_HdlRange> ranges;
+    while (!reader.AtEnd()) {
+        Vyk_HdlRange range;
+        if (!reader.ReadRange(range)) return false;
+        ranges.push_back(range);
+    }
+    if (ranges.empty()) return false;
+    m_ranges.swap(ranges);
+    return true;
+}
+
+bool Vyk_MemoryFullRange::ParseFullRangeProperty(const Vyk_Edge* edge) {
+    m_ranges.clear();
+    if (!edge) return false;
+    const Vyk_Property* prop = edge->GetProperty("FULL_RANGE", Vyk_PropertyHelper::INHERIT_NONE);
+    if (!prop) return false;
+    return Parse(prop->GetPropertyString());
+}
+
+Vyk_HdlRange Vyk_MemoryFullRange::GetRange(int i) const {
+    if (i < 0 || i >= GetDimension()) return Vyk_HdlRange();
+    return m_ranges[static_cast<size_t>(i)];
+}

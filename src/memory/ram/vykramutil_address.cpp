@@ -1,0 +1,315 @@
+// Address analysis of a memory's ports: constant address parts, depth
+// reduction, address kinds, reads of another shape than the memory's words,
+// and the depth against the address width.
+//
+// In this netlist an address counts words of the element's own width from
+// the memory signal's left bound. Every rewrite here keeps that meaning.
+#include "memory/ram/vykramutil.h"
+
+#include "netlist/vykedgeutility.h"
+#include "netlist/vykhdlconst.h"
+#include "netlist/vykhdlinfo.h"
+#include "netlist/vykhdloperator.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykport.h"
+#include "port/vykmsg.h"
+#include "util/vykparam.h"
+#include "util/vykutil.h"
+
+namespace {
+
+const char* const kSource = "memory/ram/vykramutil";
+const char* const kRevision = "$Revision: 1.1 $";
+
+Port::Message RamMessage(int line) { return Port::Message("Vyk", kSource, line, kRevision); }
+
+Vyk_HdlOperator::Base* SoleDriver(const Vyk_Edge_Ptr& edge) {
+    if (!edge || edge->GetNbSrcPorts() != 1) return nullptr;
+    Vyk_Port* source = edge->GetSrcPort(0);
+    return source ? dynamic_cast<Vyk_HdlOperator::Base*>(source->GetNode()) : nullptr;
+}
+
+const Vyk_HdlOperator::Const* DrivingConst(const Vyk_Edge_Ptr& edge) {
+    return dynamic_cast<const Vyk_HdlOperator::Const*>(SoleDriver(edge));
+}
+
+bool HasDontCare(const std::string& text) { return text.find_first_of("Xx") != std::string::npos; }
+
+std::string DrivingConstText(const Vyk_Edge_Ptr& edge) {
+    const Vyk_HdlOperator::Const* constant = DrivingConst(edge);
+    return constant ? Vyk_RAMUtil::ConstToString(constant->GetConst()) : std::string();
+}
+
+int64_t PowerOfTwoCapped(int exponent) { return exponent >= 62 ? (int64_t(1) << 62) : (int64_t(1) << exponent); }
+
+// Whether the memory signal starts with known contents.
+bool HasInitialContents(const Vyk_Edge* memory) {
+    const Vyk_HdlInfo* info = memory->GetHdlInfo();
+    if (info && info->HasDefaultValue()) return true;
+    return memory->GetProperty("init", Vyk_PropertyHelper::INHERIT_ENCLOSING) != nullptr;
+}
+
+// A constant of zero bits, ascending from 0, in the block.
+Vyk_Edge_Ptr ZeroBits(int count, Vyk_HierBlock* block, const Vyk_SourceInfo::Pointer& src) {
+    const Vyk_HdlType type(Vyk_HdlType::ASCENDING, 0, count - 1);
+    return Vyk_HdlOperator::Const::Create(Vyk_HdlConst(std::string(static_cast<size_t>(count), '0'), type), src,
+                                          block);
+}
+
+// The read's enable, or a constant '1' when it has none.
+Vyk_Edge_Ptr ReadEnable(const Vyk_HdlOperator::MemoryRead* read) {
+    Vyk_Edge_Ptr enable = read->GetEnableInput();
+    if (enable) return enable;
+    return Vyk_HdlOperator::Const::Create(Vyk_HdlConst(Vyk_HdlType::BIT, "1"), read->GetSourceInfo(),
+                                          read->GetBlock());
+}
+
+// The new read stands for the old one: it keeps its properties and its
+// statement identity, and it belongs to the memory under analysis, so no
+// expander starts another analysis of the memory from it.
+void TakeOverRead(const Vyk_HdlOperator::MemoryRead* oldRead, Vyk_Node* newNode) {
+    auto* newRead = dynamic_cast<Vyk_HdlOperator::MemoryRead*>(newNode);
+    if (!newRead) return;
+    for (size_t i = 0; i < oldRead->GetNbProperties(); ++i) newRead->AddProperty(*oldRead->GetPropertyAt(i));
+    newRead->SetProcessId(oldRead->GetProcessId());
+    newRead->SetGroupId(oldRead->GetGroupId());
+    newRead->SetStatementOrder(oldRead->GetStatementOrder());
+    Vyk_RAMUtil::MarkRamCovered(newRead);
+}
+
+// Puts a new read in place of the old one: the old read's data signal is
+// driven by `replacement` from now on, and the old read leaves the memory.
+void ReplaceRead(Vyk_HdlOperator::MemoryRead* oldRead, const Vyk_Edge_Ptr& replacement) {
+    const Vyk_Edge_Ptr oldData = oldRead->GetDataOutput();
+    oldRead->DisconnectNodeWithoutDelete();
+    Vyk_Edge_Utility::ConnectEdgeToEdge(oldData, replacement);
+}
+
+}  // namespace
+
+Vyk_Edge_Ptr Vyk_RAMUtil::SplitConstantAddressPart(const Vyk_Edge_Ptr& address, std::string& constant,
+                                                   const std::string& side, bool checkWidth) const {
+    auto* aggregate = dynamic_cast<Vyk_HdlOperator::Aggregate*>(SoleDriver(address));
+    if (!aggregate) return address;
+    const int count = aggregate->GetNbInputs();
+    if (count < 2) return address;
+    const bool high = side == "HIGH";
+    const int constantInput = high ? 0 : count - 1;
+    const Vyk_HdlOperator::Const* constantDriver = DrivingConst(aggregate->GetInputEdge(constantInput));
+    if (!constantDriver) return address;
+    constant = ConstToString(constantDriver->GetConst());
+    if (count == 2) return aggregate->GetInputEdge(high ? 1 : 0);
+    std::vector<Vyk_Edge_Ptr> rest;
+    long width = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i == constantInput) continue;
+        rest.push_back(aggregate->GetInputEdge(i));
+        width += GetEdgeWidth(rest.back().get());
+    }
+    if (checkWidth && width != m_addressWidth) return address;
+    Vyk_SourceInfo::Pointer src;
+    const Vyk_RamPort* firstWrite = m_writePorts.empty() ? nullptr : m_writePorts.front();
+    if (firstWrite && firstWrite->address) src = firstWrite->address->GetSourceInfo();
+    return Vyk_HdlOperator::Aggregate::Create(rest, Vyk_HdlType::BitVector(width), src);
+}
+
+Vyk_Edge_Ptr Vyk_RAMUtil::AppendConstantBits(const Vyk_Edge_Ptr& edge, const std::string& bits) const {
+    if (!edge || bits.empty()) return edge;
+    const long length = static_cast<long>(bits.size());
+    const Vyk_HdlType constType(Vyk_HdlType::ASCENDING, 0, length - 1);
+    const Vyk_Edge_Ptr constant = Vyk_HdlOperator::Const::Create(Vyk_HdlConst(bits, constType),
+                                                                 edge->GetSourceInfo(), edge->GetBlock());
+    const Vyk_HdlType type(Vyk_HdlType::ASCENDING, 0, GetEdgeWidth(edge.get()) + length - 1);
+    return Vyk_HdlOperator::Aggregate::Create({edge, constant}, type, edge->GetSourceInfo());
+}
+
+// Ports that all share a constant high address part address only the words
+// behind that prefix; the prefix is dropped. The reduced addresses must
+// keep one width, so that every port still meets the same word at the same
+// reduced address; a memory with initial contents is not reduced, as its
+// words would move.
+bool Vyk_RAMUtil::ReduceDepth() {
+    if (!m_memoryEdge || IsConstantMemory()) return false;
+    if (ParamDefGetInt("reduce_ram") == 0) return false;
+    if (HasInitialContents(m_memoryEdge)) return false;
+    std::vector<Vyk_RamPort*> walked;
+    std::vector<Vyk_Edge_Ptr> reduced;
+    std::string sharedPrefix;
+    for (PortList* list : {&m_writePorts, &m_readPorts}) {
+        for (Vyk_RamPort* port : *list) {
+            if (!port || port->IsDone()) continue;
+            std::string prefix;
+            const Vyk_Edge_Ptr rest = SplitConstantAddressPart(port->address, prefix, "HIGH", false);
+            if (prefix.empty()) return false;
+            if (!walked.empty()) {
+                if (port->dataWidth != walked.front()->dataWidth || prefix != sharedPrefix) return false;
+                if (GetEdgeWidth(rest.get()) != GetEdgeWidth(reduced.front().get())) return false;
+            }
+            if (walked.empty()) sharedPrefix = prefix;
+            walked.push_back(port);
+            reduced.push_back(rest);
+        }
+    }
+    if (walked.empty()) return false;
+    for (size_t i = 0; i < walked.size(); ++i) walked[i]->address = reduced[i];
+    if (m_debugLevel > 0) RamMessage(__LINE__).Status("   Reducing memory depth for link %s\n", MessageName().c_str());
+    return true;
+}
+
+void Vyk_RAMUtil::ApplyConstantAddressRule(const std::string& text) {
+    if (HasDontCare(text)) {
+        m_dontCareAddress = true;
+        return;
+    }
+    uint32_t value = 0;
+    if (!text.empty() && ParseBinaryUnsigned(value, text, m_debugLevel) && int64_t(value) > m_maxConstAddress)
+        m_maxConstAddress = value > 0x7fffffffu ? 0x7fffffff : static_cast<int>(value);
+}
+
+void Vyk_RAMUtil::ReportAddressKinds() {
+    if (m_writePorts.empty()) {
+        for (const Vyk_RamPort* read : m_readPorts)
+            if (read && !read->IsDone() && DrivingConst(read->address)) ApplyConstantAddressRule(DrivingConstText(read->address));
+    } else {
+        std::string lastConstant;
+        for (const Vyk_RamPort* write : m_writePorts) {
+            if (!write || write->IsDone()) continue;
+            if (DrivingConst(write->address)) {
+                ApplyConstantAddressRule(DrivingConstText(write->address));
+                continue;
+            }
+            std::string high;
+            SplitConstantAddressPart(write->address, high, "HIGH", false);
+            if (!high.empty()) {
+                m_prefixedAddress = true;
+                lastConstant = high;
+            } else {
+                std::string low;
+                SplitConstantAddressPart(write->address, low, "LOW", false);
+                if (!low.empty()) {
+                    m_suffixedAddress = true;
+                    lastConstant = low;
+                }
+            }
+            if ((m_prefixedAddress || m_suffixedAddress) && HasDontCare(lastConstant)) m_dontCareAddress = true;
+        }
+    }
+    if (m_debugLevel <= 0) return;
+    std::string kinds;
+    if (m_maxConstAddress >= 0) kinds += "static";
+    if (m_prefixedAddress) kinds += " prefixed";
+    if (m_suffixedAddress) kinds += " sufffixed";
+    if (m_dontCareAddress) kinds += " dont-care";
+    if (!kinds.empty())
+        RamMessage(__LINE__).Status("  The RAM %s, parent %s, has %s addresses\n", MessageName().c_str(),
+                                    m_block ? m_block->GetName().c_str() : "", kinds.c_str());
+}
+
+bool Vyk_RAMUtil::ParseBinaryUnsigned(uint32_t& value, const std::string& text, int report) {
+    if (!StrIsBinary(text)) {
+        if (report > 0) RamMessage(__LINE__).Error("Not an unsigned integer : %s\n", text.c_str());
+        return false;
+    }
+    uint32_t accumulated = 0;
+    for (char digit : text) {
+        const uint32_t next = accumulated * 2u + static_cast<uint32_t>(digit - '0');
+        if (next < accumulated) {
+            if (report > 0) RamMessage(__LINE__).Error("Overflow unsigned integer : %s\n", text.c_str());
+            return false;
+        }
+        accumulated = next;
+    }
+    value = accumulated;
+    return true;
+}
+
+bool Vyk_RAMUtil::ConvertAsymmetricAddresses(int& converted, bool apply) {
+    if (m_writePorts.empty() || m_readPorts.empty()) return true;
+    for (Vyk_RamPort* read : m_readPorts) {
+        if (!read) continue;
+        const bool narrow = static_cast<unsigned>(read->dataWidth) < static_cast<unsigned>(m_dataWidth);
+        const bool ok = narrow ? ConvertNarrowRead(*read, converted, apply) : ConvertShortAddressRead(*read, apply);
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// A read of a w-bit lane of the memory's D-bit words: w-bit word number
+// (b * D/w + l) is lane l of word b, so an address whose low part is the
+// constant lane l (of exactly log2(D/w) bits) over a word address b of the
+// memory's address width reads lane l of the word at b. Such a read becomes
+// a read of the whole word at b with a slice of the lane, which stays
+// inside the word.
+bool Vyk_RAMUtil::ConvertNarrowRead(Vyk_RamPort& port, int& converted, bool apply) {
+    if (port.dataWidth <= 0 || m_dataWidth % port.dataWidth != 0) return false;
+    const int lanes = m_dataWidth / port.dataWidth;
+    const int laneBits = IntSupLog2(lanes);
+    if ((1 << laneBits) != lanes) return false;
+    std::string laneText;
+    const Vyk_Edge_Ptr wordAddress = SplitConstantAddressPart(port.address, laneText, "LOW", true);
+    if (laneText.empty() || wordAddress.get() == port.address.get()) return false;
+    if (static_cast<int>(laneText.size()) != laneBits) return false;
+    uint32_t lane = 0;
+    if (!ParseBinaryUnsigned(lane, laneText, m_debugLevel)) return false;
+    if (lane >= static_cast<uint32_t>(lanes)) return false;
+    if (!apply) return true;
+    auto* oldRead = dynamic_cast<Vyk_HdlOperator::MemoryRead*>(port.node);
+    if (!oldRead) return false;
+    if (m_debugLevel > 0)
+        RamMessage(__LINE__).Status(" 1 - Converting asymmetric address for node %s\n", oldRead->GetName().c_str());
+    const Vyk_SourceInfo::Pointer src = port.data->GetSourceInfo();
+    const Vyk_Edge_Ptr word = Vyk_HdlOperator::MemoryRead::Create(
+        oldRead->GetMemoryInput(), wordAddress, ReadEnable(oldRead), Vyk_HdlType::BitVector(m_dataWidth), src);
+    const long left = m_dataWidth - 1 - static_cast<long>(lane) * port.dataWidth;
+    const Vyk_Edge_Ptr laneSlice = Vyk_HdlOperator::Slice::Create(word, left, left - port.dataWidth + 1, src);
+    port.node = word->GetSrcPort(0)->GetNode();
+    TakeOverRead(oldRead, port.node);
+    ReplaceRead(oldRead, laneSlice);
+    port.address = wordAddress;
+    port.addressWidth = m_addressWidth;
+    port.data = word;
+    port.dataWidth = m_dataWidth;
+    port.ReadConstantAddress();
+    converted = 1;
+    return true;
+}
+
+// A full-word read with a shorter address reads the same word through the
+// address widened with zeros in front.
+bool Vyk_RAMUtil::ConvertShortAddressRead(Vyk_RamPort& port, bool apply) {
+    if (static_cast<unsigned>(port.addressWidth) >= static_cast<unsigned>(m_addressWidth)) return false;
+    if (!apply) return true;
+    auto* oldRead = dynamic_cast<Vyk_HdlOperator::MemoryRead*>(port.node);
+    if (!oldRead || !port.address) return false;
+    if (m_debugLevel > 0)
+        RamMessage(__LINE__).Status(" 2 - Converting asymmetric address for node %s\n", oldRead->GetName().c_str());
+    const Vyk_SourceInfo::Pointer src = port.address->GetSourceInfo();
+    const Vyk_Edge_Ptr zeros = ZeroBits(m_addressWidth - port.addressWidth, m_block, src);
+    const Vyk_Edge_Ptr widened =
+        Vyk_HdlOperator::Aggregate::Create({zeros, port.address}, Vyk_HdlType::BitVector(m_addressWidth), src);
+    const Vyk_Edge_Ptr data = Vyk_HdlOperator::MemoryRead::Create(oldRead->GetMemoryInput(), widened,
+                                                                  ReadEnable(oldRead), oldRead->GetOutputType(),
+                                                                  port.data->GetSourceInfo());
+    const Vyk_Edge_Ptr oldData = port.data;
+    port.node = data->GetSrcPort(0)->GetNode();
+    TakeOverRead(oldRead, port.node);
+    ReplaceRead(oldRead, data);
+    port.address = widened;
+    port.addressWidth = m_addressWidth;
+    port.data = oldData;
+    port.ReadConstantAddress();
+    return true;
+}
+
+int Vyk_RAMUtil::CheckDepth(int addressWidth) {
+    const int64_t full = PowerOfTwoCapped(addressWidth < 0 ? 0 : addressWidth);
+    if (m_origDepth < full) {
+        IssueMessage(MSG_INDEX_RANGE_MISMATCH, "", "");
+        return m_origDepth;
+    }
+    if (m_origDepth > full) {
+        IssueMessage(MSG_DEPTH_REDUCED, "", "");
+        return static_cast<int>(full);
+    }
+    return m_origDepth;
+}

@@ -1,0 +1,160 @@
+// How a memory is implemented: the user's constraints on the memory signal
+// and the device's keys decide between flip-flops, block RAM and
+// distributed (LUT) RAM, and which style properties the RAM instance gets.
+#include "memory/ram/vykramutil.h"
+
+#include "macro/vykmacroff.h"
+#include "macro/vykmacroram.h"
+#include "macro/vykpatutils.h"
+#include "netlist/vykinst.h"
+#include "netlist/vykhdlconst.h"
+#include "netlist/vykhdloperator.h"
+#include "netlist/vykport.h"
+#include "port/vykstring.h"
+#include "util/vykdevice.h"
+#include "util/vykparam.h"
+
+#include <algorithm>
+
+namespace {
+
+bool SameText(const std::string& a, const char* b) { return Port::stricmp(a.c_str(), b) == 0; }
+
+const Vyk_Property* StringProperty(const Vyk_PropertyHolder* holder, const char* name, int inheritMode) {
+    const Vyk_Property* prop = holder ? holder->GetProperty(name, inheritMode) : nullptr;
+    return prop && prop->GetValueType() == Vyk_Property::STRING ? prop : nullptr;
+}
+
+bool IsAutoStyle(const Vyk_Property* style) { return style && SameText(style->GetPropertyString(), "auto"); }
+
+int DeviceKey(const char* key) { return Vyk_Env::GetDevKey("vyk2.acd")->GetInt32ByKey(key); }
+
+// 2^exponent, held at a value no product of two ints reaches.
+int64_t PowerOfTwo(int64_t exponent) { return exponent >= 62 ? (int64_t(1) << 62) : (int64_t(1) << exponent); }
+
+}  // namespace
+
+bool Vyk_RAMUtil::IsExtractDisabled(const Vyk_Edge* edge) const {
+    if (!edge) return false;
+    const Vyk_Property* prop = nullptr;
+    if (!m_writePorts.empty()) {
+        prop = edge->GetProperty("ram_extract", Vyk_PropertyHelper::INHERIT_NONE);
+    } else {
+        prop = edge->GetProperty("rom_extract", Vyk_PropertyHelper::INHERIT_NONE);
+        if (!prop) prop = edge->GetProperty("ram_extract", Vyk_PropertyHelper::INHERIT_NONE);
+    }
+    if (!prop || prop->GetValueType() != Vyk_Property::STRING) return false;
+    return SameText(prop->GetPropertyString(), "no") || SameText(prop->GetPropertyString(), "false");
+}
+
+std::string Vyk_RAMUtil::GetRamStyle() const {
+    const Vyk_Property* style =
+        m_memoryEdge ? m_memoryEdge->GetProperty("ram_style", Vyk_PropertyHelper::INHERIT_NONE) : nullptr;
+    return style ? style->GetPropertyString() : std::string("auto");
+}
+
+Vyk_Property* Vyk_RAMUtil::GetStyleProperty(const Vyk_Edge* edge) const {
+    if (!edge) return nullptr;
+    Vyk_Property* rom = edge->GetProperty("rom_style", Vyk_PropertyHelper::INHERIT_NONE);
+    Vyk_Property* ram = edge->GetProperty("ram_style", Vyk_PropertyHelper::INHERIT_NONE);
+    if (rom && !IsAutoStyle(rom)) return rom;
+    if (rom && (!ram || IsAutoStyle(ram))) return rom;
+    return ram;
+}
+
+int Vyk_RAMUtil::GetRamTypeCode(const Vyk_Edge* edge) {
+    const Vyk_Property* style = StringProperty(edge, "ram_style", Vyk_PropertyHelper::INHERIT_NONE);
+    return style && SameText(style->GetPropertyString(), "block") ? 1 : 2;
+}
+
+void Vyk_RAMUtil::ApplyStyleProperty(Vyk_Node* node, const std::string& propertyName) const {
+    if (!node || !m_memoryEdge) return;
+    if (propertyName == "rom_style" && node->GetProperty("isrom", Vyk_PropertyHelper::INHERIT_ENCLOSING)) {
+        ApplyRamStyle(node, GetStyleProperty(m_memoryEdge));
+    } else {
+        ApplyRamStyle(node, m_memoryEdge->GetProperty(propertyName, Vyk_PropertyHelper::INHERIT_NONE));
+    }
+}
+
+void Vyk_RAMUtil::ApplyRamStyle(Vyk_Node* node, const Vyk_Property* style) const {
+    if (!node || !style) return;
+    const std::string value = style->GetPropertyString();
+    if (SameText(value, "auto") || SameText(value, "block") || SameText(value, "distributed")) {
+        node->AddPropertyString("ram_style", value, 0);
+    } else if (SameText(value, "pipe_distributed") || SameText(value, "pipe_block")) {
+        node->AddPropertyString("ram_style", SameText(value, "pipe_block") ? "block" : "distributed", 0);
+        node->AddPropertyString("ram_pipelined", "yes", 0);
+    } else if (SameText(value, "block_power1") || SameText(value, "block_power2")) {
+        node->AddPropertyString("ram_style", Vyk_MacroRam::SmallBlockRam(m_origDepth, m_origWidth) ? "auto" : "block",
+                                0);
+        if (DeviceKey("IS_TALVENA_TECH") != 0 || DeviceKey("IS_SOLAMO4_TECH") != 0)
+            node->AddPropertyString("ram_power", SameText(value, "block_power1") ? "block_power1" : "block_power2", 0);
+    }
+}
+
+bool Vyk_RAMUtil::PreferFlipFlops(const Vyk_Edge* edge) const {
+    if (!m_registerMode || !edge) return false;
+    if (m_portCount >= 3 && m_writePortCount >= 2) return false;
+    if (m_addressWidth <= 2 && m_dataWidth <= 3 && SameText(GetRamStyle(), "auto")) return true;
+    const int sources = edge->GetNbSrcPorts();
+    if (sources >= 2) return false;
+    if (sources == 1 && !dynamic_cast<Vyk_HdlOperator::Const*>(edge->GetSrcPort(0)->GetNode())) return false;
+    return IsSmallMemory(m_depth, m_dataWidth);
+}
+
+bool IsSmallMemory(int entries, int width) {
+    if (ParamDefGetInt("smartromfilter") != 1) return entries < 4;
+    const int inputsPerLut = Vyk_Env::GetNbInputPerLut();
+    const int64_t bits = int64_t(entries) * int64_t(width);
+    if (bits <= PowerOfTwo(inputsPerLut + 2)) return true;
+    if (entries < 2 * inputsPerLut) return int64_t(width) > PowerOfTwo(std::max(entries, 0)) * 150 / 100;
+    return false;
+}
+
+bool Vyk_RAMUtil::PreferMultiPortLutRam() const {
+    if (DeviceKey("LUTRAM_MAXPORT") <= 2) return false;
+    const std::string style = GetRamStyle();
+    if (SameText(style, "pipe_distributed")) return false;
+    const bool deep = m_depth >= 64;
+    const bool smallManyPorts = m_writePortCount <= 1 && m_depth <= 32 && m_dataWidth % 2 == 0 &&
+                                (m_portCount == 3 || m_portCount == 4);
+    if (!deep && !smallManyPorts) return false;
+    if (m_memoryEdge &&
+        Vyk_PropertyHelper::IsPropTrueOrBool(m_memoryEdge->GetProperty("ram_pipelined", Vyk_PropertyHelper::INHERIT_NONE)))
+        return false;
+    return SameText(style, "distributed");
+}
+
+std::string Vyk_RAMUtil::GetLocProperty() const {
+    const Vyk_Property* loc = StringProperty(m_memoryEdge, "LOC", Vyk_PropertyHelper::INHERIT_ENCLOSING);
+    return loc ? loc->GetPropertyString() : std::string();
+}
+
+std::string Vyk_RAMUtil::GetRlocProperty() const {
+    const Vyk_Property* rloc = StringProperty(m_memoryEdge, "RLOC", Vyk_PropertyHelper::INHERIT_ENCLOSING);
+    return rloc ? rloc->GetPropertyString() : std::string();
+}
+
+int Vyk_RAMUtil::GetEdgeWidth(const Vyk_Edge* edge) {
+    return edge ? static_cast<int>(edge->GetHdlType().GetCardinalityStatic()) : 0;
+}
+
+std::string Vyk_RAMUtil::ConstToString(const Vyk_HdlConst& value) {
+    if (value.HasVectorValue()) return value.GetVectorValue();
+    if (value.GetType().IsScalar()) return std::string(1, value.GetBitValue());
+    return std::string();
+}
+
+std::string Vyk_RAMUtil::GetConstNodeValue(const Vyk_Node* node) {
+    auto* constant = dynamic_cast<const Vyk_HdlOperator::Const*>(node);
+    return constant ? ConstToString(constant->GetConst()) : std::string();
+}
+
+std::string Vyk_RAMUtil::GetDrivingConstValue(const Vyk_Edge* edge) {
+    if (!edge || edge->GetNbSrcPorts() != 1) return std::string();
+    return GetConstNodeValue(edge->GetSrcPort(0)->GetNode());
+}
+
+Vyk_Macroff* Vyk_RAMUtil::GetRegisterMacro(const Vyk_Inst* instance) {
+    return dynamic_cast<Vyk_Macroff*>(Vyk_PatternUtils::GetMacroBase(instance));
+}

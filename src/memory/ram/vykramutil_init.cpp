@@ -1,0 +1,96 @@
+// The initial contents of a memory as one word per address.
+#include "memory/ram/vykramutil.h"
+
+#include "netlist/vykhdlconst.h"
+#include "netlist/vykhdlinfo.h"
+#include "netlist/vykport.h"
+
+#include <cctype>
+#include <cstdlib>
+
+namespace {
+
+std::string DefaultValueText(const Vyk_Edge* memory) {
+    const Vyk_HdlInfo* info = memory->GetHdlInfo();
+    if (!info || !info->HasDefaultValue()) return std::string();
+    return Vyk_RAMUtil::ConstToString(info->GetDefaultValue());
+}
+
+std::string InitPropertyText(const Vyk_Edge* memory) {
+    const Vyk_Property* init = memory->GetProperty("init", Vyk_PropertyHelper::INHERIT_ENCLOSING);
+    return init ? init->GetPropertyString() : std::string();
+}
+
+// Unknown, uninitialised and floating bits start as 0 in a RAM.
+void ZeroUnknownBits(std::string& text) {
+    for (char& c : text) {
+        switch (c) {
+        case 'X': case 'U': case 'Z': case 'x': case 'u': case 'z':
+            c = '0';
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+// The words are cut from the left of the text: in this netlist an address
+// counts words from the memory signal's left bound, whatever the direction
+// or the low bound of the range the memory was declared with, so word k of
+// the text is the word at address k. A partial word left at the end of a
+// text that is not a whole number of words is dropped, as no address holds
+// it whole.
+void Vyk_RAMUtil::ReadInitialContents(const Vyk_Edge_Ptr& dataEdge) {
+    m_initWords.clear();
+    if (!m_memoryEdge) return;
+    std::string text = DefaultValueText(m_memoryEdge);
+    if (text.empty()) text = InitPropertyText(m_memoryEdge);
+    if (text.empty() && IsConstantMemory()) {
+        text = m_memoryEdge->GetNbSrcPorts() == 1 ? GetConstNodeValue(m_memoryEdge->GetSrcPort(0)->GetNode()) : "";
+        m_origWidth = GetEdgeWidth(dataEdge.get());
+        m_depth = ConstantMemoryDepth();
+    }
+    m_hasInitContents = !text.empty();
+    if (m_hasInitContents) {
+        ZeroUnknownBits(text);
+        CutInitialWords(text);
+    } else if (m_origWidth > 0) {
+        m_initWords.assign(static_cast<size_t>(m_depth > 0 ? m_depth : 0), std::string(static_cast<size_t>(m_origWidth), '0'));
+    }
+    m_initString = text;
+}
+
+// Words of the memory signal counted from the low bound of its first
+// dimension, rounded up to whole words; none without a word width.
+int Vyk_RAMUtil::ConstantMemoryDepth() const {
+    if (m_origWidth <= 0) return 0;
+    Vyk_MemoryFullRange shape = m_fullRange;
+    if (shape.IsEmpty()) shape.ParseFullRangeProperty(m_memoryEdge);
+    const long lowBound = shape.IsEmpty() ? 0 : shape.GetRange(0).GetLow();
+    const long total = GetEdgeWidth(m_memoryEdge);
+    return static_cast<int>(lowBound + (total + m_origWidth - 1) / m_origWidth);
+}
+
+void Vyk_RAMUtil::CutInitialWords(const std::string& text) {
+    if (m_origWidth <= 0) return;
+    const size_t width = static_cast<size_t>(m_origWidth);
+    for (size_t offset = 0; offset + width <= text.size(); offset += width) m_initWords.push_back(text.substr(offset, width));
+}
+
+bool Vyk_RAMUtil::IsDescendingRange(const Vyk_Edge* edge, const std::string& propertyName) {
+    const Vyk_Property* prop = edge ? edge->GetProperty(propertyName, Vyk_PropertyHelper::INHERIT_ENCLOSING) : nullptr;
+    if (!prop) return true;
+    std::string text = prop->GetPropertyString();
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (text.find("down") != std::string::npos) return true;
+    if (text.find("to") != std::string::npos) return false;
+    const size_t open = text.find('[');
+    const size_t colon = text.find(':');
+    const size_t close = text.find(']');
+    if (open == std::string::npos || colon == std::string::npos || close == std::string::npos) return false;
+    const long left = std::strtol(text.c_str() + open + 1, nullptr, 10);
+    const long right = std::strtol(text.c_str() + colon + 1, nullptr, 10);
+    return left >= right;
+}

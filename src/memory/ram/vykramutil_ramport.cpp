@@ -1,0 +1,149 @@
+#include "memory/ram/vykramutil_ramport.h"
+
+#include "netlist/vykhdlconst.h"
+#include "netlist/vykhdloperator.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykport.h"
+#include "port/vykmsg.h"
+#include "util/vykutil.h"
+
+#include <unordered_set>
+
+namespace {
+
+const char* const kSource = "memory/ram/vykramutil_ramport";
+const char* const kRevision = "$Revision: 1.1 $";
+
+int TogglePolarity(int polarity) {
+    return polarity == Vyk_RamPort::POL_HIGH ? Vyk_RamPort::POL_LOW : Vyk_RamPort::POL_HIGH;
+}
+
+// The operator that drives the signal alone, or null.
+Vyk_HdlOperator::Base* SoleDriver(const Vyk_Edge_Ptr& edge) {
+    if (!edge || edge->GetNbSrcPorts() != 1) return nullptr;
+    Vyk_Port* source = edge->GetSrcPort(0);
+    return source ? dynamic_cast<Vyk_HdlOperator::Base*>(source->GetNode()) : nullptr;
+}
+
+// The text of a constant: its vector value, or its bit as one character.
+std::string ConstText(const Vyk_HdlOperator::Const* op) {
+    const Vyk_HdlConst value = op->GetConst();
+    if (value.HasVectorValue()) return value.GetVectorValue();
+    if (value.IsNull()) return std::string();
+    return std::string(1, value.GetBitValue());
+}
+
+int WidthOf(const Vyk_Edge_Ptr& edge) {
+    return edge ? static_cast<int>(edge->GetHdlType().GetCardinalityStatic()) : 0;
+}
+
+}  // namespace
+
+Vyk_Edge_Ptr TraceThroughInverters(const Vyk_Edge_Ptr& edge, int& polarity) {
+    Vyk_Edge_Ptr current = edge;
+    std::unordered_set<const Vyk_Edge*> seen;
+    while (current && seen.insert(current.get()).second) {
+        Vyk_HdlOperator::Base* driver = SoleDriver(current);
+        if (dynamic_cast<Vyk_HdlOperator::Buffer*>(driver)) {
+            current = driver->GetInputEdge(0);
+        } else if (dynamic_cast<Vyk_HdlOperator::Not*>(driver)) {
+            current = driver->GetInputEdge(0);
+            polarity = TogglePolarity(polarity);
+        } else {
+            break;
+        }
+    }
+    return current;
+}
+
+bool IsConstantZero(const Vyk_Edge_Ptr& edge) {
+    auto* constant = dynamic_cast<Vyk_HdlOperator::Const*>(SoleDriver(edge));
+    if (!constant) return false;
+    const Vyk_HdlConst value = constant->GetConst();
+    if (value.GetType().IsScalar()) return value.GetBitValue() == '0';
+    return value.HasVectorValue() && value.GetType().GetArrayNbElemStatic() == 1 && value.GetVectorValue() == "0";
+}
+
+Vyk_RamPort::Vyk_RamPort(Vyk_Node* element, bool isWriteElement) : node(element), isWrite(isWriteElement) {
+    if (auto* memoryElement = dynamic_cast<Vyk_HdlOperator::MemoryElement*>(element))
+        address = memoryElement->GetAddressInput();
+    if (isWrite) {
+        ReadWriteElement();
+    } else {
+        ReadReadElement();
+    }
+    ReadConstantAddress();
+    addressWidth = WidthOf(address);
+    dataWidth = WidthOf(data);
+}
+
+void Vyk_RamPort::ReadWriteElement() {
+    auto* write = dynamic_cast<Vyk_HdlOperator::ClockedMemoryWrite*>(node);
+    if (!write) FailConversion("the memory write is asynchronous", "about unconnected clocks");
+    data = write->GetDataInput();
+    clockPolarity = POL_HIGH;
+    clock = TraceThroughInverters(write->GetClockInput(), clockPolarity);
+    writeEnablePolarity = POL_HIGH;
+    writeEnable = TraceThroughInverters(write->GetWriteEnableInput(), writeEnablePolarity);
+    SplitEnableFromWriteEnable();
+}
+
+void Vyk_RamPort::ReadReadElement() {
+    auto* read = dynamic_cast<Vyk_HdlOperator::MemoryRead*>(node);
+    if (!read) FailConversion("a memory port is unknown", "about this memory element");
+    data = read->GetDataOutput();
+    if (!data) FailConversion("a memory read port is unconnected", "about this memory element");
+}
+
+// A write enable built as "sel ? we : '0'" (or "sel ? '0' : we") is a RAM
+// enable sel in front of the write enable we. Only one level is split.
+void Vyk_RamPort::SplitEnableFromWriteEnable() {
+    auto* mux = dynamic_cast<Vyk_HdlOperator::MuxCompact*>(SoleDriver(writeEnable));
+    if (!mux || mux->GetNbInputs() != 2 || mux->GetNbSelectors() < 1) return;
+    const Vyk_Edge_Ptr input0 = mux->GetInputEdge(0);
+    const Vyk_Edge_Ptr input1 = mux->GetInputEdge(1);
+    const Vyk_Edge_Ptr selector = mux->GetInputEdge(mux->GetNbInputs());
+    const bool zeroOnInput0 = IsConstantZero(input0);
+    if (!zeroOnInput0 && !IsConstantZero(input1)) return;
+    enablePolarity = POL_HIGH;
+    enable = TraceThroughInverters(selector, enablePolarity);
+    writeEnable = TraceThroughInverters(zeroOnInput0 ? input1 : input0, writeEnablePolarity);
+    if (!zeroOnInput0) enablePolarity = TogglePolarity(enablePolarity);
+}
+
+void Vyk_RamPort::ReadConstantAddress() {
+    constAddress.clear();
+    varAddress.Reset();
+    Vyk_HdlOperator::Base* driver = SoleDriver(address);
+    if (auto* aggregate = dynamic_cast<Vyk_HdlOperator::Aggregate*>(driver)) {
+        auto* low = aggregate->GetNbInputs() == 2
+                        ? dynamic_cast<Vyk_HdlOperator::Const*>(SoleDriver(aggregate->GetInputEdge(1)))
+                        : nullptr;
+        if (low) {
+            varAddress = aggregate->GetInputEdge(0);
+            constAddress = ConstText(low);
+            return;
+        }
+    } else if (auto* constant = dynamic_cast<Vyk_HdlOperator::Const*>(driver)) {
+        constAddress = ConstText(constant);
+        return;
+    }
+    varAddress = address;
+}
+
+// The element is named by the signal on its output; a read whose output
+// carries no signal is named by the element itself, as there is no signal
+// to name.
+void Vyk_RamPort::FailConversion(const char* reason, const std::string& reviewHint) const {
+    auto* op = dynamic_cast<Vyk_HdlOperator::Base*>(node);
+    const Vyk_Edge_Ptr output = op ? op->GetOutput() : Vyk_Edge_Ptr();
+    const std::string elementName = output ? output->GetName() : (node ? node->GetName() : std::string());
+    const std::string blockName = node && node->GetBlock() ? node->GetBlock()->GetName() : std::string();
+    Port::Message message("Vyk", kSource, __LINE__, kRevision);
+    message.Error(
+        "Unit <%s> : The conversion of memory element <%s> to macro RAM failed, because %s. Please review the "
+        "Cavrin resources documentation and the VYK user manual for coding guidelines or check the warning "
+        "messages in the log file %s.\n",
+        blockName.c_str(), elementName.c_str(), reason, reviewHint.c_str());
+    ExitToSession(2);
+}

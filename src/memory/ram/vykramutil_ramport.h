@@ -1,0 +1,77 @@
+// The record through which the RAM utility sees one memory element: its
+// controls folded back through buffers and inverters into polarity codes,
+// its data, and its address with any constant part split off.
+#ifndef VYK_MEMORY_RAM_VYKRAMUTIL_RAMPORT_H
+#define VYK_MEMORY_RAM_VYKRAMUTIL_RAMPORT_H
+
+#include "netlist/vykedge.h"
+
+#include <string>
+
+class Vyk_Node;
+
+class Vyk_RamPort {
+public:
+    // Polarity codes of the RAM macro: rising edge / active high, falling
+    // edge / active low, no control.
+    enum Polarity { POL_NONE = 0, POL_HIGH = 11, POL_LOW = 12 };
+    // Bits of the flag word.
+    enum Flag { PortAssigned = 1, PortActive = 2 };
+
+    // Builds the record of a ClockedMemoryWrite (isWrite) or a MemoryRead.
+    // Any other element, or a read whose output is not connected, is fatal:
+    // the message names the block and the element, and the session ends
+    // with code 2.
+    Vyk_RamPort(Vyk_Node* element, bool isWrite);
+    Vyk_RamPort(const Vyk_RamPort&) = delete;
+    Vyk_RamPort& operator=(const Vyk_RamPort&) = delete;
+
+    // Splits the address into its constant low part and the rest (see
+    // constAddress and varAddress).
+    void ReadConstantAddress();
+    std::string GetConstAddress() const { return constAddress; }
+    bool HasConstAddress() const { return !constAddress.empty(); }
+
+    bool TestFlags(int mask) const { return (flags & mask) != 0; }
+    void SetFlags(int mask) { flags |= mask; }
+    void ClearFlags(int mask) { flags &= ~mask; }
+    // Served by another port, or absorbed into one: loops skip it.
+    bool IsDone() const { return TestFlags(PortAssigned) || !TestFlags(PortActive); }
+
+    Vyk_Node* node = nullptr;
+    Vyk_Edge_Ptr clock;
+    int clockPolarity = POL_NONE;
+    Vyk_Edge_Ptr writeEnable;
+    int writeEnablePolarity = POL_NONE;
+    // The RAM enable split off a write enable built as "sel ? we : '0'".
+    Vyk_Edge_Ptr enable;
+    int enablePolarity = POL_NONE;
+    // Data input of a write, data output of a read.
+    Vyk_Edge_Ptr data;
+    Vyk_Edge_Ptr address;
+    // Constant low address bits as '0'/'1' text (the whole address when it
+    // is a constant), or empty.
+    std::string constAddress;
+    // The address without its constant part; null for a constant address.
+    Vyk_Edge_Ptr varAddress;
+    int dataWidth = 0;
+    int addressWidth = 0;
+    bool isWrite = false;
+    int flags = PortActive;
+
+private:
+    void ReadWriteElement();
+    void ReadReadElement();
+    void SplitEnableFromWriteEnable();
+    [[noreturn]] void FailConversion(const char* reason, const std::string& reviewHint) const;
+};
+
+// Follows a signal back through Buffer and Not operators that drive it
+// alone; the polarity toggles (11 <-> 12, anything else becomes 11) at every
+// Not. A ring of inverters stops where it closes.
+Vyk_Edge_Ptr TraceThroughInverters(const Vyk_Edge_Ptr& edge, int& polarity);
+
+// True when a Const of the single bit '0' drives the signal.
+bool IsConstantZero(const Vyk_Edge_Ptr& edge);
+
+#endif  // VYK_MEMORY_RAM_VYKRAMUTIL_RAMPORT_H
