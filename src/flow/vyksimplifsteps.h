@@ -12,6 +12,7 @@
 #include "factorization/vykbasicfactorization.h"
 #include "flow/vykbasicsteps.h"
 #include "macro/vykeqdffrsprint.h"
+#include "memory/vykramsimplif.h"
 #include "pending/vykpendingmemory.h"
 #include "logic/mux/vykconstmuxtree.h"
 #include "logic/mux/vykequivcompactmux.h"

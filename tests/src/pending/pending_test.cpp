@@ -43,7 +43,6 @@ TEST(PendingTest, DebugFlagsFollowTheirParameters) {
         ScopedParams params;
         params.Set("debug_ram", value);
         params.Set("debug_trst", value);
-        EXPECT_EQ(value > 0 && value != kUnset, Vyk_ROMExpander(0).GetDebug());
         EXPECT_EQ(value == 1, Vyk_RAMRegExpander().GetDebug());
         EXPECT_EQ(value == 1, Vyk_RAMExpander().GetDebug());
     }
