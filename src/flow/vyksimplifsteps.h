@@ -12,7 +12,7 @@
 #include "factorization/vykbasicfactorization.h"
 #include "flow/vykbasicsteps.h"
 #include "macro/vykeqdffrsprint.h"
-#include "pending/vykpendingmemory.h"
+#include "memory/vykramsimplif.h"
 #include "logic/mux/vykconstmuxtree.h"
 #include "logic/mux/vykequivcompactmux.h"
 #include "logic/mux/vykmuxcollapsevisitor.h"

@@ -112,6 +112,7 @@ private:
     void BuildMemoryWrite(const Vyk_HdlOperator::MemoryElement& op, Scope& scope, bool clocked);
     void BuildVariableRead(const Vyk_HdlOperator::MemoryRead& op,
                            const std::vector<const Vyk_HdlOperator::MemoryElement*>& earlier, Scope& scope);
+    void BuildUndrivenMemory(const Vyk_HdlOperator::Base& read, Scope& scope);
     void BuildInstance(const Vyk_Inst& inst, Scope& scope, std::vector<const Vyk_Node*>& stack);
     void BuildSubBlock(const Vyk_Inst& inst, const Vyk_HierBlock& def, Scope& scope,
                        std::vector<const Vyk_Node*>& stack);
@@ -200,6 +201,7 @@ void Builder::BuildOperator(const Vyk_HdlOperator::Base& op, Scope& scope) {
     if (kind == KIND_MEMORYWRITE || kind == KIND_CLOCKEDMEMORYWRITE)
         return BuildMemoryWrite(static_cast<const MemoryElement&>(op), scope, kind == KIND_CLOCKEDMEMORYWRITE);
     if (kind == KIND_MEMORYREAD) {
+        BuildUndrivenMemory(op, scope);
         const auto& read = static_cast<const MemoryRead&>(op);
         const std::vector<const MemoryElement*> earlier = EarlierVariableWrites(read);
         if (!earlier.empty()) return BuildVariableRead(read, earlier, scope);
@@ -279,6 +281,26 @@ void Builder::BuildMemoryWrite(const Vyk_HdlOperator::MemoryElement& op, Scope& 
     std::vector<const char*> names{"address", "enable", "data"};
     if (clocked) names.push_back("clock");
     for (const char* name : names) cell->inputs.push_back(PinOf(op.GetInPortByName(name), scope, 1));
+}
+
+// A memory signal that nothing writes keeps its initial contents, as one
+// whose writes never fire does.
+void Builder::BuildUndrivenMemory(const Vyk_HdlOperator::Base& read, Scope& scope) {
+    const Vyk_Edge* memory = static_cast<const Vyk_HdlOperator::MemoryRead&>(read).GetMemoryInput().get();
+    if (!memory || memory->GetNbSrcPorts() != 0) return;
+    const Vyk_HdlInfo* info = memory->GetHdlInfo();
+    if (!info || !info->HasDefaultValue()) return;
+    MemoryCell*& cell = m_memories[{&scope, memory}];
+    if (cell) return;
+    const int net = NetOf(memory, scope);
+    auto made = std::make_unique<MemoryCell>(InitialValue(memory, m_width[static_cast<size_t>(net)]));
+    made->name = scope.prefix + memory->GetName();
+    Pin pin;
+    pin.nets.push_back(net);
+    pin.width = m_width[static_cast<size_t>(net)];
+    made->outputs.push_back(pin);
+    cell = made.get();
+    AddCell(std::move(made));
 }
 
 void Builder::BuildInstance(const Vyk_Inst& inst, Scope& scope, std::vector<const Vyk_Node*>& stack) {

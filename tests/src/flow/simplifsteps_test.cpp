@@ -98,7 +98,8 @@ const std::set<std::string>& BuiltCallbacks() {
         "Vyk_EncodeRange::SimplifyEncoder",
         "Vyk_Encoder::SimplifyEncoder",
         "Vyk_EquivCompactMux::ShareEquivalentMux",
-        "Vyk_MultSignSimplifier::SimplifyMult2"};
+        "Vyk_MultSignSimplifier::SimplifyMult2",
+        "Vyk_RamSimplif::SimplifyClockedMemoryWrite"};
     return built;
 }
 

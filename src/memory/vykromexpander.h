@@ -1,0 +1,92 @@
+// Read-only memories in multiplexers of constants: a MuxCompact whose data
+// inputs are all constants is a table addressed by its selectors, and
+// becomes an instance of a read-only RAM macro. A reduce-only expander runs
+// early, before registers are inferred, and only narrows multiplexers that
+// repeat one constant from a power-of-two boundary on; it never accepts.
+#ifndef VYK_MEMORY_VYKROMEXPANDER_H
+#define VYK_MEMORY_VYKROMEXPANDER_H
+
+#include "macro/vykpatternexpander.h"
+#include "netlist/vykedge.h"
+#include "netlist/vykhdloperator.h"
+#include "patterns/vykpatternnodes.h"
+
+#include <string>
+#include <vector>
+
+class Vyk_Inst;
+class Vyk_Node;
+class Vyk_Property;
+
+class Vyk_ROMExpander : public Vyk_PatternExpander {
+public:
+    enum ReportKind { REPORT_FLIPFLOP_ADVICE = 0, REPORT_FOUND_ROM = 1 };
+
+    // reduceOnly 1: reduce multiplexers that feed registers and refuse every
+    // match; 0: build the read-only memories.
+    explicit Vyk_ROMExpander(int reduceOnly);
+    ~Vyk_ROMExpander() override;
+
+    Vyk_PatternTreeAbst* GetPattern() override { return m_root; }
+    Vyk_PatternErrorCode IsOk() override;
+    bool Generate() override;
+
+    int GetReduceOnly() const { return m_reduceOnly; }
+    bool GetDebug() const { return m_debug; }
+    // What the last IsOk read: one bit text per kept data input.
+    const std::vector<std::string>& GetEntries() const { return m_entries; }
+    int GetEntryCount() const { return m_entryCount; }
+    int GetAddressBits() const { return m_addressBits; }
+    int GetDataWidth() const { return m_dataWidth; }
+
+    // Multiplexer reduction (vykromexpander_reduce.cpp). Both work on what
+    // the last IsOk read.
+    bool ReduceMux();
+    unsigned ComputeDontCareReduction() const;
+    // The signal's only reader is a register, directly or through a
+    // two-input multiplexer that holds the register's own output.
+    static bool FeedsRegister(const Vyk_Edge* signal);
+
+    // Register tests: an instance that is not a macro, or whose macro is a
+    // register, counts as a register; plain Dffrs operators do not.
+    static bool IsSignalUnregistered(const Vyk_Edge* signal);
+    static bool IsOutputUnregistered(const Vyk_Edge* signal);
+    static bool AreSelectorsUnregistered(const Vyk_HdlOperator::MuxCompact* mux);
+    static bool AreSelectorsFsmStates(const Vyk_HdlOperator::MuxCompact* mux);
+    static bool IsExtractAllowed(const Vyk_Edge* output);
+    // The style constraint that decides: the first of rom_style and
+    // ram_style set to something other than "auto", else whichever is set.
+    static const Vyk_Property* GetStyleProperty(const Vyk_Edge* output);
+    static void ApplyRomStyle(Vyk_Node* instance, const Vyk_Property* style);
+    static void ReportRom(int kind, const std::string& blockName, const std::string& text1,
+                          const std::string& text2);
+    // A data input's value as bit text; "" when it is not a usable entry.
+    static std::string ReadEntry(const Vyk_Edge_Ptr& signal);
+
+private:
+    Vyk_PatternErrorCode CheckMux(Vyk_HdlOperator::MuxCompact* mux);
+    Vyk_PatternErrorCode CheckPlacement(Vyk_HdlOperator::MuxCompact* mux) const;
+    Vyk_PatternErrorCode ReadEntries(Vyk_HdlOperator::MuxCompact* mux);
+    Vyk_PatternErrorCode Accept(Vyk_HdlOperator::MuxCompact* mux);
+    bool HasConstantFirstEntry(Vyk_HdlOperator::MuxCompact* mux);
+    void AdviseRegisterArray(Vyk_HdlOperator::MuxCompact* mux) const;
+    void TrimDontCareEntries();
+    void CutEntries(int keep);
+    // The entry count Generate will keep once rtl_mux_reduced is applied.
+    int EntriesAfterReduction(const Vyk_HdlOperator::MuxCompact* mux) const;
+    void ApplyReduction(Vyk_HdlOperator::MuxCompact* mux);
+    Vyk_Edge_Ptr BuildAddress(const Vyk_HdlOperator::MuxCompact* mux) const;
+    Vyk_Inst* BuildInstance(const Vyk_Edge_Ptr& output, const Vyk_Edge_Ptr& address, int styleCode);
+    void Report(Vyk_Inst* instance, const Vyk_Edge_Ptr& output) const;
+
+    Vyk_AnaPatternNode<Vyk_HdlOperator::MuxCompact>* m_root;
+    Vyk_HdlOperator::MuxCompact* m_mux = nullptr;
+    int m_entryCount = 0;
+    int m_addressBits = 0;
+    int m_dataWidth = 0;
+    std::vector<std::string> m_entries;
+    int m_reduceOnly;
+    bool m_debug;
+};
+
+#endif
