@@ -70,14 +70,16 @@ std::string OnePort(const std::string& port) { return kInit + "port_list=[\"" + 
 
 TEST(EvaluatorRam, WritesAsTheirClockEnablesAndWriteEnableSay) {
     const std::vector<RamCase> cases = {
-        {"[ram.contents] [ram.read] initial words; a short word or one past the list is any value",
+        {"[ram.contents] [ram.read] [ram.address] initial words; a short word or one past the list is any value; "
+         "an unknown address reads what the words it may spell agree on",
          "init=[\"0001\", \"0010\", \"01\"], port_list=[\"write read depth=4 width=4 addr=2 clk=11 we=11\"]", kPins,
          kWiring,
          {{{{"we", "0"}, {"a", "00"}}, "", {{"q", "0001"}}},
           {{{"a", "01"}}, "", {{"q", "0010"}}},
           {{{"a", "10"}}, "", {{"q", "XXXX"}}},
           {{{"a", "11"}}, "", {{"q", "XXXX"}}},
-          {{{"a", "1X"}}, "", {{"q", "XXXX"}}}}},
+          {{{"a", "1X"}}, "", {{"q", "XXXX"}}},
+          {{{"a", "0X"}}, "", {{"q", "00XX"}}}}},
         {"[ram.write] rising edge; the asynchronous read shows it at once",
          OnePort("write read depth=4 width=4 addr=2 clk=11 we=11"), kPins, kWiring,
          {{{{"we", "1"}, {"a", "10"}, {"d", "1111"}}, "", {{"q", "0100"}}},

@@ -11,6 +11,8 @@ namespace B = VykEvalBits;
 
 // Beyond this many bits a RAM is not modelled.
 const size_t kMaxModelBits = size_t(1) << 26;
+// Beyond this many unknown address bits a read is not narrowed down.
+const size_t kMaxSpelledBits = 12;
 
 // [active]
 char Active(char value, int polarity) {
@@ -181,11 +183,28 @@ private:
         return static_cast<size_t>(word * m_wordWidth + (m_wordWidth - (lane + 1) * port.width));
     }
 
+    // [ram.address] An address with unknown bits reads the bits that every
+    // lane it may spell agrees on.
     std::string ReadLane(const std::string& memory, const RamPortModel& port, const PinValues& in) const {
         const std::string address = Get(in, port.addr, std::max<size_t>(1, port.addrWidth));
-        if (!B::AllKnown(address)) return B::Unknown(port.width);
-        const size_t at = LaneOffset(port, B::ToUnsignedSaturated(address));
-        return at == std::string::npos ? B::Unknown(port.width) : memory.substr(at, port.width);
+        std::vector<size_t> unknown;
+        for (size_t k = 0; k < address.size(); ++k)
+            if (!B::IsKnown(address[address.size() - 1 - k])) unknown.push_back(k);
+        if (unknown.size() > kMaxSpelledBits || address.size() > 63) return B::Unknown(port.width);
+        std::string known = address;
+        for (char& bit : known)
+            if (!B::IsKnown(bit)) bit = '0';
+        const uint64_t base = B::ToUnsignedSaturated(known);
+        std::string lane;
+        for (uint64_t pick = 0; pick < (uint64_t(1) << unknown.size()); ++pick) {
+            uint64_t a = base;
+            for (size_t j = 0; j < unknown.size(); ++j)
+                if ((pick >> j) & 1u) a |= uint64_t(1) << unknown[j];
+            const size_t at = LaneOffset(port, a);
+            if (at == std::string::npos) return B::Unknown(port.width);
+            lane = pick == 0 ? memory.substr(at, port.width) : B::Merge(lane, memory.substr(at, port.width));
+        }
+        return lane;
     }
 
     // certain: the write surely happens when enabled (a known edge or a

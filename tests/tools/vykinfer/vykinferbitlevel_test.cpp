@@ -65,10 +65,16 @@ TEST_F(BitLevelDriver, WritesOneBitSignalsEquivalentToTheDesignRead) {
 }
 
 TEST_F(BitLevelDriver, ARefusedDesignIsStatusTwoAndNothingIsWritten) {
-    const std::string out = Path("rom.vnl");
-    EXPECT_EQ(Run(VYKINFER_PATH, "--bit-level '" + std::string(EXAMPLES_DIR) + "/rom.vnl' -o '" + out + "'"), 2);
-    EXPECT_NE(ReadWhole(Path("stdout")).find("ERROR:Vyk - MemoryRead \"rd\" in block \"rom8x4\" has no bit-level form."),
-              std::string::npos)
+    // A shift the user keeps from inference has no bit-level form.
+    const std::string in = Path("kept_shift.vnl"), out = Path("bits.vnl");
+    {
+        std::ofstream netlist(in);
+        netlist << "top block kept_shift\n  port in d : array(7 downto 0)\n  port in amount : unsigned(2 downto 0)\n"
+                   "  port out y : array(7 downto 0)\n  signal y : array(7 downto 0) {shift_extract=\"no\"}\n"
+                   "  op shl Sll (d, amount) -> y\nend\n";
+    }
+    EXPECT_EQ(Run(VYKINFER_PATH, "--bit-level '" + in + "' -o '" + out + "'"), 2);
+    EXPECT_NE(ReadWhole(Path("stdout")).find("in block \"kept_shift\" has no bit-level form."), std::string::npos)
         << ReadWhole(Path("stdout"));
     EXPECT_NE(access(out.c_str(), F_OK), 0);
 }
