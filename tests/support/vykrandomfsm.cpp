@@ -10,10 +10,10 @@ public:
     void Build();
 
 private:
-    enum Start { ASYNC_RESET, SYNC_RESET, POWER_UP };
+    // FREE: neither reset nor initial value, the machine powers up unknown.
+    enum Start { ASYNC_RESET, SYNC_RESET, POWER_UP, FREE };
 
-    // False when the features allow no start: the machine is left out,
-    // since one that starts anywhere is refused anyway.
+    // False when the features allow no start: the machine is left out.
     bool ChooseStart();
 
     bool Chance(int percent) { return m_sink.Pick(100) < percent; }
@@ -152,6 +152,7 @@ void RandomFsm::Outputs(const std::string& next) {
 
 bool RandomFsm::ChooseStart() {
     std::vector<Start> allowed;
+    if (m_sink.MayStartUnknown()) allowed.push_back(FREE);
     if (m_sink.MayResetAsynchronously()) allowed.push_back(ASYNC_RESET);
     if (m_sink.MayResetSynchronously()) allowed.push_back(SYNC_RESET);
     if (m_sink.MayStartFromInitialValue()) allowed.push_back(POWER_UP);

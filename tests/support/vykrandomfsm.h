@@ -25,6 +25,8 @@ public:
     virtual bool MayResetAsynchronously() = 0;
     virtual bool MayResetSynchronously() = 0;
     virtual bool MayStartFromInitialValue() = 0;
+    // Neither: the machine powers up in an unknown state.
+    virtual bool MayStartUnknown() = 0;
     virtual int Pick(int n) = 0;
 };
 

@@ -11,6 +11,9 @@ const std::vector<Vyk_HeldBackFeature>& Vyk_RandomHeldBackFeatures() {
                             "another type (a modulo's widened low bits), with a bit in two places"},
         {F::SyncReset, "a synchronous load selected by an unknown bit (an uninitialised register) makes every "
                        "bit unknown, also those both choices agree on"},
+        {F::UnresetStateMachines, "a state register that powers up unknown keeps known the bits on which every "
+                                  "branch of its next-state multiplexer chain agrees; the chain, collapsed and "
+                                  "lowered to and-or logic over decoded selectors, makes them unknown"},
         {F::DeepChain, "slow in the per-netlist budget; run it locally"},
         {F::Memories, "with RAM inference in the flow, six netlists in 500 differ after memories were built as "
                       "registers: the memory builder alone makes known bits unknown (seeds 178, 329, 340), the "

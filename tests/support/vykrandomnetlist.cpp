@@ -20,7 +20,8 @@ const char* const kFeatureNames[] = {
     "ClockEnable",    "SyncReset",     "FallingClock",  "Counters",        "UnclockedRegisters",
     "Latches",        "LatchControls", "MultidrivenControls", "TristateBuses", "IntegerStorage",
     "WordRegisters",  "Memories",      "RepeatedMemoryWrites", "DeepChain",
-    "LevelMemoryWrites", "MemoryContents", "StateMachines"};
+    "LevelMemoryWrites", "MemoryContents", "StateMachines",
+    "UnresetStateMachines"};
 static_assert(sizeof kFeatureNames / sizeof kFeatureNames[0] == static_cast<size_t>(Vyk_RandomFeature::Count),
               "one name per feature");
 
@@ -730,6 +731,7 @@ public:
     bool MayResetAsynchronously() override { return m_features.Has(F::AsyncControls); }
     bool MayResetSynchronously() override { return m_features.Has(F::SyncReset); }
     bool MayStartFromInitialValue() override { return m_features.Has(F::InitValues); }
+    bool MayStartUnknown() override { return m_features.Has(F::UnresetStateMachines); }
     std::string Signal(const std::string& type, int width, const std::string& init) override {
         GenSignal s{"s" + std::to_string(m_nextName++), GenType()};
         s.type.kind = width == 1 && type == "bit" ? GenType::BIT : GenType::VECTOR;

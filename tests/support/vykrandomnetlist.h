@@ -68,6 +68,7 @@ enum class Vyk_RandomFeature : int {
     LevelMemoryWrites,  // MemoryWrite (level-sensitive) memories
     MemoryContents,    // initial contents on memory signals
     StateMachines,     // a state register behind a multiplexer chain over state comparisons
+    UnresetStateMachines,  // state machines with neither reset nor initial value
     Count
 };
 
