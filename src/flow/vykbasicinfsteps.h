@@ -33,6 +33,7 @@
 #include "memory/vykbustriexpander.h"
 #include "memory/vykoptimizeasyncvisitor.h"
 #include "memory/vykpolarityexpander.h"
+#include "memory/vykramexpander.h"
 #include "memory/vyksplitdffrsvisitor.h"
 #include "memory/vyksyncsignalexpander.h"
 #include "pending/vykpendingfsm.h"

@@ -14,16 +14,3 @@ Vyk_ROMExpander::Vyk_ROMExpander(int reduceOnly)
     : Vyk_PendingExpander("ROMInference"), m_reduceOnly(reduceOnly), m_debug(ParamDefGetInt("debug_ram") > 0) {}
 
 Vyk_ROMExpander::~Vyk_ROMExpander() = default;
-
-Vyk_RAMRegExpander::Vyk_RAMRegExpander()
-    : Vyk_PendingExpander("RAMInference"), m_debug(ParamDefGetInt("debug_ram") == 1) {}
-
-Vyk_RAMRegExpander::~Vyk_RAMRegExpander() = default;
-
-int Vyk_RAMExpander::s_counter = 0;
-
-Vyk_RAMExpander::Vyk_RAMExpander() : Vyk_PendingExpander("RAMInference"), m_debug(ParamDefGetInt("debug_ram") == 1) {
-    s_counter = 0;
-}
-
-Vyk_RAMExpander::~Vyk_RAMExpander() = default;

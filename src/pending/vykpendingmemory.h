@@ -32,30 +32,4 @@ private:
     bool m_debug;  // debug_ram > 0
 };
 
-// "RAMInference": turns small memories into registers.
-class Vyk_RAMRegExpander : public Vyk_PendingExpander {
-public:
-    Vyk_RAMRegExpander();
-    ~Vyk_RAMRegExpander() override;
-    bool GetDebug() const { return m_debug; }
-
-private:
-    bool m_debug;  // debug_ram == 1
-};
-
-// "RAMInference": builds memory macros.
-class Vyk_RAMExpander : public Vyk_PendingExpander {
-public:
-    Vyk_RAMExpander();
-    ~Vyk_RAMExpander() override;
-    bool GetDebug() const { return m_debug; }
-    // The process-wide counter of the memories built; every new expander
-    // starts it again at 0.
-    static int GetCounter() { return s_counter; }
-
-private:
-    bool m_debug;  // debug_ram == 1
-    static int s_counter;
-};
-
 #endif

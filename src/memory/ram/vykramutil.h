@@ -19,6 +19,9 @@
 #include <vector>
 
 class Vyk_HdlConst;
+namespace Vyk_HdlOperator {
+class MuxCompact;
+}
 class Vyk_HierBlock;
 class Vyk_Inst;
 class Vyk_MacroRam;
@@ -238,6 +241,35 @@ protected:
     std::string MessageName() const;
     std::string ConnectionText(Vyk_Port* port, bool substituteSupplies) const;
     void PrintRamTablePort(Vyk_Inst* ramInstance, Vyk_MacroRam* ram, int index) const;
+
+    // Steps of the check, the rules, the pairing and the generation.
+    void DumpBlock(int stage) const;
+    void TakeWidthsOfFirstPort();
+    bool SettleDepth();
+    Vyk_Edge_Ptr FirstPortData() const;
+    void RunCombinationTests();
+    bool ChooseFlipFlops();
+    bool ConvertAsymmetricAddressesTest();
+    bool GiveToStorageElements(Vyk_Node* node);
+    bool IsUndrivenAndEmpty() const;
+    bool KeepPairableOrGiveToFlipFlops();
+    void MergeMultiplexedWrite(Vyk_RamPort& p, Vyk_RamPort& q);
+    void MergeMultiplexedRead(Vyk_RamPort& p, Vyk_RamPort& q, Vyk_HdlOperator::MuxCompact& mux);
+    void MergeSameAddressWrite(Vyk_RamPort& p, Vyk_RamPort& q);
+    Vyk_RamPort* FindPartnerRead(const Vyk_RamPort& write);
+    static bool Fail(int* status);
+    bool AllReadsDone() const;
+    void AddMacroPort(Vyk_MacroRam& macro, bool hasWrite, bool hasRead, const Vyk_RamPort& port,
+                      int writeEnablePolarity) const;
+    void ApplyInstanceProperties(Vyk_Inst* inst);
+    void ConnectRomWriteSide(Vyk_Inst* inst, const Vyk_MacroRam& macro, const Vyk_RamPort& read);
+    void ReportMacroRam(Vyk_Inst* inst);
+    void ClearAssigned();
+    void ApplyCombinationRules();
+    void RemoveBuiltRams();
+
+    // The RAM macro instances built by the current generation.
+    std::vector<Vyk_Inst*> m_builtRams;
 
     PortList m_writePorts;
     PortList m_readPorts;

@@ -43,13 +43,11 @@ TEST(PendingTest, DebugFlagsFollowTheirParameters) {
         params.Set("debug_ram", value);
         params.Set("debug_trst", value);
         EXPECT_EQ(value > 0 && value != kUnset, Vyk_ROMExpander(0).GetDebug());
-        EXPECT_EQ(value == 1, Vyk_RAMRegExpander().GetDebug());
-        EXPECT_EQ(value == 1, Vyk_RAMExpander().GetDebug());
     }
 }
 
 TEST(PendingTest, PlaceholderExpandersOfferNoPattern) {
-    Vyk_RAMRegExpander optimizer;
+    Vyk_ROMExpander optimizer(0);
     EXPECT_EQ(nullptr, optimizer.InitPatternExpander(nullptr));
     EXPECT_FALSE(optimizer.IsOk().IsOk());
     EXPECT_FALSE(optimizer.Generate());

@@ -109,9 +109,33 @@ TEST_F(Driver, WritesTheNetlistItRead) {
     EXPECT_EQ(counter.find("Plus2"), std::string::npos) << counter;
     EXPECT_EQ(counter, Normalised(Path("out.vnl")));
 
+    // The RAM example becomes a RAM macro; its report goes to standard error.
     const Outcome fromStdin = Run("- -o - <'" + Example("ram.vnl") + "'");
     EXPECT_EQ(fromStdin.status, 0) << fromStdin.err;
-    EXPECT_EQ(fromStdin.out, Normalised(Example("ram.vnl")));
+    EXPECT_NE(fromStdin.out.find("  inst Mram_mem RAMB_"), std::string::npos) << fromStdin.out;
+    EXPECT_EQ(fromStdin.out.find("MemoryRead"), std::string::npos) << fromStdin.out;
+    EXPECT_NE(fromStdin.err.find("Found 16x8-bit single-port RAM <Mram_mem> for signal <mem>.\n"), std::string::npos)
+        << fromStdin.err;
+}
+
+// Under debug_ram the RAM report comes at once, with its summary table.
+TEST_F(Driver, TheRamExamplePrintsItsReportAndTable) {
+    const Outcome outcome = Run("--param debug_ram=1 --dump-dir '" + Path("") + "' '" + Example("ram.vnl") + "'");
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    const std::string table =
+        "    Found 16x8-bit single-port RAM <Mram_mem> for signal <mem>.\n"
+        "    -----------------------------------------------------------------------\n"
+        "    | ram_type           | Distributed                         |          |\n"
+        "    -----------------------------------------------------------------------\n"
+        "    | Port A                                                              |\n"
+        "    |     aspect ratio   | 16-word x 8-bit                     |          |\n"
+        "    |     clkA           | connected to signal <clk>           | rise     |\n"
+        "    |     weA            | connected to signal <we>            | high     |\n"
+        "    |     addrA          | connected to signal <addr>          |          |\n"
+        "    |     diA            | connected to signal <din>           |          |\n"
+        "    |     doA            | connected to signal <dout>          |          |\n"
+        "    -----------------------------------------------------------------------\n";
+    EXPECT_NE(outcome.out.find(table), std::string::npos) << outcome.out;
 }
 
 TEST_F(Driver, RunsTheFlowOnEveryExample) {

@@ -1,0 +1,242 @@
+// Port pairing and the construction of one RAM macro, or of flip-flops,
+// from the port records of a memory.
+#include "memory/ram/vykramutil.h"
+
+#include "macro/vykmacrobridge.h"
+#include "macro/vykmacroram.h"
+#include "macro/vykmemory.h"
+#include "macro/vykmemorybuilder.h"
+#include "memory/ram/vykramutil_ramport.h"
+#include "netlist/vykedge.h"
+#include "netlist/vykgraph.h"
+#include "netlist/vykhdloperator.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykinst.h"
+#include "netlist/vykmacro.h"
+#include "netlist/vykport.h"
+#include "port/vykmsg.h"
+#include "util/vykdevice.h"
+
+#include <string>
+#include <vector>
+
+namespace Op = Vyk_HdlOperator;
+
+namespace {
+
+const char* const kSource = "memory/ram/vykramutil_pairing";
+const int kActiveHigh = 11;
+const unsigned kNoInstanceReadsFlag = 1u << 27;
+
+Port::Message PairingMessage(int line) { return Port::Message("Vyk", kSource, line, ""); }
+
+bool ReadMatchesWrite(const Vyk_RamPort& read, const Vyk_RamPort& write) {
+    if (read.address != write.address) return false;
+    if (read.clock && (read.clock != write.clock || read.clockPolarity != write.clockPolarity)) return false;
+    if (!read.enable || !write.enable) return true;
+    return read.enable == write.enable && read.enablePolarity == write.enablePolarity;
+}
+
+bool IsRomSignal(const Vyk_Edge* memory) {
+    if (memory->GetNbSrcPorts() == 0) return true;
+    if (memory->GetNbSrcPorts() != 1) return false;
+    const Vyk_Node* driver = memory->GetSrcPort(0)->GetNode();
+    return driver->GetNodeType() == Vyk_Node::TYPE_HDLOPERATOR &&
+           static_cast<const Op::Base*>(driver)->GetOperatorKind() == Op::KIND_CONST;
+}
+
+void ConnectPin(Vyk_Inst* inst, const std::string& name, bool input, const Vyk_Edge_Ptr& signal) {
+    if (!signal) return;
+    Vyk_Port* pin = input ? inst->GetInPortByName(name) : inst->GetOutPortByName(name);
+    if (pin) signal->ConnectToPort(pin);
+}
+
+}  // namespace
+
+Vyk_RamPort* Vyk_RAMUtil::FindPartnerRead(const Vyk_RamPort& write) {
+    for (Vyk_RamPort* read : m_readPorts) {
+        if (!read->IsDone() && ReadMatchesWrite(*read, write)) return read;
+    }
+    return nullptr;
+}
+
+bool Vyk_RAMUtil::PairPorts(int* status, PortPairList& pairs, Vyk_MacroRam* macro) {
+    pairs.clear();
+    int writes = 0;
+    for (Vyk_RamPort* write : m_writePorts) {
+        if (write->IsDone()) continue;
+        if (!write->clock) return Fail(status);
+        Vyk_RamPort* read = FindPartnerRead(*write);
+        if (read) read->SetFlags(Vyk_RamPort::PortAssigned);
+        if (macro) {
+            pairs.push_back(PortPair{read, write});
+            AddMacroPort(*macro, true, read != nullptr, *write, write->writeEnablePolarity);
+        }
+        ++writes;
+    }
+    if (writes >= 3) {
+        IssueMessage(MSG_TOO_MANY_WRITE_PORTS, "", "");
+        return Fail(status);
+    }
+    if (writes == 2 && (m_maxConstAddress >= 0 || m_suffixedAddress)) return Fail(status);
+    int reads = 0;
+    for (Vyk_RamPort* read : m_readPorts) {
+        if (read->IsDone()) continue;
+        ++reads;
+        read->SetFlags(Vyk_RamPort::PortAssigned);
+        const int total = writes + reads;
+        if (total > 4) return Fail(status);
+        if (macro) {
+            pairs.push_back(PortPair{read, nullptr});
+            const bool romWriteSide = writes == 0 && reads == 1;
+            AddMacroPort(*macro, romWriteSide, true, *read, romWriteSide ? kActiveHigh : 0);
+        }
+        if (writes >= 2 && HasAsyncControlledReadRegisters(*read)) return Fail(status);
+        if ((!m_multiPortLutRam && total == 2) || (m_multiPortLutRam && total == 4)) return true;
+    }
+    return writes + reads != 0;
+}
+
+bool Vyk_RAMUtil::Fail(int* status) {
+    if (status) *status = 0;
+    return false;
+}
+
+bool Vyk_RAMUtil::AssignPorts() {
+    int status = 1;
+    if (m_writePorts.empty() && m_readPorts.empty()) return true;
+    PortPairList scratch;
+    while (PairPorts(&status, scratch, nullptr)) {
+        if (m_readPorts.empty() || AllReadsDone()) break;
+    }
+    return status != 0;
+}
+
+bool Vyk_RAMUtil::AllReadsDone() const {
+    for (const Vyk_RamPort* read : m_readPorts) {
+        if (!read->IsDone()) return false;
+    }
+    return true;
+}
+
+void Vyk_RAMUtil::AddMacroPort(Vyk_MacroRam& macro, bool hasWrite, bool hasRead, const Vyk_RamPort& port,
+                               int writeEnablePolarity) const {
+    const std::vector<unsigned> polarities{static_cast<unsigned>(writeEnablePolarity), 0, 0, 0};
+    macro.AddPort(hasWrite, hasRead, Vyk_MacroRamPort::MODE_WRITE_FIRST, m_depth, port.dataWidth, port.addressWidth,
+                  port.clockPolarity, port.enablePolarity, polarities, 0, 0, 0, "", "", 0, "", "");
+}
+
+// Builds one RAM macro of the ports the pairing picks and keeps its
+// instance among the macros built; false when the ports cannot form a RAM,
+// and the definition made for it goes again.
+bool Vyk_RAMUtil::GenerateMacroRam(Vyk_Node* node) {
+    (void)node;
+    if (m_debugLevel >= 1) PairingMessage(__LINE__).Status("    Generating macro RAM ....\n");
+    Vyk_Graph* graph = m_block->GetGraph();
+    Vyk_Macro* definition = graph->CreateBlockMacro(Vyk_MacroRam::GetNewName());
+    Vyk_MacroRam* macro = new Vyk_MacroRam(2, GetRamTypeCode(m_memoryEdge), m_initWords, definition, m_memoryEdge);
+    Vyk_MacroBridge::SetExpansion(definition, macro);
+    int status = 1;
+    PortPairList pairs;
+    if (!PairPorts(&status, pairs, macro)) {
+        graph->RemoveMacro(definition);
+        return false;
+    }
+    macro->SetLoc(GetLocProperty());
+    macro->SetRloc(GetRlocProperty());
+    macro->GeneratePorts(1);
+    Vyk_Inst* inst = m_block->CreateBlockInst("Mram_" + m_memoryEdge->GetName(), definition);
+    inst->SetCeName(definition->GetName());
+    ConnectMacroPorts(inst, pairs);
+    macro->UpdatePolarity(inst);
+    if (m_readPorts.empty()) {
+        if (m_memoryEdge->GetProperty("KEEP", 1)) m_memoryEdge->RemoveProperty("KEEP");
+        inst->SetFlags(kNoInstanceReadsFlag);
+    }
+    ApplyInstanceProperties(inst);
+    m_builtRams.push_back(inst);
+    if (m_debugLevel >= 1) PairingMessage(__LINE__).Status("    End generating macro RAM ....\n");
+    return true;
+}
+
+void Vyk_RAMUtil::ApplyInstanceProperties(Vyk_Inst* inst) {
+    if (IsRomSignal(m_memoryEdge)) {
+        inst->AddPropertyString("isrom", "yes");
+        ApplyStyleProperty(inst, "rom_style");
+    } else {
+        ApplyStyleProperty(inst, "ram_style");
+    }
+    const std::string collision = Vyk_Env::GetDevKey("vyk2.acd")->GetStringByKey("RDADDR_COLLISION_HWCONFIG");
+    if (!collision.empty()) {
+        const Vyk_Property* property = m_memoryEdge->GetProperty(collision, 0);
+        if (!property) property = inst->GetProperty(collision, 0, true);
+        if (property) inst->CopyProperty(property);
+    }
+    const Vyk_SourceInfo::Pointer src = m_memoryEdge->GetSourceInfo();
+    if (src) {
+        inst->GetDefinition()->AttachObj(new Vyk_SourceInfo::Pointer(src), Vyk_SourceInfo::OBJ_ID);
+        inst->AttachObj(new Vyk_SourceInfo::Pointer(src), Vyk_SourceInfo::OBJ_ID);
+    }
+}
+
+// The "Found" report of a macro built; with debug_ram, at once with its
+// summary table.
+void Vyk_RAMUtil::ReportMacroRam(Vyk_Inst* inst) {
+    Vyk_MacroRam* macro = dynamic_cast<Vyk_MacroRam*>(Vyk_MacroBridge::GetExpansion(inst));
+    if (!macro) return;
+    const std::string description = macro->GetNewDescription(IsRomSignal(m_memoryEdge));
+    if (m_debugLevel < 1) {
+        IssueMessage(MSG_FOUND_RAM, description, inst->GetName());
+        return;
+    }
+    PairingMessage(__LINE__).Status("    Found %s <%s> for signal <%s>.\n", description.c_str(),
+                                    inst->GetName().c_str(), m_memoryEdge->GetName().c_str());
+    PrintRamTable(inst, macro);
+}
+
+void Vyk_RAMUtil::ConnectMacroPorts(Vyk_Inst* inst, const PortPairList& pairs) {
+    const Vyk_MacroRam* macro = dynamic_cast<const Vyk_MacroRam*>(Vyk_MacroBridge::GetExpansion(inst));
+    if (!macro) return;
+    for (size_t at = 0; at < pairs.size(); ++at) {
+        const int i = static_cast<int>(at);
+        const Vyk_RamPort* read = pairs[at].read;
+        const Vyk_RamPort* write = pairs[at].write;
+        if (read) {
+            ConnectPin(inst, macro->GetNameAddr(i), true, read->address);
+            ConnectPin(inst, macro->GetNameDout(i), false, read->data);
+        }
+        if (read && !write) {
+            ConnectPin(inst, macro->GetNameClk(i), true, read->clock);
+            ConnectPin(inst, macro->GetNameEn(i), true, read->enable);
+            if (i == 0 && IsRomSignal(m_memoryEdge)) ConnectRomWriteSide(inst, *macro, *read);
+        }
+        if (write) {
+            ConnectPin(inst, macro->GetNameClk(i), true, write->clock);
+            ConnectPin(inst, macro->GetNameEn(i), true, write->enable);
+            ConnectPin(inst, macro->GetNameWe(i), true, write->writeEnable);
+            ConnectPin(inst, macro->GetNameDin(i), true, write->data);
+        }
+        if (write && !read) ConnectPin(inst, macro->GetNameAddr(i), true, write->address);
+    }
+}
+
+// A ROM's first port keeps a write side that never writes.
+void Vyk_RAMUtil::ConnectRomWriteSide(Vyk_Inst* inst, const Vyk_MacroRam& macro, const Vyk_RamPort& read) {
+    const Vyk_SourceInfo::Pointer src = read.data ? read.data->GetSourceInfo() : Vyk_SourceInfo::Pointer();
+    ConnectPin(inst, macro.GetNameWe(0), true, Op::Const::Create(Vyk_HdlConst("0", Vyk_HdlType::Bit()), src, m_block));
+    const Vyk_HdlConst zeros(std::string(static_cast<size_t>(m_dataWidth), '0'), Vyk_HdlType::BitVector(m_dataWidth));
+    ConnectPin(inst, macro.GetNameDin(0), true, Op::Const::Create(zeros, src, m_block));
+}
+
+// A memory the builder cannot make of registers stays as it is: the
+// caller reports the conversion as failed.
+bool Vyk_RAMUtil::GenerateFlipFlops() {
+    if (!m_memoryEdge->GetProperty("genere_ffs", 0)) return true;
+    Vyk_Memory memory(m_memoryEdge);
+    Vyk_MemoryBuilderBus builder(memory);
+    const Vyk_SourceInfo::Pointer src = m_memoryEdge->GetSourceInfo();
+    if (!builder.Generate(m_block, &src, m_memoryEdge->GetName())) return false;
+    for (Vyk_RamPort* port : m_writePorts) port->SetFlags(Vyk_RamPort::PortAssigned);
+    for (Vyk_RamPort* port : m_readPorts) port->SetFlags(Vyk_RamPort::PortAssigned);
+    return true;
+}

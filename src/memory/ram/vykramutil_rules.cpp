@@ -1,0 +1,344 @@
+// The port combination rules of the RAM utility: shapes in which several
+// memory elements stand for one RAM port. In test mode a rule only marks
+// the ports it would absorb and flags the memory signal; in apply mode it
+// rewrites the elements and their records.
+#include "memory/ram/vykramutil.h"
+
+#include "memory/ram/vykramutil_ramport.h"
+#include "netlist/vykedge.h"
+#include "netlist/vykedgeutility.h"
+#include "netlist/vykhdloperator.h"
+#include "netlist/vykport.h"
+#include "port/vykmsg.h"
+
+#include <string>
+#include <vector>
+
+namespace Op = Vyk_HdlOperator;
+
+namespace {
+
+const char* const kSource = "memory/ram/vykramutil_rules";
+const int kActiveHigh = 11;
+
+Port::Message RulesMessage(int line) { return Port::Message("Vyk", kSource, line, ""); }
+
+const char* NameOf(const Vyk_Edge_Ptr& edge) { return edge ? edge->GetName().c_str() : ""; }
+const char* NameOf(const Vyk_Node* node) { return node ? node->GetName().c_str() : ""; }
+
+Vyk_Edge_Ptr ActiveHigh(const Vyk_Edge_Ptr& signal, int polarity) {
+    if (polarity == kActiveHigh || !signal) return signal;
+    return Op::Not::Create(signal, signal->GetSourceInfo());
+}
+
+Vyk_Edge_Ptr ZeroWord(long width, const Vyk_Edge_Ptr& sourceOf, Vyk_HierBlock* target) {
+    const Vyk_HdlConst zero(std::string(static_cast<size_t>(width > 0 ? width : 1), '0'),
+                            Vyk_HdlType::BitVector(width > 0 ? width : 1));
+    return Op::Const::Create(zero, sourceOf ? sourceOf->GetSourceInfo() : Vyk_SourceInfo::Pointer(), target);
+}
+
+Vyk_Edge_Ptr OneBit(Vyk_HierBlock* target, const Vyk_Edge_Ptr& sourceOf) {
+    return Op::Const::Create(Vyk_HdlConst("1", Vyk_HdlType::Bit()),
+                             sourceOf ? sourceOf->GetSourceInfo() : Vyk_SourceInfo::Pointer(), target);
+}
+
+// Moves a named input pin of a memory element from the signal it has to
+// another one.
+void MovePin(Vyk_Node* node, const char* pin, const Vyk_Edge_Ptr& to) {
+    Vyk_Port* port = node ? node->GetInPortByName(pin) : nullptr;
+    if (!port || !to) return;
+    if (Vyk_Edge* from = port->GetSignal()) from->DisconnectFromPort(port);
+    to->ConnectToPort(port);
+}
+
+void CutFromMemory(Vyk_RamPort& port, Vyk_Edge* memory) {
+    Vyk_Node* node = port.node;
+    for (int i = 0; node && i < node->GetNbPorts(); ++i) {
+        Vyk_Port* pin = node->GetPort(i);
+        if (pin->GetSignal() == memory) memory->DisconnectFromPort(pin);
+    }
+    port.ClearFlags(Vyk_RamPort::PortActive);
+}
+
+bool SameClock(const Vyk_RamPort& p, const Vyk_RamPort& q) {
+    return p.clock == q.clock && p.clockPolarity == q.clockPolarity;
+}
+
+bool SameEnable(const Vyk_RamPort& p, const Vyk_RamPort& q) {
+    return p.enable == q.enable && p.enablePolarity == q.enablePolarity;
+}
+
+bool SameControls(const Vyk_RamPort& p, const Vyk_RamPort& q) {
+    return SameClock(p, q) && p.address == q.address && SameEnable(p, q);
+}
+
+}  // namespace
+
+Vyk_Edge_Ptr Vyk_RAMUtil::BuildReadMux(const Vyk_Edge_Ptr& select, int polarity, const Vyk_Edge_Ptr& a,
+                                       const Vyk_Edge_Ptr& b) {
+    const std::vector<Vyk_Edge_Ptr> inputs =
+        polarity == kActiveHigh ? std::vector<Vyk_Edge_Ptr>{b, a} : std::vector<Vyk_Edge_Ptr>{a, b};
+    const Vyk_Edge_Ptr out =
+        Op::MuxCompact::Create({select}, inputs, a ? a->GetSourceInfo() : Vyk_SourceInfo::Pointer());
+    if (m_debugLevel >= 2 && out) {
+        const Vyk_Node* mux = out->GetNbSrcPorts() == 1 ? out->GetSrcPort(0)->GetNode() : nullptr;
+        RulesMessage(__LINE__).Status("      MUX Compact: %s . Sel=%s, in0=%s, in2=%s\n", NameOf(mux), NameOf(select),
+                                      NameOf(a), NameOf(b));
+    }
+    return out;
+}
+
+Vyk_Edge_Ptr Vyk_RAMUtil::BuildWriteEnabledOr(const PortList& ports, int width, const std::string& part) {
+    if (ports.empty()) return Vyk_Edge_Ptr();
+    const Vyk_Edge_Ptr zero = ZeroWord(width, ports.front()->address, m_block);
+    std::vector<Vyk_Edge_Ptr> masked;
+    for (const Vyk_RamPort* port : ports) {
+        const Vyk_Edge_Ptr& value = part == "data" ? port->data : port->address;
+        masked.push_back(BuildReadMux(port->writeEnable, port->writeEnablePolarity, value, zero));
+    }
+    return Op::OrN::Create(masked, masked.front() ? masked.front()->GetSourceInfo() : Vyk_SourceInfo::Pointer());
+}
+
+namespace {
+
+// The signal for a port's address pin once its recorded address becomes
+// newAddress. The m_depth reduction records an address without the constant
+// high part that every port shares; the pin still needs that part in
+// front.
+Vyk_Edge_Ptr AddressForPin(const Vyk_RamPort& port, const Vyk_Edge_Ptr& newAddress) {
+    const Vyk_Port* pin = port.node ? port.node->GetInPortByName("address") : nullptr;
+    Vyk_Edge* onPin = pin ? pin->GetSignal() : nullptr;
+    if (!onPin || onPin == port.address.get()) return newAddress;
+    const Op::Base* driver = Op::Base::SingleDriver(onPin);
+    if (!driver || driver->GetOperatorKind() != Op::KIND_AGGREGATE || driver->GetNbInputPorts() != 2)
+        return Vyk_Edge_Ptr();
+    const Vyk_Edge_Ptr high = driver->GetInputEdge(0);
+    if (!high || Op::Base::WidthOf(high) + Op::Base::WidthOf(newAddress) != onPin->GetWidth()) return Vyk_Edge_Ptr();
+    return Op::Aggregate::Create({high, newAddress}, onPin->GetHdlType(), newAddress->GetSourceInfo());
+}
+
+void MoveAddressPin(Vyk_RamPort& port, const Vyk_Edge_Ptr& newAddress) {
+    const Vyk_Edge_Ptr forPin = AddressForPin(port, newAddress);
+    if (forPin) MovePin(port.node, "address", forPin);
+    port.address = newAddress;
+}
+
+}  // namespace
+
+void Vyk_RAMUtil::CombineCommonResetWrites(bool apply) {
+    Vyk_RamPort* reset = nullptr;
+    for (Vyk_RamPort* port : m_writePorts) {
+        if (!port->IsDone() && !port->enable) {
+            reset = port;
+            break;
+        }
+    }
+    if (!reset) return;
+    std::vector<Vyk_RamPort*> members;
+    bool sameAddress = true;
+    for (Vyk_RamPort* port : m_writePorts) {
+        if (port == reset || port->IsDone() || port->clock != reset->clock) continue;
+        if (port->enable != reset->writeEnable || port->enablePolarity == reset->writeEnablePolarity) continue;
+        members.push_back(port);
+        sameAddress = sameAddress && port->address == reset->address;
+    }
+    if (members.empty()) return;
+    const int count = static_cast<int>(members.size());
+    if (!apply) {
+        for (Vyk_RamPort* member : members) member->SetFlags(Vyk_RamPort::PortAssigned);
+        m_memoryEdge->AddPropertyString("mux_wrt_rst", "");
+        if (m_debugLevel >= 1)
+            RulesMessage(__LINE__).Status("   Found to combine node %s with %d others because common reset\n",
+                                          NameOf(reset->node), count);
+        return;
+    }
+    if (m_debugLevel >= 1)
+        RulesMessage(__LINE__).Status("   Combined node %s with %d others because common reset\n", NameOf(reset->node),
+                                      count);
+    const Vyk_Edge_Ptr resetSelect = reset->writeEnable;
+    const int resetPolarity = reset->writeEnablePolarity;
+    std::vector<Vyk_Edge_Ptr> enables{ActiveHigh(resetSelect, resetPolarity)};
+    for (const Vyk_RamPort* member : members)
+        enables.push_back(ActiveHigh(member->writeEnable, member->writeEnablePolarity));
+    const Vyk_Edge_Ptr anyWrite = Op::OrN::Create(enables, resetSelect->GetSourceInfo());
+    MovePin(reset->node, "enable", anyWrite);
+    reset->writeEnable = anyWrite;
+    reset->writeEnablePolarity = kActiveHigh;
+
+    const Vyk_Edge_Ptr otherData =
+        count == 1 ? members.front()->data : BuildWriteEnabledOr(members, m_dataWidth, "data");
+    const Vyk_Edge_Ptr data = BuildReadMux(resetSelect, resetPolarity, reset->data, otherData);
+    MovePin(reset->node, "data", data);
+    reset->data = data;
+    if (!sameAddress) {
+        const Vyk_Edge_Ptr otherAddress = BuildWriteEnabledOr(members, m_addressWidth, "addr");
+        MoveAddressPin(*reset, BuildReadMux(resetSelect, resetPolarity, reset->address, otherAddress));
+    }
+    for (Vyk_RamPort* member : members) CutFromMemory(*member, m_memoryEdge);
+}
+
+bool Vyk_RAMUtil::CombineMultiplexedWrites(bool apply) {
+    for (auto first = m_writePorts.begin(); first != m_writePorts.end(); ++first) {
+        Vyk_RamPort& p = **first;
+        if (p.IsDone()) continue;
+        for (auto second = std::next(first); second != m_writePorts.end(); ++second) {
+            Vyk_RamPort& q = **second;
+            if (q.IsDone() || !SameControls(p, q) || p.writeEnable != q.writeEnable) continue;
+            if (q.writeEnablePolarity == p.writeEnablePolarity) return false;
+            if (!apply) {
+                q.SetFlags(Vyk_RamPort::PortAssigned);
+                m_memoryEdge->AddPropertyString("mux_wrt", "");
+                if (m_debugLevel >= 1)
+                    RulesMessage(__LINE__).Status(
+                        "   Found to combine node %s with node %s because multiplexed write\n", NameOf(p.node),
+                        NameOf(q.node));
+                return true;
+            }
+            if (m_debugLevel >= 1)
+                RulesMessage(__LINE__).Status("   Combined node %s with node %s because multiplexed write\n",
+                                              NameOf(p.node), NameOf(q.node));
+            MergeMultiplexedWrite(p, q);
+            return true;
+        }
+    }
+    return false;
+}
+
+// One of the two writes writes whenever their common enable is on (their
+// write enables are one signal of opposite polarities), so the combined
+// write is enabled by that enable alone, or always without one; the data
+// follows the write enable.
+void Vyk_RAMUtil::MergeMultiplexedWrite(Vyk_RamPort& p, Vyk_RamPort& q) {
+    const Vyk_Edge_Ptr data = BuildReadMux(p.writeEnable, p.writeEnablePolarity, p.data, q.data);
+    const Vyk_Edge_Ptr always = p.enable ? ActiveHigh(p.enable, p.enablePolarity) : OneBit(m_block, p.writeEnable);
+    MovePin(p.node, "enable", always);
+    p.writeEnable = always;
+    p.writeEnablePolarity = kActiveHigh;
+    p.enable = Vyk_Edge_Ptr();
+    p.enablePolarity = 0;
+    MovePin(p.node, "data", data);
+    p.data = data;
+    CutFromMemory(q, m_memoryEdge);
+}
+
+namespace {
+
+// The multiplexer that alone reads a read port's data, or null.
+Op::MuxCompact* SoleMuxReader(const Vyk_RamPort& read) {
+    if (!read.data || read.data->GetNbDstPorts() != 1) return nullptr;
+    Vyk_Node* node = read.data->GetDstPort(0)->GetNode();
+    if (!node || node->GetNodeType() != Vyk_Node::TYPE_HDLOPERATOR) return nullptr;
+    Op::Base* op = static_cast<Op::Base*>(node);
+    return op->GetOperatorKind() == Op::KIND_MUXCOMPACT ? static_cast<Op::MuxCompact*>(op) : nullptr;
+}
+
+Vyk_Edge* SignalOnPin(const Vyk_RamPort& port, const char* pin) {
+    const Vyk_Port* p = port.node ? port.node->GetInPortByName(pin) : nullptr;
+    return p ? p->GetSignal() : nullptr;
+}
+
+// The two reads can share one port only when the multiplexer chooses
+// between exactly their two words with one selector: with more inputs or
+// selectors an address multiplexer of two addresses on the first selector
+// would read the wrong word. Their read enables must agree, since the
+// combined read keeps only one.
+bool MultiplexesExactly(const Op::MuxCompact& mux, const Vyk_RamPort& p, const Vyk_RamPort& q) {
+    if (mux.GetNbSelectors() != 1 || mux.GetNbInputs() != 2) return false;
+    const Vyk_Edge_Ptr in0 = mux.GetMuxInput(0);
+    const Vyk_Edge_Ptr in1 = mux.GetMuxInput(1);
+    const bool pairs = (in0 == p.data && in1 == q.data) || (in0 == q.data && in1 == p.data);
+    return pairs && SignalOnPin(p, "enable") == SignalOnPin(q, "enable") &&
+           Op::Base::WidthOf(p.address) == Op::Base::WidthOf(q.address);
+}
+
+}  // namespace
+
+bool Vyk_RAMUtil::CombineMultiplexedAddresses(bool apply) {
+    for (auto first = m_readPorts.begin(); first != m_readPorts.end(); ++first) {
+        Vyk_RamPort& p = **first;
+        Op::MuxCompact* mux = p.IsDone() ? nullptr : SoleMuxReader(p);
+        if (!mux) continue;
+        for (auto second = std::next(first); second != m_readPorts.end(); ++second) {
+            Vyk_RamPort& q = **second;
+            if (q.IsDone() || SoleMuxReader(q) != mux || !MultiplexesExactly(*mux, p, q)) continue;
+            if (!apply) {
+                q.SetFlags(Vyk_RamPort::PortAssigned);
+                m_memoryEdge->AddPropertyString("mux_addr", "");
+                if (m_debugLevel >= 1)
+                    RulesMessage(__LINE__).Status(
+                        "   Found to combine node %s with node %s because multiplexed addresses\n", NameOf(p.node),
+                        NameOf(q.node));
+                return true;
+            }
+            if (m_debugLevel >= 1)
+                RulesMessage(__LINE__).Status("   Combined node %s with node %s because multiplexed addresses\n",
+                                              NameOf(p.node), NameOf(q.node));
+            MergeMultiplexedRead(p, q, *mux);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Vyk_RAMUtil::MergeMultiplexedRead(Vyk_RamPort& p, Vyk_RamPort& q, Op::MuxCompact& mux) {
+    const bool pFirst = mux.GetMuxInput(0) == p.data;
+    const std::vector<Vyk_Edge_Ptr> addresses =
+        pFirst ? std::vector<Vyk_Edge_Ptr>{p.address, q.address} : std::vector<Vyk_Edge_Ptr>{q.address, p.address};
+    const Vyk_Edge_Ptr address = Op::MuxCompact::Create({mux.GetSelector(0)}, addresses, p.address->GetSourceInfo());
+    if (m_debugLevel >= 2 && address && address->GetNbSrcPorts() == 1)
+        RulesMessage(__LINE__).Status("      MUX Compact: %s for combined multiplexed addresses\n",
+                                      NameOf(address->GetSrcPort(0)->GetNode()));
+    MoveAddressPin(p, address);
+    // The multiplexer lets go of its output, whose readers then join the
+    // combined read's data.
+    const Vyk_Edge_Ptr chosen = mux.GetOutput();
+    if (chosen) {
+        chosen->DisconnectFromPort(mux.GetOutputPort());
+        Vyk_Edge_Utility::ConnectEdgeToEdge(p.data, chosen);
+    }
+    CutFromMemory(q, m_memoryEdge);
+}
+
+bool Vyk_RAMUtil::CombineSameAddressWrites(bool apply) {
+    for (auto first = m_writePorts.begin(); first != m_writePorts.end(); ++first) {
+        Vyk_RamPort& p = **first;
+        if (p.IsDone()) continue;
+        for (auto second = std::next(first); second != m_writePorts.end(); ++second) {
+            Vyk_RamPort& q = **second;
+            if (q.IsDone() || !SameControls(p, q) || p.writeEnable == q.writeEnable) continue;
+            if (!apply) {
+                q.SetFlags(Vyk_RamPort::PortAssigned);
+                m_memoryEdge->AddPropertyString("wrt_addr", "");
+                if (m_debugLevel >= 1)
+                    RulesMessage(__LINE__).Status(
+                        "   Found to combine node %s with node %s because write to same address\n", NameOf(p.node),
+                        NameOf(q.node));
+                return true;
+            }
+            if (m_debugLevel >= 1)
+                RulesMessage(__LINE__).Status("   Combined node %s with node %s because write to same address\n",
+                                              NameOf(p.node), NameOf(q.node));
+            MergeSameAddressWrite(p, q);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Either write may write; when both do at once the later one (q, later
+// among the memory's drivers) decides, as it did as a write of its own.
+// The element keeps its RAM enable in front of the combined write enable.
+void Vyk_RAMUtil::MergeSameAddressWrite(Vyk_RamPort& p, Vyk_RamPort& q) {
+    const Vyk_Edge_Ptr either = Op::OrN::Create(
+        {ActiveHigh(p.writeEnable, p.writeEnablePolarity), ActiveHigh(q.writeEnable, q.writeEnablePolarity)},
+        p.writeEnable->GetSourceInfo());
+    const Vyk_Edge_Ptr onPin =
+        p.enable ? Op::AndN::Create({ActiveHigh(p.enable, p.enablePolarity), either}, either->GetSourceInfo()) : either;
+    MovePin(p.node, "enable", onPin);
+    const Vyk_Edge_Ptr data = BuildReadMux(q.writeEnable, q.writeEnablePolarity, q.data, p.data);
+    MovePin(p.node, "data", data);
+    p.data = data;
+    p.writeEnable = either;
+    p.writeEnablePolarity = kActiveHigh;
+    CutFromMemory(q, m_memoryEdge);
+}
