@@ -13,6 +13,7 @@
 #include "netlist/vykkeptsignal.h"
 #include "netlist/vykmacro.h"
 #include "port/vykmsg.h"
+#include "sequential/fsm/vykfsmcefilter.h"
 #include "util/vykparam.h"
 #include "utility/graph/vykffloopbackutil.h"
 
@@ -642,8 +643,8 @@ bool Vyk_SyncCeExpander::IsTooComplex(Vyk_Node* inst) {
     return AnalyseClockEnableTree(inst) > kMaxExpandedInputs;
 }
 
-bool Vyk_SyncCeExpander::IsControlValue(const Vyk_Edge_Ptr& signal, Op::MuxCompact*) {
-    if (!m_useCe || !signal) return false;
+bool Vyk_SyncCeExpander::IsControlValue(const Vyk_Edge_Ptr& signal, Op::MuxCompact* mux) {
+    if (!m_useCe || !signal || Vyk_FsmCeFilter::SelectsByState(mux)) return false;
     auto* aggregate = dynamic_cast<Op::Aggregate*>(VykRegisterUtil::SourceNode(signal.get()));
     if (!aggregate) return signal == GetRegisterOutput();
     return FeedsBack(aggregate);

@@ -1,8 +1,10 @@
 #include "vykrandomnetlist.h"
 
 #include "vykrandommemory.h"
+#include "vykrandomfsm.h"
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <sstream>
 
@@ -18,7 +20,7 @@ const char* const kFeatureNames[] = {
     "ClockEnable",    "SyncReset",     "FallingClock",  "Counters",        "UnclockedRegisters",
     "Latches",        "LatchControls", "MultidrivenControls", "TristateBuses", "IntegerStorage",
     "WordRegisters",  "Memories",      "RepeatedMemoryWrites", "DeepChain",
-    "LevelMemoryWrites", "MemoryContents"};
+    "LevelMemoryWrites", "MemoryContents", "StateMachines"};
 static_assert(sizeof kFeatureNames / sizeof kFeatureNames[0] == static_cast<size_t>(Vyk_RandomFeature::Count),
               "one name per feature");
 
@@ -125,6 +127,7 @@ private:
     GenSignal TristateBus(const GenType& type, int drivers);
     void Memories();
     void DeepChain();
+    void StateMachine();
     void Outputs();
 
     Vyk_RandomNetlistOptions m_options;
@@ -716,6 +719,68 @@ void RandomNetlistBuilder::Memories() {
 }
 
 // Long enough that a walk recursing per node would overflow the stack.
+// The state machine's lines go through this builder (vykrandomfsm.cpp).
+class RandomFsmSink : public Vyk_RandomFsmSink {
+public:
+    RandomFsmSink(std::vector<std::string>& signals, std::vector<std::string>& ops, std::vector<GenSignal>& outputs,
+                  const std::vector<GenSignal>& controls, std::mt19937& random, int& nextName,
+                  const Vyk_RandomFeatures& features)
+        : m_signals(signals), m_ops(ops), m_outputs(outputs), m_controls(controls), m_random(random),
+          m_nextName(nextName), m_features(features) {}
+    bool MayResetAsynchronously() override { return m_features.Has(F::AsyncControls); }
+    bool MayResetSynchronously() override { return m_features.Has(F::SyncReset); }
+    bool MayStartFromInitialValue() override { return m_features.Has(F::InitValues); }
+    std::string Signal(const std::string& type, int width, const std::string& init) override {
+        GenSignal s{"s" + std::to_string(m_nextName++), GenType()};
+        s.type.kind = width == 1 && type == "bit" ? GenType::BIT : GenType::VECTOR;
+        s.type.width = width;
+        m_types[s.name] = type;
+        m_signals.push_back("  signal " + s.name + " : " + type + (init.empty() ? "" : " init \"" + init + "\""));
+        return s.name;
+    }
+    void Op(const std::string& kind, const std::vector<std::string>& inputs, const std::string& out) override {
+        std::string line = "  op n" + std::to_string(m_nextName++) + " " + kind;
+        if (!inputs.empty()) {
+            line += " (";
+            for (size_t i = 0; i < inputs.size(); ++i) line += (i ? ", " : "") + inputs[i];
+            line += ")";
+        }
+        m_ops.push_back(line + " -> " + out);
+    }
+    std::string InputBit() override { return m_controls[static_cast<size_t>(Pick(static_cast<int>(m_controls.size())))].name; }
+    // The declared type text is kept whole (bounds and all) for the port.
+    void Output(const std::string& name) override { m_outputs.push_back(GenSignal{name, TypeOf(name)}); }
+    int Pick(int n) override { return n > 0 ? static_cast<int>(m_random() % static_cast<uint32_t>(n)) : 0; }
+
+private:
+    GenType TypeOf(const std::string& name) const {
+        GenType type;
+        const std::string text = m_types.at(name);
+        if (text == "bit") return type;
+        type.kind = GenType::VECTOR;
+        const size_t open = text.find('('), word = text.find(" downto "), close = text.find(')');
+        type.left = std::stol(text.substr(open + 1, word - open - 1));
+        type.right = std::stol(text.substr(word + 8, close - word - 8));
+        type.width = static_cast<int>(type.left - type.right + 1);
+        return type;
+    }
+
+    std::vector<std::string>& m_signals;
+    std::vector<std::string>& m_ops;
+    std::vector<GenSignal>& m_outputs;
+    const std::vector<GenSignal>& m_controls;
+    std::mt19937& m_random;
+    int& m_nextName;
+    Vyk_RandomFeatures m_features;
+    std::map<std::string, std::string> m_types;
+};
+
+void RandomNetlistBuilder::StateMachine() {
+    if (!Has(F::StateMachines) || !Chance(60)) return;
+    RandomFsmSink sink(m_signals, m_ops, m_outputs, m_controls, m_random, m_nextName, m_options.features);
+    Vyk_AddRandomStateMachine(sink);
+}
+
 void RandomNetlistBuilder::DeepChain() {
     if (!Has(F::DeepChain)) return;
     GenSignal previous = OfWidth(Between(1, 4));
@@ -760,6 +825,7 @@ std::string RandomNetlistBuilder::Build() {
     TristateBuses();
     Memories();
     DeepChain();
+    StateMachine();
     Outputs();
 
     std::ostringstream text;

@@ -67,6 +67,7 @@ enum class Vyk_RandomFeature : int {
     DeepChain,         // a chain of thousands of operators
     LevelMemoryWrites,  // MemoryWrite (level-sensitive) memories
     MemoryContents,    // initial contents on memory signals
+    StateMachines,     // a state register behind a multiplexer chain over state comparisons
     Count
 };
 

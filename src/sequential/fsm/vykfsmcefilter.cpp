@@ -1,0 +1,38 @@
+#include "sequential/fsm/vykfsmcefilter.h"
+
+#include "macro/vykmacrofsm.h"
+#include "macro/vykpatutils.h"
+#include "netlist/vykedge.h"
+#include "netlist/vykhdloperator.h"
+#include "netlist/vykinst.h"
+#include "netlist/vykport.h"
+#include "util/vykparam.h"
+
+namespace {
+
+bool FilterIsOn() {
+    static const int value = [] {
+        const int read = ParamDefGetInt("syncce_fsm_filter");
+        return read < 0 ? 1 : read;
+    }();
+    return value != 0;
+}
+
+const Vyk_MacroFsm* MachineDriving(const Vyk_Edge* signal) {
+    if (!signal || signal->GetNbSrcPorts() < 1) return nullptr;
+    const auto* inst = dynamic_cast<const Vyk_Inst*>(signal->GetSrcPort(0)->GetNode());
+    return inst ? dynamic_cast<const Vyk_MacroFsm*>(Vyk_PatternUtils::GetMacroBase(inst)) : nullptr;
+}
+
+}  // namespace
+
+bool Vyk_FsmCeFilter::SelectsByState(const Vyk_HdlOperator::MuxCompact* mux) {
+    if (!mux || mux->GetNbInputs() <= 2 || !FilterIsOn()) return false;
+    const Vyk_MacroFsm* last = nullptr;
+    for (int j = 0; j < mux->GetNbSelectors(); ++j) {
+        const Vyk_MacroFsm* machine = MachineDriving(mux->GetSelector(j).get());
+        if (!machine) return false;
+        last = machine;
+    }
+    return last && last->GetNbState() <= mux->GetNbInputs() / 2;
+}

@@ -1,0 +1,98 @@
+#include "sequential/fsm/vykfsmnodeclass.h"
+
+#include "macro/vykmacrobridge.h"
+#include "macro/vykmacroff.h"
+#include "netlist/vykinst.h"
+#include "netlist/vykmacro.h"
+#include "netlist/vykport.h"
+
+#include <set>
+
+namespace Op = Vyk_HdlOperator;
+
+int Vyk_FsmNodeClass::Classify(const Vyk_Node* node) {
+    if (!node) return OTHER;
+    if (const auto* inst = dynamic_cast<const Vyk_Inst*>(node)) {
+        const auto* macro = dynamic_cast<const Vyk_Macro*>(inst->GetDefinition());
+        return macro && dynamic_cast<Vyk_Macroff*>(Vyk_MacroBridge::GetExpansion(macro)) ? REGISTER_MACRO : OTHER;
+    }
+    if (dynamic_cast<const Op::Dffrs*>(node)) return DFFRS;
+    if (dynamic_cast<const Op::MuxCompact*>(node)) return MUX;
+    if (dynamic_cast<const Op::Encoder*>(node)) return ENCODER;
+    if (dynamic_cast<const Op::Const*>(node)) return CONSTANT;
+    if (dynamic_cast<const Op::Equal*>(node) || dynamic_cast<const Op::Sup*>(node)) return COMPARISON;
+    if (dynamic_cast<const Op::Index*>(node)) return INDEX;
+    if (dynamic_cast<const Op::Not*>(node)) return NOT;
+    if (dynamic_cast<const Op::AndN*>(node)) return AND;
+    if (dynamic_cast<const Op::XorN*>(node)) return XOR;
+    if (dynamic_cast<const Op::OrN*>(node)) return OR;
+    if (dynamic_cast<const Op::Aggregate*>(node)) return AGGREGATE;
+    return OTHER;
+}
+
+Vyk_Node* Vyk_FsmNodeClass::DriverOf(const Vyk_Edge* signal) {
+    if (!signal || signal->GetNbSrcPorts() < 1) return nullptr;
+    Vyk_Port* source = signal->GetSrcPort(0);
+    return source ? source->GetNode() : nullptr;
+}
+
+Vyk_Node* Vyk_FsmNodeClass::DriverOfPort(const Vyk_Port* port) { return port ? DriverOf(port->GetEdge()) : nullptr; }
+
+Op::Const* Vyk_FsmNodeClass::SoleConstant(const Vyk_Edge* signal) {
+    if (!signal || signal->GetNbSrcPorts() != 1) return nullptr;
+    return dynamic_cast<Op::Const*>(DriverOf(signal));
+}
+
+std::string Vyk_FsmNodeClass::ConstText(const Op::Const* constant) {
+    if (!constant) return "";
+    const Vyk_HdlConst value = constant->GetConst();
+    if (value.HasVectorValue()) return value.GetVectorValue();
+    return std::string(1, value.GetBitValue());
+}
+
+Vyk_Edge* Vyk_FsmNodeClass::ThroughInverters(Vyk_Edge* signal, int& inversions) {
+    inversions = 0;
+    // A loop of inverters would never end: each signal is passed once.
+    std::set<const Vyk_Edge*> passed;
+    while (signal && signal->GetNbSrcPorts() == 1 && passed.insert(signal).second) {
+        auto* inverter = dynamic_cast<Op::Not*>(DriverOf(signal));
+        if (!inverter || !inverter->GetInput()) break;
+        signal = inverter->GetInput().get();
+        ++inversions;
+    }
+    return signal;
+}
+
+int Vyk_FsmNodeClass::CountReaderNodes(const Vyk_Edge* signal) {
+    if (!signal) return 0;
+    std::set<const Vyk_Node*> readers;
+    for (Vyk_Port* port : signal->GetDstPorts())
+        if (port && port->GetNode()) readers.insert(port->GetNode());
+    return static_cast<int>(readers.size());
+}
+
+int Vyk_FsmNodeClass::NbDataInputs(const Vyk_Node* node) {
+    const auto* op = dynamic_cast<const Op::Base*>(node);
+    if (!op || (!dynamic_cast<const Op::MuxCompact*>(node) && !dynamic_cast<const Op::Encoder*>(node))) return -1;
+    return op->GetNbInputs();
+}
+
+int Vyk_FsmNodeClass::NbSelectors(const Vyk_Node* node) {
+    const auto* op = dynamic_cast<const Op::Base*>(node);
+    if (!op || (!dynamic_cast<const Op::MuxCompact*>(node) && !dynamic_cast<const Op::Encoder*>(node))) return -1;
+    return op->GetNbSelectors();
+}
+
+// Both kinds list their data inputs first, then their selectors.
+Vyk_Port* Vyk_FsmNodeClass::DataInputPort(const Vyk_Node* node, int i) {
+    const int n = NbDataInputs(node);
+    if (i < 0 || i >= n) return nullptr;
+    return static_cast<const Op::Base*>(node)->GetInputPort(i);
+}
+
+Vyk_Port* Vyk_FsmNodeClass::SelectorPort(const Vyk_Node* node, int i) {
+    const int n = NbDataInputs(node);
+    const int s = NbSelectors(node);
+    if (i < 0 || i >= s) return nullptr;
+    return static_cast<const Op::Base*>(node)->GetInputPort(n + i);
+}

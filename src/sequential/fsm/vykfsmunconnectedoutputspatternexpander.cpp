@@ -1,0 +1,95 @@
+#include "sequential/fsm/vykfsmunconnectedoutputspatternexpander.h"
+
+#include "macro/vykmacrobridge.h"
+#include "macro/vykmacrofsm.h"
+#include "macro/vykpatutils.h"
+#include "netlist/vykedge.h"
+#include "netlist/vykgraph.h"
+#include "netlist/vykhdlconst.h"
+#include "netlist/vykhdloperator.h"
+#include "netlist/vykhdltype.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykinst.h"
+#include "netlist/vykmacro.h"
+#include "netlist/vykport.h"
+#include "patterns/vykpatternnodes.h"
+
+#include <vector>
+
+namespace Op = Vyk_HdlOperator;
+
+namespace {
+
+std::vector<Vyk_Port*> OutputPorts(const Vyk_Node* node) {
+    std::vector<Vyk_Port*> ports;
+    for (int i = 0; i < node->GetNbOutPorts(); ++i) ports.push_back(node->GetOutPort(i));
+    return ports;
+}
+
+}  // namespace
+
+Vyk_FsmUnconnectedOutputsPatternExpander::Vyk_FsmUnconnectedOutputsPatternExpander() : Vyk_PatternExpander("UndefinedName") {
+    SetName("FsmUnconnectedOutputs");
+    BuildPattern();
+}
+
+Vyk_FsmUnconnectedOutputsPatternExpander::~Vyk_FsmUnconnectedOutputsPatternExpander() { delete m_root; }
+
+void Vyk_FsmUnconnectedOutputsPatternExpander::BuildPattern() {
+    m_root = new Vyk_ModularMacro<Vyk_MacroFsm>(false, "FSM");
+    m_root->SetExpander(this);
+}
+
+Vyk_PatternTreeAbst* Vyk_FsmUnconnectedOutputsPatternExpander::GetPattern() { return m_root; }
+
+bool Vyk_FsmUnconnectedOutputsPatternExpander::DrivesNothing(const Vyk_Port* port) {
+    return !port->GetEdge() || port->GetEdge()->GetNbDstPorts() == 0;
+}
+
+// Unreachable states go from every machine looked at, whether or not it is
+// then rebuilt.
+Vyk_PatternErrorCode Vyk_FsmUnconnectedOutputsPatternExpander::IsOk() {
+    auto* inst = dynamic_cast<Vyk_Inst*>(m_root->GetNode());
+    Vyk_MacroFsm* fsm = m_root->GetBoundMacro();
+    if (!inst || !fsm) return Vyk_PatternErrorCode(false, "");
+    fsm->RemoveUnreachedStates();
+    for (Vyk_Port* port : OutputPorts(inst)) {
+        if (DrivesNothing(port)) return Vyk_PatternErrorCode(true, "");
+        const FsmState* output = fsm->GetOutputs().FindFromName(port->GetName());
+        int value = 0;
+        if (output && output->IsConstant(value)) return Vyk_PatternErrorCode(true, "");
+    }
+    return Vyk_PatternErrorCode(false, "");
+}
+
+bool Vyk_FsmUnconnectedOutputsPatternExpander::Generate() {
+    auto* inst = static_cast<Vyk_Inst*>(m_root->GetNode());
+    const Vyk_MacroFsm* fsm = m_root->GetBoundMacro();
+    const Vyk_Node* definition = inst->GetDefinition();
+    Vyk_Macro* macroBlock = inst->GetBlock()->GetGraph()->CreateBlockMacro(definition->GetName());
+    auto* copy = new Vyk_MacroFsm(*fsm, macroBlock);
+    Vyk_MacroBridge::SetExpansion(macroBlock, copy);
+    if (const Vyk_SourceInfo::Pointer src = definition->GetSourceInfo()) macroBlock->SetSourceInfo(src);
+    for (Vyk_Port* port : OutputPorts(inst)) DropOutput(port, inst, copy);
+    copy->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BIT);
+    Vyk_PatternUtils::CreateNewIntsanceFromDefAndReconectAccordingToOldInstance(macroBlock, inst, true);
+    return true;
+}
+
+void Vyk_FsmUnconnectedOutputsPatternExpander::DropOutput(Vyk_Port* port, Vyk_Inst* inst, Vyk_MacroFsm* copy) {
+    const std::string name = port->GetName();
+    const FsmState* output = copy->GetOutputs().FindFromName(name);
+    int value = 0;
+    const bool constant = output && output->IsConstant(value);
+    if (!constant && !DrivesNothing(port)) return;
+    if (Vyk_Edge_Ptr signal = Vyk_Edge_Ptr(port->GetEdge())) {
+        signal->DisconnectFromPort(port);
+        if (constant) {
+            const Vyk_Edge_Ptr level =
+                Op::Const::Create(Vyk_HdlConst(Vyk_HdlType::BIT, value ? "1" : "0"), signal->GetSourceInfo(), signal->GetBlock());
+            signal.ConnectToEdge(level);
+        }
+    }
+    copy->RemoveOutput(name);
+    inst->DeletePortFromNode(port);
+}

@@ -1,0 +1,179 @@
+#include "vykrandomfsm.h"
+
+#include <algorithm>
+
+namespace {
+
+class RandomFsm {
+public:
+    explicit RandomFsm(Vyk_RandomFsmSink& sink) : m_sink(sink) {}
+    void Build();
+
+private:
+    enum Start { ASYNC_RESET, SYNC_RESET, POWER_UP };
+
+    // False when the features allow no start: the machine is left out,
+    // since one that starts anywhere is refused anyway.
+    bool ChooseStart();
+
+    bool Chance(int percent) { return m_sink.Pick(100) < percent; }
+    void ChooseCodes();
+    std::string Constant(const std::string& code);
+    std::string Type() const;
+    std::string StateIs(int state);
+    std::string NextOf(int state);
+    std::string NextStateTree();
+    void Outputs(const std::string& next);
+
+    Vyk_RandomFsmSink& m_sink;
+    int m_width = 2;
+    int m_offset = 0;
+    Start m_start = ASYNC_RESET;
+    std::vector<std::string> m_codes;
+    std::vector<std::string> m_constants;
+    std::string m_state;
+};
+
+// State 0 is the start; an asynchronous reset loads all zeros, so its
+// code is all zeros then.
+void RandomFsm::ChooseCodes() {
+    // An asynchronous reset loads all zeros, which is no one-hot code.
+    const bool oneHot = m_start != ASYNC_RESET && Chance(35);
+    const int states = 2 + m_sink.Pick(4);
+    m_width = oneHot ? states : std::max(2, states > 4 ? 3 : 2);
+    std::vector<std::string> all;
+    for (int v = 0; v < (1 << m_width); ++v) {
+        std::string code;
+        for (int b = m_width - 1; b >= 0; --b) code += (v >> b) & 1 ? '1' : '0';
+        if (!oneHot || std::count(code.begin(), code.end(), '1') == 1) all.push_back(code);
+    }
+    if (m_start == ASYNC_RESET) m_codes.push_back(all.front());
+    while (static_cast<int>(m_codes.size()) < states && !all.empty()) {
+        const int at = m_sink.Pick(static_cast<int>(all.size()));
+        if (std::find(m_codes.begin(), m_codes.end(), all[at]) == m_codes.end()) m_codes.push_back(all[at]);
+        all.erase(all.begin() + at);
+    }
+    for (const std::string& code : m_codes) m_constants.push_back(Constant(code));
+}
+
+std::string RandomFsm::Type() const {
+    return "array(" + std::to_string(m_offset + m_width - 1) + " downto " + std::to_string(m_offset) + ")";
+}
+
+std::string RandomFsm::Constant(const std::string& code) {
+    const std::string name = m_sink.Signal(Type(), m_width, "");
+    m_sink.Op("Const[\"" + code + "\"]", {}, name);
+    return name;
+}
+
+std::string RandomFsm::StateIs(int state) {
+    const std::string is = m_sink.Signal("bit", 1, "");
+    if (Chance(20)) {
+        m_sink.Op("Equal", {m_constants[state], m_state}, is);
+    } else {
+        m_sink.Op("Equal", {m_state, m_constants[state]}, is);
+    }
+    return is;
+}
+
+// Where a state goes: a fixed state, one of two on an input, or a state
+// taken on an input while it stays otherwise.
+std::string RandomFsm::NextOf(int state) {
+    const int n = static_cast<int>(m_codes.size());
+    const std::string to = m_constants[m_sink.Pick(n)];
+    const int shape = m_sink.Pick(3);
+    if (shape == 0) return to;
+    const std::string other = shape == 1 ? m_constants[m_sink.Pick(n)] : m_state;
+    const std::string next = m_sink.Signal(Type(), m_width, "");
+    m_sink.Op("MuxCompact[selectors=1]", {other, to, m_sink.InputBit()}, next);
+    (void)state;
+    return next;
+}
+
+// A chain of multiplexers, one per state, the first state's outermost;
+// codes that are no state go to a fixed state.
+std::string RandomFsm::NextStateTree() {
+    std::string chain = m_constants[m_sink.Pick(static_cast<int>(m_codes.size()))];
+    for (int s = static_cast<int>(m_codes.size()) - 1; s >= 0; --s) {
+        const std::string choice = m_sink.Signal(Type(), m_width, "");
+        m_sink.Op("MuxCompact[selectors=1]", {chain, NextOf(s), StateIs(s)}, choice);
+        chain = choice;
+    }
+    if (m_start != SYNC_RESET) return chain;
+    const std::string reset = m_sink.Signal(Type(), m_width, "");
+    m_sink.Op("MuxCompact[selectors=1]", {chain, m_constants[0], m_sink.InputBit()}, reset);
+    return reset;
+}
+
+// Moore outputs: a comparison, a bit, an order comparison, the whole
+// state, a multiplexer of constants under a comparison, a comparison of
+// two bits; a Mealy comparison of the next state.
+void RandomFsm::Outputs(const std::string& next) {
+    const int n = static_cast<int>(m_codes.size());
+    m_sink.Output(StateIs(m_sink.Pick(n)));
+    const std::string bit = m_sink.Signal("bit", 1, "");
+    m_sink.Op("Index[index=" + std::to_string(m_offset + m_sink.Pick(m_width)) + "]", {m_state}, bit);
+    m_sink.Output(bit);
+    if (Chance(50)) {
+        const std::string above = m_sink.Signal("bit", 1, "");
+        m_sink.Op("Sup", {m_state, m_constants[m_sink.Pick(n)]}, above);
+        m_sink.Output(above);
+    }
+    if (Chance(30)) m_sink.Output(m_state);
+    if (Chance(50)) {
+        const std::string mode = m_sink.Signal("array(1 downto 0)", 2, "");
+        const std::string a = m_sink.Signal("array(1 downto 0)", 2, "");
+        const std::string b = m_sink.Signal("array(1 downto 0)", 2, "");
+        m_sink.Op("Const[\"10\"]", {}, a);
+        m_sink.Op("Const[\"01\"]", {}, b);
+        m_sink.Op("MuxCompact[selectors=1]", {b, a, StateIs(m_sink.Pick(n))}, mode);
+        m_sink.Output(mode);
+    }
+    if (Chance(40)) {
+        std::vector<std::string> bits;
+        for (int i = 0; i < 2; ++i) {
+            bits.push_back(m_sink.Signal("bit", 1, ""));
+            m_sink.Op("Index[index=" + std::to_string(m_offset + (i ? 0 : m_width - 1)) + "]", {m_state}, bits.back());
+        }
+        const std::string pair = m_sink.Signal("array(1 downto 0)", 2, "");
+        m_sink.Op("Aggregate", bits, pair);
+        const std::string value = m_sink.Signal("array(1 downto 0)", 2, "");
+        m_sink.Op("Const[\"" + std::string(Chance(50) ? "11" : "01") + "\"]", {}, value);
+        const std::string same = m_sink.Signal("bit", 1, "");
+        m_sink.Op("Equal", {pair, value}, same);
+        m_sink.Output(same);
+    }
+    if (Chance(40)) {
+        const std::string going = m_sink.Signal("bit", 1, "");
+        m_sink.Op("Equal", {next, m_constants[m_sink.Pick(n)]}, going);
+        m_sink.Output(going);
+    }
+}
+
+bool RandomFsm::ChooseStart() {
+    std::vector<Start> allowed;
+    if (m_sink.MayResetAsynchronously()) allowed.push_back(ASYNC_RESET);
+    if (m_sink.MayResetSynchronously()) allowed.push_back(SYNC_RESET);
+    if (m_sink.MayStartFromInitialValue()) allowed.push_back(POWER_UP);
+    if (allowed.empty()) return false;
+    m_start = allowed[static_cast<size_t>(m_sink.Pick(static_cast<int>(allowed.size())))];
+    return true;
+}
+
+void RandomFsm::Build() {
+    if (!ChooseStart()) return;
+    m_offset = Chance(30) ? 2 : 0;
+    ChooseCodes();
+    const std::string init = m_start == POWER_UP ? m_codes[0] : "";
+    m_state = m_sink.Signal(Type(), m_width, init);
+    const std::string next = NextStateTree();
+    const std::string zero = m_sink.Signal("bit", 1, "");
+    m_sink.Op("Const[\"0\"]", {}, zero);
+    const std::string reset = m_start == ASYNC_RESET ? m_sink.InputBit() : zero;
+    m_sink.Op("Dffrs", {"D=" + next, "Reset=" + reset, "Set=" + zero, "Clock=clk"}, m_state);
+    Outputs(next);
+}
+
+}  // namespace
+
+void Vyk_AddRandomStateMachine(Vyk_RandomFsmSink& sink) { RandomFsm(sink).Build(); }

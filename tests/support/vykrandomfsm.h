@@ -1,0 +1,33 @@
+// Random state machines for the random netlists: a state register behind
+// a multiplexer chain over comparisons of the state with its codes, as a
+// case statement elaborates, with binary or one-hot codes, an
+// asynchronous, synchronous or power-up start, and outputs decoded from
+// the state and from the next state.
+#ifndef VYK_TESTS_SUPPORT_RANDOMFSM_H
+#define VYK_TESTS_SUPPORT_RANDOMFSM_H
+
+#include <string>
+#include <vector>
+
+// What the netlist being built offers a state machine.
+class Vyk_RandomFsmSink {
+public:
+    virtual ~Vyk_RandomFsmSink() = default;
+    // A new signal of the type text ("bit", "array(3 downto 0)"), with an
+    // initial value when init is not empty; its name.
+    virtual std::string Signal(const std::string& type, int width, const std::string& init) = 0;
+    virtual void Op(const std::string& kind, const std::vector<std::string>& inputs, const std::string& out) = 0;
+    // A one-bit signal the machine may read as an input.
+    virtual std::string InputBit() = 0;
+    virtual void Output(const std::string& name) = 0;
+    // How the machine may start: from an asynchronous reset, from a
+    // synchronous one, from its state signal's initial value.
+    virtual bool MayResetAsynchronously() = 0;
+    virtual bool MayResetSynchronously() = 0;
+    virtual bool MayStartFromInitialValue() = 0;
+    virtual int Pick(int n) = 0;
+};
+
+void Vyk_AddRandomStateMachine(Vyk_RandomFsmSink& sink);
+
+#endif
