@@ -199,12 +199,15 @@ bool Vyk_LatchExpander::Generate() {
 
     Vyk_Edge_Ptr gate = GetGateSignal(latch, "gate");
     Vyk_Edge_Ptr gateEnable = GetGateSignal(latch, "gateen");
+    const bool oneControl = gate.get() == gateEnable.get();
     int polGate = GetPinPolarity(gate);
     if (polGate == Vyk_MacroBas::POL_NONE && gate) polGate = Vyk_MacroBas::POL_HIGH;
     int polGateEn = 0;
-    if (gate.get() != gateEnable.get()) {
+    if (!oneControl) {
         polGateEn = GetPinPolarity(gateEnable);
-        if (gate.get() == gateEnable.get()) polGateEn = 0;
+        // One signal on both pins is one pin only when both act on the same
+        // level; a signal ANDed with its inverse keeps both and never opens.
+        if (gate.get() == gateEnable.get() && polGateEn == polGate) polGateEn = 0;
     }
     if (polGate == Vyk_MacroBas::POL_HIGH && polGateEn == Vyk_MacroBas::POL_LOW) {
         std::swap(gate, gateEnable);

@@ -90,6 +90,15 @@ const BuilderCase kBuilt[] = {
      "  op wr MemoryWrite (address=wa, enable=we, data=d) -> mem\n"
      "  op rd MemoryRead (memory=mem, address=ra, enable=one) -> q\n",
      0, 2},
+    {"a level write whose enable is its one-bit address: only the word it names opens",
+     "  port in c : bit\n  port in ra : unsigned(0 downto 0)\n  port out q : unsigned(2 downto 0)\n"
+     "  signal mem : array(1 downto 0) of array(0 to 2) init \"011100\"\n"
+     "  op zeros Const[\"00\"] -> zeros\n"
+     "  op d Aggregate[type=integer(3, unsigned)] (c, zeros) -> d\n"
+     "  op one Const[\"1\"] -> one\n"
+     "  op wr MemoryWrite (address=c, enable=c, data=d) -> mem\n"
+     "  op rd MemoryRead[type=unsigned(2 downto 0)] (memory=mem, address=ra, enable=one) -> q\n",
+     0, 2},
     {"a constant memory reads its words; an integer address",
      "  port in ra2 : unsigned(1 downto 0)\n  port out q : array(1 downto 0)\n"
      "  op wide Conv_Buffer[type=integer] (ra2) -> ra\n"
