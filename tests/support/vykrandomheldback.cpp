@@ -3,8 +3,6 @@
 const std::vector<Vyk_HeldBackFeature>& Vyk_RandomHeldBackFeatures() {
     using F = Vyk_RandomFeature;
     static const std::vector<Vyk_HeldBackFeature> table = {
-        {F::InitValues, "one netlist in 500 (seed 103) reads 0 where the original's initial values give 1, "
-                        "once memories and state machines are generated too; not yet traced"},
         {F::UnknownConstants, "one netlist in 500 (seed 473) makes a register's word unknown where the "
                               "original knows it; not yet traced"},
         {F::PerBitControls, "a register split per bit reads its integer data, driven by an Aggregate of "

@@ -139,10 +139,23 @@ Vyk_Node* Vyk_FsmMuxPathCounter::PushableMux(const Op::Aggregate* aggregate) con
         Vyk_Node* source = NodeClass::DriverOf(input.get());
         const int kind = NodeClass::Classify(source);
         if (kind == NodeClass::CONSTANT) continue;
-        if ((kind != NodeClass::MUX && kind != NodeClass::ENCODER) || mux) return nullptr;
+        if ((kind != NodeClass::MUX && kind != NodeClass::ENCODER) || mux || !PassesConstantsThrough(source))
+            return nullptr;
         mux = source;
     }
     return mux;
+}
+
+// Whether every value the choice can give is one of its data inputs, so
+// the aggregate's constants reach the output whatever is chosen: an
+// encoder without priority ORs its inputs (all '0' when no selector holds)
+// and a multiplexer short of inputs gives all 'X' past them.
+bool Vyk_FsmMuxPathCounter::PassesConstantsThrough(const Vyk_Node* mux) {
+    if (const auto* encoder = dynamic_cast<const Op::Encoder*>(mux)) return encoder->IsPriorityEncoder();
+    const auto* compact = dynamic_cast<const Op::MuxCompact*>(mux);
+    if (!compact) return false;
+    const int selectors = compact->GetNbSelectors();
+    return selectors >= 0 && selectors < 31 && NodeClass::NbDataInputs(mux) == (1 << selectors);
 }
 
 void Vyk_FsmMuxPathCounter::PushThroughMux(Op::Aggregate* aggregate, Vyk_Node* mux) {

@@ -66,6 +66,7 @@ private:
     // port must be looked at again.
     bool VisitAggregate(Vyk_HdlOperator::Aggregate* aggregate);
     Vyk_Node* PushableMux(const Vyk_HdlOperator::Aggregate* aggregate) const;
+    static bool PassesConstantsThrough(const Vyk_Node* mux);
     void PushThroughMux(Vyk_HdlOperator::Aggregate* aggregate, Vyk_Node* mux);
     void CheckOneBitAggregate(const Vyk_HdlOperator::Aggregate* aggregate);
     void AddPaths(int64_t paths);
