@@ -13,11 +13,11 @@ const std::vector<Vyk_HeldBackFeature>& Vyk_RandomHeldBackFeatures() {
                                   "branch of its next-state multiplexer chain agrees; the chain, collapsed and "
                                   "lowered to and-or logic over decoded selectors, makes them unknown"},
         {F::DeepChain, "slow in the per-netlist budget; run it locally"},
-        {F::Memories, "with RAM inference in the flow, five netlists in 500 (seeds 54, 178, 196, 329, 340) know "
-                      "fewer bits where a write of a memory built as registers has an unknown enable and another "
-                      "write reaches the same word: the latch's data choice starts from the first write's data, and "
-                      "the clock enable taken out of a register's load chain replaces the hold with that data, so a "
-                      "write that surely misses blurs the word"},
+        {F::Memories, "with RAM inference in the flow, three netlists in 500 (seeds 177, 293, 386) know fewer "
+                      "bits than the original, never a different known value: where a write of a memory built as "
+                      "registers has an unknown enable and another write reaches the same word, the latch's data "
+                      "choice starts from the first write's data, and the clock enable taken out of a register's "
+                      "load chain replaces the hold with that data, so a write that surely misses blurs the word"},
     };
     return table;
 }
