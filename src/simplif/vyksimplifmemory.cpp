@@ -6,6 +6,7 @@
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
+#include "simplif/vykasymetricramchecker.h"
 #include "simplif/vykcompactmemreadmuxoutput.h"
 #include "simplif/vykcompactmemwritesaddr.h"
 #include "simplif/vykcompactmemwritesslice.h"
@@ -22,6 +23,7 @@ struct MemoryRules {
     Vyk_CompactWriteToSameAddress sameAddress;
     Vyk_MoveByteWriteEnableToData byteWriteEnable{0x1A};
     Vyk_ReduceAddressWidth reduceAddress{0x2100};
+    Vyk_AsymetricRamChecker asymmetricRam;
     Vyk_CompactMultiplexedReadAddress multiplexedReadAddress{0x2C08};
 };
 
@@ -51,6 +53,7 @@ void SimplifyMemory(MemoryRules& rules, Vyk_Edge* memory, Vyk_HierBlock* block) 
     rules.byteWriteEnable.RunPasses(memory, block);
     rules.multiplexedReadAddress.RunPasses(memory, block);
     MergeEquivalentMemoryPorts(memory);
+    rules.asymmetricRam.Check(memory, block);
 }
 
 

@@ -1,0 +1,89 @@
+// Builds a RAM macro at once for a memory whose two ports access different
+// numbers of words at a time (a wide port made of word writes or reads at
+// consecutive ranks under one address, and a narrower one), which the
+// ordinary RAM inference, one word width per memory, cannot build.
+#ifndef VYK_SIMPLIF_VYKASYMETRICRAMCHECKER_H
+#define VYK_SIMPLIF_VYKASYMETRICRAMCHECKER_H
+
+#include "memory/ram/vykramutil.h"
+#include "simplif/vykcompactmemwritesslice.h"
+#include "simplif/vykcompactslicekey.h"
+
+#include <map>
+#include <vector>
+
+class Vyk_Edge;
+class Vyk_HierBlock;
+class Vyk_Inst;
+class Vyk_MacroRam;
+
+// One port of the RAM to build: its reads and its writes (either may be
+// missing), the ranks they cover and the write controls.
+struct Vyk_AsymmetricPortPair {
+    const Vyk_CompactSliceSet* readGroup = nullptr;
+    const Vyk_CompactSliceSet* writeGroup = nullptr;
+    Vyk_MemoryRange readRange;
+    Vyk_MemoryRange writeRange;
+    Vyk_Edge_Ptr clock;
+    Vyk_Edge_Ptr ramEnable;
+    Vyk_Edge_Ptr writeEnable;
+
+    // Memory words the port covers at once.
+    long WordCount() const { return (readGroup ? readRange : writeRange).GetLength(); }
+};
+
+class Vyk_AsymetricRamChecker {
+public:
+    Vyk_AsymetricRamChecker();
+    Vyk_AsymetricRamChecker(const Vyk_AsymetricRamChecker&) = delete;
+    Vyk_AsymetricRamChecker& operator=(const Vyk_AsymetricRamChecker&) = delete;
+
+    // True when the memory was built as a RAM macro (the memory signal is
+    // then gone); false leaves the memory as it was.
+    bool Check(Vyk_Edge* memory, Vyk_HierBlock* block);
+
+    long MaxPortWidth() const;
+    void RebuildMacroRam(Vyk_MacroRam& ram) const;
+    // Connects the macro's pins; the reads lose their outputs to its lanes.
+    void RebuildNode(Vyk_Inst* instance) const;
+    void DisconnectOldWrites() const;
+    // The initial words of the RAM, each of MaxPortWidth bits.
+    std::vector<std::string> BuildInitialWords() const;
+
+private:
+    void CollectGroups(Vyk_Edge* memory, Vyk_HierBlock* block);
+    bool EveryElementFiled(const Vyk_Edge* memory) const;
+    bool FormPairs();
+    bool AddReadGroups();
+    bool AddWriteGroups();
+    bool HasLaneShape(const Vyk_CompactSliceKey& key, const Vyk_AsymmetricPortPair& pair) const;
+    bool OrderPorts();
+    bool WorthARam(Vyk_Edge* memory) const;
+    long DataWidth() const { return m_writeCollector.GetShape().GetDataRange().GetLength(); }
+    long WordCount() const { return m_writeCollector.GetShape().GetAddressRange().GetLength(); }
+    Vyk_Edge_Ptr PortAddress(const Vyk_CompactSliceKey& key) const;
+    Vyk_Edge_Ptr PortDataIn(const Vyk_AsymmetricPortPair& pair) const;
+    void ConnectDataOut(Vyk_Inst* instance, const std::string& pin, const Vyk_AsymmetricPortPair& pair) const;
+
+    std::map<Vyk_CompactSliceKey, Vyk_AsymmetricPortPair> m_pairs;
+    std::vector<Vyk_CompactSliceKey> m_portKeys;
+    Vyk_CompactWriteBySlice m_writeCollector{0x20FA};
+    Vyk_CompactWriteBySlice m_readCollector{0x20C8};
+};
+
+// A RAM utility whose macro ports come from the checker's port pairs
+// rather than from port records.
+class Vyk_RAMUtilAsymetric : public Vyk_RAMUtil {
+public:
+    Vyk_RAMUtilAsymetric(const Vyk_AsymetricRamChecker& checker, Vyk_Edge* memory);
+
+    bool PairPorts(int* status, PortPairList& pairs, Vyk_MacroRam* macro) override;
+    void ConnectMacroPorts(Vyk_Inst* instance, const PortPairList& pairs) override;
+    // Builds and reports the macro; false when nothing was built.
+    bool Build();
+
+private:
+    const Vyk_AsymetricRamChecker& m_checker;
+};
+
+#endif
