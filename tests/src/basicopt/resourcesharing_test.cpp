@@ -28,6 +28,7 @@
 #include "port/vykfile.h"
 #include "port/vykmsg.h"
 #include "support/vykequivalence.h"
+#include "support/vykexpectflowfixture.h"
 #include "support/vykexpectrewrite.h"
 #include "support/vykfixturefiles.h"
 #include "util/vykcstrmgr.h"
@@ -82,13 +83,6 @@ Fixture Load(const std::string& path) {
 
 fs::path FixtureDir() { return fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "basicopt" / "fixtures"; }
 
-std::unique_ptr<Vyk_Graph> Read(const std::string& path) {
-    Vyk_NetlistTextError error;
-    std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadFile(path, &error);
-    EXPECT_TRUE(graph) << error.ToString();
-    return graph;
-}
-
 // The sharing visitor as the basic optimisation step set runs it: twice on
 // every block, each run followed by a cleaning pass.
 void RunSharing(Vyk_Graph& graph) {
@@ -137,7 +131,7 @@ TEST_P(SharingFixture, SharesAsListedAndKeepsTheFunction) {
     for (const auto& s : f.switches) switches.emplace_back(new ScopedDebugSwitch(s.first.c_str(), s.second.c_str()));
     Port::ScopedDumpDirectory dumps(dumpDir.string());
 
-    std::unique_ptr<Vyk_Graph> graph = Read(f.path);
+    std::unique_ptr<Vyk_Graph> graph = Vyk_ReadFixtureGraph(f.path);
     ASSERT_TRUE(graph);
     Port::CapturingSink sink;
     {
@@ -153,14 +147,11 @@ TEST_P(SharingFixture, SharesAsListedAndKeepsTheFunction) {
         for (const std::string& unwanted : f.nodump) EXPECT_EQ(trace.find(unwanted), std::string::npos) << unwanted;
     }
 
-    std::string text, why;
-    ASSERT_TRUE(Vyk_NetlistTextWriter::WriteText(*graph, &text, &why)) << why;
-    for (const std::string& wanted : f.has) EXPECT_NE(text.find(wanted), std::string::npos) << wanted << "\n" << text;
-    for (const std::string& unwanted : f.lacks)
-        EXPECT_EQ(text.find(unwanted), std::string::npos) << unwanted << "\n" << text;
     // The visitor's record numbers never outlive a block visit.
-    EXPECT_EQ(text.find("rs_node"), std::string::npos) << text;
-    Vyk_ExpectRewriteHolds(f.path, [&f]() { return Read(f.path); }, *graph,
+    std::vector<std::string> lacks = f.lacks;
+    lacks.push_back("rs_node");
+    if (!Vyk_ExpectWrittenTexts(*graph, f.has, lacks)) return;
+    Vyk_ExpectRewriteHolds(f.path, [&f]() { return Vyk_ReadFixtureGraph(f.path); }, *graph,
                            f.run == "flow" ? Vyk_RewriteCheckWithoutFlow() : Vyk_RewriteCheck::Options());
 }
 

@@ -23,6 +23,7 @@
 #include "netlisttext/vyknetlistwriter.h"
 #include "port/vykfile.h"
 #include "port/vykmsg.h"
+#include "support/vykexpectflowfixture.h"
 #include "support/vykexpectrewrite.h"
 #include "support/vykfixturefiles.h"
 #include "util/vykdevice.h"
@@ -78,13 +79,6 @@ std::vector<std::string> FixtureFiles() {
         (fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "memory" / "ram" / "fixtures").string());
 }
 
-std::unique_ptr<Vyk_Graph> Read(const std::string& path) {
-    Vyk_NetlistTextError error;
-    std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadFile(path, &error);
-    EXPECT_TRUE(graph) << error.ToString();
-    return graph;
-}
-
 std::string WithoutNewline(std::string text) {
     if (!text.empty() && text.back() == '\n') text.pop_back();
     return text;
@@ -138,7 +132,7 @@ TEST_P(RamFixture, PrintsItsMessagesAndKeepsTheFunction) {
     fs::create_directories(dumps);
     Port::ScopedDumpDirectory dumpDirectory(dumps.string());
 
-    std::unique_ptr<Vyk_Graph> graph = Read(f.path);
+    std::unique_ptr<Vyk_Graph> graph = Vyk_ReadFixtureGraph(f.path);
     ASSERT_TRUE(graph);
     Port::CapturingSink sink;
     {
@@ -148,16 +142,12 @@ TEST_P(RamFixture, PrintsItsMessagesAndKeepsTheFunction) {
     EXPECT_EQ(Vyk_IndentedLines(Reported(sink)), Vyk_IndentedLines(f.expected));
     ExpectShown(f.shows, sink);
 
-    std::string text, why;
-    ASSERT_TRUE(Vyk_NetlistTextWriter::WriteText(*graph, &text, &why)) << why;
-    for (const std::string& wanted : f.has) EXPECT_NE(text.find(wanted), std::string::npos) << wanted << "\n" << text;
-    for (const std::string& unwanted : f.lacks)
-        EXPECT_EQ(text.find(unwanted), std::string::npos) << unwanted << "\n" << text;
+    if (!Vyk_ExpectWrittenTexts(*graph, f.has, f.lacks)) return;
 
     Vyk_RewriteCheck::Options options = Vyk_RewriteCheckWithoutFlow();
     options.requireNoNotes = true;
     Vyk_ExpectRewriteHolds(
-        f.path, [&f]() { return Read(f.path); }, *graph, options);
+        f.path, [&f]() { return Vyk_ReadFixtureGraph(f.path); }, *graph, options);
 }
 
 std::string Name(const testing::TestParamInfo<std::string>& info) { return Vyk_FixtureTestName(info.param); }
