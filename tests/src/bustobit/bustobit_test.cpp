@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -289,12 +290,20 @@ std::string OperatorMix(int n) {
     return text.str();
 }
 
+// The thread's own processor time, so that other processes on a loaded
+// machine do not count.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 double SecondsToConvert(int n) {
     auto bus = Vyk_ReadTestNetlist(OperatorMix(n), "mix.vnl");
     Vyk_Graph bits;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     Vyk_BusToBitConverter(bus.get(), &bits).Convert();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return ThreadSeconds() - start;
 }
 
 // Wide designs convert in time that grows with their size, not faster:
