@@ -17,6 +17,8 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <set>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -177,6 +179,50 @@ TEST(RandomNetlist, MemoriesComeInTheirShapes) {
     for (const char* token : {" MemoryWrite[", " ClockedMemoryWrite[", "{FULL_RANGE=\"[", ", ORIG_DEPTH=", " init \"",
                               "MemoryRead[type=bit]", " to 0)", "array(1 to", "][0:", "address=a"})
         EXPECT_NE(all.find(token), std::string::npos) << token;
+}
+
+// The value after "key=" in an operator line, up to the next ',' or ')'.
+std::string Argument(const std::string& line, const std::string& key) {
+    const size_t at = line.find(key + "=");
+    if (at == std::string::npos) return "";
+    const size_t start = at + key.size() + 1;
+    return line.substr(start, line.find_first_of(",)", start) - start);
+}
+
+// Without UnknownMemoryWrites every write's address and enable is a top
+// input or a constant (which the stimulus keeps known); with it, other
+// signals come too.
+TEST(RandomNetlist, MemoryWritesReadKnownSignalsUnlessAsked) {
+    using F = Vyk_RandomFeature;
+    for (const bool unknown : {false, true}) {
+        Vyk_RandomFeatures features = Vyk_RandomFeatures::All();
+        features.Set(F::DeepChain, false).Set(F::UnknownMemoryWrites, unknown);
+        int fromOtherSignals = 0;
+        for (uint32_t seed = 1; seed <= 40; ++seed) {
+            std::istringstream text(Vyk_GenerateRandomNetlist(Options(seed, features)));
+            std::set<std::string> known;
+            std::vector<std::string> writes;
+            for (std::string line; std::getline(text, line);) {
+                std::istringstream words(line);
+                std::string first, second, third;
+                words >> first >> second >> third;
+                if (first == "port" && second == "in") known.insert(third);
+                if (first == "op" && third.rfind("Const[", 0) == 0) known.insert(line.substr(line.rfind("-> ") + 3));
+                if (line.find("MemoryWrite[") != std::string::npos) writes.push_back(line);
+            }
+            for (const std::string& write : writes)
+                for (const char* key : {"address", "enable"}) {
+                    const bool isKnown = known.count(Argument(write, key)) != 0;
+                    if (!unknown) {
+                        EXPECT_TRUE(isKnown) << "seed " << seed << ": " << write;
+                    }
+                    if (!isKnown) ++fromOtherSignals;
+                }
+        }
+        if (unknown) {
+            EXPECT_GT(fromOtherSignals, 0);
+        }
+    }
 }
 
 }  // namespace

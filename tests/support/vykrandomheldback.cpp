@@ -13,11 +13,13 @@ const std::vector<Vyk_HeldBackFeature>& Vyk_RandomHeldBackFeatures() {
                                   "branch of its next-state multiplexer chain agrees; the chain, collapsed and "
                                   "lowered to and-or logic over decoded selectors, makes them unknown"},
         {F::DeepChain, "slow in the per-netlist budget; run it locally"},
-        {F::Memories, "with RAM inference in the flow, three netlists in 500 (seeds 177, 293, 386) know fewer "
-                      "bits than the original, never a different known value: where a write of a memory built as "
-                      "registers has an unknown enable and another write reaches the same word, the latch's data "
-                      "choice starts from the first write's data, and the clock enable taken out of a register's "
-                      "load chain replaces the hold with that data, so a write that surely misses blurs the word"},
+        {F::UnknownMemoryWrites,
+         "a small memory built as registers gives each word one register whose clock enable (or latch gate) "
+         "is the OR of the hits of the writes that reach it and whose data is their priority choice with the "
+         "hold left out; when a later write's hit reads unknown and an earlier one surely misses, the data "
+         "still blurs the earlier write's data in, so bits on which the word and the later write agree read "
+         "unknown (seeds 177, 293, 386 of 500; never a different known value). No form without the "
+         "register's own value in its data keeps them all"},
     };
     return table;
 }

@@ -102,24 +102,28 @@ private:
 
     // An address that reaches every word, sometimes one bit wider (past the
     // end: the memory then reads unknown and writes nothing).
-    std::string Address(const MemoryShape& shape, int accessWidth) {
+    std::string Address(const MemoryShape& shape, int accessWidth, bool known = false) {
         const int words = shape.depth * shape.width / accessWidth;
         const int width = BitsFor(words) + (Chance(20) ? 1 : 0);
-        return Chance(60) ? m_host.input(width) : m_host.signalOfWidth(width);
+        return known || Chance(60) ? m_host.input(width) : m_host.signalOfWidth(width);
     }
 
-    std::string Enable() {
+    std::string Enable(bool known = false) {
         if (Chance(15)) {
             const std::string one = m_host.declare("bit", "");
             m_host.op("  op " + m_host.opName() + " Const[\"1\"] -> " + one);
             return one;
         }
-        return m_host.oneBit();
+        return known ? m_host.input(1) : m_host.oneBit();
     }
 
+    // A register built for a word that two writes reach takes their hits
+    // as one clock enable; with an unknown hit it cannot keep every bit the
+    // memory keeps (see UnknownMemoryWrites in vykrandomheldback.cpp).
     std::string WriteArgs(const MemoryShape& shape, bool level) {
         const int width = AccessWidth(shape, false);
-        std::string args = "address=" + Address(shape, width) + ", enable=" + Enable() +
+        const bool known = !m_host.unknownWrites;
+        std::string args = "address=" + Address(shape, width, known) + ", enable=" + Enable(known) +
                            ", data=" + m_host.signalOfWidth(width);
         if (!level) args += ", clock=" + m_host.clock();
         return args;

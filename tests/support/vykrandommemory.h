@@ -35,6 +35,9 @@ struct Vyk_RandomMemoryHost {
     bool ascending = false;       // ascending memory and word ranges
     bool offsetBounds = false;    // memory ranges that do not start at 0
     bool signedWords = false;     // signed words
+    // Write addresses and enables from any signal, so that they may read
+    // unknown at run time; otherwise from top inputs and constants.
+    bool unknownWrites = false;
 };
 
 // Adds one or two memories with their writes and reads.

@@ -21,7 +21,7 @@ const char* const kFeatureNames[] = {
     "Latches",        "LatchControls", "MultidrivenControls", "TristateBuses", "IntegerStorage",
     "WordRegisters",  "Memories",      "RepeatedMemoryWrites", "DeepChain",
     "LevelMemoryWrites", "MemoryContents", "StateMachines",
-    "UnresetStateMachines"};
+    "UnresetStateMachines", "UnknownMemoryWrites"};
 static_assert(sizeof kFeatureNames / sizeof kFeatureNames[0] == static_cast<size_t>(Vyk_RandomFeature::Count),
               "one name per feature");
 
@@ -716,6 +716,7 @@ void RandomNetlistBuilder::Memories() {
     host.ascending = Has(F::Ascending);
     host.offsetBounds = Has(F::OffsetBounds);
     host.signedWords = Has(F::Signed);
+    host.unknownWrites = Has(F::UnknownMemoryWrites);
     Vyk_AddRandomMemories(host);
 }
 

@@ -69,6 +69,7 @@ enum class Vyk_RandomFeature : int {
     MemoryContents,    // initial contents on memory signals
     StateMachines,     // a state register behind a multiplexer chain over state comparisons
     UnresetStateMachines,  // state machines with neither reset nor initial value
+    UnknownMemoryWrites,   // memory writes whose address or enable may read unknown at run time
     Count
 };
 
