@@ -112,14 +112,20 @@ private:
             }
             const auto* aggregate = dynamic_cast<const Vyk_HdlOperator::Aggregate*>(driver);
             if (!aggregate || !type.GetElementType().IsScalar() || !passed.insert(aggregate).second) break;
-            long indexInInput = 0;
-            const int input = aggregate->GetInputOfBit(type.GetIndexAtPosition(position), indexInInput);
+            const Vyk_HdlType outputType = aggregate->GetOutputType();
+            if (outputType.GetCardinalityStatic() != type.GetCardinalityStatic() ||
+                !outputType.GetElementType().IsScalar())
+                break;
+            long sourcePosition = 0;
+            const int input = aggregate->GetInputAtPosition(position, sourcePosition);
             const Vyk_Edge_Ptr source = input < 0 ? Vyk_Edge_Ptr() : aggregate->GetInput(input);
             if (!source) break;
             const Vyk_HdlType sourceType = source->GetHdlType();
             if (!IsArrayLike(sourceType)) return source;
-            const long sourcePosition = sourceType.GetPositionOfIndex(indexInInput);
-            if (sourcePosition < 0) break;
+            const Vyk_HdlType portType = aggregate->GetInputPort(input)->GetHdlType();
+            if (!portType.IsNull() && (!IsArrayLike(portType) || !portType.GetElementType().IsScalar() ||
+                                       portType.GetCardinalityStatic() != sourceType.GetCardinalityStatic()))
+                break;
             edge = source;
             type = sourceType;
             position = sourcePosition;

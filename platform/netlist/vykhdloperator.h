@@ -666,6 +666,12 @@ public:
     Vyk_Port* GetPortOfBitInput(long index, long& indexInInput) const;
     // The same, giving the input's position.
     int GetInputOfBit(long index, long& indexInInput) const;
+    // The same by positions from the left bound: the input holding the
+    // output element at position, and that element's position in the
+    // input's port (0 for a scalar port); -1 when out of range. Signals
+    // joined to the ports may number their elements otherwise (0 downto -4
+    // on a 4 downto 0 port), positions they share.
+    int GetInputAtPosition(long position, long& positionInInput) const;
     bool Reduce(Vyk_Edge_Ptr& result, OpSet& visited, bool follow, int mode, const Vyk_HdlType& type) override;
     bool Compute(const std::vector<Vyk_HdlConst>& inputs, Vyk_HdlConst& value) const override;
 

@@ -419,6 +419,17 @@ int Aggregate::GetInputOfBit(long index, long& indexInInput) const {
     return k;
 }
 
+int Aggregate::GetInputAtPosition(long position, long& positionInInput) const {
+    const Vyk_HdlType type = GetOutputType();
+    if (position < 0 || position >= type.GetArrayNbElemStatic()) return -1;
+    long indexInInput = 0;
+    const int k = GetInputOfBit(type.GetIndexAtPosition(position), indexInInput);
+    if (k < 0) return -1;
+    const Vyk_HdlType inputType = GetInputPort(k)->GetHdlType();
+    positionInInput = IsIndexable(inputType) && ElementWidth(inputType) > 0 ? inputType.GetPositionOfIndex(indexInInput) : 0;
+    return positionInInput < 0 ? -1 : k;
+}
+
 Vyk_Port* Aggregate::GetPortOfBitInput(long index, long& indexInInput) const {
     const int k = GetInputOfBit(index, indexInInput);
     return k < 0 ? nullptr : GetInputPort(k);

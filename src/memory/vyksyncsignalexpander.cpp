@@ -660,14 +660,19 @@ bool Vyk_SyncCeExpander::FeedsBack(const Op::Aggregate* aggregate) const {
     const Vyk_HdlType out = aggregate->GetOutputPort()->GetHdlType();
     const Vyk_HdlType qType = q->GetHdlType();
     const long width = q->GetWidth();
+    if (base.GetArrayNbElemStatic() != out.GetArrayNbElemStatic()) return false;
     const long step = slice->GetLeft() <= slice->GetRight() ? 1 : -1;
     long index = slice->GetLeft();
     for (long position = 0; position < width; ++position, index += step) {
-        const long converted = Vyk_HdlType_Utility::ConvertIndexWithType(index, base, out);
+        // Positions, not indexes: the slice's base, the aggregate's output
+        // and q may each number their bits otherwise (a negative index is
+        // no failure).
+        const long outPosition = base.GetPositionOfIndex(index);
         long inInput = 0;
-        Vyk_Port* port = converted < 0 ? nullptr : aggregate->GetPortOfBitInput(converted, inInput);
+        const int k = outPosition < 0 ? -1 : aggregate->GetInputAtPosition(outPosition, inInput);
+        Vyk_Port* port = k < 0 ? nullptr : aggregate->GetInputPort(k);
         if (!port || port->GetEdge() != q.get()) return false;
-        const long expected = qType.GetType() == Vyk_HdlType::ARRAY ? qType.GetIndexAtPosition(position) : 0;
+        const long expected = qType.GetType() == Vyk_HdlType::ARRAY ? position : 0;
         if (inInput != expected) return false;
     }
     return width > 0;

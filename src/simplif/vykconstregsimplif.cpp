@@ -83,15 +83,15 @@ char ConstantBitAtGuarded(const Vyk_Edge_Ptr& start, long position, Vyk_HdlOpera
         }
         const auto* aggregate = dynamic_cast<const Vyk_HdlOperator::Aggregate*>(driver);
         if (!aggregate) return 0;
+        const long position = edgeType.IsScalar() ? 0 : edgeType.GetPositionOfIndex(p);
         long inner = 0;
-        const Vyk_Port* port = aggregate->GetPortOfBitInput(p, inner);
-        const Vyk_Edge_Ptr input = port ? Vyk_Edge_Ptr(port->GetSignal()) : Vyk_Edge_Ptr();
+        const int k = position < 0 ? -1 : aggregate->GetInputAtPosition(position, inner);
+        const Vyk_Edge_Ptr input = k < 0 ? Vyk_Edge_Ptr() : aggregate->GetInput(k);
         if (!input) return 0;
         const Vyk_HdlType inputType = Vyk_HdlOperator::Base::TypeOf(input);
-        if (!inputType.IsScalar() && inputType.GetArrayNbElemStatic() > 1)
-            inner = Vyk_HdlType_Utility::ConvertIndexWithType(inner, port->GetHdlType(), inputType);
+        if (!inputType.IsScalar() && !inputType.GetElementType().IsScalar()) return 0;
         edge = input;
-        p = inner;
+        p = inputType.IsScalar() ? 0 : inputType.GetIndexAtPosition(inner);
     }
 }
 
@@ -541,7 +541,8 @@ void SubstituteLeaves(DomFctTree* tree, const Vyk_HdlLogicOp2Tree::EdgeSet& leav
             const Vyk_HdlType type = Vyk_HdlOperator::Base::TypeOf(leaf);
             if (!aggregate || type.IsScalar() || type.GetArrayNbElemStatic() != type.GetCardinalityStatic()) continue;
             long inner = 0;
-            const Vyk_Port* port = aggregate->GetPortOfBitInput(type.GetIndexAtPosition(bit), inner);
+            const int k = aggregate->GetInputAtPosition(bit, inner);
+            const Vyk_Port* port = k < 0 ? nullptr : aggregate->GetInputPort(k);
             const long registerIndex = outputType.IsScalar() ? 0 : outputType.GetIndexAtPosition(bit);
             if (port && port->GetSignal() && Vyk_HdlOperator::Base::WidthOf(Vyk_Edge_Ptr(port->GetSignal())) == 1 &&
                 ReadsBitOf(port->GetSignal(), output, registerIndex))

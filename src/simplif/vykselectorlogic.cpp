@@ -27,8 +27,19 @@ long PositionOf(const Vyk_HdlType& type, long index) {
     return fromLeft < 0 ? -1 : type.GetCardinalityStatic() - 1 - fromLeft;
 }
 
-long IndexAt(const Vyk_HdlType& type, long position) {
-    return type.GetIndexAtPosition(type.GetCardinalityStatic() - 1 - position);
+// The position (from the least significant end) of an index as the port
+// reads it: its own type numbers the bits, which the signal joined to it
+// need not share (0 downto -4 read on a 4 downto 0 port); -1 when the port
+// does not read a bit vector as wide as the signal.
+long PositionAtPort(const Vyk_Port* port, long index) {
+    const Vyk_Edge_Ptr signal(port ? port->GetSignal() : nullptr);
+    if (!signal) return -1;
+    const Vyk_HdlType signalType = Base::TypeOf(signal);
+    const Vyk_HdlType portType = port->GetHdlType().IsNull() ? signalType : port->GetHdlType();
+    if (!IsBitVector(portType) || !IsBitVector(signalType) ||
+        portType.GetCardinalityStatic() != signalType.GetCardinalityStatic())
+        return -1;
+    return PositionOf(portType, index);
 }
 
 }  // namespace
@@ -100,8 +111,7 @@ CuBdd Vyk_SelectorLogic::FunctionOfDriver(const Vyk_Edge_Ptr& edge, int depth) {
         return result;
     }
     if (const auto* element = dynamic_cast<const Vyk_HdlOperator::Index*>(driver)) {
-        const Vyk_HdlType type = Base::TypeOf(element->GetBase());
-        const long position = IsBitVector(type) ? PositionOf(type, element->GetIndex()) : -1;
+        const long position = PositionAtPort(element->GetBasePort(), element->GetIndex());
         if (position >= 0) return BitOf(element->GetBase(), position, depth + 1);
     }
     if (const auto* comparison = dynamic_cast<const Vyk_HdlOperator::Comparator*>(driver)) {
@@ -165,18 +175,21 @@ CuBdd Vyk_SelectorLogic::BitOf(const Vyk_Edge_Ptr& bus, long position, int depth
     if (type.IsScalar()) return FunctionOf(bus, depth);
     const Base* driver = depth < kMaxDepth ? Base::SingleDriver(bus.get()) : nullptr;
     if (driver && IsBitVector(type)) {
-        const long index = IndexAt(type, position);
-        if (const auto* concatenation = dynamic_cast<const Vyk_HdlOperator::Aggregate*>(driver)) {
+        const long width = type.GetCardinalityStatic();
+        const auto* concatenation = dynamic_cast<const Vyk_HdlOperator::Aggregate*>(driver);
+        if (concatenation && IsBitVector(concatenation->GetOutputType()) &&
+            concatenation->GetOutputType().GetCardinalityStatic() == width) {
             long inner = 0;
-            const int input = concatenation->GetInputOfBit(index, inner);
+            const int input = concatenation->GetInputAtPosition(width - 1 - position, inner);
             const Vyk_Edge_Ptr part = input >= 0 ? concatenation->GetInput(input) : Vyk_Edge_Ptr();
             const Vyk_HdlType partType = part ? Base::TypeOf(part) : Vyk_HdlType();
             if (part && partType.IsScalar()) return FunctionOf(part, depth + 1);
-            if (part && IsBitVector(partType) && PositionOf(partType, inner) >= 0)
-                return BitOf(part, PositionOf(partType, inner), depth + 1);
+            const Vyk_HdlType portType = part ? concatenation->GetInputPort(input)->GetHdlType() : Vyk_HdlType();
+            if (part && IsBitVector(partType) && (portType.IsNull() || IsBitVector(portType)) &&
+                (portType.IsNull() || portType.GetCardinalityStatic() == partType.GetCardinalityStatic()))
+                return BitOf(part, partType.GetCardinalityStatic() - 1 - inner, depth + 1);
         } else if (const auto* slice = dynamic_cast<const Vyk_HdlOperator::Slice*>(driver)) {
-            const Vyk_HdlType baseType = Base::TypeOf(slice->GetBase());
-            const long below = IsBitVector(baseType) ? PositionOf(baseType, slice->GetRight()) : -1;
+            const long below = PositionAtPort(slice->GetBasePort(), slice->GetRight());
             if (below >= 0) return BitOf(slice->GetBase(), below + position, depth + 1);
         } else if (const auto* buffer = dynamic_cast<const Vyk_HdlOperator::Buffer*>(driver)) {
             if (Base::WidthOf(buffer->GetInput()) == type.GetCardinalityStatic())

@@ -31,8 +31,6 @@ const OpenFinding kOpenFindings[] = {
     {"register_per_bit_controls_paired_by_index", false,
      "the asynchronous set loops back from the register's own output through a priority encoder; from an "
      "unknown state the two designs settle differently (not classified: likely a race of the netlist)"},
-    {"register_split_reads_widened_modulo_bit_twice", false,
-     "a register split per bit reads its integer data, an Aggregate of another type, with a bit in two places"},
     {"sync_load_unknown_selector", false,
      "a synchronous load selected by an unknown bit makes every bit unknown, also those both choices agree on"},
 };
