@@ -59,6 +59,21 @@ bool Vyk_SelectorLogic::IsAlwaysOne(const std::vector<Vyk_Edge_Ptr>& selectors) 
     return !m_refused && !any.isNull() && any.isOne();
 }
 
+bool Vyk_SelectorLogic::NeverTwoAtOnce(const std::vector<std::pair<Vyk_Edge_Ptr, bool>>& conditions) {
+    // Each condition must miss the OR of those before it.
+    CuBdd earlier = CuBdd::zero();
+    for (const auto& condition : conditions) {
+        const CuBdd level = FunctionOf(condition.first, 0);
+        if (m_refused || level.isNull()) return false;
+        const CuBdd holds = condition.second ? level : !level;
+        const CuBdd both = holds & earlier;
+        if (holds.isNull() || both.isNull() || !both.isZero()) return false;
+        earlier = earlier | holds;
+        if (earlier.isNull()) return false;
+    }
+    return !m_refused;
+}
+
 CuBdd Vyk_SelectorLogic::AnyOf(const std::vector<Vyk_Edge_Ptr>& selectors) {
     CuBdd result = CuBdd::zero();
     for (const Vyk_Edge_Ptr& selector : selectors) {

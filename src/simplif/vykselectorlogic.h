@@ -32,6 +32,9 @@ public:
     bool AreComplements(const std::vector<Vyk_Edge_Ptr>& some, const std::vector<Vyk_Edge_Ptr>& others);
     // True when at least one of the selectors is always 1.
     bool IsAlwaysOne(const std::vector<Vyk_Edge_Ptr>& selectors);
+    // True when no two of the conditions hold at once; each is a signal and
+    // whether it holds when 1 (true) or when 0 (false).
+    bool NeverTwoAtOnce(const std::vector<std::pair<Vyk_Edge_Ptr, bool>>& conditions);
 
     // Deeper logic is a free variable: the walk stays within the stack.
     static constexpr int kMaxDepth = 256;

@@ -10,6 +10,7 @@
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykport.h"
 #include "port/vykmsg.h"
+#include "simplif/vykselectorlogic.h"
 
 #include <string>
 #include <vector>
@@ -125,6 +126,23 @@ void MoveAddressPin(Vyk_RamPort& port, const Vyk_Edge_Ptr& newAddress) {
 
 }  // namespace
 
+namespace {
+
+// The combined write takes one address and one data: writes behind the
+// reset that may write together (two words, or one word where the later
+// decides) cannot share it.
+bool MembersNeverWriteTogether(const std::vector<Vyk_RamPort*>& members) {
+    if (members.size() < 2) return true;
+    std::vector<std::pair<Vyk_Edge_Ptr, bool>> writes;
+    for (const Vyk_RamPort* member : members) {
+        if (!member->writeEnable) return false;
+        writes.emplace_back(member->writeEnable, member->writeEnablePolarity == kActiveHigh);
+    }
+    return Vyk_SelectorLogic().NeverTwoAtOnce(writes);
+}
+
+}  // namespace
+
 void Vyk_RAMUtil::CombineCommonResetWrites(bool apply) {
     Vyk_RamPort* reset = nullptr;
     for (Vyk_RamPort* port : m_writePorts) {
@@ -142,7 +160,7 @@ void Vyk_RAMUtil::CombineCommonResetWrites(bool apply) {
         members.push_back(port);
         sameAddress = sameAddress && port->address == reset->address;
     }
-    if (members.empty()) return;
+    if (members.empty() || !MembersNeverWriteTogether(members)) return;
     const int count = static_cast<int>(members.size());
     if (!apply) {
         for (Vyk_RamPort* member : members) member->SetFlags(Vyk_RamPort::PortAssigned);

@@ -103,6 +103,40 @@ TEST(SelectorLogic, AlwaysOneOnlyWhenTheSelectorsCoverEveryValue) {
     }
 }
 
+// Conditions that never hold two at once, each read at its own level; the
+// bits of a concatenation typed 0 downto -2 that drives a 2 downto 0 signal
+// are found by their positions.
+TEST(SelectorLogic, NeverTwoAtOnceReadsEachConditionAtItsLevel) {
+    std::unique_ptr<Vyk_Graph> graph = ReadNetlist(std::string(kSelectors).insert(
+        std::string(kSelectors).rfind("end\n"),
+        "  signal w : array(2 downto 0)\n"
+        "  op cat Aggregate[type=array(0 downto -2)] (c0, c0, c1) -> w\n"
+        "  op w0 Index[index=0] (w) -> w0\n  op w2 Index[index=2] (w) -> w2\n"
+        "  op keepw OrN (w0, w2) -> yw\n"), "selectors.vnl");
+    ASSERT_TRUE(graph);
+    const struct {
+        const char* what;
+        std::vector<std::pair<const char*, bool>> conditions;
+        bool exclusive;
+    } cases[] = {
+        {"values of a bus", {{"e0", true}, {"e1", true}, {"e3", true}}, true},
+        {"a value and a range that holds it", {{"e2", true}, {"gt1", true}}, false},
+        {"a free signal high and low", {{"c0", true}, {"c0", false}}, true},
+        {"two free signals", {{"c0", true}, {"c1", true}}, false},
+        {"a free signal low and its inverse low", {{"c0", false}, {"nc0", false}}, true},
+        {"the low bit of the concatenation is c1", {{"w0", true}, {"c1", false}}, true},
+        {"its high bit is c0", {{"w2", true}, {"nc0", true}}, true},
+        {"one condition", {{"c1", true}}, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::pair<Vyk_Edge_Ptr, bool>> conditions;
+        for (const auto& condition : c.conditions)
+            conditions.emplace_back(Edges(*graph, {condition.first}).front(), condition.second);
+        Vyk_SelectorLogic logic;
+        EXPECT_EQ(c.exclusive, logic.NeverTwoAtOnce(conditions)) << c.what;
+    }
+}
+
 // A loop through inverters proves nothing, and a chain far deeper than the
 // walk follows ends in a free signal; neither hangs nor overflows.
 TEST(SelectorLogic, LoopsAndDeepChainsAreFreeSignals) {

@@ -93,6 +93,15 @@ std::vector<Shape> Shapes() {
                  "  op w2 ClockedMemoryWrite (address=a, enable=g1, data=d1, clock=clk) -> mem\n"
                  "  op w3 ClockedMemoryWrite (address=c, enable=g2, data=d2, clock=clk) -> mem\n"),
          COMMON_RESET, true, "mux_wrt_rst"},
+        // Two members that may write together: one address and one data
+        // cannot hold both writes.
+        {"common reset with two writes at once",
+         Netlist("  op w1 ClockedMemoryWrite (address=b, enable=rst, data=zeros, clock=clk) -> mem\n"
+                 "  op g1 MuxCompact[selectors=1] (we1, zero, rst) -> g1\n"
+                 "  op g2 MuxCompact[selectors=1] (we2, zero, rst) -> g2\n"
+                 "  op w2 ClockedMemoryWrite (address=a, enable=g1, data=d1, clock=clk) -> mem\n"
+                 "  op w3 ClockedMemoryWrite (address=c, enable=g2, data=d2, clock=clk) -> mem\n"),
+         COMMON_RESET, false, "mux_wrt_rst"},
         {"reset write without partner",
          Netlist("  op w1 ClockedMemoryWrite (address=b, enable=rst, data=zeros, clock=clk) -> mem\n"
                  "  op w2 ClockedMemoryWrite (address=a, enable=we1, data=d1, clock=clk) -> mem\n"),
