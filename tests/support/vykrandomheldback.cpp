@@ -3,10 +3,10 @@
 const std::vector<Vyk_HeldBackFeature>& Vyk_RandomHeldBackFeatures() {
     using F = Vyk_RandomFeature;
     static const std::vector<Vyk_HeldBackFeature> table = {
-        {F::UnknownConstants, "one netlist in 500 (seed 473) makes a register's word unknown where the "
-                              "original knows it; not yet traced"},
-        {F::PerBitControls, "a register split per bit reads its integer data, driven by an Aggregate of "
-                            "another type (a modulo's widened low bits), with a bit in two places"},
+        {F::PerBitControls, "one netlist in 4000 (seed 1041, with UnknownConstants) knows one bit fewer than the "
+                            "original: a counter register with a clock enable, a per-bit asynchronous set from "
+                            "inputs and a falling clock, whose enable reads the register back through an encoder; "
+                            "not yet traced"},
         {F::SyncReset, "a synchronous load selected by an unknown bit (an uninitialised register) makes every "
                        "bit unknown, also those both choices agree on"},
         {F::UnresetStateMachines, "a state register that powers up unknown keeps known the bits on which every "

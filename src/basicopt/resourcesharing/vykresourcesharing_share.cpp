@@ -278,6 +278,18 @@ void Vyk_ResourceSharing::FinishPairShare(uint32_t root, uint32_t mux, Vyk_Node*
 
 // --- An operator beside a plain signal ----------------------------------------
 
+namespace {
+
+// A constant with bits other than '0' and '1' ('-', 'X', 'Z'): the
+// multiplexer passes them on as they are, while an operator reads the whole
+// operand as an unknown number, so its known bits would be lost.
+bool IsConstantWithUnknownBits(const Vyk_Edge* signal) {
+    const auto* constant = dynamic_cast<const Vyk_HdlOperator::Const*>(Vyk_HdlOperator::Base::SingleDriver(signal));
+    return constant && constant->GetConst().GetText().find_first_not_of("01") != std::string::npos;
+}
+
+}  // namespace
+
 // The plain signal g gets a neutral copy of the operator (g + 0, g - 0 or
 // g * 1) on its side of the multiplexer; the pair is then shared.
 bool Vyk_ResourceSharing::ShareWithSignal(uint32_t root, uint32_t mux, Vyk_Node* x, uint32_t ix, bool first, int kind) {
@@ -287,7 +299,7 @@ bool Vyk_ResourceSharing::ShareWithSignal(uint32_t root, uint32_t mux, Vyk_Node*
     if (!x || !muxMacro || !Builder::TwoWayPortNames(*muxMacro, thenPort, elsePort, selectPort)) return false;
     Vyk_Port* plainPort = m->GetInPortByName(first ? elsePort : thenPort);
     Vyk_Edge_Ptr plain = plainPort ? plainPort->GetEdge() : nullptr;
-    if (!plain || !IsSharableWithSignal(x, kind)) return false;
+    if (!plain || IsConstantWithUnknownBits(plain.get()) || !IsSharableWithSignal(x, kind)) return false;
 
     Vyk_Node* dummy = BuildNeutralCopy(x, plain.get(), kind);
     if (!dummy) return false;
