@@ -32,7 +32,9 @@ const OpenFinding kOpenFindings[] = {
      "the asynchronous set loops back from the register's own output through a priority encoder; from an "
      "unknown state the two designs settle differently (not classified: likely a race of the netlist)"},
     {"sync_load_unknown_selector", false,
-     "a synchronous load selected by an unknown bit makes every bit unknown, also those both choices agree on"},
+     "a synchronous load above a clock enable, its selector unknown: the register with one clock enable takes "
+     "the counter's next value in place of the hold, so the bits the held word and the load agree on read "
+     "unknown (see SyncReset in vykrandomheldback.cpp)"},
 };
 
 fs::path FindingsDir() { return fs::path(EXAMPLES_DIR).parent_path() / "tests" / "support" / "randomfindings"; }

@@ -3,12 +3,14 @@
 const std::vector<Vyk_HeldBackFeature>& Vyk_RandomHeldBackFeatures() {
     using F = Vyk_RandomFeature;
     static const std::vector<Vyk_HeldBackFeature> table = {
-        {F::PerBitControls, "one netlist in 4000 (seed 1041, with UnknownConstants) knows one bit fewer than the "
-                            "original: a counter register with a clock enable, a per-bit asynchronous set from "
-                            "inputs and a falling clock, whose enable reads the register back through an encoder; "
-                            "not yet traced"},
-        {F::SyncReset, "a synchronous load selected by an unknown bit (an uninitialised register) makes every "
-                       "bit unknown, also those both choices agree on"},
+        {F::PerBitControls, "a register split per bit keeps the multiplexer of its data, and resource sharing "
+                            "moves it under the adder (q + 1 or q becomes q + (s ? 1 : 0)); with the selector "
+                            "unknown the sum reads wholly unknown, where the multiplexer keeps the bits q and "
+                            "q + 1 agree on (seed 1041 with UnknownConstants, one in 4000)"},
+        {F::SyncReset, "a synchronous load above a clock enable, its selector unknown (an uninitialised "
+                       "register): the register, given one clock enable, takes the data with the hold replaced, "
+                       "so bits on which the held word and the load agree read unknown; no form with one enable "
+                       "and without the register's own value in its data keeps them"},
         {F::UnresetStateMachines, "a state register that powers up unknown keeps known the bits on which every "
                                   "branch of its next-state multiplexer chain agrees; the chain, collapsed and "
                                   "lowered to and-or logic over decoded selectors, makes them unknown"},
