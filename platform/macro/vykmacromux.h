@@ -52,10 +52,12 @@ private:
 // (with the bus delimiters in force when the macro was constructed, so the
 // ports, and the tree that points at them, never change) and
 // "Result". Identifiers: data port i is i, selector k is PORT_SEL_BASE + k,
-// the output PORT_RESULT.
+// the output PORT_RESULT; they stay apart for any multiplexer a selector
+// address can spell (a memory read built as registers has one input per
+// word, thousands of them).
 class Vyk_MacroMux : public Vyk_MacroBas {
 public:
-    enum { PORT_SEL_BASE = 1000, PORT_RESULT = 2000 };
+    enum { PORT_SEL_BASE = 1 << 28, PORT_RESULT = 1 << 29 };
     enum Style { STYLE_AUTO = 41, STYLE_WIDE = 42, STYLE_CHAIN = 43 };
 
     Vyk_MacroMux(int count, int selCount, int width, int style, Vyk_Macro* macroBlock);

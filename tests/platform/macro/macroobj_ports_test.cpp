@@ -251,6 +251,21 @@ TEST_F(MacroPortsTest, MultiplexerSelectorsFollowTheDelimitersOfItsConstruction)
     EXPECT_EQ(7, mux->GetMacroBlock()->GetNbPorts());
 }
 
+// A multiplexer over the words of a large memory: its data, selector and
+// result ports keep apart (a data input past a thousand took a selector's
+// place before).
+TEST_F(MacroPortsTest, WideMultiplexerKeepsDataSelectorsAndResultApart) {
+    const int count = 4096;
+    auto* mux = Attach(new Vyk_MacroMux(count, 12, 2, 41, graph.CreateBlockMacro("MMux_wide")));
+    ASSERT_EQ(static_cast<size_t>(count), mux->GetInputPorts().size());
+    EXPECT_EQ("Data1000", mux->GetInputPorts()[1000]->GetName());
+    EXPECT_EQ("Data4095", mux->GetInputPorts()[4095]->GetName());
+    ASSERT_EQ(12u, mux->GetSelectorPorts().size());
+    EXPECT_EQ("Sel<0>", mux->GetSelectorPorts().front()->GetName());
+    EXPECT_EQ("Result", mux->GetOutPorts()->GetName());
+    EXPECT_EQ(count + 12 + 1, mux->GetMacroBlock()->GetNbPorts());
+}
+
 TEST_F(MacroPortsTest, ComparatorDescriptionNamesWidthRelationAndSign) {
     struct Case {
         int left, right, relation, representation;
