@@ -192,6 +192,8 @@ public:
     int GetOrigDepth() const { return m_origDepth; }
     int GetOrigWidth() const { return m_origWidth; }
     const std::vector<std::string>& GetInitWords() const { return m_initWords; }
+    // The initial words cut at another word width.
+    std::vector<std::string> InitialWordsOfWidth(int width) const;
     int GetDepth() const { return m_depth; }
     int GetDataWidth() const { return m_dataWidth; }
     int GetAddressWidth() const { return m_addressWidth; }

@@ -79,6 +79,22 @@ void Vyk_RAMUtil::CutInitialWords(const std::string& text) {
     for (size_t offset = 0; offset + width <= text.size(); offset += width) m_initWords.push_back(text.substr(offset, width));
 }
 
+// The macro's words are as wide as its widest port, which need not be the
+// memory's own word (every access reading two words at once): the same
+// text, cut at that width.
+std::vector<std::string> Vyk_RAMUtil::InitialWordsOfWidth(int width) const {
+    if (width <= 0 || width == m_origWidth) return m_initWords;
+    const size_t w = static_cast<size_t>(width);
+    std::vector<std::string> words;
+    if (!m_hasInitContents) {
+        const size_t bits = m_initWords.size() * static_cast<size_t>(m_origWidth > 0 ? m_origWidth : 0);
+        words.assign((bits + w - 1) / w, std::string(w, '0'));
+        return words;
+    }
+    for (size_t offset = 0; offset + w <= m_initString.size(); offset += w) words.push_back(m_initString.substr(offset, w));
+    return words;
+}
+
 bool Vyk_RAMUtil::IsDescendingRange(const Vyk_Edge* edge, const std::string& propertyName) {
     const Vyk_Property* prop = edge ? edge->GetProperty(propertyName, Vyk_PropertyHelper::INHERIT_ENCLOSING) : nullptr;
     if (!prop) return true;

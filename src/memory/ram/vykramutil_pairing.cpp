@@ -142,6 +142,7 @@ bool Vyk_RAMUtil::GenerateMacroRam(Vyk_Node* node) {
         graph->RemoveMacro(definition);
         return false;
     }
+    macro->SetInitWords(InitialWordsOfWidth(macro->GetWidth()));
     macro->SetLoc(GetLocProperty());
     macro->SetRloc(GetRlocProperty());
     macro->GeneratePorts(1);
