@@ -83,8 +83,8 @@ void Vyk_RAMUtil::CutInitialWords(const std::string& text) {
 // memory's own word (every access reading two words at once): the same
 // text, cut at that width.
 std::vector<std::string> Vyk_RAMUtil::InitialWordsOfWidth(int width) const {
-    if (width <= 0 || width == m_origWidth) return m_initWords;
-    const size_t w = static_cast<size_t>(width);
+    const size_t w = static_cast<size_t>(width > 0 ? width : 0);
+    if (w == 0 || m_initWords.empty() || m_initWords.front().size() == w) return m_initWords;
     std::vector<std::string> words;
     if (!m_hasInitContents) {
         const size_t bits = m_initWords.size() * static_cast<size_t>(m_origWidth > 0 ? m_origWidth : 0);
