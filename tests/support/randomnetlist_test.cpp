@@ -117,21 +117,15 @@ TEST(RandomNetlist, FeatureListsParse) {
     EXPECT_EQ(error, "unknown feature 'Muxes'");
 }
 
-// The seeds CI checks: 500 netlists, about 25 s in the dev build.
-TEST(RandomNetlist, FlowKeepsWhatRandomNetlistsCompute) {
-    const uint32_t first = static_cast<uint32_t>(EnvNumber("VYK_RANDOM_SEED", 1));
-    const long count = EnvNumber("VYK_RANDOM_COUNT", 500);
-    Vyk_RandomFeatures features = Vyk_RandomFeaturesForCi();
-    std::string error;
-    ASSERT_TRUE(features.Apply(EnvText("VYK_RANDOM_FEATURES"), &error)) << error;
-    const std::string out = EnvText("VYK_RANDOM_OUT");
-
+// Checks count netlists from seed first with the features: each through the
+// flow must keep what it computes. Failing netlists go to out when given.
+void CheckSeeds(uint32_t first, long count, int operators, const Vyk_RandomFeatures& features, const std::string& out) {
     std::map<std::string, int> outcomes;
     long compared = 0;
     int failures = 0;
     for (long i = 0; i < count; ++i) {
         Vyk_RandomNetlistOptions options = Options(first + static_cast<uint32_t>(i), features);
-        options.operators = static_cast<int>(EnvNumber("VYK_RANDOM_OPERATORS", 24));
+        options.operators = operators;
         options.chainLength = static_cast<int>(EnvNumber("VYK_RANDOM_CHAIN", 20000));
         const std::string text = Vyk_GenerateRandomNetlist(options);
         if (!out.empty()) std::ofstream(out + "/current.vnl") << text;
@@ -147,6 +141,22 @@ TEST(RandomNetlist, FlowKeepsWhatRandomNetlistsCompute) {
     for (const auto& outcome : outcomes) std::cout << "  " << outcome.first << ": " << outcome.second << "\n";
     EXPECT_EQ(failures, 0) << "features: " << features.ToString();
     EXPECT_GT(compared, 0);
+}
+
+// The seeds CI checks: 500 netlists, about 25 s in the dev build.
+TEST(RandomNetlist, FlowKeepsWhatRandomNetlistsCompute) {
+    Vyk_RandomFeatures features = Vyk_RandomFeaturesForCi();
+    std::string error;
+    ASSERT_TRUE(features.Apply(EnvText("VYK_RANDOM_FEATURES"), &error)) << error;
+    CheckSeeds(static_cast<uint32_t>(EnvNumber("VYK_RANDOM_SEED", 1)), EnvNumber("VYK_RANDOM_COUNT", 500),
+               static_cast<int>(EnvNumber("VYK_RANDOM_OPERATORS", 24)), features, EnvText("VYK_RANDOM_OUT"));
+}
+
+// Fewer, larger netlists: more operators meet each memory and register, so
+// shapes show that small netlists rarely hold (every access of a memory two
+// words wide, say).
+TEST(RandomNetlist, FlowKeepsWhatLargerRandomNetlistsCompute) {
+    CheckSeeds(20001, 100, 120, Vyk_RandomFeaturesForCi(), EnvText("VYK_RANDOM_OUT"));
 }
 
 }  // namespace
