@@ -70,6 +70,7 @@ private:
         static const int depths[] = {2, 3, 4, 5, 6, 8};
         MemoryShape shape;
         shape.depth = depths[Pick(6)];
+        if (m_host.deepMemories && Chance(30)) shape.depth = 16 << Pick(4);
         shape.width = 1 + Pick(4);
         shape.ascending = !m_host.ascending || Chance(60);
         shape.wordAscending = m_host.ascending && Chance(25);

@@ -38,6 +38,7 @@ struct Vyk_RandomMemoryHost {
     // Write addresses and enables from any signal, so that they may read
     // unknown at run time; otherwise from top inputs and constants.
     bool unknownWrites = false;
+    bool deepMemories = false;    // now and then 16 to 128 words
 };
 
 // Adds one or two memories with their writes and reads.

@@ -21,7 +21,7 @@ const char* const kFeatureNames[] = {
     "Latches",        "LatchControls", "MultidrivenControls", "TristateBuses", "IntegerStorage",
     "WordRegisters",  "Memories",      "RepeatedMemoryWrites", "DeepChain",
     "LevelMemoryWrites", "MemoryContents", "StateMachines",
-    "UnresetStateMachines", "UnknownMemoryWrites"};
+    "UnresetStateMachines", "UnknownMemoryWrites", "DeepMemories"};
 static_assert(sizeof kFeatureNames / sizeof kFeatureNames[0] == static_cast<size_t>(Vyk_RandomFeature::Count),
               "one name per feature");
 
@@ -717,6 +717,7 @@ void RandomNetlistBuilder::Memories() {
     host.offsetBounds = Has(F::OffsetBounds);
     host.signedWords = Has(F::Signed);
     host.unknownWrites = Has(F::UnknownMemoryWrites);
+    host.deepMemories = Has(F::DeepMemories);
     Vyk_AddRandomMemories(host);
 }
 

@@ -70,6 +70,7 @@ enum class Vyk_RandomFeature : int {
     StateMachines,     // a state register behind a multiplexer chain over state comparisons
     UnresetStateMachines,  // state machines with neither reset nor initial value
     UnknownMemoryWrites,   // memory writes whose address or enable may read unknown at run time
+    DeepMemories,          // memories of 16 to 128 words, which RAM inference takes
     Count
 };
 
