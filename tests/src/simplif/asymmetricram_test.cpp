@@ -22,20 +22,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace simpliftest;
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> FixtureFiles() {
     std::vector<std::string> files;
@@ -59,7 +51,7 @@ class AsymmetricRamFixtures : public testing::TestWithParam<std::string> {};
 
 TEST_P(AsymmetricRamFixtures, BuildsOrLeavesAloneAndKeepsTheFunction) {
     const std::string file = GetParam();
-    const std::string text = ReadAll(file);
+    const std::string text = Vyk_ReadFixtureText(file);
     std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text, file);
     ASSERT_TRUE(graph);
     Vyk_SimplifMemory step;

@@ -28,7 +28,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -97,13 +96,6 @@ void ApplyEncoderRules(Vyk_Graph& graph, const std::string& rule) {
 
 std::vector<std::string> FixtureFiles() { return Vyk_FixtureFiles((fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "simplif" / "fixtures").string(), "encoder_", true); }
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 const Vyk_HdlOperator::Base* DriverOf(const Vyk_Graph& graph, const std::string& signal) {
     const Vyk_Edge* edge = graph.GetTopNode()->GetEdgeByName(signal);
     if (!edge || edge->GetNbSrcPorts() != 1) return nullptr;
@@ -114,7 +106,7 @@ class EncoderFixture : public testing::TestWithParam<std::string> {};
 
 TEST_P(EncoderFixture, RewritesAsExpectedAndKeepsTheFunction) {
     const std::string file = GetParam();
-    const std::string text = ReadAll(file);
+    const std::string text = Vyk_ReadFixtureText(file);
     const Expectations e = Parse(text, file);
     std::vector<std::unique_ptr<ScopedParam>> params;
     for (const auto& p : e.params) params.emplace_back(new ScopedParam(p.first.c_str(), std::stoi(p.second)));

@@ -29,7 +29,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -105,13 +104,6 @@ Expectations Parse(const std::string& text, const std::string& file) {
 // The encoder fixtures have their own runner.
 std::vector<std::string> FixtureFiles() { return Vyk_FixtureFiles((fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "simplif" / "fixtures").string(), "encoder_", false); }
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string PropertyText(const Vyk_Property* p) {
     if (p->GetValueType() == Vyk_Property::BOOL) return p->GetPropertyBool() ? "true" : "false";
     return p->GetPropertyString();
@@ -121,7 +113,7 @@ class SimplifFixture : public testing::TestWithParam<std::string> {};
 
 TEST_P(SimplifFixture, RewritesAsExpectedAndKeepsTheFunction) {
     const std::string file = GetParam();
-    const std::string text = ReadAll(file);
+    const std::string text = Vyk_ReadFixtureText(file);
     const Expectations e = Parse(text, file);
     std::vector<std::unique_ptr<ScopedParam>> params;
     for (const auto& p : e.params) params.emplace_back(new ScopedParam(p.first.c_str(), std::stoi(p.second)));

@@ -30,7 +30,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -113,13 +112,6 @@ void RunRule(const std::string& rule, Vyk_Edge* memory, Vyk_HierBlock* block) {
     object->RunPasses(memory, block);
 }
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::vector<std::string> FixtureFiles() {
     return Vyk_FixtureFiles(
         (fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "simplif" / "memport_fixtures").string());
@@ -129,7 +121,7 @@ class MemoryPortFixture : public testing::TestWithParam<std::string> {};
 
 TEST_P(MemoryPortFixture, RewritesAsExpectedAndKeepsTheFunction) {
     const std::string file = GetParam();
-    const std::string text = ReadAll(file);
+    const std::string text = Vyk_ReadFixtureText(file);
     const MemoryExpectations e = ParseExpectations(text, file);
     std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text, file);
     ASSERT_TRUE(graph);
