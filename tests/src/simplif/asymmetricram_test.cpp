@@ -30,12 +30,8 @@ namespace fs = std::filesystem;
 using namespace simpliftest;
 
 std::vector<std::string> FixtureFiles() {
-    std::vector<std::string> files;
-    const fs::path dir = fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "simplif" / "asymram_fixtures";
-    for (const auto& entry : fs::directory_iterator(dir))
-        if (entry.path().extension() == ".vnl") files.push_back(entry.path().string());
-    std::sort(files.begin(), files.end());
-    return files;
+    return Vyk_FixtureFiles(
+        (fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "simplif" / "asymram_fixtures").string());
 }
 
 int CountRams(Vyk_Graph& graph) {
@@ -65,12 +61,9 @@ TEST_P(AsymmetricRamFixtures, BuildsOrLeavesAloneAndKeepsTheFunction) {
             EXPECT_EQ(std::stoi(rest), CountRams(*graph)) << file;
         }
         if (!Vyk_FixtureDirective(line, "count", rest)) continue;
-        std::istringstream items(rest);
-        std::string item;
-        while (items >> item) {
-            const size_t eq = item.find('=');
-            EXPECT_EQ(std::stoi(item.substr(eq + 1)), CountOperators(*graph, item.substr(0, eq))) << file << " " << item;
-        }
+        for (const auto& count : Vyk_FixtureCounts(rest))
+            EXPECT_EQ(count.second, CountOperators(*graph, count.first))
+                << file << " " << count.first << "=" << count.second;
     }
     Vyk_ExpectRewriteHolds(file, [&]() { return ReadNetlist(text, file); }, *graph);
 }
