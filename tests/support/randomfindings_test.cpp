@@ -10,9 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -45,13 +43,6 @@ const OpenFinding* FindOpen(const std::string& name) {
     return nullptr;
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Whether the driver gets through the finding without a crash or an error.
 bool DriverSucceeds(const std::string& path) {
 #ifdef VYKINFER_PATH
@@ -82,7 +73,7 @@ TEST(RandomFindings, FlowKeepsWhatEveryFindingComputes) {
                                                << "flow (mark it as not crashing, or take it off the list)";
             continue;
         }
-        const Vyk_FlowCheckResult result = Vyk_CheckThroughFlow(ReadFile(path));
+        const Vyk_FlowCheckResult result = Vyk_CheckThroughFlow(Vyk_ReadFixtureText(path));
         if (open)
             EXPECT_FALSE(result.Passed()) << name << " passes now: take it off the list of open findings";
         else

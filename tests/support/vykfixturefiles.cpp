@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <system_error>
 
@@ -19,6 +20,13 @@ std::vector<std::string> Vyk_FixtureFiles(const std::string& folder, const std::
     }
     std::sort(files.begin(), files.end());
     return files;
+}
+
+std::string Vyk_ReadFixtureText(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 std::string Vyk_FixtureTestName(const std::string& path) {
@@ -59,6 +67,30 @@ std::string Vyk_FixtureTrim(const std::string& text) {
 std::pair<std::string, std::string> Vyk_FixtureAssignment(const std::string& text) {
     const size_t eq = text.find('=');
     return {Vyk_FixtureTrim(text.substr(0, eq)), eq == std::string::npos ? "" : Vyk_FixtureTrim(text.substr(eq + 1))};
+}
+
+std::vector<std::pair<std::string, int>> Vyk_FixtureCounts(const std::string& value) {
+    std::vector<std::pair<std::string, int>> counts;
+    std::istringstream items(value);
+    for (std::string item; items >> item;) {
+        const size_t eq = item.find('=');
+        counts.emplace_back(item.substr(0, eq), std::stoi(item.substr(eq + 1)));
+    }
+    return counts;
+}
+
+bool Vyk_FixturePropertyDirective(const std::string& line, Vyk_FixtureProperty& property) {
+    std::string rest;
+    const bool present = Vyk_FixtureDirective(line, "property", rest);
+    if (!present && !Vyk_FixtureDirective(line, "no-property", rest)) return false;
+    property = Vyk_FixtureProperty();
+    property.present = present;
+    std::string assignment;
+    std::istringstream(rest) >> property.signal >> assignment;
+    const size_t eq = assignment.find('=');
+    property.name = assignment.substr(0, eq);
+    if (eq != std::string::npos) property.value = assignment.substr(eq + 1);
+    return true;
 }
 
 std::string Vyk_IndentedLines(const std::vector<std::string>& lines) {

@@ -1,6 +1,6 @@
 // What the netlist fixture runners share: the fixture files of a folder in a
-// stable order, a test name made from a fixture's path, and the status lines
-// a run printed.
+// stable order, their text, a test name made from a fixture's path, the
+// directives several runners read alike, and the status lines a run printed.
 #ifndef VYK_TESTS_SUPPORT_VYKFIXTUREFILES_H
 #define VYK_TESTS_SUPPORT_VYKFIXTUREFILES_H
 
@@ -16,6 +16,9 @@
 std::vector<std::string> Vyk_FixtureFiles(const std::string& folder, const std::string& prefix = std::string(),
                                           bool prefixWanted = true);
 
+// The whole file as text; a file that cannot be read gives an empty text.
+std::string Vyk_ReadFixtureText(const std::string& path);
+
 // The fixture's file name without its extension, every character a test
 // name cannot hold replaced by '_'.
 std::string Vyk_FixtureTestName(const std::string& path);
@@ -30,6 +33,18 @@ bool Vyk_FixtureDirective(const std::string& line, const std::string& key, std::
 std::string Vyk_FixtureTrim(const std::string& text);
 // "name=value", both sides trimmed; no '=' gives an empty value.
 std::pair<std::string, std::string> Vyk_FixtureAssignment(const std::string& text);
+// The (kind, count) pairs of a "# count: Kind=N Kind=N" value.
+std::vector<std::pair<std::string, int>> Vyk_FixtureCounts(const std::string& value);
+
+// A signal property expected after the run: "# property: sig NAME=VALUE"
+// wants it with that value, "# no-property: sig NAME" wants it absent.
+struct Vyk_FixtureProperty {
+    std::string signal, name, value;
+    bool present = true;
+};
+// Whether the line is one of those two directives, with what it expects.
+bool Vyk_FixturePropertyDirective(const std::string& line, Vyk_FixtureProperty& property);
+
 // The lines, each indented by two spaces and ended by a newline: a readable
 // form for comparing line lists in a failure message.
 std::string Vyk_IndentedLines(const std::vector<std::string>& lines);

@@ -105,13 +105,6 @@ int CountAdvisors(const Port::CapturingSink& sink) {
     return count;
 }
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class SharingFixture : public testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
@@ -142,7 +135,7 @@ TEST_P(SharingFixture, SharesAsListedAndKeepsTheFunction) {
     // One advisor message per flow, however many blocks shared.
     EXPECT_EQ(f.advisor ? 1 : 0, CountAdvisors(sink));
     if (!f.dump.empty() || !f.nodump.empty()) {
-        const std::string trace = ReadAll(dumpDir / "resourcesharing.dbg");
+        const std::string trace = Vyk_ReadFixtureText((dumpDir / "resourcesharing.dbg").string());
         for (const std::string& wanted : f.dump) EXPECT_NE(trace.find(wanted), std::string::npos) << wanted << "\n" << trace;
         for (const std::string& unwanted : f.nodump) EXPECT_EQ(trace.find(unwanted), std::string::npos) << unwanted;
     }

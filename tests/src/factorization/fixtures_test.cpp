@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -42,13 +41,6 @@ void AddNames(const std::string& line, std::vector<std::string>& names) {
     std::istringstream fields(line);
     std::string name;
     while (fields >> name) names.push_back(name);
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 bool TakePrefix(std::string& line, const std::string& prefix) {
@@ -87,7 +79,7 @@ std::vector<std::string> FixtureFiles() { return Vyk_FixtureFiles((fs::path(EXAM
 class FactorizationFixtureTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(FactorizationFixtureTest, MergesWhatTheFixtureExpectsAndKeepsItsMeaning) {
-    const std::string text = ReadAll(GetParam());
+    const std::string text = Vyk_ReadFixtureText(GetParam());
     const Expectations expected = ReadExpectations(text);
     ASSERT_FALSE(expected.counts.empty()) << "a fixture states what is left";
 
@@ -126,7 +118,7 @@ TEST(FactorizationFlowTest, TheFlowReportsEveryMergedRegister) {
     IterationLimitGuard limit;
     const fs::path path =
         fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "factorization" / "fixtures" / "registers.vnl";
-    const std::string text = ReadAll(path.string());
+    const std::string text = Vyk_ReadFixtureText(path.string());
     std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text);
     ASSERT_TRUE(graph);
     Port::CapturingSink messages;

@@ -22,7 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -30,20 +29,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace simpliftest;
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::vector<std::string> FixtureFiles() {
-    std::vector<std::string> files;
-    const fs::path dir = fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "simplif" / "asymram_fixtures";
-    for (const auto& entry : fs::directory_iterator(dir))
-        if (entry.path().extension() == ".vnl") files.push_back(entry.path().string());
-    std::sort(files.begin(), files.end());
-    return files;
+    return Vyk_FixtureFiles(
+        (fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "simplif" / "asymram_fixtures").string());
 }
 
 int CountRams(Vyk_Graph& graph) {
@@ -59,7 +47,7 @@ class AsymmetricRamFixtures : public testing::TestWithParam<std::string> {};
 
 TEST_P(AsymmetricRamFixtures, BuildsOrLeavesAloneAndKeepsTheFunction) {
     const std::string file = GetParam();
-    const std::string text = ReadAll(file);
+    const std::string text = Vyk_ReadFixtureText(file);
     std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text, file);
     ASSERT_TRUE(graph);
     Vyk_SimplifMemory step;
@@ -73,12 +61,9 @@ TEST_P(AsymmetricRamFixtures, BuildsOrLeavesAloneAndKeepsTheFunction) {
             EXPECT_EQ(std::stoi(rest), CountRams(*graph)) << file;
         }
         if (!Vyk_FixtureDirective(line, "count", rest)) continue;
-        std::istringstream items(rest);
-        std::string item;
-        while (items >> item) {
-            const size_t eq = item.find('=');
-            EXPECT_EQ(std::stoi(item.substr(eq + 1)), CountOperators(*graph, item.substr(0, eq))) << file << " " << item;
-        }
+        for (const auto& count : Vyk_FixtureCounts(rest))
+            EXPECT_EQ(count.second, CountOperators(*graph, count.first))
+                << file << " " << count.first << "=" << count.second;
     }
     Vyk_ExpectRewriteHolds(file, [&]() { return ReadNetlist(text, file); }, *graph);
 }

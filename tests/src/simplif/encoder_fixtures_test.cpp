@@ -10,11 +10,13 @@
 //   # unchanged                      the netlist is written back as it was
 //   # driver: sig=Kind               the operator kind driving a signal
 //   # priority: sig=true             the encoder driving sig is (not) priority
+// and the property lines the other catalogues read (simpliffixturechecks.h).
 // Every fixture's result, in memory, read back and through the rest of the
 // flow, computes what the fixture computes (support/vykrewritecheck.h).
 
 #ifdef EXAMPLES_DIR
 
+#include "simpliffixturechecks.h"
 #include "simplifrunner.h"
 
 #include "netlist/vykport.h"
@@ -28,7 +30,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -39,9 +40,8 @@ using namespace simpliftest;
 struct Expectations {
     std::string rule;
     std::vector<std::pair<std::string, std::string>> params;
-    std::vector<std::pair<std::string, int>> counts;
     std::vector<std::string> messages;
-    bool unchanged = false;
+    CommonExpectations common;
     std::vector<std::pair<std::string, std::string>> drivers;
     std::vector<std::pair<std::string, bool>> priorities;
 };
@@ -55,13 +55,6 @@ Expectations Parse(const std::string& text, const std::string& file) {
             e.rule = Vyk_FixtureTrim(rest);
         } else if (Vyk_FixtureDirective(line, "param", rest)) {
             e.params.push_back(Vyk_FixtureAssignment(rest));
-        } else if (Vyk_FixtureDirective(line, "count", rest)) {
-            std::istringstream items(rest);
-            std::string item;
-            while (items >> item) {
-                const auto a = Vyk_FixtureAssignment(item);
-                e.counts.emplace_back(a.first, std::stoi(a.second));
-            }
         } else if (Vyk_FixtureDirective(line, "message", rest)) {
             e.messages.push_back(rest);
         } else if (Vyk_FixtureDirective(line, "driver", rest)) {
@@ -69,8 +62,8 @@ Expectations Parse(const std::string& text, const std::string& file) {
         } else if (Vyk_FixtureDirective(line, "priority", rest)) {
             const auto a = Vyk_FixtureAssignment(rest);
             e.priorities.emplace_back(a.first, a.second == "true");
-        } else if (Vyk_FixtureTrim(line) == "# unchanged") {
-            e.unchanged = true;
+        } else {
+            e.common.Take(line);
         }
     }
     EXPECT_TRUE(e.rule == "encoder" || e.rule == "encoder_rule" || e.rule == "encoder_range")
@@ -97,13 +90,6 @@ void ApplyEncoderRules(Vyk_Graph& graph, const std::string& rule) {
 
 std::vector<std::string> FixtureFiles() { return Vyk_FixtureFiles((fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "simplif" / "fixtures").string(), "encoder_", true); }
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 const Vyk_HdlOperator::Base* DriverOf(const Vyk_Graph& graph, const std::string& signal) {
     const Vyk_Edge* edge = graph.GetTopNode()->GetEdgeByName(signal);
     if (!edge || edge->GetNbSrcPorts() != 1) return nullptr;
@@ -114,7 +100,7 @@ class EncoderFixture : public testing::TestWithParam<std::string> {};
 
 TEST_P(EncoderFixture, RewritesAsExpectedAndKeepsTheFunction) {
     const std::string file = GetParam();
-    const std::string text = ReadAll(file);
+    const std::string text = Vyk_ReadFixtureText(file);
     const Expectations e = Parse(text, file);
     std::vector<std::unique_ptr<ScopedParam>> params;
     for (const auto& p : e.params) params.emplace_back(new ScopedParam(p.first.c_str(), std::stoi(p.second)));
@@ -123,28 +109,19 @@ TEST_P(EncoderFixture, RewritesAsExpectedAndKeepsTheFunction) {
 
     std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text, file);
     ASSERT_TRUE(graph);
-    std::unique_ptr<Vyk_Graph> reference = ReadNetlist(text, file);
-    Vyk_CleaningVisitor cleaner(1, 1, 0, 0, 4, 1, 1001, false);
-    reference->Accept(&cleaner);
+    const std::unique_ptr<Vyk_Graph> reference = CleanedReference(text, file);
 
     Port::CapturingSink sink;
     {
         Port::ScopedMsgSink scoped(sink);
         ApplyEncoderRules(*graph, e.rule);
     }
-    std::vector<std::string> messages;
-    for (const Port::MsgRecord& record : sink.records()) {
-        const std::string m = Port::StdoutSink::Render(record);
-        EXPECT_TRUE(!m.empty() && m.back() == '\n') << file << ": message without newline: " << m;
-        messages.push_back(m.substr(0, m.find_last_not_of('\n') + 1));
-    }
-    EXPECT_EQ(e.messages, messages) << file;
+    std::vector<std::string> printed;
+    for (const Port::MsgRecord& record : sink.records()) printed.push_back(Port::StdoutSink::Render(record));
+    ExpectPrintedMessages(printed, e.messages, file);
 
-    for (const auto& count : e.counts)
-        EXPECT_EQ(count.second, CountOperators(*graph, count.first)) << file << ": " << count.first;
-    if (e.unchanged) {
-        EXPECT_EQ(WriteNetlist(*reference), WriteNetlist(*graph)) << file;
-    }
+    ExpectCommon(*graph, *reference, e.common, file);
+    if (HasFatalFailure()) return;
     for (const auto& driver : e.drivers) {
         const Vyk_HdlOperator::Base* op = DriverOf(*graph, driver.first);
         EXPECT_EQ(driver.second, op ? op->GetOperatorName() : "none") << file << ": driver of " << driver.first;

@@ -15,6 +15,7 @@
 
 #ifdef EXAMPLES_DIR
 
+#include "simpliffixturechecks.h"
 #include "simplifrunner.h"
 
 #include "core/vykcleaningvisitor.h"
@@ -29,7 +30,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -40,14 +40,8 @@ using namespace simpliftest;
 struct Expectations {
     std::vector<std::string> rules;
     std::vector<std::pair<std::string, std::string>> params;
-    std::vector<std::pair<std::string, int>> counts;
     std::vector<std::string> messages;
-    bool unchanged = false;
-    struct Property {
-        std::string signal, name, value;
-        bool present;
-    };
-    std::vector<Property> properties;
+    CommonExpectations common;
     std::vector<std::pair<std::string, std::string>> drivers;
     std::vector<std::pair<std::string, std::string>> constants;
     std::vector<std::pair<std::string, bool>> signals;
@@ -63,39 +57,19 @@ Expectations Parse(const std::string& text, const std::string& file) {
             EXPECT_TRUE(IsKnownRule(Vyk_FixtureTrim(rest))) << file << ": unknown rule " << rest;
             e.rules.push_back(Vyk_FixtureTrim(rest));
         } else if (Vyk_FixtureDirective(line, "param", rest)) {
-            const size_t eq = rest.find('=');
-            e.params.emplace_back(Vyk_FixtureTrim(rest.substr(0, eq)), Vyk_FixtureTrim(rest.substr(eq + 1)));
-        } else if (Vyk_FixtureDirective(line, "count", rest)) {
-            std::istringstream items(rest);
-            std::string item;
-            while (items >> item) {
-                const size_t eq = item.find('=');
-                e.counts.emplace_back(item.substr(0, eq), std::stoi(item.substr(eq + 1)));
-            }
+            e.params.push_back(Vyk_FixtureAssignment(rest));
         } else if (Vyk_FixtureDirective(line, "message", rest)) {
             e.messages.push_back(rest);
         } else if (Vyk_FixtureDirective(line, "driver", rest)) {
-            const size_t eq = rest.find('=');
-            e.drivers.emplace_back(Vyk_FixtureTrim(rest.substr(0, eq)), Vyk_FixtureTrim(rest.substr(eq + 1)));
+            e.drivers.push_back(Vyk_FixtureAssignment(rest));
         } else if (Vyk_FixtureDirective(line, "const", rest)) {
-            const size_t eq = rest.find('=');
-            e.constants.emplace_back(Vyk_FixtureTrim(rest.substr(0, eq)), Vyk_FixtureTrim(rest.substr(eq + 1)));
+            e.constants.push_back(Vyk_FixtureAssignment(rest));
         } else if (Vyk_FixtureDirective(line, "signals", rest) || Vyk_FixtureDirective(line, "no-signals", rest)) {
             std::istringstream items(rest);
             std::string name;
             while (items >> name) e.signals.emplace_back(name, line.compare(0, 4, "# no") != 0);
-        } else if (Vyk_FixtureTrim(line) == "# unchanged") {
-            e.unchanged = true;
-        } else if (Vyk_FixtureDirective(line, "property", rest) || Vyk_FixtureDirective(line, "no-property", rest)) {
-            std::istringstream items(rest);
-            Expectations::Property p;
-            std::string assignment;
-            items >> p.signal >> assignment;
-            p.present = line.compare(0, 4, "# no") != 0;
-            const size_t eq = assignment.find('=');
-            p.name = assignment.substr(0, eq);
-            if (eq != std::string::npos) p.value = assignment.substr(eq + 1);
-            e.properties.push_back(p);
+        } else {
+            e.common.Take(line);
         }
     }
     EXPECT_FALSE(e.rules.empty()) << file << ": no rule";
@@ -105,23 +79,11 @@ Expectations Parse(const std::string& text, const std::string& file) {
 // The encoder fixtures have their own runner.
 std::vector<std::string> FixtureFiles() { return Vyk_FixtureFiles((fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "simplif" / "fixtures").string(), "encoder_", false); }
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string PropertyText(const Vyk_Property* p) {
-    if (p->GetValueType() == Vyk_Property::BOOL) return p->GetPropertyBool() ? "true" : "false";
-    return p->GetPropertyString();
-}
-
 class SimplifFixture : public testing::TestWithParam<std::string> {};
 
 TEST_P(SimplifFixture, RewritesAsExpectedAndKeepsTheFunction) {
     const std::string file = GetParam();
-    const std::string text = ReadAll(file);
+    const std::string text = Vyk_ReadFixtureText(file);
     const Expectations e = Parse(text, file);
     std::vector<std::unique_ptr<ScopedParam>> params;
     for (const auto& p : e.params) params.emplace_back(new ScopedParam(p.first.c_str(), std::stoi(p.second)));
@@ -129,35 +91,12 @@ TEST_P(SimplifFixture, RewritesAsExpectedAndKeepsTheFunction) {
 
     std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text, file);
     ASSERT_TRUE(graph);
-    std::unique_ptr<Vyk_Graph> reference = ReadNetlist(text, file);
-    Vyk_CleaningVisitor cleaner(1, 1, 0, 0, 4, 1, 1001, false);
-    reference->Accept(&cleaner);
+    const std::unique_ptr<Vyk_Graph> reference = CleanedReference(text, file);
 
-    const std::vector<std::string> printed = ApplyRulesAndPrint(*graph, e.rules);
-    std::vector<std::string> messages;
-    for (const std::string& m : printed) {
-        EXPECT_TRUE(!m.empty() && m.back() == '\n') << file << ": message without newline: " << m;
-        messages.push_back(m.substr(0, m.find_last_not_of('\n') + 1));
-    }
-    EXPECT_EQ(e.messages, messages) << file;
+    ExpectPrintedMessages(ApplyRulesAndPrint(*graph, e.rules), e.messages, file);
 
-    for (const auto& count : e.counts) {
-        EXPECT_EQ(count.second, CountOperators(*graph, count.first)) << file << ": " << count.first;
-    }
-    if (e.unchanged) {
-        EXPECT_EQ(WriteNetlist(*reference), WriteNetlist(*graph)) << file;
-    }
-    for (const Expectations::Property& p : e.properties) {
-        const Vyk_Edge* edge = graph->GetTopNode()->GetEdgeByName(p.signal);
-        ASSERT_TRUE(edge) << file << ": no signal " << p.signal;
-        const Vyk_Property* property = edge->GetOwnProperty(p.name);
-        if (!p.present) {
-            EXPECT_FALSE(property) << file << ": " << p.signal << " carries " << p.name;
-            continue;
-        }
-        ASSERT_TRUE(property) << file << ": " << p.signal << " lacks " << p.name;
-        EXPECT_EQ(p.value, PropertyText(property)) << file << ": " << p.signal << "." << p.name;
-    }
+    ExpectCommon(*graph, *reference, e.common, file);
+    if (HasFatalFailure()) return;
 
     for (const auto& driver : e.drivers) {
         const Vyk_Edge* edge = graph->GetTopNode()->GetEdgeByName(driver.first);

@@ -12,6 +12,7 @@
 
 #ifdef EXAMPLES_DIR
 
+#include "simpliffixturechecks.h"
 #include "simplifrunner.h"
 
 #include "core/vykcleaningvisitor.h"
@@ -30,7 +31,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -40,13 +40,7 @@ using namespace simpliftest;
 
 struct MemoryExpectations {
     std::vector<std::string> rules;
-    std::vector<std::pair<std::string, int>> counts;
-    bool unchanged = false;
-    struct Property {
-        std::string signal, name, value;
-        bool present;
-    };
-    std::vector<Property> properties;
+    CommonExpectations common;
 };
 
 bool IsMemoryRule(const std::string& rule) {
@@ -63,25 +57,8 @@ MemoryExpectations ParseExpectations(const std::string& text, const std::string&
         if (Vyk_FixtureDirective(line, "rule", rest)) {
             EXPECT_TRUE(IsMemoryRule(Vyk_FixtureTrim(rest))) << file << ": unknown rule " << rest;
             e.rules.push_back(Vyk_FixtureTrim(rest));
-        } else if (Vyk_FixtureDirective(line, "count", rest)) {
-            std::istringstream items(rest);
-            std::string item;
-            while (items >> item) {
-                const size_t eq = item.find('=');
-                e.counts.emplace_back(item.substr(0, eq), std::stoi(item.substr(eq + 1)));
-            }
-        } else if (Vyk_FixtureTrim(line) == "# unchanged") {
-            e.unchanged = true;
-        } else if (Vyk_FixtureDirective(line, "property", rest) || Vyk_FixtureDirective(line, "no-property", rest)) {
-            std::istringstream items(rest);
-            MemoryExpectations::Property p;
-            std::string assignment;
-            items >> p.signal >> assignment;
-            p.present = line.compare(0, 4, "# no") != 0;
-            const size_t eq = assignment.find('=');
-            p.name = assignment.substr(0, eq);
-            if (eq != std::string::npos) p.value = assignment.substr(eq + 1);
-            e.properties.push_back(p);
+        } else {
+            e.common.Take(line);
         }
     }
     EXPECT_FALSE(e.rules.empty()) << file << ": no rule";
@@ -113,13 +90,6 @@ void RunRule(const std::string& rule, Vyk_Edge* memory, Vyk_HierBlock* block) {
     object->RunPasses(memory, block);
 }
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::vector<std::string> FixtureFiles() {
     return Vyk_FixtureFiles(
         (fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "simplif" / "memport_fixtures").string());
@@ -129,35 +99,20 @@ class MemoryPortFixture : public testing::TestWithParam<std::string> {};
 
 TEST_P(MemoryPortFixture, RewritesAsExpectedAndKeepsTheFunction) {
     const std::string file = GetParam();
-    const std::string text = ReadAll(file);
+    const std::string text = Vyk_ReadFixtureText(file);
     const MemoryExpectations e = ParseExpectations(text, file);
     std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text, file);
     ASSERT_TRUE(graph);
-    std::unique_ptr<Vyk_Graph> reference = ReadNetlist(text, file);
-    Vyk_CleaningVisitor cleaner(1, 1, 0, 0, 4, 1, 1001, false);
-    reference->Accept(&cleaner);
+    const std::unique_ptr<Vyk_Graph> reference = CleanedReference(text, file);
 
     Vyk_HierBlock* top = graph->GetTopNode();
     for (Vyk_Edge* memory : Memories(top))
         for (const std::string& rule : e.rules) RunRule(rule, memory, top);
+    Vyk_CleaningVisitor cleaner(1, 1, 0, 0, 4, 1, 1001, false);
     graph->Accept(&cleaner);
 
-    for (const auto& count : e.counts)
-        EXPECT_EQ(count.second, CountOperators(*graph, count.first)) << file << ": " << count.first;
-    if (e.unchanged) {
-        EXPECT_EQ(WriteNetlist(*reference), WriteNetlist(*graph)) << file;
-    }
-    for (const MemoryExpectations::Property& p : e.properties) {
-        const Vyk_Edge* edge = top->GetEdgeByName(p.signal);
-        ASSERT_TRUE(edge) << file << ": no signal " << p.signal;
-        const Vyk_Property* property = edge->GetOwnProperty(p.name);
-        if (!p.present) {
-            EXPECT_FALSE(property) << file << ": " << p.signal << " carries " << p.name;
-            continue;
-        }
-        ASSERT_TRUE(property) << file << ": " << p.signal << " lacks " << p.name;
-        EXPECT_EQ(p.value, property->GetPropertyString()) << file << ": " << p.signal << "." << p.name;
-    }
+    ExpectCommon(*graph, *reference, e.common, file);
+    if (HasFatalFailure()) return;
     Vyk_ExpectRewriteHolds(file, [&]() { return ReadNetlist(text, file); }, *graph);
 }
 

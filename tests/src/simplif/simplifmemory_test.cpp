@@ -15,20 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace simpliftest;
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string MemportFixture(const std::string& name) {
     return (fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "simplif" / "memport_fixtures" / name).string();
@@ -92,7 +83,7 @@ class SimplifMemoryOnRuleFixtures : public testing::TestWithParam<StepCase> {};
 
 TEST_P(SimplifMemoryOnRuleFixtures, RewritesAndKeepsTheFunction) {
     const std::string file = MemportFixture(GetParam().fixture);
-    const std::string text = ReadAll(file);
+    const std::string text = Vyk_ReadFixtureText(file);
     std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text, file);
     ASSERT_TRUE(graph);
     EXPECT_EQ(Vyk_Visitor::SUCCESS, RunStep(*graph));
