@@ -11,9 +11,6 @@ const std::vector<Vyk_HeldBackFeature>& Vyk_RandomHeldBackFeatures() {
                        "register): the register, given one clock enable, takes the data with the hold replaced, "
                        "so bits on which the held word and the load agree read unknown; no form with one enable "
                        "and without the register's own value in its data keeps them"},
-        {F::UnresetStateMachines, "a state register that powers up unknown keeps known the bits on which every "
-                                  "branch of its next-state multiplexer chain agrees; the chain, collapsed and "
-                                  "lowered to and-or logic over decoded selectors, makes them unknown"},
         {F::DeepChain, "slow in the per-netlist budget; run it locally"},
         {F::UnknownMemoryWrites,
          "a small memory built as registers gives each word one register whose clock enable (or latch gate) "
