@@ -83,9 +83,9 @@ char ConstantBitAtGuarded(const Vyk_Edge_Ptr& start, long position, Vyk_HdlOpera
         }
         const auto* aggregate = dynamic_cast<const Vyk_HdlOperator::Aggregate*>(driver);
         if (!aggregate) return 0;
-        const long position = edgeType.IsScalar() ? 0 : edgeType.GetPositionOfIndex(p);
+        const long at = edgeType.IsScalar() ? 0 : edgeType.GetPositionOfIndex(p);
         long inner = 0;
-        const int k = position < 0 ? -1 : aggregate->GetInputAtPosition(position, inner);
+        const int k = at < 0 ? -1 : aggregate->GetInputAtPosition(at, inner);
         const Vyk_Edge_Ptr input = k < 0 ? Vyk_Edge_Ptr() : aggregate->GetInput(k);
         if (!input) return 0;
         const Vyk_HdlType inputType = Vyk_HdlOperator::Base::TypeOf(input);

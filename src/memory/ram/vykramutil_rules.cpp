@@ -124,10 +124,6 @@ void MoveAddressPin(Vyk_RamPort& port, const Vyk_Edge_Ptr& newAddress) {
     port.address = newAddress;
 }
 
-}  // namespace
-
-namespace {
-
 // The combined write takes one address and one data: writes behind the
 // reset that may write together (two words, or one word where the later
 // decides) cannot share it.
