@@ -160,6 +160,19 @@ bool SetDumpDirectory(const std::string& dir) {
     return true;
 }
 
+// Writing the result onto the netlist it was read from would replace the
+// design with its inferred form: refused before anything is read, whatever
+// path (a link, another spelling, a hard link) names the same file.
+bool OutputIsNotInput(const Vyk_InferOptions& options) {
+    if (options.output.empty() || options.output == "-" || options.input == "-") return true;
+    struct stat input, output;
+    if (::stat(options.input.c_str(), &input) != 0 || ::stat(options.output.c_str(), &output) != 0) return true;
+    if (!S_ISREG(input.st_mode) || input.st_dev != output.st_dev || input.st_ino != output.st_ino) return true;
+    Complain("the output '" + options.output + "' is the input netlist '" + options.input +
+             "': refusing to write over it");
+    return false;
+}
+
 bool SelectDevice(const Vyk_InferOptions& options) {
     if (options.target.empty()) return true;
     if (!options.deviceData.empty() && !IsFolder("--device-data", options.deviceData)) return false;
@@ -289,7 +302,7 @@ int Run(const Vyk_InferOptions& options, void (*inference)(Vyk_Graph&)) {
     if (options.output == "-") toStderr.reset(new Port::ScopedMsgSink(stderrSink));
     InternalErrorWatch internalErrors;
     Vyk_SignalDefaults signalDefaults;
-    if (!LoadDefaults(options, signalDefaults) || !ApplySettings(options, signalDefaults) || !SelectDevice(options) ||
+    if (!OutputIsNotInput(options) || !LoadDefaults(options, signalDefaults) || !ApplySettings(options, signalDefaults) || !SelectDevice(options) ||
         !SetDumpDirectory(options.dumpDir))
         return VYK_INFER_BAD_INPUT;
     std::unique_ptr<Vyk_Graph> graph = ReadNetlist(options.input);

@@ -198,6 +198,26 @@ TEST_F(Driver, BadInputIsStatusOneAndLeavesTheOutputAlone) {
     EXPECT_NE(unwritable.err.find("cannot create a temporary file next to"), std::string::npos) << unwritable.err;
 }
 
+// Compilers refuse to write over their own input; so does the driver, by
+// the file and not its spelling, and it leaves the input as it was.
+TEST_F(Driver, TheOutputIsNeverTheInput) {
+    const std::string design = ReadWhole(Example("adder.vnl"));
+    WriteWhole(Path("in.vnl"), design);
+    ASSERT_EQ(symlink("in.vnl", Path("alias.vnl").c_str()), 0);
+    ASSERT_EQ(link(Path("in.vnl").c_str(), Path("hard.vnl").c_str()), 0);
+    for (const char* output : {"in.vnl", "./in.vnl", "alias.vnl", "hard.vnl"}) {
+        const Outcome outcome = Run(std::string("in.vnl -o ") + output);
+        EXPECT_EQ(outcome.status, 1) << output;
+        EXPECT_EQ(outcome.err, std::string("vykinfer: the output '") + output +
+                                   "' is the input netlist 'in.vnl': refusing to write over it\n");
+        EXPECT_EQ(outcome.out, "") << output;
+        EXPECT_EQ(ReadWhole(Path("in.vnl")), design) << output;
+    }
+    // A copy of the input is another file.
+    WriteWhole(Path("copy.vnl"), design);
+    EXPECT_EQ(Run("in.vnl -o copy.vnl").status, 0);
+}
+
 TEST_F(Driver, BadOptionsAreStatusOne) {
     struct Case {
         const char* args;
