@@ -6,7 +6,9 @@
 // the default for values beyond the selector bits. A latch fed by the chain
 // whose enable names every value of the compared signal is always
 // transparent and goes; when it stays, the comparisons of its enable become
-// entries and the values nothing names are don't-cares.
+// entries and the values nothing names are don't-cares. With
+// mux_remove_default at 1 an all-'X' default is left out: the multiplexer
+// has one input per entry.
 #ifndef VYK_LOGIC_MUX_VYKMUXCOLLAPSEVISITOR_H
 #define VYK_LOGIC_MUX_VYKMUXCOLLAPSEVISITOR_H
 
