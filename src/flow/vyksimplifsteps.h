@@ -34,6 +34,8 @@
 #include "simplif/vyktristates.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class Vyk_RTLCleanVisitor;
 
@@ -41,6 +43,16 @@ class Vyk_SimplifSteps : public Vyk_BasicSteps {
 public:
     typedef Vyk_InputRegisterMerger<Vyk_TriMergerHelper> TriMerger;
     typedef Vyk_InputRegisterMerger<Vyk_LatchMergerHelper> LatchMerger;
+
+    // One simplification callback as the constructor connected it.
+    struct Connection {
+        int cleanVisitor;      // 2 to 4
+        std::string signal;    // the operator kind, "Latchrs"
+        std::string callback;  // "Vyk_Latch::SimplifyLatchrs"
+        bool operator==(const Connection& other) const {
+            return cleanVisitor == other.cleanVisitor && signal == other.signal && callback == other.callback;
+        }
+    };
 
     Vyk_SimplifSteps();
     ~Vyk_SimplifSteps() override;
@@ -61,6 +73,9 @@ public:
     const Vyk_Encoder& GetEncoder() const { return m_encoder; }
     const Vyk_MultSignSimplifier* GetMultSignSimplifier() const { return m_multSign.get(); }
     const Vyk_EqDFFRSPrintMessage& GetMergedRegisterPrinter() const { return m_mergedRegisterPrinter; }
+    // Every callback connected, in connection order: the slots of one
+    // signal run in this order.
+    const std::vector<Connection>& GetConnections() const { return m_connections; }
 
 private:
     void CreateObjects();
@@ -87,6 +102,7 @@ private:
     Vyk_Latch m_latch;
     std::unique_ptr<Vyk_ConsMuxTree> m_consMuxTree;
     Vyk_EqDFFRSPrintMessage m_mergedRegisterPrinter;
+    std::vector<Connection> m_connections;
 };
 
 #endif

@@ -13,6 +13,7 @@
 #include "netlist/vykkeptsignal.h"
 #include "netlist/vykmacro.h"
 #include "port/vykmsg.h"
+#include "simplif/vykmuxbasictree.h"
 #include "sequential/fsm/vykfsmcefilter.h"
 #include "util/vykparam.h"
 #include "utility/graph/vykffloopbackutil.h"
@@ -56,15 +57,6 @@ int KeptParam(const char* name, int& cache, int negativeValue) {
     return cache;
 }
 
-// The signal given and an all-'X' constant both stand for a missing input.
-bool IsUnknownInput(const Vyk_Edge_Ptr& input) {
-    if (!input) return true;
-    auto* constant = dynamic_cast<Op::Const*>(VykRegisterUtil::SourceNode(input.get()));
-    if (!constant) return false;
-    const std::string text = constant->GetConst().GetVectorValue();
-    return !text.empty() && text.find_first_not_of("Xx") == std::string::npos;
-}
-
 // Any character but '0' and '1' reads as an unknown bit: a control value
 // may take it as either value, whichever way the constant was written.
 bool ReadsUnknown(char bit) { return bit != '0' && bit != '1'; }
@@ -92,55 +84,6 @@ bool StandsFor(const Vyk_Edge_Ptr& kept, const Vyk_Edge_Ptr& other) {
         if ((otherText[i] == '0' || otherText[i] == '1') && keptText[i] != otherText[i]) return false;
     return true;
 }
-
-// The value of a one-bit constant selector, or 0 when it is not one.
-char ConstSelector(const Vyk_Edge_Ptr& selector) {
-    auto* constant = dynamic_cast<Op::Const*>(VykRegisterUtil::SourceNode(selector.get()));
-    if (!constant) return 0;
-    const char bit = constant->GetConst().GetBitValue();
-    return bit == '0' || bit == '1' ? bit : 0;
-}
-
-// Cuts a multiplexer into two-input multiplexers: selector k chooses
-// between the lower and the upper half of the inputs it still sees.
-class TwoInputTreeBuilder {
-public:
-    TwoInputTreeBuilder(Op::MuxCompact* mux, const Vyk_SourceInfo::Pointer& src)
-        : m_mux(mux), m_selectors(mux->GetSelectors()), m_inputs(mux->GetMuxInputs()), m_src(src) {}
-
-    Vyk_Edge_Ptr Build() { return Half(0, 0, Size(0)); }
-
-private:
-    // Inputs under a selector level: 2^(s-k), or more than any input count.
-    size_t Size(size_t k) const {
-        const size_t levels = m_selectors.size() - k;
-        return levels >= 40 ? (size_t(1) << 40) : (size_t(1) << levels);
-    }
-
-    Vyk_Edge_Ptr Half(size_t k, size_t base, size_t size) {
-        if (base >= m_inputs.size()) return Vyk_Edge_Ptr();
-        if (k == m_selectors.size()) return IsUnknownInput(m_inputs[base]) ? Vyk_Edge_Ptr() : m_inputs[base];
-        const size_t half = size / 2;
-        const Vyk_Edge_Ptr low = Half(k + 1, base, half);
-        const Vyk_Edge_Ptr high = Half(k + 1, base + half, half);
-        const char constant = ConstSelector(m_selectors[k]);
-        if (constant) return constant == '1' && high ? high : constant == '0' && low ? low : high ? high : low;
-        if (!high || low == high) return low;
-        if (!low) return high;
-        Vyk_Edge_Ptr out = Op::MuxCompact::Create({m_selectors[k]}, {low, high}, m_src, true);
-        if (const Vyk_Property* mark = m_mux->GetOwnProperty(Vyk_CeTree::FF_LOOP_BACK)) {
-            Vyk_Node* made = VykRegisterUtil::SourceNode(out.get());
-            made->CopyProperty(mark);
-            Vyk_CeTree::RecordCeTreeMark(made);
-        }
-        return out;
-    }
-
-    Op::MuxCompact* m_mux;
-    std::vector<Vyk_Edge_Ptr> m_selectors;
-    std::vector<Vyk_Edge_Ptr> m_inputs;
-    Vyk_SourceInfo::Pointer m_src;
-};
 
 class DepthGuard {
 public:
@@ -363,8 +306,9 @@ Vyk_Edge_Ptr Vyk_SyncSignalExpander::SplitWideMux(Vyk_Port* pin, Op::MuxCompact*
             any = true;
             break;
         }
-    if (!any) return m_false;
-    ReplaceByBinaryTree(pin->GetEdge(), mux);
+    // A multiplexer the builder cannot cut (an open data input) would come
+    // back here for ever.
+    if (!any || !ReplaceByBinaryTree(pin->GetEdge(), mux)) return m_false;
     if (!mux->GetOutputPort() || !mux->GetOutputPort()->GetEdge()) {
         for (int i = 0; i < mux->GetNbInPorts(); ++i) {
             Vyk_Port* in = mux->GetInPort(i);
@@ -374,11 +318,12 @@ Vyk_Edge_Ptr Vyk_SyncSignalExpander::SplitWideMux(Vyk_Port* pin, Op::MuxCompact*
     return WalkControl(pin);
 }
 
-void Vyk_SyncSignalExpander::ReplaceByBinaryTree(const Vyk_Edge_Ptr& output, Op::MuxCompact* mux) {
-    const Vyk_Edge_Ptr tree = TwoInputTreeBuilder(mux, output->GetSourceInfo()).Build();
-    if (!tree || tree == output) return;
+bool Vyk_SyncSignalExpander::ReplaceByBinaryTree(const Vyk_Edge_Ptr& output, Op::MuxCompact* mux) {
+    const Vyk_Edge_Ptr tree = BuildBinaryMuxTree(output, mux->GetSelectors(), mux->GetMuxInputs(), 0, mux);
+    if (!tree || tree == output) return false;
     output->DisconnectFromPort(mux->GetOutputPort());
     Vyk_Edge_Utility::ConnectEdgeToEdge(output, tree);
+    return true;
 }
 
 Vyk_Edge_Ptr Vyk_SyncSignalExpander::WalkSelector(Op::MuxCompact* mux, Vyk_Port* pin0, Vyk_Port* pin1, bool, bool) {

@@ -84,7 +84,8 @@ protected:
     bool HasControl(Vyk_Port* pin, const Vyk_Edge_Ptr& signal);
     Vyk_Edge_Ptr WalkControl(Vyk_Port* pin);
     Vyk_Edge_Ptr SplitWideMux(Vyk_Port* pin, Vyk_HdlOperator::MuxCompact* mux);
-    void ReplaceByBinaryTree(const Vyk_Edge_Ptr& output, Vyk_HdlOperator::MuxCompact* mux);
+    // False when nothing was rebuilt.
+    bool ReplaceByBinaryTree(const Vyk_Edge_Ptr& output, Vyk_HdlOperator::MuxCompact* mux);
     Vyk_Edge_Ptr ProcessMuxInput(Vyk_Port* pin, Vyk_HdlOperator::MuxCompact* mux);
     void BypassMux(const Vyk_Edge_Ptr& input, Vyk_HdlOperator::MuxCompact* mux);
     Vyk_Edge_Ptr RemoveRedundantMux(Vyk_HdlOperator::MuxCompact* mux, Vyk_Port* pin0, Vyk_Port* pin1,

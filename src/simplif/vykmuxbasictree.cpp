@@ -43,27 +43,34 @@ Vyk_Edge_Ptr NewTwoInputMux(const Vyk_Edge_Ptr& source, const Vyk_Edge_Ptr& sele
     return out;
 }
 
+// An empty list is a half past the multiplexer's last input: it reads 'X'
+// and builds nothing (null).
 Vyk_Edge_Ptr BuildLevel(const Vyk_Edge_Ptr& source, const std::vector<Vyk_Edge_Ptr>& selectors,
                         const std::vector<Vyk_Edge_Ptr>& inputs, size_t index, Vyk_Node* sourceNode) {
+    if (inputs.empty()) return Vyk_Edge_Ptr();
     const size_t s = selectors.size();
     if (index + 1 < s) {
-        const size_t half = inputs.size() / 2;
+        const size_t half = std::min(size_t(1) << (s - index - 1), inputs.size());
         const std::vector<Vyk_Edge_Ptr> lower(inputs.begin(), inputs.begin() + half);
         const std::vector<Vyk_Edge_Ptr> upper(inputs.begin() + half, inputs.end());
         int value = -1;
-        if (ConstBitValue(selectors[index], value) && value != -1)
-            return BuildLevel(source, selectors, value == 0 ? lower : upper, index + 1, sourceNode);
+        if (ConstBitValue(selectors[index], value) && value != -1) {
+            const Vyk_Edge_Ptr picked = BuildLevel(source, selectors, value == 0 ? lower : upper, index + 1, sourceNode);
+            // A half past the last input may read anything: the other one.
+            return picked ? picked : BuildLevel(source, selectors, value == 0 ? upper : lower, index + 1, sourceNode);
+        }
         // Equal halves would give two copies of one subtree and a level
         // choosing between them.
         if (lower == upper) return BuildLevel(source, selectors, lower, index + 1, sourceNode);
         const Vyk_Edge_Ptr low = BuildLevel(source, selectors, lower, index + 1, sourceNode);
         const Vyk_Edge_Ptr high = BuildLevel(source, selectors, upper, index + 1, sourceNode);
-        if (IsAllDontCare(high)) return low;
-        if (IsAllDontCare(low)) return high;
+        if (!high || IsAllDontCare(high)) return low;
+        if (!low || IsAllDontCare(low)) return high;
         if (low == high) return low;
         return NewTwoInputMux(source, selectors[index], low, high, sourceNode);
     }
     const Vyk_Edge_Ptr& i0 = inputs[0];
+    if (inputs.size() < 2) return i0;
     const Vyk_Edge_Ptr& i1 = inputs[1];
     if (i0 == i1) return i0;
     if (IsAllDontCare(i0)) return i1;
@@ -146,7 +153,8 @@ bool HasFullInputList(const Op::MuxCompact* mux) {
 Vyk_Edge_Ptr BuildBinaryMuxTree(Vyk_Edge_Ptr source, const std::vector<Vyk_Edge_Ptr>& selectors,
                                 const std::vector<Vyk_Edge_Ptr>& inputs, int index, Vyk_Node* sourceNode) {
     if (!source || index < 0 || static_cast<size_t>(index) >= selectors.size()) return Vyk_Edge_Ptr();
-    if (!IsPowerOfTwoCount(inputs.size(), static_cast<int>(selectors.size()) - index)) return Vyk_Edge_Ptr();
+    const int levels = static_cast<int>(selectors.size()) - index;
+    if (inputs.empty() || levels >= 31 || inputs.size() > (size_t(1) << levels)) return Vyk_Edge_Ptr();
     for (const Vyk_Edge_Ptr& input : inputs)
         if (!input) return Vyk_Edge_Ptr();
     for (const Vyk_Edge_Ptr& selector : selectors)

@@ -50,9 +50,12 @@ bool HasFullInputList(const Vyk_HdlOperator::MuxCompact* mux);
 // the inputs, or the output of new two-input multiplexers (one level per
 // selector, lower half built first) that carry sourceNode's ff_loop_back.
 // Constant selectors above the last level pick their half; a don't-care
-// half, or halves of the same signals in the same order, leave no level. Nothing is disconnected: the caller joins its
-// output with the result. Null when inputs does not hold exactly
-// 2^(s - index) signals or index is not below s.
+// half, or halves of the same signals in the same order, leave no level.
+// Fewer inputs than the selectors address are allowed: the missing ones
+// read 'X', as they do on the multiplexer, and count as a don't-care half.
+// Nothing is disconnected: the caller joins its output with the result.
+// Null when inputs is empty, holds more than 2^(s - index) signals or a null
+// one, or index is not below s.
 Vyk_Edge_Ptr BuildBinaryMuxTree(Vyk_Edge_Ptr source, const std::vector<Vyk_Edge_Ptr>& selectors,
                                 const std::vector<Vyk_Edge_Ptr>& inputs, int index, Vyk_Node* sourceNode);
 

@@ -54,20 +54,6 @@ bool SelectorConstant(const Vyk_Edge_Ptr& selector, const Vyk_Edge_Ptr& compared
     return EqualMatchValue(dynamic_cast<const Op::Equal*>(DriverNode(selector)), compared, value);
 }
 
-struct Chain {
-    // Each distinct selector once, in the order of its first link.
-    std::vector<Vyk_Edge_Ptr> selectors;
-    // Where each selector sits in selectors: a long chain looks its links
-    // up in constant time.
-    std::unordered_map<const Vyk_Edge*, size_t> position;
-    // Every link from the default outwards: its selector's place in
-    // selectors and its data. A link nearer the output has priority, so
-    // the entries are filled in this order and a later link overwrites.
-    std::vector<std::pair<size_t, Vyk_Edge_Ptr>> links;
-    Vyk_Edge_Ptr defaultSignal, compared, output;
-    Vyk_Port* lastPort = nullptr;
-};
-
 // A latch control that is absent or a constant of '0' bits never acts.
 bool IsIdleControl(const Vyk_Edge_Ptr& control) {
     return !control || control->GetNbSrcPorts() == 0 || IsAllZeroConst(control);
@@ -86,31 +72,57 @@ Op::Latchrs* FedLatch(const Vyk_Edge_Ptr& output) {
     return latch;
 }
 
-// The value of the compared signal for which an Equal of it with a
-// constant holds.
-bool ComparedValue(const Op::Equal* equal, const Vyk_Edge_Ptr& compared, long long& value) {
-    return EqualMatchValue(equal, compared, value);
+// A constant of all 'X' in the shape of the signal: a bit, or a vector of
+// its width. Null for other kinds (an integer keeps its default).
+Vyk_Edge_Ptr DontCareLike(const Vyk_Edge_Ptr& signal, Vyk_HierBlock* block) {
+    const Vyk_HdlType type = signal->GetHdlType();
+    std::string text;
+    if (type.GetType() == Vyk_HdlType::BIT) text = "X";
+    else if (type.GetType() == Vyk_HdlType::ARRAY && type.GetCardinalityStatic() > 0)
+        text = std::string(static_cast<size_t>(type.GetCardinalityStatic()), 'X');
+    else return Vyk_Edge_Ptr();
+    return Op::Const::Create(Vyk_HdlConst(text, type), signal->GetSourceInfo(), block);
+}
+
+// A default a driver's parameter lets the collapse leave out: a lone
+// vector constant of all 'X'.
+bool IsRemovableDefault(const Vyk_Edge_Ptr& signal) {
+    if (!signal || signal->GetNbSrcPorts() != 1) return false;
+    const Op::Const* constant = DrivingConst(signal);
+    if (!constant) return false;
+    const Vyk_HdlConst value = constant->GetConst();
+    const long width = value.GetHdlType().GetCardinalityStatic();
+    return value.HasVectorValue() && width > 0 && value.GetVectorValue() == std::string(static_cast<size_t>(width), 'X');
 }
 
 }  // namespace
 
-void Vyk_MuxCollapseVisitor::CollectEnableTerms(const Vyk_Edge_Ptr& enable, std::vector<long long>& values,
-                                                const Vyk_Edge_Ptr& compared) {
+// Each OR is entered once, so a tree that shares ORs stays linear.
+Vyk_MuxCollapseVisitor::EnableTerms Vyk_MuxCollapseVisitor::CollectEnableTerms(const Vyk_Edge_Ptr& enable,
+                                                                              const Vyk_Edge_Ptr& compared) {
+    EnableTerms terms;
     std::unordered_set<const Vyk_Node*> visited;
     std::vector<Vyk_Edge_Ptr> pending{enable};
     while (!pending.empty()) {
         const Vyk_Edge_Ptr signal = pending.back();
         pending.pop_back();
-        if (!signal || signal->GetNbSrcPorts() != 1) continue;
+        if (!signal || signal->GetNbSrcPorts() != 1) {
+            terms.onlyComparisons = false;
+            continue;
+        }
         Vyk_Node* driver = DriverNode(signal);
         if (!visited.insert(driver).second) continue;
         long long value = 0;
-        if (const auto* equal = dynamic_cast<const Op::Equal*>(driver)) {
-            if (ComparedValue(equal, compared, value)) values.push_back(value);
+        const auto* equal = dynamic_cast<const Op::Equal*>(driver);
+        if (equal && EqualMatchValue(equal, compared, value)) {
+            terms.comparisons.push_back({signal, value});
         } else if (const auto* any = dynamic_cast<const Op::OrN*>(driver)) {
             for (int i = any->GetNbInPorts() - 1; i >= 0; --i) pending.push_back(Vyk_Edge_Ptr(any->GetInPort(i)->GetEdge()));
+        } else {
+            terms.onlyComparisons = false;
         }
     }
+    return terms;
 }
 
 // The enable is 1 for every value of the compared signal when its OR holds
@@ -120,15 +132,15 @@ void Vyk_MuxCollapseVisitor::CollectEnableTerms(const Vyk_Edge_Ptr& enable, std:
 bool Vyk_MuxCollapseVisitor::EnableCoversEveryValue(const Vyk_Edge_Ptr& enable, const Vyk_Edge_Ptr& compared) {
     const long width = compared->GetWidth();
     if (width < 1 || width > 20) return false;
-    std::vector<long long> values;
-    CollectEnableTerms(enable, values, compared);
+    const EnableTerms terms = CollectEnableTerms(enable, compared);
     const size_t count = size_t(1) << width;
-    if (values.size() < count) return false;
+    if (terms.comparisons.size() < count) return false;
     std::vector<bool> seen(count, false);
     size_t covered = 0;
-    for (long long value : values) {
-        if (value < 0 || static_cast<size_t>(value) >= count || seen[static_cast<size_t>(value)]) continue;
-        seen[static_cast<size_t>(value)] = true;
+    for (const EnableTerms::Term& term : terms.comparisons) {
+        if (term.value < 0 || static_cast<size_t>(term.value) >= count || seen[static_cast<size_t>(term.value)])
+            continue;
+        seen[static_cast<size_t>(term.value)] = true;
         ++covered;
     }
     return covered == count;
@@ -191,9 +203,31 @@ Vyk_Visitor::Status Vyk_MuxCollapseVisitor::IsChainRoot(Op::MuxCompact* mux) {
     return SUCCESS;
 }
 
-Vyk_Visitor::Status Vyk_MuxCollapseVisitor::VisitMuxCompact(Op::MuxCompact* root) {
-    if (!IsChainLink(root) || !root->GetOutput() || !root->GetMuxInput(0) || !root->GetMuxInput(1)) return FAILURE;
-    Chain chain;
+struct Vyk_MuxCollapseVisitor::Chain {
+    // Each distinct selector once, in the order of its first link.
+    std::vector<Vyk_Edge_Ptr> selectors;
+    // Where each selector sits in selectors: a long chain looks its links
+    // up in constant time.
+    std::unordered_map<const Vyk_Edge*, size_t> position;
+    // Every link from the default outwards: its selector's place in
+    // selectors and its data. A link nearer the output has priority, so
+    // the entries are filled in this order and a later link overwrites.
+    std::vector<std::pair<size_t, Vyk_Edge_Ptr>> links;
+    // The value each selector names, in the order of selectors.
+    std::vector<long long> constants;
+    // Comparisons of the fed latch's enable that no selector makes: each
+    // is an entry whose data is enableData, the default the chain had.
+    std::vector<EnableTerms::Term> enableTerms;
+    Vyk_Edge_Ptr enableData;
+    Vyk_Edge_Ptr defaultSignal, compared, output;
+    Vyk_Port* lastPort = nullptr;
+    // The selector bits the entries need.
+    int q = 0;
+
+    size_t EntryCount() const { return selectors.size() + enableTerms.size(); }
+};
+
+bool Vyk_MuxCollapseVisitor::WalkChain(Op::MuxCompact* root, Chain& chain) {
     chain.position.emplace(root->GetSelector(0).get(), 0);
     chain.selectors.push_back(root->GetSelector(0));
     chain.links.emplace_back(0, root->GetMuxInput(1));
@@ -213,10 +247,10 @@ Vyk_Visitor::Status Vyk_MuxCollapseVisitor::VisitMuxCompact(Op::MuxCompact* root
         if (!shared || (chain.compared && chain.compared != shared)) break;
         chain.compared = shared;
         // A chain that goes on through input 1 is no priority chain.
-        if (reader->GetMuxInput(0) != chain.output) return FAILURE;
+        if (reader->GetMuxInput(0) != chain.output) return false;
         const Vyk_Edge_Ptr selector = reader->GetSelector(0);
         const Vyk_Edge_Ptr data = reader->GetMuxInput(1);
-        if (!data) return FAILURE;
+        if (!data) return false;
         const auto at = chain.position.find(selector.get());
         if (at != chain.position.end()) {
             chain.links.emplace_back(at->second, data);
@@ -228,39 +262,96 @@ Vyk_Visitor::Status Vyk_MuxCollapseVisitor::VisitMuxCompact(Op::MuxCompact* root
         }
         chain.lastPort = reader->GetOutputPort();
         chain.output = reader->GetOutput();
-        if (!chain.output) return FAILURE;
+        if (!chain.output) return false;
     }
     // A lone link compares the first operand of its Equal that is no
     // constant.
     if (!chain.compared) {
         const std::vector<Vyk_Edge_Ptr> own = VariableOperands(SelectingEqual(root));
-        if (own.empty()) return FAILURE;
+        if (own.empty()) return false;
         chain.compared = own.front();
     }
-    const Vyk_HdlType type = chain.compared->GetHdlType();
-    if (type.GetSign() == 1) return FAILURE;
+    return true;
+}
+
+bool Vyk_MuxCollapseVisitor::ReadSelectorWidth(Chain& chain) {
     long long largest = -1;
-    std::vector<long long> constants;
+    chain.constants.clear();
     for (const Vyk_Edge_Ptr& selector : chain.selectors) {
         long long value = 0;
-        if (!SelectorConstant(selector, chain.compared, value)) return FAILURE;
-        constants.push_back(value);
+        if (!SelectorConstant(selector, chain.compared, value)) return false;
+        chain.constants.push_back(value);
         largest = std::max(largest, value);
     }
-    const int q = largest == 0 ? 1 : IntSupLog2(static_cast<long>(largest) + 1);
-    const long width = type.GetCardinalityStatic();
+    for (const EnableTerms::Term& term : chain.enableTerms) largest = std::max(largest, term.value);
+    chain.q = largest == 0 ? 1 : IntSupLog2(static_cast<long>(largest) + 1);
+    // The chain must name at least as many entries as it takes selector
+    // bits, and the compared signal must have those bits.
+    return chain.q < 31 && static_cast<size_t>(chain.q) <= chain.EntryCount() &&
+           chain.compared->GetHdlType().GetCardinalityStatic() >= chain.q;
+}
+
+// Where the enable is 1 the latch passes the chain output, so the enable's
+// own comparisons take the chain's default as data. Where the enable is 0
+// the latch holds whatever the chain gives: when the enable holds nothing
+// but comparisons, every value no entry names is such a value and may read
+// 'X'. Other terms of the OR (any signal at all) could open the latch there
+// and keep the default.
+bool Vyk_MuxCollapseVisitor::TakeLatchEnableTerms(Chain& chain, Op::MuxCompact* root) {
+    Op::Latchrs* latch = FedLatch(chain.output);
+    if (!latch) return true;
+    const EnableTerms terms = CollectEnableTerms(latch->GetEnable(), chain.compared);
+    for (const EnableTerms::Term& term : terms.comparisons)
+        if (!chain.position.count(term.signal.get())) chain.enableTerms.push_back(term);
+    if (chain.enableTerms.empty()) return true;
+    if (!ReadSelectorWidth(chain)) return false;
+    chain.enableData = chain.defaultSignal;
+    if (terms.onlyComparisons) {
+        const Vyk_Edge_Ptr dontCare = DontCareLike(chain.defaultSignal, root->GetBlock());
+        if (dontCare) chain.defaultSignal = dontCare;
+    }
+    return true;
+}
+
+Vyk_Visitor::Status Vyk_MuxCollapseVisitor::VisitMuxCompact(Op::MuxCompact* root) {
+    if (!IsChainLink(root) || !root->GetOutput() || !root->GetMuxInput(0) || !root->GetMuxInput(1)) return FAILURE;
+    Chain chain;
+    if (!WalkChain(root, chain)) return FAILURE;
+    if (chain.compared->GetHdlType().GetSign() == 1) return FAILURE;
     // Every position below 2^q is filled (with the default when no link
-    // names it): a list shorter than the selectors address would be read
-    // past its end by every later rule.
-    if (q >= 31 || static_cast<size_t>(q) > chain.selectors.size() || width < q) return FAILURE;
+    // names it) unless the default may be left out.
+    if (!ReadSelectorWidth(chain)) return FAILURE;
 
     const bool latchRemoved = RemoveTransparentLatch(chain.output, chain.compared);
+    if (!latchRemoved && !TakeLatchEnableTerms(chain, root)) return FAILURE;
     if (chain.links.size() < 2) return latchRemoved ? SUCCESS : FAILURE;
-    const long entries = 1L << q;
-    if (entries > s_limit) return FAILURE;
 
-    std::vector<Vyk_Edge_Ptr> data(static_cast<size_t>(entries), chain.defaultSignal);
-    for (const auto& link : chain.links) data[static_cast<size_t>(constants[link.first])] = link.second;
+    // Without its all-'X' default the multiplexer has one input per entry
+    // (never more than its selectors address): the values past them read
+    // 'X' as the default did.
+    size_t entries = size_t(1) << chain.q;
+    if (ParamDefGetInt("mux_remove_default") == 1 && IsRemovableDefault(chain.defaultSignal))
+        entries = std::min(entries, chain.EntryCount());
+    if (entries > static_cast<size_t>(s_limit)) return FAILURE;
+    bool fits = true;
+    for (long long value : chain.constants) fits = fits && static_cast<size_t>(value) < entries;
+    for (const EnableTerms::Term& term : chain.enableTerms) fits = fits && static_cast<size_t>(term.value) < entries;
+    if (!fits) {
+        RebuildWithoutRepeats(chain);
+        return FAILURE;
+    }
+    return ReplaceChain(root, chain, entries);
+}
+
+Vyk_Visitor::Status Vyk_MuxCollapseVisitor::ReplaceChain(Op::MuxCompact* root, Chain& chain, size_t entries) {
+    const Vyk_HdlType type = chain.compared->GetHdlType();
+    const long width = type.GetCardinalityStatic();
+    const int q = chain.q;
+    std::vector<Vyk_Edge_Ptr> data(entries, chain.defaultSignal);
+    // The enable's comparisons first: where a link names the same value,
+    // the chain's data is what the open latch passes.
+    for (const EnableTerms::Term& term : chain.enableTerms) data[static_cast<size_t>(term.value)] = chain.enableData;
+    for (const auto& link : chain.links) data[static_cast<size_t>(chain.constants[link.first])] = link.second;
     const std::vector<Vyk_Edge_Ptr> bits =
         Vyk_Edge_Utility::Split(chain.compared, std::max(1, type.GetNbDimensions()), false);
     if (static_cast<long>(bits.size()) != width) return FAILURE;
@@ -294,4 +385,32 @@ Vyk_Visitor::Status Vyk_MuxCollapseVisitor::VisitMuxCompact(Op::MuxCompact* root
     // on it stays.
     if (guarded && !chain.output->GetProperty("mux_extract", 0)) chain.output->AddPropertyString("mux_extract", "no", 0);
     return SUCCESS;
+}
+
+// The link nearest the output wins wherever several selectors hold at once
+// (two comparisons with one value), so each selector's link goes where its
+// last use was: ordered by that, outermost last. The enable's comparisons,
+// which only give the default back, go innermost.
+void Vyk_MuxCollapseVisitor::RebuildWithoutRepeats(Chain& chain) {
+    if (chain.selectors.size() >= chain.links.size()) return;
+    std::vector<size_t> lastUse(chain.selectors.size(), 0);
+    for (size_t i = 0; i < chain.links.size(); ++i) lastUse[chain.links[i].first] = i;
+    std::vector<std::pair<size_t, size_t>> order;  // (last use, selector)
+    for (size_t k = 0; k < chain.selectors.size(); ++k) order.emplace_back(lastUse[k], k);
+    std::sort(order.begin(), order.end());
+
+    const Vyk_SourceInfo::Pointer src = chain.output->GetSourceInfo();
+    Vyk_Edge_Ptr result = chain.defaultSignal;
+    for (const EnableTerms::Term& term : chain.enableTerms) {
+        result = Op::MuxCompact::Create({term.signal}, {result, chain.enableData}, src, false);
+        if (!result) return;
+    }
+    for (const auto& use : order) {
+        const Vyk_Edge_Ptr data = chain.links[use.first].second;
+        result = Op::MuxCompact::Create({chain.selectors[use.second]}, {result, data}, src, false);
+        if (!result) return;
+    }
+    if (result->GetWidth() != chain.output->GetWidth()) return;
+    chain.output->DisconnectFromPort(chain.lastPort);
+    if (!Vyk_Edge_Utility::ConnectEdgeToEdge(chain.output, result)) chain.output->ConnectToPort(chain.lastPort);
 }

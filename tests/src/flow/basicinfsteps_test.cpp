@@ -7,7 +7,6 @@
 #include "flow/vykbasicinfsteps.h"
 #include "flow/vykbasicoptsteps.h"
 #include "flowfixture.h"
-#include "pending/vykpendingbase.h"
 #include "utility/graph/vykprintdbgvisitor.h"
 
 namespace {
@@ -306,12 +305,10 @@ TEST_F(BasicInfStepsTest, TheCleanVisitorCallsTheStepSetObjects) {
     EXPECT_EQ(1u, clean.sigMuxCompact.num_slots());
     EXPECT_EQ(1u, clean.sigInst.num_slots());
     EXPECT_EQ(1, steps.GetMuxBasic()->GetRegroupSharedSelectors());
-    Vyk_ScopedPendingRecording recording;
     // The multiplexer rule refuses what is no multiplexer.
     EXPECT_EQ(Vyk_Visitor::FAILURE, *clean.sigMuxCompact(nullptr, &clean));
     // The constant-register removal leaves what is no register alone.
     EXPECT_EQ(Vyk_Visitor::FAILURE, *clean.sigInst(nullptr, &clean));
-    EXPECT_TRUE(Vyk_PendingCalls::GetCalls().empty());
     EXPECT_NE(nullptr, steps.GetRegSimplifier());
 }
 

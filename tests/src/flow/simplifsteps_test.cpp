@@ -9,7 +9,6 @@
 #include "flowfixture.h"
 #include "macro/vykmacroprint.h"
 #include "netlisttext/vyknetlistreader.h"
-#include "pending/vykpendingbase.h"
 #include "port/vykmsg.h"
 
 namespace {
@@ -40,68 +39,13 @@ void AllZero(ScopedParams& params) {
     for (const char* name : kParameters) params.Set(name, 0);
 }
 
-// What firing the rule signals of the clean visitors 2 to 4 calls: for each
-// "<visitor>.<signal>", the placeholder callbacks in call order.
+// For each "<visitor>.<signal>" of the clean visitors 2 to 4, the
+// callbacks its slots run, in call order.
 typedef std::map<std::string, std::vector<std::string>> Connections;
-
-struct FiredCall {
-    std::string callback;
-    const void* object;
-};
-
-std::vector<FiredCall> Fire(Vyk_RTLCleanVisitor& clean, const std::string& signal) {
-    // The multiplexer rules are real objects that record nothing: each slot
-    // of the signal counts as one of them (their order is shown by the
-    // multiplexer fixtures).
-    if (signal == "MuxCompact")
-        return std::vector<FiredCall>(clean.sigMuxCompact.num_slots(), FiredCall{"Vyk_MuxBasic", nullptr});
-    Vyk_ScopedPendingRecording recording;
-    // The placeholders never look at the operator.
-    if (signal == "Dffrs") clean.sigDffrs(nullptr, &clean);
-    if (signal == "Latchrs") clean.sigLatchrs(nullptr, &clean);
-    if (signal == "Conv_Buffer") clean.sigConv_Buffer(nullptr, &clean);
-    if (signal == "Buffer") clean.sigBuffer(nullptr, &clean);
-    if (signal == "Minus1") clean.sigMinus1(nullptr, &clean);
-    if (signal == "Plus2") clean.sigPlus2(nullptr, &clean);
-    if (signal == "Minus2") clean.sigMinus2(nullptr, &clean);
-    if (signal == "Encoder") clean.sigEncoder(nullptr, &clean);
-    if (signal == "Equal") clean.sigEqual(nullptr, &clean);
-    if (signal == "Tri") clean.sigTri(nullptr, &clean);
-    if (signal == "Mult2") clean.sigMult2(nullptr, &clean);
-    if (signal == "ClockedMemoryWrite") clean.sigClockedMemoryWrite(nullptr, &clean);
-    std::vector<FiredCall> calls;
-    for (const Vyk_PendingCalls::Call& call : Vyk_PendingCalls::GetCalls())
-        calls.push_back({call.callback, call.object});
-    return calls;
-}
 
 const char* const kRuleSignals[] = {
     "Dffrs", "MuxCompact", "Latchrs", "Conv_Buffer",       "Buffer", "Minus1", "Plus2", "Minus2", "Encoder",
     "Equal", "Tri",        "Mult2",   "ClockedMemoryWrite"};
-
-// The callbacks already built do not record their calls: a slot that
-// recorded nothing stands for one of them, after the placeholders of its
-// signal.
-const char* const kConnected = "<built rule>";
-
-const std::set<std::string>& BuiltCallbacks() {
-    static const std::set<std::string> built = {
-        "Vyk_UnaryToSliceSimplif::SimplifyMinus1",
-        "Vyk_Comparators::SimplifyEqual",
-        "Vyk_ConvBufferSimplif::SimplifyConvBuffer",
-        "Vyk_ConvBufferSimplif::SimplifyBuffer",
-        "Vyk_Plus2Simplif::SimplifyPlus2",
-        "Vyk_TriStates::SimplifyTri",
-        "Vyk_ConstRegSimplif::SimplifyDffrs",
-        "Vyk_AddSub::SimplifyAddSub",
-        "Vyk_Latch::SimplifyLatchrs",
-        "Vyk_EncodeRange::SimplifyEncoder",
-        "Vyk_Encoder::SimplifyEncoder",
-        "Vyk_EquivCompactMux::ShareEquivalentMux",
-        "Vyk_MultSignSimplifier::SimplifyMult2",
-        "Vyk_RamSimplif::SimplifyClockedMemoryWrite"};
-    return built;
-}
 
 size_t SlotCount(const Vyk_RTLCleanVisitor& clean, const std::string& signal) {
     if (signal == "Dffrs") return clean.sigDffrs.num_slots();
@@ -117,32 +61,27 @@ size_t SlotCount(const Vyk_RTLCleanVisitor& clean, const std::string& signal) {
     if (signal == "Tri") return clean.sigTri.num_slots();
     if (signal == "Mult2") return clean.sigMult2.num_slots();
     if (signal == "ClockedMemoryWrite") return clean.sigClockedMemoryWrite.num_slots();
+    ADD_FAILURE() << "no such signal " << signal;
     return 0;
 }
 
+std::string Key(int cleanVisitor, const std::string& signal) { return std::to_string(cleanVisitor) + "." + signal; }
+
+// The callbacks of every signal in connection order, which is the order
+// the signal calls them in. Every slot the clean visitors hold must be one
+// the step set recorded, and the other way round.
 Connections ConnectionsOf(const Vyk_SimplifSteps& steps) {
     Connections connections;
+    for (const Vyk_SimplifSteps::Connection& connection : steps.GetConnections())
+        connections[Key(connection.cleanVisitor, connection.signal)].push_back(connection.callback);
     for (int number = 2; number <= 4; ++number) {
-        Vyk_RTLCleanVisitor& clean = *steps.GetCleanVisitor(number);
         for (const char* signal : kRuleSignals) {
-            const std::string key = std::to_string(number) + "." + signal;
-            const std::vector<FiredCall> calls = Fire(clean, signal);
-            for (const FiredCall& call : calls) connections[key].push_back(call.callback);
-            for (size_t i = calls.size(); i < SlotCount(clean, signal); ++i) connections[key].push_back(kConnected);
+            const auto row = connections.find(Key(number, signal));
+            EXPECT_EQ(row == connections.end() ? 0u : row->second.size(), SlotCount(*steps.GetCleanVisitor(number), signal))
+                << Key(number, signal);
         }
     }
     return connections;
-}
-
-// The expected rows with the built callbacks as ConnectionsOf sees them.
-Connections AsSeen(const Connections& rows) {
-    Connections seen;
-    for (const auto& row : rows) {
-        std::vector<std::string>& calls = seen[row.first];
-        for (const std::string& callback : row.second)
-            calls.push_back(BuiltCallbacks().count(callback) ? kConnected : callback);
-    }
-    return seen;
 }
 
 // The rows of the connection table each parameter brings.
@@ -154,11 +93,12 @@ struct GateCase {
 const std::vector<GateCase>& ConnectionGates() {
     static const std::vector<GateCase> gates = {
         {"simplif_dffrs", {{"2.Dffrs", {"Vyk_ConstRegSimplif::SimplifyDffrs"}}}},
-        {"simplif_muxcompact_context", {{"2.MuxCompact", {"Vyk_MuxBasic"}}}},
+        {"simplif_muxcompact_context", {{"2.MuxCompact", {"Vyk_MuxBasic::SimplifyContext"}}}},
         {"equivalent_DC_muxes",
          {{"2.Latchrs", {"Vyk_EquivCompactMux::ShareEquivalentMux", "Vyk_Latch::SimplifyLatchrs"}}}},
         {"simplif_muxcompact_recode",
-         {{"2.MuxCompact", {"Vyk_MuxBasic"}}, {"4.MuxCompact", {"Vyk_MuxBasic"}}}},
+         {{"2.MuxCompact", {"Vyk_MuxBasic::SimplifyRecode"}},
+          {"4.MuxCompact", {"Vyk_MuxBasic::SimplifyDistinctInputs"}}}},
         {"simplif_convbuffer",
          {{"2.Conv_Buffer", {"Vyk_ConvBufferSimplif::SimplifyConvBuffer"}},
           {"4.Conv_Buffer", {"Vyk_ConvBufferSimplif::SimplifyConvBuffer"}},
@@ -196,7 +136,7 @@ TEST_F(SimplifStepsTest, EachConnectionGateWithItsParameterUnsetZeroAndOne) {
             AllZero(params);
             params.Set(gate.parameter, value);
             Vyk_SimplifSteps steps;
-            EXPECT_EQ(Connects(gate.parameter, value) ? AsSeen(gate.rows) : Connections(), ConnectionsOf(steps));
+            EXPECT_EQ(Connects(gate.parameter, value) ? gate.rows : Connections(), ConnectionsOf(steps));
         }
     }
 }
@@ -213,11 +153,52 @@ TEST_F(SimplifStepsTest, EveryParameterUnsetConnectsAllRowsButTheMultiplierSign)
             calls.insert(calls.end(), row.second.begin(), row.second.end());
         }
     }
-    EXPECT_EQ(AsSeen(expected), ConnectionsOf(steps));
+    EXPECT_EQ(expected, ConnectionsOf(steps));
     // The clean visitors keep only their built-in rules on the kinds no
     // table row touches.
     EXPECT_EQ(0u, steps.GetCleanVisitor(2)->sigInst.num_slots());
     EXPECT_EQ(0u, steps.GetCleanVisitor(1)->sigMuxCompact.num_slots());
+}
+
+// The whole connection order with every gate set: callbacks that share a
+// signal run in this order (the equivalent-multiplexer rule before the
+// latch rule, the range rule before the encoder rule, the context rule
+// before the recoding rule), and the fourth visitor's buffer rules are
+// connected before the second's.
+TEST_F(SimplifStepsTest, EveryGateSetConnectsTheCallbacksInOrder) {
+    ScopedParams params;
+    for (const char* name : kParameters) params.Set(name, 1);
+    Vyk_SimplifSteps steps;
+    typedef Vyk_SimplifSteps::Connection C;
+    const std::vector<C> expected = {
+        {2, "Dffrs", "Vyk_ConstRegSimplif::SimplifyDffrs"},
+        {2, "MuxCompact", "Vyk_MuxBasic::SimplifyContext"},
+        {2, "Latchrs", "Vyk_EquivCompactMux::ShareEquivalentMux"},
+        {2, "Latchrs", "Vyk_Latch::SimplifyLatchrs"},
+        {2, "MuxCompact", "Vyk_MuxBasic::SimplifyRecode"},
+        {4, "MuxCompact", "Vyk_MuxBasic::SimplifyDistinctInputs"},
+        {4, "Conv_Buffer", "Vyk_ConvBufferSimplif::SimplifyConvBuffer"},
+        {2, "Conv_Buffer", "Vyk_ConvBufferSimplif::SimplifyConvBuffer"},
+        {4, "Buffer", "Vyk_ConvBufferSimplif::SimplifyBuffer"},
+        {2, "Buffer", "Vyk_ConvBufferSimplif::SimplifyBuffer"},
+        {2, "Minus1", "Vyk_UnaryToSliceSimplif::SimplifyMinus1"},
+        {2, "Plus2", "Vyk_Plus2Simplif::SimplifyPlus2"},
+        {3, "Encoder", "Vyk_EncodeRange::SimplifyEncoder"},
+        {3, "Encoder", "Vyk_Encoder::SimplifyEncoder"},
+        {3, "Plus2", "Vyk_AddSub::SimplifyAddSub"},
+        {3, "Minus2", "Vyk_AddSub::SimplifyAddSub"},
+        {2, "Equal", "Vyk_Comparators::SimplifyEqual"},
+        {2, "Tri", "Vyk_TriStates::SimplifyTri"},
+        {3, "Mult2", "Vyk_MultSignSimplifier::SimplifyMult2"},
+        {2, "ClockedMemoryWrite", "Vyk_RamSimplif::SimplifyClockedMemoryWrite"},
+    };
+    ASSERT_EQ(expected.size(), steps.GetConnections().size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const C& got = steps.GetConnections()[i];
+        EXPECT_EQ(expected[i], got) << "connection " << i + 1 << ": " << got.cleanVisitor << "." << got.signal << " "
+                                    << got.callback;
+    }
+    ConnectionsOf(steps);
 }
 
 TEST_F(SimplifStepsTest, ValueBoundCallbacksHoldTheirOwnCopiesPointerBoundOnesTheStepSetObjects) {

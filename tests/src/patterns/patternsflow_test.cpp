@@ -4,6 +4,7 @@
 #include "netlist/vykproperty.h"
 #include "patternfixture.h"
 #include "port/vykmsg.h"
+#include "support/vykexpectflowfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,26 @@ TEST(PatternsInTheFlow, RegistersOnAProductBecomeOne) {
     const std::string text = RunFlow(*graph);
     EXPECT_NE(std::string::npos, text.find(" 8-bit register                                      : 1\n")) << text;
     EXPECT_FALSE(InstancesOf(*graph, "BASIC_INF_MERGED_REG").empty());
+}
+
+// The reports a fixture lists: every "Found" status line and every warning
+// (as "WARNING: TEXT").
+std::vector<std::string> Reported(const Port::CapturingSink& sink) {
+    std::vector<std::string> lines;
+    for (const Port::MsgRecord& record : sink.records()) {
+        std::string text = record.text;
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        if (record.level == Port::MsgLevel::Warning) lines.push_back("WARNING: " + text);
+        else if (record.level == Port::MsgLevel::Status && text.compare(0, 6, "Found ") == 0) lines.push_back(text);
+    }
+    return lines;
+}
+
+// Under basicmux_split2bitmux = 0 the simplification step set merges the
+// inputs of tristates and latches: the whole flow then infers the wide
+// ones, and the result computes what the design did.
+TEST(PatternsInTheFlow, TristatesAndLatchesMergedUnderTheSplitParameterAtZero) {
+    Vyk_ExpectFlowFixtureHolds(FixturePath("trilatchmerge_flow.vnl"), Reported);
 }
 
 }  // namespace
