@@ -12,6 +12,7 @@
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -125,24 +126,42 @@ bool Vyk_RAMUtil::GetRamInfo(Vyk_Node* node) {
     return ChooseFlipFlops();
 }
 
-// The declared m_depth, checked against the address in macro mode. A memory
-// without one takes the whole address range, unless DebugQuorel asks to
-// give up on it.
+// The declared depth (ORIG_DEPTH counts the words; an address counts them
+// from the memory's left bound, so the bounds add nothing), checked against
+// the address in macro mode. A memory without one takes the whole address
+// range, unless DebugQuorel asks to give up on it. The RAM that macro mode
+// builds holds exactly the words of the memory's own type that the address
+// reaches: more would be words the memory does not have (a 22-bit address
+// on a 16-word memory), fewer would read unknown where the memory holds a
+// word (a declared depth shorter than the type).
 bool Vyk_RAMUtil::SettleDepth() {
     m_fullRange.ParseFullRangeProperty(m_memoryEdge);
     m_origDepth = 0;
     if (const Vyk_Property* declared = m_memoryEdge->GetProperty("ORIG_DEPTH", 1))
-        m_origDepth = static_cast<int>(m_fullRange.GetRange(0).GetLow()) + declared->GetPropertyInt32();
+        m_origDepth = std::max(0, declared->GetPropertyInt32());
     m_depth = m_origDepth;
     if (!m_registerMode) m_depth = CheckDepth(m_addressWidth);
-    if (m_origDepth != 0) return true;
-    if (ParamDefGetInt("DebugQuorel") > 0) {
-        CheckMessage(__LINE__).Status("Aborting GetRamInfo....\n");
-        return false;
+    if (m_origDepth == 0) {
+        if (ParamDefGetInt("DebugQuorel") > 0) {
+            CheckMessage(__LINE__).Status("Aborting GetRamInfo....\n");
+            return false;
+        }
+        m_origDepth = m_depth = PowerOfTwo(m_addressWidth);
     }
-    m_origDepth = m_depth = PowerOfTwo(m_addressWidth);
+    if (!m_registerMode) m_depth = WordsReached();
     return true;
 }
+
+// Words of the memory's element width that its type holds, a partial last
+// word counted; without a word width, no bound.
+int Vyk_RAMUtil::TypeWords() const {
+    const long width = GetEdgeWidth(m_memoryEdge);
+    if (m_dataWidth <= 0 || width <= 0) return 0x7fffffff;
+    return static_cast<int>(std::min<long>(0x7fffffff, (width + m_dataWidth - 1) / m_dataWidth));
+}
+
+// The words of the memory that its addresses can spell.
+int Vyk_RAMUtil::WordsReached() const { return std::min(PowerOfTwo(m_addressWidth), TypeWords()); }
 
 Vyk_Edge_Ptr Vyk_RAMUtil::FirstPortData() const {
     if (!m_writePorts.empty()) return m_writePorts.front()->data;
@@ -158,6 +177,8 @@ bool Vyk_RAMUtil::ChooseFlipFlops() {
                          (m_depth == PowerOfTwo(m_addressWidth) || m_dataWidth == m_origWidth);
     if (fitsRam && !PreferFlipFlops(m_memoryEdge)) return false;
     m_memoryEdge->AddPropertyString("genere_ffs", "yes");
+    // The flip-flops hold the memory's own words, whatever was declared.
+    m_depth = std::min(m_depth, TypeWords());
     if (!m_constAddressFlag && static_cast<long>(m_dataWidth) * m_depth >= 256)
         IssueMessage(noRam ? MSG_FLIPFLOP_NO_EXTRACT : MSG_FLIPFLOP_ADVICE, "", "");
     return true;
