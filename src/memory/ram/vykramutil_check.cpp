@@ -36,6 +36,11 @@ bool HasAsynchronousWrite(const Vyk_Edge* memory) {
     return false;
 }
 
+bool IsMemoryWriter(const Vyk_Node* node) {
+    return dynamic_cast<const Vyk_HdlOperator::ClockedMemoryWrite*>(node) ||
+           dynamic_cast<const Vyk_HdlOperator::MemoryWrite*>(node);
+}
+
 int PowerOfTwo(int bits) { return bits >= 0 && bits < 31 ? 1 << bits : 0x7fffffff; }
 
 }  // namespace
@@ -87,6 +92,7 @@ void Vyk_RAMUtil::RunCombinationTests() {
 }
 
 bool Vyk_RAMUtil::GetRamInfo(Vyk_Node* node) {
+    if (IsSeenBeyondItsElements()) return RefuseSharedMemory(node);
     if (HasAsynchronousWrite(m_memoryEdge)) return GiveToStorageElements(node);
     CollectPortRecords();
     if (m_writePorts.empty() && m_readPorts.empty()) {
@@ -182,6 +188,32 @@ bool Vyk_RAMUtil::ChooseFlipFlops() {
     if (!m_constAddressFlag && static_cast<long>(m_dataWidth) * m_depth >= 256)
         IssueMessage(noRam ? MSG_FLIPFLOP_NO_EXTRACT : MSG_FLIPFLOP_ADVICE, "", "");
     return true;
+}
+
+// Something besides the memory's own elements sees the memory: a block or
+// instance port (the memory crosses the hierarchy, read in a child block or
+// written in one), an operator that reads it whole (an Index of a word), or
+// a driver that is none of its writes. A RAM takes the writes off the
+// signal, so the other readers would read it undriven, and a RAM built on
+// reads of a signal something else drives would not hold what that driver
+// gives; the memory builder refuses such memories too. A memory only a
+// constant drives keeps its constant for the other readers.
+bool Vyk_RAMUtil::IsSeenBeyondItsElements() const {
+    if (IsConstantMemory()) return false;
+    for (const Vyk_Port* port : m_memoryEdge->GetSrcPorts())
+        if (!IsMemoryWriter(port->GetNode())) return true;
+    for (const Vyk_Port* port : m_memoryEdge->GetDstPorts())
+        if (!dynamic_cast<const Vyk_HdlOperator::MemoryRead*>(port->GetNode())) return true;
+    return false;
+}
+
+// Such a memory stays as it is, every element on it marked, with the
+// catalogue's refusal.
+bool Vyk_RAMUtil::RefuseSharedMemory(Vyk_Node* node) {
+    ClearPorts();
+    if (node) MarkRamCovered(node);
+    IssueMessage(MSG_CONVERSION_FAILED, "", "");
+    return false;
 }
 
 // Nothing drives the memory: its reads see an undriven signal (a default
