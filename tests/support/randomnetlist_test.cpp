@@ -191,6 +191,22 @@ TEST(RandomNetlist, MemoriesComeInTheirShapes) {
         EXPECT_NE(all.find(token), std::string::npos) << token;
 }
 
+// With negative bounds, memories come on ranges below 0 too, ascending and
+// descending, and read back.
+TEST(RandomNetlist, MemoriesComeOnNegativeBounds) {
+    using F = Vyk_RandomFeature;
+    const Vyk_RandomFeatures features =
+        Vyk_RandomFeatures::None().Set(F::Logic).Set(F::Memories).Set(F::Ascending).Set(F::NegativeBounds);
+    std::string all;
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        const std::string text = Vyk_GenerateRandomNetlist(Options(seed, features));
+        std::string error;
+        EXPECT_TRUE(Reads(text, &error)) << "seed " << seed << ": " << error;
+        all += text;
+    }
+    for (const char* token : {"{FULL_RANGE=\"[-", ":-"}) EXPECT_NE(all.find(token), std::string::npos) << token;
+}
+
 // The value after "key=" in an operator line, up to the next ',' or ')'.
 std::string Argument(const std::string& line, const std::string& key) {
     const size_t at = line.find(key + "=");

@@ -74,7 +74,10 @@ private:
         shape.width = 1 + Pick(4);
         shape.ascending = !m_host.ascending || Chance(60);
         shape.wordAscending = m_host.ascending && Chance(25);
-        if (m_host.offsetBounds && Chance(40)) shape.low = 1 + Pick(6);
+        if (m_host.negativeBounds && Chance(30))
+            shape.low = -1 - Pick(shape.depth + 4);  // from -1 to wholly below 0
+        else if (m_host.offsetBounds && Chance(40))
+            shape.low = 1 + Pick(6);
         shape.wordSign = m_host.signedWords && Chance(40) ? 1 : Pick(3) == 0 ? 0 : 2;
         return shape;
     }

@@ -34,6 +34,7 @@ struct Vyk_RandomMemoryHost {
     bool contents = false;        // initial contents on the memory signal
     bool ascending = false;       // ascending memory and word ranges
     bool offsetBounds = false;    // memory ranges that do not start at 0
+    bool negativeBounds = false;  // memory ranges below 0
     bool signedWords = false;     // signed words
     // Write addresses and enables from any signal, so that they may read
     // unknown at run time; otherwise from top inputs and constants.

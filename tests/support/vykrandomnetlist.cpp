@@ -715,6 +715,7 @@ void RandomNetlistBuilder::Memories() {
     host.contents = Has(F::MemoryContents);
     host.ascending = Has(F::Ascending);
     host.offsetBounds = Has(F::OffsetBounds);
+    host.negativeBounds = Has(F::NegativeBounds);
     host.signedWords = Has(F::Signed);
     host.unknownWrites = Has(F::UnknownMemoryWrites);
     host.deepMemories = Has(F::DeepMemories);

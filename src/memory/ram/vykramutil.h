@@ -248,6 +248,10 @@ protected:
     void DumpBlock(int stage) const;
     void TakeWidthsOfFirstPort();
     bool SettleDepth();
+    bool IsSeenBeyondItsElements() const;
+    bool RefuseSharedMemory(Vyk_Node* node);
+    int TypeWords() const;
+    int WordsReached() const;
     Vyk_Edge_Ptr FirstPortData() const;
     void RunCombinationTests();
     bool ChooseFlipFlops();
