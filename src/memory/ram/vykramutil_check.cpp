@@ -163,10 +163,6 @@ bool Vyk_RAMUtil::ChooseFlipFlops() {
     return true;
 }
 
-// Nothing drives the memory: its reads see an undriven signal (a default
-// value does not drive it), which no ROM stands for. It stays as it is.
-bool Vyk_RAMUtil::IsUndrivenAndEmpty() const { return m_memoryEdge->GetNbSrcPorts() == 0; }
-
 // A memory written asynchronously has no RAM macro: its port record would
 // end the session. It goes to the memory builder instead, which makes it
 // of storage elements (or, when it cannot, leaves it as it is).
@@ -187,6 +183,11 @@ bool Vyk_RAMUtil::KeepPairableOrGiveToFlipFlops() {
     if (m_widthMismatch || !AssignPorts()) m_memoryEdge->AddPropertyString("genere_ffs", "yes");
     return true;
 }
+
+// A memory nothing writes holds its initial contents, which a read-only
+// RAM holds as well. Without any, nothing drives the memory: its reads see
+// an undriven signal, which no ROM stands for, and it stays as it is.
+bool Vyk_RAMUtil::IsUndrivenAndEmpty() const { return m_memoryEdge->GetNbSrcPorts() == 0 && !m_hasInitContents; }
 
 bool Vyk_RAMUtil::ConvertAsymmetricAddressesTest() {
     int converted = 0;
