@@ -269,6 +269,8 @@ protected:
     void ClearAssigned();
     void ApplyCombinationRules();
     void RemoveBuiltRams();
+    void KeepReadsFromRomExtraction();
+    void MakeRegisterMacros(uint64_t before);
 
     // The RAM macro instances built by the current generation.
     std::vector<Vyk_Inst*> m_builtRams;
