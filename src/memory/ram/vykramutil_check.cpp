@@ -88,6 +88,7 @@ void Vyk_RAMUtil::RunCombinationTests() {
 bool Vyk_RAMUtil::GetRamInfo(Vyk_Node* node) {
     if (HasAsynchronousWrite(m_memoryEdge)) return GiveToStorageElements(node);
     CollectPortRecords();
+    SortAndGroupPorts(m_writePorts);
     if (m_writePorts.empty() && m_readPorts.empty()) {
         if (node) MarkRamCovered(node);
         return false;

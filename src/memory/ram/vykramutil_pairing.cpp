@@ -123,8 +123,10 @@ bool Vyk_RAMUtil::AllReadsDone() const {
 void Vyk_RAMUtil::AddMacroPort(Vyk_MacroRam& macro, bool hasWrite, bool hasRead, const Vyk_RamPort& port,
                                int writeEnablePolarity) const {
     const std::vector<unsigned> polarities{static_cast<unsigned>(writeEnablePolarity), 0, 0, 0};
-    macro.AddPort(hasWrite, hasRead, Vyk_MacroRamPort::MODE_WRITE_FIRST, m_depth, port.dataWidth, port.addressWidth,
-                  port.clockPolarity, port.enablePolarity, polarities, 0, 0, 0, "", "", 0, "", "");
+    const int index = macro.AddPort(hasWrite, hasRead, Vyk_MacroRamPort::MODE_WRITE_FIRST, m_depth, port.dataWidth,
+                                    port.addressWidth, port.clockPolarity, port.enablePolarity, polarities, 0, 0, 0,
+                                    "", "", 0, "", "");
+    if (hasWrite && port.isWrite && port.writeEnableWidth > 1) macro.SetWriteEnableWidth(index, port.writeEnableWidth);
 }
 
 // Builds one RAM macro of the ports the pairing picks and keeps its
