@@ -278,7 +278,7 @@ protected:
     void RemoveBuiltRams();
     void KeepReadsFromRomExtraction();
     bool GroupWriteLanes(Vyk_RamPort& first, const PortList& ports, const LaneList& lanes);
-    bool GroupReadLanes(const LaneList& lanes);
+    bool GroupReadLanes(Vyk_RamPort& record, const LaneList& lanes);
     void TakeGroup(Vyk_RamPort& port, int size, int width);
     Vyk_Edge_Ptr KeepGroupNode(const Vyk_Edge_Ptr& output);
     void ReleaseGroupNodes();

@@ -94,7 +94,7 @@ void Vyk_RAMUtil::SortAndGroupPorts(PortList& ports) {
         for (size_t j = i + 1; j < ports.size(); ++j)
             if (SameWordPort(*p, *ports[j])) lanes.emplace_back(0, ports[j]);
         if (lanes.size() < 2 || !SortCompleteLanes(lanes, m_debugLevel)) continue;
-        if (p->isWrite ? !GroupWriteLanes(*p, ports, lanes) : !GroupReadLanes(lanes)) continue;
+        if (p->isWrite ? !GroupWriteLanes(*p, ports, lanes) : !GroupReadLanes(*p, lanes)) continue;
         for (size_t k = 0; k < lanes.size(); ++k) {
             Vyk_RamPort* lane = lanes[k].second;
             if (lane == p) continue;
@@ -143,8 +143,8 @@ bool Vyk_RAMUtil::GroupWriteLanes(Vyk_RamPort& first, const PortList& ports, con
 // Reads of every lane of a word become one read of the word, each lane's
 // data a slice of it; the old reads leave the memory at once, so the
 // graph computes the same whatever is built afterwards.
-bool Vyk_RAMUtil::GroupReadLanes(const LaneList& lanes) {
-    Vyk_RamPort* p = lanes.front().second;
+bool Vyk_RAMUtil::GroupReadLanes(Vyk_RamPort& record, const LaneList& lanes) {
+    Vyk_RamPort* p = &record;
     const int width = p->dataWidth;
     const int total = width * static_cast<int>(lanes.size());
     auto* first = dynamic_cast<Op::MemoryRead*>(p->node);
