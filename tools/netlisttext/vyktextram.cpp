@@ -63,6 +63,8 @@ public:
         while (items >> item) Take(item);
         if (m_port.width < 1) Fail(m_loc, "a RAM port needs its width (width=N)");
         if (m_port.depth < 1) Fail(m_loc, "a RAM port needs its depth (depth=N)");
+        if (m_port.width % m_port.weWidth != 0)
+            Fail(m_loc, "a RAM port's write-enable bits (we_width) must divide its width");
     }
     const Vyk_MacroRamPort& Port() const { return m_port; }
 
@@ -88,6 +90,7 @@ private:
         if (key == "t0") return void(m_port.reservedText0 = value);
         if (key == "t1") return void(m_port.reservedText1 = value);
         if (key == "we") return ReadWriteEnables(value);
+        if (key == "we_width") return void(m_port.weWidth = Number(key, value, 1, kMaxWidth));
         Fail(m_loc, "unknown RAM port item '" + key + "'");
     }
     void ReadWriteEnables(const std::string& value) {
@@ -146,6 +149,7 @@ bool DescribePort(const Vyk_MacroRam& ram, int i, std::string& text) {
         out << " we=";
         for (size_t k = 0; k < port.wePolarities.size(); ++k) out << (k ? "," : "") << port.wePolarities[k];
     }
+    if (port.weWidth != 1) out << " we_width=" << port.weWidth;
     if (port.readSync) out << " sync=" << port.readSync;
     if (port.outRstPol) out << " rst=" << port.outRstPol;
     if (port.reserved0) out << " r0=" << port.reserved0;
@@ -193,6 +197,7 @@ Vyk_MacroBas* Vyk_TextRam::Build(const Values& values, const Vyk_TextLocation& l
                          p.wePolarities, p.readSync, p.outRstPol, p.reserved0, p.outRstValue, p.outInitValue,
                          p.reserved1, p.reservedText0, p.reservedText1) < 0)
             Fail(text->loc, "a RAM has at most 4 ports");
+        ram->SetWriteEnableWidth(ram->GetNbPorts() - 1, p.weWidth);
     }
     return ram.release();
 }

@@ -32,6 +32,7 @@ void Vyk_RAMUtil::ClearPorts() {
         list->clear();
     }
     if (m_memoryEdge) m_memoryEdge->RemoveProperty(kGenereFfs);
+    ReleaseGroupNodes();
 }
 
 Vyk_Edge* Vyk_RAMUtil::GetMemoryEdge(Vyk_Node* node) {

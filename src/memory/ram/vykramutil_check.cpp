@@ -95,6 +95,7 @@ bool Vyk_RAMUtil::GetRamInfo(Vyk_Node* node) {
     if (IsSeenBeyondItsElements()) return RefuseSharedMemory(node);
     if (HasAsynchronousWrite(m_memoryEdge)) return GiveToStorageElements(node);
     CollectPortRecords();
+    SortAndGroupPorts(m_writePorts);
     if (m_writePorts.empty() && m_readPorts.empty()) {
         if (node) MarkRamCovered(node);
         return false;
@@ -216,10 +217,6 @@ bool Vyk_RAMUtil::RefuseSharedMemory(Vyk_Node* node) {
     return false;
 }
 
-// Nothing drives the memory: its reads see an undriven signal (a default
-// value does not drive it), which no ROM stands for. It stays as it is.
-bool Vyk_RAMUtil::IsUndrivenAndEmpty() const { return m_memoryEdge->GetNbSrcPorts() == 0; }
-
 // A memory written asynchronously has no RAM macro: its port record would
 // end the session. It goes to the memory builder instead, which makes it
 // of storage elements (or, when it cannot, leaves it as it is).
@@ -240,6 +237,11 @@ bool Vyk_RAMUtil::KeepPairableOrGiveToFlipFlops() {
     if (m_widthMismatch || !AssignPorts()) m_memoryEdge->AddPropertyString("genere_ffs", "yes");
     return true;
 }
+
+// A memory nothing writes holds its initial contents, which a read-only
+// RAM holds as well. Without any, nothing drives the memory: its reads see
+// an undriven signal, which no ROM stands for, and it stays as it is.
+bool Vyk_RAMUtil::IsUndrivenAndEmpty() const { return m_memoryEdge->GetNbSrcPorts() == 0 && !m_hasInitContents; }
 
 bool Vyk_RAMUtil::ConvertAsymmetricAddressesTest() {
     int converted = 0;
