@@ -3,9 +3,12 @@
 #include "boolfn/vykbdd.h"
 #include "boolfn/vykfcttree.h"
 #include "core/vykbddbuilder.h"
+#include "macro/vykmacroff.h"
 #include "macro/vykmemorybuilder.h"
+#include "memory/ram/vykramutil.h"
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhierblock.h"
+#include "netlist/vykinst.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
 #include "patterns/vykhdllogicop2tree.h"
@@ -16,6 +19,8 @@
 using namespace Vyk_HdlOperator;
 
 namespace {
+
+const int kActiveLow = 12;
 
 Vyk_Edge_Ptr DataOf(const MemoryElement& element) {
     if (const auto* read = dynamic_cast<const MemoryRead*>(&element)) return read->GetDataOutput();
@@ -149,11 +154,26 @@ bool Vyk_MemoryVariableLogicBuilder::IsReaderProven(const MemoryElement& write, 
         if (reader.GetName() != "data") return false;
         return CompareWriteEnables(write, enable, other->GetEnableInput(), false);
     }
+    if (auto* instance = dynamic_cast<Vyk_Inst*>(node)) return IsRegisterMacroProven(write, enable, *instance, reader);
     if (const auto* reg = dynamic_cast<const Dffrs*>(node)) {
         if (reader.GetName() != "D") return false;
         return CompareWriteEnables(write, enable, LoadCondition(*reg), false);
     }
     return false;
+}
+
+// A register macro loads its data pin only while its clock enable is
+// active (the synchronous clear, set and constant load do not read it): a
+// clock enable that is never active while the write is enabled proves the
+// value ignored. Without a clock enable the register loads at every edge.
+bool Vyk_MemoryVariableLogicBuilder::IsRegisterMacroProven(const MemoryElement& write, const Vyk_Edge_Ptr& enable,
+                                                           const Vyk_Inst& instance, const Vyk_Port& reader) const {
+    const Vyk_Macroff* reg = Vyk_RAMUtil::GetRegisterMacro(&instance);
+    if (!reg || reader.GetName() != reg->GetNameDin() || reg->GetPolClkEn() == 0) return false;
+    const Vyk_Port* clockEnable = instance.GetInPortByName(reg->GetNameClkEn());
+    if (!clockEnable || !clockEnable->GetSignal()) return false;
+    return CompareWriteEnables(write, enable, Vyk_Edge_Ptr(clockEnable->GetSignal()),
+                               reg->GetPolClkEn() == kActiveLow);
 }
 
 Vyk_Edge_Ptr Vyk_MemoryVariableLogicBuilder::LoadCondition(const Dffrs& reg) {

@@ -10,6 +10,8 @@
 #include "netlist/vykhdloperator.h"
 
 #include <map>
+
+class Vyk_Inst;
 #include <vector>
 
 class Vyk_MemoryVariableLogicBuilder {
@@ -38,6 +40,8 @@ private:
     bool ReadersIgnoreWrite(const Vyk_HdlOperator::MemoryElement& write, const Vyk_Edge_Ptr& value) const;
     bool IsReaderProven(const Vyk_HdlOperator::MemoryElement& write, const Vyk_Edge_Ptr& enable,
                         const Vyk_Port& reader, std::vector<Vyk_Edge_Ptr>& followed) const;
+    bool IsRegisterMacroProven(const Vyk_HdlOperator::MemoryElement& write, const Vyk_Edge_Ptr& enable,
+                               const Vyk_Inst& instance, const Vyk_Port& reader) const;
     // Whether p and e are never true together (inverted: p implies e).
     bool CompareWriteEnables(const Vyk_HdlOperator::MemoryElement& write, const Vyk_Edge_Ptr& p,
                              const Vyk_Edge_Ptr& e, bool inverted) const;
