@@ -97,12 +97,6 @@ Vyk_Edge_Ptr ScaledAddress(const Vyk_Edge_Ptr& address, long factor, long offset
     return sum;
 }
 
-long CeilLog2(long n) {
-    long bits = 0;
-    while ((1L << bits) < n) ++bits;
-    return bits;
-}
-
 long CommonDivisor(long a, long b) {
     while (b != 0) {
         const long rest = a % b;
@@ -287,10 +281,12 @@ std::vector<Vyk_Edge_Ptr> Vyk_MemoryVariableLogicBuilder::WriteTerms(const Memor
     std::string text;
     if (!ConstText(enable, text) || text != "1") terms.push_back(enable);
     const long ws = write.GetAddressSize();
-    const long words = m_memory->GetWidth() / write.GetDataWidth();
+    const long ww = write.GetDataWidth();
+    if (ww <= 0) return terms;
+    const long words = m_memory->GetWidth() / ww;
     if (ws < kMaxNumberWidth && (1L << ws) <= words) return terms;
     const Vyk_Edge_Ptr wa = write.GetAddressInput();
-    const long width = std::max(ws, CeilLog2(words + 1)) + 1;
+    const long width = std::max(ws, static_cast<long>(Log2(words + 1))) + 1;
     const Vyk_SourceInfo::Pointer src = wa->GetSourceInfo();
     terms.push_back(Sup::Create(UnsignedConstant(static_cast<uint64_t>(words), width, wa->GetBlock(), src),
                                 ShiftedAddress(wa, 0, width, src), src, false, false));
@@ -426,8 +422,8 @@ bool Vyk_MemoryVariableLogicBuilder::BuildPieceForwarding(MemoryRead& read, Memo
     const long g = CommonDivisor(rw, ww);
     const long readPieces = rw / g;
     const long writePieces = ww / g;
-    const long width = std::max(read.GetAddressSize() + CeilLog2(readPieces),
-                                write.GetAddressSize() + CeilLog2(writePieces));
+    const long width = std::max(read.GetAddressSize() + Log2(readPieces),
+                                write.GetAddressSize() + Log2(writePieces));
     if (width > kMaxNumberWidth) return false;
     const Vyk_Edge_Ptr value = read.GetDataOutput();
     const Vyk_Edge_Ptr data = DataOf(write);

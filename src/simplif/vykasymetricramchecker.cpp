@@ -163,12 +163,14 @@ bool Vyk_AsymetricRamChecker::HasLaneShape(const Vyk_CompactSliceKey& key, const
 }
 
 // Port A is the first port in key order when it writes, else the other.
+// Ports of one width are the ordinary RAM inference's, with its messages.
 bool Vyk_AsymetricRamChecker::OrderPorts() {
     m_portKeys.clear();
     for (const auto& entry : m_pairs)
         if (!HasLaneShape(entry.first, entry.second)) return false;
     const auto first = m_pairs.begin();
     const auto second = std::next(first);
+    if (first->second.WordCount() == second->second.WordCount()) return false;
     if (first->second.writeGroup) {
         m_portKeys = {first->first, second->first};
     } else {
@@ -189,15 +191,12 @@ bool Vyk_AsymetricRamChecker::FormPairs() {
 
 // Two writing ports are refused: which of two writes of one word at one
 // edge wins follows the memory's write order, which the RAM's port order
-// does not keep in general. Ports of one width are the ordinary RAM
-// inference's.
+// does not keep in general.
 bool Vyk_AsymetricRamChecker::HasBuildablePorts() const {
     int writers = 0;
     for (const auto& entry : m_pairs)
         if (entry.second.writeGroup) ++writers;
-    const long a = m_pairs.at(m_portKeys[0]).WordCount();
-    const long b = m_pairs.at(m_portKeys[1]).WordCount();
-    return (writers == 1 || (writers == 0 && IsReadOnly())) && a != b;
+    return writers == 1 || (writers == 0 && IsReadOnly());
 }
 
 long Vyk_AsymetricRamChecker::FirstKeyAddressWidth() const {

@@ -71,8 +71,7 @@ private:
     bool OrderPorts();
     bool BuildRam(Vyk_Edge* memory);
     bool WorthARam(Vyk_RAMUtil& ram) const;
-    // One port writes (or the memory is read-only) and the two ports differ
-    // in width.
+    // One port writes, or the memory is read-only.
     bool HasBuildablePorts() const;
     // The address width of the first port in key order.
     long FirstKeyAddressWidth() const;
