@@ -279,10 +279,10 @@ bool Vyk_AsymetricRamChecker::Check(Vyk_Edge* memory, Vyk_HierBlock* block) {
 // The messages go through the RAM utility, so that each is given once per
 // memory signal whoever analyses it later.
 bool Vyk_AsymetricRamChecker::BuildRam(Vyk_Edge* memory) {
+    // ORIG_DEPTH counts the words; addresses count them from the memory's
+    // left bound, so the bounds add nothing (as in RAM inference).
     const Vyk_Property* declared = memory->GetProperty("ORIG_DEPTH", 1);
-    const int origDepth =
-        declared ? static_cast<int>(m_writeCollector.GetShape().GetAddressRange().GetLow()) + declared->GetPropertyInt32()
-                 : 0;
+    const int origDepth = declared ? std::max(0, declared->GetPropertyInt32()) : 0;
     Vyk_RAMUtilAsymetric ram(*this, memory, origDepth);
     if (!WorthARam(ram)) return false;
     if (HasWritesFromSeveralProcesses()) {
