@@ -33,6 +33,14 @@ Vyk_Port* SoleSource(const Vyk_Port* port) {
     return signal && signal->GetNbSrcPorts() == 1 ? signal->GetSrcPort(0) : nullptr;
 }
 
+// Each new output is one bit: a bit, or a vector or integer whose elements
+// are bits. A multiplexer of words (an array of arrays) stays outside.
+bool HasOneBitPerElement(const Vyk_HdlType& type) {
+    if (type.IsScalar()) return true;
+    if (type.GetType() != Vyk_HdlType::ARRAY && type.GetType() != Vyk_HdlType::INTEGER) return false;
+    return type.GetArrayNbElemStatic() > 0 && type.GetCardinalityStatic() == type.GetArrayNbElemStatic();
+}
+
 }  // namespace
 
 Vyk_FsmMuxOutputsAbsorberVisitor::Vyk_FsmMuxOutputsAbsorberVisitor() { SetName("FSM Output Mux Aborber"); }
@@ -97,6 +105,7 @@ Op::MuxCompact* Vyk_FsmMuxOutputsAbsorberVisitor::FindOutputMux(Vyk_FsmMuxAbsorb
 }
 
 bool Vyk_FsmMuxOutputsAbsorberVisitor::CheckMux(Vyk_FsmMuxAbsorbContext& context, Op::MuxCompact* mux) {
+    if (!HasOneBitPerElement(mux->GetOutput()->GetHdlType())) return false;
     if (!CheckMuxInputs(context, mux, false)) return false;
     for (int j = 0; j < mux->GetNbSelectors(); ++j) {
         Vyk_Port* source = SoleSource(mux->GetSelectorPort(j));
@@ -145,7 +154,7 @@ void Vyk_FsmMuxOutputsAbsorberVisitor::AbsorbMux(Vyk_FsmMuxAbsorbContext& contex
     const Vyk_HdlType type = bus->GetHdlType();
     std::vector<std::string> names;
     std::vector<std::string> bitNames;
-    if (type.GetType() == Vyk_HdlType::ARRAY && type.GetArrayNbElemStatic() != 1) {
+    if (!type.IsScalar() && type.GetArrayNbElemStatic() != 1) {
         const long step = type.GetArrayRangeType() == Vyk_HdlType::ASCENDING ? 1 : -1;
         for (long index = type.GetArrayLeftStatic();; index += step) {
             bitNames.push_back(bus->GetName() + Vyk_BusInfo::GetLeftDelim() + std::to_string(index) +
