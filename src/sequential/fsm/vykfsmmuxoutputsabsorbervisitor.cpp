@@ -274,8 +274,10 @@ void Vyk_FsmMuxOutputsAbsorberVisitor::AddActivateConds(Vyk_FsmMuxAbsorbContext&
     }
 }
 
+// A control pin's name is never an output's, present on the instance or
+// not.
 std::string Vyk_FsmMuxOutputsAbsorberVisitor::MakeUniqueOutputName(const std::string& name, const Vyk_Inst* instance) {
-    if (!instance->GetPortByName(name)) return name;
+    if (!instance->GetPortByName(name) && !Vyk_MacroFsm::IsControlPinName(name)) return name;
     for (int i = 0;; ++i) {
         const std::string candidate = name + "_fsm_" + std::to_string(i);
         if (!instance->GetPortByName(candidate)) return candidate;

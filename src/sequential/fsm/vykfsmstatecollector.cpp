@@ -152,7 +152,7 @@ void Vyk_FsmStateCollector::VisitConditionPort(Vyk_Port* port, Mode mode, std::v
         default:
             break;
     }
-    if (mode == INPUTS && port->GetEdge()) m_fsm->AddInput(port->GetEdge()->GetName());
+    if (mode == INPUTS && port->GetEdge()) m_fsm->AddInput(m_candidate.PinName(port->GetEdge()));
 }
 
 // A constant compared with the state is a state only when it is a whole
