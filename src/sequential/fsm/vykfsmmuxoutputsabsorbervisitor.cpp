@@ -79,9 +79,12 @@ void Vyk_FsmMuxOutputsAbsorberVisitor::AbsorbOutputMuxes(Vyk_FsmMuxAbsorbContext
             }
         }
     }
-    if (ParamDefGetInt("dbgFSMOutputMuxAborber") == 1)
-        Port::Message("Vyk", "sequential/fsm/vykfsmmuxoutputsabsorbervisitor", __LINE__, "$Revision: 1.1 $")
-            .Status("FSM '%s' has absorbed %d output muxes\n", context.fsmInstance->GetName().c_str(), absorbed);
+    if (ParamDefGetInt("dbgFSMOutputMuxAborber") != 1) return;
+    // The block as the absorption left it, under a fixed name in the dump
+    // directory.
+    if (Vyk_HierBlock* block = context.fsmInstance->GetBlock()) block->PrintDbg("FSM-Final", 0, "");
+    Port::Message("Vyk", "sequential/fsm/vykfsmmuxoutputsabsorbervisitor", __LINE__, "$Revision: 1.1 $")
+        .Status("FSM '%s' has absorbed %d output muxes\n", context.fsmInstance->GetName().c_str(), absorbed);
 }
 
 void Vyk_FsmMuxOutputsAbsorberVisitor::RemoveOutputPort(Vyk_FsmMuxAbsorbContext& context, Vyk_Port* port) {

@@ -171,7 +171,10 @@ bool Vyk_FsmCmpOutputsPatternExpander::Generate() {
 }
 
 // An output that drives nothing, or only the aggregate of this comparison
-// when nothing else reads the aggregate, goes with the comparison.
+// when nothing else reads the aggregate, goes with the comparison. The old
+// instance keeps the port, without a signal: once replaced it is unread
+// logic the cleaning takes, where an instance left without outputs would
+// stay as a sink.
 void Vyk_FsmCmpOutputsPatternExpander::DropOutputsOfAggregate(Vyk_Inst* inst, Vyk_MacroFsm* copy) const {
     const auto* aggregate = static_cast<const Op::Aggregate*>(m_aggregateNode->GetNode());
     const bool soleReader = aggregate->GetOutput() && aggregate->GetOutput()->GetNbDstPorts() == 1;
@@ -186,7 +189,6 @@ void Vyk_FsmCmpOutputsPatternExpander::DropOutputsOfAggregate(Vyk_Inst* inst, Vy
         if (!drop) continue;
         copy->RemoveOutput(port->GetName());
         if (signal) signal->DisconnectFromPort(port);
-        inst->DeletePortFromNode(port);
     }
 }
 
