@@ -1,6 +1,7 @@
 #include "bustobit/vykbustobit.h"
 
 #include "bustobit/vykaggregateforwarding.h"
+#include "core/vykprotectobj.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhierblock.h"
@@ -35,6 +36,10 @@ Vyk_BusToBitConverter::Vyk_BusToBitConverter(Vyk_Graph* source, Vyk_Graph* desti
     Vyk_NodeConverter& blocks = m_selector.GetBlockConverter();
     Vyk_ConvertAdaptations* adapt = &m_adaptations;
     blocks.NodeCompleted.connect([adapt](Vyk_Node* converted) { adapt->RenameDoNotInfer(converted); });
+    // The cleaning that ends a block conversion must not take away an
+    // instance of the design because the bits leave its outputs unread.
+    blocks.NodeCompleted.connect(
+        [](Vyk_Node* converted) { Vyk_ProtectObj::MarkInstanciatedNodes(dynamic_cast<Vyk_HierBlock*>(converted)); });
     blocks.EdgeConverted.connect([adapt](Vyk_Edge* bus, Vyk_Edge* bit) { adapt->AdaptEdgeFlags(bus, bit); });
     blocks.EdgeConverted.connect([adapt](Vyk_Edge* bus, Vyk_Edge* bit) { adapt->AdaptEdgeProperties(bus, bit); });
     blocks.PortConverted.connect([adapt](Vyk_Port* bus, Vyk_Port* bit) { adapt->AdaptPortProperties(bus, bit); });
