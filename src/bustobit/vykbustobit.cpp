@@ -61,9 +61,9 @@ int ReportBitPortNameClashes(const Vyk_Node* definition) {
             shared = placed.first->first;
         }
         if (!other) continue;
-        ConverterMessage(__LINE__).Error("Port \"%s\" in block \"%s\" would share the bit-level name \"%s\" with port \"%s\".\n",
-                                         port->GetName().c_str(), definition->GetName().c_str(), shared.c_str(),
-                                         other->GetName().c_str());
+        ConverterMessage(__LINE__).Error(
+            "Port \"%s\" in block \"%s\" would share the bit-level name \"%s\" with port \"%s\".\n",
+            port->GetName().c_str(), definition->GetName().c_str(), shared.c_str(), other->GetName().c_str());
         ++clashes;
     }
     return clashes;
