@@ -2,19 +2,22 @@
 
 #include "macro/vykmacroram.h"
 #include "netlisttext/vyktextlexer.h"
+#include "netlisttext/vyktextparser.h"
 
 #include <memory>
 #include <sstream>
+#include <string>
 
 namespace {
 
 [[noreturn]] void Fail(const Vyk_TextLocation& loc, const std::string& message) { throw Vyk_TextFailure(loc, message); }
 
-// Bounds that keep a hostile description small.
-const int kMaxWidth = 65536;
-const int kMaxDepth = 1 << 24;
+// A RAM is no larger than the memory signal it stands for: words and
+// depth as a type's bits allow, and an initial word per address at most.
+const int kMaxWidth = static_cast<int>(Vyk_TextLimits::kMaxBits);
+const int kMaxDepth = static_cast<int>(Vyk_TextLimits::kMaxBits);
 const int kMaxAddrWidth = 32;
-const size_t kMaxInitWords = 1u << 20;
+const size_t kMaxInitWords = static_cast<size_t>(kMaxDepth);
 
 using Values = std::map<std::string, const Vyk_TextValue*>;
 
@@ -184,7 +187,8 @@ Vyk_MacroBas* Vyk_TextRam::Build(const Values& values, const Vyk_TextLocation& l
     (void)loc;
     std::vector<std::string> init;
     const std::vector<const Vyk_TextValue*> words = TextListArg(values, "init");
-    if (words.size() > kMaxInitWords) Fail(Find(values, "init")->loc, "a RAM holds at most 1048576 initial words");
+    if (words.size() > kMaxInitWords)
+        Fail(Find(values, "init")->loc, "a RAM holds at most " + std::to_string(kMaxInitWords) + " initial words");
     for (const Vyk_TextValue* word : words) init.push_back(word->text);
     std::unique_ptr<Vyk_MacroRam> ram(new Vyk_MacroRam(IntArg(values, "type", 0, 2, 0), IntArg(values, "style", 0, 2, 0),
                                                        init, macroBlock, nullptr));
