@@ -51,8 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.seed = static_cast<uint32_t>(Take(data, size, 4));
     // Bits the input clears switch features off; the input cannot switch on
     // what the set leaves out.
-    const uint64_t cleared = Take(data, size, 8);
-    options.features = Vyk_RandomFeatures::FromBits(g_features.Bits() & ~cleared);
+    const uint64_t clearedLow = Take(data, size, 8), clearedHigh = Take(data, size, 8);
+    options.features =
+        Vyk_RandomFeatures::FromBits(g_features.Bits(0) & ~clearedLow, g_features.Bits(1) & ~clearedHigh);
     options.operators = 4 + static_cast<int>(Take(data, size, 1) % 60);
     options.chainLength = 2000;
     const std::string text = Vyk_GenerateRandomNetlist(options);
