@@ -91,7 +91,7 @@ TEST(RandomNetlist, AFeatureSwitchedOffIsAbsent) {
         {{F::KeepFlag}, "flag keep"},
         {{F::InitValues, F::MemoryContents}, " init "},
         {{F::OpenInputs, F::UnclockedRegisters}, "open"},
-        {{F::Integer, F::IntegerStorage, F::IntegerSelectors}, "integer("},
+        {{F::Integer, F::IntegerStorage, F::IntegerSelectors, F::IntegerFsmOutputs}, "integer("},
         {{F::Shift}, "Sll"},
     };
     for (const auto& c : cases) {
@@ -140,7 +140,10 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
         {{F::ZConstants}, HasZConstant, "a constant with 'Z'"},
         {{F::RomTables}, has("rom_extract=\"no\""), "rom_extract"},
         {{F::StateBitNext, F::Encoder}, has("Encoder[priority=true]"), "a priority encoder of states"},
-        {{F::IntegerSelectors, F::Integer, F::IntegerStorage}, has("integer(1, unsigned)"), "an integer selector"},
+        {{F::IntegerSelectors, F::Integer, F::IntegerStorage, F::IntegerFsmOutputs}, has("integer(1, unsigned)"),
+         "an integer selector"},
+        {{F::IntegerFsmOutputs, F::Integer, F::IntegerStorage, F::IntegerSelectors}, has(": integer(2"),
+         "an integer state machine output"},
         {{F::PinNames}, has(" ClkEn"), "a pin name"},
         {{F::BitNames}, has("<"), "a bit name beside a bus"},
         {{F::Hierarchy, F::MemoryInstances}, has("\nblock sub"), "a child block"},

@@ -169,7 +169,7 @@ std::string RandomFsm::NextStateTree() {
 // two bits; a Mealy comparison of the next state.
 // The type of a multiplexed output: two bits, or an integer.
 std::string RandomFsm::ModeType() {
-    if (m_sink.Wants(Vyk_RandomFeature::IntegerSelectors) && Chance(40))
+    if (m_sink.Wants(Vyk_RandomFeature::IntegerFsmOutputs) && Chance(40))
         return Chance(50) ? "integer(2)" : "integer(2, unsigned)";
     return "array(1 downto 0)";
 }

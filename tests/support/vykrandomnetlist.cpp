@@ -27,7 +27,7 @@ const char* const kFeatureNames[] = {
     "StateBitNext",   "FsmConditions", "ConstantFsmOutputs", "PinNames",    "BitNames",
     "SignExtension",  "SharedOperands", "ConstantWidths", "Hierarchy",      "MemoryInstances",
     "ByteLaneWrites", "TwoWritePorts", "MemoryBounds",  "WideAddresses",   "WriteEnableMux",
-    "VariableMemories", "WholeMemoryReads"};
+    "VariableMemories", "WholeMemoryReads", "NotStateConditions", "IntegerFsmOutputs"};
 static_assert(sizeof kFeatureNames / sizeof kFeatureNames[0] == static_cast<size_t>(Vyk_RandomFeature::Count),
               "one name per feature");
 static_assert(static_cast<int>(Vyk_RandomFeature::Count) <= 64 * Vyk_RandomFeatures::kWords, "room for every feature");
@@ -954,8 +954,8 @@ std::string RandomNetlistBuilder::StateCondition() {
             Op("Equal", {other.name, constant.name}, bit);
         }
     }
-    if (Has(F::IntegerSelectors) && Chance(15)) bit = IntegerBit(bit);
-    if (Has(F::NotSelectors) && Chance(30)) {
+    if (Has(F::IntegerFsmOutputs) && Chance(15)) bit = IntegerBit(bit);
+    if (Has(F::NotStateConditions) && Chance(30)) {
         const GenSignal inverted = Declare(GenType());
         Op("Not", {bit.name}, inverted);
         bit = inverted;

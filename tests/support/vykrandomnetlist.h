@@ -72,9 +72,9 @@ enum class Vyk_RandomFeature : int {
     UnknownMemoryWrites,   // memory writes whose address or enable may read unknown at run time
     DeepMemories,          // memories of 16 to 128 words, which RAM inference takes
     // Selection.
-    NotSelectors,      // multiplexer selectors, enables and state conditions through a Not
+    NotSelectors,      // multiplexer selectors and register enables through a Not
     WideMux,           // MuxCompact with three or four selectors
-    IntegerSelectors,  // selectors taken from integer signals, integer state machine outputs
+    IntegerSelectors,  // selectors taken from integer signals
     ZConstants,        // multiplexer data inputs holding 'Z' bits
     RomTables,         // a multiplexer of constants (a table) feeding a register, rom_extract on some
     // State machines.
@@ -97,6 +97,8 @@ enum class Vyk_RandomFeature : int {
     WriteEnableMux,    // write enables through multiplexers (two selectors, sel ? we : '0', its NOT)
     VariableMemories,  // memories that stand for variables (IS_VARIABLE), read between their writes
     WholeMemoryReads,  // a memory signal read whole besides its word reads
+    NotStateConditions,  // state machine transitions on a condition through a Not
+    IntegerFsmOutputs,   // state machine outputs and conditions of integer type
     Count
 };
 
