@@ -49,6 +49,12 @@ const OpenFinding kOpenFindings[] = {
      "a memory read inside a child block (see MemoryInstances in vykrandomheldback.cpp)"},
     {"memory_write_enable_not_of_gated_mux", false,
      "a write enabled by NOT(sel ? we : '0') (see WriteEnableMux in vykrandomheldback.cpp)"},
+    {"memory_variable_read_after_write", false,
+     "a variable's read after its write (see VariableMemories in vykrandomheldback.cpp)"},
+    {"memory_wide_address_huge_ram", false,
+     "a 21-bit address on a memory of four words (see WideAddresses in vykrandomheldback.cpp)"},
+    {"memory_whole_read_beside_word_read", false,
+     "a memory read whole beside a word read (see WholeMemoryReads in vykrandomheldback.cpp)"},
 };
 
 fs::path FindingsDir() { return fs::path(EXAMPLES_DIR).parent_path() / "tests" / "support" / "randomfindings"; }

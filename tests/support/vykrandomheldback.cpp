@@ -56,6 +56,18 @@ const std::vector<Vyk_HeldBackFeature>& Vyk_RandomHeldBackFeatures() {
          "a memory write enabled by NOT(sel ? we : '0'): the RAM takes sel as its enable and we, active low, as "
          "its write enable, so it does not write while sel is '0' as the original does (one netlist in a "
          "hundred; randomfindings/memory_write_enable_not_of_gated_mux)"},
+        {F::VariableMemories,
+         "a memory that stands for a variable, read later in the process that writes it: a rewritten read gives "
+         "another known value than the writes before it leave (one netlist in forty; "
+         "randomfindings/memory_variable_read_after_write)"},
+        {F::WideAddresses,
+         "a memory of a few words written through an address of 20 bits and more (its high bits zero): the "
+         "RAM built has 2^20 words or more and the written netlist does not read back (one netlist in 250; "
+         "randomfindings/memory_wide_address_huge_ram)"},
+        {F::WholeMemoryReads,
+         "a memory signal read whole (a port on it or a Buffer of it) beside its word reads: once the reads are "
+         "built the whole read gives 'Z' or 'X' where the original gives the memory's words (one netlist in "
+         "eight; randomfindings/memory_whole_read_beside_word_read)"},
     };
     return table;
 }

@@ -164,7 +164,7 @@ private:
         if (!m_host.wideAddresses || !Chance(15)) return address;
         // Zeros in front: the memory words a wide address reaches are the
         // same few.
-        const int wide = width + 2 + Pick(20);
+        const int wide = width + (Chance(50) ? 2 + Pick(4) : 18 + Pick(5));
         const std::string type = "unsigned(" + std::to_string(wide - 1) + " downto 0)";
         const std::string widened = m_host.declare(type, "");
         if (Chance(50)) {
