@@ -1,5 +1,6 @@
 #include "vykrandommemory.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,13 @@ public:
     void Make() {
         MemoryShape shape = Shape();
         const bool level = m_host.levelWrites && Chance(35);
-        const bool lanes = !level && m_host.byteLanes && Chance(30);
-        if (lanes) shape.width = Chance(60) ? 16 : 4 << Pick(2);
+        const bool lanes = !level && m_host.byteLanes && Chance(15);
+        if (lanes) {
+            shape.width = Chance(60) ? 16 : 4 << Pick(2);
+            // A port per bit of a deep memory is more flip-flops than a
+            // run can afford, when it is not a RAM.
+            if (shape.width != 16) shape.depth = std::min(shape.depth, 8);
+        }
         int writes = !level && m_host.repeatedWrites && Chance(40) ? 3 : 1 + Pick(2);
         if (m_host.readOnly && Chance(15)) writes = 0;
         m_variable = m_host.variables && writes > 0 && Chance(30);

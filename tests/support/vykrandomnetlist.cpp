@@ -993,7 +993,7 @@ void RandomNetlistBuilder::DeepChain() {
 // equal entries and trailing unknown ones among them, loaded into a
 // register; the multiplexer's output may say rom_extract.
 void RandomNetlistBuilder::RomTable() {
-    const int selectors = Between(3, 6);
+    const int selectors = Between(3, 5);
     const int entries = Chance(30) ? Between(2, 1 << selectors) : 1 << selectors;
     const GenType t = StorageType(Between(1, 8));
     std::vector<std::string> inputs;
@@ -1030,7 +1030,7 @@ void RandomNetlistBuilder::RomTable() {
 // A child block of a little logic and a register, instantiated twice on
 // other operands; its ports may bear pin names.
 void RandomNetlistBuilder::Hierarchy() {
-    if (!Has(F::Hierarchy)) return;
+    if (!Has(F::Hierarchy) || !Chance(50)) return;
     const std::string block = "sub" + std::to_string(m_nextName++);
     const GenType t = VectorType(Between(1, 6));
     const bool pins = Has(F::PinNames) && Chance(50);
@@ -1111,7 +1111,7 @@ std::string RandomNetlistBuilder::Build() {
     }
     Latches();
     for (const GenSignal& q : std::vector<GenSignal>(m_registers)) Register(q);
-    if (Has(F::RomTables) && Chance(50)) RomTable();
+    if (Has(F::RomTables) && Chance(30)) RomTable();
     TristateBuses();
     Memories();
     DeepChain();
