@@ -33,6 +33,28 @@ const OpenFinding kOpenFindings[] = {
      "a synchronous load above a clock enable, its selector unknown: the register with one clock enable takes "
      "the counter's next value in place of the hold, so the bits the held word and the load agree on read "
      "unknown (see SyncReset in vykrandomheldback.cpp)"},
+    {"fsm_transition_through_not_loses_condition", false,
+     "a transition chosen through a Not of its condition (see NotStateConditions in vykrandomheldback.cpp)"},
+    {"fsm_integer_output_mux_made_one_bit", false,
+     "an integer output of a state machine made one bit (see IntegerFsmOutputs in vykrandomheldback.cpp)"},
+    {"fsm_condition_on_other_register", false,
+     "a transition on another register compared with a constant (see FsmConditions in vykrandomheldback.cpp)"},
+    {"fsm_signals_named_like_pins", false,
+     "state machine signals named like its macro's pins (see PinNames in vykrandomheldback.cpp)"},
+    {"mux_z_constant_into_register", false,
+     "a 'Z' multiplexer input loaded into a register reads 'X' (see ZConstants in vykrandomheldback.cpp)"},
+    {"memory_offset_bounds_depth_alone", false,
+     "an offset memory with ORIG_DEPTH and no FULL_RANGE (see MemoryBounds in vykrandomheldback.cpp)"},
+    {"memory_read_in_child_block", false,
+     "a memory read inside a child block (see MemoryInstances in vykrandomheldback.cpp)"},
+    {"memory_write_enable_not_of_gated_mux", false,
+     "a write enabled by NOT(sel ? we : '0') (see WriteEnableMux in vykrandomheldback.cpp)"},
+    {"memory_variable_read_after_write", false,
+     "a variable's read after its write (see VariableMemories in vykrandomheldback.cpp)"},
+    {"memory_wide_address_huge_ram", false,
+     "a 21-bit address on a memory of four words (see WideAddresses in vykrandomheldback.cpp)"},
+    {"memory_whole_read_beside_word_read", false,
+     "a memory read whole beside a word read (see WholeMemoryReads in vykrandomheldback.cpp)"},
 };
 
 fs::path FindingsDir() { return fs::path(EXAMPLES_DIR).parent_path() / "tests" / "support" / "randomfindings"; }
