@@ -149,7 +149,7 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
         {{F::Hierarchy, F::MemoryInstances}, has("\nblock sub"), "a child block"},
         {{F::MemoryInstances}, has(" reader"), "a memory read in a child"},
         {{F::TwoWritePorts}, has("[process=2"), "a second write process"},
-        {{F::MemoryBounds}, NegativeMemory, "a negative memory bound"},
+        {{F::MemoryBounds, F::NegativeBounds}, NegativeMemory, "a negative memory bound"},
         {{F::VariableMemories}, has("IS_VARIABLE=1"), "a variable"},
         {{F::WriteEnableMux, F::Mux, F::ClockEnable, F::SyncReset, F::StateMachines, F::RomTables, F::WideMux,
           F::MultidrivenControls},

@@ -112,7 +112,7 @@ TEST(TextRam, BadPortsAreRefusedWithTheirLine) {
         {"[\"write depth=4 width=4 we=11,0,0,0,0\"]", "a RAM port has at most 4 write-enable polarities"},
         {"[\"write depth=4 width=6 we=11 we_width=4\"]",
          "a RAM port's write-enable bits (we_width) must divide its width"},
-        {"[\"write depth=4 width=4 we_width=0\"]", "RAM port item 'we_width' takes a number from 1 to 65536"},
+        {"[\"write depth=4 width=4 we_width=0\"]", "RAM port item 'we_width' takes a number from 1 to 16777216"},
         {"[\"read depth=1 width=1\", \"read depth=1 width=1\", \"read depth=1 width=1\", \"read depth=1 width=1\", "
          "\"read depth=1 width=1\"]",
          "a RAM has at most 4 ports"},
