@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 namespace VykEval {
 namespace {
@@ -43,6 +44,25 @@ public:
 
 private:
     char m_bit;
+};
+
+// An operator that is a function of its inputs. The 'X' bits of a
+// constant are one value each in a resolved run.
+class OperatorCell : public Cell {
+public:
+    explicit OperatorCell(VykEvalOperators::OperatorSpec spec) : m_spec(std::move(spec)) {}
+    void Evaluate(const PinValues& in, std::vector<std::string>& out) override {
+        std::vector<std::string> inputs(m_spec.inputNames.size());
+        for (size_t i = 0; i < inputs.size(); ++i) inputs[i] = in.Get(i);
+        VykEvalOperators::Evaluate(m_spec, inputs, out[0]);
+    }
+    void Resolve(Resolver& resolver) override {
+        if (m_spec.kind == Vyk_HdlOperator::KIND_CONST)
+            m_spec.constant = resolver.Resolved(B::Fit(m_spec.constant, m_spec.width, 'X'));
+    }
+
+private:
+    VykEvalOperators::OperatorSpec m_spec;
 };
 
 size_t SignalWidth(const Vyk_Edge* edge) {
@@ -132,6 +152,7 @@ private:
     std::map<std::pair<const Scope*, const Vyk_Edge*>, MemoryCell*> m_memories;
     std::map<std::string, int> m_paths;
     std::vector<int> m_portNets;
+    std::vector<int> m_openPinNets;  // made for open macro pins
     std::vector<bool> m_portIsInput;
     std::map<const Vyk_Edge*, int> m_topSignals;
 };
@@ -209,11 +230,7 @@ void Builder::BuildOperator(const Vyk_HdlOperator::Base& op, Scope& scope) {
     if (!VykEvalOperators::IsCombinational(kind))
         return BuildOpaque(op, scope, std::string(op.GetOperatorName()) + " has no semantics");
     const VykEvalOperators::OperatorSpec spec = VykEvalOperators::Describe(op);
-    auto cell = std::make_unique<CombCell>([spec](const PinValues& in, std::vector<std::string>& out) {
-        std::vector<std::string> inputs(spec.inputNames.size());
-        for (size_t i = 0; i < inputs.size(); ++i) inputs[i] = in.Get(i);
-        VykEvalOperators::Evaluate(spec, inputs, out[0]);
-    });
+    auto cell = std::make_unique<OperatorCell>(spec);
     cell->name = scope.prefix + op.GetName();
     for (int i = 0; i < op.GetNbInputPorts(); ++i)
         cell->inputs.push_back(PinOf(op.GetInputPort(i), scope, static_cast<size_t>(spec.inputTypes[i].GetCardinalityStatic())));
@@ -362,6 +379,7 @@ void Builder::BuildMacro(const Vyk_Inst& inst, const Vyk_MacroBas& macro, Scope&
                 net = NetOf(instPort->GetSignal(), scope);
             } else {
                 net = NewNet(part.second);  // an open pin: nobody drives it
+                m_openPinNets.push_back(net);
             }
             pin.nets.push_back(net);
             pin.width += m_width[static_cast<size_t>(net)];
@@ -434,6 +452,7 @@ void Builder::Finish() {
             target.drivers.push_back(std::string(target.width, 'Z'));
         }
     }
+    for (int net : m_openPinNets) m_impl.openPinNets.push_back(map(net));
     for (const auto& path : m_paths) m_impl.pathNets[path.first] = map(path.second);
     for (const auto& signal : m_topSignals) m_impl.topSignalNets[signal.first] = map(signal.second);
 }
