@@ -84,6 +84,7 @@ TEST(EvaluatorResolution, EveryUnknownSourceTakesOneValueAndKnownBitsStay) {
         {"constant with unknown bits", "  op c Const[\"X1U0\"] -> q\n", "X1U0"},
         {"open operator pin", "  op x XorN (a, open) -> q\n", "XXXX"},
         {"open macro pin", "  inst x MXOR (Data=open, Result=q)\n", "XXXX"},
+        {"signal nobody drives", "  signal u : unsigned(3 downto 0)\n  op b Buffer (u) -> q\n", "ZZZZ"},
         {"register macro without init", "  inst r MFF (D=a, Clk=clk, Q=q)\n", "XXXX"},
         {"register macro's constant without a value", "  inst r MFF_const (D=a, Clk=clk, AConst=one, Q=q)\n",
          "XXXX"},
@@ -118,9 +119,9 @@ TEST(EvaluatorResolution, EveryUnknownSourceTakesOneValueAndKnownBitsStay) {
     }
 }
 
-// What the cells make unknown while running stays unknown, and a signal
-// nobody drives stays 'Z': neither is a value the design starts with.
-TEST(EvaluatorResolution, UnknownsTheCellsMakeAndUndrivenSignalsStay) {
+// What the cells make unknown while running stays unknown: it is no value
+// the design starts with.
+TEST(EvaluatorResolution, UnknownsTheCellsMakeStay) {
     const struct {
         const char* what;
         const char* body;
@@ -132,7 +133,6 @@ TEST(EvaluatorResolution, UnknownsTheCellsMakeAndUndrivenSignalsStay) {
          "  op c0 Const[\"0011\"] -> q\n"
          "  op c1 Const[\"0101\"] -> q\n",
          "0XX1"},
-        {"undriven signal", "  signal u : unsigned(3 downto 0)\n  op b Buffer (u) -> q\n", "ZZZZ"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

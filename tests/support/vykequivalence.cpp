@@ -17,15 +17,6 @@ using StepCheck = std::function<bool(int cycle, const std::string& moment)>;
 
 bool IsUnknown(char bit) { return bit != '0' && bit != '1' && bit != 'Z'; }
 
-// Whether the rewritten value is allowed where the original shows its
-// value: equal, except where the original does not know the bit.
-bool Refines(const std::string& original, const std::string& rewritten) {
-    if (original.size() != rewritten.size()) return false;
-    for (size_t i = 0; i < original.size(); ++i)
-        if (!IsUnknown(original[i]) && original[i] != rewritten[i]) return false;
-    return true;
-}
-
 // The ports must match: every input and output of the original, of the
 // same width, in the rewritten design. Empty when they do.
 std::string PortMismatch(const Vyk_NetlistEvaluator& original, const Vyk_NetlistEvaluator& rewritten) {
@@ -70,9 +61,10 @@ void Record(Result::Difference kind, int cycle, const std::string& moment, const
 
 // The original against the rewritten design, both unresolved: stops at a
 // different known value, counts the bits the rewritten design knows less
-// (and stops at the first one when no resolution is to judge them).
+// and the last cycle where it did (and stops at the first one when no
+// resolution is to judge them).
 bool CompareUnresolved(const Vyk_NetlistEvaluator& original, const Vyk_NetlistEvaluator& rewritten, int cycle,
-                       const std::string& moment, bool strict, Result& result) {
+                       const std::string& moment, bool strict, int& lastFewerCycle, Result& result) {
     for (const auto& port : original.GetPorts()) {
         if (port.dir == Vyk_Port::DIR_IN) continue;
         const std::string a = original.GetPortValue(port.name);
@@ -91,6 +83,7 @@ bool CompareUnresolved(const Vyk_NetlistEvaluator& original, const Vyk_NetlistEv
         }
         if (fewer == 0) continue;
         result.fewerKnownBits += fewer;
+        lastFewerCycle = cycle;
         if (result.firstFewerKnown.empty()) result.firstFewerKnown = Spot(cycle, moment, port.name, a, b);
         if (strict) {
             Record(Result::FEWER_KNOWN_BITS, cycle, moment, port.name, a, b, result);
@@ -100,18 +93,28 @@ bool CompareUnresolved(const Vyk_NetlistEvaluator& original, const Vyk_NetlistEv
     return false;
 }
 
-// Every resolved run of the rewritten design against the original, where
-// the original knows its bits.
+// Every resolved run of the rewritten design against the original where
+// the original knows a bit and the unresolved rewritten design does not.
+// Elsewhere the unresolved run has settled the bit for every value of the
+// unknowns already (and a resolved run may show 0 or 1 where a signal
+// nobody drives passes 'Z' on).
 bool CompareResolved(const Vyk_NetlistEvaluator& original, const Vyk_NetlistEvaluator& rewritten,
                      const std::vector<std::unique_ptr<Vyk_NetlistEvaluator>>& resolved, int cycle,
                      const std::string& moment, Result& result) {
     for (const auto& port : original.GetPorts()) {
         if (port.dir == Vyk_Port::DIR_IN) continue;
         const std::string a = original.GetPortValue(port.name);
+        const std::string b = rewritten.GetPortValue(port.name);
+        std::vector<size_t> judged;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            if (!IsUnknown(a[i]) && IsUnknown(b[i])) judged.push_back(i);
+        if (judged.empty()) continue;
         for (size_t k = 0; k < resolved.size(); ++k) {
             const std::string r = resolved[k]->GetPortValue(port.name);
-            if (Refines(a, r)) continue;
-            Record(Result::RESOLVED_VALUE, cycle, moment, port.name, a, rewritten.GetPortValue(port.name), result);
+            bool agrees = r.size() == a.size();
+            for (size_t j = 0; j < judged.size() && agrees; ++j) agrees = r[judged[j]] == a[judged[j]];
+            if (agrees) continue;
+            Record(Result::RESOLVED_VALUE, cycle, moment, port.name, a, b, result);
             result.resolved = r;
             result.resolution = static_cast<int>(k) + 1;
             result.message += ", resolved (run " + std::to_string(k + 1) + " of " + std::to_string(resolved.size()) +
@@ -162,7 +165,9 @@ uint32_t ResolutionSeed(uint32_t seed, int run) {
 }
 
 // The rewritten design, unresolved and resolved once per run, with the
-// original: run again from the start with the same inputs.
+// original: run again from the start with the same inputs, up to the last
+// cycle where the rewritten design knew fewer bits (only those bits are
+// judged).
 void JudgeFewerKnownBits(const Vyk_Graph& original, const Vyk_Graph& rewritten, const std::string& delimiters,
                          const Vyk_EquivalenceOptions& options, Result& result) {
     Vyk_NetlistEvaluator a(original);
@@ -224,10 +229,14 @@ Vyk_EquivalenceResult Vyk_EquivalenceCheck::Compare(const Vyk_Graph& original, c
     }
     ShareClocks(a, b);
     const bool strict = options.resolutions <= 0;
+    int lastFewerCycle = -1;
     const bool stopped = RunTogether(a.GetPorts(), {&a, &b}, options, [&](int cycle, const std::string& moment) {
-        return CompareUnresolved(a, b, cycle, moment, strict, result);
+        return CompareUnresolved(a, b, cycle, moment, strict, lastFewerCycle, result);
     });
-    if (!stopped && result.fewerKnownBits > 0) JudgeFewerKnownBits(original, rewritten, delimiters, options, result);
+    if (stopped || lastFewerCycle < 0) return result;
+    Vyk_EquivalenceOptions judged = options;
+    judged.cycles = lastFewerCycle + 1;
+    JudgeFewerKnownBits(original, rewritten, delimiters, judged, result);
     return result;
 }
 

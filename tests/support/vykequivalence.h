@@ -22,9 +22,10 @@ class Vyk_Graph;
 //   design then runs again, several times, each time with every unknown it
 //   starts with or holds fixed resolved to one value (see
 //   Vyk_NetlistEvaluator::Resolution: initial states, the 'X' bits of
-//   constants, open pins...), and each such run must show the original's
-//   value wherever the original knows it. An 'X' that a resolved run still
-//   shows there (what the cells make unknown as they run) is a difference.
+//   constants, open pins, signals nobody drives...), and each such run
+//   must show the original's value at every such bit. An 'X' that a
+//   resolved run still shows there (what the cells make unknown as they
+//   run) is a difference.
 // Where the original does not know a bit, the rewritten design may show
 // anything. The original runs unresolved: where it knows a bit, every
 // concrete value of its own unknowns gives that bit, so the rewritten

@@ -152,7 +152,6 @@ private:
     std::map<std::pair<const Scope*, const Vyk_Edge*>, MemoryCell*> m_memories;
     std::map<std::string, int> m_paths;
     std::vector<int> m_portNets;
-    std::vector<int> m_openPinNets;  // made for open macro pins
     std::vector<bool> m_portIsInput;
     std::map<const Vyk_Edge*, int> m_topSignals;
 };
@@ -379,7 +378,6 @@ void Builder::BuildMacro(const Vyk_Inst& inst, const Vyk_MacroBas& macro, Scope&
                 net = NetOf(instPort->GetSignal(), scope);
             } else {
                 net = NewNet(part.second);  // an open pin: nobody drives it
-                m_openPinNets.push_back(net);
             }
             pin.nets.push_back(net);
             pin.width += m_width[static_cast<size_t>(net)];
@@ -452,7 +450,6 @@ void Builder::Finish() {
             target.drivers.push_back(std::string(target.width, 'Z'));
         }
     }
-    for (int net : m_openPinNets) m_impl.openPinNets.push_back(map(net));
     for (const auto& path : m_paths) m_impl.pathNets[path.first] = map(path.second);
     for (const auto& signal : m_topSignals) m_impl.topSignalNets[signal.first] = map(signal.second);
 }

@@ -45,10 +45,10 @@ public:
     std::vector<PortNet> portNets;      // per top port
     std::map<std::string, int> pathNets;        // "u1/sig" -> net
     std::map<const Vyk_Edge*, int> topSignalNets;
-    std::vector<int> openPinNets;               // the nets of open macro pins
 
     // Before Start: every unknown the design starts with or holds fixed
-    // takes one value drawn with the seed; an open input pin reads one.
+    // takes one value drawn with the seed; so do an open input pin and a
+    // net nobody drives.
     void ResolveUnknowns(uint32_t seed);
 
     // Simulation.

@@ -192,10 +192,10 @@ void Impl::ResolveUnknowns(uint32_t seed) {
             pin.nets.push_back(static_cast<int>(nets.size()));
             nets.push_back(open);
         }
-    for (int net : openPinNets) {
-        Net& open = nets[static_cast<size_t>(net)];
-        if (open.drivers.empty()) open.drivers.push_back(resolver.Resolved(B::Unknown(open.width)));
-    }
+    // A net nobody drives (an open macro pin is one) floats: it reads one
+    // value.
+    for (Net& net : nets)
+        if (net.drivers.empty()) net.drivers.push_back(resolver.Resolved(B::Unknown(net.width)));
 }
 
 void Impl::Start() {

@@ -49,11 +49,11 @@ public:
     // state machine macros (a machine without a power-up state starts in
     // one of its states), the 'X' bits of Const operators, the values a
     // macro rule leaves open for good (a constant load without a value, a
-    // machine's reset without a reset state), and open input pins (each
-    // reads one value). What the cells make unknown as they run (an
-    // out-of-range read, two drivers that disagree, a net that does not
-    // settle, a machine with no transition to take) stays 'X'; so does a
-    // signal nobody drives, which reads 'Z'.
+    // machine's reset without a reset state), open input pins and signals
+    // nobody drives (each reads one value instead of 'X' or 'Z'). What the
+    // cells make unknown as they run (an out-of-range read, two drivers
+    // that disagree, a net that does not settle, a machine with no
+    // transition to take) stays 'X'.
     struct Resolution {
         uint32_t seed = 0;
     };
