@@ -188,14 +188,15 @@ TEST(RandomNetlist, FeatureListsParse) {
 
 // Checks count netlists from seed first with the features: each through the
 // flow must keep what it computes. Failing netlists go to out when given.
-void CheckSeeds(uint32_t first, long count, int operators, const Vyk_RandomFeatures& features, const std::string& out) {
+void CheckSeeds(uint32_t first, long count, int operators, const Vyk_RandomFeatures& features, const std::string& out,
+                long chainLength = EnvNumber("VYK_RANDOM_CHAIN", 20000)) {
     std::map<std::string, int> outcomes;
     long compared = 0;
     int failures = 0;
     for (long i = 0; i < count; ++i) {
         Vyk_RandomNetlistOptions options = Options(first + static_cast<uint32_t>(i), features);
         options.operators = operators;
-        options.chainLength = static_cast<int>(EnvNumber("VYK_RANDOM_CHAIN", 20000));
+        options.chainLength = static_cast<int>(chainLength);
         const std::string text = Vyk_GenerateRandomNetlist(options);
         if (!out.empty()) std::ofstream(out + "/current.vnl") << text;
         const Vyk_FlowCheckResult result = Vyk_CheckThroughFlow(text);
@@ -226,6 +227,14 @@ TEST(RandomNetlist, FlowKeepsWhatRandomNetlistsCompute) {
 // words wide, say).
 TEST(RandomNetlist, FlowKeepsWhatLargerRandomNetlistsCompute) {
     CheckSeeds(20001, 100, 120, Vyk_RandomFeaturesForCi(), EnvText("VYK_RANDOM_OUT"));
+}
+
+// A chain of thousands of operators on top of the other features, in a
+// few netlists: every walk of the flow must stay linear and shallow.
+TEST(RandomNetlist, FlowKeepsWhatDeepChainsCompute) {
+    Vyk_RandomFeatures features = Vyk_RandomFeaturesForCi();
+    for (Vyk_RandomFeature own : Vyk_RandomOwnTestFeatures()) features.Set(own, true);
+    CheckSeeds(30001, 2, 24, features, EnvText("VYK_RANDOM_OUT"), 3000);
 }
 
 }  // namespace

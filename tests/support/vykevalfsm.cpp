@@ -172,6 +172,12 @@ public:
         if (m_clock < 0) return {};
         return {static_cast<size_t>(m_clock)};
     }
+    // [fsm.powerup] [fsm.reset] "Any state" to start in or to reset to is
+    // one state in a resolved run.
+    void Resolve(Resolver& resolver) override {
+        m_state = OneOf(m_state, resolver);
+        m_resetState = OneOf(m_resetState, resolver);
+    }
 
 private:
     struct Transition {
@@ -244,6 +250,15 @@ private:
         return set;
     }
     StateSet Any() const { return StateSet(m_positions.size(), true); }
+    static StateSet OneOf(const StateSet& states, Resolver& resolver) {
+        std::vector<size_t> members;
+        for (size_t s = 0; s < states.size(); ++s)
+            if (states[s]) members.push_back(s);
+        if (members.size() < 2) return states;
+        StateSet one(states.size(), false);
+        one[members[resolver.Pick(members.size())]] = true;
+        return one;
+    }
 
     StateSet Forced(const StateSet& value, char active) const {
         if (active == '1') return m_resetState;

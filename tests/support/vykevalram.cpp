@@ -100,6 +100,10 @@ public:
         m_state = m_pending;
         for (RamPortModel& port : m_ports) port.outState = port.outPending;
     }
+    void Resolve(Resolver& resolver) override {
+        resolver.Resolve(m_state);
+        for (RamPortModel& port : m_ports) resolver.Resolve(port.outState);
+    }
     std::vector<size_t> ClockPins() const override {
         std::vector<size_t> pins;
         for (const RamPortModel& port : m_ports)
