@@ -200,6 +200,15 @@ void BuildReads(Construction& c, const std::vector<Vyk_Edge_Ptr>& q) {
     }
 }
 
+// Readers of the whole memory (an instance port, a Buffer of it) read the
+// registers' words then, in the memory's order.
+void DriveWholeReaders(Construction& c, const std::vector<Vyk_Edge_Ptr>& q) {
+    Vyk_Edge* memory = c.m_memory.GetEdge();
+    if (!memory || !c.m_memory.HasOtherReaders() || q.empty()) return;
+    const Vyk_Edge_Ptr words = Op::Aggregate::Create(q, memory->GetHdlType(), c.m_src);
+    Vyk_Edge_Utility::ConnectEdgeToEdge(Vyk_Edge_Ptr(memory), words);
+}
+
 void DisconnectElements(const Vyk_Memory& memory) {
     for (const std::vector<Vyk_Memory::Element>* list : {&memory.GetWrites(), &memory.GetReads()})
         for (const Vyk_Memory::Element& element : *list)
@@ -238,6 +247,7 @@ bool Vyk_MemoryBuilder::Generate(Vyk_HierBlock* block, const Vyk_SourceInfo::Poi
     TieUnloaded(c, q);
     BuildReads(c, q);
     DisconnectElements(m_memory);
+    DriveWholeReaders(c, q);
     return true;
 }
 
@@ -268,7 +278,6 @@ bool Vyk_MemoryBuilder::Check(Vyk_HierBlock* block) {
     const std::vector<Vyk_Memory::Element>& writes = m_memory.GetWrites();
     if (m_problem.empty() && !writes.empty() && m_memory.HasOtherDrivers())
         m_problem = "the memory has drivers besides its writes";
-    if (m_problem.empty() && m_memory.HasOtherReaders()) m_problem = "the memory is read whole";
     for (const Vyk_Memory::Element& write : writes) {
         if (!m_problem.empty()) break;
         if (!write.address || !write.data) m_problem = "a write without address or data";

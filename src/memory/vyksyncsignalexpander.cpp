@@ -57,9 +57,11 @@ int KeptParam(const char* name, int& cache, int negativeValue) {
     return cache;
 }
 
-// Any character but '0' and '1' reads as an unknown bit: a control value
-// may take it as either value, whichever way the constant was written.
-bool ReadsUnknown(char bit) { return bit != '0' && bit != '1'; }
+// Any character but '0', '1' and 'Z' reads as an unknown bit: a control
+// value may take it as either value, whichever way the constant was
+// written. A 'Z' is a value the register holds, no don't-care: loading it
+// is no reset.
+bool ReadsUnknown(char bit) { return bit != '0' && bit != '1' && bit != 'Z' && bit != 'z'; }
 
 // The bit text of a constant signal.
 bool ConstantText(const Vyk_Edge_Ptr& signal, std::string& text) {
@@ -81,7 +83,7 @@ bool StandsFor(const Vyk_Edge_Ptr& kept, const Vyk_Edge_Ptr& other) {
     if (!ConstantText(kept, keptText) || !ConstantText(other, otherText)) return true;
     if (keptText.size() != otherText.size()) return false;
     for (size_t i = 0; i < otherText.size(); ++i)
-        if ((otherText[i] == '0' || otherText[i] == '1') && keptText[i] != otherText[i]) return false;
+        if (!ReadsUnknown(otherText[i]) && keptText[i] != otherText[i]) return false;
     return true;
 }
 

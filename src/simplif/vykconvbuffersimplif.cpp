@@ -35,6 +35,21 @@ bool Vyk_ConvBufferSimplif::DrivesTopPort(const Vyk_Edge_Ptr& edge) {
     return false;
 }
 
+// The signal that survives the join keeps the initial value of the one it
+// absorbs (a register's or a memory's power-up contents): false when both
+// have one and they differ.
+bool Vyk_ConvBufferSimplif::TakeDefaultValue(const Vyk_Edge_Ptr& survivor, const Vyk_Edge_Ptr& absorbed) {
+    const Vyk_HdlInfo* from = absorbed.GetHdlInfo();
+    if (!from || !from->HasDefaultValue()) return true;
+    Vyk_HdlInfo* to = survivor->GetHdlInfo();
+    if (!to) return false;
+    if (to->HasDefaultValue())
+        return to->GetDefaultValue().GetVectorValue() == from->GetDefaultValue().GetVectorValue() &&
+               to->GetDefaultValue().GetBitValue() == from->GetDefaultValue().GetBitValue();
+    to->SetDefaultValue(from->GetDefaultValue());
+    return true;
+}
+
 Vyk_Visitor::Status Vyk_ConvBufferSimplif::BypassBuffer(Vyk_HdlOperator::Base* buffer) {
     if (!buffer) return Vyk_Visitor::FAILURE;
     const Vyk_Edge_Ptr in = buffer->GetInputEdge(0);
@@ -60,9 +75,10 @@ Vyk_Visitor::Status Vyk_ConvBufferSimplif::BypassBuffer(Vyk_HdlOperator::Base* b
 
     const Vyk_HdlInfo* inInfo = in.GetHdlInfo();
     const bool inNamed = inInfo && inInfo->GetKind() == 2;
+    const bool inFirst = !keepOut && (keepIn || inNamed);
+    if (!inFirst && !TakeDefaultValue(out, in)) return Vyk_Visitor::FAILURE;
     Vyk_Port* outputPort = buffer->GetOutputPort();
     out->DisconnectFromPort(outputPort);
-    const bool inFirst = !keepOut && (keepIn || inNamed);
     const bool joined = inFirst ? Vyk_Edge_Utility::ConnectEdgeToEdge(in, out)
                                 : Vyk_Edge_Utility::ConnectEdgeToEdge(out, in);
     if (joined) return Vyk_Visitor::SUCCESS;

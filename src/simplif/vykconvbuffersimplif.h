@@ -17,6 +17,7 @@ public:
     // The signal lies in the graph's top block and a port of that block
     // reads it.
     static bool DrivesTopPort(const Vyk_Edge_Ptr& edge);
+    static bool TakeDefaultValue(const Vyk_Edge_Ptr& survivor, const Vyk_Edge_Ptr& absorbed);
 };
 
 #endif

@@ -44,6 +44,18 @@ bool ConstBitText(const Vyk_Edge_Ptr& edge, std::string& text) {
     return text.size() == 1;
 }
 
+// A 'Z' the multiplexer passes on is lost in gates: AND and OR read it as
+// unknown. Such a multiplexer stays one.
+bool HoldsHighImpedance(const std::vector<Vyk_Edge_Ptr>& data) {
+    for (const Vyk_Edge_Ptr& edge : data) {
+        Vyk_HdlConst value;
+        if (!Op::Base::ConstValueOf(edge.get(), value)) continue;
+        const std::string text = value.HasVectorValue() ? value.GetVectorValue() : std::string(1, value.GetBitValue());
+        if (text.find_first_of("Zz") != std::string::npos) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 Vyk_MuxToLogicVisitor::Vyk_MuxToLogicVisitor() {
@@ -55,6 +67,20 @@ Vyk_MuxToLogicVisitor::Vyk_MuxToLogicVisitor() {
 Vyk_MuxToLogicVisitor::~Vyk_MuxToLogicVisitor() = default;
 
 Vyk_Visitor::Status Vyk_MuxToLogicVisitor::AcceptMux(Op::MuxCompact*) { return SUCCESS; }
+
+Vyk_Visitor::Status Vyk_MuxToLogicVisitor::VisitHierBlock(Vyk_HierBlock* block) {
+    m_highImpedance.Collect(block);
+    const Status status = Vyk_RTLFilteredVisitor::VisitHierBlock(block);
+    m_highImpedance.Clear();
+    return status;
+}
+
+bool Vyk_MuxToLogicVisitor::MayPassHighImpedance(const std::vector<Vyk_Edge_Ptr>& data) const {
+    if (HoldsHighImpedance(data)) return true;
+    for (const Vyk_Edge_Ptr& edge : data)
+        if (m_highImpedance.MayCarry(edge.get())) return true;
+    return false;
+}
 
 Vyk_Visitor::Status Vyk_MuxToLogicVisitor::VisitMuxCompact(Op::MuxCompact* mux) {
     const Vyk_Edge_Ptr output = mux ? mux->GetOutput() : Vyk_Edge_Ptr();
@@ -68,6 +94,7 @@ Vyk_Visitor::Status Vyk_MuxToLogicVisitor::VisitMuxCompact(Op::MuxCompact* mux) 
     // No selector: a plain connection.
     if (selectors.empty()) return ReplaceOutput(mux, output, data[0]) ? SUCCESS : FAILURE;
 
+    if (MayPassHighImpedance(data)) return FAILURE;
     if (const Vyk_Edge_Ptr bits = ConstantBits(mux)) return ReplaceOutput(mux, output, bits) ? SUCCESS : FAILURE;
 
     // More inputs than the selectors can spell: not a multiplexer to lower.

@@ -4,6 +4,7 @@
 #ifndef VYK_LOGIC_MUX_VYKMUXTOLOGICVISITOR_H
 #define VYK_LOGIC_MUX_VYKMUXTOLOGICVISITOR_H
 
+#include "logic/mux/vykhighimpedancesignals.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykhdloperator.h"
 #include "utility/graph/vykrtlvisitorchecker.h"
@@ -18,8 +19,12 @@ public:
     // Lowers the multiplexer; FAILURE (nothing changed) for one without
     // output or with an open input.
     Status VisitMuxCompact(Vyk_HdlOperator::MuxCompact* mux) override;
+    // Finds the block's signals that may carry a 'Z' before its walk: a
+    // multiplexer that may pass one on stays a multiplexer.
+    Status VisitHierBlock(Vyk_HierBlock* block) override;
 
 private:
+    bool MayPassHighImpedance(const std::vector<Vyk_Edge_Ptr>& data) const;
     Status AcceptMux(Vyk_HdlOperator::MuxCompact* mux);
     static std::vector<Vyk_Edge_Ptr> KnownSelectors(const std::vector<Vyk_Edge_Ptr>& selectors,
                                                     Vyk_HierBlock* block);
@@ -32,6 +37,8 @@ private:
                                bool markTerms);
     static bool ReplaceOutput(Vyk_HdlOperator::MuxCompact* mux, const Vyk_Edge_Ptr& output,
                               const Vyk_Edge_Ptr& logic);
+
+    Vyk_HighImpedanceSignals m_highImpedance;
 };
 
 #endif

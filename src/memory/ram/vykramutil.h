@@ -256,6 +256,10 @@ protected:
     void TakeWidthsOfFirstPort();
     bool SettleDepth();
     bool IsSeenBeyondItsElements() const;
+    bool IsDrivenByConstant() const;
+    bool HasWriteElements() const;
+    bool HasForeignDriver() const;
+    bool LeaveForeignMemory(Vyk_Node* node);
     bool RefuseSharedMemory(Vyk_Node* node);
     int TypeWords() const;
     int WordsReached() const;

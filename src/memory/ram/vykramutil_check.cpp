@@ -92,7 +92,10 @@ void Vyk_RAMUtil::RunCombinationTests() {
 }
 
 bool Vyk_RAMUtil::GetRamInfo(Vyk_Node* node) {
-    if (IsSeenBeyondItsElements()) return RefuseSharedMemory(node);
+    if (IsSeenBeyondItsElements()) {
+        if (!HasWriteElements()) return LeaveForeignMemory(node);
+        return HasForeignDriver() ? RefuseSharedMemory(node) : GiveToStorageElements(node);
+    }
     if (HasAsynchronousWrite(m_memoryEdge)) return GiveToStorageElements(node);
     CollectPortRecords();
     SortAndGroupPorts(m_writePorts);
@@ -197,10 +200,10 @@ bool Vyk_RAMUtil::ChooseFlipFlops() {
 // a driver that is none of its writes. A RAM takes the writes off the
 // signal, so the other readers would read it undriven, and a RAM built on
 // reads of a signal something else drives would not hold what that driver
-// gives; the memory builder refuses such memories too. A memory only a
-// constant drives keeps its constant for the other readers.
+// gives. A memory only a constant drives keeps its constant for the other
+// readers.
 bool Vyk_RAMUtil::IsSeenBeyondItsElements() const {
-    if (IsConstantMemory()) return false;
+    if (IsDrivenByConstant()) return false;
     for (const Vyk_Port* port : m_memoryEdge->GetSrcPorts())
         if (!IsMemoryWriter(port->GetNode())) return true;
     for (const Vyk_Port* port : m_memoryEdge->GetDstPorts())
@@ -208,12 +211,40 @@ bool Vyk_RAMUtil::IsSeenBeyondItsElements() const {
     return false;
 }
 
-// Such a memory stays as it is, every element on it marked, with the
-// catalogue's refusal.
+bool Vyk_RAMUtil::IsDrivenByConstant() const {
+    return m_memoryEdge->GetNbSrcPorts() == 1 && IsConstantMemory();
+}
+
+bool Vyk_RAMUtil::HasWriteElements() const {
+    for (const Vyk_Port* port : m_memoryEdge->GetSrcPorts())
+        if (IsMemoryWriter(port->GetNode())) return true;
+    return false;
+}
+
+bool Vyk_RAMUtil::HasForeignDriver() const {
+    for (const Vyk_Port* port : m_memoryEdge->GetSrcPorts())
+        if (!IsMemoryWriter(port->GetNode())) return true;
+    return false;
+}
+
+// A memory something besides its writes drives stays as it is, every
+// element on it marked, with the catalogue's refusal. One only read
+// whole besides its reads becomes registers, which the whole readers
+// read as well.
 bool Vyk_RAMUtil::RefuseSharedMemory(Vyk_Node* node) {
     ClearPorts();
     if (node) MarkRamCovered(node);
     IssueMessage(MSG_CONVERSION_FAILED, "", "");
+    return false;
+}
+
+// Reads of a memory no write of this block drives (a memory that comes in
+// through a port, or one that holds only its initial contents and is also
+// read whole) are reads of a bus: no RAM stands for them, and nothing was
+// refused, so they stay as they are without a word.
+bool Vyk_RAMUtil::LeaveForeignMemory(Vyk_Node* node) {
+    ClearPorts();
+    if (node) MarkRamCovered(node);
     return false;
 }
 

@@ -144,10 +144,6 @@ TEST(MemoryBuilder, RefusesWhatRegistersCannotKeepAndChangesNothing) {
          "  op w1 ClockedMemoryWrite (address=a, enable=d, data=d, clock=c1) -> mem\n"
          "  op w2 MemoryWrite (address=a, enable=d, data=d) -> mem\n",
          "clocked and level writes on one memory"},
-        {"  port in c1 : bit\n  port in a : bit\n  port in d : bit\n  port out whole : array(0 to 1) of bit on mem\n"
-         "  signal mem : array(0 to 1) of bit\n"
-         "  op w1 ClockedMemoryWrite (address=a, enable=d, data=d, clock=c1) -> mem\n",
-         "the memory is read whole"},
     };
     for (const auto& c : cases) {
         const std::string text = std::string("top block t\n") + c.body + "end\n";
@@ -161,6 +157,31 @@ TEST(MemoryBuilder, RefusesWhatRegistersCannotKeepAndChangesNothing) {
         ASSERT_TRUE(Vyk_NetlistTextWriter::WriteText(*graph, &after, &error)) << error;
         EXPECT_EQ(before, after);
     }
+}
+
+// A memory read whole too (an output port on it, an Index of one word):
+// those readers read the registers' words, in the memory's order.
+TEST(MemoryBuilder, WholeReadersReadTheRegisters) {
+    const std::string text =
+        "top block t\n"
+        "  port in clk : bit\n  port in we : bit\n  port in wa : unsigned(1 downto 0)\n"
+        "  port in ra : unsigned(1 downto 0)\n  port in d : signed(1 downto 0)\n  port out q : signed(1 downto 0)\n"
+        "  port out whole : array(-1 to 2) of signed(1 downto 0) on mem\n  port out third : signed(1 downto 0)\n"
+        "  signal mem : array(-1 to 2) of signed(1 downto 0) init \"00011011\"\n"
+        "  op one Const[\"1\"] -> one\n"
+        "  op wr ClockedMemoryWrite (address=wa, enable=we, data=d, clock=clk) -> mem\n"
+        "  op rd MemoryRead (memory=mem, address=ra, enable=one) -> q\n"
+        "  op ix Index[index=1] (mem) -> third\n"
+        "end\n";
+    std::unique_ptr<Vyk_Graph> graph = Vyk_ReadTestNetlist(text);
+    ASSERT_TRUE(graph);
+    std::string problem;
+    ASSERT_TRUE(BuildMemory(*graph, &problem)) << problem;
+    EXPECT_EQ(4, ConnectedOfKind(*graph, Vyk_HdlOperator::KIND_DFFRS));
+    EXPECT_EQ(1, ConnectedOfKind(*graph, Vyk_HdlOperator::KIND_AGGREGATE));
+    Vyk_CleaningVisitor cleaning(1, 1, 0, 0, 4, 1, 1001, false);
+    graph->Accept(&cleaning);
+    Vyk_ExpectRewriteHolds("whole readers", [&text] { return Vyk_ReadTestNetlist(text); }, *graph);
 }
 
 TEST(MemoryBuilder, RegistersTakePlainNamesAndTheSourceInformation) {
