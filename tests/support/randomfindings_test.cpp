@@ -31,12 +31,6 @@ const OpenFinding kOpenFindings[] = {
      "falls, the reset of bit 1 lets go in the same step as the set changes from s3 (driven by nobody) to "
      "s3 & s1: with s3 resolved to 1 the register split per bit takes the set before it changes and holds it "
      "(o3 10), the original register does not (o3 00). A race of the netlist, settled in another order"},
-    {"mux_z_constant_into_register", false,
-     "a 'Z' multiplexer input loaded into a register reads 'X' (see ZConstants in vykrandomheldback.cpp)"},
-    {"memory_read_in_child_block", false,
-     "a memory read inside a child block (see MemoryInstances in vykrandomheldback.cpp)"},
-    {"memory_whole_read_beside_word_read", false,
-     "a memory read whole beside a word read (see WholeMemoryReads in vykrandomheldback.cpp)"},
 };
 
 fs::path FindingsDir() { return fs::path(EXAMPLES_DIR).parent_path() / "tests" / "support" / "randomfindings"; }

@@ -132,7 +132,7 @@ private:
     void BuildMemoryWrite(const Vyk_HdlOperator::MemoryElement& op, Scope& scope, bool clocked);
     void BuildVariableRead(const Vyk_HdlOperator::MemoryRead& op,
                            const std::vector<const Vyk_HdlOperator::MemoryElement*>& earlier, Scope& scope);
-    void BuildUndrivenMemory(const Vyk_HdlOperator::Base& read, Scope& scope);
+    void BuildUndrivenMemory(const Vyk_Edge* memory, Scope& scope);
     void BuildInstance(const Vyk_Inst& inst, Scope& scope, std::vector<const Vyk_Node*>& stack);
     void BuildSubBlock(const Vyk_Inst& inst, const Vyk_HierBlock& def, Scope& scope,
                        std::vector<const Vyk_Node*>& stack);
@@ -181,6 +181,7 @@ void Builder::BuildBlock(const Vyk_HierBlock& block, Scope& scope, std::vector<c
     for (auto it = block.GetEdgeItr(); it.More();) {
         const Vyk_Edge* edge = it.GetAndIncrement();
         m_paths[scope.prefix + edge->GetName()] = NetOf(edge, scope);
+        if (edge->GetHdlType().GetNbDimensions() >= 2) BuildUndrivenMemory(edge, scope);
     }
     for (auto it = block.GetNodeItr(); it.More();) BuildNode(*it.GetAndIncrement(), scope, stack);
 }
@@ -221,7 +222,7 @@ void Builder::BuildOperator(const Vyk_HdlOperator::Base& op, Scope& scope) {
     if (kind == KIND_MEMORYWRITE || kind == KIND_CLOCKEDMEMORYWRITE)
         return BuildMemoryWrite(static_cast<const MemoryElement&>(op), scope, kind == KIND_CLOCKEDMEMORYWRITE);
     if (kind == KIND_MEMORYREAD) {
-        BuildUndrivenMemory(op, scope);
+        BuildUndrivenMemory(static_cast<const MemoryRead&>(op).GetMemoryInput().get(), scope);
         const auto& read = static_cast<const MemoryRead&>(op);
         const std::vector<const MemoryElement*> earlier = EarlierVariableWrites(read);
         if (!earlier.empty()) return BuildVariableRead(read, earlier, scope);
@@ -299,10 +300,10 @@ void Builder::BuildMemoryWrite(const Vyk_HdlOperator::MemoryElement& op, Scope& 
     for (const char* name : names) cell->inputs.push_back(PinOf(op.GetInPortByName(name), scope, 1));
 }
 
-// A memory signal that nothing writes keeps its initial contents, as one
-// whose writes never fire does.
-void Builder::BuildUndrivenMemory(const Vyk_HdlOperator::Base& read, Scope& scope) {
-    const Vyk_Edge* memory = static_cast<const Vyk_HdlOperator::MemoryRead&>(read).GetMemoryInput().get();
+// A memory signal (one a memory read reads, or one whose type is an array
+// of words) that nothing writes keeps its initial contents, as one whose
+// writes never fire does.
+void Builder::BuildUndrivenMemory(const Vyk_Edge* memory, Scope& scope) {
     if (!memory || memory->GetNbSrcPorts() != 0) return;
     const Vyk_HdlInfo* info = memory->GetHdlInfo();
     if (!info || !info->HasDefaultValue()) return;

@@ -50,6 +50,10 @@ public:
     // takes one value drawn with the seed; so do an open input pin and a
     // net nobody drives.
     void ResolveUnknowns(uint32_t seed);
+    // A resolved design reads each unknown input bit as one value, drawn
+    // afresh at every input: where the original knows a bit for an unknown
+    // input, it knows it for every value of that input.
+    std::unique_ptr<VykEval::Resolver> inputResolver;
 
     // Simulation.
     void Start();

@@ -20,6 +20,7 @@
 #include "support/vykevalstate.h"
 
 #include <map>
+#include <random>
 
 namespace VykEval {
 namespace {
@@ -218,9 +219,19 @@ std::string WalkTree(const MuxTree* node, const PinValues& in, size_t w) {
     return B::Merge(WalkTree(node->whenOne.get(), in, w), WalkTree(node->whenZero.get(), in, w));
 }
 
-// [mux.index]
+// One value an index past the data inputs gives in a resolved run: "any
+// value" made concrete, the same for the same index all run long.
+std::string AnyValue(uint32_t seed, uint64_t index, size_t w) {
+    std::mt19937_64 rng((uint64_t(seed) << 32) ^ index ^ 0x9e3779b97f4a7c15ULL);
+    std::string bits(w, '0');
+    for (char& bit : bits) bit = (rng() & 1u) ? '1' : '0';
+    return bits;
+}
+
+// [mux.index]: an index past the data inputs gives any value: unknown, or
+// in a resolved run (anySeed set) one concrete value per index.
 std::string SpellIndex(const std::vector<int>& data, const std::vector<int>& selectors, const PinValues& in,
-                       size_t w) {
+                       size_t w, const uint32_t* anySeed) {
     std::vector<uint64_t> indexes{0};
     for (int pin : selectors) {
         const char bit = ReadBit(in, pin);
@@ -234,26 +245,44 @@ std::string SpellIndex(const std::vector<int>& data, const std::vector<int>& sel
     }
     std::vector<std::string> candidates;
     for (uint64_t index : indexes) {
-        if (index >= data.size()) return B::Unknown(w);
-        candidates.push_back(Read(in, data[static_cast<size_t>(index)], w));
+        if (index < data.size()) candidates.push_back(Read(in, data[static_cast<size_t>(index)], w));
+        else if (anySeed) candidates.push_back(AnyValue(*anySeed, index, w));
+        else return B::Unknown(w);
     }
     return B::MergeAll(candidates, w);
 }
 
+class MuxMacroCell : public Cell {
+public:
+    void Evaluate(const PinValues& in, std::vector<std::string>& out) override {
+        out[0] = tree ? WalkTree(tree.get(), in, width)
+                      : SpellIndex(data, selectors, in, width, m_resolved ? &m_anySeed : nullptr);
+    }
+    void Resolve(Resolver& resolver) override {
+        m_resolved = true;
+        m_anySeed = static_cast<uint32_t>(resolver.Pick(0xffffffffu));
+    }
+
+    std::vector<int> data, selectors;
+    std::shared_ptr<MuxTree> tree;
+    size_t width = 1;
+
+private:
+    bool m_resolved = false;
+    uint32_t m_anySeed = 0;
+};
+
 std::unique_ptr<Cell> MuxCell(const Vyk_MacroMux& m, const MacroPinResolver& pinOf) {
-    auto cell = std::make_unique<MacroComb>();
+    auto cell = std::make_unique<MuxMacroCell>();
     MacroPins pins(*cell, m, pinOf);
     std::map<int, int> pinOfId;
-    std::vector<int> data, selectors;
-    for (int i = 0; i < m.GetNbInputs(); ++i) data.push_back(pinOfId[i] = pins.In(i));
+    for (int i = 0; i < m.GetNbInputs(); ++i) cell->data.push_back(pinOfId[i] = pins.In(i));
     for (int k = 0; k < m.GetWidthSelect(); ++k)
-        selectors.push_back(pinOfId[Vyk_MacroMux::PORT_SEL_BASE + k] = pins.In(Vyk_MacroMux::PORT_SEL_BASE + k));
+        cell->selectors.push_back(pinOfId[Vyk_MacroMux::PORT_SEL_BASE + k] =
+                                      pins.In(Vyk_MacroMux::PORT_SEL_BASE + k));
     pins.Out(Vyk_MacroMux::PORT_RESULT);
-    const size_t w = Width(m.GetWidth());
-    std::shared_ptr<MuxTree> tree = CopyTree(m.GetMuxTree(), pinOfId);
-    cell->function = [=](const PinValues& in, std::vector<std::string>& out) {
-        out[0] = tree ? WalkTree(tree.get(), in, w) : SpellIndex(data, selectors, in, w);
-    };
+    cell->width = Width(m.GetWidth());
+    cell->tree = CopyTree(m.GetMuxTree(), pinOfId);
     return cell;
 }
 

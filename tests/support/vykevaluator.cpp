@@ -181,6 +181,7 @@ void Impl::ComputeRanks() {
 
 void Impl::ResolveUnknowns(uint32_t seed) {
     VykEval::Resolver resolver(seed);
+    inputResolver = std::make_unique<VykEval::Resolver>(seed ^ 0x5bd1e995u);
     for (auto& cell : cells) cell->Resolve(resolver);
     for (size_t c = 0; c < cells.size(); ++c)
         for (VykEval::Pin& pin : cells[c]->inputs) {
@@ -271,7 +272,8 @@ bool Vyk_NetlistEvaluator::MarkClock(const std::string& name) {
     return false;
 }
 
-bool Vyk_NetlistEvaluator::SetInput(const std::string& name, const std::string& value) {
+bool Vyk_NetlistEvaluator::SetInput(const std::string& name, const std::string& drawn) {
+    const std::string value = m_impl->inputResolver ? m_impl->inputResolver->Resolved(drawn) : drawn;
     for (size_t p = 0; p < m_ports.size(); ++p) {
         if (m_ports[p].name != name || m_ports[p].dir == Vyk_Port::DIR_OUT) continue;
         const int net = m_impl->portNets[p].net;
