@@ -1,5 +1,6 @@
 #include "util/vykutil.h"
 
+#include <cstring>
 #include <ctime>
 
 #include "port/vykmsg.h"
@@ -13,6 +14,10 @@ double ProcessCpuSeconds() {
 void TimeDisplayIntermediateCPU(const char* label) {
   Port::Message("Vyk", "util/vykutil", __LINE__, "$Revision: 1.1 $")
       .Status("%s : %.2f s\n", label ? label : "", ProcessCpuSeconds());
+}
+
+void Vyk_StatusWriter::operator()(const std::string& text) const {
+  Port::Message("Vyk", source_, line_, revision_).StatusText(text);
 }
 
 void ExitToSession(int code) { throw Vyk_SessionEnd(code, std::string()); }
@@ -40,6 +45,8 @@ int IntInfLog2(long n) {
   return bits;
 }
 
+bool IsPowerOfTwo(long n) { return n > 0 && (n & (n - 1)) == 0; }
+
 bool StrIsBinary(const char* text) {
   if (!text || !*text) return false;
   for (; *text; ++text) {
@@ -49,3 +56,24 @@ bool StrIsBinary(const char* text) {
 }
 
 bool StrIsBinary(const std::string& text) { return StrIsBinary(text.c_str()) && text.find('\0') == std::string::npos; }
+
+namespace {
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualNoCase(const char* a, size_t lengthA, const char* b, size_t lengthB) {
+  if (lengthA != lengthB) return false;
+  for (size_t i = 0; i < lengthA; ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool StrEqualNoCase(const std::string& a, const char* b) {
+  if (!b) b = "";
+  return EqualNoCase(a.data(), a.size(), b, std::strlen(b));
+}
+
+bool StrEqualNoCase(const std::string& a, const std::string& b) { return EqualNoCase(a.data(), a.size(), b.data(), b.size()); }

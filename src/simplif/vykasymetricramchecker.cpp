@@ -14,6 +14,7 @@
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
 #include "port/vykstring.h"
+#include "util/vykutil.h"
 
 #include <algorithm>
 #include <iterator>
@@ -25,17 +26,7 @@ const char* const kSource = "simplif/vykasymetricramchecker";
 const int kActiveHigh = 11;
 const unsigned kNoInstanceReadsFlag = 1u << 27;
 
-void Status(const std::string& text) { Port::Message("Vyk", kSource, __LINE__, "").StatusText(text); }
-
-bool IsPowerOfTwo(long n) { return n > 0 && (n & (n - 1)) == 0; }
-
-int Log2(long n) {
-    int bits = 0;
-    while ((1L << bits) < n) ++bits;
-    return bits;
-}
-
-bool SameText(const std::string& a, const char* b) { return Port::stricmp(a.c_str(), b) == 0; }
+const Vyk_StatusWriter Status(kSource, __LINE__, "");
 
 std::string StringProperty(const Vyk_Edge* edge, const char* name, int inheritance) {
     const Vyk_Property* property = edge->GetProperty(name, inheritance);
@@ -157,7 +148,7 @@ bool Vyk_AsymetricRamChecker::HasLaneShape(const Vyk_CompactSliceKey& key, const
     for (const Vyk_CompactSliceSet* set : {pair.readGroup, pair.writeGroup}) {
         if (!set) continue;
         for (const Vyk_CompactSliceElement& element : *set)
-            if (!element.rankConstant || Base::WidthOf(element.rankConstant->GetOutput()) != Log2(n)) return false;
+            if (!element.rankConstant || Base::WidthOf(element.rankConstant->GetOutput()) != IntSupLog2(n)) return false;
     }
     return true;
 }
@@ -217,7 +208,7 @@ bool Vyk_AsymetricRamChecker::IsExtractDisabled() const {
     } else {
         extract = StringProperty(memory, "ram_extract", 0);
     }
-    return SameText(extract, "no") || SameText(extract, "false");
+    return StrEqualNoCase(extract, "no") || StrEqualNoCase(extract, "false");
 }
 
 // A write filed whole at a constant address stands for a register rather
@@ -251,7 +242,7 @@ bool Vyk_AsymetricRamChecker::WorthARam(Vyk_RAMUtil& ram) const {
     Vyk_Edge* memory = m_writeCollector.GetMemory();
     if (ram.IsExtractDisabled(memory)) return false;
     const std::string style = StringProperty(memory, "ram_style", 0);
-    if (FirstKeyAddressWidth() <= 2 && ram.GetOrigWidth() <= 3 && (style.empty() || SameText(style, "auto")))
+    if (FirstKeyAddressWidth() <= 2 && ram.GetOrigWidth() <= 3 && (style.empty() || StrEqualNoCase(style, "auto")))
         return false;
     return !(IsReadOnly() && ram.GetOrigDepth() <= 3);
 }

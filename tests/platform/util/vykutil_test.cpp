@@ -22,6 +22,11 @@ TEST(UtilLog2, CeilingAndFloorTable) {
   }
 }
 
+TEST(UtilPowerOfTwo, OnlyPositivePowersQualify) {
+  for (long n : {1L, 2L, 4L, 64L, 1024L, 1L << 40, 1L << 62}) EXPECT_TRUE(IsPowerOfTwo(n)) << n;
+  for (long n : {LONG_MIN, -4L, -1L, 0L, 3L, 6L, 12L, 1023L, LONG_MAX}) EXPECT_FALSE(IsPowerOfTwo(n)) << n;
+}
+
 TEST(UtilMisc, StrIsBinary) {
   EXPECT_TRUE(StrIsBinary("0101"));
   EXPECT_TRUE(StrIsBinary(std::string("1")));
@@ -30,6 +35,35 @@ TEST(UtilMisc, StrIsBinary) {
   EXPECT_FALSE(StrIsBinary("01X1"));
   EXPECT_FALSE(StrIsBinary("012"));
   EXPECT_FALSE(StrIsBinary(std::string("01\0" "1", 4)));
+}
+
+TEST(UtilMisc, StrEqualNoCaseComparesWholeTexts) {
+  EXPECT_TRUE(StrEqualNoCase("Block_Power1", "BLOCK_power1"));
+  EXPECT_TRUE(StrEqualNoCase(std::string("AUTO"), std::string("auto")));
+  EXPECT_TRUE(StrEqualNoCase("", nullptr));
+  EXPECT_FALSE(StrEqualNoCase("no", nullptr));
+  EXPECT_FALSE(StrEqualNoCase("no", "now"));
+  EXPECT_FALSE(StrEqualNoCase("n", std::string("no")));
+  EXPECT_FALSE(StrEqualNoCase(std::string("no\0x", 4), "no"));
+  EXPECT_FALSE(StrEqualNoCase("\xC9", "\xE9")) << "only ASCII letters fold";
+  EXPECT_FALSE(StrEqualNoCase("[", "{")) << "only letters fold";
+}
+
+TEST(UtilMisc, StatusWriterIssuesOneStatusRecordPerText) {
+  Port::CapturingSink sink;
+  Port::ScopedMsgSink scope(sink);
+  const Vyk_StatusWriter status("simplif/vykexample", 7, "1.0");
+  status("first\n");
+  status("second %d\n");
+  ASSERT_EQ(sink.records().size(), 2u);
+  for (const Port::MsgRecord& record : sink.records()) {
+    EXPECT_EQ(record.level, Port::MsgLevel::Status);
+    EXPECT_EQ(record.component, "Vyk");
+    EXPECT_EQ(record.source, "simplif/vykexample");
+    EXPECT_EQ(record.line, 7);
+    EXPECT_EQ(record.revision, "1.0");
+  }
+  EXPECT_EQ(sink.Text(), "first\nsecond %d\n");
 }
 
 TEST(UtilMisc, ExitToSessionThrowsWithCode) {
