@@ -1,4 +1,5 @@
 #include "port/vykfile.h"
+#include "support/vyktempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -7,39 +8,14 @@
 #include <set>
 #include <sstream>
 #include <string>
-
-#include <dirent.h>
-#include <unistd.h>
+#include <vector>
 
 namespace {
 
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/vyk_file_test_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    path_ = made ? made : "";
-  }
-  ~TempDir() {
-    for (const std::string& name : Entries()) unlink((path_ + "/" + name).c_str());
-    rmdir(path_.c_str());
-  }
-  const std::string& path() const { return path_; }
-  std::set<std::string> Entries() const {
-    std::set<std::string> names;
-    if (DIR* d = opendir(path_.c_str())) {
-      while (dirent* e = readdir(d)) {
-        const std::string n = e->d_name;
-        if (n != "." && n != "..") names.insert(n);
-      }
-      closedir(d);
-    }
-    return names;
-  }
-
- private:
-  std::string path_;
-};
+std::set<std::string> Entries(const Vyk_ScopedTempDir& dir) {
+  const std::vector<std::string> names = dir.Names();
+  return std::set<std::string>(names.begin(), names.end());
+}
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path);
@@ -73,23 +49,23 @@ TEST(PortFile, SanitizeNameCases) {
 }
 
 TEST(PortFile, HostileNamesLandInsideTheDumpDirectory) {
-  TempDir dir;
-  ASSERT_FALSE(dir.path().empty());
-  Port::ScopedDumpDirectory scope(dir.path());
+  Vyk_ScopedTempDir dir("vyk_file_test_");
+  ASSERT_FALSE(dir.Path().empty());
+  Port::ScopedDumpDirectory scope(dir.Path());
   const char* names[] = {"../escape", "a/b", "..", "", "/tmp/abs", "."};
   for (const char* name : names) {
     Port::File f;
     ASSERT_TRUE(f.open(name, 2, true)) << name;
-    EXPECT_EQ(f.path().substr(0, dir.path().size() + 1), dir.path() + "/") << name;
+    EXPECT_EQ(f.path().substr(0, dir.Path().size() + 1), dir.Path() + "/") << name;
     EXPECT_TRUE(f.write("x"));
   }
-  EXPECT_EQ(dir.Entries(), (std::set<std::string>{"_.._escape", "a_b", "_..", "_", "_tmp_abs", "_."}));
+  EXPECT_EQ(Entries(dir), (std::set<std::string>{"_.._escape", "a_b", "_..", "_", "_tmp_abs", "_."}));
 }
 
 TEST(PortFile, WriteAppendReadRoundTrip) {
-  TempDir dir;
-  Port::ScopedDumpDirectory scope(dir.path() + "/");
-  EXPECT_EQ(Port::File::DumpPath("n.txt"), dir.path() + "/n.txt");
+  Vyk_ScopedTempDir dir("vyk_file_test_");
+  Port::ScopedDumpDirectory scope(dir.Path() + "/");
+  EXPECT_EQ(Port::File::DumpPath("n.txt"), dir.Path() + "/n.txt");
   {
     Port::File f;
     ASSERT_TRUE(f.open("dbg_top.txt", 2, true));
@@ -105,7 +81,7 @@ TEST(PortFile, WriteAppendReadRoundTrip) {
     EXPECT_FALSE(f.isOpen());
     EXPECT_FALSE(f.write("after close"));
   }
-  EXPECT_EQ(ReadAll(dir.path() + "/dbg_top.txt"), "node_1\nnode_2\nnode_3\n");
+  EXPECT_EQ(ReadAll(dir.Path() + "/dbg_top.txt"), "node_1\nnode_2\nnode_3\n");
 
   Port::File r;
   ASSERT_TRUE(r.open("dbg_top.txt", 1, true));
@@ -117,7 +93,7 @@ TEST(PortFile, WriteAppendReadRoundTrip) {
   Port::File truncating;
   ASSERT_TRUE(truncating.open("dbg_top.txt", 2, true));
   truncating.close();
-  EXPECT_EQ(ReadAll(dir.path() + "/dbg_top.txt"), "");
+  EXPECT_EQ(ReadAll(dir.Path() + "/dbg_top.txt"), "");
 }
 
 TEST(PortFile, OpenFailuresAreReported) {
@@ -127,12 +103,12 @@ TEST(PortFile, OpenFailuresAreReported) {
     EXPECT_FALSE(f.open("x.txt", 2, true));
     EXPECT_FALSE(f.isOpen());
   }
-  TempDir dir;
-  Port::ScopedDumpDirectory scope(dir.path());
+  Vyk_ScopedTempDir dir("vyk_file_test_");
+  Port::ScopedDumpDirectory scope(dir.Path());
   EXPECT_FALSE(f.open("missing.txt", 1, true));
   EXPECT_FALSE(f.open("x.txt", 7, true));
   EXPECT_FALSE(f.printf("%d", 1));
-  EXPECT_TRUE(dir.Entries().empty());
+  EXPECT_TRUE(Entries(dir).empty());
 }
 
 TEST(PortFile, DirNameCases) {

@@ -1,42 +1,27 @@
 #include "util/vykdevice.h"
+#include "support/vyktempdir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <string>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 // A data directory with one target directory, removed afterwards.
 class DeviceDir {
  public:
-  DeviceDir() {
-    char pattern[] = "/tmp/vyk_device_test_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    root_ = made ? made : "";
-  }
-  ~DeviceDir() {
-    for (const std::string& t : targets_) {
-      std::remove((root_ + "/" + t + "/vyk2.acd").c_str());
-      rmdir((root_ + "/" + t).c_str());
-    }
-    rmdir(root_.c_str());
-    Vyk_Device::UseGenericTarget();
-  }
+  ~DeviceDir() { Vyk_Device::UseGenericTarget(); }
   void Write(const std::string& target, const std::string& content) {
-    mkdir((root_ + "/" + target).c_str(), 0755);
-    std::ofstream(root_ + "/" + target + "/vyk2.acd") << content;
-    targets_.push_back(target);
+    mkdir(dir_.File(target).c_str(), 0755);
+    std::ofstream(dir_.File(target) + "/vyk2.acd") << content;
   }
-  const std::string& root() const { return root_; }
+  const std::string& root() const { return dir_.Path(); }
 
  private:
-  std::string root_;
-  std::vector<std::string> targets_;
+  Vyk_ScopedTempDir dir_{"vyk_device_test_"};
 };
 
 }  // namespace

@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "macro/vykmacrofsm.h"
 #include "macromsg/vykfsmprintobj.h"
 #include "port/vykfile.h"
 #include "port/vykmsg.h"
+#include "support/vyktempdir.h"
 #include "util/vykcstrmgr.h"
 
 namespace {
@@ -185,36 +182,7 @@ TEST(FsmPrintObjTest, TheMacroIsReadWhenTheReportIsMade) {
   EXPECT_EQ(0u, sink.Text().find("Found finite state machine <FSM_4> for signal <s>.\n"));
 }
 
-// A scratch dump directory, removed with what the test wrote into it.
-class ScratchDumpDir {
- public:
-  ScratchDumpDir() {
-    char pattern[] = "/tmp/vykfsmdumpXXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~ScratchDumpDir() {
-    for (const std::string& name : written_) std::remove((path_ + "/" + name).c_str());
-    rmdir(path_.c_str());
-  }
-  const std::string& path() const { return path_; }
-  bool Has(const std::string& name) {
-    std::ifstream in(path_ + "/" + name);
-    if (in) written_.push_back(name);
-    return static_cast<bool>(in);
-  }
-  std::string Read(const std::string& name) {
-    std::ifstream in(path_ + "/" + name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
- private:
-  std::string path_;
-  std::vector<std::string> written_;
-};
-
-int FindDumpNumber(ScratchDumpDir& dir) {
+int FindDumpNumber(const Vyk_ScopedTempDir& dir) {
   for (int n = 0; n < 1000; ++n) {
     if (dir.Has("fsm_" + std::to_string(n) + ".dot")) return n;
   }
@@ -222,8 +190,8 @@ int FindDumpNumber(ScratchDumpDir& dir) {
 }
 
 TEST(FsmPrintObjTest, DumpsAreNumberedAcrossBlocks) {
-  ScratchDumpDir dir;
-  Port::ScopedDumpDirectory dumps(dir.path());
+  const Vyk_ScopedTempDir dir("vykfsmdump");
+  Port::ScopedDumpDirectory dumps(dir.Path());
   Port::CapturingSink sink;
   Port::ScopedMsgSink scope(sink);
   {
@@ -307,8 +275,8 @@ TEST(FsmPrintObjTest, AReportReadFromAMachine) {
 }
 
 TEST(FsmPrintObjTest, TheDumpOfAMachineShowsItsTransitions) {
-  ScratchDumpDir dir;
-  Port::ScopedDumpDirectory dumps(dir.path());
+  const Vyk_ScopedTempDir dir("vykfsmdump");
+  Port::ScopedDumpDirectory dumps(dir.Path());
   Port::CapturingSink sink;
   Port::ScopedMsgSink scope(sink);
   ScopedDebugSwitch on("dot_fsm", 1);

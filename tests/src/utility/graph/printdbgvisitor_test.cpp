@@ -7,10 +7,10 @@
 #include "port/vykfile.h"
 #include "port/vykmsg.h"
 #include "src/utility/graph/rtltestnetlist.h"
+#include "support/vyktempdir.h"
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -26,24 +26,14 @@ namespace Op = Vyk_HdlOperator;
 // A fresh dump directory and a capturing message sink for each test.
 class DumpVisitorTest : public ::testing::Test {
 protected:
-    DumpVisitorTest() : sink_(capture_) {
-        char pattern[] = "/tmp/vyk_dump_visitor_XXXXXX";
-        dir_ = mkdtemp(pattern);
+    DumpVisitorTest() : sink_(capture_), dir_(scratch_.Path()) {
         dumpDir_ = std::make_unique<Port::ScopedDumpDirectory>(dir_);
-    }
-    ~DumpVisitorTest() override {
-        for (const std::string& name : FilesInDumpDir()) std::remove((dir_ + "/" + name).c_str());
-        dumpDir_.reset();
-        rmdir(dir_.c_str());
     }
 
     std::vector<std::string> FilesInDumpDir() const {
         std::vector<std::string> names;
-        if (DIR* dir = opendir(dir_.c_str())) {
-            while (const dirent* entry = readdir(dir))
-                if (entry->d_name[0] != '.') names.push_back(entry->d_name);
-            closedir(dir);
-        }
+        for (const std::string& name : scratch_.Names())
+            if (name[0] != '.') names.push_back(name);
         return names;
     }
     static std::string Read(const std::string& path) {
@@ -55,6 +45,7 @@ protected:
 
     Port::CapturingSink capture_;
     Port::ScopedMsgSink sink_;
+    Vyk_ScopedTempDir scratch_{"vyk_dump_visitor_"};
     std::string dir_;
     std::unique_ptr<Port::ScopedDumpDirectory> dumpDir_;
 };

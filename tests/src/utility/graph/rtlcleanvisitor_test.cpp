@@ -6,6 +6,7 @@
 #include "port/vykmsg.h"
 #include "port/vyksessionend.h"
 #include "src/utility/graph/rtltestnetlist.h"
+#include "support/vyktempdir.h"
 #include "util/vykparam.h"
 
 #include <gtest/gtest.h>
@@ -493,14 +494,7 @@ TEST_F(RTLCleanVisitor, BuiltInRuleSwallowsFailuresButNotAllocationOrSessionEnd)
 class RTLCleanVisitorTrace : public RTLCleanVisitor {
 protected:
     RTLCleanVisitorTrace() : sink_(capture_) {
-        char pattern[] = "/tmp/vyk_clean_trace_XXXXXX";
-        dir_ = mkdtemp(pattern);
-        dumpDir_ = std::make_unique<Port::ScopedDumpDirectory>(dir_);
-    }
-    ~RTLCleanVisitorTrace() override {
-        for (int n = 0; n < 8; ++n) std::remove(Port::File::DumpPath("DODO" + std::to_string(n)).c_str());
-        dumpDir_.reset();
-        rmdir(dir_.c_str());
+        dumpDir_ = std::make_unique<Port::ScopedDumpDirectory>(dir_.Path());
     }
     bool DumpExists(int n) const {
         return access(Port::File::DumpPath("DODO" + std::to_string(n)).c_str(), F_OK) == 0;
@@ -508,7 +502,7 @@ protected:
 
     Port::CapturingSink capture_;
     Port::ScopedMsgSink sink_;
-    std::string dir_;
+    Vyk_ScopedTempDir dir_{"vyk_clean_trace_"};
     std::unique_ptr<Port::ScopedDumpDirectory> dumpDir_;
 };
 
