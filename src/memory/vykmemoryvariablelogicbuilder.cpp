@@ -23,7 +23,6 @@ using namespace Vyk_HdlOperator;
 
 namespace {
 
-const int kActiveLow = 12;
 
 Vyk_Edge_Ptr DataOf(const MemoryElement& element) {
     if (const auto* read = dynamic_cast<const MemoryRead*>(&element)) return read->GetDataOutput();
@@ -215,7 +214,7 @@ bool Vyk_MemoryVariableLogicBuilder::IsRegisterMacroProven(const MemoryElement& 
     const Vyk_Port* clockEnable = instance.GetInPortByName(reg->GetNameClkEn());
     if (!clockEnable || !clockEnable->GetSignal()) return false;
     return CompareWriteEnables(write, enable, Vyk_Edge_Ptr(clockEnable->GetSignal()),
-                               reg->GetPolClkEn() == kActiveLow);
+                               reg->GetPolClkEn() == Vyk_MacroBas::POL_LOW);
 }
 
 Vyk_Edge_Ptr Vyk_MemoryVariableLogicBuilder::LoadCondition(const Dffrs& reg) {

@@ -23,7 +23,6 @@ using namespace Vyk_HdlOperator;
 
 namespace {
 const char* const kSource = "simplif/vykasymetricramchecker";
-const int kActiveHigh = 11;
 const unsigned kNoInstanceReadsFlag = 1u << 27;
 
 const Vyk_StatusWriter Status(kSource, __LINE__, "");
@@ -322,8 +321,9 @@ void Vyk_AsymetricRamChecker::RebuildMacroRam(Vyk_MacroRam& ram) const {
         const Vyk_AsymmetricPortPair& pair = m_pairs.at(key);
         const long n = pair.WordCount();
         const bool hasWrite = pair.writeGroup != nullptr || IsReadOnly();
-        const std::vector<unsigned> polarities{hasWrite ? static_cast<unsigned>(kActiveHigh) : 0u, 0, 0, 0};
-        const int control = pair.writeGroup ? kActiveHigh : 0;
+        const unsigned writeEnablePolarity = hasWrite ? static_cast<unsigned>(Vyk_MacroBas::POL_HIGH) : 0u;
+        const std::vector<unsigned> polarities{writeEnablePolarity, 0, 0, 0};
+        const int control = pair.writeGroup ? Vyk_MacroBas::POL_HIGH : Vyk_MacroBas::POL_NONE;
         ram.AddPort(hasWrite, pair.readGroup != nullptr, Vyk_MacroRamPort::MODE_WRITE_FIRST,
                     static_cast<int>((WordCount() + n - 1) / n), static_cast<int>(n * DataWidth()),
                     static_cast<int>(Base::WidthOf(PortAddress(key))), control, control, polarities, 0, 0, 0, "",
