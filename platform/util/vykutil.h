@@ -21,16 +21,16 @@ double ProcessCpuSeconds();
 // keeps one, named for its use:
 //   const Vyk_StatusWriter Status(kSource, __LINE__, kRevision);
 class Vyk_StatusWriter {
- public:
-  Vyk_StatusWriter(const char* source, int line, const char* revision)
-      : source_(source), line_(line), revision_(revision) {}
+public:
+    Vyk_StatusWriter(const char* source, int line, const char* revision)
+        : m_source(source), m_line(line), m_revision(revision) {}
 
-  void operator()(const std::string& text) const;
+    void operator()(const std::string& text) const;
 
- private:
-  const char* source_;
-  int line_;
-  const char* revision_;
+private:
+    const char* m_source;
+    int m_line;
+    const char* m_revision;
 };
 
 // Ends the synthesis session: throws Vyk_SessionEnd(code, "") (see
