@@ -1,5 +1,7 @@
 #include "netlist/vykproperty.h"
 
+#include "util/vykutil.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <sstream>
@@ -88,13 +90,7 @@ void Vyk_PropertyHelper::CopyProperties(Vyk_PropertyHolder* dst, const Vyk_Prope
     for (size_t i = 0; i < src->GetNbProperties(); ++i) dst->CopyProperty(src->GetPropertyAt(i));
 }
 
-bool Vyk_PropertyHelper::SameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
+bool Vyk_PropertyHelper::SameName(const std::string& a, const std::string& b) { return StrEqualNoCase(a, b); }
 
 Vyk_PropertyHolder::Vyk_PropertyHolder(const Vyk_PropertyHolder& other) { *this = other; }
 

@@ -6,6 +6,7 @@
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
 #include "port/vykstring.h"
+#include "util/vykutil.h"
 
 #include <iterator>
 
@@ -94,10 +95,6 @@ const Vyk_Property* GoverningProperty(const Vyk_SignatureContext& context, const
     return node->GetProperty(name, Vyk_PropertyHelper::INHERIT_NONE, true);
 }
 
-bool SameText(const std::string& text, const char* value) {
-    return value && Port::StringBase<char>(text).Compare(value, Port::StringBase<char>::NoCase) == 0;
-}
-
 bool Blocks(const Vyk_Property* property, bool presenceBlocks) {
     if (!property) return false;
     return presenceBlocks || Vyk_PropertyHelper::IsPropTrueOrBool(property);
@@ -130,7 +127,8 @@ void Vyk_AttributeSignature::TestValue(Vyk_SignatureContext& context, const Vyk_
     bool matched = false;
     if (property && property->GetValueType() == Vyk_Property::STRING) {
         const std::string text = property->GetPropertyString();
-        matched = SameText(text, test.value) || SameText(text, test.otherValue);
+        matched = (test.value && StrEqualNoCase(text, test.value)) ||
+                  (test.otherValue && StrEqualNoCase(text, test.otherValue));
     }
     const uint32_t bit = uint32_t(1) << context.nextBit;
     if (matched) {

@@ -101,8 +101,6 @@ Vyk_Edge_Ptr FillSignal(Fill fill, long width, const Vyk_Edge_Ptr& data, const V
 // range to take its bits from.
 bool IsVector(const Vyk_Edge_Ptr& signal) { return Op::Base::TypeOf(signal).GetType() == Vyk_HdlType::ARRAY; }
 
-bool IsPowerOfTwo(long n) { return n > 0 && (n & (n - 1)) == 0; }
-
 // Rotation by a narrowed amount is the same rotation only when the data
 // width divides 2^h, which holds exactly when it is a power of two.
 bool ReduceRotateAmountWidth(long width, long& amountWidth, Vyk_Edge_Ptr& amount) {

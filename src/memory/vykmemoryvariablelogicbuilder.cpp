@@ -12,6 +12,7 @@
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
 #include "patterns/vykhdllogicop2tree.h"
+#include "util/vykutil.h"
 
 #include <algorithm>
 #include <climits>
@@ -22,7 +23,6 @@ using namespace Vyk_HdlOperator;
 
 namespace {
 
-const int kActiveLow = 12;
 
 Vyk_Edge_Ptr DataOf(const MemoryElement& element) {
     if (const auto* read = dynamic_cast<const MemoryRead*>(&element)) return read->GetDataOutput();
@@ -41,14 +41,6 @@ bool ConstText(const Vyk_Edge_Ptr& edge, std::string& text) {
     if (!Base::ConstValueOf(edge.get(), value)) return false;
     text = value.GetText();
     return true;
-}
-
-bool IsPowerOfTwo(long n) { return n > 0 && (n & (n - 1)) == 0; }
-
-int Log2(long n) {
-    int bits = 0;
-    while ((1L << bits) < n) ++bits;
-    return bits;
 }
 
 // The bits at positions first..last (from the left bound) of an array; the
@@ -222,7 +214,7 @@ bool Vyk_MemoryVariableLogicBuilder::IsRegisterMacroProven(const MemoryElement& 
     const Vyk_Port* clockEnable = instance.GetInPortByName(reg->GetNameClkEn());
     if (!clockEnable || !clockEnable->GetSignal()) return false;
     return CompareWriteEnables(write, enable, Vyk_Edge_Ptr(clockEnable->GetSignal()),
-                               reg->GetPolClkEn() == kActiveLow);
+                               reg->GetPolClkEn() == Vyk_MacroBas::POL_LOW);
 }
 
 Vyk_Edge_Ptr Vyk_MemoryVariableLogicBuilder::LoadCondition(const Dffrs& reg) {
@@ -286,7 +278,7 @@ std::vector<Vyk_Edge_Ptr> Vyk_MemoryVariableLogicBuilder::WriteTerms(const Memor
     const long words = m_memory->GetWidth() / ww;
     if (ws < kMaxNumberWidth && (1L << ws) <= words) return terms;
     const Vyk_Edge_Ptr wa = write.GetAddressInput();
-    const long width = std::max(ws, static_cast<long>(Log2(words + 1))) + 1;
+    const long width = std::max(ws, static_cast<long>(IntSupLog2(words + 1))) + 1;
     const Vyk_SourceInfo::Pointer src = wa->GetSourceInfo();
     terms.push_back(Sup::Create(UnsignedConstant(static_cast<uint64_t>(words), width, wa->GetBlock(), src),
                                 ShiftedAddress(wa, 0, width, src), src, false, false));
@@ -360,7 +352,7 @@ bool Vyk_MemoryVariableLogicBuilder::BuildReadWriteMux(MemoryRead& read, MemoryE
     const long ratio = ww < rw ? rw / ww : ww / rw;
     const long extra = ww < rw ? write.GetAddressSize() - read.GetAddressSize()
                                : read.GetAddressSize() - write.GetAddressSize();
-    if (ww != rw && ((ww < rw ? rw % ww : ww % rw) != 0 || !IsPowerOfTwo(ratio) || extra != Log2(ratio)))
+    if (ww != rw && ((ww < rw ? rw % ww : ww % rw) != 0 || !IsPowerOfTwo(ratio) || extra != IntSupLog2(ratio)))
         return BuildPieceForwarding(read, write);
     if (ww == rw) {
         const Vyk_Edge_Ptr hit = BuildHitCondition(write, read);
@@ -422,8 +414,8 @@ bool Vyk_MemoryVariableLogicBuilder::BuildPieceForwarding(MemoryRead& read, Memo
     const long g = CommonDivisor(rw, ww);
     const long readPieces = rw / g;
     const long writePieces = ww / g;
-    const long width = std::max(read.GetAddressSize() + Log2(readPieces),
-                                write.GetAddressSize() + Log2(writePieces));
+    const long width = std::max(read.GetAddressSize() + IntSupLog2(readPieces),
+                                write.GetAddressSize() + IntSupLog2(writePieces));
     if (width > kMaxNumberWidth) return false;
     const Vyk_Edge_Ptr value = read.GetDataOutput();
     const Vyk_Edge_Ptr data = DataOf(write);

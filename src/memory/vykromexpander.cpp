@@ -33,11 +33,9 @@ Port::Message RomMessage(int line) { return Port::Message("Vyk", kSource, line, 
 
 Vyk_PatternErrorCode Refuse(const char* text = "") { return Vyk_PatternErrorCode(false, text); }
 
-bool SameText(const std::string& a, const char* b) { return Port::stricmp(a.c_str(), b) == 0; }
-
 bool IsStringProperty(const Vyk_Property* prop) { return prop && prop->GetValueType() == Vyk_Property::STRING; }
 
-bool StringIs(const Vyk_Property* prop, const char* text) { return IsStringProperty(prop) && SameText(prop->GetValue(), text); }
+bool StringIs(const Vyk_Property* prop, const char* text) { return IsStringProperty(prop) && StrEqualNoCase(prop->GetValue(), text); }
 
 bool IsOperatorKind(const Vyk_Node* node, int kind) {
     return node && node->GetNodeType() == Vyk_Node::TYPE_HDLOPERATOR &&
@@ -405,24 +403,24 @@ void Vyk_ROMExpander::Report(Vyk_Inst* instance, const Vyk_Edge_Ptr& output) con
 const Vyk_Property* Vyk_ROMExpander::GetStyleProperty(const Vyk_Edge* output) {
     const Vyk_Property* romStyle = output->GetProperty("rom_style", 0);
     const Vyk_Property* ramStyle = output->GetProperty("ram_style", 0);
-    if (romStyle && !SameText(romStyle->GetValue(), "auto")) return romStyle;
-    if (ramStyle && !SameText(ramStyle->GetValue(), "auto")) return ramStyle;
+    if (romStyle && !StrEqualNoCase(romStyle->GetValue(), "auto")) return romStyle;
+    if (ramStyle && !StrEqualNoCase(ramStyle->GetValue(), "auto")) return ramStyle;
     return romStyle ? romStyle : ramStyle;
 }
 
 void Vyk_ROMExpander::ApplyRomStyle(Vyk_Node* instance, const Vyk_Property* style) {
     if (!style) return;
     const std::string& value = style->GetValue();
-    if (SameText(value, "auto") || SameText(value, "block") || SameText(value, "distributed")) {
+    if (StrEqualNoCase(value, "auto") || StrEqualNoCase(value, "block") || StrEqualNoCase(value, "distributed")) {
         instance->AddPropertyString("ram_style", value);
-    } else if (SameText(value, "pipe_distributed") || SameText(value, "pipe_block")) {
-        instance->AddPropertyString("ram_style", SameText(value, "pipe_block") ? "block" : "distributed");
+    } else if (StrEqualNoCase(value, "pipe_distributed") || StrEqualNoCase(value, "pipe_block")) {
+        instance->AddPropertyString("ram_style", StrEqualNoCase(value, "pipe_block") ? "block" : "distributed");
         instance->AddPropertyString("ram_pipelined", "yes");
-    } else if (SameText(value, "block_power1") || SameText(value, "block_power2")) {
+    } else if (StrEqualNoCase(value, "block_power1") || StrEqualNoCase(value, "block_power2")) {
         instance->AddPropertyString("ram_style", "auto");
         const PM_DEVKEY* device = Vyk_Env::GetDevKey("vyk2.acd");
         if (device && (device->GetInt32ByKey("IS_TALVENA_TECH") != 0 || device->GetInt32ByKey("IS_SOLAMO4_TECH") != 0))
-            instance->AddPropertyString("ram_power", SameText(value, "block_power1") ? "block_power1" : "block_power2");
+            instance->AddPropertyString("ram_power", StrEqualNoCase(value, "block_power1") ? "block_power1" : "block_power2");
     }
 }
 

@@ -8,6 +8,7 @@
 #include "port/vykstring.h"
 #include "util/vykdevice.h"
 #include "util/vykparam.h"
+#include "util/vykutil.h"
 
 namespace Op = Vyk_HdlOperator;
 
@@ -30,10 +31,6 @@ const Vyk_Node* OnlyReader(const Vyk_Edge* signal) {
     return signal && signal->GetNbDstPorts() == 1 ? signal->GetDstPort(0)->GetNode() : nullptr;
 }
 
-bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
-    return Port::stricmp(a.c_str(), b.c_str()) == 0;
-}
-
 // The smallest of 4, 8, 16... below the last entry after which every entry
 // repeats it; 0 when there is none.
 int FindRepeatBoundary(const std::vector<std::string>& entries) {
@@ -41,7 +38,7 @@ int FindRepeatBoundary(const std::vector<std::string>& entries) {
     for (int b = 4; b < count - 1; b *= 2) {
         bool repeats = true;
         for (int k = b + 1; k < count && repeats; ++k)
-            repeats = SameTextIgnoringCase(entries[static_cast<size_t>(k)], entries[static_cast<size_t>(b)]);
+            repeats = StrEqualNoCase(entries[static_cast<size_t>(k)], entries[static_cast<size_t>(b)]);
         if (repeats) return b;
     }
     return 0;
@@ -50,12 +47,6 @@ int FindRepeatBoundary(const std::vector<std::string>& entries) {
 bool IsPlainNonZero(const std::string& tail) {
     if (tail.find_first_not_of("01") != std::string::npos) return false;
     return tail.find('1') != std::string::npos;
-}
-
-int Log2(int powerOfTwo) {
-    int bits = 0;
-    while ((1 << bits) < powerOfTwo) ++bits;
-    return bits;
 }
 
 void DumpBlock(const Vyk_HierBlock* block, const char* file) {
@@ -90,7 +81,7 @@ bool Vyk_ROMExpander::ReduceMux() {
     const std::vector<Vyk_Edge_Ptr> selectors = mux->GetSelectors();
     const std::vector<Vyk_Edge_Ptr> data = mux->GetMuxInputs();
     const int c = static_cast<int>(selectors.size());
-    const int w = Log2(boundary);
+    const int w = IntSupLog2(boundary);
     if (w >= c) return false;
     const std::vector<Vyk_Edge_Ptr> low(selectors.end() - w, selectors.end());
     const std::vector<Vyk_Edge_Ptr> lowData(data.begin(), data.begin() + boundary);
@@ -133,6 +124,6 @@ unsigned Vyk_ROMExpander::ComputeDontCareReduction() const {
     if (m_entryCount <= threshold) return 0;
     const std::string dontCare(static_cast<size_t>(m_dataWidth > 0 ? m_dataWidth : 0), 'X');
     int keep = m_entryCount;
-    while (keep > 0 && SameTextIgnoringCase(m_entries[static_cast<size_t>(keep - 1)], dontCare)) --keep;
+    while (keep > 0 && StrEqualNoCase(m_entries[static_cast<size_t>(keep - 1)], dontCare)) --keep;
     return keep == m_entryCount ? 0 : static_cast<unsigned>(keep);
 }

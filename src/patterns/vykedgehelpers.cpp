@@ -92,7 +92,7 @@ bool Vyk_EdgeConstantText(const Vyk_Edge_Ptr& edge, std::string& text) {
 
 bool Vyk_EdgeArrayLeftIsZero(const Vyk_Edge_Ptr& edge) {
     auto* aggregate = dynamic_cast<Vyk_HdlOperator::Aggregate*>(DriverOf(edge.get()));
-    if (!aggregate || edge->GetHdlType().GetType() != 3 || aggregate->GetNbInPorts() < 1) return false;
+    if (!aggregate || edge->GetHdlType().GetType() != Vyk_HdlType::ARRAY || aggregate->GetNbInPorts() < 1) return false;
     // Input 0 of a concatenation holds the element at the left index.
     Vyk_Port* left = aggregate->GetInPort(0);
     Vyk_Edge* element = left ? left->GetEdge() : nullptr;

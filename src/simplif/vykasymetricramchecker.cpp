@@ -14,6 +14,7 @@
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
 #include "port/vykstring.h"
+#include "util/vykutil.h"
 
 #include <algorithm>
 #include <iterator>
@@ -22,20 +23,9 @@ using namespace Vyk_HdlOperator;
 
 namespace {
 const char* const kSource = "simplif/vykasymetricramchecker";
-const int kActiveHigh = 11;
 const unsigned kNoInstanceReadsFlag = 1u << 27;
 
-void Status(const std::string& text) { Port::Message("Vyk", kSource, __LINE__, "").StatusText(text); }
-
-bool IsPowerOfTwo(long n) { return n > 0 && (n & (n - 1)) == 0; }
-
-int Log2(long n) {
-    int bits = 0;
-    while ((1L << bits) < n) ++bits;
-    return bits;
-}
-
-bool SameText(const std::string& a, const char* b) { return Port::stricmp(a.c_str(), b) == 0; }
+const Vyk_StatusWriter Status(kSource, __LINE__, "");
 
 std::string StringProperty(const Vyk_Edge* edge, const char* name, int inheritance) {
     const Vyk_Property* property = edge->GetProperty(name, inheritance);
@@ -157,7 +147,7 @@ bool Vyk_AsymetricRamChecker::HasLaneShape(const Vyk_CompactSliceKey& key, const
     for (const Vyk_CompactSliceSet* set : {pair.readGroup, pair.writeGroup}) {
         if (!set) continue;
         for (const Vyk_CompactSliceElement& element : *set)
-            if (!element.rankConstant || Base::WidthOf(element.rankConstant->GetOutput()) != Log2(n)) return false;
+            if (!element.rankConstant || Base::WidthOf(element.rankConstant->GetOutput()) != IntSupLog2(n)) return false;
     }
     return true;
 }
@@ -217,7 +207,7 @@ bool Vyk_AsymetricRamChecker::IsExtractDisabled() const {
     } else {
         extract = StringProperty(memory, "ram_extract", 0);
     }
-    return SameText(extract, "no") || SameText(extract, "false");
+    return StrEqualNoCase(extract, "no") || StrEqualNoCase(extract, "false");
 }
 
 // A write filed whole at a constant address stands for a register rather
@@ -251,7 +241,7 @@ bool Vyk_AsymetricRamChecker::WorthARam(Vyk_RAMUtil& ram) const {
     Vyk_Edge* memory = m_writeCollector.GetMemory();
     if (ram.IsExtractDisabled(memory)) return false;
     const std::string style = StringProperty(memory, "ram_style", 0);
-    if (FirstKeyAddressWidth() <= 2 && ram.GetOrigWidth() <= 3 && (style.empty() || SameText(style, "auto")))
+    if (FirstKeyAddressWidth() <= 2 && ram.GetOrigWidth() <= 3 && (style.empty() || StrEqualNoCase(style, "auto")))
         return false;
     return !(IsReadOnly() && ram.GetOrigDepth() <= 3);
 }
@@ -331,8 +321,9 @@ void Vyk_AsymetricRamChecker::RebuildMacroRam(Vyk_MacroRam& ram) const {
         const Vyk_AsymmetricPortPair& pair = m_pairs.at(key);
         const long n = pair.WordCount();
         const bool hasWrite = pair.writeGroup != nullptr || IsReadOnly();
-        const std::vector<unsigned> polarities{hasWrite ? static_cast<unsigned>(kActiveHigh) : 0u, 0, 0, 0};
-        const int control = pair.writeGroup ? kActiveHigh : 0;
+        const unsigned writeEnablePolarity = hasWrite ? static_cast<unsigned>(Vyk_MacroBas::POL_HIGH) : 0u;
+        const std::vector<unsigned> polarities{writeEnablePolarity, 0, 0, 0};
+        const int control = pair.writeGroup ? Vyk_MacroBas::POL_HIGH : Vyk_MacroBas::POL_NONE;
         ram.AddPort(hasWrite, pair.readGroup != nullptr, Vyk_MacroRamPort::MODE_WRITE_FIRST,
                     static_cast<int>((WordCount() + n - 1) / n), static_cast<int>(n * DataWidth()),
                     static_cast<int>(Base::WidthOf(PortAddress(key))), control, control, polarities, 0, 0, 0, "",

@@ -5,6 +5,7 @@
 #include "netlist/vykport.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "util/vykutil.h"
 
 using namespace Vyk_HdlOperator;
 
@@ -12,7 +13,7 @@ namespace {
 const char* const kSource = "simplif/vykcompactmemreadmuxoutput";
 const char* const kRevision = "1.0";
 
-void Status(const std::string& text) { Port::Message("Vyk", kSource, __LINE__, kRevision).StatusText(text); }
+const Vyk_StatusWriter Status(kSource, __LINE__, kRevision);
 
 Base* SingleReader(const Vyk_Edge_Ptr& edge) {
     if (!edge || edge->GetNbDstPorts() != 1) return nullptr;

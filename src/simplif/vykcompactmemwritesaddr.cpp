@@ -4,6 +4,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
 #include "port/vykmsg.h"
+#include "util/vykutil.h"
 
 #include <algorithm>
 
@@ -13,7 +14,7 @@ namespace {
 const char* const kSource = "simplif/vykcompactmemwritesaddr";
 const char* const kRevision = "1.0";
 
-void Status(const std::string& text) { Port::Message("Vyk", kSource, __LINE__, kRevision).StatusText(text); }
+const Vyk_StatusWriter Status(kSource, __LINE__, kRevision);
 
 int CompareSignals(const Vyk_Edge_Ptr& a, const Vyk_Edge_Ptr& b) {
     const int byName = a->GetName().compare(b->GetName());

@@ -6,6 +6,7 @@
 #include "netlist/vykproperty.h"
 #include "port/vykmsg.h"
 #include "port/vykstring.h"
+#include "util/vykutil.h"
 
 using namespace Vyk_HdlOperator;
 
@@ -13,15 +14,7 @@ namespace {
 const char* const kSource = "simplif/vykcompactmemwritesslice";
 const char* const kRevision = "1.0";
 
-void Status(const std::string& text) { Port::Message("Vyk", kSource, __LINE__, kRevision).StatusText(text); }
-
-bool IsPowerOfTwo(long n) { return n > 0 && (n & (n - 1)) == 0; }
-
-int Log2(long n) {
-    int bits = 0;
-    while ((1L << bits) < n) ++bits;
-    return bits;
-}
+const Vyk_StatusWriter Status(kSource, __LINE__, kRevision);
 
 // A memory written with byte enables that a rule has judged unsuitable
 // ("NO") keeps its ports whole from then on.
@@ -175,7 +168,7 @@ void Vyk_CompactWriteBySlice::CompactBytes(const Vyk_CompactSliceKey& key, const
     for (const Vyk_CompactSliceElement& element : set) bytes[element.rank / byte].insert(element);
     for (const auto& entry : bytes) {
         if (static_cast<long>(entry.second.size()) != byte || !MayMoveWritesLast(WritesOf(entry.second))) continue;
-        CreateMergedWrite(key, entry.second, byteRange, static_cast<uint64_t>(entry.first), Log2(length / byte));
+        CreateMergedWrite(key, entry.second, byteRange, static_cast<uint64_t>(entry.first), IntSupLog2(length / byte));
     }
 }
 

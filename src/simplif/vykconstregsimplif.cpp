@@ -13,6 +13,7 @@
 #include "port/vykmsg.h"
 #include "port/vykstring.h"
 #include "util/vykparam.h"
+#include "util/vykutil.h"
 
 #include <cstdlib>
 #include <map>
@@ -430,7 +431,7 @@ int SplitWidthLimit() {
 
 bool TraceTrees() { return ParamDefGetInt("dbg_cst_loop_back_ff") == 1; }
 
-void Status(const std::string& text) { Port::Message("Vyk", kLoopSource, __LINE__, kLoopRevision).StatusText(text); }
+const Vyk_StatusWriter Status(kLoopSource, __LINE__, kLoopRevision);
 
 Vyk_AlgMin* Minimiser() {
     if (Vyk_AlgMin* shared = Vyk_AlgMin::GetInstance()) return shared;

@@ -74,7 +74,7 @@ Vyk_Visitor::Status Vyk_ConvBufferSimplif::BypassBuffer(Vyk_HdlOperator::Base* b
     if (initIn && initOut && !SameInitValue(initIn, initOut)) return Vyk_Visitor::FAILURE;
 
     const Vyk_HdlInfo* inInfo = in.GetHdlInfo();
-    const bool inNamed = inInfo && inInfo->GetKind() == 2;
+    const bool inNamed = inInfo && inInfo->GetKind() == Vyk_HdlInfo::KIND_NAMED;
     const bool inFirst = !keepOut && (keepIn || inNamed);
     if (!inFirst && !TakeDefaultValue(out, in)) return Vyk_Visitor::FAILURE;
     Vyk_Port* outputPort = buffer->GetOutputPort();

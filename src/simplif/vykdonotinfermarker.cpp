@@ -28,7 +28,7 @@ Vyk_DoNotInferMarker::~Vyk_DoNotInferMarker() = default;
 
 bool Vyk_DoNotInferMarker::HasStopBit(const Vyk_Edge* edge) {
     const Vyk_HdlInfo* info = edge ? edge->GetHdlInfo() : nullptr;
-    return info && (info->GetKind() & 2) != 0;
+    return info && (info->GetKind() & Vyk_HdlInfo::KIND_NAMED) != 0;
 }
 
 Vyk_Visitor::Status Vyk_DoNotInferMarker::VisitHierBlock(Vyk_HierBlock* block) {

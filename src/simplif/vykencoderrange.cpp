@@ -28,7 +28,7 @@ const int64_t kMaxRangeSpan = 2048;
 
 bool DebugOn() { return ParamDefGetInt("encoder_range") > 0; }
 
-void Status(const std::string& text) { Port::Message("Vyk", kSource, __LINE__, kRevision).StatusText(text); }
+const Vyk_StatusWriter Status(kSource, __LINE__, kRevision);
 
 template <class Op> const Op* DriverAs(const Vyk_Edge_Ptr& edge) {
     return edge ? dynamic_cast<const Op*>(Base::SingleDriver(edge.get())) : nullptr;

@@ -4,6 +4,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
 #include "port/vykmsg.h"
+#include "util/vykutil.h"
 
 using namespace Vyk_HdlOperator;
 
@@ -11,7 +12,7 @@ namespace {
 const char* const kSource = "simplif/vykmovebytewriteenabletodata";
 const char* const kRevision = "1.0";
 
-void Status(const std::string& text) { Port::Message("Vyk", kSource, __LINE__, kRevision).StatusText(text); }
+const Vyk_StatusWriter Status(kSource, __LINE__, kRevision);
 
 Vyk_Edge_Ptr One(Vyk_HierBlock* block, const Vyk_SourceInfo::Pointer& src) {
     return Const::Create(Vyk_HdlConst("1", Vyk_HdlType::Bit()), src, block);

@@ -29,7 +29,7 @@ bool IsAll(const Vyk_Edge_Ptr& signal, char c) {
         const long width = value.GetHdlType().GetCardinalityStatic();
         return width > 0 && value.GetVectorValue() == std::string(static_cast<size_t>(width), c);
     }
-    return value.GetHdlType().GetType() == 1 && value.GetBitValue() == c;
+    return value.GetHdlType().GetType() == Vyk_HdlType::BIT && value.GetBitValue() == c;
 }
 
 bool IsPowerOfTwoCount(size_t count, int levels) {

@@ -5,6 +5,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
+#include "util/vykutil.h"
 
 #include <algorithm>
 
@@ -36,7 +37,6 @@ Vyk_Edge_Ptr AddressWithoutPrefix(const Aggregate& aggregate, const Vyk_SourceIn
     return Aggregate::Create(rest, type, src, true);
 }
 
-bool IsPowerOfTwo(long n) { return n > 0 && (n & (n - 1)) == 0; }
 }  // namespace
 
 void Vyk_ReduceAddressWidth::Collect() {

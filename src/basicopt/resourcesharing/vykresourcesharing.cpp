@@ -11,6 +11,7 @@
 #include "port/vykmsg.h"
 #include "port/vykstring.h"
 #include "util/vykcstrmgr.h"
+#include "util/vykutil.h"
 
 #include <cctype>
 
@@ -29,7 +30,7 @@ size_t Vyk_ResourceSharing::CaseHash::operator()(const std::string& name) const 
 }
 
 bool Vyk_ResourceSharing::CaseEqual::operator()(const std::string& a, const std::string& b) const {
-    return Port::stricmp(a.c_str(), b.c_str()) == 0;
+    return StrEqualNoCase(a, b);
 }
 
 // An unset switch reads -1 as well: only activate_rs set to -1 turns

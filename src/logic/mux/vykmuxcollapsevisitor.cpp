@@ -317,7 +317,7 @@ Vyk_Visitor::Status Vyk_MuxCollapseVisitor::VisitMuxCompact(Op::MuxCompact* root
     if (!IsChainLink(root) || !root->GetOutput() || !root->GetMuxInput(0) || !root->GetMuxInput(1)) return FAILURE;
     Chain chain;
     if (!WalkChain(root, chain)) return FAILURE;
-    if (chain.compared->GetHdlType().GetSign() == 1) return FAILURE;
+    if (chain.compared->GetHdlType().GetSign() == Vyk_HdlType::SIGNED) return FAILURE;
     // Every position below 2^q is filled (with the default when no link
     // names it) unless the default may be left out.
     if (!ReadSelectorWidth(chain)) return FAILURE;

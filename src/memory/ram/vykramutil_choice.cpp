@@ -13,19 +13,18 @@
 #include "port/vykstring.h"
 #include "util/vykdevice.h"
 #include "util/vykparam.h"
+#include "util/vykutil.h"
 
 #include <algorithm>
 
 namespace {
-
-bool SameText(const std::string& a, const char* b) { return Port::stricmp(a.c_str(), b) == 0; }
 
 const Vyk_Property* StringProperty(const Vyk_PropertyHolder* holder, const char* name, int inheritMode) {
     const Vyk_Property* prop = holder ? holder->GetProperty(name, inheritMode) : nullptr;
     return prop && prop->GetValueType() == Vyk_Property::STRING ? prop : nullptr;
 }
 
-bool IsAutoStyle(const Vyk_Property* style) { return style && SameText(style->GetPropertyString(), "auto"); }
+bool IsAutoStyle(const Vyk_Property* style) { return style && StrEqualNoCase(style->GetPropertyString(), "auto"); }
 
 int DeviceKey(const char* key) { return Vyk_Env::GetDevKey("vyk2.acd")->GetInt32ByKey(key); }
 
@@ -44,7 +43,7 @@ bool Vyk_RAMUtil::IsExtractDisabled(const Vyk_Edge* edge) const {
         if (!prop) prop = edge->GetProperty("ram_extract", Vyk_PropertyHelper::INHERIT_NONE);
     }
     if (!prop || prop->GetValueType() != Vyk_Property::STRING) return false;
-    return SameText(prop->GetPropertyString(), "no") || SameText(prop->GetPropertyString(), "false");
+    return StrEqualNoCase(prop->GetPropertyString(), "no") || StrEqualNoCase(prop->GetPropertyString(), "false");
 }
 
 std::string Vyk_RAMUtil::GetRamStyle() const {
@@ -64,7 +63,7 @@ Vyk_Property* Vyk_RAMUtil::GetStyleProperty(const Vyk_Edge* edge) const {
 
 int Vyk_RAMUtil::GetRamTypeCode(const Vyk_Edge* edge) {
     const Vyk_Property* style = StringProperty(edge, "ram_style", Vyk_PropertyHelper::INHERIT_NONE);
-    return style && SameText(style->GetPropertyString(), "block") ? 1 : 2;
+    return style && StrEqualNoCase(style->GetPropertyString(), "block") ? 1 : 2;
 }
 
 void Vyk_RAMUtil::ApplyStyleProperty(Vyk_Node* node, const std::string& propertyName) const {
@@ -79,23 +78,23 @@ void Vyk_RAMUtil::ApplyStyleProperty(Vyk_Node* node, const std::string& property
 void Vyk_RAMUtil::ApplyRamStyle(Vyk_Node* node, const Vyk_Property* style) const {
     if (!node || !style) return;
     const std::string value = style->GetPropertyString();
-    if (SameText(value, "auto") || SameText(value, "block") || SameText(value, "distributed")) {
+    if (StrEqualNoCase(value, "auto") || StrEqualNoCase(value, "block") || StrEqualNoCase(value, "distributed")) {
         node->AddPropertyString("ram_style", value, 0);
-    } else if (SameText(value, "pipe_distributed") || SameText(value, "pipe_block")) {
-        node->AddPropertyString("ram_style", SameText(value, "pipe_block") ? "block" : "distributed", 0);
+    } else if (StrEqualNoCase(value, "pipe_distributed") || StrEqualNoCase(value, "pipe_block")) {
+        node->AddPropertyString("ram_style", StrEqualNoCase(value, "pipe_block") ? "block" : "distributed", 0);
         node->AddPropertyString("ram_pipelined", "yes", 0);
-    } else if (SameText(value, "block_power1") || SameText(value, "block_power2")) {
+    } else if (StrEqualNoCase(value, "block_power1") || StrEqualNoCase(value, "block_power2")) {
         node->AddPropertyString("ram_style", Vyk_MacroRam::SmallBlockRam(m_origDepth, m_origWidth) ? "auto" : "block",
                                 0);
         if (DeviceKey("IS_TALVENA_TECH") != 0 || DeviceKey("IS_SOLAMO4_TECH") != 0)
-            node->AddPropertyString("ram_power", SameText(value, "block_power1") ? "block_power1" : "block_power2", 0);
+            node->AddPropertyString("ram_power", StrEqualNoCase(value, "block_power1") ? "block_power1" : "block_power2", 0);
     }
 }
 
 bool Vyk_RAMUtil::PreferFlipFlops(const Vyk_Edge* edge) const {
     if (!m_registerMode || !edge) return false;
     if (m_portCount >= 3 && m_writePortCount >= 2) return false;
-    if (m_addressWidth <= 2 && m_dataWidth <= 3 && SameText(GetRamStyle(), "auto")) return true;
+    if (m_addressWidth <= 2 && m_dataWidth <= 3 && StrEqualNoCase(GetRamStyle(), "auto")) return true;
     const int sources = edge->GetNbSrcPorts();
     if (sources >= 2) return false;
     if (sources == 1 && !dynamic_cast<Vyk_HdlOperator::Const*>(edge->GetSrcPort(0)->GetNode())) return false;
@@ -114,7 +113,7 @@ bool IsSmallMemory(int entries, int width) {
 bool Vyk_RAMUtil::PreferMultiPortLutRam() const {
     if (DeviceKey("LUTRAM_MAXPORT") <= 2) return false;
     const std::string style = GetRamStyle();
-    if (SameText(style, "pipe_distributed")) return false;
+    if (StrEqualNoCase(style, "pipe_distributed")) return false;
     const bool deep = m_depth >= 64;
     const bool smallManyPorts = m_writePortCount <= 1 && m_depth <= 32 && m_dataWidth % 2 == 0 &&
                                 (m_portCount == 3 || m_portCount == 4);
@@ -122,7 +121,7 @@ bool Vyk_RAMUtil::PreferMultiPortLutRam() const {
     if (m_memoryEdge &&
         Vyk_PropertyHelper::IsPropTrueOrBool(m_memoryEdge->GetProperty("ram_pipelined", Vyk_PropertyHelper::INHERIT_NONE)))
         return false;
-    return SameText(style, "distributed");
+    return StrEqualNoCase(style, "distributed");
 }
 
 std::string Vyk_RAMUtil::GetLocProperty() const {

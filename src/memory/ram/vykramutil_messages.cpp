@@ -126,7 +126,7 @@ void Vyk_RAMUtil::PrintRamTablePort(Vyk_Inst* ramInstance, Vyk_MacroRam* ram, in
     IssueRow("aspect ratio", aspect, "");
     Vyk_Port* clock = ram->GetPolClk(i) != 0 ? ramInstance->GetInPortByName(ram->GetNameClk(i)) : nullptr;
     if (clock && clock->GetEdge())
-        IssueRow(ram->GetNameClk(i), ConnectionText(clock, false), ram->GetPolClk(i) == 11 ? "rise" : "fall");
+        IssueRow(ram->GetNameClk(i), ConnectionText(clock, false), ram->GetPolClk(i) == Vyk_MacroBas::POL_HIGH ? "rise" : "fall");
     if (ram->GetPolEn(i) != 0)
         PrintRamTableRow(ramInstance->GetInPortByName(ram->GetNameEn(i)), ram->GetNameEn(i), ram->GetPolEn(i), true);
     if (ram->GetPolWe(i, 0) != 0)
@@ -141,7 +141,7 @@ void Vyk_RAMUtil::PrintRamTablePort(Vyk_Inst* ramInstance, Vyk_MacroRam* ram, in
 
 void Vyk_RAMUtil::PrintRamTableRow(Vyk_Port* port, const std::string& label, int polarity, bool /*isInput*/) const {
     if (!port || label.empty() || !port->GetEdge()) return;
-    const char* third = polarity == -1 ? "" : (polarity == 12 ? "low" : "high");
+    const char* third = polarity == -1 ? "" : (polarity == Vyk_MacroBas::POL_LOW ? "low" : "high");
     IssueRow(label, ConnectionText(port, true), third);
 }
 

@@ -26,7 +26,6 @@ namespace Op = Vyk_HdlOperator;
 namespace {
 
 const char* const kSource = "memory/ram/vykramutil_pairing";
-const int kActiveHigh = 11;
 const unsigned kNoInstanceReadsFlag = 1u << 27;
 
 Port::Message PairingMessage(int line) { return Port::Message("Vyk", kSource, line, ""); }
@@ -90,7 +89,8 @@ bool Vyk_RAMUtil::PairPorts(int* status, PortPairList& pairs, Vyk_MacroRam* macr
         if (macro) {
             pairs.push_back(PortPair{read, nullptr});
             const bool romWriteSide = writes == 0 && reads == 1;
-            AddMacroPort(*macro, romWriteSide, true, *read, romWriteSide ? kActiveHigh : 0);
+            const int writeEnablePolarity = romWriteSide ? Vyk_MacroBas::POL_HIGH : Vyk_MacroBas::POL_NONE;
+            AddMacroPort(*macro, romWriteSide, true, *read, writeEnablePolarity);
         }
         if (writes >= 2 && HasAsyncControlledReadRegisters(*read)) return Fail(status);
         if ((!m_multiPortLutRam && total == 2) || (m_multiPortLutRam && total == 4)) return true;

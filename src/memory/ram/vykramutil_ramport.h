@@ -4,6 +4,7 @@
 #ifndef VYK_MEMORY_RAM_VYKRAMUTIL_RAMPORT_H
 #define VYK_MEMORY_RAM_VYKRAMUTIL_RAMPORT_H
 
+#include "macro/vykmacrobas.h"
 #include "netlist/vykedge.h"
 
 #include <string>
@@ -12,9 +13,12 @@ class Vyk_Node;
 
 class Vyk_RamPort {
 public:
-    // Polarity codes of the RAM macro: rising edge / active high, falling
-    // edge / active low, no control.
-    enum Polarity { POL_NONE = 0, POL_HIGH = 11, POL_LOW = 12 };
+    // Polarity codes of the RAM macro, those of every macro's control pins:
+    // rising edge / active high, falling edge / active low, no control.
+    using Polarity = Vyk_MacroBas::Polarity;
+    static constexpr Polarity POL_NONE = Vyk_MacroBas::POL_NONE;
+    static constexpr Polarity POL_HIGH = Vyk_MacroBas::POL_HIGH;
+    static constexpr Polarity POL_LOW = Vyk_MacroBas::POL_LOW;
     // Bits of the flag word.
     enum Flag { PortAssigned = 1, PortActive = 2 };
 

@@ -20,7 +20,6 @@ namespace Op = Vyk_HdlOperator;
 namespace {
 
 const char* const kSource = "memory/ram/vykramutil_rules";
-const int kActiveHigh = 11;
 
 Port::Message RulesMessage(int line) { return Port::Message("Vyk", kSource, line, ""); }
 
@@ -28,7 +27,7 @@ const char* NameOf(const Vyk_Edge_Ptr& edge) { return edge ? edge->GetName().c_s
 const char* NameOf(const Vyk_Node* node) { return node ? node->GetName().c_str() : ""; }
 
 Vyk_Edge_Ptr ActiveHigh(const Vyk_Edge_Ptr& signal, int polarity) {
-    if (polarity == kActiveHigh || !signal) return signal;
+    if (polarity == Vyk_MacroBas::POL_HIGH || !signal) return signal;
     return Op::Not::Create(signal, signal->GetSourceInfo());
 }
 
@@ -83,7 +82,7 @@ bool SameControls(const Vyk_RamPort& p, const Vyk_RamPort& q) {
 Vyk_Edge_Ptr Vyk_RAMUtil::BuildReadMux(const Vyk_Edge_Ptr& select, int polarity, const Vyk_Edge_Ptr& a,
                                        const Vyk_Edge_Ptr& b) {
     const std::vector<Vyk_Edge_Ptr> inputs =
-        polarity == kActiveHigh ? std::vector<Vyk_Edge_Ptr>{b, a} : std::vector<Vyk_Edge_Ptr>{a, b};
+        polarity == Vyk_MacroBas::POL_HIGH ? std::vector<Vyk_Edge_Ptr>{b, a} : std::vector<Vyk_Edge_Ptr>{a, b};
     const Vyk_Edge_Ptr out =
         Op::MuxCompact::Create({select}, inputs, a ? a->GetSourceInfo() : Vyk_SourceInfo::Pointer());
     if (m_debugLevel >= 2 && out) {
@@ -137,7 +136,7 @@ bool MembersNeverWriteTogether(const std::vector<Vyk_RamPort*>& members) {
     std::vector<std::pair<Vyk_Edge_Ptr, bool>> writes;
     for (const Vyk_RamPort* member : members) {
         if (!member->writeEnable) return false;
-        writes.emplace_back(member->writeEnable, member->writeEnablePolarity == kActiveHigh);
+        writes.emplace_back(member->writeEnable, member->writeEnablePolarity == Vyk_MacroBas::POL_HIGH);
     }
     return Vyk_SelectorLogic().NeverTwoAtOnce(writes);
 }
@@ -182,7 +181,7 @@ void Vyk_RAMUtil::CombineCommonResetWrites(bool apply) {
     const Vyk_Edge_Ptr anyWrite = Op::OrN::Create(enables, resetSelect->GetSourceInfo());
     MovePin(reset->node, "enable", anyWrite);
     reset->writeEnable = anyWrite;
-    reset->writeEnablePolarity = kActiveHigh;
+    reset->writeEnablePolarity = Vyk_MacroBas::POL_HIGH;
 
     const Vyk_Edge_Ptr otherData =
         count == 1 ? members.front()->data : BuildWriteEnabledOr(members, m_dataWidth, "data");
@@ -232,7 +231,7 @@ void Vyk_RAMUtil::MergeMultiplexedWrite(Vyk_RamPort& p, Vyk_RamPort& q) {
     const Vyk_Edge_Ptr always = p.enable ? ActiveHigh(p.enable, p.enablePolarity) : OneBit(m_block, p.writeEnable);
     MovePin(p.node, "enable", always);
     p.writeEnable = always;
-    p.writeEnablePolarity = kActiveHigh;
+    p.writeEnablePolarity = Vyk_MacroBas::POL_HIGH;
     p.enable = Vyk_Edge_Ptr();
     p.enablePolarity = 0;
     MovePin(p.node, "data", data);
@@ -358,6 +357,6 @@ void Vyk_RAMUtil::MergeSameAddressWrite(Vyk_RamPort& p, Vyk_RamPort& q) {
     MovePin(p.node, "data", data);
     p.data = data;
     p.writeEnable = either;
-    p.writeEnablePolarity = kActiveHigh;
+    p.writeEnablePolarity = Vyk_MacroBas::POL_HIGH;
     CutFromMemory(q, m_memoryEdge);
 }

@@ -8,6 +8,7 @@
 #include "port/vykstring.h"
 #include "sequential/fsm/vykfsmtrace.h"
 #include "util/vykbitvector.h"
+#include "util/vykutil.h"
 
 namespace {
 
@@ -17,8 +18,6 @@ const Vyk_Property* StringProperty(const Vyk_Edge* signal, const char* name) {
     const Vyk_Property* property = signal ? signal->GetProperty(name, 0, false) : nullptr;
     return property && property->GetValueType() == Vyk_Property::STRING ? property : nullptr;
 }
-
-bool SameText(const std::string& a, const char* b) { return Text(a).Compare(b, Text::NoCase) == 0; }
 
 std::vector<std::string> Tokens(const std::string& value) {
     std::vector<std::string> tokens;
@@ -36,7 +35,7 @@ const Vyk_Property* Vyk_FsmAttributeReader::Property(const char* name) const {
 
 bool Vyk_FsmAttributeReader::HasStringValue(const char* name, const char* value) const {
     const Vyk_Property* property = StringProperty(m_candidate.StateSignal(), name);
-    return property && SameText(property->GetValue(), value);
+    return property && StrEqualNoCase(property->GetValue(), value);
 }
 
 void Vyk_FsmAttributeReader::ReadFsmAttributes() {
@@ -134,7 +133,7 @@ std::string Vyk_FsmAttributeReader::TranslateStateName(const Vyk_Edge* state, co
     if (!names) return "";
     const std::vector<std::string> literals = Tokens(names->GetValue());
     for (size_t i = 0; i < literals.size(); ++i) {
-        if (!SameText(literals[i], literal.c_str())) continue;
+        if (!StrEqualNoCase(literals[i], literal)) continue;
         if (const Vyk_Property* encoding = StringProperty(state, "enum_encoding")) {
             const std::vector<std::string> codes = Tokens(encoding->GetValue());
             return i < codes.size() ? codes[i] : "";

@@ -2,15 +2,14 @@
 #include "logicnet/vykwrapnetwork.h"
 #include "port/vykfile.h"
 #include "port/vykmsg.h"
+#include "support/vyktempdir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -147,9 +146,9 @@ TEST(LogicNetWrap, NodeLimitNeverGivesAWrongConstant) {
 }
 
 TEST(LogicNetWrap, CommandsAndDotDump) {
-    char dir[] = "/tmp/vyk_logicnet_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    Port::ScopedDumpDirectory dump(dir);
+    const Vyk_ScopedTempDir dir("vyk_logicnet_");
+    ASSERT_TRUE(dir.Made());
+    Port::ScopedDumpDirectory dump(dir.Path());
     Port::CapturingSink sink;
     Port::ScopedMsgSink scoped(sink);
     auto wrap = LogicNet::CreateWrap(LogicNet::kWrapComponent);
@@ -171,8 +170,6 @@ TEST(LogicNetWrap, CommandsAndDotDump) {
         EXPECT_FALSE(wrap->Execute(bad)) << bad;
         EXPECT_NE(sink.Text().find("is not known"), std::string::npos) << bad;
     }
-    std::remove(Port::File::DumpPath("../ctrlclass_0.dot").c_str());
-    rmdir(dir);
 }
 
 }  // namespace

@@ -9,12 +9,10 @@
 #include "netlisttext/vyknetlistreader.h"
 #include "port/vykfile.h"
 #include "port/vykmsg.h"
+#include "support/vyktempdir.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -367,8 +365,8 @@ TEST(MacroFsm, TheDumpDrawsStatesInputsAndTransitions) {
 // Dumps are named after designs; whatever the name, the file lands in the
 // dump directory under a plain file name.
 TEST(MacroFsm, TheDumpFileNameIsSanitisedIntoTheDumpDirectory) {
-    char pattern[] = "/tmp/vykfsmdotXXXXXX";
-    const std::string dir = mkdtemp(pattern);
+    const Vyk_ScopedTempDir scratch("vykfsmdot");
+    const std::string dir = scratch.Path();
     Port::ScopedDumpDirectory dumps(dir);
     Vyk_Dot::FSM dump;
     dump.AddState(0, nullptr, "only");
@@ -379,8 +377,6 @@ TEST(MacroFsm, TheDumpFileNameIsSanitisedIntoTheDumpDirectory) {
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ("digraph \"../top/blk:fsm\" {\n  state0 [label=\"only\"];\n}\n", text.str());
-    std::remove(path.c_str());
-    rmdir(dir.c_str());
 }
 
 // A large machine: states added, linked and pruned in time linear in its

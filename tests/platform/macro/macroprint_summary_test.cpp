@@ -13,15 +13,12 @@
 #include "netlist/vykmacro.h"
 #include "port/vykfile.h"
 #include "port/vykmsg.h"
+#include "support/vyktempdir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
-
-#include <unistd.h>
 
 using Port::CapturingSink;
 using Port::ScopedMsgSink;
@@ -111,36 +108,10 @@ TEST_F(MacroSummaryTest, GraphWithoutMacrosSaysSo) {
     EXPECT_EQ("\nMacro Statistics\n# No macro\n", sink.Text());
 }
 
-// A fresh dump directory, removed with what was written into it.
-class TempDumpDir {
-public:
-    TempDumpDir() {
-        char pattern[] = "/tmp/vyk_macro_dump_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        m_path = made ? made : "";
-    }
-    ~TempDumpDir() {
-        for (const std::string& name : m_written) unlink((m_path + "/" + name).c_str());
-        rmdir(m_path.c_str());
-    }
-    const std::string& path() const { return m_path; }
-    std::string Read(const std::string& name) {
-        m_written.push_back(name);
-        std::ifstream in(m_path + "/" + name);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-private:
-    std::string m_path;
-    std::vector<std::string> m_written;
-};
-
 TEST_F(MacroSummaryTest, LoggerCopiesItsLinesToAFile) {
     ScopedMsgSink scope(sink);
-    TempDumpDir dir;
-    Port::ScopedDumpDirectory inDir(dir.path());
+    Vyk_ScopedTempDir dir("vyk_macro_dump_");
+    Port::ScopedDumpDirectory inDir(dir.Path());
     {
         Port::File file;
         ASSERT_TRUE(file.open("macros.log", Port::File::Write, true));
@@ -161,8 +132,8 @@ TEST_F(MacroSummaryTest, RTLViewListsBlocksNodesConnectionsAndMacros) {
     EXPECT_NE(std::string::npos, view.find("macro MMult : 8-bit multiplier (0 instances)\n"));
     EXPECT_LT(view.find("block top"), view.find("block sub"));
 
-    TempDumpDir dir;
-    Port::ScopedDumpDirectory inDir(dir.path());
+    Vyk_ScopedTempDir dir("vyk_macro_dump_");
+    Port::ScopedDumpDirectory inDir(dir.Path());
     EXPECT_TRUE(DumpRTLView(&graph, "infered_graph.rtl"));
     EXPECT_EQ(view, dir.Read("infered_graph.rtl"));
     // A name from outside lands, sanitised, in the dump directory.

@@ -1,4 +1,5 @@
 #include "port/vykfile.h"
+#include "support/vyktempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -7,138 +8,113 @@
 #include <set>
 #include <sstream>
 #include <string>
-
-#include <dirent.h>
-#include <unistd.h>
+#include <vector>
 
 namespace {
 
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/vyk_file_test_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    path_ = made ? made : "";
-  }
-  ~TempDir() {
-    for (const std::string& name : Entries()) unlink((path_ + "/" + name).c_str());
-    rmdir(path_.c_str());
-  }
-  const std::string& path() const { return path_; }
-  std::set<std::string> Entries() const {
-    std::set<std::string> names;
-    if (DIR* d = opendir(path_.c_str())) {
-      while (dirent* e = readdir(d)) {
-        const std::string n = e->d_name;
-        if (n != "." && n != "..") names.insert(n);
-      }
-      closedir(d);
-    }
-    return names;
-  }
-
- private:
-  std::string path_;
-};
+std::set<std::string> Entries(const Vyk_ScopedTempDir& dir) {
+    const std::vector<std::string> names = dir.Names();
+    return std::set<std::string>(names.begin(), names.end());
+}
 
 std::string ReadAll(const std::string& path) {
-  std::ifstream in(path);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+    std::ifstream in(path);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 }  // namespace
 
 TEST(PortFile, SanitizeNameCases) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"top_basicinf_state.dbg", "top_basicinf_state.dbg"},
-      {"../x", "_.._x"},
-      {"a/b", "a_b"},
-      {"a\\b", "a_b"},
-      {"..", "_.."},
-      {".hidden", "_.hidden"},
-      {"", "_"},
-      {"/etc/passwd", "_etc_passwd"},
-      {"blk<3>:q ~x", "blk_3__q__x"},
-      {"mux-1.txt", "mux-1.txt"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(Port::File::SanitizeName(c.first), c.second) << c.first;
+    const std::pair<const char*, const char*> cases[] = {
+        {"top_basicinf_state.dbg", "top_basicinf_state.dbg"},
+        {"../x", "_.._x"},
+        {"a/b", "a_b"},
+        {"a\\b", "a_b"},
+        {"..", "_.."},
+        {".hidden", "_.hidden"},
+        {"", "_"},
+        {"/etc/passwd", "_etc_passwd"},
+        {"blk<3>:q ~x", "blk_3__q__x"},
+        {"mux-1.txt", "mux-1.txt"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Port::File::SanitizeName(c.first), c.second) << c.first;
 
-  const std::string longName = std::string(300, 'a') + "_step.dbg";
-  const std::string shortened = Port::File::SanitizeName(longName);
-  EXPECT_LE(shortened.size(), 200u);
-  EXPECT_EQ(shortened.substr(shortened.size() - 9), "_step.dbg");
-  EXPECT_NE(shortened, Port::File::SanitizeName(std::string(301, 'a') + "_step.dbg"));
+    const std::string longName = std::string(300, 'a') + "_step.dbg";
+    const std::string shortened = Port::File::SanitizeName(longName);
+    EXPECT_LE(shortened.size(), 200u);
+    EXPECT_EQ(shortened.substr(shortened.size() - 9), "_step.dbg");
+    EXPECT_NE(shortened, Port::File::SanitizeName(std::string(301, 'a') + "_step.dbg"));
 }
 
 TEST(PortFile, HostileNamesLandInsideTheDumpDirectory) {
-  TempDir dir;
-  ASSERT_FALSE(dir.path().empty());
-  Port::ScopedDumpDirectory scope(dir.path());
-  const char* names[] = {"../escape", "a/b", "..", "", "/tmp/abs", "."};
-  for (const char* name : names) {
-    Port::File f;
-    ASSERT_TRUE(f.open(name, 2, true)) << name;
-    EXPECT_EQ(f.path().substr(0, dir.path().size() + 1), dir.path() + "/") << name;
-    EXPECT_TRUE(f.write("x"));
-  }
-  EXPECT_EQ(dir.Entries(), (std::set<std::string>{"_.._escape", "a_b", "_..", "_", "_tmp_abs", "_."}));
+    Vyk_ScopedTempDir dir("vyk_file_test_");
+    ASSERT_FALSE(dir.Path().empty());
+    Port::ScopedDumpDirectory scope(dir.Path());
+    const char* names[] = {"../escape", "a/b", "..", "", "/tmp/abs", "."};
+    for (const char* name : names) {
+        Port::File f;
+        ASSERT_TRUE(f.open(name, 2, true)) << name;
+        EXPECT_EQ(f.path().substr(0, dir.Path().size() + 1), dir.Path() + "/") << name;
+        EXPECT_TRUE(f.write("x"));
+    }
+    EXPECT_EQ(Entries(dir), (std::set<std::string>{"_.._escape", "a_b", "_..", "_", "_tmp_abs", "_."}));
 }
 
 TEST(PortFile, WriteAppendReadRoundTrip) {
-  TempDir dir;
-  Port::ScopedDumpDirectory scope(dir.path() + "/");
-  EXPECT_EQ(Port::File::DumpPath("n.txt"), dir.path() + "/n.txt");
-  {
-    Port::File f;
-    ASSERT_TRUE(f.open("dbg_top.txt", 2, true));
-    EXPECT_TRUE(f.isOpen());
-    f.printf("%s_%d\n", "node", 1);
-    f.write("node_2\n");
-  }  // destructor closes and flushes
-  {
-    Port::File f;
-    ASSERT_TRUE(f.open("dbg_top.txt", 3, true));
-    f.write(std::string("node_3\n"));
-    f.close();
-    EXPECT_FALSE(f.isOpen());
-    EXPECT_FALSE(f.write("after close"));
-  }
-  EXPECT_EQ(ReadAll(dir.path() + "/dbg_top.txt"), "node_1\nnode_2\nnode_3\n");
+    Vyk_ScopedTempDir dir("vyk_file_test_");
+    Port::ScopedDumpDirectory scope(dir.Path() + "/");
+    EXPECT_EQ(Port::File::DumpPath("n.txt"), dir.Path() + "/n.txt");
+    {
+        Port::File f;
+        ASSERT_TRUE(f.open("dbg_top.txt", 2, true));
+        EXPECT_TRUE(f.isOpen());
+        f.printf("%s_%d\n", "node", 1);
+        f.write("node_2\n");
+    }  // destructor closes and flushes
+    {
+        Port::File f;
+        ASSERT_TRUE(f.open("dbg_top.txt", 3, true));
+        f.write(std::string("node_3\n"));
+        f.close();
+        EXPECT_FALSE(f.isOpen());
+        EXPECT_FALSE(f.write("after close"));
+    }
+    EXPECT_EQ(ReadAll(dir.Path() + "/dbg_top.txt"), "node_1\nnode_2\nnode_3\n");
 
-  Port::File r;
-  ASSERT_TRUE(r.open("dbg_top.txt", 1, true));
-  std::string line;
-  std::vector<std::string> lines;
-  while (r.readLine(line)) lines.push_back(line);
-  EXPECT_EQ(lines, (std::vector<std::string>{"node_1", "node_2", "node_3"}));
+    Port::File r;
+    ASSERT_TRUE(r.open("dbg_top.txt", 1, true));
+    std::string line;
+    std::vector<std::string> lines;
+    while (r.readLine(line)) lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"node_1", "node_2", "node_3"}));
 
-  Port::File truncating;
-  ASSERT_TRUE(truncating.open("dbg_top.txt", 2, true));
-  truncating.close();
-  EXPECT_EQ(ReadAll(dir.path() + "/dbg_top.txt"), "");
+    Port::File truncating;
+    ASSERT_TRUE(truncating.open("dbg_top.txt", 2, true));
+    truncating.close();
+    EXPECT_EQ(ReadAll(dir.Path() + "/dbg_top.txt"), "");
 }
 
 TEST(PortFile, OpenFailuresAreReported) {
-  Port::File f;
-  {
-    Port::ScopedDumpDirectory scope("/nonexistent_vyk_dir/sub");
-    EXPECT_FALSE(f.open("x.txt", 2, true));
-    EXPECT_FALSE(f.isOpen());
-  }
-  TempDir dir;
-  Port::ScopedDumpDirectory scope(dir.path());
-  EXPECT_FALSE(f.open("missing.txt", 1, true));
-  EXPECT_FALSE(f.open("x.txt", 7, true));
-  EXPECT_FALSE(f.printf("%d", 1));
-  EXPECT_TRUE(dir.Entries().empty());
+    Port::File f;
+    {
+        Port::ScopedDumpDirectory scope("/nonexistent_vyk_dir/sub");
+        EXPECT_FALSE(f.open("x.txt", 2, true));
+        EXPECT_FALSE(f.isOpen());
+    }
+    Vyk_ScopedTempDir dir("vyk_file_test_");
+    Port::ScopedDumpDirectory scope(dir.Path());
+    EXPECT_FALSE(f.open("missing.txt", 1, true));
+    EXPECT_FALSE(f.open("x.txt", 7, true));
+    EXPECT_FALSE(f.printf("%d", 1));
+    EXPECT_TRUE(Entries(dir).empty());
 }
 
 TEST(PortFile, DirNameCases) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"a/b/c.ngc", "a/b"}, {"c.ngc", "."}, {"", "."},       {"/c.ngc", "/"},   {"a//b", "a"},
-      {"a/b/", "a"},        {"/", "/"},     {"d\\e\\f.ngc", "d\\e"}, {"./x", "."},
-  };
-  for (const auto& c : cases) EXPECT_EQ(FileGetDirName(c.first), c.second) << c.first;
+    const std::pair<const char*, const char*> cases[] = {
+        {"a/b/c.ngc", "a/b"}, {"c.ngc", "."},          {"", "."},    {"/c.ngc", "/"}, {"a//b", "a"}, {"a/b/", "a"},
+        {"/", "/"},           {"d\\e\\f.ngc", "d\\e"}, {"./x", "."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FileGetDirName(c.first), c.second) << c.first;
 }

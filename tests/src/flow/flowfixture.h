@@ -12,6 +12,7 @@
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"
 #include "port/vykfile.h"
+#include "support/vyktempdir.h"
 #include "util/vykparam.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
 #include "utility/graph/vykrtlvisitor.h"
@@ -136,36 +137,19 @@ inline bool HasItem(const Vyk_BasicSteps& steps, const std::string& text) {
 // what was written into it.
 class TempDumpDirectory {
 public:
-    TempDumpDirectory() {
-        char pattern[] = "/tmp/vyk_flow_test_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        m_path = made ? made : "";
-        m_scoped.reset(new Port::ScopedDumpDirectory(m_path));
-    }
-    ~TempDumpDirectory() {
-        m_scoped.reset();
-        for (const std::string& name : Files()) std::remove((m_path + "/" + name).c_str());
-        rmdir(m_path.c_str());
-    }
-    TempDumpDirectory(const TempDumpDirectory&) = delete;
-    TempDumpDirectory& operator=(const TempDumpDirectory&) = delete;
+    TempDumpDirectory() : m_scoped(m_dir.Path()) {}
 
     // The names of the files written, sorted.
     std::vector<std::string> Files() const {
         std::vector<std::string> names;
-        if (DIR* dir = opendir(m_path.c_str())) {
-            while (const dirent* entry = readdir(dir)) {
-                if (entry->d_name[0] != '.') names.push_back(entry->d_name);
-            }
-            closedir(dir);
-        }
-        std::sort(names.begin(), names.end());
+        for (const std::string& name : m_dir.Names())
+            if (name[0] != '.') names.push_back(name);
         return names;
     }
 
 private:
-    std::string m_path;
-    std::unique_ptr<Port::ScopedDumpDirectory> m_scoped;
+    Vyk_ScopedTempDir m_dir{"vyk_flow_test_"};
+    Port::ScopedDumpDirectory m_scoped;
 };
 
 // A graph with a top block whose input ports drive signals and whose output

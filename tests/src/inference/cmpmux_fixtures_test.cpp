@@ -26,6 +26,7 @@
 #include "port/vykmsg.h"
 #include "support/vykequivalence.h"
 #include "support/vykexpectrewrite.h"
+#include "support/vyktempdir.h"
 #include "util/vykcstrmgr.h"
 #include "util/vykparam.h"
 
@@ -179,10 +180,10 @@ TEST(CmpMuxExamples, PrintTheirReportsAndStatistics) {
 TEST(CmpMuxExamples, TheDriverPrintsTheirReports) {
     // A folder of its own: other runs of the suite may share the temporary
     // folder at the same moment.
-    char folder[] = "/tmp/vyk_cmpmux_driver_XXXXXX";
-    ASSERT_TRUE(mkdtemp(folder));
-    const std::string out = std::string(folder) + "/out.txt";
-    const std::string netlist = std::string(folder) + "/out.vnl";
+    const Vyk_ScopedTempDir folder("vyk_cmpmux_driver_");
+    ASSERT_TRUE(folder.Made());
+    const std::string out = folder.File("out.txt");
+    const std::string netlist = folder.File("out.vnl");
     for (const char* name : {"comparator.vnl", "multiplexer.vnl", "shifter.vnl"}) {
         SCOPED_TRACE(name);
         const std::string command = std::string("'") + VYKINFER_PATH + "' '" + ExamplePath(name) + "' -o '" + netlist +
@@ -199,9 +200,6 @@ TEST(CmpMuxExamples, TheDriverPrintsTheirReports) {
         const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::Compare(*original, *written);
         EXPECT_TRUE(result.equivalent) << result.ToString();
     }
-    std::remove(out.c_str());
-    std::remove(netlist.c_str());
-    rmdir(folder);
 }
 #endif
 

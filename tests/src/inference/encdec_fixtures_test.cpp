@@ -26,6 +26,7 @@
 #include "netlisttext/vyktextbuilder.h"
 #include "netlisttext/vyktextparser.h"
 #include "port/vykmsg.h"
+#include "support/vyktempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -412,11 +413,11 @@ TEST(EncDecTristate, AGraphMadeWhereAnotherWasGetsItsOwnBlockMacros) {
 // debug_trst = 1 traces each acceptance and each refused Generate and
 // dumps the block; any other value traces nothing.
 TEST(EncDecTristate, DebugParameterTracesTheWork) {
-    char dir[] = "/tmp/vyk_trst_XXXXXX";
-    ASSERT_TRUE(mkdtemp(dir));
+    const Vyk_ScopedTempDir dir("vyk_trst_");
+    ASSERT_TRUE(dir.Made());
     char previous[4096];
     ASSERT_TRUE(getcwd(previous, sizeof previous));
-    ASSERT_EQ(0, chdir(dir));
+    ASSERT_EQ(0, chdir(dir.Path().c_str()));
     for (int value : {flowtest::kUnset, 0, 1, 2}) {
         SCOPED_TRACE(flowtest::ValueText(value));
         flowtest::ScopedParams params;
@@ -442,7 +443,6 @@ TEST(EncDecTristate, DebugParameterTracesTheWork) {
         std::remove("Trst_gener_ok.g");
     }
     ASSERT_EQ(0, chdir(previous));
-    rmdir(dir);
 }
 
 // XOR macros joined by a concatenation become one; a first XOR read

@@ -8,6 +8,7 @@
 #include "netlisttext/vyknetlistreader.h"
 #include "port/vykfile.h"
 #include "port/vykmsg.h"
+#include "support/vyktempdir.h"
 #include "util/vykcstrmgr.h"
 #include "util/vykparam.h"
 
@@ -16,9 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -49,22 +48,16 @@ TEST(FsmExample, ReportsTheMachineInFull) {
 }
 
 TEST(FsmExample, TheDumpSwitchWritesTheMachineAsAGraph) {
-    char pattern[] = "/tmp/vykfsmexampleXXXXXX";
-    const std::string dir = mkdtemp(pattern);
+    const Vyk_ScopedTempDir scratch("vykfsmexample");
+    const std::string dir = scratch.Path();
     {
         Port::ScopedDumpDirectory dumps(dir);
         ScopedDebugSwitch on("dot_fsm", 1);
         RunExample("fsm.vnl");
     }
     std::string dump;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        std::ifstream in(entry.path());
-        std::stringstream content;
-        content << in.rdbuf();
-        if (entry.path().extension() == ".dot") dump = content.str();
-        fs::remove(entry.path());
-    }
-    fs::remove(dir);
+    for (const std::string& name : scratch.Names())
+        if (fs::path(name).extension() == ".dot") dump = scratch.Read(name);
     EXPECT_EQ(0u, dump.find("digraph")) << dump;
     for (const char* line : {"[label=\"00\\n00\"]", "[label=\"01\\n01\"]", "[label=\"10\\n10\"]", "label=\"start\"",
                              "[label=\"!stop\"]"})

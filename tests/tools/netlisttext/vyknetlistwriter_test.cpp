@@ -21,6 +21,7 @@
 #include "netlist/vykmacro.h"
 #include "netlisttext/vyknetlistreader.h"
 #include "netlisttext/vyknetlistwriter.h"
+#include "support/vyktempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -344,16 +345,12 @@ TEST(NetlistWriterMacros, DescriptionsMakeTheirPortsAndRefuseBadArguments) {
 class OutputFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vyknetlistwriterXXXXXX";
-        ASSERT_TRUE(mkdtemp(pattern));
-        dir = pattern;
+        ASSERT_TRUE(scratch.Made());
+        dir = scratch.Path();
         graph.CreateBlockTop("t");
     }
-    void TearDown() override {
-        for (const std::string& name : FilesIn(dir, "")) unlink((dir + "/" + name).c_str());
-        rmdir(dir.c_str());
-    }
 
+    Vyk_ScopedTempDir scratch{"vyknetlistwriter"};
     std::string dir;
     Vyk_Graph graph;
 };

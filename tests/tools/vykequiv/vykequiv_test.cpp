@@ -2,6 +2,8 @@
 // statuses (0 equivalent, 1 different, 2 not comparable).
 #ifdef VYKEQUIV_PATH
 
+#include "support/vyktempdir.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -75,11 +77,10 @@ std::string UnknownSelector(const std::string& body) {
 class Vykequiv : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vykequivXXXXXX";
-        ASSERT_TRUE(mkdtemp(pattern));
-        dir = pattern;
+        ASSERT_TRUE(scratch.Made());
+        dir = scratch.Path();
     }
-    void TearDown() override { ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0); }
+    void TearDown() override { ASSERT_TRUE(scratch.Remove()); }
 
     std::string File(const std::string& name, const std::string& text) const {
         const std::string path = dir + "/" + name;
@@ -98,6 +99,7 @@ protected:
         return outcome;
     }
 
+    Vyk_ScopedTempDir scratch{"vykequiv"};
     std::string dir;
 };
 

@@ -8,6 +8,7 @@
 #include "util/vykcstrmgr.h"
 #include "util/vykparam.h"
 #include "vykinferdriver.h"
+#include "support/vyktempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -58,11 +59,10 @@ struct Outcome {
 class Driver : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vykinferXXXXXX";
-        ASSERT_TRUE(mkdtemp(pattern));
-        dir = pattern;
+        ASSERT_TRUE(scratch.Made());
+        dir = scratch.Path();
     }
-    void TearDown() override { ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0); }
+    void TearDown() override { ASSERT_TRUE(scratch.Remove()); }
 
     std::string Path(const std::string& name) const { return dir + "/" + name; }
 
@@ -80,6 +80,7 @@ protected:
         return outcome;
     }
 
+    Vyk_ScopedTempDir scratch{"vykinfer"};
     std::string dir;
 };
 

@@ -9,6 +9,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
 #include "netlisttext/vyknetlistreader.h"
+#include "support/vyktempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -32,11 +33,10 @@ std::string ReadWhole(const std::string& path) {
 class BitLevelDriver : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vykbitlevelXXXXXX";
-        ASSERT_TRUE(mkdtemp(pattern));
-        dir = pattern;
+        ASSERT_TRUE(scratch.Made());
+        dir = scratch.Path();
     }
-    void TearDown() override { ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0); }
+    void TearDown() override { ASSERT_TRUE(scratch.Remove()); }
 
     std::string Path(const std::string& name) const { return dir + "/" + name; }
     int Run(const std::string& tool, const std::string& args) const {
@@ -45,6 +45,7 @@ protected:
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
 
+    Vyk_ScopedTempDir scratch{"vykbitlevel"};
     std::string dir;
 };
 

@@ -7,10 +7,10 @@
 #include "port/vykfile.h"
 #include "port/vykmsg.h"
 #include "src/utility/graph/rtltestnetlist.h"
+#include "support/vyktempdir.h"
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -26,24 +26,14 @@ namespace Op = Vyk_HdlOperator;
 // A fresh dump directory and a capturing message sink for each test.
 class DumpVisitorTest : public ::testing::Test {
 protected:
-    DumpVisitorTest() : sink_(capture_) {
-        char pattern[] = "/tmp/vyk_dump_visitor_XXXXXX";
-        dir_ = mkdtemp(pattern);
-        dumpDir_ = std::make_unique<Port::ScopedDumpDirectory>(dir_);
-    }
-    ~DumpVisitorTest() override {
-        for (const std::string& name : FilesInDumpDir()) std::remove((dir_ + "/" + name).c_str());
-        dumpDir_.reset();
-        rmdir(dir_.c_str());
+    DumpVisitorTest() : m_sink(m_capture), m_dir(m_scratch.Path()) {
+        m_dumpDir = std::make_unique<Port::ScopedDumpDirectory>(m_dir);
     }
 
     std::vector<std::string> FilesInDumpDir() const {
         std::vector<std::string> names;
-        if (DIR* dir = opendir(dir_.c_str())) {
-            while (const dirent* entry = readdir(dir))
-                if (entry->d_name[0] != '.') names.push_back(entry->d_name);
-            closedir(dir);
-        }
+        for (const std::string& name : m_scratch.Names())
+            if (name[0] != '.') names.push_back(name);
         return names;
     }
     static std::string Read(const std::string& path) {
@@ -53,10 +43,11 @@ protected:
         return text.str();
     }
 
-    Port::CapturingSink capture_;
-    Port::ScopedMsgSink sink_;
-    std::string dir_;
-    std::unique_ptr<Port::ScopedDumpDirectory> dumpDir_;
+    Port::CapturingSink m_capture;
+    Port::ScopedMsgSink m_sink;
+    Vyk_ScopedTempDir m_scratch{"vyk_dump_visitor_"};
+    std::string m_dir;
+    std::unique_ptr<Port::ScopedDumpDirectory> m_dumpDir;
 };
 
 class PrintDbgVisitorTest : public DumpVisitorTest {};
@@ -77,7 +68,7 @@ TEST_F(PrintDbgVisitorTest, DumpsTheBlockAndListsItsNodesInNodeOrder) {
     }
     EXPECT_EQ(FilesInDumpDir().size(), 2u);
     EXPECT_EQ(net.top->GetNbNodes(), 2u);
-    const std::vector<std::string> lines = capture_.TextsAt(Port::MsgLevel::Status);
+    const std::vector<std::string> lines = m_capture.TextsAt(Port::MsgLevel::Status);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].rfind("... INTERMEDIATE CPUSTAT ...", 0), 0u) << lines[0];
 }
@@ -91,7 +82,7 @@ TEST_F(PrintDbgVisitorTest, BlockNamesCannotLeaveTheDumpDirectory) {
     const std::vector<std::string> files = FilesInDumpDir();
     ASSERT_EQ(files.size(), 2u);
     for (const std::string& name : files) EXPECT_EQ(name.find('/'), std::string::npos) << name;
-    EXPECT_EQ(access((dir_ + "/" + Port::File::SanitizeName("BEFORE_../../escape/x.txt")).c_str(), F_OK), 0);
+    EXPECT_EQ(access((m_dir + "/" + Port::File::SanitizeName("BEFORE_../../escape/x.txt")).c_str(), F_OK), 0);
 }
 
 class RSFounderVisitorTest : public DumpVisitorTest {
@@ -127,12 +118,12 @@ TEST_F(RSFounderVisitorTest, ReportsMuxesWithTwoOrMoreAdderInputs) {
 
     Vyk_RSFounderVisitor founder;
     EXPECT_TRUE(net.top->Accept(&founder));
-    EXPECT_EQ(capture_.TextsAt(Port::MsgLevel::Status),
+    EXPECT_EQ(m_capture.TextsAt(Port::MsgLevel::Status),
               (std::vector<std::string>{"marking  one \n", "marking  same \n", "+++++ MUX same with 2/2 operators\n",
                                         "marking  two \n", "+++++ MUX two with 2/3 operators\n"}));
-    ASSERT_FALSE(capture_.records().empty());
-    EXPECT_EQ(capture_.records()[0].source, "utility/graph/vykprintdbgvisitor");
-    EXPECT_EQ(capture_.records()[0].revision, "$Revision: 1.1 $");
+    ASSERT_FALSE(m_capture.records().empty());
+    EXPECT_EQ(m_capture.records()[0].source, "utility/graph/vykprintdbgvisitor");
+    EXPECT_EQ(m_capture.records()[0].revision, "$Revision: 1.1 $");
 }
 
 TEST_F(RSFounderVisitorTest, MacrosOfOtherKindsAndBlocksWithoutMuxesAreSilent) {
@@ -144,11 +135,11 @@ TEST_F(RSFounderVisitorTest, MacrosOfOtherKindsAndBlocksWithoutMuxesAreSilent) {
 
     Vyk_RSFounderVisitor founder;
     EXPECT_TRUE(net.top->Accept(&founder));
-    EXPECT_TRUE(capture_.records().empty());
+    EXPECT_TRUE(m_capture.records().empty());
 
     Mux(net, "m", {out, out});
     EXPECT_TRUE(net.top->Accept(&founder));
-    EXPECT_EQ(capture_.TextsAt(Port::MsgLevel::Status), std::vector<std::string>{"marking  m \n"});
+    EXPECT_EQ(m_capture.TextsAt(Port::MsgLevel::Status), std::vector<std::string>{"marking  m \n"});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "port/vykmsg.h"
 #include "port/vyksessionend.h"
 #include "src/utility/graph/rtltestnetlist.h"
+#include "support/vyktempdir.h"
 #include "util/vykparam.h"
 
 #include <gtest/gtest.h>
@@ -48,11 +49,11 @@ protected:
 
     // A buffer of the input, renamed, whose output an output port reads.
     Op::Base* Buffer(const Vyk_Edge_Ptr& input, const std::string& name) {
-        Vyk_Edge_Ptr out = Op::Buffer::Create(input, net_.src, false);
-        net_.Output("o_" + name, out);
+        Vyk_Edge_Ptr out = Op::Buffer::Create(input, m_net.src, false);
+        m_net.Output("o_" + name, out);
         return Named(out, name);
     }
-    bool HasNode(const std::string& name) const { return net_.top->GetNodeByName(name) != nullptr; }
+    bool HasNode(const std::string& name) const { return m_net.top->GetNodeByName(name) != nullptr; }
 
     // Logs the buffers the visitor hands to the rule.
     void LogBuffers(Vyk_RTLCleanVisitor& clean, std::vector<std::string>& log,
@@ -63,41 +64,41 @@ protected:
         });
     }
 
-    RtlNetlist net_;
+    RtlNetlist m_net;
 };
 
 // --- Order --------------------------------------------------------------------
 
 TEST_F(RTLCleanVisitor, OrderTakesBlockInputReadersThenSeedsThenWalksDriversFirst) {
-    Vyk_Edge_Ptr x = net_.Input("x");
-    Vyk_Edge_Ptr c = net_.Constant("1");
+    Vyk_Edge_Ptr x = m_net.Input("x");
+    Vyk_Edge_Ptr c = m_net.Constant("1");
     Named(c, "c");
-    Vyk_Edge_Ptr p = Op::AndN::Create({x, c}, net_.src);
+    Vyk_Edge_Ptr p = Op::AndN::Create({x, c}, m_net.src);
     Named(p, "p");
-    Vyk_Edge_Ptr q = Op::Not::Create(p, net_.src);
+    Vyk_Edge_Ptr q = Op::Not::Create(p, m_net.src);
     Named(q, "q");
-    Vyk_Edge_Ptr k = net_.Constant("0");
+    Vyk_Edge_Ptr k = m_net.Constant("0");
     Named(k, "k");
-    Vyk_Edge_Ptr r = Op::OrN::Create({q, k}, net_.src);
+    Vyk_Edge_Ptr r = Op::OrN::Create({q, k}, m_net.src);
     Named(r, "r");
-    net_.Output("y", r);
+    m_net.Output("y", r);
 
-    const Vyk_TopologicOrder order = Vyk_RTLTopologicVisitor::OrderTopologically(net_.top);
+    const Vyk_TopologicOrder order = Vyk_RTLTopologicVisitor::OrderTopologically(m_net.top);
     EXPECT_EQ(Names(order.nodes), (std::vector<std::string>{"p", "c", "k", "q", "r"}));
     EXPECT_TRUE(order.forced.empty());
-    for (Vyk_HierBlock::NodeItr itr = net_.top->GetNodeItr(); itr.More();)
+    for (Vyk_HierBlock::NodeItr itr = m_net.top->GetNodeItr(); itr.More();)
         EXPECT_FALSE(itr.GetAndIncrement()->HasMark(Vyk_Node::MARK_VISITED));
-    EXPECT_FALSE(net_.top->HasMark(Vyk_Node::MARK_VISITED));
+    EXPECT_FALSE(m_net.top->HasMark(Vyk_Node::MARK_VISITED));
 }
 
 TEST_F(RTLCleanVisitor, OrderFollowsSignalsNotCreationOrder) {
-    Vyk_Edge_Ptr x = net_.Input("x", 2);
+    Vyk_Edge_Ptr x = m_net.Input("x", 2);
     Op::Base* second = Buffer(x, "second");
     Op::Base* first = Buffer(x, "first");
     // second now reads first's output instead of x.
     first->GetOutput()->ConnectToPort(second->GetInputPort(0));
 
-    const Vyk_TopologicOrder order = Vyk_RTLTopologicVisitor::OrderTopologically(net_.top);
+    const Vyk_TopologicOrder order = Vyk_RTLTopologicVisitor::OrderTopologically(m_net.top);
     EXPECT_EQ(Names(order.nodes), (std::vector<std::string>{"first", "second"}));
     EXPECT_TRUE(order.forced.empty());
 }
@@ -106,19 +107,19 @@ TEST_F(RTLCleanVisitor, OrderFollowsSignalsNotCreationOrder) {
 class RTLCleanVisitorLoop : public RTLCleanVisitor {
 protected:
     RTLCleanVisitorLoop() {
-        Vyk_Edge_Ptr x = net_.Input("x");
-        Vyk_Edge_Ptr feedback = net_.top->CreateEdge("feedback", Vyk_HdlType::Bit());
-        Vyk_Edge_Ptr g = Op::AndN::Create({x, feedback}, net_.src);
+        Vyk_Edge_Ptr x = m_net.Input("x");
+        Vyk_Edge_Ptr feedback = m_net.top->CreateEdge("feedback", Vyk_HdlType::Bit());
+        Vyk_Edge_Ptr g = Op::AndN::Create({x, feedback}, m_net.src);
         Named(g, "g");
-        Vyk_Edge_Ptr q = Op::Dffrs::Create(g, net_.Input("rst"), net_.Input("set"), net_.Input("clk"), net_.src);
+        Vyk_Edge_Ptr q = Op::Dffrs::Create(g, m_net.Input("rst"), m_net.Input("set"), m_net.Input("clk"), m_net.src);
         Named(q, "reg");
         EXPECT_TRUE(feedback->ConnectToEdge(q.get()));
-        net_.Output("q", feedback);
+        m_net.Output("q", feedback);
     }
 };
 
 TEST_F(RTLCleanVisitorLoop, OrderCutsTheLoopAtAForcedNode) {
-    const Vyk_TopologicOrder order = Vyk_RTLTopologicVisitor::OrderTopologically(net_.top);
+    const Vyk_TopologicOrder order = Vyk_RTLTopologicVisitor::OrderTopologically(m_net.top);
     EXPECT_EQ(Names(order.nodes), (std::vector<std::string>{"reg", "g"}));
     EXPECT_EQ(Names(order.forced), std::vector<std::string>{"reg"});
 }
@@ -139,7 +140,7 @@ TEST_F(RTLCleanVisitorLoop, RewritingTheForcedNodeBringsPassesUpToTheBound) {
             return Vyk_Visitor::SUCCESS;
         });
         // g (AndN of x and the register) is not reducible: the visit fails.
-        EXPECT_FALSE(net_.top->Accept(&clean));
+        EXPECT_FALSE(m_net.top->Accept(&clean));
         EXPECT_EQ(registerVisits, c.passes) << (c.bound ? c.bound : "unset");
         EXPECT_EQ(Vyk_RTLTopologicVisitor::GetPassBound(), c.bound ? std::max(0, std::stoi(c.bound)) : 6);
     }
@@ -152,7 +153,7 @@ TEST_F(RTLCleanVisitorLoop, AFailedVisitOfTheForcedNodeChangesNothing) {
         ++registerVisits;
         return Vyk_Visitor::FAILURE;
     });
-    EXPECT_FALSE(net_.top->Accept(&clean));
+    EXPECT_FALSE(m_net.top->Accept(&clean));
     EXPECT_EQ(registerVisits, 1);
 }
 
@@ -161,56 +162,56 @@ TEST_F(RTLCleanVisitorLoop, AFailedVisitOfTheForcedNodeChangesNothing) {
 // loop's, and the loop is cut at the first node a reader waited for (the
 // register waited for it before it waited for the register).
 TEST_F(RTLCleanVisitor, AWideNodeWaitsForEveryInputWhateverOrderTheySettleIn) {
-    Vyk_Edge_Ptr x = net_.Input("x");
+    Vyk_Edge_Ptr x = m_net.Input("x");
     std::vector<Vyk_Edge_Ptr> chain;
     for (int i = 0; i <= 10; ++i) {
-        chain.push_back(Op::Buffer::Create(i ? chain.back() : x, net_.src, false));
+        chain.push_back(Op::Buffer::Create(i ? chain.back() : x, m_net.src, false));
         Named(chain.back(), "n" + std::to_string(i));
     }
-    Vyk_Edge_Ptr feedback = net_.top->CreateEdge("feedback", Vyk_HdlType::Bit());
+    Vyk_Edge_Ptr feedback = m_net.top->CreateEdge("feedback", Vyk_HdlType::Bit());
     std::vector<Vyk_Edge_Ptr> inputs{chain[10], feedback, chain[0], chain[5], x};
     for (int i : {1, 2, 3, 4, 6, 7, 8, 9}) inputs.push_back(chain[static_cast<size_t>(i)]);
-    Vyk_Edge_Ptr wide = Op::XorN::Create(inputs, net_.src);
+    Vyk_Edge_Ptr wide = Op::XorN::Create(inputs, m_net.src);
     Named(wide, "wide");
-    Vyk_Edge_Ptr q = Op::Dffrs::Create(wide, net_.Input("rst"), net_.Input("set"), net_.Input("clk"), net_.src);
+    Vyk_Edge_Ptr q = Op::Dffrs::Create(wide, m_net.Input("rst"), m_net.Input("set"), m_net.Input("clk"), m_net.src);
     Named(q, "reg");
     ASSERT_TRUE(feedback->ConnectToEdge(q.get()));
-    net_.Output("y", feedback);
+    m_net.Output("y", feedback);
 
-    const Vyk_TopologicOrder order = Vyk_RTLTopologicVisitor::OrderTopologically(net_.top);
+    const Vyk_TopologicOrder order = Vyk_RTLTopologicVisitor::OrderTopologically(m_net.top);
     EXPECT_EQ(Names(order.nodes), (std::vector<std::string>{"n0", "n1", "n2", "n3", "n4", "n5", "n6", "n7", "n8",
                                                             "n9", "n10", "wide", "reg"}));
     EXPECT_EQ(Names(order.forced), std::vector<std::string>{"wide"});
 }
 
 TEST_F(RTLCleanVisitor, NodeWithoutDriversIsListedOnlyWhenAReaderWaitsForIt) {
-    Vyk_Edge_Ptr floating = net_.top->CreateEdge("floating", Vyk_HdlType::Bit());
-    Vyk_Edge_Ptr orphanOut = Op::Buffer::Create(floating, net_.src, false);
+    Vyk_Edge_Ptr floating = m_net.top->CreateEdge("floating", Vyk_HdlType::Bit());
+    Vyk_Edge_Ptr orphanOut = Op::Buffer::Create(floating, m_net.src, false);
     Named(orphanOut, "orphan");
-    net_.Output("o", orphanOut);
-    EXPECT_TRUE(Vyk_RTLTopologicVisitor::OrderTopologically(net_.top).nodes.empty());
+    m_net.Output("o", orphanOut);
+    EXPECT_TRUE(Vyk_RTLTopologicVisitor::OrderTopologically(m_net.top).nodes.empty());
 
-    Vyk_Edge_Ptr reader = Op::AndN::Create({net_.Input("x"), orphanOut}, net_.src);
+    Vyk_Edge_Ptr reader = Op::AndN::Create({m_net.Input("x"), orphanOut}, m_net.src);
     Named(reader, "reader");
-    net_.Output("r", reader);
-    const Vyk_TopologicOrder order = Vyk_RTLTopologicVisitor::OrderTopologically(net_.top);
+    m_net.Output("r", reader);
+    const Vyk_TopologicOrder order = Vyk_RTLTopologicVisitor::OrderTopologically(m_net.top);
     EXPECT_EQ(Names(order.nodes), (std::vector<std::string>{"orphan", "reader"}));
     EXPECT_EQ(Names(order.forced), std::vector<std::string>{"orphan"});
 }
 
 TEST_F(RTLCleanVisitor, ASignalWithSeveralDriversNeverHoldsBackItsReaders) {
     // Two tristates that nothing reaches drive one bus.
-    Vyk_Edge_Ptr floating = net_.top->CreateEdge("floating", Vyk_HdlType::Bit());
-    Vyk_Edge_Ptr control = net_.top->CreateEdge("control", Vyk_HdlType::Bit());
-    Vyk_Edge_Ptr bus = Op::Tri::Create(floating, control, net_.src);
-    Vyk_Edge_Ptr other = Op::Tri::Create(floating, control, net_.src);
+    Vyk_Edge_Ptr floating = m_net.top->CreateEdge("floating", Vyk_HdlType::Bit());
+    Vyk_Edge_Ptr control = m_net.top->CreateEdge("control", Vyk_HdlType::Bit());
+    Vyk_Edge_Ptr bus = Op::Tri::Create(floating, control, m_net.src);
+    Vyk_Edge_Ptr other = Op::Tri::Create(floating, control, m_net.src);
     bus->ConnectToPort(RtlNetlist::DriverOf(other)->GetOutputPort());
     ASSERT_EQ(bus->GetNbSrcPorts(), 2);
-    Vyk_Edge_Ptr reader = Op::AndN::Create({net_.Input("x"), bus}, net_.src);
+    Vyk_Edge_Ptr reader = Op::AndN::Create({m_net.Input("x"), bus}, m_net.src);
     Named(reader, "reader");
-    net_.Output("r", reader);
+    m_net.Output("r", reader);
 
-    const Vyk_TopologicOrder order = Vyk_RTLTopologicVisitor::OrderTopologically(net_.top);
+    const Vyk_TopologicOrder order = Vyk_RTLTopologicVisitor::OrderTopologically(m_net.top);
     EXPECT_EQ(Names(order.nodes), std::vector<std::string>{"reader"});
     EXPECT_TRUE(order.forced.empty());
 }
@@ -220,9 +221,9 @@ TEST_F(RTLCleanVisitor, ASignalWithSeveralDriversNeverHoldsBackItsReaders) {
 TEST_F(RTLCleanVisitor, EmptyBlockSucceedsAndNullBlockFails) {
     Vyk_RTLCleanVisitor clean(false);
     EXPECT_STREQ(clean.GetName().c_str(), "RTL Cleaning");
-    EXPECT_EQ(clean.VisitHierBlock(net_.top), Vyk_Visitor::SUCCESS);
+    EXPECT_EQ(clean.VisitHierBlock(m_net.top), Vyk_Visitor::SUCCESS);
     EXPECT_EQ(clean.VisitHierBlock(nullptr), Vyk_Visitor::FAILURE);
-    EXPECT_EQ(clean.GetNodeFilter(net_.top), nullptr);
+    EXPECT_EQ(clean.GetNodeFilter(m_net.top), nullptr);
 }
 
 TEST_F(RTLCleanVisitor, SetChangedBringsPassesUpToTheBoundWithACleaningAfterEach) {
@@ -254,34 +255,34 @@ TEST_F(RTLCleanVisitor, SetChangedBringsPassesUpToTheBoundWithACleaningAfterEach
 }
 
 TEST_F(RTLCleanVisitor, RewritesWithoutSetChangedRunOnePassAndNoCleaning) {
-    Vyk_Edge_Ptr x = net_.Input("x", 2);
-    Vyk_Edge_Ptr n1 = Op::Not::Create(x, net_.src);
+    Vyk_Edge_Ptr x = m_net.Input("x", 2);
+    Vyk_Edge_Ptr n1 = Op::Not::Create(x, m_net.src);
     Named(n1, "n1");
-    Vyk_Edge_Ptr n2 = Op::Not::Create(n1, net_.src);
+    Vyk_Edge_Ptr n2 = Op::Not::Create(n1, m_net.src);
     Named(n2, "n2");
-    net_.Output("y", n2);
+    m_net.Output("y", n2);
     Buffer(x, "buf");
 
     Vyk_RTLCleanVisitor clean(false);
     std::vector<std::string> log;
     LogBuffers(clean, log, Vyk_Visitor::SUCCESS);
     // n1 cannot be reduced: the block visit fails, after one pass.
-    EXPECT_FALSE(net_.top->Accept(&clean));
+    EXPECT_FALSE(m_net.top->Accept(&clean));
     EXPECT_EQ(log, std::vector<std::string>{"buf"});
     // n2 was reduced to x: it stays in the block without an output until a
     // cleaning, and its output port now reads x.
     ASSERT_TRUE(HasNode("n1"));
     ASSERT_TRUE(HasNode("n2"));
-    EXPECT_TRUE(static_cast<bool>(static_cast<Op::Base*>(net_.top->GetNodeByName("n1"))->GetOutput()));
-    EXPECT_FALSE(static_cast<bool>(static_cast<Op::Base*>(net_.top->GetNodeByName("n2"))->GetOutput()));
-    EXPECT_EQ(net_.top->GetPortByName("y")->GetSignal(), net_.top->GetPortByName("x")->GetSignal());
+    EXPECT_TRUE(static_cast<bool>(static_cast<Op::Base*>(m_net.top->GetNodeByName("n1"))->GetOutput()));
+    EXPECT_FALSE(static_cast<bool>(static_cast<Op::Base*>(m_net.top->GetNodeByName("n2"))->GetOutput()));
+    EXPECT_EQ(m_net.top->GetPortByName("y")->GetSignal(), m_net.top->GetPortByName("x")->GetSignal());
 }
 
 TEST_F(RTLCleanVisitor, BuiltInRuleRunsFirstAndTheConnectedRuleAnswers) {
-    Vyk_Edge_Ptr x = net_.Input("x", 2);
-    Vyk_Edge_Ptr n2 = Op::Not::Create(Op::Not::Create(x, net_.src), net_.src);
+    Vyk_Edge_Ptr x = m_net.Input("x", 2);
+    Vyk_Edge_Ptr n2 = Op::Not::Create(Op::Not::Create(x, m_net.src), m_net.src);
     Op::Not* outer = static_cast<Op::Not*>(Named(n2, "outer"));
-    net_.Output("y", n2);
+    m_net.Output("y", n2);
 
     Vyk_RTLCleanVisitor clean(true);
     bool sawOutput = true;
@@ -330,26 +331,26 @@ TEST_F(RTLCleanVisitor, JoinKeepsTheSignalTheUserNamed) {
 }
 
 TEST_F(RTLCleanVisitor, OptFailedNodeIsVisitedOnlyWhileADriverLacksTheMark) {
-    Vyk_Edge_Ptr x = net_.Input("x", 2);
+    Vyk_Edge_Ptr x = m_net.Input("x", 2);
     Op::Base* fresh = Buffer(x, "fresh");  // driven by the block input
     fresh->AddPropertyString("opt_failed", "true");
     Op::Base* stale = Buffer(fresh->GetOutput(), "stale");  // driven by fresh, marked too
     stale->AddPropertyString("opt_failed", "true");
     Buffer(stale->GetOutput(), "reader");  // unmarked, driven by a marked node
-    Vyk_Edge_Ptr floating = net_.top->CreateEdge("floating", Vyk_HdlType::BitVector(2));
+    Vyk_Edge_Ptr floating = m_net.top->CreateEdge("floating", Vyk_HdlType::BitVector(2));
     Op::Base* orphan = Buffer(floating, "orphan");  // no driver at all
     orphan->AddPropertyString("opt_failed", "true");
-    Buffer(Op::AndN::Create({x, orphan->GetOutput()}, net_.src), "waits");  // forces orphan into the order
+    Buffer(Op::AndN::Create({x, orphan->GetOutput()}, m_net.src), "waits");  // forces orphan into the order
 
     Vyk_RTLCleanVisitor clean(false);
     std::vector<std::string> log;
     LogBuffers(clean, log, Vyk_Visitor::SUCCESS);
-    net_.top->Accept(&clean);
+    m_net.top->Accept(&clean);
     EXPECT_EQ(log, (std::vector<std::string>{"fresh", "reader", "waits"}));
 }
 
 TEST_F(RTLCleanVisitor, RuleRenamingDeletingOrReplacingNodesMidPass) {
-    Vyk_Edge_Ptr x = net_.Input("x", 2);
+    Vyk_Edge_Ptr x = m_net.Input("x", 2);
     Op::Base* b1 = Buffer(x, "b1");
     Op::Base* b2 = Buffer(b1->GetOutput(), "b2");
     Buffer(b2->GetOutput(), "b3");
@@ -361,17 +362,17 @@ TEST_F(RTLCleanVisitor, RuleRenamingDeletingOrReplacingNodesMidPass) {
         log.push_back(op->GetName());
         if (op->GetName() == "b1" && !rewired) {
             rewired = true;
-            net_.top->GetNodeByName("b2")->ChangeName("renamed");
-            net_.top->DeleteNodeFromBlock(net_.top->GetNodeByName("b3"));
+            m_net.top->GetNodeByName("b2")->ChangeName("renamed");
+            m_net.top->DeleteNodeFromBlock(m_net.top->GetNodeByName("b3"));
             // A new node under the freed name is not the node listed.
-            Vyk_Edge_Ptr out = Op::Buffer::Create(x, net_.src, false);
+            Vyk_Edge_Ptr out = Op::Buffer::Create(x, m_net.src, false);
             RtlNetlist::DriverOf(out)->ChangeName("b3");
-            net_.Output("o_new", out);
+            m_net.Output("o_new", out);
             visitor->SetChanged();
         }
         return Vyk_Visitor::FAILURE;
     });
-    net_.top->Accept(&clean);
+    m_net.top->Accept(&clean);
     EXPECT_EQ(log, (std::vector<std::string>{"b1", "b1", "b3", "renamed"}));
 }
 
@@ -431,7 +432,7 @@ TEST_F(RTLCleanVisitor, EachKindWithASignalFiresItAndTheOthersFailAtOnce) {
 }
 
 TEST_F(RTLCleanVisitor, InstancesGoToTheInstSignal) {
-    Vyk_Inst* inst = net_.top->CreateBlockInst("u1", net_.graph.CreateBlockDef("sub"));
+    Vyk_Inst* inst = m_net.top->CreateBlockInst("u1", m_net.graph.CreateBlockDef("sub"));
     Vyk_RTLCleanVisitor clean(false);
     EXPECT_FALSE(inst->Accept(&clean));
     clean.sigInst.connect([&](Vyk_Inst* seen, Vyk_RTLVisitor* visitor) {
@@ -468,9 +469,9 @@ private:
 
 TEST_F(RTLCleanVisitor, BuiltInRuleSwallowsFailuresButNotAllocationOrSessionEnd) {
     auto make = [&](ThrowingOperator::What what, bool withOutput) {
-        auto* op = static_cast<ThrowingOperator*>(net_.top->AddNode(std::make_unique<ThrowingOperator>(what)));
+        auto* op = static_cast<ThrowingOperator*>(m_net.top->AddNode(std::make_unique<ThrowingOperator>(what)));
         Vyk_Port* out = op->CreatePort("out", Vyk_Port::DIR_OUT);
-        if (withOutput) net_.top->CreateEdge("", Vyk_HdlType::Bit())->ConnectToPort(out);
+        if (withOutput) m_net.top->CreateEdge("", Vyk_HdlType::Bit())->ConnectToPort(out);
         return op;
     };
     Vyk_RTLCleanVisitor clean(false);
@@ -492,32 +493,25 @@ TEST_F(RTLCleanVisitor, BuiltInRuleSwallowsFailuresButNotAllocationOrSessionEnd)
 
 class RTLCleanVisitorTrace : public RTLCleanVisitor {
 protected:
-    RTLCleanVisitorTrace() : sink_(capture_) {
-        char pattern[] = "/tmp/vyk_clean_trace_XXXXXX";
-        dir_ = mkdtemp(pattern);
-        dumpDir_ = std::make_unique<Port::ScopedDumpDirectory>(dir_);
-    }
-    ~RTLCleanVisitorTrace() override {
-        for (int n = 0; n < 8; ++n) std::remove(Port::File::DumpPath("DODO" + std::to_string(n)).c_str());
-        dumpDir_.reset();
-        rmdir(dir_.c_str());
+    RTLCleanVisitorTrace() : m_sink(m_capture) {
+        m_dumpDir = std::make_unique<Port::ScopedDumpDirectory>(m_dir.Path());
     }
     bool DumpExists(int n) const {
         return access(Port::File::DumpPath("DODO" + std::to_string(n)).c_str(), F_OK) == 0;
     }
 
-    Port::CapturingSink capture_;
-    Port::ScopedMsgSink sink_;
-    std::string dir_;
-    std::unique_ptr<Port::ScopedDumpDirectory> dumpDir_;
+    Port::CapturingSink m_capture;
+    Port::ScopedMsgSink m_sink;
+    Vyk_ScopedTempDir m_dir{"vyk_clean_trace_"};
+    std::unique_ptr<Port::ScopedDumpDirectory> m_dumpDir;
 };
 
 TEST_F(RTLCleanVisitorTrace, EachReportDumpsTheBlockAndCountsAcrossVisitors) {
     ScopedParam trace("dbg_rtl_simplif", 1);
-    Vyk_Edge_Ptr x = net_.Input("x", 2);
-    Vyk_Edge_Ptr n2 = Op::Not::Create(Op::Not::Create(x, net_.src), net_.src);
+    Vyk_Edge_Ptr x = m_net.Input("x", 2);
+    Vyk_Edge_Ptr n2 = Op::Not::Create(Op::Not::Create(x, m_net.src), m_net.src);
     Op::Base* outer = Named(n2, "outer");
-    net_.Output("y", n2);
+    m_net.Output("y", n2);
     Op::Base* buffer = Buffer(x, "buf");
 
     Vyk_RTLCleanVisitor first(true);
@@ -528,29 +522,29 @@ TEST_F(RTLCleanVisitorTrace, EachReportDumpsTheBlockAndCountsAcrossVisitors) {
     EXPECT_TRUE(buffer->Accept(&second));
     Vyk_RTLCleanVisitor::ReportSimplified(buffer, "by hand");
 
-    EXPECT_EQ(capture_.TextsAt(Port::MsgLevel::Status),
+    EXPECT_EQ(m_capture.TextsAt(Port::MsgLevel::Status),
               (std::vector<std::string>{"step 0: top/outer [Not] is simplified\n",
                                         "step 1: top/outer [Not] is simplified\n",
                                         "step 2: top/buf [Buffer] is simplified\n",
                                         "step 3: top/buf [by hand] is simplified\n"}));
-    ASSERT_FALSE(capture_.records().empty());
-    EXPECT_EQ(capture_.records()[0].source, "vykrtlcleanvisitor");
-    EXPECT_EQ(capture_.records()[0].line, 91);
-    EXPECT_EQ(capture_.records()[0].revision, "$Revision: 1.2 $");
+    ASSERT_FALSE(m_capture.records().empty());
+    EXPECT_EQ(m_capture.records()[0].source, "vykrtlcleanvisitor");
+    EXPECT_EQ(m_capture.records()[0].line, 91);
+    EXPECT_EQ(m_capture.records()[0].revision, "$Revision: 1.2 $");
     for (int n = 0; n < 4; ++n) EXPECT_TRUE(DumpExists(n)) << n;
     EXPECT_FALSE(DumpExists(4));
 }
 
 TEST_F(RTLCleanVisitorTrace, ReportOfANodeTheRuleDeletedNamesItAsItWas) {
     ScopedParam trace("dbg_rtl_simplif", 1);
-    Op::Base* buffer = Buffer(net_.Input("x", 2), "gone");
+    Op::Base* buffer = Buffer(m_net.Input("x", 2), "gone");
     Vyk_RTLCleanVisitor clean(false);
     clean.sigBuffer.connect([&](Op::Buffer* op, Vyk_RTLVisitor*) {
-        net_.top->DeleteNodeFromBlock(op);
+        m_net.top->DeleteNodeFromBlock(op);
         return Vyk_Visitor::SUCCESS;
     });
     EXPECT_TRUE(buffer->Accept(&clean));
-    EXPECT_EQ(capture_.TextsAt(Port::MsgLevel::Status),
+    EXPECT_EQ(m_capture.TextsAt(Port::MsgLevel::Status),
               std::vector<std::string>{"step 0: top/gone [Buffer] is simplified\n"});
 }
 
@@ -558,13 +552,13 @@ TEST_F(RTLCleanVisitorTrace, NoReportBelowLevelOne) {
     for (int level : {0, -1}) {
         Vyk_RTLCleanVisitor::ResetKeptValues();
         ScopedParam trace("dbg_rtl_simplif", level);
-        Op::Base* buffer = Buffer(net_.Input("x" + std::to_string(-level), 2), "buf" + std::to_string(-level));
+        Op::Base* buffer = Buffer(m_net.Input("x" + std::to_string(-level), 2), "buf" + std::to_string(-level));
         Vyk_RTLCleanVisitor clean(false);
         std::vector<std::string> log;
         LogBuffers(clean, log, Vyk_Visitor::SUCCESS);
         EXPECT_TRUE(buffer->Accept(&clean));
     }
-    EXPECT_TRUE(capture_.records().empty());
+    EXPECT_TRUE(m_capture.records().empty());
     EXPECT_FALSE(DumpExists(0));
 }
 
