@@ -1,9 +1,11 @@
 #include "vykflowcheck.h"
 
+#include "flow/vykbasicflow.h"
 #include "netlist/vykgraph.h"
 #include "netlisttext/vyknetlistreader.h"
 #include "port/vykmsg.h"
 #include "support/vykequivalence.h"
+#include "support/vykstepchecks.h"
 #include "vykinferdriver.h"
 
 #include <unistd.h>
@@ -12,6 +14,8 @@
 #include <exception>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -49,6 +53,27 @@ struct ScratchFiles {
     }
 };
 
+// What the steps of the check in progress broke. The driver takes the
+// inference as a plain function, so the failures come back through here.
+std::vector<std::string>& StepFailures() {
+    static std::vector<std::string> failures;
+    return failures;
+}
+
+// The driver's inference with the graph checks after every step; a session
+// that ends in the middle keeps what was found until then.
+void InferCheckingEveryStep(Vyk_Graph& graph) {
+    Vyk_BasicFlow flow;
+    const Vyk_StepGraphChecks checks(flow, graph);
+    try {
+        flow.Run(&graph);
+    } catch (...) {
+        StepFailures() = checks.GetFailures();
+        throw;
+    }
+    StepFailures() = checks.GetFailures();
+}
+
 }  // namespace
 
 const char* Vyk_FlowCheckOutcomeName(Vyk_FlowCheckResult::Outcome outcome) {
@@ -62,6 +87,7 @@ const char* Vyk_FlowCheckOutcomeName(Vyk_FlowCheckResult::Outcome outcome) {
     case Vyk_FlowCheckResult::NOT_COMPARABLE: return "not comparable";
     case Vyk_FlowCheckResult::NOT_EQUIVALENT: return "not equivalent";
     case Vyk_FlowCheckResult::EXCEPTION: return "exception";
+    case Vyk_FlowCheckResult::STEP_CHECK: return "graph check failed after a step";
     }
     return "?";
 }
@@ -80,16 +106,18 @@ Vyk_FlowCheckResult Vyk_CheckThroughFlow(const std::string& text, const Vyk_Flow
         return Outcome(Vyk_FlowCheckResult::INPUT_REFUSED, "cannot write " + files.input);
     std::remove(files.output.c_str());
 
+    StepFailures().clear();
     Port::CapturingSink sink;
     int status = 0;
     {
         Port::ScopedMsgSink scope(sink);
         try {
-            status = Vyk_RunInferDriver({files.input, "-o", files.output});
+            status = Vyk_RunInferDriver({files.input, "-o", files.output}, InferCheckingEveryStep);
         } catch (const std::exception& e) {
             return Outcome(Vyk_FlowCheckResult::EXCEPTION, e.what());
         }
     }
+    if (!StepFailures().empty()) return Outcome(Vyk_FlowCheckResult::STEP_CHECK, StepFailures().front());
     const std::string firstError = FirstError(sink);
     if (status == VYK_INFER_SESSION_ENDED) return Outcome(Vyk_FlowCheckResult::SESSION_ENDED, firstError);
     if (!firstError.empty()) return Outcome(Vyk_FlowCheckResult::ERROR_MESSAGE, firstError);
