@@ -41,3 +41,11 @@ std::vector<Vyk_StepGraphChecks::Failure> Vyk_StepGraphChecks::BlockFailures(Vyk
                 failures.push_back(Failure{failure.message.c_str(), node.c_str()});
     return failures;
 }
+
+bool Vyk_RunFlowCheckingSteps(Vyk_Graph& graph, std::string& report) {
+    Vyk_BasicFlow flow;
+    const Vyk_StepGraphChecks checks(flow, graph);
+    const bool ran = flow.Run(&graph);
+    report = checks.Report();
+    return ran;
+}

@@ -52,4 +52,9 @@ private:
     std::vector<std::string> m_failures;
 };
 
+// Runs a flow of its own on the graph with the checks: Run's result, and
+// the checks' report in `report` (empty when every step kept the graph
+// sound).
+bool Vyk_RunFlowCheckingSteps(Vyk_Graph& graph, std::string& report);
+
 #endif

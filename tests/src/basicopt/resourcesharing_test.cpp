@@ -32,6 +32,7 @@
 #include "support/vykexpectrewrite.h"
 #include "support/vykfixturedirectives.h"
 #include "support/vykfixturefiles.h"
+#include "support/vykstepchecks.h"
 #include "util/vykcstrmgr.h"
 #include "util/vykparam.h"
 
@@ -121,8 +122,13 @@ TEST_P(SharingFixture, SharesAsListedAndKeepsTheFunction) {
     Port::CapturingSink sink;
     {
         Port::ScopedMsgSink scoped(sink);
-        if (f.run == "flow") Vyk_BasicFlow().Run(graph.get());
-        else RunSharing(*graph);
+        if (f.run == "flow") {
+            std::string report;
+            Vyk_RunFlowCheckingSteps(*graph, report);
+            EXPECT_EQ("", report);
+        } else {
+            RunSharing(*graph);
+        }
     }
     // One advisor message per flow, however many blocks shared.
     EXPECT_EQ(f.advisor ? 1 : 0, CountAdvisors(sink));

@@ -27,6 +27,7 @@
 #include "support/vykequivalence.h"
 #include "support/vykexpectrewrite.h"
 #include "support/vykfixturedirectives.h"
+#include "support/vykstepchecks.h"
 #include "util/vykcstrmgr.h"
 #include "util/vykparam.h"
 
@@ -69,8 +70,9 @@ std::vector<std::string> ExpectedReports(const std::string& path) {
 std::string RunFlow(Vyk_Graph& graph) {
     Port::CapturingSink messages;
     Port::ScopedMsgSink sink(messages);
-    Vyk_BasicFlow flow;
-    EXPECT_TRUE(flow.Run(&graph));
+    std::string report;
+    EXPECT_TRUE(Vyk_RunFlowCheckingSteps(graph, report));
+    EXPECT_EQ("", report);
     return messages.Text();
 }
 

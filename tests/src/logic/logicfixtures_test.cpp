@@ -39,6 +39,7 @@
 #include "util/vykparam.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
 #include "support/vykreadtestnetlist.h"
+#include "support/vykstepchecks.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +104,9 @@ void ForEachBlock(Vyk_Graph& graph, Vyk_Visitor& visitor) {
 
 void RunFixture(Vyk_Graph& graph, const Fixture& f, std::map<std::string, int>& statuses) {
     if (f.run == "flow") {
-        Vyk_BasicFlow().Run(&graph);
+        std::string report;
+        Vyk_RunFlowCheckingSteps(graph, report);
+        EXPECT_EQ("", report);
         return;
     }
     if (f.run == "equivdc") {

@@ -31,6 +31,7 @@
 #include "support/vykexpectrewrite.h"
 #include "support/vykfixturedirectives.h"
 #include "support/vykfixturefiles.h"
+#include "support/vykstepchecks.h"
 #include "util/vykparam.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
 
@@ -92,7 +93,9 @@ Callback CallbackNamed(const std::string& name) {
 // multiplexer's first callback gave lands in statuses.
 void RunRules(Vyk_Graph& graph, const std::vector<std::string>& rules, std::map<std::string, int>& statuses) {
     if (rules.size() == 1 && rules[0] == "flow") {
-        Vyk_BasicFlow().Run(&graph);
+        std::string report;
+        Vyk_RunFlowCheckingSteps(graph, report);
+        EXPECT_EQ("", report);
         return;
     }
     if (rules.size() == 1 && (rules[0] == "collapse" || rules[0] == "reorder")) {

@@ -27,6 +27,7 @@
 #include "support/vykexpectrewrite.h"
 #include "support/vykfixturedirectives.h"
 #include "support/vykfixturefiles.h"
+#include "support/vykstepchecks.h"
 #include "util/vykdevice.h"
 #include "util/vykparam.h"
 
@@ -123,7 +124,9 @@ TEST_P(RamFixture, PrintsItsMessagesAndKeepsTheFunction) {
     Port::CapturingSink sink;
     {
         Port::ScopedMsgSink scoped(sink);
-        Vyk_BasicFlow().Run(graph.get());
+        std::string report;
+        Vyk_RunFlowCheckingSteps(*graph, report);
+        EXPECT_EQ("", report);
     }
     EXPECT_EQ(Vyk_IndentedLines(Reported(sink)), Vyk_IndentedLines(f.expected));
     ExpectShown(f.shows, sink);
