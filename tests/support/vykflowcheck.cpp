@@ -96,44 +96,61 @@ std::string Vyk_FlowCheckResult::ToString() const {
     return std::string(Vyk_FlowCheckOutcomeName(outcome)) + (detail.empty() ? "" : ": " + detail);
 }
 
-Vyk_FlowCheckResult Vyk_CheckThroughFlow(const std::string& text, const Vyk_FlowCheckOptions& options) {
-    Vyk_NetlistTextError error;
-    std::unique_ptr<Vyk_Graph> original = Vyk_NetlistTextReader::ReadText(text, "random.vnl", &error);
-    if (!original) return Outcome(Vyk_FlowCheckResult::INPUT_REFUSED, error.ToString());
+namespace {
 
+// One run of the driver on the input and what came of it.
+Vyk_FlowCheckResult RunOnce(const Vyk_Graph& original, const std::string& text, const Vyk_FlowCheckOptions& options,
+                            void (*inference)(Vyk_Graph&)) {
     const ScratchFiles files(options.scratchDir);
     if (!WriteWhole(files.input, text))
         return Outcome(Vyk_FlowCheckResult::INPUT_REFUSED, "cannot write " + files.input);
     std::remove(files.output.c_str());
 
-    StepFailures().clear();
     Port::CapturingSink sink;
     int status = 0;
     {
         Port::ScopedMsgSink scope(sink);
         try {
-            status = Vyk_RunInferDriver({files.input, "-o", files.output}, InferCheckingEveryStep);
+            status = Vyk_RunInferDriver({files.input, "-o", files.output}, inference);
         } catch (const std::exception& e) {
             return Outcome(Vyk_FlowCheckResult::EXCEPTION, e.what());
         }
     }
-    if (!StepFailures().empty()) return Outcome(Vyk_FlowCheckResult::STEP_CHECK, StepFailures().front());
     const std::string firstError = FirstError(sink);
     if (status == VYK_INFER_SESSION_ENDED) return Outcome(Vyk_FlowCheckResult::SESSION_ENDED, firstError);
     if (!firstError.empty()) return Outcome(Vyk_FlowCheckResult::ERROR_MESSAGE, firstError);
     if (status != VYK_INFER_OK)
         return Outcome(Vyk_FlowCheckResult::NOT_WRITTEN, "vykinfer exit status " + std::to_string(status));
 
+    Vyk_NetlistTextError error;
     std::unique_ptr<Vyk_Graph> again = Vyk_NetlistTextReader::ReadFile(files.output, &error);
     if (!again) return Outcome(Vyk_FlowCheckResult::OUTPUT_REFUSED, error.ToString());
 
     Vyk_EquivalenceOptions compare;
     compare.cycles = options.cycles;
     compare.seed = options.seed;
-    const Vyk_EquivalenceResult equivalence = Vyk_EquivalenceCheck::Compare(*original, *again, compare);
+    const Vyk_EquivalenceResult equivalence = Vyk_EquivalenceCheck::Compare(original, *again, compare);
     if (!equivalence.comparable) return Outcome(Vyk_FlowCheckResult::NOT_COMPARABLE, equivalence.ToString());
     if (!equivalence.equivalent) return Outcome(Vyk_FlowCheckResult::NOT_EQUIVALENT, equivalence.ToString());
     Vyk_FlowCheckResult passed;
     passed.comparedBits = equivalence.comparedBits;
     return passed;
+}
+
+}  // namespace
+
+// The graph checks after every step would make the random runs half as
+// slow again: a failed run is run once more with them, so that a step that
+// broke the graph is named instead of what it led to.
+Vyk_FlowCheckResult Vyk_CheckThroughFlow(const std::string& text, const Vyk_FlowCheckOptions& options) {
+    Vyk_NetlistTextError error;
+    std::unique_ptr<Vyk_Graph> original = Vyk_NetlistTextReader::ReadText(text, "random.vnl", &error);
+    if (!original) return Outcome(Vyk_FlowCheckResult::INPUT_REFUSED, error.ToString());
+
+    const Vyk_FlowCheckResult result = RunOnce(*original, text, options, RunInference);
+    if (result.Passed() || result.outcome == Vyk_FlowCheckResult::INPUT_REFUSED) return result;
+    StepFailures().clear();
+    RunOnce(*original, text, options, InferCheckingEveryStep);
+    if (!StepFailures().empty()) return Outcome(Vyk_FlowCheckResult::STEP_CHECK, StepFailures().front());
+    return result;
 }

@@ -1,7 +1,8 @@
 // One netlist through the whole flow as vykinfer runs it: read, infer,
 // write, read the written text back, and compare what the read-back design
-// computes with the original; the flow's graph checks run after every step
-// and the first step that breaks the graph is named. Used by the random netlist test and its fuzz
+// computes with the original. A run that fails is run again with the
+// flow's graph checks after every step, and the first step that broke the
+// graph is named. Used by the random netlist test and its fuzz
 // target.
 #ifndef VYK_TESTS_SUPPORT_FLOWCHECK_H
 #define VYK_TESTS_SUPPORT_FLOWCHECK_H
