@@ -1,15 +1,6 @@
 #include "flow/vykbasicflow.h"
 
-#include "checkers/vykanalysisgraphchecker.h"
-#include "checkers/vykblockoutportschecker.h"
-#include "checkers/vykcenameschecker.h"
-#include "checkers/vykcomparatorsignchecker.h"
-#include "checkers/vykencoderchecker.h"
-#include "checkers/vykforbiddennodeschecker.h"
-#include "checkers/vykmemorynodeschecker.h"
-#include "checkers/vykmultipleindexchecker.h"
-#include "checkers/vyknodeinputschecker.h"
-#include "checkers/vyksliceboundschecker.h"
+#include "checkers/vykgraphchecks.h"
 #include "core/vykcleaningvisitor.h"
 #include "core/vykgraphmerge.h"
 #include "flow/vykbasicinfsteps.h"
@@ -33,6 +24,7 @@
 #include "util/vykutil.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -108,6 +100,24 @@ void Vyk_BasicFlow::SetPrinter(boost::shared_ptr<Vyk::Utility::KeyedPrinter> pri
     if (printer != m_printer) m_printer = printer;
 }
 
+void Vyk_BasicFlow::SetStepObserver(const StepObserver& observer) {
+    m_stepObserver = observer;
+    const std::pair<Vyk_BasicSteps*, const char*> sets[] = {{m_simplifSteps.get(), "simplification"},
+                                                            {m_basicInfSteps.get(), "basic inference"},
+                                                            {m_basicOptSteps.get(), "basic optimisation"}};
+    for (const auto& set : sets) {
+        Vyk_BasicSteps* steps = set.first;
+        const std::string name = set.second;
+        if (!observer) {
+            steps->SetStepObserver(nullptr);
+            continue;
+        }
+        steps->SetStepObserver([observer, steps, name](Vyk_HierBlock* block, size_t position) {
+            observer(block, name + " " + steps->DescribeStep(position));
+        });
+    }
+}
+
 bool Vyk_BasicFlow::Run(Vyk_Graph* graph) {
     m_graph = graph;
     if (graph && DumpsStates()) graph->PrintDbg("init_state.dbg");
@@ -160,6 +170,7 @@ bool Vyk_BasicFlow::RunBlock(Vyk_HierBlock* block) {
     const bool optimised = m_basicOptSteps->Run(block);
     Vyk_CleaningVisitor cleaning(1, 1, 0, 0, 4, 1, 1001, false);
     block->Accept(&cleaning);
+    if (m_stepObserver) m_stepObserver(block, "closing cleaning");
     DumpBlockState(block, "%s_basicopt_state.dbg");
 
     Vyk_ReportingVisitor reporting;
@@ -170,41 +181,16 @@ bool Vyk_BasicFlow::RunBlock(Vyk_HierBlock* block) {
 }
 
 void Vyk_BasicFlow::CheckGraph() {
-    Vyk_NodeInputsChecker nodeInputs;
-    Vyk_ForbiddenNodesChecker forbiddenNodes;
-    Vyk_SliceBoundsChecker sliceBounds;
-    Vyk_CeNamesChecker ceNames;
-    Vyk_BlockOutPortsChecker blockOutPorts;
-    Vyk_ComparatorSignChecker comparatorSign;
-    Vyk_MultipleIndexChecker multipleIndex;
-    Vyk_EncoderChecker encoder;
-    Vyk_MemoryNodesChecker memoryNodes;
-
-    Vyk_AnalysisGraphChecker first;
-    first.AddChecker(&nodeInputs);
-    first.AddChecker(&forbiddenNodes);
-    first.AddChecker(&sliceBounds);
-    first.AddChecker(&ceNames);
-    first.AddChecker(&blockOutPorts);
-    first.AddChecker(&comparatorSign);
-    first.AddChecker(&multipleIndex);
-    first.AddChecker(&encoder);
-    Vyk_AnalysisGraphChecker second;
-    second.AddChecker(&memoryNodes);
-
-    m_graph->Accept(&first);
-    DisplayFailures(first);
-    m_graph->Accept(&second);
-    DisplayFailures(second);
+    const Vyk_GraphChecks checks;
+    for (int pass = 0; pass < Vyk_GraphChecks::kPasses; ++pass) DisplayFailures(checks.Run(pass, m_graph));
 }
 
-void Vyk_BasicFlow::DisplayFailures(Vyk_AnalysisGraphChecker& checker) {
-    const std::vector<Vyk_GraphChecker*> failing = checker.GetFailingCheckers();
+void Vyk_BasicFlow::DisplayFailures(const std::vector<Vyk_GraphCheckFailure>& failing) {
     if (failing.empty()) return;
     FlowMessage(__LINE__).Status("Error while checking the analysis graph !\n");
-    for (Vyk_GraphChecker* graphChecker : failing) {
-        FlowMessage(__LINE__).Status("  %s\n", graphChecker->GetMessage().c_str());
-        for (const Port::StringBase<char>& text : checker.GetFailureTexts(graphChecker)) {
+    for (const Vyk_GraphCheckFailure& failure : failing) {
+        FlowMessage(__LINE__).Status("  %s\n", failure.message.c_str());
+        for (const Port::StringBase<char>& text : failure.texts) {
             FlowMessage(__LINE__).Status("    - %s\n", text.c_str());
         }
     }

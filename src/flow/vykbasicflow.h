@@ -26,13 +26,15 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #define VYK_EXPORT __attribute__((visibility("default")))
 
-class Vyk_AnalysisGraphChecker;
 class Vyk_BasicInfSteps;
+struct Vyk_GraphCheckFailure;
 class Vyk_BasicOptSteps;
 class Vyk_Graph;
 class Vyk_HierBlock;
@@ -56,6 +58,13 @@ public:
     boost::shared_ptr<Vyk::Utility::KeyedPrinter> GetPrinter() const { return m_printer; }
     void SetPrinter(boost::shared_ptr<Vyk::Utility::KeyedPrinter> printer);
 
+    // Called after every step of the three step sets on a block, and after
+    // the block's closing cleaning, with the step's name ("simplification
+    // step 3 (Vyk_RTLCleanVisitor)"): for checks between steps. The step
+    // sets are shared, so the flow's copies call it too. None by default.
+    using StepObserver = std::function<void(Vyk_HierBlock* block, const std::string& step)>;
+    void SetStepObserver(const StepObserver& observer);
+
     // The step sets, shared with the flow's copies.
     const Vyk_SimplifSteps& GetSimplifSteps() const { return *m_simplifSteps; }
     const Vyk_BasicInfSteps& GetBasicInfSteps() const { return *m_basicInfSteps; }
@@ -67,7 +76,7 @@ private:
     bool RunBlock(Vyk_HierBlock* block);
     // The two-pass consistency check (VYK_VERIFIC_CHECK = 1).
     void CheckGraph();
-    void DisplayFailures(Vyk_AnalysisGraphChecker& checker);
+    void DisplayFailures(const std::vector<Vyk_GraphCheckFailure>& failing);
     void PrintBanner() const;
     // Marks the small block definitions and merges them into their parents.
     void MergeSmallBlocks();
@@ -81,6 +90,7 @@ private:
     boost::shared_ptr<Vyk::Utility::KeyedPrinter> m_printer;
     // The blocks of the current Run, in run order (not owned).
     std::vector<Vyk_HierBlock*> m_blocks;
+    StepObserver m_stepObserver;
 };
 
 #endif

@@ -6,6 +6,9 @@
 
 #include <boost/bind/bind.hpp>
 
+#include <string>
+#include <utility>
+
 using boost::placeholders::_1;
 using boost::placeholders::_2;
 
@@ -70,6 +73,16 @@ void Vyk_BasicInfSteps::CreateObjects() {
     m_muxBasic.reset(new Vyk_MuxBasic(1));
     m_regSimplifier.reset(new Vyk_RegSimplifier);
     ConnectCleanVisitor();
+}
+
+Vyk_RTLVisitor* Vyk_BasicInfSteps::GetVisitorNamed(const std::string& name) const {
+    const std::pair<const char*, Vyk_RTLVisitor*> visitors[] = {
+        {"xorcollapse", m_xorCollapse.get()}, {"shifter", m_shifterToMux.get()},
+        {"muxlogic", m_muxToLogic.get()},     {"xorlogic", m_xorToLogic.get()},
+        {"veto", m_markMuxExtractNo.get()},   {"constreport", m_consMuxTree.get()}};
+    for (const auto& visitor : visitors)
+        if (name == visitor.first) return visitor.second;
+    return nullptr;
 }
 
 void Vyk_BasicInfSteps::CreateRegisterControl() {

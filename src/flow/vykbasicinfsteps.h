@@ -58,6 +58,7 @@
 #include "patterns/vykregsimplifier.h"
 
 #include <memory>
+#include <string>
 
 class Vyk_PrintDbgVisitor;
 class Vyk_RSFounderVisitor;
@@ -74,6 +75,12 @@ public:
 
     Vyk_BasicInfSteps();
     ~Vyk_BasicInfSteps() override;
+
+    // The restructuring visitors of the steps by the names tests and traces
+    // give them: "xorcollapse", "shifter", "muxlogic", "xorlogic", "veto"
+    // (multiplexers marked not to extract) and "constreport" (the constant
+    // multiplexer tree report); null for any other name.
+    Vyk_RTLVisitor* GetVisitorNamed(const std::string& name) const;
 
     // The objects the steps cannot show (built but placed in no step) and
     // those whose bindings a caller may want to check.

@@ -133,9 +133,17 @@ bool Vyk_BasicSteps::Run(Vyk_HierBlock* block) {
         // Registers are rebuilt more than once; the macro blocks of the
         // instances a step replaced would otherwise stay to the end.
         if (Vyk_Graph* graph = block->GetGraph()) graph->RemoveUnusedMacros();
+        if (m_stepObserver) m_stepObserver(block, n);
         if (s_profiling) TimeDisplayIntermediateCPU(ProfileLabel(step).c_str());
     }
     return success;
+}
+
+std::string Vyk_BasicSteps::DescribeStep(size_t position) const {
+    std::string text = "step " + std::to_string(position) + " (";
+    const std::vector<Vyk_BasicStepItem>& items = m_steps.at(position).items;
+    for (size_t i = 0; i < items.size(); ++i) text += (i ? ", " : "") + items[i].GetObjectName();
+    return text + ")";
 }
 
 bool Vyk_BasicSteps::RunStep(Vyk_HierBlock* block, const Vyk_BasicStep& step, const std::string& label) {

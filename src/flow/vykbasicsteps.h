@@ -14,7 +14,9 @@
 #include "macro/vykmacroopt.h"
 #include "macro/vyknodeprovider.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,14 @@ public:
     bool Run(Vyk_HierBlock* block);
 
     const std::vector<Vyk_BasicStep>& GetSteps() const { return m_steps; }
+    // "step N (object, object)": the step at that position and its items.
+    std::string DescribeStep(size_t position) const;
+
+    // Called after every step Run makes on a block, with the step's
+    // position, once the step's block is clean; for checks between steps.
+    // None by default.
+    using StepObserver = std::function<void(Vyk_HierBlock* block, size_t position)>;
+    void SetStepObserver(StepObserver observer) { m_stepObserver = std::move(observer); }
 
     // The values kept for the whole process: the debug level
     // (Dbg_Vyk_BasicStep, negative read as 0), the profiling flag
@@ -109,6 +119,7 @@ private:
     static std::string ProfileLabel(const Vyk_BasicStep& step);
 
     std::vector<Vyk_BasicStep> m_steps;
+    StepObserver m_stepObserver;
 
     static int s_debugLevel;
     static int s_profiling;

@@ -1,5 +1,6 @@
 #include "flow/vyksimplifsteps.h"
 
+#include "flow/vyksimplifrules.h"
 #include "util/vykparam.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
 
@@ -59,57 +60,18 @@ void Vyk_SimplifSteps::CreateObjects() {
     m_consMuxTree.reset(new Vyk_ConsMuxTree);
 }
 
-// Connects Method, bound to object, to the signal of one kind on cleaning
-// visitor `number` and records the connection under the very names the
-// connection uses.
-#define VYK_CONNECT(number, Signal, Method, object)                                          \
-    do {                                                                                   \
-        m_clean[(number) - 1]->sig##Signal.connect(boost::bind(&Method, object, _1, _2)); \
-        m_connections.push_back(Connection{(number), #Signal, #Method});                   \
-    } while (false)
-
-// Callbacks bound by value hold their own copy of the object (the three
-// multiplexer callbacks each copy the model, so their memo sets are
-// separate); those bound by pointer call the step set's object. Slots of one
-// signal run in connection order.
+// Each row of the rule table whose gate is open, on the cleaning visitor it
+// names, with the step set's objects.
 void Vyk_SimplifSteps::ConnectCallbacks() {
-    if (IsSet("simplif_dffrs")) VYK_CONNECT(2, Dffrs, Vyk_ConstRegSimplif::SimplifyDffrs, m_constRegSimplif);
-    if (IsSet("simplif_muxcompact_context")) VYK_CONNECT(2, MuxCompact, Vyk_MuxBasic::SimplifyContext, m_muxBasic);
-    if (IsSet("equivalent_DC_muxes")) {
-        VYK_CONNECT(2, Latchrs, Vyk_EquivCompactMux::ShareEquivalentMux, m_equivCompactMux);
-        VYK_CONNECT(2, Latchrs, Vyk_Latch::SimplifyLatchrs, m_latch);
+    const Vyk_SimplifRuleObjects objects{&m_muxBasic,   &m_equivCompactMux, &m_latch,     &m_constRegSimplif,
+                                         &m_encodeRange, &m_encoder,         &m_addSub,    &m_comparators,
+                                         &m_triStates,   m_multSign.get()};
+    for (const Vyk_SimplifRule& rule : Vyk_SimplifRules()) {
+        if (!rule.IsGateOpen()) continue;
+        rule.connect(*m_clean[rule.cleanVisitor - 1], objects);
+        m_connections.push_back(Connection{rule.cleanVisitor, rule.signal, rule.callback});
     }
-    if (IsSet("simplif_muxcompact_recode")) {
-        VYK_CONNECT(2, MuxCompact, Vyk_MuxBasic::SimplifyRecode, m_muxBasic);
-        VYK_CONNECT(4, MuxCompact, Vyk_MuxBasic::SimplifyDistinctInputs, m_muxBasic);
-    }
-    if (IsSet("simplif_convbuffer")) {
-        const Vyk_ConvBufferSimplif convBuffer;
-        VYK_CONNECT(4, Conv_Buffer, Vyk_ConvBufferSimplif::SimplifyConvBuffer, convBuffer);
-        VYK_CONNECT(2, Conv_Buffer, Vyk_ConvBufferSimplif::SimplifyConvBuffer, convBuffer);
-        VYK_CONNECT(4, Buffer, Vyk_ConvBufferSimplif::SimplifyBuffer, convBuffer);
-        VYK_CONNECT(2, Buffer, Vyk_ConvBufferSimplif::SimplifyBuffer, convBuffer);
-    }
-    if (IsSet("simplif_unary_to_slice"))
-        VYK_CONNECT(2, Minus1, Vyk_UnaryToSliceSimplif::SimplifyMinus1, Vyk_UnaryToSliceSimplif());
-    if (IsSet("simplif_plus2")) VYK_CONNECT(2, Plus2, Vyk_Plus2Simplif::SimplifyPlus2, Vyk_Plus2Simplif());
-    if (IsSet("simplif_encoder")) {
-        VYK_CONNECT(3, Encoder, Vyk_EncodeRange::SimplifyEncoder, &m_encodeRange);
-        VYK_CONNECT(3, Encoder, Vyk_Encoder::SimplifyEncoder, &m_encoder);
-    }
-    if (IsSet("simplif_addsub")) {
-        VYK_CONNECT(3, Plus2, Vyk_AddSub::SimplifyAddSub, m_addSub);
-        VYK_CONNECT(3, Minus2, Vyk_AddSub::SimplifyAddSub, m_addSub);
-    }
-    if (IsSet("simplif_comparators")) VYK_CONNECT(2, Equal, Vyk_Comparators::SimplifyEqual, m_comparators);
-    if (IsSet("simplif_tri")) VYK_CONNECT(2, Tri, Vyk_TriStates::SimplifyTri, m_triStates);
-    if (ParamDefGetInt("simplif_multsign") > 0)
-        VYK_CONNECT(3, Mult2, Vyk_MultSignSimplifier::SimplifyMult2, m_multSign.get());
-    if (IsSet("simplif_ram"))
-        VYK_CONNECT(2, ClockedMemoryWrite, Vyk_RamSimplif::SimplifyClockedMemoryWrite, Vyk_RamSimplif());
 }
-
-#undef VYK_CONNECT
 
 void Vyk_SimplifSteps::AppendSteps() {
     typedef Vyk_BasicStepItem Item;

@@ -1,31 +1,13 @@
 #include "simplif/vyksimplifmemory.h"
 
-#include "memory/ram/vykmemoryportmerging.h"
 #include "memory/vykmemoryvariablelogicbuilder.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
-#include "simplif/vykasymetricramchecker.h"
-#include "simplif/vykcompactmemreadmuxoutput.h"
-#include "simplif/vykcompactmemwritesaddr.h"
-#include "simplif/vykcompactmemwritesslice.h"
-#include "simplif/vykcompactmultiplexedreadaddress.h"
-#include "simplif/vykmovebytewriteenabletodata.h"
-#include "simplif/vykreduceaddresswidth.h"
+#include "simplif/vykmemoryportrules.h"
 
 namespace {
-
-// The rule objects of one block visit, shared by its memories; every pass
-// empties their maps.
-struct MemoryRules {
-    Vyk_CompactWriteBySlice writeBySlice{0x104F};
-    Vyk_CompactWriteToSameAddress sameAddress;
-    Vyk_MoveByteWriteEnableToData byteWriteEnable{0x1A};
-    Vyk_ReduceAddressWidth reduceAddress{0x2100};
-    Vyk_AsymetricRamChecker asymmetricRam;
-    Vyk_CompactMultiplexedReadAddress multiplexedReadAddress{0x2C08};
-};
 
 bool IsWritten(const Vyk_Edge* memory) { return memory->GetNbSrcPorts() > 0; }
 
@@ -38,22 +20,17 @@ bool HasLevelWrite(const Vyk_Edge* memory) {
     return false;
 }
 
-// The address is narrowed first so that every later key sees the short
-// address; the writes are merged before the reads are looked at, so that a
-// read multiplexer meets the final write shape; duplicates the rules made
-// are merged last.
-void SimplifyMemory(MemoryRules& rules, Vyk_Edge* memory, Vyk_HierBlock* block) {
-    Vyk_MemoryVariableLogicBuilder variables(memory);
-    variables.Run();
-    if (HasLevelWrite(memory)) return;
-    rules.reduceAddress.RunPasses(memory, block);
-    rules.writeBySlice.RunPasses(memory, block);
-    rules.sameAddress.RunPasses(memory, block);
-    CompactMemoryReadMuxOutput(memory, block);
-    rules.byteWriteEnable.RunPasses(memory, block);
-    rules.multiplexedReadAddress.RunPasses(memory, block);
-    MergeEquivalentMemoryPorts(memory);
-    rules.asymmetricRam.Check(memory, block);
+// The rules of the table in order; from the first that leaves memories
+// with level writes alone, such a memory gets no more.
+void SimplifyMemory(Vyk_MemoryPortRuleObjects& rules, Vyk_Edge* memory, Vyk_HierBlock* block) {
+    bool levelWritesChecked = false;
+    for (const Vyk_MemoryPortRule& rule : Vyk_MemoryPortRules()) {
+        if (!rule.evenWithLevelWrites && !levelWritesChecked) {
+            if (HasLevelWrite(memory)) return;
+            levelWritesChecked = true;
+        }
+        rule.run(rules, memory, block);
+    }
 }
 
 }  // namespace
@@ -87,7 +64,7 @@ std::vector<Vyk_Edge*> Vyk_SimplifMemory::CollectShapelessVariables(Vyk_HierBloc
 }
 
 Vyk_Visitor::Status Vyk_SimplifMemory::VisitHierBlock(Vyk_HierBlock* block) {
-    MemoryRules rules;
+    Vyk_MemoryPortRuleObjects rules;
     const std::vector<Vyk_Edge*> shapeless = CollectShapelessVariables(block);
     for (Vyk_Edge* memory : CollectMemories(block)) {
         if (IsWritten(memory)) SimplifyMemory(rules, memory, block);

@@ -1,9 +1,10 @@
 // The run every whole-flow fixture harness makes (see
 // support/vykflowfixture.h): with the fixture's parameters set, the flow runs
-// on the fixture; the lines the harness picks from what it printed must be
-// the expected ones, each trace must show in some message, the written
-// netlist must hold (and lack) the texts listed, and the result, in memory
-// and read back, must compute what the original computed.
+// on the fixture; no step may leave a graph the flow's graph checks reject
+// (support/vykstepchecks.h); the lines the harness picks from what it
+// printed must be the expected ones, each trace must show in some message,
+// the written netlist must hold (and lack) the texts listed, and the result,
+// in memory and read back, must compute what the original computed.
 #ifndef VYK_TESTS_SUPPORT_VYKEXPECTFLOWFIXTURE_H
 #define VYK_TESTS_SUPPORT_VYKEXPECTFLOWFIXTURE_H
 
@@ -15,6 +16,7 @@
 #include "support/vykexpectrewrite.h"
 #include "support/vykfixturefiles.h"
 #include "support/vykflowfixture.h"
+#include "support/vykstepchecks.h"
 #include "util/vykparam.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +58,10 @@ inline void Vyk_ExpectFlowFixtureHolds(const std::string& path, Vyk_ReportedLine
     Port::CapturingSink sink;
     {
         Port::ScopedMsgSink scoped(sink);
-        Vyk_BasicFlow().Run(graph.get());
+        Vyk_BasicFlow flow;
+        const Vyk_StepGraphChecks checks(flow, *graph);
+        flow.Run(graph.get());
+        EXPECT_EQ("", checks.Report()) << f.path;
     }
     EXPECT_EQ(Vyk_IndentedLines(reported(sink)), Vyk_IndentedLines(f.expected));
     const std::string all = sink.Text();

@@ -46,18 +46,6 @@ std::vector<std::string> Vyk_StatusLines(const Port::CapturingSink& sink) {
     return lines;
 }
 
-std::string Vyk_FixtureValue(const std::string& line, const std::string& prefix) {
-    return line.compare(0, prefix.size(), prefix) == 0 ? line.substr(prefix.size()) : std::string();
-}
-
-bool Vyk_FixtureDirective(const std::string& line, const std::string& key, std::string& value) {
-    const std::string prefix = "# " + key + ":";
-    if (line.compare(0, prefix.size(), prefix) != 0) return false;
-    value = line.substr(prefix.size());
-    if (!value.empty() && value[0] == ' ') value.erase(0, 1);
-    return true;
-}
-
 std::string Vyk_FixtureTrim(const std::string& text) {
     const size_t first = text.find_first_not_of(" \t\r");
     if (first == std::string::npos) return std::string();
@@ -79,14 +67,13 @@ std::vector<std::pair<std::string, int>> Vyk_FixtureCounts(const std::string& va
     return counts;
 }
 
-bool Vyk_FixturePropertyDirective(const std::string& line, Vyk_FixtureProperty& property) {
-    std::string rest;
-    const bool present = Vyk_FixtureDirective(line, "property", rest);
-    if (!present && !Vyk_FixtureDirective(line, "no-property", rest)) return false;
+bool Vyk_FixturePropertyDirective(const Vyk_DirectiveLine& line, Vyk_FixtureProperty& property) {
+    const bool present = line.key == "property";
+    if (!present && line.key != "no-property") return false;
     property = Vyk_FixtureProperty();
     property.present = present;
     std::string assignment;
-    std::istringstream(rest) >> property.signal >> assignment;
+    std::istringstream(line.value) >> property.signal >> assignment;
     const size_t eq = assignment.find('=');
     property.name = assignment.substr(0, eq);
     if (eq != std::string::npos) property.value = assignment.substr(eq + 1);

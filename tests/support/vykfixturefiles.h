@@ -1,10 +1,12 @@
-// What the netlist fixture runners share: the fixture files of a folder in a
+// What the netlist fixture runners share besides the directive parser
+// (support/vykfixturedirectives.h): the fixture files of a folder in a
 // stable order, their text, a test name made from a fixture's path, the
-// directives several runners read alike, and the status lines a run printed.
+// values several directives share, and the status lines a run printed.
 #ifndef VYK_TESTS_SUPPORT_VYKFIXTUREFILES_H
 #define VYK_TESTS_SUPPORT_VYKFIXTUREFILES_H
 
 #include "port/vykmsg.h"
+#include "support/vykfixturedirectives.h"
 
 #include <string>
 #include <utility>
@@ -23,12 +25,6 @@ std::string Vyk_ReadFixtureText(const std::string& path);
 // name cannot hold replaced by '_'.
 std::string Vyk_FixtureTestName(const std::string& path);
 
-// Fixtures carry what they expect in comment lines "# key: value".
-// Vyk_FixtureValue: the rest of the line after the exact prefix, empty when
-// the line does not start with it. Vyk_FixtureDirective: whether the line
-// is "# key:", with the value after it (one leading space dropped).
-std::string Vyk_FixtureValue(const std::string& line, const std::string& prefix);
-bool Vyk_FixtureDirective(const std::string& line, const std::string& key, std::string& value);
 // The text without its leading and trailing blanks.
 std::string Vyk_FixtureTrim(const std::string& text);
 // "name=value", both sides trimmed; no '=' gives an empty value.
@@ -42,8 +38,8 @@ struct Vyk_FixtureProperty {
     std::string signal, name, value;
     bool present = true;
 };
-// Whether the line is one of those two directives, with what it expects.
-bool Vyk_FixturePropertyDirective(const std::string& line, Vyk_FixtureProperty& property);
+// Whether the directive is one of those two, with what it expects.
+bool Vyk_FixturePropertyDirective(const Vyk_DirectiveLine& line, Vyk_FixtureProperty& property);
 
 // The lines, each indented by two spaces and ended by a newline: a readable
 // form for comparing line lists in a failure message.

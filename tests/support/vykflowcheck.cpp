@@ -1,9 +1,11 @@
 #include "vykflowcheck.h"
 
+#include "flow/vykbasicflow.h"
 #include "netlist/vykgraph.h"
 #include "netlisttext/vyknetlistreader.h"
 #include "port/vykmsg.h"
 #include "support/vykequivalence.h"
+#include "support/vykstepchecks.h"
 #include "vykinferdriver.h"
 
 #include <unistd.h>
@@ -12,6 +14,8 @@
 #include <exception>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -49,6 +53,27 @@ struct ScratchFiles {
     }
 };
 
+// What the steps of the check in progress broke. The driver takes the
+// inference as a plain function, so the failures come back through here.
+std::vector<std::string>& StepFailures() {
+    static std::vector<std::string> failures;
+    return failures;
+}
+
+// The driver's inference with the graph checks after every step; a session
+// that ends in the middle keeps what was found until then.
+void InferCheckingEveryStep(Vyk_Graph& graph) {
+    Vyk_BasicFlow flow;
+    const Vyk_StepGraphChecks checks(flow, graph);
+    try {
+        flow.Run(&graph);
+    } catch (...) {
+        StepFailures() = checks.GetFailures();
+        throw;
+    }
+    StepFailures() = checks.GetFailures();
+}
+
 }  // namespace
 
 const char* Vyk_FlowCheckOutcomeName(Vyk_FlowCheckResult::Outcome outcome) {
@@ -62,6 +87,7 @@ const char* Vyk_FlowCheckOutcomeName(Vyk_FlowCheckResult::Outcome outcome) {
     case Vyk_FlowCheckResult::NOT_COMPARABLE: return "not comparable";
     case Vyk_FlowCheckResult::NOT_EQUIVALENT: return "not equivalent";
     case Vyk_FlowCheckResult::EXCEPTION: return "exception";
+    case Vyk_FlowCheckResult::STEP_CHECK: return "graph check failed after a step";
     }
     return "?";
 }
@@ -70,11 +96,11 @@ std::string Vyk_FlowCheckResult::ToString() const {
     return std::string(Vyk_FlowCheckOutcomeName(outcome)) + (detail.empty() ? "" : ": " + detail);
 }
 
-Vyk_FlowCheckResult Vyk_CheckThroughFlow(const std::string& text, const Vyk_FlowCheckOptions& options) {
-    Vyk_NetlistTextError error;
-    std::unique_ptr<Vyk_Graph> original = Vyk_NetlistTextReader::ReadText(text, "random.vnl", &error);
-    if (!original) return Outcome(Vyk_FlowCheckResult::INPUT_REFUSED, error.ToString());
+namespace {
 
+// One run of the driver on the input and what came of it.
+Vyk_FlowCheckResult RunOnce(const Vyk_Graph& original, const std::string& text, const Vyk_FlowCheckOptions& options,
+                            void (*inference)(Vyk_Graph&)) {
     const ScratchFiles files(options.scratchDir);
     if (!WriteWhole(files.input, text))
         return Outcome(Vyk_FlowCheckResult::INPUT_REFUSED, "cannot write " + files.input);
@@ -85,7 +111,7 @@ Vyk_FlowCheckResult Vyk_CheckThroughFlow(const std::string& text, const Vyk_Flow
     {
         Port::ScopedMsgSink scope(sink);
         try {
-            status = Vyk_RunInferDriver({files.input, "-o", files.output});
+            status = Vyk_RunInferDriver({files.input, "-o", files.output}, inference);
         } catch (const std::exception& e) {
             return Outcome(Vyk_FlowCheckResult::EXCEPTION, e.what());
         }
@@ -96,16 +122,35 @@ Vyk_FlowCheckResult Vyk_CheckThroughFlow(const std::string& text, const Vyk_Flow
     if (status != VYK_INFER_OK)
         return Outcome(Vyk_FlowCheckResult::NOT_WRITTEN, "vykinfer exit status " + std::to_string(status));
 
+    Vyk_NetlistTextError error;
     std::unique_ptr<Vyk_Graph> again = Vyk_NetlistTextReader::ReadFile(files.output, &error);
     if (!again) return Outcome(Vyk_FlowCheckResult::OUTPUT_REFUSED, error.ToString());
 
     Vyk_EquivalenceOptions compare;
     compare.cycles = options.cycles;
     compare.seed = options.seed;
-    const Vyk_EquivalenceResult equivalence = Vyk_EquivalenceCheck::Compare(*original, *again, compare);
+    const Vyk_EquivalenceResult equivalence = Vyk_EquivalenceCheck::Compare(original, *again, compare);
     if (!equivalence.comparable) return Outcome(Vyk_FlowCheckResult::NOT_COMPARABLE, equivalence.ToString());
     if (!equivalence.equivalent) return Outcome(Vyk_FlowCheckResult::NOT_EQUIVALENT, equivalence.ToString());
     Vyk_FlowCheckResult passed;
     passed.comparedBits = equivalence.comparedBits;
     return passed;
+}
+
+}  // namespace
+
+// The graph checks after every step would make the random runs half as
+// slow again: a failed run is run once more with them, so that a step that
+// broke the graph is named instead of what it led to.
+Vyk_FlowCheckResult Vyk_CheckThroughFlow(const std::string& text, const Vyk_FlowCheckOptions& options) {
+    Vyk_NetlistTextError error;
+    std::unique_ptr<Vyk_Graph> original = Vyk_NetlistTextReader::ReadText(text, "random.vnl", &error);
+    if (!original) return Outcome(Vyk_FlowCheckResult::INPUT_REFUSED, error.ToString());
+
+    const Vyk_FlowCheckResult result = RunOnce(*original, text, options, RunInference);
+    if (result.Passed() || result.outcome == Vyk_FlowCheckResult::INPUT_REFUSED) return result;
+    StepFailures().clear();
+    RunOnce(*original, text, options, InferCheckingEveryStep);
+    if (!StepFailures().empty()) return Outcome(Vyk_FlowCheckResult::STEP_CHECK, StepFailures().front());
+    return result;
 }

@@ -1,6 +1,8 @@
 // One netlist through the whole flow as vykinfer runs it: read, infer,
 // write, read the written text back, and compare what the read-back design
-// computes with the original. Used by the random netlist test and its fuzz
+// computes with the original. A run that fails is run again with the
+// flow's graph checks after every step, and the first step that broke the
+// graph is named. Used by the random netlist test and its fuzz
 // target.
 #ifndef VYK_TESTS_SUPPORT_FLOWCHECK_H
 #define VYK_TESTS_SUPPORT_FLOWCHECK_H
@@ -18,7 +20,8 @@ struct Vyk_FlowCheckResult {
         OUTPUT_REFUSED,  // the reader refused the written result
         NOT_COMPARABLE,  // ports lost or changed
         NOT_EQUIVALENT,
-        EXCEPTION        // anything else thrown out of the flow
+        EXCEPTION,       // anything else thrown out of the flow
+        STEP_CHECK       // a step left a graph the flow's graph checks reject
     };
     Outcome outcome = PASSED;
     // The first error, the reader's located error, or the first difference.

@@ -1,12 +1,11 @@
-// A netlist fixture that runs through the whole flow states, in comment
-// lines of its header, what the run must print and write:
+// A netlist fixture that runs through the whole flow states, in directives
+// of its header (tests/README.md), what the run must print and write:
 //   # param: NAME=VALUE     an integer parameter for the run
 //   # expect: TEXT          the next reported line, in order (which printed
 //                           lines a harness reports is its own choice)
 //   # has: TEXT             the written netlist holds TEXT
 //   # lacks: TEXT           it does not
 //   # trace: TEXT           some message holds TEXT
-// A directive with nothing after its prefix is no directive.
 #ifndef VYK_TESTS_SUPPORT_VYKFLOWFIXTURE_H
 #define VYK_TESTS_SUPPORT_VYKFLOWFIXTURE_H
 

@@ -6,8 +6,8 @@
 // trace must hold the lines listed, and the result, in memory and read
 // back, must compute what the original computed.
 //
-// Header lines of a fixture:
-//   # run: flow | sharing
+// Header directives of a fixture (tests/README.md):
+//   # rule: flow | sharing
 //   # param: NAME=VALUE    an integer parameter for the run
 //   # switch: NAME=VALUE   a debug switch for the run
 //   # advisor: yes | no    whether the advisor message is issued (once)
@@ -30,14 +30,15 @@
 #include "support/vykequivalence.h"
 #include "support/vykexpectflowfixture.h"
 #include "support/vykexpectrewrite.h"
+#include "support/vykfixturedirectives.h"
 #include "support/vykfixturefiles.h"
+#include "support/vykstepchecks.h"
 #include "util/vykcstrmgr.h"
 #include "util/vykparam.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -64,38 +65,30 @@ std::string Unescaped(std::string text) {
 }
 
 Fixture Load(const std::string& path) {
+    const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Load(path);
     Fixture f;
     f.path = path;
-    std::ifstream in(path);
-    std::string line, value;
-    while (std::getline(in, line)) {
-        if (Vyk_FixtureDirective(line, "run", value)) f.run = Vyk_FixtureTrim(value);
-        else if (Vyk_FixtureDirective(line, "param", value)) f.params.push_back(Vyk_FixtureAssignment(value));
-        else if (Vyk_FixtureDirective(line, "switch", value)) f.switches.push_back(Vyk_FixtureAssignment(value));
-        else if (Vyk_FixtureDirective(line, "advisor", value)) f.advisor = Vyk_FixtureTrim(value) == "yes";
-        else if (Vyk_FixtureDirective(line, "has", value)) f.has.push_back(value);
-        else if (Vyk_FixtureDirective(line, "lacks", value)) f.lacks.push_back(value);
-        else if (Vyk_FixtureDirective(line, "dump", value)) f.dump.push_back(value);
-        else if (Vyk_FixtureDirective(line, "nodump", value)) f.nodump.push_back(Unescaped(value));
-    }
+    f.run = d.Value("rule");
+    f.params = d.Assignments("param");
+    f.switches = d.Assignments("switch");
+    f.advisor = d.Value("advisor") == "yes";
+    f.has = d.Values("has");
+    f.lacks = d.Values("lacks");
+    f.dump = d.Values("dump");
+    for (const std::string& text : d.Values("nodump")) f.nodump.push_back(Unescaped(text));
     return f;
 }
 
 fs::path FixtureDir() { return fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "basicopt" / "fixtures"; }
 
-// The sharing visitor as the basic optimisation step set runs it: twice on
-// every block, each run followed by a cleaning pass.
+// The basic optimisation step set (the sharing visitor twice, each run
+// followed by a cleaning pass) on every block, as the flow runs it.
 void RunSharing(Vyk_Graph& graph) {
     Vyk_BasicOptSteps steps;
     std::vector<Vyk_HierBlock*> blocks{graph.GetTopNode()};
     for (auto itr = graph.GetDefinitionItr(); itr.More();)
         if (auto* block = dynamic_cast<Vyk_HierBlock*>(itr.GetAndIncrement())) blocks.push_back(block);
-    for (int pass = 0; pass < 2; ++pass)
-        for (Vyk_HierBlock* block : blocks) {
-            block->Accept(steps.GetResourceSharing());
-            Vyk_CleaningVisitor cleaning(1, 1, 0, 0, 4, 1, 1001, false);
-            block->Accept(&cleaning);
-        }
+    for (Vyk_HierBlock* block : blocks) steps.Run(block);
 }
 
 int CountAdvisors(const Port::CapturingSink& sink) {
@@ -129,8 +122,13 @@ TEST_P(SharingFixture, SharesAsListedAndKeepsTheFunction) {
     Port::CapturingSink sink;
     {
         Port::ScopedMsgSink scoped(sink);
-        if (f.run == "flow") Vyk_BasicFlow().Run(graph.get());
-        else RunSharing(*graph);
+        if (f.run == "flow") {
+            std::string report;
+            Vyk_RunFlowCheckingSteps(*graph, report);
+            EXPECT_EQ("", report);
+        } else {
+            RunSharing(*graph);
+        }
     }
     // One advisor message per flow, however many blocks shared.
     EXPECT_EQ(f.advisor ? 1 : 0, CountAdvisors(sink));

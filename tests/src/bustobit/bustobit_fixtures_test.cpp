@@ -15,11 +15,11 @@
 #include "port/vykmsg.h"
 #include "port/vyksessionend.h"
 #include "support/vykexpectrewrite.h"
+#include "support/vykfixturedirectives.h"
 #include "support/vykfixturefiles.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -37,11 +37,8 @@ std::unique_ptr<Vyk_Graph> Read(const std::string& path) {
 }
 
 std::string Expectation(const std::string& path) {
-    std::ifstream in(path);
-    std::string line, value;
-    while (std::getline(in, line))
-        if (Vyk_FixtureDirective(line, "expect", value)) return value;
-    return std::string();
+    const std::vector<std::string> expected = Vyk_FixtureDirectives::Load(path).Values("expect");
+    return expected.empty() ? std::string() : expected.front();
 }
 
 std::unique_ptr<Vyk_Graph> ToBits(Vyk_Graph& graph) {

@@ -1,10 +1,10 @@
 // The netlist fixtures of fixtures/: each is read, factorized on every
 // block, and checked against what its header comment expects:
 //   # param: NAME=VALUE          an integer parameter set for the run
-//   # expect-count: KIND N       operators of that kind (or "inst") left
-//   # expect-message: TEXT       the info messages issued, in order
-//   # expect-kept: NAME...       top-block nodes still there
-//   # expect-gone: NAME...       top-block nodes merged away
+//   # count: KIND=N              operators of that kind (or "inst") left
+//   # expect: TEXT               the info messages issued, in order
+//   # kept: NAME...              top-block nodes still there
+//   # gone: NAME...              top-block nodes merged away
 // and the factorized design, in memory, read back and through the rest of
 // the flow, must compute what the fixture computed.
 #ifdef EXAMPLES_DIR
@@ -15,6 +15,7 @@
 #include "port/vykmsg.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
 #include "support/vykexpectrewrite.h"
+#include "support/vykfixturedirectives.h"
 #include "support/vykfixturefiles.h"
 #include "util/vykparam.h"
 
@@ -22,7 +23,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
 
 namespace {
 
@@ -37,40 +37,15 @@ struct Expectations {
     std::vector<std::string> gone;
 };
 
-void AddNames(const std::string& line, std::vector<std::string>& names) {
-    std::istringstream fields(line);
-    std::string name;
-    while (fields >> name) names.push_back(name);
-}
-
-bool TakePrefix(std::string& line, const std::string& prefix) {
-    if (line.compare(0, prefix.size(), prefix) != 0) return false;
-    line = line.substr(prefix.size());
-    return true;
-}
-
 Expectations ReadExpectations(const std::string& text) {
+    const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Parse(text);
     Expectations expected;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (TakePrefix(line, "# param: ")) {
-            const size_t equal = line.find('=');
-            expected.params.emplace_back(line.substr(0, equal), std::stoi(line.substr(equal + 1)));
-        } else if (TakePrefix(line, "# expect-count: ")) {
-            std::istringstream fields(line);
-            std::string kind;
-            int count = 0;
-            fields >> kind >> count;
-            expected.counts[kind] = count;
-        } else if (TakePrefix(line, "# expect-message: ")) {
-            expected.messages.push_back(line + "\n");
-        } else if (TakePrefix(line, "# expect-kept: ")) {
-            AddNames(line, expected.kept);
-        } else if (TakePrefix(line, "# expect-gone: ")) {
-            AddNames(line, expected.gone);
-        }
-    }
+    expected.params = d.IntegerAssignments("param");
+    for (const std::string& value : d.Values("count"))
+        for (const auto& count : Vyk_FixtureCounts(value)) expected.counts[count.first] = count.second;
+    for (const std::string& message : d.Values("expect")) expected.messages.push_back(message + "\n");
+    expected.kept = d.Words("kept");
+    expected.gone = d.Words("gone");
     return expected;
 }
 

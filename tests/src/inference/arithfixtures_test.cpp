@@ -12,6 +12,7 @@
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykproperty.h"
 #include "port/vykmsg.h"
+#include "support/vykstepchecks.h"
 #include "util/vykcstrmgr.h"
 
 #include "../patterns/patternfixture.h"
@@ -42,8 +43,9 @@ FlowOutcome RunFlowAndReread(const std::string& path) {
     {
         Port::CapturingSink messages;
         Port::ScopedMsgSink sink(messages);
-        Vyk_BasicFlow flow;
-        EXPECT_TRUE(flow.Run(graph.get()));
+        std::string report;
+        EXPECT_TRUE(Vyk_RunFlowCheckingSteps(*graph, report));
+        EXPECT_EQ("", report);
         for (const Port::MsgRecord& record : messages.records()) {
             const std::string text = Port::StdoutSink::Render(record);
             outcome.texts.push_back(text);

@@ -26,6 +26,8 @@
 #include "port/vykmsg.h"
 #include "support/vykequivalence.h"
 #include "support/vykexpectrewrite.h"
+#include "support/vykfixturedirectives.h"
+#include "support/vykstepchecks.h"
 #include "support/vyktempdir.h"
 #include "util/vykcstrmgr.h"
 #include "util/vykparam.h"
@@ -60,22 +62,18 @@ std::unique_ptr<Vyk_Graph> Read(const std::string& path) {
     return graph;
 }
 
-// The "# report: " lines of a fixture, in order.
+// The "# expect:" lines of a fixture, in order.
 std::vector<std::string> ExpectedReports(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> reports;
-    const std::string tag = "# report: ";
-    for (std::string line; std::getline(in, line);)
-        if (line.compare(0, tag.size(), tag) == 0) reports.push_back(line.substr(tag.size()));
-    return reports;
+    return Vyk_FixtureDirectives::Load(path).Values("expect");
 }
 
 // Runs the flow on the graph and answers everything it printed.
 std::string RunFlow(Vyk_Graph& graph) {
     Port::CapturingSink messages;
     Port::ScopedMsgSink sink(messages);
-    Vyk_BasicFlow flow;
-    EXPECT_TRUE(flow.Run(&graph));
+    std::string report;
+    EXPECT_TRUE(Vyk_RunFlowCheckingSteps(graph, report));
+    EXPECT_EQ("", report);
     return messages.Text();
 }
 

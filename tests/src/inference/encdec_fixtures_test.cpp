@@ -28,6 +28,8 @@
 #include "port/vykmsg.h"
 #include "support/vyktempdir.h"
 
+#include "support/vykstepchecks.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -54,7 +56,9 @@ std::string Example(const std::string& name) { return std::string(EXAMPLES_DIR) 
 std::vector<std::string> FlowReports(Vyk_Graph& graph) {
     Port::CapturingSink sink;
     Port::ScopedMsgSink scoped(sink);
-    EXPECT_TRUE(Vyk_BasicFlow().Run(&graph));
+    std::string report;
+    EXPECT_TRUE(Vyk_RunFlowCheckingSteps(graph, report));
+    EXPECT_EQ("", report);
     EXPECT_TRUE(sink.TextsAt(Port::MsgLevel::Error).empty()) << sink.Text();
     std::vector<std::string> found;
     for (const Port::MsgRecord& record : sink.records())

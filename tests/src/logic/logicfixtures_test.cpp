@@ -5,10 +5,11 @@
 // hold (and lack) the texts listed, and the result, in memory, read back and
 // through the rest of the flow, must compute what the original computed.
 //
-// Header lines of a fixture:
-//   # run: NAME            xorcollapse, shifter, muxlogic, xorlogic, veto,
-//                          constreport, equivdc (the latch rule on a cleaning
-//                          visitor) or flow
+// Header directives of a fixture (tests/README.md):
+//   # rule: NAME           a visitor of the basic inference step set by the
+//                          name it gives it (xorcollapse, shifter, muxlogic,
+//                          xorlogic, veto, constreport), equivdc (the latch
+//                          rule on a cleaning visitor) or flow
 //   # param: NAME=VALUE    an integer parameter for the run
 //   # text: NAME=VALUE     a string parameter for the run
 //   # expect: TEXT         the next status line, in order (all of them;
@@ -22,13 +23,9 @@
 
 #include "core/vykcleaningvisitor.h"
 #include "flow/vykbasicflow.h"
-#include "logic/mux/vykconstmuxtree.h"
+#include "flow/vykbasicinfsteps.h"
 #include "logic/mux/vykequivcompactmux.h"
-#include "logic/mux/vykmarkmuxextractno.h"
-#include "logic/mux/vykmuxtologicvisitor.h"
-#include "logic/mux/vykshiftertomuxvisitor.h"
 #include "logic/xor/vykxorcollapsevisitor.h"
-#include "logic/xor/vykxortologicvisitor.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhierblock.h"
 #include "netlisttext/vyknetlistreader.h"
@@ -37,16 +34,17 @@
 #include "port/vykmsg.h"
 #include "support/vykequivalence.h"
 #include "support/vykexpectrewrite.h"
+#include "support/vykfixturedirectives.h"
 #include "support/vykfixturefiles.h"
 #include "util/vykparam.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
 #include "support/vykreadtestnetlist.h"
+#include "support/vykstepchecks.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -59,13 +57,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string After(const std::string& line, const std::string& key) { return Vyk_FixtureValue(line, key); }
-
-std::pair<std::string, int> Assignment(const std::string& text) {
-    const std::pair<std::string, std::string> a = Vyk_FixtureAssignment(text);
-    return {a.first, std::stoi(a.second)};
-}
-
 struct Fixture {
     std::string path, run;
     std::vector<std::pair<std::string, int>> params;
@@ -75,22 +66,17 @@ struct Fixture {
 };
 
 Fixture Load(const std::string& path) {
+    const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Load(path);
     Fixture f;
     f.path = path;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!After(line, "# run: ").empty()) f.run = After(line, "# run: ");
-        else if (!After(line, "# param: ").empty()) f.params.push_back(Assignment(After(line, "# param: ")));
-        else if (!After(line, "# text: ").empty()) {
-            const std::string text = After(line, "# text: ");
-            f.texts.push_back({text.substr(0, text.find('=')), text.substr(text.find('=') + 1)});
-        } else if (!After(line, "# status: ").empty()) f.statuses.insert(Assignment(After(line, "# status: ")));
-        else if (line.compare(0, 10, "# expect: ") == 0) f.expected.push_back(line.substr(10));
-        else if (!After(line, "# has: ").empty()) f.has.push_back(After(line, "# has: "));
-        else if (!After(line, "# lacks: ").empty()) f.lacks.push_back(After(line, "# lacks: "));
-        else if (!After(line, "# file: ").empty()) f.files.push_back(After(line, "# file: "));
-    }
+    f.run = d.Value("rule");
+    f.params = d.IntegerAssignments("param");
+    f.texts = d.Assignments("text");
+    for (const auto& status : d.IntegerAssignments("status")) f.statuses.insert(status);
+    f.expected = d.Values("expect");
+    f.has = d.Values("has");
+    f.lacks = d.Values("lacks");
+    f.files = d.Values("file");
     return f;
 }
 
@@ -107,16 +93,6 @@ std::unique_ptr<Vyk_Graph> Read(const std::string& path) {
     return graph;
 }
 
-std::unique_ptr<Vyk_RTLVisitor> VisitorNamed(const std::string& name) {
-    if (name == "xorcollapse") return std::unique_ptr<Vyk_RTLVisitor>(new Vyk_XorCollapseVisitor);
-    if (name == "shifter") return std::unique_ptr<Vyk_RTLVisitor>(new Vyk_ShifterToMuxVisitor);
-    if (name == "muxlogic") return std::unique_ptr<Vyk_RTLVisitor>(new Vyk_MuxToLogicVisitor);
-    if (name == "xorlogic") return std::unique_ptr<Vyk_RTLVisitor>(new Vyk_XorToLogicVisitor);
-    if (name == "veto") return std::unique_ptr<Vyk_RTLVisitor>(new Vyk_MarkMuxExtractNo);
-    if (name == "constreport") return std::unique_ptr<Vyk_RTLVisitor>(new Vyk_ConsMuxTree);
-    return nullptr;
-}
-
 // Every block, in definition order, as the step runner walks them.
 void ForEachBlock(Vyk_Graph& graph, Vyk_Visitor& visitor) {
     std::vector<Vyk_HierBlock*> blocks{graph.GetTopNode()};
@@ -128,7 +104,9 @@ void ForEachBlock(Vyk_Graph& graph, Vyk_Visitor& visitor) {
 
 void RunFixture(Vyk_Graph& graph, const Fixture& f, std::map<std::string, int>& statuses) {
     if (f.run == "flow") {
-        Vyk_BasicFlow().Run(&graph);
+        std::string report;
+        Vyk_RunFlowCheckingSteps(graph, report);
+        EXPECT_EQ("", report);
         return;
     }
     if (f.run == "equivdc") {
@@ -141,7 +119,8 @@ void RunFixture(Vyk_Graph& graph, const Fixture& f, std::map<std::string, int>& 
         });
         ForEachBlock(graph, clean);
     } else {
-        std::unique_ptr<Vyk_RTLVisitor> visitor = VisitorNamed(f.run);
+        const Vyk_BasicInfSteps steps;
+        Vyk_RTLVisitor* visitor = steps.GetVisitorNamed(f.run);
         ASSERT_TRUE(visitor) << "unknown run " << f.run;
         ForEachBlock(graph, *visitor);
     }

@@ -21,12 +21,12 @@
 #include "netlist/vykinst.h"
 #include "simplif/vyksimplifmemory.h"
 #include "support/vykexpectrewrite.h"
+#include "support/vykfixturedirectives.h"
 #include "support/vykfixturefiles.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -82,20 +82,17 @@ TEST_P(AsymmetricRamFixtures, BuildsOrLeavesAloneAndKeepsTheFunction) {
     }
     Vyk_CleaningVisitor cleaner(1, 1, 0, 0, 4, 1, 1001, false);
     graph->Accept(&cleaner);
-    std::istringstream in(text);
-    std::string line, rest;
-    std::vector<std::string> expected;
-    while (std::getline(in, line)) {
-        if (Vyk_FixtureDirective(line, "expect", rest)) expected.push_back(rest);
-        if (Vyk_FixtureDirective(line, "rams", rest)) {
-            EXPECT_EQ(std::stoi(rest), CountRams(*graph)) << file;
+    const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Parse(text);
+    for (const Vyk_DirectiveLine& line : d.All()) {
+        if (line.key == "rams") {
+            EXPECT_EQ(std::stoi(line.value), CountRams(*graph)) << file;
         }
-        if (!Vyk_FixtureDirective(line, "count", rest)) continue;
-        for (const auto& count : Vyk_FixtureCounts(rest))
+        if (line.key != "count") continue;
+        for (const auto& count : Vyk_FixtureCounts(line.value))
             EXPECT_EQ(count.second, CountOperators(*graph, count.first))
                 << file << " " << count.first << "=" << count.second;
     }
-    EXPECT_EQ(expected, MemoryMessages(sink)) << file;
+    EXPECT_EQ(d.Values("expect"), MemoryMessages(sink)) << file;
     Vyk_ExpectRewriteHolds(file, [&]() { return ReadNetlist(text, file); }, *graph);
 }
 

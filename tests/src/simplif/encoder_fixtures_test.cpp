@@ -1,12 +1,12 @@
 // The encoder fixtures (fixtures/encoder_*.vnl): each netlist names the
 // callbacks it runs on an RTL clean visitor and what must come out, in
-// comment lines:
+// directives (tests/README.md):
 //   # rule: encoder | encoder_rule | encoder_range
 //        encoder: the range recoding then the encoder rule, as the step
 //        set connects them; the others one callback alone
 //   # param: name=value              parameters set while the rules run
 //   # count: Encoder=1 MuxCompact=0  operators of the top block afterwards
-//   # message: STATUS:Vyk - text     the messages printed, in order
+//   # expect: STATUS:Vyk - text      the messages printed, in order
 //   # unchanged                      the netlist is written back as it was
 //   # driver: sig=Kind               the operator kind driving a signal
 //   # priority: sig=true             the encoder driving sig is (not) priority
@@ -23,6 +23,7 @@
 #include "simplif/vykencoder.h"
 #include "simplif/vykencoderrange.h"
 #include "support/vykexpectrewrite.h"
+#include "support/vykfixturedirectives.h"
 #include "support/vykfixturefiles.h"
 #include "util/vykparam.h"
 
@@ -30,7 +31,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
 
 namespace {
 
@@ -47,42 +47,27 @@ struct Expectations {
 };
 
 Expectations Parse(const std::string& text, const std::string& file) {
+    const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Parse(text);
     Expectations e;
-    std::istringstream in(text);
-    std::string line, rest;
-    while (std::getline(in, line)) {
-        if (Vyk_FixtureDirective(line, "rule", rest)) {
-            e.rule = Vyk_FixtureTrim(rest);
-        } else if (Vyk_FixtureDirective(line, "param", rest)) {
-            e.params.push_back(Vyk_FixtureAssignment(rest));
-        } else if (Vyk_FixtureDirective(line, "message", rest)) {
-            e.messages.push_back(rest);
-        } else if (Vyk_FixtureDirective(line, "driver", rest)) {
-            e.drivers.push_back(Vyk_FixtureAssignment(rest));
-        } else if (Vyk_FixtureDirective(line, "priority", rest)) {
-            const auto a = Vyk_FixtureAssignment(rest);
-            e.priorities.emplace_back(a.first, a.second == "true");
-        } else {
-            e.common.Take(line);
-        }
-    }
+    e.rule = d.Value("rule");
+    e.params = d.Assignments("param");
+    e.messages = d.Values("expect");
+    e.drivers = d.Assignments("driver");
+    for (const auto& a : d.Assignments("priority")) e.priorities.emplace_back(a.first, a.second == "true");
+    e.common.Take(d);
     EXPECT_TRUE(e.rule == "encoder" || e.rule == "encoder_rule" || e.rule == "encoder_range")
         << file << ": rule " << e.rule;
     return e;
 }
 
 // Runs the callbacks on the top block as the third cleaning visitor of the
-// simplification step set does, then cleans the block.
+// simplification step set does, connected through its rule table, then
+// cleans the block.
 void ApplyEncoderRules(Vyk_Graph& graph, const std::string& rule) {
-    using boost::placeholders::_1;
-    using boost::placeholders::_2;
-    Vyk_EncodeRange range;
-    Vyk_Encoder encoder;
+    RuleObjects objects;
     Vyk_RTLCleanVisitor clean(false);
-    if (rule != "encoder_rule")
-        clean.sigEncoder.connect(boost::bind(&Vyk_EncodeRange::SimplifyEncoder, &range, _1, _2));
-    if (rule != "encoder_range")
-        clean.sigEncoder.connect(boost::bind(&Vyk_Encoder::SimplifyEncoder, &encoder, _1, _2));
+    if (rule != "encoder_rule") ConnectRule(clean, "encoder_range", objects);
+    if (rule != "encoder_range") ConnectRule(clean, "encoder_rule", objects);
     clean.VisitHierBlock(graph.GetTopNode());
     Vyk_CleaningVisitor cleaner(1, 1, 0, 0, 4, 1, 1001, false);
     graph.Accept(&cleaner);

@@ -1,9 +1,11 @@
 // The catalogue of simplification fixtures: each netlist in fixtures/ names
-// the rules it runs and what must come out, in comment lines:
-//   # rule: comparators              the rules, in connection order
+// the rules it runs and what must come out, in directives (tests/README.md):
+//   # rule: comparators              rows of the step set's rule table
+//                                    (flow/vyksimplifrules.h) or donotinfer,
+//                                    in connection order
 //   # param: name=value              parameters set while the rules run
 //   # count: Equal=1 Not=0           operators of the top block afterwards
-//   # message: INFO:Vyk - text       the messages collected, in order
+//   # expect: INFO:Vyk - text        the messages collected, in order
 //   # unchanged                      the netlist is written back as it was
 //   # property: sig NAME=VALUE       a signal property afterwards
 //   # no-property: sig NAME          a property the signal must not carry
@@ -23,6 +25,7 @@
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
 #include "support/vykexpectrewrite.h"
+#include "support/vykfixturedirectives.h"
 #include "support/vykfixturefiles.h"
 #include "util/vykparam.h"
 
@@ -47,31 +50,23 @@ struct Expectations {
     std::vector<std::pair<std::string, bool>> signals;
 };
 
-// "key: rest" of a "# key: rest" line.
 Expectations Parse(const std::string& text, const std::string& file) {
+    const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Parse(text);
     Expectations e;
-    std::istringstream in(text);
-    std::string line, rest;
-    while (std::getline(in, line)) {
-        if (Vyk_FixtureDirective(line, "rule", rest)) {
-            EXPECT_TRUE(IsKnownRule(Vyk_FixtureTrim(rest))) << file << ": unknown rule " << rest;
-            e.rules.push_back(Vyk_FixtureTrim(rest));
-        } else if (Vyk_FixtureDirective(line, "param", rest)) {
-            e.params.push_back(Vyk_FixtureAssignment(rest));
-        } else if (Vyk_FixtureDirective(line, "message", rest)) {
-            e.messages.push_back(rest);
-        } else if (Vyk_FixtureDirective(line, "driver", rest)) {
-            e.drivers.push_back(Vyk_FixtureAssignment(rest));
-        } else if (Vyk_FixtureDirective(line, "const", rest)) {
-            e.constants.push_back(Vyk_FixtureAssignment(rest));
-        } else if (Vyk_FixtureDirective(line, "signals", rest) || Vyk_FixtureDirective(line, "no-signals", rest)) {
-            std::istringstream items(rest);
-            std::string name;
-            while (items >> name) e.signals.emplace_back(name, line.compare(0, 4, "# no") != 0);
-        } else {
-            e.common.Take(line);
-        }
+    for (const std::string& rule : d.Values("rule")) {
+        EXPECT_TRUE(IsKnownRule(Vyk_FixtureTrim(rule))) << file << ": unknown rule " << rule;
+        e.rules.push_back(Vyk_FixtureTrim(rule));
     }
+    e.params = d.Assignments("param");
+    e.messages = d.Values("expect");
+    e.drivers = d.Assignments("driver");
+    e.constants = d.Assignments("const");
+    for (const Vyk_DirectiveLine& line : d.All()) {
+        if (line.key != "signals" && line.key != "no-signals") continue;
+        std::istringstream items(line.value);
+        for (std::string name; items >> name;) e.signals.emplace_back(name, line.key == "signals");
+    }
+    e.common.Take(d);
     EXPECT_FALSE(e.rules.empty()) << file << ": no rule";
     return e;
 }

@@ -1,8 +1,10 @@
 // The catalogue of the memory port rules: each netlist in memport_fixtures/
 // names the rules it runs, in order, on every memory (FULL_RANGE signal) of
-// its top block, and what must come out, in comment lines:
-//   # rule: slice                    slice | sameaddress | readmux | bytewrite
-//                                    | reduceaddress | muxaddress | variable
+// its top block, and what must come out, in directives (tests/README.md):
+//   # rule: slice                    a row of the memory step's rule table
+//                                    (simplif/vykmemoryportrules.h): slice,
+//                                    sameaddress, readmux, bytewrite,
+//                                    reduceaddress, muxaddress, variable...
 //   # count: ClockedMemoryWrite=1    operators of the top block afterwards
 //   # unchanged                      the netlist is written back as it was
 //   # property: mem NAME=VALUE       a signal property afterwards
@@ -18,20 +20,14 @@
 #include "core/vykcleaningvisitor.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykproperty.h"
-#include "memory/vykmemoryvariablelogicbuilder.h"
-#include "simplif/vykcompactmemreadmuxoutput.h"
-#include "simplif/vykcompactmemwritesaddr.h"
-#include "simplif/vykcompactmemwritesslice.h"
-#include "simplif/vykcompactmultiplexedreadaddress.h"
-#include "simplif/vykmovebytewriteenabletodata.h"
-#include "simplif/vykreduceaddresswidth.h"
+#include "simplif/vykmemoryportrules.h"
 #include "support/vykexpectrewrite.h"
+#include "support/vykfixturedirectives.h"
 #include "support/vykfixturefiles.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 
 namespace {
 
@@ -43,24 +39,14 @@ struct MemoryExpectations {
     CommonExpectations common;
 };
 
-bool IsMemoryRule(const std::string& rule) {
-    for (const char* name : {"slice", "sameaddress", "readmux", "bytewrite", "reduceaddress", "muxaddress", "variable"})
-        if (rule == name) return true;
-    return false;
-}
-
 MemoryExpectations ParseExpectations(const std::string& text, const std::string& file) {
+    const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Parse(text);
     MemoryExpectations e;
-    std::istringstream in(text);
-    std::string line, rest;
-    while (std::getline(in, line)) {
-        if (Vyk_FixtureDirective(line, "rule", rest)) {
-            EXPECT_TRUE(IsMemoryRule(Vyk_FixtureTrim(rest))) << file << ": unknown rule " << rest;
-            e.rules.push_back(Vyk_FixtureTrim(rest));
-        } else {
-            e.common.Take(line);
-        }
+    for (const std::string& rule : d.Values("rule")) {
+        EXPECT_TRUE(Vyk_FindMemoryPortRule(Vyk_FixtureTrim(rule))) << file << ": unknown rule " << rule;
+        e.rules.push_back(Vyk_FixtureTrim(rule));
     }
+    e.common.Take(d);
     EXPECT_FALSE(e.rules.empty()) << file << ": no rule";
     return e;
 }
@@ -75,19 +61,10 @@ std::vector<Vyk_Edge*> Memories(Vyk_HierBlock* block) {
     return memories;
 }
 
+// The row of the memory step's rule table, with rule objects of its own.
 void RunRule(const std::string& rule, Vyk_Edge* memory, Vyk_HierBlock* block) {
-    if (rule == "readmux") return CompactMemoryReadMuxOutput(memory, block);
-    if (rule == "variable") {
-        Vyk_MemoryVariableLogicBuilder builder(memory);
-        return builder.Run();
-    }
-    std::unique_ptr<Vyk_CompactMemoryPorts> object;
-    if (rule == "slice") object.reset(new Vyk_CompactWriteBySlice(0x104F));
-    if (rule == "sameaddress") object.reset(new Vyk_CompactWriteToSameAddress());
-    if (rule == "bytewrite") object.reset(new Vyk_MoveByteWriteEnableToData(0x1A));
-    if (rule == "reduceaddress") object.reset(new Vyk_ReduceAddressWidth(0x2100));
-    if (rule == "muxaddress") object.reset(new Vyk_CompactMultiplexedReadAddress(0x2C08));
-    object->RunPasses(memory, block);
+    Vyk_MemoryPortRuleObjects objects;
+    Vyk_FindMemoryPortRule(rule)->run(objects, memory, block);
 }
 
 std::vector<std::string> FixtureFiles() {

@@ -1,5 +1,5 @@
 // The expectations the simplification fixture catalogues write alike, in
-// comment lines:
+// directives (tests/README.md):
 //   # count: Kind=N Kind=N           operators of the top block afterwards
 //   # unchanged                      the netlist is written back as it was
 //   # property: sig NAME=VALUE       a signal property afterwards
@@ -14,6 +14,7 @@
 #include "core/vykcleaningvisitor.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykproperty.h"
+#include "support/vykfixturedirectives.h"
 #include "support/vykfixturefiles.h"
 
 #include <gtest/gtest.h>
@@ -30,20 +31,18 @@ struct CommonExpectations {
     bool unchanged = false;
     std::vector<Vyk_FixtureProperty> properties;
 
-    // Takes the line when it is one of these directives.
-    bool Take(const std::string& line) {
-        std::string rest;
-        Vyk_FixtureProperty property;
-        if (Vyk_FixtureDirective(line, "count", rest)) {
-            for (const auto& count : Vyk_FixtureCounts(rest)) counts.push_back(count);
-        } else if (Vyk_FixtureTrim(line) == "# unchanged") {
-            unchanged = true;
-        } else if (Vyk_FixturePropertyDirective(line, property)) {
-            properties.push_back(property);
-        } else {
-            return false;
+    // Takes these directives of the fixture.
+    void Take(const Vyk_FixtureDirectives& directives) {
+        for (const Vyk_DirectiveLine& line : directives.All()) {
+            Vyk_FixtureProperty property;
+            if (line.key == "count") {
+                for (const auto& count : Vyk_FixtureCounts(line.value)) counts.push_back(count);
+            } else if (line.key == "unchanged") {
+                unchanged = true;
+            } else if (Vyk_FixturePropertyDirective(line, property)) {
+                properties.push_back(property);
+            }
         }
-        return true;
     }
 };
 
@@ -62,7 +61,7 @@ inline std::string PropertyText(const Vyk_Property* p) {
 }
 
 // The messages as printed, each ended by its newline, against the
-// "# message:" lines of the fixture, which carry no newline.
+// "# expect:" lines of the fixture, which carry no newline.
 inline void ExpectPrintedMessages(const std::vector<std::string>& printed, const std::vector<std::string>& expected,
                                   const std::string& file) {
     std::vector<std::string> messages;

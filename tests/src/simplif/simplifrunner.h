@@ -1,7 +1,8 @@
 // Runs simplification rules, or the do-not-infer marker, on the top block of
 // a netlist read from text, the way the simplification step set runs them:
-// the rules on an RTL clean visitor, then a cleaning. Shared by the fixture
-// catalogue and the rule tests.
+// the rules, connected through the step set's own rule table, on an RTL
+// clean visitor, then a cleaning. Shared by the fixture catalogue and the
+// rule tests.
 #ifndef VYK_TESTS_SRC_SIMPLIF_SIMPLIFRUNNER_H
 #define VYK_TESTS_SRC_SIMPLIF_SIMPLIFRUNNER_H
 
@@ -10,22 +11,24 @@
 #include "netlist/vykgraph.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhierblock.h"
+#include "flow/vyksimplifrules.h"
+#include "logic/mux/vykequivcompactmux.h"
 #include "netlisttext/vyknetlistreader.h"
 #include "netlisttext/vyknetlistwriter.h"
 #include "port/vykmsg.h"
 #include "simplif/vykaddsub.h"
 #include "simplif/vykcomparators.h"
 #include "simplif/vykconstregsimplif.h"
-#include "simplif/vykconvbuffersimplif.h"
 #include "simplif/vykdonotinfermarker.h"
+#include "simplif/vykencoder.h"
+#include "simplif/vykencoderrange.h"
 #include "simplif/vyklatch.h"
 #include "simplif/vykmultsignsimplifier.h"
-#include "simplif/vykplus2simplif.h"
+#include "simplif/vykmuxbasic.h"
 #include "simplif/vyktristates.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
 #include "support/vykreadtestnetlist.h"
 
-#include <boost/bind/bind.hpp>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -34,55 +37,58 @@
 
 namespace simpliftest {
 
-inline const std::vector<std::string>& RuleNames() {
-    static const std::vector<std::string> names = {"donotinfer", "unary_to_slice", "comparators", "convbuffer",
-                                                   "tri",        "plus2",          "dffrs",       "addsub", "latch", "multsign"};
-    return names;
-}
+// The rule objects of one run, for the table's rows to bind.
+struct RuleObjects {
+    Vyk_MuxBasic muxBasic{0};
+    Vyk_EquivCompactMux equivCompactMux;
+    Vyk_Latch latch;
+    Vyk_ConstRegSimplif constRegSimplif;
+    Vyk_EncodeRange encodeRange;
+    Vyk_Encoder encoder;
+    Vyk_AddSub addSub;
+    Vyk_Comparators comparators;
+    Vyk_TriStates triStates;
+    Vyk_MultSignSimplifier multSign;
 
+    Vyk_SimplifRuleObjects Pointers() {
+        return Vyk_SimplifRuleObjects{&muxBasic, &equivCompactMux, &latch,       &constRegSimplif, &encodeRange,
+                                      &encoder,  &addSub,          &comparators, &triStates,       &multSign};
+    }
+};
+
+// "donotinfer" runs the do-not-infer marker; every other name is a row name
+// of the step set's rule table.
 inline bool IsKnownRule(const std::string& rule) {
-    for (const std::string& name : RuleNames())
-        if (name == rule) return true;
+    if (rule == "donotinfer") return true;
+    for (const Vyk_SimplifRule& row : Vyk_SimplifRules())
+        if (rule == row.name) return true;
     return false;
 }
 
-// Connects one rule to the clean visitor, as the step set does.
-inline void ConnectRule(Vyk_RTLCleanVisitor& clean, const std::string& rule) {
-    using boost::placeholders::_1;
-    using boost::placeholders::_2;
-    if (rule == "dffrs") clean.sigDffrs.connect(boost::bind(&Vyk_ConstRegSimplif::SimplifyDffrs, Vyk_ConstRegSimplif(), _1, _2));
-    if (rule == "comparators") clean.sigEqual.connect(boost::bind(&Vyk_Comparators::SimplifyEqual, Vyk_Comparators(), _1, _2));
-    if (rule == "unary_to_slice")
-        clean.sigMinus1.connect(boost::bind(&Vyk_UnaryToSliceSimplif::SimplifyMinus1, Vyk_UnaryToSliceSimplif(), _1, _2));
-    if (rule == "convbuffer") {
-        clean.sigConv_Buffer.connect(
-            boost::bind(&Vyk_ConvBufferSimplif::SimplifyConvBuffer, Vyk_ConvBufferSimplif(), _1, _2));
-        clean.sigBuffer.connect(boost::bind(&Vyk_ConvBufferSimplif::SimplifyBuffer, Vyk_ConvBufferSimplif(), _1, _2));
+// Connects one rule to the clean visitor as the step set connects it to the
+// first cleaning visitor it uses (a rule the step set connects to two
+// visitors is connected once).
+inline void ConnectRule(Vyk_RTLCleanVisitor& clean, const std::string& rule, RuleObjects& objects) {
+    int visitor = 0;
+    for (const Vyk_SimplifRule& row : Vyk_SimplifRules()) {
+        if (rule != row.name) continue;
+        if (visitor == 0) visitor = row.cleanVisitor;
+        if (row.cleanVisitor == visitor) row.connect(clean, objects.Pointers());
     }
-    if (rule == "tri") clean.sigTri.connect(boost::bind(&Vyk_TriStates::SimplifyTri, Vyk_TriStates(), _1, _2));
-    if (rule == "addsub") {
-        clean.sigPlus2.connect(boost::bind(&Vyk_AddSub::SimplifyAddSub, Vyk_AddSub(), _1, _2));
-        clean.sigMinus2.connect(boost::bind(&Vyk_AddSub::SimplifyAddSub, Vyk_AddSub(), _1, _2));
-    }
-    if (rule == "latch") clean.sigLatchrs.connect(boost::bind(&Vyk_Latch::SimplifyLatchrs, Vyk_Latch(), _1, _2));
-    if (rule == "multsign") {
-        static Vyk_MultSignSimplifier simplifier;
-        clean.sigMult2.connect(boost::bind(&Vyk_MultSignSimplifier::SimplifyMult2, &simplifier, _1, _2));
-    }
-    if (rule == "plus2") clean.sigPlus2.connect(boost::bind(&Vyk_Plus2Simplif::SimplifyPlus2, Vyk_Plus2Simplif(), _1, _2));
 }
 
 inline void ApplyRules(Vyk_Graph& graph, const std::vector<std::string>& rules) {
     Vyk_HierBlock* top = graph.GetTopNode();
     bool marker = false;
     bool callbacks = false;
+    RuleObjects objects;
     Vyk_RTLCleanVisitor clean(false);
     for (const std::string& rule : rules) {
         if (rule == "donotinfer") {
             marker = true;
         } else {
             callbacks = true;
-            ConnectRule(clean, rule);
+            ConnectRule(clean, rule, objects);
         }
     }
     if (marker) Vyk_DoNotInferMarker().VisitHierBlock(top);

@@ -6,7 +6,7 @@
 // must report what is listed, and the result, in memory, read back and
 // through the rest of the flow, must compute what the original computed.
 //
-// Header lines of a fixture:
+// Header directives of a fixture (tests/README.md):
 //   # rule: NAME           a callback on the MuxCompact signal, in order:
 //                          context, recode, distinct, inference; or one of
 //                          "collapse", "reorder" (the visitor alone) and
@@ -29,7 +29,9 @@
 #include "port/vykmsg.h"
 #include "simplif/vykmuxbasic.h"
 #include "support/vykexpectrewrite.h"
+#include "support/vykfixturedirectives.h"
 #include "support/vykfixturefiles.h"
+#include "support/vykstepchecks.h"
 #include "util/vykparam.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
 
@@ -37,7 +39,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -46,13 +47,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string After(const std::string& line, const std::string& key) { return Vyk_FixtureValue(line, key); }
-
-std::pair<std::string, int> Assignment(const std::string& text) {
-    const std::pair<std::string, std::string> a = Vyk_FixtureAssignment(text);
-    return {a.first, std::stoi(a.second)};
-}
 
 struct Fixture {
     std::string path;
@@ -63,18 +57,15 @@ struct Fixture {
 };
 
 Fixture Load(const std::string& path) {
+    const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Load(path);
     Fixture f;
     f.path = path;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!After(line, "# rule: ").empty()) f.rules.push_back(After(line, "# rule: "));
-        else if (!After(line, "# param: ").empty()) f.params.push_back(Assignment(After(line, "# param: ")));
-        else if (!After(line, "# status: ").empty()) f.statuses.insert(Assignment(After(line, "# status: ")));
-        else if (!After(line, "# expect: ").empty()) f.expected.push_back(After(line, "# expect: "));
-        else if (!After(line, "# has: ").empty()) f.has.push_back(After(line, "# has: "));
-        else if (!After(line, "# lacks: ").empty()) f.lacks.push_back(After(line, "# lacks: "));
-    }
+    f.rules = d.Values("rule");
+    f.params = d.IntegerAssignments("param");
+    for (const auto& status : d.IntegerAssignments("status")) f.statuses.insert(status);
+    f.expected = d.Values("expect");
+    f.has = d.Values("has");
+    f.lacks = d.Values("lacks");
     return f;
 }
 
@@ -102,7 +93,9 @@ Callback CallbackNamed(const std::string& name) {
 // multiplexer's first callback gave lands in statuses.
 void RunRules(Vyk_Graph& graph, const std::vector<std::string>& rules, std::map<std::string, int>& statuses) {
     if (rules.size() == 1 && rules[0] == "flow") {
-        Vyk_BasicFlow().Run(&graph);
+        std::string report;
+        Vyk_RunFlowCheckingSteps(graph, report);
+        EXPECT_EQ("", report);
         return;
     }
     if (rules.size() == 1 && (rules[0] == "collapse" || rules[0] == "reorder")) {

@@ -25,14 +25,15 @@
 #include "port/vykmsg.h"
 #include "support/vykexpectflowfixture.h"
 #include "support/vykexpectrewrite.h"
+#include "support/vykfixturedirectives.h"
 #include "support/vykfixturefiles.h"
+#include "support/vykstepchecks.h"
 #include "util/vykdevice.h"
 #include "util/vykparam.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,30 +48,16 @@ struct Fixture {
     std::vector<std::string> expected, shows, has, lacks;
 };
 
-std::pair<std::string, int> IntAssignment(const std::string& text) {
-    const std::pair<std::string, std::string> assignment = Vyk_FixtureAssignment(text);
-    return {assignment.first, std::stoi(assignment.second)};
-}
-
 Fixture Load(const std::string& path) {
+    const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Load(path);
     Fixture f;
     f.path = path;
-    std::ifstream in(path);
-    std::string line, value;
-    while (std::getline(in, line)) {
-        if (Vyk_FixtureDirective(line, "param", value))
-            f.params.push_back(IntAssignment(value));
-        else if (Vyk_FixtureDirective(line, "device", value))
-            f.deviceKeys.push_back(IntAssignment(value));
-        else if (Vyk_FixtureDirective(line, "expect", value))
-            f.expected.push_back(value);
-        else if (Vyk_FixtureDirective(line, "shows", value))
-            f.shows.push_back(value);
-        else if (Vyk_FixtureDirective(line, "has", value))
-            f.has.push_back(value);
-        else if (Vyk_FixtureDirective(line, "lacks", value))
-            f.lacks.push_back(value);
-    }
+    f.params = d.IntegerAssignments("param");
+    f.deviceKeys = d.IntegerAssignments("device");
+    f.expected = d.Values("expect");
+    f.shows = d.Values("shows");
+    f.has = d.Values("has");
+    f.lacks = d.Values("lacks");
     return f;
 }
 
@@ -137,7 +124,9 @@ TEST_P(RamFixture, PrintsItsMessagesAndKeepsTheFunction) {
     Port::CapturingSink sink;
     {
         Port::ScopedMsgSink scoped(sink);
-        Vyk_BasicFlow().Run(graph.get());
+        std::string report;
+        Vyk_RunFlowCheckingSteps(*graph, report);
+        EXPECT_EQ("", report);
     }
     EXPECT_EQ(Vyk_IndentedLines(Reported(sink)), Vyk_IndentedLines(f.expected));
     ExpectShown(f.shows, sink);

@@ -1,0 +1,78 @@
+// The graph checks between steps name the step that broke the graph: a
+// rule planted in one cleaning visitor of the simplification step set puts
+// a slice's bounds outside its base, and the failure names that visitor's
+// step, not any later one.
+
+#include "flow/vykbasicflow.h"
+#include "flow/vyksimplifsteps.h"
+#include "netlist/vykgraph.h"
+#include "netlist/vykhdloperator.h"
+#include "netlist/vykhdltype.h"
+#include "netlist/vykport.h"
+#include "support/vykreadtestnetlist.h"
+#include "support/vykstepchecks.h"
+#include "utility/graph/vykrtlcleanvisitor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const char* const kSliced =
+    "top block sliced\n"
+    "  port in a : unsigned(15 downto 0)\n"
+    "  port in b : unsigned(7 downto 0)\n"
+    "  port out y : unsigned(7 downto 0)\n"
+    "  port out z : unsigned(7 downto 0)\n"
+    "  op s1 Slice[left=11, right=4] (a) -> y\n"
+    "  op p1 Plus2 (y, b) -> z\n"
+    "end\n";
+
+// The position of the simplification step that runs the visitor.
+std::string SimplificationStepOf(const Vyk_SimplifSteps& steps, const Vyk_RTLVisitor* visitor) {
+    for (size_t n = 0; n < steps.GetSteps().size(); ++n)
+        for (const Vyk_BasicStepItem& item : steps.GetSteps()[n].items)
+            if (item.AsVisitor() == visitor) return "simplification " + steps.DescribeStep(n);
+    return "no step";
+}
+
+TEST(StepGraphChecks, SoundRunReportsNothing) {
+    std::unique_ptr<Vyk_Graph> graph = Vyk_ReadTestNetlist(kSliced);
+    ASSERT_TRUE(graph);
+    Vyk_BasicFlow flow;
+    const Vyk_StepGraphChecks checks(flow, *graph);
+    flow.Run(graph.get());
+    EXPECT_EQ("", checks.Report());
+}
+
+TEST(StepGraphChecks, PlantedSliceBoundsFaultIsNamedByItsStep) {
+    std::unique_ptr<Vyk_Graph> graph = Vyk_ReadTestNetlist(kSliced);
+    ASSERT_TRUE(graph);
+    Vyk_BasicFlow flow;
+    Vyk_RTLCleanVisitor* planted = flow.GetSimplifSteps().GetCleanVisitor(2);
+    ASSERT_TRUE(planted);
+    // The base port now says the base has 8 elements: left bound 11 lies
+    // outside it.
+    planted->sigSlice.connect([](Vyk_HdlOperator::Slice* slice, Vyk_RTLVisitor*) {
+        slice->GetBasePort()->SetHdlType(Vyk_HdlType::BitVector(8, Vyk_HdlType::NO_SIGN));
+        return Vyk_Visitor::SUCCESS;
+    });
+    const std::string step = SimplificationStepOf(flow.GetSimplifSteps(), planted);
+    ASSERT_NE("no step", step);
+
+    const Vyk_StepGraphChecks checks(flow, *graph);
+    flow.Run(graph.get());
+
+    ASSERT_FALSE(checks.GetFailures().empty());
+    bool sliceBoundsNamed = false;
+    for (const std::string& failure : checks.GetFailures()) {
+        EXPECT_EQ(0u, failure.find("after " + step + " on block sliced: ")) << failure;
+        if (failure.find("The bounds of the slice are not compatible with the base signal type.: sliced/s1") !=
+            std::string::npos)
+            sliceBoundsNamed = true;
+    }
+    EXPECT_TRUE(sliceBoundsNamed) << checks.Report();
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#include "support/vykfixturedirectives.h"
+
+#include "support/vykfixturefiles.h"
+
+#include <cctype>
+#include <sstream>
+
+namespace {
+
+bool IsKeyCharacter(char c) {
+    return std::islower(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) || c == '-';
+}
+
+}  // namespace
+
+bool Vyk_FixtureDirectives::ParseLine(const std::string& line, std::string& key, std::string& value) {
+    if (line.compare(0, 2, "# ") != 0 || line.size() < 3 || !std::islower(static_cast<unsigned char>(line[2])))
+        return false;
+    size_t end = 2;
+    while (end < line.size() && IsKeyCharacter(line[end])) ++end;
+    if (end == line.size()) {
+        key = line.substr(2);
+        value.clear();
+        return true;
+    }
+    if (line[end] != ':') return false;
+    key = line.substr(2, end - 2);
+    value = line.substr(end + 1);
+    if (!value.empty() && value[0] == ' ') value.erase(0, 1);
+    return true;
+}
+
+Vyk_FixtureDirectives Vyk_FixtureDirectives::Parse(const std::string& text) {
+    Vyk_FixtureDirectives directives;
+    std::istringstream in(text);
+    int number = 0;
+    std::string key, value;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        if (ParseLine(line, key, value)) directives.m_lines.push_back(Vyk_DirectiveLine{key, value, number});
+    }
+    return directives;
+}
+
+Vyk_FixtureDirectives Vyk_FixtureDirectives::Load(const std::string& path) {
+    return Parse(Vyk_ReadFixtureText(path));
+}
+
+std::vector<std::string> Vyk_FixtureDirectives::Values(const std::string& key) const {
+    std::vector<std::string> values;
+    for (const Vyk_DirectiveLine& line : m_lines)
+        if (line.key == key) values.push_back(line.value);
+    return values;
+}
+
+std::string Vyk_FixtureDirectives::Value(const std::string& key) const {
+    std::string value;
+    for (const Vyk_DirectiveLine& line : m_lines)
+        if (line.key == key) value = Vyk_FixtureTrim(line.value);
+    return value;
+}
+
+bool Vyk_FixtureDirectives::Has(const std::string& key) const {
+    for (const Vyk_DirectiveLine& line : m_lines)
+        if (line.key == key) return true;
+    return false;
+}
+
+std::vector<std::pair<std::string, std::string>> Vyk_FixtureDirectives::Assignments(const std::string& key) const {
+    std::vector<std::pair<std::string, std::string>> assignments;
+    for (const std::string& value : Values(key)) assignments.push_back(Vyk_FixtureAssignment(value));
+    return assignments;
+}
+
+std::vector<std::pair<std::string, int>> Vyk_FixtureDirectives::IntegerAssignments(const std::string& key) const {
+    std::vector<std::pair<std::string, int>> assignments;
+    for (const auto& assignment : Assignments(key)) assignments.emplace_back(assignment.first, std::stoi(assignment.second));
+    return assignments;
+}
+
+std::vector<std::string> Vyk_FixtureDirectives::Words(const std::string& key) const {
+    std::vector<std::string> words;
+    for (const std::string& value : Values(key)) {
+        std::istringstream items(value);
+        for (std::string word; items >> word;) words.push_back(word);
+    }
+    return words;
+}

@@ -1,0 +1,52 @@
+// The one grammar of the netlist fixtures (tests/README.md has every
+// directive): a comment line of a fixture
+//   # KEY: VALUE
+// is a directive, KEY of lower-case letters, digits and '-', VALUE the rest
+// of the line after one space (kept as written: trailing blanks count). A
+// line "# KEY" alone is a flag directive with an empty value. Every other
+// line, netlist or prose comment, is none. A runner reads the directives it
+// knows, in file order, and leaves the others alone.
+//
+//   const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Load(path);
+//   for (const std::string& line : d.Values("expect")) ...
+//   if (d.Has("unchanged")) ...
+#ifndef VYK_TESTS_SUPPORT_VYKFIXTUREDIRECTIVES_H
+#define VYK_TESTS_SUPPORT_VYKFIXTUREDIRECTIVES_H
+
+#include <string>
+#include <utility>
+#include <vector>
+
+struct Vyk_DirectiveLine {
+    std::string key, value;
+    int line;  // from 1
+};
+
+class Vyk_FixtureDirectives {
+public:
+    static Vyk_FixtureDirectives Parse(const std::string& text);
+    // The file's directives; a file that cannot be read has none.
+    static Vyk_FixtureDirectives Load(const std::string& path);
+
+    // Every directive, in file order.
+    const std::vector<Vyk_DirectiveLine>& All() const { return m_lines; }
+    // The values of one key, in file order.
+    std::vector<std::string> Values(const std::string& key) const;
+    // The last value of the key, trimmed; empty when there is none.
+    std::string Value(const std::string& key) const;
+    bool Has(const std::string& key) const;
+    // The "name=value" values of the key, both sides trimmed.
+    std::vector<std::pair<std::string, std::string>> Assignments(const std::string& key) const;
+    // The same with integer values ("# param: NAME=VALUE").
+    std::vector<std::pair<std::string, int>> IntegerAssignments(const std::string& key) const;
+    // The blank-separated words of every value of the key, in order.
+    std::vector<std::string> Words(const std::string& key) const;
+
+    // Whether the line is a directive; if so its key and value.
+    static bool ParseLine(const std::string& line, std::string& key, std::string& value);
+
+private:
+    std::vector<Vyk_DirectiveLine> m_lines;
+};
+
+#endif
