@@ -1,12 +1,20 @@
 #include "inference/vykmacroinstancegen.h"
 
 #include "macro/vykmacrobridge.h"
+#include "macro/vykmacroff.h"
 #include "macro/vykmacronode.h"
+#include "macromsg/vykffprintobj.h"
 #include "netlist/vykgraph.h"
+#include "netlist/vykhdlinfo.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
 #include "port/vykstring.h"
+
+namespace {
+// Vyk_Macroff::GetNameDout, for a register whose description is not at hand.
+const char* const kRegisterOutput = "Q";
+}  // namespace
 
 Vyk_MacroInstanceGen::Vyk_MacroInstanceGen(Vyk_Node* matched)
     : m_matched(matched), m_block(matched ? matched->GetBlock() : nullptr) {}
@@ -128,6 +136,59 @@ void Vyk_MacroInstanceGen::Report(Vyk_MacroPrintObj* obj) {
         return;
     }
     delete obj;
+}
+
+Vyk_Inst* Vyk_MacroInstanceGen::CreateRegister(const RegisterSpec& spec) {
+    if (!CreateMacro(spec.typeName)) return nullptr;
+    auto* reg = new Vyk_Macroff(spec.left, spec.right, Vyk_MacroBas::MACRO_FF, spec.init, m_macro, kPortStyle);
+    reg->GetPipeReg()->SetPipeReg(spec.polClock, spec.polEnable, spec.polReset, spec.polSet, spec.polConstant,
+                                  spec.asyncControls);
+    if (!spec.constantValue.empty()) reg->SetValSConst(spec.constantValue.c_str());
+    for (const std::string& name : spec.bitNames) reg->AddNameForBit(name);
+    Bind(reg);
+
+    if (!CreateInstance(spec.instanceName)) return nullptr;
+    DetachNode(spec.replaced);
+    const Vyk_MacropiperegWithSet* pipe = reg->GetPipeReg();
+    const struct {
+        const Vyk_MacroBitPortWithPol* pin;
+        const Vyk_Edge_Ptr& signal;
+    } controls[] = {{pipe->GetPortRst(), spec.reset}, {pipe->GetPortSet(), spec.set}, {pipe->GetPortCst(), spec.constant}};
+    for (const auto& control : controls)
+        if (control.pin) ConnectIn(control.pin->GetName(), control.signal);
+    ConnectIn(reg->GetNameDin(), spec.data);
+    if (spec.output) ConnectOut(kRegisterOutput, spec.output);
+    if (pipe->GetPortClk()) ConnectIn(reg->GetNameClk(), spec.clock);
+    if (pipe->GetPortCe()) ConnectIn(reg->GetNameClkEn(), spec.enable);
+    if (spec.copyHdlInfo) {
+        CopyHdlInfoToPort(m_inst->GetInPortByName(reg->GetNameDin()), spec.data.get());
+        CopyHdlInfoToPort(m_inst->GetOutPortByName(reg->GetNameDout()), spec.output.get());
+    }
+
+    AttachSourceInfo(spec.source);
+    if (spec.report) ReportRegister(spec.output, reg->GetWidth());
+    return m_inst;
+}
+
+bool Vyk_MacroInstanceGen::ConnectRegisterOutput(const Vyk_Edge_Ptr& output) {
+    return ConnectOutPort(kRegisterOutput, output);
+}
+
+void Vyk_MacroInstanceGen::CopyHdlInfoToPort(Vyk_Port* port, const Vyk_Edge* signal) {
+    const Vyk_HdlInfo* info = signal ? signal->GetHdlInfo() : nullptr;
+    if (!port || !info) return;
+    // A bare type goes through the port, which shares the graph's record.
+    if (info->GetKind() == Vyk_HdlInfo::KIND_GENERATED && !info->HasDefaultValue()) {
+        port->RemoveObj(Vyk_HdlInfo::OBJ_ID);
+        port->SetHdlType(info->GetType());
+        if (port->PeekObj(Vyk_HdlInfo::OBJ_ID)) return;
+    }
+    port->AttachObj(info->Clone(), Vyk_HdlInfo::OBJ_ID, true);
+}
+
+void Vyk_MacroInstanceGen::ReportRegister(const Vyk_Edge_Ptr& output, int width) const {
+    if (!output) return;
+    Report(new Vyk_FFPrintObj(0, GetBlockName(), output->GetName(), width));
 }
 
 bool Vyk_MacroInstanceGen::StringProperty(const Vyk_Edge_Ptr& signal, const std::string& name, int inheritMode,

@@ -18,6 +18,13 @@
 //   Vyk_MacroInstanceGen::DetachNode(op);
 //   const Vyk_SourceInfo::Pointer src = gen.CarrySourceInfo(out);
 //   gen.Report(new SomePrintObj(0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(src), ...));
+//
+// Registers are described whole and built in one call (CreateRegister):
+//   Vyk_MacroInstanceGen::RegisterSpec spec;
+//   spec.left = 7; spec.polReset = Vyk_MacroBas::POL_HIGH; spec.asyncControls = true;
+//   spec.data = d; spec.output = q; spec.clock = clk; spec.reset = rst;
+//   spec.instanceName = "q"; spec.replaced = reg; spec.report = true;
+//   Vyk_MacroInstanceGen(reg).CreateRegister(spec);
 #ifndef VYK_INFERENCE_VYKMACROINSTANCEGEN_H
 #define VYK_INFERENCE_VYKMACROINSTANCEGEN_H
 
@@ -30,6 +37,7 @@
 #include "netlist/vyksourceinfo.h"
 
 #include <string>
+#include <vector>
 
 class Vyk_MacroInstanceGen {
 public:
@@ -40,6 +48,13 @@ public:
     // block of the new instance. A null node gives a generator whose steps
     // all fail (answer null or false) without touching anything.
     explicit Vyk_MacroInstanceGen(Vyk_Node* matched);
+    // A generator for the block with no matched node (a merge builds from
+    // several).
+    static Vyk_MacroInstanceGen InBlock(Vyk_HierBlock* block) {
+        Vyk_MacroInstanceGen gen(nullptr);
+        gen.m_block = block;
+        return gen;
+    }
 
     Vyk_Node* GetMatched() const { return m_matched; }
     Vyk_HierBlock* GetBlock() const { return m_block; }
@@ -108,6 +123,52 @@ public:
     // Hands the print object to the block's collector, which owns it; with
     // no collector in place the object is deleted.
     static void Report(Vyk_MacroPrintObj* obj);
+
+    // --- Registers --------------------------------------------------------
+    // A register macro and its instance, described whole. A control whose
+    // polarity is POL_NONE has no pin; the reset, set and constant pins are
+    // asynchronous or synchronous together. A null signal leaves its pin
+    // open (an output left open is for the caller to connect, once the
+    // instance's name is known).
+    struct RegisterSpec {
+        std::string typeName = "FF";  // the macro block's type name
+        int left = 0;
+        int right = 0;
+        std::string init;  // the INIT text, "" for none
+        int polClock = Vyk_MacroBas::POL_HIGH;
+        int polEnable = Vyk_MacroBas::POL_NONE;
+        int polReset = Vyk_MacroBas::POL_NONE;
+        int polSet = Vyk_MacroBas::POL_NONE;
+        int polConstant = Vyk_MacroBas::POL_NONE;
+        bool asyncControls = false;
+        std::string constantValue;  // what the constant control loads, "" for none
+        std::vector<std::string> bitNames;  // from the lowest bus index up
+
+        std::string instanceName;
+        // The node the register replaces: it loses every signal once the
+        // instance exists, and stays in its block for the cleaning pass.
+        Vyk_Node* replaced = nullptr;
+        Vyk_Edge_Ptr data, output, clock, enable, reset, set, constant;
+        // The "D" and "Q" ports take the HDL information of the data and
+        // the output, so that the bus keeps its bounds and sign.
+        bool copyHdlInfo = false;
+        // Attached to the macro block and the instance; null attaches none.
+        Vyk_SourceInfo::Pointer source;
+        // The register is reported under its output's name.
+        bool report = false;
+    };
+
+    // Builds the register the description gives: macro block, description
+    // and ports, the instance, its connections (reset, set, constant, data,
+    // output, clock, enable, in that order), source information and report.
+    // Answers the instance, or null when the generator has no block.
+    Vyk_Inst* CreateRegister(const RegisterSpec& spec);
+    // Connects the output left open to the register instance's "Q".
+    bool ConnectRegisterOutput(const Vyk_Edge_Ptr& output);
+    // Gives the port a copy of the signal's HDL information (replacing any).
+    static void CopyHdlInfoToPort(Vyk_Port* port, const Vyk_Edge* signal);
+    // Reports a register of that width driving the output.
+    void ReportRegister(const Vyk_Edge_Ptr& output, int width) const;
 
     // --- Steering properties --------------------------------------------------
     // The text of a string property of the signal (looked up with the

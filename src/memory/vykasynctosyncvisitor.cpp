@@ -111,45 +111,34 @@ bool Vyk_AsyncToSyncVisitor::ConvertRegister(Vyk_Inst* inst, const Vyk_Macroff& 
 
     // The old register's own bounds: its output signal may be of a type
     // (an integer) whose bounds are not the register's.
-    Vyk_Macro* macroBlock = block->GetGraph()->CreateBlockMacro("FF");
-    auto* reg = new Vyk_Macroff(old.GetLeft(), old.GetRight(), Vyk_MacroBas::MACRO_FF, old.GetInit(), macroBlock,
-                                Vyk_MacroBas::PORT_STYLE_BUS);
-    Vyk_MacropiperegWithSet* pipe = reg->GetPipeReg();
-    const int none = Vyk_MacroBas::POL_NONE;
-    pipe->SetPipeReg(old.GetPolClk(), polClkEn, none, none, none, false);
-    pipe->SetPolCst(polConst);
-    pipe->SetPolRst(polClear);
-    pipe->SetPolSet(polSet);
-    reg->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
-    Vyk_MacroBridge::SetExpansion(macroBlock, reg);
+    Vyk_MacroInstanceGen::RegisterSpec spec;
+    spec.left = old.GetLeft();
+    spec.right = old.GetRight();
+    spec.init = old.GetInit() ? old.GetInit() : "";
+    spec.polClock = old.GetPolClk();
+    spec.polEnable = polClkEn;
+    spec.polReset = polClear;
+    spec.polSet = polSet;
+    spec.polConstant = polConst;
+    if (polConst && old.GetValSConst()) spec.constantValue = old.GetValSConst();
+    spec.data = data;
+    spec.output = q;
+    spec.clock = clock;
+    spec.enable = clockEnable;
+    spec.reset = clear;
+    spec.set = set;
+    spec.constant = constant;
+    spec.copyHdlInfo = true;
+    spec.source = q ? q->GetSourceInfo() : Vyk_SourceInfo::Pointer();
 
     const std::string former = VykRegisterUtil::RenameAside(inst, "asynctosyncfake%d", s_nameCounter);
-    Vyk_Inst* made = block->CreateBlockInst(VykRegisterUtil::InstanceNameOfIndices(former), macroBlock);
+    spec.instanceName = VykRegisterUtil::InstanceNameOfIndices(former);
+    spec.replaced = inst;
+    Vyk_Inst* made = Vyk_MacroInstanceGen(inst).CreateRegister(spec);
+    if (!made) return false;
     Vyk_PropertyHelper::CopyProperties(made, inst);
-    view.DisconnectNodeWithoutDelete();
-
-    Vyk_MacroNode newView(made);
-    newView.SetBusDelimiter();
-    if (Vyk_MacroBitPortWithPol* port = pipe->GetPortRst()) newView.ConnectInPortToEdge(port->GetName(), clear, false);
-    if (Vyk_MacroBitPortWithPol* port = pipe->GetPortSet()) newView.ConnectInPortToEdge(port->GetName(), set, false);
-    if (Vyk_MacroBitPortWithPol* port = pipe->GetPortCst()) {
-        newView.ConnectInPortToEdge(port->GetName(), constant, false);
-        reg->SetValSConst(old.GetValSConst());
-    }
-    newView.ConnectInPortToEdge(reg->GetNameDin(), data, false);
-    newView.ConnectOutPortToEdge(reg->GetNameDout(), q, false);
-    newView.ConnectInPortToEdge(reg->GetNameClk(), clock, false);
-    if (polClkEn) newView.ConnectInPortToEdge(reg->GetNameClkEn(), clockEnable, false);
-
-    VykRegisterUtil::CopyHdlInfoToPort(made->GetInPortByName(reg->GetNameDin()), data.get());
-    Vyk_Port* newOut = made->GetOutPortByName(reg->GetNameDout());
-    VykRegisterUtil::CopyHdlInfoToPort(newOut, q.get());
-    if (newOut) Vyk_PropertyHelper::CopyProperties(newOut, dataOut);
-
-    if (const Vyk_SourceInfo::Pointer src = q ? q->GetSourceInfo() : Vyk_SourceInfo::Pointer()) {
-        macroBlock->AttachObj(new Vyk_SourceInfo::Pointer(src), Vyk_SourceInfo::OBJ_ID, true);
-        made->AttachObj(new Vyk_SourceInfo::Pointer(src), Vyk_SourceInfo::OBJ_ID, true);
-    }
+    if (Vyk_Port* newOut = made->GetOutPortByName(old.GetNameDout()))
+        Vyk_PropertyHelper::CopyProperties(newOut, dataOut);
     if (s_debug) SyncMessage(__LINE__).Status("Converted async to sync the FF %s\n", made->GetName().c_str());
     return true;
 }

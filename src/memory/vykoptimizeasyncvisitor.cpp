@@ -1,19 +1,9 @@
 #include "memory/vykoptimizeasyncvisitor.h"
 
-#include "macro/vykmacrobridge.h"
-#include "macro/vykmacroff.h"
-#include "macro/vykmacronode.h"
-#include "macro/vykmacroprint.h"
-#include "macromsg/vykffprintobj.h"
 #include "memory/vykregisterutil.h"
-#include "netlist/vykgraph.h"
 #include "netlist/vykhierblock.h"
-#include "netlist/vykinst.h"
-#include "netlist/vykmacro.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
-
-#include <cstdlib>
 
 namespace {
 
@@ -120,46 +110,16 @@ bool Vyk_OptAsyncFFVisitor::FitsRegister(Vyk_HdlOperator::Dffrs* dffrs) const {
 }
 
 void Vyk_OptAsyncFFVisitor::RebuildRegister(Vyk_HdlOperator::Dffrs* dffrs) {
-    Vyk_HierBlock* block = dffrs->GetBlock();
-    const Vyk_Edge_Ptr q = dffrs->GetOutput();
-    const Vyk_Edge_Ptr data = dffrs->GetData();
-    int left = 0, right = 0;
-    VykRegisterUtil::MacroBounds(q.get(), left, right);
-    const std::string init = VykRegisterUtil::InitValueText(q.get());
-    if (q->GetProperty("init", 1, false)) q->RemoveProperty("init");
-
-    Vyk_Macro* macroBlock = block->GetGraph()->CreateBlockMacro("FF");
-    auto* reg =
-        new Vyk_Macroff(left, right, Vyk_MacroBas::MACRO_FF, init, macroBlock, Vyk_MacroBas::PORT_STYLE_BUS);
-    int clockPolarity = Vyk_MacroBas::POL_HIGH;
-    const Vyk_Edge_Ptr clock = VykRegisterUtil::SkipInverterChain(dffrs->GetClock(), clockPolarity);
-    reg->GetPipeReg()->SetPipeReg(clockPolarity, 0, m_slots[SLOT_RST].Polarity(), m_slots[SLOT_SET].Polarity(),
-                                  m_slots[SLOT_LOAD].Polarity(), true);
-    reg->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
-    Vyk_MacroBridge::SetExpansion(macroBlock, reg);
-
+    Vyk_MacroInstanceGen::RegisterSpec spec = VykRegisterUtil::DescribeGenericRegister(dffrs);
+    spec.polReset = m_slots[SLOT_RST].Polarity();
+    spec.polSet = m_slots[SLOT_SET].Polarity();
+    spec.polConstant = m_slots[SLOT_LOAD].Polarity();
+    spec.asyncControls = true;
+    spec.reset = m_slots[SLOT_RST].signal;
+    spec.set = m_slots[SLOT_SET].signal;
+    spec.constant = m_slots[SLOT_LOAD].signal;
+    if (spec.constant) spec.constantValue = m_loadValue;
     const std::string former = VykRegisterUtil::RenameAside(dffrs, "asyncoptfake%d", s_nameCounter);
-    Vyk_Inst* inst = block->CreateBlockInst(VykRegisterUtil::InstanceNameOfIndices(former), macroBlock);
-    dffrs->DisconnectNodeWithoutDelete();
-    Vyk_MacroNode view(inst);
-    if (Vyk_MacroBitPortWithPol* rst = reg->GetPipeReg()->GetPortRst())
-        view.ConnectInPortToEdge(rst->GetName(), m_slots[SLOT_RST].signal, false);
-    if (Vyk_MacroBitPortWithPol* set = reg->GetPipeReg()->GetPortSet())
-        view.ConnectInPortToEdge(set->GetName(), m_slots[SLOT_SET].signal, false);
-    if (Vyk_MacroBitPortWithPol* cst = reg->GetPipeReg()->GetPortCst()) {
-        view.ConnectInPortToEdge(cst->GetName(), m_slots[SLOT_LOAD].signal, false);
-        reg->SetValSConst(m_loadValue.c_str());
-    }
-    view.ConnectInPortToEdge(reg->GetNameDin(), data, false);
-    view.ConnectOutPortToEdge(reg->GetNameDout(), q, false);
-    view.ConnectInPortToEdge(reg->GetPortClk()->GetName(), clock, false);
-    VykRegisterUtil::CopyHdlInfoToPort(inst->GetInPortByName(reg->GetNameDin()), data.get());
-    VykRegisterUtil::CopyHdlInfoToPort(inst->GetOutPortByName(reg->GetNameDout()), q.get());
-
-    if (const Vyk_SourceInfo::Pointer src = q->GetSourceInfo()) {
-        macroBlock->AttachObj(new Vyk_SourceInfo::Pointer(src), Vyk_SourceInfo::OBJ_ID, true);
-        inst->AttachObj(new Vyk_SourceInfo::Pointer(src), Vyk_SourceInfo::OBJ_ID, true);
-    }
-    if (Vyk_MacroPrint* messages = Vyk_MacroPrint::GetInstance())
-        messages->Add(new Vyk_FFPrintObj(0, block->GetName(), q->GetName(), std::abs(right - left) + 1));
+    spec.instanceName = VykRegisterUtil::InstanceNameOfIndices(former);
+    Vyk_MacroInstanceGen(dffrs).CreateRegister(spec);
 }

@@ -1,15 +1,6 @@
 #include "memory/vykregisterutil.h"
 
 #include "macro/vykmacrobas.h"
-#include "macro/vykmacrobridge.h"
-#include "macro/vykmacroff.h"
-#include "macro/vykmacronode.h"
-#include "macro/vykmacroprint.h"
-#include "macromsg/vykffprintobj.h"
-#include "netlist/vykgraph.h"
-#include "netlist/vykhierblock.h"
-#include "netlist/vykinst.h"
-#include "netlist/vykmacro.h"
 #include "netlist/vykbusinfo.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhdloperator.h"
@@ -17,7 +8,6 @@
 #include "netlist/vykport.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <set>
 
 namespace VykRegisterUtil {
@@ -96,62 +86,32 @@ std::string InitValueText(const Vyk_Edge* output) {
     return std::string(1, value.GetBitValue());
 }
 
-void CopyHdlInfoToPort(Vyk_Port* port, const Vyk_Edge* signal) {
-    const Vyk_HdlInfo* info = signal ? signal->GetHdlInfo() : nullptr;
-    if (!port || !info) return;
-    // A bare type goes through the port, which shares the graph's record.
-    if (info->GetKind() == Vyk_HdlInfo::KIND_GENERATED && !info->HasDefaultValue()) {
-        port->RemoveObj(Vyk_HdlInfo::OBJ_ID);
-        port->SetHdlType(info->GetType());
-        if (port->PeekObj(Vyk_HdlInfo::OBJ_ID)) return;
-    }
-    port->AttachObj(info->Clone(), Vyk_HdlInfo::OBJ_ID, true);
+Vyk_MacroInstanceGen::RegisterSpec DescribeGenericRegister(Vyk_HdlOperator::Dffrs* n) {
+    Vyk_MacroInstanceGen::RegisterSpec spec;
+    spec.output = n->GetOutput();
+    spec.data = n->GetData();
+    MacroBounds(spec.output.get(), spec.left, spec.right);
+    spec.init = InitValueText(spec.output.get());
+    if (spec.output->GetProperty("init", 1, false)) spec.output->RemoveProperty("init");
+    spec.clock = SkipInverterChain(n->GetClock(), spec.polClock);
+    spec.replaced = n;
+    spec.copyHdlInfo = true;
+    spec.source = spec.output->GetSourceInfo();
+    spec.report = true;
+    return spec;
 }
 
 Vyk_Inst* BuildRegisterMacro(Vyk_HdlOperator::Dffrs* n, const RegisterControls& controls, const char* renameFormat,
                              int& counter) {
-    Vyk_HierBlock* block = n->GetBlock();
-    const Vyk_Edge_Ptr q = n->GetOutput();
-    const Vyk_Edge_Ptr data = n->GetData();
-    int left = 0, right = 0;
-    MacroBounds(q.get(), left, right);
-
-    std::string init = InitValueText(q.get());
-    if (q->GetProperty("init", 1, false)) q->RemoveProperty("init");
-
-    Vyk_Macro* macroBlock = block->GetGraph()->CreateBlockMacro("FF");
-    auto* reg =
-        new Vyk_Macroff(left, right, Vyk_MacroBas::MACRO_FF, init, macroBlock, Vyk_MacroBas::PORT_STYLE_BUS);
-    int clockPolarity = Vyk_MacroBas::POL_HIGH;
-    const Vyk_Edge_Ptr clock = SkipInverterChain(n->GetClock(), clockPolarity);
-    const int none = Vyk_MacroBas::POL_NONE, high = Vyk_MacroBas::POL_HIGH;
-    reg->GetPipeReg()->SetPipeReg(clockPolarity, none, controls.hasReset ? high : none, controls.hasSet ? high : none,
-                                  none, controls.hasReset || controls.hasSet);
-    reg->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
-    Vyk_MacroBridge::SetExpansion(macroBlock, reg);
-
-    const std::string former = RenameAside(n, renameFormat, counter);
-    Vyk_Inst* inst = block->CreateBlockInst(InstanceNameOf(former), macroBlock);
-    Vyk_MacroNode view(inst);
-    if (Vyk_MacroBitPortWithPol* rst = reg->GetPipeReg()->GetPortRst())
-        view.ConnectInPortToEdge(rst->GetName(), controls.reset, false);
-    if (Vyk_MacroBitPortWithPol* set = reg->GetPipeReg()->GetPortSet())
-        view.ConnectInPortToEdge(set->GetName(), controls.set, false);
-    n->DisconnectNodeWithoutDelete();
-    view.ConnectInPortToEdge(reg->GetNameDin(), data, false);
-    view.ConnectOutPortToEdge(reg->GetNameDout(), q, false);
-    view.ConnectInPortToEdge(reg->GetPortClk()->GetName(), clock, false);
-    CopyHdlInfoToPort(inst->GetInPortByName(reg->GetNameDin()), data.get());
-    CopyHdlInfoToPort(inst->GetOutPortByName(reg->GetNameDout()), q.get());
-
-    const Vyk_SourceInfo::Pointer src = q->GetSourceInfo();
-    if (src) {
-        macroBlock->AttachObj(new Vyk_SourceInfo::Pointer(src), Vyk_SourceInfo::OBJ_ID, true);
-        inst->AttachObj(new Vyk_SourceInfo::Pointer(src), Vyk_SourceInfo::OBJ_ID, true);
-    }
-    if (Vyk_MacroPrint* messages = Vyk_MacroPrint::GetInstance())
-        messages->Add(new Vyk_FFPrintObj(0, block->GetName(), q->GetName(), std::abs(right - left) + 1));
-    return inst;
+    Vyk_MacroInstanceGen::RegisterSpec spec = DescribeGenericRegister(n);
+    const int high = Vyk_MacroBas::POL_HIGH;
+    if (controls.hasReset) spec.polReset = high;
+    if (controls.hasSet) spec.polSet = high;
+    spec.asyncControls = controls.hasReset || controls.hasSet;
+    spec.reset = controls.reset;
+    spec.set = controls.set;
+    spec.instanceName = InstanceNameOf(RenameAside(n, renameFormat, counter));
+    return Vyk_MacroInstanceGen(n).CreateRegister(spec);
 }
 
 }  // namespace VykRegisterUtil

@@ -3,6 +3,7 @@
 #ifndef VYK_MEMORY_VYKREGISTERUTIL_H
 #define VYK_MEMORY_VYKREGISTERUTIL_H
 
+#include "inference/vykmacroinstancegen.h"
 #include "netlist/vykedge.h"
 
 #include <string>
@@ -45,9 +46,6 @@ void MacroBounds(const Vyk_Edge* signal, int& left, int& right);
 // the default value of its HDL information, else "".
 std::string InitValueText(const Vyk_Edge* output);
 
-// Gives the port a copy of the signal's HDL information (replacing any).
-void CopyHdlInfoToPort(Vyk_Port* port, const Vyk_Edge* signal);
-
 // The one node driving the signal, or null.
 Vyk_Node* SourceNode(const Vyk_Edge* signal);
 
@@ -59,6 +57,13 @@ struct RegisterControls {
     Vyk_Edge_Ptr reset;
     Vyk_Edge_Ptr set;
 };
+
+// The register macro that takes the generic register's place, before its
+// controls and name are chosen: bounds, initial value (the signal's "init"
+// property is taken off), clock with its inverters absorbed into the clock
+// polarity, data and output with their HDL information, the output's
+// source, the report; the generic register is the node replaced.
+Vyk_MacroInstanceGen::RegisterSpec DescribeGenericRegister(Vyk_HdlOperator::Dffrs* reg);
 
 // Replaces the generic register by a register macro instance: the clock
 // with its inverters absorbed into the clock polarity, the controls given,

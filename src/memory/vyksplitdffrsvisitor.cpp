@@ -1,18 +1,10 @@
 #include "memory/vyksplitdffrsvisitor.h"
 
 #include "bustobit/vykbusindexiterator.h"
-#include "macro/vykmacrobridge.h"
-#include "macro/vykmacroff.h"
-#include "macro/vykmacronode.h"
-#include "macro/vykmacroprint.h"
-#include "macromsg/vykffprintobj.h"
 #include "memory/vykregisterutil.h"
 #include "netlist/vykedgeutility.h"
-#include "netlist/vykgraph.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhierblock.h"
-#include "netlist/vykinst.h"
-#include "netlist/vykmacro.h"
 #include "port/vykmsg.h"
 
 #include <boost/bind/bind.hpp>
@@ -77,10 +69,6 @@ Vyk_Edge_Ptr CreateBitOutput(Vyk_HierBlock* block, const std::string& bitName, c
     info->SetKind(Vyk_HdlInfo::KIND_NAMED);
     if (holder && holder->GetHdlInfo()) holder->GetHdlInfo()->SetKind(Vyk_HdlInfo::KIND_GENERATED);
     return bit;
-}
-
-void AttachSource(Vyk_Node* node, const Vyk_SourceInfo::Pointer& src) {
-    if (src) node->AttachObj(new Vyk_SourceInfo::Pointer(src), Vyk_SourceInfo::OBJ_ID, true);
 }
 
 std::string InstanceName(const std::string& base, const Vyk_BusIndexIterator& it, bool vector) {
@@ -151,30 +139,29 @@ Vyk_Visitor::Status Vyk_SplitDffrsVisitor::VisitDffrs(Vyk_HdlOperator::Dffrs* n)
     for (Vyk_BusIndexIterator it(layout); it.IsValid() && i < nbBits; it.Next(), ++i) {
         const int index = vector ? static_cast<int>(it.GetIndex(0)) : 0;
         const std::string bitName = base + it.GetIndexSuffix().str();
-        Vyk_Macro* macroBlock = block->GetGraph()->CreateBlockMacro("FF_" + bitName);
-        auto* reg = new Vyk_Macroff(index, index, Vyk_MacroBas::MACRO_FF, BitInit(init, i, base), macroBlock,
-                                    Vyk_MacroBas::PORT_STYLE_BUS);
-        const Vyk_Edge_Ptr set = ControlBitOrNone(BitOf(sets, i));
-        const Vyk_Edge_Ptr reset = ControlBitOrNone(BitOf(resets, i));
-        const int none = Vyk_MacroBas::POL_NONE, high = Vyk_MacroBas::POL_HIGH;
-        reg->GetPipeReg()->SetPipeReg(clockPolarity, none, reset ? high : none, set ? high : none, none, reset || set);
-        reg->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
-        Vyk_MacroBridge::SetExpansion(macroBlock, reg);
-
-        Vyk_Inst* inst = block->CreateBlockInst(InstanceName(base, it, vector), macroBlock);
-        Vyk_MacroNode view(inst);
-        view.ConnectInPortToEdge(reg->GetNameDin(), data[i], false);
-        view.ConnectInPortToEdge(reg->GetPortClk()->GetName(), clock, false);
-        if (reset) view.ConnectInPortToEdge(reg->GetPipeReg()->GetPortRst()->GetName(), reset, false);
-        if (set) view.ConnectInPortToEdge(reg->GetPipeReg()->GetPortSet()->GetName(), set, false);
-
+        Vyk_MacroInstanceGen::RegisterSpec spec;
+        spec.typeName = "FF_" + bitName;
+        spec.left = spec.right = index;
+        spec.init = BitInit(init, i, base);
+        spec.polClock = clockPolarity;
+        spec.reset = ControlBitOrNone(BitOf(resets, i));
+        spec.set = ControlBitOrNone(BitOf(sets, i));
+        if (spec.reset) spec.polReset = Vyk_MacroBas::POL_HIGH;
+        if (spec.set) spec.polSet = Vyk_MacroBas::POL_HIGH;
+        spec.asyncControls = spec.reset || spec.set;
+        spec.data = data[i];
+        spec.clock = clock;
+        spec.instanceName = InstanceName(base, it, vector);
+        // The bit's output carries the register's source.
+        spec.source = o->GetSourceInfo();
+        Vyk_MacroInstanceGen gen = Vyk_MacroInstanceGen::InBlock(block);
+        gen.CreateRegister(spec);
+        // The bit's output is made once its register exists, as the names
+        // and numbering of the block expect.
         Vyk_Edge_Ptr q = CreateBitOutput(block, bitName, o.get());
         outputs.push_back(q);
-        view.ConnectOutPortToEdge(reg->GetNameDout(), q, false);
-        AttachSource(macroBlock, q->GetSourceInfo());
-        AttachSource(inst, q->GetSourceInfo());
-        if (Vyk_MacroPrint* messages = Vyk_MacroPrint::GetInstance())
-            messages->Add(new Vyk_FFPrintObj(0, block->GetName(), q->GetName(), 1));
+        gen.ConnectRegisterOutput(q);
+        gen.ReportRegister(q, 1);
     }
 
     if (o->GetOwnProperty("init")) o->RemoveProperty("init");

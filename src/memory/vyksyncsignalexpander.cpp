@@ -212,10 +212,12 @@ bool Vyk_SyncSignalExpander::Generate() {
 
     auto* oldMacro = dynamic_cast<Vyk_Macroff*>(Vyk_PatternUtils::GetMacroBase(inst));
     if (m_condition && m_condition != m_false && oldMacro) {
-        Vyk_Macro* macroBlock = block->GetGraph()->CreateBlockMacro(oldMacro->GetName());
+        // The register as it is, with the one control more.
+        Vyk_MacroInstanceGen gen(inst);
+        Vyk_Macro* macroBlock = gen.CreateMacro(oldMacro->GetName());
         auto* macro = new Vyk_Macroff(*oldMacro, macroBlock);
         const std::string portName = EnableSyncPort(macro);
-        Vyk_MacroBridge::SetExpansion(macroBlock, macro);
+        gen.Bind(macro, true);
         const std::string former = VykRegisterUtil::RenameAside(inst, "syncfake%d", s_nameCounter);
         Vyk_Inst* rebuilt =
             Vyk_PatternUtils::CreateNewIntsanceFromDefAndReconectAccordingToOldInstance(macroBlock, inst, former, true);
@@ -225,8 +227,8 @@ bool Vyk_SyncSignalExpander::Generate() {
                 rebuilt->AttachObj(new Vyk_SourceInfo::Pointer(src), Vyk_SourceInfo::OBJ_ID, true);
             Vyk_Port* d = rebuilt->GetInPortByName(macro->GetNameDin());
             Vyk_Port* q = rebuilt->GetOutPortByName(macro->GetNameDout());
-            VykRegisterUtil::CopyHdlInfoToPort(d, d ? d->GetEdge() : nullptr);
-            VykRegisterUtil::CopyHdlInfoToPort(q, q ? q->GetEdge() : nullptr);
+            Vyk_MacroInstanceGen::CopyHdlInfoToPort(d, d ? d->GetEdge() : nullptr);
+            Vyk_MacroInstanceGen::CopyHdlInfoToPort(q, q ? q->GetEdge() : nullptr);
             Vyk_MacroNode(inst).DisconnectNodeWithoutDelete();
             if (m_condition == m_true) {
                 const Vyk_SourceInfo::Pointer none = Vyk_SourceInfo::Library::CreatePointer("", 0);
@@ -466,7 +468,6 @@ std::string Vyk_SyncRstExpander::EnableSyncPort(Vyk_Macroff* macro) {
     Vyk_MacropiperegWithSet* pipe = macro->GetPipeReg();
     pipe->SetPolRst(Vyk_MacroBas::POL_HIGH);
     pipe->SetAsyncRst(false);
-    macro->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
     return pipe->GetPortRst()->GetName();
 }
 
@@ -494,7 +495,6 @@ std::string Vyk_SyncSetExpander::EnableSyncPort(Vyk_Macroff* macro) {
     Vyk_MacropiperegWithSet* pipe = macro->GetPipeReg();
     pipe->SetPolSet(Vyk_MacroBas::POL_HIGH);
     pipe->SetAsyncRst(false);
-    macro->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
     return pipe->GetPortSet()->GetName();
 }
 
@@ -548,7 +548,6 @@ std::string Vyk_SyncCstExpander::EnableSyncPort(Vyk_Macroff* macro) {
     Vyk_MacropiperegWithSet* pipe = macro->GetPipeReg();
     pipe->SetPolCst(Vyk_MacroBas::POL_HIGH);
     pipe->SetAsyncRst(false);
-    macro->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
     macro->SetValSConst(m_constant.c_str());
     m_constant.clear();
     return pipe->GetPortCst()->GetName();
@@ -578,7 +577,6 @@ Vyk_SyncCeExpander::~Vyk_SyncCeExpander() = default;
 std::string Vyk_SyncCeExpander::EnableSyncPort(Vyk_Macroff* macro) {
     Vyk_MacropiperegWithSet* pipe = macro->GetPipeReg();
     pipe->SetPolCe(Vyk_MacroBas::POL_LOW);
-    macro->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
     return pipe->GetPortCe()->GetName();
 }
 

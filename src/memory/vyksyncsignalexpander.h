@@ -61,7 +61,8 @@ protected:
 
     virtual bool AllowMuxSplit() const { return false; }
     virtual bool MayExtract() { return true; }
-    // Enables the control's pin on the new register; answers its name.
+    // Enables the control's pin on the new register, before its ports are
+    // generated; answers its name.
     virtual std::string EnableSyncPort(Vyk_Macroff* macro) = 0;
     // Whether the signal (a data input of mux, or of a two-input
     // multiplexer when mux is null) is the value this control loads.

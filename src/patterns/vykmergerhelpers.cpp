@@ -2,6 +2,7 @@
 
 #include "macro/vykffpattern.h"
 #include "macro/vykmacrobridge.h"
+#include "inference/vykmacroinstancegen.h"
 #include "macro/vykmacroff.h"
 #include "netlist/vykbusinfo.h"
 #include "netlist/vykgraph.h"
@@ -22,8 +23,6 @@ namespace {
 namespace Op = Vyk_HdlOperator;
 
 const char* const kMergedType = "BASIC_INF_MERGED_REG";
-const int kRegisterKind = Vyk_MacroBas::MACRO_FF;
-const int kPortStyle = Vyk_MacroBas::PORT_STYLE_BUS;
 const char* const kInit = "INIT";
 const char* const kInitError = "ERROR";
 
@@ -45,22 +44,22 @@ std::string WithIndex(const std::string& text, long index) {
 // The bit names a register element adds to the merged register, one per
 // bit: an integer names its bits as an array of its range does, so that
 // the names of the elements after it stay on their own bits.
-void AddBitNames(Vyk_Macroff& merged, const Vyk_Edge* output) {
+void AddBitNames(std::vector<std::string>& merged, const Vyk_Edge* output) {
     const Vyk_HdlType type = output->GetHdlType();
     const std::string& name = output->GetName();
     if (type.GetType() == Vyk_HdlType::BIT) {
-        merged.AddNameForBit(name);
+        merged.push_back(name);
     } else if (type.GetType() == Vyk_HdlType::ARRAY || type.GetType() == Vyk_HdlType::INTEGER) {
         const long left = type.GetArrayLeftStatic(), right = type.GetArrayRightStatic();
         if (left == right) {
             const size_t at = name.find(Vyk_BusInfo::GetLeftDelim());
             const std::string base = at != std::string::npos && at > 0 ? name.substr(0, at) : name;
-            merged.AddNameForBit(WithIndex(base, left));
+            merged.push_back(WithIndex(base, left));
             return;
         }
         const long step = type.GetArrayRangeType() == Vyk_HdlType::ASCENDING ? 1 : -1;
         for (long i = left;; i += step) {
-            merged.AddNameForBit(WithIndex(name, i));
+            merged.push_back(WithIndex(name, i));
             if (i == right) break;
         }
     }
@@ -114,28 +113,33 @@ Vyk_Edge_Ptr CreateMerged(Vyk_RegMergerSlots& slots, Vyk_HierBlock* block, const
     std::string init, constant;
     if (!ConcatRegisterValues(run, true, width, init)) return Vyk_Edge_Ptr();
     if (!ConcatRegisterValues(run, false, width, constant)) return Vyk_Edge_Ptr();
-    Vyk_Macro* macro = block->GetGraph()->CreateBlockMacro(kMergedType);
-    auto* reg = new Vyk_Macroff(0, static_cast<int>(width - 1), kRegisterKind, init, macro, kPortStyle);
-    reg->GetPipeReg()->SetPipeReg(slots.codes[SLOT_CLK], slots.codes[SLOT_CE], slots.codes[SLOT_SCLR],
-                                  slots.codes[SLOT_SSET], slots.codes[SLOT_SCONST], false);
-    if (!constant.empty()) reg->SetValSConst(constant.c_str());
-    for (Vyk_Node* node : run) AddBitNames(*reg, Vyk_InputRegisterMergerBase::ElementOutput(node));
-    Vyk_MacroBridge::SetExpansion(macro, reg);
-    reg->GeneratePorts(kPortStyle);
-
+    Vyk_MacroInstanceGen::RegisterSpec spec;
+    spec.typeName = kMergedType;
+    spec.right = static_cast<int>(width - 1);
+    spec.init = init;
+    spec.polClock = slots.codes[SLOT_CLK];
+    spec.polEnable = slots.codes[SLOT_CE];
+    spec.polReset = slots.codes[SLOT_SCLR];
+    spec.polSet = slots.codes[SLOT_SSET];
+    spec.polConstant = slots.codes[SLOT_SCONST];
+    spec.constantValue = constant;
+    for (Vyk_Node* node : run) AddBitNames(spec.bitNames, Vyk_InputRegisterMergerBase::ElementOutput(node));
     bool common = false;
-    const std::string name = Vyk_InputRegisterMergerBase::MergedBusName(block, run, common);
-    Vyk_Inst* inst = block->CreateBlockInst(name, macro);
-    data->ConnectToPort(inst->GetInPortByName(reg->GetNameDin()));
-    const std::string pins[Vyk_RegMergerSlots::NB_SLOTS] = {reg->GetNameClk(), reg->GetNameClkEn(),
-                                                            reg->GetNameSClear(), reg->GetNameSSet(),
-                                                            reg->GetNameSConst()};
-    for (int i = 0; i < Vyk_RegMergerSlots::NB_SLOTS; ++i) {
-        if ((i != SLOT_CLK && slots.codes[i] == 0) || !slots.signals[i]) continue;
-        if (Vyk_Port* port = inst->GetInPortByName(pins[i])) slots.signals[i]->ConnectToPort(port);
-    }
+    spec.instanceName = Vyk_InputRegisterMergerBase::MergedBusName(block, run, common);
+    spec.data = data;
+    spec.clock = Vyk_Edge_Ptr(slots.signals[SLOT_CLK]);
+    spec.enable = Vyk_Edge_Ptr(slots.signals[SLOT_CE]);
+    spec.reset = Vyk_Edge_Ptr(slots.signals[SLOT_SCLR]);
+    spec.set = Vyk_Edge_Ptr(slots.signals[SLOT_SSET]);
+    spec.constant = Vyk_Edge_Ptr(slots.signals[SLOT_SCONST]);
+
+    Vyk_MacroInstanceGen gen = Vyk_MacroInstanceGen::InBlock(block);
+    Vyk_Inst* inst = gen.CreateRegister(spec);
+    if (!inst) return Vyk_Edge_Ptr();
+    // The merged output is named after the instance, which the block may
+    // have renamed.
     Vyk_Edge_Ptr out = block->CreateEdge(inst->GetName());
-    out->ConnectToPort(inst->GetOutPortByName(reg->GetNameDout()));
+    gen.ConnectRegisterOutput(out);
     return out;
 }
 

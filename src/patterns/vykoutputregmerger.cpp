@@ -1,5 +1,6 @@
 #include "patterns/vykoutputregmerger.h"
 
+#include "inference/vykmacroinstancegen.h"
 #include "macro/vykffpattern.h"
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacroff.h"
@@ -31,8 +32,6 @@ const char* const kNotCovered =
     "The slices taken on the output of the specified node do not cover the full bus, merge doesn't seem to be obvious";
 
 const char* const kMergedType = "BASIC_INF_MERGED_REG";
-const int kRegisterKind = Vyk_MacroBas::MACRO_FF;
-const int kPortStyle = Vyk_MacroBas::PORT_STYLE_BUS;
 // Vyk_Macroff::GetNameDin(), needed before any register object exists.
 const char* const kRegisterDataInput = "D";
 
@@ -382,16 +381,6 @@ std::string Vyk_OutputRegisterMergerBase::MergedRegisterName(const std::vector<S
     return result;
 }
 
-void Vyk_OutputRegisterMergerBase::ConnectControls(Vyk_Inst* inst, const Vyk_Macroff& reg) const {
-    const std::string pins[NB_SLOTS] = {reg.GetNameClk(), reg.GetNameClkEn(), reg.GetNameSClear(),
-                                        reg.GetNameSSet(), reg.GetNameSConst()};
-    for (int i = 0; i < NB_SLOTS; ++i) {
-        if (m_codes[i] == 0 || !m_signals[i]) continue;
-        Vyk_Port* port = inst->GetInPortByName(pins[i]);
-        if (port) m_signals[i]->ConnectToPort(port);
-    }
-}
-
 // The former register's output is now a piece of the merged output; the
 // register is left without data input and output for the cleaning passes.
 void Vyk_OutputRegisterMergerBase::ReconnectRegister(const SliceRegister& entry, const Vyk_Edge_Ptr& out) {
@@ -432,24 +421,34 @@ bool Vyk_OutputRegisterMergerBase::Generate() {
 
     Vyk_HierBlock* block = bus->GetBlock();
     if (!block || !block->GetGraph()) return false;
-    Vyk_Macro* macro = block->GetGraph()->CreateBlockMacro(kMergedType);
-    auto* reg = new Vyk_Macroff(static_cast<int>(low), static_cast<int>(up), kRegisterKind, init, macro, kPortStyle);
-    reg->GetPipeReg()->SetPipeReg(m_codes[SLOT_CLK], m_codes[SLOT_CE], m_codes[SLOT_SCLR], m_codes[SLOT_SSET],
-                                  m_codes[SLOT_SCONST], false);
-    if (!setValue.empty()) reg->SetValSConst(setValue.c_str());
-    Vyk_MacroBridge::SetExpansion(macro, reg);
-    reg->GeneratePorts(kPortStyle);
+    Vyk_MacroInstanceGen::RegisterSpec spec;
+    spec.typeName = kMergedType;
+    spec.left = static_cast<int>(low);
+    spec.right = static_cast<int>(up);
+    spec.init = init;
+    spec.polClock = m_codes[SLOT_CLK];
+    spec.polEnable = m_codes[SLOT_CE];
+    spec.polReset = m_codes[SLOT_SCLR];
+    spec.polSet = m_codes[SLOT_SSET];
+    spec.polConstant = m_codes[SLOT_SCONST];
+    spec.constantValue = setValue;
+    spec.bitNames = names;
+    spec.instanceName = MergedRegisterName(registers, type.GetArrayLeftStatic(), type.GetArrayRightStatic());
+    for (int n = 0; block->GetNodeByName(spec.instanceName); ++n)
+        spec.instanceName = Format("%s_%d", spec.instanceName, n);
+    spec.data = bus;
+    spec.clock = Vyk_Edge_Ptr(m_signals[SLOT_CLK]);
+    spec.enable = Vyk_Edge_Ptr(m_signals[SLOT_CE]);
+    spec.reset = Vyk_Edge_Ptr(m_signals[SLOT_SCLR]);
+    spec.set = Vyk_Edge_Ptr(m_signals[SLOT_SSET]);
+    spec.constant = Vyk_Edge_Ptr(m_signals[SLOT_SCONST]);
+    Vyk_MacroInstanceGen gen = Vyk_MacroInstanceGen::InBlock(block);
+    Vyk_Inst* inst = gen.CreateRegister(spec);
+    if (!inst) return false;
 
-    std::string name = MergedRegisterName(registers, type.GetArrayLeftStatic(), type.GetArrayRightStatic());
-    for (int n = 0; block->GetNodeByName(name); ++n) name = Format("%s_%d", name, n);
-    Vyk_Inst* inst = block->CreateBlockInst(name, macro);
-    for (const std::string& bitName : names) reg->AddNameForBit(bitName);
-
-    bus->ConnectToPort(inst->GetInPortByName(reg->GetNameDin()));
-    ConnectControls(inst, *reg);
     Vyk_Edge_Utility utility(block);
     Vyk_Edge_Ptr out = utility.CreateInternalEdge(inst->GetName(), busInfo, bus->GetSourceInfo());
-    out->ConnectToPort(inst->GetOutPortByName(reg->GetNameDout()));
+    gen.ConnectRegisterOutput(out);
     for (const SliceRegister& entry : registers) ReconnectRegister(entry, out);
     m_covered.clear();
     return true;

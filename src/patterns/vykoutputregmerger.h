@@ -98,7 +98,6 @@ private:
     static bool ComposeValue(const SliceRegisterMap& map, const std::vector<SliceRegister>& registers,
                              const Vyk_HdlType& busType, bool initValue, std::string& value);
     static std::string MergedRegisterName(const std::vector<SliceRegister>& registers, long left, long right);
-    void ConnectControls(Vyk_Inst* inst, const Vyk_Macroff& reg) const;
     static void ReconnectRegister(const SliceRegister& entry, const Vyk_Edge_Ptr& out);
 
     std::unique_ptr<Vyk_PatternTree> m_sliceCheck;
