@@ -187,77 +187,91 @@ void Vyk_LatchExpander::RenameLatch(Vyk_Node* latch) {
     }
 }
 
-bool Vyk_LatchExpander::Generate() {
-    auto* latch = dynamic_cast<Op::Latchrs*>(m_latch->GetNode());
-    Vyk_HierBlock* block = latch->GetBlock();
+Vyk_LatchExpander::Pins Vyk_LatchExpander::ResolvePins(Op::Latchrs* latch) {
+    Pins pins;
+    pins.gate = GetGateSignal(latch, "gate");
+    pins.gateEnable = GetGateSignal(latch, "gateen");
+    const bool oneControl = pins.gate.get() == pins.gateEnable.get();
+    pins.polGate = GetPinPolarity(pins.gate);
+    if (pins.polGate == Vyk_MacroBas::POL_NONE && pins.gate) pins.polGate = Vyk_MacroBas::POL_HIGH;
+    if (!oneControl) {
+        pins.polGateEn = GetPinPolarity(pins.gateEnable);
+        // One signal on both pins is one pin only when both act on the same
+        // level; a signal ANDed with its inverse keeps both and never opens.
+        if (pins.gate.get() == pins.gateEnable.get() && pins.polGateEn == pins.polGate) pins.polGateEn = 0;
+    }
+    if (pins.polGate == Vyk_MacroBas::POL_HIGH && pins.polGateEn == Vyk_MacroBas::POL_LOW) {
+        std::swap(pins.gate, pins.gateEnable);
+        std::swap(pins.polGate, pins.polGateEn);
+    }
+    pins.reset = latch->GetReset();
+    pins.set = latch->GetSet();
+    pins.polReset = GetPinPolarity(pins.reset);
+    pins.polSet = GetPinPolarity(pins.set);
+    return pins;
+}
+
+void Vyk_LatchExpander::ConnectDataPins(Vyk_MacroInstanceGen& gen, const Vyk_MacroLatch& macro, Vyk_Inst* inst,
+                                        Op::Latchrs* latch) {
     const Vyk_Edge_Ptr output = latch->GetOutput();
     const Vyk_Edge_Ptr data = latch->GetData();
+    const Vyk_HdlType dataType = data->GetHdlType();
+    AttachPortType(inst->GetInPortByName(macro.GetDataPortName()), dataType);
+    data->DisconnectFromPort(latch->GetInPortByName("D"));
+    gen.ConnectInPort(macro.GetDataPortName(), data);
+
+    AttachPortType(inst->GetOutPortByName(macro.GetOutPortName()), dataType);
+    output->DisconnectFromPort(latch->GetOutputPort());
+    gen.ConnectOutPort(macro.GetOutPortName(), output);
+}
+
+// A pin of polarity 0 is left open.
+void Vyk_LatchExpander::ConnectControlPins(Vyk_MacroInstanceGen& gen, const Vyk_MacroLatch& macro, Vyk_Inst* inst,
+                                           Op::Latchrs* latch, const Pins& pins) {
+    Vyk_HierBlock* block = latch->GetBlock();
     const Vyk_Edge_Ptr resetOnLatch = latch->GetReset();
     const Vyk_Edge_Ptr setOnLatch = latch->GetSet();
     const Vyk_Edge_Ptr enable = latch->GetEnable();
-    Vyk_Edge_Ptr reset = resetOnLatch, set = setOnLatch;
-
-    Vyk_Edge_Ptr gate = GetGateSignal(latch, "gate");
-    Vyk_Edge_Ptr gateEnable = GetGateSignal(latch, "gateen");
-    const bool oneControl = gate.get() == gateEnable.get();
-    int polGate = GetPinPolarity(gate);
-    if (polGate == Vyk_MacroBas::POL_NONE && gate) polGate = Vyk_MacroBas::POL_HIGH;
-    int polGateEn = 0;
-    if (!oneControl) {
-        polGateEn = GetPinPolarity(gateEnable);
-        // One signal on both pins is one pin only when both act on the same
-        // level; a signal ANDed with its inverse keeps both and never opens.
-        if (gate.get() == gateEnable.get() && polGateEn == polGate) polGateEn = 0;
+    if (pins.polGate != 0) {
+        AttachPortType(inst->GetInPortByName(macro.GetClkPortName()), Vyk_HdlType::Bit());
+        enable->DisconnectFromPort(latch->GetInPortByName("Enable"));
+        gen.ConnectInPort(macro.GetClkPortName(), pins.gate);
     }
-    if (polGate == Vyk_MacroBas::POL_HIGH && polGateEn == Vyk_MacroBas::POL_LOW) {
-        std::swap(gate, gateEnable);
-        std::swap(polGate, polGateEn);
+    if (pins.polGateEn != 0) {
+        AttachPortType(inst->GetInPortByName(macro.GetCEPortName()), Vyk_HdlType::Bit());
+        gen.ConnectInPort(macro.GetCEPortName(), pins.gateEnable);
     }
-    const int polReset = GetPinPolarity(reset);
-    const int polSet = GetPinPolarity(set);
+    if (pins.polReset != 0) {
+        AttachPortType(inst->GetInPortByName(macro.GetAResetPortName()), Vyk_HdlType::Bit());
+        resetOnLatch->DisconnectFromPort(latch->GetInPortByName("Reset"));
+        gen.ConnectInPort(macro.GetAResetPortName(), OneBitControl(block, pins.reset));
+    }
+    if (pins.polSet != 0) {
+        AttachPortType(inst->GetInPortByName(macro.GetASetPortName()), Vyk_HdlType::Bit());
+        setOnLatch->DisconnectFromPort(latch->GetInPortByName("Set"));
+        gen.ConnectInPort(macro.GetASetPortName(), OneBitControl(block, pins.set));
+    }
+}
 
+bool Vyk_LatchExpander::Generate() {
+    auto* latch = dynamic_cast<Op::Latchrs*>(m_latch->GetNode());
+    const Vyk_Edge_Ptr output = latch->GetOutput();
+    const Pins pins = ResolvePins(latch);
     int left = 0, right = 0;
     VykRegisterUtil::MacroBounds(output.get(), left, right);
-    const std::string init = InitialValue(output, data);
+    const std::string init = InitialValue(output, latch->GetData());
 
     Vyk_MacroInstanceGen gen(latch);
     gen.CreateMacro("MLatch");
     const int none = Vyk_MacroBas::POL_NONE;
-    auto* macro = new Vyk_MacroLatch(left, right, Port::String(init), 0, polGate, polGateEn, none, polReset, polSet,
-                                     none, none, gen.GetMacro());
+    auto* macro = new Vyk_MacroLatch(left, right, Port::String(init), 0, pins.polGate, pins.polGateEn, none,
+                                     pins.polReset, pins.polSet, none, none, gen.GetMacro());
     gen.Bind(macro);
     const std::string name = InstanceName(output->GetName());
     RenameLatch(latch);
     Vyk_Inst* inst = gen.CreateInstance(name);
-
-    const Vyk_HdlType dataType = data->GetHdlType();
-    AttachPortType(inst->GetInPortByName(macro->GetDataPortName()), dataType);
-    data->DisconnectFromPort(latch->GetInPortByName("D"));
-    gen.ConnectInPort(macro->GetDataPortName(), data);
-
-    AttachPortType(inst->GetOutPortByName(macro->GetOutPortName()), dataType);
-    output->DisconnectFromPort(latch->GetOutputPort());
-    gen.ConnectOutPort(macro->GetOutPortName(), output);
-
-    if (polGate != 0) {
-        AttachPortType(inst->GetInPortByName(macro->GetClkPortName()), Vyk_HdlType::Bit());
-        enable->DisconnectFromPort(latch->GetInPortByName("Enable"));
-        gen.ConnectInPort(macro->GetClkPortName(), gate);
-    }
-    if (polGateEn != 0) {
-        AttachPortType(inst->GetInPortByName(macro->GetCEPortName()), Vyk_HdlType::Bit());
-        gen.ConnectInPort(macro->GetCEPortName(), gateEnable);
-    }
-    if (polReset != 0) {
-        AttachPortType(inst->GetInPortByName(macro->GetAResetPortName()), Vyk_HdlType::Bit());
-        resetOnLatch->DisconnectFromPort(latch->GetInPortByName("Reset"));
-        gen.ConnectInPort(macro->GetAResetPortName(), OneBitControl(block, reset));
-    }
-    if (polSet != 0) {
-        AttachPortType(inst->GetInPortByName(macro->GetASetPortName()), Vyk_HdlType::Bit());
-        setOnLatch->DisconnectFromPort(latch->GetInPortByName("Set"));
-        gen.ConnectInPort(macro->GetASetPortName(), OneBitControl(block, set));
-    }
+    ConnectDataPins(gen, *macro, inst, latch);
+    ConnectControlPins(gen, *macro, inst, latch, pins);
 
     gen.AttachSourceInfo(output.GetSourceInfo());
     Vyk_MacroInstanceGen::Report(new Vyk_LatchPrintObj(0, gen.GetBlockName(), output->GetName(),

@@ -12,6 +12,10 @@
 
 #include <string>
 
+class Vyk_Inst;
+class Vyk_MacroInstanceGen;
+class Vyk_MacroLatch;
+
 class Vyk_LatchExpander : public Vyk_PatternRootExpander {
 public:
     Vyk_LatchExpander();
@@ -31,6 +35,25 @@ public:
     static std::string InstanceName(const std::string& output);
 
 private:
+    // The latch's control pins as the macro takes them, each past its
+    // inverters with its polarity: an active-low gate enable beside an
+    // active-high gate becomes the gate.
+    struct Pins {
+        Vyk_Edge_Ptr gate;
+        Vyk_Edge_Ptr gateEnable;
+        Vyk_Edge_Ptr reset;
+        Vyk_Edge_Ptr set;
+        int polGate = 0;
+        int polGateEn = 0;
+        int polReset = 0;
+        int polSet = 0;
+    };
+    static Pins ResolvePins(Vyk_HdlOperator::Latchrs* latch);
+    // Each moves the latch's signals onto the instance's pins.
+    static void ConnectDataPins(Vyk_MacroInstanceGen& gen, const Vyk_MacroLatch& macro, Vyk_Inst* inst,
+                                Vyk_HdlOperator::Latchrs* latch);
+    static void ConnectControlPins(Vyk_MacroInstanceGen& gen, const Vyk_MacroLatch& macro, Vyk_Inst* inst,
+                                   Vyk_HdlOperator::Latchrs* latch, const Pins& pins);
     static std::string InitialValue(const Vyk_Edge_Ptr& output, const Vyk_Edge_Ptr& data);
     static void RenameLatch(Vyk_Node* latch);
 

@@ -551,6 +551,100 @@ private:
     bool m_on;
 };
 
+// The operand and balance counts of an expression before and after its
+// simplification.
+struct TreeCounts {
+    int literalsBefore = 0;
+    int unbalancedBefore = 0;
+    int literalsAfter = 0;
+    int unbalancedAfter = 0;
+};
+
+// A traced pass: its heading, the tree (with the width records when asked)
+// and the end of the line.
+void TraceTree(const Debug& debug, const std::string& heading, const DomFctTree* tree, bool widths) {
+    debug.Line(heading);
+    debug.Tree(tree, widths);
+    debug.Line("\n");
+}
+
+// Constants folded, repeated operands shifted, narrow operands first,
+// negations gathered, then balanced; each pass traced under
+// debug_addsub_inf. The tree answered replaces the one given.
+DomFctTree* SimplifyExpressionTree(ExpressionRun& run, const Debug& debug, DomFctTree* tree, TreeCounts& counts) {
+    const int u0 = run.Unbalanced(tree);
+    const int l0 = Literals(tree);
+    const int v0 = Variables(tree);
+    TraceTree(debug, Port::String::Format("... initial %d var %d lits %d un-balanced op: ", v0, l0, u0).str(), tree,
+              true);
+
+    tree = run.FlattenTree(tree);
+    run.RefreshWidthRecords();
+    run.SimplifyConstants(tree);
+    TraceTree(debug, Port::String::Format("... const simplif %d var %d lits:", Variables(tree), Literals(tree)).str(),
+              tree, false);
+
+    run.SimplifyShifts(tree);
+    tree = run.FlattenTree(tree);
+    const int v2 = Variables(tree);
+    const int l2 = Literals(tree);
+    TraceTree(debug, Port::String::Format("... shift simplif %d var %d lits:", v2, l2).str(), tree, false);
+
+    run.RefreshWidthRecords();
+    tree = run.FlattenTree(tree);
+    TraceTree(debug, Port::String::Format("... 2->1 simplif %d var %d lits:", v2, l2).str(), tree, false);
+
+    run.SimplifyBalance(tree);
+    TraceTree(debug, Port::String::Format("... balance simplif %d var %d lits:", v2, l2).str(), tree, false);
+
+    const int u1 = run.Unbalanced(tree);
+    tree = run.BalanceTree(tree);
+    const int l1 = Literals(tree);
+    const int v1 = Variables(tree);
+    run.RefreshWidthRecords();
+    TraceTree(debug, Port::String::Format("... balancing %d var %d lits %d un-balanced op:", v1, l1, u1).str(), tree,
+              true);
+    counts = TreeCounts{l0, u0, l1, u1};
+    return tree;
+}
+
+// The expression is rebuilt when that lowers its operand count or its
+// unbalanced operators, or when it held a unary minus.
+bool WorthRebuilding(const ExpressionRun& run, const TreeCounts& counts) {
+    return !run.Failed() && (counts.literalsAfter < counts.literalsBefore ||
+                             counts.unbalancedAfter < counts.unbalancedBefore || run.NegationMet());
+}
+
+// The operators of the tree, at the output's width: a lone operand narrower
+// or wider than the output is read as the adders read it, extended by its
+// own sign, or cut.
+Vyk_Edge_Ptr RebuildExpression(ExpressionRun& run, const DomFctTree* tree, const Vyk_Edge_Ptr& output) {
+    Vyk_Edge_Ptr rewritten = run.RewriteArithTree(tree);
+    if (rewritten && Vyk_HdlOperator::Base::WidthOf(rewritten) != Vyk_HdlOperator::Base::WidthOf(output)) {
+        const Vyk_HdlType type = Vyk_HdlOperator::Base::TypeOf(rewritten);
+        rewritten = Vyk_Edge_Utility::ConvertToType(
+            rewritten, Vyk_HdlOperator::Base::TypeOf(output), false,
+            type.GetSign() == Vyk_HdlType::SIGNED ? Vyk_HdlType::SIGNED : Vyk_HdlType::UNSIGNED);
+    }
+    return rewritten;
+}
+
+// Takes the output off the root operator and joins it with the rebuilt
+// expression. A kept operand survives the join under its own name; two kept
+// signals are never joined. A refused join puts the output back.
+bool JoinRebuiltExpression(Vyk_HdlOperator::Base* op, const Vyk_Edge_Ptr& output, Vyk_Edge_Ptr rewritten) {
+    const bool rewrittenKept = rewritten && Vyk_EdgeIsKept(rewritten);
+    if (rewrittenKept && Vyk_EdgeIsKept(output)) rewritten = Vyk_Edge_Ptr();
+    if (!rewritten || rewritten == output) return false;
+    Vyk_Port* port = op->GetOutputPort();
+    output->DisconnectFromPort(port);
+    if (rewrittenKept ? Vyk_Edge_Utility::ConnectEdgeToEdge(rewritten, output)
+                      : Vyk_Edge_Utility::ConnectEdgeToEdge(output, rewritten))
+        return true;
+    output->ConnectToPort(port);
+    return false;
+}
+
 }  // namespace
 
 // --- Vyk_AddSub ---------------------------------------------------------------
@@ -614,74 +708,12 @@ Vyk_Visitor::Status Vyk_AddSub::SimplifyAddSub(Vyk_HdlOperator::Base* op, Vyk_RT
 
     DomFctTree* tree = run.BuildRootTree(op);
     if (!tree) return Vyk_Visitor::FAILURE;
-    const int u0 = run.Unbalanced(tree);
-    const int l0 = Literals(tree);
-    const int v0 = Variables(tree);
-    debug.Line(Port::String::Format("... initial %d var %d lits %d un-balanced op: ", v0, l0, u0).str());
-    debug.Tree(tree, true);
-    debug.Line("\n");
-
-    tree = run.FlattenTree(tree);
-    run.RefreshWidthRecords();
-    run.SimplifyConstants(tree);
-    debug.Line(Port::String::Format("... const simplif %d var %d lits:", Variables(tree), Literals(tree)).str());
-    debug.Tree(tree, false);
-    debug.Line("\n");
-
-    run.SimplifyShifts(tree);
-    tree = run.FlattenTree(tree);
-    const int v2 = Variables(tree);
-    const int l2 = Literals(tree);
-    debug.Line(Port::String::Format("... shift simplif %d var %d lits:", v2, l2).str());
-    debug.Tree(tree, false);
-    debug.Line("\n");
-
-    run.RefreshWidthRecords();
-    tree = run.FlattenTree(tree);
-    debug.Line(Port::String::Format("... 2->1 simplif %d var %d lits:", v2, l2).str());
-    debug.Tree(tree, false);
-    debug.Line("\n");
-
-    run.SimplifyBalance(tree);
-    debug.Line(Port::String::Format("... balance simplif %d var %d lits:", v2, l2).str());
-    debug.Tree(tree, false);
-    debug.Line("\n");
-
-    const int u1 = run.Unbalanced(tree);
-    tree = run.BalanceTree(tree);
-    const int l1 = Literals(tree);
-    const int v1 = Variables(tree);
-    debug.Line(Port::String::Format("... balancing %d var %d lits %d un-balanced op:", v1, l1, u1).str());
-    run.RefreshWidthRecords();
-    debug.Tree(tree, true);
-    debug.Line("\n");
-
+    TreeCounts counts;
+    tree = SimplifyExpressionTree(run, debug, tree, counts);
     Vyk_Visitor::Status status = Vyk_Visitor::FAILURE;
-    if (!run.Failed() && (l1 < l0 || u1 < u0 || run.NegationMet())) {
+    if (WorthRebuilding(run, counts)) {
         debug.Line("... Rewriting arithmetic tree...\n");
-        Vyk_Edge_Ptr rewritten = run.RewriteArithTree(tree);
-        // A lone operand narrower or wider than the output is read as the
-        // adders read it: extended by its own sign, or cut.
-        if (rewritten && Vyk_HdlOperator::Base::WidthOf(rewritten) != Vyk_HdlOperator::Base::WidthOf(output)) {
-            const Vyk_HdlType type = Vyk_HdlOperator::Base::TypeOf(rewritten);
-            rewritten = Vyk_Edge_Utility::ConvertToType(
-                rewritten, Vyk_HdlOperator::Base::TypeOf(output), false,
-                type.GetSign() == Vyk_HdlType::SIGNED ? Vyk_HdlType::SIGNED : Vyk_HdlType::UNSIGNED);
-        }
-        // A kept operand survives the join under its own name; two kept
-        // signals are never joined.
-        const bool rewrittenKept = rewritten && Vyk_EdgeIsKept(rewritten);
-        if (rewrittenKept && Vyk_EdgeIsKept(output)) rewritten = Vyk_Edge_Ptr();
-        if (rewritten && rewritten != output) {
-            Vyk_Port* port = op->GetOutputPort();
-            output->DisconnectFromPort(port);
-            if (rewrittenKept ? Vyk_Edge_Utility::ConnectEdgeToEdge(rewritten, output)
-                              : Vyk_Edge_Utility::ConnectEdgeToEdge(output, rewritten)) {
-                status = Vyk_Visitor::SUCCESS;
-            } else {
-                output->ConnectToPort(port);
-            }
-        }
+        if (JoinRebuiltExpression(op, output, RebuildExpression(run, tree, output))) status = Vyk_Visitor::SUCCESS;
     }
     FctTreeFullFree(tree);
     return status;

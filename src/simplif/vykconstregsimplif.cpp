@@ -603,36 +603,75 @@ bool TryConstantValue(const DomFctTree* tree, const Vyk_HdlLogicOp2Tree::EdgeSet
     return false;
 }
 
-}  // namespace
+// The constants every bit of a register may be replaced by.
+struct LoopBackCandidates {
+    bool may0 = false;
+    bool may1 = false;
+};
 
-Vyk_Visitor::Status Vyk_ConstRegSimplif::DetectConstantLoopBack(Vyk_HdlOperator::Dffrs* reg) {
+// A register whose data has no other reader, counted in bits, that may hold
+// 0 or 1 at every bit, and whose data cone reads its own output.
+bool MatchLoopBack(Vyk_HdlOperator::Dffrs* reg, LoopBackCandidates& candidates) {
     const Vyk_Edge_Ptr output = reg->GetOutput();
     const Vyk_Edge_Ptr data = reg->GetData();
-    if (!output || !data || data->GetNbDstPorts() != 1 || data->GetNbSrcPorts() != 1) return Vyk_Visitor::FAILURE;
+    if (!output || !data || data->GetNbDstPorts() != 1 || data->GetNbSrcPorts() != 1) return false;
     const DataGeometry geometry(Vyk_HdlOperator::Base::TypeOf(data));
-    if (!geometry.bitwise) return Vyk_Visitor::FAILURE;
-    const long n = Vyk_HdlOperator::Base::WidthOf(data);
+    if (!geometry.bitwise) return false;
     const long lo = geometry.scalar ? 0 : geometry.type.GetArrayLowStatic();
     const long hi = geometry.scalar ? 0 : geometry.type.GetArrayUpStatic();
     auto mayHold = [&](char v) {
         for (long p = lo; p <= hi; ++p)
-            if (!IsCandidate(reg, v, p)) return false;
+            if (!Vyk_ConstRegSimplif::IsCandidate(reg, v, p)) return false;
         return true;
     };
-    const bool may0 = mayHold('0');
-    const bool may1 = mayHold('1');
-    if (!may0 && !may1) return Vyk_Visitor::FAILURE;
-    if (!Hdl2tTreeWithMuxAndEncode(output).ConeContains(data.get(), Vyk_HdlLogicOp2Tree::EdgeSet()))
-        return Vyk_Visitor::FAILURE;
+    candidates.may0 = mayHold('0');
+    candidates.may1 = mayHold('1');
+    if (!candidates.may0 && !candidates.may1) return false;
+    return Hdl2tTreeWithMuxAndEncode(output).ConeContains(data.get(), Vyk_HdlLogicOp2Tree::EdgeSet());
+}
 
+// Both constants hold: the readers decide which value serves them better
+// (1 only when more of them are ORs or set and reset pins than ANDs or
+// arithmetic).
+std::string ChooseByReaders(const Vyk_Edge_Ptr& output, const std::string& zeros, const std::string& ones) {
+    int count0 = 0;
+    int count1 = 0;
+    for (const Vyk_Port* reader : output->GetDstPorts()) {
+        const Vyk_Node* node = reader->GetNode();
+        if (dynamic_cast<const Vyk_HdlOperator::AndN*>(node) || dynamic_cast<const Vyk_HdlOperator::Plus2*>(node) ||
+            dynamic_cast<const Vyk_HdlOperator::Minus2*>(node) || dynamic_cast<const Vyk_HdlOperator::Mult2*>(node))
+            ++count0;
+        if (dynamic_cast<const Vyk_HdlOperator::OrN*>(node)) ++count1;
+        if (dynamic_cast<const Vyk_HdlOperator::Dffrs*>(node) &&
+            (reader->GetName() == "Reset" || reader->GetName() == "Set"))
+            ++count1;
+    }
+    if (count1 > count0) {
+        Port_MsgManData::debugStub("... Choose to assign value 1 to register\n");
+        return ones;
+    }
+    Port_MsgManData::debugStub("... Choose to assign value 0 to register\n");
+    return zeros;
+}
+
+// What the loop-back tree yields when the register is assumed to hold a
+// constant: the whole register's value (one character a bit) or, when no
+// whole value holds, one character and the offsets of the bits holding it.
+bool FindLoopBackConstant(Vyk_HdlOperator::Dffrs* reg, const LoopBackCandidates& candidates, std::string& value,
+                          std::set<long>& bits) {
+    const Vyk_Edge_Ptr output = reg->GetOutput();
+    const Vyk_Edge_Ptr data = reg->GetData();
+    const long n = Vyk_HdlOperator::Base::WidthOf(data);
     Vyk_HdlLogicOp2Tree::EdgeSet leaves;
     DomFctTree* tree =
         Hdl2tTreeWithMuxAndEncode(output).BuildTree(data.get(), Vyk_HdlLogicOp2Tree::EdgeSet(), leaves);
-    if (!tree) return Vyk_Visitor::FAILURE;
+    if (!tree) return false;
     std::set<long> set0;
     std::set<long> set1;
-    const std::string zeros = may0 && TryConstantValue(tree, leaves, output, 0, set0) ? std::string(n, '0') : "";
-    const std::string ones = may1 && TryConstantValue(tree, leaves, output, 1, set1) ? std::string(n, '1') : "";
+    const std::string zeros =
+        candidates.may0 && TryConstantValue(tree, leaves, output, 0, set0) ? std::string(n, '0') : "";
+    const std::string ones =
+        candidates.may1 && TryConstantValue(tree, leaves, output, 1, set1) ? std::string(n, '1') : "";
     FctTreeFullFree(tree);
 
     const std::string regName = reg->GetName();
@@ -643,29 +682,9 @@ Vyk_Visitor::Status Vyk_ConstRegSimplif::DetectConstantLoopBack(Vyk_HdlOperator:
         Port_MsgManData::debugStub(
             Port::String::Format(traceText, regName.c_str(), (zeros.empty() ? ones : zeros).c_str()).c_str());
 
-    std::string value = zeros.empty() ? ones : zeros;
-    if (!zeros.empty() && !ones.empty()) {
-        // Both hold: the readers decide which value serves them better.
-        int count0 = 0;
-        int count1 = 0;
-        for (const Vyk_Port* reader : output->GetDstPorts()) {
-            const Vyk_Node* node = reader->GetNode();
-            if (dynamic_cast<const Vyk_HdlOperator::AndN*>(node) || dynamic_cast<const Vyk_HdlOperator::Plus2*>(node) ||
-                dynamic_cast<const Vyk_HdlOperator::Minus2*>(node) || dynamic_cast<const Vyk_HdlOperator::Mult2*>(node))
-                ++count0;
-            if (dynamic_cast<const Vyk_HdlOperator::OrN*>(node)) ++count1;
-            if (dynamic_cast<const Vyk_HdlOperator::Dffrs*>(node) &&
-                (reader->GetName() == "Reset" || reader->GetName() == "Set"))
-                ++count1;
-        }
-        if (count1 > count0) {
-            value = ones;
-            Port_MsgManData::debugStub("... Choose to assign value 1 to register\n");
-        } else {
-            Port_MsgManData::debugStub("... Choose to assign value 0 to register\n");
-        }
-    }
-    std::set<long> bits = set0;
+    value = zeros.empty() ? ones : zeros;
+    if (!zeros.empty() && !ones.empty()) value = ChooseByReaders(output, zeros, ones);
+    bits = set0;
     if (value.empty()) {
         if (!set0.empty()) {
             value = "0";
@@ -674,23 +693,41 @@ Vyk_Visitor::Status Vyk_ConstRegSimplif::DetectConstantLoopBack(Vyk_HdlOperator:
             bits = set1;
         }
     }
-    if (value.empty()) return Vyk_Visitor::FAILURE;
+    return !value.empty();
+}
 
-    if (static_cast<long>(value.size()) == n) {
-        const Vyk_Edge_Ptr constant = Vyk_HdlOperator::Const::Create(
-            Vyk_HdlConst(value, Vyk_HdlOperator::Base::TypeOf(output)), output.GetSourceInfo(), output->GetBlock());
-        if (!constant) return Vyk_Visitor::FAILURE;
-        Vyk_Port* port = reg->GetOutputPort();
-        output->DisconnectFromPort(port);
-        if (!Vyk_Edge_Utility::ConnectEdgeToEdge(output, constant)) {
-            output->ConnectToPort(port);
-            return Vyk_Visitor::FAILURE;
-        }
-        output->RemoveProperty("INIT");
-        if (Vyk_HdlInfo* info = output.GetHdlInfo()) info->ClearDefaultValue();
+}  // namespace
+
+Vyk_Visitor::Status Vyk_ConstRegSimplif::DetectConstantLoopBack(Vyk_HdlOperator::Dffrs* reg) {
+    LoopBackCandidates candidates;
+    if (!MatchLoopBack(reg, candidates)) return Vyk_Visitor::FAILURE;
+    std::string value;
+    std::set<long> bits;
+    if (!FindLoopBackConstant(reg, candidates, value, bits)) return Vyk_Visitor::FAILURE;
+    return ReplaceByLoopBackConstant(reg, value, bits);
+}
+
+// A whole value replaces the register's output; one character replaces the
+// readers of the bits that hold it.
+Vyk_Visitor::Status Vyk_ConstRegSimplif::ReplaceByLoopBackConstant(Vyk_HdlOperator::Dffrs* reg,
+                                                                    const std::string& value,
+                                                                    const std::set<long>& bits) {
+    const Vyk_Edge_Ptr output = reg->GetOutput();
+    if (static_cast<long>(value.size()) != Vyk_HdlOperator::Base::WidthOf(reg->GetData())) {
+        ReplaceConstantBitReaders(reg, output, bits, value[0]);
         return Vyk_Visitor::SUCCESS;
     }
-    ReplaceConstantBitReaders(reg, output, bits, value[0]);
+    const Vyk_Edge_Ptr constant = Vyk_HdlOperator::Const::Create(
+        Vyk_HdlConst(value, Vyk_HdlOperator::Base::TypeOf(output)), output.GetSourceInfo(), output->GetBlock());
+    if (!constant) return Vyk_Visitor::FAILURE;
+    Vyk_Port* port = reg->GetOutputPort();
+    output->DisconnectFromPort(port);
+    if (!Vyk_Edge_Utility::ConnectEdgeToEdge(output, constant)) {
+        output->ConnectToPort(port);
+        return Vyk_Visitor::FAILURE;
+    }
+    output->RemoveProperty("INIT");
+    if (Vyk_HdlInfo* info = output.GetHdlInfo()) info->ClearDefaultValue();
     return Vyk_Visitor::SUCCESS;
 }
 

@@ -42,6 +42,8 @@ private:
     // Moves the bits from..to (indexes of the data type) into a register of
     // their own and answers its output.
     Vyk_Edge_Ptr SplitOutRange(Vyk_HdlOperator::Dffrs* reg, long from, long to);
+    static Vyk_Visitor::Status ReplaceByLoopBackConstant(Vyk_HdlOperator::Dffrs* reg, const std::string& value,
+                                                         const std::set<long>& bits);
     static void ReplaceConstantBitReaders(const Vyk_HdlOperator::Dffrs* reg, const Vyk_Edge_Ptr& output,
                                           const std::set<long>& bits, char value);
     void ReportReplacement(const Vyk_HdlOperator::Dffrs* reg, const Vyk_Edge_Ptr& replacement, bool hadInit);

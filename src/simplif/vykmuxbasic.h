@@ -7,6 +7,13 @@
 // port and joining it with the replacement; the old operator, left without
 // output, goes in the next cleaning pass. Multiplexers whose data input
 // list is not exactly 2^s long are left alone by every rule.
+//
+// The callbacks are in vykmuxbasic.cpp; each rule has a file of its own
+// (constant selectors: vykmuxbasicconstselect.cpp, distinct inputs and idle
+// selectors: vykmuxbasicdistinct.cpp, don't-cares: vykmuxbasicdontcare.cpp,
+// bit splitting: vykmuxbasicbitsplit.cpp, recoding: vykmuxbasicrecode.cpp,
+// comparison context: vykmuxbasiccontext.cpp, regrouping:
+// vykmuxbasicregroup.cpp); what they share is in vykmuxbasicutil.h.
 #ifndef VYK_SIMPLIF_VYKMUXBASIC_H
 #define VYK_SIMPLIF_VYKMUXBASIC_H
 

@@ -326,21 +326,30 @@ Vyk_Visitor::Status Vyk_MuxCollapseVisitor::VisitMuxCompact(Op::MuxCompact* root
     if (!latchRemoved && !TakeLatchEnableTerms(chain, root)) return FAILURE;
     if (chain.links.size() < 2) return latchRemoved ? SUCCESS : FAILURE;
 
-    // Without its all-'X' default the multiplexer has one input per entry
-    // (never more than its selectors address): the values past them read
-    // 'X' as the default did.
-    size_t entries = size_t(1) << chain.q;
-    if (ParamDefGetInt("mux_remove_default") == 1 && IsRemovableDefault(chain.defaultSignal))
-        entries = std::min(entries, chain.EntryCount());
+    const size_t entries = CollapsedInputCount(chain);
     if (entries > static_cast<size_t>(s_limit)) return FAILURE;
-    bool fits = true;
-    for (long long value : chain.constants) fits = fits && static_cast<size_t>(value) < entries;
-    for (const EnableTerms::Term& term : chain.enableTerms) fits = fits && static_cast<size_t>(term.value) < entries;
-    if (!fits) {
+    if (!ValuesFit(chain, entries)) {
         RebuildWithoutRepeats(chain);
         return FAILURE;
     }
     return ReplaceChain(root, chain, entries);
+}
+
+// Without its all-'X' default the multiplexer has one input per entry
+// (never more than its selectors address): the values past them read 'X' as
+// the default did.
+size_t Vyk_MuxCollapseVisitor::CollapsedInputCount(const Chain& chain) {
+    size_t entries = size_t(1) << chain.q;
+    if (ParamDefGetInt("mux_remove_default") == 1 && IsRemovableDefault(chain.defaultSignal))
+        entries = std::min(entries, chain.EntryCount());
+    return entries;
+}
+
+bool Vyk_MuxCollapseVisitor::ValuesFit(const Chain& chain, size_t entries) {
+    bool fits = true;
+    for (long long value : chain.constants) fits = fits && static_cast<size_t>(value) < entries;
+    for (const EnableTerms::Term& term : chain.enableTerms) fits = fits && static_cast<size_t>(term.value) < entries;
+    return fits;
 }
 
 Vyk_Visitor::Status Vyk_MuxCollapseVisitor::ReplaceChain(Op::MuxCompact* root, Chain& chain, size_t entries) {

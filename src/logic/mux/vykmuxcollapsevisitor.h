@@ -81,6 +81,11 @@ private:
     // a closed latch and the default becomes all 'X'. False when the
     // longer list cannot fill its selector width.
     static bool TakeLatchEnableTerms(Chain& chain, Vyk_HdlOperator::MuxCompact* root);
+    // The data inputs of the collapsed multiplexer.
+    static size_t CollapsedInputCount(const Chain& chain);
+    // Whether every value the links and the latch enable name has an input
+    // below entries.
+    static bool ValuesFit(const Chain& chain, size_t entries);
     // The collapsed multiplexer (behind its guard) in place of the chain.
     static Status ReplaceChain(Vyk_HdlOperator::MuxCompact* root, Chain& chain, size_t entries);
     // The chain rebuilt with one link per entry, when some selector was

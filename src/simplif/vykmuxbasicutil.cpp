@@ -1,0 +1,67 @@
+#include "simplif/vykmuxbasicutil.h"
+
+#include "netlist/vykedgeutility.h"
+#include "netlist/vykhdlinfo.h"
+#include "netlist/vykport.h"
+#include "netlist/vykproperty.h"
+
+#include <strings.h>
+
+namespace Op = Vyk_HdlOperator;
+
+namespace VykMuxBasicUtil {
+
+namespace {
+
+// Every rule issues its messages as the multiplexer simplification.
+const char* const kSource = "simplif/vykmuxbasic";
+const char* const kRevision = "$Revision: 1.1 $";
+
+}  // namespace
+
+Port::Message StatusMessage(int line) { return Port::Message("Vyk", kSource, line, kRevision); }
+
+int SignalKind(const Vyk_Edge_Ptr& signal) {
+    const Vyk_HdlInfo* info = signal ? signal->GetHdlInfo() : nullptr;
+    return info ? info->GetKind() : 0;
+}
+
+bool HasReaderAndSource(const Vyk_Edge_Ptr& signal) {
+    return signal && signal->GetNbDstPorts() > 0 && signal->GetNbSrcPorts() > 0;
+}
+
+bool IsForcedMux(const Vyk_Edge_Ptr& output) {
+    const Vyk_Property* prop = output->GetProperty("mux_extract", 0);
+    return prop && strcasecmp(prop->GetPropertyString().c_str(), "force") == 0;
+}
+
+bool JoinOutput(Op::MuxCompact* mux, const Vyk_Edge_Ptr& output, const Vyk_Edge_Ptr& first,
+                const Vyk_Edge_Ptr& second) {
+    const Vyk_Edge_Ptr& other = first == output ? second : first;
+    if (!other || other == output || other->GetWidth() != output->GetWidth()) return false;
+    Vyk_Port* port = mux->GetOutputPort();
+    output->DisconnectFromPort(port);
+    if (Vyk_Edge_Utility::ConnectEdgeToEdge(first, second)) return true;
+    output->ConnectToPort(port);
+    return false;
+}
+
+bool JoinOutputByKind(Op::MuxCompact* mux, const Vyk_Edge_Ptr& output, const Vyk_Edge_Ptr& a, const Vyk_Edge_Ptr& b) {
+    if (SignalKind(a) == 2 && SignalKind(b) == 1) return JoinOutput(mux, output, a, b);
+    return JoinOutput(mux, output, b, a);
+}
+
+std::vector<Vyk_Port*> DataPorts(const Op::MuxCompact* mux) {
+    std::vector<Vyk_Port*> ports;
+    for (int i = 0; i < mux->GetNbInputs(); ++i) ports.push_back(mux->GetMuxInputPort(i));
+    return ports;
+}
+
+void Rewire(Vyk_Port* port, const Vyk_Edge_Ptr& signal) {
+    if (Vyk_Edge* old = port->GetEdge()) old->DisconnectFromPort(port);
+    signal->ConnectToPort(port);
+}
+
+Vyk_Edge_Ptr PortSignal(const Vyk_Port* port) { return Vyk_Edge_Ptr(port->GetEdge()); }
+
+}  // namespace VykMuxBasicUtil
