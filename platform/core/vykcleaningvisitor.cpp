@@ -1,5 +1,6 @@
 #include "core/vykcleaningvisitor.h"
 
+#include "core/vykprotectobj.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhierblock.h"
@@ -165,6 +166,7 @@ bool Vyk_CleaningVisitor::IsDead(const Vyk_Node* node) const {
 bool Vyk_CleaningVisitor::IsRemovableKind(const Vyk_Node* node) const {
     const int type = node->GetNodeType();
     if (m_protectedNodeType != 0 && type == m_protectedNodeType) return false;
+    if (Vyk_ProtectObj::IsProtected(node)) return false;
     if (type == Vyk_Node::TYPE_HIERBLOCK || type == Vyk_Node::TYPE_MACRO) return false;
     if (type != Vyk_Node::TYPE_INST) return true;
     const Vyk_Node* definition = static_cast<const Vyk_Inst*>(node)->GetDefinition();

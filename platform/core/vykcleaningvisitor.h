@@ -21,9 +21,10 @@ class Vyk_Node;
 // Never removed: a block's own ports, a signal on a block's own port, a node
 // or signal protected by KEEP (a signal's KEEP is looked up with inheritance
 // mode 1, so a KEEP on the block protects its signals; a node is protected by
-// its own KEEP or by a KEEP on one of its output signals), instances of user
-// blocks and untyped gates (see the arguments), nodes that drive nothing at
-// all (sinks) unless they are operators.
+// its own KEEP or by a KEEP on one of its output signals), a node marked
+// with Vyk_ProtectObj, instances of user blocks and untyped gates (see the
+// arguments), nodes that drive nothing at all (sinks) unless they are
+// operators.
 //
 // The flow constructs it as (1, 1, 0, 0, 4, 1, 1001, false) for a full
 // cleaning and (1, 0, 0, 0, 4, 1, 1001, false) inside visitors that keep

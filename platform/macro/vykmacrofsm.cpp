@@ -465,6 +465,11 @@ std::string Vyk_MacroFsm::GetNameRst() const {
     return IsResetSynchronous() ? Vyk_Macropipereg::NAME_SCONST : Vyk_Macropipereg::NAME_ACONST;
 }
 
+bool Vyk_MacroFsm::IsControlPinName(const std::string& name) {
+    return name == Vyk_Macropipereg::NAME_CLK || name == Vyk_Macropipereg::NAME_CE ||
+           name == Vyk_Macropipereg::NAME_SCONST || name == Vyk_Macropipereg::NAME_ACONST;
+}
+
 bool Vyk_MacroFsm::HasResetPin() const { return GetResetPol() != POL_NONE; }
 
 void Vyk_MacroFsm::DescribePorts() {

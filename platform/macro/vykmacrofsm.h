@@ -187,6 +187,10 @@ public:
     std::string GetNameClk() const;
     std::string GetNameClkEn() const;
     std::string GetNameRst() const;
+    // Whether the name is one of the control pins' (Clk, ClkEn, SConst,
+    // AConst), which no input or output may take, whether or not the
+    // machine has that pin.
+    static bool IsControlPinName(const std::string& name);
 
 protected:
     void DescribePorts() override;

@@ -90,6 +90,16 @@ const Vyk_MacroRamPort& Vyk_MacroRam::GetPort(int i) const {
     return m_ports[static_cast<size_t>(i)];
 }
 
+void Vyk_MacroRam::SetWriteEnableWidth(int i, int width) {
+    if (i < 0 || i >= GetNbPorts() || width < 1) return;
+    Vyk_MacroRamPort& port = m_ports[static_cast<size_t>(i)];
+    if (port.width % width != 0 || port.weWidth == width) return;
+    port.weWidth = width;
+    RefreshMacroPorts();
+}
+
+int Vyk_MacroRam::GetWriteEnableWidth(int i) const { return GetPort(i).weWidth; }
+
 int Vyk_MacroRam::GetType() const { return m_styleType != RAM_TYPE_NONE ? m_styleType : m_type; }
 
 int Vyk_MacroRam::GetSize(int i) const { return GetPort(i).depth; }
@@ -127,8 +137,12 @@ void Vyk_MacroRam::DescribePorts() {
         if (port.hasRead) AddOutPort(base + PIN_DOUT, GetNameDout(i), port.width);
         if (port.clkPol != POL_NONE) AddMacroPort(new Vyk_MacroBitPortWithPol(base + PIN_CLK, GetNameClk(i), port.clkPol));
         if (port.enPol != POL_NONE) AddMacroPort(new Vyk_MacroBitPortWithPol(base + PIN_EN, GetNameEn(i), port.enPol));
-        if (port.hasWrite && GetPolWe(i, 0) != POL_NONE)
-            AddMacroPort(new Vyk_MacroBitPortWithPol(base + PIN_WE, GetNameWe(i), GetPolWe(i, 0)));
+        if (port.hasWrite && GetPolWe(i, 0) != POL_NONE) {
+            if (port.weWidth > 1)
+                AddInPort(base + PIN_WE, GetNameWe(i), port.weWidth);
+            else
+                AddMacroPort(new Vyk_MacroBitPortWithPol(base + PIN_WE, GetNameWe(i), GetPolWe(i, 0)));
+        }
         if (port.hasWrite) AddInPort(base + PIN_DIN, GetNameDin(i), port.width);
         if (port.hasRead && port.readSync != POL_NONE && port.outRstPol != POL_NONE)
             AddMacroPort(new Vyk_MacroBitPortWithPol(base + PIN_RST, GetNameRst(i), port.outRstPol));

@@ -33,8 +33,12 @@ public:
     int clkPol = 0;
     int enPol = 0;
     // Entry 0 is the write enable's polarity; the others are kept as given
-    // and must be POL_NONE (the macro has one write enable per port).
+    // and must be POL_NONE (one polarity serves every write-enable bit).
     std::vector<unsigned> wePolarities;
+    // Bits of the write enable: 1, or n lanes of width / n bits each (byte
+    // writes): bit k, counted from the right, enables lane k, counted from
+    // the right end of the data.
+    int weWidth = 1;
     // Synchronous read: POL_NONE reads asynchronously; otherwise the data
     // output is registered on the port clock (which must be present).
     int readSync = 0;
@@ -92,6 +96,9 @@ public:
                 const std::string& reservedText0, const std::string& reservedText1);
     int GetNbPorts() const { return static_cast<int>(m_ports.size()); }
     const Vyk_MacroRamPort& GetPort(int i) const;
+    // Gives port i a write enable of width bits, one per lane of its data
+    // (width must divide the port's width; 1 is one enable for the port).
+    void SetWriteEnableWidth(int i, int width);
 
     // RAM_TYPE_BLOCK or RAM_TYPE_DISTRIBUTED: the style type when one was
     // given, else the constructor's type.
@@ -120,6 +127,7 @@ public:
     int GetPolClk(int i) const;
     int GetPolEn(int i) const;
     int GetPolWe(int i, int k) const;
+    int GetWriteEnableWidth(int i) const;
     int GetReadSync(int i) const;
     int GetPolRst(int i) const;
     bool IsWriter(int i) const;

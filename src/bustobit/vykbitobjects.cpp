@@ -38,6 +38,15 @@ Vyk_Node* Vyk_BitDefObj::Get(const Vyk_Node* source) {
     return obj ? obj->m_converted : nullptr;
 }
 
+void Vyk_PortObj::Attach(Vyk_Port* port, void* pointer) {
+    if (port) port->AttachObj(new Vyk_PortObj(pointer), OBJ_ID, true);
+}
+
+void* Vyk_PortObj::Get(const Vyk_Port* port) {
+    const auto* obj = port ? dynamic_cast<const Vyk_PortObj*>(port->PeekObj(OBJ_ID)) : nullptr;
+    return obj ? obj->m_pointer : nullptr;
+}
+
 Vyk_HdlType Vyk_BitLayoutOf(const Vyk_HdlType& type) {
     if (type.GetType() != Vyk_HdlType::INTEGER) return type;
     return Vyk_HdlType(Vyk_HdlType::DESCENDING, type.GetArrayLeftStatic(), type.GetArrayRightStatic(), type.GetSign());

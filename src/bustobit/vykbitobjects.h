@@ -47,6 +47,24 @@ private:
     Vyk_Node* m_converted;
 };
 
+// One pointer on a port, for a caller of the conversion to find its own
+// record of a port again; not owned, and the conversion itself neither
+// attaches nor reads one.
+class Vyk_PortObj : public Vyk_UserObj {
+public:
+    static constexpr const char* OBJ_ID = "VykPort";
+    explicit Vyk_PortObj(void* pointer) : m_pointer(pointer) {}
+    Vyk_UserObj* Clone() const override { return new Vyk_PortObj(m_pointer); }
+
+    // Replaces what the port had.
+    static void Attach(Vyk_Port* port, void* pointer);
+    // Null when the port has none.
+    static void* Get(const Vyk_Port* port);
+
+private:
+    void* m_pointer;
+};
+
 // The bus type as the conversion walks it: an integer is the vector of its
 // bits (width-1 downto 0); every other type is itself.
 Vyk_HdlType Vyk_BitLayoutOf(const Vyk_HdlType& type);

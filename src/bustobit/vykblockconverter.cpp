@@ -10,6 +10,7 @@
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhierblock.h"
+#include "netlist/vykkeptsignal.h"
 
 #include <memory>
 #include <vector>
@@ -198,7 +199,8 @@ void Vyk_HierBlockConverter::ConvertEdgeBits(const Vyk_BitPortList& sources, con
     if (type.GetType() == Vyk_HdlType::ARRAY && type.GetArrayLeftStatic() != type.GetArrayRightStatic())
         busInfo.reset(new Vyk_BusInfo(base, type.GetArrayLeftStatic(), type.GetArrayRightStatic()));
     bool busInfoTaken = false;
-    const bool keep = HasTrueKeep(bus);
+    // Kept by the property or by the flag alone: every bit stays.
+    const bool keep = Vyk_IsKeptSignal(bus);
     const bool single = Vyk_BitCountOf(type) == 1;
     size_t k = 0;
     for (Vyk_BusIndexIterator it(type); it.IsValid(); it.Next(), ++k) {

@@ -1,6 +1,9 @@
 #include "bustobit/vykbustobit.h"
 
 #include "bustobit/vykaggregateforwarding.h"
+#include "bustobit/vykbitobjects.h"
+#include "bustobit/vykbusindexiterator.h"
+#include "core/vykprotectobj.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhierblock.h"
@@ -10,6 +13,8 @@
 
 #include <map>
 #include <set>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -28,6 +33,46 @@ bool IsConvertibleType(int type) {
     }
 }
 
+// The ports of a definition in the order its bit ports are made: inputs
+// first, then the others.
+std::vector<const Vyk_Port*> PortsInBitOrder(const Vyk_Node* definition) {
+    std::vector<const Vyk_Port*> ports;
+    for (auto it = definition->GetInPortItr(); it.More();) ports.push_back(it.GetAndIncrement());
+    for (auto it = definition->GetPortItr(); it.More();) {
+        const Vyk_Port* port = it.GetAndIncrement();
+        if (!port->IsInput()) ports.push_back(port);
+    }
+    return ports;
+}
+
+// Reports each port of the definition one of whose bit ports would take a
+// name that an earlier port's bit has (a one-bit port "p<1>" beside a bus
+// port p): one of the two would be lost.
+int ReportBitPortNameClashes(const Vyk_Node* definition) {
+    std::unordered_map<std::string, const Vyk_Port*> owners;
+    int clashes = 0;
+    for (const Vyk_Port* port : PortsInBitOrder(definition)) {
+        const Vyk_Port* other = nullptr;
+        std::string shared;
+        for (Vyk_BusIndexIterator bit(Vyk_BitLayoutOf(port->GetHdlType())); bit.IsValid(); bit.Next()) {
+            const auto placed = owners.emplace(port->GetName() + bit.GetIndexSuffix().str(), port);
+            if (placed.second || other) continue;
+            other = placed.first->second;
+            shared = placed.first->first;
+        }
+        if (!other) continue;
+        ConverterMessage(__LINE__).Error(
+            "Port \"%s\" in block \"%s\" would share the bit-level name \"%s\" with port \"%s\".\n",
+            port->GetName().c_str(), definition->GetName().c_str(), shared.c_str(), other->GetName().c_str());
+        ++clashes;
+    }
+    return clashes;
+}
+
+std::string Counted(int count, const char* what, const char* plural) {
+    return std::to_string(count) + " " + what + (count == 1 ? "" : plural);
+}
+
 }  // namespace
 
 Vyk_BusToBitConverter::Vyk_BusToBitConverter(Vyk_Graph* source, Vyk_Graph* destination)
@@ -35,6 +80,10 @@ Vyk_BusToBitConverter::Vyk_BusToBitConverter(Vyk_Graph* source, Vyk_Graph* desti
     Vyk_NodeConverter& blocks = m_selector.GetBlockConverter();
     Vyk_ConvertAdaptations* adapt = &m_adaptations;
     blocks.NodeCompleted.connect([adapt](Vyk_Node* converted) { adapt->RenameDoNotInfer(converted); });
+    // The cleaning that ends a block conversion must not take away an
+    // instance of the design because the bits leave its outputs unread.
+    blocks.NodeCompleted.connect(
+        [](Vyk_Node* converted) { Vyk_ProtectObj::MarkInstanciatedNodes(dynamic_cast<Vyk_HierBlock*>(converted)); });
     blocks.EdgeConverted.connect([adapt](Vyk_Edge* bus, Vyk_Edge* bit) { adapt->AdaptEdgeFlags(bus, bit); });
     blocks.EdgeConverted.connect([adapt](Vyk_Edge* bus, Vyk_Edge* bit) { adapt->AdaptEdgeProperties(bus, bit); });
     blocks.PortConverted.connect([adapt](Vyk_Port* bus, Vyk_Port* bit) { adapt->AdaptPortProperties(bus, bit); });
@@ -73,10 +122,17 @@ std::vector<Vyk_HierBlock*> Vyk_BusToBitConverter::SortDefinitions(Vyk_Graph* so
 }
 
 void Vyk_BusToBitConverter::RefuseWhatHasNoBitLevelForm(const std::vector<Vyk_HierBlock*>& blocks) const {
-    int refused = 0;
-    for (const Vyk_HierBlock* block : blocks)
+    int refused = 0, clashes = 0;
+    std::set<const Vyk_Node*> gates;
+    for (const Vyk_HierBlock* block : blocks) {
+        clashes += ReportBitPortNameClashes(block);
         for (auto it = block->GetNodeItr(); it.More();) {
             const Vyk_Node* node = it.GetAndIncrement();
+            const Vyk_Node* definition =
+                node->GetNodeType() == Vyk_Node::TYPE_INST ? static_cast<const Vyk_Inst*>(node)->GetDefinition() : nullptr;
+            // Gate definitions get their bit ports like blocks, once.
+            if (definition && definition->GetNodeType() == Vyk_Node::TYPE_UGATE && gates.insert(definition).second)
+                clashes += ReportBitPortNameClashes(definition);
             if (IsConvertibleType(node->GetNodeType()) && Vyk_NodeConverterSelector::HasBitLevelForm(node)) continue;
             const std::string what = node->GetNodeType() == Vyk_Node::TYPE_HDLOPERATOR
                                          ? static_cast<const Vyk_HdlOperator::Base*>(node)->GetOperatorName()
@@ -85,9 +141,12 @@ void Vyk_BusToBitConverter::RefuseWhatHasNoBitLevelForm(const std::vector<Vyk_Hi
                                              node->GetName().c_str(), block->GetName().c_str());
             ++refused;
         }
-    if (refused)
-        ConverterMessage(__LINE__).Fatal(1, "Bus-to-bit conversion refused: %d node%s without bit-level form.\n",
-                                         refused, refused == 1 ? "" : "s");
+    }
+    if (!refused && !clashes) return;
+    std::string why;
+    if (refused) why = Counted(refused, "node", "s") + " without bit-level form";
+    if (clashes) why += (why.empty() ? "" : ", ") + Counted(clashes, "port", "s") + " whose bit-level name is taken";
+    ConverterMessage(__LINE__).Fatal(1, "Bus-to-bit conversion refused: %s.\n", why.c_str());
 }
 
 Vyk_Graph* Vyk_BusToBitConverter::Convert() {

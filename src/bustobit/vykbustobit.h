@@ -9,7 +9,9 @@
 // ports only. A design that holds something without a bit-level form (an
 // adder operator, a register operator...) is refused before anything
 // changes: each such node is reported as an error, then a fatal message
-// ends the session (Vyk_SessionEnd).
+// ends the session (Vyk_SessionEnd). So is a design where two ports of one
+// block would give bit ports of one name (a one-bit port "p<1>" beside a
+// bus port p), which would lose one of them.
 #ifndef VYK_BUSTOBIT_VYKBUSTOBIT_H
 #define VYK_BUSTOBIT_VYKBUSTOBIT_H
 
@@ -37,8 +39,9 @@ public:
     static std::vector<Vyk_HierBlock*> SortDefinitions(Vyk_Graph* source);
 
 private:
-    // Reports every node of the reachable blocks that has no bit-level form
-    // and ends the session when there is one.
+    // Reports every node of the reachable blocks that has no bit-level form,
+    // and every port whose bit ports would take a name another port's bit
+    // has, and ends the session when there is one.
     void RefuseWhatHasNoBitLevelForm(const std::vector<Vyk_HierBlock*>& blocks) const;
 
     Vyk_Graph* m_source;

@@ -6,6 +6,7 @@
 #include "netlist/vykbusinfo.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhierblock.h"
+#include "netlist/vykmarkpropertyvisitor.h"
 #include "port/vykmsg.h"
 
 #include <algorithm>
@@ -241,10 +242,12 @@ void Vyk_ConvertAdaptations::AdaptEdgeFlags(Vyk_Edge* bus, Vyk_Edge* bit) {
 }
 
 void Vyk_ConvertAdaptations::AdaptEdgeProperties(Vyk_Edge* bus, Vyk_Edge* bit) {
+    Vyk_MarkPropertyVisitor::CopyPropertyMarks(bit, bus);
     PropertyTransfer(*bus, bus->GetName(), bus->GetHdlType(), *bit, bit->GetName()).Run();
 }
 
 void Vyk_ConvertAdaptations::AdaptPortProperties(Vyk_Port* bus, Vyk_Port* bit) {
+    Vyk_MarkPropertyVisitor::CopyPropertyMarks(bit, bus);
     PropertyTransfer(*bus, bus->GetName(), bus->GetHdlType(), *bit, bit->GetName()).Run();
 }
 

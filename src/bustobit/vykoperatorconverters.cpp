@@ -101,8 +101,6 @@ void Vyk_ConstConverter::Convert(Vyk_Node* source) {
     Begin(source);
     const Vyk_HdlConst value = static_cast<Op::Const*>(source)->GetConst();
     const std::string text = value.HasVectorValue() ? value.GetVectorValue() : std::string(1, value.GetBitValue());
-    Vyk_Port* power = m_block->GetVcc(true)->GetOutPort(0);
-    Vyk_Port* ground = m_block->GetGnd(true)->GetOutPort(0);
     Vyk_Port* out = source->GetOutPort(0);
     const Vyk_Edge* outEdge = out->GetSignal();
     const Vyk_HdlInfo* info = outEdge ? outEdge->GetHdlInfo() : nullptr;
@@ -110,7 +108,14 @@ void Vyk_ConstConverter::Convert(Vyk_Node* source) {
     Vyk_BitPortList bits;
     size_t k = 0;
     for (Vyk_BusIndexIterator it(PortLayout(out)); it.IsValid(); it.Next(), ++k) {
-        Vyk_Port* supply = k < text.size() && text[k] == '1' ? power : ground;
+        const char bit = k < text.size() ? text[k] : '0';
+        // 'Z' drives nothing: as ground it would fight the other drivers of
+        // a tristate bus and join every bit of the bus into one signal.
+        if (bit == 'Z' || bit == 'z') {
+            bits.push_back(nullptr);
+            continue;
+        }
+        Vyk_Port* supply = bit == '1' ? m_block->GetVcc(true)->GetOutPort(0) : m_block->GetGnd(true)->GetOutPort(0);
         Vyk_Edge* supplyEdge = supply->GetSignal();
         if (named && supplyEdge && supplyEdge->TestFlag(Vyk_Edge::FLAG_INTERNAL))
             supplyEdge->ChangeName(outEdge->GetName() + it.GetIndexSuffix().str(), true);

@@ -192,14 +192,19 @@ void Vyk_BasicFactorization::FactorizeTable(Table table) {
     MergeEquivalentNodes(classes);
 }
 
+// The groups are announced with the registers that will really go, so a
+// register that stays (its signal has another driver) is never reported
+// as removed; and before anything is joined, so the report still names
+// every register by the signal it drove.
 void Vyk_BasicFactorization::FactorizeRegisters() {
     Vyk_EquivalenceClassList classes;
     CollectEquivalenceClasses(TABLE_DFFRS, classes);
+    const Vyk_EquivalenceClassList foldable = FoldableClasses(classes);
     if (!sigMergedRegisters.empty()) {
-        for (const Vyk_EquivalenceClass& group : classes) sigMergedRegisters(group);
+        for (const Vyk_EquivalenceClass& group : foldable) sigMergedRegisters(group);
     }
     m_tables[TABLE_DFFRS]->Clear();
-    MergeEquivalentNodes(classes);
+    MergeFoldableClasses(foldable);
 }
 
 // --- Filing ------------------------------------------------------------------
@@ -311,19 +316,50 @@ void Vyk_BasicFactorization::VisitReaders(Vyk_Edge* signal, bool skipMarked) {
     for (Vyk_Node* reader : readers) reader->Accept(this);
 }
 
+Vyk_EquivalenceClass Vyk_BasicFactorization::FoldableMembers(const Vyk_EquivalenceClass& group) {
+    Vyk_EquivalenceClass members(1, group.front());
+    const Vyk_Edge* survivor = Vyk_OutputSignalOf(group.front());
+    // A side without a signal would leave the other side's readers without
+    // a driver once the duplicate goes.
+    if (!survivor) return members;
+    // Folding a duplicate that drives the survivor's own signal takes one
+    // driver off it; one that drives a signal of its own is joined, which
+    // leaves the survivor the single driver it had.
+    int survivorDrivers = survivor->GetNbSrcPorts();
+    for (size_t d = 1; d < group.size(); ++d) {
+        const Vyk_Edge* other = Vyk_OutputSignalOf(group[d]);
+        if (!other) continue;
+        if (other == survivor) {
+            members.push_back(group[d]);
+            --survivorDrivers;
+            continue;
+        }
+        // A signal with drivers besides the operator does not carry the
+        // operator's value: joining it would hand those drivers to the
+        // readers of the other side.
+        if (survivorDrivers != 1 || other->GetNbSrcPorts() != 1) continue;
+        members.push_back(group[d]);
+    }
+    return members;
+}
+
+Vyk_EquivalenceClassList Vyk_BasicFactorization::FoldableClasses(const Vyk_EquivalenceClassList& classes) {
+    Vyk_EquivalenceClassList foldable;
+    for (const Vyk_EquivalenceClass& group : classes) {
+        if (group.size() < 2) continue;
+        Vyk_EquivalenceClass members = FoldableMembers(group);
+        if (members.size() >= 2) foldable.push_back(std::move(members));
+    }
+    return foldable;
+}
+
 void Vyk_BasicFactorization::MergeClass(const Vyk_EquivalenceClass& group, std::vector<Vyk_Edge_Ptr>& surviving) {
     Vyk_Edge* survivor = Vyk_OutputSignalOf(group.front());
     bool survivorReadersFrozen = false;
     for (size_t d = 1; d < group.size(); ++d) {
         Vyk_Node* duplicate = group[d];
         Vyk_Edge* other = Vyk_OutputSignalOf(duplicate);
-        // A side without a signal would leave the other side's readers
-        // without a driver once the duplicate goes.
         if (!survivor || !other) continue;
-        // A signal with drivers besides the operator does not carry the
-        // operator's value: joining it would hand those drivers to the
-        // readers of the other side.
-        if (survivor != other && (survivor->GetNbSrcPorts() != 1 || other->GetNbSrcPorts() != 1)) continue;
         // Freeze the hashes of the readers whose inputs the join changes.
         // The survivor's readers are frozen once per class: after a join
         // they are its old readers and the duplicate's, all frozen already,
@@ -336,7 +372,9 @@ void Vyk_BasicFactorization::MergeClass(const Vyk_EquivalenceClass& group, std::
         const bool keepFirst = !(IsNamedSignal(other) && !IsNamedSignal(survivor));
         const Vyk_Edge_Ptr holdSurvivor(survivor);
         const Vyk_Edge_Ptr holdOther(other);
-        // A refused join leaves the duplicate driving its own readers.
+        // Two signals of one type in one block always join (the kind
+        // equalities ask for one output type); should the netlist refuse,
+        // the duplicate keeps driving its own readers.
         if (!VykConnectEdgeToEdgeSafe(survivor, other, keepFirst)) continue;
         if (!survivor || survivor->GetNbSrcPorts() == 0) survivor = other;
         duplicate->SetFlags(kMergedMark);
@@ -348,10 +386,12 @@ void Vyk_BasicFactorization::MergeClass(const Vyk_EquivalenceClass& group, std::
 }
 
 void Vyk_BasicFactorization::MergeEquivalentNodes(const Vyk_EquivalenceClassList& classes) {
+    MergeFoldableClasses(FoldableClasses(classes));
+}
+
+void Vyk_BasicFactorization::MergeFoldableClasses(const Vyk_EquivalenceClassList& classes) {
     std::vector<Vyk_Edge_Ptr> surviving;
-    for (const Vyk_EquivalenceClass& group : classes) {
-        if (group.size() >= 2) MergeClass(group, surviving);
-    }
+    for (const Vyk_EquivalenceClass& group : classes) MergeClass(group, surviving);
     m_mergeMode = false;
     for (const Vyk_Edge_Ptr& signal : surviving) {
         if (signal && signal->IsInBlock()) VisitReaders(signal.get(), true);

@@ -113,8 +113,16 @@ public:
     // more nodes in run order.
     static void SplitBySignature(const std::vector<Vyk_Node*>& run, Vyk_AttributeSignature::Layout layout,
                                  Vyk_EquivalenceClassList& classes);
-    // Folds every class into its first node.
+    // Folds every class into its first node, as far as FoldableMembers allows.
     void MergeEquivalentNodes(const Vyk_EquivalenceClassList& classes);
+    // The members of a class that its merge folds: the survivor, then each
+    // duplicate that drives the survivor's own signal, or a signal of its
+    // own while neither signal has another driver. A class whose survivor
+    // has no output signal keeps only the survivor.
+    static Vyk_EquivalenceClass FoldableMembers(const Vyk_EquivalenceClass& group);
+    // The foldable members of every class, the classes left with fewer than
+    // two dropped.
+    static Vyk_EquivalenceClassList FoldableClasses(const Vyk_EquivalenceClassList& classes);
     // Memory-port grouping: cuts a port table into runs, splits them, empties
     // the table and merges the classes.
     void MergePortRuns(Vyk_NodeHashMultiset& ports);
@@ -129,14 +137,17 @@ public:
     bool GetIterationMode() const { return m_iterationMode; }
     bool GetMergeMode() const { return m_mergeMode; }
 
-    // Fired with each group of equivalent registers (survivor first) before
-    // the group is merged.
+    // Fired with each group of registers about to be merged (survivor
+    // first), before any of them is joined: only the registers that the
+    // merge removes stand in a group.
     boost::signals2::signal<void(const std::vector<Vyk_Node*>&)> sigMergedRegisters;
 
 private:
     void FactorizeTable(Table table);
     // The register pass: the groups go out on sigMergedRegisters first.
     void FactorizeRegisters();
+    // Merges classes that FoldableClasses gave.
+    void MergeFoldableClasses(const Vyk_EquivalenceClassList& classes);
     void RunIteration(Vyk_HierBlock* block);
     bool FileBlock(Vyk_HierBlock* block);
     void MergeClass(const Vyk_EquivalenceClass& group, std::vector<Vyk_Edge_Ptr>& surviving);

@@ -160,8 +160,13 @@ bool Vyk_RegisterEqual(const Vyk_Node* a, const Vyk_Node* b) {
     return Vyk_NodeStructEqual(a, b) && SameRegisterSettings(a, b) && Vyk_SameInitialValue(a, b);
 }
 
+// A latch starts from its INIT before its default value (the latch macro
+// is given the INIT): two latches set to start apart stay apart.
 bool Vyk_LatchEqual(const Vyk_Node* a, const Vyk_Node* b) {
-    return Vyk_NodeStructEqual(a, b) && Vyk_SameInitialValue(a, b);
+    if (a == b) return true;
+    return Vyk_NodeStructEqual(a, b) &&
+           Vyk_SamePropertyValue(Vyk_PropertyOnNodePortOrSignal("INIT", a), Vyk_PropertyOnNodePortOrSignal("INIT", b)) &&
+           Vyk_SameInitialValue(a, b);
 }
 
 bool Vyk_MemoryPortEqual(const Vyk_Node* a, const Vyk_Node* b) {

@@ -39,7 +39,10 @@ bool Vyk_MultEqual(const Vyk_Node* a, const Vyk_Node* b);
 bool Vyk_OrderedInputsEqual(const Vyk_Node* a, const Vyk_Node* b);
 bool Vyk_SupEqual(const Vyk_Node* a, const Vyk_Node* b);
 bool Vyk_EncoderEqual(const Vyk_Node* a, const Vyk_Node* b);
+// Dffrs: the same inputs; the same INIT, safe_recovery_state and
+// register_powerup; the same initial value.
 bool Vyk_RegisterEqual(const Vyk_Node* a, const Vyk_Node* b);
+// Latchrs: the same inputs, the same INIT and the same initial value.
 bool Vyk_LatchEqual(const Vyk_Node* a, const Vyk_Node* b);
 bool Vyk_MemoryPortEqual(const Vyk_Node* a, const Vyk_Node* b);
 // Memory writes of the factorization passes: also the same memory signal.

@@ -1,19 +1,7 @@
 #include "memory/vykasyncsignalexpander.h"
 
 #include "inference/vykconstis0check.h"
-#include "macro/vykmacrobridge.h"
-#include "macro/vykmacroff.h"
-#include "macro/vykmacronode.h"
-#include "macro/vykmacroprint.h"
-#include "macromsg/vykffprintobj.h"
 #include "memory/vykregisterutil.h"
-#include "netlist/vykgraph.h"
-#include "netlist/vykhdlinfo.h"
-#include "netlist/vykhierblock.h"
-#include "netlist/vykinst.h"
-#include "netlist/vykmacro.h"
-
-#include <cstdlib>
 
 namespace {
 int s_nameCounter = 0;
@@ -115,48 +103,12 @@ Vyk_Edge_Ptr Vyk_ASyncSignalExpander::ControlSignal(bool reset) const {
 bool Vyk_ASyncSignalExpander::Generate() {
     DbgGenerate();
     Vyk_HdlOperator::Dffrs* n = DffrsOf(m_root);
-    Vyk_HierBlock* block = n->GetBlock();
-    const Vyk_Edge_Ptr q = n->GetOutput();
-    const Vyk_Edge_Ptr data = n->GetData();
-    int left = 0, right = 0;
-    VykRegisterUtil::MacroBounds(q.get(), left, right);
-
-    std::string init = VykRegisterUtil::InitValueText(q.get());
-    if (q->GetProperty("init", 1, false)) q->RemoveProperty("init");
-
-    Vyk_Macro* macroBlock = block->GetGraph()->CreateBlockMacro("FF");
-    auto* reg =
-        new Vyk_Macroff(left, right, Vyk_MacroBas::MACRO_FF, init, macroBlock, Vyk_MacroBas::PORT_STYLE_BUS);
-    int clockPolarity = Vyk_MacroBas::POL_HIGH;
-    const Vyk_Edge_Ptr clock = SkipInverterChain(n->GetClock(), clockPolarity);
     const bool noReset = m_zeroReset->GetNode() != nullptr || !n->GetReset();
     const bool noSet = m_zeroSet->GetNode() != nullptr || !n->GetSet();
-    const int none = Vyk_MacroBas::POL_NONE, high = Vyk_MacroBas::POL_HIGH;
-    reg->GetPipeReg()->SetPipeReg(clockPolarity, none, noReset ? none : high, noSet ? none : high, none,
-                                  !(noReset && noSet));
-    reg->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
-    Vyk_MacroBridge::SetExpansion(macroBlock, reg);
-
-    const std::string former = VykRegisterUtil::RenameAside(n, "asyncoptfake%d", s_nameCounter);
-    Vyk_Inst* inst = block->CreateBlockInst(VykRegisterUtil::InstanceNameOf(former), macroBlock);
-    Vyk_MacroNode view(inst);
-    if (Vyk_MacroBitPortWithPol* rst = reg->GetPipeReg()->GetPortRst())
-        view.ConnectInPortToEdge(rst->GetName(), ControlSignal(true), false);
-    if (Vyk_MacroBitPortWithPol* set = reg->GetPipeReg()->GetPortSet())
-        view.ConnectInPortToEdge(set->GetName(), ControlSignal(false), false);
-    n->DisconnectNodeWithoutDelete();
-    view.ConnectInPortToEdge(reg->GetNameDin(), data, false);
-    view.ConnectOutPortToEdge(reg->GetNameDout(), q, false);
-    view.ConnectInPortToEdge(reg->GetPortClk()->GetName(), clock, false);
-    VykRegisterUtil::CopyHdlInfoToPort(inst->GetInPortByName(reg->GetNameDin()), data.get());
-    VykRegisterUtil::CopyHdlInfoToPort(inst->GetOutPortByName(reg->GetNameDout()), q.get());
-
-    const Vyk_SourceInfo::Pointer src = q->GetSourceInfo();
-    if (src) {
-        macroBlock->AttachObj(new Vyk_SourceInfo::Pointer(src), Vyk_SourceInfo::OBJ_ID, true);
-        inst->AttachObj(new Vyk_SourceInfo::Pointer(src), Vyk_SourceInfo::OBJ_ID, true);
-    }
-    if (Vyk_MacroPrint* messages = Vyk_MacroPrint::GetInstance())
-        messages->Add(new Vyk_FFPrintObj(0, block->GetName(), q->GetName(), std::abs(right - left) + 1));
-    return true;
+    VykRegisterUtil::RegisterControls controls;
+    controls.hasReset = !noReset;
+    controls.hasSet = !noSet;
+    if (controls.hasReset) controls.reset = ControlSignal(true);
+    if (controls.hasSet) controls.set = ControlSignal(false);
+    return VykRegisterUtil::BuildRegisterMacro(n, controls, "asyncoptfake%d", s_nameCounter) != nullptr;
 }

@@ -3,19 +3,26 @@
 #include "boolfn/vykbdd.h"
 #include "boolfn/vykfcttree.h"
 #include "core/vykbddbuilder.h"
+#include "macro/vykmacroff.h"
 #include "macro/vykmemorybuilder.h"
+#include "memory/ram/vykramutil.h"
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhierblock.h"
+#include "netlist/vykinst.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
 #include "patterns/vykhdllogicop2tree.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <memory>
 
 using namespace Vyk_HdlOperator;
 
 namespace {
+
+const int kActiveLow = 12;
 
 Vyk_Edge_Ptr DataOf(const MemoryElement& element) {
     if (const auto* read = dynamic_cast<const MemoryRead*>(&element)) return read->GetDataOutput();
@@ -44,14 +51,63 @@ int Log2(long n) {
     return bits;
 }
 
-// The bits at positions first..last (from the left bound) of an array.
+// The bits at positions first..last (from the left bound) of an array; the
+// whole signal, whatever its type, for all of its bits.
 Vyk_Edge_Ptr Positions(const Vyk_Edge_Ptr& edge, long first, long last, const Vyk_SourceInfo::Pointer& src) {
+    if (first == 0 && last == Base::WidthOf(edge) - 1) return edge;
     const Vyk_HdlType type = Base::TypeOf(edge);
     if (type.GetType() != Vyk_HdlType::ARRAY || first < 0 || last < first || last >= type.GetArrayNbElemStatic())
         return Vyk_Edge_Ptr();
-    if (first == 0 && last == type.GetArrayNbElemStatic() - 1) return edge;
     return Slice::Create(edge, type.GetIndexAtPosition(first), type.GetIndexAtPosition(last), src);
 }
+
+Vyk_HdlType UnsignedType(long width) { return Vyk_HdlType(Vyk_HdlType::DESCENDING, width - 1, 0, Vyk_HdlType::UNSIGNED); }
+
+Vyk_Edge_Ptr UnsignedConstant(uint64_t value, long width, Vyk_HierBlock* block, const Vyk_SourceInfo::Pointer& src) {
+    return Const::Create(Vyk_HdlConst::FromInteger(static_cast<int64_t>(value), UnsignedType(width)), src, block);
+}
+
+// address × 2^shift as an unsigned number of width bits: the address's
+// bits with zeros on both sides, so that a signed address reads as the
+// unsigned number it stands for.
+Vyk_Edge_Ptr ShiftedAddress(const Vyk_Edge_Ptr& address, long shift, long width, const Vyk_SourceInfo::Pointer& src) {
+    const long bits = Base::WidthOf(address);
+    if (bits + shift > width) return Vyk_Edge_Ptr();
+    std::vector<Vyk_Edge_Ptr> parts;
+    Vyk_HierBlock* block = address->GetBlock();
+    if (width > bits + shift) parts.push_back(UnsignedConstant(0, width - bits - shift, block, src));
+    parts.push_back(address);
+    if (shift > 0) parts.push_back(UnsignedConstant(0, shift, block, src));
+    return Aggregate::Create(parts, UnsignedType(width), src);
+}
+
+// address × factor + offset over width bits, which the caller makes wide
+// enough never to wrap; built of shifted copies and adders.
+Vyk_Edge_Ptr ScaledAddress(const Vyk_Edge_Ptr& address, long factor, long offset, long width,
+                           const Vyk_SourceInfo::Pointer& src) {
+    std::vector<Vyk_Edge_Ptr> terms;
+    for (long shift = 0; (factor >> shift) != 0; ++shift)
+        if ((factor >> shift) & 1) terms.push_back(ShiftedAddress(address, shift, width, src));
+    if (offset > 0) terms.push_back(UnsignedConstant(static_cast<uint64_t>(offset), width, address->GetBlock(), src));
+    Vyk_Edge_Ptr sum;
+    for (const Vyk_Edge_Ptr& term : terms) {
+        if (!term) return Vyk_Edge_Ptr();
+        sum = sum ? Plus2::Create(sum, term, UnsignedType(width), src) : term;
+    }
+    return sum;
+}
+
+long CommonDivisor(long a, long b) {
+    while (b != 0) {
+        const long rest = a % b;
+        a = b;
+        b = rest;
+    }
+    return a;
+}
+
+// The widest address the unsigned arithmetic of the forwarding takes.
+const long kMaxNumberWidth = 62;
 
 // Moves every reader of from (as it stands now) to to.
 void MoveReaders(const std::vector<Vyk_Port*>& readers, const Vyk_Edge_Ptr& to) {
@@ -72,22 +128,20 @@ Vyk_BddBuilder& BddBuilder() {
 
 Vyk_MemoryVariableLogicBuilder::Vyk_MemoryVariableLogicBuilder(Vyk_Edge* memory) : m_memory(memory) {
     if (!IsVariable(memory)) return;
-    for (Vyk_Port* port : memory->GetSrcPorts())
-        if (auto* write = dynamic_cast<MemoryElement*>(port->GetNode())) File(write, m_writes);
-    for (Vyk_Port* port : memory->GetDstPorts())
-        if (auto* read = dynamic_cast<MemoryRead*>(port->GetNode())) File(read, m_reads);
+    for (Vyk_Port* port : memory->GetSrcPorts()) {
+        auto* write = dynamic_cast<MemoryElement*>(port->GetNode());
+        if (write && write->GetProcessId() > 0)
+            m_writes[write->GetProcessId()].emplace(write->GetStatementOrder(), write);
+    }
+    for (Vyk_Port* port : memory->GetDstPorts()) {
+        auto* read = dynamic_cast<MemoryRead*>(port->GetNode());
+        if (read && read->GetProcessId() > 0) m_reads[read->GetProcessId()].emplace(read->GetStatementOrder(), read);
+    }
 }
 
 Vyk_MemoryVariableLogicBuilder::~Vyk_MemoryVariableLogicBuilder() {
     m_reads.clear();
     m_writes.clear();
-}
-
-void Vyk_MemoryVariableLogicBuilder::File(MemoryElement* element, ByProcess& into) {
-    if (element->GetProcessId() <= 0) return;
-    // A second element of one statement order is not filed; its reads
-    // then keep what the memory's variable reading gives them.
-    if (!into[element->GetProcessId()].emplace(element->GetStatementOrder(), element).second) m_allHandled = false;
 }
 
 void Vyk_MemoryVariableLogicBuilder::Run() {
@@ -99,7 +153,7 @@ void Vyk_MemoryVariableLogicBuilder::Run() {
     if (m_allHandled) m_memory->AddPropertyInt32("IS_VARIABLE", 0);
 }
 
-void Vyk_MemoryVariableLogicBuilder::BuildProcessReads(const std::map<int, MemoryElement*>& reads,
+void Vyk_MemoryVariableLogicBuilder::BuildProcessReads(const std::multimap<int, MemoryElement*>& reads,
                                                        const std::map<int, MemoryElement*>& writes) {
     for (const auto& entry : reads) {
         auto& read = static_cast<MemoryRead&>(*entry.second);
@@ -149,11 +203,26 @@ bool Vyk_MemoryVariableLogicBuilder::IsReaderProven(const MemoryElement& write, 
         if (reader.GetName() != "data") return false;
         return CompareWriteEnables(write, enable, other->GetEnableInput(), false);
     }
+    if (auto* instance = dynamic_cast<Vyk_Inst*>(node)) return IsRegisterMacroProven(write, enable, *instance, reader);
     if (const auto* reg = dynamic_cast<const Dffrs*>(node)) {
         if (reader.GetName() != "D") return false;
         return CompareWriteEnables(write, enable, LoadCondition(*reg), false);
     }
     return false;
+}
+
+// A register macro loads its data pin only while its clock enable is
+// active (the synchronous clear, set and constant load do not read it): a
+// clock enable that is never active while the write is enabled proves the
+// value ignored. Without a clock enable the register loads at every edge.
+bool Vyk_MemoryVariableLogicBuilder::IsRegisterMacroProven(const MemoryElement& write, const Vyk_Edge_Ptr& enable,
+                                                           const Vyk_Inst& instance, const Vyk_Port& reader) const {
+    const Vyk_Macroff* reg = Vyk_RAMUtil::GetRegisterMacro(&instance);
+    if (!reg || reader.GetName() != reg->GetNameDin() || reg->GetPolClkEn() == 0) return false;
+    const Vyk_Port* clockEnable = instance.GetInPortByName(reg->GetNameClkEn());
+    if (!clockEnable || !clockEnable->GetSignal()) return false;
+    return CompareWriteEnables(write, enable, Vyk_Edge_Ptr(clockEnable->GetSignal()),
+                               reg->GetPolClkEn() == kActiveLow);
 }
 
 Vyk_Edge_Ptr Vyk_MemoryVariableLogicBuilder::LoadCondition(const Dffrs& reg) {
@@ -203,12 +272,39 @@ bool Vyk_MemoryVariableLogicBuilder::CompareWriteEnables(const MemoryElement& wr
     return proven;
 }
 
-Vyk_Edge_Ptr Vyk_MemoryVariableLogicBuilder::BuildHitCondition(const MemoryElement& write, const MemoryRead& read) const {
+// What a write needs to happen at all: its whole enable (a write that does
+// not happen forwards nothing) and, when its address can pass the memory's
+// last whole word, an address before it (such a write writes nothing).
+std::vector<Vyk_Edge_Ptr> Vyk_MemoryVariableLogicBuilder::WriteTerms(const MemoryElement& write) const {
     std::vector<Vyk_Edge_Ptr> terms;
-    // The whole enable: a write that does not happen forwards nothing.
     const Vyk_Edge_Ptr enable = write.GetEnableInput();
     std::string text;
     if (!ConstText(enable, text) || text != "1") terms.push_back(enable);
+    const long ws = write.GetAddressSize();
+    const long ww = write.GetDataWidth();
+    if (ww <= 0) return terms;
+    const long words = m_memory->GetWidth() / ww;
+    if (ws < kMaxNumberWidth && (1L << ws) <= words) return terms;
+    const Vyk_Edge_Ptr wa = write.GetAddressInput();
+    const long width = std::max(ws, static_cast<long>(Log2(words + 1))) + 1;
+    const Vyk_SourceInfo::Pointer src = wa->GetSourceInfo();
+    terms.push_back(Sup::Create(UnsignedConstant(static_cast<uint64_t>(words), width, wa->GetBlock(), src),
+                                ShiftedAddress(wa, 0, width, src), src, false, false));
+    return terms;
+}
+
+Vyk_Edge_Ptr Vyk_MemoryVariableLogicBuilder::JoinTerms(const std::vector<Vyk_Edge_Ptr>& terms,
+                                                       const MemoryElement& write) {
+    for (const Vyk_Edge_Ptr& term : terms)
+        if (!term) return Vyk_Edge_Ptr();
+    if (terms.size() > 1) return AndN::Create(terms, terms.front()->GetSourceInfo());
+    if (terms.size() == 1) return terms.front();
+    const Vyk_Edge_Ptr data = DataOf(write);
+    return Const::Create(Vyk_HdlConst("1", Vyk_HdlType::Bit()), data->GetSourceInfo(), write.GetBlock());
+}
+
+Vyk_Edge_Ptr Vyk_MemoryVariableLogicBuilder::BuildHitCondition(const MemoryElement& write, const MemoryRead& read) const {
+    std::vector<Vyk_Edge_Ptr> terms = WriteTerms(write);
     const Vyk_Edge_Ptr wa = write.GetAddressInput();
     const Vyk_Edge_Ptr ra = read.GetAddressInput();
     if (wa != ra) {
@@ -217,19 +313,20 @@ Vyk_Edge_Ptr Vyk_MemoryVariableLogicBuilder::BuildHitCondition(const MemoryEleme
         const long rw = read.GetDataWidth();
         const long ww = write.GetDataWidth();
         // A narrower word's address holds the wider word's address in its
-        // high bits: those are compared.
+        // high bits: those are compared. Addresses of two sizes are
+        // compared as the unsigned numbers they are.
         if (ww < rw)
             terms.push_back(Equal::Create(Positions(wa, 0, rs - 1, wa->GetSourceInfo()), ra, wa->GetSourceInfo()));
         else if (rw < ww)
             terms.push_back(Equal::Create(wa, Positions(ra, 0, ws - 1, ra->GetSourceInfo()), ra->GetSourceInfo()));
-        else
+        else if (ws == rs)
             terms.push_back(Equal::Create(wa, ra, wa->GetSourceInfo()));
-        if (!terms.back()) return Vyk_Edge_Ptr();
+        else
+            terms.push_back(Equal::Create(ShiftedAddress(wa, 0, std::max(ws, rs), wa->GetSourceInfo()),
+                                          ShiftedAddress(ra, 0, std::max(ws, rs), wa->GetSourceInfo()),
+                                          wa->GetSourceInfo()));
     }
-    if (terms.size() > 1) return AndN::Create(terms, terms.front()->GetSourceInfo());
-    if (terms.size() == 1) return terms.front();
-    const Vyk_Edge_Ptr data = DataOf(write);
-    return Const::Create(Vyk_HdlConst("1", Vyk_HdlType::Bit()), data->GetSourceInfo(), write.GetBlock());
+    return JoinTerms(terms, write);
 }
 
 void Vyk_MemoryVariableLogicBuilder::InsertForwardMux(const std::vector<Vyk_Edge_Ptr>& selectors,
@@ -257,13 +354,14 @@ bool Vyk_MemoryVariableLogicBuilder::BuildReadWriteMux(MemoryRead& read, MemoryE
     const Vyk_Edge_Ptr value = read.GetDataOutput();
     const Vyk_Edge_Ptr data = DataOf(write);
     if (!data || rw < 1 || ww < 1) return false;
-    // Words of different widths meet only when one holds a power of two of
-    // the other and the addresses differ by the bits that count them.
+    // Words of different widths whose addresses differ by the bits that
+    // count the narrower words in the wider one meet through those bits;
+    // any other two widths through the numbers of their common pieces.
     const long ratio = ww < rw ? rw / ww : ww / rw;
     const long extra = ww < rw ? write.GetAddressSize() - read.GetAddressSize()
                                : read.GetAddressSize() - write.GetAddressSize();
     if (ww != rw && ((ww < rw ? rw % ww : ww % rw) != 0 || !IsPowerOfTwo(ratio) || extra != Log2(ratio)))
-        return false;
+        return BuildPieceForwarding(read, write);
     if (ww == rw) {
         const Vyk_Edge_Ptr hit = BuildHitCondition(write, read);
         if (!hit) return false;
@@ -312,4 +410,50 @@ Vyk_Edge_Ptr Vyk_MemoryVariableLogicBuilder::SelectWriteSlice(const MemoryRead& 
     if (bits.size() != static_cast<size_t>(read.GetAddressSize()) || slices.empty()) return Vyk_Edge_Ptr();
     const std::vector<Vyk_Edge_Ptr> selectors(bits.begin() + write.GetAddressSize(), bits.end());
     return MuxCompact::Create(selectors, slices, data->GetSourceInfo());
+}
+
+// Read piece j of g bits (g the widths' common divisor) is piece number
+// a*(rw/g) + j of the memory counted in g-bit pieces from its left bound,
+// write piece m is b*(ww/g) + m: where the numbers meet, the written piece
+// replaces the read one. At most one write piece meets a read piece.
+bool Vyk_MemoryVariableLogicBuilder::BuildPieceForwarding(MemoryRead& read, MemoryElement& write) {
+    const long rw = read.GetDataWidth();
+    const long ww = write.GetDataWidth();
+    const long g = CommonDivisor(rw, ww);
+    const long readPieces = rw / g;
+    const long writePieces = ww / g;
+    const long width = std::max(read.GetAddressSize() + Log2(readPieces),
+                                write.GetAddressSize() + Log2(writePieces));
+    if (width > kMaxNumberWidth) return false;
+    const Vyk_Edge_Ptr value = read.GetDataOutput();
+    const Vyk_Edge_Ptr data = DataOf(write);
+    const Vyk_SourceInfo::Pointer src = data->GetSourceInfo();
+    const std::vector<Vyk_Edge_Ptr> terms = WriteTerms(write);
+    std::vector<Vyk_Edge_Ptr> written, writeNumbers;
+    for (long m = 0; m < writePieces; ++m) {
+        written.push_back(Positions(data, m * g, m * g + g - 1, src));
+        writeNumbers.push_back(ScaledAddress(write.GetAddressInput(), writePieces, m, width, src));
+        if (!written.back() || !writeNumbers.back()) return false;
+    }
+    const std::vector<Vyk_Port*> readers = value->GetDstPorts();
+    std::vector<Vyk_Edge_Ptr> forwarded;
+    for (long j = 0; j < readPieces; ++j) {
+        Vyk_Edge_Ptr piece = Positions(value, j * g, j * g + g - 1, src);
+        const Vyk_Edge_Ptr readNumber = ScaledAddress(read.GetAddressInput(), readPieces, j, width, src);
+        if (!piece || !readNumber) return false;
+        for (long m = 0; m < writePieces; ++m) {
+            std::vector<Vyk_Edge_Ptr> hit = terms;
+            hit.push_back(Equal::Create(readNumber, writeNumbers[static_cast<size_t>(m)], src));
+            const Vyk_Edge_Ptr condition = JoinTerms(hit, write);
+            piece = condition ? MuxCompact::Create({condition}, {piece, written[static_cast<size_t>(m)]}, src)
+                              : Vyk_Edge_Ptr();
+            if (!piece) return false;
+        }
+        forwarded.push_back(piece);
+    }
+    const Vyk_Edge_Ptr word =
+        forwarded.size() == 1 ? forwarded.front() : Aggregate::Create(forwarded, Base::TypeOf(value), src, true);
+    if (!word) return false;
+    MoveReaders(readers, word);
+    return true;
 }

@@ -10,6 +10,8 @@
 #include "netlist/vykhdloperator.h"
 
 #include <map>
+
+class Vyk_Inst;
 #include <vector>
 
 class Vyk_MemoryVariableLogicBuilder {
@@ -25,11 +27,12 @@ public:
     void Run();
 
 private:
-    // Process id to statement order to element, one element per order.
-    typedef std::map<int, std::map<int, Vyk_HdlOperator::MemoryElement*>> ByProcess;
+    // Process id to statement order to element. One write per order (the
+    // first among the memory's drivers, as a read sees them); every read.
+    typedef std::map<int, std::map<int, Vyk_HdlOperator::MemoryElement*>> WritesByProcess;
+    typedef std::map<int, std::multimap<int, Vyk_HdlOperator::MemoryElement*>> ReadsByProcess;
 
-    void File(Vyk_HdlOperator::MemoryElement* element, ByProcess& into);
-    void BuildProcessReads(const std::map<int, Vyk_HdlOperator::MemoryElement*>& reads,
+    void BuildProcessReads(const std::multimap<int, Vyk_HdlOperator::MemoryElement*>& reads,
                            const std::map<int, Vyk_HdlOperator::MemoryElement*>& writes);
     // Whether the write can be skipped for the read, or its forwarding
     // built; false when neither is possible.
@@ -38,6 +41,8 @@ private:
     bool ReadersIgnoreWrite(const Vyk_HdlOperator::MemoryElement& write, const Vyk_Edge_Ptr& value) const;
     bool IsReaderProven(const Vyk_HdlOperator::MemoryElement& write, const Vyk_Edge_Ptr& enable,
                         const Vyk_Port& reader, std::vector<Vyk_Edge_Ptr>& followed) const;
+    bool IsRegisterMacroProven(const Vyk_HdlOperator::MemoryElement& write, const Vyk_Edge_Ptr& enable,
+                               const Vyk_Inst& instance, const Vyk_Port& reader) const;
     // Whether p and e are never true together (inverted: p implies e).
     bool CompareWriteEnables(const Vyk_HdlOperator::MemoryElement& write, const Vyk_Edge_Ptr& p,
                              const Vyk_Edge_Ptr& e, bool inverted) const;
@@ -45,20 +50,24 @@ private:
     // the hold multiplexers in front of it; null when it has none.
     static Vyk_Edge_Ptr LoadCondition(const Vyk_HdlOperator::Dffrs& reg);
 
+    std::vector<Vyk_Edge_Ptr> WriteTerms(const Vyk_HdlOperator::MemoryElement& write) const;
+    // The AND of the terms; '1' without any; null when one is missing.
+    static Vyk_Edge_Ptr JoinTerms(const std::vector<Vyk_Edge_Ptr>& terms, const Vyk_HdlOperator::MemoryElement& write);
     Vyk_Edge_Ptr BuildHitCondition(const Vyk_HdlOperator::MemoryElement& write,
                                    const Vyk_HdlOperator::MemoryRead& read) const;
     static void InsertForwardMux(const std::vector<Vyk_Edge_Ptr>& selectors, const std::vector<Vyk_Edge_Ptr>& inputs);
     bool BuildReadWriteMux(Vyk_HdlOperator::MemoryRead& read, Vyk_HdlOperator::MemoryElement& write);
     static bool HasForwardMux(const Vyk_HdlOperator::MemoryElement& write, const Vyk_HdlOperator::MemoryRead& read,
                               const Vyk_Edge_Ptr& hit);
+    bool BuildPieceForwarding(Vyk_HdlOperator::MemoryRead& read, Vyk_HdlOperator::MemoryElement& write);
     std::vector<Vyk_Edge_Ptr> BuildSliceSelects(const Vyk_HdlOperator::MemoryRead& read,
                                                 const Vyk_HdlOperator::MemoryElement& write) const;
     Vyk_Edge_Ptr SelectWriteSlice(const Vyk_HdlOperator::MemoryRead& read,
                                   const Vyk_HdlOperator::MemoryElement& write) const;
 
     Vyk_Edge* m_memory;
-    ByProcess m_reads;
-    ByProcess m_writes;
+    ReadsByProcess m_reads;
+    WritesByProcess m_writes;
     bool m_allHandled = true;
 };
 

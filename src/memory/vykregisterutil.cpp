@@ -1,6 +1,15 @@
 #include "memory/vykregisterutil.h"
 
 #include "macro/vykmacrobas.h"
+#include "macro/vykmacrobridge.h"
+#include "macro/vykmacroff.h"
+#include "macro/vykmacronode.h"
+#include "macro/vykmacroprint.h"
+#include "macromsg/vykffprintobj.h"
+#include "netlist/vykgraph.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykinst.h"
+#include "netlist/vykmacro.h"
 #include "netlist/vykbusinfo.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhdloperator.h"
@@ -8,6 +17,7 @@
 #include "netlist/vykport.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 
 namespace VykRegisterUtil {
@@ -96,6 +106,52 @@ void CopyHdlInfoToPort(Vyk_Port* port, const Vyk_Edge* signal) {
         if (port->PeekObj(Vyk_HdlInfo::OBJ_ID)) return;
     }
     port->AttachObj(info->Clone(), Vyk_HdlInfo::OBJ_ID, true);
+}
+
+Vyk_Inst* BuildRegisterMacro(Vyk_HdlOperator::Dffrs* n, const RegisterControls& controls, const char* renameFormat,
+                             int& counter) {
+    Vyk_HierBlock* block = n->GetBlock();
+    const Vyk_Edge_Ptr q = n->GetOutput();
+    const Vyk_Edge_Ptr data = n->GetData();
+    int left = 0, right = 0;
+    MacroBounds(q.get(), left, right);
+
+    std::string init = InitValueText(q.get());
+    if (q->GetProperty("init", 1, false)) q->RemoveProperty("init");
+
+    Vyk_Macro* macroBlock = block->GetGraph()->CreateBlockMacro("FF");
+    auto* reg =
+        new Vyk_Macroff(left, right, Vyk_MacroBas::MACRO_FF, init, macroBlock, Vyk_MacroBas::PORT_STYLE_BUS);
+    int clockPolarity = Vyk_MacroBas::POL_HIGH;
+    const Vyk_Edge_Ptr clock = SkipInverterChain(n->GetClock(), clockPolarity);
+    const int none = Vyk_MacroBas::POL_NONE, high = Vyk_MacroBas::POL_HIGH;
+    reg->GetPipeReg()->SetPipeReg(clockPolarity, none, controls.hasReset ? high : none, controls.hasSet ? high : none,
+                                  none, controls.hasReset || controls.hasSet);
+    reg->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
+    Vyk_MacroBridge::SetExpansion(macroBlock, reg);
+
+    const std::string former = RenameAside(n, renameFormat, counter);
+    Vyk_Inst* inst = block->CreateBlockInst(InstanceNameOf(former), macroBlock);
+    Vyk_MacroNode view(inst);
+    if (Vyk_MacroBitPortWithPol* rst = reg->GetPipeReg()->GetPortRst())
+        view.ConnectInPortToEdge(rst->GetName(), controls.reset, false);
+    if (Vyk_MacroBitPortWithPol* set = reg->GetPipeReg()->GetPortSet())
+        view.ConnectInPortToEdge(set->GetName(), controls.set, false);
+    n->DisconnectNodeWithoutDelete();
+    view.ConnectInPortToEdge(reg->GetNameDin(), data, false);
+    view.ConnectOutPortToEdge(reg->GetNameDout(), q, false);
+    view.ConnectInPortToEdge(reg->GetPortClk()->GetName(), clock, false);
+    CopyHdlInfoToPort(inst->GetInPortByName(reg->GetNameDin()), data.get());
+    CopyHdlInfoToPort(inst->GetOutPortByName(reg->GetNameDout()), q.get());
+
+    const Vyk_SourceInfo::Pointer src = q->GetSourceInfo();
+    if (src) {
+        macroBlock->AttachObj(new Vyk_SourceInfo::Pointer(src), Vyk_SourceInfo::OBJ_ID, true);
+        inst->AttachObj(new Vyk_SourceInfo::Pointer(src), Vyk_SourceInfo::OBJ_ID, true);
+    }
+    if (Vyk_MacroPrint* messages = Vyk_MacroPrint::GetInstance())
+        messages->Add(new Vyk_FFPrintObj(0, block->GetName(), q->GetName(), std::abs(right - left) + 1));
+    return inst;
 }
 
 }  // namespace VykRegisterUtil

@@ -7,8 +7,12 @@
 
 #include <string>
 
+class Vyk_Inst;
 class Vyk_Node;
 class Vyk_Port;
+namespace Vyk_HdlOperator {
+class Dffrs;
+}
 
 namespace VykRegisterUtil {
 
@@ -46,6 +50,24 @@ void CopyHdlInfoToPort(Vyk_Port* port, const Vyk_Edge* signal);
 
 // The one node driving the signal, or null.
 Vyk_Node* SourceNode(const Vyk_Edge* signal);
+
+// The asynchronous controls a register macro takes over: a pin (active
+// high) for each control present, on the signal given.
+struct RegisterControls {
+    bool hasReset = false;
+    bool hasSet = false;
+    Vyk_Edge_Ptr reset;
+    Vyk_Edge_Ptr set;
+};
+
+// Replaces the generic register by a register macro instance: the clock
+// with its inverters absorbed into the clock polarity, the controls given,
+// data, output and initial value kept. The instance takes the register's
+// name (as InstanceNameOf makes it); the register is renamed aside with
+// renameFormat and the counter, disconnected and left for the cleaning
+// pass. The register is reported among the block's messages.
+Vyk_Inst* BuildRegisterMacro(Vyk_HdlOperator::Dffrs* reg, const RegisterControls& controls,
+                             const char* renameFormat, int& counter);
 
 }  // namespace VykRegisterUtil
 

@@ -16,6 +16,7 @@
 #include "port/vykstring.h"
 
 #include <algorithm>
+#include <iterator>
 
 using namespace Vyk_HdlOperator;
 
@@ -47,7 +48,12 @@ int IntProperty(const Vyk_Edge* edge, const char* name, int otherwise) {
 }
 
 // The memory's initial contents, words from its left bound; empty without.
-std::string InitialText(const Vyk_Edge* memory) {
+// A memory that only a constant drives holds that constant.
+std::string InitialText(const Vyk_Edge* memory, bool readOnly) {
+    if (readOnly) {
+        const std::string driven = Vyk_RAMUtil::GetDrivingConstValue(memory);
+        if (!driven.empty()) return driven;
+    }
     const Vyk_HdlInfo* info = memory->GetHdlInfo();
     if (info && info->HasDefaultValue()) return Vyk_RAMUtil::ConstToString(info->GetDefaultValue());
     return StringProperty(memory, "init", Vyk_PropertyHelper::INHERIT_ENCLOSING);
@@ -80,7 +86,9 @@ void Vyk_AsymetricRamChecker::CollectGroups(Vyk_Edge* memory, Vyk_HierBlock* blo
 }
 
 // Deleting the memory signal removes whatever touches it: every writer and
-// reader must be a clocked write or a read that some group holds, once.
+// reader must be a clocked write or a read that some group holds, once. A
+// constant may drive a memory nothing writes: the RAM takes it as its
+// initial contents.
 bool Vyk_AsymetricRamChecker::EveryElementFiled(const Vyk_Edge* memory) const {
     size_t filed = 0;
     for (const Vyk_CompactWriteBySlice* collector : {&m_writeCollector, &m_readCollector}) {
@@ -89,11 +97,17 @@ bool Vyk_AsymetricRamChecker::EveryElementFiled(const Vyk_Edge* memory) const {
             filed += entry.second.size();
         }
     }
-    for (const Vyk_Port* port : memory->GetSrcPorts())
-        if (!dynamic_cast<const ClockedMemoryWrite*>(port->GetNode())) return false;
+    size_t constants = 0;
+    for (const Vyk_Port* port : memory->GetSrcPorts()) {
+        if (dynamic_cast<const Const*>(port->GetNode()))
+            ++constants;
+        else if (!dynamic_cast<const ClockedMemoryWrite*>(port->GetNode()))
+            return false;
+    }
+    if (constants > 1 || (constants == 1 && !m_writeCollector.GetPorts().empty())) return false;
     for (const Vyk_Port* port : memory->GetDstPorts())
         if (!dynamic_cast<const MemoryRead*>(port->GetNode())) return false;
-    return filed == static_cast<size_t>(memory->GetNbSrcPorts() + memory->GetNbDstPorts());
+    return filed + constants == static_cast<size_t>(memory->GetNbSrcPorts() + memory->GetNbDstPorts());
 }
 
 bool Vyk_AsymetricRamChecker::AddReadGroups() {
@@ -148,45 +162,98 @@ bool Vyk_AsymetricRamChecker::HasLaneShape(const Vyk_CompactSliceKey& key, const
     return true;
 }
 
-// Port A is a writing port. Two writing ports are refused: which of two
-// writes of one word at one edge wins follows the memory's write order,
-// which the RAM's port order does not keep in general.
+// Port A is the first port in key order when it writes, else the other.
+// Ports of one width are the ordinary RAM inference's, with its messages.
 bool Vyk_AsymetricRamChecker::OrderPorts() {
     m_portKeys.clear();
-    long widest = 0, narrowest = 0;
-    int writers = 0;
-    for (const auto& entry : m_pairs) {
+    for (const auto& entry : m_pairs)
         if (!HasLaneShape(entry.first, entry.second)) return false;
-        if (entry.second.writeGroup) {
-            ++writers;
-            m_portKeys.insert(m_portKeys.begin(), entry.first);
-        } else {
-            m_portKeys.push_back(entry.first);
-        }
-        const long n = entry.second.WordCount();
-        widest = std::max(widest, n);
-        narrowest = narrowest == 0 ? n : std::min(narrowest, n);
+    const auto first = m_pairs.begin();
+    const auto second = std::next(first);
+    if (first->second.WordCount() == second->second.WordCount()) return false;
+    if (first->second.writeGroup) {
+        m_portKeys = {first->first, second->first};
+    } else {
+        m_portKeys = {second->first, first->first};
     }
-    // Ports of one width are the ordinary RAM inference's.
-    return writers == 1 && widest > narrowest;
+    return true;
 }
 
 bool Vyk_AsymetricRamChecker::FormPairs() {
     m_pairs.clear();
-    if (m_writeCollector.GetPorts().size() > 2 || m_readCollector.GetPorts().size() > 2) return false;
+    if (m_writeCollector.GetPorts().size() > 2 || m_readCollector.GetPorts().size() > 2 || IsExtractDisabled())
+        return false;
     if (!AddReadGroups() || !AddWriteGroups()) return false;
+    // One pair is one word width: the ordinary RAM inference's.
     if (m_pairs.size() != 2) return false;
     return OrderPorts();
 }
 
-// The thresholds under which a memory is better left to logic.
-bool Vyk_AsymetricRamChecker::WorthARam(Vyk_Edge* memory) const {
-    const std::string extract = StringProperty(memory, "ram_extract", 0);
-    if (SameText(extract, "no") || SameText(extract, "false")) return false;
+// Two writing ports are refused: which of two writes of one word at one
+// edge wins follows the memory's write order, which the RAM's port order
+// does not keep in general.
+bool Vyk_AsymetricRamChecker::HasBuildablePorts() const {
+    int writers = 0;
+    for (const auto& entry : m_pairs)
+        if (entry.second.writeGroup) ++writers;
+    return writers == 1 || (writers == 0 && IsReadOnly());
+}
+
+long Vyk_AsymetricRamChecker::FirstKeyAddressWidth() const {
+    return m_pairs.empty() ? 0 : m_pairs.begin()->first.addressWidth;
+}
+
+bool Vyk_AsymetricRamChecker::IsReadOnly() const {
+    return m_writeCollector.GetPorts().empty() && !m_readCollector.GetPorts().empty();
+}
+
+bool Vyk_AsymetricRamChecker::IsExtractDisabled() const {
+    const Vyk_Edge* memory = m_writeCollector.GetMemory();
+    if (!memory) return false;
+    std::string extract;
+    if (m_writeCollector.GetPorts().empty()) {
+        const Vyk_Property* rom = memory->GetProperty("rom_extract", Vyk_PropertyHelper::INHERIT_NONE);
+        extract = rom ? StringProperty(memory, "rom_extract", 0) : StringProperty(memory, "ram_extract", 0);
+    } else {
+        extract = StringProperty(memory, "ram_extract", 0);
+    }
+    return SameText(extract, "no") || SameText(extract, "false");
+}
+
+// A write filed whole at a constant address stands for a register rather
+// than a RAM port: such a memory is not judged here.
+bool Vyk_AsymetricRamChecker::HasWritesFromSeveralProcesses() const {
+    const Vyk_Edge* memory = m_writeCollector.GetMemory();
+    const Vyk_HierBlock* block = memory ? memory->GetBlock() : nullptr;
+    const Vyk_Property* arch = block ? block->GetProperty("ARCH_NAME", 1) : nullptr;
+    if (!arch || arch->GetValueType() != Vyk_Property::STRING || arch->GetPropertyString().empty()) return false;
+    if (IntProperty(memory, "IS_VARIABLE", 0) == 1 || m_writeCollector.GetPorts().size() < 2) return false;
+    long process = -1;
+    for (const auto& entry : m_writeCollector.GetPorts()) {
+        const Vyk_Edge_Ptr firstPart = entry.first.addressParts.empty() ? Vyk_Edge_Ptr() : entry.first.addressParts[0];
+        for (const Vyk_CompactSliceElement& element : entry.second) {
+            if (element.rank == -1 && firstPart && dynamic_cast<const Const*>(Base::SingleDriver(firstPart.get())))
+                return false;
+            const Vyk_Property* id = element.write ? element.write->GetProperty("PROC_ID", 1) : nullptr;
+            if (!id || id->GetValueType() != Vyk_Property::INT32) continue;
+            if (process == -1)
+                process = id->GetPropertyInt32();
+            else if (id->GetPropertyInt32() != process)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The thresholds under which a memory is better left to logic: a small
+// memory without a RAM style, and a constant of at most three words.
+bool Vyk_AsymetricRamChecker::WorthARam(Vyk_RAMUtil& ram) const {
+    Vyk_Edge* memory = m_writeCollector.GetMemory();
+    if (ram.IsExtractDisabled(memory)) return false;
     const std::string style = StringProperty(memory, "ram_style", 0);
-    const long addressWidth = m_portKeys.empty() ? 0 : m_pairs.begin()->first.addressWidth;
-    const int origWidth = IntProperty(memory, "ORIG_WIDTH", 0);
-    return addressWidth > 2 || origWidth > 3 || !(style.empty() || SameText(style, "auto"));
+    if (FirstKeyAddressWidth() <= 2 && ram.GetOrigWidth() <= 3 && (style.empty() || SameText(style, "auto")))
+        return false;
+    return !(IsReadOnly() && ram.GetOrigDepth() <= 3);
 }
 
 bool Vyk_AsymetricRamChecker::Check(Vyk_Edge* memory, Vyk_HierBlock* block) {
@@ -200,15 +267,31 @@ bool Vyk_AsymetricRamChecker::Check(Vyk_Edge* memory, Vyk_HierBlock* block) {
     }
     bool built = false;
     if (m_writeCollector.HasModelledShape() && IntProperty(memory, "IS_VARIABLE", 0) != 1 &&
-        EveryElementFiled(memory) && FormPairs() && WorthARam(memory)) {
-        Vyk_RAMUtilAsymetric ram(*this, memory);
-        built = ram.Build();
-    }
+        EveryElementFiled(memory) && FormPairs())
+        built = BuildRam(memory);
     m_pairs.clear();
     m_portKeys.clear();
     m_writeCollector.Clear();
     m_readCollector.Clear();
     return built;
+}
+
+// The messages go through the RAM utility, so that each is given once per
+// memory signal whoever analyses it later.
+bool Vyk_AsymetricRamChecker::BuildRam(Vyk_Edge* memory) {
+    // ORIG_DEPTH counts the words; addresses count them from the memory's
+    // left bound, so the bounds add nothing (as in RAM inference).
+    const Vyk_Property* declared = memory->GetProperty("ORIG_DEPTH", 1);
+    const int origDepth = declared ? std::max(0, declared->GetPropertyInt32()) : 0;
+    Vyk_RAMUtilAsymetric ram(*this, memory, origDepth);
+    if (!WorthARam(ram)) return false;
+    if (HasWritesFromSeveralProcesses()) {
+        ram.IssueMessage(Vyk_RAMUtil::MSG_SIGNAL_TWO_WRITE_PORTS, "", "");
+        return false;
+    }
+    if (!HasBuildablePorts()) return false;
+    ram.CheckDepth(static_cast<int>(FirstKeyAddressWidth()));
+    return ram.Build();
 }
 
 long Vyk_AsymetricRamChecker::MaxPortWidth() const {
@@ -223,7 +306,7 @@ std::vector<std::string> Vyk_AsymetricRamChecker::BuildInitialWords() const {
     const long d = DataWidth();
     const long lanes = MaxPortWidth() / d;
     const long words = WordCount();
-    const std::string text = InitialText(m_writeCollector.GetMemory());
+    const std::string text = InitialText(m_writeCollector.GetMemory(), IsReadOnly());
     const bool hasText = static_cast<long>(text.size()) == words * d;
     std::vector<std::string> result;
     for (long first = 0; first < words; first += lanes) {
@@ -242,18 +325,26 @@ Vyk_Edge_Ptr Vyk_AsymetricRamChecker::PortAddress(const Vyk_CompactSliceKey& key
     return key.BuildAddress(m_writeCollector.GetMemory()->GetSourceInfo(), 0, -1);
 }
 
+// A read-only memory's ports keep a write side that never writes.
 void Vyk_AsymetricRamChecker::RebuildMacroRam(Vyk_MacroRam& ram) const {
     for (const Vyk_CompactSliceKey& key : m_portKeys) {
         const Vyk_AsymmetricPortPair& pair = m_pairs.at(key);
         const long n = pair.WordCount();
-        const bool hasWrite = pair.writeGroup != nullptr;
+        const bool hasWrite = pair.writeGroup != nullptr || IsReadOnly();
         const std::vector<unsigned> polarities{hasWrite ? static_cast<unsigned>(kActiveHigh) : 0u, 0, 0, 0};
-        const int control = hasWrite ? kActiveHigh : 0;
+        const int control = pair.writeGroup ? kActiveHigh : 0;
         ram.AddPort(hasWrite, pair.readGroup != nullptr, Vyk_MacroRamPort::MODE_WRITE_FIRST,
                     static_cast<int>((WordCount() + n - 1) / n), static_cast<int>(n * DataWidth()),
                     static_cast<int>(Base::WidthOf(PortAddress(key))), control, control, polarities, 0, 0, 0, "",
                     "", 0, "", "");
     }
+}
+
+Vyk_Edge_Ptr Vyk_AsymetricRamChecker::ConstantBits(char bit, long width) const {
+    Vyk_Edge* memory = m_writeCollector.GetMemory();
+    const Vyk_HdlType type = width == 1 ? Vyk_HdlType::Bit() : Vyk_HdlType(Vyk_HdlType::DESCENDING, width - 1, 0);
+    return Const::Create(Vyk_HdlConst(std::string(static_cast<size_t>(width), bit), type), memory->GetSourceInfo(),
+                         memory->GetBlock());
 }
 
 // The highest rank stands in the leftmost lane.
@@ -289,9 +380,13 @@ void Vyk_AsymetricRamChecker::RebuildNode(Vyk_Inst* instance) const {
         const Vyk_AsymmetricPortPair& pair = m_pairs.at(m_portKeys[i]);
         ConnectPin(instance, ram->GetNameAddr(port), PortAddress(m_portKeys[i]));
         ConnectPin(instance, ram->GetNameClk(port), pair.clock);
-        ConnectPin(instance, ram->GetNameWe(port), pair.writeEnable);
+        ConnectPin(instance, ram->GetNameWe(port),
+                   pair.writeEnable ? pair.writeEnable : (IsReadOnly() ? ConstantBits('0', 1) : Vyk_Edge_Ptr()));
         ConnectPin(instance, ram->GetNameEn(port), pair.ramEnable);
-        if (pair.writeGroup) ConnectPin(instance, ram->GetNameDin(port), PortDataIn(pair));
+        if (pair.writeGroup)
+            ConnectPin(instance, ram->GetNameDin(port), PortDataIn(pair));
+        else if (IsReadOnly())
+            ConnectPin(instance, ram->GetNameDin(port), ConstantBits('0', pair.WordCount() * DataWidth()));
         if (pair.readGroup) ConnectDataOut(instance, ram->GetNameDout(port), pair);
     }
 }
@@ -301,10 +396,11 @@ void Vyk_AsymetricRamChecker::DisconnectOldWrites() const {
         for (const Vyk_CompactSliceElement& element : entry.second) element.write->DisconnectNodeWithoutDelete();
 }
 
-Vyk_RAMUtilAsymetric::Vyk_RAMUtilAsymetric(const Vyk_AsymetricRamChecker& checker, Vyk_Edge* memory)
+Vyk_RAMUtilAsymetric::Vyk_RAMUtilAsymetric(const Vyk_AsymetricRamChecker& checker, Vyk_Edge* memory, int origDepth)
     : m_checker(checker) {
     SetMemory(memory);
     SetOrigWidth(IntProperty(memory, "ORIG_WIDTH", 0));
+    SetDepth(origDepth, 0);
     m_initWords = checker.BuildInitialWords();
 }
 

@@ -1,7 +1,8 @@
 // Builds a RAM macro at once for a memory whose two ports access different
 // numbers of words at a time (a wide port made of word writes or reads at
 // consecutive ranks under one address, and a narrower one), which the
-// ordinary RAM inference, one word width per memory, cannot build.
+// ordinary RAM inference, one word width per memory, cannot build. A
+// memory that only a constant drives becomes a RAM whose ports never write.
 #ifndef VYK_SIMPLIF_VYKASYMETRICRAMCHECKER_H
 #define VYK_SIMPLIF_VYKASYMETRICRAMCHECKER_H
 
@@ -42,6 +43,16 @@ public:
     // then gone); false leaves the memory as it was.
     bool Check(Vyk_Edge* memory, Vyk_HierBlock* block);
 
+    // Nothing writes the memory and something reads it (a constant may
+    // drive it).
+    bool IsReadOnly() const;
+    // ram_extract (with writes) or rom_extract, else ram_extract (without)
+    // is "no" or "false".
+    bool IsExtractDisabled() const;
+    // Writes of a signal (not a variable) from two processes in a block
+    // that names its architecture: the RAM's port order would decide what
+    // the design leaves to simulation.
+    bool HasWritesFromSeveralProcesses() const;
     long MaxPortWidth() const;
     void RebuildMacroRam(Vyk_MacroRam& ram) const;
     // Connects the macro's pins; the reads lose their outputs to its lanes.
@@ -58,11 +69,17 @@ private:
     bool AddWriteGroups();
     bool HasLaneShape(const Vyk_CompactSliceKey& key, const Vyk_AsymmetricPortPair& pair) const;
     bool OrderPorts();
-    bool WorthARam(Vyk_Edge* memory) const;
+    bool BuildRam(Vyk_Edge* memory);
+    bool WorthARam(Vyk_RAMUtil& ram) const;
+    // One port writes, or the memory is read-only.
+    bool HasBuildablePorts() const;
+    // The address width of the first port in key order.
+    long FirstKeyAddressWidth() const;
     long DataWidth() const { return m_writeCollector.GetShape().GetDataRange().GetLength(); }
     long WordCount() const { return m_writeCollector.GetShape().GetAddressRange().GetLength(); }
     Vyk_Edge_Ptr PortAddress(const Vyk_CompactSliceKey& key) const;
     Vyk_Edge_Ptr PortDataIn(const Vyk_AsymmetricPortPair& pair) const;
+    Vyk_Edge_Ptr ConstantBits(char bit, long width) const;
     void ConnectDataOut(Vyk_Inst* instance, const std::string& pin, const Vyk_AsymmetricPortPair& pair) const;
 
     std::map<Vyk_CompactSliceKey, Vyk_AsymmetricPortPair> m_pairs;
@@ -75,7 +92,9 @@ private:
 // rather than from port records.
 class Vyk_RAMUtilAsymetric : public Vyk_RAMUtil {
 public:
-    Vyk_RAMUtilAsymetric(const Vyk_AsymetricRamChecker& checker, Vyk_Edge* memory);
+    // origDepth: the declared depth (ORIG_DEPTH plus the address range's
+    // low bound, as the RAM inference counts it), 0 without one.
+    Vyk_RAMUtilAsymetric(const Vyk_AsymetricRamChecker& checker, Vyk_Edge* memory, int origDepth);
 
     bool PairPorts(int* status, PortPairList& pairs, Vyk_MacroRam* macro) override;
     void ConnectMacroPorts(Vyk_Inst* instance, const PortPairList& pairs) override;

@@ -56,7 +56,6 @@ void SimplifyMemory(MemoryRules& rules, Vyk_Edge* memory, Vyk_HierBlock* block) 
     rules.asymmetricRam.Check(memory, block);
 }
 
-
 }  // namespace
 
 Vyk_SimplifMemory::Vyk_SimplifMemory() { SetName("Simplif memory"); }
@@ -72,10 +71,30 @@ std::vector<Vyk_Edge*> Vyk_SimplifMemory::CollectMemories(Vyk_HierBlock* block) 
     return memories;
 }
 
+std::vector<Vyk_Edge*> Vyk_SimplifMemory::CollectShapelessVariables(Vyk_HierBlock* block) {
+    std::vector<Vyk_Edge*> memories;
+    for (auto it = block->GetEdgeItr(); it.More();) {
+        Vyk_Edge* edge = it.GetAndIncrement();
+        if (edge->GetProperty("FULL_RANGE", 1) || !edge->GetProperty("IS_VARIABLE", 1)) continue;
+        for (const Vyk_Port* source : edge->GetSrcPorts()) {
+            if (dynamic_cast<const Vyk_HdlOperator::MemoryElement*>(source->GetNode())) {
+                memories.push_back(edge);
+                break;
+            }
+        }
+    }
+    return memories;
+}
+
 Vyk_Visitor::Status Vyk_SimplifMemory::VisitHierBlock(Vyk_HierBlock* block) {
     MemoryRules rules;
+    const std::vector<Vyk_Edge*> shapeless = CollectShapelessVariables(block);
     for (Vyk_Edge* memory : CollectMemories(block)) {
         if (IsWritten(memory)) SimplifyMemory(rules, memory, block);
+    }
+    for (Vyk_Edge* memory : shapeless) {
+        Vyk_MemoryVariableLogicBuilder variables(memory);
+        variables.Run();
     }
     return SUCCESS;
 }

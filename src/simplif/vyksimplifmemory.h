@@ -25,6 +25,10 @@ public:
     // Taken before any rule runs: a memory a rule creates waits for the
     // next visit.
     static std::vector<Vyk_Edge*> CollectMemories(Vyk_HierBlock* block);
+    // The block's signals that a memory element writes and that stand for
+    // a variable (IS_VARIABLE) without FULL_RANGE: the port rules do not
+    // know their shape, but their reads must still see the earlier writes.
+    static std::vector<Vyk_Edge*> CollectShapelessVariables(Vyk_HierBlock* block);
 };
 
 #endif

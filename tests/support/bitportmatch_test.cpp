@@ -58,4 +58,43 @@ TEST(BitPortMatch, ABitLevelDesignAnswersThroughItsBitPorts) {
     EXPECT_FALSE(incomplete.comparable) << incomplete.ToString();
 }
 
+// A bit-level design named with other delimiters answers through its bit
+// ports too: by the delimiters given, else by the bus_delimiter setting of
+// either netlist.
+TEST(BitPortMatch, OtherBusDelimitersNameTheBitPorts) {
+    auto bus = Vyk_ReadTestNetlist(kBusLevel, "bus.vnl");
+    ASSERT_TRUE(bus);
+    std::string square = BitLevel("a<1>", "a<0>", "  port out \"y<1>\" : bit\n");
+    for (size_t at = 0; (at = square.find_first_of("<>", at)) != std::string::npos; ++at)
+        if (square[at] == '<' || square[at - 1] != '-') square[at] = square[at] == '<' ? '[' : ']';
+    const std::string setting = "set bus_delimiter = \"[]\"\n";
+    auto plain = Vyk_ReadTestNetlist(square, "bits.vnl");
+    auto withSetting = Vyk_ReadTestNetlist(setting + square, "bits.vnl");
+    auto busWithSetting = Vyk_ReadTestNetlist(setting + kBusLevel, "bus.vnl");
+    ASSERT_TRUE(plain && withSetting && busWithSetting);
+
+    EXPECT_EQ(Vyk_BitPortNames("d", Vyk_HdlType(Vyk_HdlType::DESCENDING, 1, 0), "[]"),
+              (std::vector<std::string>{"d[1]", "d[0]"}));
+    Vyk_EquivalenceOptions given;
+    given.busDelimiters = "[]";
+    const struct {
+        const char* how;
+        const Vyk_Graph& original;
+        const Vyk_Graph& rewritten;
+        Vyk_EquivalenceOptions options;
+    } cases[] = {
+        {"given", *bus, *plain, given},
+        {"the bit-level netlist's setting", *bus, *withSetting, Vyk_EquivalenceOptions()},
+        {"the bus-level netlist's setting", *busWithSetting, *plain, Vyk_EquivalenceOptions()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::Compare(c.original, c.rewritten, c.options);
+        EXPECT_TRUE(result.equivalent) << result.ToString();
+        EXPECT_GT(result.comparedBits, 0);
+    }
+    // Without them the bit ports are not found.
+    EXPECT_FALSE(Vyk_EquivalenceCheck::Compare(*bus, *plain).comparable);
+}
+
 }  // namespace

@@ -91,8 +91,8 @@ TEST(EvaluatorFsm, MooreAndMealyOutputsFollowTheStateAndTheNextState) {
                  {"a disabled edge keeps run", {{"ClkEn", "0"}}, true, "11"},
                  {"done", {{"ClkEn", "1"}}, true, "00"},
                  {"done always goes back to idle", {{"go", "0"}}, true, "00"},
-                 {"an unknown go may lead anywhere: fin unknown", {{"go", "X"}}, false, "0X"},
-                 {"after the edge the state is unknown", {{"stop", "0"}}, true, "XX"},
+                 {"an unknown go leads to idle or run, neither of which raises fin", {{"go", "X"}}, false, "00"},
+                 {"after the edge the machine is in idle or run", {{"stop", "0"}}, true, "X0"},
                  {"a reset makes it known again", {{"AConst", "1"}, {"go", "0"}}, false, "00"}});
 }
 
@@ -120,6 +120,17 @@ TEST(EvaluatorFsm, WhatNoOrSeveralTransitionsGive) {
                 {{"", {{"a", "1"}}, false, "100"}, {"two targets at once: any state", {}, true, "XXX"}});
     ExpectSteps(base + ", transitions=[\"0->1: #0\", \"0->1: 1\"]", in, {"o0", "o1", "o2"},
                 {{"", {{"a", "1"}}, false, "100"}, {"two transitions to one target", {}, true, "010"}});
+    // An unknown input is each of its values in turn: conditions that are
+    // unknown alone but never hold together lead to one of their targets.
+    ExpectSteps(base + ", transitions=[\"0->1: #0\", \"0->2: !#0\"]", in, {"o0", "o1", "o2"},
+                {{"", {{"a", "X"}}, false, "100"}, {"an unknown input picks one of two targets", {}, true, "0XX"}});
+    ExpectSteps(base + ", transitions=[\"0->1: #0\", \"0->1: !#0\", \"1->2: #0 * !#0\", \"1->0: #0 + !#0\"]", in,
+                {"o0", "o1", "o2"},
+                {{"", {{"a", "X"}}, false, "100"},
+                 {"conditions that hold for every value of the input", {}, true, "010"},
+                 {"and a contradiction that never does", {}, true, "100"}});
+    ExpectSteps(base + ", transitions=[\"0->1: #0\"]", in, {"o0", "o1", "o2"},
+                {{"", {{"a", "X"}}, false, "100"}, {"a value for which none holds: any state", {}, true, "XXX"}});
 }
 
 TEST(EvaluatorFsm, PowerUpAndActivationConditions) {

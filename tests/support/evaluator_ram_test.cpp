@@ -118,6 +118,33 @@ TEST(EvaluatorRam, WritesAsTheirClockEnablesAndWriteEnableSay) {
     for (const RamCase& c : cases) RunCase(c);
 }
 
+TEST(EvaluatorRam, ByteWriteEnablesWriteTheirOwnLanes) {
+    const std::string ports =
+        "  port in we : unsigned(1 downto 0)\n  port in en : bit\n  port in a : unsigned(1 downto 0)\n"
+        "  port in d : unsigned(3 downto 0)\n  port out q : unsigned(3 downto 0)\n";
+    const std::string wiring = "addrA=a, doA=q, clkA=clk, weA=we, diA=d";
+    const std::vector<RamCase> cases = {
+        {"[ram.write] bit 0 of the write enable writes the rightmost lane, bit 1 the leftmost",
+         OnePort("write read depth=4 width=4 addr=2 clk=11 we=11 we_width=2"), ports, wiring,
+         {{{{"we", "01"}, {"a", "00"}, {"d", "1111"}}, "rise", {{"q", "0011"}}},
+          {{{"we", "10"}, {"d", "0110"}}, "fall", {{"q", "0011"}}},
+          {{}, "rise", {{"q", "0111"}}},
+          {{{"we", "11"}, {"a", "11"}, {"d", "0101"}}, "fall", {{"q", "1000"}}},
+          {{}, "rise", {{"q", "0101"}}},
+          {{{"we", "00"}, {"d", "1010"}}, "fall", {}},
+          {{}, "rise", {{"q", "0101"}}}}},
+        {"[ram.write] [active] active-low byte enables under the port's enable",
+         OnePort("write read depth=4 width=4 addr=2 clk=11 en=11 we=12 we_width=2"), ports, wiring + ", enA=en",
+         {{{{"en", "0"}, {"we", "00"}, {"a", "01"}, {"d", "1111"}}, "rise", {{"q", "0010"}}},
+          {{{"en", "1"}, {"we", "10"}}, "fall", {{"q", "0010"}}},
+          {{}, "rise", {{"q", "0011"}}}}},
+        {"[ram.write] an unknown byte enable leaves its lane unknown where the data differs",
+         OnePort("write read depth=4 width=4 addr=2 clk=11 we=11 we_width=2"), ports, wiring,
+         {{{{"we", "X0"}, {"a", "10"}, {"d", "1100"}}, "rise", {{"q", "X100"}}}}},
+    };
+    for (const RamCase& c : cases) RunCase(c);
+}
+
 TEST(EvaluatorRam, SynchronousReadsFollowTheirMode) {
     // Step 2 loads word 1; step 3 writes word 0 while reading it.
     const std::vector<std::pair<std::string, std::string>> modes = {

@@ -27,12 +27,16 @@ struct OpenFinding {
 
 const OpenFinding kOpenFindings[] = {
     {"register_per_bit_controls_paired_by_index", false,
-     "the asynchronous set loops back from the register's own output through a priority encoder; from an "
-     "unknown state the two designs settle differently (not classified: likely a race of the netlist)"},
-    {"sync_load_unknown_selector", false,
-     "a synchronous load above a clock enable, its selector unknown: the register with one clock enable takes "
-     "the counter's next value in place of the hold, so the bits the held word and the load agree on read "
-     "unknown (see SyncReset in vykrandomheldback.cpp)"},
+     "the asynchronous set loops back from the register's own output through a priority encoder; when c0 "
+     "falls, the reset of bit 1 lets go in the same step as the set changes from s3 (driven by nobody) to "
+     "s3 & s1: with s3 resolved to 1 the register split per bit takes the set before it changes and holds it "
+     "(o3 10), the original register does not (o3 00). A race of the netlist, settled in another order"},
+    {"mux_z_constant_into_register", false,
+     "a 'Z' multiplexer input loaded into a register reads 'X' (see ZConstants in vykrandomheldback.cpp)"},
+    {"memory_read_in_child_block", false,
+     "a memory read inside a child block (see MemoryInstances in vykrandomheldback.cpp)"},
+    {"memory_whole_read_beside_word_read", false,
+     "a memory read whole beside a word read (see WholeMemoryReads in vykrandomheldback.cpp)"},
 };
 
 fs::path FindingsDir() { return fs::path(EXAMPLES_DIR).parent_path() / "tests" / "support" / "randomfindings"; }

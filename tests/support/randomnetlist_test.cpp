@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -79,7 +80,7 @@ TEST(RandomNetlist, AFeatureSwitchedOffIsAbsent) {
         const char* token;
     } cases[] = {
         {{F::Multiply}, "Mult2"},
-        {{F::Encoder}, "Encoder"},
+        {{F::Encoder, F::StateBitNext}, "Encoder"},
         {{F::Latches}, "Latchrs"},
         {{F::Memories}, "MemoryRead"},
         {{F::LevelMemoryWrites}, " MemoryWrite["},
@@ -90,7 +91,7 @@ TEST(RandomNetlist, AFeatureSwitchedOffIsAbsent) {
         {{F::KeepFlag}, "flag keep"},
         {{F::InitValues, F::MemoryContents}, " init "},
         {{F::OpenInputs, F::UnclockedRegisters}, "open"},
-        {{F::Integer, F::IntegerStorage}, "integer("},
+        {{F::Integer, F::IntegerStorage, F::IntegerSelectors, F::IntegerFsmOutputs}, "integer("},
         {{F::Shift}, "Sll"},
     };
     for (const auto& c : cases) {
@@ -100,6 +101,74 @@ TEST(RandomNetlist, AFeatureSwitchedOffIsAbsent) {
             const std::string text = Vyk_GenerateRandomNetlist(Options(seed, features));
             EXPECT_EQ(text.find(c.token, text.find("\ntop block")), std::string::npos)
                 << Vyk_RandomFeatureName(c.off.front()) << " seed " << seed;
+        }
+    }
+}
+
+// The body of the netlist: what comes after the header comment.
+std::string Body(const std::string& text) { return text.substr(text.find("\ntop block")); }
+
+bool HasZConstant(const std::string& text) {
+    for (size_t at = text.find("Const[\""); at != std::string::npos; at = text.find("Const[\"", at + 1))
+        if (text.substr(at, text.find('"', at + 7) - at).find('Z') != std::string::npos) return true;
+    return false;
+}
+
+bool NegativeMemory(const std::string& text) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("signal") != std::string::npos && line.find(": array(-") != std::string::npos &&
+            line.find(") of ") != std::string::npos)
+            return true;
+    return false;
+}
+
+// The shapes the faults of the past hid in: each feature makes its own
+// shape somewhere in the first seeds, and none without it (nor without
+// the features that make it another way).
+TEST(RandomNetlist, EachShapeComesWithItsFeature) {
+    using F = Vyk_RandomFeature;
+    const auto has = [](const char* token) {
+        return [token](const std::string& text) { return text.find(token) != std::string::npos; };
+    };
+    const struct {
+        std::vector<F> features;  // the first makes the shape; all are off for the second half
+        std::function<bool(const std::string&)> shows;
+        const char* what;
+    } cases[] = {
+        {{F::WideMux, F::StateBitNext, F::RomTables}, has("MuxCompact[selectors=4]"), "four selectors"},
+        {{F::ZConstants}, HasZConstant, "a constant with 'Z'"},
+        {{F::RomTables}, has("rom_extract=\"no\""), "rom_extract"},
+        {{F::StateBitNext, F::Encoder}, has("Encoder[priority=true]"), "a priority encoder of states"},
+        {{F::IntegerSelectors, F::Integer, F::IntegerStorage, F::IntegerFsmOutputs}, has("integer(1, unsigned)"),
+         "an integer selector"},
+        {{F::IntegerFsmOutputs, F::Integer, F::IntegerStorage, F::IntegerSelectors}, has(": integer(2"),
+         "an integer state machine output"},
+        {{F::PinNames}, has(" ClkEn"), "a pin name"},
+        {{F::BitNames}, has("<"), "a bit name beside a bus"},
+        {{F::Hierarchy, F::MemoryInstances}, has("\nblock sub"), "a child block"},
+        {{F::MemoryInstances}, has(" reader"), "a memory read in a child"},
+        {{F::TwoWritePorts}, has("[process=2"), "a second write process"},
+        {{F::MemoryBounds, F::NegativeBounds}, NegativeMemory, "a negative memory bound"},
+        {{F::VariableMemories}, has("IS_VARIABLE=1"), "a variable"},
+        {{F::WriteEnableMux, F::Mux, F::ClockEnable, F::SyncReset, F::StateMachines, F::RomTables, F::WideMux,
+          F::MultidrivenControls},
+         has("MuxCompact[selectors=2] ("), "a multiplexed write enable"},
+    };
+    for (const auto& c : cases) {
+        for (const bool on : {true, false}) {
+            Vyk_RandomFeatures features = Vyk_RandomFeatures::All();
+            features.Set(F::DeepChain, false);
+            if (!on)
+                for (F f : c.features) features.Set(f, false);
+            int showing = 0;
+            for (uint32_t seed = 1; seed <= 40; ++seed)
+                if (c.shows(Body(Vyk_GenerateRandomNetlist(Options(seed, features))))) ++showing;
+            if (on) {
+                EXPECT_GT(showing, 0) << c.what;
+            } else {
+                EXPECT_EQ(showing, 0) << c.what << " without " << Vyk_RandomFeatureName(c.features.front());
+            }
         }
     }
 }
@@ -119,14 +188,15 @@ TEST(RandomNetlist, FeatureListsParse) {
 
 // Checks count netlists from seed first with the features: each through the
 // flow must keep what it computes. Failing netlists go to out when given.
-void CheckSeeds(uint32_t first, long count, int operators, const Vyk_RandomFeatures& features, const std::string& out) {
+void CheckSeeds(uint32_t first, long count, int operators, const Vyk_RandomFeatures& features, const std::string& out,
+                long chainLength = EnvNumber("VYK_RANDOM_CHAIN", 20000)) {
     std::map<std::string, int> outcomes;
     long compared = 0;
     int failures = 0;
     for (long i = 0; i < count; ++i) {
         Vyk_RandomNetlistOptions options = Options(first + static_cast<uint32_t>(i), features);
         options.operators = operators;
-        options.chainLength = static_cast<int>(EnvNumber("VYK_RANDOM_CHAIN", 20000));
+        options.chainLength = static_cast<int>(chainLength);
         const std::string text = Vyk_GenerateRandomNetlist(options);
         if (!out.empty()) std::ofstream(out + "/current.vnl") << text;
         const Vyk_FlowCheckResult result = Vyk_CheckThroughFlow(text);
@@ -157,6 +227,14 @@ TEST(RandomNetlist, FlowKeepsWhatRandomNetlistsCompute) {
 // words wide, say).
 TEST(RandomNetlist, FlowKeepsWhatLargerRandomNetlistsCompute) {
     CheckSeeds(20001, 100, 120, Vyk_RandomFeaturesForCi(), EnvText("VYK_RANDOM_OUT"));
+}
+
+// A chain of thousands of operators on top of the other features, in a
+// few netlists: every walk of the flow must stay linear and shallow.
+TEST(RandomNetlist, FlowKeepsWhatDeepChainsCompute) {
+    Vyk_RandomFeatures features = Vyk_RandomFeaturesForCi();
+    for (Vyk_RandomFeature own : Vyk_RandomOwnTestFeatures()) features.Set(own, true);
+    CheckSeeds(30001, 2, 24, features, EnvText("VYK_RANDOM_OUT"), 3000);
 }
 
 }  // namespace
@@ -191,6 +269,22 @@ TEST(RandomNetlist, MemoriesComeInTheirShapes) {
         EXPECT_NE(all.find(token), std::string::npos) << token;
 }
 
+// With negative bounds, memories come on ranges below 0 too, ascending and
+// descending, and read back.
+TEST(RandomNetlist, MemoriesComeOnNegativeBounds) {
+    using F = Vyk_RandomFeature;
+    const Vyk_RandomFeatures features =
+        Vyk_RandomFeatures::None().Set(F::Logic).Set(F::Memories).Set(F::Ascending).Set(F::NegativeBounds);
+    std::string all;
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        const std::string text = Vyk_GenerateRandomNetlist(Options(seed, features));
+        std::string error;
+        EXPECT_TRUE(Reads(text, &error)) << "seed " << seed << ": " << error;
+        all += text;
+    }
+    for (const char* token : {"{FULL_RANGE=\"[-", ":-"}) EXPECT_NE(all.find(token), std::string::npos) << token;
+}
+
 // The value after "key=" in an operator line, up to the next ',' or ')'.
 std::string Argument(const std::string& line, const std::string& key) {
     const size_t at = line.find(key + "=");
@@ -199,9 +293,25 @@ std::string Argument(const std::string& line, const std::string& key) {
     return line.substr(start, line.find_first_of(",)", start) - start);
 }
 
+// Whether an operator line is logic that is known whenever its inputs
+// are (no register, no memory, no unknown constant), all of them known.
+bool ReadsOnly(const std::string& line, const std::set<std::string>& known) {
+    static const char* const kinds[] = {" Aggregate", " Conv_Buffer", " AndN", " MuxCompact", " Not ", " Index"};
+    bool logic = false;
+    for (const char* kind : kinds) logic = logic || line.find(kind) != std::string::npos;
+    const size_t open = line.find(" ("), close = line.find(") -> ");
+    if (!logic || open == std::string::npos || close == std::string::npos) return false;
+    std::istringstream inputs(line.substr(open + 2, close - open - 2));
+    for (std::string input; std::getline(inputs, input, ',');) {
+        input.erase(0, input.find_first_not_of(' '));
+        if (!known.count(input)) return false;
+    }
+    return true;
+}
+
 // Without UnknownMemoryWrites every write's address and enable is a top
-// input or a constant (which the stimulus keeps known); with it, other
-// signals come too.
+// input or a constant (which the stimulus keeps known), or logic over
+// them alone; with it, other signals come too.
 TEST(RandomNetlist, MemoryWritesReadKnownSignalsUnlessAsked) {
     using F = Vyk_RandomFeature;
     for (const bool unknown : {false, true}) {
@@ -217,7 +327,8 @@ TEST(RandomNetlist, MemoryWritesReadKnownSignalsUnlessAsked) {
                 std::string first, second, third;
                 words >> first >> second >> third;
                 if (first == "port" && second == "in") known.insert(third);
-                if (first == "op" && third.rfind("Const[", 0) == 0) known.insert(line.substr(line.rfind("-> ") + 3));
+                if (first == "op" && (third.rfind("Const[", 0) == 0 || ReadsOnly(line, known)))
+                    known.insert(line.substr(line.rfind("-> ") + 3));
                 if (line.find("MemoryWrite[") != std::string::npos) writes.push_back(line);
             }
             for (const std::string& write : writes)

@@ -12,8 +12,26 @@ class Vyk_Graph;
 // Checks that a rewrite leaves a design computing the same thing: both
 // designs are driven with the same random input sequences (fixed seed) for
 // a number of cycles, and every output of the top block is compared at
-// every cycle. An output bit that is unknown ('X', 'U', '-') in the original
-// may take any value in the rewritten design; '0', '1' and 'Z' must match.
+// every step.
+//
+// What the rewritten design may show where the original knows a bit ('0',
+// '1' or 'Z'; 'X', 'U', '-' are unknown):
+// - a different known value is always a difference;
+// - an unknown bit ("knows fewer bits") is a difference only when some
+//   concrete value of the unknowns gives another value. The rewritten
+//   design then runs again, several times, each time with every unknown it
+//   starts with or holds fixed resolved to one value (see
+//   Vyk_NetlistEvaluator::Resolution: initial states, the 'X' bits of
+//   constants, open pins, signals nobody drives...), and each such run
+//   must show the original's value at every such bit. An 'X' that a
+//   resolved run still shows there (what the cells make unknown as they
+//   run) is a difference.
+// Where the original does not know a bit, the rewritten design may show
+// anything. The original runs unresolved: where it knows a bit, every
+// concrete value of its own unknowns gives that bit, so the rewritten
+// design, whatever its unknowns resolve to, must give it too; nothing of
+// one design's unknowns needs to match up with the other's, which keeps the
+// rule sound when a rewrite re-encodes, splits, merges or adds state.
 //
 // One cycle has four steps, each followed by a settle and a comparison:
 // every non-clock input takes new random bits ('0'/'1'), the clocks step
@@ -22,7 +40,7 @@ class Vyk_Graph;
 // rising-edge register from a falling-edge one; see support/vykstimulus.h
 // for how the bits are drawn. The clocks are the top inputs that either
 // design clocks something with. A design without clocks draws its inputs
-// once per cycle.
+// once per cycle. Every run of a check sees the same inputs.
 //
 // The rewrite is any callable on a graph: "run the flow", "run one step
 // set" and "run one expander" are each one lambda.
@@ -32,34 +50,78 @@ using Vyk_GraphRewrite = std::function<void(Vyk_Graph&)>;
 using Vyk_GraphFactory = std::function<std::unique_ptr<Vyk_Graph>()>;
 
 struct Vyk_EquivalenceOptions {
+    Vyk_EquivalenceOptions() = default;
+    Vyk_EquivalenceOptions(int cycleCount, uint32_t inputSeed) : cycles(cycleCount), seed(inputSeed) {}
+
     int cycles = 200;
     uint32_t seed = 1;
+    // Resolved runs of the rewritten design, made when it knows fewer bits
+    // than the original somewhere; each draws its values from the seed and
+    // its own number. 0: a bit the rewritten design knows less is a
+    // difference in itself.
+    int resolutions = 16;
+    // The left and right delimiters of a bit-level rewritten design's port
+    // names ("[]"); empty: those the netlists set (Vyk_BitPortDelimiters).
+    std::string busDelimiters;
 };
 
 struct Vyk_EquivalenceResult {
+    enum Difference {
+        NO_DIFFERENCE,
+        // The rewritten design shows a known value where the original shows
+        // another one.
+        KNOWN_VALUE,
+        // The rewritten design knows fewer bits, and one resolution of its
+        // unknowns gives another value there (or leaves it unknown).
+        RESOLVED_VALUE,
+        // The rewritten design knows fewer bits, and no resolution was
+        // asked for (resolutions 0).
+        FEWER_KNOWN_BITS
+    };
+
     bool equivalent = true;
     // False when the designs could not be compared at all (a port missing
     // or changed, a design that could not be made); not equivalent then.
     bool comparable = true;
-    // The first difference: cycle (from 0), output port, both values.
+    Difference difference = NO_DIFFERENCE;
+    // The first difference: cycle (from 0), output port, both values (the
+    // rewritten design's unresolved).
     int cycle = -1;
     std::string output;
     std::string original;
     std::string rewritten;
+    // For RESOLVED_VALUE: the value of the resolved run, and its number
+    // (from 1).
+    std::string resolved;
+    int resolution = 0;
     // "cycle 3, second inputs, clk=1, output s: original 00000101,
     // rewritten 11111101" (the step within the cycle, where the clocks
-    // stood), or why
-    // the designs could not be compared (a port missing...).
+    // stood; for RESOLVED_VALUE followed by ", resolved (run 2 of 16)
+    // 00000111"), or why the designs could not be compared (a port
+    // missing...).
     std::string message;
     // Output bits compared where the original knew them ('0', '1', 'Z'):
     // a check that compared none proved nothing.
     long comparedBits = 0;
+    // Of those, the ones the rewritten design did not know, and the first
+    // step where it did not ("cycle 3, clk=1, output s: original 0101,
+    // rewritten 01XX"), empty when it always knew them.
+    long fewerKnownBits = 0;
+    std::string firstFewerKnown;
+    // The resolved runs made; each that ran to the end gave the original's
+    // known values.
+    int resolutionsRun = 0;
     // What either evaluator could not evaluate exactly, prefixed with
     // "original: " or "rewritten: ".
     std::vector<std::string> notes;
 
-    // The message and the notes, for a test's failure text.
+    // The message, the bits known less and the notes, for a test's failure
+    // text.
     std::string ToString() const;
+    // "the rewritten design knows fewer bits: 12 output bits the original
+    // knew, first at cycle 3, ...; 16 resolved runs give the original's
+    // values there"; empty when it never knew less.
+    std::string FewerKnownSummary() const;
 };
 
 class Vyk_EquivalenceCheck {

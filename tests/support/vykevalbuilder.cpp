@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 namespace VykEval {
 namespace {
@@ -43,6 +44,25 @@ public:
 
 private:
     char m_bit;
+};
+
+// An operator that is a function of its inputs. The 'X' bits of a
+// constant are one value each in a resolved run.
+class OperatorCell : public Cell {
+public:
+    explicit OperatorCell(VykEvalOperators::OperatorSpec spec) : m_spec(std::move(spec)) {}
+    void Evaluate(const PinValues& in, std::vector<std::string>& out) override {
+        std::vector<std::string> inputs(m_spec.inputNames.size());
+        for (size_t i = 0; i < inputs.size(); ++i) inputs[i] = in.Get(i);
+        VykEvalOperators::Evaluate(m_spec, inputs, out[0]);
+    }
+    void Resolve(Resolver& resolver) override {
+        if (m_spec.kind == Vyk_HdlOperator::KIND_CONST)
+            m_spec.constant = resolver.Resolved(B::Fit(m_spec.constant, m_spec.width, 'X'));
+    }
+
+private:
+    VykEvalOperators::OperatorSpec m_spec;
 };
 
 size_t SignalWidth(const Vyk_Edge* edge) {
@@ -209,11 +229,7 @@ void Builder::BuildOperator(const Vyk_HdlOperator::Base& op, Scope& scope) {
     if (!VykEvalOperators::IsCombinational(kind))
         return BuildOpaque(op, scope, std::string(op.GetOperatorName()) + " has no semantics");
     const VykEvalOperators::OperatorSpec spec = VykEvalOperators::Describe(op);
-    auto cell = std::make_unique<CombCell>([spec](const PinValues& in, std::vector<std::string>& out) {
-        std::vector<std::string> inputs(spec.inputNames.size());
-        for (size_t i = 0; i < inputs.size(); ++i) inputs[i] = in.Get(i);
-        VykEvalOperators::Evaluate(spec, inputs, out[0]);
-    });
+    auto cell = std::make_unique<OperatorCell>(spec);
     cell->name = scope.prefix + op.GetName();
     for (int i = 0; i < op.GetNbInputPorts(); ++i)
         cell->inputs.push_back(PinOf(op.GetInputPort(i), scope, static_cast<size_t>(spec.inputTypes[i].GetCardinalityStatic())));

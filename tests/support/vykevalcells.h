@@ -2,7 +2,9 @@
 #define VYK_TESTS_SUPPORT_EVALCELLS_H
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,27 @@ public:
         const std::string text = Get(pin);
         return text.empty() ? 'X' : text[0];
     }
+};
+
+// Draws, for a resolved run, the one value that each unknown a design
+// starts with or holds fixed takes (see Vyk_NetlistEvaluator::Resolution).
+class Resolver {
+public:
+    explicit Resolver(uint32_t seed) : m_rng(seed) {}
+    // Every bit that is not '0', '1' or 'Z' becomes '0' or '1'.
+    void Resolve(std::string& text) {
+        for (char& bit : text)
+            if (bit != '0' && bit != '1' && bit != 'Z') bit = (m_rng() & 1u) ? '1' : '0';
+    }
+    std::string Resolved(std::string text) {
+        Resolve(text);
+        return text;
+    }
+    // One of count choices (count > 0).
+    size_t Pick(size_t count) { return static_cast<size_t>(m_rng() % count); }
+
+private:
+    std::mt19937 m_rng;
 };
 
 class Cell {
@@ -57,6 +80,10 @@ public:
     virtual void ApplySample() {}
     // Input pins that carry clocks.
     virtual std::vector<size_t> ClockPins() const { return {}; }
+    // Before the first settle of a resolved run: the unknowns the cell
+    // starts with (its initial state) or holds fixed (a constant's 'X'
+    // bits, the value a rule leaves open) each take one value.
+    virtual void Resolve(Resolver& resolver) { (void)resolver; }
 };
 
 // A cell whose outputs are a function of its inputs.

@@ -4,6 +4,7 @@
 #include "support/vykevalbits.h"
 
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -76,6 +77,56 @@ char EvaluateCondition(const DomFctTree* tree, const std::map<int, char>& inputs
     return value[tree];
 }
 
+// The input ids a condition reads, walked without recursion.
+void CollectInputIds(const DomFctTree* tree, std::set<int>& ids) {
+    std::vector<const DomFctTree*> pending{tree};
+    while (!pending.empty()) {
+        const DomFctTree* node = pending.back();
+        pending.pop_back();
+        if (!node) continue;
+        if (node->GetType() == DomFctTree::KIND_LEAF && node->GetNbSons() == 0) ids.insert(node->GetVarId());
+        for (int i = 1; i <= node->GetNbSons(); ++i) pending.push_back(node->GetSon(i));
+    }
+}
+
+// [unknowns] The machine follows [fsm.next] for every value the unknown
+// inputs may take: the conditions are resolved together, for each value
+// of the unknown inputs they read, rather than each on its own (two
+// conditions that are unknown alone may never hold at once). Beyond this
+// many unknown inputs the conditions are read three-valued, which may
+// only know less.
+const size_t kMaxResolvedInputs = 10;
+
+// The unknown inputs the trees read; more than kMaxResolvedInputs means
+// too many to resolve.
+std::vector<int> UnknownInputs(const std::vector<const DomFctTree*>& trees, const std::map<int, char>& inputs) {
+    std::set<int> read;
+    for (const DomFctTree* tree : trees) CollectInputIds(tree, read);
+    std::vector<int> unknown;
+    for (int id : read) {
+        const auto found = inputs.find(id);
+        if (found == inputs.end() || !B::IsKnown(found->second)) unknown.push_back(id);
+    }
+    return unknown;
+}
+
+// The inputs with the unknown ones set by the bits of value.
+std::map<int, char> Resolved(std::map<int, char> inputs, const std::vector<int>& unknown, unsigned value) {
+    for (size_t i = 0; i < unknown.size(); ++i) inputs[unknown[i]] = (value >> i) & 1u ? '1' : '0';
+    return inputs;
+}
+
+// Every resolution of the unknown inputs the trees read (the inputs as
+// they are when there are too many).
+std::vector<std::map<int, char>> Resolutions(const std::vector<const DomFctTree*>& trees,
+                                             const std::map<int, char>& inputs) {
+    const std::vector<int> unknown = UnknownInputs(trees, inputs);
+    if (unknown.size() > kMaxResolvedInputs) return {inputs};
+    std::vector<std::map<int, char>> all;
+    for (unsigned value = 0; value < (1u << unknown.size()); ++value) all.push_back(Resolved(inputs, unknown, value));
+    return all;
+}
+
 // [fsm.codes] Codes, display names and attributes are not read: the
 // machine's function is its states, transitions, activations and pins.
 class FsmCell : public Cell {
@@ -95,9 +146,9 @@ public:
         // [fsm.reset] An asynchronous reset holds the reset state without
         // an edge.
         if (m_async && m_reset >= 0) m_last = Forced(m_last, ActiveLevel(in.Bit(static_cast<size_t>(m_reset)), m_resetPol));
-        const StateSet next = Next(m_last, inputs);
         for (size_t i = 0; i < m_outputs.size(); ++i) {
-            out[i] = std::string(1, OutputValue(m_outputs[i], m_outputs[i].mealy ? next : m_last, inputs));
+            const Output& output = m_outputs[i];
+            out[i] = std::string(1, output.mealy ? MealyValue(output, m_last, inputs) : OutputValue(output, m_last, inputs));
         }
     }
     void Commit() override { m_state = m_last; }
@@ -120,6 +171,12 @@ public:
     std::vector<size_t> ClockPins() const override {
         if (m_clock < 0) return {};
         return {static_cast<size_t>(m_clock)};
+    }
+    // [fsm.powerup] [fsm.reset] "Any state" to start in or to reset to is
+    // one state in a resolved run.
+    void Resolve(Resolver& resolver) override {
+        m_state = OneOf(m_state, resolver);
+        m_resetState = OneOf(m_resetState, resolver);
     }
 
 private:
@@ -193,6 +250,15 @@ private:
         return set;
     }
     StateSet Any() const { return StateSet(m_positions.size(), true); }
+    static StateSet OneOf(const StateSet& states, Resolver& resolver) {
+        std::vector<size_t> members;
+        for (size_t s = 0; s < states.size(); ++s)
+            if (states[s]) members.push_back(s);
+        if (members.size() < 2) return states;
+        StateSet one(states.size(), false);
+        one[members[resolver.Pick(members.size())]] = true;
+        return one;
+    }
 
     StateSet Forced(const StateSet& value, char active) const {
         if (active == '1') return m_resetState;
@@ -206,8 +272,24 @@ private:
         return values;
     }
 
-    // [fsm.next] The states the machine may go to from one state.
+    std::vector<const DomFctTree*> Conditions(size_t state) const {
+        std::vector<const DomFctTree*> trees;
+        for (const Transition& t : m_transitions[state]) trees.push_back(t.cond.get());
+        return trees;
+    }
+
+    // [fsm.next] The states the machine may go to from one state, over
+    // every value of the unknown inputs.
     StateSet NextFrom(size_t state, const std::map<int, char>& inputs) const {
+        StateSet next(m_positions.size(), false);
+        for (const auto& resolved : Resolutions(Conditions(state), inputs))
+            next = Union(next, NextFromResolved(state, resolved));
+        return next;
+    }
+
+    // The states the machine may go to from one state, each condition read
+    // three-valued.
+    StateSet NextFromResolved(size_t state, const std::map<int, char>& inputs) const {
         StateSet targets(m_positions.size(), false);
         int sure = -1;
         bool several = false;
@@ -234,13 +316,39 @@ private:
         return next;
     }
 
-    // [fsm.moore] [fsm.mealy] The output over every state of the set.
+    static char Merged(char value, char here) { return value == 0 ? here : B::Merge(value, here); }
+
+    // An activation condition over every value of the unknown inputs.
+    char ActivationValue(const Output& output, size_t state, const std::map<int, char>& inputs) const {
+        const DomFctTree* active = output.active[state].get();
+        if (!active) return '0';
+        char value = 0;
+        for (const auto& resolved : Resolutions({active}, inputs)) value = Merged(value, EvaluateCondition(active, resolved));
+        return value;
+    }
+
+    // [fsm.moore] The output over every state of the set.
     char OutputValue(const Output& output, const StateSet& states, const std::map<int, char>& inputs) const {
         char value = 0;
-        for (size_t s = 0; s < states.size(); ++s) {
-            if (!states[s]) continue;
-            const char here = output.active[s] ? EvaluateCondition(output.active[s].get(), inputs) : '0';
-            value = value == 0 ? here : B::Merge(value, here);
+        for (size_t s = 0; s < states.size(); ++s)
+            if (states[s]) value = Merged(value, ActivationValue(output, s, inputs));
+        return value == 0 ? 'X' : value;
+    }
+
+    // [fsm.mealy] The output of the state each current state goes to, the
+    // inputs resolved once for both: the state and the activation read
+    // the same values.
+    char MealyValue(const Output& output, const StateSet& current, const std::map<int, char>& inputs) const {
+        char value = 0;
+        for (size_t s = 0; s < current.size(); ++s) {
+            if (!current[s]) continue;
+            std::vector<const DomFctTree*> trees = Conditions(s);
+            for (const Vyk_FctTreePtr& active : output.active) trees.push_back(active.get());
+            for (const auto& resolved : Resolutions(trees, inputs)) {
+                const StateSet next = NextFromResolved(s, resolved);
+                for (size_t t = 0; t < next.size(); ++t)
+                    if (next[t]) value = Merged(value, ActivationValue(output, t, resolved));
+            }
         }
         return value == 0 ? 'X' : value;
     }

@@ -4,6 +4,7 @@
 #include "support/vykevalcells.h"
 #include "support/vykevaluator.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <queue>
@@ -44,6 +45,11 @@ public:
     std::vector<PortNet> portNets;      // per top port
     std::map<std::string, int> pathNets;        // "u1/sig" -> net
     std::map<const Vyk_Edge*, int> topSignalNets;
+
+    // Before Start: every unknown the design starts with or holds fixed
+    // takes one value drawn with the seed; so do an open input pin and a
+    // net nobody drives.
+    void ResolveUnknowns(uint32_t seed);
 
     // Simulation.
     void Start();

@@ -437,6 +437,10 @@ public:
         if (m_clock.pin < 0) return {};
         return {static_cast<size_t>(m_clock.pin)};
     }
+    void Resolve(Resolver& resolver) override {
+        resolver.Resolve(m_state);
+        resolver.Resolve(m_constant);
+    }
 
 private:
     static Control ControlPin(MacroPins& pins, int id, const std::string& name, int polarity) {
@@ -477,20 +481,26 @@ public:
         m_sSet = ControlPin(pins, Vyk_MacroLatch::PORT_SSET, m.GetPolSSet());
         pins.Out(Vyk_MacroLatch::PORT_Q, m.GetOutPortName(), m_width);
         m_state = InitialState(m.GetInit().empty() ? nullptr : m.GetInit().c_str(), m_width);
+        m_aConstValue = B::Unknown(m_width);
     }
 
     void Evaluate(const PinValues& in, std::vector<std::string>& out) override {
-        const char open =
-            B::And(m_gate.pin < 0 ? 'X' : m_gate.ActiveIn(in), m_gateEnable.pin < 0 ? '1' : m_gateEnable.ActiveIn(in));
+        const char open = B::And(m_gate.pin < 0 ? m_openWithoutGate : m_gate.ActiveIn(in),
+                                 m_gateEnable.pin < 0 ? '1' : m_gateEnable.ActiveIn(in));
         std::string passed = ApplyControl(Read(in, m_d, m_width), m_sSet.ActiveIn(in), std::string(m_width, '1'));
         passed = ApplyControl(passed, m_sClear.ActiveIn(in), std::string(m_width, '0'));
         std::string value = ApplyControl(m_state, open, passed);
-        value = ApplyControl(value, m_aConst.ActiveIn(in), B::Unknown(m_width));
+        value = ApplyControl(value, m_aConst.ActiveIn(in), m_aConstValue);
         value = ApplyControl(value, m_aSet.ActiveIn(in), std::string(m_width, '1'));
         m_last = ApplyControl(value, m_aClear.ActiveIn(in), std::string(m_width, '0'));
         out[0] = m_last;
     }
     void Commit() override { m_state = m_last; }
+    void Resolve(Resolver& resolver) override {
+        resolver.Resolve(m_state);
+        resolver.Resolve(m_aConstValue);
+        m_openWithoutGate = resolver.Resolved(std::string(1, m_openWithoutGate))[0];
+    }
 
 private:
     static Control ControlPin(MacroPins& pins, int id, int polarity) {
@@ -505,6 +515,10 @@ private:
     int m_d = -1;
     Control m_gate, m_gateEnable, m_aConst, m_aClear, m_aSet, m_sClear, m_sSet;
     std::string m_state, m_last;
+    // What the asynchronous constant loads, and whether a latch without G
+    // is open: any value, one value in a resolved run.
+    std::string m_aConstValue;
+    char m_openWithoutGate = 'X';
 };
 
 }  // namespace

@@ -39,6 +39,8 @@ struct RamPortModel {
     int addr = -1, clk = -1, en = -1, we = -1, din = -1, rst = -1;
     int out = -1;  // output pin index
     size_t width = 1, lanes = 1;
+    // Bits of the write enable, one per byte lane of the data.
+    size_t weWidth = 1;
     uint64_t depth = 0;
     size_t addrWidth = 0;
     int clkPol = 0, enPol = 0, wePol = 0, rstPol = 0, mode = 1;
@@ -98,6 +100,10 @@ public:
         m_state = m_pending;
         for (RamPortModel& port : m_ports) port.outState = port.outPending;
     }
+    void Resolve(Resolver& resolver) override {
+        resolver.Resolve(m_state);
+        for (RamPortModel& port : m_ports) resolver.Resolve(port.outState);
+    }
     std::vector<size_t> ClockPins() const override {
         std::vector<size_t> pins;
         for (const RamPortModel& port : m_ports)
@@ -131,6 +137,11 @@ private:
         port.clkPol = desc.clkPol;
         port.enPol = desc.enPol;
         port.wePol = ram.GetPolWe(i, 0);
+        port.weWidth = static_cast<size_t>(std::max(1, desc.weWidth));
+        if (port.width % port.weWidth != 0) {
+            port.usable = false;
+            note = "RAM port " + ram.GetNameWe(i) + " has write-enable bits that do not divide its width";
+        }
         port.rstPol = ram.GetMacroPort(base + Vyk_MacroRam::PIN_RST) ? desc.outRstPol : 0;
         port.rstValue = desc.outRstValue.empty() ? std::string(port.width, '0') : Texts(desc.outRstValue, port.width);
         port.outState = desc.outInitValue.empty() ? B::Unknown(port.width) : Texts(desc.outInitValue, port.width);
@@ -207,25 +218,54 @@ private:
         return lane;
     }
 
+    // [ram.write] The enable of each write-enable bit, leftmost first: the
+    // enable pin and that bit of the write enable.
+    std::string ByteEnables(const RamPortModel& port, const PinValues& in) const {
+        const char enable = Control(in, port.en, port.enPol);
+        if (port.wePol == Vyk_MacroBas::POL_NONE) return std::string(port.weWidth, enable);
+        const std::string we = port.we < 0 ? B::Unknown(port.weWidth) : Get(in, port.we, port.weWidth);
+        std::string enables(port.weWidth, '0');
+        for (size_t k = 0; k < port.weWidth; ++k) enables[k] = B::And(enable, Active(we[k], port.wePol));
+        return enables;
+    }
+
+    // Writes data into the lane at offset at, byte by byte as enabled.
+    void WriteBytes(std::string& memory, size_t at, const RamPortModel& port, const std::string& data,
+                    const std::string& enables, bool certain) const {
+        const size_t byte = port.width / port.weWidth;
+        for (size_t k = 0; k < port.weWidth; ++k) {
+            if (enables[k] == '0') continue;
+            const size_t from = k * byte;
+            const std::string part = data.substr(from, byte);
+            const bool sure = certain && enables[k] == '1';
+            memory.replace(at + from, byte, sure ? part : B::Merge(memory.substr(at + from, byte), part));
+        }
+    }
+
     // certain: the write surely happens when enabled (a known edge or a
     // level write); otherwise the lanes it may touch merge.
     void Write(std::string& memory, const RamPortModel& port, const PinValues& in, bool certain) const {
-        const char enable = B::And(Control(in, port.en, port.enPol), Control(in, port.we, port.wePol));
-        if (enable == '0') return;
+        const std::string enables = ByteEnables(port, in);
+        if (enables.find_first_not_of('0') == std::string::npos) return;
         const std::string data = Get(in, port.din, port.width);
         const std::string address = Get(in, port.addr, std::max<size_t>(1, port.addrWidth));
-        const bool sure = certain && enable == '1';
         if (B::AllKnown(address)) {
             const size_t at = LaneOffset(port, B::ToUnsignedSaturated(address));
-            if (at != std::string::npos)
-                memory.replace(at, port.width, sure ? data : B::Merge(memory.substr(at, port.width), data));
+            if (at != std::string::npos) WriteBytes(memory, at, port, data, enables, certain);
             return;
         }
         for (uint64_t a = 0; a < port.depth; ++a) {
             if (!MaySpell(address, a)) continue;
             const size_t at = LaneOffset(port, a);
-            if (at != std::string::npos) memory.replace(at, port.width, B::Merge(memory.substr(at, port.width), data));
+            if (at != std::string::npos) WriteBytes(memory, at, port, data, enables, false);
         }
+    }
+
+    // [ram.sync] Whether the port writes at this edge: any of its bytes.
+    char Writing(const RamPortModel& port, const PinValues& in) const {
+        char writing = '0';
+        for (char enable : ByteEnables(port, in)) writing = B::Or(writing, enable);
+        return writing;
     }
 
     void LoadOutput(RamPortModel& port, const PinValues& before, bool certain) {
@@ -236,7 +276,7 @@ private:
         } else {
             value = ReadLane(m_state, port, before);
             if (port.mode == Vyk_MacroRamPort::MODE_NO_CHANGE && port.writes) {
-                const char writing = B::And(enable, Control(before, port.we, port.wePol));
+                const char writing = Writing(port, before);
                 if (writing == '1') value = port.outState;
                 else if (writing != '0') value = B::Merge(value, port.outState);
             }

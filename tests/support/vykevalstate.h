@@ -27,6 +27,7 @@ public:
     bool Sample(const PinValues& before, const PinValues& now) override;
     void ApplySample() override { m_state = m_pending; }
     std::vector<size_t> ClockPins() const override { return {3}; }
+    void Resolve(Resolver& resolver) override { resolver.Resolve(m_state); }
 
 private:
     std::string m_state;
@@ -41,6 +42,7 @@ public:
     explicit LatchrsCell(const std::string& initial) : m_state(initial) {}
     void Evaluate(const PinValues& in, std::vector<std::string>& out) override;
     void Commit() override { m_state = m_last; }
+    void Resolve(Resolver& resolver) override { resolver.Resolve(m_state); }
 
 private:
     std::string m_state;
@@ -60,6 +62,7 @@ public:
     bool Sample(const PinValues& before, const PinValues& now) override;
     void ApplySample() override { m_state = m_pending; }
     std::vector<size_t> ClockPins() const override;
+    void Resolve(Resolver& resolver) override { resolver.Resolve(m_state); }
     // certain: the write surely happens when its enable is '1' (a known
     // edge, or a level write); otherwise the words it may touch merge.
     static void ApplyWrite(std::string& memory, const std::string& address, char enable, const std::string& data,

@@ -179,6 +179,25 @@ void Impl::ComputeRanks() {
     for (size_t i = 0; i < order.size(); ++i) rank[static_cast<size_t>(order[order.size() - 1 - i])] = static_cast<int>(i);
 }
 
+void Impl::ResolveUnknowns(uint32_t seed) {
+    VykEval::Resolver resolver(seed);
+    for (auto& cell : cells) cell->Resolve(resolver);
+    for (size_t c = 0; c < cells.size(); ++c)
+        for (VykEval::Pin& pin : cells[c]->inputs) {
+            if (!pin.nets.empty() || pin.width == 0) continue;
+            Net open;
+            open.width = pin.width;
+            open.drivers.push_back(resolver.Resolved(B::Unknown(pin.width)));
+            open.readers.push_back(static_cast<int>(c));
+            pin.nets.push_back(static_cast<int>(nets.size()));
+            nets.push_back(open);
+        }
+    // A net nobody drives (an open macro pin is one) floats: it reads one
+    // value.
+    for (Net& net : nets)
+        if (net.drivers.empty()) net.drivers.push_back(resolver.Resolved(B::Unknown(net.width)));
+}
+
 void Impl::Start() {
     values.resize(nets.size());
     for (size_t n = 0; n < nets.size(); ++n) values[n] = Resolve(static_cast<int>(n));
@@ -205,15 +224,20 @@ void Impl::FirstSettle() {
 }
 
 Vyk_NetlistEvaluator::Vyk_NetlistEvaluator(const Vyk_Graph& graph) : m_impl(new Impl) {
-    if (graph.GetTopNode()) Init(*graph.GetTopNode());
+    if (graph.GetTopNode()) Init(*graph.GetTopNode(), nullptr);
 }
 
-Vyk_NetlistEvaluator::Vyk_NetlistEvaluator(const Vyk_HierBlock& top) : m_impl(new Impl) { Init(top); }
+Vyk_NetlistEvaluator::Vyk_NetlistEvaluator(const Vyk_Graph& graph, const Resolution& resolution) : m_impl(new Impl) {
+    if (graph.GetTopNode()) Init(*graph.GetTopNode(), &resolution);
+}
+
+Vyk_NetlistEvaluator::Vyk_NetlistEvaluator(const Vyk_HierBlock& top) : m_impl(new Impl) { Init(top, nullptr); }
 
 Vyk_NetlistEvaluator::~Vyk_NetlistEvaluator() = default;
 
-void Vyk_NetlistEvaluator::Init(const Vyk_HierBlock& top) {
+void Vyk_NetlistEvaluator::Init(const Vyk_HierBlock& top, const Resolution* resolution) {
     VykEval::BuildDesign(top, *m_impl, m_ports, m_notes);
+    if (resolution) m_impl->ResolveUnknowns(resolution->seed);
     for (size_t p = 0; p < m_ports.size(); ++p) {
         const int net = m_impl->portNets[p].net;
         if (net < 0) continue;

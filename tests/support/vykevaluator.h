@@ -1,6 +1,7 @@
 #ifndef VYK_TESTS_SUPPORT_EVALUATOR_H
 #define VYK_TESTS_SUPPORT_EVALUATOR_H
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,8 +43,24 @@ public:
         bool clock = false;
     };
 
+    // A resolved run: each unknown the design starts with or holds fixed
+    // takes one concrete value, drawn with the seed. These are the initial
+    // state of Dffrs, Latchrs, memory signals and register, latch, RAM and
+    // state machine macros (a machine without a power-up state starts in
+    // one of its states), the 'X' bits of Const operators, the values a
+    // macro rule leaves open for good (a constant load without a value, a
+    // machine's reset without a reset state), open input pins and signals
+    // nobody drives (each reads one value instead of 'X' or 'Z'). What the
+    // cells make unknown as they run (an out-of-range read, two drivers
+    // that disagree, a net that does not settle, a machine with no
+    // transition to take) stays 'X'.
+    struct Resolution {
+        uint32_t seed = 0;
+    };
+
     // The graph's top block.
     explicit Vyk_NetlistEvaluator(const Vyk_Graph& graph);
+    Vyk_NetlistEvaluator(const Vyk_Graph& graph, const Resolution& resolution);
     explicit Vyk_NetlistEvaluator(const Vyk_HierBlock& top);
     ~Vyk_NetlistEvaluator();
     Vyk_NetlistEvaluator(const Vyk_NetlistEvaluator&) = delete;
@@ -88,7 +105,7 @@ public:
     class Impl;
 
 private:
-    void Init(const Vyk_HierBlock& top);
+    void Init(const Vyk_HierBlock& top, const Resolution* resolution);
 
     std::unique_ptr<Impl> m_impl;
     std::vector<PortInfo> m_ports;

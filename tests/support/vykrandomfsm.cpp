@@ -23,7 +23,11 @@ private:
     std::string StateIs(int state);
     std::string NextOf(int state);
     std::string NextStateTree();
+    std::string NextByStateBits();
+    std::string NextByPriority();
     void Outputs(const std::string& next);
+    void ConstantOutputs();
+    std::string ModeType();
 
     Vyk_RandomFsmSink& m_sink;
     int m_width = 2;
@@ -85,19 +89,74 @@ std::string RandomFsm::NextOf(int state) {
     if (shape == 0) return to;
     const std::string other = shape == 1 ? m_constants[m_sink.Pick(n)] : m_state;
     const std::string next = m_sink.Signal(Type(), m_width, "");
-    m_sink.Op("MuxCompact[selectors=1]", {other, to, m_sink.InputBit()}, next);
+    m_sink.Op("MuxCompact[selectors=1]", {other, to, m_sink.Condition()}, next);
     (void)state;
+    return next;
+}
+
+// One multiplexer whose selectors are the state bits, the leftmost first:
+// data input j is where code j goes; codes of no state go to a fixed
+// state, and trailing ones may be left out.
+std::string RandomFsm::NextByStateBits() {
+    const int codes = 1 << m_width;
+    const int used = Chance(30) ? 1 + m_sink.Pick(codes) : codes;
+    std::vector<std::string> inputs;
+    for (int v = 0; v < used; ++v) {
+        std::string code;
+        for (int b = m_width - 1; b >= 0; --b) code += (v >> b) & 1 ? '1' : '0';
+        const auto at = std::find(m_codes.begin(), m_codes.end(), code);
+        inputs.push_back(at == m_codes.end() ? m_constants[m_sink.Pick(static_cast<int>(m_codes.size()))]
+                                             : NextOf(static_cast<int>(at - m_codes.begin())));
+    }
+    for (int b = m_width - 1; b >= 0; --b) {
+        const std::string bit = m_sink.Signal("bit", 1, "");
+        m_sink.Op("Index[index=" + std::to_string(m_offset + b) + "]", {m_state}, bit);
+        inputs.push_back(bit);
+    }
+    const std::string next = m_sink.Signal(Type(), m_width, "");
+    m_sink.Op("MuxCompact[selectors=" + std::to_string(m_width) + "]", inputs, next);
+    return next;
+}
+
+// A priority encoder over the state comparisons, as an if-elsif chain
+// with an else: its last input is the default, and a state left out of
+// the chain takes it.
+std::string RandomFsm::NextByPriority() {
+    const int n = static_cast<int>(m_codes.size());
+    const int skipped = Chance(40) ? m_sink.Pick(n) : -1;
+    std::vector<std::string> data, selectors;
+    for (int s = 0; s < n; ++s) {
+        if (s == skipped) continue;
+        data.push_back(NextOf(s));
+        selectors.push_back(StateIs(s));
+    }
+    data.push_back(Chance(50) ? m_constants[m_sink.Pick(n)] : NextOf(m_sink.Pick(n)));
+    if (Chance(50)) {
+        selectors.push_back(m_sink.InputBit());
+    } else {
+        const std::string one = m_sink.Signal("bit", 1, "");
+        m_sink.Op("Const[\"1\"]", {}, one);
+        selectors.push_back(one);
+    }
+    data.insert(data.end(), selectors.begin(), selectors.end());
+    const std::string next = m_sink.Signal(Type(), m_width, "");
+    m_sink.Op("Encoder[priority=true]", data, next);
     return next;
 }
 
 // A chain of multiplexers, one per state, the first state's outermost;
 // codes that are no state go to a fixed state.
 std::string RandomFsm::NextStateTree() {
-    std::string chain = m_constants[m_sink.Pick(static_cast<int>(m_codes.size()))];
-    for (int s = static_cast<int>(m_codes.size()) - 1; s >= 0; --s) {
-        const std::string choice = m_sink.Signal(Type(), m_width, "");
-        m_sink.Op("MuxCompact[selectors=1]", {chain, NextOf(s), StateIs(s)}, choice);
-        chain = choice;
+    std::string chain;
+    if (m_sink.Wants(Vyk_RandomFeature::StateBitNext) && Chance(50)) {
+        chain = Chance(50) ? NextByStateBits() : NextByPriority();
+    } else {
+        chain = m_constants[m_sink.Pick(static_cast<int>(m_codes.size()))];
+        for (int s = static_cast<int>(m_codes.size()) - 1; s >= 0; --s) {
+            const std::string choice = m_sink.Signal(Type(), m_width, "");
+            m_sink.Op("MuxCompact[selectors=1]", {chain, NextOf(s), StateIs(s)}, choice);
+            chain = choice;
+        }
     }
     if (m_start != SYNC_RESET) return chain;
     const std::string reset = m_sink.Signal(Type(), m_width, "");
@@ -108,8 +167,36 @@ std::string RandomFsm::NextStateTree() {
 // Moore outputs: a comparison, a bit, an order comparison, the whole
 // state, a multiplexer of constants under a comparison, a comparison of
 // two bits; a Mealy comparison of the next state.
+// The type of a multiplexed output: two bits, or an integer.
+std::string RandomFsm::ModeType() {
+    if (m_sink.Wants(Vyk_RandomFeature::IntegerFsmOutputs) && Chance(40))
+        return Chance(50) ? "integer(2)" : "integer(2, unsigned)";
+    return "array(1 downto 0)";
+}
+
+// Outputs that read the state and are the same in every state.
+void RandomFsm::ConstantOutputs() {
+    const int n = static_cast<int>(m_codes.size());
+    const std::string value = Chance(50) ? "10" : Chance(50) ? "00" : "11";
+    const int outputs = 1 + m_sink.Pick(2);
+    for (int i = 0; i < outputs; ++i) {
+        const std::string type = ModeType();
+        const std::string mode = m_sink.Signal(type, 2, "");
+        const std::string a = m_sink.Signal(type, 2, "");
+        const std::string b = m_sink.Signal(type, 2, "");
+        m_sink.Op("Const[\"" + value + "\"]", {}, a);
+        m_sink.Op("Const[\"" + value + "\"]", {}, b);
+        m_sink.Op("MuxCompact[selectors=1]", {b, a, StateIs(m_sink.Pick(n))}, mode);
+        m_sink.Output(mode);
+    }
+}
+
 void RandomFsm::Outputs(const std::string& next) {
     const int n = static_cast<int>(m_codes.size());
+    if (m_sink.Wants(Vyk_RandomFeature::ConstantFsmOutputs) && Chance(30)) {
+        ConstantOutputs();
+        return;
+    }
     m_sink.Output(StateIs(m_sink.Pick(n)));
     const std::string bit = m_sink.Signal("bit", 1, "");
     m_sink.Op("Index[index=" + std::to_string(m_offset + m_sink.Pick(m_width)) + "]", {m_state}, bit);
@@ -121,9 +208,10 @@ void RandomFsm::Outputs(const std::string& next) {
     }
     if (Chance(30)) m_sink.Output(m_state);
     if (Chance(50)) {
-        const std::string mode = m_sink.Signal("array(1 downto 0)", 2, "");
-        const std::string a = m_sink.Signal("array(1 downto 0)", 2, "");
-        const std::string b = m_sink.Signal("array(1 downto 0)", 2, "");
+        const std::string type = ModeType();
+        const std::string mode = m_sink.Signal(type, 2, "");
+        const std::string a = m_sink.Signal(type, 2, "");
+        const std::string b = m_sink.Signal(type, 2, "");
         m_sink.Op("Const[\"10\"]", {}, a);
         m_sink.Op("Const[\"01\"]", {}, b);
         m_sink.Op("MuxCompact[selectors=1]", {b, a, StateIs(m_sink.Pick(n))}, mode);

@@ -1,10 +1,13 @@
 // Random state machines for the random netlists: a state register behind
 // a multiplexer chain over comparisons of the state with its codes, as a
-// case statement elaborates, with binary or one-hot codes, an
+// case statement elaborates (or behind one multiplexer on the state bits,
+// or a priority encoder with a default), with binary or one-hot codes, an
 // asynchronous, synchronous or power-up start, and outputs decoded from
 // the state and from the next state.
 #ifndef VYK_TESTS_SUPPORT_RANDOMFSM_H
 #define VYK_TESTS_SUPPORT_RANDOMFSM_H
+
+#include "vykrandomnetlist.h"
 
 #include <string>
 #include <vector>
@@ -19,6 +22,9 @@ public:
     virtual void Op(const std::string& kind, const std::vector<std::string>& inputs, const std::string& out) = 0;
     // A one-bit signal the machine may read as an input.
     virtual std::string InputBit() = 0;
+    // A one-bit condition of a transition (an input, or logic over one).
+    virtual std::string Condition() = 0;
+    virtual bool Wants(Vyk_RandomFeature feature) = 0;
     virtual void Output(const std::string& name) = 0;
     // How the machine may start: from an asynchronous reset, from a
     // synchronous one, from its state signal's initial value.

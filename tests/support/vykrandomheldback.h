@@ -15,7 +15,12 @@ struct Vyk_HeldBackFeature {
 
 const std::vector<Vyk_HeldBackFeature>& Vyk_RandomHeldBackFeatures();
 
-// Every feature but the held-back ones.
+// Features the bulk seeds leave to a test of their own, which CI runs: on
+// in every netlist they would take the bulk's time (a chain of thousands of
+// operators in each of 600 netlists).
+const std::vector<Vyk_RandomFeature>& Vyk_RandomOwnTestFeatures();
+
+// Every feature but the held-back ones and those with a test of their own.
 Vyk_RandomFeatures Vyk_RandomFeaturesForCi();
 
 #endif

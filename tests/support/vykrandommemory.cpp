@@ -1,5 +1,6 @@
 #include "vykrandommemory.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -45,26 +46,57 @@ public:
     explicit MemoryMaker(const Vyk_RandomMemoryHost& host) : m_host(host) {}
 
     void Make() {
-        const MemoryShape shape = Shape();
+        MemoryShape shape = Shape();
         const bool level = m_host.levelWrites && Chance(35);
-        const int writes = !level && m_host.repeatedWrites && Chance(40) ? 3 : 1 + Pick(2);
-        m_memory = m_host.declare(shape.Type(), Extras(shape, writes > 1));
-        std::string first;
-        for (int i = 0; i < writes; ++i) {
-            std::string args = WriteArgs(shape, level);
-            if (i == 0) first = args;
-            if (writes == 3 && i == 2) args = first;
-            const std::string kind = level ? "MemoryWrite" : "ClockedMemoryWrite";
-            m_host.op("  op " + m_host.opName() + " " + kind + "[process=1, order=" + std::to_string(i + 1) + "] (" +
-                      args + ") -> " + m_memory);
+        const bool lanes = !level && m_host.byteLanes && Chance(15);
+        if (lanes) {
+            shape.width = Chance(60) ? 16 : 4 << Pick(2);
+            // A port per bit of a deep memory is more flip-flops than a
+            // run can afford, when it is not a RAM.
+            if (shape.width != 16) shape.depth = std::min(shape.depth, 8);
         }
+        int writes = !level && m_host.repeatedWrites && Chance(40) ? 3 : 1 + Pick(2);
+        if (m_host.readOnly && Chance(15)) writes = 0;
+        m_variable = m_host.variables && writes > 0 && Chance(30);
+        const bool twoProcesses = m_host.twoWritePorts && writes == 2 && Chance(50);
+        m_memory = m_host.declare(shape.Type(), Extras(shape, writes > 1 || lanes, writes == 0));
+        if (lanes) {
+            LaneWrites(shape);
+        } else {
+            std::string first;
+            for (int i = 0; i < writes; ++i) {
+                std::string args = WriteArgs(shape, level);
+                if (i == 0) first = args;
+                if (writes == 3 && i == 2) args = first;
+                const std::string kind = level ? "MemoryWrite" : "ClockedMemoryWrite";
+                const int process = twoProcesses && i == 1 ? 2 : 1;
+                m_host.op("  op " + m_host.opName() + " " + kind + "[process=" + std::to_string(process) +
+                          ", order=" + std::to_string(WriteOrder(i)) + "] (" + args + ") -> " + m_memory);
+            }
+        }
+        if (!lanes) m_writes = writes;
         const int reads = 1 + Pick(3);
-        for (int i = 0; i < reads; ++i) Read(shape);
+        for (int i = 0; i < reads; ++i) {
+            if (m_host.childReads && Chance(30))
+                ChildRead(shape);
+            else
+                Read(shape);
+        }
+        if (m_host.wholeReads && Chance(30)) WholeRead(shape);
     }
 
 private:
     int Pick(int n) { return m_host.pick(n); }
     bool Chance(int percent) { return Pick(100) < percent; }
+
+    // A variable's writes take the even statement orders, so that a read
+    // may come before, between or after them.
+    int WriteOrder(int i) const { return m_variable ? 2 * (i + 1) : i + 1; }
+    std::string ReadArguments() {
+        if (!m_variable) return "";
+        const int process = Chance(20) ? 0 : 1;
+        return ", process=" + std::to_string(process) + ", order=" + std::to_string(2 * Pick(m_writes + 1) + 1);
+    }
 
     MemoryShape Shape() {
         static const int depths[] = {2, 3, 4, 5, 6, 8};
@@ -74,18 +106,49 @@ private:
         shape.width = 1 + Pick(4);
         shape.ascending = !m_host.ascending || Chance(60);
         shape.wordAscending = m_host.ascending && Chance(25);
-        if (m_host.offsetBounds && Chance(40)) shape.low = 1 + Pick(6);
+        if (m_host.negativeBounds && Chance(30))
+            shape.low = -1 - Pick(shape.depth + 4);  // from -1 to wholly below 0
+        else if (m_host.offsetBounds && Chance(40))
+            shape.low = 1 + Pick(6);
         shape.wordSign = m_host.signedWords && Chance(40) ? 1 : Pick(3) == 0 ? 0 : 2;
+        if (m_host.bounds && Chance(40)) shape.low = Chance(50) ? -1 - Pick(shape.depth) : 1 + Pick(12);
         return shape;
     }
 
-    std::string Extras(const MemoryShape& shape, bool multidriven) {
-        std::string extra;
-        if (m_host.contents && Chance(60)) {
-            std::string bits;
-            for (int i = 0; i < shape.depth * shape.width; ++i) bits += Chance(50) ? '1' : '0';
-            extra += " init \"" + bits + "\"";
-        }
+    std::string Extras(const MemoryShape& shape, bool multidriven, bool readOnly) {
+        std::string extra = m_host.bounds ? Bounded(shape, multidriven) : Plain(shape, multidriven);
+        std::string inside;
+        if (m_variable) inside += ", IS_VARIABLE=1";
+        if (readOnly && Chance(40)) inside += Chance(50) ? ", rom_extract=\"no\"" : ", ram_extract=\"no\"";
+        if (inside.empty()) return extra;
+        if (extra.back() == '}') return extra.substr(0, extra.size() - 1) + inside + "}";
+        return extra + " {" + inside.substr(2) + "}";
+    }
+
+    // FULL_RANGE with or without ORIG_DEPTH, ORIG_DEPTH alone, or neither.
+    std::string Bounded(const MemoryShape& shape, bool multidriven) {
+        std::string extra = Contents(shape);
+        if (multidriven) extra += " multidriven";
+        const int form = Pick(4);
+        std::vector<std::string> properties;
+        if (form <= 1) properties.push_back("FULL_RANGE=\"" + shape.FullRange() + "\"");
+        if (form == 0 || form == 2) properties.push_back("ORIG_DEPTH=" + std::to_string(shape.depth));
+        if (form <= 1 && Chance(50)) properties.push_back("ORIG_WIDTH=" + std::to_string(shape.width));
+        if (properties.empty()) return extra;
+        extra += " {";
+        for (size_t i = 0; i < properties.size(); ++i) extra += (i ? ", " : "") + properties[i];
+        return extra + "}";
+    }
+
+    std::string Contents(const MemoryShape& shape) {
+        if (!m_host.contents || !Chance(60)) return "";
+        std::string bits;
+        for (int i = 0; i < shape.depth * shape.width; ++i) bits += Chance(50) ? '1' : '0';
+        return " init \"" + bits + "\"";
+    }
+
+    std::string Plain(const MemoryShape& shape, bool multidriven) {
+        std::string extra = Contents(shape);
         if (multidriven) extra += " multidriven";
         extra += " {FULL_RANGE=\"" + shape.FullRange() + "\"";
         if (Chance(50)) extra += ", ORIG_DEPTH=" + std::to_string(shape.depth);
@@ -106,10 +169,27 @@ private:
     std::string Address(const MemoryShape& shape, int accessWidth, bool known = false) {
         const int words = shape.depth * shape.width / accessWidth;
         const int width = BitsFor(words) + (Chance(20) ? 1 : 0);
-        return known || Chance(60) ? m_host.input(width) : m_host.signalOfWidth(width);
+        const std::string address = known || Chance(60) ? m_host.input(width) : m_host.signalOfWidth(width);
+        if (!m_host.wideAddresses || !Chance(15)) return address;
+        // Zeros in front: the memory words a wide address reaches are the
+        // same few.
+        const int wide = width + (Chance(50) ? 2 + Pick(4) : 18 + Pick(5));
+        const std::string type = "unsigned(" + std::to_string(wide - 1) + " downto 0)";
+        const std::string widened = m_host.declare(type, "");
+        if (Chance(50)) {
+            m_host.op("  op " + m_host.opName() + " Conv_Buffer[type=" + type + "] (" + address + ") -> " + widened);
+            return widened;
+        }
+        const std::string zeros = m_host.declare("array(" + std::to_string(wide - width - 1) + " downto 0)", "");
+        m_host.op("  op " + m_host.opName() + " Const[\"" + std::string(static_cast<size_t>(wide - width), '0') +
+                  "\"] -> " + zeros);
+        m_host.op("  op " + m_host.opName() + " Aggregate[type=" + type + "] (" + zeros + ", " + address + ") -> " +
+                  widened);
+        return widened;
     }
 
     std::string Enable(bool known = false) {
+        if (m_host.enableMux && Chance(30)) return MultiplexedEnable(known);
         if (Chance(15)) {
             const std::string one = m_host.declare("bit", "");
             m_host.op("  op " + m_host.opName() + " Const[\"1\"] -> " + one);
@@ -130,16 +210,133 @@ private:
         return args;
     }
 
+    // A write enable through a multiplexer: of two inputs on two
+    // selectors, sel ? we : '0', or the NOT of that.
+    std::string MultiplexedEnable(bool known) {
+        const auto bit = [&]() { return known ? m_host.input(1) : m_host.oneBit(); };
+        const std::string enable = m_host.declare("bit", "");
+        const int shape = Pick(3);
+        if (shape == 0) {
+            std::string first = bit();
+            if (Chance(50)) {
+                first = m_host.declare("bit", "");
+                m_host.op("  op " + m_host.opName() + " Const[\"0\"] -> " + first);
+            }
+            m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=2] (" + bit() + ", " + bit() + ", " + first +
+                      ", " + bit() + ") -> " + enable);
+            return enable;
+        }
+        const std::string zero = m_host.declare("bit", "");
+        m_host.op("  op " + m_host.opName() + " Const[\"0\"] -> " + zero);
+        const std::string gated = shape == 1 ? enable : m_host.declare("bit", "");
+        m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=1] (" + zero + ", " + bit() + ", " + bit() +
+                  ") -> " + gated);
+        if (shape == 2) m_host.op("  op " + m_host.opName() + " Not (" + gated + ") -> " + enable);
+        return enable;
+    }
+
+    // The lanes of a word written apart, under one RAM enable and a write
+    // enable each: bytes of a 16-bit word, or each bit of a 4- or 8-bit
+    // word; the address is the word's followed by the lane's number.
+    void LaneWrites(const MemoryShape& shape) {
+        const int laneWidth = shape.width == 16 ? 8 : 1;
+        const int lanes = shape.width / laneWidth;
+        const int rankBits = BitsFor(lanes);
+        const std::string word = m_host.input(BitsFor(shape.depth));
+        const std::string ramEnable = Enable(true);
+        // Pieces are cut by position: the data is retyped "w-1 downto 0".
+        const std::string dataType = "array(" + std::to_string(shape.width - 1) + " downto 0)";
+        const std::string data = m_host.declare(dataType, "");
+        m_host.op("  op " + m_host.opName() + " Conv_Buffer[type=" + dataType + "] (" +
+                  m_host.signalOfWidth(shape.width) + ") -> " + data);
+        const std::string clock = m_host.clock();
+        const int addressWidth = BitsFor(shape.depth) + rankBits;
+        for (int lane = 0; lane < lanes; ++lane) {
+            if (lanes > 2 && Chance(10)) continue;
+            std::string rank;
+            for (int b = rankBits - 1; b >= 0; --b) rank += (lane >> b) & 1 ? '1' : '0';
+            const std::string rankSignal = m_host.declare("array(" + std::to_string(rankBits - 1) + " downto 0)", "");
+            m_host.op("  op " + m_host.opName() + " Const[\"" + rank + "\"] -> " + rankSignal);
+            const std::string address =
+                m_host.declare("unsigned(" + std::to_string(addressWidth - 1) + " downto 0)", "");
+            m_host.op("  op " + m_host.opName() + " Aggregate[type=unsigned(" + std::to_string(addressWidth - 1) +
+                      " downto 0)] (" + word + ", " + rankSignal + ") -> " + address);
+            std::string enable = ramEnable;
+            if (laneWidth > 1 || Chance(30)) {
+                enable = m_host.declare("bit", "");
+                if (Chance(50)) {
+                    m_host.op("  op " + m_host.opName() + " AndN (" + ramEnable + ", " + m_host.input(1) + ") -> " +
+                              enable);
+                } else {
+                    const std::string zero = m_host.declare("bit", "");
+                    m_host.op("  op " + m_host.opName() + " Const[\"0\"] -> " + zero);
+                    m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=1] (" + zero + ", " + m_host.input(1) +
+                              ", " + ramEnable + ") -> " + enable);
+                }
+            }
+            const std::string piece =
+                m_host.declare(laneWidth == 1 ? "bit" : "array(" + std::to_string(laneWidth - 1) + " downto 0)", "");
+            // Lane 0 is the word's leftmost piece: position 0 of the data.
+            const int left = shape.width - 1 - lane * laneWidth;
+            if (laneWidth == 1)
+                m_host.op("  op " + m_host.opName() + " Index[index=" + std::to_string(left) + "] (" + data + ") -> " +
+                          piece);
+            else
+                m_host.op("  op " + m_host.opName() + " Slice[left=" + std::to_string(left) + ", right=" +
+                          std::to_string(left - laneWidth + 1) + "] (" + data + ") -> " + piece);
+            m_host.op("  op " + m_host.opName() + " ClockedMemoryWrite[process=1, order=" +
+                      std::to_string(WriteOrder(lane)) + "] (address=" + address + ", enable=" + enable +
+                      ", data=" + piece + ", clock=" + clock + ") -> " + m_memory);
+        }
+        m_writes = lanes;
+    }
+
+    std::string ReadType(int width) {
+        const bool isSigned = m_host.signedWords && Chance(50);
+        return width == 1 ? "bit" : (isSigned ? "signed(" : "unsigned(") + std::to_string(width - 1) + " downto 0)";
+    }
+
     void Read(const MemoryShape& shape) {
         const int width = AccessWidth(shape, true);
-        const bool isSigned = m_host.signedWords && Chance(50);
-        const std::string type =
-            width == 1 ? "bit" : (isSigned ? "signed(" : "unsigned(") + std::to_string(width - 1) + " downto 0)";
+        const std::string type = ReadType(width);
         const std::string out = m_host.declare(type, "");
         const std::string enable = Chance(70) ? OneConstant() : Enable();
-        m_host.op("  op " + m_host.opName() + " MemoryRead[type=" + type + "] (memory=" + m_memory +
+        m_host.op("  op " + m_host.opName() + " MemoryRead[type=" + type + ReadArguments() + "] (memory=" + m_memory +
                   ", address=" + Address(shape, width) + ", enable=" + enable + ") -> " + out);
         m_host.output(out, type);
+    }
+
+    // A child block that reads the memory through an input port of the
+    // memory's type; instantiated once or twice.
+    void ChildRead(const MemoryShape& shape) {
+        const int width = AccessWidth(shape, true);
+        const std::string type = ReadType(width);
+        const int addressWidth = BitsFor(shape.depth * shape.width / width);
+        const std::string addressType = "unsigned(" + std::to_string(addressWidth - 1) + " downto 0)";
+        const std::string block = "reader" + m_host.opName();
+        std::string text = "block " + block + "\n  port in mem : " + shape.Type() + "\n  port in addr : " +
+                           addressType + "\n  port out q : " + type + " on qs\n";
+        if (Chance(50)) text += "  signal mem : " + shape.Type() + " {FULL_RANGE=\"" + shape.FullRange() + "\"}\n";
+        text += "  signal qs : " + type + "\n  signal one : bit\n  op k1 Const[\"1\"] -> one\n"
+                "  op rd MemoryRead[type=" + type + "] (memory=mem, address=addr, enable=one) -> qs\nend\n";
+        m_host.block(text);
+        const int instances = 1 + Pick(2);
+        for (int i = 0; i < instances; ++i) {
+            const std::string out = m_host.declare(type, "");
+            m_host.op("  inst " + m_host.opName() + " " + block + " (mem=" + m_memory + ", addr=" +
+                      m_host.input(addressWidth) + ", q=" + out + ")");
+            m_host.output(out, type);
+        }
+    }
+
+    void WholeRead(const MemoryShape& shape) {
+        if (Chance(50)) {
+            m_host.output(m_memory, shape.Type());
+            return;
+        }
+        const std::string copy = m_host.declare(shape.Type(), "");
+        m_host.op("  op " + m_host.opName() + " Buffer (" + m_memory + ") -> " + copy);
+        m_host.output(copy, shape.Type());
     }
 
     std::string OneConstant() {
@@ -153,6 +350,8 @@ private:
     const Vyk_RandomMemoryHost& m_host;
     std::string m_memory;
     std::string m_one;
+    bool m_variable = false;
+    int m_writes = 0;
 };
 
 }  // namespace

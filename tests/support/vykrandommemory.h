@@ -28,17 +28,29 @@ struct Vyk_RandomMemoryHost {
     std::function<void(const std::string& line)> op;
     // Makes the signal a top output.
     std::function<void(const std::string& name, const std::string& type)> output;
+    // Adds a block definition (its whole text) beside the top block.
+    std::function<void(const std::string& text)> block;
 
     bool repeatedWrites = false;  // the same write twice around a different one
     bool levelWrites = false;     // MemoryWrite besides ClockedMemoryWrite
     bool contents = false;        // initial contents on the memory signal
     bool ascending = false;       // ascending memory and word ranges
     bool offsetBounds = false;    // memory ranges that do not start at 0
+    bool negativeBounds = false;  // memory ranges below 0
     bool signedWords = false;     // signed words
     // Write addresses and enables from any signal, so that they may read
     // unknown at run time; otherwise from top inputs and constants.
     bool unknownWrites = false;
     bool deepMemories = false;    // now and then 16 to 128 words
+    bool childReads = false;      // reads inside a child block the memory reaches through a port
+    bool byteLanes = false;       // writes of the bytes or bits of a word at {word, lane} addresses
+    bool twoWritePorts = false;   // writes of two processes
+    bool bounds = false;          // negative or offset bounds, FULL_RANGE and ORIG_DEPTH present or not
+    bool wideAddresses = false;   // addresses far wider than the memory needs, their high bits zero
+    bool enableMux = false;       // write enables through multiplexers
+    bool variables = false;       // IS_VARIABLE memories read between their writes
+    bool wholeReads = false;      // the memory signal read whole
+    bool readOnly = false;        // now and then a memory only its initial contents drive
 };
 
 // Adds one or two memories with their writes and reads.

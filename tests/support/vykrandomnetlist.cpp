@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -21,9 +22,15 @@ const char* const kFeatureNames[] = {
     "Latches",        "LatchControls", "MultidrivenControls", "TristateBuses", "IntegerStorage",
     "WordRegisters",  "Memories",      "RepeatedMemoryWrites", "DeepChain",
     "LevelMemoryWrites", "MemoryContents", "StateMachines",
-    "UnresetStateMachines", "UnknownMemoryWrites", "DeepMemories"};
+    "UnresetStateMachines", "UnknownMemoryWrites", "DeepMemories",
+    "NotSelectors",   "WideMux",       "IntegerSelectors", "ZConstants",    "RomTables",
+    "StateBitNext",   "FsmConditions", "ConstantFsmOutputs", "PinNames",    "BitNames",
+    "SignExtension",  "SharedOperands", "ConstantWidths", "Hierarchy",      "MemoryInstances",
+    "ByteLaneWrites", "TwoWritePorts", "MemoryBounds",  "WideAddresses",   "WriteEnableMux",
+    "VariableMemories", "WholeMemoryReads", "NotStateConditions", "IntegerFsmOutputs"};
 static_assert(sizeof kFeatureNames / sizeof kFeatureNames[0] == static_cast<size_t>(Vyk_RandomFeature::Count),
               "one name per feature");
+static_assert(static_cast<int>(Vyk_RandomFeature::Count) <= 64 * Vyk_RandomFeatures::kWords, "room for every feature");
 
 using F = Vyk_RandomFeature;
 
@@ -131,9 +138,26 @@ private:
     void StateMachine();
     void Outputs();
 
+    // Selection, names and the shapes beside the plain operators.
+    std::string SignalName();
+    GenSignal Selector();
+    GenSignal IntegerBit(const GenSignal& bit);
+    GenSignal ZConst(const GenType& type);
+    std::string StateCondition();
+    void SignExtensionOp();
+    void SharedOperandsOp();
+    void RomTable();
+    void Hierarchy();
+    std::string OutputName(const GenSignal& s, int index, const std::vector<GenSignal>& written);
+
+    friend class RandomFsmSink;
+
     Vyk_RandomNetlistOptions m_options;
     std::mt19937 m_random;
     int m_nextName = 0;
+    std::set<std::string> m_pinNamesTaken;
+    std::set<std::string> m_inputs;   // top inputs: never an output's signal
+    std::vector<std::string> m_blocks;  // child block definitions
     std::vector<GenSignal> m_pool;  // what combinational operators may read
     std::vector<GenSignal> m_registers;
     std::vector<GenSignal> m_outputs;
@@ -231,8 +255,22 @@ std::string RandomNetlistBuilder::DeclareExtras(bool storage, const GenType& typ
     return extra;
 }
 
+// Now and then a name a macro pin has, which a rewrite must never take
+// for the pin itself.
+std::string RandomNetlistBuilder::SignalName() {
+    static const char* const kPinNames[] = {"Clk",  "ClkEn", "AConst", "SConst", "D",      "Q",    "AClr",
+                                            "ASet", "SClr",  "SSet",   "G",      "GE",     "Data", "DataA",
+                                            "DataB", "Result", "Sel",  "OE",     "Out",    "Distance"};
+    const int count = static_cast<int>(sizeof kPinNames / sizeof kPinNames[0]);
+    if (Has(F::PinNames) && Chance(6)) {
+        const std::string name = kPinNames[Pick(count)];
+        if (m_pinNamesTaken.insert(name).second) return name;
+    }
+    return "s" + std::to_string(m_nextName++);
+}
+
 GenSignal RandomNetlistBuilder::Declare(const GenType& type, const std::string& extra) {
-    GenSignal s{"s" + std::to_string(m_nextName++), type};
+    GenSignal s{SignalName(), type};
     m_signals.push_back("  signal " + s.name + " : " + type.Text() + extra);
     return s;
 }
@@ -300,6 +338,48 @@ GenSignal RandomNetlistBuilder::OneBit() {
     }
     if (Has(F::ConstSelector) && Chance(10)) return Const(GenType(), Chance(50) ? "1" : "0");
     return m_controls[Pick(static_cast<int>(m_controls.size()))];
+}
+
+// A selector or enable: a bit, now and then through an integer or a Not.
+GenSignal RandomNetlistBuilder::Selector() {
+    GenSignal s = OneBit();
+    if (Has(F::IntegerSelectors) && Chance(15)) s = IntegerBit(s);
+    if (Has(F::NotSelectors) && Chance(25)) {
+        const GenSignal inverted = Declare(GenType());
+        Op("Not", {s.name}, inverted);
+        s = inverted;
+    }
+    return s;
+}
+
+// A bit of an integer signal of the pool, or the bit itself held in a
+// one-bit integer.
+GenSignal RandomNetlistBuilder::IntegerBit(const GenSignal& bit) {
+    std::vector<int> integers;
+    for (int i = 0; i < static_cast<int>(m_pool.size()); ++i)
+        if (m_pool[i].type.kind == GenType::INTEGER) integers.push_back(i);
+    if (!integers.empty() && Chance(50)) {
+        const GenSignal& whole = m_pool[integers[Pick(static_cast<int>(integers.size()))]];
+        const GenSignal b = Declare(GenType());
+        Op("Index[index=" + std::to_string(Pick(whole.type.width)) + "]", {whole.name}, b);
+        return b;
+    }
+    GenType t;
+    t.kind = GenType::INTEGER;
+    t.width = 1;
+    t.sign = 2;
+    const GenSignal b = Declare(t);
+    Op("Buffer", {bit.name}, b);
+    return b;
+}
+
+// A constant with 'Z' bits among known ones.
+GenSignal RandomNetlistBuilder::ZConst(const GenType& type) {
+    std::string bits = RandomBits(type.width, false);
+    bits[static_cast<size_t>(Pick(type.width))] = 'Z';
+    for (char& bit : bits)
+        if (Chance(30)) bit = 'Z';
+    return Const(type, bits);
 }
 
 std::string RandomNetlistBuilder::Operand(const GenSignal& s) {
@@ -402,15 +482,19 @@ void RandomNetlistBuilder::ShiftOp() {
 }
 
 void RandomNetlistBuilder::MuxOp() {
-    const int selectors = Between(1, 2);
+    const int selectors = Has(F::WideMux) && Chance(25) ? Between(3, 4) : Between(1, 2);
     const int data = Between(2, 1 << selectors);
     const GenSignal first = AnySignal();
     std::vector<std::string> inputs = {first.name};
-    for (int i = 1; i < data; ++i)
-        inputs.push_back((Chance(25) ? RandomConst(first.type) : OfWidth(first.type.width, &first)).name);
+    for (int i = 1; i < data; ++i) {
+        if (Has(F::ZConstants) && Chance(12))
+            inputs.push_back(ZConst(first.type).name);
+        else
+            inputs.push_back((Chance(25) ? RandomConst(first.type) : OfWidth(first.type.width, &first)).name);
+    }
     std::string previous;
     for (int i = 0; i < selectors; ++i) {
-        std::string sel = OneBit().name;
+        std::string sel = Selector().name;
         if (Has(F::ConstSelector) && Chance(15)) sel = Const(GenType(), Chance(50) ? "1" : "0").name;
         if (Has(F::RepeatedSelector) && i > 0 && Chance(40)) sel = previous;
         inputs.push_back(sel);
@@ -425,7 +509,7 @@ void RandomNetlistBuilder::EncoderOp() {
     const GenSignal first = AnySignal();
     std::vector<std::string> data = {first.name}, selectors;
     for (int i = 1; i < n; ++i) data.push_back(OfWidth(first.type.width, &first).name);
-    for (int i = 0; i < n; ++i) selectors.push_back(OneBit().name);
+    for (int i = 0; i < n; ++i) selectors.push_back(Selector().name);
     data.insert(data.end(), selectors.begin(), selectors.end());
     Pool(Declare(OutputType(first, first.type.width)));
     Op(std::string("Encoder[priority=") + (Chance(60) ? "true" : "false") + "]", data, m_pool.back());
@@ -497,6 +581,54 @@ void RandomNetlistBuilder::ConversionOp() {
     Op("Conv_Buffer[type=" + t.Text() + "]", {a.name}, m_pool.back());
 }
 
+// A signed value widened into an unsigned one: the new bits copy the sign.
+void RandomNetlistBuilder::SignExtensionOp() {
+    if (!Has(F::Signed)) return ConversionOp();
+    GenSignal a = AnySignal();
+    if (a.type.sign != 1 || a.type.kind == GenType::WORDS) {
+        GenType t = VectorType(a.type.width);
+        t.sign = 1;
+        const GenSignal s = Declare(t);
+        Op("Conv_Buffer[type=" + t.Text() + "]", {a.name}, s);
+        a = s;
+    }
+    GenType wide = VectorType(a.type.width + Between(1, 4));
+    wide.sign = 2;
+    if (Has(F::Integer) && Chance(20)) {
+        wide.kind = GenType::INTEGER;
+        wide.sign = 2;
+    }
+    const GenSignal out = Declare(wide);
+    if (Chance(50))
+        Op("Conv_Buffer[type=" + wide.Text() + "]", {a.name}, out);
+    else
+        Op(Chance(50) ? "Plus2" : "Minus2", {a.name, OfWidth(Between(1, a.type.width)).name}, out);
+    Pool(out);
+}
+
+// Two sums under one multiplexer that read one operand in swapped places
+// (a - b and c - a): sharing them must keep each one's order.
+void RandomNetlistBuilder::SharedOperandsOp() {
+    const GenSignal a = AnySignal();
+    const int w = a.type.width;
+    const GenSignal b = OfWidth(w, &a), c = OfWidth(w, &a);
+    const GenType t = TypeLike(a, w + Pick(2));
+    static const struct {
+        const char* first;
+        const char* second;
+        bool swapSecond;  // the second reads (x, a) rather than (a, x)
+    } shapes[] = {{"Minus2", "Minus2", true}, {"Plus2", "Plus2", true}, {"Minus2", "Plus2", true},
+                  {"Minus2", "Minus2", false}, {"Plus2", "Minus2", true}};
+    const auto& shape = shapes[Pick(5)];
+    const GenSignal first = Declare(t), second = Declare(t);
+    Op(shape.first, {a.name, b.name}, first);
+    const std::string other = Chance(30) ? b.name : c.name;
+    Op(shape.second, shape.swapSecond ? std::vector<std::string>{other, a.name} : std::vector<std::string>{a.name, other},
+       second);
+    Pool(Declare(t));
+    Op("MuxCompact[selectors=1]", {first.name, second.name, Selector().name}, m_pool.back());
+}
+
 void RandomNetlistBuilder::RandomOperator() {
     using Maker = void (RandomNetlistBuilder::*)();
     static const std::pair<F, Maker> makers[] = {
@@ -505,7 +637,9 @@ void RandomNetlistBuilder::RandomOperator() {
         {F::Compare, &RandomNetlistBuilder::CompareOp},     {F::Shift, &RandomNetlistBuilder::ShiftOp},
         {F::Mux, &RandomNetlistBuilder::MuxOp},             {F::Encoder, &RandomNetlistBuilder::EncoderOp},
         {F::Decoder, &RandomNetlistBuilder::DecoderOp},     {F::Concat, &RandomNetlistBuilder::ConcatOp},
-        {F::SliceIndex, &RandomNetlistBuilder::SliceIndexOp}, {F::Conversion, &RandomNetlistBuilder::ConversionOp}};
+        {F::SliceIndex, &RandomNetlistBuilder::SliceIndexOp}, {F::Conversion, &RandomNetlistBuilder::ConversionOp},
+        {F::SignExtension, &RandomNetlistBuilder::SignExtensionOp},
+        {F::SharedOperands, &RandomNetlistBuilder::SharedOperandsOp}};
     std::vector<Maker> enabled;
     for (const auto& maker : makers)
         if (Has(maker.first)) enabled.push_back(maker.second);
@@ -518,17 +652,37 @@ void RandomNetlistBuilder::RandomOperator() {
 void RandomNetlistBuilder::Inputs() {
     m_ports.push_back("  port in clk : bit");
     m_ports.push_back("  port in clk2 : bit");
+    // Control inputs named like the pins a state machine or a register
+    // gets, which may then read them.
+    std::vector<std::string> controlNames = {"c0", "c1", "c2"};
+    if (Has(F::PinNames) && Chance(50)) {
+        controlNames = {"Clk", "ClkEn", "AConst"};
+        std::swap(controlNames[static_cast<size_t>(Pick(3))], controlNames[2]);
+        for (const std::string& name : controlNames) m_pinNamesTaken.insert(name);
+    }
     for (int i = 0; i < 3; ++i) {
-        const GenSignal s{"c" + std::to_string(i), GenType()};
+        const GenSignal s{controlNames[static_cast<size_t>(i)], GenType()};
         m_ports.push_back("  port in " + s.name + " : bit");
         m_controls.push_back(s);
         m_pool.push_back(s);
+        m_inputs.insert(s.name);
     }
     const int data = Between(2, 4);
     for (int i = 0; i < data; ++i) {
         const GenSignal s{"i" + std::to_string(i), MakeType(Between(1, 8))};
         m_ports.push_back("  port in " + s.name + " : " + s.type.Text());
         m_pool.push_back(s);
+        m_inputs.insert(s.name);
+        if (Has(F::BitNames) && s.type.width > 1 && Chance(40)) {
+            // A one-bit port named as a bit of the bus beside it.
+            const GenSignal bit{"\"" + s.name + "<" + std::to_string(Between(static_cast<int>(s.type.Low()),
+                                                                            static_cast<int>(s.type.High()))) +
+                                    ">\"",
+                                GenType()};
+            m_ports.push_back("  port in " + bit.name + " : bit");
+            m_pool.push_back(bit);
+            m_inputs.insert(bit.name);
+        }
     }
 }
 
@@ -611,15 +765,21 @@ GenSignal RandomNetlistBuilder::RegisterData(const GenSignal& q) {
     }
     if (Has(F::ClockEnable) && Chance(40)) {
         const GenSignal held = Declare(q.type);
-        Op("MuxCompact[selectors=1]", {q.name, d.name, OneBit().name}, held);
+        Op("MuxCompact[selectors=1]", {q.name, d.name, Selector().name}, held);
         d = held;
     }
     if (Has(F::SyncReset) && Chance(35)) {
-        const GenSignal value = RandomConst(q.type);
+        GenSignal value = RandomConst(q.type);
+        if (Has(F::ConstantWidths) && Chance(40)) {
+            // A constant of another width, extended or cut to the register's.
+            const GenSignal other = RandomConst(MakeType(std::max(1, w + (Chance(50) ? -Between(1, 3) : Between(1, 3)))));
+            value = Declare(q.type);
+            Op("Conv_Buffer[type=" + q.type.Text() + "]", {other.name}, value);
+        }
         const GenSignal forced = Declare(q.type);
         const bool constFirst = Chance(50);
         Op("MuxCompact[selectors=1]", {constFirst ? value.name : d.name, constFirst ? d.name : value.name,
-                                       OneBit().name},
+                                       Selector().name},
            forced);
         d = forced;
     }
@@ -701,7 +861,7 @@ void RandomNetlistBuilder::Memories() {
         return clock == "open" ? std::string("clk") : clock;
     };
     host.declare = [this](const std::string& type, const std::string& extra) {
-        const std::string name = "s" + std::to_string(m_nextName++);
+        const std::string name = SignalName();
         m_signals.push_back("  signal " + name + " : " + type + extra);
         return name;
     };
@@ -715,76 +875,102 @@ void RandomNetlistBuilder::Memories() {
     host.contents = Has(F::MemoryContents);
     host.ascending = Has(F::Ascending);
     host.offsetBounds = Has(F::OffsetBounds);
+    host.negativeBounds = Has(F::NegativeBounds);
     host.signedWords = Has(F::Signed);
     host.unknownWrites = Has(F::UnknownMemoryWrites);
     host.deepMemories = Has(F::DeepMemories);
+    host.block = [this](const std::string& text) { m_blocks.push_back(text); };
+    host.childReads = Has(F::MemoryInstances);
+    host.byteLanes = Has(F::ByteLaneWrites);
+    host.twoWritePorts = Has(F::TwoWritePorts);
+    host.bounds = Has(F::MemoryBounds);
+    host.wideAddresses = Has(F::WideAddresses);
+    host.enableMux = Has(F::WriteEnableMux);
+    host.variables = Has(F::VariableMemories);
+    host.wholeReads = Has(F::WholeMemoryReads);
+    host.readOnly = Has(F::RomTables) && Has(F::MemoryContents);
     Vyk_AddRandomMemories(host);
 }
 
-// Long enough that a walk recursing per node would overflow the stack.
 // The state machine's lines go through this builder (vykrandomfsm.cpp).
 class RandomFsmSink : public Vyk_RandomFsmSink {
 public:
-    RandomFsmSink(std::vector<std::string>& signals, std::vector<std::string>& ops, std::vector<GenSignal>& outputs,
-                  const std::vector<GenSignal>& controls, std::mt19937& random, int& nextName,
-                  const Vyk_RandomFeatures& features)
-        : m_signals(signals), m_ops(ops), m_outputs(outputs), m_controls(controls), m_random(random),
-          m_nextName(nextName), m_features(features) {}
-    bool MayResetAsynchronously() override { return m_features.Has(F::AsyncControls); }
-    bool MayResetSynchronously() override { return m_features.Has(F::SyncReset); }
-    bool MayStartFromInitialValue() override { return m_features.Has(F::InitValues); }
-    bool MayStartUnknown() override { return m_features.Has(F::UnresetStateMachines); }
+    explicit RandomFsmSink(RandomNetlistBuilder& builder) : m_builder(builder) {}
+    bool MayResetAsynchronously() override { return Wants(F::AsyncControls); }
+    bool MayResetSynchronously() override { return Wants(F::SyncReset); }
+    bool MayStartFromInitialValue() override { return Wants(F::InitValues); }
+    bool MayStartUnknown() override { return Wants(F::UnresetStateMachines); }
+    bool Wants(Vyk_RandomFeature feature) override { return m_builder.Has(feature); }
     std::string Signal(const std::string& type, int width, const std::string& init) override {
-        GenSignal s{"s" + std::to_string(m_nextName++), GenType()};
-        s.type.kind = width == 1 && type == "bit" ? GenType::BIT : GenType::VECTOR;
-        s.type.width = width;
-        m_types[s.name] = type;
-        m_signals.push_back("  signal " + s.name + " : " + type + (init.empty() ? "" : " init \"" + init + "\""));
+        GenSignal s{m_builder.SignalName(), TypeOf(type, width)};
+        m_types[s.name] = s.type;
+        m_builder.m_signals.push_back("  signal " + s.name + " : " + type +
+                                      (init.empty() ? "" : " init \"" + init + "\""));
         return s.name;
     }
     void Op(const std::string& kind, const std::vector<std::string>& inputs, const std::string& out) override {
-        std::string line = "  op n" + std::to_string(m_nextName++) + " " + kind;
-        if (!inputs.empty()) {
-            line += " (";
-            for (size_t i = 0; i < inputs.size(); ++i) line += (i ? ", " : "") + inputs[i];
-            line += ")";
-        }
-        m_ops.push_back(line + " -> " + out);
+        m_builder.Op(kind, inputs, GenSignal{out, GenType()});
     }
-    std::string InputBit() override { return m_controls[static_cast<size_t>(Pick(static_cast<int>(m_controls.size())))].name; }
-    // The declared type text is kept whole (bounds and all) for the port.
-    void Output(const std::string& name) override { m_outputs.push_back(GenSignal{name, TypeOf(name)}); }
-    int Pick(int n) override { return n > 0 ? static_cast<int>(m_random() % static_cast<uint32_t>(n)) : 0; }
+    std::string InputBit() override {
+        return m_builder.m_controls[static_cast<size_t>(Pick(static_cast<int>(m_builder.m_controls.size())))].name;
+    }
+    std::string Condition() override { return m_builder.StateCondition(); }
+    void Output(const std::string& name) override { m_builder.m_outputs.push_back(GenSignal{name, m_types.at(name)}); }
+    int Pick(int n) override { return m_builder.Pick(n); }
 
 private:
-    GenType TypeOf(const std::string& name) const {
+    // The declared type text is kept whole (bounds and all) for the port.
+    static GenType TypeOf(const std::string& text, int width) {
         GenType type;
-        const std::string text = m_types.at(name);
+        type.width = width;
         if (text == "bit") return type;
+        if (text.rfind("integer(", 0) == 0) {
+            type.kind = GenType::INTEGER;
+            type.sign = text.find("unsigned") != std::string::npos ? 2 : 1;
+            return type;
+        }
         type.kind = GenType::VECTOR;
         const size_t open = text.find('('), word = text.find(" downto "), close = text.find(')');
         type.left = std::stol(text.substr(open + 1, word - open - 1));
         type.right = std::stol(text.substr(word + 8, close - word - 8));
-        type.width = static_cast<int>(type.left - type.right + 1);
         return type;
     }
 
-    std::vector<std::string>& m_signals;
-    std::vector<std::string>& m_ops;
-    std::vector<GenSignal>& m_outputs;
-    const std::vector<GenSignal>& m_controls;
-    std::mt19937& m_random;
-    int& m_nextName;
-    Vyk_RandomFeatures m_features;
-    std::map<std::string, std::string> m_types;
+    RandomNetlistBuilder& m_builder;
+    std::map<std::string, GenType> m_types;
 };
+
+// A transition's condition: a control input, now and then through an
+// integer or a Not, or another register compared with a constant.
+std::string RandomNetlistBuilder::StateCondition() {
+    GenSignal bit = m_controls[static_cast<size_t>(Pick(static_cast<int>(m_controls.size())))];
+    if (Has(F::FsmConditions) && Chance(30)) {
+        std::vector<GenSignal> others;
+        for (const GenSignal& q : m_registers)
+            if (q.type.kind != GenType::WORDS) others.push_back(q);
+        if (!others.empty()) {
+            const GenSignal& other = others[static_cast<size_t>(Pick(static_cast<int>(others.size())))];
+            const GenSignal constant = Const(TypeLike(other, other.type.width), RandomBits(other.type.width, false));
+            bit = Declare(GenType());
+            Op("Equal", {other.name, constant.name}, bit);
+        }
+    }
+    if (Has(F::IntegerFsmOutputs) && Chance(15)) bit = IntegerBit(bit);
+    if (Has(F::NotStateConditions) && Chance(30)) {
+        const GenSignal inverted = Declare(GenType());
+        Op("Not", {bit.name}, inverted);
+        bit = inverted;
+    }
+    return bit.name;
+}
 
 void RandomNetlistBuilder::StateMachine() {
     if (!Has(F::StateMachines) || !Chance(60)) return;
-    RandomFsmSink sink(m_signals, m_ops, m_outputs, m_controls, m_random, m_nextName, m_options.features);
+    RandomFsmSink sink(*this);
     Vyk_AddRandomStateMachine(sink);
 }
 
+// Long enough that a walk recursing per node would overflow the stack.
 void RandomNetlistBuilder::DeepChain() {
     if (!Has(F::DeepChain)) return;
     GenSignal previous = OfWidth(Between(1, 4));
@@ -804,6 +990,83 @@ void RandomNetlistBuilder::DeepChain() {
     m_outputs.push_back(previous);
 }
 
+// A table: a multiplexer of constants on three to six selectors, runs of
+// equal entries and trailing unknown ones among them, loaded into a
+// register; the multiplexer's output may say rom_extract.
+void RandomNetlistBuilder::RomTable() {
+    const int selectors = Between(3, 5);
+    const int entries = Chance(30) ? Between(2, 1 << selectors) : 1 << selectors;
+    const GenType t = StorageType(Between(1, 8));
+    std::vector<std::string> inputs;
+    std::string previous;
+    const int unknownFrom = Chance(20) ? entries - Between(1, std::max(1, entries / 4)) : entries;
+    for (int i = 0; i < entries; ++i) {
+        if (i >= unknownFrom) {
+            inputs.push_back(Const(t, std::string(static_cast<size_t>(t.width), 'X')).name);
+        } else if (!previous.empty() && Chance(35)) {
+            inputs.push_back(previous);
+        } else {
+            inputs.push_back(Const(t, RandomBits(t.width, false)).name);
+        }
+        previous = inputs.back();
+    }
+    for (int i = 0; i < selectors; ++i) inputs.push_back(Selector().name);
+    static const char* const extracts[] = {"", " {rom_extract=\"no\"}", " {rom_extract=\"yes\"}",
+                                           " {rom_extract=\"false\"}", " {ram_extract=\"no\"}"};
+    const GenSignal table = Declare(t, extracts[Chance(50) ? 0 : Between(1, 4)]);
+    Op("MuxCompact[selectors=" + std::to_string(selectors) + "]", inputs, table);
+    const GenSignal q = Declare(t, DeclareExtras(true, t));
+    GenSignal d = table;
+    if (Chance(30)) {
+        d = Declare(t);
+        Op("MuxCompact[selectors=1]", {q.name, table.name, Selector().name}, d);
+    }
+    const std::string zero = Const(GenType(), "0").name;
+    m_ops.push_back("  op n" + std::to_string(m_nextName++) + " Dffrs (D=" + d.name + ", Reset=" + zero +
+                    ", Set=" + zero + ", Clock=" + Clock() + ") -> " + q.name);
+    m_outputs.push_back(q);
+    if (Chance(30)) m_outputs.push_back(table);
+}
+
+// A child block of a little logic and a register, instantiated twice on
+// other operands; its ports may bear pin names.
+void RandomNetlistBuilder::Hierarchy() {
+    if (!Has(F::Hierarchy) || !Chance(50)) return;
+    const std::string block = "sub" + std::to_string(m_nextName++);
+    const GenType t = VectorType(Between(1, 6));
+    const bool pins = Has(F::PinNames) && Chance(50);
+    const std::string a = pins ? "D" : "a", b = pins ? "DataB" : "b", sel = pins ? "ClkEn" : "sel",
+                      clk = pins ? "Clk" : "clk", y = pins ? "Result" : "y", q = pins ? "Q" : "q";
+    static const char* const kinds[] = {"Plus2", "Minus2", "XorN", "AndN"};
+    std::ostringstream text;
+    text << "block " << block << "\n"
+         << "  port in " << a << " : " << t.Text() << "\n"
+         << "  port in " << b << " : " << t.Text() << "\n"
+         << "  port in " << sel << " : bit\n"
+         << "  port in " << clk << " : bit\n"
+         << "  port out " << y << " : " << t.Text() << " on ys\n"
+         << "  port out " << q << " : " << t.Text() << " on qs\n"
+         << "  signal t : " << t.Text() << "\n"
+         << "  signal ys : " << t.Text() << "\n"
+         << "  signal qs : " << t.Text() << InitValue(t) << "\n"
+         << "  signal zero : bit\n"
+         << "  op k0 Const[\"0\"] -> zero\n"
+         << "  op op0 " << kinds[Pick(4)] << " (" << a << ", " << b << ") -> t\n"
+         << "  op mux0 MuxCompact[selectors=1] (" << (Chance(50) ? a : "qs") << ", t, " << sel << ") -> ys\n"
+         << "  op reg0 Dffrs (D=ys, Reset=zero, Set=zero, Clock=" << clk << ") -> qs\n"
+         << "end\n";
+    m_blocks.push_back(text.str());
+    for (int i = 0; i < 2; ++i) {
+        const GenSignal ys = Declare(t), qs = Declare(t);
+        m_ops.push_back("  inst u" + std::to_string(m_nextName++) + " " + block + " (" + a + "=" +
+                        OfWidth(t.width).name + ", " + b + "=" + OfWidth(t.width).name + ", " + sel + "=" +
+                        Selector().name + ", " + clk + "=" + Clock() + ", " + y + "=" + ys.name + ", " + q + "=" +
+                        qs.name + ")");
+        Pool(ys);
+        m_outputs.push_back(qs);
+    }
+}
+
 void RandomNetlistBuilder::Outputs() {
     // The newest logic, and a few older signals so that some have several
     // readers.
@@ -811,21 +1074,45 @@ void RandomNetlistBuilder::Outputs() {
     for (int i = std::max(0, n - 4); i < n; ++i) m_outputs.push_back(m_pool[i]);
     for (int i = 0; i < 3 && n > 0; ++i) m_outputs.push_back(m_pool[Pick(n)]);
     std::vector<std::string> seen;
-    int index = 0;
+    std::vector<GenSignal> written;  // the ports so far, by port name
     for (const GenSignal& s : m_outputs) {
         if (std::find(seen.begin(), seen.end(), s.name) != seen.end()) continue;
-        if (s.name.size() && s.name[0] != 's') continue;  // a top input
+        if (m_inputs.count(s.name)) continue;
         seen.push_back(s.name);
-        m_ports.push_back("  port out o" + std::to_string(index++) + " : " + s.type.Text() + " on " + s.name);
+        const std::string name = OutputName(s, static_cast<int>(written.size()), written);
+        written.push_back(GenSignal{name, s.type});
+        m_ports.push_back("  port out " + name + " : " + s.type.Text() + " on " + s.name);
     }
+}
+
+// o<index>, or for a bit now and then the name of a bit of a bus port
+// written before ("o2<1>" beside o2).
+std::string RandomNetlistBuilder::OutputName(const GenSignal& s, int index, const std::vector<GenSignal>& written) {
+    const std::string plain = "o" + std::to_string(index);
+    if (!Has(F::BitNames) || s.type.width != 1 || !Chance(50)) return plain;
+    std::vector<const GenSignal*> buses;
+    for (const GenSignal& port : written)
+        if (port.type.kind == GenType::VECTOR && port.type.width > 1 && port.name[0] == 'o') buses.push_back(&port);
+    if (buses.empty()) return plain;
+    const GenSignal& bus = *buses[static_cast<size_t>(Pick(static_cast<int>(buses.size())))];
+    const std::string name = "\"" + bus.name + "<" +
+                             std::to_string(Between(static_cast<int>(bus.type.Low()), static_cast<int>(bus.type.High()))) +
+                             ">\"";
+    for (const GenSignal& port : written)
+        if (port.name == name) return plain;
+    return name;
 }
 
 std::string RandomNetlistBuilder::Build() {
     Inputs();
     DeclareRegisters();
-    for (int i = 0; i < m_options.operators; ++i) RandomOperator();
+    for (int i = 0; i < m_options.operators; ++i) {
+        if (i == m_options.operators / 2) Hierarchy();
+        RandomOperator();
+    }
     Latches();
     for (const GenSignal& q : std::vector<GenSignal>(m_registers)) Register(q);
+    if (Has(F::RomTables) && Chance(30)) RomTable();
     TristateBuses();
     Memories();
     DeepChain();
@@ -839,6 +1126,7 @@ std::string RandomNetlistBuilder::Build() {
     for (const std::string& line : m_signals) text << line << "\n";
     for (const std::string& line : m_ops) text << line << "\n";
     text << "end\n";
+    for (const std::string& block : m_blocks) text << block;
     return text.str();
 }
 
@@ -850,18 +1138,23 @@ const char* Vyk_RandomFeatureName(Vyk_RandomFeature f) {
 }
 
 Vyk_RandomFeatures Vyk_RandomFeatures::All() {
-    return FromBits((uint64_t(1) << static_cast<int>(Vyk_RandomFeature::Count)) - 1);
+    Vyk_RandomFeatures features;
+    for (int i = 0; i < static_cast<int>(Vyk_RandomFeature::Count); ++i) features.Set(static_cast<Vyk_RandomFeature>(i));
+    return features;
 }
 
-Vyk_RandomFeatures Vyk_RandomFeatures::FromBits(uint64_t bits) {
+Vyk_RandomFeatures Vyk_RandomFeatures::FromBits(uint64_t low, uint64_t high) {
+    const Vyk_RandomFeatures all = All();
     Vyk_RandomFeatures features;
-    features.m_bits = bits & ((uint64_t(1) << static_cast<int>(Vyk_RandomFeature::Count)) - 1);
+    features.m_bits[0] = low & all.m_bits[0];
+    features.m_bits[1] = high & all.m_bits[1];
     return features;
 }
 
 Vyk_RandomFeatures& Vyk_RandomFeatures::Set(Vyk_RandomFeature f, bool on) {
-    const uint64_t bit = uint64_t(1) << static_cast<int>(f);
-    m_bits = on ? (m_bits | bit) : (m_bits & ~bit);
+    const int i = static_cast<int>(f);
+    const uint64_t bit = uint64_t(1) << (i % 64);
+    m_bits[i / 64] = on ? (m_bits[i / 64] | bit) : (m_bits[i / 64] & ~bit);
     return *this;
 }
 

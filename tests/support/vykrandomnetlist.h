@@ -71,6 +71,34 @@ enum class Vyk_RandomFeature : int {
     UnresetStateMachines,  // state machines with neither reset nor initial value
     UnknownMemoryWrites,   // memory writes whose address or enable may read unknown at run time
     DeepMemories,          // memories of 16 to 128 words, which RAM inference takes
+    // Selection.
+    NotSelectors,      // multiplexer selectors and register enables through a Not
+    WideMux,           // MuxCompact with three or four selectors
+    IntegerSelectors,  // selectors taken from integer signals
+    ZConstants,        // multiplexer data inputs holding 'Z' bits
+    RomTables,         // a multiplexer of constants (a table) feeding a register, rom_extract on some
+    // State machines.
+    StateBitNext,      // the next state chosen by the state bits or by a priority encoder with a default
+    FsmConditions,     // transitions on a comparison of another register with a constant
+    ConstantFsmOutputs,  // a state machine whose every output is one constant
+    // Names and bits.
+    PinNames,          // signals and ports named like macro pins (Clk, ClkEn, AConst, D, Q, ...)
+    BitNames,          // a one-bit port "p<i>" beside a bus port p
+    SignExtension,     // a signed value widened into an unsigned one
+    SharedOperands,    // two subtractions under a multiplexer sharing an operand in swapped places
+    ConstantWidths,    // register load constants of another width than the register
+    Hierarchy,         // a block instantiated twice
+    // Memories.
+    MemoryInstances,   // a memory read inside a child block through its port
+    ByteLaneWrites,    // writes of the bytes or bits of a word at {word, lane} addresses
+    TwoWritePorts,     // writes of two processes, on two clocks
+    MemoryBounds,      // negative or offset memory bounds, FULL_RANGE and ORIG_DEPTH present or not
+    WideAddresses,     // addresses far wider than the memory needs
+    WriteEnableMux,    // write enables through multiplexers (two selectors, sel ? we : '0', its NOT)
+    VariableMemories,  // memories that stand for variables (IS_VARIABLE), read between their writes
+    WholeMemoryReads,  // a memory signal read whole besides its word reads
+    NotStateConditions,  // state machine transitions on a condition through a Not
+    IntegerFsmOutputs,   // state machine outputs and conditions of integer type
     Count
 };
 
@@ -79,10 +107,15 @@ public:
     static Vyk_RandomFeatures All();
     static Vyk_RandomFeatures None() { return Vyk_RandomFeatures(); }
 
-    bool Has(Vyk_RandomFeature f) const { return (m_bits >> static_cast<int>(f)) & 1u; }
+    bool Has(Vyk_RandomFeature f) const {
+        const int i = static_cast<int>(f);
+        return (m_bits[i / 64] >> (i % 64)) & 1u;
+    }
     Vyk_RandomFeatures& Set(Vyk_RandomFeature f, bool on = true);
-    uint64_t Bits() const { return m_bits; }
-    static Vyk_RandomFeatures FromBits(uint64_t bits);
+    // Features 64 * word to 64 * word + 63, one bit each.
+    uint64_t Bits(int word) const { return m_bits[word]; }
+    static Vyk_RandomFeatures FromBits(uint64_t low, uint64_t high);
+    static constexpr int kWords = 2;
 
     // "Logic,Mux,..." of the features that are on.
     std::string ToString() const;
@@ -91,7 +124,7 @@ public:
     bool Apply(const std::string& text, std::string* error);
 
 private:
-    uint64_t m_bits = 0;
+    uint64_t m_bits[kWords] = {0, 0};
 };
 
 const char* Vyk_RandomFeatureName(Vyk_RandomFeature f);

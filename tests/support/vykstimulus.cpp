@@ -40,7 +40,7 @@ char Vyk_EquivalenceStimulus::DrawBit(Leaning leaning) {
     return one ? '1' : '0';
 }
 
-void Vyk_EquivalenceStimulus::DrawInputs(Vyk_NetlistEvaluator& a, Vyk_NetlistEvaluator& b) {
+void Vyk_EquivalenceStimulus::DrawInputs(const std::vector<Vyk_NetlistEvaluator*>& designs) {
     // The first stretch draws even bits, as a design's reset state is
     // reached from any input.
     if (m_draws > 0 && m_draws % kDrawsPerLeaning == 0) ChooseLeanings();
@@ -48,18 +48,16 @@ void Vyk_EquivalenceStimulus::DrawInputs(Vyk_NetlistEvaluator& a, Vyk_NetlistEva
     for (const DataInput& input : m_inputs) {
         std::string bits(input.width, '0');
         for (char& bit : bits) bit = DrawBit(input.leaning);
-        a.SetInput(input.name, bits);
-        b.SetInput(input.name, bits);
+        for (Vyk_NetlistEvaluator* design : designs) design->SetInput(input.name, bits);
     }
 }
 
-void Vyk_EquivalenceStimulus::StepClocks(Vyk_NetlistEvaluator& a, Vyk_NetlistEvaluator& b) {
+void Vyk_EquivalenceStimulus::StepClocks(const std::vector<Vyk_NetlistEvaluator*>& designs) {
     for (Clock& clock : m_clocks) {
         if ((m_rng() & 7u) >= kToggleOdds) continue;
         clock.level = clock.level == '1' ? '0' : '1';
         const std::string bits(clock.width, clock.level);
-        a.SetInput(clock.name, bits);
-        b.SetInput(clock.name, bits);
+        for (Vyk_NetlistEvaluator* design : designs) design->SetInput(clock.name, bits);
     }
 }
 

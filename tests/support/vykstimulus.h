@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-// The inputs the equivalence check drives two designs with, one step at a
-// time, the same for both.
+// The inputs the equivalence check drives its designs with, one step at a
+// time, the same for all: a seed and a list of ports always give the same
+// sequence.
 //
 // Data inputs and clocks never change in the same step: a clock edge with
 // data changing under it is a race that two correct designs may resolve
@@ -29,10 +30,10 @@ public:
     Vyk_EquivalenceStimulus(const std::vector<Vyk_NetlistEvaluator::PortInfo>& ports, uint32_t seed);
 
     bool HasClocks() const { return !m_clocks.empty(); }
-    // Draws new bits for every data input and drives both designs with them.
-    void DrawInputs(Vyk_NetlistEvaluator& a, Vyk_NetlistEvaluator& b);
-    // Toggles the clocks (each with its probability) and drives both designs.
-    void StepClocks(Vyk_NetlistEvaluator& a, Vyk_NetlistEvaluator& b);
+    // Draws new bits for every data input and drives every design with them.
+    void DrawInputs(const std::vector<Vyk_NetlistEvaluator*>& designs);
+    // Toggles the clocks (each with its probability) and drives every design.
+    void StepClocks(const std::vector<Vyk_NetlistEvaluator*>& designs);
     // "clk=1 clk2=0": where the clocks stand, for a difference's message.
     std::string ClockLevels() const;
 

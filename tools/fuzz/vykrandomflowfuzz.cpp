@@ -21,6 +21,8 @@
 namespace {
 
 Vyk_RandomFeatures g_features;
+constexpr int kOperatorRange = 24;
+constexpr int kCycles = 24;
 std::string g_scratch;
 
 uint64_t Take(const uint8_t*& data, size_t& size, size_t bytes) {
@@ -51,13 +53,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.seed = static_cast<uint32_t>(Take(data, size, 4));
     // Bits the input clears switch features off; the input cannot switch on
     // what the set leaves out.
-    const uint64_t cleared = Take(data, size, 8);
-    options.features = Vyk_RandomFeatures::FromBits(g_features.Bits() & ~cleared);
-    options.operators = 4 + static_cast<int>(Take(data, size, 1) % 60);
+    const uint64_t clearedLow = Take(data, size, 8), clearedHigh = Take(data, size, 8);
+    options.features =
+        Vyk_RandomFeatures::FromBits(g_features.Bits(0) & ~clearedLow, g_features.Bits(1) & ~clearedHigh);
+    // Small netlists and a short simulation: the flow's time grows with
+    // the netlist, while most faults show in a few operators around a
+    // register or a memory and in the first cycles; many small runs find
+    // more than a few large ones.
+    options.operators = 4 + static_cast<int>(Take(data, size, 1) % kOperatorRange);
     options.chainLength = 2000;
     const std::string text = Vyk_GenerateRandomNetlist(options);
     Vyk_FlowCheckOptions check;
     check.scratchDir = g_scratch;
+    check.cycles = kCycles;
     const Vyk_FlowCheckResult result = Vyk_CheckThroughFlow(text, check);
     if (result.Passed()) return 0;
     std::fprintf(stderr, "vykrandomflowfuzz: %s\n%s", result.ToString().c_str(), text.c_str());

@@ -12,7 +12,11 @@
 #include <exception>
 #include <new>
 
+const size_t Vyk_NetlistTextReader::kMaxTextSize = Vyk_TextLimits::kMaxTextSize;
+
 namespace {
+
+std::string TooLarge() { return "the text is larger than " + std::to_string(Vyk_TextLimits::kMaxTextSize) + " bytes"; }
 
 std::unique_ptr<Vyk_Graph> Refuse(Vyk_NetlistTextError* error, const std::string& file, int line, int column,
                                   const std::string& message) {
@@ -30,9 +34,7 @@ std::unique_ptr<Vyk_Graph> Refuse(Vyk_NetlistTextError* error, const std::string
 std::unique_ptr<Vyk_Graph> ParseAndBuild(const std::string& text, std::string* owned, const std::string& fileName,
                                          Vyk_NetlistTextError* error) {
     if (text.size() > Vyk_NetlistTextReader::kMaxTextSize)
-        return Refuse(error, fileName, 1, 1,
-                      "the text is larger than " + std::to_string(Vyk_NetlistTextReader::kMaxTextSize >> 20) +
-                          " MiB");
+        return Refuse(error, fileName, 1, 1, TooLarge());
     try {
         Vyk_TextNetlist netlist = Vyk_TextParser::Parse(text);
         if (owned) std::string().swap(*owned);
@@ -66,8 +68,7 @@ std::unique_ptr<Vyk_Graph> Vyk_NetlistTextReader::ReadStream(std::istream& in, c
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         text.append(buffer, static_cast<size_t>(in.gcount()));
         if (text.size() > kMaxTextSize)
-            return Refuse(error, fileName, 1, 1,
-                          "the text is larger than " + std::to_string(kMaxTextSize >> 20) + " MiB");
+            return Refuse(error, fileName, 1, 1, TooLarge());
     }
     if (in.bad()) return Refuse(error, fileName, 1, 1, "cannot read the text");
     return ParseAndBuild(text, &text, fileName, error);

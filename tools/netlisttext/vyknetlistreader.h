@@ -17,8 +17,9 @@ class Vyk_Graph;
 // and what was expected there. Nothing is thrown.
 class Vyk_NetlistTextReader {
 public:
-    // Larger inputs are refused before they are read.
-    static const size_t kMaxTextSize = size_t(64) << 20;
+    // Larger inputs are refused before they are read
+    // (Vyk_TextLimits::kMaxTextSize).
+    static const size_t kMaxTextSize;
 
     // fileName names the text in errors.
     static std::unique_ptr<Vyk_Graph> ReadText(const std::string& text, const std::string& fileName,

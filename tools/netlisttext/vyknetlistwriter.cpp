@@ -94,12 +94,19 @@ const char* KindText(int kind) {
     return kind == Vyk_HdlInfo::KIND_INTERNAL ? "internal" : kind == Vyk_HdlInfo::KIND_GENERATED ? "generated" : "named";
 }
 
+// Where the writer's text goes, and how much of it went there.
+class CountedBuffer : public std::streambuf {
+public:
+    virtual size_t Written() const = 0;
+};
+
 // Appends what is written to a string. A netlist text runs to hundreds of
 // megabytes: a string stream would hold it twice (its buffer and the copy
 // it hands out), this holds it once.
-class StringAppendBuffer : public std::streambuf {
+class StringAppendBuffer : public CountedBuffer {
 public:
     explicit StringAppendBuffer(std::string& text) : m_text(text) {}
+    size_t Written() const override { return m_text.size(); }
 
 protected:
     int_type overflow(int_type c) override {
@@ -117,7 +124,7 @@ private:
 
 // Hands the text to a sink in pieces of a fixed size; after a failed
 // hand-over it drops the rest.
-class SinkBuffer : public std::streambuf {
+class SinkBuffer : public CountedBuffer {
 public:
     explicit SinkBuffer(const Vyk_OutputFile::Sink& sink) : m_sink(sink), m_piece(kPieceSize) { Restart(); }
 
@@ -125,9 +132,11 @@ public:
     bool Flush() {
         const size_t pending = static_cast<size_t>(pptr() - pbase());
         if (!m_failed && pending && !m_sink(pbase(), pending)) m_failed = true;
+        m_handed += pending;
         Restart();
         return !m_failed;
     }
+    size_t Written() const override { return m_handed + static_cast<size_t>(pptr() - pbase()); }
 
 protected:
     int_type overflow(int_type c) override {
@@ -147,11 +156,12 @@ private:
     const Vyk_OutputFile::Sink& m_sink;
     std::vector<char> m_piece;
     bool m_failed = false;
+    size_t m_handed = 0;
 };
 
 class Writer {
 public:
-    Writer(const Vyk_Graph& graph, std::streambuf& buffer) : m_graph(graph), m_out(&buffer) {}
+    Writer(const Vyk_Graph& graph, CountedBuffer& buffer) : m_graph(graph), m_buffer(buffer), m_out(&buffer) {}
 
     void Run() {
         m_out << "version 1\n";
@@ -165,9 +175,18 @@ public:
             else if (auto* macro = dynamic_cast<Vyk_Macro*>(definition))
                 WriteMacro(*macro);
         }
+        CheckSize();
     }
 
 private:
+    // What the reader would refuse is not written: given up as soon as the
+    // text has grown past the reader's limit.
+    void CheckSize() const {
+        if (m_buffer.Written() > Vyk_TextLimits::kMaxTextSize)
+            throw WriteRefusal{"the text would be larger than " + std::to_string(Vyk_TextLimits::kMaxTextSize) +
+                               " bytes, more than the reader reads"};
+    }
+
     void WriteSettings() {
         for (size_t i = 0; i < m_graph.GetNbProperties(); ++i) {
             const Vyk_Property* prop = m_graph.GetPropertyAt(i);
@@ -238,7 +257,10 @@ private:
             const auto first = firstPorts.find(edge);
             if (!IsMadeByPort(first == firstPorts.end() ? nullptr : first->second, *edge)) WriteSignal(*edge);
         }
-        for (auto itr = block.GetNodeItr(); itr.More();) WriteNode(*itr.GetAndIncrement());
+        for (auto itr = block.GetNodeItr(); itr.More();) {
+            WriteNode(*itr.GetAndIncrement());
+            CheckSize();
+        }
         m_out << "end\n";
     }
 
@@ -374,6 +396,7 @@ private:
     }
 
     const Vyk_Graph& m_graph;
+    const CountedBuffer& m_buffer;
     std::ostream m_out;
     std::map<const Vyk_Node*, std::string> m_labels;
 };

@@ -687,13 +687,14 @@ private:
         if (!inst) Fail(decl.loc, "instance " + Quoted(decl.name) + " cannot be created");
         NameNode(inst, decl);
         m_links.push_back({m_block, def.node, decl.name, decl.loc});
-        std::vector<bool> connected(static_cast<size_t>(inst->GetNbPorts()), false);
+        // By the port itself: an instance of a bit-level macro has tens of
+        // thousands of ports, and finding each one's position would cost
+        // the square of that.
+        std::unordered_set<const Vyk_Port*> connected;
         size_t position = 0;
         for (const Vyk_TextConnection& conn : decl.inputs) {
             Vyk_Port* port = InstancePort(inst, decl, conn, position++);
-            const size_t index = PortIndex(inst, port);
-            if (connected[index]) Fail(conn.loc, "port " + Quoted(port->GetName()) + " is connected twice");
-            connected[index] = true;
+            if (!connected.insert(port).second) Fail(conn.loc, "port " + Quoted(port->GetName()) + " is connected twice");
             ApplyConnectionProperties(port, conn);
             if (conn.open) continue;
             if (port->GetDir() == Vyk_Port::DIR_OUT && !FindSignal(conn.signal)) CreateOutputSignal(port, conn);
@@ -716,12 +717,6 @@ private:
         if (!port->GetHdlType().IsNull())
             edge->AttachObj(new Vyk_HdlInfo(port->GetHdlType(), Vyk_HdlInfo::KIND_GENERATED), Vyk_HdlInfo::OBJ_ID, true);
         Register(conn.signal, edge);
-    }
-
-    static size_t PortIndex(const Vyk_Node* node, const Vyk_Port* port) {
-        for (int i = 0; i < node->GetNbPorts(); ++i)
-            if (node->GetPort(i) == port) return static_cast<size_t>(i);
-        return 0;
     }
 
     Vyk_Port* InstancePort(Vyk_Inst* inst, const Vyk_TextNodeDecl& decl, const Vyk_TextConnection& conn,

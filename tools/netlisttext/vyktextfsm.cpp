@@ -64,15 +64,25 @@ void ReadStates(const Vyk_TextFsm::Arguments& a, Vyk_MacroFsm& fsm, std::vector<
 
 void ReadInputsAndOutputs(const Vyk_TextFsm::Arguments& a, Vyk_MacroFsm& fsm, std::vector<int>& inputIds,
                           std::vector<std::string>& outputNames) {
+    // Every input and output is a pin named after it: a name shared with a
+    // control pin or with another input or output would make two pins one.
+    const auto checkPinName = [](const Vyk_TextValue* item, const char* what) {
+        if (Vyk_MacroFsm::IsControlPinName(item->text))
+            Fail(item->loc, std::string(what) + " \"" + item->text + "\" has the name of a control pin");
+    };
     std::set<std::string> seen;
     for (const Vyk_TextValue* input : a.inputs) {
+        checkPinName(input, "input");
         if (!seen.insert(input->text).second) Fail(input->loc, "input \"" + input->text + "\" is listed twice");
         inputIds.push_back(fsm.AddInput(input->text));
     }
+    const std::set<std::string> inputs = seen;
     std::map<std::string, bool> mealy;
     for (const Vyk_TextValue* name : a.mealy) mealy[name->text] = true;
     seen.clear();
     for (const Vyk_TextValue* output : a.outputs) {
+        checkPinName(output, "output");
+        if (inputs.count(output->text)) Fail(output->loc, "output \"" + output->text + "\" is also an input");
         if (!seen.insert(output->text).second) Fail(output->loc, "output \"" + output->text + "\" is listed twice");
         fsm.AddOutput(output->text, mealy.erase(output->text) != 0);
         outputNames.push_back(output->text);

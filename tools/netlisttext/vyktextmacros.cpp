@@ -18,9 +18,11 @@
 #include "netlist/vykmacro.h"
 #include "netlisttext/vyktextfsm.h"
 #include "netlisttext/vyktextlexer.h"
+#include "netlisttext/vyktextparser.h"
 #include "netlisttext/vyktextram.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,10 +33,15 @@ namespace {
 
 [[noreturn]] void Fail(const Vyk_TextLocation& loc, const std::string& message) { throw Vyk_TextFailure(loc, message); }
 
-// Bounds that keep a hostile description from making millions of ports.
-const int kMaxMacroWidth = 65536;
-const int kMaxMacroInputs = 4096;
-const int kMaxBitStylePorts = 65536;
+// A macro is as wide as the signals it stands for: a port holds at most as
+// many bits as a type, its bounds are range bounds, and so many inputs as a
+// type has bits. What keeps a short hostile description from making
+// millions of ports is Vyk_TextLimits::kMaxAddedPorts (CheckPortCount).
+const int kMaxMacroWidth = static_cast<int>(Vyk_TextLimits::kMaxBits);
+const int kMaxMacroInputs = static_cast<int>(Vyk_TextLimits::kMaxBits);
+const int kMaxMacroBound = static_cast<int>(Vyk_TextLimits::kMaxBound);
+// State machine lists and the positions into them.
+const int kMaxFsmEntries = 65536;
 
 // The checked arguments of one description.
 class Arguments {
@@ -70,7 +77,25 @@ public:
         return m_values.count(name) ? Int(name, low, high) : fallback;
     }
     int Width(const std::string& name) const { return Int(name, 1, kMaxMacroWidth); }
-    int Bound(const std::string& name) const { return Int(name, -kMaxMacroWidth, kMaxMacroWidth); }
+    int Bound(const std::string& name) const { return Int(name, -kMaxMacroBound, kMaxMacroBound); }
+    // A left and a right bound no more bits apart than a type may have.
+    std::pair<int, int> Range() const {
+        const int left = Bound("left"), right = Bound("right");
+        const long long bits = std::llabs(static_cast<long long>(left) - right) + 1;
+        if (bits > Vyk_TextLimits::kMaxBits)
+            Fail(Required("right").loc, "the bounds " + std::to_string(left) + " and " + std::to_string(right) +
+                                            " span more than the " + std::to_string(Vyk_TextLimits::kMaxBits) +
+                                            " bits a type may have");
+        return {left, right};
+    }
+    // Inputs of one word width each, all on one port of inputs * width bits.
+    int Words(const std::string& inputs, const std::string& width) const {
+        const int count = Int(inputs, 1, kMaxMacroInputs);
+        if (static_cast<long long>(count) * Width(width) > Vyk_TextLimits::kMaxBits)
+            Fail(Required(inputs).loc, What(inputs) + " and '" + width + "' make more than the " +
+                                           std::to_string(Vyk_TextLimits::kMaxBits) + " bits a port may have");
+        return count;
+    }
     int Code(const std::string& name, int fallback = 0) const { return Int(name, -1000000, 1000000, fallback); }
 
     bool Bool(const std::string& name, bool fallback = false) const {
@@ -241,7 +266,8 @@ MacroClass Register() {
              "use_ce", "use_sset", "use_sclear"},
             [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
                 const std::string init = a.Text("init");
-                std::unique_ptr<Vyk_Macroff> ff(new Vyk_Macroff(a.Bound("left"), a.Bound("right"), a.Code("kind", 9),
+                const std::pair<int, int> range = a.Range();
+                std::unique_ptr<Vyk_Macroff> ff(new Vyk_Macroff(range.first, range.second, a.Code("kind", 9),
                                                                 a.Has("init") ? init.c_str() : nullptr, block,
                                                                 a.PortStyle()));
                 ff->GetPipeReg()->SetPipeReg(a.Code("clk"), a.Code("ce"), a.Code("rst"), a.Code("set"), a.Code("cst"),
@@ -281,7 +307,8 @@ MacroClass Latch() {
     return {"Vyk_MacroLatch",
             {"left", "right", "init", "kind", "gate", "gate_enable", "aconst", "aclear", "aset", "sclear", "sset"},
             [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
-                return new Vyk_MacroLatch(a.Bound("left"), a.Bound("right"), Port::StringBase<char>(a.Text("init")),
+                const std::pair<int, int> range = a.Range();
+                return new Vyk_MacroLatch(range.first, range.second, Port::StringBase<char>(a.Text("init")),
                                           a.Code("kind"), a.Code("gate"), a.Code("gate_enable"), a.Code("aconst"),
                                           a.Code("aclear"), a.Code("aset"), a.Code("sclear"), a.Code("sset"), block);
             },
@@ -402,7 +429,7 @@ MacroClass PriorityEncoder() {
     return {"Vyk_MacroPriorityEncoder",
             {"inputs", "width"},
             [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
-                return new Vyk_MacroPriorityEncoder(a.Int("inputs", 1, kMaxMacroInputs), a.Width("width"), block);
+                return new Vyk_MacroPriorityEncoder(a.Words("inputs", "width"), a.Width("width"), block);
             },
             [](const Vyk_MacroBas& m, Args& out) {
                 const auto* x = As<Vyk_MacroPriorityEncoder>(m);
@@ -438,7 +465,7 @@ MacroClass Xor() {
     return {"Vyk_MacroXor",
             {"size", "width"},
             [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
-                return new Vyk_MacroXor(a.Int("size", 1, kMaxMacroInputs), a.Width("width"), block);
+                return new Vyk_MacroXor(a.Words("size", "width"), a.Width("width"), block);
             },
             [](const Vyk_MacroBas& m, Args& out) {
                 const auto* x = As<Vyk_MacroXor>(m);
@@ -489,10 +516,10 @@ MacroClass Fsm() {
                 f.mealy = a.TextList("mealy");
                 f.transitions = a.TextList("transitions");
                 f.activations = a.TextList("activations");
-                f.resetState = a.Int("reset_state", -1, kMaxMacroInputs * 16, -1);
-                f.powerUpState = a.Int("powerup_state", -1, kMaxMacroInputs * 16, -1);
-                f.recoveryState = a.Int("recovery_state", -1, kMaxMacroInputs * 16, -1);
-                f.resetInput = a.Int("reset_input", -1, kMaxMacroInputs * 16, -1);
+                f.resetState = a.Int("reset_state", -1, kMaxFsmEntries, -1);
+                f.powerUpState = a.Int("powerup_state", -1, kMaxFsmEntries, -1);
+                f.recoveryState = a.Int("recovery_state", -1, kMaxFsmEntries, -1);
+                f.resetInput = a.Int("reset_input", -1, kMaxFsmEntries, -1);
                 f.safe = a.Bool("safe");
                 f.hasPipe = a.Has("clk") || a.Has("ce") || a.Has("rst") || a.Has("async");
                 f.clk = a.Code("clk");
@@ -521,13 +548,17 @@ const std::vector<MacroClass>& Classes() {
     return classes;
 }
 
-void CheckPortCount(const Vyk_MacroBas& macro, int style, const Vyk_TextLocation& loc) {
-    if (style != Vyk_MacroBas::PORT_STYLE_BIT) return;
+// The ports the description would make beyond those the text lists for
+// its block (made before the description), counted before any is made.
+void CheckPortCount(const Vyk_MacroBas& macro, int style, const Vyk_Macro& block, const Vyk_TextLocation& loc) {
     long ports = 0;
-    for (const Vyk_MacroPort* port : macro.GetMacroPorts()) ports += port->GetWidth() < 1 ? 1 : port->GetWidth();
-    if (ports > kMaxBitStylePorts)
-        Fail(loc, "the description would make " + std::to_string(ports) + " one-bit ports, more than " +
-                      std::to_string(kMaxBitStylePorts));
+    for (const Vyk_MacroPort* port : macro.GetMacroPorts())
+        ports += style == Vyk_MacroBas::PORT_STYLE_BIT && port->GetWidth() > 1 ? port->GetWidth() : 1;
+    const long added = ports - block.GetNbPorts();
+    if (added > Vyk_TextLimits::kMaxAddedPorts)
+        Fail(loc, "the description would make " + std::to_string(ports) + " ports, " + std::to_string(added) +
+                      " more than the block lists; list them, as a description adds at most " +
+                      std::to_string(Vyk_TextLimits::kMaxAddedPorts));
 }
 
 }  // namespace
@@ -537,7 +568,7 @@ void Vyk_TextMacros::Attach(const Vyk_TextDescription& description, Vyk_Macro* m
         if (description.className != macroClass.name) continue;
         const Arguments args(description, macroClass.arguments);
         std::unique_ptr<Vyk_MacroBas> macro(macroClass.build(args, macroBlock));
-        CheckPortCount(*macro, args.PortStyle(), description.loc);
+        CheckPortCount(*macro, args.PortStyle(), *macroBlock, description.loc);
         Vyk_MacroBas* raw = macro.release();
         Vyk_MacroBridge::SetExpansion(macroBlock, raw);
         raw->GeneratePorts(args.PortStyle());

@@ -4,6 +4,7 @@
 #include "netlisttext/vyktextlexer.h"
 #include "netlisttext/vyktextsyntax.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,13 @@ struct Vyk_TextLimits {
     // Nesting of "array(...) of ..." and of lists in values.
     static constexpr int kMaxNesting = 8;
     static constexpr int kMaxIntegerBits = 64;
+    // Bytes of one text: lines and columns count in an int. The writer
+    // refuses to write more, so that whatever it writes reads back.
+    static constexpr size_t kMaxTextSize = 2147483647u;
+    // Ports a macro description may make beyond those the text lists for
+    // its block: the writer lists every port, so only a text written by hand
+    // relies on this, and a few characters cannot make millions of ports.
+    static constexpr long kMaxAddedPorts = 65536;
 };
 
 // Turns the token stream of a netlist text into its parsed form. Checks

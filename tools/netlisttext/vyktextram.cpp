@@ -2,19 +2,22 @@
 
 #include "macro/vykmacroram.h"
 #include "netlisttext/vyktextlexer.h"
+#include "netlisttext/vyktextparser.h"
 
 #include <memory>
 #include <sstream>
+#include <string>
 
 namespace {
 
 [[noreturn]] void Fail(const Vyk_TextLocation& loc, const std::string& message) { throw Vyk_TextFailure(loc, message); }
 
-// Bounds that keep a hostile description small.
-const int kMaxWidth = 65536;
-const int kMaxDepth = 1 << 24;
+// A RAM is no larger than the memory signal it stands for: words and
+// depth as a type's bits allow, and an initial word per address at most.
+const int kMaxWidth = static_cast<int>(Vyk_TextLimits::kMaxBits);
+const int kMaxDepth = static_cast<int>(Vyk_TextLimits::kMaxBits);
 const int kMaxAddrWidth = 32;
-const size_t kMaxInitWords = 1u << 20;
+const size_t kMaxInitWords = static_cast<size_t>(kMaxDepth);
 
 using Values = std::map<std::string, const Vyk_TextValue*>;
 
@@ -63,6 +66,8 @@ public:
         while (items >> item) Take(item);
         if (m_port.width < 1) Fail(m_loc, "a RAM port needs its width (width=N)");
         if (m_port.depth < 1) Fail(m_loc, "a RAM port needs its depth (depth=N)");
+        if (m_port.width % m_port.weWidth != 0)
+            Fail(m_loc, "a RAM port's write-enable bits (we_width) must divide its width");
     }
     const Vyk_MacroRamPort& Port() const { return m_port; }
 
@@ -88,6 +93,7 @@ private:
         if (key == "t0") return void(m_port.reservedText0 = value);
         if (key == "t1") return void(m_port.reservedText1 = value);
         if (key == "we") return ReadWriteEnables(value);
+        if (key == "we_width") return void(m_port.weWidth = Number(key, value, 1, kMaxWidth));
         Fail(m_loc, "unknown RAM port item '" + key + "'");
     }
     void ReadWriteEnables(const std::string& value) {
@@ -146,6 +152,7 @@ bool DescribePort(const Vyk_MacroRam& ram, int i, std::string& text) {
         out << " we=";
         for (size_t k = 0; k < port.wePolarities.size(); ++k) out << (k ? "," : "") << port.wePolarities[k];
     }
+    if (port.weWidth != 1) out << " we_width=" << port.weWidth;
     if (port.readSync) out << " sync=" << port.readSync;
     if (port.outRstPol) out << " rst=" << port.outRstPol;
     if (port.reserved0) out << " r0=" << port.reserved0;
@@ -180,7 +187,8 @@ Vyk_MacroBas* Vyk_TextRam::Build(const Values& values, const Vyk_TextLocation& l
     (void)loc;
     std::vector<std::string> init;
     const std::vector<const Vyk_TextValue*> words = TextListArg(values, "init");
-    if (words.size() > kMaxInitWords) Fail(Find(values, "init")->loc, "a RAM holds at most 1048576 initial words");
+    if (words.size() > kMaxInitWords)
+        Fail(Find(values, "init")->loc, "a RAM holds at most " + std::to_string(kMaxInitWords) + " initial words");
     for (const Vyk_TextValue* word : words) init.push_back(word->text);
     std::unique_ptr<Vyk_MacroRam> ram(new Vyk_MacroRam(IntArg(values, "type", 0, 2, 0), IntArg(values, "style", 0, 2, 0),
                                                        init, macroBlock, nullptr));
@@ -193,6 +201,7 @@ Vyk_MacroBas* Vyk_TextRam::Build(const Values& values, const Vyk_TextLocation& l
                          p.wePolarities, p.readSync, p.outRstPol, p.reserved0, p.outRstValue, p.outInitValue,
                          p.reserved1, p.reservedText0, p.reservedText1) < 0)
             Fail(text->loc, "a RAM has at most 4 ports");
+        ram->SetWriteEnableWidth(ram->GetNbPorts() - 1, p.weWidth);
     }
     return ram.release();
 }

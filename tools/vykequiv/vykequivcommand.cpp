@@ -1,6 +1,8 @@
 #include "vykequivcommand.h"
 
+#include "netlist/vykbusinfo.h"
 #include "netlist/vykgraph.h"
+#include "netlist/vykproperty.h"
 #include "netlisttext/vyknetlistreader.h"
 #include "support/vykequivalence.h"
 
@@ -15,17 +17,31 @@ namespace {
 
 const char* const kUsage =
     "usage: vykequiv ORIGINAL REWRITTEN [--cycles N] [--seed S]\n"
+    "                [--resolutions R] [--bus-delimiter XY]\n"
     "Compares two netlist files: both are driven with the same random inputs\n"
     "for N cycles (default 200, seed S default 1) and every output of the\n"
     "original's top block is compared after every change of the inputs and\n"
     "every clock step. The inputs change between the rising and the falling\n"
     "edge, so a register on the wrong edge or a control of the wrong\n"
     "polarity shows.\n"
+    "Where the original knows an output bit, REWRITTEN showing another known\n"
+    "value is a difference. REWRITTEN showing an unknown there (it knows\n"
+    "fewer bits) is a difference only when a concrete value of its unknowns\n"
+    "gives another value: REWRITTEN then runs R more times (default 16; 0\n"
+    "makes every bit it knows less a difference), each with its initial\n"
+    "states, the 'X' bits of its constants and its open pins resolved to\n"
+    "drawn values, and each run must give the original's known bits.\n"
+    "Where the original does not know a bit, any value is allowed.\n"
     "A port of ORIGINAL that REWRITTEN lacks is matched to REWRITTEN's one-bit\n"
     "ports named after its bits (d<7> ... d<0>): a bit-level conversion\n"
-    "(vykinfer --bit-level) compares with its bus-level original.\n"
+    "(vykinfer --bit-level) compares with its bus-level original. The\n"
+    "delimiters are XY when given, else the bus_delimiter setting of\n"
+    "REWRITTEN, else that of ORIGINAL, else <>.\n"
     "Exit status: 0 equivalent, 1 different, 2 not comparable (a file that\n"
     "cannot be read, a port missing or changed, bad arguments).\n";
+
+// The most resolved runs accepted: each holds a copy of the design.
+const long kMaxResolutions = 1000;
 
 // The largest cycle count accepted: a bound on the run time of a typo.
 const long kMaxCycles = 100000000;
@@ -81,6 +97,14 @@ std::string Parse(const std::vector<std::string>& args, Arguments* parsed) {
                 !ParseNumber(value, std::numeric_limits<uint32_t>::max(), &number))
                 return "--seed needs a number from 0 to " + std::to_string(std::numeric_limits<uint32_t>::max());
             parsed->options.seed = static_cast<uint32_t>(number);
+        } else if (IsOption(arg, "--resolutions")) {
+            if (!TakeValue(args, i, "--resolutions", &value) || !ParseNumber(value, kMaxResolutions, &number))
+                return "--resolutions needs a count from 0 to " + std::to_string(kMaxResolutions);
+            parsed->options.resolutions = static_cast<int>(number);
+        } else if (IsOption(arg, "--bus-delimiter")) {
+            if (!TakeValue(args, i, "--bus-delimiter", &value) || value.size() != 2)
+                return "--bus-delimiter needs two characters, the left and the right delimiter, as in '[]'";
+            parsed->options.busDelimiters = value;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return "unknown option '" + arg + "'";
         } else {
@@ -94,16 +118,48 @@ std::string Parse(const std::vector<std::string>& args, Arguments* parsed) {
     return std::string();
 }
 
-std::unique_ptr<Vyk_Graph> Read(const std::string& path, std::ostream& err) {
+std::unique_ptr<Vyk_Graph> ReadOnce(const std::string& path, std::ostream* err) {
     Vyk_NetlistTextError error;
     std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadFile(path, &error);
     if (!graph) {
-        err << "vykequiv: " << error.ToString() << "\n";
+        if (err) *err << "vykequiv: " << error.ToString() << "\n";
     } else if (!graph->GetTopNode()) {
-        err << "vykequiv: " << path << " has no top block\n";
+        if (err) *err << "vykequiv: " << path << " has no top block\n";
         graph.reset();
     }
     return graph;
+}
+
+// The bus delimiters in force while it lives, those before it afterwards.
+class DelimitersInForce {
+public:
+    explicit DelimitersInForce(const std::string& delimiters)
+        : m_before{Vyk_BusInfo::GetLeftDelim(), Vyk_BusInfo::GetRightDelim()} {
+        Vyk_BusInfo::SetBusDelim(delimiters);
+    }
+    ~DelimitersInForce() { Vyk_BusInfo::SetBusDelim(m_before); }
+    DelimitersInForce(const DelimitersInForce&) = delete;
+    DelimitersInForce& operator=(const DelimitersInForce&) = delete;
+
+private:
+    std::string m_before;
+};
+
+// A netlist read with the delimiters its bit-style macro ports are named
+// with ("DataA[7]") in force, as the flow that wrote it had them: the given
+// ones, else the netlist's own bus_delimiter setting (read again under it
+// when it is not the one in force).
+std::unique_ptr<Vyk_Graph> Read(const std::string& path, const std::string& given, std::ostream& err) {
+    if (!given.empty()) {
+        const DelimitersInForce scope(given);
+        return ReadOnce(path, &err);
+    }
+    std::unique_ptr<Vyk_Graph> graph = ReadOnce(path, &err);
+    const Vyk_Property* setting = graph ? graph->GetProperty("bus_delimiter") : nullptr;
+    if (!setting || setting->GetValue().size() != 2) return graph;
+    if (setting->GetValue() == std::string{Vyk_BusInfo::GetLeftDelim(), Vyk_BusInfo::GetRightDelim()}) return graph;
+    const DelimitersInForce scope(setting->GetValue());
+    return ReadOnce(path, &err);
 }
 
 }  // namespace
@@ -119,8 +175,9 @@ int Vyk_RunEquivCommand(const std::vector<std::string>& args, std::ostream& out,
         out << kUsage;
         return VYK_EQUIV_EQUIVALENT;
     }
-    const std::unique_ptr<Vyk_Graph> original = Read(parsed.original, err);
-    const std::unique_ptr<Vyk_Graph> rewritten = original ? Read(parsed.rewritten, err) : nullptr;
+    const std::string& given = parsed.options.busDelimiters;
+    const std::unique_ptr<Vyk_Graph> original = Read(parsed.original, given, err);
+    const std::unique_ptr<Vyk_Graph> rewritten = original ? Read(parsed.rewritten, given, err) : nullptr;
     if (!original || !rewritten) return VYK_EQUIV_NOT_COMPARABLE;
 
     const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::Compare(*original, *rewritten, parsed.options);
@@ -129,12 +186,16 @@ int Vyk_RunEquivCommand(const std::vector<std::string>& args, std::ostream& out,
         err << "vykequiv: not comparable: " << result.message << "\n";
         return VYK_EQUIV_NOT_COMPARABLE;
     }
+    const std::string fewer = result.FewerKnownSummary();
     if (!result.equivalent) {
         out << "different: " << result.message << "\n";
+        if (!fewer.empty() && result.difference != Vyk_EquivalenceResult::FEWER_KNOWN_BITS)
+            out << "  " << fewer << "\n";
         return VYK_EQUIV_DIFFERENT;
     }
     out << "equivalent: " << result.comparedBits << " output bits compared over " << parsed.options.cycles
         << " cycles (seed " << parsed.options.seed << ")\n";
+    if (!fewer.empty()) out << "  " << fewer << "\n";
     if (result.comparedBits == 0)
         err << "vykequiv: warning: no output of the original took a known value, so the comparison proved nothing\n";
     return VYK_EQUIV_EQUIVALENT;

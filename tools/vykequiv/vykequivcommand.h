@@ -2,12 +2,16 @@
 // netlist with what the flow made of it.
 //
 //   vykequiv ORIGINAL REWRITTEN [--cycles N] [--seed S]
+//            [--resolutions R] [--bus-delimiter XY]
 //
 // Reads both netlist files, drives them with the same random inputs for N
 // cycles (seed S) and compares every output of the original's top block
-// after every change of the inputs and every clock step. Prints the first
-// difference (cycle, step, output, both values) or how many output bits it
-// compared.
+// after every change of the inputs and every clock step, as
+// support/vykequivalence.h does: a different known value is a difference;
+// an unknown where the original knows the bit is one only when one of R
+// resolved runs of REWRITTEN gives another value. Prints the first
+// difference (cycle, step, output, the values) or how many output bits it
+// compared, and, when REWRITTEN knew fewer bits, how many and where first.
 #ifndef VYK_VYKEQUIV_EQUIVCOMMAND_H
 #define VYK_VYKEQUIV_EQUIVCOMMAND_H
 

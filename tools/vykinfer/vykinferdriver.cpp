@@ -197,8 +197,7 @@ bool ReadStandardInput(std::string* text, std::string* error) {
         if (n == 0) return true;
         text->append(buffer, static_cast<size_t>(n));
         if (text->size() > Vyk_NetlistTextReader::kMaxTextSize) {
-            *error = "standard input is larger than " + std::to_string(Vyk_NetlistTextReader::kMaxTextSize >> 20) +
-                     " MiB";
+            *error = "standard input is larger than " + std::to_string(Vyk_NetlistTextReader::kMaxTextSize) + " bytes";
             return false;
         }
     }

@@ -15,7 +15,7 @@ std::vector<Vyk_Node*> ElementsOn(const std::vector<Vyk_Port*>& ports, const Vyk
     std::vector<Vyk_Node*> nodes;
     for (Vyk_Port* port : ports) {
         Vyk_Node* node = port ? port->GetNode() : nullptr;
-        if (node && node != except) nodes.push_back(node);
+        if (node && node != except && dynamic_cast<Vyk_HdlOperator::MemoryElement*>(node)) nodes.push_back(node);
     }
     return nodes;
 }
@@ -32,6 +32,7 @@ void Vyk_RAMUtil::ClearPorts() {
         list->clear();
     }
     if (m_memoryEdge) m_memoryEdge->RemoveProperty(kGenereFfs);
+    ReleaseGroupNodes();
 }
 
 Vyk_Edge* Vyk_RAMUtil::GetMemoryEdge(Vyk_Node* node) {

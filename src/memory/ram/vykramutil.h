@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Vyk_HdlConst;
@@ -41,6 +42,8 @@ public:
         Vyk_RamPort* write = nullptr;
     };
     using PortPairList = std::vector<PortPair>;
+    // Ports of one word, each with its lane number.
+    using LaneList = std::vector<std::pair<uint32_t, Vyk_RamPort*>>;
 
     // Numbers of the message catalogue.
     enum MessageId {
@@ -162,6 +165,10 @@ public:
     // --- Generation ---------------------------------------------------------
 
     void Generate(Vyk_Node* node);
+    // Ports of one word address and controls that differ only in a
+    // constant low address part holding every lane number become one port
+    // of the whole word (the records of the others are freed); writes with
+    // write enables of their own become a port with byte-write enables.
     void SortAndGroupPorts(PortList& ports);
     void GenerateImplementation(Vyk_Node* node);
 
@@ -248,6 +255,10 @@ protected:
     void DumpBlock(int stage) const;
     void TakeWidthsOfFirstPort();
     bool SettleDepth();
+    bool IsSeenBeyondItsElements() const;
+    bool RefuseSharedMemory(Vyk_Node* node);
+    int TypeWords() const;
+    int WordsReached() const;
     Vyk_Edge_Ptr FirstPortData() const;
     void RunCombinationTests();
     bool ChooseFlipFlops();
@@ -269,9 +280,18 @@ protected:
     void ClearAssigned();
     void ApplyCombinationRules();
     void RemoveBuiltRams();
+    void KeepReadsFromRomExtraction();
+    bool GroupWriteLanes(Vyk_RamPort& first, const PortList& ports, const LaneList& lanes);
+    bool GroupReadLanes(Vyk_RamPort& record, const LaneList& lanes);
+    void TakeGroup(Vyk_RamPort& port, int size, int width);
+    Vyk_Edge_Ptr KeepGroupNode(const Vyk_Edge_Ptr& output);
+    void ReleaseGroupNodes();
+    void MakeRegisterMacros(uint64_t before);
 
     // The RAM macro instances built by the current generation.
     std::vector<Vyk_Inst*> m_builtRams;
+    // Identities of the nodes the port grouping built for its records.
+    std::vector<uint64_t> m_groupNodes;
 
     PortList m_writePorts;
     PortList m_readPorts;

@@ -12,6 +12,7 @@
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -33,6 +34,11 @@ bool HasAsynchronousWrite(const Vyk_Edge* memory) {
             return true;
     }
     return false;
+}
+
+bool IsMemoryWriter(const Vyk_Node* node) {
+    return dynamic_cast<const Vyk_HdlOperator::ClockedMemoryWrite*>(node) ||
+           dynamic_cast<const Vyk_HdlOperator::MemoryWrite*>(node);
 }
 
 int PowerOfTwo(int bits) { return bits >= 0 && bits < 31 ? 1 << bits : 0x7fffffff; }
@@ -86,8 +92,10 @@ void Vyk_RAMUtil::RunCombinationTests() {
 }
 
 bool Vyk_RAMUtil::GetRamInfo(Vyk_Node* node) {
+    if (IsSeenBeyondItsElements()) return RefuseSharedMemory(node);
     if (HasAsynchronousWrite(m_memoryEdge)) return GiveToStorageElements(node);
     CollectPortRecords();
+    SortAndGroupPorts(m_writePorts);
     if (m_writePorts.empty() && m_readPorts.empty()) {
         if (node) MarkRamCovered(node);
         return false;
@@ -125,24 +133,42 @@ bool Vyk_RAMUtil::GetRamInfo(Vyk_Node* node) {
     return ChooseFlipFlops();
 }
 
-// The declared m_depth, checked against the address in macro mode. A memory
-// without one takes the whole address range, unless DebugQuorel asks to
-// give up on it.
+// The declared depth (ORIG_DEPTH counts the words; an address counts them
+// from the memory's left bound, so the bounds add nothing), checked against
+// the address in macro mode. A memory without one takes the whole address
+// range, unless DebugQuorel asks to give up on it. The RAM that macro mode
+// builds holds exactly the words of the memory's own type that the address
+// reaches: more would be words the memory does not have (a 22-bit address
+// on a 16-word memory), fewer would read unknown where the memory holds a
+// word (a declared depth shorter than the type).
 bool Vyk_RAMUtil::SettleDepth() {
     m_fullRange.ParseFullRangeProperty(m_memoryEdge);
     m_origDepth = 0;
     if (const Vyk_Property* declared = m_memoryEdge->GetProperty("ORIG_DEPTH", 1))
-        m_origDepth = static_cast<int>(m_fullRange.GetRange(0).GetLow()) + declared->GetPropertyInt32();
+        m_origDepth = std::max(0, declared->GetPropertyInt32());
     m_depth = m_origDepth;
     if (!m_registerMode) m_depth = CheckDepth(m_addressWidth);
-    if (m_origDepth != 0) return true;
-    if (ParamDefGetInt("DebugQuorel") > 0) {
-        CheckMessage(__LINE__).Status("Aborting GetRamInfo....\n");
-        return false;
+    if (m_origDepth == 0) {
+        if (ParamDefGetInt("DebugQuorel") > 0) {
+            CheckMessage(__LINE__).Status("Aborting GetRamInfo....\n");
+            return false;
+        }
+        m_origDepth = m_depth = PowerOfTwo(m_addressWidth);
     }
-    m_origDepth = m_depth = PowerOfTwo(m_addressWidth);
+    if (!m_registerMode) m_depth = WordsReached();
     return true;
 }
+
+// Words of the memory's element width that its type holds, a partial last
+// word counted; without a word width, no bound.
+int Vyk_RAMUtil::TypeWords() const {
+    const long width = GetEdgeWidth(m_memoryEdge);
+    if (m_dataWidth <= 0 || width <= 0) return 0x7fffffff;
+    return static_cast<int>(std::min<long>(0x7fffffff, (width + m_dataWidth - 1) / m_dataWidth));
+}
+
+// The words of the memory that its addresses can spell.
+int Vyk_RAMUtil::WordsReached() const { return std::min(PowerOfTwo(m_addressWidth), TypeWords()); }
 
 Vyk_Edge_Ptr Vyk_RAMUtil::FirstPortData() const {
     if (!m_writePorts.empty()) return m_writePorts.front()->data;
@@ -158,14 +184,38 @@ bool Vyk_RAMUtil::ChooseFlipFlops() {
                          (m_depth == PowerOfTwo(m_addressWidth) || m_dataWidth == m_origWidth);
     if (fitsRam && !PreferFlipFlops(m_memoryEdge)) return false;
     m_memoryEdge->AddPropertyString("genere_ffs", "yes");
+    // The flip-flops hold the memory's own words, whatever was declared.
+    m_depth = std::min(m_depth, TypeWords());
     if (!m_constAddressFlag && static_cast<long>(m_dataWidth) * m_depth >= 256)
         IssueMessage(noRam ? MSG_FLIPFLOP_NO_EXTRACT : MSG_FLIPFLOP_ADVICE, "", "");
     return true;
 }
 
-// Nothing drives the memory: its reads see an undriven signal (a default
-// value does not drive it), which no ROM stands for. It stays as it is.
-bool Vyk_RAMUtil::IsUndrivenAndEmpty() const { return m_memoryEdge->GetNbSrcPorts() == 0; }
+// Something besides the memory's own elements sees the memory: a block or
+// instance port (the memory crosses the hierarchy, read in a child block or
+// written in one), an operator that reads it whole (an Index of a word), or
+// a driver that is none of its writes. A RAM takes the writes off the
+// signal, so the other readers would read it undriven, and a RAM built on
+// reads of a signal something else drives would not hold what that driver
+// gives; the memory builder refuses such memories too. A memory only a
+// constant drives keeps its constant for the other readers.
+bool Vyk_RAMUtil::IsSeenBeyondItsElements() const {
+    if (IsConstantMemory()) return false;
+    for (const Vyk_Port* port : m_memoryEdge->GetSrcPorts())
+        if (!IsMemoryWriter(port->GetNode())) return true;
+    for (const Vyk_Port* port : m_memoryEdge->GetDstPorts())
+        if (!dynamic_cast<const Vyk_HdlOperator::MemoryRead*>(port->GetNode())) return true;
+    return false;
+}
+
+// Such a memory stays as it is, every element on it marked, with the
+// catalogue's refusal.
+bool Vyk_RAMUtil::RefuseSharedMemory(Vyk_Node* node) {
+    ClearPorts();
+    if (node) MarkRamCovered(node);
+    IssueMessage(MSG_CONVERSION_FAILED, "", "");
+    return false;
+}
 
 // A memory written asynchronously has no RAM macro: its port record would
 // end the session. It goes to the memory builder instead, which makes it
@@ -187,6 +237,11 @@ bool Vyk_RAMUtil::KeepPairableOrGiveToFlipFlops() {
     if (m_widthMismatch || !AssignPorts()) m_memoryEdge->AddPropertyString("genere_ffs", "yes");
     return true;
 }
+
+// A memory nothing writes holds its initial contents, which a read-only
+// RAM holds as well. Without any, nothing drives the memory: its reads see
+// an undriven signal, which no ROM stands for, and it stays as it is.
+bool Vyk_RAMUtil::IsUndrivenAndEmpty() const { return m_memoryEdge->GetNbSrcPorts() == 0 && !m_hasInitContents; }
 
 bool Vyk_RAMUtil::ConvertAsymmetricAddressesTest() {
     int converted = 0;

@@ -76,6 +76,10 @@ void Vyk_RAMUtil::Generate(Vyk_Node* node) {
     if (flipFlops && !Vyk_PropertyHelper::IsPropTrueOrBool(flipFlops)) return;
     ClearAssigned();
     ApplyCombinationRules();
+    if (!HasFlag(m_memoryEdge, "genere_ffs", 0)) {
+        if (!m_writePorts.empty()) SortAndGroupPorts(m_writePorts);
+        if (!m_readPorts.empty()) SortAndGroupPorts(m_readPorts);
+    }
     if (!m_writePorts.empty()) UpdatePortWidths(m_writePorts.begin(), m_writePorts.end());
     if (!m_readPorts.empty()) UpdatePortWidths(m_readPorts.begin(), m_readPorts.end());
     if (m_debugLevel >= 1) DumpBlock(2);

@@ -62,15 +62,13 @@ void Vyk_RAMUtil::ReadInitialContents(const Vyk_Edge_Ptr& dataEdge) {
     m_initString = text;
 }
 
-// Words of the memory signal counted from the low bound of its first
-// dimension, rounded up to whole words; none without a word width.
+// Words of the memory signal, rounded up to whole words; none without a
+// word width. Addresses count words from the left bound, so the bounds
+// themselves add no word.
 int Vyk_RAMUtil::ConstantMemoryDepth() const {
     if (m_origWidth <= 0) return 0;
-    Vyk_MemoryFullRange shape = m_fullRange;
-    if (shape.IsEmpty()) shape.ParseFullRangeProperty(m_memoryEdge);
-    const long lowBound = shape.IsEmpty() ? 0 : shape.GetRange(0).GetLow();
     const long total = GetEdgeWidth(m_memoryEdge);
-    return static_cast<int>(lowBound + (total + m_origWidth - 1) / m_origWidth);
+    return static_cast<int>((total + m_origWidth - 1) / m_origWidth);
 }
 
 void Vyk_RAMUtil::CutInitialWords(const std::string& text) {

@@ -7,6 +7,7 @@
 #include "macro/vykmemory.h"
 #include "macro/vykmemorybuilder.h"
 #include "memory/ram/vykramutil_ramport.h"
+#include "memory/vykregisterutil.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhdloperator.h"
@@ -122,8 +123,10 @@ bool Vyk_RAMUtil::AllReadsDone() const {
 void Vyk_RAMUtil::AddMacroPort(Vyk_MacroRam& macro, bool hasWrite, bool hasRead, const Vyk_RamPort& port,
                                int writeEnablePolarity) const {
     const std::vector<unsigned> polarities{static_cast<unsigned>(writeEnablePolarity), 0, 0, 0};
-    macro.AddPort(hasWrite, hasRead, Vyk_MacroRamPort::MODE_WRITE_FIRST, m_depth, port.dataWidth, port.addressWidth,
-                  port.clockPolarity, port.enablePolarity, polarities, 0, 0, 0, "", "", 0, "", "");
+    const int index = macro.AddPort(hasWrite, hasRead, Vyk_MacroRamPort::MODE_WRITE_FIRST, m_depth, port.dataWidth,
+                                    port.addressWidth, port.clockPolarity, port.enablePolarity, polarities, 0, 0, 0,
+                                    "", "", 0, "", "");
+    if (hasWrite && port.isWrite && port.writeEnableWidth > 1) macro.SetWriteEnableWidth(index, port.writeEnableWidth);
 }
 
 // Builds one RAM macro of the ports the pairing picks and keeps its
@@ -233,11 +236,36 @@ void Vyk_RAMUtil::ConnectRomWriteSide(Vyk_Inst* inst, const Vyk_MacroRam& macro,
 // caller reports the conversion as failed.
 bool Vyk_RAMUtil::GenerateFlipFlops() {
     if (!m_memoryEdge->GetProperty("genere_ffs", 0)) return true;
+    const bool refusedRom = m_writePorts.empty() && IsExtractDisabled(m_memoryEdge);
     Vyk_Memory memory(m_memoryEdge);
     Vyk_MemoryBuilderBus builder(memory);
     const Vyk_SourceInfo::Pointer src = m_memoryEdge->GetSourceInfo();
+    const uint64_t before = m_block->GetLastId();
     if (!builder.Generate(m_block, &src, m_memoryEdge->GetName())) return false;
+    if (refusedRom) KeepReadsFromRomExtraction();
+    if (!m_registerMode) MakeRegisterMacros(before);
     for (Vyk_RamPort* port : m_writePorts) port->SetFlags(Vyk_RamPort::PortAssigned);
     for (Vyk_RamPort* port : m_readPorts) port->SetFlags(Vyk_RamPort::PortAssigned);
     return true;
+}
+
+// The reads of a memory nothing writes are multiplexers of constant words
+// now, which the ROM inference would take for a table: where the user
+// refused a ROM for the memory, the refusal goes with them.
+void Vyk_RAMUtil::KeepReadsFromRomExtraction() {
+    for (const Vyk_RamPort* read : m_readPorts)
+        if (read && read->data) read->data->AddPropertyString("rom_extract", "no");
+}
+
+// In register mode the register rules that run later make register macros
+// of the builder's registers, with their controls. The macro mode runs
+// after them: its registers become register macros here, so that none is
+// left as a generic register and each is reported as every other is.
+void Vyk_RAMUtil::MakeRegisterMacros(uint64_t before) {
+    std::vector<Op::Dffrs*> registers;
+    for (auto it = m_block->GetNodeItrAfter(before); it.More();)
+        if (auto* reg = dynamic_cast<Op::Dffrs*>(it.GetAndIncrement())) registers.push_back(reg);
+    static int nameCounter = 0;
+    for (Op::Dffrs* reg : registers)
+        if (reg->GetOutput()) VykRegisterUtil::BuildRegisterMacro(reg, {}, "ramfffake%d", nameCounter);
 }

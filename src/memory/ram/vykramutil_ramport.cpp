@@ -97,9 +97,14 @@ void Vyk_RamPort::ReadReadElement() {
 
 // A write enable built as "sel ? we : '0'" (or "sel ? '0' : we") is a RAM
 // enable sel in front of the write enable we. Only one level is split.
+// A multiplexer on more selectors reads other inputs (or none) for the
+// other selector values, so its first selector is no enable. Behind an
+// inverter the memory is written whenever the multiplexer reads '0',
+// which is when sel is off or we is: no enable gates that.
 void Vyk_RamPort::SplitEnableFromWriteEnable() {
+    if (writeEnablePolarity != POL_HIGH) return;
     auto* mux = dynamic_cast<Vyk_HdlOperator::MuxCompact*>(SoleDriver(writeEnable));
-    if (!mux || mux->GetNbInputs() != 2 || mux->GetNbSelectors() < 1) return;
+    if (!mux || mux->GetNbInputs() != 2 || mux->GetNbSelectors() != 1) return;
     const Vyk_Edge_Ptr input0 = mux->GetInputEdge(0);
     const Vyk_Edge_Ptr input1 = mux->GetInputEdge(1);
     const Vyk_Edge_Ptr selector = mux->GetInputEdge(mux->GetNbInputs());

@@ -56,6 +56,12 @@ public:
     Vyk_Edge_Ptr varAddress;
     int dataWidth = 0;
     int addressWidth = 0;
+    // The memory elements the record stands for: more than one once ports
+    // that differ only in a constant low address part were grouped (the
+    // node is then the first of them).
+    int groupSize = 1;
+    // Bits of the write enable: one per lane of a byte-write group, else 1.
+    int writeEnableWidth = 1;
     bool isWrite = false;
     int flags = PortActive;
 

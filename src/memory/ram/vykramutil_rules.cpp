@@ -69,8 +69,13 @@ bool SameEnable(const Vyk_RamPort& p, const Vyk_RamPort& q) {
     return p.enable == q.enable && p.enablePolarity == q.enablePolarity;
 }
 
+// A record that stands for a group of lanes names only the first lane's
+// element, which the rules would rewrite alone: such records stay as they
+// are.
+bool Single(const Vyk_RamPort& port) { return port.groupSize == 1; }
+
 bool SameControls(const Vyk_RamPort& p, const Vyk_RamPort& q) {
-    return SameClock(p, q) && p.address == q.address && SameEnable(p, q);
+    return Single(p) && Single(q) && SameClock(p, q) && p.address == q.address && SameEnable(p, q);
 }
 
 }  // namespace
@@ -142,7 +147,7 @@ bool MembersNeverWriteTogether(const std::vector<Vyk_RamPort*>& members) {
 void Vyk_RAMUtil::CombineCommonResetWrites(bool apply) {
     Vyk_RamPort* reset = nullptr;
     for (Vyk_RamPort* port : m_writePorts) {
-        if (!port->IsDone() && !port->enable) {
+        if (!port->IsDone() && !port->enable && Single(*port)) {
             reset = port;
             break;
         }
@@ -151,7 +156,7 @@ void Vyk_RAMUtil::CombineCommonResetWrites(bool apply) {
     std::vector<Vyk_RamPort*> members;
     bool sameAddress = true;
     for (Vyk_RamPort* port : m_writePorts) {
-        if (port == reset || port->IsDone() || port->clock != reset->clock) continue;
+        if (port == reset || port->IsDone() || !Single(*port) || port->clock != reset->clock) continue;
         if (port->enable != reset->writeEnable || port->enablePolarity == reset->writeEnablePolarity) continue;
         members.push_back(port);
         sameAddress = sameAddress && port->address == reset->address;

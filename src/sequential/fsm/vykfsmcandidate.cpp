@@ -1,7 +1,9 @@
 #include "sequential/fsm/vykfsmcandidate.h"
 
 #include "macro/vykmacroff.h"
+#include "macro/vykmacrofsm.h"
 #include "netlist/vykedge.h"
+#include "netlist/vykhierblock.h"
 #include "netlist/vyknode.h"
 #include "netlist/vykport.h"
 
@@ -28,4 +30,25 @@ bool Vyk_FsmCandidate::IsControlInput(const std::string& portName) const {
     for (const ControlInput& entry : controlInputs)
         if (entry.first == portName) return true;
     return false;
+}
+
+// A name no signal of the block has and no other pin took.
+std::string Vyk_FsmCandidate::PinName(Vyk_Edge* signal) const {
+    const std::string name = signal->GetName();
+    if (!Vyk_MacroFsm::IsControlPinName(name)) return name;
+    for (const auto& entry : renamedSignals)
+        if (entry.second == signal) return entry.first;
+    Vyk_HierBlock* block = signal->GetBlock();
+    for (int k = 0;; ++k) {
+        const std::string candidate = name + "_fsm_" + std::to_string(k);
+        if (renamedSignals.count(candidate) || (block && block->GetEdgeByName(candidate))) continue;
+        renamedSignals[candidate] = signal;
+        return candidate;
+    }
+}
+
+Vyk_Edge* Vyk_FsmCandidate::PinSignal(const std::string& name, Vyk_HierBlock* block) const {
+    const auto renamed = renamedSignals.find(name);
+    if (renamed != renamedSignals.end()) return renamed->second;
+    return block ? block->GetEdgeByName(name) : nullptr;
 }

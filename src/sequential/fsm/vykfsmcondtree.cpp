@@ -43,7 +43,7 @@ Vyk_FctTreePtr Invert(Vyk_FctTreePtr tree) {
 }
 
 Vyk_FctTreePtr Negation(const DomFctTree* tree) {
-    if (tree && tree->GetType() == kNot && tree->GetNbSons() == 1) return Copy(tree->GetSon(0));
+    if (tree && tree->GetType() == kNot && tree->GetNbSons() == 1) return Copy(tree->GetSon(1));
     return Invert(Copy(tree));
 }
 

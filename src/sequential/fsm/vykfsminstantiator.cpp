@@ -2,7 +2,6 @@
 
 #include "macro/vykmacroff.h"
 #include "macro/vykmacrofsm.h"
-#include "macro/vykmacronode.h"
 #include "macro/vykpatutils.h"
 #include "netlist/vykbusinfo.h"
 #include "netlist/vykhdlconst.h"
@@ -33,12 +32,23 @@ Vyk_Inst* Vyk_FsmInstantiator::InstantiateFsm(Vyk_HierBlock* block) {
     RenameRegister();
     Vyk_Inst* inst = Vyk_PatternUtils::InstantiateMacro(m_fsm, name, block);
     if (!inst) return nullptr;
-    Vyk_MacroNode instance(inst);
-    instance.SetBusDelimiter();
-    ConnectControls(instance, block);
-    ConnectInputs(instance, block);
-    ConnectOutputs(instance, block);
+    ConnectControls(inst, block);
+    ConnectInputs(inst, block);
+    ConnectOutputs(inst, block);
     return inst;
+}
+
+// The instance's port for a pin of the machine: the one standing for the
+// pin's port of the macro block, whatever the names of the signals.
+Vyk_Port* Vyk_FsmInstantiator::InstancePin(const Vyk_Inst* inst, int pinId) const {
+    const Vyk_MacroPort* pin = m_fsm->GetMacroPort(pinId);
+    const Vyk_Port* defined = pin ? pin->GetNodePort() : nullptr;
+    return defined ? inst->GetPortByName(defined->GetName()) : nullptr;
+}
+
+void Vyk_FsmInstantiator::ConnectPin(Vyk_Inst* inst, int pinId, Vyk_Edge* signal) const {
+    Vyk_Port* port = InstancePin(inst, pinId);
+    if (port && signal) signal->ConnectToPort(port);
 }
 
 void Vyk_FsmInstantiator::RenameRegister() const {
@@ -49,20 +59,19 @@ void Vyk_FsmInstantiator::RenameRegister() const {
     }
 }
 
-void Vyk_FsmInstantiator::ConnectControls(Vyk_MacroNode& instance, Vyk_HierBlock* block) const {
+void Vyk_FsmInstantiator::ConnectControls(Vyk_Inst* inst, Vyk_HierBlock* block) const {
     const Vyk_MacropiperegWithSet* pipe = m_fsm->GetPipeReg();
     if (!pipe) return;
     const Vyk_Macroff* reg = m_candidate.reg;
-    if (const Vyk_MacroBitPortWithPol* clock = pipe->GetPortClk()) {
+    if (pipe->GetPortClk()) {
         Vyk_Port* from = m_candidate.RegisterInput(reg->GetNameClk());
-        instance.ConnectInPortToEdge(clock->GetName(), from ? from->GetEdge() : nullptr, false);
+        ConnectPin(inst, Vyk_MacroFsm::PORT_CLK, from ? from->GetEdge() : nullptr);
     }
-    if (const Vyk_MacroBitPortWithPol* enable = pipe->GetPortCe()) {
+    if (pipe->GetPortCe()) {
         Vyk_Port* from = m_candidate.RegisterInput(reg->GetNameClkEn());
-        instance.ConnectInPortToEdge(enable->GetName(), from ? from->GetEdge() : nullptr, false);
+        ConnectPin(inst, Vyk_MacroFsm::PORT_CE, from ? from->GetEdge() : nullptr);
     }
-    if (const Vyk_MacroBitPortWithPol* reset = pipe->GetPortCst())
-        instance.ConnectInPortToEdge(reset->GetName(), GetResetPortSignal(block), false);
+    if (pipe->GetPortCst()) ConnectPin(inst, Vyk_MacroFsm::PORT_RST, GetResetPortSignal(block).get());
 }
 
 Vyk_Edge_Ptr Vyk_FsmInstantiator::GetResetPortSignal(Vyk_HierBlock* block) const {
@@ -73,7 +82,7 @@ Vyk_Edge_Ptr Vyk_FsmInstantiator::GetResetPortSignal(Vyk_HierBlock* block) const
         if (port && port->GetEdge()) return Vyk_Edge_Ptr(port->GetEdge());
     }
     if (const FsmState* input = m_fsm->GetInputs().FindFromId(m_fsm->GetResetInputId()))
-        if (Vyk_Edge* signal = block->GetEdgeByName(input->GetKey())) return Vyk_Edge_Ptr(signal);
+        if (Vyk_Edge* signal = m_candidate.PinSignal(input->GetKey(), block)) return Vyk_Edge_Ptr(signal);
     return InactiveReset(block);
 }
 
@@ -85,21 +94,21 @@ Vyk_Edge_Ptr Vyk_FsmInstantiator::InactiveReset(Vyk_HierBlock* block) const {
                              block);
 }
 
-void Vyk_FsmInstantiator::ConnectInputs(Vyk_MacroNode& instance, Vyk_HierBlock* block) const {
+void Vyk_FsmInstantiator::ConnectInputs(Vyk_Inst* inst, Vyk_HierBlock* block) const {
     for (const auto& input : m_fsm->GetInputs().GetRecords())
-        if (Vyk_Edge* signal = block->GetEdgeByName(input->GetKey()))
-            instance.ConnectInPortToEdge(input->GetKey(), signal, false);
+        ConnectPin(inst, Vyk_MacroFsm::PORT_INPUT_BASE + input->GetId(), m_candidate.PinSignal(input->GetKey(), block));
 }
 
 // Outputs that are bits of a bus record the bus once, so that the bits
 // keep reading as elements of it.
-void Vyk_FsmInstantiator::ConnectOutputs(Vyk_MacroNode& instance, Vyk_HierBlock* block) const {
-    std::vector<std::string> names;
-    for (const auto& output : m_fsm->GetOutputs().GetRecords()) names.push_back(output->GetKey());
+void Vyk_FsmInstantiator::ConnectOutputs(Vyk_Inst* inst, Vyk_HierBlock* block) const {
+    std::vector<std::pair<int, std::string>> outputs;
+    for (const auto& output : m_fsm->GetOutputs().GetRecords()) outputs.emplace_back(output->GetId(), output->GetKey());
     std::set<std::string> recorded;
-    for (const std::string& name : names) {
-        Vyk_Edge_Ptr signal(block->GetEdgeByName(name));
-        if (!signal) continue;
+    for (const auto& output : outputs) {
+        Vyk_Edge_Ptr signal(m_candidate.PinSignal(output.second, block));
+        Vyk_Port* port = InstancePin(inst, Vyk_MacroFsm::PORT_OUTPUT_BASE + output.first);
+        if (!signal || !port) continue;
         if (auto* index = dynamic_cast<Op::Index*>(Vyk_FsmNodeClass::DriverOf(signal.get()))) {
             const Vyk_Edge_Ptr base = index->GetBase();
             if (base && recorded.insert(base->GetName()).second) {
@@ -108,6 +117,6 @@ void Vyk_FsmInstantiator::ConnectOutputs(Vyk_MacroNode& instance, Vyk_HierBlock*
             }
         }
         signal->DisconnectFromSources();
-        instance.ConnectOutPortToEdge(name, signal, false);
+        signal->ConnectToPort(port);
     }
 }

@@ -12,7 +12,7 @@ class Vyk_HierBlock;
 class Vyk_Inst;
 class Vyk_Macro;
 class Vyk_MacroFsm;
-class Vyk_MacroNode;
+class Vyk_Port;
 
 class Vyk_FsmInstantiator {
 public:
@@ -25,9 +25,13 @@ public:
 
 private:
     void RenameRegister() const;
-    void ConnectControls(Vyk_MacroNode& instance, Vyk_HierBlock* block) const;
-    void ConnectInputs(Vyk_MacroNode& instance, Vyk_HierBlock* block) const;
-    void ConnectOutputs(Vyk_MacroNode& instance, Vyk_HierBlock* block) const;
+    // Pins are found through the machine's ports, never by a name a
+    // signal could also have.
+    Vyk_Port* InstancePin(const Vyk_Inst* inst, int pinId) const;
+    void ConnectPin(Vyk_Inst* inst, int pinId, Vyk_Edge* signal) const;
+    void ConnectControls(Vyk_Inst* inst, Vyk_HierBlock* block) const;
+    void ConnectInputs(Vyk_Inst* inst, Vyk_HierBlock* block) const;
+    void ConnectOutputs(Vyk_Inst* inst, Vyk_HierBlock* block) const;
     Vyk_Edge_Ptr InactiveReset(Vyk_HierBlock* block) const;
 
     const Vyk_FsmCandidate& m_candidate;

@@ -33,6 +33,14 @@ Vyk_Port* SoleSource(const Vyk_Port* port) {
     return signal && signal->GetNbSrcPorts() == 1 ? signal->GetSrcPort(0) : nullptr;
 }
 
+// Each new output is one bit: a bit, or a vector or integer whose elements
+// are bits. A multiplexer of words (an array of arrays) stays outside.
+bool HasOneBitPerElement(const Vyk_HdlType& type) {
+    if (type.IsScalar()) return true;
+    if (type.GetType() != Vyk_HdlType::ARRAY && type.GetType() != Vyk_HdlType::INTEGER) return false;
+    return type.GetArrayNbElemStatic() > 0 && type.GetCardinalityStatic() == type.GetArrayNbElemStatic();
+}
+
 }  // namespace
 
 Vyk_FsmMuxOutputsAbsorberVisitor::Vyk_FsmMuxOutputsAbsorberVisitor() { SetName("FSM Output Mux Aborber"); }
@@ -71,9 +79,12 @@ void Vyk_FsmMuxOutputsAbsorberVisitor::AbsorbOutputMuxes(Vyk_FsmMuxAbsorbContext
             }
         }
     }
-    if (ParamDefGetInt("dbgFSMOutputMuxAborber") == 1)
-        Port::Message("Vyk", "sequential/fsm/vykfsmmuxoutputsabsorbervisitor", __LINE__, "$Revision: 1.1 $")
-            .Status("FSM '%s' has absorbed %d output muxes\n", context.fsmInstance->GetName().c_str(), absorbed);
+    if (ParamDefGetInt("dbgFSMOutputMuxAborber") != 1) return;
+    // The block as the absorption left it, under a fixed name in the dump
+    // directory.
+    if (Vyk_HierBlock* block = context.fsmInstance->GetBlock()) block->PrintDbg("FSM-Final", 0, "");
+    Port::Message("Vyk", "sequential/fsm/vykfsmmuxoutputsabsorbervisitor", __LINE__, "$Revision: 1.1 $")
+        .Status("FSM '%s' has absorbed %d output muxes\n", context.fsmInstance->GetName().c_str(), absorbed);
 }
 
 void Vyk_FsmMuxOutputsAbsorberVisitor::RemoveOutputPort(Vyk_FsmMuxAbsorbContext& context, Vyk_Port* port) {
@@ -97,6 +108,7 @@ Op::MuxCompact* Vyk_FsmMuxOutputsAbsorberVisitor::FindOutputMux(Vyk_FsmMuxAbsorb
 }
 
 bool Vyk_FsmMuxOutputsAbsorberVisitor::CheckMux(Vyk_FsmMuxAbsorbContext& context, Op::MuxCompact* mux) {
+    if (!HasOneBitPerElement(mux->GetOutput()->GetHdlType())) return false;
     if (!CheckMuxInputs(context, mux, false)) return false;
     for (int j = 0; j < mux->GetNbSelectors(); ++j) {
         Vyk_Port* source = SoleSource(mux->GetSelectorPort(j));
@@ -145,7 +157,7 @@ void Vyk_FsmMuxOutputsAbsorberVisitor::AbsorbMux(Vyk_FsmMuxAbsorbContext& contex
     const Vyk_HdlType type = bus->GetHdlType();
     std::vector<std::string> names;
     std::vector<std::string> bitNames;
-    if (type.GetType() == Vyk_HdlType::ARRAY && type.GetArrayNbElemStatic() != 1) {
+    if (!type.IsScalar() && type.GetArrayNbElemStatic() != 1) {
         const long step = type.GetArrayRangeType() == Vyk_HdlType::ASCENDING ? 1 : -1;
         for (long index = type.GetArrayLeftStatic();; index += step) {
             bitNames.push_back(bus->GetName() + Vyk_BusInfo::GetLeftDelim() + std::to_string(index) +
@@ -265,8 +277,10 @@ void Vyk_FsmMuxOutputsAbsorberVisitor::AddActivateConds(Vyk_FsmMuxAbsorbContext&
     }
 }
 
+// A control pin's name is never an output's, present on the instance or
+// not.
 std::string Vyk_FsmMuxOutputsAbsorberVisitor::MakeUniqueOutputName(const std::string& name, const Vyk_Inst* instance) {
-    if (!instance->GetPortByName(name)) return name;
+    if (!instance->GetPortByName(name) && !Vyk_MacroFsm::IsControlPinName(name)) return name;
     for (int i = 0;; ++i) {
         const std::string candidate = name + "_fsm_" + std::to_string(i);
         if (!instance->GetPortByName(candidate)) return candidate;

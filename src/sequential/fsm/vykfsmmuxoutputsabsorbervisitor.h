@@ -42,6 +42,11 @@ public:
 
     Status VisitRTLInst(Vyk_Inst* inst) override;
 
+    // A name for a new output of the instance: the name itself unless a
+    // port of the instance or a control pin has it, else the first free
+    // "NAME_fsm_K".
+    static std::string MakeUniqueOutputName(const std::string& name, const Vyk_Inst* instance);
+
 private:
     void AbsorbOutputMuxes(Vyk_FsmMuxAbsorbContext& context);
     Vyk_HdlOperator::MuxCompact* FindOutputMux(Vyk_FsmMuxAbsorbContext& context, Vyk_Edge* signal);
@@ -54,7 +59,6 @@ private:
     void DropSignals(Vyk_FsmMuxAbsorbContext& context);
     void RemoveOutputPort(Vyk_FsmMuxAbsorbContext& context, Vyk_Port* port);
     Vyk_Port* CreateOutputPort(Vyk_FsmMuxAbsorbContext& context, const std::string& name);
-    static std::string MakeUniqueOutputName(const std::string& name, const Vyk_Inst* instance);
 };
 
 #endif

@@ -86,7 +86,7 @@ void Vyk_FsmOutputBuilder::AddStateBitOutput(Vyk_Node* index, bool isMealy) {
 void Vyk_FsmOutputBuilder::AddStateDecodedOutput(Vyk_Node* node, int statePort, bool isMealy) {
     const Vyk_Edge_Ptr out = static_cast<Op::Base*>(node)->GetOutput();
     if (!out) return;
-    const std::string name = out->GetName();
+    const std::string name = m_candidate.PinName(out.get());
     if (m_fsm->IsAlreadyAddedOutput(name)) return;
     m_fsm->AddOutput(name, isMealy);
     if (m_candidate.messages) FsmExtractorMessage(__LINE__).Status("   - Adding output %s .\n", name.c_str());
@@ -105,7 +105,7 @@ void Vyk_FsmOutputBuilder::AddStateBusOutputs(Vyk_Port* port, bool isMealy) {
     if (!bus) return;
     const Vyk_HdlType type = bus->GetHdlType();
     if (type.GetType() == Vyk_HdlType::BIT) {
-        const std::string name = bus->GetName();
+        const std::string name = m_candidate.PinName(bus.get());
         if (m_fsm->IsAlreadyAddedOutput(name)) return;
         m_fsm->AddOutput(name, isMealy);
         if (m_candidate.messages) FsmExtractorMessage(__LINE__).Status("   - Adding output %s .\n", name.c_str());

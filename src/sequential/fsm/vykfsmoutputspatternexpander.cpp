@@ -14,6 +14,7 @@
 #include "netlist/vykport.h"
 #include "patterns/vykpatternnodes.h"
 #include "sequential/fsm/vykfsmcondmap.h"
+#include "sequential/fsm/vykfsmmuxoutputsabsorbervisitor.h"
 #include "util/vykbitvector.h"
 
 namespace Op = Vyk_HdlOperator;
@@ -95,11 +96,12 @@ void Vyk_FsmOutputsPatternExpander::ActivateNewOutput(Vyk_MacroFsm* copy, const 
     conds.ActivateOutput(*copy, name);
 }
 
-void Vyk_FsmOutputsPatternExpander::Replace(Vyk_Inst* inst, Vyk_MacroFsm* copy, const Vyk_Edge_Ptr& output) {
+void Vyk_FsmOutputsPatternExpander::Replace(Vyk_Inst* inst, Vyk_MacroFsm* copy, const std::string& pin,
+                                            const Vyk_Edge_Ptr& output) {
     copy->RemoveLoopbackInputs(inst);
     copy->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
     Vyk_Inst* made = Vyk_PatternUtils::CreateNewIntsanceFromDefAndReconectAccordingToOldInstance(m_copyBlock, inst, true);
-    Vyk_Port* port = made ? made->GetOutPortByName(output->GetName()) : nullptr;
+    Vyk_Port* port = made ? made->GetOutPortByName(pin) : nullptr;
     if (!port) return;
     output->DisconnectFromSources();
     output->ConnectToPort(port);
@@ -161,14 +163,18 @@ bool Vyk_FsmCmpOutputsPatternExpander::Generate() {
     const Vyk_Edge_Ptr output = comparator->GetOutput();
     const bool isMealy = SharedOutputType(inst) == FsmState::OUTPUT_MEALY;
     Vyk_MacroFsm* copy = CopyMachine(inst);
-    ActivateNewOutput(copy, output->GetName(), value, false, isMealy);
+    const std::string pin = Vyk_FsmMuxOutputsAbsorberVisitor::MakeUniqueOutputName(output->GetName(), inst);
+    ActivateNewOutput(copy, pin, value, false, isMealy);
     DropOutputsOfAggregate(inst, copy);
-    Replace(inst, copy, output);
+    Replace(inst, copy, pin, output);
     return true;
 }
 
 // An output that drives nothing, or only the aggregate of this comparison
-// when nothing else reads the aggregate, goes with the comparison.
+// when nothing else reads the aggregate, goes with the comparison. The old
+// instance keeps the port, without a signal: once replaced it is unread
+// logic the cleaning takes, where an instance left without outputs would
+// stay as a sink.
 void Vyk_FsmCmpOutputsPatternExpander::DropOutputsOfAggregate(Vyk_Inst* inst, Vyk_MacroFsm* copy) const {
     const auto* aggregate = static_cast<const Op::Aggregate*>(m_aggregateNode->GetNode());
     const bool soleReader = aggregate->GetOutput() && aggregate->GetOutput()->GetNbDstPorts() == 1;
@@ -183,7 +189,6 @@ void Vyk_FsmCmpOutputsPatternExpander::DropOutputsOfAggregate(Vyk_Inst* inst, Vy
         if (!drop) continue;
         copy->RemoveOutput(port->GetName());
         if (signal) signal->DisconnectFromPort(port);
-        inst->DeletePortFromNode(port);
     }
 }
 
@@ -240,7 +245,8 @@ bool Vyk_FsmLogicOutputsPatternExpander::Generate() {
     for (const Vyk_PatternTree* inverter : m_inverters) value += (inverter->GetNode() != nullptr) == isOr ? '1' : '0';
     const bool isMealy = SharedOutputType(inst) == FsmState::OUTPUT_MEALY;
     Vyk_MacroFsm* copy = CopyMachine(inst);
-    ActivateNewOutput(copy, output->GetName(), value, isOr, isMealy);
-    Replace(inst, copy, output);
+    const std::string pin = Vyk_FsmMuxOutputsAbsorberVisitor::MakeUniqueOutputName(output->GetName(), inst);
+    ActivateNewOutput(copy, pin, value, isOr, isMealy);
+    Replace(inst, copy, pin, output);
     return true;
 }

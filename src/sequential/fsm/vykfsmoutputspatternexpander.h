@@ -46,7 +46,8 @@ protected:
     // invert: where they do not.
     void ActivateNewOutput(Vyk_MacroFsm* copy, const std::string& name, const std::string& value, bool invert,
                            bool isMealy);
-    void Replace(Vyk_Inst* inst, Vyk_MacroFsm* copy, const Vyk_Edge_Ptr& output);
+    // The new output's pin drives the output signal.
+    void Replace(Vyk_Inst* inst, Vyk_MacroFsm* copy, const std::string& pin, const Vyk_Edge_Ptr& output);
 
     std::vector<Vyk_ModularMacro<Vyk_MacroFsm>*> m_fsmNodes;
     Vyk_Node* m_copyBlock = nullptr;

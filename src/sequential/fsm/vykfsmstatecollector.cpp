@@ -22,6 +22,14 @@ bool IsBinaryText(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c == '0' || c == '1'; });
 }
 
+// The value a register's constant load gives: a shorter text is padded
+// with '0' on the left, a longer one keeps its last width characters.
+std::string FitToWidth(const std::string& text, int width) {
+    const size_t w = static_cast<size_t>(width);
+    if (text.size() >= w) return text.substr(text.size() - w);
+    return std::string(w - text.size(), '0') + text;
+}
+
 }  // namespace
 
 // The reset state is the last present of clear, set and constant; a
@@ -45,7 +53,7 @@ void Vyk_FsmStateCollector::AddInitialStates() {
         if (reg->GetPortSSet()) AddControlInput(used, reg->GetNameSSet(), c, n);
     }
     if ((reg->GetPortSConst() || reg->GetPortAConst()) && reg->GetValSConst()) {
-        const std::string c = reg->GetValSConst();
+        const std::string c = FitToWidth(reg->GetValSConst(), w);
         m_fsm->SetResetStateId(m_fsm->AddState(c));
         ++n;
         if (reg->GetPortSConst()) AddControlInput(used, reg->GetNameSConst(), c, n);
@@ -152,7 +160,7 @@ void Vyk_FsmStateCollector::VisitConditionPort(Vyk_Port* port, Mode mode, std::v
         default:
             break;
     }
-    if (mode == INPUTS && port->GetEdge()) m_fsm->AddInput(port->GetEdge()->GetName());
+    if (mode == INPUTS && port->GetEdge()) m_fsm->AddInput(m_candidate.PinName(port->GetEdge()));
 }
 
 // A constant compared with the state is a state only when it is a whole

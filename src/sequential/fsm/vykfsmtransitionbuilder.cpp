@@ -174,8 +174,9 @@ void Vyk_FsmTransitionBuilder::AddLeafTransition(int state, const std::string& c
 
 Vyk_FctTreePtr Vyk_FsmTransitionBuilder::Variable(Vyk_Edge* signal) {
     if (!signal) return Vyk_FsmCond::Const(0);
-    int id = m_fsm->GetInputId(signal->GetName());
-    if (id < 0) id = m_fsm->AddInput(signal->GetName());
+    const std::string name = m_candidate.PinName(signal);
+    int id = m_fsm->GetInputId(name);
+    if (id < 0) id = m_fsm->AddInput(name);
     return Vyk_FsmCond::Var(id);
 }
 

@@ -65,6 +65,12 @@ Vyk_PatternErrorCode Vyk_FsmUnconnectedOutputsPatternExpander::IsOk() {
 bool Vyk_FsmUnconnectedOutputsPatternExpander::Generate() {
     auto* inst = static_cast<Vyk_Inst*>(m_root->GetNode());
     const Vyk_MacroFsm* fsm = m_root->GetBoundMacro();
+    bool keepsAnOutput = false;
+    for (const Vyk_Port* port : OutputPorts(inst)) keepsAnOutput = keepsAnOutput || !IsDropped(port, fsm);
+    if (!keepsAnOutput) {
+        RemoveMachine(inst, fsm);
+        return true;
+    }
     const Vyk_Node* definition = inst->GetDefinition();
     Vyk_Macro* macroBlock = inst->GetBlock()->GetGraph()->CreateBlockMacro(definition->GetName());
     auto* copy = new Vyk_MacroFsm(*fsm, macroBlock);
@@ -76,20 +82,36 @@ bool Vyk_FsmUnconnectedOutputsPatternExpander::Generate() {
     return true;
 }
 
-void Vyk_FsmUnconnectedOutputsPatternExpander::DropOutput(Vyk_Port* port, Vyk_Inst* inst, Vyk_MacroFsm* copy) {
-    const std::string name = port->GetName();
-    const FsmState* output = copy->GetOutputs().FindFromName(name);
+bool Vyk_FsmUnconnectedOutputsPatternExpander::IsDropped(const Vyk_Port* port, const Vyk_MacroFsm* fsm) {
+    const FsmState* output = fsm->GetOutputs().FindFromName(port->GetName());
     int value = 0;
-    const bool constant = output && output->IsConstant(value);
-    if (!constant && !DrivesNothing(port)) return;
-    if (Vyk_Edge_Ptr signal = Vyk_Edge_Ptr(port->GetEdge())) {
-        signal->DisconnectFromPort(port);
-        if (constant) {
-            const Vyk_Edge_Ptr level =
-                Op::Const::Create(Vyk_HdlConst(Vyk_HdlType::BIT, value ? "1" : "0"), signal->GetSourceInfo(), signal->GetBlock());
-            signal.ConnectToEdge(level);
-        }
-    }
-    copy->RemoveOutput(name);
+    return DrivesNothing(port) || (output && output->IsConstant(value));
+}
+
+void Vyk_FsmUnconnectedOutputsPatternExpander::DropOutput(Vyk_Port* port, Vyk_Inst* inst, Vyk_MacroFsm* copy) {
+    if (!IsDropped(port, copy)) return;
+    TieToConstant(port, copy);
+    copy->RemoveOutput(port->GetName());
     inst->DeletePortFromNode(port);
+}
+
+// The readers of a constant output read the constant; the port is left
+// without a signal.
+void Vyk_FsmUnconnectedOutputsPatternExpander::TieToConstant(Vyk_Port* port, const Vyk_MacroFsm* fsm) {
+    Vyk_Edge_Ptr signal(port->GetEdge());
+    if (!signal) return;
+    signal->DisconnectFromPort(port);
+    const FsmState* output = fsm->GetOutputs().FindFromName(port->GetName());
+    int value = 0;
+    if (!output || !output->IsConstant(value)) return;
+    const Vyk_Edge_Ptr level =
+        Op::Const::Create(Vyk_HdlConst(Vyk_HdlType::BIT, value ? "1" : "0"), signal->GetSourceInfo(), signal->GetBlock());
+    signal.ConnectToEdge(level);
+}
+
+// The instance keeps its output ports, without signals, so that the
+// cleaning takes it as unread logic: no machine is left to report.
+void Vyk_FsmUnconnectedOutputsPatternExpander::RemoveMachine(Vyk_Inst* inst, const Vyk_MacroFsm* fsm) {
+    for (Vyk_Port* port : OutputPorts(inst)) TieToConstant(port, fsm);
+    inst->DisconnectNodeWithoutDelete();
 }

@@ -25,9 +25,13 @@ public:
 private:
     void BuildPattern();
     static bool DrivesNothing(const Vyk_Port* port);
+    static bool IsDropped(const Vyk_Port* port, const Vyk_MacroFsm* fsm);
     // Drops one output of the copy from the old instance; a constant
     // output's readers get the constant.
     static void DropOutput(Vyk_Port* port, Vyk_Inst* inst, Vyk_MacroFsm* copy);
+    // A machine none of whose outputs stays computes nothing anyone reads.
+    static void RemoveMachine(Vyk_Inst* inst, const Vyk_MacroFsm* fsm);
+    static void TieToConstant(Vyk_Port* port, const Vyk_MacroFsm* fsm);
 
     Vyk_ModularMacro<Vyk_MacroFsm>* m_root = nullptr;
 };

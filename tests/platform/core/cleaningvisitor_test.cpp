@@ -1,5 +1,6 @@
 #include "core/vykcleaningvisitor.h"
 
+#include "core/vykprotectobj.h"
 #include "netlist/vykbitnodes.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhdltype.h"
@@ -310,6 +311,36 @@ TEST_F(CleaningVisitorTest, FullyDisconnectedMacroInstanceGoesAndSinksStay) {
 
     EXPECT_FALSE(HasNode("reg"));
     EXPECT_TRUE(HasNode("sink"));
+}
+
+// MarkInstanciatedNodes protects the block's instances, and only them: an
+// unread or fully disconnected instance stays, an unread operator beside
+// them still goes. A protected node of any kind stays.
+TEST_F(CleaningVisitorTest, ProtectedNodesStayReadOrNot) {
+    Vyk_Macro* macro = graph.CreateBlockMacro("MReg");
+    macro->CreatePort("d", Vyk_Port::DIR_IN);
+    macro->CreatePort("q", Vyk_Port::DIR_OUT);
+    Vyk_Edge* a = InputPort("a");
+    Vyk_Inst* unread = top->CreateBlockInst("unread", macro);
+    a->ConnectToPort(unread->GetPortByName("d"));
+    Signal("q")->ConnectToPort(unread->GetPortByName("q"));
+    Vyk_Inst* loose = top->CreateBlockInst("loose", macro);
+    loose->DisconnectNodeWithoutDelete();
+    Op("op", {a}, Signal("op_o"));
+    Op("kept_op", {a}, Signal("kept_o"));
+
+    Vyk_ProtectObj::MarkInstanciatedNodes(top);
+    EXPECT_TRUE(Vyk_ProtectObj::IsProtected(unread));
+    EXPECT_FALSE(Vyk_ProtectObj::IsProtected(top->GetNodeByName("op")));
+    Vyk_ProtectObj::Protect(top->GetNodeByName("kept_op"));
+    Clean();
+
+    EXPECT_TRUE(HasNode("unread"));
+    EXPECT_TRUE(HasSignal("q"));
+    EXPECT_TRUE(HasNode("loose"));
+    EXPECT_FALSE(HasNode("op"));
+    EXPECT_TRUE(HasNode("kept_op"));
+    Vyk_ProtectObj::MarkInstanciatedNodes(nullptr);
 }
 
 TEST_F(CleaningVisitorTest, InoutPortReadingOnlyWhatItDrivesIsUnread) {

@@ -7,6 +7,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykmacro.h"
+#include "netlist/vykmarkpropertyvisitor.h"
 #include "netlist/vykport.h"
 #include "netlist/vyksourceinfo.h"
 
@@ -840,6 +841,34 @@ TEST(HdlConstTest, TextIntegersAndElements) {
     EXPECT_TRUE(rom.GetArrayValueByIndex(3).IsNull());
     EXPECT_EQ('1', Vyk_HdlConst(1, "1").GetBitValue());
     EXPECT_EQ(Vyk_HdlType::BIT, Vyk_HdlConst(1, "1").GetType().GetType());
+}
+
+// Property marks go along with a copy of properties: a signal's flags (so
+// a bus kept by the flag alone has kept bits), a port's in/out mark; they
+// are added, never cleared. The walk marks stay with their object.
+TEST(PropertyMarks, CopyTheFlagsOfSignalsAndTheInOutMarkOfPorts) {
+    Vyk_Graph graph;
+    Vyk_HierBlock* top = graph.CreateBlockTop("top");
+    Vyk_Edge* bus = top->CreateEdge("bus").get();
+    Vyk_Edge* bit = top->CreateEdge("bit").get();
+    bus->SetFlag(Vyk_Edge::FLAG_KEEP | 4);
+    bus->SetMark(1);
+    bit->SetFlag(Vyk_Edge::FLAG_INTERNAL);
+    Vyk_MarkPropertyVisitor::CopyPropertyMarks(bit, bus);
+    EXPECT_EQ(bit->GetFlags(), unsigned(Vyk_Edge::FLAG_KEEP | Vyk_Edge::FLAG_INTERNAL | 4));
+    EXPECT_EQ(bit->GetMarks(), 0u);
+
+    Vyk_Port* pad = top->CreatePort("pad", Vyk_Port::DIR_INOUT);
+    Vyk_Port* padBit = top->CreatePort("pad<0>", Vyk_Port::DIR_INOUT);
+    Vyk_Port* in = top->CreatePort("in", Vyk_Port::DIR_IN);
+    pad->SetInOut(true);
+    pad->SetMark(1);
+    Vyk_MarkPropertyVisitor::CopyPropertyMarks(padBit, pad);
+    EXPECT_TRUE(padBit->IsInOut());
+    EXPECT_EQ(padBit->GetMarks(), 0u);
+    Vyk_MarkPropertyVisitor::CopyPropertyMarks(padBit, in);
+    EXPECT_TRUE(padBit->IsInOut());
+    Vyk_MarkPropertyVisitor::CopyPropertyMarks(static_cast<Vyk_Edge*>(nullptr), bus);
 }
 
 }  // namespace

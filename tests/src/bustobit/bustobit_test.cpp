@@ -1,6 +1,7 @@
 // What the bus-to-bit conversion leaves on the bits: their names and bus
 // records, the properties and flags of their buses, merged do-not-infer
 // equations, core generator requests, and the time it takes.
+#include "bustobit/vykbitobjects.h"
 #include "bustobit/vykbustobit.h"
 #include "macro/vykmacrogen.h"
 #include "netlist/vykbitnodes.h"
@@ -180,6 +181,82 @@ end)");
     ASSERT_TRUE(c.Top()->GetVcc(false) && c.Top()->GetGnd(false));
     EXPECT_EQ(c.Top()->GetVcc(false)->GetOutPort(0)->GetSignal()->GetName(), "tied<1>");
     EXPECT_EQ(c.Top()->GetGnd(false)->GetOutPort(0)->GetSignal()->GetName(), "tied<0>");
+}
+
+// A bus kept by the flag alone is kept as surely as one with KEEP: every
+// bit stays, read or not, and carries the flag. Other flag bits of a bus
+// reach its bits too.
+TEST(BusToBit, BusFlagsReachTheirBits) {
+    Converted c = Convert(R"(
+top block t
+  port in a : unsigned(3 downto 0)
+  port in b : unsigned(1 downto 0)
+  port out y : bit
+  port out z : unsigned(1 downto 0)
+  signal kept : unsigned(3 downto 0) flag keep
+  signal tagged : unsigned(1 downto 0) flag 4
+  op keep Not (a) -> kept
+  op top Index[index=3] (kept) -> y
+  op tag Not (b) -> tagged
+  op out Not (tagged) -> z
+end)");
+    ASSERT_TRUE(c.Top());
+    for (const char* name : {"kept<3>", "kept<2>", "kept<1>", "kept<0>"}) {
+        const Vyk_Edge* bit = c.Top()->GetEdgeByName(name);
+        ASSERT_TRUE(bit) << name;
+        EXPECT_TRUE(bit->TestFlag(Vyk_Edge::FLAG_KEEP)) << name;
+    }
+    for (const char* name : {"tagged<1>", "tagged<0>"}) {
+        const Vyk_Edge* bit = c.Top()->GetEdgeByName(name);
+        ASSERT_TRUE(bit) << name;
+        EXPECT_TRUE(bit->TestFlag(4)) << name;
+        EXPECT_FALSE(bit->TestFlag(Vyk_Edge::FLAG_KEEP)) << name;
+    }
+}
+
+// The instances of a block are the design's own: one whose outputs the
+// bits leave unread stays after the converted block is cleaned.
+TEST(BusToBit, InstancesStayWhenNothingReadsTheirOutputs) {
+    Converted c = Convert(R"(
+top block t
+  port in a : unsigned(3 downto 0)
+  port in b : unsigned(3 downto 0)
+  port out y : bit
+  inst used MCmp (DataA=a, DataB=b, Result=y)
+  inst spare MCmp (DataA=a, DataB=b, Result=unread)
+  op n Not (a) -> dropped
+end
+macro MCmp
+  description Vyk_MacroCompare(width_left=4, width_right=4, width_out=1, registered=false, relation=3,
+                               representation=4, style=0)
+end)");
+    ASSERT_TRUE(c.Top());
+    EXPECT_TRUE(c.Top()->GetNodeByName("used"));
+    EXPECT_TRUE(c.Top()->GetNodeByName("spare"));
+    EXPECT_TRUE(c.Top()->GetEdgeByName("unread"));
+    // Logic nobody reads is still tidied away.
+    EXPECT_FALSE(c.Top()->GetNodeByName("dropped<0>"));
+}
+
+// A caller's own pointer on a port: found again, replaced by the next one,
+// copied with the port's objects, never owned.
+TEST(BusToBit, PortObjectHoldsTheCallersPointer) {
+    Vyk_Graph graph;
+    Vyk_HierBlock* top = graph.CreateBlockTop("t");
+    Vyk_Port* port = top->CreatePort("p", Vyk_Port::DIR_IN);
+    int first = 1, second = 2;
+    EXPECT_EQ(Vyk_PortObj::Get(port), nullptr);
+    Vyk_PortObj::Attach(port, &first);
+    EXPECT_EQ(Vyk_PortObj::Get(port), &first);
+    Vyk_PortObj::Attach(port, &second);
+    EXPECT_EQ(Vyk_PortObj::Get(port), &second);
+    Vyk_Port* other = top->CreatePort("q", Vyk_Port::DIR_IN);
+    other->AttachObj(port->PeekObj(Vyk_PortObj::OBJ_ID)->Clone(), Vyk_PortObj::OBJ_ID, true);
+    EXPECT_EQ(Vyk_PortObj::Get(other), &second);
+    // Deleting the port leaves the pointee alone (a stack object here).
+    EXPECT_TRUE(top->DeletePortFromNode(port));
+    EXPECT_EQ(Vyk_PortObj::Get(nullptr), nullptr);
+    Vyk_PortObj::Attach(nullptr, &first);
 }
 
 // Equations joined by an internal do-not-infer signal become one equation

@@ -428,4 +428,41 @@ TEST(BasicFactorizationTest, AnOperatorWhoseSignalHasOtherDriversIsNotMerged) {
     EXPECT_TRUE(result.equivalent) << result.ToString();
 }
 
+// r3 drives r1's own signal, r2 a signal of its own. The class runs r1, r3,
+// r2: folding r3 leaves r1 the only driver of q, so r2 is joined too; and
+// each register the pass removes is reported, by the signal it drove.
+const char* const kTwinOnSurvivorSignal = R"(
+top block t
+  port in d : array(0 to 2)
+  port in clk : bit
+  port in rst : bit
+  port out q : array(0 to 2)
+  port out y2 : array(0 to 2)
+  signal q : array(0 to 2) multidriven
+  op zero Const["0"] -> zero
+  op r1 Dffrs (D=d, Reset=rst, Set=zero, Clock=clk) -> q
+  op r2 Dffrs (D=d, Reset=rst, Set=zero, Clock=clk) -> y2
+  op r3 Dffrs (D=d, Reset=rst, Set=zero, Clock=clk) -> q
+end
+)";
+
+TEST(BasicFactorizationTest, ATwinOnTheSurvivorsSignalFoldsFirstAndFreesItForTheNext) {
+    std::vector<std::string> reported;
+    const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::CheckRewrite(
+        []() { return ReadNetlist(kTwinOnSurvivorSignal); },
+        [&reported](Vyk_Graph& graph) {
+            Port::CapturingSink messages;
+            {
+                Port::ScopedMsgSink sink(messages);
+                EXPECT_TRUE(Factorize(graph));
+            }
+            reported = messages.TextsAt(Port::MsgLevel::Info);
+            EXPECT_EQ(1, CountNodes(graph)["Dffrs"]);
+        });
+    EXPECT_TRUE(result.equivalent) << result.ToString();
+    const std::vector<std::string> expected = {"Register <q> equivalent to <q> has been removed\n",
+                                               "Register <y2> equivalent to <q> has been removed\n"};
+    EXPECT_EQ(expected, reported);
+}
+
 }  // namespace

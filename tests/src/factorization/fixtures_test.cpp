@@ -111,27 +111,31 @@ TEST_P(FactorizationFixtureTest, MergesWhatTheFixtureExpectsAndKeepsItsMeaning) 
 std::string FixtureName(const ::testing::TestParamInfo<std::string>& info) { return Vyk_FixtureTestName(info.param); }
 
 // The flow runs the factorization in its simplification steps and prints
-// the merged registers with the block's other messages.
+// the merged registers with the block's other messages: every register it
+// removed, and none that stayed.
 TEST(FactorizationFlowTest, TheFlowReportsEveryMergedRegister) {
-    Vyk_BasicSteps::ResetKeptValues();
-    Vyk_RTLCleanVisitor::ResetKeptValues();
-    IterationLimitGuard limit;
-    const fs::path path =
-        fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "factorization" / "fixtures" / "registers.vnl";
-    const std::string text = Vyk_ReadFixtureText(path.string());
-    std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text);
-    ASSERT_TRUE(graph);
-    Port::CapturingSink messages;
-    {
-        Port::ScopedMsgSink sink(messages);
-        Vyk_BasicFlow flow;
-        EXPECT_TRUE(flow.Run(graph.get()));
+    for (const char* fixture : {"registers.vnl", "register_on_bus.vnl"}) {
+        SCOPED_TRACE(fixture);
+        Vyk_BasicSteps::ResetKeptValues();
+        Vyk_RTLCleanVisitor::ResetKeptValues();
+        IterationLimitGuard limit;
+        const fs::path path =
+            fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "factorization" / "fixtures" / fixture;
+        const std::string text = Vyk_ReadFixtureText(path.string());
+        std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text);
+        ASSERT_TRUE(graph);
+        Port::CapturingSink messages;
+        {
+            Port::ScopedMsgSink sink(messages);
+            Vyk_BasicFlow flow;
+            EXPECT_TRUE(flow.Run(graph.get()));
+        }
+        std::vector<std::string> reported;
+        for (const std::string& message : messages.TextsAt(Port::MsgLevel::Info)) {
+            if (message.find(" equivalent to ") != std::string::npos) reported.push_back(message);
+        }
+        EXPECT_EQ(ReadExpectations(text).messages, reported);
     }
-    std::vector<std::string> reported;
-    for (const std::string& message : messages.TextsAt(Port::MsgLevel::Info)) {
-        if (message.find(" equivalent to ") != std::string::npos) reported.push_back(message);
-    }
-    EXPECT_EQ(ReadExpectations(text).messages, reported);
     Vyk_BasicSteps::ResetKeptValues();
     Vyk_RTLCleanVisitor::ResetKeptValues();
 }

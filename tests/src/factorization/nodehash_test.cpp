@@ -23,6 +23,7 @@ top block pairs
   port in rst : bit
   signal mem : array(0 to 3) of unsigned(3 downto 0)
   signal reg_init_sig_b : unsigned(3 downto 0) {INIT="1100"}
+  signal lat_same_sig_b : unsigned(3 downto 0) {INIT="0110"}
   op zero Const["0"] -> zero
   op plus_a Plus2 (a, b) -> plus_a
   op plus_b Plus2 (b, a) -> plus_b
@@ -48,6 +49,10 @@ top block pairs
   op reg_intinit_b Dffrs {INIT=3} (D=b, Reset=rst, Set=zero, Clock=clk) -> reg_intinit_b
   op reg_init_a Dffrs {INIT="1100"} (D=c, Reset=rst, Set=zero, Clock=clk) -> reg_init_a
   op reg_init_b Dffrs (D=c, Reset=rst, Set=zero, Clock=clk) -> reg_init_sig_b
+  op lat_init_a Latchrs {INIT="0110"} (D=a, Reset=rst, Set=zero, Enable=s) -> lat_init_a
+  op lat_init_b Latchrs {INIT="1001"} (D=a, Reset=rst, Set=zero, Enable=s) -> lat_init_b
+  op lat_same_a Latchrs {INIT="0110"} (D=b, Reset=rst, Set=zero, Enable=s) -> lat_same_a
+  op lat_same_b Latchrs (D=b, Reset=rst, Set=zero, Enable=s) -> lat_same_sig_b
   op reg_clock_a Dffrs (D=c, Reset=rst, Set=zero, Clock=clk) -> reg_clock_a
   op reg_clock_b Dffrs (D=c, Reset=rst, Set=zero, Clock=s) -> reg_clock_b
   op one_a Aggregate (a) -> one_a
@@ -94,6 +99,10 @@ TEST_F(NodeHashTest, KindEqualitiesTellWhichOperatorsComputeTheSame) {
         // texts are compared, not the objects holding them.
         {"reg_init_a", "reg_init_b", Vyk_RegisterEqual, true},
         {"reg_clock_a", "reg_clock_b", Vyk_RegisterEqual, false},
+        // A latch starts from its INIT as a register does.
+        {"lat_init_a", "lat_init_b", Vyk_NodeStructEqual, true},
+        {"lat_init_a", "lat_init_b", Vyk_LatchEqual, false},
+        {"lat_same_a", "lat_same_b", Vyk_LatchEqual, true},
         // One-input nodes under the two-operand equality compare their
         // input lists as they are.
         {"one_a", "one_b", Vyk_CommutativeEqual, true},

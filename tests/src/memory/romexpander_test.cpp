@@ -9,6 +9,7 @@
 #include "port/vykmsg.h"
 
 #include "../patterns/patternfixture.h"
+#include "util/vykdevice.h"
 #include "util/vykparam.h"
 
 #include <gtest/gtest.h>
@@ -219,6 +220,72 @@ TEST(RomExpanderTest, NarrowingIsOffWhenItsParameterIsZero) {
     Vyk_ROMExpander reduceOnly(1);
     RunPatterns(*graph, {&reduceOnly});
     EXPECT_EQ(EdgeNamed(*graph, "t"), SignalOnPort(NodeNamed(*graph, "reg"), "D"));
+}
+
+// The early expander measures, on a table of more entries than the device's
+// ROM_OPT_MINSIZE, how many remain without its trailing all-unknown words,
+// and leaves the count on the multiplexer for the late expander; a table
+// at or below the threshold, one whose unknown words do not close it, and
+// a run with the measure switched off leave no count.
+TEST(RomExpanderTest, MeasuresTrailingDontCareWordsAboveTheDeviceThreshold) {
+    const auto withTail = [](int count, int unknownFrom, const std::string& tail) {
+        std::vector<std::string> words = Words(count, count, "");
+        for (int k = unknownFrom; k < count; ++k) words[static_cast<size_t>(k)] = tail;
+        return words;
+    };
+    std::vector<std::string> unknownInside = withTail(32, 32, "");
+    unknownInside[10] = unknownInside[11] = "XXXX";
+    const struct {
+        const char* why;
+        int threshold, measure;
+        std::vector<std::string> words;
+        int kept;  // 0: no count left
+    } cases[] = {
+        {"twelve unknown words close 32 entries", 16, -1, withTail(32, 20, "XXXX"), 20},
+        {"unknown words in small letters", 16, -1, withTail(32, 27, "xxxx"), 27},
+        {"just above the threshold", 31, -1, withTail(32, 20, "XXXX"), 20},
+        {"at the threshold", 32, -1, withTail(32, 20, "XXXX"), 0},
+        {"the default threshold of a device without the key", 0, -1, withTail(32, 20, "XXXX"), 0},
+        {"a last word with a known bit", 16, -1, withTail(32, 20, "XXX1"), 0},
+        {"unknown words inside the table only", 16, -1, unknownInside, 0},
+        {"the measure switched off", 16, 0, withTail(32, 20, "XXXX"), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ScopedDeviceKey threshold("ROM_OPT_MINSIZE", c.threshold);
+        ScopedParam measure("reduce_rom_dont_care", c.measure);
+        std::unique_ptr<Vyk_Graph> graph = ReadNetlist(TableIntoRegister(5, c.words, false));
+        ASSERT_TRUE(graph);
+        Vyk_ROMExpander reduceOnly(1);
+        EXPECT_FALSE(RunPatterns(*graph, {&reduceOnly}));
+        Vyk_Node* mux = NodeNamed(*graph, "m");
+        ASSERT_EQ(mux, DriverOf(EdgeNamed(*graph, "t")));
+        const Vyk_Property* kept = mux->GetProperty("rtl_mux_reduced", 0);
+        EXPECT_EQ(c.kept, kept ? kept->GetPropertyInt32() : 0);
+    }
+}
+
+// The late expander builds the table of the measured entries only, and
+// takes the count off the multiplexer.
+TEST(RomExpanderTest, TheMeasuredCountShortensTheReadOnlyRam) {
+    ScopedDeviceKey threshold("ROM_OPT_MINSIZE", 16);
+    std::vector<std::string> words = Words(32, 32, "");
+    for (size_t k = 20; k < words.size(); ++k) words[k] = "XXXX";
+    const std::string text = TableIntoRegister(5, words, false);
+    std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text);
+    ASSERT_TRUE(graph);
+    Vyk_ROMExpander reduceOnly(1), building(0);
+    RunPatterns(*graph, {&reduceOnly});
+    ASSERT_TRUE(NodeNamed(*graph, "m")->GetProperty("rtl_mux_reduced", 0));
+    EXPECT_TRUE(RunPatterns(*graph, {&building}));
+    auto* instance = dynamic_cast<Vyk_Inst*>(DriverOf(EdgeNamed(*graph, "t")));
+    ASSERT_TRUE(instance);
+    auto* ram = dynamic_cast<Vyk_MacroRam*>(Vyk_MacroBridge::GetExpansion(instance));
+    ASSERT_TRUE(ram);
+    EXPECT_EQ(20, ram->GetSize(0));
+    EXPECT_EQ(5, ram->GetAddrWidth(0));
+    EXPECT_FALSE(NodeNamed(*graph, "m")->GetProperty("rtl_mux_reduced", 0));
+    ExpectSameAsText(text, *graph, true);
 }
 
 // words register instances named mem<0>...: a memory described so that it

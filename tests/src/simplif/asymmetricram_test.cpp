@@ -3,6 +3,10 @@
 // asymram_fixtures/ runs the whole step and says what must come out:
 //   # count: Kind=N        operators of the top block afterwards
 //   # rams: N              RAM macro instances afterwards
+//   # expect: TEXT         the next memory message (the RAM catalogue's
+//                          lines as "WARNING: ", "ERROR: " or bare for a
+//                          status, and every error), in order; a fixture
+//                          without any expects none
 // Every result computes what the fixture computes, in memory, read back and
 // through the rest of the flow (support/vykrewritecheck.h).
 
@@ -23,6 +27,8 @@
 
 #include <filesystem>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -43,6 +49,22 @@ int CountRams(Vyk_Graph& graph) {
     return rams;
 }
 
+// The memory messages the step printed, as the RAM fixtures read them.
+std::vector<std::string> MemoryMessages(const Port::CapturingSink& sink) {
+    std::vector<std::string> lines;
+    for (const Port::MsgRecord& record : sink.records()) {
+        const bool catalogue = record.source == "macromsg/vykramprintobj";
+        if (!catalogue && record.level != Port::MsgLevel::Error) continue;
+        std::string text = record.text;
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        if (record.level == Port::MsgLevel::Warning) text = "WARNING: " + text;
+        if (record.level == Port::MsgLevel::Error) text = "ERROR: " + text;
+        if (record.level == Port::MsgLevel::Info) text = "INFO: " + text;
+        lines.push_back(text);
+    }
+    return lines;
+}
+
 class AsymmetricRamFixtures : public testing::TestWithParam<std::string> {};
 
 TEST_P(AsymmetricRamFixtures, BuildsOrLeavesAloneAndKeepsTheFunction) {
@@ -50,13 +72,21 @@ TEST_P(AsymmetricRamFixtures, BuildsOrLeavesAloneAndKeepsTheFunction) {
     const std::string text = Vyk_ReadFixtureText(file);
     std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text, file);
     ASSERT_TRUE(graph);
-    Vyk_SimplifMemory step;
-    EXPECT_EQ(Vyk_Visitor::SUCCESS, step.VisitHierBlock(graph->GetTopNode()));
+    Port::CapturingSink sink;
+    {
+        Port::ScopedMsgSink scoped(sink);
+        Vyk_MacroPrint collector(graph.get(), 0);
+        Vyk_SimplifMemory step;
+        EXPECT_EQ(Vyk_Visitor::SUCCESS, step.VisitHierBlock(graph->GetTopNode()));
+        collector.Print();
+    }
     Vyk_CleaningVisitor cleaner(1, 1, 0, 0, 4, 1, 1001, false);
     graph->Accept(&cleaner);
     std::istringstream in(text);
     std::string line, rest;
+    std::vector<std::string> expected;
     while (std::getline(in, line)) {
+        if (Vyk_FixtureDirective(line, "expect", rest)) expected.push_back(rest);
         if (Vyk_FixtureDirective(line, "rams", rest)) {
             EXPECT_EQ(std::stoi(rest), CountRams(*graph)) << file;
         }
@@ -65,6 +95,7 @@ TEST_P(AsymmetricRamFixtures, BuildsOrLeavesAloneAndKeepsTheFunction) {
             EXPECT_EQ(count.second, CountOperators(*graph, count.first))
                 << file << " " << count.first << "=" << count.second;
     }
+    EXPECT_EQ(expected, MemoryMessages(sink)) << file;
     Vyk_ExpectRewriteHolds(file, [&]() { return ReadNetlist(text, file); }, *graph);
 }
 

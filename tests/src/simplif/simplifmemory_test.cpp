@@ -8,6 +8,8 @@
 #include "simplifrunner.h"
 
 #include "core/vykcleaningvisitor.h"
+#include "netlist/vykedge.h"
+#include "netlist/vykproperty.h"
 #include "simplif/vyksimplifmemory.h"
 #include "support/vykexpectrewrite.h"
 #include "support/vykfixturefiles.h"
@@ -70,6 +72,36 @@ TEST(SimplifMemory, LeavesBlocksWithoutWrittenMemoriesAsTheyAre) {
     }
 }
 
+// A memory that stands for a variable but carries no FULL_RANGE (the port
+// rules need one) still gets its forwarding, and then reads like any other
+// memory: the RAM the flow builds of it would not see the earlier write.
+TEST(SimplifMemory, ForwardsVariableMemoriesWithoutFullRange) {
+    const std::string text =
+        "top block variable_no_range\n"
+        "  port in clk : bit\n"
+        "  port in en : bit\n"
+        "  port in wa : unsigned(2 downto 0)\n"
+        "  port in ra : unsigned(2 downto 0)\n"
+        "  port in d : array(3 downto 0)\n"
+        "  port out q : array(3 downto 0)\n"
+        "  signal mem : array(0 to 7) of array(3 downto 0) multidriven init "
+        "\"10110011100011110101001001101100\" {IS_VARIABLE=1}\n"
+        "  op one Const[\"1\"] -> one\n"
+        "  op w ClockedMemoryWrite[process=1, order=1] (address=wa, enable=en, data=d, clock=clk) -> mem\n"
+        "  op r MemoryRead[process=1, order=2] (memory=mem, address=ra, enable=one) -> q\n"
+        "end\n";
+    std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text);
+    ASSERT_TRUE(graph);
+    EXPECT_EQ(Vyk_Visitor::SUCCESS, RunStep(*graph));
+    EXPECT_EQ(1, CountOperators(*graph, "MuxCompact"));
+    const Vyk_Edge* memory = graph->GetTopNode()->GetEdgeByName("mem");
+    ASSERT_TRUE(memory);
+    const Vyk_Property* variable = memory->GetOwnProperty("IS_VARIABLE");
+    ASSERT_TRUE(variable);
+    EXPECT_EQ(0, variable->GetPropertyInt32());
+    Vyk_ExpectRewriteHolds("variable_no_range", [&]() { return ReadNetlist(text); }, *graph);
+}
+
 // What the whole step leaves of a rule's fixture: the rule's own rewrite
 // still shows, the other rules do not undo it, and the result computes what
 // the fixture computes.
@@ -103,6 +135,8 @@ const StepCase kStepCases[] = {
     // Bit writes of a word: word writes.
     {"slice_bits_to_word.vnl", "ClockedMemoryWrite", 9},
     {"variable_forwarding.vnl", "MuxCompact", 12},
+    // Reads of one statement order, words of any two widths.
+    {"variable_shapes.vnl", "MuxCompact", 19},
     // Every rule in turn on one memory.
     {"chain_packet_buffer.vnl", "ClockedMemoryWrite", 2},
 };

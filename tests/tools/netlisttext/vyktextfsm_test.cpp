@@ -127,6 +127,9 @@ TEST(TextFsm, MalformedItemsAreRefusedWithTheirPlace) {
         {"states=[\"0\", \"0\"]", "state \"0\" is listed twice"},
         {"states=[\"0\"], codes=[\"0\", \"1\"]", "codes lists 2 entries for 1 states"},
         {"outputs=[\"o\"], mealy=[\"p\"]", "mealy names \"p\", which is not an output"},
+        {"inputs=[\"a\", \"ClkEn\"]", "input \"ClkEn\" has the name of a control pin"},
+        {"outputs=[\"SConst\"]", "output \"SConst\" has the name of a control pin"},
+        {"inputs=[\"a\"], outputs=[\"a\"]", "output \"a\" is also an input"},
         {"states=[\"0\"], reset_state=1", "reset_state 1 is not a position of the list (1 entries)"},
         {"outputs=[\"o\"], states=[\"0\"], activations=[\"0-0: 1\"]", "an activation is \"OUTPUT@STATE: CONDITION\""},
     };

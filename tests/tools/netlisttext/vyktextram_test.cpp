@@ -68,6 +68,29 @@ TEST(TextRam, ADescriptionReadsIntoItsPortsAndWritesBackTheSame) {
     EXPECT_EQ(first, Write(*again));
 }
 
+TEST(TextRam, ByteWriteEnablesReadIntoAWideWritePinAndWriteBack) {
+    const std::string text =
+        "macro RAMB_b\n"
+        "  description Vyk_MacroRam(type=2, port_list=[\"write read depth=4 width=8 addr=2 clk=11 we=12,0,0,0 "
+        "we_width=4\"])\n"
+        "end\n";
+    Vyk_NetlistTextError error;
+    std::unique_ptr<Vyk_Graph> graph = Read(text, &error);
+    ASSERT_TRUE(graph) << error.ToString();
+    auto* ram = dynamic_cast<Vyk_MacroRam*>(Vyk_MacroBridge::GetExpansion(graph->GetDefinitionByName("RAMB_b")));
+    ASSERT_TRUE(ram);
+    EXPECT_EQ(4, ram->GetWriteEnableWidth(0));
+    EXPECT_EQ(12, ram->GetPolWe(0, 0));
+    const Vyk_MacroPort* we = ram->GetMacroPortByName(ram->GetNameWe(0));
+    ASSERT_TRUE(we);
+    EXPECT_EQ(4, we->GetWidth());
+    const std::string first = Write(*graph);
+    EXPECT_NE(first.find("we=12,0,0,0 we_width=4"), std::string::npos) << first;
+    std::unique_ptr<Vyk_Graph> again = Read(first, &error);
+    ASSERT_TRUE(again) << error.ToString();
+    EXPECT_EQ(first, Write(*again));
+}
+
 TEST(TextRam, AnEmptyDescriptionStaysEmpty) {
     Vyk_NetlistTextError error;
     std::unique_ptr<Vyk_Graph> graph = Read("macro M\n  description Vyk_MacroRam()\nend\n", &error);
@@ -87,6 +110,9 @@ TEST(TextRam, BadPortsAreRefusedWithTheirLine) {
         {"[\"read depth=4 width=4 color=red\"]", "unknown RAM port item 'color'"},
         {"[\"read depth=4 width=4 sideways\"]", "unknown RAM port item 'sideways'"},
         {"[\"write depth=4 width=4 we=11,0,0,0,0\"]", "a RAM port has at most 4 write-enable polarities"},
+        {"[\"write depth=4 width=6 we=11 we_width=4\"]",
+         "a RAM port's write-enable bits (we_width) must divide its width"},
+        {"[\"write depth=4 width=4 we_width=0\"]", "RAM port item 'we_width' takes a number from 1 to 16777216"},
         {"[\"read depth=1 width=1\", \"read depth=1 width=1\", \"read depth=1 width=1\", \"read depth=1 width=1\", "
          "\"read depth=1 width=1\"]",
          "a RAM has at most 4 ports"},

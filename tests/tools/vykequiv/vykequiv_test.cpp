@@ -55,6 +55,23 @@ std::string Delay(int registers) {
     return text + "end\n";
 }
 
+// A register without an initial value that toggles, so s stays unknown,
+// and y from a and s by the body.
+std::string UnknownSelector(const std::string& body) {
+    return "top block t\n"
+           "  port in clk : bit\n"
+           "  port in a : unsigned(3 downto 0)\n"
+           "  port out y : unsigned(3 downto 0)\n"
+           "  signal s : bit\n"
+           "  signal s_n : bit\n"
+           "  op zero Const[\"0\"] -> zero\n"
+           "  op zero4 Const[\"0000\"] -> zero4\n"
+           "  op one4 Const[\"0001\"] -> one4\n"
+           "  op s_reg Dffrs (D=s_n, Reset=zero, Set=zero, Clock=clk) -> s\n"
+           "  op s_not Not (s) -> s_n\n" +
+           body + "end\n";
+}
+
 class Vykequiv : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -149,6 +166,67 @@ TEST_F(Vykequiv, DesignsThatCannotBeComparedExitWithTwo) {
     EXPECT_NE(original.err.find("missing.vnl: cannot open the file"), std::string::npos) << original.err;
 }
 
+// s ? a + 1 : a against a + (s ? 1 : 0): the second knows fewer bits, but
+// every value of s gives the same sum. a or not a by s gives another value
+// for one of them.
+TEST_F(Vykequiv, FewerKnownBitsAreJudgedByResolvingTheUnknowns) {
+    const std::string original =
+        File("mux.vnl", UnknownSelector("  op inc Plus2 (a, one4) -> a1\n"
+                                        "  op m MuxCompact[selectors=1] (a, a1, s) -> y\n"));
+    const std::string shared = File("shared.vnl", UnknownSelector("  op m MuxCompact[selectors=1] (zero4, one4, s) -> step\n"
+                                                                  "  op add Plus2 (a, step) -> y\n"));
+    const Outcome same = Run("'" + original + "' '" + shared + "'");
+    EXPECT_EQ(same.status, 0) << same.out << same.err;
+    const std::string second = same.out.substr(same.out.find('\n') + 1);
+    EXPECT_EQ(same.out.rfind("equivalent: ", 0), 0u) << same.out;
+    EXPECT_EQ(second.rfind("  the rewritten design knows fewer bits: ", 0), 0u) << same.out;
+    EXPECT_NE(second.find(" output bits the original knew, first at cycle 0, clk=0, output y: original "),
+              std::string::npos)
+        << same.out;
+    EXPECT_NE(second.find("; 16 resolved runs give the original's values there\n"), std::string::npos) << same.out;
+    EXPECT_NE(Run("--resolutions 3 '" + original + "' '" + shared + "'").out.find("; 3 resolved runs give"),
+              std::string::npos);
+
+    const Outcome strict = Run("--resolutions=0 '" + original + "' '" + shared + "'");
+    EXPECT_EQ(strict.status, 1) << strict.out;
+    EXPECT_EQ(strict.out.rfind("different: cycle 0, clk=0, output y: original ", 0), 0u) << strict.out;
+
+    const std::string chooser = File("chooser.vnl", UnknownSelector("  op b Buffer (a) -> y\n"));
+    const std::string inverting = File("inverting.vnl", UnknownSelector("  op na Not (a) -> na\n"
+                                                                        "  op m MuxCompact[selectors=1] (a, na, s) -> y\n"));
+    const Outcome wrong = Run("'" + chooser + "' '" + inverting + "'");
+    EXPECT_EQ(wrong.status, 1) << wrong.out;
+    EXPECT_EQ(wrong.out.rfind("different: cycle ", 0), 0u) << wrong.out;
+    EXPECT_NE(wrong.out.find(", rewritten XXXX, resolved (run "), std::string::npos) << wrong.out;
+    EXPECT_NE(wrong.out.find(" of 16 gives another value\n"), std::string::npos) << wrong.out;
+}
+
+// A bit-level conversion made with other bus delimiters compares through
+// its bit ports: the delimiters given on the command line, or the
+// netlist's own setting.
+TEST_F(Vykequiv, BitLevelDesignsWithOtherBusDelimitersCompare) {
+    const std::string adder = File("adder.vnl", Adder("Plus2"));
+    const std::string bits = dir + "/bits.vnl";
+    ASSERT_EQ(std::system(("'" VYKINFER_PATH "' --bit-level --switch bus_delimiter='[]' '" + adder + "' -o '" + bits +
+                           "' >/dev/null")
+                              .c_str()),
+              0);
+    ASSERT_NE(ReadWhole(bits).find("\"s[7]\""), std::string::npos) << ReadWhole(bits);
+    const Outcome unnamed = Run("'" + adder + "' '" + bits + "'");
+    EXPECT_EQ(unnamed.status, 2);
+    EXPECT_EQ(unnamed.err, "vykequiv: not comparable: port a is missing from the rewritten design\n");
+    const Outcome given = Run("--bus-delimiter '[]' '" + adder + "' '" + bits + "'");
+    EXPECT_EQ(given.status, 0) << given.err;
+    EXPECT_EQ(given.out, "equivalent: 1600 output bits compared over 200 cycles (seed 1)\n");
+
+    const std::string set = File("set.vnl", "set bus_delimiter = \"[]\"\n" + Adder("Plus2"));
+    const std::string setBits = dir + "/setbits.vnl";
+    ASSERT_EQ(std::system(("'" VYKINFER_PATH "' --bit-level '" + set + "' -o '" + setBits + "' >/dev/null").c_str()), 0);
+    const Outcome fromSetting = Run("'" + set + "' '" + setBits + "'");
+    EXPECT_EQ(fromSetting.status, 0) << fromSetting.err;
+    EXPECT_EQ(Run("'" + adder + "' '" + setBits + "'").status, 0);
+}
+
 TEST_F(Vykequiv, BadArgumentsShowTheUsage) {
     const std::string adder = File("adder.vnl", Adder("Plus2"));
     const std::string two = "'" + adder + "' '" + adder + "'";
@@ -165,6 +243,10 @@ TEST_F(Vykequiv, BadArgumentsShowTheUsage) {
         {two + " --seed -1", "vykequiv: --seed needs a number from 0 to 4294967295\n"},
         {two + " --seed 4294967296", "vykequiv: --seed needs a number from 0 to 4294967295\n"},
         {two + " --fast", "vykequiv: unknown option '--fast'\n"},
+        {two + " --resolutions 1001", "vykequiv: --resolutions needs a count from 0 to 1000\n"},
+        {two + " --resolutions", "vykequiv: --resolutions needs a count from 0 to 1000\n"},
+        {two + " --bus-delimiter '['", "vykequiv: --bus-delimiter needs two characters, the left and the right "
+                                       "delimiter, as in '[]'\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);

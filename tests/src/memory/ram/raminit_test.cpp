@@ -77,9 +77,14 @@ TEST(RamInit, ConstantMemoryTakesItsDriverAndDepth) {
         const char* fullRange;
         int depth;
     };
-    // 12 bits of 4-bit words from the low bound: a whole number of words
-    // after the low bound, rounded up when the bits do not fill the last.
-    const Case cases[] = {{"(0 to 2)(3 downto 0)", 3}, {"(2 to 4)(3 downto 0)", 5}};
+    // 12 bits of 4-bit words are three words whatever the bounds: an
+    // address counts words from the left bound, so no bound adds a word
+    // (an offset range would read its top words unknown, a negative one
+    // would lose them).
+    const Case cases[] = {{"(0 to 2)(3 downto 0)", 3},
+                          {"(2 to 4)(3 downto 0)", 3},
+                          {"(-3 to -1)(3 downto 0)", 3},
+                          {"(1 downto -1)(0 to 3)", 3}};
     // 14 bits of 4-bit words: four words, the last one partial.
     {
         RamTestMemory m(Memory("  signal mem : array(13 downto 0)", "  op c Const[\"00010010001101\"] -> mem\n",

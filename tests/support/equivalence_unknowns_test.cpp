@@ -1,0 +1,137 @@
+// Where the original knows an output bit and the rewritten design does not,
+// the check resolves the rewritten design's unknowns: a rewrite that gives
+// the original's value for every resolution is equivalent, one that gives
+// another value for some resolution (or an unknown no resolution fixes) is
+// not, and a different known value is a difference whatever the unknowns.
+
+#include "netlist/vykgraph.h"
+#include "support/vykequivalence.h"
+#include "support/vykreadtestnetlist.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace {
+
+using Result = Vyk_EquivalenceResult;
+
+// A clocked block whose s is a register without an initial value that
+// toggles at every edge: unknown for good unless resolved.
+std::string Design(const std::string& body) {
+    return "top block t\n"
+           "  port in clk : bit\n"
+           "  port in a : unsigned(3 downto 0)\n"
+           "  port out y : unsigned(3 downto 0)\n"
+           "  signal s : bit\n"
+           "  signal s_n : bit\n"
+           "  signal r : unsigned(3 downto 0)\n"
+           "  op zero Const[\"0\"] -> zero\n"
+           "  op zero4 Const[\"0000\"] -> zero4\n"
+           "  op one4 Const[\"0001\"] -> one4\n"
+           "  op s_reg Dffrs (D=s_n, Reset=zero, Set=zero, Clock=clk) -> s\n"
+           "  op s_not Not (s) -> s_n\n" +
+           body + "end\n";
+}
+
+const char* const kPlain = "  op b Buffer (a) -> y\n";
+// s ? a + 1 : a, its selector unknown: the bits a and a + 1 agree on are
+// known.
+const char* const kSelectedIncrement =
+    "  op inc Plus2 (a, one4) -> a1\n"
+    "  op m MuxCompact[selectors=1] (a, a1, s) -> y\n";
+// The same with the multiplexer moved under the adder, as resource sharing
+// does: a + (s ? 1 : 0) reads wholly unknown.
+const char* const kSharedIncrement =
+    "  op m MuxCompact[selectors=1] (zero4, one4, s) -> step\n"
+    "  op add Plus2 (a, step) -> y\n";
+// A register the rewrite added, without an initial value, holding it.
+const char* const kHeldRegister = "  op r_reg Dffrs (D=r, Reset=zero, Set=zero, Clock=clk) -> r\n";
+
+struct Case {
+    const char* what;
+    std::string original;
+    std::string rewritten;
+    Result::Difference expected;
+};
+
+const Case kCases[] = {
+    {"an unknown selector moved under an adder", kSelectedIncrement, kSharedIncrement, Result::NO_DIFFERENCE},
+    {"a new register read twice, cancelling", kPlain,
+     std::string(kHeldRegister) + "  op x XorN (a, r, r) -> y\n", Result::NO_DIFFERENCE},
+    {"an unknown constant and its inverse selecting the same data", kPlain,
+     "  op c Const[\"XXXX\"] -> c\n  op nc Not (c) -> nc\n  op p AndN (a, c) -> p\n"
+     "  op q AndN (a, nc) -> q\n  op o OrN (p, q) -> y\n",
+     Result::NO_DIFFERENCE},
+    {"the rewrite chooses by its unknown between a and not a", kPlain,
+     "  op na Not (a) -> na\n  op m MuxCompact[selectors=1] (a, na, s) -> y\n", Result::RESOLVED_VALUE},
+    {"the rewrite reads a new register", kPlain, std::string(kHeldRegister) + "  op x XorN (a, r) -> y\n",
+     Result::RESOLVED_VALUE},
+    {"the rewrite reads what a cell makes unknown", kPlain,
+     "  op m Mod (a, zero4) -> u\n  op add Plus2 (a, u) -> y\n", Result::RESOLVED_VALUE},
+    {"a different known value", kPlain, "  op add Plus2 (a, one4) -> y\n", Result::KNOWN_VALUE},
+};
+
+Result Check(const Case& c, const Vyk_EquivalenceOptions& options = Vyk_EquivalenceOptions()) {
+    const std::unique_ptr<Vyk_Graph> original = Vyk_ReadTestNetlist(Design(c.original), "original.vnl");
+    const std::unique_ptr<Vyk_Graph> rewritten = Vyk_ReadTestNetlist(Design(c.rewritten), "rewritten.vnl");
+    if (!original || !rewritten) {
+        ADD_FAILURE() << "a fixture does not read";
+        return Result();
+    }
+    return Vyk_EquivalenceCheck::Compare(*original, *rewritten, options);
+}
+
+TEST(EquivalenceUnknowns, KnowingFewerBitsFailsOnlyWhereAResolutionGivesAnotherValue) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const Result result = Check(c);
+        EXPECT_TRUE(result.comparable) << result.ToString();
+        EXPECT_EQ(result.difference, c.expected) << result.ToString();
+        EXPECT_EQ(result.equivalent, c.expected == Result::NO_DIFFERENCE) << result.ToString();
+        EXPECT_GT(result.comparedBits, 0);
+        if (c.expected == Result::KNOWN_VALUE) continue;
+        // Every other case knows fewer bits somewhere, and says where first.
+        EXPECT_GT(result.fewerKnownBits, 0);
+        EXPECT_EQ(result.firstFewerKnown.rfind("cycle ", 0), 0u) << result.firstFewerKnown;
+        EXPECT_EQ(result.resolutionsRun, 16);
+        if (c.expected == Result::NO_DIFFERENCE) {
+            EXPECT_NE(result.FewerKnownSummary().find("; 16 resolved runs give the original's values there"),
+                      std::string::npos)
+                << result.FewerKnownSummary();
+            continue;
+        }
+        // The unresolved value is shown, then the resolved run's.
+        EXPECT_NE(result.rewritten.find('X'), std::string::npos) << result.message;
+        EXPECT_GE(result.resolution, 1);
+        EXPECT_NE(result.resolved, result.original);
+        const std::string tail = "output y: original " + result.original + ", rewritten " + result.rewritten +
+                                 ", resolved (run " + std::to_string(result.resolution) + " of 16) " +
+                                 result.resolved;
+        EXPECT_EQ(result.message.rfind("cycle " + std::to_string(result.cycle), 0), 0u) << result.message;
+        EXPECT_EQ(result.message.substr(result.message.size() - std::min(tail.size(), result.message.size())), tail);
+    }
+}
+
+// Without resolutions, a bit known less is a difference by itself; with
+// them, the same seed gives the same verdict and message every time.
+TEST(EquivalenceUnknowns, NoResolutionMakesKnowingLessADifferenceAndRunsRepeat) {
+    Vyk_EquivalenceOptions strict;
+    strict.resolutions = 0;
+    const Result first = Check(kCases[0], strict);
+    EXPECT_FALSE(first.equivalent);
+    EXPECT_EQ(first.difference, Result::FEWER_KNOWN_BITS);
+    EXPECT_EQ(first.message, first.firstFewerKnown);
+    EXPECT_EQ(first.resolutionsRun, 0);
+
+    const Result once = Check(kCases[3]);
+    const Result again = Check(kCases[3]);
+    EXPECT_EQ(once.message, again.message);
+    Vyk_EquivalenceOptions other;
+    other.seed = 5;
+    EXPECT_FALSE(Check(kCases[3], other).equivalent);
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+// A resolved run of the evaluator: every unknown a design starts with or
+// holds fixed takes one value drawn from the seed, the bits the design knew
+// keep their values, and what the cells make unknown as they run stays
+// unknown.
+
+#include "netlist/vykgraph.h"
+#include "support/vykevaluator.h"
+#include "support/vykreadtestnetlist.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+namespace {
+
+const char* const kMacros =
+    "macro MFF type MFF\n"
+    "  description Vyk_Macroff(left=3, right=0, kind=9, clk=11)\n"
+    "end\n"
+    "macro MFF_const type MFF\n"
+    "  description Vyk_Macroff(left=3, right=0, kind=9, clk=11, cst=11, async=true)\n"
+    "end\n"
+    "macro MLATCH type MLATCH\n"
+    "  description Vyk_MacroLatch(left=3, right=0, gate=11)\n"
+    "end\n"
+    "macro MRAM\n"
+    "  description Vyk_MacroRam(type=2, port_list=[\"write depth=4 width=4 addr=2 clk=11 we=11\", "
+    "\"read depth=4 width=4 addr=2\"])\n"
+    "end\n"
+    "macro MFSM\n"
+    "  description Vyk_MacroFsm(name=\"f\", states=[\"00\", \"01\", \"10\", \"11\"], inputs=[\"a\"], "
+    "outputs=[\"o1\", \"o0\"], transitions=[\"0->0: 1\", \"1->1: 1\", \"2->2: 1\", \"3->3: 1\"], "
+    "activations=[\"0@1: 1\", \"0@3: 1\", \"1@2: 1\", \"1@3: 1\"], clk=11)\n"
+    "end\n"
+    "macro MXOR\n"
+    "  description Vyk_MacroXor(size=2, width=4)\n"
+    "end\n";
+
+// A block with a clock that never moves, a data input held at 0 and the
+// output q; the body makes q.
+std::string Design(const std::string& body) {
+    return std::string(kMacros) +
+           "top block t\n"
+           "  port in clk : bit\n"
+           "  port in a : unsigned(3 downto 0)\n"
+           "  port out q : unsigned(3 downto 0)\n"
+           "  op zero Const[\"0\"] -> zero\n"
+           "  op one Const[\"1\"] -> one\n" +
+           body + "end\n";
+}
+
+std::string ValueOfQ(const Vyk_Graph& graph, const Vyk_NetlistEvaluator::Resolution* resolution) {
+    std::unique_ptr<Vyk_NetlistEvaluator> evaluator =
+        resolution ? std::make_unique<Vyk_NetlistEvaluator>(graph, *resolution)
+                   : std::make_unique<Vyk_NetlistEvaluator>(graph);
+    EXPECT_TRUE(evaluator->GetNotes().empty()) << evaluator->GetNotes().front();
+    evaluator->SetInput("clk", "0");
+    evaluator->SetInput("a", "0000");
+    evaluator->Settle();
+    return evaluator->GetPortValue("q");
+}
+
+bool Known(const std::string& value) { return value.find_first_not_of("01") == std::string::npos; }
+
+TEST(EvaluatorResolution, EveryUnknownSourceTakesOneValueAndKnownBitsStay) {
+    const struct {
+        const char* source;
+        const char* body;
+        const char* unresolved;
+    } cases[] = {
+        {"register without an initial value", "  op r Dffrs (D=q, Reset=zero, Set=zero, Clock=clk) -> q\n", "XXXX"},
+        {"register with a partial initial value",
+         "  signal q : unsigned(3 downto 0) init \"1X0-\"\n"
+         "  op r Dffrs (D=q, Reset=zero, Set=zero, Clock=clk) -> q\n",
+         "1X0-"},
+        {"closed latch", "  op l Latchrs (D=a, Reset=zero, Set=zero, Enable=zero) -> q\n", "XXXX"},
+        {"memory without contents",
+         "  signal mem : array(0 to 3) of unsigned(3 downto 0)\n"
+         "  op wr ClockedMemoryWrite (address=a, enable=zero, data=a, clock=clk) -> mem\n"
+         "  op rd MemoryRead (memory=mem, address=a, enable=one) -> q\n",
+         "XXXX"},
+        {"constant with unknown bits", "  op c Const[\"X1U0\"] -> q\n", "X1U0"},
+        {"open operator pin", "  op x XorN (a, open) -> q\n", "XXXX"},
+        {"open macro pin", "  inst x MXOR (Data=open, Result=q)\n", "XXXX"},
+        {"signal nobody drives", "  signal u : unsigned(3 downto 0)\n  op b Buffer (u) -> q\n", "ZZZZ"},
+        {"register macro without init", "  inst r MFF (D=a, Clk=clk, Q=q)\n", "XXXX"},
+        {"register macro's constant without a value", "  inst r MFF_const (D=a, Clk=clk, AConst=one, Q=q)\n",
+         "XXXX"},
+        {"closed latch macro", "  inst l MLATCH (D=a, G=zero, Q=q)\n", "XXXX"},
+        {"RAM without contents", "  op ad Slice[1, 0] (a) -> ad\n"
+                                 "  inst m MRAM (addrA=ad, clkA=clk, weA=zero, diA=a, addrB=ad, doB=q)\n",
+         "XXXX"},
+        {"state machine without a power-up state",
+         "  op b Index[0] (a) -> a0\n"
+         "  inst f MFSM (Clk=clk, a=a0, o1=q1, o0=q0)\n"
+         "  op cat Aggregate[type=unsigned(3 downto 0)] (q1, q0, q1, q0) -> q\n",
+         "XXXX"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        const std::unique_ptr<Vyk_Graph> graph = Vyk_ReadTestNetlist(Design(c.body), "resolution.vnl");
+        ASSERT_TRUE(graph);
+        EXPECT_EQ(ValueOfQ(*graph, nullptr), c.unresolved);
+        std::set<std::string> seen;
+        for (uint32_t seed = 1; seed <= 16; ++seed) {
+            const Vyk_NetlistEvaluator::Resolution resolution{seed};
+            const std::string value = ValueOfQ(*graph, &resolution);
+            EXPECT_TRUE(Known(value)) << "seed " << seed << ": " << value;
+            for (size_t i = 0; i < value.size(); ++i) {
+                const bool knew = c.unresolved[i] == '0' || c.unresolved[i] == '1';
+                EXPECT_TRUE(!knew || value[i] == c.unresolved[i]) << "bit " << i << " changed: " << value;
+            }
+            EXPECT_EQ(ValueOfQ(*graph, &resolution), value) << "seed " << seed << " drew another value";
+            seen.insert(value);
+        }
+        EXPECT_GT(seen.size(), 1u) << "every seed drew " << *seen.begin();
+    }
+}
+
+// What the cells make unknown while running stays unknown: it is no value
+// the design starts with.
+TEST(EvaluatorResolution, UnknownsTheCellsMakeStay) {
+    const struct {
+        const char* what;
+        const char* body;
+        const char* value;
+    } cases[] = {
+        {"remainder of a division by zero", "  op m Mod (a, a) -> q\n", "XXXX"},
+        {"two drivers that disagree",
+         "  signal q : unsigned(3 downto 0) multidriven\n"
+         "  op c0 Const[\"0011\"] -> q\n"
+         "  op c1 Const[\"0101\"] -> q\n",
+         "0XX1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::unique_ptr<Vyk_Graph> graph = Vyk_ReadTestNetlist(Design(c.body), "resolution.vnl");
+        ASSERT_TRUE(graph);
+        EXPECT_EQ(ValueOfQ(*graph, nullptr), c.value);
+        const Vyk_NetlistEvaluator::Resolution resolution{7};
+        EXPECT_EQ(ValueOfQ(*graph, &resolution), c.value);
+    }
+}
+
+}  // namespace
