@@ -1,8 +1,8 @@
 // The whole flow on one operator of very many inputs: a concatenation of
-// thousands of copies of one bit is read, offered to every pattern and
-// written in a time that grows with its width, not with its square (the
-// pattern built for it has one child per input, and the shared input has
-// one reader per copy).
+// thousands of copies of one bit, or an exclusive OR of thousands of
+// distinct bits, is read, offered to every pattern and written in a time
+// that grows with its width, not with its square (the pattern built for it
+// has one child per input, and the shared input has one reader per copy).
 
 #include "flow/vykbasicflow.h"
 #include "netlist/vykgraph.h"
@@ -25,15 +25,28 @@ std::string CopiesOfOneBit(int copies) {
     return text + ") -> y\nend\n";
 }
 
+// One exclusive OR of that many distinct input bits: a netlist line of as
+// many inputs.
+std::string XorOfDistinctBits(int inputs) {
+    std::string text = "top block t\n";
+    for (int i = 0; i < inputs; ++i) text += "  port in a" + std::to_string(i) + " : bit\n";
+    text += "  port out y : bit on y\n  op x XorN (a0";
+    for (int i = 1; i < inputs; ++i) text += ", a" + std::to_string(i);
+    return text + ") -> y\nend\n";
+}
+
 // Seconds to read the netlist and run the flow on it.
-double ReadAndRun(int copies, std::unique_ptr<Vyk_Graph>& graph) {
-    const std::string text = CopiesOfOneBit(copies);
+double ReadAndRunText(const std::string& text, std::unique_ptr<Vyk_Graph>& graph) {
     Port::CapturingSink sink;
     Port::ScopedMsgSink scoped(sink);
     const auto start = std::chrono::steady_clock::now();
-    graph = Vyk_ReadTestNetlist(text, "copies.vnl");
+    graph = Vyk_ReadTestNetlist(text, "wide.vnl");
     if (graph) Vyk_BasicFlow().Run(graph.get());
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double ReadAndRun(int copies, std::unique_ptr<Vyk_Graph>& graph) {
+    return ReadAndRunText(CopiesOfOneBit(copies), graph);
 }
 
 TEST(FlowScale, ConcatenationOfThousandsOfCopiesOfOneBitInLinearTime) {
@@ -48,6 +61,20 @@ TEST(FlowScale, ConcatenationOfThousandsOfCopiesOfOneBitInLinearTime) {
     // Sixteen times the inputs: linear work takes about sixteen times as
     // long, a scan of the inputs per input 256 times.
     EXPECT_LT(largeTime, 40 * smallTime + 1.0) << smallTime << " s, then " << largeTime << " s";
+}
+
+TEST(FlowScale, LineOfThousandsOfDistinctInputsInLinearTime) {
+    std::unique_ptr<Vyk_Graph> small, large;
+    const double smallTime = ReadAndRunText(XorOfDistinctBits(500), small);
+    ASSERT_TRUE(small);
+    std::unique_ptr<Vyk_Graph> original = Vyk_ReadTestNetlist(XorOfDistinctBits(500), "xor.vnl");
+    EXPECT_TRUE(Vyk_EquivalenceCheck::Compare(*original, *small).equivalent);
+
+    const double largeTime = ReadAndRunText(XorOfDistinctBits(4000), large);
+    ASSERT_TRUE(large);
+    // Eight times the inputs: linear work takes about eight times as long,
+    // a scan of the inputs per input 64 times.
+    EXPECT_LT(largeTime, 24 * smallTime + 1.0) << smallTime << " s, then " << largeTime << " s";
 }
 
 }  // namespace
