@@ -19,6 +19,11 @@ Shapes (SIZE counts operators, except where noted):
   share  SIZE adders (rounded up to a power of two) under one balanced
          tree of 2-to-1 multiplexers, each level on its own select, all
          shared into one adder (SIZE counts adders)
+  sharechain SIZE adders under a chain of 2-to-1 multiplexers, each on its
+         own select, which resource sharing merges one link at a time
+  wideline one exclusive OR of SIZE distinct input bits: a netlist line
+         of SIZE inputs
+  copies one concatenation of SIZE copies of one input bit
 
 Usage: gen_netlist.py SHAPE SIZE [OUT]   (standard output without OUT)
 """
@@ -187,9 +192,42 @@ def share(size, out):
     out.write("end\n")
 
 
+def sharechain(size, out):
+    adders = max(2, size)
+    out.write("top block sharechain\n  port in q : unsigned(7 downto 0)\n")
+    for i in range(adders):
+        out.write("  port in p%d : unsigned(7 downto 0)\n" % i)
+    for i in range(1, adders):
+        out.write("  port in k%d : bit\n" % i)
+    out.write("  port out y : unsigned(7 downto 0) on m%d\n" % (adders - 1))
+    for i in range(adders):
+        out.write("  op add%d Plus2 (p%d, q) -> w%d\n" % (i, i, i))
+    out.write("  op first Buffer (w0) -> m0\n")
+    for i in range(1, adders):
+        out.write("  op mux%d MuxCompact[selectors=1] (m%d, w%d, k%d) -> m%d\n" % (i, i - 1, i, i, i))
+    out.write("end\n")
+
+
+def wideline(size, out):
+    out.write("top block wideline\n")
+    for i in range(size):
+        out.write("  port in a%d : bit\n" % i)
+    out.write("  port out y : bit on y\n")
+    out.write("  op x XorN (%s) -> y\n" % ", ".join("a%d" % i for i in range(size)))
+    out.write("end\n")
+
+
+def copies(size, out):
+    out.write("top block copies\n  port in a : bit\n")
+    out.write("  port out y : unsigned(%d downto 0) on y\n" % (size - 1))
+    out.write("  op x Aggregate (%s) -> y\n" % ", ".join(["a"] * size))
+    out.write("end\n")
+
+
 SHAPES = {"chain": chain, "deep": deep, "wide": wide, "mix": mix,
           "muxmix": muxmix, "case": case, "regs": regs, "defs": defs,
-          "share": share}
+          "share": share, "sharechain": sharechain, "wideline": wideline,
+          "copies": copies}
 
 
 def main(argv):

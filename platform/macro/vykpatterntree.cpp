@@ -33,6 +33,10 @@ void Vyk_PatternTree::InitPattern(Vyk_PatternMatchContext* context) {
 }
 
 int Vyk_PatternTree::IndexOfBus(const Vyk_PatternBus* bus) const {
+    if (m_childIndex) {
+        const auto found = m_childIndex->byBus.find(bus);
+        return found == m_childIndex->byBus.end() ? -1 : static_cast<int>(found->second);
+    }
     for (size_t i = 0; i < m_children.size(); ++i)
         if (&m_children[i].bus == bus) return static_cast<int>(i);
     return -1;
@@ -41,7 +45,8 @@ int Vyk_PatternTree::IndexOfBus(const Vyk_PatternBus* bus) const {
 Vyk_PatternTreeAbst::ChildLink Vyk_PatternTree::NextChild(const Vyk_PatternBus* previous) const {
     // A previous bus that is not one of ours ends the walk rather than
     // restarting it, so a stale pointer cannot loop forever.
-    const int next = previous ? (IndexOfBus(previous) < 0 ? -1 : IndexOfBus(previous) + 1) : 0;
+    const int at = previous ? IndexOfBus(previous) : -1;
+    const int next = previous ? (at < 0 ? -1 : at + 1) : 0;
     if (next < 0 || next >= static_cast<int>(m_children.size())) return ChildLink(nullptr, nullptr);
     const Child& child = m_children[next];
     return ChildLink(&child.bus, child.node.get());
@@ -103,12 +108,25 @@ void Vyk_PatternTree::CleanPattern() {
 bool Vyk_PatternTree::AllowCurrentInstance(Vyk_Node* node) const { return m_context && m_context->AcceptsNode(node); }
 
 bool Vyk_PatternTree::IsChild(const Vyk_PatternTreeAbst* node) const {
+    if (m_childIndex) return m_childIndex->nodes.count(node) != 0;
     return std::any_of(m_children.begin(), m_children.end(), [node](const Child& c) { return c.node.get() == node; });
 }
 
 void Vyk_PatternTree::AddChild(Vyk_PatternBus bus, Vyk_PatternTreeAbst* child) {
     if (!child || child == this || IsChild(child)) return;
     m_children.push_back(Child{std::move(bus), std::unique_ptr<Vyk_PatternTreeAbst>(child)});
+    if (m_childIndex) {
+        IndexChild(m_children.size() - 1);
+    } else if (m_children.size() > kChildrenScanned) {
+        m_childIndex.reset(new ChildIndex);
+        for (size_t i = 0; i < m_children.size(); ++i) IndexChild(i);
+    }
+}
+
+void Vyk_PatternTree::IndexChild(size_t position) {
+    const Child& child = m_children[position];
+    m_childIndex->byBus.emplace(&child.bus, position);
+    m_childIndex->nodes.insert(child.node.get());
 }
 
 bool Vyk_PatternTree::IsMatchRoot() const { return m_context && m_context->GetRoot() == this; }

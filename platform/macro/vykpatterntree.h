@@ -4,8 +4,11 @@
 #include "macro/vykpatternerrorcode.h"
 #include "macro/vykpatterninstinfo.h"
 
+#include <deque>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -205,10 +208,23 @@ private:
         Vyk_PatternBus bus;
         std::unique_ptr<Vyk_PatternTreeAbst> node;
     };
+    // A node with many children (one per input of a wide concatenation)
+    // finds a child's position and a repeated child through hashes: a
+    // scan per child would make building and walking it quadratic.
+    struct ChildIndex {
+        std::unordered_map<const Vyk_PatternBus*, size_t> byBus;
+        std::unordered_set<const Vyk_PatternTreeAbst*> nodes;
+    };
+    static constexpr size_t kChildrenScanned = 8;
+
     int IndexOfBus(const Vyk_PatternBus* bus) const;
     bool IsChild(const Vyk_PatternTreeAbst* node) const;
+    void IndexChild(size_t position);
 
-    std::vector<Child> m_children;
+    // A deque: a bus handed out by NextChild stays where it is when more
+    // children are added.
+    std::deque<Child> m_children;
+    std::unique_ptr<ChildIndex> m_childIndex;
     Vyk_PatternExpander* m_expander = nullptr;
     Vyk_PatternMatchContext* m_context = nullptr;
     bool m_bound = false;

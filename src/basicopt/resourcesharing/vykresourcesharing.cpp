@@ -13,6 +13,7 @@
 #include "util/vykcstrmgr.h"
 #include "util/vykutil.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace {
@@ -145,6 +146,15 @@ void Vyk_ResourceSharing::ReleaseBlockState() {
     m_toPrune.clear();
     m_treeRoots.clear();
     m_refused.clear();
+    m_chainEnds.clear();
+    m_walkedNames.clear();
+    m_walkedNamesClash = false;
+    ForgetChains();
+    m_faninVerdicts.clear();
+    ForgetFanins();
+    m_blockNames.clear();
+    m_lastNamedNode = 0;
+    m_blockNamesClash = false;
     m_block = nullptr;
 }
 
@@ -157,11 +167,13 @@ Vyk_RSTree* Vyk_ResourceSharing::FindTree(uint32_t root) {
 
 Vyk_RSTree& Vyk_ResourceSharing::TreeAt(uint32_t root) {
     std::unique_ptr<Vyk_RSTree>& tree = m_trees[root];
+    if (!tree) ForgetChains();
     if (!tree) tree.reset(new Vyk_RSTree(root, &m_records, [this](uint32_t edited) { TreeEdited(edited); }));
     return *tree;
 }
 
 void Vyk_ResourceSharing::RemoveTree(uint32_t root) {
+    ForgetChains();
     m_trees.erase(root);
     m_toSearch.erase(root);
     m_toPrune.erase(root);
@@ -207,33 +219,56 @@ bool Vyk_ResourceSharing::IsChainMux(const Vyk_Node* node) const {
 void Vyk_ResourceSharing::AddMuxToTree(Vyk_Node* op, Vyk_Node* mux, VisitedSet& visited) {
     if (!mux || visited.count(mux->GetName()) || !IsChainMux(mux)) return;
     visited.insert(mux->GetName());
+    NoteWalkedName(op);
     std::vector<Vyk_Node*> chain;
     bool loop = false;
-    Vyk_Node* last = FollowChain(mux, visited, chain, loop);
+    const ChainEnd* known = nullptr;
+    const Vyk_Node* stop = nullptr;
+    Vyk_Node* last = FollowChain(mux, visited, chain, loop, known, stop);
     if (loop || !IsRootFaninTree(last)) return;
-    const int32_t muxDepth = RegisterChain(chain);
+    int32_t muxDepth = 0;
+    int32_t topDepth = 0;
+    if (known) {
+        const ChainEnd end = *known;
+        topDepth = end.depth;
+        muxDepth = RegisterChainBelow(chain, end);
+    } else {
+        muxDepth = RegisterChain(chain);
+    }
+    RememberChain(chain, last, stop, topDepth);
     RegisterMember(last, op, mux, muxDepth + static_cast<int32_t>(Q::GetSelectWidth(mux)));
 }
 
 // The multiplexers from `mux` up to the last one of its chain, following the
 // first reader of each result; a barrier (cut point) ends the chain below
 // it. A name met twice is a loop: nothing of the walk may be registered.
+// Where a multiplexer's chain end is known, the walk stops there: the rest
+// is the remembered walk, and only the node that stopped it can be one this
+// walk has met (any other would have made the remembered walk a loop).
 Vyk_Node* Vyk_ResourceSharing::FollowChain(Vyk_Node* mux, VisitedSet& visited, std::vector<Vyk_Node*>& chain,
-                                           bool& loop) const {
+                                           bool& loop, const ChainEnd*& known, const Vyk_Node*& stop) {
     Vyk_Node* current = mux;
     for (;;) {
         chain.push_back(current);
+        NoteWalkedName(current);
+        if ((known = KnownChainEnd(current))) {
+            stop = known->next;
+            loop = stop && visited.count(stop->GetName()) != 0;
+            return known->last;
+        }
         const int64_t index = GetRSNodeIndex(current);
         const bool barrier = index >= 0 && m_records[static_cast<size_t>(index)]->cutPoint;
         Vyk_Edge* output = Q::GetOutputSignal(current);
         Vyk_Port* reader = output && output->GetNbDstPorts() > 0 ? output->GetDstPort(0) : nullptr;
         Vyk_Node* next = reader ? reader->GetNode() : nullptr;
         if (!next || next->GetNodeType() != Vyk_Node::TYPE_INST || !Q::GetOutputSignal(next)) return current;
+        stop = next;
         if (visited.count(next->GetName())) {
             loop = true;
             return current;
         }
         if (barrier || !IsChainMux(next)) return current;
+        stop = nullptr;
         visited.insert(next->GetName());
         current = next;
     }
@@ -252,6 +287,58 @@ int32_t Vyk_ResourceSharing::RegisterChain(const std::vector<Vyk_Node*>& chain) 
         RegisterMember(root, chain[i - 1], parent, depth);
     }
     return depth;
+}
+
+// As RegisterChain, for a chain whose top multiplexer's end is known: the
+// part above it is registered as it stands (its entries have not changed
+// since), so only the tree learns that it was edited.
+int32_t Vyk_ResourceSharing::RegisterChainBelow(const std::vector<Vyk_Node*>& chain, const ChainEnd& known) {
+    TreeEdited(known.root);
+    int32_t depth = known.depth;
+    for (size_t i = chain.size() - 1; i > 0; --i) {
+        Vyk_Node* parent = chain[i];
+        depth += static_cast<int32_t>(Q::GetSelectWidth(parent));
+        RegisterMember(known.last, chain[i - 1], parent, depth);
+    }
+    return depth;
+}
+
+const Vyk_ResourceSharing::ChainEnd* Vyk_ResourceSharing::KnownChainEnd(const Vyk_Node* mux) const {
+    if (m_walkedNamesClash) return nullptr;
+    auto found = m_chainEnds.find(mux);
+    if (found == m_chainEnds.end() || found->second.epoch != m_chainEpoch) return nullptr;
+    const ChainEnd& end = found->second;
+    auto tree = m_trees.find(end.root);
+    if (tree == m_trees.end() || tree->second.get() != end.tree || end.tree->MuxEdits() != end.treeEdits) return nullptr;
+    const int64_t index = GetRSNodeIndex(mux);
+    return index >= 0 && end.tree->Has(static_cast<uint32_t>(index)) ? &end : nullptr;
+}
+
+// Every multiplexer of a registered chain remembers its end; `topDepth` is
+// the depth of the chain's top one.
+void Vyk_ResourceSharing::RememberChain(const std::vector<Vyk_Node*>& chain, Vyk_Node* last, const Vyk_Node* next,
+                                        int32_t topDepth) {
+    const int64_t root = GetRSNodeIndex(last);
+    const Vyk_RSTree* tree = root >= 0 ? FindTree(static_cast<uint32_t>(root)) : nullptr;
+    if (!tree) return;
+    int32_t depth = topDepth;
+    for (size_t i = chain.size(); i-- > 0;) {
+        if (i + 1 < chain.size()) depth += static_cast<int32_t>(Q::GetSelectWidth(chain[i + 1]));
+        ChainEnd& end = m_chainEnds[chain[i]];
+        end.last = last;
+        end.depth = depth;
+        end.next = next;
+        end.root = static_cast<uint32_t>(root);
+        end.tree = tree;
+        end.treeEdits = tree->MuxEdits();
+        end.epoch = m_chainEpoch;
+    }
+}
+
+void Vyk_ResourceSharing::NoteWalkedName(const Vyk_Node* node) {
+    if (!node || m_walkedNamesClash) return;
+    auto inserted = m_walkedNames.emplace(node->GetName(), node);
+    if (!inserted.second && inserted.first->second != node) m_walkedNamesClash = true;
 }
 
 bool Vyk_ResourceSharing::IsRootFaninTree(Vyk_Node* root) {
@@ -287,6 +374,84 @@ bool Vyk_ResourceSharing::IsFaninTree(Vyk_Edge* signal, VisitedSet& visited) con
             if ((*it)->GetEdge()) pending.push_back((*it)->GetEdge());
     }
     return result;
+}
+
+// Nodes are numbered in creation order, so each is looked at once however
+// often the question is asked.
+bool Vyk_ResourceSharing::BlockNamesClash() {
+    if (m_blockNamesClash || !m_block) return true;
+    if (m_blockNames.empty()) m_blockNames.emplace(m_block->GetName(), m_block);
+    for (Vyk_HierBlock::NodeItr it = m_block->GetNodeItrAfter(m_lastNamedNode); it.More();) {
+        const Vyk_Node* node = it.GetAndIncrement();
+        m_lastNamedNode = std::max(m_lastNamedNode, node->GetId());
+        auto inserted = m_blockNames.emplace(node->GetName(), node);
+        if (!inserted.second && inserted.first->second != node) m_blockNamesClash = true;
+    }
+    return m_blockNamesClash;
+}
+
+bool Vyk_ResourceSharing::IsMemoizedFanin(const Vyk_Node* node) const {
+    auto found = m_faninVerdicts.find(node);
+    return found != m_faninVerdicts.end() && found->second.epoch == m_faninEpoch;
+}
+
+// IsFaninTree of a node's result. Names being distinct up to case, a node
+// with at most one arithmetic or multiplexer input has a tree fan-in when
+// its inputs have one driver each and that input's fan-in is a tree (it
+// cannot hold the node: its own fan-in would then meet it twice). Such
+// nodes are followed down to a remembered one, a node without such input,
+// a signal of several drivers or a loop, and all get the answer; a path
+// that reaches a node of two or more such inputs is walked in full and
+// nothing on it is remembered.
+bool Vyk_ResourceSharing::IsOutputFaninTree(Vyk_Edge* output) {
+    if (!output || output->GetNbSrcPorts() != 1) return false;
+    const Vyk_Node* top = output->GetSrcPort(0)->GetNode();
+    if (Q::GetOperatorKind(top) == Vyk_RSNode::KIND_OTHER) return true;
+    VisitedSet visited;
+    if (BlockNamesClash()) return IsFaninTree(output, visited);
+    std::vector<const Vyk_Node*> path;
+    std::unordered_set<const Vyk_Node*> onPath;
+    const Vyk_Node* node = top;
+    Vyk_Edge* reachedBy = output;
+    bool tree = true;
+    for (;;) {
+        auto known = m_faninVerdicts.find(node);
+        if (known != m_faninVerdicts.end() && known->second.epoch == m_faninEpoch) {
+            tree = known->second.tree;
+            break;
+        }
+        if (!onPath.insert(node).second) {
+            tree = false;
+            break;
+        }
+        bool driven = true;
+        int arithmeticInputs = 0;
+        const Vyk_Node* child = nullptr;
+        Vyk_Edge* childSignal = nullptr;
+        for (Vyk_Port* port : Q::GetDataInputPorts(node)) {
+            Vyk_Edge* signal = port->GetEdge();
+            if (!signal) continue;
+            if (signal->GetNbSrcPorts() != 1) {
+                driven = false;
+                continue;
+            }
+            const Vyk_Node* source = signal->GetSrcPort(0)->GetNode();
+            if (Q::GetOperatorKind(source) == Vyk_RSNode::KIND_OTHER) continue;
+            ++arithmeticInputs;
+            child = source;
+            childSignal = signal;
+        }
+        if (arithmeticInputs > 1) return IsFaninTree(reachedBy, visited);
+        path.push_back(node);
+        if (!driven || !child) {
+            tree = driven;
+            break;
+        }
+        node = child;
+        reachedBy = childSignal;
+    }
+    for (const Vyk_Node* member : path) m_faninVerdicts[member] = FaninVerdict{tree, m_faninEpoch};
+    return tree;
 }
 
 void Vyk_ResourceSharing::RegisterMember(uint32_t root, uint32_t member, uint32_t parent, int32_t depth) {

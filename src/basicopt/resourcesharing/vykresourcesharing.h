@@ -71,6 +71,19 @@ private:
     };
     using VisitedSet = std::unordered_set<std::string, CaseHash, CaseEqual>;
 
+    // Where the walk up a multiplexer chain ended, remembered for every
+    // multiplexer on it: a chain is walked once, not once per operator
+    // below it nor once per share.
+    struct ChainEnd {
+        Vyk_Node* last = nullptr;
+        int32_t depth = 0;               // of the multiplexer, from `last`
+        const Vyk_Node* next = nullptr;  // the node that stopped the walk, if any
+        uint32_t root = 0;
+        const Vyk_RSTree* tree = nullptr;
+        uint64_t treeEdits = 0;
+        uint64_t epoch = 0;
+    };
+
     // --- Records ----------------------------------------------------------
     int64_t GetRSNodeIndex(const Vyk_Node* node) const;
     uint32_t AddRSNode(Vyk_Node* node, int kind);
@@ -88,9 +101,19 @@ private:
     void BuildTreeFromOperator(Vyk_Node* op);
     void AddMuxToTree(Vyk_Node* op, Vyk_Node* mux, VisitedSet& visited);
     bool IsChainMux(const Vyk_Node* node) const;
-    Vyk_Node* FollowChain(Vyk_Node* mux, VisitedSet& visited, std::vector<Vyk_Node*>& chain, bool& loop) const;
+    Vyk_Node* FollowChain(Vyk_Node* mux, VisitedSet& visited, std::vector<Vyk_Node*>& chain, bool& loop,
+                          const ChainEnd*& known, const Vyk_Node*& stop);
     int32_t RegisterChain(const std::vector<Vyk_Node*>& chain);
+    int32_t RegisterChainBelow(const std::vector<Vyk_Node*>& chain, const ChainEnd& known);
+    const ChainEnd* KnownChainEnd(const Vyk_Node* mux) const;
+    void RememberChain(const std::vector<Vyk_Node*>& chain, Vyk_Node* last, const Vyk_Node* next, int32_t topDepth);
+    void NoteWalkedName(const Vyk_Node* node);
+    void ForgetChains() { ++m_chainEpoch; }
     bool IsFaninTree(Vyk_Edge* signal, VisitedSet& visited) const;
+    bool IsOutputFaninTree(Vyk_Edge* output);
+    bool BlockNamesClash();
+    void ForgetFanins() { ++m_faninEpoch; }
+    bool IsMemoizedFanin(const Vyk_Node* node) const;
     bool IsRootFaninTree(Vyk_Node* root);
     void RegisterMember(uint32_t root, uint32_t member, uint32_t parent, int32_t depth);
     void RegisterMember(Vyk_Node* root, Vyk_Node* member, Vyk_Node* parent, int32_t depth);
@@ -102,6 +125,7 @@ private:
     bool IsOneOperationShape(int64_t mux, int kind) const;
     static bool CollectOperatorInputs(const Vyk_Node* inst, std::vector<Vyk_Edge*>& inputs, int kind);
     int64_t FindCutPoint(uint32_t root);
+    int64_t FindCutPointByClimbing(uint32_t root);
     bool CutTree(uint32_t root, uint32_t cut);
     bool MoveToCutTree(uint32_t member, uint32_t root, uint32_t cut);
 
@@ -110,7 +134,7 @@ private:
     bool SearchOperatorMap(uint32_t root, Candidate& candidate);
     bool SearchPairsAtDepth(uint32_t root, uint32_t depth, int kind, Candidate& candidate);
     bool FindPair(uint32_t mux, uint32_t root, int kind, Candidate& candidate);
-    Vyk_Node* PairSide(Vyk_Node* mux, const std::string& leafPort, int kind, Vyk_Node*& op) const;
+    Vyk_Node* PairSide(Vyk_Node* mux, const std::string& leafPort, int kind, Vyk_Node*& op);
     int64_t TakeOperator(Vyk_Node* op, int kind, uint32_t root, uint32_t mux);
     void RemoveNodeFromTree(uint32_t root, Vyk_Node* node);
     static void CollectMuxLeaves(const Vyk_Node* mux, std::vector<std::string>& leaves);
@@ -148,6 +172,7 @@ private:
     void FinishPairShare(uint32_t root, uint32_t mux, Vyk_Node* shared, Vyk_Node* a, Vyk_Node* b, uint32_t ia,
                          uint32_t ib, int kind);
     Vyk_Edge* SplitMux(Vyk_Node* mux);
+    static bool ReadsMultiplexer(const Vyk_Node* node);
 
     // --- Debug dump ---------------------------------------------------------
     std::string DescribeRSNode(int64_t index) const;
@@ -173,6 +198,34 @@ private:
     std::unordered_set<const Vyk_Node*> m_treeRoots;
     // Operators a share had to give up: never taken as a candidate again.
     std::unordered_set<uint32_t> m_refused;
+    // Chain ends by multiplexer. An entry holds while the epoch is the same
+    // (it grows on every edit that can reroute a chain: a cut, a split, a
+    // neutral copy, a tree made or dropped) and its tree's multiplexer
+    // entries are unchanged.
+    std::unordered_map<const Vyk_Node*, ChainEnd> m_chainEnds;
+    uint64_t m_chainEpoch = 0;
+    // Every name a chain walk met: two nodes whose names differ only in
+    // case make the walks see loops where the nodes are distinct, which a
+    // remembered chain would not repeat, so none is used in such a block.
+    std::unordered_map<std::string, const Vyk_Node*, CaseHash, CaseEqual> m_walkedNames;
+    bool m_walkedNamesClash = false;
+    // Whether the data fan-in of a node is a tree, by node: a shared
+    // operator's fan-in holds the operand multiplexers of every share below
+    // it, which are not walked again per share. Only nodes with at most one
+    // arithmetic or multiplexer input are remembered, each with the whole
+    // of its fan-in, so an edit of a node or signal in a remembered fan-in
+    // shows on a remembered node; such edits forget them all (the epoch).
+    struct FaninVerdict {
+        bool tree = false;
+        uint64_t epoch = 0;
+    };
+    std::unordered_map<const Vyk_Node*, FaninVerdict> m_faninVerdicts;
+    uint64_t m_faninEpoch = 0;
+    // Every node name of the block so far (and the block's), to tell
+    // whether two differ only in case, which the walks count as one node.
+    std::unordered_map<std::string, const Vyk_Node*, CaseHash, CaseEqual> m_blockNames;
+    uint64_t m_lastNamedNode = 0;
+    bool m_blockNamesClash = false;
 };
 
 #endif

@@ -13,6 +13,7 @@
 #include "util/vykparam.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -106,8 +107,69 @@ void Vyk_ResourceSharing::EvaluateAndCutTrees() {
 }
 
 // The multiplexer farthest from the root that still has every operator of
-// the tree below it; among equals the lowest index.
+// the tree below it; among equals the lowest index. Each parent's counts
+// are what the climbs from every operator to the root would give it, summed
+// from the leaves up so that each member is passed once; its input depth is
+// that of its child on the climb of the lowest operator below it.
 int64_t Vyk_ResourceSharing::FindCutPoint(uint32_t root) {
+    const Vyk_RSTree* tree = FindTree(root);
+    if (!tree) return -1;
+    struct Below {
+        CutCounts counts;
+        int64_t firstOperator = -1;
+        size_t pendingChildren = 0;
+    };
+    std::unordered_map<uint32_t, Below> below;
+    const std::map<uint32_t, Vyk_RSTree::Member>& members = tree->GetMembers();
+    for (const auto& entry : members)
+        if (entry.first != entry.second.parent) ++below[entry.second.parent].pendingChildren;
+    std::vector<uint32_t> ready;
+    for (const auto& entry : members) {
+        auto found = below.find(entry.first);
+        if (found == below.end() || found->second.pendingChildren == 0) ready.push_back(entry.first);
+    }
+    size_t passed = 0;
+    while (!ready.empty()) {
+        const uint32_t child = ready.back();
+        ready.pop_back();
+        ++passed;
+        const Vyk_RSTree::Member& member = members.at(child);
+        if (child == member.parent) continue;
+        const int kind = KindOf(child);
+        const Below* own = nullptr;
+        auto found = below.find(child);
+        if (found != below.end()) own = &found->second;
+        Below& up = below[member.parent];
+        const uint32_t adders = (kind == Vyk_RSNode::KIND_ADDSUB) + (own ? own->counts.adders : 0);
+        const uint32_t multipliers = (kind == Vyk_RSNode::KIND_MULT) + (own ? own->counts.multipliers : 0);
+        if (adders + multipliers > 0) {
+            int64_t first = own ? own->firstOperator : -1;
+            if (IsOperatorKind(kind) && (first < 0 || child < first)) first = child;
+            if (up.firstOperator < 0 || first < up.firstOperator) {
+                up.firstOperator = first;
+                up.counts.inputDepth = static_cast<uint32_t>(member.depth);
+            }
+            up.counts.adders += adders;
+            up.counts.multipliers += multipliers;
+        }
+        if (members.count(member.parent) && --up.pendingChildren == 0) ready.push_back(member.parent);
+    }
+    // Parents in a loop are never passed: the climbs take their bounded
+    // course there.
+    if (passed != members.size()) return FindCutPointByClimbing(root);
+    std::map<uint32_t, CutCounts> counts;
+    for (const auto& entry : below)
+        if (entry.second.firstOperator >= 0) counts.emplace(entry.first, entry.second.counts);
+    if (counts.empty()) return -1;
+    auto best = counts.begin();
+    for (auto it = std::next(counts.begin()); it != counts.end(); ++it)
+        if (IsBetterCut(it->second, best->second)) best = it;
+    return best->first;
+}
+
+// The same by climbing from every operator to the root, for trees whose
+// parents form a loop.
+int64_t Vyk_ResourceSharing::FindCutPointByClimbing(uint32_t root) {
     const Vyk_RSTree* tree = FindTree(root);
     if (!tree) return -1;
     std::map<uint32_t, CutCounts> counts;
@@ -136,6 +198,8 @@ int64_t Vyk_ResourceSharing::FindCutPoint(uint32_t root) {
 }
 
 bool Vyk_ResourceSharing::CutTree(uint32_t root, uint32_t cut) {
+    // A barrier ends the chains through it.
+    ForgetChains();
     m_records[cut]->cutPoint = true;
     std::vector<uint32_t> operators;
     for (const auto& entry : FindTree(root)->GetMembers())
@@ -147,6 +211,7 @@ bool Vyk_ResourceSharing::CutTree(uint32_t root, uint32_t cut) {
         --remaining;
     }
     if (remaining != 0) return false;
+    ForgetChains();
     m_records[root]->cutPoint = false;
     RemoveTree(root);
     return true;
@@ -263,15 +328,14 @@ void Vyk_ResourceSharing::CollectMuxLeaves(const Vyk_Node* mux, std::vector<std:
 
 // The operator that drives a leaf of the multiplexer, when its fan-in is a
 // tree; op is that operator when it is of the kind searched.
-Vyk_Node* Vyk_ResourceSharing::PairSide(Vyk_Node* mux, const std::string& leafPort, int kind, Vyk_Node*& op) const {
+Vyk_Node* Vyk_ResourceSharing::PairSide(Vyk_Node* mux, const std::string& leafPort, int kind, Vyk_Node*& op) {
     op = nullptr;
     Vyk_Edge* signal = Q::SignalOn(mux, leafPort);
     Vyk_Node* source = signal && signal->GetNbSrcPorts() > 0 ? Q::DriverOf(signal) : nullptr;
     if (!source) return nullptr;
     Vyk_Edge* output = Q::GetOutputSignal(source);
     if (!output) return source;
-    VisitedSet visited;
-    if (!IsFaninTree(output, visited)) return nullptr;
+    if (!IsOutputFaninTree(output)) return nullptr;
     const bool ofKind = kind == Vyk_RSNode::KIND_ADDSUB ? Q::AddSubOf(source) != nullptr : Q::MultOf(source) != nullptr;
     if (ofKind) op = source;
     return source;

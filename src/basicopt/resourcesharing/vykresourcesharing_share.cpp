@@ -258,6 +258,14 @@ void Vyk_ResourceSharing::FinishPairShare(uint32_t root, uint32_t mux, Vyk_Node*
                                           uint32_t ia, uint32_t ib, int kind) {
     Vyk_Node* m = NodeOf(mux);
     Vyk_Edge_Ptr output = Q::GetOutputSignal(m);
+    // Only a multiplexer that the disconnected one reads can have had its
+    // chain run through it.
+    if (ReadsMultiplexer(m)) ForgetChains();
+    // The result changes driver: only fan-ins through it change.
+    bool remembered = IsMemoizedFanin(m);
+    for (int i = 0; output && !remembered && i < output->GetNbDstPorts(); ++i)
+        remembered = IsMemoizedFanin(output->GetDstPort(i)->GetNode());
+    if (remembered) ForgetFanins();
     m->DisconnectNodeWithoutDelete();
     Detach(mux);
     Builder::Connect(shared, Q::GetOutputPortName(shared), output.get());
@@ -274,6 +282,17 @@ void Vyk_ResourceSharing::FinishPairShare(uint32_t root, uint32_t mux, Vyk_Node*
     BuildTreeFromOperator(a);
     BuildTreeFromOperator(b);
     BuildTreeFromOperator(shared);
+}
+
+bool Vyk_ResourceSharing::ReadsMultiplexer(const Vyk_Node* node) {
+    for (int i = 0; i < node->GetNbPorts(); ++i) {
+        const Vyk_Edge* signal = node->GetPort(i)->GetEdge();
+        for (int s = 0; signal && s < signal->GetNbSrcPorts(); ++s) {
+            const Vyk_Node* driver = signal->GetSrcPort(s)->GetNode();
+            if (driver != node && Q::GetOperatorKind(driver) == Vyk_RSNode::KIND_MUX) return true;
+        }
+    }
+    return false;
 }
 
 // --- An operator beside a plain signal ----------------------------------------
@@ -293,6 +312,10 @@ bool IsConstantWithUnknownBits(const Vyk_Edge* signal) {
 // The plain signal g gets a neutral copy of the operator (g + 0, g - 0 or
 // g * 1) on its side of the multiplexer; the pair is then shared.
 bool Vyk_ResourceSharing::ShareWithSignal(uint32_t root, uint32_t mux, Vyk_Node* x, uint32_t ix, bool first, int kind) {
+    // The multiplexer reads a copy instead of the signal: the chain of the
+    // signal's driver and the fan-ins through the multiplexer can change.
+    ForgetChains();
+    ForgetFanins();
     Vyk_Node* m = NodeOf(mux);
     const Vyk_MacroMux* muxMacro = Q::MuxOf(m);
     std::string thenPort, elsePort, selectPort;
@@ -313,6 +336,8 @@ bool Vyk_ResourceSharing::ShareWithSignal(uint32_t root, uint32_t mux, Vyk_Node*
         copyOutput->DisconnectFromPort(plainPort);
         plain->ConnectToPort(plainPort);
         dummy->DisconnectNodeWithoutDelete();
+        ForgetChains();
+        ForgetFanins();
         return false;
     }
     BuildTreeFromOperator(dummy);
@@ -362,6 +387,8 @@ void Vyk_ResourceSharing::SplitCandidateMux(const Candidate& candidate) {
     const uint32_t mux = static_cast<uint32_t>(candidate.mux);
     if (IsDebugging()) WriteDebug("==>  Split " + DescribeRSNode(mux) + " in mux 2-1.\n\n");
     const bool barrier = m_records[mux]->cutPoint;
+    ForgetChains();
+    ForgetFanins();
     Vyk_Edge* top = SplitMux(NodeOf(mux));
     if (!top) {
         // A tree the split cannot follow: its operators stay as they are.
@@ -377,6 +404,7 @@ void Vyk_ResourceSharing::SplitCandidateMux(const Candidate& candidate) {
         const uint32_t index = known >= 0 ? static_cast<uint32_t>(known) : AddRSNode(topMux, Vyk_RSNode::KIND_MUX);
         m_records[index]->cutPoint = true;
     }
+    ForgetChains();
     for (uint32_t op : candidate.operators)
         if (Vyk_Node* node = NodeOf(op)) BuildTreeFromOperator(node);
     if (root == mux) RemoveTree(root);

@@ -55,6 +55,8 @@ void Vyk_RSTree::UnindexMember(uint32_t member, const Member& entry) {
 void Vyk_RSTree::Set(uint32_t member, uint32_t parent, int32_t depth) {
     auto found = m_members.find(member);
     if (found != m_members.end()) {
+        const bool changed = found->second.parent != parent || found->second.depth != depth;
+        if (changed && KindOf(member) == Vyk_RSNode::KIND_MUX) ++m_muxEdits;
         UnindexMember(member, found->second);
         found->second = Member{parent, depth};
     } else {
@@ -64,9 +66,12 @@ void Vyk_RSTree::Set(uint32_t member, uint32_t parent, int32_t depth) {
     if (m_onEdit) m_onEdit(m_root);
 }
 
-void Vyk_RSTree::Erase(uint32_t member) {
+void Vyk_RSTree::Erase(uint32_t member) { EraseEntry(member, true); }
+
+void Vyk_RSTree::EraseEntry(uint32_t member, bool countMuxEdit) {
     auto found = m_members.find(member);
     if (found == m_members.end()) return;
+    if (countMuxEdit && KindOf(member) == Vyk_RSNode::KIND_MUX) ++m_muxEdits;
     UnindexMember(member, found->second);
     m_members.erase(found);
     m_removed.push_back(member);
@@ -111,7 +116,9 @@ void Vyk_RSTree::ReplaceMember(uint32_t oldMember, uint32_t newMember) {
     if (!entry) return;
     const Member kept = *entry;
     Set(newMember, kept.parent == oldMember ? newMember : kept.parent, kept.depth);
-    Erase(oldMember);
+    // The members above keep their entries; those below are orphans now,
+    // and their removal counts.
+    EraseEntry(oldMember, false);
 }
 
 void Vyk_RSTree::RemoveMuxAndChildren(uint32_t mux) {

@@ -63,6 +63,10 @@ public:
     int CountKind(int kind) const;
     // The multiplexer member of the greatest index; -1 when none.
     int64_t LastMux() const { return m_muxes.empty() ? -1 : static_cast<int64_t>(*m_muxes.rbegin()); }
+    // Grows whenever a multiplexer member leaves or changes its entry (a
+    // member replaced in place excepted): a walk up a chain remembered at
+    // one count still holds while the count is the same.
+    uint64_t MuxEdits() const { return m_muxEdits; }
 
     // Member := (parent, depth), replacing its entry.
     void Set(uint32_t member, uint32_t parent, int32_t depth);
@@ -83,6 +87,7 @@ private:
     int KindOf(uint32_t index) const;
     void IndexMember(uint32_t member, const Member& entry);
     void UnindexMember(uint32_t member, const Member& entry);
+    void EraseEntry(uint32_t member, bool countMuxEdit);
 
     uint32_t m_root;
     const Vyk_RSRecords* m_records;
@@ -91,6 +96,7 @@ private:
     std::unordered_map<uint32_t, std::set<uint32_t>> m_children;
     std::set<uint32_t> m_muxes;
     int m_kindCounts[4] = {0, 0, 0, 0};
+    uint64_t m_muxEdits = 0;
     OperatorMap m_operators;
     // Members removed since the last RemoveOrphans: only their children
     // can have become orphans.

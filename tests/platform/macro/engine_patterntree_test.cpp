@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,53 @@ TEST(EnginePatternNodeTest, UnboundOutsideAMatch) {
     EXPECT_FALSE(required.AllowCurrentInstance());
     EXPECT_TRUE(optional.AllowCurrentInstance());
     EXPECT_FALSE(required.AllowCurrentInstance(nullptr));
+}
+
+TEST(EnginePatternNodeTest, ABusHandedOutLeadsOnAfterMoreChildrenAreLinked) {
+    int destroyed = 0;
+    CountedNode root(destroyed, "root");
+    root.AddChild(Vyk_PatternBus("in0"), new CountedNode(destroyed, "first"));
+    const Vyk_PatternBus* early = root.NextChild(nullptr).first;
+    for (int i = 1; i < 50; ++i) root.AddChild(Vyk_PatternBus("in" + std::to_string(i)), new CountedNode(destroyed, "n"));
+    ASSERT_NE(nullptr, root.NextChild(early).first);
+    EXPECT_EQ("in1", root.NextChild(early).first->GetName());
+}
+
+// A node with one child per input of a wide concatenation: every child is
+// found once, in order, a child given twice is linked once, and linking and
+// walking take linear time.
+double LinkAndWalk(int children, std::vector<std::string>& walked) {
+    int destroyed = 0;
+    CountedNode root(destroyed, "root");
+    std::vector<CountedNode*> nodes;
+    for (int i = 0; i < children; ++i) nodes.push_back(new CountedNode(destroyed, "c" + std::to_string(i)));
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < children; ++i) {
+        root.AddChild(Vyk_PatternBus("in" + std::to_string(i)), nodes[static_cast<size_t>(i)]);
+        root.AddChild(Vyk_PatternBus("again"), nodes[static_cast<size_t>(i / 2)]);
+    }
+    walked.clear();
+    for (auto link = root.NextChild(nullptr); link.second; link = root.NextChild(link.first))
+        walked.push_back(link.second->GetName());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(children, root.GetNbChildren());
+    return seconds;
+}
+
+TEST(EnginePatternNodeTest, ThousandsOfChildrenAreLinkedAndWalkedInLinearTime) {
+    for (int children : {3, 9, 100}) {
+        std::vector<std::string> walked;
+        LinkAndWalk(children, walked);
+        ASSERT_EQ(static_cast<size_t>(children), walked.size());
+        for (int i = 0; i < children; ++i) EXPECT_EQ("c" + std::to_string(i), walked[static_cast<size_t>(i)]);
+    }
+    std::vector<std::string> walked;
+    const double smallTime = LinkAndWalk(1000, walked);
+    const double largeTime = LinkAndWalk(16000, walked);
+    EXPECT_EQ(16000u, walked.size());
+    // Sixteen times the children: linear work takes about sixteen times
+    // as long, a scan of the children per child 256 times.
+    EXPECT_LT(largeTime, 60 * smallTime + 0.2) << smallTime << " s, then " << largeTime << " s";
 }
 
 }  // namespace

@@ -24,6 +24,10 @@ namespace {
 
 std::string Num(int value) { return std::to_string(value); }
 
+std::string MacroDefinitions();
+
+constexpr int CHAIN_SMALL = 128;
+
 // 2^levels adders p_i + q under a balanced tree of 2-to-1 multiplexer
 // macros, level l switched by k_l; the root drives the output.
 std::string AdderTree(int levels) {
@@ -44,8 +48,11 @@ std::string AdderTree(int levels) {
                     ", Data1=w" + Num(l - 1) + "_" + Num(2 * j + 1) + ", \"Sel<0>\"=k" + Num(l - 1) +
                     ", Result=" + out + ")\n";
         }
-    text += "end\n\n";
-    text += "macro Madd\n  port in DataA : array(7 downto 0)\n  port in DataB : array(7 downto 0)\n"
+    return text + "end\n\n" + MacroDefinitions();
+}
+
+std::string MacroDefinitions() {
+    std::string text = "macro Madd\n  port in DataA : array(7 downto 0)\n  port in DataB : array(7 downto 0)\n"
             "  port out Result : array(7 downto 0)\n"
             "  description Vyk_MacroRegAddSub(width_a=8, width_b=8, width_sum=8, rep_a=4, rep_b=4, rep_sum=4, "
             "direction=5, addsub=0, registered=false)\nend\n\n";
@@ -54,6 +61,28 @@ std::string AdderTree(int levels) {
             "  description Vyk_MacroMux(count=2, selectors=1, width=8, style=41, "
             "tree=[\"select:Sel<0>\", \"leaf:Data1\", \"leaf:Data0\"])\nend\n";
     return text;
+}
+
+// n adders p_i + q under a chain of 2-to-1 multiplexers: the first picks
+// between the first two adders, each next one between the previous
+// multiplexer and the next adder, each on its own select. The chain is one
+// tree, n deep, shared one link at a time from the bottom.
+std::string AdderChain(int adders) {
+    std::string text = "top block chain\n  port in q : unsigned(7 downto 0)\n";
+    for (int i = 0; i < adders; ++i) text += "  port in p" + Num(i) + " : unsigned(7 downto 0)\n";
+    for (int i = 1; i < adders; ++i) text += "  port in k" + Num(i) + " : bit\n";
+    text += "  port out o : unsigned(7 downto 0) on m" + Num(adders - 1) + "\n";
+    for (int i = 0; i < adders; ++i) {
+        const std::string sum = i == 0 ? "m0" : "w" + Num(i);
+        text += "  signal " + sum + " : unsigned(7 downto 0)\n";
+        text += "  inst add" + Num(i) + " Madd (DataA=p" + Num(i) + ", DataB=q, Result=" + sum + ")\n";
+    }
+    for (int i = 1; i < adders; ++i) {
+        text += "  signal m" + Num(i) + " : unsigned(7 downto 0)\n";
+        text += "  inst mux" + Num(i) + " MMux (Data0=m" + Num(i - 1) + ", Data1=w" + Num(i) + ", \"Sel<0>\"=k" +
+                Num(i) + ", Result=m" + Num(i) + ")\n";
+    }
+    return text + "end\n\n" + MacroDefinitions();
 }
 
 int CountAdders(const Vyk_Graph& graph) {
@@ -94,6 +123,26 @@ TEST(ResourceSharingScale, ThousandsOfAddersOnOneTreeShareInNLogNTime) {
     EXPECT_EQ(1, CountAdders(*large));
     // Sixteen times the adders: n log n work takes about 24 times as long,
     // a walk of the tree per share 256 times.
+    EXPECT_LT(largeTime, 60 * smallTime + 1.0) << smallTime << " s, then " << largeTime << " s";
+}
+
+// A chain is as deep as it has adders: a walk up the chain per operator or
+// per share, or a climb from every operator to the root, costs n^2.
+TEST(ResourceSharingScale, ThousandsOfAddersOnOneChainShareInLinearTime) {
+    const std::string smallText = AdderChain(CHAIN_SMALL);
+    std::unique_ptr<Vyk_Graph> small = Vyk_ReadTestNetlist(smallText, "small.vnl");
+    ASSERT_TRUE(small);
+    const double smallTime = Share(*small);
+    EXPECT_EQ(1, CountAdders(*small));
+    std::unique_ptr<Vyk_Graph> original = Vyk_ReadTestNetlist(smallText, "small.vnl");
+    EXPECT_TRUE(Vyk_EquivalenceCheck::Compare(*original, *small).equivalent);
+
+    std::unique_ptr<Vyk_Graph> large = Vyk_ReadTestNetlist(AdderChain(16 * CHAIN_SMALL), "large.vnl");
+    ASSERT_TRUE(large);
+    const double largeTime = Share(*large);
+    EXPECT_EQ(1, CountAdders(*large));
+    // Sixteen times the adders: linear work takes about sixteen times as
+    // long, a walk of the chain per share 256 times.
     EXPECT_LT(largeTime, 60 * smallTime + 1.0) << smallTime << " s, then " << largeTime << " s";
 }
 

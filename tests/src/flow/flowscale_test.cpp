@@ -1,0 +1,80 @@
+// The whole flow on one operator of very many inputs: a concatenation of
+// thousands of copies of one bit, or an exclusive OR of thousands of
+// distinct bits, is read, offered to every pattern and written in a time
+// that grows with its width, not with its square (the pattern built for it
+// has one child per input, and the shared input has one reader per copy).
+
+#include "flow/vykbasicflow.h"
+#include "netlist/vykgraph.h"
+#include "port/vykmsg.h"
+#include "support/vykequivalence.h"
+#include "support/vykreadtestnetlist.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace {
+
+std::string CopiesOfOneBit(int copies) {
+    std::string text = "top block t\n  port in a : bit\n  port out y : unsigned(" + std::to_string(copies - 1) +
+                       " downto 0)\n  op x Aggregate (a";
+    for (int i = 1; i < copies; ++i) text += ", a";
+    return text + ") -> y\nend\n";
+}
+
+// One exclusive OR of that many distinct input bits: a netlist line of as
+// many inputs.
+std::string XorOfDistinctBits(int inputs) {
+    std::string text = "top block t\n";
+    for (int i = 0; i < inputs; ++i) text += "  port in a" + std::to_string(i) + " : bit\n";
+    text += "  port out y : bit on y\n  op x XorN (a0";
+    for (int i = 1; i < inputs; ++i) text += ", a" + std::to_string(i);
+    return text + ") -> y\nend\n";
+}
+
+// Seconds to read the netlist and run the flow on it.
+double ReadAndRunText(const std::string& text, std::unique_ptr<Vyk_Graph>& graph) {
+    Port::CapturingSink sink;
+    Port::ScopedMsgSink scoped(sink);
+    const auto start = std::chrono::steady_clock::now();
+    graph = Vyk_ReadTestNetlist(text, "wide.vnl");
+    if (graph) Vyk_BasicFlow().Run(graph.get());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double ReadAndRun(int copies, std::unique_ptr<Vyk_Graph>& graph) {
+    return ReadAndRunText(CopiesOfOneBit(copies), graph);
+}
+
+TEST(FlowScale, ConcatenationOfThousandsOfCopiesOfOneBitInLinearTime) {
+    std::unique_ptr<Vyk_Graph> small, large;
+    const double smallTime = ReadAndRun(2000, small);
+    ASSERT_TRUE(small);
+    std::unique_ptr<Vyk_Graph> original = Vyk_ReadTestNetlist(CopiesOfOneBit(2000), "copies.vnl");
+    EXPECT_TRUE(Vyk_EquivalenceCheck::Compare(*original, *small).equivalent);
+
+    const double largeTime = ReadAndRun(32000, large);
+    ASSERT_TRUE(large);
+    // Sixteen times the inputs: linear work takes about sixteen times as
+    // long, a scan of the inputs per input 256 times.
+    EXPECT_LT(largeTime, 40 * smallTime + 1.0) << smallTime << " s, then " << largeTime << " s";
+}
+
+TEST(FlowScale, LineOfThousandsOfDistinctInputsInLinearTime) {
+    std::unique_ptr<Vyk_Graph> small, large;
+    const double smallTime = ReadAndRunText(XorOfDistinctBits(500), small);
+    ASSERT_TRUE(small);
+    std::unique_ptr<Vyk_Graph> original = Vyk_ReadTestNetlist(XorOfDistinctBits(500), "xor.vnl");
+    EXPECT_TRUE(Vyk_EquivalenceCheck::Compare(*original, *small).equivalent);
+
+    const double largeTime = ReadAndRunText(XorOfDistinctBits(4000), large);
+    ASSERT_TRUE(large);
+    // Eight times the inputs: linear work takes about eight times as long,
+    // a scan of the inputs per input 64 times.
+    EXPECT_LT(largeTime, 24 * smallTime + 1.0) << smallTime << " s, then " << largeTime << " s";
+}
+
+}  // namespace
