@@ -82,12 +82,7 @@ void Vyk_Edge::Detach(Vyk_Port* port) {
     port->m_edgeLists = 0;
 }
 
-void Vyk_Edge::RememberReader(Vyk_Port* port) {
-    m_rememberedReader = port && port->m_edge == this && (port->m_edgeLists & IN_READERS) ? port : nullptr;
-}
-
 void Vyk_Edge::DropReader(Vyk_Port* port) {
-    if (port == m_rememberedReader) m_rememberedReader = nullptr;
     m_readers[port->m_readerPos] = nullptr;
     ++m_readerHoles;
     while (!m_readers.empty() && !m_readers.back()) {
@@ -122,7 +117,6 @@ void Vyk_Edge::DisconnectFromSources() {
     for (Vyk_Port* port : m_sources) {
         // A port that both drives and reads the signal leaves with the drivers.
         if (port->m_edgeLists & IN_READERS) {
-            if (port == m_rememberedReader) m_rememberedReader = nullptr;
             m_readers[port->m_readerPos] = nullptr;
             ++m_readerHoles;
         }
@@ -135,7 +129,6 @@ void Vyk_Edge::DisconnectFromSources() {
 
 void Vyk_Edge::DisconnectAll() {
     DisconnectFromSources();
-    m_rememberedReader = nullptr;
     for (Vyk_Port* port : m_readers) {
         port->m_edge = nullptr;
         port->m_edgeLists = 0;

@@ -61,14 +61,6 @@ public:
     // Vyk_Edge_Utility::ConnectEdgeToEdge).
     bool ConnectToEdge(Vyk_Edge* other);
 
-    // A reader remembered for the operator library (the input of the
-    // signal's inverter), so that it is found again without a scan of every
-    // reader: a clock or a select can have thousands. Only a port that
-    // reads this signal is kept, and it is forgotten when it leaves, so the
-    // pointer never dangles; the caller checks it still is what it wants.
-    Vyk_Port* GetRememberedReader() const { return m_rememberedReader; }
-    void RememberReader(Vyk_Port* port);
-
     // The HDL record (type, signal kind, default value), or null.
     Vyk_HdlInfo* GetHdlInfo() const;
     // The type of the HDL record, or "no type".
@@ -121,7 +113,6 @@ private:
     unsigned m_marks = 0;
     unsigned m_flags = 0;
     Vyk_BusInfo* m_busInfo = nullptr;
-    Vyk_Port* m_rememberedReader = nullptr;
     std::vector<Vyk_Port*> m_sources;
     mutable std::vector<Vyk_Port*> m_readers;
 };

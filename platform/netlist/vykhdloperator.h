@@ -425,7 +425,6 @@ public:
 
 private:
     using Unary::Unary;
-    static Vyk_Edge_Ptr InverterOutput(Vyk_Port* reader, const Vyk_HierBlock* block);
 };
 
 // --- Arithmetic and comparison --------------------------------------------

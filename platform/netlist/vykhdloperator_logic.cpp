@@ -244,29 +244,15 @@ Vyk_Edge_Ptr Not::Create(const Vyk_Edge_Ptr& x, const Vyk_SourceInfo::Pointer& s
     Vyk_HierBlock* block = CommonBlock({x});
     if (!block) return Vyk_Edge_Ptr();
     // One inverter per signal: rewrites that compare inverted signals by
-    // identity rely on it. The signal remembers its inverter's input, so a
-    // select or clock inverted once per reader is not scanned once per
-    // reader.
-    if (Vyk_Edge_Ptr output = InverterOutput(x->GetRememberedReader(), block)) return output;
+    // identity rely on it.
     for (Vyk_Port* reader : x->GetDstPorts()) {
-        if (Vyk_Edge_Ptr output = InverterOutput(reader, block)) {
-            x->RememberReader(reader);
-            return output;
+        auto* inverter = dynamic_cast<Not*>(reader->GetNode());
+        if (inverter && inverter->GetBlock() == block && inverter->GetInputPort(0) == reader) {
+            Vyk_Edge_Ptr output = inverter->GetOutput();
+            if (output) return output;
         }
     }
-    Vyk_Edge_Ptr output = Build(block, new Not("op_Not"), {{"in0", x, Vyk_HdlType()}}, TypeOf(x), src, flag);
-    if (output && output->GetNbSrcPorts() == 1)
-        if (auto* inverter = dynamic_cast<Not*>(output->GetSrcPort(0)->GetNode()))
-            x->RememberReader(inverter->GetInputPort(0));
-    return output;
-}
-
-// The output of the inverter of the block whose input is `reader`; null
-// when the reader is no such input.
-Vyk_Edge_Ptr Not::InverterOutput(Vyk_Port* reader, const Vyk_HierBlock* block) {
-    auto* inverter = reader ? dynamic_cast<Not*>(reader->GetNode()) : nullptr;
-    if (!inverter || inverter->GetBlock() != block || inverter->GetInputPort(0) != reader) return Vyk_Edge_Ptr();
-    return inverter->GetOutput();
+    return Build(block, new Not("op_Not"), {{"in0", x, Vyk_HdlType()}}, TypeOf(x), src, flag);
 }
 
 bool Not::Compute(const std::vector<Vyk_HdlConst>& inputs, Vyk_HdlConst& value) const {

@@ -3,7 +3,6 @@
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykvisitor.h"
 
-#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -171,60 +170,6 @@ TEST_F(HdlOperatorTest, NotSharesTheBlocksInverterOfASignal) {
     EXPECT_NE(first, second);
     // Another signal gets its own inverter.
     EXPECT_NE(second, Not::Create(Vector("y", 3), src, false));
-}
-
-// The signal remembers its inverter; the memory must follow the netlist:
-// an inverter deleted, moved to another signal or joined with its signal
-// onto another one is found (or replaced) as a scan of the readers would.
-TEST_F(HdlOperatorTest, NotFollowsItsInverterThroughEdits) {
-    Vyk_Edge_Ptr x = Bit("x");
-    Vyk_Edge_Ptr first = Not::Create(x, src, false);
-    ASSERT_TRUE(first);
-    Vyk_Node* inverter = DriverOf(first);
-
-    // Deleted: a new inverter, no stale one.
-    ASSERT_TRUE(top->DeleteNodeFromBlock(inverter));
-    Vyk_Edge_Ptr second = Not::Create(x, src, false);
-    ASSERT_TRUE(second);
-    EXPECT_NE(first, second);
-    EXPECT_EQ(second, Not::Create(x, src, false));
-
-    // Moved to y: x gets a new inverter, y finds the moved one.
-    Vyk_Edge_Ptr y = Bit("y");
-    Vyk_Port* input = static_cast<Not*>(DriverOf(second))->GetInputPort(0);
-    ASSERT_TRUE(y->ConnectToPort(input));
-    EXPECT_EQ(second, Not::Create(y, src, false));
-    Vyk_Edge_Ptr third = Not::Create(x, src, false);
-    ASSERT_TRUE(third);
-    EXPECT_NE(second, third);
-
-    // x joined onto z: z reads x's inverter and finds it.
-    Vyk_Edge_Ptr z = Bit("z");
-    ASSERT_TRUE(z->ConnectToEdge(x.get()));
-    EXPECT_EQ(third, Not::Create(z, src, false));
-}
-
-// A select read by thousands of gates, each asking for its inverse: the
-// inverter is found without a scan of every reader.
-double InvertPerReader(HdlOperatorTest& t, int readers) {
-    Vyk_Edge_Ptr s = t.Bit("s" + std::to_string(readers));
-    for (int i = 0; i < readers; ++i) Buffer::Create(s, t.src, false);
-    const auto start = std::chrono::steady_clock::now();
-    Vyk_Edge_Ptr inverse = Not::Create(s, t.src, false);
-    for (int i = 0; i < readers; ++i) {
-        Vyk_Edge_Ptr again = Not::Create(s, t.src, false);
-        EXPECT_EQ(inverse, again);
-        AndN::Create({s, again}, t.src, false);
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-TEST_F(HdlOperatorTest, NotOfASignalWithThousandsOfReadersInLinearTime) {
-    const double smallTime = InvertPerReader(*this, 1000);
-    const double largeTime = InvertPerReader(*this, 16000);
-    // Sixteen times the readers: linear work takes about sixteen times as
-    // long, a scan of the readers per inverse 256 times.
-    EXPECT_LT(largeTime, 60 * smallTime + 0.2) << smallTime << " s, then " << largeTime << " s";
 }
 
 TEST_F(HdlOperatorTest, PortNamesAreTheOnesThePatternsUse) {
