@@ -231,7 +231,7 @@ struct PartWalk {
                     if (handler) handler->Run(start, pos - data.step);
                     start = pos;
                 }
-                const long width = Vyk_HdlOperator::Base::WidthOf(part);
+                const long width = Vyk_HdlType::WidthOf(part);
                 if (c.GetType().IsScalar()) {
                     if (Vyk_ConstRegSimplif::IsCandidate(reg, c.GetBitValue(), pos)) {
                         found = true;
@@ -256,7 +256,7 @@ struct PartWalk {
             } else if (aggregate) {
                 open = false;
             }
-            if (!data.scalar && !data.oneElement) pos += Vyk_HdlOperator::Base::WidthOf(part) * data.step;
+            if (!data.scalar && !data.oneElement) pos += Vyk_HdlType::WidthOf(part) * data.step;
         }
         return found;
     }
@@ -504,7 +504,7 @@ bool ReadsBitOf(const Vyk_Edge* edge, const Vyk_Edge_Ptr& output, long index) {
                Vyk_HdlType_Utility::ConvertIndexWithType(select->GetIndex(), select->GetBasePort()->GetHdlType(),
                                                          Vyk_HdlOperator::Base::TypeOf(output)) == index;
     }
-    return edge == output.get() && Vyk_HdlOperator::Base::WidthOf(output) == 1;
+    return edge == output.get() && Vyk_HdlType::WidthOf(output) == 1;
 }
 
 // Replaces the leaves the assumption decides: constants, and the register
@@ -544,7 +544,7 @@ void SubstituteLeaves(DomFctTree* tree, const Vyk_HdlLogicOp2Tree::EdgeSet& leav
             const int k = aggregate->GetInputAtPosition(bit, inner);
             const Vyk_Port* port = k < 0 ? nullptr : aggregate->GetInputPort(k);
             const long registerIndex = outputType.IsScalar() ? 0 : outputType.GetIndexAtPosition(bit);
-            if (port && port->GetSignal() && Vyk_HdlOperator::Base::WidthOf(Vyk_Edge_Ptr(port->GetSignal())) == 1 &&
+            if (port && port->GetSignal() && Vyk_HdlType::WidthOf(Vyk_Edge_Ptr(port->GetSignal())) == 1 &&
                 ReadsBitOf(port->GetSignal(), output, registerIndex))
                 FctTreeReplaceByConst(tree, leaf, v);
         }
@@ -590,7 +590,7 @@ bool TryConstantValue(const DomFctTree* tree, const Vyk_HdlLogicOp2Tree::EdgeSet
         return holds;
     }
     FctTreeFullFree(c);
-    const long width = Vyk_HdlOperator::Base::WidthOf(output);
+    const long width = Vyk_HdlType::WidthOf(output);
     if (width > SplitWidthLimit()) return false;
     for (long i = 0; i < width; ++i) {
         DomFctTree* copy = FctTreeCopy(tree);
@@ -610,7 +610,7 @@ Vyk_Visitor::Status Vyk_ConstRegSimplif::DetectConstantLoopBack(Vyk_HdlOperator:
     if (!output || !data || data->GetNbDstPorts() != 1 || data->GetNbSrcPorts() != 1) return Vyk_Visitor::FAILURE;
     const DataGeometry geometry(Vyk_HdlOperator::Base::TypeOf(data));
     if (!geometry.bitwise) return Vyk_Visitor::FAILURE;
-    const long n = Vyk_HdlOperator::Base::WidthOf(data);
+    const long n = Vyk_HdlType::WidthOf(data);
     const long lo = geometry.scalar ? 0 : geometry.type.GetArrayLowStatic();
     const long hi = geometry.scalar ? 0 : geometry.type.GetArrayUpStatic();
     auto mayHold = [&](char v) {

@@ -46,7 +46,9 @@ bool IsForcedMux(const Vyk_Edge_Ptr& output) {
 bool JoinOutput(Op::MuxCompact* mux, const Vyk_Edge_Ptr& output, const Vyk_Edge_Ptr& first,
                 const Vyk_Edge_Ptr& second) {
     const Vyk_Edge_Ptr& other = first == output ? second : first;
-    if (!other || other == output || other->GetWidth() != output->GetWidth()) return false;
+    if (!other || other == output ||
+        other->GetHdlType().GetCardinalityStatic() != output->GetHdlType().GetCardinalityStatic())
+        return false;
     Vyk_Port* port = mux->GetOutputPort();
     output->DisconnectFromPort(port);
     if (Vyk_Edge_Utility::ConnectEdgeToEdge(first, second)) return true;
@@ -310,7 +312,8 @@ void Vyk_MuxBasic::AssignDontCares(Op::MuxCompact* mux) {
     if (!target && one && ParamDefGetInt("mux_assign_dc_2_1") == 1) target = one;
     if (target) {
         for (Vyk_Port* port : dontCares)
-            if (PortSignal(port)->GetWidth() == target->GetWidth()) Rewire(port, target);
+            if (PortSignal(port)->GetHdlType().GetCardinalityStatic() == target->GetHdlType().GetCardinalityStatic())
+                Rewire(port, target);
         return;
     }
     MuxTree tree;
@@ -325,7 +328,8 @@ void Vyk_MuxBasic::AssignDontCares(Op::MuxCompact* mux) {
     const Vyk_Edge_Ptr constant = Op::Const::Create(Vyk_HdlConst(zeros, type), model->GetSourceInfo(), model->GetBlock());
     if (!constant) return;
     for (Vyk_Port* port : tree.dontCares)
-        if (PortSignal(port)->GetWidth() == constant->GetWidth()) Rewire(port, constant);
+        if (PortSignal(port)->GetHdlType().GetCardinalityStatic() == constant->GetHdlType().GetCardinalityStatic())
+            Rewire(port, constant);
 }
 
 // ---------------------------------------------------------------- free rules
@@ -351,7 +355,9 @@ void FillDontCareInputs(size_t selectorCount, const std::vector<Vyk_Port*>& port
     const std::vector<Vyk_Port*> upper(ports.begin() + h, ports.end());
     if (real == 1 && anyDontCare) {
         for (Vyk_Port* port : ports)
-            if (PortSignal(port) != last && PortSignal(port)->GetWidth() == last->GetWidth()) Rewire(port, last);
+            if (PortSignal(port) != last &&
+                PortSignal(port)->GetHdlType().GetCardinalityStatic() == last->GetHdlType().GetCardinalityStatic())
+                Rewire(port, last);
     } else {
         if (lowerDontCare) FillDontCareInputs(selectorCount, lower, depth + 1);
         if (upperDontCare) FillDontCareInputs(selectorCount, upper, depth + 1);
@@ -359,7 +365,7 @@ void FillDontCareInputs(size_t selectorCount, const std::vector<Vyk_Port*>& port
     for (size_t i = 0; i < h && i < upper.size(); ++i) {
         const Vyk_Edge_Ptr li = PortSignal(lower[i]);
         const Vyk_Edge_Ptr ui = PortSignal(upper[i]);
-        if (!li || !ui || li->GetWidth() != ui->GetWidth()) continue;
+        if (!li || !ui || li->GetHdlType().GetCardinalityStatic() != ui->GetHdlType().GetCardinalityStatic()) continue;
         if (IsAllDontCare(li) && !IsAllDontCare(ui)) Rewire(lower[i], ui);
         else if (IsAllDontCare(ui) && !IsAllDontCare(li)) Rewire(upper[i], li);
     }
@@ -389,10 +395,11 @@ bool DropIdleSelectors(Op::MuxCompact* mux, Vyk_Edge_Ptr& result) {
 bool SplitToBitMuxes(Op::MuxCompact* mux) {
     if (ParamDefGetInt("basicmux_split2bitmux") == 0) return false;
     const Vyk_Edge_Ptr output = mux->GetOutput();
-    if (!output || output->GetWidth() < 2 || !HasFullInputList(mux)) return false;
+    if (!output || output->GetHdlType().GetCardinalityStatic() < 2 || !HasFullInputList(mux)) return false;
     const std::vector<Vyk_Edge_Ptr> inputs = mux->GetMuxInputs();
     for (const Vyk_Edge_Ptr& input : inputs) {
-        if (!input || input->GetWidth() != output->GetWidth()) return false;
+        if (!input || input->GetHdlType().GetCardinalityStatic() != output->GetHdlType().GetCardinalityStatic())
+            return false;
         const int kind = KindOf(DriverNode(input));
         if (kind == Op::KIND_PLUS2 || kind == Op::KIND_MINUS2 || kind == Op::KIND_MULT2) return false;
     }
@@ -422,7 +429,7 @@ bool SplitToBitMuxes(Op::MuxCompact* mux) {
             data.push_back(Op::Index::Create(input, index->GetIndex(), input->GetSourceInfo(), false, false));
         if (std::any_of(data.begin(), data.end(), [](const Vyk_Edge_Ptr& e) { return !e; })) continue;
         const Vyk_Edge_Ptr made = Op::MuxCompact::Create(selectors, data, data[0]->GetSourceInfo(), false);
-        if (!made || made->GetWidth() != bit->GetWidth()) continue;
+        if (!made || made->GetHdlType().GetCardinalityStatic() != bit->GetHdlType().GetCardinalityStatic()) continue;
         Vyk_Port* port = index->GetOutputPort();
         bit->DisconnectFromPort(port);
         const bool joined = SignalKind(made) == 2 && SignalKind(bit) == 1 ? Vyk_Edge_Utility::ConnectEdgeToEdge(made, bit)
@@ -532,7 +539,8 @@ bool Vyk_MuxBasic::RecodeSelectors(Op::MuxCompact* mux, bool allowRebuild) {
         auto small = groups.begin(), large = std::next(groups.begin());
         if (small->second.size() == large->second.size()) return false;
         if (small->second.size() > large->second.size()) std::swap(small, large);
-        if (small->first->GetWidth() != large->first->GetWidth()) return false;
+        if (small->first->GetHdlType().GetCardinalityStatic() != large->first->GetHdlType().GetCardinalityStatic())
+            return false;
         const Vyk_Edge_Ptr cover = BuildCodeCover(selectors, small->second);
         const Vyk_Edge_Ptr made =
             Op::MuxCompact::Create({cover}, {large->first, small->first}, output->GetSourceInfo(), false);
@@ -544,7 +552,8 @@ bool Vyk_MuxBasic::RecodeSelectors(Op::MuxCompact* mux, bool allowRebuild) {
         if (it->second.size() > defaultGroup->second.size()) defaultGroup = it;
     if (IsForcedMux(output)) return false;
     for (const auto& group : groups)
-        if (group.first->GetWidth() != output->GetWidth()) return false;
+        if (group.first->GetHdlType().GetCardinalityStatic() != output->GetHdlType().GetCardinalityStatic())
+            return false;
     return JoinOutput(mux, output, output, BuildPriorityChain(selectors, groups, defaultGroup->first));
 }
 
@@ -728,7 +737,8 @@ bool InputsMatchOutput(const Op::MuxCompact* mux) {
     const Vyk_Edge_Ptr output = mux->GetOutput();
     if (!output) return false;
     for (const Vyk_Edge_Ptr& input : mux->GetMuxInputs())
-        if (!input || input->GetWidth() != output->GetWidth()) return false;
+        if (!input || input->GetHdlType().GetCardinalityStatic() != output->GetHdlType().GetCardinalityStatic())
+            return false;
     return true;
 }
 
@@ -786,8 +796,9 @@ bool Vyk_ConcatHdlType(const std::vector<Vyk_HdlType>& types, Vyk_HdlType& type,
         else if (t.GetArrayRangeType() != rangeType && t.GetArrayRangeType() != 0) return false;
     }
     if (width < 1) return false;
-    type = rangeType == Vyk_HdlType::DESCENDING ? Vyk_HdlType(Vyk_HdlType::DESCENDING, width - 1, 0, 0)
-                                                : Vyk_HdlType(Vyk_HdlType::ASCENDING, 0, width - 1, 0);
+    type =
+        Vyk_HdlType::BitVector(width, Vyk_HdlType::NO_SIGN,
+                               rangeType == Vyk_HdlType::DESCENDING ? Vyk_HdlType::DESCENDING : Vyk_HdlType::ASCENDING);
     return true;
 }
 
@@ -892,7 +903,7 @@ bool Vyk_MuxBasic::RegroupAggregateMuxes(Op::MuxCompact* mux) {
         inputs.push_back(input);
     }
     const Vyk_Edge_Ptr wide = Op::MuxCompact::Create(selectors, inputs, joined->GetSourceInfo(), false);
-    if (!wide || wide->GetWidth() != joined->GetWidth()) return false;
+    if (!wide || wide->GetHdlType().GetCardinalityStatic() != joined->GetHdlType().GetCardinalityStatic()) return false;
     Vyk_Port* port = aggregate->GetOutputPort();
     joined->DisconnectFromPort(port);
     if (Vyk_Edge_Utility::ConnectEdgeToEdge(joined, wide)) return true;
