@@ -32,7 +32,7 @@ Vyk_Memory::Vyk_Memory(Vyk_Edge* memory) : m_edge(memory) {
         m_problem = "no memory signal";
         return;
     }
-    m_width = m_edge->GetWidth();
+    m_width = m_edge->GetHdlType().GetCardinalityStatic();
     Collect();
     ComputeGranule();
     if (m_width > 0) m_initial = ContentsOf(*m_edge, m_width);

@@ -52,7 +52,7 @@ public:
 
     // Pieces of g bits from the left of the signal.
     std::vector<Vyk_Edge_Ptr> Pieces(const Vyk_Edge_Ptr& edge, long g) {
-        const long width = edge->GetWidth();
+        const long width = edge->GetHdlType().GetCardinalityStatic();
         if (width == g) return {edge};
         std::vector<Vyk_Edge_Ptr> pieces = Vyk_Edge_Utility::GetSubEdges(edge, g);
         if (static_cast<long>(pieces.size()) == width / g) return pieces;
@@ -62,7 +62,7 @@ public:
 
     // Condition j: the element is enabled and its address is j.
     std::vector<Vyk_Edge_Ptr> WordHits(const Vyk_Memory::Element& element) {
-        const long addressWidth = element.address->GetWidth();
+        const long addressWidth = element.address->GetHdlType().GetCardinalityStatic();
         const uint64_t words = ReachableWords(m_memory.GetWidth(), element.dataWidth, addressWidth);
         std::vector<Vyk_Edge_Ptr> hits;
         hits.reserve(static_cast<size_t>(words));
@@ -181,7 +181,8 @@ void BuildReads(Construction& c, const std::vector<Vyk_Edge_Ptr>& q) {
     for (const Vyk_Memory::Element& read : c.m_memory.GetReads()) {
         if (!read.data || !read.address) continue;
         const long lanes = read.dataWidth / g;
-        const uint64_t words = ReachableWords(c.m_memory.GetWidth(), read.dataWidth, read.address->GetWidth());
+        const uint64_t words =
+            ReachableWords(c.m_memory.GetWidth(), read.dataWidth, read.address->GetHdlType().GetCardinalityStatic());
         std::vector<Vyk_Edge_Ptr> data;
         for (uint64_t word = 0; word < words; ++word) {
             const size_t first = static_cast<size_t>(word * static_cast<uint64_t>(lanes));
@@ -255,7 +256,7 @@ std::vector<Vyk_Edge_Ptr> Vyk_MemoryBuilder::CreateDecoder(const Vyk_Edge_Ptr& a
                                                            const Vyk_SourceInfo::Pointer& src) {
     std::vector<Vyk_Edge_Ptr> conditions;
     if (!address || !address->GetBlock()) return conditions;
-    const long width = address->GetWidth();
+    const long width = address->GetHdlType().GetCardinalityStatic();
     if (width < 1 || width > kMaxDecoderBits) return conditions;
     const Vyk_Edge_Ptr decoded = Op::Decoder::Create(address, src);
     const long count = 1L << width;

@@ -17,7 +17,8 @@ void RemoveFrom(std::vector<Vyk_Port*>& ports, Vyk_Port* port) {
 void ReportJoinRefused(const Vyk_Edge* first, const Vyk_Edge* second) {
     Port::Message("Vyk", "netlist/vykedge", __LINE__, "$Revision: 1.1 $")
         .Error("Internal error: signals '%s' (width %ld) and '%s' (width %ld) cannot be joined.\n",
-               first->GetName().c_str(), first->GetWidth(), second->GetName().c_str(), second->GetWidth());
+               first->GetName().c_str(), Vyk_HdlType::WidthOf(first), second->GetName().c_str(),
+               Vyk_HdlType::WidthOf(second));
 }
 }  // namespace
 
@@ -139,8 +140,9 @@ void Vyk_Edge::DisconnectAll() {
 bool Vyk_Edge::ConnectToEdge(Vyk_Edge* other) {
     if (!other || other == this) return true;
     if (!m_block || other->m_block != m_block) return false;
-    const long width = GetWidth();
-    const long otherWidth = other->GetWidth();
+    // A signal without a declared type takes the width of the one it joins.
+    const long width = GetHdlType().GetCardinalityStatic();
+    const long otherWidth = other->GetHdlType().GetCardinalityStatic();
     if (width > 0 && otherWidth > 0 && width != otherWidth) {
         ReportJoinRefused(this, other);
         return false;
@@ -164,8 +166,6 @@ Vyk_HdlType Vyk_Edge::GetHdlType() const {
     const Vyk_HdlInfo* info = GetHdlInfo();
     return info ? info->GetType() : Vyk_HdlType();
 }
-
-long Vyk_Edge::GetWidth() const { return GetHdlType().GetCardinalityStatic(); }
 
 Vyk_SourceInfo::Pointer Vyk_Edge::GetSourceInfo() const {
     const auto* src = dynamic_cast<const Vyk_SourceInfo::Pointer*>(GetObj(Vyk_SourceInfo::OBJ_ID));

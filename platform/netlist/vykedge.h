@@ -65,7 +65,6 @@ public:
     Vyk_HdlInfo* GetHdlInfo() const;
     // The type of the HDL record, or "no type".
     Vyk_HdlType GetHdlType() const;
-    long GetWidth() const;
     Vyk_SourceInfo::Pointer GetSourceInfo() const;
 
     unsigned GetMarks() const { return m_marks; }

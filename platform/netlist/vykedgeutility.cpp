@@ -241,7 +241,7 @@ bool Vyk_Edge_Utility::ConnectEdgeToEdge(Vyk_Edge_Ptr first, Vyk_Edge_Ptr second
 
 bool Vyk_Edge_Utility::JoinNeedsConversion(const Vyk_Edge_Ptr& first, const Vyk_Edge_Ptr& second) {
     if (!first->GetBlock() || first->GetBlock() != second->GetBlock()) return false;
-    if (Base::WidthOf(first) != Base::WidthOf(second)) return false;
+    if (Vyk_HdlType::WidthOf(first) != Vyk_HdlType::WidthOf(second)) return false;
     return second->GetNbDstPorts() > 0 && !ReadAlike(first, second);
 }
 

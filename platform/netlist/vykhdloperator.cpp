@@ -62,11 +62,7 @@ Vyk_HdlType Base::InputType(int i) const {
     return port ? port->GetHdlType() : Vyk_HdlType();
 }
 
-Vyk_HdlType Base::TypeOf(const Vyk_Edge_Ptr& edge) {
-    if (!edge) return Vyk_HdlType();
-    const Vyk_HdlType type = edge->GetHdlType();
-    return type.IsNull() ? Vyk_HdlType::Bit() : type;
-}
+Vyk_HdlType Base::TypeOf(const Vyk_Edge_Ptr& edge) { return Vyk_HdlType::OfSignal(edge); }
 
 Vyk_HierBlock* Base::CommonBlock(const std::vector<Vyk_Edge_Ptr>& edges) {
     Vyk_HierBlock* block = nullptr;
@@ -147,8 +143,8 @@ bool Base::AcceptReduction(const Vyk_Edge_Ptr& candidate, const Vyk_HdlType& typ
     if (!candidate || candidate->GetBlock() != GetBlock()) return false;
     const Vyk_Edge_Ptr output = GetOutput();
     if (!output || candidate == output) return false;
-    const long width = WidthOf(candidate);
-    if (width != WidthOf(output)) return false;
+    const long width = Vyk_HdlType::WidthOf(candidate);
+    if (width != Vyk_HdlType::WidthOf(output)) return false;
     if (!type.IsNull() && width != type.GetCardinalityStatic()) return false;
     result = candidate;
     return true;

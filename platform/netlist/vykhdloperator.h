@@ -150,10 +150,10 @@ public:
     // The common block of the signals, or null (a null handle, a signal out
     // of any block, or two blocks).
     static Vyk_HierBlock* CommonBlock(const std::vector<Vyk_Edge_Ptr>& edges);
-    // The HDL type of a signal as operators read it: a signal without HDL
-    // information counts as a bit; a null handle has no type.
+    // The HDL type of a signal as operators read it (Vyk_HdlType::OfSignal):
+    // a signal without HDL information counts as a bit; a null handle has no
+    // type.
     static Vyk_HdlType TypeOf(const Vyk_Edge_Ptr& edge);
-    static long WidthOf(const Vyk_Edge_Ptr& edge) { return TypeOf(edge).GetCardinalityStatic(); }
 
     // The operator that alone drives the signal, or null.
     static Base* SingleDriver(const Vyk_Edge* edge);

@@ -273,7 +273,8 @@ Vyk_Edge_Ptr Equal::Create(const Vyk_Edge_Ptr& a, const Vyk_Edge_Ptr& b, const s
     if (!a || !b || operandTypes.size() != 2) return Vyk_Edge_Ptr();
     const Vyk_HdlType& ta = operandTypes[0];
     const Vyk_HdlType& tb = operandTypes[1];
-    if (ta.GetCardinalityStatic() != WidthOf(a) || tb.GetCardinalityStatic() != WidthOf(b)) return Vyk_Edge_Ptr();
+    if (ta.GetCardinalityStatic() != Vyk_HdlType::WidthOf(a) || tb.GetCardinalityStatic() != Vyk_HdlType::WidthOf(b))
+        return Vyk_Edge_Ptr();
     const bool isSigned = IsSignedType(ta) && IsSignedType(tb);
     return Comparator::Build(new Equal("op_Equal"), a, b, ta, tb, isSigned, src, flag);
 }

@@ -86,9 +86,9 @@ Vyk_HierBlock* Nary::CheckInputs(const std::vector<Vyk_Edge_Ptr>& inputs) {
     if (inputs.empty()) return nullptr;
     Vyk_HierBlock* block = CommonBlock(inputs);
     if (!block) return nullptr;
-    const long width = WidthOf(inputs[0]);
+    const long width = Vyk_HdlType::WidthOf(inputs[0]);
     for (const Vyk_Edge_Ptr& input : inputs)
-        if (WidthOf(input) != width) return nullptr;
+        if (Vyk_HdlType::WidthOf(input) != width) return nullptr;
     return block;
 }
 
@@ -135,7 +135,7 @@ bool Nary::ReduceGate(char dominant, Vyk_Edge_Ptr& result, bool follow, int mode
         for (const Vyk_Edge_Ptr& input : kept) {
             const auto* inverter = dynamic_cast<const Not*>(SingleDriver(input.get()));
             if (inverter && inverter->GetInput() != input && keptSet.count(inverter->GetInput().get())) {
-                const size_t width = static_cast<size_t>(WidthOf(GetOutput()));
+                const size_t width = static_cast<size_t>(Vyk_HdlType::WidthOf(GetOutput()));
                 return AcceptReduction(MakeConst(Vyk_HdlConst(std::string(width, dominant), GetOutputType())), type,
                                        result);
             }
@@ -143,7 +143,7 @@ bool Nary::ReduceGate(char dominant, Vyk_Edge_Ptr& result, bool follow, int mode
     }
     if (kept.empty()) {
         if (!create) return false;
-        const size_t width = static_cast<size_t>(WidthOf(GetOutput()));
+        const size_t width = static_cast<size_t>(Vyk_HdlType::WidthOf(GetOutput()));
         return AcceptReduction(MakeConst(Vyk_HdlConst(std::string(width, neutral), GetOutputType())), type, result);
     }
     if (kept.size() == 1) return AcceptReduction(kept[0], type, result);
@@ -198,7 +198,7 @@ bool XorN::Reduce(Vyk_Edge_Ptr& result, OpSet&, bool, int mode, const Vyk_HdlTyp
     const std::vector<Vyk_Edge_Ptr> inputs = GetInputEdges();
     if (inputs.empty() || AnyNull(inputs) || !GetOutput()) return false;
     const bool create = (mode & MODE_CREATE) != 0;
-    const size_t width = static_cast<size_t>(WidthOf(GetOutput()));
+    const size_t width = static_cast<size_t>(Vyk_HdlType::WidthOf(GetOutput()));
 
     std::vector<Vyk_Edge_Ptr> constants;
     std::string folded(width, '0');

@@ -95,7 +95,7 @@ std::string Merge(const std::vector<std::string>& candidates, size_t width) {
 }
 
 bool AllOneBit(const std::vector<Vyk_Edge_Ptr>& edges) {
-    return std::all_of(edges.begin(), edges.end(), [](const Vyk_Edge_Ptr& e) { return Base::WidthOf(e) == 1; });
+    return std::all_of(edges.begin(), edges.end(), [](const Vyk_Edge_Ptr& e) { return Vyk_HdlType::WidthOf(e) == 1; });
 }
 
 std::vector<Vyk_Edge_Ptr> Concat(const std::vector<Vyk_Edge_Ptr>& a, const std::vector<Vyk_Edge_Ptr>& b) {
@@ -133,7 +133,7 @@ bool Base::ReduceElements(long leftIndex, long rightIndex, bool asIndex, Vyk_Edg
     if (!base || !GetOutput()) return false;
     const bool create = (mode & MODE_CREATE) != 0;
     // The whole base (for an Index, the one element of a one-element array).
-    if (WidthOf(base) == WidthOf(GetOutput())) return AcceptReduction(base, type, result);
+    if (Vyk_HdlType::WidthOf(base) == Vyk_HdlType::WidthOf(GetOutput())) return AcceptReduction(base, type, result);
     Vyk_HdlConst constant;
     if (ConstValueOf(base.get(), constant)) {
         Vyk_HdlConst value;
@@ -181,8 +181,7 @@ Vyk_Edge_Ptr Slice::Create(const Vyk_Edge_Ptr& base, long left, long right, cons
     const long last = baseType.GetPositionOfIndex(right);
     // Bounds outside the base, or against its direction, make no slice.
     if (first < 0 || last < 0 || first > last) return Vyk_Edge_Ptr();
-    const int rangeType =
-        baseType.GetArrayRangeType() == Vyk_HdlType::ASCENDING ? Vyk_HdlType::ASCENDING : Vyk_HdlType::DESCENDING;
+    const int rangeType = baseType.IsDescending() ? Vyk_HdlType::DESCENDING : Vyk_HdlType::ASCENDING;
     const Vyk_HdlType type(rangeType, left, right, baseType.GetSign(), baseType.GetElementType());
     auto* op = new Slice("op_Slice");
     op->m_left = left;
@@ -219,8 +218,9 @@ Vyk_Edge_Ptr MuxCompact::Create(const std::vector<Vyk_Edge_Ptr>& selectors, cons
     const Vyk_HdlType type = TypeOf(data[0]);
     std::vector<Vyk_Edge_Ptr> inputs;
     for (const Vyk_Edge_Ptr& input : data)
-        inputs.push_back(WidthOf(input) == type.GetCardinalityStatic() ? input
-                                                                       : Conv_Buffer::Create(input, type, src, false));
+        inputs.push_back(Vyk_HdlType::WidthOf(input) == type.GetCardinalityStatic()
+                             ? input
+                             : Conv_Buffer::Create(input, type, src, false));
     auto* op = new MuxCompact("op_MuxCompact");
     op->m_nbData = static_cast<int>(inputs.size());
     std::vector<NewInput> ports = Numbered(inputs, "in");
@@ -289,9 +289,9 @@ Vyk_Edge_Ptr Encoder::Create(const std::vector<Vyk_Edge_Ptr>& selectors, const s
     if (inputs.empty() || selectors.size() != inputs.size() || !AllOneBit(selectors)) return Vyk_Edge_Ptr();
     Vyk_HierBlock* block = CommonBlock(Concat(inputs, selectors));
     if (!block) return Vyk_Edge_Ptr();
-    const long width = WidthOf(inputs[0]);
+    const long width = Vyk_HdlType::WidthOf(inputs[0]);
     for (const Vyk_Edge_Ptr& input : inputs)
-        if (WidthOf(input) != width) return Vyk_Edge_Ptr();
+        if (Vyk_HdlType::WidthOf(input) != width) return Vyk_Edge_Ptr();
     auto* op = new Encoder("op_Encoder");
     op->m_nbData = static_cast<int>(inputs.size());
     op->m_priority = isPriority;
@@ -351,7 +351,7 @@ const long kMaxDecoderInputWidth = 24;
 }
 
 Vyk_Edge_Ptr Decoder::Create(const Vyk_Edge_Ptr& x, const Vyk_SourceInfo::Pointer& src, bool flag) {
-    const long width = x ? WidthOf(x) : 0;
+    const long width = x ? Vyk_HdlType::WidthOf(x) : 0;
     if (width < 1 || width > kMaxDecoderInputWidth) return Vyk_Edge_Ptr();
     return Create(x, Vyk_HdlType::BitVector(1L << width), src, flag);
 }
@@ -360,7 +360,7 @@ Vyk_Edge_Ptr Decoder::Create(const Vyk_Edge_Ptr& x, const Vyk_HdlType& outputTyp
                              bool flag) {
     Vyk_HierBlock* block = CommonBlock({x});
     if (!block) return Vyk_Edge_Ptr();
-    const long width = WidthOf(x);
+    const long width = Vyk_HdlType::WidthOf(x);
     const long outputs = outputType.GetCardinalityStatic();
     if (width < 1 || width > kMaxDecoderInputWidth || outputs < 1 || outputs > (1L << width)) return Vyk_Edge_Ptr();
     return Build(block, new Decoder("op_Decoder"), {{"in0", x, Vyk_HdlType()}}, outputType, src, flag);
@@ -397,7 +397,7 @@ Vyk_Edge_Ptr Aggregate::Create(const std::vector<Vyk_Edge_Ptr>& inputs, const Vy
     Vyk_HierBlock* block = CommonBlock(inputs);
     if (!block) return Vyk_Edge_Ptr();
     long width = 0;
-    for (const Vyk_Edge_Ptr& input : inputs) width += WidthOf(input);
+    for (const Vyk_Edge_Ptr& input : inputs) width += Vyk_HdlType::WidthOf(input);
     if (width != type.GetCardinalityStatic()) return Vyk_Edge_Ptr();
     return Build(block, new Aggregate("op_Aggregate"), Numbered(inputs, "in"), type, src, flag, false, "Out");
 }
@@ -500,7 +500,7 @@ bool Aggregate::Reduce(Vyk_Edge_Ptr& result, OpSet&, bool follow, int mode, cons
 Vyk_Edge_Ptr Tri::Create(const Vyk_Edge_Ptr& data, const Vyk_Edge_Ptr& control, const Vyk_SourceInfo::Pointer& src,
                          bool flag) {
     Vyk_HierBlock* block = CommonBlock({data, control});
-    if (!block || WidthOf(control) != 1) return Vyk_Edge_Ptr();
+    if (!block || Vyk_HdlType::WidthOf(control) != 1) return Vyk_Edge_Ptr();
     return Build(block, new Tri("op_Tri"), {{"input", data, Vyk_HdlType()}, {"control", control, Vyk_HdlType()}},
                  TypeOf(data), src, flag);
 }

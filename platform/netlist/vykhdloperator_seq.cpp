@@ -21,7 +21,7 @@ Vyk_HdlType WordTypeOf(const Vyk_HdlType& memoryType) {
 
 // Reset and set act on every bit: as wide as the data, or one bit for all.
 bool IsControlWidth(const Vyk_Edge_Ptr& control, long dataWidth) {
-    const long width = Base::WidthOf(control);
+    const long width = Vyk_HdlType::WidthOf(control);
     return width == 1 || width == dataWidth;
 }
 }  // namespace
@@ -30,7 +30,7 @@ bool IsControlWidth(const Vyk_Edge_Ptr& control, long dataWidth) {
 
 long MemoryElement::GetAddressSize() const {
     const Vyk_Edge_Ptr address = GetAddressInput();
-    return address ? WidthOf(address) : 0;
+    return address ? Vyk_HdlType::WidthOf(address) : 0;
 }
 
 std::string MemoryElement::DescribeParameters() const {
@@ -49,9 +49,9 @@ Vyk_Edge_Ptr MemoryRead::Create(const Vyk_Edge_Ptr& memory, const Vyk_Edge_Ptr& 
 Vyk_Edge_Ptr MemoryRead::Create(const Vyk_Edge_Ptr& memory, const Vyk_Edge_Ptr& address, const Vyk_Edge_Ptr& enable,
                                 const Vyk_HdlType& dataType, const Vyk_SourceInfo::Pointer& src, bool flag) {
     Vyk_HierBlock* block = CommonBlock({memory, address, enable});
-    if (!block || WidthOf(enable) != 1) return Vyk_Edge_Ptr();
+    if (!block || Vyk_HdlType::WidthOf(enable) != 1) return Vyk_Edge_Ptr();
     const long width = dataType.GetCardinalityStatic();
-    if (width < 1 || width > WidthOf(memory)) return Vyk_Edge_Ptr();
+    if (width < 1 || width > Vyk_HdlType::WidthOf(memory)) return Vyk_Edge_Ptr();
     return Build(block, new MemoryRead("op_MemoryRead"),
                  {{"memory", memory, Vyk_HdlType()}, {"address", address, Vyk_HdlType()}, {"enable", enable, Vyk_HdlType()}},
                  dataType, src, flag);
@@ -63,7 +63,8 @@ long MemoryRead::GetDataWidth() const { return GetOutputType().GetCardinalitySta
 
 namespace {
 bool IsWriteShape(const Vyk_Edge_Ptr& enable, const Vyk_Edge_Ptr& data, const Vyk_Edge_Ptr& memory) {
-    return Base::WidthOf(enable) == 1 && Base::WidthOf(data) >= 1 && Base::WidthOf(data) <= Base::WidthOf(memory);
+    return Vyk_HdlType::WidthOf(enable) == 1 && Vyk_HdlType::WidthOf(data) >= 1 &&
+           Vyk_HdlType::WidthOf(data) <= Vyk_HdlType::WidthOf(memory);
 }
 }  // namespace
 
@@ -85,7 +86,7 @@ Vyk_Edge_Ptr ClockedMemoryWrite::Create(const Vyk_Edge_Ptr& address, const Vyk_E
                                         const Vyk_Edge_Ptr& data, const Vyk_Edge_Ptr& clock,
                                         const Vyk_Edge_Ptr& memory, const Vyk_SourceInfo::Pointer& src, bool flag) {
     Vyk_HierBlock* block = CommonBlock({address, enable, data, clock, memory});
-    if (!block || !IsWriteShape(enable, data, memory) || WidthOf(clock) != 1) return Vyk_Edge_Ptr();
+    if (!block || !IsWriteShape(enable, data, memory) || Vyk_HdlType::WidthOf(clock) != 1) return Vyk_Edge_Ptr();
     return BuildOnto(block, new ClockedMemoryWrite("op_ClockedMemoryWrite"),
                      {{"address", address, Vyk_HdlType()},
                       {"enable", enable, Vyk_HdlType()},
@@ -128,8 +129,9 @@ Vyk_Edge_Ptr Dffrs::Create(const Vyk_Edge_Ptr& data, const Vyk_Edge_Ptr& reset, 
                            const Vyk_Edge_Ptr& clock, const Vyk_SourceInfo::Pointer& src, bool flag) {
     Vyk_HierBlock* block = CommonBlock({data, reset, set, clock});
     if (!block) return Vyk_Edge_Ptr();
-    const long width = WidthOf(data);
-    if (!IsControlWidth(reset, width) || !IsControlWidth(set, width) || WidthOf(clock) != 1) return Vyk_Edge_Ptr();
+    const long width = Vyk_HdlType::WidthOf(data);
+    if (!IsControlWidth(reset, width) || !IsControlWidth(set, width) || Vyk_HdlType::WidthOf(clock) != 1)
+        return Vyk_Edge_Ptr();
     return Build(block, new Dffrs("op_Dffrs"),
                  {{"D", data, Vyk_HdlType()},
                   {"Reset", reset, Vyk_HdlType()},
@@ -142,8 +144,9 @@ Vyk_Edge_Ptr Latchrs::Create(const Vyk_Edge_Ptr& data, const Vyk_Edge_Ptr& reset
                              const Vyk_Edge_Ptr& enable, const Vyk_SourceInfo::Pointer& src, bool flag) {
     Vyk_HierBlock* block = CommonBlock({data, reset, set, enable});
     if (!block) return Vyk_Edge_Ptr();
-    const long width = WidthOf(data);
-    if (!IsControlWidth(reset, width) || !IsControlWidth(set, width) || WidthOf(enable) != 1) return Vyk_Edge_Ptr();
+    const long width = Vyk_HdlType::WidthOf(data);
+    if (!IsControlWidth(reset, width) || !IsControlWidth(set, width) || Vyk_HdlType::WidthOf(enable) != 1)
+        return Vyk_Edge_Ptr();
     return Build(block, new Latchrs("op_Latchrs"),
                  {{"D", data, Vyk_HdlType()},
                   {"Reset", reset, Vyk_HdlType()},

@@ -5,6 +5,14 @@
 
 #include <sstream>
 
+namespace {
+bool IsDescending(int rangeType, long left, long right) {
+    return rangeType == Vyk_HdlType::DESCENDING || (rangeType != Vyk_HdlType::ASCENDING && left > right);
+}
+
+bool ReadsSigned(int sign) { return sign == Vyk_HdlType::SIGNED; }
+}  // namespace
+
 Vyk_HdlType::Vyk_HdlType(int rangeType, long left, long right, int sign)
     : m_kind(ARRAY), m_rangeType(static_cast<int16_t>(rangeType)), m_sign(static_cast<int16_t>(sign)), m_left(left),
       m_right(right) {}
@@ -38,9 +46,22 @@ Vyk_HdlType Vyk_HdlType::Integer(int width, int sign) {
     return t;
 }
 
-Vyk_HdlType Vyk_HdlType::BitVector(long width, int sign) {
-    return Vyk_HdlType(DESCENDING, width - 1, 0, sign);
+Vyk_HdlType Vyk_HdlType::BitVector(long width, int sign, int rangeType, long low) {
+    const long high = low + width - 1;
+    return rangeType == ASCENDING ? Vyk_HdlType(ASCENDING, low, high, sign) : Vyk_HdlType(DESCENDING, high, low, sign);
 }
+
+Vyk_HdlType Vyk_HdlType::OfSignal(const Vyk_Edge* signal) {
+    if (!signal) return Vyk_HdlType();
+    const Vyk_HdlType type = signal->GetHdlType();
+    return type.IsNull() ? Bit() : type;
+}
+
+Vyk_HdlType Vyk_HdlType::OfSignal(const Vyk_Edge_Ptr& signal) { return OfSignal(signal.get()); }
+
+long Vyk_HdlType::WidthOf(const Vyk_Edge* signal) { return OfSignal(signal).GetCardinalityStatic(); }
+
+long Vyk_HdlType::WidthOf(const Vyk_Edge_Ptr& signal) { return WidthOf(signal.get()); }
 
 long Vyk_HdlType::GetArrayNbElemStatic() const {
     if (m_kind != ARRAY && m_kind != INTEGER) return 0;
@@ -79,18 +100,18 @@ Vyk_HdlType Vyk_HdlType::GetElementType() const {
     return Vyk_HdlType();
 }
 
+bool Vyk_HdlType::IsDescending() const { return ::IsDescending(m_rangeType, m_left, m_right); }
+
 long Vyk_HdlType::GetPositionOfIndex(long index) const {
     if (m_kind != ARRAY && m_kind != INTEGER) return index == 0 ? 0 : -1;
     const long count = GetArrayNbElemStatic();
-    const bool descending = m_rangeType == DESCENDING || (m_rangeType != ASCENDING && m_left > m_right);
-    const long position = descending ? m_left - index : index - m_left;
+    const long position = IsDescending() ? m_left - index : index - m_left;
     return position >= 0 && position < count ? position : -1;
 }
 
 long Vyk_HdlType::GetIndexAtPosition(long position) const {
     if (m_kind != ARRAY && m_kind != INTEGER) return position;
-    const bool descending = m_rangeType == DESCENDING || (m_rangeType != ASCENDING && m_left > m_right);
-    return descending ? m_left - position : m_left + position;
+    return IsDescending() ? m_left - position : m_left + position;
 }
 
 bool Vyk_HdlType::IsCompatibleWith(const Vyk_HdlType& other, bool checkSign, bool widthOnly) const {
@@ -111,14 +132,6 @@ Vyk_HdlType Vyk_HdlType::WithSign(int sign) const {
     return t;
 }
 
-namespace {
-bool IsDescending(int rangeType, long left, long right) {
-    return rangeType == Vyk_HdlType::DESCENDING || (rangeType != Vyk_HdlType::ASCENDING && left > right);
-}
-
-bool ReadsSigned(int sign) { return sign == Vyk_HdlType::SIGNED; }
-}  // namespace
-
 bool Vyk_HdlType::ReadsAlike(const Vyk_HdlType& other) const {
     // Element types nest a few levels at most; walk them side by side.
     const Vyk_HdlType* a = this;
@@ -129,9 +142,7 @@ bool Vyk_HdlType::ReadsAlike(const Vyk_HdlType& other) const {
         if (a->m_kind != b->m_kind || ReadsSigned(a->m_sign) != ReadsSigned(b->m_sign)) return false;
         if (a->m_kind != ARRAY && a->m_kind != INTEGER) return true;
         if (a->m_left != b->m_left || a->m_right != b->m_right) return false;
-        if (a->GetArrayNbElemStatic() > 1 &&
-            IsDescending(a->m_rangeType, a->m_left, a->m_right) != IsDescending(b->m_rangeType, b->m_left, b->m_right))
-            return false;
+        if (a->GetArrayNbElemStatic() > 1 && a->IsDescending() != b->IsDescending()) return false;
         elementA = a->GetElementType();
         elementB = b->GetElementType();
         a = &elementA;
@@ -190,9 +201,6 @@ bool Vyk_HdlType_Utility::ConvertIndexWithType(long index, const Vyk_HdlType& fr
 
 Vyk_HdlType Vyk_HdlType_Utility::Create1DArrayType(const std::vector<Vyk_Edge_Ptr>& edges) {
     long width = 0;
-    for (const Vyk_Edge_Ptr& edge : edges) {
-        const Vyk_HdlInfo* info = edge.GetHdlInfo();
-        width += info ? info->GetType().GetCardinalityStatic() : 1;
-    }
+    for (const Vyk_Edge_Ptr& edge : edges) width += Vyk_HdlType::WidthOf(edge);
     return Vyk_HdlType::BitVector(width);
 }

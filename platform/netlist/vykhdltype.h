@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class Vyk_Edge;
 class Vyk_Edge_Ptr;
 
 // The type of a signal, port or constant: a bit, a boolean, an integer, or
@@ -27,14 +28,29 @@ public:
     static Vyk_HdlType Boolean();
     // An integer with the given bit width (32 for a plain HDL integer).
     static Vyk_HdlType Integer(int width = 32, int sign = SIGNED);
-    // "N-1 downto 0" bits.
-    static Vyk_HdlType BitVector(long width, int sign = NO_SIGN);
+    // The one factory of bit-vector types: width bits whose lowest index is
+    // low, "low+width-1 downto low" when descending, "low to low+width-1"
+    // when ascending. A width below 1 gives a null range.
+    static Vyk_HdlType BitVector(long width, int sign = NO_SIGN, int rangeType = DESCENDING, long low = 0);
+
+    // The type of a signal as every reader takes it: a signal without type
+    // information reads as a single bit; a null signal has no type.
+    static Vyk_HdlType OfSignal(const Vyk_Edge* signal);
+    static Vyk_HdlType OfSignal(const Vyk_Edge_Ptr& signal);
+    // The one width of a signal: the bits of OfSignal, so 1 for a signal
+    // without type information and 0 for a null signal. A caller that must
+    // tell "no type" apart reads the declared type (GetHdlType) instead.
+    static long WidthOf(const Vyk_Edge* signal);
+    static long WidthOf(const Vyk_Edge_Ptr& signal);
 
     int GetType() const { return m_kind; }
     bool IsNull() const { return m_kind == NONE; }
     bool IsScalar() const { return m_kind == BIT || m_kind == BOOLEAN; }
     int GetSign() const { return m_sign; }
     int GetArrayRangeType() const { return m_rangeType; }
+    // The direction the outer dimension is read in: the declared one, and
+    // for an array declared without one, the one its bounds give.
+    bool IsDescending() const;
     long GetArrayLeftStatic() const { return m_left; }
     long GetArrayRightStatic() const { return m_right; }
     long GetArrayLowStatic() const { return m_left < m_right ? m_left : m_right; }

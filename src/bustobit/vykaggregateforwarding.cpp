@@ -31,11 +31,6 @@ bool IsBitVector(const Vyk_HdlType& type) {
     return type.GetType() == Vyk_HdlType::ARRAY && type.GetNbDimensions() == 1;
 }
 
-long BitsOf(const Vyk_HdlType& type) {
-    const long bits = type.GetCardinalityStatic();
-    return bits > 0 ? bits : 1;
-}
-
 // The part of another input of the reader that meets the concatenated
 // input at positions first..last of the reader's type.
 Vyk_Edge_Ptr PartOf(const Vyk_Edge_Ptr& input, long first, long last, const Vyk_HdlType& readerType) {
@@ -81,15 +76,16 @@ bool Vyk_AggregateForwarding::Distribute(Vyk_Node* aggregate, Vyk_Node* reader, 
     for (const Vyk_Edge_Ptr& input : others)
         if (!input || !IsBitVector(input->GetHdlType())) return false;
     if (!IsBitVector(type)) return false;
-    const long step = type.GetArrayRangeType() == Vyk_HdlType::ASCENDING ? 1 : -1;
-    long position = type.GetArrayLeftStatic();
+    long position = 0;
     std::vector<Vyk_Edge_Ptr> parts;
     for (const Vyk_Edge_Ptr& segment : concat->GetInputEdges()) {
         // Every bit of the segment counts, an integer's too.
-        const long span = step * BitsOf(segment->GetHdlType());
+        const long span = Vyk_HdlType::WidthOf(segment);
+        const long first = type.GetIndexAtPosition(position);
+        const long last = type.GetIndexAtPosition(position + span - 1);
         std::vector<Vyk_Edge_Ptr> operands;
         for (const Vyk_Edge_Ptr& input : others)
-            operands.push_back(input == joined ? segment : PartOf(input, position, position + span - step, type));
+            operands.push_back(input == joined ? segment : PartOf(input, first, last, type));
         const bool isAnd = gate->GetOperatorKind() == Op::KIND_ANDN;
         parts.push_back(isAnd ? Op::AndN::Create(operands, joined->GetSourceInfo(), false)
                               : Op::OrN::Create(operands, joined->GetSourceInfo(), false));

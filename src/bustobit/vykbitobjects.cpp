@@ -49,7 +49,10 @@ void* Vyk_PortObj::Get(const Vyk_Port* port) {
 
 Vyk_HdlType Vyk_BitLayoutOf(const Vyk_HdlType& type) {
     if (type.GetType() != Vyk_HdlType::INTEGER) return type;
-    return Vyk_HdlType(Vyk_HdlType::DESCENDING, type.GetArrayLeftStatic(), type.GetArrayRightStatic(), type.GetSign());
+    // An integer's bits read as a vector: the same count above the same
+    // lowest index, with its sign.
+    return Vyk_HdlType::BitVector(type.GetArrayNbElemStatic(), type.GetSign(), Vyk_HdlType::DESCENDING,
+                                  type.GetArrayRightStatic());
 }
 
 long Vyk_BitCountOf(const Vyk_HdlType& type) {

@@ -17,7 +17,7 @@ Vyk_BusIndexIterator::Vyk_BusIndexIterator(const Vyk_HdlType& type) {
     for (Vyk_HdlType t = type; t.GetType() == Vyk_HdlType::ARRAY; t = t.GetElementType()) {
         const int64_t left = t.GetArrayLeftStatic();
         const int64_t right = t.GetArrayRightStatic();
-        m_dims.push_back(Dimension{left, left <= right, left, right});
+        m_dims.push_back(Dimension{left, !t.IsDescending(), left, right});
     }
 }
 
@@ -53,9 +53,7 @@ Port::StringBase<char> Vyk_BusIndexIterator::GetIndexSuffix() const {
 }
 
 Vyk_BusRange::Vyk_BusRange(const Vyk_HdlType& type)
-    : m_current(type.GetArrayLeftStatic()),
-      m_ascending(type.GetArrayLeftStatic() <= type.GetArrayRightStatic()),
-      m_right(type.GetArrayRightStatic()) {}
+    : m_current(type.GetArrayLeftStatic()), m_ascending(!type.IsDescending()), m_right(type.GetArrayRightStatic()) {}
 
 int64_t Vyk_BusRange::Advance() {
     const int64_t before = m_current;

@@ -185,7 +185,7 @@ bool Vyk_SameOutputType(const Vyk_Node* a, const Vyk_Node* b) {
     const Vyk_Edge* x = OutputSignal(a);
     const Vyk_Edge* y = OutputSignal(b);
     if (!x || !y) return x == y;
-    return x == y || (x->GetWidth() == y->GetWidth() && x->GetHdlType() == y->GetHdlType());
+    return x == y || x->GetHdlType() == y->GetHdlType();
 }
 
 bool Vyk_SameInitialValue(const Vyk_Node* a, const Vyk_Node* b) {

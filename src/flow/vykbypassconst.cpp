@@ -42,7 +42,7 @@ Vyk_HdlOperator::Const* ConstDriver(const Vyk_Edge* signal) {
 // a port whose inner signal does not have the constant's width keeps its
 // connection rather than losing its driver.
 bool SameWidth(const Vyk_HdlConst& value, const Vyk_Edge* signal) {
-    const long width = signal->GetWidth();
+    const long width = signal->GetHdlType().GetCardinalityStatic();
     return width <= 0 || width == value.GetType().GetCardinalityStatic();
 }
 

@@ -103,7 +103,7 @@ Vyk_PatternErrorCode Vyk_AddSubPatternExpander::IsOk() {
     const bool subIsFirst = m_subtractor == first;
     const Vyk_MacroRegAddSub& sub = subIsFirst ? *macro1 : *macro2;
     const Vyk_MacroRegAddSub& add = subIsFirst ? *macro2 : *macro1;
-    if (!SameArithmetic(sub, add, !same, Op::Base::WidthOf(mux->GetOutput())))
+    if (!SameArithmetic(sub, add, !same, Vyk_HdlType::WidthOf(mux->GetOutput())))
         return Vyk_PatternErrorCode(false, "Adder and Subtractor widths or representations differ");
     return Vyk_PatternErrorCode(true, "");
 }

@@ -14,7 +14,7 @@ namespace {
 // when the unary minus is at least as wide as the result.
 bool NegationCoversResult(Vyk_Node* minus1, const Vyk_Edge_Ptr& result) {
     auto* op = dynamic_cast<Op::Base*>(minus1);
-    return !op || Op::Base::WidthOf(op->GetOutput()) >= Op::Base::WidthOf(result);
+    return !op || Vyk_HdlType::WidthOf(op->GetOutput()) >= Vyk_HdlType::WidthOf(result);
 }
 
 // The new operation reads the operands as the operators it replaces read

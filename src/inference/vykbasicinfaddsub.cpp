@@ -34,7 +34,7 @@ int OutputSign(const Op::Base* op) {
 // The operator reads each operand by its input port's type, which may carry
 // another sign than the signal's.
 int OperandRepresentation(const Vyk_Edge_Ptr& operand, const Vyk_Port* port, long resultWidth, int resultRep) {
-    if (Vyk_MacroInstanceGen::WidthOf(operand) >= resultWidth) return resultRep;
+    if (Vyk_HdlType::WidthOf(operand) >= resultWidth) return resultRep;
     const Vyk_HdlType read = port ? Vyk_Edge_Utility::TypeReadBy(port) : Op::Base::TypeOf(operand);
     return read.GetSign() == Vyk_HdlType::SIGNED ? Vyk_MacroRegAddSub::REP_SIGNED : Vyk_MacroRegAddSub::REP_UNSIGNED;
 }
@@ -94,9 +94,9 @@ bool Vyk_BasicInfAddSubPatternExpander::Generate() {
     int rep = ForcedRepresentation();
     const bool forced = rep != 0;
     if (!forced) rep = RepresentationOfSign(OutputSign(op));
-    const long wa = Vyk_MacroInstanceGen::WidthOf(a);
-    const long wb = Vyk_MacroInstanceGen::WidthOf(b);
-    const long wo = Vyk_MacroInstanceGen::WidthOf(output);
+    const long wa = Vyk_HdlType::WidthOf(a);
+    const long wb = Vyk_HdlType::WidthOf(b);
+    const long wo = Vyk_HdlType::WidthOf(output);
     const int repA = forced ? rep : OperandRepresentation(a, OperandPort(op, false), wo, rep);
     const int repB = forced ? rep : OperandRepresentation(b, OperandPort(op, true), wo, rep);
 
@@ -174,7 +174,7 @@ void Vyk_BasicInfUnaryMinusPatternExpander::GetOperands(Vyk_Edge_Ptr& a, Vyk_Edg
     if (!op || !op->GetInput()) return;
     b = op->GetInput();
     output = op->GetOutput();
-    const long width = Vyk_MacroInstanceGen::WidthOf(b);
+    const long width = Vyk_HdlType::WidthOf(b);
     const std::string zeros(width > 0 ? static_cast<size_t>(width) : 0, '0');
     // A one-bit constant for a one-bit input, else a vector as wide as it.
     const int kind = width > 1 ? Vyk_HdlType::ARRAY : Vyk_HdlType::BIT;

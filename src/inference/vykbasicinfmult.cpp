@@ -50,8 +50,8 @@ int Representation(bool signedA, bool signedB) {
 Vyk_Edge_Ptr ExtendedWhenMixed(const Vyk_Edge_Ptr& operand, bool operandSigned, bool otherSigned,
                                const Vyk_Edge_Ptr& output) {
     if (!operandSigned || otherSigned) return operand;
-    const long width = Vyk_MacroInstanceGen::WidthOf(output);
-    if (Vyk_MacroInstanceGen::WidthOf(operand) >= width) return operand;
+    const long width = Vyk_HdlType::WidthOf(output);
+    if (Vyk_HdlType::WidthOf(operand) >= width) return operand;
     return Vyk_Edge_Utility::ConvertToType(operand, Vyk_HdlType::BitVector(width, Vyk_HdlType::SIGNED), false,
                                            Vyk_HdlType::SIGNED);
 }
@@ -86,16 +86,16 @@ bool Vyk_BasicInfMultPatternExpander::Generate() {
     const Vyk_Edge_Ptr output = op->GetOutput();
     if (!left || !right || !output) return false;
     // The report names the operands' own widths, in the operator's order.
-    const long reportA = Vyk_MacroInstanceGen::WidthOf(left);
-    const long reportB = Vyk_MacroInstanceGen::WidthOf(right);
+    const long reportA = Vyk_HdlType::WidthOf(left);
+    const long reportB = Vyk_HdlType::WidthOf(right);
     const bool leftSigned = ReadsSigned(op->GetLeftPort());
     const bool rightSigned = ReadsSigned(op->GetRightPort());
     const int representation = Representation(leftSigned, rightSigned);
     const Vyk_Edge_Ptr a = ExtendedWhenMixed(left, leftSigned, rightSigned, output);
     const Vyk_Edge_Ptr b = ExtendedWhenMixed(right, rightSigned, leftSigned, output);
-    const long wa = Vyk_MacroInstanceGen::WidthOf(a);
-    const long wb = Vyk_MacroInstanceGen::WidthOf(b);
-    const long wo = Vyk_MacroInstanceGen::WidthOf(output);
+    const long wa = Vyk_HdlType::WidthOf(a);
+    const long wb = Vyk_HdlType::WidthOf(b);
+    const long wo = Vyk_HdlType::WidthOf(output);
 
     Vyk_MacroInstanceGen gen(op);
     if (!gen.CreateMacro("MMult")) return false;

@@ -69,10 +69,10 @@ Vyk_PatternErrorCode Vyk_CollapseXorExpander::IsOk() {
             ++found;
             resultOffset = offset;
         }
-        offset += Op::Base::WidthOf(input);
+        offset += Vyk_HdlType::WidthOf(input);
     }
     if (found != 1) return Vyk_PatternErrorCode(false, "The first XOR's result is not one operand of the second.");
-    if (width <= 0 || resultOffset % width != 0 || Op::Base::WidthOf(result) != width)
+    if (width <= 0 || resultOffset % width != 0 || Vyk_HdlType::WidthOf(result) != width)
         return Vyk_PatternErrorCode(false, "The first XOR's result is not one operand of the second.");
     return Vyk_PatternErrorCode(true, "");
 }

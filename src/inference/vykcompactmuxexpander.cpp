@@ -160,7 +160,7 @@ Vyk_PatternErrorCode Vyk_CompactMuxExpander::CheckMux(Op::MuxCompact* mux) {
     if (IsTrue(output.get(), "do_not_infer")) return Refuse();
     if (TextIs(StringProperty(output.get(), "do_not_infer"), "force")) return Accept();
 
-    if (n <= 4 && Op::Base::WidthOf(output) > g_smallWidthMax) return Refuse();
+    if (n <= 4 && Vyk_HdlType::WidthOf(output) > g_smallWidthMax) return Refuse();
     const int distinct = DistinctNonConstant(mux->GetMuxInputs());
     const int selectors = NonConstantSelectors(mux->GetSelectors());
     if (distinct + selectors <= g_sizeMin || distinct < g_sizeMin) return Refuse();
@@ -298,7 +298,7 @@ bool Vyk_CompactMuxExpander::Generate() {
     const Vyk_Edge_Ptr output = mux ? mux->GetOutput() : Vyk_Edge_Ptr();
     if (!graph || !output) return false;
     const int style = GetMultiplexerStyle(output);
-    const long width = Op::Base::WidthOf(output);
+    const long width = Vyk_HdlType::WidthOf(output);
     const std::vector<Vyk_Edge_Ptr> inputs = mux->GetMuxInputs();
     const std::vector<Vyk_Edge_Ptr> selectors = mux->GetSelectors();
     for (const Vyk_Edge_Ptr& signal : inputs)

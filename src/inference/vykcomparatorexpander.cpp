@@ -78,9 +78,9 @@ bool Vyk_ComparatorExpander<Op>::Generate() {
     const Vyk_Edge_Ptr result = inverter ? inverter->GetOutput() : compared;
 
     const int representation = op->IsSigned() ? Vyk_MacroCompare::REP_SIGNED : Vyk_MacroCompare::REP_UNSIGNED;
-    auto* macro = new Vyk_MacroCompare(static_cast<int>(Vyk_MacroInstanceGen::WidthOf(left)),
-                                       static_cast<int>(Vyk_MacroInstanceGen::WidthOf(right)),
-                                       static_cast<int>(Vyk_MacroInstanceGen::WidthOf(compared)), false,
+    auto* macro = new Vyk_MacroCompare(static_cast<int>(Vyk_HdlType::WidthOf(left)),
+                                       static_cast<int>(Vyk_HdlType::WidthOf(right)),
+                                       static_cast<int>(Vyk_HdlType::WidthOf(compared)), false,
                                        Relation(inverter != nullptr), representation, 0, gen.GetMacro());
     gen.Bind(macro);
     gen.CreateInstance(Vyk_MacroInstanceGen::InstanceName("Mcompar_", result));

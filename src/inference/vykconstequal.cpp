@@ -34,8 +34,7 @@ long ElementCount(const Vyk_HdlConst& value) {
 Vyk_HdlConst ElementOf(const Vyk_HdlConst& value, long i) {
     const Vyk_HdlType& type = value.GetType();
     if (type.GetType() != Vyk_HdlType::ARRAY) return value;
-    const long step = type.GetArrayRangeType() == Vyk_HdlType::ASCENDING ? 1 : -1;
-    return value.GetArrayValueByIndex(type.GetArrayLeftStatic() + i * step);
+    return value.GetArrayValueByIndex(type.GetIndexAtPosition(i));
 }
 
 
@@ -129,7 +128,7 @@ Vyk_PatternErrorCode Vyk_ConstEqualOptimizer::IsOk() {
     // comparator extends) is left as it is.
     const Vyk_Edge_Ptr compared = constOnIn1 ? equal->GetLeft() : equal->GetRight();
     if (!compared || !equal->GetOutput()) return Vyk_PatternErrorCode(false, "");
-    const long bits = Op::Base::WidthOf(compared);
+    const long bits = Vyk_HdlType::WidthOf(compared);
     const long elements = ElementCount(value);
     if (elements != bits && !(elements == 1 && bits == 1)) return Vyk_PatternErrorCode(false, "");
     return Vyk_PatternErrorCode(true, "");

@@ -29,8 +29,8 @@ bool Vyk_DecoderExpander::Generate() {
     auto* decoder = dynamic_cast<Op::Decoder*>(m_decoder->GetNode());
     const Vyk_Edge_Ptr output = decoder->GetOutput();
     const Vyk_Edge_Ptr input = decoder->GetInput();
-    const int m = static_cast<int>(Vyk_MacroInstanceGen::WidthOf(output));
-    const int b = static_cast<int>(Vyk_MacroInstanceGen::WidthOf(input));
+    const int m = static_cast<int>(Vyk_HdlType::WidthOf(output));
+    const int b = static_cast<int>(Vyk_HdlType::WidthOf(input));
 
     Vyk_MacroInstanceGen gen(decoder);
     gen.CreateMacro("MDecoder");
@@ -40,8 +40,7 @@ bool Vyk_DecoderExpander::Generate() {
     gen.CreateInstanceInPlaceOf(decoder);
 
     // The macro always sees a plain bit array, whatever the input's type.
-    const Vyk_Edge_Ptr plain =
-        Op::Aggregate::Create({input}, Vyk_HdlType(Vyk_HdlType::DESCENDING, b - 1, 0), output.GetSourceInfo(), false);
+    const Vyk_Edge_Ptr plain = Op::Aggregate::Create({input}, Vyk_HdlType::BitVector(b), output.GetSourceInfo(), false);
     gen.ConnectIn(macro->GetMacroPort(Vyk_MacroDecode::PORT_IN)->GetName(), plain);
     gen.ConnectOut(macro->GetMacroPort(Vyk_MacroDecode::PORT_OUT)->GetName(), output);
     Vyk_MacroInstanceGen::DetachNode(decoder);

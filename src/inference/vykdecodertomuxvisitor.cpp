@@ -31,9 +31,9 @@ Vyk_Visitor::Status Vyk_DecoderToMuxVisitor::VisitDecoder(Op::Decoder* decoder) 
     const Vyk_Edge_Ptr input = decoder->GetInput();
     const Vyk_Edge_Ptr output = decoder->GetOutput();
     if (!input || !output) return SUCCESS;
-    const long b = Op::Base::WidthOf(input);
+    const long b = Vyk_HdlType::WidthOf(input);
     const Vyk_HdlType outType = output->GetHdlType();
-    const long m = Op::Base::WidthOf(output);
+    const long m = Vyk_HdlType::WidthOf(output);
     // The operator allows 1..24 input bits; anything else is left alone.
     if (b < 1 || b > 62 || m < 1) return SUCCESS;
     const Vyk_HdlType inType = Op::Base::TypeOf(input);

@@ -63,8 +63,7 @@ Vyk_Edge_Ptr Vyk_EncoderToLogicVisitor::PriorityEncoderToMuxChain(Op::Encoder* e
 
 Vyk_Edge_Ptr Vyk_EncoderToLogicVisitor::ReplicateBit(const Vyk_Edge_Ptr& bit, long width) {
     const std::vector<Vyk_Edge_Ptr> copies(static_cast<size_t>(width), bit);
-    return Op::Aggregate::Create(copies, Vyk_HdlType(Vyk_HdlType::DESCENDING, width - 1, 0), bit.GetSourceInfo(),
-                                 false);
+    return Op::Aggregate::Create(copies, Vyk_HdlType::BitVector(width), bit.GetSourceInfo(), false);
 }
 
 // Inputs that carry the same signal share one AND term whose select term

@@ -88,7 +88,7 @@ bool SameForEveryBit(Vyk_Edge_Ptr signal) {
         if (!inverter || !inverter->GetInput()) break;
         signal = inverter->GetInput();
     }
-    if (!signal || Op::Base::WidthOf(signal) <= 1) return true;
+    if (!signal || Vyk_HdlType::WidthOf(signal) <= 1) return true;
     Op::Base* driver = DriverOf(signal);
     if (auto* constant = dynamic_cast<Op::Const*>(driver)) {
         const std::string text = constant->GetConst().GetVectorValue();
@@ -97,7 +97,7 @@ bool SameForEveryBit(Vyk_Edge_Ptr signal) {
     auto* concat = dynamic_cast<Op::Aggregate*>(driver);
     if (!concat) return false;
     const Vyk_Edge_Ptr first = concat->GetInput(0);
-    if (!first || Op::Base::WidthOf(first) != 1) return false;
+    if (!first || Vyk_HdlType::WidthOf(first) != 1) return false;
     for (int i = 1; i < concat->GetNbInputPorts(); ++i)
         if (concat->GetInput(i).get() != first.get()) return false;
     return true;

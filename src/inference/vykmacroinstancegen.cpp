@@ -21,11 +21,6 @@ Vyk_MacroInstanceGen::Vyk_MacroInstanceGen(Vyk_Node* matched)
 
 std::string Vyk_MacroInstanceGen::GetBlockName() const { return m_block ? m_block->GetName() : std::string(); }
 
-long Vyk_MacroInstanceGen::WidthOf(const Vyk_Edge_Ptr& signal) {
-    if (!signal) return 0;
-    return Vyk_HdlOperator::Base::WidthOf(signal);
-}
-
 Vyk_Edge_Ptr Vyk_MacroInstanceGen::SignalOn(const Vyk_Port* port) {
     return port ? Vyk_Edge_Ptr(port->GetEdge()) : Vyk_Edge_Ptr();
 }

@@ -63,9 +63,6 @@ public:
     Vyk_Inst* GetInstance() const { return m_inst; }
 
     // --- Signals --------------------------------------------------------
-    // The cardinality of the signal's HDL type (a signal without HDL
-    // information is one bit); 0 for a null handle.
-    static long WidthOf(const Vyk_Edge_Ptr& signal);
     // The signal on a port (null for a null port or an open one).
     static Vyk_Edge_Ptr SignalOn(const Vyk_Port* port);
     // The signal on the matched node's first output port.

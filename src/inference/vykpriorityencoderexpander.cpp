@@ -35,7 +35,7 @@ Vyk_PatternErrorCode Vyk_PriorityEncoderExpander::IsOk() {
 bool Vyk_PriorityEncoderExpander::Generate() {
     auto* encoder = dynamic_cast<Op::Encoder*>(m_encoder->GetNode());
     const Vyk_Edge_Ptr output = encoder->GetOutput();
-    const int width = static_cast<int>(Vyk_MacroInstanceGen::WidthOf(output));
+    const int width = static_cast<int>(Vyk_HdlType::WidthOf(output));
     const int n = encoder->GetNbInputs();
 
     Vyk_MacroInstanceGen gen(encoder);
@@ -48,13 +48,11 @@ bool Vyk_PriorityEncoderExpander::Generate() {
     const Vyk_SourceInfo::Pointer outSrc = output.GetSourceInfo();
     std::vector<Vyk_Edge_Ptr> data = encoder->GetInputs();
     std::reverse(data.begin(), data.end());
-    const Vyk_Edge_Ptr dataCat =
-        Op::Aggregate::Create(data, Vyk_HdlType(Vyk_HdlType::DESCENDING, long(n) * width - 1, 0), outSrc, false);
+    const Vyk_Edge_Ptr dataCat = Op::Aggregate::Create(data, Vyk_HdlType::BitVector(long(n) * width), outSrc, false);
     std::vector<Vyk_Edge_Ptr> selectors = encoder->GetSelectors();
     selectors.resize(static_cast<size_t>(n - 1));
     std::reverse(selectors.begin(), selectors.end());
-    const Vyk_Edge_Ptr selCat =
-        Op::Aggregate::Create(selectors, Vyk_HdlType(Vyk_HdlType::DESCENDING, n - 2, 0), outSrc, false);
+    const Vyk_Edge_Ptr selCat = Op::Aggregate::Create(selectors, Vyk_HdlType::BitVector(n - 1), outSrc, false);
 
     gen.ConnectIn(macro->GetMacroPort(Vyk_MacroPriorityEncoder::PORT_DATA)->GetName(), dataCat);
     gen.ConnectIn(macro->GetMacroPort(Vyk_MacroPriorityEncoder::PORT_SEL)->GetName(), selCat);

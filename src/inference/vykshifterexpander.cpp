@@ -66,16 +66,14 @@ Vyk_Edge_Ptr Part(const Vyk_Edge_Ptr& base, long left, long right, const Vyk_Sou
 // The h rightmost positions of the amount, and the positions left of them.
 Vyk_Edge_Ptr LowPart(const Vyk_Edge_Ptr& amount, long h) {
     const Vyk_HdlType type = Op::Base::TypeOf(amount);
-    const long right = type.GetArrayRightStatic();
-    const bool ascending = type.GetArrayRangeType() == Vyk_HdlType::ASCENDING;
-    return Part(amount, ascending ? right - h + 1 : right + h - 1, right, amount.GetSourceInfo());
+    const long count = type.GetArrayNbElemStatic();
+    return Part(amount, type.GetIndexAtPosition(count - h), type.GetArrayRightStatic(), amount.GetSourceInfo());
 }
 
 Vyk_Edge_Ptr HighPart(const Vyk_Edge_Ptr& amount, long h) {
     const Vyk_HdlType type = Op::Base::TypeOf(amount);
-    const long right = type.GetArrayRightStatic();
-    const bool ascending = type.GetArrayRangeType() == Vyk_HdlType::ASCENDING;
-    return Part(amount, type.GetArrayLeftStatic(), ascending ? right - h : right + h, amount.GetSourceInfo());
+    const long count = type.GetArrayNbElemStatic();
+    return Part(amount, type.GetArrayLeftStatic(), type.GetIndexAtPosition(count - 1 - h), amount.GetSourceInfo());
 }
 
 // The data's bit at its left or right end.
@@ -88,7 +86,7 @@ Vyk_Edge_Ptr EndBit(const Vyk_Edge_Ptr& data, bool leftmost) {
 
 Vyk_Edge_Ptr FillSignal(Fill fill, long width, const Vyk_Edge_Ptr& data, const Vyk_Edge_Ptr& amount) {
     if (fill == FILL_ZERO) {
-        const Vyk_HdlType type(Vyk_HdlType::ASCENDING, 0, width - 1, Vyk_HdlType::NO_SIGN);
+        const Vyk_HdlType type = Vyk_HdlType::BitVector(width, Vyk_HdlType::NO_SIGN, Vyk_HdlType::ASCENDING);
         return Op::Const::Create(Vyk_HdlConst::CreateGnd(type), amount.GetSourceInfo(), data->GetBlock());
     }
     const Vyk_Edge_Ptr bit = EndBit(data, fill == FILL_LEFTMOST);
@@ -162,8 +160,8 @@ bool Vyk_ShifterExpander<Op_>::Generate() {
     const Vyk_Edge_Ptr data = op->GetLeft();
     Vyk_Edge_Ptr amount = op->GetRight();
     if (!data || !amount) return false;
-    const long width = Op::Base::WidthOf(data);
-    long amountWidth = Op::Base::WidthOf(amount);
+    const long width = Vyk_HdlType::WidthOf(data);
+    long amountWidth = Vyk_HdlType::WidthOf(amount);
 
     if (Vyk_ShifterTraits<Op_>::fill == FILL_NONE) {
         ReduceRotateAmountWidth(width, amountWidth, amount);

@@ -24,7 +24,7 @@ bool Vyk_UnaryXorExpander::Generate() {
     auto* op = dynamic_cast<Op::Xor1*>(m_xor->GetInstance());
     const Vyk_Edge_Ptr input = op->GetInput();
     const Vyk_Edge_Ptr output = op->GetOutput();
-    const int n = static_cast<int>(Vyk_MacroInstanceGen::WidthOf(input));
+    const int n = static_cast<int>(Vyk_HdlType::WidthOf(input));
 
     Vyk_MacroInstanceGen gen(op);
     gen.CreateMacro("MXor");

@@ -71,11 +71,11 @@ bool Vyk_ASyncSignalExpander::IsCommonControl(bool reset) const {
     if ((reset ? m_zeroReset : m_zeroSet)->GetNode()) return true;
     if ((reset ? m_sameReset : m_sameSet)->GetNode()) {
         const Vyk_Edge_Ptr common = (reset ? m_sameResetCheck : m_sameSetCheck)->GetCommonSignal();
-        return common && common->GetWidth() == 1;
+        return common && common->GetHdlType().GetCardinalityStatic() == 1;
     }
     Vyk_HdlOperator::Dffrs* n = DffrsOf(m_root);
     const Vyk_Edge_Ptr control = reset ? n->GetReset() : n->GetSet();
-    return !control || control->GetWidth() == 1;
+    return !control || control->GetHdlType().GetCardinalityStatic() == 1;
 }
 
 Vyk_PatternErrorCode Vyk_ASyncSignalExpander::IsOk() {
@@ -86,7 +86,7 @@ Vyk_PatternErrorCode Vyk_ASyncSignalExpander::IsOk() {
     if (!q) return Vyk_PatternErrorCode(false, "FF is not connected");
     // Every register wider than one bit has both controls judged, whatever
     // its type: a control per bit cannot go to a one-bit port.
-    if (q->GetWidth() > 1) {
+    if (q->GetHdlType().GetCardinalityStatic() > 1) {
         if (!IsCommonControl(false)) return Vyk_PatternErrorCode(false, "Unsupported operator on async set");
         if (!IsCommonControl(true)) return Vyk_PatternErrorCode(false, "Unsupported operator on async reset");
     }

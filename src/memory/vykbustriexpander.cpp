@@ -78,7 +78,7 @@ Vyk_PatternErrorCode Vyk_TrstExpander::IsOk() {
                                      block ? block->GetName().c_str() : "");
         if (block) block->PrintDbg("Trst_ok.g", 0, "");
     }
-    m_width = Vyk_MacroInstanceGen::WidthOf(output);
+    m_width = Vyk_HdlType::WidthOf(output);
     m_left = -1;
     m_right = -1;
     // An input port without HDL information has no range to share by: the

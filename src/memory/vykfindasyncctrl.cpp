@@ -30,12 +30,8 @@ std::vector<BitRef> BitsOf(const Vyk_Edge_Ptr& signal) {
     if (!signal) return bits;
     const Vyk_HdlType type = signal->GetHdlType();
     if (type.GetType() == Vyk_HdlType::ARRAY && type.GetArrayNbElemStatic() != 1) {
-        const long left = type.GetArrayLeftStatic(), right = type.GetArrayRightStatic();
-        const long step = left <= right ? 1 : -1;
-        for (long index = left;; index += step) {
-            bits.push_back({signal, index});
-            if (index == right) break;
-        }
+        for (long position = 0; position < type.GetArrayNbElemStatic(); ++position)
+            bits.push_back({signal, type.GetIndexAtPosition(position)});
     } else {
         bits.push_back({signal, BitRef::kWholeSignal});
     }
@@ -128,7 +124,8 @@ void Rtl2Abc_Simu_async::Record(const std::string& name, const Experiment& exper
     // A member stands for a one-bit pin: one bit of a bus has no signal of
     // its own to drive it.
     const Vyk_Edge_Ptr& input = experiment.input.signal;
-    if (experiment.input.index != BitRef::kWholeSignal && input && input->GetWidth() > 1) m_unsound = true;
+    if (experiment.input.index != BitRef::kWholeSignal && input && input->GetHdlType().GetCardinalityStatic() > 1)
+        m_unsound = true;
     if (!m_group->optimized) m_group->optimized.reset(new Vyk_AsyncCtrlList);
     m_group->optimized->emplace_back(name, experiment.input.signal);
     ++m_found;

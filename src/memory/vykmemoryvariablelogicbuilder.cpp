@@ -46,14 +46,14 @@ bool ConstText(const Vyk_Edge_Ptr& edge, std::string& text) {
 // The bits at positions first..last (from the left bound) of an array; the
 // whole signal, whatever its type, for all of its bits.
 Vyk_Edge_Ptr Positions(const Vyk_Edge_Ptr& edge, long first, long last, const Vyk_SourceInfo::Pointer& src) {
-    if (first == 0 && last == Base::WidthOf(edge) - 1) return edge;
+    if (first == 0 && last == Vyk_HdlType::WidthOf(edge) - 1) return edge;
     const Vyk_HdlType type = Base::TypeOf(edge);
     if (type.GetType() != Vyk_HdlType::ARRAY || first < 0 || last < first || last >= type.GetArrayNbElemStatic())
         return Vyk_Edge_Ptr();
     return Slice::Create(edge, type.GetIndexAtPosition(first), type.GetIndexAtPosition(last), src);
 }
 
-Vyk_HdlType UnsignedType(long width) { return Vyk_HdlType(Vyk_HdlType::DESCENDING, width - 1, 0, Vyk_HdlType::UNSIGNED); }
+Vyk_HdlType UnsignedType(long width) { return Vyk_HdlType::BitVector(width, Vyk_HdlType::UNSIGNED); }
 
 Vyk_Edge_Ptr UnsignedConstant(uint64_t value, long width, Vyk_HierBlock* block, const Vyk_SourceInfo::Pointer& src) {
     return Const::Create(Vyk_HdlConst::FromInteger(static_cast<int64_t>(value), UnsignedType(width)), src, block);
@@ -63,7 +63,7 @@ Vyk_Edge_Ptr UnsignedConstant(uint64_t value, long width, Vyk_HierBlock* block, 
 // bits with zeros on both sides, so that a signed address reads as the
 // unsigned number it stands for.
 Vyk_Edge_Ptr ShiftedAddress(const Vyk_Edge_Ptr& address, long shift, long width, const Vyk_SourceInfo::Pointer& src) {
-    const long bits = Base::WidthOf(address);
+    const long bits = Vyk_HdlType::WidthOf(address);
     if (bits + shift > width) return Vyk_Edge_Ptr();
     std::vector<Vyk_Edge_Ptr> parts;
     Vyk_HierBlock* block = address->GetBlock();
@@ -275,7 +275,7 @@ std::vector<Vyk_Edge_Ptr> Vyk_MemoryVariableLogicBuilder::WriteTerms(const Memor
     const long ws = write.GetAddressSize();
     const long ww = write.GetDataWidth();
     if (ww <= 0) return terms;
-    const long words = m_memory->GetWidth() / ww;
+    const long words = m_memory->GetHdlType().GetCardinalityStatic() / ww;
     if (ws < kMaxNumberWidth && (1L << ws) <= words) return terms;
     const Vyk_Edge_Ptr wa = write.GetAddressInput();
     const long width = std::max(ws, static_cast<long>(IntSupLog2(words + 1))) + 1;

@@ -106,7 +106,7 @@ bool Vyk_OptAsyncFFVisitor::FitsRegister(Vyk_HdlOperator::Dffrs* dffrs) const {
     const Vyk_Edge_Ptr q = dffrs->GetOutput();
     if (!q || !dffrs->GetBlock()) return false;
     if (!m_slots[SLOT_LOAD].signal) return true;
-    return static_cast<long>(m_loadValue.size()) == q->GetWidth();
+    return static_cast<long>(m_loadValue.size()) == q->GetHdlType().GetCardinalityStatic();
 }
 
 void Vyk_OptAsyncFFVisitor::RebuildRegister(Vyk_HdlOperator::Dffrs* dffrs) {

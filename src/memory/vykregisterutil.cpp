@@ -71,8 +71,8 @@ void MacroBounds(const Vyk_Edge* signal, int& left, int& right) {
     if (type.GetType() == Vyk_HdlType::ARRAY && type.GetNbDimensions() == 1) {
         left = static_cast<int>(type.GetArrayLeftStatic());
         right = static_cast<int>(type.GetArrayRightStatic());
-    } else if (signal->GetWidth() > 1) {
-        left = static_cast<int>(signal->GetWidth() - 1);
+    } else if (signal->GetHdlType().GetCardinalityStatic() > 1) {
+        left = static_cast<int>(signal->GetHdlType().GetCardinalityStatic() - 1);
     }
 }
 

@@ -134,7 +134,7 @@ Vyk_PatternErrorCode Vyk_ROMExpander::CheckMux(Op::MuxCompact* mux) {
     if (mux->GetNbSelectors() <= 0) return Refuse("Rejecting: selector vector is empty");
     m_addressBits = mux->GetNbSelectors();
     m_entryCount = mux->GetNbInputs();
-    m_dataWidth = static_cast<int>(Op::Base::WidthOf(mux->GetMuxInput(0)));
+    m_dataWidth = static_cast<int>(Vyk_HdlType::WidthOf(mux->GetMuxInput(0)));
     if (IsSmallMemory(m_entryCount, m_dataWidth)) return Refuse("Rejecting small MUX");
     const Vyk_PatternErrorCode entries = ReadEntries(mux);
     if (!entries.IsOk()) return entries;
@@ -160,7 +160,7 @@ std::string Vyk_ROMExpander::ReadEntry(const Vyk_Edge_Ptr& signal) {
     if (!value.HasVectorValue() && value.GetType().GetType() != Vyk_HdlType::BIT) return std::string();
     const std::string text = Vyk_RAMUtil::ConstToString(value);
     // A text that does not fill the signal would misplace every later bit.
-    if (static_cast<long>(text.size()) != Op::Base::WidthOf(signal)) return std::string();
+    if (static_cast<long>(text.size()) != Vyk_HdlType::WidthOf(signal)) return std::string();
     if (text.find('Z') != std::string::npos) {
         if (ParamDefGetInt("debug_ram") > 0) RomMessage(__LINE__).Status(" ROM init of %s has Z chars\n", signal->GetName().c_str());
         return std::string();
@@ -290,7 +290,7 @@ void Vyk_ROMExpander::AdviseRegisterArray(Op::MuxCompact* mux) const {
         const Vyk_Edge_Ptr input = mux->GetMuxInput(j);
         if (!IsDrivenByFlipFlops(input.get()) || BaseName(input->GetName(), delimiters) != base) return;
     }
-    const long size = long(mux->GetNbInputs()) * Op::Base::WidthOf(first);
+    const long size = long(mux->GetNbInputs()) * Vyk_HdlType::WidthOf(first);
     if (size >= 256) ReportRom(REPORT_FLIPFLOP_ADVICE, BlockName(mux), std::to_string(size), base);
 }
 
@@ -359,7 +359,7 @@ bool Vyk_ROMExpander::Generate() {
 Vyk_Edge_Ptr Vyk_ROMExpander::BuildAddress(const Op::MuxCompact* mux) const {
     const std::vector<Vyk_Edge_Ptr> selectors = mux->GetSelectors();
     const std::vector<Vyk_Edge_Ptr> used(selectors.end() - m_addressBits, selectors.end());
-    const Vyk_HdlType type(Vyk_HdlType::ASCENDING, 0, m_addressBits - 1, Vyk_HdlType::NO_SIGN);
+    const Vyk_HdlType type = Vyk_HdlType::BitVector(m_addressBits, Vyk_HdlType::NO_SIGN, Vyk_HdlType::ASCENDING);
     const Vyk_SourceInfo::Pointer src = used.front() ? used.front()->GetSourceInfo() : Vyk_SourceInfo::Pointer();
     return Op::Aggregate::Create(used, type, src);
 }

@@ -439,7 +439,8 @@ bool Vyk_SyncSignalExpander::ConstMatches(const Vyk_Edge_Ptr& signal, char a, ch
         if (Op::Slice* slice = GetSlice()) {
             // Positions of the slice's bounds, counted from the left of the
             // constant.
-            const Vyk_HdlType positions(Vyk_HdlType::ASCENDING, 0, static_cast<long>(text.size()) - 1);
+            const Vyk_HdlType positions =
+                Vyk_HdlType::BitVector(static_cast<long>(text.size()), Vyk_HdlType::NO_SIGN, Vyk_HdlType::ASCENDING);
             const Vyk_HdlType base = slice->GetBasePort() ? slice->GetBasePort()->GetHdlType() : Vyk_HdlType();
             const long p1 = Vyk_HdlType_Utility::ConvertIndexWithType(slice->GetLeft(), base, positions);
             const long p2 = Vyk_HdlType_Utility::ConvertIndexWithType(slice->GetRight(), base, positions);
@@ -604,7 +605,7 @@ bool Vyk_SyncCeExpander::FeedsBack(const Op::Aggregate* aggregate) const {
     const Vyk_HdlType base = slice->GetBasePort()->GetHdlType();
     const Vyk_HdlType out = aggregate->GetOutputPort()->GetHdlType();
     const Vyk_HdlType qType = q->GetHdlType();
-    const long width = q->GetWidth();
+    const long width = q->GetHdlType().GetCardinalityStatic();
     if (base.GetArrayNbElemStatic() != out.GetArrayNbElemStatic()) return false;
     const long step = slice->GetLeft() <= slice->GetRight() ? 1 : -1;
     long index = slice->GetLeft();

@@ -111,7 +111,8 @@ bool Vyk_CounterModuloOptimizer::CountsUpByOne() const {
     Vyk_Edge* constSignal = InputOf(adderNode, constPort);
     if (!ConstValue(m_adderConst->GetNode(), one) || one != 1 || !constSignal) return false;
     // A signed one-bit '1' is -1.
-    if (constRep == Vyk_MacroRegAddSub::REP_SIGNED && constSignal->GetWidth() < 2) return false;
+    if (constRep == Vyk_MacroRegAddSub::REP_SIGNED && constSignal->GetHdlType().GetCardinalityStatic() < 2)
+        return false;
 
     Vyk_Edge* q = OutputOf(m_counted->GetNode(), "Q");
     Vyk_Edge* operand = InputOf(adderNode, countedPort);
@@ -121,7 +122,8 @@ bool Vyk_CounterModuloOptimizer::CountsUpByOne() const {
         return Vyk_EdgeIsConstZero(Vyk_Edge_Ptr(InputOf(concat, "in0")));
     }
     if (operand != q) return false;
-    return countedRep != Vyk_MacroRegAddSub::REP_SIGNED || operand->GetWidth() >= adder->GetWidthSum();
+    return countedRep != Vyk_MacroRegAddSub::REP_SIGNED ||
+           operand->GetHdlType().GetCardinalityStatic() >= adder->GetWidthSum();
 }
 
 // Every value the register can take is below the modulo, so that the
@@ -131,7 +133,8 @@ bool Vyk_CounterModuloOptimizer::RegisterStaysBelow(uint64_t modulo) const {
     const Vyk_Macroff* ff = RegisterOf(reg);
     Vyk_Edge* q = OutputOf(reg, "Q");
     if (!ff || !q) return false;
-    if (!Holds(q->GetWidth(), modulo)) return true;  // modulo = 2^width or more: every value is below
+    if (!Holds(q->GetHdlType().GetCardinalityStatic(), modulo))
+        return true;  // modulo = 2^width or more: every value is below
     uint64_t value = 0;
     if (ff->GetInit() && (!TextValue(ff->GetInit(), value) || value >= modulo)) return false;
     if (ff->GetPortSSet() || ff->GetPortASet()) return false;
@@ -165,7 +168,8 @@ bool Vyk_CounterModuloOptimizer::ModuloReadsPositive(uint64_t modulo) const {
     if (!ReadsSigned(mod, "in0") || !ReadsSigned(mod, "in1")) return true;
     Vyk_Edge* sum = InputOf(mod, "in0");
     Vyk_Edge* divisor = InputOf(mod, "in1");
-    return sum && divisor && Holds(sum->GetWidth() - 1, modulo) && Holds(divisor->GetWidth() - 1, modulo);
+    return sum && divisor && Holds(sum->GetHdlType().GetCardinalityStatic() - 1, modulo) &&
+           Holds(divisor->GetHdlType().GetCardinalityStatic() - 1, modulo);
 }
 
 // The port that reads the modulo result: a data input of the load
@@ -195,7 +199,9 @@ Vyk_PatternErrorCode Vyk_CounterModuloOptimizer::IsOk() {
     Vyk_Edge* q = OutputOf(m_loaded->GetNode(), "Q");
     Vyk_Edge* sum = OutputOf(m_adder->GetNode(), "Result");
     // N - 1 must be a value of the register, and N one of the adder.
-    if (!q || !sum || !Holds(q->GetWidth(), modulo - 1) || !Holds(sum->GetWidth(), modulo)) return refused;
+    if (!q || !sum || !Holds(q->GetHdlType().GetCardinalityStatic(), modulo - 1) ||
+        !Holds(sum->GetHdlType().GetCardinalityStatic(), modulo))
+        return refused;
     if (!ModuloReadsPositive(modulo) || !CountsUpByOne() || !RegisterStaysBelow(modulo)) return refused;
     return Vyk_PatternErrorCode(true, "");
 }

@@ -154,14 +154,16 @@ bool Vyk_InputRegisterMergerBase::Generate() {
         // Bits are cut out of the merged output one dimension deep.
         if (type.GetNbDimensions() > 1) return false;
         Vyk_Port* input = node->GetInPortByName(InputName());
-        if (!input || !input->GetEdge() || input->GetEdge()->GetWidth() != type.GetCardinalityStatic()) return false;
+        if (!input || !input->GetEdge() ||
+            input->GetEdge()->GetHdlType().GetCardinalityStatic() != type.GetCardinalityStatic())
+            return false;
         s += type.GetCardinalityStatic();
     }
     if (!RunFits(run)) return false;
 
     const bool ascending = concatInfo.GetType().GetArrayRangeType() == Vyk_HdlType::ASCENDING;
-    const Vyk_HdlType mergedType = ascending ? Vyk_HdlType(Vyk_HdlType::ASCENDING, 0, s - 1, Vyk_HdlType::NO_SIGN)
-                                             : Vyk_HdlType(Vyk_HdlType::DESCENDING, s - 1, 0, Vyk_HdlType::NO_SIGN);
+    const Vyk_HdlType mergedType = Vyk_HdlType::BitVector(static_cast<long>(s), Vyk_HdlType::NO_SIGN,
+                                                          ascending ? Vyk_HdlType::ASCENDING : Vyk_HdlType::DESCENDING);
     Vyk_Edge_Ptr data = ConcatInputs(run, mergedType);
     if (!data) return false;
     Vyk_Edge_Ptr merged = CreateMerged(concat->GetBlock(), run, data, s);

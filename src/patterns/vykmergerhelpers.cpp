@@ -103,7 +103,7 @@ bool RunFits(const std::vector<Vyk_Node*>& run) {
     for (Vyk_Node* node : run) {
         const Vyk_Macroff* ff = RegisterOf(node);
         const Vyk_Edge* q = Vyk_InputRegisterMergerBase::ElementOutput(node);
-        if (!ff || !q || ff->GetWidth() != q->GetWidth()) return false;
+        if (!ff || !q || ff->GetWidth() != q->GetHdlType().GetCardinalityStatic()) return false;
     }
     return !run.empty();
 }
@@ -219,9 +219,9 @@ bool Vyk_LatchMergerHelper::RunFits(const std::vector<Vyk_Node*>& run) const {
         }
     }
     for (const char* pin : {"Set", "Reset"}) {
-        const long w = SignalOn(run.front(), pin)->GetWidth();
+        const long w = SignalOn(run.front(), pin)->GetHdlType().GetCardinalityStatic();
         for (Vyk_Node* node : run) {
-            const long element = Vyk_InputRegisterMergerBase::ElementOutput(node)->GetWidth();
+            const long element = Vyk_InputRegisterMergerBase::ElementOutput(node)->GetHdlType().GetCardinalityStatic();
             if (w != 1 && w != element) return false;
         }
     }
@@ -232,9 +232,9 @@ Vyk_Edge_Ptr Vyk_LatchMergerHelper::ReplicateEdge(const Vyk_Edge_Ptr& signal, co
                                                   const std::vector<Vyk_Node*>& run,
                                                   const Vyk_SourceInfo::Pointer& src) {
     std::vector<Vyk_Edge_Ptr> copies;
-    const long w = signal->GetWidth();
+    const long w = signal->GetHdlType().GetCardinalityStatic();
     for (Vyk_Node* node : run) {
-        const long element = Vyk_InputRegisterMergerBase::ElementOutput(node)->GetWidth();
+        const long element = Vyk_InputRegisterMergerBase::ElementOutput(node)->GetHdlType().GetCardinalityStatic();
         if (w == element) {
             copies.push_back(signal);
         } else if (w == 1) {

@@ -282,7 +282,7 @@ bool Vyk_OutputRegisterMergerBase::RegistersFitTheirPieces(const std::vector<Sli
         const Vyk_Macroff* ff = RegisterOf(entry.reg);
         Vyk_Edge* q = ff ? RegisterOutput(entry.reg, *ff) : nullptr;
         const long width = std::labs(entry.busFirst - entry.busSecond) + 1;
-        if (!q || ff->GetWidth() != width || q->GetWidth() != width) return false;
+        if (!q || ff->GetWidth() != width || q->GetHdlType().GetCardinalityStatic() != width) return false;
     }
     return true;
 }
@@ -409,10 +409,11 @@ bool Vyk_OutputRegisterMergerBase::Generate() {
     if (type.GetNbDimensions() != 1) return false;
     const int64_t low = type.GetArrayLowStatic();
     const int64_t up = type.GetArrayUpStatic();
-    std::vector<std::string> names(static_cast<size_t>(up - low + 1));
+    const int64_t count = type.GetArrayNbElemStatic();
+    std::vector<std::string> names(static_cast<size_t>(count));
     SliceRegisterMap map;
     CollectSliceRegisters(map, bus.get(), low, names);
-    if (static_cast<int64_t>(map.size()) != up - low + 1) return false;
+    if (static_cast<int64_t>(map.size()) != count) return false;
     const std::vector<SliceRegister> registers = DistinctRegisters(map);
     if (registers.size() < 1 || !RegistersFitTheirPieces(registers)) return false;
     std::string init, setValue;

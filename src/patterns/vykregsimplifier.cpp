@@ -107,7 +107,7 @@ Vyk_Visitor::Status Vyk_RegSimplifier::SimplifyConstantRegister(Vyk_Inst* node, 
     if (!reg) return Vyk_Visitor::FAILURE;
     Vyk_Edge* q = SignalOn(node, reg->GetNameDout());
     Vyk_Edge* d = SignalOn(node, reg->GetNameDin());
-    if (!q || q->GetWidth() != reg->GetWidth()) return Vyk_Visitor::FAILURE;
+    if (!q || q->GetHdlType().GetCardinalityStatic() != reg->GetWidth()) return Vyk_Visitor::FAILURE;
     if (d && (Kept(q) || Kept(d))) return Vyk_Visitor::FAILURE;
     if (ConstantDataRule(node, *reg) == 0 || SelfLoopRule(node, *reg) == 0 || ConstantSetRule(node, *reg) == 0 ||
         ConstantClearRule(node, *reg) == 0)
@@ -118,7 +118,7 @@ Vyk_Visitor::Status Vyk_RegSimplifier::SimplifyConstantRegister(Vyk_Inst* node, 
 int Vyk_RegSimplifier::ConstantDataRule(Vyk_Inst* node, const Vyk_Macroff& reg) {
     Vyk_Edge* d = SignalOn(node, reg.GetNameDin());
     const auto* constant = dynamic_cast<const Op::Const*>(DriverOf(d));
-    if (!constant || d->GetWidth() != reg.GetWidth()) return 1;
+    if (!constant || d->GetHdlType().GetCardinalityStatic() != reg.GetWidth()) return 1;
     const std::string bits = constant->GetConst().GetVectorValue();
     const Pins pins = ReadPins(node, reg);
     if (reg.GetValSConst() || !NoConstantLoad(pins)) return 1;

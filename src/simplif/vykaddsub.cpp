@@ -197,8 +197,7 @@ DomFctTree* ExpressionRun::BuildArithTree(const Vyk_HdlOperator::Base* op) {
 DomFctTree* ExpressionRun::BuildFromEdge(const Vyk_Edge_Ptr& edge) {
     const Vyk_HdlOperator::Base* driver = Vyk_HdlOperator::Base::SingleDriver(edge.get());
     const bool expand = driver && IsArithmetic(driver) && (m_shared || edge->GetNbDstPorts() == 1) &&
-                        Vyk_HdlOperator::Base::WidthOf(edge) == m_width && !m_onPath.count(driver) &&
-                        m_nodes < kMaxTreeNodes;
+                        Vyk_HdlType::WidthOf(edge) == m_width && !m_onPath.count(driver) && m_nodes < kMaxTreeNodes;
     if (!expand) return Leaf(edge);
     m_onPath.insert(driver);
     DomFctTree* tree = BuildArithTree(driver);
@@ -415,13 +414,11 @@ Vyk_Edge_Ptr ExpressionRun::ShiftLeftEdge(const Vyk_Edge_Ptr& edge, long amount)
     }
     const Vyk_HdlType wideType = Vyk_HdlOperator::Base::TypeOf(wide);
     if (wideType.IsScalar() || amount >= m_width) return Vyk_Edge_Ptr();
-    const bool ascending = wideType.GetArrayRangeType() == Vyk_HdlType::ASCENDING;
-    const Vyk_HdlType zeroType = ascending ? Vyk_HdlType(Vyk_HdlType::ASCENDING, 0, amount - 1)
-                                           : Vyk_HdlType(Vyk_HdlType::DESCENDING, amount - 1, 0);
+    const int direction = wideType.IsDescending() ? Vyk_HdlType::DESCENDING : Vyk_HdlType::ASCENDING;
+    const Vyk_HdlType zeroType = Vyk_HdlType::BitVector(amount, Vyk_HdlType::NO_SIGN, direction);
     const Vyk_Edge_Ptr zeros = Hold(Vyk_HdlOperator::Const::Create(
         Vyk_HdlConst(std::string(static_cast<size_t>(amount), '0'), zeroType), m_source, m_block));
-    const long left = wideType.GetArrayLeftStatic();
-    const long from = wideType.GetArrayRangeType() == Vyk_HdlType::DESCENDING ? left - amount : left + amount;
+    const long from = wideType.GetIndexAtPosition(amount);
     const Vyk_Edge_Ptr low =
         Hold(Vyk_HdlOperator::Slice::Create(wide, from, wideType.GetArrayRightStatic(), m_source, false));
     if (!zeros || !low) return Vyk_Edge_Ptr();
@@ -620,7 +617,7 @@ bool WorthRebuilding(const ExpressionRun& run, const TreeCounts& counts) {
 // own sign, or cut.
 Vyk_Edge_Ptr RebuildExpression(ExpressionRun& run, const DomFctTree* tree, const Vyk_Edge_Ptr& output) {
     Vyk_Edge_Ptr rewritten = run.RewriteArithTree(tree);
-    if (rewritten && Vyk_HdlOperator::Base::WidthOf(rewritten) != Vyk_HdlOperator::Base::WidthOf(output)) {
+    if (rewritten && Vyk_HdlType::WidthOf(rewritten) != Vyk_HdlType::WidthOf(output)) {
         const Vyk_HdlType type = Vyk_HdlOperator::Base::TypeOf(rewritten);
         rewritten = Vyk_Edge_Utility::ConvertToType(
             rewritten, Vyk_HdlOperator::Base::TypeOf(output), false,
@@ -669,7 +666,7 @@ void Vyk_AddSub::CountBits(const Vyk_Edge_Ptr& edge, int& constantBits, int& var
     constantBits = 0;
     variableBits = 0;
     if (!edge) return;
-    const int width = static_cast<int>(Vyk_HdlOperator::Base::WidthOf(edge));
+    const int width = static_cast<int>(Vyk_HdlType::WidthOf(edge));
     const Vyk_HdlOperator::Base* driver = DriverThroughBuffers(edge);
     if (dynamic_cast<const Vyk_HdlOperator::Const*>(driver)) {
         constantBits = width;
@@ -677,7 +674,7 @@ void Vyk_AddSub::CountBits(const Vyk_Edge_Ptr& edge, int& constantBits, int& var
     }
     if (const auto* aggregate = dynamic_cast<const Vyk_HdlOperator::Aggregate*>(driver)) {
         for (const Vyk_Edge_Ptr& input : aggregate->GetInputEdges()) {
-            const int inputWidth = static_cast<int>(Vyk_HdlOperator::Base::WidthOf(input));
+            const int inputWidth = static_cast<int>(Vyk_HdlType::WidthOf(input));
             if (dynamic_cast<const Vyk_HdlOperator::Const*>(Vyk_HdlOperator::Base::SingleDriver(input.get())))
                 constantBits += inputWidth;
             else
@@ -701,7 +698,7 @@ bool Vyk_AddSub::IsRoot(const Vyk_HdlOperator::Base* op) {
 Vyk_Visitor::Status Vyk_AddSub::SimplifyAddSub(Vyk_HdlOperator::Base* op, Vyk_RTLVisitor*) {
     if (!IsRoot(op)) return Vyk_Visitor::FAILURE;
     const Vyk_Edge_Ptr output = op->GetOutput();
-    if (Vyk_HdlOperator::Base::WidthOf(output) < 1 || !output->GetBlock()) return Vyk_Visitor::FAILURE;
+    if (Vyk_HdlType::WidthOf(output) < 1 || !output->GetBlock()) return Vyk_Visitor::FAILURE;
     ExpressionRun run(output);
     Debug debug(run);
     debug.Line(Port::String::Format("Arithmetic expression starting at %s ...\n", output->GetName().c_str()).str());

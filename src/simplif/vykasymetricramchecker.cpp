@@ -54,8 +54,9 @@ char KnownBit(char c) { return c == '1' ? '1' : '0'; }
 Vyk_Edge_Ptr Join(const std::vector<Vyk_Edge_Ptr>& parts, const Vyk_SourceInfo::Pointer& src) {
     if (parts.size() == 1) return parts.front();
     long width = 0;
-    for (const Vyk_Edge_Ptr& part : parts) width += Base::WidthOf(part);
-    return Aggregate::Create(parts, Vyk_HdlType(Vyk_HdlType::ASCENDING, 0, width - 1), src, true);
+    for (const Vyk_Edge_Ptr& part : parts) width += Vyk_HdlType::WidthOf(part);
+    return Aggregate::Create(parts, Vyk_HdlType::BitVector(width, Vyk_HdlType::NO_SIGN, Vyk_HdlType::ASCENDING), src,
+                             true);
 }
 
 void ConnectPin(Vyk_Inst* instance, const std::string& name, const Vyk_Edge_Ptr& signal) {
@@ -147,7 +148,7 @@ bool Vyk_AsymetricRamChecker::HasLaneShape(const Vyk_CompactSliceKey& key, const
     for (const Vyk_CompactSliceSet* set : {pair.readGroup, pair.writeGroup}) {
         if (!set) continue;
         for (const Vyk_CompactSliceElement& element : *set)
-            if (!element.rankConstant || Base::WidthOf(element.rankConstant->GetOutput()) != IntSupLog2(n)) return false;
+            if (!element.rankConstant || Vyk_HdlType::WidthOf(element.rankConstant->GetOutput()) != IntSupLog2(n)) return false;
     }
     return true;
 }
@@ -326,14 +327,14 @@ void Vyk_AsymetricRamChecker::RebuildMacroRam(Vyk_MacroRam& ram) const {
         const int control = pair.writeGroup ? Vyk_MacroBas::POL_HIGH : Vyk_MacroBas::POL_NONE;
         ram.AddPort(hasWrite, pair.readGroup != nullptr, Vyk_MacroRamPort::MODE_WRITE_FIRST,
                     static_cast<int>((WordCount() + n - 1) / n), static_cast<int>(n * DataWidth()),
-                    static_cast<int>(Base::WidthOf(PortAddress(key))), control, control, polarities, 0, 0, 0, "",
+                    static_cast<int>(Vyk_HdlType::WidthOf(PortAddress(key))), control, control, polarities, 0, 0, 0, "",
                     "", 0, "", "");
     }
 }
 
 Vyk_Edge_Ptr Vyk_AsymetricRamChecker::ConstantBits(char bit, long width) const {
     Vyk_Edge* memory = m_writeCollector.GetMemory();
-    const Vyk_HdlType type = width == 1 ? Vyk_HdlType::Bit() : Vyk_HdlType(Vyk_HdlType::DESCENDING, width - 1, 0);
+    const Vyk_HdlType type = width == 1 ? Vyk_HdlType::Bit() : Vyk_HdlType::BitVector(width);
     return Const::Create(Vyk_HdlConst(std::string(static_cast<size_t>(width), bit), type), memory->GetSourceInfo(),
                          memory->GetBlock());
 }
@@ -351,8 +352,8 @@ void Vyk_AsymetricRamChecker::ConnectDataOut(Vyk_Inst* instance, const std::stri
     const long width = pair.WordCount() * DataWidth();
     Vyk_Edge* memory = m_writeCollector.GetMemory();
     const Vyk_SourceInfo::Pointer src = memory->GetSourceInfo();
-    const Vyk_Edge_Ptr wide = memory->GetBlock()->CreateEdge(memory->GetName() + "_out",
-                                                             Vyk_HdlType(Vyk_HdlType::DESCENDING, width - 1, 0), src);
+    const Vyk_Edge_Ptr wide =
+        memory->GetBlock()->CreateEdge(memory->GetName() + "_out", Vyk_HdlType::BitVector(width), src);
     if (Vyk_Port* port = instance->GetOutPortByName(pin)) wide->ConnectToPort(port);
     long high = width - 1;
     for (auto it = pair.readGroup->rbegin(); it != pair.readGroup->rend(); ++it, high -= DataWidth()) {

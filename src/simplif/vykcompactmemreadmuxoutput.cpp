@@ -64,7 +64,7 @@ bool Vyk_ReadMuxOutputMatch::MatchReader(const Vyk_Port* reader) {
     if (selector != m_selector || aggregate != m_aggregate) return false;
     // The other value is put together bit by bit: it must be one bit wide.
     const Vyk_Edge_Ptr other = mux->GetMuxInput(1);
-    if (!other || Base::WidthOf(other) != 1 || Base::WidthOf(mux->GetOutput()) != 1) return false;
+    if (!other || Vyk_HdlType::WidthOf(other) != 1 || Vyk_HdlType::WidthOf(mux->GetOutput()) != 1) return false;
     ++m_nbReaders;
     m_indexes.insert(bit);
     m_otherInputs[bit] = other;
@@ -74,8 +74,7 @@ bool Vyk_ReadMuxOutputMatch::MatchReader(const Vyk_Port* reader) {
 
 bool Vyk_ReadMuxOutputMatch::MatchReadOutputMuxes() {
     const Vyk_Edge_Ptr data = m_read->GetDataOutput();
-    if (!data || Base::TypeOf(data).GetType() != Vyk_HdlType::ARRAY ||
-        Base::TypeOf(data).GetArrayRangeType() != Vyk_HdlType::DESCENDING ||
+    if (!data || Base::TypeOf(data).GetType() != Vyk_HdlType::ARRAY || !Base::TypeOf(data).IsDescending() ||
         Base::TypeOf(data).GetElementType().GetCardinalityStatic() != 1)
         return false;
     m_indexes.clear();

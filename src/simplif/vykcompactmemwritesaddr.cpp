@@ -92,11 +92,11 @@ void Vyk_CompactWriteToSameAddress::MergePair(const MapCompactWrite_Key& key, Ma
     ClockedMemoryWrite* last = pair[1].write;
     const Vyk_Edge_Ptr firstData = first->GetDataInput();
     const Vyk_Edge_Ptr lastData = last->GetDataInput();
-    if (!firstData || !lastData || Base::WidthOf(firstData) != Base::WidthOf(lastData)) return;
+    if (!firstData || !lastData || Vyk_HdlType::WidthOf(firstData) != Vyk_HdlType::WidthOf(lastData)) return;
     if (!MayMoveWritesLast({first, last})) return;
 
     const Vyk_SourceInfo::Pointer src = GetMemory()->GetSourceInfo();
-    const long width = Base::WidthOf(firstData);
+    const long width = Vyk_HdlType::WidthOf(firstData);
     const Vyk_Edge_Ptr zero =
         Const::Create(Vyk_HdlConst(std::string(static_cast<size_t>(width), '0'), Base::TypeOf(firstData)), src, GetBlock());
     const Vyk_Edge_Ptr firstOrZero = MuxCompact::Create({pair[0].writeEnable}, {zero, firstData}, src, true);

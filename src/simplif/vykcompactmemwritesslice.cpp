@@ -47,7 +47,8 @@ void Vyk_CompactWriteBySlice::CollectPorts(const std::vector<Vyk_Port*>& ports) 
     if (!GetMemory()) return;
     if (m_shape.GetDimension() == 0) {
         m_shape.Parse(GetMemory());
-        m_shapeOk = m_shape.CheckModelled() && m_shape.GetBitCount() == GetMemory()->GetWidth();
+        m_shapeOk =
+            m_shape.CheckModelled() && m_shape.GetBitCount() == GetMemory()->GetHdlType().GetCardinalityStatic();
     }
     if (!m_shapeOk) return;
     for (Vyk_Port* port : ports) {
@@ -63,7 +64,7 @@ void Vyk_CompactWriteBySlice::FilePort(MemoryElement* element) {
     if (aggregate && aggregate->GetNbInputs() >= 2 && AllowsSlicing(GetMemory())) {
         rank = dynamic_cast<Const*>(Base::SingleDriver(aggregate->GetInput(aggregate->GetNbInputs() - 1).get()));
         if (rank && (m_keyMask & KEY_RANK_AS_WIDE_AS_DATA) &&
-            Base::WidthOf(rank->GetOutput()) != m_shape.GetDataRange().GetCardinality())
+            Vyk_HdlType::WidthOf(rank->GetOutput()) != m_shape.GetDataRange().GetCardinality())
             rank = nullptr;
     }
     if (!rank && !(m_keyMask & KEY_FILE_UNSLICED)) return;

@@ -34,10 +34,11 @@ Vyk_HdlType AddressType(const std::vector<Vyk_Edge_Ptr>& parts) {
     long width = 0;
     bool isSigned = false;
     for (const Vyk_Edge_Ptr& part : parts) {
-        width += Base::WidthOf(part);
+        width += Vyk_HdlType::WidthOf(part);
         isSigned = isSigned || Base::TypeOf(part).GetSign() == Vyk_HdlType::SIGNED;
     }
-    return Vyk_HdlType(Vyk_HdlType::ASCENDING, 0, width - 1, isSigned ? Vyk_HdlType::SIGNED : Vyk_HdlType::UNSIGNED);
+    return Vyk_HdlType::BitVector(width, isSigned ? Vyk_HdlType::SIGNED : Vyk_HdlType::UNSIGNED,
+                                  Vyk_HdlType::ASCENDING);
 }
 }  // namespace
 
@@ -90,8 +91,10 @@ bool Vyk_CompactMultiplexedReadAddress::SameSlicing(const std::set<MuxInputReadG
         if (!group.key->readOutputAggregate || group.positions != first.positions) return false;
         auto a = first.reads.begin();
         for (auto b = group.reads.begin(); b != group.reads.end(); ++a, ++b)
-            if (a->rank != b->rank || Base::WidthOf(a->read->GetDataOutput()) != Base::WidthOf(b->read->GetDataOutput()) ||
-                Base::WidthOf(a->rankConstant->GetOutput()) != Base::WidthOf(b->rankConstant->GetOutput()))
+            if (a->rank != b->rank ||
+                Vyk_HdlType::WidthOf(a->read->GetDataOutput()) != Vyk_HdlType::WidthOf(b->read->GetDataOutput()) ||
+                Vyk_HdlType::WidthOf(a->rankConstant->GetOutput()) !=
+                    Vyk_HdlType::WidthOf(b->rankConstant->GetOutput()))
                 return false;
     }
     return true;
@@ -111,7 +114,7 @@ bool Vyk_CompactMultiplexedReadAddress::RewriteMux(Base* mux, const std::set<Mux
     const Vyk_Edge_Ptr output = mux->GetOutput();
     if (!output || inputs.size() != groups.size()) return false;
     for (const Vyk_Edge_Ptr& input : inputs)
-        if (Base::WidthOf(input) != Base::WidthOf(output)) return false;
+        if (Vyk_HdlType::WidthOf(input) != Vyk_HdlType::WidthOf(output)) return false;
     const MuxInputReadGroup& first = *groups.begin();
     const bool sliced = first.key->readOutputAggregate != nullptr;
     if (sliced && !SameSlicing(groups)) return false;
@@ -122,7 +125,8 @@ bool Vyk_CompactMultiplexedReadAddress::RewriteMux(Base* mux, const std::set<Mux
     std::vector<Vyk_Edge_Ptr> addresses;
     for (const MuxInputReadGroup& group : groups) {
         addresses.push_back(GroupAddress(group));
-        if (!addresses.back() || Base::WidthOf(addresses.back()) != Base::WidthOf(addresses.front())) return false;
+        if (!addresses.back() || Vyk_HdlType::WidthOf(addresses.back()) != Vyk_HdlType::WidthOf(addresses.front()))
+            return false;
     }
     const Vyk_Edge_Ptr address =
         encoder ? Encoder::Create(SelectorsOf(*mux), addresses, true, src, false)

@@ -92,8 +92,8 @@ void Vyk_CompactSliceKey::Build(uint32_t mask, MemoryElement* element) {
     if (!write && !read) AsynchronousWrite(*element);
     const Vyk_Edge_Ptr data = write ? write->GetDataInput() : read->GetDataOutput();
     const Vyk_Edge_Ptr address = element->GetAddressInput();
-    dataWidth = (mask & KEY_DATA_WIDTH) ? Base::WidthOf(data) : 0;
-    addressWidth = (mask & KEY_ADDRESS_WIDTH) ? Base::WidthOf(address) : 0;
+    dataWidth = (mask & KEY_DATA_WIDTH) ? Vyk_HdlType::WidthOf(data) : 0;
+    addressWidth = (mask & KEY_ADDRESS_WIDTH) ? Vyk_HdlType::WidthOf(address) : 0;
 
     addressPrefix.Reset();
     addressSuffix.Reset();
@@ -136,19 +136,19 @@ Vyk_Edge_Ptr Vyk_CompactSliceKey::BuildAddress(const Vyk_SourceInfo::Pointer& sr
     long used = 0;
     bool isSigned = false;
     for (const Vyk_Edge_Ptr& part : parts) {
-        used += Base::WidthOf(part);
+        used += Vyk_HdlType::WidthOf(part);
         isSigned = isSigned || Base::TypeOf(part).GetSign() == Vyk_HdlType::SIGNED;
     }
     if (constantWidth > 0) {
-        const Vyk_HdlType type(Vyk_HdlType::ASCENDING, 0, constantWidth - 1);
+        const Vyk_HdlType type = Vyk_HdlType::BitVector(constantWidth, Vyk_HdlType::NO_SIGN, Vyk_HdlType::ASCENDING);
         const Vyk_Edge_Ptr constant = Const::Create(
             Vyk_HdlConst::FromInteger(static_cast<int64_t>(value), type), src, parts.front()->GetBlock());
         parts.push_back(constant);
         used += constantWidth;
     }
     if (parts.size() == 1) return parts.front();
-    const Vyk_HdlType type(Vyk_HdlType::ASCENDING, 0, used - 1,
-                           isSigned ? Vyk_HdlType::SIGNED : Vyk_HdlType::UNSIGNED);
+    const Vyk_HdlType type =
+        Vyk_HdlType::BitVector(used, isSigned ? Vyk_HdlType::SIGNED : Vyk_HdlType::UNSIGNED, Vyk_HdlType::ASCENDING);
     return Aggregate::Create(parts, type, src, true);
 }
 
@@ -178,7 +178,7 @@ Vyk_DataSlice::Vyk_DataSlice(const Vyk_Edge_Ptr& data) : signal(data) {
         base = index->GetBase();
         left = right = index->GetIndex();
     } else {
-        left = Base::WidthOf(data) - 1;
+        left = Vyk_HdlType::WidthOf(data) - 1;
         right = 0;
     }
 }
@@ -216,7 +216,7 @@ bool Vyk_GetGroupDataRange(const Vyk_CompactSliceSet& set, Vyk_MemoryRange& rang
     long width = -1;
     for (const Vyk_CompactSliceElement& element : set) {
         if (!element.write) return false;
-        const long w = Base::WidthOf(element.write->GetDataInput());
+        const long w = Vyk_HdlType::WidthOf(element.write->GetDataInput());
         if (width >= 0 && w != width) return false;
         width = w;
     }

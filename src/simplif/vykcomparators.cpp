@@ -41,7 +41,7 @@ Vyk_Visitor::Status ReplaceOutput(Vyk_HdlOperator::Equal* op, const Vyk_Edge_Ptr
 // would be left to the cleaning, a handful per comparison (on a case
 // statement, one comparison per branch).
 bool MayHoldConstantBits(const Vyk_Edge_Ptr& operand) {
-    if (Vyk_HdlOperator::Base::WidthOf(operand) == 1) return true;
+    if (Vyk_HdlType::WidthOf(operand) == 1) return true;
     const Vyk_HdlOperator::Base* driver = Vyk_HdlOperator::Base::SingleDriver(operand.get());
     return dynamic_cast<const Vyk_HdlOperator::Const*>(driver) ||
            dynamic_cast<const Vyk_HdlOperator::Aggregate*>(driver);
@@ -83,8 +83,8 @@ Vyk_Visitor::Status Vyk_Comparators::SimplifyEqual(Vyk_HdlOperator::Equal* op, V
     const Vyk_Edge_Ptr left = op->GetLeft();
     const Vyk_Edge_Ptr right = op->GetRight();
     if (!output || !left || !right) return Vyk_Visitor::FAILURE;
-    const long width = Vyk_HdlOperator::Base::WidthOf(left);
-    if (width < 1 || width != Vyk_HdlOperator::Base::WidthOf(right)) return Vyk_Visitor::FAILURE;
+    const long width = Vyk_HdlType::WidthOf(left);
+    if (width < 1 || width != Vyk_HdlType::WidthOf(right)) return Vyk_Visitor::FAILURE;
     if (!MayHoldConstantBits(left) || !MayHoldConstantBits(right)) return Vyk_Visitor::FAILURE;
 
     const std::vector<Vyk_Edge_Ptr> leftBits = Vyk_Edge_Utility::Split(left, 1, true);
@@ -126,7 +126,7 @@ Vyk_Visitor::Status Vyk_Comparators::SimplifyEqual(Vyk_HdlOperator::Equal* op, V
     if (static_cast<long>(remainingLeft.size()) >= width) return Vyk_Visitor::FAILURE;
 
     const long k = static_cast<long>(remainingLeft.size());
-    const Vyk_HdlType narrow(Vyk_HdlType::ASCENDING, 0, k - 1, Vyk_HdlType::UNSIGNED);
+    const Vyk_HdlType narrow = Vyk_HdlType::BitVector(k, Vyk_HdlType::UNSIGNED, Vyk_HdlType::ASCENDING);
     const Vyk_Edge_Ptr newLeft = Vyk_HdlOperator::Aggregate::Create(remainingLeft, narrow, left.GetSourceInfo(), true);
     const Vyk_Edge_Ptr newRight =
         Vyk_HdlOperator::Aggregate::Create(remainingRight, narrow, right.GetSourceInfo(), true);

@@ -232,7 +232,7 @@ struct PartWalk {
                     if (handler) handler->Run(start, pos - data.step);
                     start = pos;
                 }
-                const long width = Vyk_HdlOperator::Base::WidthOf(part);
+                const long width = Vyk_HdlType::WidthOf(part);
                 if (c.GetType().IsScalar()) {
                     if (Vyk_ConstRegSimplif::IsCandidate(reg, c.GetBitValue(), pos)) {
                         found = true;
@@ -257,7 +257,7 @@ struct PartWalk {
             } else if (aggregate) {
                 open = false;
             }
-            if (!data.scalar && !data.oneElement) pos += Vyk_HdlOperator::Base::WidthOf(part) * data.step;
+            if (!data.scalar && !data.oneElement) pos += Vyk_HdlType::WidthOf(part) * data.step;
         }
         return found;
     }
@@ -505,7 +505,7 @@ bool ReadsBitOf(const Vyk_Edge* edge, const Vyk_Edge_Ptr& output, long index) {
                Vyk_HdlType_Utility::ConvertIndexWithType(select->GetIndex(), select->GetBasePort()->GetHdlType(),
                                                          Vyk_HdlOperator::Base::TypeOf(output)) == index;
     }
-    return edge == output.get() && Vyk_HdlOperator::Base::WidthOf(output) == 1;
+    return edge == output.get() && Vyk_HdlType::WidthOf(output) == 1;
 }
 
 // Replaces the leaves the assumption decides: constants, and the register
@@ -545,7 +545,7 @@ void SubstituteLeaves(DomFctTree* tree, const Vyk_HdlLogicOp2Tree::EdgeSet& leav
             const int k = aggregate->GetInputAtPosition(bit, inner);
             const Vyk_Port* port = k < 0 ? nullptr : aggregate->GetInputPort(k);
             const long registerIndex = outputType.IsScalar() ? 0 : outputType.GetIndexAtPosition(bit);
-            if (port && port->GetSignal() && Vyk_HdlOperator::Base::WidthOf(Vyk_Edge_Ptr(port->GetSignal())) == 1 &&
+            if (port && port->GetSignal() && Vyk_HdlType::WidthOf(Vyk_Edge_Ptr(port->GetSignal())) == 1 &&
                 ReadsBitOf(port->GetSignal(), output, registerIndex))
                 FctTreeReplaceByConst(tree, leaf, v);
         }
@@ -591,7 +591,7 @@ bool TryConstantValue(const DomFctTree* tree, const Vyk_HdlLogicOp2Tree::EdgeSet
         return holds;
     }
     FctTreeFullFree(c);
-    const long width = Vyk_HdlOperator::Base::WidthOf(output);
+    const long width = Vyk_HdlType::WidthOf(output);
     if (width > SplitWidthLimit()) return false;
     for (long i = 0; i < width; ++i) {
         DomFctTree* copy = FctTreeCopy(tree);
@@ -661,7 +661,7 @@ bool FindLoopBackConstant(Vyk_HdlOperator::Dffrs* reg, const LoopBackCandidates&
                           std::set<long>& bits) {
     const Vyk_Edge_Ptr output = reg->GetOutput();
     const Vyk_Edge_Ptr data = reg->GetData();
-    const long n = Vyk_HdlOperator::Base::WidthOf(data);
+    const long n = Vyk_HdlType::WidthOf(data);
     Vyk_HdlLogicOp2Tree::EdgeSet leaves;
     DomFctTree* tree =
         Hdl2tTreeWithMuxAndEncode(output).BuildTree(data.get(), Vyk_HdlLogicOp2Tree::EdgeSet(), leaves);
@@ -713,7 +713,7 @@ Vyk_Visitor::Status Vyk_ConstRegSimplif::ReplaceByLoopBackConstant(Vyk_HdlOperat
                                                                     const std::string& value,
                                                                     const std::set<long>& bits) {
     const Vyk_Edge_Ptr output = reg->GetOutput();
-    if (static_cast<long>(value.size()) != Vyk_HdlOperator::Base::WidthOf(reg->GetData())) {
+    if (static_cast<long>(value.size()) != Vyk_HdlType::WidthOf(reg->GetData())) {
         ReplaceConstantBitReaders(reg, output, bits, value[0]);
         return Vyk_Visitor::SUCCESS;
     }

@@ -454,7 +454,7 @@ bool Vyk_Encoder::BuildCompareMux(Vyk_HdlOperator::Encoder* op, const Vyk_Edge_P
                                   const Vyk_EncoderValueMap& values, const Vyk_Edge_Ptr& defaultInput,
                                   bool recodingAllowed) {
     if (ParamDefGetInt("wide_2_compactmux") == 0 || values.empty()) return false;
-    const long width = Base::WidthOf(bus);
+    const long width = Vyk_HdlType::WidthOf(bus);
     const Vyk_Edge_Ptr output = op->GetOutput();
     const int64_t largest = values.rbegin()->first;
     const int bits = BitsOf(largest);

@@ -53,8 +53,8 @@ bool Vyk_MoveByteWriteEnableToData::WritesWithinWord(const Vyk_CompactSliceSet& 
     long width = -1;
     for (const Vyk_CompactSliceElement& element : group) {
         if (!element.write || !element.rankConstant || element.rank < 0) return false;
-        const long w = Base::WidthOf(element.write->GetDataInput());
-        const long k = Base::WidthOf(element.rankConstant->GetOutput());
+        const long w = Vyk_HdlType::WidthOf(element.write->GetDataInput());
+        const long k = Vyk_HdlType::WidthOf(element.rankConstant->GetOutput());
         if ((width >= 0 && w != width) || k > 30 || (w << k) != length) return false;
         width = w;
     }
@@ -106,7 +106,7 @@ void Vyk_MoveByteWriteEnableToData::MoveSymmetric(const Vyk_CompactSliceKey& key
     for (const Vyk_CompactSliceElement& element : group) {
         ClockedMemoryWrite* write = element.write;
         const Vyk_Edge_Ptr data = write->GetDataInput();
-        const long width = Base::WidthOf(data);
+        const long width = Vyk_HdlType::WidthOf(data);
         const long first = static_cast<long>(element.rank) * width;
         const Vyk_Edge_Ptr old = Slice::Create(word, wordType.GetIndexAtPosition(first),
                                                wordType.GetIndexAtPosition(first + width - 1), src, false);

@@ -25,10 +25,10 @@ int KindOf(const Vyk_Node* node) {
 bool SplitToBitMuxes(Op::MuxCompact* mux) {
     if (ParamDefGetInt("basicmux_split2bitmux") == 0) return false;
     const Vyk_Edge_Ptr output = mux->GetOutput();
-    if (!output || output->GetWidth() < 2 || !HasFullInputList(mux)) return false;
+    if (!output || output->GetHdlType().GetCardinalityStatic() < 2 || !HasFullInputList(mux)) return false;
     const std::vector<Vyk_Edge_Ptr> inputs = mux->GetMuxInputs();
     for (const Vyk_Edge_Ptr& input : inputs) {
-        if (!input || input->GetWidth() != output->GetWidth()) return false;
+        if (!input || input->GetHdlType().GetCardinalityStatic() != output->GetHdlType().GetCardinalityStatic()) return false;
         const int kind = KindOf(DriverNode(input));
         if (kind == Op::KIND_PLUS2 || kind == Op::KIND_MINUS2 || kind == Op::KIND_MULT2) return false;
     }
@@ -58,7 +58,7 @@ bool SplitToBitMuxes(Op::MuxCompact* mux) {
             data.push_back(Op::Index::Create(input, index->GetIndex(), input->GetSourceInfo(), false, false));
         if (std::any_of(data.begin(), data.end(), [](const Vyk_Edge_Ptr& e) { return !e; })) continue;
         const Vyk_Edge_Ptr made = Op::MuxCompact::Create(selectors, data, data[0]->GetSourceInfo(), false);
-        if (!made || made->GetWidth() != bit->GetWidth()) continue;
+        if (!made || made->GetHdlType().GetCardinalityStatic() != bit->GetHdlType().GetCardinalityStatic()) continue;
         Vyk_Port* port = index->GetOutputPort();
         bit->DisconnectFromPort(port);
         const bool joined = SignalKind(made) == 2 && SignalKind(bit) == 1 ? Vyk_Edge_Utility::ConnectEdgeToEdge(made, bit)

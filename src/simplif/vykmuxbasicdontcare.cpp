@@ -83,7 +83,7 @@ void Vyk_MuxBasic::AssignDontCares(Op::MuxCompact* mux) {
     if (!target && one && ParamDefGetInt("mux_assign_dc_2_1") == 1) target = one;
     if (target) {
         for (Vyk_Port* port : dontCares)
-            if (PortSignal(port)->GetWidth() == target->GetWidth()) Rewire(port, target);
+            if (PortSignal(port)->GetHdlType().GetCardinalityStatic() == target->GetHdlType().GetCardinalityStatic()) Rewire(port, target);
         return;
     }
     MuxTree tree;
@@ -98,7 +98,7 @@ void Vyk_MuxBasic::AssignDontCares(Op::MuxCompact* mux) {
     const Vyk_Edge_Ptr constant = Op::Const::Create(Vyk_HdlConst(zeros, type), model->GetSourceInfo(), model->GetBlock());
     if (!constant) return;
     for (Vyk_Port* port : tree.dontCares)
-        if (PortSignal(port)->GetWidth() == constant->GetWidth()) Rewire(port, constant);
+        if (PortSignal(port)->GetHdlType().GetCardinalityStatic() == constant->GetHdlType().GetCardinalityStatic()) Rewire(port, constant);
 }
 
 void FillDontCareInputs(size_t selectorCount, const std::vector<Vyk_Port*>& ports, size_t depth) {
@@ -122,7 +122,7 @@ void FillDontCareInputs(size_t selectorCount, const std::vector<Vyk_Port*>& port
     const std::vector<Vyk_Port*> upper(ports.begin() + h, ports.end());
     if (real == 1 && anyDontCare) {
         for (Vyk_Port* port : ports)
-            if (PortSignal(port) != last && PortSignal(port)->GetWidth() == last->GetWidth()) Rewire(port, last);
+            if (PortSignal(port) != last && PortSignal(port)->GetHdlType().GetCardinalityStatic() == last->GetHdlType().GetCardinalityStatic()) Rewire(port, last);
     } else {
         if (lowerDontCare) FillDontCareInputs(selectorCount, lower, depth + 1);
         if (upperDontCare) FillDontCareInputs(selectorCount, upper, depth + 1);
@@ -130,7 +130,7 @@ void FillDontCareInputs(size_t selectorCount, const std::vector<Vyk_Port*>& port
     for (size_t i = 0; i < h && i < upper.size(); ++i) {
         const Vyk_Edge_Ptr li = PortSignal(lower[i]);
         const Vyk_Edge_Ptr ui = PortSignal(upper[i]);
-        if (!li || !ui || li->GetWidth() != ui->GetWidth()) continue;
+        if (!li || !ui || li->GetHdlType().GetCardinalityStatic() != ui->GetHdlType().GetCardinalityStatic()) continue;
         if (IsAllDontCare(li) && !IsAllDontCare(ui)) Rewire(lower[i], ui);
         else if (IsAllDontCare(ui) && !IsAllDontCare(li)) Rewire(upper[i], li);
     }

@@ -110,7 +110,7 @@ bool Vyk_MuxBasic::RecodeSelectors(Op::MuxCompact* mux, bool allowRebuild) {
         auto small = groups.begin(), large = std::next(groups.begin());
         if (small->second.size() == large->second.size()) return false;
         if (small->second.size() > large->second.size()) std::swap(small, large);
-        if (small->first->GetWidth() != large->first->GetWidth()) return false;
+        if (small->first->GetHdlType().GetCardinalityStatic() != large->first->GetHdlType().GetCardinalityStatic()) return false;
         const Vyk_Edge_Ptr cover = BuildCodeCover(selectors, small->second);
         const Vyk_Edge_Ptr made =
             Op::MuxCompact::Create({cover}, {large->first, small->first}, output->GetSourceInfo(), false);
@@ -122,6 +122,6 @@ bool Vyk_MuxBasic::RecodeSelectors(Op::MuxCompact* mux, bool allowRebuild) {
         if (it->second.size() > defaultGroup->second.size()) defaultGroup = it;
     if (IsForcedMux(output)) return false;
     for (const auto& group : groups)
-        if (group.first->GetWidth() != output->GetWidth()) return false;
+        if (group.first->GetHdlType().GetCardinalityStatic() != output->GetHdlType().GetCardinalityStatic()) return false;
     return JoinOutput(mux, output, output, BuildPriorityChain(selectors, groups, defaultGroup->first));
 }

@@ -29,7 +29,7 @@ bool InputsMatchOutput(const Op::MuxCompact* mux) {
     const Vyk_Edge_Ptr output = mux->GetOutput();
     if (!output) return false;
     for (const Vyk_Edge_Ptr& input : mux->GetMuxInputs())
-        if (!input || input->GetWidth() != output->GetWidth()) return false;
+        if (!input || input->GetHdlType().GetCardinalityStatic() != output->GetHdlType().GetCardinalityStatic()) return false;
     return true;
 }
 
@@ -193,7 +193,7 @@ bool Vyk_MuxBasic::RegroupAggregateMuxes(Op::MuxCompact* mux) {
         inputs.push_back(input);
     }
     const Vyk_Edge_Ptr wide = Op::MuxCompact::Create(selectors, inputs, joined->GetSourceInfo(), false);
-    if (!wide || wide->GetWidth() != joined->GetWidth()) return false;
+    if (!wide || wide->GetHdlType().GetCardinalityStatic() != joined->GetHdlType().GetCardinalityStatic()) return false;
     Vyk_Port* port = aggregate->GetOutputPort();
     joined->DisconnectFromPort(port);
     if (Vyk_Edge_Utility::ConnectEdgeToEdge(joined, wide)) return true;

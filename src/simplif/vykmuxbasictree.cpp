@@ -131,7 +131,7 @@ bool EqualMatchValue(const Op::Equal* equal, const Vyk_Edge_Ptr& compared, long 
     const Op::Const* constant = other == compared ? nullptr : DrivingConst(other);
     if (!constant || other->GetNbSrcPorts() != 1) return false;
     const std::string text = constant->GetConst().GetText();
-    const long own = Op::Base::WidthOf(compared);
+    const long own = Vyk_HdlType::WidthOf(compared);
     if (text.empty() || text.find_first_not_of("01") != std::string::npos || own < 1) return false;
     const size_t width = std::max(static_cast<size_t>(own), text.size());
     const std::string wide = Widened(text, width, equal->IsSigned());

@@ -89,12 +89,12 @@ bool Vyk_Plus2Simplif::FoldConstantOperand(Vyk_HdlOperator::Plus2* adder) {
     }
     if (firstVariable == 0) return false;
     long variableWidth = 0;
-    for (size_t i = firstVariable; i < inputs.size(); ++i) variableWidth += Vyk_HdlOperator::Base::WidthOf(inputs[i]);
+    for (size_t i = firstVariable; i < inputs.size(); ++i) variableWidth += Vyk_HdlType::WidthOf(inputs[i]);
 
     // Only a sum as wide as both operands drops the same carry as the
     // narrower sum of the leading parts.
-    const long width = Vyk_HdlOperator::Base::WidthOf(output);
-    if (width != Vyk_HdlOperator::Base::WidthOf(a) || static_cast<long>(k.size()) != width) return false;
+    const long width = Vyk_HdlType::WidthOf(output);
+    if (width != Vyk_HdlType::WidthOf(a) || static_cast<long>(k.size()) != width) return false;
     if (prefix.size() > k.size()) return false;
     const std::string high = k.substr(0, prefix.size());
     const std::string low = k.substr(prefix.size());

@@ -29,11 +29,11 @@ Vyk_Edge_Ptr AddressWithoutPrefix(const Aggregate& aggregate, const Vyk_SourceIn
     long width = 0;
     bool isSigned = false;
     for (const Vyk_Edge_Ptr& part : rest) {
-        width += Base::WidthOf(part);
+        width += Vyk_HdlType::WidthOf(part);
         isSigned = isSigned || Base::TypeOf(part).GetSign() == Vyk_HdlType::SIGNED;
     }
-    const Vyk_HdlType type(Vyk_HdlType::ASCENDING, 0, width - 1,
-                           isSigned ? Vyk_HdlType::SIGNED : Vyk_HdlType::UNSIGNED);
+    const Vyk_HdlType type =
+        Vyk_HdlType::BitVector(width, isSigned ? Vyk_HdlType::SIGNED : Vyk_HdlType::UNSIGNED, Vyk_HdlType::ASCENDING);
     return Aggregate::Create(rest, type, src, true);
 }
 
@@ -55,11 +55,13 @@ bool Vyk_ReduceAddressWidth::WindowOfPorts(const Vyk_Edge_Ptr& prefix, long& fir
         if (!element || element->GetMemory() != GetMemory()) return false;
         const auto* aggregate = dynamic_cast<const Aggregate*>(Base::SingleDriver(element->GetAddressInput().get()));
         if (!aggregate || aggregate->GetNbInputs() < 2 || aggregate->GetInput(0) != prefix) return false;
-        const long rest = Base::WidthOf(element->GetAddressInput()) - Base::WidthOf(prefix);
+        const long rest = Vyk_HdlType::WidthOf(element->GetAddressInput()) - Vyk_HdlType::WidthOf(prefix);
         if (rest > 30) return false;
         const long size = (1L << rest) * element->GetDataWidth();
         const long start = static_cast<long>(UnsignedValue(prefix)) * size;
-        if ((first >= 0 && (start != first || size != count)) || start + size > GetMemory()->GetWidth()) return false;
+        if ((first >= 0 && (start != first || size != count)) ||
+            start + size > GetMemory()->GetHdlType().GetCardinalityStatic())
+            return false;
         first = start;
         count = size;
     }
@@ -110,16 +112,12 @@ void Vyk_ReduceAddressWidth::ShrinkMemory(long first, long count) {
     const bool ofWords = old.GetNbDimensions() > 1;
     const long elements = ofWords ? words : count;
     const long low = old.GetArrayLowStatic();
-    const bool ascending = old.GetArrayLeftStatic() < old.GetArrayRightStatic() ||
-                           (old.GetArrayLeftStatic() == old.GetArrayRightStatic() &&
-                            old.GetArrayRangeType() == Vyk_HdlType::ASCENDING);
-    const Vyk_HdlType shrunk =
-        ofWords ? Vyk_HdlType(ascending ? Vyk_HdlType::ASCENDING : Vyk_HdlType::DESCENDING,
-                              ascending ? low : low + elements - 1, ascending ? low + elements - 1 : low,
-                              old.GetSign(), old.GetElementType())
-                : Vyk_HdlType(ascending ? Vyk_HdlType::ASCENDING : Vyk_HdlType::DESCENDING,
-                              ascending ? low : low + elements - 1, ascending ? low + elements - 1 : low,
-                              old.GetSign());
+    // The same lowest index and direction, fewer elements.
+    const int direction = old.IsDescending() ? Vyk_HdlType::DESCENDING : Vyk_HdlType::ASCENDING;
+    const Vyk_HdlType vector = Vyk_HdlType::BitVector(elements, old.GetSign(), direction, low);
+    const Vyk_HdlType shrunk = ofWords ? Vyk_HdlType(direction, vector.GetArrayLeftStatic(),
+                                                     vector.GetArrayRightStatic(), old.GetSign(), old.GetElementType())
+                                       : vector;
     Vyk_HdlInfo* info = GetMemory()->GetHdlInfo();
     if (!info) return;
     const bool hadDefault = info->HasDefaultValue();

@@ -110,7 +110,7 @@ CuBdd Vyk_SelectorLogic::FunctionOf(const Vyk_Edge_Ptr& edge, int depth) {
 
 CuBdd Vyk_SelectorLogic::FunctionOfDriver(const Vyk_Edge_Ptr& edge, int depth) {
     const Base* driver = Base::SingleDriver(edge.get());
-    if (!driver || Base::WidthOf(edge) != 1) return Variable(edge.get(), 0);
+    if (!driver || Vyk_HdlType::WidthOf(edge) != 1) return Variable(edge.get(), 0);
     if (const auto* inverter = dynamic_cast<const Vyk_HdlOperator::Not*>(driver))
         return !FunctionOf(inverter->GetInput(), depth + 1);
     const auto* conjunction = dynamic_cast<const Vyk_HdlOperator::AndN*>(driver);
@@ -158,8 +158,8 @@ CuBdd Vyk_SelectorLogic::Comparison(const Vyk_HdlOperator::Comparator& compariso
     const Vyk_Edge_Ptr left = comparison.GetLeft();
     const Vyk_Edge_Ptr right = comparison.GetRight();
     if (!left || !right || !IsBitVector(Base::TypeOf(left)) || !IsBitVector(Base::TypeOf(right))) return CuBdd();
-    const long leftWidth = Base::WidthOf(left);
-    const long rightWidth = Base::WidthOf(right);
+    const long leftWidth = Vyk_HdlType::WidthOf(left);
+    const long rightWidth = Vyk_HdlType::WidthOf(right);
     const long width = std::max(leftWidth, rightWidth);
     if (width > kMaxComparedWidth) return CuBdd();
     const bool isSigned = comparison.IsSigned();
@@ -208,7 +208,7 @@ CuBdd Vyk_SelectorLogic::BitOf(const Vyk_Edge_Ptr& bus, long position, int depth
             const long below = PositionAtPort(slice->GetBasePort(), slice->GetRight());
             if (below >= 0) return BitOf(slice->GetBase(), below + position, depth + 1);
         } else if (const auto* buffer = dynamic_cast<const Vyk_HdlOperator::Buffer*>(driver)) {
-            if (Base::WidthOf(buffer->GetInput()) == type.GetCardinalityStatic())
+            if (Vyk_HdlType::WidthOf(buffer->GetInput()) == type.GetCardinalityStatic())
                 return BitOf(buffer->GetInput(), position, depth + 1);
         } else if (const auto* constant = dynamic_cast<const Vyk_HdlOperator::Const*>(driver)) {
             const std::string text = constant->GetConst().GetText();

@@ -27,7 +27,7 @@ Vyk_GraphRewrite SubtractorToMacro(int direction) {
         for (auto it = top->GetNodeItr(); it.More();)
             if (auto* op = dynamic_cast<Op::Minus2*>(it.GetAndIncrement())) subtractors.push_back(op);
         for (Op::Minus2* op : subtractors) {
-            const int w = static_cast<int>(Op::Base::WidthOf(op->GetOutput()));
+            const int w = static_cast<int>(Vyk_HdlType::WidthOf(op->GetOutput()));
             Vyk_Macro* block = graph.CreateBlockMacro("MAddSub");
             auto* macro = new M(w, w, w, M::REP_UNSIGNED, M::REP_UNSIGNED, M::REP_UNSIGNED, direction, 0, false, block);
             Vyk_MacroBridge::SetExpansion(block, macro);

@@ -66,7 +66,7 @@ private:
 };
 
 size_t SignalWidth(const Vyk_Edge* edge) {
-    const long w = Vyk_HdlOperator::Base::WidthOf(Vyk_Edge_Ptr(const_cast<Vyk_Edge*>(edge)));
+    const long w = Vyk_HdlType::WidthOf(edge);
     return w > 0 ? static_cast<size_t>(w) : 1;
 }
 

@@ -377,7 +377,7 @@ long OutputWidth(const Base& op) {
     }
     const long w = op.GetOutputType().GetCardinalityStatic();
     if (w > 0) return w;
-    return op.GetOutput() ? Base::WidthOf(op.GetOutput()) : 1;
+    return op.GetOutput() ? Vyk_HdlType::WidthOf(op.GetOutput()) : 1;
 }
 
 OperatorSpec Describe(const Base& op) {

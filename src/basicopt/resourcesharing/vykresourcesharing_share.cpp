@@ -74,7 +74,7 @@ Vyk_Edge_Ptr ConstantBit(const std::string& value, Vyk_HierBlock* block, const V
 
 Vyk_Edge_Ptr ZeroLike(const Vyk_Edge* model, Vyk_HierBlock* block) {
     const Vyk_HdlType type = model->GetHdlType();
-    const long width = Q::WidthOf(model);
+    const long width = Vyk_HdlType::WidthOf(model);
     const std::string text = type.GetType() == Vyk_HdlType::BIT ? "0" : std::string(static_cast<size_t>(width), '0');
     return Vyk_HdlOperator::Const::Create(Vyk_HdlConst(text, type), model->GetSourceInfo(), block);
 }
@@ -206,7 +206,7 @@ void Vyk_ResourceSharing::WireOperands(const Vyk_RSOperandPlan& plan, Vyk_Node* 
             Builder::Connect(shared, operandPorts[q], source.thenSignal);
             continue;
         }
-        const long width = Q::WidthOf(source.thenSignal);
+        const long width = Vyk_HdlType::WidthOf(source.thenSignal);
         Vyk_Node* macroBlock = width == muxMacro.GetWidth() && muxMacro.GetNbInputs() == 2
                                    ? static_cast<Vyk_Inst*>(mux)->GetDefinition()
                                    : Builder::CreateMux2Macro(block, static_cast<int>(width), muxMacro.GetStyle());

@@ -159,11 +159,6 @@ Vyk_Node* Vyk_RSNodeQueries::DriverOf(const Vyk_Edge* signal) {
     return source ? source->GetNode() : nullptr;
 }
 
-long Vyk_RSNodeQueries::WidthOf(const Vyk_Edge* signal) {
-    if (!signal) return 0;
-    return signal->GetHdlInfo() ? signal->GetWidth() : 1;
-}
-
 std::string Vyk_RSNodeQueries::PrintableName(const std::string& name) {
     std::string printable = name;
     for (char& c : printable)

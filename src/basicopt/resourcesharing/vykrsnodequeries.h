@@ -53,8 +53,6 @@ public:
     static Vyk_Edge* SignalOn(const Vyk_Node* node, const std::string& portName);
     // The node that drives the signal (first source), null when none.
     static Vyk_Node* DriverOf(const Vyk_Edge* signal);
-    // The number of bits of the signal (1 without HDL information).
-    static long WidthOf(const Vyk_Edge* signal);
     // Node names for dumps: control characters become '?'.
     static std::string PrintableName(const std::string& name);
 };

@@ -119,8 +119,8 @@ bool Vyk_RSOperandPlanner::IsSound(const Vyk_RSOperandPlan& plan, const Vyk_RSPo
         if (!Fits(target[q], thenShape[source.thenPort]) || !Fits(target[q], elseShape[source.elsePort])) return false;
         // Both sides read the same bits: a matched operand seen through a
         // conversion must not change width there.
-        if (Vyk_RSNodeQueries::WidthOf(source.thenSignal) != target[q].width) return false;
-        if (Vyk_RSNodeQueries::WidthOf(source.elseSignal) != target[q].width) return false;
+        if (Vyk_HdlType::WidthOf(source.thenSignal) != target[q].width) return false;
+        if (Vyk_HdlType::WidthOf(source.elseSignal) != target[q].width) return false;
     }
     return true;
 }

@@ -130,7 +130,7 @@ Vyk_MuxCollapseVisitor::EnableTerms Vyk_MuxCollapseVisitor::CollectEnableTerms(c
 // it, so they are no reason to refuse, and nothing else counts (neither the
 // chain's own comparisons nor values above the constants' width).
 bool Vyk_MuxCollapseVisitor::EnableCoversEveryValue(const Vyk_Edge_Ptr& enable, const Vyk_Edge_Ptr& compared) {
-    const long width = compared->GetWidth();
+    const long width = compared->GetHdlType().GetCardinalityStatic();
     if (width < 1 || width > 20) return false;
     const EnableTerms terms = CollectEnableTerms(enable, compared);
     const size_t count = size_t(1) << width;
@@ -152,7 +152,7 @@ bool Vyk_MuxCollapseVisitor::RemoveTransparentLatch(Vyk_Edge_Ptr& chainOutput, c
     Op::Latchrs* latch = FedLatch(chainOutput);
     if (!latch || !EnableCoversEveryValue(latch->GetEnable(), compared)) return false;
     const Vyk_Edge_Ptr latched = latch->GetOutput();
-    if (latched->GetWidth() != chainOutput->GetWidth()) return false;
+    if (latched->GetHdlType().GetCardinalityStatic() != chainOutput->GetHdlType().GetCardinalityStatic()) return false;
     Vyk_Port* outPort = latch->GetOutputPort();
     Vyk_Port* dataPort = latch->GetInPortByName("D");
     latched->DisconnectFromPort(outPort);
@@ -384,7 +384,8 @@ Vyk_Visitor::Status Vyk_MuxCollapseVisitor::ReplaceChain(Op::MuxCompact* root, C
             result = Op::MuxCompact::Create({anyUpper}, {result, chain.defaultSignal}, src, inBlock);
         }
     }
-    if (!result || result->GetWidth() != chain.output->GetWidth()) return FAILURE;
+    if (!result || result->GetHdlType().GetCardinalityStatic() != chain.output->GetHdlType().GetCardinalityStatic())
+        return FAILURE;
     chain.output->DisconnectFromPort(chain.lastPort);
     if (!Vyk_Edge_Utility::ConnectEdgeToEdge(chain.output, result)) {
         chain.output->ConnectToPort(chain.lastPort);
@@ -419,7 +420,7 @@ void Vyk_MuxCollapseVisitor::RebuildWithoutRepeats(Chain& chain) {
         result = Op::MuxCompact::Create({chain.selectors[use.second]}, {result, data}, src, false);
         if (!result) return;
     }
-    if (result->GetWidth() != chain.output->GetWidth()) return;
+    if (result->GetHdlType().GetCardinalityStatic() != chain.output->GetHdlType().GetCardinalityStatic()) return;
     chain.output->DisconnectFromPort(chain.lastPort);
     if (!Vyk_Edge_Utility::ConnectEdgeToEdge(chain.output, result)) chain.output->ConnectToPort(chain.lastPort);
 }

@@ -185,7 +185,7 @@ Vyk_Edge_Ptr Vyk_MuxToLogicVisitor::ConstantBits(const Op::MuxCompact* mux) {
     std::string v0, v1;
     if (!ConstText(d0, v0) || !ConstText(mux->GetMuxInput(1), v1) || v0.empty() || v0.size() != v1.size())
         return Vyk_Edge_Ptr();
-    if (static_cast<long>(v0.size()) != Op::Base::WidthOf(output)) return Vyk_Edge_Ptr();
+    if (static_cast<long>(v0.size()) != Vyk_HdlType::WidthOf(output)) return Vyk_Edge_Ptr();
     Vyk_HierBlock* block = mux->GetBlock();
     const Vyk_Edge_Ptr zero = Op::Const::Create(Vyk_HdlConst("0", Vyk_HdlType::Bit()), d0->GetSourceInfo(), block);
     const Vyk_Edge_Ptr one = Op::Const::Create(Vyk_HdlConst("1", Vyk_HdlType::Bit()), d0->GetSourceInfo(), block);
@@ -205,7 +205,7 @@ Vyk_Edge_Ptr Vyk_MuxToLogicVisitor::ConstantBits(const Op::MuxCompact* mux) {
 // surviving unless it is generated and the logic's signal named.
 bool Vyk_MuxToLogicVisitor::ReplaceOutput(Op::MuxCompact* mux, const Vyk_Edge_Ptr& output,
                                           const Vyk_Edge_Ptr& logic) {
-    if (Op::Base::WidthOf(output) != Op::Base::WidthOf(logic)) return false;
+    if (Vyk_HdlType::WidthOf(output) != Vyk_HdlType::WidthOf(logic)) return false;
     Vyk_Port* muxPort = mux->GetOutputPort();
     const bool keep = Vyk_IsKeptSignal(output);
     Vyk_Port* logicPort = logic->GetNbSrcPorts() == 1 ? logic->GetSrcPort(0) : nullptr;

@@ -25,7 +25,7 @@ Vyk_Visitor::Status Vyk_ShifterToMuxVisitor::IsLowerable(Op::Shift* op) {
     const Vyk_Edge_Ptr amount = op->GetRight();
     Vyk_HdlConst value;
     if (Op::Base::ConstValueOf(amount.get(), value)) return FAILURE;
-    const long width = Op::Base::WidthOf(amount);
+    const long width = Vyk_HdlType::WidthOf(amount);
     return width >= 1 && width <= kMaxAmountBits ? SUCCESS : FAILURE;
 }
 

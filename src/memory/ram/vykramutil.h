@@ -116,7 +116,6 @@ public:
     std::string GetLocProperty() const;
     std::string GetRlocProperty() const;
 
-    static int GetEdgeWidth(const Vyk_Edge* edge);
     static std::string ConstToString(const Vyk_HdlConst& value);
     static std::string GetConstNodeValue(const Vyk_Node* node);
     static std::string GetDrivingConstValue(const Vyk_Edge* edge);

@@ -51,7 +51,7 @@ bool HasInitialContents(const Vyk_Edge* memory) {
 
 // A constant of zero bits, ascending from 0, in the block.
 Vyk_Edge_Ptr ZeroBits(int count, Vyk_HierBlock* block, const Vyk_SourceInfo::Pointer& src) {
-    const Vyk_HdlType type(Vyk_HdlType::ASCENDING, 0, count - 1);
+    const Vyk_HdlType type = Vyk_HdlType::BitVector(count, Vyk_HdlType::NO_SIGN, Vyk_HdlType::ASCENDING);
     return Vyk_HdlOperator::Const::Create(Vyk_HdlConst(std::string(static_cast<size_t>(count), '0'), type), src,
                                           block);
 }
@@ -104,7 +104,9 @@ Vyk_Edge_Ptr Vyk_RAMUtil::SplitConstantAddressPart(const Vyk_Edge_Ptr& address, 
     for (int i = 0; i < count; ++i) {
         if (i == constantInput) continue;
         rest.push_back(aggregate->GetInputEdge(i));
-        width += GetEdgeWidth(rest.back().get());
+        // Declared widths: a part without a type makes the sum miss the
+        // concatenation, which then refuses the split.
+        if (rest.back()) width += rest.back()->GetHdlType().GetCardinalityStatic();
     }
     if (checkWidth && width != m_addressWidth) return address;
     Vyk_SourceInfo::Pointer src;
@@ -116,10 +118,12 @@ Vyk_Edge_Ptr Vyk_RAMUtil::SplitConstantAddressPart(const Vyk_Edge_Ptr& address, 
 Vyk_Edge_Ptr Vyk_RAMUtil::AppendConstantBits(const Vyk_Edge_Ptr& edge, const std::string& bits) const {
     if (!edge || bits.empty()) return edge;
     const long length = static_cast<long>(bits.size());
-    const Vyk_HdlType constType(Vyk_HdlType::ASCENDING, 0, length - 1);
+    const Vyk_HdlType constType = Vyk_HdlType::BitVector(length, Vyk_HdlType::NO_SIGN, Vyk_HdlType::ASCENDING);
     const Vyk_Edge_Ptr constant = Vyk_HdlOperator::Const::Create(Vyk_HdlConst(bits, constType),
                                                                  edge->GetSourceInfo(), edge->GetBlock());
-    const Vyk_HdlType type(Vyk_HdlType::ASCENDING, 0, GetEdgeWidth(edge.get()) + length - 1);
+    // The declared width: an address without a type gets no constant bits.
+    const long declared = edge->GetHdlType().GetCardinalityStatic();
+    const Vyk_HdlType type = Vyk_HdlType::BitVector(declared + length, Vyk_HdlType::NO_SIGN, Vyk_HdlType::ASCENDING);
     return Vyk_HdlOperator::Aggregate::Create({edge, constant}, type, edge->GetSourceInfo());
 }
 
@@ -143,7 +147,10 @@ bool Vyk_RAMUtil::ReduceDepth() {
             if (prefix.empty()) return false;
             if (!walked.empty()) {
                 if (port->dataWidth != walked.front()->dataWidth || prefix != sharedPrefix) return false;
-                if (GetEdgeWidth(rest.get()) != GetEdgeWidth(reduced.front().get())) return false;
+                // Declared widths; a missing or untyped part counts 0.
+                const Vyk_Edge_Ptr& first = reduced.front();
+                const long restWidth = rest ? rest->GetHdlType().GetCardinalityStatic() : 0;
+                if (restWidth != (first ? first->GetHdlType().GetCardinalityStatic() : 0)) return false;
             }
             if (walked.empty()) sharedPrefix = prefix;
             walked.push_back(port);

@@ -165,7 +165,7 @@ bool Vyk_RAMUtil::SettleDepth() {
 // Words of the memory's element width that its type holds, a partial last
 // word counted; without a word width, no bound.
 int Vyk_RAMUtil::TypeWords() const {
-    const long width = GetEdgeWidth(m_memoryEdge);
+    const long width = m_memoryEdge ? m_memoryEdge->GetHdlType().GetCardinalityStatic() : 0;
     if (m_dataWidth <= 0 || width <= 0) return 0x7fffffff;
     return static_cast<int>(std::min<long>(0x7fffffff, (width + m_dataWidth - 1) / m_dataWidth));
 }

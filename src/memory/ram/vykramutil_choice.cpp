@@ -134,10 +134,6 @@ std::string Vyk_RAMUtil::GetRlocProperty() const {
     return rloc ? rloc->GetPropertyString() : std::string();
 }
 
-int Vyk_RAMUtil::GetEdgeWidth(const Vyk_Edge* edge) {
-    return edge ? static_cast<int>(edge->GetHdlType().GetCardinalityStatic()) : 0;
-}
-
 std::string Vyk_RAMUtil::ConstToString(const Vyk_HdlConst& value) {
     if (value.HasVectorValue()) return value.GetVectorValue();
     if (value.GetType().IsScalar()) return std::string(1, value.GetBitValue());

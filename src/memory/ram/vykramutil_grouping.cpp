@@ -181,7 +181,7 @@ void Vyk_RAMUtil::TakeGroup(Vyk_RamPort& port, int size, int width) {
     port.constAddress.clear();
     port.groupSize = size;
     port.dataWidth = width;
-    port.addressWidth = GetEdgeWidth(port.address.get());
+    port.addressWidth = port.address ? static_cast<int>(port.address->GetHdlType().GetCardinalityStatic()) : 0;
 }
 
 Vyk_Edge_Ptr Vyk_RAMUtil::KeepGroupNode(const Vyk_Edge_Ptr& output) {

@@ -49,7 +49,7 @@ void Vyk_RAMUtil::ReadInitialContents(const Vyk_Edge_Ptr& dataEdge) {
     if (text.empty()) text = InitPropertyText(m_memoryEdge);
     if (text.empty() && IsConstantMemory()) {
         text = m_memoryEdge->GetNbSrcPorts() == 1 ? GetConstNodeValue(m_memoryEdge->GetSrcPort(0)->GetNode()) : "";
-        m_origWidth = GetEdgeWidth(dataEdge.get());
+        m_origWidth = dataEdge ? static_cast<int>(dataEdge->GetHdlType().GetCardinalityStatic()) : 0;
         m_depth = ConstantMemoryDepth();
     }
     m_hasInitContents = !text.empty();
@@ -67,7 +67,7 @@ void Vyk_RAMUtil::ReadInitialContents(const Vyk_Edge_Ptr& dataEdge) {
 // themselves add no word.
 int Vyk_RAMUtil::ConstantMemoryDepth() const {
     if (m_origWidth <= 0) return 0;
-    const long total = GetEdgeWidth(m_memoryEdge);
+    const long total = m_memoryEdge ? m_memoryEdge->GetHdlType().GetCardinalityStatic() : 0;
     return static_cast<int>((total + m_origWidth - 1) / m_origWidth);
 }
 

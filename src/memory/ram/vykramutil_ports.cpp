@@ -54,8 +54,6 @@ bool ReadSharesWritePort(const Vyk_RamPort& read, const Vyk_RamPort& write) {
     return read.enable.get() == write.enable.get() && read.enablePolarity == write.enablePolarity;
 }
 
-int WidthOf(const Vyk_Edge_Ptr& edge) { return Vyk_RAMUtil::GetEdgeWidth(edge.get()); }
-
 }  // namespace
 
 Vyk_Edge_Ptr Vyk_RAMUtil::GetPortSignal(const Vyk_RamPort& port, const std::string& pinName) {
@@ -77,8 +75,9 @@ void Vyk_RAMUtil::UpdatePortWidths(PortList::iterator first, PortList::iterator 
     for (PortList::iterator it = first; it != last; ++it) {
         Vyk_RamPort* port = *it;
         if (!port) continue;
-        port->addressWidth = WidthOf(port->address);
-        port->dataWidth = WidthOf(port->data);
+        // Declared widths, as the port first read them (0 without a type).
+        port->addressWidth = port->address ? static_cast<int>(port->address->GetHdlType().GetCardinalityStatic()) : 0;
+        port->dataWidth = port->data ? static_cast<int>(port->data->GetHdlType().GetCardinalityStatic()) : 0;
     }
 }
 

@@ -33,10 +33,6 @@ std::string ConstText(const Vyk_HdlOperator::Const* op) {
     return std::string(1, value.GetBitValue());
 }
 
-int WidthOf(const Vyk_Edge_Ptr& edge) {
-    return edge ? static_cast<int>(edge->GetHdlType().GetCardinalityStatic()) : 0;
-}
-
 }  // namespace
 
 Vyk_Edge_Ptr TraceThroughInverters(const Vyk_Edge_Ptr& edge, int& polarity) {
@@ -73,8 +69,10 @@ Vyk_RamPort::Vyk_RamPort(Vyk_Node* element, bool isWriteElement) : node(element)
         ReadReadElement();
     }
     ReadConstantAddress();
-    addressWidth = WidthOf(address);
-    dataWidth = WidthOf(data);
+    // Widths count the declared types: a port whose signals carry none has
+    // no shape (0), which the RAM checks refuse.
+    addressWidth = address ? static_cast<int>(address->GetHdlType().GetCardinalityStatic()) : 0;
+    dataWidth = data ? static_cast<int>(data->GetHdlType().GetCardinalityStatic()) : 0;
 }
 
 void Vyk_RamPort::ReadWriteElement() {

@@ -118,7 +118,9 @@ Vyk_Edge_Ptr AddressForPin(const Vyk_RamPort& port, const Vyk_Edge_Ptr& newAddre
     if (!driver || driver->GetOperatorKind() != Op::KIND_AGGREGATE || driver->GetNbInputPorts() != 2)
         return Vyk_Edge_Ptr();
     const Vyk_Edge_Ptr high = driver->GetInputEdge(0);
-    if (!high || Op::Base::WidthOf(high) + Op::Base::WidthOf(newAddress) != onPin->GetWidth()) return Vyk_Edge_Ptr();
+    if (!high ||
+        Vyk_HdlType::WidthOf(high) + Vyk_HdlType::WidthOf(newAddress) != onPin->GetHdlType().GetCardinalityStatic())
+        return Vyk_Edge_Ptr();
     return Op::Aggregate::Create({high, newAddress}, onPin->GetHdlType(), newAddress->GetSourceInfo());
 }
 
@@ -266,7 +268,7 @@ bool MultiplexesExactly(const Op::MuxCompact& mux, const Vyk_RamPort& p, const V
     const Vyk_Edge_Ptr in1 = mux.GetMuxInput(1);
     const bool pairs = (in0 == p.data && in1 == q.data) || (in0 == q.data && in1 == p.data);
     return pairs && SignalOnPin(p, "enable") == SignalOnPin(q, "enable") &&
-           Op::Base::WidthOf(p.address) == Op::Base::WidthOf(q.address);
+           Vyk_HdlType::WidthOf(p.address) == Vyk_HdlType::WidthOf(q.address);
 }
 
 }  // namespace

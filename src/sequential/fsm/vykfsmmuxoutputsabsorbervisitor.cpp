@@ -15,6 +15,7 @@
 #include "util/vykbitvector.h"
 #include "util/vykparam.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -158,12 +159,11 @@ void Vyk_FsmMuxOutputsAbsorberVisitor::AbsorbMux(Vyk_FsmMuxAbsorbContext& contex
     std::vector<std::string> names;
     std::vector<std::string> bitNames;
     if (!type.IsScalar() && type.GetArrayNbElemStatic() != 1) {
-        const long step = type.GetArrayRangeType() == Vyk_HdlType::ASCENDING ? 1 : -1;
-        for (long index = type.GetArrayLeftStatic();; index += step) {
-            bitNames.push_back(bus->GetName() + Vyk_BusInfo::GetLeftDelim() + std::to_string(index) +
-                               Vyk_BusInfo::GetRightDelim());
-            if (index == type.GetArrayRightStatic()) break;
-        }
+        // A bus without a type still names its one bit.
+        const long count = std::max(1L, type.GetArrayNbElemStatic());
+        for (long position = 0; position < count; ++position)
+            bitNames.push_back(bus->GetName() + Vyk_BusInfo::GetLeftDelim() +
+                               std::to_string(type.GetIndexAtPosition(position)) + Vyk_BusInfo::GetRightDelim());
     } else {
         bitNames.push_back(bus->GetName());
     }
@@ -266,7 +266,8 @@ void Vyk_FsmMuxOutputsAbsorberVisitor::AddActivateConds(Vyk_FsmMuxAbsorbContext&
             size_t offset = 0;
             for (int k = 0; k < aggregate->GetNbInputPorts(); ++k) {
                 Vyk_Port* port = aggregate->GetInputPort(k);
-                const size_t width = port->GetEdge() ? static_cast<size_t>(port->GetEdge()->GetWidth()) : 0;
+                const size_t width =
+                    port->GetEdge() ? static_cast<size_t>(port->GetEdge()->GetHdlType().GetCardinalityStatic()) : 0;
                 std::vector<std::string> part;
                 for (size_t i = offset; i < offset + width && i < item.names.size(); ++i) part.push_back(item.names[i]);
                 inputs.push_back(Item{SoleSource(port), item.conds, part});

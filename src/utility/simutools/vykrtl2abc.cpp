@@ -105,12 +105,9 @@ bool Rtl2Abc::ConvertOutputEdge(const Vyk_Edge_Ptr& signal) {
     if (!signal || signal->GetNbSrcPorts() < 1) return false;
     const Vyk_HdlType type = signal->GetHdlType();
     if (IsMultiBitArray(type)) {
-        const long left = type.GetArrayLeftStatic(), right = type.GetArrayRightStatic();
-        const long step = left <= right ? 1 : -1;
-        for (long index = left;; index += step) {
-            if (!ConvertBitToOutput({signal, index})) return false;
-            if (index == right) return true;
-        }
+        for (long position = 0; position < type.GetArrayNbElemStatic(); ++position)
+            if (!ConvertBitToOutput({signal, type.GetIndexAtPosition(position)})) return false;
+        return true;
     }
     if (type.IsScalar() || type.GetType() == Vyk_HdlType::ARRAY) return ConvertBitToOutput({signal, BitRef::kWholeSignal});
     // A signal that cannot be converted is a failure: its caller must not

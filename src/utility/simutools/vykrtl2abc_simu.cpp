@@ -93,12 +93,8 @@ void Rtl2Abc_Simu::Evaluate(const BitRef& bit, int value, SimulationResult& resu
         if (!signal || signal->GetNbSrcPorts() < 1) return;
         const Vyk_HdlType type = signal->GetHdlType();
         if (type.GetType() == Vyk_HdlType::ARRAY && type.GetArrayNbElemStatic() != 1) {
-            const long left = type.GetArrayLeftStatic(), right = type.GetArrayRightStatic();
-            const long step = left <= right ? 1 : -1;
-            for (long index = left;; index += step) {
-                read({signal, index});
-                if (index == right) break;
-            }
+            for (long position = 0; position < type.GetArrayNbElemStatic(); ++position)
+                read({signal, type.GetIndexAtPosition(position)});
         } else if (type.IsScalar() || type.GetType() == Vyk_HdlType::ARRAY) {
             read({signal, BitRef::kWholeSignal});
         }

@@ -201,7 +201,7 @@ TEST_F(EdgeUtilityTest, SplitYieldsIndexedBitsFromTheLeftBound) {
             EXPECT_EQ(index->GetIndex(), c.indexes[i]) << c.type.ToString();
             EXPECT_EQ(index->GetBase(), data);
             EXPECT_EQ(bits[i]->GetName(), "data<" + std::to_string(c.indexes[i]) + ">");
-            EXPECT_EQ(bits[i]->GetWidth(), 1);
+            EXPECT_EQ(bits[i]->GetHdlType().GetCardinalityStatic(), 1);
         }
         top->DeleteAllBlocks();
         top->DeletePortFromNode(top->GetPortByName("data"));
@@ -215,7 +215,7 @@ TEST_F(EdgeUtilityTest, SplitOfAnArrayOfArraysByLevels) {
 
     const std::vector<Vyk_Edge_Ptr> words = Vyk_Edge_Utility::Split(mem, 1, false);
     EXPECT_EQ(Names(words), (std::vector<std::string>{"mem<0>", "mem<1>", "mem<2>"}));
-    for (const Vyk_Edge_Ptr& w : words) EXPECT_EQ(w->GetWidth(), 2);
+    for (const Vyk_Edge_Ptr& w : words) EXPECT_EQ(w->GetHdlType().GetCardinalityStatic(), 2);
 
     Vyk_Edge_Ptr grid = Input("grid", memory);
     const std::vector<Vyk_Edge_Ptr> bits = Vyk_Edge_Utility::Split(grid, memory.GetNbDimensions(), false);
@@ -378,7 +378,7 @@ TEST_F(EdgeUtilityTest, ConvertToTypeCutsAndExtends) {
         ASSERT_TRUE(converted) << label;
         ASSERT_NE(Driver(converted), nullptr) << label;
         EXPECT_EQ(Driver(converted)->GetOperatorKind(), c.kind) << label;
-        EXPECT_EQ(converted->GetWidth(), c.to.GetCardinalityStatic()) << label;
+        EXPECT_EQ(converted->GetHdlType().GetCardinalityStatic(), c.to.GetCardinalityStatic()) << label;
         EXPECT_EQ(ValueOf(converted), c.expected) << label;
     }
 }

@@ -324,7 +324,8 @@ TEST_F(HdlOperatorTest, ReduceFollowsTheReductionTable) {
         ASSERT_TRUE(reduced) << c.what;
         ASSERT_TRUE(result) << c.what;
         EXPECT_NE(setup.output, result) << c.what;
-        EXPECT_EQ(setup.output->GetWidth(), result->GetWidth()) << c.what;
+        EXPECT_EQ(setup.output->GetHdlType().GetCardinalityStatic(), result->GetHdlType().GetCardinalityStatic())
+            << c.what;
         EXPECT_EQ(top, result->GetBlock()) << c.what;
         if (e.what == Expected::SIGNAL) {
             EXPECT_EQ(e.signal, result) << c.what;

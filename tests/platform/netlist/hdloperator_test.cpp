@@ -291,7 +291,7 @@ TEST_F(HdlOperatorTest, MuxBringsDataInputsToTheWidthOfTheFirst) {
     Vyk_Edge_Ptr wide = Constant("00000");
     Vyk_Edge_Ptr out = MuxCompact::Create({Bit("s")}, {narrow, wide}, src, false);
     ASSERT_TRUE(out);
-    EXPECT_EQ(3, out->GetWidth());
+    EXPECT_EQ(3, out->GetHdlType().GetCardinalityStatic());
     auto* mux = DriverAs<MuxCompact>(out);
     auto* conversion = DriverAs<Conv_Buffer>(mux->GetMuxInput(1));
     ASSERT_NE(nullptr, conversion);
@@ -306,7 +306,7 @@ TEST_F(HdlOperatorTest, ArithmeticResultTypes) {
     EXPECT_EQ(Vyk_HdlType::BitVector(8, Vyk_HdlType::UNSIGNED), Plus2::Create(u8, s6, src, false)->GetHdlType());
     EXPECT_EQ(Vyk_HdlType::BitVector(6, Vyk_HdlType::SIGNED), Minus2::Create(s4, s6, src, false)->GetHdlType());
     EXPECT_EQ(Vyk_HdlType::BitVector(10, Vyk_HdlType::SIGNED), Mult2::Create(s6, s4, src, false)->GetHdlType());
-    EXPECT_EQ(9, Plus2::Create(u8, s6, Vyk_HdlType::BitVector(9), src, false)->GetWidth());
+    EXPECT_EQ(9, Plus2::Create(u8, s6, Vyk_HdlType::BitVector(9), src, false)->GetHdlType().GetCardinalityStatic());
     EXPECT_EQ(s4->GetHdlType(), Mod::Create(u8, s4, src, false)->GetHdlType());
     EXPECT_EQ(u8->GetHdlType(), Sll::Create(u8, s4, src, false)->GetHdlType());
 
@@ -378,7 +378,7 @@ TEST_F(HdlOperatorTest, RegistersAcceptOneBitControlsForAllBits) {
     EXPECT_EQ(d, reg->GetData());
     EXPECT_EQ("set", reg->GetSet()->GetName());
     EXPECT_EQ("clk", reg->GetClock()->GetName());
-    EXPECT_EQ(4, reg->GetReset()->GetWidth());
+    EXPECT_EQ(4, reg->GetReset()->GetHdlType().GetCardinalityStatic());
     auto* latch = DriverAs<Latchrs>(Latchrs::Create(d, Bit("r"), Bit("s"), Bit("g"), src, false));
     ASSERT_NE(nullptr, latch);
     EXPECT_EQ("g", latch->GetEnable()->GetName());

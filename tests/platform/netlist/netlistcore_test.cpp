@@ -216,7 +216,7 @@ TEST_F(NetlistCoreTest, ASignalHeldByAHandleOutlivesItsRemoval) {
     EXPECT_TRUE(top->DeleteEdgeFromBlock(held.get()));
     EXPECT_FALSE(held->IsInBlock());
     EXPECT_EQ(0, held->GetNbDstPorts());
-    EXPECT_EQ(4, held->GetWidth());
+    EXPECT_EQ(4, held->GetHdlType().GetCardinalityStatic());
     EXPECT_EQ(nullptr, top->GetEdgeByName("s"));
     EXPECT_EQ(nullptr, r->GetInPort()->GetEdge());
 }

@@ -214,7 +214,7 @@ const FixtureCase kCases[] = {
          // as it is (the join of a 4-bit signal onto 9 bits fails).
          auto* extended = dynamic_cast<Op::Aggregate*>(DriverOf(g.GetTopNode()->GetEdgeByName("z4")));
          ASSERT_TRUE(extended);
-         EXPECT_EQ(9, Op::Base::WidthOf(extended->GetOutput()));
+         EXPECT_EQ(9, Vyk_HdlType::WidthOf(extended->GetOutput()));
          // 0 - b is the negation of b, a - (-b) and (-a) + b subtractions.
          ExpectAddSub(g, {"Msub_z3", "Msub", 8, 8, 8, 4, 4, 4, 6, nullptr, "b", "<none>"});
          ExpectAddSub(g, {"Msub_z6", "Msub", 8, 8, 8, 4, 4, 4, 6, "z2", "b", "<none>"});

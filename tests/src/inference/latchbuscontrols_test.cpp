@@ -73,7 +73,7 @@ TEST(LatchBusControls, ABusIsALiveControlPin) {
         EXPECT_EQ(c.gateEnable, latch->GetPolGateEn());
         EXPECT_EQ(c.reset, latch->GetPolAClear());
         EXPECT_EQ(c.set, latch->GetPolASet());
-        EXPECT_EQ(EdgeNamed(*graph, c.output)->GetWidth(), latch->GetWidth());
+        EXPECT_EQ(EdgeNamed(*graph, c.output)->GetHdlType().GetCardinalityStatic(), latch->GetWidth());
         // A one-bit reset or set reaches the pin through the AND of its
         // pieces, which is the signal itself.
         const Vyk_Edge* onPin = SignalOnPort(inst, c.pin);

@@ -117,7 +117,7 @@ TEST(InputRegisterMerger, MergesTristatesAndLatchesWithTheirInit) {
     auto* wide = dynamic_cast<Op::Tri*>(DriverOf(tri));
     ASSERT_TRUE(wide);
     EXPECT_EQ(EdgeNamed(*graph, "oe"), wide->GetControl().get());
-    EXPECT_EQ(4, tri->GetWidth());
+    EXPECT_EQ(4, tri->GetHdlType().GetCardinalityStatic());
     EXPECT_EQ(Vyk_HdlInfo::KIND_NAMED, tri->GetHdlInfo()->GetKind());
     ExpectPiece(*graph, "data<3>", tri, 3, 3);
     ExpectPiece(*graph, "data<0>", tri, 0, 0);
@@ -166,8 +166,8 @@ end
     EXPECT_TRUE(MergeTristatesAndLatches(*graph));
     auto* latch = dynamic_cast<Op::Latchrs*>(DriverOf(EdgeNamed(*graph, "q_hi,q_lo")));
     ASSERT_TRUE(latch);
-    EXPECT_EQ(3, latch->GetSet()->GetWidth());
-    EXPECT_EQ(3, latch->GetReset()->GetWidth());
+    EXPECT_EQ(3, latch->GetSet()->GetHdlType().GetCardinalityStatic());
+    EXPECT_EQ(3, latch->GetReset()->GetHdlType().GetCardinalityStatic());
     const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::CheckRewrite(
         [&]() { return ReadNetlist(text); }, [](Vyk_Graph& g) { MergeTristatesAndLatches(g); });
     EXPECT_TRUE(result.equivalent) << result.ToString();

@@ -68,7 +68,7 @@ TEST(DeepWalks, ContextNarrowingFollowsALongMultiplexerChain) {
     for (int i = 1; i < kDepth; ++i) bottom = dynamic_cast<Op::MuxCompact*>(DriverNode(bottom))->GetMuxInput(0);
     const auto* narrowed = dynamic_cast<Op::Equal*>(DriverNode(dynamic_cast<Op::MuxCompact*>(DriverNode(bottom))->GetSelector(0)));
     ASSERT_TRUE(narrowed);
-    EXPECT_EQ(3, Op::Base::WidthOf(narrowed->GetLeft()));
+    EXPECT_EQ(3, Vyk_HdlType::WidthOf(narrowed->GetLeft()));
 }
 
 // A latch enabled by one literal sees it at 1 in its data logic, however

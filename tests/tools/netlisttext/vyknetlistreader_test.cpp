@@ -72,7 +72,7 @@ end)");
     Vyk_Edge* s = Signal(*graph, "s");
     ASSERT_TRUE(s && s->GetHdlInfo());
     EXPECT_EQ(s->GetHdlType().GetNbDimensions(), 2);
-    EXPECT_EQ(s->GetWidth(), 8);
+    EXPECT_EQ(s->GetHdlType().GetCardinalityStatic(), 8);
     EXPECT_EQ(s->GetHdlInfo()->GetKind(), Vyk_HdlInfo::KIND_INTERNAL);
     EXPECT_EQ(s->GetHdlInfo()->GetDefaultValue().GetText(), "00001X1Z");
     EXPECT_TRUE(s->TestFlag(Vyk_Edge::FLAG_KEEP));

@@ -121,7 +121,7 @@ TEST(RamAddress, SplitConstantAddressPartOfLongConcatenations) {
     ASSERT_TRUE(aggregate);
     EXPECT_EQ(m.Edge("x"), aggregate->GetInput(0).get());
     EXPECT_EQ(m.Edge("y"), aggregate->GetInput(1).get());
-    EXPECT_EQ(3, Vyk_RAMUtil::GetEdgeWidth(rest.get()));
+    EXPECT_EQ(3, Vyk_HdlType::WidthOf(rest));
     // With the width checked against another address width: the constant is
     // still given, the address comes back whole.
     util.SetShape(4, 5);

@@ -79,8 +79,8 @@ TEST(RamAsymmetric, ApplyKeepsWhatTheMemoryReads) {
         const Vyk_RamPort& read = *m.util.GetReadPorts()[0];
         EXPECT_EQ(8, read.dataWidth);
         EXPECT_EQ(3, read.addressWidth);
-        EXPECT_EQ(3, Vyk_RAMUtil::GetEdgeWidth(read.address.get()));
-        EXPECT_EQ(8, Vyk_RAMUtil::GetEdgeWidth(read.data.get()));
+        EXPECT_EQ(3, Vyk_HdlType::WidthOf(read.address));
+        EXPECT_EQ(8, Vyk_HdlType::WidthOf(read.data));
         // The record names the new read, which alone reads the memory now.
         ASSERT_NE(m.Node("rd"), read.node);
         EXPECT_TRUE(read.node->GetOwnProperty("ram_covered"));

@@ -2,6 +2,7 @@
 // register mode, the multi-port LUT RAM and the small-memory filter.
 #include "ramtestmemory.h"
 
+#include "netlist/vykhdltype.h"
 #include "netlist/vykproperty.h"
 #include "util/vykdevice.h"
 #include "util/vykparam.h"
@@ -211,7 +212,7 @@ TEST(RamChoice, PlacementTextsAndConstants) {
     m.memory->AddPropertyInt32("RLOC", 3);
     EXPECT_EQ("RAMB_X0Y1", m.util.GetLocProperty());
     EXPECT_EQ("", m.util.GetRlocProperty()) << "a placement that is not a text is ignored";
-    EXPECT_EQ(32, Vyk_RAMUtil::GetEdgeWidth(m.memory));
+    EXPECT_EQ(32, Vyk_HdlType::WidthOf(m.memory));
     EXPECT_EQ("00000001000000100000001100000100", Vyk_RAMUtil::GetDrivingConstValue(m.memory));
     EXPECT_EQ("1", Vyk_RAMUtil::GetConstNodeValue(m.Node("one")));
     EXPECT_EQ("", Vyk_RAMUtil::GetConstNodeValue(m.Node("rd")));
