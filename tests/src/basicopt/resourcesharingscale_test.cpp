@@ -108,8 +108,10 @@ double Share(Vyk_Graph& graph) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-TEST(ResourceSharingScale, ThousandsOfAddersOnOneTreeShareInNLogNTime) {
-    const std::string smallText = AdderTree(8);
+// Shares the small design and the large one, each down to one adder, the
+// small one checked against its original; the large one must take less
+// than 60 times as long (plus a second of start-up noise).
+void ExpectShareScales(const std::string& smallText, const std::string& largeText) {
     std::unique_ptr<Vyk_Graph> small = Vyk_ReadTestNetlist(smallText, "small.vnl");
     ASSERT_TRUE(small);
     const double smallTime = Share(*small);
@@ -117,33 +119,23 @@ TEST(ResourceSharingScale, ThousandsOfAddersOnOneTreeShareInNLogNTime) {
     std::unique_ptr<Vyk_Graph> original = Vyk_ReadTestNetlist(smallText, "small.vnl");
     EXPECT_TRUE(Vyk_EquivalenceCheck::Compare(*original, *small).equivalent);
 
-    std::unique_ptr<Vyk_Graph> large = Vyk_ReadTestNetlist(AdderTree(12), "large.vnl");
+    std::unique_ptr<Vyk_Graph> large = Vyk_ReadTestNetlist(largeText, "large.vnl");
     ASSERT_TRUE(large);
     const double largeTime = Share(*large);
     EXPECT_EQ(1, CountAdders(*large));
-    // Sixteen times the adders: n log n work takes about 24 times as long,
-    // a walk of the tree per share 256 times.
     EXPECT_LT(largeTime, 60 * smallTime + 1.0) << smallTime << " s, then " << largeTime << " s";
 }
 
+// Sixteen times the adders: n log n work takes about 24 times as long, a
+// walk of the tree per share 256 times.
+TEST(ResourceSharingScale, ThousandsOfAddersOnOneTreeShareInNLogNTime) { ExpectShareScales(AdderTree(8), AdderTree(12)); }
+
 // A chain is as deep as it has adders: a walk up the chain per operator or
 // per share, or a climb from every operator to the root, costs n^2.
+// Sixteen times the adders: linear work takes about sixteen times as long,
+// a walk of the chain per share 256 times.
 TEST(ResourceSharingScale, ThousandsOfAddersOnOneChainShareInLinearTime) {
-    const std::string smallText = AdderChain(CHAIN_SMALL);
-    std::unique_ptr<Vyk_Graph> small = Vyk_ReadTestNetlist(smallText, "small.vnl");
-    ASSERT_TRUE(small);
-    const double smallTime = Share(*small);
-    EXPECT_EQ(1, CountAdders(*small));
-    std::unique_ptr<Vyk_Graph> original = Vyk_ReadTestNetlist(smallText, "small.vnl");
-    EXPECT_TRUE(Vyk_EquivalenceCheck::Compare(*original, *small).equivalent);
-
-    std::unique_ptr<Vyk_Graph> large = Vyk_ReadTestNetlist(AdderChain(16 * CHAIN_SMALL), "large.vnl");
-    ASSERT_TRUE(large);
-    const double largeTime = Share(*large);
-    EXPECT_EQ(1, CountAdders(*large));
-    // Sixteen times the adders: linear work takes about sixteen times as
-    // long, a walk of the chain per share 256 times.
-    EXPECT_LT(largeTime, 60 * smallTime + 1.0) << smallTime << " s, then " << largeTime << " s";
+    ExpectShareScales(AdderChain(CHAIN_SMALL), AdderChain(16 * CHAIN_SMALL));
 }
 
 }  // namespace
