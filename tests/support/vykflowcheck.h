@@ -29,6 +29,12 @@ struct Vyk_FlowCheckResult {
     // Output bits compared where the original knew them.
     long comparedBits = 0;
 
+    // NOT_EQUIVALENT only because a resolved run still leaves bits unknown
+    // that the original knows: an unknown the rewritten design makes as it
+    // runs, which the resolution cannot reach (the open class of the
+    // random netlists).
+    bool unknownMadeAsItRuns = false;
+
     bool Passed() const { return outcome == PASSED; }
     std::string ToString() const;
 };

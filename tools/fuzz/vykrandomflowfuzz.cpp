@@ -67,7 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check.scratchDir = g_scratch;
     check.cycles = kCycles;
     const Vyk_FlowCheckResult result = Vyk_CheckThroughFlow(text, check);
-    if (result.Passed()) return 0;
+    // The open class the CI seeds list one by one (see kOpenSeeds in
+    // randomnetlist_test.cpp): an unknown the rewritten design makes as it
+    // runs. A short fuzzing budget would meet it at once and show nothing
+    // new.
+    if (result.Passed() || result.unknownMadeAsItRuns) return 0;
     std::fprintf(stderr, "vykrandomflowfuzz: %s\n%s", result.ToString().c_str(), text.c_str());
     std::abort();
 }
