@@ -36,18 +36,17 @@ void Vyk_HighImpedanceSignals::Collect(const Vyk_HierBlock* block) {
 }
 
 bool Vyk_HighImpedanceSignals::IsSource(const Vyk_Edge* edge) {
-    if (edge->GetNbSrcPorts() == 0) return true;
-    for (const Vyk_Port* port : edge->GetSrcPorts()) {
-        const Vyk_Node* node = port ? port->GetNode() : nullptr;
-        if (dynamic_cast<const Op::Tri*>(node)) return true;
-        const auto* constant = dynamic_cast<const Op::Const*>(node);
-        if (!constant) continue;
-        const Vyk_HdlConst value = constant->GetConst();
-        const std::string text =
-            value.HasVectorValue() ? value.GetVectorValue() : std::string(1, value.GetBitValue());
-        if (text.find_first_of("Zz") != std::string::npos) return true;
-    }
+    if (edge->GetNbSrcPorts() == 0 || IsHighImpedanceConstant(edge)) return true;
+    for (const Vyk_Port* port : edge->GetSrcPorts())
+        if (dynamic_cast<const Op::Tri*>(port ? port->GetNode() : nullptr)) return true;
     return false;
+}
+
+bool Vyk_HighImpedanceSignals::IsHighImpedanceConstant(const Vyk_Edge* edge) {
+    Vyk_HdlConst value;
+    if (!edge || !Op::Base::ConstValueOf(edge, value)) return false;
+    const std::string text = value.HasVectorValue() ? value.GetVectorValue() : std::string(1, value.GetBitValue());
+    return text.find_first_of("Zz") != std::string::npos;
 }
 
 bool Vyk_HighImpedanceSignals::PassesBitsOn(const Vyk_Node* node) {

@@ -18,6 +18,8 @@ public:
     void Collect(const Vyk_HierBlock* block);
     void Clear() { m_signals.clear(); }
     bool MayCarry(const Vyk_Edge* edge) const { return m_signals.count(edge) != 0; }
+    // A constant with a 'Z' among its bits drives the signal.
+    static bool IsHighImpedanceConstant(const Vyk_Edge* edge);
 
 private:
     static bool IsSource(const Vyk_Edge* edge);

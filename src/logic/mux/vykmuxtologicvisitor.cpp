@@ -44,18 +44,6 @@ bool ConstBitText(const Vyk_Edge_Ptr& edge, std::string& text) {
     return text.size() == 1;
 }
 
-// A 'Z' the multiplexer passes on is lost in gates: AND and OR read it as
-// unknown. Such a multiplexer stays one.
-bool HoldsHighImpedance(const std::vector<Vyk_Edge_Ptr>& data) {
-    for (const Vyk_Edge_Ptr& edge : data) {
-        Vyk_HdlConst value;
-        if (!Op::Base::ConstValueOf(edge.get(), value)) continue;
-        const std::string text = value.HasVectorValue() ? value.GetVectorValue() : std::string(1, value.GetBitValue());
-        if (text.find_first_of("Zz") != std::string::npos) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 Vyk_MuxToLogicVisitor::Vyk_MuxToLogicVisitor() {
@@ -76,9 +64,12 @@ Vyk_Visitor::Status Vyk_MuxToLogicVisitor::VisitHierBlock(Vyk_HierBlock* block) 
 }
 
 bool Vyk_MuxToLogicVisitor::MayPassHighImpedance(const std::vector<Vyk_Edge_Ptr>& data) const {
-    if (HoldsHighImpedance(data)) return true;
+    // A 'Z' the multiplexer passes on is lost in gates: AND and OR read it
+    // as unknown. The constant test serves a multiplexer visited without
+    // its block's walk.
     for (const Vyk_Edge_Ptr& edge : data)
-        if (m_highImpedance.MayCarry(edge.get())) return true;
+        if (m_highImpedance.MayCarry(edge.get()) || Vyk_HighImpedanceSignals::IsHighImpedanceConstant(edge.get()))
+            return true;
     return false;
 }
 
