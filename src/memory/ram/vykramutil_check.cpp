@@ -264,9 +264,9 @@ bool Vyk_RAMUtil::RefuseSharedMemory(Vyk_Node* node) {
 }
 
 // Reads of a memory no write of this block drives (a memory that comes in
-// through a port, or one that holds only its initial contents and is also
-// read whole) are reads of a bus: no RAM stands for them, and nothing was
-// refused, so they stay as they are without a word.
+// through a port, or one whose instance drives it) are reads of a bus: no
+// RAM stands for them, and nothing was refused, so they stay as they are
+// without a word.
 bool Vyk_RAMUtil::LeaveForeignMemory(Vyk_Node* node) {
     ClearPorts();
     if (node) MarkRamCovered(node);
