@@ -123,6 +123,23 @@ bool NegativeMemory(const std::string& text) {
     return false;
 }
 
+// A clocked memory write at an address only a constant drives.
+bool ConstantAddressWrite(const std::string& text) {
+    std::set<std::string> constants;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t arrow = line.find(" -> ");
+        if (line.find(" Const[") != std::string::npos && arrow != std::string::npos)
+            constants.insert(line.substr(arrow + 4));
+        const size_t at = line.find("ClockedMemoryWrite[");
+        const size_t address = line.find("(address=", at == std::string::npos ? 0 : at);
+        if (at == std::string::npos || address == std::string::npos) continue;
+        const size_t end = line.find(',', address);
+        if (constants.count(line.substr(address + 9, end - address - 9))) return true;
+    }
+    return false;
+}
+
 // The shapes the faults of the past hid in: each feature makes its own
 // shape somewhere in the first seeds, and none without it (nor without
 // the features that make it another way).
@@ -151,6 +168,8 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
         {{F::TwoWritePorts}, has("[process=2"), "a second write process"},
         {{F::MemoryBounds, F::NegativeBounds}, NegativeMemory, "a negative memory bound"},
         {{F::VariableMemories}, has("IS_VARIABLE=1"), "a variable"},
+        {{F::ClearAtConstantAddress, F::UnknownMemoryWrites}, ConstantAddressWrite, "a write at a constant address"},
+        {{F::WideAddresses}, has("unsigned(63 downto 0)"), "a 64-bit address"},
         {{F::WriteEnableMux, F::Mux, F::ClockEnable, F::SyncReset, F::StateMachines, F::RomTables, F::WideMux,
           F::MultidrivenControls},
          has("MuxCompact[selectors=2] ("), "a multiplexed write enable"},
