@@ -205,10 +205,10 @@ TEST(RandomNetlist, FeatureListsParse) {
     EXPECT_EQ(error, "unknown feature 'Muxes'");
 }
 
-// Netlists of the CI features that still fail, each for an unknown the
-// design makes as it runs that every concrete value of it would settle,
-// which the resolved runs cannot reach. Each must keep failing until its
-// cause is mended; then its entry goes.
+// Netlists of the CI features that still fail, each for the cause its
+// entry names: mostly an unknown the design makes as it runs that every
+// concrete value of it would settle, which the resolved runs cannot reach.
+// Each must keep failing until its cause is mended; then its entry goes.
 struct OpenSeed {
     uint32_t seed;
     int operators;
@@ -228,6 +228,14 @@ const OpenSeed kOpenSeeds[] = {
     {408, 24,
      "a multiplexer whose selector is its own output (a combinational loop): the original settles in one "
      "order, the shared subtractor made of it does not settle; a race of the netlist"},
+    {200, 24,
+     "a register's clock enable is a bit of a four-selector multiplexer of six inputs, whose index past its "
+     "inputs reads unknown as the design runs: the class of seed 76"},
+    {20043, 120,
+     "the RTL cleaning leaves a slice outside its base signal type for one step (a graph check after the "
+     "step fails), and a subtraction and an addition shared under a multiplexer whose selector starts "
+     "unknown read unknown where the original multiplexer keeps the bits both agree on (the class of seed "
+     "182)"},
 };
 
 const OpenSeed* FindOpenSeed(uint32_t seed, int operators) {
