@@ -1,9 +1,9 @@
 #include "bustobit/vykbustobit.h"
 
 #include "bustobit/vykaggregateforwarding.h"
-#include "bustobit/vykmemorycontents.h"
 #include "bustobit/vykbitobjects.h"
 #include "bustobit/vykbusindexiterator.h"
+#include "bustobit/vykmemorycontents.h"
 #include "core/vykprotectobj.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhdloperator.h"

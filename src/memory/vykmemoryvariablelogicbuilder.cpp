@@ -436,8 +436,8 @@ bool Vyk_MemoryVariableLogicBuilder::BuildPieceForwarding(MemoryRead& read, Memo
     const Vyk_Edge_Ptr ra = LowAddressBits(read.GetAddressInput(), addressBits);
     const Vyk_Edge_Ptr wa = LowAddressBits(write.GetAddressInput(), addressBits);
     if (!ra || !wa) return false;
-    const long width = std::max(Vyk_HdlType::WidthOf(ra) + IntSupLog2(readPieces),
-                                Vyk_HdlType::WidthOf(wa) + IntSupLog2(writePieces));
+    const long width =
+        std::max(Vyk_HdlType::WidthOf(ra) + IntSupLog2(readPieces), Vyk_HdlType::WidthOf(wa) + IntSupLog2(writePieces));
     if (width > kMaxNumberWidth) return false;
     const Vyk_Edge_Ptr value = read.GetDataOutput();
     const Vyk_Edge_Ptr data = DataOf(write);

@@ -391,9 +391,8 @@ private:
         const std::string cleared = Chance(50) ? m_host.signalOfWidth(shape.width) : ZeroWord(shape.width);
         const std::string clearWrite = "address=" + m_constantAddress + ", enable=" + (clearFirst ? onClear : second) +
                                        ", data=" + cleared + ", clock=" + clock;
-        const std::string pushWrite = "address=" + Pointer(shape) + ", enable=" +
-                                      (clearFirst ? second : onPush) + ", data=" + m_host.signalOfWidth(shape.width) +
-                                      ", clock=" + clock;
+        const std::string pushWrite = "address=" + Pointer(shape) + ", enable=" + (clearFirst ? second : onPush) +
+                                      ", data=" + m_host.signalOfWidth(shape.width) + ", clock=" + clock;
         for (int i = 0; i < 2; ++i)
             m_host.op("  op " + m_host.opName() + " ClockedMemoryWrite[process=1, order=" + std::to_string(i + 1) +
                       "] (" + ((i == 0) == clearFirst ? clearWrite : pushWrite) + ") -> " + m_memory);
@@ -404,10 +403,10 @@ private:
     void ReadAtConstantOrPointer(const MemoryShape& shape) {
         const std::string type = ReadType(shape.width);
         const std::string atConstant = m_host.declare(type, ""), atPointer = m_host.declare(type, "");
-        m_host.op("  op " + m_host.opName() + " MemoryRead[type=" + type + "] (memory=" + m_memory + ", address=" +
-                  m_constantAddress + ", enable=" + OneConstant() + ") -> " + atConstant);
-        m_host.op("  op " + m_host.opName() + " MemoryRead[type=" + type + "] (memory=" + m_memory + ", address=" +
-                  Pointer(shape) + ", enable=" + OneConstant() + ") -> " + atPointer);
+        m_host.op("  op " + m_host.opName() + " MemoryRead[type=" + type + "] (memory=" + m_memory +
+                  ", address=" + m_constantAddress + ", enable=" + OneConstant() + ") -> " + atConstant);
+        m_host.op("  op " + m_host.opName() + " MemoryRead[type=" + type + "] (memory=" + m_memory +
+                  ", address=" + Pointer(shape) + ", enable=" + OneConstant() + ") -> " + atPointer);
         const std::string out = m_host.declare(type, "");
         m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=1] (" + atPointer + ", " + atConstant + ", " +
                   m_clear + ") -> " + out);
