@@ -21,6 +21,7 @@
 #include <set>
 #include <sstream>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,25 @@ bool HasZConstant(const std::string& text) {
     return false;
 }
 
+// A write enable as front ends write "if (wen[k])": constants '0' and '1'
+// made one after the other and chosen by one selector.
+bool FrontEndLaneEnable(const std::string& text) {
+    static const std::regex shape(
+        "Const\\[\"0\"\\] -> (\\w+)\n  op \\w+ Const\\[\"1\"\\] -> (\\w+)\n"
+        "  op \\w+ MuxCompact\\[selectors=1\\] \\((\\1, \\2|\\2, \\1), \\S+\\) -> (\\w+)\n"
+        "[\\s\\S]*ClockedMemoryWrite[^\n]*enable=\\4,");
+    return std::regex_search(text, shape);
+}
+
+// A word address as a flattened design has it: bits 2 and up of a bus,
+// converted to bounds from 0.
+bool FlattenedWordAddress(const std::string& text) {
+    static const std::regex shape(
+        "Slice\\[left=\\d+, right=2\\] \\(\\w+\\) -> (\\w+)\n[\\s\\S]*Conv_Buffer\\[type=unsigned\\(\\d+ downto 0\\)\\] "
+        "\\(\\1\\)");
+    return std::regex_search(text, shape);
+}
+
 bool NegativeMemory(const std::string& text) {
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);)
@@ -151,6 +171,8 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
         {{F::TwoWritePorts}, has("[process=2"), "a second write process"},
         {{F::MemoryBounds, F::NegativeBounds}, NegativeMemory, "a negative memory bound"},
         {{F::VariableMemories}, has("IS_VARIABLE=1"), "a variable"},
+        {{F::ByteLaneWrites}, FrontEndLaneEnable, "a lane enable 'wen[k] ? 1 : 0'"},
+        {{F::ByteLaneWrites}, FlattenedWordAddress, "a flattened lane word address"},
         {{F::WriteEnableMux, F::Mux, F::ClockEnable, F::SyncReset, F::StateMachines, F::RomTables, F::WideMux,
           F::MultidrivenControls},
          has("MuxCompact[selectors=2] ("), "a multiplexed write enable"},
