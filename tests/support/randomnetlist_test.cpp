@@ -14,14 +14,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
-#include <set>
-#include <sstream>
 #include <memory>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -129,7 +129,8 @@ bool FrontEndLaneEnable(const std::string& text) {
 // converted to bounds from 0.
 bool FlattenedWordAddress(const std::string& text) {
     static const std::regex shape(
-        "Slice\\[left=\\d+, right=2\\] \\(\\w+\\) -> (\\w+)\n[\\s\\S]*Conv_Buffer\\[type=unsigned\\(\\d+ downto 0\\)\\] "
+        "Slice\\[left=\\d+, right=2\\] \\(\\w+\\) -> (\\w+)\n[\\s\\S]*Conv_Buffer\\[type=unsigned\\(\\d+ downto "
+        "0\\)\\] "
         "\\(\\1\\)");
     return std::regex_search(text, shape);
 }
@@ -160,9 +161,11 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
         {{F::ZConstants}, HasZConstant, "a constant with 'Z'"},
         {{F::RomTables}, has("rom_extract=\"no\""), "rom_extract"},
         {{F::StateBitNext, F::Encoder}, has("Encoder[priority=true]"), "a priority encoder of states"},
-        {{F::IntegerSelectors, F::Integer, F::IntegerStorage, F::IntegerFsmOutputs}, has("integer(1, unsigned)"),
+        {{F::IntegerSelectors, F::Integer, F::IntegerStorage, F::IntegerFsmOutputs},
+         has("integer(1, unsigned)"),
          "an integer selector"},
-        {{F::IntegerFsmOutputs, F::Integer, F::IntegerStorage, F::IntegerSelectors}, has(": integer(2"),
+        {{F::IntegerFsmOutputs, F::Integer, F::IntegerStorage, F::IntegerSelectors},
+         has(": integer(2"),
          "an integer state machine output"},
         {{F::PinNames}, has(" ClkEn"), "a pin name"},
         {{F::BitNames}, has("<"), "a bit name beside a bus"},
@@ -175,7 +178,8 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
         {{F::ByteLaneWrites}, FlattenedWordAddress, "a flattened lane word address"},
         {{F::WriteEnableMux, F::Mux, F::ClockEnable, F::SyncReset, F::StateMachines, F::RomTables, F::WideMux,
           F::MultidrivenControls},
-         has("MuxCompact[selectors=2] ("), "a multiplexed write enable"},
+         has("MuxCompact[selectors=2] ("),
+         "a multiplexed write enable"},
     };
     for (const auto& c : cases) {
         for (const bool on : {true, false}) {
@@ -357,7 +361,8 @@ std::string Argument(const std::string& line, const std::string& key) {
 // Whether an operator line is logic that is known whenever its inputs
 // are (no register, no memory, no unknown constant), all of them known.
 bool ReadsOnly(const std::string& line, const std::set<std::string>& known) {
-    static const char* const kinds[] = {" Aggregate", " Conv_Buffer", " AndN", " MuxCompact", " Not ", " Index"};
+    static const char* const kinds[] = {" Aggregate", " Conv_Buffer", " AndN", " MuxCompact",
+                                        " Not ",      " Index",       " Slice"};
     bool logic = false;
     for (const char* kind : kinds) logic = logic || line.find(kind) != std::string::npos;
     const size_t open = line.find(" ("), close = line.find(") -> ");

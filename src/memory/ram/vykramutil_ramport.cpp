@@ -66,8 +66,8 @@ Vyk_Edge_Ptr TraceThroughConversions(const Vyk_Edge_Ptr& edge) {
     std::unordered_set<const Vyk_Edge*> seen;
     while (current && seen.insert(current.get()).second) {
         Vyk_HdlOperator::Base* driver = SoleDriver(current);
-        const bool conversion = dynamic_cast<Vyk_HdlOperator::Buffer*>(driver) ||
-                                dynamic_cast<Vyk_HdlOperator::Conv_Buffer*>(driver);
+        const bool conversion =
+            dynamic_cast<Vyk_HdlOperator::Buffer*>(driver) || dynamic_cast<Vyk_HdlOperator::Conv_Buffer*>(driver);
         const Vyk_Edge_Ptr input = conversion ? driver->GetInputEdge(0) : Vyk_Edge_Ptr();
         if (!input || Vyk_HdlType::WidthOf(input) != Vyk_HdlType::WidthOf(current)) break;
         current = input;
@@ -87,8 +87,8 @@ bool ReadsSameBits(const Vyk_Edge_Ptr& first, const Vyk_Edge_Ptr& second) {
     auto* sliceA = dynamic_cast<Vyk_HdlOperator::Slice*>(SoleDriver(a));
     auto* sliceB = dynamic_cast<Vyk_HdlOperator::Slice*>(SoleDriver(b));
     if (sliceA && sliceB)
-        return sliceA->GetBase() && sliceA->GetBase() == sliceB->GetBase() &&
-               sliceA->GetLeft() == sliceB->GetLeft() && sliceA->GetRight() == sliceB->GetRight();
+        return sliceA->GetBase() && sliceA->GetBase() == sliceB->GetBase() && sliceA->GetLeft() == sliceB->GetLeft() &&
+               sliceA->GetRight() == sliceB->GetRight();
     auto* indexA = dynamic_cast<Vyk_HdlOperator::Index*>(SoleDriver(a));
     auto* indexB = dynamic_cast<Vyk_HdlOperator::Index*>(SoleDriver(b));
     return indexA && indexB && indexA->GetInputEdge(0) && indexA->GetInputEdge(0) == indexB->GetInputEdge(0) &&

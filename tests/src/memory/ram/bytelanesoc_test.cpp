@@ -21,14 +21,13 @@ namespace {
 std::string Lane(int k) {
     const std::string n = std::to_string(k);
     const int left = 31 - 8 * k;
-    return "  op c" + n + " Conv_Buffer[type=unsigned(21 downto 0)] (word) -> a" + n + "\n  op k" + n +
-           " Const[\"" + std::string(1, static_cast<char>('0' + k / 2)) +
-           std::string(1, static_cast<char>('0' + k % 2)) + "\"] -> k" + n + "\n  op l" + n +
-           " Aggregate[type=unsigned(23 downto 0)] (a" + n + ", k" + n + ") -> l" + n + "\n  op e" + n + " Index[" +
-           std::to_string(3 - k) + "] (wen) -> e" + n + "\n  op m" + n + " MuxCompact[selectors=1] (zero, one, e" +
-           n + ") -> m" + n + "\n  op d" + n + " Slice[" + std::to_string(left) + ", " + std::to_string(left - 7) +
-           "] (wdata) -> d" + n + "\n  op w" + n + " ClockedMemoryWrite (address=l" + n + ", enable=m" + n +
-           ", data=d" + n + ", clock=clk) -> mem\n";
+    return "  op c" + n + " Conv_Buffer[type=unsigned(21 downto 0)] (word) -> a" + n + "\n  op k" + n + " Const[\"" +
+           std::string(1, static_cast<char>('0' + k / 2)) + std::string(1, static_cast<char>('0' + k % 2)) +
+           "\"] -> k" + n + "\n  op l" + n + " Aggregate[type=unsigned(23 downto 0)] (a" + n + ", k" + n + ") -> l" +
+           n + "\n  op e" + n + " Index[" + std::to_string(3 - k) + "] (wen) -> e" + n + "\n  op m" + n +
+           " MuxCompact[selectors=1] (zero, one, e" + n + ") -> m" + n + "\n  op d" + n + " Slice[" +
+           std::to_string(left) + ", " + std::to_string(left - 7) + "] (wdata) -> d" + n + "\n  op w" + n +
+           " ClockedMemoryWrite (address=l" + n + ", enable=m" + n + ", data=d" + n + ", clock=clk) -> mem\n";
 }
 
 std::string SystemOnChipMemory() {

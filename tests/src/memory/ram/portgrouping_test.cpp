@@ -55,14 +55,16 @@ std::string FlattenedAddresses() {
 
 std::string Memory(const std::string& writes) {
     return "top block t\n  port in clk : bit\n  port in clk2 : bit\n  port in sel : bit\n"
-           "  port in e : array(3 downto 0)\n  port in a : unsigned(2 downto 0)\n  port in bus : unsigned(7 downto 0)\n  port in b : unsigned(2 downto 0)\n"
+           "  port in e : array(3 downto 0)\n  port in a : unsigned(2 downto 0)\n  port in b : unsigned(2 downto 0)\n"
+           "  port in bus : unsigned(7 downto 0)\n"
            "  port in d0 : array(1 downto 0)\n  port in d1 : array(1 downto 0)\n  port in d2 : array(1 downto 0)\n"
            "  port in d3 : array(1 downto 0)\n  port in dw : array(7 downto 0)\n  port out q : array(7 downto 0)\n"
            "  signal mem : array(0 to 7) of array(7 downto 0) multidriven {FULL_RANGE=\"[0:7][7:0]\", ORIG_DEPTH=8}\n"
            "  op one Const[\"1\"] -> one\n  op zero Const[\"0\"] -> zero\n"
            "  op e0 Index[3] (e) -> e0\n  op e1 Index[2] (e) -> e1\n  op e2 Index[1] (e) -> e2\n"
            "  op e3 Index[0] (e) -> e3\n  op ne1 Not (e1) -> e1_n\n"
-           "  op g0 MuxCompact[selectors=1] (zero, e0, sel) -> g0\n  op g1 MuxCompact[selectors=1] (zero, e1, e3) -> g1\n" +
+           "  op g0 MuxCompact[selectors=1] (zero, e0, sel) -> g0\n  op g1 MuxCompact[selectors=1] (zero, e1, e3) -> "
+           "g1\n" +
            FrontEndEnables() + FlattenedAddresses() + writes +
            "  op rd MemoryRead (memory=mem, address=a, enable=one) -> q\nend\n";
 }
@@ -112,14 +114,14 @@ TEST(RamPortGrouping, OnlyEveryLaneOfOneWordUnderOneClockAndEnableIsOnePort) {
         {"lanes each under 'e[k] ? 0 : 1'", FourLanes({"n0", "n1", "n2", "n3"}), 1, 4},
         {"'e[k] ? 1 : 0' beside plain and inverted lane enables", FourLanes({"o0", "e1", "e1_n", "n3"}), 1, 4},
         {"four lanes under one 'e ? 1 : 0': one write of the word", FourLanes({"o2", "o2", "o2", "o2"}), 1, 1},
-        {"a lane under 'e[k] ? 1 : 0' beside lanes behind a shared RAM enable",
-         FourLanes({"o0", "g0", "g0", "g0"}), 4, 1, true},
+        {"a lane under 'e[k] ? 1 : 0' beside lanes behind a shared RAM enable", FourLanes({"o0", "g0", "g0", "g0"}), 4,
+         1, true},
         {"each lane through its own conversion of the word address",
          FourLanes({"e0", "e1", "e2", "e3"}, {"c0", "c1", "c2", "c3"}), 1, 4},
         {"the word address a conversion for some lanes, the signal itself for others",
          FourLanes({"e0", "e1", "e2", "e3"}, {"c0", "a", "c2", "a"}), 1, 4},
-        {"each lane through its own slice of the same bits", FourLanes({"o0", "o1", "o2", "o3"}, {"s0", "s1", "s2", "s3"}),
-         1, 4},
+        {"each lane through its own slice of the same bits",
+         FourLanes({"o0", "o1", "o2", "o3"}, {"s0", "s1", "s2", "s3"}), 1, 4},
         {"slices of other bits are another word", FourLanes({"e0", "e1", "e2", "e3"}, {"s0", "s1", "t", "s3"}), 4, 1},
         {"a whole word written between two lanes keeps them apart",
          Lane(0, "a", "e0", "clk", "w0") + Lane(1, "a", "e1", "clk", "w1") +
@@ -129,8 +131,7 @@ TEST(RamPortGrouping, OnlyEveryLaneOfOneWordUnderOneClockAndEnableIsOnePort) {
         {"a whole word written before the lanes leaves them one port",
          "  op ww ClockedMemoryWrite (address=b, enable=e0, data=dw, clock=clk) -> mem\n" +
              FourLanes({"e0", "e1", "e2", "e3"}),
-         2,
-         1},
+         2, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
