@@ -14,13 +14,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
+#include <regex>
 #include <set>
 #include <sstream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,26 @@ bool HasZConstant(const std::string& text) {
     return false;
 }
 
+// A write enable as front ends write "if (wen[k])": constants '0' and '1'
+// made one after the other and chosen by one selector.
+bool FrontEndLaneEnable(const std::string& text) {
+    static const std::regex shape(
+        "Const\\[\"0\"\\] -> (\\w+)\n  op \\w+ Const\\[\"1\"\\] -> (\\w+)\n"
+        "  op \\w+ MuxCompact\\[selectors=1\\] \\((\\1, \\2|\\2, \\1), \\S+\\) -> (\\w+)\n"
+        "[\\s\\S]*ClockedMemoryWrite[^\n]*enable=\\4,");
+    return std::regex_search(text, shape);
+}
+
+// A word address as a flattened design has it: bits 2 and up of a bus,
+// converted to bounds from 0.
+bool FlattenedWordAddress(const std::string& text) {
+    static const std::regex shape(
+        "Slice\\[left=\\d+, right=2\\] \\(\\w+\\) -> (\\w+)\n[\\s\\S]*Conv_Buffer\\[type=unsigned\\(\\d+ downto "
+        "0\\)\\] "
+        "\\(\\1\\)");
+    return std::regex_search(text, shape);
+}
+
 bool NegativeMemory(const std::string& text) {
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);)
@@ -157,9 +178,11 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
         {{F::ZConstants}, HasZConstant, "a constant with 'Z'"},
         {{F::RomTables}, has("rom_extract=\"no\""), "rom_extract"},
         {{F::StateBitNext, F::Encoder}, has("Encoder[priority=true]"), "a priority encoder of states"},
-        {{F::IntegerSelectors, F::Integer, F::IntegerStorage, F::IntegerFsmOutputs}, has("integer(1, unsigned)"),
+        {{F::IntegerSelectors, F::Integer, F::IntegerStorage, F::IntegerFsmOutputs},
+         has("integer(1, unsigned)"),
          "an integer selector"},
-        {{F::IntegerFsmOutputs, F::Integer, F::IntegerStorage, F::IntegerSelectors}, has(": integer(2"),
+        {{F::IntegerFsmOutputs, F::Integer, F::IntegerStorage, F::IntegerSelectors},
+         has(": integer(2"),
          "an integer state machine output"},
         {{F::PinNames}, has(" ClkEn"), "a pin name"},
         {{F::BitNames}, has("<"), "a bit name beside a bus"},
@@ -170,9 +193,12 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
         {{F::VariableMemories}, has("IS_VARIABLE=1"), "a variable"},
         {{F::ClearAtConstantAddress, F::UnknownMemoryWrites}, ConstantAddressWrite, "a write at a constant address"},
         {{F::WideAddresses}, has("unsigned(63 downto 0)"), "a 64-bit address"},
+        {{F::ByteLaneWrites}, FrontEndLaneEnable, "a lane enable 'wen[k] ? 1 : 0'"},
+        {{F::ByteLaneWrites}, FlattenedWordAddress, "a flattened lane word address"},
         {{F::WriteEnableMux, F::Mux, F::ClockEnable, F::SyncReset, F::StateMachines, F::RomTables, F::WideMux,
           F::MultidrivenControls},
-         has("MuxCompact[selectors=2] ("), "a multiplexed write enable"},
+         has("MuxCompact[selectors=2] ("),
+         "a multiplexed write enable"},
     };
     for (const auto& c : cases) {
         for (const bool on : {true, false}) {
@@ -362,7 +388,8 @@ std::string Argument(const std::string& line, const std::string& key) {
 // Whether an operator line is logic that is known whenever its inputs
 // are (no register, no memory, no unknown constant), all of them known.
 bool ReadsOnly(const std::string& line, const std::set<std::string>& known) {
-    static const char* const kinds[] = {" Aggregate", " Conv_Buffer", " AndN", " MuxCompact", " Not ", " Index"};
+    static const char* const kinds[] = {" Aggregate", " Conv_Buffer", " AndN", " MuxCompact",
+                                        " Not ",      " Index",       " Slice"};
     bool logic = false;
     for (const char* kind : kinds) logic = logic || line.find(kind) != std::string::npos;
     const size_t open = line.find(" ("), close = line.find(") -> ");

@@ -90,7 +90,7 @@ enum class Vyk_RandomFeature : int {
     Hierarchy,         // a block instantiated twice
     // Memories.
     MemoryInstances,   // a memory read inside a child block through its port
-    ByteLaneWrites,    // writes of the bytes or bits of a word at {word, lane} addresses
+    ByteLaneWrites,    // writes of the lanes of a word at {word, lane} addresses, as front ends write them
     TwoWritePorts,     // writes of two processes, on two clocks
     MemoryBounds,      // negative or offset memory bounds, FULL_RANGE and ORIG_DEPTH present or not
     WideAddresses,     // addresses far wider than the memory needs, up to 64 bits
