@@ -243,11 +243,12 @@ private:
     }
 
     // certain: the write surely happens when enabled (a known edge or a
-    // level write); otherwise the lanes it may touch merge.
+    // level write); otherwise the lanes it may touch merge. [storage] A
+    // written 'Z' is held as unknown.
     void Write(std::string& memory, const RamPortModel& port, const PinValues& in, bool certain) const {
         const std::string enables = ByteEnables(port, in);
         if (enables.find_first_not_of('0') == std::string::npos) return;
-        const std::string data = Get(in, port.din, port.width);
+        const std::string data = B::Stored(Get(in, port.din, port.width));
         const std::string address = Get(in, port.addr, std::max<size_t>(1, port.addrWidth));
         if (B::AllKnown(address)) {
             const size_t at = LaneOffset(port, B::ToUnsignedSaturated(address));

@@ -1,6 +1,7 @@
 #ifndef VYK_TESTS_SUPPORT_EVALSTATE_H
 #define VYK_TESTS_SUPPORT_EVALSTATE_H
 
+#include "support/vykevalbits.h"
 #include "support/vykevalcells.h"
 
 #include <string>
@@ -8,7 +9,8 @@
 
 // The cells of the evaluator that hold state: the Dffrs and Latchrs
 // operators and the memories written by MemoryWrite and
-// ClockedMemoryWrite.
+// ClockedMemoryWrite. None of them keeps a high impedance: a 'Z' they
+// start with or load reads unknown (VykEvalBits::Stored).
 namespace VykEval {
 
 // Applies asynchronous, active-high set then reset (reset wins): each is
@@ -21,7 +23,7 @@ std::string ApplyControl(const std::string& value, char active, const std::strin
 // Dffrs: input pins D, Reset, Set, Clock; output pin out.
 class DffrsCell : public Cell {
 public:
-    explicit DffrsCell(const std::string& initial) : m_state(initial) {}
+    explicit DffrsCell(const std::string& initial) : m_state(VykEvalBits::Stored(initial)) {}
     void Evaluate(const PinValues& in, std::vector<std::string>& out) override;
     void Commit() override { m_state = m_last; }
     bool Sample(const PinValues& before, const PinValues& now) override;
@@ -39,7 +41,7 @@ private:
 // Latchrs: input pins D, Reset, Set, Enable; output pin out.
 class LatchrsCell : public Cell {
 public:
-    explicit LatchrsCell(const std::string& initial) : m_state(initial) {}
+    explicit LatchrsCell(const std::string& initial) : m_state(VykEvalBits::Stored(initial)) {}
     void Evaluate(const PinValues& in, std::vector<std::string>& out) override;
     void Commit() override { m_state = m_last; }
     void Resolve(Resolver& resolver) override { resolver.Resolve(m_state); }
@@ -54,7 +56,7 @@ private:
 // from its first pin; the output pin is the memory.
 class MemoryCell : public Cell {
 public:
-    explicit MemoryCell(const std::string& initial) : m_state(initial) {}
+    explicit MemoryCell(const std::string& initial) : m_state(VykEvalBits::Stored(initial)) {}
     // Adds a write; its pins must be appended to inputs right after.
     void AddWrite(bool clocked);
     void Evaluate(const PinValues& in, std::vector<std::string>& out) override;

@@ -23,7 +23,8 @@ class Vyk_HierBlock;
 //
 // Settling iterates the cells to a fixed point; a net that keeps changing
 // (a combinational loop that does not settle) becomes 'X'. Registers,
-// latches and memories keep their state across settles. The clocks of a
+// latches and memories keep their state across settles, and never a 'Z':
+// one they start with or load reads 'X'. The clocks of a
 // design are the top inputs that reach a clock pin (Dffrs, ClockedMemory-
 // Write, a register macro's clock), also through Buffer, Not, Conv_Buffer,
 // Index and Slice operators. Tick gives every clock a rising then a falling
