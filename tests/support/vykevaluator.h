@@ -51,7 +51,8 @@ public:
     // one of its states), the 'X' bits of Const operators, the values a
     // macro rule leaves open for good (a constant load without a value, a
     // machine's reset without a reset state), open input pins and signals
-    // nobody drives (each reads one value instead of 'X' or 'Z'), and the
+    // nobody drives (each reads one value instead of 'X' or 'Z'), a 'Z'
+    // that storage loads (one value per element and bit position), and the
     // unknown bits of every input it is given (one value each time). What the
     // cells make unknown as they run (an out-of-range read, two drivers
     // that disagree, a net that does not settle, a machine with no

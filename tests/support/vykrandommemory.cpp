@@ -144,7 +144,7 @@ private:
         if (!m_host.contents || !Chance(60)) return "";
         std::string bits;
         for (int i = 0; i < shape.depth * shape.width; ++i) bits += Chance(50) ? '1' : '0';
-        return " init \"" + bits + "\"";
+        return " init \"" + (m_host.withZ ? m_host.withZ(bits) : bits) + "\"";
     }
 
     std::string Plain(const MemoryShape& shape, bool multidriven) {
