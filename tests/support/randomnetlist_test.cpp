@@ -135,6 +135,13 @@ bool FlattenedWordAddress(const std::string& text) {
     return std::regex_search(text, shape);
 }
 
+// A signal that starts with a 'Z' (a register, latch or memory).
+bool HasZInitialValue(const std::string& text) {
+    for (size_t at = text.find(" init \""); at != std::string::npos; at = text.find(" init \"", at + 1))
+        if (text.substr(at + 7, text.find('"', at + 7) - at - 7).find('Z') != std::string::npos) return true;
+    return false;
+}
+
 bool NegativeMemory(const std::string& text) {
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);)
@@ -176,6 +183,7 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
     } cases[] = {
         {{F::WideMux, F::StateBitNext, F::RomTables}, has("MuxCompact[selectors=4]"), "four selectors"},
         {{F::ZConstants}, HasZConstant, "a constant with 'Z'"},
+        {{F::ZConstants}, HasZInitialValue, "an initial value with 'Z'"},
         {{F::RomTables}, has("rom_extract=\"no\""), "rom_extract"},
         {{F::StateBitNext, F::Encoder}, has("Encoder[priority=true]"), "a priority encoder of states"},
         {{F::IntegerSelectors, F::Integer, F::IntegerStorage, F::IntegerFsmOutputs},

@@ -150,7 +150,7 @@ private:
         if (!m_host.contents || (!m_contentsReadWhole && !Chance(60))) return "";
         std::string bits;
         for (int i = 0; i < shape.depth * shape.width; ++i) bits += Chance(50) ? '1' : '0';
-        return " init \"" + bits + "\"";
+        return " init \"" + (m_host.withZ ? m_host.withZ(bits) : bits) + "\"";
     }
 
     std::string Plain(const MemoryShape& shape, bool multidriven) {

@@ -30,6 +30,9 @@ struct Vyk_RandomMemoryHost {
     std::function<void(const std::string& name, const std::string& type)> output;
     // Adds a block definition (its whole text) beside the top block.
     std::function<void(const std::string& text)> block;
+    // The initial contents' bits, now and then with some of them 'Z'; none:
+    // the bits as they are.
+    std::function<std::string(const std::string& bits)> withZ;
 
     bool repeatedWrites = false;  // the same write twice around a different one
     bool levelWrites = false;     // MemoryWrite besides ClockedMemoryWrite

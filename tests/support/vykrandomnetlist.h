@@ -75,7 +75,8 @@ enum class Vyk_RandomFeature : int {
     NotSelectors,      // multiplexer selectors and register enables through a Not
     WideMux,           // MuxCompact with three or four selectors
     IntegerSelectors,  // selectors taken from integer signals
-    ZConstants,        // multiplexer data inputs holding 'Z' bits
+    ZConstants,        // 'Z' bits in multiplexer data inputs, in what storage starts with or loads (initial values,
+                       // memory contents, a hold branch or a latch loading 'Z'), in state machine output constants
     RomTables,         // a multiplexer of constants (a table) feeding a register, rom_extract on some
     // State machines.
     StateBitNext,      // the next state chosen by the state bits or by a priority encoder with a default
