@@ -151,6 +151,7 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
         {{F::TwoWritePorts}, has("[process=2"), "a second write process"},
         {{F::MemoryBounds, F::NegativeBounds}, NegativeMemory, "a negative memory bound"},
         {{F::VariableMemories}, has("IS_VARIABLE=1"), "a variable"},
+        {{F::SelfSums}, has("port out oself"), "a signal added to itself"},
         {{F::WriteEnableMux, F::Mux, F::ClockEnable, F::SyncReset, F::StateMachines, F::RomTables, F::WideMux,
           F::MultidrivenControls},
          has("MuxCompact[selectors=2] ("), "a multiplexed write enable"},

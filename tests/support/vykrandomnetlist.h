@@ -99,6 +99,7 @@ enum class Vyk_RandomFeature : int {
     WholeMemoryReads,  // a memory signal read whole besides its word reads
     NotStateConditions,  // state machine transitions on a condition through a Not
     IntegerFsmOutputs,   // state machine outputs and conditions of integer type
+    SelfSums,            // a signal (an integer where there is one) added to itself, wrapped by a Mod of 2^k
     Count
 };
 
