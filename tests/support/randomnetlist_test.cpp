@@ -203,6 +203,7 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
         {{F::WideAddresses}, has("unsigned(63 downto 0)"), "a 64-bit address"},
         {{F::ByteLaneWrites}, FrontEndLaneEnable, "a lane enable 'wen[k] ? 1 : 0'"},
         {{F::ByteLaneWrites}, FlattenedWordAddress, "a flattened lane word address"},
+        {{F::SelfSums}, has("port out oself"), "a signal added to itself"},
         {{F::WriteEnableMux, F::Mux, F::ClockEnable, F::SyncReset, F::StateMachines, F::RomTables, F::WideMux,
           F::MultidrivenControls},
          has("MuxCompact[selectors=2] ("),
@@ -279,10 +280,11 @@ const OpenSeed* FindOpenSeed(uint32_t seed, int operators) {
 }
 
 // Checks count netlists from seed first with the features: each through the
-// flow must keep what it computes. Failing netlists go to out when given.
-// With the CI features, the open seeds must still fail.
+// flow must keep what it computes (and, with checkEveryStep, leave a graph
+// the flow's graph checks accept after every step). Failing netlists go to
+// out when given. With the CI features, the open seeds must still fail.
 void CheckSeeds(uint32_t first, long count, int operators, const Vyk_RandomFeatures& features, const std::string& out,
-                long chainLength = EnvNumber("VYK_RANDOM_CHAIN", 20000)) {
+                bool checkEveryStep = false, long chainLength = EnvNumber("VYK_RANDOM_CHAIN", 20000)) {
     const bool ciFeatures = features.ToString() == Vyk_RandomFeaturesForCi().ToString();
     std::map<std::string, int> outcomes;
     long compared = 0;
@@ -293,7 +295,9 @@ void CheckSeeds(uint32_t first, long count, int operators, const Vyk_RandomFeatu
         options.chainLength = static_cast<int>(chainLength);
         const std::string text = Vyk_GenerateRandomNetlist(options);
         if (!out.empty()) std::ofstream(out + "/current.vnl") << text;
-        const Vyk_FlowCheckResult result = Vyk_CheckThroughFlow(text);
+        Vyk_FlowCheckOptions check;
+        check.checkEveryStep = checkEveryStep;
+        const Vyk_FlowCheckResult result = Vyk_CheckThroughFlow(text, check);
         const OpenSeed* open = ciFeatures ? FindOpenSeed(options.seed, operators) : nullptr;
         if (open) {
             EXPECT_FALSE(result.Passed()) << "seed " << options.seed << " passes now: take it off the open seeds";
@@ -313,13 +317,14 @@ void CheckSeeds(uint32_t first, long count, int operators, const Vyk_RandomFeatu
     EXPECT_GT(compared, 0);
 }
 
-// The seeds CI checks: 500 netlists, about 25 s in the dev build.
+// The seeds CI checks: 500 netlists, about 25 s in the dev build, with the
+// graph checks after every step.
 TEST(RandomNetlist, FlowKeepsWhatRandomNetlistsCompute) {
     Vyk_RandomFeatures features = Vyk_RandomFeaturesForCi();
     std::string error;
     ASSERT_TRUE(features.Apply(EnvText("VYK_RANDOM_FEATURES"), &error)) << error;
     CheckSeeds(static_cast<uint32_t>(EnvNumber("VYK_RANDOM_SEED", 1)), EnvNumber("VYK_RANDOM_COUNT", 500),
-               static_cast<int>(EnvNumber("VYK_RANDOM_OPERATORS", 24)), features, EnvText("VYK_RANDOM_OUT"));
+               static_cast<int>(EnvNumber("VYK_RANDOM_OPERATORS", 24)), features, EnvText("VYK_RANDOM_OUT"), true);
 }
 
 // Fewer, larger netlists: more operators meet each memory and register, so
@@ -334,7 +339,7 @@ TEST(RandomNetlist, FlowKeepsWhatLargerRandomNetlistsCompute) {
 TEST(RandomNetlist, FlowKeepsWhatDeepChainsCompute) {
     Vyk_RandomFeatures features = Vyk_RandomFeaturesForCi();
     for (Vyk_RandomFeature own : Vyk_RandomOwnTestFeatures()) features.Set(own, true);
-    CheckSeeds(30001, 2, 24, features, EnvText("VYK_RANDOM_OUT"), 3000);
+    CheckSeeds(30001, 2, 24, features, EnvText("VYK_RANDOM_OUT"), false, 3000);
 }
 
 }  // namespace
