@@ -80,12 +80,12 @@ TEST(RandomNetlist, AFeatureSwitchedOffIsAbsent) {
         const char* token;
     } cases[] = {
         {{F::Multiply}, "Mult2"},
-        {{F::Encoder, F::StateBitNext}, "Encoder"},
+        {{F::Encoder, F::StateBitNext, F::ZMultiplexers}, "Encoder"},
         {{F::Latches}, "Latchrs"},
         {{F::Memories}, "MemoryRead"},
         {{F::LevelMemoryWrites}, " MemoryWrite["},
         {{F::Memories}, "FULL_RANGE"},
-        {{F::TristateBuses, F::MultidrivenControls}, "Tri "},
+        {{F::TristateBuses, F::MultidrivenControls, F::ZMultiplexers}, "Tri "},
         {{F::Signed, F::Integer}, ": signed("},
         {{F::Ascending, F::Memories, F::WordRegisters}, " to "},
         {{F::KeepFlag}, "flag keep"},
@@ -137,9 +137,9 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
         const char* what;
     } cases[] = {
         {{F::WideMux, F::StateBitNext, F::RomTables}, has("MuxCompact[selectors=4]"), "four selectors"},
-        {{F::ZConstants}, HasZConstant, "a constant with 'Z'"},
+        {{F::ZConstants, F::ZMultiplexers}, HasZConstant, "a constant with 'Z'"},
         {{F::RomTables}, has("rom_extract=\"no\""), "rom_extract"},
-        {{F::StateBitNext, F::Encoder}, has("Encoder[priority=true]"), "a priority encoder of states"},
+        {{F::StateBitNext, F::Encoder, F::ZMultiplexers}, has("Encoder[priority=true]"), "a priority encoder of states"},
         {{F::IntegerSelectors, F::Integer, F::IntegerStorage, F::IntegerFsmOutputs}, has("integer(1, unsigned)"),
          "an integer selector"},
         {{F::IntegerFsmOutputs, F::Integer, F::IntegerStorage, F::IntegerSelectors}, has(": integer(2"),
@@ -152,8 +152,10 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
         {{F::MemoryBounds, F::NegativeBounds}, NegativeMemory, "a negative memory bound"},
         {{F::VariableMemories}, has("IS_VARIABLE=1"), "a variable"},
         {{F::WriteEnableMux, F::Mux, F::ClockEnable, F::SyncReset, F::StateMachines, F::RomTables, F::WideMux,
-          F::MultidrivenControls},
+          F::MultidrivenControls, F::ZMultiplexers},
          has("MuxCompact[selectors=2] ("), "a multiplexed write enable"},
+        {{F::ZMultiplexers}, has("{mux_extract=\"no\"}"), "a multiplexer kept from inference"},
+        {{F::ZMultiplexers}, has("\nblock zsub"), "a 'Z' across block ports"},
     };
     for (const auto& c : cases) {
         for (const bool on : {true, false}) {

@@ -99,6 +99,8 @@ enum class Vyk_RandomFeature : int {
     WholeMemoryReads,  // a memory signal read whole besides its word reads
     NotStateConditions,  // state machine transitions on a condition through a Not
     IntegerFsmOutputs,   // state machine outputs and conditions of integer type
+    ZMultiplexers,       // multiplexers that may pass a 'Z': over two 'Z' constants, an encoder over them,
+                         // reading a tristate bus, across block ports; mux_extract "no" on some
     Count
 };
 
