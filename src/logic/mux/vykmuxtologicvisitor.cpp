@@ -55,6 +55,7 @@ public:
     static const char* const OBJ_ID;
     Vyk_UserObj* Clone() const override { return new HighImpedancePortsCache; }
     Vyk_HighImpedanceSignals::PortSet ports;
+    bool collected = false;
 };
 const char* const HighImpedancePortsCache::OBJ_ID = "VykHighImpedancePorts";
 
@@ -82,10 +83,11 @@ const Vyk_HighImpedanceSignals::PortSet& Vyk_MuxToLogicVisitor::HighImpedancePor
     Vyk_HierBlock* top = graph ? graph->GetTopNode() : nullptr;
     if (!top) return m_noPorts;
     auto* cache = top->GetObjAs<HighImpedancePortsCache>(HighImpedancePortsCache::OBJ_ID);
-    if (cache && block != top) return cache->ports;
+    if (cache && cache->collected && block != top) return cache->ports;
     m_highImpedance.CollectGraph(graph);
     cache = new HighImpedancePortsCache;
     cache->ports = m_highImpedance.Ports();
+    cache->collected = true;
     top->AttachObj(cache, HighImpedancePortsCache::OBJ_ID, true);
     return cache->ports;
 }
