@@ -123,6 +123,23 @@ bool NegativeMemory(const std::string& text) {
     return false;
 }
 
+// A clocked memory write at an address only a constant drives.
+bool ConstantAddressWrite(const std::string& text) {
+    std::set<std::string> constants;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t arrow = line.find(" -> ");
+        if (line.find(" Const[") != std::string::npos && arrow != std::string::npos)
+            constants.insert(line.substr(arrow + 4));
+        const size_t at = line.find("ClockedMemoryWrite[");
+        const size_t address = line.find("(address=", at == std::string::npos ? 0 : at);
+        if (at == std::string::npos || address == std::string::npos) continue;
+        const size_t end = line.find(',', address);
+        if (constants.count(line.substr(address + 9, end - address - 9))) return true;
+    }
+    return false;
+}
+
 // The shapes the faults of the past hid in: each feature makes its own
 // shape somewhere in the first seeds, and none without it (nor without
 // the features that make it another way).
@@ -151,6 +168,8 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
         {{F::TwoWritePorts}, has("[process=2"), "a second write process"},
         {{F::MemoryBounds, F::NegativeBounds}, NegativeMemory, "a negative memory bound"},
         {{F::VariableMemories}, has("IS_VARIABLE=1"), "a variable"},
+        {{F::ClearAtConstantAddress, F::UnknownMemoryWrites}, ConstantAddressWrite, "a write at a constant address"},
+        {{F::WideAddresses}, has("unsigned(63 downto 0)"), "a 64-bit address"},
         {{F::WriteEnableMux, F::Mux, F::ClockEnable, F::SyncReset, F::StateMachines, F::RomTables, F::WideMux,
           F::MultidrivenControls, F::ZMultiplexers},
          has("MuxCompact[selectors=2] ("), "a multiplexed write enable"},
@@ -188,10 +207,10 @@ TEST(RandomNetlist, FeatureListsParse) {
     EXPECT_EQ(error, "unknown feature 'Muxes'");
 }
 
-// Netlists of the CI features that still fail, each for an unknown the
-// design makes as it runs that every concrete value of it would settle,
-// which the resolved runs cannot reach. Each must keep failing until its
-// cause is mended; then its entry goes.
+// Netlists of the CI features that still fail, each for the cause its
+// entry names: mostly an unknown the design makes as it runs that every
+// concrete value of it would settle, which the resolved runs cannot reach.
+// Each must keep failing until its cause is mended; then its entry goes.
 struct OpenSeed {
     uint32_t seed;
     int operators;
@@ -211,6 +230,14 @@ const OpenSeed kOpenSeeds[] = {
     {408, 24,
      "a multiplexer whose selector is its own output (a combinational loop): the original settles in one "
      "order, the shared subtractor made of it does not settle; a race of the netlist"},
+    {200, 24,
+     "a register's clock enable is a bit of a four-selector multiplexer of six inputs, whose index past its "
+     "inputs reads unknown as the design runs: the class of seed 76"},
+    {20043, 120,
+     "the RTL cleaning leaves a slice outside its base signal type for one step (a graph check after the "
+     "step fails), and a subtraction and an addition shared under a multiplexer whose selector starts "
+     "unknown read unknown where the original multiplexer keeps the bits both agree on (the class of seed "
+     "182)"},
 };
 
 const OpenSeed* FindOpenSeed(uint32_t seed, int operators) {

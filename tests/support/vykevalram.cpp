@@ -194,6 +194,13 @@ private:
         return static_cast<size_t>(word * m_wordWidth + (m_wordWidth - (lane + 1) * port.width));
     }
 
+    // An address whose bits above the low 63 are all '0': any other may
+    // spell a number past every port's depth, which reads any value.
+    static bool FitsInWord(const std::string& address) {
+        if (address.size() <= 63) return true;
+        return address.find_first_not_of('0') >= address.size() - 63;
+    }
+
     // [ram.address] An address with unknown bits reads the bits that every
     // lane it may spell agrees on.
     std::string ReadLane(const std::string& memory, const RamPortModel& port, const PinValues& in) const {
@@ -201,8 +208,8 @@ private:
         std::vector<size_t> unknown;
         for (size_t k = 0; k < address.size(); ++k)
             if (!B::IsKnown(address[address.size() - 1 - k])) unknown.push_back(k);
-        if (unknown.size() > kMaxSpelledBits || address.size() > 63) return B::Unknown(port.width);
-        std::string known = address;
+        if (unknown.size() > kMaxSpelledBits || !FitsInWord(address)) return B::Unknown(port.width);
+        std::string known = address.substr(address.size() - std::min<size_t>(address.size(), 63));
         for (char& bit : known)
             if (!B::IsKnown(bit)) bit = '0';
         const uint64_t base = B::ToUnsignedSaturated(known);

@@ -51,6 +51,7 @@ struct Vyk_RandomMemoryHost {
     bool variables = false;       // IS_VARIABLE memories read between their writes
     bool wholeReads = false;      // the memory signal read whole
     bool readOnly = false;        // now and then a memory only its initial contents drive
+    bool clearWrites = false;     // a FIFO entry cleared at a constant address beside the pushes
 };
 
 // Adds one or two memories with their writes and reads.

@@ -27,7 +27,8 @@ const char* const kFeatureNames[] = {
     "StateBitNext",   "FsmConditions", "ConstantFsmOutputs", "PinNames",    "BitNames",
     "SignExtension",  "SharedOperands", "ConstantWidths", "Hierarchy",      "MemoryInstances",
     "ByteLaneWrites", "TwoWritePorts", "MemoryBounds",  "WideAddresses",   "WriteEnableMux",
-    "VariableMemories", "WholeMemoryReads", "NotStateConditions", "IntegerFsmOutputs", "ZMultiplexers"};
+    "VariableMemories", "WholeMemoryReads", "NotStateConditions", "IntegerFsmOutputs",
+    "ClearAtConstantAddress", "ZMultiplexers"};
 static_assert(sizeof kFeatureNames / sizeof kFeatureNames[0] == static_cast<size_t>(Vyk_RandomFeature::Count),
               "one name per feature");
 static_assert(static_cast<int>(Vyk_RandomFeature::Count) <= 64 * Vyk_RandomFeatures::kWords, "room for every feature");
@@ -899,6 +900,7 @@ void RandomNetlistBuilder::Memories() {
     host.variables = Has(F::VariableMemories);
     host.wholeReads = Has(F::WholeMemoryReads);
     host.readOnly = Has(F::RomTables) && Has(F::MemoryContents);
+    host.clearWrites = Has(F::ClearAtConstantAddress);
     Vyk_AddRandomMemories(host);
 }
 

@@ -93,12 +93,13 @@ enum class Vyk_RandomFeature : int {
     ByteLaneWrites,    // writes of the bytes or bits of a word at {word, lane} addresses
     TwoWritePorts,     // writes of two processes, on two clocks
     MemoryBounds,      // negative or offset memory bounds, FULL_RANGE and ORIG_DEPTH present or not
-    WideAddresses,     // addresses far wider than the memory needs
+    WideAddresses,     // addresses far wider than the memory needs, up to 64 bits
     WriteEnableMux,    // write enables through multiplexers (two selectors, sel ? we : '0', its NOT)
     VariableMemories,  // memories that stand for variables (IS_VARIABLE), read between their writes
-    WholeMemoryReads,  // a memory signal read whole besides its word reads
+    WholeMemoryReads,  // a memory signal read whole besides its word reads (by Index too), contents-only ones among them
     NotStateConditions,  // state machine transitions on a condition through a Not
     IntegerFsmOutputs,   // state machine outputs and conditions of integer type
+    ClearAtConstantAddress,  // a FIFO write at a constant address under clear, else at the pointer
     ZMultiplexers,       // multiplexers that may pass a 'Z': over two 'Z' constants, an encoder over them,
                          // reading a tristate bus, across block ports; mux_extract "no" on some
     Count

@@ -255,6 +255,8 @@ protected:
     void TakeWidthsOfFirstPort();
     bool SettleDepth();
     bool IsSeenBeyondItsElements() const;
+    bool HasReaderBeyondItsReads() const;
+    void DriveWholeReadersWithContents();
     bool IsDrivenByConstant() const;
     bool HasWriteElements() const;
     bool HasForeignDriver() const;

@@ -52,13 +52,22 @@ Vyk_Edge_Ptr TraceThroughInverters(const Vyk_Edge_Ptr& edge, int& polarity) {
     return current;
 }
 
-bool IsConstantZero(const Vyk_Edge_Ptr& edge) {
+namespace {
+
+bool IsConstantBit(const Vyk_Edge_Ptr& edge, char bit) {
     auto* constant = dynamic_cast<Vyk_HdlOperator::Const*>(SoleDriver(edge));
     if (!constant) return false;
     const Vyk_HdlConst value = constant->GetConst();
-    if (value.GetType().IsScalar()) return value.GetBitValue() == '0';
-    return value.HasVectorValue() && value.GetType().GetArrayNbElemStatic() == 1 && value.GetVectorValue() == "0";
+    if (value.GetType().IsScalar()) return value.GetBitValue() == bit;
+    return value.HasVectorValue() && value.GetType().GetArrayNbElemStatic() == 1 &&
+           value.GetVectorValue() == std::string(1, bit);
 }
+
+bool IsConstantOne(const Vyk_Edge_Ptr& edge) { return IsConstantBit(edge, '1'); }
+
+}  // namespace
+
+bool IsConstantZero(const Vyk_Edge_Ptr& edge) { return IsConstantBit(edge, '0'); }
 
 Vyk_RamPort::Vyk_RamPort(Vyk_Node* element, bool isWriteElement) : node(element), isWrite(isWriteElement) {
     if (auto* memoryElement = dynamic_cast<Vyk_HdlOperator::MemoryElement*>(element))
@@ -108,10 +117,21 @@ void Vyk_RamPort::SplitEnableFromWriteEnable() {
     const Vyk_Edge_Ptr selector = mux->GetInputEdge(mux->GetNbInputs());
     const bool zeroOnInput0 = IsConstantZero(input0);
     if (!zeroOnInput0 && !IsConstantZero(input1)) return;
+    if (IsConstantOne(zeroOnInput0 ? input1 : input0)) return TakeSelectorAsWriteEnable(selector, !zeroOnInput0);
     enablePolarity = POL_HIGH;
     enable = TraceThroughInverters(selector, enablePolarity);
     writeEnable = TraceThroughInverters(zeroOnInput0 ? input1 : input0, writeEnablePolarity);
     if (!zeroOnInput0) enablePolarity = TogglePolarity(enablePolarity);
+}
+
+// "sel ? '1' : '0'", how a front end writes "if (sel)", is the write
+// enable sel itself (its inverse for "sel ? '0' : '1'"): no RAM enable
+// stands in front of it. Read as RAM enable sel with a write enable '1',
+// such a write would look gated where it is not, and the rules that join
+// a write under a condition to the writes under its inverse would miss it.
+void Vyk_RamPort::TakeSelectorAsWriteEnable(const Vyk_Edge_Ptr& selector, bool inverted) {
+    writeEnablePolarity = inverted ? POL_LOW : POL_HIGH;
+    writeEnable = TraceThroughInverters(selector, writeEnablePolarity);
 }
 
 void Vyk_RamPort::ReadConstantAddress() {

@@ -73,6 +73,7 @@ private:
     void ReadWriteElement();
     void ReadReadElement();
     void SplitEnableFromWriteEnable();
+    void TakeSelectorAsWriteEnable(const Vyk_Edge_Ptr& selector, bool inverted);
     [[noreturn]] void FailConversion(const char* reason, const std::string& reviewHint) const;
 };
 
