@@ -81,12 +81,12 @@ TEST(RandomNetlist, AFeatureSwitchedOffIsAbsent) {
         const char* token;
     } cases[] = {
         {{F::Multiply}, "Mult2"},
-        {{F::Encoder, F::StateBitNext}, "Encoder"},
+        {{F::Encoder, F::StateBitNext, F::ZMultiplexers}, "Encoder"},
         {{F::Latches}, "Latchrs"},
         {{F::Memories}, "MemoryRead"},
         {{F::LevelMemoryWrites}, " MemoryWrite["},
         {{F::Memories}, "FULL_RANGE"},
-        {{F::TristateBuses, F::MultidrivenControls}, "Tri "},
+        {{F::TristateBuses, F::MultidrivenControls, F::ZMultiplexers}, "Tri "},
         {{F::Signed, F::Integer}, ": signed("},
         {{F::Ascending, F::Memories, F::WordRegisters}, " to "},
         {{F::KeepFlag}, "flag keep"},
@@ -182,12 +182,11 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
         const char* what;
     } cases[] = {
         {{F::WideMux, F::StateBitNext, F::RomTables}, has("MuxCompact[selectors=4]"), "four selectors"},
-        {{F::ZConstants}, HasZConstant, "a constant with 'Z'"},
+        {{F::ZConstants, F::ZMultiplexers}, HasZConstant, "a constant with 'Z'"},
         {{F::ZConstants}, HasZInitialValue, "an initial value with 'Z'"},
         {{F::RomTables}, has("rom_extract=\"no\""), "rom_extract"},
-        {{F::StateBitNext, F::Encoder}, has("Encoder[priority=true]"), "a priority encoder of states"},
-        {{F::IntegerSelectors, F::Integer, F::IntegerStorage, F::IntegerFsmOutputs},
-         has("integer(1, unsigned)"),
+        {{F::StateBitNext, F::Encoder, F::ZMultiplexers}, has("Encoder[priority=true]"), "a priority encoder of states"},
+        {{F::IntegerSelectors, F::Integer, F::IntegerStorage, F::IntegerFsmOutputs}, has("integer(1, unsigned)"),
          "an integer selector"},
         {{F::IntegerFsmOutputs, F::Integer, F::IntegerStorage, F::IntegerSelectors},
          has(": integer(2"),
@@ -205,9 +204,10 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
         {{F::ByteLaneWrites}, FlattenedWordAddress, "a flattened lane word address"},
         {{F::SelfSums}, has("port out oself"), "a signal added to itself"},
         {{F::WriteEnableMux, F::Mux, F::ClockEnable, F::SyncReset, F::StateMachines, F::RomTables, F::WideMux,
-          F::MultidrivenControls},
-         has("MuxCompact[selectors=2] ("),
-         "a multiplexed write enable"},
+          F::MultidrivenControls, F::ZMultiplexers},
+         has("MuxCompact[selectors=2] ("), "a multiplexed write enable"},
+        {{F::ZMultiplexers}, has("{mux_extract=\"no\"}"), "a multiplexer kept from inference"},
+        {{F::ZMultiplexers}, has("\nblock zsub"), "a 'Z' across block ports"},
     };
     for (const auto& c : cases) {
         for (const bool on : {true, false}) {
@@ -263,9 +263,6 @@ const OpenSeed kOpenSeeds[] = {
     {408, 24,
      "a multiplexer whose selector is its own output (a combinational loop): the original settles in one "
      "order, the shared subtractor made of it does not settle; a race of the netlist"},
-    {200, 24,
-     "a register's clock enable is a bit of a four-selector multiplexer of six inputs, whose index past its "
-     "inputs reads unknown as the design runs: the class of seed 76"},
     {20043, 120,
      "the RTL cleaning leaves a slice outside its base signal type for one step (a graph check after the "
      "step fails), and a subtraction and an addition shared under a multiplexer whose selector starts "

@@ -29,7 +29,7 @@ const char* const kFeatureNames[] = {
     "ByteLaneWrites", "TwoWritePorts", "MemoryBounds",  "WideAddresses",   "WriteEnableMux",
     "VariableMemories", "WholeMemoryReads", "NotStateConditions", "IntegerFsmOutputs",
     "ClearAtConstantAddress",
-    "SelfSums"};
+    "SelfSums", "ZMultiplexers"};
 static_assert(sizeof kFeatureNames / sizeof kFeatureNames[0] == static_cast<size_t>(Vyk_RandomFeature::Count),
               "one name per feature");
 static_assert(static_cast<int>(Vyk_RandomFeature::Count) <= 64 * Vyk_RandomFeatures::kWords, "room for every feature");
@@ -74,7 +74,8 @@ struct GenSignal {
 class RandomNetlistBuilder {
 public:
     explicit RandomNetlistBuilder(const Vyk_RandomNetlistOptions& options)
-        : m_options(options), m_random(options.seed), m_zRandom(options.seed ^ 0x5a17u) {}
+        : m_options(options), m_random(options.seed), m_zRandom(options.seed ^ 0x5a17u),
+          m_zMuxRandom(options.seed ^ 0x3c96u) {}
 
     std::string Build();
 
@@ -160,6 +161,15 @@ private:
     void Hierarchy();
     std::string OutputName(const GenSignal& s, int index, const std::vector<GenSignal>& written);
 
+    // Multiplexers that may pass a 'Z'.
+    void ZMultiplexers();
+    void TwoZConstantsMux();
+    void ZConstantEncoder();
+    void TristateBusMux();
+    void ZAcrossBlocks();
+    std::string MuxExtractNo();
+    void ZOutput(const GenSignal& s);
+
     friend class RandomFsmSink;
 
     Vyk_RandomNetlistOptions m_options;
@@ -167,6 +177,7 @@ private:
     // The draws of the 'Z' in storage have a stream of their own, so that
     // every other shape of a seed stays what it was without them.
     std::mt19937 m_zRandom;
+    std::mt19937 m_zMuxRandom;  // the stream the 'Z' multiplexers draw from
     int m_nextName = 0;
     std::set<std::string> m_pinNamesTaken;
     std::set<std::string> m_inputs;   // top inputs: never an output's signal
@@ -1115,6 +1126,110 @@ void RandomNetlistBuilder::Hierarchy() {
     }
 }
 
+// ---- multiplexers that may pass a 'Z' -------------------------------------
+
+// Drawn from a stream of their own and written after everything else, so
+// that with or without them the rest of a netlist is the same text.
+void RandomNetlistBuilder::ZMultiplexers() {
+    if (!Has(F::ZMultiplexers)) return;
+    std::swap(m_random, m_zMuxRandom);
+    if (Chance(50)) TwoZConstantsMux();
+    if (Chance(40)) ZConstantEncoder();
+    if (Chance(50)) TristateBusMux();
+    if (Chance(35)) ZAcrossBlocks();
+    std::swap(m_random, m_zMuxRandom);
+}
+
+std::string RandomNetlistBuilder::MuxExtractNo() { return Chance(50) ? " {mux_extract=\"no\"}" : ""; }
+
+void RandomNetlistBuilder::ZOutput(const GenSignal& s) {
+    m_ports.push_back("  port out z" + std::to_string(m_nextName++) + " : " + s.type.Text() + " on " + s.name);
+}
+
+// A multiplexer of constants only, two of them with 'Z' bits: too few
+// signals for the multiplexer inference.
+void RandomNetlistBuilder::TwoZConstantsMux() {
+    const GenType t = MakeType(Between(1, 5));
+    const int selectors = Between(1, 2);
+    const int data = Between(2, 1 << selectors);
+    const int first = Pick(data - 1);
+    std::vector<std::string> inputs;
+    for (int i = 0; i < data; ++i)
+        inputs.push_back((i == first || i == first + 1 || Chance(40) ? ZConst(t) : RandomConst(t)).name);
+    for (int i = 0; i < selectors; ++i) inputs.push_back(Selector().name);
+    const GenSignal out = Declare(t, MuxExtractNo());
+    Op("MuxCompact[selectors=" + std::to_string(selectors) + "]", inputs, out);
+    ZOutput(out);
+}
+
+// An encoder over constants with 'Z' bits; priority_extract "no" turns a
+// priority encoder into a chain of multiplexers of such constants.
+void RandomNetlistBuilder::ZConstantEncoder() {
+    const GenType t = MakeType(Between(1, 5));
+    const int n = Between(2, 3);
+    std::vector<std::string> data, selectors;
+    for (int i = 0; i < n; ++i) data.push_back((i < 2 || Chance(50) ? ZConst(t) : OfWidth(t.width)).name);
+    for (int i = 0; i < n; ++i) selectors.push_back(Selector().name);
+    data.insert(data.end(), selectors.begin(), selectors.end());
+    const GenSignal out = Declare(t, Chance(60) ? " {priority_extract=\"no\"}" : " {priority_extract=\"yes\"}");
+    Op(std::string("Encoder[priority=") + (Chance(75) ? "true" : "false") + "]", data, out);
+    ZOutput(out);
+}
+
+// A multiplexer reading a tristate bus, whole or a slice of it, beside
+// plain data or a 'Z' constant.
+void RandomNetlistBuilder::TristateBusMux() {
+    const GenType busType = VectorType(Between(2, 6));
+    const GenSignal bus = TristateBus(busType, Between(2, 3));
+    GenSignal read = bus;
+    if (Chance(40)) {
+        read = Declare(VectorType(Between(1, busType.width)));
+        const long low = busType.Low() + Pick(busType.width - read.type.width + 1);
+        const long high = low + read.type.width - 1;
+        const long left = busType.ascending ? low : high, right = busType.ascending ? high : low;
+        Op("Slice[left=" + std::to_string(left) + ", right=" + std::to_string(right) + "]", {bus.name}, read);
+    }
+    std::vector<std::string> inputs = {read.name, (Chance(30) ? ZConst(read.type) : OfWidth(read.type.width)).name};
+    if (Chance(50)) std::swap(inputs[0], inputs[1]);
+    inputs.push_back(Selector().name);
+    const GenSignal out = Declare(read.type, MuxExtractNo());
+    Op("MuxCompact[selectors=1]", inputs, out);
+    ZOutput(out);
+}
+
+// A child block whose tristate output its parent's multiplexer reads, and
+// whose own multiplexer reads a tristate bus of the parent through a port.
+void RandomNetlistBuilder::ZAcrossBlocks() {
+    const std::string block = "zsub" + std::to_string(m_nextName++);
+    const GenType t = VectorType(Between(1, 4));
+    const bool pins = Has(F::PinNames) && Chance(50);
+    const std::string d = pins ? "Data" : "d", b = pins ? "DataB" : "b", oe = pins ? "OE" : "oe",
+                      s = pins ? "Sel" : "s", y = pins ? "Out" : "y", m = pins ? "Result" : "m";
+    std::ostringstream text;
+    text << "block " << block << "\n"
+         << "  port in " << d << " : " << t.Text() << "\n"
+         << "  port in " << b << " : " << t.Text() << "\n"
+         << "  port in " << oe << " : bit\n"
+         << "  port in " << s << " : bit\n"
+         << "  port out " << y << " : " << t.Text() << " on ys\n"
+         << "  port out " << m << " : " << t.Text() << " on ms\n"
+         << "  signal ys : " << t.Text() << "\n"
+         << "  signal ms : " << t.Text() << MuxExtractNo() << "\n"
+         << "  op t0 Tri (input=" << d << ", control=" << oe << ") -> ys\n"
+         << "  op mux0 MuxCompact[selectors=1] (" << b << ", " << d << ", " << s << ") -> ms\n"
+         << "end\n";
+    m_blocks.push_back(text.str());
+    const GenSignal bus = TristateBus(t, 2);
+    const GenSignal ys = Declare(t), ms = Declare(t);
+    m_ops.push_back("  inst u" + std::to_string(m_nextName++) + " " + block + " (" + d + "=" + OfWidth(t.width).name +
+                    ", " + b + "=" + bus.name + ", " + oe + "=" + OneBit().name + ", " + s + "=" + Selector().name +
+                    ", " + y + "=" + ys.name + ", " + m + "=" + ms.name + ")");
+    const GenSignal out = Declare(t, MuxExtractNo());
+    Op("MuxCompact[selectors=1]", {ys.name, OfWidth(t.width).name, Selector().name}, out);
+    ZOutput(ms);
+    ZOutput(out);
+}
+
 void RandomNetlistBuilder::Outputs() {
     // The newest logic, and a few older signals so that some have several
     // readers.
@@ -1194,6 +1309,7 @@ std::string RandomNetlistBuilder::Build() {
     StateMachine();
     Outputs();
     SelfSum();
+    ZMultiplexers();
 
     std::ostringstream text;
     text << "# random netlist, seed " << m_options.seed << "\n# features: " << m_options.features.ToString()

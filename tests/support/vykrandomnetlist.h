@@ -102,6 +102,8 @@ enum class Vyk_RandomFeature : int {
     IntegerFsmOutputs,   // state machine outputs and conditions of integer type
     ClearAtConstantAddress,  // a FIFO write at a constant address under clear, else at the pointer
     SelfSums,            // a signal (an integer where there is one) added to itself, wrapped by a Mod of 2^k
+    ZMultiplexers,       // multiplexers that may pass a 'Z': over two 'Z' constants, an encoder over them,
+                         // reading a tristate bus, across block ports; mux_extract "no" on some
     Count
 };
 
