@@ -263,11 +263,6 @@ const OpenSeed kOpenSeeds[] = {
     {408, 24,
      "a multiplexer whose selector is its own output (a combinational loop): the original settles in one "
      "order, the shared subtractor made of it does not settle; a race of the netlist"},
-    {20043, 120,
-     "the RTL cleaning leaves a slice outside its base signal type for one step (a graph check after the "
-     "step fails), and a subtraction and an addition shared under a multiplexer whose selector starts "
-     "unknown read unknown where the original multiplexer keeps the bits both agree on (the class of seed "
-     "182)"},
 };
 
 const OpenSeed* FindOpenSeed(uint32_t seed, int operators) {

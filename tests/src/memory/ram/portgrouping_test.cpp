@@ -115,7 +115,7 @@ TEST(RamPortGrouping, OnlyEveryLaneOfOneWordUnderOneClockAndEnableIsOnePort) {
         {"'e[k] ? 1 : 0' beside plain and inverted lane enables", FourLanes({"o0", "e1", "e1_n", "n3"}), 1, 4},
         {"four lanes under one 'e ? 1 : 0': one write of the word", FourLanes({"o2", "o2", "o2", "o2"}), 1, 1},
         {"a lane under 'e[k] ? 1 : 0' beside lanes behind a shared RAM enable", FourLanes({"o0", "g0", "g0", "g0"}), 4,
-         1, true},
+         1},
         {"each lane through its own conversion of the word address",
          FourLanes({"e0", "e1", "e2", "e3"}, {"c0", "c1", "c2", "c3"}), 1, 4},
         {"the word address a conversion for some lanes, the signal itself for others",
