@@ -2,6 +2,7 @@
 
 #include "boolfn/vykfcttree.h"
 #include "netlist/vykbitnodes.h"
+#include "netlist/vykgraph.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykkeptsignal.h"
 #include "netlist/vykport.h"
@@ -19,7 +20,15 @@ Vyk_Port* Vyk_BitConstants::CreateOwnDriver(Vyk_HierBlock* block, const std::str
 }
 
 bool Vyk_BitConstants::NeedsOwnDrivers(const Vyk_Edge* bus) {
-    return bus && (bus->GetNbSrcPorts() > 1 || Vyk_IsKeptSignal(bus));
+    return bus && (bus->GetNbSrcPorts() > 1 || Vyk_IsKeptSignal(bus) || LeavesDefinition(bus));
+}
+
+bool Vyk_BitConstants::LeavesDefinition(const Vyk_Edge* signal) {
+    const Vyk_HierBlock* block = signal ? signal->GetBlock() : nullptr;
+    if (!block || !block->GetGraph() || block->GetGraph()->GetTopNode() == block) return false;
+    for (const Vyk_Port* reader : signal->GetDstPorts())
+        if (reader && reader->GetNode() == block) return true;
+    return false;
 }
 
 Vyk_Port* Vyk_BitConstants::ConstantBit(Vyk_HierBlock* block, const Vyk_Edge* bus, const std::string& bitName,

@@ -13,8 +13,11 @@ class Vyk_Port;
 // A bit on a signal with several drivers, or of a kept signal, cannot be
 // the block's supply net: the other drivers would drive the supply (and
 // every other reader of '0' or '1' would read what they drive), and the
-// supply net has one name for every kept bit it would stand for. Such a bit
-// gets an equation of no variable, its own driver of '0' or '1'.
+// supply net has one name for every kept bit it would stand for. Nor can a
+// bit that leaves a block instantiated elsewhere: the instance's signal
+// outside may have drivers of its own, and would join the supply net
+// inside with every other port on it. Such a bit gets an equation of no
+// variable, its own driver of '0' or '1'.
 class Vyk_BitConstants {
 public:
     // The output port of the block's ground (value false) or power node,
@@ -27,6 +30,9 @@ public:
     // the signal has several drivers or is kept, the supply otherwise.
     static Vyk_Port* ConstantBit(Vyk_HierBlock* block, const Vyk_Edge* bus, const std::string& bitName, bool one);
     static bool NeedsOwnDrivers(const Vyk_Edge* bus);
+    // The signal is on an output or inout port of its block, and the block
+    // is not its graph's top.
+    static bool LeavesDefinition(const Vyk_Edge* signal);
     // 0 or 1 when the block's ground or power node drives the bit signal,
     // -1 otherwise.
     static int SupplyValueOf(Vyk_HierBlock* block, const Vyk_Edge* bit);

@@ -23,9 +23,10 @@ public:
     static void RemoveBitHandler(Vyk_HierBlock* block);
 
 private:
-    // A supply bit that passes onto a signal with drivers of its own, or a
-    // kept one, drives it through a constant of its own (Vyk_BitConstants)
-    // instead of being joined with it. True when it did.
+    // A supply bit that passes onto a signal with drivers of its own, a kept
+    // one or one that leaves the block, drives it through a constant of its
+    // own (Vyk_BitConstants) instead of being joined with it. True when it
+    // did.
     static bool DrivesOwnConstant(Vyk_HierBlock* block, const Vyk_Edge* before, Vyk_Edge* after);
     // A bit that passes onto a signal with drivers of its own, when its own
     // signal has other readers or is a port of the block: joined, they
