@@ -38,6 +38,7 @@ void Vyk_BitHandler::RemoveBitHandler(Vyk_HierBlock* block) {
         if (before) before->DisconnectFromPort(pair.first);
         if (!before || !after) continue;
         after->DisconnectFromPort(pair.second);
+        if (before == after) continue;
         if (DrivesOwnConstant(block, before, after) || DrivesThroughBuffer(block, before, after)) continue;
         // A kept bit keeps its name and flag: the joined signal is the
         // kept one.

@@ -39,6 +39,12 @@ Vyk_HdlType BusTypeOf(const Vyk_Edge* edge) {
     return type.IsNull() ? Vyk_HdlType::Bit() : Vyk_BitLayoutOf(type);
 }
 
+// The record the bit signals of a bus share; none for a one-element bus.
+std::unique_ptr<Vyk_BusInfo> NewBusInfo(const Vyk_HdlType& type, const std::string& base) {
+    if (type.GetType() != Vyk_HdlType::ARRAY || type.GetArrayLeftStatic() == type.GetArrayRightStatic()) return nullptr;
+    return std::unique_ptr<Vyk_BusInfo>(new Vyk_BusInfo(base, type.GetArrayLeftStatic(), type.GetArrayRightStatic()));
+}
+
 }  // namespace
 
 std::string Vyk_HierBlockConverter::BaseNameOf(const std::string& name) {
@@ -171,9 +177,7 @@ void Vyk_HierBlockConverter::ConvertEdgeBits(const Vyk_BitPortList& sources, con
                                              Vyk_Edge* bus, bool create) {
     const Vyk_HdlType type = BusTypeOf(bus);
     const std::string base = BaseNameOf(bus->GetName());
-    std::unique_ptr<Vyk_BusInfo> busInfo;
-    if (type.GetType() == Vyk_HdlType::ARRAY && type.GetArrayLeftStatic() != type.GetArrayRightStatic())
-        busInfo.reset(new Vyk_BusInfo(base, type.GetArrayLeftStatic(), type.GetArrayRightStatic()));
+    std::unique_ptr<Vyk_BusInfo> busInfo = NewBusInfo(type, base);
     bool busInfoTaken = false;
     // Kept by the property or by the flag alone: every bit stays.
     const bool keep = Vyk_IsKeptSignal(bus);
@@ -233,9 +237,7 @@ void Vyk_HierBlockConverter::KeepReleasedBits(Vyk_Edge* bus) {
             if ((*bits)[k] && (*bits)[k]->GetSignal()) present[k] = 1;
     }
     const std::string base = BaseNameOf(bus->GetName());
-    std::unique_ptr<Vyk_BusInfo> busInfo;
-    if (type.GetType() == Vyk_HdlType::ARRAY && type.GetArrayLeftStatic() != type.GetArrayRightStatic())
-        busInfo.reset(new Vyk_BusInfo(base, type.GetArrayLeftStatic(), type.GetArrayRightStatic()));
+    std::unique_ptr<Vyk_BusInfo> busInfo = NewBusInfo(type, base);
     bool busInfoTaken = false;
     size_t k = 0;
     for (Vyk_BusIndexIterator it(type); it.IsValid(); it.Next(), ++k) {
