@@ -99,6 +99,11 @@ enum class Vyk_RandomFeature : int {
     WholeMemoryReads,  // a memory signal read whole besides its word reads
     NotStateConditions,  // state machine transitions on a condition through a Not
     IntegerFsmOutputs,   // state machine outputs and conditions of integer type
+    // Released bits and constants beside other drivers.
+    ZSignExtension,    // a widening of a signed bus whose sign bit may be 'Z' (a tristate bus, a constant)
+    ConstantBesideTristate,  // a constant (directly, concatenated, zero-extended) on a tristate bus, or two constants
+    KeptConstants,     // a kept constant bus with 'Z' bits, read or not
+    KeptBitNames,      // a kept one-bit signal named like the bit of a bus ("s3<1>_q")
     Count
 };
 
