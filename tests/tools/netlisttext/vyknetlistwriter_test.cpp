@@ -366,7 +366,7 @@ std::string BitLevelText(char left, char right) {
 // delimiters are in force, the bit ports its descriptions make are the
 // ones it lists, and it writes back and reads back as it was.
 TEST(NetlistWriterMacros, BitPortsReadBackWithTheNetlistsOwnDelimiters) {
-    for (const char* delimiters : {"<>", "[]", "()", "{}", "__", "||", "\"'", "\\/", "::", "a0"}) {
+    for (const char* delimiters : {"<>", "[]", "()", "{}", "__", "||", "\"'", "\\/", "::", "a0", "#$", " .", "><"}) {
         SCOPED_TRACE(delimiters);
         const std::string text = BitLevelText(delimiters[0], delimiters[1]);
         Vyk_NetlistTextError error;
