@@ -5,6 +5,8 @@
 #include "netlist/vyknode.h"
 #include "netlist/vykport.h"
 
+#include <vector>
+
 void Vyk_BitPortObj::Attach(Vyk_Port* busPort, const Vyk_BitPortList& bits) {
     if (!busPort) return;
     busPort->AttachObj(new Vyk_BitPortObj(bits), OBJ_ID, true);
@@ -47,12 +49,29 @@ void* Vyk_PortObj::Get(const Vyk_Port* port) {
     return obj ? obj->m_pointer : nullptr;
 }
 
+namespace {
+
+// An integer's bits read as a vector: the same count above the same lowest
+// index, with its sign.
+Vyk_HdlType IntegerBits(const Vyk_HdlType& integer) {
+    return Vyk_HdlType::BitVector(integer.GetArrayNbElemStatic(), integer.GetSign(), Vyk_HdlType::DESCENDING,
+                                  integer.GetArrayRightStatic());
+}
+
+}  // namespace
+
+// Integers stand anywhere in the element chain: an array of integer words
+// is an array of bit vectors, each word as many bits as its integer.
 Vyk_HdlType Vyk_BitLayoutOf(const Vyk_HdlType& type) {
-    if (type.GetType() != Vyk_HdlType::INTEGER) return type;
-    // An integer's bits read as a vector: the same count above the same
-    // lowest index, with its sign.
-    return Vyk_HdlType::BitVector(type.GetArrayNbElemStatic(), type.GetSign(), Vyk_HdlType::DESCENDING,
-                                  type.GetArrayRightStatic());
+    std::vector<Vyk_HdlType> arrays;
+    Vyk_HdlType inner = type;
+    for (; inner.GetType() == Vyk_HdlType::ARRAY; inner = inner.GetElementType()) arrays.push_back(inner);
+    if (inner.GetType() != Vyk_HdlType::INTEGER) return type;
+    Vyk_HdlType layout = IntegerBits(inner);
+    for (auto it = arrays.rbegin(); it != arrays.rend(); ++it)
+        layout = Vyk_HdlType(it->GetArrayRangeType(), it->GetArrayLeftStatic(), it->GetArrayRightStatic(),
+                             it->GetSign(), layout);
+    return layout;
 }
 
 long Vyk_BitCountOf(const Vyk_HdlType& type) {

@@ -65,8 +65,9 @@ private:
     void* m_pointer;
 };
 
-// The bus type as the conversion walks it: an integer is the vector of its
-// bits (width-1 downto 0); every other type is itself.
+// The bus type as the conversion walks it: an integer, alone or as the
+// words of an array, is the vector of its bits (width-1 downto 0); every
+// other type is itself.
 Vyk_HdlType Vyk_BitLayoutOf(const Vyk_HdlType& type);
 // The number of bits of a type, at least 1.
 long Vyk_BitCountOf(const Vyk_HdlType& type);

@@ -3,6 +3,7 @@
 #include "bustobit/vykaggregateforwarding.h"
 #include "bustobit/vykbitobjects.h"
 #include "bustobit/vykbusindexiterator.h"
+#include "bustobit/vykmemorycontents.h"
 #include "core/vykprotectobj.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhdloperator.h"
@@ -156,7 +157,10 @@ Vyk_Graph* Vyk_BusToBitConverter::Convert() {
     // Refused before the preparation touches the design: a refusal leaves
     // the source graph as it was.
     RefuseWhatHasNoBitLevelForm(blocks);
-    for (Vyk_HierBlock* block : blocks) Vyk_AggregateForwarding::PrepareBlock(block);
+    for (Vyk_HierBlock* block : blocks) {
+        Vyk_MemoryContents::PrepareBlock(block);
+        Vyk_AggregateForwarding::PrepareBlock(block);
+    }
     // Children come first whatever the mode, so that a block conversion
     // never starts inside another; the status lines belong to the mode
     // that asks for this order.

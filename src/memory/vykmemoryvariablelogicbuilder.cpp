@@ -404,6 +404,24 @@ Vyk_Edge_Ptr Vyk_MemoryVariableLogicBuilder::SelectWriteSlice(const MemoryRead& 
     return MuxCompact::Create(selectors, slices, data->GetSourceInfo());
 }
 
+// Bits that spell the number of every g-bit piece of the memory, and one
+// more: an address is a number of pieces at least, so an address that
+// needs more bits reaches no piece of the memory.
+long Vyk_MemoryVariableLogicBuilder::PieceAddressBits(long g) const {
+    const long pieces = m_memory->GetHdlType().GetCardinalityStatic() / g;
+    return IntSupLog2(std::max(pieces, 1L) + 1) + 1;
+}
+
+// An address cut to its low bits. A write whose address needs the bits
+// cut away writes nothing (its terms ask for an address before the
+// memory's end); a read whose address needs them reads past the memory,
+// unknown whatever it is forwarded. So the cut numbers meet exactly where
+// a write can reach what a read reads.
+Vyk_Edge_Ptr Vyk_MemoryVariableLogicBuilder::LowAddressBits(const Vyk_Edge_Ptr& address, long bits) {
+    if (!address || Vyk_HdlType::WidthOf(address) <= bits) return address;
+    return Conv_Buffer::Create(address, UnsignedType(bits), address->GetSourceInfo());
+}
+
 // Read piece j of g bits (g the widths' common divisor) is piece number
 // a*(rw/g) + j of the memory counted in g-bit pieces from its left bound,
 // write piece m is b*(ww/g) + m: where the numbers meet, the written piece
@@ -414,8 +432,12 @@ bool Vyk_MemoryVariableLogicBuilder::BuildPieceForwarding(MemoryRead& read, Memo
     const long g = CommonDivisor(rw, ww);
     const long readPieces = rw / g;
     const long writePieces = ww / g;
-    const long width = std::max(read.GetAddressSize() + IntSupLog2(readPieces),
-                                write.GetAddressSize() + IntSupLog2(writePieces));
+    const long addressBits = PieceAddressBits(g);
+    const Vyk_Edge_Ptr ra = LowAddressBits(read.GetAddressInput(), addressBits);
+    const Vyk_Edge_Ptr wa = LowAddressBits(write.GetAddressInput(), addressBits);
+    if (!ra || !wa) return false;
+    const long width =
+        std::max(Vyk_HdlType::WidthOf(ra) + IntSupLog2(readPieces), Vyk_HdlType::WidthOf(wa) + IntSupLog2(writePieces));
     if (width > kMaxNumberWidth) return false;
     const Vyk_Edge_Ptr value = read.GetDataOutput();
     const Vyk_Edge_Ptr data = DataOf(write);
@@ -424,14 +446,14 @@ bool Vyk_MemoryVariableLogicBuilder::BuildPieceForwarding(MemoryRead& read, Memo
     std::vector<Vyk_Edge_Ptr> written, writeNumbers;
     for (long m = 0; m < writePieces; ++m) {
         written.push_back(Positions(data, m * g, m * g + g - 1, src));
-        writeNumbers.push_back(ScaledAddress(write.GetAddressInput(), writePieces, m, width, src));
+        writeNumbers.push_back(ScaledAddress(wa, writePieces, m, width, src));
         if (!written.back() || !writeNumbers.back()) return false;
     }
     const std::vector<Vyk_Port*> readers = value->GetDstPorts();
     std::vector<Vyk_Edge_Ptr> forwarded;
     for (long j = 0; j < readPieces; ++j) {
         Vyk_Edge_Ptr piece = Positions(value, j * g, j * g + g - 1, src);
-        const Vyk_Edge_Ptr readNumber = ScaledAddress(read.GetAddressInput(), readPieces, j, width, src);
+        const Vyk_Edge_Ptr readNumber = ScaledAddress(ra, readPieces, j, width, src);
         if (!piece || !readNumber) return false;
         for (long m = 0; m < writePieces; ++m) {
             std::vector<Vyk_Edge_Ptr> hit = terms;

@@ -60,6 +60,8 @@ private:
     static bool HasForwardMux(const Vyk_HdlOperator::MemoryElement& write, const Vyk_HdlOperator::MemoryRead& read,
                               const Vyk_Edge_Ptr& hit);
     bool BuildPieceForwarding(Vyk_HdlOperator::MemoryRead& read, Vyk_HdlOperator::MemoryElement& write);
+    long PieceAddressBits(long g) const;
+    static Vyk_Edge_Ptr LowAddressBits(const Vyk_Edge_Ptr& address, long bits);
     std::vector<Vyk_Edge_Ptr> BuildSliceSelects(const Vyk_HdlOperator::MemoryRead& read,
                                                 const Vyk_HdlOperator::MemoryElement& write) const;
     Vyk_Edge_Ptr SelectWriteSlice(const Vyk_HdlOperator::MemoryRead& read,

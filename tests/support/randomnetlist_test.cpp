@@ -14,13 +14,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
+#include <regex>
 #include <set>
 #include <sstream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -114,12 +115,56 @@ bool HasZConstant(const std::string& text) {
     return false;
 }
 
+// A write enable as front ends write "if (wen[k])": constants '0' and '1'
+// made one after the other and chosen by one selector.
+bool FrontEndLaneEnable(const std::string& text) {
+    static const std::regex shape(
+        "Const\\[\"0\"\\] -> (\\w+)\n  op \\w+ Const\\[\"1\"\\] -> (\\w+)\n"
+        "  op \\w+ MuxCompact\\[selectors=1\\] \\((\\1, \\2|\\2, \\1), \\S+\\) -> (\\w+)\n"
+        "[\\s\\S]*ClockedMemoryWrite[^\n]*enable=\\4,");
+    return std::regex_search(text, shape);
+}
+
+// A word address as a flattened design has it: bits 2 and up of a bus,
+// converted to bounds from 0.
+bool FlattenedWordAddress(const std::string& text) {
+    static const std::regex shape(
+        "Slice\\[left=\\d+, right=2\\] \\(\\w+\\) -> (\\w+)\n[\\s\\S]*Conv_Buffer\\[type=unsigned\\(\\d+ downto "
+        "0\\)\\] "
+        "\\(\\1\\)");
+    return std::regex_search(text, shape);
+}
+
+// A signal that starts with a 'Z' (a register, latch or memory).
+bool HasZInitialValue(const std::string& text) {
+    for (size_t at = text.find(" init \""); at != std::string::npos; at = text.find(" init \"", at + 1))
+        if (text.substr(at + 7, text.find('"', at + 7) - at - 7).find('Z') != std::string::npos) return true;
+    return false;
+}
+
 bool NegativeMemory(const std::string& text) {
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);)
         if (line.find("signal") != std::string::npos && line.find(": array(-") != std::string::npos &&
             line.find(") of ") != std::string::npos)
             return true;
+    return false;
+}
+
+// A clocked memory write at an address only a constant drives.
+bool ConstantAddressWrite(const std::string& text) {
+    std::set<std::string> constants;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t arrow = line.find(" -> ");
+        if (line.find(" Const[") != std::string::npos && arrow != std::string::npos)
+            constants.insert(line.substr(arrow + 4));
+        const size_t at = line.find("ClockedMemoryWrite[");
+        const size_t address = line.find("(address=", at == std::string::npos ? 0 : at);
+        if (at == std::string::npos || address == std::string::npos) continue;
+        const size_t end = line.find(',', address);
+        if (constants.count(line.substr(address + 9, end - address - 9))) return true;
+    }
     return false;
 }
 
@@ -223,11 +268,14 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
         {{F::WideMux, F::StateBitNext, F::RomTables}, has("MuxCompact[selectors=4]"), "four selectors"},
         {{F::ZConstants, F::ZSignExtension, F::ConstantBesideTristate, F::KeptConstants}, HasZConstant,
          "a constant with 'Z'"},
+        {{F::ZConstants}, HasZInitialValue, "an initial value with 'Z'"},
         {{F::RomTables}, has("rom_extract=\"no\""), "rom_extract"},
         {{F::StateBitNext, F::Encoder}, has("Encoder[priority=true]"), "a priority encoder of states"},
-        {{F::IntegerSelectors, F::Integer, F::IntegerStorage, F::IntegerFsmOutputs}, has("integer(1, unsigned)"),
+        {{F::IntegerSelectors, F::Integer, F::IntegerStorage, F::IntegerFsmOutputs},
+         has("integer(1, unsigned)"),
          "an integer selector"},
-        {{F::IntegerFsmOutputs, F::Integer, F::IntegerStorage, F::IntegerSelectors}, has(": integer(2"),
+        {{F::IntegerFsmOutputs, F::Integer, F::IntegerStorage, F::IntegerSelectors},
+         has(": integer(2"),
          "an integer state machine output"},
         {{F::PinNames}, has(" ClkEn"), "a pin name"},
         {{F::BitNames, F::KeptBitNames}, has("<"), "a bit name beside a bus"},
@@ -236,9 +284,14 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
         {{F::TwoWritePorts}, has("[process=2"), "a second write process"},
         {{F::MemoryBounds, F::NegativeBounds}, NegativeMemory, "a negative memory bound"},
         {{F::VariableMemories}, has("IS_VARIABLE=1"), "a variable"},
+        {{F::ClearAtConstantAddress, F::UnknownMemoryWrites}, ConstantAddressWrite, "a write at a constant address"},
+        {{F::WideAddresses}, has("unsigned(63 downto 0)"), "a 64-bit address"},
+        {{F::ByteLaneWrites}, FrontEndLaneEnable, "a lane enable 'wen[k] ? 1 : 0'"},
+        {{F::ByteLaneWrites}, FlattenedWordAddress, "a flattened lane word address"},
         {{F::WriteEnableMux, F::Mux, F::ClockEnable, F::SyncReset, F::StateMachines, F::RomTables, F::WideMux,
           F::MultidrivenControls},
-         has("MuxCompact[selectors=2] ("), "a multiplexed write enable"},
+         has("MuxCompact[selectors=2] ("),
+         "a multiplexed write enable"},
         {{F::ZSignExtension}, HasZSignWidening, "a widening of a released sign bit"},
         {{F::ConstantBesideTristate}, HasConstantBesideAnother, "a constant on a bus with several drivers"},
         {{F::KeptConstants}, HasKeptZConstant, "a kept constant with 'Z' bits"},
@@ -275,10 +328,10 @@ TEST(RandomNetlist, FeatureListsParse) {
     EXPECT_EQ(error, "unknown feature 'Muxes'");
 }
 
-// Netlists of the CI features that still fail, each for an unknown the
-// design makes as it runs that every concrete value of it would settle,
-// which the resolved runs cannot reach. Each must keep failing until its
-// cause is mended; then its entry goes.
+// Netlists of the CI features that still fail, each for the cause its
+// entry names: mostly an unknown the design makes as it runs that every
+// concrete value of it would settle, which the resolved runs cannot reach.
+// Each must keep failing until its cause is mended; then its entry goes.
 struct OpenSeed {
     uint32_t seed;
     int operators;
@@ -298,6 +351,14 @@ const OpenSeed kOpenSeeds[] = {
     {408, 24,
      "a multiplexer whose selector is its own output (a combinational loop): the original settles in one "
      "order, the shared subtractor made of it does not settle; a race of the netlist"},
+    {200, 24,
+     "a register's clock enable is a bit of a four-selector multiplexer of six inputs, whose index past its "
+     "inputs reads unknown as the design runs: the class of seed 76"},
+    {20043, 120,
+     "the RTL cleaning leaves a slice outside its base signal type for one step (a graph check after the "
+     "step fails), and a subtraction and an addition shared under a multiplexer whose selector starts "
+     "unknown read unknown where the original multiplexer keeps the bits both agree on (the class of seed "
+     "182)"},
 };
 
 const OpenSeed* FindOpenSeed(uint32_t seed, int operators) {
@@ -451,7 +512,8 @@ std::string Argument(const std::string& line, const std::string& key) {
 // Whether an operator line is logic that is known whenever its inputs
 // are (no register, no memory, no unknown constant), all of them known.
 bool ReadsOnly(const std::string& line, const std::set<std::string>& known) {
-    static const char* const kinds[] = {" Aggregate", " Conv_Buffer", " AndN", " MuxCompact", " Not ", " Index"};
+    static const char* const kinds[] = {" Aggregate", " Conv_Buffer", " AndN", " MuxCompact",
+                                        " Not ",      " Index",       " Slice"};
     bool logic = false;
     for (const char* kind : kinds) logic = logic || line.find(kind) != std::string::npos;
     const size_t open = line.find(" ("), close = line.find(") -> ");

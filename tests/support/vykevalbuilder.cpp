@@ -70,6 +70,14 @@ size_t SignalWidth(const Vyk_Edge* edge) {
     return w > 0 ? static_cast<size_t>(w) : 1;
 }
 
+// An array whose elements are words, vectors or integers: a memory by its
+// type alone.
+bool IsArrayOfWords(const Vyk_HdlType& type) {
+    if (type.GetType() != Vyk_HdlType::ARRAY) return false;
+    const int element = type.GetElementType().GetType();
+    return element == Vyk_HdlType::ARRAY || element == Vyk_HdlType::INTEGER;
+}
+
 // The value a signal starts with: its default value, else unknown.
 std::string InitialValue(const Vyk_Edge* edge, size_t width) {
     const Vyk_HdlInfo* info = edge ? edge->GetHdlInfo() : nullptr;
@@ -181,7 +189,7 @@ void Builder::BuildBlock(const Vyk_HierBlock& block, Scope& scope, std::vector<c
     for (auto it = block.GetEdgeItr(); it.More();) {
         const Vyk_Edge* edge = it.GetAndIncrement();
         m_paths[scope.prefix + edge->GetName()] = NetOf(edge, scope);
-        if (edge->GetHdlType().GetNbDimensions() >= 2) BuildUndrivenMemory(edge, scope);
+        if (IsArrayOfWords(edge->GetHdlType())) BuildUndrivenMemory(edge, scope);
     }
     for (auto it = block.GetNodeItr(); it.More();) BuildNode(*it.GetAndIncrement(), scope, stack);
 }

@@ -2,6 +2,7 @@
 
 #include "macro/vykmacroram.h"
 #include "support/vykevalbits.h"
+#include "support/vykevalhighimpedance.h"
 
 #include <algorithm>
 
@@ -103,6 +104,7 @@ public:
     void Resolve(Resolver& resolver) override {
         resolver.Resolve(m_state);
         for (RamPortModel& port : m_ports) resolver.Resolve(port.outState);
+        m_held.Resolve(resolver, name);
     }
     std::vector<size_t> ClockPins() const override {
         std::vector<size_t> pins;
@@ -194,6 +196,13 @@ private:
         return static_cast<size_t>(word * m_wordWidth + (m_wordWidth - (lane + 1) * port.width));
     }
 
+    // An address whose bits above the low 63 are all '0': any other may
+    // spell a number past every port's depth, which reads any value.
+    static bool FitsInWord(const std::string& address) {
+        if (address.size() <= 63) return true;
+        return address.find_first_not_of('0') >= address.size() - 63;
+    }
+
     // [ram.address] An address with unknown bits reads the bits that every
     // lane it may spell agrees on.
     std::string ReadLane(const std::string& memory, const RamPortModel& port, const PinValues& in) const {
@@ -201,8 +210,8 @@ private:
         std::vector<size_t> unknown;
         for (size_t k = 0; k < address.size(); ++k)
             if (!B::IsKnown(address[address.size() - 1 - k])) unknown.push_back(k);
-        if (unknown.size() > kMaxSpelledBits || address.size() > 63) return B::Unknown(port.width);
-        std::string known = address;
+        if (unknown.size() > kMaxSpelledBits || !FitsInWord(address)) return B::Unknown(port.width);
+        std::string known = address.substr(address.size() - std::min<size_t>(address.size(), 63));
         for (char& bit : known)
             if (!B::IsKnown(bit)) bit = '0';
         const uint64_t base = B::ToUnsignedSaturated(known);
@@ -243,11 +252,12 @@ private:
     }
 
     // certain: the write surely happens when enabled (a known edge or a
-    // level write); otherwise the lanes it may touch merge.
+    // level write); otherwise the lanes it may touch merge. [storage] A
+    // written 'Z' is held as unknown.
     void Write(std::string& memory, const RamPortModel& port, const PinValues& in, bool certain) const {
         const std::string enables = ByteEnables(port, in);
         if (enables.find_first_not_of('0') == std::string::npos) return;
-        const std::string data = Get(in, port.din, port.width);
+        const std::string data = m_held.Held(Get(in, port.din, port.width));
         const std::string address = Get(in, port.addr, std::max<size_t>(1, port.addrWidth));
         if (B::AllKnown(address)) {
             const size_t at = LaneOffset(port, B::ToUnsignedSaturated(address));
@@ -292,6 +302,7 @@ private:
     uint64_t m_words = 0;
     std::vector<RamPortModel> m_ports;
     std::string m_state, m_last, m_pending;
+    HighImpedanceHeld m_held;
 };
 
 }  // namespace

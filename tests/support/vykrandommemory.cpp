@@ -59,8 +59,12 @@ public:
         if (m_host.readOnly && Chance(15)) writes = 0;
         m_variable = m_host.variables && writes > 0 && Chance(30);
         const bool twoProcesses = m_host.twoWritePorts && writes == 2 && Chance(50);
-        m_memory = m_host.declare(shape.Type(), Extras(shape, writes > 1 || lanes, writes == 0));
-        if (lanes) {
+        const bool clearing = !lanes && !level && !m_variable && writes > 0 && ClearsAtConstantAddress();
+        m_contentsReadWhole = writes == 0 && ContentsReadWhole();
+        m_memory = m_host.declare(shape.Type(), Extras(shape, writes > 1 || lanes || clearing, writes == 0));
+        if (clearing) {
+            ClearOrPush(shape);
+        } else if (lanes) {
             LaneWrites(shape);
         } else {
             std::string first;
@@ -74,7 +78,8 @@ public:
                           ", order=" + std::to_string(WriteOrder(i)) + "] (" + args + ") -> " + m_memory);
             }
         }
-        if (!lanes) m_writes = writes;
+        if (!lanes && !clearing) m_writes = writes;
+        if (!m_flattenedWord.empty() && Chance(60)) FlattenedWordRead(shape);
         const int reads = 1 + Pick(3);
         for (int i = 0; i < reads; ++i) {
             if (m_host.childReads && Chance(30))
@@ -82,7 +87,8 @@ public:
             else
                 Read(shape);
         }
-        if (m_host.wholeReads && Chance(30)) WholeRead(shape);
+        if (clearing) ReadAtConstantOrPointer(shape);
+        if (m_host.wholeReads && (m_contentsReadWhole || Chance(30))) WholeRead(shape);
     }
 
 private:
@@ -141,10 +147,10 @@ private:
     }
 
     std::string Contents(const MemoryShape& shape) {
-        if (!m_host.contents || !Chance(60)) return "";
+        if (!m_host.contents || (!m_contentsReadWhole && !Chance(60))) return "";
         std::string bits;
         for (int i = 0; i < shape.depth * shape.width; ++i) bits += Chance(50) ? '1' : '0';
-        return " init \"" + bits + "\"";
+        return " init \"" + (m_host.withZ ? m_host.withZ(bits) : bits) + "\"";
     }
 
     std::string Plain(const MemoryShape& shape, bool multidriven) {
@@ -173,7 +179,7 @@ private:
         if (!m_host.wideAddresses || !Chance(15)) return address;
         // Zeros in front: the memory words a wide address reaches are the
         // same few.
-        const int wide = width + (Chance(50) ? 2 + Pick(4) : 18 + Pick(5));
+        const int wide = std::max(width + 1, WideAddressWidth(width));
         const std::string type = "unsigned(" + std::to_string(wide - 1) + " downto 0)";
         const std::string widened = m_host.declare(type, "");
         if (Chance(50)) {
@@ -186,6 +192,16 @@ private:
         m_host.op("  op " + m_host.opName() + " Aggregate[type=" + type + "] (" + zeros + ", " + address + ") -> " +
                   widened);
         return widened;
+    }
+
+    // A few bits more, some twenty more, or the widths of a plain integer
+    // and of a 64-bit one: what a memory's analysis walks must follow its
+    // words, never the words the address could spell.
+    int WideAddressWidth(int width) {
+        const int form = Pick(4);
+        if (form == 0) return width + 2 + Pick(4);
+        if (form == 1) return width + 18 + Pick(5);
+        return form == 2 ? 31 : 64;
     }
 
     std::string Enable(bool known = false) {
@@ -242,7 +258,11 @@ private:
         const int laneWidth = shape.width == 16 ? 8 : 1;
         const int lanes = shape.width / laneWidth;
         const int rankBits = BitsFor(lanes);
-        const std::string word = m_host.input(BitsFor(shape.depth));
+        const int wordBits = BitsFor(shape.depth);
+        const bool flattened = Chance(30);
+        const bool frontEndEnables = Chance(30);
+        if (flattened) m_flattenedWord = FlattenedWordSlice(wordBits);
+        const std::string word = flattened ? "" : m_host.input(wordBits);
         const std::string ramEnable = Enable(true);
         // Pieces are cut by position: the data is retyped "w-1 downto 0".
         const std::string dataType = "array(" + std::to_string(shape.width - 1) + " downto 0)";
@@ -259,10 +279,13 @@ private:
             m_host.op("  op " + m_host.opName() + " Const[\"" + rank + "\"] -> " + rankSignal);
             const std::string address =
                 m_host.declare("unsigned(" + std::to_string(addressWidth - 1) + " downto 0)", "");
+            const std::string laneWord = flattened ? ConvertedWord(m_flattenedWord, wordBits) : word;
             m_host.op("  op " + m_host.opName() + " Aggregate[type=unsigned(" + std::to_string(addressWidth - 1) +
-                      " downto 0)] (" + word + ", " + rankSignal + ") -> " + address);
+                      " downto 0)] (" + laneWord + ", " + rankSignal + ") -> " + address);
             std::string enable = ramEnable;
-            if (laneWidth > 1 || Chance(30)) {
+            if (frontEndEnables) {
+                enable = FrontEndLaneEnable();
+            } else if (laneWidth > 1 || Chance(30)) {
                 enable = m_host.declare("bit", "");
                 if (Chance(50)) {
                     m_host.op("  op " + m_host.opName() + " AndN (" + ramEnable + ", " + m_host.input(1) + ") -> " +
@@ -289,6 +312,49 @@ private:
                       ", data=" + piece + ", clock=" + clock + ") -> " + m_memory);
         }
         m_writes = lanes;
+    }
+
+    // "if (wen[k])" as front ends elaborate it: a one-selector multiplexer
+    // of the constants '0' and '1', either way round.
+    std::string FrontEndLaneEnable() {
+        const std::string zero = m_host.declare("bit", "");
+        const std::string one = m_host.declare("bit", "");
+        m_host.op("  op " + m_host.opName() + " Const[\"0\"] -> " + zero);
+        m_host.op("  op " + m_host.opName() + " Const[\"1\"] -> " + one);
+        const std::string enable = m_host.declare("bit", "");
+        const bool activeHigh = Chance(50);
+        m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=1] (" + (activeHigh ? zero : one) + ", " +
+                  (activeHigh ? one : zero) + ", " + m_host.input(1) + ") -> " + enable);
+        return enable;
+    }
+
+    // A word address as a flattened design has its child's address port:
+    // bits 2 and up of a wider bus, which each reader sees through a
+    // conversion of its own (ConvertedWord).
+    std::string FlattenedWordSlice(int bits) {
+        const std::string bus = m_host.input(bits + 2 + Pick(3));
+        const std::string slice = m_host.declare("unsigned(" + std::to_string(bits + 1) + " downto 2)", "");
+        m_host.op("  op " + m_host.opName() + " Slice[left=" + std::to_string(bits + 1) + ", right=2] (" + bus +
+                  ") -> " + slice);
+        return slice;
+    }
+
+    std::string ConvertedWord(const std::string& slice, int bits) {
+        const std::string type = "unsigned(" + std::to_string(bits - 1) + " downto 0)";
+        const std::string word = m_host.declare(type, "");
+        m_host.op("  op " + m_host.opName() + " Conv_Buffer[type=" + type + "] (" + slice + ") -> " + word);
+        return word;
+    }
+
+    // A read of the whole word at the lanes' flattened word address, through
+    // a conversion of its own.
+    void FlattenedWordRead(const MemoryShape& shape) {
+        const std::string type = ReadType(shape.width);
+        const std::string out = m_host.declare(type, "");
+        m_host.op("  op " + m_host.opName() + " MemoryRead[type=" + type + ReadArguments() + "] (memory=" + m_memory +
+                  ", address=" + ConvertedWord(m_flattenedWord, BitsFor(shape.depth)) + ", enable=" + OneConstant() +
+                  ") -> " + out);
+        m_host.output(out, type);
     }
 
     std::string ReadType(int width) {
@@ -330,13 +396,109 @@ private:
     }
 
     void WholeRead(const MemoryShape& shape) {
-        if (Chance(50)) {
+        const int form = Pick(3);
+        if (form == 2) return WordRead(shape);
+        if (form == 0) {
             m_host.output(m_memory, shape.Type());
             return;
         }
         const std::string copy = m_host.declare(shape.Type(), "");
         m_host.op("  op " + m_host.opName() + " Buffer (" + m_memory + ") -> " + copy);
         m_host.output(copy, shape.Type());
+    }
+
+    // One word taken whole by Index, as a front end writes a constant
+    // subscript of the memory.
+    void WordRead(const MemoryShape& shape) {
+        const std::string type = shape.WordType();
+        const std::string word = m_host.declare(type, "");
+        const long index = shape.low + Pick(shape.depth);
+        m_host.op("  op " + m_host.opName() + " Index[index=" + std::to_string(index) + "] (" + m_memory + ") -> " +
+                  word);
+        m_host.output(word, type);
+    }
+
+    // A memory only its initial contents drive, now and then also read
+    // whole: its whole readers must see the contents its word reads see.
+    bool ContentsReadWhole() { return m_host.wholeReads && m_host.contents && Chance(50); }
+
+    // A FIFO that clears one entry at a constant address and otherwise
+    // pushes at the write pointer, on one clock (if (clear) mem[c] <= x;
+    // else if (we) mem[wp] <= d), either condition first, each written as
+    // a multiplexer of '0' and '1' and the second behind the first.
+    bool ClearsAtConstantAddress() { return m_host.clearWrites && Chance(35); }
+
+    void ClearOrPush(const MemoryShape& shape) {
+        const std::string clock = m_host.clock();
+        m_clear = m_host.input(1);
+        const std::string push = m_host.input(1);
+        const std::string onClear = ConditionOf(m_clear), onPush = ConditionOf(push);
+        const bool clearFirst = Chance(50);
+        // The second branch writes only while the first one's bit is off.
+        const std::string second = m_host.declare("bit", "");
+        m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=1] (" + (clearFirst ? onPush : onClear) + ", " +
+                  ZeroBit() + ", " + (clearFirst ? m_clear : push) + ") -> " + second);
+        m_constantAddress = ConstantAddress(shape);
+        const std::string cleared = Chance(50) ? m_host.signalOfWidth(shape.width) : ZeroWord(shape.width);
+        const std::string clearWrite = "address=" + m_constantAddress + ", enable=" + (clearFirst ? onClear : second) +
+                                       ", data=" + cleared + ", clock=" + clock;
+        const std::string pushWrite = "address=" + Pointer(shape) + ", enable=" + (clearFirst ? second : onPush) +
+                                      ", data=" + m_host.signalOfWidth(shape.width) + ", clock=" + clock;
+        for (int i = 0; i < 2; ++i)
+            m_host.op("  op " + m_host.opName() + " ClockedMemoryWrite[process=1, order=" + std::to_string(i + 1) +
+                      "] (" + ((i == 0) == clearFirst ? clearWrite : pushWrite) + ") -> " + m_memory);
+        m_writes = 2;
+    }
+
+    // The word at the cleared entry while clear is on, else at a pointer.
+    void ReadAtConstantOrPointer(const MemoryShape& shape) {
+        const std::string type = ReadType(shape.width);
+        const std::string atConstant = m_host.declare(type, ""), atPointer = m_host.declare(type, "");
+        m_host.op("  op " + m_host.opName() + " MemoryRead[type=" + type + "] (memory=" + m_memory +
+                  ", address=" + m_constantAddress + ", enable=" + OneConstant() + ") -> " + atConstant);
+        m_host.op("  op " + m_host.opName() + " MemoryRead[type=" + type + "] (memory=" + m_memory +
+                  ", address=" + Pointer(shape) + ", enable=" + OneConstant() + ") -> " + atPointer);
+        const std::string out = m_host.declare(type, "");
+        m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=1] (" + atPointer + ", " + atConstant + ", " +
+                  m_clear + ") -> " + out);
+        m_host.output(out, type);
+    }
+
+    // "if (bit)" as a front end writes it: bit ? '1' : '0'.
+    std::string ConditionOf(const std::string& bit) {
+        const std::string condition = m_host.declare("bit", "");
+        m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=1] (" + ZeroBit() + ", " + OneConstant() + ", " +
+                  bit + ") -> " + condition);
+        return condition;
+    }
+
+    // A pointer as wide as the constant address: one port's address.
+    std::string Pointer(const MemoryShape& shape) { return m_host.input(BitsFor(shape.depth)); }
+
+    std::string ConstantAddress(const MemoryShape& shape) {
+        const int width = BitsFor(shape.depth);
+        const int entry = Pick(shape.depth);
+        std::string bits;
+        for (int b = width - 1; b >= 0; --b) bits += (entry >> b) & 1 ? '1' : '0';
+        const std::string address = m_host.declare("unsigned(" + std::to_string(width - 1) + " downto 0)", "");
+        m_host.op("  op " + m_host.opName() + " Const[\"" + bits + "\"] -> " + address);
+        return address;
+    }
+
+    std::string ZeroWord(int width) {
+        const std::string type = width == 1 ? "bit" : "array(" + std::to_string(width - 1) + " downto 0)";
+        const std::string zeros = m_host.declare(type, "");
+        m_host.op("  op " + m_host.opName() + " Const[\"" + std::string(static_cast<size_t>(width), '0') + "\"] -> " +
+                  zeros);
+        return zeros;
+    }
+
+    std::string ZeroBit() {
+        if (m_zero.empty()) {
+            m_zero = m_host.declare("bit", "");
+            m_host.op("  op " + m_host.opName() + " Const[\"0\"] -> " + m_zero);
+        }
+        return m_zero;
     }
 
     std::string OneConstant() {
@@ -350,7 +512,12 @@ private:
     const Vyk_RandomMemoryHost& m_host;
     std::string m_memory;
     std::string m_one;
+    std::string m_zero;
+    std::string m_clear;
+    std::string m_constantAddress;
+    std::string m_flattenedWord;  // the lanes' word address slice, when flattened
     bool m_variable = false;
+    bool m_contentsReadWhole = false;
     int m_writes = 0;
 };
 

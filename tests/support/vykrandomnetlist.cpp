@@ -28,6 +28,7 @@ const char* const kFeatureNames[] = {
     "SignExtension",  "SharedOperands", "ConstantWidths", "Hierarchy",      "MemoryInstances",
     "ByteLaneWrites", "TwoWritePorts", "MemoryBounds",  "WideAddresses",   "WriteEnableMux",
     "VariableMemories", "WholeMemoryReads", "NotStateConditions", "IntegerFsmOutputs",
+    "ClearAtConstantAddress",
     "ZSignExtension", "ConstantBesideTristate", "KeptConstants", "KeptBitNames"};
 static_assert(sizeof kFeatureNames / sizeof kFeatureNames[0] == static_cast<size_t>(Vyk_RandomFeature::Count),
               "one name per feature");
@@ -73,7 +74,7 @@ struct GenSignal {
 class RandomNetlistBuilder {
 public:
     explicit RandomNetlistBuilder(const Vyk_RandomNetlistOptions& options)
-        : m_options(options), m_random(options.seed) {}
+        : m_options(options), m_random(options.seed), m_zRandom(options.seed ^ 0x5a17u) {}
 
     std::string Build();
 
@@ -144,6 +145,13 @@ private:
     GenSignal Selector();
     GenSignal IntegerBit(const GenSignal& bit);
     GenSignal ZConst(const GenType& type);
+    // The 'Z' that storage starts with or loads, and that a state machine
+    // output releases a bus with (ZConstants).
+    bool ZChance(int percent) { return static_cast<int>(m_zRandom() % 100u) < percent; }
+    std::string WithZ(const std::string& bits, int percent);
+    GenSignal QuietConst(const GenType& type, const std::string& bits);
+    GenSignal HeldLoad(const GenSignal& q, const GenSignal& d);
+    GenSignal LatchData(const GenType& type);
     std::string StateCondition();
     void SignExtensionOp();
     void SharedOperandsOp();
@@ -168,6 +176,9 @@ private:
 
     Vyk_RandomNetlistOptions m_options;
     std::mt19937 m_random;
+    // The draws of the 'Z' in storage have a stream of their own, so that
+    // every other shape of a seed stays what it was without them.
+    std::mt19937 m_zRandom;
     int m_nextName = 0;
     std::set<std::string> m_pinNamesTaken;
     std::set<std::string> m_inputs;   // top inputs: never an output's signal
@@ -256,7 +267,7 @@ std::string RandomNetlistBuilder::RandomBits(int width, bool unknowns) {
 
 std::string RandomNetlistBuilder::InitValue(const GenType& type) {
     if (!Has(F::InitValues) || !Chance(60)) return "";
-    return " init \"" + RandomBits(type.width, false) + "\"";
+    return " init \"" + WithZ(RandomBits(type.width, false), 20) + "\"";
 }
 
 std::string RandomNetlistBuilder::DeclareExtras(bool storage, const GenType& type) {
@@ -394,6 +405,38 @@ GenSignal RandomNetlistBuilder::ZConst(const GenType& type) {
     for (char& bit : bits)
         if (Chance(30)) bit = 'Z';
     return Const(type, bits);
+}
+
+// Now and then (percent) the bits with one or more of them 'Z'.
+std::string RandomNetlistBuilder::WithZ(const std::string& bits, int percent) {
+    if (!Has(F::ZConstants) || bits.empty() || !ZChance(percent)) return bits;
+    std::string released = bits;
+    released[m_zRandom() % released.size()] = 'Z';
+    for (char& bit : released)
+        if (ZChance(30)) bit = 'Z';
+    return released;
+}
+
+// A constant declared without a draw of the main stream.
+GenSignal RandomNetlistBuilder::QuietConst(const GenType& type, const std::string& bits) {
+    const GenSignal s{"s" + std::to_string(m_nextName++), type};
+    m_signals.push_back("  signal " + s.name + " : " + type.Text());
+    Op("Const[\"" + bits + "\"]", {}, s);
+    return s;
+}
+
+// What a register loads when its hold branch does not hold: the data, or
+// now and then a 'Z' (q <= en ? 'Z' : q).
+GenSignal RandomNetlistBuilder::HeldLoad(const GenSignal& q, const GenSignal& d) {
+    if (!Has(F::ZConstants) || q.type.kind == GenType::WORDS || !ZChance(15)) return d;
+    return QuietConst(q.type, WithZ(std::string(static_cast<size_t>(q.type.width), '0'), 100));
+}
+
+// A latch's data: now and then a constant with 'Z' bits.
+GenSignal RandomNetlistBuilder::LatchData(const GenType& type) {
+    const GenSignal d = OfWidth(type.width);
+    if (!Has(F::ZConstants) || !ZChance(10)) return d;
+    return QuietConst(type, WithZ(std::string(static_cast<size_t>(type.width), '1'), 100));
 }
 
 std::string RandomNetlistBuilder::Operand(const GenSignal& s) {
@@ -779,7 +822,7 @@ GenSignal RandomNetlistBuilder::RegisterData(const GenSignal& q) {
     }
     if (Has(F::ClockEnable) && Chance(40)) {
         const GenSignal held = Declare(q.type);
-        Op("MuxCompact[selectors=1]", {q.name, d.name, Selector().name}, held);
+        Op("MuxCompact[selectors=1]", {q.name, HeldLoad(q, d).name, Selector().name}, held);
         d = held;
     }
     if (Has(F::SyncReset) && Chance(35)) {
@@ -829,7 +872,7 @@ void RandomNetlistBuilder::Latches() {
     for (int i = 0; i < n; ++i) {
         const GenType t = StorageType(Between(1, 5));
         const GenSignal q = Declare(t, DeclareExtras(true, t));
-        const GenSignal d = OfWidth(t.width);
+        const GenSignal d = LatchData(t);
         const std::string zero = Const(GenType(), "0").name;
         const bool controls = Has(F::LatchControls) && Chance(50);
         std::string reset = controls ? Control(false, t.width) : zero;
@@ -887,6 +930,7 @@ void RandomNetlistBuilder::Memories() {
     host.repeatedWrites = Has(F::RepeatedMemoryWrites);
     host.levelWrites = Has(F::LevelMemoryWrites);
     host.contents = Has(F::MemoryContents);
+    host.withZ = [this](const std::string& bits) { return WithZ(bits, 30); };
     host.ascending = Has(F::Ascending);
     host.offsetBounds = Has(F::OffsetBounds);
     host.negativeBounds = Has(F::NegativeBounds);
@@ -903,6 +947,7 @@ void RandomNetlistBuilder::Memories() {
     host.variables = Has(F::VariableMemories);
     host.wholeReads = Has(F::WholeMemoryReads);
     host.readOnly = Has(F::RomTables) && Has(F::MemoryContents);
+    host.clearWrites = Has(F::ClearAtConstantAddress);
     Vyk_AddRandomMemories(host);
 }
 
@@ -931,6 +976,7 @@ public:
     std::string Condition() override { return m_builder.StateCondition(); }
     void Output(const std::string& name) override { m_builder.m_outputs.push_back(GenSignal{name, m_types.at(name)}); }
     int Pick(int n) override { return m_builder.Pick(n); }
+    std::string Released(const std::string& bits) override { return m_builder.WithZ(bits, 25); }
 
 private:
     // The declared type text is kept whole (bounds and all) for the port.

@@ -75,7 +75,8 @@ enum class Vyk_RandomFeature : int {
     NotSelectors,      // multiplexer selectors and register enables through a Not
     WideMux,           // MuxCompact with three or four selectors
     IntegerSelectors,  // selectors taken from integer signals
-    ZConstants,        // multiplexer data inputs holding 'Z' bits
+    ZConstants,        // 'Z' bits in multiplexer data inputs, in what storage starts with or loads (initial values,
+                       // memory contents, a hold branch or a latch loading 'Z'), in state machine output constants
     RomTables,         // a multiplexer of constants (a table) feeding a register, rom_extract on some
     // State machines.
     StateBitNext,      // the next state chosen by the state bits or by a priority encoder with a default
@@ -90,15 +91,16 @@ enum class Vyk_RandomFeature : int {
     Hierarchy,         // a block instantiated twice
     // Memories.
     MemoryInstances,   // a memory read inside a child block through its port
-    ByteLaneWrites,    // writes of the bytes or bits of a word at {word, lane} addresses
+    ByteLaneWrites,    // writes of the lanes of a word at {word, lane} addresses, as front ends write them
     TwoWritePorts,     // writes of two processes, on two clocks
     MemoryBounds,      // negative or offset memory bounds, FULL_RANGE and ORIG_DEPTH present or not
-    WideAddresses,     // addresses far wider than the memory needs
+    WideAddresses,     // addresses far wider than the memory needs, up to 64 bits
     WriteEnableMux,    // write enables through multiplexers (two selectors, sel ? we : '0', its NOT)
     VariableMemories,  // memories that stand for variables (IS_VARIABLE), read between their writes
-    WholeMemoryReads,  // a memory signal read whole besides its word reads
+    WholeMemoryReads,  // a memory signal read whole besides its word reads (by Index too), contents-only ones among them
     NotStateConditions,  // state machine transitions on a condition through a Not
     IntegerFsmOutputs,   // state machine outputs and conditions of integer type
+    ClearAtConstantAddress,  // a FIFO write at a constant address under clear, else at the pointer
     // Released bits and constants beside other drivers.
     ZSignExtension,    // a widening of a signed bus whose sign bit may be 'Z' (a tristate bus, a constant)
     ConstantBesideTristate,  // a constant (directly, concatenated, zero-extended) on a tristate bus, or two constants

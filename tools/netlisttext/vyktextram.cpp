@@ -16,7 +16,9 @@ namespace {
 // depth as a type's bits allow, and an initial word per address at most.
 const int kMaxWidth = static_cast<int>(Vyk_TextLimits::kMaxBits);
 const int kMaxDepth = static_cast<int>(Vyk_TextLimits::kMaxBits);
-const int kMaxAddrWidth = 32;
+// An address is a signal: as wide as a type may be, past the words it
+// reaches or not.
+const int kMaxAddrWidth = static_cast<int>(Vyk_TextLimits::kMaxBits);
 const size_t kMaxInitWords = static_cast<size_t>(kMaxDepth);
 
 using Values = std::map<std::string, const Vyk_TextValue*>;

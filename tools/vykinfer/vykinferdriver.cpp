@@ -363,7 +363,9 @@ int Vyk_RunInferDriver(const std::vector<std::string>& args, void (*inference)(V
     try {
         return Run(options, inference);
     } catch (const std::bad_alloc&) {
-        Complain("out of memory");
-        return VYK_INFER_BAD_INPUT;
+        // No input is too large for the library by its own measure: a run
+        // that exhausts the memory is a fault of the run, not of the input.
+        Complain("out of memory: internal error, nothing was written");
+        return VYK_INFER_INTERNAL_ERROR;
     }
 }

@@ -7,7 +7,8 @@
 class Vyk_Graph;
 
 // Exit statuses of vykinfer. An internal error (Port::IsInternalError) lets
-// the run finish and write its netlist, but the result cannot be trusted.
+// the run finish and write its netlist, but the result cannot be trusted; a
+// run out of memory has the same status and writes nothing.
 enum Vyk_InferStatus {
     VYK_INFER_OK = 0,
     VYK_INFER_BAD_INPUT = 1,

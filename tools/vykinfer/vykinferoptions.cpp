@@ -189,5 +189,6 @@ const char* Vyk_InferOptions::HelpText() {
            "unreadable standard input), bad options or settings, or an output that cannot\n"
            "be written whole (no partial file is left); 2 when a fatal message ended the\n"
            "synthesis session; 3 when an internal error was reported (the netlist is\n"
-           "written, but the result cannot be trusted).\n";
+           "written, but the result cannot be trusted) or the run ran out of memory\n"
+           "(nothing is written).\n";
 }

@@ -6,6 +6,9 @@
 
 #include "memory/ram/vykramutil_ramport.h"
 #include "netlist/vykedge.h"
+#include "netlist/vykedgeutility.h"
+#include "netlist/vykhdlconst.h"
+#include "netlist/vykhdlinfo.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
@@ -92,6 +95,7 @@ void Vyk_RAMUtil::RunCombinationTests() {
 }
 
 bool Vyk_RAMUtil::GetRamInfo(Vyk_Node* node) {
+    DriveWholeReadersWithContents();
     if (IsSeenBeyondItsElements()) {
         if (!HasWriteElements()) return LeaveForeignMemory(node);
         return HasForeignDriver() ? RefuseSharedMemory(node) : GiveToStorageElements(node);
@@ -206,6 +210,27 @@ bool Vyk_RAMUtil::IsSeenBeyondItsElements() const {
     if (IsDrivenByConstant()) return false;
     for (const Vyk_Port* port : m_memoryEdge->GetSrcPorts())
         if (!IsMemoryWriter(port->GetNode())) return true;
+    return HasReaderBeyondItsReads();
+}
+
+// A memory nothing drives holds its initial contents, for its whole
+// readers as for its word reads. Once a RAM takes the reads, nothing would
+// tell the whole readers that any more: a constant of the contents drives
+// the memory for them, and the memory is then one a constant drives.
+void Vyk_RAMUtil::DriveWholeReadersWithContents() {
+    if (m_memoryEdge->GetNbSrcPorts() != 0 || !HasReaderBeyondItsReads()) return;
+    const Vyk_HdlInfo* info = m_memoryEdge->GetHdlInfo();
+    if (!info || !info->HasDefaultValue()) return;
+    const Vyk_HdlType type = m_memoryEdge->GetHdlType();
+    const std::string text = info->GetDefaultValue().GetText();
+    if (type.GetCardinalityStatic() <= 0 || static_cast<long>(text.size()) != type.GetCardinalityStatic()) return;
+    Vyk_HierBlock* block = m_memoryEdge->GetBlock();
+    const Vyk_Edge_Ptr contents =
+        Vyk_HdlOperator::Const::Create(Vyk_HdlConst(text, type), m_memoryEdge->GetSourceInfo(), block);
+    Vyk_Edge_Utility::ConnectEdgeToEdge(Vyk_Edge_Ptr(m_memoryEdge), contents);
+}
+
+bool Vyk_RAMUtil::HasReaderBeyondItsReads() const {
     for (const Vyk_Port* port : m_memoryEdge->GetDstPorts())
         if (!dynamic_cast<const Vyk_HdlOperator::MemoryRead*>(port->GetNode())) return true;
     return false;
@@ -239,9 +264,9 @@ bool Vyk_RAMUtil::RefuseSharedMemory(Vyk_Node* node) {
 }
 
 // Reads of a memory no write of this block drives (a memory that comes in
-// through a port, or one that holds only its initial contents and is also
-// read whole) are reads of a bus: no RAM stands for them, and nothing was
-// refused, so they stay as they are without a word.
+// through a port, or one whose instance drives it) are reads of a bus: no
+// RAM stands for them, and nothing was refused, so they stay as they are
+// without a word.
 bool Vyk_RAMUtil::LeaveForeignMemory(Vyk_Node* node) {
     ClearPorts();
     if (node) MarkRamCovered(node);

@@ -5,6 +5,7 @@
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykport.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -57,7 +58,11 @@ void Vyk_RAMUtil::ReadInitialContents(const Vyk_Edge_Ptr& dataEdge) {
         ZeroUnknownBits(text);
         CutInitialWords(text);
     } else if (m_origWidth > 0) {
-        m_initWords.assign(static_cast<size_t>(m_depth > 0 ? m_depth : 0), std::string(static_cast<size_t>(m_origWidth), '0'));
+        // The memory's own words: a wide address reaches no more of them,
+        // whatever depth it spells.
+        const int words = std::min(m_depth, TypeWords());
+        m_initWords.assign(static_cast<size_t>(words > 0 ? words : 0),
+                           std::string(static_cast<size_t>(m_origWidth), '0'));
     }
     m_initString = text;
 }

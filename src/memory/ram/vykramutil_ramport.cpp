@@ -33,6 +33,15 @@ std::string ConstText(const Vyk_HdlOperator::Const* op) {
     return std::string(1, value.GetBitValue());
 }
 
+bool IsConstantBit(const Vyk_Edge_Ptr& edge, char bit) {
+    auto* constant = dynamic_cast<Vyk_HdlOperator::Const*>(SoleDriver(edge));
+    if (!constant) return false;
+    const Vyk_HdlConst value = constant->GetConst();
+    if (value.GetType().IsScalar()) return value.GetBitValue() == bit;
+    return value.HasVectorValue() && value.GetType().GetArrayNbElemStatic() == 1 &&
+           value.GetVectorValue() == std::string(1, bit);
+}
+
 }  // namespace
 
 Vyk_Edge_Ptr TraceThroughInverters(const Vyk_Edge_Ptr& edge, int& polarity) {
@@ -52,12 +61,38 @@ Vyk_Edge_Ptr TraceThroughInverters(const Vyk_Edge_Ptr& edge, int& polarity) {
     return current;
 }
 
-bool IsConstantZero(const Vyk_Edge_Ptr& edge) {
-    auto* constant = dynamic_cast<Vyk_HdlOperator::Const*>(SoleDriver(edge));
-    if (!constant) return false;
-    const Vyk_HdlConst value = constant->GetConst();
-    if (value.GetType().IsScalar()) return value.GetBitValue() == '0';
-    return value.HasVectorValue() && value.GetType().GetArrayNbElemStatic() == 1 && value.GetVectorValue() == "0";
+Vyk_Edge_Ptr TraceThroughConversions(const Vyk_Edge_Ptr& edge) {
+    Vyk_Edge_Ptr current = edge;
+    std::unordered_set<const Vyk_Edge*> seen;
+    while (current && seen.insert(current.get()).second) {
+        Vyk_HdlOperator::Base* driver = SoleDriver(current);
+        const bool conversion =
+            dynamic_cast<Vyk_HdlOperator::Buffer*>(driver) || dynamic_cast<Vyk_HdlOperator::Conv_Buffer*>(driver);
+        const Vyk_Edge_Ptr input = conversion ? driver->GetInputEdge(0) : Vyk_Edge_Ptr();
+        if (!input || Vyk_HdlType::WidthOf(input) != Vyk_HdlType::WidthOf(current)) break;
+        current = input;
+    }
+    return current;
+}
+
+bool IsConstantZero(const Vyk_Edge_Ptr& edge) { return IsConstantBit(edge, '0'); }
+
+bool IsConstantOne(const Vyk_Edge_Ptr& edge) { return IsConstantBit(edge, '1'); }
+
+bool ReadsSameBits(const Vyk_Edge_Ptr& first, const Vyk_Edge_Ptr& second) {
+    if (!first || !second) return false;
+    const Vyk_Edge_Ptr a = TraceThroughConversions(first);
+    const Vyk_Edge_Ptr b = TraceThroughConversions(second);
+    if (a == b) return true;
+    auto* sliceA = dynamic_cast<Vyk_HdlOperator::Slice*>(SoleDriver(a));
+    auto* sliceB = dynamic_cast<Vyk_HdlOperator::Slice*>(SoleDriver(b));
+    if (sliceA && sliceB)
+        return sliceA->GetBase() && sliceA->GetBase() == sliceB->GetBase() && sliceA->GetLeft() == sliceB->GetLeft() &&
+               sliceA->GetRight() == sliceB->GetRight();
+    auto* indexA = dynamic_cast<Vyk_HdlOperator::Index*>(SoleDriver(a));
+    auto* indexB = dynamic_cast<Vyk_HdlOperator::Index*>(SoleDriver(b));
+    return indexA && indexB && indexA->GetInputEdge(0) && indexA->GetInputEdge(0) == indexB->GetInputEdge(0) &&
+           indexA->GetIndex() == indexB->GetIndex();
 }
 
 Vyk_RamPort::Vyk_RamPort(Vyk_Node* element, bool isWriteElement) : node(element), isWrite(isWriteElement) {
@@ -108,10 +143,21 @@ void Vyk_RamPort::SplitEnableFromWriteEnable() {
     const Vyk_Edge_Ptr selector = mux->GetInputEdge(mux->GetNbInputs());
     const bool zeroOnInput0 = IsConstantZero(input0);
     if (!zeroOnInput0 && !IsConstantZero(input1)) return;
+    if (IsConstantOne(zeroOnInput0 ? input1 : input0)) return TakeSelectorAsWriteEnable(selector, !zeroOnInput0);
     enablePolarity = POL_HIGH;
     enable = TraceThroughInverters(selector, enablePolarity);
     writeEnable = TraceThroughInverters(zeroOnInput0 ? input1 : input0, writeEnablePolarity);
     if (!zeroOnInput0) enablePolarity = TogglePolarity(enablePolarity);
+}
+
+// "sel ? '1' : '0'", how a front end writes "if (sel)", is the write
+// enable sel itself (its inverse for "sel ? '0' : '1'"): no RAM enable
+// stands in front of it. Read as RAM enable sel with a write enable '1',
+// such a write would look gated where it is not, and the rules that join
+// a write under a condition to the writes under its inverse would miss it.
+void Vyk_RamPort::TakeSelectorAsWriteEnable(const Vyk_Edge_Ptr& selector, bool inverted) {
+    writeEnablePolarity = inverted ? POL_LOW : POL_HIGH;
+    writeEnable = TraceThroughInverters(selector, writeEnablePolarity);
 }
 
 void Vyk_RamPort::ReadConstantAddress() {

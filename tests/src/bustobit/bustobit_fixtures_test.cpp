@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, BusToBitFixture,
 // one error per node and nothing else.
 std::vector<std::string> InferredDesigns() {
     std::vector<std::string> paths = Vyk_FixtureFiles(std::string(EXAMPLES_DIR));
-    for (const char* folder : {"factorization", "inference", "logic", "memory", "patterns", "simplif"}) {
+    for (const char* folder : {"factorization", "inference", "logic", "memory", "memory/ram", "patterns", "simplif"}) {
         const std::vector<std::string> more = Vyk_FixtureFiles(SourceDir() + "/tests/src/" + folder + "/fixtures");
         paths.insert(paths.end(), more.begin(), more.end());
     }

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -483,6 +484,16 @@ TEST_F(DriverInProcess, AnInternalErrorIsStatusThreeAndStillWritesTheNetlist) {
     ASSERT_EQ(messages.records().size(), 1u);
     EXPECT_TRUE(Port::IsInternalError(messages.records()[0]));
     EXPECT_EQ(Vyk_RunInferDriver(args, ReportDesignError), 0);
+}
+
+void RunOutOfMemory(Vyk_Graph&) { throw std::bad_alloc(); }
+
+// Running out of memory is no fault of the input: the run could not finish,
+// so nothing is written and the status is that of an internal error.
+TEST_F(DriverInProcess, OutOfMemoryIsStatusThreeAndWritesNothing) {
+    const std::vector<std::string> args = {"--no-defaults", Example("adder.vnl"), "-o", Path("out.vnl")};
+    EXPECT_EQ(Vyk_RunInferDriver(args, RunOutOfMemory), 3);
+    EXPECT_FALSE(Exists(Path("out.vnl")));
 }
 
 // A default reaches every signal of every block that lacks the property, on

@@ -150,6 +150,18 @@ TEST_F(BitLevelDriver, ARefusedDesignIsStatusTwoAndNothingIsWritten) {
     EXPECT_NE(access(out.c_str(), F_OK), 0);
 }
 
+// Memories that hold initial contents and no writer, read by words and
+// whole: read-only RAMs at bit level too, the whole readers still seeing
+// the contents.
+TEST_F(BitLevelDriver, MemoriesOfContentsReadWholeKeepThemAsBits) {
+    const std::string fixture =
+        std::string(EXAMPLES_DIR) + "/../tests/src/memory/ram/fixtures/contents_read_whole.vnl";
+    const std::string out = Path("contents.vnl");
+    ASSERT_EQ(Run(VYKINFER_PATH, "--bit-level '" + fixture + "' -o '" + out + "'"), 0) << ReadWhole(Path("stdout"));
+    EXPECT_NE(ReadWhole(out).find("isrom=\"yes\""), std::string::npos);
+    EXPECT_EQ(Run(VYKEQUIV_PATH, "'" + fixture + "' '" + out + "'"), 0) << ReadWhole(Path("stdout"));
+}
+
 }  // namespace
 
 #endif
