@@ -288,6 +288,7 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
         {{F::WideAddresses}, has("unsigned(63 downto 0)"), "a 64-bit address"},
         {{F::ByteLaneWrites}, FrontEndLaneEnable, "a lane enable 'wen[k] ? 1 : 0'"},
         {{F::ByteLaneWrites}, FlattenedWordAddress, "a flattened lane word address"},
+        {{F::SelfSums}, has("port out oself"), "a signal added to itself"},
         {{F::WriteEnableMux, F::Mux, F::ClockEnable, F::SyncReset, F::StateMachines, F::RomTables, F::WideMux,
           F::MultidrivenControls},
          has("MuxCompact[selectors=2] ("),
@@ -354,11 +355,6 @@ const OpenSeed kOpenSeeds[] = {
     {200, 24,
      "a register's clock enable is a bit of a four-selector multiplexer of six inputs, whose index past its "
      "inputs reads unknown as the design runs: the class of seed 76"},
-    {20043, 120,
-     "the RTL cleaning leaves a slice outside its base signal type for one step (a graph check after the "
-     "step fails), and a subtraction and an addition shared under a multiplexer whose selector starts "
-     "unknown read unknown where the original multiplexer keeps the bits both agree on (the class of seed "
-     "182)"},
 };
 
 const OpenSeed* FindOpenSeed(uint32_t seed, int operators) {
@@ -368,10 +364,12 @@ const OpenSeed* FindOpenSeed(uint32_t seed, int operators) {
 }
 
 // Checks count netlists from seed first with the features: each through the
-// flow must keep what it computes. Failing netlists go to out when given.
-// With the CI features, the open seeds must still fail.
+// flow must keep what it computes (and, with checkEveryStep, leave a graph
+// the flow's graph checks accept after every step). Failing netlists go to
+// out when given. With the CI features, the open seeds must still fail.
 void CheckSeeds(uint32_t first, long count, int operators, const Vyk_RandomFeatures& features, const std::string& out,
-                long chainLength = EnvNumber("VYK_RANDOM_CHAIN", 20000), bool bitLevel = false) {
+                bool checkEveryStep = false, long chainLength = EnvNumber("VYK_RANDOM_CHAIN", 20000),
+                bool bitLevel = false) {
     const bool ciFeatures = features.ToString() == Vyk_RandomFeaturesForCi().ToString();
     std::map<std::string, int> outcomes;
     long compared = 0;
@@ -383,6 +381,7 @@ void CheckSeeds(uint32_t first, long count, int operators, const Vyk_RandomFeatu
         const std::string text = Vyk_GenerateRandomNetlist(options);
         if (!out.empty()) std::ofstream(out + "/current.vnl") << text;
         Vyk_FlowCheckOptions check;
+        check.checkEveryStep = checkEveryStep;
         check.bitLevel = bitLevel;
         const Vyk_FlowCheckResult result = Vyk_CheckThroughFlow(text, check);
         const OpenSeed* open = ciFeatures && !bitLevel ? FindOpenSeed(options.seed, operators) : nullptr;
@@ -404,13 +403,14 @@ void CheckSeeds(uint32_t first, long count, int operators, const Vyk_RandomFeatu
     EXPECT_GT(compared, 0);
 }
 
-// The seeds CI checks: 500 netlists, about 25 s in the dev build.
+// The seeds CI checks: 500 netlists, about 25 s in the dev build, with the
+// graph checks after every step.
 TEST(RandomNetlist, FlowKeepsWhatRandomNetlistsCompute) {
     Vyk_RandomFeatures features = Vyk_RandomFeaturesForCi();
     std::string error;
     ASSERT_TRUE(features.Apply(EnvText("VYK_RANDOM_FEATURES"), &error)) << error;
     CheckSeeds(static_cast<uint32_t>(EnvNumber("VYK_RANDOM_SEED", 1)), EnvNumber("VYK_RANDOM_COUNT", 500),
-               static_cast<int>(EnvNumber("VYK_RANDOM_OPERATORS", 24)), features, EnvText("VYK_RANDOM_OUT"));
+               static_cast<int>(EnvNumber("VYK_RANDOM_OPERATORS", 24)), features, EnvText("VYK_RANDOM_OUT"), true);
 }
 
 // Fewer, larger netlists: more operators meet each memory and register, so
@@ -428,7 +428,8 @@ Vyk_RandomFeatures BitLevelFeatures() {
     Vyk_RandomFeatures features = Vyk_RandomFeaturesForCi();
     for (F refused : {F::BitNames, F::Memories, F::DeepMemories, F::MemoryInstances, F::ByteLaneWrites, F::TwoWritePorts,
                       F::MemoryBounds, F::WideAddresses, F::WriteEnableMux, F::VariableMemories, F::WholeMemoryReads,
-                      F::LevelMemoryWrites, F::RepeatedMemoryWrites, F::MemoryContents, F::UnknownMemoryWrites})
+                      F::LevelMemoryWrites, F::RepeatedMemoryWrites, F::MemoryContents, F::UnknownMemoryWrites,
+                      F::ClearAtConstantAddress})
         features.Set(refused, false);
     return features;
 }
@@ -442,7 +443,7 @@ TEST(RandomNetlist, BitLevelKeepsWhatRandomNetlistsCompute) {
     ASSERT_TRUE(features.Apply(EnvText("VYK_RANDOM_FEATURES"), &error)) << error;
     CheckSeeds(static_cast<uint32_t>(EnvNumber("VYK_RANDOM_SEED", 1)), EnvNumber("VYK_RANDOM_BIT_COUNT", 200),
                static_cast<int>(EnvNumber("VYK_RANDOM_OPERATORS", 24)), features, EnvText("VYK_RANDOM_OUT"),
-               EnvNumber("VYK_RANDOM_CHAIN", 20000), true);
+               false, EnvNumber("VYK_RANDOM_CHAIN", 20000), true);
 }
 
 // A chain of thousands of operators on top of the other features, in a
@@ -450,7 +451,7 @@ TEST(RandomNetlist, BitLevelKeepsWhatRandomNetlistsCompute) {
 TEST(RandomNetlist, FlowKeepsWhatDeepChainsCompute) {
     Vyk_RandomFeatures features = Vyk_RandomFeaturesForCi();
     for (Vyk_RandomFeature own : Vyk_RandomOwnTestFeatures()) features.Set(own, true);
-    CheckSeeds(30001, 2, 24, features, EnvText("VYK_RANDOM_OUT"), 3000);
+    CheckSeeds(30001, 2, 24, features, EnvText("VYK_RANDOM_OUT"), false, 3000);
 }
 
 }  // namespace

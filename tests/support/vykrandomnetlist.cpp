@@ -29,6 +29,7 @@ const char* const kFeatureNames[] = {
     "ByteLaneWrites", "TwoWritePorts", "MemoryBounds",  "WideAddresses",   "WriteEnableMux",
     "VariableMemories", "WholeMemoryReads", "NotStateConditions", "IntegerFsmOutputs",
     "ClearAtConstantAddress",
+    "SelfSums",
     "ZSignExtension", "ConstantBesideTristate", "KeptConstants", "KeptBitNames"};
 static_assert(sizeof kFeatureNames / sizeof kFeatureNames[0] == static_cast<size_t>(Vyk_RandomFeature::Count),
               "one name per feature");
@@ -139,6 +140,7 @@ private:
     void DeepChain();
     void StateMachine();
     void Outputs();
+    void SelfSum();
 
     // Selection, names and the shapes beside the plain operators.
     std::string SignalName();
@@ -1145,6 +1147,33 @@ void RandomNetlistBuilder::Outputs() {
     }
 }
 
+// x + x, which the adder trees turn into a shift, and now and then its
+// wrap by a Mod of a power of two, which becomes the low bits: both take
+// bits of an integer operand. Made last, on a port of its own, so that the
+// rest of a seed's netlist stays as it was.
+void RandomNetlistBuilder::SelfSum() {
+    if (!Has(F::SelfSums) || !Chance(50)) return;
+    std::vector<GenSignal> integers, wide;
+    for (const GenSignal& s : m_pool) {
+        if (s.type.kind == GenType::INTEGER) integers.push_back(s);
+        if (s.type.kind != GenType::WORDS && s.type.width > 1) wide.push_back(s);
+    }
+    const std::vector<GenSignal>& from = integers.empty() ? wide : integers;
+    if (from.empty()) return;
+    const GenSignal a = from[static_cast<size_t>(Pick(static_cast<int>(from.size())))];
+    GenSignal sum = Declare(a.type);
+    Op("Plus2", {a.name, a.name}, sum);
+    if (Chance(50)) {
+        const int w = a.type.width;
+        std::string bits(static_cast<size_t>(w), '0');
+        bits[static_cast<size_t>(w - 1 - Pick(w - (a.type.sign == 1 ? 1 : 0)))] = '1';
+        const GenSignal wrapped = Declare(a.type);
+        Op("Mod", {sum.name, Const(a.type, bits).name}, wrapped);
+        sum = wrapped;
+    }
+    m_ports.push_back("  port out oself : " + sum.type.Text() + " on " + sum.name);
+}
+
 // o<index>, or for a bit now and then the name of a bit of a bus port
 // written before ("o2<1>" beside o2).
 std::string RandomNetlistBuilder::OutputName(const GenSignal& s, int index, const std::vector<GenSignal>& written) {
@@ -1303,6 +1332,7 @@ std::string RandomNetlistBuilder::Build() {
     DeepChain();
     StateMachine();
     Outputs();
+    SelfSum();
     ReleasedAndKeptShapes();
 
     std::ostringstream text;

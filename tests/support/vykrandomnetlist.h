@@ -101,6 +101,7 @@ enum class Vyk_RandomFeature : int {
     NotStateConditions,  // state machine transitions on a condition through a Not
     IntegerFsmOutputs,   // state machine outputs and conditions of integer type
     ClearAtConstantAddress,  // a FIFO write at a constant address under clear, else at the pointer
+    SelfSums,            // a signal (an integer where there is one) added to itself, wrapped by a Mod of 2^k
     // Released bits and constants beside other drivers.
     ZSignExtension,    // a widening of a signed bus whose sign bit may be 'Z' (a tristate bus, a constant)
     ConstantBesideTristate,  // a constant (directly, concatenated, zero-extended) on a tristate bus, or two constants
