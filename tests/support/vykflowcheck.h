@@ -22,7 +22,8 @@ struct Vyk_FlowCheckResult {
         NOT_COMPARABLE,  // ports lost or changed
         NOT_EQUIVALENT,
         EXCEPTION,       // anything else thrown out of the flow
-        STEP_CHECK       // a step left a graph the flow's graph checks reject
+        STEP_CHECK,      // a step left a graph the flow's graph checks reject
+        NO_BIT_LEVEL     // at bit level: inference left nodes without a bit-level form (refused whole)
     };
     Outcome outcome = PASSED;
     // The first error, the reader's located error, or the first difference.
@@ -36,7 +37,8 @@ struct Vyk_FlowCheckResult {
     // random netlists).
     bool unknownMadeAsItRuns = false;
 
-    bool Passed() const { return outcome == PASSED; }
+    // Passed, or refused whole at bit level for what has no bit-level form.
+    bool Passed() const { return outcome == PASSED || outcome == NO_BIT_LEVEL; }
     std::string ToString() const;
 };
 
@@ -49,6 +51,9 @@ struct Vyk_FlowCheckOptions {
     int cycles = 64;
     uint32_t seed = 1;
     bool checkEveryStep = false;
+    // Converts the inferred netlist to bit level before writing it
+    // (vykinfer --bit-level).
+    bool bitLevel = false;
 };
 
 Vyk_FlowCheckResult Vyk_CheckThroughFlow(const std::string& text,

@@ -104,6 +104,11 @@ enum class Vyk_RandomFeature : int {
     SelfSums,            // a signal (an integer where there is one) added to itself, wrapped by a Mod of 2^k
     ZMultiplexers,       // multiplexers that may pass a 'Z': over two 'Z' constants, an encoder over them,
                          // reading a tristate bus, across block ports; mux_extract "no" on some
+    // Released bits and constants beside other drivers.
+    ZSignExtension,    // a widening of a signed bus whose sign bit may be 'Z' (a tristate bus, a constant)
+    ConstantBesideTristate,  // a constant (directly, concatenated, zero-extended) on a tristate bus, or two constants
+    KeptConstants,     // a kept constant bus with 'Z' bits, read or not
+    KeptBitNames,      // a kept one-bit signal named like the bit of a bus ("s3<1>_q")
     Count
 };
 
