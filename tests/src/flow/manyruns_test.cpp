@@ -86,8 +86,8 @@ private:
 // Designs that make names: multiplexer and RAM macro blocks, the tristate
 // macro blocks, registers and latches renamed aside while they are
 // rebuilt, a state machine.
-const char* const kNamingExamples[] = {"multiplexer.vnl", "ram.vnl",     "rom.vnl",     "tristate.vnl",
-                                       "latch.vnl",       "counter.vnl", "fsm.vnl",     "case_and_if_chain.vnl",
+const char* const kNamingExamples[] = {"multiplexer.vnl",     "ram.vnl",     "rom.vnl", "tristate.vnl",
+                                       "latch.vnl",           "counter.vnl", "fsm.vnl", "case_and_if_chain.vnl",
                                        "resource_sharing.vnl"};
 
 TEST_F(ManyRunsTest, ADesignRunAgainGivesTheSameText) {
@@ -134,6 +134,9 @@ struct ParameterRun {
     bool holds;
 };
 
+const char* const kChains = "tests/src/logic/mux/fixtures/collapse_chain.vnl";
+const char* const kGuardMarked = "signal y_y : array(3 downto 0) {mux_extract=\"no\"}";
+
 const ParameterRun kParameterRuns[] = {
     // Multiplexer inference: read at the first multiplexer of a run.
     {"size_min_to_infer_mux", 16, "examples/multiplexer.vnl", "inst Mmux_y ", false},
@@ -145,9 +148,9 @@ const ParameterRun kParameterRuns[] = {
     {"fsm_max_paths", 1, "examples/fsm.vnl", " MFsm ", false},
     // Multiplexer chain collapsing: read when the step sets are built; a
     // limit of 2 keeps the chain on y apart, and its guard unmarked.
-    {"max_mux_inputs_collapse", 2, "tests/src/logic/mux/fixtures/collapse_chain.vnl", "signal y_y : array(3 downto 0) {mux_extract=\"no\"}", false},
-    {"max_mux_inputs_collapse", kUnset, "tests/src/logic/mux/fixtures/collapse_chain.vnl", "signal y_y : array(3 downto 0) {mux_extract=\"no\"}", true},
-    {"max_mux_inputs_collapse", 2, "tests/src/logic/mux/fixtures/collapse_chain.vnl", "signal y_y : array(3 downto 0) {mux_extract=\"no\"}", false},
+    {"max_mux_inputs_collapse", 2, kChains, kGuardMarked, false},
+    {"max_mux_inputs_collapse", kUnset, kChains, kGuardMarked, true},
+    {"max_mux_inputs_collapse", 2, kChains, kGuardMarked, false},
 };
 
 TEST_F(ManyRunsTest, EachFlowSeesItsOwnParameters) {
