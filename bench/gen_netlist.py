@@ -21,6 +21,9 @@ Shapes (SIZE counts operators, except where noted):
          shared into one adder (SIZE counts adders)
   sharechain SIZE adders under a chain of 2-to-1 multiplexers, each on its
          own select, which resource sharing merges one link at a time
+  sharealt SIZE adders under a chain of 2-to-1 multiplexers whose operands
+         alternate between two inputs, each with its own constant
+         (a + 0, b + 1, a + 2, b + 3, ...)
   wideline one exclusive OR of SIZE distinct input bits: a netlist line
          of SIZE inputs
   copies one concatenation of SIZE copies of one input bit
@@ -208,6 +211,23 @@ def sharechain(size, out):
     out.write("end\n")
 
 
+def sharealt(size, out):
+    adders = max(2, size)
+    width = max(8, adders.bit_length())
+    bus = "unsigned(%d downto 0)" % (width - 1)
+    out.write("top block sharealt\n  port in a : %s\n  port in b : %s\n" % (bus, bus))
+    for i in range(1, adders):
+        out.write("  port in k%d : bit\n" % i)
+    out.write("  port out y : %s on m%d\n" % (bus, adders - 1))
+    for i in range(adders):
+        out.write('  op c%d Const["%s"] -> c%d\n' % (i, format(i, "0%db" % width), i))
+        out.write("  op add%d Plus2 (%s, c%d) -> w%d\n" % (i, "b" if i % 2 else "a", i, i))
+    out.write("  op first Buffer (w0) -> m0\n")
+    for i in range(1, adders):
+        out.write("  op mux%d MuxCompact[selectors=1] (m%d, w%d, k%d) -> m%d\n" % (i, i - 1, i, i, i))
+    out.write("end\n")
+
+
 def wideline(size, out):
     out.write("top block wideline\n")
     for i in range(size):
@@ -226,7 +246,7 @@ def copies(size, out):
 
 SHAPES = {"chain": chain, "deep": deep, "wide": wide, "mix": mix,
           "muxmix": muxmix, "case": case, "regs": regs, "defs": defs,
-          "share": share, "sharechain": sharechain, "wideline": wideline,
+          "share": share, "sharechain": sharechain, "sharealt": sharealt, "wideline": wideline,
           "copies": copies}
 
 

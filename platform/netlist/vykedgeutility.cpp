@@ -152,11 +152,9 @@ private:
     bool m_lookThrough;
 };
 
-// Bounds, in the signal's own index space, of the elements at the positions
-// first..last from the left bound.
-Vyk_Edge_Ptr SliceOfPositions(const Vyk_Edge_Ptr& edge, const Vyk_HdlType& type, long first, long last, bool flag) {
-    return Vyk_HdlOperator::Slice::Create(edge, type.GetIndexAtPosition(first), type.GetIndexAtPosition(last),
-                                          edge->GetSourceInfo(), flag);
+// The elements at the positions first..last from the left bound.
+Vyk_Edge_Ptr SliceOfPositions(const Vyk_Edge_Ptr& edge, long first, long last, bool flag) {
+    return Vyk_HdlOperator::Slice::CreateOfPositions(edge, first, last, edge->GetSourceInfo(), flag);
 }
 
 Vyk_Edge_Ptr Narrow(const Vyk_Edge_Ptr& edge, const Vyk_HdlType& from, const Vyk_HdlType& to, bool flag, int sign) {
@@ -165,7 +163,7 @@ Vyk_Edge_Ptr Narrow(const Vyk_Edge_Ptr& edge, const Vyk_HdlType& from, const Vyk
     if (to.IsScalar())
         return Vyk_HdlOperator::Index::Create(edge, from.GetIndexAtPosition(fromWidth - 1), edge->GetSourceInfo(),
                                               flag, false);
-    Vyk_Edge_Ptr low = SliceOfPositions(edge, from, fromWidth - toWidth, fromWidth - 1, flag);
+    Vyk_Edge_Ptr low = SliceOfPositions(edge, fromWidth - toWidth, fromWidth - 1, flag);
     return low ? Vyk_Edge_Utility::ConvertToType(low, to, flag, sign) : low;
 }
 
@@ -202,7 +200,7 @@ std::vector<Vyk_Edge_Ptr> SliceIntoPieces(const Vyk_Edge_Ptr& edge, const Vyk_Hd
     const long count = type.GetArrayNbElemStatic();
     for (long first = 0; first < count; first += elementsPerPiece) {
         const long last = std::min(first + elementsPerPiece, count) - 1;
-        Vyk_Edge_Ptr piece = SliceOfPositions(edge, type, first, last, false);
+        Vyk_Edge_Ptr piece = SliceOfPositions(edge, first, last, false);
         if (!piece) return {};
         pieces.push_back(piece);
     }

@@ -301,6 +301,12 @@ class Slice : public Base {
 public:
     static Vyk_Edge_Ptr Create(const Vyk_Edge_Ptr& base, long left, long right, const Vyk_SourceInfo::Pointer& src,
                                bool flag = false);
+    // The elements at the positions first..last from the base's left bound.
+    // The flow's graph check takes only an array as a slice's base: an
+    // integer is first brought to the bit vector of its width and sign by
+    // a new Conv_Buffer.
+    static Vyk_Edge_Ptr CreateOfPositions(const Vyk_Edge_Ptr& base, long first, long last,
+                                          const Vyk_SourceInfo::Pointer& src, bool flag = false);
     int GetOperatorKind() const override { return KIND_SLICE; }
     Vyk_Edge_Ptr GetBase() const { return GetInputEdge(0); }
     Vyk_Port* GetBasePort() const { return GetInputPort(0); }

@@ -211,8 +211,7 @@ bool Mod::Reduce(Vyk_Edge_Ptr& result, OpSet&, bool, int mode, const Vyk_HdlType
     const long dividendWidth = dividendType.GetCardinalityStatic();
     Vyk_Edge_Ptr lowBits = dividend;
     if (low < dividendWidth) {
-        lowBits = Slice::Create(dividend, dividendType.GetIndexAtPosition(dividendWidth - low),
-                                dividendType.GetIndexAtPosition(dividendWidth - 1), GetSourceInfo());
+        lowBits = Slice::CreateOfPositions(dividend, dividendWidth - low, dividendWidth - 1, GetSourceInfo());
         if (!lowBits) return false;
     }
     const long extension = std::max(0L, low - dividendWidth);

@@ -59,7 +59,7 @@ Vyk_Edge_Ptr PartOf(const Vyk_Edge_Ptr& edge, const BitRange& range, bool create
         if (first != last) return Vyk_Edge_Ptr();
         return Index::Create(edge, type.GetIndexAtPosition(first), src, false, false);
     }
-    return Slice::Create(edge, type.GetIndexAtPosition(first), type.GetIndexAtPosition(last), src, false);
+    return Slice::CreateOfPositions(edge, first, last, src, false);
 }
 
 // The same bits taken further up: from the input of the concatenation that
@@ -187,6 +187,18 @@ Vyk_Edge_Ptr Slice::Create(const Vyk_Edge_Ptr& base, long left, long right, cons
     op->m_left = left;
     op->m_right = right;
     return Build(block, op, {{"base", base, baseType}}, type, src, flag);
+}
+
+Vyk_Edge_Ptr Slice::CreateOfPositions(const Vyk_Edge_Ptr& base, long first, long last,
+                                      const Vyk_SourceInfo::Pointer& src, bool flag) {
+    const Vyk_HdlType baseType = TypeOf(base);
+    Vyk_Edge_Ptr bits = base;
+    if (baseType.GetType() == Vyk_HdlType::INTEGER)
+        bits = Conv_Buffer::Create(base, Vyk_HdlType::BitVector(baseType.GetCardinalityStatic(), baseType.GetSign()),
+                                   src, flag);
+    if (!bits) return bits;
+    const Vyk_HdlType bitsType = TypeOf(bits);
+    return Create(bits, bitsType.GetIndexAtPosition(first), bitsType.GetIndexAtPosition(last), src, flag);
 }
 
 std::string Slice::DescribeParameters() const {

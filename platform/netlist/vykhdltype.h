@@ -17,6 +17,9 @@ public:
     enum Kind { NONE = 0, BIT = 1, BOOLEAN = 2, ARRAY = 3, INTEGER = 4 };
     enum RangeType { ASCENDING = 1, DESCENDING = 2 };
     enum Sign { NO_SIGN = 0, SIGNED = 1, UNSIGNED = 2 };
+    // The most bits a type has: the netlist text reads and writes none
+    // wider, and the flow builds no signal or port wider.
+    static constexpr long kMaxBits = 1L << 24;
 
     Vyk_HdlType() = default;
     // A one-dimensional array of bits.

@@ -50,6 +50,8 @@ Vyk_PatternErrorCode Vyk_CollapseXorExpander::IsOk() {
     const Vyk_MacroXor* xor2 = XorOf(second);
     if (!xor1 || !xor2) return Vyk_PatternErrorCode(false, "");
     if (xor1->GetWidth() != xor2->GetWidth()) return Vyk_PatternErrorCode(false, "XOR nodes do not have the same width.");
+    if ((long(xor1->GetSize()) + xor2->GetSize() - 1) * xor1->GetWidth() > Vyk_HdlType::kMaxBits)
+        return Vyk_PatternErrorCode(false, "The merged XOR would be wider than a port may be.");
 
     const Vyk_Edge_Ptr result = PortSignal(first, *xor1, Vyk_MacroXor::PORT_OUT);
     if (!PortSignal(first, *xor1, Vyk_MacroXor::PORT_IN) || !result || !PortSignal(second, *xor2, Vyk_MacroXor::PORT_OUT))

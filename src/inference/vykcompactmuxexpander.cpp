@@ -293,7 +293,10 @@ Vyk_Macro* Vyk_CompactMuxExpander::SharedMacro(Vyk_Graph* graph, int64_t key, Vy
 }
 
 bool Vyk_CompactMuxExpander::Generate() {
-    auto* mux = dynamic_cast<Op::MuxCompact*>(m_root->GetNode());
+    return ExpandMux(dynamic_cast<Op::MuxCompact*>(m_root->GetNode()), m_display);
+}
+
+bool Vyk_CompactMuxExpander::ExpandMux(Op::MuxCompact* mux, bool display) {
     Vyk_HierBlock* block = mux ? mux->GetBlock() : nullptr;
     Vyk_Graph* graph = block ? block->GetGraph() : nullptr;
     const Vyk_Edge_Ptr output = mux ? mux->GetOutput() : Vyk_Edge_Ptr();
@@ -357,7 +360,7 @@ bool Vyk_CompactMuxExpander::Generate() {
         macroBlock->AttachObj(source.Clone(), Vyk_SourceInfo::OBJ_ID, true);
         inst->AttachObj(source.Clone(), Vyk_SourceInfo::OBJ_ID, true);
     }
-    if (m_display && macro->GetMuxTree()) macro->GetMuxTree()->Print(inst);
+    if (display && macro->GetMuxTree()) macro->GetMuxTree()->Print(inst);
     if (count > 2)
         Vyk_MacroInstanceGen::Report(new Vyk_MuxPrintObj(0, block->GetName(), Vyk_MacroInstanceGen::LineOf(source),
                                                          output->GetName(), static_cast<int>(width), count));

@@ -28,6 +28,10 @@ public:
     bool Generate() override;
     bool GetDisplay() const { return m_display; }
 
+    // Replaces the multiplexer by a multiplexer macro instance, accepted or
+    // not; display prints the selection tree. False when it has no block,
+    // graph or output, or an open input.
+    static bool ExpandMux(Vyk_HdlOperator::MuxCompact* mux, bool display);
     // The acceptance test, also used without an expander.
     static Vyk_PatternErrorCode CheckMux(Vyk_HdlOperator::MuxCompact* mux);
     // Forgets the parameters CheckMux keeps, so that the next call reads
@@ -62,7 +66,7 @@ public:
     static int64_t CacheKey(int count, int selectors, long width, int style);
 
 private:
-    Vyk_Macro* SharedMacro(Vyk_Graph* graph, int64_t key, Vyk_Macro* fresh);
+    static Vyk_Macro* SharedMacro(Vyk_Graph* graph, int64_t key, Vyk_Macro* fresh);
 
     Vyk_AnaPatternNode<Vyk_HdlOperator::MuxCompact>* m_root;
     bool m_display;

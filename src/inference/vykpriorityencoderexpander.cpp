@@ -29,6 +29,10 @@ Vyk_PatternErrorCode Vyk_PriorityEncoderExpander::IsOk() {
     // would have no bit. The lowering turns it into a plain connection.
     if (encoder->GetNbInputs() < 2 || encoder->GetNbSelectors() < encoder->GetNbInputs())
         return Vyk_PatternErrorCode(false, "The encoder has fewer than two inputs");
+    // The macro takes the words side by side on one port; the lowering
+    // makes a chain of multiplexers, whose macros take a word per port.
+    if (long(encoder->GetNbInputs()) * Vyk_HdlType::WidthOf(output) > Vyk_HdlType::kMaxBits)
+        return Vyk_PatternErrorCode(false, "The encoder's words together are wider than a port may be");
     return VykExtractProperty::Check(output, "priority_extract", "PRIORITY_EXTRACT");
 }
 

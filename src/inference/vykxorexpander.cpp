@@ -43,6 +43,11 @@ Vyk_PatternErrorCode Vyk_XorExpander<Op>::IsOk() {
     if (!output) return Vyk_PatternErrorCode(false, "");
     if (Refuses(output.get(), "do_not_infer") || Refuses(output.get(), "LUT_MAP"))
         return Vyk_PatternErrorCode(false, "");
+    // The macro takes the operands side by side on one port; past the
+    // widest type the XOR is left to the lowering, operand by operand.
+    long bits = 0;
+    for (const Vyk_Edge_Ptr& input : op->GetInputEdges()) bits += Vyk_HdlType::WidthOf(input);
+    if (bits > Vyk_HdlType::kMaxBits) return Vyk_PatternErrorCode(false, "The operands together are wider than a port may be");
     return Vyk_PatternErrorCode(true, "");
 }
 

@@ -60,11 +60,11 @@ int KeptParam(const char* name, int& cache, int negativeValue) {
     return cache;
 }
 
-// Any character but '0', '1' and 'Z' reads as an unknown bit: a control
-// value may take it as either value, whichever way the constant was
-// written. A 'Z' is a value the register holds, no don't-care: loading it
-// is no reset.
-bool ReadsUnknown(char bit) { return bit != '0' && bit != '1' && bit != 'Z' && bit != 'z'; }
+// Any character but '0' and '1' reads as an unknown bit: a control value
+// may take it as either value, whichever way the constant was written. A
+// 'Z' too: a register cannot hold a high impedance, so what it loads there
+// reads unknown.
+bool ReadsUnknown(char bit) { return bit != '0' && bit != '1'; }
 
 // The bit text of a constant signal.
 bool ConstantText(const Vyk_Edge_Ptr& signal, std::string& text) {

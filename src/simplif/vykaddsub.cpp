@@ -418,9 +418,7 @@ Vyk_Edge_Ptr ExpressionRun::ShiftLeftEdge(const Vyk_Edge_Ptr& edge, long amount)
     const Vyk_HdlType zeroType = Vyk_HdlType::BitVector(amount, Vyk_HdlType::NO_SIGN, direction);
     const Vyk_Edge_Ptr zeros = Hold(Vyk_HdlOperator::Const::Create(
         Vyk_HdlConst(std::string(static_cast<size_t>(amount), '0'), zeroType), m_source, m_block));
-    const long from = wideType.GetIndexAtPosition(amount);
-    const Vyk_Edge_Ptr low =
-        Hold(Vyk_HdlOperator::Slice::Create(wide, from, wideType.GetArrayRightStatic(), m_source, false));
+    const Vyk_Edge_Ptr low = Hold(Vyk_HdlOperator::Slice::CreateOfPositions(wide, amount, m_width - 1, m_source, false));
     if (!zeros || !low) return Vyk_Edge_Ptr();
     return Hold(Vyk_HdlOperator::Aggregate::Create({low, zeros}, wideType, m_source, false));
 }

@@ -1,5 +1,6 @@
 #include "simplif/vykcompactslicekey.h"
 
+#include "memory/ram/vykramutil_ramport.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
 #include "port/vykmsg.h"
@@ -63,8 +64,8 @@ MemoryElement* Vyk_CompactSliceElement::GetElement() const {
 
 Vyk_CompactSliceKey::Vyk_CompactSliceKey(const Vyk_Edge_Ptr& address, uint32_t mask, MemoryElement* element) {
     if ((mask & KEY_ADDRESS) && address) {
-        addressParts.push_back(address);
-        addressName = "/" + address->GetName();
+        addressParts.push_back(TraceThroughConversions(address));
+        addressName = "/" + addressParts.back()->GetName();
     }
     Build(mask, element);
 }
@@ -78,8 +79,10 @@ void Vyk_CompactSliceKey::SetAddressParts(const Aggregate* aggregate) {
     addressParts.clear();
     addressName.clear();
     if (!aggregate || aggregate->GetNbInputs() < 2) return;
+    // A flattened design reads one address through a conversion of its own
+    // per port: the parts are the bits the conversions carry.
     for (int i = 0; i + 1 < aggregate->GetNbInputs(); ++i) {
-        const Vyk_Edge_Ptr part = aggregate->GetInput(i);
+        const Vyk_Edge_Ptr part = TraceThroughConversions(aggregate->GetInput(i));
         addressParts.push_back(part);
         addressName += "/" + (part ? part->GetName() : std::string());
     }

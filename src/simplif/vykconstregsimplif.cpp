@@ -416,8 +416,14 @@ const char* const kLoopRevision = "$Revision: 1.1 $";
 bool IsUniform(const std::string& text, char c) {
     if (text.empty()) return false;
     for (char ch : text)
-        if (ch != c && !(c == 'X' && ch == 'x')) return false;
+        if (ch != c) return false;
     return true;
+}
+
+// A constant with no known bit: 'X', '-', 'U', and the 'Z' a register
+// cannot keep (it reads unknown once loaded) all stand for any value.
+bool IsAllUnknown(const std::string& text) {
+    return !text.empty() && text.find_first_of("01") == std::string::npos;
 }
 
 // The widest register whose bits are tried one by one: read at the first
@@ -524,7 +530,7 @@ void SubstituteLeaves(DomFctTree* tree, const Vyk_HdlLogicOp2Tree::EdgeSet& leav
             FctTreeReplaceByConst(tree, leaf, 0);
         } else if (IsUniform(s, '1')) {
             FctTreeReplaceByConst(tree, leaf, 1);
-        } else if (IsUniform(s, 'X')) {
+        } else if (IsAllUnknown(s)) {
             FctTreeReplaceByConst(tree, leaf, v);
         } else if (!s.empty() && bit >= 0) {
             // A constant too short for the offset stays a variable.

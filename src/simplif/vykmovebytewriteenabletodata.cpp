@@ -41,10 +41,18 @@ void Vyk_MoveByteWriteEnableToData::Compact() {
             continue;
         Vyk_MemoryRange covered;
         const bool consecutive = Vyk_GetGroupDataRange(group, covered);
-        if (!consecutive || covered.GetLength() != length || covered.GetLength() == 1)
+        const bool coversWord = consecutive && covered.GetLength() == length && covered.GetLength() != 1;
+        // Lanes that cover the word under enables of their own and no RAM
+        // enable they share stay lanes: RAM inference makes them one port
+        // with a write enable per lane, as it does lanes written
+        // "wen[k] ? '1' : '0'", where each lane's enable is a RAM enable of
+        // its own. A read-modify-write would need a read at the write
+        // address, which a block RAM does not have.
+        if (!coversWord) {
             MoveAsymmetric(entry.first, group);
-        else
+        } else if (entry.first.ramEnable) {
             MoveSymmetric(entry.first, group);
+        }
     }
 }
 

@@ -1,7 +1,10 @@
 // Writes of one memory word that share a RAM enable but each have a write
 // enable of their own (a write per byte lane) become writes of the word's
 // current content, changed where each write enable says: one write of the
-// whole word when they cover it, else each write at its own address.
+// whole word when they cover it under a RAM enable they share, else each
+// write at its own address. Lanes that cover the word under their own
+// enables alone are left to RAM inference, which gives them byte-write
+// enables.
 #ifndef VYK_SIMPLIF_VYKMOVEBYTEWRITEENABLETODATA_H
 #define VYK_SIMPLIF_VYKMOVEBYTEWRITEENABLETODATA_H
 

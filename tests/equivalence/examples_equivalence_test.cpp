@@ -1,12 +1,18 @@
 // Every example netlist and every netlist fixture of the tests, under every
 // rewrite of the list below, must compute what it computed before: each
 // rewrite added to the list is checked on all of them without new test code.
+// The flow runs with the settings of the fixture's own header (# param:,
+// # text:, # switch:, # device:), and its result is also converted to bit
+// level, as vykinfer --bit-level does, and compared with the original; a
+// fixture whose inferred design keeps a node without a bit-level form says
+// why in a "# no-bit-level: REASON" line.
 // The fixtures under tests/fixtures/flow are built for the rewrites that
 // restructure a design (the graph merge, the constant bypass, the cleaning),
 // and a table below checks that those rewrites really change them.
 
 #ifdef EXAMPLES_DIR
 
+#include "bustobit/vykbustobit.h"
 #include "core/vykcleaningvisitor.h"
 #include "core/vykgraphmerge.h"
 #include "flow/vykbasicflow.h"
@@ -21,6 +27,9 @@
 #include "port/vyksessionend.h"
 #include "support/vykequivalence.h"
 #include "support/vykevaluator.h"
+#include "support/vykexpectrewrite.h"
+#include "support/vykfixturedirectives.h"
+#include "support/vykfixturesettings.h"
 #include "util/vykparam.h"
 
 #include <gtest/gtest.h>
@@ -42,14 +51,15 @@ const fs::path kFlowFixtures = kTests / "fixtures" / "flow";
 // An rtl_merge under which every block counts as small.
 const int kMergeEverything = 1000000;
 
-// The flow with rtl_merge set as given; its messages are kept off the
-// screen.
-void RunFlow(Vyk_Graph& graph, int rtlMerge) {
+// The flow with rtl_merge set as given, then the fixture's own settings;
+// its messages are kept off the screen.
+void RunFlow(Vyk_Graph& graph, int rtlMerge, const Vyk_FixtureDirectives& fixture) {
     ScopedParam merge("rtl_merge", 0);
     ParamDefSetInt("rtl_merge", rtlMerge);
     // As the driver's defaults: turning asynchronous controls into
     // synchronous ones changes when they act, which no equivalence covers.
     ScopedParam keepAsync("async_to_sync", 0);
+    const Vyk_FixtureSettings settings(fixture);
     Port::CapturingSink messages;
     Port::ScopedMsgSink sink(messages);
     Vyk_BasicFlow flow;
@@ -63,31 +73,35 @@ int MergeEveryDefinition(Vyk_Graph& graph) {
     return Vyk_GraphMerge(&graph).Execute();
 }
 
+// A rewrite of a design, given the directives of the fixture it came from.
+using FixtureRewrite = std::function<void(Vyk_Graph&, const Vyk_FixtureDirectives&)>;
+
 struct NamedRewrite {
     const char* name;
-    Vyk_GraphRewrite rewrite;
+    FixtureRewrite rewrite;
 };
 
 // The rewrites every netlist is checked under. A step set or one expander
 // joins as one more entry, like the flow's.
 const std::vector<NamedRewrite>& Rewrites() {
+    using Fixture = const Vyk_FixtureDirectives&;
     static const std::vector<NamedRewrite> rewrites = {
-        {"identity", [](Vyk_Graph&) {}},
-        {"basic_flow", [](Vyk_Graph& graph) { RunFlow(graph, 0); }},
-        {"basic_flow_rtl_merge", [](Vyk_Graph& graph) { RunFlow(graph, kMergeEverything); }},
+        {"identity", [](Vyk_Graph&, Fixture) {}},
+        {"basic_flow", [](Vyk_Graph& graph, Fixture fixture) { RunFlow(graph, 0, fixture); }},
+        {"basic_flow_rtl_merge", [](Vyk_Graph& graph, Fixture fixture) { RunFlow(graph, kMergeEverything, fixture); }},
         // Only blocks of one node merge: merged blocks inside kept ones.
-        {"basic_flow_rtl_merge_1", [](Vyk_Graph& graph) { RunFlow(graph, 1); }},
+        {"basic_flow_rtl_merge_1", [](Vyk_Graph& graph, Fixture fixture) { RunFlow(graph, 1, fixture); }},
         {"constant_bypass",
-         [](Vyk_Graph& graph) {
+         [](Vyk_Graph& graph, Fixture) {
              std::vector<Vyk_HierBlock*> walked;
              Vyk_BypassConst().Run(graph.GetTopNode(), walked);
          }},
         {"cleaning",
-         [](Vyk_Graph& graph) {
+         [](Vyk_Graph& graph, Fixture) {
              Vyk_CleaningVisitor cleaner(1, 1, 0, 0, 4, 1, 1001, false);
              graph.Accept(&cleaner);
          }},
-        {"graph_merge", [](Vyk_Graph& graph) { MergeEveryDefinition(graph); }},
+        {"graph_merge", [](Vyk_Graph& graph, Fixture) { MergeEveryDefinition(graph); }},
     };
     return rewrites;
 }
@@ -161,18 +175,101 @@ class NetlistEquivalence : public testing::TestWithParam<Case> {};
 TEST_P(NetlistEquivalence, RewriteKeepsTheFunction) {
     const Case& c = GetParam();
     const NamedRewrite& rewrite = Rewrites()[c.rewrite];
+    const Vyk_FixtureDirectives fixture = Vyk_FixtureDirectives::Load(c.file);
     if (IsFlow(rewrite) && kFlowEndsTheSession.count(fs::path(c.file).filename().string())) {
         std::unique_ptr<Vyk_Graph> graph = Reader(c.file)();
         ASSERT_TRUE(graph);
-        EXPECT_THROW(rewrite.rewrite(*graph), Vyk_SessionEnd) << c.file;
+        EXPECT_THROW(rewrite.rewrite(*graph, fixture), Vyk_SessionEnd) << c.file;
         return;
     }
-    const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::CheckRewrite(Reader(c.file), rewrite.rewrite);
+    const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::CheckRewrite(
+            Reader(c.file), [&](Vyk_Graph& graph) { rewrite.rewrite(graph, fixture); });
     EXPECT_TRUE(result.equivalent) << c.file << " under " << rewrite.name << ": " << result.ToString();
     EXPECT_GT(result.comparedBits, 0L) << c.file;
 }
 
 INSTANTIATE_TEST_SUITE_P(AllNetlists, NetlistEquivalence, testing::ValuesIn(Cases()), CaseName);
+
+// The flow with the fixture's settings, then the bit-level conversion; null
+// when the conversion refused the design (its errors in `refusal`).
+std::unique_ptr<Vyk_Graph> InferredBits(const std::string& path, const Vyk_FixtureDirectives& fixture,
+                                        std::vector<std::string>& refusal) {
+    std::unique_ptr<Vyk_Graph> graph = Reader(path)();
+    if (!graph) return graph;
+    RunFlow(*graph, 0, fixture);
+    std::unique_ptr<Vyk_Graph> bits(new Vyk_Graph);
+    Vyk_PropertyHelper::CopyProperties(bits.get(), graph.get());
+    Port::CapturingSink messages;
+    try {
+        Port::ScopedMsgSink sink(messages);
+        Vyk_BusToBitConverter(graph.get(), bits.get()).Convert();
+    } catch (const Vyk_SessionEnd&) {
+        refusal = messages.TextsAt(Port::MsgLevel::Error);
+        return nullptr;
+    }
+    return bits;
+}
+
+std::string FileName(const testing::TestParamInfo<std::string>& info) {
+    std::string name = fs::path(info.param).stem().string() + "_" + std::to_string(info.index);
+    for (char& c : name)
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+class BitLevelEquivalence : public testing::TestWithParam<std::string> {};
+
+// What vykinfer --bit-level writes computes what the fixture computes, and
+// reads back. A refusal is right only where the fixture says why.
+TEST_P(BitLevelEquivalence, InferredBitsKeepTheFunction) {
+    const std::string& file = GetParam();
+    if (kFlowEndsTheSession.count(fs::path(file).filename().string())) return;
+    const Vyk_FixtureDirectives fixture = Vyk_FixtureDirectives::Load(file);
+    const bool refusalExpected = fixture.Has("no-bit-level");
+    std::vector<std::string> refusal;
+    std::unique_ptr<Vyk_Graph> bits = InferredBits(file, fixture, refusal);
+    if (!bits) {
+        std::string errors;
+        for (const std::string& error : refusal) errors += "\n  " + error;
+        EXPECT_TRUE(refusalExpected) << file << ": refused at bit level without a # no-bit-level line:" << errors;
+        EXPECT_FALSE(fixture.Value("no-bit-level").empty()) << file << ": # no-bit-level without a reason";
+        return;
+    }
+    EXPECT_FALSE(refusalExpected) << file << ": converts to bit level now; drop its # no-bit-level line";
+    Vyk_ExpectRewriteHolds(file + " at bit level", Reader(file), *bits, Vyk_RewriteCheckWithoutFlow());
+}
+
+INSTANTIATE_TEST_SUITE_P(AllNetlists, BitLevelEquivalence, testing::ValuesIn(NetlistFiles()), FileName);
+
+// Whether the written design holds every "# has:" text of the fixture and
+// no "# lacks:" text.
+bool MeetsHasAndLacks(const Vyk_Graph& graph, const Vyk_FixtureDirectives& fixture) {
+    std::string text, why;
+    if (!Vyk_NetlistTextWriter::WriteText(graph, &text, &why)) return false;
+    for (const std::string& has : fixture.Values("has"))
+        if (text.find(has) == std::string::npos) return false;
+    for (const std::string& lacks : fixture.Values("lacks"))
+        if (text.find(lacks) != std::string::npos) return false;
+    return true;
+}
+
+// The flow of the checks above runs with the fixture's header: a switch and
+// a parameter each give the result their fixture states, which the flow
+// without them does not.
+TEST(NetlistEquivalenceSettings, TheFlowRunsWithTheFixturesOwnSettings) {
+    for (const char* file : {"src/basicopt/fixtures/switched_off.vnl", "src/basicopt/fixtures/one_operation_off.vnl"}) {
+        SCOPED_TRACE(file);
+        const std::string path = (kTests / file).string();
+        const Vyk_FixtureDirectives fixture = Vyk_FixtureDirectives::Load(path);
+        std::unique_ptr<Vyk_Graph> withSettings = Reader(path)();
+        std::unique_ptr<Vyk_Graph> without = Reader(path)();
+        ASSERT_TRUE(withSettings && without);
+        RunFlow(*withSettings, 0, fixture);
+        RunFlow(*without, 0, Vyk_FixtureDirectives());
+        EXPECT_TRUE(MeetsHasAndLacks(*withSettings, fixture));
+        EXPECT_FALSE(MeetsHasAndLacks(*without, fixture));
+    }
+}
 
 long CountNodes(const Vyk_HierBlock& block) {
     long count = 0;
@@ -250,7 +347,7 @@ TEST(FlowFixtures, TheRewritesReallyChangeThem) {
 
         if (kFlowEndsTheSession.count(expected.file)) continue;
         std::unique_ptr<Vyk_Graph> flowed = make();
-        RunFlow(*flowed, kMergeEverything);
+        RunFlow(*flowed, kMergeEverything, Vyk_FixtureDirectives());
         EXPECT_EQ(expected.definitionsAfterMergeFlow, CountBlockDefinitions(*flowed));
     }
     for (const std::string& file : NetlistFilesUnder(kFlowFixtures))

@@ -49,6 +49,11 @@ const char* const kSharedIncrement =
     "  op add Plus2 (a, step) -> y\n";
 // A register the rewrite added, without an initial value, holding it.
 const char* const kHeldRegister = "  op r_reg Dffrs (D=r, Reset=zero, Set=zero, Clock=clk) -> r\n";
+// One that loads a 'Z' at every edge: any value, which a resolved run
+// draws once for the run.
+const char* const kReleasedLoad =
+    "  op z Const[\"ZZZZ\"] -> z\n"
+    "  op r_reg Dffrs (D=z, Reset=zero, Set=zero, Clock=clk) -> r\n";
 
 struct Case {
     const char* what;
@@ -68,6 +73,10 @@ const Case kCases[] = {
     {"the rewrite chooses by its unknown between a and not a", kPlain,
      "  op na Not (a) -> na\n  op m MuxCompact[selectors=1] (a, na, s) -> y\n", Result::RESOLVED_VALUE},
     {"the rewrite reads a new register", kPlain, std::string(kHeldRegister) + "  op x XorN (a, r) -> y\n",
+     Result::RESOLVED_VALUE},
+    {"a register loading a 'Z' read twice, cancelling", kPlain,
+     std::string(kReleasedLoad) + "  op x XorN (a, r, r) -> y\n", Result::NO_DIFFERENCE},
+    {"the rewrite reads a register loading a 'Z'", kPlain, std::string(kReleasedLoad) + "  op x XorN (a, r) -> y\n",
      Result::RESOLVED_VALUE},
     {"the rewrite reads what a cell makes unknown", kPlain,
      "  op m Mod (a, zero4) -> u\n  op add Plus2 (a, u) -> y\n", Result::RESOLVED_VALUE},

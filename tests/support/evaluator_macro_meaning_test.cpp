@@ -295,6 +295,23 @@ TEST(EvaluatorMacroMeaning, XorAndTristate) {
                 {{"active high: drives on 1", {{"Data", "01"}, {"OE", "1"}}, "01"}});
 }
 
+TEST(EvaluatorMacroMeaning, StorageHoldsNoHighImpedance) {
+    ExpectSteps("Vyk_Macroff(left=3, right=0, kind=9, init=\"Z10Z\", clk=11, cst=11, const_value=\"Z001\")",
+                {{"D", 4}, {"Clk", 1}, {"SConst", 1}, {"Q", 4, true}},
+                {{"a 'Z' of INIT starts unknown", {{"Clk", "0"}, {"SConst", "0"}, {"D", "Z1Z0"}}, false, "X10X"},
+                 {"a 'Z' loaded from D reads unknown", {}, true, "X1X0"},
+                 {"so does one of the constant", {{"SConst", "1"}}, true, "X001"}});
+    ExpectSteps("Vyk_MacroLatch(left=1, right=0, init=\"0Z\", gate=11)", {{"D", 2}, {"G", 1}, {"Q", 2, true}},
+                {{"closed: INIT, its 'Z' unknown", {{"G", "0"}, {"D", "Z1"}}, false, "0X"},
+                 {"open: a 'Z' of D reads unknown", {{"G", "1"}}, false, "X1"},
+                 {"closed again, still unknown", {{"G", "0"}, {"D", "00"}}, false, "X1"}});
+    ExpectSteps("Vyk_MacroRam(type=2, init=[\"Z1\", \"00\"], port_list=[\"write read depth=2 width=2 addr=1 "
+                "clk=11 we=11,0,0,0\"])",
+                {{"addrA", 1}, {"clkA", 1}, {"weA", 1}, {"diA", 2}, {"doA", 2, true}},
+                {{"a 'Z' of the contents reads unknown", {{"addrA", "0"}, {"clkA", "0"}, {"weA", "0"}}, false, "X1"},
+                 {"a written 'Z' too", {{"addrA", "1"}, {"weA", "1"}, {"diA", "0Z"}}, true, "0X"}});
+}
+
 #ifdef EXAMPLES_DIR
 std::string ReadSource(const std::string& relative) {
     std::ifstream in(std::string(EXAMPLES_DIR) + "/../" + relative);

@@ -280,6 +280,56 @@ TEST(EvaluatorSequential, LoopThatDoesNotSettleIsUnknown) {
     EXPECT_EQ(evaluator.GetPortValue("z"), "1");
 }
 
+// A register, a latch or a memory word cannot keep a high impedance: what
+// it starts with or loads as 'Z' reads unknown, while a tristate and the
+// operators that move bits still pass a 'Z'.
+TEST(EvaluatorSequential, StorageHoldsNoHighImpedance) {
+    const std::unique_ptr<Vyk_Graph> graph = Vyk_ReadTestNetlist(R"(
+top block t
+  port in clk : bit
+  port in en : bit
+  port in we : bit
+  port in a : unsigned(0 downto 0)
+  port out q : signed(1 downto 0) on q
+  port out l : array(0 to 1) on l
+  port out m : array(1 downto 0)
+  port out y : signed(1 downto 0)
+  signal q : signed(1 downto 0) init "Z1"
+  signal l : array(0 to 1) init "1Z"
+  signal mem : array(0 to 1) of array(1 downto 0) init "Z0_1Z"
+  op zero Const["0"] -> zero
+  op one Const["1"] -> one
+  op z Const[value="ZZ", type=signed(1 downto 0)] -> z
+  op zd Const[value="0Z", type=array(1 downto 0)] -> zd
+  op r Dffrs (D=z, Reset=zero, Set=zero, Clock=clk) -> q
+  op la Latchrs (D=zd, Reset=zero, Set=zero, Enable=en) -> l
+  op w ClockedMemoryWrite (address=a, enable=we, data=zd, clock=clk) -> mem
+  op rd MemoryRead (memory=mem, address=a, enable=one) -> m
+  op tri Tri (input=z, control=en) -> y
+end
+)");
+    ASSERT_TRUE(graph);
+    Vyk_NetlistEvaluator evaluator(*graph);
+    evaluator.SetInput("clk", "0");
+    evaluator.SetInput("en", "0");
+    evaluator.SetInput("we", "0");
+    evaluator.SetInput("a", "0");
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetPortValue("q"), "X1");  // an initial 'Z'
+    EXPECT_EQ(evaluator.GetPortValue("l"), "1X");  // the latch closed on an initial 'Z'
+    EXPECT_EQ(evaluator.GetPortValue("m"), "X0");  // a 'Z' of the contents
+    evaluator.SetInput("en", "1");
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetPortValue("y"), "ZZ");  // a released tristate
+    evaluator.SetInput("we", "1");
+    evaluator.SetInput("a", "1");
+    evaluator.Tick();
+    EXPECT_EQ(evaluator.GetPortValue("q"), "XX");  // a loaded 'Z'
+    EXPECT_EQ(evaluator.GetPortValue("l"), "0X");  // an open latch passing a 'Z'
+    EXPECT_EQ(evaluator.GetPortValue("m"), "0X");  // a written 'Z'
+    EXPECT_TRUE(evaluator.GetNotes().empty());
+}
+
 TEST(EvaluatorSequential, UndrivenSignalsFloatAndUnknownNodesAreNoted) {
     D d;
     d.Output("y", d.Signal("nobody", 2));

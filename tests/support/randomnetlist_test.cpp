@@ -14,13 +14,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
+#include <regex>
 #include <set>
 #include <sstream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,12 +81,12 @@ TEST(RandomNetlist, AFeatureSwitchedOffIsAbsent) {
         const char* token;
     } cases[] = {
         {{F::Multiply}, "Mult2"},
-        {{F::Encoder, F::StateBitNext}, "Encoder"},
+        {{F::Encoder, F::StateBitNext, F::ZMultiplexers}, "Encoder"},
         {{F::Latches}, "Latchrs"},
         {{F::Memories}, "MemoryRead"},
         {{F::LevelMemoryWrites}, " MemoryWrite["},
         {{F::Memories}, "FULL_RANGE"},
-        {{F::TristateBuses, F::MultidrivenControls}, "Tri "},
+        {{F::TristateBuses, F::MultidrivenControls, F::ZMultiplexers}, "Tri "},
         {{F::Signed, F::Integer}, ": signed("},
         {{F::Ascending, F::Memories, F::WordRegisters}, " to "},
         {{F::KeepFlag}, "flag keep"},
@@ -111,6 +112,33 @@ std::string Body(const std::string& text) { return text.substr(text.find("\ntop 
 bool HasZConstant(const std::string& text) {
     for (size_t at = text.find("Const[\""); at != std::string::npos; at = text.find("Const[\"", at + 1))
         if (text.substr(at, text.find('"', at + 7) - at).find('Z') != std::string::npos) return true;
+    return false;
+}
+
+// A write enable as front ends write "if (wen[k])": constants '0' and '1'
+// made one after the other and chosen by one selector.
+bool FrontEndLaneEnable(const std::string& text) {
+    static const std::regex shape(
+        "Const\\[\"0\"\\] -> (\\w+)\n  op \\w+ Const\\[\"1\"\\] -> (\\w+)\n"
+        "  op \\w+ MuxCompact\\[selectors=1\\] \\((\\1, \\2|\\2, \\1), \\S+\\) -> (\\w+)\n"
+        "[\\s\\S]*ClockedMemoryWrite[^\n]*enable=\\4,");
+    return std::regex_search(text, shape);
+}
+
+// A word address as a flattened design has it: bits 2 and up of a bus,
+// converted to bounds from 0.
+bool FlattenedWordAddress(const std::string& text) {
+    static const std::regex shape(
+        "Slice\\[left=\\d+, right=2\\] \\(\\w+\\) -> (\\w+)\n[\\s\\S]*Conv_Buffer\\[type=unsigned\\(\\d+ downto "
+        "0\\)\\] "
+        "\\(\\1\\)");
+    return std::regex_search(text, shape);
+}
+
+// A signal that starts with a 'Z' (a register, latch or memory).
+bool HasZInitialValue(const std::string& text) {
+    for (size_t at = text.find(" init \""); at != std::string::npos; at = text.find(" init \"", at + 1))
+        if (text.substr(at + 7, text.find('"', at + 7) - at - 7).find('Z') != std::string::npos) return true;
     return false;
 }
 
@@ -154,12 +182,14 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
         const char* what;
     } cases[] = {
         {{F::WideMux, F::StateBitNext, F::RomTables}, has("MuxCompact[selectors=4]"), "four selectors"},
-        {{F::ZConstants}, HasZConstant, "a constant with 'Z'"},
+        {{F::ZConstants, F::ZMultiplexers}, HasZConstant, "a constant with 'Z'"},
+        {{F::ZConstants}, HasZInitialValue, "an initial value with 'Z'"},
         {{F::RomTables}, has("rom_extract=\"no\""), "rom_extract"},
-        {{F::StateBitNext, F::Encoder}, has("Encoder[priority=true]"), "a priority encoder of states"},
+        {{F::StateBitNext, F::Encoder, F::ZMultiplexers}, has("Encoder[priority=true]"), "a priority encoder of states"},
         {{F::IntegerSelectors, F::Integer, F::IntegerStorage, F::IntegerFsmOutputs}, has("integer(1, unsigned)"),
          "an integer selector"},
-        {{F::IntegerFsmOutputs, F::Integer, F::IntegerStorage, F::IntegerSelectors}, has(": integer(2"),
+        {{F::IntegerFsmOutputs, F::Integer, F::IntegerStorage, F::IntegerSelectors},
+         has(": integer(2"),
          "an integer state machine output"},
         {{F::PinNames}, has(" ClkEn"), "a pin name"},
         {{F::BitNames}, has("<"), "a bit name beside a bus"},
@@ -170,9 +200,14 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
         {{F::VariableMemories}, has("IS_VARIABLE=1"), "a variable"},
         {{F::ClearAtConstantAddress, F::UnknownMemoryWrites}, ConstantAddressWrite, "a write at a constant address"},
         {{F::WideAddresses}, has("unsigned(63 downto 0)"), "a 64-bit address"},
+        {{F::ByteLaneWrites}, FrontEndLaneEnable, "a lane enable 'wen[k] ? 1 : 0'"},
+        {{F::ByteLaneWrites}, FlattenedWordAddress, "a flattened lane word address"},
+        {{F::SelfSums}, has("port out oself"), "a signal added to itself"},
         {{F::WriteEnableMux, F::Mux, F::ClockEnable, F::SyncReset, F::StateMachines, F::RomTables, F::WideMux,
-          F::MultidrivenControls},
+          F::MultidrivenControls, F::ZMultiplexers},
          has("MuxCompact[selectors=2] ("), "a multiplexed write enable"},
+        {{F::ZMultiplexers}, has("{mux_extract=\"no\"}"), "a multiplexer kept from inference"},
+        {{F::ZMultiplexers}, has("\nblock zsub"), "a 'Z' across block ports"},
     };
     for (const auto& c : cases) {
         for (const bool on : {true, false}) {
@@ -228,9 +263,6 @@ const OpenSeed kOpenSeeds[] = {
     {408, 24,
      "a multiplexer whose selector is its own output (a combinational loop): the original settles in one "
      "order, the shared subtractor made of it does not settle; a race of the netlist"},
-    {200, 24,
-     "a register's clock enable is a bit of a four-selector multiplexer of six inputs, whose index past its "
-     "inputs reads unknown as the design runs: the class of seed 76"},
     {20043, 120,
      "the RTL cleaning leaves a slice outside its base signal type for one step (a graph check after the "
      "step fails), and a subtraction and an addition shared under a multiplexer whose selector starts "
@@ -245,10 +277,11 @@ const OpenSeed* FindOpenSeed(uint32_t seed, int operators) {
 }
 
 // Checks count netlists from seed first with the features: each through the
-// flow must keep what it computes. Failing netlists go to out when given.
-// With the CI features, the open seeds must still fail.
+// flow must keep what it computes (and, with checkEveryStep, leave a graph
+// the flow's graph checks accept after every step). Failing netlists go to
+// out when given. With the CI features, the open seeds must still fail.
 void CheckSeeds(uint32_t first, long count, int operators, const Vyk_RandomFeatures& features, const std::string& out,
-                long chainLength = EnvNumber("VYK_RANDOM_CHAIN", 20000)) {
+                bool checkEveryStep = false, long chainLength = EnvNumber("VYK_RANDOM_CHAIN", 20000)) {
     const bool ciFeatures = features.ToString() == Vyk_RandomFeaturesForCi().ToString();
     std::map<std::string, int> outcomes;
     long compared = 0;
@@ -259,7 +292,9 @@ void CheckSeeds(uint32_t first, long count, int operators, const Vyk_RandomFeatu
         options.chainLength = static_cast<int>(chainLength);
         const std::string text = Vyk_GenerateRandomNetlist(options);
         if (!out.empty()) std::ofstream(out + "/current.vnl") << text;
-        const Vyk_FlowCheckResult result = Vyk_CheckThroughFlow(text);
+        Vyk_FlowCheckOptions check;
+        check.checkEveryStep = checkEveryStep;
+        const Vyk_FlowCheckResult result = Vyk_CheckThroughFlow(text, check);
         const OpenSeed* open = ciFeatures ? FindOpenSeed(options.seed, operators) : nullptr;
         if (open) {
             EXPECT_FALSE(result.Passed()) << "seed " << options.seed << " passes now: take it off the open seeds";
@@ -279,13 +314,14 @@ void CheckSeeds(uint32_t first, long count, int operators, const Vyk_RandomFeatu
     EXPECT_GT(compared, 0);
 }
 
-// The seeds CI checks: 500 netlists, about 25 s in the dev build.
+// The seeds CI checks: 500 netlists, about 25 s in the dev build, with the
+// graph checks after every step.
 TEST(RandomNetlist, FlowKeepsWhatRandomNetlistsCompute) {
     Vyk_RandomFeatures features = Vyk_RandomFeaturesForCi();
     std::string error;
     ASSERT_TRUE(features.Apply(EnvText("VYK_RANDOM_FEATURES"), &error)) << error;
     CheckSeeds(static_cast<uint32_t>(EnvNumber("VYK_RANDOM_SEED", 1)), EnvNumber("VYK_RANDOM_COUNT", 500),
-               static_cast<int>(EnvNumber("VYK_RANDOM_OPERATORS", 24)), features, EnvText("VYK_RANDOM_OUT"));
+               static_cast<int>(EnvNumber("VYK_RANDOM_OPERATORS", 24)), features, EnvText("VYK_RANDOM_OUT"), true);
 }
 
 // Fewer, larger netlists: more operators meet each memory and register, so
@@ -300,7 +336,7 @@ TEST(RandomNetlist, FlowKeepsWhatLargerRandomNetlistsCompute) {
 TEST(RandomNetlist, FlowKeepsWhatDeepChainsCompute) {
     Vyk_RandomFeatures features = Vyk_RandomFeaturesForCi();
     for (Vyk_RandomFeature own : Vyk_RandomOwnTestFeatures()) features.Set(own, true);
-    CheckSeeds(30001, 2, 24, features, EnvText("VYK_RANDOM_OUT"), 3000);
+    CheckSeeds(30001, 2, 24, features, EnvText("VYK_RANDOM_OUT"), false, 3000);
 }
 
 }  // namespace
@@ -362,7 +398,8 @@ std::string Argument(const std::string& line, const std::string& key) {
 // Whether an operator line is logic that is known whenever its inputs
 // are (no register, no memory, no unknown constant), all of them known.
 bool ReadsOnly(const std::string& line, const std::set<std::string>& known) {
-    static const char* const kinds[] = {" Aggregate", " Conv_Buffer", " AndN", " MuxCompact", " Not ", " Index"};
+    static const char* const kinds[] = {" Aggregate", " Conv_Buffer", " AndN", " MuxCompact",
+                                        " Not ",      " Index",       " Slice"};
     bool logic = false;
     for (const char* kind : kinds) logic = logic || line.find(kind) != std::string::npos;
     const size_t open = line.find(" ("), close = line.find(") -> ");

@@ -9,6 +9,7 @@
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhdltype.h"
 #include "netlist/vykport.h"
+#include "support/vykequivalence.h"
 #include "support/vykreadtestnetlist.h"
 #include "support/vykstepchecks.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -73,6 +75,42 @@ TEST(StepGraphChecks, PlantedSliceBoundsFaultIsNamedByItsStep) {
             sliceBoundsNamed = true;
     }
     EXPECT_TRUE(sliceBoundsNamed) << checks.Report();
+}
+
+// The graph check takes only an array as a slice's base: rules that take
+// the low bits of an integer (a Mod by a power of two, a sum of an operand
+// with itself turned into a shift) view it as a bit vector first.
+TEST(StepGraphChecks, RulesNeverSliceAnInteger) {
+    struct Case {
+        const char* what;
+        std::string body;
+    };
+    const std::vector<Case> cases = {
+        {"a counter modulo 4 on a 3-bit integer",
+         "  port in d : integer(3, unsigned)\n  port out y : integer(3, unsigned) on m\n"
+         "  op one Const[\"001\"] -> one\n  op inc Plus2 (d, one) -> next\n"
+         "  op four Const[\"100\"] -> four\n  op mod Mod (next, four) -> m\n"},
+        {"a signed integer modulo 2",
+         "  port in d : integer(5)\n  port out y : integer(5) on m\n"
+         "  op two Const[\"00010\"] -> two\n  op mod Mod (d, two) -> m\n"},
+        {"an integer added to itself",
+         "  port in d : integer(3)\n  port out y : integer(3) on s\n  op twice Plus2 (d, d) -> s\n"},
+        {"an unsigned integer added to itself, read as a vector",
+         "  port in d : integer(4, unsigned)\n  port out y : unsigned(3 downto 0) on v\n"
+         "  op twice Plus2 (d, d) -> s\n  op view Conv_Buffer[type=unsigned(3 downto 0)] (s) -> v\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = "top block ints\n" + c.body + "end\n";
+        std::unique_ptr<Vyk_Graph> graph = Vyk_ReadTestNetlist(text);
+        std::unique_ptr<Vyk_Graph> original = Vyk_ReadTestNetlist(text);
+        ASSERT_TRUE(graph && original);
+        Vyk_BasicFlow flow;
+        const Vyk_StepGraphChecks checks(flow, *graph);
+        flow.Run(graph.get());
+        EXPECT_EQ("", checks.Report());
+        EXPECT_TRUE(Vyk_EquivalenceCheck::Compare(*original, *graph).equivalent);
+    }
 }
 
 }  // namespace

@@ -27,6 +27,12 @@ char Xor(char a, char b) {
     return a == b ? '0' : '1';
 }
 
+std::string Stored(std::string text) {
+    for (char& bit : text)
+        if (bit == 'Z') bit = 'X';
+    return text;
+}
+
 char Merge(char a, char b) { return a == b ? a : 'X'; }
 
 std::string Merge(const std::string& a, const std::string& b) {

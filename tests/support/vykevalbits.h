@@ -26,6 +26,11 @@ char And(char a, char b);
 char Or(char a, char b);
 char Xor(char a, char b);
 
+// What storage (a register, a latch, a memory word) holds of a value it
+// starts with or loads: it cannot keep a high impedance, so a 'Z' reads
+// unknown.
+std::string Stored(std::string text);
+
 // What two possible values have in common: equal bits stay, others are 'X'.
 char Merge(char a, char b);
 std::string Merge(const std::string& a, const std::string& b);

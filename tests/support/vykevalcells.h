@@ -35,7 +35,10 @@ public:
 // starts with or holds fixed takes (see Vyk_NetlistEvaluator::Resolution).
 class Resolver {
 public:
-    explicit Resolver(uint32_t seed) : m_rng(seed) {}
+    explicit Resolver(uint32_t seed) : m_seed(seed), m_rng(seed) {}
+    // The run's seed, for values a cell draws as it runs without taking
+    // from the sequence the other cells resolve from.
+    uint32_t Seed() const { return m_seed; }
     // Every bit that is not '0', '1' or 'Z' becomes '0' or '1'.
     void Resolve(std::string& text) {
         for (char& bit : text)
@@ -49,6 +52,7 @@ public:
     size_t Pick(size_t count) { return static_cast<size_t>(m_rng() % count); }
 
 private:
+    uint32_t m_seed;
     std::mt19937 m_rng;
 };
 

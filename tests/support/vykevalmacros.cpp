@@ -423,7 +423,7 @@ struct Control {
 };
 
 // [register.edge] [register.sync] [register.async] [register.constant]
-// [register.init] [texts]
+// [register.init] [texts] [storage]
 class RegisterCell : public Cell {
 public:
     RegisterCell(const Vyk_Macroff& m, const MacroPinResolver& pinOf) {
@@ -440,7 +440,7 @@ public:
         m_load = ControlPin(pins, Vyk_Macroff::PORT_CST, m_async ? m.GetNameAConst() : m.GetNameSConst(),
                             pipe.GetPolCst());
         pins.Out(Vyk_Macroff::PORT_Q, m.GetNameDout(), m_width);
-        m_constant = m.GetValSConst() ? B::Fit(m.GetValSConst(), m_width, '0') : B::Unknown(m_width);
+        m_constant = m.GetValSConst() ? B::Stored(B::Fit(m.GetValSConst(), m_width, '0')) : B::Unknown(m_width);
         m_state = InitialState(m.GetInit(), m_width);
     }
 
@@ -456,7 +456,7 @@ public:
         m_seen = clock;
         if (edge == 0) return false;
         std::string next = ApplyControl(m_state, m_enable.pin < 0 ? '1' : m_enable.ActiveIn(before),
-                                        Read(before, m_d, m_width));
+                                        m_held.Held(Read(before, m_d, m_width)));
         if (!m_async) next = Controls(next, before);
         m_pending = edge == 1 ? next : B::Merge(m_state, next);
         return true;
@@ -469,6 +469,7 @@ public:
     void Resolve(Resolver& resolver) override {
         resolver.Resolve(m_state);
         resolver.Resolve(m_constant);
+        m_held.Resolve(resolver, name);
     }
 
 private:
@@ -492,9 +493,10 @@ private:
     Control m_clock, m_enable, m_clear, m_set, m_load;
     std::string m_constant, m_state, m_last, m_pending;
     char m_seen = 'X';
+    HighImpedanceHeld m_held;
 };
 
-// [latch.open] [latch.sync] [latch.async] [latch.init]
+// [latch.open] [latch.sync] [latch.async] [latch.init] [storage]
 class LatchCell : public Cell {
 public:
     LatchCell(const Vyk_MacroLatch& m, const MacroPinResolver& pinOf) {
@@ -516,7 +518,8 @@ public:
     void Evaluate(const PinValues& in, std::vector<std::string>& out) override {
         const char open = B::And(m_gate.pin < 0 ? m_openWithoutGate : m_gate.ActiveIn(in),
                                  m_gateEnable.pin < 0 ? '1' : m_gateEnable.ActiveIn(in));
-        std::string passed = ApplyControl(Read(in, m_d, m_width), m_sSet.ActiveIn(in), std::string(m_width, '1'));
+        std::string passed =
+            ApplyControl(m_held.Held(Read(in, m_d, m_width)), m_sSet.ActiveIn(in), std::string(m_width, '1'));
         passed = ApplyControl(passed, m_sClear.ActiveIn(in), std::string(m_width, '0'));
         std::string value = ApplyControl(m_state, open, passed);
         value = ApplyControl(value, m_aConst.ActiveIn(in), m_aConstValue);
@@ -529,6 +532,7 @@ public:
         resolver.Resolve(m_state);
         resolver.Resolve(m_aConstValue);
         m_openWithoutGate = resolver.Resolved(std::string(1, m_openWithoutGate))[0];
+        m_held.Resolve(resolver, name);
     }
 
 private:
@@ -548,6 +552,7 @@ private:
     // is open: any value, one value in a resolved run.
     std::string m_aConstValue;
     char m_openWithoutGate = 'X';
+    HighImpedanceHeld m_held;
 };
 
 }  // namespace

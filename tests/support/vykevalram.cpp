@@ -2,6 +2,7 @@
 
 #include "macro/vykmacroram.h"
 #include "support/vykevalbits.h"
+#include "support/vykevalhighimpedance.h"
 
 #include <algorithm>
 
@@ -103,6 +104,7 @@ public:
     void Resolve(Resolver& resolver) override {
         resolver.Resolve(m_state);
         for (RamPortModel& port : m_ports) resolver.Resolve(port.outState);
+        m_held.Resolve(resolver, name);
     }
     std::vector<size_t> ClockPins() const override {
         std::vector<size_t> pins;
@@ -250,11 +252,12 @@ private:
     }
 
     // certain: the write surely happens when enabled (a known edge or a
-    // level write); otherwise the lanes it may touch merge.
+    // level write); otherwise the lanes it may touch merge. [storage] A
+    // written 'Z' is held as unknown.
     void Write(std::string& memory, const RamPortModel& port, const PinValues& in, bool certain) const {
         const std::string enables = ByteEnables(port, in);
         if (enables.find_first_not_of('0') == std::string::npos) return;
-        const std::string data = Get(in, port.din, port.width);
+        const std::string data = m_held.Held(Get(in, port.din, port.width));
         const std::string address = Get(in, port.addr, std::max<size_t>(1, port.addrWidth));
         if (B::AllKnown(address)) {
             const size_t at = LaneOffset(port, B::ToUnsignedSaturated(address));
@@ -299,6 +302,7 @@ private:
     uint64_t m_words = 0;
     std::vector<RamPortModel> m_ports;
     std::string m_state, m_last, m_pending;
+    HighImpedanceHeld m_held;
 };
 
 }  // namespace

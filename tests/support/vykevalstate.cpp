@@ -54,13 +54,13 @@ bool DffrsCell::Sample(const PinValues& before, const PinValues& now) {
     const int edge = EdgeOf(m_clock, clock, Vyk_MacroBas::POL_HIGH);
     m_clock = clock;
     if (edge == 0) return false;
-    const std::string d = B::Fit(before.Get(0), m_state.size(), 'X');
+    const std::string d = m_held.Held(B::Fit(before.Get(0), m_state.size(), 'X'));
     m_pending = edge == 1 ? d : B::Merge(m_state, d);
     return true;
 }
 
 void LatchrsCell::Evaluate(const PinValues& in, std::vector<std::string>& out) {
-    const std::string d = B::Fit(in.Get(0), m_state.size(), 'X');
+    const std::string d = m_held.Held(B::Fit(in.Get(0), m_state.size(), 'X'));
     const std::string passed = ApplyControl(m_state, in.Bit(3), d);
     m_last = ForceSetReset(passed, in.Get(1), in.Get(2));
     out[0] = m_last;
@@ -109,7 +109,8 @@ void MemoryCell::ApplyWrite(std::string& memory, const std::string& address, cha
 void MemoryCell::Evaluate(const PinValues& in, std::vector<std::string>& out) {
     m_last = m_state;
     for (const Write& w : m_writes)
-        if (!w.clocked) ApplyWrite(m_last, in.Get(w.firstPin), in.Bit(w.firstPin + 1), in.Get(w.firstPin + 2), true);
+        if (!w.clocked)
+            ApplyWrite(m_last, in.Get(w.firstPin), in.Bit(w.firstPin + 1), m_held.Held(in.Get(w.firstPin + 2)), true);
     out[0] = m_last;
 }
 
@@ -123,8 +124,8 @@ bool MemoryCell::Sample(const PinValues& before, const PinValues& now) {
         w.clock = clock;
         if (edge == 0) continue;
         any = true;
-        ApplyWrite(m_pending, before.Get(w.firstPin), before.Bit(w.firstPin + 1), before.Get(w.firstPin + 2),
-                   edge == 1);
+        ApplyWrite(m_pending, before.Get(w.firstPin), before.Bit(w.firstPin + 1),
+                   m_held.Held(before.Get(w.firstPin + 2)), edge == 1);
     }
     return any;
 }

@@ -1,14 +1,18 @@
 #ifndef VYK_TESTS_SUPPORT_EVALSTATE_H
 #define VYK_TESTS_SUPPORT_EVALSTATE_H
 
+#include "support/vykevalbits.h"
 #include "support/vykevalcells.h"
+#include "support/vykevalhighimpedance.h"
 
 #include <string>
 #include <vector>
 
 // The cells of the evaluator that hold state: the Dffrs and Latchrs
 // operators and the memories written by MemoryWrite and
-// ClockedMemoryWrite.
+// ClockedMemoryWrite. None of them keeps a high impedance: a 'Z' they
+// start with or load reads unknown (VykEvalBits::Stored,
+// HighImpedanceHeld).
 namespace VykEval {
 
 // Applies asynchronous, active-high set then reset (reset wins): each is
@@ -21,32 +25,40 @@ std::string ApplyControl(const std::string& value, char active, const std::strin
 // Dffrs: input pins D, Reset, Set, Clock; output pin out.
 class DffrsCell : public Cell {
 public:
-    explicit DffrsCell(const std::string& initial) : m_state(initial) {}
+    explicit DffrsCell(const std::string& initial) : m_state(VykEvalBits::Stored(initial)) {}
     void Evaluate(const PinValues& in, std::vector<std::string>& out) override;
     void Commit() override { m_state = m_last; }
     bool Sample(const PinValues& before, const PinValues& now) override;
     void ApplySample() override { m_state = m_pending; }
     std::vector<size_t> ClockPins() const override { return {3}; }
-    void Resolve(Resolver& resolver) override { resolver.Resolve(m_state); }
+    void Resolve(Resolver& resolver) override {
+        resolver.Resolve(m_state);
+        m_held.Resolve(resolver, name);
+    }
 
 private:
     std::string m_state;
     std::string m_last;
     std::string m_pending;
     char m_clock = 'X';
+    HighImpedanceHeld m_held;
 };
 
 // Latchrs: input pins D, Reset, Set, Enable; output pin out.
 class LatchrsCell : public Cell {
 public:
-    explicit LatchrsCell(const std::string& initial) : m_state(initial) {}
+    explicit LatchrsCell(const std::string& initial) : m_state(VykEvalBits::Stored(initial)) {}
     void Evaluate(const PinValues& in, std::vector<std::string>& out) override;
     void Commit() override { m_state = m_last; }
-    void Resolve(Resolver& resolver) override { resolver.Resolve(m_state); }
+    void Resolve(Resolver& resolver) override {
+        resolver.Resolve(m_state);
+        m_held.Resolve(resolver, name);
+    }
 
 private:
     std::string m_state;
     std::string m_last;
+    HighImpedanceHeld m_held;
 };
 
 // One memory signal and the write operators that drive it. Each write has
@@ -54,7 +66,7 @@ private:
 // from its first pin; the output pin is the memory.
 class MemoryCell : public Cell {
 public:
-    explicit MemoryCell(const std::string& initial) : m_state(initial) {}
+    explicit MemoryCell(const std::string& initial) : m_state(VykEvalBits::Stored(initial)) {}
     // Adds a write; its pins must be appended to inputs right after.
     void AddWrite(bool clocked);
     void Evaluate(const PinValues& in, std::vector<std::string>& out) override;
@@ -62,7 +74,10 @@ public:
     bool Sample(const PinValues& before, const PinValues& now) override;
     void ApplySample() override { m_state = m_pending; }
     std::vector<size_t> ClockPins() const override;
-    void Resolve(Resolver& resolver) override { resolver.Resolve(m_state); }
+    void Resolve(Resolver& resolver) override {
+        resolver.Resolve(m_state);
+        m_held.Resolve(resolver, name);
+    }
     // certain: the write surely happens when its enable is '1' (a known
     // edge, or a level write); otherwise the words it may touch merge.
     static void ApplyWrite(std::string& memory, const std::string& address, char enable, const std::string& data,
@@ -79,6 +94,7 @@ private:
     std::string m_state;
     std::string m_last;
     std::string m_pending;
+    HighImpedanceHeld m_held;
 };
 
 }  // namespace VykEval

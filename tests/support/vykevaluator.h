@@ -23,7 +23,8 @@ class Vyk_HierBlock;
 //
 // Settling iterates the cells to a fixed point; a net that keeps changing
 // (a combinational loop that does not settle) becomes 'X'. Registers,
-// latches and memories keep their state across settles. The clocks of a
+// latches and memories keep their state across settles, and never a 'Z':
+// one they start with or load reads 'X'. The clocks of a
 // design are the top inputs that reach a clock pin (Dffrs, ClockedMemory-
 // Write, a register macro's clock), also through Buffer, Not, Conv_Buffer,
 // Index and Slice operators. Tick gives every clock a rising then a falling
@@ -50,7 +51,8 @@ public:
     // one of its states), the 'X' bits of Const operators, the values a
     // macro rule leaves open for good (a constant load without a value, a
     // machine's reset without a reset state), open input pins and signals
-    // nobody drives (each reads one value instead of 'X' or 'Z'), and the
+    // nobody drives (each reads one value instead of 'X' or 'Z'), a 'Z'
+    // that storage loads (one value per element and bit position), and the
     // unknown bits of every input it is given (one value each time). What the
     // cells make unknown as they run (an out-of-range read, two drivers
     // that disagree, a net that does not settle, a machine with no

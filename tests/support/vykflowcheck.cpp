@@ -159,18 +159,19 @@ Vyk_FlowCheckResult RunOnce(const Vyk_Graph& original, const std::string& text, 
 
 }  // namespace
 
-// The graph checks after every step would make the random runs half as
-// slow again: a failed run is run once more with them, so that a step that
+// The graph checks after every step make a run half as slow again: unless
+// asked for, a failed run is run once more with them, so that a step that
 // broke the graph is named instead of what it led to.
 Vyk_FlowCheckResult Vyk_CheckThroughFlow(const std::string& text, const Vyk_FlowCheckOptions& options) {
     Vyk_NetlistTextError error;
     std::unique_ptr<Vyk_Graph> original = Vyk_NetlistTextReader::ReadText(text, "random.vnl", &error);
     if (!original) return Outcome(Vyk_FlowCheckResult::INPUT_REFUSED, error.ToString());
 
-    const Vyk_FlowCheckResult result = RunOnce(*original, text, options, RunInference);
-    if (result.Passed() || result.outcome == Vyk_FlowCheckResult::INPUT_REFUSED) return result;
     StepFailures().clear();
-    RunOnce(*original, text, options, InferCheckingEveryStep);
+    const Vyk_FlowCheckResult result =
+            RunOnce(*original, text, options, options.checkEveryStep ? InferCheckingEveryStep : RunInference);
+    if (result.outcome == Vyk_FlowCheckResult::INPUT_REFUSED) return result;
+    if (!options.checkEveryStep && !result.Passed()) RunOnce(*original, text, options, InferCheckingEveryStep);
     if (!StepFailures().empty()) return Outcome(Vyk_FlowCheckResult::STEP_CHECK, StepFailures().front());
     return result;
 }

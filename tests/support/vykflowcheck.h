@@ -2,7 +2,8 @@
 // write, read the written text back, and compare what the read-back design
 // computes with the original. A run that fails is run again with the
 // flow's graph checks after every step, and the first step that broke the
-// graph is named. Used by the random netlist test and its fuzz
+// graph is named; with `checkEveryStep` the one run has the checks, and a
+// step that leaves an invalid graph fails a run that otherwise passes. Used by the random netlist test and its fuzz
 // target.
 #ifndef VYK_TESTS_SUPPORT_FLOWCHECK_H
 #define VYK_TESTS_SUPPORT_FLOWCHECK_H
@@ -47,6 +48,7 @@ struct Vyk_FlowCheckOptions {
     std::string scratchDir = "/tmp";
     int cycles = 64;
     uint32_t seed = 1;
+    bool checkEveryStep = false;
 };
 
 Vyk_FlowCheckResult Vyk_CheckThroughFlow(const std::string& text,

@@ -212,8 +212,8 @@ void RandomFsm::Outputs(const std::string& next) {
         const std::string mode = m_sink.Signal(type, 2, "");
         const std::string a = m_sink.Signal(type, 2, "");
         const std::string b = m_sink.Signal(type, 2, "");
-        m_sink.Op("Const[\"10\"]", {}, a);
-        m_sink.Op("Const[\"01\"]", {}, b);
+        m_sink.Op("Const[\"" + m_sink.Released("10") + "\"]", {}, a);
+        m_sink.Op("Const[\"" + m_sink.Released("01") + "\"]", {}, b);
         m_sink.Op("MuxCompact[selectors=1]", {b, a, StateIs(m_sink.Pick(n))}, mode);
         m_sink.Output(mode);
     }

@@ -34,6 +34,9 @@ public:
     // Neither: the machine powers up in an unknown state.
     virtual bool MayStartUnknown() = 0;
     virtual int Pick(int n) = 0;
+    // The bits of an output constant, now and then with some 'Z': a bus the
+    // machine's outputs release in some states.
+    virtual std::string Released(const std::string& bits) = 0;
 };
 
 void Vyk_AddRandomStateMachine(Vyk_RandomFsmSink& sink);

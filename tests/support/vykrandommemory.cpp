@@ -79,6 +79,7 @@ public:
             }
         }
         if (!lanes && !clearing) m_writes = writes;
+        if (!m_flattenedWord.empty() && Chance(60)) FlattenedWordRead(shape);
         const int reads = 1 + Pick(3);
         for (int i = 0; i < reads; ++i) {
             if (m_host.childReads && Chance(30))
@@ -149,7 +150,7 @@ private:
         if (!m_host.contents || (!m_contentsReadWhole && !Chance(60))) return "";
         std::string bits;
         for (int i = 0; i < shape.depth * shape.width; ++i) bits += Chance(50) ? '1' : '0';
-        return " init \"" + bits + "\"";
+        return " init \"" + (m_host.withZ ? m_host.withZ(bits) : bits) + "\"";
     }
 
     std::string Plain(const MemoryShape& shape, bool multidriven) {
@@ -257,7 +258,11 @@ private:
         const int laneWidth = shape.width == 16 ? 8 : 1;
         const int lanes = shape.width / laneWidth;
         const int rankBits = BitsFor(lanes);
-        const std::string word = m_host.input(BitsFor(shape.depth));
+        const int wordBits = BitsFor(shape.depth);
+        const bool flattened = Chance(30);
+        const bool frontEndEnables = Chance(30);
+        if (flattened) m_flattenedWord = FlattenedWordSlice(wordBits);
+        const std::string word = flattened ? "" : m_host.input(wordBits);
         const std::string ramEnable = Enable(true);
         // Pieces are cut by position: the data is retyped "w-1 downto 0".
         const std::string dataType = "array(" + std::to_string(shape.width - 1) + " downto 0)";
@@ -274,10 +279,13 @@ private:
             m_host.op("  op " + m_host.opName() + " Const[\"" + rank + "\"] -> " + rankSignal);
             const std::string address =
                 m_host.declare("unsigned(" + std::to_string(addressWidth - 1) + " downto 0)", "");
+            const std::string laneWord = flattened ? ConvertedWord(m_flattenedWord, wordBits) : word;
             m_host.op("  op " + m_host.opName() + " Aggregate[type=unsigned(" + std::to_string(addressWidth - 1) +
-                      " downto 0)] (" + word + ", " + rankSignal + ") -> " + address);
+                      " downto 0)] (" + laneWord + ", " + rankSignal + ") -> " + address);
             std::string enable = ramEnable;
-            if (laneWidth > 1 || Chance(30)) {
+            if (frontEndEnables) {
+                enable = FrontEndLaneEnable();
+            } else if (laneWidth > 1 || Chance(30)) {
                 enable = m_host.declare("bit", "");
                 if (Chance(50)) {
                     m_host.op("  op " + m_host.opName() + " AndN (" + ramEnable + ", " + m_host.input(1) + ") -> " +
@@ -304,6 +312,49 @@ private:
                       ", data=" + piece + ", clock=" + clock + ") -> " + m_memory);
         }
         m_writes = lanes;
+    }
+
+    // "if (wen[k])" as front ends elaborate it: a one-selector multiplexer
+    // of the constants '0' and '1', either way round.
+    std::string FrontEndLaneEnable() {
+        const std::string zero = m_host.declare("bit", "");
+        const std::string one = m_host.declare("bit", "");
+        m_host.op("  op " + m_host.opName() + " Const[\"0\"] -> " + zero);
+        m_host.op("  op " + m_host.opName() + " Const[\"1\"] -> " + one);
+        const std::string enable = m_host.declare("bit", "");
+        const bool activeHigh = Chance(50);
+        m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=1] (" + (activeHigh ? zero : one) + ", " +
+                  (activeHigh ? one : zero) + ", " + m_host.input(1) + ") -> " + enable);
+        return enable;
+    }
+
+    // A word address as a flattened design has its child's address port:
+    // bits 2 and up of a wider bus, which each reader sees through a
+    // conversion of its own (ConvertedWord).
+    std::string FlattenedWordSlice(int bits) {
+        const std::string bus = m_host.input(bits + 2 + Pick(3));
+        const std::string slice = m_host.declare("unsigned(" + std::to_string(bits + 1) + " downto 2)", "");
+        m_host.op("  op " + m_host.opName() + " Slice[left=" + std::to_string(bits + 1) + ", right=2] (" + bus +
+                  ") -> " + slice);
+        return slice;
+    }
+
+    std::string ConvertedWord(const std::string& slice, int bits) {
+        const std::string type = "unsigned(" + std::to_string(bits - 1) + " downto 0)";
+        const std::string word = m_host.declare(type, "");
+        m_host.op("  op " + m_host.opName() + " Conv_Buffer[type=" + type + "] (" + slice + ") -> " + word);
+        return word;
+    }
+
+    // A read of the whole word at the lanes' flattened word address, through
+    // a conversion of its own.
+    void FlattenedWordRead(const MemoryShape& shape) {
+        const std::string type = ReadType(shape.width);
+        const std::string out = m_host.declare(type, "");
+        m_host.op("  op " + m_host.opName() + " MemoryRead[type=" + type + ReadArguments() + "] (memory=" + m_memory +
+                  ", address=" + ConvertedWord(m_flattenedWord, BitsFor(shape.depth)) + ", enable=" + OneConstant() +
+                  ") -> " + out);
+        m_host.output(out, type);
     }
 
     std::string ReadType(int width) {
@@ -464,6 +515,7 @@ private:
     std::string m_zero;
     std::string m_clear;
     std::string m_constantAddress;
+    std::string m_flattenedWord;  // the lanes' word address slice, when flattened
     bool m_variable = false;
     bool m_contentsReadWhole = false;
     int m_writes = 0;

@@ -30,6 +30,9 @@ struct Vyk_RandomMemoryHost {
     std::function<void(const std::string& name, const std::string& type)> output;
     // Adds a block definition (its whole text) beside the top block.
     std::function<void(const std::string& text)> block;
+    // The initial contents' bits, now and then with some of them 'Z'; none:
+    // the bits as they are.
+    std::function<std::string(const std::string& bits)> withZ;
 
     bool repeatedWrites = false;  // the same write twice around a different one
     bool levelWrites = false;     // MemoryWrite besides ClockedMemoryWrite
@@ -43,7 +46,11 @@ struct Vyk_RandomMemoryHost {
     bool unknownWrites = false;
     bool deepMemories = false;    // now and then 16 to 128 words
     bool childReads = false;      // reads inside a child block the memory reaches through a port
-    bool byteLanes = false;       // writes of the bytes or bits of a word at {word, lane} addresses
+    // Writes of the bytes or bits of a word at {word, lane} addresses, each
+    // lane's enable now and then "wen[k] ? '1' : '0'" (either way round),
+    // the word address now and then a slice of a wider bus that each lane
+    // and a read see through a conversion of their own (a flattened design).
+    bool byteLanes = false;
     bool twoWritePorts = false;   // writes of two processes
     bool bounds = false;          // negative or offset bounds, FULL_RANGE and ORIG_DEPTH present or not
     bool wideAddresses = false;   // addresses far wider than the memory needs, their high bits zero

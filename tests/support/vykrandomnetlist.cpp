@@ -28,7 +28,8 @@ const char* const kFeatureNames[] = {
     "SignExtension",  "SharedOperands", "ConstantWidths", "Hierarchy",      "MemoryInstances",
     "ByteLaneWrites", "TwoWritePorts", "MemoryBounds",  "WideAddresses",   "WriteEnableMux",
     "VariableMemories", "WholeMemoryReads", "NotStateConditions", "IntegerFsmOutputs",
-    "ClearAtConstantAddress"};
+    "ClearAtConstantAddress",
+    "SelfSums", "ZMultiplexers"};
 static_assert(sizeof kFeatureNames / sizeof kFeatureNames[0] == static_cast<size_t>(Vyk_RandomFeature::Count),
               "one name per feature");
 static_assert(static_cast<int>(Vyk_RandomFeature::Count) <= 64 * Vyk_RandomFeatures::kWords, "room for every feature");
@@ -73,7 +74,8 @@ struct GenSignal {
 class RandomNetlistBuilder {
 public:
     explicit RandomNetlistBuilder(const Vyk_RandomNetlistOptions& options)
-        : m_options(options), m_random(options.seed) {}
+        : m_options(options), m_random(options.seed), m_zRandom(options.seed ^ 0x5a17u),
+          m_zMuxRandom(options.seed ^ 0x3c96u) {}
 
     std::string Build();
 
@@ -138,12 +140,20 @@ private:
     void DeepChain();
     void StateMachine();
     void Outputs();
+    void SelfSum();
 
     // Selection, names and the shapes beside the plain operators.
     std::string SignalName();
     GenSignal Selector();
     GenSignal IntegerBit(const GenSignal& bit);
     GenSignal ZConst(const GenType& type);
+    // The 'Z' that storage starts with or loads, and that a state machine
+    // output releases a bus with (ZConstants).
+    bool ZChance(int percent) { return static_cast<int>(m_zRandom() % 100u) < percent; }
+    std::string WithZ(const std::string& bits, int percent);
+    GenSignal QuietConst(const GenType& type, const std::string& bits);
+    GenSignal HeldLoad(const GenSignal& q, const GenSignal& d);
+    GenSignal LatchData(const GenType& type);
     std::string StateCondition();
     void SignExtensionOp();
     void SharedOperandsOp();
@@ -151,10 +161,23 @@ private:
     void Hierarchy();
     std::string OutputName(const GenSignal& s, int index, const std::vector<GenSignal>& written);
 
+    // Multiplexers that may pass a 'Z'.
+    void ZMultiplexers();
+    void TwoZConstantsMux();
+    void ZConstantEncoder();
+    void TristateBusMux();
+    void ZAcrossBlocks();
+    std::string MuxExtractNo();
+    void ZOutput(const GenSignal& s);
+
     friend class RandomFsmSink;
 
     Vyk_RandomNetlistOptions m_options;
     std::mt19937 m_random;
+    // The draws of the 'Z' in storage have a stream of their own, so that
+    // every other shape of a seed stays what it was without them.
+    std::mt19937 m_zRandom;
+    std::mt19937 m_zMuxRandom;  // the stream the 'Z' multiplexers draw from
     int m_nextName = 0;
     std::set<std::string> m_pinNamesTaken;
     std::set<std::string> m_inputs;   // top inputs: never an output's signal
@@ -243,7 +266,7 @@ std::string RandomNetlistBuilder::RandomBits(int width, bool unknowns) {
 
 std::string RandomNetlistBuilder::InitValue(const GenType& type) {
     if (!Has(F::InitValues) || !Chance(60)) return "";
-    return " init \"" + RandomBits(type.width, false) + "\"";
+    return " init \"" + WithZ(RandomBits(type.width, false), 20) + "\"";
 }
 
 std::string RandomNetlistBuilder::DeclareExtras(bool storage, const GenType& type) {
@@ -381,6 +404,38 @@ GenSignal RandomNetlistBuilder::ZConst(const GenType& type) {
     for (char& bit : bits)
         if (Chance(30)) bit = 'Z';
     return Const(type, bits);
+}
+
+// Now and then (percent) the bits with one or more of them 'Z'.
+std::string RandomNetlistBuilder::WithZ(const std::string& bits, int percent) {
+    if (!Has(F::ZConstants) || bits.empty() || !ZChance(percent)) return bits;
+    std::string released = bits;
+    released[m_zRandom() % released.size()] = 'Z';
+    for (char& bit : released)
+        if (ZChance(30)) bit = 'Z';
+    return released;
+}
+
+// A constant declared without a draw of the main stream.
+GenSignal RandomNetlistBuilder::QuietConst(const GenType& type, const std::string& bits) {
+    const GenSignal s{"s" + std::to_string(m_nextName++), type};
+    m_signals.push_back("  signal " + s.name + " : " + type.Text());
+    Op("Const[\"" + bits + "\"]", {}, s);
+    return s;
+}
+
+// What a register loads when its hold branch does not hold: the data, or
+// now and then a 'Z' (q <= en ? 'Z' : q).
+GenSignal RandomNetlistBuilder::HeldLoad(const GenSignal& q, const GenSignal& d) {
+    if (!Has(F::ZConstants) || q.type.kind == GenType::WORDS || !ZChance(15)) return d;
+    return QuietConst(q.type, WithZ(std::string(static_cast<size_t>(q.type.width), '0'), 100));
+}
+
+// A latch's data: now and then a constant with 'Z' bits.
+GenSignal RandomNetlistBuilder::LatchData(const GenType& type) {
+    const GenSignal d = OfWidth(type.width);
+    if (!Has(F::ZConstants) || !ZChance(10)) return d;
+    return QuietConst(type, WithZ(std::string(static_cast<size_t>(type.width), '1'), 100));
 }
 
 std::string RandomNetlistBuilder::Operand(const GenSignal& s) {
@@ -766,7 +821,7 @@ GenSignal RandomNetlistBuilder::RegisterData(const GenSignal& q) {
     }
     if (Has(F::ClockEnable) && Chance(40)) {
         const GenSignal held = Declare(q.type);
-        Op("MuxCompact[selectors=1]", {q.name, d.name, Selector().name}, held);
+        Op("MuxCompact[selectors=1]", {q.name, HeldLoad(q, d).name, Selector().name}, held);
         d = held;
     }
     if (Has(F::SyncReset) && Chance(35)) {
@@ -816,7 +871,7 @@ void RandomNetlistBuilder::Latches() {
     for (int i = 0; i < n; ++i) {
         const GenType t = StorageType(Between(1, 5));
         const GenSignal q = Declare(t, DeclareExtras(true, t));
-        const GenSignal d = OfWidth(t.width);
+        const GenSignal d = LatchData(t);
         const std::string zero = Const(GenType(), "0").name;
         const bool controls = Has(F::LatchControls) && Chance(50);
         std::string reset = controls ? Control(false, t.width) : zero;
@@ -874,6 +929,7 @@ void RandomNetlistBuilder::Memories() {
     host.repeatedWrites = Has(F::RepeatedMemoryWrites);
     host.levelWrites = Has(F::LevelMemoryWrites);
     host.contents = Has(F::MemoryContents);
+    host.withZ = [this](const std::string& bits) { return WithZ(bits, 30); };
     host.ascending = Has(F::Ascending);
     host.offsetBounds = Has(F::OffsetBounds);
     host.negativeBounds = Has(F::NegativeBounds);
@@ -919,6 +975,7 @@ public:
     std::string Condition() override { return m_builder.StateCondition(); }
     void Output(const std::string& name) override { m_builder.m_outputs.push_back(GenSignal{name, m_types.at(name)}); }
     int Pick(int n) override { return m_builder.Pick(n); }
+    std::string Released(const std::string& bits) override { return m_builder.WithZ(bits, 25); }
 
 private:
     // The declared type text is kept whole (bounds and all) for the port.
@@ -1069,6 +1126,110 @@ void RandomNetlistBuilder::Hierarchy() {
     }
 }
 
+// ---- multiplexers that may pass a 'Z' -------------------------------------
+
+// Drawn from a stream of their own and written after everything else, so
+// that with or without them the rest of a netlist is the same text.
+void RandomNetlistBuilder::ZMultiplexers() {
+    if (!Has(F::ZMultiplexers)) return;
+    std::swap(m_random, m_zMuxRandom);
+    if (Chance(50)) TwoZConstantsMux();
+    if (Chance(40)) ZConstantEncoder();
+    if (Chance(50)) TristateBusMux();
+    if (Chance(35)) ZAcrossBlocks();
+    std::swap(m_random, m_zMuxRandom);
+}
+
+std::string RandomNetlistBuilder::MuxExtractNo() { return Chance(50) ? " {mux_extract=\"no\"}" : ""; }
+
+void RandomNetlistBuilder::ZOutput(const GenSignal& s) {
+    m_ports.push_back("  port out z" + std::to_string(m_nextName++) + " : " + s.type.Text() + " on " + s.name);
+}
+
+// A multiplexer of constants only, two of them with 'Z' bits: too few
+// signals for the multiplexer inference.
+void RandomNetlistBuilder::TwoZConstantsMux() {
+    const GenType t = MakeType(Between(1, 5));
+    const int selectors = Between(1, 2);
+    const int data = Between(2, 1 << selectors);
+    const int first = Pick(data - 1);
+    std::vector<std::string> inputs;
+    for (int i = 0; i < data; ++i)
+        inputs.push_back((i == first || i == first + 1 || Chance(40) ? ZConst(t) : RandomConst(t)).name);
+    for (int i = 0; i < selectors; ++i) inputs.push_back(Selector().name);
+    const GenSignal out = Declare(t, MuxExtractNo());
+    Op("MuxCompact[selectors=" + std::to_string(selectors) + "]", inputs, out);
+    ZOutput(out);
+}
+
+// An encoder over constants with 'Z' bits; priority_extract "no" turns a
+// priority encoder into a chain of multiplexers of such constants.
+void RandomNetlistBuilder::ZConstantEncoder() {
+    const GenType t = MakeType(Between(1, 5));
+    const int n = Between(2, 3);
+    std::vector<std::string> data, selectors;
+    for (int i = 0; i < n; ++i) data.push_back((i < 2 || Chance(50) ? ZConst(t) : OfWidth(t.width)).name);
+    for (int i = 0; i < n; ++i) selectors.push_back(Selector().name);
+    data.insert(data.end(), selectors.begin(), selectors.end());
+    const GenSignal out = Declare(t, Chance(60) ? " {priority_extract=\"no\"}" : " {priority_extract=\"yes\"}");
+    Op(std::string("Encoder[priority=") + (Chance(75) ? "true" : "false") + "]", data, out);
+    ZOutput(out);
+}
+
+// A multiplexer reading a tristate bus, whole or a slice of it, beside
+// plain data or a 'Z' constant.
+void RandomNetlistBuilder::TristateBusMux() {
+    const GenType busType = VectorType(Between(2, 6));
+    const GenSignal bus = TristateBus(busType, Between(2, 3));
+    GenSignal read = bus;
+    if (Chance(40)) {
+        read = Declare(VectorType(Between(1, busType.width)));
+        const long low = busType.Low() + Pick(busType.width - read.type.width + 1);
+        const long high = low + read.type.width - 1;
+        const long left = busType.ascending ? low : high, right = busType.ascending ? high : low;
+        Op("Slice[left=" + std::to_string(left) + ", right=" + std::to_string(right) + "]", {bus.name}, read);
+    }
+    std::vector<std::string> inputs = {read.name, (Chance(30) ? ZConst(read.type) : OfWidth(read.type.width)).name};
+    if (Chance(50)) std::swap(inputs[0], inputs[1]);
+    inputs.push_back(Selector().name);
+    const GenSignal out = Declare(read.type, MuxExtractNo());
+    Op("MuxCompact[selectors=1]", inputs, out);
+    ZOutput(out);
+}
+
+// A child block whose tristate output its parent's multiplexer reads, and
+// whose own multiplexer reads a tristate bus of the parent through a port.
+void RandomNetlistBuilder::ZAcrossBlocks() {
+    const std::string block = "zsub" + std::to_string(m_nextName++);
+    const GenType t = VectorType(Between(1, 4));
+    const bool pins = Has(F::PinNames) && Chance(50);
+    const std::string d = pins ? "Data" : "d", b = pins ? "DataB" : "b", oe = pins ? "OE" : "oe",
+                      s = pins ? "Sel" : "s", y = pins ? "Out" : "y", m = pins ? "Result" : "m";
+    std::ostringstream text;
+    text << "block " << block << "\n"
+         << "  port in " << d << " : " << t.Text() << "\n"
+         << "  port in " << b << " : " << t.Text() << "\n"
+         << "  port in " << oe << " : bit\n"
+         << "  port in " << s << " : bit\n"
+         << "  port out " << y << " : " << t.Text() << " on ys\n"
+         << "  port out " << m << " : " << t.Text() << " on ms\n"
+         << "  signal ys : " << t.Text() << "\n"
+         << "  signal ms : " << t.Text() << MuxExtractNo() << "\n"
+         << "  op t0 Tri (input=" << d << ", control=" << oe << ") -> ys\n"
+         << "  op mux0 MuxCompact[selectors=1] (" << b << ", " << d << ", " << s << ") -> ms\n"
+         << "end\n";
+    m_blocks.push_back(text.str());
+    const GenSignal bus = TristateBus(t, 2);
+    const GenSignal ys = Declare(t), ms = Declare(t);
+    m_ops.push_back("  inst u" + std::to_string(m_nextName++) + " " + block + " (" + d + "=" + OfWidth(t.width).name +
+                    ", " + b + "=" + bus.name + ", " + oe + "=" + OneBit().name + ", " + s + "=" + Selector().name +
+                    ", " + y + "=" + ys.name + ", " + m + "=" + ms.name + ")");
+    const GenSignal out = Declare(t, MuxExtractNo());
+    Op("MuxCompact[selectors=1]", {ys.name, OfWidth(t.width).name, Selector().name}, out);
+    ZOutput(ms);
+    ZOutput(out);
+}
+
 void RandomNetlistBuilder::Outputs() {
     // The newest logic, and a few older signals so that some have several
     // readers.
@@ -1085,6 +1246,33 @@ void RandomNetlistBuilder::Outputs() {
         written.push_back(GenSignal{name, s.type});
         m_ports.push_back("  port out " + name + " : " + s.type.Text() + " on " + s.name);
     }
+}
+
+// x + x, which the adder trees turn into a shift, and now and then its
+// wrap by a Mod of a power of two, which becomes the low bits: both take
+// bits of an integer operand. Made last, on a port of its own, so that the
+// rest of a seed's netlist stays as it was.
+void RandomNetlistBuilder::SelfSum() {
+    if (!Has(F::SelfSums) || !Chance(50)) return;
+    std::vector<GenSignal> integers, wide;
+    for (const GenSignal& s : m_pool) {
+        if (s.type.kind == GenType::INTEGER) integers.push_back(s);
+        if (s.type.kind != GenType::WORDS && s.type.width > 1) wide.push_back(s);
+    }
+    const std::vector<GenSignal>& from = integers.empty() ? wide : integers;
+    if (from.empty()) return;
+    const GenSignal a = from[static_cast<size_t>(Pick(static_cast<int>(from.size())))];
+    GenSignal sum = Declare(a.type);
+    Op("Plus2", {a.name, a.name}, sum);
+    if (Chance(50)) {
+        const int w = a.type.width;
+        std::string bits(static_cast<size_t>(w), '0');
+        bits[static_cast<size_t>(w - 1 - Pick(w - (a.type.sign == 1 ? 1 : 0)))] = '1';
+        const GenSignal wrapped = Declare(a.type);
+        Op("Mod", {sum.name, Const(a.type, bits).name}, wrapped);
+        sum = wrapped;
+    }
+    m_ports.push_back("  port out oself : " + sum.type.Text() + " on " + sum.name);
 }
 
 // o<index>, or for a bit now and then the name of a bit of a bus port
@@ -1120,6 +1308,8 @@ std::string RandomNetlistBuilder::Build() {
     DeepChain();
     StateMachine();
     Outputs();
+    SelfSum();
+    ZMultiplexers();
 
     std::ostringstream text;
     text << "# random netlist, seed " << m_options.seed << "\n# features: " << m_options.features.ToString()

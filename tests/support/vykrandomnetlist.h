@@ -75,7 +75,8 @@ enum class Vyk_RandomFeature : int {
     NotSelectors,      // multiplexer selectors and register enables through a Not
     WideMux,           // MuxCompact with three or four selectors
     IntegerSelectors,  // selectors taken from integer signals
-    ZConstants,        // multiplexer data inputs holding 'Z' bits
+    ZConstants,        // 'Z' bits in multiplexer data inputs, in what storage starts with or loads (initial values,
+                       // memory contents, a hold branch or a latch loading 'Z'), in state machine output constants
     RomTables,         // a multiplexer of constants (a table) feeding a register, rom_extract on some
     // State machines.
     StateBitNext,      // the next state chosen by the state bits or by a priority encoder with a default
@@ -90,7 +91,7 @@ enum class Vyk_RandomFeature : int {
     Hierarchy,         // a block instantiated twice
     // Memories.
     MemoryInstances,   // a memory read inside a child block through its port
-    ByteLaneWrites,    // writes of the bytes or bits of a word at {word, lane} addresses
+    ByteLaneWrites,    // writes of the lanes of a word at {word, lane} addresses, as front ends write them
     TwoWritePorts,     // writes of two processes, on two clocks
     MemoryBounds,      // negative or offset memory bounds, FULL_RANGE and ORIG_DEPTH present or not
     WideAddresses,     // addresses far wider than the memory needs, up to 64 bits
@@ -100,6 +101,9 @@ enum class Vyk_RandomFeature : int {
     NotStateConditions,  // state machine transitions on a condition through a Not
     IntegerFsmOutputs,   // state machine outputs and conditions of integer type
     ClearAtConstantAddress,  // a FIFO write at a constant address under clear, else at the pointer
+    SelfSums,            // a signal (an integer where there is one) added to itself, wrapped by a Mod of 2^k
+    ZMultiplexers,       // multiplexers that may pass a 'Z': over two 'Z' constants, an encoder over them,
+                         // reading a tristate bus, across block ports; mux_extract "no" on some
     Count
 };
 

@@ -584,6 +584,7 @@ private:
         if (!output) Fail(decl.loc, CreateRefusal(decl, args));
         auto* op = dynamic_cast<Vyk_HdlOperator::Base*>(output->GetSrcPort(0) ? output->GetSrcPort(0)->GetNode() : nullptr);
         if (!op) Fail(decl.loc, decl.kind + " " + Quoted(decl.name) + " made no operator");
+        CheckOutputWidth(output, decl);
         CheckPortsMade(op, decl, ports);
         ReplaceStandIns(op, slots, standIns);
         if (memory && memory != output) m_block->DeleteEdgeFromBlock(memory.get());
@@ -595,6 +596,17 @@ private:
             Fail(outConn.loc, decl.kind + "'s output port is " + Quoted(op->GetOutputPort()->GetName()) + ", not " +
                                   Quoted(outConn.port));
         ApplyProperties(op, decl.properties);
+    }
+
+    // A type worked out from the inputs (a product, a concatenation) is held
+    // to the limit of a written one, or the text written of it would not
+    // read back.
+    void CheckOutputWidth(const Vyk_Edge_Ptr& output, const Vyk_TextNodeDecl& decl) {
+        const long bits = WidthOf(output->GetHdlType());
+        if (bits > Vyk_TextLimits::kMaxBits)
+            Fail(decl.loc, "the output of " + decl.kind + " " + Quoted(decl.name) + " would have " +
+                               std::to_string(bits) + " bits, more than the " +
+                               std::to_string(Vyk_TextLimits::kMaxBits) + " a type may have");
     }
 
     // Kinds that take a result type get the declared output's type unless

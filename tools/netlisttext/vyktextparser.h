@@ -1,6 +1,7 @@
 #ifndef VYK_NETLISTTEXT_TEXTPARSER_H
 #define VYK_NETLISTTEXT_TEXTPARSER_H
 
+#include "netlist/vykhdltype.h"
 #include "netlisttext/vyktextlexer.h"
 #include "netlisttext/vyktextsyntax.h"
 
@@ -11,8 +12,9 @@
 // Limits that keep hostile input from exhausting the reader or the library
 // that later works on the graph.
 struct Vyk_TextLimits {
-    // Bits of one type (a memory of 64K words of 256 bits fits).
-    static constexpr long long kMaxBits = 1LL << 24;
+    // Bits of one type (a memory of 64K words of 256 bits fits): the
+    // library's own limit, which the flow keeps to as well.
+    static constexpr long long kMaxBits = Vyk_HdlType::kMaxBits;
     // Magnitude of a range bound.
     static constexpr long long kMaxBound = 2147483647LL;
     // Nesting of "array(...) of ..." and of lists in values.

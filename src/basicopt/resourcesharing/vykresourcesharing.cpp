@@ -150,8 +150,7 @@ void Vyk_ResourceSharing::ReleaseBlockState() {
     m_walkedNames.clear();
     m_walkedNamesClash = false;
     ForgetChains();
-    m_faninVerdicts.clear();
-    ForgetFanins();
+    m_fanins.Clear();
     m_blockNames.clear();
     m_lastNamedNode = 0;
     m_blockNamesClash = false;
@@ -390,68 +389,19 @@ bool Vyk_ResourceSharing::BlockNamesClash() {
     return m_blockNamesClash;
 }
 
-bool Vyk_ResourceSharing::IsMemoizedFanin(const Vyk_Node* node) const {
-    auto found = m_faninVerdicts.find(node);
-    return found != m_faninVerdicts.end() && found->second.epoch == m_faninEpoch;
-}
+bool Vyk_ResourceSharing::IsMemoizedFanin(const Vyk_Node* node) const { return m_fanins.IsRemembered(node); }
 
-// IsFaninTree of a node's result. Names being distinct up to case, a node
-// with at most one arithmetic or multiplexer input has a tree fan-in when
-// its inputs have one driver each and that input's fan-in is a tree (it
-// cannot hold the node: its own fan-in would then meet it twice). Such
-// nodes are followed down to a remembered one, a node without such input,
-// a signal of several drivers or a loop, and all get the answer; a path
-// that reaches a node of two or more such inputs is walked in full and
-// nothing on it is remembered.
+// IsFaninTree of a node's result, from the remembered answers of its
+// inputs where the names of the block are distinct up to case (the walk
+// counts two names that differ only in case as one node).
 bool Vyk_ResourceSharing::IsOutputFaninTree(Vyk_Edge* output) {
     if (!output || output->GetNbSrcPorts() != 1) return false;
-    const Vyk_Node* top = output->GetSrcPort(0)->GetNode();
-    if (Q::GetOperatorKind(top) == Vyk_RSNode::KIND_OTHER) return true;
+    if (Q::GetOperatorKind(output->GetSrcPort(0)->GetNode()) == Vyk_RSNode::KIND_OTHER) return true;
     VisitedSet visited;
     if (BlockNamesClash()) return IsFaninTree(output, visited);
-    std::vector<const Vyk_Node*> path;
-    std::unordered_set<const Vyk_Node*> onPath;
-    const Vyk_Node* node = top;
-    Vyk_Edge* reachedBy = output;
-    bool tree = true;
-    for (;;) {
-        auto known = m_faninVerdicts.find(node);
-        if (known != m_faninVerdicts.end() && known->second.epoch == m_faninEpoch) {
-            tree = known->second.tree;
-            break;
-        }
-        if (!onPath.insert(node).second) {
-            tree = false;
-            break;
-        }
-        bool driven = true;
-        int arithmeticInputs = 0;
-        const Vyk_Node* child = nullptr;
-        Vyk_Edge* childSignal = nullptr;
-        for (Vyk_Port* port : Q::GetDataInputPorts(node)) {
-            Vyk_Edge* signal = port->GetEdge();
-            if (!signal) continue;
-            if (signal->GetNbSrcPorts() != 1) {
-                driven = false;
-                continue;
-            }
-            const Vyk_Node* source = signal->GetSrcPort(0)->GetNode();
-            if (Q::GetOperatorKind(source) == Vyk_RSNode::KIND_OTHER) continue;
-            ++arithmeticInputs;
-            child = source;
-            childSignal = signal;
-        }
-        if (arithmeticInputs > 1) return IsFaninTree(reachedBy, visited);
-        path.push_back(node);
-        if (!driven || !child) {
-            tree = driven;
-            break;
-        }
-        node = child;
-        reachedBy = childSignal;
-    }
-    for (const Vyk_Node* member : path) m_faninVerdicts[member] = FaninVerdict{tree, m_faninEpoch};
-    return tree;
+    const Vyk_RSFaninMemo::Answer answer = m_fanins.Ask(output);
+    if (answer == Vyk_RSFaninMemo::WALK_IN_FULL) return IsFaninTree(output, visited);
+    return answer == Vyk_RSFaninMemo::TREE;
 }
 
 void Vyk_ResourceSharing::RegisterMember(uint32_t root, uint32_t member, uint32_t parent, int32_t depth) {

@@ -18,6 +18,7 @@
 #ifndef VYK_BASICOPT_RESOURCESHARING_VYKRESOURCESHARING_H
 #define VYK_BASICOPT_RESOURCESHARING_VYKRESOURCESHARING_H
 
+#include "basicopt/resourcesharing/vykrsfaninmemo.h"
 #include "basicopt/resourcesharing/vykrstree.h"
 #include "port/vykfile.h"
 #include "utility/graph/vykrtlvisitor.h"
@@ -112,7 +113,7 @@ private:
     bool IsFaninTree(Vyk_Edge* signal, VisitedSet& visited) const;
     bool IsOutputFaninTree(Vyk_Edge* output);
     bool BlockNamesClash();
-    void ForgetFanins() { ++m_faninEpoch; }
+    void ForgetFanins() { m_fanins.ForgetAll(); }
     bool IsMemoizedFanin(const Vyk_Node* node) const;
     bool IsRootFaninTree(Vyk_Node* root);
     void RegisterMember(uint32_t root, uint32_t member, uint32_t parent, int32_t depth);
@@ -211,16 +212,9 @@ private:
     bool m_walkedNamesClash = false;
     // Whether the data fan-in of a node is a tree, by node: a shared
     // operator's fan-in holds the operand multiplexers of every share below
-    // it, which are not walked again per share. Only nodes with at most one
-    // arithmetic or multiplexer input are remembered, each with the whole
-    // of its fan-in, so an edit of a node or signal in a remembered fan-in
-    // shows on a remembered node; such edits forget them all (the epoch).
-    struct FaninVerdict {
-        bool tree = false;
-        uint64_t epoch = 0;
-    };
-    std::unordered_map<const Vyk_Node*, FaninVerdict> m_faninVerdicts;
-    uint64_t m_faninEpoch = 0;
+    // it, which are not walked again per share. Edits of a node a remembered
+    // answer rests on forget them all.
+    Vyk_RSFaninMemo m_fanins;
     // Every node name of the block so far (and the block's), to tell
     // whether two differ only in case, which the walks count as one node.
     std::unordered_map<std::string, const Vyk_Node*, CaseHash, CaseEqual> m_blockNames;

@@ -1,6 +1,8 @@
 #include "logic/mux/vykmuxtologicvisitor.h"
 
+#include "inference/vykcompactmuxexpander.h"
 #include "netlist/vykedgeutility.h"
+#include "netlist/vykgraph.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykkeptsignal.h"
@@ -44,6 +46,19 @@ bool ConstBitText(const Vyk_Edge_Ptr& edge, std::string& text) {
     return text.size() == 1;
 }
 
+// The ports of a graph's blocks that may carry a 'Z', kept on its top
+// block: it goes with the graph, and a copy of the block starts without.
+// What a port may carry is what the design makes it carry, so the other
+// blocks' rewrites since it was found leave it true.
+class HighImpedancePortsCache : public Vyk_UserObj {
+public:
+    static const char* const OBJ_ID;
+    Vyk_UserObj* Clone() const override { return new HighImpedancePortsCache; }
+    Vyk_HighImpedanceSignals::PortSet ports;
+    bool collected = false;
+};
+const char* const HighImpedancePortsCache::OBJ_ID = "VykHighImpedancePorts";
+
 }  // namespace
 
 Vyk_MuxToLogicVisitor::Vyk_MuxToLogicVisitor() {
@@ -57,10 +72,24 @@ Vyk_MuxToLogicVisitor::~Vyk_MuxToLogicVisitor() = default;
 Vyk_Visitor::Status Vyk_MuxToLogicVisitor::AcceptMux(Op::MuxCompact*) { return SUCCESS; }
 
 Vyk_Visitor::Status Vyk_MuxToLogicVisitor::VisitHierBlock(Vyk_HierBlock* block) {
-    m_highImpedance.Collect(block);
+    m_highImpedance.Collect(block, HighImpedancePorts(block));
     const Status status = Vyk_RTLFilteredVisitor::VisitHierBlock(block);
     m_highImpedance.Clear();
     return status;
+}
+
+const Vyk_HighImpedanceSignals::PortSet& Vyk_MuxToLogicVisitor::HighImpedancePorts(Vyk_HierBlock* block) {
+    Vyk_Graph* graph = block ? block->GetGraph() : nullptr;
+    Vyk_HierBlock* top = graph ? graph->GetTopNode() : nullptr;
+    if (!top) return m_noPorts;
+    auto* cache = top->GetObjAs<HighImpedancePortsCache>(HighImpedancePortsCache::OBJ_ID);
+    if (cache && cache->collected && block != top) return cache->ports;
+    m_highImpedance.CollectGraph(graph);
+    cache = new HighImpedancePortsCache;
+    cache->ports = m_highImpedance.Ports();
+    cache->collected = true;
+    top->AttachObj(cache, HighImpedancePortsCache::OBJ_ID, true);
+    return cache->ports;
 }
 
 bool Vyk_MuxToLogicVisitor::MayPassHighImpedance(const std::vector<Vyk_Edge_Ptr>& data) const {
@@ -85,11 +114,13 @@ Vyk_Visitor::Status Vyk_MuxToLogicVisitor::VisitMuxCompact(Op::MuxCompact* mux) 
     // No selector: a plain connection.
     if (selectors.empty()) return ReplaceOutput(mux, output, data[0]) ? SUCCESS : FAILURE;
 
-    if (MayPassHighImpedance(data)) return FAILURE;
-    if (const Vyk_Edge_Ptr bits = ConstantBits(mux)) return ReplaceOutput(mux, output, bits) ? SUCCESS : FAILURE;
-
     // More inputs than the selectors can spell: not a multiplexer to lower.
     if (selectors.size() < 63 && data.size() > (size_t{1} << selectors.size())) return FAILURE;
+    // Whatever refused the macro before (mux_extract "no", too few signals
+    // among constants), only the macro keeps the 'Z'.
+    if (MayPassHighImpedance(data)) return Vyk_CompactMuxExpander::ExpandMux(mux, false) ? SUCCESS : FAILURE;
+    if (const Vyk_Edge_Ptr bits = ConstantBits(mux)) return ReplaceOutput(mux, output, bits) ? SUCCESS : FAILURE;
+
     const std::vector<Vyk_Edge_Ptr> known = KnownSelectors(selectors, mux->GetBlock());
     const Vyk_Edge_Ptr logic = SelectionTree(known, data, output, selectors.size() == 1);
     return logic && ReplaceOutput(mux, output, logic) ? SUCCESS : FAILURE;

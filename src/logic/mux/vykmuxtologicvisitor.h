@@ -1,6 +1,7 @@
 // Lowers the multiplexers that inference left to AND/OR logic: a tree of
 // two-way choices, one level per selector, each keeping the bits its sides
-// agree on whatever its selector reads.
+// agree on whatever its selector reads. A multiplexer that may pass a 'Z'
+// becomes a multiplexer macro instead: gates would read the 'Z' as unknown.
 #ifndef VYK_LOGIC_MUX_VYKMUXTOLOGICVISITOR_H
 #define VYK_LOGIC_MUX_VYKMUXTOLOGICVISITOR_H
 
@@ -19,12 +20,15 @@ public:
     // Lowers the multiplexer; FAILURE (nothing changed) for one without
     // output or with an open input.
     Status VisitMuxCompact(Vyk_HdlOperator::MuxCompact* mux) override;
-    // Finds the block's signals that may carry a 'Z' before its walk: a
-    // multiplexer that may pass one on stays a multiplexer.
+    // Finds the block's signals that may carry a 'Z' before its walk. The
+    // ports of every block that may carry one are found over the whole
+    // graph when its top block is walked, first in every run of the flow,
+    // and kept on the top block for the blocks that follow.
     Status VisitHierBlock(Vyk_HierBlock* block) override;
 
 private:
     bool MayPassHighImpedance(const std::vector<Vyk_Edge_Ptr>& data) const;
+    const Vyk_HighImpedanceSignals::PortSet& HighImpedancePorts(Vyk_HierBlock* block);
     Status AcceptMux(Vyk_HdlOperator::MuxCompact* mux);
     static std::vector<Vyk_Edge_Ptr> KnownSelectors(const std::vector<Vyk_Edge_Ptr>& selectors,
                                                     Vyk_HierBlock* block);
@@ -39,6 +43,8 @@ private:
                               const Vyk_Edge_Ptr& logic);
 
     Vyk_HighImpedanceSignals m_highImpedance;
+    // For a block outside any graph.
+    const Vyk_HighImpedanceSignals::PortSet m_noPorts;
 };
 
 #endif

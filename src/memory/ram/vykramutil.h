@@ -152,6 +152,8 @@ public:
     bool ConvertAsymmetricAddresses(int& converted, bool apply);
     // The depth to use for the address width (messages 2 and 3).
     int CheckDepth(int addressWidth);
+    // The declared depth in words of the ports' data width.
+    int64_t DeclaredWordsOfPortWidth() const;
     // Fills initWords (one word per address from 0) and initString.
     void ReadInitialContents(const Vyk_Edge_Ptr& dataEdge);
     // A '0'/'1' text as an unsigned 32-bit number; errors are reported only

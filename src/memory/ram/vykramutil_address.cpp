@@ -308,15 +308,31 @@ bool Vyk_RAMUtil::ConvertShortAddressRead(Vyk_RamPort& port, bool apply) {
     return true;
 }
 
+// The declared depth counts the memory's own words, the address words of
+// the ports' width: lanes that are whole words, grouped, reach several
+// memory words at one address, and lanes left apart a piece of one.
 int Vyk_RAMUtil::CheckDepth(int addressWidth) {
     const int64_t full = PowerOfTwoCapped(addressWidth < 0 ? 0 : addressWidth);
-    if (m_origDepth < full) {
+    const int64_t declared = DeclaredWordsOfPortWidth();
+    if (declared < full) {
         IssueMessage(MSG_INDEX_RANGE_MISMATCH, "", "");
         return m_origDepth;
     }
-    if (m_origDepth > full) {
+    if (declared > full) {
         IssueMessage(MSG_DEPTH_REDUCED, "", "");
         return static_cast<int>(full);
     }
     return m_origDepth;
+}
+
+// A memory's word: the data range of its shape, else its type's element.
+int64_t Vyk_RAMUtil::DeclaredWordsOfPortWidth() const {
+    long memoryWordWidth = m_fullRange.GetDimension() == 2 ? m_fullRange.back().GetLength() : 0;
+    if (memoryWordWidth <= 0 && m_memoryEdge) {
+        const Vyk_HdlType type = m_memoryEdge->GetHdlType();
+        const long words = type.GetArrayNbElemStatic();
+        memoryWordWidth = words > 0 ? type.GetCardinalityStatic() / words : 0;
+    }
+    if (m_dataWidth <= 0 || memoryWordWidth <= 0 || memoryWordWidth == m_dataWidth) return m_origDepth;
+    return (int64_t(m_origDepth) * memoryWordWidth + m_dataWidth - 1) / m_dataWidth;
 }

@@ -38,14 +38,48 @@ Vyk_Edge* SignalOnPin(const Vyk_RamPort& port, const char* pin) {
     return p ? p->GetSignal() : nullptr;
 }
 
-// q may stand in p's group: the same word address and controls, a lane
-// number as wide and data as wide.
+// The enables of one lane. "if (wen[k])" reaches the memory as the
+// enable "wen[k] ? '1' : '0'", which the enable split reads as RAM enable
+// wen[k] before a write enable that always writes: a lane whose RAM enable
+// is its only condition is a lane under its own write enable.
+struct LaneEnables {
+    Vyk_Edge_Ptr enable;
+    int enablePolarity = Vyk_RamPort::POL_NONE;
+    Vyk_Edge_Ptr writeEnable;
+    int writeEnablePolarity = Vyk_RamPort::POL_NONE;
+};
+
+bool AlwaysActive(const Vyk_Edge_Ptr& signal, int polarity) {
+    return polarity == Vyk_RamPort::POL_HIGH ? IsConstantOne(signal)
+                                             : polarity == Vyk_RamPort::POL_LOW && IsConstantZero(signal);
+}
+
+LaneEnables EnablesOf(const Vyk_RamPort& lane) {
+    LaneEnables e;
+    if (lane.enable && AlwaysActive(lane.writeEnable, lane.writeEnablePolarity)) {
+        e.writeEnable = lane.enable;
+        e.writeEnablePolarity = lane.enablePolarity;
+        return e;
+    }
+    e.enable = lane.enable;
+    e.enablePolarity = lane.enablePolarity;
+    e.writeEnable = lane.writeEnable;
+    e.writeEnablePolarity = lane.writeEnablePolarity;
+    return e;
+}
+
+// q may stand in p's group: a word address that reads the same bits, the
+// same controls, a lane number as wide and data as wide.
 bool SameWordPort(const Vyk_RamPort& p, const Vyk_RamPort& q) {
-    if (q.IsDone() || q.isWrite != p.isWrite || !q.varAddress || q.varAddress != p.varAddress) return false;
+    if (q.IsDone() || q.isWrite != p.isWrite || !q.varAddress || !ReadsSameBits(q.varAddress, p.varAddress))
+        return false;
     if (q.constAddress.size() != p.constAddress.size() || q.dataWidth != p.dataWidth) return false;
     if (q.clock != p.clock || q.clockPolarity != p.clockPolarity) return false;
-    if (q.enable != p.enable || q.enablePolarity != p.enablePolarity) return false;
-    return p.isWrite || SignalOnPin(p, "enable") == SignalOnPin(q, "enable");
+    if (!p.isWrite)
+        return q.enable == p.enable && q.enablePolarity == p.enablePolarity &&
+               SignalOnPin(p, "enable") == SignalOnPin(q, "enable");
+    const LaneEnables ep = EnablesOf(p), eq = EnablesOf(q);
+    return eq.enable == ep.enable && eq.enablePolarity == ep.enablePolarity;
 }
 
 // The lanes sorted by number, when they are exactly lanes 0 to 2^k - 1.
@@ -109,22 +143,29 @@ void Vyk_RAMUtil::SortAndGroupPorts(PortList& ports) {
 // and the write enables from the records.
 bool Vyk_RAMUtil::GroupWriteLanes(Vyk_RamPort& first, const PortList& ports, const LaneList& lanes) {
     Vyk_RamPort* p = &first;
+    const LaneEnables group = EnablesOf(*p);
     bool oneWriteEnable = true;
     for (const auto& lane : lanes) {
-        if (!lane.second->writeEnable || !lane.second->data) return false;
-        oneWriteEnable = oneWriteEnable && lane.second->writeEnable == p->writeEnable &&
-                         lane.second->writeEnablePolarity == p->writeEnablePolarity;
+        const LaneEnables own = EnablesOf(*lane.second);
+        if (!own.writeEnable || !lane.second->data) return false;
+        oneWriteEnable = oneWriteEnable && own.writeEnable == group.writeEnable &&
+                         own.writeEnablePolarity == group.writeEnablePolarity;
     }
     if (!NoWriteBetween(ports, lanes)) return false;
     const int total = p->dataWidth * static_cast<int>(lanes.size());
     std::vector<Vyk_Edge_Ptr> data, enables;
     for (const auto& lane : lanes) {
         data.push_back(lane.second->data);
-        const Vyk_Edge_Ptr& we = lane.second->writeEnable;
-        enables.push_back(lane.second->writeEnablePolarity == p->writeEnablePolarity
+        const LaneEnables own = EnablesOf(*lane.second);
+        const Vyk_Edge_Ptr& we = own.writeEnable;
+        enables.push_back(own.writeEnablePolarity == group.writeEnablePolarity
                               ? we
                               : KeepGroupNode(Op::Not::Create(we, we->GetSourceInfo())));
     }
+    p->enable = group.enable;
+    p->enablePolarity = group.enablePolarity;
+    p->writeEnable = group.writeEnable;
+    p->writeEnablePolarity = group.writeEnablePolarity;
     p->data = KeepGroupNode(Op::Aggregate::Create(data, Vyk_HdlType::BitVector(total), p->data->GetSourceInfo()));
     if (!oneWriteEnable) {
         const long count = static_cast<long>(lanes.size());

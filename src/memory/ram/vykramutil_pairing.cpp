@@ -31,7 +31,7 @@ const unsigned kNoInstanceReadsFlag = 1u << 27;
 Port::Message PairingMessage(int line) { return Port::Message("Vyk", kSource, line, ""); }
 
 bool ReadMatchesWrite(const Vyk_RamPort& read, const Vyk_RamPort& write) {
-    if (read.address != write.address) return false;
+    if (!ReadsSameBits(read.address, write.address)) return false;
     if (read.clock && (read.clock != write.clock || read.clockPolarity != write.clockPolarity)) return false;
     if (!read.enable || !write.enable) return true;
     return read.enable == write.enable && read.enablePolarity == write.enablePolarity;

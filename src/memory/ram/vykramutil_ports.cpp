@@ -2,6 +2,8 @@
 // alone.
 #include "memory/ram/vykramutil.h"
 
+#include "memory/ram/vykramutil_ramport.h"
+
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
@@ -47,7 +49,7 @@ const Vyk_HdlOperator::Dffrs* FindDataRegister(const Vyk_Edge* data, const Vyk_H
 // Whether the read can share the write's RAM port: the same address signal,
 // a clock and an enable that agree where both have one.
 bool ReadSharesWritePort(const Vyk_RamPort& read, const Vyk_RamPort& write) {
-    if (read.address.get() != write.address.get()) return false;
+    if (!ReadsSameBits(read.address, write.address)) return false;
     if (read.clock && (read.clock.get() != write.clock.get() || read.clockPolarity != write.clockPolarity))
         return false;
     if (!read.enable || !write.enable) return true;

@@ -33,6 +33,15 @@ std::string ConstText(const Vyk_HdlOperator::Const* op) {
     return std::string(1, value.GetBitValue());
 }
 
+bool IsConstantBit(const Vyk_Edge_Ptr& edge, char bit) {
+    auto* constant = dynamic_cast<Vyk_HdlOperator::Const*>(SoleDriver(edge));
+    if (!constant) return false;
+    const Vyk_HdlConst value = constant->GetConst();
+    if (value.GetType().IsScalar()) return value.GetBitValue() == bit;
+    return value.HasVectorValue() && value.GetType().GetArrayNbElemStatic() == 1 &&
+           value.GetVectorValue() == std::string(1, bit);
+}
+
 }  // namespace
 
 Vyk_Edge_Ptr TraceThroughInverters(const Vyk_Edge_Ptr& edge, int& polarity) {
@@ -52,22 +61,39 @@ Vyk_Edge_Ptr TraceThroughInverters(const Vyk_Edge_Ptr& edge, int& polarity) {
     return current;
 }
 
-namespace {
-
-bool IsConstantBit(const Vyk_Edge_Ptr& edge, char bit) {
-    auto* constant = dynamic_cast<Vyk_HdlOperator::Const*>(SoleDriver(edge));
-    if (!constant) return false;
-    const Vyk_HdlConst value = constant->GetConst();
-    if (value.GetType().IsScalar()) return value.GetBitValue() == bit;
-    return value.HasVectorValue() && value.GetType().GetArrayNbElemStatic() == 1 &&
-           value.GetVectorValue() == std::string(1, bit);
+Vyk_Edge_Ptr TraceThroughConversions(const Vyk_Edge_Ptr& edge) {
+    Vyk_Edge_Ptr current = edge;
+    std::unordered_set<const Vyk_Edge*> seen;
+    while (current && seen.insert(current.get()).second) {
+        Vyk_HdlOperator::Base* driver = SoleDriver(current);
+        const bool conversion =
+            dynamic_cast<Vyk_HdlOperator::Buffer*>(driver) || dynamic_cast<Vyk_HdlOperator::Conv_Buffer*>(driver);
+        const Vyk_Edge_Ptr input = conversion ? driver->GetInputEdge(0) : Vyk_Edge_Ptr();
+        if (!input || Vyk_HdlType::WidthOf(input) != Vyk_HdlType::WidthOf(current)) break;
+        current = input;
+    }
+    return current;
 }
+
+bool IsConstantZero(const Vyk_Edge_Ptr& edge) { return IsConstantBit(edge, '0'); }
 
 bool IsConstantOne(const Vyk_Edge_Ptr& edge) { return IsConstantBit(edge, '1'); }
 
-}  // namespace
-
-bool IsConstantZero(const Vyk_Edge_Ptr& edge) { return IsConstantBit(edge, '0'); }
+bool ReadsSameBits(const Vyk_Edge_Ptr& first, const Vyk_Edge_Ptr& second) {
+    if (!first || !second) return false;
+    const Vyk_Edge_Ptr a = TraceThroughConversions(first);
+    const Vyk_Edge_Ptr b = TraceThroughConversions(second);
+    if (a == b) return true;
+    auto* sliceA = dynamic_cast<Vyk_HdlOperator::Slice*>(SoleDriver(a));
+    auto* sliceB = dynamic_cast<Vyk_HdlOperator::Slice*>(SoleDriver(b));
+    if (sliceA && sliceB)
+        return sliceA->GetBase() && sliceA->GetBase() == sliceB->GetBase() && sliceA->GetLeft() == sliceB->GetLeft() &&
+               sliceA->GetRight() == sliceB->GetRight();
+    auto* indexA = dynamic_cast<Vyk_HdlOperator::Index*>(SoleDriver(a));
+    auto* indexB = dynamic_cast<Vyk_HdlOperator::Index*>(SoleDriver(b));
+    return indexA && indexB && indexA->GetInputEdge(0) && indexA->GetInputEdge(0) == indexB->GetInputEdge(0) &&
+           indexA->GetIndex() == indexB->GetIndex();
+}
 
 Vyk_RamPort::Vyk_RamPort(Vyk_Node* element, bool isWriteElement) : node(element), isWrite(isWriteElement) {
     if (auto* memoryElement = dynamic_cast<Vyk_HdlOperator::MemoryElement*>(element))

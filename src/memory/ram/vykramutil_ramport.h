@@ -82,7 +82,22 @@ private:
 // Not. A ring of inverters stops where it closes.
 Vyk_Edge_Ptr TraceThroughInverters(const Vyk_Edge_Ptr& edge, int& polarity);
 
+// Follows a signal back through Buffer and Conv_Buffer operators that
+// drive it alone and keep its width: they carry the bits unchanged, and an
+// address is an unsigned number whatever its type. A ring stops where it
+// closes.
+Vyk_Edge_Ptr TraceThroughConversions(const Vyk_Edge_Ptr& edge);
+
 // True when a Const of the single bit '0' drives the signal.
 bool IsConstantZero(const Vyk_Edge_Ptr& edge);
+
+// True when a Const of the single bit '1' drives the signal.
+bool IsConstantOne(const Vyk_Edge_Ptr& edge);
+
+// Whether two address signals carry the same bits in the same order: the
+// same signal, or one reached from the other through buffers and
+// conversions that keep the width, or slices of the same bits of one bus.
+// A flattened design reads one address through a conversion per reader.
+bool ReadsSameBits(const Vyk_Edge_Ptr& first, const Vyk_Edge_Ptr& second);
 
 #endif  // VYK_MEMORY_RAM_VYKRAMUTIL_RAMPORT_H

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <utility>
 
 namespace Op = Vyk_HdlOperator;
@@ -40,6 +41,14 @@ bool HasOneBitPerElement(const Vyk_HdlType& type) {
     if (type.IsScalar()) return true;
     if (type.GetType() != Vyk_HdlType::ARRAY && type.GetType() != Vyk_HdlType::INTEGER) return false;
     return type.GetArrayNbElemStatic() > 0 && type.GetCardinalityStatic() == type.GetArrayNbElemStatic();
+}
+
+// A machine's outputs always drive: a constant that releases its bus in
+// some bit ('Z') keeps its multiplexer outside the machine.
+bool ReleasesBus(const Op::Const& constant) {
+    const Vyk_HdlConst value = constant.GetConst();
+    const std::string text = value.HasVectorValue() ? value.GetVectorValue() : std::string(1, value.GetBitValue());
+    return text.find_first_of("Zz") != std::string::npos;
 }
 
 }  // namespace
@@ -144,7 +153,10 @@ bool Vyk_FsmMuxOutputsAbsorberVisitor::CheckMuxInputs(Vyk_FsmMuxAbsorbContext& c
                 continue;
             }
             Vyk_Node* driver = source->GetNode();
-            if (dynamic_cast<Op::Const*>(driver)) continue;
+            if (const auto* constant = dynamic_cast<Op::Const*>(driver)) {
+                if (ReleasesBus(*constant)) return false;
+                continue;
+            }
             if (!dynamic_cast<Op::Aggregate*>(driver) || driver == node) return false;
             pending.emplace_back(driver, next.second || signal->GetNbDstPorts() > 1);
         }

@@ -85,6 +85,32 @@ std::string AdderChain(int adders) {
     return text + "end\n\n" + MacroDefinitions();
 }
 
+// The chain of AdderChain over adders whose operands alternate between two
+// inputs, each with a constant of its own (a + 0, b + 1, a + 2, ...): every
+// share multiplexes both operands, so a shared operator reads two chains
+// of operand multiplexers.
+std::string AlternatingAdderChain(int adders) {
+    std::string text = "top block alternating\n  port in a : unsigned(7 downto 0)\n  port in b : unsigned(7 downto 0)\n";
+    for (int i = 1; i < adders; ++i) text += "  port in k" + Num(i) + " : bit\n";
+    text += "  port out o : unsigned(7 downto 0) on m" + Num(adders - 1) + "\n";
+    for (int i = 0; i < adders; ++i) {
+        const std::string sum = i == 0 ? "m0" : "w" + Num(i);
+        std::string bits;
+        for (int bit = 7; bit >= 0; --bit) bits += (i >> bit) & 1 ? '1' : '0';
+        text += "  signal c" + Num(i) + " : unsigned(7 downto 0)\n";
+        text += "  op const" + Num(i) + " Const[\"" + bits + "\"] -> c" + Num(i) + "\n";
+        text += "  signal " + sum + " : unsigned(7 downto 0)\n";
+        text += "  inst add" + Num(i) + " Madd (DataA=" + (i % 2 ? "b" : "a") + ", DataB=c" + Num(i) + ", Result=" + sum +
+                ")\n";
+    }
+    for (int i = 1; i < adders; ++i) {
+        text += "  signal m" + Num(i) + " : unsigned(7 downto 0)\n";
+        text += "  inst mux" + Num(i) + " MMux (Data0=m" + Num(i - 1) + ", Data1=w" + Num(i) + ", \"Sel<0>\"=k" +
+                Num(i) + ", Result=m" + Num(i) + ")\n";
+    }
+    return text + "end\n\n" + MacroDefinitions();
+}
+
 int CountAdders(const Vyk_Graph& graph) {
     int adders = 0;
     for (Vyk_HierBlock::NodeItr it = graph.GetTopNode()->GetNodeItr(); it.More();)
@@ -136,6 +162,12 @@ TEST(ResourceSharingScale, ThousandsOfAddersOnOneTreeShareInNLogNTime) { ExpectS
 // a walk of the chain per share 256 times.
 TEST(ResourceSharingScale, ThousandsOfAddersOnOneChainShareInLinearTime) {
     ExpectShareScales(AdderChain(CHAIN_SMALL), AdderChain(16 * CHAIN_SMALL));
+}
+
+// Each share here multiplexes both operands: the shared operator has two
+// multiplexer inputs, whose fan-ins are asked about again at every link.
+TEST(ResourceSharingScale, ThousandsOfAddersWithAlternatingOperandsShareInLinearTime) {
+    ExpectShareScales(AlternatingAdderChain(CHAIN_SMALL), AlternatingAdderChain(16 * CHAIN_SMALL));
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ const StepCase kStepCases[] = {
     // Reads of one statement order, words of any two widths.
     {"variable_shapes.vnl", "MuxCompact", 19},
     // Every rule in turn on one memory.
-    {"chain_packet_buffer.vnl", "ClockedMemoryWrite", 2},
+    {"chain_packet_buffer.vnl", "ClockedMemoryWrite", 5},
 };
 
 std::string StepCaseName(const testing::TestParamInfo<StepCase>& info) {

@@ -4,23 +4,27 @@
 // that remain keep a short hand-written text from making a huge graph.
 #include "boolfn/vykfcttree.h"
 #include "flow/vykbasicflow.h"
+#include "inference/vykcompactmuxexpander.h"
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacromux.h"
 #include "macro/vykmacroxor.h"
 #include "netlist/vykbitnodes.h"
 #include "netlist/vykgraph.h"
+#include "netlist/vykhdloperator.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykmacro.h"
 #include "netlisttext/vyknetlistreader.h"
 #include "netlisttext/vyknetlistwriter.h"
 #include "port/vykmsg.h"
+#include "util/vykparam.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -163,6 +167,122 @@ TEST(NetlistTextLimits, DescriptionsAsLargeAsSignalsReadShortOnesThatWouldMakeMi
         EXPECT_FALSE(Vyk_NetlistTextReader::ReadText(text, "m.vnl", &error)) << c.description;
         EXPECT_EQ(error.ToString(), c.error);
     }
+}
+
+
+// An XOR of `inputs` inputs of `width` bits each, on ports of the block.
+std::string XorOfInputs(int inputs, long width) {
+    const std::string type = "array(" + std::to_string(width - 1) + " downto 0)";
+    std::ostringstream text;
+    text << "top block wide\n";
+    for (int i = 0; i < inputs; ++i) text << "  port in a" << i << " : " << type << "\n";
+    text << "  port out y : " << type << "\n  op x XorN (";
+    for (int i = 0; i < inputs; ++i) text << (i ? ", a" : "a") << i;
+    text << ") -> y\nend\n";
+    return text.str();
+}
+
+size_t NodesOfKind(const Vyk_HierBlock& block, int kind) {
+    size_t count = 0;
+    for (auto it = block.GetNodeItr(); it.More();) {
+        const auto* op = dynamic_cast<const Vyk_HdlOperator::Base*>(it.GetAndIncrement());
+        count += op && op->GetOperatorKind() == kind;
+    }
+    return count;
+}
+
+// An XOR macro's data port is its inputs side by side: at most as wide as
+// a type may be. Past that the flow leaves the XOR to logic, and what it
+// writes reads back at every size around the limit.
+TEST(NetlistTextLimits, AnXorAsWideAsATypeMayBeIsInferredAWiderOneIsNotAndBothReadBack) {
+    const long limit = Vyk_HdlType::kMaxBits;
+    const struct {
+        int inputs;
+        long width;
+    } cases[] = {{3, (limit - 1) / 3}, {2, limit / 2}, {97, (limit + 1) / 97}, {2, limit / 2 + 1}};
+    for (const auto& c : cases) {
+        const long bits = c.inputs * c.width;
+        const std::string what = std::to_string(c.inputs) + " inputs of " + std::to_string(c.width) + " bits";
+        Vyk_NetlistTextError error;
+        std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadText(XorOfInputs(c.inputs, c.width), "x.vnl", &error);
+        ASSERT_TRUE(graph) << what << ": " << error.ToString();
+        {
+            Port::CapturingSink messages;
+            Port::ScopedMsgSink sink(messages);
+            Vyk_BasicFlow().Run(graph.get());
+        }
+        const Vyk_Macro* macro = FirstMacro(*graph);
+        const auto* xorMacro = macro ? dynamic_cast<const Vyk_MacroXor*>(Vyk_MacroBridge::GetExpansion(macro)) : nullptr;
+        EXPECT_EQ(xorMacro != nullptr, bits <= limit) << what;
+        EXPECT_EQ(NodesOfKind(*graph->GetTopNode(), Vyk_HdlOperator::KIND_XORN), 0u) << what;
+        ExpectReadsBack(*graph, what);
+    }
+}
+
+// A priority encoder macro takes its words side by side too: three words
+// of 2^23 bits stay a chain of multiplexers, whose macros take one word
+// per port. (The width limit of small multiplexers is lifted so that the
+// chain becomes macros: gates of 2^24 bits take minutes under the
+// sanitizers.)
+TEST(NetlistTextLimits, APriorityEncoderWiderThanATypeMayBeBecomesMultiplexersThatReadBack) {
+    ScopedParam wideMuxes("width_bus_max_to_infere_small_muxes", int(Vyk_HdlType::kMaxBits));
+    Vyk_CompactMuxExpander::ResetKeptValues();
+    const long width = Vyk_HdlType::kMaxBits / 2;
+    const std::string type = "array(" + std::to_string(width - 1) + " downto 0)";
+    const std::string text = "top block pe\n  port in a : " + type + "\n  port in b : " + type + "\n  port in c : " +
+                             type + "\n  port in s : array(2 downto 0)\n  port out y : " + type +
+                             " on y\n  signal y : " + type +
+                             " {priority_extract=\"yes\"}\n  op i0 Index[0] (s) -> s0\n  op i1 Index[1] (s) -> s1\n"
+                             "  op i2 Index[2] (s) -> s2\n  op e Encoder[priority=true] (a, b, c, s0, s1, s2) -> y\nend\n";
+    Vyk_NetlistTextError error;
+    std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadText(text, "pe.vnl", &error);
+    ASSERT_TRUE(graph) << error.ToString();
+    {
+        Port::CapturingSink messages;
+        Port::ScopedMsgSink sink(messages);
+        Vyk_BasicFlow().Run(graph.get());
+    }
+    Vyk_CompactMuxExpander::ResetKeptValues();
+    const Vyk_Macro* macro = FirstMacro(*graph);
+    ASSERT_TRUE(macro);
+    EXPECT_TRUE(dynamic_cast<const Vyk_MacroMux*>(Vyk_MacroBridge::GetExpansion(macro)));
+    ExpectReadsBack(*graph, "pe.vnl");
+}
+
+// The reader holds the types it works out itself to the limit it holds
+// the written ones to: a product or a concatenation wider than a type may
+// be is refused where it is made, not in the text the flow writes of it.
+TEST(NetlistTextLimits, AnOperatorWhoseOutputWouldBeWiderThanATypeMayBeIsRefused) {
+    const long half = Vyk_HdlType::kMaxBits / 2;
+    for (const char* kind : {"Mult2", "Aggregate"}) {
+        for (long width : {half, half + 1}) {
+            const std::string type = "array(" + std::to_string(width - 1) + " downto 0)";
+            const std::string text = "top block m\n  port in a : " + type + "\n  port in b : " + type +
+                                     "\n  port out y : array(3 downto 0)\n  op x " + kind +
+                                     " (a, b) -> p\n  op s Slice[left=3, right=0] (p) -> y\nend\n";
+            Vyk_NetlistTextError error;
+            std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadText(text, "m.vnl", &error);
+            if (width == half) {
+                ASSERT_TRUE(graph) << kind << ": " << error.ToString();
+                ExpectReadsBack(*graph, kind);
+            } else {
+                EXPECT_FALSE(graph) << kind;
+                EXPECT_EQ(error.ToString(), std::string("m.vnl:5:3: the output of ") + kind +
+                                                " 'x' would have 16777218 bits, more than the 16777216 a type may have");
+            }
+        }
+    }
+}
+
+// Nor does the writer write a type the reader would refuse.
+TEST(NetlistTextLimits, TheWriterRefusesATypeWiderThanTheReaderReads) {
+    Vyk_Graph graph;
+    Vyk_HierBlock* top = graph.CreateBlockTop("wide");
+    Vyk_Edge_Ptr wide = top->CreateEdge("w", Vyk_HdlType::BitVector(Vyk_HdlType::kMaxBits + 1));
+    wide->ConnectToPort(top->CreatePort("w", Vyk_Port::DIR_IN));
+    std::string text, error;
+    EXPECT_FALSE(Vyk_NetlistTextWriter::WriteText(graph, &text, &error));
+    EXPECT_EQ(error, "signal 'wide/w' has 16777217 bits, more than the 16777216 a type may have");
 }
 
 }  // namespace

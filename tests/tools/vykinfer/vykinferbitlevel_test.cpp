@@ -65,6 +65,20 @@ TEST_F(BitLevelDriver, WritesOneBitSignalsEquivalentToTheDesignRead) {
     }
 }
 
+// Multiplexers that may pass a 'Z' (over 'Z' constants, a priority encoder
+// over them, a tristate bus under mux_extract "no", across blocks) end as
+// multiplexer macros, which have a bit-level form and pass the 'Z'.
+TEST_F(BitLevelDriver, MultiplexersThatMayPassAZConvertAndKeepIt) {
+    const std::string fixtures = std::string(EXAMPLES_DIR) + "/../tests/src/logic/fixtures/";
+    for (const char* name : {"mux_high_impedance_flow.vnl", "mux_high_impedance_hierarchy.vnl"}) {
+        const std::string design = fixtures + name;
+        const std::string out = Path(name);
+        ASSERT_EQ(Run(VYKINFER_PATH, "--bit-level '" + design + "' -o '" + out + "'"), 0)
+            << name << ": " << ReadWhole(Path("stdout")) << ReadWhole(Path("stderr"));
+        EXPECT_EQ(Run(VYKEQUIV_PATH, "'" + design + "' '" + out + "'"), 0) << name << ": " << ReadWhole(Path("stdout"));
+    }
+}
+
 TEST_F(BitLevelDriver, ARefusedDesignIsStatusTwoAndNothingIsWritten) {
     // A shift the user keeps from inference has no bit-level form.
     const std::string in = Path("kept_shift.vnl"), out = Path("bits.vnl");
