@@ -153,6 +153,9 @@ void Vyk_BusToBitConverter::RefuseWhatHasNoBitLevelForm(const std::vector<Vyk_Hi
 }
 
 Vyk_Graph* Vyk_BusToBitConverter::Convert() {
+    // A conversion behaves as if it were the process's first.
+    Vyk_ConvertAdaptations::ResetCounters();
+    Vyk_AggregateForwarding::ResetKeptValues();
     const std::vector<Vyk_HierBlock*> blocks = SortDefinitions(m_source);
     // Refused before the preparation touches the design: a refusal leaves
     // the source graph as it was.

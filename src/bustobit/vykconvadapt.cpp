@@ -229,11 +229,17 @@ std::vector<Vyk_Eqn*> AbsorbedSons(Vyk_Eqn* eqn) {
     return sons;
 }
 
-// Process-wide, as the names they make must not meet again.
+// Shared by every block of a conversion; each name they make is tried
+// until it is free, so a conversion may start them again at 0.
 int s_renameCounter = 0;
 int s_portCounter = 0;
 
 }  // namespace
+
+void Vyk_ConvertAdaptations::ResetCounters() {
+    s_renameCounter = 0;
+    s_portCounter = 0;
+}
 
 void Vyk_ConvertAdaptations::AdaptEdgeFlags(Vyk_Edge* bus, Vyk_Edge* bit) {
     const Vyk_HdlInfo* info = bus->GetHdlInfo();
