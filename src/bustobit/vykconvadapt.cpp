@@ -79,9 +79,7 @@ long InnermostIndexAt(const Vyk_HdlType& layout, long position) {
     if (layout.GetType() != Vyk_HdlType::ARRAY) return 0;
     Vyk_HdlType inner = layout;
     while (inner.GetElementType().GetType() == Vyk_HdlType::ARRAY) inner = inner.GetElementType();
-    const long left = inner.GetArrayLeftStatic();
-    const long offset = position % std::max<long>(1, inner.GetArrayNbElemStatic());
-    return inner.IsDescending() ? left - offset : left + offset;
+    return inner.GetIndexAtPosition(position % std::max<long>(1, inner.GetArrayNbElemStatic()));
 }
 
 // One bus object's properties onto one of its bits.
