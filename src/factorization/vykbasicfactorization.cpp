@@ -171,7 +171,7 @@ void Vyk_BasicFactorization::RunIteration(Vyk_HierBlock* block) {
             FactorizeTable(static_cast<Table>(t));
         }
     }
-    Vyk_CleaningVisitor cleaning(1, 1, 0, 0, 4, 1, 1001, false);
+    Vyk_CleaningVisitor cleaning(Vyk_CleaningVisitor::FullCleaning());
     block->Accept(&cleaning);
     // The cleaning deletes unread operators, filed ones included.
     for (std::unique_ptr<Vyk_NodeHashMultiset>& table : m_tables) table->DropDeletedNodes(block);

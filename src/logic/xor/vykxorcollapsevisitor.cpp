@@ -257,7 +257,7 @@ Vyk_Visitor::Status Vyk_XorCollapseVisitor::VisitHierBlock(Vyk_HierBlock* block)
         rewrite.Run(prefix.empty() ? nullptr : prefix.c_str());
         if (!prefix.empty()) PrintRewriteResults(rewrite);
         Rebuild(rewrite);
-        Vyk_CleaningVisitor cleaning(1, 0, 0, 0, 4, 1, 1001, false);
+        Vyk_CleaningVisitor cleaning(Vyk_CleaningVisitor::CleaningWhileRewriting());
         block->Accept(&cleaning);
     }
     if (!prefix.empty()) block->PrintDbg((prefix + "_after_xor.dbg").c_str(), 0, "");
