@@ -16,6 +16,7 @@
 #include "netlisttext/vyktextmacros.h"
 #include "netlisttext/vyktextoperators.h"
 #include "netlisttext/vyktextparser.h"
+#include "util/vykutil.h"
 
 #include <algorithm>
 #include <cctype>
@@ -804,7 +805,7 @@ public:
     explicit NetlistBusDelimiters(const std::vector<Vyk_TextProperty>& settings)
         : m_before{Vyk_BusInfo::GetLeftDelim(), Vyk_BusInfo::GetRightDelim()} {
         for (const Vyk_TextProperty& setting : settings)
-            if (LowerCase(setting.name) == "bus_delimiter") Vyk_BusInfo::SetBusDelim(setting.value.text);
+            if (StrEqualNoCase(setting.name, "bus_delimiter")) Vyk_BusInfo::SetBusDelim(setting.value.text);
     }
     ~NetlistBusDelimiters() { Vyk_BusInfo::SetBusDelim(m_before); }
     NetlistBusDelimiters(const NetlistBusDelimiters&) = delete;
@@ -833,7 +834,7 @@ public:
 private:
     void ApplySettings() {
         for (const Vyk_TextProperty& setting : m_netlist.settings) {
-            if (LowerCase(setting.name) != "bus_delimiter") continue;
+            if (!StrEqualNoCase(setting.name, "bus_delimiter")) continue;
             if (setting.value.kind != Vyk_TextValue::STRING || setting.value.text.size() != 2)
                 Fail(setting.value.loc, "bus_delimiter must be a text of two characters, as in \"<>\"");
         }

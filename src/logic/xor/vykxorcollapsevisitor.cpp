@@ -8,13 +8,13 @@
 #include "netlist/vykproperty.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "util/vykutil.h"
 #include "utility/rewrite/vykrewrite.h"
 
 #include <boost/bind/bind.hpp>
 
 #include <algorithm>
 #include <functional>
-#include <strings.h>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -32,7 +32,7 @@ int s_traverseMultiFanout = -2;  // -2: not read yet
 bool IsKeptOrSoft(const Vyk_Edge_Ptr& signal) {
     if (Vyk_IsKeptSignal(signal)) return true;
     const Vyk_Property* prop = signal->GetProperty("KEEP", 1);
-    return prop && strcasecmp(prop->GetPropertyString().c_str(), "soft") == 0;
+    return prop && StrEqualNoCase(prop->GetPropertyString(), "soft");
 }
 
 // A string xor_collapse that is not true keeps the signal out of a bigger
