@@ -50,7 +50,7 @@ public:
         bool clearProcessedMarks = true;
         // The pass bound (a value below 1 counts as 1).
         int maxPasses = 1001;
-        // Issues a status trace line for each removal.
+        // Traces each removal in a status line.
         bool verbose = false;
     };
     // The flow's full cleaning: every default above.

@@ -20,7 +20,7 @@ class File;
 // it counts that block only and prints nothing until PrintSummary.
 class Vyk_MacroLogger : public Vyk_Visitor {
 public:
-    // The groups of the table and how it is issued.
+    // The groups of the table and where its lines go.
     struct Options {
         bool memories = true;
         // Adders/subtractors, multipliers, comparators.
@@ -40,7 +40,7 @@ public:
         bool showEmpty = false;
     };
     // The end-of-run summary: every group, one table for the whole design,
-    // issued only.
+    // no copy.
     static Options Summary();
 
     explicit Vyk_MacroLogger(const Options& options);

@@ -325,7 +325,7 @@ bool Vyk_OutputRegisterMergerBase::ComposeValue(const SliceRegisterMap& map,
     for (const SliceRegister& entry : registers) {
         const std::string text = textOf(entry.reg);
         if (text.empty()) continue;
-        // A piece runs in the bus's direction from its first bound.
+        // A register's bits run in the bus's direction from its first bound.
         const long first = busType.GetPositionOfIndex(entry.busFirst);
         for (size_t k = 0; k < text.size(); ++k) {
             const size_t position = static_cast<size_t>(first) + k;

@@ -33,8 +33,8 @@ bool InputsMatchOutput(const Op::MuxCompact* mux) {
     return true;
 }
 
-// The direction a regrouped multiplexer takes: descending only when its
-// pieces say so.
+// The direction a regrouped multiplexer takes: descending only when the
+// multiplexers it joins say so.
 int DirectionOf(int rangeType) {
     return rangeType == Vyk_HdlType::DESCENDING ? Vyk_HdlType::DESCENDING : Vyk_HdlType::ASCENDING;
 }
@@ -93,7 +93,7 @@ bool Vyk_ConcatHdlType(const std::vector<Vyk_HdlType>& types, Vyk_HdlType& type,
         else if (t.GetArrayRangeType() != rangeType && t.GetArrayRangeType() != 0) return false;
     }
     if (width < 1) return false;
-    // Pieces that are all bits give no direction: they join ascending.
+    // Types that are all bits give no direction: they join ascending.
     type = Vyk_HdlType::BitVector(width, Vyk_HdlType::NO_SIGN, DirectionOf(rangeType));
     return true;
 }
