@@ -9,6 +9,7 @@
 #include "patterns/vykpatternnodes.h"
 #include "port/vykmsg.h"
 #include "util/vykcstrmgr.h"
+#include "util/vykutil.h"
 
 namespace Op = Vyk_HdlOperator;
 
@@ -77,8 +78,8 @@ std::string Vyk_BasicInfAddSubPatternExpander::UseMacblkChoice(const Vyk_Edge_Pt
     if (!prop) prop = output->GetProperty("use_macblk", 0);
     if (!prop || prop->GetValueType() != Vyk_Property::STRING) return std::string();
     text = prop->GetValue();
-    if (Vyk_MacroInstanceGen::IsYesOrTrue(text)) return "yes";
-    if (Vyk_MacroInstanceGen::IsNoOrFalse(text)) return "no";
+    if (StrIsYesOrTrue(text)) return "yes";
+    if (StrIsNoOrFalse(text)) return "no";
     return std::string();
 }
 

@@ -9,7 +9,7 @@
 #include "netlist/vykport.h"
 #include "patterns/vykedgehelpers.h"
 #include "patterns/vykpatternnodes.h"
-#include "port/vykstring.h"
+#include "util/vykutil.h"
 
 #include <utility>
 
@@ -25,9 +25,8 @@ int StyleOfText(const std::string& text) {
         {"block", Vyk_BasicInfMultPatternExpander::STYLE_BLOCK},
         {"lut", Vyk_BasicInfMultPatternExpander::STYLE_LUT},
         {"kcm", Vyk_BasicInfMultPatternExpander::STYLE_KCM}};
-    const Port::String value(text);
     for (const auto& style : kStyles)
-        if (value.Compare(style.first, Port::String::NoCase) == 0) return style.second;
+        if (StrEqualNoCase(text, style.first)) return style.second;
     return Vyk_BasicInfMultPatternExpander::STYLE_AUTO;
 }
 
@@ -70,9 +69,9 @@ int Vyk_BasicInfMultPatternExpander::GetMultStyle(const Vyk_Edge_Ptr& output) {
     std::string text;
     if (Vyk_MacroInstanceGen::StringProperty(output, "mult_style", 0, text)) style = StyleOfText(text);
     if (Vyk_MacroInstanceGen::StringProperty(output, "use_macblk", 0, text)) {
-        if (Vyk_MacroInstanceGen::IsYesOrTrue(text))
+        if (StrIsYesOrTrue(text))
             style = STYLE_BLOCK;
-        else if (Vyk_MacroInstanceGen::IsNoOrFalse(text) && style != STYLE_PIPE_LUT)
+        else if (StrIsNoOrFalse(text) && style != STYLE_PIPE_LUT)
             style = STYLE_LUT;
     }
     return style;

@@ -53,9 +53,7 @@ const Vyk_Property* StringProperty(const Vyk_Edge* signal, const char* name) {
     return prop && prop->GetValueType() == Vyk_Property::STRING ? prop : nullptr;
 }
 
-bool TextIs(const Vyk_Property* prop, const char* text) {
-    return prop && Port::stricmp(prop->GetValue().c_str(), text) == 0;
-}
+bool TextIs(const Vyk_Property* prop, const char* text) { return prop && StrEqualNoCase(prop->GetValue(), text); }
 
 // mux_min_size: an integer, or the integer a text starts with.
 int MinimumSize(const Vyk_Property* prop) {

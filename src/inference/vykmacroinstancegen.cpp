@@ -9,7 +9,6 @@
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
-#include "port/vykstring.h"
 
 namespace {
 // Vyk_Macroff::GetNameDout, for a register whose description is not at hand.
@@ -193,14 +192,4 @@ bool Vyk_MacroInstanceGen::StringProperty(const Vyk_Edge_Ptr& signal, const std:
     if (!prop || prop->GetValueType() != Vyk_Property::STRING) return false;
     text = prop->GetValue();
     return true;
-}
-
-bool Vyk_MacroInstanceGen::IsNoOrFalse(const std::string& text) {
-    const Port::String value(text);
-    return value.Compare("no", Port::String::NoCase) == 0 || value.Compare("false", Port::String::NoCase) == 0;
-}
-
-bool Vyk_MacroInstanceGen::IsYesOrTrue(const std::string& text) {
-    const Port::String value(text);
-    return value.Compare("yes", Port::String::NoCase) == 0 || value.Compare("true", Port::String::NoCase) == 0;
 }

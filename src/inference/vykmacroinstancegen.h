@@ -172,11 +172,6 @@ public:
     // inheritance mode); false when absent or not a string.
     static bool StringProperty(const Vyk_Edge_Ptr& signal, const std::string& name, int inheritMode,
                                std::string& text);
-    // "no" or "false", letter case aside: the value that refuses an
-    // inference.
-    static bool IsNoOrFalse(const std::string& text);
-    // "yes" or "true", letter case aside.
-    static bool IsYesOrTrue(const std::string& text);
 
 private:
     Vyk_Node* m_matched;

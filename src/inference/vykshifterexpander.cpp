@@ -170,8 +170,7 @@ bool Vyk_ShifterExpander<Op_>::Generate() {
     }
 
     std::string extract;
-    if (Vyk_MacroInstanceGen::StringProperty(output, "shift_extract", 0, extract) &&
-        Vyk_MacroInstanceGen::IsNoOrFalse(extract)) {
+    if (Vyk_MacroInstanceGen::StringProperty(output, "shift_extract", 0, extract) && StrIsNoOrFalse(extract)) {
         Vyk_Port* amountPort = op->GetRightPort();
         if (amount != op->GetRight()) {
             op->GetRight()->DisconnectFromPort(amountPort);

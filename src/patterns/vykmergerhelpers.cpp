@@ -57,11 +57,8 @@ void AddBitNames(std::vector<std::string>& merged, const Vyk_Edge* output) {
             merged.push_back(WithIndex(base, left));
             return;
         }
-        const long step = type.GetArrayRangeType() == Vyk_HdlType::ASCENDING ? 1 : -1;
-        for (long i = left;; i += step) {
-            merged.push_back(WithIndex(name, i));
-            if (i == right) break;
-        }
+        for (long position = 0; position < type.GetArrayNbElemStatic(); ++position)
+            merged.push_back(WithIndex(name, type.GetIndexAtPosition(position)));
     }
 }
 

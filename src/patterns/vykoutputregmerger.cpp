@@ -325,10 +325,11 @@ bool Vyk_OutputRegisterMergerBase::ComposeValue(const SliceRegisterMap& map,
     for (const SliceRegister& entry : registers) {
         const std::string text = textOf(entry.reg);
         if (text.empty()) continue;
-        const int64_t step = entry.busFirst <= entry.busSecond ? 1 : -1;
+        // A register's bits run in the bus's direction from its first bound.
+        const long first = busType.GetPositionOfIndex(entry.busFirst);
         for (size_t k = 0; k < text.size(); ++k) {
-            const long position = busType.GetPositionOfIndex(entry.busFirst + step * static_cast<int64_t>(k));
-            if (position < 0 || value[static_cast<size_t>(position)] != text[k]) return false;
+            const size_t position = static_cast<size_t>(first) + k;
+            if (first < 0 || position >= value.size() || value[position] != text[k]) return false;
         }
     }
     return true;
@@ -336,8 +337,8 @@ bool Vyk_OutputRegisterMergerBase::ComposeValue(const SliceRegisterMap& map,
 
 // Output names "q<0>".."q<3>" on a descending bus give "q<3:0>"; names
 // that are no bit names of their own first index are kept whole.
-std::string Vyk_OutputRegisterMergerBase::MergedRegisterName(const std::vector<SliceRegister>& registers, long left,
-                                                             long right) {
+std::string Vyk_OutputRegisterMergerBase::MergedRegisterName(const std::vector<SliceRegister>& registers,
+                                                             bool descending) {
     struct Named {
         std::string name;
         std::string base;
@@ -367,10 +368,8 @@ std::string Vyk_OutputRegisterMergerBase::MergedRegisterName(const std::vector<S
             if (item.base == lastBase) continue;
             const long smallest = *indexes->begin(), largest = *indexes->rbegin();
             char range[64];
-            if (left > right)
-                std::snprintf(range, sizeof range, "<%ld:%ld>", largest, smallest);
-            else
-                std::snprintf(range, sizeof range, "<%ld:%ld>", smallest, largest);
+            std::snprintf(range, sizeof range, "<%ld:%ld>", descending ? largest : smallest,
+                          descending ? smallest : largest);
             result += separator + item.base + range;
             lastBase = item.base;
         } else {
@@ -434,7 +433,7 @@ bool Vyk_OutputRegisterMergerBase::Generate() {
     spec.polConstant = m_codes[SLOT_SCONST];
     spec.constantValue = setValue;
     spec.bitNames = names;
-    spec.instanceName = MergedRegisterName(registers, type.GetArrayLeftStatic(), type.GetArrayRightStatic());
+    spec.instanceName = MergedRegisterName(registers, type.IsDescending());
     for (int n = 0; block->GetNodeByName(spec.instanceName); ++n)
         spec.instanceName = Format("%s_%d", spec.instanceName, n);
     spec.data = bus;

@@ -22,6 +22,7 @@
 #include "sequential/fsm/vykfsmnodeclass.h"
 #include "sequential/fsm/vykfsmtrace.h"
 #include "util/vykparam.h"
+#include "util/vykutil.h"
 
 #include <string>
 
@@ -45,8 +46,7 @@ bool MessagesAllowed(const Port::StringBase<char>& expanderName) {
 }
 
 bool IsStringValue(const Vyk_Property* property, const char* value) {
-    return property && property->GetValueType() == Vyk_Property::STRING &&
-           Port::StringBase<char>(property->GetValue()).Compare(value, Port::StringBase<char>::NoCase) == 0;
+    return property && property->GetValueType() == Vyk_Property::STRING && StrEqualNoCase(property->GetValue(), value);
 }
 
 const char* const kReportedProperty = "fsm_rejected_report_done";

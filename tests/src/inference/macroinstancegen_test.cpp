@@ -119,16 +119,6 @@ TEST(MacroInstanceGen, NullMatchAndMissingCollectorDoNothing) {
 }
 
 TEST(MacroInstanceGen, SteeringTextsCompareWithoutCase) {
-    struct Case {
-        const char* text;
-        bool no;
-        bool yes;
-    } cases[] = {{"no", true, false},    {"FALSE", true, false}, {"Yes", false, true},
-                 {"true", false, true},  {"auto", false, false}, {"", false, false}};
-    for (const Case& c : cases) {
-        EXPECT_EQ(c.no, Vyk_MacroInstanceGen::IsNoOrFalse(c.text)) << c.text;
-        EXPECT_EQ(c.yes, Vyk_MacroInstanceGen::IsYesOrTrue(c.text)) << c.text;
-    }
     std::unique_ptr<Vyk_Graph> graph = ReadNetlist(kNoSource);
     Vyk_Edge_Ptr s(EdgeNamed(*graph, "s"));
     std::string text;
