@@ -49,9 +49,9 @@ const Vyk_Port* OperandPort(const Op::Base* op, bool operandB) {
 }  // namespace
 
 Vyk_BasicInfAddSubPatternExpander::Vyk_BasicInfAddSubPatternExpander()
-    : Vyk_PatternExpander("BasicAddSubInference") {}
+    : Vyk_PatternRootExpander("BasicAddSubInference") {}
 
-Vyk_BasicInfAddSubPatternExpander::~Vyk_BasicInfAddSubPatternExpander() { delete m_root; }
+Vyk_BasicInfAddSubPatternExpander::~Vyk_BasicInfAddSubPatternExpander() = default;
 
 Vyk_PatternErrorCode Vyk_BasicInfAddSubPatternExpander::IsOk() {
     return Vyk_PatternErrorCode(m_root && m_root->GetNode(), "");
@@ -126,7 +126,7 @@ Vyk_BasicInfAddPatternExpander::Vyk_BasicInfAddPatternExpander() {
 Vyk_BasicInfAddPatternExpander::~Vyk_BasicInfAddPatternExpander() = default;
 
 void Vyk_BasicInfAddPatternExpander::BuildPattern() {
-    m_root = new Vyk_ModularHdlOp<Op::Plus2>(false, "_Plus");
+    m_root = SetPatternRoot(std::make_unique<Vyk_ModularHdlOp<Op::Plus2>>(false, "_Plus"));
 }
 
 void Vyk_BasicInfAddPatternExpander::GetOperands(Vyk_Edge_Ptr& a, Vyk_Edge_Ptr& b, Vyk_Edge_Ptr& output) {
@@ -146,7 +146,7 @@ Vyk_BasicInfSubPatternExpander::Vyk_BasicInfSubPatternExpander() {
 Vyk_BasicInfSubPatternExpander::~Vyk_BasicInfSubPatternExpander() = default;
 
 void Vyk_BasicInfSubPatternExpander::BuildPattern() {
-    m_root = new Vyk_ModularHdlOp<Op::Minus2>(false, "_Minus");
+    m_root = SetPatternRoot(std::make_unique<Vyk_ModularHdlOp<Op::Minus2>>(false, "_Minus"));
 }
 
 void Vyk_BasicInfSubPatternExpander::GetOperands(Vyk_Edge_Ptr& a, Vyk_Edge_Ptr& b, Vyk_Edge_Ptr& output) {
@@ -166,7 +166,7 @@ Vyk_BasicInfUnaryMinusPatternExpander::Vyk_BasicInfUnaryMinusPatternExpander() {
 Vyk_BasicInfUnaryMinusPatternExpander::~Vyk_BasicInfUnaryMinusPatternExpander() = default;
 
 void Vyk_BasicInfUnaryMinusPatternExpander::BuildPattern() {
-    m_root = new Vyk_ModularHdlOp<Op::Minus1>(false, "_UnaryMinus");
+    m_root = SetPatternRoot(std::make_unique<Vyk_ModularHdlOp<Op::Minus1>>(false, "_UnaryMinus"));
 }
 
 void Vyk_BasicInfUnaryMinusPatternExpander::GetOperands(Vyk_Edge_Ptr& a, Vyk_Edge_Ptr& b, Vyk_Edge_Ptr& output) {

@@ -59,9 +59,10 @@ Vyk_Edge_Ptr ExtendedWhenMixed(const Vyk_Edge_Ptr& operand, bool operandSigned, 
 }  // namespace
 
 Vyk_BasicInfMultPatternExpander::Vyk_BasicInfMultPatternExpander()
-    : Vyk_PatternExpander("BasicMultInference"), m_root(new Vyk_AnaPatternNode<Op::Mult2>(false, "Mult")) {}
+    : Vyk_PatternRootExpander("BasicMultInference"),
+      m_root(SetPatternRoot(std::make_unique<Vyk_AnaPatternNode<Op::Mult2>>(false, "Mult"))) {}
 
-Vyk_BasicInfMultPatternExpander::~Vyk_BasicInfMultPatternExpander() { delete m_root; }
+Vyk_BasicInfMultPatternExpander::~Vyk_BasicInfMultPatternExpander() = default;
 
 Vyk_PatternErrorCode Vyk_BasicInfMultPatternExpander::IsOk() { return Vyk_PatternErrorCode(m_root->GetNode(), ""); }
 

@@ -32,13 +32,12 @@ Vyk_CollapseXorExpander::Vyk_CollapseXorExpander() : Vyk_PatternRootExpander("Un
 Vyk_CollapseXorExpander::~Vyk_CollapseXorExpander() = default;
 
 void Vyk_CollapseXorExpander::BuildPattern() {
-    m_first = new Vyk_ModularMacro<Vyk_MacroXor>(false, "Xor1");
+    m_first = SetPatternRoot(std::make_unique<Vyk_ModularMacro<Vyk_MacroXor>>(false, "Xor1"));
     m_concat = new Vyk_AnaPatternNode<Op::Aggregate>(false, "Concat");
     m_second = new Vyk_ModularMacro<Vyk_MacroXor>(false, "Xor2");
     m_first->AddChild(Vyk_PatternBus("Result", true), m_concat);
     m_concat->AddChild(Vyk_PatternBus("Out", true), m_second);
     m_first->SetExpander(this);
-    SetPatternRoot(m_first);
 }
 
 Vyk_PatternErrorCode Vyk_CollapseXorExpander::IsOk() {

@@ -126,13 +126,13 @@ bool SameRange(const std::vector<int>& map, int64_t a, int64_t b, int64_t length
 
 }  // namespace
 
-Vyk_CompactMuxExpander::Vyk_CompactMuxExpander() : Vyk_PatternExpander("UndefinedName"), m_display(false) {
+Vyk_CompactMuxExpander::Vyk_CompactMuxExpander() : Vyk_PatternRootExpander("UndefinedName"), m_display(false) {
     SetName("CompactMuxInference");
-    m_root = new Vyk_AnaPatternNode<Op::MuxCompact>(false, "Mux");
+    m_root = SetPatternRoot(std::make_unique<Vyk_AnaPatternNode<Op::MuxCompact>>(false, "Mux"));
     m_display = CstrMgr::GetDebugSwitchInt("muxtree_display") > 0;
 }
 
-Vyk_CompactMuxExpander::~Vyk_CompactMuxExpander() { delete m_root; }
+Vyk_CompactMuxExpander::~Vyk_CompactMuxExpander() = default;
 
 void Vyk_CompactMuxExpander::ResetKeptValues() {
     g_sizeMin = -1;

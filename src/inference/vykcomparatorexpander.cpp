@@ -35,17 +35,16 @@ int RelationOf(Vyk_HdlOperator::Sup*, bool inverted) {
 }  // namespace
 
 template <class Op>
-Vyk_ComparatorExpander<Op>::Vyk_ComparatorExpander(const Port::StringBase<char>& name) : Vyk_PatternExpander(name) {}
+Vyk_ComparatorExpander<Op>::Vyk_ComparatorExpander(const Port::StringBase<char>& name)
+    : Vyk_PatternRootExpander(name) {}
 
 template <class Op>
-Vyk_ComparatorExpander<Op>::~Vyk_ComparatorExpander() {
-    delete m_root;
-}
+Vyk_ComparatorExpander<Op>::~Vyk_ComparatorExpander() = default;
 
 template <class Op>
 void Vyk_ComparatorExpander<Op>::BuildPattern() {
     if (m_root) return;
-    m_root = new Vyk_AnaPatternNode<Op>(false, "Comparator");
+    m_root = SetPatternRoot(std::make_unique<Vyk_AnaPatternNode<Op>>(false, "Comparator"));
     m_not = new Vyk_AnaPatternNode<Vyk_HdlOperator::Not>(true, "Not");
     m_root->AddChild(Vyk_PatternBus("out", true), m_not);
 }

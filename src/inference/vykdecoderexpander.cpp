@@ -8,9 +8,9 @@
 namespace Op = Vyk_HdlOperator;
 
 Vyk_DecoderExpander::Vyk_DecoderExpander()
-    : Vyk_PatternRootExpander("UndefinedName"), m_decoder(new Vyk_AnaPatternNode<Op::Decoder>(false, "Decoder")) {
+    : Vyk_PatternRootExpander("UndefinedName"),
+      m_decoder(SetPatternRoot(std::make_unique<Vyk_AnaPatternNode<Op::Decoder>>(false, "Decoder"))) {
     SetName("DecoderInference");
-    SetPatternRoot(m_decoder);
 }
 
 Vyk_DecoderExpander::~Vyk_DecoderExpander() = default;

@@ -120,9 +120,9 @@ Vyk_Edge_Ptr OneBitControl(Vyk_HierBlock* block, const Vyk_Edge_Ptr& control) {
 }  // namespace
 
 Vyk_LatchExpander::Vyk_LatchExpander()
-    : Vyk_PatternRootExpander("UndefinedName"), m_latch(new Vyk_AnaPatternNode<Op::Latchrs>(false, "Latch")) {
+    : Vyk_PatternRootExpander("UndefinedName"),
+      m_latch(SetPatternRoot(std::make_unique<Vyk_AnaPatternNode<Op::Latchrs>>(false, "Latch"))) {
     SetName("LatchInference");
-    SetPatternRoot(m_latch);
 }
 
 Vyk_LatchExpander::~Vyk_LatchExpander() = default;

@@ -11,9 +11,8 @@ namespace Op = Vyk_HdlOperator;
 
 Vyk_PriorityEncoderExpander::Vyk_PriorityEncoderExpander()
     : Vyk_PatternRootExpander("UndefinedName"),
-      m_encoder(new Vyk_AnaPatternNode<Op::Encoder>(false, "PriorityEncoder")) {
+      m_encoder(SetPatternRoot(std::make_unique<Vyk_AnaPatternNode<Op::Encoder>>(false, "PriorityEncoder"))) {
     SetName("PriorityEncoderInference");
-    SetPatternRoot(m_encoder);
 }
 
 Vyk_PriorityEncoderExpander::~Vyk_PriorityEncoderExpander() = default;

@@ -114,15 +114,13 @@ bool ReduceRotateAmountWidth(long width, long& amountWidth, Vyk_Edge_Ptr& amount
 }  // namespace
 
 template <class Op_>
-Vyk_ShifterExpander<Op_>::Vyk_ShifterExpander() : Vyk_PatternExpander("ShifterInference") {
-    m_root = new Vyk_AnaPatternNode<Op_>(false, "Shifter");
+Vyk_ShifterExpander<Op_>::Vyk_ShifterExpander() : Vyk_PatternRootExpander("ShifterInference") {
+    m_root = SetPatternRoot(std::make_unique<Vyk_AnaPatternNode<Op_>>(false, "Shifter"));
     m_root->SetExpander(this);
 }
 
 template <class Op_>
-Vyk_ShifterExpander<Op_>::~Vyk_ShifterExpander() {
-    delete m_root;
-}
+Vyk_ShifterExpander<Op_>::~Vyk_ShifterExpander() = default;
 
 template <class Op_>
 Vyk_PatternErrorCode Vyk_ShifterExpander<Op_>::IsOk() {

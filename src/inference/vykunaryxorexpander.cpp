@@ -6,10 +6,10 @@
 namespace Op = Vyk_HdlOperator;
 
 Vyk_UnaryXorExpander::Vyk_UnaryXorExpander()
-    : Vyk_PatternRootExpander("UndefinedName"), m_xor(new Vyk_AnaPatternNode<Op::Xor1>(false, "Xor1")) {
+    : Vyk_PatternRootExpander("UndefinedName"),
+      m_xor(SetPatternRoot(std::make_unique<Vyk_AnaPatternNode<Op::Xor1>>(false, "Xor1"))) {
     SetName("UnaryXorInference");
     m_xor->SetExpander(this);
-    SetPatternRoot(m_xor);
 }
 
 Vyk_UnaryXorExpander::~Vyk_UnaryXorExpander() = default;

@@ -25,15 +25,13 @@ void AttachType(Vyk_Port* port, const Vyk_HdlType& type) {
 }  // namespace
 
 template <class Op>
-Vyk_XorExpander<Op>::Vyk_XorExpander() : Vyk_PatternExpander("XorInference") {
-    m_root = new Vyk_AnaPatternNode<Op>(false, "Xor");
+Vyk_XorExpander<Op>::Vyk_XorExpander() : Vyk_PatternRootExpander("XorInference") {
+    m_root = SetPatternRoot(std::make_unique<Vyk_AnaPatternNode<Op>>(false, "Xor"));
     m_root->SetExpander(this);
 }
 
 template <class Op>
-Vyk_XorExpander<Op>::~Vyk_XorExpander() {
-    delete m_root;
-}
+Vyk_XorExpander<Op>::~Vyk_XorExpander() = default;
 
 template <class Op>
 Vyk_PatternErrorCode Vyk_XorExpander<Op>::IsOk() {

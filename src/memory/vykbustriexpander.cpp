@@ -52,9 +52,10 @@ BusTriMacroCache* CacheOf(Vyk_Graph* graph) {
 }  // namespace
 
 Vyk_TrstExpander::Vyk_TrstExpander()
-    : Vyk_PatternRootExpander("UndefinedName"), m_tri(new Vyk_AnaPatternNode<Op::Tri>(false, "TRST")), m_debug(false) {
+    : Vyk_PatternRootExpander("UndefinedName"),
+      m_tri(SetPatternRoot(std::make_unique<Vyk_AnaPatternNode<Op::Tri>>(false, "TRST"))),
+      m_debug(false) {
     SetName("TRSTInference");
-    SetPatternRoot(m_tri);
     m_debug = ParamDefGetInt("debug_trst") == 1;
 }
 

@@ -105,8 +105,9 @@ bool SaysNo(const Vyk_Property* prop) {
     return strcasecmp(value.c_str(), "no") == 0 || strcasecmp(value.c_str(), "false") == 0;
 }
 
-Vyk_FFforBasicInf* FFPattern(const char* suffix, std::initializer_list<Vyk_PatternMacroCheck<Vyk_Macroff>*> checks) {
-    auto* node = new Vyk_FFforBasicInf(suffix);
+std::unique_ptr<Vyk_FFforBasicInf> FFPattern(const char* suffix,
+                                             std::initializer_list<Vyk_PatternMacroCheck<Vyk_Macroff>*> checks) {
+    auto node = std::make_unique<Vyk_FFforBasicInf>(suffix);
     for (Vyk_PatternMacroCheck<Vyk_Macroff>* check : checks) node->AppendCheck(check);
     return node;
 }
@@ -140,7 +141,7 @@ Vyk_PatternErrorCode Vyk_FFNoCeCheck::Check(Vyk_Inst*, Vyk_Macroff* macro) {
 // ------------------------------------------------------------- the base
 
 Vyk_SyncSignalExpander::Vyk_SyncSignalExpander(const Port::StringBase<char>& name)
-    : Vyk_PatternExpander(name), m_constants(new Vyk_Graph) {
+    : Vyk_PatternRootExpander(name), m_constants(new Vyk_Graph) {
     Vyk_HierBlock* block = m_constants->CreateBlockTop("conditions");
     const Vyk_SourceInfo::Pointer none = Vyk_SourceInfo::Library::CreatePointer("", 0);
     m_true = Op::Const::Create(Vyk_HdlConst("1", Vyk_HdlType::Bit()), none, block);
@@ -154,7 +155,6 @@ void Vyk_SyncSignalExpander::ResetKeptValues() {
 }
 
 Vyk_SyncSignalExpander::~Vyk_SyncSignalExpander() {
-    delete m_root;
     m_condition.Reset();
     m_inverted.clear();
     m_true.Reset();
@@ -162,7 +162,7 @@ Vyk_SyncSignalExpander::~Vyk_SyncSignalExpander() {
 }
 
 void Vyk_SyncSignalExpander::BuildPattern() {
-    m_root = BuildFFPattern();
+    m_root = SetPatternRoot(BuildFFPattern());
     m_slice = new Vyk_ModularHdlOp<Op::Slice>(true, "");
     m_mux = new Vyk_ModularHdlOp<Op::MuxCompact>(false, "");
     m_root->AddChild(Vyk_PatternBus("D", false), m_slice);
@@ -486,7 +486,7 @@ bool Vyk_SyncRstExpander::IsControlValue(const Vyk_Edge_Ptr& signal, Op::MuxComp
     return m_useSClear && ConstMatches(signal, '0', 'X', text);
 }
 
-Vyk_FFforBasicInf* Vyk_SyncRstExpander::BuildFFPattern() {
+std::unique_ptr<Vyk_FFforBasicInf> Vyk_SyncRstExpander::BuildFFPattern() {
     return FFPattern("_NoAsyncRstSetConstCe", {new Vyk_FFNoAsyncCheck, new Vyk_FFNoRstCheck, new Vyk_FFNoSetCheck,
                                                new Vyk_FFNoCstCheck, new Vyk_FFNoCeCheck});
 }
@@ -513,7 +513,7 @@ bool Vyk_SyncSetExpander::IsControlValue(const Vyk_Edge_Ptr& signal, Op::MuxComp
     return m_useSSet && ConstMatches(signal, '1', 'X', text);
 }
 
-Vyk_FFforBasicInf* Vyk_SyncSetExpander::BuildFFPattern() {
+std::unique_ptr<Vyk_FFforBasicInf> Vyk_SyncSetExpander::BuildFFPattern() {
     return FFPattern("_NoAsyncSetConstCe",
                      {new Vyk_FFNoAsyncCheck, new Vyk_FFNoSetCheck, new Vyk_FFNoCstCheck, new Vyk_FFNoCeCheck});
 }
@@ -570,7 +570,7 @@ bool Vyk_SyncCstExpander::IsControlValue(const Vyk_Edge_Ptr& signal, Op::MuxComp
     return text == m_constant;
 }
 
-Vyk_FFforBasicInf* Vyk_SyncCstExpander::BuildFFPattern() {
+std::unique_ptr<Vyk_FFforBasicInf> Vyk_SyncCstExpander::BuildFFPattern() {
     return FFPattern("_NoAsyncConstCe", {new Vyk_FFNoAsyncCheck, new Vyk_FFNoCstCheck, new Vyk_FFNoCeCheck});
 }
 
@@ -592,7 +592,7 @@ std::string Vyk_SyncCeExpander::EnableSyncPort(Vyk_Macroff* macro) {
 
 // A register that already has a clock enable is not matched: its pin is
 // driven, and a second condition has nowhere to go.
-Vyk_FFforBasicInf* Vyk_SyncCeExpander::BuildFFPattern() { return FFPattern("", {new Vyk_FFNoCeCheck}); }
+std::unique_ptr<Vyk_FFforBasicInf> Vyk_SyncCeExpander::BuildFFPattern() { return FFPattern("", {new Vyk_FFNoCeCheck}); }
 
 bool Vyk_SyncCeExpander::IsTooComplex(Vyk_Node* inst) {
     return AnalyseClockEnableTree(inst) > kMaxExpandedInputs;
