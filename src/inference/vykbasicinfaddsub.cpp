@@ -102,8 +102,8 @@ bool Vyk_BasicInfAddSubPatternExpander::Generate() {
 
     Vyk_MacroInstanceGen gen(op);
     if (!gen.CreateMacro(isAdder ? "Madd" : "Msub")) return false;
-    gen.Bind(new Vyk_MacroRegAddSub(static_cast<int>(wa), static_cast<int>(wb), static_cast<int>(wo), repA, repB,
-                                    rep, direction, 0, false, gen.GetMacro()));
+    gen.Bind(std::make_unique<Vyk_MacroRegAddSub>(static_cast<int>(wa), static_cast<int>(wb), static_cast<int>(wo),
+                                                  repA, repB, rep, direction, 0, false, gen.GetMacro()));
     Vyk_Inst* inst = gen.CreateInstance(Vyk_MacroInstanceGen::InstanceName(isAdder ? "Madd_" : "Msub_", output));
     gen.ConnectIn("DataA", a);
     gen.ConnectIn("DataB", b);
@@ -112,8 +112,8 @@ bool Vyk_BasicInfAddSubPatternExpander::Generate() {
     if (inst && !choice.empty()) inst->AddPropertyString("use_macblk", choice, 0);
     Vyk_MacroInstanceGen::DetachNode(op);
     const Vyk_SourceInfo::Pointer src = gen.CarrySourceInfo(output);
-    gen.Report(new Vyk_BasicInfAdderPrintObj(0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(src), isAdder,
-                                             output->GetName(), static_cast<int>(wo)));
+    gen.Report(std::make_unique<Vyk_BasicInfAdderPrintObj>(0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(src),
+                                                           isAdder, output->GetName(), static_cast<int>(wo)));
     return true;
 }
 

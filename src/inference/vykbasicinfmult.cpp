@@ -100,13 +100,13 @@ bool Vyk_BasicInfMultPatternExpander::Generate() {
 
     Vyk_MacroInstanceGen gen(op);
     if (!gen.CreateMacro("MMult")) return false;
-    auto* mult = new Vyk_MacroMult(static_cast<int>(wa > wb ? wa : wb), static_cast<int>(wa > wb ? wb : wa),
-                                   static_cast<int>(wo), gen.GetMacro());
-    mult->SetStyle(GetMultStyle(output));
-    mult->SetRepresentation(representation);
-    if (Vyk_EdgeMsbIsZero(a)) mult->SetSignA(Vyk_MacroMult::SIGN_MSB_ZERO);
-    if (Vyk_EdgeMsbIsZero(b)) mult->SetSignB(Vyk_MacroMult::SIGN_MSB_ZERO);
-    gen.Bind(mult);
+    auto description = std::make_unique<Vyk_MacroMult>(
+        static_cast<int>(wa > wb ? wa : wb), static_cast<int>(wa > wb ? wb : wa), static_cast<int>(wo), gen.GetMacro());
+    description->SetStyle(GetMultStyle(output));
+    description->SetRepresentation(representation);
+    if (Vyk_EdgeMsbIsZero(a)) description->SetSignA(Vyk_MacroMult::SIGN_MSB_ZERO);
+    if (Vyk_EdgeMsbIsZero(b)) description->SetSignB(Vyk_MacroMult::SIGN_MSB_ZERO);
+    Vyk_MacroMult* mult = gen.Bind(std::move(description));
     gen.CreateInstance(Vyk_MacroInstanceGen::InstanceName("Mmult_", output));
 
     // The wider operand goes to "DataA", its mark with it.
@@ -125,7 +125,8 @@ bool Vyk_BasicInfMultPatternExpander::Generate() {
     gen.ConnectOutPort("Result", output);
 
     const Vyk_SourceInfo::Pointer src = gen.CarrySourceInfo(output);
-    gen.Report(new Vyk_BasicInfMultPrintObj(0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(src),
-                                            output->GetName(), static_cast<int>(reportA), static_cast<int>(reportB)));
+    gen.Report(std::make_unique<Vyk_BasicInfMultPrintObj>(0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(src),
+                                                          output->GetName(), static_cast<int>(reportA),
+                                                          static_cast<int>(reportB)));
     return true;
 }

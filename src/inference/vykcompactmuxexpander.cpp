@@ -327,8 +327,7 @@ bool Vyk_CompactMuxExpander::ExpandMux(Op::MuxCompact* mux, bool display) {
 
     Vyk_MacroInstanceGen gen(mux);
     Vyk_Macro* fresh = gen.CreateMacro(Port::FormatText("MMux_%d", g_macroCounter++));
-    auto* made = new Vyk_MacroMux(count, used, static_cast<int>(width), style, fresh);
-    gen.Bind(made);
+    auto* made = gen.Bind(std::make_unique<Vyk_MacroMux>(count, used, static_cast<int>(width), style, fresh));
     std::vector<int> slotOf(map.size(), -1);
     for (size_t j = 0; j < distinct.size(); ++j) slotOf[static_cast<size_t>(distinct[j])] = static_cast<int>(j);
     made->SetMuxTree(BuildMuxTree(made->GetInputPorts(), made->GetSelectorPorts(), 0, 0, map, slotOf));
@@ -362,7 +361,8 @@ bool Vyk_CompactMuxExpander::ExpandMux(Op::MuxCompact* mux, bool display) {
     }
     if (display && macro->GetMuxTree()) macro->GetMuxTree()->Print(inst);
     if (count > 2)
-        Vyk_MacroInstanceGen::Report(new Vyk_MuxPrintObj(0, block->GetName(), Vyk_MacroInstanceGen::LineOf(source),
-                                                         output->GetName(), static_cast<int>(width), count));
+        Vyk_MacroInstanceGen::Report(
+            std::make_unique<Vyk_MuxPrintObj>(0, block->GetName(), Vyk_MacroInstanceGen::LineOf(source),
+                                              output->GetName(), static_cast<int>(width), count));
     return true;
 }

@@ -77,11 +77,10 @@ bool Vyk_ComparatorExpander<Op>::Generate() {
     const Vyk_Edge_Ptr result = inverter ? inverter->GetOutput() : compared;
 
     const int representation = op->IsSigned() ? Vyk_MacroCompare::REP_SIGNED : Vyk_MacroCompare::REP_UNSIGNED;
-    auto* macro = new Vyk_MacroCompare(static_cast<int>(Vyk_HdlType::WidthOf(left)),
-                                       static_cast<int>(Vyk_HdlType::WidthOf(right)),
-                                       static_cast<int>(Vyk_HdlType::WidthOf(compared)), false,
-                                       Relation(inverter != nullptr), representation, 0, gen.GetMacro());
-    gen.Bind(macro);
+    auto* macro = gen.Bind(std::make_unique<Vyk_MacroCompare>(
+        static_cast<int>(Vyk_HdlType::WidthOf(left)), static_cast<int>(Vyk_HdlType::WidthOf(right)),
+        static_cast<int>(Vyk_HdlType::WidthOf(compared)), false, Relation(inverter != nullptr), representation, 0,
+        gen.GetMacro()));
     gen.CreateInstance(Vyk_MacroInstanceGen::InstanceName("Mcompar_", result));
     gen.SetBusDelimiter();
     gen.ConnectIn(macro->GetMacroPort(Vyk_MacroCompare::PORT_LEFT)->GetName(), left);
@@ -93,8 +92,8 @@ bool Vyk_ComparatorExpander<Op>::Generate() {
     gen.ConnectOut(macro->GetMacroOutPort()->GetName(), result);
 
     const Vyk_SourceInfo::Pointer source = gen.CarrySourceInfo(result);
-    Vyk_MacroInstanceGen::Report(new Vyk_ComparatorPrintObj(0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(source),
-                                                            compared->GetName(), macro));
+    Vyk_MacroInstanceGen::Report(std::make_unique<Vyk_ComparatorPrintObj>(
+        0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(source), compared->GetName(), macro));
     return true;
 }
 

@@ -34,8 +34,7 @@ bool Vyk_DecoderExpander::Generate() {
 
     Vyk_MacroInstanceGen gen(decoder);
     gen.CreateMacro("MDecoder");
-    auto* macro = new Vyk_MacroDecode(b, m, Vyk_MacroDecode::KIND_ONE_HOT, gen.GetMacro());
-    gen.Bind(macro);
+    auto* macro = gen.Bind(std::make_unique<Vyk_MacroDecode>(b, m, Vyk_MacroDecode::KIND_ONE_HOT, gen.GetMacro()));
     gen.SetBusDelimiter();
     gen.CreateInstanceInPlaceOf(decoder);
 
@@ -46,8 +45,8 @@ bool Vyk_DecoderExpander::Generate() {
     Vyk_MacroInstanceGen::DetachNode(decoder);
 
     const Vyk_SourceInfo::Pointer src = gen.CarrySourceInfo(output);
-    Vyk_MacroInstanceGen::Report(new Vyk_DecoderPrintObj(0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(src),
-                                                         output->GetName(), b, m,
-                                                         Vyk_MacroDecode::KIND_ONE_HOT));
+    Vyk_MacroInstanceGen::Report(
+        std::make_unique<Vyk_DecoderPrintObj>(0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(src),
+                                              output->GetName(), b, m, Vyk_MacroDecode::KIND_ONE_HOT));
     return true;
 }

@@ -266,9 +266,9 @@ bool Vyk_LatchExpander::Generate() {
     Vyk_MacroInstanceGen gen(latch);
     gen.CreateMacro("MLatch");
     const int none = Vyk_MacroBas::POL_NONE;
-    auto* macro = new Vyk_MacroLatch(left, right, Port::String(init), 0, pins.polGate, pins.polGateEn, none,
-                                     pins.polReset, pins.polSet, none, none, gen.GetMacro());
-    gen.Bind(macro);
+    auto* macro =
+        gen.Bind(std::make_unique<Vyk_MacroLatch>(left, right, Port::String(init), 0, pins.polGate, pins.polGateEn,
+                                                  none, pins.polReset, pins.polSet, none, none, gen.GetMacro()));
     const std::string name = InstanceName(output->GetName());
     RenameLatch(latch);
     Vyk_Inst* inst = gen.CreateInstance(name);
@@ -276,7 +276,7 @@ bool Vyk_LatchExpander::Generate() {
     ConnectControlPins(gen, *macro, inst, latch, pins);
 
     gen.AttachSourceInfo(output.GetSourceInfo());
-    Vyk_MacroInstanceGen::Report(new Vyk_LatchPrintObj(0, gen.GetBlockName(), output->GetName(),
-                                                       std::abs(right - left) + 1));
+    Vyk_MacroInstanceGen::Report(
+        std::make_unique<Vyk_LatchPrintObj>(0, gen.GetBlockName(), output->GetName(), std::abs(right - left) + 1));
     return true;
 }

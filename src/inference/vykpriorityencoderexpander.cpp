@@ -43,8 +43,7 @@ bool Vyk_PriorityEncoderExpander::Generate() {
 
     Vyk_MacroInstanceGen gen(encoder);
     gen.CreateMacro("MPriorityEncoder");
-    auto* macro = new Vyk_MacroPriorityEncoder(n, width, gen.GetMacro());
-    gen.Bind(macro);
+    auto* macro = gen.Bind(std::make_unique<Vyk_MacroPriorityEncoder>(n, width, gen.GetMacro()));
     gen.SetBusDelimiter();
     gen.CreateInstanceInPlaceOf(encoder);
 
@@ -64,8 +63,7 @@ bool Vyk_PriorityEncoderExpander::Generate() {
 
     // The output signal's information only: the operator's own is not read.
     gen.AttachSourceInfo(outSrc);
-    Vyk_MacroInstanceGen::Report(new Vyk_PriorityEncoderPrintObj(0, gen.GetBlockName(),
-                                                                 Vyk_MacroInstanceGen::LineOf(outSrc),
-                                                                 output->GetName(), width, n));
+    Vyk_MacroInstanceGen::Report(std::make_unique<Vyk_PriorityEncoderPrintObj>(
+        0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(outSrc), output->GetName(), width, n));
     return true;
 }

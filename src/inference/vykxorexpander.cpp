@@ -67,8 +67,7 @@ bool Vyk_XorExpander<Op>::Generate() {
 
     Vyk_MacroInstanceGen gen(op);
     if (!gen.CreateMacro(kMacroType)) return false;
-    auto* macro = new Vyk_MacroXor(count, width, gen.GetMacro());
-    gen.Bind(macro, true);
+    auto* macro = gen.Bind(std::make_unique<Vyk_MacroXor>(count, width, gen.GetMacro()), true);
 
     Vyk_Inst* inst = gen.CreateInstance(Vyk_MacroInstanceGen::InstanceName("Mxor_", output));
     const std::string data = macro->GetMacroPort(Vyk_MacroXor::PORT_IN)->GetName();

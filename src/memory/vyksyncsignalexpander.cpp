@@ -224,9 +224,9 @@ bool Vyk_SyncSignalExpander::Generate() {
         // The register as it is, with the one control more.
         Vyk_MacroInstanceGen gen(inst);
         Vyk_Macro* macroBlock = gen.CreateMacro(oldMacro->GetName());
-        auto* macro = new Vyk_Macroff(*oldMacro, macroBlock);
-        const std::string portName = EnableSyncPort(macro);
-        gen.Bind(macro, true);
+        auto description = std::make_unique<Vyk_Macroff>(*oldMacro, macroBlock);
+        const std::string portName = EnableSyncPort(description.get());
+        Vyk_Macroff* macro = gen.Bind(std::move(description), true);
         const std::string former = VykRegisterUtil::RenameAside(inst, "syncfake%d", s_nameCounter);
         Vyk_Inst* rebuilt =
             Vyk_PatternUtils::CreateNewIntsanceFromDefAndReconectAccordingToOldInstance(macroBlock, inst, former, true);
