@@ -1,6 +1,5 @@
 #include "inference/vykbasicinfaddsub.h"
 
-#include "inference/vykmacroinstancegen.h"
 #include "macro/vykmacroregaddsub.h"
 #include "macromsg/vykbasicadderprintobj.h"
 #include "netlist/vykedgeutility.h"
@@ -9,6 +8,7 @@
 #include "patterns/vykpatternnodes.h"
 #include "port/vykmsg.h"
 #include "util/vykcstrmgr.h"
+#include "utility/macrogen/vykmacroinstancegen.h"
 
 namespace Op = Vyk_HdlOperator;
 

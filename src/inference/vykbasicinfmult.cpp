@@ -1,6 +1,5 @@
 #include "inference/vykbasicinfmult.h"
 
-#include "inference/vykmacroinstancegen.h"
 #include "macro/vykmacromult.h"
 #include "macromsg/vykmultprintobj.h"
 #include "netlist/vykedgeutility.h"
@@ -10,6 +9,7 @@
 #include "patterns/vykedgehelpers.h"
 #include "patterns/vykpatternnodes.h"
 #include "port/vykstring.h"
+#include "utility/macrogen/vykmacroinstancegen.h"
 
 #include <utility>
 

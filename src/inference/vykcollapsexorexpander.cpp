@@ -1,10 +1,10 @@
 #include "inference/vykcollapsexorexpander.h"
 
-#include "inference/vykmacroinstancegen.h"
 #include "macro/vykmacrobridge.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"
+#include "utility/macrogen/vykmacroinstancegen.h"
 
 namespace Op = Vyk_HdlOperator;
 

@@ -1,6 +1,5 @@
 #include "inference/vykcompactmuxexpander.h"
 
-#include "inference/vykmacroinstancegen.h"
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacromux.h"
 #include "macromsg/vykmuxprintobj.h"
@@ -15,6 +14,7 @@
 #include "util/vykcstrmgr.h"
 #include "util/vykparam.h"
 #include "util/vykutil.h"
+#include "utility/macrogen/vykmacroinstancegen.h"
 
 #include <cstdlib>
 #include <set>

@@ -1,10 +1,10 @@
 #include "inference/vykcomparatorexpander.h"
 
-#include "inference/vykmacroinstancegen.h"
 #include "macro/vykmacrocompare.h"
 #include "macromsg/vykcomparatorprintobj.h"
 #include "netlist/vykkeptsignal.h"
 #include "netlist/vykproperty.h"
+#include "utility/macrogen/vykmacroinstancegen.h"
 
 namespace {
 

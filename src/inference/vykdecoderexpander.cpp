@@ -1,9 +1,9 @@
 #include "inference/vykdecoderexpander.h"
 
 #include "inference/vykextractproperty.h"
-#include "inference/vykmacroinstancegen.h"
 #include "macro/vykmacrodecode.h"
 #include "macromsg/vykdecoderprintobj.h"
+#include "utility/macrogen/vykmacroinstancegen.h"
 
 namespace Op = Vyk_HdlOperator;
 

@@ -1,14 +1,14 @@
 #include "inference/vyklatchexpander.h"
 
-#include "inference/vykmacroinstancegen.h"
 #include "macro/vykmacrolatch.h"
 #include "macromsg/vyklatchprintobj.h"
-#include "memory/vykregisterutil.h"
 #include "netlist/vykbusinfo.h"
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
+#include "utility/macrogen/vykmacroinstancegen.h"
+#include "utility/macrogen/vykregisterutil.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 #include "inference/vykpriorityencoderexpander.h"
 
 #include "inference/vykextractproperty.h"
-#include "inference/vykmacroinstancegen.h"
 #include "macro/vykmacropriorityencoder.h"
 #include "macromsg/vykpriorityencoderprintobj.h"
+#include "utility/macrogen/vykmacroinstancegen.h"
 
 #include <algorithm>
 

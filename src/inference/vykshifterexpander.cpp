@@ -1,6 +1,5 @@
 #include "inference/vykshifterexpander.h"
 
-#include "inference/vykmacroinstancegen.h"
 #include "macro/vykmacrolshifter.h"
 #include "macromsg/vykshifterprintobj.h"
 #include "netlist/vykhdlconst.h"
@@ -8,6 +7,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
 #include "util/vykutil.h"
+#include "utility/macrogen/vykmacroinstancegen.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "inference/vykunaryxorexpander.h"
 
-#include "inference/vykmacroinstancegen.h"
 #include "macro/vykmacroxor.h"
+#include "utility/macrogen/vykmacroinstancegen.h"
 
 namespace Op = Vyk_HdlOperator;
 

@@ -1,12 +1,12 @@
 #include "inference/vykxorexpander.h"
 
-#include "inference/vykmacroinstancegen.h"
 #include "macro/vykmacroxor.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
+#include "utility/macrogen/vykmacroinstancegen.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "memory/vykasyncsignalexpander.h"
 
 #include "inference/vykconstis0check.h"
-#include "memory/vykregisterutil.h"
+#include "utility/macrogen/vykregisterutil.h"
 
 namespace {
 int s_nameCounter = 0;

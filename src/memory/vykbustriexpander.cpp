@@ -1,6 +1,5 @@
 #include "memory/vykbustriexpander.h"
 
-#include "inference/vykmacroinstancegen.h"
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacrobustri.h"
 #include "macromsg/vykbustriprintobj.h"
@@ -10,6 +9,7 @@
 #include "netlist/vykport.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "utility/macrogen/vykmacroinstancegen.h"
 
 #include <cstdio>
 #include <unordered_map>

@@ -4,7 +4,6 @@
 #include "macro/vykmacromult.h"
 #include "macro/vykmacronode.h"
 #include "macro/vykpatutils.h"
-#include "memory/vykregisterutil.h"
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhdlinfo.h"
@@ -13,10 +12,11 @@
 #include "netlist/vykkeptsignal.h"
 #include "netlist/vykmacro.h"
 #include "port/vykmsg.h"
-#include "simplif/vykmuxbasictree.h"
 #include "sequential/fsm/vykfsmcefilter.h"
 #include "util/vykparam.h"
 #include "utility/graph/vykffloopbackutil.h"
+#include "utility/macrogen/vykregisterutil.h"
+#include "utility/mux/vykmuxbasictree.h"
 
 #include <set>
 #include <strings.h>

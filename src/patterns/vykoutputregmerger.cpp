@@ -1,6 +1,5 @@
 #include "patterns/vykoutputregmerger.h"
 
-#include "inference/vykmacroinstancegen.h"
 #include "macro/vykffpattern.h"
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacroff.h"
@@ -12,6 +11,7 @@
 #include "netlist/vykinst.h"
 #include "netlist/vykmacro.h"
 #include "netlist/vykport.h"
+#include "utility/macrogen/vykmacroinstancegen.h"
 
 #include <algorithm>
 #include <cstdio>

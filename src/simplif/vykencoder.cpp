@@ -8,8 +8,8 @@
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
 #include "patterns/vykhdllogicop2tree.h"
-#include "simplif/vykselectorlogic.h"
 #include "util/vykparam.h"
+#include "utility/mux/vykselectorlogic.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,10 +1,10 @@
 // Small services shared by the rules that build register macros out of
 // generic registers and rebuild register macros.
-#ifndef VYK_MEMORY_VYKREGISTERUTIL_H
-#define VYK_MEMORY_VYKREGISTERUTIL_H
+#ifndef VYK_UTILITY_MACROGEN_VYKREGISTERUTIL_H
+#define VYK_UTILITY_MACROGEN_VYKREGISTERUTIL_H
 
-#include "inference/vykmacroinstancegen.h"
 #include "netlist/vykedge.h"
+#include "utility/macrogen/vykmacroinstancegen.h"
 
 #include <string>
 

@@ -1,14 +1,14 @@
 // The shared generation steps on small netlists: the output signal is
 // reconnected (never recreated), the replaced operator stays in the block
 // detached, and source information and reports follow the operator.
-#include "inference/vykmacroinstancegen.h"
+#include "utility/macrogen/vykmacroinstancegen.h"
 
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacroprint.h"
 #include "macro/vykmacroregaddsub.h"
 #include "macromsg/vykbasicadderprintobj.h"
 
-#include "../patterns/patternfixture.h"
+#include "../../patterns/patternfixture.h"
 
 using namespace patterntest;
 

@@ -3,14 +3,14 @@
 // controls, constant load, initial value) replaces a register written with
 // generic operators, and the result must compute what the text computes.
 // Latches are not built here: the latch expander describes its own macro.
-#include "inference/vykmacroinstancegen.h"
+#include "utility/macrogen/vykmacroinstancegen.h"
 
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacroff.h"
 #include "macro/vykmacroprint.h"
 #include "netlist/vykhdlinfo.h"
 
-#include "../patterns/patternfixture.h"
+#include "../../patterns/patternfixture.h"
 
 using namespace patterntest;
 

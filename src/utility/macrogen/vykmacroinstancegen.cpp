@@ -1,4 +1,4 @@
-#include "inference/vykmacroinstancegen.h"
+#include "utility/macrogen/vykmacroinstancegen.h"
 
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacroff.h"

@@ -1,4 +1,4 @@
-#include "memory/vykregisterutil.h"
+#include "utility/macrogen/vykregisterutil.h"
 
 #include "macro/vykmacrobas.h"
 #include "netlist/vykbusinfo.h"

@@ -25,8 +25,8 @@
 //   spec.data = d; spec.output = q; spec.clock = clk; spec.reset = rst;
 //   spec.instanceName = "q"; spec.replaced = reg; spec.report = true;
 //   Vyk_MacroInstanceGen(reg).CreateRegister(spec);
-#ifndef VYK_INFERENCE_VYKMACROINSTANCEGEN_H
-#define VYK_INFERENCE_VYKMACROINSTANCEGEN_H
+#ifndef VYK_UTILITY_MACROGEN_VYKMACROINSTANCEGEN_H
+#define VYK_UTILITY_MACROGEN_VYKMACROINSTANCEGEN_H
 
 #include "macro/vykmacrobas.h"
 #include "macro/vykmacroprint.h"
