@@ -222,28 +222,21 @@ bool Vyk_SyncSignalExpander::Generate() {
     auto* oldMacro = dynamic_cast<Vyk_Macroff*>(Vyk_PatternUtils::GetMacroBase(inst));
     if (m_condition && m_condition != m_false && oldMacro) {
         // The register as it is, with the one control more.
-        Vyk_MacroInstanceGen gen(inst);
-        Vyk_Macro* macroBlock = gen.CreateMacro(oldMacro->GetName());
-        auto description = std::make_unique<Vyk_Macroff>(*oldMacro, macroBlock);
-        const std::string portName = EnableSyncPort(description.get());
-        Vyk_Macroff* macro = gen.Bind(std::move(description), true);
-        const std::string former = VykRegisterUtil::RenameAside(inst, "syncfake%d", s_nameCounter);
-        Vyk_Inst* rebuilt =
-            Vyk_PatternUtils::CreateNewIntsanceFromDefAndReconectAccordingToOldInstance(macroBlock, inst, former, true);
-        if (rebuilt) {
-            // The register that replaces another carries its source.
+        Vyk_MacroInstanceGen::RegisterSpec spec = VykRegisterUtil::DescribeRegisterMacro(inst, *oldMacro);
+        const std::string portName = EnableSyncPort(spec);
+        spec.instanceName = VykRegisterUtil::RenameAside(inst, "syncfake%d", s_nameCounter);
+        if (Vyk_Inst* rebuilt = Vyk_MacroInstanceGen(inst).CreateRegister(spec)) {
+            // The register that replaces another carries its source on the
+            // instance only: its macro block stays without one, and so does
+            // the block's bit-level form.
             if (const Vyk_SourceInfo::Pointer src = inst->GetSourceInfo())
                 rebuilt->AttachObj(new Vyk_SourceInfo::Pointer(src), Vyk_SourceInfo::OBJ_ID, true);
-            Vyk_Port* d = rebuilt->GetInPortByName(macro->GetNameDin());
-            Vyk_Port* q = rebuilt->GetOutPortByName(macro->GetNameDout());
-            Vyk_MacroInstanceGen::CopyHdlInfoToPort(d, d ? d->GetEdge() : nullptr);
-            Vyk_MacroInstanceGen::CopyHdlInfoToPort(q, q ? q->GetEdge() : nullptr);
-            Vyk_MacroNode(inst).DisconnectNodeWithoutDelete();
             if (m_condition == m_true) {
                 const Vyk_SourceInfo::Pointer none = Vyk_SourceInfo::Library::CreatePointer("", 0);
                 m_condition = Op::Const::Create(Vyk_HdlConst("1", Vyk_HdlType::Bit()), none, block);
             }
             if (Vyk_Port* pin = rebuilt->GetInPortByName(portName)) m_condition->ConnectToPort(pin);
+            auto* macro = static_cast<Vyk_Macroff*>(Vyk_MacroBridge::GetExpansion(rebuilt));
             macro->SetUseClkEn(m_useCe);
             macro->SetUseSSet(m_useSSet);
             macro->SetUseSClear(m_useSClear);
@@ -474,11 +467,10 @@ Vyk_SyncRstExpander::~Vyk_SyncRstExpander() = default;
 
 bool Vyk_SyncRstExpander::AllowMuxSplit() const { return ParamDefGetInt("split_mux_rst") == 1; }
 
-std::string Vyk_SyncRstExpander::EnableSyncPort(Vyk_Macroff* macro) {
-    Vyk_MacropiperegWithSet* pipe = macro->GetPipeReg();
-    pipe->SetPolRst(Vyk_MacroBas::POL_HIGH);
-    pipe->SetAsyncRst(false);
-    return pipe->GetPortRst()->GetName();
+std::string Vyk_SyncRstExpander::EnableSyncPort(Vyk_MacroInstanceGen::RegisterSpec& spec) {
+    spec.polReset = Vyk_MacroBas::POL_HIGH;
+    spec.asyncControls = false;
+    return Vyk_Macropipereg::NAME_SCLR;
 }
 
 bool Vyk_SyncRstExpander::IsControlValue(const Vyk_Edge_Ptr& signal, Op::MuxCompact*) {
@@ -501,11 +493,10 @@ Vyk_SyncSetExpander::~Vyk_SyncSetExpander() = default;
 
 bool Vyk_SyncSetExpander::AllowMuxSplit() const { return ParamDefGetInt("split_mux_set") == 1; }
 
-std::string Vyk_SyncSetExpander::EnableSyncPort(Vyk_Macroff* macro) {
-    Vyk_MacropiperegWithSet* pipe = macro->GetPipeReg();
-    pipe->SetPolSet(Vyk_MacroBas::POL_HIGH);
-    pipe->SetAsyncRst(false);
-    return pipe->GetPortSet()->GetName();
+std::string Vyk_SyncSetExpander::EnableSyncPort(Vyk_MacroInstanceGen::RegisterSpec& spec) {
+    spec.polSet = Vyk_MacroBas::POL_HIGH;
+    spec.asyncControls = false;
+    return Vyk_Macropipereg::NAME_SSET;
 }
 
 bool Vyk_SyncSetExpander::IsControlValue(const Vyk_Edge_Ptr& signal, Op::MuxCompact*) {
@@ -554,13 +545,12 @@ bool Vyk_SyncCstExpander::MayExtract() {
     return true;
 }
 
-std::string Vyk_SyncCstExpander::EnableSyncPort(Vyk_Macroff* macro) {
-    Vyk_MacropiperegWithSet* pipe = macro->GetPipeReg();
-    pipe->SetPolCst(Vyk_MacroBas::POL_HIGH);
-    pipe->SetAsyncRst(false);
-    macro->SetValSConst(m_constant.c_str());
+std::string Vyk_SyncCstExpander::EnableSyncPort(Vyk_MacroInstanceGen::RegisterSpec& spec) {
+    spec.polConstant = Vyk_MacroBas::POL_HIGH;
+    spec.asyncControls = false;
+    spec.constantValue = m_constant;
     m_constant.clear();
-    return pipe->GetPortCst()->GetName();
+    return Vyk_Macropipereg::NAME_SCONST;
 }
 
 bool Vyk_SyncCstExpander::IsControlValue(const Vyk_Edge_Ptr& signal, Op::MuxCompact*) {
@@ -584,10 +574,9 @@ Vyk_SyncCeExpander::~Vyk_SyncCeExpander() = default;
 
 // The enable condition the walk builds is the hold condition, so the pin
 // is active low.
-std::string Vyk_SyncCeExpander::EnableSyncPort(Vyk_Macroff* macro) {
-    Vyk_MacropiperegWithSet* pipe = macro->GetPipeReg();
-    pipe->SetPolCe(Vyk_MacroBas::POL_LOW);
-    return pipe->GetPortCe()->GetName();
+std::string Vyk_SyncCeExpander::EnableSyncPort(Vyk_MacroInstanceGen::RegisterSpec& spec) {
+    spec.polEnable = Vyk_MacroBas::POL_LOW;
+    return Vyk_Macropipereg::NAME_CE;
 }
 
 // A register that already has a clock enable is not matched: its pin is
@@ -616,13 +605,15 @@ bool Vyk_SyncCeExpander::FeedsBack(const Op::Aggregate* aggregate) const {
     const Vyk_HdlType qType = q->GetHdlType();
     const long width = q->GetHdlType().GetCardinalityStatic();
     if (base.GetArrayNbElemStatic() != out.GetArrayNbElemStatic()) return false;
-    const long step = slice->GetLeft() <= slice->GetRight() ? 1 : -1;
-    long index = slice->GetLeft();
-    for (long position = 0; position < width; ++position, index += step) {
+    // The slice's bits from its left bound on, numbered as the base numbers
+    // them.
+    const Vyk_HdlType taken(slice->GetLeft() <= slice->GetRight() ? Vyk_HdlType::ASCENDING : Vyk_HdlType::DESCENDING,
+                            slice->GetLeft(), slice->GetRight());
+    for (long position = 0; position < width; ++position) {
         // Positions, not indexes: the slice's base, the aggregate's output
         // and q may each number their bits otherwise (a negative index is
         // no failure).
-        const long outPosition = base.GetPositionOfIndex(index);
+        const long outPosition = base.GetPositionOfIndex(taken.GetIndexAtPosition(position));
         long inInput = 0;
         const int k = outPosition < 0 ? -1 : aggregate->GetInputAtPosition(outPosition, inInput);
         Vyk_Port* port = k < 0 ? nullptr : aggregate->GetInputPort(k);

@@ -17,6 +17,7 @@
 #include "netlist/vykgraph.h"
 #include "patterns/vykpatternnodes.h"
 #include "patterns/vykpatternrootexpander.h"
+#include "utility/macrogen/vykmacroinstancegen.h"
 
 #include <map>
 #include <memory>
@@ -64,9 +65,10 @@ protected:
 
     virtual bool AllowMuxSplit() const { return false; }
     virtual bool MayExtract() { return true; }
-    // Enables the control's pin on the new register, before its ports are
-    // generated; answers its name.
-    virtual std::string EnableSyncPort(Vyk_Macroff* macro) = 0;
+    // Gives the description of the new register the control's pin (with
+    // what it loads); answers the pin's name. The pin is left open: the
+    // condition goes on it once the register stands.
+    virtual std::string EnableSyncPort(Vyk_MacroInstanceGen::RegisterSpec& spec) = 0;
     // Whether the signal (a data input of mux, or of a two-input
     // multiplexer when mux is null) is the value this control loads.
     virtual bool IsControlValue(const Vyk_Edge_Ptr& signal, Vyk_HdlOperator::MuxCompact* mux) = 0;
@@ -140,7 +142,7 @@ public:
 
 protected:
     bool AllowMuxSplit() const override;
-    std::string EnableSyncPort(Vyk_Macroff* macro) override;
+    std::string EnableSyncPort(Vyk_MacroInstanceGen::RegisterSpec& spec) override;
     bool IsControlValue(const Vyk_Edge_Ptr& signal, Vyk_HdlOperator::MuxCompact* mux) override;
     std::unique_ptr<Vyk_FFforBasicInf> BuildFFPattern() override;
     Vyk_Edge_Ptr WalkSelector(Vyk_HdlOperator::MuxCompact* mux, Vyk_Port* pin0, Vyk_Port* pin1, bool c1,
@@ -154,7 +156,7 @@ public:
 
 protected:
     bool AllowMuxSplit() const override;
-    std::string EnableSyncPort(Vyk_Macroff* macro) override;
+    std::string EnableSyncPort(Vyk_MacroInstanceGen::RegisterSpec& spec) override;
     bool IsControlValue(const Vyk_Edge_Ptr& signal, Vyk_HdlOperator::MuxCompact* mux) override;
     std::unique_ptr<Vyk_FFforBasicInf> BuildFFPattern() override;
     Vyk_Edge_Ptr WalkSelector(Vyk_HdlOperator::MuxCompact* mux, Vyk_Port* pin0, Vyk_Port* pin1, bool c1,
@@ -171,7 +173,7 @@ public:
 protected:
     bool AllowMuxSplit() const override;
     bool MayExtract() override;
-    std::string EnableSyncPort(Vyk_Macroff* macro) override;
+    std::string EnableSyncPort(Vyk_MacroInstanceGen::RegisterSpec& spec) override;
     bool IsControlValue(const Vyk_Edge_Ptr& signal, Vyk_HdlOperator::MuxCompact* mux) override;
     std::unique_ptr<Vyk_FFforBasicInf> BuildFFPattern() override;
     Vyk_Edge_Ptr WalkSelector(Vyk_HdlOperator::MuxCompact* mux, Vyk_Port* pin0, Vyk_Port* pin1, bool c1,
@@ -189,7 +191,7 @@ public:
 
 protected:
     bool AllowMuxSplit() const override { return true; }
-    std::string EnableSyncPort(Vyk_Macroff* macro) override;
+    std::string EnableSyncPort(Vyk_MacroInstanceGen::RegisterSpec& spec) override;
     bool IsControlValue(const Vyk_Edge_Ptr& signal, Vyk_HdlOperator::MuxCompact* mux) override;
     std::unique_ptr<Vyk_FFforBasicInf> BuildFFPattern() override;
     bool ResolveFanout(Vyk_Port* pin, Vyk_HdlOperator::MuxCompact* mux, bool duplicate) override;

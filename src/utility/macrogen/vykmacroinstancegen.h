@@ -136,6 +136,7 @@ public:
     // instance's name is known).
     struct RegisterSpec {
         std::string typeName = "FF";  // the macro block's type name
+        int kind = Vyk_MacroBas::MACRO_FF;  // the description's type code; a rebuild keeps the register's own
         int left = 0;
         int right = 0;
         std::string init;  // the INIT text, "" for none
