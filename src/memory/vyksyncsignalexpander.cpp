@@ -10,7 +10,6 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykkeptsignal.h"
-#include "netlist/vykmacro.h"
 #include "port/vykmsg.h"
 #include "sequential/fsm/vykfsmcefilter.h"
 #include "util/vykparam.h"
