@@ -110,12 +110,12 @@ const char* BlockName(const Vyk_Node* node) { return node && node->GetBlock() ? 
 }  // namespace
 
 Vyk_ROMExpander::Vyk_ROMExpander(int reduceOnly)
-    : Vyk_PatternExpander("ROMInference"),
-      m_root(new Vyk_AnaPatternNode<Op::MuxCompact>(false, "MUX")),
+    : Vyk_PatternRootExpander("ROMInference"),
+      m_root(SetPatternRoot(std::make_unique<Vyk_AnaPatternNode<Op::MuxCompact>>(false, "MUX"))),
       m_reduceOnly(reduceOnly),
       m_debug(ParamDefGetInt("debug_ram") > 0) {}
 
-Vyk_ROMExpander::~Vyk_ROMExpander() { delete m_root; }
+Vyk_ROMExpander::~Vyk_ROMExpander() = default;
 
 // --- Acceptance -------------------------------------------------------------
 

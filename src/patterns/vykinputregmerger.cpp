@@ -69,7 +69,7 @@ Vyk_Edge* Vyk_InputRegisterMergerBase::ElementOutput(const Vyk_Node* node) {
 }
 
 Vyk_PatternTreeAbst* Vyk_InputRegisterMergerBase::InitPatternExpander(Vyk_Node* node) {
-    SetPatternRoot(nullptr);
+    ClearPatternRoot();
     m_elements.clear();
     if (!dynamic_cast<Op::Aggregate*>(node)) return nullptr;
     BuildPattern(node);
@@ -78,7 +78,7 @@ Vyk_PatternTreeAbst* Vyk_InputRegisterMergerBase::InitPatternExpander(Vyk_Node* 
 
 void Vyk_InputRegisterMergerBase::BuildPattern(Vyk_Node* node) {
     ResetShared();
-    auto* root = new Vyk_AnaPatternNode<Op::Aggregate>(false, "Concat");
+    auto root = std::make_unique<Vyk_AnaPatternNode<Op::Aggregate>>(false, "Concat");
     const int inputs = node->GetNbInPorts();
     for (int i = 0; i < inputs; ++i) {
         char name[32], bus[32];
@@ -88,7 +88,7 @@ void Vyk_InputRegisterMergerBase::BuildPattern(Vyk_Node* node) {
         m_elements.push_back(element);
         root->AddChild(Vyk_PatternBus(bus, false), element);
     }
-    SetPatternRoot(root);
+    SetPatternRoot(std::move(root));
 }
 
 Vyk_PatternErrorCode Vyk_InputRegisterMergerBase::IsOk() {

@@ -2,7 +2,6 @@
 
 #include "macro/vykffpattern.h"
 #include "macro/vykmacrobridge.h"
-#include "inference/vykmacroinstancegen.h"
 #include "macro/vykmacroff.h"
 #include "netlist/vykbusinfo.h"
 #include "netlist/vykgraph.h"
@@ -15,6 +14,7 @@
 #include "netlist/vykproperty.h"
 #include "patterns/vykinputregmerger.h"
 #include "patterns/vykpatternnodes.h"
+#include "utility/macrogen/vykmacroinstancegen.h"
 
 #include <cstdio>
 

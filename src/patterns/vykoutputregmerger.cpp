@@ -1,6 +1,5 @@
 #include "patterns/vykoutputregmerger.h"
 
-#include "inference/vykmacroinstancegen.h"
 #include "macro/vykffpattern.h"
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacroff.h"
@@ -12,6 +11,7 @@
 #include "netlist/vykinst.h"
 #include "netlist/vykmacro.h"
 #include "netlist/vykport.h"
+#include "utility/macrogen/vykmacroinstancegen.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -103,10 +103,10 @@ void Vyk_OutputRegisterMergerBase::BuildPattern() {
         m_codes[i] = 0;
     }
     m_recorded = false;
-    auto* root = new Vyk_FullSyncFFPattern(false, &m_signals[SLOT_CLK], &m_codes[SLOT_CLK], &m_signals[SLOT_CE],
-                                           &m_codes[SLOT_CE], &m_signals[SLOT_SCLR], &m_codes[SLOT_SCLR],
-                                           &m_signals[SLOT_SSET], &m_codes[SLOT_SSET], &m_signals[SLOT_SCONST],
-                                           &m_codes[SLOT_SCONST], "FF_out", false);
+    auto root = std::make_unique<Vyk_FullSyncFFPattern>(
+        false, &m_signals[SLOT_CLK], &m_codes[SLOT_CLK], &m_signals[SLOT_CE], &m_codes[SLOT_CE], &m_signals[SLOT_SCLR],
+        &m_codes[SLOT_SCLR], &m_signals[SLOT_SSET], &m_codes[SLOT_SSET], &m_signals[SLOT_SCONST], &m_codes[SLOT_SCONST],
+        "FF_out", false);
     // The register check of MatchSliceRegister, verified outside the match
     // against the same slots.
     auto* sliceCheck = new Vyk_FullSyncFFPattern(
@@ -127,7 +127,7 @@ void Vyk_OutputRegisterMergerBase::BuildPattern() {
     m_sliceOrIndex->AddChild(Vyk_PatternBus("base", false), list[0]);
     list[0]->AddChild(Vyk_PatternBus(din, false), m_node);
     root->SetExpander(this);
-    SetPatternRoot(root);
+    SetPatternRoot(std::move(root));
 }
 
 // The signal on the port that feeds the piece's "base" input in the match.

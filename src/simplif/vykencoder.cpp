@@ -9,8 +9,8 @@
 #include "netlist/vykproperty.h"
 #include "patterns/vykhdllogicop2tree.h"
 #include "simplif/vyklowbits.h"
-#include "simplif/vykselectorlogic.h"
 #include "util/vykparam.h"
+#include "utility/mux/vykselectorlogic.h"
 
 #include <algorithm>
 #include <climits>

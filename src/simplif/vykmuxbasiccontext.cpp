@@ -6,9 +6,9 @@
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
 #include "simplif/vyklowbits.h"
-#include "simplif/vykmuxbasictree.h"
 #include "simplif/vykmuxbasicutil.h"
 #include "util/vykparam.h"
+#include "utility/mux/vykmuxbasictree.h"
 
 #include <algorithm>
 #include <unordered_set>

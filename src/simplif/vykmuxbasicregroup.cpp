@@ -5,8 +5,8 @@
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
-#include "simplif/vykmuxbasictree.h"
 #include "simplif/vykmuxbasicutil.h"
+#include "utility/mux/vykmuxbasictree.h"
 
 #include <algorithm>
 #include <unordered_set>
