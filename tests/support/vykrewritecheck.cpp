@@ -12,10 +12,12 @@
 #include "port/vyksessionend.h"
 #include "simplif/vykencoder.h"
 #include "simplif/vykmuxbasic.h"
+#include "support/vykstepchecks.h"
 #include "util/vykparam.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
 
 #include <memory>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -58,6 +60,21 @@ void CheckAgainst(const Vyk_Graph& original, const Vyk_Graph& candidate, const c
         failures.push_back(Failure{stage, "not every node was evaluated: " + result.ToString()});
     if (result.equivalent && options.requireComparedBits && result.comparedBits == 0)
         failures.push_back(Failure{stage, "no output of the original took a known value: nothing was compared"});
+}
+
+// The graph checks the rewritten graph fails and the original passes. A
+// check the original already fails is left out: a rule that builds on what
+// the input breaks breaks it again through no fault of its own.
+void CheckGraph(const Vyk_Graph& original, const Vyk_Graph& rewritten, const Options& options,
+                std::vector<Failure>& failures) {
+    std::set<std::string> inputRules, reported;
+    for (const Vyk_StepGraphChecks::Failure& failure : Vyk_StepGraphChecks::GraphFailures(original))
+        inputRules.insert(failure.rule);
+    for (const Vyk_StepGraphChecks::Failure& failure : Vyk_StepGraphChecks::GraphFailures(rewritten)) {
+        if (inputRules.count(failure.rule)) continue;
+        const std::string text = "after " + options.rule + ": " + failure.rule + ": " + failure.node;
+        if (reported.insert(text).second) failures.push_back(Failure{kInMemory, text});
+    }
 }
 
 // The graph written with the text writer and read again; null, with the
@@ -116,15 +133,19 @@ private:
     std::vector<std::unique_ptr<ScopedParam>> m_params;
 };
 
-// Runs the basic flow on the graph, its messages kept off the screen. False,
-// with the failure, when it ended the session or reported an internal error.
+// Runs the basic flow on the graph, its messages kept off the screen, the
+// graph checks after every step. False, with the failure, when it ended the
+// session or reported an internal error; a step that broke a graph check is
+// a failure, but the stages after still run.
 bool RunFlow(Vyk_Graph& graph, std::vector<Failure>& failures) {
     ShippedDefaults defaults;
     Port::CapturingSink messages;
     ForgetKeptValues();
+    Vyk_BasicFlow flow;
+    const Vyk_StepGraphChecks checks(flow, graph);
     try {
         Port::ScopedMsgSink sink(messages);
-        Vyk_BasicFlow().Run(&graph);
+        flow.Run(&graph);
     } catch (const Vyk_SessionEnd& end) {
         ForgetKeptValues();
         failures.push_back(Failure{kAfterFlow, "the flow ended the session (code " + std::to_string(end.Code()) +
@@ -137,6 +158,7 @@ bool RunFlow(Vyk_Graph& graph, std::vector<Failure>& failures) {
         failures.push_back(Failure{kAfterFlow, "the flow reported: " + record.text});
         return false;
     }
+    for (const std::string& failure : checks.GetFailures()) failures.push_back(Failure{kAfterFlow, failure});
     return true;
 }
 
@@ -155,6 +177,7 @@ std::vector<Failure> Vyk_RewriteCheck::Run(const Vyk_GraphFactory& make, const V
         failures.push_back(Failure{kInMemory, "the original design could not be made"});
         return failures;
     }
+    CheckGraph(*original, rewritten, options, failures);
     CheckAgainst(*original, rewritten, kInMemory, options, failures);
     std::unique_ptr<Vyk_Graph> copy = WriteAndReadBack(rewritten, kReadBack, failures);
     if (!copy) return failures;

@@ -115,6 +115,7 @@ TEST_P(BusToBitFixture, ConvertsEquivalentlyOrRefuses) {
     std::unique_ptr<Vyk_Graph> bits = ToBits(*graph);
     ExpectBitLevel(*bits, path);
     Vyk_RewriteCheck::Options options = Vyk_RewriteCheckWithoutFlow();
+    options.rule = "bus to bit";
     options.requireNoNotes = true;
     Vyk_ExpectRewriteHolds(path, [&path]() { return Read(path); }, *bits, options);
 }
@@ -174,6 +175,7 @@ TEST(BusToBitAfterInference, EveryExampleAndFixtureConvertsOrIsRefusedWhole) {
         ++converted;
         ExpectBitLevel(*bits, path);
         Vyk_RewriteCheck::Options options = Vyk_RewriteCheckWithoutFlow();
+        options.rule = "the flow, then bus to bit";
         options.equivalence.cycles = 60;
         options.requireComparedBits = false;
         Vyk_ExpectRewriteHolds(path + " (bit level)", [&path]() { return Inferred(path); }, *bits, options);

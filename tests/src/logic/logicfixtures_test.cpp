@@ -181,7 +181,7 @@ TEST_P(LogicFixture, RewritesAsListedAndKeepsTheFunction) {
     for (const std::string& unwanted : f.lacks)
         EXPECT_EQ(text.find(unwanted), std::string::npos) << unwanted << "\n" << text;
     Vyk_ExpectRewriteHolds(f.path, [&f]() { return Read(f.path); }, *graph,
-                           f.run == "flow" ? Vyk_RewriteCheckWithoutFlow() : Vyk_RewriteCheck::Options());
+                           f.run == "flow" ? Vyk_RewriteCheckWithoutFlow() : Vyk_RewriteCheckAfter(f.run));
 }
 
 std::string Name(const testing::TestParamInfo<std::string>& info) { return Vyk_FixtureTestName(info.param); }

@@ -162,7 +162,7 @@ TEST_P(MuxFixture, RewritesAsListedAndKeepsTheFunction) {
 
     const bool wholeFlow = f.rules == std::vector<std::string>{"flow"};
     Vyk_ExpectRewriteHolds(f.path, [&f]() { return Read(f.path); }, *graph,
-                           wholeFlow ? Vyk_RewriteCheckWithoutFlow() : Vyk_RewriteCheck::Options());
+                           wholeFlow ? Vyk_RewriteCheckWithoutFlow() : Vyk_RewriteCheckAfter(f.rules));
 }
 
 std::string Name(const testing::TestParamInfo<std::string>& info) { return Vyk_FixtureTestName(info.param); }
