@@ -142,8 +142,9 @@ TEST_P(SharingFixture, SharesAsListedAndKeepsTheFunction) {
     std::vector<std::string> lacks = f.lacks;
     lacks.push_back("rs_node");
     if (!Vyk_ExpectWrittenTexts(*graph, f.has, lacks)) return;
-    Vyk_ExpectRewriteHolds(f.path, [&f]() { return Vyk_ReadFixtureGraph(f.path); }, *graph,
-                           f.run == "flow" ? Vyk_RewriteCheckWithoutFlow() : Vyk_RewriteCheckAfter(f.run));
+    Vyk_ExpectRewriteHolds(
+        f.path, [&f]() { return Vyk_ReadFixtureGraph(f.path); }, *graph,
+        f.run == "flow" ? Vyk_RewriteCheckWithoutFlow() : Vyk_RewriteCheckAfter(f.run));
 }
 
 std::string Name(const testing::TestParamInfo<std::string>& info) { return Vyk_FixtureTestName(info.param); }

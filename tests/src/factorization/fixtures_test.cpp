@@ -80,8 +80,8 @@ TEST_P(FactorizationFixtureTest, MergesWhatTheFixtureExpectsAndKeepsItsMeaning) 
     for (const std::string& name : expected.kept) EXPECT_TRUE(NodeNamed(*graph, name)) << name;
     for (const std::string& name : expected.gone) EXPECT_FALSE(NodeNamed(*graph, name)) << name;
 
-    Vyk_ExpectRewriteHolds(GetParam(), [&text]() { return ReadNetlist(text); }, *graph,
-                           Vyk_RewriteCheckAfter("the factorization"));
+    Vyk_ExpectRewriteHolds(
+        GetParam(), [&text]() { return ReadNetlist(text); }, *graph, Vyk_RewriteCheckAfter("the factorization"));
 }
 
 std::string FixtureName(const ::testing::TestParamInfo<std::string>& info) { return Vyk_FixtureTestName(info.param); }

@@ -180,8 +180,9 @@ TEST_P(LogicFixture, RewritesAsListedAndKeepsTheFunction) {
     for (const std::string& wanted : f.has) EXPECT_NE(text.find(wanted), std::string::npos) << wanted << "\n" << text;
     for (const std::string& unwanted : f.lacks)
         EXPECT_EQ(text.find(unwanted), std::string::npos) << unwanted << "\n" << text;
-    Vyk_ExpectRewriteHolds(f.path, [&f]() { return Read(f.path); }, *graph,
-                           f.run == "flow" ? Vyk_RewriteCheckWithoutFlow() : Vyk_RewriteCheckAfter(f.run));
+    Vyk_ExpectRewriteHolds(
+        f.path, [&f]() { return Read(f.path); }, *graph,
+        f.run == "flow" ? Vyk_RewriteCheckWithoutFlow() : Vyk_RewriteCheckAfter(f.run));
 }
 
 std::string Name(const testing::TestParamInfo<std::string>& info) { return Vyk_FixtureTestName(info.param); }

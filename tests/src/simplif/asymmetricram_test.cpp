@@ -93,8 +93,8 @@ TEST_P(AsymmetricRamFixtures, BuildsOrLeavesAloneAndKeepsTheFunction) {
                 << file << " " << count.first << "=" << count.second;
     }
     EXPECT_EQ(d.Values("expect"), MemoryMessages(sink)) << file;
-    Vyk_ExpectRewriteHolds(file, [&]() { return ReadNetlist(text, file); }, *graph,
-                           Vyk_RewriteCheckAfter("the memory simplification"));
+    Vyk_ExpectRewriteHolds(
+        file, [&]() { return ReadNetlist(text, file); }, *graph, Vyk_RewriteCheckAfter("the memory simplification"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, AsymmetricRamFixtures, testing::ValuesIn(FixtureFiles()),

@@ -117,8 +117,8 @@ TEST_P(EncoderFixture, RewritesAsExpectedAndKeepsTheFunction) {
         EXPECT_EQ(priority.second, op->IsPriorityEncoder()) << file << ": " << priority.first;
     }
 
-    Vyk_ExpectRewriteHolds(file, [&]() { return ReadNetlist(text, file); }, *graph,
-                           Vyk_RewriteCheckAfter(e.rule));
+    Vyk_ExpectRewriteHolds(
+        file, [&]() { return ReadNetlist(text, file); }, *graph, Vyk_RewriteCheckAfter(e.rule));
 }
 
 std::string FixtureName(const testing::TestParamInfo<std::string>& info) { return Vyk_FixtureTestName(info.param); }

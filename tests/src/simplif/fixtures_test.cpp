@@ -112,8 +112,8 @@ TEST_P(SimplifFixture, RewritesAsExpectedAndKeepsTheFunction) {
         EXPECT_EQ(signal.second, graph->GetTopNode()->GetEdgeByName(signal.first) != nullptr)
             << file << ": signal " << signal.first;
 
-    Vyk_ExpectRewriteHolds(file, [&]() { return ReadNetlist(text, file); }, *graph,
-                           Vyk_RewriteCheckAfter(e.rules));
+    Vyk_ExpectRewriteHolds(
+        file, [&]() { return ReadNetlist(text, file); }, *graph, Vyk_RewriteCheckAfter(e.rules));
 }
 
 std::string FixtureName(const testing::TestParamInfo<std::string>& info) { return Vyk_FixtureTestName(info.param); }

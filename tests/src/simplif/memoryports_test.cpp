@@ -90,8 +90,8 @@ TEST_P(MemoryPortFixture, RewritesAsExpectedAndKeepsTheFunction) {
 
     ExpectCommon(*graph, *reference, e.common, file);
     if (HasFatalFailure()) return;
-    Vyk_ExpectRewriteHolds(file, [&]() { return ReadNetlist(text, file); }, *graph,
-                           Vyk_RewriteCheckAfter(e.rules));
+    Vyk_ExpectRewriteHolds(
+        file, [&]() { return ReadNetlist(text, file); }, *graph, Vyk_RewriteCheckAfter(e.rules));
 }
 
 std::string FixtureName(const testing::TestParamInfo<std::string>& info) { return Vyk_FixtureTestName(info.param); }

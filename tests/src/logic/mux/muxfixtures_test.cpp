@@ -161,8 +161,9 @@ TEST_P(MuxFixture, RewritesAsListedAndKeepsTheFunction) {
         EXPECT_EQ(text.find(unwanted), std::string::npos) << unwanted << "\n" << text;
 
     const bool wholeFlow = f.rules == std::vector<std::string>{"flow"};
-    Vyk_ExpectRewriteHolds(f.path, [&f]() { return Read(f.path); }, *graph,
-                           wholeFlow ? Vyk_RewriteCheckWithoutFlow() : Vyk_RewriteCheckAfter(f.rules));
+    Vyk_ExpectRewriteHolds(
+        f.path, [&f]() { return Read(f.path); }, *graph,
+        wholeFlow ? Vyk_RewriteCheckWithoutFlow() : Vyk_RewriteCheckAfter(f.rules));
 }
 
 std::string Name(const testing::TestParamInfo<std::string>& info) { return Vyk_FixtureTestName(info.param); }
