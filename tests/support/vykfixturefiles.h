@@ -41,6 +41,13 @@ struct Vyk_FixtureProperty {
 // Whether the directive is one of those two, with what it expects.
 bool Vyk_FixturePropertyDirective(const Vyk_DirectiveLine& line, Vyk_FixtureProperty& property);
 
+// The keys a fixture of any folder may carry besides its runner's: the
+// settings (support/vykfixturesettings.h) and "no-bit-level", which the
+// all-netlists check reads of every fixture.
+const std::vector<std::string>& Vyk_FixtureCommonKeys();
+// A runner's own keys with the common ones: what its fixtures may carry.
+std::vector<std::string> Vyk_FixtureKeys(const std::vector<std::string>& own);
+
 // The lines, each indented by two spaces and ended by a newline: a readable
 // form for comparing line lists in a failure message.
 std::string Vyk_IndentedLines(const std::vector<std::string>& lines);

@@ -66,6 +66,7 @@ std::string Unescaped(std::string text) {
 
 Fixture Load(const std::string& path) {
     const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Load(path);
+    EXPECT_EQ("", d.Unknown(Vyk_FixtureKeys({"rule", "advisor", "has", "lacks", "dump", "nodump"}))) << path;
     Fixture f;
     f.path = path;
     f.run = d.Value("rule");

@@ -108,6 +108,7 @@ class BusToBitFixture : public testing::TestWithParam<std::string> {};
 TEST_P(BusToBitFixture, ConvertsEquivalentlyOrRefuses) {
     const std::string path = GetParam();
     const std::string expectation = Expectation(path);
+    EXPECT_EQ("", Vyk_FixtureDirectives::Load(path).Unknown(Vyk_FixtureKeys({"expect"}))) << path;
     if (expectation.rfind("refused", 0) == 0) return ExpectRefusal(path, expectation);
     ASSERT_EQ(expectation, "equivalent") << path;
     std::unique_ptr<Vyk_Graph> graph = Read(path);

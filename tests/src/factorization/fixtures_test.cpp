@@ -39,6 +39,7 @@ struct Expectations {
 
 Expectations ReadExpectations(const std::string& text) {
     const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Parse(text);
+    EXPECT_EQ("", d.Unknown(Vyk_FixtureKeys({"count", "expect", "kept", "gone"})));
     Expectations expected;
     expected.params = d.IntegerAssignments("param");
     for (const std::string& value : d.Values("count"))

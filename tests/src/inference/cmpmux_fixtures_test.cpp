@@ -27,6 +27,7 @@
 #include "support/vykequivalence.h"
 #include "support/vykexpectrewrite.h"
 #include "support/vykfixturedirectives.h"
+#include "support/vykfixturefiles.h"
 #include "support/vykstepchecks.h"
 #include "support/vyktempdir.h"
 #include "util/vykcstrmgr.h"
@@ -472,6 +473,15 @@ TEST(CmpMuxFixtures, TreeDisplayFollowsItsSwitch) {
     CstrMgr::SetDebugSwitch("muxtree_display", "0");
     EXPECT_FALSE(Vyk_CompactMuxExpander().GetDisplay());
     CstrMgr::UnsetDebugSwitch("muxtree_display");
+}
+
+// The tests of this folder read its fixtures by name and take nothing but
+// their "# expect:" lines.
+TEST(InferenceFixtures, CarryNoDirectiveTheTestsDoNotRead) {
+    const std::vector<std::string> files = Vyk_FixtureFiles(FixturePath(""));
+    ASSERT_FALSE(files.empty());
+    for (const std::string& path : files)
+        EXPECT_EQ("", Vyk_FixtureDirectives::Load(path).Unknown(Vyk_FixtureKeys({"expect"}))) << path;
 }
 
 }  // namespace

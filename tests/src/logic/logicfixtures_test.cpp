@@ -67,6 +67,7 @@ struct Fixture {
 
 Fixture Load(const std::string& path) {
     const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Load(path);
+    EXPECT_EQ("", d.Unknown(Vyk_FixtureKeys({"rule", "status", "expect", "has", "lacks", "file"}))) << path;
     Fixture f;
     f.path = path;
     f.run = d.Value("rule");

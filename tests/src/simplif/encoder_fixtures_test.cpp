@@ -48,6 +48,7 @@ struct Expectations {
 
 Expectations Parse(const std::string& text, const std::string& file) {
     const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Parse(text);
+    EXPECT_EQ("", d.Unknown(CommonExpectations::KeysWith({"rule", "expect", "driver", "priority"}))) << file;
     Expectations e;
     e.rule = d.Value("rule");
     e.params = d.Assignments("param");

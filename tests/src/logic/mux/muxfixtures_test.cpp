@@ -58,6 +58,7 @@ struct Fixture {
 
 Fixture Load(const std::string& path) {
     const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Load(path);
+    EXPECT_EQ("", d.Unknown(Vyk_FixtureKeys({"rule", "status", "expect", "has", "lacks"}))) << path;
     Fixture f;
     f.path = path;
     f.rules = d.Values("rule");

@@ -50,6 +50,7 @@ struct Fixture {
 
 Fixture Load(const std::string& path) {
     const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Load(path);
+    EXPECT_EQ("", d.Unknown(Vyk_FixtureKeys({"expect", "shows", "has", "lacks"}))) << path;
     Fixture f;
     f.path = path;
     f.params = d.IntegerAssignments("param");
