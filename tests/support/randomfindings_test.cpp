@@ -33,7 +33,7 @@ const OpenFinding kOpenFindings[] = {
      "(o3 10), the original register does not (o3 00). A race of the netlist, settled in another order"},
 };
 
-fs::path FindingsDir() { return fs::path(EXAMPLES_DIR).parent_path() / "tests" / "support" / "randomfindings"; }
+fs::path FindingsDir() { return fs::path(TESTS_DIR) / "support" / "randomfindings"; }
 
 const OpenFinding* FindOpen(const std::string& name) {
     for (const OpenFinding& open : kOpenFindings)

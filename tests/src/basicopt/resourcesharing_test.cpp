@@ -80,7 +80,7 @@ Fixture Load(const std::string& path) {
     return f;
 }
 
-fs::path FixtureDir() { return fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "basicopt" / "fixtures"; }
+fs::path FixtureDir() { return fs::path(TESTS_DIR) / "src" / "basicopt" / "fixtures"; }
 
 // The basic optimisation step set (the sharing visitor twice, each run
 // followed by a cleaning pass) on every block, as the flow runs it.

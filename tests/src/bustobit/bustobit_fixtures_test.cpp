@@ -27,8 +27,6 @@
 
 namespace {
 
-std::string SourceDir() { return std::string(EXAMPLES_DIR) + "/.."; }
-
 std::unique_ptr<Vyk_Graph> Read(const std::string& path) {
     Vyk_NetlistTextError error;
     std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadFile(path, &error);
@@ -124,7 +122,7 @@ TEST_P(BusToBitFixture, ConvertsEquivalentlyOrRefuses) {
 std::string Name(const testing::TestParamInfo<std::string>& info) { return Vyk_FixtureTestName(info.param); }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, BusToBitFixture,
-                         testing::ValuesIn(Vyk_FixtureFiles(SourceDir() + "/tests/src/bustobit/fixtures")), Name);
+                         testing::ValuesIn(Vyk_FixtureFiles(std::string(TESTS_DIR) + "/src/bustobit/fixtures")), Name);
 
 // Every example and every fixture of the other folders, through the flow
 // and then to bit level: the bits compute what the inferred netlist
@@ -134,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, BusToBitFixture,
 std::vector<std::string> InferredDesigns() {
     std::vector<std::string> paths = Vyk_FixtureFiles(std::string(EXAMPLES_DIR));
     for (const char* folder : {"factorization", "inference", "logic", "memory", "memory/ram", "patterns", "simplif"}) {
-        const std::vector<std::string> more = Vyk_FixtureFiles(SourceDir() + "/tests/src/" + folder + "/fixtures");
+        const std::vector<std::string> more = Vyk_FixtureFiles(std::string(TESTS_DIR) + "/src/" + folder + "/fixtures");
         paths.insert(paths.end(), more.begin(), more.end());
     }
     return paths;

@@ -50,7 +50,9 @@ Expectations ReadExpectations(const std::string& text) {
     return expected;
 }
 
-std::vector<std::string> FixtureFiles() { return Vyk_FixtureFiles((fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "factorization" / "fixtures").string()); }
+std::vector<std::string> FixtureFiles() {
+    return Vyk_FixtureFiles((fs::path(TESTS_DIR) / "src" / "factorization" / "fixtures").string());
+}
 
 class FactorizationFixtureTest : public ::testing::TestWithParam<std::string> {};
 
@@ -96,8 +98,7 @@ TEST(FactorizationFlowTest, TheFlowReportsEveryMergedRegister) {
         Vyk_BasicSteps::ResetKeptValues();
         Vyk_RTLCleanVisitor::ResetKeptValues();
         IterationLimitGuard limit;
-        const fs::path path =
-            fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "factorization" / "fixtures" / fixture;
+        const fs::path path = fs::path(TESTS_DIR) / "src" / "factorization" / "fixtures" / fixture;
         const std::string text = Vyk_ReadFixtureText(path.string());
         std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text);
         ASSERT_TRUE(graph);

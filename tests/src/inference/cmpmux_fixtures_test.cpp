@@ -51,9 +51,7 @@ namespace {
 
 namespace Op = Vyk_HdlOperator;
 
-std::string FixturePath(const std::string& name) {
-    return std::string(EXAMPLES_DIR) + "/../tests/src/inference/fixtures/" + name;
-}
+std::string FixturePath(const std::string& name) { return std::string(TESTS_DIR) + "/src/inference/fixtures/" + name; }
 std::string ExamplePath(const std::string& name) { return std::string(EXAMPLES_DIR) + "/" + name; }
 
 std::unique_ptr<Vyk_Graph> Read(const std::string& path) {

@@ -14,9 +14,7 @@ namespace {
 
 using namespace patterntest;
 
-std::string Fixture(const std::string& name) {
-    return std::string(EXAMPLES_DIR) + "/../tests/src/inference/fixtures/" + name;
-}
+std::string Fixture(const std::string& name) { return std::string(TESTS_DIR) + "/src/inference/fixtures/" + name; }
 
 TEST(LatchGatePolarity, ASignalAndItsInverseKeepBothPins) {
     ExpectSameFunction(Fixture("latch_gate_own_inverse.vnl"), [](Vyk_Graph& graph) {

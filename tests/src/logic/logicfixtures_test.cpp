@@ -81,9 +81,7 @@ Fixture Load(const std::string& path) {
     return f;
 }
 
-fs::path FixtureDir() {
-    return fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "logic" / "fixtures";
-}
+fs::path FixtureDir() { return fs::path(TESTS_DIR) / "src" / "logic" / "fixtures"; }
 
 std::vector<std::string> FixtureFiles() { return Vyk_FixtureFiles(FixtureDir().string()); }
 

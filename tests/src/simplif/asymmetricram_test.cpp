@@ -36,8 +36,7 @@ namespace fs = std::filesystem;
 using namespace simpliftest;
 
 std::vector<std::string> FixtureFiles() {
-    return Vyk_FixtureFiles(
-        (fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "simplif" / "asymram_fixtures").string());
+    return Vyk_FixtureFiles((fs::path(TESTS_DIR) / "src" / "simplif" / "asymram_fixtures").string());
 }
 
 int CountRams(Vyk_Graph& graph) {

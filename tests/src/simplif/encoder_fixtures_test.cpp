@@ -74,7 +74,9 @@ void ApplyEncoderRules(Vyk_Graph& graph, const std::string& rule) {
     graph.Accept(&cleaner);
 }
 
-std::vector<std::string> FixtureFiles() { return Vyk_FixtureFiles((fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "simplif" / "fixtures").string(), "encoder_", true); }
+std::vector<std::string> FixtureFiles() {
+    return Vyk_FixtureFiles((fs::path(TESTS_DIR) / "src" / "simplif" / "fixtures").string(), "encoder_", true);
+}
 
 const Vyk_HdlOperator::Base* DriverOf(const Vyk_Graph& graph, const std::string& signal) {
     const Vyk_Edge* edge = graph.GetTopNode()->GetEdgeByName(signal);

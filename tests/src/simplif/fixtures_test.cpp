@@ -75,7 +75,9 @@ Expectations Parse(const std::string& text, const std::string& file) {
 }
 
 // The encoder fixtures have their own runner.
-std::vector<std::string> FixtureFiles() { return Vyk_FixtureFiles((fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "simplif" / "fixtures").string(), "encoder_", false); }
+std::vector<std::string> FixtureFiles() {
+    return Vyk_FixtureFiles((fs::path(TESTS_DIR) / "src" / "simplif" / "fixtures").string(), "encoder_", false);
+}
 
 class SimplifFixture : public testing::TestWithParam<std::string> {};
 

@@ -69,8 +69,7 @@ void RunRule(const std::string& rule, Vyk_Edge* memory, Vyk_HierBlock* block) {
 }
 
 std::vector<std::string> FixtureFiles() {
-    return Vyk_FixtureFiles(
-        (fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "simplif" / "memport_fixtures").string());
+    return Vyk_FixtureFiles((fs::path(TESTS_DIR) / "src" / "simplif" / "memport_fixtures").string());
 }
 
 class MemoryPortFixture : public testing::TestWithParam<std::string> {};

@@ -63,8 +63,7 @@ Fixture Load(const std::string& path) {
 }
 
 std::vector<std::string> FixtureFiles() {
-    return Vyk_FixtureFiles(
-        (fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "memory" / "ram" / "fixtures").string());
+    return Vyk_FixtureFiles((fs::path(TESTS_DIR) / "src" / "memory" / "ram" / "fixtures").string());
 }
 
 std::string WithoutNewline(std::string text) {
