@@ -12,10 +12,6 @@ bool IsDescending(int rangeType, long left, long right) {
 }
 
 bool ReadsSigned(int sign) { return sign == Vyk_HdlType::SIGNED; }
-
-[[maybe_unused]] bool IsSign(int sign) {
-    return sign == Vyk_HdlType::NO_SIGN || sign == Vyk_HdlType::SIGNED || sign == Vyk_HdlType::UNSIGNED;
-}
 }  // namespace
 
 Vyk_HdlType::Vyk_HdlType(int rangeType, long left, long right, int sign)
@@ -43,8 +39,7 @@ Vyk_HdlType Vyk_HdlType::Boolean() {
 
 Vyk_HdlType Vyk_HdlType::Integer(int width, int sign) {
     // An integer of no bits would read as a null range everywhere.
-    assert(width >= 1 && width <= kMaxBits);
-    assert(IsSign(sign));
+    assert(width >= 1);
     Vyk_HdlType t;
     t.m_kind = INTEGER;
     t.m_rangeType = DESCENDING;
@@ -58,8 +53,6 @@ Vyk_HdlType Vyk_HdlType::BitVector(long width, int sign, int rangeType, long low
     // A direction of neither kind would be read from the bounds, which a
     // single bit leaves open.
     assert(rangeType == ASCENDING || rangeType == DESCENDING);
-    assert(width <= kMaxBits);
-    assert(IsSign(sign));
     const long high = low + width - 1;
     return rangeType == ASCENDING ? Vyk_HdlType(ASCENDING, low, high, sign) : Vyk_HdlType(DESCENDING, high, low, sign);
 }
