@@ -1,11 +1,13 @@
 #include "support/vykrewritecheck.h"
 
+#include "core/vykcleaningvisitor.h"
 #include "factorization/vykbasicfactorization.h"
 #include "flow/vykbasicflow.h"
 #include "flow/vykbasicsteps.h"
 #include "inference/vykcompactmuxexpander.h"
 #include "logic/xor/vykxorcollapsevisitor.h"
 #include "netlist/vykgraph.h"
+#include "netlist/vykhierblock.h"
 #include "netlisttext/vyknetlistreader.h"
 #include "netlisttext/vyknetlistwriter.h"
 #include "port/vykmsg.h"
@@ -62,16 +64,49 @@ void CheckAgainst(const Vyk_Graph& original, const Vyk_Graph& candidate, const c
         failures.push_back(Failure{stage, "no output of the original took a known value: nothing was compared"});
 }
 
+// The nodes of the graph that outlive the cleaning that follows every step,
+// named as the graph checks name them ("block/node"). A node a rule
+// replaced and left for that cleaning is not among them: the flow never
+// checks a step before it. Empty when the graph cannot be written and read
+// back (the read-back stage reports that).
+std::set<std::string> NodesAfterCleaning(const Vyk_Graph& graph) {
+    std::set<std::string> names;
+    std::string text, why;
+    if (!Vyk_NetlistTextWriter::WriteText(graph, &text, &why)) return names;
+    Vyk_NetlistTextError error;
+    std::unique_ptr<Vyk_Graph> copy = Vyk_NetlistTextReader::ReadText(text, "cleaned.vnl", &error);
+    if (!copy) return names;
+    Vyk_CleaningVisitor cleaner(Vyk_CleaningVisitor::FullCleaning());
+    copy->Accept(&cleaner);
+    std::vector<Vyk_HierBlock*> blocks{copy->GetTopNode()};
+    for (auto itr = copy->GetDefinitionItr(); itr.More();)
+        if (auto* block = dynamic_cast<Vyk_HierBlock*>(itr.GetAndIncrement())) blocks.push_back(block);
+    for (Vyk_HierBlock* block : blocks)
+        for (auto it = block ? block->GetNodeItr() : Vyk_HierBlock::NodeItr(); block && it.More();)
+            if (const Vyk_Node* node = it.GetAndIncrement())
+                names.insert(std::string(block->GetName()) + "/" + node->GetName());
+    return names;
+}
+
+// Whether a graph check's node text ("block/node of type Kind") names one
+// of the nodes.
+bool NamesOneOf(const std::string& nodeText, const std::set<std::string>& names) {
+    const size_t end = nodeText.find(" of type ");
+    return names.count(end == std::string::npos ? nodeText : nodeText.substr(0, end)) > 0;
+}
+
 // The graph checks the rewritten graph fails and the original passes. A
 // check the original already fails is left out: a rule that builds on what
-// the input breaks breaks it again through no fault of its own.
+// the input breaks breaks it again through no fault of its own. The
+// nodes a rule left for the cleaning after it are not checked.
 void CheckGraph(const Vyk_Graph& original, const Vyk_Graph& rewritten, const Options& options,
                 std::vector<Failure>& failures) {
     std::set<std::string> inputRules, reported;
     for (const Vyk_StepGraphChecks::Failure& failure : Vyk_StepGraphChecks::GraphFailures(original))
         inputRules.insert(failure.rule);
+    const std::set<std::string> kept = NodesAfterCleaning(rewritten);
     for (const Vyk_StepGraphChecks::Failure& failure : Vyk_StepGraphChecks::GraphFailures(rewritten)) {
-        if (inputRules.count(failure.rule)) continue;
+        if (inputRules.count(failure.rule) || !NamesOneOf(failure.node, kept)) continue;
         const std::string text = "after " + options.rule + ": " + failure.rule + ": " + failure.node;
         if (reported.insert(text).second) failures.push_back(Failure{kInMemory, text});
     }
