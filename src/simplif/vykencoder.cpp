@@ -18,7 +18,7 @@ namespace {
 
 using Vyk_HdlOperator::Base;
 
-int KindWord(const Vyk_Edge_Ptr& edge) {
+Vyk_HdlInfo::SignalKind KindWord(const Vyk_Edge_Ptr& edge) {
     const Vyk_HdlInfo* info = edge.GetHdlInfo();
     return info ? info->GetKind() : Vyk_HdlInfo::KIND_GENERATED;
 }
@@ -519,7 +519,7 @@ bool Vyk_Encoder::BuildCompareMux(Vyk_HdlOperator::Encoder* op, const Vyk_Edge_P
 Vyk_Edge_Ptr Vyk_Encoder::BuildEqualMuxChain(const Vyk_Edge_Ptr& bus, int bits, const Vyk_EncoderValueMap& values,
                                              const Vyk_Edge_Ptr& start, const Vyk_Edge_Ptr& output) {
     const Vyk_HdlType busType = Base::TypeOf(bus);
-    const int rangeKind = busType.GetArrayRangeType();
+    const Vyk_HdlType::RangeType rangeKind = busType.GetArrayRangeType();
     const Vyk_HdlType codeType = rangeKind == Vyk_HdlType::ASCENDING
                                      ? Vyk_HdlType(rangeKind, 0, bits - 1, Vyk_HdlType::NO_SIGN, Vyk_HdlType::Bit())
                                      : Vyk_HdlType(rangeKind, bits - 1, 0, Vyk_HdlType::NO_SIGN, Vyk_HdlType::Bit());

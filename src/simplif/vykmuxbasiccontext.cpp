@@ -42,9 +42,9 @@ bool UnsignedConstant(const Vyk_Edge_Ptr& signal, long long& value) {
 bool IsFull(int64_t lo, int64_t hi) { return lo == Vyk_MuxBasic::kMinusInfinity && hi == Vyk_MuxBasic::kPlusInfinity; }
 
 void MarkBound(Vyk_Node* node, const Vyk_Edge_Ptr& tracked, int64_t lo, int64_t hi) {
-    node->AddPropertyString("boundary_sig", tracked ? tracked->GetName() : std::string(), 0);
-    if (lo == Vyk_MuxBasic::kMinusInfinity) node->AddPropertyInt32("boundary_sup", static_cast<int32_t>(hi), 0);
-    else node->AddPropertyInt32("boundary_inf", static_cast<int32_t>(lo), 0);
+    node->AddPropertyString("boundary_sig", tracked ? tracked->GetName() : std::string());
+    if (lo == Vyk_MuxBasic::kMinusInfinity) node->AddPropertyInt32("boundary_sup", static_cast<int32_t>(hi));
+    else node->AddPropertyInt32("boundary_inf", static_cast<int32_t>(lo));
 }
 
 struct Interval {
@@ -163,12 +163,13 @@ bool Vyk_MuxBasic::NarrowEqualSelector(Vyk_Port* selector, const Vyk_Edge_Ptr& t
     const Vyk_HdlType type = tracked->GetHdlType();
     const long g = type.GetCardinalityStatic();
     if (k >= g || (c >> k) != 0 || type.GetType() == 1) return false;
-    const int rangeType = type.GetArrayRangeType();
-    const Vyk_HdlType narrow = rangeType == 1 ? Vyk_HdlType(1, 0, k - 1, 0) : Vyk_HdlType(rangeType, k - 1, 0, 0);
+    const Vyk_HdlType::RangeType rangeType = type.GetArrayRangeType();
+    const Vyk_HdlType narrow = rangeType == Vyk_HdlType::ASCENDING ? Vyk_HdlType(Vyk_HdlType::ASCENDING, 0, k - 1)
+                                                                   : Vyk_HdlType(rangeType, k - 1, 0);
     const Vyk_Edge_Ptr constant = Op::Const::Create(Vyk_HdlConst::FromInteger(c, narrow), signal->GetSourceInfo(),
                                                     signal->GetBlock());
     const long r = type.GetArrayRightStatic();
-    const long u = rangeType == 2 ? -1 : 1;
+    const long u = rangeType == Vyk_HdlType::DESCENDING ? -1 : 1;
     const Vyk_Edge_Ptr low = Op::Slice::Create(tracked, r - (k - 1) * u, r, tracked->GetSourceInfo(), false);
     const Vyk_Edge_Ptr narrowed = Op::Equal::Create(low, constant, signal->GetSourceInfo(), false);
     if (!constant || !low || !narrowed) return false;

@@ -72,7 +72,7 @@ bool CollectSharedSelectorMuxes(const std::vector<Vyk_Edge_Ptr>& selectors, std:
     return true;
 }
 
-bool Vyk_ConcatHdlType(const std::vector<Vyk_HdlType>& types, Vyk_HdlType& type, int& rangeType) {
+bool Vyk_ConcatHdlType(const std::vector<Vyk_HdlType>& types, Vyk_HdlType& type, Vyk_HdlType::RangeType& rangeType) {
     long width = 0;
     for (const Vyk_HdlType& t : types) {
         if (t.GetType() == Vyk_HdlType::BIT || (t.GetType() == Vyk_HdlType::ARRAY && t.GetArrayNbElemStatic() == 1 &&
@@ -83,12 +83,13 @@ bool Vyk_ConcatHdlType(const std::vector<Vyk_HdlType>& types, Vyk_HdlType& type,
         // Words of a memory-like array would be cut into bits by the slices.
         if (t.GetType() != Vyk_HdlType::ARRAY || t.GetNbDimensions() != 1) return false;
         width += t.GetCardinalityStatic();
-        if (rangeType == 0) rangeType = t.GetArrayRangeType();
-        else if (t.GetArrayRangeType() != rangeType && t.GetArrayRangeType() != 0) return false;
+        if (rangeType == Vyk_HdlType::NO_RANGE_TYPE) rangeType = t.GetArrayRangeType();
+        else if (t.GetArrayRangeType() != rangeType && t.GetArrayRangeType() != Vyk_HdlType::NO_RANGE_TYPE)
+            return false;
     }
     if (width < 1) return false;
-    type = rangeType == Vyk_HdlType::DESCENDING ? Vyk_HdlType(Vyk_HdlType::DESCENDING, width - 1, 0, 0)
-                                                : Vyk_HdlType(Vyk_HdlType::ASCENDING, 0, width - 1, 0);
+    type = rangeType == Vyk_HdlType::DESCENDING ? Vyk_HdlType(Vyk_HdlType::DESCENDING, width - 1, 0)
+                                                : Vyk_HdlType(Vyk_HdlType::ASCENDING, 0, width - 1);
     return true;
 }
 
@@ -97,7 +98,7 @@ bool Vyk_MuxBasic::BuildSliceMux(const std::vector<Op::MuxCompact*>& muxes) {
     std::vector<Vyk_HdlType> types;
     for (const Op::MuxCompact* mux : muxes) types.push_back(mux->GetOutput()->GetHdlType());
     Vyk_HdlType type;
-    int rangeType = 0;
+    Vyk_HdlType::RangeType rangeType = Vyk_HdlType::NO_RANGE_TYPE;
     if (!Vyk_ConcatHdlType(types, type, rangeType)) return false;
     const bool descending = rangeType == Vyk_HdlType::DESCENDING;
     Op::MuxCompact* first = muxes.front();
@@ -108,7 +109,7 @@ bool Vyk_MuxBasic::BuildSliceMux(const std::vector<Op::MuxCompact*>& muxes) {
         for (const Op::MuxCompact* mux : muxes) elements.push_back(mux->GetMuxInput(static_cast<int>(i)));
         if (descending) std::reverse(elements.begin(), elements.end());
         const Vyk_Edge_Ptr aggregate = Op::Aggregate::Create(elements, type, elements[0]->GetSourceInfo(), true);
-        const Vyk_Edge_Ptr input = Vyk_Edge_Utility::ConvertToType(aggregate, type, true, 0);
+        const Vyk_Edge_Ptr input = Vyk_Edge_Utility::ConvertToType(aggregate, type, true, Vyk_HdlType::NO_SIGN);
         if (!input) return false;
         inputs.push_back(input);
     }

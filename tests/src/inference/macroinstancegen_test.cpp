@@ -14,6 +14,8 @@ using namespace patterntest;
 
 namespace {
 
+const Vyk_Polarity kNone = Vyk_MacroBas::POL_NONE;
+
 const char* const kTwoReaders =
     "top block t\n"
     "  port in a : unsigned(3 downto 0)\n"
@@ -34,9 +36,7 @@ const char* const kNoSource =
     "  op add Plus2 (a, b) -> s\n"
     "end\n";
 
-Vyk_MacroRegAddSub* Adder(Vyk_Macro* macro) {
-    return new Vyk_MacroRegAddSub(4, 4, 4, 4, 4, 4, 5, 0, false, macro);
-}
+Vyk_MacroRegAddSub* Adder(Vyk_Macro* macro) { return new Vyk_MacroRegAddSub(4, 4, 4, 4, 4, 4, 5, kNone, false, macro); }
 
 }  // namespace
 

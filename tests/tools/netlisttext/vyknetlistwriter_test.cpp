@@ -234,15 +234,20 @@ TEST(NetlistWriterMacros, EveryDescriptionRoundTrips) {
     }, bus);
     add("FD", [](Vyk_Macro* b) -> Vyk_MacroBas* {
         auto* ff = new Vyk_Macroff(3, 0, Vyk_MacroBas::MACRO_FF, "0101", b, Vyk_MacroBas::PORT_STYLE_BIT);
-        ff->GetPipeReg()->SetPipeReg(Vyk_MacroBas::POL_HIGH, Vyk_MacroBas::POL_LOW, Vyk_MacroBas::POL_HIGH, 0, 0, true);
+        ff->GetPipeReg()->SetPipeReg(Vyk_MacroBas::POL_HIGH, Vyk_MacroBas::POL_LOW, Vyk_MacroBas::POL_HIGH,
+                                     Vyk_MacroBas::POL_NONE, Vyk_MacroBas::POL_NONE, true);
         ff->AddNameForBit("q<0>");
         ff->SetUseClkEn(0);
         return ff;
     }, Vyk_MacroBas::PORT_STYLE_BIT);
-    add("LD", [](Vyk_Macro* b) -> Vyk_MacroBas* {
-        return new Vyk_MacroLatch(0, 0, Port::StringBase<char>("1"), 11, Vyk_MacroBas::POL_HIGH, 0, 0,
-                                  Vyk_MacroBas::POL_LOW, 0, 0, 0, b);
-    }, bus);
+    add(
+        "LD",
+        [](Vyk_Macro* b) -> Vyk_MacroBas* {
+            return new Vyk_MacroLatch(0, 0, Port::StringBase<char>("1"), 11, Vyk_MacroBas::POL_HIGH,
+                                      Vyk_MacroBas::POL_NONE, Vyk_MacroBas::POL_NONE, Vyk_MacroBas::POL_LOW,
+                                      Vyk_MacroBas::POL_NONE, Vyk_MacroBas::POL_NONE, Vyk_MacroBas::POL_NONE, b);
+        },
+        bus);
     add("MAdd", [](Vyk_Macro* b) -> Vyk_MacroBas* {
         return new Vyk_MacroRegAddSub(8, 8, 9, 4, 4, 4, Vyk_MacroRegAddSub::DIR_ADDSUB, Vyk_MacroBas::POL_HIGH,
                                       false, b);
