@@ -352,9 +352,6 @@ const OpenSeed kOpenSeeds[] = {
     {408, 24,
      "a multiplexer whose selector is its own output (a combinational loop): the original settles in one "
      "order, the shared subtractor made of it does not settle; a race of the netlist"},
-    {200, 24,
-     "a register's clock enable is a bit of a four-selector multiplexer of six inputs, whose index past its "
-     "inputs reads unknown as the design runs: the class of seed 76"},
 };
 
 const OpenSeed* FindOpenSeed(uint32_t seed, int operators) {

@@ -79,6 +79,9 @@ TEST_F(BitLevelDriver, MultiplexersThatMayPassAZConvertAndKeepIt) {
         ASSERT_EQ(Run(VYKINFER_PATH, "--bit-level '" + design + "' -o '" + out + "'"), 0)
             << name << ": " << ReadWhole(Path("stdout")) << ReadWhole(Path("stderr"));
         EXPECT_EQ(Run(VYKEQUIV_PATH, "'" + design + "' '" + out + "'"), 0) << name << ": " << ReadWhole(Path("stdout"));
+    }
+}
+
 // A tristate buffer over a bus of the width, which inference makes a
 // bus-tristate macro; the netlist sets the delimiters when given.
 std::string WideTristate(int width, const std::string& delimiters) {
