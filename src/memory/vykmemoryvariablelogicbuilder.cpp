@@ -210,7 +210,7 @@ bool Vyk_MemoryVariableLogicBuilder::IsReaderProven(const MemoryElement& write, 
 bool Vyk_MemoryVariableLogicBuilder::IsRegisterMacroProven(const MemoryElement& write, const Vyk_Edge_Ptr& enable,
                                                            const Vyk_Inst& instance, const Vyk_Port& reader) const {
     const Vyk_Macroff* reg = Vyk_RAMUtil::GetRegisterMacro(&instance);
-    if (!reg || reader.GetName() != reg->GetNameDin() || reg->GetPolClkEn() == 0) return false;
+    if (!reg || reader.GetName() != reg->GetNameDin() || reg->GetPolClkEn() == Vyk_MacroBas::POL_NONE) return false;
     const Vyk_Port* clockEnable = instance.GetInPortByName(reg->GetNameClkEn());
     if (!clockEnable || !clockEnable->GetSignal()) return false;
     return CompareWriteEnables(write, enable, Vyk_Edge_Ptr(clockEnable->GetSignal()),

@@ -1,6 +1,8 @@
 #ifndef VYK_TESTS_SUPPORT_EVALCELLS_H
 #define VYK_TESTS_SUPPORT_EVALCELLS_H
 
+#include "macro/vykmacrobas.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -104,7 +106,7 @@ private:
 // How an edge-triggered element sees its clock move: 0 no edge, 1 an
 // active edge, 2 a possible one (an unknown value on either side).
 // polarity: 11 rising, 12 falling, 13 both.
-int EdgeOf(char before, char now, int polarity);
+int EdgeOf(char before, char now, Vyk_Polarity polarity);
 
 }  // namespace VykEval
 

@@ -69,7 +69,7 @@ char ReadBit(const PinValues& in, int pin) { return pin < 0 ? 'X' : in.Bit(stati
 
 // [active] '1' when the control is active at its polarity, '0' when not,
 // 'X' unknown.
-char Active(char value, int polarity) {
+char Active(char value, Vyk_Polarity polarity) {
     if (!B::IsKnown(value)) return 'X';
     if (polarity == Vyk_MacroBas::POL_HIGH) return value;
     if (polarity == Vyk_MacroBas::POL_LOW) return B::Not(value);
@@ -98,7 +98,7 @@ std::unique_ptr<Cell> AddSubCell(const Vyk_MacroRegAddSub& m, const MacroPinReso
     const bool signB = m.GetRepresentationB() == Vyk_MacroRegAddSub::REP_SIGNED;
     const size_t wa = Width(m.GetWidthA()), wb = Width(m.GetWidthB());
     const int direction = m.GetDirection();
-    const int polarity = m.GetPolAddSub();
+    const Vyk_Polarity polarity = m.GetPolAddSub();
     if (m.IsRegistered()) note = "registered adder/subtractor evaluated without its register";
     if (direction == Vyk_MacroRegAddSub::DIR_ADDSUB && control < 0)
         note = "adder/subtractor without its AddSub control";
@@ -377,7 +377,7 @@ std::unique_ptr<Cell> BusTriCell(const Vyk_MacroBusTri& m, const MacroPinResolve
     const int enable = pins.In(Vyk_MacroBusTri::PORT_OE);
     pins.Out(Vyk_MacroBusTri::PORT_OUT);
     const size_t w = Width(m.GetWidth());
-    const int polarity = m.GetPolarity();
+    const Vyk_Polarity polarity = m.GetPolarity();
     if (polarity != Vyk_MacroBas::POL_HIGH && polarity != Vyk_MacroBas::POL_LOW)
         note = "tristate buffer without a known enable polarity";
     cell->function = [=](const PinValues& in, std::vector<std::string>& out) {
@@ -418,7 +418,7 @@ std::string InitialState(const char* init, size_t width) {
 // A control pin with its polarity; pin -1 when absent.
 struct Control {
     int pin = -1;
-    int polarity = 0;
+    Vyk_Polarity polarity = Vyk_MacroBas::POL_NONE;
     char ActiveIn(const PinValues& in) const { return pin < 0 ? '0' : Active(ReadBit(in, pin), polarity); }
 };
 
@@ -473,7 +473,7 @@ public:
     }
 
 private:
-    static Control ControlPin(MacroPins& pins, int id, const std::string& name, int polarity) {
+    static Control ControlPin(MacroPins& pins, int id, const std::string& name, Vyk_Polarity polarity) {
         Control control;
         if (polarity == Vyk_MacroBas::POL_NONE) return control;
         control.pin = pins.In(id, name, 1);
@@ -536,7 +536,7 @@ public:
     }
 
 private:
-    static Control ControlPin(MacroPins& pins, int id, int polarity) {
+    static Control ControlPin(MacroPins& pins, int id, Vyk_Polarity polarity) {
         Control control;
         if (polarity == Vyk_MacroBas::POL_NONE) return control;
         control.pin = pins.In(id);

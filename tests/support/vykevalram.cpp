@@ -16,7 +16,7 @@ const size_t kMaxModelBits = size_t(1) << 26;
 const size_t kMaxSpelledBits = 12;
 
 // [active]
-char Active(char value, int polarity) {
+char Active(char value, Vyk_Polarity polarity) {
     if (!B::IsKnown(value)) return 'X';
     if (polarity == Vyk_MacroBas::POL_HIGH) return value;
     if (polarity == Vyk_MacroBas::POL_LOW) return B::Not(value);
@@ -44,7 +44,9 @@ struct RamPortModel {
     size_t weWidth = 1;
     uint64_t depth = 0;
     size_t addrWidth = 0;
-    int clkPol = 0, enPol = 0, wePol = 0, rstPol = 0, mode = 1;
+    Vyk_Polarity clkPol = Vyk_MacroBas::POL_NONE, enPol = Vyk_MacroBas::POL_NONE, wePol = Vyk_MacroBas::POL_NONE,
+                 rstPol = Vyk_MacroBas::POL_NONE;
+    int mode = 1;
     bool writes = false, reads = false, sync = false, usable = true;
     std::string rstValue;
     std::string outState, outPending;
@@ -144,15 +146,15 @@ private:
             port.usable = false;
             note = "RAM port " + ram.GetNameWe(i) + " has write-enable bits that do not divide its width";
         }
-        port.rstPol = ram.GetMacroPort(base + Vyk_MacroRam::PIN_RST) ? desc.outRstPol : 0;
+        port.rstPol = ram.GetMacroPort(base + Vyk_MacroRam::PIN_RST) ? desc.outRstPol : Vyk_MacroBas::POL_NONE;
         port.rstValue = desc.outRstValue.empty() ? std::string(port.width, '0') : Texts(desc.outRstValue, port.width);
         port.outState = desc.outInitValue.empty() ? B::Unknown(port.width) : Texts(desc.outInitValue, port.width);
         port.addr = InPin(ram, base + Vyk_MacroRam::PIN_ADDR, pinOf);
-        if (port.clkPol) port.clk = InPin(ram, base + Vyk_MacroRam::PIN_CLK, pinOf);
-        if (port.enPol) port.en = InPin(ram, base + Vyk_MacroRam::PIN_EN, pinOf);
-        if (port.wePol) port.we = InPin(ram, base + Vyk_MacroRam::PIN_WE, pinOf);
+        if (port.clkPol != Vyk_MacroBas::POL_NONE) port.clk = InPin(ram, base + Vyk_MacroRam::PIN_CLK, pinOf);
+        if (port.enPol != Vyk_MacroBas::POL_NONE) port.en = InPin(ram, base + Vyk_MacroRam::PIN_EN, pinOf);
+        if (port.wePol != Vyk_MacroBas::POL_NONE) port.we = InPin(ram, base + Vyk_MacroRam::PIN_WE, pinOf);
         if (port.writes) port.din = InPin(ram, base + Vyk_MacroRam::PIN_DIN, pinOf);
-        if (port.rstPol) port.rst = InPin(ram, base + Vyk_MacroRam::PIN_RST, pinOf);
+        if (port.rstPol != Vyk_MacroBas::POL_NONE) port.rst = InPin(ram, base + Vyk_MacroRam::PIN_RST, pinOf);
         if (port.reads) {
             const Vyk_MacroPort* dout = ram.GetMacroPort(base + Vyk_MacroRam::PIN_DOUT);
             outputs.push_back(dout ? pinOf(dout->GetId(), dout->GetName(), port.width) : Pin{{}, port.width});
@@ -184,7 +186,7 @@ private:
     std::string Get(const PinValues& in, int pin, size_t width) const {
         return pin < 0 ? B::Unknown(width) : B::Fit(in.Get(static_cast<size_t>(pin)), width, 'X');
     }
-    char Control(const PinValues& in, int pin, int polarity) const {
+    char Control(const PinValues& in, int pin, Vyk_Polarity polarity) const {
         if (polarity == Vyk_MacroBas::POL_NONE) return '1';
         return pin < 0 ? 'X' : Active(in.Bit(static_cast<size_t>(pin)), polarity);
     }
@@ -291,7 +293,7 @@ private:
                 else if (writing != '0') value = B::Merge(value, port.outState);
             }
         }
-        const char reset = port.rstPol ? Control(before, port.rst, port.rstPol) : '0';
+        const char reset = port.rstPol != Vyk_MacroBas::POL_NONE ? Control(before, port.rst, port.rstPol) : '0';
         if (reset == '1') value = port.rstValue;
         else if (reset != '0') value = B::Merge(value, port.rstValue);
         if (enable == '0') return;

@@ -6,7 +6,7 @@
 namespace VykEval {
 namespace B = VykEvalBits;
 
-int EdgeOf(char before, char now, int polarity) {
+int EdgeOf(char before, char now, Vyk_Polarity polarity) {
     const bool canRise = before != '1' && now != '0';
     const bool rises = before == '0' && now == '1';
     const bool canFall = before != '0' && now != '1';
