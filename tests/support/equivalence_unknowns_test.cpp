@@ -50,6 +50,30 @@ const char* const kSharedIncrement =
 // A register the rewrite added, without an initial value, holding it.
 const char* const kHeldRegister = "  op r_reg Dffrs (D=r, Reset=zero, Set=zero, Clock=clk) -> r\n";
 
+// The selected and the shared increment under a selector f that is any
+// value as the design runs (f is made by the selector's text).
+std::string SelectedIncrement(const std::string& selector) {
+    return selector + "  op inc Plus2 (a, one4) -> a1\n  op m MuxCompact[selectors=1] (a, a1, f) -> y\n";
+}
+std::string SharedIncrement(const std::string& selector) {
+    return selector + "  op m MuxCompact[selectors=1] (zero4, one4, f) -> step\n  op add Plus2 (a, step) -> y\n";
+}
+// While a(0) is 1, f is an index past the multiplexer's one input.
+const char* const kPastTheInputs = "  op a0 Index[0] (a) -> a0\n  op fm MuxCompact[selectors=1] (zero, a0) -> f\n";
+// While a(0) is 1, f is a released tristate.
+const char* const kReleased = "  op a0 Index[0] (a) -> a0\n  op fm Tri (input=zero, control=a0) -> f\n";
+// f is its own selector: it holds whichever value it starts with.
+const char* const kOwnSelector =
+    "  signal f : bit\n  op one Const[\"1\"] -> one\n  op fm MuxCompact[selectors=1] (zero, one, f) -> f\n";
+
+// y is a registered a, unknown before the first edge; the rewrite adds to
+// it a value w and w one edge ago, as if w held still.
+const char* const kRegisteredA = "  op ra Dffrs (D=a, Reset=zero, Set=zero, Clock=clk) -> y\n";
+std::string HeldStill(const std::string& w) {
+    return "  op ra Dffrs (D=a, Reset=zero, Set=zero, Clock=clk) -> ra\n" + w +
+           "  op v Dffrs (D=w, Reset=zero, Set=zero, Clock=clk) -> v\n  op x XorN (ra, w, v) -> y\n";
+}
+
 struct Case {
     const char* what;
     std::string original;
@@ -72,6 +96,18 @@ const Case kCases[] = {
     {"the rewrite reads what a cell makes unknown", kPlain,
      "  op m Mod (a, zero4) -> u\n  op add Plus2 (a, u) -> y\n", Result::RESOLVED_VALUE},
     {"a different known value", kPlain, "  op add Plus2 (a, one4) -> y\n", Result::KNOWN_VALUE},
+    // Any value as the design runs is one value at each step.
+    {"an index past a multiplexer's inputs moved under an adder", SelectedIncrement(kPastTheInputs),
+     SharedIncrement(kPastTheInputs), Result::NO_DIFFERENCE},
+    {"a released tristate moved under an adder", SelectedIncrement(kReleased), SharedIncrement(kReleased),
+     Result::NO_DIFFERENCE},
+    {"a selector that is its own output moved under an adder", SelectedIncrement(kOwnSelector),
+     SharedIncrement(kOwnSelector), Result::NO_DIFFERENCE},
+    {"a signal nobody drives taken to hold still", kRegisteredA,
+     HeldStill("  signal u : unsigned(3 downto 0)\n  op w XorN (u, zero4) -> w\n"), Result::RESOLVED_VALUE},
+    {"an open pin taken to hold still", kRegisteredA, HeldStill("  signal w0 : unsigned(3 downto 0)\n  op w0 XorN (a, open) -> w0\n"
+                                                    "  op w XorN (w0, a) -> w\n"),
+     Result::RESOLVED_VALUE},
 };
 
 Result Check(const Case& c, const Vyk_EquivalenceOptions& options = Vyk_EquivalenceOptions()) {

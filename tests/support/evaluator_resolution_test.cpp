@@ -1,7 +1,7 @@
 // A resolved run of the evaluator: every unknown a design starts with or
-// holds fixed takes one value drawn from the seed, the bits the design knew
-// keep their values, and what the cells make unknown as they run stays
-// unknown.
+// holds fixed takes one value drawn from the seed, what is any value as the
+// design runs takes one at each step, the bits the design knew keep their
+// values, and what the cells make unknown as they run stays unknown.
 
 #include "netlist/vykgraph.h"
 #include "support/vykevaluator.h"
@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,6 +37,12 @@ const char* const kMacros =
     "end\n"
     "macro MXOR\n"
     "  description Vyk_MacroXor(size=2, width=4)\n"
+    "end\n"
+    "macro MMUX1\n"
+    "  description Vyk_MacroMux(count=1, selectors=1, width=4)\n"
+    "end\n"
+    "macro MMUXNONE\n"
+    "  description Vyk_MacroMux(count=1, selectors=1, width=4, tree=[\"select:Sel<0>\", \"none\", \"leaf:Data0\"])\n"
     "end\n";
 
 // A block with a clock that never moves, a data input held at 0 and the
@@ -84,7 +91,7 @@ TEST(EvaluatorResolution, EveryUnknownSourceTakesOneValueAndKnownBitsStay) {
         {"constant with unknown bits", "  op c Const[\"X1U0\"] -> q\n", "X1U0"},
         {"open operator pin", "  op x XorN (a, open) -> q\n", "XXXX"},
         {"open macro pin", "  inst x MXOR (Data=open, Result=q)\n", "XXXX"},
-        {"signal nobody drives", "  signal u : unsigned(3 downto 0)\n  op b Buffer (u) -> q\n", "ZZZZ"},
+
         {"register macro without init", "  inst r MFF (D=a, Clk=clk, Q=q)\n", "XXXX"},
         {"register macro's constant without a value", "  inst r MFF_const (D=a, Clk=clk, AConst=one, Q=q)\n",
          "XXXX"},
@@ -142,6 +149,84 @@ TEST(EvaluatorResolution, UnknownsTheCellsMakeStay) {
         const Vyk_NetlistEvaluator::Resolution resolution{7};
         EXPECT_EQ(ValueOfQ(*graph, &resolution), c.value);
     }
+}
+
+// What is any value as the design runs is one value at a time, drawn
+// anew at each step (the inputs do not change here): the same seed draws
+// the same values, and a 'Z' that a pin only moves on stays a 'Z'.
+TEST(EvaluatorResolution, AnyValueAsTheDesignRunsIsDrawnAtEachStep) {
+    const struct {
+        const char* source;
+        const char* body;
+        const char* unresolved;
+    } cases[] = {
+        {"open operator pin", "  op x XorN (a, open) -> q\n", "XXXX"},
+        {"open macro pin", "  inst x MXOR (Data=open, Result=q)\n", "XXXX"},
+        {"signal nobody drives, read as a value", "  signal u : unsigned(3 downto 0)\n  op x XorN (a, u) -> q\n",
+         "XXXX"},
+        {"released tristate read as a value",
+         "  op t Tri (input=a, control=one) -> t\n  op x XorN (a, t) -> q\n", "XXXX"},
+        {"released tristate as a selector",
+         "  op t Tri (input=one, control=one) -> t\n  op n Not (a) -> na\n"
+         "  op m MuxCompact[selectors=1] (a, na, t) -> q\n",
+         "XXXX"},
+        {"index past a MuxCompact's inputs", "  op m MuxCompact[selectors=1] (a, one) -> q\n", "XXXX"},
+        {"index past a multiplexer macro's inputs", "  inst m MMUX1 (Data0=a, \"Sel<0>\"=one, Result=q)\n", "XXXX"},
+        {"multiplexer macro path that names no input",
+         "  inst m MMUXNONE (Data0=a, \"Sel<0>\"=one, Result=q)\n", "XXXX"},
+        {"'Z' moved on by a buffer", "  signal u : unsigned(3 downto 0)\n  op b Buffer (u) -> q\n", "ZZZZ"},
+        {"'Z' moved on by a selected input",
+         "  op t Tri (input=a, control=one) -> t\n  op m MuxCompact[selectors=1] (t, a, zero) -> q\n", "ZZZZ"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        const std::unique_ptr<Vyk_Graph> graph = Vyk_ReadTestNetlist(Design(c.body), "resolution.vnl");
+        ASSERT_TRUE(graph);
+        EXPECT_EQ(ValueOfQ(*graph, nullptr), c.unresolved);
+        const bool staysZ = std::string(c.unresolved) == "ZZZZ";
+        auto stepValues = [&](uint32_t seed) {
+            Vyk_NetlistEvaluator evaluator(*graph, Vyk_NetlistEvaluator::Resolution{seed});
+            evaluator.SetInput("clk", "0");
+            evaluator.SetInput("a", "0110");
+            std::vector<std::string> values;
+            for (int step = 0; step < 12; ++step) {
+                evaluator.Settle();
+                values.push_back(evaluator.GetPortValue("q"));
+            }
+            return values;
+        };
+        const std::vector<std::string> values = stepValues(3);
+        EXPECT_EQ(stepValues(3), values);
+        const std::set<std::string> seen(values.begin(), values.end());
+        for (const std::string& value : values) EXPECT_TRUE(staysZ ? value == "ZZZZ" : Known(value)) << value;
+        if (!staysZ) {
+            EXPECT_GT(seen.size(), 1u) << "every step read " << values.front();
+        }
+    }
+}
+
+// A loop that holds whichever value it starts with (a selector that is its
+// own output) is unknown unless resolved; resolved, each net starts from a
+// drawn value and the loop settles there. One with no consistent value
+// stays unknown.
+TEST(EvaluatorResolution, ALoopSettlesFromADrawnValue) {
+    const char* const holds = "  signal f : bit\n  op m MuxCompact[selectors=1] (zero, one, f) -> f\n"
+                              "  op c Aggregate[type=unsigned(3 downto 0)] (f, f, f, f) -> q\n";
+    const char* const oscillates = "  signal f : bit\n  op n Not (f) -> f\n"
+                                   "  op c Aggregate[type=unsigned(3 downto 0)] (f, f, f, f) -> q\n";
+    const std::unique_ptr<Vyk_Graph> holding = Vyk_ReadTestNetlist(Design(holds), "loop.vnl");
+    const std::unique_ptr<Vyk_Graph> oscillating = Vyk_ReadTestNetlist(Design(oscillates), "ring.vnl");
+    ASSERT_TRUE(holding && oscillating);
+    EXPECT_EQ(ValueOfQ(*holding, nullptr), "XXXX");
+    std::set<std::string> seen;
+    for (uint32_t seed = 1; seed <= 16; ++seed) {
+        const Vyk_NetlistEvaluator::Resolution resolution{seed};
+        const std::string value = ValueOfQ(*holding, &resolution);
+        EXPECT_TRUE(value == "0000" || value == "1111") << value;
+        seen.insert(value);
+        EXPECT_EQ(ValueOfQ(*oscillating, &resolution), "XXXX");
+    }
+    EXPECT_EQ(seen.size(), 2u);
 }
 
 }  // namespace

@@ -46,6 +46,13 @@ private:
     char m_bit;
 };
 
+// What the operator evaluation leaves free, asked of the evaluator.
+VykEvalOperators::FreeValue FreeValuesOf(const PinValues& in) {
+    return [&in](size_t width, uint64_t choice, bool pastEnd) {
+        return pastEnd ? in.PastEnd(width, choice) : in.AnyValue(width, choice);
+    };
+}
+
 // An operator that is a function of its inputs. The 'X' bits of a
 // constant are one value each in a resolved run.
 class OperatorCell : public Cell {
@@ -54,7 +61,7 @@ public:
     void Evaluate(const PinValues& in, std::vector<std::string>& out) override {
         std::vector<std::string> inputs(m_spec.inputNames.size());
         for (size_t i = 0; i < inputs.size(); ++i) inputs[i] = in.Get(i);
-        VykEvalOperators::Evaluate(m_spec, inputs, out[0]);
+        VykEvalOperators::Evaluate(m_spec, inputs, out[0], FreeValuesOf(in));
     }
     void Resolve(Resolver& resolver) override {
         if (m_spec.kind == Vyk_HdlOperator::KIND_CONST)
@@ -64,6 +71,11 @@ public:
 private:
     VykEvalOperators::OperatorSpec m_spec;
 };
+
+// Marks the input pins through which the operator moves a 'Z' on.
+void MarkPassesZ(const VykEvalOperators::OperatorSpec& spec, Cell& cell) {
+    for (size_t i = 0; i < cell.inputs.size(); ++i) cell.inputs[i].passesZ = VykEvalOperators::PassesZ(spec, i);
+}
 
 size_t SignalWidth(const Vyk_Edge* edge) {
     const long w = Vyk_HdlType::WidthOf(edge);
@@ -235,6 +247,7 @@ void Builder::BuildOperator(const Vyk_HdlOperator::Base& op, Scope& scope) {
     for (int i = 0; i < op.GetNbInputPorts(); ++i)
         cell->inputs.push_back(PinOf(op.GetInputPort(i), scope, static_cast<size_t>(spec.inputTypes[i].GetCardinalityStatic())));
     cell->outputs.push_back(PinOf(op.GetOutputPort(), scope, spec.width));
+    MarkPassesZ(spec, *cell);
     cell->passesClock = kind == KIND_BUFFER || kind == KIND_NOT || kind == KIND_CONV_BUFFER || kind == KIND_INDEX ||
                         kind == KIND_SLICE;
     AddCell(std::move(cell));
@@ -254,14 +267,17 @@ void Builder::BuildVariableRead(const Vyk_HdlOperator::MemoryRead& op,
         std::vector<std::string> writes{memoryInput < own ? inputs[memoryInput] : std::string()};
         for (size_t i = own; i < total; ++i) writes.push_back(in.Get(i));
         if (memoryInput < own) inputs[memoryInput] = MemoryAfterEarlierWrites(writes);
-        VykEvalOperators::Evaluate(spec, inputs, out[0]);
+        VykEvalOperators::Evaluate(spec, inputs, out[0], FreeValuesOf(in));
     });
     cell->name = scope.prefix + op.GetName();
     for (int i = 0; i < op.GetNbInputPorts(); ++i)
         cell->inputs.push_back(PinOf(op.GetInputPort(i), scope, static_cast<size_t>(spec.inputTypes[i].GetCardinalityStatic())));
+    MarkPassesZ(spec, *cell);
     for (const Vyk_HdlOperator::MemoryElement* write : earlier)
-        for (const char* name : {"address", "enable", "data"})
+        for (const char* name : {"address", "enable", "data"}) {
             cell->inputs.push_back(PinOf(write->GetInPortByName(name), scope, 1));
+            cell->inputs.back().passesZ = std::string(name) == "data";
+        }
     cell->outputs.push_back(PinOf(op.GetOutputPort(), scope, spec.width));
     AddCell(std::move(cell));
 }
@@ -277,6 +293,7 @@ void Builder::BuildRegister(const Vyk_HdlOperator::Base& op, Scope& scope, const
         cell = std::make_unique<LatchrsCell>(initial);
     cell->name = scope.prefix + op.GetName();
     for (const char* name : {"D", "Reset", "Set", gate}) cell->inputs.push_back(PinOf(op.GetInPortByName(name), scope, 1));
+    cell->inputs[0].passesZ = true;
     cell->outputs.push_back(PinOf(out, scope, width));
     AddCell(std::move(cell));
 }
@@ -297,7 +314,10 @@ void Builder::BuildMemoryWrite(const Vyk_HdlOperator::MemoryElement& op, Scope& 
     cell->AddWrite(clocked);
     std::vector<const char*> names{"address", "enable", "data"};
     if (clocked) names.push_back("clock");
-    for (const char* name : names) cell->inputs.push_back(PinOf(op.GetInPortByName(name), scope, 1));
+    for (const char* name : names) {
+        cell->inputs.push_back(PinOf(op.GetInPortByName(name), scope, 1));
+        cell->inputs.back().passesZ = std::string(name) == "data";
+    }
 }
 
 // A memory signal (one a memory read reads, or one whose type is an array

@@ -18,6 +18,11 @@ namespace VykEval {
 struct Pin {
     std::vector<int> nets;
     size_t width = 0;
+    // The cell moves what this pin reads without looking at it (a buffer's
+    // input, a multiplexer's data, what storage loads), so a 'Z' goes on as
+    // a 'Z'. Every other pin needs a value: a 'Z' there floats, and a
+    // resolved run reads one value for it at each step.
+    bool passesZ = false;
 };
 
 // The values a cell's input pins read at one moment.
@@ -28,6 +33,19 @@ public:
     char Bit(size_t pin) const {
         const std::string text = Get(pin);
         return text.empty() ? 'X' : text[0];
+    }
+    // Where a rule gives any value as the design runs (an index past a
+    // multiplexer's inputs): unknown, or in a resolved run one value drawn
+    // for this cell, choice and step. choice tells the cell's places apart.
+    virtual std::string AnyValue(size_t width, uint64_t choice) const {
+        (void)choice;
+        return std::string(width, 'X');
+    }
+    // What a read past a memory's end gives: unknown, also in a resolved
+    // run; the check that looks for what made an unknown draws it.
+    virtual std::string PastEnd(size_t width, uint64_t choice) const {
+        (void)choice;
+        return std::string(width, 'X');
     }
 };
 

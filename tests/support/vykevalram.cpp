@@ -150,6 +150,7 @@ private:
         if (port.enPol) port.en = InPin(ram, base + Vyk_MacroRam::PIN_EN, pinOf);
         if (port.wePol) port.we = InPin(ram, base + Vyk_MacroRam::PIN_WE, pinOf);
         if (port.writes) port.din = InPin(ram, base + Vyk_MacroRam::PIN_DIN, pinOf);
+        if (port.din >= 0) inputs[static_cast<size_t>(port.din)].passesZ = true;
         if (port.rstPol) port.rst = InPin(ram, base + Vyk_MacroRam::PIN_RST, pinOf);
         if (port.reads) {
             const Vyk_MacroPort* dout = ram.GetMacroPort(base + Vyk_MacroRam::PIN_DOUT);
@@ -212,7 +213,8 @@ private:
             for (size_t j = 0; j < unknown.size(); ++j)
                 if ((pick >> j) & 1u) a |= uint64_t(1) << unknown[j];
             const size_t at = LaneOffset(port, a);
-            if (at == std::string::npos) return B::Unknown(port.width);
+            if (at == std::string::npos)
+                return unknown.empty() ? B::Fit(in.PastEnd(port.width, a), port.width, 'X') : B::Unknown(port.width);
             lane = pick == 0 ? memory.substr(at, port.width) : B::Merge(lane, memory.substr(at, port.width));
         }
         return lane;

@@ -49,14 +49,28 @@ public:
     // state machine macros (a machine without a power-up state starts in
     // one of its states), the 'X' bits of Const operators, the values a
     // macro rule leaves open for good (a constant load without a value, a
-    // machine's reset without a reset state), open input pins and signals
-    // nobody drives (each reads one value instead of 'X' or 'Z'), and the
-    // unknown bits of every input it is given (one value each time). What the
-    // cells make unknown as they run (an out-of-range read, two drivers
-    // that disagree, a net that does not settle, a machine with no
-    // transition to take) stays 'X'.
+    // machine's reset without a reset state), and the unknown bits of
+    // every input it is given (one value each time).
+    //
+    // What is any value as the design runs takes one value at each step
+    // (each settle), drawn with the seed and the step: an index past a
+    // multiplexer's inputs (MuxCompact, a multiplexer macro, a path of its
+    // tree that names no input), an open input pin, and a 'Z' where a
+    // value is needed (a net nobody drives, or whose drivers all let go,
+    // read by a gate, a selector, an operand, a control, an address, a
+    // clock; a pin that only moves it on, a buffer's input or a selected
+    // data input, keeps the 'Z'). A net of a combinational loop, and every
+    // net, starts each step from a drawn value where it was unknown, so a
+    // loop settles where one of its values is consistent.
+    //
+    // What the cells make unknown as they run stays 'X': a read past a
+    // memory's end, two drivers that disagree, a net that does not settle,
+    // a machine with no transition to take. The check that looks for
+    // what made an unknown asks for the first two to be drawn as well.
     struct Resolution {
         uint32_t seed = 0;
+        bool drawShorts = false;
+        bool drawReadsPastEnd = false;
     };
 
     // The graph's top block.
