@@ -51,23 +51,59 @@ public:
 
 // Draws, for a resolved run, the one value that each unknown a design
 // starts with or holds fixed takes (see Vyk_NetlistEvaluator::Resolution).
+// Each unknown bit, and each choice among states, is a variable numbered in
+// the order the cells resolve; a check may give some of them a value or
+// leave them unknown, and the others are drawn (the draws of the others do
+// not depend on what is given).
 class Resolver {
 public:
-    explicit Resolver(uint32_t seed) : m_rng(seed) {}
-    // Every bit that is not '0', '1' or 'Z' becomes '0' or '1'.
+    // What a check gives a variable: a value from 0, or one of these.
+    static constexpr int kDrawn = -2;
+    static constexpr int kUnknown = -1;
+    struct Variable {
+        int cell;       // the cell whose unknown it is
+        size_t values;  // 2 for a bit
+    };
+
+    explicit Resolver(uint32_t seed, const std::vector<int>* given = nullptr) : m_rng(seed), m_given(given) {}
+    // The cell whose unknowns the next variables are.
+    void SetCell(int cell) { m_cell = cell; }
+    // Every bit that is not '0', '1' or 'Z' becomes '0' or '1' (or stays,
+    // left unknown).
     void Resolve(std::string& text) {
-        for (char& bit : text)
-            if (bit != '0' && bit != '1' && bit != 'Z') bit = (m_rng() & 1u) ? '1' : '0';
+        for (char& bit : text) {
+            if (bit == '0' || bit == '1' || bit == 'Z') continue;
+            const int value = Take(2);
+            if (value != kUnknown) bit = value ? '1' : '0';
+        }
     }
     std::string Resolved(std::string text) {
         Resolve(text);
         return text;
     }
-    // One of count choices (count > 0).
-    size_t Pick(size_t count) { return static_cast<size_t>(m_rng() % count); }
+    // One of count choices (count > 0); false when it is left unknown.
+    bool Pick(size_t count, size_t& choice) {
+        const int value = Take(count);
+        if (value == kUnknown) return false;
+        choice = static_cast<size_t>(value);
+        return true;
+    }
+    const std::vector<Variable>& Variables() const { return m_variables; }
 
 private:
+    int Take(size_t count) {
+        const size_t number = m_variables.size();
+        m_variables.push_back(Variable{m_cell, count});
+        const int drawn = static_cast<int>(count == 2 ? (m_rng() & 1u) : m_rng() % count);
+        const int given = m_given && number < m_given->size() ? (*m_given)[number] : kDrawn;
+        if (given == kDrawn) return drawn;
+        return given == kUnknown ? kUnknown : static_cast<int>(static_cast<size_t>(given) % count);
+    }
+
     std::mt19937 m_rng;
+    const std::vector<int>* m_given;
+    std::vector<Variable> m_variables;
+    int m_cell = -1;
 };
 
 class Cell {

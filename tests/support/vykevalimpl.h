@@ -58,6 +58,10 @@ public:
     // step (unknown in another run): any value, or a read past a memory's
     // end.
     std::string FreeValue(int cell, uint64_t choice, size_t width, bool pastEnd) const;
+    // The unknowns a resolved run resolved, in order, and per cell whether
+    // it ever read a value drawn as the design runs.
+    std::vector<VykEval::Resolver::Variable> variables;
+    const std::vector<char>& DrewEver() const { return m_drewEver; }
 
     // Simulation.
     void Start();
@@ -108,6 +112,10 @@ private:
     uint64_t m_step = 0;
     std::vector<char> m_floating;
     mutable std::vector<char> m_drew;
+    mutable std::vector<char> m_drewEver;
+    // The cells that drove an unknown at their last evaluation (each once).
+    std::vector<char> m_drivesUnknown;
+    std::vector<int> m_unknownDrivers;
     mutable std::vector<int> m_drewCells;
 };
 

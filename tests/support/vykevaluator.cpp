@@ -67,6 +67,7 @@ std::string Impl::Drawn(DrawKind kind, uint64_t id, size_t width) const {
 void Impl::NoteDrawn(int cell) const {
     if (m_drew[static_cast<size_t>(cell)]) return;
     m_drew[static_cast<size_t>(cell)] = 1;
+    m_drewEver[static_cast<size_t>(cell)] = 1;
     m_drewCells.push_back(cell);
 }
 
@@ -161,6 +162,10 @@ void Impl::EvaluateCell(int index) {
     for (size_t k = 0; k < cell.outputs.size(); ++k) {
         const VykEval::Pin& pin = cell.outputs[k];
         const std::string text = B::Fit(out[k], pin.width, 'X');
+        if (m_resolved && !m_drivesUnknown[static_cast<size_t>(index)] && HasUnknown(text)) {
+            m_drivesUnknown[static_cast<size_t>(index)] = 1;
+            m_unknownDrivers.push_back(index);
+        }
         size_t offset = 0;
         for (size_t j = 0; j < pin.nets.size(); ++j) {
             const int net = pin.nets[j];
@@ -205,7 +210,11 @@ void Impl::StartResolvedStep() {
 }
 
 void Impl::SeedUnknownDrivers() {
-    for (size_t c = 0; c < cells.size(); ++c)
+    std::vector<int> unknown;
+    unknown.swap(m_unknownDrivers);
+    for (int cell : unknown) {
+        const size_t c = static_cast<size_t>(cell);
+        m_drivesUnknown[c] = 0;
         for (size_t k = 0; k < outSlots[c].size(); ++k)
             for (size_t j = 0; j < outSlots[c][k].size(); ++j) {
                 const int net = cells[c]->outputs[k].nets[j];
@@ -220,6 +229,7 @@ void Impl::SeedUnknownDrivers() {
                 SetDriver(net, slot, seeded);
                 Schedule(static_cast<int>(c));
             }
+    }
 }
 
 void Impl::SettleWithEdges() {
@@ -287,9 +297,13 @@ void Impl::ComputeRanks() {
 void Impl::ResolveUnknowns(const Vyk_NetlistEvaluator::Resolution& resolution) {
     m_resolved = true;
     m_resolution = resolution;
-    VykEval::Resolver resolver(resolution.seed);
+    VykEval::Resolver resolver(resolution.seed, &m_resolution.given);
     inputResolver = std::make_unique<VykEval::Resolver>(resolution.seed ^ 0x5bd1e995u);
-    for (auto& cell : cells) cell->Resolve(resolver);
+    for (size_t c = 0; c < cells.size(); ++c) {
+        resolver.SetCell(static_cast<int>(c));
+        cells[c]->Resolve(resolver);
+    }
+    variables = resolver.Variables();
     // An open input pin floats: a net of its own that nobody drives, read
     // as a value at each step whatever the pin does with it. A net nobody
     // drives reads 'Z', a value where one is needed.
@@ -311,6 +325,11 @@ void Impl::Start() {
     for (size_t n = 0; n < nets.size(); ++n) values[n] = Resolve(static_cast<int>(n));
     m_queued.assign(cells.size(), 0);
     m_drew.assign(cells.size(), 0);
+    m_drewEver.assign(cells.size(), 0);
+    // Every driver starts unknown.
+    m_drivesUnknown.assign(cells.size(), 1);
+    m_unknownDrivers.clear();
+    for (size_t c = 0; c < cells.size(); ++c) m_unknownDrivers.push_back(static_cast<int>(c));
     m_floating.resize(nets.size(), 0);
     m_changes.assign(nets.size(), 0);
     m_frozen.assign(nets.size(), 0);

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Vyk_Edge;
@@ -67,10 +68,27 @@ public:
     // memory's end, two drivers that disagree, a net that does not settle,
     // a machine with no transition to take. The check that looks for
     // what made an unknown asks for the first two to be drawn as well.
+    //
+    // The unknowns the design starts with or holds are numbered variables
+    // (the order is the evaluator's own, the same for the same design);
+    // given lists what some of them take: a value, or kept unknown
+    // (VykEval::Resolver::kUnknown). The others are drawn.
     struct Resolution {
+        Resolution() = default;
+        explicit Resolution(uint32_t drawSeed) : seed(drawSeed) {}
+
         uint32_t seed = 0;
         bool drawShorts = false;
         bool drawReadsPastEnd = false;
+        std::vector<int> given;
+    };
+
+    // What may reach a top port in a resolved run: the variables whose
+    // unknowns it may read (number and count of values, in order), and
+    // whether a value drawn as the design runs has reached it so far.
+    struct Reach {
+        std::vector<std::pair<size_t, size_t>> variables;
+        bool drawsAsItRuns = false;
     };
 
     // The graph's top block.
@@ -116,6 +134,10 @@ public:
     // ports of its bus-level original. False, nothing changed, when a name
     // is missing, is not one bit wide, or the ports differ in direction.
     bool GroupBitPorts(const std::string& busName, const std::vector<std::string>& bitNames);
+
+    // A resolved run's unknowns that may reach the port, through every cell
+    // it reads from, state too (empty for an unknown port, or unresolved).
+    Reach ReachOf(const std::string& port) const;
 
     class Impl;
 

@@ -29,12 +29,6 @@ struct Vyk_FlowCheckResult {
     // Output bits compared where the original knew them.
     long comparedBits = 0;
 
-    // NOT_EQUIVALENT only because a resolved run still leaves bits unknown
-    // that the original knows: an unknown the rewritten design makes as it
-    // runs, which the resolution cannot reach (the open class of the
-    // random netlists).
-    bool unknownMadeAsItRuns = false;
-
     bool Passed() const { return outcome == PASSED; }
     std::string ToString() const;
 };
@@ -47,6 +41,8 @@ struct Vyk_FlowCheckOptions {
     std::string scratchDir = "/tmp";
     int cycles = 64;
     uint32_t seed = 1;
+    // The resolved runs' own seed (Vyk_EquivalenceOptions::resolutionSeed).
+    uint32_t resolutionSeed = 0;
 };
 
 Vyk_FlowCheckResult Vyk_CheckThroughFlow(const std::string& text,
