@@ -85,7 +85,7 @@ TEST(RandomNetlist, AFeatureSwitchedOffIsAbsent) {
         {{F::Memories}, "MemoryRead"},
         {{F::LevelMemoryWrites}, " MemoryWrite["},
         {{F::Memories}, "FULL_RANGE"},
-        {{F::TristateBuses, F::MultidrivenControls}, "Tri "},
+        {{F::TristateBuses, F::MultidrivenControls, F::AnyValueSelectors}, "Tri "},
         {{F::Signed, F::Integer}, ": signed("},
         {{F::Ascending, F::Memories, F::WordRegisters}, " to "},
         {{F::KeepFlag}, "flag keep"},
@@ -154,6 +154,8 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
         {{F::WriteEnableMux, F::Mux, F::ClockEnable, F::SyncReset, F::StateMachines, F::RomTables, F::WideMux,
           F::MultidrivenControls},
          has("MuxCompact[selectors=2] ("), "a multiplexed write enable"},
+        {{F::AnyValueSelectors, F::TristateBuses, F::MultidrivenControls}, has(" Tri (input="),
+         "a released tristate as a selector"},
     };
     for (const auto& c : cases) {
         for (const bool on : {true, false}) {

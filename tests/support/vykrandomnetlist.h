@@ -99,6 +99,7 @@ enum class Vyk_RandomFeature : int {
     WholeMemoryReads,  // a memory signal read whole besides its word reads
     NotStateConditions,  // state machine transitions on a condition through a Not
     IntegerFsmOutputs,   // state machine outputs and conditions of integer type
+    AnyValueSelectors,   // selectors and enables that are any value at times (an index past a multiplexer's input, a released tristate)
     Count
 };
 
