@@ -642,8 +642,11 @@ void RandomNetlistBuilder::SharedOperandsOp() {
     const std::string other = Chance(30) ? b.name : c.name;
     Op(shape.second, shape.swapSecond ? std::vector<std::string>{other, a.name} : std::vector<std::string>{a.name, other},
        second);
+    // The selector comes from the pool before the output joins it: it
+    // could otherwise select itself, a loop.
+    const GenSignal selector = Selector();
     Pool(Declare(t));
-    Op("MuxCompact[selectors=1]", {first.name, second.name, Selector().name}, m_pool.back());
+    Op("MuxCompact[selectors=1]", {first.name, second.name, selector.name}, m_pool.back());
 }
 
 void RandomNetlistBuilder::RandomOperator() {
