@@ -6,6 +6,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The pieces the netlist evaluator simulates: cells reading and driving
@@ -53,19 +54,25 @@ public:
 // starts with or holds fixed takes (see Vyk_NetlistEvaluator::Resolution).
 // Each unknown bit, and each choice among states, is a variable numbered in
 // the order the cells resolve; a check may give some of them a value or
-// leave them unknown, and the others are drawn (the draws of the others do
-// not depend on what is given).
+// leave them unknown (a list by number, in order), and the others are
+// drawn (the draws of the others do not depend on what is given).
 class Resolver {
 public:
     // What a check gives a variable: a value from 0, or one of these.
     static constexpr int kDrawn = -2;
     static constexpr int kUnknown = -1;
-    struct Variable {
-        int cell;       // the cell whose unknown it is
-        size_t values;  // 2 for a bit
+    // Variables in a row of one cell and one count of values (2 for a
+    // bit): a memory's contents are one such row.
+    struct Variables {
+        int cell;
+        size_t first;
+        size_t count;
+        size_t values;
     };
 
-    explicit Resolver(uint32_t seed, const std::vector<int>* given = nullptr) : m_rng(seed), m_given(given) {}
+    using Given = std::vector<std::pair<size_t, int>>;
+
+    explicit Resolver(uint32_t seed, const Given* given = nullptr) : m_rng(seed), m_given(given) {}
     // The cell whose unknowns the next variables are.
     void SetCell(int cell) { m_cell = cell; }
     // Every bit that is not '0', '1' or 'Z' becomes '0' or '1' (or stays,
@@ -88,21 +95,28 @@ public:
         choice = static_cast<size_t>(value);
         return true;
     }
-    const std::vector<Variable>& Variables() const { return m_variables; }
+    const std::vector<Variables>& Rows() const { return m_rows; }
 
 private:
     int Take(size_t count) {
-        const size_t number = m_variables.size();
-        m_variables.push_back(Variable{m_cell, count});
+        const size_t number = m_count++;
+        if (!m_rows.empty() && m_rows.back().cell == m_cell && m_rows.back().values == count)
+            ++m_rows.back().count;
+        else
+            m_rows.push_back(Variables{m_cell, number, 1, count});
         const int drawn = static_cast<int>(count == 2 ? (m_rng() & 1u) : m_rng() % count);
-        const int given = m_given && number < m_given->size() ? (*m_given)[number] : kDrawn;
+        while (m_given && m_next < m_given->size() && (*m_given)[m_next].first < number) ++m_next;
+        const bool isGiven = m_given && m_next < m_given->size() && (*m_given)[m_next].first == number;
+        const int given = isGiven ? (*m_given)[m_next].second : kDrawn;
         if (given == kDrawn) return drawn;
         return given == kUnknown ? kUnknown : static_cast<int>(static_cast<size_t>(given) % count);
     }
 
     std::mt19937 m_rng;
-    const std::vector<int>* m_given;
-    std::vector<Variable> m_variables;
+    const Given* m_given;
+    size_t m_next = 0;
+    std::vector<Variables> m_rows;
+    size_t m_count = 0;
     int m_cell = -1;
 };
 

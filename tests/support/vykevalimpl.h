@@ -60,7 +60,7 @@ public:
     std::string FreeValue(int cell, uint64_t choice, size_t width, bool pastEnd) const;
     // The unknowns a resolved run resolved, in order, and per cell whether
     // it ever read a value drawn as the design runs.
-    std::vector<VykEval::Resolver::Variable> variables;
+    std::vector<VykEval::Resolver::Variables> variables;
     const std::vector<char>& DrewEver() const { return m_drewEver; }
 
     // Simulation.

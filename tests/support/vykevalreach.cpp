@@ -30,9 +30,16 @@ std::vector<char> CellsReaching(const Impl& impl, std::vector<int> pending) {
     return reaching;
 }
 
+// The bits a variable of that many values stands for.
+size_t BitsOf(size_t values) {
+    size_t bits = 0;
+    while ((size_t(1) << bits) < values) ++bits;
+    return bits;
+}
+
 }  // namespace
 
-Vyk_NetlistEvaluator::Reach Vyk_NetlistEvaluator::ReachOf(const std::string& port) const {
+Vyk_NetlistEvaluator::Reach Vyk_NetlistEvaluator::ReachOf(const std::string& port, size_t maxListedBits) const {
     Reach reach;
     size_t p = 0;
     while (p < m_ports.size() && m_ports[p].name != port) ++p;
@@ -40,10 +47,15 @@ Vyk_NetlistEvaluator::Reach Vyk_NetlistEvaluator::ReachOf(const std::string& por
     std::vector<int> start = m_impl->portNets[p].bits;
     start.push_back(m_impl->portNets[p].net);
     const std::vector<char> reaching = CellsReaching(*m_impl, start);
-    for (size_t v = 0; v < m_impl->variables.size(); ++v) {
-        const int cell = m_impl->variables[v].cell;
-        if (cell >= 0 && reaching[static_cast<size_t>(cell)]) reach.variables.emplace_back(v, m_impl->variables[v].values);
+    std::vector<const VykEval::Resolver::Variables*> rows;
+    for (const VykEval::Resolver::Variables& row : m_impl->variables) {
+        if (row.cell < 0 || !reaching[static_cast<size_t>(row.cell)]) continue;
+        rows.push_back(&row);
+        reach.bits += row.count * BitsOf(row.values);
     }
+    if (reach.bits <= maxListedBits)
+        for (const VykEval::Resolver::Variables* row : rows)
+            for (size_t k = 0; k < row->count; ++k) reach.variables.emplace_back(row->first + k, row->values);
     const std::vector<char>& drew = m_impl->DrewEver();
     for (size_t c = 0; c < reaching.size() && c < drew.size() && !reach.drawsAsItRuns; ++c)
         reach.drawsAsItRuns = reaching[c] && drew[c];

@@ -303,7 +303,7 @@ void Impl::ResolveUnknowns(const Vyk_NetlistEvaluator::Resolution& resolution) {
         resolver.SetCell(static_cast<int>(c));
         cells[c]->Resolve(resolver);
     }
-    variables = resolver.Variables();
+    variables = resolver.Rows();
     // An open input pin floats: a net of its own that nobody drives, read
     // as a value at each step whatever the pin does with it. A net nobody
     // drives reads 'Z', a value where one is needed.

@@ -71,8 +71,8 @@ public:
     //
     // The unknowns the design starts with or holds are numbered variables
     // (the order is the evaluator's own, the same for the same design);
-    // given lists what some of them take: a value, or kept unknown
-    // (VykEval::Resolver::kUnknown). The others are drawn.
+    // given lists, by number in order, what some of them take: a value, or
+    // kept unknown (VykEval::Resolver::kUnknown). The others are drawn.
     struct Resolution {
         Resolution() = default;
         explicit Resolution(uint32_t drawSeed) : seed(drawSeed) {}
@@ -80,13 +80,15 @@ public:
         uint32_t seed = 0;
         bool drawShorts = false;
         bool drawReadsPastEnd = false;
-        std::vector<int> given;
+        std::vector<std::pair<size_t, int>> given;
     };
 
-    // What may reach a top port in a resolved run: the variables whose
-    // unknowns it may read (number and count of values, in order), and
-    // whether a value drawn as the design runs has reached it so far.
+    // What may reach a top port in a resolved run: the bits of the
+    // variables whose unknowns it may read, those variables (number and
+    // count of values, in order) when their bits are few enough to list,
+    // and whether a value drawn as the design runs has reached it so far.
     struct Reach {
+        size_t bits = 0;
         std::vector<std::pair<size_t, size_t>> variables;
         bool drawsAsItRuns = false;
     };
@@ -136,8 +138,9 @@ public:
     bool GroupBitPorts(const std::string& busName, const std::vector<std::string>& bitNames);
 
     // A resolved run's unknowns that may reach the port, through every cell
-    // it reads from, state too (empty for an unknown port, or unresolved).
-    Reach ReachOf(const std::string& port) const;
+    // it reads from, state too (empty for an unknown port, or unresolved);
+    // the variables listed when their bits are at most maxListedBits.
+    Reach ReachOf(const std::string& port, size_t maxListedBits) const;
 
     class Impl;
 

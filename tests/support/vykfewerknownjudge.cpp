@@ -35,19 +35,6 @@ Verdict VerdictAt(const Vyk_FewerKnownPoint& point, const std::string& resolved)
     return verdict;
 }
 
-// The bits a variable of that many values stands for.
-size_t BitsOf(size_t values) {
-    size_t bits = 0;
-    while ((size_t(1) << bits) < values) ++bits;
-    return bits;
-}
-
-size_t BitsOf(const Vyk_NetlistEvaluator::Reach& reach) {
-    size_t bits = 0;
-    for (const auto& variable : reach.variables) bits += BitsOf(variable.second);
-    return bits;
-}
-
 const char* WhatMadeItText(Result::Difference kind) {
     switch (kind) {
     case Result::SHORT_CIRCUIT: return ": two drivers of a net disagree";
@@ -109,7 +96,7 @@ void Vyk_FewerKnownJudge::Judge(const std::vector<Vyk_FewerKnownPoint>& points, 
             continue;
         }
         result.sampledOutputs.push_back(m_ports[p].name);
-        if (!triedAll) result.sampledBits = std::max(result.sampledBits, BitsOf(reach));
+        if (!triedAll) result.sampledBits = std::max(result.sampledBits, reach.bits);
         result.sampledDrawsAsItRuns = result.sampledDrawsAsItRuns || reach.drawsAsItRuns;
     }
 }
@@ -149,8 +136,10 @@ bool Vyk_FewerKnownJudge::Sample(const std::vector<Vyk_FewerKnownPoint>& points,
         known[point.port] = 1;
         const std::string& name = m_ports[point.port].name;
         Vyk_NetlistEvaluator::Reach& reach = reaches[point.port];
-        reach = runs.front()->ReachOf(name);
-        for (const auto& run : runs) reach.drawsAsItRuns = reach.drawsAsItRuns || run->ReachOf(name).drawsAsItRuns;
+        const size_t listed = static_cast<size_t>(std::max(0, m_options.maxEnumeratedBits));
+        reach = runs.front()->ReachOf(name, listed);
+        for (const auto& run : runs)
+            reach.drawsAsItRuns = reach.drawsAsItRuns || run->ReachOf(name, 0).drawsAsItRuns;
     }
     return true;
 }
@@ -163,7 +152,7 @@ bool Vyk_FewerKnownJudge::TryEveryValue(const std::vector<const Vyk_FewerKnownPo
                                         const Vyk_NetlistEvaluator::Reach& reach, Result& result) const {
     Search search;
     search.reach = reach;
-    search.bits = BitsOf(reach);
+    search.bits = reach.bits;
     if (search.bits > static_cast<size_t>(std::max(0, m_options.maxEnumeratedBits))) return false;
     if (reach.variables.empty()) return true;
     search.pending.push_back(std::vector<int>(reach.variables.size(), VykEval::Resolver::kUnknown));
@@ -184,11 +173,8 @@ int Vyk_FewerKnownJudge::RunOnePartialResolution(const std::vector<const Vyk_Few
     search.pending.pop_back();
     ++search.runs;
     Resolution resolution(RunSeed(0));
-    for (size_t i = 0; i < assignment.size(); ++i) {
-        const size_t number = search.reach.variables[i].first;
-        if (resolution.given.size() <= number) resolution.given.resize(number + 1, VykEval::Resolver::kDrawn);
-        resolution.given[number] = assignment[i];
-    }
+    for (size_t i = 0; i < assignment.size(); ++i)
+        resolution.given.emplace_back(search.reach.variables[i].first, assignment[i]);
     const std::unique_ptr<Vyk_NetlistEvaluator> run = Resolved(resolution);
     int outcome = Search::SETTLED;
     size_t next = 0;
