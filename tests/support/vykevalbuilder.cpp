@@ -46,6 +46,13 @@ private:
     char m_bit;
 };
 
+// What the operator evaluation leaves free, asked of the evaluator.
+VykEvalOperators::FreeValue FreeValuesOf(const PinValues& in) {
+    return [&in](size_t width, uint64_t choice, bool pastEnd) {
+        return pastEnd ? in.PastEnd(width, choice) : in.AnyValue(width, choice);
+    };
+}
+
 // An operator that is a function of its inputs. The 'X' bits of a
 // constant are one value each in a resolved run.
 class OperatorCell : public Cell {
@@ -54,7 +61,7 @@ public:
     void Evaluate(const PinValues& in, std::vector<std::string>& out) override {
         std::vector<std::string> inputs(m_spec.inputNames.size());
         for (size_t i = 0; i < inputs.size(); ++i) inputs[i] = in.Get(i);
-        VykEvalOperators::Evaluate(m_spec, inputs, out[0]);
+        VykEvalOperators::Evaluate(m_spec, inputs, out[0], FreeValuesOf(in));
     }
     void Resolve(Resolver& resolver) override {
         if (m_spec.kind == Vyk_HdlOperator::KIND_CONST)
@@ -64,6 +71,46 @@ public:
 private:
     VykEvalOperators::OperatorSpec m_spec;
 };
+
+// A read of a variable memory between its writes: it reads the memory as
+// the writes of its process before it leave it (its own input pins, then
+// address, enable and data of each such write). The word a write stores
+// holds no high impedance: a 'Z' written reads as what the memory holds
+// for it, the value the memory itself stores at that bit.
+class VariableReadCell : public Cell {
+public:
+    explicit VariableReadCell(VykEvalOperators::OperatorSpec spec) : m_spec(std::move(spec)) {
+        while (m_memoryInput < m_spec.inputNames.size() && m_spec.inputNames[m_memoryInput] != "memory")
+            ++m_memoryInput;
+    }
+    // The memory the writes store into, once the design is built.
+    void SetMemory(const MemoryCell* memory) { m_memory = memory; }
+    void Evaluate(const PinValues& in, std::vector<std::string>& out) override {
+        const size_t own = m_spec.inputNames.size();
+        std::vector<std::string> values(own);
+        for (size_t i = 0; i < own; ++i) values[i] = in.Get(i);
+        if (m_memoryInput < own) {
+            std::vector<std::string> writes{values[m_memoryInput]};
+            for (size_t i = own; i < inputs.size(); ++i) writes.push_back(in.Get(i));
+            values[m_memoryInput] = MemoryAfterEarlierWrites(writes, m_memory ? m_memory->HeldForZ() : std::string());
+        }
+        VykEvalOperators::Evaluate(m_spec, values, out[0], FreeValuesOf(in));
+    }
+
+private:
+    VykEvalOperators::OperatorSpec m_spec;
+    size_t m_memoryInput = 0;
+    const MemoryCell* m_memory = nullptr;
+};
+
+// Marks the input pins through which the operator moves a 'Z' on, and an
+// operator that makes a 'Z' of its own.
+void MarkHighImpedance(const VykEvalOperators::OperatorSpec& spec, Cell& cell) {
+    for (size_t i = 0; i < cell.inputs.size(); ++i)
+        if (VykEvalOperators::PassesZ(spec, i)) cell.inputs[i].z = HighImpedance::PASSES;
+    cell.drivesZ = spec.kind == Vyk_HdlOperator::KIND_TRI ||
+                   (spec.kind == Vyk_HdlOperator::KIND_CONST && spec.constant.find('Z') != std::string::npos);
+}
 
 size_t SignalWidth(const Vyk_Edge* edge) {
     const long w = Vyk_HdlType::WidthOf(edge);
@@ -158,6 +205,8 @@ private:
     std::vector<std::unique_ptr<Scope>> m_scopes;  // the instances' scopes, kept for m_memories
     // Memories by their signal, per scope.
     std::map<std::pair<const Scope*, const Vyk_Edge*>, MemoryCell*> m_memories;
+    // Reads between the writes of a variable, and the memory each reads.
+    std::vector<std::pair<VariableReadCell*, std::pair<const Scope*, const Vyk_Edge*>>> m_variableReads;
     std::map<std::string, int> m_paths;
     std::vector<int> m_portNets;
     std::vector<bool> m_portIsInput;
@@ -181,6 +230,10 @@ void Builder::BuildTop(const Vyk_HierBlock& top, std::vector<Vyk_NetlistEvaluato
         m_portIsInput.push_back(info.dir != Vyk_Port::DIR_OUT);
     }
     m_topSignals = scope.nets;
+    for (const auto& read : m_variableReads) {
+        const auto memory = m_memories.find(read.second);
+        if (memory != m_memories.end()) read.first->SetMemory(memory->second);
+    }
     Finish();
     FindClocks(ports);
 }
@@ -243,6 +296,7 @@ void Builder::BuildOperator(const Vyk_HdlOperator::Base& op, Scope& scope) {
     for (int i = 0; i < op.GetNbInputPorts(); ++i)
         cell->inputs.push_back(PinOf(op.GetInputPort(i), scope, static_cast<size_t>(spec.inputTypes[i].GetCardinalityStatic())));
     cell->outputs.push_back(PinOf(op.GetOutputPort(), scope, spec.width));
+    MarkHighImpedance(spec, *cell);
     cell->passesClock = kind == KIND_BUFFER || kind == KIND_NOT || kind == KIND_CONV_BUFFER || kind == KIND_INDEX ||
                         kind == KIND_SLICE;
     AddCell(std::move(cell));
@@ -251,25 +305,17 @@ void Builder::BuildOperator(const Vyk_HdlOperator::Base& op, Scope& scope) {
 void Builder::BuildVariableRead(const Vyk_HdlOperator::MemoryRead& op,
                                 const std::vector<const Vyk_HdlOperator::MemoryElement*>& earlier, Scope& scope) {
     const VykEvalOperators::OperatorSpec spec = VykEvalOperators::Describe(op);
-    const size_t own = spec.inputNames.size();
-    size_t memoryInput = 0;
-    while (memoryInput < own && spec.inputNames[memoryInput] != "memory") ++memoryInput;
-    const size_t total = own + 3 * earlier.size();
-    auto cell = std::make_unique<CombCell>([spec, own, total, memoryInput](const PinValues& in,
-                                                                          std::vector<std::string>& out) {
-        std::vector<std::string> inputs(own);
-        for (size_t i = 0; i < own; ++i) inputs[i] = in.Get(i);
-        std::vector<std::string> writes{memoryInput < own ? inputs[memoryInput] : std::string()};
-        for (size_t i = own; i < total; ++i) writes.push_back(in.Get(i));
-        if (memoryInput < own) inputs[memoryInput] = MemoryAfterEarlierWrites(writes);
-        VykEvalOperators::Evaluate(spec, inputs, out[0]);
-    });
+    auto cell = std::make_unique<VariableReadCell>(spec);
+    m_variableReads.emplace_back(cell.get(), std::make_pair(static_cast<const Scope*>(&scope), op.GetMemoryInput().get()));
     cell->name = scope.prefix + op.GetName();
     for (int i = 0; i < op.GetNbInputPorts(); ++i)
         cell->inputs.push_back(PinOf(op.GetInputPort(i), scope, static_cast<size_t>(spec.inputTypes[i].GetCardinalityStatic())));
+    MarkHighImpedance(spec, *cell);
     for (const Vyk_HdlOperator::MemoryElement* write : earlier)
-        for (const char* name : {"address", "enable", "data"})
+        for (const char* name : {"address", "enable", "data"}) {
             cell->inputs.push_back(PinOf(write->GetInPortByName(name), scope, 1));
+            if (std::string(name) == "data") cell->inputs.back().z = HighImpedance::HOLDS;
+        }
     cell->outputs.push_back(PinOf(op.GetOutputPort(), scope, spec.width));
     AddCell(std::move(cell));
 }
@@ -285,6 +331,7 @@ void Builder::BuildRegister(const Vyk_HdlOperator::Base& op, Scope& scope, const
         cell = std::make_unique<LatchrsCell>(initial);
     cell->name = scope.prefix + op.GetName();
     for (const char* name : {"D", "Reset", "Set", gate}) cell->inputs.push_back(PinOf(op.GetInPortByName(name), scope, 1));
+    cell->inputs[0].z = HighImpedance::HOLDS;
     cell->outputs.push_back(PinOf(out, scope, width));
     AddCell(std::move(cell));
 }
@@ -305,7 +352,10 @@ void Builder::BuildMemoryWrite(const Vyk_HdlOperator::MemoryElement& op, Scope& 
     cell->AddWrite(clocked);
     std::vector<const char*> names{"address", "enable", "data"};
     if (clocked) names.push_back("clock");
-    for (const char* name : names) cell->inputs.push_back(PinOf(op.GetInPortByName(name), scope, 1));
+    for (const char* name : names) {
+        cell->inputs.push_back(PinOf(op.GetInPortByName(name), scope, 1));
+        if (std::string(name) == "data") cell->inputs.back().z = HighImpedance::HOLDS;
+    }
 }
 
 // A memory signal (one a memory read reads, or one whose type is an array

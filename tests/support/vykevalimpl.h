@@ -47,13 +47,27 @@ public:
     std::map<const Vyk_Edge*, int> topSignalNets;
 
     // Before Start: every unknown the design starts with or holds fixed
-    // takes one value drawn with the seed; so do an open input pin and a
-    // net nobody drives.
-    void ResolveUnknowns(uint32_t seed);
+    // takes one value drawn with the seed, and what is free as the design
+    // runs takes one at each step.
+    void ResolveUnknowns(const Vyk_NetlistEvaluator::Resolution& resolution);
     // A resolved design reads each unknown input bit as one value, drawn
     // afresh at every input: where the original knows a bit for an unknown
     // input, it knows it for every value of that input.
     std::unique_ptr<VykEval::Resolver> inputResolver;
+    // The value of a free choice of a cell in a resolved run, drawn for this
+    // step (unknown in another run): any value, or a read past a memory's
+    // end.
+    std::string FreeValue(int cell, uint64_t choice, size_t width, bool pastEnd) const;
+    // The unknowns a resolved run resolved, in order, and per cell whether
+    // it ever read a value drawn as the design runs.
+    std::vector<VykEval::Resolver::Variables> variables;
+    const std::vector<char>& DrewEver() const { return m_drewEver; }
+    // The nets a 'Z' may reach: one nobody drives, or one every driver of
+    // which may let go (a tristate, a constant with 'Z' bits, a cell moving
+    // on a 'Z' it reads; the bench lets go only of an inout); and, from
+    // them, where the pins of storage may bring one (Pin::mayBringZ).
+    std::vector<char> NetsThatMayCarryZ() const;
+    void MarkWhereStorageMayLoadZ();
 
     // Simulation.
     void Start();
@@ -61,11 +75,20 @@ public:
     void Propagate();
     void SettleWithEdges();
     void DriveBench(int net, const std::string& value);
-    std::string PinText(const VykEval::Pin& pin, const std::vector<std::string>& from) const;
+    // What the cell's pin reads; in a resolved run a 'Z' where a value is
+    // needed, and an open pin, read a value drawn for the step.
+    std::string PinText(const VykEval::Pin& pin, const std::vector<std::string>& from, int cell) const;
     // The value of a grouped port: its bits' values, 'Z' for an open one.
     std::string GroupValue(const std::vector<int>& bits) const;
 
 private:
+    // What a resolved run draws, each kind on its own.
+    enum DrawKind : uint64_t { DRAW_FLOATING = 1, DRAW_ANY_VALUE, DRAW_PAST_END, DRAW_SHORT, DRAW_LOOP };
+    std::string Drawn(DrawKind kind, uint64_t id, size_t width) const;
+    void NoteDrawn(int cell) const;
+    void StartResolvedStep();
+    void SeedUnknownDrivers();
+
     void EvaluateCell(int cell);
     void SetDriver(int net, int slot, const std::string& value);
     void UpdateNet(int net);
@@ -74,12 +97,32 @@ private:
     void CommitAll();
     void FirstSettle();
 
-    using Entry = std::pair<int, int>;  // rank, cell
+    // Cells wait in rank order within a wave; a cell a later one makes
+    // change again (a loop) waits for the next wave, so that every cell of
+    // a loop gets its turn before any of them goes twice.
+    using Entry = std::pair<int64_t, int>;  // wave and rank, cell
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> m_queue;
+    int64_t m_wave = 0;
+    int m_evaluatingRank = -1;
     std::vector<char> m_queued;
     std::vector<int> m_changes;
     std::vector<char> m_frozen;
     bool m_started = false;
+
+    // A resolved run: what it draws, the settles so far (the step every
+    // value drawn as the design runs belongs to), the nets of open pins,
+    // and the cells that read a drawn value in this step (evaluated again
+    // at the next, which draws anew).
+    bool m_resolved = false;
+    Vyk_NetlistEvaluator::Resolution m_resolution;
+    uint64_t m_step = 0;
+    std::vector<char> m_floating;
+    mutable std::vector<char> m_drew;
+    mutable std::vector<char> m_drewEver;
+    // The cells that drove an unknown at their last evaluation (each once).
+    std::vector<char> m_drivesUnknown;
+    std::vector<int> m_unknownDrivers;
+    mutable std::vector<int> m_drewCells;
 };
 
 class Vyk_HierBlock;

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Vyk_Edge;
@@ -50,15 +51,50 @@ public:
     // state machine macros (a machine without a power-up state starts in
     // one of its states), the 'X' bits of Const operators, the values a
     // macro rule leaves open for good (a constant load without a value, a
-    // machine's reset without a reset state), open input pins and signals
-    // nobody drives (each reads one value instead of 'X' or 'Z'), a 'Z'
-    // that storage loads (one value per element and bit position), and the
-    // unknown bits of every input it is given (one value each time). What the
-    // cells make unknown as they run (an out-of-range read, two drivers
-    // that disagree, a net that does not settle, a machine with no
-    // transition to take) stays 'X'.
+    // machine's reset without a reset state), a 'Z' that a register, latch,
+    // memory or RAM loads (storage holds no high impedance: one value per
+    // stored bit, the same at every load), and the unknown bits of every input it is
+    // given (one value each time).
+    //
+    // What is any value as the design runs takes one value at each step
+    // (each settle), drawn with the seed and the step: an index past a
+    // multiplexer's inputs (MuxCompact, a multiplexer macro, a path of its
+    // tree that names no input), an open input pin, and a 'Z' where a
+    // value is needed (a net nobody drives, or whose drivers all let go,
+    // read by a gate, a selector, an operand, a control, an address, a
+    // clock; a pin that only moves it on, a buffer's input or a selected
+    // data input, keeps the 'Z', and storage holds it as above). A net of
+    // a combinational loop, and every net, starts each step from a drawn
+    // value where it was unknown, so a loop settles where one of its values
+    // is consistent.
+    //
+    // What the cells make unknown as they run stays 'X': a read past a
+    // memory's end, two drivers that disagree, a net that does not settle,
+    // a machine with no transition to take. The check that looks for
+    // what made an unknown asks for the first two to be drawn as well.
+    //
+    // The unknowns the design starts with or holds are numbered variables
+    // (the order is the evaluator's own, the same for the same design);
+    // given lists, by number in order, what some of them take: a value, or
+    // kept unknown (VykEval::Resolver::kUnknown). The others are drawn.
     struct Resolution {
+        Resolution() = default;
+        explicit Resolution(uint32_t drawSeed) : seed(drawSeed) {}
+
         uint32_t seed = 0;
+        bool drawShorts = false;
+        bool drawReadsPastEnd = false;
+        std::vector<std::pair<size_t, int>> given;
+    };
+
+    // What may reach a top port in a resolved run: the bits of the
+    // variables whose unknowns it may read, those variables (number and
+    // count of values, in order) when their bits are few enough to list,
+    // and whether a value drawn as the design runs has reached it so far.
+    struct Reach {
+        size_t bits = 0;
+        std::vector<std::pair<size_t, size_t>> variables;
+        bool drawsAsItRuns = false;
     };
 
     // The graph's top block.
@@ -104,6 +140,11 @@ public:
     // ports of its bus-level original. False, nothing changed, when a name
     // is missing, is not one bit wide, or the ports differ in direction.
     bool GroupBitPorts(const std::string& busName, const std::vector<std::string>& bitNames);
+
+    // A resolved run's unknowns that may reach the port, through every cell
+    // it reads from, state too (empty for an unknown port, or unresolved);
+    // the variables listed when their bits are at most maxListedBits.
+    Reach ReachOf(const std::string& port, size_t maxListedBits) const;
 
     class Impl;
 

@@ -29,7 +29,7 @@ const char* const kFeatureNames[] = {
     "ByteLaneWrites", "TwoWritePorts", "MemoryBounds",  "WideAddresses",   "WriteEnableMux",
     "VariableMemories", "WholeMemoryReads", "NotStateConditions", "IntegerFsmOutputs",
     "ClearAtConstantAddress",
-    "SelfSums", "ZMultiplexers"};
+    "SelfSums", "ZMultiplexers", "AnyValueSelectors"};
 static_assert(sizeof kFeatureNames / sizeof kFeatureNames[0] == static_cast<size_t>(Vyk_RandomFeature::Count),
               "one name per feature");
 static_assert(static_cast<int>(Vyk_RandomFeature::Count) <= 64 * Vyk_RandomFeatures::kWords, "room for every feature");
@@ -146,6 +146,7 @@ private:
     std::string SignalName();
     GenSignal Selector();
     GenSignal IntegerBit(const GenSignal& bit);
+    GenSignal AnyValueBit(const GenSignal& bit);
     GenSignal ZConst(const GenType& type);
     // The 'Z' that storage starts with or loads, and that a state machine
     // output releases a bus with (ZConstants).
@@ -368,6 +369,7 @@ GenSignal RandomNetlistBuilder::OneBit() {
 GenSignal RandomNetlistBuilder::Selector() {
     GenSignal s = OneBit();
     if (Has(F::IntegerSelectors) && Chance(15)) s = IntegerBit(s);
+    if (Has(F::AnyValueSelectors) && Chance(10)) s = AnyValueBit(s);
     if (Has(F::NotSelectors) && Chance(25)) {
         const GenSignal inverted = Declare(GenType());
         Op("Not", {s.name}, inverted);
@@ -395,6 +397,21 @@ GenSignal RandomNetlistBuilder::IntegerBit(const GenSignal& bit) {
     const GenSignal b = Declare(t);
     Op("Buffer", {bit.name}, b);
     return b;
+}
+
+// The bit while another bit is 0, and any value while it is 1: an index
+// past a multiplexer's one input, or a tristate that lets go. What such a
+// bit selects may be shared or folded into a register's enable, and stays
+// right for every value it takes at every step.
+GenSignal RandomNetlistBuilder::AnyValueBit(const GenSignal& bit) {
+    const GenSignal when = OneBit();
+    const GenSignal any = Declare(GenType());
+    if (Chance(50))
+        Op("MuxCompact[selectors=1]", {bit.name, when.name}, any);
+    else
+        m_ops.push_back("  op n" + std::to_string(m_nextName++) + " Tri (input=" + bit.name + ", control=" + when.name +
+                        ") -> " + any.name);
+    return any;
 }
 
 // A constant with 'Z' bits among known ones.
@@ -681,8 +698,11 @@ void RandomNetlistBuilder::SharedOperandsOp() {
     const std::string other = Chance(30) ? b.name : c.name;
     Op(shape.second, shape.swapSecond ? std::vector<std::string>{other, a.name} : std::vector<std::string>{a.name, other},
        second);
+    // The selector comes from the pool before the output joins it: it
+    // could otherwise select itself, a loop.
+    const GenSignal selector = Selector();
     Pool(Declare(t));
-    Op("MuxCompact[selectors=1]", {first.name, second.name, Selector().name}, m_pool.back());
+    Op("MuxCompact[selectors=1]", {first.name, second.name, selector.name}, m_pool.back());
 }
 
 void RandomNetlistBuilder::RandomOperator() {

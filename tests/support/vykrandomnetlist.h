@@ -104,6 +104,7 @@ enum class Vyk_RandomFeature : int {
     SelfSums,            // a signal (an integer where there is one) added to itself, wrapped by a Mod of 2^k
     ZMultiplexers,       // multiplexers that may pass a 'Z': over two 'Z' constants, an encoder over them,
                          // reading a tristate bus, across block ports; mux_extract "no" on some
+    AnyValueSelectors,   // selectors and enables that are any value at times (an index past a multiplexer's input, a released tristate)
     Count
 };
 

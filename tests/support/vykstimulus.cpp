@@ -66,3 +66,44 @@ std::string Vyk_EquivalenceStimulus::ClockLevels() const {
     for (const Clock& clock : m_clocks) text += (text.empty() ? "" : " ") + clock.name + "=" + clock.level;
     return text;
 }
+
+namespace {
+
+void SettleAll(const std::vector<Vyk_NetlistEvaluator*>& designs) {
+    for (Vyk_NetlistEvaluator* design : designs) design->Settle();
+}
+
+}  // namespace
+
+bool Vyk_RunStimulus(const std::vector<Vyk_NetlistEvaluator::PortInfo>& ports,
+                     const std::vector<Vyk_NetlistEvaluator*>& designs, int cycles, uint32_t seed, int lastStep,
+                     const std::function<bool(const Vyk_StimulusStep&)>& check) {
+    Vyk_EquivalenceStimulus stimulus(ports, seed);
+    Vyk_StimulusStep step;
+    // Settles and checks; false when the run is to stop.
+    auto settled = [&](int cycle, const std::string& moment, bool& stopped) {
+        SettleAll(designs);
+        step.cycle = cycle;
+        step.moment = moment;
+        stopped = check(step);
+        ++step.index;
+        return !stopped && (lastStep < 0 || step.index <= lastStep);
+    };
+    bool stopped = false;
+    for (int cycle = 0; cycle < cycles; ++cycle) {
+        stimulus.DrawInputs(designs);
+        if (!stimulus.HasClocks()) {
+            if (!settled(cycle, std::string(), stopped)) return stopped;
+            continue;
+        }
+        for (int half = 0; half < 2; ++half) {
+            if (half > 0) stimulus.DrawInputs(designs);
+            if (!settled(cycle, std::string(half == 0 ? "" : ", second inputs") + ", " + stimulus.ClockLevels(),
+                         stopped))
+                return stopped;
+            stimulus.StepClocks(designs);
+            if (!settled(cycle, ", clocks stepped to " + stimulus.ClockLevels(), stopped)) return stopped;
+        }
+    }
+    return false;
+}

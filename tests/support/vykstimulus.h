@@ -4,6 +4,7 @@
 #include "support/vykevaluator.h"
 
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -58,5 +59,23 @@ private:
     std::vector<Clock> m_clocks;
     int m_draws = 0;
 };
+
+// One step of a run, as a difference names it: its number from 0, its
+// cycle, and where within the cycle (", second inputs, clk=1", ", clocks
+// stepped to clk=0", empty for a design without clocks).
+struct Vyk_StimulusStep {
+    int index = 0;
+    int cycle = 0;
+    std::string moment;
+};
+
+// Drives the designs together with the inputs of the seed for the cycles:
+// new inputs, a clock step, new inputs again, another clock step, the check
+// after each settle; without clocks, new inputs once per cycle. Stops after
+// the step lastStep (all steps when negative), or when the check says so
+// (true then).
+bool Vyk_RunStimulus(const std::vector<Vyk_NetlistEvaluator::PortInfo>& ports,
+                     const std::vector<Vyk_NetlistEvaluator*>& designs, int cycles, uint32_t seed, int lastStep,
+                     const std::function<bool(const Vyk_StimulusStep&)>& check);
 
 #endif

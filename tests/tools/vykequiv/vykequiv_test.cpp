@@ -185,7 +185,10 @@ TEST_F(Vykequiv, FewerKnownBitsAreJudgedByResolvingTheUnknowns) {
     EXPECT_NE(second.find(" output bits the original knew, first at cycle 0, clk=0, output y: original "),
               std::string::npos)
         << same.out;
-    EXPECT_NE(second.find("; 16 resolved runs give the original's values there\n"), std::string::npos) << same.out;
+    EXPECT_NE(second.find("; 16 resolved runs give the original's values there; so does every value of the "
+                          "unknowns behind y (3 runs)\n"),
+              std::string::npos)
+        << same.out;
     EXPECT_NE(Run("--resolutions 3 '" + original + "' '" + shared + "'").out.find("; 3 resolved runs give"),
               std::string::npos);
 
