@@ -4,9 +4,12 @@
 #include "support/vykevalimpl.h"
 #include "support/vykevaluator.h"
 
-std::string Vyk_NetlistEvaluator::Impl::GroupValue(const std::vector<int>& bits) const {
+std::string Vyk_NetlistEvaluator::Impl::GroupValue(const std::vector<int>& bits, bool own) const {
     std::string text;
-    for (int net : bits) text += net >= 0 ? values[static_cast<size_t>(net)].substr(0, 1) : std::string("Z");
+    for (int net : bits) {
+        if (net < 0) text += 'Z';
+        else text += (own ? OwnValue(net) : values[static_cast<size_t>(net)]).substr(0, 1);
+    }
     return text;
 }
 

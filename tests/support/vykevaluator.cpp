@@ -41,16 +41,21 @@ std::string Impl::PinText(const VykEval::Pin& pin, const std::vector<std::string
     return text;
 }
 
-std::string Impl::Resolve(int net) const {
+std::string Impl::Resolve(int net) const { return ResolveDrivers(net, -1); }
+
+std::string Impl::ResolveDrivers(int net, int skippedSlot) const {
     const Net& n = nets[static_cast<size_t>(net)];
     if (n.drivers.empty()) return std::string(n.width, 'Z');
-    if (n.drivers.size() == 1) return n.drivers[0];
+    if (n.drivers.size() == 1 && skippedSlot < 0) return n.drivers[0];
     std::string out(n.width, 'Z');
-    for (const std::string& driver : n.drivers)
+    for (size_t slot = 0; slot < n.drivers.size(); ++slot) {
+        if (static_cast<int>(slot) == skippedSlot) continue;
+        const std::string& driver = n.drivers[slot];
         for (size_t i = 0; i < out.size() && i < driver.size(); ++i) {
             if (driver[i] == 'Z') continue;
             out[i] = out[i] == 'Z' || out[i] == driver[i] ? driver[i] : 'X';
         }
+    }
     return out;
 }
 
@@ -276,17 +281,23 @@ bool Vyk_NetlistEvaluator::SetInput(const std::string& name, const std::string& 
     const std::string value = m_impl->inputResolver ? m_impl->inputResolver->Resolved(drawn) : drawn;
     for (size_t p = 0; p < m_ports.size(); ++p) {
         if (m_ports[p].name != name || m_ports[p].dir == Vyk_Port::DIR_OUT) continue;
+        // A pad is driven only where the design releases it, at each settle.
+        const bool pad = m_ports[p].dir == Vyk_Port::DIR_INOUT;
+        const auto drive = [this, pad](int net, const std::string& bits) {
+            if (pad) m_impl->Offer(net, bits);
+            else m_impl->DriveBench(net, bits);
+        };
         const int net = m_impl->portNets[p].net;
-        if (net >= 0) m_impl->DriveBench(net, value);
+        if (net >= 0) drive(net, value);
         const std::vector<int>& bits = m_impl->portNets[p].bits;
         for (size_t k = 0; k < bits.size() && k < value.size(); ++k)
-            if (bits[k] >= 0) m_impl->DriveBench(bits[k], value.substr(k, 1));
+            if (bits[k] >= 0) drive(bits[k], value.substr(k, 1));
         return true;
     }
     return false;
 }
 
-void Vyk_NetlistEvaluator::Settle() { m_impl->SettleWithEdges(); }
+void Vyk_NetlistEvaluator::Settle() { m_impl->SettleWithPads(); }
 
 void Vyk_NetlistEvaluator::Tick() {
     // Inputs set since the last settle take effect before the edge.
@@ -300,9 +311,11 @@ void Vyk_NetlistEvaluator::Tick() {
 std::string Vyk_NetlistEvaluator::GetPortValue(const std::string& name) const {
     for (size_t p = 0; p < m_ports.size(); ++p) {
         if (m_ports[p].name != name) continue;
+        const bool pad = m_ports[p].dir == Vyk_Port::DIR_INOUT;
         const int net = m_impl->portNets[p].net;
-        if (!m_impl->portNets[p].bits.empty()) return m_impl->GroupValue(m_impl->portNets[p].bits);
-        return net >= 0 ? m_impl->values[static_cast<size_t>(net)] : std::string(m_ports[p].width, 'Z');
+        if (!m_impl->portNets[p].bits.empty()) return m_impl->GroupValue(m_impl->portNets[p].bits, pad);
+        if (net < 0) return std::string(m_ports[p].width, 'Z');
+        return pad ? m_impl->OwnValue(net) : m_impl->values[static_cast<size_t>(net)];
     }
     return std::string();
 }

@@ -75,8 +75,11 @@ public:
     bool MarkClock(const std::string& name);
 
     // Drives a top input (a clock too); the text is fitted to the width on
-    // the left with 'X'. Takes effect at the next Settle. False for an
-    // unknown or output port.
+    // the left with 'X'. Takes effect at the next Settle. An inout port is
+    // driven with the text, from then on, only on the bits the design leaves
+    // 'Z' at the end of each settle (as a device on the other side of a pad
+    // drives it while the design releases it). False for an unknown or
+    // output port.
     bool SetInput(const std::string& name, const std::string& value);
     // Propagates the inputs set since the last settle, with the clock edges
     // they make.
@@ -85,7 +88,8 @@ public:
     // '1', settle, every clock to '0', settle.
     void Tick();
 
-    // The value of a top port.
+    // The value of a top port; of an inout port, what the design drives on
+    // it (the bench's drive left out).
     std::string GetPortValue(const std::string& name) const;
     // The value of a signal of the top block, or of a signal inside an
     // instance by its path ("u1/u2/sig"); empty when there is none.

@@ -17,8 +17,10 @@ const unsigned kToggleOdds = 6;
 Vyk_EquivalenceStimulus::Vyk_EquivalenceStimulus(const std::vector<Vyk_NetlistEvaluator::PortInfo>& ports,
                                                  uint32_t seed)
     : m_rng(seed) {
+    // An inout takes data as an input does; the design decides where it
+    // reads them (see Vyk_NetlistEvaluator::SetInput).
     for (const auto& port : ports) {
-        if (port.dir != Vyk_Port::DIR_IN) continue;
+        if (port.dir == Vyk_Port::DIR_OUT) continue;
         if (port.clock) m_clocks.push_back(Clock{port.name, port.width, '0'});
         else m_inputs.push_back(DataInput{port.name, port.width, EVEN});
     }
