@@ -3,6 +3,7 @@
 #include "netlist/vykgraph.h"
 #include "netlist/vykport.h"
 #include "support/vykbitportmatch.h"
+#include "support/vykboxmatch.h"
 #include "support/vykevaluator.h"
 #include "support/vykstimulus.h"
 
@@ -18,10 +19,14 @@ using StepCheck = std::function<bool(int cycle, const std::string& moment)>;
 bool IsUnknown(char bit) { return bit != '0' && bit != '1' && bit != 'Z'; }
 
 // The ports must match: every input and output of the original, of the
-// same width, in the rewritten design. Empty when they do.
+// same width, in the rewritten design; and so must the black boxes, pin by
+// pin. Empty when they do.
 std::string PortMismatch(const Vyk_NetlistEvaluator& original, const Vyk_NetlistEvaluator& rewritten) {
+    const std::string boxes = Vyk_BoxMismatch(original, rewritten);
+    if (!boxes.empty()) return boxes;
     for (const auto& port : original.GetPorts()) {
-        const auto* other = rewritten.FindPort(port.name);
+        if (!port.box.empty()) continue;
+        const auto* other = rewritten.FindPort(port.Key());
         if (!other) return "port " + port.name + " is missing from the rewritten design";
         if (other->width != port.width || other->dir != port.dir)
             return "port " + port.name + " changed its width or direction in the rewritten design";
@@ -35,28 +40,30 @@ void CollectNotes(const Vyk_NetlistEvaluator& evaluator, const char* which, std:
 
 void ShareClocks(Vyk_NetlistEvaluator& a, Vyk_NetlistEvaluator& b) {
     for (const auto& port : a.GetPorts())
-        if (port.clock) b.MarkClock(port.name);
+        if (port.clock) b.MarkClock(port.Key());
     for (const auto& port : b.GetPorts())
-        if (port.clock) a.MarkClock(port.name);
+        if (port.clock) a.MarkClock(port.Key());
 }
 
-std::string Spot(int cycle, const std::string& moment, const std::string& output, const std::string& original,
-                 const std::string& rewritten) {
+// What is compared: "output o" for a port, "input a of black box u1" for
+// what flows into a box.
+std::string Spot(int cycle, const std::string& moment, const Vyk_NetlistEvaluator::PortInfo& port,
+                 const std::string& original, const std::string& rewritten) {
     std::ostringstream text;
-    text << "cycle " << cycle << moment << ", output " << output << ": original " << original << ", rewritten "
-         << rewritten;
+    text << "cycle " << cycle << moment << ", " << (port.box.empty() ? "output " : "input ") << port.Label()
+         << ": original " << original << ", rewritten " << rewritten;
     return text.str();
 }
 
-void Record(Result::Difference kind, int cycle, const std::string& moment, const std::string& output,
+void Record(Result::Difference kind, int cycle, const std::string& moment, const Vyk_NetlistEvaluator::PortInfo& port,
             const std::string& original, const std::string& rewritten, Result& result) {
     result.equivalent = false;
     result.difference = kind;
     result.cycle = cycle;
-    result.output = output;
+    result.output = port.Label();
     result.original = original;
     result.rewritten = rewritten;
-    result.message = Spot(cycle, moment, output, original, rewritten);
+    result.message = Spot(cycle, moment, port, original, rewritten);
 }
 
 // The original against the rewritten design, both unresolved: stops at a
@@ -67,8 +74,8 @@ bool CompareUnresolved(const Vyk_NetlistEvaluator& original, const Vyk_NetlistEv
                        const std::string& moment, bool strict, int& lastFewerCycle, Result& result) {
     for (const auto& port : original.GetPorts()) {
         if (port.dir == Vyk_Port::DIR_IN) continue;
-        const std::string a = original.GetPortValue(port.name);
-        const std::string b = rewritten.GetPortValue(port.name);
+        const std::string a = original.GetPortValue(port.Key());
+        const std::string b = rewritten.GetPortValue(port.Key());
         bool differs = a.size() != b.size();
         long fewer = 0;
         for (size_t i = 0; i < a.size() && !differs; ++i) {
@@ -78,15 +85,15 @@ bool CompareUnresolved(const Vyk_NetlistEvaluator& original, const Vyk_NetlistEv
             else differs = a[i] != b[i];
         }
         if (differs) {
-            Record(Result::KNOWN_VALUE, cycle, moment, port.name, a, b, result);
+            Record(Result::KNOWN_VALUE, cycle, moment, port, a, b, result);
             return true;
         }
         if (fewer == 0) continue;
         result.fewerKnownBits += fewer;
         lastFewerCycle = cycle;
-        if (result.firstFewerKnown.empty()) result.firstFewerKnown = Spot(cycle, moment, port.name, a, b);
+        if (result.firstFewerKnown.empty()) result.firstFewerKnown = Spot(cycle, moment, port, a, b);
         if (strict) {
-            Record(Result::FEWER_KNOWN_BITS, cycle, moment, port.name, a, b, result);
+            Record(Result::FEWER_KNOWN_BITS, cycle, moment, port, a, b, result);
             return true;
         }
     }
@@ -103,18 +110,18 @@ bool CompareResolved(const Vyk_NetlistEvaluator& original, const Vyk_NetlistEval
                      const std::string& moment, Result& result) {
     for (const auto& port : original.GetPorts()) {
         if (port.dir == Vyk_Port::DIR_IN) continue;
-        const std::string a = original.GetPortValue(port.name);
-        const std::string b = rewritten.GetPortValue(port.name);
+        const std::string a = original.GetPortValue(port.Key());
+        const std::string b = rewritten.GetPortValue(port.Key());
         std::vector<size_t> judged;
         for (size_t i = 0; i < a.size() && i < b.size(); ++i)
             if (!IsUnknown(a[i]) && IsUnknown(b[i])) judged.push_back(i);
         if (judged.empty()) continue;
         for (size_t k = 0; k < resolved.size(); ++k) {
-            const std::string r = resolved[k]->GetPortValue(port.name);
+            const std::string r = resolved[k]->GetPortValue(port.Key());
             bool agrees = r.size() == a.size();
             for (size_t j = 0; j < judged.size() && agrees; ++j) agrees = r[judged[j]] == a[judged[j]];
             if (agrees) continue;
-            Record(Result::RESOLVED_VALUE, cycle, moment, port.name, a, b, result);
+            Record(Result::RESOLVED_VALUE, cycle, moment, port, a, b, result);
             result.resolved = r;
             result.resolution = static_cast<int>(k) + 1;
             result.message += ", resolved (run " + std::to_string(k + 1) + " of " + std::to_string(resolved.size()) +
@@ -173,6 +180,7 @@ void JudgeFewerKnownBits(const Vyk_Graph& original, const Vyk_Graph& rewritten, 
     Vyk_NetlistEvaluator a(original);
     Vyk_NetlistEvaluator b(rewritten);
     Vyk_MatchBitPorts(original, b, delimiters);
+    Vyk_MatchBoxes(a, b, delimiters);
     ShareClocks(a, b);
     std::vector<std::unique_ptr<Vyk_NetlistEvaluator>> resolved;
     Designs designs{&a, &b};
@@ -180,6 +188,7 @@ void JudgeFewerKnownBits(const Vyk_Graph& original, const Vyk_Graph& rewritten, 
         const Vyk_NetlistEvaluator::Resolution resolution{ResolutionSeed(options.seed, run)};
         resolved.push_back(std::make_unique<Vyk_NetlistEvaluator>(rewritten, resolution));
         Vyk_MatchBitPorts(original, *resolved.back(), delimiters);
+        Vyk_MatchBoxes(a, *resolved.back(), delimiters);
         ShareClocks(a, *resolved.back());
         designs.push_back(resolved.back().get());
     }
@@ -219,6 +228,7 @@ Vyk_EquivalenceResult Vyk_EquivalenceCheck::Compare(const Vyk_Graph& original, c
     // A bit-level rewrite answers through its bit ports.
     const std::string delimiters = Vyk_BitPortDelimiters(original, rewritten, options.busDelimiters);
     Vyk_MatchBitPorts(original, b, delimiters);
+    Vyk_MatchBoxes(a, b, delimiters);
     CollectNotes(a, "original", result.notes);
     CollectNotes(b, "rewritten", result.notes);
     result.message = PortMismatch(a, b);

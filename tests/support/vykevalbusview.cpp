@@ -1,4 +1,5 @@
-// Bit-level designs seen through the ports of their bus-level originals.
+// Designs seen through the ports of another: a bit-level design through the
+// ports of its bus-level original, black boxes by the paths of the original.
 
 #include "netlist/vykport.h"
 #include "support/vykevalimpl.h"
@@ -14,18 +15,23 @@ std::string Vyk_NetlistEvaluator::Impl::GroupValue(const std::vector<int>& bits,
 }
 
 bool Vyk_NetlistEvaluator::GroupBitPorts(const std::string& busName, const std::vector<std::string>& bitNames) {
+    return GroupBitPorts(PortKey{std::string(), busName}, bitNames);
+}
+
+bool Vyk_NetlistEvaluator::GroupBitPorts(const PortKey& busKey, const std::vector<std::string>& bitNames) {
     std::vector<size_t> members;
     for (const std::string& name : bitNames) {
-        size_t p = 0;
-        while (p < m_ports.size() && m_ports[p].name != name) ++p;
+        const size_t p = IndexOf(PortKey{busKey.box, name});
         if (p == m_ports.size() || m_ports[p].width != 1) return false;
         if (!members.empty() && m_ports[p].dir != m_ports[members.front()].dir) return false;
         members.push_back(p);
     }
     if (members.empty()) return false;
     PortInfo bus;
-    bus.name = busName;
+    bus.name = busKey.name;
+    bus.box = busKey.box;
     bus.dir = m_ports[members.front()].dir;
+    bus.clock = m_ports[members.front()].clock;
     bus.width = members.size();
     Impl::PortNet group;
     for (size_t p : members) group.bits.push_back(m_impl->portNets[p].net);
@@ -46,4 +52,16 @@ bool Vyk_NetlistEvaluator::GroupBitPorts(const std::string& busName, const std::
     m_ports.swap(ports);
     m_impl->portNets.swap(nets);
     return true;
+}
+
+bool Vyk_NetlistEvaluator::RenameBox(const std::string& path, const std::string& newPath) {
+    bool found = false;
+    for (BoxInfo& box : m_boxes)
+        if (box.path == path) {
+            box.path = newPath;
+            found = true;
+        }
+    for (PortInfo& port : m_ports)
+        if (port.box == path) port.box = newPath;
+    return found;
 }

@@ -101,9 +101,11 @@ class Vyk_HierBlock;
 
 namespace VykEval {
 // Flattens the block into the design: nets, cells, top ports (in port
-// order), and notes on what is not evaluated exactly.
+// order) then the pins of the black boxes, and notes on what is not
+// evaluated exactly.
 void BuildDesign(const Vyk_HierBlock& top, Vyk_NetlistEvaluator::Impl& impl,
-                 std::vector<Vyk_NetlistEvaluator::PortInfo>& ports, std::vector<std::string>& notes);
+                 std::vector<Vyk_NetlistEvaluator::PortInfo>& ports, std::vector<Vyk_NetlistEvaluator::BoxInfo>& boxes,
+                 std::vector<std::string>& notes);
 }  // namespace VykEval
 
 #endif

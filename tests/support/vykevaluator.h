@@ -1,6 +1,8 @@
 #ifndef VYK_TESTS_SUPPORT_EVALUATOR_H
 #define VYK_TESTS_SUPPORT_EVALUATOR_H
 
+#include "netlist/vykhdltype.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -36,11 +38,36 @@ class Vyk_HierBlock;
 // the graph may change or go once it exists.
 class Vyk_NetlistEvaluator {
 public:
+    struct PortKey {
+        std::string box;  // empty for a top port
+        std::string name;
+    };
     struct PortInfo {
         std::string name;
         int dir = 0;  // Vyk_Port::DIR_OUT, DIR_IN or DIR_INOUT
         size_t width = 1;
         bool clock = false;
+        // Empty for a top port. For a pin of a black box (a cell the
+        // evaluator does not model), the box's instance path ("u1",
+        // "u2/u3"); the direction is then the bench's view of the pin: the
+        // box's input pins are read as outputs are, its output pins driven
+        // as inputs are (a clock when they clock something), its inout pins
+        // as inout ports.
+        std::string box;
+        // The declared type, by which a bit-level design's bit ports are
+        // found.
+        Vyk_HdlType type;
+
+        PortKey Key() const { return PortKey{box, name}; }
+        // "o" for a top port, "a of black box u1" for a box's pin.
+        std::string Label() const { return box.empty() ? name : name + " of black box " + box; }
+    };
+    // A cell the evaluator does not model: its pins are ports of the bench
+    // (PortInfo::box), so that what flows into it can be compared and what
+    // comes out of it driven alike in two designs.
+    struct BoxInfo {
+        std::string path;
+        std::string why;  // "macro block Ip has no description"
     };
 
     // A resolved run: each unknown the design starts with or holds fixed
@@ -67,12 +94,17 @@ public:
     Vyk_NetlistEvaluator(const Vyk_NetlistEvaluator&) = delete;
     Vyk_NetlistEvaluator& operator=(const Vyk_NetlistEvaluator&) = delete;
 
-    // The top block's own ports, in port order.
+    // The top block's own ports, in port order, then the pins of the black
+    // boxes, box by box.
     const std::vector<PortInfo>& GetPorts() const { return m_ports; }
+    const std::vector<BoxInfo>& GetBoxes() const { return m_boxes; }
+    // A top port by its name; a top port or black box pin by its key.
     const PortInfo* FindPort(const std::string& name) const;
-    // Makes a top input a clock (Tick drives it), as when another design's
+    const PortInfo* FindPort(const PortKey& key) const;
+    // Makes an input a clock (Tick drives it), as when another design's
     // evaluator found it to be one.
     bool MarkClock(const std::string& name);
+    bool MarkClock(const PortKey& key);
 
     // Drives a top input (a clock too); the text is fitted to the width on
     // the left with 'X'. Takes effect at the next Settle. An inout port is
@@ -81,6 +113,7 @@ public:
     // drives it while the design releases it). False for an unknown or
     // output port.
     bool SetInput(const std::string& name, const std::string& value);
+    bool SetInput(const PortKey& key, const std::string& value);
     // Propagates the inputs set since the last settle, with the clock edges
     // they make.
     void Settle();
@@ -91,6 +124,7 @@ public:
     // The value of a top port; of an inout port, what the design drives on
     // it (the bench's drive left out).
     std::string GetPortValue(const std::string& name) const;
+    std::string GetPortValue(const PortKey& key) const;
     // The value of a signal of the top block, or of a signal inside an
     // instance by its path ("u1/u2/sig"); empty when there is none.
     std::string GetValue(const Vyk_Edge* topSignal) const;
@@ -106,6 +140,11 @@ public:
     // ports of its bus-level original. False, nothing changed, when a name
     // is missing, is not one bit wide, or the ports differ in direction.
     bool GroupBitPorts(const std::string& busName, const std::vector<std::string>& bitNames);
+    // The same with the pins of one black box (bus.box).
+    bool GroupBitPorts(const PortKey& bus, const std::vector<std::string>& bitNames);
+    // Gives a black box and its pins another path, as another design knows
+    // the same box by; false when there is no box of that path.
+    bool RenameBox(const std::string& path, const std::string& newPath);
 
     class Impl;
 
@@ -113,7 +152,10 @@ private:
     void Init(const Vyk_HierBlock& top, const Resolution* resolution);
 
     std::unique_ptr<Impl> m_impl;
+    size_t IndexOf(const PortKey& key) const;
+
     std::vector<PortInfo> m_ports;
+    std::vector<BoxInfo> m_boxes;
     std::vector<std::string> m_notes;
 };
 

@@ -21,8 +21,8 @@ Vyk_EquivalenceStimulus::Vyk_EquivalenceStimulus(const std::vector<Vyk_NetlistEv
     // reads them (see Vyk_NetlistEvaluator::SetInput).
     for (const auto& port : ports) {
         if (port.dir == Vyk_Port::DIR_OUT) continue;
-        if (port.clock) m_clocks.push_back(Clock{port.name, port.width, '0'});
-        else m_inputs.push_back(DataInput{port.name, port.width, EVEN});
+        if (port.clock) m_clocks.push_back(Clock{port.Key(), port.Label(), port.width, '0'});
+        else m_inputs.push_back(DataInput{port.Key(), port.width, EVEN});
     }
 }
 
@@ -50,7 +50,7 @@ void Vyk_EquivalenceStimulus::DrawInputs(const std::vector<Vyk_NetlistEvaluator*
     for (const DataInput& input : m_inputs) {
         std::string bits(input.width, '0');
         for (char& bit : bits) bit = DrawBit(input.leaning);
-        for (Vyk_NetlistEvaluator* design : designs) design->SetInput(input.name, bits);
+        for (Vyk_NetlistEvaluator* design : designs) design->SetInput(input.key, bits);
     }
 }
 
@@ -59,12 +59,12 @@ void Vyk_EquivalenceStimulus::StepClocks(const std::vector<Vyk_NetlistEvaluator*
         if ((m_rng() & 7u) >= kToggleOdds) continue;
         clock.level = clock.level == '1' ? '0' : '1';
         const std::string bits(clock.width, clock.level);
-        for (Vyk_NetlistEvaluator* design : designs) design->SetInput(clock.name, bits);
+        for (Vyk_NetlistEvaluator* design : designs) design->SetInput(clock.key, bits);
     }
 }
 
 std::string Vyk_EquivalenceStimulus::ClockLevels() const {
     std::string text;
-    for (const Clock& clock : m_clocks) text += (text.empty() ? "" : " ") + clock.name + "=" + clock.level;
+    for (const Clock& clock : m_clocks) text += (text.empty() ? "" : " ") + clock.label + "=" + clock.level;
     return text;
 }

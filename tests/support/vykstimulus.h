@@ -30,7 +30,8 @@ public:
     Vyk_EquivalenceStimulus(const std::vector<Vyk_NetlistEvaluator::PortInfo>& ports, uint32_t seed);
 
     bool HasClocks() const { return !m_clocks.empty(); }
-    // Draws new bits for every data input and drives every design with them.
+    // Draws new bits for every data input (the pads and the outputs of black
+    // boxes among them) and drives every design with them.
     void DrawInputs(const std::vector<Vyk_NetlistEvaluator*>& designs);
     // Toggles the clocks (each with its probability) and drives every design.
     void StepClocks(const std::vector<Vyk_NetlistEvaluator*>& designs);
@@ -40,12 +41,13 @@ public:
 private:
     enum Leaning { EVEN, MOSTLY_ZERO, MOSTLY_ONE };
     struct DataInput {
-        std::string name;
+        Vyk_NetlistEvaluator::PortKey key;
         size_t width;
         Leaning leaning;
     };
     struct Clock {
-        std::string name;
+        Vyk_NetlistEvaluator::PortKey key;
+        std::string label;
         size_t width;
         char level;
     };
