@@ -21,6 +21,8 @@
 #include "port/vyksessionend.h"
 #include "support/vykequivalence.h"
 #include "support/vykevaluator.h"
+#include "support/vykfixturefiles.h"
+#include "support/vykrewritecheck.h"
 #include "util/vykparam.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +172,13 @@ TEST_P(NetlistEquivalence, RewriteKeepsTheFunction) {
     const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::CheckRewrite(Reader(c.file), rewrite.rewrite);
     EXPECT_TRUE(result.equivalent) << c.file << " under " << rewrite.name << ": " << result.ToString();
     EXPECT_GT(result.comparedBits, 0L) << c.file;
+    // Which outputs are never compared is the original's affair: once.
+    if (c.rewrite != 0) return;
+    std::string error;
+    const std::vector<std::string> allowed = Vyk_FixtureUncompared(Vyk_FixtureDirectives::Load(c.file), error);
+    EXPECT_EQ(error, "") << c.file;
+    for (const std::string& problem : Vyk_RewriteCheck::UncomparedProblems(result, allowed))
+        ADD_FAILURE() << c.file << ": " << problem;
 }
 
 INSTANTIATE_TEST_SUITE_P(AllNetlists, NetlistEquivalence, testing::ValuesIn(Cases()), CaseName);

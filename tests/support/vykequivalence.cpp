@@ -7,6 +7,7 @@
 #include "support/vykevaluator.h"
 #include "support/vykstimulus.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -132,6 +133,25 @@ bool CompareResolved(const Vyk_NetlistEvaluator& original, const Vyk_NetlistEval
     return false;
 }
 
+// Marks the outputs (pads and black box inputs among them) where the
+// original shows a known bit now: those the check compares.
+void MarkKnownOutputs(const Vyk_NetlistEvaluator& original, std::vector<char>& known) {
+    const auto& ports = original.GetPorts();
+    for (size_t p = 0; p < ports.size(); ++p) {
+        if (known[p] || ports[p].dir == Vyk_Port::DIR_IN) continue;
+        const std::string value = original.GetPortValue(ports[p].Key());
+        known[p] = std::any_of(value.begin(), value.end(), [](char bit) { return !IsUnknown(bit); });
+    }
+}
+
+std::vector<std::string> NeverKnown(const Vyk_NetlistEvaluator& original, const std::vector<char>& known) {
+    std::vector<std::string> labels;
+    const auto& ports = original.GetPorts();
+    for (size_t p = 0; p < ports.size(); ++p)
+        if (!known[p] && ports[p].dir != Vyk_Port::DIR_IN) labels.push_back(ports[p].Label());
+    return labels;
+}
+
 void SettleAll(const Designs& designs) {
     for (Vyk_NetlistEvaluator* design : designs) design->Settle();
 }
@@ -212,10 +232,20 @@ std::string Vyk_EquivalenceResult::FewerKnownSummary() const {
     return text;
 }
 
+std::string Vyk_EquivalenceResult::NeverComparedSummary() const {
+    if (neverCompared.empty()) return std::string();
+    std::string text = "never compared, the original never knowing a bit of ";
+    text += neverCompared.size() == 1 ? "it: " : "them: ";
+    for (size_t i = 0; i < neverCompared.size(); ++i) text += (i ? ", " : "") + neverCompared[i];
+    return text;
+}
+
 std::string Vyk_EquivalenceResult::ToString() const {
     std::string text = equivalent ? "equivalent" : message;
     const std::string fewer = FewerKnownSummary();
     if (!fewer.empty() && difference != FEWER_KNOWN_BITS) text += "\n  " + fewer;
+    const std::string never = NeverComparedSummary();
+    if (!never.empty()) text += "\n  " + never;
     for (const std::string& note : notes) text += "\n  note: " + note;
     return text;
 }
@@ -240,9 +270,12 @@ Vyk_EquivalenceResult Vyk_EquivalenceCheck::Compare(const Vyk_Graph& original, c
     ShareClocks(a, b);
     const bool strict = options.resolutions <= 0;
     int lastFewerCycle = -1;
+    std::vector<char> known(a.GetPorts().size(), 0);
     const bool stopped = RunTogether(a.GetPorts(), {&a, &b}, options, [&](int cycle, const std::string& moment) {
+        MarkKnownOutputs(a, known);
         return CompareUnresolved(a, b, cycle, moment, strict, lastFewerCycle, result);
     });
+    if (!stopped) result.neverCompared = NeverKnown(a, known);
     if (stopped || lastFewerCycle < 0) return result;
     Vyk_EquivalenceOptions judged = options;
     judged.cycles = lastFewerCycle + 1;

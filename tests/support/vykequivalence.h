@@ -111,13 +111,23 @@ struct Vyk_EquivalenceResult {
     // The resolved runs made; each that ran to the end gave the original's
     // known values.
     int resolutionsRun = 0;
+    // The outputs (pads, and the inputs of black boxes) where the original
+    // never showed a known bit, so that nothing of them was compared: a
+    // register without reset or initial value that feeds itself (a toggle,
+    // a counter) stays unknown for good, and a rewrite that loses its
+    // inverter passes. Port names, "a of black box u1" for a box's pin; in
+    // port order. Filled when the comparison ran to the end.
+    std::vector<std::string> neverCompared;
     // What either evaluator could not evaluate exactly, prefixed with
     // "original: " or "rewritten: ".
     std::vector<std::string> notes;
 
-    // The message, the bits known less and the notes, for a test's failure
-    // text.
+    // The message, the bits known less, the outputs never compared and the
+    // notes, for a test's failure text.
     std::string ToString() const;
+    // "never compared, the original never knowing a bit of them: q, cnt";
+    // empty when every output was compared.
+    std::string NeverComparedSummary() const;
     // "the rewritten design knows fewer bits: 12 output bits the original
     // knew, first at cycle 3, ...; 16 resolved runs give the original's
     // values there"; empty when it never knew less.

@@ -238,6 +238,30 @@ TEST_F(Vykequiv, BlackBoxesAreComparedByWhatFlowsIntoThem) {
                            "from the rewritten design\n");
 }
 
+// A toggle without an initial value is never known: the check cannot tell
+// a lost inverter, and names the output it never compared.
+TEST_F(Vykequiv, AnOutputNeverComparedIsNamed) {
+    const auto toggle = [](const std::string& kind) {
+        return "top block t\n"
+               "  port in clk : bit\n"
+               "  port in a : unsigned(3 downto 0)\n"
+               "  port out y : unsigned(3 downto 0)\n"
+               "  port out t : bit\n"
+               "  signal t : bit\n"
+               "  signal t_n : bit\n"
+               "  op zero Const[\"0\"] -> zero\n"
+               "  op t_reg Dffrs (D=t_n, Reset=zero, Set=zero, Clock=clk) -> t\n"
+               "  op t_next " + kind + " (t) -> t_n\n"
+               "  op b Buffer (a) -> y\n"
+               "end\n";
+    };
+    const std::string original = File("toggle.vnl", toggle("Not"));
+    const Outcome outcome = Run("'" + original + "' '" + File("lost.vnl", toggle("Buffer")) + "'");
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "equivalent: 3200 output bits compared over 200 cycles (seed 1)\n"
+                           "  never compared, the original never knowing a bit of it: t\n");
+}
+
 // A bit-level conversion made with other bus delimiters compares through
 // its bit ports: the delimiters given on the command line, or the
 // netlist's own setting.
