@@ -156,9 +156,9 @@ std::vector<std::string> Vyk_RewriteCheck::UncomparedProblems(const Vyk_Equivale
     for (const std::string& output : result.neverCompared)
         if (!has(allowed, output))
             problems.push_back("output " + output +
-                               " is never compared: the original never knows a bit of it (state that feeds itself "
-                               "without a reset or an initial value?), so any rewrite of it passes; give it a reset "
-                               "or an initial value, or say why not: '# uncompared: " + output + " (WHY)'");
+                               " is never compared: the original never knows a bit of it, so any rewrite of it "
+                               "passes; give the state behind it a reset or an initial value, or say why not: "
+                               "'# uncompared: " + output + " (WHY)'");
     for (const std::string& output : allowed)
         if (!has(result.neverCompared, output))
             problems.push_back("'# uncompared: " + output + "' names no output that is never compared");
