@@ -42,6 +42,15 @@ class Vyk_Graph;
 // design clocks something with. A design without clocks draws its inputs
 // once per cycle. Every run of a check sees the same inputs.
 //
+// An inout port is driven, like an input, on the bits the design leaves
+// 'Z'; what the design drives on it is compared as an output. A cell the
+// evaluator does not model (a macro block without a description) is a
+// black box: each input pin of a box of the original is compared as an
+// output, with the same pin of the same instance in the rewritten design,
+// and each output pin takes input data, the same in both (see
+// support/vykboxmatch.h); a box that only one design has makes them
+// incomparable.
+//
 // The rewrite is any callable on a graph: "run the flow", "run one step
 // set" and "run one expander" are each one lambda.
 using Vyk_GraphRewrite = std::function<void(Vyk_Graph&)>;
