@@ -36,6 +36,8 @@ bool Vyk_NetlistEvaluator::GroupBitPorts(const PortKey& busKey, const std::vecto
     Impl::PortNet group;
     for (size_t p : members) group.bits.push_back(m_impl->portNets[p].net);
     // The bit ports leave; the bus port takes the place of the first.
+    std::vector<char> member(m_ports.size(), 0);
+    for (size_t m : members) member[m] = 1;
     std::vector<PortInfo> ports;
     std::vector<Impl::PortNet> nets;
     for (size_t p = 0; p < m_ports.size(); ++p) {
@@ -43,14 +45,13 @@ bool Vyk_NetlistEvaluator::GroupBitPorts(const PortKey& busKey, const std::vecto
             ports.push_back(bus);
             nets.push_back(group);
         }
-        bool member = false;
-        for (size_t m : members) member = member || m == p;
-        if (member) continue;
+        if (member[p]) continue;
         ports.push_back(m_ports[p]);
         nets.push_back(m_impl->portNets[p]);
     }
     m_ports.swap(ports);
     m_impl->portNets.swap(nets);
+    IndexPorts();
     return true;
 }
 
@@ -63,5 +64,6 @@ bool Vyk_NetlistEvaluator::RenameBox(const std::string& path, const std::string&
         }
     for (PortInfo& port : m_ports)
         if (port.box == path) port.box = newPath;
+    IndexPorts();
     return found;
 }

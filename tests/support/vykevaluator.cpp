@@ -243,6 +243,7 @@ Vyk_NetlistEvaluator::~Vyk_NetlistEvaluator() = default;
 
 void Vyk_NetlistEvaluator::Init(const Vyk_HierBlock& top, const Resolution* resolution) {
     VykEval::BuildDesign(top, *m_impl, m_ports, m_boxes, m_notes);
+    IndexPorts();
     if (resolution) m_impl->ResolveUnknowns(resolution->seed);
     for (size_t p = 0; p < m_ports.size(); ++p) {
         const int net = m_impl->portNets[p].net;
@@ -261,9 +262,15 @@ void Vyk_NetlistEvaluator::Init(const Vyk_HierBlock& top, const Resolution* reso
 }
 
 size_t Vyk_NetlistEvaluator::IndexOf(const PortKey& key) const {
-    size_t p = 0;
-    while (p < m_ports.size() && (m_ports[p].name != key.name || m_ports[p].box != key.box)) ++p;
-    return p;
+    const auto found = m_portIndex.find({key.box, key.name});
+    return found == m_portIndex.end() ? m_ports.size() : found->second;
+}
+
+void Vyk_NetlistEvaluator::IndexPorts() {
+    m_portIndex.clear();
+    // The first of two ports of one name answers, as a walk in port order
+    // would find it.
+    for (size_t p = m_ports.size(); p-- > 0;) m_portIndex[{m_ports[p].box, m_ports[p].name}] = p;
 }
 
 const Vyk_NetlistEvaluator::PortInfo* Vyk_NetlistEvaluator::FindPort(const std::string& name) const {

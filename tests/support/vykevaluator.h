@@ -153,8 +153,11 @@ private:
 
     std::unique_ptr<Impl> m_impl;
     size_t IndexOf(const PortKey& key) const;
+    // After the ports changed.
+    void IndexPorts();
 
     std::vector<PortInfo> m_ports;
+    std::map<std::pair<std::string, std::string>, size_t> m_portIndex;  // (box, name) -> port
     std::vector<BoxInfo> m_boxes;
     std::vector<std::string> m_notes;
 };

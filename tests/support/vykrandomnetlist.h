@@ -46,7 +46,7 @@ enum class Vyk_RandomFeature : int {
     KeepFlag,          // "flag keep" on some signals
     KeepProperty,      // a KEEP property on some signals
     OpenInputs,        // operator inputs and register controls left open
-    InitValues,        // initial values on some register and latch outputs
+    InitValues,        // initial values on some register and latch outputs (feedback state always has a reset or one)
     // Storage.
     Registers,         // Dffrs
     AsyncControls,     // register reset and set from inputs, either polarity
@@ -68,7 +68,7 @@ enum class Vyk_RandomFeature : int {
     LevelMemoryWrites,  // MemoryWrite (level-sensitive) memories
     MemoryContents,    // initial contents on memory signals
     StateMachines,     // a state register behind a multiplexer chain over state comparisons
-    UnresetStateMachines,  // state machines with neither reset nor initial value
+    UnresetStateMachines,  // state machines without a reset, powering up in their last state (with InitValues)
     UnknownMemoryWrites,   // memory writes whose address or enable may read unknown at run time
     DeepMemories,          // memories of 16 to 128 words, which RAM inference takes
     // Selection.
@@ -99,6 +99,9 @@ enum class Vyk_RandomFeature : int {
     WholeMemoryReads,  // a memory signal read whole besides its word reads
     NotStateConditions,  // state machine transitions on a condition through a Not
     IntegerFsmOutputs,   // state machine outputs and conditions of integer type
+    // What the equivalence check drives and compares beside the ports.
+    InoutPads,         // inout ports the design drives through tristates and reads back
+    BlackBoxes,        // instances of a macro block without a description, fed by the design, read by it
     Count
 };
 
