@@ -21,18 +21,22 @@ class Vyk_HierBlock;
 // instances as support/vykevalmacros.h settles. Values are texts of '0',
 // '1', 'X' and 'Z', one character per bit, leftmost first. A signal with
 // several drivers resolves bit by bit ('Z' gives way, two different values
-// give 'X'); a signal nobody drives is 'Z'.
+// give 'X'); a signal nobody drives is 'Z'. What it does not model (a macro
+// block without a description, a node of a kind of its own) is a black
+// box: no cell, but pins the bench reads and drives as it does the top
+// ports (PortInfo::box), unknown until driven.
 //
 // Settling iterates the cells to a fixed point; a net that keeps changing
 // (a combinational loop that does not settle) becomes 'X'. Registers,
 // latches and memories keep their state across settles. The clocks of a
-// design are the top inputs that reach a clock pin (Dffrs, ClockedMemory-
-// Write, a register macro's clock), also through Buffer, Not, Conv_Buffer,
-// Index and Slice operators. Tick gives every clock a rising then a falling
-// edge; edge-triggered elements sample what the design showed before the
-// edge. An unknown clock may make an edge at any settle, unless nothing
-// drives it (an open pin, an undriven signal, buffers of those): such a
-// clock holds still and its element only follows its asynchronous controls.
+// design are the top inputs (and black box outputs) that reach a clock pin
+// (Dffrs, ClockedMemoryWrite, a register macro's clock), also through
+// Buffer, Not, Conv_Buffer, Index and Slice operators. Tick gives every
+// clock a rising then a falling edge; edge-triggered elements sample what
+// the design showed before the edge. An unknown clock may make an edge at
+// any settle, unless nothing drives it (an open pin, an undriven signal,
+// buffers of those): such a clock holds still and its element only follows
+// its asynchronous controls.
 //
 // The evaluator reads the graph while it is built and never afterwards;
 // the graph may change or go once it exists.
