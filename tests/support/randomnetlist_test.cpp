@@ -239,6 +239,11 @@ const OpenSeed kOpenSeeds[] = {
     {408, 24,
      "a multiplexer whose selector is its own output (a combinational loop): the original settles in one "
      "order, the shared subtractor made of it does not settle; a race of the netlist"},
+    {20026, 120,
+     "a memory word written '0' by a level write whose enable reads 'X' as the design runs, over a '0' it "
+     "holds: the flow's latch for the word loads the write data through a multiplexer selected by that "
+     "enable and so blurs in the other write's data, though either value of the enable gives the original's "
+     "0 (compared since the netlist's feedback registers start from initial values)"},
 };
 
 const OpenSeed* FindOpenSeed(uint32_t seed, int operators) {
