@@ -7,6 +7,7 @@
 // current.vnl holds the netlist being checked, left behind by a crash.
 #include "netlist/vykgraph.h"
 #include "netlisttext/vyknetlistreader.h"
+#include "support/vykequivalence.h"
 #include "support/vykflowcheck.h"
 #include "support/vykrandomheldback.h"
 #include "support/vykrandomnetlist.h"
@@ -86,7 +87,7 @@ TEST(RandomNetlist, AFeatureSwitchedOffIsAbsent) {
         {{F::Memories}, "MemoryRead"},
         {{F::LevelMemoryWrites}, " MemoryWrite["},
         {{F::Memories}, "FULL_RANGE"},
-        {{F::TristateBuses, F::MultidrivenControls, F::ZMultiplexers, F::AnyValueSelectors}, "Tri "},
+        {{F::TristateBuses, F::MultidrivenControls, F::ZMultiplexers, F::AnyValueSelectors, F::InoutPads}, "Tri "},
         {{F::Signed, F::Integer}, ": signed("},
         {{F::Ascending, F::Memories, F::WordRegisters}, " to "},
         {{F::KeepFlag}, "flag keep"},
@@ -203,12 +204,15 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
         {{F::ByteLaneWrites}, FrontEndLaneEnable, "a lane enable 'wen[k] ? 1 : 0'"},
         {{F::ByteLaneWrites}, FlattenedWordAddress, "a flattened lane word address"},
         {{F::SelfSums}, has("port out oself"), "a signal added to itself"},
+        {{F::InoutPads}, has("  port inout "), "an inout port"},
+        {{F::BlackBoxes}, has("\nmacro ip"), "a macro block without a description"},
         {{F::WriteEnableMux, F::Mux, F::ClockEnable, F::SyncReset, F::StateMachines, F::RomTables, F::WideMux,
           F::MultidrivenControls, F::ZMultiplexers},
          has("MuxCompact[selectors=2] ("), "a multiplexed write enable"},
         {{F::ZMultiplexers}, has("{mux_extract=\"no\"}"), "a multiplexer kept from inference"},
         {{F::ZMultiplexers}, has("\nblock zsub"), "a 'Z' across block ports"},
-        {{F::AnyValueSelectors, F::TristateBuses, F::MultidrivenControls}, has(" Tri (input="),
+        {{F::AnyValueSelectors, F::TristateBuses, F::MultidrivenControls, F::ZMultiplexers, F::InoutPads},
+         has(" Tri (input="),
          "a released tristate as a selector"},
     };
     for (const auto& c : cases) {
@@ -226,6 +230,33 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
                 EXPECT_EQ(showing, 0) << c.what << " without " << Vyk_RandomFeatureName(c.features.front());
             }
         }
+    }
+}
+
+// State that feeds itself (a counter, a register holding itself, a child
+// block's register, a state machine without reset) starts known, from a
+// reset or an initial value: where nothing else makes a value unknown,
+// every output is compared.
+TEST(RandomNetlist, FeedbackStateStartsKnownSoEveryOutputIsCompared) {
+    using F = Vyk_RandomFeature;
+    const Vyk_RandomFeatures features = Vyk_RandomFeatures::None()
+                                            .Set(F::Logic)
+                                            .Set(F::Mux)
+                                            .Set(F::Registers)
+                                            .Set(F::Counters)
+                                            .Set(F::ClockEnable)
+                                            .Set(F::InitValues)
+                                            .Set(F::Hierarchy)
+                                            .Set(F::StateMachines)
+                                            .Set(F::UnresetStateMachines);
+    for (uint32_t seed = 1; seed <= 30; ++seed) {
+        const std::string text = Vyk_GenerateRandomNetlist(Options(seed, features));
+        Vyk_NetlistTextError error;
+        const std::unique_ptr<Vyk_Graph> original = Vyk_NetlistTextReader::ReadText(text, "random.vnl", &error);
+        const std::unique_ptr<Vyk_Graph> copy = Vyk_NetlistTextReader::ReadText(text, "random.vnl", &error);
+        ASSERT_TRUE(original && copy) << "seed " << seed;
+        const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::Compare(*original, *copy, Vyk_EquivalenceOptions(64, 1));
+        EXPECT_EQ(result.NeverComparedSummary(), "") << "seed " << seed << "\n" << text;
     }
 }
 

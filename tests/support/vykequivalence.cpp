@@ -3,10 +3,12 @@
 #include "netlist/vykgraph.h"
 #include "netlist/vykport.h"
 #include "support/vykbitportmatch.h"
+#include "support/vykboxmatch.h"
 #include "support/vykevaluator.h"
 #include "support/vykfewerknownjudge.h"
 #include "support/vykstimulus.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -17,10 +19,14 @@ using Result = Vyk_EquivalenceResult;
 bool IsUnknown(char bit) { return bit != '0' && bit != '1' && bit != 'Z'; }
 
 // The ports must match: every input and output of the original, of the
-// same width, in the rewritten design. Empty when they do.
+// same width, in the rewritten design; and so must the black boxes, pin by
+// pin. Empty when they do.
 std::string PortMismatch(const Vyk_NetlistEvaluator& original, const Vyk_NetlistEvaluator& rewritten) {
+    const std::string boxes = Vyk_BoxMismatch(original, rewritten);
+    if (!boxes.empty()) return boxes;
     for (const auto& port : original.GetPorts()) {
-        const auto* other = rewritten.FindPort(port.name);
+        if (!port.box.empty()) continue;
+        const auto* other = rewritten.FindPort(port.Key());
         if (!other) return "port " + port.name + " is missing from the rewritten design";
         if (other->width != port.width || other->dir != port.dir)
             return "port " + port.name + " changed its width or direction in the rewritten design";
@@ -34,28 +40,20 @@ void CollectNotes(const Vyk_NetlistEvaluator& evaluator, const char* which, std:
 
 void ShareClocks(Vyk_NetlistEvaluator& a, Vyk_NetlistEvaluator& b) {
     for (const auto& port : a.GetPorts())
-        if (port.clock) b.MarkClock(port.name);
+        if (port.clock) b.MarkClock(port.Key());
     for (const auto& port : b.GetPorts())
-        if (port.clock) a.MarkClock(port.name);
+        if (port.clock) a.MarkClock(port.Key());
 }
 
-std::string Spot(const Vyk_StimulusStep& step, const std::string& output, const std::string& original,
-                 const std::string& rewritten) {
-    std::ostringstream text;
-    text << "cycle " << step.cycle << step.moment << ", output " << output << ": original " << original
-         << ", rewritten " << rewritten;
-    return text.str();
-}
-
-void Record(Result::Difference kind, const Vyk_StimulusStep& step, const std::string& output,
+void Record(Result::Difference kind, const Vyk_StimulusStep& step, const Vyk_NetlistEvaluator::PortInfo& port,
             const std::string& original, const std::string& rewritten, Result& result) {
     result.equivalent = false;
     result.difference = kind;
     result.cycle = step.cycle;
-    result.output = output;
+    result.output = port.Label();
     result.original = original;
     result.rewritten = rewritten;
-    result.message = Spot(step, output, original, rewritten);
+    result.message = Vyk_EquivalenceSpot(step, port, original, rewritten);
 }
 
 // The original against the rewritten design, both unresolved: stops at a
@@ -69,8 +67,8 @@ bool CompareUnresolved(const Vyk_NetlistEvaluator& original, const Vyk_NetlistEv
     for (size_t p = 0; p < ports.size(); ++p) {
         const auto& port = ports[p];
         if (port.dir == Vyk_Port::DIR_IN) continue;
-        const std::string a = original.GetPortValue(port.name);
-        const std::string b = rewritten.GetPortValue(port.name);
+        const std::string a = original.GetPortValue(port.Key());
+        const std::string b = rewritten.GetPortValue(port.Key());
         bool differs = a.size() != b.size();
         long fewer = 0;
         for (size_t i = 0; i < a.size() && !differs; ++i) {
@@ -80,14 +78,14 @@ bool CompareUnresolved(const Vyk_NetlistEvaluator& original, const Vyk_NetlistEv
             else differs = a[i] != b[i];
         }
         if (differs) {
-            Record(Result::KNOWN_VALUE, step, port.name, a, b, result);
+            Record(Result::KNOWN_VALUE, step, port, a, b, result);
             return true;
         }
         if (fewer == 0) continue;
         result.fewerKnownBits += fewer;
-        if (result.firstFewerKnown.empty()) result.firstFewerKnown = Spot(step, port.name, a, b);
+        if (result.firstFewerKnown.empty()) result.firstFewerKnown = Vyk_EquivalenceSpot(step, port, a, b);
         if (strict) {
-            Record(Result::FEWER_KNOWN_BITS, step, port.name, a, b, result);
+            Record(Result::FEWER_KNOWN_BITS, step, port, a, b, result);
             return true;
         }
         Vyk_FewerKnownPoint point;
@@ -98,6 +96,25 @@ bool CompareUnresolved(const Vyk_NetlistEvaluator& original, const Vyk_NetlistEv
         points.push_back(std::move(point));
     }
     return false;
+}
+
+// Marks the outputs (pads and black box inputs among them) where the
+// original shows a known bit now: those the check compares.
+void MarkKnownOutputs(const Vyk_NetlistEvaluator& original, std::vector<char>& known) {
+    const auto& ports = original.GetPorts();
+    for (size_t p = 0; p < ports.size(); ++p) {
+        if (known[p] || ports[p].dir == Vyk_Port::DIR_IN) continue;
+        const std::string value = original.GetPortValue(ports[p].Key());
+        known[p] = std::any_of(value.begin(), value.end(), [](char bit) { return !IsUnknown(bit); });
+    }
+}
+
+std::vector<std::string> NeverKnown(const Vyk_NetlistEvaluator& original, const std::vector<char>& known) {
+    std::vector<std::string> labels;
+    const auto& ports = original.GetPorts();
+    for (size_t p = 0; p < ports.size(); ++p)
+        if (!known[p] && ports[p].dir != Vyk_Port::DIR_IN) labels.push_back(ports[p].Label());
+    return labels;
 }
 
 // The share of values a sample of that many runs misses one time in twenty:
@@ -116,6 +133,14 @@ std::string Outputs(const std::vector<std::string>& names) {
 }
 
 }  // namespace
+
+std::string Vyk_EquivalenceSpot(const Vyk_StimulusStep& step, const Vyk_NetlistEvaluator::PortInfo& port,
+                                const std::string& original, const std::string& rewritten) {
+    std::ostringstream text;
+    text << "cycle " << step.cycle << step.moment << ", " << (port.box.empty() ? "output " : "input ") << port.Label()
+         << ": original " << original << ", rewritten " << rewritten;
+    return text.str();
+}
 
 std::string Vyk_EquivalenceResult::FewerKnownSummary() const {
     if (fewerKnownBits == 0) return std::string();
@@ -139,10 +164,20 @@ std::string Vyk_EquivalenceResult::FewerKnownSummary() const {
     return text;
 }
 
+std::string Vyk_EquivalenceResult::NeverComparedSummary() const {
+    if (neverCompared.empty()) return std::string();
+    std::string text = "never compared, the original never knowing a bit of ";
+    text += neverCompared.size() == 1 ? "it: " : "them: ";
+    for (size_t i = 0; i < neverCompared.size(); ++i) text += (i ? ", " : "") + neverCompared[i];
+    return text;
+}
+
 std::string Vyk_EquivalenceResult::ToString() const {
     std::string text = equivalent ? "equivalent" : message;
     const std::string fewer = FewerKnownSummary();
     if (!fewer.empty() && difference != FEWER_KNOWN_BITS) text += "\n  " + fewer;
+    const std::string never = NeverComparedSummary();
+    if (!never.empty()) text += "\n  " + never;
     for (const std::string& note : notes) text += "\n  note: " + note;
     return text;
 }
@@ -155,6 +190,7 @@ Vyk_EquivalenceResult Vyk_EquivalenceCheck::Compare(const Vyk_Graph& original, c
     // A bit-level rewrite answers through its bit ports.
     const std::string delimiters = Vyk_BitPortDelimiters(original, rewritten, options.busDelimiters);
     Vyk_MatchBitPorts(original, b, delimiters);
+    Vyk_MatchBoxes(a, b, delimiters);
     CollectNotes(a, "original", result.notes);
     CollectNotes(b, "rewritten", result.notes);
     result.message = PortMismatch(a, b);
@@ -166,12 +202,15 @@ Vyk_EquivalenceResult Vyk_EquivalenceCheck::Compare(const Vyk_Graph& original, c
     ShareClocks(a, b);
     const bool strict = options.resolutions <= 0;
     std::vector<Vyk_FewerKnownPoint> points;
+    std::vector<char> known(a.GetPorts().size(), 0);
     const bool stopped =
         Vyk_RunStimulus(a.GetPorts(), {&a, &b}, options.cycles, options.seed, -1, [&](const Vyk_StimulusStep& step) {
+            MarkKnownOutputs(a, known);
             return CompareUnresolved(a, b, step, strict, points, result);
         });
+    if (!stopped) result.neverCompared = NeverKnown(a, known);
     if (stopped || points.empty()) return result;
-    Vyk_FewerKnownJudge(original, rewritten, a.GetPorts(), delimiters, options).Judge(points, result);
+    Vyk_FewerKnownJudge(original, a, rewritten, delimiters, options).Judge(points, result);
     return result;
 }
 

@@ -47,6 +47,15 @@ class Vyk_Graph;
 // design clocks something with. A design without clocks draws its inputs
 // once per cycle. Every run of a check sees the same inputs.
 //
+// An inout port is driven, like an input, on the bits the design leaves
+// 'Z'; what the design drives on it is compared as an output. A cell the
+// evaluator does not model (a macro block without a description) is a
+// black box: each input pin of a box of the original is compared as an
+// output, with the same pin of the same instance in the rewritten design,
+// and each output pin takes input data, the same in both (see
+// support/vykboxmatch.h); a box that only one design has makes them
+// incomparable.
+//
 // The rewrite is any callable on a graph: "run the flow", "run one step
 // set" and "run one expander" are each one lambda.
 using Vyk_GraphRewrite = std::function<void(Vyk_Graph&)>;
@@ -143,13 +152,23 @@ struct Vyk_EquivalenceResult {
     std::vector<std::string> sampledOutputs;
     size_t sampledBits = 0;
     bool sampledDrawsAsItRuns = false;
+    // The outputs (pads, and the inputs of black boxes) where the original
+    // never showed a known bit, so that nothing of them was compared: a
+    // register without reset or initial value that feeds itself (a toggle,
+    // a counter) stays unknown for good, and a rewrite that loses its
+    // inverter passes. Port names, "a of black box u1" for a box's pin; in
+    // port order. Filled when the comparison ran to the end.
+    std::vector<std::string> neverCompared;
     // What either evaluator could not evaluate exactly, prefixed with
     // "original: " or "rewritten: ".
     std::vector<std::string> notes;
 
-    // The message, the bits known less and the notes, for a test's failure
-    // text.
+    // The message, the bits known less, the outputs never compared and the
+    // notes, for a test's failure text.
     std::string ToString() const;
+    // "never compared, the original never knowing a bit of them: q, cnt";
+    // empty when every output was compared.
+    std::string NeverComparedSummary() const;
     // "the rewritten design knows fewer bits: 12 output bits the original
     // knew, first at cycle 3, ...; 16 resolved runs give the original's
     // values there", then what was tried whole and how weak the sample is

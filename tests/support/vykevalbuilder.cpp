@@ -27,14 +27,6 @@ namespace {
 namespace B = VykEvalBits;
 using Impl = Vyk_NetlistEvaluator::Impl;
 
-// A cell whose outputs are unknown: what the evaluator does not know.
-class OpaqueCell : public Cell {
-public:
-    void Evaluate(const PinValues&, std::vector<std::string>& out) override {
-        for (size_t k = 0; k < out.size(); ++k) out[k] = B::Unknown(outputs[k].width);
-    }
-};
-
 class ConstantCell : public Cell {
 public:
     explicit ConstantCell(char bit) : m_bit(bit) {}
@@ -140,7 +132,8 @@ struct Scope {
 
 class Builder {
 public:
-    Builder(Impl& impl, std::vector<std::string>& notes) : m_impl(impl), m_notes(notes) {}
+    Builder(Impl& impl, std::vector<Vyk_NetlistEvaluator::BoxInfo>& boxes, std::vector<std::string>& notes)
+        : m_impl(impl), m_boxes(boxes), m_notes(notes) {}
 
     void BuildTop(const Vyk_HierBlock& top, std::vector<Vyk_NetlistEvaluator::PortInfo>& ports);
 
@@ -192,12 +185,14 @@ private:
     void BuildSubBlock(const Vyk_Inst& inst, const Vyk_HierBlock& def, Scope& scope,
                        std::vector<const Vyk_Node*>& stack);
     void BuildMacro(const Vyk_Inst& inst, const Vyk_MacroBas& macro, Scope& scope);
-    void BuildOpaque(const Vyk_Node& node, Scope& scope, const std::string& why);
+    void BuildBlackBox(const Vyk_Node& node, Scope& scope, const std::string& why);
+    void AddPort(const Vyk_NetlistEvaluator::PortInfo& info, int net);
     void Finish();
     void FindClocks(std::vector<Vyk_NetlistEvaluator::PortInfo>& ports);
     bool CanMove(const Pin& pin) const;
 
     Impl& m_impl;
+    std::vector<Vyk_NetlistEvaluator::BoxInfo>& m_boxes;
     std::vector<std::string>& m_notes;
     std::set<std::string> m_noted;
     std::vector<int> m_parent;
@@ -208,33 +203,46 @@ private:
     // Reads between the writes of a variable, and the memory each reads.
     std::vector<std::pair<VariableReadCell*, std::pair<const Scope*, const Vyk_Edge*>>> m_variableReads;
     std::map<std::string, int> m_paths;
+    // The top ports, then the black boxes' pins.
+    std::vector<Vyk_NetlistEvaluator::PortInfo> m_ports;
     std::vector<int> m_portNets;
-    std::vector<bool> m_portIsInput;
     std::map<const Vyk_Edge*, int> m_topSignals;
 };
+
+// A port of the bench: the pin and the net it stands on (-1 for none).
+void Builder::AddPort(const Vyk_NetlistEvaluator::PortInfo& info, int net) {
+    m_ports.push_back(info);
+    m_portNets.push_back(net);
+}
+
+Vyk_NetlistEvaluator::PortInfo PortInfoOf(const Vyk_Port& port, int dir, size_t netWidth) {
+    Vyk_NetlistEvaluator::PortInfo info;
+    info.name = port.GetName();
+    info.dir = dir;
+    info.type = port.GetHdlType();
+    const long typeWidth = info.type.GetCardinalityStatic();
+    info.width = netWidth > 0 ? netWidth : typeWidth > 0 ? static_cast<size_t>(typeWidth) : 1;
+    return info;
+}
 
 void Builder::BuildTop(const Vyk_HierBlock& top, std::vector<Vyk_NetlistEvaluator::PortInfo>& ports) {
     Scope scope;
     std::vector<const Vyk_Node*> stack{&top};
-    BuildBlock(top, scope, stack);
+    // The top ports come first; the boxes' pins follow as the blocks are
+    // built.
     for (int i = 0; i < top.GetNbPorts(); ++i) {
         const Vyk_Port* port = top.GetPort(i);
-        Vyk_NetlistEvaluator::PortInfo info;
-        info.name = port->GetName();
-        info.dir = port->GetDir();
         const int net = port->GetSignal() ? NetOf(port->GetSignal(), scope) : -1;
-        const long typeWidth = port->GetHdlType().GetCardinalityStatic();
-        info.width = net >= 0 ? m_width[static_cast<size_t>(net)] : typeWidth > 0 ? static_cast<size_t>(typeWidth) : 1;
-        ports.push_back(info);
-        m_portNets.push_back(net);
-        m_portIsInput.push_back(info.dir != Vyk_Port::DIR_OUT);
+        AddPort(PortInfoOf(*port, port->GetDir(), net >= 0 ? m_width[static_cast<size_t>(net)] : 0), net);
     }
+    BuildBlock(top, scope, stack);
     m_topSignals = scope.nets;
     for (const auto& read : m_variableReads) {
         const auto memory = m_memories.find(read.second);
         if (memory != m_memories.end()) read.first->SetMemory(memory->second);
     }
     Finish();
+    ports = m_ports;
     FindClocks(ports);
 }
 
@@ -271,7 +279,7 @@ void Builder::BuildNode(const Vyk_Node& node, Scope& scope, std::vector<const Vy
         return;
     }
     default:
-        BuildOpaque(node, scope, node.GetClassName() + " node is not evaluated");
+        BuildBlackBox(node, scope, node.GetClassName() + " node is not evaluated");
     }
 }
 
@@ -289,7 +297,7 @@ void Builder::BuildOperator(const Vyk_HdlOperator::Base& op, Scope& scope) {
         if (!earlier.empty()) return BuildVariableRead(read, earlier, scope);
     }
     if (!VykEvalOperators::IsCombinational(kind))
-        return BuildOpaque(op, scope, std::string(op.GetOperatorName()) + " has no semantics");
+        return BuildBlackBox(op, scope, std::string(op.GetOperatorName()) + " has no semantics");
     const VykEvalOperators::OperatorSpec spec = VykEvalOperators::Describe(op);
     auto cell = std::make_unique<OperatorCell>(spec);
     cell->name = scope.prefix + op.GetName();
@@ -380,21 +388,21 @@ void Builder::BuildUndrivenMemory(const Vyk_Edge* memory, Scope& scope) {
 
 void Builder::BuildInstance(const Vyk_Inst& inst, Scope& scope, std::vector<const Vyk_Node*>& stack) {
     const Vyk_Node* def = inst.GetDefinition();
-    if (!def) return BuildOpaque(inst, scope, "instance without a definition");
+    if (!def) return BuildBlackBox(inst, scope, "instance without a definition");
     if (def->GetNodeType() == Vyk_Node::TYPE_HIERBLOCK)
         return BuildSubBlock(inst, static_cast<const Vyk_HierBlock&>(*def), scope, stack);
     if (def->GetNodeType() == Vyk_Node::TYPE_MACRO) {
         const Vyk_MacroBas* macro = Vyk_MacroBridge::GetExpansion(&inst);
-        if (!macro) return BuildOpaque(inst, scope, "macro block " + def->GetName() + " has no description");
+        if (!macro) return BuildBlackBox(inst, scope, "macro block " + def->GetName() + " has no description");
         return BuildMacro(inst, *macro, scope);
     }
-    BuildOpaque(inst, scope, "instance of " + def->GetClassName() + " " + def->GetName() + " is not evaluated");
+    BuildBlackBox(inst, scope, "instance of " + def->GetClassName() + " " + def->GetName() + " is not evaluated");
 }
 
 void Builder::BuildSubBlock(const Vyk_Inst& inst, const Vyk_HierBlock& def, Scope& scope,
                             std::vector<const Vyk_Node*>& stack) {
     if (std::find(stack.begin(), stack.end(), &def) != stack.end())
-        return BuildOpaque(inst, scope, "instance of " + def.GetName() + " inside itself");
+        return BuildBlackBox(inst, scope, "instance of " + def.GetName() + " inside itself");
     auto child = std::make_unique<Scope>();
     child->prefix = scope.prefix + inst.GetName() + "/";
     for (int i = 0; i < def.GetNbPorts(); ++i) {
@@ -447,20 +455,29 @@ void Builder::BuildMacro(const Vyk_Inst& inst, const Vyk_MacroBas& macro, Scope&
     std::string note;
     std::unique_ptr<Cell> cell = MakeMacroCell(macro, pinOf, note);
     if (!note.empty()) Note(where, note);
-    if (!cell) return BuildOpaque(inst, scope, macro.GetKindName() + " macro is not evaluated");
+    if (!cell) return BuildBlackBox(inst, scope, macro.GetKindName() + " macro is not evaluated");
     cell->name = where;
     AddCell(std::move(cell));
 }
 
-void Builder::BuildOpaque(const Vyk_Node& node, Scope& scope, const std::string& why) {
-    auto cell = std::make_unique<OpaqueCell>();
-    cell->name = scope.prefix + node.GetName();
+// What the evaluator does not model is a black box whose pins are ports of
+// the bench: its inputs are read as outputs are, its outputs driven as
+// inputs are, so that two designs holding the same box can be compared
+// around it.
+void Builder::BuildBlackBox(const Vyk_Node& node, Scope& scope, const std::string& why) {
+    const std::string path = scope.prefix + node.GetName();
     for (int i = 0; i < node.GetNbPorts(); ++i) {
         const Vyk_Port* port = node.GetPort(i);
-        if (port->DrivesEdge() && port->GetSignal()) cell->outputs.push_back(PinOf(port, scope, 1));
+        const int dir = port->GetDir() == Vyk_Port::DIR_IN ? Vyk_Port::DIR_OUT
+                        : port->GetDir() == Vyk_Port::DIR_OUT ? Vyk_Port::DIR_IN
+                                                              : Vyk_Port::DIR_INOUT;
+        const int net = port->GetSignal() ? NetOf(port->GetSignal(), scope) : -1;
+        Vyk_NetlistEvaluator::PortInfo info = PortInfoOf(*port, dir, net >= 0 ? m_width[static_cast<size_t>(net)] : 0);
+        info.box = path;
+        AddPort(info, net);
     }
-    Note(cell->name, why);
-    AddCell(std::move(cell));
+    // Not a note: the box is compared by its contract, not approximated.
+    m_boxes.push_back(Vyk_NetlistEvaluator::BoxInfo{path, why});
 }
 
 void Builder::Finish() {
@@ -503,7 +520,8 @@ void Builder::Finish() {
     for (size_t p = 0; p < m_portNets.size(); ++p) {
         const int net = map(m_portNets[p]);
         m_impl.portNets.push_back(Impl::PortNet{net, {}});
-        if (net >= 0 && m_portIsInput[p] && m_impl.nets[static_cast<size_t>(net)].benchSlot < 0) {
+        const bool driven = m_ports[p].dir != Vyk_Port::DIR_OUT;
+        if (net >= 0 && driven && m_impl.nets[static_cast<size_t>(net)].benchSlot < 0) {
             Impl::Net& target = m_impl.nets[static_cast<size_t>(net)];
             target.benchSlot = static_cast<int>(target.drivers.size());
             target.drivers.push_back(std::string(target.width, 'Z'));
@@ -565,8 +583,9 @@ void Builder::FindClocks(std::vector<Vyk_NetlistEvaluator::PortInfo>& ports) {
 }  // namespace
 
 void BuildDesign(const Vyk_HierBlock& top, Vyk_NetlistEvaluator::Impl& impl,
-                 std::vector<Vyk_NetlistEvaluator::PortInfo>& ports, std::vector<std::string>& notes) {
-    Builder builder(impl, notes);
+                 std::vector<Vyk_NetlistEvaluator::PortInfo>& ports, std::vector<Vyk_NetlistEvaluator::BoxInfo>& boxes,
+                 std::vector<std::string>& notes) {
+    Builder builder(impl, boxes, notes);
     builder.BuildTop(top, ports);
 }
 

@@ -25,6 +25,9 @@ public:
         std::vector<int> readers;       // cells, each once
         std::vector<int> driverCells;   // cells, each once
         int benchSlot = -1;             // the test bench's driver slot
+        // An inout's: what the bench drives on the net wherever the
+        // design's own drivers leave it 'Z'; empty for none.
+        std::string offered;
     };
     struct PortNet {
         int net = -1;  // -1: the port has no signal
@@ -42,6 +45,7 @@ public:
     std::vector<int> rank;              // per cell: evaluation order
     std::vector<int> clocked;           // cells with clock pins
     std::vector<int> clockNets;         // top inputs that Tick drives
+    std::vector<int> padNets;           // nets with an offered value, each once
     std::vector<PortNet> portNets;      // per top port
     std::map<std::string, int> pathNets;        // "u1/sig" -> net
     std::map<const Vyk_Edge*, int> topSignalNets;
@@ -74,12 +78,21 @@ public:
     void Schedule(int cell);
     void Propagate();
     void SettleWithEdges();
+    // Settles, then lets the bench drive every pad where the design
+    // releases it, and settles again, until the drives hold still.
+    void SettleWithPads();
     void DriveBench(int net, const std::string& value);
+    // What the bench drives on an inout from now on where the design
+    // releases it.
+    void Offer(int net, const std::string& value);
+    // The net's value without the bench's driver: what the design drives.
+    std::string OwnValue(int net) const;
     // What the cell's pin reads; in a resolved run a 'Z' where a value is
     // needed, and an open pin, read a value drawn for the step.
     std::string PinText(const VykEval::Pin& pin, const std::vector<std::string>& from, int cell) const;
-    // The value of a grouped port: its bits' values, 'Z' for an open one.
-    std::string GroupValue(const std::vector<int>& bits) const;
+    // The value of a grouped port: its bits' values (the design's own
+    // drives with own), 'Z' for an open one.
+    std::string GroupValue(const std::vector<int>& bits, bool own) const;
 
 private:
     // What a resolved run draws, each kind on its own.
@@ -93,6 +106,8 @@ private:
     void SetDriver(int net, int slot, const std::string& value);
     void UpdateNet(int net);
     std::string Resolve(int net) const;
+    std::string ResolveDrivers(int net, int skippedSlot) const;
+    bool DriveWhereReleased(int net);
     void ComputeRanks();
     void CommitAll();
     void FirstSettle();
@@ -129,9 +144,11 @@ class Vyk_HierBlock;
 
 namespace VykEval {
 // Flattens the block into the design: nets, cells, top ports (in port
-// order), and notes on what is not evaluated exactly.
+// order) then the pins of the black boxes, and notes on what is not
+// evaluated exactly.
 void BuildDesign(const Vyk_HierBlock& top, Vyk_NetlistEvaluator::Impl& impl,
-                 std::vector<Vyk_NetlistEvaluator::PortInfo>& ports, std::vector<std::string>& notes);
+                 std::vector<Vyk_NetlistEvaluator::PortInfo>& ports, std::vector<Vyk_NetlistEvaluator::BoxInfo>& boxes,
+                 std::vector<std::string>& notes);
 }  // namespace VykEval
 
 #endif

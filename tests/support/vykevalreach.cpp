@@ -39,10 +39,9 @@ size_t BitsOf(size_t values) {
 
 }  // namespace
 
-Vyk_NetlistEvaluator::Reach Vyk_NetlistEvaluator::ReachOf(const std::string& port, size_t maxListedBits) const {
+Vyk_NetlistEvaluator::Reach Vyk_NetlistEvaluator::ReachOf(const PortKey& port, size_t maxListedBits) const {
     Reach reach;
-    size_t p = 0;
-    while (p < m_ports.size() && m_ports[p].name != port) ++p;
+    const size_t p = IndexOf(port);
     if (p == m_ports.size()) return reach;
     std::vector<int> start = m_impl->portNets[p].bits;
     start.push_back(m_impl->portNets[p].net);

@@ -99,13 +99,17 @@ std::string Impl::PinText(const VykEval::Pin& pin, const std::vector<std::string
     return text;
 }
 
-std::string Impl::Resolve(int net) const {
+std::string Impl::Resolve(int net) const { return ResolveDrivers(net, -1); }
+
+std::string Impl::ResolveDrivers(int net, int skippedSlot) const {
     const Net& n = nets[static_cast<size_t>(net)];
     if (n.drivers.empty()) return std::string(n.width, 'Z');
-    if (n.drivers.size() == 1) return n.drivers[0];
+    if (n.drivers.size() == 1 && skippedSlot < 0) return n.drivers[0];
     std::string out(n.width, 'Z');
     std::string shorted;
-    for (const std::string& driver : n.drivers)
+    for (size_t slot = 0; slot < n.drivers.size(); ++slot) {
+        if (static_cast<int>(slot) == skippedSlot) continue;
+        const std::string& driver = n.drivers[slot];
         for (size_t i = 0; i < out.size() && i < driver.size(); ++i) {
             if (driver[i] == 'Z') continue;
             if (out[i] == 'Z' || out[i] == driver[i]) {
@@ -120,6 +124,7 @@ std::string Impl::Resolve(int net) const {
             if (shorted.empty()) shorted = Drawn(DRAW_SHORT, static_cast<uint64_t>(net), n.width);
             out[i] = shorted[i];
         }
+    }
     return out;
 }
 
@@ -407,7 +412,8 @@ Vyk_NetlistEvaluator::Vyk_NetlistEvaluator(const Vyk_HierBlock& top) : m_impl(ne
 Vyk_NetlistEvaluator::~Vyk_NetlistEvaluator() = default;
 
 void Vyk_NetlistEvaluator::Init(const Vyk_HierBlock& top, const Resolution* resolution) {
-    VykEval::BuildDesign(top, *m_impl, m_ports, m_notes);
+    VykEval::BuildDesign(top, *m_impl, m_ports, m_boxes, m_notes);
+    IndexPorts();
     if (resolution) m_impl->ResolveUnknowns(*resolution);
     for (size_t p = 0; p < m_ports.size(); ++p) {
         const int net = m_impl->portNets[p].net;
@@ -416,47 +422,74 @@ void Vyk_NetlistEvaluator::Init(const Vyk_HierBlock& top, const Resolution* reso
         else if (m_ports[p].dir == Vyk_Port::DIR_IN && m_impl->nets[static_cast<size_t>(net)].benchSlot >= 0) {
             Impl::Net& target = m_impl->nets[static_cast<size_t>(net)];
             target.drivers[static_cast<size_t>(target.benchSlot)] = B::Unknown(target.width);
+        } else if (m_ports[p].dir == Vyk_Port::DIR_INOUT && !m_ports[p].box.empty()) {
+            // Until it is given values, a black box may drive anything on
+            // the bits the design releases.
+            m_impl->Offer(net, B::Unknown(m_ports[p].width));
         }
     }
     m_impl->Start();
 }
 
-const Vyk_NetlistEvaluator::PortInfo* Vyk_NetlistEvaluator::FindPort(const std::string& name) const {
-    for (const PortInfo& port : m_ports)
-        if (port.name == name) return &port;
-    return nullptr;
+size_t Vyk_NetlistEvaluator::IndexOf(const PortKey& key) const {
+    const auto found = m_portIndex.find({key.box, key.name});
+    return found == m_portIndex.end() ? m_ports.size() : found->second;
 }
 
-bool Vyk_NetlistEvaluator::MarkClock(const std::string& name) {
-    for (size_t p = 0; p < m_ports.size(); ++p) {
-        if (m_ports[p].name != name || m_ports[p].dir != Vyk_Port::DIR_IN) continue;
-        if (m_ports[p].clock) return true;
-        m_ports[p].clock = true;
-        const int net = m_impl->portNets[p].net;
-        if (net >= 0) {
-            m_impl->clockNets.push_back(net);
-            m_impl->DriveBench(net, std::string(m_ports[p].width, '0'));
-        }
-        return true;
+void Vyk_NetlistEvaluator::IndexPorts() {
+    m_portIndex.clear();
+    // The first of two ports of one name answers, as a walk in port order
+    // would find it.
+    for (size_t p = m_ports.size(); p-- > 0;) m_portIndex[{m_ports[p].box, m_ports[p].name}] = p;
+}
+
+const Vyk_NetlistEvaluator::PortInfo* Vyk_NetlistEvaluator::FindPort(const std::string& name) const {
+    return FindPort(PortKey{std::string(), name});
+}
+
+const Vyk_NetlistEvaluator::PortInfo* Vyk_NetlistEvaluator::FindPort(const PortKey& key) const {
+    const size_t p = IndexOf(key);
+    return p < m_ports.size() ? &m_ports[p] : nullptr;
+}
+
+bool Vyk_NetlistEvaluator::MarkClock(const std::string& name) { return MarkClock(PortKey{std::string(), name}); }
+
+bool Vyk_NetlistEvaluator::MarkClock(const PortKey& key) {
+    const size_t p = IndexOf(key);
+    if (p == m_ports.size() || m_ports[p].dir != Vyk_Port::DIR_IN) return false;
+    if (m_ports[p].clock) return true;
+    m_ports[p].clock = true;
+    const int net = m_impl->portNets[p].net;
+    if (net >= 0) {
+        m_impl->clockNets.push_back(net);
+        m_impl->DriveBench(net, std::string(m_ports[p].width, '0'));
     }
-    return false;
+    return true;
 }
 
 bool Vyk_NetlistEvaluator::SetInput(const std::string& name, const std::string& drawn) {
-    const std::string value = m_impl->inputResolver ? m_impl->inputResolver->Resolved(drawn) : drawn;
-    for (size_t p = 0; p < m_ports.size(); ++p) {
-        if (m_ports[p].name != name || m_ports[p].dir == Vyk_Port::DIR_OUT) continue;
-        const int net = m_impl->portNets[p].net;
-        if (net >= 0) m_impl->DriveBench(net, value);
-        const std::vector<int>& bits = m_impl->portNets[p].bits;
-        for (size_t k = 0; k < bits.size() && k < value.size(); ++k)
-            if (bits[k] >= 0) m_impl->DriveBench(bits[k], value.substr(k, 1));
-        return true;
-    }
-    return false;
+    return SetInput(PortKey{std::string(), name}, drawn);
 }
 
-void Vyk_NetlistEvaluator::Settle() { m_impl->SettleWithEdges(); }
+bool Vyk_NetlistEvaluator::SetInput(const PortKey& key, const std::string& drawn) {
+    const size_t p = IndexOf(key);
+    if (p == m_ports.size() || m_ports[p].dir == Vyk_Port::DIR_OUT) return false;
+    const std::string value = m_impl->inputResolver ? m_impl->inputResolver->Resolved(drawn) : drawn;
+    // A pad is driven only where the design releases it, at each settle.
+    const bool pad = m_ports[p].dir == Vyk_Port::DIR_INOUT;
+    const auto drive = [this, pad](int net, const std::string& bits) {
+        if (pad) m_impl->Offer(net, bits);
+        else m_impl->DriveBench(net, bits);
+    };
+    const int net = m_impl->portNets[p].net;
+    if (net >= 0) drive(net, value);
+    const std::vector<int>& bits = m_impl->portNets[p].bits;
+    for (size_t k = 0; k < bits.size() && k < value.size(); ++k)
+        if (bits[k] >= 0) drive(bits[k], value.substr(k, 1));
+    return true;
+}
+
+void Vyk_NetlistEvaluator::Settle() { m_impl->SettleWithPads(); }
 
 void Vyk_NetlistEvaluator::Tick() {
     // Inputs set since the last settle take effect before the edge.
@@ -468,13 +501,17 @@ void Vyk_NetlistEvaluator::Tick() {
 }
 
 std::string Vyk_NetlistEvaluator::GetPortValue(const std::string& name) const {
-    for (size_t p = 0; p < m_ports.size(); ++p) {
-        if (m_ports[p].name != name) continue;
-        const int net = m_impl->portNets[p].net;
-        if (!m_impl->portNets[p].bits.empty()) return m_impl->GroupValue(m_impl->portNets[p].bits);
-        return net >= 0 ? m_impl->values[static_cast<size_t>(net)] : std::string(m_ports[p].width, 'Z');
-    }
-    return std::string();
+    return GetPortValue(PortKey{std::string(), name});
+}
+
+std::string Vyk_NetlistEvaluator::GetPortValue(const PortKey& key) const {
+    const size_t p = IndexOf(key);
+    if (p == m_ports.size()) return std::string();
+    const bool pad = m_ports[p].dir == Vyk_Port::DIR_INOUT;
+    const int net = m_impl->portNets[p].net;
+    if (!m_impl->portNets[p].bits.empty()) return m_impl->GroupValue(m_impl->portNets[p].bits, pad);
+    if (net < 0) return std::string(m_ports[p].width, 'Z');
+    return pad ? m_impl->OwnValue(net) : m_impl->values[static_cast<size_t>(net)];
 }
 
 std::string Vyk_NetlistEvaluator::GetValue(const Vyk_Edge* topSignal) const {

@@ -2,6 +2,7 @@
 
 #include "netlist/vykgraph.h"
 #include "support/vykbitportmatch.h"
+#include "support/vykboxmatch.h"
 #include "support/vykevalcells.h"
 
 #include <algorithm>
@@ -57,16 +58,18 @@ struct Vyk_FewerKnownJudge::Search {
     long runs = 0;
 };
 
-Vyk_FewerKnownJudge::Vyk_FewerKnownJudge(const Vyk_Graph& original, const Vyk_Graph& rewritten,
-                                         const std::vector<Vyk_NetlistEvaluator::PortInfo>& ports,
-                                         const std::string& delimiters, const Vyk_EquivalenceOptions& options)
-    : m_original(original), m_rewritten(rewritten), m_ports(ports), m_delimiters(delimiters), m_options(options) {}
+Vyk_FewerKnownJudge::Vyk_FewerKnownJudge(const Vyk_Graph& original, const Vyk_NetlistEvaluator& originalRun,
+                                         const Vyk_Graph& rewritten, const std::string& delimiters,
+                                         const Vyk_EquivalenceOptions& options)
+    : m_original(original), m_originalRun(originalRun), m_rewritten(rewritten), m_ports(originalRun.GetPorts()),
+      m_delimiters(delimiters), m_options(options) {}
 
 std::unique_ptr<Vyk_NetlistEvaluator> Vyk_FewerKnownJudge::Resolved(const Resolution& resolution) const {
     auto evaluator = std::make_unique<Vyk_NetlistEvaluator>(m_rewritten, resolution);
     Vyk_MatchBitPorts(m_original, *evaluator, m_delimiters);
+    Vyk_MatchBoxes(m_originalRun, *evaluator, m_delimiters);
     for (const auto& port : m_ports)
-        if (port.clock) evaluator->MarkClock(port.name);
+        if (port.clock) evaluator->MarkClock(port.Key());
     return evaluator;
 }
 
@@ -92,10 +95,10 @@ void Vyk_FewerKnownJudge::Judge(const std::vector<Vyk_FewerKnownPoint>& points, 
         const bool triedAll = TryEveryValue(byPort[p], reach, result);
         if (!result.equivalent) return;
         if (triedAll && !reach.drawsAsItRuns) {
-            result.enumeratedOutputs.push_back(m_ports[p].name);
+            result.enumeratedOutputs.push_back(m_ports[p].Label());
             continue;
         }
-        result.sampledOutputs.push_back(m_ports[p].name);
+        result.sampledOutputs.push_back(m_ports[p].Label());
         if (!triedAll) result.sampledBits = std::max(result.sampledBits, reach.bits);
         result.sampledDrawsAsItRuns = result.sampledDrawsAsItRuns || reach.drawsAsItRuns;
     }
@@ -119,7 +122,7 @@ bool Vyk_FewerKnownJudge::Sample(const std::vector<Vyk_FewerKnownPoint>& points,
             for (; next < points.size() && points[next].step.index == step.index; ++next) {
                 const Vyk_FewerKnownPoint& point = points[next];
                 for (size_t k = 0; k < runs.size(); ++k) {
-                    const std::string value = runs[k]->GetPortValue(m_ports[point.port].name);
+                    const std::string value = runs[k]->GetPortValue(m_ports[point.port].Key());
                     if (VerdictAt(point, value) == Verdict::AGREES) continue;
                     const std::string by = "run " + std::to_string(k + 1) + " of " + std::to_string(runs.size());
                     Differs(point, value, resolutions[k], by, result);
@@ -134,12 +137,12 @@ bool Vyk_FewerKnownJudge::Sample(const std::vector<Vyk_FewerKnownPoint>& points,
     for (const Vyk_FewerKnownPoint& point : points) {
         if (known[point.port]) continue;
         known[point.port] = 1;
-        const std::string& name = m_ports[point.port].name;
+        const Vyk_NetlistEvaluator::PortKey key = m_ports[point.port].Key();
         Vyk_NetlistEvaluator::Reach& reach = reaches[point.port];
         const size_t listed = static_cast<size_t>(std::max(0, m_options.maxEnumeratedBits));
-        reach = runs.front()->ReachOf(name, listed);
+        reach = runs.front()->ReachOf(key, listed);
         for (const auto& run : runs)
-            reach.drawsAsItRuns = reach.drawsAsItRuns || run->ReachOf(name, 0).drawsAsItRuns;
+            reach.drawsAsItRuns = reach.drawsAsItRuns || run->ReachOf(key, 0).drawsAsItRuns;
     }
     return true;
 }
@@ -186,7 +189,7 @@ int Vyk_FewerKnownJudge::RunOnePartialResolution(const std::vector<const Vyk_Few
                         }
                         for (; next < points.size() && points[next]->step.index == step.index; ++next) {
                             const Vyk_FewerKnownPoint& point = *points[next];
-                            const std::string value = run->GetPortValue(m_ports[point.port].name);
+                            const std::string value = run->GetPortValue(m_ports[point.port].Key());
                             const Verdict verdict = VerdictAt(point, value);
                             if (verdict == Verdict::AGREES) continue;
                             const auto open = std::find(assignment.begin(), assignment.end(),
@@ -220,15 +223,14 @@ void Vyk_FewerKnownJudge::Differs(const Vyk_FewerKnownPoint& point, const std::s
     result.equivalent = false;
     result.difference = verdict == Verdict::DIFFERS ? Result::RESOLVED_VALUE : WhatMadeUnknown(point, resolution);
     result.cycle = point.step.cycle;
-    result.output = m_ports[point.port].name;
+    result.output = m_ports[point.port].Label();
     result.original = point.original;
     result.rewritten = point.rewritten;
     result.resolved = resolved;
     result.resolvedBy = by;
     result.resolution = 0;
-    result.message = "cycle " + std::to_string(point.step.cycle) + point.step.moment + ", output " + result.output +
-                     ": original " + point.original + ", rewritten " + point.rewritten + ", resolved (" + by + ") " +
-                     resolved;
+    result.message = Vyk_EquivalenceSpot(point.step, m_ports[point.port], point.original, point.rewritten) +
+                     ", resolved (" + by + ") " + resolved;
     if (verdict != Verdict::DIFFERS) result.message += WhatMadeItText(result.difference);
 }
 
@@ -244,7 +246,7 @@ Result::Difference Vyk_FewerKnownJudge::WhatMadeUnknown(const Vyk_FewerKnownPoin
         const std::unique_ptr<Vyk_NetlistEvaluator> run = Resolved(drawn);
         Vyk_RunStimulus(m_ports, {run.get()}, m_options.cycles, m_options.seed, point.step.index,
                         [](const Vyk_StimulusStep&) { return false; });
-        if (VerdictAt(point, run->GetPortValue(m_ports[point.port].name)) != Verdict::UNKNOWN) return kind;
+        if (VerdictAt(point, run->GetPortValue(m_ports[point.port].Key())) != Verdict::UNKNOWN) return kind;
     }
     return Result::RESOLVED_VALUE;
 }

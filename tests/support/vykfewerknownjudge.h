@@ -12,6 +12,12 @@
 
 class Vyk_Graph;
 
+// Where a difference is: "cycle 3, second inputs, clk=1, output s:
+// original 0101, rewritten 01XX" ("input a of black box u1" for what flows
+// into a box).
+std::string Vyk_EquivalenceSpot(const Vyk_StimulusStep& step, const Vyk_NetlistEvaluator::PortInfo& port,
+                                const std::string& original, const std::string& rewritten);
+
 // A step where the original knew output bits that the unresolved rewritten
 // design did not: the step, the output (its index among the ports), and
 // both values.
@@ -30,9 +36,11 @@ struct Vyk_FewerKnownPoint {
 // past a memory's end, drawn as well, to say which made it.
 class Vyk_FewerKnownJudge {
 public:
-    // ports: the original's, with the clocks both designs clock.
-    Vyk_FewerKnownJudge(const Vyk_Graph& original, const Vyk_Graph& rewritten,
-                        const std::vector<Vyk_NetlistEvaluator::PortInfo>& ports, const std::string& delimiters,
+    // originalRun: the original's evaluator, whose ports (the clocks both
+    // designs clock marked, the black boxes' pins among them) the resolved
+    // runs are driven and matched by.
+    Vyk_FewerKnownJudge(const Vyk_Graph& original, const Vyk_NetlistEvaluator& originalRun,
+                        const Vyk_Graph& rewritten, const std::string& delimiters,
                         const Vyk_EquivalenceOptions& options);
 
     // The points in step order. Records in the result the first difference,
@@ -57,6 +65,7 @@ private:
                                                       const Vyk_NetlistEvaluator::Resolution& resolution) const;
 
     const Vyk_Graph& m_original;
+    const Vyk_NetlistEvaluator& m_originalRun;
     const Vyk_Graph& m_rewritten;
     const std::vector<Vyk_NetlistEvaluator::PortInfo>& m_ports;
     std::string m_delimiters;

@@ -31,7 +31,8 @@ public:
     Vyk_EquivalenceStimulus(const std::vector<Vyk_NetlistEvaluator::PortInfo>& ports, uint32_t seed);
 
     bool HasClocks() const { return !m_clocks.empty(); }
-    // Draws new bits for every data input and drives every design with them.
+    // Draws new bits for every data input (the pads and the outputs of black
+    // boxes among them) and drives every design with them.
     void DrawInputs(const std::vector<Vyk_NetlistEvaluator*>& designs);
     // Toggles the clocks (each with its probability) and drives every design.
     void StepClocks(const std::vector<Vyk_NetlistEvaluator*>& designs);
@@ -40,21 +41,28 @@ public:
 
 private:
     enum Leaning { EVEN, MOSTLY_ZERO, MOSTLY_ONE };
+    // Pads and the outputs of black boxes draw from a stream of their own
+    // (aside): what the ports of a design get does not depend on them.
     struct DataInput {
-        std::string name;
+        Vyk_NetlistEvaluator::PortKey key;
         size_t width;
         Leaning leaning;
+        bool aside;
     };
     struct Clock {
-        std::string name;
+        Vyk_NetlistEvaluator::PortKey key;
+        std::string label;
         size_t width;
         char level;
+        bool aside;
     };
 
     void ChooseLeanings();
-    char DrawBit(Leaning leaning);
+    char DrawBit(Leaning leaning, std::mt19937& rng);
+    std::mt19937& Stream(bool aside) { return aside ? m_asideRng : m_rng; }
 
     std::mt19937 m_rng;
+    std::mt19937 m_asideRng;
     std::vector<DataInput> m_inputs;
     std::vector<Clock> m_clocks;
     int m_draws = 0;

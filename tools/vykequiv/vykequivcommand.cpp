@@ -36,7 +36,14 @@ const char* const kUsage =
     "difference too. Where an output depends on at most 16 unknown bits,\n"
     "every value of them is tried; otherwise the second line of the verdict\n"
     "says how weak the sample of R runs is.\n"
-    "Where the original does not know a bit, any value is allowed.\n"
+    "Where the original does not know a bit, any value is allowed; an output\n"
+    "whose every bit the original never knew is named as never compared.\n"
+    "An inout port is driven with random data where the design leaves it\n"
+    "'Z', and what the design drives on it is compared as an output. A cell\n"
+    "with no known function (a macro block without a description) is a black\n"
+    "box: its inputs are compared as outputs, matched by instance and pin,\n"
+    "and its outputs take the same random data in both designs; a box\n"
+    "missing from either design makes them not comparable.\n"
     "A port of ORIGINAL that REWRITTEN lacks is matched to REWRITTEN's one-bit\n"
     "ports named after its bits (d<7> ... d<0>): a bit-level conversion\n"
     "(vykinfer --bit-level) compares with its bus-level original. The\n"
@@ -201,6 +208,8 @@ int Vyk_RunEquivCommand(const std::vector<std::string>& args, std::ostream& out,
     out << "equivalent: " << result.comparedBits << " output bits compared over " << parsed.options.cycles
         << " cycles (seed " << parsed.options.seed << ")\n";
     if (!fewer.empty()) out << "  " << fewer << "\n";
+    const std::string never = result.NeverComparedSummary();
+    if (!never.empty()) out << "  " << never << "\n";
     if (result.comparedBits == 0)
         err << "vykequiv: warning: no output of the original took a known value, so the comparison proved nothing\n";
     return VYK_EQUIV_EQUIVALENT;
