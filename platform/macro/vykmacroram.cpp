@@ -44,10 +44,13 @@ int Vyk_MacroRam::GetWidth() const {
     return widest;
 }
 
-std::string Vyk_MacroRam::GetNewName() {
-    static int counter = 0;
-    return "RAMB_" + std::to_string(counter++);
-}
+namespace {
+int g_nameCounter = 0;
+}  // namespace
+
+std::string Vyk_MacroRam::GetNewName() { return "RAMB_" + std::to_string(g_nameCounter++); }
+
+void Vyk_MacroRam::ResetNewNames() { g_nameCounter = 0; }
 
 // A block RAM holds 16 Kbit of data; a memory that fills less than a
 // quarter of one gains nothing from a power-saving block style.

@@ -12,12 +12,16 @@ namespace {
 
 namespace Op = Vyk_HdlOperator;
 
+// Read at the first concatenation of a conversion.
+const int kUnread = -1;
+int g_threshold = kUnread;
+
 int ForwardingThreshold() {
-    static const int threshold = [] {
+    if (g_threshold == kUnread) {
         const int value = ParamDefGetInt("min_aggregate_bus_size_for_forwarding");
-        return value < 0 ? 20 : value;
-    }();
-    return threshold;
+        g_threshold = value < 0 ? 20 : value;
+    }
+    return g_threshold;
 }
 
 bool IsKind(const Vyk_Node* node, int kind) {
@@ -48,6 +52,8 @@ Vyk_Node* SoleReader(const Vyk_Node* aggregate) {
 }
 
 }  // namespace
+
+void Vyk_AggregateForwarding::ResetKeptValues() { g_threshold = kUnread; }
 
 bool Vyk_AggregateForwarding::IsForwardableAggregate(const Vyk_Node* aggregate) {
     const auto* op = static_cast<const Op::Base*>(aggregate);

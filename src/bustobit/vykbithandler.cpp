@@ -1,8 +1,11 @@
 #include "bustobit/vykbithandler.h"
 
+#include "boolfn/vykfcttree.h"
+#include "bustobit/vykbitconstants.h"
 #include "netlist/vykbitnodes.h"
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhierblock.h"
+#include "netlist/vykkeptsignal.h"
 #include "netlist/vykport.h"
 
 #include <algorithm>
@@ -35,7 +38,39 @@ void Vyk_BitHandler::RemoveBitHandler(Vyk_HierBlock* block) {
         if (before) before->DisconnectFromPort(pair.first);
         if (!before || !after) continue;
         after->DisconnectFromPort(pair.second);
-        VykConnectEdgeToEdgeSafe(before, after, true);
+        if (before == after) continue;
+        if (DrivesOwnConstant(block, before, after) || DrivesThroughBuffer(block, before, after)) continue;
+        // A kept bit keeps its name and flag: the joined signal is the
+        // kept one.
+        if (Vyk_IsKeptSignal(after) && !Vyk_IsKeptSignal(before))
+            VykConnectEdgeToEdgeSafe(after, before, true);
+        else
+            VykConnectEdgeToEdgeSafe(before, after, true);
     }
     block->DeleteNodeFromBlock(gate);
+}
+
+bool Vyk_BitHandler::DrivesOwnConstant(Vyk_HierBlock* block, const Vyk_Edge* before, Vyk_Edge* after) {
+    const int value = Vyk_BitConstants::SupplyValueOf(block, before);
+    if (value < 0 || Vyk_BitConstants::SupplyValueOf(block, after) == value) return false;
+    if (after->GetNbSrcPorts() == 0 && !Vyk_IsKeptSignal(after) && !Vyk_BitConstants::LeavesDefinition(after))
+        return false;
+    after->ConnectToPort(Vyk_BitConstants::CreateOwnDriver(block, after->GetName(), value == 1));
+    return true;
+}
+
+bool Vyk_BitHandler::DrivesThroughBuffer(Vyk_HierBlock* block, Vyk_Edge* before, Vyk_Edge* after) {
+    if (after->GetNbSrcPorts() == 0 || !IsSeenElsewhere(block, before)) return false;
+    Vyk_Eqn* buffer = block->CreateBlockEqn(after->GetName());
+    Vyk_Port* out = buffer->CreatePort(buffer->GetName(), Vyk_Port::DIR_OUT);
+    Vyk_Eqn_Helper::CoverTreeAndCreatePorts(buffer, FctTreeFromEdge(before));
+    after->ConnectToPort(out);
+    return true;
+}
+
+bool Vyk_BitHandler::IsSeenElsewhere(const Vyk_HierBlock* block, const Vyk_Edge* signal) {
+    if (signal->GetNbDstPorts() > 0) return true;
+    for (const Vyk_Port* driver : signal->GetSrcPorts())
+        if (driver->GetNode() == block) return true;
+    return false;
 }

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+class Vyk_Edge;
 class Vyk_HierBlock;
 class Vyk_Port;
 
@@ -20,6 +21,19 @@ public:
     // Joins the signal before each pair with the one after it and deletes
     // the gate; nothing when the block has none.
     static void RemoveBitHandler(Vyk_HierBlock* block);
+
+private:
+    // A supply bit that passes onto a signal with drivers of its own, a kept
+    // one or one that leaves the block, drives it through a constant of its
+    // own (Vyk_BitConstants) instead of being joined with it. True when it
+    // did.
+    static bool DrivesOwnConstant(Vyk_HierBlock* block, const Vyk_Edge* before, Vyk_Edge* after);
+    // A bit that passes onto a signal with drivers of its own, when its own
+    // signal has other readers or is a port of the block: joined, they
+    // would read the other drivers too. A buffer equation drives the bit
+    // onward instead (reading a released bit as unknown). True when it did.
+    static bool DrivesThroughBuffer(Vyk_HierBlock* block, Vyk_Edge* before, Vyk_Edge* after);
+    static bool IsSeenElsewhere(const Vyk_HierBlock* block, const Vyk_Edge* signal);
 };
 
 #endif

@@ -34,13 +34,15 @@ Vyk_Edge* AttachBit(Vyk_Edge* bit, Vyk_Port* port) {
     return bit;
 }
 
-bool HasTrueKeep(const Vyk_Edge* edge) {
-    return Vyk_PropertyHelper::IsPropTrueOrBool(edge->GetProperty("KEEP", 1, false));
-}
-
 Vyk_HdlType BusTypeOf(const Vyk_Edge* edge) {
     const Vyk_HdlType type = edge->GetHdlType();
     return type.IsNull() ? Vyk_HdlType::Bit() : Vyk_BitLayoutOf(type);
+}
+
+// The record the bit signals of a bus share; none for a one-element bus.
+std::unique_ptr<Vyk_BusInfo> NewBusInfo(const Vyk_HdlType& type, const std::string& base) {
+    if (type.GetType() != Vyk_HdlType::ARRAY || type.GetArrayLeftStatic() == type.GetArrayRightStatic()) return nullptr;
+    return std::unique_ptr<Vyk_BusInfo>(new Vyk_BusInfo(base, type.GetArrayLeftStatic(), type.GetArrayRightStatic()));
 }
 
 }  // namespace
@@ -59,11 +61,14 @@ void Vyk_HierBlockConverter::Convert(Vyk_Node* source) {
         Vyk_HierBlockConverter& self;
         Vyk_HierBlock* source;
         Vyk_HierBlock* block;
+        std::vector<std::pair<Vyk_Edge_Ptr, std::string>> renamedBits;
         ~Restore() {
             self.m_source = source;
             self.m_block = block;
+            self.m_renamedBits.swap(renamedBits);
         }
-    } restore{*this, m_source, m_block};
+    } restore{*this, m_source, m_block, {}};
+    restore.renamedBits.swap(m_renamedBits);
     auto* block = static_cast<Vyk_HierBlock*>(source);
     m_source = block;
     m_block = CreateBlock(block);
@@ -85,13 +90,14 @@ void Vyk_HierBlockConverter::Convert(Vyk_Node* source) {
         if (m_selector->ConvertNode(node)) EnqueueOutputs(queue, node);
     }
     PropagateEdges(queue);
+    KeepReleasedBits();
 
     ClearSourceBlock(block);
     FireNodeConverted(block, m_block);
     Vyk_BitHandler::RemoveBitHandler(m_block);
     Vyk_CleaningVisitor cleaner(1, 1, 0, 0, 4, 1, 1001, false);
     m_block->Accept(&cleaner);
-    TrimEdgeNames(m_block);
+    RestoreBitNames();
 }
 
 Vyk_HierBlock* Vyk_HierBlockConverter::CreateBlock(Vyk_HierBlock* source) {
@@ -167,37 +173,11 @@ Vyk_Edge* Vyk_HierBlockConverter::ExistingBitSignal(Vyk_Edge* bus, size_t positi
     return nullptr;
 }
 
-bool Vyk_HierBlockConverter::NameSupplyBit(Vyk_Port* source, Vyk_Port* destination, const std::string& bitName,
-                                           Vyk_BusInfo* busInfo, bool& busInfoTaken) {
-    const Vyk_Node* ground = m_block->GetGnd(false);
-    const Vyk_Node* power = m_block->GetVcc(false);
-    const bool supply = (ground && source == ground->GetOutPort(0)) || (power && source == power->GetOutPort(0));
-    Vyk_Edge* signal = source->GetSignal();
-    if (!supply || !signal) return false;
-    if (!HasTrueKeep(signal)) {
-        if (busInfo) {
-            signal->SetBusInfo(busInfo);
-            busInfoTaken = true;
-        }
-        // A taken name gives way to "name_0", "name_1"...
-        if (!signal->ChangeName(bitName, true))
-            for (int k = 0; !signal->ChangeName(bitName + "_" + std::to_string(k), true); ++k) {
-            }
-    }
-    // The bus is kept: so is the supply signal that now bears its bit's
-    // name, or the cleaning of the block would take it away unread.
-    signal->SetFlag(Vyk_Edge::FLAG_KEEP);
-    AttachBit(signal, destination);
-    return true;
-}
-
 void Vyk_HierBlockConverter::ConvertEdgeBits(const Vyk_BitPortList& sources, const Vyk_BitPortList& destinations,
                                              Vyk_Edge* bus, bool create) {
     const Vyk_HdlType type = BusTypeOf(bus);
     const std::string base = BaseNameOf(bus->GetName());
-    std::unique_ptr<Vyk_BusInfo> busInfo;
-    if (type.GetType() == Vyk_HdlType::ARRAY && type.GetArrayLeftStatic() != type.GetArrayRightStatic())
-        busInfo.reset(new Vyk_BusInfo(base, type.GetArrayLeftStatic(), type.GetArrayRightStatic()));
+    std::unique_ptr<Vyk_BusInfo> busInfo = NewBusInfo(type, base);
     bool busInfoTaken = false;
     // Kept by the property or by the flag alone: every bit stays.
     const bool keep = Vyk_IsKeptSignal(bus);
@@ -219,31 +199,64 @@ void Vyk_HierBlockConverter::ConvertEdgeBits(const Vyk_BitPortList& sources, con
                 bit = AttachBit(toDestination, source);
         }
         if (!bit) {
-            if (keep && source && NameSupplyBit(source, destination, bitName, busInfo.get(), busInfoTaken)) continue;
             // A bit without a port on either side has nothing to join.
             if (!source && !destination) continue;
             bit = ExistingBitSignal(bus, k);
             if (!bit) {
-                bit = m_block->CreateEdge(bitName).get();
+                bit = CreateBitSignal(bitName);
                 if (busInfo) bit->SetBusInfo(busInfo.get());
             }
             busInfoTaken = busInfoTaken || busInfo;
             bit = AttachBit(bit, source);
             bit = AttachBit(bit, destination);
         }
-        FireEdgeConverted(bus, bit);
+        FireEdgeConverted(bus, bit, static_cast<long>(k));
+    }
+    if (busInfo && busInfoTaken) m_block->AddEdgeBusInfo(busInfo.release());
+}
+
+Vyk_Edge* Vyk_HierBlockConverter::CreateBitSignal(const std::string& bitName) {
+    Vyk_Edge_Ptr bit = m_block->CreateEdge(bitName);
+    if (bit->GetName() != bitName) m_renamedBits.emplace_back(bit, bitName);
+    return bit.get();
+}
+
+void Vyk_HierBlockConverter::KeepReleasedBits() {
+    for (auto it = m_source->GetEdgeItr(); it.More();) {
+        Vyk_Edge* bus = it.GetAndIncrement();
+        if (Vyk_IsKeptSignal(bus)) KeepReleasedBits(bus);
+    }
+}
+
+void Vyk_HierBlockConverter::KeepReleasedBits(Vyk_Edge* bus) {
+    const Vyk_HdlType type = BusTypeOf(bus);
+    std::vector<char> present(static_cast<size_t>(Vyk_BitCountOf(type)), 0);
+    for (Vyk_Port* driver : bus->GetSrcPorts()) {
+        const Vyk_BitPortList* bits = Vyk_BitPortObj::Get(driver);
+        for (size_t k = 0; bits && k < bits->size() && k < present.size(); ++k)
+            if ((*bits)[k] && (*bits)[k]->GetSignal()) present[k] = 1;
+    }
+    const std::string base = BaseNameOf(bus->GetName());
+    std::unique_ptr<Vyk_BusInfo> busInfo = NewBusInfo(type, base);
+    bool busInfoTaken = false;
+    size_t k = 0;
+    for (Vyk_BusIndexIterator it(type); it.IsValid(); it.Next(), ++k) {
+        if (present[k]) continue;
+        Vyk_Edge* bit = CreateBitSignal(present.size() == 1 ? base : base + it.GetIndexSuffix().str());
+        bit->SetFlag(Vyk_Edge::FLAG_KEEP);
+        if (busInfo) {
+            bit->SetBusInfo(busInfo.get());
+            busInfoTaken = true;
+        }
+        FireEdgeConverted(bus, bit, static_cast<long>(k));
     }
     if (busInfo && busInfoTaken) m_block->AddEdgeBusInfo(busInfo.release());
 }
 
 void Vyk_HierBlockConverter::ClearSourceBlock(Vyk_HierBlock* source) { source->DeleteAllBlocks(); }
 
-void Vyk_HierBlockConverter::TrimEdgeNames(Vyk_HierBlock* block) {
-    std::vector<Vyk_Edge*> edges;
-    for (auto it = block->GetEdgeItr(); it.More();) edges.push_back(it.GetAndIncrement());
-    for (Vyk_Edge* edge : edges) {
-        const std::string& name = edge->GetName();
-        const size_t right = name.rfind(Vyk_BusInfo::GetRightDelim());
-        if (right != std::string::npos && right + 1 < name.size()) edge->ChangeName(name.substr(0, right + 1), true);
-    }
+void Vyk_HierBlockConverter::RestoreBitNames() {
+    for (const auto& renamed : m_renamedBits)
+        if (renamed.first->GetBlock() == m_block) renamed.first->ChangeName(renamed.second, true);
+    m_renamedBits.clear();
 }

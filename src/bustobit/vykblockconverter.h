@@ -5,8 +5,12 @@
 #include "bustobit/vyknodeconverter.h"
 #include "netlist/vykhdltype.h"
 
+#include "netlist/vykedge.h"
+
 #include <deque>
 #include <string>
+#include <utility>
+#include <vector>
 
 class Vyk_BusInfo;
 class Vyk_Edge;
@@ -43,15 +47,22 @@ private:
     void ConvertEdgeBits(const Vyk_BitPortList& sources, const Vyk_BitPortList& destinations, Vyk_Edge* bus,
                          bool create);
     Vyk_Edge* ExistingBitSignal(Vyk_Edge* bus, size_t position) const;
-    bool NameSupplyBit(Vyk_Port* source, Vyk_Port* destination, const std::string& bitName, Vyk_BusInfo* busInfo,
-                       bool& busInfoTaken);
+    // A new bit signal; one whose name was taken is remembered, to take it
+    // back when the conversion leaves it free.
+    Vyk_Edge* CreateBitSignal(const std::string& bitName);
+    // A kept bus keeps every bit: a bit that no driver gives a signal (a
+    // released constant bit, an undriven one) gets a kept signal of its
+    // name that nothing drives.
+    void KeepReleasedBits();
+    void KeepReleasedBits(Vyk_Edge* bus);
     static void ClearSourceBlock(Vyk_HierBlock* source);
-    static void TrimEdgeNames(Vyk_HierBlock* block);
+    void RestoreBitNames();
 
     Vyk_NodeConverterSelector* m_selector;
     Vyk_Graph* m_destination;
     Vyk_HierBlock* m_source = nullptr;
     Vyk_HierBlock* m_block = nullptr;
+    std::vector<std::pair<Vyk_Edge_Ptr, std::string>> m_renamedBits;
 };
 
 #endif

@@ -85,9 +85,11 @@ Vyk_BusToBitConverter::Vyk_BusToBitConverter(Vyk_Graph* source, Vyk_Graph* desti
     // instance of the design because the bits leave its outputs unread.
     blocks.NodeCompleted.connect(
         [](Vyk_Node* converted) { Vyk_ProtectObj::MarkInstanciatedNodes(dynamic_cast<Vyk_HierBlock*>(converted)); });
-    blocks.EdgeConverted.connect([adapt](Vyk_Edge* bus, Vyk_Edge* bit) { adapt->AdaptEdgeFlags(bus, bit); });
-    blocks.EdgeConverted.connect([adapt](Vyk_Edge* bus, Vyk_Edge* bit) { adapt->AdaptEdgeProperties(bus, bit); });
-    blocks.PortConverted.connect([adapt](Vyk_Port* bus, Vyk_Port* bit) { adapt->AdaptPortProperties(bus, bit); });
+    blocks.EdgeConverted.connect([adapt](Vyk_Edge* bus, Vyk_Edge* bit, long) { adapt->AdaptEdgeFlags(bus, bit); });
+    blocks.EdgeConverted.connect(
+        [adapt](Vyk_Edge* bus, Vyk_Edge* bit, long position) { adapt->AdaptEdgeProperties(bus, bit, position); });
+    blocks.PortConverted.connect(
+        [adapt](Vyk_Port* bus, Vyk_Port* bit, long position) { adapt->AdaptPortProperties(bus, bit, position); });
     blocks.NodeConverted.connect([adapt](Vyk_Node* source, Vyk_Node* converted) { adapt->MatchBitPorts(source, converted); });
 }
 
@@ -151,6 +153,9 @@ void Vyk_BusToBitConverter::RefuseWhatHasNoBitLevelForm(const std::vector<Vyk_Hi
 }
 
 Vyk_Graph* Vyk_BusToBitConverter::Convert() {
+    // A conversion behaves as if it were the process's first.
+    Vyk_ConvertAdaptations::ResetCounters();
+    Vyk_AggregateForwarding::ResetKeptValues();
     const std::vector<Vyk_HierBlock*> blocks = SortDefinitions(m_source);
     // Refused before the preparation touches the design: a refusal leaves
     // the source graph as it was.

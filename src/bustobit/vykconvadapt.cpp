@@ -73,20 +73,24 @@ int ScopeCode(const std::string& name) {
     return Vyk_Property::FOR_VYK;
 }
 
-// The bit's index: the number between the last bus delimiters of its name.
-long BitIndexOf(const std::string& bitName) {
-    const size_t left = bitName.rfind(Vyk_BusInfo::GetLeftDelim());
-    const size_t right = bitName.rfind(Vyk_BusInfo::GetRightDelim());
-    if (left == std::string::npos || right == std::string::npos || right < left) return 0;
-    return std::strtol(bitName.substr(left + 1, right - left - 1).c_str(), nullptr, 10);
+// The index of the bit at that place in its innermost dimension (what its
+// name's last index suffix holds); 0 when the type is no array.
+long InnermostIndexAt(const Vyk_HdlType& layout, long position) {
+    if (layout.GetType() != Vyk_HdlType::ARRAY) return 0;
+    Vyk_HdlType inner = layout;
+    while (inner.GetElementType().GetType() == Vyk_HdlType::ARRAY) inner = inner.GetElementType();
+    const long left = inner.GetArrayLeftStatic();
+    const long offset = position % std::max<long>(1, inner.GetArrayNbElemStatic());
+    return inner.IsDescending() ? left - offset : left + offset;
 }
 
 // One bus object's properties onto one of its bits.
 class PropertyTransfer {
 public:
     PropertyTransfer(const Vyk_PropertyHolder& bus, const std::string& busName, const Vyk_HdlType& type,
-                     Vyk_PropertyHolder& bit, const std::string& bitName)
-        : m_bus(bus), m_busName(busName), m_type(Vyk_BitLayoutOf(type)), m_bit(bit), m_bitName(bitName) {}
+                     Vyk_PropertyHolder& bit, const std::string& bitName, long position)
+        : m_bus(bus), m_busName(busName), m_type(Vyk_BitLayoutOf(type)), m_bit(bit), m_bitName(bitName),
+          m_position(position) {}
 
     void Run() {
         if (WholeCopy())
@@ -121,15 +125,13 @@ private:
             else if (prop->GetPropertyType() != Vyk_Property::FOR_ANALYSIS)
                 m_bit.CopyProperty(prop);
         }
-        const long index = BitIndexOf(m_bitName);
-        const long position = std::labs(m_type.GetArrayLeftStatic() - index);
         for (const Vyk_Property* prop : deferred) {
             if (prop->GetName() == kNetNameForReg)
                 m_bit.AddPropertyString(kNetNameForReg, m_bitName, Vyk_Property::FOR_VYK);
             else if (prop->GetName().rfind(kPerBitMarker, 0) == 0)
-                DecodePerBitProperty(*prop, index);
+                DecodePerBitProperty(*prop, InnermostIndexAt(m_type, m_position));
             else
-                TakeListField(*prop, position);
+                TakeListField(*prop, m_position);
         }
     }
     void TakeListField(const Vyk_Property& prop, long position) {
@@ -189,6 +191,7 @@ private:
     const Vyk_HdlType m_type;
     Vyk_PropertyHolder& m_bit;
     const std::string& m_bitName;
+    const long m_position;
 };
 
 // The record of the bus, given to the bits of D of that name; added to
@@ -226,11 +229,17 @@ std::vector<Vyk_Eqn*> AbsorbedSons(Vyk_Eqn* eqn) {
     return sons;
 }
 
-// Process-wide, as the names they make must not meet again.
+// Shared by every block of a conversion; each name they make is tried
+// until it is free, so a conversion may start them again at 0.
 int s_renameCounter = 0;
 int s_portCounter = 0;
 
 }  // namespace
+
+void Vyk_ConvertAdaptations::ResetCounters() {
+    s_renameCounter = 0;
+    s_portCounter = 0;
+}
 
 void Vyk_ConvertAdaptations::AdaptEdgeFlags(Vyk_Edge* bus, Vyk_Edge* bit) {
     const Vyk_HdlInfo* info = bus->GetHdlInfo();
@@ -241,14 +250,14 @@ void Vyk_ConvertAdaptations::AdaptEdgeFlags(Vyk_Edge* bus, Vyk_Edge* bit) {
         bit->SetFlag(Vyk_Edge::FLAG_KEEP);
 }
 
-void Vyk_ConvertAdaptations::AdaptEdgeProperties(Vyk_Edge* bus, Vyk_Edge* bit) {
+void Vyk_ConvertAdaptations::AdaptEdgeProperties(Vyk_Edge* bus, Vyk_Edge* bit, long position) {
     Vyk_MarkPropertyVisitor::CopyPropertyMarks(bit, bus);
-    PropertyTransfer(*bus, bus->GetName(), bus->GetHdlType(), *bit, bit->GetName()).Run();
+    PropertyTransfer(*bus, bus->GetName(), bus->GetHdlType(), *bit, bit->GetName(), position).Run();
 }
 
-void Vyk_ConvertAdaptations::AdaptPortProperties(Vyk_Port* bus, Vyk_Port* bit) {
+void Vyk_ConvertAdaptations::AdaptPortProperties(Vyk_Port* bus, Vyk_Port* bit, long position) {
     Vyk_MarkPropertyVisitor::CopyPropertyMarks(bit, bus);
-    PropertyTransfer(*bus, bus->GetName(), bus->GetHdlType(), *bit, bit->GetName()).Run();
+    PropertyTransfer(*bus, bus->GetName(), bus->GetHdlType(), *bit, bit->GetName(), position).Run();
 }
 
 void Vyk_ConvertAdaptations::MatchBitPorts(Vyk_Node* source, Vyk_Node* converted) {

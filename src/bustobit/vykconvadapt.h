@@ -13,12 +13,16 @@ public:
     // The bit signal is internal unless the bus was named by the user, and
     // kept when the bus is.
     void AdaptEdgeFlags(Vyk_Edge* bus, Vyk_Edge* bit);
-    void AdaptEdgeProperties(Vyk_Edge* bus, Vyk_Edge* bit);
-    void AdaptPortProperties(Vyk_Port* bus, Vyk_Port* bit);
+    // Position: the bit's place in the bus, in Vyk_BusIndexIterator order.
+    void AdaptEdgeProperties(Vyk_Edge* bus, Vyk_Edge* bit, long position);
+    void AdaptPortProperties(Vyk_Port* bus, Vyk_Port* bit, long position);
     // Gives the bit signals and bit ports of the converted block the bus
     // records of the buses they came from.
     void MatchBitPorts(Vyk_Node* source, Vyk_Node* converted);
     void RenameDoNotInfer(Vyk_Node* converted);
+    // The renaming and port counters start again at 0: for the start of a
+    // conversion.
+    static void ResetCounters();
 };
 
 #endif

@@ -18,7 +18,8 @@ Vyk_BitPortList Vyk_NodeConverter::CreateBitPorts(Vyk_Port* busPort, Vyk_Node* c
     const Vyk_HdlType type = Vyk_BitLayoutOf(busPort->GetHdlType());
     const int dir = busPort->IsInput() ? Vyk_Port::DIR_IN : busPort->GetDir() == Vyk_Port::DIR_INOUT ? Vyk_Port::DIR_INOUT
                                                                                                     : Vyk_Port::DIR_OUT;
-    for (Vyk_BusIndexIterator it(type); it.IsValid(); it.Next()) {
+    long position = 0;
+    for (Vyk_BusIndexIterator it(type); it.IsValid(); it.Next(), ++position) {
         Vyk_Port* bit = converted->CreatePort(busPort->GetName() + it.GetIndexSuffix().str(), dir);
         if (!bit) {
             bits.push_back(nullptr);
@@ -27,7 +28,7 @@ Vyk_BitPortList Vyk_NodeConverter::CreateBitPorts(Vyk_Port* busPort, Vyk_Node* c
         bit->SetHdlType(Vyk_HdlType::Bit());
         bit->SetInOut(busPort->IsInOut());
         bits.push_back(bit);
-        if (!PortConverted.empty()) PortConverted(busPort, bit);
+        if (!PortConverted.empty()) PortConverted(busPort, bit, position);
     }
     Vyk_BitPortObj::Attach(busPort, bits);
     return bits;

@@ -22,8 +22,10 @@ public:
 
     boost::signals2::signal<void(Vyk_Node*, Vyk_Node*)> NodeConverted;
     boost::signals2::signal<void(Vyk_Node*)> NodeCompleted;
-    boost::signals2::signal<void(Vyk_Edge*, Vyk_Edge*)> EdgeConverted;
-    boost::signals2::signal<void(Vyk_Port*, Vyk_Port*)> PortConverted;
+    // The bus signal or port, one of its bits, and the bit's place in the
+    // bus (0 the first of Vyk_BusIndexIterator's order).
+    boost::signals2::signal<void(Vyk_Edge*, Vyk_Edge*, long)> EdgeConverted;
+    boost::signals2::signal<void(Vyk_Port*, Vyk_Port*, long)> PortConverted;
 
     // One bit port on the new node for every bit of every port of the source
     // node: the inputs first, then the outputs.
@@ -34,8 +36,8 @@ public:
 
 protected:
     void FireNodeConverted(Vyk_Node* source, Vyk_Node* converted);
-    void FireEdgeConverted(Vyk_Edge* bus, Vyk_Edge* bit) {
-        if (!EdgeConverted.empty()) EdgeConverted(bus, bit);
+    void FireEdgeConverted(Vyk_Edge* bus, Vyk_Edge* bit, long position) {
+        if (!EdgeConverted.empty()) EdgeConverted(bus, bit, position);
     }
 };
 

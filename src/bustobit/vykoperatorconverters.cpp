@@ -1,7 +1,9 @@
 #include "bustobit/vykoperatorconverters.h"
 
 #include "boolfn/vykfcttree.h"
+#include "bustobit/vykbitconstants.h"
 #include "bustobit/vykbithandler.h"
+#include "bustobit/vykblockconverter.h"
 #include "bustobit/vykbusindexiterator.h"
 #include "netlist/vykbitnodes.h"
 #include "netlist/vykhdlinfo.h"
@@ -105,6 +107,8 @@ void Vyk_ConstConverter::Convert(Vyk_Node* source) {
     const Vyk_Edge* outEdge = out->GetSignal();
     const Vyk_HdlInfo* info = outEdge ? outEdge->GetHdlInfo() : nullptr;
     const bool named = info && info->GetKind() == Vyk_HdlInfo::KIND_NAMED;
+    const bool own = Vyk_BitConstants::NeedsOwnDrivers(outEdge);
+    const std::string base = Vyk_HierBlockConverter::BaseNameOf(OutputSignalName());
     Vyk_BitPortList bits;
     size_t k = 0;
     for (Vyk_BusIndexIterator it(PortLayout(out)); it.IsValid(); it.Next(), ++k) {
@@ -115,10 +119,14 @@ void Vyk_ConstConverter::Convert(Vyk_Node* source) {
             bits.push_back(nullptr);
             continue;
         }
-        Vyk_Port* supply = bit == '1' ? m_block->GetVcc(true)->GetOutPort(0) : m_block->GetGnd(true)->GetOutPort(0);
+        const std::string bitName = base + it.GetIndexSuffix().str();
+        if (own) {
+            bits.push_back(Vyk_BitConstants::CreateOwnDriver(m_block, bitName, bit == '1'));
+            continue;
+        }
+        Vyk_Port* supply = Vyk_BitConstants::SupplyPort(m_block, bit == '1');
         Vyk_Edge* supplyEdge = supply->GetSignal();
-        if (named && supplyEdge && supplyEdge->TestFlag(Vyk_Edge::FLAG_INTERNAL))
-            supplyEdge->ChangeName(outEdge->GetName() + it.GetIndexSuffix().str(), true);
+        if (named && supplyEdge && supplyEdge->TestFlag(Vyk_Edge::FLAG_INTERNAL)) supplyEdge->ChangeName(bitName, true);
         bits.push_back(supply);
     }
     Vyk_BitPortObj::Attach(out, bits);
@@ -126,9 +134,10 @@ void Vyk_ConstConverter::Convert(Vyk_Node* source) {
 
 void Vyk_SupplyConverter::Convert(Vyk_Node* source) {
     Begin(source);
-    Vyk_Node* supply = source->GetNodeType() == Vyk_Node::TYPE_GROUND ? static_cast<Vyk_Node*>(m_block->GetGnd(true))
-                                                                      : m_block->GetVcc(true);
-    Vyk_BitPortObj::Attach(source->GetOutPort(0), Vyk_BitPortList{supply->GetOutPort(0)});
+    const bool one = source->GetNodeType() != Vyk_Node::TYPE_GROUND;
+    const Vyk_Edge* outEdge = source->GetOutPort(0)->GetSignal();
+    Vyk_BitPortObj::Attach(source->GetOutPort(0),
+                           Vyk_BitPortList{Vyk_BitConstants::ConstantBit(m_block, outEdge, OutputSignalName(), one)});
 }
 
 void Vyk_UnaryConverter::Convert(Vyk_Node* source) {
@@ -152,19 +161,13 @@ void Vyk_UnaryConverter::ConvertResized(const Vyk_HdlType& inType, const Vyk_Hdl
     if (outWidth < inWidth) {
         inBits.assign(inWidth - outWidth, nullptr);
     } else if (inType.GetSign() != Vyk_HdlType::SIGNED) {
-        outBits.assign(outWidth - inWidth, m_block->GetGnd(true)->GetOutPort(0));
+        const Vyk_Edge* outEdge = m_source->GetOutPort(0)->GetSignal();
+        const std::string base = Vyk_HierBlockConverter::BaseNameOf(OutputSignalName());
+        Vyk_BusIndexIterator it(outType);
+        for (size_t k = 0; k < outWidth - inWidth; ++k, it.Next())
+            outBits.push_back(Vyk_BitConstants::ConstantBit(m_block, outEdge, base + it.GetIndexSuffix().str(), false));
     } else {
-        // The sign bit feeds the extension and its own place: it passes the
-        // handler once, and one buffer equation per place reads it there.
-        const std::pair<Vyk_Port*, Vyk_Port*> sign = Vyk_BitHandler::GetBitHandlerPorts(m_block);
-        Vyk_Edge_Ptr signEdge = m_block->CreateEdge(OutputSignalName() + "_sign");
-        signEdge->ConnectToPort(sign.second);
-        inBits.push_back(sign.first);
-        for (size_t k = 0; k <= outWidth - inWidth; ++k) {
-            Vyk_Eqn* buffer = m_block->CreateBlockEqn(OutputSignalName() + "_sign");
-            outBits.push_back(buffer->CreatePort(buffer->GetName(), Vyk_Port::DIR_OUT));
-            Vyk_Eqn_Helper::CoverTreeAndCreatePorts(buffer, FctTreeFromEdge(signEdge));
-        }
+        ExtendSign(outWidth - inWidth, inBits, outBits);
     }
     while (inBits.size() < inWidth) {
         const std::pair<Vyk_Port*, Vyk_Port*> link = Vyk_BitHandler::GetBitHandlerPorts(m_block);
@@ -173,6 +176,29 @@ void Vyk_UnaryConverter::ConvertResized(const Vyk_HdlType& inType, const Vyk_Hdl
     }
     Vyk_BitPortObj::Attach(m_source->GetOutPort(0), outBits);
     Vyk_BitPortObj::Attach(in, inBits);
+}
+
+void Vyk_UnaryConverter::ExtendSign(size_t extension, Vyk_BitPortList& inBits, Vyk_BitPortList& outBits) {
+    // The extended bits are the sign bit's own signal, as wires are, so
+    // that a released sign bit ('Z') is released on all of them.
+    const std::pair<Vyk_Port*, Vyk_Port*> sign = Vyk_BitHandler::GetBitHandlerPorts(m_block);
+    inBits.push_back(sign.first);
+    const Vyk_Edge* outEdge = m_source->GetOutPort(0)->GetSignal();
+    if (!outEdge || outEdge->GetNbSrcPorts() <= 1) {
+        outBits.assign(extension + 1, sign.second);
+        return;
+    }
+    // Other drivers share the output: one signal for the extended bits
+    // would join what they drive there, and with the input's sign bit. Each
+    // place of the sign bit has a buffer of its own, which reads a released
+    // sign bit as unknown.
+    Vyk_Edge_Ptr signEdge = m_block->CreateEdge(OutputSignalName() + "_sign");
+    signEdge->ConnectToPort(sign.second);
+    for (size_t k = 0; k <= extension; ++k) {
+        Vyk_Eqn* buffer = m_block->CreateBlockEqn(OutputSignalName() + "_sign");
+        outBits.push_back(buffer->CreatePort(buffer->GetName(), Vyk_Port::DIR_OUT));
+        Vyk_Eqn_Helper::CoverTreeAndCreatePorts(buffer, FctTreeFromEdge(signEdge));
+    }
 }
 
 void Vyk_IndexConverter::Convert(Vyk_Node* source) {

@@ -81,6 +81,9 @@ private:
     // A Conv_Buffer to another width: the output is the input cut to its
     // right end, or extended on the left by its sign bit (signed) or zeros.
     void ConvertResized(const Vyk_HdlType& inType, const Vyk_HdlType& outType);
+    // The sign bit's input link and the output bits it gives: the
+    // extended ones and its own place.
+    void ExtendSign(size_t extension, Vyk_BitPortList& inBits, Vyk_BitPortList& outBits);
 };
 
 class Vyk_NotConverter : public Vyk_UnaryConverter {

@@ -6,7 +6,9 @@
 #include "flow/vykbasicinfsteps.h"
 #include "flow/vykbasicoptsteps.h"
 #include "flow/vykbypassconst.h"
+#include "flow/vykrunstate.h"
 #include "flow/vyksimplifsteps.h"
+#include "flow/vykworkingmarks.h"
 #include "macro/vykmacrologger.h"
 #include "macro/vykmacroprint.h"
 #include "macro/vykrtlview.h"
@@ -23,6 +25,7 @@
 #include "util/vykparam.h"
 #include "util/vykutil.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -41,18 +44,21 @@ void DumpBlockState(const Vyk_HierBlock* block, const char* format) {
     block->PrintDbg(fileName.c_str(), 0, "");
 }
 
-// The block's message collector: made when there is none, deleted when the
-// block is done, also when the session ends in the middle of the block.
+// The block's message collector: made when there is none, and then deleted
+// when the block is done, also when the session ends in the middle of the
+// block. A collector the caller installed stays the caller's: the block's
+// messages are printed through it and it lives on.
 class BlockCollector {
 public:
-    explicit BlockCollector(Vyk_Graph* graph) {
-        if (!Vyk_MacroPrint::GetInstance()) new Vyk_MacroPrint(graph, 0);
-    }
-    ~BlockCollector() { delete Vyk_MacroPrint::GetInstance(); }
+    explicit BlockCollector(Vyk_Graph* graph)
+        : m_made(Vyk_MacroPrint::GetInstance() ? nullptr : new Vyk_MacroPrint(graph, 0)) {}
     BlockCollector(const BlockCollector&) = delete;
     BlockCollector& operator=(const BlockCollector&) = delete;
 
     Vyk_MacroPrint& Get() const { return *Vyk_MacroPrint::GetInstance(); }
+
+private:
+    std::unique_ptr<Vyk_MacroPrint> m_made;
 };
 
 // The operators that do not count towards a block's size for the merge of
@@ -74,10 +80,14 @@ bool IsWiring(const Vyk_Node* node) {
 
 }  // namespace
 
-Vyk_BasicFlow::Vyk_BasicFlow()
-    : m_simplifSteps(new Vyk_SimplifSteps),
-      m_basicInfSteps(new Vyk_BasicInfSteps),
-      m_basicOptSteps(new Vyk_BasicOptSteps) {}
+// The step sets read their parameters as this flow's, not as those of a
+// flow built before it.
+Vyk_BasicFlow::Vyk_BasicFlow() {
+    Vyk_RunState::ForgetBuildValues();
+    m_simplifSteps.reset(new Vyk_SimplifSteps);
+    m_basicInfSteps.reset(new Vyk_BasicInfSteps);
+    m_basicOptSteps.reset(new Vyk_BasicOptSteps);
+}
 
 Vyk_BasicFlow::Vyk_BasicFlow(const Vyk_BasicFlow& other) = default;
 
@@ -119,6 +129,7 @@ void Vyk_BasicFlow::SetStepObserver(const StepObserver& observer) {
 }
 
 bool Vyk_BasicFlow::Run(Vyk_Graph* graph) {
+    Vyk_RunState::StartRun();
     m_graph = graph;
     if (graph && DumpsStates()) graph->PrintDbg("init_state.dbg");
     Vyk_BusInfo::SetBusDelim(CstrMgr::GetCmdLineSwitch(8, 5));
@@ -175,6 +186,7 @@ bool Vyk_BasicFlow::RunBlock(Vyk_HierBlock* block) {
 
     Vyk_ReportingVisitor reporting;
     block->Accept(&reporting);
+    Vyk_WorkingMarks::Strip(block);
     collector.Get().Print();
     if (reporting.HasError()) ExitToSession(0);
     return simplified && inferred && optimised;

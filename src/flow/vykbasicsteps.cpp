@@ -104,8 +104,10 @@ Vyk_BasicSteps::~Vyk_BasicSteps() = default;
 void Vyk_BasicSteps::ResetKeptValues() {
     s_debugLevel = -1;
     s_profiling = -1;
-    s_runCounter = 0;
+    ResetRunCounter();
 }
+
+void Vyk_BasicSteps::ResetRunCounter() { s_runCounter = 0; }
 
 void Vyk_BasicSteps::AppendStep(const std::vector<Vyk_BasicStepItem>& items, int32_t loopCount) {
     Vyk_BasicStep step;

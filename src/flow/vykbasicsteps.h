@@ -96,16 +96,19 @@ public:
     using StepObserver = std::function<void(Vyk_HierBlock* block, size_t position)>;
     void SetStepObserver(StepObserver observer) { m_stepObserver = std::move(observer); }
 
-    // The values kept for the whole process: the debug level
-    // (Dbg_Vyk_BasicStep, negative read as 0), the profiling flag
-    // (Prof_Vyk_BasicStep, non-zero enables) and the run counter.
+    // The values shared by every step set: the debug level
+    // (Dbg_Vyk_BasicStep, negative read as 0) and the profiling flag
+    // (Prof_Vyk_BasicStep, non-zero enables), read by the first step set
+    // built after they were forgotten (a flow forgets them before it builds
+    // its own), and the run counter, which a flow starts over at each run.
     static int GetDebugLevel() { return s_debugLevel; }
     static int GetProfiling() { return s_profiling; }
     static int GetRunCounter() { return s_runCounter; }
     // Forgets them: the next step set built reads the parameters again and
-    // the counter starts over. For a driver that starts a new session, and
-    // for tests.
+    // the counter starts over.
     static void ResetKeptValues();
+    // The counter alone starts over.
+    static void ResetRunCounter();
 
 protected:
     // Appends a step (a step without items is kept and skipped when run).

@@ -26,10 +26,10 @@ namespace {
 
 const char* const kRefusedByMuxExtract = "Multiplexer is refused since it has an attribute mux_extract=no";
 
-// Kept by CheckMux from its first call: -1 while not read yet.
+// Kept by CheckMux from its first call in a run: -1 while not read yet.
 int g_sizeMin = -1;
 int g_smallWidthMax = -1;
-// Numbers the multiplexer macro blocks.
+// Numbers the multiplexer macro blocks of a run.
 int g_macroCounter = 0;
 
 void ReadParameters() {
@@ -137,6 +137,7 @@ Vyk_CompactMuxExpander::~Vyk_CompactMuxExpander() { delete m_root; }
 void Vyk_CompactMuxExpander::ResetKeptValues() {
     g_sizeMin = -1;
     g_smallWidthMax = -1;
+    g_macroCounter = 0;
 }
 
 Vyk_PatternErrorCode Vyk_CompactMuxExpander::IsOk() {

@@ -35,7 +35,7 @@ public:
     // The acceptance test, also used without an expander.
     static Vyk_PatternErrorCode CheckMux(Vyk_HdlOperator::MuxCompact* mux);
     // Forgets the parameters CheckMux keeps, so that the next call reads
-    // them again.
+    // them again, and numbers the next macro block MMux_0 again.
     static void ResetKeptValues();
 
     // 43 for mux_style "chainmux", 42 for "widemux", 41 otherwise.

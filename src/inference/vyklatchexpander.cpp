@@ -18,7 +18,7 @@ namespace Op = Vyk_HdlOperator;
 namespace {
 
 // Names the replaced latches take until the cleaning pass removes them,
-// numbered across every block and run of the library.
+// numbered across every block of a run.
 unsigned s_renameCounter = 0;
 
 // Inverters looked through in front of one control pin.
@@ -177,6 +177,8 @@ std::string Vyk_LatchExpander::InitialValue(const Vyk_Edge_Ptr& output, const Vy
     }
     return std::string();
 }
+
+void Vyk_LatchExpander::ResetNameCounter() { s_renameCounter = 0; }
 
 void Vyk_LatchExpander::RenameLatch(Vyk_Node* latch) {
     // Bounded: a block cannot hold this many taken names.

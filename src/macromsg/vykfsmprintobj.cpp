@@ -10,8 +10,8 @@ const char* const kRevision = "$Revision: 1.1 $";
 
 const char* const kSeparator = "    -----------------------------------------------------------------------\n";
 
-// Numbers the state machine dumps of the whole run: never reset, so dumps of
-// later blocks never overwrite earlier ones.
+// Numbers the state machine dumps of the whole run: never reset within it,
+// so dumps of later blocks never overwrite earlier ones.
 int g_nbFsmDumps = 0;
 
 Port::Message ReportMessage(int line) { return Port::Message("Vyk", kSource, line, kRevision); }
@@ -91,6 +91,8 @@ Vyk_FsmPrintObj::Vyk_FsmPrintObj(int type, const Port::String& blockName, const 
       m_clockEnableName(clockEnableName) {}
 
 Vyk_FsmPrintObj::~Vyk_FsmPrintObj() = default;
+
+void Vyk_FsmPrintObj::ResetDumpCounter() { g_nbFsmDumps = 0; }
 
 const char* Vyk_FsmPrintObj::StyleText(int style) {
   switch (style) {

@@ -72,6 +72,8 @@ class Vyk_FsmPrintObj : public Vyk_MacroPrintObj {
   static Vyk_FsmReportData ReadMacro(const Vyk_MacroFsm* fsm);
   // "LUT", "BRAM", "BRAM_L", "automatic"; "unknown" for any other style.
   static const char* StyleText(int style);
+  // The next state machine dump is fsm_0 again.
+  static void ResetDumpCounter();
 
  private:
   void PrintTable(const Vyk_FsmReportData& data) const;

@@ -46,6 +46,8 @@ Vyk_ASyncSignalExpander::Vyk_ASyncSignalExpander(const Port::StringBase<char>& n
 
 Vyk_ASyncSignalExpander::~Vyk_ASyncSignalExpander() { delete m_root; }
 
+void Vyk_ASyncSignalExpander::ResetNameCounter() { s_nameCounter = 0; }
+
 void Vyk_ASyncSignalExpander::BuildPattern() {
     m_root = new Vyk_AnaPatternNode<Vyk_HdlOperator::Dffrs>(false, "DFFRS");
     m_zeroSet = new Const0Pattern("_Set");

@@ -41,6 +41,10 @@ Vyk_Edge_Ptr InputSignal(const Vyk_MacroNode& view, const std::string& name) {
 
 bool Vyk_AsyncToSyncVisitor::s_debug = false;
 
+void Vyk_AsyncToSyncVisitor::ResetKeptValues() { s_debug = false; }
+
+void Vyk_AsyncToSyncVisitor::ResetNameCounter() { s_nameCounter = 0; }
+
 Vyk_AsyncToSyncVisitor::Vyk_AsyncToSyncVisitor() {
     if (ParamDefGetInt("debug") == 1) s_debug = true;
 }

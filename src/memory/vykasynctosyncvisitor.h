@@ -21,6 +21,10 @@ public:
 
     // Raised by a construction while debug equals 1.
     static bool GetDebug() { return s_debug; }
+    // Lowers the debug flag, before a flow builds its visitors.
+    static void ResetKeptValues();
+    // The next replaced register is named asynctosyncfake0 again.
+    static void ResetNameCounter();
 
 private:
     static void DropReplaced(Vyk_HierBlock* block, Vyk_Inst* replaced);

@@ -25,14 +25,17 @@ Port::Message TrstMessage(int line) { return Port::Message("Vyk", kSource, line,
 
 const long kMaxShared = 511;
 
-// The bus tristate macro blocks of one graph, by shape. It hangs on the
-// graph's top block, so it goes with the graph: a graph made later (even at
-// the same address) never receives a block macro of a graph gone before.
+// The bus tristate macro blocks of one graph, by shape, and the number the
+// next one takes. It hangs on the graph's top block, so it goes with the
+// graph: a graph made later (even at the same address) never receives a
+// block macro of a graph gone before, and a design run again names its
+// block macros as it did the first time.
 class BusTriMacroCache : public Vyk_UserObj {
 public:
     static const char* const OBJ_ID;
     Vyk_UserObj* Clone() const override { return new BusTriMacroCache; }
     std::unordered_map<long, Vyk_Macro*> macros;
+    int nextNumber = 1;
 };
 const char* const BusTriMacroCache::OBJ_ID = "VykBusTriMacroCache";
 
@@ -58,7 +61,10 @@ Vyk_TrstExpander::Vyk_TrstExpander()
 // The cached block macros belong to their graph and stay there.
 Vyk_TrstExpander::~Vyk_TrstExpander() = default;
 
-std::string Vyk_TrstExpander::NextBusTriName() { return "LPM_BUSTRI" + std::to_string(m_counter++); }
+std::string Vyk_TrstExpander::NextBusTriName(Vyk_Graph* graph) {
+    BusTriMacroCache* cache = CacheOf(graph);
+    return "LPM_BUSTRI" + std::to_string(cache ? cache->nextNumber++ : 1);
+}
 
 long Vyk_TrstExpander::CacheKey(long width, long left, long right, int polarity) {
     const auto outside = [](long value) { return value < 0 || value > kMaxShared; };
@@ -100,7 +106,7 @@ Vyk_Macro* Vyk_TrstExpander::FindOrCreateMacro(Vyk_HierBlock* block, int polarit
         auto found = cache->macros.find(key);
         if (found != cache->macros.end()) return found->second;
     }
-    Vyk_Macro* macro = graph->CreateBlockMacro(NextBusTriName());
+    Vyk_Macro* macro = graph->CreateBlockMacro(NextBusTriName(graph));
     auto* description = new Vyk_MacroBusTri(static_cast<int>(m_width), static_cast<int>(m_left),
                                             static_cast<int>(m_right), polarity, macro);
     Vyk_MacroBridge::SetExpansion(macro, description);

@@ -23,8 +23,8 @@ public:
     bool Generate() override;
 
     bool GetDebug() const { return m_debug; }
-    // "LPM_BUSTRI%d" with the counter, which then moves on.
-    std::string NextBusTriName();
+    // "LPM_BUSTRI%d" with the graph's counter (from 1), which then moves on.
+    static std::string NextBusTriName(Vyk_Graph* graph);
     // The key under which tristates share a block macro, -1 when they never
     // do (a width or bound outside 0..511).
     static long CacheKey(long width, long left, long right, int polarity);
@@ -36,7 +36,6 @@ private:
     long m_left = -1;
     long m_right = -1;
     long m_width = 0;
-    int m_counter = 1;
     bool m_debug;
 };
 

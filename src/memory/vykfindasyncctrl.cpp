@@ -18,7 +18,7 @@ Port::Message FinderMessage(int line) {
     return Port::Message("Vyk", "memory/vykfindasyncctrl", line, "$Revision: 1.1 $");
 }
 
-// The numbering of the debug network dumps runs over the whole process.
+// The numbering of the debug network dumps runs over the blocks of a run.
 int s_dumpCounter = 0;
 
 std::string NameOf(const Vyk_Edge_Ptr& signal) { return signal ? signal->GetName() : std::string(); }
@@ -179,6 +179,8 @@ Vyk_FindAsyncCtrl::Vyk_FindAsyncCtrl() = default;
 Vyk_FindAsyncCtrl::~Vyk_FindAsyncCtrl() {
     if (m_wrap) m_wrap->Release();
 }
+
+void Vyk_FindAsyncCtrl::ResetDumpCounter() { s_dumpCounter = 0; }
 
 Vyk_AsyncCtrlList Vyk_FindAsyncCtrl::ControlsOf(Vyk_HdlOperator::Dffrs* dffrs) {
     Vyk_AsyncCtrlList controls;

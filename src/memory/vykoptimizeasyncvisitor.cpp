@@ -19,6 +19,10 @@ bool IsLoadPattern(const std::string& name) { return !name.empty() && (name[0] =
 
 bool Vyk_OptAsyncFFVisitor::s_debug = false;
 
+void Vyk_OptAsyncFFVisitor::ResetKeptValues() { s_debug = false; }
+
+void Vyk_OptAsyncFFVisitor::ResetNameCounter() { s_nameCounter = 0; }
+
 Vyk_OptAsyncFFVisitor::Vyk_OptAsyncFFVisitor() {
     SetName("AsyncOptimizer");
     if (ParamDefGetInt("aysnc_optimize_dbg") == 1) s_debug = true;

@@ -22,6 +22,10 @@ public:
 
     // Raised by a construction while aysnc_optimize_dbg equals 1.
     static bool GetDebug() { return s_debug; }
+    // Lowers the debug flag, before a flow builds its visitors.
+    static void ResetKeptValues();
+    // The next rebuilt register is named asyncoptfake0 again.
+    static void ResetNameCounter();
     const Vyk_FindAsyncCtrl& GetFinder() const { return m_finder; }
 
 private:

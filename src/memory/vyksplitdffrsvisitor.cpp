@@ -96,6 +96,8 @@ Vyk_SplitDffrsVisitor::Vyk_SplitDffrsVisitor() {
 
 Vyk_SplitDffrsVisitor::~Vyk_SplitDffrsVisitor() = default;
 
+void Vyk_SplitDffrsVisitor::ResetNameCounter() { s_nameCounter = 0; }
+
 Vyk_Visitor::Status Vyk_SplitDffrsVisitor::AcceptDffrs(Vyk_HdlOperator::Dffrs*) { return SUCCESS; }
 
 std::string Vyk_SplitDffrsVisitor::InitValueText(const Vyk_Edge* signal) {

@@ -29,8 +29,11 @@ namespace {
 const char* const kSource = "memory/vyksyncsignalexpander";
 const char* const kRevision = "$Revision: 1.1 $";
 
-// Shared by the four extractors for the whole process.
+// Shared by the four extractors for the blocks of a run.
 int s_nameCounter = 0;
+// use_ce_mark and ce_oldfanout, -2 while not read in this run.
+int s_useCeMark = -2;
+int s_oldFanout = -2;
 
 // A tree deeper than this keeps its deeper branches as data.
 const int kMaxWalkDepth = 2048;
@@ -142,6 +145,12 @@ Vyk_SyncSignalExpander::Vyk_SyncSignalExpander(const Port::StringBase<char>& nam
     const Vyk_SourceInfo::Pointer none = Vyk_SourceInfo::Library::CreatePointer("", 0);
     m_true = Op::Const::Create(Vyk_HdlConst("1", Vyk_HdlType::Bit()), none, block);
     m_false = Op::Const::Create(Vyk_HdlConst("0", Vyk_HdlType::Bit()), none, block);
+}
+
+void Vyk_SyncSignalExpander::ResetKeptValues() {
+    s_nameCounter = 0;
+    s_useCeMark = -2;
+    s_oldFanout = -2;
 }
 
 Vyk_SyncSignalExpander::~Vyk_SyncSignalExpander() {
@@ -625,10 +634,9 @@ bool Vyk_SyncCeExpander::FeedsBack(const Op::Aggregate* aggregate) const {
 }
 
 bool Vyk_SyncCeExpander::ResolveFanout(Vyk_Port* pin, Op::MuxCompact* mux, bool duplicate) {
-    static int useCeMark = -2, oldFanout = -2;
     if (!mux || !pin) return false;
-    const bool useMark = KeptParam("use_ce_mark", useCeMark, 1) != 0;
-    const bool old = KeptParam("ce_oldfanout", oldFanout, 0) != 0;
+    const bool useMark = KeptParam("use_ce_mark", s_useCeMark, 1) != 0;
+    const bool old = KeptParam("ce_oldfanout", s_oldFanout, 0) != 0;
     if (useMark && duplicate && !Vyk_CeTree::IsLoopBack(mux)) return false;
     const Vyk_Edge_Ptr s(pin->GetEdge());
     if (!s) return false;

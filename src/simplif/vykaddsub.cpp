@@ -652,13 +652,20 @@ Vyk_AddSub::Vyk_AddSub() { GetDebugLevel(); }
 
 Vyk_AddSub::~Vyk_AddSub() = default;
 
+namespace {
+const int kUnread = -1;
+int g_debugLevel = kUnread;
+}  // namespace
+
 int Vyk_AddSub::GetDebugLevel() {
-    static const int level = [] {
+    if (g_debugLevel == kUnread) {
         const int value = ParamDefGetInt("debug_addsub_inf");
-        return value < 0 ? 0 : value;
-    }();
-    return level;
+        g_debugLevel = value < 0 ? 0 : value;
+    }
+    return g_debugLevel;
 }
+
+void Vyk_AddSub::ResetKeptValues() { g_debugLevel = kUnread; }
 
 void Vyk_AddSub::CountBits(const Vyk_Edge_Ptr& edge, int& constantBits, int& variableBits) {
     constantBits = 0;

@@ -49,8 +49,11 @@ public:
     // left without readers for the cleaning.
     Vyk_Visitor::Status SimplifyAddSub(Vyk_HdlOperator::Base* op, Vyk_RTLVisitor* visitor);
 
-    // debug_addsub_inf, read once per process (negative gives 0).
+    // debug_addsub_inf, read by the first holder a flow builds (negative
+    // gives 0).
     static int GetDebugLevel();
+    // Forgets it: the next holder built reads it again.
+    static void ResetKeptValues();
 
     // Whether the operator is the root of its expression (not an operand of
     // a larger one).

@@ -426,13 +426,17 @@ bool IsAllUnknown(const std::string& text) {
     return !text.empty() && text.find_first_of("01") == std::string::npos;
 }
 
-// The widest register whose bits are tried one by one.
+// The widest register whose bits are tried one by one: read at the first
+// register of a run.
+const int kUnread = -1;
+int g_splitWidthLimit = kUnread;
+
 int SplitWidthLimit() {
-    static const int limit = [] {
+    if (g_splitWidthLimit == kUnread) {
         const int value = ParamDefGetInt("width_bus_max_to_try_split_clean");
-        return value < 0 ? 128 : value;
-    }();
-    return limit;
+        g_splitWidthLimit = value < 0 ? 128 : value;
+    }
+    return g_splitWidthLimit;
 }
 
 bool TraceTrees() { return ParamDefGetInt("dbg_cst_loop_back_ff") == 1; }
@@ -791,6 +795,8 @@ void Vyk_ConstRegSimplif::ReplaceConstantBitReaders(const Vyk_HdlOperator::Dffrs
         if (!Vyk_Edge_Utility::ConnectEdgeToEdge(record.edge, constant)) record.edge->ConnectToPort(source);
     }
 }
+
+void Vyk_ConstRegSimplif::ResetKeptValues() { g_splitWidthLimit = kUnread; }
 
 Vyk_Visitor::Status Vyk_ConstRegSimplif::SimplifyDffrs(Vyk_HdlOperator::Dffrs* op, Vyk_RTLVisitor* visitor) {
     if (!op) return Vyk_Visitor::FAILURE;

@@ -40,6 +40,9 @@ public:
     static const int64_t kPlusInfinity = 9223372036854775807LL;
 
     explicit Vyk_MuxBasic(int regroupSharedSelectors);
+    // Forgets the recoding mode (newseuil2recode), read at the first
+    // recoding of a run.
+    static void ResetKeptValues();
 
     // Comparison context of one-selector multiplexers.
     Vyk_Visitor::Status SimplifyContext(Vyk_HdlOperator::MuxCompact* mux, Vyk_RTLVisitor* visitor);

@@ -13,6 +13,8 @@ using namespace VykMuxBasicUtil;
 
 int Vyk_MuxBasic::s_recodingMode = -1;
 
+void Vyk_MuxBasic::ResetKeptValues() { s_recodingMode = -1; }
+
 bool Vyk_MuxBasic::PassesRecodingTest(size_t n, size_t d) {
     switch (s_recodingMode) {
     case 1:

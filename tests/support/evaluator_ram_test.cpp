@@ -141,6 +141,18 @@ TEST(EvaluatorRam, ByteWriteEnablesWriteTheirOwnLanes) {
         {"[ram.write] an unknown byte enable leaves its lane unknown where the data differs",
          OnePort("write read depth=4 width=4 addr=2 clk=11 we=11 we_width=2"), ports, wiring,
          {{{{"we", "X0"}, {"a", "10"}, {"d", "1100"}}, "rise", {{"q", "X100"}}}}},
+        {"[ram.write] without a write-enable pin every byte is written while the port is enabled",
+         OnePort("write read depth=4 width=4 addr=2 clk=11 en=11 we_width=2"), ports,
+         "addrA=a, doA=q, clkA=clk, enA=en, diA=d",
+         {{{{"en", "1"}, {"a", "01"}, {"d", "1001"}}, "rise", {{"q", "1001"}}},
+          {{{"en", "0"}, {"d", "0110"}}, "fall", {}},
+          {{}, "rise", {{"q", "1001"}}}}},
+        {"[ram.write] two ports at one edge, bit by bit: a byte the later port leaves keeps the earlier one's",
+         kInit + "port_list=[\"write depth=4 width=4 addr=2 clk=11 we=11 we_width=2\", "
+                 "\"write read depth=4 width=4 addr=2 clk=11 we=11 we_width=2\"]",
+         ports + "  port in we2 : unsigned(1 downto 0)\n  port in d2 : unsigned(3 downto 0)\n",
+         "addrA=a, clkA=clk, weA=we, diA=d, addrB=a, doB=q, clkB=clk, weB=we2, diB=d2",
+         {{{{"we", "11"}, {"we2", "01"}, {"a", "00"}, {"d", "1111"}, {"d2", "0000"}}, "rise", {{"q", "1100"}}}}},
     };
     for (const RamCase& c : cases) RunCase(c);
 }
@@ -167,7 +179,7 @@ TEST(EvaluatorRam, SynchronousReadsFollowTheirMode) {
         RunCase(c);
     }
     const RamCase reset = {
-        "[ram.reset] [ram.sync] the reset loads its value; a disabled port holds",
+        "[ram.reset] [ram.sync] the reset loads its value; a disabled port holds, even under its reset",
         OnePort("read depth=4 width=4 addr=2 clk=11 en=11 sync=11 rst=11 rst_value=1001"), kPins,
         "addrA=a, doA=q, clkA=clk, enA=en, rstA=r",
         {{{{"en", "1"}, {"r", "1"}, {"a", "00"}}, "", {{"q", "XXXX"}}},
@@ -175,8 +187,17 @@ TEST(EvaluatorRam, SynchronousReadsFollowTheirMode) {
          {{{"r", "0"}}, "fall", {{"q", "1001"}}},
          {{}, "rise", {{"q", "0001"}}},
          {{{"en", "0"}, {"a", "11"}}, "fall", {}},
+         {{}, "rise", {{"q", "0001"}}},
+         {{{"r", "1"}}, "fall", {}},
          {{}, "rise", {{"q", "0001"}}}}};
     RunCase(reset);
+    const RamCase polarity = {
+        "[ram.sync] sync 12 on a rising clock still loads at the rising edge",
+        OnePort("read depth=4 width=4 addr=2 clk=11 sync=12"), kPins, "addrA=a, doA=q, clkA=clk",
+        {{{{"a", "10"}}, "rise", {{"q", "0100"}}},
+         {{{"a", "11"}}, "fall", {{"q", "0100"}}},
+         {{}, "rise", {{"q", "1000"}}}}};
+    RunCase(polarity);
 }
 
 TEST(EvaluatorRam, BitStylePinsCarryTheSameWords) {

@@ -169,6 +169,90 @@ bool ConstantAddressWrite(const std::string& text) {
     return false;
 }
 
+// The lines of a netlist body that drive each signal ("op ... -> NAME").
+std::multimap<std::string, std::string> DrivingLines(const std::string& text) {
+    std::multimap<std::string, std::string> drivers;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t arrow = line.rfind(" -> ");
+        if (line.rfind("  op ", 0) == 0 && arrow != std::string::npos) drivers.emplace(line.substr(arrow + 4), line);
+    }
+    return drivers;
+}
+
+// The signals declared with a word ("multidriven", "keep", "KEEP").
+std::set<std::string> SignalsWith(const std::string& text, const std::string& word) {
+    std::set<std::string> names;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  signal ", 0) != 0 || line.find(word) == std::string::npos) continue;
+        names.insert(line.substr(9, line.find(" : ") - 9));
+    }
+    return names;
+}
+
+bool IsZConstantLine(const std::string& line) {
+    const size_t at = line.find("Const[\"");
+    return at != std::string::npos && line.substr(at, line.find('"', at + 7) - at).find('Z') != std::string::npos;
+}
+
+// A Conv_Buffer reading a signed constant whose sign bit is 'Z', or a
+// signed tristate bus.
+bool HasZSignWidening(const std::string& text) {
+    const auto drivers = DrivingLines(text);
+    std::set<std::string> releasable;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  signal ", 0) != 0) continue;
+        if (line.find(": signed(") == std::string::npos && line.find(": integer(") == std::string::npos) continue;
+        const std::string name = line.substr(9, line.find(" : ") - 9);
+        const auto driver = drivers.find(name);
+        if (driver == drivers.end()) continue;
+        if (line.find("multidriven") != std::string::npos || driver->second.find("Const[\"Z") != std::string::npos)
+            releasable.insert(name);
+    }
+    for (const auto& driver : drivers)
+        for (const std::string& name : releasable)
+            if (driver.second.find("Conv_Buffer[") != std::string::npos &&
+                driver.second.find("(" + name + ")") != std::string::npos)
+                return true;
+    return false;
+}
+
+// A multidriven signal that a constant, or a concatenation or conversion of
+// one, drives.
+bool HasConstantBesideAnother(const std::string& text) {
+    const auto drivers = DrivingLines(text);
+    for (const std::string& bus : SignalsWith(text, "multidriven")) {
+        const auto range = drivers.equal_range(bus);
+        for (auto it = range.first; it != range.second; ++it)
+            for (const char* kind : {" Const[", " Aggregate", " Conv_Buffer"})
+                if (it->second.find(kind) != std::string::npos) return true;
+    }
+    return false;
+}
+
+bool HasKeptZConstant(const std::string& text) {
+    const auto drivers = DrivingLines(text);
+    for (const std::string& kept : SignalsWith(text, "keep")) {
+        const auto driver = drivers.find(kept);
+        if (driver != drivers.end() && IsZConstantLine(driver->second)) return true;
+    }
+    for (const std::string& kept : SignalsWith(text, "KEEP=\"true\"")) {
+        const auto driver = drivers.find(kept);
+        if (driver != drivers.end() && IsZConstantLine(driver->second)) return true;
+    }
+    return false;
+}
+
+bool HasKeptBitName(const std::string& text) {
+    for (const std::string& kept : SignalsWith(text, "KEEP=\"true\""))
+        if (kept.find('>') != std::string::npos) return true;
+    for (const std::string& kept : SignalsWith(text, "flag keep"))
+        if (kept.find('>') != std::string::npos) return true;
+    return false;
+}
+
 // The shapes the faults of the past hid in: each feature makes its own
 // shape somewhere in the first seeds, and none without it (nor without
 // the features that make it another way).
@@ -183,7 +267,8 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
         const char* what;
     } cases[] = {
         {{F::WideMux, F::StateBitNext, F::RomTables}, has("MuxCompact[selectors=4]"), "four selectors"},
-        {{F::ZConstants, F::ZMultiplexers}, HasZConstant, "a constant with 'Z'"},
+        {{F::ZConstants, F::ZMultiplexers, F::ZSignExtension, F::ConstantBesideTristate, F::KeptConstants},
+         HasZConstant, "a constant with 'Z'"},
         {{F::ZConstants}, HasZInitialValue, "an initial value with 'Z'"},
         {{F::RomTables}, has("rom_extract=\"no\""), "rom_extract"},
         {{F::StateBitNext, F::Encoder, F::ZMultiplexers}, has("Encoder[priority=true]"), "a priority encoder of states"},
@@ -193,7 +278,7 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
          has(": integer(2"),
          "an integer state machine output"},
         {{F::PinNames}, has(" ClkEn"), "a pin name"},
-        {{F::BitNames}, has("<"), "a bit name beside a bus"},
+        {{F::BitNames, F::KeptBitNames}, has("<"), "a bit name beside a bus"},
         {{F::Hierarchy, F::MemoryInstances}, has("\nblock sub"), "a child block"},
         {{F::MemoryInstances}, has(" reader"), "a memory read in a child"},
         {{F::TwoWritePorts}, has("[process=2"), "a second write process"},
@@ -214,6 +299,10 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
         {{F::AnyValueSelectors, F::TristateBuses, F::MultidrivenControls, F::ZMultiplexers, F::InoutPads},
          has(" Tri (input="),
          "a released tristate as a selector"},
+        {{F::ZSignExtension}, HasZSignWidening, "a widening of a released sign bit"},
+        {{F::ConstantBesideTristate}, HasConstantBesideAnother, "a constant on a bus with several drivers"},
+        {{F::KeptConstants}, HasKeptZConstant, "a kept constant with 'Z' bits"},
+        {{F::KeptBitNames}, HasKeptBitName, "a kept signal named like a bit"},
     };
     for (const auto& c : cases) {
         for (const bool on : {true, false}) {
@@ -278,7 +367,8 @@ TEST(RandomNetlist, FeatureListsParse) {
 // the flow's graph checks accept after every step). Failing netlists go to
 // out when given.
 void CheckSeeds(uint32_t first, long count, int operators, const Vyk_RandomFeatures& features, const std::string& out,
-                bool checkEveryStep = false, long chainLength = EnvNumber("VYK_RANDOM_CHAIN", 20000)) {
+                bool checkEveryStep = false, long chainLength = EnvNumber("VYK_RANDOM_CHAIN", 20000),
+                bool bitLevel = false) {
     std::map<std::string, int> outcomes;
     long compared = 0;
     int failures = 0;
@@ -290,6 +380,7 @@ void CheckSeeds(uint32_t first, long count, int operators, const Vyk_RandomFeatu
         if (!out.empty()) std::ofstream(out + "/current.vnl") << text;
         Vyk_FlowCheckOptions check;
         check.checkEveryStep = checkEveryStep;
+        check.bitLevel = bitLevel;
         const Vyk_FlowCheckResult result = Vyk_CheckThroughFlow(text, check);
         ++outcomes[Vyk_FlowCheckOutcomeName(result.outcome)];
         compared += result.comparedBits;
@@ -319,6 +410,32 @@ TEST(RandomNetlist, FlowKeepsWhatRandomNetlistsCompute) {
 // words wide, say).
 TEST(RandomNetlist, FlowKeepsWhatLargerRandomNetlistsCompute) {
     CheckSeeds(20001, 100, 120, Vyk_RandomFeaturesForCi(), EnvText("VYK_RANDOM_OUT"));
+}
+
+// The CI features but those whose netlists the bit-level conversion
+// refuses whole by design: memories that inference leaves as memory
+// operators, and one-bit ports named as a bit of a bus port beside them.
+Vyk_RandomFeatures BitLevelFeatures() {
+    using F = Vyk_RandomFeature;
+    Vyk_RandomFeatures features = Vyk_RandomFeaturesForCi();
+    for (F refused : {F::BitNames, F::Memories, F::DeepMemories, F::MemoryInstances, F::ByteLaneWrites, F::TwoWritePorts,
+                      F::MemoryBounds, F::WideAddresses, F::WriteEnableMux, F::VariableMemories, F::WholeMemoryReads,
+                      F::LevelMemoryWrites, F::RepeatedMemoryWrites, F::MemoryContents, F::UnknownMemoryWrites,
+                      F::ClearAtConstantAddress})
+        features.Set(refused, false);
+    return features;
+}
+
+// Random netlists written at bit level (vykinfer --bit-level): where
+// inference leaves nothing without a bit-level form, the bits compute what
+// the netlist computed, and read back as written.
+TEST(RandomNetlist, BitLevelKeepsWhatRandomNetlistsCompute) {
+    Vyk_RandomFeatures features = BitLevelFeatures();
+    std::string error;
+    ASSERT_TRUE(features.Apply(EnvText("VYK_RANDOM_FEATURES"), &error)) << error;
+    CheckSeeds(static_cast<uint32_t>(EnvNumber("VYK_RANDOM_SEED", 1)), EnvNumber("VYK_RANDOM_BIT_COUNT", 200),
+               static_cast<int>(EnvNumber("VYK_RANDOM_OPERATORS", 24)), features, EnvText("VYK_RANDOM_OUT"),
+               false, EnvNumber("VYK_RANDOM_CHAIN", 20000), true);
 }
 
 // A chain of thousands of operators on top of the other features, in a

@@ -1,13 +1,9 @@
 #include "support/vykfixturesettings.h"
 
-#include "factorization/vykbasicfactorization.h"
-#include "flow/vykbasicsteps.h"
-#include "inference/vykcompactmuxexpander.h"
-#include "simplif/vykencoder.h"
+#include "flow/vykrunstate.h"
 #include "util/vykcstrmgr.h"
 #include "util/vykdevice.h"
 #include "util/vykparam.h"
-#include "utility/graph/vykrtlcleanvisitor.h"
 
 Vyk_FixtureSettings::Vyk_FixtureSettings(const Vyk_FixtureDirectives& directives) {
     for (const auto& param : directives.IntegerAssignments("param"))
@@ -28,10 +24,9 @@ Vyk_FixtureSettings::~Vyk_FixtureSettings() {
     ForgetKeptValues();
 }
 
+// Rule-level runners call the rules without a flow, so they forget what the
+// rules kept themselves, as a flow does when it is built and when it runs.
 void Vyk_FixtureSettings::ForgetKeptValues() {
-    Vyk_BasicSteps::ResetKeptValues();
-    Vyk_RTLCleanVisitor::ResetKeptValues();
-    Vyk_BasicFactorization::ResetKeptValues();
-    Vyk_CompactMuxExpander::ResetKeptValues();
-    Vyk_Encoder::ResetKeptValues();
+    Vyk_RunState::ForgetBuildValues();
+    Vyk_RunState::StartRun();
 }

@@ -88,6 +88,7 @@ const char* Vyk_FlowCheckOutcomeName(Vyk_FlowCheckResult::Outcome outcome) {
     case Vyk_FlowCheckResult::NOT_EQUIVALENT: return "not equivalent";
     case Vyk_FlowCheckResult::EXCEPTION: return "exception";
     case Vyk_FlowCheckResult::STEP_CHECK: return "graph check failed after a step";
+    case Vyk_FlowCheckResult::NO_BIT_LEVEL: return "no bit-level form";
     }
     return "?";
 }
@@ -97,6 +98,27 @@ std::string Vyk_FlowCheckResult::ToString() const {
 }
 
 namespace {
+
+// The refusal of a bit-level conversion: every error names a node without
+// a bit-level form or a port whose bit names another port's bits take, and
+// the session ended for them alone.
+bool RefusedAtBitLevel(const Port::CapturingSink& sink) {
+    const std::vector<std::string> errors = sink.TextsAt(Port::MsgLevel::Error);
+    if (errors.empty()) return false;
+    for (const std::string& error : errors)
+        if (error.find("has no bit-level form") == std::string::npos &&
+            error.find("would share the bit-level name") == std::string::npos)
+            return false;
+    for (const std::string& fatal : sink.TextsAt(Port::MsgLevel::Fatal))
+        if (fatal.find("Bus-to-bit conversion refused") == std::string::npos) return false;
+    return true;
+}
+
+std::vector<std::string> DriverArguments(const ScratchFiles& files, const Vyk_FlowCheckOptions& options) {
+    std::vector<std::string> args = {files.input, "-o", files.output};
+    if (options.bitLevel) args.insert(args.begin(), "--bit-level");
+    return args;
+}
 
 // One run of the driver on the input and what came of it.
 Vyk_FlowCheckResult RunOnce(const Vyk_Graph& original, const std::string& text, const Vyk_FlowCheckOptions& options,
@@ -111,12 +133,14 @@ Vyk_FlowCheckResult RunOnce(const Vyk_Graph& original, const std::string& text, 
     {
         Port::ScopedMsgSink scope(sink);
         try {
-            status = Vyk_RunInferDriver({files.input, "-o", files.output}, inference);
+            status = Vyk_RunInferDriver(DriverArguments(files, options), inference);
         } catch (const std::exception& e) {
             return Outcome(Vyk_FlowCheckResult::EXCEPTION, e.what());
         }
     }
     const std::string firstError = FirstError(sink);
+    if (status == VYK_INFER_SESSION_ENDED && options.bitLevel && RefusedAtBitLevel(sink))
+        return Outcome(Vyk_FlowCheckResult::NO_BIT_LEVEL, firstError);
     if (status == VYK_INFER_SESSION_ENDED) return Outcome(Vyk_FlowCheckResult::SESSION_ENDED, firstError);
     if (!firstError.empty()) return Outcome(Vyk_FlowCheckResult::ERROR_MESSAGE, firstError);
     if (status != VYK_INFER_OK)

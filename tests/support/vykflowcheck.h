@@ -22,7 +22,8 @@ struct Vyk_FlowCheckResult {
         NOT_COMPARABLE,  // ports lost or changed
         NOT_EQUIVALENT,
         EXCEPTION,       // anything else thrown out of the flow
-        STEP_CHECK       // a step left a graph the flow's graph checks reject
+        STEP_CHECK,      // a step left a graph the flow's graph checks reject
+        NO_BIT_LEVEL     // at bit level: inference left nodes without a bit-level form (refused whole)
     };
     Outcome outcome = PASSED;
     // The first error, the reader's located error, or the first difference.
@@ -30,7 +31,8 @@ struct Vyk_FlowCheckResult {
     // Output bits compared where the original knew them.
     long comparedBits = 0;
 
-    bool Passed() const { return outcome == PASSED; }
+    // Passed, or refused whole at bit level for what has no bit-level form.
+    bool Passed() const { return outcome == PASSED || outcome == NO_BIT_LEVEL; }
     std::string ToString() const;
 };
 
@@ -45,6 +47,9 @@ struct Vyk_FlowCheckOptions {
     bool checkEveryStep = false;
     // The resolved runs' own seed (Vyk_EquivalenceOptions::resolutionSeed).
     uint32_t resolutionSeed = 0;
+    // Converts the inferred netlist to bit level before writing it
+    // (vykinfer --bit-level).
+    bool bitLevel = false;
 };
 
 Vyk_FlowCheckResult Vyk_CheckThroughFlow(const std::string& text,

@@ -29,7 +29,8 @@ const char* const kFeatureNames[] = {
     "ByteLaneWrites", "TwoWritePorts", "MemoryBounds",  "WideAddresses",   "WriteEnableMux",
     "VariableMemories", "WholeMemoryReads", "NotStateConditions", "IntegerFsmOutputs",
     "ClearAtConstantAddress",
-    "SelfSums", "ZMultiplexers", "AnyValueSelectors", "InoutPads", "BlackBoxes"};
+    "SelfSums", "ZMultiplexers", "AnyValueSelectors", "InoutPads", "BlackBoxes",
+    "ZSignExtension", "ConstantBesideTristate", "KeptConstants", "KeptBitNames"};
 static_assert(sizeof kFeatureNames / sizeof kFeatureNames[0] == static_cast<size_t>(Vyk_RandomFeature::Count),
               "one name per feature");
 static_assert(static_cast<int>(Vyk_RandomFeature::Count) <= 64 * Vyk_RandomFeatures::kWords, "room for every feature");
@@ -184,6 +185,18 @@ private:
     static bool IsLiveControl(const std::string& control, const std::string& zero);
     void GiveInitialValue(const GenSignal& q);
     std::string FeedbackInit(const GenType& type);
+    // Shapes made after the outputs, each with output ports of its own, so
+    // that the other features' netlists stay as they were.
+    void ReleasedAndKeptShapes();
+    void OutputPort(const GenSignal& s);
+    std::string KeepMark();
+    std::string WithReleasedBits(std::string bits, bool first);
+    GenSignal ReleasableSigned(int width);
+    void ZSignExtensionShape();
+    void ConstantBesideTristateShape();
+    void ConstantDriver(const GenSignal& bus);
+    void KeptConstantShape();
+    void KeptBitNameShape();
 
     friend class RandomFsmSink;
 
@@ -1462,6 +1475,131 @@ void RandomNetlistBuilder::BlackBoxes() {
     m_ports.push_back("  port out y" + std::to_string(m_nextName++) + " : " + read.type.Text() + " on " + read.name);
 }
 
+// ---- released bits, constants beside other drivers, kept signals -----------
+
+void RandomNetlistBuilder::ReleasedAndKeptShapes() {
+    ZSignExtensionShape();
+    ConstantBesideTristateShape();
+    KeptConstantShape();
+    KeptBitNameShape();
+}
+
+void RandomNetlistBuilder::OutputPort(const GenSignal& s) {
+    m_ports.push_back("  port out x" + std::to_string(m_nextName++) + " : " + s.type.Text() + " on " + s.name);
+}
+
+std::string RandomNetlistBuilder::KeepMark() {
+    return Has(F::KeepFlag) && Chance(50) ? " flag keep" : " {KEEP=\"true\"}";
+}
+
+// Some bits 'Z', the first one always when asked.
+std::string RandomNetlistBuilder::WithReleasedBits(std::string bits, bool first) {
+    for (char& bit : bits)
+        if (Chance(30)) bit = 'Z';
+    if (first) bits[0] = 'Z';
+    return bits;
+}
+
+// A signed bus whose sign bit may be released: a tristate bus, or a
+// constant whose left bit is 'Z'.
+GenSignal RandomNetlistBuilder::ReleasableSigned(int width) {
+    GenType t = VectorType(width);
+    if (!Has(F::Signed) || (Has(F::Integer) && width >= 2 && Chance(25))) t.kind = GenType::INTEGER;
+    t.sign = 1;
+    if (Has(F::TristateBuses) && Chance(50)) return TristateBus(t, Between(1, 2));
+    return Const(t, WithReleasedBits(RandomBits(width, false), true));
+}
+
+// A signed widening: the extended bits repeat the sign bit, 'Z' included.
+void RandomNetlistBuilder::ZSignExtensionShape() {
+    if (!Has(F::ZSignExtension) || (!Has(F::Signed) && !Has(F::Integer))) return;
+    const GenSignal narrow = ReleasableSigned(Between(Has(F::Signed) ? 1 : 2, 5));
+    const GenSignal wide = Declare(MakeType(narrow.type.width + Between(1, 4)));
+    Op("Conv_Buffer[type=" + wide.type.Text() + "]", {narrow.name}, wide);
+    OutputPort(wide);
+    if (Chance(40)) OutputPort(narrow);
+}
+
+// A bus that a tristate and a constant drive (without tristates, two
+// constants); the constant's '0' and '1' are read elsewhere too.
+void RandomNetlistBuilder::ConstantBesideTristateShape() {
+    if (!Has(F::ConstantBesideTristate)) return;
+    const GenType t = StorageType(Between(1, 6));
+    GenSignal bus;
+    if (Has(F::TristateBuses) && Chance(80)) {
+        bus = TristateBus(t, Between(1, 2));
+    } else {
+        bus = Declare(t, " multidriven");
+        Op("Const[\"" + WithReleasedBits(RandomBits(t.width, false), false) + "\"]", {}, bus);
+    }
+    ConstantDriver(bus);
+    OutputPort(bus);
+    if (Chance(50)) {
+        const GenSignal inverted = Declare(t);
+        Op("Not", {bus.name}, inverted);
+        OutputPort(inverted);
+    }
+    OutputPort(Const(MakeType(2), Chance(50) ? "10" : "01"));
+}
+
+// The constant driver: the constant itself, a concatenation of a constant
+// and a signal, or a zero extension of a narrower unsigned signal.
+void RandomNetlistBuilder::ConstantDriver(const GenSignal& bus) {
+    const int width = bus.type.width;
+    const int shape = width > 1 ? Pick(3) : 0;
+    if (shape == 0) {
+        Op("Const[\"" + WithReleasedBits(RandomBits(width, false), false) + "\"]", {}, bus);
+        return;
+    }
+    const int narrow = Between(1, width - 1);
+    GenType unsignedType = VectorType(narrow);
+    unsignedType.sign = 2;
+    const GenSignal part = Declare(unsignedType);
+    Op("Conv_Buffer[type=" + unsignedType.Text() + "]", {OfWidth(narrow).name}, part);
+    if (shape == 1) {
+        Op("Conv_Buffer[type=" + bus.type.Text() + "]", {part.name}, bus);
+        return;
+    }
+    const GenSignal constant = Const(MakeType(width - narrow), RandomBits(width - narrow, false));
+    Op("Aggregate", Chance(50) ? std::vector<std::string>{constant.name, part.name}
+                               : std::vector<std::string>{part.name, constant.name},
+       bus);
+}
+
+// A kept constant bus holding 'Z' bits: read by an output, by logic, or
+// by nothing.
+void RandomNetlistBuilder::KeptConstantShape() {
+    if (!Has(F::KeptConstants)) return;
+    const GenType t = MakeType(Between(1, 6));
+    const GenSignal kept = Declare(t, KeepMark());
+    Op("Const[\"" + WithReleasedBits(RandomBits(t.width, false), Chance(50)) + "\"]", {}, kept);
+    if (Chance(60)) OutputPort(kept);
+    if (Chance(40)) {
+        const GenSignal inverted = Declare(t);
+        Op("Not", {kept.name}, inverted);
+        OutputPort(inverted);
+    }
+}
+
+// A kept one-bit signal named like a bit of a bus, or like a bit name the
+// conversion would make unique ("s3<1>_0"), taken from that bus.
+void RandomNetlistBuilder::KeptBitNameShape() {
+    if (!Has(F::KeptBitNames)) return;
+    const GenSignal bus = FlatSignal();
+    const long index = Between(static_cast<int>(bus.type.Low()), static_cast<int>(bus.type.High()));
+    static const char* const suffixes[] = {"_q", "_0", "", ".d"};
+    const std::string stem = bus.name[0] == '"' ? bus.name.substr(1, bus.name.size() - 2) : bus.name;
+    GenSignal bit{"\"" + stem + "<" + std::to_string(index) + ">" + suffixes[Pick(4)] + "\"", GenType()};
+    // An input port may have the name already (BitNames).
+    if (m_inputs.count(bit.name)) bit.name.insert(bit.name.size() - 1, "_q");
+    m_signals.push_back("  signal " + bit.name + " : bit" + KeepMark());
+    Op("Index[index=" + std::to_string(index) + "]", {bus.name}, bit);
+    if (Chance(50)) OutputPort(bit);
+    const GenSignal inverted = Declare(GenType());
+    Op("Not", {bit.name}, inverted);
+    OutputPort(inverted);
+}
+
 std::string RandomNetlistBuilder::Build() {
     Inputs();
     DeclareRegisters();
@@ -1481,6 +1619,7 @@ std::string RandomNetlistBuilder::Build() {
     ZMultiplexers();
     Pads();
     BlackBoxes();
+    ReleasedAndKeptShapes();
 
     std::ostringstream text;
     text << "# random netlist, seed " << m_options.seed << "\n# features: " << m_options.features.ToString()

@@ -108,6 +108,11 @@ enum class Vyk_RandomFeature : int {
     // What the equivalence check drives and compares beside the ports.
     InoutPads,         // inout ports the design drives through tristates and reads back
     BlackBoxes,        // instances of a macro block without a description, fed by the design, read by it
+    // Released bits and constants beside other drivers.
+    ZSignExtension,    // a widening of a signed bus whose sign bit may be 'Z' (a tristate bus, a constant)
+    ConstantBesideTristate,  // a constant (directly, concatenated, zero-extended) on a tristate bus, or two constants
+    KeptConstants,     // a kept constant bus with 'Z' bits, read or not
+    KeptBitNames,      // a kept one-bit signal named like the bit of a bus ("s3<1>_q")
     Count
 };
 

@@ -801,12 +801,31 @@ private:
 
 // --- The whole netlist ------------------------------------------------------
 
+// The bus delimiters a netlist names its bits with, in force while it is
+// built (the bit ports its macro descriptions make are named with them, and
+// must meet the ports the text lists); those in force before, afterwards.
+class NetlistBusDelimiters {
+public:
+    explicit NetlistBusDelimiters(const std::vector<Vyk_TextProperty>& settings)
+        : m_before{Vyk_BusInfo::GetLeftDelim(), Vyk_BusInfo::GetRightDelim()} {
+        for (const Vyk_TextProperty& setting : settings)
+            if (LowerCase(setting.name) == "bus_delimiter") Vyk_BusInfo::SetBusDelim(setting.value.text);
+    }
+    ~NetlistBusDelimiters() { Vyk_BusInfo::SetBusDelim(m_before); }
+    NetlistBusDelimiters(const NetlistBusDelimiters&) = delete;
+    NetlistBusDelimiters& operator=(const NetlistBusDelimiters&) = delete;
+
+private:
+    std::string m_before;
+};
+
 class GraphBuilder {
 public:
     GraphBuilder(Vyk_TextNetlist& netlist, Vyk_Graph& graph) : m_netlist(netlist), m_graph(graph) {}
 
     void Build() {
         ApplySettings();
+        const NetlistBusDelimiters delimiters(m_netlist.settings);
         for (const Vyk_TextBlockDecl& decl : m_netlist.blocks) CreateDefinition(decl);
         for (Vyk_TextBlockDecl& decl : m_netlist.blocks) {
             if (decl.isMacro) continue;

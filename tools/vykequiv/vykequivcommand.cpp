@@ -158,19 +158,12 @@ private:
 };
 
 // A netlist read with the delimiters its bit-style macro ports are named
-// with ("DataA[7]") in force, as the flow that wrote it had them: the given
-// ones, else the netlist's own bus_delimiter setting (read again under it
-// when it is not the one in force).
+// with ("DataA[7]") in force: the reader takes the netlist's own
+// bus_delimiter setting; a netlist without one is read with the given
+// delimiters, as the flow that wrote it may have had them.
 std::unique_ptr<Vyk_Graph> Read(const std::string& path, const std::string& given, std::ostream& err) {
-    if (!given.empty()) {
-        const DelimitersInForce scope(given);
-        return ReadOnce(path, &err);
-    }
-    std::unique_ptr<Vyk_Graph> graph = ReadOnce(path, &err);
-    const Vyk_Property* setting = graph ? graph->GetProperty("bus_delimiter") : nullptr;
-    if (!setting || setting->GetValue().size() != 2) return graph;
-    if (setting->GetValue() == std::string{Vyk_BusInfo::GetLeftDelim(), Vyk_BusInfo::GetRightDelim()}) return graph;
-    const DelimitersInForce scope(setting->GetValue());
+    if (given.empty()) return ReadOnce(path, &err);
+    const DelimitersInForce scope(given);
     return ReadOnce(path, &err);
 }
 

@@ -3,6 +3,7 @@
 #include "vykbitlevel.h"
 
 #include "flow/vykbasicflow.h"
+#include "netlist/vykbusinfo.h"
 #include "netlist/vykgraph.h"
 #include "netlisttext/vyknetlistreader.h"
 #include "netlisttext/vyknetlistwriter.h"
@@ -240,6 +241,17 @@ void ApplyGraphSettings(const Vyk_Graph& graph) {
         CstrMgr::SetCmdLineSwitch(number, origin, delimiter->GetPropertyString().c_str());
 }
 
+// The written netlist says which bus delimiters its names were made with
+// (the flow's), so that a reader finds its bit-style macro pins; the
+// format's own "<>" needs no word.
+void RecordBusDelimiters(Vyk_Graph& graph) {
+    const std::string inForce{Vyk_BusInfo::GetLeftDelim(), Vyk_BusInfo::GetRightDelim()};
+    const Vyk_Property* setting = graph.GetProperty("bus_delimiter");
+    if (setting ? setting->GetValue() == inForce : inForce == "<>") return;
+    graph.RemoveProperty("bus_delimiter");
+    graph.AddPropertyString("bus_delimiter", inForce);
+}
+
 bool WriteNetlist(const Vyk_Graph& graph, const std::string& output) {
     std::string error;
     if (output != "-") {
@@ -323,6 +335,7 @@ int Run(const Vyk_InferOptions& options, void (*inference)(Vyk_Graph&)) {
     }
     if (!MessagesWritten()) return VYK_INFER_BAD_INPUT;
     if (!options.bitLevel) signalDefaults.RemoveFrom(*graph);
+    RecordBusDelimiters(*graph);
     if (!options.output.empty() && !WriteNetlist(*graph, options.output)) return VYK_INFER_BAD_INPUT;
     if (!internalErrors.Seen()) return VYK_INFER_OK;
     Complain("an internal error was reported: the result cannot be trusted");

@@ -169,7 +169,13 @@ bool Vyk_MuxCollapseVisitor::RemoveTransparentLatch(Vyk_Edge_Ptr& chainOutput, c
     return true;
 }
 
-int Vyk_MuxCollapseVisitor::s_limit = 2048;
+namespace {
+const int kDefaultLimit = 2048;
+}  // namespace
+
+int Vyk_MuxCollapseVisitor::s_limit = kDefaultLimit;
+
+void Vyk_MuxCollapseVisitor::ResetKeptValues() { s_limit = kDefaultLimit; }
 
 Vyk_MuxCollapseVisitor::Vyk_MuxCollapseVisitor() {
     SetName("Mux Collapse");

@@ -30,6 +30,8 @@ public:
     // The largest number of data inputs of a collapsed multiplexer: 2048,
     // or max_mux_inputs_collapse when a construction read it above 0.
     static int GetLimit() { return s_limit; }
+    // Back to 2048, before a flow builds its visitors.
+    static void ResetKeptValues();
 
     // A two-input, one-selector multiplexer selected by an Equal with a
     // constant operand.

@@ -39,7 +39,13 @@ void DumpBlock(const Op::MuxCompact* mux, const char* file) {
 
 }  // namespace
 
-int Vyk_MuxSelectReorderVisitor::s_limit = 2048;
+namespace {
+const int kDefaultLimit = 2048;
+}  // namespace
+
+int Vyk_MuxSelectReorderVisitor::s_limit = kDefaultLimit;
+
+void Vyk_MuxSelectReorderVisitor::ResetKeptValues() { s_limit = kDefaultLimit; }
 
 Vyk_MuxSelectReorderVisitor::Vyk_MuxSelectReorderVisitor() {
     SetName("Mux Selector Reorder");

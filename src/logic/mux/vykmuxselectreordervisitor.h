@@ -23,6 +23,8 @@ public:
     // is greater than 0. Kept for the step sets, not used to bound anything:
     // a reordering never grows a tree (docs/logic.md).
     static int GetLimit() { return s_limit; }
+    // Back to 2048, before a flow builds its visitors.
+    static void ResetKeptValues();
 
 private:
     Status AcceptAll(Vyk_HdlOperator::MuxCompact* mux);

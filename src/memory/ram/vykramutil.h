@@ -70,6 +70,8 @@ public:
     // its memory output); null for other nodes.
     static Vyk_Edge* GetMemoryEdge(Vyk_Node* node);
     static void MarkRamCovered(Vyk_Node* node);
+    // The registers macro mode builds are named ramfffake0... again.
+    static void ResetNameCounter();
     // Marks every reader, then every writer of the memory signal, except
     // the given node.
     void MarkOtherElementsCovered(Vyk_Node* node);
@@ -126,6 +128,9 @@ public:
     // Queues catalogue message id for the memory signal, once per signal.
     // Only message 4 uses the texts.
     void IssueMessage(int id, std::string text1, std::string text2);
+    // The properties that mark a memory signal as having had a message,
+    // one per catalogue entry ("Msg<id>").
+    static std::vector<std::string> MessageMarks();
     // The summary table of a created RAM macro, issued at once.
     void PrintRamTable(Vyk_Inst* ramInstance, Vyk_MacroRam* ram) const;
     void PrintRamTableRow(Vyk_Port* port, const std::string& label, int polarity, bool isInput) const;

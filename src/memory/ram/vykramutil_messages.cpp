@@ -64,14 +64,22 @@ void IssueRow(const std::string& label, const std::string& connection, const std
                                   third.c_str());
 }
 
+std::string MessageMark(int id) { return "Msg" + std::to_string(id); }
+
 }  // namespace
 
 std::string Vyk_RAMUtil::MessageName() const { return m_memoryEdge ? m_memoryEdge->GetName() : std::string(); }
 
+std::vector<std::string> Vyk_RAMUtil::MessageMarks() {
+    std::vector<std::string> marks;
+    for (const CatalogueEntry& entry : kCatalogue) marks.push_back(MessageMark(entry.id));
+    return marks;
+}
+
 void Vyk_RAMUtil::IssueMessage(int id, std::string text1, std::string text2) {
     const CatalogueEntry* entry = FindCatalogueEntry(id);
     if (!entry || !m_memoryEdge) return;
-    const std::string mark = "Msg" + std::to_string(id);
+    const std::string mark = MessageMark(id);
     if (m_memoryEdge->GetProperty(mark, Vyk_PropertyHelper::INHERIT_ENCLOSING)) return;
     const std::string signal = MessageName();
     std::string values[3];

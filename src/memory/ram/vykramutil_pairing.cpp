@@ -51,6 +51,9 @@ void ConnectPin(Vyk_Inst* inst, const std::string& name, bool input, const Vyk_E
     if (pin) signal->ConnectToPort(pin);
 }
 
+// Numbers the registers the macro mode builds, across the blocks of a run.
+int g_registerNameCounter = 0;
+
 }  // namespace
 
 Vyk_RamPort* Vyk_RAMUtil::FindPartnerRead(const Vyk_RamPort& write) {
@@ -265,7 +268,8 @@ void Vyk_RAMUtil::MakeRegisterMacros(uint64_t before) {
     std::vector<Op::Dffrs*> registers;
     for (auto it = m_block->GetNodeItrAfter(before); it.More();)
         if (auto* reg = dynamic_cast<Op::Dffrs*>(it.GetAndIncrement())) registers.push_back(reg);
-    static int nameCounter = 0;
     for (Op::Dffrs* reg : registers)
-        if (reg->GetOutput()) VykRegisterUtil::BuildRegisterMacro(reg, {}, "ramfffake%d", nameCounter);
+        if (reg->GetOutput()) VykRegisterUtil::BuildRegisterMacro(reg, {}, "ramfffake%d", g_registerNameCounter);
 }
+
+void Vyk_RAMUtil::ResetNameCounter() { g_registerNameCounter = 0; }

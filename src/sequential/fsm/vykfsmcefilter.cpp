@@ -10,12 +10,15 @@
 
 namespace {
 
+const int kUnread = -1;
+int g_filter = kUnread;
+
 bool FilterIsOn() {
-    static const int value = [] {
+    if (g_filter == kUnread) {
         const int read = ParamDefGetInt("syncce_fsm_filter");
-        return read < 0 ? 1 : read;
-    }();
-    return value != 0;
+        g_filter = read < 0 ? 1 : read;
+    }
+    return g_filter != 0;
 }
 
 const Vyk_MacroFsm* MachineDriving(const Vyk_Edge* signal) {
@@ -25,6 +28,8 @@ const Vyk_MacroFsm* MachineDriving(const Vyk_Edge* signal) {
 }
 
 }  // namespace
+
+void Vyk_FsmCeFilter::ResetKeptValues() { g_filter = kUnread; }
 
 bool Vyk_FsmCeFilter::SelectsByState(const Vyk_HdlOperator::MuxCompact* mux) {
     if (!mux || mux->GetNbInputs() <= 2 || !FilterIsOn()) return false;

@@ -21,10 +21,12 @@ namespace Op = Vyk_HdlOperator;
 
 namespace {
 
-// Numbers the names of replaced registers across the whole process.
+// Numbers the names of replaced registers across the blocks of a run.
 int g_replacedRegisters = 0;
 
 }  // namespace
+
+void Vyk_FsmInstantiator::ResetNameCounter() { g_replacedRegisters = 0; }
 
 Vyk_Inst* Vyk_FsmInstantiator::InstantiateFsm(Vyk_HierBlock* block) {
     m_fsm->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);

@@ -76,13 +76,20 @@ Vyk_FsmPatternExpander::Vyk_FsmPatternExpander(int kind)
 
 Vyk_FsmPatternExpander::~Vyk_FsmPatternExpander() { delete m_root; }
 
+namespace {
+const int kUnread = -1;
+int g_maxPaths = kUnread;
+}  // namespace
+
 int Vyk_FsmPatternExpander::GetMaxPaths() {
-    static const int maxPaths = [] {
+    if (g_maxPaths == kUnread) {
         const int value = ParamDefGetInt("fsm_max_paths");
-        return value < 0 ? 8192 : value;
-    }();
-    return maxPaths;
+        g_maxPaths = value < 0 ? 8192 : value;
+    }
+    return g_maxPaths;
 }
+
+void Vyk_FsmPatternExpander::ResetKeptValues() { g_maxPaths = kUnread; }
 
 Vyk_PatternTreeAbst* Vyk_FsmPatternExpander::GetPattern() { return m_root; }
 

@@ -175,13 +175,16 @@ private:
     std::vector<Frame> m_stack;
 };
 
+// debug_ce_tree, read at the first analysis of a run.
+const int kUnread = -2;
+int g_debugLevel = kUnread;
+
 int DebugLevel() {
-    static int level = -2;
-    if (level == -2) {
-        level = ParamDefGetInt("debug_ce_tree");
-        if (level < 0) level = 0;
+    if (g_debugLevel == kUnread) {
+        g_debugLevel = ParamDefGetInt("debug_ce_tree");
+        if (g_debugLevel < 0) g_debugLevel = 0;
     }
-    return level;
+    return g_debugLevel;
 }
 
 void PrintDebug(Vyk_Node* inst, const Vyk_CeVisitedSet& visited, int32_t depth, int32_t loops, int32_t inputs,
@@ -226,6 +229,8 @@ bool IsLoopBack(const Vyk_Node* node) {
 void RecordCeTreeMark(Vyk_Node* node) {
     if (CeTreeMarks* marks = MarksOf(node ? node->GetBlock() : nullptr)) marks->nodes.push_back(node->GetId());
 }
+
+void ResetKeptValues() { g_debugLevel = kUnread; }
 }  // namespace Vyk_CeTree
 
 bool Vyk_NodeIdLess::operator()(const Vyk_Node* a, const Vyk_Node* b) const { return a->GetId() < b->GetId(); }

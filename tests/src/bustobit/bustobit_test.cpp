@@ -1,6 +1,7 @@
 // What the bus-to-bit conversion leaves on the bits: their names and bus
 // records, the properties and flags of their buses, merged do-not-infer
 // equations, core generator requests, and the time it takes.
+#include "boolfn/vykfcttree.h"
 #include "bustobit/vykbitobjects.h"
 #include "bustobit/vykbustobit.h"
 #include "macro/vykmacrogen.h"
@@ -131,6 +132,37 @@ end)");
     EXPECT_GE(count("Cannot retrieve type or scope for property _VYK_BITPROP_<ODD>"), 1u);
 }
 
+// A list on an array of words gives its fields to the bits in the order
+// the bits are listed, the outermost dimension first, on signals and
+// ports alike, whatever the bounds.
+TEST(BusToBit, ListsOnArraysOfWordsFollowTheBitOrder) {
+    Converted c = Convert(R"(
+top block t
+  port in a : array(0 to 1) of unsigned(1 downto 0) {LOC="A01 A00 A11 A10"}
+  port out y : array(0 to 1) of unsigned(1 downto 0)
+  port out z : array(3 downto 2) of signed(-1 to 0)
+  signal m : array(0 to 1) of unsigned(1 downto 0) kind internal {RLOC="w0b1 w0b0 w1b1 w1b0"}
+  signal x : array(3 downto 2) of signed(-1 to 0) {RLOC="x3m x30 x2m x20"}
+  op n Not (a) -> m
+  op o Not (m) -> y
+  op b Not (a) -> x
+  op c Not (x) -> z
+end)");
+    ASSERT_TRUE(c.Top());
+    const std::vector<std::pair<std::string, std::string>> signals = {
+        {"m<0><1>", "w0b1"}, {"m<0><0>", "w0b0"}, {"m<1><1>", "w1b1"}, {"m<1><0>", "w1b0"}};
+    for (const auto& bit : signals)
+        EXPECT_EQ(PropertyText(c.Top()->GetEdgeByName(bit.first), "RLOC"), bit.second + "@2") << bit.first;
+    const std::vector<std::pair<std::string, std::string>> ports = {
+        {"a<0><1>", "A01"}, {"a<0><0>", "A00"}, {"a<1><1>", "A11"}, {"a<1><0>", "A10"}};
+    for (const auto& bit : ports)
+        EXPECT_EQ(PropertyText(c.Top()->GetPortByName(bit.first), "LOC"), bit.second + "@2") << bit.first;
+    const std::vector<std::pair<std::string, std::string>> offset = {
+        {"x<3><-1>", "x3m"}, {"x<3><0>", "x30"}, {"x<2><-1>", "x2m"}, {"x<2><0>", "x20"}};
+    for (const auto& bit : offset)
+        EXPECT_EQ(PropertyText(c.Top()->GetEdgeByName(bit.first), "RLOC"), bit.second + "@2") << bit.first;
+}
+
 // An instance of a register macro gives the block a bus record named after
 // the instance, with the register's bounds.
 TEST(BusToBit, ARegisterInstanceGivesItsBlockABusRecord) {
@@ -159,28 +191,64 @@ end)");
     for (const char* pin : {"D<3>", "D<0>", "Q<3>", "Q<0>", "Clk"}) EXPECT_TRUE(inst->GetPortByName(pin)) << pin;
 }
 
-// A kept constant bus that nothing reads names the supply signals after
-// its bits; a kept bus read in part keeps every bit.
+// The equation driving a bit signal, when it is one of no variable: the
+// constant it drives ('0' or '1'), else ' '.
+char OwnConstantOf(const Vyk_Edge* bit) {
+    if (!bit || bit->GetNbSrcPorts() != 1) return ' ';
+    const auto* eqn = dynamic_cast<const Vyk_Eqn*>(bit->GetSrcPort(0)->GetNode());
+    if (!eqn || eqn->GetNbVariables() != 0 || !eqn->GetTree() || !eqn->GetTree()->IsConst()) return ' ';
+    return eqn->GetTree()->IsConst(1) ? '1' : '0';
+}
+
+// Every bit of a kept bus stays under its own name, read or not: a
+// constant bit has a driver of its own (the block's supply signals keep
+// their names for the other readers of '0' and '1'), a released bit ('Z')
+// a signal of its name that nothing drives; a kept one-bit signal keeps
+// its name whatever it looks like.
 TEST(BusToBit, KeptBusesKeepTheirBits) {
-    Converted c = Convert(R"(
+    const char* text = R"(
 top block t
   port in a : unsigned(3 downto 0)
   port out y : bit
+  port out z : unsigned(2 downto 0)
+  port out w : bit
+  port out v : unsigned(1 downto 0)
   signal kept : unsigned(3 downto 0) {KEEP="true"}
   signal tied : unsigned(1 downto 0) {KEEP="true"}
+  signal read : signed(0 to 2) flag keep
+  signal "r<1>_q" : bit flag keep
   op keep Not (a) -> kept
   op top Index[index=3] (kept) -> y
   op tie Const["10"] -> tied
-end)");
+  op rd Const["1Z0"] -> read
+  op rn Not (read) -> z
+  op q Index[index=0] (a) -> "r<1>_q"
+  op qn Not ("r<1>_q") -> w
+  op other Const["10"] -> v
+end)";
+    Converted c = Convert(text);
     ASSERT_TRUE(c.Top());
-    for (const char* name : {"kept<3>", "kept<2>", "kept<1>", "kept<0>"}) {
+    for (const char* name : {"kept<3>", "kept<2>", "kept<1>", "kept<0>", "tied<1>", "tied<0>", "read<0>", "read<1>",
+                             "read<2>", "r<1>_q"}) {
         const Vyk_Edge* bit = c.Top()->GetEdgeByName(name);
         ASSERT_TRUE(bit) << name;
         EXPECT_TRUE(bit->TestFlag(Vyk_Edge::FLAG_KEEP)) << name;
     }
+    EXPECT_EQ(OwnConstantOf(c.Top()->GetEdgeByName("tied<1>")), '1');
+    EXPECT_EQ(OwnConstantOf(c.Top()->GetEdgeByName("tied<0>")), '0');
+    EXPECT_EQ(OwnConstantOf(c.Top()->GetEdgeByName("read<0>")), '1');
+    EXPECT_EQ(OwnConstantOf(c.Top()->GetEdgeByName("read<2>")), '0');
+    EXPECT_EQ(c.Top()->GetEdgeByName("read<1>")->GetNbSrcPorts(), 0);
+    EXPECT_FALSE(c.Top()->GetEdgeByName("r<1>"));
+    // Both read bits of the constant reach their reader.
+    for (const char* name : {"read<0>", "read<2>"}) EXPECT_EQ(c.Top()->GetEdgeByName(name)->GetNbDstPorts(), 1) << name;
     ASSERT_TRUE(c.Top()->GetVcc(false) && c.Top()->GetGnd(false));
-    EXPECT_EQ(c.Top()->GetVcc(false)->GetOutPort(0)->GetSignal()->GetName(), "tied<1>");
-    EXPECT_EQ(c.Top()->GetGnd(false)->GetOutPort(0)->GetSignal()->GetName(), "tied<0>");
+    for (const Vyk_Node* supply : {static_cast<const Vyk_Node*>(c.Top()->GetVcc(false)),
+                                   static_cast<const Vyk_Node*>(c.Top()->GetGnd(false))})
+        EXPECT_FALSE(supply->GetOutPort(0)->GetSignal()->TestFlag(Vyk_Edge::FLAG_KEEP));
+    const auto original = Vyk_ReadTestNetlist(text, "t.vnl");
+    const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::Compare(*original, *c.bits);
+    EXPECT_TRUE(result.equivalent) << result.ToString();
 }
 
 // A bus kept by the flag alone is kept as surely as one with KEEP: every

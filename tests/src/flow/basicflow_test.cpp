@@ -105,6 +105,29 @@ TEST_F(BasicFlowTest, EveryBlockIsRunAndPrintsItsMessagesInBlockOrder) {
     EXPECT_EQ(6, Vyk_BasicSteps::GetRunCounter());
 }
 
+TEST_F(BasicFlowTest, ACollectorTheCallerMadeStaysTheCallersAndGetsEveryBlock) {
+    AddSubBlock();
+    boost::shared_ptr<Vyk::Utility::KeyedPrinter> printer(new Vyk::Utility::KeyedPrinter);
+    printer->Add("top", "top text\n");
+    printer->Add("sub", "sub text\n");
+    std::unique_ptr<Vyk_MacroPrint> mine(new Vyk_MacroPrint(graph, 0));
+
+    Vyk_BasicFlow flow;
+    flow.SetPrinter(printer);
+    ASSERT_TRUE(flow.Run(graph));
+
+    const bool kept = Vyk_MacroPrint::GetInstance() == mine.get();
+    EXPECT_TRUE(kept);
+    // Not deleted twice when the flow already did.
+    if (!kept) mine.release();
+    const std::vector<std::string> texts = Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "top text\n"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "sub text\n"), texts.end());
+    if (kept) {
+        EXPECT_EQ(0u, mine->GetNbObjects());
+    }
+}
+
 // A design with registers, arithmetic, selection and hierarchy.
 std::unique_ptr<Vyk_Graph> MakeDesign() {
     NetlistFixture net;

@@ -378,7 +378,8 @@ TEST(EncDecTristate, SharesBlockMacrosAndBypassesTheInverter) {
 }
 
 // One expander run on a second graph makes that graph its own block
-// macros: nothing cached for the first graph is reused.
+// macros: nothing cached for the first graph is reused, and they are
+// numbered from 1 again, as in the first graph.
 TEST(EncDecTristate, AnotherGraphGetsItsOwnBlockMacros) {
     Vyk_TrstExpander expander;
     std::unique_ptr<Vyk_Graph> first = ReadFixture(Example("tristate.vnl"));
@@ -390,8 +391,8 @@ TEST(EncDecTristate, AnotherGraphGetsItsOwnBlockMacros) {
     EXPECT_TRUE(RunPatterns(*second, {&expander}));
     auto* inst = dynamic_cast<Vyk_Inst*>(DriverOf(EdgeNamed(*second, "y")));
     ASSERT_TRUE(inst);
-    EXPECT_EQ("LPM_BUSTRI2", inst->GetDefinition()->GetName());
-    EXPECT_EQ(inst->GetDefinition(), second->GetDefinitionByName("LPM_BUSTRI2"));
+    EXPECT_EQ("LPM_BUSTRI1", inst->GetDefinition()->GetName());
+    EXPECT_EQ(inst->GetDefinition(), second->GetDefinitionByName("LPM_BUSTRI1"));
 }
 
 // A graph made in the very place of one gone before is another graph: the

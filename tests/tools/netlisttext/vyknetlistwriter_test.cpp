@@ -342,6 +342,46 @@ TEST(NetlistWriterMacros, DescriptionsMakeTheirPortsAndRefuseBadArguments) {
     }
 }
 
+// A bit-level netlist in the text form, its bit names made with the
+// delimiters L and R, which it sets.
+std::string BitLevelText(char left, char right) {
+    const auto escaped = [](char c) { return std::string(c == '"' || c == '\\' ? "\\" : "") + c; };
+    const auto bit = [&](const std::string& name, int index) {
+        return "\"" + name + escaped(left) + std::to_string(index) + escaped(right) + "\"";
+    };
+    const std::string delimiters = escaped(left) + escaped(right);
+    std::string text = "set bus_delimiter = \"" + delimiters + "\"\ntop block t\n";
+    for (int i = 1; i >= 0; --i) text += "  port in " + bit("d", i) + " : bit\n  port out " + bit("y", i) + " : bit\n";
+    text += "  port in oe : bit\n  port in s : bit\n  port out " + bit("m", 0) + " : bit\n";
+    text += "  inst tri MTri (" + bit("Data", 1) + "=" + bit("d", 1) + ", " + bit("Data", 0) + "=" + bit("d", 0) +
+            ", OE=oe, " + bit("Out", 1) + "=" + bit("y", 1) + ", " + bit("Out", 0) + "=" + bit("y", 0) + ")\n";
+    text += "  inst mux MMux (Data0=" + bit("d", 0) + ", Data1=" + bit("d", 1) + ", " + bit("Sel", 0) + "=s, Result=" +
+            bit("m", 0) + ")\nend\n";
+    text += "macro MTri\n  description Vyk_MacroBusTri(width=2, left=1, right=0, polarity=11, ports=bit)\nend\n";
+    text += "macro MMux\n  description Vyk_MacroMux(count=2, selectors=1, width=1, ports=bit)\nend\n";
+    return text;
+}
+
+// A netlist names its bits with the delimiters it sets: whatever
+// delimiters are in force, the bit ports its descriptions make are the
+// ones it lists, and it writes back and reads back as it was.
+TEST(NetlistWriterMacros, BitPortsReadBackWithTheNetlistsOwnDelimiters) {
+    for (const char* delimiters : {"<>", "[]", "()", "{}", "__", "||", "\"'", "\\/", "::", "a0", "#$", " .", "><"}) {
+        SCOPED_TRACE(delimiters);
+        const std::string text = BitLevelText(delimiters[0], delimiters[1]);
+        Vyk_NetlistTextError error;
+        std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadText(text, "bits.vnl", &error);
+        ASSERT_TRUE(graph) << error.ToString() << "\n" << text;
+        EXPECT_EQ(graph->GetDefinitionByName("MTri")->GetNbPorts(), 5);
+        EXPECT_EQ(graph->GetDefinitionByName("MMux")->GetNbPorts(), 4);
+        const std::string written = Write(*graph);
+        std::unique_ptr<Vyk_Graph> again = Vyk_NetlistTextReader::ReadText(written, "written.vnl", &error);
+        ASSERT_TRUE(again) << error.ToString() << "\n" << written;
+        EXPECT_EQ(again->GetDefinitionByName("MTri")->GetNbPorts(), 5);
+        EXPECT_EQ(Write(*again), written);
+    }
+}
+
 class OutputFile : public ::testing::Test {
 protected:
     void SetUp() override {

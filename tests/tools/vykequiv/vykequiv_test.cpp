@@ -266,8 +266,9 @@ TEST_F(Vykequiv, AnOutputNeverComparedIsNamed) {
 }
 
 // A bit-level conversion made with other bus delimiters compares through
-// its bit ports: the delimiters given on the command line, or the
-// netlist's own setting.
+// its bit ports: the netlist's own setting, which vykinfer writes also when
+// only its command line chose the delimiters, or for a netlist without the
+// setting the delimiters given on the command line.
 TEST_F(Vykequiv, BitLevelDesignsWithOtherBusDelimitersCompare) {
     const std::string adder = File("adder.vnl", Adder("Plus2"));
     const std::string bits = dir + "/bits.vnl";
@@ -275,11 +276,17 @@ TEST_F(Vykequiv, BitLevelDesignsWithOtherBusDelimitersCompare) {
                            "' >/dev/null")
                               .c_str()),
               0);
-    ASSERT_NE(ReadWhole(bits).find("\"s[7]\""), std::string::npos) << ReadWhole(bits);
-    const Outcome unnamed = Run("'" + adder + "' '" + bits + "'");
+    std::string text = ReadWhole(bits);
+    ASSERT_NE(text.find("\"s[7]\""), std::string::npos) << text;
+    const std::string setting = "set bus_delimiter = \"[]\"\n";
+    ASSERT_NE(text.find(setting), std::string::npos) << text;
+    EXPECT_EQ(Run("'" + adder + "' '" + bits + "'").status, 0);
+
+    const std::string unset = File("unset.vnl", text.erase(text.find(setting), setting.size()));
+    const Outcome unnamed = Run("'" + adder + "' '" + unset + "'");
     EXPECT_EQ(unnamed.status, 2);
     EXPECT_EQ(unnamed.err, "vykequiv: not comparable: port a is missing from the rewritten design\n");
-    const Outcome given = Run("--bus-delimiter '[]' '" + adder + "' '" + bits + "'");
+    const Outcome given = Run("--bus-delimiter '[]' '" + adder + "' '" + unset + "'");
     EXPECT_EQ(given.status, 0) << given.err;
     EXPECT_EQ(given.out, "equivalent: 1600 output bits compared over 200 cycles (seed 1)\n");
 

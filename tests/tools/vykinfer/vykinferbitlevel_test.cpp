@@ -9,6 +9,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
 #include "netlisttext/vyknetlistreader.h"
+#include "netlisttext/vyknetlistwriter.h"
 #include "support/vyktempdir.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,8 @@ std::string ReadWhole(const std::string& path) {
     text << in.rdbuf();
     return text.str();
 }
+
+void WriteWhole(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 class BitLevelDriver : public ::testing::Test {
 protected:
@@ -76,6 +79,73 @@ TEST_F(BitLevelDriver, MultiplexersThatMayPassAZConvertAndKeepIt) {
         ASSERT_EQ(Run(VYKINFER_PATH, "--bit-level '" + design + "' -o '" + out + "'"), 0)
             << name << ": " << ReadWhole(Path("stdout")) << ReadWhole(Path("stderr"));
         EXPECT_EQ(Run(VYKEQUIV_PATH, "'" + design + "' '" + out + "'"), 0) << name << ": " << ReadWhole(Path("stdout"));
+    }
+}
+
+// A tristate buffer over a bus of the width, which inference makes a
+// bus-tristate macro; the netlist sets the delimiters when given.
+std::string WideTristate(int width, const std::string& delimiters) {
+    std::ostringstream text;
+    if (!delimiters.empty()) text << "set bus_delimiter = \"" << delimiters << "\"\n";
+    text << "top block wide\n  port in d : array(" << width - 1 << " downto 0)\n  port in oe : bit\n"
+         << "  port out y : array(" << width - 1 << " downto 0)\n  op buf Tri (input=d, control=oe) -> y\nend\n";
+    return text.str();
+}
+
+// The one macro block of a netlist file and the text the file writes back
+// as once read.
+struct ReadBack {
+    int macroPorts = -1;
+    std::string written;
+};
+
+ReadBack ReadAndWriteBack(const std::string& path) {
+    ReadBack result;
+    Vyk_NetlistTextError error;
+    std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadFile(path, &error);
+    EXPECT_TRUE(graph) << error.ToString();
+    if (!graph) return result;
+    for (auto it = graph->GetDefinitionItr(); it.More();) {
+        const Vyk_Node* definition = it.GetAndIncrement();
+        if (definition->GetNodeType() == Vyk_Node::TYPE_MACRO) result.macroPorts = definition->GetNbPorts();
+    }
+    std::string reason;
+    EXPECT_TRUE(Vyk_NetlistTextWriter::WriteText(*graph, &result.written, &reason)) << reason;
+    return result;
+}
+
+// Whatever delimiters name the bits, set by the netlist or by the command
+// line, the written bit-level netlist says them and reads back as written:
+// its macro pins are the ones it lists, none added (at 32,768 bits a bus
+// tristate would gain 65,536 open ones), and vykinfer run on it again
+// keeps them.
+TEST_F(BitLevelDriver, BitLevelNetlistsReadBackAsWrittenWhateverTheDelimiters) {
+    const int wide = 32768;
+    WriteWhole(Path("wide.vnl"), WideTristate(wide, "[]"));
+    ASSERT_EQ(Run(VYKINFER_PATH, "--bit-level '" + Path("wide.vnl") + "' -o '" + Path("wide_bits.vnl") + "'"), 0)
+        << ReadWhole(Path("stderr"));
+    const ReadBack large = ReadAndWriteBack(Path("wide_bits.vnl"));
+    EXPECT_EQ(large.macroPorts, 2 * wide + 1);
+    EXPECT_TRUE(large.written == ReadWhole(Path("wide_bits.vnl")));
+
+    WriteWhole(Path("narrow.vnl"), WideTristate(4, ""));
+    for (const char* delimiters : {"[]", "()", "{}", "__", "<>"}) {
+        SCOPED_TRACE(delimiters);
+        const std::string bits = Path("bits.vnl"), again = Path("again.vnl");
+        ASSERT_EQ(Run(VYKINFER_PATH, "--switch 'bus_delimiter=" + std::string(delimiters) + "' --bit-level '" +
+                                         Path("narrow.vnl") + "' -o '" + bits + "'"),
+                  0)
+            << ReadWhole(Path("stderr"));
+        const std::string text = ReadWhole(bits);
+        EXPECT_EQ(text.find("set bus_delimiter = \"" + std::string(delimiters) + "\"") != std::string::npos,
+                  std::string(delimiters) != "<>")
+            << text;
+        const ReadBack narrow = ReadAndWriteBack(bits);
+        EXPECT_EQ(narrow.macroPorts, 9);
+        EXPECT_EQ(narrow.written, text);
+        ASSERT_EQ(Run(VYKINFER_PATH, "'" + bits + "' -o '" + again + "'"), 0) << ReadWhole(Path("stderr"));
+        EXPECT_EQ(ReadAndWriteBack(again).macroPorts, 9);
+        EXPECT_EQ(Run(VYKEQUIV_PATH, "'" + Path("narrow.vnl") + "' '" + bits + "'"), 0) << ReadWhole(Path("stdout"));
     }
 }
 
