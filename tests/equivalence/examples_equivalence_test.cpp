@@ -245,7 +245,13 @@ TEST_P(BitLevelEquivalence, InferredBitsKeepTheFunction) {
         return;
     }
     EXPECT_FALSE(refusalExpected) << file << ": converts to bit level now; drop its # no-bit-level line";
-    Vyk_ExpectRewriteHolds(file + " at bit level", Reader(file), *bits, Vyk_RewriteCheckWithoutFlow());
+    // The fixture's allowances are its own, read from its file: the name
+    // below only labels the failures.
+    Vyk_RewriteCheck::Options options = Vyk_RewriteCheckWithoutFlow();
+    std::string error;
+    options.uncompared = Vyk_FixtureUncompared(fixture, error);
+    EXPECT_EQ(error, "") << file;
+    Vyk_ExpectRewriteHolds(file + " at bit level", Reader(file), *bits, options);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllNetlists, BitLevelEquivalence, testing::ValuesIn(NetlistFiles()), FileName);
