@@ -35,13 +35,17 @@ bool HasOtherReader(const Vyk_Edge* edge, const Vyk_Port* driver) {
 bool IsFloating(const Vyk_Edge* edge) { return edge->GetNbSrcPorts() == 0 && edge->GetNbDstPorts() == 0; }
 }  // namespace
 
-Vyk_CleaningVisitor::Vyk_CleaningVisitor(int removeDeadNodes, int sweepFloatingSignals, int removeUnreadUserInstances,
-                                         int ignoreKeep, int protectedNodeType, int clearProcessedMarks,
-                                         int maxPasses, bool verbose)
-    : m_removeDeadNodes(removeDeadNodes != 0), m_sweepFloatingSignals(sweepFloatingSignals != 0),
-      m_removeUnreadUserInstances(removeUnreadUserInstances != 0), m_ignoreKeep(ignoreKeep != 0),
-      m_protectedNodeType(protectedNodeType), m_clearProcessedMarks(clearProcessedMarks != 0),
-      m_maxPasses(maxPasses < 1 ? 1 : maxPasses), m_verbose(verbose) {}
+Vyk_CleaningVisitor::Options Vyk_CleaningVisitor::FullCleaning() { return Options(); }
+
+Vyk_CleaningVisitor::Options Vyk_CleaningVisitor::CleaningWhileRewriting() {
+    Options options;
+    options.sweepFloatingSignals = false;
+    return options;
+}
+
+Vyk_CleaningVisitor::Vyk_CleaningVisitor(const Options& options) : m_options(options) {
+    m_options.maxPasses = std::max(1, m_options.maxPasses);
+}
 
 Vyk_CleaningVisitor::~Vyk_CleaningVisitor() = default;
 
@@ -59,7 +63,7 @@ Vyk_Visitor::Status Vyk_CleaningVisitor::VisitGraph(Vyk_Graph* graph) {
 Vyk_Visitor::Status Vyk_CleaningVisitor::VisitHierBlock(Vyk_HierBlock* block) {
     if (!block) return FAILURE;
     m_lastPasses = 0;
-    while (m_lastPasses < m_maxPasses) {
+    while (m_lastPasses < m_options.maxPasses) {
         ++m_lastPasses;
         if (!RunPass(block)) break;
     }
@@ -67,13 +71,13 @@ Vyk_Visitor::Status Vyk_CleaningVisitor::VisitHierBlock(Vyk_HierBlock* block) {
 }
 
 bool Vyk_CleaningVisitor::RunPass(Vyk_HierBlock* block) {
-    if (m_clearProcessedMarks) ClearProcessedMarks(block);
+    if (m_options.clearProcessedMarks) ClearProcessedMarks(block);
     bool removed = false;
-    if (m_removeDeadNodes) {
+    if (m_options.removeDeadNodes) {
         for (auto itr = block->GetNodeItr(); itr.More();)
             if (RemoveDeadCone(block, itr.GetAndIncrement())) removed = true;
     }
-    if (m_sweepFloatingSignals && SweepFloatingSignals(block)) removed = true;
+    if (m_options.sweepFloatingSignals && SweepFloatingSignals(block)) removed = true;
     return removed;
 }
 
@@ -117,7 +121,7 @@ void Vyk_CleaningVisitor::DeleteNode(Vyk_HierBlock* block, Vyk_Node* node, std::
                                 : std::find(touched.begin(), touched.end(), edge) == touched.end();
         if (fresh) touched.emplace_back(edge);
     }
-    if (m_verbose) Trace("node", node->GetHierName());
+    if (m_options.verbose) Trace("node", node->GetHierName());
     block->DeleteNodeFromBlock(node);
     ++m_removedNodes;
 
@@ -141,7 +145,7 @@ bool Vyk_CleaningVisitor::SweepFloatingSignals(Vyk_HierBlock* block) {
 
 bool Vyk_CleaningVisitor::DeleteIfFloating(Vyk_HierBlock* block, Vyk_Edge* edge) {
     if (!IsFloating(edge) || IsKept(edge)) return false;
-    if (m_verbose) Trace("signal", edge->GetHierName());
+    if (m_options.verbose) Trace("signal", edge->GetHierName());
     block->DeleteEdgeFromBlock(edge);
     ++m_removedEdges;
     return true;
@@ -165,20 +169,20 @@ bool Vyk_CleaningVisitor::IsDead(const Vyk_Node* node) const {
 
 bool Vyk_CleaningVisitor::IsRemovableKind(const Vyk_Node* node) const {
     const int type = node->GetNodeType();
-    if (m_protectedNodeType != 0 && type == m_protectedNodeType) return false;
+    if (m_options.protectedNodeType != 0 && type == m_options.protectedNodeType) return false;
     if (Vyk_ProtectObj::IsProtected(node)) return false;
     if (type == Vyk_Node::TYPE_HIERBLOCK || type == Vyk_Node::TYPE_MACRO) return false;
     if (type != Vyk_Node::TYPE_INST) return true;
     const Vyk_Node* definition = static_cast<const Vyk_Inst*>(node)->GetDefinition();
     if (!definition) return false;
     const int definitionType = definition->GetNodeType();
-    if (m_protectedNodeType != 0 && definitionType == m_protectedNodeType) return false;
-    if (definitionType == Vyk_Node::TYPE_HIERBLOCK) return m_removeUnreadUserInstances;
+    if (m_options.protectedNodeType != 0 && definitionType == m_options.protectedNodeType) return false;
+    if (definitionType == Vyk_Node::TYPE_HIERBLOCK) return m_options.removeUnreadUserInstances;
     return true;
 }
 
 bool Vyk_CleaningVisitor::IsKept(const Vyk_Node* node) const {
-    if (m_ignoreKeep) return false;
+    if (m_options.ignoreKeep) return false;
     if (Vyk_PropertyHelper::IsPropTrueOrBool(node->GetProperty(KEEP_PROPERTY, Vyk_PropertyHelper::INHERIT_NONE)))
         return true;
     for (auto itr = node->GetPortItr(); itr.More();) {
@@ -189,6 +193,6 @@ bool Vyk_CleaningVisitor::IsKept(const Vyk_Node* node) const {
 }
 
 bool Vyk_CleaningVisitor::IsKept(const Vyk_Edge* edge) const {
-    if (m_ignoreKeep) return false;
+    if (m_options.ignoreKeep) return false;
     return Vyk_IsKeptSignal(edge);
 }

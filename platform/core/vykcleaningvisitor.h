@@ -1,6 +1,7 @@
 #ifndef VYK_CORE_CLEANINGVISITOR_H
 #define VYK_CORE_CLEANINGVISITOR_H
 
+#include "netlist/vyknode.h"
 #include "netlist/vykvisitor.h"
 
 #include <cstddef>
@@ -9,7 +10,6 @@
 class Vyk_Edge;
 class Vyk_Graph;
 class Vyk_HierBlock;
-class Vyk_Node;
 
 // Removes what graph rewrites leave behind in a block: operators whose
 // output port lost its signal, nodes whose outputs nobody reads, and signals
@@ -22,33 +22,44 @@ class Vyk_Node;
 // or signal protected by KEEP (a signal's KEEP is looked up with inheritance
 // mode 1, so a KEEP on the block protects its signals; a node is protected by
 // its own KEEP or by a KEEP on one of its output signals), a node marked
-// with Vyk_ProtectObj, instances of user blocks and untyped gates (see the
-// arguments), nodes that drive nothing at all (sinks) unless they are
+// with Vyk_ProtectObj, instances of user blocks and untyped gates (see
+// Options), nodes that drive nothing at all (sinks) unless they are
 // operators.
-//
-// The flow constructs it as (1, 1, 0, 0, 4, 1, 1001, false) for a full
-// cleaning and (1, 0, 0, 0, 4, 1, 1001, false) inside visitors that keep
-// working on the block afterwards.
 class Vyk_CleaningVisitor : public Vyk_Visitor {
 public:
-    // removeDeadNodes: non-zero deletes dead nodes (operators without an
-    //   output signal, nodes whose outputs nobody reads); 0 deletes no node.
-    // sweepFloatingSignals: non-zero deletes every signal of the block that
-    //   has neither driver nor reader; 0 deletes only the signals that this
-    //   cleaning's own node deletions left floating, so a visitor that made a
-    //   signal it has not connected yet still finds it in the block.
-    // removeUnreadUserInstances: non-zero lets unread instances of user blocks
-    //   (Vyk_HierBlock definitions) go too; 0 keeps them.
-    // ignoreKeep: non-zero removes what KEEP would protect; 0 honours KEEP.
-    // protectedNodeType: a node type code that is never removed (for a node
-    //   of that type, or an instance of a definition of that type); 4 protects
-    //   untyped gates, 0 protects no type.
-    // clearProcessedMarks: non-zero clears the processed mark
-    //   (Vyk_Node::MARK_PROCESSED) of every operator at the start of each pass.
-    // maxPasses: the pass bound (a value below 1 counts as 1).
-    // verbose: issues a status trace line for each removal.
-    Vyk_CleaningVisitor(int removeDeadNodes, int sweepFloatingSignals, int removeUnreadUserInstances, int ignoreKeep,
-                        int protectedNodeType, int clearProcessedMarks, int maxPasses, bool verbose);
+    // What a cleaning removes and how long it goes on.
+    struct Options {
+        // Deletes dead nodes (operators without an output signal, nodes
+        // whose outputs nobody reads); false deletes no node.
+        bool removeDeadNodes = true;
+        // Deletes every signal of the block that has neither driver nor
+        // reader; false deletes only the signals that this cleaning's own
+        // node deletions left floating, so a visitor that made a signal it
+        // has not connected yet still finds it in the block.
+        bool sweepFloatingSignals = true;
+        // Lets unread instances of user blocks (Vyk_HierBlock definitions)
+        // go too; false keeps them.
+        bool removeUnreadUserInstances = false;
+        // Removes what KEEP would protect; false honours KEEP.
+        bool ignoreKeep = false;
+        // A node type code that is never removed (for a node of that type,
+        // or an instance of a definition of that type); 0 protects no type.
+        int protectedNodeType = Vyk_Node::TYPE_UGATE;
+        // Clears the processed mark (Vyk_Node::MARK_PROCESSED) of every
+        // operator at the start of each pass.
+        bool clearProcessedMarks = true;
+        // The pass bound (a value below 1 counts as 1).
+        int maxPasses = 1001;
+        // Traces each removal in a status line.
+        bool verbose = false;
+    };
+    // The flow's full cleaning: every default above.
+    static Options FullCleaning();
+    // The cleaning inside a visitor that keeps working on the block
+    // afterwards: floating signals it did not leave itself stay.
+    static Options CleaningWhileRewriting();
+
+    explicit Vyk_CleaningVisitor(const Options& options);
     ~Vyk_CleaningVisitor() override;
 
     // Cleans the block; always SUCCESS for a block, FAILURE for none.
@@ -76,14 +87,7 @@ private:
     bool IsKept(const Vyk_Node* node) const;
     bool IsKept(const Vyk_Edge* edge) const;
 
-    bool m_removeDeadNodes;
-    bool m_sweepFloatingSignals;
-    bool m_removeUnreadUserInstances;
-    bool m_ignoreKeep;
-    int m_protectedNodeType;
-    bool m_clearProcessedMarks;
-    int m_maxPasses;
-    bool m_verbose;
+    Options m_options;
 
     size_t m_removedNodes = 0;
     size_t m_removedEdges = 0;

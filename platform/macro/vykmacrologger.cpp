@@ -63,12 +63,11 @@ void Vyk_MacroLogger::Tally::Count(const Vyk_MacroBas& macro) {
     detailByType[type].emplace_back(detail, 1);
 }
 
-Vyk_MacroLogger::Vyk_MacroLogger(bool memories, bool arithmetic, bool multiplexers, bool registers,
-                                 bool stateMachines, bool logic, bool perBlock, Port::File* copyTo, bool showEmpty)
-    : m_groups{memories, arithmetic, multiplexers, registers, stateMachines, logic},
-      m_perBlock(perBlock),
-      m_copyTo(copyTo),
-      m_showEmpty(showEmpty) {}
+Vyk_MacroLogger::Options Vyk_MacroLogger::Summary() { return Options(); }
+
+Vyk_MacroLogger::Vyk_MacroLogger(const Options& options)
+    : m_options(options), m_groups{options.memories,  options.arithmetic,    options.multiplexers,
+                                   options.registers, options.stateMachines, options.logic} {}
 
 Vyk_Visitor::Status Vyk_MacroLogger::VisitGraph(Vyk_Graph* graph) {
     const Status status = Vyk_Visitor::VisitGraph(graph);
@@ -85,7 +84,7 @@ Vyk_Visitor::Status Vyk_MacroLogger::VisitHierBlock(Vyk_HierBlock* block) {
         m_total.Count(*macro);
         blockTally.Count(*macro);
     }
-    if (m_perBlock) {
+    if (m_options.perBlock) {
         bool any = false;
         for (int count : blockTally.countByType) any = any || count > 0;
         if (any) PrintTable("Macro Statistics of block <" + block->GetName() + ">", blockTally);
@@ -111,7 +110,7 @@ int Vyk_MacroLogger::GetTotal() const {
 
 void Vyk_MacroLogger::Issue(const std::string& text) const {
     Port::Message("Vyk", kSource, __LINE__, kRevision).StatusText(text);
-    if (m_copyTo && m_copyTo->isOpen()) m_copyTo->write(text);
+    if (m_options.copyTo && m_options.copyTo->isOpen()) m_options.copyTo->write(text);
 }
 
 void Vyk_MacroLogger::PrintTable(const std::string& title, const Tally& tally) const {
@@ -119,7 +118,7 @@ void Vyk_MacroLogger::PrintTable(const std::string& title, const Tally& tally) c
     bool printed = false;
     for (const Row& row : kRows) {
         const int count = tally.countByType[row.macroType];
-        if (!IsLogged(row.macroType) || (count == 0 && !m_showEmpty)) continue;
+        if (!IsLogged(row.macroType) || (count == 0 && !m_options.showEmpty)) continue;
         Issue(Line(std::string("# ") + row.title, count));
         for (const auto& detail : tally.detailByType[row.macroType]) Issue(Line(" " + detail.first, detail.second));
         printed = true;

@@ -20,14 +20,30 @@ class File;
 // it counts that block only and prints nothing until PrintSummary.
 class Vyk_MacroLogger : public Vyk_Visitor {
 public:
-    // The six first flags choose the groups of the table: memories,
-    // arithmetic (adders/subtractors, multipliers, comparators),
-    // multiplexers and tristates, registers and latches, state machines,
-    // logic (XORs, shifters, decoders, priority encoders). perBlock adds a
-    // table per block that has macros; copyTo, when not null, receives a
-    // copy of every line; showEmpty lists the groups that have no macro.
-    Vyk_MacroLogger(bool memories, bool arithmetic, bool multiplexers, bool registers, bool stateMachines,
-                    bool logic, bool perBlock, Port::File* copyTo, bool showEmpty);
+    // The groups of the table and where its lines go.
+    struct Options {
+        bool memories = true;
+        // Adders/subtractors, multipliers, comparators.
+        bool arithmetic = true;
+        // Multiplexers and tristates.
+        bool multiplexers = true;
+        // Registers and latches.
+        bool registers = true;
+        bool stateMachines = true;
+        // XORs, shifters, decoders, priority encoders.
+        bool logic = true;
+        // Adds a table per block that has macros.
+        bool perBlock = false;
+        // When not null, receives a copy of every line.
+        Port::File* copyTo = nullptr;
+        // Lists the groups that have no macro.
+        bool showEmpty = false;
+    };
+    // The end-of-run summary: every group, one table for the whole design,
+    // no copy.
+    static Options Summary();
+
+    explicit Vyk_MacroLogger(const Options& options);
 
     Status VisitGraph(Vyk_Graph* graph) override;
     Status VisitHierBlock(Vyk_HierBlock* block) override;
@@ -52,10 +68,8 @@ private:
     void PrintTable(const std::string& title, const Tally& tally) const;
     void Issue(const std::string& text) const;
 
+    Options m_options;
     bool m_groups[6];
-    bool m_perBlock;
-    Port::File* m_copyTo;
-    bool m_showEmpty;
     Tally m_total;
 };
 

@@ -9,6 +9,7 @@
 #include "port/vykmsg.h"
 #include "port/vykstring.h"
 #include "util/vykparam.h"
+#include "util/vykutil.h"
 
 #include <algorithm>
 
@@ -121,7 +122,7 @@ Vyk_Port* Vyk_PatternMatchContext::FindBusPort(const Vyk_Node* node, const Vyk_P
     if (exact || m_exactPortNames) return exact;
     for (int i = 0; i < node->GetNbPorts(); ++i) {
         Vyk_Port* port = node->GetPort(i);
-        if (OnSide(port, bus.IsOutputSide()) && Port::stricmp(port->GetName().c_str(), name.c_str()) == 0) return port;
+        if (OnSide(port, bus.IsOutputSide()) && StrEqualNoCase(port->GetName(), name)) return port;
     }
     return nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "netlist/vykedge.h"
 #include "netlist/vykproperty.h"
+#include "util/vykutil.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -39,9 +40,9 @@ public:
         if (!ReadNumber(left)) return false;
         std::string word = ReadWord();
         bool upTo = false;
-        if (Lower(word) == "to") {
+        if (StrEqualNoCase(word, "to")) {
             upTo = true;
-        } else if (Lower(word) != "downto") {
+        } else if (!StrEqualNoCase(word, "downto")) {
             return false;
         }
         if (!ReadNumber(right)) return false;
@@ -102,11 +103,6 @@ private:
         ++m_pos;
         range = Vyk_HdlRange(left, right, left < right);
         return true;
-    }
-
-    static std::string Lower(std::string text) {
-        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return text;
     }
 
     const std::string& m_text;

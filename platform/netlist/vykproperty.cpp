@@ -2,17 +2,8 @@
 
 #include "util/vykutil.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <sstream>
-
-namespace {
-std::string ToLower(const std::string& text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-}  // namespace
 
 Vyk_Property::Vyk_Property(const std::string& name, const std::string& text, int propertyType)
     : m_name(name), m_valueType(STRING), m_propertyType(propertyType), m_text(text) {}
@@ -79,8 +70,8 @@ bool Vyk_PropertyHelper::IsPropTrueOrBool(const Vyk_Property* prop) {
     case Vyk_Property::FLOAT:
         return prop->GetPropertyFloat() != 0.0;
     default: {
-        const std::string text = ToLower(prop->GetValue());
-        return text == "true" || text == "yes" || text == "on" || text == "1";
+        const std::string& text = prop->GetValue();
+        return StrIsYesOrTrue(text) || StrEqualNoCase(text, "on") || text == "1";
     }
     }
 }

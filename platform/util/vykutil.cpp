@@ -79,3 +79,7 @@ bool StrEqualNoCase(const std::string& a, const char* b) {
 bool StrEqualNoCase(const std::string& a, const std::string& b) {
     return EqualNoCase(a.data(), a.size(), b.data(), b.size());
 }
+
+bool StrIsNoOrFalse(const std::string& text) { return StrEqualNoCase(text, "no") || StrEqualNoCase(text, "false"); }
+
+bool StrIsYesOrTrue(const std::string& text) { return StrEqualNoCase(text, "yes") || StrEqualNoCase(text, "true"); }

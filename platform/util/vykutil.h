@@ -51,5 +51,10 @@ bool StrIsBinary(const std::string& text);
 // whole of `a` counts; a null `b` reads like an empty text.
 bool StrEqualNoCase(const std::string& a, const char* b);
 bool StrEqualNoCase(const std::string& a, const std::string& b);
+// "no" or "false", letter case aside: the value of a steering property that
+// refuses what it steers.
+bool StrIsNoOrFalse(const std::string& text);
+// "yes" or "true", letter case aside.
+bool StrIsYesOrTrue(const std::string& text);
 
 #endif  // VYK_UTIL_VYKUTIL_H

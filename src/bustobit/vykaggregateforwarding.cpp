@@ -117,7 +117,7 @@ void Vyk_AggregateForwarding::PrepareBlock(Vyk_HierBlock* block) {
             if (IsKind(candidate.second, Op::KIND_ANDN) || IsKind(candidate.second, Op::KIND_ORN))
                 rebuilt = Distribute(candidate.first, candidate.second, block) || rebuilt;
         if (!rebuilt) return;
-        Vyk_CleaningVisitor cleaner(1, 1, 0, 0, 4, 1, 1001, false);
+        Vyk_CleaningVisitor cleaner(Vyk_CleaningVisitor::FullCleaning());
         block->Accept(&cleaner);
     }
 }

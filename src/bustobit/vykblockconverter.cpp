@@ -95,7 +95,7 @@ void Vyk_HierBlockConverter::Convert(Vyk_Node* source) {
     ClearSourceBlock(block);
     FireNodeConverted(block, m_block);
     Vyk_BitHandler::RemoveBitHandler(m_block);
-    Vyk_CleaningVisitor cleaner(1, 1, 0, 0, 4, 1, 1001, false);
+    Vyk_CleaningVisitor cleaner(Vyk_CleaningVisitor::FullCleaning());
     m_block->Accept(&cleaner);
     RestoreBitNames();
 }

@@ -11,27 +11,29 @@ Port::StringBase<char> FormatBitSuffix(int64_t index) {
     return Port::StringBase<char>(text);
 }
 
+namespace {
+
+// A type that is no array has one position, its index 0.
+long PositionsOf(const Vyk_HdlType& type) {
+    const bool array = type.GetType() == Vyk_HdlType::ARRAY || type.GetType() == Vyk_HdlType::INTEGER;
+    return array ? type.GetArrayNbElemStatic() : 1;
+}
+
+}  // namespace
+
 Vyk_BusIndexIterator::Vyk_BusIndexIterator(const Vyk_HdlType& type) {
     // Array types nest at most a few levels (the reader bounds them), and
     // each level is one step down the element chain.
-    for (Vyk_HdlType t = type; t.GetType() == Vyk_HdlType::ARRAY; t = t.GetElementType()) {
-        const int64_t left = t.GetArrayLeftStatic();
-        const int64_t right = t.GetArrayRightStatic();
-        m_dims.push_back(Dimension{left, !t.IsDescending(), left, right});
-    }
+    for (Vyk_HdlType t = type; t.GetType() == Vyk_HdlType::ARRAY; t = t.GetElementType())
+        m_dims.push_back(Dimension{t, 0, t.GetArrayNbElemStatic()});
 }
 
 bool Vyk_BusIndexIterator::Advance(Dimension& dim) {
-    if (dim.ascending) {
-        if (dim.current < dim.right) {
-            ++dim.current;
-            return true;
-        }
-    } else if (dim.current > dim.right) {
-        --dim.current;
+    if (dim.position + 1 < dim.count) {
+        ++dim.position;
         return true;
     }
-    dim.current = dim.left;
+    dim.position = 0;
     return false;
 }
 
@@ -43,20 +45,21 @@ void Vyk_BusIndexIterator::Next() {
 }
 
 int64_t Vyk_BusIndexIterator::GetIndex(unsigned dimension) const {
-    return dimension < m_dims.size() ? m_dims[dimension].current : 0;
+    if (dimension >= m_dims.size()) return 0;
+    const Dimension& dim = m_dims[dimension];
+    return dim.type.GetIndexAtPosition(dim.position);
 }
 
 Port::StringBase<char> Vyk_BusIndexIterator::GetIndexSuffix() const {
     std::string text;
-    for (const Dimension& dim : m_dims) text += FormatBitSuffix(dim.current).str();
+    for (const Dimension& dim : m_dims) text += FormatBitSuffix(dim.type.GetIndexAtPosition(dim.position)).str();
     return Port::StringBase<char>(text);
 }
 
-Vyk_BusRange::Vyk_BusRange(const Vyk_HdlType& type)
-    : m_current(type.GetArrayLeftStatic()), m_ascending(!type.IsDescending()), m_right(type.GetArrayRightStatic()) {}
+Vyk_BusRange::Vyk_BusRange(const Vyk_HdlType& type) : m_type(type), m_count(PositionsOf(type)) {}
 
 int64_t Vyk_BusRange::Advance() {
-    const int64_t before = m_current;
-    m_current += m_ascending ? 1 : -1;
+    const int64_t before = GetIndex();
+    ++m_position;
     return before;
 }

@@ -32,11 +32,12 @@ public:
     Port::StringBase<char> GetIndexSuffix() const;
 
 private:
+    // A dimension walks its positions from the left bound; its type tells
+    // the index at each.
     struct Dimension {
-        int64_t current;
-        bool ascending;
-        int64_t left;
-        int64_t right;
+        Vyk_HdlType type;
+        long position;
+        long count;
     };
     // Moves the dimension on; false when it left its range (and was reset).
     static bool Advance(Dimension& dim);
@@ -50,16 +51,16 @@ class Vyk_BusRange {
 public:
     explicit Vyk_BusRange(const Vyk_HdlType& type);
 
-    bool InRange() const { return m_ascending ? m_current <= m_right : m_current >= m_right; }
+    bool InRange() const { return m_position < m_count; }
     // The index before the step.
     int64_t Advance();
-    int64_t GetIndex() const { return m_current; }
-    Port::StringBase<char> GetIndexSuffix() const { return FormatBitSuffix(m_current); }
+    int64_t GetIndex() const { return m_type.GetIndexAtPosition(m_position); }
+    Port::StringBase<char> GetIndexSuffix() const { return FormatBitSuffix(GetIndex()); }
 
 private:
-    int64_t m_current;
-    bool m_ascending;
-    int64_t m_right;
+    Vyk_HdlType m_type;
+    long m_position = 0;
+    long m_count;
 };
 
 #endif

@@ -8,6 +8,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykmarkpropertyvisitor.h"
 #include "port/vykmsg.h"
+#include "util/vykutil.h"
 
 #include <algorithm>
 #include <cctype>
@@ -37,7 +38,7 @@ std::string Lower(std::string text) {
 }
 
 bool IsPerBitListName(const std::string& name) {
-    return !name.empty() && Lower(name) != "s" && Lower(PerBitList()).find(Lower(name)) != std::string::npos;
+    return !name.empty() && !StrEqualNoCase(name, "s") && Lower(PerBitList()).find(Lower(name)) != std::string::npos;
 }
 
 // Field k of a list value; separators ',' and ' ', a run counting once.
@@ -56,20 +57,18 @@ bool ListField(const std::string& value, long k, std::string& field) {
 }
 
 int ValueTypeCode(const std::string& name) {
-    const std::string lower = Lower(name);
-    if (lower == "property_integer") return Vyk_Property::INT32;
-    if (lower == "property_float") return Vyk_Property::FLOAT;
-    if (lower == "property_boolean") return Vyk_Property::BOOL;
-    if (lower == "property_string") return Vyk_Property::STRING;
-    if (lower == "property_uinteger") return Vyk_Property::UINT32;
+    if (StrEqualNoCase(name, "property_integer")) return Vyk_Property::INT32;
+    if (StrEqualNoCase(name, "property_float")) return Vyk_Property::FLOAT;
+    if (StrEqualNoCase(name, "property_boolean")) return Vyk_Property::BOOL;
+    if (StrEqualNoCase(name, "property_string")) return Vyk_Property::STRING;
+    if (StrEqualNoCase(name, "property_uinteger")) return Vyk_Property::UINT32;
     return -1;
 }
 
 int ScopeCode(const std::string& name) {
-    const std::string lower = Lower(name);
-    if (lower == "property_for_rtl") return Vyk_Property::FOR_RTL;
-    if (lower == "property_for_netlist") return Vyk_Property::FOR_NETLIST;
-    if (lower == "property_for_analysis") return Vyk_Property::FOR_ANALYSIS;
+    if (StrEqualNoCase(name, "property_for_rtl")) return Vyk_Property::FOR_RTL;
+    if (StrEqualNoCase(name, "property_for_netlist")) return Vyk_Property::FOR_NETLIST;
+    if (StrEqualNoCase(name, "property_for_analysis")) return Vyk_Property::FOR_ANALYSIS;
     return Vyk_Property::FOR_VYK;
 }
 
@@ -79,9 +78,7 @@ long InnermostIndexAt(const Vyk_HdlType& layout, long position) {
     if (layout.GetType() != Vyk_HdlType::ARRAY) return 0;
     Vyk_HdlType inner = layout;
     while (inner.GetElementType().GetType() == Vyk_HdlType::ARRAY) inner = inner.GetElementType();
-    const long left = inner.GetArrayLeftStatic();
-    const long offset = position % std::max<long>(1, inner.GetArrayNbElemStatic());
-    return inner.IsDescending() ? left - offset : left + offset;
+    return inner.GetIndexAtPosition(position % std::max<long>(1, inner.GetArrayNbElemStatic()));
 }
 
 // One bus object's properties onto one of its bits.

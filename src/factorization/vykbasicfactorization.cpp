@@ -11,8 +11,8 @@
 #include "netlist/vyknode.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
-#include "port/vykstring.h"
 #include "util/vykparam.h"
+#include "util/vykutil.h"
 
 #include <algorithm>
 #include <string>
@@ -85,9 +85,7 @@ void ForEachEqualStretch(const std::vector<Vyk_Node*>& run, Vyk_NodeHashMultiset
     }
 }
 
-bool IsAuto(const Vyk_Property* property) {
-    return Port::StringBase<char>(property->GetPropertyString()).Compare("auto", Port::StringBase<char>::NoCase) == 0;
-}
+bool IsAuto(const Vyk_Property* property) { return StrEqualNoCase(property->GetPropertyString(), "auto"); }
 
 bool PassesOrAuto(const Vyk_Property* property) {
     return Vyk_PropertyHelper::IsPropTrueOrBool(property) || IsAuto(property);
@@ -171,7 +169,7 @@ void Vyk_BasicFactorization::RunIteration(Vyk_HierBlock* block) {
             FactorizeTable(static_cast<Table>(t));
         }
     }
-    Vyk_CleaningVisitor cleaning(1, 1, 0, 0, 4, 1, 1001, false);
+    Vyk_CleaningVisitor cleaning(Vyk_CleaningVisitor::FullCleaning());
     block->Accept(&cleaning);
     // The cleaning deletes unread operators, filed ones included.
     for (std::unique_ptr<Vyk_NodeHashMultiset>& table : m_tables) table->DropDeletedNodes(block);

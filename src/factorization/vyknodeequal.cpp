@@ -7,7 +7,7 @@
 #include "netlist/vyknode.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
-#include "port/vykstring.h"
+#include "util/vykutil.h"
 
 #include <vector>
 
@@ -211,5 +211,5 @@ Vyk_Property* Vyk_PropertyOnNodePortOrSignal(const std::string& name, const Vyk_
 bool Vyk_SamePropertyValue(const Vyk_Property* p, const Vyk_Property* q) {
     if (!p || !q) return p == q;
     if (p->GetValueType() != q->GetValueType() || p->GetValueType() != Vyk_Property::STRING) return false;
-    return Port::StringBase<char>(p->GetValue()).Compare(q->GetValue().c_str(), Port::StringBase<char>::NoCase) == 0;
+    return StrEqualNoCase(p->GetValue(), q->GetValue());
 }

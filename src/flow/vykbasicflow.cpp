@@ -6,13 +6,13 @@
 #include "flow/vykbasicinfsteps.h"
 #include "flow/vykbasicoptsteps.h"
 #include "flow/vykbypassconst.h"
+#include "flow/vykreportingvisitor.h"
 #include "flow/vykrunstate.h"
 #include "flow/vyksimplifsteps.h"
 #include "flow/vykworkingmarks.h"
 #include "macro/vykmacrologger.h"
 #include "macro/vykmacroprint.h"
 #include "macro/vykrtlview.h"
-#include "macromsg/vykreportingvisitor.h"
 #include "macromsg/vyksrcprintobj.h"
 #include "netlist/vykbusinfo.h"
 #include "netlist/vykgraph.h"
@@ -147,7 +147,7 @@ bool Vyk_BasicFlow::Run(Vyk_Graph* graph) {
     CollectBlocks();
     for (Vyk_HierBlock* block : m_blocks) RunBlock(block);
 
-    Vyk_MacroLogger logger(true, true, true, true, true, true, false, nullptr, false);
+    Vyk_MacroLogger logger(Vyk_MacroLogger::Summary());
     graph->Accept(&logger);
     TimeDisplayIntermediateCPU("HDLSynthesis CPUSTAT");
     if (CstrMgr::GetDebugSwitchInt("dump_rtl_view") > 0) DumpRTLView(graph, "infered_graph.rtl");
@@ -179,7 +179,7 @@ bool Vyk_BasicFlow::RunBlock(Vyk_HierBlock* block) {
     const bool inferred = m_basicInfSteps->Run(block);
     DumpBlockState(block, "%s_basicinf_state.dbg");
     const bool optimised = m_basicOptSteps->Run(block);
-    Vyk_CleaningVisitor cleaning(1, 1, 0, 0, 4, 1, 1001, false);
+    Vyk_CleaningVisitor cleaning(Vyk_CleaningVisitor::FullCleaning());
     block->Accept(&cleaning);
     if (m_stepObserver) m_stepObserver(block, "closing cleaning");
     DumpBlockState(block, "%s_basicopt_state.dbg");

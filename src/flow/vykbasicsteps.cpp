@@ -23,7 +23,7 @@ const char* const kRevision = "$Revision: 1.1 $";
 Port::Message StepMessage(int line) { return Port::Message("Vyk", kSource, line, kRevision); }
 
 void CleanBlock(Vyk_HierBlock* block) {
-    Vyk_CleaningVisitor cleaning(1, 1, 0, 0, 4, 1, 1001, false);
+    Vyk_CleaningVisitor cleaning(Vyk_CleaningVisitor::FullCleaning());
     block->Accept(&cleaning);
 }
 

@@ -43,20 +43,19 @@ bool SameArithmetic(const Vyk_MacroRegAddSub& sub, const Vyk_MacroRegAddSub& add
 
 }  // namespace
 
-Vyk_AddSubPatternExpander::Vyk_AddSubPatternExpander() : Vyk_PatternExpander("AddSubInference") {
+Vyk_AddSubPatternExpander::Vyk_AddSubPatternExpander() : Vyk_PatternRootExpander("AddSubInference") {
     Vyk_AddSubPatternExpander::BuildPattern();
 }
 
-Vyk_AddSubPatternExpander::~Vyk_AddSubPatternExpander() { delete m_root; }
+Vyk_AddSubPatternExpander::~Vyk_AddSubPatternExpander() = default;
 
 void Vyk_AddSubPatternExpander::BuildPattern() {
-    m_first = new Vyk_BasicAddSubPattern(false, "_1");
+    m_first = SetPatternRoot(std::make_unique<Vyk_BasicAddSubPattern>(false, "_1"));
     m_mux = new Vyk_HdlMux2to1(false, "");
     m_second = new Vyk_BasicAddSubPattern(false, "_2");
     m_first->AddChild(Vyk_PatternBus("Result", true), m_mux);
     m_mux->AddChild(Vyk_PatternBus("in1", false), m_second);
-    m_root = m_first;
-    m_root->SetExpander(this);
+    m_first->SetExpander(this);
     DbgCreate();
 }
 

@@ -5,16 +5,15 @@
 #ifndef VYK_INFERENCE_VYKADDSUBMERGE_H
 #define VYK_INFERENCE_VYKADDSUBMERGE_H
 
-#include "macro/vykpatternexpander.h"
 #include "macro/vykpatterntree.h"
 #include "netlist/vykinst.h"
+#include "patterns/vykpatternrootexpander.h"
 
-class Vyk_AddSubPatternExpander : public Vyk_PatternExpander {
+class Vyk_AddSubPatternExpander : public Vyk_PatternRootExpander {
 public:
     Vyk_AddSubPatternExpander();
     ~Vyk_AddSubPatternExpander() override;
 
-    Vyk_PatternTreeAbst* GetPattern() override { return m_root; }
     Vyk_PatternErrorCode IsOk() override;
     bool Generate() override;
 
@@ -22,7 +21,6 @@ protected:
     virtual void BuildPattern();
 
 private:
-    Vyk_PatternTree* m_root = nullptr;
     Vyk_PatternTree* m_first = nullptr;   // "_1", on the multiplexer's "in0"
     Vyk_PatternTree* m_second = nullptr;  // "_2", on its "in1"
     Vyk_PatternTree* m_mux = nullptr;

@@ -9,12 +9,12 @@
 namespace Op = Vyk_HdlOperator;
 
 Vyk_ArithSimplificationExpander::Vyk_ArithSimplificationExpander(const Port::StringBase<char>& name)
-    : Vyk_PatternExpander(name) {}
+    : Vyk_PatternRootExpander(name) {}
 
-Vyk_ArithSimplificationExpander::~Vyk_ArithSimplificationExpander() { delete m_root; }
+Vyk_ArithSimplificationExpander::~Vyk_ArithSimplificationExpander() = default;
 
 void Vyk_ArithSimplificationExpander::AddZeroOperandPatterns() {
-    m_root = BuildPattern();
+    m_root = SetPatternRoot(BuildPattern());
     auto* zeroA = new Vyk_ModularHdlOp<Op::Const>(true, "_zeroA");
     zeroA->AppendCheck(new Vyk_ConstIs0Check);
     auto* zeroB = new Vyk_ModularHdlOp<Op::Const>(true, "_zeroB");
@@ -69,8 +69,8 @@ Vyk_AdderSimplificationExpander::Vyk_AdderSimplificationExpander()
 }
 Vyk_AdderSimplificationExpander::~Vyk_AdderSimplificationExpander() = default;
 
-Vyk_PatternTree* Vyk_AdderSimplificationExpander::BuildPattern() {
-    return new Vyk_ModularHdlOp<Op::Plus2>(false, "_Plus");
+std::unique_ptr<Vyk_PatternTree> Vyk_AdderSimplificationExpander::BuildPattern() {
+    return std::make_unique<Vyk_ModularHdlOp<Op::Plus2>>(false, "_Plus");
 }
 
 bool Vyk_AdderSimplificationExpander::Generate() {
@@ -88,8 +88,8 @@ Vyk_SubtractorSimplificationExpander::Vyk_SubtractorSimplificationExpander()
 }
 Vyk_SubtractorSimplificationExpander::~Vyk_SubtractorSimplificationExpander() = default;
 
-Vyk_PatternTree* Vyk_SubtractorSimplificationExpander::BuildPattern() {
-    return new Vyk_ModularHdlOp<Op::Minus2>(false, "_Minus");
+std::unique_ptr<Vyk_PatternTree> Vyk_SubtractorSimplificationExpander::BuildPattern() {
+    return std::make_unique<Vyk_ModularHdlOp<Op::Minus2>>(false, "_Minus");
 }
 
 bool Vyk_SubtractorSimplificationExpander::Generate() {

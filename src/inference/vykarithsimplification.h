@@ -4,20 +4,21 @@
 #ifndef VYK_INFERENCE_VYKARITHSIMPLIFICATION_H
 #define VYK_INFERENCE_VYKARITHSIMPLIFICATION_H
 
-#include "macro/vykpatternexpander.h"
+#include "inference/vykconstis0check.h"
 #include "macro/vykpatterntree.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykhdloperator.h"
-#include "inference/vykconstis0check.h"
 #include "patterns/vykpatternnodes.h"
+#include "patterns/vykpatternrootexpander.h"
+
+#include <memory>
 
 class Vyk_Port;
 
-class Vyk_ArithSimplificationExpander : public Vyk_PatternExpander {
+class Vyk_ArithSimplificationExpander : public Vyk_PatternRootExpander {
 public:
     ~Vyk_ArithSimplificationExpander() override;
 
-    Vyk_PatternTreeAbst* GetPattern() override { return m_root; }
     Vyk_PatternErrorCode IsOk() override;
     bool Generate() override = 0;
 
@@ -25,7 +26,7 @@ protected:
     explicit Vyk_ArithSimplificationExpander(const Port::StringBase<char>& name);
 
     // The operator pattern node.
-    virtual Vyk_PatternTree* BuildPattern() = 0;
+    virtual std::unique_ptr<Vyk_PatternTree> BuildPattern() = 0;
     // Builds the operator node with its two optional zero constants.
     void AddZeroOperandPatterns();
 
@@ -38,6 +39,7 @@ protected:
     // port reads it by.
     static bool ReplaceOutput(Vyk_HdlOperator::Base* op, const Vyk_Port* operand);
 
+    // The root, owned by the base; this view reads its bindings.
     Vyk_PatternTree* m_root = nullptr;
     Vyk_PatternTree* m_zeroA = nullptr;
     Vyk_PatternTree* m_zeroB = nullptr;
@@ -50,7 +52,7 @@ public:
     bool Generate() override;
 
 protected:
-    Vyk_PatternTree* BuildPattern() override;
+    std::unique_ptr<Vyk_PatternTree> BuildPattern() override;
 };
 
 class Vyk_SubtractorSimplificationExpander : public Vyk_ArithSimplificationExpander {
@@ -60,7 +62,7 @@ public:
     bool Generate() override;
 
 protected:
-    Vyk_PatternTree* BuildPattern() override;
+    std::unique_ptr<Vyk_PatternTree> BuildPattern() override;
 };
 
 #endif

@@ -28,17 +28,15 @@ Vyk_Edge_Ptr InputOf(Vyk_Node* minus1) {
 }  // namespace
 
 Vyk_ArithUnaryAbsorption::Vyk_ArithUnaryAbsorption(bool onAdder)
-    : Vyk_PatternExpander("AdderUnaryAbsorption"),
+    : Vyk_PatternRootExpander("AdderUnaryAbsorption"),
       m_minus1A(nullptr),
       m_minus1B(nullptr),
       m_root(nullptr),
       m_negA(false),
       m_negB(!onAdder),
       m_onAdder(onAdder) {
-    if (onAdder)
-        m_root = new Vyk_ModularHdlOp<Op::Plus2>(false, "_Plus");
-    else
-        m_root = new Vyk_ModularHdlOp<Op::Minus2>(false, "_Minus");
+    if (onAdder) m_root = SetPatternRoot(std::make_unique<Vyk_ModularHdlOp<Op::Plus2>>(false, "_Plus"));
+    else m_root = SetPatternRoot(std::make_unique<Vyk_ModularHdlOp<Op::Minus2>>(false, "_Minus"));
     m_minus1A = new Vyk_ModularHdlOp<Op::Minus1>(true, "_Minus1A");
     m_minus1B = new Vyk_ModularHdlOp<Op::Minus1>(true, "_Minus1B");
     m_root->AddChild(Vyk_PatternBus("in0", false), m_minus1A);
@@ -47,7 +45,7 @@ Vyk_ArithUnaryAbsorption::Vyk_ArithUnaryAbsorption(bool onAdder)
     DbgCreate();
 }
 
-Vyk_ArithUnaryAbsorption::~Vyk_ArithUnaryAbsorption() { delete m_root; }
+Vyk_ArithUnaryAbsorption::~Vyk_ArithUnaryAbsorption() = default;
 
 Vyk_PatternTreeAbst* Vyk_ArithUnaryAbsorption::InitPatternExpander(Vyk_Node* node) {
     m_negA = false;

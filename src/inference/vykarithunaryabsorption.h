@@ -4,15 +4,14 @@
 #ifndef VYK_INFERENCE_VYKARITHUNARYABSORPTION_H
 #define VYK_INFERENCE_VYKARITHUNARYABSORPTION_H
 
-#include "macro/vykpatternexpander.h"
 #include "macro/vykpatterntree.h"
+#include "patterns/vykpatternrootexpander.h"
 
-class Vyk_ArithUnaryAbsorption : public Vyk_PatternExpander {
+class Vyk_ArithUnaryAbsorption : public Vyk_PatternRootExpander {
 public:
     explicit Vyk_ArithUnaryAbsorption(bool onAdder);
     ~Vyk_ArithUnaryAbsorption() override;
 
-    Vyk_PatternTreeAbst* GetPattern() override { return m_root; }
     // Starts every match with A positive, and B positive on an adder and
     // negative on a subtractor.
     Vyk_PatternTreeAbst* InitPatternExpander(Vyk_Node* node) override;
@@ -26,6 +25,7 @@ public:
 private:
     Vyk_PatternTree* m_minus1A;
     Vyk_PatternTree* m_minus1B;
+    // The root, owned by the base; this view reads its bindings.
     Vyk_PatternTree* m_root;
     bool m_negA;
     bool m_negB;

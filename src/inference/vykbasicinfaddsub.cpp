@@ -1,6 +1,5 @@
 #include "inference/vykbasicinfaddsub.h"
 
-#include "inference/vykmacroinstancegen.h"
 #include "macro/vykmacroregaddsub.h"
 #include "macromsg/vykbasicadderprintobj.h"
 #include "netlist/vykedgeutility.h"
@@ -9,6 +8,8 @@
 #include "patterns/vykpatternnodes.h"
 #include "port/vykmsg.h"
 #include "util/vykcstrmgr.h"
+#include "util/vykutil.h"
+#include "utility/macrogen/vykmacroinstancegen.h"
 
 namespace Op = Vyk_HdlOperator;
 
@@ -49,9 +50,9 @@ const Vyk_Port* OperandPort(const Op::Base* op, bool operandB) {
 }  // namespace
 
 Vyk_BasicInfAddSubPatternExpander::Vyk_BasicInfAddSubPatternExpander()
-    : Vyk_PatternExpander("BasicAddSubInference") {}
+    : Vyk_PatternRootExpander("BasicAddSubInference") {}
 
-Vyk_BasicInfAddSubPatternExpander::~Vyk_BasicInfAddSubPatternExpander() { delete m_root; }
+Vyk_BasicInfAddSubPatternExpander::~Vyk_BasicInfAddSubPatternExpander() = default;
 
 Vyk_PatternErrorCode Vyk_BasicInfAddSubPatternExpander::IsOk() {
     return Vyk_PatternErrorCode(m_root && m_root->GetNode(), "");
@@ -77,8 +78,8 @@ std::string Vyk_BasicInfAddSubPatternExpander::UseMacblkChoice(const Vyk_Edge_Pt
     if (!prop) prop = output->GetProperty("use_macblk", 0);
     if (!prop || prop->GetValueType() != Vyk_Property::STRING) return std::string();
     text = prop->GetValue();
-    if (Vyk_MacroInstanceGen::IsYesOrTrue(text)) return "yes";
-    if (Vyk_MacroInstanceGen::IsNoOrFalse(text)) return "no";
+    if (StrIsYesOrTrue(text)) return "yes";
+    if (StrIsNoOrFalse(text)) return "no";
     return std::string();
 }
 
@@ -102,8 +103,8 @@ bool Vyk_BasicInfAddSubPatternExpander::Generate() {
 
     Vyk_MacroInstanceGen gen(op);
     if (!gen.CreateMacro(isAdder ? "Madd" : "Msub")) return false;
-    gen.Bind(new Vyk_MacroRegAddSub(static_cast<int>(wa), static_cast<int>(wb), static_cast<int>(wo), repA, repB,
-                                    rep, direction, 0, false, gen.GetMacro()));
+    gen.Bind(std::make_unique<Vyk_MacroRegAddSub>(static_cast<int>(wa), static_cast<int>(wb), static_cast<int>(wo),
+                                                  repA, repB, rep, direction, 0, false, gen.GetMacro()));
     Vyk_Inst* inst = gen.CreateInstance(Vyk_MacroInstanceGen::InstanceName(isAdder ? "Madd_" : "Msub_", output));
     gen.ConnectIn("DataA", a);
     gen.ConnectIn("DataB", b);
@@ -112,8 +113,8 @@ bool Vyk_BasicInfAddSubPatternExpander::Generate() {
     if (inst && !choice.empty()) inst->AddPropertyString("use_macblk", choice, 0);
     Vyk_MacroInstanceGen::DetachNode(op);
     const Vyk_SourceInfo::Pointer src = gen.CarrySourceInfo(output);
-    gen.Report(new Vyk_BasicInfAdderPrintObj(0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(src), isAdder,
-                                             output->GetName(), static_cast<int>(wo)));
+    gen.Report(std::make_unique<Vyk_BasicInfAdderPrintObj>(0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(src),
+                                                           isAdder, output->GetName(), static_cast<int>(wo)));
     return true;
 }
 
@@ -126,7 +127,7 @@ Vyk_BasicInfAddPatternExpander::Vyk_BasicInfAddPatternExpander() {
 Vyk_BasicInfAddPatternExpander::~Vyk_BasicInfAddPatternExpander() = default;
 
 void Vyk_BasicInfAddPatternExpander::BuildPattern() {
-    m_root = new Vyk_ModularHdlOp<Op::Plus2>(false, "_Plus");
+    m_root = SetPatternRoot(std::make_unique<Vyk_ModularHdlOp<Op::Plus2>>(false, "_Plus"));
 }
 
 void Vyk_BasicInfAddPatternExpander::GetOperands(Vyk_Edge_Ptr& a, Vyk_Edge_Ptr& b, Vyk_Edge_Ptr& output) {
@@ -146,7 +147,7 @@ Vyk_BasicInfSubPatternExpander::Vyk_BasicInfSubPatternExpander() {
 Vyk_BasicInfSubPatternExpander::~Vyk_BasicInfSubPatternExpander() = default;
 
 void Vyk_BasicInfSubPatternExpander::BuildPattern() {
-    m_root = new Vyk_ModularHdlOp<Op::Minus2>(false, "_Minus");
+    m_root = SetPatternRoot(std::make_unique<Vyk_ModularHdlOp<Op::Minus2>>(false, "_Minus"));
 }
 
 void Vyk_BasicInfSubPatternExpander::GetOperands(Vyk_Edge_Ptr& a, Vyk_Edge_Ptr& b, Vyk_Edge_Ptr& output) {
@@ -166,7 +167,7 @@ Vyk_BasicInfUnaryMinusPatternExpander::Vyk_BasicInfUnaryMinusPatternExpander() {
 Vyk_BasicInfUnaryMinusPatternExpander::~Vyk_BasicInfUnaryMinusPatternExpander() = default;
 
 void Vyk_BasicInfUnaryMinusPatternExpander::BuildPattern() {
-    m_root = new Vyk_ModularHdlOp<Op::Minus1>(false, "_UnaryMinus");
+    m_root = SetPatternRoot(std::make_unique<Vyk_ModularHdlOp<Op::Minus1>>(false, "_UnaryMinus"));
 }
 
 void Vyk_BasicInfUnaryMinusPatternExpander::GetOperands(Vyk_Edge_Ptr& a, Vyk_Edge_Ptr& b, Vyk_Edge_Ptr& output) {

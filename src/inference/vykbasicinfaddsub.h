@@ -6,18 +6,17 @@
 #define VYK_INFERENCE_VYKBASICINFADDSUB_H
 
 #include "macro/vykmacroregaddsub.h"
-#include "macro/vykpatternexpander.h"
 #include "macro/vykpatterntree.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykhdloperator.h"
+#include "patterns/vykpatternrootexpander.h"
 
 #include <string>
 
-class Vyk_BasicInfAddSubPatternExpander : public Vyk_PatternExpander {
+class Vyk_BasicInfAddSubPatternExpander : public Vyk_PatternRootExpander {
 public:
     ~Vyk_BasicInfAddSubPatternExpander() override;
 
-    Vyk_PatternTreeAbst* GetPattern() override { return m_root; }
     Vyk_PatternErrorCode IsOk() override;
     bool Generate() override;
 
@@ -39,6 +38,8 @@ protected:
     // Operand A, operand B and the output of the bound operator.
     virtual void GetOperands(Vyk_Edge_Ptr& a, Vyk_Edge_Ptr& b, Vyk_Edge_Ptr& output) = 0;
 
+    // The root BuildPattern set, owned by the base; this view reads its
+    // bindings.
     Vyk_PatternTree* m_root = nullptr;
 };
 

@@ -1,6 +1,5 @@
 #include "inference/vykbasicinfmult.h"
 
-#include "inference/vykmacroinstancegen.h"
 #include "macro/vykmacromult.h"
 #include "macromsg/vykmultprintobj.h"
 #include "netlist/vykedgeutility.h"
@@ -9,7 +8,8 @@
 #include "netlist/vykport.h"
 #include "patterns/vykedgehelpers.h"
 #include "patterns/vykpatternnodes.h"
-#include "port/vykstring.h"
+#include "util/vykutil.h"
+#include "utility/macrogen/vykmacroinstancegen.h"
 
 #include <utility>
 
@@ -25,9 +25,8 @@ int StyleOfText(const std::string& text) {
         {"block", Vyk_BasicInfMultPatternExpander::STYLE_BLOCK},
         {"lut", Vyk_BasicInfMultPatternExpander::STYLE_LUT},
         {"kcm", Vyk_BasicInfMultPatternExpander::STYLE_KCM}};
-    const Port::String value(text);
     for (const auto& style : kStyles)
-        if (value.Compare(style.first, Port::String::NoCase) == 0) return style.second;
+        if (StrEqualNoCase(text, style.first)) return style.second;
     return Vyk_BasicInfMultPatternExpander::STYLE_AUTO;
 }
 
@@ -59,9 +58,10 @@ Vyk_Edge_Ptr ExtendedWhenMixed(const Vyk_Edge_Ptr& operand, bool operandSigned, 
 }  // namespace
 
 Vyk_BasicInfMultPatternExpander::Vyk_BasicInfMultPatternExpander()
-    : Vyk_PatternExpander("BasicMultInference"), m_root(new Vyk_AnaPatternNode<Op::Mult2>(false, "Mult")) {}
+    : Vyk_PatternRootExpander("BasicMultInference"),
+      m_root(SetPatternRoot(std::make_unique<Vyk_AnaPatternNode<Op::Mult2>>(false, "Mult"))) {}
 
-Vyk_BasicInfMultPatternExpander::~Vyk_BasicInfMultPatternExpander() { delete m_root; }
+Vyk_BasicInfMultPatternExpander::~Vyk_BasicInfMultPatternExpander() = default;
 
 Vyk_PatternErrorCode Vyk_BasicInfMultPatternExpander::IsOk() { return Vyk_PatternErrorCode(m_root->GetNode(), ""); }
 
@@ -70,9 +70,9 @@ int Vyk_BasicInfMultPatternExpander::GetMultStyle(const Vyk_Edge_Ptr& output) {
     std::string text;
     if (Vyk_MacroInstanceGen::StringProperty(output, "mult_style", 0, text)) style = StyleOfText(text);
     if (Vyk_MacroInstanceGen::StringProperty(output, "use_macblk", 0, text)) {
-        if (Vyk_MacroInstanceGen::IsYesOrTrue(text))
+        if (StrIsYesOrTrue(text))
             style = STYLE_BLOCK;
-        else if (Vyk_MacroInstanceGen::IsNoOrFalse(text) && style != STYLE_PIPE_LUT)
+        else if (StrIsNoOrFalse(text) && style != STYLE_PIPE_LUT)
             style = STYLE_LUT;
     }
     return style;
@@ -99,13 +99,13 @@ bool Vyk_BasicInfMultPatternExpander::Generate() {
 
     Vyk_MacroInstanceGen gen(op);
     if (!gen.CreateMacro("MMult")) return false;
-    auto* mult = new Vyk_MacroMult(static_cast<int>(wa > wb ? wa : wb), static_cast<int>(wa > wb ? wb : wa),
-                                   static_cast<int>(wo), gen.GetMacro());
-    mult->SetStyle(GetMultStyle(output));
-    mult->SetRepresentation(representation);
-    if (Vyk_EdgeMsbIsZero(a)) mult->SetSignA(Vyk_MacroMult::SIGN_MSB_ZERO);
-    if (Vyk_EdgeMsbIsZero(b)) mult->SetSignB(Vyk_MacroMult::SIGN_MSB_ZERO);
-    gen.Bind(mult);
+    auto description = std::make_unique<Vyk_MacroMult>(
+        static_cast<int>(wa > wb ? wa : wb), static_cast<int>(wa > wb ? wb : wa), static_cast<int>(wo), gen.GetMacro());
+    description->SetStyle(GetMultStyle(output));
+    description->SetRepresentation(representation);
+    if (Vyk_EdgeMsbIsZero(a)) description->SetSignA(Vyk_MacroMult::SIGN_MSB_ZERO);
+    if (Vyk_EdgeMsbIsZero(b)) description->SetSignB(Vyk_MacroMult::SIGN_MSB_ZERO);
+    Vyk_MacroMult* mult = gen.Bind(std::move(description));
     gen.CreateInstance(Vyk_MacroInstanceGen::InstanceName("Mmult_", output));
 
     // The wider operand goes to "DataA", its mark with it.
@@ -124,7 +124,8 @@ bool Vyk_BasicInfMultPatternExpander::Generate() {
     gen.ConnectOutPort("Result", output);
 
     const Vyk_SourceInfo::Pointer src = gen.CarrySourceInfo(output);
-    gen.Report(new Vyk_BasicInfMultPrintObj(0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(src),
-                                            output->GetName(), static_cast<int>(reportA), static_cast<int>(reportB)));
+    gen.Report(std::make_unique<Vyk_BasicInfMultPrintObj>(0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(src),
+                                                          output->GetName(), static_cast<int>(reportA),
+                                                          static_cast<int>(reportB)));
     return true;
 }

@@ -4,11 +4,11 @@
 #ifndef VYK_INFERENCE_VYKBASICINFMULT_H
 #define VYK_INFERENCE_VYKBASICINFMULT_H
 
-#include "macro/vykpatternexpander.h"
 #include "macro/vykpatterntree.h"
 #include "netlist/vykedge.h"
+#include "patterns/vykpatternrootexpander.h"
 
-class Vyk_BasicInfMultPatternExpander : public Vyk_PatternExpander {
+class Vyk_BasicInfMultPatternExpander : public Vyk_PatternRootExpander {
 public:
     // Style codes of the macro.
     enum Style {
@@ -24,7 +24,6 @@ public:
     Vyk_BasicInfMultPatternExpander();
     ~Vyk_BasicInfMultPatternExpander() override;
 
-    Vyk_PatternTreeAbst* GetPattern() override { return m_root; }
     Vyk_PatternErrorCode IsOk() override;
     bool Generate() override;
 
@@ -32,6 +31,7 @@ public:
     static int GetMultStyle(const Vyk_Edge_Ptr& output);
 
 private:
+    // The root, owned by the base; this view reads its bindings.
     Vyk_PatternTree* m_root;
 };
 

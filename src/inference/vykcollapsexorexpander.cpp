@@ -1,10 +1,10 @@
 #include "inference/vykcollapsexorexpander.h"
 
-#include "inference/vykmacroinstancegen.h"
 #include "macro/vykmacrobridge.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"
+#include "utility/macrogen/vykmacroinstancegen.h"
 
 namespace Op = Vyk_HdlOperator;
 
@@ -32,13 +32,12 @@ Vyk_CollapseXorExpander::Vyk_CollapseXorExpander() : Vyk_PatternRootExpander("Un
 Vyk_CollapseXorExpander::~Vyk_CollapseXorExpander() = default;
 
 void Vyk_CollapseXorExpander::BuildPattern() {
-    m_first = new Vyk_ModularMacro<Vyk_MacroXor>(false, "Xor1");
+    m_first = SetPatternRoot(std::make_unique<Vyk_ModularMacro<Vyk_MacroXor>>(false, "Xor1"));
     m_concat = new Vyk_AnaPatternNode<Op::Aggregate>(false, "Concat");
     m_second = new Vyk_ModularMacro<Vyk_MacroXor>(false, "Xor2");
     m_first->AddChild(Vyk_PatternBus("Result", true), m_concat);
     m_concat->AddChild(Vyk_PatternBus("Out", true), m_second);
     m_first->SetExpander(this);
-    SetPatternRoot(m_first);
 }
 
 Vyk_PatternErrorCode Vyk_CollapseXorExpander::IsOk() {
@@ -98,8 +97,8 @@ bool Vyk_CollapseXorExpander::Generate() {
 
     Vyk_MacroInstanceGen gen(first);
     gen.CreateMacro("MXor");
-    auto* macro = new Vyk_MacroXor(xor1->GetSize() + xor2->GetSize() - 1, xor1->GetWidth(), gen.GetMacro());
-    gen.Bind(macro, true);
+    auto* macro = gen.Bind(
+        std::make_unique<Vyk_MacroXor>(xor1->GetSize() + xor2->GetSize() - 1, xor1->GetWidth(), gen.GetMacro()), true);
     Vyk_Inst* inst = gen.CreateInstanceInPlaceOf(first);
     const std::string inName = macro->GetMacroPort(Vyk_MacroXor::PORT_IN)->GetName();
     const std::string outName = macro->GetMacroPort(Vyk_MacroXor::PORT_OUT)->GetName();

@@ -1,6 +1,5 @@
 #include "inference/vykcompactmuxexpander.h"
 
-#include "inference/vykmacroinstancegen.h"
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacromux.h"
 #include "macromsg/vykmuxprintobj.h"
@@ -15,6 +14,7 @@
 #include "util/vykcstrmgr.h"
 #include "util/vykparam.h"
 #include "util/vykutil.h"
+#include "utility/macrogen/vykmacroinstancegen.h"
 
 #include <cstdlib>
 #include <set>
@@ -53,9 +53,7 @@ const Vyk_Property* StringProperty(const Vyk_Edge* signal, const char* name) {
     return prop && prop->GetValueType() == Vyk_Property::STRING ? prop : nullptr;
 }
 
-bool TextIs(const Vyk_Property* prop, const char* text) {
-    return prop && Port::stricmp(prop->GetValue().c_str(), text) == 0;
-}
+bool TextIs(const Vyk_Property* prop, const char* text) { return prop && StrEqualNoCase(prop->GetValue(), text); }
 
 // mux_min_size: an integer, or the integer a text starts with.
 int MinimumSize(const Vyk_Property* prop) {
@@ -126,13 +124,13 @@ bool SameRange(const std::vector<int>& map, int64_t a, int64_t b, int64_t length
 
 }  // namespace
 
-Vyk_CompactMuxExpander::Vyk_CompactMuxExpander() : Vyk_PatternExpander("UndefinedName"), m_display(false) {
+Vyk_CompactMuxExpander::Vyk_CompactMuxExpander() : Vyk_PatternRootExpander("UndefinedName"), m_display(false) {
     SetName("CompactMuxInference");
-    m_root = new Vyk_AnaPatternNode<Op::MuxCompact>(false, "Mux");
+    m_root = SetPatternRoot(std::make_unique<Vyk_AnaPatternNode<Op::MuxCompact>>(false, "Mux"));
     m_display = CstrMgr::GetDebugSwitchInt("muxtree_display") > 0;
 }
 
-Vyk_CompactMuxExpander::~Vyk_CompactMuxExpander() { delete m_root; }
+Vyk_CompactMuxExpander::~Vyk_CompactMuxExpander() = default;
 
 void Vyk_CompactMuxExpander::ResetKeptValues() {
     g_sizeMin = -1;
@@ -327,8 +325,7 @@ bool Vyk_CompactMuxExpander::ExpandMux(Op::MuxCompact* mux, bool display) {
 
     Vyk_MacroInstanceGen gen(mux);
     Vyk_Macro* fresh = gen.CreateMacro(Port::FormatText("MMux_%d", g_macroCounter++));
-    auto* made = new Vyk_MacroMux(count, used, static_cast<int>(width), style, fresh);
-    gen.Bind(made);
+    auto* made = gen.Bind(std::make_unique<Vyk_MacroMux>(count, used, static_cast<int>(width), style, fresh));
     std::vector<int> slotOf(map.size(), -1);
     for (size_t j = 0; j < distinct.size(); ++j) slotOf[static_cast<size_t>(distinct[j])] = static_cast<int>(j);
     made->SetMuxTree(BuildMuxTree(made->GetInputPorts(), made->GetSelectorPorts(), 0, 0, map, slotOf));
@@ -362,7 +359,8 @@ bool Vyk_CompactMuxExpander::ExpandMux(Op::MuxCompact* mux, bool display) {
     }
     if (display && macro->GetMuxTree()) macro->GetMuxTree()->Print(inst);
     if (count > 2)
-        Vyk_MacroInstanceGen::Report(new Vyk_MuxPrintObj(0, block->GetName(), Vyk_MacroInstanceGen::LineOf(source),
-                                                         output->GetName(), static_cast<int>(width), count));
+        Vyk_MacroInstanceGen::Report(
+            std::make_unique<Vyk_MuxPrintObj>(0, block->GetName(), Vyk_MacroInstanceGen::LineOf(source),
+                                              output->GetName(), static_cast<int>(width), count));
     return true;
 }

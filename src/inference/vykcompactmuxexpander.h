@@ -5,10 +5,10 @@
 #ifndef VYK_INFERENCE_VYKCOMPACTMUXEXPANDER_H
 #define VYK_INFERENCE_VYKCOMPACTMUXEXPANDER_H
 
-#include "macro/vykpatternexpander.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykhdloperator.h"
 #include "patterns/vykpatternnodes.h"
+#include "patterns/vykpatternrootexpander.h"
 
 #include <cstdint>
 #include <vector>
@@ -18,12 +18,11 @@ class Vyk_Macro;
 class Vyk_MacroMuxTreeBus;
 class Vyk_MacroPort;
 
-class Vyk_CompactMuxExpander : public Vyk_PatternExpander {
+class Vyk_CompactMuxExpander : public Vyk_PatternRootExpander {
 public:
     Vyk_CompactMuxExpander();
     ~Vyk_CompactMuxExpander() override;
 
-    Vyk_PatternTreeAbst* GetPattern() override { return m_root; }
     Vyk_PatternErrorCode IsOk() override;
     bool Generate() override;
     bool GetDisplay() const { return m_display; }
@@ -68,6 +67,7 @@ public:
 private:
     static Vyk_Macro* SharedMacro(Vyk_Graph* graph, int64_t key, Vyk_Macro* fresh);
 
+    // The root, owned by the base; this view reads its bindings.
     Vyk_AnaPatternNode<Vyk_HdlOperator::MuxCompact>* m_root;
     bool m_display;
 };

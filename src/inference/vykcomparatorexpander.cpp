@@ -1,10 +1,10 @@
 #include "inference/vykcomparatorexpander.h"
 
-#include "inference/vykmacroinstancegen.h"
 #include "macro/vykmacrocompare.h"
 #include "macromsg/vykcomparatorprintobj.h"
 #include "netlist/vykkeptsignal.h"
 #include "netlist/vykproperty.h"
+#include "utility/macrogen/vykmacroinstancegen.h"
 
 namespace {
 
@@ -35,17 +35,16 @@ int RelationOf(Vyk_HdlOperator::Sup*, bool inverted) {
 }  // namespace
 
 template <class Op>
-Vyk_ComparatorExpander<Op>::Vyk_ComparatorExpander(const Port::StringBase<char>& name) : Vyk_PatternExpander(name) {}
+Vyk_ComparatorExpander<Op>::Vyk_ComparatorExpander(const Port::StringBase<char>& name)
+    : Vyk_PatternRootExpander(name) {}
 
 template <class Op>
-Vyk_ComparatorExpander<Op>::~Vyk_ComparatorExpander() {
-    delete m_root;
-}
+Vyk_ComparatorExpander<Op>::~Vyk_ComparatorExpander() = default;
 
 template <class Op>
 void Vyk_ComparatorExpander<Op>::BuildPattern() {
     if (m_root) return;
-    m_root = new Vyk_AnaPatternNode<Op>(false, "Comparator");
+    m_root = SetPatternRoot(std::make_unique<Vyk_AnaPatternNode<Op>>(false, "Comparator"));
     m_not = new Vyk_AnaPatternNode<Vyk_HdlOperator::Not>(true, "Not");
     m_root->AddChild(Vyk_PatternBus("out", true), m_not);
 }
@@ -78,11 +77,10 @@ bool Vyk_ComparatorExpander<Op>::Generate() {
     const Vyk_Edge_Ptr result = inverter ? inverter->GetOutput() : compared;
 
     const int representation = op->IsSigned() ? Vyk_MacroCompare::REP_SIGNED : Vyk_MacroCompare::REP_UNSIGNED;
-    auto* macro = new Vyk_MacroCompare(static_cast<int>(Vyk_HdlType::WidthOf(left)),
-                                       static_cast<int>(Vyk_HdlType::WidthOf(right)),
-                                       static_cast<int>(Vyk_HdlType::WidthOf(compared)), false,
-                                       Relation(inverter != nullptr), representation, 0, gen.GetMacro());
-    gen.Bind(macro);
+    auto* macro = gen.Bind(std::make_unique<Vyk_MacroCompare>(
+        static_cast<int>(Vyk_HdlType::WidthOf(left)), static_cast<int>(Vyk_HdlType::WidthOf(right)),
+        static_cast<int>(Vyk_HdlType::WidthOf(compared)), false, Relation(inverter != nullptr), representation, 0,
+        gen.GetMacro()));
     gen.CreateInstance(Vyk_MacroInstanceGen::InstanceName("Mcompar_", result));
     gen.SetBusDelimiter();
     gen.ConnectIn(macro->GetMacroPort(Vyk_MacroCompare::PORT_LEFT)->GetName(), left);
@@ -94,8 +92,8 @@ bool Vyk_ComparatorExpander<Op>::Generate() {
     gen.ConnectOut(macro->GetMacroOutPort()->GetName(), result);
 
     const Vyk_SourceInfo::Pointer source = gen.CarrySourceInfo(result);
-    Vyk_MacroInstanceGen::Report(new Vyk_ComparatorPrintObj(0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(source),
-                                                            compared->GetName(), macro));
+    Vyk_MacroInstanceGen::Report(std::make_unique<Vyk_ComparatorPrintObj>(
+        0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(source), compared->GetName(), macro));
     return true;
 }
 

@@ -4,12 +4,12 @@
 #ifndef VYK_INFERENCE_VYKCOMPARATOREXPANDER_H
 #define VYK_INFERENCE_VYKCOMPARATOREXPANDER_H
 
-#include "macro/vykpatternexpander.h"
 #include "netlist/vykhdloperator.h"
 #include "patterns/vykpatternnodes.h"
+#include "patterns/vykpatternrootexpander.h"
 
 template <class Op>
-class Vyk_ComparatorExpander : public Vyk_PatternExpander {
+class Vyk_ComparatorExpander : public Vyk_PatternRootExpander {
 public:
     // The creator names the expander and then builds its pattern.
     explicit Vyk_ComparatorExpander(const Port::StringBase<char>& name);
@@ -19,7 +19,6 @@ public:
     void BuildPattern();
     bool IsPatternBuilt() const { return m_root != nullptr; }
 
-    Vyk_PatternTreeAbst* GetPattern() override { return m_root; }
     Vyk_PatternErrorCode IsOk() override;
     bool Generate() override;
 
@@ -27,6 +26,7 @@ public:
     static int Relation(bool inverted);
 
 private:
+    // The root, owned by the base; this view reads its bindings.
     Vyk_AnaPatternNode<Op>* m_root = nullptr;
     Vyk_AnaPatternNode<Vyk_HdlOperator::Not>* m_not = nullptr;
 };

@@ -65,7 +65,7 @@ int KindOf(const Vyk_Edge_Ptr& edge) {
 }  // namespace
 
 Vyk_ConstEqualOptimizer::Vyk_ConstEqualOptimizer(int constOnIn1_, bool onlyWithDontCare_)
-    : Vyk_PatternExpander("UndefinedName"),
+    : Vyk_PatternRootExpander("UndefinedName"),
       m_root(nullptr),
       m_const(nullptr),
       constOnIn1(constOnIn1_),
@@ -74,7 +74,7 @@ Vyk_ConstEqualOptimizer::Vyk_ConstEqualOptimizer(int constOnIn1_, bool onlyWithD
     BuildPattern();
 }
 
-Vyk_ConstEqualOptimizer::~Vyk_ConstEqualOptimizer() { delete m_root; }
+Vyk_ConstEqualOptimizer::~Vyk_ConstEqualOptimizer() = default;
 
 Vyk_ConstEqualOptimizer::SignalBits& Vyk_ConstEqualOptimizer::KnownBitsOf(const Vyk_Edge_Ptr& compared) {
     const Vyk_HierBlock* block = compared->GetBlock();
@@ -112,7 +112,7 @@ Vyk_Edge_Ptr Vyk_ConstEqualOptimizer::InverseOf(const Vyk_Edge_Ptr& bit, size_t 
 }
 
 void Vyk_ConstEqualOptimizer::BuildPattern() {
-    m_root = new Vyk_AnaPatternNode<Op::Equal>(false, "Equal");
+    m_root = SetPatternRoot(std::make_unique<Vyk_AnaPatternNode<Op::Equal>>(false, "Equal"));
     m_const = new Vyk_AnaPatternNode<Op::Const>(false, "Const");
     m_root->AddChild(Vyk_PatternBus(constOnIn1 ? "in1" : "in0", false), m_const);
 }

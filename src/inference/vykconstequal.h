@@ -4,10 +4,10 @@
 #ifndef VYK_INFERENCE_VYKCONSTEQUAL_H
 #define VYK_INFERENCE_VYKCONSTEQUAL_H
 
-#include "macro/vykpatternexpander.h"
 #include "macro/vykpatterntree.h"
 #include "netlist/vykedge.h"
 #include "netlist/vyksourceinfo.h"
+#include "patterns/vykpatternrootexpander.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -15,14 +15,13 @@
 
 class Vyk_HierBlock;
 
-class Vyk_ConstEqualOptimizer : public Vyk_PatternExpander {
+class Vyk_ConstEqualOptimizer : public Vyk_PatternRootExpander {
 public:
     // constOnIn1: the constant is matched on "in1" (1) or "in0" (0).
     // onlyWithDontCare: constants without an 'X' are refused.
     Vyk_ConstEqualOptimizer(int constOnIn1, bool onlyWithDontCare);
     ~Vyk_ConstEqualOptimizer() override;
 
-    Vyk_PatternTreeAbst* GetPattern() override { return m_root; }
     Vyk_PatternErrorCode IsOk() override;
     bool Generate() override;
 
@@ -47,6 +46,7 @@ private:
     Vyk_Edge_Ptr InverseOf(const Vyk_Edge_Ptr& bit, size_t position, SignalBits& known,
                            const Vyk_SourceInfo::Pointer& src);
 
+    // The root, owned by the base; this view reads its bindings.
     Vyk_PatternTree* m_root;
     Vyk_PatternTree* m_const;
     int constOnIn1;

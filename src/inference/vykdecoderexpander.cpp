@@ -1,16 +1,16 @@
 #include "inference/vykdecoderexpander.h"
 
 #include "inference/vykextractproperty.h"
-#include "inference/vykmacroinstancegen.h"
 #include "macro/vykmacrodecode.h"
 #include "macromsg/vykdecoderprintobj.h"
+#include "utility/macrogen/vykmacroinstancegen.h"
 
 namespace Op = Vyk_HdlOperator;
 
 Vyk_DecoderExpander::Vyk_DecoderExpander()
-    : Vyk_PatternRootExpander("UndefinedName"), m_decoder(new Vyk_AnaPatternNode<Op::Decoder>(false, "Decoder")) {
+    : Vyk_PatternRootExpander("UndefinedName"),
+      m_decoder(SetPatternRoot(std::make_unique<Vyk_AnaPatternNode<Op::Decoder>>(false, "Decoder"))) {
     SetName("DecoderInference");
-    SetPatternRoot(m_decoder);
 }
 
 Vyk_DecoderExpander::~Vyk_DecoderExpander() = default;
@@ -34,8 +34,7 @@ bool Vyk_DecoderExpander::Generate() {
 
     Vyk_MacroInstanceGen gen(decoder);
     gen.CreateMacro("MDecoder");
-    auto* macro = new Vyk_MacroDecode(b, m, Vyk_MacroDecode::KIND_ONE_HOT, gen.GetMacro());
-    gen.Bind(macro);
+    auto* macro = gen.Bind(std::make_unique<Vyk_MacroDecode>(b, m, Vyk_MacroDecode::KIND_ONE_HOT, gen.GetMacro()));
     gen.SetBusDelimiter();
     gen.CreateInstanceInPlaceOf(decoder);
 
@@ -46,8 +45,8 @@ bool Vyk_DecoderExpander::Generate() {
     Vyk_MacroInstanceGen::DetachNode(decoder);
 
     const Vyk_SourceInfo::Pointer src = gen.CarrySourceInfo(output);
-    Vyk_MacroInstanceGen::Report(new Vyk_DecoderPrintObj(0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(src),
-                                                         output->GetName(), b, m,
-                                                         Vyk_MacroDecode::KIND_ONE_HOT));
+    Vyk_MacroInstanceGen::Report(
+        std::make_unique<Vyk_DecoderPrintObj>(0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(src),
+                                              output->GetName(), b, m, Vyk_MacroDecode::KIND_ONE_HOT));
     return true;
 }

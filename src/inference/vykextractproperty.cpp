@@ -1,7 +1,7 @@
 #include "inference/vykextractproperty.h"
 
 #include "netlist/vykproperty.h"
-#include "port/vykstring.h"
+#include "util/vykutil.h"
 
 namespace VykExtractProperty {
 
@@ -9,10 +9,9 @@ Vyk_PatternErrorCode Check(const Vyk_Edge_Ptr& signal, const std::string& proper
     const Vyk_Property* prop = signal ? signal->GetProperty(property, 0) : nullptr;
     if (!prop) return Vyk_PatternErrorCode(false, "The property does not exist.\n");
     if (prop->GetValueType() != Vyk_Property::STRING) return Vyk_PatternErrorCode(true, "");
-    const Port::String value(prop->GetValue());
-    if (value.Compare("no", Port::String::NoCase) == 0)
-        return Vyk_PatternErrorCode(false, "The property " + shown + " is set to NO.\n");
-    if (value.Compare("false", Port::String::NoCase) == 0)
+    const std::string& value = prop->GetValue();
+    if (StrEqualNoCase(value, "no")) return Vyk_PatternErrorCode(false, "The property " + shown + " is set to NO.\n");
+    if (StrEqualNoCase(value, "false"))
         return Vyk_PatternErrorCode(false, "The property " + shown + " is set to FALSE.\n");
     return Vyk_PatternErrorCode(true, "");
 }

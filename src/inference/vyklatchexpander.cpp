@@ -1,14 +1,14 @@
 #include "inference/vyklatchexpander.h"
 
-#include "inference/vykmacroinstancegen.h"
 #include "macro/vykmacrolatch.h"
 #include "macromsg/vyklatchprintobj.h"
-#include "memory/vykregisterutil.h"
 #include "netlist/vykbusinfo.h"
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
+#include "utility/macrogen/vykmacroinstancegen.h"
+#include "utility/macrogen/vykregisterutil.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -120,9 +120,9 @@ Vyk_Edge_Ptr OneBitControl(Vyk_HierBlock* block, const Vyk_Edge_Ptr& control) {
 }  // namespace
 
 Vyk_LatchExpander::Vyk_LatchExpander()
-    : Vyk_PatternRootExpander("UndefinedName"), m_latch(new Vyk_AnaPatternNode<Op::Latchrs>(false, "Latch")) {
+    : Vyk_PatternRootExpander("UndefinedName"),
+      m_latch(SetPatternRoot(std::make_unique<Vyk_AnaPatternNode<Op::Latchrs>>(false, "Latch"))) {
     SetName("LatchInference");
-    SetPatternRoot(m_latch);
 }
 
 Vyk_LatchExpander::~Vyk_LatchExpander() = default;
@@ -266,9 +266,9 @@ bool Vyk_LatchExpander::Generate() {
     Vyk_MacroInstanceGen gen(latch);
     gen.CreateMacro("MLatch");
     const int none = Vyk_MacroBas::POL_NONE;
-    auto* macro = new Vyk_MacroLatch(left, right, Port::String(init), 0, pins.polGate, pins.polGateEn, none,
-                                     pins.polReset, pins.polSet, none, none, gen.GetMacro());
-    gen.Bind(macro);
+    auto* macro =
+        gen.Bind(std::make_unique<Vyk_MacroLatch>(left, right, Port::String(init), 0, pins.polGate, pins.polGateEn,
+                                                  none, pins.polReset, pins.polSet, none, none, gen.GetMacro()));
     const std::string name = InstanceName(output->GetName());
     RenameLatch(latch);
     Vyk_Inst* inst = gen.CreateInstance(name);
@@ -276,7 +276,7 @@ bool Vyk_LatchExpander::Generate() {
     ConnectControlPins(gen, *macro, inst, latch, pins);
 
     gen.AttachSourceInfo(output.GetSourceInfo());
-    Vyk_MacroInstanceGen::Report(new Vyk_LatchPrintObj(0, gen.GetBlockName(), output->GetName(),
-                                                       std::abs(right - left) + 1));
+    Vyk_MacroInstanceGen::Report(
+        std::make_unique<Vyk_LatchPrintObj>(0, gen.GetBlockName(), output->GetName(), std::abs(right - left) + 1));
     return true;
 }

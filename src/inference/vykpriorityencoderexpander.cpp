@@ -1,9 +1,9 @@
 #include "inference/vykpriorityencoderexpander.h"
 
 #include "inference/vykextractproperty.h"
-#include "inference/vykmacroinstancegen.h"
 #include "macro/vykmacropriorityencoder.h"
 #include "macromsg/vykpriorityencoderprintobj.h"
+#include "utility/macrogen/vykmacroinstancegen.h"
 
 #include <algorithm>
 
@@ -11,9 +11,8 @@ namespace Op = Vyk_HdlOperator;
 
 Vyk_PriorityEncoderExpander::Vyk_PriorityEncoderExpander()
     : Vyk_PatternRootExpander("UndefinedName"),
-      m_encoder(new Vyk_AnaPatternNode<Op::Encoder>(false, "PriorityEncoder")) {
+      m_encoder(SetPatternRoot(std::make_unique<Vyk_AnaPatternNode<Op::Encoder>>(false, "PriorityEncoder"))) {
     SetName("PriorityEncoderInference");
-    SetPatternRoot(m_encoder);
 }
 
 Vyk_PriorityEncoderExpander::~Vyk_PriorityEncoderExpander() = default;
@@ -44,8 +43,7 @@ bool Vyk_PriorityEncoderExpander::Generate() {
 
     Vyk_MacroInstanceGen gen(encoder);
     gen.CreateMacro("MPriorityEncoder");
-    auto* macro = new Vyk_MacroPriorityEncoder(n, width, gen.GetMacro());
-    gen.Bind(macro);
+    auto* macro = gen.Bind(std::make_unique<Vyk_MacroPriorityEncoder>(n, width, gen.GetMacro()));
     gen.SetBusDelimiter();
     gen.CreateInstanceInPlaceOf(encoder);
 
@@ -65,8 +63,7 @@ bool Vyk_PriorityEncoderExpander::Generate() {
 
     // The output signal's information only: the operator's own is not read.
     gen.AttachSourceInfo(outSrc);
-    Vyk_MacroInstanceGen::Report(new Vyk_PriorityEncoderPrintObj(0, gen.GetBlockName(),
-                                                                 Vyk_MacroInstanceGen::LineOf(outSrc),
-                                                                 output->GetName(), width, n));
+    Vyk_MacroInstanceGen::Report(std::make_unique<Vyk_PriorityEncoderPrintObj>(
+        0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(outSrc), output->GetName(), width, n));
     return true;
 }

@@ -1,6 +1,5 @@
 #include "inference/vykshifterexpander.h"
 
-#include "inference/vykmacroinstancegen.h"
 #include "macro/vykmacrolshifter.h"
 #include "macromsg/vykshifterprintobj.h"
 #include "netlist/vykhdlconst.h"
@@ -8,6 +7,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
 #include "util/vykutil.h"
+#include "utility/macrogen/vykmacroinstancegen.h"
 
 #include <vector>
 
@@ -23,29 +23,29 @@ enum Fill { FILL_ZERO, FILL_LEFTMOST, FILL_RIGHTMOST, FILL_NONE };
 }  // namespace
 
 template <> struct Vyk_ShifterTraits<Op::Srl> {
-    static const int kind = Vyk_MacroLShifter::KIND_LOGICAL, direction = Vyk_MacroLShifter::DIR_RIGHT;
+    static constexpr int kind = Vyk_MacroLShifter::KIND_LOGICAL, direction = Vyk_MacroLShifter::DIR_RIGHT;
     static const Fill fill = FILL_ZERO;
 };
 template <> struct Vyk_ShifterTraits<Op::Sll> {
-    static const int kind = Vyk_MacroLShifter::KIND_LOGICAL, direction = Vyk_MacroLShifter::DIR_LEFT;
+    static constexpr int kind = Vyk_MacroLShifter::KIND_LOGICAL, direction = Vyk_MacroLShifter::DIR_LEFT;
     static const Fill fill = FILL_ZERO;
 };
 template <> struct Vyk_ShifterTraits<Op::Sra> {
-    static const int kind = Vyk_MacroLShifter::KIND_ARITHMETIC, direction = Vyk_MacroLShifter::DIR_RIGHT;
+    static constexpr int kind = Vyk_MacroLShifter::KIND_ARITHMETIC, direction = Vyk_MacroLShifter::DIR_RIGHT;
     static const Fill fill = FILL_LEFTMOST;
 };
 // An arithmetic left shift repeats the rightmost bit, so a shift past the
 // width leaves copies of that bit, not zeros.
 template <> struct Vyk_ShifterTraits<Op::Sla> {
-    static const int kind = Vyk_MacroLShifter::KIND_ARITHMETIC, direction = Vyk_MacroLShifter::DIR_LEFT;
+    static constexpr int kind = Vyk_MacroLShifter::KIND_ARITHMETIC, direction = Vyk_MacroLShifter::DIR_LEFT;
     static const Fill fill = FILL_RIGHTMOST;
 };
 template <> struct Vyk_ShifterTraits<Op::Ror> {
-    static const int kind = Vyk_MacroLShifter::KIND_ROTATE, direction = Vyk_MacroLShifter::DIR_RIGHT;
+    static constexpr int kind = Vyk_MacroLShifter::KIND_ROTATE, direction = Vyk_MacroLShifter::DIR_RIGHT;
     static const Fill fill = FILL_NONE;
 };
 template <> struct Vyk_ShifterTraits<Op::Rol> {
-    static const int kind = Vyk_MacroLShifter::KIND_ROTATE, direction = Vyk_MacroLShifter::DIR_LEFT;
+    static constexpr int kind = Vyk_MacroLShifter::KIND_ROTATE, direction = Vyk_MacroLShifter::DIR_LEFT;
     static const Fill fill = FILL_NONE;
 };
 
@@ -114,15 +114,13 @@ bool ReduceRotateAmountWidth(long width, long& amountWidth, Vyk_Edge_Ptr& amount
 }  // namespace
 
 template <class Op_>
-Vyk_ShifterExpander<Op_>::Vyk_ShifterExpander() : Vyk_PatternExpander("ShifterInference") {
-    m_root = new Vyk_AnaPatternNode<Op_>(false, "Shifter");
+Vyk_ShifterExpander<Op_>::Vyk_ShifterExpander() : Vyk_PatternRootExpander("ShifterInference") {
+    m_root = SetPatternRoot(std::make_unique<Vyk_AnaPatternNode<Op_>>(false, "Shifter"));
     m_root->SetExpander(this);
 }
 
 template <class Op_>
-Vyk_ShifterExpander<Op_>::~Vyk_ShifterExpander() {
-    delete m_root;
-}
+Vyk_ShifterExpander<Op_>::~Vyk_ShifterExpander() = default;
 
 template <class Op_>
 Vyk_PatternErrorCode Vyk_ShifterExpander<Op_>::IsOk() {
@@ -170,8 +168,7 @@ bool Vyk_ShifterExpander<Op_>::Generate() {
     }
 
     std::string extract;
-    if (Vyk_MacroInstanceGen::StringProperty(output, "shift_extract", 0, extract) &&
-        Vyk_MacroInstanceGen::IsNoOrFalse(extract)) {
+    if (Vyk_MacroInstanceGen::StringProperty(output, "shift_extract", 0, extract) && StrIsNoOrFalse(extract)) {
         Vyk_Port* amountPort = op->GetRightPort();
         if (amount != op->GetRight()) {
             op->GetRight()->DisconnectFromPort(amountPort);
@@ -184,10 +181,9 @@ bool Vyk_ShifterExpander<Op_>::Generate() {
 
     Vyk_MacroInstanceGen gen(op);
     if (!gen.CreateMacro(kMacroType)) return false;
-    auto* macro = new Vyk_MacroLShifter(Vyk_ShifterTraits<Op_>::kind, Vyk_ShifterTraits<Op_>::direction,
-                                        static_cast<int>(width), static_cast<int>(amountWidth), 0, gen.GetMacro(),
-                                        false, false);
-    gen.Bind(macro);
+    auto* macro = gen.Bind(std::make_unique<Vyk_MacroLShifter>(
+        Vyk_ShifterTraits<Op_>::kind, Vyk_ShifterTraits<Op_>::direction, static_cast<int>(width),
+        static_cast<int>(amountWidth), 0, gen.GetMacro(), false, false));
 
     // The instance takes the operator's name; the operator, left for the
     // cleaning pass, gives it up.
@@ -204,10 +200,9 @@ bool Vyk_ShifterExpander<Op_>::Generate() {
     const Vyk_SourceInfo::Pointer source =
         output.GetSourceInfo().IsNull() ? gen.FindSourceInfo(output) : output.GetSourceInfo();
     gen.AttachSourceInfo(source);
-    Vyk_MacroInstanceGen::Report(new Vyk_ShifterPrintObj(0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(source),
-                                                         output->GetName(), static_cast<int>(width),
-                                                         Vyk_ShifterTraits<Op_>::kind,
-                                                         Vyk_ShifterTraits<Op_>::direction));
+    Vyk_MacroInstanceGen::Report(std::make_unique<Vyk_ShifterPrintObj>(
+        0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(source), output->GetName(), static_cast<int>(width),
+        Vyk_ShifterTraits<Op_>::kind, Vyk_ShifterTraits<Op_>::direction));
     return true;
 }
 

@@ -5,22 +5,21 @@
 #ifndef VYK_INFERENCE_VYKSHIFTEREXPANDER_H
 #define VYK_INFERENCE_VYKSHIFTEREXPANDER_H
 
-#include "macro/vykpatternexpander.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykhdloperator.h"
 #include "patterns/vykpatternnodes.h"
+#include "patterns/vykpatternrootexpander.h"
 
 // What each shift kind gives the macro and how it narrows its amount.
 template <class Op>
 struct Vyk_ShifterTraits;
 
 template <class Op>
-class Vyk_ShifterExpander : public Vyk_PatternExpander {
+class Vyk_ShifterExpander : public Vyk_PatternRootExpander {
 public:
     Vyk_ShifterExpander();
     ~Vyk_ShifterExpander() override;
 
-    Vyk_PatternTreeAbst* GetPattern() override { return m_root; }
     Vyk_PatternErrorCode IsOk() override;
     bool Generate() override;
 
@@ -32,6 +31,7 @@ public:
                                        Vyk_Edge_Ptr& amount, const Vyk_Edge_Ptr& output);
 
 private:
+    // The root, owned by the base; this view reads its bindings.
     Vyk_AnaPatternNode<Op>* m_root;
 };
 

@@ -1,15 +1,15 @@
 #include "inference/vykunaryxorexpander.h"
 
-#include "inference/vykmacroinstancegen.h"
 #include "macro/vykmacroxor.h"
+#include "utility/macrogen/vykmacroinstancegen.h"
 
 namespace Op = Vyk_HdlOperator;
 
 Vyk_UnaryXorExpander::Vyk_UnaryXorExpander()
-    : Vyk_PatternRootExpander("UndefinedName"), m_xor(new Vyk_AnaPatternNode<Op::Xor1>(false, "Xor1")) {
+    : Vyk_PatternRootExpander("UndefinedName"),
+      m_xor(SetPatternRoot(std::make_unique<Vyk_AnaPatternNode<Op::Xor1>>(false, "Xor1"))) {
     SetName("UnaryXorInference");
     m_xor->SetExpander(this);
-    SetPatternRoot(m_xor);
 }
 
 Vyk_UnaryXorExpander::~Vyk_UnaryXorExpander() = default;
@@ -28,8 +28,7 @@ bool Vyk_UnaryXorExpander::Generate() {
 
     Vyk_MacroInstanceGen gen(op);
     gen.CreateMacro("MXor");
-    auto* macro = new Vyk_MacroXor(n, 1, gen.GetMacro());
-    gen.Bind(macro, true);
+    auto* macro = gen.Bind(std::make_unique<Vyk_MacroXor>(n, 1, gen.GetMacro()), true);
     gen.CreateInstanceInPlaceOf(op);
     gen.ConnectInPort(macro->GetMacroPort(Vyk_MacroXor::PORT_IN)->GetName(), input);
     gen.ConnectOutPort(macro->GetMacroPort(Vyk_MacroXor::PORT_OUT)->GetName(), output);

@@ -1,12 +1,12 @@
 #include "inference/vykxorexpander.h"
 
-#include "inference/vykmacroinstancegen.h"
 #include "macro/vykmacroxor.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
+#include "utility/macrogen/vykmacroinstancegen.h"
 
 #include <vector>
 
@@ -25,15 +25,13 @@ void AttachType(Vyk_Port* port, const Vyk_HdlType& type) {
 }  // namespace
 
 template <class Op>
-Vyk_XorExpander<Op>::Vyk_XorExpander() : Vyk_PatternExpander("XorInference") {
-    m_root = new Vyk_AnaPatternNode<Op>(false, "Xor");
+Vyk_XorExpander<Op>::Vyk_XorExpander() : Vyk_PatternRootExpander("XorInference") {
+    m_root = SetPatternRoot(std::make_unique<Vyk_AnaPatternNode<Op>>(false, "Xor"));
     m_root->SetExpander(this);
 }
 
 template <class Op>
-Vyk_XorExpander<Op>::~Vyk_XorExpander() {
-    delete m_root;
-}
+Vyk_XorExpander<Op>::~Vyk_XorExpander() = default;
 
 template <class Op>
 Vyk_PatternErrorCode Vyk_XorExpander<Op>::IsOk() {
@@ -69,8 +67,7 @@ bool Vyk_XorExpander<Op>::Generate() {
 
     Vyk_MacroInstanceGen gen(op);
     if (!gen.CreateMacro(kMacroType)) return false;
-    auto* macro = new Vyk_MacroXor(count, width, gen.GetMacro());
-    gen.Bind(macro, true);
+    auto* macro = gen.Bind(std::make_unique<Vyk_MacroXor>(count, width, gen.GetMacro()), true);
 
     Vyk_Inst* inst = gen.CreateInstance(Vyk_MacroInstanceGen::InstanceName("Mxor_", output));
     const std::string data = macro->GetMacroPort(Vyk_MacroXor::PORT_IN)->GetName();

@@ -3,21 +3,21 @@
 #ifndef VYK_INFERENCE_VYKXOREXPANDER_H
 #define VYK_INFERENCE_VYKXOREXPANDER_H
 
-#include "macro/vykpatternexpander.h"
 #include "netlist/vykhdloperator.h"
 #include "patterns/vykpatternnodes.h"
+#include "patterns/vykpatternrootexpander.h"
 
 template <class Op>
-class Vyk_XorExpander : public Vyk_PatternExpander {
+class Vyk_XorExpander : public Vyk_PatternRootExpander {
 public:
     Vyk_XorExpander();
     ~Vyk_XorExpander() override;
 
-    Vyk_PatternTreeAbst* GetPattern() override { return m_root; }
     Vyk_PatternErrorCode IsOk() override;
     bool Generate() override;
 
 private:
+    // The root, owned by the base; this view reads its bindings.
     Vyk_AnaPatternNode<Op>* m_root;
 };
 

@@ -1,7 +1,7 @@
 #include "memory/vykasyncsignalexpander.h"
 
 #include "inference/vykconstis0check.h"
-#include "memory/vykregisterutil.h"
+#include "utility/macrogen/vykregisterutil.h"
 
 namespace {
 int s_nameCounter = 0;
@@ -39,17 +39,17 @@ Vyk_PatternErrorCode Vyk_AggregateSameSignalCheck::Check(Vyk_Node*, Vyk_HdlOpera
 }
 
 Vyk_ASyncSignalExpander::Vyk_ASyncSignalExpander(const Port::StringBase<char>& name)
-    : Vyk_PatternExpander("UndefinedName") {
+    : Vyk_PatternRootExpander("UndefinedName") {
     SetName(name);
     BuildPattern();
 }
 
-Vyk_ASyncSignalExpander::~Vyk_ASyncSignalExpander() { delete m_root; }
+Vyk_ASyncSignalExpander::~Vyk_ASyncSignalExpander() = default;
 
 void Vyk_ASyncSignalExpander::ResetNameCounter() { s_nameCounter = 0; }
 
 void Vyk_ASyncSignalExpander::BuildPattern() {
-    m_root = new Vyk_AnaPatternNode<Vyk_HdlOperator::Dffrs>(false, "DFFRS");
+    m_root = SetPatternRoot(std::make_unique<Vyk_AnaPatternNode<Vyk_HdlOperator::Dffrs>>(false, "DFFRS"));
     m_zeroSet = new Const0Pattern("_Set");
     m_zeroReset = new Const0Pattern("_Reset");
     m_sameSet = new AggregateSameSignal("_Set", m_sameSetCheck);

@@ -5,9 +5,9 @@
 #ifndef VYK_MEMORY_VYKASYNCSIGNALEXPANDER_H
 #define VYK_MEMORY_VYKASYNCSIGNALEXPANDER_H
 
-#include "macro/vykpatternexpander.h"
 #include "netlist/vykedge.h"
 #include "patterns/vykpatternnodes.h"
+#include "patterns/vykpatternrootexpander.h"
 
 // An Aggregate whose inputs are all one signal; that signal is kept.
 class Vyk_AggregateSameSignalCheck : public Vyk_PatternHdlOpCheck<Vyk_HdlOperator::Aggregate> {
@@ -19,12 +19,11 @@ private:
     Vyk_Edge_Ptr m_common;
 };
 
-class Vyk_ASyncSignalExpander : public Vyk_PatternExpander {
+class Vyk_ASyncSignalExpander : public Vyk_PatternRootExpander {
 public:
     explicit Vyk_ASyncSignalExpander(const Port::StringBase<char>& name);
     ~Vyk_ASyncSignalExpander() override;
 
-    Vyk_PatternTreeAbst* GetPattern() override { return m_root; }
     Vyk_PatternErrorCode IsOk() override;
     bool Generate() override;
 
@@ -41,6 +40,7 @@ private:
     // Whether the control serves every bit alike.
     bool IsCommonControl(bool reset) const;
 
+    // The root, owned by the base; this view reads its bindings.
     Vyk_AnaPatternNode<Vyk_HdlOperator::Dffrs>* m_root = nullptr;
     Vyk_ModularHdlOp<Vyk_HdlOperator::Const>* m_zeroSet = nullptr;
     Vyk_ModularHdlOp<Vyk_HdlOperator::Const>* m_zeroReset = nullptr;

@@ -5,7 +5,6 @@
 #include "macro/vykmacronode.h"
 #include "macro/vykmacroprint.h"
 #include "macromsg/vykasynctosyncprintobj.h"
-#include "memory/vykregisterutil.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
@@ -14,6 +13,7 @@
 #include "netlist/vykproperty.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "utility/macrogen/vykregisterutil.h"
 
 #include <vector>
 

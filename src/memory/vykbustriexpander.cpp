@@ -1,6 +1,5 @@
 #include "memory/vykbustriexpander.h"
 
-#include "inference/vykmacroinstancegen.h"
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacrobustri.h"
 #include "macromsg/vykbustriprintobj.h"
@@ -10,6 +9,7 @@
 #include "netlist/vykport.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "utility/macrogen/vykmacroinstancegen.h"
 
 #include <cstdio>
 #include <unordered_map>
@@ -52,9 +52,10 @@ BusTriMacroCache* CacheOf(Vyk_Graph* graph) {
 }  // namespace
 
 Vyk_TrstExpander::Vyk_TrstExpander()
-    : Vyk_PatternRootExpander("UndefinedName"), m_tri(new Vyk_AnaPatternNode<Op::Tri>(false, "TRST")), m_debug(false) {
+    : Vyk_PatternRootExpander("UndefinedName"),
+      m_tri(SetPatternRoot(std::make_unique<Vyk_AnaPatternNode<Op::Tri>>(false, "TRST"))),
+      m_debug(false) {
     SetName("TRSTInference");
-    SetPatternRoot(m_tri);
     m_debug = ParamDefGetInt("debug_trst") == 1;
 }
 
@@ -172,8 +173,8 @@ bool Vyk_TrstExpander::Generate() {
         macro->AttachObj(src.Clone(), Vyk_SourceInfo::OBJ_ID, true);
         inst->AttachObj(src.Clone(), Vyk_SourceInfo::OBJ_ID, true);
     }
-    Vyk_MacroInstanceGen::Report(new Vyk_TrstPrintObj(0, block->GetName(), Vyk_MacroInstanceGen::LineOf(src),
-                                                      output->GetName(), static_cast<int>(m_width)));
+    Vyk_MacroInstanceGen::Report(std::make_unique<Vyk_TrstPrintObj>(
+        0, block->GetName(), Vyk_MacroInstanceGen::LineOf(src), output->GetName(), static_cast<int>(m_width)));
     if (m_debug) {
         TrstMessage(__LINE__).Status("  Exiting Generate TRST ....\n");
         block->PrintDbg("Trst_gener_ok.g", 0, "");

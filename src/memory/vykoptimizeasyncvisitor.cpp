@@ -1,9 +1,9 @@
 #include "memory/vykoptimizeasyncvisitor.h"
 
-#include "memory/vykregisterutil.h"
 #include "netlist/vykhierblock.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "utility/macrogen/vykregisterutil.h"
 
 namespace {
 

@@ -5,24 +5,25 @@
 #include "macro/vykpatutils.h"
 #include "netlist/vykinst.h"
 
-Vyk_PolarityExpander::Vyk_PolarityExpander(const Port::StringBase<char>& name) : Vyk_PatternExpander("UndefinedName") {
+Vyk_PolarityExpander::Vyk_PolarityExpander(const Port::StringBase<char>& name)
+    : Vyk_PatternRootExpander("UndefinedName") {
     SetName(Port::StringBase<char>("PolarityExpander" + name.str()));
 }
 
-Vyk_PolarityExpander::~Vyk_PolarityExpander() { delete m_root; }
+Vyk_PolarityExpander::~Vyk_PolarityExpander() = default;
 
 Vyk_PatternTreeAbst* Vyk_PolarityExpander::InitPatternExpander(Vyk_Node* node) {
     auto* inst = dynamic_cast<Vyk_Inst*>(node);
     auto* reg = inst ? dynamic_cast<Vyk_Macroff*>(Vyk_PatternUtils::GetMacroBase(inst)) : nullptr;
     if (!reg) return nullptr;
-    delete m_root;
+    ClearPatternRoot();
     m_root = nullptr;
     BuildPattern(reg->GetPipeReg()->GetMacroPorts());
     return Vyk_PatternExpander::InitPatternExpander(node);
 }
 
 void Vyk_PolarityExpander::BuildPattern(const std::vector<Vyk_MacroBitPortWithPol*>& ports) {
-    m_root = new Vyk_BasicFFPattern(false, "_FF", false);
+    m_root = SetPatternRoot(std::make_unique<Vyk_BasicFFPattern>(false, "_FF", false));
     m_inverters.clear();
     m_ports = ports;
     for (Vyk_MacroBitPortWithPol* port : ports) {

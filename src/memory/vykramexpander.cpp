@@ -19,8 +19,7 @@ Vyk_RAMExpanderBase::Vyk_RAMExpanderBase(bool registerMode)
       m_registerMode(registerMode),
       m_debug(ParamDefGetInt("debug_ram") == 1) {
     SetName("RAMInference");
-    m_element = new Vyk_AnaPatternNode<Vyk_HdlOperator::MemoryElement>(false, "RAM");
-    SetPatternRoot(m_element);
+    m_element = SetPatternRoot(std::make_unique<Vyk_AnaPatternNode<Vyk_HdlOperator::MemoryElement>>(false, "RAM"));
 }
 
 Vyk_RAMExpanderBase::~Vyk_RAMExpanderBase() = default;

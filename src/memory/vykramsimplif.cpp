@@ -6,7 +6,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
-#include "port/vykstring.h"
+#include "util/vykutil.h"
 
 namespace Op = Vyk_HdlOperator;
 
@@ -19,8 +19,7 @@ const char* const kReadOnlyText =
 // A style the user fixed keeps the memory as written.
 bool HasFixedStyle(const Vyk_Edge* memory) {
     const Vyk_Property* style = memory->GetProperty("ram_style", 0);
-    return style && style->GetValueType() == Vyk_Property::STRING &&
-           Port::stricmp(style->GetValue().c_str(), "auto") != 0;
+    return style && style->GetValueType() == Vyk_Property::STRING && !StrEqualNoCase(style->GetValue(), "auto");
 }
 
 }  // namespace

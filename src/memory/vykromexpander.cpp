@@ -89,7 +89,7 @@ int AddressBitsFor(int entries, int bits) {
 int EntriesBeforeDontCares(const std::vector<std::string>& entries, int width) {
     const std::string dontCare(static_cast<size_t>(width > 0 ? width : 0), 'X');
     int keep = static_cast<int>(entries.size());
-    while (keep > 0 && Port::stricmp(entries[static_cast<size_t>(keep - 1)].c_str(), dontCare.c_str()) == 0) --keep;
+    while (keep > 0 && StrEqualNoCase(entries[static_cast<size_t>(keep - 1)], dontCare)) --keep;
     return keep;
 }
 
@@ -110,12 +110,12 @@ const char* BlockName(const Vyk_Node* node) { return node && node->GetBlock() ? 
 }  // namespace
 
 Vyk_ROMExpander::Vyk_ROMExpander(int reduceOnly)
-    : Vyk_PatternExpander("ROMInference"),
-      m_root(new Vyk_AnaPatternNode<Op::MuxCompact>(false, "MUX")),
+    : Vyk_PatternRootExpander("ROMInference"),
+      m_root(SetPatternRoot(std::make_unique<Vyk_AnaPatternNode<Op::MuxCompact>>(false, "MUX"))),
       m_reduceOnly(reduceOnly),
       m_debug(ParamDefGetInt("debug_ram") > 0) {}
 
-Vyk_ROMExpander::~Vyk_ROMExpander() { delete m_root; }
+Vyk_ROMExpander::~Vyk_ROMExpander() = default;
 
 // --- Acceptance -------------------------------------------------------------
 
@@ -275,7 +275,7 @@ bool Vyk_ROMExpander::IsExtractAllowed(const Vyk_Edge* output) {
     if (!output) return true;
     const Vyk_Property* extract = output->GetProperty("rom_extract", 0);
     if (!extract) extract = output->GetProperty("ram_extract", 0);
-    if (StringIs(extract, "no") || StringIs(extract, "false")) return false;
+    if (IsStringProperty(extract) && StrIsNoOrFalse(extract->GetValue())) return false;
     return !StringIs(output->GetProperty("mux_extract", 0), "force");
 }
 

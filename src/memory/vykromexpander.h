@@ -6,10 +6,10 @@
 #ifndef VYK_MEMORY_VYKROMEXPANDER_H
 #define VYK_MEMORY_VYKROMEXPANDER_H
 
-#include "macro/vykpatternexpander.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykhdloperator.h"
 #include "patterns/vykpatternnodes.h"
+#include "patterns/vykpatternrootexpander.h"
 
 #include <string>
 #include <vector>
@@ -18,7 +18,7 @@ class Vyk_Inst;
 class Vyk_Node;
 class Vyk_Property;
 
-class Vyk_ROMExpander : public Vyk_PatternExpander {
+class Vyk_ROMExpander : public Vyk_PatternRootExpander {
 public:
     enum ReportKind { REPORT_FLIPFLOP_ADVICE = 0, REPORT_FOUND_ROM = 1 };
 
@@ -27,7 +27,6 @@ public:
     explicit Vyk_ROMExpander(int reduceOnly);
     ~Vyk_ROMExpander() override;
 
-    Vyk_PatternTreeAbst* GetPattern() override { return m_root; }
     Vyk_PatternErrorCode IsOk() override;
     bool Generate() override;
 
@@ -79,6 +78,7 @@ private:
     Vyk_Inst* BuildInstance(const Vyk_Edge_Ptr& output, const Vyk_Edge_Ptr& address, int styleCode);
     void Report(Vyk_Inst* instance, const Vyk_Edge_Ptr& output) const;
 
+    // The root, owned by the base; this view reads its bindings.
     Vyk_AnaPatternNode<Vyk_HdlOperator::MuxCompact>* m_root;
     Vyk_HdlOperator::MuxCompact* m_mux = nullptr;
     int m_entryCount = 0;

@@ -1,11 +1,11 @@
 #include "memory/vyksplitdffrsvisitor.h"
 
 #include "bustobit/vykbusindexiterator.h"
-#include "memory/vykregisterutil.h"
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhierblock.h"
 #include "port/vykmsg.h"
+#include "utility/macrogen/vykregisterutil.h"
 
 #include <boost/bind/bind.hpp>
 

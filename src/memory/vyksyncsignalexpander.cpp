@@ -4,19 +4,18 @@
 #include "macro/vykmacromult.h"
 #include "macro/vykmacronode.h"
 #include "macro/vykpatutils.h"
-#include "memory/vykregisterutil.h"
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykkeptsignal.h"
-#include "netlist/vykmacro.h"
 #include "port/vykmsg.h"
-#include "simplif/vykmuxbasictree.h"
 #include "sequential/fsm/vykfsmcefilter.h"
 #include "util/vykparam.h"
 #include "utility/graph/vykffloopbackutil.h"
+#include "utility/macrogen/vykregisterutil.h"
+#include "utility/mux/vykmuxbasictree.h"
 
 #include <set>
 #include <strings.h>
@@ -105,8 +104,9 @@ bool SaysNo(const Vyk_Property* prop) {
     return strcasecmp(value.c_str(), "no") == 0 || strcasecmp(value.c_str(), "false") == 0;
 }
 
-Vyk_FFforBasicInf* FFPattern(const char* suffix, std::initializer_list<Vyk_PatternMacroCheck<Vyk_Macroff>*> checks) {
-    auto* node = new Vyk_FFforBasicInf(suffix);
+std::unique_ptr<Vyk_FFforBasicInf> FFPattern(const char* suffix,
+                                             std::initializer_list<Vyk_PatternMacroCheck<Vyk_Macroff>*> checks) {
+    auto node = std::make_unique<Vyk_FFforBasicInf>(suffix);
     for (Vyk_PatternMacroCheck<Vyk_Macroff>* check : checks) node->AppendCheck(check);
     return node;
 }
@@ -140,7 +140,7 @@ Vyk_PatternErrorCode Vyk_FFNoCeCheck::Check(Vyk_Inst*, Vyk_Macroff* macro) {
 // ------------------------------------------------------------- the base
 
 Vyk_SyncSignalExpander::Vyk_SyncSignalExpander(const Port::StringBase<char>& name)
-    : Vyk_PatternExpander(name), m_constants(new Vyk_Graph) {
+    : Vyk_PatternRootExpander(name), m_constants(new Vyk_Graph) {
     Vyk_HierBlock* block = m_constants->CreateBlockTop("conditions");
     const Vyk_SourceInfo::Pointer none = Vyk_SourceInfo::Library::CreatePointer("", 0);
     m_true = Op::Const::Create(Vyk_HdlConst("1", Vyk_HdlType::Bit()), none, block);
@@ -154,7 +154,6 @@ void Vyk_SyncSignalExpander::ResetKeptValues() {
 }
 
 Vyk_SyncSignalExpander::~Vyk_SyncSignalExpander() {
-    delete m_root;
     m_condition.Reset();
     m_inverted.clear();
     m_true.Reset();
@@ -162,7 +161,7 @@ Vyk_SyncSignalExpander::~Vyk_SyncSignalExpander() {
 }
 
 void Vyk_SyncSignalExpander::BuildPattern() {
-    m_root = BuildFFPattern();
+    m_root = SetPatternRoot(BuildFFPattern());
     m_slice = new Vyk_ModularHdlOp<Op::Slice>(true, "");
     m_mux = new Vyk_ModularHdlOp<Op::MuxCompact>(false, "");
     m_root->AddChild(Vyk_PatternBus("D", false), m_slice);
@@ -222,28 +221,21 @@ bool Vyk_SyncSignalExpander::Generate() {
     auto* oldMacro = dynamic_cast<Vyk_Macroff*>(Vyk_PatternUtils::GetMacroBase(inst));
     if (m_condition && m_condition != m_false && oldMacro) {
         // The register as it is, with the one control more.
-        Vyk_MacroInstanceGen gen(inst);
-        Vyk_Macro* macroBlock = gen.CreateMacro(oldMacro->GetName());
-        auto* macro = new Vyk_Macroff(*oldMacro, macroBlock);
-        const std::string portName = EnableSyncPort(macro);
-        gen.Bind(macro, true);
-        const std::string former = VykRegisterUtil::RenameAside(inst, "syncfake%d", s_nameCounter);
-        Vyk_Inst* rebuilt =
-            Vyk_PatternUtils::CreateNewIntsanceFromDefAndReconectAccordingToOldInstance(macroBlock, inst, former, true);
-        if (rebuilt) {
-            // The register that replaces another carries its source.
+        Vyk_MacroInstanceGen::RegisterSpec spec = VykRegisterUtil::DescribeRegisterMacro(inst, *oldMacro);
+        const std::string portName = EnableSyncPort(spec);
+        spec.instanceName = VykRegisterUtil::RenameAside(inst, "syncfake%d", s_nameCounter);
+        if (Vyk_Inst* rebuilt = Vyk_MacroInstanceGen(inst).CreateRegister(spec)) {
+            // The register that replaces another carries its source on the
+            // instance only: its macro block stays without one, and so does
+            // the block's bit-level form.
             if (const Vyk_SourceInfo::Pointer src = inst->GetSourceInfo())
                 rebuilt->AttachObj(new Vyk_SourceInfo::Pointer(src), Vyk_SourceInfo::OBJ_ID, true);
-            Vyk_Port* d = rebuilt->GetInPortByName(macro->GetNameDin());
-            Vyk_Port* q = rebuilt->GetOutPortByName(macro->GetNameDout());
-            Vyk_MacroInstanceGen::CopyHdlInfoToPort(d, d ? d->GetEdge() : nullptr);
-            Vyk_MacroInstanceGen::CopyHdlInfoToPort(q, q ? q->GetEdge() : nullptr);
-            Vyk_MacroNode(inst).DisconnectNodeWithoutDelete();
             if (m_condition == m_true) {
                 const Vyk_SourceInfo::Pointer none = Vyk_SourceInfo::Library::CreatePointer("", 0);
                 m_condition = Op::Const::Create(Vyk_HdlConst("1", Vyk_HdlType::Bit()), none, block);
             }
             if (Vyk_Port* pin = rebuilt->GetInPortByName(portName)) m_condition->ConnectToPort(pin);
+            auto* macro = static_cast<Vyk_Macroff*>(Vyk_MacroBridge::GetExpansion(rebuilt));
             macro->SetUseClkEn(m_useCe);
             macro->SetUseSSet(m_useSSet);
             macro->SetUseSClear(m_useSClear);
@@ -474,11 +466,10 @@ Vyk_SyncRstExpander::~Vyk_SyncRstExpander() = default;
 
 bool Vyk_SyncRstExpander::AllowMuxSplit() const { return ParamDefGetInt("split_mux_rst") == 1; }
 
-std::string Vyk_SyncRstExpander::EnableSyncPort(Vyk_Macroff* macro) {
-    Vyk_MacropiperegWithSet* pipe = macro->GetPipeReg();
-    pipe->SetPolRst(Vyk_MacroBas::POL_HIGH);
-    pipe->SetAsyncRst(false);
-    return pipe->GetPortRst()->GetName();
+std::string Vyk_SyncRstExpander::EnableSyncPort(Vyk_MacroInstanceGen::RegisterSpec& spec) {
+    spec.polReset = Vyk_MacroBas::POL_HIGH;
+    spec.asyncControls = false;
+    return Vyk_Macropipereg::NAME_SCLR;
 }
 
 bool Vyk_SyncRstExpander::IsControlValue(const Vyk_Edge_Ptr& signal, Op::MuxCompact*) {
@@ -486,7 +477,7 @@ bool Vyk_SyncRstExpander::IsControlValue(const Vyk_Edge_Ptr& signal, Op::MuxComp
     return m_useSClear && ConstMatches(signal, '0', 'X', text);
 }
 
-Vyk_FFforBasicInf* Vyk_SyncRstExpander::BuildFFPattern() {
+std::unique_ptr<Vyk_FFforBasicInf> Vyk_SyncRstExpander::BuildFFPattern() {
     return FFPattern("_NoAsyncRstSetConstCe", {new Vyk_FFNoAsyncCheck, new Vyk_FFNoRstCheck, new Vyk_FFNoSetCheck,
                                                new Vyk_FFNoCstCheck, new Vyk_FFNoCeCheck});
 }
@@ -501,11 +492,10 @@ Vyk_SyncSetExpander::~Vyk_SyncSetExpander() = default;
 
 bool Vyk_SyncSetExpander::AllowMuxSplit() const { return ParamDefGetInt("split_mux_set") == 1; }
 
-std::string Vyk_SyncSetExpander::EnableSyncPort(Vyk_Macroff* macro) {
-    Vyk_MacropiperegWithSet* pipe = macro->GetPipeReg();
-    pipe->SetPolSet(Vyk_MacroBas::POL_HIGH);
-    pipe->SetAsyncRst(false);
-    return pipe->GetPortSet()->GetName();
+std::string Vyk_SyncSetExpander::EnableSyncPort(Vyk_MacroInstanceGen::RegisterSpec& spec) {
+    spec.polSet = Vyk_MacroBas::POL_HIGH;
+    spec.asyncControls = false;
+    return Vyk_Macropipereg::NAME_SSET;
 }
 
 bool Vyk_SyncSetExpander::IsControlValue(const Vyk_Edge_Ptr& signal, Op::MuxCompact*) {
@@ -513,7 +503,7 @@ bool Vyk_SyncSetExpander::IsControlValue(const Vyk_Edge_Ptr& signal, Op::MuxComp
     return m_useSSet && ConstMatches(signal, '1', 'X', text);
 }
 
-Vyk_FFforBasicInf* Vyk_SyncSetExpander::BuildFFPattern() {
+std::unique_ptr<Vyk_FFforBasicInf> Vyk_SyncSetExpander::BuildFFPattern() {
     return FFPattern("_NoAsyncSetConstCe",
                      {new Vyk_FFNoAsyncCheck, new Vyk_FFNoSetCheck, new Vyk_FFNoCstCheck, new Vyk_FFNoCeCheck});
 }
@@ -554,13 +544,12 @@ bool Vyk_SyncCstExpander::MayExtract() {
     return true;
 }
 
-std::string Vyk_SyncCstExpander::EnableSyncPort(Vyk_Macroff* macro) {
-    Vyk_MacropiperegWithSet* pipe = macro->GetPipeReg();
-    pipe->SetPolCst(Vyk_MacroBas::POL_HIGH);
-    pipe->SetAsyncRst(false);
-    macro->SetValSConst(m_constant.c_str());
+std::string Vyk_SyncCstExpander::EnableSyncPort(Vyk_MacroInstanceGen::RegisterSpec& spec) {
+    spec.polConstant = Vyk_MacroBas::POL_HIGH;
+    spec.asyncControls = false;
+    spec.constantValue = m_constant;
     m_constant.clear();
-    return pipe->GetPortCst()->GetName();
+    return Vyk_Macropipereg::NAME_SCONST;
 }
 
 bool Vyk_SyncCstExpander::IsControlValue(const Vyk_Edge_Ptr& signal, Op::MuxCompact*) {
@@ -570,7 +559,7 @@ bool Vyk_SyncCstExpander::IsControlValue(const Vyk_Edge_Ptr& signal, Op::MuxComp
     return text == m_constant;
 }
 
-Vyk_FFforBasicInf* Vyk_SyncCstExpander::BuildFFPattern() {
+std::unique_ptr<Vyk_FFforBasicInf> Vyk_SyncCstExpander::BuildFFPattern() {
     return FFPattern("_NoAsyncConstCe", {new Vyk_FFNoAsyncCheck, new Vyk_FFNoCstCheck, new Vyk_FFNoCeCheck});
 }
 
@@ -584,15 +573,14 @@ Vyk_SyncCeExpander::~Vyk_SyncCeExpander() = default;
 
 // The enable condition the walk builds is the hold condition, so the pin
 // is active low.
-std::string Vyk_SyncCeExpander::EnableSyncPort(Vyk_Macroff* macro) {
-    Vyk_MacropiperegWithSet* pipe = macro->GetPipeReg();
-    pipe->SetPolCe(Vyk_MacroBas::POL_LOW);
-    return pipe->GetPortCe()->GetName();
+std::string Vyk_SyncCeExpander::EnableSyncPort(Vyk_MacroInstanceGen::RegisterSpec& spec) {
+    spec.polEnable = Vyk_MacroBas::POL_LOW;
+    return Vyk_Macropipereg::NAME_CE;
 }
 
 // A register that already has a clock enable is not matched: its pin is
 // driven, and a second condition has nowhere to go.
-Vyk_FFforBasicInf* Vyk_SyncCeExpander::BuildFFPattern() { return FFPattern("", {new Vyk_FFNoCeCheck}); }
+std::unique_ptr<Vyk_FFforBasicInf> Vyk_SyncCeExpander::BuildFFPattern() { return FFPattern("", {new Vyk_FFNoCeCheck}); }
 
 bool Vyk_SyncCeExpander::IsTooComplex(Vyk_Node* inst) {
     return AnalyseClockEnableTree(inst) > kMaxExpandedInputs;
@@ -616,13 +604,15 @@ bool Vyk_SyncCeExpander::FeedsBack(const Op::Aggregate* aggregate) const {
     const Vyk_HdlType qType = q->GetHdlType();
     const long width = q->GetHdlType().GetCardinalityStatic();
     if (base.GetArrayNbElemStatic() != out.GetArrayNbElemStatic()) return false;
-    const long step = slice->GetLeft() <= slice->GetRight() ? 1 : -1;
-    long index = slice->GetLeft();
-    for (long position = 0; position < width; ++position, index += step) {
+    // The slice's bits from its left bound on, numbered as the base numbers
+    // them.
+    const Vyk_HdlType taken(slice->GetLeft() <= slice->GetRight() ? Vyk_HdlType::ASCENDING : Vyk_HdlType::DESCENDING,
+                            slice->GetLeft(), slice->GetRight());
+    for (long position = 0; position < width; ++position) {
         // Positions, not indexes: the slice's base, the aggregate's output
         // and q may each number their bits otherwise (a negative index is
         // no failure).
-        const long outPosition = base.GetPositionOfIndex(index);
+        const long outPosition = base.GetPositionOfIndex(taken.GetIndexAtPosition(position));
         long inInput = 0;
         const int k = outPosition < 0 ? -1 : aggregate->GetInputAtPosition(outPosition, inInput);
         Vyk_Port* port = k < 0 ? nullptr : aggregate->GetInputPort(k);

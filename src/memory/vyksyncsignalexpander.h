@@ -13,10 +13,11 @@
 #define VYK_MEMORY_VYKSYNCSIGNALEXPANDER_H
 
 #include "macro/vykmacroff.h"
-#include "netlist/vykgraph.h"
-#include "macro/vykpatternexpander.h"
 #include "netlist/vykedge.h"
+#include "netlist/vykgraph.h"
 #include "patterns/vykpatternnodes.h"
+#include "patterns/vykpatternrootexpander.h"
+#include "utility/macrogen/vykmacroinstancegen.h"
 
 #include <map>
 #include <memory>
@@ -44,11 +45,10 @@ public:
     Vyk_PatternErrorCode Check(Vyk_Inst* inst, Vyk_Macroff* macro) override;
 };
 
-class Vyk_SyncSignalExpander : public Vyk_PatternExpander {
+class Vyk_SyncSignalExpander : public Vyk_PatternRootExpander {
 public:
     ~Vyk_SyncSignalExpander() override;
 
-    Vyk_PatternTreeAbst* GetPattern() override { return m_root; }
     Vyk_PatternErrorCode IsOk() override;
     bool Generate() override;
 
@@ -65,13 +65,14 @@ protected:
 
     virtual bool AllowMuxSplit() const { return false; }
     virtual bool MayExtract() { return true; }
-    // Enables the control's pin on the new register, before its ports are
-    // generated; answers its name.
-    virtual std::string EnableSyncPort(Vyk_Macroff* macro) = 0;
+    // Gives the description of the new register the control's pin (with
+    // what it loads); answers the pin's name. The pin is left open: the
+    // condition goes on it once the register stands.
+    virtual std::string EnableSyncPort(Vyk_MacroInstanceGen::RegisterSpec& spec) = 0;
     // Whether the signal (a data input of mux, or of a two-input
     // multiplexer when mux is null) is the value this control loads.
     virtual bool IsControlValue(const Vyk_Edge_Ptr& signal, Vyk_HdlOperator::MuxCompact* mux) = 0;
-    virtual Vyk_FFforBasicInf* BuildFFPattern() = 0;
+    virtual std::unique_ptr<Vyk_FFforBasicInf> BuildFFPattern() = 0;
     // The condition of a two-input multiplexer: the combining form walks
     // both branches and combines them on the selector.
     virtual Vyk_Edge_Ptr WalkSelector(Vyk_HdlOperator::MuxCompact* mux, Vyk_Port* pin0, Vyk_Port* pin1, bool c1,
@@ -114,6 +115,7 @@ protected:
     int m_useSSet = 1;
     int m_useSClear = 1;
     int m_dupCount = 0;
+    // The root, owned by the base; this view reads its bindings.
     Vyk_FFforBasicInf* m_root = nullptr;
     Vyk_Edge_Ptr m_condition;
     Vyk_ModularHdlOp<Vyk_HdlOperator::MuxCompact>* m_mux = nullptr;
@@ -140,9 +142,9 @@ public:
 
 protected:
     bool AllowMuxSplit() const override;
-    std::string EnableSyncPort(Vyk_Macroff* macro) override;
+    std::string EnableSyncPort(Vyk_MacroInstanceGen::RegisterSpec& spec) override;
     bool IsControlValue(const Vyk_Edge_Ptr& signal, Vyk_HdlOperator::MuxCompact* mux) override;
-    Vyk_FFforBasicInf* BuildFFPattern() override;
+    std::unique_ptr<Vyk_FFforBasicInf> BuildFFPattern() override;
     Vyk_Edge_Ptr WalkSelector(Vyk_HdlOperator::MuxCompact* mux, Vyk_Port* pin0, Vyk_Port* pin1, bool c1,
                               bool c0) override;
 };
@@ -154,9 +156,9 @@ public:
 
 protected:
     bool AllowMuxSplit() const override;
-    std::string EnableSyncPort(Vyk_Macroff* macro) override;
+    std::string EnableSyncPort(Vyk_MacroInstanceGen::RegisterSpec& spec) override;
     bool IsControlValue(const Vyk_Edge_Ptr& signal, Vyk_HdlOperator::MuxCompact* mux) override;
-    Vyk_FFforBasicInf* BuildFFPattern() override;
+    std::unique_ptr<Vyk_FFforBasicInf> BuildFFPattern() override;
     Vyk_Edge_Ptr WalkSelector(Vyk_HdlOperator::MuxCompact* mux, Vyk_Port* pin0, Vyk_Port* pin1, bool c1,
                               bool c0) override;
 };
@@ -171,9 +173,9 @@ public:
 protected:
     bool AllowMuxSplit() const override;
     bool MayExtract() override;
-    std::string EnableSyncPort(Vyk_Macroff* macro) override;
+    std::string EnableSyncPort(Vyk_MacroInstanceGen::RegisterSpec& spec) override;
     bool IsControlValue(const Vyk_Edge_Ptr& signal, Vyk_HdlOperator::MuxCompact* mux) override;
-    Vyk_FFforBasicInf* BuildFFPattern() override;
+    std::unique_ptr<Vyk_FFforBasicInf> BuildFFPattern() override;
     Vyk_Edge_Ptr WalkSelector(Vyk_HdlOperator::MuxCompact* mux, Vyk_Port* pin0, Vyk_Port* pin1, bool c1,
                               bool c0) override;
 
@@ -189,9 +191,9 @@ public:
 
 protected:
     bool AllowMuxSplit() const override { return true; }
-    std::string EnableSyncPort(Vyk_Macroff* macro) override;
+    std::string EnableSyncPort(Vyk_MacroInstanceGen::RegisterSpec& spec) override;
     bool IsControlValue(const Vyk_Edge_Ptr& signal, Vyk_HdlOperator::MuxCompact* mux) override;
-    Vyk_FFforBasicInf* BuildFFPattern() override;
+    std::unique_ptr<Vyk_FFforBasicInf> BuildFFPattern() override;
     bool ResolveFanout(Vyk_Port* pin, Vyk_HdlOperator::MuxCompact* mux, bool duplicate) override;
     bool IsTooComplex(Vyk_Node* inst) override;
 

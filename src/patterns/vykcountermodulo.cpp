@@ -77,7 +77,7 @@ Vyk_CounterModuloOptimizer::Vyk_CounterModuloOptimizer(int variant)
 Vyk_CounterModuloOptimizer::~Vyk_CounterModuloOptimizer() = default;
 
 void Vyk_CounterModuloOptimizer::BuildPattern() {
-    m_mod = new Vyk_AnaPatternNode<Op::Mod>(false, "Mod");
+    m_mod = SetPatternRoot(std::make_unique<Vyk_AnaPatternNode<Op::Mod>>(false, "Mod"));
     m_modConst = new Vyk_AnaPatternNode<Op::Const>(false, "ModConst");
     m_loaded = new Vyk_FFforBasicInf("FF0");
     m_counted = new Vyk_FFforBasicInf("FF1");
@@ -92,7 +92,6 @@ void Vyk_CounterModuloOptimizer::BuildPattern() {
     m_adder->AddChild(Vyk_PatternBus(m_variant == 0 ? "DataA" : "DataB", false), m_countedConcat);
     m_adder->AddChild(Vyk_PatternBus(m_variant == 0 ? "DataB" : "DataA", false), m_adderConst);
     m_countedConcat->AddChild(Vyk_PatternBus("in1", false), m_counted);
-    SetPatternRoot(m_mod);
 }
 
 // The adder adds the constant 1 to the register's own value: a plain

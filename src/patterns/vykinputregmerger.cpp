@@ -69,7 +69,7 @@ Vyk_Edge* Vyk_InputRegisterMergerBase::ElementOutput(const Vyk_Node* node) {
 }
 
 Vyk_PatternTreeAbst* Vyk_InputRegisterMergerBase::InitPatternExpander(Vyk_Node* node) {
-    SetPatternRoot(nullptr);
+    ClearPatternRoot();
     m_elements.clear();
     if (!dynamic_cast<Op::Aggregate*>(node)) return nullptr;
     BuildPattern(node);
@@ -78,7 +78,7 @@ Vyk_PatternTreeAbst* Vyk_InputRegisterMergerBase::InitPatternExpander(Vyk_Node* 
 
 void Vyk_InputRegisterMergerBase::BuildPattern(Vyk_Node* node) {
     ResetShared();
-    auto* root = new Vyk_AnaPatternNode<Op::Aggregate>(false, "Concat");
+    auto root = std::make_unique<Vyk_AnaPatternNode<Op::Aggregate>>(false, "Concat");
     const int inputs = node->GetNbInPorts();
     for (int i = 0; i < inputs; ++i) {
         char name[32], bus[32];
@@ -88,7 +88,7 @@ void Vyk_InputRegisterMergerBase::BuildPattern(Vyk_Node* node) {
         m_elements.push_back(element);
         root->AddChild(Vyk_PatternBus(bus, false), element);
     }
-    SetPatternRoot(root);
+    SetPatternRoot(std::move(root));
 }
 
 Vyk_PatternErrorCode Vyk_InputRegisterMergerBase::IsOk() {
@@ -161,9 +161,8 @@ bool Vyk_InputRegisterMergerBase::Generate() {
     }
     if (!RunFits(run)) return false;
 
-    const bool ascending = concatInfo.GetType().GetArrayRangeType() == Vyk_HdlType::ASCENDING;
-    const Vyk_HdlType mergedType = Vyk_HdlType::BitVector(static_cast<long>(s), Vyk_HdlType::NO_SIGN,
-                                                          ascending ? Vyk_HdlType::ASCENDING : Vyk_HdlType::DESCENDING);
+    const int direction = concatInfo.GetType().IsDescending() ? Vyk_HdlType::DESCENDING : Vyk_HdlType::ASCENDING;
+    const Vyk_HdlType mergedType = Vyk_HdlType::BitVector(static_cast<long>(s), Vyk_HdlType::NO_SIGN, direction);
     Vyk_Edge_Ptr data = ConcatInputs(run, mergedType);
     if (!data) return false;
     Vyk_Edge_Ptr merged = CreateMerged(concat->GetBlock(), run, data, s);
@@ -175,12 +174,12 @@ bool Vyk_InputRegisterMergerBase::Generate() {
     SetMergedDefault(*info, run, mergedType);
     merged->AttachObj(info, Vyk_HdlInfo::OBJ_ID, true);
 
-    const long step = ascending ? 1 : -1;
-    long p = ascending ? 0 : s - 1;
+    long position = 0;
     for (Vyk_Node* node : run) {
-        const long e = p + ElementOutput(node)->GetHdlInfo()->GetType().GetCardinalityStatic() * step;
-        ReconnectUsers(node, p, e, merged, step);
-        p = e;
+        const long bits = ElementOutput(node)->GetHdlInfo()->GetType().GetCardinalityStatic();
+        ReconnectUsers(node, mergedType.GetIndexAtPosition(position),
+                       mergedType.GetIndexAtPosition(position + bits - 1), merged);
+        position += bits;
     }
     AfterMerge();
     return true;
@@ -192,14 +191,13 @@ bool Vyk_InputRegisterMergerBase::Generate() {
 // range, so it takes a slice too: an index would be one bit. Should the
 // join still be refused, the element keeps driving its output, which keeps
 // the value it had; false then.
-bool Vyk_InputRegisterMergerBase::ReconnectUsers(Vyk_Node* node, long first, long end, const Vyk_Edge_Ptr& merged,
-                                                 long step) {
+bool Vyk_InputRegisterMergerBase::ReconnectUsers(Vyk_Node* node, long first, long last, const Vyk_Edge_Ptr& merged) {
     Vyk_Port* source = node->GetOutPort(0);
     Vyk_Edge_Ptr element(source->GetEdge());
     const int kind = element->GetHdlInfo()->GetType().GetType();
     const bool sliced = kind == Vyk_HdlType::ARRAY || kind == Vyk_HdlType::INTEGER;
     const Vyk_SourceInfo::Pointer src = element->GetSourceInfo();
-    Vyk_Edge_Ptr piece = sliced ? Op::Slice::Create(merged, first, end - step, src, false)
+    Vyk_Edge_Ptr piece = sliced ? Op::Slice::Create(merged, first, last, src, false)
                                 : Op::Index::Create(merged, first, src, false, false);
     if (!piece) return false;
     element->DisconnectFromPort(source);

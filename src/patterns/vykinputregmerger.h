@@ -63,7 +63,8 @@ private:
     void BuildPattern(Vyk_Node* node);
     bool CollectRun(long width, std::vector<Vyk_Node*>& run) const;
     Vyk_Edge_Ptr ConcatInputs(const std::vector<Vyk_Node*>& run, const Vyk_HdlType& type) const;
-    static bool ReconnectUsers(Vyk_Node* node, long first, long end, const Vyk_Edge_Ptr& merged, long step);
+    // first and last: the bounds of the merged output's bits that stand for the element.
+    static bool ReconnectUsers(Vyk_Node* node, long first, long last, const Vyk_Edge_Ptr& merged);
 
     std::vector<Vyk_PatternTree*> m_elements;
 };

@@ -2,7 +2,6 @@
 
 #include "macro/vykffpattern.h"
 #include "macro/vykmacrobridge.h"
-#include "inference/vykmacroinstancegen.h"
 #include "macro/vykmacroff.h"
 #include "netlist/vykbusinfo.h"
 #include "netlist/vykgraph.h"
@@ -15,6 +14,7 @@
 #include "netlist/vykproperty.h"
 #include "patterns/vykinputregmerger.h"
 #include "patterns/vykpatternnodes.h"
+#include "utility/macrogen/vykmacroinstancegen.h"
 
 #include <cstdio>
 
@@ -57,11 +57,8 @@ void AddBitNames(std::vector<std::string>& merged, const Vyk_Edge* output) {
             merged.push_back(WithIndex(base, left));
             return;
         }
-        const long step = type.GetArrayRangeType() == Vyk_HdlType::ASCENDING ? 1 : -1;
-        for (long i = left;; i += step) {
-            merged.push_back(WithIndex(name, i));
-            if (i == right) break;
-        }
+        for (long position = 0; position < type.GetArrayNbElemStatic(); ++position)
+            merged.push_back(WithIndex(name, type.GetIndexAtPosition(position)));
     }
 }
 

@@ -1,6 +1,5 @@
 #include "patterns/vykoutputregmerger.h"
 
-#include "inference/vykmacroinstancegen.h"
 #include "macro/vykffpattern.h"
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacroff.h"
@@ -12,6 +11,7 @@
 #include "netlist/vykinst.h"
 #include "netlist/vykmacro.h"
 #include "netlist/vykport.h"
+#include "utility/macrogen/vykmacroinstancegen.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -103,10 +103,10 @@ void Vyk_OutputRegisterMergerBase::BuildPattern() {
         m_codes[i] = 0;
     }
     m_recorded = false;
-    auto* root = new Vyk_FullSyncFFPattern(false, &m_signals[SLOT_CLK], &m_codes[SLOT_CLK], &m_signals[SLOT_CE],
-                                           &m_codes[SLOT_CE], &m_signals[SLOT_SCLR], &m_codes[SLOT_SCLR],
-                                           &m_signals[SLOT_SSET], &m_codes[SLOT_SSET], &m_signals[SLOT_SCONST],
-                                           &m_codes[SLOT_SCONST], "FF_out", false);
+    auto root = std::make_unique<Vyk_FullSyncFFPattern>(
+        false, &m_signals[SLOT_CLK], &m_codes[SLOT_CLK], &m_signals[SLOT_CE], &m_codes[SLOT_CE], &m_signals[SLOT_SCLR],
+        &m_codes[SLOT_SCLR], &m_signals[SLOT_SSET], &m_codes[SLOT_SSET], &m_signals[SLOT_SCONST], &m_codes[SLOT_SCONST],
+        "FF_out", false);
     // The register check of MatchSliceRegister, verified outside the match
     // against the same slots.
     auto* sliceCheck = new Vyk_FullSyncFFPattern(
@@ -127,7 +127,7 @@ void Vyk_OutputRegisterMergerBase::BuildPattern() {
     m_sliceOrIndex->AddChild(Vyk_PatternBus("base", false), list[0]);
     list[0]->AddChild(Vyk_PatternBus(din, false), m_node);
     root->SetExpander(this);
-    SetPatternRoot(root);
+    SetPatternRoot(std::move(root));
 }
 
 // The signal on the port that feeds the piece's "base" input in the match.
@@ -325,10 +325,11 @@ bool Vyk_OutputRegisterMergerBase::ComposeValue(const SliceRegisterMap& map,
     for (const SliceRegister& entry : registers) {
         const std::string text = textOf(entry.reg);
         if (text.empty()) continue;
-        const int64_t step = entry.busFirst <= entry.busSecond ? 1 : -1;
+        // A register's bits run in the bus's direction from its first bound.
+        const long first = busType.GetPositionOfIndex(entry.busFirst);
         for (size_t k = 0; k < text.size(); ++k) {
-            const long position = busType.GetPositionOfIndex(entry.busFirst + step * static_cast<int64_t>(k));
-            if (position < 0 || value[static_cast<size_t>(position)] != text[k]) return false;
+            const size_t position = static_cast<size_t>(first) + k;
+            if (first < 0 || position >= value.size() || value[position] != text[k]) return false;
         }
     }
     return true;
@@ -336,8 +337,8 @@ bool Vyk_OutputRegisterMergerBase::ComposeValue(const SliceRegisterMap& map,
 
 // Output names "q<0>".."q<3>" on a descending bus give "q<3:0>"; names
 // that are no bit names of their own first index are kept whole.
-std::string Vyk_OutputRegisterMergerBase::MergedRegisterName(const std::vector<SliceRegister>& registers, long left,
-                                                             long right) {
+std::string Vyk_OutputRegisterMergerBase::MergedRegisterName(const std::vector<SliceRegister>& registers,
+                                                             bool descending) {
     struct Named {
         std::string name;
         std::string base;
@@ -367,10 +368,8 @@ std::string Vyk_OutputRegisterMergerBase::MergedRegisterName(const std::vector<S
             if (item.base == lastBase) continue;
             const long smallest = *indexes->begin(), largest = *indexes->rbegin();
             char range[64];
-            if (left > right)
-                std::snprintf(range, sizeof range, "<%ld:%ld>", largest, smallest);
-            else
-                std::snprintf(range, sizeof range, "<%ld:%ld>", smallest, largest);
+            std::snprintf(range, sizeof range, "<%ld:%ld>", descending ? largest : smallest,
+                          descending ? smallest : largest);
             result += separator + item.base + range;
             lastBase = item.base;
         } else {
@@ -434,7 +433,7 @@ bool Vyk_OutputRegisterMergerBase::Generate() {
     spec.polConstant = m_codes[SLOT_SCONST];
     spec.constantValue = setValue;
     spec.bitNames = names;
-    spec.instanceName = MergedRegisterName(registers, type.GetArrayLeftStatic(), type.GetArrayRightStatic());
+    spec.instanceName = MergedRegisterName(registers, type.IsDescending());
     for (int n = 0; block->GetNodeByName(spec.instanceName); ++n)
         spec.instanceName = Format("%s_%d", spec.instanceName, n);
     spec.data = bus;

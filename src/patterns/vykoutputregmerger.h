@@ -97,7 +97,7 @@ private:
     static bool RegistersFitTheirPieces(const std::vector<SliceRegister>& registers);
     static bool ComposeValue(const SliceRegisterMap& map, const std::vector<SliceRegister>& registers,
                              const Vyk_HdlType& busType, bool initValue, std::string& value);
-    static std::string MergedRegisterName(const std::vector<SliceRegister>& registers, long left, long right);
+    static std::string MergedRegisterName(const std::vector<SliceRegister>& registers, bool descending);
     static void ReconnectRegister(const SliceRegister& entry, const Vyk_Edge_Ptr& out);
 
     std::unique_ptr<Vyk_PatternTree> m_sliceCheck;

@@ -7,24 +7,30 @@
 #include "macro/vykpatternexpander.h"
 #include "macro/vykpatterntree.h"
 
+#include <memory>
+#include <utility>
+
 class Vyk_PatternRootExpander : public Vyk_PatternExpander {
 public:
     explicit Vyk_PatternRootExpander(const Port::StringBase<char>& name) : Vyk_PatternExpander(name) {}
-    ~Vyk_PatternRootExpander() override { delete m_root; }
 
-    Vyk_PatternTreeAbst* GetPattern() override { return m_root; }
+    Vyk_PatternTreeAbst* GetPattern() override { return m_root.get(); }
 
 protected:
-    // Replaces the root, deleting the former one with its tree.
-    void SetPatternRoot(Vyk_PatternTreeAbst* root) {
-        if (root == m_root) return;
-        delete m_root;
-        m_root = root;
+    // Replaces the root, deleting the former one with its tree. Answers the
+    // new root with its own type: the expander reads its bindings through
+    // that view while the root stays owned here.
+    template <class Root>
+    Root* SetPatternRoot(std::unique_ptr<Root> root) {
+        Root* typed = root.get();
+        m_root = std::move(root);
+        return typed;
     }
-    Vyk_PatternTreeAbst* GetPatternRoot() const { return m_root; }
+    void ClearPatternRoot() { m_root.reset(); }
+    Vyk_PatternTreeAbst* GetPatternRoot() const { return m_root.get(); }
 
 private:
-    Vyk_PatternTreeAbst* m_root = nullptr;
+    std::unique_ptr<Vyk_PatternTreeAbst> m_root;
 };
 
 #endif

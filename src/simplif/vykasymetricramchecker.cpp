@@ -208,7 +208,7 @@ bool Vyk_AsymetricRamChecker::IsExtractDisabled() const {
     } else {
         extract = StringProperty(memory, "ram_extract", 0);
     }
-    return StrEqualNoCase(extract, "no") || StrEqualNoCase(extract, "false");
+    return StrIsNoOrFalse(extract);
 }
 
 // A write filed whole at a constant address stands for a register rather

@@ -5,7 +5,6 @@
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
 #include "port/vykmsg.h"
-#include "port/vykstring.h"
 #include "util/vykutil.h"
 
 using namespace Vyk_HdlOperator;
@@ -20,7 +19,7 @@ const Vyk_StatusWriter Status(kSource, __LINE__, kRevision);
 // ("NO") keeps its ports whole from then on.
 bool AllowsSlicing(const Vyk_Edge* memory) {
     const Vyk_Property* property = memory->GetProperty("BYTEWREN", 1);
-    return !property || Port::stricmp(property->GetPropertyString().c_str(), "yes") == 0;
+    return !property || StrEqualNoCase(property->GetPropertyString(), "yes");
 }
 
 std::string NameOf(const Vyk_Edge_Ptr& edge) { return edge ? edge->GetName() : std::string(); }

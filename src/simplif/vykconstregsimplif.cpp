@@ -18,7 +18,6 @@
 #include <cstdlib>
 #include <map>
 #include <set>
-#include <strings.h>
 #include <vector>
 
 namespace {
@@ -184,8 +183,7 @@ bool Vyk_ConstRegSimplif::IsCandidate(const Vyk_HdlOperator::Dffrs* reg, char v,
     std::string text;
     if (GetInitText(reg, text) && InitCharAt(text, geometry, p) != v) return false;
     std::string safe;
-    if (StringProperty(output, "safe_implementation", 0, safe) &&
-        (strcasecmp(safe.c_str(), "yes") == 0 || strcasecmp(safe.c_str(), "true") == 0) &&
+    if (StringProperty(output, "safe_implementation", 0, safe) && StrIsYesOrTrue(safe) &&
         StringProperty(output, "safe_recovery_state", 0, text) && InitCharAt(text, geometry, p) != v)
         return false;
     return !Vyk_IsKeptSignal(output);

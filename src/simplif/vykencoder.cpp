@@ -8,8 +8,9 @@
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
 #include "patterns/vykhdllogicop2tree.h"
-#include "simplif/vykselectorlogic.h"
+#include "simplif/vyklowbits.h"
 #include "util/vykparam.h"
+#include "utility/mux/vykselectorlogic.h"
 
 #include <algorithm>
 #include <climits>
@@ -518,15 +519,8 @@ bool Vyk_Encoder::BuildCompareMux(Vyk_HdlOperator::Encoder* op, const Vyk_Edge_P
 
 Vyk_Edge_Ptr Vyk_Encoder::BuildEqualMuxChain(const Vyk_Edge_Ptr& bus, int bits, const Vyk_EncoderValueMap& values,
                                              const Vyk_Edge_Ptr& start, const Vyk_Edge_Ptr& output) {
-    const Vyk_HdlType busType = Base::TypeOf(bus);
-    const int rangeKind = busType.GetArrayRangeType();
-    const Vyk_HdlType codeType = rangeKind == Vyk_HdlType::ASCENDING
-                                     ? Vyk_HdlType(rangeKind, 0, bits - 1, Vyk_HdlType::NO_SIGN, Vyk_HdlType::Bit())
-                                     : Vyk_HdlType(rangeKind, bits - 1, 0, Vyk_HdlType::NO_SIGN, Vyk_HdlType::Bit());
-    const long right = busType.GetArrayRightStatic();
-    const long step = rangeKind == Vyk_HdlType::DESCENDING ? -1 : 1;
-    const Vyk_Edge_Ptr low =
-        Vyk_HdlOperator::Slice::Create(bus, right - (bits - 1) * step, right, bus.GetSourceInfo(), false);
+    const Vyk_HdlType codeType = VykLowBits::ConstantType(Base::TypeOf(bus), bits);
+    const Vyk_Edge_Ptr low = VykLowBits::Slice(bus, bits, bus.GetSourceInfo());
     if (!low) return Vyk_Edge_Ptr();
     Vyk_Edge_Ptr chain = start;
     for (const auto& entry : values) {

@@ -4,11 +4,11 @@
 
 #include "netlist/vykhierblock.h"
 #include "netlist/vykproperty.h"
-#include "simplif/vykmuxbasictree.h"
 #include "simplif/vykmuxbasicutil.h"
 #include "util/vykparam.h"
 #include "utility/graph/vykffloopbackutil.h"
 #include "utility/graph/vykrtlvisitor.h"
+#include "utility/mux/vykmuxbasictree.h"
 
 #include <algorithm>
 

@@ -4,9 +4,9 @@
 
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykport.h"
-#include "simplif/vykmuxbasictree.h"
 #include "simplif/vykmuxbasicutil.h"
 #include "util/vykparam.h"
+#include "utility/mux/vykmuxbasictree.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // Constant selectors: the multiplexer is the input they pick.
 #include "simplif/vykmuxbasic.h"
 
-#include "simplif/vykmuxbasictree.h"
 #include "simplif/vykmuxbasicutil.h"
+#include "utility/mux/vykmuxbasictree.h"
 
 namespace Op = Vyk_HdlOperator;
 using namespace VykMuxBasicUtil;

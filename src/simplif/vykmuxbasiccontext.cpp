@@ -5,9 +5,10 @@
 
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
-#include "simplif/vykmuxbasictree.h"
+#include "simplif/vyklowbits.h"
 #include "simplif/vykmuxbasicutil.h"
 #include "util/vykparam.h"
+#include "utility/mux/vykmuxbasictree.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -163,13 +164,9 @@ bool Vyk_MuxBasic::NarrowEqualSelector(Vyk_Port* selector, const Vyk_Edge_Ptr& t
     const Vyk_HdlType type = tracked->GetHdlType();
     const long g = type.GetCardinalityStatic();
     if (k >= g || (c >> k) != 0 || type.GetType() == 1) return false;
-    const int rangeType = type.GetArrayRangeType();
-    const Vyk_HdlType narrow = rangeType == 1 ? Vyk_HdlType(1, 0, k - 1, 0) : Vyk_HdlType(rangeType, k - 1, 0, 0);
-    const Vyk_Edge_Ptr constant = Op::Const::Create(Vyk_HdlConst::FromInteger(c, narrow), signal->GetSourceInfo(),
-                                                    signal->GetBlock());
-    const long r = type.GetArrayRightStatic();
-    const long u = rangeType == 2 ? -1 : 1;
-    const Vyk_Edge_Ptr low = Op::Slice::Create(tracked, r - (k - 1) * u, r, tracked->GetSourceInfo(), false);
+    const Vyk_Edge_Ptr constant = Op::Const::Create(Vyk_HdlConst::FromInteger(c, VykLowBits::ConstantType(type, k)),
+                                                    signal->GetSourceInfo(), signal->GetBlock());
+    const Vyk_Edge_Ptr low = VykLowBits::Slice(tracked, k, tracked->GetSourceInfo());
     const Vyk_Edge_Ptr narrowed = Op::Equal::Create(low, constant, signal->GetSourceInfo(), false);
     if (!constant || !low || !narrowed) return false;
     Rewire(selector, narrowed);

@@ -4,8 +4,8 @@
 #include "simplif/vykmuxbasic.h"
 
 #include "netlist/vykedge.h"
-#include "simplif/vykmuxbasictree.h"
 #include "simplif/vykmuxbasicutil.h"
+#include "utility/mux/vykmuxbasictree.h"
 
 #include <set>
 

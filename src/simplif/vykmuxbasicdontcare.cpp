@@ -2,9 +2,9 @@
 // tree, or to their partner in the other half under a selector level.
 #include "simplif/vykmuxbasic.h"
 
-#include "simplif/vykmuxbasictree.h"
 #include "simplif/vykmuxbasicutil.h"
 #include "util/vykparam.h"
+#include "utility/mux/vykmuxbasictree.h"
 
 #include <algorithm>
 #include <unordered_set>

@@ -2,9 +2,9 @@
 // multiplexer on the cover of the rarer input's codes, or a priority chain.
 #include "simplif/vykmuxbasic.h"
 
-#include "simplif/vykmuxbasictree.h"
 #include "simplif/vykmuxbasicutil.h"
 #include "util/vykparam.h"
+#include "utility/mux/vykmuxbasictree.h"
 
 #include <iterator>
 

@@ -5,8 +5,8 @@
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
-#include "simplif/vykmuxbasictree.h"
 #include "simplif/vykmuxbasicutil.h"
+#include "utility/mux/vykmuxbasictree.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -31,6 +31,12 @@ bool InputsMatchOutput(const Op::MuxCompact* mux) {
     for (const Vyk_Edge_Ptr& input : mux->GetMuxInputs())
         if (!input || input->GetHdlType().GetCardinalityStatic() != output->GetHdlType().GetCardinalityStatic()) return false;
     return true;
+}
+
+// The direction a regrouped multiplexer takes: descending only when the
+// multiplexers it joins say so.
+int DirectionOf(int rangeType) {
+    return rangeType == Vyk_HdlType::DESCENDING ? Vyk_HdlType::DESCENDING : Vyk_HdlType::ASCENDING;
 }
 
 bool HasOneSourceAndReader(const Vyk_Edge_Ptr& signal) {
@@ -87,8 +93,8 @@ bool Vyk_ConcatHdlType(const std::vector<Vyk_HdlType>& types, Vyk_HdlType& type,
         else if (t.GetArrayRangeType() != rangeType && t.GetArrayRangeType() != 0) return false;
     }
     if (width < 1) return false;
-    type = rangeType == Vyk_HdlType::DESCENDING ? Vyk_HdlType(Vyk_HdlType::DESCENDING, width - 1, 0, 0)
-                                                : Vyk_HdlType(Vyk_HdlType::ASCENDING, 0, width - 1, 0);
+    // Types that are all bits give no direction: they join ascending.
+    type = Vyk_HdlType::BitVector(width, Vyk_HdlType::NO_SIGN, DirectionOf(rangeType));
     return true;
 }
 
@@ -121,8 +127,9 @@ bool Vyk_MuxBasic::BuildSliceMux(const std::vector<Op::MuxCompact*>& muxes) {
         Vyk_Edge_Ptr piece;
         if (t.GetType() == Vyk_HdlType::ARRAY) {
             const long w = t.GetCardinalityStatic();
-            piece = descending ? Op::Slice::Create(wide, offset + w - 1, offset, output->GetSourceInfo(), false)
-                               : Op::Slice::Create(wide, offset, offset + w - 1, output->GetSourceInfo(), false);
+            const Vyk_HdlType bounds = Vyk_HdlType::BitVector(w, Vyk_HdlType::NO_SIGN, DirectionOf(rangeType), offset);
+            piece = Op::Slice::Create(wide, bounds.GetArrayLeftStatic(), bounds.GetArrayRightStatic(),
+                                      output->GetSourceInfo(), false);
             offset += w;
         } else {
             piece = Op::Index::Create(wide, offset, output->GetSourceInfo(), false, false);

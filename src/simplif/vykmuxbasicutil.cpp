@@ -4,8 +4,7 @@
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
-
-#include <strings.h>
+#include "util/vykutil.h"
 
 namespace Op = Vyk_HdlOperator;
 
@@ -32,7 +31,7 @@ bool HasReaderAndSource(const Vyk_Edge_Ptr& signal) {
 
 bool IsForcedMux(const Vyk_Edge_Ptr& output) {
     const Vyk_Property* prop = output->GetProperty("mux_extract", 0);
-    return prop && strcasecmp(prop->GetPropertyString().c_str(), "force") == 0;
+    return prop && StrEqualNoCase(prop->GetPropertyString(), "force");
 }
 
 bool JoinOutput(Op::MuxCompact* mux, const Vyk_Edge_Ptr& output, const Vyk_Edge_Ptr& first,

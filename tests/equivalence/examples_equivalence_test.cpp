@@ -100,7 +100,7 @@ const std::vector<NamedRewrite>& Rewrites() {
          }},
         {"cleaning",
          [](Vyk_Graph& graph, Fixture) {
-             Vyk_CleaningVisitor cleaner(1, 1, 0, 0, 4, 1, 1001, false);
+             Vyk_CleaningVisitor cleaner(Vyk_CleaningVisitor::FullCleaning());
              graph.Accept(&cleaner);
          }},
         {"graph_merge", [](Vyk_Graph& graph, Fixture) { MergeEveryDefinition(graph); }},
@@ -356,7 +356,7 @@ TEST(FlowFixtures, TheRewritesReallyChangeThem) {
 
         std::unique_ptr<Vyk_Graph> cleaned = make();
         const long nodesBefore = CountInGraph(*cleaned, CountNodes);
-        Vyk_CleaningVisitor cleaner(1, 1, 0, 0, 4, 1, 1001, false);
+        Vyk_CleaningVisitor cleaner(Vyk_CleaningVisitor::FullCleaning());
         cleaned->Accept(&cleaner);
         EXPECT_EQ(expected.nodesCleaned, nodesBefore - CountInGraph(*cleaned, CountNodes));
 

@@ -16,6 +16,7 @@
 #include "netlisttext/vyktextmacros.h"
 #include "netlisttext/vyktextoperators.h"
 #include "netlisttext/vyktextparser.h"
+#include "util/vykutil.h"
 
 #include <algorithm>
 #include <cctype>
@@ -32,19 +33,11 @@ std::string Quoted(const std::string& name) { return "'" + name + "'"; }
 
 std::string AtLine(const Vyk_TextLocation& loc) { return "line " + std::to_string(loc.line); }
 
-long WidthOf(const Vyk_HdlType& type) { return type.GetCardinalityStatic(); }
-
 // "signal 'q': width 8 does not match 4, the width of <what>".
 [[noreturn]] void FailWidth(const Vyk_TextLocation& loc, const std::string& signal, long width, long expected,
                             const std::string& what) {
     Fail(loc, "signal " + Quoted(signal) + ": width " + std::to_string(width) + " does not match " +
                   std::to_string(expected) + ", the width of " + what);
-}
-
-// How an operator reads a signal: one without a type is a bit.
-Vyk_HdlType ReadType(const Vyk_Edge* edge) {
-    const Vyk_HdlType type = edge->GetHdlType();
-    return type.IsNull() ? Vyk_HdlType::Bit() : type;
 }
 
 std::string LowerCase(const std::string& text) {
@@ -249,7 +242,7 @@ private:
         if (signal.type.IsNull())
             Fail(signal.initLoc, "signal " + Quoted(signal.name) + " needs a type for its initial value");
         const std::string bits = CheckValueText(signal.initText, signal.initLoc);
-        const long width = WidthOf(signal.type);
+        const long width = signal.type.GetCardinalityStatic();
         if (static_cast<long>(bits.size()) != width)
             Fail(signal.initLoc, "initial value of signal " + Quoted(signal.name) + ": width " +
                                      std::to_string(bits.size()) + " does not match " + std::to_string(width) +
@@ -289,7 +282,8 @@ private:
                               const Vyk_TextLocation& loc, const std::string& what) {
         const Vyk_HdlType signalType = entry.edge->GetHdlType();
         if (portType.IsNull() || signalType.IsNull()) return;
-        if (WidthOf(signalType) != WidthOf(portType)) FailWidth(loc, signal, WidthOf(signalType), WidthOf(portType), what);
+        const long width = signalType.GetCardinalityStatic(), expected = portType.GetCardinalityStatic();
+        if (width != expected) FailWidth(loc, signal, width, expected, what);
     }
 
     // --- Nodes ----------------------------------------------------------
@@ -341,8 +335,9 @@ private:
         }
         const Vyk_HdlType declared = entry->edge->GetHdlType();
         const Vyk_HdlType produced = output->GetHdlType();
-        if (!declared.IsNull() && !produced.IsNull() && WidthOf(declared) != WidthOf(produced))
-            FailWidth(conn.signalLoc, conn.signal, WidthOf(declared), WidthOf(produced), "the output of " + driver);
+        const long width = declared.GetCardinalityStatic(), expected = produced.GetCardinalityStatic();
+        if (!declared.IsNull() && !produced.IsNull() && width != expected)
+            FailWidth(conn.signalLoc, conn.signal, width, expected, "the output of " + driver);
         AddDriver(*entry, conn.signal, driver, conn.loc);
         if (entry->edge != output.get() && !entry->edge->ConnectToEdge(output.get()))
             Fail(conn.signalLoc, "signal " + Quoted(conn.signal) + " cannot take the output of " + driver);
@@ -499,7 +494,7 @@ private:
             if (!slots[i]) continue;
             const Vyk_TextConnection& conn = *slots[i];
             SignalEntry& entry = ExpectSignal(conn.signal, conn.signalLoc);
-            const long width = WidthOf(ReadType(entry.edge));
+            const long width = Vyk_HdlType::WidthOf(entry.edge);
             const std::string what = "port " + Quoted(ports[i]) + " of " + decl.kind + " " + Quoted(decl.name);
             if (Vyk_TextOperators::IsControlPort(kind, ports[i])) {
                 if (width != 1) FailWidth(conn.signalLoc, conn.signal, width, 1, what);
@@ -547,8 +542,8 @@ private:
         if (kind != Vyk_HdlOperator::KIND_DFFRS && kind != Vyk_HdlOperator::KIND_LATCHRS) return declared;
         for (size_t i = 0; i < slots.size(); ++i) {
             if (!slots[i] || (ports[i] != "Reset" && ports[i] != "Set")) continue;
-            const Vyk_HdlType type = ReadType(FindSignal(slots[i]->signal)->edge);
-            if (WidthOf(type) > 1) return type;
+            const Vyk_HdlType type = Vyk_HdlType::OfSignal(FindSignal(slots[i]->signal)->edge);
+            if (type.GetCardinalityStatic() > 1) return type;
         }
         return declared;
     }
@@ -572,8 +567,8 @@ private:
         std::vector<Vyk_Edge_Ptr> standIns;
         const Vyk_HdlType openType = OpenDataType(kind, declared, ports, slots);
         for (size_t i = 0; i < slots.size(); ++i) {
-            const Vyk_HdlType type =
-                slots[i] ? ReadType(FindSignal(slots[i]->signal)->edge) : OpenInputType(kind, ports[i], openType);
+            const Vyk_HdlType type = slots[i] ? Vyk_HdlType::OfSignal(FindSignal(slots[i]->signal)->edge)
+                                              : OpenInputType(kind, ports[i], openType);
             standIns.push_back(m_block->CreateEdge("", type));
         }
         Vyk_Edge_Ptr memory;
@@ -602,7 +597,7 @@ private:
     // to the limit of a written one, or the text written of it would not
     // read back.
     void CheckOutputWidth(const Vyk_Edge_Ptr& output, const Vyk_TextNodeDecl& decl) {
-        const long bits = WidthOf(output->GetHdlType());
+        const long bits = output->GetHdlType().GetCardinalityStatic();
         if (bits > Vyk_TextLimits::kMaxBits)
             Fail(decl.loc, "the output of " + decl.kind + " " + Quoted(decl.name) + " would have " +
                                std::to_string(bits) + " bits, more than the " +
@@ -625,9 +620,10 @@ private:
                                                    : Vyk_HdlType::BitVector(static_cast<long>(args.value.size()));
                 args.hasType = true;
             }
-            if (static_cast<long>(args.value.size()) != WidthOf(args.type))
+            const long width = args.type.GetCardinalityStatic();
+            if (static_cast<long>(args.value.size()) != width)
                 Fail(decl.loc, "constant " + Quoted(decl.name) + ": width " + std::to_string(args.value.size()) +
-                                   " does not match " + std::to_string(WidthOf(args.type)) + ", the width of its type");
+                                   " does not match " + std::to_string(width) + ", the width of its type");
         }
         if (Vyk_TextOperators::OutputIsGiven(kind) && !args.hasType)
             Fail(decl.loc, name + " writes a memory of unknown type: declare its output signal with a type");
@@ -641,9 +637,9 @@ private:
         std::string widths;
         for (const Vyk_TextConnection& conn : decl.inputs) {
             if (!widths.empty()) widths += ", ";
-            widths += conn.open ? "open" : Quoted(conn.signal) + " " +
-                                               std::to_string(WidthOf(ReadType(FindSignal(conn.signal)->edge))) +
-                                               " bits";
+            widths += conn.open ? "open"
+                                : Quoted(conn.signal) + " " +
+                                      std::to_string(Vyk_HdlType::WidthOf(FindSignal(conn.signal)->edge)) + " bits";
         }
         std::string message = decl.kind + " " + Quoted(decl.name) + " cannot be built on these inputs (" + widths + ")";
         if (args.hasType) message += " and output type " + Vyk_TextOperators::TypeText(args.type);
@@ -809,7 +805,7 @@ public:
     explicit NetlistBusDelimiters(const std::vector<Vyk_TextProperty>& settings)
         : m_before{Vyk_BusInfo::GetLeftDelim(), Vyk_BusInfo::GetRightDelim()} {
         for (const Vyk_TextProperty& setting : settings)
-            if (LowerCase(setting.name) == "bus_delimiter") Vyk_BusInfo::SetBusDelim(setting.value.text);
+            if (StrEqualNoCase(setting.name, "bus_delimiter")) Vyk_BusInfo::SetBusDelim(setting.value.text);
     }
     ~NetlistBusDelimiters() { Vyk_BusInfo::SetBusDelim(m_before); }
     NetlistBusDelimiters(const NetlistBusDelimiters&) = delete;
@@ -838,7 +834,7 @@ public:
 private:
     void ApplySettings() {
         for (const Vyk_TextProperty& setting : m_netlist.settings) {
-            if (LowerCase(setting.name) != "bus_delimiter") continue;
+            if (!StrEqualNoCase(setting.name, "bus_delimiter")) continue;
             if (setting.value.kind != Vyk_TextValue::STRING || setting.value.text.size() != 2)
                 Fail(setting.value.loc, "bus_delimiter must be a text of two characters, as in \"<>\"");
         }

@@ -85,7 +85,7 @@ Vyk_Visitor::Status Vyk_ResourceSharing::VisitHierBlock(Vyk_HierBlock* block) {
     WriteBanner("Share operators on the resulting trees", 168);
     ShareOperators();
     ReleaseBlockState();
-    Vyk_CleaningVisitor cleaner(1, 0, 0, 0, 4, 1, 1001, false);
+    Vyk_CleaningVisitor cleaner(Vyk_CleaningVisitor::CleaningWhileRewriting());
     block->Accept(&cleaner);
     return SUCCESS;
 }

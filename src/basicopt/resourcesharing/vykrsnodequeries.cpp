@@ -11,7 +11,7 @@
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
-#include "port/vykstring.h"
+#include "util/vykutil.h"
 
 #include <cstring>
 
@@ -85,8 +85,7 @@ bool Vyk_RSNodeQueries::IsSharingAllowed(const Vyk_Node* node) {
     const Vyk_Property* prop = signal->GetProperty("resource_sharing", 1);
     if (!prop) prop = signal->GetProperty("resource_sharing", 0);
     if (!prop || prop->GetValueType() != Vyk_Property::STRING) return true;
-    const std::string& text = prop->GetValue();
-    return Port::stricmp(text.c_str(), "no") != 0 && Port::stricmp(text.c_str(), "false") != 0;
+    return !StrIsNoOrFalse(prop->GetValue());
 }
 
 unsigned Vyk_RSNodeQueries::GetSelectWidth(const Vyk_Node* mux) {

@@ -6,9 +6,9 @@
 #include "netlist/vykkeptsignal.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
-#include "simplif/vykmuxbasictree.h"
 #include "util/vykparam.h"
 #include "util/vykutil.h"
+#include "utility/mux/vykmuxbasictree.h"
 
 #include <boost/bind/bind.hpp>
 

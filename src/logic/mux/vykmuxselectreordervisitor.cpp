@@ -6,10 +6,10 @@
 #include "netlist/vykproperty.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "util/vykutil.h"
 
 #include <boost/bind/bind.hpp>
 
-#include <strings.h>
 #include <unordered_set>
 
 namespace Op = Vyk_HdlOperator;
@@ -23,7 +23,7 @@ Port::Message DebugMessage(int line) { return Port::Message("Vyk", kSource, line
 
 bool SaysNo(const Vyk_Edge_Ptr& signal, const char* name) {
     const Vyk_Property* prop = signal->GetProperty(name, 0);
-    return prop && strcasecmp(prop->GetPropertyString().c_str(), "no") == 0;
+    return prop && StrEqualNoCase(prop->GetPropertyString(), "no");
 }
 
 Op::MuxCompact* TwoInputDriver(const Vyk_Edge_Ptr& signal) {

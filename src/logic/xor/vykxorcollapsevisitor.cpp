@@ -8,13 +8,13 @@
 #include "netlist/vykproperty.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "util/vykutil.h"
 #include "utility/rewrite/vykrewrite.h"
 
 #include <boost/bind/bind.hpp>
 
 #include <algorithm>
 #include <functional>
-#include <strings.h>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -32,7 +32,7 @@ int s_traverseMultiFanout = -2;  // -2: not read yet
 bool IsKeptOrSoft(const Vyk_Edge_Ptr& signal) {
     if (Vyk_IsKeptSignal(signal)) return true;
     const Vyk_Property* prop = signal->GetProperty("KEEP", 1);
-    return prop && strcasecmp(prop->GetPropertyString().c_str(), "soft") == 0;
+    return prop && StrEqualNoCase(prop->GetPropertyString(), "soft");
 }
 
 // A string xor_collapse that is not true keeps the signal out of a bigger
@@ -257,7 +257,7 @@ Vyk_Visitor::Status Vyk_XorCollapseVisitor::VisitHierBlock(Vyk_HierBlock* block)
         rewrite.Run(prefix.empty() ? nullptr : prefix.c_str());
         if (!prefix.empty()) PrintRewriteResults(rewrite);
         Rebuild(rewrite);
-        Vyk_CleaningVisitor cleaning(1, 0, 0, 0, 4, 1, 1001, false);
+        Vyk_CleaningVisitor cleaning(Vyk_CleaningVisitor::CleaningWhileRewriting());
         block->Accept(&cleaning);
     }
     if (!prefix.empty()) block->PrintDbg((prefix + "_after_xor.dbg").c_str(), 0, "");

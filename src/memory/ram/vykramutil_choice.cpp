@@ -43,7 +43,7 @@ bool Vyk_RAMUtil::IsExtractDisabled(const Vyk_Edge* edge) const {
         if (!prop) prop = edge->GetProperty("ram_extract", Vyk_PropertyHelper::INHERIT_NONE);
     }
     if (!prop || prop->GetValueType() != Vyk_Property::STRING) return false;
-    return StrEqualNoCase(prop->GetPropertyString(), "no") || StrEqualNoCase(prop->GetPropertyString(), "false");
+    return StrIsNoOrFalse(prop->GetPropertyString());
 }
 
 std::string Vyk_RAMUtil::GetRamStyle() const {

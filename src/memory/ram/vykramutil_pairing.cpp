@@ -7,7 +7,6 @@
 #include "macro/vykmemory.h"
 #include "macro/vykmemorybuilder.h"
 #include "memory/ram/vykramutil_ramport.h"
-#include "memory/vykregisterutil.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhdloperator.h"
@@ -17,6 +16,7 @@
 #include "netlist/vykport.h"
 #include "port/vykmsg.h"
 #include "util/vykdevice.h"
+#include "utility/macrogen/vykregisterutil.h"
 
 #include <string>
 #include <vector>

@@ -10,7 +10,7 @@
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykport.h"
 #include "port/vykmsg.h"
-#include "simplif/vykselectorlogic.h"
+#include "utility/mux/vykselectorlogic.h"
 
 #include <string>
 #include <vector>

@@ -144,7 +144,8 @@ std::string Vyk_FsmAttributeReader::TranslateStateName(const Vyk_Edge* state, co
 }
 
 void Vyk_FsmAttributeReader::ReadSafeImplementation() {
-    if (!HasStringValue("safe_implementation", "yes") && !HasStringValue("safe_implementation", "true")) return;
+    const Vyk_Property* safe = StringProperty(m_candidate.StateSignal(), "safe_implementation");
+    if (!safe || !StrIsYesOrTrue(safe->GetValue())) return;
     const Vyk_Property* recovery = StringProperty(m_candidate.StateSignal(), "safe_recovery_state");
     if (recovery && !recovery->GetValue().empty()) {
         const int id = m_fsm->GetStateId(recovery->GetValue());

@@ -33,7 +33,7 @@ std::vector<Vyk_Port*> OutputPorts(const Vyk_Node* node) {
 }  // namespace
 
 Vyk_FsmOutputsPatternExpander::Vyk_FsmOutputsPatternExpander(const Port::StringBase<char>& name)
-    : Vyk_PatternExpander("UndefinedName") {
+    : Vyk_PatternRootExpander("UndefinedName") {
     SetName(name);
 }
 
@@ -109,13 +109,11 @@ void Vyk_FsmOutputsPatternExpander::Replace(Vyk_Inst* inst, Vyk_MacroFsm* copy, 
 
 Vyk_FsmCmpOutputsPatternExpander::Vyk_FsmCmpOutputsPatternExpander(bool stateOnLeft)
     : Vyk_FsmOutputsPatternExpander("FsmCmpOutputs"), m_stateOnLeft(stateOnLeft) {
-    m_root = new Vyk_AnaPatternNode<Op::Equal>(false, "CMP");
+    m_root = SetPatternRoot(std::make_unique<Vyk_AnaPatternNode<Op::Equal>>(false, "CMP"));
     m_root->SetExpander(this);
 }
 
-Vyk_FsmCmpOutputsPatternExpander::~Vyk_FsmCmpOutputsPatternExpander() { delete m_root; }
-
-Vyk_PatternTreeAbst* Vyk_FsmCmpOutputsPatternExpander::GetPattern() { return m_root; }
+Vyk_FsmCmpOutputsPatternExpander::~Vyk_FsmCmpOutputsPatternExpander() = default;
 
 Vyk_PatternTreeAbst* Vyk_FsmCmpOutputsPatternExpander::InitPatternExpander(Vyk_Node* node) {
     if (!dynamic_cast<Op::Equal*>(node)) return nullptr;
@@ -125,9 +123,9 @@ Vyk_PatternTreeAbst* Vyk_FsmCmpOutputsPatternExpander::InitPatternExpander(Vyk_N
 
 // The pattern follows the comparator's width: one machine node per bit.
 void Vyk_FsmCmpOutputsPatternExpander::BuildPattern(Vyk_Node* comparator) {
-    delete m_root;
+    ClearPatternRoot();
     m_fsmNodes.clear();
-    m_root = new Vyk_AnaPatternNode<Op::Equal>(false, "CMP");
+    m_root = SetPatternRoot(std::make_unique<Vyk_AnaPatternNode<Op::Equal>>(false, "CMP"));
     m_root->SetExpander(this);
     const auto* equal = static_cast<Op::Equal*>(comparator);
     Vyk_Port* statePort = m_stateOnLeft ? equal->GetLeftPort() : equal->GetRightPort();
@@ -193,13 +191,11 @@ void Vyk_FsmCmpOutputsPatternExpander::DropOutputsOfAggregate(Vyk_Inst* inst, Vy
 }
 
 Vyk_FsmLogicOutputsPatternExpander::Vyk_FsmLogicOutputsPatternExpander() : Vyk_FsmOutputsPatternExpander("FsmLogicOutputs") {
-    m_root = new Vyk_AnaPatternNode<Op::Nary>(false, "Logic");
+    m_root = SetPatternRoot(std::make_unique<Vyk_AnaPatternNode<Op::Nary>>(false, "Logic"));
     m_root->SetExpander(this);
 }
 
-Vyk_FsmLogicOutputsPatternExpander::~Vyk_FsmLogicOutputsPatternExpander() { delete m_root; }
-
-Vyk_PatternTreeAbst* Vyk_FsmLogicOutputsPatternExpander::GetPattern() { return m_root; }
+Vyk_FsmLogicOutputsPatternExpander::~Vyk_FsmLogicOutputsPatternExpander() = default;
 
 Vyk_PatternTreeAbst* Vyk_FsmLogicOutputsPatternExpander::InitPatternExpander(Vyk_Node* node) {
     if (!dynamic_cast<Op::OrN*>(node) && !dynamic_cast<Op::AndN*>(node)) return nullptr;
@@ -209,10 +205,10 @@ Vyk_PatternTreeAbst* Vyk_FsmLogicOutputsPatternExpander::InitPatternExpander(Vyk
 
 // Each input is a machine output, through an inverter or not.
 void Vyk_FsmLogicOutputsPatternExpander::BuildPattern(Vyk_Node* logic) {
-    delete m_root;
+    ClearPatternRoot();
     m_fsmNodes.clear();
     m_inverters.clear();
-    m_root = new Vyk_AnaPatternNode<Op::Nary>(false, "Logic");
+    m_root = SetPatternRoot(std::make_unique<Vyk_AnaPatternNode<Op::Nary>>(false, "Logic"));
     m_root->SetExpander(this);
     const int inputs = static_cast<const Op::Base*>(logic)->GetNbInputPorts();
     for (int i = 0; i < inputs; ++i) {

@@ -11,8 +11,8 @@
 #ifndef VYK_SEQUENTIAL_FSM_VYKFSMOUTPUTSPATTERNEXPANDER_H
 #define VYK_SEQUENTIAL_FSM_VYKFSMOUTPUTSPATTERNEXPANDER_H
 
-#include "macro/vykpatternexpander.h"
 #include "netlist/vykedge.h"
+#include "patterns/vykpatternrootexpander.h"
 
 #include <string>
 #include <vector>
@@ -25,7 +25,7 @@ class Vyk_Port;
 template <class M>
 class Vyk_ModularMacro;
 
-class Vyk_FsmOutputsPatternExpander : public Vyk_PatternExpander {
+class Vyk_FsmOutputsPatternExpander : public Vyk_PatternRootExpander {
 public:
     ~Vyk_FsmOutputsPatternExpander() override;
 
@@ -59,7 +59,6 @@ public:
     ~Vyk_FsmCmpOutputsPatternExpander() override;
 
     bool GetStateOnLeft() const { return m_stateOnLeft; }
-    Vyk_PatternTreeAbst* GetPattern() override;
     Vyk_PatternTreeAbst* InitPatternExpander(Vyk_Node* node) override;
     Vyk_PatternErrorCode IsOk() override;
     bool Generate() override;
@@ -69,6 +68,7 @@ private:
     void DropOutputsOfAggregate(Vyk_Inst* inst, Vyk_MacroFsm* copy) const;
 
     bool m_stateOnLeft;
+    // The root, owned by the base; this view reads its bindings.
     Vyk_PatternTree* m_root = nullptr;
     Vyk_PatternTree* m_aggregateNode = nullptr;
     Vyk_PatternTree* m_constNode = nullptr;
@@ -79,7 +79,6 @@ public:
     Vyk_FsmLogicOutputsPatternExpander();
     ~Vyk_FsmLogicOutputsPatternExpander() override;
 
-    Vyk_PatternTreeAbst* GetPattern() override;
     Vyk_PatternTreeAbst* InitPatternExpander(Vyk_Node* node) override;
     Vyk_PatternErrorCode IsOk() override;
     bool Generate() override;
@@ -87,6 +86,7 @@ public:
 private:
     void BuildPattern(Vyk_Node* logic);
 
+    // The root, owned by the base; this view reads its bindings.
     Vyk_PatternTree* m_root = nullptr;
     std::vector<Vyk_PatternTree*> m_inverters;
 };

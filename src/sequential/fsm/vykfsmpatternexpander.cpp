@@ -22,6 +22,7 @@
 #include "sequential/fsm/vykfsmnodeclass.h"
 #include "sequential/fsm/vykfsmtrace.h"
 #include "util/vykparam.h"
+#include "util/vykutil.h"
 
 #include <string>
 
@@ -45,8 +46,7 @@ bool MessagesAllowed(const Port::StringBase<char>& expanderName) {
 }
 
 bool IsStringValue(const Vyk_Property* property, const char* value) {
-    return property && property->GetValueType() == Vyk_Property::STRING &&
-           Port::StringBase<char>(property->GetValue()).Compare(value, Port::StringBase<char>::NoCase) == 0;
+    return property && property->GetValueType() == Vyk_Property::STRING && StrEqualNoCase(property->GetValue(), value);
 }
 
 const char* const kReportedProperty = "fsm_rejected_report_done";
@@ -57,7 +57,7 @@ Vyk_PatternErrorCode RefuseWith(const char* text) { return Vyk_PatternErrorCode(
 }  // namespace
 
 Vyk_FsmPatternExpander::Vyk_FsmPatternExpander(int kind)
-    : Vyk_PatternExpander("UndefinedName"),
+    : Vyk_PatternRootExpander("UndefinedName"),
       m_kind(kind),
       m_messages(false),
       m_maxInputs(PositiveOr("fsm_minimize_max_in", 50)),
@@ -65,7 +65,7 @@ Vyk_FsmPatternExpander::Vyk_FsmPatternExpander(int kind)
     SetName("FsmInference");
     m_messages = MessagesAllowed(GetName());
     if (kind == 2) {
-        m_root = new Vyk_ModularMacro<Vyk_Macroff>(false, "MacroFF");
+        m_root = SetPatternRoot(std::make_unique<Vyk_ModularMacro<Vyk_Macroff>>(false, "MacroFF"));
         m_root->SetExpander(this);
     }
     GetMaxPaths();
@@ -74,7 +74,7 @@ Vyk_FsmPatternExpander::Vyk_FsmPatternExpander(int kind)
     m_candidate.maxProductTerms = m_maxProductTerms;
 }
 
-Vyk_FsmPatternExpander::~Vyk_FsmPatternExpander() { delete m_root; }
+Vyk_FsmPatternExpander::~Vyk_FsmPatternExpander() = default;
 
 namespace {
 const int kUnread = -1;
@@ -90,8 +90,6 @@ int Vyk_FsmPatternExpander::GetMaxPaths() {
 }
 
 void Vyk_FsmPatternExpander::ResetKeptValues() { g_maxPaths = kUnread; }
-
-Vyk_PatternTreeAbst* Vyk_FsmPatternExpander::GetPattern() { return m_root; }
 
 Vyk_PatternErrorCode Vyk_FsmPatternExpander::IsOk() {
     DbgIsOk();

@@ -12,7 +12,7 @@
 #ifndef VYK_SEQUENTIAL_FSM_VYKFSMPATTERNEXPANDER_H
 #define VYK_SEQUENTIAL_FSM_VYKFSMPATTERNEXPANDER_H
 
-#include "macro/vykpatternexpander.h"
+#include "patterns/vykpatternrootexpander.h"
 #include "sequential/fsm/vykfsmcandidate.h"
 
 #include <cstdint>
@@ -23,13 +23,12 @@ class Vyk_ModularMacro;
 class Vyk_Macro;
 class Vyk_MacroFsm;
 
-class Vyk_FsmPatternExpander : public Vyk_PatternExpander {
+class Vyk_FsmPatternExpander : public Vyk_PatternRootExpander {
 public:
     // kind 2 starts from a register macro instance; no other kind is built.
     explicit Vyk_FsmPatternExpander(int kind);
     ~Vyk_FsmPatternExpander() override;
 
-    Vyk_PatternTreeAbst* GetPattern() override;
     Vyk_PatternErrorCode IsOk() override;
     bool Generate() override;
 
@@ -60,6 +59,7 @@ private:
     bool m_messages;
     int m_maxInputs;
     int m_maxProductTerms;
+    // The root, owned by the base; this view reads its bindings.
     Vyk_ModularMacro<Vyk_Macroff>* m_root = nullptr;
     Vyk_FsmCandidate m_candidate;
 };

@@ -28,19 +28,18 @@ std::vector<Vyk_Port*> OutputPorts(const Vyk_Node* node) {
 
 }  // namespace
 
-Vyk_FsmUnconnectedOutputsPatternExpander::Vyk_FsmUnconnectedOutputsPatternExpander() : Vyk_PatternExpander("UndefinedName") {
+Vyk_FsmUnconnectedOutputsPatternExpander::Vyk_FsmUnconnectedOutputsPatternExpander()
+    : Vyk_PatternRootExpander("UndefinedName") {
     SetName("FsmUnconnectedOutputs");
     BuildPattern();
 }
 
-Vyk_FsmUnconnectedOutputsPatternExpander::~Vyk_FsmUnconnectedOutputsPatternExpander() { delete m_root; }
+Vyk_FsmUnconnectedOutputsPatternExpander::~Vyk_FsmUnconnectedOutputsPatternExpander() = default;
 
 void Vyk_FsmUnconnectedOutputsPatternExpander::BuildPattern() {
-    m_root = new Vyk_ModularMacro<Vyk_MacroFsm>(false, "FSM");
+    m_root = SetPatternRoot(std::make_unique<Vyk_ModularMacro<Vyk_MacroFsm>>(false, "FSM"));
     m_root->SetExpander(this);
 }
-
-Vyk_PatternTreeAbst* Vyk_FsmUnconnectedOutputsPatternExpander::GetPattern() { return m_root; }
 
 bool Vyk_FsmUnconnectedOutputsPatternExpander::DrivesNothing(const Vyk_Port* port) {
     return !port->GetEdge() || port->GetEdge()->GetNbDstPorts() == 0;

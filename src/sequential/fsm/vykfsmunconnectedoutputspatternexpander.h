@@ -5,7 +5,7 @@
 #ifndef VYK_SEQUENTIAL_FSM_VYKFSMUNCONNECTEDOUTPUTSPATTERNEXPANDER_H
 #define VYK_SEQUENTIAL_FSM_VYKFSMUNCONNECTEDOUTPUTSPATTERNEXPANDER_H
 
-#include "macro/vykpatternexpander.h"
+#include "patterns/vykpatternrootexpander.h"
 
 class Vyk_Inst;
 class Vyk_MacroFsm;
@@ -13,12 +13,11 @@ class Vyk_Port;
 template <class M>
 class Vyk_ModularMacro;
 
-class Vyk_FsmUnconnectedOutputsPatternExpander : public Vyk_PatternExpander {
+class Vyk_FsmUnconnectedOutputsPatternExpander : public Vyk_PatternRootExpander {
 public:
     Vyk_FsmUnconnectedOutputsPatternExpander();
     ~Vyk_FsmUnconnectedOutputsPatternExpander() override;
 
-    Vyk_PatternTreeAbst* GetPattern() override;
     Vyk_PatternErrorCode IsOk() override;
     bool Generate() override;
 
@@ -33,6 +32,7 @@ private:
     static void RemoveMachine(Vyk_Inst* inst, const Vyk_MacroFsm* fsm);
     static void TieToConstant(Vyk_Port* port, const Vyk_MacroFsm* fsm);
 
+    // The root, owned by the base; this view reads its bindings.
     Vyk_ModularMacro<Vyk_MacroFsm>* m_root = nullptr;
 };
 

@@ -280,7 +280,7 @@ Vyk_Visitor::Status Vyk_RTLTopologicVisitor::VisitHierBlock(Vyk_HierBlock* block
         RunPass(block, allSimplified);
         if (!IsChanged()) break;
         ++passes;
-        Vyk_CleaningVisitor cleaner(1, 0, 0, 0, 4, 1, 1001, false);
+        Vyk_CleaningVisitor cleaner(Vyk_CleaningVisitor::CleaningWhileRewriting());
         block->Accept(&cleaner);
         if (passes >= bound) break;
     }

@@ -79,7 +79,7 @@ Vyk_RTLVisitor::Vyk_RTLVisitor() : m_name("Unamed") {}
 Vyk_RTLVisitor::~Vyk_RTLVisitor() = default;
 
 void Vyk_RTLVisitor::CleanBlock(Vyk_HierBlock* block) {
-    Vyk_CleaningVisitor cleaner(1, 1, 0, 0, 4, 1, 1001, false);
+    Vyk_CleaningVisitor cleaner(Vyk_CleaningVisitor::FullCleaning());
     block->Accept(&cleaner);
 }
 
@@ -92,7 +92,7 @@ Vyk_Visitor::Status Vyk_RTLVisitor::VisitGraph(Vyk_Graph* graph) {
         if (definition && !definition->Accept(this)) return FAILURE;
     }
     if (CstrMgr::GetDebugSwitchInt("basic_inf_cpu_details") > 0) TimeDisplayIntermediateCPU(m_name.c_str());
-    Vyk_CleaningVisitor cleaner(1, 1, 0, 0, 4, 1, 1001, false);
+    Vyk_CleaningVisitor cleaner(Vyk_CleaningVisitor::FullCleaning());
     graph->Accept(&cleaner);
     return SUCCESS;
 }

@@ -66,11 +66,14 @@ protected:
     bool HasNode(const std::string& name) const { return top->GetNodeByName(name) != nullptr; }
     bool HasSignal(const std::string& name) const { return top->GetEdgeByName(name) != nullptr; }
 
-    static void Clean(Vyk_HierBlock* block, int sweep = 1) {
-        Vyk_CleaningVisitor cleaner(1, sweep, 0, 0, 4, 1, 1001, false);
+    // The full cleaning but for the sweep of floating signals.
+    static void Clean(Vyk_HierBlock* block, bool sweep = true) {
+        Vyk_CleaningVisitor::Options options = Vyk_CleaningVisitor::FullCleaning();
+        options.sweepFloatingSignals = sweep;
+        Vyk_CleaningVisitor cleaner(options);
         EXPECT_TRUE(block->Accept(&cleaner));
     }
-    void Clean(int sweep = 1) { Clean(top, sweep); }
+    void Clean(bool sweep = true) { Clean(top, sweep); }
 
     Vyk_Graph graph;
     Vyk_HierBlock* top;
@@ -91,7 +94,7 @@ TEST_F(CleaningVisitorTest, UnreadChainGoesWholeInOnePassWhateverTheNodeOrder) {
             Vyk_Node* node = block->AddNode(std::make_unique<FakeOperator>("op" + std::to_string(k)));
             Connect(node, {s[k - 1]}, s[k]);
         }
-        Vyk_CleaningVisitor cleaner(1, 0, 0, 0, 4, 1, 1001, false);
+        Vyk_CleaningVisitor cleaner(Vyk_CleaningVisitor::CleaningWhileRewriting());
         ASSERT_TRUE(block->Accept(&cleaner));
         EXPECT_EQ(block->GetNbNodes(), 0u) << "order " << order[0] << order[1] << order[2];
         EXPECT_EQ(cleaner.GetNbRemovedNodes(), 3u);
@@ -122,7 +125,7 @@ TEST_F(CleaningVisitorTest, UnreadWideNodeGoesWithEveryDriverItLeftUnread) {
         twice.insert(twice.end(), inputs.begin(), inputs.end());
         Connect(block->AddNode(std::make_unique<FakeOperator>("wide")), twice, block->CreateEdge("y").get());
 
-        Vyk_CleaningVisitor cleaner(1, 1, 0, 0, 4, 1, 1001, false);
+        Vyk_CleaningVisitor cleaner(Vyk_CleaningVisitor::FullCleaning());
         ASSERT_TRUE(block->Accept(&cleaner));
         EXPECT_EQ(0u, block->GetNbNodes()) << width;
         EXPECT_EQ(static_cast<size_t>(width) + 1, cleaner.GetNbRemovedNodes()) << width;
@@ -199,7 +202,9 @@ TEST_F(CleaningVisitorTest, IgnoreKeepRemovesWhatKeepWouldProtect) {
     Vyk_Edge* kept = Signal("kept");
     Op("op", {}, kept);
     kept->AddPropertyBool("KEEP", true);
-    Vyk_CleaningVisitor cleaner(1, 1, 0, 1, 4, 1, 1001, false);
+    Vyk_CleaningVisitor::Options options = Vyk_CleaningVisitor::FullCleaning();
+    options.ignoreKeep = true;
+    Vyk_CleaningVisitor cleaner(options);
     top->Accept(&cleaner);
     EXPECT_FALSE(HasNode("op"));
     EXPECT_FALSE(HasSignal("kept"));
@@ -285,7 +290,10 @@ TEST_F(CleaningVisitorTest, InstancesByDefinitionKindAndArguments) {
             if (!c.definition) node->CreatePort("o", Vyk_Port::DIR_OUT);
             Signal(std::string(c.name) + "_o")->ConnectToPort(node->GetPortByName("o"));
         }
-        Vyk_CleaningVisitor cleaner(1, 1, allowAll, 0, allowAll ? 0 : 4, 1, 1001, false);
+        Vyk_CleaningVisitor::Options options = Vyk_CleaningVisitor::FullCleaning();
+        options.removeUnreadUserInstances = allowAll;
+        options.protectedNodeType = allowAll ? 0 : Vyk_Node::TYPE_UGATE;
+        Vyk_CleaningVisitor cleaner(options);
         top->Accept(&cleaner);
         for (const Case& c : cases) {
             const bool goes = allowAll ? c.goesWithAllAllowed : c.goesByDefault;
@@ -364,13 +372,13 @@ TEST_F(CleaningVisitorTest, FloatingSignalsSweptOnlyWhenAsked) {
     Vyk_Edge* s = Signal("s");
     Op("op", {a}, s);
 
-    Clean(/*sweep=*/0);
+    Clean(/*sweep=*/false);
     EXPECT_TRUE(HasSignal("fresh"));
     // What the cleaning's own deletions leave floating goes anyway.
     EXPECT_FALSE(HasNode("op"));
     EXPECT_FALSE(HasSignal("s"));
 
-    Clean(/*sweep=*/1);
+    Clean(/*sweep=*/true);
     EXPECT_FALSE(HasSignal("fresh"));
     EXPECT_TRUE(HasSignal("a"));
 }
@@ -399,7 +407,9 @@ TEST_F(CleaningVisitorTest, ProcessedMarkClearedOnOperatorsOnly) {
     EXPECT_TRUE(eqn->HasMark(Vyk_Node::MARK_PROCESSED));
 
     op->SetMark(Vyk_Node::MARK_PROCESSED);
-    Vyk_CleaningVisitor keepMarks(1, 1, 0, 0, 4, 0, 1001, false);
+    Vyk_CleaningVisitor::Options options = Vyk_CleaningVisitor::FullCleaning();
+    options.clearProcessedMarks = false;
+    Vyk_CleaningVisitor keepMarks(options);
     top->Accept(&keepMarks);
     EXPECT_TRUE(op->HasMark(Vyk_Node::MARK_PROCESSED));
 }
@@ -408,7 +418,7 @@ TEST_F(CleaningVisitorTest, PassesStopWhenNothingGoesOrAtTheBound) {
     Vyk_Edge* s = Signal("s");
     Op("op", {}, s);
 
-    Vyk_CleaningVisitor cleaner(1, 1, 0, 0, 4, 1, 1001, false);
+    Vyk_CleaningVisitor cleaner(Vyk_CleaningVisitor::FullCleaning());
     top->Accept(&cleaner);
     EXPECT_EQ(cleaner.GetNbPassesOfLastBlock(), 2);
     top->Accept(&cleaner);
@@ -417,7 +427,9 @@ TEST_F(CleaningVisitorTest, PassesStopWhenNothingGoesOrAtTheBound) {
     EXPECT_EQ(cleaner.GetNbRemovedEdges(), 1u);
 
     Op("again", {}, Signal("t"));
-    Vyk_CleaningVisitor once(1, 1, 0, 0, 4, 1, 0, false);
+    Vyk_CleaningVisitor::Options options = Vyk_CleaningVisitor::FullCleaning();
+    options.maxPasses = 0;
+    Vyk_CleaningVisitor once(options);
     top->Accept(&once);
     EXPECT_EQ(once.GetNbPassesOfLastBlock(), 1);
     EXPECT_FALSE(HasNode("again"));
@@ -426,7 +438,9 @@ TEST_F(CleaningVisitorTest, PassesStopWhenNothingGoesOrAtTheBound) {
 TEST_F(CleaningVisitorTest, NoNodeRemovalWhenSwitchedOff) {
     Op("op", {}, Signal("s"));
     Signal("floating");
-    Vyk_CleaningVisitor cleaner(0, 1, 0, 0, 4, 1, 1001, false);
+    Vyk_CleaningVisitor::Options options = Vyk_CleaningVisitor::FullCleaning();
+    options.removeDeadNodes = false;
+    Vyk_CleaningVisitor cleaner(options);
     top->Accept(&cleaner);
     EXPECT_TRUE(HasNode("op"));
     EXPECT_TRUE(HasSignal("s"));
@@ -439,12 +453,12 @@ TEST_F(CleaningVisitorTest, GraphVisitCleansTopAndEveryBlockDefinition) {
     sub->CreateEdge("floating");
     graph.CreateBlockMacro("MMux");
 
-    Vyk_CleaningVisitor cleaner(1, 1, 0, 0, 4, 1, 1001, false);
+    Vyk_CleaningVisitor cleaner(Vyk_CleaningVisitor::FullCleaning());
     EXPECT_TRUE(graph.Accept(&cleaner));
     EXPECT_FALSE(HasNode("top_op"));
     EXPECT_EQ(sub->GetNbEdges(), 0u);
 
-    Vyk_CleaningVisitor none(1, 1, 0, 0, 4, 1, 1001, false);
+    Vyk_CleaningVisitor none(Vyk_CleaningVisitor::FullCleaning());
     EXPECT_EQ(none.VisitHierBlock(nullptr), Vyk_Visitor::FAILURE);
     EXPECT_EQ(none.VisitGraph(nullptr), Vyk_Visitor::FAILURE);
 }
@@ -453,7 +467,9 @@ TEST_F(CleaningVisitorTest, VerboseTracesEachRemoval) {
     Op("op", {}, Signal("s"));
     Port::CapturingSink sink;
     Port::ScopedMsgSink scope(sink);
-    Vyk_CleaningVisitor cleaner(1, 1, 0, 0, 4, 1, 1001, true);
+    Vyk_CleaningVisitor::Options options = Vyk_CleaningVisitor::FullCleaning();
+    options.verbose = true;
+    Vyk_CleaningVisitor cleaner(options);
     top->Accept(&cleaner);
     EXPECT_EQ(sink.Text(), "Cleaning: removing node top/op\nCleaning: removing signal top/s\n");
 

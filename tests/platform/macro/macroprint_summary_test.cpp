@@ -61,7 +61,7 @@ protected:
 
 TEST_F(MacroSummaryTest, GraphWalkCountsInstancesPerClassAndPrintsTheTable) {
     ScopedMsgSink scope(sink);
-    Vyk_MacroLogger logger(true, true, true, true, true, true, false, nullptr, false);
+    Vyk_MacroLogger logger(Vyk_MacroLogger::Summary());
     EXPECT_TRUE(graph.Accept(&logger));
     EXPECT_EQ(3, logger.GetCount(Vyk_MacroBas::MACRO_REGADDSUB));
     EXPECT_EQ(3, logger.GetCount(Vyk_MacroBas::MACRO_FF));
@@ -81,7 +81,10 @@ TEST_F(MacroSummaryTest, GraphWalkCountsInstancesPerClassAndPrintsTheTable) {
 TEST_F(MacroSummaryTest, FlagsChooseGroupsBlocksAndEmptyRows) {
     ScopedMsgSink scope(sink);
     // Registers only, per block, with empty rows of the chosen groups.
-    Vyk_MacroLogger logger(false, false, false, true, false, false, true, nullptr, true);
+    Vyk_MacroLogger::Options options = Vyk_MacroLogger::Summary();
+    options.memories = options.arithmetic = options.multiplexers = options.stateMachines = options.logic = false;
+    options.perBlock = options.showEmpty = true;
+    Vyk_MacroLogger logger(options);
     graph.Accept(&logger);
     EXPECT_EQ("\nMacro Statistics of block <top>\n"
               "# Registers                                          : 1\n"
@@ -103,7 +106,7 @@ TEST_F(MacroSummaryTest, GraphWithoutMacrosSaysSo) {
     ScopedMsgSink scope(sink);
     Vyk_Graph empty;
     empty.CreateBlockTop("top");
-    Vyk_MacroLogger logger(true, true, true, true, true, true, false, nullptr, false);
+    Vyk_MacroLogger logger(Vyk_MacroLogger::Summary());
     empty.Accept(&logger);
     EXPECT_EQ("\nMacro Statistics\n# No macro\n", sink.Text());
 }
@@ -115,7 +118,9 @@ TEST_F(MacroSummaryTest, LoggerCopiesItsLinesToAFile) {
     {
         Port::File file;
         ASSERT_TRUE(file.open("macros.log", Port::File::Write, true));
-        Vyk_MacroLogger logger(true, true, true, true, true, true, false, &file, false);
+        Vyk_MacroLogger::Options options = Vyk_MacroLogger::Summary();
+        options.copyTo = &file;
+        Vyk_MacroLogger logger(options);
         graph.Accept(&logger);
     }
     EXPECT_EQ(sink.Text(), dir.Read("macros.log"));

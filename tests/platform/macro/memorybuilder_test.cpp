@@ -122,7 +122,7 @@ TEST(MemoryBuilder, RegistersComputeWhatTheMemoryComputed) {
         EXPECT_EQ(c.dffrs, ConnectedOfKind(*graph, Vyk_HdlOperator::KIND_DFFRS));
         EXPECT_EQ(c.latches, ConnectedOfKind(*graph, Vyk_HdlOperator::KIND_LATCHRS));
         // As the flow does after every step: what the build left goes.
-        Vyk_CleaningVisitor cleaning(1, 1, 0, 0, 4, 1, 1001, false);
+        Vyk_CleaningVisitor cleaning(Vyk_CleaningVisitor::FullCleaning());
         graph->Accept(&cleaning);
         EXPECT_EQ(0, ConnectedOfKind(*graph, Vyk_HdlOperator::KIND_CLOCKEDMEMORYWRITE));
         Vyk_ExpectRewriteHolds(c.label, [&text] { return Vyk_ReadTestNetlist(text); }, *graph);
@@ -179,7 +179,7 @@ TEST(MemoryBuilder, WholeReadersReadTheRegisters) {
     ASSERT_TRUE(BuildMemory(*graph, &problem)) << problem;
     EXPECT_EQ(4, ConnectedOfKind(*graph, Vyk_HdlOperator::KIND_DFFRS));
     EXPECT_EQ(1, ConnectedOfKind(*graph, Vyk_HdlOperator::KIND_AGGREGATE));
-    Vyk_CleaningVisitor cleaning(1, 1, 0, 0, 4, 1, 1001, false);
+    Vyk_CleaningVisitor cleaning(Vyk_CleaningVisitor::FullCleaning());
     graph->Accept(&cleaning);
     Vyk_ExpectRewriteHolds("whole readers", [&text] { return Vyk_ReadTestNetlist(text); }, *graph);
 }

@@ -49,6 +49,20 @@ TEST(UtilMisc, StrEqualNoCaseComparesWholeTexts) {
     EXPECT_FALSE(StrEqualNoCase("[", "{")) << "only letters fold";
 }
 
+TEST(UtilMisc, SteeringTextsSayNoOrYesWithoutCase) {
+    struct Case {
+        std::string text;
+        bool no;
+        bool yes;
+    } cases[] = {{"no", true, false},   {"FALSE", true, false}, {"Yes", false, true},
+                 {"true", false, true}, {"auto", false, false}, {"", false, false},
+                 {"nO ", false, false}, {"yess", false, false}, {std::string("no\0", 3), false, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.no, StrIsNoOrFalse(c.text)) << c.text;
+        EXPECT_EQ(c.yes, StrIsYesOrTrue(c.text)) << c.text;
+    }
+}
+
 TEST(UtilMisc, StatusWriterIssuesOneStatusRecordPerText) {
     Port::CapturingSink sink;
     Port::ScopedMsgSink scope(sink);

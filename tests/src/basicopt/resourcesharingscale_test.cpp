@@ -127,7 +127,7 @@ double Share(Vyk_Graph& graph) {
         Vyk_BasicOptSteps steps;
         for (int pass = 0; pass < 2; ++pass) {
             graph.GetTopNode()->Accept(steps.GetResourceSharing());
-            Vyk_CleaningVisitor cleaning(1, 1, 0, 0, 4, 1, 1001, false);
+            Vyk_CleaningVisitor cleaning(Vyk_CleaningVisitor::FullCleaning());
             graph.GetTopNode()->Accept(&cleaning);
         }
     }

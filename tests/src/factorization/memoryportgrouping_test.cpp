@@ -98,7 +98,7 @@ TEST(MemoryPortGroupingTest, TheGroupedMemoryComputesWhatItDidBefore) {
         [&text]() { return ReadNetlist(text); },
         [](Vyk_Graph& graph) {
             Group(graph);
-            Vyk_CleaningVisitor cleaning(1, 1, 0, 0, 4, 1, 1001, false);
+            Vyk_CleaningVisitor cleaning(Vyk_CleaningVisitor::FullCleaning());
             graph.Accept(&cleaning);
             EXPECT_EQ(1, CountNodes(graph)["ClockedMemoryWrite"]);
             EXPECT_EQ(1, CountNodes(graph)["MemoryRead"]);

@@ -124,7 +124,7 @@ void RunFixture(Vyk_Graph& graph, const Fixture& f, std::map<std::string, int>& 
         ASSERT_TRUE(visitor) << "unknown run " << f.run;
         ForEachBlock(graph, *visitor);
     }
-    Vyk_CleaningVisitor cleaning(1, 1, 0, 0, 4, 1, 1001, false);
+    Vyk_CleaningVisitor cleaning(Vyk_CleaningVisitor::FullCleaning());
     graph.Accept(&cleaning);
 }
 

@@ -189,25 +189,44 @@ TEST_F(PatternNodes, TwoToOneMuxCheck) {
 class RootOnly : public Vyk_PatternRootExpander {
 public:
     RootOnly() : Vyk_PatternRootExpander("RootOnly") {}
-    void Set(Vyk_PatternTreeAbst* root) { SetPatternRoot(root); }
+    template <class Root>
+    Root* Set(std::unique_ptr<Root> root) {
+        return SetPatternRoot(std::move(root));
+    }
+    void Clear() { ClearPatternRoot(); }
     Vyk_PatternErrorCode IsOk() override { return Vyk_PatternErrorCode(true, ""); }
     bool Generate() override { return false; }
 };
+
+// A root with one child whose check counts its own deletion, which is the
+// deletion of the whole tree.
+std::unique_ptr<Vyk_AnaPatternNode<Op::Aggregate>> CountedTree(int* runs, int* deleted) {
+    auto root = std::make_unique<Vyk_AnaPatternNode<Op::Aggregate>>(false, "Concat");
+    auto* child = new Vyk_ModularHdlOp<Op::Plus2>(true, "_Plus");
+    child->AppendCheck(new OpCheck(true, "", runs, deleted));
+    root->AddChild(Vyk_PatternBus("in0", false), child);
+    return root;
+}
 
 TEST(PatternRootExpander, AnswersItsRootAndDeletesTheTree) {
     int runs = 0, deleted = 0;
     {
         RootOnly expander;
         EXPECT_EQ(nullptr, expander.GetPattern());
-        auto* root = new Vyk_AnaPatternNode<Op::Aggregate>(false, "Concat");
-        auto* child = new Vyk_ModularHdlOp<Op::Plus2>(true, "_Plus");
-        child->AppendCheck(new OpCheck(true, "", &runs, &deleted));
-        root->AddChild(Vyk_PatternBus("in0", false), child);
-        expander.Set(root);
+        auto tree = CountedTree(&runs, &deleted);
+        Vyk_AnaPatternNode<Op::Aggregate>* root = tree.get();
+        EXPECT_EQ(root, expander.Set(std::move(tree)));  // answered with its own type
         EXPECT_EQ(root, expander.GetPattern());
-        expander.Set(new Vyk_AnaPatternNode<Op::Aggregate>(false, "Concat"));
+        expander.Set(CountedTree(&runs, &deleted));
         EXPECT_EQ(1, deleted);  // replacing the root deleted the former tree
+        expander.Clear();
+        EXPECT_EQ(2, deleted);
+        EXPECT_EQ(nullptr, expander.GetPattern());
+        expander.Set(CountedTree(&runs, &deleted));
+        EXPECT_EQ(2, deleted);
     }
+    EXPECT_EQ(3, deleted);  // the expander's end deleted the root it held
+    EXPECT_EQ(0, runs);
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ TEST_P(AsymmetricRamFixtures, BuildsOrLeavesAloneAndKeepsTheFunction) {
         EXPECT_EQ(Vyk_Visitor::SUCCESS, step.VisitHierBlock(graph->GetTopNode()));
         collector.Print();
     }
-    Vyk_CleaningVisitor cleaner(1, 1, 0, 0, 4, 1, 1001, false);
+    Vyk_CleaningVisitor cleaner(Vyk_CleaningVisitor::FullCleaning());
     graph->Accept(&cleaner);
     const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Parse(text);
     for (const Vyk_DirectiveLine& line : d.All()) {

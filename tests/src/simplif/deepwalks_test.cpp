@@ -10,7 +10,7 @@
 #include "simplif/vykconstregsimplif.h"
 #include "simplif/vyklatch.h"
 #include "simplif/vykmuxbasic.h"
-#include "simplif/vykmuxbasictree.h"
+#include "utility/mux/vykmuxbasictree.h"
 
 #include <gtest/gtest.h>
 

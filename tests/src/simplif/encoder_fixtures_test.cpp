@@ -69,7 +69,7 @@ void ApplyEncoderRules(Vyk_Graph& graph, const std::string& rule) {
     if (rule != "encoder_rule") ConnectRule(clean, "encoder_range", objects);
     if (rule != "encoder_range") ConnectRule(clean, "encoder_rule", objects);
     clean.VisitHierBlock(graph.GetTopNode());
-    Vyk_CleaningVisitor cleaner(1, 1, 0, 0, 4, 1, 1001, false);
+    Vyk_CleaningVisitor cleaner(Vyk_CleaningVisitor::FullCleaning());
     graph.Accept(&cleaner);
 }
 

@@ -85,7 +85,7 @@ TEST_P(MemoryPortFixture, RewritesAsExpectedAndKeepsTheFunction) {
     Vyk_HierBlock* top = graph->GetTopNode();
     for (Vyk_Edge* memory : Memories(top))
         for (const std::string& rule : e.rules) RunRule(rule, memory, top);
-    Vyk_CleaningVisitor cleaner(1, 1, 0, 0, 4, 1, 1001, false);
+    Vyk_CleaningVisitor cleaner(Vyk_CleaningVisitor::FullCleaning());
     graph->Accept(&cleaner);
 
     ExpectCommon(*graph, *reference, e.common, file);

@@ -50,7 +50,7 @@ struct CommonExpectations {
 // compares the result with.
 inline std::unique_ptr<Vyk_Graph> CleanedReference(const std::string& text, const std::string& file) {
     std::unique_ptr<Vyk_Graph> reference = ReadNetlist(text, file);
-    Vyk_CleaningVisitor cleaner(1, 1, 0, 0, 4, 1, 1001, false);
+    Vyk_CleaningVisitor cleaner(Vyk_CleaningVisitor::FullCleaning());
     if (reference) reference->Accept(&cleaner);
     return reference;
 }

@@ -32,7 +32,7 @@ std::string MemportFixture(const std::string& name) {
 Vyk_Visitor::Status RunStep(Vyk_Graph& graph) {
     Vyk_SimplifMemory step;
     const Vyk_Visitor::Status status = step.VisitHierBlock(graph.GetTopNode());
-    Vyk_CleaningVisitor cleaner(1, 1, 0, 0, 4, 1, 1001, false);
+    Vyk_CleaningVisitor cleaner(Vyk_CleaningVisitor::FullCleaning());
     graph.Accept(&cleaner);
     return status;
 }
@@ -65,7 +65,7 @@ TEST(SimplifMemory, LeavesBlocksWithoutWrittenMemoriesAsTheyAre) {
         std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text);
         ASSERT_TRUE(graph);
         std::unique_ptr<Vyk_Graph> reference = ReadNetlist(text);
-        Vyk_CleaningVisitor cleaner(1, 1, 0, 0, 4, 1, 1001, false);
+        Vyk_CleaningVisitor cleaner(Vyk_CleaningVisitor::FullCleaning());
         reference->Accept(&cleaner);
         EXPECT_EQ(Vyk_Visitor::SUCCESS, RunStep(*graph));
         EXPECT_EQ(WriteNetlist(*reference), WriteNetlist(*graph));

@@ -93,7 +93,7 @@ inline void ApplyRules(Vyk_Graph& graph, const std::vector<std::string>& rules) 
     }
     if (marker) Vyk_DoNotInferMarker().VisitHierBlock(top);
     if (callbacks) clean.VisitHierBlock(top);
-    Vyk_CleaningVisitor cleaner(1, 1, 0, 0, 4, 1, 1001, false);
+    Vyk_CleaningVisitor cleaner(Vyk_CleaningVisitor::FullCleaning());
     graph.Accept(&cleaner);
 }
 

@@ -103,7 +103,7 @@ void RunRules(Vyk_Graph& graph, const std::vector<std::string>& rules, std::map<
         if (rules[0] == "collapse") visitor.reset(new Vyk_MuxCollapseVisitor);
         else visitor.reset(new Vyk_MuxSelectReorderVisitor);
         visitor->VisitHierBlock(graph.GetTopNode());
-        Vyk_CleaningVisitor cleaning(1, 1, 0, 0, 4, 1, 1001, false);
+        Vyk_CleaningVisitor cleaning(Vyk_CleaningVisitor::FullCleaning());
         graph.Accept(&cleaning);
         return;
     }
@@ -125,7 +125,7 @@ void RunRules(Vyk_Graph& graph, const std::vector<std::string>& rules, std::map<
         });
     }
     clean.VisitHierBlock(graph.GetTopNode());
-    Vyk_CleaningVisitor cleaning(1, 1, 0, 0, 4, 1, 1001, false);
+    Vyk_CleaningVisitor cleaning(Vyk_CleaningVisitor::FullCleaning());
     graph.Accept(&cleaning);
 }
 

@@ -121,7 +121,7 @@ void RunStep(Step step, Vyk_Graph& graph) {
                                                 boost::placeholders::_2));
         clean.VisitHierBlock(graph.GetTopNode());
     }
-    Vyk_CleaningVisitor cleaning(1, 1, 0, 0, 4, 1, 1001, false);
+    Vyk_CleaningVisitor cleaning(Vyk_CleaningVisitor::FullCleaning());
     graph.Accept(&cleaning);
 }
 

@@ -92,7 +92,7 @@ TEST(RamAsymmetric, ApplyKeepsWhatTheMemoryReads) {
             EXPECT_EQ(m.Edge("x"), read.address.get());
         }
         // The old read was left for the cleaning pass that follows every step.
-        Vyk_CleaningVisitor cleaning(1, 1, 0, 0, 4, 1, 1001, false);
+        Vyk_CleaningVisitor cleaning(Vyk_CleaningVisitor::FullCleaning());
         m.graph->Accept(&cleaning);
         EXPECT_FALSE(m.block->GetNodeByName("rd"));
         Vyk_ExpectRewriteHolds(std::string("ramasymmetric/") + c.name,

@@ -76,7 +76,7 @@ TEST(RamRandom, ConvertedReadsKeepWhatTheMemoryReads) {
         ASSERT_TRUE(graph);
         Vyk_HierBlock* top = graph->GetTopNode();
         for (Vyk_Edge* memory : MemorySignals(top)) rebuilt += AnalyseMemory(memory);
-        Vyk_CleaningVisitor cleaning(1, 1, 0, 0, 4, 1, 1001, false);
+        Vyk_CleaningVisitor cleaning(Vyk_CleaningVisitor::FullCleaning());
         graph->Accept(&cleaning);
         // A random design may have no output a short run makes known.
         Vyk_RewriteCheck::Options check;

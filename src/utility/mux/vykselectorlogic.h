@@ -10,8 +10,8 @@
 // constant is the conjunction of the bus bits it fixes; equality and order
 // of two buses are compared bit by bit. Any other signal is a free variable, so a "yes" holds whatever
 // those signals compute; a function too big to build answers "no".
-#ifndef VYK_SIMPLIF_VYKSELECTORLOGIC_H
-#define VYK_SIMPLIF_VYKSELECTORLOGIC_H
+#ifndef VYK_UTILITY_MUX_VYKSELECTORLOGIC_H
+#define VYK_UTILITY_MUX_VYKSELECTORLOGIC_H
 
 #include "boolfn/vykbdd.h"
 #include "netlist/vykedge.h"

@@ -1,4 +1,4 @@
-#include "macromsg/vykreportingvisitor.h"
+#include "flow/vykreportingvisitor.h"
 
 #include <memory>
 #include <string>

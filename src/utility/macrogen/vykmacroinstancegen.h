@@ -12,12 +12,12 @@
 // Typical use (macro-node form):
 //   Vyk_MacroInstanceGen gen(op);
 //   gen.CreateMacro("Madd");
-//   gen.Bind(new Vyk_MacroRegAddSub(..., gen.GetMacro()));
+//   gen.Bind(std::make_unique<Vyk_MacroRegAddSub>(..., gen.GetMacro()));
 //   gen.CreateInstance(Vyk_MacroInstanceGen::InstanceName("Madd_", out));
 //   gen.ConnectIn("DataA", a); gen.ConnectIn("DataB", b); gen.ConnectOut("Result", out);
 //   Vyk_MacroInstanceGen::DetachNode(op);
 //   const Vyk_SourceInfo::Pointer src = gen.CarrySourceInfo(out);
-//   gen.Report(new SomePrintObj(0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(src), ...));
+//   gen.Report(std::make_unique<SomePrintObj>(0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(src), ...));
 //
 // Registers are described whole and built in one call (CreateRegister):
 //   Vyk_MacroInstanceGen::RegisterSpec spec;
@@ -25,8 +25,8 @@
 //   spec.data = d; spec.output = q; spec.clock = clk; spec.reset = rst;
 //   spec.instanceName = "q"; spec.replaced = reg; spec.report = true;
 //   Vyk_MacroInstanceGen(reg).CreateRegister(spec);
-#ifndef VYK_INFERENCE_VYKMACROINSTANCEGEN_H
-#define VYK_INFERENCE_VYKMACROINSTANCEGEN_H
+#ifndef VYK_UTILITY_MACROGEN_VYKMACROINSTANCEGEN_H
+#define VYK_UTILITY_MACROGEN_VYKMACROINSTANCEGEN_H
 
 #include "macro/vykmacrobas.h"
 #include "macro/vykmacroprint.h"
@@ -36,13 +36,15 @@
 #include "netlist/vykmacro.h"
 #include "netlist/vyksourceinfo.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Vyk_MacroInstanceGen {
 public:
     // The port style every expander generates with: one port per bus.
-    static const int kPortStyle = Vyk_MacroBas::PORT_STYLE_BUS;
+    static constexpr int kPortStyle = Vyk_MacroBas::PORT_STYLE_BUS;
 
     // matched: the operator or instance the macro replaces; its block is the
     // block of the new instance. A null node gives a generator whose steps
@@ -73,9 +75,14 @@ public:
     Vyk_Macro* CreateMacro(const std::string& typeName);
     // Hands the description to the macro block (which owns it from then on)
     // and generates its ports in bus style. portsFirst generates the ports
-    // before binding (the XOR expanders' order). A description given
-    // without a macro block created is deleted; answers false then.
-    bool Bind(Vyk_MacroBas* description, bool portsFirst = false);
+    // before binding (the XOR expanders' order). Answers the description,
+    // for the steps that read its ports; a description given without a
+    // macro block created is deleted, and the answer is null.
+    template <class Description>
+    Description* Bind(std::unique_ptr<Description> description, bool portsFirst = false) {
+        Description* bound = description.get();
+        return BindDescription(std::move(description), portsFirst) ? bound : nullptr;
+    }
 
     // --- Instance ----------------------------------------------------------
     // The prefix followed by the name of the signal the instance drives.
@@ -119,7 +126,7 @@ public:
     static int LineOf(const Vyk_SourceInfo::Pointer& src) { return src ? src.GetLine() : 0; }
     // Hands the print object to the block's collector, which owns it; with
     // no collector in place the object is deleted.
-    static void Report(Vyk_MacroPrintObj* obj);
+    static void Report(std::unique_ptr<Vyk_MacroPrintObj> obj);
 
     // --- Registers --------------------------------------------------------
     // A register macro and its instance, described whole. A control whose
@@ -129,6 +136,7 @@ public:
     // instance's name is known).
     struct RegisterSpec {
         std::string typeName = "FF";  // the macro block's type name
+        int kind = Vyk_MacroBas::MACRO_FF;  // the description's type code; a rebuild keeps the register's own
         int left = 0;
         int right = 0;
         std::string init;  // the INIT text, "" for none
@@ -172,13 +180,10 @@ public:
     // inheritance mode); false when absent or not a string.
     static bool StringProperty(const Vyk_Edge_Ptr& signal, const std::string& name, int inheritMode,
                                std::string& text);
-    // "no" or "false", letter case aside: the value that refuses an
-    // inference.
-    static bool IsNoOrFalse(const std::string& text);
-    // "yes" or "true", letter case aside.
-    static bool IsYesOrTrue(const std::string& text);
 
 private:
+    bool BindDescription(std::unique_ptr<Vyk_MacroBas> description, bool portsFirst);
+
     Vyk_Node* m_matched;
     Vyk_HierBlock* m_block;
     Vyk_Macro* m_macro = nullptr;

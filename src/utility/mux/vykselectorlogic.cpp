@@ -1,4 +1,4 @@
-#include "simplif/vykselectorlogic.h"
+#include "utility/mux/vykselectorlogic.h"
 
 #include "netlist/vykhdlconst.h"
 #include "netlist/vykhdloperator.h"

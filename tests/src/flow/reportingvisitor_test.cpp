@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "flow/vykreportingvisitor.h"
 #include "macro/vykmacroprint.h"
-#include "macromsg/vykreportingvisitor.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhdloperator.h"

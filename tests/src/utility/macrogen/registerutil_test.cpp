@@ -1,6 +1,6 @@
 // Instance names of rebuilt registers: every trailing bus index becomes a
 // "_" suffix, in the bus delimiters in force.
-#include "memory/vykregisterutil.h"
+#include "utility/macrogen/vykregisterutil.h"
 
 #include "netlist/vykbusinfo.h"
 

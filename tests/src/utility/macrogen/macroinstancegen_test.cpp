@@ -1,14 +1,14 @@
 // The shared generation steps on small netlists: the output signal is
 // reconnected (never recreated), the replaced operator stays in the block
 // detached, and source information and reports follow the operator.
-#include "inference/vykmacroinstancegen.h"
+#include "utility/macrogen/vykmacroinstancegen.h"
 
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacroprint.h"
 #include "macro/vykmacroregaddsub.h"
 #include "macromsg/vykbasicadderprintobj.h"
 
-#include "../patterns/patternfixture.h"
+#include "../../patterns/patternfixture.h"
 
 using namespace patterntest;
 
@@ -34,8 +34,8 @@ const char* const kNoSource =
     "  op add Plus2 (a, b) -> s\n"
     "end\n";
 
-Vyk_MacroRegAddSub* Adder(Vyk_Macro* macro) {
-    return new Vyk_MacroRegAddSub(4, 4, 4, 4, 4, 4, 5, 0, false, macro);
+std::unique_ptr<Vyk_MacroRegAddSub> Adder(Vyk_Macro* macro) {
+    return std::make_unique<Vyk_MacroRegAddSub>(4, 4, 4, 4, 4, 4, 5, 0, false, macro);
 }
 
 }  // namespace
@@ -49,7 +49,10 @@ TEST(MacroInstanceGen, MacroNodeFormKeepsTheOutputSignalAndItsReaders) {
 
     Vyk_MacroInstanceGen gen(op);
     ASSERT_TRUE(gen.CreateMacro("Madd"));
-    ASSERT_TRUE(gen.Bind(Adder(gen.GetMacro())));
+    std::unique_ptr<Vyk_MacroRegAddSub> adder = Adder(gen.GetMacro());
+    Vyk_MacroRegAddSub* description = adder.get();
+    ASSERT_EQ(description, gen.Bind(std::move(adder)));  // answered for the port names
+    EXPECT_EQ(description, Vyk_MacroBridge::GetExpansion(gen.GetMacro()));
     ASSERT_TRUE(gen.CreateInstance(Vyk_MacroInstanceGen::InstanceName("Madd_", s)));
     EXPECT_TRUE(gen.ConnectIn("DataA", a));
     EXPECT_TRUE(gen.ConnectIn("DataB", b));
@@ -57,8 +60,8 @@ TEST(MacroInstanceGen, MacroNodeFormKeepsTheOutputSignalAndItsReaders) {
     EXPECT_FALSE(gen.ConnectIn("NoSuchPort", a));
     Vyk_MacroInstanceGen::DetachNode(op);
     const Vyk_SourceInfo::Pointer src = gen.CarrySourceInfo(s);
-    gen.Report(new Vyk_BasicInfAdderPrintObj(0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(src), true,
-                                             s->GetName(), 4));
+    gen.Report(std::make_unique<Vyk_BasicInfAdderPrintObj>(0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(src),
+                                                           true, s->GetName(), 4));
 
     EXPECT_EQ("Madd_s", gen.GetInstance()->GetName());
     EXPECT_EQ(gen.GetMacro(), gen.GetInstance()->GetDefinition());
@@ -93,8 +96,8 @@ TEST(MacroInstanceGen, PortFormLeavesTheOperatorItsInputs) {
     EXPECT_TRUE(gen.ConnectOutPort("Result", s));
     EXPECT_FALSE(gen.ConnectOutPort("DataA", s));
     const Vyk_SourceInfo::Pointer src = gen.CarrySourceInfo(s);
-    gen.Report(new Vyk_BasicInfAdderPrintObj(0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(src), true,
-                                             s->GetName(), 4));
+    gen.Report(std::make_unique<Vyk_BasicInfAdderPrintObj>(0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(src),
+                                                           true, s->GetName(), 4));
 
     EXPECT_EQ(a.get(), op->GetInPort(0)->GetEdge());
     EXPECT_EQ(b.get(), op->GetInPort(1)->GetEdge());
@@ -111,24 +114,14 @@ TEST(MacroInstanceGen, PortFormLeavesTheOperatorItsInputs) {
 TEST(MacroInstanceGen, NullMatchAndMissingCollectorDoNothing) {
     Vyk_MacroInstanceGen gen(nullptr);
     EXPECT_FALSE(gen.CreateMacro("Madd"));
-    EXPECT_FALSE(gen.Bind(Adder(nullptr)));  // deleted, not leaked
+    EXPECT_EQ(nullptr, gen.Bind(Adder(nullptr)));  // deleted, not leaked
     EXPECT_FALSE(gen.CreateInstance("x"));
     EXPECT_FALSE(gen.ConnectIn("DataA", Vyk_Edge_Ptr()));
     ASSERT_FALSE(Vyk_MacroPrint::GetInstance());
-    Vyk_MacroInstanceGen::Report(new Vyk_BasicInfAdderPrintObj(0, "t", 0, true, "s", 4));  // deleted
+    Vyk_MacroInstanceGen::Report(std::make_unique<Vyk_BasicInfAdderPrintObj>(0, "t", 0, true, "s", 4));  // deleted
 }
 
 TEST(MacroInstanceGen, SteeringTextsCompareWithoutCase) {
-    struct Case {
-        const char* text;
-        bool no;
-        bool yes;
-    } cases[] = {{"no", true, false},    {"FALSE", true, false}, {"Yes", false, true},
-                 {"true", false, true},  {"auto", false, false}, {"", false, false}};
-    for (const Case& c : cases) {
-        EXPECT_EQ(c.no, Vyk_MacroInstanceGen::IsNoOrFalse(c.text)) << c.text;
-        EXPECT_EQ(c.yes, Vyk_MacroInstanceGen::IsYesOrTrue(c.text)) << c.text;
-    }
     std::unique_ptr<Vyk_Graph> graph = ReadNetlist(kNoSource);
     Vyk_Edge_Ptr s(EdgeNamed(*graph, "s"));
     std::string text;

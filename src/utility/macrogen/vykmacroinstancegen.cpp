@@ -1,4 +1,4 @@
-#include "inference/vykmacroinstancegen.h"
+#include "utility/macrogen/vykmacroinstancegen.h"
 
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacroff.h"
@@ -9,7 +9,6 @@
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
-#include "port/vykstring.h"
 
 namespace {
 // Vyk_Macroff::GetNameDout, for a register whose description is not at hand.
@@ -35,19 +34,12 @@ Vyk_Macro* Vyk_MacroInstanceGen::CreateMacro(const std::string& typeName) {
     return m_macro;
 }
 
-bool Vyk_MacroInstanceGen::Bind(Vyk_MacroBas* description, bool portsFirst) {
-    if (!description) return false;
-    if (!m_macro) {
-        delete description;
-        return false;
-    }
-    if (portsFirst) {
-        description->GeneratePorts(kPortStyle);
-        Vyk_MacroBridge::SetExpansion(m_macro, description);
-        return true;
-    }
-    Vyk_MacroBridge::SetExpansion(m_macro, description);
-    description->GeneratePorts(kPortStyle);
+bool Vyk_MacroInstanceGen::BindDescription(std::unique_ptr<Vyk_MacroBas> description, bool portsFirst) {
+    if (!description || !m_macro) return false;
+    if (portsFirst) description->GeneratePorts(kPortStyle);
+    Vyk_MacroBas* bound = description.release();
+    Vyk_MacroBridge::SetExpansion(m_macro, bound);
+    if (!portsFirst) bound->GeneratePorts(kPortStyle);
     return true;
 }
 
@@ -124,23 +116,19 @@ Vyk_SourceInfo::Pointer Vyk_MacroInstanceGen::CarrySourceInfo(const Vyk_Edge_Ptr
     return src;
 }
 
-void Vyk_MacroInstanceGen::Report(Vyk_MacroPrintObj* obj) {
+void Vyk_MacroInstanceGen::Report(std::unique_ptr<Vyk_MacroPrintObj> obj) {
     if (!obj) return;
-    if (Vyk_MacroPrint* collector = Vyk_MacroPrint::GetInstance()) {
-        collector->Add(obj);
-        return;
-    }
-    delete obj;
+    if (Vyk_MacroPrint* collector = Vyk_MacroPrint::GetInstance()) collector->Add(obj.release());
 }
 
 Vyk_Inst* Vyk_MacroInstanceGen::CreateRegister(const RegisterSpec& spec) {
     if (!CreateMacro(spec.typeName)) return nullptr;
-    auto* reg = new Vyk_Macroff(spec.left, spec.right, Vyk_MacroBas::MACRO_FF, spec.init, m_macro, kPortStyle);
-    reg->GetPipeReg()->SetPipeReg(spec.polClock, spec.polEnable, spec.polReset, spec.polSet, spec.polConstant,
-                                  spec.asyncControls);
-    if (!spec.constantValue.empty()) reg->SetValSConst(spec.constantValue.c_str());
-    for (const std::string& name : spec.bitNames) reg->AddNameForBit(name);
-    Bind(reg);
+    auto description = std::make_unique<Vyk_Macroff>(spec.left, spec.right, spec.kind, spec.init, m_macro, kPortStyle);
+    description->GetPipeReg()->SetPipeReg(spec.polClock, spec.polEnable, spec.polReset, spec.polSet, spec.polConstant,
+                                          spec.asyncControls);
+    if (!spec.constantValue.empty()) description->SetValSConst(spec.constantValue.c_str());
+    for (const std::string& name : spec.bitNames) description->AddNameForBit(name);
+    Vyk_Macroff* reg = Bind(std::move(description));
 
     if (!CreateInstance(spec.instanceName)) return nullptr;
     DetachNode(spec.replaced);
@@ -183,7 +171,7 @@ void Vyk_MacroInstanceGen::CopyHdlInfoToPort(Vyk_Port* port, const Vyk_Edge* sig
 
 void Vyk_MacroInstanceGen::ReportRegister(const Vyk_Edge_Ptr& output, int width) const {
     if (!output) return;
-    Report(new Vyk_FFPrintObj(0, GetBlockName(), output->GetName(), width));
+    Report(std::make_unique<Vyk_FFPrintObj>(0, GetBlockName(), output->GetName(), width));
 }
 
 bool Vyk_MacroInstanceGen::StringProperty(const Vyk_Edge_Ptr& signal, const std::string& name, int inheritMode,
@@ -193,14 +181,4 @@ bool Vyk_MacroInstanceGen::StringProperty(const Vyk_Edge_Ptr& signal, const std:
     if (!prop || prop->GetValueType() != Vyk_Property::STRING) return false;
     text = prop->GetValue();
     return true;
-}
-
-bool Vyk_MacroInstanceGen::IsNoOrFalse(const std::string& text) {
-    const Port::String value(text);
-    return value.Compare("no", Port::String::NoCase) == 0 || value.Compare("false", Port::String::NoCase) == 0;
-}
-
-bool Vyk_MacroInstanceGen::IsYesOrTrue(const std::string& text) {
-    const Port::String value(text);
-    return value.Compare("yes", Port::String::NoCase) == 0 || value.Compare("true", Port::String::NoCase) == 0;
 }

@@ -4,8 +4,8 @@
 // Multiplexer order: with s selectors and 2^s data inputs, selector 0 is
 // the most significant bit of the input number; it chooses between the
 // lower half (selector 0 at 0) and the upper half of the inputs.
-#ifndef VYK_SIMPLIF_VYKMUXBASICTREE_H
-#define VYK_SIMPLIF_VYKMUXBASICTREE_H
+#ifndef VYK_UTILITY_MUX_VYKMUXBASICTREE_H
+#define VYK_UTILITY_MUX_VYKMUXBASICTREE_H
 
 #include "netlist/vykedge.h"
 #include "netlist/vykhdloperator.h"

@@ -1,6 +1,7 @@
-#include "memory/vykregisterutil.h"
+#include "utility/macrogen/vykregisterutil.h"
 
 #include "macro/vykmacrobas.h"
+#include "macro/vykmacroff.h"
 #include "netlist/vykbusinfo.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhdloperator.h"
@@ -98,6 +99,44 @@ Vyk_MacroInstanceGen::RegisterSpec DescribeGenericRegister(Vyk_HdlOperator::Dffr
     spec.copyHdlInfo = true;
     spec.source = spec.output->GetSourceInfo();
     spec.report = true;
+    return spec;
+}
+
+namespace {
+
+// The signal on the instance's port of the pin's name; null for an absent
+// pin or an open port.
+Vyk_Edge_Ptr SignalOnPin(const Vyk_Node* inst, const Vyk_MacroPort* pin) {
+    return pin ? Vyk_MacroInstanceGen::SignalOn(inst->GetPortByName(pin->GetName())) : Vyk_Edge_Ptr();
+}
+
+}  // namespace
+
+Vyk_MacroInstanceGen::RegisterSpec DescribeRegisterMacro(Vyk_Node* inst, const Vyk_Macroff& macro) {
+    Vyk_MacroInstanceGen::RegisterSpec spec;
+    spec.typeName = macro.GetName();
+    spec.kind = macro.GetKind();
+    spec.left = macro.GetLeft();
+    spec.right = macro.GetRight();
+    spec.init = macro.GetInit() ? macro.GetInit() : "";
+    const Vyk_MacropiperegWithSet* pipe = macro.GetPipeReg();
+    spec.polClock = pipe->GetPolClk();
+    spec.polEnable = pipe->GetPolCe();
+    spec.polReset = pipe->GetPolRst();
+    spec.polSet = pipe->GetPolSet();
+    spec.polConstant = pipe->GetPolCst();
+    spec.asyncControls = pipe->IsAsyncRst();
+    spec.constantValue = macro.GetValSConst() ? macro.GetValSConst() : "";
+    spec.bitNames = macro.GetNamesForBits();
+    spec.replaced = inst;
+    spec.data = Vyk_MacroInstanceGen::SignalOn(inst->GetPortByName(macro.GetNameDin()));
+    spec.output = Vyk_MacroInstanceGen::SignalOn(inst->GetPortByName(macro.GetNameDout()));
+    spec.clock = SignalOnPin(inst, pipe->GetPortClk());
+    spec.enable = SignalOnPin(inst, pipe->GetPortCe());
+    spec.reset = SignalOnPin(inst, pipe->GetPortRst());
+    spec.set = SignalOnPin(inst, pipe->GetPortSet());
+    spec.constant = SignalOnPin(inst, pipe->GetPortCst());
+    spec.copyHdlInfo = true;
     return spec;
 }
 

@@ -1,5 +1,5 @@
-#ifndef VYK_MACROMSG_VYKREPORTINGVISITOR_H
-#define VYK_MACROMSG_VYKREPORTINGVISITOR_H
+#ifndef VYK_FLOW_VYKREPORTINGVISITOR_H
+#define VYK_FLOW_VYKREPORTINGVISITOR_H
 
 #include "utility/graph/vykrtlvisitor.h"
 
@@ -22,4 +22,4 @@ class Vyk_ReportingVisitor : public Vyk_RTLVisitor {
   bool m_hasError = false;
 };
 
-#endif  // VYK_MACROMSG_VYKREPORTINGVISITOR_H
+#endif  // VYK_FLOW_VYKREPORTINGVISITOR_H

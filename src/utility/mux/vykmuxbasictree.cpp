@@ -1,4 +1,4 @@
-#include "simplif/vykmuxbasictree.h"
+#include "utility/mux/vykmuxbasictree.h"
 
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"

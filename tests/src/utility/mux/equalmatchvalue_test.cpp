@@ -2,7 +2,7 @@
 // the Equal widens both operands by its own sign, so the constant's bits
 // read unsigned are not that value when the Equal is signed.
 
-#include "simplif/vykmuxbasictree.h"
+#include "utility/mux/vykmuxbasictree.h"
 
 #include "netlist/vykgraph.h"
 #include "netlist/vykhierblock.h"

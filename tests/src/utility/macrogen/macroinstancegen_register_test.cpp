@@ -3,14 +3,18 @@
 // controls, constant load, initial value) replaces a register written with
 // generic operators, and the result must compute what the text computes.
 // Latches are not built here: the latch expander describes its own macro.
-#include "inference/vykmacroinstancegen.h"
+#include "utility/macrogen/vykmacroinstancegen.h"
 
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacroff.h"
 #include "macro/vykmacroprint.h"
 #include "netlist/vykhdlinfo.h"
+#include "netlisttext/vyktextmacros.h"
+#include "utility/macrogen/vykregisterutil.h"
 
-#include "../patterns/patternfixture.h"
+#include "../../patterns/patternfixture.h"
+
+#include <map>
 
 using namespace patterntest;
 
@@ -160,6 +164,13 @@ Spec BaseSpec(const Vyk_Graph& graph, const std::string& name) {
     return spec;
 }
 
+std::string DescriptionText(const Vyk_Node* inst) {
+    const Vyk_MacroBas* macro = Vyk_MacroBridge::GetExpansion(inst);
+    std::string text, reason;
+    EXPECT_TRUE(macro && Vyk_TextMacros::Describe(*macro, &text, &reason)) << reason;
+    return text;
+}
+
 std::string WrittenText(const Vyk_Graph& graph) {
     std::string text, error;
     EXPECT_TRUE(Vyk_NetlistTextWriter::WriteText(graph, &text, &error)) << error;
@@ -221,6 +232,48 @@ TEST(MacroInstanceGenRegister, CarriesSourceAndDataTypesAndConnectsByPin) {
     const Vyk_HdlInfo* dataInfo = inst->GetInPortByName("D")->GetHdlInfo();
     ASSERT_TRUE(dataInfo);
     EXPECT_EQ(4, dataInfo->GetType().GetCardinalityStatic());
+}
+
+// A register macro described as it stands and built again is the register
+// it replaces, whatever its shape: the same description under the same
+// type name and type code, the same signal on every pin, and nothing more
+// reported.
+TEST(MacroInstanceGenRegister, RebuildFromItsOwnDescriptionKeepsTheRegister) {
+    std::unique_ptr<Vyk_Graph> graph = ReadNetlist(kShapes);
+    auto collector = std::make_unique<Vyk_MacroPrint>(graph.get(), 0);
+    const std::vector<Shape> shapes = Shapes();
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        Spec spec = BaseSpec(*graph, shape.name);
+        shape.describe(spec, *graph);
+        spec.typeName = "FF_" + std::string(shape.name);
+        spec.kind = 7;
+        spec.bitNames.assign(static_cast<size_t>(spec.left - spec.right + 1), shape.name);
+        Vyk_Inst* first = Vyk_MacroInstanceGen(spec.replaced).CreateRegister(spec);
+        ASSERT_TRUE(first);
+        std::map<std::string, Vyk_Edge*> pins;
+        for (int i = 0; i < first->GetNbPorts(); ++i) pins[first->GetPort(i)->GetName()] = first->GetPort(i)->GetEdge();
+        const auto* macro = dynamic_cast<const Vyk_Macroff*>(Vyk_MacroBridge::GetExpansion(first));
+        ASSERT_TRUE(macro);
+
+        Spec again = VykRegisterUtil::DescribeRegisterMacro(first, *macro);
+        again.instanceName = "again_" + std::string(shape.name);
+        Vyk_Inst* second = Vyk_MacroInstanceGen(first).CreateRegister(again);
+        ASSERT_TRUE(second);
+        EXPECT_EQ(DescriptionText(first), DescriptionText(second));
+        const auto* rebuilt = dynamic_cast<const Vyk_Macroff*>(Vyk_MacroBridge::GetExpansion(second));
+        ASSERT_TRUE(rebuilt);
+        EXPECT_EQ(spec.typeName, rebuilt->GetName());
+        EXPECT_EQ(7, rebuilt->GetKind());
+        EXPECT_EQ(spec.bitNames, rebuilt->GetNamesForBits());
+        ASSERT_EQ(static_cast<int>(pins.size()), second->GetNbPorts());
+        for (const auto& pin : pins) EXPECT_EQ(pin.second, SignalOnPort(second, pin.first)) << pin.first;
+        for (int i = 0; i < first->GetNbPorts(); ++i) EXPECT_FALSE(first->GetPort(i)->GetEdge());
+        EXPECT_TRUE(second->GetInPortByName("D")->GetHdlInfo());
+    }
+    EXPECT_EQ(shapes.size(), collector->GetNbObjects());
+    collector.reset();
+    ExpectSameAsText(kShapes, *graph, true);
 }
 
 // A register whose output is made after it (a merge names its output after

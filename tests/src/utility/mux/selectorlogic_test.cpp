@@ -2,9 +2,9 @@
 // tautologies through comparisons (unsigned and signed), bits of buses in
 // either direction, concatenations holding constants; free signals stay
 // free, loops prove nothing, and very deep logic never overflows.
-#include "simplif/vykselectorlogic.h"
+#include "utility/mux/vykselectorlogic.h"
 
-#include "simplifrunner.h"
+#include "../../simplif/simplifrunner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,15 @@
 // Small services shared by the rules that build register macros out of
 // generic registers and rebuild register macros.
-#ifndef VYK_MEMORY_VYKREGISTERUTIL_H
-#define VYK_MEMORY_VYKREGISTERUTIL_H
+#ifndef VYK_UTILITY_MACROGEN_VYKREGISTERUTIL_H
+#define VYK_UTILITY_MACROGEN_VYKREGISTERUTIL_H
 
-#include "inference/vykmacroinstancegen.h"
 #include "netlist/vykedge.h"
+#include "utility/macrogen/vykmacroinstancegen.h"
 
 #include <string>
 
 class Vyk_Inst;
+class Vyk_Macroff;
 class Vyk_Node;
 class Vyk_Port;
 namespace Vyk_HdlOperator {
@@ -64,6 +65,14 @@ struct RegisterControls {
 // polarity, data and output with their HDL information, the output's
 // source, the report; the generic register is the node replaced.
 Vyk_MacroInstanceGen::RegisterSpec DescribeGenericRegister(Vyk_HdlOperator::Dffrs* reg);
+
+// A register macro instance as it stands, for a rebuild of it with a
+// control more: the description's type name, type code, bounds, initial
+// value, polarities, reset kind, constant value and bit names, and the
+// signal on each of the instance's pins. The instance is the node
+// replaced; the data and output HDL information goes onto "D" and "Q".
+// Nothing is reported, and the source is left for the caller to place.
+Vyk_MacroInstanceGen::RegisterSpec DescribeRegisterMacro(Vyk_Node* inst, const Vyk_Macroff& macro);
 
 // Replaces the generic register by a register macro instance: the clock
 // with its inverters absorbed into the clock polarity, the controls given,
