@@ -255,8 +255,10 @@ private:
         for (size_t s = 0; s < states.size(); ++s)
             if (states[s]) members.push_back(s);
         if (members.size() < 2) return states;
+        size_t choice = 0;
+        if (!resolver.Pick(members.size(), choice)) return states;
         StateSet one(states.size(), false);
-        one[members[resolver.Pick(members.size())]] = true;
+        one[members[choice]] = true;
         return one;
     }
 

@@ -2,7 +2,6 @@
 
 #include "macro/vykmacroram.h"
 #include "support/vykevalbits.h"
-#include "support/vykevalhighimpedance.h"
 
 #include <algorithm>
 
@@ -106,7 +105,10 @@ public:
     void Resolve(Resolver& resolver) override {
         resolver.Resolve(m_state);
         for (RamPortModel& port : m_ports) resolver.Resolve(port.outState);
-        m_held.Resolve(resolver, name);
+        std::vector<const Pin*> data;
+        for (const RamPortModel& port : m_ports)
+            if (port.din >= 0) data.push_back(&inputs[static_cast<size_t>(port.din)]);
+        m_heldForZ = resolver.HeldForZ(data, m_state.size());
     }
     std::vector<size_t> ClockPins() const override {
         std::vector<size_t> pins;
@@ -154,10 +156,13 @@ private:
         if (port.enPol != Vyk_MacroBas::POL_NONE) port.en = InPin(ram, base + Vyk_MacroRam::PIN_EN, pinOf);
         if (port.wePol != Vyk_MacroBas::POL_NONE) port.we = InPin(ram, base + Vyk_MacroRam::PIN_WE, pinOf);
         if (port.writes) port.din = InPin(ram, base + Vyk_MacroRam::PIN_DIN, pinOf);
+        if (port.din >= 0) inputs[static_cast<size_t>(port.din)].z = HighImpedance::HOLDS;
         if (port.rstPol != Vyk_MacroBas::POL_NONE) port.rst = InPin(ram, base + Vyk_MacroRam::PIN_RST, pinOf);
         if (port.reads) {
             const Vyk_MacroPort* dout = ram.GetMacroPort(base + Vyk_MacroRam::PIN_DOUT);
-            outputs.push_back(dout ? pinOf(dout->GetId(), dout->GetName(), port.width) : Pin{{}, port.width});
+            Pin open;
+            open.width = port.width;
+            outputs.push_back(dout ? pinOf(dout->GetId(), dout->GetName(), port.width) : open);
             port.out = static_cast<int>(outputs.size()) - 1;
         }
         return port;
@@ -223,7 +228,8 @@ private:
             for (size_t j = 0; j < unknown.size(); ++j)
                 if ((pick >> j) & 1u) a |= uint64_t(1) << unknown[j];
             const size_t at = LaneOffset(port, a);
-            if (at == std::string::npos) return B::Unknown(port.width);
+            if (at == std::string::npos)
+                return unknown.empty() ? B::Fit(in.PastEnd(port.width, a), port.width, 'X') : B::Unknown(port.width);
             lane = pick == 0 ? memory.substr(at, port.width) : B::Merge(lane, memory.substr(at, port.width));
         }
         return lane;
@@ -255,21 +261,22 @@ private:
 
     // certain: the write surely happens when enabled (a known edge or a
     // level write); otherwise the lanes it may touch merge. [storage] A
-    // written 'Z' is held as unknown.
+    // written 'Z' is held as unknown, in a resolved run as the value held
+    // for that bit of the contents.
     void Write(std::string& memory, const RamPortModel& port, const PinValues& in, bool certain) const {
         const std::string enables = ByteEnables(port, in);
         if (enables.find_first_not_of('0') == std::string::npos) return;
-        const std::string data = m_held.Held(Get(in, port.din, port.width));
+        const std::string data = Get(in, port.din, port.width);
         const std::string address = Get(in, port.addr, std::max<size_t>(1, port.addrWidth));
         if (B::AllKnown(address)) {
             const size_t at = LaneOffset(port, B::ToUnsignedSaturated(address));
-            if (at != std::string::npos) WriteBytes(memory, at, port, data, enables, certain);
+            if (at != std::string::npos) WriteBytes(memory, at, port, B::StoredAt(data, m_heldForZ, at), enables, certain);
             return;
         }
         for (uint64_t a = 0; a < port.depth; ++a) {
             if (!MaySpell(address, a)) continue;
             const size_t at = LaneOffset(port, a);
-            if (at != std::string::npos) WriteBytes(memory, at, port, data, enables, false);
+            if (at != std::string::npos) WriteBytes(memory, at, port, B::StoredAt(data, m_heldForZ, at), enables, false);
         }
     }
 
@@ -304,7 +311,8 @@ private:
     uint64_t m_words = 0;
     std::vector<RamPortModel> m_ports;
     std::string m_state, m_last, m_pending;
-    HighImpedanceHeld m_held;
+    // What it holds for a 'Z' written, per bit of the contents ([storage]).
+    std::string m_heldForZ;
 };
 
 }  // namespace

@@ -41,6 +41,12 @@ struct Vyk_FixtureProperty {
 // Whether the directive is one of those two, with what it expects.
 bool Vyk_FixturePropertyDirective(const Vyk_DirectiveLine& line, Vyk_FixtureProperty& property);
 
+// The outputs a fixture's "# uncompared: NAME (WHY)" lines name: outputs
+// the original never knows a bit of, so the equivalence check compares
+// nothing of them. A line without its reason in parentheses is reported in
+// error (the others still count).
+std::vector<std::string> Vyk_FixtureUncompared(const Vyk_FixtureDirectives& directives, std::string& error);
+
 // The lines, each indented by two spaces and ended by a newline: a readable
 // form for comparing line lists in a failure message.
 std::string Vyk_IndentedLines(const std::vector<std::string>& lines);
