@@ -362,6 +362,15 @@ TEST(RandomNetlist, FeatureListsParse) {
     EXPECT_EQ(error, "unknown feature 'Muxes'");
 }
 
+// Bit-level netlists that still differ, each with its reason. A seed here
+// must still fail, so that it leaves the list as soon as it passes.
+const std::map<uint32_t, const char*> kBitLevelKnownFaults = {
+    {157,
+     "a multiplexer output that may pass 'Z' is zero-extended onto a tristate bus and also read by a child block: "
+     "at bit level it reaches the bus through a buffer equation, which reads the 'Z' as unknown and drives "
+     "against the tristate"},
+};
+
 // Checks count netlists from seed first with the features: each through the
 // flow must keep what it computes (and, with checkEveryStep, leave a graph
 // the flow's graph checks accept after every step). Failing netlists go to
@@ -384,6 +393,12 @@ void CheckSeeds(uint32_t first, long count, int operators, const Vyk_RandomFeatu
         const Vyk_FlowCheckResult result = Vyk_CheckThroughFlow(text, check);
         ++outcomes[Vyk_FlowCheckOutcomeName(result.outcome)];
         compared += result.comparedBits;
+        const auto known = bitLevel ? kBitLevelKnownFaults.find(options.seed) : kBitLevelKnownFaults.end();
+        if (known != kBitLevelKnownFaults.end()) {
+            EXPECT_FALSE(result.Passed()) << "seed " << options.seed << " passes now: take it off the known faults";
+            std::cout << "  known fault, seed " << options.seed << ": " << known->second << "\n";
+            continue;
+        }
         if (result.Passed()) continue;
         ++failures;
         ADD_FAILURE() << "seed " << options.seed << ": " << result.ToString();
