@@ -52,10 +52,10 @@ Vyk_PatternErrorCode Vyk_BasicFFPattern::Verif(Vyk_Node* node) {
 const char* const Vyk_FullSyncFFPattern::ASYNC_TEXT = "Register has asynchronous controls";
 const char* const Vyk_FullSyncFFPattern::DIFFERENT_CTRL_TEXT = "Register controls differ from the first register";
 
-Vyk_FullSyncFFPattern::Vyk_FullSyncFFPattern(bool optional, Vyk_Edge** clk, int* clkCode, Vyk_Edge** ce, int* ceCode,
-                                             Vyk_Edge** sclr, int* sclrCode, Vyk_Edge** sset, int* ssetCode,
-                                             Vyk_Edge** sconst, int* sconstCode, const std::string& name,
-                                             bool singleReader)
+Vyk_FullSyncFFPattern::Vyk_FullSyncFFPattern(bool optional, Vyk_Edge** clk, Vyk_Polarity* clkCode, Vyk_Edge** ce,
+                                             Vyk_Polarity* ceCode, Vyk_Edge** sclr, Vyk_Polarity* sclrCode,
+                                             Vyk_Edge** sset, Vyk_Polarity* ssetCode, Vyk_Edge** sconst,
+                                             Vyk_Polarity* sconstCode, const std::string& name, bool singleReader)
     : Vyk_BasicFFPattern(optional, name, singleReader),
       m_slots{{{clk, clkCode}, {ce, ceCode}, {sclr, sclrCode}, {sset, ssetCode}, {sconst, sconstCode}}} {}
 
@@ -73,7 +73,7 @@ Vyk_FullSyncFFPattern::Controls Vyk_FullSyncFFPattern::ControlsOf(const Vyk_Node
 bool Vyk_FullSyncFFPattern::SlotsEmpty() const {
     for (const Slot& slot : m_slots) {
         if (slot.signal && *slot.signal) return false;
-        if (slot.code && *slot.code != 0) return false;
+        if (slot.code && *slot.code != Vyk_MacroBas::POL_NONE) return false;
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #ifndef VYK_MACRO_FFPATTERN_H
 #define VYK_MACRO_FFPATTERN_H
 
+#include "macro/vykmacrobas.h"
 #include "macro/vykpatterntree.h"
 
 #include <array>
@@ -42,7 +43,8 @@ private:
 // A register whose controls are all synchronous, matched against five
 // shared control slots (clock, clock enable, synchronous clear, synchronous
 // set, synchronous constant), each a signal and a code: the pin's polarity
-// (11 or 12) when the register uses the control, 0 when it does not.
+// (POL_HIGH or POL_LOW) when the register uses the control, POL_NONE when it
+// does not.
 //
 // The first register matched records its controls in the slots: the root of
 // a match always records (each candidate is judged against its own root
@@ -54,16 +56,16 @@ private:
 // Whether something is recorded is told by a flag that the owner of the
 // slots shares among its patterns (SetRecordedFlag) and clears with the
 // slots: a register without any control records empty slots, which must
-// still be compared. Without a flag, empty slots (null signals, codes 0)
+// still be compared. Without a flag, empty slots (null signals, codes POL_NONE)
 // count as nothing recorded.
 class Vyk_FullSyncFFPattern : public Vyk_BasicFFPattern {
 public:
     static const char* const ASYNC_TEXT;           // "Register has asynchronous controls"
     static const char* const DIFFERENT_CTRL_TEXT;  // "Register controls differ from the first register"
 
-    Vyk_FullSyncFFPattern(bool optional, Vyk_Edge** clk, int* clkCode, Vyk_Edge** ce, int* ceCode, Vyk_Edge** sclr,
-                          int* sclrCode, Vyk_Edge** sset, int* ssetCode, Vyk_Edge** sconst, int* sconstCode,
-                          const std::string& name, bool singleReader);
+    Vyk_FullSyncFFPattern(bool optional, Vyk_Edge** clk, Vyk_Polarity* clkCode, Vyk_Edge** ce, Vyk_Polarity* ceCode,
+                          Vyk_Edge** sclr, Vyk_Polarity* sclrCode, Vyk_Edge** sset, Vyk_Polarity* ssetCode,
+                          Vyk_Edge** sconst, Vyk_Polarity* sconstCode, const std::string& name, bool singleReader);
     ~Vyk_FullSyncFFPattern() override;
 
     Vyk_PatternErrorCode Verif(Vyk_Node* node) override;
@@ -75,11 +77,11 @@ public:
 private:
     struct Slot {
         Vyk_Edge** signal;
-        int* code;
+        Vyk_Polarity* code;
     };
     struct Control {
         Vyk_Edge* signal;
-        int code;
+        Vyk_Polarity code;
     };
     typedef std::array<Control, 5> Controls;
 

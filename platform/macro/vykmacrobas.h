@@ -11,6 +11,11 @@
 class Vyk_Macro;
 class Vyk_Port;
 
+// Polarity codes of control pins: active high / rising edge, active low /
+// falling edge, both edges, or no pin. Scoped, so that no integer passes
+// for one; Vyk_MacroBas names them for the macro classes.
+enum class Vyk_Polarity { POL_NONE = 0, POL_HIGH = 11, POL_LOW = 12, POL_BOTH = 13 };
+
 // One logical pin of a macro description ("DataA", "Result", "C"...). It
 // knows its direction and width and, once the description generated the
 // macro block's ports, the node ports that stand for it: one bus port in
@@ -47,7 +52,7 @@ protected:
     Vyk_MacroPort& operator=(const Vyk_MacroPort&) = delete;
 
     // A control pin's polarity, kept here where it costs no room of its own.
-    int m_pol = 0;
+    Vyk_Polarity m_pol = Vyk_Polarity::POL_NONE;
 
 private:
     // The small fields first, packed: a design holds a few of these per
@@ -66,17 +71,17 @@ private:
 // A one-bit control pin with an active level or edge.
 class Vyk_MacroBitPortWithPol : public Vyk_MacroPort {
 public:
-    Vyk_MacroBitPortWithPol(int id, const std::string& name, int pol)
+    Vyk_MacroBitPortWithPol(int id, const std::string& name, Vyk_Polarity pol)
         : Vyk_MacroPort(id, name, 1 /* Vyk_Port::DIR_IN */, 1) {
         m_pol = pol;
     }
     Vyk_MacroPort* Clone() const override { return new Vyk_MacroBitPortWithPol(*this); }
     bool SameAs(const Vyk_MacroPort& other) const override;
 
-    // Vyk_MacroBas::POL_HIGH (11, active high / rising edge), POL_LOW (12,
-    // active low / falling edge) or POL_NONE (0, pin absent).
-    int GetPol() const { return m_pol; }
-    void SetPol(int pol) { m_pol = pol; }
+    // Vyk_MacroBas::POL_HIGH (active high / rising edge), POL_LOW (active
+    // low / falling edge) or POL_NONE (pin absent).
+    Vyk_Polarity GetPol() const { return m_pol; }
+    void SetPol(Vyk_Polarity pol) { m_pol = pol; }
 };
 
 // The description of a macro: the function, widths and options of a macro
@@ -113,8 +118,11 @@ public:
     // carrying the whole width. A one-bit macro port is one port "Name" in
     // both styles.
     enum PortStyle { PORT_STYLE_BIT = 0, PORT_STYLE_BUS = 1 };
-    // Polarity codes of control pins.
-    enum Polarity { POL_NONE = 0, POL_HIGH = 11, POL_LOW = 12, POL_BOTH = 13 };
+    using Polarity = Vyk_Polarity;
+    static constexpr Polarity POL_NONE = Polarity::POL_NONE;
+    static constexpr Polarity POL_HIGH = Polarity::POL_HIGH;
+    static constexpr Polarity POL_LOW = Polarity::POL_LOW;
+    static constexpr Polarity POL_BOTH = Polarity::POL_BOTH;
 
     explicit Vyk_MacroBas(Vyk_Macro* macroBlock);
     // A copy of other's description for another macro block; the node ports

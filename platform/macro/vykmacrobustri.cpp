@@ -1,6 +1,6 @@
 #include "macro/vykmacrobustri.h"
 
-Vyk_MacroBusTri::Vyk_MacroBusTri(int width, int left, int right, int polarity, Vyk_Macro* macroBlock)
+Vyk_MacroBusTri::Vyk_MacroBusTri(int width, int left, int right, Polarity polarity, Vyk_Macro* macroBlock)
     : Vyk_MacroBas(macroBlock), m_width(width), m_left(left), m_right(right), m_polarity(polarity) {
     RefreshMacroPorts();
 }

@@ -13,7 +13,7 @@ class Vyk_MacroBusTri : public Vyk_MacroBas {
 public:
     enum PortId { PORT_DATA = 0, PORT_OE = 1, PORT_OUT = 2 };
 
-    Vyk_MacroBusTri(int width, int left, int right, int polarity, Vyk_Macro* macroBlock);
+    Vyk_MacroBusTri(int width, int left, int right, Polarity polarity, Vyk_Macro* macroBlock);
     // Takes its source by non-constant reference, as its callers hold one.
     Vyk_MacroBusTri(Vyk_MacroBusTri& other, Vyk_Macro* macroBlock);
     Vyk_UserObj* Clone() const override;
@@ -23,7 +23,7 @@ public:
     int GetWidth() const override { return m_width; }
     int GetLeft() const { return m_left; }
     int GetRight() const { return m_right; }
-    int GetPolarity() const { return m_polarity; }
+    Polarity GetPolarity() const { return m_polarity; }
 
     std::string GetDataPortName() const { return "Data"; }
     std::string GetOEPortName() const { return "OE"; }
@@ -36,7 +36,7 @@ private:
     int m_width;
     int m_left;
     int m_right;
-    int m_polarity;
+    Polarity m_polarity;
 };
 
 #endif

@@ -85,14 +85,14 @@ public:
     Vyk_MacroBitPortWithPol* GetPortAConst() const { return Async(m_pipeReg.GetPortCst()); }
 
     // Polarities: POL_HIGH, POL_LOW, or POL_NONE when the pin is absent.
-    int GetPolClk() const { return m_pipeReg.GetPolClk(); }
-    int GetPolClkEn() const { return m_pipeReg.GetPolCe(); }
-    int GetPolSClear() const { return PolOf(GetPortSClr()); }
-    int GetPolSSet() const { return PolOf(GetPortSSet()); }
-    int GetPolSConst() const { return PolOf(GetPortSConst()); }
-    int GetPolAClear() const { return PolOf(GetPortAClr()); }
-    int GetPolASet() const { return PolOf(GetPortASet()); }
-    int GetPolAConst() const { return PolOf(GetPortAConst()); }
+    Polarity GetPolClk() const { return m_pipeReg.GetPolClk(); }
+    Polarity GetPolClkEn() const { return m_pipeReg.GetPolCe(); }
+    Polarity GetPolSClear() const { return PolOf(GetPortSClr()); }
+    Polarity GetPolSSet() const { return PolOf(GetPortSSet()); }
+    Polarity GetPolSConst() const { return PolOf(GetPortSConst()); }
+    Polarity GetPolAClear() const { return PolOf(GetPortAClr()); }
+    Polarity GetPolASet() const { return PolOf(GetPortASet()); }
+    Polarity GetPolAConst() const { return PolOf(GetPortAConst()); }
 
 protected:
     void DescribePorts() override;
@@ -100,7 +100,7 @@ protected:
 private:
     Vyk_MacroBitPortWithPol* Sync(Vyk_MacroBitPortWithPol* port) const { return m_pipeReg.IsAsyncRst() ? nullptr : port; }
     Vyk_MacroBitPortWithPol* Async(Vyk_MacroBitPortWithPol* port) const { return m_pipeReg.IsAsyncRst() ? port : nullptr; }
-    static int PolOf(const Vyk_MacroBitPortWithPol* port) { return port ? port->GetPol() : POL_NONE; }
+    static Polarity PolOf(const Vyk_MacroBitPortWithPol* port) { return port ? port->GetPol() : POL_NONE; }
 
     int m_left;
     int m_right;

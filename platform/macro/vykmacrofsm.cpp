@@ -268,9 +268,9 @@ void Vyk_MacroFsm::SetPipeReg(const Vyk_MacropiperegWithSet* pipeReg) {
     RefreshMacroPorts();
 }
 
-int Vyk_MacroFsm::GetClockPol() const { return m_pipeReg ? m_pipeReg->GetPolClk() : POL_NONE; }
-int Vyk_MacroFsm::GetClockEnablePol() const { return m_pipeReg ? m_pipeReg->GetPolCe() : POL_NONE; }
-int Vyk_MacroFsm::GetResetPol() const { return m_pipeReg ? m_pipeReg->GetPolCst() : POL_NONE; }
+Vyk_MacroBas::Polarity Vyk_MacroFsm::GetClockPol() const { return m_pipeReg ? m_pipeReg->GetPolClk() : POL_NONE; }
+Vyk_MacroBas::Polarity Vyk_MacroFsm::GetClockEnablePol() const { return m_pipeReg ? m_pipeReg->GetPolCe() : POL_NONE; }
+Vyk_MacroBas::Polarity Vyk_MacroFsm::GetResetPol() const { return m_pipeReg ? m_pipeReg->GetPolCst() : POL_NONE; }
 bool Vyk_MacroFsm::IsResetSynchronous() const { return !m_pipeReg || !m_pipeReg->IsAsyncRst(); }
 
 // --- Reset extraction -----------------------------------------------------------

@@ -143,9 +143,9 @@ public:
     const Vyk_MacropiperegWithSet* GetPipeReg() const { return m_pipeReg.get(); }
     Vyk_MacropiperegWithSet* GetPipeReg() { return m_pipeReg.get(); }
     // Polarities of the pins (Vyk_MacroBas::POL_*, POL_NONE when absent).
-    int GetClockPol() const;
-    int GetClockEnablePol() const;
-    int GetResetPol() const;
+    Polarity GetClockPol() const;
+    Polarity GetClockEnablePol() const;
+    Polarity GetResetPol() const;
     bool IsResetSynchronous() const;
     // The input that ExtractResetFromEquations took as reset; -1 when none.
     int GetResetInputId() const { return m_resetInputId; }

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-Vyk_MacroLatch::Vyk_MacroLatch(int left, int right, const Port::StringBase<char>& init, int kind, int polGate,
-                               int polGateEn, int polAConst, int polAClear, int polASet, int polSClear, int polSSet,
-                               Vyk_Macro* macroBlock)
+Vyk_MacroLatch::Vyk_MacroLatch(int left, int right, const Port::StringBase<char>& init, int kind, Polarity polGate,
+                               Polarity polGateEn, Polarity polAConst, Polarity polAClear, Polarity polASet,
+                               Polarity polSClear, Polarity polSSet, Vyk_Macro* macroBlock)
     : Vyk_MacroBas(macroBlock),
       m_left(left),
       m_right(right),
@@ -38,7 +38,7 @@ Vyk_MacroLatch::Vyk_MacroLatch(const Vyk_MacroLatch& other, Vyk_Macro* macroBloc
 
 int Vyk_MacroLatch::GetWidth() const { return std::abs(m_left - m_right) + 1; }
 
-void Vyk_MacroLatch::AddControl(int id, const std::string& name, int pol) {
+void Vyk_MacroLatch::AddControl(int id, const std::string& name, Polarity pol) {
     if (pol != POL_NONE) AddMacroPort(new Vyk_MacroBitPortWithPol(id, name, pol));
 }
 

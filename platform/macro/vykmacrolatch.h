@@ -25,8 +25,9 @@ public:
         PORT_SSET = 8
     };
 
-    Vyk_MacroLatch(int left, int right, const Port::StringBase<char>& init, int kind, int polGate, int polGateEn,
-                   int polAConst, int polAClear, int polASet, int polSClear, int polSSet, Vyk_Macro* macroBlock);
+    Vyk_MacroLatch(int left, int right, const Port::StringBase<char>& init, int kind, Polarity polGate,
+                   Polarity polGateEn, Polarity polAConst, Polarity polAClear, Polarity polASet, Polarity polSClear,
+                   Polarity polSSet, Vyk_Macro* macroBlock);
     Vyk_MacroLatch(const Vyk_MacroLatch& other, Vyk_Macro* macroBlock);
     Vyk_UserObj* Clone() const override { return new Vyk_MacroLatch(*this, GetMacroBlock()); }
 
@@ -39,13 +40,13 @@ public:
     // The initial value text; empty for none.
     const std::string& GetInit() const { return m_init; }
 
-    int GetPolGate() const { return m_polGate; }
-    int GetPolGateEn() const { return m_polGateEn; }
-    int GetPolAConst() const { return m_polAConst; }
-    int GetPolAClear() const { return m_polAClear; }
-    int GetPolASet() const { return m_polASet; }
-    int GetPolSClear() const { return m_polSClear; }
-    int GetPolSSet() const { return m_polSSet; }
+    Polarity GetPolGate() const { return m_polGate; }
+    Polarity GetPolGateEn() const { return m_polGateEn; }
+    Polarity GetPolAConst() const { return m_polAConst; }
+    Polarity GetPolAClear() const { return m_polAClear; }
+    Polarity GetPolASet() const { return m_polASet; }
+    Polarity GetPolSClear() const { return m_polSClear; }
+    Polarity GetPolSSet() const { return m_polSSet; }
 
     std::string GetDataPortName() const { return "D"; }
     std::string GetOutPortName() const { return "Q"; }
@@ -61,19 +62,19 @@ protected:
     void DescribePorts() override;
 
 private:
-    void AddControl(int id, const std::string& name, int pol);
+    void AddControl(int id, const std::string& name, Polarity pol);
 
     int m_left;
     int m_right;
     std::string m_init;
     int m_kind;
-    int m_polGate;
-    int m_polGateEn;
-    int m_polAConst;
-    int m_polAClear;
-    int m_polASet;
-    int m_polSClear;
-    int m_polSSet;
+    Polarity m_polGate;
+    Polarity m_polGateEn;
+    Polarity m_polAConst;
+    Polarity m_polAClear;
+    Polarity m_polASet;
+    Polarity m_polSClear;
+    Polarity m_polSSet;
 };
 
 #endif

@@ -17,9 +17,9 @@ Vyk_PipeRegPin& Vyk_PipeRegPin::operator=(const Vyk_PipeRegPin& other) {
     return *this;
 }
 
-int Vyk_PipeRegPin::GetPol() const { return m_port ? m_port->GetPol() : static_cast<int>(Vyk_MacroBas::POL_NONE); }
+Vyk_Polarity Vyk_PipeRegPin::GetPol() const { return m_port ? m_port->GetPol() : Vyk_MacroBas::POL_NONE; }
 
-void Vyk_PipeRegPin::SetPol(int pol, const char* name) {
+void Vyk_PipeRegPin::SetPol(Vyk_Polarity pol, const char* name) {
     if (m_port)
         m_port->SetPol(pol);
     else if (pol != Vyk_MacroBas::POL_NONE)
@@ -58,7 +58,8 @@ void Vyk_Macropipereg::AppendExtraPorts(std::vector<Vyk_MacroBitPortWithPol*>&) 
 
 Vyk_MacropiperegWithSet::Vyk_MacropiperegWithSet() : m_set(PIN_SET), m_cst(PIN_CST) {}
 
-void Vyk_MacropiperegWithSet::SetPipeReg(int polClk, int polCe, int polRst, int polSet, int polCst, bool async) {
+void Vyk_MacropiperegWithSet::SetPipeReg(Vyk_Polarity polClk, Vyk_Polarity polCe, Vyk_Polarity polRst,
+                                         Vyk_Polarity polSet, Vyk_Polarity polCst, bool async) {
     SetPolClk(polClk);
     SetPolCe(polCe);
     SetPolRst(polRst);

@@ -15,11 +15,11 @@ public:
     Vyk_PipeRegPin(const Vyk_PipeRegPin& other);
     Vyk_PipeRegPin& operator=(const Vyk_PipeRegPin& other);
 
-    int GetPol() const;
+    Vyk_Polarity GetPol() const;
     // name is the pin's name should it be made now.
-    void SetPol(int pol, const char* name);
+    void SetPol(Vyk_Polarity pol, const char* name);
     void SetName(const char* name);
-    // The pin, or null when its polarity is 0.
+    // The pin, or null when its polarity is POL_NONE.
     Vyk_MacroBitPortWithPol* Present() const;
 
 private:
@@ -28,7 +28,7 @@ private:
 };
 
 // The control side of a register: clock, clock enable and reset pins, each
-// a one-bit port with a polarity (Vyk_MacroBas::POL_*; 0 = pin absent).
+// a one-bit port with a polarity (Vyk_MacroBas::POL_*; POL_NONE = pin absent).
 // The reset pin is synchronous or asynchronous as a whole (IsAsyncRst), and
 // its name says which, so the pin names always match the node ports a
 // register generates.
@@ -60,12 +60,12 @@ public:
     virtual Vyk_MacroBitPortWithPol* GetPortSet() const { return nullptr; }
     virtual Vyk_MacroBitPortWithPol* GetPortCst() const { return nullptr; }
 
-    int GetPolClk() const { return m_clk.GetPol(); }
-    int GetPolCe() const { return m_ce.GetPol(); }
-    int GetPolRst() const { return m_rst.GetPol(); }
-    void SetPolClk(int pol) { m_clk.SetPol(pol, NAME_CLK); }
-    void SetPolCe(int pol) { m_ce.SetPol(pol, NAME_CE); }
-    void SetPolRst(int pol) { m_rst.SetPol(pol, m_async ? NAME_ACLR : NAME_SCLR); }
+    Vyk_Polarity GetPolClk() const { return m_clk.GetPol(); }
+    Vyk_Polarity GetPolCe() const { return m_ce.GetPol(); }
+    Vyk_Polarity GetPolRst() const { return m_rst.GetPol(); }
+    void SetPolClk(Vyk_Polarity pol) { m_clk.SetPol(pol, NAME_CLK); }
+    void SetPolCe(Vyk_Polarity pol) { m_ce.SetPol(pol, NAME_CE); }
+    void SetPolRst(Vyk_Polarity pol) { m_rst.SetPol(pol, m_async ? NAME_ACLR : NAME_SCLR); }
 
     // The present pins, in the order clock, clock enable, reset, set,
     // constant. Changing a pin's polarity through the list changes the
@@ -90,15 +90,16 @@ public:
     Vyk_MacropiperegWithSet& operator=(const Vyk_MacropiperegWithSet& other) = default;
 
     // Sets every polarity and the reset kind at once.
-    void SetPipeReg(int polClk, int polCe, int polRst, int polSet, int polCst, bool async);
+    void SetPipeReg(Vyk_Polarity polClk, Vyk_Polarity polCe, Vyk_Polarity polRst, Vyk_Polarity polSet,
+                    Vyk_Polarity polCst, bool async);
     void SetAsyncRst(bool async) override;
 
     Vyk_MacroBitPortWithPol* GetPortSet() const override { return m_set.Present(); }
     Vyk_MacroBitPortWithPol* GetPortCst() const override { return m_cst.Present(); }
-    int GetPolSet() const { return m_set.GetPol(); }
-    int GetPolCst() const { return m_cst.GetPol(); }
-    void SetPolSet(int pol) { m_set.SetPol(pol, IsAsyncRst() ? NAME_ASET : NAME_SSET); }
-    void SetPolCst(int pol) { m_cst.SetPol(pol, IsAsyncRst() ? NAME_ACONST : NAME_SCONST); }
+    Vyk_Polarity GetPolSet() const { return m_set.GetPol(); }
+    Vyk_Polarity GetPolCst() const { return m_cst.GetPol(); }
+    void SetPolSet(Vyk_Polarity pol) { m_set.SetPol(pol, IsAsyncRst() ? NAME_ASET : NAME_SSET); }
+    void SetPolCst(Vyk_Polarity pol) { m_cst.SetPol(pol, IsAsyncRst() ? NAME_ACONST : NAME_SCONST); }
 
 protected:
     void AppendExtraPorts(std::vector<Vyk_MacroBitPortWithPol*>& ports) const override;

@@ -59,10 +59,11 @@ bool Vyk_MacroRam::SmallBlockRam(int depth, int width) {
     return static_cast<long long>(depth) * width <= 4096;
 }
 
-int Vyk_MacroRam::AddPort(bool hasWrite, bool hasRead, int mode, int depth, int width, int addrWidth, int clkPol,
-                          int enPol, const std::vector<unsigned>& wePolarities, int readSync, int outRstPol,
-                          int reserved0, const std::string& outRstValue, const std::string& outInitValue,
-                          int reserved1, const std::string& reservedText0, const std::string& reservedText1) {
+int Vyk_MacroRam::AddPort(bool hasWrite, bool hasRead, int mode, int depth, int width, int addrWidth, Polarity clkPol,
+                          Polarity enPol, const std::vector<Polarity>& wePolarities, Polarity readSync,
+                          Polarity outRstPol, int reserved0, const std::string& outRstValue,
+                          const std::string& outInitValue, int reserved1, const std::string& reservedText0,
+                          const std::string& reservedText1) {
     if (GetNbPorts() >= MAX_PORTS) return -1;
     Vyk_MacroRamPort port;
     port.hasWrite = hasWrite;
@@ -74,7 +75,7 @@ int Vyk_MacroRam::AddPort(bool hasWrite, bool hasRead, int mode, int depth, int 
     port.clkPol = clkPol;
     port.enPol = enPol;
     port.wePolarities = wePolarities;
-    port.wePolarities.resize(Vyk_MacroRamPort::NB_WE_POLARITIES, 0);
+    port.wePolarities.resize(Vyk_MacroRamPort::NB_WE_POLARITIES, POL_NONE);
     port.readSync = readSync;
     port.outRstPol = outRstPol;
     port.reserved0 = reserved0;
@@ -109,17 +110,17 @@ int Vyk_MacroRam::GetSize(int i) const { return GetPort(i).depth; }
 int Vyk_MacroRam::GetWidth(int i) const { return GetPort(i).width; }
 int Vyk_MacroRam::GetAddrWidth(int i) const { return GetPort(i).addrWidth; }
 int Vyk_MacroRam::GetMode(int i) const { return GetPort(i).mode; }
-int Vyk_MacroRam::GetPolClk(int i) const { return GetPort(i).clkPol; }
-int Vyk_MacroRam::GetPolEn(int i) const { return GetPort(i).enPol; }
-int Vyk_MacroRam::GetReadSync(int i) const { return GetPort(i).readSync; }
-int Vyk_MacroRam::GetPolRst(int i) const { return GetPort(i).outRstPol; }
+Vyk_MacroBas::Polarity Vyk_MacroRam::GetPolClk(int i) const { return GetPort(i).clkPol; }
+Vyk_MacroBas::Polarity Vyk_MacroRam::GetPolEn(int i) const { return GetPort(i).enPol; }
+Vyk_MacroBas::Polarity Vyk_MacroRam::GetReadSync(int i) const { return GetPort(i).readSync; }
+Vyk_MacroBas::Polarity Vyk_MacroRam::GetPolRst(int i) const { return GetPort(i).outRstPol; }
 bool Vyk_MacroRam::IsWriter(int i) const { return GetPort(i).hasWrite; }
 bool Vyk_MacroRam::IsReader(int i) const { return GetPort(i).hasRead; }
 
-int Vyk_MacroRam::GetPolWe(int i, int k) const {
+Vyk_MacroBas::Polarity Vyk_MacroRam::GetPolWe(int i, int k) const {
     const Vyk_MacroRamPort& port = GetPort(i);
     if (!port.hasWrite || k < 0 || k >= static_cast<int>(port.wePolarities.size())) return POL_NONE;
-    return static_cast<int>(port.wePolarities[static_cast<size_t>(k)]);
+    return port.wePolarities[static_cast<size_t>(k)];
 }
 
 std::string Vyk_MacroRam::GetNameAddr(int i) const { return PinName("addr", i); }
@@ -165,18 +166,14 @@ void Vyk_MacroRam::UpdatePolarity(Vyk_Inst* instance) {
     bool changed = false;
     for (int i = 0; i < GetNbPorts(); ++i) {
         Vyk_MacroRamPort& port = m_ports[static_cast<size_t>(i)];
-        auto clearUnless = [&changed](int& pol, bool connected) {
+        auto clearUnless = [&changed](Polarity& pol, bool connected) {
             if (pol == POL_NONE || connected) return;
             pol = POL_NONE;
             changed = true;
         };
         clearUnless(port.enPol, carries(GetNameEn(i)));
         clearUnless(port.outRstPol, carries(GetNameRst(i)));
-        if (port.hasWrite && !port.wePolarities.empty()) {
-            int we = static_cast<int>(port.wePolarities[0]);
-            clearUnless(we, carries(GetNameWe(i)));
-            port.wePolarities[0] = static_cast<unsigned>(we);
-        }
+        if (port.hasWrite && !port.wePolarities.empty()) clearUnless(port.wePolarities[0], carries(GetNameWe(i)));
     }
     if (changed) RefreshMacroPorts();
 }

@@ -30,21 +30,21 @@ public:
     int width = 0;
     int addrWidth = 0;
     // POL_HIGH / POL_LOW, or POL_NONE when the pin is absent.
-    int clkPol = 0;
-    int enPol = 0;
+    Vyk_Polarity clkPol = Vyk_Polarity::POL_NONE;
+    Vyk_Polarity enPol = Vyk_Polarity::POL_NONE;
     // Entry 0 is the write enable's polarity; the others are kept as given
     // and must be POL_NONE (one polarity serves every write-enable bit).
-    std::vector<unsigned> wePolarities;
+    std::vector<Vyk_Polarity> wePolarities;
     // Bits of the write enable: 1, or n lanes of width / n bits each (byte
     // writes): bit k, counted from the right, enables lane k, counted from
     // the right end of the data.
     int weWidth = 1;
     // Synchronous read: POL_NONE reads asynchronously; otherwise the data
     // output is registered on the port clock (which must be present).
-    int readSync = 0;
+    Vyk_Polarity readSync = Vyk_Polarity::POL_NONE;
     // Synchronous reset of the output register: polarity and the value it
     // loads (width characters; empty means all '0').
-    int outRstPol = 0;
+    Vyk_Polarity outRstPol = Vyk_Polarity::POL_NONE;
     std::string outRstValue;
     // Power-up value of the output register (empty: all 'X').
     std::string outInitValue;
@@ -92,9 +92,9 @@ public:
     static bool SmallBlockRam(int depth, int width);
 
     // Appends a port; answers its index, or -1 when the macro is full.
-    int AddPort(bool hasWrite, bool hasRead, int mode, int depth, int width, int addrWidth, int clkPol, int enPol,
-                const std::vector<unsigned>& wePolarities, int readSync, int outRstPol, int reserved0,
-                const std::string& outRstValue, const std::string& outInitValue, int reserved1,
+    int AddPort(bool hasWrite, bool hasRead, int mode, int depth, int width, int addrWidth, Polarity clkPol,
+                Polarity enPol, const std::vector<Polarity>& wePolarities, Polarity readSync, Polarity outRstPol,
+                int reserved0, const std::string& outRstValue, const std::string& outInitValue, int reserved1,
                 const std::string& reservedText0, const std::string& reservedText1);
     int GetNbPorts() const { return static_cast<int>(m_ports.size()); }
     const Vyk_MacroRamPort& GetPort(int i) const;
@@ -126,12 +126,12 @@ public:
     int GetWidth(int i) const;
     int GetAddrWidth(int i) const;
     int GetMode(int i) const;
-    int GetPolClk(int i) const;
-    int GetPolEn(int i) const;
-    int GetPolWe(int i, int k) const;
+    Polarity GetPolClk(int i) const;
+    Polarity GetPolEn(int i) const;
+    Polarity GetPolWe(int i, int k) const;
     int GetWriteEnableWidth(int i) const;
-    int GetReadSync(int i) const;
-    int GetPolRst(int i) const;
+    Polarity GetReadSync(int i) const;
+    Polarity GetPolRst(int i) const;
     bool IsWriter(int i) const;
     bool IsReader(int i) const;
 

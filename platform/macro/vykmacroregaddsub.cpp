@@ -1,7 +1,7 @@
 #include "macro/vykmacroregaddsub.h"
 
 Vyk_MacroRegAddSub::Vyk_MacroRegAddSub(int widthA, int widthB, int widthSum, int repA, int repB, int repSum,
-                                       int direction, int polAddSub, bool registered, Vyk_Macro* macroBlock)
+                                       int direction, Polarity polAddSub, bool registered, Vyk_Macro* macroBlock)
     : Vyk_MacroBas(macroBlock),
       m_widthA(widthA),
       m_widthB(widthB),
@@ -38,7 +38,7 @@ std::string Vyk_MacroRegAddSub::GetKindName() const {
     }
 }
 
-void Vyk_MacroRegAddSub::AddPortAddSub(int pol) {
+void Vyk_MacroRegAddSub::AddPortAddSub(Polarity pol) {
     m_polAddSub = pol;
     m_direction = DIR_ADDSUB;
     RefreshMacroPorts();

@@ -14,10 +14,10 @@ public:
     enum Direction { DIR_ADD = 5, DIR_SUB = 6, DIR_ADDSUB = 7 };
     enum Representation { REP_SIGNED = 3, REP_UNSIGNED = 4 };
 
-    // polAddSub is the control's polarity (0 = no control): POL_HIGH adds
+    // polAddSub is the control's polarity (POL_NONE = no control): POL_HIGH adds
     // when the control is 1, POL_LOW adds when it is 0.
     Vyk_MacroRegAddSub(int widthA, int widthB, int widthSum, int repA, int repB, int repSum, int direction,
-                       int polAddSub, bool registered, Vyk_Macro* macroBlock);
+                       Polarity polAddSub, bool registered, Vyk_Macro* macroBlock);
     Vyk_MacroRegAddSub(const Vyk_MacroRegAddSub& other, Vyk_Macro* macroBlock);
     Vyk_UserObj* Clone() const override { return new Vyk_MacroRegAddSub(*this, GetMacroBlock()); }
 
@@ -33,14 +33,14 @@ public:
     // The result's representation.
     int GetRepresentation() const { return m_repSum; }
     int GetDirection() const { return m_direction; }
-    int GetPolAddSub() const { return m_polAddSub; }
+    Polarity GetPolAddSub() const { return m_polAddSub; }
     bool IsRegistered() const { return m_registered; }
     int GetStyle() const { return m_style; }
     void SetStyle(int style) { m_style = style; }
 
     // Gives the macro its add/sub control with that polarity; the macro then
     // both adds and subtracts (DIR_ADDSUB).
-    void AddPortAddSub(int pol);
+    void AddPortAddSub(Polarity pol);
 
 protected:
     void DescribePorts() override;
@@ -53,7 +53,7 @@ private:
     int m_repB;
     int m_repSum;
     int m_direction;
-    int m_polAddSub;
+    Polarity m_polAddSub;
     bool m_registered;
     int m_style = 0;
 };

@@ -33,7 +33,7 @@ std::string ElementName(const Vyk_Edge_Ptr& edge, long index) {
     return edge->GetName() + Vyk_BusInfo::GetLeftDelim() + std::to_string(index) + Vyk_BusInfo::GetRightDelim();
 }
 
-int KindOf(const Vyk_Edge* edge) {
+Vyk_HdlInfo::SignalKind KindOf(const Vyk_Edge* edge) {
     const Vyk_HdlInfo* info = edge->GetHdlInfo();
     return info ? info->GetKind() : Vyk_HdlInfo::KIND_GENERATED;
 }
@@ -72,7 +72,7 @@ void GiveStorageStart(Vyk_Edge* survivor, const StorageStart& start) {
             info->SetDefaultValue(Vyk_HdlConst(start.value->GetText(), info->GetType()));
     }
     if (!start.initProperty.empty() && !survivor->GetProperty("init", 1, false))
-        survivor->AddPropertyString("INIT", start.initProperty, 2);
+        survivor->AddPropertyString("INIT", start.initProperty, Vyk_Property::FOR_NETLIST);
 }
 
 // The splitting of one signal, remembering whether every creation worked.
@@ -158,7 +158,8 @@ Vyk_Edge_Ptr SliceOfPositions(const Vyk_Edge_Ptr& edge, long first, long last, b
     return Vyk_HdlOperator::Slice::CreateOfPositions(edge, first, last, edge->GetSourceInfo(), flag);
 }
 
-Vyk_Edge_Ptr Narrow(const Vyk_Edge_Ptr& edge, const Vyk_HdlType& from, const Vyk_HdlType& to, bool flag, int sign) {
+Vyk_Edge_Ptr Narrow(const Vyk_Edge_Ptr& edge, const Vyk_HdlType& from, const Vyk_HdlType& to, bool flag,
+                    Vyk_HdlType::Sign sign) {
     const long fromWidth = from.GetCardinalityStatic();
     const long toWidth = to.GetCardinalityStatic();
     if (to.IsScalar())
@@ -168,13 +169,14 @@ Vyk_Edge_Ptr Narrow(const Vyk_Edge_Ptr& edge, const Vyk_HdlType& from, const Vyk
     return low ? Vyk_Edge_Utility::ConvertToType(low, to, flag, sign) : low;
 }
 
-bool ExtendsWithSign(const Vyk_HdlType& from, int sign) {
+bool ExtendsWithSign(const Vyk_HdlType& from, Vyk_HdlType::Sign sign) {
     if (sign == Vyk_HdlType::SIGNED) return true;
     if (sign == Vyk_HdlType::UNSIGNED) return false;
     return from.GetSign() == Vyk_HdlType::SIGNED;
 }
 
-Vyk_Edge_Ptr Widen(const Vyk_Edge_Ptr& edge, const Vyk_HdlType& from, const Vyk_HdlType& to, bool flag, int sign) {
+Vyk_Edge_Ptr Widen(const Vyk_Edge_Ptr& edge, const Vyk_HdlType& from, const Vyk_HdlType& to, bool flag,
+                   Vyk_HdlType::Sign sign) {
     const long extra = to.GetCardinalityStatic() - from.GetCardinalityStatic();
     std::vector<Vyk_Edge_Ptr> inputs;
     if (ExtendsWithSign(from, sign)) {
@@ -286,8 +288,8 @@ std::vector<Vyk_Edge_Ptr> Vyk_Edge_Utility::SplitArray(const Vyk_Edge_Ptr& edge,
     return GetSubEdges(edge, width);
 }
 
-Vyk_Edge_Ptr Vyk_Edge_Utility::ConvertToType(const Vyk_Edge_Ptr& edge, const Vyk_HdlType& type, bool flag, int sign,
-                                             const Vyk_HdlOperator::OpSet&) {
+Vyk_Edge_Ptr Vyk_Edge_Utility::ConvertToType(const Vyk_Edge_Ptr& edge, const Vyk_HdlType& type, bool flag,
+                                             Vyk_HdlType::Sign sign, const Vyk_HdlOperator::OpSet&) {
     if (!edge || !edge->GetBlock() || type.IsNull()) return edge;
     const Vyk_HdlType from = edge->GetHdlType();
     const long fromWidth = from.GetCardinalityStatic();

@@ -96,14 +96,15 @@ public:
     // - narrower vector or bit: the low (rightmost) bits, a new Slice (an
     //   Index for a one-bit scalar target);
     // - wider vector: a new Aggregate of the extension bits then the signal;
-    //   the extension is the signal's leftmost bit repeated when sign is 1,
-    //   or when sign is neither 1 nor 2 and the signal's type is signed;
+    //   the extension is the signal's leftmost bit repeated when sign is
+    //   SIGNED, or when sign is NO_SIGN and the signal's type is signed;
     //   otherwise a new Const of '0's;
     // - any other width change involving an array of arrays: a Conv_Buffer.
     // flag is the creation flag given to the operators built. created is
     // accepted for the callers' sake: no driver is looked at. A null signal,
     // a null type or a signal without width comes back unchanged.
-    static Vyk_Edge_Ptr ConvertToType(const Vyk_Edge_Ptr& edge, const Vyk_HdlType& type, bool flag, int sign,
+    static Vyk_Edge_Ptr ConvertToType(const Vyk_Edge_Ptr& edge, const Vyk_HdlType& type, bool flag,
+                                      Vyk_HdlType::Sign sign,
                                       const Vyk_HdlOperator::OpSet& created = Vyk_HdlOperator::OpSet());
 
     // True when the signal's single driver is a Const, or an operator whose
@@ -132,7 +133,7 @@ private:
 // The join for callers that hold raw signal pointers and do not know in
 // advance which signal will remain. With keepFirst true, a survives; with
 // keepFirst false the survivor follows the signal kinds: b when its HDL
-// information is of kind 2 (Vyk_HdlInfo::KIND_NAMED) and a's is not, a
+// information is of kind Vyk_HdlInfo::KIND_NAMED and a's is not, a
 // otherwise. A null side designates the other; a signal joined with itself
 // stays in place. On success both references designate the survivor; on a
 // refused join (Vyk_Edge_Utility::ConnectEdgeToEdge) neither changes.

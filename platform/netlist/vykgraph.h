@@ -1,6 +1,7 @@
 #ifndef VYK_NETLIST_GRAPH_H
 #define VYK_NETLIST_GRAPH_H
 
+#include "netlist/vykhdltype.h"
 #include "netlist/vykiterator.h"
 #include "netlist/vykproperty.h"
 #include "netlist/vykuserobj.h"
@@ -89,7 +90,7 @@ private:
     // Creation numbers of macro blocks that lost their last instance.
     std::vector<uint64_t> m_unusedMacros;
     // Kind, range type, sign and bounds of a scalar or vector type.
-    using TypeKey = std::tuple<int, int, int, long, long>;
+    using TypeKey = std::tuple<int, Vyk_HdlType::RangeType, Vyk_HdlType::Sign, long, long>;
     // One holder of each shared type record.
     std::map<TypeKey, Vyk_UserObjContainer> m_typeRecords;
     uint64_t m_lastId = 0;

@@ -17,19 +17,23 @@ class Vyk_HdlInfo : public Vyk_UserObj {
 public:
     static const char* const OBJ_ID;
 
-    // Signal kinds. A signal of kind 2 carries a name the user wrote (a
-    // declared signal or a bus name) and survives a join in preference to
-    // one of another kind.
-    enum SignalKind { KIND_INTERNAL = 0, KIND_GENERATED = 1, KIND_NAMED = 2 };
+    // Signal kinds. A named signal carries a name the user wrote (a declared
+    // signal or a bus name) and survives a join in preference to one of
+    // another kind. Scoped, so that no integer passes for a kind; the names
+    // below keep the short spelling callers use.
+    enum class SignalKind { KIND_INTERNAL = 0, KIND_GENERATED = 1, KIND_NAMED = 2 };
+    static constexpr SignalKind KIND_INTERNAL = SignalKind::KIND_INTERNAL;
+    static constexpr SignalKind KIND_GENERATED = SignalKind::KIND_GENERATED;
+    static constexpr SignalKind KIND_NAMED = SignalKind::KIND_NAMED;
 
     Vyk_HdlInfo() = default;
-    explicit Vyk_HdlInfo(const Vyk_HdlType& type, int kind = KIND_GENERATED) : m_type(type), m_kind(kind) {}
+    explicit Vyk_HdlInfo(const Vyk_HdlType& type, SignalKind kind = KIND_GENERATED) : m_type(type), m_kind(kind) {}
     Vyk_UserObj* Clone() const override { return new Vyk_HdlInfo(*this); }
 
     const Vyk_HdlType& GetType() const { return m_type; }
     void SetType(const Vyk_HdlType& type) { m_type = type; }
-    int GetKind() const { return m_kind; }
-    void SetKind(int kind) { m_kind = kind; }
+    SignalKind GetKind() const { return m_kind; }
+    void SetKind(SignalKind kind) { m_kind = kind; }
     bool HasDefaultValue() const { return m_default != nullptr; }
     // An empty value when there is none.
     const Vyk_HdlConst& GetDefaultValue() const;
@@ -54,7 +58,7 @@ private:
     };
 
     Vyk_HdlType m_type;
-    int m_kind = KIND_GENERATED;
+    SignalKind m_kind = KIND_GENERATED;
     mutable ShareCount m_sharers;
     // Every port and signal has a record, few a default value: it is kept
     // apart, and shared (it never changes) by the record's copies.

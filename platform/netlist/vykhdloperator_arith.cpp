@@ -11,13 +11,15 @@ namespace {
 bool IsSignedType(const Vyk_HdlType& type) { return type.GetSign() == Vyk_HdlType::SIGNED; }
 
 // Signed when both operands are; unsigned when either carries a sign.
-int CombinedSign(const Vyk_HdlType& a, const Vyk_HdlType& b) {
+Vyk_HdlType::Sign CombinedSign(const Vyk_HdlType& a, const Vyk_HdlType& b) {
     if (IsSignedType(a) && IsSignedType(b)) return Vyk_HdlType::SIGNED;
     if (a.GetSign() != Vyk_HdlType::NO_SIGN || b.GetSign() != Vyk_HdlType::NO_SIGN) return Vyk_HdlType::UNSIGNED;
     return Vyk_HdlType::NO_SIGN;
 }
 
-Vyk_HdlType WithSignIfArray(const Vyk_HdlType& type, int sign) { return type.IsScalar() ? type : type.WithSign(sign); }
+Vyk_HdlType WithSignIfArray(const Vyk_HdlType& type, Vyk_HdlType::Sign sign) {
+    return type.IsScalar() ? type : type.WithSign(sign);
+}
 
 // The wider operand's type (the left one on a tie).
 Vyk_HdlType SumType(const Vyk_HdlType& a, const Vyk_HdlType& b) {

@@ -7,20 +7,19 @@
 #include <sstream>
 
 namespace {
-bool IsDescending(int rangeType, long left, long right) {
+bool IsDescending(Vyk_HdlType::RangeType rangeType, long left, long right) {
     return rangeType == Vyk_HdlType::DESCENDING || (rangeType != Vyk_HdlType::ASCENDING && left > right);
 }
 
-bool ReadsSigned(int sign) { return sign == Vyk_HdlType::SIGNED; }
+bool ReadsSigned(Vyk_HdlType::Sign sign) { return sign == Vyk_HdlType::SIGNED; }
 }  // namespace
 
-Vyk_HdlType::Vyk_HdlType(int rangeType, long left, long right, int sign)
-    : m_kind(ARRAY), m_rangeType(static_cast<int16_t>(rangeType)), m_sign(static_cast<int16_t>(sign)), m_left(left),
-      m_right(right) {}
+Vyk_HdlType::Vyk_HdlType(RangeType rangeType, long left, long right, Sign sign)
+    : m_kind(ARRAY), m_rangeType(rangeType), m_sign(sign), m_left(left), m_right(right) {}
 
-Vyk_HdlType::Vyk_HdlType(int rangeType, long left, long right, int sign, const Vyk_HdlType& element)
+Vyk_HdlType::Vyk_HdlType(RangeType rangeType, long left, long right, Sign sign, const Vyk_HdlType& element)
     : Vyk_HdlType(rangeType, left, right, sign) {
-    const bool plainBit = element.m_kind == BIT && element.m_sign == NO_SIGN && element.m_rangeType == 0 &&
+    const bool plainBit = element.m_kind == BIT && element.m_sign == NO_SIGN && element.m_rangeType == NO_RANGE_TYPE &&
                           element.m_left == 0 && element.m_right == 0 && !element.m_element;
     if (!plainBit) m_element = std::make_shared<const Vyk_HdlType>(element);
 }
@@ -37,7 +36,7 @@ Vyk_HdlType Vyk_HdlType::Boolean() {
     return t;
 }
 
-Vyk_HdlType Vyk_HdlType::Integer(int width, int sign) {
+Vyk_HdlType Vyk_HdlType::Integer(int width, Sign sign) {
     // An integer of no bits would read as a null range everywhere.
     assert(width >= 1);
     Vyk_HdlType t;
@@ -45,11 +44,11 @@ Vyk_HdlType Vyk_HdlType::Integer(int width, int sign) {
     t.m_rangeType = DESCENDING;
     t.m_left = width - 1;
     t.m_right = 0;
-    t.m_sign = static_cast<int16_t>(sign);
+    t.m_sign = sign;
     return t;
 }
 
-Vyk_HdlType Vyk_HdlType::BitVector(long width, int sign, int rangeType, long low) {
+Vyk_HdlType Vyk_HdlType::BitVector(long width, Sign sign, RangeType rangeType, long low) {
     // A direction of neither kind would be read from the bounds, which a
     // single bit leaves open.
     assert(rangeType == ASCENDING || rangeType == DESCENDING);
@@ -132,9 +131,9 @@ bool Vyk_HdlType::IsCompatibleWith(const Vyk_HdlType& other, bool checkSign, boo
     return GetElementType().IsCompatibleWith(other.GetElementType(), checkSign, false);
 }
 
-Vyk_HdlType Vyk_HdlType::WithSign(int sign) const {
+Vyk_HdlType Vyk_HdlType::WithSign(Sign sign) const {
     Vyk_HdlType t(*this);
-    t.m_sign = static_cast<int16_t>(sign);
+    t.m_sign = sign;
     return t;
 }
 

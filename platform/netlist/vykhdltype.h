@@ -15,26 +15,36 @@ class Vyk_Edge_Ptr;
 class Vyk_HdlType {
 public:
     enum Kind { NONE = 0, BIT = 1, BOOLEAN = 2, ARRAY = 3, INTEGER = 4 };
-    enum RangeType { ASCENDING = 1, DESCENDING = 2 };
-    enum Sign { NO_SIGN = 0, SIGNED = 1, UNSIGNED = 2 };
+    // Scoped, so that no integer passes for a direction or a sign and the
+    // argument order of the constructors is checked; the names below keep
+    // the short spelling callers use (Vyk_HdlType::DESCENDING).
+    // An array declared without a direction reads it from its bounds.
+    enum class RangeType : int16_t { NO_RANGE_TYPE = 0, ASCENDING = 1, DESCENDING = 2 };
+    static constexpr RangeType NO_RANGE_TYPE = RangeType::NO_RANGE_TYPE;
+    static constexpr RangeType ASCENDING = RangeType::ASCENDING;
+    static constexpr RangeType DESCENDING = RangeType::DESCENDING;
+    enum class Sign : int16_t { NO_SIGN = 0, SIGNED = 1, UNSIGNED = 2 };
+    static constexpr Sign NO_SIGN = Sign::NO_SIGN;
+    static constexpr Sign SIGNED = Sign::SIGNED;
+    static constexpr Sign UNSIGNED = Sign::UNSIGNED;
     // The most bits a type has: the netlist text reads and writes none
     // wider, and the flow builds no signal or port wider.
     static constexpr long kMaxBits = 1L << 24;
 
     Vyk_HdlType() = default;
     // A one-dimensional array of bits.
-    Vyk_HdlType(int rangeType, long left, long right, int sign = NO_SIGN);
+    Vyk_HdlType(RangeType rangeType, long left, long right, Sign sign = NO_SIGN);
     // An array of the given element type.
-    Vyk_HdlType(int rangeType, long left, long right, int sign, const Vyk_HdlType& element);
+    Vyk_HdlType(RangeType rangeType, long left, long right, Sign sign, const Vyk_HdlType& element);
 
     static Vyk_HdlType Bit();
     static Vyk_HdlType Boolean();
     // An integer with the given bit width (32 for a plain HDL integer).
-    static Vyk_HdlType Integer(int width = 32, int sign = SIGNED);
+    static Vyk_HdlType Integer(int width = 32, Sign sign = SIGNED);
     // The one factory of bit-vector types: width bits whose lowest index is
     // low, "low+width-1 downto low" when descending, "low to low+width-1"
     // when ascending. A width below 1 gives a null range.
-    static Vyk_HdlType BitVector(long width, int sign = NO_SIGN, int rangeType = DESCENDING, long low = 0);
+    static Vyk_HdlType BitVector(long width, Sign sign = NO_SIGN, RangeType rangeType = DESCENDING, long low = 0);
 
     // The type of a signal as every reader takes it: a signal without type
     // information reads as a single bit; a null signal has no type.
@@ -49,8 +59,8 @@ public:
     int GetType() const { return m_kind; }
     bool IsNull() const { return m_kind == NONE; }
     bool IsScalar() const { return m_kind == BIT || m_kind == BOOLEAN; }
-    int GetSign() const { return m_sign; }
-    int GetArrayRangeType() const { return m_rangeType; }
+    Sign GetSign() const { return m_sign; }
+    RangeType GetArrayRangeType() const { return m_rangeType; }
     // The direction the outer dimension is read in: the declared one, and
     // for an array declared without one, the one its bounds give.
     bool IsDescending() const;
@@ -76,7 +86,7 @@ public:
     // booleans are interchangeable. With checkSign the signs must agree too.
     // With widthOnly only the bit counts are compared.
     bool IsCompatibleWith(const Vyk_HdlType& other, bool checkSign = false, bool widthOnly = false) const;
-    Vyk_HdlType WithSign(int sign) const;
+    Vyk_HdlType WithSign(Sign sign) const;
     // True when a reader of a signal of this type and one of the other type
     // would read the same bits as the same values: one kind (bits and
     // booleans are one kind), signed in both or in neither (no sign reads
@@ -93,8 +103,8 @@ private:
     // Small codes together: a type is copied into every port and signal
     // record.
     int16_t m_kind = NONE;
-    int16_t m_rangeType = 0;
-    int16_t m_sign = NO_SIGN;
+    RangeType m_rangeType = NO_RANGE_TYPE;
+    Sign m_sign = NO_SIGN;
     long m_left = 0;
     long m_right = 0;
     // Null for an array of plain bits (nearly every array): no record to

@@ -5,31 +5,31 @@
 #include <cstdlib>
 #include <sstream>
 
-Vyk_Property::Vyk_Property(const std::string& name, const std::string& text, int propertyType)
+Vyk_Property::Vyk_Property(const std::string& name, const std::string& text, PropertyType propertyType)
     : m_name(name), m_valueType(STRING), m_propertyType(propertyType), m_text(text) {}
 
-Vyk_Property Vyk_Property::MakeInt32(const std::string& name, int32_t value, int propertyType) {
+Vyk_Property Vyk_Property::MakeInt32(const std::string& name, int32_t value, PropertyType propertyType) {
     Vyk_Property p(name, std::to_string(value), propertyType);
     p.m_valueType = INT32;
     p.m_integer = value;
     return p;
 }
 
-Vyk_Property Vyk_Property::MakeUInt32(const std::string& name, uint32_t value, int propertyType) {
+Vyk_Property Vyk_Property::MakeUInt32(const std::string& name, uint32_t value, PropertyType propertyType) {
     Vyk_Property p(name, std::to_string(value), propertyType);
     p.m_valueType = UINT32;
     p.m_integer = value;
     return p;
 }
 
-Vyk_Property Vyk_Property::MakeBool(const std::string& name, bool value, int propertyType) {
+Vyk_Property Vyk_Property::MakeBool(const std::string& name, bool value, PropertyType propertyType) {
     Vyk_Property p(name, value ? "true" : "false", propertyType);
     p.m_valueType = BOOL;
     p.m_integer = value ? 1 : 0;
     return p;
 }
 
-Vyk_Property Vyk_Property::MakeFloat(const std::string& name, double value, int propertyType) {
+Vyk_Property Vyk_Property::MakeFloat(const std::string& name, double value, PropertyType propertyType) {
     std::ostringstream text;
     text << value;
     Vyk_Property p(name, text.str(), propertyType);
@@ -123,19 +123,19 @@ Vyk_Property* Vyk_PropertyHolder::AddProperty(const Vyk_Property& prop) {
     return Own().back().get();
 }
 
-Vyk_Property* Vyk_PropertyHolder::AddPropertyString(const std::string& name, const std::string& value, int type) {
+Vyk_Property* Vyk_PropertyHolder::AddPropertyString(const std::string& name, const std::string& value, Scope type) {
     return AddProperty(Vyk_Property(name, value, type));
 }
-Vyk_Property* Vyk_PropertyHolder::AddPropertyInt32(const std::string& name, int32_t value, int type) {
+Vyk_Property* Vyk_PropertyHolder::AddPropertyInt32(const std::string& name, int32_t value, Scope type) {
     return AddProperty(Vyk_Property::MakeInt32(name, value, type));
 }
-Vyk_Property* Vyk_PropertyHolder::AddPropertyUInt32(const std::string& name, uint32_t value, int type) {
+Vyk_Property* Vyk_PropertyHolder::AddPropertyUInt32(const std::string& name, uint32_t value, Scope type) {
     return AddProperty(Vyk_Property::MakeUInt32(name, value, type));
 }
-Vyk_Property* Vyk_PropertyHolder::AddPropertyBool(const std::string& name, bool value, int type) {
+Vyk_Property* Vyk_PropertyHolder::AddPropertyBool(const std::string& name, bool value, Scope type) {
     return AddProperty(Vyk_Property::MakeBool(name, value, type));
 }
-Vyk_Property* Vyk_PropertyHolder::AddPropertyFloat(const std::string& name, double value, int type) {
+Vyk_Property* Vyk_PropertyHolder::AddPropertyFloat(const std::string& name, double value, Scope type) {
     return AddProperty(Vyk_Property::MakeFloat(name, value, type));
 }
 

@@ -12,17 +12,23 @@ public:
     // Value type codes as callers test them.
     enum ValueType { INT32 = 0, FLOAT = 1, BOOL = 2, STRING = 3, UINT32 = 6 };
     // Who the property is meant for (the "type" or "scope" argument of adds).
-    enum PropertyType { FOR_VYK = 0, FOR_RTL = 1, FOR_NETLIST = 2, FOR_ANALYSIS = 3 };
+    // Scoped, so that no integer passes for one; the names below keep the
+    // short spelling callers use.
+    enum class PropertyType { FOR_VYK = 0, FOR_RTL = 1, FOR_NETLIST = 2, FOR_ANALYSIS = 3 };
+    static constexpr PropertyType FOR_VYK = PropertyType::FOR_VYK;
+    static constexpr PropertyType FOR_RTL = PropertyType::FOR_RTL;
+    static constexpr PropertyType FOR_NETLIST = PropertyType::FOR_NETLIST;
+    static constexpr PropertyType FOR_ANALYSIS = PropertyType::FOR_ANALYSIS;
 
-    Vyk_Property(const std::string& name, const std::string& text, int propertyType = 0);
-    static Vyk_Property MakeInt32(const std::string& name, int32_t value, int propertyType = 0);
-    static Vyk_Property MakeUInt32(const std::string& name, uint32_t value, int propertyType = 0);
-    static Vyk_Property MakeBool(const std::string& name, bool value, int propertyType = 0);
-    static Vyk_Property MakeFloat(const std::string& name, double value, int propertyType = 0);
+    Vyk_Property(const std::string& name, const std::string& text, PropertyType propertyType = FOR_VYK);
+    static Vyk_Property MakeInt32(const std::string& name, int32_t value, PropertyType propertyType = FOR_VYK);
+    static Vyk_Property MakeUInt32(const std::string& name, uint32_t value, PropertyType propertyType = FOR_VYK);
+    static Vyk_Property MakeBool(const std::string& name, bool value, PropertyType propertyType = FOR_VYK);
+    static Vyk_Property MakeFloat(const std::string& name, double value, PropertyType propertyType = FOR_VYK);
 
     const std::string& GetName() const { return m_name; }
     int GetValueType() const { return m_valueType; }
-    int GetPropertyType() const { return m_propertyType; }
+    PropertyType GetPropertyType() const { return m_propertyType; }
     // The value as text, whatever its type ("true"/"false" for booleans).
     std::string GetPropertyString() const;
     // The stored text of a string property (the decimal text for numbers).
@@ -35,7 +41,7 @@ public:
 private:
     std::string m_name;
     int m_valueType = STRING;
-    int m_propertyType = 0;
+    PropertyType m_propertyType = FOR_VYK;
     std::string m_text;
     int64_t m_integer = 0;
     double m_float = 0.0;
@@ -68,6 +74,8 @@ public:
 // place.
 class Vyk_PropertyHolder {
 public:
+    using Scope = Vyk_Property::PropertyType;
+
     virtual ~Vyk_PropertyHolder() = default;
 
     // The flag is accepted for the callers' sake; lookups always match names
@@ -76,11 +84,12 @@ public:
     Vyk_Property* GetOwnProperty(const std::string& name) const;
 
     Vyk_Property* AddProperty(const Vyk_Property& prop);
-    Vyk_Property* AddPropertyString(const std::string& name, const std::string& value, int type = 0);
-    Vyk_Property* AddPropertyInt32(const std::string& name, int32_t value, int type = 0);
-    Vyk_Property* AddPropertyUInt32(const std::string& name, uint32_t value, int type = 0);
-    Vyk_Property* AddPropertyBool(const std::string& name, bool value = true, int type = 0);
-    Vyk_Property* AddPropertyFloat(const std::string& name, double value, int type = 0);
+    Vyk_Property* AddPropertyString(const std::string& name, const std::string& value,
+                                    Scope type = Vyk_Property::FOR_VYK);
+    Vyk_Property* AddPropertyInt32(const std::string& name, int32_t value, Scope type = Vyk_Property::FOR_VYK);
+    Vyk_Property* AddPropertyUInt32(const std::string& name, uint32_t value, Scope type = Vyk_Property::FOR_VYK);
+    Vyk_Property* AddPropertyBool(const std::string& name, bool value = true, Scope type = Vyk_Property::FOR_VYK);
+    Vyk_Property* AddPropertyFloat(const std::string& name, double value, Scope type = Vyk_Property::FOR_VYK);
     Vyk_Property* CopyProperty(const Vyk_Property* prop);
     bool RemoveProperty(const std::string& name);
     void RemoveAllProperties();

@@ -5,6 +5,7 @@
 #include "netlist/vykbitnodes.h"
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhierblock.h"
+#include "netlist/vykinst.h"
 #include "netlist/vykkeptsignal.h"
 #include "netlist/vykport.h"
 
@@ -70,7 +71,13 @@ bool Vyk_BitHandler::DrivesThroughBuffer(Vyk_HierBlock* block, Vyk_Edge* before,
 
 bool Vyk_BitHandler::IsSeenElsewhere(const Vyk_HierBlock* block, const Vyk_Edge* signal) {
     if (signal->GetNbDstPorts() > 0) return true;
-    for (const Vyk_Port* driver : signal->GetSrcPorts())
+    for (const Vyk_Port* driver : signal->GetSrcPorts()) {
         if (driver->GetNode() == block) return true;
+        // The signal inside the instance that drives the pin is the same
+        // net: what else drives the joined signal would reach it there.
+        const auto* instance = dynamic_cast<const Vyk_Inst*>(driver->GetNode());
+        const Vyk_Node* definition = instance ? instance->GetDefinition() : nullptr;
+        if (definition && definition->GetNodeType() == Vyk_Node::TYPE_HIERBLOCK) return true;
+    }
     return false;
 }

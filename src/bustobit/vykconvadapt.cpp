@@ -65,7 +65,7 @@ int ValueTypeCode(const std::string& name) {
     return -1;
 }
 
-int ScopeCode(const std::string& name) {
+Vyk_Property::PropertyType ScopeCode(const std::string& name) {
     if (StrEqualNoCase(name, "property_for_rtl")) return Vyk_Property::FOR_RTL;
     if (StrEqualNoCase(name, "property_for_netlist")) return Vyk_Property::FOR_NETLIST;
     if (StrEqualNoCase(name, "property_for_analysis")) return Vyk_Property::FOR_ANALYSIS;
@@ -161,7 +161,8 @@ private:
         if (std::strtol(fields[4].c_str(), nullptr, 10) != index) return;
         CreateDecodedProperty(prop, fields[1], ValueTypeCode(fields[2]), ScopeCode(fields[3]));
     }
-    void CreateDecodedProperty(const Vyk_Property& prop, const std::string& name, int valueType, int scope) {
+    void CreateDecodedProperty(const Vyk_Property& prop, const std::string& name, int valueType,
+                               Vyk_Property::PropertyType scope) {
         switch (valueType) {
         case Vyk_Property::INT32:
             m_bit.AddPropertyInt32(name, prop.GetPropertyInt32(), scope);

@@ -21,6 +21,6 @@ Vyk_Visitor::Status Vyk_ComparatorSignChecker::CheckComparator(const Vyk_HdlOper
 bool Vyk_ComparatorSignChecker::HasSign(const Vyk_Port* port) {
     const Vyk_HdlInfo* info = port ? port->GetHdlInfo() : nullptr;
     if (!info) return false;
-    const int sign = info->GetType().GetSign();
+    const Vyk_HdlType::Sign sign = info->GetType().GetSign();
     return sign == Vyk_HdlType::SIGNED || sign == Vyk_HdlType::UNSIGNED;
 }

@@ -212,7 +212,7 @@ void Vyk_BasicFactorization::QueueNode(Table table, Vyk_Node* node) {
     Vyk_NodeHashMultiset& kindTable = *m_tables[table];
     if (m_mergeMode) {
         if (Vyk_NodeHashFact(node)) return;
-        node->AddPropertyString(kHashFact, std::to_string(kindTable.GetHash()(node)), 0);
+        node->AddPropertyString(kHashFact, std::to_string(kindTable.GetHash()(node)));
         return;
     }
     for (int i = 0, n = node->GetNbPorts(); i < n; ++i) {

@@ -20,7 +20,7 @@ const Vyk_Edge* OutputSignal(const Vyk_Node* node) {
     return out ? out->GetSignal() : nullptr;
 }
 
-int PortSign(const Vyk_Port* port) {
+Vyk_HdlType::Sign PortSign(const Vyk_Port* port) {
     const Vyk_HdlInfo* info = port ? port->GetHdlInfo() : nullptr;
     return info ? info->GetType().GetSign() : Vyk_HdlType::NO_SIGN;
 }
@@ -46,7 +46,9 @@ int CommutativePairing(const Vyk_Node* a, const Vyk_Node* b, bool withSigns) {
     const std::vector<Vyk_Edge_Ptr> left = InputEdges(a);
     const std::vector<Vyk_Edge_Ptr> right = InputEdges(b);
     if (left.size() < 2 || right.size() < 2) return SameEdgeLists(left, right) ? 1 : 0;
-    auto sign = [withSigns](const Vyk_Node* node, int i) { return withSigns ? PortSign(node->GetInPort(i)) : 0; };
+    auto sign = [withSigns](const Vyk_Node* node, int i) {
+        return withSigns ? PortSign(node->GetInPort(i)) : Vyk_HdlType::NO_SIGN;
+    };
     if (left[0] == right[0] && left[1] == right[1] && sign(a, 0) == sign(b, 0) && sign(a, 1) == sign(b, 1)) return 1;
     if (left[1] == right[0] && left[0] == right[1] && sign(a, 1) == sign(b, 0) && sign(a, 0) == sign(b, 1)) return 2;
     return 0;
@@ -60,7 +62,7 @@ bool SameOperandSigns(const Vyk_Node* a, const Vyk_Node* b) {
     return true;
 }
 
-int ResultSign(const Vyk_Node* node) { return PortSign(node->GetOutPort(0)); }
+Vyk_HdlType::Sign ResultSign(const Vyk_Node* node) { return PortSign(node->GetOutPort(0)); }
 
 bool SameSignalOn(const Vyk_Edge_Ptr& a, const Vyk_Edge_Ptr& b) { return a == b; }
 

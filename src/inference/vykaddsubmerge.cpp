@@ -36,9 +36,9 @@ bool SameArithmetic(const Vyk_MacroRegAddSub& sub, const Vyk_MacroRegAddSub& add
     const int addRepB = crossed ? add.GetRepresentationA() : add.GetRepresentationB();
     const int addWidthA = crossed ? add.GetWidthB() : add.GetWidthA();
     const int addWidthB = crossed ? add.GetWidthA() : add.GetWidthB();
-    return addRepA == sub.GetRepresentationA() && addRepB == sub.GetRepresentationB() &&
-           addWidthA == sub.GetWidthA() && addWidthB == sub.GetWidthB() && sub.GetPolAddSub() == 0 &&
-           add.GetPolAddSub() == 0 && !sub.IsRegistered() && !add.IsRegistered();
+    return addRepA == sub.GetRepresentationA() && addRepB == sub.GetRepresentationB() && addWidthA == sub.GetWidthA() &&
+           addWidthB == sub.GetWidthB() && sub.GetPolAddSub() == Vyk_MacroBas::POL_NONE &&
+           add.GetPolAddSub() == Vyk_MacroBas::POL_NONE && !sub.IsRegistered() && !add.IsRegistered();
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ Vyk_PatternErrorCode Vyk_ArithSimplificationExpander::IsOk() {
 namespace {
 // The operator extends an operand by the sign its port reads it by, which
 // need not be the sign of the signal's own type.
-int SignReadBy(const Vyk_Port* port) {
+Vyk_HdlType::Sign SignReadBy(const Vyk_Port* port) {
     return Vyk_Edge_Utility::TypeReadBy(port).GetSign() == Vyk_HdlType::SIGNED ? Vyk_HdlType::SIGNED
                                                                                : Vyk_HdlType::UNSIGNED;
 }
@@ -47,7 +47,7 @@ bool Vyk_ArithSimplificationExpander::ReplaceOutput(Op::Base* op, const Vyk_Port
     return ReplaceOutput(op, Vyk_Edge_Ptr(operand ? operand->GetSignal() : nullptr), SignReadBy(operand));
 }
 
-bool Vyk_ArithSimplificationExpander::ReplaceOutput(Op::Base* op, const Vyk_Edge_Ptr& value, int sign) {
+bool Vyk_ArithSimplificationExpander::ReplaceOutput(Op::Base* op, const Vyk_Edge_Ptr& value, Vyk_HdlType::Sign sign) {
     const Vyk_Edge_Ptr output = op->GetOutput();
     if (!output || !value) return false;
     Vyk_Edge_Ptr fitted = Vyk_Edge_Utility::ConvertToType(value, Op::Base::TypeOf(output), false, sign);

@@ -34,7 +34,7 @@ protected:
     // the output's width the way the operator extends its operands (by the
     // sign given), joined onto the output, and the operator loses its
     // output. False, with the output still driven, when the join fails.
-    static bool ReplaceOutput(Vyk_HdlOperator::Base* op, const Vyk_Edge_Ptr& value, int sign);
+    static bool ReplaceOutput(Vyk_HdlOperator::Base* op, const Vyk_Edge_Ptr& value, Vyk_HdlType::Sign sign);
     // The same with the signal on the operand port, extended by the sign the
     // port reads it by.
     static bool ReplaceOutput(Vyk_HdlOperator::Base* op, const Vyk_Port* operand);

@@ -15,13 +15,13 @@ namespace Op = Vyk_HdlOperator;
 
 namespace {
 
-int RepresentationOfSign(int sign) {
+int RepresentationOfSign(Vyk_HdlType::Sign sign) {
     return sign == Vyk_HdlType::UNSIGNED ? Vyk_MacroRegAddSub::REP_UNSIGNED : Vyk_MacroRegAddSub::REP_SIGNED;
 }
 
 // The sign of the type on the operator's output port (its own HDL
 // information, else the type the operator was built with).
-int OutputSign(const Op::Base* op) {
+Vyk_HdlType::Sign OutputSign(const Op::Base* op) {
     const Vyk_Port* port = op->GetOutputPort();
     if (port && port->GetHdlInfo()) return port->GetHdlInfo()->GetType().GetSign();
     return op->GetOutputType().GetSign();
@@ -104,13 +104,13 @@ bool Vyk_BasicInfAddSubPatternExpander::Generate() {
     Vyk_MacroInstanceGen gen(op);
     if (!gen.CreateMacro(isAdder ? "Madd" : "Msub")) return false;
     gen.Bind(std::make_unique<Vyk_MacroRegAddSub>(static_cast<int>(wa), static_cast<int>(wb), static_cast<int>(wo),
-                                                  repA, repB, rep, direction, 0, false, gen.GetMacro()));
+                                                  repA, repB, rep, direction, Vyk_MacroBas::POL_NONE, false, gen.GetMacro()));
     Vyk_Inst* inst = gen.CreateInstance(Vyk_MacroInstanceGen::InstanceName(isAdder ? "Madd_" : "Msub_", output));
     gen.ConnectIn("DataA", a);
     gen.ConnectIn("DataB", b);
     gen.ConnectOut("Result", output);
     const std::string choice = UseMacblkChoice(output);
-    if (inst && !choice.empty()) inst->AddPropertyString("use_macblk", choice, 0);
+    if (inst && !choice.empty()) inst->AddPropertyString("use_macblk", choice);
     Vyk_MacroInstanceGen::DetachNode(op);
     const Vyk_SourceInfo::Pointer src = gen.CarrySourceInfo(output);
     gen.Report(std::make_unique<Vyk_BasicInfAdderPrintObj>(0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(src),

@@ -57,9 +57,9 @@ uint64_t IdOfDriver(const Vyk_Edge_Ptr& edge, const Vyk_Edge_Ptr& input) {
     return op && op->GetInputEdge(0) == input ? op->GetId() : 0;
 }
 
-int KindOf(const Vyk_Edge_Ptr& edge) {
+bool IsOfKind(const Vyk_Edge_Ptr& edge, Vyk_HdlInfo::SignalKind kind) {
     const Vyk_HdlInfo* info = edge.GetHdlInfo();
-    return info ? info->GetKind() : -1;
+    return info && info->GetKind() == kind;
 }
 
 }  // namespace
@@ -167,12 +167,12 @@ bool Vyk_ConstEqualOptimizer::Generate() {
         result = Op::AndN::Create(terms, src, false);
     }
     if (!result) return false;
-    result = Vyk_Edge_Utility::ConvertToType(result, Op::Base::TypeOf(output), false, 0);
+    result = Vyk_Edge_Utility::ConvertToType(result, Op::Base::TypeOf(output), false, Vyk_HdlType::NO_SIGN);
     // A bit of a one-bit signal is the signal itself, which the join could
     // take out of the block: a kept one is read through a buffer.
     if (result == compared && Vyk_EdgeIsKept(compared)) result = Op::Buffer::Create(compared, src, false);
     output->DisconnectFromPort(equal->GetOutputPort());
-    if (KindOf(output) == Vyk_HdlInfo::KIND_GENERATED && KindOf(result) == Vyk_HdlInfo::KIND_NAMED)
+    if (IsOfKind(output, Vyk_HdlInfo::KIND_GENERATED) && IsOfKind(result, Vyk_HdlInfo::KIND_NAMED))
         return Vyk_Edge_Utility::ConnectEdgeToEdge(result, output);
     return Vyk_Edge_Utility::ConnectEdgeToEdge(output, result);
 }

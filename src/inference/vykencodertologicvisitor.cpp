@@ -41,7 +41,7 @@ Vyk_Visitor::Status Vyk_EncoderToLogicVisitor::VisitEncoder(Op::Encoder* encoder
         result = PriorityEncoderToMuxChain(encoder);
     } else {
         Vyk_Edge_Utility utility(encoder->GetBlock());
-        result = utility.ConvertToType(SelectedOr(encoder), output->GetHdlType(), false, 0);
+        result = utility.ConvertToType(SelectedOr(encoder), output->GetHdlType(), false, Vyk_HdlType::NO_SIGN);
     }
     if (!result) return FAILURE;
     output->DisconnectFromPort(encoder->GetOutputPort());

@@ -39,7 +39,7 @@ bool IsZeroConstant(const Vyk_Edge_Ptr& signal) {
     return value.GetType().GetType() == Vyk_HdlType::ARRAY && AllChars(value.GetVectorValue(), '0');
 }
 
-int ConstantPolarity(const Op::Const& constant) {
+Vyk_Polarity ConstantPolarity(const Op::Const& constant) {
     const Vyk_HdlConst value = constant.GetConst();
     switch (value.GetType().GetType()) {
     case Vyk_HdlType::ARRAY:
@@ -51,21 +51,24 @@ int ConstantPolarity(const Op::Const& constant) {
     }
 }
 
-int Inverted(int polarity) { return polarity == Vyk_MacroBas::POL_NONE ? Vyk_MacroBas::POL_NONE
-           : polarity == Vyk_MacroBas::POL_LOW ? Vyk_MacroBas::POL_HIGH : Vyk_MacroBas::POL_LOW; }
+Vyk_Polarity Inverted(Vyk_Polarity polarity) {
+    return polarity == Vyk_MacroBas::POL_NONE  ? Vyk_MacroBas::POL_NONE
+           : polarity == Vyk_MacroBas::POL_LOW ? Vyk_MacroBas::POL_HIGH
+                                               : Vyk_MacroBas::POL_LOW;
+}
 
 // Walks back through the inverters in front of a control pin; the signal
 // ends as the one the pin reads. A signal of several drivers (a tristate
 // bus) is as live as one of a single driver; only a signal nobody drives
 // leaves the pin unused.
-int PolarityThrough(Vyk_Edge_Ptr& signal) {
+Vyk_Polarity PolarityThrough(Vyk_Edge_Ptr& signal) {
     bool inverted = false;
     for (int depth = 0;; ++depth) {
         if (!signal || signal->GetNbSrcPorts() == 0) return Vyk_MacroBas::POL_NONE;
         if (signal->GetNbSrcPorts() > 1) break;
         Vyk_Node* driver = signal->GetSrcPort(0)->GetNode();
         if (auto* constant = dynamic_cast<Op::Const*>(driver)) {
-            const int polarity = ConstantPolarity(*constant);
+            const Vyk_Polarity polarity = ConstantPolarity(*constant);
             return inverted ? Inverted(polarity) : polarity;
         }
         auto* inverter = dynamic_cast<Op::Not*>(driver);
@@ -148,7 +151,7 @@ Vyk_Edge_Ptr Vyk_LatchExpander::GetGateSignal(Op::Latchrs* latch, const std::str
     return chosen ? chosen : enable;
 }
 
-int Vyk_LatchExpander::GetPinPolarity(Vyk_Edge_Ptr& signal) { return PolarityThrough(signal); }
+Vyk_Polarity Vyk_LatchExpander::GetPinPolarity(Vyk_Edge_Ptr& signal) { return PolarityThrough(signal); }
 
 std::string Vyk_LatchExpander::InstanceName(const std::string& output) {
     const char left = Vyk_BusInfo::GetLeftDelim(), right = Vyk_BusInfo::GetRightDelim();
@@ -200,7 +203,8 @@ Vyk_LatchExpander::Pins Vyk_LatchExpander::ResolvePins(Op::Latchrs* latch) {
         pins.polGateEn = GetPinPolarity(pins.gateEnable);
         // One signal on both pins is one pin only when both act on the same
         // level; a signal ANDed with its inverse keeps both and never opens.
-        if (pins.gate.get() == pins.gateEnable.get() && pins.polGateEn == pins.polGate) pins.polGateEn = 0;
+        if (pins.gate.get() == pins.gateEnable.get() && pins.polGateEn == pins.polGate)
+            pins.polGateEn = Vyk_MacroBas::POL_NONE;
     }
     if (pins.polGate == Vyk_MacroBas::POL_HIGH && pins.polGateEn == Vyk_MacroBas::POL_LOW) {
         std::swap(pins.gate, pins.gateEnable);
@@ -234,21 +238,21 @@ void Vyk_LatchExpander::ConnectControlPins(Vyk_MacroInstanceGen& gen, const Vyk_
     const Vyk_Edge_Ptr resetOnLatch = latch->GetReset();
     const Vyk_Edge_Ptr setOnLatch = latch->GetSet();
     const Vyk_Edge_Ptr enable = latch->GetEnable();
-    if (pins.polGate != 0) {
+    if (pins.polGate != Vyk_MacroBas::POL_NONE) {
         AttachPortType(inst->GetInPortByName(macro.GetClkPortName()), Vyk_HdlType::Bit());
         enable->DisconnectFromPort(latch->GetInPortByName("Enable"));
         gen.ConnectInPort(macro.GetClkPortName(), pins.gate);
     }
-    if (pins.polGateEn != 0) {
+    if (pins.polGateEn != Vyk_MacroBas::POL_NONE) {
         AttachPortType(inst->GetInPortByName(macro.GetCEPortName()), Vyk_HdlType::Bit());
         gen.ConnectInPort(macro.GetCEPortName(), pins.gateEnable);
     }
-    if (pins.polReset != 0) {
+    if (pins.polReset != Vyk_MacroBas::POL_NONE) {
         AttachPortType(inst->GetInPortByName(macro.GetAResetPortName()), Vyk_HdlType::Bit());
         resetOnLatch->DisconnectFromPort(latch->GetInPortByName("Reset"));
         gen.ConnectInPort(macro.GetAResetPortName(), OneBitControl(block, pins.reset));
     }
-    if (pins.polSet != 0) {
+    if (pins.polSet != Vyk_MacroBas::POL_NONE) {
         AttachPortType(inst->GetInPortByName(macro.GetASetPortName()), Vyk_HdlType::Bit());
         setOnLatch->DisconnectFromPort(latch->GetInPortByName("Set"));
         gen.ConnectInPort(macro.GetASetPortName(), OneBitControl(block, pins.set));
@@ -265,7 +269,7 @@ bool Vyk_LatchExpander::Generate() {
 
     Vyk_MacroInstanceGen gen(latch);
     gen.CreateMacro("MLatch");
-    const int none = Vyk_MacroBas::POL_NONE;
+    const Vyk_Polarity none = Vyk_MacroBas::POL_NONE;
     auto* macro =
         gen.Bind(std::make_unique<Vyk_MacroLatch>(left, right, Port::String(init), 0, pins.polGate, pins.polGateEn,
                                                   none, pins.polReset, pins.polSet, none, none, gen.GetMacro()));

@@ -5,6 +5,7 @@
 #ifndef VYK_INFERENCE_VYKLATCHEXPANDER_H
 #define VYK_INFERENCE_VYKLATCHEXPANDER_H
 
+#include "macro/vykmacrobas.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykhdloperator.h"
 #include "patterns/vykpatternnodes.h"
@@ -27,9 +28,9 @@ public:
     // role "gate": the first input of a two-input AND driving the enable
     // alone; "gateen": its second input; otherwise the enable itself.
     static Vyk_Edge_Ptr GetGateSignal(Vyk_HdlOperator::Latchrs* latch, const std::string& role);
-    // 0 unused, 11 active on 1, 12 active on 0. Through an inverter the
-    // signal becomes the inverter's input.
-    static int GetPinPolarity(Vyk_Edge_Ptr& signal);
+    // POL_NONE unused, POL_HIGH active on 1, POL_LOW active on 0. Through an
+    // inverter the signal becomes the inverter's input.
+    static Vyk_Polarity GetPinPolarity(Vyk_Edge_Ptr& signal);
     // The instance name of an output signal: "q(3)" gives "q_3" with the
     // delimiters ( and ).
     static std::string InstanceName(const std::string& output);
@@ -45,10 +46,10 @@ private:
         Vyk_Edge_Ptr gateEnable;
         Vyk_Edge_Ptr reset;
         Vyk_Edge_Ptr set;
-        int polGate = 0;
-        int polGateEn = 0;
-        int polReset = 0;
-        int polSet = 0;
+        Vyk_Polarity polGate = Vyk_Polarity::POL_NONE;
+        Vyk_Polarity polGateEn = Vyk_Polarity::POL_NONE;
+        Vyk_Polarity polReset = Vyk_Polarity::POL_NONE;
+        Vyk_Polarity polSet = Vyk_Polarity::POL_NONE;
     };
     static Pins ResolvePins(Vyk_HdlOperator::Latchrs* latch);
     // Each moves the latch's signals onto the instance's pins.

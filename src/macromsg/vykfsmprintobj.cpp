@@ -16,8 +16,8 @@ int g_nbFsmDumps = 0;
 
 Port::Message ReportMessage(int line) { return Port::Message("Vyk", kSource, line, kRevision); }
 
-const char* ClockEdgeSuffix(int pol) {
-  switch (pol) {
+const char* ClockEdgeSuffix(Vyk_Polarity pol) {
+    switch (pol) {
     case Vyk_MacroBas::POL_HIGH: return " (rising_edge)";
     case Vyk_MacroBas::POL_LOW: return " (falling_edge)";
     case Vyk_MacroBas::POL_BOTH: return " (dual_edge)";
@@ -25,7 +25,7 @@ const char* ClockEdgeSuffix(int pol) {
   }
 }
 
-const char* LevelSuffix(int pol) { return pol == Vyk_MacroBas::POL_HIGH ? " (positive)" : " (negative)"; }
+const char* LevelSuffix(Vyk_Polarity pol) { return pol == Vyk_MacroBas::POL_HIGH ? " (positive)" : " (negative)"; }
 
 // Input ids named as the report read them.
 class InputNames : public Vyk_Dot::Id2String {

@@ -8,6 +8,7 @@
 
 #include "core/vykdot.h"
 #include "macro/vykfsmequation.h"
+#include "macro/vykmacrobas.h"
 #include "macro/vykmacroprint.h"
 #include "port/vykstring.h"
 
@@ -33,9 +34,9 @@ struct Vyk_FsmReportData {
   std::map<int, Vyk_FsmEquation> entering;
   int nbOutputs = 0;
   std::uint16_t nbTransitions = 0;
-  int clockPol = 0;  // Vyk_MacroBas::POL_HIGH rising edge, POL_LOW falling, POL_BOTH dual
-  int clockEnablePol = 0;  // POL_HIGH positive, otherwise negative
-  int resetPol = 0;  // POL_HIGH positive, otherwise negative
+  Vyk_Polarity clockPol = Vyk_Polarity::POL_NONE;        // POL_HIGH rising edge, POL_LOW falling, POL_BOTH dual
+  Vyk_Polarity clockEnablePol = Vyk_Polarity::POL_NONE;  // POL_HIGH positive, otherwise negative
+  Vyk_Polarity resetPol = Vyk_Polarity::POL_NONE;        // POL_HIGH positive, otherwise negative
   bool resetSynchronous = false;
   int resetStateId = -1;
   int powerUpStateId = -1;  // -1: none

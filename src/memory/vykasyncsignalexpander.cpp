@@ -62,7 +62,7 @@ void Vyk_ASyncSignalExpander::BuildPattern() {
     m_root->SetExpander(this);
 }
 
-Vyk_Edge_Ptr Vyk_ASyncSignalExpander::SkipInverterChain(const Vyk_Edge_Ptr& signal, int& polarity) {
+Vyk_Edge_Ptr Vyk_ASyncSignalExpander::SkipInverterChain(const Vyk_Edge_Ptr& signal, Vyk_Polarity& polarity) {
     return VykRegisterUtil::SkipInverterChain(signal, polarity);
 }
 

@@ -92,9 +92,10 @@ void Vyk_AsyncToSyncVisitor::DropReplaced(Vyk_HierBlock* block, Vyk_Inst* replac
 }
 
 bool Vyk_AsyncToSyncVisitor::ConvertRegister(Vyk_Inst* inst, const Vyk_Macroff& old) {
-    const int polClear = old.GetPolAClear(), polSet = old.GetPolASet(), polConst = old.GetPolAConst();
-    if (polClear == 0 && polSet == 0 && polConst == 0) return false;
-    if (old.GetPolSClear() != 0 || old.GetPolSSet() != 0 || old.GetPolSConst() != 0) return false;
+    const Vyk_Polarity polClear = old.GetPolAClear(), polSet = old.GetPolASet(), polConst = old.GetPolAConst();
+    const Vyk_Polarity none = Vyk_MacroBas::POL_NONE;
+    if (polClear == none && polSet == none && polConst == none) return false;
+    if (old.GetPolSClear() != none || old.GetPolSSet() != none || old.GetPolSConst() != none) return false;
     Vyk_HierBlock* block = inst->GetBlock();
     Vyk_MacroNode view(inst);
     view.SetBusDelimiter();
@@ -105,11 +106,11 @@ bool Vyk_AsyncToSyncVisitor::ConvertRegister(Vyk_Inst* inst, const Vyk_Macroff& 
     if (!block || !dataIn || !dataOut) return false;
 
     const Vyk_Edge_Ptr clock = InputSignal(view, old.GetNameClk());
-    const int polClkEn = old.GetPolClkEn();
-    const Vyk_Edge_Ptr clockEnable = polClkEn ? InputSignal(view, old.GetNameClkEn()) : Vyk_Edge_Ptr();
-    const Vyk_Edge_Ptr clear = polClear ? InputSignal(view, old.GetNameAClear()) : Vyk_Edge_Ptr();
-    const Vyk_Edge_Ptr set = polSet ? InputSignal(view, old.GetNameASet()) : Vyk_Edge_Ptr();
-    const Vyk_Edge_Ptr constant = polConst ? InputSignal(view, old.GetNameAConst()) : Vyk_Edge_Ptr();
+    const Vyk_Polarity polClkEn = old.GetPolClkEn();
+    const Vyk_Edge_Ptr clockEnable = polClkEn != none ? InputSignal(view, old.GetNameClkEn()) : Vyk_Edge_Ptr();
+    const Vyk_Edge_Ptr clear = polClear != none ? InputSignal(view, old.GetNameAClear()) : Vyk_Edge_Ptr();
+    const Vyk_Edge_Ptr set = polSet != none ? InputSignal(view, old.GetNameASet()) : Vyk_Edge_Ptr();
+    const Vyk_Edge_Ptr constant = polConst != none ? InputSignal(view, old.GetNameAConst()) : Vyk_Edge_Ptr();
     const Vyk_Edge_Ptr data = SignalOn(dataIn);
     const Vyk_Edge_Ptr q = SignalOn(dataOut);
 
@@ -124,7 +125,7 @@ bool Vyk_AsyncToSyncVisitor::ConvertRegister(Vyk_Inst* inst, const Vyk_Macroff& 
     spec.polReset = polClear;
     spec.polSet = polSet;
     spec.polConstant = polConst;
-    if (polConst && old.GetValSConst()) spec.constantValue = old.GetValSConst();
+    if (polConst != none && old.GetValSConst()) spec.constantValue = old.GetValSConst();
     spec.data = data;
     spec.output = q;
     spec.clock = clock;

@@ -67,7 +67,7 @@ std::string Vyk_TrstExpander::NextBusTriName(Vyk_Graph* graph) {
     return "LPM_BUSTRI" + std::to_string(cache ? cache->nextNumber++ : 1);
 }
 
-long Vyk_TrstExpander::CacheKey(long width, long left, long right, int polarity) {
+long Vyk_TrstExpander::CacheKey(long width, long left, long right, Vyk_Polarity polarity) {
     const auto outside = [](long value) { return value < 0 || value > kMaxShared; };
     if (outside(width) || outside(left) || outside(right)) return -1;
     return ((width << 18) + (left << 9) + right) * 2 + (polarity == Vyk_MacroBas::POL_HIGH ? 1 : 0);
@@ -99,7 +99,7 @@ Vyk_PatternErrorCode Vyk_TrstExpander::IsOk() {
     return Vyk_PatternErrorCode(true, "");
 }
 
-Vyk_Macro* Vyk_TrstExpander::FindOrCreateMacro(Vyk_HierBlock* block, int polarity) {
+Vyk_Macro* Vyk_TrstExpander::FindOrCreateMacro(Vyk_HierBlock* block, Vyk_Polarity polarity) {
     Vyk_Graph* graph = block->GetGraph();
     BusTriMacroCache* cache = CacheOf(graph);
     const long key = cache ? CacheKey(m_width, m_left, m_right, polarity) : -1;
@@ -142,7 +142,7 @@ bool Vyk_TrstExpander::Generate() {
 
     // The Tri is active low: taken as it is the control drives while 0; an
     // inverter in front turns that into a control that drives while 1.
-    int polarity = Vyk_MacroBas::POL_LOW;
+    Vyk_Polarity polarity = Vyk_MacroBas::POL_LOW;
     if (control->GetNbSrcPorts() == 1) {
         Vyk_Node* driver = control->GetSrcPort(0)->GetNode();
         if (auto* inverter = dynamic_cast<Op::Not*>(driver)) {

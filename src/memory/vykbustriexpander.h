@@ -5,6 +5,7 @@
 #ifndef VYK_MEMORY_VYKBUSTRIEXPANDER_H
 #define VYK_MEMORY_VYKBUSTRIEXPANDER_H
 
+#include "macro/vykmacrobas.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykmacro.h"
 #include "patterns/vykpatternnodes.h"
@@ -27,10 +28,10 @@ public:
     static std::string NextBusTriName(Vyk_Graph* graph);
     // The key under which tristates share a block macro, -1 when they never
     // do (a width or bound outside 0..511).
-    static long CacheKey(long width, long left, long right, int polarity);
+    static long CacheKey(long width, long left, long right, Vyk_Polarity polarity);
 
 private:
-    Vyk_Macro* FindOrCreateMacro(Vyk_HierBlock* block, int polarity);
+    Vyk_Macro* FindOrCreateMacro(Vyk_HierBlock* block, Vyk_Polarity polarity);
 
     Vyk_AnaPatternNode<Vyk_HdlOperator::Tri>* m_tri;
     long m_left = -1;

@@ -43,13 +43,17 @@ bool ConstText(const Vyk_Edge_Ptr& edge, std::string& text) {
     return true;
 }
 
-// The bits at positions first..last (from the left bound) of an array; the
-// whole signal, whatever its type, for all of its bits.
+// The bits at positions first..last (from the left bound) of an array or
+// an integer (a write's data may be one, and forwarding takes a piece of
+// it as it does of a vector); the whole signal, whatever its type, for all
+// of its bits.
 Vyk_Edge_Ptr Positions(const Vyk_Edge_Ptr& edge, long first, long last, const Vyk_SourceInfo::Pointer& src) {
     if (first == 0 && last == Vyk_HdlType::WidthOf(edge) - 1) return edge;
     const Vyk_HdlType type = Base::TypeOf(edge);
-    if (type.GetType() != Vyk_HdlType::ARRAY || first < 0 || last < first || last >= type.GetArrayNbElemStatic())
-        return Vyk_Edge_Ptr();
+    if (first < 0 || last < first) return Vyk_Edge_Ptr();
+    if (type.GetType() == Vyk_HdlType::INTEGER && last < Vyk_HdlType::WidthOf(edge))
+        return Slice::CreateOfPositions(edge, first, last, src);
+    if (type.GetType() != Vyk_HdlType::ARRAY || last >= type.GetArrayNbElemStatic()) return Vyk_Edge_Ptr();
     return Slice::Create(edge, type.GetIndexAtPosition(first), type.GetIndexAtPosition(last), src);
 }
 
@@ -210,7 +214,7 @@ bool Vyk_MemoryVariableLogicBuilder::IsReaderProven(const MemoryElement& write, 
 bool Vyk_MemoryVariableLogicBuilder::IsRegisterMacroProven(const MemoryElement& write, const Vyk_Edge_Ptr& enable,
                                                            const Vyk_Inst& instance, const Vyk_Port& reader) const {
     const Vyk_Macroff* reg = Vyk_RAMUtil::GetRegisterMacro(&instance);
-    if (!reg || reader.GetName() != reg->GetNameDin() || reg->GetPolClkEn() == 0) return false;
+    if (!reg || reader.GetName() != reg->GetNameDin() || reg->GetPolClkEn() == Vyk_MacroBas::POL_NONE) return false;
     const Vyk_Port* clockEnable = instance.GetInPortByName(reg->GetNameClkEn());
     if (!clockEnable || !clockEnable->GetSignal()) return false;
     return CompareWriteEnables(write, enable, Vyk_Edge_Ptr(clockEnable->GetSignal()),

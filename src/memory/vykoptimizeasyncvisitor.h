@@ -36,7 +36,7 @@ private:
         bool available = true;
         bool activeHigh = true;
         Vyk_Edge_Ptr signal;
-        int Polarity() const {
+        Vyk_Polarity Polarity() const {
             return !signal ? Vyk_MacroBas::POL_NONE : activeHigh ? Vyk_MacroBas::POL_HIGH : Vyk_MacroBas::POL_LOW;
         }
     };

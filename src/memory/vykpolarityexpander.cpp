@@ -52,7 +52,7 @@ bool Vyk_PolarityExpander::Generate() {
     for (size_t i = 0; i < m_ports.size() && i < m_inverters.size(); ++i) {
         auto* inverter = dynamic_cast<Vyk_HdlOperator::Not*>(m_inverters[i]->GetNode());
         Vyk_MacroBitPortWithPol* port = m_ports[i];
-        const int polarity = port->GetPol();
+        const Vyk_Polarity polarity = port->GetPol();
         if (!inverter || (polarity != Vyk_MacroBas::POL_HIGH && polarity != Vyk_MacroBas::POL_LOW)) continue;
         port->SetPol(polarity == Vyk_MacroBas::POL_HIGH ? Vyk_MacroBas::POL_LOW : Vyk_MacroBas::POL_HIGH);
         Vyk_Port* pin = view.SecureGetInPortByName(port->GetName(), -1);

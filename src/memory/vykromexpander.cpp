@@ -369,9 +369,10 @@ Vyk_Inst* Vyk_ROMExpander::BuildInstance(const Vyk_Edge_Ptr& output, const Vyk_E
     Vyk_Macro* definition = block->GetGraph()->CreateBlockMacro(Vyk_MacroRam::GetNewName());
     auto* ram = new Vyk_MacroRam(Vyk_MacroRam::RAM_TYPE_DISTRIBUTED, styleCode, m_entries, definition, nullptr);
     Vyk_MacroBridge::SetExpansion(definition, ram);
-    const std::vector<unsigned> writeEnable{Vyk_MacroBas::POL_HIGH, 0, 0, 0};
-    ram->AddPort(true, true, Vyk_MacroRamPort::MODE_WRITE_FIRST, m_entryCount, m_dataWidth, m_addressBits, 0, 0,
-                 writeEnable, 0, 0, 0, "", "", 0, "", "");
+    const Vyk_Polarity none = Vyk_MacroBas::POL_NONE;
+    const std::vector<Vyk_Polarity> writeEnable{Vyk_MacroBas::POL_HIGH, none, none, none};
+    ram->AddPort(true, true, Vyk_MacroRamPort::MODE_WRITE_FIRST, m_entryCount, m_dataWidth, m_addressBits, none, none,
+                 writeEnable, none, none, 0, "", "", 0, "", "");
     ram->GeneratePorts(1);
     Vyk_Inst* instance = block->CreateBlockInst("Mram_" + output->GetName(), definition);
     instance->SetCeName(definition->GetName());

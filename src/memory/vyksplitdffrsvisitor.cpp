@@ -133,7 +133,7 @@ Vyk_Visitor::Status Vyk_SplitDffrsVisitor::VisitDffrs(Vyk_HdlOperator::Dffrs* n)
 
     const std::string former = VykRegisterUtil::RenameAside(n, "splitfake%d", s_nameCounter);
     const std::string base = VykRegisterUtil::InstanceNameOf(former);
-    int clockPolarity = Vyk_MacroBas::POL_HIGH;
+    Vyk_Polarity clockPolarity = Vyk_MacroBas::POL_HIGH;
     const Vyk_Edge_Ptr clock = VykRegisterUtil::SkipInverterChain(n->GetClock(), clockPolarity);
 
     std::vector<Vyk_Edge_Ptr> outputs;

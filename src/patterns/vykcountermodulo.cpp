@@ -219,7 +219,7 @@ bool Vyk_CounterModuloOptimizer::Generate() {
     const Vyk_HdlConst modulo = static_cast<Op::Const*>(m_modConst->GetNode())->GetConst();
     uint64_t n = 0;
     TextValue(modulo.GetVectorValue(), n);
-    reg->AddPropertyInt32("with_modulo", static_cast<int32_t>(n), 0);
+    reg->AddPropertyInt32("with_modulo", static_cast<int32_t>(n));
 
     // N - 1 and zero take the register's type, so the comparison and the
     // multiplexer see operands of the register's width.

@@ -79,7 +79,7 @@ bool ConcatRegisterValues(const std::vector<Vyk_Node*>& run, bool init, long wid
 void Vyk_RegMergerSlots::Clear() {
     for (int i = 0; i < NB_SLOTS; ++i) {
         signals[i] = nullptr;
-        codes[i] = 0;
+        codes[i] = Vyk_MacroBas::POL_NONE;
     }
     recorded = false;
 }
@@ -280,7 +280,7 @@ Vyk_Edge_Ptr Vyk_LatchMergerHelper::CreateMerged(Vyk_HierBlock* block, const std
     Vyk_Edge_Ptr latch = Op::Latchrs::Create(data, reset, set, SignalOn(run.front(), "Enable"), src, false);
     if (!latch) return latch;
     const std::string init = ConcatInit(run);
-    if (!init.empty()) latch->AddPropertyString(kInit, init, 0);
+    if (!init.empty()) latch->AddPropertyString(kInit, init);
     bool common = false;
     latch->ChangeName(Vyk_InputRegisterMergerBase::MergedBusName(block, run, common), true);
     if (common && latch->GetHdlInfo()) latch->GetHdlInfo()->SetKind(Vyk_HdlInfo::KIND_NAMED);

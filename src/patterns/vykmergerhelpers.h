@@ -3,6 +3,7 @@
 #ifndef VYK_PATTERNS_VYKMERGERHELPERS_H
 #define VYK_PATTERNS_VYKMERGERHELPERS_H
 
+#include "macro/vykmacrobas.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykhdltype.h"
 #include "netlist/vyksourceinfo.h"
@@ -21,7 +22,7 @@ class Vyk_PatternTree;
 struct Vyk_RegMergerSlots {
     enum { NB_SLOTS = 5 };
     Vyk_Edge* signals[NB_SLOTS] = {};
-    int codes[NB_SLOTS] = {};
+    Vyk_Polarity codes[NB_SLOTS] = {};
     bool recorded = false;
     void Clear();
 };

@@ -100,7 +100,7 @@ void Vyk_OutputRegisterMergerBase::BuildPattern() {
     if (GetPatternRoot()) return;
     for (int i = 0; i < NB_SLOTS; ++i) {
         m_signals[i] = nullptr;
-        m_codes[i] = 0;
+        m_codes[i] = Vyk_MacroBas::POL_NONE;
     }
     m_recorded = false;
     auto root = std::make_unique<Vyk_FullSyncFFPattern>(
@@ -417,7 +417,8 @@ bool Vyk_OutputRegisterMergerBase::Generate() {
     if (registers.size() < 1 || !RegistersFitTheirPieces(registers)) return false;
     std::string init, setValue;
     if (!ComposeValue(map, registers, type, true, init)) return false;
-    if (m_codes[SLOT_SCONST] != 0 && !ComposeValue(map, registers, type, false, setValue)) return false;
+    if (m_codes[SLOT_SCONST] != Vyk_MacroBas::POL_NONE && !ComposeValue(map, registers, type, false, setValue))
+        return false;
 
     Vyk_HierBlock* block = bus->GetBlock();
     if (!block || !block->GetGraph()) return false;

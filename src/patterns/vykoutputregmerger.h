@@ -8,6 +8,7 @@
 #ifndef VYK_PATTERNS_VYKOUTPUTREGMERGER_H
 #define VYK_PATTERNS_VYKOUTPUTREGMERGER_H
 
+#include "macro/vykmacrobas.h"
 #include "netlist/vykedge.h"
 #include "patterns/vykpatternrootexpander.h"
 
@@ -79,7 +80,7 @@ private:
         const Vyk_Edge* bus;
         uint64_t busId;
         int readers;
-        std::vector<std::pair<const Vyk_Edge*, int>> controls;
+        std::vector<std::pair<const Vyk_Edge*, Vyk_Polarity>> controls;
         bool operator<(const CoverKey& other) const;
     };
     CoverKey KeyOf(const Vyk_Edge* bus) const;
@@ -106,7 +107,7 @@ private:
     SliceOrIndexPattern* m_sliceOrIndex = nullptr;
     Vyk_PatternTree* m_node = nullptr;
     Vyk_Edge* m_signals[NB_SLOTS] = {};
-    int m_codes[NB_SLOTS] = {};
+    Vyk_Polarity m_codes[NB_SLOTS] = {};
     // Set once the root register recorded its controls, even none.
     bool m_recorded = false;
 };

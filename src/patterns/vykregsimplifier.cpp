@@ -57,7 +57,7 @@ Vyk_Node* DriverOf(const Vyk_Edge* edge) {
 }
 
 // The pin's polarity decides its active level: a pin active low acts on '0'.
-Pin ReadPin(const Vyk_Inst* node, const std::string& name, int polarity) {
+Pin ReadPin(const Vyk_Inst* node, const std::string& name, Vyk_Polarity polarity) {
     Pin pin;
     Vyk_Port* port = polarity == Vyk_MacroBas::POL_NONE ? nullptr : node->GetInPortByName(name);
     if (!port) return pin;

@@ -408,13 +408,14 @@ Vyk_Edge_Ptr ExpressionRun::ShiftLeftEdge(const Vyk_Edge_Ptr& edge, long amount)
     const Vyk_HdlType type = Vyk_HdlOperator::Base::TypeOf(edge);
     Vyk_Edge_Ptr wide = edge;
     if (type.GetCardinalityStatic() != m_width) {
-        const int sign = type.GetSign() == Vyk_HdlType::SIGNED ? Vyk_HdlType::SIGNED : Vyk_HdlType::UNSIGNED;
+        const Vyk_HdlType::Sign sign =
+            type.GetSign() == Vyk_HdlType::SIGNED ? Vyk_HdlType::SIGNED : Vyk_HdlType::UNSIGNED;
         wide = Hold(Vyk_Edge_Utility::ConvertToType(edge, Vyk_HdlType::BitVector(m_width, type.GetSign()), false, sign));
         if (!wide) return wide;
     }
     const Vyk_HdlType wideType = Vyk_HdlOperator::Base::TypeOf(wide);
     if (wideType.IsScalar() || amount >= m_width) return Vyk_Edge_Ptr();
-    const int direction = wideType.IsDescending() ? Vyk_HdlType::DESCENDING : Vyk_HdlType::ASCENDING;
+    const Vyk_HdlType::RangeType direction = wideType.IsDescending() ? Vyk_HdlType::DESCENDING : Vyk_HdlType::ASCENDING;
     const Vyk_HdlType zeroType = Vyk_HdlType::BitVector(amount, Vyk_HdlType::NO_SIGN, direction);
     const Vyk_Edge_Ptr zeros = Hold(Vyk_HdlOperator::Const::Create(
         Vyk_HdlConst(std::string(static_cast<size_t>(amount), '0'), zeroType), m_source, m_block));

@@ -322,13 +322,14 @@ void Vyk_AsymetricRamChecker::RebuildMacroRam(Vyk_MacroRam& ram) const {
         const Vyk_AsymmetricPortPair& pair = m_pairs.at(key);
         const long n = pair.WordCount();
         const bool hasWrite = pair.writeGroup != nullptr || IsReadOnly();
-        const unsigned writeEnablePolarity = hasWrite ? static_cast<unsigned>(Vyk_MacroBas::POL_HIGH) : 0u;
-        const std::vector<unsigned> polarities{writeEnablePolarity, 0, 0, 0};
-        const int control = pair.writeGroup ? Vyk_MacroBas::POL_HIGH : Vyk_MacroBas::POL_NONE;
+        const Vyk_Polarity none = Vyk_MacroBas::POL_NONE;
+        const Vyk_Polarity writeEnablePolarity = hasWrite ? Vyk_MacroBas::POL_HIGH : none;
+        const std::vector<Vyk_Polarity> polarities{writeEnablePolarity, none, none, none};
+        const Vyk_Polarity control = pair.writeGroup ? Vyk_MacroBas::POL_HIGH : Vyk_MacroBas::POL_NONE;
         ram.AddPort(hasWrite, pair.readGroup != nullptr, Vyk_MacroRamPort::MODE_WRITE_FIRST,
                     static_cast<int>((WordCount() + n - 1) / n), static_cast<int>(n * DataWidth()),
-                    static_cast<int>(Vyk_HdlType::WidthOf(PortAddress(key))), control, control, polarities, 0, 0, 0, "",
-                    "", 0, "", "");
+                    static_cast<int>(Vyk_HdlType::WidthOf(PortAddress(key))), control, control, polarities, none, none,
+                    0, "", "", 0, "", "");
     }
 }
 

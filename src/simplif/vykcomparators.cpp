@@ -12,7 +12,7 @@ namespace {
 
 bool IsDontCare(char bit) { return bit == 'x' || bit == 'X'; }
 
-int KindWord(const Vyk_Edge_Ptr& edge) {
+Vyk_HdlInfo::SignalKind KindWord(const Vyk_Edge_Ptr& edge) {
     const Vyk_HdlInfo* info = edge.GetHdlInfo();
     return info ? info->GetKind() : Vyk_HdlInfo::KIND_GENERATED;
 }
@@ -27,7 +27,8 @@ Vyk_Visitor::Status ReplaceOutput(Vyk_HdlOperator::Equal* op, const Vyk_Edge_Ptr
     if (replacementKept && Vyk_EdgeIsKept(output)) return Vyk_Visitor::FAILURE;
     Vyk_Port* port = op->GetOutputPort();
     output->DisconnectFromPort(port);
-    const bool joined = replacementKept || (KindWord(output) == 1 && KindWord(replacement) == 2)
+    const bool joined = replacementKept || (KindWord(output) == Vyk_HdlInfo::KIND_GENERATED &&
+                                            KindWord(replacement) == Vyk_HdlInfo::KIND_NAMED)
                             ? Vyk_Edge_Utility::ConnectEdgeToEdge(replacement, output)
                             : Vyk_Edge_Utility::ConnectEdgeToEdge(output, replacement);
     if (joined) return Vyk_Visitor::SUCCESS;

@@ -351,7 +351,7 @@ Vyk_Edge_Ptr Vyk_ConstRegSimplif::SplitOutRange(Vyk_HdlOperator::Dffrs* reg, lon
     if (newOutput->GetNbSrcPorts() == 1) newOutput->GetSrcPort(0)->GetNode()->ChangeName(name);
     if (!initPart.empty()) {
         if (initFromProperty) {
-            newOutput->AddPropertyString("INIT", initPart, 2);
+            newOutput->AddPropertyString("INIT", initPart, Vyk_Property::FOR_NETLIST);
         } else if (Vyk_HdlInfo* info = newOutput.GetHdlInfo()) {
             info->SetDefaultValue(Vyk_HdlConst(initPart, info->GetType()));
         }

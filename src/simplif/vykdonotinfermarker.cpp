@@ -18,7 +18,7 @@ bool IsKeptSignal(const Vyk_Edge* edge) {
     return Vyk_PropertyHelper::IsPropTrueOrBool(edge->GetProperty("NOREDUCE", kInherit));
 }
 
-void KeepSoft(Vyk_Edge* edge) { edge->AddPropertyString("KEEP", "SOFT", 0); }
+void KeepSoft(Vyk_Edge* edge) { edge->AddPropertyString("KEEP", "SOFT"); }
 
 }  // namespace
 
@@ -28,7 +28,7 @@ Vyk_DoNotInferMarker::~Vyk_DoNotInferMarker() = default;
 
 bool Vyk_DoNotInferMarker::HasStopBit(const Vyk_Edge* edge) {
     const Vyk_HdlInfo* info = edge ? edge->GetHdlInfo() : nullptr;
-    return info && (info->GetKind() & Vyk_HdlInfo::KIND_NAMED) != 0;
+    return info && info->GetKind() == Vyk_HdlInfo::KIND_NAMED;
 }
 
 Vyk_Visitor::Status Vyk_DoNotInferMarker::VisitHierBlock(Vyk_HierBlock* block) {
@@ -36,7 +36,7 @@ Vyk_Visitor::Status Vyk_DoNotInferMarker::VisitHierBlock(Vyk_HierBlock* block) {
     for (Vyk_HierBlock::EdgeItr itr = block->GetEdgeItr(); itr.More();) {
         Vyk_Edge* edge = itr.GetAndIncrement();
         if (!edge || !IsKeptSignal(edge)) continue;
-        if (!edge->GetProperty("NOREDUCE", kInherit)) edge->AddPropertyBool("NOREDUCE", true, 0);
+        if (!edge->GetProperty("NOREDUCE", kInherit)) edge->AddPropertyBool("NOREDUCE", true);
         KeepSoft(edge);
         MarkFanIn(edge, true);
     }
@@ -50,7 +50,7 @@ void Vyk_DoNotInferMarker::MarkFanIn(Vyk_Edge* start, bool markStopEdges) {
     while (!pending.empty()) {
         Vyk_Edge* edge = pending.back();
         pending.pop_back();
-        edge->AddPropertyBool("do_not_infer", true, 0);
+        edge->AddPropertyBool("do_not_infer", true);
         for (const Vyk_Port* source : edge->GetSrcPorts()) {
             const Vyk_Node* driver = source->GetNode();
             // A block input drives the signal from outside: nothing to walk.

@@ -19,7 +19,7 @@ namespace {
 
 using Vyk_HdlOperator::Base;
 
-int KindWord(const Vyk_Edge_Ptr& edge) {
+Vyk_HdlInfo::SignalKind KindWord(const Vyk_Edge_Ptr& edge) {
     const Vyk_HdlInfo* info = edge.GetHdlInfo();
     return info ? info->GetKind() : Vyk_HdlInfo::KIND_GENERATED;
 }

@@ -34,7 +34,7 @@ template <class Op> const Op* DriverAs(const Vyk_Edge_Ptr& edge) {
     return edge ? dynamic_cast<const Op*>(Base::SingleDriver(edge.get())) : nullptr;
 }
 
-int KindWord(const Vyk_Edge_Ptr& edge) {
+Vyk_HdlInfo::SignalKind KindWord(const Vyk_Edge_Ptr& edge) {
     const Vyk_HdlInfo* info = edge.GetHdlInfo();
     return info ? info->GetKind() : Vyk_HdlInfo::KIND_GENERATED;
 }

@@ -5,7 +5,7 @@
 namespace VykLowBits {
 
 Vyk_HdlType ConstantType(const Vyk_HdlType& busType, long k) {
-    const int direction = busType.IsDescending() ? Vyk_HdlType::DESCENDING : Vyk_HdlType::ASCENDING;
+    const Vyk_HdlType::RangeType direction = busType.IsDescending() ? Vyk_HdlType::DESCENDING : Vyk_HdlType::ASCENDING;
     return Vyk_HdlType::BitVector(k, Vyk_HdlType::NO_SIGN, direction);
 }
 

@@ -38,7 +38,7 @@ Vyk_Visitor::Status Vyk_MuxBasic::SimplifyRecode(Op::MuxCompact* mux, Vyk_RTLVis
     if (Vyk_HierBlock* block = mux->GetBlock()) {
         if (!block->GetProperty("ce_mux_marked", 1)) {
             MarkClockEnableTrees(block);
-            block->AddPropertyString("ce_mux_marked", "done", 0);
+            block->AddPropertyString("ce_mux_marked", "done");
         }
     }
     // A multiplexer folded to one of its inputs is a change like any other:

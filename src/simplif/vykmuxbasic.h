@@ -127,8 +127,8 @@ bool AllInputsConstant(const Vyk_HdlOperator::MuxCompact* mux);
 bool CollectSharedSelectorMuxes(const std::vector<Vyk_Edge_Ptr>& selectors,
                                 std::vector<Vyk_HdlOperator::MuxCompact*>& muxes);
 // The bit vector as wide as the types together, in the direction of the
-// first multi-element vector (rangeType in/out, 0 until one is seen). False
+// first multi-element vector (rangeType in/out, NO_RANGE_TYPE until one is seen). False
 // for another kind of type or vectors of both directions.
-bool Vyk_ConcatHdlType(const std::vector<Vyk_HdlType>& types, Vyk_HdlType& type, int& rangeType);
+bool Vyk_ConcatHdlType(const std::vector<Vyk_HdlType>& types, Vyk_HdlType& type, Vyk_HdlType::RangeType& rangeType);
 
 #endif

@@ -61,8 +61,10 @@ bool SplitToBitMuxes(Op::MuxCompact* mux) {
         if (!made || made->GetHdlType().GetCardinalityStatic() != bit->GetHdlType().GetCardinalityStatic()) continue;
         Vyk_Port* port = index->GetOutputPort();
         bit->DisconnectFromPort(port);
-        const bool joined = SignalKind(made) == 2 && SignalKind(bit) == 1 ? Vyk_Edge_Utility::ConnectEdgeToEdge(made, bit)
-                                                                          : Vyk_Edge_Utility::ConnectEdgeToEdge(bit, made);
+        const bool joined =
+            SignalKind(made) == Vyk_HdlInfo::KIND_NAMED && SignalKind(bit) == Vyk_HdlInfo::KIND_GENERATED
+                ? Vyk_Edge_Utility::ConnectEdgeToEdge(made, bit)
+                : Vyk_Edge_Utility::ConnectEdgeToEdge(bit, made);
         if (!joined) bit->ConnectToPort(port);
         split = split || joined;
     }

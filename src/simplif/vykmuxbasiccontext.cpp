@@ -43,9 +43,9 @@ bool UnsignedConstant(const Vyk_Edge_Ptr& signal, long long& value) {
 bool IsFull(int64_t lo, int64_t hi) { return lo == Vyk_MuxBasic::kMinusInfinity && hi == Vyk_MuxBasic::kPlusInfinity; }
 
 void MarkBound(Vyk_Node* node, const Vyk_Edge_Ptr& tracked, int64_t lo, int64_t hi) {
-    node->AddPropertyString("boundary_sig", tracked ? tracked->GetName() : std::string(), 0);
-    if (lo == Vyk_MuxBasic::kMinusInfinity) node->AddPropertyInt32("boundary_sup", static_cast<int32_t>(hi), 0);
-    else node->AddPropertyInt32("boundary_inf", static_cast<int32_t>(lo), 0);
+    node->AddPropertyString("boundary_sig", tracked ? tracked->GetName() : std::string());
+    if (lo == Vyk_MuxBasic::kMinusInfinity) node->AddPropertyInt32("boundary_sup", static_cast<int32_t>(hi));
+    else node->AddPropertyInt32("boundary_inf", static_cast<int32_t>(lo));
 }
 
 struct Interval {

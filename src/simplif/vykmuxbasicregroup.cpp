@@ -35,7 +35,7 @@ bool InputsMatchOutput(const Op::MuxCompact* mux) {
 
 // The direction a regrouped multiplexer takes: descending only when the
 // multiplexers it joins say so.
-int DirectionOf(int rangeType) {
+Vyk_HdlType::RangeType DirectionOf(Vyk_HdlType::RangeType rangeType) {
     return rangeType == Vyk_HdlType::DESCENDING ? Vyk_HdlType::DESCENDING : Vyk_HdlType::ASCENDING;
 }
 
@@ -78,7 +78,7 @@ bool CollectSharedSelectorMuxes(const std::vector<Vyk_Edge_Ptr>& selectors, std:
     return true;
 }
 
-bool Vyk_ConcatHdlType(const std::vector<Vyk_HdlType>& types, Vyk_HdlType& type, int& rangeType) {
+bool Vyk_ConcatHdlType(const std::vector<Vyk_HdlType>& types, Vyk_HdlType& type, Vyk_HdlType::RangeType& rangeType) {
     long width = 0;
     for (const Vyk_HdlType& t : types) {
         if (t.GetType() == Vyk_HdlType::BIT || (t.GetType() == Vyk_HdlType::ARRAY && t.GetArrayNbElemStatic() == 1 &&
@@ -89,8 +89,9 @@ bool Vyk_ConcatHdlType(const std::vector<Vyk_HdlType>& types, Vyk_HdlType& type,
         // Words of a memory-like array would be cut into bits by the slices.
         if (t.GetType() != Vyk_HdlType::ARRAY || t.GetNbDimensions() != 1) return false;
         width += t.GetCardinalityStatic();
-        if (rangeType == 0) rangeType = t.GetArrayRangeType();
-        else if (t.GetArrayRangeType() != rangeType && t.GetArrayRangeType() != 0) return false;
+        if (rangeType == Vyk_HdlType::NO_RANGE_TYPE) rangeType = t.GetArrayRangeType();
+        else if (t.GetArrayRangeType() != rangeType && t.GetArrayRangeType() != Vyk_HdlType::NO_RANGE_TYPE)
+            return false;
     }
     if (width < 1) return false;
     // Types that are all bits give no direction: they join ascending.
@@ -103,7 +104,7 @@ bool Vyk_MuxBasic::BuildSliceMux(const std::vector<Op::MuxCompact*>& muxes) {
     std::vector<Vyk_HdlType> types;
     for (const Op::MuxCompact* mux : muxes) types.push_back(mux->GetOutput()->GetHdlType());
     Vyk_HdlType type;
-    int rangeType = 0;
+    Vyk_HdlType::RangeType rangeType = Vyk_HdlType::NO_RANGE_TYPE;
     if (!Vyk_ConcatHdlType(types, type, rangeType)) return false;
     const bool descending = rangeType == Vyk_HdlType::DESCENDING;
     Op::MuxCompact* first = muxes.front();
@@ -114,7 +115,7 @@ bool Vyk_MuxBasic::BuildSliceMux(const std::vector<Op::MuxCompact*>& muxes) {
         for (const Op::MuxCompact* mux : muxes) elements.push_back(mux->GetMuxInput(static_cast<int>(i)));
         if (descending) std::reverse(elements.begin(), elements.end());
         const Vyk_Edge_Ptr aggregate = Op::Aggregate::Create(elements, type, elements[0]->GetSourceInfo(), true);
-        const Vyk_Edge_Ptr input = Vyk_Edge_Utility::ConvertToType(aggregate, type, true, 0);
+        const Vyk_Edge_Ptr input = Vyk_Edge_Utility::ConvertToType(aggregate, type, true, Vyk_HdlType::NO_SIGN);
         if (!input) return false;
         inputs.push_back(input);
     }

@@ -20,9 +20,9 @@ const char* const kRevision = "$Revision: 1.1 $";
 
 Port::Message StatusMessage(int line) { return Port::Message("Vyk", kSource, line, kRevision); }
 
-int SignalKind(const Vyk_Edge_Ptr& signal) {
+Vyk_HdlInfo::SignalKind SignalKind(const Vyk_Edge_Ptr& signal) {
     const Vyk_HdlInfo* info = signal ? signal->GetHdlInfo() : nullptr;
-    return info ? info->GetKind() : 0;
+    return info ? info->GetKind() : Vyk_HdlInfo::KIND_INTERNAL;
 }
 
 bool HasReaderAndSource(const Vyk_Edge_Ptr& signal) {
@@ -46,7 +46,8 @@ bool JoinOutput(Op::MuxCompact* mux, const Vyk_Edge_Ptr& output, const Vyk_Edge_
 }
 
 bool JoinOutputByKind(Op::MuxCompact* mux, const Vyk_Edge_Ptr& output, const Vyk_Edge_Ptr& a, const Vyk_Edge_Ptr& b) {
-    if (SignalKind(a) == 2 && SignalKind(b) == 1) return JoinOutput(mux, output, a, b);
+    if (SignalKind(a) == Vyk_HdlInfo::KIND_NAMED && SignalKind(b) == Vyk_HdlInfo::KIND_GENERATED)
+        return JoinOutput(mux, output, a, b);
     return JoinOutput(mux, output, b, a);
 }
 

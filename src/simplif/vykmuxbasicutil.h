@@ -5,6 +5,7 @@
 #define VYK_SIMPLIF_VYKMUXBASICUTIL_H
 
 #include "netlist/vykedge.h"
+#include "netlist/vykhdlinfo.h"
 #include "netlist/vykhdloperator.h"
 #include "port/vykmsg.h"
 
@@ -19,7 +20,7 @@ Port::Message StatusMessage(int line);
 
 // The kind of the signal's HDL information (1 generated, 2 named), 0
 // without one.
-int SignalKind(const Vyk_Edge_Ptr& signal);
+Vyk_HdlInfo::SignalKind SignalKind(const Vyk_Edge_Ptr& signal);
 bool HasReaderAndSource(const Vyk_Edge_Ptr& signal);
 // mux_extract is "force" on the output.
 bool IsForcedMux(const Vyk_Edge_Ptr& output);

@@ -113,7 +113,7 @@ void Vyk_ReduceAddressWidth::ShrinkMemory(long first, long count) {
     const long elements = ofWords ? words : count;
     const long low = old.GetArrayLowStatic();
     // The same lowest index and direction, fewer elements.
-    const int direction = old.IsDescending() ? Vyk_HdlType::DESCENDING : Vyk_HdlType::ASCENDING;
+    const Vyk_HdlType::RangeType direction = old.IsDescending() ? Vyk_HdlType::DESCENDING : Vyk_HdlType::ASCENDING;
     const Vyk_HdlType vector = Vyk_HdlType::BitVector(elements, old.GetSign(), direction, low);
     const Vyk_HdlType shrunk = ofWords ? Vyk_HdlType(direction, vector.GetArrayLeftStatic(),
                                                      vector.GetArrayRightStatic(), old.GetSign(), old.GetElementType())

@@ -29,7 +29,9 @@
 #include "support/vykevaluator.h"
 #include "support/vykexpectrewrite.h"
 #include "support/vykfixturedirectives.h"
+#include "support/vykfixturefiles.h"
 #include "support/vykfixturesettings.h"
+#include "support/vykrewritecheck.h"
 #include "util/vykparam.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +188,13 @@ TEST_P(NetlistEquivalence, RewriteKeepsTheFunction) {
             Reader(c.file), [&](Vyk_Graph& graph) { rewrite.rewrite(graph, fixture); });
     EXPECT_TRUE(result.equivalent) << c.file << " under " << rewrite.name << ": " << result.ToString();
     EXPECT_GT(result.comparedBits, 0L) << c.file;
+    // Which outputs are never compared is the original's affair: once.
+    if (c.rewrite != 0) return;
+    std::string error;
+    const std::vector<std::string> allowed = Vyk_FixtureUncompared(fixture, error);
+    EXPECT_EQ(error, "") << c.file;
+    for (const std::string& problem : Vyk_RewriteCheck::UncomparedProblems(result, allowed))
+        ADD_FAILURE() << c.file << ": " << problem;
 }
 
 INSTANTIATE_TEST_SUITE_P(AllNetlists, NetlistEquivalence, testing::ValuesIn(Cases()), CaseName);
@@ -236,7 +245,13 @@ TEST_P(BitLevelEquivalence, InferredBitsKeepTheFunction) {
         return;
     }
     EXPECT_FALSE(refusalExpected) << file << ": converts to bit level now; drop its # no-bit-level line";
-    Vyk_ExpectRewriteHolds(file + " at bit level", Reader(file), *bits, Vyk_RewriteCheckWithoutFlow());
+    // The fixture's allowances are its own, read from its file: the name
+    // below only labels the failures.
+    Vyk_RewriteCheck::Options options = Vyk_RewriteCheckWithoutFlow();
+    std::string error;
+    options.uncompared = Vyk_FixtureUncompared(fixture, error);
+    EXPECT_EQ(error, "") << file;
+    Vyk_ExpectRewriteHolds(file + " at bit level", Reader(file), *bits, options);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllNetlists, BitLevelEquivalence, testing::ValuesIn(NetlistFiles()), FileName);

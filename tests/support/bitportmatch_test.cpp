@@ -31,7 +31,7 @@ TEST(BitPortMatch, NamesEveryBitFromTheLeftBound) {
     EXPECT_EQ(Vyk_BitPortNames("d", Vyk_HdlType(Vyk_HdlType::DESCENDING, 1, -1)),
               (std::vector<std::string>{"d<1>", "d<0>", "d<-1>"}));
     EXPECT_EQ(Vyk_BitPortNames("i", Vyk_HdlType::Integer(3)), (std::vector<std::string>{"i<2>", "i<1>", "i<0>"}));
-    EXPECT_EQ(Vyk_BitPortNames("m", Vyk_HdlType(Vyk_HdlType::ASCENDING, 0, 1, 0,
+    EXPECT_EQ(Vyk_BitPortNames("m", Vyk_HdlType(Vyk_HdlType::ASCENDING, 0, 1, Vyk_HdlType::NO_SIGN,
                                                 Vyk_HdlType(Vyk_HdlType::DESCENDING, 1, 0))),
               (std::vector<std::string>{"m<0><1>", "m<0><0>", "m<1><1>", "m<1><0>"}));
     EXPECT_EQ(Vyk_BitPortNames("b", Vyk_HdlType::Bit()), std::vector<std::string>{"b"});

@@ -12,6 +12,8 @@
 
 namespace {
 
+const Vyk_Polarity kNone = Vyk_MacroBas::POL_NONE;
+
 namespace Op = Vyk_HdlOperator;
 using D = Vyk_EvalTestDesign;
 using M = Vyk_MacroRegAddSub;
@@ -29,7 +31,8 @@ Vyk_GraphRewrite SubtractorToMacro(int direction) {
         for (Op::Minus2* op : subtractors) {
             const int w = static_cast<int>(Vyk_HdlType::WidthOf(op->GetOutput()));
             Vyk_Macro* block = graph.CreateBlockMacro("MAddSub");
-            auto* macro = new M(w, w, w, M::REP_UNSIGNED, M::REP_UNSIGNED, M::REP_UNSIGNED, direction, 0, false, block);
+            auto* macro =
+                new M(w, w, w, M::REP_UNSIGNED, M::REP_UNSIGNED, M::REP_UNSIGNED, direction, kNone, false, block);
             Vyk_MacroBridge::SetExpansion(block, macro);
             macro->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
             Vyk_Inst* inst = top->CreateBlockInst("sub", block);

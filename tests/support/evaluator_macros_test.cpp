@@ -27,7 +27,8 @@ using Build = std::function<void(D&)>;
 using Ins = std::vector<Vyk_Edge_Ptr>;
 
 const Vyk_SourceInfo::Pointer kSrc("macros.vhd", 5);
-const int kHigh = Vyk_MacroBas::POL_HIGH;
+const Vyk_Polarity kHigh = Vyk_MacroBas::POL_HIGH;
+const Vyk_Polarity kNone = Vyk_MacroBas::POL_NONE;
 
 std::unique_ptr<Vyk_Graph> Make(const Build& build) {
     D d;
@@ -68,21 +69,25 @@ template <class T> Build BinaryOperator(const Vyk_HdlType& ta, const Vyk_HdlType
 TEST(EvaluatorMacros, AdderSubtractorAgainstPlus2AndMinus2) {
     using M = Vyk_MacroRegAddSub;
     ExpectSameFunction(BinaryOperator<Op::Plus2>(D::Unsigned(8), D::Unsigned(8)),
-                       TwoOperands(D::Unsigned(8), D::Unsigned(8), 8, "MAdd", [](Vyk_Macro* m) {
-                           return new M(8, 8, 8, M::REP_UNSIGNED, M::REP_UNSIGNED, M::REP_UNSIGNED, M::DIR_ADD, 0,
-                                        false, m);
-                       }),
+                       TwoOperands(D::Unsigned(8), D::Unsigned(8), 8, "MAdd",
+                                   [](Vyk_Macro* m) {
+                                       return new M(8, 8, 8, M::REP_UNSIGNED, M::REP_UNSIGNED, M::REP_UNSIGNED,
+                                                    M::DIR_ADD, kNone, false, m);
+                                   }),
                        "unsigned adder");
     ExpectSameFunction(BinaryOperator<Op::Plus2>(D::Signed(4), D::Signed(8)),
-                       TwoOperands(D::Signed(4), D::Signed(8), 8, "MAdd", [](Vyk_Macro* m) {
-                           return new M(4, 8, 8, M::REP_SIGNED, M::REP_SIGNED, M::REP_SIGNED, M::DIR_ADD, 0, false, m);
-                       }),
+                       TwoOperands(D::Signed(4), D::Signed(8), 8, "MAdd",
+                                   [](Vyk_Macro* m) {
+                                       return new M(4, 8, 8, M::REP_SIGNED, M::REP_SIGNED, M::REP_SIGNED, M::DIR_ADD,
+                                                    kNone, false, m);
+                                   }),
                        "signed adder of mixed widths");
     ExpectSameFunction(BinaryOperator<Op::Minus2>(D::Unsigned(6), D::Unsigned(6)),
-                       TwoOperands(D::Unsigned(6), D::Unsigned(6), 6, "MSub", [](Vyk_Macro* m) {
-                           return new M(6, 6, 6, M::REP_UNSIGNED, M::REP_UNSIGNED, M::REP_UNSIGNED, M::DIR_SUB, 0,
-                                        false, m);
-                       }),
+                       TwoOperands(D::Unsigned(6), D::Unsigned(6), 6, "MSub",
+                                   [](Vyk_Macro* m) {
+                                       return new M(6, 6, 6, M::REP_UNSIGNED, M::REP_UNSIGNED, M::REP_UNSIGNED,
+                                                    M::DIR_SUB, kNone, false, m);
+                                   }),
                        "subtractor");
 }
 
@@ -301,7 +306,7 @@ TEST(EvaluatorMacros, RegisterWithAsynchronousControlsAgainstDffrs) {
         Vyk_Edge_Ptr q = d.Signal("q", 4);
         Vyk_Inst* inst = d.MacroInstance("MReg", [](Vyk_Macro* m) {
             auto* reg = new Vyk_Macroff(3, 0, Vyk_MacroBas::MACRO_FF, "", m, Vyk_MacroBas::PORT_STYLE_BUS);
-            reg->GetPipeReg()->SetPipeReg(kHigh, 0, kHigh, kHigh, 0, true);
+            reg->GetPipeReg()->SetPipeReg(kHigh, kNone, kHigh, kHigh, kNone, true);
             return reg;
         });
         D::In(inst, "D", dd);
@@ -330,7 +335,7 @@ TEST(EvaluatorMacros, RegisterWithSynchronousControlsAgainstMultiplexers) {
         Vyk_Edge_Ptr q = d.Signal("q", 4);
         Vyk_Inst* inst = d.MacroInstance("MReg", [](Vyk_Macro* m) {
             auto* reg = new Vyk_Macroff(3, 0, Vyk_MacroBas::MACRO_FF, "", m, Vyk_MacroBas::PORT_STYLE_BUS);
-            reg->GetPipeReg()->SetPipeReg(kHigh, kHigh, kHigh, 0, 0, false);
+            reg->GetPipeReg()->SetPipeReg(kHigh, kHigh, kHigh, kNone, kNone, false);
             return reg;
         });
         D::In(inst, "D", dd);
@@ -350,8 +355,8 @@ TEST(EvaluatorMacros, LatchAgainstLatchrs) {
     Build macro = [](D& d) {
         Vyk_Edge_Ptr dd = d.Input("d", 3), r = d.Input("r"), g = d.Input("g"), q = d.Signal("q", 3);
         Vyk_Inst* inst = d.MacroInstance("MLatch", [](Vyk_Macro* m) {
-            return new Vyk_MacroLatch(2, 0, Port::StringBase<char>(""), Vyk_MacroBas::MACRO_LATCH, kHigh, 0, 0,
-                                      kHigh, 0, 0, 0, m);
+            return new Vyk_MacroLatch(2, 0, Port::StringBase<char>(""), Vyk_MacroBas::MACRO_LATCH, kHigh, kNone, kNone,
+                                      kHigh, kNone, kNone, kNone, m);
         });
         D::In(inst, "D", dd);
         D::In(inst, "G", g);

@@ -278,7 +278,9 @@ TEST(EvaluatorOperators, TriControls) {
     }
 }
 
-TEST(EvaluatorOperators, KindsWithoutSemanticsGiveUnknownAndANote) {
+// An operator without semantics is a black box: unknown until the bench
+// drives its output, its input a pin the bench reads.
+TEST(EvaluatorOperators, KindsWithoutSemanticsAreBlackBoxes) {
     D d;
     Vyk_Edge_Ptr out = Op::OperatorKind13::Create(d.top, {d.Input("a", 2)}, D::Plain(2), kSrc);
     ASSERT_TRUE(out);
@@ -287,8 +289,21 @@ TEST(EvaluatorOperators, KindsWithoutSemanticsGiveUnknownAndANote) {
     evaluator.SetInput("a", "10");
     evaluator.Settle();
     EXPECT_EQ(evaluator.GetPortValue("y"), "XX");
-    ASSERT_EQ(evaluator.GetNotes().size(), 1u);
-    EXPECT_NE(evaluator.GetNotes()[0].find("OperatorKind13"), std::string::npos) << evaluator.GetNotes()[0];
+    ASSERT_EQ(evaluator.GetBoxes().size(), 1u);
+    const std::string box = evaluator.GetBoxes()[0].path;
+    EXPECT_NE(evaluator.GetBoxes()[0].why.find("OperatorKind13"), std::string::npos) << evaluator.GetBoxes()[0].why;
+    std::vector<Vyk_NetlistEvaluator::PortInfo> pins;
+    for (const auto& port : evaluator.GetPorts())
+        if (port.box == box) pins.push_back(port);
+    ASSERT_EQ(pins.size(), 2u);
+    // The operator's input is read, its output driven.
+    EXPECT_EQ(pins[0].dir, Vyk_Port::DIR_OUT);
+    EXPECT_EQ(evaluator.GetPortValue(pins[0].Key()), "10");
+    EXPECT_EQ(pins[1].dir, Vyk_Port::DIR_IN);
+    ASSERT_TRUE(evaluator.SetInput(pins[1].Key(), "01"));
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetPortValue("y"), "01");
+    EXPECT_TRUE(evaluator.GetNotes().empty());
 }
 
 // A second opinion on every case and on random operands: the library's own

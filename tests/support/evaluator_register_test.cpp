@@ -22,13 +22,14 @@ using D = Vyk_EvalTestDesign;
 using Build = std::function<void(D&)>;
 
 const Vyk_SourceInfo::Pointer kSrc("register.vhd", 3);
-const int kHigh = Vyk_MacroBas::POL_HIGH;
-const int kLow = Vyk_MacroBas::POL_LOW;
+const Vyk_Polarity kHigh = Vyk_MacroBas::POL_HIGH;
+const Vyk_Polarity kLow = Vyk_MacroBas::POL_LOW;
+const Vyk_Polarity kNone = Vyk_MacroBas::POL_NONE;
 
 // One register macro: its pipe register settings, constant and INIT, and
 // the top inputs its pins read.
 struct MacroRegister {
-    int clk = kHigh, ce = 0, rst = 0, set = 0, cst = 0;
+    Vyk_Polarity clk = kHigh, ce = kNone, rst = kNone, set = kNone, cst = kNone;
     bool async = false;
     const char* constant = nullptr;
     const char* init = nullptr;
@@ -96,46 +97,55 @@ TEST(EvaluatorRegister, EveryControlAgainstTheOperatorsItReplaces) {
         MacroRegister macro;
     } cases[] = {
         {"falling clock", OperatorDesign(data, nullptr, nullptr, true),
-         MacroRegister{kLow, 0, 0, 0, 0, false, nullptr, nullptr, {{"Clk", "clk"}}}},
+         MacroRegister{kLow, kNone, kNone, kNone, kNone, false, nullptr, nullptr, {{"Clk", "clk"}}}},
         {"clock enable, active high",
          OperatorDesign([](D& d, const Vyk_Edge_Ptr& q) { return Mux(d.Input("en"), q, d.Input("d", 4)); }),
-         MacroRegister{kHigh, kHigh, 0, 0, 0, false, nullptr, nullptr, {{"Clk", "clk"}, {"ClkEn", "en"}}}},
+         MacroRegister{kHigh, kHigh, kNone, kNone, kNone, false, nullptr, nullptr, {{"Clk", "clk"}, {"ClkEn", "en"}}}},
         {"clock enable, active low (a hold condition)",
          OperatorDesign([](D& d, const Vyk_Edge_Ptr& q) { return Mux(d.Input("hold"), d.Input("d", 4), q); }),
-         MacroRegister{kHigh, kLow, 0, 0, 0, false, nullptr, nullptr, {{"Clk", "clk"}, {"ClkEn", "hold"}}}},
-        {"synchronous set, active low",
-         OperatorDesign([](D& d, const Vyk_Edge_Ptr&) { return Mux(d.Input("sn"), d.Constant("1111"), d.Input("d", 4)); }),
-         MacroRegister{kHigh, 0, 0, kLow, 0, false, nullptr, nullptr, {{"Clk", "clk"}, {"SSet", "sn"}}}},
-        {"synchronous constant load",
-         OperatorDesign([](D& d, const Vyk_Edge_Ptr&) { return Mux(d.Input("ld"), d.Input("d", 4), d.Constant("1010")); }),
-         MacroRegister{kHigh, 0, 0, 0, kHigh, false, "1010", nullptr, {{"Clk", "clk"}, {"SConst", "ld"}}}},
-        {"clear over set over constant over clock enable",
-         OperatorDesign([](D& d, const Vyk_Edge_Ptr& q) {
+         MacroRegister{kHigh, kLow, kNone, kNone, kNone, false, nullptr, nullptr, {{"Clk", "clk"}, {"ClkEn", "hold"}}}},
+        {"synchronous set, active low", OperatorDesign([](D& d, const Vyk_Edge_Ptr&) {
+             return Mux(d.Input("sn"), d.Constant("1111"), d.Input("d", 4));
+         }),
+         MacroRegister{kHigh, kNone, kNone, kLow, kNone, false, nullptr, nullptr, {{"Clk", "clk"}, {"SSet", "sn"}}}},
+        {"synchronous constant load", OperatorDesign([](D& d, const Vyk_Edge_Ptr&) {
+             return Mux(d.Input("ld"), d.Input("d", 4), d.Constant("1010"));
+         }),
+         MacroRegister{kHigh, kNone, kNone, kNone, kHigh, false, "1010", nullptr, {{"Clk", "clk"}, {"SConst", "ld"}}}},
+        {"clear over set over constant over clock enable", OperatorDesign([](D& d, const Vyk_Edge_Ptr& q) {
              Vyk_Edge_Ptr enabled = Mux(d.Input("en"), q, d.Input("d", 4));
              Vyk_Edge_Ptr loaded = Mux(d.Input("ld"), enabled, d.Constant("1010"));
              Vyk_Edge_Ptr set = Mux(d.Input("st"), loaded, d.Constant("1111"));
              return Mux(d.Input("clr"), set, d.Constant("0000"));
          }),
-         MacroRegister{kHigh, kHigh, kHigh, kHigh, kHigh, false, "1010", nullptr,
+         MacroRegister{kHigh,
+                       kHigh,
+                       kHigh,
+                       kHigh,
+                       kHigh,
+                       false,
+                       "1010",
+                       nullptr,
                        {{"Clk", "clk"}, {"ClkEn", "en"}, {"SClr", "clr"}, {"SSet", "st"}, {"SConst", "ld"}}}},
         {"asynchronous clear and set on a falling clock",
-         OperatorDesign(data, [](D& d) { return d.Input("r"); }, [](D& d) { return d.Input("s"); }, true),
-         MacroRegister{kLow, 0, kHigh, kHigh, 0, true, nullptr, nullptr,
-                       {{"Clk", "clk"}, {"AClr", "r"}, {"ASet", "s"}}}},
+         OperatorDesign(
+             data, [](D& d) { return d.Input("r"); }, [](D& d) { return d.Input("s"); }, true),
+         MacroRegister{
+             kLow, kNone, kHigh, kHigh, kNone, true, nullptr, nullptr, {{"Clk", "clk"}, {"AClr", "r"}, {"ASet", "s"}}}},
         {"asynchronous constant load",
-         OperatorDesign(data,
-                        [](D& d) {
-                            Vyk_Edge_Ptr l = d.Input("l"), zero = d.Constant("0");
-                            return Op::Aggregate::Create({l, zero, zero, l}, D::Plain(4), kSrc);
-                        },
-                        [](D& d) {
-                            Vyk_Edge_Ptr l = d.top->GetEdgeByName("l"), zero = d.Constant("0");
-                            return Op::Aggregate::Create({zero, l, l, zero}, D::Plain(4), kSrc);
-                        }),
-         MacroRegister{kHigh, 0, 0, 0, kHigh, true, "0110", nullptr, {{"Clk", "clk"}, {"AConst", "l"}}}},
-        {"initial value",
-         OperatorDesign(data, nullptr, nullptr, false, "1001"),
-         MacroRegister{kHigh, 0, 0, 0, 0, false, nullptr, "1001", {{"Clk", "clk"}}}},
+         OperatorDesign(
+             data,
+             [](D& d) {
+                 Vyk_Edge_Ptr l = d.Input("l"), zero = d.Constant("0");
+                 return Op::Aggregate::Create({l, zero, zero, l}, D::Plain(4), kSrc);
+             },
+             [](D& d) {
+                 Vyk_Edge_Ptr l = d.top->GetEdgeByName("l"), zero = d.Constant("0");
+                 return Op::Aggregate::Create({zero, l, l, zero}, D::Plain(4), kSrc);
+             }),
+         MacroRegister{kHigh, kNone, kNone, kNone, kHigh, true, "0110", nullptr, {{"Clk", "clk"}, {"AConst", "l"}}}},
+        {"initial value", OperatorDesign(data, nullptr, nullptr, false, "1001"),
+         MacroRegister{kHigh, kNone, kNone, kNone, kNone, false, nullptr, "1001", {{"Clk", "clk"}}}},
     };
     for (const Case& c : cases) ExpectSame(c.operators, MacroDesign(c.macro), c.what);
 }

@@ -330,7 +330,7 @@ end
     EXPECT_TRUE(evaluator.GetNotes().empty());
 }
 
-TEST(EvaluatorSequential, UndrivenSignalsFloatAndUnknownNodesAreNoted) {
+TEST(EvaluatorSequential, UndrivenSignalsFloatAndUnknownNodesAreBlackBoxes) {
     D d;
     d.Output("y", d.Signal("nobody", 2));
     Vyk_Node* gate = d.top->CreateBlockUntypedUGate("g1", "LUT2");
@@ -341,8 +341,10 @@ TEST(EvaluatorSequential, UndrivenSignalsFloatAndUnknownNodesAreNoted) {
     evaluator.Settle();
     EXPECT_EQ(evaluator.GetPortValue("y"), "ZZ");
     EXPECT_EQ(evaluator.GetPortValue("z"), "X");
-    ASSERT_EQ(evaluator.GetNotes().size(), 1u);
-    EXPECT_NE(evaluator.GetNotes()[0].find("g1"), std::string::npos);
+    ASSERT_EQ(evaluator.GetBoxes().size(), 1u);
+    EXPECT_EQ(evaluator.GetBoxes()[0].path, "g1");
+    ASSERT_TRUE(evaluator.FindPort(Vyk_NetlistEvaluator::PortKey{"g1", "O"}));
+    EXPECT_EQ(evaluator.FindPort(Vyk_NetlistEvaluator::PortKey{"g1", "O"})->dir, Vyk_Port::DIR_IN);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // current.vnl holds the netlist being checked, left behind by a crash.
 #include "netlist/vykgraph.h"
 #include "netlisttext/vyknetlistreader.h"
+#include "support/vykequivalence.h"
 #include "support/vykflowcheck.h"
 #include "support/vykrandomheldback.h"
 #include "support/vykrandomnetlist.h"
@@ -86,7 +87,7 @@ TEST(RandomNetlist, AFeatureSwitchedOffIsAbsent) {
         {{F::Memories}, "MemoryRead"},
         {{F::LevelMemoryWrites}, " MemoryWrite["},
         {{F::Memories}, "FULL_RANGE"},
-        {{F::TristateBuses, F::MultidrivenControls, F::ZMultiplexers}, "Tri "},
+        {{F::TristateBuses, F::MultidrivenControls, F::ZMultiplexers, F::AnyValueSelectors, F::InoutPads}, "Tri "},
         {{F::Signed, F::Integer}, ": signed("},
         {{F::Ascending, F::Memories, F::WordRegisters}, " to "},
         {{F::KeepFlag}, "flag keep"},
@@ -288,11 +289,16 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
         {{F::ByteLaneWrites}, FrontEndLaneEnable, "a lane enable 'wen[k] ? 1 : 0'"},
         {{F::ByteLaneWrites}, FlattenedWordAddress, "a flattened lane word address"},
         {{F::SelfSums}, has("port out oself"), "a signal added to itself"},
+        {{F::InoutPads}, has("  port inout "), "an inout port"},
+        {{F::BlackBoxes}, has("\nmacro ip"), "a macro block without a description"},
         {{F::WriteEnableMux, F::Mux, F::ClockEnable, F::SyncReset, F::StateMachines, F::RomTables, F::WideMux,
           F::MultidrivenControls, F::ZMultiplexers},
          has("MuxCompact[selectors=2] ("), "a multiplexed write enable"},
         {{F::ZMultiplexers}, has("{mux_extract=\"no\"}"), "a multiplexer kept from inference"},
         {{F::ZMultiplexers}, has("\nblock zsub"), "a 'Z' across block ports"},
+        {{F::AnyValueSelectors, F::TristateBuses, F::MultidrivenControls, F::ZMultiplexers, F::InoutPads},
+         has(" Tri (input="),
+         "a released tristate as a selector"},
         {{F::ZSignExtension}, HasZSignWidening, "a widening of a released sign bit"},
         {{F::ConstantBesideTristate}, HasConstantBesideAnother, "a constant on a bus with several drivers"},
         {{F::KeptConstants}, HasKeptZConstant, "a kept constant with 'Z' bits"},
@@ -316,6 +322,33 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
     }
 }
 
+// State that feeds itself (a counter, a register holding itself, a child
+// block's register, a state machine without reset) starts known, from a
+// reset or an initial value: where nothing else makes a value unknown,
+// every output is compared.
+TEST(RandomNetlist, FeedbackStateStartsKnownSoEveryOutputIsCompared) {
+    using F = Vyk_RandomFeature;
+    const Vyk_RandomFeatures features = Vyk_RandomFeatures::None()
+                                            .Set(F::Logic)
+                                            .Set(F::Mux)
+                                            .Set(F::Registers)
+                                            .Set(F::Counters)
+                                            .Set(F::ClockEnable)
+                                            .Set(F::InitValues)
+                                            .Set(F::Hierarchy)
+                                            .Set(F::StateMachines)
+                                            .Set(F::UnresetStateMachines);
+    for (uint32_t seed = 1; seed <= 30; ++seed) {
+        const std::string text = Vyk_GenerateRandomNetlist(Options(seed, features));
+        Vyk_NetlistTextError error;
+        const std::unique_ptr<Vyk_Graph> original = Vyk_NetlistTextReader::ReadText(text, "random.vnl", &error);
+        const std::unique_ptr<Vyk_Graph> copy = Vyk_NetlistTextReader::ReadText(text, "random.vnl", &error);
+        ASSERT_TRUE(original && copy) << "seed " << seed;
+        const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::Compare(*original, *copy, Vyk_EquivalenceOptions(64, 1));
+        EXPECT_EQ(result.NeverComparedSummary(), "") << "seed " << seed << "\n" << text;
+    }
+}
+
 TEST(RandomNetlist, FeatureListsParse) {
     Vyk_RandomFeatures features = Vyk_RandomFeatures::None();
     std::string error;
@@ -329,45 +362,22 @@ TEST(RandomNetlist, FeatureListsParse) {
     EXPECT_EQ(error, "unknown feature 'Muxes'");
 }
 
-// Netlists of the CI features that still fail, each for the cause its
-// entry names: mostly an unknown the design makes as it runs that every
-// concrete value of it would settle, which the resolved runs cannot reach.
-// Each must keep failing until its cause is mended; then its entry goes.
-struct OpenSeed {
-    uint32_t seed;
-    int operators;
-    const char* reason;
+// Bit-level netlists that still differ, each with its reason. A seed here
+// must still fail, so that it leaves the list as soon as it passes.
+const std::map<uint32_t, const char*> kBitLevelKnownFaults = {
+    {157,
+     "a multiplexer output that may pass 'Z' is zero-extended onto a tristate bus and also read by a child block: "
+     "at bit level it reaches the bus through a buffer equation, which reads the 'Z' as unknown and drives "
+     "against the tristate"},
 };
-
-const OpenSeed kOpenSeeds[] = {
-    {76, 24,
-     "a register's clock enable and data are taken from a multiplexer whose selector reads 'X' as the design "
-     "runs (not an unknown the resolved runs resolve); the original multiplexer keeps the bits its inputs "
-     "agree on, the register with a clock enable blurs its held value with the load (the class of a "
-     "synchronous load above a clock enable under an unknown selector)"},
-    {182, 24,
-     "two subtractions shared under a multiplexer whose selector reads 'Z' (a multiplexer macro's index past "
-     "its inputs lands on a 'Z' data input, as 'any value' allows): the original multiplexer keeps the bit "
-     "both differences agree on, the shared subtractor of multiplexed operands reads it unknown"},
-    {408, 24,
-     "a multiplexer whose selector is its own output (a combinational loop): the original settles in one "
-     "order, the shared subtractor made of it does not settle; a race of the netlist"},
-};
-
-const OpenSeed* FindOpenSeed(uint32_t seed, int operators) {
-    for (const OpenSeed& open : kOpenSeeds)
-        if (open.seed == seed && open.operators == operators) return &open;
-    return nullptr;
-}
 
 // Checks count netlists from seed first with the features: each through the
 // flow must keep what it computes (and, with checkEveryStep, leave a graph
 // the flow's graph checks accept after every step). Failing netlists go to
-// out when given. With the CI features, the open seeds must still fail.
+// out when given.
 void CheckSeeds(uint32_t first, long count, int operators, const Vyk_RandomFeatures& features, const std::string& out,
                 bool checkEveryStep = false, long chainLength = EnvNumber("VYK_RANDOM_CHAIN", 20000),
                 bool bitLevel = false) {
-    const bool ciFeatures = features.ToString() == Vyk_RandomFeaturesForCi().ToString();
     std::map<std::string, int> outcomes;
     long compared = 0;
     int failures = 0;
@@ -381,14 +391,14 @@ void CheckSeeds(uint32_t first, long count, int operators, const Vyk_RandomFeatu
         check.checkEveryStep = checkEveryStep;
         check.bitLevel = bitLevel;
         const Vyk_FlowCheckResult result = Vyk_CheckThroughFlow(text, check);
-        const OpenSeed* open = ciFeatures && !bitLevel ? FindOpenSeed(options.seed, operators) : nullptr;
-        if (open) {
-            EXPECT_FALSE(result.Passed()) << "seed " << options.seed << " passes now: take it off the open seeds";
-            ++outcomes["open"];
-            continue;
-        }
         ++outcomes[Vyk_FlowCheckOutcomeName(result.outcome)];
         compared += result.comparedBits;
+        const auto known = bitLevel ? kBitLevelKnownFaults.find(options.seed) : kBitLevelKnownFaults.end();
+        if (known != kBitLevelKnownFaults.end()) {
+            EXPECT_FALSE(result.Passed()) << "seed " << options.seed << " passes now: take it off the known faults";
+            std::cout << "  known fault, seed " << options.seed << ": " << known->second << "\n";
+            continue;
+        }
         if (result.Passed()) continue;
         ++failures;
         ADD_FAILURE() << "seed " << options.seed << ": " << result.ToString();

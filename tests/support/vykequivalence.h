@@ -20,12 +20,17 @@ class Vyk_Graph;
 // - an unknown bit ("knows fewer bits") is a difference only when some
 //   concrete value of the unknowns gives another value. The rewritten
 //   design then runs again, several times, each time with every unknown it
-//   starts with or holds fixed resolved to one value (see
+//   starts with or holds fixed resolved to one value, and what is any
+//   value as it runs resolved afresh at every step (see
 //   Vyk_NetlistEvaluator::Resolution: initial states, the 'X' bits of
-//   constants, open pins, signals nobody drives...), and each such run
-//   must show the original's value at every such bit. An 'X' that a
-//   resolved run still shows there (what the cells make unknown as they
-//   run) is a difference.
+//   constants, open pins, a 'Z' read as a value, an index past a
+//   multiplexer's inputs...), and each such run must show the original's
+//   value at every such bit. Where the unknowns an output may read are
+//   few, every value of them is tried as well (see resolutions below). An
+//   'X' that a resolved run still shows there (what the cells make
+//   unknown as they run) is a difference, of its own kind when two
+//   drivers disagree or a read goes past a memory's end. The check goes on
+//   over every step, run and output past the bits it judged this way.
 // Where the original does not know a bit, the rewritten design may show
 // anything. The original runs unresolved: where it knows a bit, every
 // concrete value of its own unknowns gives that bit, so the rewritten
@@ -42,6 +47,15 @@ class Vyk_Graph;
 // design clocks something with. A design without clocks draws its inputs
 // once per cycle. Every run of a check sees the same inputs.
 //
+// An inout port is driven, like an input, on the bits the design leaves
+// 'Z'; what the design drives on it is compared as an output. A cell the
+// evaluator does not model (a macro block without a description) is a
+// black box: each input pin of a box of the original is compared as an
+// output, with the same pin of the same instance in the rewritten design,
+// and each output pin takes input data, the same in both (see
+// support/vykboxmatch.h); a box that only one design has makes them
+// incomparable.
+//
 // The rewrite is any callable on a graph: "run the flow", "run one step
 // set" and "run one expander" are each one lambda.
 using Vyk_GraphRewrite = std::function<void(Vyk_Graph&)>;
@@ -56,10 +70,19 @@ struct Vyk_EquivalenceOptions {
     int cycles = 200;
     uint32_t seed = 1;
     // Resolved runs of the rewritten design, made when it knows fewer bits
-    // than the original somewhere; each draws its values from the seed and
-    // its own number. 0: a bit the rewritten design knows less is a
-    // difference in itself.
+    // than the original somewhere; each draws its values from the seed, the
+    // resolution seed and its own number. 0: a bit the rewritten design
+    // knows less is a difference in itself. Besides, an output whose
+    // judged bits depend on at most maxEnumeratedBits unknown bits that the
+    // design starts with or holds is tried with every value of them, as
+    // long as that takes no more than enumerationRuns runs' worth of
+    // steps (the search stops splitting where a partial resolution already
+    // settles every judged bit); otherwise the resolved runs are a sample,
+    // and the summary says how weak.
     int resolutions = 16;
+    uint32_t resolutionSeed = 0;
+    int maxEnumeratedBits = 16;
+    int enumerationRuns = 64;
     // The left and right delimiters of a bit-level rewritten design's port
     // names ("[]"); empty: those the netlists set (Vyk_BitPortDelimiters).
     std::string busDelimiters;
@@ -76,7 +99,11 @@ struct Vyk_EquivalenceResult {
         RESOLVED_VALUE,
         // The rewritten design knows fewer bits, and no resolution was
         // asked for (resolutions 0).
-        FEWER_KNOWN_BITS
+        FEWER_KNOWN_BITS,
+        // A resolution leaves a bit the original knows unknown because two
+        // drivers of a net disagree, or a read goes past a memory's end.
+        SHORT_CIRCUIT,
+        READ_PAST_END
     };
 
     bool equivalent = true;
@@ -90,15 +117,19 @@ struct Vyk_EquivalenceResult {
     std::string output;
     std::string original;
     std::string rewritten;
-    // For RESOLVED_VALUE: the value of the resolved run, and its number
-    // (from 1).
+    // For RESOLVED_VALUE, SHORT_CIRCUIT and READ_PAST_END: the value of the
+    // resolved run, its number (from 1; 0 for a value found by trying every
+    // value of the unknowns) and how it was made ("run 2 of 16", "every
+    // value of the 16 unknown bits it depends on").
     std::string resolved;
     int resolution = 0;
+    std::string resolvedBy;
     // "cycle 3, second inputs, clk=1, output s: original 00000101,
     // rewritten 11111101" (the step within the cycle, where the clocks
-    // stood; for RESOLVED_VALUE followed by ", resolved (run 2 of 16)
-    // 00000111"), or why the designs could not be compared (a port
-    // missing...).
+    // stood; for a resolved value followed by ", resolved (run 2 of 16)
+    // 00000111", and what made an unknown: ": two drivers of a net
+    // disagree", ": a read past a memory's end"), or why the designs could
+    // not be compared (a port missing...).
     std::string message;
     // Output bits compared where the original knew them ('0', '1', 'Z'):
     // a check that compared none proved nothing.
@@ -111,16 +142,37 @@ struct Vyk_EquivalenceResult {
     // The resolved runs made; each that ran to the end gave the original's
     // known values.
     int resolutionsRun = 0;
+    // The outputs whose judged bits were tried with every value of the
+    // unknowns they depend on (and the runs that took), and those the
+    // resolved runs only sampled: the most unknown bits one of them depends
+    // on that were too many to try (0 when every value of them was tried),
+    // and whether values drawn as the design runs reach one.
+    std::vector<std::string> enumeratedOutputs;
+    long enumerationRuns = 0;
+    std::vector<std::string> sampledOutputs;
+    size_t sampledBits = 0;
+    bool sampledDrawsAsItRuns = false;
+    // The outputs (pads, and the inputs of black boxes) where the original
+    // never showed a known bit, so that nothing of them was compared: a
+    // register without reset or initial value that feeds itself (a toggle,
+    // a counter) stays unknown for good, and a rewrite that loses its
+    // inverter passes. Port names, "a of black box u1" for a box's pin; in
+    // port order. Filled when the comparison ran to the end.
+    std::vector<std::string> neverCompared;
     // What either evaluator could not evaluate exactly, prefixed with
     // "original: " or "rewritten: ".
     std::vector<std::string> notes;
 
-    // The message, the bits known less and the notes, for a test's failure
-    // text.
+    // The message, the bits known less, the outputs never compared and the
+    // notes, for a test's failure text.
     std::string ToString() const;
+    // "never compared, the original never knowing a bit of them: q, cnt";
+    // empty when every output was compared.
+    std::string NeverComparedSummary() const;
     // "the rewritten design knows fewer bits: 12 output bits the original
     // knew, first at cycle 3, ...; 16 resolved runs give the original's
-    // values there"; empty when it never knew less.
+    // values there", then what was tried whole and how weak the sample is
+    // for the rest; empty when it never knew less.
     std::string FewerKnownSummary() const;
 };
 

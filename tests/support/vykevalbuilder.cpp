@@ -27,14 +27,6 @@ namespace {
 namespace B = VykEvalBits;
 using Impl = Vyk_NetlistEvaluator::Impl;
 
-// A cell whose outputs are unknown: what the evaluator does not know.
-class OpaqueCell : public Cell {
-public:
-    void Evaluate(const PinValues&, std::vector<std::string>& out) override {
-        for (size_t k = 0; k < out.size(); ++k) out[k] = B::Unknown(outputs[k].width);
-    }
-};
-
 class ConstantCell : public Cell {
 public:
     explicit ConstantCell(char bit) : m_bit(bit) {}
@@ -46,6 +38,13 @@ private:
     char m_bit;
 };
 
+// What the operator evaluation leaves free, asked of the evaluator.
+VykEvalOperators::FreeValue FreeValuesOf(const PinValues& in) {
+    return [&in](size_t width, uint64_t choice, bool pastEnd) {
+        return pastEnd ? in.PastEnd(width, choice) : in.AnyValue(width, choice);
+    };
+}
+
 // An operator that is a function of its inputs. The 'X' bits of a
 // constant are one value each in a resolved run.
 class OperatorCell : public Cell {
@@ -54,7 +53,7 @@ public:
     void Evaluate(const PinValues& in, std::vector<std::string>& out) override {
         std::vector<std::string> inputs(m_spec.inputNames.size());
         for (size_t i = 0; i < inputs.size(); ++i) inputs[i] = in.Get(i);
-        VykEvalOperators::Evaluate(m_spec, inputs, out[0]);
+        VykEvalOperators::Evaluate(m_spec, inputs, out[0], FreeValuesOf(in));
     }
     void Resolve(Resolver& resolver) override {
         if (m_spec.kind == Vyk_HdlOperator::KIND_CONST)
@@ -64,6 +63,46 @@ public:
 private:
     VykEvalOperators::OperatorSpec m_spec;
 };
+
+// A read of a variable memory between its writes: it reads the memory as
+// the writes of its process before it leave it (its own input pins, then
+// address, enable and data of each such write). The word a write stores
+// holds no high impedance: a 'Z' written reads as what the memory holds
+// for it, the value the memory itself stores at that bit.
+class VariableReadCell : public Cell {
+public:
+    explicit VariableReadCell(VykEvalOperators::OperatorSpec spec) : m_spec(std::move(spec)) {
+        while (m_memoryInput < m_spec.inputNames.size() && m_spec.inputNames[m_memoryInput] != "memory")
+            ++m_memoryInput;
+    }
+    // The memory the writes store into, once the design is built.
+    void SetMemory(const MemoryCell* memory) { m_memory = memory; }
+    void Evaluate(const PinValues& in, std::vector<std::string>& out) override {
+        const size_t own = m_spec.inputNames.size();
+        std::vector<std::string> values(own);
+        for (size_t i = 0; i < own; ++i) values[i] = in.Get(i);
+        if (m_memoryInput < own) {
+            std::vector<std::string> writes{values[m_memoryInput]};
+            for (size_t i = own; i < inputs.size(); ++i) writes.push_back(in.Get(i));
+            values[m_memoryInput] = MemoryAfterEarlierWrites(writes, m_memory ? m_memory->HeldForZ() : std::string());
+        }
+        VykEvalOperators::Evaluate(m_spec, values, out[0], FreeValuesOf(in));
+    }
+
+private:
+    VykEvalOperators::OperatorSpec m_spec;
+    size_t m_memoryInput = 0;
+    const MemoryCell* m_memory = nullptr;
+};
+
+// Marks the input pins through which the operator moves a 'Z' on, and an
+// operator that makes a 'Z' of its own.
+void MarkHighImpedance(const VykEvalOperators::OperatorSpec& spec, Cell& cell) {
+    for (size_t i = 0; i < cell.inputs.size(); ++i)
+        if (VykEvalOperators::PassesZ(spec, i)) cell.inputs[i].z = HighImpedance::PASSES;
+    cell.drivesZ = spec.kind == Vyk_HdlOperator::KIND_TRI ||
+                   (spec.kind == Vyk_HdlOperator::KIND_CONST && spec.constant.find('Z') != std::string::npos);
+}
 
 size_t SignalWidth(const Vyk_Edge* edge) {
     const long w = Vyk_HdlType::WidthOf(edge);
@@ -93,7 +132,8 @@ struct Scope {
 
 class Builder {
 public:
-    Builder(Impl& impl, std::vector<std::string>& notes) : m_impl(impl), m_notes(notes) {}
+    Builder(Impl& impl, std::vector<Vyk_NetlistEvaluator::BoxInfo>& boxes, std::vector<std::string>& notes)
+        : m_impl(impl), m_boxes(boxes), m_notes(notes) {}
 
     void BuildTop(const Vyk_HierBlock& top, std::vector<Vyk_NetlistEvaluator::PortInfo>& ports);
 
@@ -145,12 +185,14 @@ private:
     void BuildSubBlock(const Vyk_Inst& inst, const Vyk_HierBlock& def, Scope& scope,
                        std::vector<const Vyk_Node*>& stack);
     void BuildMacro(const Vyk_Inst& inst, const Vyk_MacroBas& macro, Scope& scope);
-    void BuildOpaque(const Vyk_Node& node, Scope& scope, const std::string& why);
+    void BuildBlackBox(const Vyk_Node& node, Scope& scope, const std::string& why);
+    void AddPort(const Vyk_NetlistEvaluator::PortInfo& info, int net);
     void Finish();
     void FindClocks(std::vector<Vyk_NetlistEvaluator::PortInfo>& ports);
     bool CanMove(const Pin& pin) const;
 
     Impl& m_impl;
+    std::vector<Vyk_NetlistEvaluator::BoxInfo>& m_boxes;
     std::vector<std::string>& m_notes;
     std::set<std::string> m_noted;
     std::vector<int> m_parent;
@@ -158,30 +200,49 @@ private:
     std::vector<std::unique_ptr<Scope>> m_scopes;  // the instances' scopes, kept for m_memories
     // Memories by their signal, per scope.
     std::map<std::pair<const Scope*, const Vyk_Edge*>, MemoryCell*> m_memories;
+    // Reads between the writes of a variable, and the memory each reads.
+    std::vector<std::pair<VariableReadCell*, std::pair<const Scope*, const Vyk_Edge*>>> m_variableReads;
     std::map<std::string, int> m_paths;
+    // The top ports, then the black boxes' pins.
+    std::vector<Vyk_NetlistEvaluator::PortInfo> m_ports;
     std::vector<int> m_portNets;
-    std::vector<bool> m_portIsInput;
     std::map<const Vyk_Edge*, int> m_topSignals;
 };
+
+// A port of the bench: the pin and the net it stands on (-1 for none).
+void Builder::AddPort(const Vyk_NetlistEvaluator::PortInfo& info, int net) {
+    m_ports.push_back(info);
+    m_portNets.push_back(net);
+}
+
+Vyk_NetlistEvaluator::PortInfo PortInfoOf(const Vyk_Port& port, int dir, size_t netWidth) {
+    Vyk_NetlistEvaluator::PortInfo info;
+    info.name = port.GetName();
+    info.dir = dir;
+    info.type = port.GetHdlType();
+    const long typeWidth = info.type.GetCardinalityStatic();
+    info.width = netWidth > 0 ? netWidth : typeWidth > 0 ? static_cast<size_t>(typeWidth) : 1;
+    return info;
+}
 
 void Builder::BuildTop(const Vyk_HierBlock& top, std::vector<Vyk_NetlistEvaluator::PortInfo>& ports) {
     Scope scope;
     std::vector<const Vyk_Node*> stack{&top};
-    BuildBlock(top, scope, stack);
+    // The top ports come first; the boxes' pins follow as the blocks are
+    // built.
     for (int i = 0; i < top.GetNbPorts(); ++i) {
         const Vyk_Port* port = top.GetPort(i);
-        Vyk_NetlistEvaluator::PortInfo info;
-        info.name = port->GetName();
-        info.dir = port->GetDir();
         const int net = port->GetSignal() ? NetOf(port->GetSignal(), scope) : -1;
-        const long typeWidth = port->GetHdlType().GetCardinalityStatic();
-        info.width = net >= 0 ? m_width[static_cast<size_t>(net)] : typeWidth > 0 ? static_cast<size_t>(typeWidth) : 1;
-        ports.push_back(info);
-        m_portNets.push_back(net);
-        m_portIsInput.push_back(info.dir != Vyk_Port::DIR_OUT);
+        AddPort(PortInfoOf(*port, port->GetDir(), net >= 0 ? m_width[static_cast<size_t>(net)] : 0), net);
     }
+    BuildBlock(top, scope, stack);
     m_topSignals = scope.nets;
+    for (const auto& read : m_variableReads) {
+        const auto memory = m_memories.find(read.second);
+        if (memory != m_memories.end()) read.first->SetMemory(memory->second);
+    }
     Finish();
+    ports = m_ports;
     FindClocks(ports);
 }
 
@@ -218,7 +279,7 @@ void Builder::BuildNode(const Vyk_Node& node, Scope& scope, std::vector<const Vy
         return;
     }
     default:
-        BuildOpaque(node, scope, node.GetClassName() + " node is not evaluated");
+        BuildBlackBox(node, scope, node.GetClassName() + " node is not evaluated");
     }
 }
 
@@ -236,13 +297,14 @@ void Builder::BuildOperator(const Vyk_HdlOperator::Base& op, Scope& scope) {
         if (!earlier.empty()) return BuildVariableRead(read, earlier, scope);
     }
     if (!VykEvalOperators::IsCombinational(kind))
-        return BuildOpaque(op, scope, std::string(op.GetOperatorName()) + " has no semantics");
+        return BuildBlackBox(op, scope, std::string(op.GetOperatorName()) + " has no semantics");
     const VykEvalOperators::OperatorSpec spec = VykEvalOperators::Describe(op);
     auto cell = std::make_unique<OperatorCell>(spec);
     cell->name = scope.prefix + op.GetName();
     for (int i = 0; i < op.GetNbInputPorts(); ++i)
         cell->inputs.push_back(PinOf(op.GetInputPort(i), scope, static_cast<size_t>(spec.inputTypes[i].GetCardinalityStatic())));
     cell->outputs.push_back(PinOf(op.GetOutputPort(), scope, spec.width));
+    MarkHighImpedance(spec, *cell);
     cell->passesClock = kind == KIND_BUFFER || kind == KIND_NOT || kind == KIND_CONV_BUFFER || kind == KIND_INDEX ||
                         kind == KIND_SLICE;
     AddCell(std::move(cell));
@@ -251,25 +313,17 @@ void Builder::BuildOperator(const Vyk_HdlOperator::Base& op, Scope& scope) {
 void Builder::BuildVariableRead(const Vyk_HdlOperator::MemoryRead& op,
                                 const std::vector<const Vyk_HdlOperator::MemoryElement*>& earlier, Scope& scope) {
     const VykEvalOperators::OperatorSpec spec = VykEvalOperators::Describe(op);
-    const size_t own = spec.inputNames.size();
-    size_t memoryInput = 0;
-    while (memoryInput < own && spec.inputNames[memoryInput] != "memory") ++memoryInput;
-    const size_t total = own + 3 * earlier.size();
-    auto cell = std::make_unique<CombCell>([spec, own, total, memoryInput](const PinValues& in,
-                                                                          std::vector<std::string>& out) {
-        std::vector<std::string> inputs(own);
-        for (size_t i = 0; i < own; ++i) inputs[i] = in.Get(i);
-        std::vector<std::string> writes{memoryInput < own ? inputs[memoryInput] : std::string()};
-        for (size_t i = own; i < total; ++i) writes.push_back(in.Get(i));
-        if (memoryInput < own) inputs[memoryInput] = MemoryAfterEarlierWrites(writes);
-        VykEvalOperators::Evaluate(spec, inputs, out[0]);
-    });
+    auto cell = std::make_unique<VariableReadCell>(spec);
+    m_variableReads.emplace_back(cell.get(), std::make_pair(static_cast<const Scope*>(&scope), op.GetMemoryInput().get()));
     cell->name = scope.prefix + op.GetName();
     for (int i = 0; i < op.GetNbInputPorts(); ++i)
         cell->inputs.push_back(PinOf(op.GetInputPort(i), scope, static_cast<size_t>(spec.inputTypes[i].GetCardinalityStatic())));
+    MarkHighImpedance(spec, *cell);
     for (const Vyk_HdlOperator::MemoryElement* write : earlier)
-        for (const char* name : {"address", "enable", "data"})
+        for (const char* name : {"address", "enable", "data"}) {
             cell->inputs.push_back(PinOf(write->GetInPortByName(name), scope, 1));
+            if (std::string(name) == "data") cell->inputs.back().z = HighImpedance::HOLDS;
+        }
     cell->outputs.push_back(PinOf(op.GetOutputPort(), scope, spec.width));
     AddCell(std::move(cell));
 }
@@ -285,6 +339,7 @@ void Builder::BuildRegister(const Vyk_HdlOperator::Base& op, Scope& scope, const
         cell = std::make_unique<LatchrsCell>(initial);
     cell->name = scope.prefix + op.GetName();
     for (const char* name : {"D", "Reset", "Set", gate}) cell->inputs.push_back(PinOf(op.GetInPortByName(name), scope, 1));
+    cell->inputs[0].z = HighImpedance::HOLDS;
     cell->outputs.push_back(PinOf(out, scope, width));
     AddCell(std::move(cell));
 }
@@ -305,7 +360,10 @@ void Builder::BuildMemoryWrite(const Vyk_HdlOperator::MemoryElement& op, Scope& 
     cell->AddWrite(clocked);
     std::vector<const char*> names{"address", "enable", "data"};
     if (clocked) names.push_back("clock");
-    for (const char* name : names) cell->inputs.push_back(PinOf(op.GetInPortByName(name), scope, 1));
+    for (const char* name : names) {
+        cell->inputs.push_back(PinOf(op.GetInPortByName(name), scope, 1));
+        if (std::string(name) == "data") cell->inputs.back().z = HighImpedance::HOLDS;
+    }
 }
 
 // A memory signal (one a memory read reads, or one whose type is an array
@@ -330,21 +388,21 @@ void Builder::BuildUndrivenMemory(const Vyk_Edge* memory, Scope& scope) {
 
 void Builder::BuildInstance(const Vyk_Inst& inst, Scope& scope, std::vector<const Vyk_Node*>& stack) {
     const Vyk_Node* def = inst.GetDefinition();
-    if (!def) return BuildOpaque(inst, scope, "instance without a definition");
+    if (!def) return BuildBlackBox(inst, scope, "instance without a definition");
     if (def->GetNodeType() == Vyk_Node::TYPE_HIERBLOCK)
         return BuildSubBlock(inst, static_cast<const Vyk_HierBlock&>(*def), scope, stack);
     if (def->GetNodeType() == Vyk_Node::TYPE_MACRO) {
         const Vyk_MacroBas* macro = Vyk_MacroBridge::GetExpansion(&inst);
-        if (!macro) return BuildOpaque(inst, scope, "macro block " + def->GetName() + " has no description");
+        if (!macro) return BuildBlackBox(inst, scope, "macro block " + def->GetName() + " has no description");
         return BuildMacro(inst, *macro, scope);
     }
-    BuildOpaque(inst, scope, "instance of " + def->GetClassName() + " " + def->GetName() + " is not evaluated");
+    BuildBlackBox(inst, scope, "instance of " + def->GetClassName() + " " + def->GetName() + " is not evaluated");
 }
 
 void Builder::BuildSubBlock(const Vyk_Inst& inst, const Vyk_HierBlock& def, Scope& scope,
                             std::vector<const Vyk_Node*>& stack) {
     if (std::find(stack.begin(), stack.end(), &def) != stack.end())
-        return BuildOpaque(inst, scope, "instance of " + def.GetName() + " inside itself");
+        return BuildBlackBox(inst, scope, "instance of " + def.GetName() + " inside itself");
     auto child = std::make_unique<Scope>();
     child->prefix = scope.prefix + inst.GetName() + "/";
     for (int i = 0; i < def.GetNbPorts(); ++i) {
@@ -397,20 +455,29 @@ void Builder::BuildMacro(const Vyk_Inst& inst, const Vyk_MacroBas& macro, Scope&
     std::string note;
     std::unique_ptr<Cell> cell = MakeMacroCell(macro, pinOf, note);
     if (!note.empty()) Note(where, note);
-    if (!cell) return BuildOpaque(inst, scope, macro.GetKindName() + " macro is not evaluated");
+    if (!cell) return BuildBlackBox(inst, scope, macro.GetKindName() + " macro is not evaluated");
     cell->name = where;
     AddCell(std::move(cell));
 }
 
-void Builder::BuildOpaque(const Vyk_Node& node, Scope& scope, const std::string& why) {
-    auto cell = std::make_unique<OpaqueCell>();
-    cell->name = scope.prefix + node.GetName();
+// What the evaluator does not model is a black box whose pins are ports of
+// the bench: its inputs are read as outputs are, its outputs driven as
+// inputs are, so that two designs holding the same box can be compared
+// around it.
+void Builder::BuildBlackBox(const Vyk_Node& node, Scope& scope, const std::string& why) {
+    const std::string path = scope.prefix + node.GetName();
     for (int i = 0; i < node.GetNbPorts(); ++i) {
         const Vyk_Port* port = node.GetPort(i);
-        if (port->DrivesEdge() && port->GetSignal()) cell->outputs.push_back(PinOf(port, scope, 1));
+        const int dir = port->GetDir() == Vyk_Port::DIR_IN ? Vyk_Port::DIR_OUT
+                        : port->GetDir() == Vyk_Port::DIR_OUT ? Vyk_Port::DIR_IN
+                                                              : Vyk_Port::DIR_INOUT;
+        const int net = port->GetSignal() ? NetOf(port->GetSignal(), scope) : -1;
+        Vyk_NetlistEvaluator::PortInfo info = PortInfoOf(*port, dir, net >= 0 ? m_width[static_cast<size_t>(net)] : 0);
+        info.box = path;
+        AddPort(info, net);
     }
-    Note(cell->name, why);
-    AddCell(std::move(cell));
+    // Not a note: the box is compared by its contract, not approximated.
+    m_boxes.push_back(Vyk_NetlistEvaluator::BoxInfo{path, why});
 }
 
 void Builder::Finish() {
@@ -453,7 +520,8 @@ void Builder::Finish() {
     for (size_t p = 0; p < m_portNets.size(); ++p) {
         const int net = map(m_portNets[p]);
         m_impl.portNets.push_back(Impl::PortNet{net, {}});
-        if (net >= 0 && m_portIsInput[p] && m_impl.nets[static_cast<size_t>(net)].benchSlot < 0) {
+        const bool driven = m_ports[p].dir != Vyk_Port::DIR_OUT;
+        if (net >= 0 && driven && m_impl.nets[static_cast<size_t>(net)].benchSlot < 0) {
             Impl::Net& target = m_impl.nets[static_cast<size_t>(net)];
             target.benchSlot = static_cast<int>(target.drivers.size());
             target.drivers.push_back(std::string(target.width, 'Z'));
@@ -515,8 +583,9 @@ void Builder::FindClocks(std::vector<Vyk_NetlistEvaluator::PortInfo>& ports) {
 }  // namespace
 
 void BuildDesign(const Vyk_HierBlock& top, Vyk_NetlistEvaluator::Impl& impl,
-                 std::vector<Vyk_NetlistEvaluator::PortInfo>& ports, std::vector<std::string>& notes) {
-    Builder builder(impl, notes);
+                 std::vector<Vyk_NetlistEvaluator::PortInfo>& ports, std::vector<Vyk_NetlistEvaluator::BoxInfo>& boxes,
+                 std::vector<std::string>& notes) {
+    Builder builder(impl, boxes, notes);
     builder.BuildTop(top, ports);
 }
 

@@ -13,7 +13,7 @@ namespace {
 namespace B = VykEvalBits;
 
 // [active] for one control value.
-char ActiveLevel(char value, int polarity) {
+char ActiveLevel(char value, Vyk_Polarity polarity) {
     if (!B::IsKnown(value)) return 'X';
     return polarity == Vyk_MacroBas::POL_LOW ? B::Not(value) : value;
 }
@@ -255,8 +255,10 @@ private:
         for (size_t s = 0; s < states.size(); ++s)
             if (states[s]) members.push_back(s);
         if (members.size() < 2) return states;
+        size_t choice = 0;
+        if (!resolver.Pick(members.size(), choice)) return states;
         StateSet one(states.size(), false);
-        one[members[resolver.Pick(members.size())]] = true;
+        one[members[choice]] = true;
         return one;
     }
 
@@ -361,7 +363,8 @@ private:
     bool m_safe = false;
     bool m_async = false;
     int m_clock = -1, m_enable = -1, m_reset = -1;
-    int m_clockPol = 0, m_enablePol = 0, m_resetPol = 0;
+    Vyk_Polarity m_clockPol = Vyk_MacroBas::POL_NONE, m_enablePol = Vyk_MacroBas::POL_NONE,
+                 m_resetPol = Vyk_MacroBas::POL_NONE;
     char m_seen = 'X';
 };
 

@@ -20,7 +20,6 @@
 #include "support/vykevalstate.h"
 
 #include <map>
-#include <random>
 
 namespace VykEval {
 namespace {
@@ -39,6 +38,15 @@ public:
         m_cell.inputs.push_back(pin);
         return static_cast<int>(m_cell.inputs.size()) - 1;
     }
+    // An input pin whose value the macro moves on as it is (a 'Z' stays a
+    // 'Z'): selected data, data a tristate drives.
+    int Data(int id, const std::string& fallbackName = "", size_t fallbackWidth = 1) {
+        return Marked(In(id, fallbackName, fallbackWidth), HighImpedance::PASSES);
+    }
+    // The data storage loads: a 'Z' there is held as any value ([storage]).
+    int Loaded(int id, const std::string& fallbackName = "", size_t fallbackWidth = 1) {
+        return Marked(In(id, fallbackName, fallbackWidth), HighImpedance::HOLDS);
+    }
     void Out(int id, const std::string& fallbackName = "", size_t fallbackWidth = 1) {
         Pin pin;
         if (!Resolve(id, fallbackName, fallbackWidth, pin)) pin.width = fallbackWidth;
@@ -46,6 +54,10 @@ public:
     }
 
 private:
+    int Marked(int pin, HighImpedance z) {
+        if (pin >= 0) m_cell.inputs[static_cast<size_t>(pin)].z = z;
+        return pin;
+    }
     bool Resolve(int id, const std::string& fallbackName, size_t fallbackWidth, Pin& pin) {
         const Vyk_MacroPort* port = m_macro.GetMacroPort(id);
         if (!port && fallbackName.empty()) return false;
@@ -69,7 +81,7 @@ char ReadBit(const PinValues& in, int pin) { return pin < 0 ? 'X' : in.Bit(stati
 
 // [active] '1' when the control is active at its polarity, '0' when not,
 // 'X' unknown.
-char Active(char value, int polarity) {
+char Active(char value, Vyk_Polarity polarity) {
     if (!B::IsKnown(value)) return 'X';
     if (polarity == Vyk_MacroBas::POL_HIGH) return value;
     if (polarity == Vyk_MacroBas::POL_LOW) return B::Not(value);
@@ -98,7 +110,7 @@ std::unique_ptr<Cell> AddSubCell(const Vyk_MacroRegAddSub& m, const MacroPinReso
     const bool signB = m.GetRepresentationB() == Vyk_MacroRegAddSub::REP_SIGNED;
     const size_t wa = Width(m.GetWidthA()), wb = Width(m.GetWidthB());
     const int direction = m.GetDirection();
-    const int polarity = m.GetPolAddSub();
+    const Vyk_Polarity polarity = m.GetPolAddSub();
     if (m.IsRegistered()) note = "registered adder/subtractor evaluated without its register";
     if (direction == Vyk_MacroRegAddSub::DIR_ADDSUB && control < 0)
         note = "adder/subtractor without its AddSub control";
@@ -191,47 +203,46 @@ std::unique_ptr<Cell> CompareCell(const Vyk_MacroCompare& m, const MacroPinResol
 struct MuxTree {
     int type = Vyk_MacroMuxTreeBus::TYPE_OTHER;
     int pin = -1;
+    uint64_t number = 0;  // the node's place in the tree, in preorder
     std::shared_ptr<MuxTree> whenOne, whenZero;
 };
 
-std::shared_ptr<MuxTree> CopyTree(const Vyk_MacroMuxTreeBus* node, const std::map<int, int>& pinOfId) {
+std::shared_ptr<MuxTree> CopyTree(const Vyk_MacroMuxTreeBus* node, const std::map<int, int>& pinOfId,
+                                  uint64_t& count) {
     if (!node) return nullptr;
     auto copy = std::make_shared<MuxTree>();
+    copy->number = count++;
     copy->type = node->GetType();
     if (node->Id()) {
         auto found = pinOfId.find(node->Id()->GetId());
         if (found != pinOfId.end()) copy->pin = found->second;
     }
-    copy->whenOne = CopyTree(node->Then(), pinOfId);
-    copy->whenZero = CopyTree(node->Else(), pinOfId);
+    copy->whenOne = CopyTree(node->Then(), pinOfId, count);
+    copy->whenZero = CopyTree(node->Else(), pinOfId, count);
     return copy;
 }
 
+// Choices of a multiplexer macro's any value: the indexes its selectors
+// spell past its inputs, then its tree's nodes that name no input.
+const uint64_t kTreeChoices = uint64_t(1) << 63;
+
 // [mux.tree] [mux.unnamed] [unknowns]: an unknown selector merges both
-// subtrees.
-std::string WalkTree(const MuxTree* node, const PinValues& in, size_t w) {
-    if (!node) return B::Unknown(w);
+// subtrees; a path that names no input (an empty subtree, or a node other
+// than a leaf or a select) gives any value, one of its own per place.
+std::string WalkTree(const MuxTree* node, uint64_t place, const PinValues& in, size_t w) {
+    if (!node || (node->type != Vyk_MacroMuxTreeBus::TYPE_LEAF && node->type != Vyk_MacroMuxTreeBus::TYPE_SELECT))
+        return B::Fit(in.AnyValue(w, kTreeChoices | place), w, 'X');
     if (node->type == Vyk_MacroMuxTreeBus::TYPE_LEAF) return Read(in, node->pin, w);
-    if (node->type != Vyk_MacroMuxTreeBus::TYPE_SELECT) return B::Unknown(w);
     const char selector = ReadBit(in, node->pin);
-    if (selector == '1') return WalkTree(node->whenOne.get(), in, w);
-    if (selector == '0') return WalkTree(node->whenZero.get(), in, w);
-    return B::Merge(WalkTree(node->whenOne.get(), in, w), WalkTree(node->whenZero.get(), in, w));
+    const uint64_t one = 2 * node->number + 1, zero = 2 * node->number + 2;
+    if (selector == '1') return WalkTree(node->whenOne.get(), one, in, w);
+    if (selector == '0') return WalkTree(node->whenZero.get(), zero, in, w);
+    return B::Merge(WalkTree(node->whenOne.get(), one, in, w), WalkTree(node->whenZero.get(), zero, in, w));
 }
 
-// One value an index past the data inputs gives in a resolved run: "any
-// value" made concrete, the same for the same index all run long.
-std::string AnyValue(uint32_t seed, uint64_t index, size_t w) {
-    std::mt19937_64 rng((uint64_t(seed) << 32) ^ index ^ 0x9e3779b97f4a7c15ULL);
-    std::string bits(w, '0');
-    for (char& bit : bits) bit = (rng() & 1u) ? '1' : '0';
-    return bits;
-}
-
-// [mux.index]: an index past the data inputs gives any value: unknown, or
-// in a resolved run (anySeed set) one concrete value per index.
+// [mux.index]: an index past the data inputs gives any value.
 std::string SpellIndex(const std::vector<int>& data, const std::vector<int>& selectors, const PinValues& in,
-                       size_t w, const uint32_t* anySeed) {
+                       size_t w) {
     std::vector<uint64_t> indexes{0};
     for (int pin : selectors) {
         const char bit = ReadBit(in, pin);
@@ -246,7 +257,7 @@ std::string SpellIndex(const std::vector<int>& data, const std::vector<int>& sel
     std::vector<std::string> candidates;
     for (uint64_t index : indexes) {
         if (index < data.size()) candidates.push_back(Read(in, data[static_cast<size_t>(index)], w));
-        else if (anySeed) candidates.push_back(AnyValue(*anySeed, index, w));
+        else if (indexes.size() == 1) candidates.push_back(B::Fit(in.AnyValue(w, index), w, 'X'));
         else return B::Unknown(w);
     }
     return B::MergeAll(candidates, w);
@@ -255,34 +266,26 @@ std::string SpellIndex(const std::vector<int>& data, const std::vector<int>& sel
 class MuxMacroCell : public Cell {
 public:
     void Evaluate(const PinValues& in, std::vector<std::string>& out) override {
-        out[0] = tree ? WalkTree(tree.get(), in, width)
-                      : SpellIndex(data, selectors, in, width, m_resolved ? &m_anySeed : nullptr);
-    }
-    void Resolve(Resolver& resolver) override {
-        m_resolved = true;
-        m_anySeed = static_cast<uint32_t>(resolver.Pick(0xffffffffu));
+        out[0] = tree ? WalkTree(tree.get(), 0, in, width) : SpellIndex(data, selectors, in, width);
     }
 
     std::vector<int> data, selectors;
     std::shared_ptr<MuxTree> tree;
     size_t width = 1;
-
-private:
-    bool m_resolved = false;
-    uint32_t m_anySeed = 0;
 };
 
 std::unique_ptr<Cell> MuxCell(const Vyk_MacroMux& m, const MacroPinResolver& pinOf) {
     auto cell = std::make_unique<MuxMacroCell>();
     MacroPins pins(*cell, m, pinOf);
     std::map<int, int> pinOfId;
-    for (int i = 0; i < m.GetNbInputs(); ++i) cell->data.push_back(pinOfId[i] = pins.In(i));
+    for (int i = 0; i < m.GetNbInputs(); ++i) cell->data.push_back(pinOfId[i] = pins.Data(i));
     for (int k = 0; k < m.GetWidthSelect(); ++k)
         cell->selectors.push_back(pinOfId[Vyk_MacroMux::PORT_SEL_BASE + k] =
                                       pins.In(Vyk_MacroMux::PORT_SEL_BASE + k));
     pins.Out(Vyk_MacroMux::PORT_RESULT);
     cell->width = Width(m.GetWidth());
-    cell->tree = CopyTree(m.GetMuxTree(), pinOfId);
+    uint64_t nodes = 0;
+    cell->tree = CopyTree(m.GetMuxTree(), pinOfId, nodes);
     return cell;
 }
 
@@ -306,7 +309,7 @@ std::string Shift(const std::string& data, const std::string& distance, int kind
 std::unique_ptr<Cell> ShifterCell(const Vyk_MacroLShifter& m, const MacroPinResolver& pinOf, std::string& note) {
     auto cell = std::make_unique<MacroComb>();
     MacroPins pins(*cell, m, pinOf);
-    const int data = pins.In(Vyk_MacroLShifter::PORT_DATA);
+    const int data = pins.Data(Vyk_MacroLShifter::PORT_DATA);
     const int distance = pins.In(Vyk_MacroLShifter::PORT_AMOUNT);
     pins.Out(Vyk_MacroLShifter::PORT_RESULT);
     const size_t w = Width(m.GetWidth()), wd = Width(m.GetAmountWidth());
@@ -345,7 +348,7 @@ std::unique_ptr<Cell> DecodeCell(const Vyk_MacroDecode& m, const MacroPinResolve
 std::unique_ptr<Cell> PriorityEncoderCell(const Vyk_MacroPriorityEncoder& m, const MacroPinResolver& pinOf) {
     auto cell = std::make_unique<MacroComb>();
     MacroPins pins(*cell, m, pinOf);
-    const int data = pins.In(Vyk_MacroPriorityEncoder::PORT_DATA);
+    const int data = pins.Data(Vyk_MacroPriorityEncoder::PORT_DATA);
     const int sel = pins.In(Vyk_MacroPriorityEncoder::PORT_SEL);
     pins.Out(Vyk_MacroPriorityEncoder::PORT_OUT);
     const size_t n = Width(m.GetNbInputs()), w = Width(m.GetWidth());
@@ -372,12 +375,13 @@ std::unique_ptr<Cell> PriorityEncoderCell(const Vyk_MacroPriorityEncoder& m, con
 // [bustri.function]
 std::unique_ptr<Cell> BusTriCell(const Vyk_MacroBusTri& m, const MacroPinResolver& pinOf, std::string& note) {
     auto cell = std::make_unique<MacroComb>();
+    cell->drivesZ = true;
     MacroPins pins(*cell, m, pinOf);
-    const int data = pins.In(Vyk_MacroBusTri::PORT_DATA);
+    const int data = pins.Data(Vyk_MacroBusTri::PORT_DATA);
     const int enable = pins.In(Vyk_MacroBusTri::PORT_OE);
     pins.Out(Vyk_MacroBusTri::PORT_OUT);
     const size_t w = Width(m.GetWidth());
-    const int polarity = m.GetPolarity();
+    const Vyk_Polarity polarity = m.GetPolarity();
     if (polarity != Vyk_MacroBas::POL_HIGH && polarity != Vyk_MacroBas::POL_LOW)
         note = "tristate buffer without a known enable polarity";
     cell->function = [=](const PinValues& in, std::vector<std::string>& out) {
@@ -418,7 +422,7 @@ std::string InitialState(const char* init, size_t width) {
 // A control pin with its polarity; pin -1 when absent.
 struct Control {
     int pin = -1;
-    int polarity = 0;
+    Vyk_Polarity polarity = Vyk_MacroBas::POL_NONE;
     char ActiveIn(const PinValues& in) const { return pin < 0 ? '0' : Active(ReadBit(in, pin), polarity); }
 };
 
@@ -430,7 +434,7 @@ public:
         MacroPins pins(*this, m, pinOf);
         const Vyk_MacropiperegWithSet& pipe = *m.GetPipeReg();
         m_width = Width(m.GetWidth());
-        m_d = pins.In(Vyk_Macroff::PORT_D, m.GetNameDin(), m_width);
+        m_d = pins.Loaded(Vyk_Macroff::PORT_D, m.GetNameDin(), m_width);
         m_async = pipe.IsAsyncRst();
         m_clock = ControlPin(pins, Vyk_Macroff::PORT_CLK, m.GetNameClk(), pipe.GetPolClk());
         m_enable = ControlPin(pins, Vyk_Macroff::PORT_CE, m.GetNameClkEn(), pipe.GetPolCe());
@@ -456,7 +460,7 @@ public:
         m_seen = clock;
         if (edge == 0) return false;
         std::string next = ApplyControl(m_state, m_enable.pin < 0 ? '1' : m_enable.ActiveIn(before),
-                                        m_held.Held(Read(before, m_d, m_width)));
+                                        B::Stored(Read(before, m_d, m_width), m_heldForZ));
         if (!m_async) next = Controls(next, before);
         m_pending = edge == 1 ? next : B::Merge(m_state, next);
         return true;
@@ -469,11 +473,11 @@ public:
     void Resolve(Resolver& resolver) override {
         resolver.Resolve(m_state);
         resolver.Resolve(m_constant);
-        m_held.Resolve(resolver, name);
+        m_heldForZ = resolver.HeldForZ(DataPins());
     }
 
 private:
-    static Control ControlPin(MacroPins& pins, int id, const std::string& name, int polarity) {
+    static Control ControlPin(MacroPins& pins, int id, const std::string& name, Vyk_Polarity polarity) {
         Control control;
         if (polarity == Vyk_MacroBas::POL_NONE) return control;
         control.pin = pins.In(id, name, 1);
@@ -487,13 +491,18 @@ private:
         return ApplyControl(out, m_clear.ActiveIn(in), std::string(m_width, '0'));
     }
 
+    std::vector<const Pin*> DataPins() const {
+        if (m_d < 0) return {};
+        return {&inputs[static_cast<size_t>(m_d)]};
+    }
+
     size_t m_width = 1;
     int m_d = -1;
     bool m_async = false;
     Control m_clock, m_enable, m_clear, m_set, m_load;
     std::string m_constant, m_state, m_last, m_pending;
     char m_seen = 'X';
-    HighImpedanceHeld m_held;
+    std::string m_heldForZ;
 };
 
 // [latch.open] [latch.sync] [latch.async] [latch.init] [storage]
@@ -502,7 +511,7 @@ public:
     LatchCell(const Vyk_MacroLatch& m, const MacroPinResolver& pinOf) {
         MacroPins pins(*this, m, pinOf);
         m_width = Width(m.GetWidth());
-        m_d = pins.In(Vyk_MacroLatch::PORT_D, m.GetDataPortName(), m_width);
+        m_d = pins.Loaded(Vyk_MacroLatch::PORT_D, m.GetDataPortName(), m_width);
         m_gate = ControlPin(pins, Vyk_MacroLatch::PORT_GATE, m.GetPolGate());
         m_gateEnable = ControlPin(pins, Vyk_MacroLatch::PORT_GATE_EN, m.GetPolGateEn());
         m_aConst = ControlPin(pins, Vyk_MacroLatch::PORT_ACONST, m.GetPolAConst());
@@ -519,7 +528,7 @@ public:
         const char open = B::And(m_gate.pin < 0 ? m_openWithoutGate : m_gate.ActiveIn(in),
                                  m_gateEnable.pin < 0 ? '1' : m_gateEnable.ActiveIn(in));
         std::string passed =
-            ApplyControl(m_held.Held(Read(in, m_d, m_width)), m_sSet.ActiveIn(in), std::string(m_width, '1'));
+            ApplyControl(B::Stored(Read(in, m_d, m_width), m_heldForZ), m_sSet.ActiveIn(in), std::string(m_width, '1'));
         passed = ApplyControl(passed, m_sClear.ActiveIn(in), std::string(m_width, '0'));
         std::string value = ApplyControl(m_state, open, passed);
         value = ApplyControl(value, m_aConst.ActiveIn(in), m_aConstValue);
@@ -532,16 +541,21 @@ public:
         resolver.Resolve(m_state);
         resolver.Resolve(m_aConstValue);
         m_openWithoutGate = resolver.Resolved(std::string(1, m_openWithoutGate))[0];
-        m_held.Resolve(resolver, name);
+        m_heldForZ = resolver.HeldForZ(DataPins());
     }
 
 private:
-    static Control ControlPin(MacroPins& pins, int id, int polarity) {
+    static Control ControlPin(MacroPins& pins, int id, Vyk_Polarity polarity) {
         Control control;
         if (polarity == Vyk_MacroBas::POL_NONE) return control;
         control.pin = pins.In(id);
         control.polarity = polarity;
         return control;
+    }
+
+    std::vector<const Pin*> DataPins() const {
+        if (m_d < 0) return {};
+        return {&inputs[static_cast<size_t>(m_d)]};
     }
 
     size_t m_width = 1;
@@ -552,7 +566,7 @@ private:
     // is open: any value, one value in a resolved run.
     std::string m_aConstValue;
     char m_openWithoutGate = 'X';
-    HighImpedanceHeld m_held;
+    std::string m_heldForZ;
 };
 
 }  // namespace

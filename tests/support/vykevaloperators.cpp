@@ -43,6 +43,11 @@ struct Context {
     const OperatorSpec& op;
     const std::vector<std::string>& in;
     size_t width;  // output width
+    const FreeValue* free;
+
+    std::string Free(size_t w, uint64_t choice, bool pastEnd) const {
+        return free && *free ? B::Fit((*free)(w, choice, pastEnd), w, 'X') : B::Unknown(w);
+    }
 
     const std::string& Input(int i) const {
         static const std::string kNone;
@@ -211,8 +216,13 @@ std::string EvalMuxCompact(const Context& c) {
     }
     std::vector<std::string> candidates;
     for (uint64_t index : indexes) {
-        if (index >= static_cast<uint64_t>(n)) return c.Unknown();
-        candidates.push_back(c.Input(static_cast<int>(index)));
+        // An index past the data inputs gives any value.
+        if (index >= static_cast<uint64_t>(n)) {
+            if (indexes.size() > 1) return c.Unknown();
+            candidates.push_back(c.Free(c.width, index, false));
+        } else {
+            candidates.push_back(c.Input(static_cast<int>(index)));
+        }
     }
     return B::MergeAll(candidates, c.width);
 }
@@ -281,7 +291,7 @@ std::string EvalMemoryRead(const Context& c) {
     if (enable != "1" || !B::AllKnown(address) || c.width == 0) return c.Unknown();
     const uint64_t words = memory.size() / c.width;
     const uint64_t a = B::ToUnsignedSaturated(address);
-    if (a >= words) return c.Unknown();
+    if (a >= words) return c.Free(c.width, a, true);
     return memory.substr(static_cast<size_t>(a) * c.width, c.width);
 }
 
@@ -401,11 +411,45 @@ OperatorSpec Describe(const Base& op) {
     return spec;
 }
 
-bool Evaluate(const OperatorSpec& spec, const std::vector<std::string>& inputs, std::string& output) {
+bool Evaluate(const OperatorSpec& spec, const std::vector<std::string>& inputs, std::string& output,
+              const FreeValue& free) {
     if (!IsCombinational(spec.kind)) return false;
-    const Context context{spec, inputs, spec.width};
+    const Context context{spec, inputs, spec.width, &free};
     output = B::Fit(Compute(context), context.width, 'X');
     return true;
+}
+
+bool Evaluate(const OperatorSpec& spec, const std::vector<std::string>& inputs, std::string& output) {
+    return Evaluate(spec, inputs, output, FreeValue());
+}
+
+bool PassesZ(const OperatorSpec& spec, size_t pin) {
+    const std::string name = pin < spec.inputNames.size() ? spec.inputNames[pin] : std::string();
+    switch (spec.kind) {
+    case KIND_BUFFER:
+    case KIND_CONV_BUFFER:
+    case KIND_INDEX:
+    case KIND_SLICE:
+    case KIND_AGGREGATE:
+        return true;
+    case KIND_SLL:
+    case KIND_SRL:
+    case KIND_SLA:
+    case KIND_SRA:
+    case KIND_ROL:
+    case KIND_ROR:
+        return pin == 0;
+    case KIND_MUXCOMPACT:
+        return pin < static_cast<size_t>(std::max(0, spec.nbData));
+    case KIND_ENCODER:
+        return spec.priority && pin < static_cast<size_t>(std::max(0, spec.nbData));
+    case KIND_TRI:
+        return name == "input";
+    case KIND_MEMORYREAD:
+        return name == "memory";
+    default:
+        return false;
+    }
 }
 
 bool Evaluate(const Base& op, const std::vector<std::string>& inputs, std::string& output) {

@@ -2,6 +2,8 @@
 #define VYK_TESTS_SUPPORT_EVALOPERATORS_H
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,19 @@ struct OperatorSpec {
 };
 OperatorSpec Describe(const Vyk_HdlOperator::Base& op);
 bool Evaluate(const OperatorSpec& spec, const std::vector<std::string>& inputs, std::string& output);
+
+// Where a rule leaves a value free as the design runs, the evaluation asks
+// for it: its width, a number naming the choice within the operator (the
+// index a MuxCompact's selectors spell, the address a read spells past the
+// memory's end), and whether it is a read past the end. Without it such a
+// value is unknown.
+using FreeValue = std::function<std::string(size_t width, uint64_t choice, bool pastEnd)>;
+bool Evaluate(const OperatorSpec& spec, const std::vector<std::string>& inputs, std::string& output,
+              const FreeValue& free);
+
+// Whether the operator moves what its input pin reads without reading it
+// as a value (a Buffer's input, a MuxCompact's data): a 'Z' there goes on.
+bool PassesZ(const OperatorSpec& spec, size_t pin);
 
 // The output value (as wide as the output port's type, or the output signal
 // when the port has none). False for a kind that is not combinational.

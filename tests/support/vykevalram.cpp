@@ -2,7 +2,6 @@
 
 #include "macro/vykmacroram.h"
 #include "support/vykevalbits.h"
-#include "support/vykevalhighimpedance.h"
 
 #include <algorithm>
 
@@ -16,7 +15,7 @@ const size_t kMaxModelBits = size_t(1) << 26;
 const size_t kMaxSpelledBits = 12;
 
 // [active]
-char Active(char value, int polarity) {
+char Active(char value, Vyk_Polarity polarity) {
     if (!B::IsKnown(value)) return 'X';
     if (polarity == Vyk_MacroBas::POL_HIGH) return value;
     if (polarity == Vyk_MacroBas::POL_LOW) return B::Not(value);
@@ -44,7 +43,9 @@ struct RamPortModel {
     size_t weWidth = 1;
     uint64_t depth = 0;
     size_t addrWidth = 0;
-    int clkPol = 0, enPol = 0, wePol = 0, rstPol = 0, mode = 1;
+    Vyk_Polarity clkPol = Vyk_MacroBas::POL_NONE, enPol = Vyk_MacroBas::POL_NONE, wePol = Vyk_MacroBas::POL_NONE,
+                 rstPol = Vyk_MacroBas::POL_NONE;
+    int mode = 1;
     bool writes = false, reads = false, sync = false, usable = true;
     std::string rstValue;
     std::string outState, outPending;
@@ -104,7 +105,10 @@ public:
     void Resolve(Resolver& resolver) override {
         resolver.Resolve(m_state);
         for (RamPortModel& port : m_ports) resolver.Resolve(port.outState);
-        m_held.Resolve(resolver, name);
+        std::vector<const Pin*> data;
+        for (const RamPortModel& port : m_ports)
+            if (port.din >= 0) data.push_back(&inputs[static_cast<size_t>(port.din)]);
+        m_heldForZ = resolver.HeldForZ(data, m_state.size());
     }
     std::vector<size_t> ClockPins() const override {
         std::vector<size_t> pins;
@@ -144,18 +148,21 @@ private:
             port.usable = false;
             note = "RAM port " + ram.GetNameWe(i) + " has write-enable bits that do not divide its width";
         }
-        port.rstPol = ram.GetMacroPort(base + Vyk_MacroRam::PIN_RST) ? desc.outRstPol : 0;
+        port.rstPol = ram.GetMacroPort(base + Vyk_MacroRam::PIN_RST) ? desc.outRstPol : Vyk_MacroBas::POL_NONE;
         port.rstValue = desc.outRstValue.empty() ? std::string(port.width, '0') : Texts(desc.outRstValue, port.width);
         port.outState = desc.outInitValue.empty() ? B::Unknown(port.width) : Texts(desc.outInitValue, port.width);
         port.addr = InPin(ram, base + Vyk_MacroRam::PIN_ADDR, pinOf);
-        if (port.clkPol) port.clk = InPin(ram, base + Vyk_MacroRam::PIN_CLK, pinOf);
-        if (port.enPol) port.en = InPin(ram, base + Vyk_MacroRam::PIN_EN, pinOf);
-        if (port.wePol) port.we = InPin(ram, base + Vyk_MacroRam::PIN_WE, pinOf);
+        if (port.clkPol != Vyk_MacroBas::POL_NONE) port.clk = InPin(ram, base + Vyk_MacroRam::PIN_CLK, pinOf);
+        if (port.enPol != Vyk_MacroBas::POL_NONE) port.en = InPin(ram, base + Vyk_MacroRam::PIN_EN, pinOf);
+        if (port.wePol != Vyk_MacroBas::POL_NONE) port.we = InPin(ram, base + Vyk_MacroRam::PIN_WE, pinOf);
         if (port.writes) port.din = InPin(ram, base + Vyk_MacroRam::PIN_DIN, pinOf);
-        if (port.rstPol) port.rst = InPin(ram, base + Vyk_MacroRam::PIN_RST, pinOf);
+        if (port.din >= 0) inputs[static_cast<size_t>(port.din)].z = HighImpedance::HOLDS;
+        if (port.rstPol != Vyk_MacroBas::POL_NONE) port.rst = InPin(ram, base + Vyk_MacroRam::PIN_RST, pinOf);
         if (port.reads) {
             const Vyk_MacroPort* dout = ram.GetMacroPort(base + Vyk_MacroRam::PIN_DOUT);
-            outputs.push_back(dout ? pinOf(dout->GetId(), dout->GetName(), port.width) : Pin{{}, port.width});
+            Pin open;
+            open.width = port.width;
+            outputs.push_back(dout ? pinOf(dout->GetId(), dout->GetName(), port.width) : open);
             port.out = static_cast<int>(outputs.size()) - 1;
         }
         return port;
@@ -184,7 +191,7 @@ private:
     std::string Get(const PinValues& in, int pin, size_t width) const {
         return pin < 0 ? B::Unknown(width) : B::Fit(in.Get(static_cast<size_t>(pin)), width, 'X');
     }
-    char Control(const PinValues& in, int pin, int polarity) const {
+    char Control(const PinValues& in, int pin, Vyk_Polarity polarity) const {
         if (polarity == Vyk_MacroBas::POL_NONE) return '1';
         return pin < 0 ? 'X' : Active(in.Bit(static_cast<size_t>(pin)), polarity);
     }
@@ -221,7 +228,8 @@ private:
             for (size_t j = 0; j < unknown.size(); ++j)
                 if ((pick >> j) & 1u) a |= uint64_t(1) << unknown[j];
             const size_t at = LaneOffset(port, a);
-            if (at == std::string::npos) return B::Unknown(port.width);
+            if (at == std::string::npos)
+                return unknown.empty() ? B::Fit(in.PastEnd(port.width, a), port.width, 'X') : B::Unknown(port.width);
             lane = pick == 0 ? memory.substr(at, port.width) : B::Merge(lane, memory.substr(at, port.width));
         }
         return lane;
@@ -253,21 +261,22 @@ private:
 
     // certain: the write surely happens when enabled (a known edge or a
     // level write); otherwise the lanes it may touch merge. [storage] A
-    // written 'Z' is held as unknown.
+    // written 'Z' is held as unknown, in a resolved run as the value held
+    // for that bit of the contents.
     void Write(std::string& memory, const RamPortModel& port, const PinValues& in, bool certain) const {
         const std::string enables = ByteEnables(port, in);
         if (enables.find_first_not_of('0') == std::string::npos) return;
-        const std::string data = m_held.Held(Get(in, port.din, port.width));
+        const std::string data = Get(in, port.din, port.width);
         const std::string address = Get(in, port.addr, std::max<size_t>(1, port.addrWidth));
         if (B::AllKnown(address)) {
             const size_t at = LaneOffset(port, B::ToUnsignedSaturated(address));
-            if (at != std::string::npos) WriteBytes(memory, at, port, data, enables, certain);
+            if (at != std::string::npos) WriteBytes(memory, at, port, B::StoredAt(data, m_heldForZ, at), enables, certain);
             return;
         }
         for (uint64_t a = 0; a < port.depth; ++a) {
             if (!MaySpell(address, a)) continue;
             const size_t at = LaneOffset(port, a);
-            if (at != std::string::npos) WriteBytes(memory, at, port, data, enables, false);
+            if (at != std::string::npos) WriteBytes(memory, at, port, B::StoredAt(data, m_heldForZ, at), enables, false);
         }
     }
 
@@ -291,7 +300,7 @@ private:
                 else if (writing != '0') value = B::Merge(value, port.outState);
             }
         }
-        const char reset = port.rstPol ? Control(before, port.rst, port.rstPol) : '0';
+        const char reset = port.rstPol != Vyk_MacroBas::POL_NONE ? Control(before, port.rst, port.rstPol) : '0';
         if (reset == '1') value = port.rstValue;
         else if (reset != '0') value = B::Merge(value, port.rstValue);
         if (enable == '0') return;
@@ -302,7 +311,8 @@ private:
     uint64_t m_words = 0;
     std::vector<RamPortModel> m_ports;
     std::string m_state, m_last, m_pending;
-    HighImpedanceHeld m_held;
+    // What it holds for a 'Z' written, per bit of the contents ([storage]).
+    std::string m_heldForZ;
 };
 
 }  // namespace

@@ -3,7 +3,6 @@
 
 #include "support/vykevalbits.h"
 #include "support/vykevalcells.h"
-#include "support/vykevalhighimpedance.h"
 
 #include <string>
 #include <vector>
@@ -11,8 +10,8 @@
 // The cells of the evaluator that hold state: the Dffrs and Latchrs
 // operators and the memories written by MemoryWrite and
 // ClockedMemoryWrite. None of them keeps a high impedance: a 'Z' they
-// start with or load reads unknown (VykEvalBits::Stored,
-// HighImpedanceHeld).
+// start with or load reads unknown, or in a resolved run what they hold
+// for it (VykEvalBits::Stored, Resolver::HeldForZ).
 namespace VykEval {
 
 // Applies asynchronous, active-high set then reset (reset wins): each is
@@ -33,7 +32,7 @@ public:
     std::vector<size_t> ClockPins() const override { return {3}; }
     void Resolve(Resolver& resolver) override {
         resolver.Resolve(m_state);
-        m_held.Resolve(resolver, name);
+        m_heldForZ = resolver.HeldForZ({&inputs[0]});
     }
 
 private:
@@ -41,7 +40,7 @@ private:
     std::string m_last;
     std::string m_pending;
     char m_clock = 'X';
-    HighImpedanceHeld m_held;
+    std::string m_heldForZ;
 };
 
 // Latchrs: input pins D, Reset, Set, Enable; output pin out.
@@ -52,13 +51,13 @@ public:
     void Commit() override { m_state = m_last; }
     void Resolve(Resolver& resolver) override {
         resolver.Resolve(m_state);
-        m_held.Resolve(resolver, name);
+        m_heldForZ = resolver.HeldForZ({&inputs[0]});
     }
 
 private:
     std::string m_state;
     std::string m_last;
-    HighImpedanceHeld m_held;
+    std::string m_heldForZ;
 };
 
 // One memory signal and the write operators that drive it. Each write has
@@ -76,12 +75,17 @@ public:
     std::vector<size_t> ClockPins() const override;
     void Resolve(Resolver& resolver) override {
         resolver.Resolve(m_state);
-        m_held.Resolve(resolver, name);
+        m_heldForZ = resolver.HeldForZ(DataPins(), m_state.size());
     }
     // certain: the write surely happens when its enable is '1' (a known
-    // edge, or a level write); otherwise the words it may touch merge.
+    // edge, or a level write); otherwise the words it may touch merge. A
+    // 'Z' of data is stored as held gives it for that bit of the memory
+    // (empty: 'X').
     static void ApplyWrite(std::string& memory, const std::string& address, char enable, const std::string& data,
-                           bool certain);
+                           bool certain, const std::string& held = std::string());
+    // What it holds for a 'Z' a write stores, per bit (empty: 'X'); a read
+    // between the writes of its process stores the same.
+    const std::string& HeldForZ() const { return m_heldForZ; }
 
 private:
     struct Write {
@@ -90,11 +94,13 @@ private:
         char clock;
     };
 
+    std::vector<const Pin*> DataPins() const;
+
     std::vector<Write> m_writes;
     std::string m_state;
     std::string m_last;
     std::string m_pending;
-    HighImpedanceHeld m_held;
+    std::string m_heldForZ;
 };
 
 }  // namespace VykEval

@@ -1,6 +1,7 @@
 #ifndef VYK_TESTS_SUPPORT_EXPECTREWRITE_H
 #define VYK_TESTS_SUPPORT_EXPECTREWRITE_H
 
+#include "support/vykfixturefiles.h"
 #include "support/vykknownfailures.h"
 #include "support/vykrewritecheck.h"
 
@@ -13,10 +14,17 @@
 // the rewritten graph, its text read back, and the rest of the flow on it
 // must all compute what the fixture computes. A failure the known-failure
 // table lists for the fixture is let through; any other fails the test.
+// A fixture file's "# uncompared:" lines name the outputs it allows never
+// to be compared; a test of a netlist of its own passes them in options.
 inline void Vyk_ExpectRewriteHolds(const std::string& fixture, const Vyk_GraphFactory& make,
                                    const Vyk_Graph& rewritten,
                                    const Vyk_RewriteCheck::Options& options = Vyk_RewriteCheck::Options()) {
-    const std::vector<Vyk_RewriteCheck::Failure> failures = Vyk_RewriteCheck::Run(make, rewritten, options);
+    Vyk_RewriteCheck::Options withFixture = options;
+    std::string error;
+    for (const std::string& name : Vyk_FixtureUncompared(Vyk_FixtureDirectives::Load(fixture), error))
+        withFixture.uncompared.push_back(name);
+    if (!error.empty()) ADD_FAILURE() << fixture << ": " << error;
+    const std::vector<Vyk_RewriteCheck::Failure> failures = Vyk_RewriteCheck::Run(make, rewritten, withFixture);
     for (const std::string& text : Vyk_UnexpectedFailures(fixture, failures)) ADD_FAILURE() << fixture << ": " << text;
 }
 

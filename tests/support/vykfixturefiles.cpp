@@ -67,6 +67,21 @@ std::vector<std::pair<std::string, int>> Vyk_FixtureCounts(const std::string& va
     return counts;
 }
 
+std::vector<std::string> Vyk_FixtureUncompared(const Vyk_FixtureDirectives& directives, std::string& error) {
+    std::vector<std::string> names;
+    for (const Vyk_DirectiveLine& line : directives.All()) {
+        if (line.key != "uncompared") continue;
+        const std::string value = Vyk_FixtureTrim(line.value);
+        const size_t open = value.find(" (");
+        const bool reasoned = open != std::string::npos && value.back() == ')' && value.size() > open + 3;
+        if (!reasoned && error.empty())
+            error = "line " + std::to_string(line.line) + ": '# uncompared: " + value +
+                    "' needs its reason: '# uncompared: NAME (WHY)'";
+        names.push_back(Vyk_FixtureTrim(value.substr(0, open)));
+    }
+    return names;
+}
+
 bool Vyk_FixturePropertyDirective(const Vyk_DirectiveLine& line, Vyk_FixtureProperty& property) {
     const bool present = line.key == "property";
     if (!present && line.key != "no-property") return false;
@@ -81,7 +96,7 @@ bool Vyk_FixturePropertyDirective(const Vyk_DirectiveLine& line, Vyk_FixtureProp
 }
 
 const std::vector<std::string>& Vyk_FixtureCommonKeys() {
-    static const std::vector<std::string> keys = {"param", "text", "switch", "device", "no-bit-level"};
+    static const std::vector<std::string> keys = {"param", "text", "switch", "device", "no-bit-level", "uncompared"};
     return keys;
 }
 

@@ -99,22 +99,6 @@ std::string Vyk_FlowCheckResult::ToString() const {
 
 namespace {
 
-// A resolved run that leaves unknown every bit where it parts from the
-// original: the rewritten design makes that unknown as it runs (from a 'Z'
-// on a selector, a loop, a read past the end), which no resolution reaches.
-bool IsUnknownMadeAsItRuns(const Vyk_EquivalenceResult& equivalence) {
-    if (equivalence.difference != Vyk_EquivalenceResult::RESOLVED_VALUE) return false;
-    const std::string& known = equivalence.original;
-    const std::string& resolved = equivalence.resolved;
-    if (known.size() != resolved.size()) return false;
-    for (size_t i = 0; i < known.size(); ++i) {
-        const bool originalKnows = known[i] == '0' || known[i] == '1' || known[i] == 'Z';
-        if (!originalKnows || resolved[i] == known[i]) continue;
-        if (resolved[i] == '0' || resolved[i] == '1' || resolved[i] == 'Z') return false;
-    }
-    return true;
-}
-
 // The refusal of a bit-level conversion: every error names a node without
 // a bit-level form or a port whose bit names another port's bits take, and
 // the session ended for them alone.
@@ -169,13 +153,10 @@ Vyk_FlowCheckResult RunOnce(const Vyk_Graph& original, const std::string& text, 
     Vyk_EquivalenceOptions compare;
     compare.cycles = options.cycles;
     compare.seed = options.seed;
+    compare.resolutionSeed = options.resolutionSeed;
     const Vyk_EquivalenceResult equivalence = Vyk_EquivalenceCheck::Compare(original, *again, compare);
     if (!equivalence.comparable) return Outcome(Vyk_FlowCheckResult::NOT_COMPARABLE, equivalence.ToString());
-    if (!equivalence.equivalent) {
-        Vyk_FlowCheckResult different = Outcome(Vyk_FlowCheckResult::NOT_EQUIVALENT, equivalence.ToString());
-        different.unknownMadeAsItRuns = IsUnknownMadeAsItRuns(equivalence);
-        return different;
-    }
+    if (!equivalence.equivalent) return Outcome(Vyk_FlowCheckResult::NOT_EQUIVALENT, equivalence.ToString());
     Vyk_FlowCheckResult passed;
     passed.comparedBits = equivalence.comparedBits;
     return passed;

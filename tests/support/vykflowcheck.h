@@ -3,8 +3,8 @@
 // computes with the original. A run that fails is run again with the
 // flow's graph checks after every step, and the first step that broke the
 // graph is named; with `checkEveryStep` the one run has the checks, and a
-// step that leaves an invalid graph fails a run that otherwise passes. Used by the random netlist test and its fuzz
-// target.
+// step that leaves an invalid graph fails a run that otherwise passes.
+// Used by the random netlist test and its fuzz target.
 #ifndef VYK_TESTS_SUPPORT_FLOWCHECK_H
 #define VYK_TESTS_SUPPORT_FLOWCHECK_H
 
@@ -31,12 +31,6 @@ struct Vyk_FlowCheckResult {
     // Output bits compared where the original knew them.
     long comparedBits = 0;
 
-    // NOT_EQUIVALENT only because a resolved run still leaves bits unknown
-    // that the original knows: an unknown the rewritten design makes as it
-    // runs, which the resolution cannot reach (the open class of the
-    // random netlists).
-    bool unknownMadeAsItRuns = false;
-
     // Passed, or refused whole at bit level for what has no bit-level form.
     bool Passed() const { return outcome == PASSED || outcome == NO_BIT_LEVEL; }
     std::string ToString() const;
@@ -51,6 +45,8 @@ struct Vyk_FlowCheckOptions {
     int cycles = 64;
     uint32_t seed = 1;
     bool checkEveryStep = false;
+    // The resolved runs' own seed (Vyk_EquivalenceOptions::resolutionSeed).
+    uint32_t resolutionSeed = 0;
     // Converts the inferred netlist to bit level before writing it
     // (vykinfer --bit-level).
     bool bitLevel = false;

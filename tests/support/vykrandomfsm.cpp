@@ -10,7 +10,9 @@ public:
     void Build();
 
 private:
-    // FREE: neither reset nor initial value, the machine powers up unknown.
+    // FREE: no reset; where initial values are allowed, the machine powers
+    // up by one in its last state rather than the first (one that powers up
+    // unknown never shows a known output, and nothing of it is compared).
     enum Start { ASYNC_RESET, SYNC_RESET, POWER_UP, FREE };
 
     // False when the features allow no start: the machine is left out.
@@ -253,7 +255,8 @@ void RandomFsm::Build() {
     if (!ChooseStart()) return;
     m_offset = Chance(30) ? 2 : 0;
     ChooseCodes();
-    const std::string init = m_start == POWER_UP ? m_codes[0] : "";
+    const bool lastState = m_start == FREE && m_sink.MayStartFromInitialValue();
+    const std::string init = m_start == POWER_UP ? m_codes[0] : lastState ? m_codes.back() : "";
     m_state = m_sink.Signal(Type(), m_width, init);
     const std::string next = NextStateTree();
     const std::string zero = m_sink.Signal("bit", 1, "");

@@ -31,7 +31,8 @@ public:
     virtual bool MayResetAsynchronously() = 0;
     virtual bool MayResetSynchronously() = 0;
     virtual bool MayStartFromInitialValue() = 0;
-    // Neither: the machine powers up in an unknown state.
+    // No reset: the machine powers up in its last state when it may start
+    // from an initial value, else unknown.
     virtual bool MayStartUnknown() = 0;
     virtual int Pick(int n) = 0;
     // The bits of an output constant, now and then with some 'Z': a bus the

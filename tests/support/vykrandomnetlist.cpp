@@ -29,7 +29,7 @@ const char* const kFeatureNames[] = {
     "ByteLaneWrites", "TwoWritePorts", "MemoryBounds",  "WideAddresses",   "WriteEnableMux",
     "VariableMemories", "WholeMemoryReads", "NotStateConditions", "IntegerFsmOutputs",
     "ClearAtConstantAddress",
-    "SelfSums", "ZMultiplexers",
+    "SelfSums", "ZMultiplexers", "AnyValueSelectors", "InoutPads", "BlackBoxes",
     "ZSignExtension", "ConstantBesideTristate", "KeptConstants", "KeptBitNames"};
 static_assert(sizeof kFeatureNames / sizeof kFeatureNames[0] == static_cast<size_t>(Vyk_RandomFeature::Count),
               "one name per feature");
@@ -76,7 +76,7 @@ class RandomNetlistBuilder {
 public:
     explicit RandomNetlistBuilder(const Vyk_RandomNetlistOptions& options)
         : m_options(options), m_random(options.seed), m_zRandom(options.seed ^ 0x5a17u),
-          m_zMuxRandom(options.seed ^ 0x3c96u) {}
+          m_zMuxRandom(options.seed ^ 0x3c96u), m_initRandom(options.seed ^ 0x1f0a5eedu) {}
 
     std::string Build();
 
@@ -142,11 +142,18 @@ private:
     void StateMachine();
     void Outputs();
     void SelfSum();
+    // After the outputs, so that the rest of a seed's netlist stays as it
+    // was: each makes its own ports.
+    void Pads();
+    void Pad();
+    void BlackBoxes();
+    std::string PadControl();
 
     // Selection, names and the shapes beside the plain operators.
     std::string SignalName();
     GenSignal Selector();
     GenSignal IntegerBit(const GenSignal& bit);
+    GenSignal AnyValueBit(const GenSignal& bit);
     GenSignal ZConst(const GenType& type);
     // The 'Z' that storage starts with or loads, and that a state machine
     // output releases a bus with (ZConstants).
@@ -170,6 +177,14 @@ private:
     void ZAcrossBlocks();
     std::string MuxExtractNo();
     void ZOutput(const GenSignal& s);
+    // State that feeds itself starts known (with InitValues): a register
+    // without a live reset or set whose data reads storage gets an initial
+    // value, else its output would stay unknown and the check compare
+    // nothing of it.
+    bool ReadsStorage(const std::string& signal) const;
+    static bool IsLiveControl(const std::string& control, const std::string& zero);
+    void GiveInitialValue(const GenSignal& q);
+    std::string FeedbackInit(const GenType& type);
     // Shapes made after the outputs, each with output ports of its own, so
     // that the other features' netlists stay as they were.
     void ReleasedAndKeptShapes();
@@ -201,6 +216,13 @@ private:
     std::vector<GenSignal> m_controls;  // one-bit inputs for controls
     std::vector<std::string> m_ports, m_signals, m_ops;
     std::string m_clockInverted;
+    // What each combinational operator's output reads, and the line of
+    // each register's declaration.
+    std::map<std::string, std::vector<std::string>> m_reads;
+    std::map<std::string, size_t> m_registerLines;
+    // The bits of the initial values given to feedback state: a stream of
+    // their own, so that the rest of a seed's netlist stays as it was.
+    std::mt19937 m_initRandom;
 };
 
 // ---- types -----------------------------------------------------------------
@@ -313,6 +335,7 @@ GenSignal RandomNetlistBuilder::Declare(const GenType& type, const std::string& 
 }
 
 void RandomNetlistBuilder::Op(const std::string& kind, const std::vector<std::string>& inputs, const GenSignal& out) {
+    m_reads[out.name] = inputs;
     std::string line = "  op n" + std::to_string(m_nextName++) + " " + kind;
     if (!inputs.empty()) {
         line += " (";
@@ -381,6 +404,7 @@ GenSignal RandomNetlistBuilder::OneBit() {
 GenSignal RandomNetlistBuilder::Selector() {
     GenSignal s = OneBit();
     if (Has(F::IntegerSelectors) && Chance(15)) s = IntegerBit(s);
+    if (Has(F::AnyValueSelectors) && Chance(10)) s = AnyValueBit(s);
     if (Has(F::NotSelectors) && Chance(25)) {
         const GenSignal inverted = Declare(GenType());
         Op("Not", {s.name}, inverted);
@@ -408,6 +432,21 @@ GenSignal RandomNetlistBuilder::IntegerBit(const GenSignal& bit) {
     const GenSignal b = Declare(t);
     Op("Buffer", {bit.name}, b);
     return b;
+}
+
+// The bit while another bit is 0, and any value while it is 1: an index
+// past a multiplexer's one input, or a tristate that lets go. What such a
+// bit selects may be shared or folded into a register's enable, and stays
+// right for every value it takes at every step.
+GenSignal RandomNetlistBuilder::AnyValueBit(const GenSignal& bit) {
+    const GenSignal when = OneBit();
+    const GenSignal any = Declare(GenType());
+    if (Chance(50))
+        Op("MuxCompact[selectors=1]", {bit.name, when.name}, any);
+    else
+        m_ops.push_back("  op n" + std::to_string(m_nextName++) + " Tri (input=" + bit.name + ", control=" + when.name +
+                        ") -> " + any.name);
+    return any;
 }
 
 // A constant with 'Z' bits among known ones.
@@ -694,8 +733,11 @@ void RandomNetlistBuilder::SharedOperandsOp() {
     const std::string other = Chance(30) ? b.name : c.name;
     Op(shape.second, shape.swapSecond ? std::vector<std::string>{other, a.name} : std::vector<std::string>{a.name, other},
        second);
+    // The selector comes from the pool before the output joins it: it
+    // could otherwise select itself, a loop.
+    const GenSignal selector = Selector();
     Pool(Declare(t));
-    Op("MuxCompact[selectors=1]", {first.name, second.name, Selector().name}, m_pool.back());
+    Op("MuxCompact[selectors=1]", {first.name, second.name, selector.name}, m_pool.back());
 }
 
 void RandomNetlistBuilder::RandomOperator() {
@@ -763,6 +805,7 @@ void RandomNetlistBuilder::DeclareRegisters() {
     for (int i = 0; i < n; ++i) {
         const GenType t = StorageType(Between(1, 6));
         const GenSignal q = Declare(t, DeclareExtras(true, t));
+        m_registerLines[q.name] = m_signals.size() - 1;
         m_registers.push_back(q);
         if (t.kind != GenType::INTEGER || !Has(F::IntegerStorage)) Pool(q);
     }
@@ -772,6 +815,7 @@ void RandomNetlistBuilder::DeclareRegisters() {
         words.wordWidth = Between(2, 3);
         words.width = 2 * words.wordWidth;
         m_registers.push_back(Declare(words, DeclareExtras(true, words)));
+        m_registerLines[m_registers.back().name] = m_signals.size() - 1;
     }
 }
 
@@ -862,9 +906,52 @@ void RandomNetlistBuilder::Register(const GenSignal& q) {
     const std::string zero = Const(GenType(), "0").name;
     const std::string reset = async && Chance(60) ? Control(!words, q.type.width) : zero;
     const std::string set = async && Chance(30) ? Control(!words, q.type.width) : zero;
+    if (Has(F::InitValues) && !IsLiveControl(reset, zero) && !IsLiveControl(set, zero) && ReadsStorage(d.name))
+        GiveInitialValue(q);
     m_ops.push_back("  op n" + std::to_string(m_nextName++) + " Dffrs (D=" + d.name + ", Reset=" + reset +
                     ", Set=" + set + ", Clock=" + Clock() + ") -> " + q.name);
     m_outputs.push_back(q);
+}
+
+bool RandomNetlistBuilder::IsLiveControl(const std::string& control, const std::string& zero) {
+    return control != zero && control != "open";
+}
+
+// Whether the signal reads a register's output, through the combinational
+// operators made so far.
+bool RandomNetlistBuilder::ReadsStorage(const std::string& signal) const {
+    std::set<std::string> seen;
+    std::vector<std::string> pending{signal};
+    while (!pending.empty()) {
+        const std::string name = pending.back();
+        pending.pop_back();
+        if (!seen.insert(name).second) continue;
+        if (m_registerLines.count(name)) return true;
+        const auto reads = m_reads.find(name);
+        if (reads == m_reads.end()) continue;
+        for (const std::string& input : reads->second) {
+            // "D=x" and the like name their signal after the '='.
+            const size_t eq = input.find('=');
+            pending.push_back(eq == std::string::npos ? input : input.substr(eq + 1));
+        }
+    }
+    return false;
+}
+
+std::string RandomNetlistBuilder::FeedbackInit(const GenType& type) {
+    std::string bits;
+    for (int i = 0; i < type.width; ++i) bits += (m_initRandom() & 1u) ? '1' : '0';
+    return " init \"" + bits + "\"";
+}
+
+// The initial value goes right after the type, before any flag or
+// property of the declaration.
+void RandomNetlistBuilder::GiveInitialValue(const GenSignal& q) {
+    const auto at = m_registerLines.find(q.name);
+    if (at == m_registerLines.end()) return;
+    std::string& line = m_signals[at->second];
+    if (line.find(" init \"") != std::string::npos) return;
+    line.insert(("  signal " + q.name + " : " + q.type.Text()).size(), FeedbackInit(q.type));
 }
 
 void RandomNetlistBuilder::Latches() {
@@ -1110,6 +1197,11 @@ void RandomNetlistBuilder::Hierarchy() {
     const std::string a = pins ? "D" : "a", b = pins ? "DataB" : "b", sel = pins ? "ClkEn" : "sel",
                       clk = pins ? "Clk" : "clk", y = pins ? "Result" : "y", q = pins ? "Q" : "q";
     static const char* const kinds[] = {"Plus2", "Minus2", "XorN", "AndN"};
+    // Drawn in the order the text once drew them.
+    std::string init = InitValue(t);
+    const char* const kind = kinds[Pick(4)];
+    const bool holds = !Chance(50);
+    if (Has(F::InitValues) && holds && init.empty()) init = FeedbackInit(t);
     std::ostringstream text;
     text << "block " << block << "\n"
          << "  port in " << a << " : " << t.Text() << "\n"
@@ -1120,11 +1212,11 @@ void RandomNetlistBuilder::Hierarchy() {
          << "  port out " << q << " : " << t.Text() << " on qs\n"
          << "  signal t : " << t.Text() << "\n"
          << "  signal ys : " << t.Text() << "\n"
-         << "  signal qs : " << t.Text() << InitValue(t) << "\n"
+         << "  signal qs : " << t.Text() << init << "\n"
          << "  signal zero : bit\n"
          << "  op k0 Const[\"0\"] -> zero\n"
-         << "  op op0 " << kinds[Pick(4)] << " (" << a << ", " << b << ") -> t\n"
-         << "  op mux0 MuxCompact[selectors=1] (" << (Chance(50) ? a : "qs") << ", t, " << sel << ") -> ys\n"
+         << "  op op0 " << kind << " (" << a << ", " << b << ") -> t\n"
+         << "  op mux0 MuxCompact[selectors=1] (" << (holds ? "qs" : a) << ", t, " << sel << ") -> ys\n"
          << "  op reg0 Dffrs (D=ys, Reset=zero, Set=zero, Clock=" << clk << ") -> qs\n"
          << "end\n";
     m_blocks.push_back(text.str());
@@ -1306,6 +1398,83 @@ std::string RandomNetlistBuilder::OutputName(const GenSignal& s, int index, cons
     return name;
 }
 
+// ---- pads and black boxes --------------------------------------------------
+
+void RandomNetlistBuilder::Pads() {
+    if (!Has(F::InoutPads)) return;
+    const int n = Between(1, 2);
+    for (int i = 0; i < n; ++i) Pad();
+}
+
+// A control input, now and then inverted: a pad's drivers stay off for
+// long stretches, so that what comes in through it counts.
+std::string RandomNetlistBuilder::PadControl() {
+    const GenSignal bit = m_controls[static_cast<size_t>(Pick(static_cast<int>(m_controls.size())))];
+    if (Chance(50)) return bit.name;
+    const GenSignal inverted = Declare(GenType());
+    Op("Not", {bit.name}, inverted);
+    return inverted.name;
+}
+
+// An inout port driven by one or two tristate buffers of the design's data,
+// read back through an inverter and, now and then, a register: what the
+// pad brings in while the design releases it reaches an output.
+void RandomNetlistBuilder::Pad() {
+    const GenSignal data = AnySignal();
+    const GenSignal pad{"p" + std::to_string(m_nextName++), data.type};
+    m_ports.push_back("  port inout " + pad.name + " : " + pad.type.Text());
+    m_signals.push_back("  signal " + pad.name + " : " + pad.type.Text() + " multidriven");
+    const int drivers = Chance(30) ? 2 : 1;
+    for (int i = 0; i < drivers; ++i) {
+        const std::string input = i ? OfWidth(data.type.width, &data).name : data.name;
+        const std::string control = PadControl();
+        m_ops.push_back("  op n" + std::to_string(m_nextName++) + " Tri (input=" + input + ", control=" + control +
+                        ") -> " + pad.name);
+    }
+    GenSignal read = Declare(pad.type);
+    Op("Not", {pad.name}, read);
+    if (Chance(40)) {
+        const GenSignal held = Declare(pad.type);
+        const std::string zero = Const(GenType(), "0").name;
+        m_ops.push_back("  op n" + std::to_string(m_nextName++) + " Dffrs (D=" + read.name + ", Reset=" + zero +
+                        ", Set=" + zero + ", Clock=clk) -> " + held.name);
+        read = held;
+    }
+    m_ports.push_back("  port out y" + std::to_string(m_nextName++) + " : " + read.type.Text() + " on " + read.name);
+}
+
+// A macro block without a description (a core the user brings), pins
+// named like a macro's now and then, instantiated once or twice on the
+// design's data; what it gives reaches outputs through logic.
+void RandomNetlistBuilder::BlackBoxes() {
+    if (!Has(F::BlackBoxes) || !Chance(60)) return;
+    const GenSignal in = AnySignal();
+    const GenType outType = MakeType(Between(1, 6));
+    const bool pins = Has(F::PinNames) && Chance(50);
+    const std::string a = pins ? "D" : "din", en = pins ? "CE" : "en", y = pins ? "Q" : "dout";
+    const std::string box = "ip" + std::to_string(m_nextName++);
+    m_blocks.push_back("macro " + box + "\n  port in " + a + " : " + in.type.Text() + "\n  port in " + en +
+                       " : bit\n  port out " + y + " : " + outType.Text() + "\nend\n");
+    const int instances = Chance(40) ? 2 : 1;
+    std::vector<std::string> outs;
+    for (int i = 0; i < instances; ++i) {
+        std::string data = in.name;
+        if (i > 0) {
+            const GenSignal inverted = Declare(in.type);
+            Op("Not", {in.name}, inverted);
+            data = inverted.name;
+        }
+        const GenSignal out = Declare(outType);
+        const std::string enable = PadControl();
+        m_ops.push_back("  inst u" + std::to_string(m_nextName++) + " " + box + " (" + a + "=" + data + ", " + en +
+                        "=" + enable + ", " + y + "=" + out.name + ")");
+        outs.push_back(out.name);
+    }
+    const GenSignal read = Declare(outType);
+    Op(instances > 1 ? "XorN" : "Not", outs, read);
+    m_ports.push_back("  port out y" + std::to_string(m_nextName++) + " : " + read.type.Text() + " on " + read.name);
+}
+
 // ---- released bits, constants beside other drivers, kept signals -----------
 
 void RandomNetlistBuilder::ReleasedAndKeptShapes() {
@@ -1448,6 +1617,8 @@ std::string RandomNetlistBuilder::Build() {
     Outputs();
     SelfSum();
     ZMultiplexers();
+    Pads();
+    BlackBoxes();
     ReleasedAndKeptShapes();
 
     std::ostringstream text;

@@ -46,7 +46,7 @@ enum class Vyk_RandomFeature : int {
     KeepFlag,          // "flag keep" on some signals
     KeepProperty,      // a KEEP property on some signals
     OpenInputs,        // operator inputs and register controls left open
-    InitValues,        // initial values on some register and latch outputs
+    InitValues,        // initial values on some register and latch outputs (feedback state always has a reset or one)
     // Storage.
     Registers,         // Dffrs
     AsyncControls,     // register reset and set from inputs, either polarity
@@ -68,7 +68,7 @@ enum class Vyk_RandomFeature : int {
     LevelMemoryWrites,  // MemoryWrite (level-sensitive) memories
     MemoryContents,    // initial contents on memory signals
     StateMachines,     // a state register behind a multiplexer chain over state comparisons
-    UnresetStateMachines,  // state machines with neither reset nor initial value
+    UnresetStateMachines,  // state machines without a reset, powering up in their last state (with InitValues)
     UnknownMemoryWrites,   // memory writes whose address or enable may read unknown at run time
     DeepMemories,          // memories of 16 to 128 words, which RAM inference takes
     // Selection.
@@ -104,6 +104,10 @@ enum class Vyk_RandomFeature : int {
     SelfSums,            // a signal (an integer where there is one) added to itself, wrapped by a Mod of 2^k
     ZMultiplexers,       // multiplexers that may pass a 'Z': over two 'Z' constants, an encoder over them,
                          // reading a tristate bus, across block ports; mux_extract "no" on some
+    AnyValueSelectors,   // selectors and enables that are any value at times (an index past a multiplexer's input, a released tristate)
+    // What the equivalence check drives and compares beside the ports.
+    InoutPads,         // inout ports the design drives through tristates and reads back
+    BlackBoxes,        // instances of a macro block without a description, fed by the design, read by it
     // Released bits and constants beside other drivers.
     ZSignExtension,    // a widening of a signed bus whose sign bit may be 'Z' (a tristate bus, a constant)
     ConstantBesideTristate,  // a constant (directly, concatenated, zero-extended) on a tristate bus, or two constants

@@ -18,6 +18,7 @@
 #include "util/vykparam.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -62,6 +63,9 @@ void CheckAgainst(const Vyk_Graph& original, const Vyk_Graph& candidate, const c
         failures.push_back(Failure{stage, "not every node was evaluated: " + result.ToString()});
     if (result.equivalent && options.requireComparedBits && result.comparedBits == 0)
         failures.push_back(Failure{stage, "no output of the original took a known value: nothing was compared"});
+    if (options.requireEveryOutputCompared && std::string(stage) == kInMemory)
+        for (const std::string& problem : Vyk_RewriteCheck::UncomparedProblems(result, options.uncompared))
+            failures.push_back(Failure{stage, problem});
 }
 
 // The nodes of the graph that outlive the cleaning that follows every step,
@@ -198,6 +202,25 @@ bool RunFlow(Vyk_Graph& graph, std::vector<Failure>& failures) {
 }
 
 }  // namespace
+
+std::vector<std::string> Vyk_RewriteCheck::UncomparedProblems(const Vyk_EquivalenceResult& result,
+                                                              const std::vector<std::string>& allowed) {
+    std::vector<std::string> problems;
+    if (!result.equivalent) return problems;
+    const auto has = [](const std::vector<std::string>& list, const std::string& name) {
+        return std::find(list.begin(), list.end(), name) != list.end();
+    };
+    for (const std::string& output : result.neverCompared)
+        if (!has(allowed, output))
+            problems.push_back("output " + output +
+                               " is never compared: the original never knows a bit of it, so any rewrite of it "
+                               "passes; give the state behind it a reset or an initial value, or say why not: "
+                               "'# uncompared: " + output + " (WHY)'");
+    for (const std::string& output : allowed)
+        if (!has(result.neverCompared, output))
+            problems.push_back("'# uncompared: " + output + "' names no output that is never compared");
+    return problems;
+}
 
 const std::vector<std::string>& Vyk_RewriteCheck::Stages() {
     static const std::vector<std::string> stages = {kInMemory, kReadBack, kAfterFlow, kAfterFlowReadBack};

@@ -40,6 +40,15 @@ public:
         // What made the rewritten graph (a rule, a step, "the flow"): the
         // graph checks' failures of the first stage name it.
         std::string rule = "the rule under test";
+        // Whether every output must be compared at some step, but those of
+        // uncompared: an output whose original never knows a bit (feedback
+        // state without reset or initial value) lets any rewrite of it
+        // pass. Checked on the first stage, where it is a property of the
+        // original.
+        bool requireEveryOutputCompared = true;
+        // The outputs (port names, "PIN of black box BOX") the test allows
+        // never to be compared; each must be one.
+        std::vector<std::string> uncompared;
         Vyk_EquivalenceOptions equivalence;
     };
 
@@ -51,6 +60,13 @@ public:
     // The stage names in order; a known failure names the first one that
     // fails.
     static const std::vector<std::string>& Stages();
+
+    // What is wrong with the outputs a comparison never compared, given
+    // those allowed: one text per output never compared that is not
+    // allowed, and per allowed one that was compared. Empty for a
+    // comparison that stopped at a difference.
+    static std::vector<std::string> UncomparedProblems(const Vyk_EquivalenceResult& result,
+                                                       const std::vector<std::string>& allowed);
 
     // Every failure found, in stage order; empty when the rewrite holds up.
     // `make` makes the original design afresh.

@@ -4,6 +4,7 @@
 #include "support/vykevaluator.h"
 
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -30,7 +31,8 @@ public:
     Vyk_EquivalenceStimulus(const std::vector<Vyk_NetlistEvaluator::PortInfo>& ports, uint32_t seed);
 
     bool HasClocks() const { return !m_clocks.empty(); }
-    // Draws new bits for every data input and drives every design with them.
+    // Draws new bits for every data input (the pads and the outputs of black
+    // boxes among them) and drives every design with them.
     void DrawInputs(const std::vector<Vyk_NetlistEvaluator*>& designs);
     // Toggles the clocks (each with its probability) and drives every design.
     void StepClocks(const std::vector<Vyk_NetlistEvaluator*>& designs);
@@ -39,24 +41,49 @@ public:
 
 private:
     enum Leaning { EVEN, MOSTLY_ZERO, MOSTLY_ONE };
+    // Pads and the outputs of black boxes draw from a stream of their own
+    // (aside): what the ports of a design get does not depend on them.
     struct DataInput {
-        std::string name;
+        Vyk_NetlistEvaluator::PortKey key;
         size_t width;
         Leaning leaning;
+        bool aside;
     };
     struct Clock {
-        std::string name;
+        Vyk_NetlistEvaluator::PortKey key;
+        std::string label;
         size_t width;
         char level;
+        bool aside;
     };
 
     void ChooseLeanings();
-    char DrawBit(Leaning leaning);
+    char DrawBit(Leaning leaning, std::mt19937& rng);
+    std::mt19937& Stream(bool aside) { return aside ? m_asideRng : m_rng; }
 
     std::mt19937 m_rng;
+    std::mt19937 m_asideRng;
     std::vector<DataInput> m_inputs;
     std::vector<Clock> m_clocks;
     int m_draws = 0;
 };
+
+// One step of a run, as a difference names it: its number from 0, its
+// cycle, and where within the cycle (", second inputs, clk=1", ", clocks
+// stepped to clk=0", empty for a design without clocks).
+struct Vyk_StimulusStep {
+    int index = 0;
+    int cycle = 0;
+    std::string moment;
+};
+
+// Drives the designs together with the inputs of the seed for the cycles:
+// new inputs, a clock step, new inputs again, another clock step, the check
+// after each settle; without clocks, new inputs once per cycle. Stops after
+// the step lastStep (all steps when negative), or when the check says so
+// (true then).
+bool Vyk_RunStimulus(const std::vector<Vyk_NetlistEvaluator::PortInfo>& ports,
+                     const std::vector<Vyk_NetlistEvaluator*>& designs, int cycles, uint32_t seed, int lastStep,
+                     const std::function<bool(const Vyk_StimulusStep&)>& check);
 
 #endif

@@ -1,8 +1,10 @@
 // libFuzzer entry point over random netlists: the input picks a seed, the
-// features and the size; the netlist made from them must go through the
-// whole flow, write, read back and compute what it computed before. Any
-// failure aborts with the netlist on standard error. Starts from the
-// features CI checks; VYK_RANDOM_FEATURES edits that set as in the test.
+// features, the size and the seed of the resolved runs that judge the bits
+// the rewritten design knows less; the netlist made from them must go
+// through the whole flow, write, read back and compute what it computed
+// before. Any failure aborts with the netlist on standard error. Starts
+// from the features CI checks; VYK_RANDOM_FEATURES edits that set as in the
+// test.
 #include "support/vykflowcheck.h"
 #include "support/vykrandomheldback.h"
 #include "support/vykrandomnetlist.h"
@@ -66,12 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Vyk_FlowCheckOptions check;
     check.scratchDir = g_scratch;
     check.cycles = kCycles;
+    check.resolutionSeed = static_cast<uint32_t>(Take(data, size, 4));
     const Vyk_FlowCheckResult result = Vyk_CheckThroughFlow(text, check);
-    // The open class the CI seeds list one by one (see kOpenSeeds in
-    // randomnetlist_test.cpp): an unknown the rewritten design makes as it
-    // runs. A short fuzzing budget would meet it at once and show nothing
-    // new.
-    if (result.Passed() || result.unknownMadeAsItRuns) return 0;
-    std::fprintf(stderr, "vykrandomflowfuzz: %s\n%s", result.ToString().c_str(), text.c_str());
+    if (result.Passed()) return 0;
+    std::fprintf(stderr, "vykrandomflowfuzz: resolution seed %u: %s\n%s", check.resolutionSeed,
+                 result.ToString().c_str(), text.c_str());
     std::abort();
 }

@@ -61,9 +61,10 @@ std::string ValueText(const Vyk_Property& prop) {
     }
 }
 
-std::string ScopeText(int scope) {
+std::string ScopeText(Vyk_Property::PropertyType scope) {
     static const char* const names[] = {"vyk", "rtl", "netlist", "analysis"};
-    return scope >= 0 && scope < 4 ? names[scope] : std::to_string(scope);
+    const int code = static_cast<int>(scope);
+    return code >= 0 && code < 4 ? names[code] : std::to_string(code);
 }
 
 std::string PropertiesText(const Vyk_PropertyHolder& holder) {
@@ -73,7 +74,7 @@ std::string PropertiesText(const Vyk_PropertyHolder& holder) {
         const Vyk_Property* prop = holder.GetPropertyAt(i);
         if (i) text += ", ";
         text += NameText(prop->GetName());
-        if (prop->GetPropertyType() != 0) text += ":" + ScopeText(prop->GetPropertyType());
+        if (prop->GetPropertyType() != Vyk_Property::FOR_VYK) text += ":" + ScopeText(prop->GetPropertyType());
         text += "=" + ValueText(*prop);
     }
     return text + "}";
@@ -90,7 +91,7 @@ std::string DirectionText(int dir) {
 
 std::string SignalOf(const Vyk_Port* port) { return port->GetEdge() ? NameText(port->GetEdge()->GetName()) : "open"; }
 
-const char* KindText(int kind) {
+const char* KindText(Vyk_HdlInfo::SignalKind kind) {
     return kind == Vyk_HdlInfo::KIND_INTERNAL ? "internal" : kind == Vyk_HdlInfo::KIND_GENERATED ? "generated" : "named";
 }
 

@@ -144,6 +144,8 @@ void ReadAttributes(const Vyk_TextFsm::Arguments& a, Vyk_MacroFsm& fsm, const st
 // --- Writing ------------------------------------------------------------------
 
 std::string IntText(int value) { return std::to_string(value); }
+// Polarities are written by their codes.
+std::string IntText(Vyk_Polarity polarity) { return IntText(static_cast<int>(polarity)); }
 
 std::string QuotedList(const std::vector<std::string>& items) {
     std::string list;
@@ -226,8 +228,8 @@ void DescribePipeAndAttributes(const Vyk_MacroFsm& fsm, Args& out) {
     if (const Vyk_MacropiperegWithSet* pipe = fsm.GetPipeReg()) {
         out.insert(out.end(), {{"clk", IntText(pipe->GetPolClk())}, {"ce", IntText(pipe->GetPolCe())},
                                {"rst", IntText(pipe->GetPolCst())}, {"async", pipe->IsAsyncRst() ? "true" : "false"}});
-        if (pipe->GetPolRst()) out.emplace_back("pipe_clr", IntText(pipe->GetPolRst()));
-        if (pipe->GetPolSet()) out.emplace_back("pipe_set", IntText(pipe->GetPolSet()));
+        if (pipe->GetPolRst() != Vyk_MacroBas::POL_NONE) out.emplace_back("pipe_clr", IntText(pipe->GetPolRst()));
+        if (pipe->GetPolSet() != Vyk_MacroBas::POL_NONE) out.emplace_back("pipe_set", IntText(pipe->GetPolSet()));
     }
     if (fsm.GetStyle() != Vyk_MacroFsm::STYLE_AUTO) out.emplace_back("style", IntText(fsm.GetStyle()));
     if (fsm.GetFFType() != "D") out.emplace_back("ff_type", Vyk_TextLexer::Quote(fsm.GetFFType()));

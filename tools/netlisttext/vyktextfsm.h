@@ -1,6 +1,7 @@
 #ifndef VYK_NETLISTTEXT_TEXTFSM_H
 #define VYK_NETLISTTEXT_TEXTFSM_H
 
+#include "macro/vykmacrobas.h"
 #include "netlisttext/vyktextsyntax.h"
 
 #include <string>
@@ -30,7 +31,8 @@ public:
         int resetState = -1, powerUpState = -1, recoveryState = -1, resetInput = -1;
         bool safe = false;
         bool hasPipe = false;
-        int clk = 0, ce = 0, rst = 0, pipeClr = 0, pipeSet = 0;
+        Vyk_Polarity clk = Vyk_Polarity::POL_NONE, ce = Vyk_Polarity::POL_NONE, rst = Vyk_Polarity::POL_NONE;
+        Vyk_Polarity pipeClr = Vyk_Polarity::POL_NONE, pipeSet = Vyk_Polarity::POL_NONE;
         bool async = false;
         int style = 3, coding = 0, optLevel = 1;
         std::string ffType = "D", codingName;

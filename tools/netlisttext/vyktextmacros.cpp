@@ -97,6 +97,8 @@ public:
         return count;
     }
     int Code(const std::string& name, int fallback = 0) const { return Int(name, -1000000, 1000000, fallback); }
+    // A polarity is written by its code; any code reads back as it was written.
+    Vyk_Polarity Polarity(const std::string& name) const { return static_cast<Vyk_Polarity>(Code(name)); }
 
     bool Bool(const std::string& name, bool fallback = false) const {
         const auto it = m_values.find(name);
@@ -227,6 +229,7 @@ Vyk_MacroMuxTreeBus* ReadTree(const std::vector<const Vyk_TextValue*>& items, co
 using Args = std::vector<std::pair<std::string, std::string>>;
 
 std::string IntText(int value) { return std::to_string(value); }
+std::string IntText(Vyk_Polarity polarity) { return IntText(static_cast<int>(polarity)); }
 std::string BoolText(bool value) { return value ? "true" : "false"; }
 
 struct MacroClass {
@@ -270,8 +273,8 @@ MacroClass Register() {
                 std::unique_ptr<Vyk_Macroff> ff(new Vyk_Macroff(range.first, range.second, a.Code("kind", 9),
                                                                 a.Has("init") ? init.c_str() : nullptr, block,
                                                                 a.PortStyle()));
-                ff->GetPipeReg()->SetPipeReg(a.Code("clk"), a.Code("ce"), a.Code("rst"), a.Code("set"), a.Code("cst"),
-                                             a.Bool("async"));
+                ff->GetPipeReg()->SetPipeReg(a.Polarity("clk"), a.Polarity("ce"), a.Polarity("rst"), a.Polarity("set"),
+                                             a.Polarity("cst"), a.Bool("async"));
                 const std::string constant = a.Text("const_value");
                 ff->SetValSConst(constant.c_str());
                 for (const Vyk_TextValue* name : a.TextList("bit_names")) ff->AddNameForBit(name->text);
@@ -309,8 +312,9 @@ MacroClass Latch() {
             [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
                 const std::pair<int, int> range = a.Range();
                 return new Vyk_MacroLatch(range.first, range.second, Port::StringBase<char>(a.Text("init")),
-                                          a.Code("kind"), a.Code("gate"), a.Code("gate_enable"), a.Code("aconst"),
-                                          a.Code("aclear"), a.Code("aset"), a.Code("sclear"), a.Code("sset"), block);
+                                          a.Code("kind"), a.Polarity("gate"), a.Polarity("gate_enable"),
+                                          a.Polarity("aconst"), a.Polarity("aclear"), a.Polarity("aset"),
+                                          a.Polarity("sclear"), a.Polarity("sset"), block);
             },
             [](const Vyk_MacroBas& m, Args& out) {
                 const auto* l = As<Vyk_MacroLatch>(m);
@@ -331,10 +335,9 @@ MacroClass AddSub() {
             {"width_a", "width_b", "width_sum", "rep_a", "rep_b", "rep_sum", "direction", "addsub", "registered",
              "style"},
             [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
-                auto* addsub = new Vyk_MacroRegAddSub(a.Width("width_a"), a.Width("width_b"), a.Width("width_sum"),
-                                                      a.Code("rep_a"), a.Code("rep_b"), a.Code("rep_sum"),
-                                                      a.Code("direction"), a.Code("addsub"), a.Bool("registered"),
-                                                      block);
+                auto* addsub = new Vyk_MacroRegAddSub(
+                    a.Width("width_a"), a.Width("width_b"), a.Width("width_sum"), a.Code("rep_a"), a.Code("rep_b"),
+                    a.Code("rep_sum"), a.Code("direction"), a.Polarity("addsub"), a.Bool("registered"), block);
                 addsub->SetStyle(a.Code("style"));
                 return addsub;
             },
@@ -479,7 +482,7 @@ MacroClass BusTri() {
     return {"Vyk_MacroBusTri",
             {"width", "left", "right", "polarity"},
             [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
-                return new Vyk_MacroBusTri(a.Width("width"), a.Bound("left"), a.Bound("right"), a.Code("polarity"),
+                return new Vyk_MacroBusTri(a.Width("width"), a.Bound("left"), a.Bound("right"), a.Polarity("polarity"),
                                            block);
             },
             [](const Vyk_MacroBas& m, Args& out) {
@@ -522,12 +525,12 @@ MacroClass Fsm() {
                 f.resetInput = a.Int("reset_input", -1, kMaxFsmEntries, -1);
                 f.safe = a.Bool("safe");
                 f.hasPipe = a.Has("clk") || a.Has("ce") || a.Has("rst") || a.Has("async");
-                f.clk = a.Code("clk");
-                f.ce = a.Code("ce");
-                f.rst = a.Code("rst");
+                f.clk = a.Polarity("clk");
+                f.ce = a.Polarity("ce");
+                f.rst = a.Polarity("rst");
                 f.async = a.Bool("async");
-                f.pipeClr = a.Code("pipe_clr");
-                f.pipeSet = a.Code("pipe_set");
+                f.pipeClr = a.Polarity("pipe_clr");
+                f.pipeSet = a.Polarity("pipe_set");
                 f.style = a.Code("style", Vyk_MacroFsm::STYLE_AUTO);
                 f.ffType = a.Text("ff_type", "D");
                 f.coding = a.Code("coding");

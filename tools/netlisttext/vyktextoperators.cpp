@@ -408,7 +408,7 @@ std::string Vyk_TextOperators::TypeText(const Vyk_HdlType& type) {
         return "integer(" + width + (type.GetSign() == Vyk_HdlType::UNSIGNED ? ", unsigned)" : ", nosign)");
     }
     case Vyk_HdlType::ARRAY: {
-        const int sign = type.GetSign();
+        const Vyk_HdlType::Sign sign = type.GetSign();
         std::string text = sign == Vyk_HdlType::SIGNED ? "signed" : sign == Vyk_HdlType::UNSIGNED ? "unsigned" : "array";
         const long left = type.GetArrayLeftStatic();
         const long right = type.GetArrayRightStatic();

@@ -282,7 +282,7 @@ private:
         return signal;
     }
 
-    int ParseSignalKind() {
+    Vyk_HdlInfo::SignalKind ParseSignalKind() {
         const Vyk_TextToken& token = Peek();
         if (AcceptWord("named")) return Vyk_HdlInfo::KIND_NAMED;
         if (AcceptWord("generated")) return Vyk_HdlInfo::KIND_GENERATED;
@@ -431,12 +431,14 @@ private:
         });
     }
 
-    int ParseScope() {
+    // A scope the library has no name for is kept by its number.
+    Vyk_Property::PropertyType ParseScope() {
         const Vyk_TextToken& token = Peek();
         static const char* const names[] = {"vyk", "rtl", "netlist", "analysis"};
         for (int i = 0; i < 4; ++i)
-            if (AcceptWord(names[i])) return i;
-        if (token.kind == Vyk_TextToken::INTEGER) return static_cast<int>(ExpectInteger("a property scope", 0, 255));
+            if (AcceptWord(names[i])) return static_cast<Vyk_Property::PropertyType>(i);
+        if (token.kind == Vyk_TextToken::INTEGER)
+            return static_cast<Vyk_Property::PropertyType>(ExpectInteger("a property scope", 0, 255));
         Fail(token.loc, "expected a property scope ('vyk', 'rtl', 'netlist', 'analysis' or a number), found " +
                             token.Describe());
     }
@@ -541,7 +543,7 @@ private:
         if (AcceptWord("boolean")) return Vyk_HdlType::Boolean();
         if (AcceptWord("none")) return Vyk_HdlType();
         if (AcceptWord("integer")) return ParseIntegerType();
-        int sign = -1;
+        Vyk_HdlType::Sign sign = Vyk_HdlType::NO_SIGN;
         if (AcceptWord("array"))
             sign = Vyk_HdlType::NO_SIGN;
         else if (AcceptWord("signed"))
@@ -557,7 +559,7 @@ private:
     Vyk_HdlType ParseIntegerType() {
         if (!AcceptPunct("(")) return Vyk_HdlType::Integer(32, Vyk_HdlType::SIGNED);
         const int width = static_cast<int>(ExpectInteger("an integer width", 1, Vyk_TextLimits::kMaxIntegerBits));
-        int sign = Vyk_HdlType::SIGNED;
+        Vyk_HdlType::Sign sign = Vyk_HdlType::SIGNED;
         if (AcceptPunct(",")) {
             const Vyk_TextToken& token = Peek();
             if (AcceptWord("signed"))
@@ -573,10 +575,10 @@ private:
         return Vyk_HdlType::Integer(width, sign);
     }
 
-    Vyk_HdlType ParseArrayType(const Vyk_TextLocation& at, int sign, int depth) {
+    Vyk_HdlType ParseArrayType(const Vyk_TextLocation& at, Vyk_HdlType::Sign sign, int depth) {
         ExpectPunct("(", "'(' and the array's range");
         const long long left = ExpectInteger("a range bound", -Vyk_TextLimits::kMaxBound, Vyk_TextLimits::kMaxBound);
-        int rangeType = 0;
+        Vyk_HdlType::RangeType rangeType = Vyk_HdlType::NO_RANGE_TYPE;
         const Vyk_TextToken& dir = Peek();
         if (AcceptWord("to"))
             rangeType = Vyk_HdlType::ASCENDING;

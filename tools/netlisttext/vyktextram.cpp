@@ -57,7 +57,13 @@ std::vector<const Vyk_TextValue*> TextListArg(const Values& values, const std::s
     return items;
 }
 
-bool IsCode(int value) { return value == 0 || value == Vyk_MacroBas::POL_HIGH || value == Vyk_MacroBas::POL_LOW; }
+bool IsCode(int value) {
+    return value == 0 || value == static_cast<int>(Vyk_MacroBas::POL_HIGH) ||
+           value == static_cast<int>(Vyk_MacroBas::POL_LOW);
+}
+
+// Polarities are written by their codes.
+int CodeOf(Vyk_Polarity polarity) { return static_cast<int>(polarity); }
 
 // Reads one port text into the arguments of AddPort.
 class PortText {
@@ -105,7 +111,7 @@ private:
         while (std::getline(list, code, ',')) {
             if (m_port.wePolarities.size() == Vyk_MacroRamPort::NB_WE_POLARITIES)
                 Fail(m_loc, "a RAM port has at most 4 write-enable polarities");
-            m_port.wePolarities.push_back(static_cast<unsigned>(Polarity("we", code)));
+            m_port.wePolarities.push_back(Polarity("we", code));
         }
     }
     int Number(const std::string& key, const std::string& value, int low, int high) const {
@@ -121,10 +127,10 @@ private:
                             std::to_string(high) + ", not '" + value + "'");
         return static_cast<int>(number);
     }
-    int Polarity(const std::string& key, const std::string& value) const {
+    Vyk_Polarity Polarity(const std::string& key, const std::string& value) const {
         const int code = Number(key, value, 0, 12);
         if (!IsCode(code)) Fail(m_loc, "RAM port item '" + key + "' is a polarity: 0, 11 or 12");
-        return code;
+        return static_cast<Vyk_Polarity>(code);
     }
 
     Vyk_TextLocation m_loc;
@@ -146,17 +152,18 @@ bool DescribePort(const Vyk_MacroRam& ram, int i, std::string& text) {
     if (port.hasRead) out << "read ";
     out << "depth=" << port.depth << " width=" << port.width << " addr=" << port.addrWidth;
     if (port.mode != Vyk_MacroRamPort::MODE_WRITE_FIRST) out << " mode=" << port.mode;
-    if (port.clkPol) out << " clk=" << port.clkPol;
-    if (port.enPol) out << " en=" << port.enPol;
+    const Vyk_Polarity none = Vyk_MacroBas::POL_NONE;
+    if (port.clkPol != none) out << " clk=" << CodeOf(port.clkPol);
+    if (port.enPol != none) out << " en=" << CodeOf(port.enPol);
     bool anyWe = false;
-    for (unsigned we : port.wePolarities) anyWe = anyWe || we != 0;
+    for (Vyk_Polarity we : port.wePolarities) anyWe = anyWe || we != none;
     if (anyWe) {
         out << " we=";
-        for (size_t k = 0; k < port.wePolarities.size(); ++k) out << (k ? "," : "") << port.wePolarities[k];
+        for (size_t k = 0; k < port.wePolarities.size(); ++k) out << (k ? "," : "") << CodeOf(port.wePolarities[k]);
     }
     if (port.weWidth != 1) out << " we_width=" << port.weWidth;
-    if (port.readSync) out << " sync=" << port.readSync;
-    if (port.outRstPol) out << " rst=" << port.outRstPol;
+    if (port.readSync != none) out << " sync=" << CodeOf(port.readSync);
+    if (port.outRstPol != none) out << " rst=" << CodeOf(port.outRstPol);
     if (port.reserved0) out << " r0=" << port.reserved0;
     if (port.reserved1) out << " r1=" << port.reserved1;
     const std::pair<const char*, const std::string*> texts[] = {{"rst_value", &port.outRstValue},

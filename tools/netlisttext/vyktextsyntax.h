@@ -1,7 +1,9 @@
 #ifndef VYK_NETLISTTEXT_TEXTSYNTAX_H
 #define VYK_NETLISTTEXT_TEXTSYNTAX_H
 
+#include "netlist/vykhdlinfo.h"
 #include "netlist/vykhdltype.h"
+#include "netlist/vykproperty.h"
 #include "netlisttext/vyktexterror.h"
 
 #include <cstdint>
@@ -32,7 +34,7 @@ struct Vyk_TextValue {
 
 struct Vyk_TextProperty {
     std::string name;
-    int scope = 0;  // Vyk_Property::PropertyType
+    Vyk_Property::PropertyType scope = Vyk_Property::FOR_VYK;
     Vyk_TextValue value;
     Vyk_TextLocation loc;
 };
@@ -77,7 +79,8 @@ struct Vyk_TextSignalDecl {
     bool hasType = false;
     Vyk_HdlType type;
     bool hasKind = false;
-    int kind = 2;  // Vyk_HdlInfo::SignalKind; a declared signal is named by default
+    // A declared signal is named by default.
+    Vyk_HdlInfo::SignalKind kind = Vyk_HdlInfo::KIND_NAMED;
     bool hasInit = false;
     std::string initText;
     Vyk_TextLocation initLoc;

@@ -29,9 +29,21 @@ const char* const kUsage =
     "fewer bits) is a difference only when a concrete value of its unknowns\n"
     "gives another value: REWRITTEN then runs R more times (default 16; 0\n"
     "makes every bit it knows less a difference), each with its initial\n"
-    "states, the 'X' bits of its constants and its open pins resolved to\n"
-    "drawn values, and each run must give the original's known bits.\n"
-    "Where the original does not know a bit, any value is allowed.\n"
+    "states and the 'X' bits of its constants resolved to drawn values, and\n"
+    "what is any value as it runs (open pins, a 'Z' read as a value, an\n"
+    "index past a multiplexer's inputs) drawn afresh at every step; each run\n"
+    "must give the original's known bits, and an unknown it leaves is a\n"
+    "difference too. Where an output depends on at most 16 unknown bits,\n"
+    "every value of them is tried; otherwise the second line of the verdict\n"
+    "says how weak the sample of R runs is.\n"
+    "Where the original does not know a bit, any value is allowed; an output\n"
+    "whose every bit the original never knew is named as never compared.\n"
+    "An inout port is driven with random data where the design leaves it\n"
+    "'Z', and what the design drives on it is compared as an output. A cell\n"
+    "with no known function (a macro block without a description) is a black\n"
+    "box: its inputs are compared as outputs, matched by instance and pin,\n"
+    "and its outputs take the same random data in both designs; a box\n"
+    "missing from either design makes them not comparable.\n"
     "A port of ORIGINAL that REWRITTEN lacks is matched to REWRITTEN's one-bit\n"
     "ports named after its bits (d<7> ... d<0>): a bit-level conversion\n"
     "(vykinfer --bit-level) compares with its bus-level original. The\n"
@@ -189,6 +201,8 @@ int Vyk_RunEquivCommand(const std::vector<std::string>& args, std::ostream& out,
     out << "equivalent: " << result.comparedBits << " output bits compared over " << parsed.options.cycles
         << " cycles (seed " << parsed.options.seed << ")\n";
     if (!fewer.empty()) out << "  " << fewer << "\n";
+    const std::string never = result.NeverComparedSummary();
+    if (!never.empty()) out << "  " << never << "\n";
     if (result.comparedBits == 0)
         err << "vykequiv: warning: no output of the original took a known value, so the comparison proved nothing\n";
     return VYK_EQUIV_EQUIVALENT;

@@ -39,7 +39,7 @@ size_t Vyk_SignalDefaults::ApplyToBlock(Vyk_HierBlock& block) {
                 m_given.emplace(signal->GetId(), i);
                 continue;
             }
-            signal->AddPropertyString(m_values[i].first, m_values[i].second, 0);
+            signal->AddPropertyString(m_values[i].first, m_values[i].second);
             ++added;
         }
     }

@@ -399,7 +399,7 @@ Vyk_Visitor::Status Vyk_MuxCollapseVisitor::ReplaceChain(Op::MuxCompact* root, C
     }
     // The chain output now carries the guard; a mux_extract the design set
     // on it stays.
-    if (guarded && !chain.output->GetProperty("mux_extract", 0)) chain.output->AddPropertyString("mux_extract", "no", 0);
+    if (guarded && !chain.output->GetProperty("mux_extract", 0)) chain.output->AddPropertyString("mux_extract", "no");
     return SUCCESS;
 }
 

@@ -23,12 +23,12 @@ Vyk_Edge_Ptr Spread(const Vyk_Edge_Ptr& condition, const Vyk_Edge_Ptr& like) {
     if (bits <= 1) return condition;
     const Vyk_Edge_Ptr repeated = Op::Aggregate::Create(std::vector<Vyk_Edge_Ptr>(bits, condition),
                                                         Vyk_HdlType::BitVector(bits), condition->GetSourceInfo());
-    return repeated ? Vyk_Edge_Utility::ConvertToType(repeated, type, true, 0) : Vyk_Edge_Ptr();
+    return repeated ? Vyk_Edge_Utility::ConvertToType(repeated, type, true, Vyk_HdlType::NO_SIGN) : Vyk_Edge_Ptr();
 }
 
-int SignalKind(const Vyk_Edge_Ptr& edge) {
+bool IsOfKind(const Vyk_Edge_Ptr& edge, Vyk_HdlInfo::SignalKind kind) {
     const Vyk_HdlInfo* info = edge->GetHdlInfo();
-    return info ? info->GetKind() : -1;
+    return info && info->GetKind() == kind;
 }
 
 bool ConstText(const Vyk_Edge_Ptr& edge, std::string& text) {
@@ -166,14 +166,15 @@ Vyk_Edge_Ptr Vyk_MuxToLogicVisitor::Choice(const Vyk_Edge_Ptr& select, const Vyk
     const Vyk_Edge_Ptr inverse = Op::Not::Create(select, select->GetSourceInfo(), false);
     const Vyk_Edge_Ptr lowGate = inverse ? Spread(inverse, low) : Vyk_Edge_Ptr();
     const Vyk_Edge_Ptr highGate = Spread(select, high);
-    const Vyk_Edge_Ptr highAsLow = Vyk_Edge_Utility::ConvertToType(high, Op::Base::TypeOf(low), true, 0);
+    const Vyk_Edge_Ptr highAsLow =
+        Vyk_Edge_Utility::ConvertToType(high, Op::Base::TypeOf(low), true, Vyk_HdlType::NO_SIGN);
     if (!highGate || !lowGate || !highAsLow) return Vyk_Edge_Ptr();
     const std::vector<Vyk_Edge_Ptr> terms = {Op::AndN::Create({low, lowGate}, source),
                                              Op::AndN::Create({high, highGate}, source),
                                              Op::AndN::Create({low, highAsLow}, source)};
     for (const Vyk_Edge_Ptr& term : terms) {
         if (!term) return Vyk_Edge_Ptr();
-        if (markTerms) term->AddPropertyBool("do_not_infer", true, 0);
+        if (markTerms) term->AddPropertyBool("do_not_infer", true);
     }
     return Op::OrN::Create(terms, source, false);
 }
@@ -237,7 +238,7 @@ bool Vyk_MuxToLogicVisitor::ReplaceOutput(Op::MuxCompact* mux, const Vyk_Edge_Pt
         output->ConnectToPort(logicPort);
         return Vyk_Edge_Utility::ConnectEdgeToEdge(output, logic);
     }
-    if (SignalKind(output) == Vyk_HdlInfo::KIND_GENERATED && SignalKind(logic) == Vyk_HdlInfo::KIND_NAMED)
+    if (IsOfKind(output, Vyk_HdlInfo::KIND_GENERATED) && IsOfKind(logic, Vyk_HdlInfo::KIND_NAMED))
         return Vyk_Edge_Utility::ConnectEdgeToEdge(logic, output);
     return Vyk_Edge_Utility::ConnectEdgeToEdge(output, logic);
 }

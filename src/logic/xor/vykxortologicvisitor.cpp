@@ -9,7 +9,7 @@ namespace Op = Vyk_HdlOperator;
 
 namespace {
 
-void MarkDoNotInfer(const Vyk_Edge_Ptr& edge) { edge->AddPropertyBool("do_not_infer", true, 0); }
+void MarkDoNotInfer(const Vyk_Edge_Ptr& edge) { edge->AddPropertyBool("do_not_infer", true); }
 
 }  // namespace
 

@@ -43,7 +43,7 @@ Vyk_Edge* Vyk_RAMUtil::GetMemoryEdge(Vyk_Node* node) {
 }
 
 void Vyk_RAMUtil::MarkRamCovered(Vyk_Node* node) {
-    if (node) node->AddPropertyString(kRamCovered, "", 0);
+    if (node) node->AddPropertyString(kRamCovered, "");
 }
 
 void Vyk_RAMUtil::MarkOtherElementsCovered(Vyk_Node* node) {

@@ -133,7 +133,7 @@ public:
     static std::vector<std::string> MessageMarks();
     // The summary table of a created RAM macro, issued at once.
     void PrintRamTable(Vyk_Inst* ramInstance, Vyk_MacroRam* ram) const;
-    void PrintRamTableRow(Vyk_Port* port, const std::string& label, int polarity, bool isInput) const;
+    void PrintRamTableRow(Vyk_Port* port, const std::string& label, Vyk_Polarity polarity, bool isInput) const;
 
     // --- Address analysis and initial contents -----------------------------
 
@@ -192,7 +192,7 @@ public:
     bool CombineMultiplexedWrites(bool apply);
     bool CombineMultiplexedAddresses(bool apply);
     bool CombineSameAddressWrites(bool apply);
-    Vyk_Edge_Ptr BuildReadMux(const Vyk_Edge_Ptr& select, int selectPolarity, const Vyk_Edge_Ptr& a,
+    Vyk_Edge_Ptr BuildReadMux(const Vyk_Edge_Ptr& select, Vyk_Polarity selectPolarity, const Vyk_Edge_Ptr& a,
                               const Vyk_Edge_Ptr& b);
     Vyk_Edge_Ptr BuildWriteEnabledOr(const PortList& ports, int width, const std::string& partName);
 
@@ -285,7 +285,7 @@ protected:
     static bool Fail(int* status);
     bool AllReadsDone() const;
     void AddMacroPort(Vyk_MacroRam& macro, bool hasWrite, bool hasRead, const Vyk_RamPort& port,
-                      int writeEnablePolarity) const;
+                      Vyk_Polarity writeEnablePolarity) const;
     void ApplyInstanceProperties(Vyk_Inst* inst);
     void ConnectRomWriteSide(Vyk_Inst* inst, const Vyk_MacroRam& macro, const Vyk_RamPort& read);
     void ReportMacroRam(Vyk_Inst* inst);

@@ -79,15 +79,15 @@ void Vyk_RAMUtil::ApplyRamStyle(Vyk_Node* node, const Vyk_Property* style) const
     if (!node || !style) return;
     const std::string value = style->GetPropertyString();
     if (StrEqualNoCase(value, "auto") || StrEqualNoCase(value, "block") || StrEqualNoCase(value, "distributed")) {
-        node->AddPropertyString("ram_style", value, 0);
+        node->AddPropertyString("ram_style", value);
     } else if (StrEqualNoCase(value, "pipe_distributed") || StrEqualNoCase(value, "pipe_block")) {
-        node->AddPropertyString("ram_style", StrEqualNoCase(value, "pipe_block") ? "block" : "distributed", 0);
-        node->AddPropertyString("ram_pipelined", "yes", 0);
+        node->AddPropertyString("ram_style", StrEqualNoCase(value, "pipe_block") ? "block" : "distributed");
+        node->AddPropertyString("ram_pipelined", "yes");
     } else if (StrEqualNoCase(value, "block_power1") || StrEqualNoCase(value, "block_power2")) {
-        node->AddPropertyString("ram_style", Vyk_MacroRam::SmallBlockRam(m_origDepth, m_origWidth) ? "auto" : "block",
-                                0);
+        node->AddPropertyString("ram_style", Vyk_MacroRam::SmallBlockRam(m_origDepth, m_origWidth) ? "auto" : "block");
         if (DeviceKey("IS_TALVENA_TECH") != 0 || DeviceKey("IS_SOLAMO4_TECH") != 0)
-            node->AddPropertyString("ram_power", StrEqualNoCase(value, "block_power1") ? "block_power1" : "block_power2", 0);
+            node->AddPropertyString("ram_power",
+                                    StrEqualNoCase(value, "block_power1") ? "block_power1" : "block_power2");
     }
 }
 

@@ -112,7 +112,7 @@ void Vyk_RAMUtil::IssueMessage(int id, std::string text1, std::string text2) {
         printObj->Print();
         delete printObj;
     }
-    m_memoryEdge->AddPropertyString(mark, "", 0);
+    m_memoryEdge->AddPropertyString(mark, "");
 }
 
 void Vyk_RAMUtil::PrintRamTable(Vyk_Inst* ramInstance, Vyk_MacroRam* ram) const {
@@ -132,24 +132,29 @@ void Vyk_RAMUtil::PrintRamTablePort(Vyk_Inst* ramInstance, Vyk_MacroRam* ram, in
     char aspect[64];
     std::snprintf(aspect, sizeof aspect, "%d-word x %d-bit", ram->GetSize(i), ram->GetWidth(i));
     IssueRow("aspect ratio", aspect, "");
-    Vyk_Port* clock = ram->GetPolClk(i) != 0 ? ramInstance->GetInPortByName(ram->GetNameClk(i)) : nullptr;
+    Vyk_Port* clock =
+        ram->GetPolClk(i) != Vyk_MacroBas::POL_NONE ? ramInstance->GetInPortByName(ram->GetNameClk(i)) : nullptr;
     if (clock && clock->GetEdge())
         IssueRow(ram->GetNameClk(i), ConnectionText(clock, false), ram->GetPolClk(i) == Vyk_MacroBas::POL_HIGH ? "rise" : "fall");
-    if (ram->GetPolEn(i) != 0)
+    if (ram->GetPolEn(i) != Vyk_MacroBas::POL_NONE)
         PrintRamTableRow(ramInstance->GetInPortByName(ram->GetNameEn(i)), ram->GetNameEn(i), ram->GetPolEn(i), true);
-    if (ram->GetPolWe(i, 0) != 0)
+    if (ram->GetPolWe(i, 0) != Vyk_MacroBas::POL_NONE)
         PrintRamTableRow(ramInstance->GetInPortByName(ram->GetNameWe(i)), ram->GetNameWe(i), ram->GetPolWe(i, 0),
                          true);
-    PrintRamTableRow(ramInstance->GetInPortByName(ram->GetNameAddr(i)), ram->GetNameAddr(i), -1, true);
+    PrintRamTableRow(ramInstance->GetInPortByName(ram->GetNameAddr(i)), ram->GetNameAddr(i), Vyk_MacroBas::POL_NONE,
+                     true);
     if (ram->IsWriter(i))
-        PrintRamTableRow(ramInstance->GetInPortByName(ram->GetNameDin(i)), ram->GetNameDin(i), -1, true);
+        PrintRamTableRow(ramInstance->GetInPortByName(ram->GetNameDin(i)), ram->GetNameDin(i), Vyk_MacroBas::POL_NONE,
+                         true);
     if (ram->IsReader(i))
-        PrintRamTableRow(ramInstance->GetOutPortByName(ram->GetNameDout(i)), ram->GetNameDout(i), -1, false);
+        PrintRamTableRow(ramInstance->GetOutPortByName(ram->GetNameDout(i)), ram->GetNameDout(i),
+                         Vyk_MacroBas::POL_NONE, false);
 }
 
-void Vyk_RAMUtil::PrintRamTableRow(Vyk_Port* port, const std::string& label, int polarity, bool /*isInput*/) const {
+void Vyk_RAMUtil::PrintRamTableRow(Vyk_Port* port, const std::string& label, Vyk_Polarity polarity,
+                                   bool /*isInput*/) const {
     if (!port || label.empty() || !port->GetEdge()) return;
-    const char* third = polarity == -1 ? "" : (polarity == Vyk_MacroBas::POL_LOW ? "low" : "high");
+    const char* third = polarity == Vyk_MacroBas::POL_NONE ? "" : (polarity == Vyk_MacroBas::POL_LOW ? "low" : "high");
     IssueRow(label, ConnectionText(port, true), third);
 }
 

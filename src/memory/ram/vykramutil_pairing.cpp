@@ -92,7 +92,7 @@ bool Vyk_RAMUtil::PairPorts(int* status, PortPairList& pairs, Vyk_MacroRam* macr
         if (macro) {
             pairs.push_back(PortPair{read, nullptr});
             const bool romWriteSide = writes == 0 && reads == 1;
-            const int writeEnablePolarity = romWriteSide ? Vyk_MacroBas::POL_HIGH : Vyk_MacroBas::POL_NONE;
+            const Vyk_Polarity writeEnablePolarity = romWriteSide ? Vyk_MacroBas::POL_HIGH : Vyk_MacroBas::POL_NONE;
             AddMacroPort(*macro, romWriteSide, true, *read, writeEnablePolarity);
         }
         if (writes >= 2 && HasAsyncControlledReadRegisters(*read)) return Fail(status);
@@ -124,11 +124,12 @@ bool Vyk_RAMUtil::AllReadsDone() const {
 }
 
 void Vyk_RAMUtil::AddMacroPort(Vyk_MacroRam& macro, bool hasWrite, bool hasRead, const Vyk_RamPort& port,
-                               int writeEnablePolarity) const {
-    const std::vector<unsigned> polarities{static_cast<unsigned>(writeEnablePolarity), 0, 0, 0};
-    const int index = macro.AddPort(hasWrite, hasRead, Vyk_MacroRamPort::MODE_WRITE_FIRST, m_depth, port.dataWidth,
-                                    port.addressWidth, port.clockPolarity, port.enablePolarity, polarities, 0, 0, 0,
-                                    "", "", 0, "", "");
+                               Vyk_Polarity writeEnablePolarity) const {
+    const Vyk_Polarity none = Vyk_RamPort::POL_NONE;
+    const std::vector<Vyk_Polarity> polarities{writeEnablePolarity, none, none, none};
+    const int index =
+        macro.AddPort(hasWrite, hasRead, Vyk_MacroRamPort::MODE_WRITE_FIRST, m_depth, port.dataWidth, port.addressWidth,
+                      port.clockPolarity, port.enablePolarity, polarities, none, none, 0, "", "", 0, "", "");
     if (hasWrite && port.isWrite && port.writeEnableWidth > 1) macro.SetWriteEnableWidth(index, port.writeEnableWidth);
 }
 

@@ -14,7 +14,7 @@ namespace {
 const char* const kSource = "memory/ram/vykramutil_ramport";
 const char* const kRevision = "$Revision: 1.1 $";
 
-int TogglePolarity(int polarity) {
+Vyk_Polarity TogglePolarity(Vyk_Polarity polarity) {
     return polarity == Vyk_RamPort::POL_HIGH ? Vyk_RamPort::POL_LOW : Vyk_RamPort::POL_HIGH;
 }
 
@@ -44,7 +44,7 @@ bool IsConstantBit(const Vyk_Edge_Ptr& edge, char bit) {
 
 }  // namespace
 
-Vyk_Edge_Ptr TraceThroughInverters(const Vyk_Edge_Ptr& edge, int& polarity) {
+Vyk_Edge_Ptr TraceThroughInverters(const Vyk_Edge_Ptr& edge, Vyk_Polarity& polarity) {
     Vyk_Edge_Ptr current = edge;
     std::unordered_set<const Vyk_Edge*> seen;
     while (current && seen.insert(current.get()).second) {

@@ -44,12 +44,12 @@ public:
 
     Vyk_Node* node = nullptr;
     Vyk_Edge_Ptr clock;
-    int clockPolarity = POL_NONE;
+    Polarity clockPolarity = POL_NONE;
     Vyk_Edge_Ptr writeEnable;
-    int writeEnablePolarity = POL_NONE;
+    Polarity writeEnablePolarity = POL_NONE;
     // The RAM enable split off a write enable built as "sel ? we : '0'".
     Vyk_Edge_Ptr enable;
-    int enablePolarity = POL_NONE;
+    Polarity enablePolarity = POL_NONE;
     // Data input of a write, data output of a read.
     Vyk_Edge_Ptr data;
     Vyk_Edge_Ptr address;
@@ -80,7 +80,7 @@ private:
 // Follows a signal back through Buffer and Not operators that drive it
 // alone; the polarity toggles (11 <-> 12, anything else becomes 11) at every
 // Not. A ring of inverters stops where it closes.
-Vyk_Edge_Ptr TraceThroughInverters(const Vyk_Edge_Ptr& edge, int& polarity);
+Vyk_Edge_Ptr TraceThroughInverters(const Vyk_Edge_Ptr& edge, Vyk_Polarity& polarity);
 
 // Follows a signal back through Buffer and Conv_Buffer operators that
 // drive it alone and keep its width: they carry the bits unchanged, and an

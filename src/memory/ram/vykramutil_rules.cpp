@@ -26,7 +26,7 @@ Port::Message RulesMessage(int line) { return Port::Message("Vyk", kSource, line
 const char* NameOf(const Vyk_Edge_Ptr& edge) { return edge ? edge->GetName().c_str() : ""; }
 const char* NameOf(const Vyk_Node* node) { return node ? node->GetName().c_str() : ""; }
 
-Vyk_Edge_Ptr ActiveHigh(const Vyk_Edge_Ptr& signal, int polarity) {
+Vyk_Edge_Ptr ActiveHigh(const Vyk_Edge_Ptr& signal, Vyk_Polarity polarity) {
     if (polarity == Vyk_MacroBas::POL_HIGH || !signal) return signal;
     return Op::Not::Create(signal, signal->GetSourceInfo());
 }
@@ -79,7 +79,7 @@ bool SameControls(const Vyk_RamPort& p, const Vyk_RamPort& q) {
 
 }  // namespace
 
-Vyk_Edge_Ptr Vyk_RAMUtil::BuildReadMux(const Vyk_Edge_Ptr& select, int polarity, const Vyk_Edge_Ptr& a,
+Vyk_Edge_Ptr Vyk_RAMUtil::BuildReadMux(const Vyk_Edge_Ptr& select, Vyk_Polarity polarity, const Vyk_Edge_Ptr& a,
                                        const Vyk_Edge_Ptr& b) {
     const std::vector<Vyk_Edge_Ptr> inputs =
         polarity == Vyk_MacroBas::POL_HIGH ? std::vector<Vyk_Edge_Ptr>{b, a} : std::vector<Vyk_Edge_Ptr>{a, b};
@@ -176,7 +176,7 @@ void Vyk_RAMUtil::CombineCommonResetWrites(bool apply) {
         RulesMessage(__LINE__).Status("   Combined node %s with %d others because common reset\n", NameOf(reset->node),
                                       count);
     const Vyk_Edge_Ptr resetSelect = reset->writeEnable;
-    const int resetPolarity = reset->writeEnablePolarity;
+    const Vyk_Polarity resetPolarity = reset->writeEnablePolarity;
     std::vector<Vyk_Edge_Ptr> enables{ActiveHigh(resetSelect, resetPolarity)};
     for (const Vyk_RamPort* member : members)
         enables.push_back(ActiveHigh(member->writeEnable, member->writeEnablePolarity));
@@ -235,7 +235,7 @@ void Vyk_RAMUtil::MergeMultiplexedWrite(Vyk_RamPort& p, Vyk_RamPort& q) {
     p.writeEnable = always;
     p.writeEnablePolarity = Vyk_MacroBas::POL_HIGH;
     p.enable = Vyk_Edge_Ptr();
-    p.enablePolarity = 0;
+    p.enablePolarity = Vyk_RamPort::POL_NONE;
     MovePin(p.node, "data", data);
     p.data = data;
     CutFromMemory(q, m_memoryEdge);

@@ -72,18 +72,18 @@ void Vyk_FsmAttributeReader::ReadPipeRegAndReset() {
     if (reg->GetPortAClr() || (reg->GetPortSClr() && !m_candidate.IsControlInput(reg->GetNameSClear()))) {
         reset.assign(static_cast<size_t>(w), '0');
         pipe.SetPolCst(pipe.GetPolRst());
-        pipe.SetPolRst(0);
-        pipe.SetPolSet(0);
+        pipe.SetPolRst(Vyk_MacroBas::POL_NONE);
+        pipe.SetPolSet(Vyk_MacroBas::POL_NONE);
     } else if (reg->GetPortASet() || (reg->GetPortSSet() && !m_candidate.IsControlInput(reg->GetNameSSet()))) {
         reset.assign(static_cast<size_t>(w), '1');
         pipe.SetPolCst(pipe.GetPolSet());
-        pipe.SetPolSet(0);
+        pipe.SetPolSet(Vyk_MacroBas::POL_NONE);
     } else if (reg->GetPortAConst() || (reg->GetPortSConst() && !m_candidate.IsControlInput(reg->GetNameSConst()))) {
         reset = reg->GetValSConst() ? reg->GetValSConst() : "";
     } else {
-        pipe.SetPolCst(0);
+        pipe.SetPolCst(Vyk_MacroBas::POL_NONE);
     }
-    if (reg->GetPortClkEn() && m_candidate.IsControlInput(reg->GetNameClkEn())) pipe.SetPolCe(0);
+    if (reg->GetPortClkEn() && m_candidate.IsControlInput(reg->GetNameClkEn())) pipe.SetPolCe(Vyk_MacroBas::POL_NONE);
     if (m_fsm->GetStateId(reset) != -1) m_fsm->SetResetStateId(m_fsm->GetStateId(reset));
     if (const char* init = reg->GetInit()) {
         int powerUp = m_fsm->GetStateId(init);

@@ -219,7 +219,7 @@ bool Vyk_FsmPatternExpander::Refuse(Vyk_Macro* macroBlock) {
         advice->Print();
         delete advice;
     }
-    node->AddPropertyBool(kReportedProperty, true, 3);
+    node->AddPropertyBool(kReportedProperty, true, Vyk_Property::FOR_ANALYSIS);
     return false;
 }
 

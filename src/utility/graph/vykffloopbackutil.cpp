@@ -56,7 +56,7 @@ int32_t SaturatedSum(int32_t a, int32_t b) {
 }
 
 void AddCount(Vyk_Node* node, const char* name, int32_t value) {
-    node->AddPropertyInt32(name, SaturatedSum(Vyk_CeTree::GetCount(node, name), value), 0);
+    node->AddPropertyInt32(name, SaturatedSum(Vyk_CeTree::GetCount(node, name), value));
     Vyk_CeTree::RecordCeTreeMark(node);
 }
 
@@ -64,7 +64,7 @@ void AddCount(Vyk_Node* node, const char* name, int32_t value) {
 void RaiseDepth(Vyk_Node* node, int32_t depth) {
     const Vyk_Property* prop = node->GetOwnProperty(Vyk_CeTree::MAX_DEPTH);
     if (prop && static_cast<uint32_t>(prop->GetPropertyInt32()) >= static_cast<uint32_t>(depth)) return;
-    node->AddPropertyInt32(Vyk_CeTree::MAX_DEPTH, depth, 0);
+    node->AddPropertyInt32(Vyk_CeTree::MAX_DEPTH, depth);
     Vyk_CeTree::RecordCeTreeMark(node);
 }
 
@@ -163,8 +163,8 @@ private:
 
     static bool Finish(const Frame& frame) {
         if (frame.found) {
-            frame.mux->AddPropertyString(Vyk_CeTree::FF_LOOP_BACK, "yes", 0);
-            frame.mux->AddPropertyInt32(Vyk_CeTree::MAX_DEPTH, frame.depth, 0);
+            frame.mux->AddPropertyString(Vyk_CeTree::FF_LOOP_BACK, "yes");
+            frame.mux->AddPropertyInt32(Vyk_CeTree::MAX_DEPTH, frame.depth);
             Vyk_CeTree::RecordCeTreeMark(frame.mux);
         }
         return frame.found;

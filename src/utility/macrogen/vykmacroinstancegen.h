@@ -140,11 +140,11 @@ public:
         int left = 0;
         int right = 0;
         std::string init;  // the INIT text, "" for none
-        int polClock = Vyk_MacroBas::POL_HIGH;
-        int polEnable = Vyk_MacroBas::POL_NONE;
-        int polReset = Vyk_MacroBas::POL_NONE;
-        int polSet = Vyk_MacroBas::POL_NONE;
-        int polConstant = Vyk_MacroBas::POL_NONE;
+        Vyk_Polarity polClock = Vyk_MacroBas::POL_HIGH;
+        Vyk_Polarity polEnable = Vyk_MacroBas::POL_NONE;
+        Vyk_Polarity polReset = Vyk_MacroBas::POL_NONE;
+        Vyk_Polarity polSet = Vyk_MacroBas::POL_NONE;
+        Vyk_Polarity polConstant = Vyk_MacroBas::POL_NONE;
         bool asyncControls = false;
         std::string constantValue;  // what the constant control loads, "" for none
         std::vector<std::string> bitNames;  // from the lowest bus index up

@@ -18,7 +18,7 @@ Vyk_Node* SourceNode(const Vyk_Edge* signal) {
     return signal->GetSrcPort(0)->GetNode();
 }
 
-Vyk_Edge_Ptr SkipInverterChain(const Vyk_Edge_Ptr& signal, int& polarity) {
+Vyk_Edge_Ptr SkipInverterChain(const Vyk_Edge_Ptr& signal, Vyk_Polarity& polarity) {
     polarity = Vyk_MacroBas::POL_HIGH;
     Vyk_Edge_Ptr current = signal;
     std::set<const Vyk_Edge*> seen;
@@ -143,7 +143,7 @@ Vyk_MacroInstanceGen::RegisterSpec DescribeRegisterMacro(Vyk_Node* inst, const V
 Vyk_Inst* BuildRegisterMacro(Vyk_HdlOperator::Dffrs* n, const RegisterControls& controls, const char* renameFormat,
                              int& counter) {
     Vyk_MacroInstanceGen::RegisterSpec spec = DescribeGenericRegister(n);
-    const int high = Vyk_MacroBas::POL_HIGH;
+    const Vyk_Polarity high = Vyk_MacroBas::POL_HIGH;
     if (controls.hasReset) spec.polReset = high;
     if (controls.hasSet) spec.polSet = high;
     spec.asyncControls = controls.hasReset || controls.hasSet;

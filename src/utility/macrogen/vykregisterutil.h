@@ -22,7 +22,7 @@ namespace VykRegisterUtil {
 // the first signal not driven by a lone Not, and polarity 11 (rising edge,
 // active high) or 12 after an odd number of inverters. A ring of inverters
 // stops where it closes.
-Vyk_Edge_Ptr SkipInverterChain(const Vyk_Edge_Ptr& signal, int& polarity);
+Vyk_Edge_Ptr SkipInverterChain(const Vyk_Edge_Ptr& signal, Vyk_Polarity& polarity);
 
 // Renames the node format%d with the counter, which grows by one at every
 // attempt until the name is free; answers the node's former name.

@@ -10,6 +10,9 @@
 
 namespace {
 
+const Vyk_Polarity kHigh = Vyk_MacroBas::POL_HIGH;
+const Vyk_Polarity kNone = Vyk_MacroBas::POL_NONE;
+
 using namespace engine_test;
 namespace Op = Vyk_HdlOperator;
 
@@ -17,15 +20,15 @@ class EngineRegisterTest : public EngineFixture {
 protected:
     struct Controls {
         Vyk_Edge* clk = nullptr;
-        int clkCode = 0;
+        Vyk_Polarity clkCode = Vyk_MacroBas::POL_NONE;
         Vyk_Edge* ce = nullptr;
-        int ceCode = 0;
+        Vyk_Polarity ceCode = Vyk_MacroBas::POL_NONE;
         Vyk_Edge* sclr = nullptr;
-        int sclrCode = 0;
+        Vyk_Polarity sclrCode = Vyk_MacroBas::POL_NONE;
         Vyk_Edge* sset = nullptr;
-        int ssetCode = 0;
+        Vyk_Polarity ssetCode = Vyk_MacroBas::POL_NONE;
         Vyk_Edge* sconst = nullptr;
-        int sconstCode = 0;
+        Vyk_Polarity sconstCode = Vyk_MacroBas::POL_NONE;
     };
 
     // A 4-bit register instance reading d, clocked by clk, with a clock
@@ -34,7 +37,7 @@ protected:
                        const Vyk_Edge_Ptr& ce = Vyk_Edge_Ptr(), bool async = false) {
         Vyk_Macro* macro = graph.CreateBlockMacro("FF");
         auto* reg = new Vyk_Macroff(3, 0, 9, nullptr, macro, 1);
-        reg->GetPipeReg()->SetPipeReg(11, ce ? 11 : 0, async ? 11 : 0, 0, 0, async);
+        reg->GetPipeReg()->SetPipeReg(kHigh, ce ? kHigh : kNone, async ? kHigh : kNone, kNone, kNone, async);
         Vyk_MacroBridge::SetExpansion(macro, reg);
         reg->GeneratePorts(1);
         Vyk_Inst* inst = block->CreateBlockInst(name, macro);
@@ -127,10 +130,10 @@ TEST_F(EngineRegisterTest, FullSyncRecordsTheFirstRegisterThenDemandsAgreement) 
     std::unique_ptr<Vyk_FullSyncFFPattern> pattern(FullSync("FF", slots));
     EXPECT_TRUE(pattern->Verif(first).IsOk());
     EXPECT_EQ(clk.get(), slots.clk);
-    EXPECT_EQ(11, slots.clkCode);
+    EXPECT_EQ(Vyk_MacroBas::POL_HIGH, slots.clkCode);
     EXPECT_EQ(en.get(), slots.ce);
-    EXPECT_EQ(11, slots.ceCode);
-    EXPECT_EQ(0, slots.sclrCode);
+    EXPECT_EQ(Vyk_MacroBas::POL_HIGH, slots.ceCode);
+    EXPECT_EQ(Vyk_MacroBas::POL_NONE, slots.sclrCode);
 
     EXPECT_TRUE(pattern->Verif(same).IsOk());
     EXPECT_EQ("Register controls differ from the first register", pattern->Verif(otherClock).GetText());

@@ -164,7 +164,7 @@ TEST_F(EnginePatternTest, AnOperatorTheRewriteUnpluggedGoesAtOnceUnlessKept) {
     Vyk_Node* unplugged = DriverOf(Op::Plus2::Create(a, b, src, false));
     Vyk_Node* kept = DriverOf(Op::Plus2::Create(b, a, src, false));
     Vyk_Node* connected = DriverOf(Op::Plus2::Create(a, a, src, false));
-    kept->AddPropertyString("KEEP", "true", 0);
+    kept->AddPropertyString("KEEP", "true");
     const uint64_t unpluggedId = unplugged->GetId(), keptId = kept->GetId(), connectedId = connected->GetId();
 
     Vyk_ModularNode* root = OpNode("Adder", {Op::KIND_PLUS2});

@@ -28,6 +28,10 @@
 
 namespace {
 
+const Vyk_Polarity kHigh = Vyk_MacroBas::POL_HIGH;
+const Vyk_Polarity kLow = Vyk_MacroBas::POL_LOW;
+const Vyk_Polarity kNone = Vyk_MacroBas::POL_NONE;
+
 // Counts the live descriptions of this class, to see who deletes them.
 class CountedMacro : public Vyk_MacroXor {
 public:
@@ -124,7 +128,7 @@ TEST_F(MacroBridgeTest, CopiesDescribeTheSamePortsOnTheirOwnBlock) {
         {"register",
          [](Vyk_Macro* m) {
              auto* ff = new Vyk_Macroff(3, 0, 9, "1010", m, 1);
-             ff->GetPipeReg()->SetPipeReg(11, 12, 11, 0, 0, true);
+             ff->GetPipeReg()->SetPipeReg(kHigh, kLow, kHigh, kNone, kNone, true);
              return ff;
          },
          CopyOf<Vyk_Macroff>()},
@@ -135,8 +139,8 @@ TEST_F(MacroBridgeTest, CopiesDescribeTheSamePortsOnTheirOwnBlock) {
         {"xor", [](Vyk_Macro* m) { return new Vyk_MacroXor(3, 2, m); }, CopyOf<Vyk_MacroXor>()},
         {"adder/subtractor",
          [](Vyk_Macro* m) {
-             auto* a = new Vyk_MacroRegAddSub(4, 4, 5, 3, 3, 3, 6, 0, false, m);
-             a->AddPortAddSub(11);
+             auto* a = new Vyk_MacroRegAddSub(4, 4, 5, 3, 3, 3, 6, kNone, false, m);
+             a->AddPortAddSub(kHigh);
              return a;
          },
          CopyOf<Vyk_MacroRegAddSub>()},
@@ -145,14 +149,19 @@ TEST_F(MacroBridgeTest, CopiesDescribeTheSamePortsOnTheirOwnBlock) {
         {"priority encoder", [](Vyk_Macro* m) { return new Vyk_MacroPriorityEncoder(3, 2, m); },
          CopyOf<Vyk_MacroPriorityEncoder>()},
         {"decoder", [](Vyk_Macro* m) { return new Vyk_MacroDecode(2, 4, 20, m); }, CopyOf<Vyk_MacroDecode>()},
-        {"latch", [](Vyk_Macro* m) { return new Vyk_MacroLatch(1, 0, "01", 0, 11, 0, 0, 12, 0, 0, 0, m); },
+        {"latch",
+         [](Vyk_Macro* m) {
+             return new Vyk_MacroLatch(1, 0, "01", 0, kHigh, kNone, kNone, kLow, kNone, kNone, kNone, m);
+         },
          CopyOf<Vyk_MacroLatch>()},
-        {"tristate", [](Vyk_Macro* m) { return new Vyk_MacroBusTri(2, 1, 0, 11, m); }, CopyOf<Vyk_MacroBusTri>()},
+        {"tristate", [](Vyk_Macro* m) { return new Vyk_MacroBusTri(2, 1, 0, kHigh, m); }, CopyOf<Vyk_MacroBusTri>()},
         {"RAM",
          [](Vyk_Macro* m) {
              auto* ram = new Vyk_MacroRam(2, 1, {"01", "10"}, m, nullptr);
-             ram->AddPort(true, true, 1, 2, 2, 1, 11, 11, {11, 0, 0, 0}, 0, 0, 0, "", "", 0, "", "");
-             ram->AddPort(false, true, 1, 4, 1, 2, 0, 0, {0, 0, 0, 0}, 0, 0, 0, "", "", 0, "", "");
+             ram->AddPort(true, true, 1, 2, 2, 1, kHigh, kHigh, {kHigh, kNone, kNone, kNone}, kNone, kNone, 0, "", "",
+                          0, "", "");
+             ram->AddPort(false, true, 1, 4, 1, 2, kNone, kNone, {kNone, kNone, kNone, kNone}, kNone, kNone, 0, "", "",
+                          0, "", "");
              return ram;
          },
          CopyOf<Vyk_MacroRam>()},
@@ -187,7 +196,7 @@ TEST_F(MacroBridgeTest, CopiesDescribeTheSamePortsOnTheirOwnBlock) {
 
 TEST_F(MacroBridgeTest, RegisterCopyCarriesPipeRegisterInitAndConstant) {
     Vyk_Macroff ff(7, 0, 9, "00001111", nullptr, 1);
-    ff.GetPipeReg()->SetPipeReg(12, 11, 0, 11, 0, false);
+    ff.GetPipeReg()->SetPipeReg(kLow, kHigh, kNone, kHigh, kNone, false);
     ff.SetValSConst("11110000");
     ff.SetUseClkEn(0);
     ff.AddNameForBit("q_0");
@@ -195,14 +204,14 @@ TEST_F(MacroBridgeTest, RegisterCopyCarriesPipeRegisterInitAndConstant) {
     Vyk_Macroff copy(ff, nullptr);
     EXPECT_STREQ("00001111", copy.GetInit());
     EXPECT_STREQ("11110000", copy.GetValSConst());
-    EXPECT_EQ(12, copy.GetPolClk());
-    EXPECT_EQ(11, copy.GetPolSSet());
+    EXPECT_EQ(Vyk_MacroBas::POL_LOW, copy.GetPolClk());
+    EXPECT_EQ(Vyk_MacroBas::POL_HIGH, copy.GetPolSSet());
     EXPECT_EQ(0, copy.GetUseClkEn());
     EXPECT_EQ(std::vector<std::string>{"q_0"}, copy.GetNamesForBits());
 
     // The copy's pipe register is its own.
-    copy.GetPipeReg()->SetPolClk(11);
-    EXPECT_EQ(12, ff.GetPolClk());
+    copy.GetPipeReg()->SetPolClk(kHigh);
+    EXPECT_EQ(Vyk_MacroBas::POL_LOW, ff.GetPolClk());
 }
 
 TEST_F(MacroBridgeTest, MultiplexerCopyTreeNamesTheCopysPorts) {

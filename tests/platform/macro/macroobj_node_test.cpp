@@ -17,13 +17,16 @@
 
 namespace {
 
+const Vyk_Polarity kHigh = Vyk_MacroBas::POL_HIGH;
+const Vyk_Polarity kNone = Vyk_MacroBas::POL_NONE;
+
 // A subtractor instance "sub" on a - b driving d, read by reader r.
 class MacroNodeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         top = graph.CreateBlockTop("top");
         subBlock = graph.CreateBlockMacro("Msub");
-        sub = new Vyk_MacroRegAddSub(4, 4, 4, 3, 3, 3, 6, 0, false, subBlock);
+        sub = new Vyk_MacroRegAddSub(4, 4, 4, 3, 3, 3, 6, kNone, false, subBlock);
         Vyk_MacroBridge::SetExpansion(subBlock, sub);
         sub->GeneratePorts(1);
         a = top->CreateEdge("a", Vyk_HdlType::BitVector(4));
@@ -135,7 +138,7 @@ Vyk_Macro* AddSubBlock(Vyk_Graph& graph, const Vyk_MacroRegAddSub& from) {
     Vyk_Macro* block = graph.CreateBlockMacro("BASIC_MACRO_ADDSUB");
     auto* copy = new Vyk_MacroRegAddSub(from, block);
     Vyk_MacroBridge::SetExpansion(block, copy);
-    copy->AddPortAddSub(11);
+    copy->AddPortAddSub(kHigh);
     copy->GeneratePorts(1);
     return block;
 }

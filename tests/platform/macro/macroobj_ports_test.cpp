@@ -28,6 +28,10 @@
 
 namespace {
 
+const Vyk_Polarity kHigh = Vyk_MacroBas::POL_HIGH;
+const Vyk_Polarity kLow = Vyk_MacroBas::POL_LOW;
+const Vyk_Polarity kNone = Vyk_MacroBas::POL_NONE;
+
 // "in DataA 8": direction, name and width of each node port, in order.
 std::vector<std::string> PortSummary(const Vyk_Node* node) {
     std::vector<std::string> summary;
@@ -61,55 +65,86 @@ struct PortSetCase {
 
 std::vector<PortSetCase> PortSetCases() {
     return {
-        {"comparator", [](Vyk_Macro* m) { return new Vyk_MacroCompare(8, 6, 1, false, 3, 4, 0, m); },
-         Vyk_MacroBas::MACRO_COMPARE, {"in DataA 8", "in DataB 6", "out Result 1"}},
-        {"shifter", [](Vyk_Macro* m) { return new Vyk_MacroLShifter(17, 15, 16, 4, 0, m, false, false); },
-         Vyk_MacroBas::MACRO_LSHIFTER, {"in Data 16", "in Distance 4", "out Result 16"}},
-        {"xor", [](Vyk_Macro* m) { return new Vyk_MacroXor(3, 4, m); }, Vyk_MacroBas::MACRO_XOR,
+        {"comparator",
+         [](Vyk_Macro* m) { return new Vyk_MacroCompare(8, 6, 1, false, 3, 4, 0, m); },
+         Vyk_MacroBas::MACRO_COMPARE,
+         {"in DataA 8", "in DataB 6", "out Result 1"}},
+        {"shifter",
+         [](Vyk_Macro* m) { return new Vyk_MacroLShifter(17, 15, 16, 4, 0, m, false, false); },
+         Vyk_MacroBas::MACRO_LSHIFTER,
+         {"in Data 16", "in Distance 4", "out Result 16"}},
+        {"xor",
+         [](Vyk_Macro* m) { return new Vyk_MacroXor(3, 4, m); },
+         Vyk_MacroBas::MACRO_XOR,
          {"in Data 12", "out Result 4"}},
-        {"adder", [](Vyk_Macro* m) { return new Vyk_MacroRegAddSub(8, 6, 9, 3, 3, 3, 5, 0, false, m); },
-         Vyk_MacroBas::MACRO_REGADDSUB, {"in DataA 8", "in DataB 6", "out Result 9"}},
+        {"adder",
+         [](Vyk_Macro* m) { return new Vyk_MacroRegAddSub(8, 6, 9, 3, 3, 3, 5, kNone, false, m); },
+         Vyk_MacroBas::MACRO_REGADDSUB,
+         {"in DataA 8", "in DataB 6", "out Result 9"}},
         {"adder/subtractor",
          [](Vyk_Macro* m) {
-             auto* macro = new Vyk_MacroRegAddSub(8, 8, 8, 4, 4, 4, 7, 11, false, m);
-             macro->AddPortAddSub(11);
+             auto* macro = new Vyk_MacroRegAddSub(8, 8, 8, 4, 4, 4, 7, kHigh, false, m);
+             macro->AddPortAddSub(kHigh);
              return macro;
          },
-         Vyk_MacroBas::MACRO_REGADDSUB, {"in DataA 8", "in DataB 8", "in AddSub 1", "out Result 8"}},
-        {"multiplier", [](Vyk_Macro* m) { return new Vyk_MacroMult(12, 4, 16, m); }, Vyk_MacroBas::MACRO_MULT,
+         Vyk_MacroBas::MACRO_REGADDSUB,
+         {"in DataA 8", "in DataB 8", "in AddSub 1", "out Result 8"}},
+        {"multiplier",
+         [](Vyk_Macro* m) { return new Vyk_MacroMult(12, 4, 16, m); },
+         Vyk_MacroBas::MACRO_MULT,
          {"in DataA 12", "in DataB 4", "out Result 16"}},
-        {"multiplexer", [](Vyk_Macro* m) { return new Vyk_MacroMux(3, 2, 5, 41, m); }, Vyk_MacroBas::MACRO_MUX,
+        {"multiplexer",
+         [](Vyk_Macro* m) { return new Vyk_MacroMux(3, 2, 5, 41, m); },
+         Vyk_MacroBas::MACRO_MUX,
          {"in Data0 5", "in Data1 5", "in Data2 5", "in Sel<0> 1", "in Sel<1> 1", "out Result 5"}},
-        {"priority encoder", [](Vyk_Macro* m) { return new Vyk_MacroPriorityEncoder(4, 8, m); },
-         Vyk_MacroBas::MACRO_PRIORITYENCODER, {"in Data 32", "in Sel 3", "out Result 8"}},
-        {"decoder", [](Vyk_Macro* m) { return new Vyk_MacroDecode(3, 8, 20, m); }, Vyk_MacroBas::MACRO_DECODE,
+        {"priority encoder",
+         [](Vyk_Macro* m) { return new Vyk_MacroPriorityEncoder(4, 8, m); },
+         Vyk_MacroBas::MACRO_PRIORITYENCODER,
+         {"in Data 32", "in Sel 3", "out Result 8"}},
+        {"decoder",
+         [](Vyk_Macro* m) { return new Vyk_MacroDecode(3, 8, 20, m); },
+         Vyk_MacroBas::MACRO_DECODE,
          {"in Data 3", "out Result 8"}},
-        {"latch, gate only", [](Vyk_Macro* m) { return new Vyk_MacroLatch(3, 0, "", 0, 11, 0, 0, 0, 0, 0, 0, m); },
-         Vyk_MacroBas::MACRO_LATCH, {"in D 4", "in G 1", "out Q 4"}},
+        {"latch, gate only",
+         [](Vyk_Macro* m) {
+             return new Vyk_MacroLatch(3, 0, "", 0, kHigh, kNone, kNone, kNone, kNone, kNone, kNone, m);
+         },
+         Vyk_MacroBas::MACRO_LATCH,
+         {"in D 4", "in G 1", "out Q 4"}},
         {"latch, every asynchronous control",
-         [](Vyk_Macro* m) { return new Vyk_MacroLatch(0, 0, "1", 0, 12, 11, 0, 11, 12, 0, 0, m); },
-         Vyk_MacroBas::MACRO_LATCH, {"in D 1", "in G 1", "in GE 1", "in AClr 1", "in ASet 1", "out Q 1"}},
-        {"tristate", [](Vyk_Macro* m) { return new Vyk_MacroBusTri(8, 7, 0, 12, m); }, Vyk_MacroBas::MACRO_BUSTRI,
+         [](Vyk_Macro* m) {
+             return new Vyk_MacroLatch(0, 0, "1", 0, kLow, kHigh, kNone, kHigh, kLow, kNone, kNone, m);
+         },
+         Vyk_MacroBas::MACRO_LATCH,
+         {"in D 1", "in G 1", "in GE 1", "in AClr 1", "in ASet 1", "out Q 1"}},
+        {"tristate",
+         [](Vyk_Macro* m) { return new Vyk_MacroBusTri(8, 7, 0, kLow, m); },
+         Vyk_MacroBas::MACRO_BUSTRI,
          {"in Data 8", "in OE 1", "out Out 8"}},
-        {"register, clock only", [](Vyk_Macro* m) {
+        {"register, clock only",
+         [](Vyk_Macro* m) {
              auto* ff = new Vyk_Macroff(0, 7, 9, nullptr, m, 1);
-             ff->GetPipeReg()->SetPipeReg(11, 0, 0, 0, 0, false);
+             ff->GetPipeReg()->SetPipeReg(kHigh, kNone, kNone, kNone, kNone, false);
              return ff;
          },
-         Vyk_MacroBas::MACRO_FF, {"in D 8", "in Clk 1", "out Q 8"}},
-        {"register, synchronous controls", [](Vyk_Macro* m) {
+         Vyk_MacroBas::MACRO_FF,
+         {"in D 8", "in Clk 1", "out Q 8"}},
+        {"register, synchronous controls",
+         [](Vyk_Macro* m) {
              auto* ff = new Vyk_Macroff(3, 0, 9, "0000", m, 1);
-             ff->GetPipeReg()->SetPipeReg(11, 12, 11, 11, 11, false);
+             ff->GetPipeReg()->SetPipeReg(kHigh, kLow, kHigh, kHigh, kHigh, false);
              return ff;
          },
-         Vyk_MacroBas::MACRO_FF, {"in D 4", "in Clk 1", "in ClkEn 1", "in SClr 1", "in SSet 1", "in SConst 1",
-                                  "out Q 4"}},
-        {"register, asynchronous controls", [](Vyk_Macro* m) {
+         Vyk_MacroBas::MACRO_FF,
+         {"in D 4", "in Clk 1", "in ClkEn 1", "in SClr 1", "in SSet 1", "in SConst 1", "out Q 4"}},
+        {"register, asynchronous controls",
+         [](Vyk_Macro* m) {
              auto* ff = new Vyk_Macroff(0, 0, 9, nullptr, m, 1);
-             ff->GetPipeReg()->SetPipeReg(12, 0, 11, 12, 0, true);
+             ff->GetPipeReg()->SetPipeReg(kLow, kNone, kHigh, kLow, kNone, true);
              return ff;
          },
-         Vyk_MacroBas::MACRO_FF, {"in D 1", "in Clk 1", "in AClr 1", "in ASet 1", "out Q 1"}},
+         Vyk_MacroBas::MACRO_FF,
+         {"in D 1", "in Clk 1", "in AClr 1", "in ASet 1", "out Q 1"}},
     };
 }
 
@@ -158,19 +193,24 @@ TEST_F(MacroPortsTest, PortIdentifiersNameThePortsTheGeneratorsConnect) {
         std::string outPort;
     };
     const std::vector<IdCase> cases = {
-        {"comparator", new Vyk_MacroCompare(4, 4, 1, false, 2, 3, 0, graph.CreateBlockMacro("MComparator")),
+        {"comparator",
+         new Vyk_MacroCompare(4, 4, 1, false, 2, 3, 0, graph.CreateBlockMacro("MComparator")),
          {{0, "DataA"}, {1, "DataB"}},
          "Result"},
-        {"shifter", new Vyk_MacroLShifter(17, 14, 8, 3, 0, graph.CreateBlockMacro("S"), false, false),
+        {"shifter",
+         new Vyk_MacroLShifter(17, 14, 8, 3, 0, graph.CreateBlockMacro("S"), false, false),
          {{0, "Data"}, {1, "Result"}, {2, "Distance"}},
          "Result"},
-        {"adder/subtractor", new Vyk_MacroRegAddSub(4, 4, 4, 3, 3, 3, 7, 11, false, graph.CreateBlockMacro("A")),
+        {"adder/subtractor",
+         new Vyk_MacroRegAddSub(4, 4, 4, 3, 3, 3, 7, kHigh, false, graph.CreateBlockMacro("A")),
          {{0, "DataA"}, {1, "DataB"}, {2, "Result"}, {5, "AddSub"}},
          "Result"},
-        {"multiplier", new Vyk_MacroMult(4, 4, 8, graph.CreateBlockMacro("MMult")),
+        {"multiplier",
+         new Vyk_MacroMult(4, 4, 8, graph.CreateBlockMacro("MMult")),
          {{0, "DataA"}, {1, "DataB"}, {2, "Result"}},
          "Result"},
-        {"priority encoder", new Vyk_MacroPriorityEncoder(4, 2, graph.CreateBlockMacro("P")),
+        {"priority encoder",
+         new Vyk_MacroPriorityEncoder(4, 2, graph.CreateBlockMacro("P")),
          {{0, "Data"}, {1, "Sel"}, {2, "Result"}},
          "Result"},
         {"decoder", new Vyk_MacroDecode(2, 4, 20, graph.CreateBlockMacro("D")), {{0, "Data"}, {1, "Result"}}, "Result"},
@@ -190,14 +230,14 @@ TEST_F(MacroPortsTest, PortIdentifiersNameThePortsTheGeneratorsConnect) {
 }
 
 TEST_F(MacroPortsTest, AdderGetsItsControlPortOnlyOnceAsked) {
-    auto* adder = Attach(new Vyk_MacroRegAddSub(8, 8, 8, 3, 3, 3, 6, 0, false, graph.CreateBlockMacro("Msub")));
+    auto* adder = Attach(new Vyk_MacroRegAddSub(8, 8, 8, 3, 3, 3, 6, kNone, false, graph.CreateBlockMacro("Msub")));
     EXPECT_EQ(nullptr, adder->GetMacroPort(Vyk_MacroRegAddSub::PORT_ADDSUB));
     EXPECT_EQ(Vyk_MacroRegAddSub::DIR_SUB, adder->GetDirection());
 
-    adder->AddPortAddSub(12);
+    adder->AddPortAddSub(kLow);
     adder->GeneratePorts(1);
     EXPECT_EQ(Vyk_MacroRegAddSub::DIR_ADDSUB, adder->GetDirection());
-    EXPECT_EQ(12, adder->GetPolAddSub());
+    EXPECT_EQ(Vyk_MacroBas::POL_LOW, adder->GetPolAddSub());
     ASSERT_NE(nullptr, adder->GetMacroBlock()->GetInPortByName("AddSub"));
     EXPECT_EQ(4, adder->GetMacroBlock()->GetNbPorts());
 }

@@ -16,8 +16,10 @@
 
 namespace {
 
-const std::vector<unsigned> kWeHigh = {11, 0, 0, 0};
-const std::vector<unsigned> kNoWe = {0, 0, 0, 0};
+const Vyk_Polarity kHigh = Vyk_MacroBas::POL_HIGH;
+const Vyk_Polarity kNone = Vyk_MacroBas::POL_NONE;
+const std::vector<Vyk_Polarity> kWeHigh = {kHigh, kNone, kNone, kNone};
+const std::vector<Vyk_Polarity> kNoWe = {kNone, kNone, kNone, kNone};
 
 class MacroRamTest : public ::testing::Test {
 protected:
@@ -32,8 +34,8 @@ protected:
     // A write-and-read port with a clock, enable and write enable, and a
     // read-only port.
     static void AddTwoPorts(Vyk_MacroRam& ram) {
-        ram.AddPort(true, true, 1, 16, 8, 4, 11, 11, kWeHigh, 0, 0, 0, "", "", 0, "", "");
-        ram.AddPort(false, true, 1, 16, 8, 4, 0, 0, kNoWe, 0, 0, 0, "", "", 0, "", "");
+        ram.AddPort(true, true, 1, 16, 8, 4, kHigh, kHigh, kWeHigh, kNone, kNone, 0, "", "", 0, "", "");
+        ram.AddPort(false, true, 1, 16, 8, 4, kNone, kNone, kNoWe, kNone, kNone, 0, "", "", 0, "", "");
     }
     static std::vector<std::string> PinNames(const Vyk_Node& node) {
         std::vector<std::string> names;
@@ -56,9 +58,9 @@ TEST_F(MacroRamTest, PortsGivePinsByLetterAndSide) {
     EXPECT_EQ(16, ram->GetSize(1));
     EXPECT_TRUE(ram->IsWriter(0));
     EXPECT_FALSE(ram->IsWriter(1));
-    EXPECT_EQ(11, ram->GetPolWe(0, 0));
-    EXPECT_EQ(0, ram->GetPolWe(1, 0));
-    EXPECT_EQ(0, ram->GetPolClk(7));  // past the ports
+    EXPECT_EQ(Vyk_MacroBas::POL_HIGH, ram->GetPolWe(0, 0));
+    EXPECT_EQ(Vyk_MacroBas::POL_NONE, ram->GetPolWe(1, 0));
+    EXPECT_EQ(Vyk_MacroBas::POL_NONE, ram->GetPolClk(7));  // past the ports
     EXPECT_EQ(8, ram->GetMacroPortByName("diA")->GetWidth());
     EXPECT_EQ(4, ram->GetMacroPortByName("addrB")->GetWidth());
 }
@@ -71,8 +73,9 @@ TEST_F(MacroRamTest, TheTypeIsTheUsersStyleWhenOneWasGiven) {
 
 TEST_F(MacroRamTest, NoMoreThanFourPorts) {
     Vyk_MacroRam* ram = NewRam(0);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(i, ram->AddPort(false, true, 1, 4, 2, 2, 0, 0, kNoWe, 0, 0, 0, "", "", 0, "", ""));
-    EXPECT_EQ(-1, ram->AddPort(false, true, 1, 4, 2, 2, 0, 0, kNoWe, 0, 0, 0, "", "", 0, "", ""));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(i, ram->AddPort(false, true, 1, 4, 2, 2, kNone, kNone, kNoWe, kNone, kNone, 0, "", "", 0, "", ""));
+    EXPECT_EQ(-1, ram->AddPort(false, true, 1, 4, 2, 2, kNone, kNone, kNoWe, kNone, kNone, 0, "", "", 0, "", ""));
     EXPECT_EQ("addrD", ram->GetNameAddr(3));
 }
 
@@ -83,13 +86,13 @@ TEST_F(MacroRamTest, OpenControlPinsBecomeAbsent) {
     Vyk_Inst* inst = top->CreateBlockInst("Mram_m", ram->GetMacroBlock());
     top->CreateEdge("we", Vyk_HdlType::Bit())->ConnectToPort(inst->GetInPortByName("weA"));
     ram->UpdatePolarity(inst);
-    EXPECT_EQ(11, ram->GetPolWe(0, 0));
-    EXPECT_EQ(0, ram->GetPolEn(0));
+    EXPECT_EQ(Vyk_MacroBas::POL_HIGH, ram->GetPolWe(0, 0));
+    EXPECT_EQ(Vyk_MacroBas::POL_NONE, ram->GetPolEn(0));
     EXPECT_EQ(nullptr, ram->GetMacroPortByName("enA"));
     EXPECT_NE(nullptr, ram->GetMacroPortByName("weA"));
     // An open clock stays a clock: the port's writes never happen rather
     // than happening at any time.
-    EXPECT_EQ(11, ram->GetPolClk(0));
+    EXPECT_EQ(Vyk_MacroBas::POL_HIGH, ram->GetPolClk(0));
     EXPECT_NE(nullptr, ram->GetMacroPortByName("clkA"));
 }
 
@@ -109,10 +112,10 @@ TEST_F(MacroRamTest, DescriptionsNameTheShapeAndTheKind) {
     };
     for (const Case& c : cases) {
         Vyk_MacroRam* ram = NewRam(0);
-        ram->AddPort(true, true, 1, 16, 8, 4, 11, 0, kWeHigh, 0, 0, 0, "", "", 0, "", "");
+        ram->AddPort(true, true, 1, 16, 8, 4, kHigh, kNone, kWeHigh, kNone, kNone, 0, "", "", 0, "", "");
         for (int i = 1; i < c.ports; ++i)
-            ram->AddPort(c.secondWrites, true, 1, 16, 8, 4, 11, 0, c.secondWrites ? kWeHigh : kNoWe, 0, 0, 0, "", "",
-                         0, "", "");
+            ram->AddPort(c.secondWrites, true, 1, 16, 8, 4, kHigh, kNone, c.secondWrites ? kWeHigh : kNoWe, kNone,
+                         kNone, 0, "", "", 0, "", "");
         EXPECT_EQ(c.text, ram->GetNewDescription(c.isRom));
     }
 }

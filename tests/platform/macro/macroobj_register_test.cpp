@@ -14,20 +14,25 @@
 
 namespace {
 
+const Vyk_Polarity kHigh = Vyk_MacroBas::POL_HIGH;
+const Vyk_Polarity kLow = Vyk_MacroBas::POL_LOW;
+const Vyk_Polarity kNone = Vyk_MacroBas::POL_NONE;
+
 std::vector<std::string> PinNames(const std::vector<Vyk_MacroBitPortWithPol*>& pins) {
     std::vector<std::string> names;
-    for (const Vyk_MacroBitPortWithPol* pin : pins) names.push_back(pin->GetName() + ":" + std::to_string(pin->GetPol()));
+    for (const Vyk_MacroBitPortWithPol* pin : pins)
+        names.push_back(pin->GetName() + ":" + std::to_string(static_cast<int>(pin->GetPol())));
     return names;
 }
 
 TEST(MacroRegister, PipeRegisterListsOnlyPresentPinsInFixedOrder) {
     Vyk_MacropiperegWithSet pipe;
     EXPECT_TRUE(pipe.GetMacroPorts().empty());
-    pipe.SetPipeReg(11, 12, 0, 11, 12, false);
+    pipe.SetPipeReg(kHigh, kLow, kNone, kHigh, kLow, false);
     EXPECT_EQ((std::vector<std::string>{"Clk:11", "ClkEn:12", "SSet:11", "SConst:12"}), PinNames(pipe.GetMacroPorts()));
     EXPECT_EQ(nullptr, pipe.GetPortRst());
 
-    pipe.SetPolRst(11);
+    pipe.SetPolRst(kHigh);
     pipe.SetAsyncRst(true);
     EXPECT_EQ((std::vector<std::string>{"Clk:11", "ClkEn:12", "AClr:11", "ASet:11", "AConst:12"}),
               PinNames(pipe.GetMacroPorts()));
@@ -40,16 +45,16 @@ TEST(MacroRegister, PipeRegisterListsOnlyPresentPinsInFixedOrder) {
 // its pins with the original.
 TEST(MacroRegister, PinsGivenLateTakeTheResetKindAndCopiesOwnTheirPins) {
     Vyk_MacropiperegWithSet pipe;
-    pipe.SetPolClk(11);
+    pipe.SetPolClk(kHigh);
     pipe.SetAsyncRst(true);
-    pipe.SetPolRst(12);
-    pipe.SetPolSet(11);
-    pipe.SetPolCst(11);
+    pipe.SetPolRst(kLow);
+    pipe.SetPolSet(kHigh);
+    pipe.SetPolCst(kHigh);
     EXPECT_EQ((std::vector<std::string>{"Clk:11", "AClr:12", "ASet:11", "AConst:11"}), PinNames(pipe.GetMacroPorts()));
 
     Vyk_MacropiperegWithSet copy(pipe);
-    copy.GetPortRst()->SetPol(11);
-    copy.SetPolCst(0);
+    copy.GetPortRst()->SetPol(kHigh);
+    copy.SetPolCst(kNone);
     copy.SetAsyncRst(false);
     EXPECT_EQ((std::vector<std::string>{"Clk:11", "SClr:11", "SSet:11"}), PinNames(copy.GetMacroPorts()));
     EXPECT_EQ((std::vector<std::string>{"Clk:11", "AClr:12", "ASet:11", "AConst:11"}), PinNames(pipe.GetMacroPorts()));
@@ -61,8 +66,8 @@ TEST(MacroRegister, PinsGivenLateTakeTheResetKindAndCopiesOwnTheirPins) {
 
 TEST(MacroRegister, PlainPipeRegisterHasNoSetOrConstantPin) {
     Vyk_Macropipereg pipe;
-    pipe.SetPolClk(11);
-    pipe.SetPolRst(12);
+    pipe.SetPolClk(kHigh);
+    pipe.SetPolRst(kLow);
     EXPECT_EQ(nullptr, pipe.GetPortSet());
     EXPECT_EQ(nullptr, pipe.GetPortCst());
     EXPECT_EQ((std::vector<std::string>{"Clk:11", "SClr:12"}), PinNames(pipe.GetMacroPorts()));
@@ -72,15 +77,15 @@ TEST(MacroRegister, SynchronousAndAsynchronousGettersFollowTheResetKind) {
     Vyk_Macroff ff(7, 0, 9, nullptr, nullptr, 1);
     Vyk_MacropiperegWithSet* pipe = ff.GetPipeReg();
 
-    pipe->SetPipeReg(11, 12, 11, 12, 11, false);
-    EXPECT_EQ(11, ff.GetPolClk());
-    EXPECT_EQ(12, ff.GetPolClkEn());
-    EXPECT_EQ(11, ff.GetPolSClear());
-    EXPECT_EQ(12, ff.GetPolSSet());
-    EXPECT_EQ(11, ff.GetPolSConst());
-    EXPECT_EQ(0, ff.GetPolAClear());
-    EXPECT_EQ(0, ff.GetPolASet());
-    EXPECT_EQ(0, ff.GetPolAConst());
+    pipe->SetPipeReg(kHigh, kLow, kHigh, kLow, kHigh, false);
+    EXPECT_EQ(Vyk_MacroBas::POL_HIGH, ff.GetPolClk());
+    EXPECT_EQ(Vyk_MacroBas::POL_LOW, ff.GetPolClkEn());
+    EXPECT_EQ(Vyk_MacroBas::POL_HIGH, ff.GetPolSClear());
+    EXPECT_EQ(Vyk_MacroBas::POL_LOW, ff.GetPolSSet());
+    EXPECT_EQ(Vyk_MacroBas::POL_HIGH, ff.GetPolSConst());
+    EXPECT_EQ(Vyk_MacroBas::POL_NONE, ff.GetPolAClear());
+    EXPECT_EQ(Vyk_MacroBas::POL_NONE, ff.GetPolASet());
+    EXPECT_EQ(Vyk_MacroBas::POL_NONE, ff.GetPolAConst());
     EXPECT_NE(nullptr, ff.GetPortSClr());
     EXPECT_EQ(nullptr, ff.GetPortAClr());
     EXPECT_EQ(ff.GetNameSClear(), ff.GetPortSClr()->GetName());
@@ -88,10 +93,10 @@ TEST(MacroRegister, SynchronousAndAsynchronousGettersFollowTheResetKind) {
     EXPECT_EQ(ff.GetNameSConst(), ff.GetPortSConst()->GetName());
 
     pipe->SetAsyncRst(true);
-    EXPECT_EQ(0, ff.GetPolSClear());
-    EXPECT_EQ(11, ff.GetPolAClear());
-    EXPECT_EQ(12, ff.GetPolASet());
-    EXPECT_EQ(11, ff.GetPolAConst());
+    EXPECT_EQ(Vyk_MacroBas::POL_NONE, ff.GetPolSClear());
+    EXPECT_EQ(Vyk_MacroBas::POL_HIGH, ff.GetPolAClear());
+    EXPECT_EQ(Vyk_MacroBas::POL_LOW, ff.GetPolASet());
+    EXPECT_EQ(Vyk_MacroBas::POL_HIGH, ff.GetPolAConst());
     EXPECT_EQ(ff.GetNameAClear(), ff.GetPortAClr()->GetName());
     EXPECT_EQ(ff.GetNameASet(), ff.GetPortASet()->GetName());
     EXPECT_EQ(ff.GetNameAConst(), ff.GetPortAConst()->GetName());
@@ -102,11 +107,11 @@ TEST(MacroRegister, SynchronousAndAsynchronousGettersFollowTheResetKind) {
 
 TEST(MacroRegister, FlippingAPinThroughThePinListChangesTheRegister) {
     Vyk_Macroff ff(0, 0, 9, nullptr, nullptr, 1);
-    ff.GetPipeReg()->SetPipeReg(11, 11, 0, 0, 0, false);
+    ff.GetPipeReg()->SetPipeReg(kHigh, kHigh, kNone, kNone, kNone, false);
     for (Vyk_MacroBitPortWithPol* pin : ff.GetPipeReg()->GetMacroPorts())
-        if (pin->GetName() == ff.GetNameClkEn()) pin->SetPol(12);
-    EXPECT_EQ(12, ff.GetPolClkEn());
-    EXPECT_EQ(12, ff.GetPipeReg()->GetPolCe());
+        if (pin->GetName() == ff.GetNameClkEn()) pin->SetPol(kLow);
+    EXPECT_EQ(Vyk_MacroBas::POL_LOW, ff.GetPolClkEn());
+    EXPECT_EQ(Vyk_MacroBas::POL_LOW, ff.GetPipeReg()->GetPolCe());
 }
 
 TEST(MacroRegister, DataPinsBoundsAndTexts) {
@@ -137,12 +142,12 @@ TEST(MacroRegister, PinsAddedAfterConstructionAppearWhenPortsAreGenerated) {
     Vyk_Macro* block = graph.CreateBlockMacro("FF");
     auto* ff = new Vyk_Macroff(0, 3, 9, "0000", block, 1);
     Vyk_MacroBridge::SetExpansion(block, ff);
-    ff->GetPipeReg()->SetPipeReg(11, 0, 0, 0, 0, false);
+    ff->GetPipeReg()->SetPipeReg(kHigh, kNone, kNone, kNone, kNone, false);
     ff->GeneratePorts(1);
     EXPECT_EQ(nullptr, block->GetPortByName("SClr"));
 
     // As a synchronous-reset extraction does on its copy of a register.
-    ff->GetPipeReg()->SetPolRst(11);
+    ff->GetPipeReg()->SetPolRst(kHigh);
     ff->GetPipeReg()->SetAsyncRst(false);
     ff->GeneratePorts(1);
     ASSERT_NE(nullptr, block->GetInPortByName("SClr"));

@@ -116,12 +116,12 @@ TEST_F(EdgeUtilityTest, JoinOfDifferentWidthsIsRefusedWithAnInternalError) {
 TEST_F(EdgeUtilityTest, SafeJoinSurvivorFollowsTheFlagAndTheKinds) {
     struct Case {
         bool keepFirst;
-        int kindA;
-        int kindB;
+        Vyk_HdlInfo::SignalKind kindA;
+        Vyk_HdlInfo::SignalKind kindB;
         bool aSurvives;
     };
-    const int named = Vyk_HdlInfo::KIND_NAMED;
-    const int generated = Vyk_HdlInfo::KIND_GENERATED;
+    const Vyk_HdlInfo::SignalKind named = Vyk_HdlInfo::KIND_NAMED;
+    const Vyk_HdlInfo::SignalKind generated = Vyk_HdlInfo::KIND_GENERATED;
     const Case cases[] = {
         {true, generated, named, true},    {true, generated, generated, true},
         {false, generated, named, false},  {false, named, named, true},
@@ -239,14 +239,14 @@ TEST_F(EdgeUtilityTest, SplitOfAScalarIsTheSignalAndFailuresAreEmpty) {
 
 TEST_F(EdgeUtilityTest, SplitBitsCarryTheValueOfTheirPosition) {
     // "1100" on 3 downto 0: bit 3 is '1'; on 0 to 3, bit 0 is '1'.
-    for (int rangeType : {Vyk_HdlType::DESCENDING, Vyk_HdlType::ASCENDING}) {
+    for (Vyk_HdlType::RangeType rangeType : {Vyk_HdlType::DESCENDING, Vyk_HdlType::ASCENDING}) {
         const Vyk_HdlType type = rangeType == Vyk_HdlType::DESCENDING ? Vyk_HdlType(rangeType, 3, 0)
                                                                       : Vyk_HdlType(rangeType, 0, 3);
         Vyk_Edge_Ptr value = Constant("1100", type);
         for (bool lookThrough : {false, true}) {
             std::string text;
             for (const Vyk_Edge_Ptr& bit : Vyk_Edge_Utility::Split(value, 1, lookThrough)) text += ValueOf(bit);
-            EXPECT_EQ(text, "1100") << "range " << rangeType << " lookThrough " << lookThrough;
+            EXPECT_EQ(text, "1100") << "range " << static_cast<int>(rangeType) << " lookThrough " << lookThrough;
         }
     }
 }
@@ -333,20 +333,21 @@ TEST_F(EdgeUtilityTest, SubEdgesEdgeCases) {
 
 TEST_F(EdgeUtilityTest, ConvertToTypeKeepsOrBuffersSameWidths) {
     Vyk_Edge_Ptr data = Input("data", Vyk_HdlType::BitVector(4, Vyk_HdlType::UNSIGNED));
-    EXPECT_EQ(util.ConvertToType(data, Vyk_HdlType(Vyk_HdlType::ASCENDING, 1, 4, Vyk_HdlType::SIGNED), false, 0),
+    EXPECT_EQ(util.ConvertToType(data, Vyk_HdlType(Vyk_HdlType::ASCENDING, 1, 4, Vyk_HdlType::SIGNED), false,
+                                 Vyk_HdlType::NO_SIGN),
               data);
 
     Vyk_Edge_Ptr bit = Input("bit", Vyk_HdlType::Bit());
-    EXPECT_EQ(util.ConvertToType(bit, Vyk_HdlType::Boolean(), false, 0), bit);
-    Vyk_Edge_Ptr vector1 = util.ConvertToType(bit, Vyk_HdlType::BitVector(1), true, 0);
+    EXPECT_EQ(util.ConvertToType(bit, Vyk_HdlType::Boolean(), false, Vyk_HdlType::NO_SIGN), bit);
+    Vyk_Edge_Ptr vector1 = util.ConvertToType(bit, Vyk_HdlType::BitVector(1), true, Vyk_HdlType::NO_SIGN);
     auto* buffer = dynamic_cast<Op::Conv_Buffer*>(Driver(vector1));
     ASSERT_NE(buffer, nullptr);
     EXPECT_EQ(buffer->GetInput(), bit);
     EXPECT_TRUE(buffer->GetCreationFlag(0));
     EXPECT_EQ(vector1->GetHdlType(), Vyk_HdlType::BitVector(1));
 
-    EXPECT_EQ(util.ConvertToType(Vyk_Edge_Ptr(), kByte, false, 0), Vyk_Edge_Ptr());
-    EXPECT_EQ(util.ConvertToType(data, Vyk_HdlType(), false, 0), data);
+    EXPECT_EQ(util.ConvertToType(Vyk_Edge_Ptr(), kByte, false, Vyk_HdlType::NO_SIGN), Vyk_Edge_Ptr());
+    EXPECT_EQ(util.ConvertToType(data, Vyk_HdlType(), false, Vyk_HdlType::NO_SIGN), data);
 }
 
 TEST_F(EdgeUtilityTest, ConvertToTypeCutsAndExtends) {
@@ -355,21 +356,22 @@ TEST_F(EdgeUtilityTest, ConvertToTypeCutsAndExtends) {
         const char* text;
         Vyk_HdlType from;
         Vyk_HdlType to;
-        int sign;
+        Vyk_HdlType::Sign sign;
         int kind;  // of the operator that drives the result
         const char* expected;
     };
+    const Vyk_HdlType::Sign N = Vyk_HdlType::NO_SIGN, S = Vyk_HdlType::SIGNED, U = Vyk_HdlType::UNSIGNED;
     const Case cases[] = {
-        {"10110011", kByte, kNibble, 0, Op::KIND_SLICE, "0011"},
-        {"10110011", Vyk_HdlType(Vyk_HdlType::ASCENDING, 0, 7), kNibble, 0, Op::KIND_SLICE, "0011"},
-        {"10110010", kByte, Vyk_HdlType::Bit(), 0, Op::KIND_INDEX, "0"},
-        {"1011", kNibble, kByte, 0, Op::KIND_AGGREGATE, "00001011"},
-        {"1011", signed4, kByte, 0, Op::KIND_AGGREGATE, "11111011"},
-        {"1011", kNibble, kByte, 1, Op::KIND_AGGREGATE, "11111011"},
-        {"1011", signed4, kByte, 2, Op::KIND_AGGREGATE, "00001011"},
-        {"0011", signed4, kByte, 0, Op::KIND_AGGREGATE, "00000011"},
-        {"1011", kNibble, Vyk_HdlType::BitVector(5), 0, Op::KIND_AGGREGATE, "01011"},
-        {"1", Vyk_HdlType::Bit(), Vyk_HdlType::BitVector(3), 1, Op::KIND_AGGREGATE, "111"},
+        {"10110011", kByte, kNibble, N, Op::KIND_SLICE, "0011"},
+        {"10110011", Vyk_HdlType(Vyk_HdlType::ASCENDING, 0, 7), kNibble, N, Op::KIND_SLICE, "0011"},
+        {"10110010", kByte, Vyk_HdlType::Bit(), N, Op::KIND_INDEX, "0"},
+        {"1011", kNibble, kByte, N, Op::KIND_AGGREGATE, "00001011"},
+        {"1011", signed4, kByte, N, Op::KIND_AGGREGATE, "11111011"},
+        {"1011", kNibble, kByte, S, Op::KIND_AGGREGATE, "11111011"},
+        {"1011", signed4, kByte, U, Op::KIND_AGGREGATE, "00001011"},
+        {"0011", signed4, kByte, N, Op::KIND_AGGREGATE, "00000011"},
+        {"1011", kNibble, Vyk_HdlType::BitVector(5), N, Op::KIND_AGGREGATE, "01011"},
+        {"1", Vyk_HdlType::Bit(), Vyk_HdlType::BitVector(3), S, Op::KIND_AGGREGATE, "111"},
     };
     for (const Case& c : cases) {
         Vyk_Edge_Ptr value = Constant(c.text, c.from);
@@ -388,7 +390,7 @@ TEST_F(EdgeUtilityTest, ConvertedSignalJoinsTheSignalItReplaces) {
     Vyk_Edge_Ptr result = Constant("101", Vyk_HdlType::BitVector(3));
     Vyk_Edge_Ptr old = top->CreateEdge("old", kByte);
     old->ConnectToPort(top->CreatePort("y", Vyk_Port::DIR_OUT));
-    Vyk_Edge_Ptr converted = util.ConvertToType(result, old->GetHdlType(), false, 0);
+    Vyk_Edge_Ptr converted = util.ConvertToType(result, old->GetHdlType(), false, Vyk_HdlType::NO_SIGN);
     ASSERT_TRUE(util.ConnectEdgeToEdge(old, converted));
     EXPECT_EQ(ValueOf(old), "00000101");
 }

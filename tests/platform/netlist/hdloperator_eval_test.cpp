@@ -39,9 +39,20 @@ const std::vector<EvalCase>& Cases() {
         {"and1 zero masks X", [](HdlOperatorTest& t) { return And1::Create(U(t, "1X0"), {}); }, "0"},
         {"or1 X", [](HdlOperatorTest& t) { return Or1::Create(U(t, "0X0"), {}); }, "X"},
         {"xor1", [](HdlOperatorTest& t) { return Xor1::Create(U(t, "1101"), {}); }, "1"},
-        {"andn", [](HdlOperatorTest& t) { return AndN::Create({U(t, "1100"), U(t, "1X0X")}, {}); }, "1X00"},
-        {"orn", [](HdlOperatorTest& t) { return OrN::Create({U(t, "1100"), U(t, "0X0X")}, {}); }, "110X"},
-        {"xorn", [](HdlOperatorTest& t) { return XorN::Create({U(t, "1100"), U(t, "1010"), U(t, "1111")}, {}); },
+        {"andn",
+         [](HdlOperatorTest& t) {
+             return AndN::Create({U(t, "1100"), U(t, "1X0X")}, {});
+         },
+         "1X00"},
+        {"orn",
+         [](HdlOperatorTest& t) {
+             return OrN::Create({U(t, "1100"), U(t, "0X0X")}, {});
+         },
+         "110X"},
+        {"xorn",
+         [](HdlOperatorTest& t) {
+             return XorN::Create({U(t, "1100"), U(t, "1010"), U(t, "1111")}, {});
+         },
          "1001"},
         {"plus unsigned", [](HdlOperatorTest& t) { return Plus2::Create(U(t, "0111"), U(t, "0011"), {}); }, "1010"},
         {"plus extends the narrower by zero",
@@ -51,7 +62,8 @@ const std::vector<EvalCase>& Cases() {
         {"plus into a wider result",
          [](HdlOperatorTest& t) { return Plus2::Create(U(t, "1111"), U(t, "0001"), Vyk_HdlType::BitVector(5), {}); },
          "10000"},
-        {"plus of an unknown", [](HdlOperatorTest& t) { return Plus2::Create(U(t, "01X1"), U(t, "0001"), {}); }, "XXXX"},
+        {"plus of an unknown", [](HdlOperatorTest& t) { return Plus2::Create(U(t, "01X1"), U(t, "0001"), {}); },
+         "XXXX"},
         {"minus wraps", [](HdlOperatorTest& t) { return Minus2::Create(U(t, "0010"), U(t, "0011"), {}); }, "1111"},
         {"negate", [](HdlOperatorTest& t) { return Minus1::Create(U(t, "0001"), {}); }, "1111"},
         {"mult unsigned", [](HdlOperatorTest& t) { return Mult2::Create(U(t, "11"), U(t, "11"), {}); }, "1001"},
@@ -59,8 +71,8 @@ const std::vector<EvalCase>& Cases() {
         {"mod unsigned", [](HdlOperatorTest& t) { return Mod::Create(U(t, "1011"), U(t, "011"), {}); }, "010"},
         {"mod of a negative dividend takes the divisor's sign",
          [](HdlOperatorTest& t) { return Mod::Create(S(t, "1001"), S(t, "011"), {}); }, "010"},
-        {"mod by a negative divisor",
-         [](HdlOperatorTest& t) { return Mod::Create(S(t, "0111"), S(t, "101"), {}); }, "110"},
+        {"mod by a negative divisor", [](HdlOperatorTest& t) { return Mod::Create(S(t, "0111"), S(t, "101"), {}); },
+         "110"},
         {"mod by zero", [](HdlOperatorTest& t) { return Mod::Create(U(t, "0111"), U(t, "000"), {}); }, "XXX"},
         {"equal", [](HdlOperatorTest& t) { return Equal::Create(U(t, "0101"), U(t, "0101"), {}); }, "1"},
         {"equal unknown", [](HdlOperatorTest& t) { return Equal::Create(U(t, "01X1"), U(t, "0111"), {}); }, "X"},
@@ -72,20 +84,21 @@ const std::vector<EvalCase>& Cases() {
          [](HdlOperatorTest& t) { return Equal::Create(S(t, "1101"), N(t, "101"), {}); }, "0"},
         {"sup unsigned", [](HdlOperatorTest& t) { return Sup::Create(N(t, "1000"), N(t, "0111"), {}); }, "1"},
         {"sup signed", [](HdlOperatorTest& t) { return Sup::Create(S(t, "1000"), S(t, "0111"), {}); }, "0"},
-        {"sup forced signed", [](HdlOperatorTest& t) { return Sup::Create(U(t, "0111"), U(t, "1000"), {}, false, true); },
-         "1"},
+        {"sup forced signed",
+         [](HdlOperatorTest& t) { return Sup::Create(U(t, "0111"), U(t, "1000"), {}, false, true); }, "1"},
         {"sup equal operands", [](HdlOperatorTest& t) { return Sup::Create(U(t, "0111"), U(t, "0111"), {}); }, "0"},
         {"sup unknown", [](HdlOperatorTest& t) { return Sup::Create(U(t, "1X00"), U(t, "0000"), {}); }, "X"},
         {"sll", [](HdlOperatorTest& t) { return Sll::Create(U(t, "1011"), U(t, "01"), {}); }, "0110"},
         {"srl", [](HdlOperatorTest& t) { return Srl::Create(U(t, "1011"), U(t, "01"), {}); }, "0101"},
-        {"sla fills with the rightmost bit", [](HdlOperatorTest& t) { return Sla::Create(U(t, "1011"), U(t, "10"), {}); },
-         "1111"},
-        {"sra fills with the leftmost bit", [](HdlOperatorTest& t) { return Sra::Create(U(t, "1011"), U(t, "01"), {}); },
-         "1101"},
+        {"sla fills with the rightmost bit",
+         [](HdlOperatorTest& t) { return Sla::Create(U(t, "1011"), U(t, "10"), {}); }, "1111"},
+        {"sra fills with the leftmost bit",
+         [](HdlOperatorTest& t) { return Sra::Create(U(t, "1011"), U(t, "01"), {}); }, "1101"},
         {"rol", [](HdlOperatorTest& t) { return Rol::Create(U(t, "1011"), U(t, "01"), {}); }, "0111"},
         {"ror", [](HdlOperatorTest& t) { return Ror::Create(U(t, "1011"), U(t, "01"), {}); }, "1101"},
         {"shift past the width", [](HdlOperatorTest& t) { return Sll::Create(U(t, "1011"), U(t, "101"), {}); }, "0000"},
-        {"rotate past the width", [](HdlOperatorTest& t) { return Rol::Create(U(t, "1011"), U(t, "101"), {}); }, "0111"},
+        {"rotate past the width", [](HdlOperatorTest& t) { return Rol::Create(U(t, "1011"), U(t, "101"), {}); },
+         "0111"},
         {"shift by a signed amount reads it unsigned",
          [](HdlOperatorTest& t) { return Srl::Create(U(t, "1011"), S(t, "11"), {}); }, "0001"},
         {"shift by an unknown amount", [](HdlOperatorTest& t) { return Sll::Create(U(t, "1011"), U(t, "X1"), {}); },
@@ -96,7 +109,9 @@ const std::vector<EvalCase>& Cases() {
          },
          "0100"},
         {"mux past its data inputs",
-         [](HdlOperatorTest& t) { return MuxCompact::Create(BitSignals(t, "11"), {U(t, "01"), U(t, "10"), U(t, "11")}, {}); },
+         [](HdlOperatorTest& t) {
+             return MuxCompact::Create(BitSignals(t, "11"), {U(t, "01"), U(t, "10"), U(t, "11")}, {});
+         },
          "XX"},
         {"mux with an unknown selector merges",
          [](HdlOperatorTest& t) {
@@ -104,13 +119,19 @@ const std::vector<EvalCase>& Cases() {
          },
          "0XX1"},
         {"priority encoder takes the lowest selected",
-         [](HdlOperatorTest& t) { return Encoder::Create(BitSignals(t, "011"), {U(t, "01"), U(t, "10"), U(t, "11")}, true, {}); },
+         [](HdlOperatorTest& t) {
+             return Encoder::Create(BitSignals(t, "011"), {U(t, "01"), U(t, "10"), U(t, "11")}, true, {});
+         },
          "10"},
         {"priority encoder default",
-         [](HdlOperatorTest& t) { return Encoder::Create(BitSignals(t, "001"), {U(t, "01"), U(t, "10"), U(t, "11")}, true, {}); },
+         [](HdlOperatorTest& t) {
+             return Encoder::Create(BitSignals(t, "001"), {U(t, "01"), U(t, "10"), U(t, "11")}, true, {});
+         },
          "11"},
         {"priority encoder unknown selector",
-         [](HdlOperatorTest& t) { return Encoder::Create(BitSignals(t, "X10"), {U(t, "01"), U(t, "10"), U(t, "11")}, true, {}); },
+         [](HdlOperatorTest& t) {
+             return Encoder::Create(BitSignals(t, "X10"), {U(t, "01"), U(t, "10"), U(t, "11")}, true, {});
+         },
          "XX"},
         {"one-hot encoder ors the selected",
          [](HdlOperatorTest& t) {
@@ -118,7 +139,10 @@ const std::vector<EvalCase>& Cases() {
          },
          "1011"},
         {"one-hot encoder with nothing selected",
-         [](HdlOperatorTest& t) { return Encoder::Create(BitSignals(t, "00"), {U(t, "11"), U(t, "01")}, false, {}); }, "00"},
+         [](HdlOperatorTest& t) {
+             return Encoder::Create(BitSignals(t, "00"), {U(t, "11"), U(t, "01")}, false, {});
+         },
+         "00"},
         {"decoder", [](HdlOperatorTest& t) { return Decoder::Create(U(t, "10"), {}); }, "0100"},
         {"decoder with fewer outputs",
          [](HdlOperatorTest& t) { return Decoder::Create(U(t, "00"), Vyk_HdlType::BitVector(3), {}); }, "000"},
@@ -132,7 +156,7 @@ const std::vector<EvalCase>& Cases() {
         {"index ascending", [](HdlOperatorTest& t) { return Index::Create(Up(t, "1100"), 1, {}, false, false); }, "1"},
         {"index of a word",
          [](HdlOperatorTest& t) {
-             const Vyk_HdlType words(Vyk_HdlType::ASCENDING, 0, 2, 0, Vyk_HdlType::BitVector(2));
+             const Vyk_HdlType words(Vyk_HdlType::ASCENDING, 0, 2, Vyk_HdlType::NO_SIGN, Vyk_HdlType::BitVector(2));
              return Index::Create(t.Constant("001011", words), 1, {}, false, false);
          },
          "10"},

@@ -18,7 +18,7 @@ public:
 
     Vyk_Edge_Ptr Signal(const std::string& name, const Vyk_HdlType& type) { return top->CreateEdge(name, type); }
     Vyk_Edge_Ptr Bit(const std::string& name) { return Signal(name, Vyk_HdlType::Bit()); }
-    Vyk_Edge_Ptr Vector(const std::string& name, long width, int sign = Vyk_HdlType::NO_SIGN) {
+    Vyk_Edge_Ptr Vector(const std::string& name, long width, Vyk_HdlType::Sign sign = Vyk_HdlType::NO_SIGN) {
         return Signal(name, Vyk_HdlType::BitVector(width, sign));
     }
     // A signal driven by a new Const: text left bound first.

@@ -393,13 +393,13 @@ namespace {
 // low bits; the reduction must compute what the Mod computes for every
 // dividend value, signed or not.
 TEST_F(HdlOperatorTest, ModByAPowerOfTwoIsTheDividendsLowBits) {
-    const int S = Vyk_HdlType::SIGNED, U = Vyk_HdlType::UNSIGNED;
+    const Vyk_HdlType::Sign S = Vyk_HdlType::SIGNED, U = Vyk_HdlType::UNSIGNED;
     struct Case {
         const char* what;
         long dividendWidth;
-        int dividendSign;
+        Vyk_HdlType::Sign dividendSign;
         const char* divisor;
-        int divisorSign;
+        Vyk_HdlType::Sign divisorSign;
         bool reduces;
     };
     const Case cases[] = {

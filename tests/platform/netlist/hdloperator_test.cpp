@@ -177,7 +177,7 @@ TEST_F(HdlOperatorTest, PortNamesAreTheOnesThePatternsUse) {
     Vyk_Edge_Ptr s = Bit("s");
     Vyk_Edge_Ptr t = Bit("t");
     const Vyk_HdlType v8 = Vyk_HdlType::BitVector(8);
-    Vyk_Edge_Ptr memory = Signal("mem", Vyk_HdlType(Vyk_HdlType::ASCENDING, 0, 3, 0, v8));
+    Vyk_Edge_Ptr memory = Signal("mem", Vyk_HdlType(Vyk_HdlType::ASCENDING, 0, 3, Vyk_HdlType::NO_SIGN, v8));
     Vyk_Edge_Ptr address = Vector("addr", 2);
     struct Case {
         Base* op;
@@ -224,7 +224,7 @@ TEST_F(HdlOperatorTest, SelectionsKeepTheirBoundsAndTypes) {
     EXPECT_TRUE(Slice::Create(up, 4, 4, src, false));
 
     const Vyk_HdlType word = Vyk_HdlType::BitVector(4);
-    Vyk_Edge_Ptr words = Signal("words", Vyk_HdlType(Vyk_HdlType::DESCENDING, 3, 0, 0, word));
+    Vyk_Edge_Ptr words = Signal("words", Vyk_HdlType(Vyk_HdlType::DESCENDING, 3, 0, Vyk_HdlType::NO_SIGN, word));
     Vyk_Edge_Ptr element = Index::Create(words, 2, src, false, false);
     ASSERT_TRUE(element);
     EXPECT_EQ(word, element->GetHdlType());
@@ -329,7 +329,7 @@ TEST_F(HdlOperatorTest, ArithmeticResultTypes) {
 
 TEST_F(HdlOperatorTest, MemoryElementsShareIdsAndSplitTheirEnables) {
     const Vyk_HdlType word = Vyk_HdlType::BitVector(8);
-    Vyk_Edge_Ptr memory = Signal("mem", Vyk_HdlType(Vyk_HdlType::ASCENDING, 0, 15, 0, word));
+    Vyk_Edge_Ptr memory = Signal("mem", Vyk_HdlType(Vyk_HdlType::ASCENDING, 0, 15, Vyk_HdlType::NO_SIGN, word));
     Vyk_Edge_Ptr address = Vector("addr", 4);
     Vyk_Edge_Ptr ram = Bit("ram"), we = Bit("we"), clock = Bit("clk");
     Vyk_Edge_Ptr enable = MuxCompact::Create({ram}, {Constant("0"), we}, src, false);

@@ -167,10 +167,9 @@ TEST(JoinKeepsMeaning, TypesThatReadAlike) {
         {Vyk_HdlType::Bit(), Vyk_HdlType(Vyk_HdlType::DESCENDING, 0, 0), false},
         {Vyk_HdlType(Vyk_HdlType::ASCENDING, 5, 5), Vyk_HdlType(Vyk_HdlType::DESCENDING, 5, 5), true},
         // A range type of neither kind reads in the direction of its bounds.
-        {down, Vyk_HdlType(0, 3, 0), true},
+        {down, Vyk_HdlType(Vyk_HdlType::NO_RANGE_TYPE, 3, 0), true},
         {Vyk_HdlType(Vyk_HdlType::DESCENDING, 1, 0, Vyk_HdlType::NO_SIGN, down),
-         Vyk_HdlType(Vyk_HdlType::DESCENDING, 1, 0, Vyk_HdlType::NO_SIGN, down.WithSign(Vyk_HdlType::SIGNED)),
-         false},
+         Vyk_HdlType(Vyk_HdlType::DESCENDING, 1, 0, Vyk_HdlType::NO_SIGN, down.WithSign(Vyk_HdlType::SIGNED)), false},
         {Vyk_HdlType(Vyk_HdlType::DESCENDING, 1, 0, Vyk_HdlType::NO_SIGN, down),
          Vyk_HdlType(Vyk_HdlType::DESCENDING, 1, 0, Vyk_HdlType::NO_SIGN, down), true},
     };

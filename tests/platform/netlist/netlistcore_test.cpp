@@ -797,7 +797,7 @@ TEST(HdlTypeTest, ElementsOfArrays) {
 TEST(HdlTypeTest, ShapesAndIndexes) {
     const Vyk_HdlType down(Vyk_HdlType::DESCENDING, 7, 0, Vyk_HdlType::UNSIGNED);
     const Vyk_HdlType up(Vyk_HdlType::ASCENDING, 0, 7);
-    const Vyk_HdlType mem(Vyk_HdlType::ASCENDING, 0, 15, 0, Vyk_HdlType::BitVector(8));
+    const Vyk_HdlType mem(Vyk_HdlType::ASCENDING, 0, 15, Vyk_HdlType::NO_SIGN, Vyk_HdlType::BitVector(8));
     EXPECT_EQ(8, down.GetCardinalityStatic());
     EXPECT_EQ(128, mem.GetCardinalityStatic());
     EXPECT_EQ(16, mem.GetArrayNbElemStatic());
@@ -834,7 +834,7 @@ TEST(HdlConstTest, TextIntegersAndElements) {
     bool ok = true;
     Vyk_HdlConst("1X", Vyk_HdlType::BitVector(2)).ExtractInteger(&ok);
     EXPECT_FALSE(ok);
-    const Vyk_HdlType mem(Vyk_HdlType::ASCENDING, 0, 2, 0, Vyk_HdlType::BitVector(2));
+    const Vyk_HdlType mem(Vyk_HdlType::ASCENDING, 0, 2, Vyk_HdlType::NO_SIGN, Vyk_HdlType::BitVector(2));
     const Vyk_HdlConst rom("000110", mem);
     EXPECT_EQ("01", rom.GetArrayValueByIndex(1).GetVectorValue());
     EXPECT_EQ("10", rom.GetArrayValueByIndex(2).GetVectorValue());

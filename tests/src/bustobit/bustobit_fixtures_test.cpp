@@ -177,6 +177,9 @@ TEST(BusToBitAfterInference, EveryExampleAndFixtureConvertsOrIsRefusedWhole) {
         options.rule = "the flow, then bus to bit";
         options.equivalence.cycles = 60;
         options.requireComparedBits = false;
+        // The fixture's own check names the outputs its original never
+        // knows; here the original is the inferred design.
+        options.requireEveryOutputCompared = false;
         Vyk_ExpectRewriteHolds(path + " (bit level)", [&path]() { return Inferred(path); }, *bits, options);
     }
     // Most designs have a bit-level form once inferred.

@@ -61,6 +61,9 @@ TEST(BusToBitRandom, MultiplexersThatMayPassAZConvertAndKeepIt) {
         if (!bits) continue;
         Vyk_RewriteCheck::Options check = Vyk_RewriteCheckWithoutFlow();
         check.requireComparedBits = false;
+        // Without initial values a random netlist may keep an output
+        // unknown for good; it has no fixture to say why.
+        check.requireEveryOutputCompared = false;
         Vyk_ExpectRewriteHolds(what, [&text]() { return Read(text); }, *bits, check);
     }
 }

@@ -49,7 +49,7 @@ std::string PropertyText(const Vyk_PropertyHolder* holder, const std::string& na
     const Vyk_Property* prop = holder ? holder->GetOwnProperty(name) : nullptr;
     if (!prop) return "(none)";
     std::ostringstream text;
-    text << prop->GetValue() << "@" << prop->GetPropertyType();
+    text << prop->GetValue() << "@" << static_cast<int>(prop->GetPropertyType());
     return text.str();
 }
 

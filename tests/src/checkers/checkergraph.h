@@ -75,7 +75,9 @@ protected:
         return texts;
     }
 
-    static Vyk_HdlType Bits(long width, int sign = Vyk_HdlType::NO_SIGN) { return Vyk_HdlType::BitVector(width, sign); }
+    static Vyk_HdlType Bits(long width, Vyk_HdlType::Sign sign = Vyk_HdlType::NO_SIGN) {
+        return Vyk_HdlType::BitVector(width, sign);
+    }
 
     // Starts over on an empty graph (for tables of cases).
     void NewGraph() {

@@ -106,7 +106,7 @@ TEST_F(CeNamesTest, OnlyInstancesOfUntypedGatesNeedACellName) {
 class ComparatorSignTest : public CheckerGraph {
 protected:
     // An Equal and a Sup over two 4-bit inputs whose ports carry the signs.
-    void MakeComparators(int leftSign, int rightSign) {
+    void MakeComparators(Vyk_HdlType::Sign leftSign, Vyk_HdlType::Sign rightSign) {
         for (const char* name : {"eq", "sup"}) {
             Vyk_Edge_Ptr a = Input(std::string(name) + "_a", Bits(4));
             Vyk_Edge_Ptr b = Input(std::string(name) + "_b", Bits(4));
@@ -121,14 +121,14 @@ protected:
 
 TEST_F(ComparatorSignTest, BothInputPortsMustBeSignedOrUnsigned) {
     const struct {
-        int left, right;
+        Vyk_HdlType::Sign left, right;
         bool fails;
     } cases[] = {
         {Vyk_HdlType::UNSIGNED, Vyk_HdlType::SIGNED, false},
         {Vyk_HdlType::SIGNED, Vyk_HdlType::SIGNED, false},
         {Vyk_HdlType::SIGNED, Vyk_HdlType::NO_SIGN, true},
         {Vyk_HdlType::NO_SIGN, Vyk_HdlType::UNSIGNED, true},
-        {Vyk_HdlType::UNSIGNED, 7, true},
+        {Vyk_HdlType::UNSIGNED, static_cast<Vyk_HdlType::Sign>(7), true},
     };
     for (const auto& c : cases) {
         NewGraph();
@@ -136,7 +136,8 @@ TEST_F(ComparatorSignTest, BothInputPortsMustBeSignedOrUnsigned) {
         Vyk_ComparatorSignChecker checker;
         const TextList expected =
             c.fails ? TextList{"top/eq of type Equal", "top/sup of type Sup"} : TextList{};
-        EXPECT_EQ(expected, Failures(checker)) << "signs " << c.left << ", " << c.right;
+        EXPECT_EQ(expected, Failures(checker))
+            << "signs " << static_cast<int>(c.left) << ", " << static_cast<int>(c.right);
     }
 }
 
@@ -500,7 +501,8 @@ TEST_F(SliceBoundsTest, SliceMustLieInsideTheBaseArrayInItsDirection) {
         {"descending past the right bound", down, 5, 2, Vyk_HdlType(Vyk_HdlType::DESCENDING, 7, 3), true},
         {"ascending past the right bound", up, 2, 5, Vyk_HdlType(Vyk_HdlType::ASCENDING, 0, 4), true},
         {"ascending past the left bound", up, 2, 5, Vyk_HdlType(Vyk_HdlType::ASCENDING, 3, 7), true},
-        {"another range kind", down, 5, 2, Vyk_HdlType(5, 0, 1, Vyk_HdlType::NO_SIGN), false},
+        {"another range kind", down, 5, 2,
+         Vyk_HdlType(static_cast<Vyk_HdlType::RangeType>(5), 0, 1, Vyk_HdlType::NO_SIGN), false},
         {"not an array", down, 5, 2, Vyk_HdlType::Integer(8), true},
     };
     for (const auto& c : cases) {

@@ -10,6 +10,7 @@
 #include "port/vykmsg.h"
 #include "support/vykreadtestnetlist.h"
 #include "vykbitlevel.h"
+#include "workingmarknames.h"
 
 #include <gtest/gtest.h>
 
@@ -163,32 +164,6 @@ TEST_F(ManyRunsTest, EachFlowSeesItsOwnParameters) {
     }
 }
 
-// The marks the inference puts on blocks, operators and signals to
-// remember what it did: the clock-enable marking of a block, the selector
-// bounds, the frozen factorization hash, the covered memories and their
-// once-only RAM messages, the clock-enable tree counts, the refused state
-// machines reported, the resource-sharing records.
-const char* const kWorkingMarks[] = {"ce_mux_marked",
-                                     "boundary_sig",
-                                     "boundary_inf",
-                                     "boundary_sup",
-                                     "hash_fact",
-                                     "ram_covered",
-                                     "Msg0",
-                                     "Msg1",
-                                     "Msg2",
-                                     "Msg3",
-                                     "Msg4",
-                                     "Msg6",
-                                     "Msg7",
-                                     "Msg8",
-                                     "ff_loop_back",
-                                     "mux_max_depth_in_ce_tree",
-                                     "nb_loop_back",
-                                     "nb_tree_inputs",
-                                     "nb_expanded_tree_inputs",
-                                     "fsm_rejected_report_done",
-                                     "rs_node"};
 
 // Designs on which the flow has been seen to leave marks, with the
 // parameters they run under.
@@ -216,7 +191,7 @@ TEST_F(ManyRunsTest, NoWorkingMarkReachesTheWrittenNetlist) {
         ScopedParams params;
         for (const auto& param : design.params) params.Set(param.first, param.second);
         const std::string text = Inferred(Contents(SourceFile(design.path)));
-        for (const char* mark : kWorkingMarks) {
+        for (const char* mark : kInferenceWorkingMarks) {
             const std::regex property(std::string("[{ ]\"?") + mark + "\"?(:[a-z]+)?=");
             EXPECT_FALSE(std::regex_search(text, property)) << mark;
         }

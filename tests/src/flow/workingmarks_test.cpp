@@ -5,6 +5,7 @@
 #include "netlist/vykgraph.h"
 #include "netlist/vykhierblock.h"
 #include "support/vykreadtestnetlist.h"
+#include "workingmarknames.h"
 
 #include <gtest/gtest.h>
 
@@ -13,29 +14,6 @@
 
 namespace {
 
-// Every mark the inference sets for itself, named here rather than taken
-// from the list under test.
-const char* const kMarks[] = {"ce_mux_marked",
-                              "boundary_sig",
-                              "boundary_inf",
-                              "boundary_sup",
-                              "hash_fact",
-                              "ram_covered",
-                              "Msg0",
-                              "Msg1",
-                              "Msg2",
-                              "Msg3",
-                              "Msg4",
-                              "Msg6",
-                              "Msg7",
-                              "Msg8",
-                              "ff_loop_back",
-                              "mux_max_depth_in_ce_tree",
-                              "nb_loop_back",
-                              "nb_tree_inputs",
-                              "nb_expanded_tree_inputs",
-                              "fsm_rejected_report_done",
-                              "rs_node"};
 
 const char* const kDesign = R"(
 top block t
@@ -56,13 +34,13 @@ TEST(WorkingMarks, EveryMarkComesOffAndOtherPropertiesStay) {
     ASSERT_TRUE(mux && m);
     top->AddPropertyString("ce_mux_marked", "done");
     top->AddPropertyString("KEEP_HIERARCHY", "yes");
-    for (const char* mark : kMarks) mux->AddPropertyString(mark, "1");
+    for (const char* mark : kInferenceWorkingMarks) mux->AddPropertyString(mark, "1");
     mux->AddPropertyString("BOUNDARY_SIG", "m");
     mux->AddPropertyString("mux_extract", "no");
 
     Vyk_WorkingMarks::Strip(top);
 
-    for (const char* mark : kMarks) {
+    for (const char* mark : kInferenceWorkingMarks) {
         EXPECT_FALSE(top->GetOwnProperty(mark)) << mark;
         EXPECT_FALSE(mux->GetOwnProperty(mark)) << mark;
         EXPECT_FALSE(m->GetOwnProperty(mark)) << mark;

@@ -247,13 +247,13 @@ const FixtureCase kCases[] = {
              const char* dataA;
              const char* dataB;
              const char* control;
-             int polarity;
+             Vyk_Polarity polarity;
          } shapes[] = {
              // Subtractor on in0: selector 1 adds.
-             {"Maddsub_m1", "a", "b", "sel", 11},
+             {"Maddsub_m1", "a", "b", "sel", Vyk_MacroBas::POL_HIGH},
              // Adder on in0, crossed operands: the subtractor's order kept.
-             {"Maddsub_m2", "c", "d", "sel2", 12},
-             {"Maddsub_m4", "g", "h", "sel4", 11},
+             {"Maddsub_m2", "c", "d", "sel2", Vyk_MacroBas::POL_LOW},
+             {"Maddsub_m4", "g", "h", "sel4", Vyk_MacroBas::POL_HIGH},
          };
          for (const Shape& shape : shapes) {
              SCOPED_TRACE(shape.inst);

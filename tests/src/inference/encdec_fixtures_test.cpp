@@ -262,7 +262,7 @@ TEST(EncDecFlow, DecodersLeftOverBecomeComparators) {
 struct LatchExpect {
     const char* output;
     const char* instance;
-    int gate, gateEnable, reset, set;
+    Vyk_Polarity gate, gateEnable, reset, set;
     const char* init;
     const char* gateSignal;
 };
@@ -273,10 +273,14 @@ TEST(EncDecFlow, LatchControlsBecomeMacroPins) {
     std::unique_ptr<Vyk_Graph> graph = ReadFixture(Fixture("latch_controls.vnl"));
     ASSERT_TRUE(graph);
     FlowReports(*graph);
+    const Vyk_Polarity kHigh = Vyk_MacroBas::POL_HIGH, kLow = Vyk_MacroBas::POL_LOW, kNone = Vyk_MacroBas::POL_NONE;
     const LatchExpect cases[] = {
-        {"q_and", "q_and", 12, 11, 0, 0, "", "b"},   {"q_not", "q_not", 12, 0, 0, 0, "", "c"},
-        {"q_and3", "q_and3", 11, 0, 0, 0, "", "en3"}, {"q_rstn", "q_rstn", 11, 0, 12, 0, "", "a"},
-        {"q_init", "q_init", 11, 0, 0, 11, "1010", "b"}, {"q<3>", "q_3", 11, 0, 0, 0, "", "c"},
+        {"q_and", "q_and", kLow, kHigh, kNone, kNone, "", "b"},
+        {"q_not", "q_not", kLow, kNone, kNone, kNone, "", "c"},
+        {"q_and3", "q_and3", kHigh, kNone, kNone, kNone, "", "en3"},
+        {"q_rstn", "q_rstn", kHigh, kNone, kLow, kNone, "", "a"},
+        {"q_init", "q_init", kHigh, kNone, kNone, kHigh, "1010", "b"},
+        {"q<3>", "q_3", kHigh, kNone, kNone, kNone, "", "c"},
     };
     for (const LatchExpect& c : cases) {
         SCOPED_TRACE(c.output);
@@ -291,7 +295,7 @@ TEST(EncDecFlow, LatchControlsBecomeMacroPins) {
         EXPECT_EQ(c.set, latch->GetPolASet());
         EXPECT_EQ(c.init, latch->GetInit());
         EXPECT_EQ(c.gateSignal, SignalOnPort(inst, "G")->GetName());
-        EXPECT_EQ(c.gateEnable != 0, SignalOnPort(inst, "GE") != nullptr);
+        EXPECT_EQ(c.gateEnable != Vyk_MacroBas::POL_NONE, SignalOnPort(inst, "GE") != nullptr);
     }
     // The reset through the inverter: rst drives the macro through the AND
     // of its pieces.
@@ -317,7 +321,7 @@ TEST(EncDecLatch, ExpanderAloneKeepsInvertedConstantsAndRenamesTheLatches) {
     EXPECT_TRUE(RunPatterns(*graph, {&expander}));
     auto* latch = dynamic_cast<Vyk_MacroLatch*>(DescriptionOf(DriverOf(EdgeNamed(*graph, "q_always"))));
     ASSERT_TRUE(latch);
-    EXPECT_EQ(12, latch->GetPolAClear());
+    EXPECT_EQ(Vyk_MacroBas::POL_LOW, latch->GetPolAClear());
     unsigned n = 0, m = 0;
     ASSERT_EQ(1, std::sscanf(first->GetName().c_str(), "latchfake%u", &n)) << first->GetName();
     ASSERT_EQ(1, std::sscanf(old->GetName().c_str(), "latchfake%u", &m)) << old->GetName();
@@ -331,16 +335,17 @@ TEST(EncDecLatch, ExpanderAloneKeepsInvertedConstantsAndRenamesTheLatches) {
 TEST(EncDecTristate, CacheKeysShareOnlyWithinBounds) {
     struct Case {
         long width, left, right;
-        int polarity;
+        Vyk_Polarity polarity;
         long key;
     };
+    const Vyk_Polarity kHigh = Vyk_MacroBas::POL_HIGH, kLow = Vyk_MacroBas::POL_LOW;
     const Case cases[] = {
-        {8, 7, 0, 12, ((8L << 18) + (7L << 9) + 0) * 2},
-        {8, 7, 0, 11, ((8L << 18) + (7L << 9) + 0) * 2 + 1},
-        {8, 0, 7, 12, ((8L << 18) + (0L << 9) + 7) * 2},
-        {1, -1, -1, 12, -1},
-        {512, 511, 0, 12, -1},
-        {8, 512, 505, 12, -1},
+        {8, 7, 0, kLow, ((8L << 18) + (7L << 9) + 0) * 2},
+        {8, 7, 0, kHigh, ((8L << 18) + (7L << 9) + 0) * 2 + 1},
+        {8, 0, 7, kLow, ((8L << 18) + (0L << 9) + 7) * 2},
+        {1, -1, -1, kLow, -1},
+        {512, 511, 0, kLow, -1},
+        {8, 512, 505, kLow, -1},
     };
     for (const Case& c : cases) EXPECT_EQ(c.key, Vyk_TrstExpander::CacheKey(c.width, c.left, c.right, c.polarity));
 }

@@ -47,17 +47,16 @@ std::unique_ptr<Vyk_Graph> WrittenAndReadBack(const Vyk_Graph& graph) {
 struct BusPin {
     const char* output;
     const char* pin;  // the macro pin the bus, or its inverter's input, reaches
-    int gate, gateEnable, reset, set;
+    Vyk_Polarity gate, gateEnable, reset, set;
 };
 
 TEST(LatchBusControls, ABusIsALiveControlPin) {
     const std::string path = Fixture("latch_bus_controls.vnl");
+    const Vyk_Polarity kHigh = Vyk_MacroBas::POL_HIGH, kLow = Vyk_MacroBas::POL_LOW, kNone = Vyk_MacroBas::POL_NONE;
     const BusPin cases[] = {
-        {"q_rst", "AClr", 11, 0, 11, 0},
-        {"q_set", "ASet", 11, 0, 0, 11},
-        {"q_rstn", "AClr", 11, 0, 12, 0},
-        {"q_word", "ASet", 11, 0, 0, 12},
-        {"q_ge", "GE", 11, 11, 0, 0},
+        {"q_rst", "AClr", kHigh, kNone, kHigh, kNone}, {"q_set", "ASet", kHigh, kNone, kNone, kHigh},
+        {"q_rstn", "AClr", kHigh, kNone, kLow, kNone}, {"q_word", "ASet", kHigh, kNone, kNone, kLow},
+        {"q_ge", "GE", kHigh, kHigh, kNone, kNone},
     };
     std::unique_ptr<Vyk_Graph> graph = ReadFixture(path);
     ASSERT_TRUE(graph);

@@ -21,9 +21,9 @@ Vyk_FsmReportData ThreeStateMachine() {
     data.inputIds = {10, 11};
     data.nbOutputs = 4;
     data.nbTransitions = 7;
-    data.clockPol = 11;
-    data.clockEnablePol = 12;
-    data.resetPol = 11;
+    data.clockPol = Vyk_MacroBas::POL_HIGH;
+    data.clockEnablePol = Vyk_MacroBas::POL_LOW;
+    data.resetPol = Vyk_MacroBas::POL_HIGH;
     data.resetSynchronous = true;
     data.resetStateId = 0;
     data.powerUpStateId = 2;
@@ -87,8 +87,8 @@ TEST(FsmPrintObjTest, EmptyControlNamesLeaveTheirRowsOut) {
 
 TEST(FsmPrintObjTest, ControlRowsFollowPolarities) {
     struct RowCase {
-        int clockPol;
-        int controlPol;
+        Vyk_Polarity clockPol;
+        Vyk_Polarity controlPol;
         bool synchronous;
         const char* clockRow;
         const char* enableRow;
@@ -96,23 +96,26 @@ TEST(FsmPrintObjTest, ControlRowsFollowPolarities) {
         const char* resetTypeRow;
     };
     const RowCase cases[] = {
-        {12, 11, false, "    | Clock              | clk (falling_edge)                             |\n",
+        {Vyk_MacroBas::POL_LOW, Vyk_MacroBas::POL_HIGH, false,
+         "    | Clock              | clk (falling_edge)                             |\n",
          "    | Clock enable       | en (positive)                                  |\n",
          "    | Reset              | rst (positive)                                 |\n",
          "    | Reset type         | asynchronous                                   |\n"},
-        {13, 12, true, "    | Clock              | clk (dual_edge)                                |\n",
+        {Vyk_MacroBas::POL_BOTH, Vyk_MacroBas::POL_LOW, true,
+         "    | Clock              | clk (dual_edge)                                |\n",
          "    | Clock enable       | en (negative)                                  |\n",
          "    | Reset              | rst (negative)                                 |\n",
          "    | Reset type         | synchronous                                    |\n"},
-        // An unknown clock polarity names the clock alone; any level but 11
-        // counts as negative.
-        {0, 0, false, "    | Clock              | clk                                            |\n",
+        // An unknown clock polarity names the clock alone; any level but
+        // POL_HIGH counts as negative.
+        {Vyk_MacroBas::POL_NONE, Vyk_MacroBas::POL_NONE, false,
+         "    | Clock              | clk                                            |\n",
          "    | Clock enable       | en (negative)                                  |\n",
          "    | Reset              | rst (negative)                                 |\n",
          "    | Reset type         | asynchronous                                   |\n"},
     };
     for (const RowCase& c : cases) {
-        SCOPED_TRACE(c.clockPol);
+        SCOPED_TRACE(static_cast<int>(c.clockPol));
         Vyk_FsmReportData data = ThreeStateMachine();
         data.clockPol = c.clockPol;
         data.clockEnablePol = c.controlPol;
@@ -244,7 +247,8 @@ std::unique_ptr<Vyk_MacroFsm> HandshakeMachine() {
     fsm->SetCodingMethodName("compact");
     fsm->SetStyle(Vyk_MacroFsm::STYLE_LUT);
     Vyk_MacropiperegWithSet pipe;
-    pipe.SetPipeReg(Vyk_MacroBas::POL_LOW, Vyk_MacroBas::POL_HIGH, 0, 0, Vyk_MacroBas::POL_LOW, true);
+    pipe.SetPipeReg(Vyk_MacroBas::POL_LOW, Vyk_MacroBas::POL_HIGH, Vyk_MacroBas::POL_NONE, Vyk_MacroBas::POL_NONE,
+                    Vyk_MacroBas::POL_LOW, true);
     fsm->SetPipeReg(pipe);
     return fsm;
 }

@@ -92,8 +92,9 @@ void CountRegisters(const Vyk_HierBlock* block, int& synchronous, int& asynchron
     for (Vyk_HierBlock::NodeItr it = block->GetNodeItr(); it.More();) {
         const auto* reg = dynamic_cast<const Vyk_Macroff*>(Vyk_PatternUtils::GetMacroBase(it.GetAndIncrement()));
         if (!reg) continue;
-        if (reg->GetPolSClear() || reg->GetPolSSet() || reg->GetPolSConst()) ++synchronous;
-        if (reg->GetPolAClear() || reg->GetPolASet() || reg->GetPolAConst()) ++asynchronous;
+        const Vyk_Polarity none = Vyk_MacroBas::POL_NONE;
+        if (reg->GetPolSClear() != none || reg->GetPolSSet() != none || reg->GetPolSConst() != none) ++synchronous;
+        if (reg->GetPolAClear() != none || reg->GetPolASet() != none || reg->GetPolAConst() != none) ++asynchronous;
     }
 }
 

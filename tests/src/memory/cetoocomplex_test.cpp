@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -86,7 +87,8 @@ std::string Written(const Vyk_Graph& graph) {
 // Basic inference alone, without its multiplexer rule: the flow's
 // multiplexer simplification folds the doubled multiplexers (both inputs one
 // signal) that make the tree count.
-int EnablePolarityAfterFlow(Vyk_Graph& graph) {
+// The clock enable's polarity of the register the flow made; none without one.
+std::optional<Vyk_Polarity> EnablePolarityAfterFlow(Vyk_Graph& graph) {
     Port::CapturingSink sink;
     Port::ScopedMsgSink scoped(sink);
     Vyk_BasicInfSteps steps;
@@ -95,14 +97,14 @@ int EnablePolarityAfterFlow(Vyk_Graph& graph) {
     for (Vyk_HierBlock::NodeItr it = graph.GetTopNode()->GetNodeItr(); it.More();)
         if (auto* reg = dynamic_cast<Vyk_Macroff*>(Vyk_PatternUtils::GetMacroBase(it.GetAndIncrement())))
             return reg->GetPolClkEn();
-    return -1;
+    return std::nullopt;
 }
 
 TEST(ClockEnableLimit, AThousandExpandedInputsPassAndOneMoreDoesNot) {
     ScopedParam keepAsync("async_to_sync", 0);
     for (int expanded : {1000, 1001}) {
         std::unique_ptr<Vyk_Graph> graph = HoldTree(expanded);
-        const int polarity = EnablePolarityAfterFlow(*graph);
+        const std::optional<Vyk_Polarity> polarity = EnablePolarityAfterFlow(*graph);
         EXPECT_EQ(polarity != Vyk_MacroBas::POL_NONE, expanded == 1000) << expanded;
         const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::CheckRewrite(
             [expanded] { return HoldTree(expanded); }, [](Vyk_Graph& g) { EnablePolarityAfterFlow(g); });

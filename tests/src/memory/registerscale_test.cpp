@@ -64,7 +64,8 @@ double RunFlow(int registers, int& controlled) {
     controlled = 0;
     for (Vyk_HierBlock::NodeItr it = graph->GetTopNode()->GetNodeItr(); it.More();) {
         auto* reg = dynamic_cast<Vyk_Macroff*>(Vyk_PatternUtils::GetMacroBase(it.GetAndIncrement()));
-        if (reg && reg->GetPolClkEn() == 11 && reg->GetPolSClear() == 11) ++controlled;
+        if (reg && reg->GetPolClkEn() == Vyk_MacroBas::POL_HIGH && reg->GetPolSClear() == Vyk_MacroBas::POL_HIGH)
+            ++controlled;
     }
     return seconds;
 }
@@ -153,7 +154,8 @@ double RunAsyncOptimizer(int registers, int& rebuilt) {
     rebuilt = 0;
     for (Vyk_HierBlock::NodeItr it = graph->GetTopNode()->GetNodeItr(); it.More();) {
         auto* reg = dynamic_cast<Vyk_Macroff*>(Vyk_PatternUtils::GetMacroBase(it.GetAndIncrement()));
-        if (reg && reg->GetPolAClear() == 11 && reg->GetPolASet() == 11) ++rebuilt;
+        if (reg && reg->GetPolAClear() == Vyk_MacroBas::POL_HIGH && reg->GetPolASet() == Vyk_MacroBas::POL_HIGH)
+            ++rebuilt;
     }
     return seconds;
 }

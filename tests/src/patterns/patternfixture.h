@@ -92,6 +92,7 @@ inline void ExpectSameAsText(const std::string& text, const Vyk_Graph& rewritten
     Vyk_RewriteCheck::Options options;
     options.requireNoNotes = true;
     options.requireComparedBits = someBitsKnown;
+    options.requireEveryOutputCompared = someBitsKnown;
     Vyk_ExpectRewriteHolds("test netlist", [&text]() { return ReadNetlist(text); }, rewritten, options);
 }
 

@@ -30,10 +30,11 @@ const char* const kNetlist =
     "  op uns Mult2 (u, u) -> p_unsigned\n"
     "end\n";
 
-int OutputSign(const Vyk_Graph& graph, const char* node) {
+Vyk_HdlType::Sign OutputSign(const Vyk_Graph& graph, const char* node) {
     const auto* op = dynamic_cast<const Vyk_HdlOperator::Base*>(graph.GetTopNode()->GetNodeByName(node));
     const Vyk_HdlInfo* info = op && op->GetOutputPort() ? op->GetOutputPort()->GetHdlInfo() : nullptr;
-    return info ? info->GetType().GetSign() : -1;
+    EXPECT_NE(nullptr, info) << node;
+    return info ? info->GetType().GetSign() : Vyk_HdlType::NO_SIGN;
 }
 
 TEST(MultSignSimplifier, KnownNonNegativeProductBecomesUnsigned) {

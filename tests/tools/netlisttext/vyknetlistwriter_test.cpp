@@ -125,6 +125,36 @@ end
 )");
 }
 
+// A property keeps its scope through a read and a write: the named ones by
+// name, one the library has no name for by its number, the default one
+// unwritten.
+TEST(NetlistWriter, PropertyScopesReadBackAsWritten) {
+    const std::string text = ReadAndWrite(R"(top block t
+  port in a : bit
+  signal s : bit {plain=1, ours:vyk=2, front:rtl=3, back:netlist=4, study:analysis=5, later:7=6}
+  op b Buffer (a) -> s
+end
+)",
+                                          "t.vnl");
+    EXPECT_NE(text.find("{plain=1, ours=2, front:rtl=3, back:netlist=4, study:analysis=5, later:7=6}"),
+              std::string::npos)
+        << text;
+    Vyk_NetlistTextError error;
+    std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadText(text, "written", &error);
+    ASSERT_TRUE(graph) << error.ToString();
+    const Vyk_Edge* s = graph->GetTopNode()->GetEdgeByName("s");
+    ASSERT_NE(nullptr, s);
+    const struct {
+        const char* name;
+        int scope;
+    } cases[] = {{"plain", 0}, {"ours", 0}, {"front", 1}, {"back", 2}, {"study", 3}, {"later", 7}};
+    for (const auto& c : cases) {
+        const Vyk_Property* prop = s->GetOwnProperty(c.name);
+        ASSERT_NE(nullptr, prop) << c.name;
+        EXPECT_EQ(c.scope, static_cast<int>(prop->GetPropertyType())) << c.name;
+    }
+}
+
 // Names converted from other tools ("$auto$3", ".n1") are bare both ways;
 // a name the lexer would take for something else stays quoted.
 TEST(NetlistWriter, NamesStartingWithDollarOrDotStayBare) {
@@ -234,15 +264,20 @@ TEST(NetlistWriterMacros, EveryDescriptionRoundTrips) {
     }, bus);
     add("FD", [](Vyk_Macro* b) -> Vyk_MacroBas* {
         auto* ff = new Vyk_Macroff(3, 0, Vyk_MacroBas::MACRO_FF, "0101", b, Vyk_MacroBas::PORT_STYLE_BIT);
-        ff->GetPipeReg()->SetPipeReg(Vyk_MacroBas::POL_HIGH, Vyk_MacroBas::POL_LOW, Vyk_MacroBas::POL_HIGH, 0, 0, true);
+        ff->GetPipeReg()->SetPipeReg(Vyk_MacroBas::POL_HIGH, Vyk_MacroBas::POL_LOW, Vyk_MacroBas::POL_HIGH,
+                                     Vyk_MacroBas::POL_NONE, Vyk_MacroBas::POL_NONE, true);
         ff->AddNameForBit("q<0>");
         ff->SetUseClkEn(0);
         return ff;
     }, Vyk_MacroBas::PORT_STYLE_BIT);
-    add("LD", [](Vyk_Macro* b) -> Vyk_MacroBas* {
-        return new Vyk_MacroLatch(0, 0, Port::StringBase<char>("1"), 11, Vyk_MacroBas::POL_HIGH, 0, 0,
-                                  Vyk_MacroBas::POL_LOW, 0, 0, 0, b);
-    }, bus);
+    add(
+        "LD",
+        [](Vyk_Macro* b) -> Vyk_MacroBas* {
+            return new Vyk_MacroLatch(0, 0, Port::StringBase<char>("1"), 11, Vyk_MacroBas::POL_HIGH,
+                                      Vyk_MacroBas::POL_NONE, Vyk_MacroBas::POL_NONE, Vyk_MacroBas::POL_LOW,
+                                      Vyk_MacroBas::POL_NONE, Vyk_MacroBas::POL_NONE, Vyk_MacroBas::POL_NONE, b);
+        },
+        bus);
     add("MAdd", [](Vyk_Macro* b) -> Vyk_MacroBas* {
         return new Vyk_MacroRegAddSub(8, 8, 9, 4, 4, 4, Vyk_MacroRegAddSub::DIR_ADDSUB, Vyk_MacroBas::POL_HIGH,
                                       false, b);

@@ -64,9 +64,9 @@ TEST(TextFsm, EveryPartOfAMachineReadsAndWritesBack) {
     EXPECT_TRUE(fsm->GetOutputs().FindFromName("fin")->IsMealy());
     EXPECT_EQ(fsm->GetStateId("10"), fsm->GetPowerUpStateId());
     EXPECT_TRUE(fsm->IsSafeImplementation());
-    EXPECT_EQ(12, fsm->GetClockPol());
-    EXPECT_EQ(11, fsm->GetClockEnablePol());
-    EXPECT_EQ(12, fsm->GetResetPol());
+    EXPECT_EQ(Vyk_MacroBas::POL_LOW, fsm->GetClockPol());
+    EXPECT_EQ(Vyk_MacroBas::POL_HIGH, fsm->GetClockEnablePol());
+    EXPECT_EQ(Vyk_MacroBas::POL_LOW, fsm->GetResetPol());
     EXPECT_FALSE(fsm->IsResetSynchronous());
     EXPECT_EQ("T", fsm->GetFFType());
     EXPECT_EQ(2, fsm->GetStyle());

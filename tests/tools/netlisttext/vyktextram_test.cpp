@@ -52,12 +52,12 @@ TEST(TextRam, ADescriptionReadsIntoItsPortsAndWritesBackTheSame) {
     EXPECT_EQ("mem", ram->GetMemoryName());
     EXPECT_EQ("RAMB16_X0Y0", ram->GetLoc());
     ASSERT_EQ(2, ram->GetNbPorts());
-    EXPECT_EQ(12, ram->GetPolEn(0));
-    EXPECT_EQ(11, ram->GetPolWe(0, 0));
+    EXPECT_EQ(Vyk_MacroBas::POL_LOW, ram->GetPolEn(0));
+    EXPECT_EQ(Vyk_MacroBas::POL_HIGH, ram->GetPolWe(0, 0));
     EXPECT_FALSE(ram->IsWriter(1));
     EXPECT_EQ(2, ram->GetWidth(1));
     EXPECT_EQ(Vyk_MacroRamPort::MODE_READ_FIRST, ram->GetMode(1));
-    EXPECT_EQ(11, ram->GetReadSync(1));
+    EXPECT_EQ(Vyk_MacroBas::POL_HIGH, ram->GetReadSync(1));
     EXPECT_EQ("01", ram->GetPort(1).outRstValue);
     EXPECT_EQ(4u, ram->GetInitWords().size());
 
@@ -80,7 +80,7 @@ TEST(TextRam, ByteWriteEnablesReadIntoAWideWritePinAndWriteBack) {
     auto* ram = dynamic_cast<Vyk_MacroRam*>(Vyk_MacroBridge::GetExpansion(graph->GetDefinitionByName("RAMB_b")));
     ASSERT_TRUE(ram);
     EXPECT_EQ(4, ram->GetWriteEnableWidth(0));
-    EXPECT_EQ(12, ram->GetPolWe(0, 0));
+    EXPECT_EQ(Vyk_MacroBas::POL_LOW, ram->GetPolWe(0, 0));
     const Vyk_MacroPort* we = ram->GetMacroPortByName(ram->GetNameWe(0));
     ASSERT_TRUE(we);
     EXPECT_EQ(4, we->GetWidth());

@@ -185,7 +185,10 @@ TEST_F(Vykequiv, FewerKnownBitsAreJudgedByResolvingTheUnknowns) {
     EXPECT_NE(second.find(" output bits the original knew, first at cycle 0, clk=0, output y: original "),
               std::string::npos)
         << same.out;
-    EXPECT_NE(second.find("; 16 resolved runs give the original's values there\n"), std::string::npos) << same.out;
+    EXPECT_NE(second.find("; 16 resolved runs give the original's values there; so does every value of the "
+                          "unknowns behind y (3 runs)\n"),
+              std::string::npos)
+        << same.out;
     EXPECT_NE(Run("--resolutions 3 '" + original + "' '" + shared + "'").out.find("; 3 resolved runs give"),
               std::string::npos);
 
@@ -201,6 +204,65 @@ TEST_F(Vykequiv, FewerKnownBitsAreJudgedByResolvingTheUnknowns) {
     EXPECT_EQ(wrong.out.rfind("different: cycle ", 0), 0u) << wrong.out;
     EXPECT_NE(wrong.out.find(", rewritten XXXX, resolved (run "), std::string::npos) << wrong.out;
     EXPECT_NE(wrong.out.find(" of 16 gives another value\n"), std::string::npos) << wrong.out;
+}
+
+// A black box: the sum of a and b flows into it, and its output is s.
+std::string Boxed(const std::string& kind, bool withBox = true) {
+    return "macro Ip\n"
+           "  port in d : unsigned(7 downto 0)\n"
+           "  port out q : unsigned(7 downto 0)\n"
+           "end\n"
+           "top block boxed\n"
+           "  port in a : unsigned(7 downto 0)\n"
+           "  port in b : unsigned(7 downto 0)\n"
+           "  port out s : unsigned(7 downto 0)\n"
+           "  signal s : unsigned(7 downto 0)\n"
+           "  op f " + kind + " (a, b) -> d\n" +
+           (withBox ? "  inst u1 Ip (d=d, q=s)\n" : "") + "end\n";
+}
+
+// What flows into a black box is compared as an output is, and the box's
+// output takes the same values in both designs: a box fed another value
+// differs, a box removed makes the designs incomparable.
+TEST_F(Vykequiv, BlackBoxesAreComparedByWhatFlowsIntoThem) {
+    const std::string adder = File("boxed.vnl", Boxed("Plus2"));
+    const Outcome same = Run("'" + adder + "' '" + File("swapped.vnl", Boxed("Plus2")) + "'");
+    EXPECT_EQ(same.status, 0) << same.err;
+    EXPECT_EQ(same.out, "equivalent: 3200 output bits compared over 200 cycles (seed 1)\n");
+    EXPECT_EQ(same.err, "");
+
+    const Outcome fed = Run("'" + adder + "' '" + File("fed.vnl", Boxed("Minus2")) + "'");
+    EXPECT_EQ(fed.status, 1) << fed.err;
+    EXPECT_EQ(fed.out.rfind("different: cycle 0, input d of black box u1: original ", 0), 0u) << fed.out;
+
+    const Outcome removed = Run("'" + adder + "' '" + File("removed.vnl", Boxed("Plus2", false)) + "'");
+    EXPECT_EQ(removed.status, 2) << removed.out;
+    EXPECT_EQ(removed.err, "vykequiv: not comparable: black box u1 (macro block Ip has no description) is missing "
+                           "from the rewritten design\n");
+}
+
+// A toggle without an initial value is never known: the check cannot tell
+// a lost inverter, and names the output it never compared.
+TEST_F(Vykequiv, AnOutputNeverComparedIsNamed) {
+    const auto toggle = [](const std::string& kind) {
+        return "top block t\n"
+               "  port in clk : bit\n"
+               "  port in a : unsigned(3 downto 0)\n"
+               "  port out y : unsigned(3 downto 0)\n"
+               "  port out t : bit\n"
+               "  signal t : bit\n"
+               "  signal t_n : bit\n"
+               "  op zero Const[\"0\"] -> zero\n"
+               "  op t_reg Dffrs (D=t_n, Reset=zero, Set=zero, Clock=clk) -> t\n"
+               "  op t_next " + kind + " (t) -> t_n\n"
+               "  op b Buffer (a) -> y\n"
+               "end\n";
+    };
+    const std::string original = File("toggle.vnl", toggle("Not"));
+    const Outcome outcome = Run("'" + original + "' '" + File("lost.vnl", toggle("Buffer")) + "'");
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "equivalent: 3200 output bits compared over 200 cycles (seed 1)\n"
+                           "  never compared, the original never knowing a bit of it: t\n");
 }
 
 // A bit-level conversion made with other bus delimiters compares through

@@ -14,6 +14,10 @@
 
 namespace {
 
+const Vyk_Polarity kHigh = Vyk_MacroBas::POL_HIGH;
+const Vyk_Polarity kLow = Vyk_MacroBas::POL_LOW;
+const Vyk_Polarity kNone = Vyk_MacroBas::POL_NONE;
+
 const char* const kRam16x8 =
     "top block t\n"
     "  port in clk : bit\n  port in we : bit\n  port in a : unsigned(3 downto 0)\n  port in b : unsigned(3 downto 0)\n"
@@ -133,8 +137,10 @@ struct TwoPortRam {
         Vyk_Macro* definition = m.graph->CreateBlockMacro(Vyk_MacroRam::GetNewName());
         ram = new Vyk_MacroRam(2, 2, {}, definition, m.memory);
         Vyk_MacroBridge::SetExpansion(definition, ram);
-        ram->AddPort(true, true, 1, 16, 8, 4, 11, 12, {11, 0, 0, 0}, 0, 0, 0, "", "", 0, "", "");
-        ram->AddPort(false, true, 1, 16, 8, 4, 0, 0, {0, 0, 0, 0}, 0, 0, 0, "", "", 0, "", "");
+        ram->AddPort(true, true, 1, 16, 8, 4, kHigh, kLow, {kHigh, kNone, kNone, kNone}, kNone, kNone, 0, "", "", 0, "",
+                     "");
+        ram->AddPort(false, true, 1, 16, 8, 4, kNone, kNone, {kNone, kNone, kNone, kNone}, kNone, kNone, 0, "", "", 0,
+                     "", "");
         ram->GeneratePorts(1);
         instance = m.block->CreateBlockInst("Mram_mem", definition);
         Connect(m, "clk", ram->GetNameClk(0));
@@ -189,14 +195,14 @@ TEST(RamMessages, TableRowsSkipMissingPinsAndSubstituteSupplies) {
     TwoPortRam made(m);
     Port::CapturingSink sink;
     Port::ScopedMsgSink scoped(sink);
-    m.util.PrintRamTableRow(nullptr, "addrA", -1, true);
-    m.util.PrintRamTableRow(made.instance->GetInPortByName("addrA"), "", -1, true);
-    m.util.PrintRamTableRow(made.instance->GetOutPortByName("doA"), "doA", -1, false);  // no signal
+    m.util.PrintRamTableRow(nullptr, "addrA", Vyk_MacroBas::POL_NONE, true);
+    m.util.PrintRamTableRow(made.instance->GetInPortByName("addrA"), "", Vyk_MacroBas::POL_NONE, true);
+    m.util.PrintRamTableRow(made.instance->GetOutPortByName("doA"), "doA", Vyk_MacroBas::POL_NONE, false);  // no signal
     EXPECT_TRUE(sink.records().empty());
     // A pin named G or P is shown as the ground or the power supply.
     Vyk_Port* ground = made.instance->CreatePort("G", Vyk_Port::DIR_IN);
     m.Edge("a")->ConnectToPort(ground);
-    m.util.PrintRamTableRow(ground, "G", 12, true);
+    m.util.PrintRamTableRow(ground, "G", Vyk_MacroBas::POL_LOW, true);
     ASSERT_EQ(1u, sink.records().size());
     EXPECT_EQ("    |     G              | connected to signal <GND>           | low      |\n", sink.records()[0].text);
 }

@@ -46,7 +46,7 @@ TEST(RamPort, ControlsAreTracedThroughInvertersAndBuffers) {
 TEST(RamPort, EnableSplitFromTwoInputMultiplexer) {
     struct Case {
         const char* muxInputs;  // data inputs in0, in1 and the selector
-        int enablePolarity;
+        Vyk_Polarity enablePolarity;
     };
     const Case cases[] = {{"(zero, we, sel)", Vyk_RamPort::POL_HIGH}, {"(we, zero, sel)", Vyk_RamPort::POL_LOW}};
     for (const Case& c : cases) {
@@ -69,7 +69,7 @@ TEST(RamPort, RingOfInvertersStopsWhereItCloses) {
     Vyk_Edge_Ptr inverted = Vyk_HdlOperator::Not::Create(loop, Vyk_SourceInfo::Pointer());
     Vyk_Edge_Ptr back = Vyk_HdlOperator::Not::Create(inverted, Vyk_SourceInfo::Pointer());
     Vyk_Edge_Utility::ConnectEdgeToEdge(loop, back);
-    int polarity = Vyk_RamPort::POL_HIGH;
+    Vyk_Polarity polarity = Vyk_RamPort::POL_HIGH;
     EXPECT_TRUE(TraceThroughInverters(loop, polarity));
 }
 

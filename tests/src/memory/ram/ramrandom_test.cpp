@@ -81,6 +81,7 @@ TEST(RamRandom, ConvertedReadsKeepWhatTheMemoryReads) {
         // A random design may have no output a short run makes known.
         Vyk_RewriteCheck::Options check;
         check.requireComparedBits = false;
+        check.requireEveryOutputCompared = false;
         Vyk_ExpectRewriteHolds("ramrandom/" + std::to_string(seed), [text] { return Vyk_ReadTestNetlist(text); },
                                *graph, check);
     }

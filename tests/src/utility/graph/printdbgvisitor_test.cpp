@@ -20,6 +20,8 @@
 
 namespace {
 
+const Vyk_Polarity kNone = Vyk_MacroBas::POL_NONE;
+
 using vyk_test::RtlNetlist;
 namespace Op = Vyk_HdlOperator;
 
@@ -91,7 +93,7 @@ protected:
     Vyk_Edge_Ptr AdderOutput(RtlNetlist& net, const std::string& name) {
         Vyk_Macro* block = net.graph.CreateBlockMacro("MAdd");
         block->CreatePort("Result", Vyk_Port::DIR_OUT);
-        Vyk_MacroBridge::SetExpansion(block, new Vyk_MacroRegAddSub(2, 2, 2, 4, 4, 4, 5, 0, false, block));
+        Vyk_MacroBridge::SetExpansion(block, new Vyk_MacroRegAddSub(2, 2, 2, 4, 4, 4, 5, kNone, false, block));
         Vyk_Inst* inst = net.top->CreateBlockInst(name, block);
         Vyk_Edge_Ptr sum = net.top->CreateEdge(name + "_sum", Vyk_HdlType::BitVector(2));
         sum->ConnectToPort(inst->GetPortByName("Result"));

@@ -309,11 +309,13 @@ TEST_F(RTLCleanVisitor, LogicOnlyLeavesAggregateIndexAndSliceAlone) {
 
 TEST_F(RTLCleanVisitor, JoinKeepsTheSignalTheUserNamed) {
     struct Case {
-        int outputKind;
-        int replacementKind;
+        Vyk_HdlInfo::SignalKind outputKind;
+        Vyk_HdlInfo::SignalKind replacementKind;
         const char* survivor;
     };
-    for (const Case& c : {Case{1, 1, "out"}, Case{1, 2, "x"}, Case{2, 1, "out"}, Case{2, 2, "out"}}) {
+    const Vyk_HdlInfo::SignalKind generated = Vyk_HdlInfo::KIND_GENERATED, named = Vyk_HdlInfo::KIND_NAMED;
+    for (const Case& c : {Case{generated, generated, "out"}, Case{generated, named, "x"}, Case{named, generated, "out"},
+                          Case{named, named, "out"}}) {
         RtlNetlist net;
         Vyk_Edge_Ptr x = net.Input("x", 2);
         Vyk_Edge_Ptr n2 = Op::Not::Create(Op::Not::Create(x, net.src), net.src);
@@ -325,7 +327,8 @@ TEST_F(RTLCleanVisitor, JoinKeepsTheSignalTheUserNamed) {
         ASSERT_EQ(clean.SimplifyOperator(RtlNetlist::DriverOf(n2), &clean), Vyk_Visitor::SUCCESS);
         const Vyk_Edge* joined = net.top->GetPortByName("y")->GetSignal();
         ASSERT_NE(joined, nullptr);
-        EXPECT_EQ(joined->GetName(), c.survivor) << c.outputKind << "/" << c.replacementKind;
+        EXPECT_EQ(joined->GetName(), c.survivor)
+            << static_cast<int>(c.outputKind) << "/" << static_cast<int>(c.replacementKind);
         EXPECT_EQ(joined, net.top->GetPortByName("x")->GetSignal());
     }
 }

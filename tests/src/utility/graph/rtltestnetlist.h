@@ -55,7 +55,9 @@ struct OperatorCase {
     std::function<Vyk_Edge_Ptr(RtlNetlist&)> make;
 };
 
-inline Vyk_HdlType MemoryType() { return Vyk_HdlType(1, 0, 3, 0, Vyk_HdlType::BitVector(8)); }
+inline Vyk_HdlType MemoryType() {
+    return Vyk_HdlType(Vyk_HdlType::ASCENDING, 0, 3, Vyk_HdlType::NO_SIGN, Vyk_HdlType::BitVector(8));
+}
 
 inline std::vector<OperatorCase> AllOperatorCases() {
     typedef RtlNetlist N;

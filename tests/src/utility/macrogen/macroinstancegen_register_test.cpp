@@ -21,8 +21,8 @@ using namespace patterntest;
 namespace {
 
 using Spec = Vyk_MacroInstanceGen::RegisterSpec;
-const int kHigh = Vyk_MacroBas::POL_HIGH;
-const int kLow = Vyk_MacroBas::POL_LOW;
+const Vyk_Polarity kHigh = Vyk_MacroBas::POL_HIGH;
+const Vyk_Polarity kLow = Vyk_MacroBas::POL_LOW;
 
 // One generic register per shape, each with its own output. The register
 // "r_<shape>" drives "q_<shape>"; multiplexers in front of it give the

@@ -14,6 +14,8 @@ using namespace patterntest;
 
 namespace {
 
+const Vyk_Polarity kNone = Vyk_MacroBas::POL_NONE;
+
 const char* const kTwoReaders =
     "top block t\n"
     "  port in a : unsigned(3 downto 0)\n"
@@ -35,7 +37,7 @@ const char* const kNoSource =
     "end\n";
 
 std::unique_ptr<Vyk_MacroRegAddSub> Adder(Vyk_Macro* macro) {
-    return std::make_unique<Vyk_MacroRegAddSub>(4, 4, 4, 4, 4, 4, 5, 0, false, macro);
+    return std::make_unique<Vyk_MacroRegAddSub>(4, 4, 4, 4, 4, 4, 5, kNone, false, macro);
 }
 
 }  // namespace
