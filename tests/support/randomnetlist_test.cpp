@@ -73,6 +73,25 @@ TEST(RandomNetlist, EveryFeatureGivesNetlistsThatRead) {
     }
 }
 
+// The smallest netlists of the CI set, where a shape may have no text of
+// its own to extend (a memory with no bounds or contents still takes its
+// attributes); 0x0a376f78 with four operators is one the fuzz target found.
+TEST(RandomNetlist, SmallNetlistsOfTheCiFeaturesRead) {
+    std::vector<uint32_t> seeds = {0x0a376f78u};
+    for (uint32_t seed = 1; seed <= 150; ++seed) seeds.push_back(seed);
+    for (const uint32_t seed : seeds) {
+        for (const int operators : {4, 6}) {
+            Vyk_RandomNetlistOptions options = Options(seed, Vyk_RandomFeaturesForCi());
+            options.operators = operators;
+            options.chainLength = 2000;
+            const std::string text = Vyk_GenerateRandomNetlist(options);
+            std::string error;
+            EXPECT_TRUE(Reads(text, &error)) << "seed " << seed << ", " << operators << " operators: " << error
+                                             << "\n" << text;
+        }
+    }
+}
+
 // A feature switched off leaves no trace of what it makes (with the
 // features that make the same text another way).
 TEST(RandomNetlist, AFeatureSwitchedOffIsAbsent) {

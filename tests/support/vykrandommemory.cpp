@@ -127,7 +127,7 @@ private:
         if (m_variable) inside += ", IS_VARIABLE=1";
         if (readOnly && Chance(40)) inside += Chance(50) ? ", rom_extract=\"no\"" : ", ram_extract=\"no\"";
         if (inside.empty()) return extra;
-        if (extra.back() == '}') return extra.substr(0, extra.size() - 1) + inside + "}";
+        if (!extra.empty() && extra.back() == '}') return extra.substr(0, extra.size() - 1) + inside + "}";
         return extra + " {" + inside.substr(2) + "}";
     }
 

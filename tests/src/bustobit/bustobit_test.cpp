@@ -452,17 +452,19 @@ double SecondsToConvert(int n) {
 }
 
 // Wide designs convert in time that grows with their size, not faster:
-// 10^5 operators, and twice as many, the second at most 2.2 times longer
-// (the best of three runs each, against noise).
+// 10^5 operators, and twice as many, the second at most 3 times longer
+// (the best of three runs each, against noise). A walk that grows with the
+// square takes 4 times longer; a loaded machine's caches alone have been
+// seen to make a linear one take 2.4 times longer.
 TEST(BusToBitScale, TimeGrowsLinearlyWithTheOperators) {
     const int n = 100000;
     double once = 1e9, twice = 1e9;
     for (int run = 0; run < 3; ++run) {
         once = std::min(once, SecondsToConvert(n));
         twice = std::min(twice, SecondsToConvert(2 * n));
-        if (twice <= 2.2 * once) break;
+        if (twice <= 3 * once) break;
     }
-    EXPECT_LE(twice, 2.2 * once) << n << " operators: " << once << " s; " << 2 * n << ": " << twice << " s";
+    EXPECT_LE(twice, 3 * once) << n << " operators: " << once << " s; " << 2 * n << ": " << twice << " s";
 }
 
 }  // namespace
