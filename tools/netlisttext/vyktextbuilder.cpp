@@ -280,9 +280,9 @@ private:
 
     void CheckConnectionWidth(const SignalEntry& entry, const std::string& signal, const Vyk_HdlType& portType,
                               const Vyk_TextLocation& loc, const std::string& what) {
-        const Vyk_HdlType signalType = entry.edge->GetHdlType();
-        if (portType.IsNull() || signalType.IsNull()) return;
-        const long width = signalType.GetCardinalityStatic(), expected = portType.GetCardinalityStatic();
+        // A signal declared without a type is one bit wherever it is read.
+        if (portType.IsNull()) return;
+        const long width = Vyk_HdlType::WidthOf(entry.edge), expected = portType.GetCardinalityStatic();
         if (width != expected) FailWidth(loc, signal, width, expected, what);
     }
 
@@ -333,10 +333,9 @@ private:
             AddDriver(created, conn.signal, driver, conn.loc);
             return;
         }
-        const Vyk_HdlType declared = entry->edge->GetHdlType();
         const Vyk_HdlType produced = output->GetHdlType();
-        const long width = declared.GetCardinalityStatic(), expected = produced.GetCardinalityStatic();
-        if (!declared.IsNull() && !produced.IsNull() && width != expected)
+        const long width = Vyk_HdlType::WidthOf(entry->edge), expected = produced.GetCardinalityStatic();
+        if (!produced.IsNull() && width != expected)
             FailWidth(conn.signalLoc, conn.signal, width, expected, "the output of " + driver);
         AddDriver(*entry, conn.signal, driver, conn.loc);
         if (entry->edge != output.get() && !entry->edge->ConnectToEdge(output.get()))

@@ -322,6 +322,12 @@ TEST(NetlistReader, MalformedInputsGiveLocatedErrors) {
          "'multidriven' if that is meant"},
         {"top block t\n  port in a : unsigned(7 downto 0)\n  signal q : unsigned(3 downto 0)\n  op x Not (a) -> q\nend",
          "t.vnl:4:19: signal 'q': width 4 does not match 8, the width of the output of Not 'x'"},
+        // A signal declared without a type is one bit, on a port or an
+        // operator's output alike.
+        {"top block t\n  port in a : unsigned(1 downto 0)\n  signal q\n  op x Not (a) -> q\nend",
+         "t.vnl:4:19: signal 'q': width 1 does not match 2, the width of the output of Not 'x'"},
+        {"top block t\n  port out y : unsigned(1 downto 0) on q\n  signal q\nend",
+         "t.vnl:2:40: signal 'q': width 1 does not match 2, the width of port 'y'"},
         {"top block t\n  port in a : unsigned(3 downto 0)\n  port in b : unsigned(7 downto 0)\n"
          "  op x AndN (a, b) -> q\nend",
          "t.vnl:4:17: signal 'b': width 8 does not match 4, the width of port 'in0' of AndN 'x'"},
