@@ -6,6 +6,7 @@
 #include "port/vykmsg.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace {
 // A port is in a list at most once: the scan stops where it is found.
@@ -155,6 +156,10 @@ bool Vyk_Edge::ConnectToEdge(Vyk_Edge* other) {
     for (Vyk_Port* port : readers)
         if (!port->m_edge) Attach(port);
     m_block->DeleteEdgeFromBlock(other);
+    // The signal joined is gone for good: a port left on it, or a block
+    // still naming it, would be a second signal where the join made one.
+    assert(!other->m_block && other->m_sources.empty() && other->GetNbDstPorts() == 0);
+    assert(std::all_of(sources.begin(), sources.end(), [this](const Vyk_Port* port) { return port->m_edge == this; }));
     return true;
 }
 

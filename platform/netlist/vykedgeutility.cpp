@@ -6,6 +6,7 @@
 #include "netlist/vykport.h"
 
 #include <algorithm>
+#include <cassert>
 #include <unordered_set>
 
 namespace {
@@ -235,6 +236,10 @@ bool Vyk_Edge_Utility::ConnectEdgeToEdge(Vyk_Edge_Ptr first, Vyk_Edge_Ptr second
     const StorageStart start = StorageStartOf(second.get());
     const bool joined = JoinNeedsConversion(first, second) ? JoinThroughConversion(first, second)
                                                            : first->ConnectToEdge(second.get());
+    // The survivor stays in the block with every port second had; second
+    // keeps none, whichever way the join went.
+    assert(!joined ||
+           (first->GetBlock() && !second->GetBlock() && second->GetNbSrcPorts() == 0 && second->GetNbDstPorts() == 0));
     if (joined) GiveStorageStart(first.get(), start);
     return joined;
 }

@@ -3,6 +3,7 @@
 #include "netlist/vykedge.h"
 #include "netlist/vykhdlinfo.h"
 
+#include <cassert>
 #include <sstream>
 
 namespace {
@@ -36,6 +37,8 @@ Vyk_HdlType Vyk_HdlType::Boolean() {
 }
 
 Vyk_HdlType Vyk_HdlType::Integer(int width, Sign sign) {
+    // An integer of no bits would read as a null range everywhere.
+    assert(width >= 1);
     Vyk_HdlType t;
     t.m_kind = INTEGER;
     t.m_rangeType = DESCENDING;
@@ -46,6 +49,9 @@ Vyk_HdlType Vyk_HdlType::Integer(int width, Sign sign) {
 }
 
 Vyk_HdlType Vyk_HdlType::BitVector(long width, Sign sign, RangeType rangeType, long low) {
+    // A direction of neither kind would be read from the bounds, which a
+    // single bit leaves open.
+    assert(rangeType == ASCENDING || rangeType == DESCENDING);
     const long high = low + width - 1;
     return rangeType == ASCENDING ? Vyk_HdlType(ASCENDING, low, high, sign) : Vyk_HdlType(DESCENDING, high, low, sign);
 }

@@ -47,7 +47,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kExamples(EXAMPLES_DIR);
-const fs::path kTests = kExamples.parent_path() / "tests";
+const fs::path kTests(TESTS_DIR);
 const fs::path kFlowFixtures = kTests / "fixtures" / "flow";
 
 // An rtl_merge under which every block counts as small.

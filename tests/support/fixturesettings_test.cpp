@@ -2,6 +2,7 @@
 // each kind by its own setter, also a name set twice.
 
 #include "support/vykfixturedirectives.h"
+#include "support/vykfixturefiles.h"
 #include "support/vykfixturesettings.h"
 #include "util/vykcstrmgr.h"
 #include "util/vykdevice.h"
@@ -33,6 +34,23 @@ TEST(FixtureSettings, HoldForTheRunAndAreUndoneAfter) {
     EXPECT_FALSE(ParamDefIsSet("fs_test_text"));
     EXPECT_FALSE(CstrMgr::IsDebugSwitchSet("fs_test_switch"));
     EXPECT_EQ(0, Vyk_Device::GetIntKey("FS_TEST_KEY", 0));
+}
+
+// A directive no runner reads would pass unseen: a misspelt key, a key of
+// another folder, a prose line shaped like one. Only lines of the directive
+// shape count; prose with a colon further in stays prose.
+TEST(FixtureDirectives, AKeyTheRunnerDoesNotDeclareIsReportedWithItsLine) {
+    const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Parse(
+        "# The adder keeps its width: prose, not a directive.\n"
+        "# expect: INFO: one\n"
+        "# exepct: INFO: two\n"
+        "# param: p=1\n"
+        "# unchanged\n"
+        "top block t\n");
+    EXPECT_EQ("line 3: '# exepct' is no directive here\nline 5: '# unchanged' is no directive here\n",
+              d.Unknown(Vyk_FixtureKeys({"expect"})));
+    EXPECT_EQ("", d.Unknown(Vyk_FixtureKeys({"expect", "exepct", "unchanged"})));
+    EXPECT_EQ("line 4: '# param' is no directive here\n", d.Unknown({"expect", "exepct", "unchanged"}));
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ const OpenFinding kOpenFindings[] = {
      "(o3 10), the original register does not (o3 00). A race of the netlist, settled in another order"},
 };
 
-fs::path FindingsDir() { return fs::path(EXAMPLES_DIR).parent_path() / "tests" / "support" / "randomfindings"; }
+fs::path FindingsDir() { return fs::path(TESTS_DIR) / "support" / "randomfindings"; }
 
 const OpenFinding* FindOpen(const std::string& name) {
     for (const OpenFinding& open : kOpenFindings)
@@ -65,6 +65,7 @@ TEST(RandomFindings, FlowKeepsWhatEveryFindingComputes) {
     for (const std::string& path : files) {
         const std::string name = fs::path(path).stem().string();
         seen.insert(name);
+        EXPECT_EQ("", Vyk_FixtureDirectives::Load(path).Unknown({})) << name << ": a finding reads no directive";
         const OpenFinding* open = FindOpen(name);
         if (open && open->crashes) {
             EXPECT_FALSE(DriverSucceeds(path)) << name << " no longer crashes the driver: check it through the "

@@ -82,7 +82,7 @@ TEST(RewriteCheck, TheKnownFailureTableNamesRealFixturesAndStages) {
     for (const Vyk_KnownFailure& known : Vyk_KnownFailures()) {
         SCOPED_TRACE(known.fixture);
         EXPECT_NE(std::find(stages.begin(), stages.end(), known.stage), stages.end());
-        const std::string path = std::string(EXAMPLES_DIR) + "/../tests/src/" + known.fixture;
+        const std::string path = std::string(TESTS_DIR) + "/src/" + known.fixture;
         EXPECT_TRUE(std::ifstream(path).good()) << path;
     }
 }

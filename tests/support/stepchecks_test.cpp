@@ -8,9 +8,11 @@
 #include "netlist/vykgraph.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhdltype.h"
+#include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
 #include "support/vykequivalence.h"
 #include "support/vykreadtestnetlist.h"
+#include "support/vykrewritecheck.h"
 #include "support/vykstepchecks.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
 
@@ -75,6 +77,45 @@ TEST(StepGraphChecks, PlantedSliceBoundsFaultIsNamedByItsStep) {
             sliceBoundsNamed = true;
     }
     EXPECT_TRUE(sliceBoundsNamed) << checks.Report();
+}
+
+// Puts slice s1's left bound outside its base, as a faulty rule would.
+void BreakSliceBounds(Vyk_Graph& graph) {
+    auto* slice = dynamic_cast<Vyk_HdlOperator::Slice*>(graph.GetTopNode()->GetNodeByName("s1"));
+    ASSERT_TRUE(slice);
+    slice->GetBasePort()->SetHdlType(Vyk_HdlType::BitVector(8, Vyk_HdlType::NO_SIGN));
+}
+
+// The rewrite check every rule runner ends with runs the same checks on
+// what the rule left, and names the rule; a fault the original has already
+// is none of the rule's.
+TEST(StepGraphChecks, TheRewriteCheckNamesTheRuleThatBrokeTheGraph) {
+    Vyk_RewriteCheck::Options options;
+    options.rule = "planted rule";
+    options.runFlow = false;
+    const auto sliceBoundsFailures = [](const std::vector<Vyk_RewriteCheck::Failure>& failures) {
+        std::vector<std::string> texts;
+        for (const Vyk_RewriteCheck::Failure& failure : failures)
+            if (failure.text.find("The bounds of the slice") != std::string::npos)
+                texts.push_back(failure.stage + ": " + failure.text);
+        return texts;
+    };
+
+    std::unique_ptr<Vyk_Graph> rewritten = Vyk_ReadTestNetlist(kSliced);
+    ASSERT_TRUE(rewritten);
+    BreakSliceBounds(*rewritten);
+    const std::vector<std::string> broken =
+        sliceBoundsFailures(Vyk_RewriteCheck::Run([] { return Vyk_ReadTestNetlist(kSliced); }, *rewritten, options));
+    ASSERT_EQ(1u, broken.size());
+    EXPECT_EQ(0u, broken[0].find("in memory: after planted rule: The bounds of the slice")) << broken[0];
+    EXPECT_NE(std::string::npos, broken[0].find("sliced/s1")) << broken[0];
+
+    const auto brokenOriginal = [] {
+        std::unique_ptr<Vyk_Graph> graph = Vyk_ReadTestNetlist(kSliced);
+        if (graph) BreakSliceBounds(*graph);
+        return graph;
+    };
+    EXPECT_TRUE(sliceBoundsFailures(Vyk_RewriteCheck::Run(brokenOriginal, *rewritten, options)).empty());
 }
 
 // The graph check takes only an array as a slice's base: rules that take

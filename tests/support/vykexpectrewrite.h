@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 // The check every fixture harness ends with (see support/vykrewritecheck.h):
 // the rewritten graph, its text read back, and the rest of the flow on it
@@ -27,10 +28,24 @@ inline void Vyk_ExpectRewriteHolds(const std::string& fixture, const Vyk_GraphFa
     for (const std::string& text : Vyk_UnexpectedFailures(fixture, failures)) ADD_FAILURE() << fixture << ": " << text;
 }
 
+// The default options for a rewrite made by the named rule (or rules).
+inline Vyk_RewriteCheck::Options Vyk_RewriteCheckAfter(const std::string& rule) {
+    Vyk_RewriteCheck::Options options;
+    options.rule = rule;
+    return options;
+}
+
+// The same for rules run one after another, named in order.
+inline Vyk_RewriteCheck::Options Vyk_RewriteCheckAfter(const std::vector<std::string>& rules) {
+    std::string names;
+    for (const std::string& rule : rules) names += (names.empty() ? "" : ", ") + rule;
+    return Vyk_RewriteCheckAfter(names);
+}
+
 // The same options, without the rest of the flow: for a test whose rule
 // was the whole flow.
 inline Vyk_RewriteCheck::Options Vyk_RewriteCheckWithoutFlow() {
-    Vyk_RewriteCheck::Options options;
+    Vyk_RewriteCheck::Options options = Vyk_RewriteCheckAfter("the flow");
     options.runFlow = false;
     return options;
 }

@@ -2,6 +2,7 @@
 
 #include "support/vykfixturefiles.h"
 
+#include <algorithm>
 #include <cctype>
 #include <sstream>
 
@@ -85,4 +86,12 @@ std::vector<std::string> Vyk_FixtureDirectives::Words(const std::string& key) co
         for (std::string word; items >> word;) words.push_back(word);
     }
     return words;
+}
+
+std::string Vyk_FixtureDirectives::Unknown(const std::vector<std::string>& keys) const {
+    std::string unknown;
+    for (const Vyk_DirectiveLine& line : m_lines)
+        if (std::find(keys.begin(), keys.end(), line.key) == keys.end())
+            unknown += "line " + std::to_string(line.line) + ": '# " + line.key + "' is no directive here\n";
+    return unknown;
 }

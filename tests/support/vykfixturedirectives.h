@@ -4,12 +4,14 @@
 // is a directive, KEY of lower-case letters, digits and '-', VALUE the rest
 // of the line after one space (kept as written: trailing blanks count). A
 // line "# KEY" alone is a flag directive with an empty value. Every other
-// line, netlist or prose comment, is none. A runner reads the directives it
-// knows, in file order, and leaves the others alone.
+// line, netlist or prose comment, is none. A runner declares the keys it
+// reads; a directive of any other key (a misspelt one, or prose that looks
+// like a directive) fails the fixture, since it would otherwise be ignored.
 //
 //   const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Load(path);
 //   for (const std::string& line : d.Values("expect")) ...
 //   if (d.Has("unchanged")) ...
+//   EXPECT_EQ("", d.Unknown(Vyk_FixtureKeys({"expect", "unchanged"})));
 #ifndef VYK_TESTS_SUPPORT_VYKFIXTUREDIRECTIVES_H
 #define VYK_TESTS_SUPPORT_VYKFIXTUREDIRECTIVES_H
 
@@ -41,6 +43,9 @@ public:
     std::vector<std::pair<std::string, int>> IntegerAssignments(const std::string& key) const;
     // The blank-separated words of every value of the key, in order.
     std::vector<std::string> Words(const std::string& key) const;
+    // One line per directive whose key is not among those given ("line 3:
+    // '# exepct' is no directive here"); empty when every key is known.
+    std::string Unknown(const std::vector<std::string>& keys) const;
 
     // Whether the line is a directive; if so its key and value.
     static bool ParseLine(const std::string& line, std::string& key, std::string& value);

@@ -95,6 +95,17 @@ bool Vyk_FixturePropertyDirective(const Vyk_DirectiveLine& line, Vyk_FixtureProp
     return true;
 }
 
+const std::vector<std::string>& Vyk_FixtureCommonKeys() {
+    static const std::vector<std::string> keys = {"param", "text", "switch", "device", "no-bit-level", "uncompared"};
+    return keys;
+}
+
+std::vector<std::string> Vyk_FixtureKeys(const std::vector<std::string>& own) {
+    std::vector<std::string> keys = own;
+    keys.insert(keys.end(), Vyk_FixtureCommonKeys().begin(), Vyk_FixtureCommonKeys().end());
+    return keys;
+}
+
 std::string Vyk_IndentedLines(const std::vector<std::string>& lines) {
     std::string out;
     for (const std::string& line : lines) out += "  " + line + "\n";

@@ -41,6 +41,13 @@ struct Vyk_FixtureProperty {
 // Whether the directive is one of those two, with what it expects.
 bool Vyk_FixturePropertyDirective(const Vyk_DirectiveLine& line, Vyk_FixtureProperty& property);
 
+// The keys a fixture of any folder may carry besides its runner's: the
+// settings (support/vykfixturesettings.h), "no-bit-level", which the
+// all-netlists check reads of every fixture, and "uncompared", which the
+// equivalence check reads of every fixture.
+const std::vector<std::string>& Vyk_FixtureCommonKeys();
+// A runner's own keys with the common ones: what its fixtures may carry.
+std::vector<std::string> Vyk_FixtureKeys(const std::vector<std::string>& own);
 // The outputs a fixture's "# uncompared: NAME (WHY)" lines name: outputs
 // the original never knows a bit of, so the equivalence check compares
 // nothing of them. A line without its reason in parentheses is reported in

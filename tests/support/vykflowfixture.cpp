@@ -1,6 +1,7 @@
 #include "support/vykflowfixture.h"
 
 #include "support/vykfixturedirectives.h"
+#include "support/vykfixturefiles.h"
 
 Vyk_FlowFixture Vyk_FlowFixture::Load(const std::string& path) {
     const Vyk_FixtureDirectives directives = Vyk_FixtureDirectives::Load(path);
@@ -11,5 +12,6 @@ Vyk_FlowFixture Vyk_FlowFixture::Load(const std::string& path) {
     fixture.has = directives.Values("has");
     fixture.lacks = directives.Values("lacks");
     fixture.traces = directives.Values("trace");
+    fixture.unknown = directives.Unknown(Vyk_FixtureKeys({"expect", "has", "lacks", "trace"}));
     return fixture;
 }

@@ -1,22 +1,26 @@
 #include "support/vykrewritecheck.h"
 
+#include "core/vykcleaningvisitor.h"
 #include "factorization/vykbasicfactorization.h"
 #include "flow/vykbasicflow.h"
 #include "flow/vykbasicsteps.h"
 #include "inference/vykcompactmuxexpander.h"
 #include "logic/xor/vykxorcollapsevisitor.h"
 #include "netlist/vykgraph.h"
+#include "netlist/vykhierblock.h"
 #include "netlisttext/vyknetlistreader.h"
 #include "netlisttext/vyknetlistwriter.h"
 #include "port/vykmsg.h"
 #include "port/vyksessionend.h"
 #include "simplif/vykencoder.h"
 #include "simplif/vykmuxbasic.h"
+#include "support/vykstepchecks.h"
 #include "util/vykparam.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -62,6 +66,54 @@ void CheckAgainst(const Vyk_Graph& original, const Vyk_Graph& candidate, const c
     if (options.requireEveryOutputCompared && std::string(stage) == kInMemory)
         for (const std::string& problem : Vyk_RewriteCheck::UncomparedProblems(result, options.uncompared))
             failures.push_back(Failure{stage, problem});
+}
+
+// The nodes of the graph that outlive the cleaning that follows every step,
+// named as the graph checks name them ("block/node"). A node a rule
+// replaced and left for that cleaning is not among them: the flow never
+// checks a step before it. Empty when the graph cannot be written and read
+// back (the read-back stage reports that).
+std::set<std::string> NodesAfterCleaning(const Vyk_Graph& graph) {
+    std::set<std::string> names;
+    std::string text, why;
+    if (!Vyk_NetlistTextWriter::WriteText(graph, &text, &why)) return names;
+    Vyk_NetlistTextError error;
+    std::unique_ptr<Vyk_Graph> copy = Vyk_NetlistTextReader::ReadText(text, "cleaned.vnl", &error);
+    if (!copy) return names;
+    Vyk_CleaningVisitor cleaner(Vyk_CleaningVisitor::FullCleaning());
+    copy->Accept(&cleaner);
+    std::vector<Vyk_HierBlock*> blocks{copy->GetTopNode()};
+    for (auto itr = copy->GetDefinitionItr(); itr.More();)
+        if (auto* block = dynamic_cast<Vyk_HierBlock*>(itr.GetAndIncrement())) blocks.push_back(block);
+    for (Vyk_HierBlock* block : blocks)
+        for (auto it = block ? block->GetNodeItr() : Vyk_HierBlock::NodeItr(); block && it.More();)
+            if (const Vyk_Node* node = it.GetAndIncrement())
+                names.insert(std::string(block->GetName()) + "/" + node->GetName());
+    return names;
+}
+
+// Whether a graph check's node text ("block/node of type Kind") names one
+// of the nodes.
+bool NamesOneOf(const std::string& nodeText, const std::set<std::string>& names) {
+    const size_t end = nodeText.find(" of type ");
+    return names.count(end == std::string::npos ? nodeText : nodeText.substr(0, end)) > 0;
+}
+
+// The graph checks the rewritten graph fails and the original passes. A
+// check the original already fails is left out: a rule that builds on what
+// the input breaks breaks it again through no fault of its own. The
+// nodes a rule left for the cleaning after it are not checked.
+void CheckGraph(const Vyk_Graph& original, const Vyk_Graph& rewritten, const Options& options,
+                std::vector<Failure>& failures) {
+    std::set<std::string> inputRules, reported;
+    for (const Vyk_StepGraphChecks::Failure& failure : Vyk_StepGraphChecks::GraphFailures(original))
+        inputRules.insert(failure.rule);
+    const std::set<std::string> kept = NodesAfterCleaning(rewritten);
+    for (const Vyk_StepGraphChecks::Failure& failure : Vyk_StepGraphChecks::GraphFailures(rewritten)) {
+        if (inputRules.count(failure.rule) || !NamesOneOf(failure.node, kept)) continue;
+        const std::string text = "after " + options.rule + ": " + failure.rule + ": " + failure.node;
+        if (reported.insert(text).second) failures.push_back(Failure{kInMemory, text});
+    }
 }
 
 // The graph written with the text writer and read again; null, with the
@@ -120,15 +172,19 @@ private:
     std::vector<std::unique_ptr<ScopedParam>> m_params;
 };
 
-// Runs the basic flow on the graph, its messages kept off the screen. False,
-// with the failure, when it ended the session or reported an internal error.
+// Runs the basic flow on the graph, its messages kept off the screen, the
+// graph checks after every step. False, with the failure, when it ended the
+// session or reported an internal error; a step that broke a graph check is
+// a failure, but the stages after still run.
 bool RunFlow(Vyk_Graph& graph, std::vector<Failure>& failures) {
     ShippedDefaults defaults;
     Port::CapturingSink messages;
     ForgetKeptValues();
+    Vyk_BasicFlow flow;
+    const Vyk_StepGraphChecks checks(flow, graph);
     try {
         Port::ScopedMsgSink sink(messages);
-        Vyk_BasicFlow().Run(&graph);
+        flow.Run(&graph);
     } catch (const Vyk_SessionEnd& end) {
         ForgetKeptValues();
         failures.push_back(Failure{kAfterFlow, "the flow ended the session (code " + std::to_string(end.Code()) +
@@ -141,6 +197,7 @@ bool RunFlow(Vyk_Graph& graph, std::vector<Failure>& failures) {
         failures.push_back(Failure{kAfterFlow, "the flow reported: " + record.text});
         return false;
     }
+    for (const std::string& failure : checks.GetFailures()) failures.push_back(Failure{kAfterFlow, failure});
     return true;
 }
 
@@ -178,6 +235,7 @@ std::vector<Failure> Vyk_RewriteCheck::Run(const Vyk_GraphFactory& make, const V
         failures.push_back(Failure{kInMemory, "the original design could not be made"});
         return failures;
     }
+    CheckGraph(*original, rewritten, options, failures);
     CheckAgainst(*original, rewritten, kInMemory, options, failures);
     std::unique_ptr<Vyk_Graph> copy = WriteAndReadBack(rewritten, kReadBack, failures);
     if (!copy) return failures;

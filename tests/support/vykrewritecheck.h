@@ -14,14 +14,17 @@ class Vyk_Graph;
 // back in turn. Each stage must compute what the original computed.
 //
 // The stages, in order:
-//   "in memory"             the rewritten graph as the rule left it;
+//   "in memory"             the rewritten graph as the rule left it, which
+//                           must also pass the graph checks the original
+//                           passes (src/checkers);
 //   "read back"             written with the text writer and read again:
 //                           the text must read, and the graph read must
 //                           write the same text again;
 //   "after the flow"        the read-back graph through the basic flow, with
 //                           the driver's shipped defaults where the test set
 //                           no value: the flow must not end the session nor
-//                           report an internal error;
+//                           report an internal error, and no step of it
+//                           may break a graph check the input passes;
 //   "after the flow, read back"   that result written and read again.
 // A test that ran the whole flow as its rule asks for the first two only.
 class Vyk_RewriteCheck {
@@ -34,6 +37,9 @@ public:
         bool requireNoNotes = false;
         // Whether some output bit must be known and compared.
         bool requireComparedBits = true;
+        // What made the rewritten graph (a rule, a step, "the flow"): the
+        // graph checks' failures of the first stage name it.
+        std::string rule = "the rule under test";
         // Whether every output must be compared at some step, but those of
         // uncompared: an output whose original never knows a bit (feedback
         // state without reset or initial value) lets any rewrite of it

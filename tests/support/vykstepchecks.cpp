@@ -6,12 +6,7 @@
 #include "netlist/vykhierblock.h"
 
 Vyk_StepGraphChecks::Vyk_StepGraphChecks(Vyk_BasicFlow& flow, Vyk_Graph& graph) : m_flow(flow) {
-    std::vector<Vyk_HierBlock*> blocks{graph.GetTopNode()};
-    for (auto itr = graph.GetDefinitionItr(); itr.More();)
-        if (auto* block = dynamic_cast<Vyk_HierBlock*>(itr.GetAndIncrement())) blocks.push_back(block);
-    for (Vyk_HierBlock* block : blocks)
-        if (block)
-            for (const Failure& failure : BlockFailures(block)) m_inputRules.insert(failure.rule);
+    for (const Failure& failure : GraphFailures(graph)) m_inputRules.insert(failure.rule);
     m_flow.SetStepObserver([this](Vyk_HierBlock* block, const std::string& step) { Check(block, step); });
 }
 
@@ -30,6 +25,17 @@ void Vyk_StepGraphChecks::Check(Vyk_HierBlock* block, const std::string& step) {
         if (m_reported.insert(text).second)
             m_failures.push_back("after " + step + " on block " + block->GetName() + ": " + text);
     }
+}
+
+std::vector<Vyk_StepGraphChecks::Failure> Vyk_StepGraphChecks::GraphFailures(const Vyk_Graph& graph) {
+    std::vector<Vyk_HierBlock*> blocks{graph.GetTopNode()};
+    for (auto itr = graph.GetDefinitionItr(); itr.More();)
+        if (auto* block = dynamic_cast<Vyk_HierBlock*>(itr.GetAndIncrement())) blocks.push_back(block);
+    std::vector<Failure> failures;
+    for (Vyk_HierBlock* block : blocks)
+        if (block)
+            for (const Failure& failure : BlockFailures(block)) failures.push_back(failure);
+    return failures;
 }
 
 std::vector<Vyk_StepGraphChecks::Failure> Vyk_StepGraphChecks::BlockFailures(Vyk_HierBlock* block) {

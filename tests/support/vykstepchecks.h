@@ -40,10 +40,13 @@ public:
     // Checks the block as after the named step.
     void Check(Vyk_HierBlock* block, const std::string& step);
 
-private:
     struct Failure {
         std::string rule, node;
     };
+    // What the checks find on every block of the graph, the top first.
+    static std::vector<Failure> GraphFailures(const Vyk_Graph& graph);
+
+private:
     static std::vector<Failure> BlockFailures(Vyk_HierBlock* block);
 
     Vyk_BasicFlow& m_flow;

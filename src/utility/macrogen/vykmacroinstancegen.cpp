@@ -10,9 +10,18 @@
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
 
+#include <cassert>
+
 namespace {
 // Vyk_Macroff::GetNameDout, for a register whose description is not at hand.
 const char* const kRegisterOutput = "Q";
+
+// Whether no port of the node is on a signal any more.
+[[maybe_unused]] bool IsDetached(const Vyk_Node* node) {
+    for (int i = 0; node && i < node->GetNbPorts(); ++i)
+        if (node->GetPort(i)->GetEdge()) return false;
+    return true;
+}
 }  // namespace
 
 Vyk_MacroInstanceGen::Vyk_MacroInstanceGen(Vyk_Node* matched)
@@ -132,13 +141,20 @@ Vyk_Inst* Vyk_MacroInstanceGen::CreateRegister(const RegisterSpec& spec) {
 
     if (!CreateInstance(spec.instanceName)) return nullptr;
     DetachNode(spec.replaced);
+    // The old register must not drive the output alongside the new one.
+    assert(IsDetached(spec.replaced));
+    // The register is as wide as what it drives: the bounds come from it.
+    assert(!spec.output || Vyk_HdlType::WidthOf(spec.output) == reg->GetWidth());
     const Vyk_MacropiperegWithSet* pipe = reg->GetPipeReg();
     const struct {
         const Vyk_MacroBitPortWithPol* pin;
         const Vyk_Edge_Ptr& signal;
     } controls[] = {{pipe->GetPortRst(), spec.reset}, {pipe->GetPortSet(), spec.set}, {pipe->GetPortCst(), spec.constant}};
-    for (const auto& control : controls)
+    for (const auto& control : controls) {
+        // A control signal without its polarity would be dropped unseen.
+        assert(control.pin || !control.signal);
         if (control.pin) ConnectIn(control.pin->GetName(), control.signal);
+    }
     ConnectIn(reg->GetNameDin(), spec.data);
     if (spec.output) ConnectOut(kRegisterOutput, spec.output);
     if (pipe->GetPortClk()) ConnectIn(reg->GetNameClk(), spec.clock);

@@ -66,6 +66,7 @@ std::string Unescaped(std::string text) {
 
 Fixture Load(const std::string& path) {
     const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Load(path);
+    EXPECT_EQ("", d.Unknown(Vyk_FixtureKeys({"rule", "advisor", "has", "lacks", "dump", "nodump"}))) << path;
     Fixture f;
     f.path = path;
     f.run = d.Value("rule");
@@ -79,7 +80,7 @@ Fixture Load(const std::string& path) {
     return f;
 }
 
-fs::path FixtureDir() { return fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "basicopt" / "fixtures"; }
+fs::path FixtureDir() { return fs::path(TESTS_DIR) / "src" / "basicopt" / "fixtures"; }
 
 // The basic optimisation step set (the sharing visitor twice, each run
 // followed by a cleaning pass) on every block, as the flow runs it.
@@ -142,8 +143,9 @@ TEST_P(SharingFixture, SharesAsListedAndKeepsTheFunction) {
     std::vector<std::string> lacks = f.lacks;
     lacks.push_back("rs_node");
     if (!Vyk_ExpectWrittenTexts(*graph, f.has, lacks)) return;
-    Vyk_ExpectRewriteHolds(f.path, [&f]() { return Vyk_ReadFixtureGraph(f.path); }, *graph,
-                           f.run == "flow" ? Vyk_RewriteCheckWithoutFlow() : Vyk_RewriteCheck::Options());
+    Vyk_ExpectRewriteHolds(
+        f.path, [&f]() { return Vyk_ReadFixtureGraph(f.path); }, *graph,
+        f.run == "flow" ? Vyk_RewriteCheckWithoutFlow() : Vyk_RewriteCheckAfter(f.run));
 }
 
 std::string Name(const testing::TestParamInfo<std::string>& info) { return Vyk_FixtureTestName(info.param); }

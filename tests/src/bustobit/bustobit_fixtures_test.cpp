@@ -27,8 +27,6 @@
 
 namespace {
 
-std::string SourceDir() { return std::string(EXAMPLES_DIR) + "/.."; }
-
 std::unique_ptr<Vyk_Graph> Read(const std::string& path) {
     Vyk_NetlistTextError error;
     std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadFile(path, &error);
@@ -108,6 +106,7 @@ class BusToBitFixture : public testing::TestWithParam<std::string> {};
 TEST_P(BusToBitFixture, ConvertsEquivalentlyOrRefuses) {
     const std::string path = GetParam();
     const std::string expectation = Expectation(path);
+    EXPECT_EQ("", Vyk_FixtureDirectives::Load(path).Unknown(Vyk_FixtureKeys({"expect"}))) << path;
     if (expectation.rfind("refused", 0) == 0) return ExpectRefusal(path, expectation);
     ASSERT_EQ(expectation, "equivalent") << path;
     std::unique_ptr<Vyk_Graph> graph = Read(path);
@@ -115,6 +114,7 @@ TEST_P(BusToBitFixture, ConvertsEquivalentlyOrRefuses) {
     std::unique_ptr<Vyk_Graph> bits = ToBits(*graph);
     ExpectBitLevel(*bits, path);
     Vyk_RewriteCheck::Options options = Vyk_RewriteCheckWithoutFlow();
+    options.rule = "bus to bit";
     options.requireNoNotes = true;
     Vyk_ExpectRewriteHolds(path, [&path]() { return Read(path); }, *bits, options);
 }
@@ -122,7 +122,7 @@ TEST_P(BusToBitFixture, ConvertsEquivalentlyOrRefuses) {
 std::string Name(const testing::TestParamInfo<std::string>& info) { return Vyk_FixtureTestName(info.param); }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, BusToBitFixture,
-                         testing::ValuesIn(Vyk_FixtureFiles(SourceDir() + "/tests/src/bustobit/fixtures")), Name);
+                         testing::ValuesIn(Vyk_FixtureFiles(std::string(TESTS_DIR) + "/src/bustobit/fixtures")), Name);
 
 // Every example and every fixture of the other folders, through the flow
 // and then to bit level: the bits compute what the inferred netlist
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, BusToBitFixture,
 std::vector<std::string> InferredDesigns() {
     std::vector<std::string> paths = Vyk_FixtureFiles(std::string(EXAMPLES_DIR));
     for (const char* folder : {"factorization", "inference", "logic", "memory", "memory/ram", "patterns", "simplif"}) {
-        const std::vector<std::string> more = Vyk_FixtureFiles(SourceDir() + "/tests/src/" + folder + "/fixtures");
+        const std::vector<std::string> more = Vyk_FixtureFiles(std::string(TESTS_DIR) + "/src/" + folder + "/fixtures");
         paths.insert(paths.end(), more.begin(), more.end());
     }
     return paths;
@@ -174,6 +174,7 @@ TEST(BusToBitAfterInference, EveryExampleAndFixtureConvertsOrIsRefusedWhole) {
         ++converted;
         ExpectBitLevel(*bits, path);
         Vyk_RewriteCheck::Options options = Vyk_RewriteCheckWithoutFlow();
+        options.rule = "the flow, then bus to bit";
         options.equivalence.cycles = 60;
         options.requireComparedBits = false;
         // The fixture's own check names the outputs its original never

@@ -39,6 +39,7 @@ struct Expectations {
 
 Expectations ReadExpectations(const std::string& text) {
     const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Parse(text);
+    EXPECT_EQ("", d.Unknown(Vyk_FixtureKeys({"count", "expect", "kept", "gone"})));
     Expectations expected;
     expected.params = d.IntegerAssignments("param");
     for (const std::string& value : d.Values("count"))
@@ -49,7 +50,9 @@ Expectations ReadExpectations(const std::string& text) {
     return expected;
 }
 
-std::vector<std::string> FixtureFiles() { return Vyk_FixtureFiles((fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "factorization" / "fixtures").string()); }
+std::vector<std::string> FixtureFiles() {
+    return Vyk_FixtureFiles((fs::path(TESTS_DIR) / "src" / "factorization" / "fixtures").string());
+}
 
 class FactorizationFixtureTest : public ::testing::TestWithParam<std::string> {};
 
@@ -80,7 +83,8 @@ TEST_P(FactorizationFixtureTest, MergesWhatTheFixtureExpectsAndKeepsItsMeaning) 
     for (const std::string& name : expected.kept) EXPECT_TRUE(NodeNamed(*graph, name)) << name;
     for (const std::string& name : expected.gone) EXPECT_FALSE(NodeNamed(*graph, name)) << name;
 
-    Vyk_ExpectRewriteHolds(GetParam(), [&text]() { return ReadNetlist(text); }, *graph);
+    Vyk_ExpectRewriteHolds(
+        GetParam(), [&text]() { return ReadNetlist(text); }, *graph, Vyk_RewriteCheckAfter("the factorization"));
 }
 
 std::string FixtureName(const ::testing::TestParamInfo<std::string>& info) { return Vyk_FixtureTestName(info.param); }
@@ -94,8 +98,7 @@ TEST(FactorizationFlowTest, TheFlowReportsEveryMergedRegister) {
         Vyk_BasicSteps::ResetKeptValues();
         Vyk_RTLCleanVisitor::ResetKeptValues();
         IterationLimitGuard limit;
-        const fs::path path =
-            fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "factorization" / "fixtures" / fixture;
+        const fs::path path = fs::path(TESTS_DIR) / "src" / "factorization" / "fixtures" / fixture;
         const std::string text = Vyk_ReadFixtureText(path.string());
         std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text);
         ASSERT_TRUE(graph);

@@ -162,8 +162,7 @@ TEST_F(BasicFlowTest, TheFlowKeepsWhatTheDesignComputes) {
 // constant lose their instances, and their macro blocks go before the
 // block's messages are printed: the reports still describe them.
 TEST_F(BasicFlowTest, ComparatorsGoneBeforeTheMessagesAreStillReported) {
-    const std::string path =
-        (std::filesystem::path(EXAMPLES_DIR).parent_path() / "tests/src/flow/comparator_macro_gone.vnl").string();
+    const std::string path = (std::filesystem::path(TESTS_DIR) / "src/flow/comparator_macro_gone.vnl").string();
     Vyk_NetlistTextError error;
     std::unique_ptr<Vyk_Graph> design = Vyk_NetlistTextReader::ReadFile(path, &error);
     ASSERT_TRUE(design) << error.ToString();

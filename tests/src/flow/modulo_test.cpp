@@ -24,8 +24,7 @@
 
 namespace {
 
-const std::string kFixture =
-    (std::filesystem::path(EXAMPLES_DIR).parent_path() / "tests/src/flow/modulo_power_of_two.vnl").string();
+const std::string kFixture = (std::filesystem::path(TESTS_DIR) / "src/flow/modulo_power_of_two.vnl").string();
 
 std::unique_ptr<Vyk_Graph> Read(const std::string& text) { return Vyk_ReadTestNetlist(text, "t.vnl"); }
 

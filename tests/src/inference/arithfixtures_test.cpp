@@ -25,7 +25,7 @@ using namespace patterntest;
 namespace Op = Vyk_HdlOperator;
 
 std::string InferenceFixture(const std::string& name) {
-    return std::string(EXAMPLES_DIR) + "/../tests/src/inference/fixtures/" + name;
+    return std::string(TESTS_DIR) + "/src/inference/fixtures/" + name;
 }
 
 struct FlowOutcome {

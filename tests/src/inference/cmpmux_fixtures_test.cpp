@@ -27,6 +27,7 @@
 #include "support/vykequivalence.h"
 #include "support/vykexpectrewrite.h"
 #include "support/vykfixturedirectives.h"
+#include "support/vykfixturefiles.h"
 #include "support/vykstepchecks.h"
 #include "support/vyktempdir.h"
 #include "util/vykcstrmgr.h"
@@ -50,9 +51,7 @@ namespace {
 
 namespace Op = Vyk_HdlOperator;
 
-std::string FixturePath(const std::string& name) {
-    return std::string(EXAMPLES_DIR) + "/../tests/src/inference/fixtures/" + name;
-}
+std::string FixturePath(const std::string& name) { return std::string(TESTS_DIR) + "/src/inference/fixtures/" + name; }
 std::string ExamplePath(const std::string& name) { return std::string(EXAMPLES_DIR) + "/" + name; }
 
 std::unique_ptr<Vyk_Graph> Read(const std::string& path) {
@@ -472,6 +471,15 @@ TEST(CmpMuxFixtures, TreeDisplayFollowsItsSwitch) {
     CstrMgr::SetDebugSwitch("muxtree_display", "0");
     EXPECT_FALSE(Vyk_CompactMuxExpander().GetDisplay());
     CstrMgr::UnsetDebugSwitch("muxtree_display");
+}
+
+// The tests of this folder read its fixtures by name and take nothing but
+// their "# expect:" lines.
+TEST(InferenceFixtures, CarryNoDirectiveTheTestsDoNotRead) {
+    const std::vector<std::string> files = Vyk_FixtureFiles(FixturePath(""));
+    ASSERT_FALSE(files.empty());
+    for (const std::string& path : files)
+        EXPECT_EQ("", Vyk_FixtureDirectives::Load(path).Unknown(Vyk_FixtureKeys({"expect"}))) << path;
 }
 
 }  // namespace

@@ -47,9 +47,7 @@ namespace {
 using namespace patterntest;
 namespace Op = Vyk_HdlOperator;
 
-std::string Fixture(const std::string& name) {
-    return std::string(EXAMPLES_DIR) + "/../tests/src/inference/fixtures/" + name;
-}
+std::string Fixture(const std::string& name) { return std::string(TESTS_DIR) + "/src/inference/fixtures/" + name; }
 std::string Example(const std::string& name) { return std::string(EXAMPLES_DIR) + "/" + name; }
 
 // The "Found" reports the flow issues on the netlist, in order.

@@ -19,9 +19,7 @@ namespace {
 
 using namespace patterntest;
 
-std::string Fixture(const std::string& name) {
-    return std::string(EXAMPLES_DIR) + "/../tests/src/inference/fixtures/" + name;
-}
+std::string Fixture(const std::string& name) { return std::string(TESTS_DIR) + "/src/inference/fixtures/" + name; }
 
 Vyk_MacroLatch* LatchMacroOf(const Vyk_Node* node) {
     const auto* inst = dynamic_cast<const Vyk_Inst*>(node);

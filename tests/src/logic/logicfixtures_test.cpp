@@ -67,6 +67,7 @@ struct Fixture {
 
 Fixture Load(const std::string& path) {
     const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Load(path);
+    EXPECT_EQ("", d.Unknown(Vyk_FixtureKeys({"rule", "status", "expect", "has", "lacks", "file"}))) << path;
     Fixture f;
     f.path = path;
     f.run = d.Value("rule");
@@ -80,9 +81,7 @@ Fixture Load(const std::string& path) {
     return f;
 }
 
-fs::path FixtureDir() {
-    return fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "logic" / "fixtures";
-}
+fs::path FixtureDir() { return fs::path(TESTS_DIR) / "src" / "logic" / "fixtures"; }
 
 std::vector<std::string> FixtureFiles() { return Vyk_FixtureFiles(FixtureDir().string()); }
 
@@ -180,8 +179,9 @@ TEST_P(LogicFixture, RewritesAsListedAndKeepsTheFunction) {
     for (const std::string& wanted : f.has) EXPECT_NE(text.find(wanted), std::string::npos) << wanted << "\n" << text;
     for (const std::string& unwanted : f.lacks)
         EXPECT_EQ(text.find(unwanted), std::string::npos) << unwanted << "\n" << text;
-    Vyk_ExpectRewriteHolds(f.path, [&f]() { return Read(f.path); }, *graph,
-                           f.run == "flow" ? Vyk_RewriteCheckWithoutFlow() : Vyk_RewriteCheck::Options());
+    Vyk_ExpectRewriteHolds(
+        f.path, [&f]() { return Read(f.path); }, *graph,
+        f.run == "flow" ? Vyk_RewriteCheckWithoutFlow() : Vyk_RewriteCheckAfter(f.run));
 }
 
 std::string Name(const testing::TestParamInfo<std::string>& info) { return Vyk_FixtureTestName(info.param); }

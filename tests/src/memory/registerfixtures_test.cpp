@@ -29,7 +29,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> FixtureFiles() { return Vyk_FixtureFiles((fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "memory" / "fixtures").string()); }
+std::vector<std::string> FixtureFiles() {
+    return Vyk_FixtureFiles((fs::path(TESTS_DIR) / "src" / "memory" / "fixtures").string());
+}
 
 // The lines a fixture states: register reports and every warning (the
 // reports of the other macros the flow infers around the registers belong

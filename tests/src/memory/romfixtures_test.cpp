@@ -30,7 +30,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> FixtureFiles() { return Vyk_FixtureFiles((fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "memory" / "romfixtures").string()); }
+std::vector<std::string> FixtureFiles() {
+    return Vyk_FixtureFiles((fs::path(TESTS_DIR) / "src" / "memory" / "romfixtures").string());
+}
 
 // The lines a fixture states (the reports of the RAMs and other macros the
 // flow infers around the tables belong to their own fixtures).

@@ -49,7 +49,7 @@ inline Vyk_Edge* EdgeNamed(const Vyk_Graph& graph, const std::string& name) {
 #ifdef EXAMPLES_DIR
 // The netlist fixtures of the pattern tests.
 inline std::string FixturePath(const std::string& name) {
-    return std::string(EXAMPLES_DIR) + "/../tests/src/patterns/fixtures/" + name;
+    return std::string(TESTS_DIR) + "/src/patterns/fixtures/" + name;
 }
 #endif
 

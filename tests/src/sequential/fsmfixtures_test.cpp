@@ -33,7 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::vector<std::string> FixtureFiles() {
-    return Vyk_FixtureFiles((fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "sequential" / "fixtures").string());
+    return Vyk_FixtureFiles((fs::path(TESTS_DIR) / "src" / "sequential" / "fixtures").string());
 }
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.compare(0, std::string(prefix).size(), prefix) == 0; }

@@ -36,8 +36,7 @@ namespace fs = std::filesystem;
 using namespace simpliftest;
 
 std::vector<std::string> FixtureFiles() {
-    return Vyk_FixtureFiles(
-        (fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "simplif" / "asymram_fixtures").string());
+    return Vyk_FixtureFiles((fs::path(TESTS_DIR) / "src" / "simplif" / "asymram_fixtures").string());
 }
 
 int CountRams(Vyk_Graph& graph) {
@@ -83,6 +82,7 @@ TEST_P(AsymmetricRamFixtures, BuildsOrLeavesAloneAndKeepsTheFunction) {
     Vyk_CleaningVisitor cleaner(Vyk_CleaningVisitor::FullCleaning());
     graph->Accept(&cleaner);
     const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Parse(text);
+    EXPECT_EQ("", d.Unknown(Vyk_FixtureKeys({"rams", "count", "expect"}))) << file;
     for (const Vyk_DirectiveLine& line : d.All()) {
         if (line.key == "rams") {
             EXPECT_EQ(std::stoi(line.value), CountRams(*graph)) << file;
@@ -93,7 +93,8 @@ TEST_P(AsymmetricRamFixtures, BuildsOrLeavesAloneAndKeepsTheFunction) {
                 << file << " " << count.first << "=" << count.second;
     }
     EXPECT_EQ(d.Values("expect"), MemoryMessages(sink)) << file;
-    Vyk_ExpectRewriteHolds(file, [&]() { return ReadNetlist(text, file); }, *graph);
+    Vyk_ExpectRewriteHolds(
+        file, [&]() { return ReadNetlist(text, file); }, *graph, Vyk_RewriteCheckAfter("the memory simplification"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, AsymmetricRamFixtures, testing::ValuesIn(FixtureFiles()),

@@ -48,6 +48,7 @@ struct Expectations {
 
 Expectations Parse(const std::string& text, const std::string& file) {
     const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Parse(text);
+    EXPECT_EQ("", d.Unknown(CommonExpectations::KeysWith({"rule", "expect", "driver", "priority"}))) << file;
     Expectations e;
     e.rule = d.Value("rule");
     e.params = d.Assignments("param");
@@ -73,7 +74,9 @@ void ApplyEncoderRules(Vyk_Graph& graph, const std::string& rule) {
     graph.Accept(&cleaner);
 }
 
-std::vector<std::string> FixtureFiles() { return Vyk_FixtureFiles((fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "simplif" / "fixtures").string(), "encoder_", true); }
+std::vector<std::string> FixtureFiles() {
+    return Vyk_FixtureFiles((fs::path(TESTS_DIR) / "src" / "simplif" / "fixtures").string(), "encoder_", true);
+}
 
 const Vyk_HdlOperator::Base* DriverOf(const Vyk_Graph& graph, const std::string& signal) {
     const Vyk_Edge* edge = graph.GetTopNode()->GetEdgeByName(signal);
@@ -117,7 +120,8 @@ TEST_P(EncoderFixture, RewritesAsExpectedAndKeepsTheFunction) {
         EXPECT_EQ(priority.second, op->IsPriorityEncoder()) << file << ": " << priority.first;
     }
 
-    Vyk_ExpectRewriteHolds(file, [&]() { return ReadNetlist(text, file); }, *graph);
+    Vyk_ExpectRewriteHolds(
+        file, [&]() { return ReadNetlist(text, file); }, *graph, Vyk_RewriteCheckAfter(e.rule));
 }
 
 std::string FixtureName(const testing::TestParamInfo<std::string>& info) { return Vyk_FixtureTestName(info.param); }

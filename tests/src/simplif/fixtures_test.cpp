@@ -52,6 +52,9 @@ struct Expectations {
 
 Expectations Parse(const std::string& text, const std::string& file) {
     const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Parse(text);
+    EXPECT_EQ("",
+              d.Unknown(CommonExpectations::KeysWith({"rule", "expect", "driver", "const", "signals", "no-signals"})))
+        << file;
     Expectations e;
     for (const std::string& rule : d.Values("rule")) {
         EXPECT_TRUE(IsKnownRule(Vyk_FixtureTrim(rule))) << file << ": unknown rule " << rule;
@@ -72,7 +75,9 @@ Expectations Parse(const std::string& text, const std::string& file) {
 }
 
 // The encoder fixtures have their own runner.
-std::vector<std::string> FixtureFiles() { return Vyk_FixtureFiles((fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "simplif" / "fixtures").string(), "encoder_", false); }
+std::vector<std::string> FixtureFiles() {
+    return Vyk_FixtureFiles((fs::path(TESTS_DIR) / "src" / "simplif" / "fixtures").string(), "encoder_", false);
+}
 
 class SimplifFixture : public testing::TestWithParam<std::string> {};
 
@@ -112,7 +117,8 @@ TEST_P(SimplifFixture, RewritesAsExpectedAndKeepsTheFunction) {
         EXPECT_EQ(signal.second, graph->GetTopNode()->GetEdgeByName(signal.first) != nullptr)
             << file << ": signal " << signal.first;
 
-    Vyk_ExpectRewriteHolds(file, [&]() { return ReadNetlist(text, file); }, *graph);
+    Vyk_ExpectRewriteHolds(
+        file, [&]() { return ReadNetlist(text, file); }, *graph, Vyk_RewriteCheckAfter(e.rules));
 }
 
 std::string FixtureName(const testing::TestParamInfo<std::string>& info) { return Vyk_FixtureTestName(info.param); }

@@ -41,6 +41,7 @@ struct MemoryExpectations {
 
 MemoryExpectations ParseExpectations(const std::string& text, const std::string& file) {
     const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Parse(text);
+    EXPECT_EQ("", d.Unknown(CommonExpectations::KeysWith({"rule"}))) << file;
     MemoryExpectations e;
     for (const std::string& rule : d.Values("rule")) {
         EXPECT_TRUE(Vyk_FindMemoryPortRule(Vyk_FixtureTrim(rule))) << file << ": unknown rule " << rule;
@@ -68,8 +69,7 @@ void RunRule(const std::string& rule, Vyk_Edge* memory, Vyk_HierBlock* block) {
 }
 
 std::vector<std::string> FixtureFiles() {
-    return Vyk_FixtureFiles(
-        (fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "simplif" / "memport_fixtures").string());
+    return Vyk_FixtureFiles((fs::path(TESTS_DIR) / "src" / "simplif" / "memport_fixtures").string());
 }
 
 class MemoryPortFixture : public testing::TestWithParam<std::string> {};
@@ -90,7 +90,8 @@ TEST_P(MemoryPortFixture, RewritesAsExpectedAndKeepsTheFunction) {
 
     ExpectCommon(*graph, *reference, e.common, file);
     if (HasFatalFailure()) return;
-    Vyk_ExpectRewriteHolds(file, [&]() { return ReadNetlist(text, file); }, *graph);
+    Vyk_ExpectRewriteHolds(
+        file, [&]() { return ReadNetlist(text, file); }, *graph, Vyk_RewriteCheckAfter(e.rules));
 }
 
 std::string FixtureName(const testing::TestParamInfo<std::string>& info) { return Vyk_FixtureTestName(info.param); }

@@ -27,6 +27,14 @@
 namespace simpliftest {
 
 struct CommonExpectations {
+    // The keys Take reads.
+    static std::vector<std::string> Keys() { return {"count", "unchanged", "property", "no-property"}; }
+    // Those with the catalogue's own and the keys every fixture may carry.
+    static std::vector<std::string> KeysWith(std::vector<std::string> own) {
+        for (const std::string& key : Keys()) own.push_back(key);
+        return Vyk_FixtureKeys(own);
+    }
+
     std::vector<std::pair<std::string, int>> counts;
     bool unchanged = false;
     std::vector<Vyk_FixtureProperty> properties;

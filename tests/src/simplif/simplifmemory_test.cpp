@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 using namespace simpliftest;
 
 std::string MemportFixture(const std::string& name) {
-    return (fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "simplif" / "memport_fixtures" / name).string();
+    return (fs::path(TESTS_DIR) / "src" / "simplif" / "memport_fixtures" / name).string();
 }
 
 // Runs the step on the top block and the cleaning that follows it in the

@@ -72,7 +72,7 @@ TEST_F(BitLevelDriver, WritesOneBitSignalsEquivalentToTheDesignRead) {
 // over them, a tristate bus under mux_extract "no", across blocks) end as
 // multiplexer macros, which have a bit-level form and pass the 'Z'.
 TEST_F(BitLevelDriver, MultiplexersThatMayPassAZConvertAndKeepIt) {
-    const std::string fixtures = std::string(EXAMPLES_DIR) + "/../tests/src/logic/fixtures/";
+    const std::string fixtures = std::string(TESTS_DIR) + "/src/logic/fixtures/";
     for (const char* name : {"mux_high_impedance_flow.vnl", "mux_high_impedance_hierarchy.vnl"}) {
         const std::string design = fixtures + name;
         const std::string out = Path(name);
@@ -168,8 +168,7 @@ TEST_F(BitLevelDriver, ARefusedDesignIsStatusTwoAndNothingIsWritten) {
 // whole: read-only RAMs at bit level too, the whole readers still seeing
 // the contents.
 TEST_F(BitLevelDriver, MemoriesOfContentsReadWholeKeepThemAsBits) {
-    const std::string fixture =
-        std::string(EXAMPLES_DIR) + "/../tests/src/memory/ram/fixtures/contents_read_whole.vnl";
+    const std::string fixture = std::string(TESTS_DIR) + "/src/memory/ram/fixtures/contents_read_whole.vnl";
     const std::string out = Path("contents.vnl");
     ASSERT_EQ(Run(VYKINFER_PATH, "--bit-level '" + fixture + "' -o '" + out + "'"), 0) << ReadWhole(Path("stdout"));
     EXPECT_NE(ReadWhole(out).find("isrom=\"yes\""), std::string::npos);

@@ -8,7 +8,9 @@
 //
 // Header directives of a fixture (tests/README.md):
 //   # rule: NAME           a callback on the MuxCompact signal, in order:
-//                          context, recode, distinct, inference; or one of
+//                          a row of the simplification rule table
+//                          (muxcontext, muxrecode, muxdistinct) or
+//                          "inference", basic inference's own; or one of
 //                          "collapse", "reorder" (the visitor alone) and
 //                          "flow" (the whole flow)
 //   # param: NAME=VALUE    an integer parameter for the run
@@ -18,6 +20,7 @@
 
 #ifdef EXAMPLES_DIR
 
+#include "../../simplif/simplifrunner.h"
 #include "core/vykcleaningvisitor.h"
 #include "flow/vykbasicflow.h"
 #include "logic/mux/vykmuxcollapsevisitor.h"
@@ -58,6 +61,7 @@ struct Fixture {
 
 Fixture Load(const std::string& path) {
     const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Load(path);
+    EXPECT_EQ("", d.Unknown(Vyk_FixtureKeys({"rule", "status", "expect", "has", "lacks"}))) << path;
     Fixture f;
     f.path = path;
     f.rules = d.Values("rule");
@@ -69,7 +73,9 @@ Fixture Load(const std::string& path) {
     return f;
 }
 
-std::vector<std::string> FixtureFiles() { return Vyk_FixtureFiles((fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "logic" / "mux" / "fixtures").string()); }
+std::vector<std::string> FixtureFiles() {
+    return Vyk_FixtureFiles((fs::path(TESTS_DIR) / "src" / "logic" / "mux" / "fixtures").string());
+}
 
 std::unique_ptr<Vyk_Graph> Read(const std::string& path) {
     Vyk_NetlistTextError error;
@@ -78,20 +84,30 @@ std::unique_ptr<Vyk_Graph> Read(const std::string& path) {
     return graph;
 }
 
-typedef Vyk_Visitor::Status (Vyk_MuxBasic::*Callback)(Vyk_HdlOperator::MuxCompact*, Vyk_RTLVisitor*);
-
-Callback CallbackNamed(const std::string& name) {
-    if (name == "context") return &Vyk_MuxBasic::SimplifyContext;
-    if (name == "recode") return &Vyk_MuxBasic::SimplifyRecode;
-    if (name == "distinct") return &Vyk_MuxBasic::SimplifyDistinctInputs;
-    if (name == "inference") return &Vyk_MuxBasic::SimplifyForInference;
-    ADD_FAILURE() << "unknown rule " << name;
-    return nullptr;
+// Connects the rule as its step set does: a row of the simplification rule
+// table through the table, or basic inference's callback on an object of
+// its own that regroups, as in basic inference (which has no table).
+void ConnectRuleNamed(Vyk_RTLCleanVisitor& clean, const std::string& rule, simpliftest::RuleObjects& objects,
+                      std::vector<std::unique_ptr<Vyk_MuxBasic>>& inferenceObjects) {
+    if (rule != "inference") {
+        EXPECT_TRUE(simpliftest::IsKnownRule(rule)) << "unknown rule " << rule;
+        simpliftest::ConnectRule(clean, rule, objects);
+        return;
+    }
+    inferenceObjects.emplace_back(new Vyk_MuxBasic(1));
+    Vyk_MuxBasic* object = inferenceObjects.back().get();
+    clean.sigMuxCompact.connect([object](Vyk_HdlOperator::MuxCompact* mux, Vyk_RTLVisitor* visitor) {
+        return object->SimplifyForInference(mux, visitor);
+    });
 }
 
 // Runs the callbacks as the step sets do; the first status each
 // multiplexer's first callback gave lands in statuses.
 void RunRules(Vyk_Graph& graph, const std::vector<std::string>& rules, std::map<std::string, int>& statuses) {
+    if (rules.empty()) {
+        ADD_FAILURE() << "no rule";
+        return;
+    }
     if (rules.size() == 1 && rules[0] == "flow") {
         std::string report;
         Vyk_RunFlowCheckingSteps(graph, report);
@@ -107,23 +123,21 @@ void RunRules(Vyk_Graph& graph, const std::vector<std::string>& rules, std::map<
         graph.Accept(&cleaning);
         return;
     }
-    // One object per connection (the simplification step set binds
-    // copies); the inference rule's object regroups, as in basic inference.
-    std::vector<std::unique_ptr<Vyk_MuxBasic>> objects;
+    simpliftest::RuleObjects objects;
+    std::vector<std::unique_ptr<Vyk_MuxBasic>> inferenceObjects;
+    // The first rule sits alone on a visitor of its own, which the walking
+    // visitor fires first: what it answers is the status the fixture states.
+    Vyk_RTLCleanVisitor first(true);
+    ConnectRuleNamed(first, rules.front(), objects, inferenceObjects);
     Vyk_RTLCleanVisitor clean(true);
-    for (size_t i = 0; i < rules.size(); ++i) {
-        objects.emplace_back(new Vyk_MuxBasic(rules[i] == "inference" ? 1 : 0));
-        Vyk_MuxBasic* object = objects.back().get();
-        const Callback callback = CallbackNamed(rules[i]);
-        if (!callback) return;
-        const bool first = i == 0;
-        clean.sigMuxCompact.connect([object, callback, first, &statuses](Vyk_HdlOperator::MuxCompact* mux,
-                                                                          Vyk_RTLVisitor* visitor) {
-            const Vyk_Visitor::Status status = (object->*callback)(mux, visitor);
-            if (first) statuses.insert({mux->GetName(), status});
-            return status;
-        });
-    }
+    clean.sigMuxCompact.connect([&first, &statuses](Vyk_HdlOperator::MuxCompact* mux, Vyk_RTLVisitor* visitor) {
+        const std::string name = mux->GetName();
+        const boost::optional<Vyk_Visitor::Status> status = first.sigMuxCompact(mux, visitor);
+        const Vyk_Visitor::Status answer = status ? *status : Vyk_Visitor::FAILURE;
+        statuses.insert({name, answer});
+        return answer;
+    });
+    for (size_t i = 1; i < rules.size(); ++i) ConnectRuleNamed(clean, rules[i], objects, inferenceObjects);
     clean.VisitHierBlock(graph.GetTopNode());
     Vyk_CleaningVisitor cleaning(Vyk_CleaningVisitor::FullCleaning());
     graph.Accept(&cleaning);
@@ -161,8 +175,9 @@ TEST_P(MuxFixture, RewritesAsListedAndKeepsTheFunction) {
         EXPECT_EQ(text.find(unwanted), std::string::npos) << unwanted << "\n" << text;
 
     const bool wholeFlow = f.rules == std::vector<std::string>{"flow"};
-    Vyk_ExpectRewriteHolds(f.path, [&f]() { return Read(f.path); }, *graph,
-                           wholeFlow ? Vyk_RewriteCheckWithoutFlow() : Vyk_RewriteCheck::Options());
+    Vyk_ExpectRewriteHolds(
+        f.path, [&f]() { return Read(f.path); }, *graph,
+        wholeFlow ? Vyk_RewriteCheckWithoutFlow() : Vyk_RewriteCheckAfter(f.rules));
 }
 
 std::string Name(const testing::TestParamInfo<std::string>& info) { return Vyk_FixtureTestName(info.param); }

@@ -50,6 +50,7 @@ struct Fixture {
 
 Fixture Load(const std::string& path) {
     const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Load(path);
+    EXPECT_EQ("", d.Unknown(Vyk_FixtureKeys({"expect", "shows", "has", "lacks"}))) << path;
     Fixture f;
     f.path = path;
     f.params = d.IntegerAssignments("param");
@@ -62,8 +63,7 @@ Fixture Load(const std::string& path) {
 }
 
 std::vector<std::string> FixtureFiles() {
-    return Vyk_FixtureFiles(
-        (fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "memory" / "ram" / "fixtures").string());
+    return Vyk_FixtureFiles((fs::path(TESTS_DIR) / "src" / "memory" / "ram" / "fixtures").string());
 }
 
 std::string WithoutNewline(std::string text) {

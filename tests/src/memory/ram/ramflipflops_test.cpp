@@ -21,9 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(RamLateFlipFlops, ConvertToBitLevel) {
-    const std::string path =
-        (fs::path(EXAMPLES_DIR).parent_path() / "tests" / "src" / "memory" / "fixtures" / "ram_flip_flops_late.vnl")
-            .string();
+    const std::string path = (fs::path(TESTS_DIR) / "src" / "memory" / "fixtures" / "ram_flip_flops_late.vnl").string();
     ScopedParam asyncToSync("async_to_sync", 0);
     std::unique_ptr<Vyk_Graph> graph = Vyk_ReadFixtureGraph(path);
     ASSERT_TRUE(graph);
