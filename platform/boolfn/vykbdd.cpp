@@ -102,9 +102,13 @@ CuBdd::~CuBdd() {
     if (m_root != kNull) bdd_delref(m_root);
 }
 
-CuBdd CuBdd::one() { return Adopt(Run([] { return bdd_true(); })); }
+CuBdd CuBdd::one() {
+    return Adopt(Run([] { return bdd_true(); }));
+}
 
-CuBdd CuBdd::zero() { return Adopt(Run([] { return bdd_false(); })); }
+CuBdd CuBdd::zero() {
+    return Adopt(Run([] { return bdd_false(); }));
+}
 
 CuBdd CuBdd::var(int index) {
     if (index < 0 || !BddManager::EnsureVars(index + 1)) return CuBdd();
@@ -337,12 +341,9 @@ CuBdd Combine(const DomFctTree& node, std::vector<CuBdd>::const_iterator sons, i
         const char type = node.GetType();
         CuBdd result = type == DomFctTree::KIND_AND ? CuBdd::one() : CuBdd::zero();
         for (int i = 0; i < nbSons && !result.isNull(); ++i) {
-            if (type == DomFctTree::KIND_AND)
-                result = result & sons[i];
-            else if (type == DomFctTree::KIND_OR)
-                result = result | sons[i];
-            else
-                result = result ^ sons[i];
+            if (type == DomFctTree::KIND_AND) result = result & sons[i];
+            else if (type == DomFctTree::KIND_OR) result = result | sons[i];
+            else result = result ^ sons[i];
         }
         return result;
     }

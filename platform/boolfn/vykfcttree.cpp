@@ -67,8 +67,8 @@ int CompareVars(const DomFctTree& a, const DomFctTree& b) {
     switch (a.GetVarKind()) {
     case DomFctTree::VAR_EDGE:
         if (a.GetEdge() == b.GetEdge()) return 0;
-        if (int c = CompareInts(static_cast<long long>(a.GetEdge()->GetId()),
-                                static_cast<long long>(b.GetEdge()->GetId())))
+        if (int c =
+                CompareInts(static_cast<long long>(a.GetEdge()->GetId()), static_cast<long long>(b.GetEdge()->GetId())))
             return c;
         return a.GetEdge() < b.GetEdge() ? -1 : 1;
     case DomFctTree::VAR_NAME: return a.GetVarName().compare(b.GetVarName());
@@ -143,10 +143,8 @@ bool IsAssociative(char type) {
 void StripWrappers(DomFctTree* node) {
     for (;;) {
         const char type = node->GetType();
-        if (node->GetNbSons() == 1 && (type == DomFctTree::KIND_LEAF || IsAssociative(type)))
-            ReplaceBySon(node, 1);
-        else if (!RemoveDoubleNot(node))
-            return;
+        if (node->GetNbSons() == 1 && (type == DomFctTree::KIND_LEAF || IsAssociative(type))) ReplaceBySon(node, 1);
+        else if (!RemoveDoubleNot(node)) return;
     }
 }
 
@@ -187,12 +185,9 @@ void FoldAndOr(DomFctTree* node) {
         }
     }
     SetSonList(node, kept);
-    if (absorbed)
-        MakeConst(node, absorbing);
-    else if (kept.empty())
-        MakeConst(node, 1 - absorbing);
-    else if (kept.size() == 1)
-        ReplaceBySon(node, 1);
+    if (absorbed) MakeConst(node, absorbing);
+    else if (kept.empty()) MakeConst(node, 1 - absorbing);
+    else if (kept.size() == 1) ReplaceBySon(node, 1);
 }
 
 void FoldXor(DomFctTree* node) {
@@ -213,8 +208,7 @@ void FoldXor(DomFctTree* node) {
     } else if (parity) {
         MakeNotOfSons(node, kept);
         RemoveDoubleNot(node);
-    } else if (kept.size() == 1)
-        ReplaceBySon(node, 1);
+    } else if (kept.size() == 1) ReplaceBySon(node, 1);
 }
 
 // A selection with one constant branch becomes an AND or an OR:
@@ -262,10 +256,8 @@ void FoldNode(DomFctTree* node) {
         break;
     case DomFctTree::KIND_NOT:
         if (node->GetNbSons() != 1) break;
-        if (node->GetSon(1)->IsConst())
-            MakeConst(node, 1 - node->GetSon(1)->GetValue());
-        else
-            RemoveDoubleNot(node);
+        if (node->GetSon(1)->IsConst()) MakeConst(node, 1 - node->GetSon(1)->GetValue());
+        else RemoveDoubleNot(node);
         break;
     case DomFctTree::KIND_AND:
     case DomFctTree::KIND_OR: FoldAndOr(node); break;
@@ -564,8 +556,7 @@ DomFctTree* FctTreePropagateInvNoCr(DomFctTree* tree, bool invert) {
             if (inv) node->SetType(type == DomFctTree::KIND_AND ? DomFctTree::KIND_OR : DomFctTree::KIND_AND);
             for (int pos = 1; pos <= node->GetNbSons(); ++pos) stack.emplace_back(node->GetSon(pos), inv);
         } else if (type == DomFctTree::KIND_XOR && node->GetNbSons() > 0) {
-            for (int pos = 1; pos <= node->GetNbSons(); ++pos)
-                stack.emplace_back(node->GetSon(pos), inv && pos == 1);
+            for (int pos = 1; pos <= node->GetNbSons(); ++pos) stack.emplace_back(node->GetSon(pos), inv && pos == 1);
         } else if (type == DomFctTree::KIND_XOR) {
             if (inv) MakeConst(node, 1);
         } else if (type == DomFctTree::KIND_MUX && node->GetNbSons() == 3) {

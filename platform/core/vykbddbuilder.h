@@ -14,7 +14,6 @@
 
 #include "boolfn/vykbdd.h"
 
-
 class Vyk_BddBuilder {
 public:
     // nodeLimit: the node limit of each build (0 or less: the default). The

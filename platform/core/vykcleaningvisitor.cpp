@@ -117,8 +117,8 @@ void Vyk_CleaningVisitor::DeleteNode(Vyk_HierBlock* block, Vyk_Node* node, std::
     for (auto itr = node->GetPortItr(); itr.More();) {
         Vyk_Edge* edge = itr.GetAndIncrement()->GetEdge();
         if (!edge) continue;
-        const bool fresh = wide ? seen.insert(edge).second
-                                : std::find(touched.begin(), touched.end(), edge) == touched.end();
+        const bool fresh =
+            wide ? seen.insert(edge).second : std::find(touched.begin(), touched.end(), edge) == touched.end();
         if (fresh) touched.emplace_back(edge);
     }
     if (m_options.verbose) Trace("node", node->GetHierName());

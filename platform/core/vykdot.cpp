@@ -52,7 +52,8 @@ std::string Vyk_Dot::FSM::ToText(const std::string& name, const Id2String& names
         const std::string label = state.label.empty() ? StateNode(state.id) : state.label;
         text += "  " + StateNode(state.id) + " [label=" + Quoted(label) + "];\n";
     }
-    for (int id : m_inputs) text += "  input" + std::to_string(id) + " [shape=box, label=" + Quoted(names.Name(id)) + "];\n";
+    for (int id : m_inputs)
+        text += "  input" + std::to_string(id) + " [shape=box, label=" + Quoted(names.Name(id)) + "];\n";
     for (const State& state : m_states) {
         for (int from : state.equation.GetStateIds()) {
             const DomFctTree* cond = state.equation.GetCond(from);

@@ -204,102 +204,69 @@ Vyk_Edge_Ptr InstanceCopier::CreateOperator(const Base* op) {
     const bool flag1 = op->GetCreationFlag(1);
     const int nbIn = op->GetNbInputPorts();
     switch (op->GetOperatorKind()) {
-        case KIND_CONST:
-            return Const::Create(static_cast<const Const*>(op)->GetConst(), src, m_block);
-        case KIND_INDEX:
-            return Index::Create(In(op, 0), static_cast<const Index*>(op)->GetIndex(), src, flag0, flag1);
-        case KIND_SLICE: {
-            const auto* slice = static_cast<const Slice*>(op);
-            return Slice::Create(In(op, 0), slice->GetLeft(), slice->GetRight(), src, flag0);
-        }
-        case KIND_BUFFER:
-            return Buffer::Create(In(op, 0), src, flag0);
-        case KIND_CONV_BUFFER:
-            return Conv_Buffer::Create(In(op, 0), op->GetOutputType(), src, flag0);
-        case KIND_AND1:
-            return And1::Create(In(op, 0), src, flag0);
-        case KIND_OR1:
-            return Or1::Create(In(op, 0), src, flag0);
-        case KIND_XOR1:
-            return Xor1::Create(In(op, 0), src, flag0);
-        case KIND_ANDN:
-            return AndN::Create(Inputs(op, 0, nbIn), src, flag0, flag1);
-        case KIND_ORN:
-            return OrN::Create(Inputs(op, 0, nbIn), src, flag0, flag1);
-        case KIND_XORN:
-            return XorN::Create(Inputs(op, 0, nbIn), src, flag0, flag1);
-        case KIND_NOT:
-            return Not::Create(In(op, 0), src, flag0);
-        case KIND_PLUS2:
-            return Plus2::Create(In(op, 0), In(op, 1), op->GetOutputType(), src, flag0);
-        case KIND_MINUS2:
-            return Minus2::Create(In(op, 0), In(op, 1), op->GetOutputType(), src, flag0);
-        case KIND_MINUS1:
-            return Minus1::Create(In(op, 0), src, flag0);
-        case KIND_MULT2:
-            return Mult2::Create(In(op, 0), In(op, 1), op->GetOutputType(), src, flag0);
-        case KIND_MOD:
-            return Mod::Create(In(op, 0), In(op, 1), src, flag0);
-        case KIND_EQUAL: {
-            const std::vector<Vyk_HdlType> types{op->GetInputPort(0)->GetHdlType(), op->GetInputPort(1)->GetHdlType()};
-            return Equal::Create(In(op, 0), In(op, 1), types, src, flag0);
-        }
-        case KIND_SUP:
-            return Sup::Create(In(op, 0), In(op, 1), src, flag0, static_cast<const Sup*>(op)->IsSigned());
-        case KIND_SLL:
-            return Sll::Create(In(op, 0), In(op, 1), src, flag0);
-        case KIND_SRL:
-            return Srl::Create(In(op, 0), In(op, 1), src, flag0);
-        case KIND_SLA:
-            return Sla::Create(In(op, 0), In(op, 1), src, flag0);
-        case KIND_SRA:
-            return Sra::Create(In(op, 0), In(op, 1), src, flag0);
-        case KIND_ROL:
-            return Rol::Create(In(op, 0), In(op, 1), src, flag0);
-        case KIND_ROR:
-            return Ror::Create(In(op, 0), In(op, 1), src, flag0);
-        case KIND_MUXCOMPACT: {
-            const int nbData = op->GetNbInputs();
-            return MuxCompact::Create(Inputs(op, nbData, nbIn - nbData), Inputs(op, 0, nbData), src, flag0, flag1);
-        }
-        case KIND_ENCODER: {
-            const auto* encoder = static_cast<const Encoder*>(op);
-            const int nbData = encoder->GetNbInputs();
-            return Encoder::Create(Inputs(op, nbData, nbIn - nbData), Inputs(op, 0, nbData),
-                                   encoder->IsPriorityEncoder(), src, flag0);
-        }
-        case KIND_DECODER:
-            return Decoder::Create(In(op, 0), op->GetOutputType(), src, flag0);
-        case KIND_AGGREGATE:
-            return Aggregate::Create(Inputs(op, 0, nbIn), op->GetOutputType(), src, flag0);
-        case KIND_TRI:
-            return Tri::Create(Named(op, "input"), Named(op, "control"), src, flag0);
-        case KIND_MEMORYREAD:
-            return MemoryRead::Create(Named(op, "memory"), Named(op, "address"), Named(op, "enable"),
-                                      op->GetOutputType(), src, flag0);
-        case KIND_MEMORYWRITE:
-            return MemoryWrite::Create(Named(op, "address"), Named(op, "enable"), Named(op, "data"),
-                                       Map(op->GetOutputPort()->GetSignal()), src, flag0);
-        case KIND_CLOCKEDMEMORYWRITE:
-            return ClockedMemoryWrite::Create(Named(op, "address"), Named(op, "enable"), Named(op, "data"),
-                                              Named(op, "clock"), Map(op->GetOutputPort()->GetSignal()), src, flag0);
-        case KIND_DFFRS:
-            return Dffrs::Create(Named(op, "D"), Named(op, "Reset"), Named(op, "Set"), Named(op, "Clock"), src, flag0);
-        case KIND_LATCHRS:
-            return Latchrs::Create(Named(op, "D"), Named(op, "Reset"), Named(op, "Set"), Named(op, "Enable"), src,
-                                   flag0);
-        case KIND_13:
-            return OperatorKind13::Create(m_block, Inputs(op, 0, nbIn), op->GetOutputType(), src, flag0);
-        case KIND_18:
-            return OperatorKind18::Create(m_block, Inputs(op, 0, nbIn), op->GetOutputType(), src, flag0);
-        case KIND_20:
-            return OperatorKind20::Create(m_block, Inputs(op, 0, nbIn), op->GetOutputType(), src, flag0);
-        case KIND_21:
-            return OperatorKind21::Create(m_block, Inputs(op, 0, nbIn), op->GetOutputType(), src, flag0);
-        case KIND_22:
-            return OperatorKind22::Create(m_block, Inputs(op, 0, nbIn), op->GetOutputType(), src, flag0);
-        default:
-            return Vyk_Edge_Ptr();
+    case KIND_CONST: return Const::Create(static_cast<const Const*>(op)->GetConst(), src, m_block);
+    case KIND_INDEX: return Index::Create(In(op, 0), static_cast<const Index*>(op)->GetIndex(), src, flag0, flag1);
+    case KIND_SLICE: {
+        const auto* slice = static_cast<const Slice*>(op);
+        return Slice::Create(In(op, 0), slice->GetLeft(), slice->GetRight(), src, flag0);
+    }
+    case KIND_BUFFER: return Buffer::Create(In(op, 0), src, flag0);
+    case KIND_CONV_BUFFER: return Conv_Buffer::Create(In(op, 0), op->GetOutputType(), src, flag0);
+    case KIND_AND1: return And1::Create(In(op, 0), src, flag0);
+    case KIND_OR1: return Or1::Create(In(op, 0), src, flag0);
+    case KIND_XOR1: return Xor1::Create(In(op, 0), src, flag0);
+    case KIND_ANDN: return AndN::Create(Inputs(op, 0, nbIn), src, flag0, flag1);
+    case KIND_ORN: return OrN::Create(Inputs(op, 0, nbIn), src, flag0, flag1);
+    case KIND_XORN: return XorN::Create(Inputs(op, 0, nbIn), src, flag0, flag1);
+    case KIND_NOT: return Not::Create(In(op, 0), src, flag0);
+    case KIND_PLUS2: return Plus2::Create(In(op, 0), In(op, 1), op->GetOutputType(), src, flag0);
+    case KIND_MINUS2: return Minus2::Create(In(op, 0), In(op, 1), op->GetOutputType(), src, flag0);
+    case KIND_MINUS1: return Minus1::Create(In(op, 0), src, flag0);
+    case KIND_MULT2: return Mult2::Create(In(op, 0), In(op, 1), op->GetOutputType(), src, flag0);
+    case KIND_MOD: return Mod::Create(In(op, 0), In(op, 1), src, flag0);
+    case KIND_EQUAL: {
+        const std::vector<Vyk_HdlType> types{op->GetInputPort(0)->GetHdlType(), op->GetInputPort(1)->GetHdlType()};
+        return Equal::Create(In(op, 0), In(op, 1), types, src, flag0);
+    }
+    case KIND_SUP: return Sup::Create(In(op, 0), In(op, 1), src, flag0, static_cast<const Sup*>(op)->IsSigned());
+    case KIND_SLL: return Sll::Create(In(op, 0), In(op, 1), src, flag0);
+    case KIND_SRL: return Srl::Create(In(op, 0), In(op, 1), src, flag0);
+    case KIND_SLA: return Sla::Create(In(op, 0), In(op, 1), src, flag0);
+    case KIND_SRA: return Sra::Create(In(op, 0), In(op, 1), src, flag0);
+    case KIND_ROL: return Rol::Create(In(op, 0), In(op, 1), src, flag0);
+    case KIND_ROR: return Ror::Create(In(op, 0), In(op, 1), src, flag0);
+    case KIND_MUXCOMPACT: {
+        const int nbData = op->GetNbInputs();
+        return MuxCompact::Create(Inputs(op, nbData, nbIn - nbData), Inputs(op, 0, nbData), src, flag0, flag1);
+    }
+    case KIND_ENCODER: {
+        const auto* encoder = static_cast<const Encoder*>(op);
+        const int nbData = encoder->GetNbInputs();
+        return Encoder::Create(Inputs(op, nbData, nbIn - nbData), Inputs(op, 0, nbData), encoder->IsPriorityEncoder(),
+                               src, flag0);
+    }
+    case KIND_DECODER: return Decoder::Create(In(op, 0), op->GetOutputType(), src, flag0);
+    case KIND_AGGREGATE: return Aggregate::Create(Inputs(op, 0, nbIn), op->GetOutputType(), src, flag0);
+    case KIND_TRI: return Tri::Create(Named(op, "input"), Named(op, "control"), src, flag0);
+    case KIND_MEMORYREAD:
+        return MemoryRead::Create(Named(op, "memory"), Named(op, "address"), Named(op, "enable"), op->GetOutputType(),
+                                  src, flag0);
+    case KIND_MEMORYWRITE:
+        return MemoryWrite::Create(Named(op, "address"), Named(op, "enable"), Named(op, "data"),
+                                   Map(op->GetOutputPort()->GetSignal()), src, flag0);
+    case KIND_CLOCKEDMEMORYWRITE:
+        return ClockedMemoryWrite::Create(Named(op, "address"), Named(op, "enable"), Named(op, "data"),
+                                          Named(op, "clock"), Map(op->GetOutputPort()->GetSignal()), src, flag0);
+    case KIND_DFFRS:
+        return Dffrs::Create(Named(op, "D"), Named(op, "Reset"), Named(op, "Set"), Named(op, "Clock"), src, flag0);
+    case KIND_LATCHRS:
+        return Latchrs::Create(Named(op, "D"), Named(op, "Reset"), Named(op, "Set"), Named(op, "Enable"), src, flag0);
+    case KIND_13: return OperatorKind13::Create(m_block, Inputs(op, 0, nbIn), op->GetOutputType(), src, flag0);
+    case KIND_18: return OperatorKind18::Create(m_block, Inputs(op, 0, nbIn), op->GetOutputType(), src, flag0);
+    case KIND_20: return OperatorKind20::Create(m_block, Inputs(op, 0, nbIn), op->GetOutputType(), src, flag0);
+    case KIND_21: return OperatorKind21::Create(m_block, Inputs(op, 0, nbIn), op->GetOutputType(), src, flag0);
+    case KIND_22: return OperatorKind22::Create(m_block, Inputs(op, 0, nbIn), op->GetOutputType(), src, flag0);
+    default: return Vyk_Edge_Ptr();
     }
 }
 
@@ -527,8 +494,9 @@ std::unordered_set<const Vyk_HierBlock*> Vyk_GraphMerge::FindBlocksOnCycles(cons
             walk.pop_back();
             if (!walk.empty()) low[walk.back().first] = std::min(low[walk.back().first], low[block]);
             if (low[block] != order[block]) continue;
-            const size_t first = component.size() - 1 - static_cast<size_t>(
-                std::find(component.rbegin(), component.rend(), block) - component.rbegin());
+            const size_t first =
+                component.size() - 1 -
+                static_cast<size_t>(std::find(component.rbegin(), component.rend(), block) - component.rbegin());
             const bool cycle = component.size() - first > 1 || selfLoop[block];
             for (size_t i = first; i < component.size(); ++i) {
                 onStack[component[i]] = false;

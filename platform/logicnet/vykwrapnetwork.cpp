@@ -79,7 +79,9 @@ AbcI::Node WrapNetwork::Xor(AbcI::Node a, AbcI::Node b) {
     return Valid(a) && Valid(b) ? Add(Kind::Xor, a, b, AbcI::kNone) : AbcI::kNone;
 }
 
-AbcI::Node WrapNetwork::Not(AbcI::Node a) { return Valid(a) ? Add(Kind::Not, a, AbcI::kNone, AbcI::kNone) : AbcI::kNone; }
+AbcI::Node WrapNetwork::Not(AbcI::Node a) {
+    return Valid(a) ? Add(Kind::Not, a, AbcI::kNone, AbcI::kNone) : AbcI::kNone;
+}
 
 AbcI::Node WrapNetwork::Add(Kind kind, AbcI::Node a, AbcI::Node b, AbcI::Node c) {
     m_nodes.push_back({kind, a, b, c, -1, std::string()});
@@ -217,7 +219,8 @@ bool WrapNetwork::WriteDot(const std::string& file) const {
         if (rec.b != AbcI::kNone) out.printf("  n%d -> n%zu;\n", rec.b, n);
         if (rec.c != AbcI::kNone) out.printf("  n%d -> n%zu;\n", rec.c, n);
     }
-    for (const auto& entry : m_state.substitution) out.printf("  n%d -> n%d [style=dashed];\n", entry.second, entry.first);
+    for (const auto& entry : m_state.substitution)
+        out.printf("  n%d -> n%d [style=dashed];\n", entry.second, entry.first);
     for (size_t o = 0; o < m_state.outputs.size(); ++o) {
         std::string quoted;
         for (char c : m_state.outputs[o].name) {

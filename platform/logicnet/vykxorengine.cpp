@@ -216,8 +216,8 @@ bool XorEngine::Parse(const std::string& script, std::vector<Command>& commands)
             commands.push_back({Command::Kind::SetGain, value});
         } else if (words.size() == 1 && words[0] == "collapse") {
             commands.push_back({Command::Kind::Collapse, 0});
-        } else if (words[0] == "fx" && std::all_of(words.begin() + 1, words.end(),
-                                                   [](const std::string& w) { return w == "-z"; })) {
+        } else if (words[0] == "fx" &&
+                   std::all_of(words.begin() + 1, words.end(), [](const std::string& w) { return w == "-z"; })) {
             commands.push_back({Command::Kind::Fx, 0});
         } else {
             EngineMessage(__LINE__).Error("Logic-network engine: command [%s] is not known; the script was not run.\n",

@@ -122,8 +122,7 @@ bool XorPairSharing::TakeBest(uint64_t& key) {
         const auto it = m_counts.find(top.key);
         if (it == m_counts.end() || it->second != top.count) {
             // A count that went down is offered again at its new value.
-            if (it != m_counts.end() && it->second >= 2 && it->second < top.count)
-                m_best.push({it->second, top.key});
+            if (it != m_counts.end() && it->second >= 2 && it->second < top.count) m_best.push({it->second, top.key});
             continue;
         }
         if (top.count < 2 || top.count - 1 <= m_gainMin) return false;

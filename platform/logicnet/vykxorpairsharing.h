@@ -48,7 +48,7 @@ public:
 
 private:
     struct Group {
-        size_t gate;                          // index into m_gates
+        size_t gate;                         // index into m_gates
         std::vector<AbcI::Object*> members;  // sorted by id
     };
     struct Candidate {

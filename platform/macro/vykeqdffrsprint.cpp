@@ -42,9 +42,7 @@ void Vyk_EqDFFRSPrintMessage::PrintMessage(const std::vector<Vyk_Node*>& group) 
     for (size_t i = 1; i < group.size(); ++i) {
         if (!group[i]) continue;
         std::unique_ptr<Vyk_MacroPrintObj> obj(new EquivalentRegisterPrintObj(blockName, RegisterName(group[i]), kept));
-        if (Vyk_MacroPrint* collector = Vyk_MacroPrint::GetInstance())
-            collector->Add(obj.release());
-        else
-            obj->Print();
+        if (Vyk_MacroPrint* collector = Vyk_MacroPrint::GetInstance()) collector->Add(obj.release());
+        else obj->Print();
     }
 }

@@ -42,7 +42,8 @@ Vyk_PatternErrorCode Vyk_BasicFFPattern::Verif(Vyk_Node* node) {
     if (!reg) return Vyk_PatternErrorCode(false, NOT_A_REGISTER_TEXT);
     if (m_singleReader) {
         const Vyk_Port* q = node->GetOutPortByName(reg->GetNameDout());
-        if (!q || !q->GetEdge() || q->GetEdge()->GetNbDstPorts() != 1) return Vyk_PatternErrorCode(false, SHARED_OUTPUT_TEXT);
+        if (!q || !q->GetEdge() || q->GetEdge()->GetNbDstPorts() != 1)
+            return Vyk_PatternErrorCode(false, SHARED_OUTPUT_TEXT);
     }
     return Vyk_PatternErrorCode(true, "");
 }

@@ -18,8 +18,8 @@ class Vyk_Macroff;
 // other readers see.
 class Vyk_BasicFFPattern : public Vyk_ModularInst {
 public:
-    static const char* const NOT_A_REGISTER_TEXT;    // "Macro is not a register"
-    static const char* const SHARED_OUTPUT_TEXT;     // "Register output has more than one reader"
+    static const char* const NOT_A_REGISTER_TEXT;  // "Macro is not a register"
+    static const char* const SHARED_OUTPUT_TEXT;   // "Register output has more than one reader"
 
     Vyk_BasicFFPattern(bool optional, const std::string& name, bool singleReader);
     ~Vyk_BasicFFPattern() override;

@@ -75,9 +75,10 @@ bool StateContainer::Remove(int id) {
 
 int StateContainer::Remove(const std::set<int>& ids) {
     const size_t before = m_records.size();
-    m_records.erase(std::remove_if(m_records.begin(), m_records.end(),
-                                   [&ids](const std::unique_ptr<FsmState>& record) { return ids.count(record->GetId()); }),
-                    m_records.end());
+    m_records.erase(
+        std::remove_if(m_records.begin(), m_records.end(),
+                       [&ids](const std::unique_ptr<FsmState>& record) { return ids.count(record->GetId()); }),
+        m_records.end());
     if (m_records.size() != before) Reindex();
     return static_cast<int>(before - m_records.size());
 }

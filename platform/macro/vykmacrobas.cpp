@@ -180,8 +180,8 @@ bool Vyk_MacroBas::GeneratePorts(int style) {
         const int width = port->GetWidth() < 1 ? 1 : port->GetWidth();
         if (style == PORT_STYLE_BIT && width > 1) {
             for (int i = width - 1; i >= 0; --i)
-                port->AddNodePort(EnsureNodePort(m_macroBlock, BitPortName(port->GetName(), i), port->GetDir(),
-                                                 Vyk_HdlType::Bit()));
+                port->AddNodePort(
+                    EnsureNodePort(m_macroBlock, BitPortName(port->GetName(), i), port->GetDir(), Vyk_HdlType::Bit()));
         } else {
             port->AddNodePort(
                 EnsureNodePort(m_macroBlock, port->GetName(), port->GetDir(), PortType(width, port->IsSigned())));

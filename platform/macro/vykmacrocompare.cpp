@@ -31,13 +31,13 @@ int Vyk_MacroCompare::GetWidth() const { return std::max(m_widthLeft, m_widthRig
 
 const char* Vyk_MacroCompare::RelationText(int relation) {
     switch (relation) {
-        case CMP_INF: return "less";
-        case CMP_SUP: return "greater";
-        case CMP_EQUAL: return "equal";
-        case CMP_SUPEQUAL: return "greatequal";
-        case CMP_NOTSUP: return "lessequal";
-        case CMP_NOTEQUAL: return "not equal";
-        default: return "";
+    case CMP_INF: return "less";
+    case CMP_SUP: return "greater";
+    case CMP_EQUAL: return "equal";
+    case CMP_SUPEQUAL: return "greatequal";
+    case CMP_NOTSUP: return "lessequal";
+    case CMP_NOTEQUAL: return "not equal";
+    default: return "";
     }
 }
 

@@ -11,19 +11,12 @@ class Vyk_MacroCompare : public Vyk_MacroBas {
 public:
     enum PortId { PORT_LEFT = 0, PORT_RIGHT = 1, PORT_OUT = 2 };
     // Relations. "Sup" is left > right.
-    enum ECompareType {
-        CMP_INF = 1,
-        CMP_SUP = 2,
-        CMP_EQUAL = 3,
-        CMP_SUPEQUAL = 4,
-        CMP_NOTSUP = 5,
-        CMP_NOTEQUAL = 6
-    };
+    enum ECompareType { CMP_INF = 1, CMP_SUP = 2, CMP_EQUAL = 3, CMP_SUPEQUAL = 4, CMP_NOTSUP = 5, CMP_NOTEQUAL = 6 };
     // Representation codes.
     enum Representation { REP_SIGNED = 3, REP_UNSIGNED = 4 };
 
-    Vyk_MacroCompare(int widthLeft, int widthRight, int widthOut, bool registered, int relation,
-                     int representation, int style, Vyk_Macro* macroBlock);
+    Vyk_MacroCompare(int widthLeft, int widthRight, int widthOut, bool registered, int relation, int representation,
+                     int style, Vyk_Macro* macroBlock);
     Vyk_MacroCompare(const Vyk_MacroCompare& other, Vyk_Macro* macroBlock);
     Vyk_UserObj* Clone() const override { return new Vyk_MacroCompare(*this, GetMacroBlock()); }
 

@@ -24,8 +24,7 @@ public:
     Vyk_Macroff(int left, int right, int kind, const char* init, Vyk_Macro* macroBlock, int portStyle);
     Vyk_Macroff(int left, int right, int kind, const std::string& init, Vyk_Macro* macroBlock, int portStyle)
         : Vyk_Macroff(left, right, kind, init.c_str(), macroBlock, portStyle) {}
-    Vyk_Macroff(int left, int right, int kind, const Port::StringBase<char>& init, Vyk_Macro* macroBlock,
-                int portStyle)
+    Vyk_Macroff(int left, int right, int kind, const Port::StringBase<char>& init, Vyk_Macro* macroBlock, int portStyle)
         : Vyk_Macroff(left, right, kind, init.c_str(), macroBlock, portStyle) {}
     Vyk_Macroff(const Vyk_Macroff& other, Vyk_Macro* macroBlock);
     Vyk_UserObj* Clone() const override { return new Vyk_Macroff(*this, GetMacroBlock()); }
@@ -98,8 +97,12 @@ protected:
     void DescribePorts() override;
 
 private:
-    Vyk_MacroBitPortWithPol* Sync(Vyk_MacroBitPortWithPol* port) const { return m_pipeReg.IsAsyncRst() ? nullptr : port; }
-    Vyk_MacroBitPortWithPol* Async(Vyk_MacroBitPortWithPol* port) const { return m_pipeReg.IsAsyncRst() ? port : nullptr; }
+    Vyk_MacroBitPortWithPol* Sync(Vyk_MacroBitPortWithPol* port) const {
+        return m_pipeReg.IsAsyncRst() ? nullptr : port;
+    }
+    Vyk_MacroBitPortWithPol* Async(Vyk_MacroBitPortWithPol* port) const {
+        return m_pipeReg.IsAsyncRst() ? port : nullptr;
+    }
     static Polarity PolOf(const Vyk_MacroBitPortWithPol* port) { return port ? port->GetPol() : POL_NONE; }
 
     int m_left;

@@ -130,9 +130,10 @@ const StateContainer& Vyk_MacroFsm::GetStates() const {
 
 bool Vyk_MacroFsm::RemoveState(int id) {
     if (!m_states.Remove(id)) return false;
-    m_transitions.erase(std::remove_if(m_transitions.begin(), m_transitions.end(),
-                                       [id](const Vyk_FsmTransition& t) { return t.GetFrom() == id || t.GetTo() == id; }),
-                        m_transitions.end());
+    m_transitions.erase(
+        std::remove_if(m_transitions.begin(), m_transitions.end(),
+                       [id](const Vyk_FsmTransition& t) { return t.GetFrom() == id || t.GetTo() == id; }),
+        m_transitions.end());
     for (const auto& output : m_outputs.GetRecords()) output->GetActivation().RemoveState(id);
     for (int* special : {&m_resetStateId, &m_powerUpStateId, &m_recoveryStateId}) {
         if (*special == id) *special = -1;
@@ -474,8 +475,9 @@ bool Vyk_MacroFsm::HasResetPin() const { return GetResetPol() != POL_NONE; }
 
 void Vyk_MacroFsm::DescribePorts() {
     if (m_pipeReg) {
-        const std::pair<int, const Vyk_MacroBitPortWithPol*> pins[] = {
-            {PORT_CLK, m_pipeReg->GetPortClk()}, {PORT_CE, m_pipeReg->GetPortCe()}, {PORT_RST, m_pipeReg->GetPortCst()}};
+        const std::pair<int, const Vyk_MacroBitPortWithPol*> pins[] = {{PORT_CLK, m_pipeReg->GetPortClk()},
+                                                                       {PORT_CE, m_pipeReg->GetPortCe()},
+                                                                       {PORT_RST, m_pipeReg->GetPortCst()}};
         for (const auto& pin : pins) {
             if (pin.second)
                 AddMacroPort(new Vyk_MacroBitPortWithPol(pin.first, pin.second->GetName(), pin.second->GetPol()));
@@ -486,7 +488,8 @@ void Vyk_MacroFsm::DescribePorts() {
         if (input->GetId() == m_resetInputId && HasResetPin()) continue;
         AddInPort(PORT_INPUT_BASE + input->GetId(), input->GetName(), 1);
     }
-    for (const auto& output : m_outputs.GetRecords()) AddOutPort(PORT_OUTPUT_BASE + output->GetId(), output->GetName(), 1);
+    for (const auto& output : m_outputs.GetRecords())
+        AddOutPort(PORT_OUTPUT_BASE + output->GetId(), output->GetName(), 1);
 }
 
 // --- Derived equations ----------------------------------------------------------------

@@ -31,13 +31,7 @@ public:
     enum FsmStyle { STYLE_LUT = 0, STYLE_BRAM = 1, STYLE_BRAM_L = 2, STYLE_AUTO = 3 };
     // Macro port ids: the pipe register's pins, then inputs and outputs by
     // their record id above a base.
-    enum PortId {
-        PORT_CLK = 0,
-        PORT_CE = 1,
-        PORT_RST = 2,
-        PORT_INPUT_BASE = 0x10000,
-        PORT_OUTPUT_BASE = 0x20000
-    };
+    enum PortId { PORT_CLK = 0, PORT_CE = 1, PORT_RST = 2, PORT_INPUT_BASE = 0x10000, PORT_OUTPUT_BASE = 0x20000 };
 
     Vyk_MacroFsm(const std::string& name, Vyk_Macro* macroBlock);
     Vyk_MacroFsm(const Vyk_MacroFsm& other, Vyk_Macro* macroBlock);

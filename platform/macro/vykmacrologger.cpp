@@ -98,9 +98,7 @@ bool Vyk_MacroLogger::IsLogged(int macroType) const {
     return false;
 }
 
-int Vyk_MacroLogger::GetCount(int macroType) const {
-    return ValidType(macroType) ? m_total.countByType[macroType] : 0;
-}
+int Vyk_MacroLogger::GetCount(int macroType) const { return ValidType(macroType) ? m_total.countByType[macroType] : 0; }
 
 int Vyk_MacroLogger::GetTotal() const {
     int total = 0;

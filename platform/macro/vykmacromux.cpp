@@ -45,8 +45,7 @@ std::string Vyk_MacroMuxTreeBus::ToString(const Vyk_Inst* inst, int indent) cons
 
 void Vyk_MacroMuxTreeBus::Print(const Vyk_Inst* inst) const {
     Port::Message msg("Vyk", kSource, __LINE__, kRevision);
-    msg.StatusText("Multiplexer tree of <" + (inst ? inst->GetName() : std::string("-")) + ">:\n" +
-                   ToString(inst, 1));
+    msg.StatusText("Multiplexer tree of <" + (inst ? inst->GetName() : std::string("-")) + ">:\n" + ToString(inst, 1));
 }
 
 Vyk_MacroMuxTreeBus* Vyk_MacroMuxTreeBus::CopyWithPorts(const std::vector<Vyk_MacroPort*>& ports) const {
@@ -108,8 +107,6 @@ std::vector<Vyk_MacroPort*> Vyk_MacroMux::GetSelectorPorts() const {
 void Vyk_MacroMux::DescribePorts() {
     for (int i = 0; i < m_count; ++i) AddInPort(i, "Data" + std::to_string(i), m_width);
     for (int k = 0; k < m_selCount; ++k)
-        AddInPort(PORT_SEL_BASE + k,
-                  std::string("Sel") + m_leftDelim + std::to_string(k) + m_rightDelim,
-                  1);
+        AddInPort(PORT_SEL_BASE + k, std::string("Sel") + m_leftDelim + std::to_string(k) + m_rightDelim, 1);
     AddOutPort(PORT_RESULT, "Result", m_width);
 }

@@ -6,8 +6,7 @@ enum PinId { PIN_CLK = 100, PIN_CE, PIN_RST, PIN_SET, PIN_CST };
 }  // namespace
 
 Vyk_PipeRegPin::Vyk_PipeRegPin(const Vyk_PipeRegPin& other)
-    : m_id(other.m_id),
-      m_port(other.m_port ? new Vyk_MacroBitPortWithPol(*other.m_port) : nullptr) {}
+    : m_id(other.m_id), m_port(other.m_port ? new Vyk_MacroBitPortWithPol(*other.m_port) : nullptr) {}
 
 Vyk_PipeRegPin& Vyk_PipeRegPin::operator=(const Vyk_PipeRegPin& other) {
     if (this != &other) {
@@ -20,10 +19,8 @@ Vyk_PipeRegPin& Vyk_PipeRegPin::operator=(const Vyk_PipeRegPin& other) {
 Vyk_Polarity Vyk_PipeRegPin::GetPol() const { return m_port ? m_port->GetPol() : Vyk_MacroBas::POL_NONE; }
 
 void Vyk_PipeRegPin::SetPol(Vyk_Polarity pol, const char* name) {
-    if (m_port)
-        m_port->SetPol(pol);
-    else if (pol != Vyk_MacroBas::POL_NONE)
-        m_port.reset(new Vyk_MacroBitPortWithPol(m_id, name, pol));
+    if (m_port) m_port->SetPol(pol);
+    else if (pol != Vyk_MacroBas::POL_NONE) m_port.reset(new Vyk_MacroBitPortWithPol(m_id, name, pol));
 }
 
 void Vyk_PipeRegPin::SetName(const char* name) {

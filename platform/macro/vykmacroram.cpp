@@ -139,13 +139,12 @@ void Vyk_MacroRam::DescribePorts() {
         const int base = i * PINS_PER_PORT;
         AddInPort(base + PIN_ADDR, GetNameAddr(i), port.addrWidth);
         if (port.hasRead) AddOutPort(base + PIN_DOUT, GetNameDout(i), port.width);
-        if (port.clkPol != POL_NONE) AddMacroPort(new Vyk_MacroBitPortWithPol(base + PIN_CLK, GetNameClk(i), port.clkPol));
+        if (port.clkPol != POL_NONE)
+            AddMacroPort(new Vyk_MacroBitPortWithPol(base + PIN_CLK, GetNameClk(i), port.clkPol));
         if (port.enPol != POL_NONE) AddMacroPort(new Vyk_MacroBitPortWithPol(base + PIN_EN, GetNameEn(i), port.enPol));
         if (port.hasWrite && GetPolWe(i, 0) != POL_NONE) {
-            if (port.weWidth > 1)
-                AddInPort(base + PIN_WE, GetNameWe(i), port.weWidth);
-            else
-                AddMacroPort(new Vyk_MacroBitPortWithPol(base + PIN_WE, GetNameWe(i), GetPolWe(i, 0)));
+            if (port.weWidth > 1) AddInPort(base + PIN_WE, GetNameWe(i), port.weWidth);
+            else AddMacroPort(new Vyk_MacroBitPortWithPol(base + PIN_WE, GetNameWe(i), GetPolWe(i, 0)));
         }
         if (port.hasWrite) AddInPort(base + PIN_DIN, GetNameDin(i), port.width);
         if (port.hasRead && port.readSync != POL_NONE && port.outRstPol != POL_NONE)
@@ -184,12 +183,9 @@ std::string Vyk_MacroRam::GetNewDescription(bool isRom) const {
         if (port.hasWrite) ++writers;
     std::string kind;
     const int ports = GetNbPorts();
-    if (ports <= 1)
-        kind = "single-port";
-    else if (ports == 2)
-        kind = !isRom && writers == 2 ? "true dual-port" : "dual-port";
-    else
-        kind = std::to_string(ports) + "-port";
+    if (ports <= 1) kind = "single-port";
+    else if (ports == 2) kind = !isRom && writers == 2 ? "true dual-port" : "dual-port";
+    else kind = std::to_string(ports) + "-port";
     char size[64];
     std::snprintf(size, sizeof size, "%dx%d-bit ", GetSize(0), GetWidth(0));
     return size + kind + (isRom ? " Read Only RAM" : " RAM");

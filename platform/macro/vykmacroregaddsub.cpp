@@ -32,9 +32,9 @@ Vyk_MacroRegAddSub::Vyk_MacroRegAddSub(const Vyk_MacroRegAddSub& other, Vyk_Macr
 
 std::string Vyk_MacroRegAddSub::GetKindName() const {
     switch (m_direction) {
-        case DIR_ADD: return "adder";
-        case DIR_SUB: return "subtractor";
-        default: return "adder/subtractor";
+    case DIR_ADD: return "adder";
+    case DIR_SUB: return "subtractor";
+    default: return "adder/subtractor";
     }
 }
 

@@ -101,7 +101,8 @@ std::vector<Vyk_Edge_Ptr> MakeRegisterOutputs(Construction& c, const std::vector
     outputs.reserve(names.size());
     for (size_t i = 0; i < names.size(); ++i) {
         Vyk_Edge_Ptr q = c.m_block->CreateEdge(names[i], type, c.m_src);
-        const std::string init = c.m_memory.GetInitialContents().substr(i * static_cast<size_t>(g), static_cast<size_t>(g));
+        const std::string init =
+            c.m_memory.GetInitialContents().substr(i * static_cast<size_t>(g), static_cast<size_t>(g));
         if (init.find_first_of("01") != std::string::npos && q->GetHdlInfo())
             q->GetHdlInfo()->SetDefaultValue(Vyk_HdlConst(init, type));
         outputs.push_back(q);
@@ -241,10 +242,8 @@ bool Vyk_MemoryBuilder::Generate(Vyk_HierBlock* block, const Vyk_SourceInfo::Poi
     std::vector<std::string> names;
     for (long i = 0; i < m_memory.GetNbGranules(); ++i) names.push_back(RegisterName(name, i));
     const std::vector<Vyk_Edge_Ptr> q = MakeRegisterOutputs(c, names);
-    if (!m_memory.GetWrites().empty() && m_memory.GetWrites().front().isClocked)
-        BuildClockedRegisters(c, q);
-    else if (!m_memory.GetWrites().empty())
-        BuildLatches(c, q);
+    if (!m_memory.GetWrites().empty() && m_memory.GetWrites().front().isClocked) BuildClockedRegisters(c, q);
+    else if (!m_memory.GetWrites().empty()) BuildLatches(c, q);
     TieUnloaded(c, q);
     BuildReads(c, q);
     DisconnectElements(m_memory);
@@ -275,7 +274,8 @@ std::string Vyk_MemoryBuilder::RegisterName(const std::string& stem, long index)
 bool Vyk_MemoryBuilder::Check(Vyk_HierBlock* block) {
     m_problem = m_memory.GetProblem();
     if (m_problem.empty() && !block) m_problem = "no block to build in";
-    if (m_problem.empty() && m_memory.GetNbGranules() > kMaxGranules) m_problem = "the memory is too large for registers";
+    if (m_problem.empty() && m_memory.GetNbGranules() > kMaxGranules)
+        m_problem = "the memory is too large for registers";
     const std::vector<Vyk_Memory::Element>& writes = m_memory.GetWrites();
     if (m_problem.empty() && !writes.empty() && m_memory.HasOtherDrivers())
         m_problem = "the memory has drivers besides its writes";

@@ -21,9 +21,7 @@ void Vyk_PatternExpander::TracePattern(const char* what, bool withBindings) cons
     // nothing.
     Vyk_PatternTreeAbst* root = const_cast<Vyk_PatternExpander*>(this)->GetPattern();
     std::string text = std::string(what) + " " + m_name.str() + ":\n";
-    if (root)
-        root->AppendText(text, 2, withBindings);
-    else
-        text += "  (no pattern)\n";
+    if (root) root->AppendText(text, 2, withBindings);
+    else text += "  (no pattern)\n";
     Vyk_PatternTrace::Issue(text);
 }

@@ -57,10 +57,8 @@ bool Vyk_PatternMatchContext::BindNode(Vyk_PatternTreeAbst& pattern, Vyk_Node* n
         NoteRefusal(pattern, node, verdict.GetText());
         return false;
     }
-    if (reach)
-        pattern.Attach(node, this, *reach);
-    else
-        pattern.Attach(node, this);
+    if (reach) pattern.Attach(node, this, *reach);
+    else pattern.Attach(node, this);
     if (BindChildren(pattern, node)) return true;
     pattern.CleanPattern();
     return false;
@@ -88,10 +86,8 @@ std::vector<Vyk_PatternReach> Vyk_PatternMatchContext::FindCandidates(Vyk_Node* 
     std::vector<Vyk_PatternReach> candidates;
     Vyk_Port* fromPort = from ? FindBusPort(from, bus) : nullptr;
     if (!fromPort || !fromPort->GetEdge()) return candidates;
-    if (bus.IsOutputSide())
-        AddReaderCandidates(fromPort, candidates);
-    else
-        AddDriverCandidates(fromPort, bus, candidates);
+    if (bus.IsOutputSide()) AddReaderCandidates(fromPort, candidates);
+    else AddDriverCandidates(fromPort, bus, candidates);
     return candidates;
 }
 
@@ -100,7 +96,8 @@ void Vyk_PatternMatchContext::AddDriverCandidates(Vyk_Port* fromPort, const Vyk_
     Vyk_Port* driver = SoleDriver(fromPort->GetEdge());
     for (int depth = 0; driver && depth <= MAX_EXTENSION_DEPTH; ++depth) {
         Vyk_Node* node = driver->GetNode();
-        const bool seen = std::any_of(out.begin(), out.end(), [node](const Vyk_PatternReach& r) { return r.node == node; });
+        const bool seen =
+            std::any_of(out.begin(), out.end(), [node](const Vyk_PatternReach& r) { return r.node == node; });
         if (seen) break;
         out.push_back(Vyk_PatternReach{node, driver, fromPort});
         if (!LooksThrough(node, bus.GetInExtensionType())) break;
@@ -113,7 +110,8 @@ void Vyk_PatternMatchContext::AddReaderCandidates(Vyk_Port* fromPort, std::vecto
     // A copy: binding may not rewire, but a check might read the list.
     const std::vector<Vyk_Port*> readers = fromPort->GetEdge()->GetDstPorts();
     for (Vyk_Port* reader : readers)
-        if (reader->GetNode() && !reader->IsOwnPortOfBlock()) out.push_back(Vyk_PatternReach{reader->GetNode(), reader, fromPort});
+        if (reader->GetNode() && !reader->IsOwnPortOfBlock())
+            out.push_back(Vyk_PatternReach{reader->GetNode(), reader, fromPort});
 }
 
 Vyk_Port* Vyk_PatternMatchContext::FindBusPort(const Vyk_Node* node, const Vyk_PatternBus& bus) const {

@@ -267,7 +267,10 @@ public:
     static Vyk_MacroBas* MacroOf(const Vyk_Node* node);
     // The description of the bound instance; null when unbound.
     Vyk_MacroBas* GetMacro() const { return MacroOf(GetNode()); }
-    template <class M> M* GetMacroAs() const { return dynamic_cast<M*>(GetMacro()); }
+    template <class M>
+    M* GetMacroAs() const {
+        return dynamic_cast<M*>(GetMacro());
+    }
 };
 
 #endif

@@ -33,9 +33,9 @@ void ConnectLikeOld(Vyk_Inst* inst, const Vyk_Node* oldInst) {
 }  // namespace
 
 Vyk_Inst* Vyk_PatternUtils::CreateNewIntsanceFromDefAndReconectAccordingToOldInstance(Vyk_Node* definition,
-                                                                                     Vyk_Node* oldInst,
-                                                                                     const std::string& name,
-                                                                                     bool replaceOld) {
+                                                                                      Vyk_Node* oldInst,
+                                                                                      const std::string& name,
+                                                                                      bool replaceOld) {
     if (!definition || !oldInst || !oldInst->GetBlock()) return nullptr;
     Vyk_Inst* inst = oldInst->GetBlock()->CreateBlockInst(name, definition);
     if (!inst) return nullptr;
@@ -45,8 +45,8 @@ Vyk_Inst* Vyk_PatternUtils::CreateNewIntsanceFromDefAndReconectAccordingToOldIns
 }
 
 Vyk_Inst* Vyk_PatternUtils::CreateNewIntsanceFromDefAndReconectAccordingToOldInstance(Vyk_Node* definition,
-                                                                                     Vyk_Node* oldInst,
-                                                                                     bool replaceOld) {
+                                                                                      Vyk_Node* oldInst,
+                                                                                      bool replaceOld) {
     if (!definition || !oldInst || !oldInst->GetBlock()) return nullptr;
     const std::string name = oldInst->GetName();
     FreeName(oldInst);

@@ -66,10 +66,8 @@ std::string RTLViewText(const Vyk_Graph& graph) {
     if (graph.GetTopNode()) WriteBlock(out, *graph.GetTopNode());
     for (auto itr = graph.GetDefinitionItr(); itr.More();) {
         const Vyk_Node* definition = itr.GetAndIncrement();
-        if (const auto* block = dynamic_cast<const Vyk_HierBlock*>(definition))
-            WriteBlock(out, *block);
-        else if (const auto* macro = dynamic_cast<const Vyk_Macro*>(definition))
-            WriteMacro(out, *macro);
+        if (const auto* block = dynamic_cast<const Vyk_HierBlock*>(definition)) WriteBlock(out, *block);
+        else if (const auto* macro = dynamic_cast<const Vyk_Macro*>(definition)) WriteMacro(out, *macro);
     }
     return out.str();
 }

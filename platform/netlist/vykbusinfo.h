@@ -8,8 +8,7 @@
 // bit names, "<>" unless the tool's driver sets another pair).
 class Vyk_BusInfo {
 public:
-    Vyk_BusInfo(const std::string& baseName, long left, long right)
-        : m_name(baseName), m_left(left), m_right(right) {}
+    Vyk_BusInfo(const std::string& baseName, long left, long right) : m_name(baseName), m_left(left), m_right(right) {}
 
     const std::string& GetName() const { return m_name; }
     long GetLeft() const { return m_left; }

@@ -26,9 +26,7 @@ void ReportJoinRefused(const Vyk_Edge* first, const Vyk_Edge* second) {
 Vyk_Edge::Vyk_Edge(Vyk_HierBlock* block, const std::string& name, uint64_t id)
     : m_name(name), m_block(block), m_id(id) {}
 
-std::string Vyk_Edge::GetHierName() const {
-    return m_block ? m_block->GetName() + "/" + m_name : m_name;
-}
+std::string Vyk_Edge::GetHierName() const { return m_block ? m_block->GetName() + "/" + m_name : m_name; }
 
 bool Vyk_Edge::ChangeName(const std::string& name, bool) {
     if (name == m_name) return true;
@@ -163,9 +161,7 @@ bool Vyk_Edge::ConnectToEdge(Vyk_Edge* other) {
     return true;
 }
 
-Vyk_HdlInfo* Vyk_Edge::GetHdlInfo() const {
-    return dynamic_cast<Vyk_HdlInfo*>(GetObj(Vyk_HdlInfo::OBJ_ID));
-}
+Vyk_HdlInfo* Vyk_Edge::GetHdlInfo() const { return dynamic_cast<Vyk_HdlInfo*>(GetObj(Vyk_HdlInfo::OBJ_ID)); }
 
 Vyk_HdlType Vyk_Edge::GetHdlType() const {
     const Vyk_HdlInfo* info = GetHdlInfo();

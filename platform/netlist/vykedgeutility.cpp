@@ -163,8 +163,8 @@ Vyk_Edge_Ptr Narrow(const Vyk_Edge_Ptr& edge, const Vyk_HdlType& from, const Vyk
     const long fromWidth = from.GetCardinalityStatic();
     const long toWidth = to.GetCardinalityStatic();
     if (to.IsScalar())
-        return Vyk_HdlOperator::Index::Create(edge, from.GetIndexAtPosition(fromWidth - 1), edge->GetSourceInfo(),
-                                              flag, false);
+        return Vyk_HdlOperator::Index::Create(edge, from.GetIndexAtPosition(fromWidth - 1), edge->GetSourceInfo(), flag,
+                                              false);
     Vyk_Edge_Ptr low = SliceOfPositions(edge, fromWidth - toWidth, fromWidth - 1, flag);
     return low ? Vyk_Edge_Utility::ConvertToType(low, to, flag, sign) : low;
 }
@@ -180,16 +180,15 @@ Vyk_Edge_Ptr Widen(const Vyk_Edge_Ptr& edge, const Vyk_HdlType& from, const Vyk_
     const long extra = to.GetCardinalityStatic() - from.GetCardinalityStatic();
     std::vector<Vyk_Edge_Ptr> inputs;
     if (ExtendsWithSign(from, sign)) {
-        Vyk_Edge_Ptr leftmost =
-            IsArrayLike(from)
-                ? Vyk_HdlOperator::Index::Create(edge, from.GetIndexAtPosition(0), edge->GetSourceInfo(), flag, false)
-                : edge;
+        Vyk_Edge_Ptr leftmost = IsArrayLike(from) ? Vyk_HdlOperator::Index::Create(edge, from.GetIndexAtPosition(0),
+                                                                                   edge->GetSourceInfo(), flag, false)
+                                                  : edge;
         if (!leftmost) return Vyk_Edge_Ptr();
         inputs.assign(static_cast<size_t>(extra), leftmost);
     } else {
         const Vyk_HdlType zerosType = extra == 1 ? Vyk_HdlType::Bit() : Vyk_HdlType::BitVector(extra);
-        Vyk_Edge_Ptr zeros = Vyk_HdlOperator::Const::Create(Vyk_HdlConst::CreateGnd(zerosType),
-                                                            edge->GetSourceInfo(), edge->GetBlock());
+        Vyk_Edge_Ptr zeros =
+            Vyk_HdlOperator::Const::Create(Vyk_HdlConst::CreateGnd(zerosType), edge->GetSourceInfo(), edge->GetBlock());
         if (!zeros) return Vyk_Edge_Ptr();
         inputs.push_back(zeros);
     }
@@ -234,8 +233,8 @@ bool Vyk_Edge_Utility::ConnectEdgeToEdge(Vyk_Edge_Ptr first, Vyk_Edge_Ptr second
     if (!first || !second) return false;
     if (first == second) return true;
     const StorageStart start = StorageStartOf(second.get());
-    const bool joined = JoinNeedsConversion(first, second) ? JoinThroughConversion(first, second)
-                                                           : first->ConnectToEdge(second.get());
+    const bool joined =
+        JoinNeedsConversion(first, second) ? JoinThroughConversion(first, second) : first->ConnectToEdge(second.get());
     // The survivor stays in the block with every port second had; second
     // keeps none, whichever way the join went.
     assert(!joined ||

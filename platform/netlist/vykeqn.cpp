@@ -87,10 +87,8 @@ DomFctTree* Vyk_Eqn::CopyTreeOverSignals() const {
     for (DomFctTree* leaf : CollectLeaves(copy)) {
         if (leaf->GetVarKind() != DomFctTree::VAR_ID) continue;
         const Vyk_Port* port = GetVariablePort(leaf->GetVarId());
-        if (port && port->GetSignal())
-            leaf->SetEdge(port->GetSignal());
-        else
-            leaf->SetVarName(port ? port->GetName() : "open");
+        if (port && port->GetSignal()) leaf->SetEdge(port->GetSignal());
+        else leaf->SetVarName(port ? port->GetName() : "open");
     }
     return copy;
 }

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <string>
 #include <set>
+#include <string>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -77,7 +77,8 @@ public:
     uint64_t GetLastId() const { return m_lastId; }
 
 private:
-    template <class T> T* AddDefinition(std::unique_ptr<T> node);
+    template <class T>
+    T* AddDefinition(std::unique_ptr<T> node);
     void IndexDefinition(const std::string& name, uint64_t id);
     void UnindexDefinition(const std::string& name, uint64_t id);
 

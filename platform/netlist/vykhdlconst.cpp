@@ -24,8 +24,7 @@ Vyk_HdlConst::Vyk_HdlConst(const std::string& text, const Vyk_HdlType& type)
 Vyk_HdlConst::Vyk_HdlConst(int typeKind, const std::string& text)
     : Vyk_HdlConst(text, TypeOfKind(typeKind, text.size())) {}
 
-Vyk_HdlConst::Vyk_HdlConst(const Vyk_BitVector& bits, const Vyk_HdlType& type)
-    : Vyk_HdlConst(bits.ToString(), type) {}
+Vyk_HdlConst::Vyk_HdlConst(const Vyk_BitVector& bits, const Vyk_HdlType& type) : Vyk_HdlConst(bits.ToString(), type) {}
 
 Vyk_HdlConst Vyk_HdlConst::CreateGnd(const Vyk_HdlType& type) {
     return Vyk_HdlConst(std::string(static_cast<size_t>(type.GetCardinalityStatic()), '0'), type);

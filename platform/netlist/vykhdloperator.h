@@ -559,21 +559,22 @@ public:
 
 protected:
     using Binary::Binary;
-    template <class Op> static Vyk_Edge_Ptr Build(const Vyk_Edge_Ptr& data, const Vyk_Edge_Ptr& amount,
-                                                  const Vyk_SourceInfo::Pointer& src, bool flag);
+    template <class Op>
+    static Vyk_Edge_Ptr Build(const Vyk_Edge_Ptr& data, const Vyk_Edge_Ptr& amount, const Vyk_SourceInfo::Pointer& src,
+                              bool flag);
 };
 
-#define VYK_HDLOP_SHIFT_CLASS(NAME, KINDVALUE)                                                                          \
-    class NAME : public Shift {                                                                                   \
-    public:                                                                                                       \
-        static Vyk_Edge_Ptr Create(const Vyk_Edge_Ptr& data, const Vyk_Edge_Ptr& amount,                         \
-                                   const Vyk_SourceInfo::Pointer& src, bool flag = false);                       \
-        static constexpr int KIND = KINDVALUE;                                                                    \
-        int GetOperatorKind() const override { return KIND; }                                                     \
-                                                                                                                  \
-    private:                                                                                                      \
-        friend class Shift;                                                                                       \
-        using Shift::Shift;                                                                                       \
+#define VYK_HDLOP_SHIFT_CLASS(NAME, KINDVALUE)                                             \
+    class NAME : public Shift {                                                            \
+    public:                                                                                \
+        static Vyk_Edge_Ptr Create(const Vyk_Edge_Ptr& data, const Vyk_Edge_Ptr& amount,   \
+                                   const Vyk_SourceInfo::Pointer& src, bool flag = false); \
+        static constexpr int KIND = KINDVALUE;                                             \
+        int GetOperatorKind() const override { return KIND; }                              \
+                                                                                           \
+    private:                                                                               \
+        friend class Shift;                                                                \
+        using Shift::Shift;                                                                \
     }
 
 VYK_HDLOP_SHIFT_CLASS(Sll, KIND_SLL);
@@ -649,8 +650,8 @@ private:
 class Decoder : public Unary {
 public:
     static Vyk_Edge_Ptr Create(const Vyk_Edge_Ptr& x, const Vyk_SourceInfo::Pointer& src, bool flag = false);
-    static Vyk_Edge_Ptr Create(const Vyk_Edge_Ptr& x, const Vyk_HdlType& outputType,
-                               const Vyk_SourceInfo::Pointer& src, bool flag = false);
+    static Vyk_Edge_Ptr Create(const Vyk_Edge_Ptr& x, const Vyk_HdlType& outputType, const Vyk_SourceInfo::Pointer& src,
+                               bool flag = false);
     int GetOperatorKind() const override { return KIND_DECODER; }
     bool Compute(const std::vector<Vyk_HdlConst>& inputs, Vyk_HdlConst& value) const override;
 

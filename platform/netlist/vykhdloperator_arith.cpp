@@ -145,8 +145,7 @@ bool Mult2::Compute(const std::vector<Vyk_HdlConst>& inputs, Vyk_HdlConst& value
 
 // --- Mod -------------------------------------------------------------------------------
 
-Vyk_Edge_Ptr Mod::Create(const Vyk_Edge_Ptr& a, const Vyk_Edge_Ptr& b, const Vyk_SourceInfo::Pointer& src,
-                         bool flag) {
+Vyk_Edge_Ptr Mod::Create(const Vyk_Edge_Ptr& a, const Vyk_Edge_Ptr& b, const Vyk_SourceInfo::Pointer& src, bool flag) {
     Vyk_HierBlock* block = CommonBlock({a, b});
     if (!block) return Vyk_Edge_Ptr();
     return Build(block, new Mod("op_Mod"), Numbered({a, b}, "in"), TypeOf(b), src, flag);
@@ -297,14 +296,13 @@ bool Equal::Compute(const std::vector<Vyk_HdlConst>& inputs, Vyk_HdlConst& value
     return true;
 }
 
-Vyk_Edge_Ptr Sup::Create(const Vyk_Edge_Ptr& a, const Vyk_Edge_Ptr& b, const Vyk_SourceInfo::Pointer& src,
-                         bool flag) {
+Vyk_Edge_Ptr Sup::Create(const Vyk_Edge_Ptr& a, const Vyk_Edge_Ptr& b, const Vyk_SourceInfo::Pointer& src, bool flag) {
     if (!a || !b) return Vyk_Edge_Ptr();
     return Create(a, b, src, flag, IsSignedType(TypeOf(a)) && IsSignedType(TypeOf(b)));
 }
 
-Vyk_Edge_Ptr Sup::Create(const Vyk_Edge_Ptr& a, const Vyk_Edge_Ptr& b, const Vyk_SourceInfo::Pointer& src,
-                         bool flag, bool isSigned) {
+Vyk_Edge_Ptr Sup::Create(const Vyk_Edge_Ptr& a, const Vyk_Edge_Ptr& b, const Vyk_SourceInfo::Pointer& src, bool flag,
+                         bool isSigned) {
     if (!a || !b) return Vyk_Edge_Ptr();
     return Comparator::Build(new Sup("op_Sup"), a, b, ReadAs(a, isSigned), ReadAs(b, isSigned), isSigned, src, flag);
 }
@@ -345,18 +343,10 @@ bool Shift::Compute(const std::vector<Vyk_HdlConst>& inputs, Vyk_HdlConst& value
     const size_t moved = width - kept;
     std::string text;
     switch (GetOperatorKind()) {
-    case KIND_SLL:
-        text = data.substr(moved) + std::string(moved, '0');
-        break;
-    case KIND_SRL:
-        text = std::string(moved, '0') + data.substr(0, kept);
-        break;
-    case KIND_SLA:
-        text = data.substr(moved) + std::string(moved, data.back());
-        break;
-    case KIND_SRA:
-        text = std::string(moved, data.front()) + data.substr(0, kept);
-        break;
+    case KIND_SLL: text = data.substr(moved) + std::string(moved, '0'); break;
+    case KIND_SRL: text = std::string(moved, '0') + data.substr(0, kept); break;
+    case KIND_SLA: text = data.substr(moved) + std::string(moved, data.back()); break;
+    case KIND_SRA: text = std::string(moved, data.front()) + data.substr(0, kept); break;
     case KIND_ROL: {
         const size_t n = static_cast<size_t>(amount % width);
         text = data.substr(n) + data.substr(0, n);
@@ -372,10 +362,10 @@ bool Shift::Compute(const std::vector<Vyk_HdlConst>& inputs, Vyk_HdlConst& value
     return true;
 }
 
-#define VYK_HDLOP_SHIFT_CREATE(NAME)                                                                               \
-    Vyk_Edge_Ptr NAME::Create(const Vyk_Edge_Ptr& data, const Vyk_Edge_Ptr& amount,                               \
-                              const Vyk_SourceInfo::Pointer& src, bool flag) {                                    \
-        return Shift::Build<NAME>(data, amount, src, flag);                                                       \
+#define VYK_HDLOP_SHIFT_CREATE(NAME)                                                \
+    Vyk_Edge_Ptr NAME::Create(const Vyk_Edge_Ptr& data, const Vyk_Edge_Ptr& amount, \
+                              const Vyk_SourceInfo::Pointer& src, bool flag) {      \
+        return Shift::Build<NAME>(data, amount, src, flag);                         \
     }
 
 VYK_HDLOP_SHIFT_CREATE(Sll)

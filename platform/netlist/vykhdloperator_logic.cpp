@@ -95,12 +95,9 @@ Vyk_HierBlock* Nary::CheckInputs(const std::vector<Vyk_Edge_Ptr>& inputs) {
 Vyk_Edge_Ptr Nary::Rebuild(const std::vector<Vyk_Edge_Ptr>& inputs) const {
     const Vyk_SourceInfo::Pointer src = GetSourceInfo();
     switch (GetOperatorKind()) {
-    case KIND_ANDN:
-        return AndN::Create(inputs, src, GetCreationFlag(0), GetCreationFlag(1));
-    case KIND_ORN:
-        return OrN::Create(inputs, src, GetCreationFlag(0), GetCreationFlag(1));
-    default:
-        return XorN::Create(inputs, src, GetCreationFlag(0), GetCreationFlag(1));
+    case KIND_ANDN: return AndN::Create(inputs, src, GetCreationFlag(0), GetCreationFlag(1));
+    case KIND_ORN: return OrN::Create(inputs, src, GetCreationFlag(0), GetCreationFlag(1));
+    default: return XorN::Create(inputs, src, GetCreationFlag(0), GetCreationFlag(1));
     }
 }
 

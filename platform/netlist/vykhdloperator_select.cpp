@@ -241,9 +241,7 @@ Vyk_Edge_Ptr MuxCompact::Create(const std::vector<Vyk_Edge_Ptr>& selectors, cons
     return Build(block, op, ports, type, src, flag0, flag1);
 }
 
-Vyk_Edge_Ptr MuxCompact::GetMuxInput(int j) const {
-    return j >= 0 && j < m_nbData ? GetInputEdge(j) : Vyk_Edge_Ptr();
-}
+Vyk_Edge_Ptr MuxCompact::GetMuxInput(int j) const { return j >= 0 && j < m_nbData ? GetInputEdge(j) : Vyk_Edge_Ptr(); }
 
 Vyk_Edge_Ptr MuxCompact::GetSelector(int i) const {
     return i >= 0 && i < GetNbSelectors() ? GetInputEdge(m_nbData + i) : Vyk_Edge_Ptr();
@@ -390,10 +388,8 @@ bool Decoder::Compute(const std::vector<Vyk_HdlConst>& inputs, Vyk_HdlConst& val
         char bit = '1';
         for (size_t k = 0; k < width && bit != '0'; ++k) {
             const char expected = (code >> (width - 1 - k)) & 1u ? '1' : '0';
-            if (input[k] != '0' && input[k] != '1')
-                bit = 'X';
-            else if (input[k] != expected)
-                bit = '0';
+            if (input[k] != '0' && input[k] != '1') bit = 'X';
+            else if (input[k] != expected) bit = '0';
         }
         text[p] = bit;
     }
@@ -438,7 +434,8 @@ int Aggregate::GetInputAtPosition(long position, long& positionInInput) const {
     const int k = GetInputOfBit(type.GetIndexAtPosition(position), indexInInput);
     if (k < 0) return -1;
     const Vyk_HdlType inputType = GetInputPort(k)->GetHdlType();
-    positionInInput = IsIndexable(inputType) && ElementWidth(inputType) > 0 ? inputType.GetPositionOfIndex(indexInInput) : 0;
+    positionInInput =
+        IsIndexable(inputType) && ElementWidth(inputType) > 0 ? inputType.GetPositionOfIndex(indexInInput) : 0;
     return positionInInput < 0 ? -1 : k;
 }
 
@@ -472,7 +469,8 @@ Vyk_Edge_Ptr CommonBase(const std::vector<Vyk_Edge_Ptr>& inputs, BitRange& cover
         } else if (const auto* slice = dynamic_cast<const Slice*>(driver)) {
             const Vyk_HdlType type = slice->GetBasePort()->GetHdlType();
             pieceBase = slice->GetBase();
-            piece = ElementBits(type, type.GetPositionOfIndex(slice->GetLeft()), type.GetPositionOfIndex(slice->GetRight()));
+            piece = ElementBits(type, type.GetPositionOfIndex(slice->GetLeft()),
+                                type.GetPositionOfIndex(slice->GetRight()));
         }
         if (!pieceBase || (base && pieceBase != base) || (k > 0 && piece.first != covered.end)) return Vyk_Edge_Ptr();
         if (k == 0) covered.first = piece.first;

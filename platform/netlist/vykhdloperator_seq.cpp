@@ -52,9 +52,10 @@ Vyk_Edge_Ptr MemoryRead::Create(const Vyk_Edge_Ptr& memory, const Vyk_Edge_Ptr& 
     if (!block || Vyk_HdlType::WidthOf(enable) != 1) return Vyk_Edge_Ptr();
     const long width = dataType.GetCardinalityStatic();
     if (width < 1 || width > Vyk_HdlType::WidthOf(memory)) return Vyk_Edge_Ptr();
-    return Build(block, new MemoryRead("op_MemoryRead"),
-                 {{"memory", memory, Vyk_HdlType()}, {"address", address, Vyk_HdlType()}, {"enable", enable, Vyk_HdlType()}},
-                 dataType, src, flag);
+    return Build(
+        block, new MemoryRead("op_MemoryRead"),
+        {{"memory", memory, Vyk_HdlType()}, {"address", address, Vyk_HdlType()}, {"enable", enable, Vyk_HdlType()}},
+        dataType, src, flag);
 }
 
 long MemoryRead::GetDataWidth() const { return GetOutputType().GetCardinalityStatic(); }
@@ -72,9 +73,10 @@ Vyk_Edge_Ptr MemoryWrite::Create(const Vyk_Edge_Ptr& address, const Vyk_Edge_Ptr
                                  const Vyk_Edge_Ptr& memory, const Vyk_SourceInfo::Pointer& src, bool flag) {
     Vyk_HierBlock* block = CommonBlock({address, enable, data, memory});
     if (!block || !IsWriteShape(enable, data, memory)) return Vyk_Edge_Ptr();
-    return BuildOnto(block, new MemoryWrite("op_MemoryWrite"),
-                     {{"address", address, Vyk_HdlType()}, {"enable", enable, Vyk_HdlType()}, {"data", data, Vyk_HdlType()}},
-                     memory, src, flag);
+    return BuildOnto(
+        block, new MemoryWrite("op_MemoryWrite"),
+        {{"address", address, Vyk_HdlType()}, {"enable", enable, Vyk_HdlType()}, {"data", data, Vyk_HdlType()}}, memory,
+        src, flag);
 }
 
 long MemoryWrite::GetDataWidth() const {
@@ -83,8 +85,8 @@ long MemoryWrite::GetDataWidth() const {
 }
 
 Vyk_Edge_Ptr ClockedMemoryWrite::Create(const Vyk_Edge_Ptr& address, const Vyk_Edge_Ptr& enable,
-                                        const Vyk_Edge_Ptr& data, const Vyk_Edge_Ptr& clock,
-                                        const Vyk_Edge_Ptr& memory, const Vyk_SourceInfo::Pointer& src, bool flag) {
+                                        const Vyk_Edge_Ptr& data, const Vyk_Edge_Ptr& clock, const Vyk_Edge_Ptr& memory,
+                                        const Vyk_SourceInfo::Pointer& src, bool flag) {
     Vyk_HierBlock* block = CommonBlock({address, enable, data, clock, memory});
     if (!block || !IsWriteShape(enable, data, memory) || Vyk_HdlType::WidthOf(clock) != 1) return Vyk_Edge_Ptr();
     return BuildOnto(block, new ClockedMemoryWrite("op_ClockedMemoryWrite"),
@@ -109,8 +111,8 @@ bool ClockedMemoryWrite::GetEnables(Vyk_Edge_Ptr& ramEnable, Vyk_Edge_Ptr& write
     Base* driver = SingleDriver(enable.get());
     if (const auto* mux = dynamic_cast<const MuxCompact*>(driver)) {
         Vyk_HdlConst zero;
-        if (mux->GetNbInputs() == 2 && mux->GetNbSelectors() == 1 &&
-            ConstValueOf(mux->GetMuxInput(0).get(), zero) && IsAllZero(zero) && mux->GetMuxInput(1)) {
+        if (mux->GetNbInputs() == 2 && mux->GetNbSelectors() == 1 && ConstValueOf(mux->GetMuxInput(0).get(), zero) &&
+            IsAllZero(zero) && mux->GetMuxInput(1)) {
             ramEnable = mux->GetSelector(0);
             writeEnable = mux->GetMuxInput(1);
         }

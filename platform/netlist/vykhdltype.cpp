@@ -71,26 +71,19 @@ long Vyk_HdlType::WidthOf(const Vyk_Edge_Ptr& signal) { return WidthOf(signal.ge
 long Vyk_HdlType::GetArrayNbElemStatic() const {
     if (m_kind != ARRAY && m_kind != INTEGER) return 0;
     long count;
-    if (m_rangeType == ASCENDING)
-        count = m_right - m_left + 1;
-    else if (m_rangeType == DESCENDING)
-        count = m_left - m_right + 1;
-    else
-        count = (m_left > m_right ? m_left - m_right : m_right - m_left) + 1;
+    if (m_rangeType == ASCENDING) count = m_right - m_left + 1;
+    else if (m_rangeType == DESCENDING) count = m_left - m_right + 1;
+    else count = (m_left > m_right ? m_left - m_right : m_right - m_left) + 1;
     return count > 0 ? count : 0;
 }
 
 long Vyk_HdlType::GetCardinalityStatic() const {
     switch (m_kind) {
     case BIT:
-    case BOOLEAN:
-        return 1;
-    case INTEGER:
-        return GetArrayNbElemStatic();
-    case ARRAY:
-        return GetArrayNbElemStatic() * (m_element ? m_element->GetCardinalityStatic() : 1);
-    default:
-        return 0;
+    case BOOLEAN: return 1;
+    case INTEGER: return GetArrayNbElemStatic();
+    case ARRAY: return GetArrayNbElemStatic() * (m_element ? m_element->GetCardinalityStatic() : 1);
+    default: return 0;
     }
 }
 
@@ -165,13 +158,9 @@ bool Vyk_HdlType::operator==(const Vyk_HdlType& other) const {
 std::string Vyk_HdlType::ToString() const {
     std::ostringstream out;
     switch (m_kind) {
-    case BIT:
-        return "bit";
-    case BOOLEAN:
-        return "boolean";
-    case INTEGER:
-        out << (m_sign == UNSIGNED ? "natural" : "integer") << GetArrayNbElemStatic();
-        return out.str();
+    case BIT: return "bit";
+    case BOOLEAN: return "boolean";
+    case INTEGER: out << (m_sign == UNSIGNED ? "natural" : "integer") << GetArrayNbElemStatic(); return out.str();
     case ARRAY: {
         const char* sign = m_sign == SIGNED ? "signed" : m_sign == UNSIGNED ? "unsigned" : "array";
         const char* dir = m_rangeType == ASCENDING ? " to " : m_rangeType == DESCENDING ? " downto " : " range ";
@@ -180,8 +169,7 @@ std::string Vyk_HdlType::ToString() const {
         if (element.GetType() != BIT) out << " of " << element.ToString();
         return out.str();
     }
-    default:
-        return "none";
+    default: return "none";
     }
 }
 

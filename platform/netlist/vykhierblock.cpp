@@ -39,9 +39,7 @@ Vyk_Graph* Vyk_HierBlock::GetGraph() const { return Vyk_Node::GetGraph(); }
 
 bool Vyk_HierBlock::IsNodeTopNode() const { return GetGraph() && GetGraph()->GetTopNode() == this; }
 
-uint64_t Vyk_HierBlock::NextId() {
-    return GetGraph() ? GetGraph()->NextId() : ++m_localIds;
-}
+uint64_t Vyk_HierBlock::NextId() { return GetGraph() ? GetGraph()->NextId() : ++m_localIds; }
 
 uint64_t Vyk_HierBlock::GetLastId() const { return GetGraph() ? GetGraph()->GetLastId() : m_localIds; }
 
@@ -54,9 +52,13 @@ Vyk_Node* Vyk_HierBlock::GetNodeById(uint64_t id) const {
 
 Vyk_Edge* Vyk_HierBlock::GetEdgeByName(const std::string& name) const { return m_edgeNames.Find(name); }
 
-std::string Vyk_HierBlock::MakeUniqueNodeName(const std::string& base) const { return m_nodeNames.MakeUnique(base, "n"); }
+std::string Vyk_HierBlock::MakeUniqueNodeName(const std::string& base) const {
+    return m_nodeNames.MakeUnique(base, "n");
+}
 
-std::string Vyk_HierBlock::MakeUniqueEdgeName(const std::string& base) const { return m_edgeNames.MakeUnique(base, "s"); }
+std::string Vyk_HierBlock::MakeUniqueEdgeName(const std::string& base) const {
+    return m_edgeNames.MakeUnique(base, "s");
+}
 
 Vyk_Edge_Ptr Vyk_HierBlock::CreateEdge(const std::string& name) {
     const std::string unique = MakeUniqueEdgeName(name);
@@ -132,8 +134,7 @@ Vyk_Eqn* Vyk_HierBlock::CreateBlockEqn(const std::string& name) {
     return static_cast<Vyk_Eqn*>(AddNode(std::unique_ptr<Vyk_Node>(new Vyk_Eqn(name))));
 }
 
-Vyk_UGate* Vyk_HierBlock::CreateBlockUntypedUGate(const std::string& name, const std::string& typeName, double,
-                                                  bool) {
+Vyk_UGate* Vyk_HierBlock::CreateBlockUntypedUGate(const std::string& name, const std::string& typeName, double, bool) {
     return static_cast<Vyk_UGate*>(AddNode(std::unique_ptr<Vyk_Node>(new Vyk_UGate(name, typeName))));
 }
 

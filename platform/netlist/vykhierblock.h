@@ -126,7 +126,8 @@ private:
     bool RenameNode(Vyk_Node* node, const std::string& name);
     bool RenameEdge(Vyk_Edge* edge, const std::string& name);
     uint64_t NextId();
-    template <class T> T* AddSupply(const char* baseName);
+    template <class T>
+    T* AddSupply(const char* baseName);
 
     Vyk_IdTable<std::unique_ptr<Vyk_Node>> m_nodes;
     Vyk_NameIndex<Vyk_Node> m_nodeNames;

@@ -48,8 +48,8 @@ public:
     const Entry* FirstFrom(uint64_t id, size_t& hint) const {
         const size_t size = m_entries.size();
         size_t pos = hint;
-        const bool fits = pos <= size && (pos == size || m_entries[pos].first >= id) &&
-                          (pos == 0 || m_entries[pos - 1].first < id);
+        const bool fits =
+            pos <= size && (pos == size || m_entries[pos].first >= id) && (pos == 0 || m_entries[pos - 1].first < id);
         if (!fits) pos = static_cast<size_t>(LowerBound(id) - m_entries.begin());
         while (pos < size && !m_entries[pos].second) ++pos;
         hint = pos;
@@ -92,8 +92,9 @@ private:
                                 [](const Entry& entry, uint64_t value) { return entry.first < value; });
     }
     void Compact() {
-        m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(), [](const Entry& entry) { return !entry.second; }),
-                        m_entries.end());
+        m_entries.erase(
+            std::remove_if(m_entries.begin(), m_entries.end(), [](const Entry& entry) { return !entry.second; }),
+            m_entries.end());
     }
 
     std::vector<Entry> m_entries;

@@ -17,8 +17,7 @@ Vyk_Node::Vyk_Node(const std::string& name) : m_name(name) {}
 Vyk_Node::~Vyk_Node() {
     // Instances must not outlive what they instantiate: the graph deletes
     // block contents before definitions, so by now none is left.
-    if (m_rare)
-        m_rare->instances.ForEach([](Vyk_Inst* inst) { inst->ForgetDefinition(); });
+    if (m_rare) m_rare->instances.ForEach([](Vyk_Inst* inst) { inst->ForgetDefinition(); });
     for (auto& port : m_ports)
         if (port->GetEdge()) port->GetEdge()->DisconnectFromPort(port.get());
 }
@@ -28,9 +27,7 @@ Vyk_Node::Rare& Vyk_Node::GetRare() {
     return *m_rare;
 }
 
-void Vyk_Node::SetCeName(const std::string& name) {
-    GetRare().ceName.reset(new std::string(name));
-}
+void Vyk_Node::SetCeName(const std::string& name) { GetRare().ceName.reset(new std::string(name)); }
 
 const std::string& Vyk_Node::GetCeName() const {
     static const std::string none;
@@ -39,14 +36,11 @@ const std::string& Vyk_Node::GetCeName() const {
 
 std::vector<Vyk_Inst*> Vyk_Node::GetInstanciatedBy() const {
     std::vector<Vyk_Inst*> instances;
-    if (m_rare)
-        m_rare->instances.ForEach([&instances](Vyk_Inst* inst) { instances.push_back(inst); });
+    if (m_rare) m_rare->instances.ForEach([&instances](Vyk_Inst* inst) { instances.push_back(inst); });
     return instances;
 }
 
-std::string Vyk_Node::GetHierName() const {
-    return m_block ? m_block->GetName() + "/" + m_name : m_name;
-}
+std::string Vyk_Node::GetHierName() const { return m_block ? m_block->GetName() + "/" + m_name : m_name; }
 
 bool Vyk_Node::ChangeName(const std::string& name, bool) {
     if (name == m_name) return true;
@@ -70,10 +64,8 @@ Vyk_Port* Vyk_Node::CreatePort(const std::string& name, int dir) {
     if (name.empty() || GetPortByName(name)) return nullptr;
     m_ports.emplace_back(new Vyk_Port(this, name, dir));
     Vyk_Port* port = m_ports.back().get();
-    if (GetPortIndex())
-        IndexPort(port);
-    else if (m_ports.size() > kPortsScanned)
-        RebuildPortIndex();
+    if (GetPortIndex()) IndexPort(port);
+    else if (m_ports.size() > kPortsScanned) RebuildPortIndex();
     return port;
 }
 
@@ -138,14 +130,14 @@ Vyk_Port* Nth(const std::vector<Vyk_Port*>& ports, int i) {
 
 int Vyk_Node::GetNbInPorts() const {
     if (const PortIndex* index = GetPortIndex()) return static_cast<int>(index->inputs.size());
-    return static_cast<int>(std::count_if(m_ports.begin(), m_ports.end(),
-                                          [](const auto& p) { return p->GetDir() == Vyk_Port::DIR_IN; }));
+    return static_cast<int>(
+        std::count_if(m_ports.begin(), m_ports.end(), [](const auto& p) { return p->GetDir() == Vyk_Port::DIR_IN; }));
 }
 
 int Vyk_Node::GetNbOutPorts() const {
     if (const PortIndex* index = GetPortIndex()) return static_cast<int>(index->outputs.size());
-    return static_cast<int>(std::count_if(m_ports.begin(), m_ports.end(),
-                                          [](const auto& p) { return p->GetDir() == Vyk_Port::DIR_OUT; }));
+    return static_cast<int>(
+        std::count_if(m_ports.begin(), m_ports.end(), [](const auto& p) { return p->GetDir() == Vyk_Port::DIR_OUT; }));
 }
 
 Vyk_Port* Vyk_Node::GetInPort(int i) const {
@@ -211,10 +203,8 @@ Vyk_SourceInfo::Pointer Vyk_Node::GetSourceInfo() const {
 }
 
 void Vyk_Node::SetSourceInfo(const Vyk_SourceInfo::Pointer& src) {
-    if (src.IsNull())
-        RemoveObj(Vyk_SourceInfo::OBJ_ID);
-    else
-        AttachObj(new Vyk_SourceInfo::Pointer(src), Vyk_SourceInfo::OBJ_ID, true);
+    if (src.IsNull()) RemoveObj(Vyk_SourceInfo::OBJ_ID);
+    else AttachObj(new Vyk_SourceInfo::Pointer(src), Vyk_SourceInfo::OBJ_ID, true);
 }
 
 std::string Vyk_Node::ToString(const std::string& prefix) const {

@@ -46,9 +46,7 @@ bool Vyk_Port::ChangeName(const std::string& name) {
     return true;
 }
 
-bool Vyk_Port::IsOwnPortOfBlock() const {
-    return m_node && m_node->GetNodeType() == Vyk_Node::TYPE_HIERBLOCK;
-}
+bool Vyk_Port::IsOwnPortOfBlock() const { return m_node && m_node->GetNodeType() == Vyk_Node::TYPE_HIERBLOCK; }
 
 bool Vyk_Port::DrivesEdge() const {
     if (m_dir == DIR_INOUT) return true;
@@ -76,10 +74,8 @@ void Vyk_Port::SetHdlType(const Vyk_HdlType& type) {
                       (current && current->GetKind() == Vyk_HdlInfo::KIND_GENERATED && !current->HasDefaultValue());
     Vyk_Graph* graph = m_node ? m_node->GetGraph() : nullptr;
     if (bare && graph && graph->ShareTypeRecord(*this, type)) return;
-    if (Vyk_HdlInfo* info = GetHdlInfo())
-        info->SetType(type);
-    else
-        AttachObj(new Vyk_HdlInfo(type), Vyk_HdlInfo::OBJ_ID, true);
+    if (Vyk_HdlInfo* info = GetHdlInfo()) info->SetType(type);
+    else AttachObj(new Vyk_HdlInfo(type), Vyk_HdlInfo::OBJ_ID, true);
 }
 
 Vyk_BusInfo* Vyk_Port::GetBusInfo() const {
@@ -88,10 +84,8 @@ Vyk_BusInfo* Vyk_Port::GetBusInfo() const {
 }
 
 void Vyk_Port::SetBusInfo(Vyk_BusInfo* info) {
-    if (info)
-        AttachObj(new BusInfoRef(info), BusInfoRef::OBJ_ID, true);
-    else
-        RemoveObj(BusInfoRef::OBJ_ID);
+    if (info) AttachObj(new BusInfoRef(info), BusInfoRef::OBJ_ID, true);
+    else RemoveObj(BusInfoRef::OBJ_ID);
 }
 
 bool Vyk_Port::Accept(Vyk_Visitor* visitor) { return visitor->VisitPort(this) == Vyk_Visitor::SUCCESS; }

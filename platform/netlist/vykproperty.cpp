@@ -65,10 +65,8 @@ bool Vyk_PropertyHelper::IsPropTrueOrBool(const Vyk_Property* prop) {
     switch (prop->GetValueType()) {
     case Vyk_Property::BOOL:
     case Vyk_Property::INT32:
-    case Vyk_Property::UINT32:
-        return prop->GetPropertyInt32() != 0;
-    case Vyk_Property::FLOAT:
-        return prop->GetPropertyFloat() != 0.0;
+    case Vyk_Property::UINT32: return prop->GetPropertyInt32() != 0;
+    case Vyk_Property::FLOAT: return prop->GetPropertyFloat() != 0.0;
     default: {
         const std::string& text = prop->GetValue();
         return StrIsYesOrTrue(text) || StrEqualNoCase(text, "on") || text == "1";
@@ -139,9 +137,7 @@ Vyk_Property* Vyk_PropertyHolder::AddPropertyFloat(const std::string& name, doub
     return AddProperty(Vyk_Property::MakeFloat(name, value, type));
 }
 
-Vyk_Property* Vyk_PropertyHolder::CopyProperty(const Vyk_Property* prop) {
-    return prop ? AddProperty(*prop) : nullptr;
-}
+Vyk_Property* Vyk_PropertyHolder::CopyProperty(const Vyk_Property* prop) { return prop ? AddProperty(*prop) : nullptr; }
 
 bool Vyk_PropertyHolder::RemoveProperty(const std::string& name) {
     if (!m_properties) return false;

@@ -11,9 +11,7 @@ bool SameKey(const char* key, const char* known) { return key == known || std::s
 
 }  // namespace
 
-Vyk_UserObjContainer::Vyk_UserObjContainer(const Vyk_UserObjContainer& other) {
-    *this = other;
-}
+Vyk_UserObjContainer::Vyk_UserObjContainer(const Vyk_UserObjContainer& other) { *this = other; }
 
 Vyk_UserObjContainer& Vyk_UserObjContainer::operator=(const Vyk_UserObjContainer& other) {
     if (this == &other) return *this;
@@ -65,10 +63,8 @@ void Vyk_UserObjContainer::DropRestIfEmpty() {
 }
 
 void Vyk_UserObjContainer::ClearSourceAndRest() {
-    if (Rest* rest = GetRest())
-        delete rest;
-    else
-        delete reinterpret_cast<Vyk_UserObj*>(m_sourceOrRest);
+    if (Rest* rest = GetRest()) delete rest;
+    else delete reinterpret_cast<Vyk_UserObj*>(m_sourceOrRest);
     m_sourceOrRest = 0;
 }
 
@@ -77,10 +73,8 @@ void Vyk_UserObjContainer::ReleaseTypeRecord() {
     m_typeRecord = nullptr;
     if (!record) return;
     auto* info = dynamic_cast<Vyk_HdlInfo*>(record);
-    if (info && info->m_sharers.count > 0)
-        --info->m_sharers.count;
-    else
-        delete record;
+    if (info && info->m_sharers.count > 0) --info->m_sharers.count;
+    else delete record;
 }
 
 void Vyk_UserObjContainer::SetTypeRecord(Vyk_UserObj* record) const {

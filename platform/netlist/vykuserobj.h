@@ -58,7 +58,10 @@ public:
     // attachment order.
     std::vector<std::string> GetObjKeys() const;
 
-    template <class T> T* GetObjAs(Key key) const { return dynamic_cast<T*>(GetObj(key)); }
+    template <class T>
+    T* GetObjAs(Key key) const {
+        return dynamic_cast<T*>(GetObj(key));
+    }
 
 private:
     using Entry = std::pair<std::string, std::unique_ptr<Vyk_UserObj>>;

@@ -14,58 +14,58 @@
 namespace Port {
 
 class File {
- public:
-  enum Mode { Read = 1, Write = 2, Append = 3 };
+public:
+    enum Mode { Read = 1, Write = 2, Append = 3 };
 
-  File() = default;
-  ~File() { close(); }
-  File(const File&) = delete;
-  File& operator=(const File&) = delete;
+    File() = default;
+    ~File() { close(); }
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
 
-  // Opens the sanitised `name` inside the dump directory: mode 1 reads,
-  // 2 writes (truncating), 3 appends. `text` is accepted for text/binary
-  // distinction and has no effect on this platform. False when the file
-  // cannot be opened or the mode is unknown; an open file is closed first.
-  bool open(const char* name, int mode, bool text);
-  bool isOpen() const { return handle_ != nullptr; }
-  // The full path of the open (or last opened) file.
-  const std::string& path() const { return path_; }
+    // Opens the sanitised `name` inside the dump directory: mode 1 reads,
+    // 2 writes (truncating), 3 appends. `text` is accepted for text/binary
+    // distinction and has no effect on this platform. False when the file
+    // cannot be opened or the mode is unknown; an open file is closed first.
+    bool open(const char* name, int mode, bool text);
+    bool isOpen() const { return handle_ != nullptr; }
+    // The full path of the open (or last opened) file.
+    const std::string& path() const { return path_; }
 
-  bool write(const char* text);
-  bool write(const std::string& text) { return write(text.c_str()); }
-  bool printf(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-  // Reads one line without its end-of-line; false at end of file.
-  bool readLine(std::string& line);
-  void close();
+    bool write(const char* text);
+    bool write(const std::string& text) { return write(text.c_str()); }
+    bool printf(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+    // Reads one line without its end-of-line; false at end of file.
+    bool readLine(std::string& line);
+    void close();
 
-  // Keeps letters, digits, '_', '-' and '.'; any other byte (path
-  // separators included) becomes '_'. A leading '.' gets a '_' in front and
-  // an empty name becomes "_", so the result is always one plain file name.
-  // Very long names are shortened, keeping their start and end.
-  static std::string SanitizeName(const std::string& name);
-  // "" means the working directory.
-  static void SetDumpDirectory(const std::string& directory);
-  static const std::string& GetDumpDirectory();
-  // The dump directory joined with the sanitised name.
-  static std::string DumpPath(const std::string& name);
+    // Keeps letters, digits, '_', '-' and '.'; any other byte (path
+    // separators included) becomes '_'. A leading '.' gets a '_' in front and
+    // an empty name becomes "_", so the result is always one plain file name.
+    // Very long names are shortened, keeping their start and end.
+    static std::string SanitizeName(const std::string& name);
+    // "" means the working directory.
+    static void SetDumpDirectory(const std::string& directory);
+    static const std::string& GetDumpDirectory();
+    // The dump directory joined with the sanitised name.
+    static std::string DumpPath(const std::string& name);
 
- private:
-  std::FILE* handle_ = nullptr;
-  std::string path_;
+private:
+    std::FILE* handle_ = nullptr;
+    std::string path_;
 };
 
 // Sets the dump directory for the lifetime of the object (tests, driver).
 class ScopedDumpDirectory {
- public:
-  explicit ScopedDumpDirectory(const std::string& directory) : previous_(File::GetDumpDirectory()) {
-    File::SetDumpDirectory(directory);
-  }
-  ~ScopedDumpDirectory() { File::SetDumpDirectory(previous_); }
-  ScopedDumpDirectory(const ScopedDumpDirectory&) = delete;
-  ScopedDumpDirectory& operator=(const ScopedDumpDirectory&) = delete;
+public:
+    explicit ScopedDumpDirectory(const std::string& directory) : previous_(File::GetDumpDirectory()) {
+        File::SetDumpDirectory(directory);
+    }
+    ~ScopedDumpDirectory() { File::SetDumpDirectory(previous_); }
+    ScopedDumpDirectory(const ScopedDumpDirectory&) = delete;
+    ScopedDumpDirectory& operator=(const ScopedDumpDirectory&) = delete;
 
- private:
-  std::string previous_;
+private:
+    std::string previous_;
 };
 
 }  // namespace Port

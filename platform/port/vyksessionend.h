@@ -17,22 +17,20 @@
 #include <utility>
 
 class Vyk_SessionEnd : public std::exception {
- public:
-  Vyk_SessionEnd(int code, std::string text) : code_(code), text_(std::move(text)) {}
+public:
+    Vyk_SessionEnd(int code, std::string text) : code_(code), text_(std::move(text)) {}
 
-  // The code given to the fatal message or to ExitToSession.
-  int Code() const noexcept { return code_; }
-  // The fatal message's text; empty when the session was ended by
-  // ExitToSession.
-  const std::string& Text() const noexcept { return text_; }
+    // The code given to the fatal message or to ExitToSession.
+    int Code() const noexcept { return code_; }
+    // The fatal message's text; empty when the session was ended by
+    // ExitToSession.
+    const std::string& Text() const noexcept { return text_; }
 
-  const char* what() const noexcept override {
-    return text_.empty() ? "synthesis session ended" : text_.c_str();
-  }
+    const char* what() const noexcept override { return text_.empty() ? "synthesis session ended" : text_.c_str(); }
 
- private:
-  int code_;
-  std::string text_;
+private:
+    int code_;
+    std::string text_;
 };
 
 #endif  // VYK_PORT_VYKSESSIONEND_H

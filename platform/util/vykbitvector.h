@@ -52,101 +52,101 @@
 #include "port/vykstring.h"
 
 class Vyk_BitVector {
- public:
-  enum SignType { Unsigned = 0, Signed = 1 };
-  enum ExtendType { ExtendZero = 0, ExtendSign = 1, ExtendMsb = 2 };
+public:
+    enum SignType { Unsigned = 0, Signed = 1 };
+    enum ExtendType { ExtendZero = 0, ExtendSign = 1, ExtendMsb = 2 };
 
-  // The empty vector: no bit, value 0, Unsigned.
-  Vyk_BitVector() = default;
+    // The empty vector: no bit, value 0, Unsigned.
+    Vyk_BitVector() = default;
 
-  // From an integer value; width -1 gives the minimal width (see above),
-  // any other width resizes the minimal vector to exactly that many bits.
-  template <class T, std::enable_if_t<std::is_integral<T>::value && !std::is_same<T, bool>::value &&
-                                          !std::is_same<T, char>::value,
-                                      int> = 0>
-  Vyk_BitVector(T value, int width = -1) {
-    if (std::is_signed<T>::value) {
-      AssignSigned(static_cast<std::int64_t>(value));
-    } else {
-      AssignUnsigned(static_cast<std::uint64_t>(value));
+    // From an integer value; width -1 gives the minimal width (see above),
+    // any other width resizes the minimal vector to exactly that many bits.
+    template <class T, std::enable_if_t<std::is_integral<T>::value && !std::is_same<T, bool>::value &&
+                                            !std::is_same<T, char>::value,
+                                        int> = 0>
+    Vyk_BitVector(T value, int width = -1) {
+        if (std::is_signed<T>::value) {
+            AssignSigned(static_cast<std::int64_t>(value));
+        } else {
+            AssignUnsigned(static_cast<std::uint64_t>(value));
+        }
+        if (width >= 0) Resize(width);
     }
-    if (width >= 0) Resize(width);
-  }
 
-  // From a text written most significant bit first.
-  explicit Vyk_BitVector(const std::string& text, int sign = Unsigned, int extend = ExtendSign);
-  explicit Vyk_BitVector(const char* text, int sign = Unsigned, int extend = ExtendSign);
-  explicit Vyk_BitVector(const Port::StringBase<char>& text, int sign = Unsigned, int extend = ExtendSign);
+    // From a text written most significant bit first.
+    explicit Vyk_BitVector(const std::string& text, int sign = Unsigned, int extend = ExtendSign);
+    explicit Vyk_BitVector(const char* text, int sign = Unsigned, int extend = ExtendSign);
+    explicit Vyk_BitVector(const Port::StringBase<char>& text, int sign = Unsigned, int extend = ExtendSign);
 
-  int GetSize() const { return static_cast<int>(bits_.size()); }
-  int size() const { return GetSize(); }
-  bool IsEmpty() const { return bits_.empty(); }
+    int GetSize() const { return static_cast<int>(bits_.size()); }
+    int size() const { return GetSize(); }
+    bool IsEmpty() const { return bits_.empty(); }
 
-  // The character at index i (0 = least significant). Past the top it is
-  // the character that value extension would give ('0', or the top
-  // character of a Signed vector); a negative index gives '0'.
-  char GetChar(int i) const;
-  char operator[](int i) const { return GetChar(i); }
-  // False (and no change) for an index outside the vector.
-  bool SetChar(int i, char c);
+    // The character at index i (0 = least significant). Past the top it is
+    // the character that value extension would give ('0', or the top
+    // character of a Signed vector); a negative index gives '0'.
+    char GetChar(int i) const;
+    char operator[](int i) const { return GetChar(i); }
+    // False (and no change) for an index outside the vector.
+    bool SetChar(int i, char c);
 
-  // Most significant bit first.
-  std::string GetStr() const;
-  std::string ToString() const { return GetStr(); }
+    // Most significant bit first.
+    std::string GetStr() const;
+    std::string ToString() const { return GetStr(); }
 
-  void Resize(int width);
-  void resize(int width) { Resize(width); }
+    void Resize(int width);
+    void resize(int width) { Resize(width); }
 
-  SignType GetSignType() const { return sign_; }
-  bool IsSigned() const { return sign_ == Signed; }
-  void SetSignType(int sign) { sign_ = sign == Signed ? Signed : Unsigned; }
-  ExtendType GetExtendType() const { return extend_; }
-  void SetExtendType(int extend);
+    SignType GetSignType() const { return sign_; }
+    bool IsSigned() const { return sign_ == Signed; }
+    void SetSignType(int sign) { sign_ = sign == Signed ? Signed : Unsigned; }
+    ExtendType GetExtendType() const { return extend_; }
+    void SetExtendType(int extend);
 
-  // Every character '0' or '1' (the empty vector counts as binary).
-  bool IsBinary() const;
-  bool IsAllZero() const;  // every character '0' (true for the empty vector)
-  bool IsAllOne() const;   // not empty and every character '1'
-  // Index of the most significant '1', -1 when there is none.
-  int HighestOneIndex() const;
+    // Every character '0' or '1' (the empty vector counts as binary).
+    bool IsBinary() const;
+    bool IsAllZero() const;  // every character '0' (true for the empty vector)
+    bool IsAllOne() const;   // not empty and every character '1'
+    // Index of the most significant '1', -1 when there is none.
+    int HighestOneIndex() const;
 
-  // The value through the sign type; characters other than '1' count as 0;
-  // wider vectors keep their low bits (two's complement wrap).
-  std::int32_t GetInt32() const { return static_cast<std::int32_t>(static_cast<std::uint32_t>(LowBits64())); }
-  std::uint32_t GetUInt32() const { return static_cast<std::uint32_t>(LowBits64()); }
-  std::int64_t GetInt64() const { return static_cast<std::int64_t>(LowBits64()); }
-  std::uint64_t GetUInt64() const { return LowBits64(); }
+    // The value through the sign type; characters other than '1' count as 0;
+    // wider vectors keep their low bits (two's complement wrap).
+    std::int32_t GetInt32() const { return static_cast<std::int32_t>(static_cast<std::uint32_t>(LowBits64())); }
+    std::uint32_t GetUInt32() const { return static_cast<std::uint32_t>(LowBits64()); }
+    std::int64_t GetInt64() const { return static_cast<std::int64_t>(LowBits64()); }
+    std::uint64_t GetUInt64() const { return LowBits64(); }
 
-  // Add or subtract one within the width, wrapping around and setting the
-  // overflow mark when the value leaves the range of the sign type.
-  Vyk_BitVector& Increment();
-  Vyk_BitVector& Decrement();
-  Vyk_BitVector& operator++() { return Increment(); }
-  Vyk_BitVector& operator--() { return Decrement(); }
+    // Add or subtract one within the width, wrapping around and setting the
+    // overflow mark when the value leaves the range of the sign type.
+    Vyk_BitVector& Increment();
+    Vyk_BitVector& Decrement();
+    Vyk_BitVector& operator++() { return Increment(); }
+    Vyk_BitVector& operator--() { return Decrement(); }
 
-  Vyk_BitVector& operator+=(const Vyk_BitVector& other);
-  Vyk_BitVector& operator-=(const Vyk_BitVector& other);
+    Vyk_BitVector& operator+=(const Vyk_BitVector& other);
+    Vyk_BitVector& operator-=(const Vyk_BitVector& other);
 
-  bool HasOverflow() const { return overflow_; }
-  void ResetOverflow() { overflow_ = false; }
+    bool HasOverflow() const { return overflow_; }
+    void ResetOverflow() { overflow_ = false; }
 
-  // Three-way comparison (see the header comment): <0, 0, >0.
-  static int Compare(const Vyk_BitVector& a, const Vyk_BitVector& b);
+    // Three-way comparison (see the header comment): <0, 0, >0.
+    static int Compare(const Vyk_BitVector& a, const Vyk_BitVector& b);
 
- private:
-  void AssignSigned(std::int64_t value);
-  void AssignUnsigned(std::uint64_t value);
-  void AssignText(const char* text, std::size_t length, int sign, int extend);
-  // The character value extension adds above the top.
-  char ValueExtensionChar() const;
-  std::uint64_t LowBits64() const;
-  // Adds (or subtracts) `other`, giving a result of `resultSign`.
-  void Accumulate(const Vyk_BitVector& other, bool subtract, SignType resultSign);
+private:
+    void AssignSigned(std::int64_t value);
+    void AssignUnsigned(std::uint64_t value);
+    void AssignText(const char* text, std::size_t length, int sign, int extend);
+    // The character value extension adds above the top.
+    char ValueExtensionChar() const;
+    std::uint64_t LowBits64() const;
+    // Adds (or subtracts) `other`, giving a result of `resultSign`.
+    void Accumulate(const Vyk_BitVector& other, bool subtract, SignType resultSign);
 
-  std::string bits_;  // bits_[i] is the character at index i
-  SignType sign_ = Unsigned;
-  ExtendType extend_ = ExtendSign;
-  bool overflow_ = false;
+    std::string bits_;  // bits_[i] is the character at index i
+    SignType sign_ = Unsigned;
+    ExtendType extend_ = ExtendSign;
+    bool overflow_ = false;
 };
 
 Vyk_BitVector operator+(const Vyk_BitVector& a, const Vyk_BitVector& b);

@@ -12,58 +12,58 @@
 #include <string>
 
 class CstrMgr {
- public:
-  // -1 when unset or when the text is not an integer.
-  static int GetDebugSwitchInt(const char* name);
-  // "" when unset; valid until the switch changes.
-  static const char* GetDebugSwitchStr(const char* name);
-  static bool IsDebugSwitchSet(const char* name);
-  static void SetDebugSwitch(const char* name, const char* text);
-  static void UnsetDebugSwitch(const char* name);
+public:
+    // -1 when unset or when the text is not an integer.
+    static int GetDebugSwitchInt(const char* name);
+    // "" when unset; valid until the switch changes.
+    static const char* GetDebugSwitchStr(const char* name);
+    static bool IsDebugSwitchSet(const char* name);
+    static void SetDebugSwitch(const char* name, const char* text);
+    static void UnsetDebugSwitch(const char* name);
 
-  // "" when unset; valid until the switch changes.
-  static const char* GetCmdLineSwitch(int number, int origin);
-  static bool IsCmdLineSwitchSet(int number, int origin);
-  static void SetCmdLineSwitch(int number, int origin, const char* text);
-  static void UnsetCmdLineSwitch(int number, int origin);
+    // "" when unset; valid until the switch changes.
+    static const char* GetCmdLineSwitch(int number, int origin);
+    static bool IsCmdLineSwitchSet(int number, int origin);
+    static void SetCmdLineSwitch(int number, int origin, const char* text);
+    static void UnsetCmdLineSwitch(int number, int origin);
 
-  // Command-line switches known by name: "bus_delimiter" is (8, 5).
-  // False for a name not in the table.
-  static bool LookupCmdLineSwitch(const char* name, int* number, int* origin);
-  static bool SetCmdLineSwitchByName(const char* name, const char* text);
+    // Command-line switches known by name: "bus_delimiter" is (8, 5).
+    // False for a name not in the table.
+    static bool LookupCmdLineSwitch(const char* name, int* number, int* origin);
+    static bool SetCmdLineSwitchByName(const char* name, const char* text);
 
-  // Forgets every debug and command-line switch.
-  static void ClearAll();
+    // Forgets every debug and command-line switch.
+    static void ClearAll();
 };
 
 // Sets a debug switch for the lifetime of the object, then restores it.
 class ScopedDebugSwitch {
- public:
-  ScopedDebugSwitch(const char* name, const char* text);
-  ScopedDebugSwitch(const char* name, int value);
-  ~ScopedDebugSwitch();
-  ScopedDebugSwitch(const ScopedDebugSwitch&) = delete;
-  ScopedDebugSwitch& operator=(const ScopedDebugSwitch&) = delete;
+public:
+    ScopedDebugSwitch(const char* name, const char* text);
+    ScopedDebugSwitch(const char* name, int value);
+    ~ScopedDebugSwitch();
+    ScopedDebugSwitch(const ScopedDebugSwitch&) = delete;
+    ScopedDebugSwitch& operator=(const ScopedDebugSwitch&) = delete;
 
- private:
-  std::string name_;
-  bool wasSet_;
-  std::string previous_;
+private:
+    std::string name_;
+    bool wasSet_;
+    std::string previous_;
 };
 
 // Sets a command-line switch for the lifetime of the object, then restores it.
 class ScopedCmdLineSwitch {
- public:
-  ScopedCmdLineSwitch(int number, int origin, const char* text);
-  ~ScopedCmdLineSwitch();
-  ScopedCmdLineSwitch(const ScopedCmdLineSwitch&) = delete;
-  ScopedCmdLineSwitch& operator=(const ScopedCmdLineSwitch&) = delete;
+public:
+    ScopedCmdLineSwitch(int number, int origin, const char* text);
+    ~ScopedCmdLineSwitch();
+    ScopedCmdLineSwitch(const ScopedCmdLineSwitch&) = delete;
+    ScopedCmdLineSwitch& operator=(const ScopedCmdLineSwitch&) = delete;
 
- private:
-  int number_;
-  int origin_;
-  bool wasSet_;
-  std::string previous_;
+private:
+    int number_;
+    int origin_;
+    bool wasSet_;
+    std::string previous_;
 };
 
 #endif  // VYK_UTIL_VYKCSTRMGR_H

@@ -31,9 +31,9 @@ bool ParamTextToInt(const std::string& text, int* value);
 
 // One "name = value" line of a parameter text, with its line number.
 struct ParamDefLine {
-  std::string name;
-  std::string value;
-  int line = 0;
+    std::string name;
+    std::string value;
+    int line = 0;
 };
 
 // Parses the lines of a parameter text without setting anything: the rules
@@ -58,19 +58,19 @@ bool ParamDefLoadText(const std::string& text, const std::string& origin, std::s
 // Sets a parameter for the lifetime of the object and then puts back what
 // was there before, unset included.
 class ScopedParam {
- public:
-  ScopedParam(const char* name, int value);
-  ScopedParam(const char* name, const char* value);
-  ~ScopedParam();
-  ScopedParam(const ScopedParam&) = delete;
-  ScopedParam& operator=(const ScopedParam&) = delete;
+public:
+    ScopedParam(const char* name, int value);
+    ScopedParam(const char* name, const char* value);
+    ~ScopedParam();
+    ScopedParam(const ScopedParam&) = delete;
+    ScopedParam& operator=(const ScopedParam&) = delete;
 
- private:
-  void Remember();
+private:
+    void Remember();
 
-  std::string name_;
-  bool wasSet_ = false;
-  std::string previous_;
+    std::string name_;
+    bool wasSet_ = false;
+    std::string previous_;
 };
 
 #endif  // VYK_UTIL_VYKPARAM_H

@@ -43,10 +43,8 @@ void Vyk_BitHandler::RemoveBitHandler(Vyk_HierBlock* block) {
         if (DrivesOwnConstant(block, before, after) || DrivesThroughBuffer(block, before, after)) continue;
         // A kept bit keeps its name and flag: the joined signal is the
         // kept one.
-        if (Vyk_IsKeptSignal(after) && !Vyk_IsKeptSignal(before))
-            VykConnectEdgeToEdgeSafe(after, before, true);
-        else
-            VykConnectEdgeToEdgeSafe(before, after, true);
+        if (Vyk_IsKeptSignal(after) && !Vyk_IsKeptSignal(before)) VykConnectEdgeToEdgeSafe(after, before, true);
+        else VykConnectEdgeToEdgeSafe(before, after, true);
     }
     block->DeleteNodeFromBlock(gate);
 }

@@ -74,7 +74,8 @@ void Vyk_HierBlockConverter::Convert(Vyk_Node* source) {
     m_block = CreateBlock(block);
     Vyk_BitDefObj::Attach(block, m_block);
     CreateNodeBitPorts(block, m_block);
-    for (auto it = block->GetNodeItr(); it.More();) it.GetAndIncrement()->ClearFlags(Vyk_NodeConverterSelector::CONVERTED_MARK);
+    for (auto it = block->GetNodeItr(); it.More();)
+        it.GetAndIncrement()->ClearFlags(Vyk_NodeConverterSelector::CONVERTED_MARK);
 
     PortQueue queue;
     for (auto it = block->GetPortItr(); it.More();) {
@@ -193,10 +194,8 @@ void Vyk_HierBlockConverter::ConvertEdgeBits(const Vyk_BitPortList& sources, con
         if (!create) {
             Vyk_Edge* fromSource = source->GetSignal();
             Vyk_Edge* toDestination = destination->GetSignal();
-            if (fromSource)
-                bit = AttachBit(fromSource, destination);
-            else if (toDestination)
-                bit = AttachBit(toDestination, source);
+            if (fromSource) bit = AttachBit(fromSource, destination);
+            else if (toDestination) bit = AttachBit(toDestination, source);
         }
         if (!bit) {
             // A bit without a port on either side has nothing to join.

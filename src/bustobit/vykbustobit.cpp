@@ -26,11 +26,14 @@ Port::Message ConverterMessage(int line) { return Port::Message("Vyk", kSource, 
 
 bool IsConvertibleType(int type) {
     switch (type) {
-    case Vyk_Node::TYPE_GROUND: case Vyk_Node::TYPE_POWER: case Vyk_Node::TYPE_HIERBLOCK:
-    case Vyk_Node::TYPE_UGATE: case Vyk_Node::TYPE_MACRO: case Vyk_Node::TYPE_INST: case Vyk_Node::TYPE_HDLOPERATOR:
-        return true;
-    default:
-        return false;
+    case Vyk_Node::TYPE_GROUND:
+    case Vyk_Node::TYPE_POWER:
+    case Vyk_Node::TYPE_HIERBLOCK:
+    case Vyk_Node::TYPE_UGATE:
+    case Vyk_Node::TYPE_MACRO:
+    case Vyk_Node::TYPE_INST:
+    case Vyk_Node::TYPE_HDLOPERATOR: return true;
+    default: return false;
     }
 }
 
@@ -90,7 +93,8 @@ Vyk_BusToBitConverter::Vyk_BusToBitConverter(Vyk_Graph* source, Vyk_Graph* desti
         [adapt](Vyk_Edge* bus, Vyk_Edge* bit, long position) { adapt->AdaptEdgeProperties(bus, bit, position); });
     blocks.PortConverted.connect(
         [adapt](Vyk_Port* bus, Vyk_Port* bit, long position) { adapt->AdaptPortProperties(bus, bit, position); });
-    blocks.NodeConverted.connect([adapt](Vyk_Node* source, Vyk_Node* converted) { adapt->MatchBitPorts(source, converted); });
+    blocks.NodeConverted.connect(
+        [adapt](Vyk_Node* source, Vyk_Node* converted) { adapt->MatchBitPorts(source, converted); });
 }
 
 std::vector<Vyk_HierBlock*> Vyk_BusToBitConverter::SortDefinitions(Vyk_Graph* source) {
@@ -131,8 +135,9 @@ void Vyk_BusToBitConverter::RefuseWhatHasNoBitLevelForm(const std::vector<Vyk_Hi
         clashes += ReportBitPortNameClashes(block);
         for (auto it = block->GetNodeItr(); it.More();) {
             const Vyk_Node* node = it.GetAndIncrement();
-            const Vyk_Node* definition =
-                node->GetNodeType() == Vyk_Node::TYPE_INST ? static_cast<const Vyk_Inst*>(node)->GetDefinition() : nullptr;
+            const Vyk_Node* definition = node->GetNodeType() == Vyk_Node::TYPE_INST
+                                             ? static_cast<const Vyk_Inst*>(node)->GetDefinition()
+                                             : nullptr;
             // Gate definitions get their bit ports like blocks, once.
             if (definition && definition->GetNodeType() == Vyk_Node::TYPE_UGATE && gates.insert(definition).second)
                 clashes += ReportBitPortNameClashes(definition);

@@ -86,14 +86,16 @@ class PropertyTransfer {
 public:
     PropertyTransfer(const Vyk_PropertyHolder& bus, const std::string& busName, const Vyk_HdlType& type,
                      Vyk_PropertyHolder& bit, const std::string& bitName, long position)
-        : m_bus(bus), m_busName(busName), m_type(Vyk_BitLayoutOf(type)), m_bit(bit), m_bitName(bitName),
+        : m_bus(bus),
+          m_busName(busName),
+          m_type(Vyk_BitLayoutOf(type)),
+          m_bit(bit),
+          m_bitName(bitName),
           m_position(position) {}
 
     void Run() {
-        if (WholeCopy())
-            CopyWhole();
-        else
-            CopyPerBit();
+        if (WholeCopy()) CopyWhole();
+        else CopyPerBit();
     }
 
 private:
@@ -109,8 +111,7 @@ private:
             if (prop->GetPropertyType() == Vyk_Property::FOR_ANALYSIS) continue;
             if (prop->GetName() == kNetNameForReg)
                 m_bit.AddPropertyString(kNetNameForReg, m_bitName, Vyk_Property::FOR_VYK);
-            else
-                m_bit.CopyProperty(prop);
+            else m_bit.CopyProperty(prop);
         }
     }
     void CopyPerBit() {
@@ -119,16 +120,14 @@ private:
             const Vyk_Property* prop = m_bus.GetPropertyAt(i);
             if (prop->GetName().rfind(kPerBitMarker, 0) == 0 || IsPerBitListName(prop->GetName()))
                 deferred.push_back(prop);
-            else if (prop->GetPropertyType() != Vyk_Property::FOR_ANALYSIS)
-                m_bit.CopyProperty(prop);
+            else if (prop->GetPropertyType() != Vyk_Property::FOR_ANALYSIS) m_bit.CopyProperty(prop);
         }
         for (const Vyk_Property* prop : deferred) {
             if (prop->GetName() == kNetNameForReg)
                 m_bit.AddPropertyString(kNetNameForReg, m_bitName, Vyk_Property::FOR_VYK);
             else if (prop->GetName().rfind(kPerBitMarker, 0) == 0)
                 DecodePerBitProperty(*prop, InnermostIndexAt(m_type, m_position));
-            else
-                TakeListField(*prop, m_position);
+            else TakeListField(*prop, m_position);
         }
     }
     void TakeListField(const Vyk_Property& prop, long position) {
@@ -147,7 +146,8 @@ private:
         std::string::size_type start = 0;
         for (;;) {
             const size_t next = prop.GetName().find('<', start);
-            fields.push_back(prop.GetName().substr(start, next == std::string::npos ? std::string::npos : next - start));
+            fields.push_back(
+                prop.GetName().substr(start, next == std::string::npos ? std::string::npos : next - start));
             if (next == std::string::npos) break;
             start = next + 1;
         }
@@ -164,20 +164,11 @@ private:
     void CreateDecodedProperty(const Vyk_Property& prop, const std::string& name, int valueType,
                                Vyk_Property::PropertyType scope) {
         switch (valueType) {
-        case Vyk_Property::INT32:
-            m_bit.AddPropertyInt32(name, prop.GetPropertyInt32(), scope);
-            return;
-        case Vyk_Property::FLOAT:
-            return;  // what a floating-point bit property should make is not settled
-        case Vyk_Property::BOOL:
-            m_bit.AddPropertyBool(name, true, scope);
-            return;
-        case Vyk_Property::STRING:
-            m_bit.AddPropertyString(name, prop.GetValue(), scope);
-            return;
-        case Vyk_Property::UINT32:
-            m_bit.AddPropertyUInt32(name, prop.GetPropertyUInt32(), scope);
-            return;
+        case Vyk_Property::INT32: m_bit.AddPropertyInt32(name, prop.GetPropertyInt32(), scope); return;
+        case Vyk_Property::FLOAT: return;  // what a floating-point bit property should make is not settled
+        case Vyk_Property::BOOL: m_bit.AddPropertyBool(name, true, scope); return;
+        case Vyk_Property::STRING: m_bit.AddPropertyString(name, prop.GetValue(), scope); return;
+        case Vyk_Property::UINT32: m_bit.AddPropertyUInt32(name, prop.GetPropertyUInt32(), scope); return;
         default:
             AdaptMessage(__LINE__).Warning("Cannot retrieve type or scope for property %s on <%s>.\n",
                                            prop.GetName().c_str(), m_busName.c_str());
@@ -197,13 +188,14 @@ private:
 template <class Find, class Give, class Keep>
 void MatchBus(const Vyk_BusInfo& bus, bool always, Find find, Give give, Keep keep) {
     std::unique_ptr<Vyk_BusInfo> record;
-    if (always || bus.GetLeft() != bus.GetRight()) record.reset(new Vyk_BusInfo(bus.GetName(), bus.GetLeft(), bus.GetRight()));
+    if (always || bus.GetLeft() != bus.GetRight())
+        record.reset(new Vyk_BusInfo(bus.GetName(), bus.GetLeft(), bus.GetRight()));
     bool used = false;
     const long low = std::min(bus.GetLeft(), bus.GetRight());
     const long high = std::max(bus.GetLeft(), bus.GetRight());
     for (long j = low; j <= high; ++j) {
-        const std::string bitName = bus.GetName() + Vyk_BusInfo::GetLeftDelim() + std::to_string(j) +
-                                    Vyk_BusInfo::GetRightDelim();
+        const std::string bitName =
+            bus.GetName() + Vyk_BusInfo::GetLeftDelim() + std::to_string(j) + Vyk_BusInfo::GetRightDelim();
         if (!find(bitName)) continue;
         if (record) give(bitName, record.get());
         used = true;
@@ -263,13 +255,16 @@ void Vyk_ConvertAdaptations::MatchBitPorts(Vyk_Node* source, Vyk_Node* converted
     auto* block = dynamic_cast<Vyk_HierBlock*>(converted);
     if (!sourceBlock || !block) return;
     for (auto it = sourceBlock->GetEdgeBusItr(); it.More();)
-        MatchBus(*it.GetAndIncrement(), false, [&](const std::string& name) { return block->GetEdgeByName(name) != nullptr; },
-                 [&](const std::string& name, Vyk_BusInfo* record) { block->GetEdgeByName(name)->SetBusInfo(record); },
-                 [&](Vyk_BusInfo* record) { block->AddEdgeBusInfo(record); });
+        MatchBus(
+            *it.GetAndIncrement(), false,
+            [&](const std::string& name) { return block->GetEdgeByName(name) != nullptr; },
+            [&](const std::string& name, Vyk_BusInfo* record) { block->GetEdgeByName(name)->SetBusInfo(record); },
+            [&](Vyk_BusInfo* record) { block->AddEdgeBusInfo(record); });
     for (auto it = sourceBlock->GetPortBusItr(); it.More();)
-        MatchBus(*it.GetAndIncrement(), true, [&](const std::string& name) { return block->GetPortByName(name) != nullptr; },
-                 [&](const std::string& name, Vyk_BusInfo* record) { block->GetPortByName(name)->SetBusInfo(record); },
-                 [&](Vyk_BusInfo* record) { block->AddPortBusInfo(record); });
+        MatchBus(
+            *it.GetAndIncrement(), true, [&](const std::string& name) { return block->GetPortByName(name) != nullptr; },
+            [&](const std::string& name, Vyk_BusInfo* record) { block->GetPortByName(name)->SetBusInfo(record); },
+            [&](Vyk_BusInfo* record) { block->AddPortBusInfo(record); });
 }
 
 void Vyk_ConvertAdaptations::RenameDoNotInfer(Vyk_Node* converted) {

@@ -23,30 +23,29 @@ bool Vyk_NodeConverterSelector::HasBitLevelForm(const Vyk_Node* node) {
         const Vyk_HdlConst value = static_cast<const Op::Const*>(op)->GetConst();
         return value.HasVectorValue() || value.GetType().GetType() == Vyk_HdlType::BIT;
     }
-    case Op::KIND_INDEX: case Op::KIND_SLICE: case Op::KIND_BUFFER: case Op::KIND_CONV_BUFFER:
-    case Op::KIND_AND1: case Op::KIND_ANDN: case Op::KIND_OR1: case Op::KIND_ORN: case Op::KIND_NOT:
-    case Op::KIND_AGGREGATE:
-        return true;
-    default:
-        return false;
+    case Op::KIND_INDEX:
+    case Op::KIND_SLICE:
+    case Op::KIND_BUFFER:
+    case Op::KIND_CONV_BUFFER:
+    case Op::KIND_AND1:
+    case Op::KIND_ANDN:
+    case Op::KIND_OR1:
+    case Op::KIND_ORN:
+    case Op::KIND_NOT:
+    case Op::KIND_AGGREGATE: return true;
+    default: return false;
     }
 }
 
 Vyk_NodeConverter* Vyk_NodeConverterSelector::SelectConverter(Vyk_Node* node) {
     switch (node->GetNodeType()) {
-    case Vyk_Node::TYPE_HIERBLOCK:
-        return &m_block;
-    case Vyk_Node::TYPE_UGATE:
-        return &m_gate;
-    case Vyk_Node::TYPE_MACRO:
-        return &m_macro;
-    case Vyk_Node::TYPE_INST:
-        return &m_inst;
+    case Vyk_Node::TYPE_HIERBLOCK: return &m_block;
+    case Vyk_Node::TYPE_UGATE: return &m_gate;
+    case Vyk_Node::TYPE_MACRO: return &m_macro;
+    case Vyk_Node::TYPE_INST: return &m_inst;
     case Vyk_Node::TYPE_GROUND:
-    case Vyk_Node::TYPE_POWER:
-        return &m_supply;
-    case Vyk_Node::TYPE_HDLOPERATOR:
-        break;
+    case Vyk_Node::TYPE_POWER: return &m_supply;
+    case Vyk_Node::TYPE_HDLOPERATOR: break;
     default:
         Port::Message("Vyk", kSource, __LINE__, kRevision)
             .Fatal(1, "Node type is not supported : %s %s\n", node->GetName().c_str(), "UNKNOWNTYPE");

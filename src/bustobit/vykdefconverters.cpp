@@ -23,11 +23,20 @@ const unsigned kInstanceFlag27 = 1u << 27;
 
 bool HasCopy(int macroType) {
     switch (macroType) {
-    case 1: case 4: case 5: case 9: case 11: case 13: case 14:
-    case 15: case 16: case 17: case 18: case 19: case 20:
-        return true;
-    default:
-        return false;
+    case 1:
+    case 4:
+    case 5:
+    case 9:
+    case 11:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 20: return true;
+    default: return false;
     }
 }
 
@@ -69,7 +78,8 @@ void Vyk_InstConverter::ConnectPortBits(Vyk_Inst* source, Vyk_Inst* converted, b
         const Vyk_BitPortList* definitionBits = Vyk_BitPortObj::Get(port->GetAssociation());
         Vyk_BitPortList bits;
         if (definitionBits)
-            for (const Vyk_Port* bit : *definitionBits) bits.push_back(bit ? converted->GetPortByName(bit->GetName()) : nullptr);
+            for (const Vyk_Port* bit : *definitionBits)
+                bits.push_back(bit ? converted->GetPortByName(bit->GetName()) : nullptr);
         Vyk_BitPortObj::Attach(port, bits);
     }
 }
@@ -86,7 +96,8 @@ void Vyk_InstConverter::RequestGenerator(const Vyk_Inst* source, const Vyk_Node*
     // Without an output file the generator would write beside nothing:
     // the working directory is what is named then.
     const std::string directory = fileName.empty() ? std::string(".") : FileGetDirName(fileName);
-    if (ParamDefGetInt("generatecore") != 0) Vyk_MacroGen::CallingPartforge(converted, generator->GetValue(), directory);
+    if (ParamDefGetInt("generatecore") != 0)
+        Vyk_MacroGen::CallingPartforge(converted, generator->GetValue(), directory);
 }
 
 // --- Untyped gates ---------------------------------------------------------------

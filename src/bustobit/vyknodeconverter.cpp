@@ -16,8 +16,9 @@ void Vyk_NodeConverter::CreateNodeBitPorts(Vyk_Node* source, Vyk_Node* converted
 Vyk_BitPortList Vyk_NodeConverter::CreateBitPorts(Vyk_Port* busPort, Vyk_Node* converted) {
     Vyk_BitPortList bits;
     const Vyk_HdlType type = Vyk_BitLayoutOf(busPort->GetHdlType());
-    const int dir = busPort->IsInput() ? Vyk_Port::DIR_IN : busPort->GetDir() == Vyk_Port::DIR_INOUT ? Vyk_Port::DIR_INOUT
-                                                                                                    : Vyk_Port::DIR_OUT;
+    const int dir = busPort->IsInput()                         ? Vyk_Port::DIR_IN
+                    : busPort->GetDir() == Vyk_Port::DIR_INOUT ? Vyk_Port::DIR_INOUT
+                                                               : Vyk_Port::DIR_OUT;
     long position = 0;
     for (Vyk_BusIndexIterator it(type); it.IsValid(); it.Next(), ++position) {
         Vyk_Port* bit = converted->CreatePort(busPort->GetName() + it.GetIndexSuffix().str(), dir);

@@ -61,10 +61,8 @@ void Vyk_EqnConverter::CreateSelectedBitLinks(const Vyk_HdlType& baseType, long 
     const size_t elementBits = static_cast<size_t>(Vyk_BitCountOf(element));
     for (Vyk_BusRange range(layout); range.InRange();) {
         const long index = static_cast<long>(range.Advance());
-        if (index < low || index > high)
-            baseBits.insert(baseBits.end(), elementBits, nullptr);
-        else
-            CreateBitLinks(element, std::string(), std::string(), baseBits, outBits);
+        if (index < low || index > high) baseBits.insert(baseBits.end(), elementBits, nullptr);
+        else CreateBitLinks(element, std::string(), std::string(), baseBits, outBits);
     }
 }
 
@@ -238,7 +236,8 @@ void Vyk_NaryConverter::Convert(Vyk_Node* source) {
         FireNodeConverted(source, eqn);
     }
     Vyk_BitPortObj::Attach(source->GetOutPort(0), outBits);
-    for (size_t k = 0; k < inBits.size(); ++k) Vyk_BitPortObj::Attach(source->GetInPort(static_cast<int>(k)), inBits[k]);
+    for (size_t k = 0; k < inBits.size(); ++k)
+        Vyk_BitPortObj::Attach(source->GetInPort(static_cast<int>(k)), inBits[k]);
 }
 
 void Vyk_UnaryToOneConverter::Convert(Vyk_Node* source) {

@@ -68,7 +68,7 @@ Vyk_Visitor::Status Vyk_AnalysisGraphChecker::VisitRTLInst(Vyk_Inst* inst) {
     return SUCCESS;
 }
 
-#define VYK_RECORDING_VISIT(CLASS)                                                               \
+#define VYK_RECORDING_VISIT(CLASS)                                                           \
     Vyk_Visitor::Status Vyk_AnalysisGraphChecker::Visit##CLASS(Vyk_HdlOperator::CLASS* op) { \
         RunCheckers(op, &Vyk_RTLVisitor::Visit##CLASS);                                      \
         return SUCCESS;                                                                      \

@@ -2,9 +2,7 @@
 
 #include "netlist/vyknode.h"
 
-Vyk_BlockOutPortsChecker::Vyk_BlockOutPortsChecker() {
-    m_message = "Out ports of blocks must have source edge.";
-}
+Vyk_BlockOutPortsChecker::Vyk_BlockOutPortsChecker() { m_message = "Out ports of blocks must have source edge."; }
 
 Vyk_BlockOutPortsChecker::~Vyk_BlockOutPortsChecker() = default;
 

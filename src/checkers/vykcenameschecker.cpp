@@ -4,9 +4,7 @@
 #include "netlist/vykinst.h"
 #include "netlist/vykmacro.h"
 
-Vyk_CeNamesChecker::Vyk_CeNamesChecker() {
-    m_message = "UGates must have a valid CeName to be synthesized correctly.";
-}
+Vyk_CeNamesChecker::Vyk_CeNamesChecker() { m_message = "UGates must have a valid CeName to be synthesized correctly."; }
 
 Vyk_CeNamesChecker::~Vyk_CeNamesChecker() = default;
 

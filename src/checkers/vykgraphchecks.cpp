@@ -33,9 +33,9 @@ struct Checkers {
             analysis.AddChecker(&memoryNodes);
             return;
         }
-        for (Vyk_GraphChecker* checker : std::vector<Vyk_GraphChecker*>{
-                 &nodeInputs, &forbiddenNodes, &sliceBounds, &ceNames, &blockOutPorts, &comparatorSign,
-                 &multipleIndex, &encoder})
+        for (Vyk_GraphChecker* checker :
+             std::vector<Vyk_GraphChecker*>{&nodeInputs, &forbiddenNodes, &sliceBounds, &ceNames, &blockOutPorts,
+                                            &comparatorSign, &multipleIndex, &encoder})
             analysis.AddChecker(checker);
     }
 };

@@ -13,10 +13,8 @@ Vyk_NodeInputsChecker::Vyk_NodeInputsChecker() {
 
 Vyk_NodeInputsChecker::~Vyk_NodeInputsChecker() = default;
 
-#define VYK_CHECK_INPUTS_VISIT(CLASS)                                                         \
-    Vyk_Visitor::Status Vyk_NodeInputsChecker::Visit##CLASS(Vyk_HdlOperator::CLASS* op) { \
-        return CheckInputs(op);                                                           \
-    }
+#define VYK_CHECK_INPUTS_VISIT(CLASS) \
+    Vyk_Visitor::Status Vyk_NodeInputsChecker::Visit##CLASS(Vyk_HdlOperator::CLASS* op) { return CheckInputs(op); }
 
 VYK_CHECK_INPUTS_VISIT(Latchrs)
 VYK_CHECK_INPUTS_VISIT(Dffrs)

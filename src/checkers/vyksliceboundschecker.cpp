@@ -21,11 +21,8 @@ Vyk_Visitor::Status Vyk_SliceBoundsChecker::VisitSlice(Vyk_HdlOperator::Slice* o
     const long sliceLeft = op->GetLeft();
     const long sliceRight = op->GetRight();
     switch (type.GetArrayRangeType()) {
-    case Vyk_HdlType::ASCENDING:
-        return sliceLeft >= left && sliceRight <= right ? SUCCESS : FAILURE;
-    case Vyk_HdlType::DESCENDING:
-        return sliceLeft <= left && sliceRight >= right ? SUCCESS : FAILURE;
-    default:
-        return SUCCESS;
+    case Vyk_HdlType::ASCENDING: return sliceLeft >= left && sliceRight <= right ? SUCCESS : FAILURE;
+    case Vyk_HdlType::DESCENDING: return sliceLeft <= left && sliceRight >= right ? SUCCESS : FAILURE;
+    default: return SUCCESS;
     }
 }

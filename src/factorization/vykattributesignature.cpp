@@ -13,23 +13,20 @@
 namespace {
 
 const Vyk_SignatureTest kCommon[] = {
-    {"signal_encoding", "auto", nullptr}, {"signal_encoding", "one-hot", nullptr},
-    {"signal_encoding", "user", nullptr}, {"clock_buffer", "gclkdly", nullptr},
-    {"clock_buffer", "padclk", nullptr},  {"clock_buffer", "gclkdrv", nullptr},
-    {"clock_buffer", "gclkpad", nullptr}, {"clock_buffer", "padin", nullptr},
-    {"clock_buffer", "none", nullptr},    {"buffer_type", "gclkdly", nullptr},
-    {"buffer_type", "padclk", nullptr},   {"buffer_type", "gclkdrv", nullptr},
-    {"buffer_type", "gclkpad", nullptr},  {"buffer_type", "padin", nullptr},
-    {"buffer_type", "rclkdrv", nullptr},  {"buffer_type", "none", nullptr},
-    {"uselowskewlines", "yes", "true"},
+    {"signal_encoding", "auto", nullptr}, {"signal_encoding", "one-hot", nullptr}, {"signal_encoding", "user", nullptr},
+    {"clock_buffer", "gclkdly", nullptr}, {"clock_buffer", "padclk", nullptr},     {"clock_buffer", "gclkdrv", nullptr},
+    {"clock_buffer", "gclkpad", nullptr}, {"clock_buffer", "padin", nullptr},      {"clock_buffer", "none", nullptr},
+    {"buffer_type", "gclkdly", nullptr},  {"buffer_type", "padclk", nullptr},      {"buffer_type", "gclkdrv", nullptr},
+    {"buffer_type", "gclkpad", nullptr},  {"buffer_type", "padin", nullptr},       {"buffer_type", "rclkdrv", nullptr},
+    {"buffer_type", "none", nullptr},     {"uselowskewlines", "yes", "true"},
 };
 
 const Vyk_SignatureTest kMultiplexer[] = {
-    {"rom_extract", "yes", "true"},       {"rom_extract", "no", "false"},      {"rom_style", "auto", nullptr},
+    {"rom_extract", "yes", "true"},        {"rom_extract", "no", "false"},     {"rom_style", "auto", nullptr},
     {"rom_style", "distributed", nullptr}, {"rom_style", "block", nullptr},    {"mux_extract", "yes", "true"},
-    {"mux_extract", "no", "false"},       {"mux_extract", "force", nullptr},   {"mux_style", "auto", nullptr},
-    {"mux_style", "widemux", nullptr},    {"mux_style", "chainmux", nullptr},  {"resource_sharing", "yes", "true"},
-    {"resource_sharing", "no", "false"},  {"tristate2logic", "yes", "true"},   {"tristate2logic", "no", "false"},
+    {"mux_extract", "no", "false"},        {"mux_extract", "force", nullptr},  {"mux_style", "auto", nullptr},
+    {"mux_style", "widemux", nullptr},     {"mux_style", "chainmux", nullptr}, {"resource_sharing", "yes", "true"},
+    {"resource_sharing", "no", "false"},   {"tristate2logic", "yes", "true"},  {"tristate2logic", "no", "false"},
 };
 
 // The carry layout is the first three tests of the multiplier layout.
@@ -58,18 +55,12 @@ struct LayoutTests {
 
 LayoutTests TestsOf(Vyk_AttributeSignature::Layout layout) {
     switch (layout) {
-        case Vyk_AttributeSignature::MULTIPLEXER:
-            return {kMultiplexer, static_cast<int>(std::size(kMultiplexer))};
-        case Vyk_AttributeSignature::MULTIPLIER:
-            return {kMultiplier, static_cast<int>(std::size(kMultiplier))};
-        case Vyk_AttributeSignature::CARRY:
-            return {kMultiplier, 3};
-        case Vyk_AttributeSignature::PRIORITY:
-            return {kPriority, static_cast<int>(std::size(kPriority))};
-        case Vyk_AttributeSignature::DECODER:
-            return {kDecoder, static_cast<int>(std::size(kDecoder))};
-        case Vyk_AttributeSignature::COMMON:
-            break;
+    case Vyk_AttributeSignature::MULTIPLEXER: return {kMultiplexer, static_cast<int>(std::size(kMultiplexer))};
+    case Vyk_AttributeSignature::MULTIPLIER: return {kMultiplier, static_cast<int>(std::size(kMultiplier))};
+    case Vyk_AttributeSignature::CARRY: return {kMultiplier, 3};
+    case Vyk_AttributeSignature::PRIORITY: return {kPriority, static_cast<int>(std::size(kPriority))};
+    case Vyk_AttributeSignature::DECODER: return {kDecoder, static_cast<int>(std::size(kDecoder))};
+    case Vyk_AttributeSignature::COMMON: break;
     }
     return {kCommon, static_cast<int>(std::size(kCommon))};
 }
@@ -77,8 +68,7 @@ LayoutTests TestsOf(Vyk_AttributeSignature::Layout layout) {
 const Vyk_Property* GoverningProperty(const Vyk_SignatureContext& context, const char* name) {
     const Vyk_Node* node = context.node;
     if (context.nodeHasProperties) {
-        if (const Vyk_Property* own = node->GetProperty(name, Vyk_PropertyHelper::INHERIT_ENCLOSING, true))
-            return own;
+        if (const Vyk_Property* own = node->GetProperty(name, Vyk_PropertyHelper::INHERIT_ENCLOSING, true)) return own;
     }
     if (context.portHasProperties || context.signalHasProperties) {
         const Vyk_Port* out = node->GetOutPort(0);
@@ -153,7 +143,8 @@ bool Vyk_CanShare(const Vyk_Node* node) {
         if (Blocks(node->GetProperty(name, Vyk_PropertyHelper::INHERIT_ENCLOSING, true), presenceBlocks)) return true;
         if (out && Blocks(out->GetProperty(name, Vyk_PropertyHelper::INHERIT_ENCLOSING, false), presenceBlocks))
             return true;
-        return signal && Blocks(signal->GetProperty(name, Vyk_PropertyHelper::INHERIT_ENCLOSING, false), presenceBlocks);
+        return signal &&
+               Blocks(signal->GetProperty(name, Vyk_PropertyHelper::INHERIT_ENCLOSING, false), presenceBlocks);
     };
     for (const char* name : {"enum_encoding", "max_fanout", "LOC", "RLOC", "iostandard"}) {
         if (blockedBy(name, true)) return false;

@@ -224,10 +224,10 @@ void Vyk_BasicFactorization::QueueNode(Table table, Vyk_Node* node) {
     kindTable.Insert(node);
 }
 
-#define VYK_FACT_VISIT(CLASS, TABLE)                                                 \
+#define VYK_FACT_VISIT(CLASS, TABLE)                                          \
     Vyk_Visitor::Status Vyk_BasicFactorization::Visit##CLASS(Op::CLASS* op) { \
-        QueueNode(TABLE, op);                                                        \
-        return SUCCESS;                                                              \
+        QueueNode(TABLE, op);                                                 \
+        return SUCCESS;                                                       \
     }
 
 VYK_FACT_VISIT(Slice, TABLE_SLICE)

@@ -40,7 +40,7 @@ void Vyk_MemoryWriteOrder::SplitAtOtherWrites(Vyk_EquivalenceClassList& classes)
 // Each memory's drivers are listed once per split, however many classes
 // write it.
 const Vyk_MemoryWriteOrder::Positions& Vyk_MemoryWriteOrder::DriverPositions(const Vyk_Edge* memory,
-                                                                           PositionsByMemory& known) {
+                                                                             PositionsByMemory& known) {
     auto found = known.find(memory);
     if (found != known.end()) return found->second;
     Positions& positions = known[memory];

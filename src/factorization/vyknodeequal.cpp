@@ -167,7 +167,8 @@ bool Vyk_RegisterEqual(const Vyk_Node* a, const Vyk_Node* b) {
 bool Vyk_LatchEqual(const Vyk_Node* a, const Vyk_Node* b) {
     if (a == b) return true;
     return Vyk_NodeStructEqual(a, b) &&
-           Vyk_SamePropertyValue(Vyk_PropertyOnNodePortOrSignal("INIT", a), Vyk_PropertyOnNodePortOrSignal("INIT", b)) &&
+           Vyk_SamePropertyValue(Vyk_PropertyOnNodePortOrSignal("INIT", a),
+                                 Vyk_PropertyOnNodePortOrSignal("INIT", b)) &&
            Vyk_SameInitialValue(a, b);
 }
 

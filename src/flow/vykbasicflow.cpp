@@ -66,15 +66,13 @@ private:
 bool IsWiring(const Vyk_Node* node) {
     if (node->GetNodeType() != Vyk_Node::TYPE_HDLOPERATOR) return false;
     switch (static_cast<const Vyk_HdlOperator::Base*>(node)->GetOperatorKind()) {
-        case Vyk_HdlOperator::KIND_BUFFER:
-        case Vyk_HdlOperator::KIND_CONV_BUFFER:
-        case Vyk_HdlOperator::KIND_SLICE:
-        case Vyk_HdlOperator::KIND_INDEX:
-        case Vyk_HdlOperator::KIND_AGGREGATE:
-        case Vyk_HdlOperator::KIND_CONST:
-            return true;
-        default:
-            return false;
+    case Vyk_HdlOperator::KIND_BUFFER:
+    case Vyk_HdlOperator::KIND_CONV_BUFFER:
+    case Vyk_HdlOperator::KIND_SLICE:
+    case Vyk_HdlOperator::KIND_INDEX:
+    case Vyk_HdlOperator::KIND_AGGREGATE:
+    case Vyk_HdlOperator::KIND_CONST: return true;
+    default: return false;
     }
 }
 

@@ -77,9 +77,8 @@ void Vyk_BasicInfSteps::CreateObjects() {
 
 Vyk_RTLVisitor* Vyk_BasicInfSteps::GetVisitorNamed(const std::string& name) const {
     const std::pair<const char*, Vyk_RTLVisitor*> visitors[] = {
-        {"xorcollapse", m_xorCollapse.get()}, {"shifter", m_shifterToMux.get()},
-        {"muxlogic", m_muxToLogic.get()},     {"xorlogic", m_xorToLogic.get()},
-        {"veto", m_markMuxExtractNo.get()},   {"constreport", m_consMuxTree.get()}};
+        {"xorcollapse", m_xorCollapse.get()}, {"shifter", m_shifterToMux.get()},  {"muxlogic", m_muxToLogic.get()},
+        {"xorlogic", m_xorToLogic.get()},     {"veto", m_markMuxExtractNo.get()}, {"constreport", m_consMuxTree.get()}};
     for (const auto& visitor : visitors)
         if (name == visitor.first) return visitor.second;
     return nullptr;
@@ -149,8 +148,7 @@ void Vyk_BasicInfSteps::CreateMergersAndFsm() {
 // the cleaning visitor; no gate.
 void Vyk_BasicInfSteps::ConnectCleanVisitor() {
     m_clean->sigMuxCompact.connect(boost::bind(&Vyk_MuxBasic::SimplifyForInference, m_muxBasic.get(), _1, _2));
-    m_clean->sigInst.connect(
-        boost::bind(&Vyk_RegSimplifier::SimplifyConstantRegister, m_regSimplifier.get(), _1, _2));
+    m_clean->sigInst.connect(boost::bind(&Vyk_RegSimplifier::SimplifyConstantRegister, m_regSimplifier.get(), _1, _2));
 }
 
 void Vyk_BasicInfSteps::AppendSteps() {

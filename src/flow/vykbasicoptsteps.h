@@ -5,8 +5,8 @@
 #ifndef VYK_FLOW_VYKBASICOPTSTEPS_H
 #define VYK_FLOW_VYKBASICOPTSTEPS_H
 
-#include "flow/vykbasicsteps.h"
 #include "basicopt/resourcesharing/vykresourcesharing.h"
+#include "flow/vykbasicsteps.h"
 
 #include <memory>
 

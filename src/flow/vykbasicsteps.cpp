@@ -68,8 +68,8 @@ bool Vyk_HdlOpProvider::IsCandidate(const Vyk_Node* node) {
     if (node->GetNodeType() != Vyk_Node::TYPE_HDLOPERATOR) return false;
     const int kind = static_cast<const Vyk_HdlOperator::Base*>(node)->GetOperatorKind();
     if (kind < Vyk_HdlOperator::KIND_XOR1 || kind > Vyk_HdlOperator::KIND_LATCHRS) return false;
-    return kind != Vyk_HdlOperator::KIND_NOT && kind != Vyk_HdlOperator::KIND_18 &&
-           kind != Vyk_HdlOperator::KIND_20 && kind != Vyk_HdlOperator::KIND_21 && kind != Vyk_HdlOperator::KIND_22;
+    return kind != Vyk_HdlOperator::KIND_NOT && kind != Vyk_HdlOperator::KIND_18 && kind != Vyk_HdlOperator::KIND_20 &&
+           kind != Vyk_HdlOperator::KIND_21 && kind != Vyk_HdlOperator::KIND_22;
 }
 
 void Vyk_HdlOpProvider::GetNodes(Vyk_HierBlock* block, std::vector<Vyk_Node*>& nodes) {
@@ -126,9 +126,9 @@ bool Vyk_BasicSteps::Run(Vyk_HierBlock* block) {
         if (step.items.empty()) continue;
         std::string label;
         if (s_debugLevel > 1) {
-            label = Port::StringBase<char>::Format("%s_%d-%d", block->GetName().c_str(), s_runCounter,
-                                                   static_cast<int>(n))
-                        .str();
+            label =
+                Port::StringBase<char>::Format("%s_%d-%d", block->GetName().c_str(), s_runCounter, static_cast<int>(n))
+                    .str();
             StepMessage(__LINE__).Status("Running step %s .................\n", label.c_str());
         }
         if (!RunStep(block, step, label)) success = false;

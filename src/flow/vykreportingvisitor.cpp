@@ -11,18 +11,18 @@
 namespace {
 
 std::string BlockNameOf(const Vyk_Node* node) {
-  const Vyk_HierBlock* block = node->GetBlock();
-  return block ? block->GetName() : std::string();
+    const Vyk_HierBlock* block = node->GetBlock();
+    return block ? block->GetName() : std::string();
 }
 
 // The collector prints the error with the block's other messages. Without
 // one the error is printed now rather than lost.
 void Report(std::unique_ptr<Vyk_MacroPrintObj> message) {
-  if (Vyk_MacroPrint* collector = Vyk_MacroPrint::GetInstance()) {
-    collector->Add(message.release());
-    return;
-  }
-  message->Print();
+    if (Vyk_MacroPrint* collector = Vyk_MacroPrint::GetInstance()) {
+        collector->Add(message.release());
+        return;
+    }
+    message->Print();
 }
 
 }  // namespace
@@ -32,17 +32,17 @@ Vyk_ReportingVisitor::Vyk_ReportingVisitor() { SetName("Reporting Visitor"); }
 Vyk_ReportingVisitor::~Vyk_ReportingVisitor() = default;
 
 Vyk_Visitor::Status Vyk_ReportingVisitor::VisitMod(Vyk_HdlOperator::Mod* op) {
-  if (!op) return SUCCESS;
-  const Vyk_Port* output = op->GetOutputPort();
-  if (!output) return SUCCESS;
-  const Vyk_Edge_Ptr signal(output->GetEdge());
-  if (!signal) return SUCCESS;
-  // A signal declared apart from the operator may carry no place: the
-  // operator's own is better than an empty one.
-  Vyk_SourceInfo::Pointer source = signal->GetSourceInfo();
-  if (source.IsNull() || (!*source.GetSourceFile() && source.GetSourceLine() == 0)) source = op->GetSourceInfo();
-  Report(std::make_unique<Vyk_ModuloPrintObj>(Vyk_MacroPrintObj::TYPE_ERROR, BlockNameOf(op),
-                                              source.GetSourceFile(), source.GetSourceLine()));
-  m_hasError = true;
-  return SUCCESS;
+    if (!op) return SUCCESS;
+    const Vyk_Port* output = op->GetOutputPort();
+    if (!output) return SUCCESS;
+    const Vyk_Edge_Ptr signal(output->GetEdge());
+    if (!signal) return SUCCESS;
+    // A signal declared apart from the operator may carry no place: the
+    // operator's own is better than an empty one.
+    Vyk_SourceInfo::Pointer source = signal->GetSourceInfo();
+    if (source.IsNull() || (!*source.GetSourceFile() && source.GetSourceLine() == 0)) source = op->GetSourceInfo();
+    Report(std::make_unique<Vyk_ModuloPrintObj>(Vyk_MacroPrintObj::TYPE_ERROR, BlockNameOf(op), source.GetSourceFile(),
+                                                source.GetSourceLine()));
+    m_hasError = true;
+    return SUCCESS;
 }

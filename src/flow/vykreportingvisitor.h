@@ -7,19 +7,19 @@
 // implement and remembers that the block has such an error. Today that is a
 // remaining modulo operator. It never changes the graph.
 class Vyk_ReportingVisitor : public Vyk_RTLVisitor {
- public:
-  Vyk_ReportingVisitor();
-  ~Vyk_ReportingVisitor() override;
+public:
+    Vyk_ReportingVisitor();
+    ~Vyk_ReportingVisitor() override;
 
-  // Adds the modulo error of the operator to the block's message collector
-  // (printed at once when there is no collector) and raises the error flag.
-  // An operator whose output carries no signal is left alone.
-  Status VisitMod(Vyk_HdlOperator::Mod* op) override;
+    // Adds the modulo error of the operator to the block's message collector
+    // (printed at once when there is no collector) and raises the error flag.
+    // An operator whose output carries no signal is left alone.
+    Status VisitMod(Vyk_HdlOperator::Mod* op) override;
 
-  bool HasError() const { return m_hasError; }
+    bool HasError() const { return m_hasError; }
 
- private:
-  bool m_hasError = false;
+private:
+    bool m_hasError = false;
 };
 
 #endif  // VYK_FLOW_VYKREPORTINGVISITOR_H

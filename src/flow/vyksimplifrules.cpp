@@ -28,13 +28,13 @@ bool Vyk_SimplifRule::IsGateOpen() const {
 
 // One row: Method bound to object (an expression of `objects`) on the
 // signal of one kind, recorded under the very names the connection uses.
-#define VYK_SIMPLIF_RULE(name, gate, aboveZero, number, Signal, Method, object)                     \
-    Vyk_SimplifRule {                                                                            \
-        name, gate, aboveZero, number, #Signal, #Method,                                         \
-            [](Vyk_RTLCleanVisitor& clean, const Vyk_SimplifRuleObjects& objects) {              \
-                static_cast<void>(objects);                                                      \
-                clean.sig##Signal.connect(boost::bind(&Method, object, _1, _2));                 \
-            }                                                                                    \
+#define VYK_SIMPLIF_RULE(name, gate, aboveZero, number, Signal, Method, object)     \
+    Vyk_SimplifRule {                                                               \
+        name, gate, aboveZero, number, #Signal, #Method,                            \
+            [](Vyk_RTLCleanVisitor& clean, const Vyk_SimplifRuleObjects& objects) { \
+                static_cast<void>(objects);                                         \
+                clean.sig##Signal.connect(boost::bind(&Method, object, _1, _2));    \
+            }                                                                       \
     }
 
 // Callbacks bound by value hold their own copy of the object (the three
@@ -48,8 +48,7 @@ const std::vector<Vyk_SimplifRule>& Vyk_SimplifRules() {
                          Vyk_MuxBasic::SimplifyContext, *objects.muxBasic),
         VYK_SIMPLIF_RULE("equivdc", "equivalent_DC_muxes", false, 2, Latchrs, Vyk_EquivCompactMux::ShareEquivalentMux,
                          *objects.equivCompactMux),
-        VYK_SIMPLIF_RULE("latch", "equivalent_DC_muxes", false, 2, Latchrs, Vyk_Latch::SimplifyLatchrs,
-                         *objects.latch),
+        VYK_SIMPLIF_RULE("latch", "equivalent_DC_muxes", false, 2, Latchrs, Vyk_Latch::SimplifyLatchrs, *objects.latch),
         VYK_SIMPLIF_RULE("muxrecode", "simplif_muxcompact_recode", false, 2, MuxCompact, Vyk_MuxBasic::SimplifyRecode,
                          *objects.muxBasic),
         VYK_SIMPLIF_RULE("muxdistinct", "simplif_muxcompact_recode", false, 4, MuxCompact,
@@ -77,8 +76,8 @@ const std::vector<Vyk_SimplifRule>& Vyk_SimplifRules() {
         VYK_SIMPLIF_RULE("tri", "simplif_tri", false, 2, Tri, Vyk_TriStates::SimplifyTri, *objects.triStates),
         VYK_SIMPLIF_RULE("multsign", "simplif_multsign", true, 3, Mult2, Vyk_MultSignSimplifier::SimplifyMult2,
                          objects.multSign),
-        VYK_SIMPLIF_RULE("ram", "simplif_ram", false, 2, ClockedMemoryWrite,
-                         Vyk_RamSimplif::SimplifyClockedMemoryWrite, Vyk_RamSimplif()),
+        VYK_SIMPLIF_RULE("ram", "simplif_ram", false, 2, ClockedMemoryWrite, Vyk_RamSimplif::SimplifyClockedMemoryWrite,
+                         Vyk_RamSimplif()),
     };
     return rules;
 }

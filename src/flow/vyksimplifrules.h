@@ -39,12 +39,12 @@ struct Vyk_SimplifRuleObjects {
 };
 
 struct Vyk_SimplifRule {
-    const char* name;          // "comparators"
-    const char* gate;          // the parameter; open when not 0 (unset is open)
-    bool gateAboveZero;        // open only above 0 (unset is closed)
-    int cleanVisitor;          // 2 to 4
-    const char* signal;        // the operator kind, "Equal"
-    const char* callback;      // "Vyk_Comparators::SimplifyEqual"
+    const char* name;      // "comparators"
+    const char* gate;      // the parameter; open when not 0 (unset is open)
+    bool gateAboveZero;    // open only above 0 (unset is closed)
+    int cleanVisitor;      // 2 to 4
+    const char* signal;    // the operator kind, "Equal"
+    const char* callback;  // "Vyk_Comparators::SimplifyEqual"
     void (*connect)(Vyk_RTLCleanVisitor& clean, const Vyk_SimplifRuleObjects& objects);
 
     // Whether the gate parameter lets the step set connect the row.

@@ -63,8 +63,8 @@ void Vyk_SimplifSteps::CreateObjects() {
 // Each row of the rule table whose gate is open, on the cleaning visitor it
 // names, with the step set's objects.
 void Vyk_SimplifSteps::ConnectCallbacks() {
-    const Vyk_SimplifRuleObjects objects{&m_muxBasic,   &m_equivCompactMux, &m_latch,     &m_constRegSimplif,
-                                         &m_encodeRange, &m_encoder,         &m_addSub,    &m_comparators,
+    const Vyk_SimplifRuleObjects objects{&m_muxBasic,    &m_equivCompactMux, &m_latch,  &m_constRegSimplif,
+                                         &m_encodeRange, &m_encoder,         &m_addSub, &m_comparators,
                                          &m_triStates,   m_multSign.get()};
     for (const Vyk_SimplifRule& rule : Vyk_SimplifRules()) {
         if (!rule.IsGateOpen()) continue;

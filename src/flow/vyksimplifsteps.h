@@ -11,14 +11,12 @@
 
 #include "factorization/vykbasicfactorization.h"
 #include "flow/vykbasicsteps.h"
-#include "macro/vykeqdffrsprint.h"
-#include "memory/vykramsimplif.h"
 #include "logic/mux/vykconstmuxtree.h"
 #include "logic/mux/vykequivcompactmux.h"
 #include "logic/mux/vykmuxcollapsevisitor.h"
 #include "logic/mux/vykmuxselectreordervisitor.h"
-#include "simplif/vykmuxbasic.h"
-#include "simplif/vyksimplifmemory.h"
+#include "macro/vykeqdffrsprint.h"
+#include "memory/vykramsimplif.h"
 #include "patterns/vykinputregmerger.h"
 #include "patterns/vykmergerhelpers.h"
 #include "simplif/vykaddsub.h"
@@ -30,7 +28,9 @@
 #include "simplif/vykencoderrange.h"
 #include "simplif/vyklatch.h"
 #include "simplif/vykmultsignsimplifier.h"
+#include "simplif/vykmuxbasic.h"
 #include "simplif/vykplus2simplif.h"
+#include "simplif/vyksimplifmemory.h"
 #include "simplif/vyktristates.h"
 
 #include <memory>

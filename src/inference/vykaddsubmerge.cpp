@@ -22,9 +22,7 @@ Vyk_MacroRegAddSub* AddSubOf(Vyk_Node* inst) {
 Vyk_Edge* SignalOn(Vyk_Port* port) { return port ? port->GetEdge() : nullptr; }
 
 Vyk_Edge* InSignal(Vyk_MacroNode& view, const char* name) { return SignalOn(view.SecureGetInPortByName(name, -1)); }
-Vyk_Edge* OutSignal(Vyk_MacroNode& view, const char* name) {
-    return SignalOn(view.SecureGetOutPortByName(name, -1));
-}
+Vyk_Edge* OutSignal(Vyk_MacroNode& view, const char* name) { return SignalOn(view.SecureGetOutPortByName(name, -1)); }
 
 // The merged macro computes both results at the subtractor's widths and
 // extends the operands by its representations: the adder must do the same
@@ -98,7 +96,8 @@ Vyk_PatternErrorCode Vyk_AddSubPatternExpander::IsOk() {
     Vyk_Edge* b2 = InSignal(view2, "DataB");
     const bool same = a1 == a2 && b1 == b2;
     const bool crossed = a1 == b2 && b1 == a2;
-    if (!a1 || !b1 || (!same && !crossed)) return Vyk_PatternErrorCode(false, "Adder and Subtractor input are different");
+    if (!a1 || !b1 || (!same && !crossed))
+        return Vyk_PatternErrorCode(false, "Adder and Subtractor input are different");
     const bool subIsFirst = m_subtractor == first;
     const Vyk_MacroRegAddSub& sub = subIsFirst ? *macro1 : *macro2;
     const Vyk_MacroRegAddSub& add = subIsFirst ? *macro2 : *macro1;

@@ -85,14 +85,10 @@ bool Vyk_ArithUnaryAbsorption::Generate() {
     // result whatever its operands' widths.
     const Vyk_HdlType type = Op::Base::TypeOf(y);
     Vyk_Edge_Ptr result;
-    if (!m_negA && !m_negB)
-        result = Op::Plus2::Create(a, b, type, src, false);
-    else if (!m_negA && m_negB)
-        result = Op::Minus2::Create(a, b, type, src, false);
-    else if (m_negA && !m_negB)
-        result = Op::Minus2::Create(b, a, type, src, false);
-    else
-        result = Op::Minus2::Create(Vyk_Edge_Utility::AsReadBy(op->GetLeftPort()), b, type, src, false);
+    if (!m_negA && !m_negB) result = Op::Plus2::Create(a, b, type, src, false);
+    else if (!m_negA && m_negB) result = Op::Minus2::Create(a, b, type, src, false);
+    else if (m_negA && !m_negB) result = Op::Minus2::Create(b, a, type, src, false);
+    else result = Op::Minus2::Create(Vyk_Edge_Utility::AsReadBy(op->GetLeftPort()), b, type, src, false);
     if (!result || !Vyk_Edge_Utility::ConnectEdgeToEdge(y, result)) return false;
     y->DisconnectFromPort(op->GetOutputPort());
     return true;

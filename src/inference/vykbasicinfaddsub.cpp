@@ -104,7 +104,8 @@ bool Vyk_BasicInfAddSubPatternExpander::Generate() {
     Vyk_MacroInstanceGen gen(op);
     if (!gen.CreateMacro(isAdder ? "Madd" : "Msub")) return false;
     gen.Bind(std::make_unique<Vyk_MacroRegAddSub>(static_cast<int>(wa), static_cast<int>(wb), static_cast<int>(wo),
-                                                  repA, repB, rep, direction, Vyk_MacroBas::POL_NONE, false, gen.GetMacro()));
+                                                  repA, repB, rep, direction, Vyk_MacroBas::POL_NONE, false,
+                                                  gen.GetMacro()));
     Vyk_Inst* inst = gen.CreateInstance(Vyk_MacroInstanceGen::InstanceName(isAdder ? "Madd_" : "Msub_", output));
     gen.ConnectIn("DataA", a);
     gen.ConnectIn("DataB", b);
@@ -179,6 +180,5 @@ void Vyk_BasicInfUnaryMinusPatternExpander::GetOperands(Vyk_Edge_Ptr& a, Vyk_Edg
     const std::string zeros(width > 0 ? static_cast<size_t>(width) : 0, '0');
     // A one-bit constant for a one-bit input, else a vector as wide as it.
     const int kind = width > 1 ? Vyk_HdlType::ARRAY : Vyk_HdlType::BIT;
-    a = Op::Const::Create(Vyk_HdlConst(kind, width > 0 ? zeros : std::string("0")), b.GetSourceInfo(),
-                          op->GetBlock());
+    a = Op::Const::Create(Vyk_HdlConst(kind, width > 0 ? zeros : std::string("0")), b.GetSourceInfo(), op->GetBlock());
 }

@@ -32,9 +32,7 @@ int StyleOfText(const std::string& text) {
 
 // The operator reads an operand by its input port's type, whose sign may
 // differ from the signal's.
-bool ReadsSigned(const Vyk_Port* port) {
-    return Vyk_Edge_Utility::TypeReadBy(port).GetSign() == Vyk_HdlType::SIGNED;
-}
+bool ReadsSigned(const Vyk_Port* port) { return Vyk_Edge_Utility::TypeReadBy(port).GetSign() == Vyk_HdlType::SIGNED; }
 
 // The macro extends both operands by one representation while the operator
 // extends each by its own sign (no sign reads unsigned). When both operands
@@ -70,10 +68,8 @@ int Vyk_BasicInfMultPatternExpander::GetMultStyle(const Vyk_Edge_Ptr& output) {
     std::string text;
     if (Vyk_MacroInstanceGen::StringProperty(output, "mult_style", 0, text)) style = StyleOfText(text);
     if (Vyk_MacroInstanceGen::StringProperty(output, "use_macblk", 0, text)) {
-        if (StrIsYesOrTrue(text))
-            style = STYLE_BLOCK;
-        else if (StrIsNoOrFalse(text) && style != STYLE_PIPE_LUT)
-            style = STYLE_LUT;
+        if (StrIsYesOrTrue(text)) style = STYLE_BLOCK;
+        else if (StrIsNoOrFalse(text) && style != STYLE_PIPE_LUT) style = STYLE_LUT;
     }
     return style;
 }

@@ -17,8 +17,8 @@ Vyk_MacroXor* XorOf(Vyk_Node* node) {
 Vyk_Edge_Ptr PortSignal(Vyk_Node* node, const Vyk_MacroXor& macro, int id) {
     Vyk_MacroPort* port = macro.GetMacroPort(id);
     if (!node || !port) return Vyk_Edge_Ptr();
-    Vyk_Port* nodePort = id == Vyk_MacroXor::PORT_IN ? node->GetInPortByName(port->GetName())
-                                                     : node->GetOutPortByName(port->GetName());
+    Vyk_Port* nodePort =
+        id == Vyk_MacroXor::PORT_IN ? node->GetInPortByName(port->GetName()) : node->GetOutPortByName(port->GetName());
     return Vyk_MacroInstanceGen::SignalOn(nodePort);
 }
 
@@ -48,12 +48,14 @@ Vyk_PatternErrorCode Vyk_CollapseXorExpander::IsOk() {
     const Vyk_MacroXor* xor1 = XorOf(first);
     const Vyk_MacroXor* xor2 = XorOf(second);
     if (!xor1 || !xor2) return Vyk_PatternErrorCode(false, "");
-    if (xor1->GetWidth() != xor2->GetWidth()) return Vyk_PatternErrorCode(false, "XOR nodes do not have the same width.");
+    if (xor1->GetWidth() != xor2->GetWidth())
+        return Vyk_PatternErrorCode(false, "XOR nodes do not have the same width.");
     if ((long(xor1->GetSize()) + xor2->GetSize() - 1) * xor1->GetWidth() > Vyk_HdlType::kMaxBits)
         return Vyk_PatternErrorCode(false, "The merged XOR would be wider than a port may be.");
 
     const Vyk_Edge_Ptr result = PortSignal(first, *xor1, Vyk_MacroXor::PORT_OUT);
-    if (!PortSignal(first, *xor1, Vyk_MacroXor::PORT_IN) || !result || !PortSignal(second, *xor2, Vyk_MacroXor::PORT_OUT))
+    if (!PortSignal(first, *xor1, Vyk_MacroXor::PORT_IN) || !result ||
+        !PortSignal(second, *xor2, Vyk_MacroXor::PORT_OUT))
         return Vyk_PatternErrorCode(false, "");
     // The second XOR must read the whole concatenation, and the first
     // result must be exactly one of its operands: once, on an operand

@@ -194,8 +194,7 @@ int Vyk_CompactMuxExpander::MergeInputHalves(const Vyk_Edge_Ptr* range, int size
     if (size - half != half) return lower + upper;
     for (int j = 0; j < half; ++j)
         if (range[half + j] != range[j]) return lower + upper;
-    for (int j = 0; j < half; ++j)
-        map[static_cast<size_t>(start + half + j)] = map[static_cast<size_t>(start + j)];
+    for (int j = 0; j < half; ++j) map[static_cast<size_t>(start + half + j)] = map[static_cast<size_t>(start + j)];
     return lower;
 }
 
@@ -228,11 +227,12 @@ int Vyk_CompactMuxExpander::NeededSelectors(const std::vector<Vyk_Edge_Ptr>& inp
 }
 
 Vyk_MacroMuxTreeBus* Vyk_CompactMuxExpander::BuildMuxTree(const std::vector<Vyk_MacroPort*>& data,
-                                                          const std::vector<Vyk_MacroPort*>& selectors,
-                                                          size_t first, int64_t start, const std::vector<int>& map,
+                                                          const std::vector<Vyk_MacroPort*>& selectors, size_t first,
+                                                          int64_t start, const std::vector<int>& map,
                                                           const std::vector<int>& slotOf) {
     auto leaf = [&](int64_t position) {
-        return NewNode(Vyk_MacroMuxTreeBus::TYPE_LEAF, data[static_cast<size_t>(slotOf[static_cast<size_t>(At(map, position))])]);
+        return NewNode(Vyk_MacroMuxTreeBus::TYPE_LEAF,
+                       data[static_cast<size_t>(slotOf[static_cast<size_t>(At(map, position))])]);
     };
     if (data.size() == 1 || first >= selectors.size()) return leaf(start);
     const int64_t half = Span(selectors.size() - first) / 2;
@@ -258,8 +258,7 @@ Vyk_MacroMuxTreeBus* Vyk_CompactMuxExpander::BuildMuxTree(const std::vector<Vyk_
 bool Vyk_CompactMuxExpander::SameMuxTree(const Vyk_MacroMuxTreeBus* x, const Vyk_MacroMuxTreeBus* y) {
     if (!x || !y) return x == y;
     if (x->GetType() != y->GetType()) return false;
-    if (x->GetType() == Vyk_MacroMuxTreeBus::TYPE_CONST || x->GetType() == Vyk_MacroMuxTreeBus::TYPE_OTHER)
-        return true;
+    if (x->GetType() == Vyk_MacroMuxTreeBus::TYPE_CONST || x->GetType() == Vyk_MacroMuxTreeBus::TYPE_OTHER) return true;
     if (!x->Id() || !y->Id()) return x->Id() == y->Id();
     if (x->Id()->GetName() != y->Id()->GetName()) return false;
     if (x->GetType() != Vyk_MacroMuxTreeBus::TYPE_SELECT) return true;

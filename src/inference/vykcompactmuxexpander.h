@@ -56,9 +56,8 @@ public:
     // The selection tree over the macro's ports; positions at or past the
     // map's end stand for don't-care inputs.
     static Vyk_MacroMuxTreeBus* BuildMuxTree(const std::vector<Vyk_MacroPort*>& data,
-                                             const std::vector<Vyk_MacroPort*>& selectors, size_t first,
-                                             int64_t start, const std::vector<int>& map,
-                                             const std::vector<int>& slotOf);
+                                             const std::vector<Vyk_MacroPort*>& selectors, size_t first, int64_t start,
+                                             const std::vector<int>& map, const std::vector<int>& slotOf);
     static bool SameMuxTree(const Vyk_MacroMuxTreeBus* x, const Vyk_MacroMuxTreeBus* y);
     // The key under which macro blocks of this shape are shared; -1 for a
     // shape that is never shared.

@@ -13,9 +13,7 @@ const char* const kMacroType = "MComparator";
 // The inverter may replace the comparison's result only when nothing else
 // reads that result: detaching the comparison would leave the other readers
 // undriven, and a result the user asked to keep would be lost.
-bool IsKept(const Vyk_Edge_Ptr& signal) {
-    return Vyk_IsKeptSignal(signal);
-}
+bool IsKept(const Vyk_Edge_Ptr& signal) { return Vyk_IsKeptSignal(signal); }
 
 Vyk_HdlOperator::Not* AbsorbableInverter(Vyk_Node* bound, const Vyk_Edge_Ptr& compared) {
     auto* inverter = dynamic_cast<Vyk_HdlOperator::Not*>(bound);

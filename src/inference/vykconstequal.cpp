@@ -37,7 +37,6 @@ Vyk_HdlConst ElementOf(const Vyk_HdlConst& value, long i) {
     return value.GetArrayValueByIndex(type.GetIndexAtPosition(i));
 }
 
-
 // The operator of the given id in the block when it is still an Op_t
 // reading input and alone driving its output; null otherwise.
 template <class Op_t>
@@ -149,12 +148,9 @@ bool Vyk_ConstEqualOptimizer::Generate() {
     std::vector<Vyk_Edge_Ptr> terms;
     for (size_t i = 0; i < bits.size(); ++i) {
         const char bit = ElementOf(value, static_cast<long>(i)).GetBitValue();
-        if (bit == '1')
-            terms.push_back(bits[i]);
-        else if (bit == '0')
-            terms.push_back(InverseOf(bits[i], i, known, src));
-        else if (bit != 'X')
-            return false;
+        if (bit == '1') terms.push_back(bits[i]);
+        else if (bit == '0') terms.push_back(InverseOf(bits[i], i, known, src));
+        else if (bit != 'X') return false;
     }
     Vyk_Edge_Ptr result;
     if (terms.empty()) {

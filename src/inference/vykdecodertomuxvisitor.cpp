@@ -48,7 +48,8 @@ Vyk_Visitor::Status Vyk_DecoderToMuxVisitor::VisitDecoder(Op::Decoder* decoder) 
             bits.push_back(Op::Const::Create(Vyk_HdlConst("0", Vyk_HdlType::Bit()), src, block));
             continue;
         }
-        const Vyk_Edge_Ptr value = Op::Const::Create(Vyk_HdlConst(BinaryText(top - uint64_t(k), b), inType), src, block);
+        const Vyk_Edge_Ptr value =
+            Op::Const::Create(Vyk_HdlConst(BinaryText(top - uint64_t(k), b), inType), src, block);
         bits.push_back(Op::Equal::Create(input, value, src, false));
     }
     const Vyk_Edge_Ptr joined = Op::Aggregate::Create(bits, outType, src, false);

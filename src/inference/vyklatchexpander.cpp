@@ -29,7 +29,9 @@ Op::Base* DriverOf(const Vyk_Edge_Ptr& signal) {
     return dynamic_cast<Op::Base*>(signal->GetSrcPort(0)->GetNode());
 }
 
-bool AllChars(const std::string& text, char c) { return !text.empty() && text.find_first_not_of(c) == std::string::npos; }
+bool AllChars(const std::string& text, char c) {
+    return !text.empty() && text.find_first_not_of(c) == std::string::npos;
+}
 
 bool IsZeroConstant(const Vyk_Edge_Ptr& signal) {
     const auto* constant = dynamic_cast<const Op::Const*>(DriverOf(signal));
@@ -44,10 +46,8 @@ Vyk_Polarity ConstantPolarity(const Op::Const& constant) {
     switch (value.GetType().GetType()) {
     case Vyk_HdlType::ARRAY:
         return AllChars(value.GetVectorValue(), '0') ? Vyk_MacroBas::POL_NONE : Vyk_MacroBas::POL_HIGH;
-    case Vyk_HdlType::BIT:
-        return value.GetBitValue() == '0' ? Vyk_MacroBas::POL_NONE : Vyk_MacroBas::POL_HIGH;
-    default:
-        return Vyk_MacroBas::POL_HIGH;
+    case Vyk_HdlType::BIT: return value.GetBitValue() == '0' ? Vyk_MacroBas::POL_NONE : Vyk_MacroBas::POL_HIGH;
+    default: return Vyk_MacroBas::POL_HIGH;
     }
 }
 
@@ -115,8 +115,7 @@ void AttachPortType(Vyk_Port* port, const Vyk_HdlType& type) {
 Vyk_Edge_Ptr OneBitControl(Vyk_HierBlock* block, const Vyk_Edge_Ptr& control) {
     if (Op::Base::TypeOf(control).IsScalar()) return control;
     Vyk_Edge_Utility utility(block);
-    const std::vector<Vyk_Edge_Ptr> pieces =
-        utility.Split(control, Op::Base::TypeOf(control).GetNbDimensions(), false);
+    const std::vector<Vyk_Edge_Ptr> pieces = utility.Split(control, Op::Base::TypeOf(control).GetNbDimensions(), false);
     return Op::AndN::Create(pieces, control.GetSourceInfo(), false);
 }
 

@@ -22,29 +22,35 @@ enum Fill { FILL_ZERO, FILL_LEFTMOST, FILL_RIGHTMOST, FILL_NONE };
 
 }  // namespace
 
-template <> struct Vyk_ShifterTraits<Op::Srl> {
+template <>
+struct Vyk_ShifterTraits<Op::Srl> {
     static constexpr int kind = Vyk_MacroLShifter::KIND_LOGICAL, direction = Vyk_MacroLShifter::DIR_RIGHT;
     static const Fill fill = FILL_ZERO;
 };
-template <> struct Vyk_ShifterTraits<Op::Sll> {
+template <>
+struct Vyk_ShifterTraits<Op::Sll> {
     static constexpr int kind = Vyk_MacroLShifter::KIND_LOGICAL, direction = Vyk_MacroLShifter::DIR_LEFT;
     static const Fill fill = FILL_ZERO;
 };
-template <> struct Vyk_ShifterTraits<Op::Sra> {
+template <>
+struct Vyk_ShifterTraits<Op::Sra> {
     static constexpr int kind = Vyk_MacroLShifter::KIND_ARITHMETIC, direction = Vyk_MacroLShifter::DIR_RIGHT;
     static const Fill fill = FILL_LEFTMOST;
 };
 // An arithmetic left shift repeats the rightmost bit, so a shift past the
 // width leaves copies of that bit, not zeros.
-template <> struct Vyk_ShifterTraits<Op::Sla> {
+template <>
+struct Vyk_ShifterTraits<Op::Sla> {
     static constexpr int kind = Vyk_MacroLShifter::KIND_ARITHMETIC, direction = Vyk_MacroLShifter::DIR_LEFT;
     static const Fill fill = FILL_RIGHTMOST;
 };
-template <> struct Vyk_ShifterTraits<Op::Ror> {
+template <>
+struct Vyk_ShifterTraits<Op::Ror> {
     static constexpr int kind = Vyk_MacroLShifter::KIND_ROTATE, direction = Vyk_MacroLShifter::DIR_RIGHT;
     static const Fill fill = FILL_NONE;
 };
-template <> struct Vyk_ShifterTraits<Op::Rol> {
+template <>
+struct Vyk_ShifterTraits<Op::Rol> {
     static constexpr int kind = Vyk_MacroLShifter::KIND_ROTATE, direction = Vyk_MacroLShifter::DIR_LEFT;
     static const Fill fill = FILL_NONE;
 };
@@ -130,14 +136,13 @@ Vyk_PatternErrorCode Vyk_ShifterExpander<Op_>::IsOk() {
 
 template <class Op_>
 bool Vyk_ShifterExpander<Op_>::ReduceShiftAmountWidth(long width, const Vyk_Edge_Ptr& data, long& amountWidth,
-                                                     Vyk_Edge_Ptr& amount, const Vyk_Edge_Ptr& output) {
+                                                      Vyk_Edge_Ptr& amount, const Vyk_Edge_Ptr& output) {
     const long h = KeptAmountBits(width);
     if (amountWidth <= h || !IsVector(amount) || !output) return false;
     const Vyk_Edge_Ptr high = HighPart(amount, h);
     const Vyk_Edge_Ptr low = LowPart(amount, h);
     if (!high || !low) return false;
-    const Vyk_Edge_Ptr overflow =
-        amountWidth - h == 1 ? high : Op::Or1::Create(high, amount.GetSourceInfo());
+    const Vyk_Edge_Ptr overflow = amountWidth - h == 1 ? high : Op::Or1::Create(high, amount.GetSourceInfo());
     const Vyk_Edge_Ptr fill = FillSignal(Vyk_ShifterTraits<Op_>::fill, width, data, amount);
     if (!overflow || !fill) return false;
 

@@ -27,8 +27,8 @@ public:
     // puts a multiplexer behind the shift that gives the fill when a
     // dropped bit is set. amount and amountWidth are updated; true when
     // the graph changed.
-    static bool ReduceShiftAmountWidth(long width, const Vyk_Edge_Ptr& data, long& amountWidth,
-                                       Vyk_Edge_Ptr& amount, const Vyk_Edge_Ptr& output);
+    static bool ReduceShiftAmountWidth(long width, const Vyk_Edge_Ptr& data, long& amountWidth, Vyk_Edge_Ptr& amount,
+                                       const Vyk_Edge_Ptr& output);
 
 private:
     // The root, owned by the base; this view reads its bindings.

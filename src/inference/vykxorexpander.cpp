@@ -45,7 +45,8 @@ Vyk_PatternErrorCode Vyk_XorExpander<Op>::IsOk() {
     // widest type the XOR is left to the lowering, operand by operand.
     long bits = 0;
     for (const Vyk_Edge_Ptr& input : op->GetInputEdges()) bits += Vyk_HdlType::WidthOf(input);
-    if (bits > Vyk_HdlType::kMaxBits) return Vyk_PatternErrorCode(false, "The operands together are wider than a port may be");
+    if (bits > Vyk_HdlType::kMaxBits)
+        return Vyk_PatternErrorCode(false, "The operands together are wider than a port may be");
     return Vyk_PatternErrorCode(true, "");
 }
 

@@ -7,10 +7,10 @@
 // The advice issued once asynchronous controls were treated as synchronous
 // ones.
 class Vyk_AsyncToSyncPrintObj : public Vyk_MacroPrintObj {
- public:
-  Vyk_AsyncToSyncPrintObj(int type, const Port::String& blockName);
-  ~Vyk_AsyncToSyncPrintObj() override;
-  void Print() override;
+public:
+    Vyk_AsyncToSyncPrintObj(int type, const Port::String& blockName);
+    ~Vyk_AsyncToSyncPrintObj() override;
+    void Print() override;
 };
 
 #endif  // VYK_MACROMSG_VYKASYNCTOSYNCPRINTOBJ_H

@@ -7,8 +7,8 @@ const char* const kSource = "macromsg/vykbasicadderprintobj";
 const char* const kRevision = "$Revision: 1.1 $";
 }  // namespace
 
-Vyk_BasicInfAdderPrintObj::Vyk_BasicInfAdderPrintObj(int type, const Port::String& blockName,
-                                                     int line, bool isAdder, const Port::String& signal, int width)
+Vyk_BasicInfAdderPrintObj::Vyk_BasicInfAdderPrintObj(int type, const Port::String& blockName, int line, bool isAdder,
+                                                     const Port::String& signal, int width)
     : Vyk_MacroPrintObj(type, blockName.str(), true),
       m_line(line),
       m_isAdder(isAdder),
@@ -18,11 +18,11 @@ Vyk_BasicInfAdderPrintObj::Vyk_BasicInfAdderPrintObj(int type, const Port::Strin
 Vyk_BasicInfAdderPrintObj::~Vyk_BasicInfAdderPrintObj() = default;
 
 void Vyk_BasicInfAdderPrintObj::Print() {
-  Port::Message message("Vyk", kSource, __LINE__, kRevision);
-  if (m_isAdder) {
-    message.Status("Found %d-bit adder for signal <%s> created at line %d.\n", m_width, m_signal.c_str(), m_line);
-  } else {
-    message.Status("Found %d-bit subtractor for signal <%s> created at line %d.\n", m_width, m_signal.c_str(),
-                   m_line);
-  }
+    Port::Message message("Vyk", kSource, __LINE__, kRevision);
+    if (m_isAdder) {
+        message.Status("Found %d-bit adder for signal <%s> created at line %d.\n", m_width, m_signal.c_str(), m_line);
+    } else {
+        message.Status("Found %d-bit subtractor for signal <%s> created at line %d.\n", m_width, m_signal.c_str(),
+                       m_line);
+    }
 }

@@ -6,17 +6,17 @@
 
 // Reports an adder (adder flag true) or a subtractor inferred for a signal.
 class Vyk_BasicInfAdderPrintObj : public Vyk_MacroPrintObj {
- public:
-  Vyk_BasicInfAdderPrintObj(int type, const Port::String& blockName, int line, bool isAdder,
-                            const Port::String& signal, int width);
-  ~Vyk_BasicInfAdderPrintObj() override;
-  void Print() override;
+public:
+    Vyk_BasicInfAdderPrintObj(int type, const Port::String& blockName, int line, bool isAdder,
+                              const Port::String& signal, int width);
+    ~Vyk_BasicInfAdderPrintObj() override;
+    void Print() override;
 
- private:
-  int m_line;
-  bool m_isAdder;
-  Port::String m_signal;
-  int m_width;
+private:
+    int m_line;
+    bool m_isAdder;
+    Port::String m_signal;
+    int m_width;
 };
 
 #endif  // VYK_MACROMSG_VYKBASICADDERPRINTOBJ_H

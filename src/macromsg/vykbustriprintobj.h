@@ -6,16 +6,15 @@
 
 // Reports a tristate buffer inferred for a signal.
 class Vyk_TrstPrintObj : public Vyk_MacroPrintObj {
- public:
-  Vyk_TrstPrintObj(int type, const Port::String& blockName, int line,
-                   const Port::String& signal, int width);
-  ~Vyk_TrstPrintObj() override;
-  void Print() override;
+public:
+    Vyk_TrstPrintObj(int type, const Port::String& blockName, int line, const Port::String& signal, int width);
+    ~Vyk_TrstPrintObj() override;
+    void Print() override;
 
- private:
-  int m_line;
-  Port::String m_signal;
-  int m_width;
+private:
+    int m_line;
+    Port::String m_signal;
+    int m_width;
 };
 
 #endif  // VYK_MACROMSG_VYKBUSTRIPRINTOBJ_H

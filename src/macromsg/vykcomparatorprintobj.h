@@ -12,16 +12,16 @@ class Vyk_MacroCompare;
 // the report is made: the comparator's macro block may go (with its last
 // instance) before the block's messages are printed.
 class Vyk_ComparatorPrintObj : public Vyk_MacroPrintObj {
- public:
-  Vyk_ComparatorPrintObj(int type, const Port::String& blockName, int line,
-                         const Port::String& signal, const Vyk_MacroCompare* comparator);
-  ~Vyk_ComparatorPrintObj() override;
-  void Print() override;
+public:
+    Vyk_ComparatorPrintObj(int type, const Port::String& blockName, int line, const Port::String& signal,
+                           const Vyk_MacroCompare* comparator);
+    ~Vyk_ComparatorPrintObj() override;
+    void Print() override;
 
- private:
-  int m_line;
-  Port::String m_signal;
-  std::string m_description;
+private:
+    int m_line;
+    Port::String m_signal;
+    std::string m_description;
 };
 
 #endif  // VYK_MACROMSG_VYKCOMPARATORPRINTOBJ_H

@@ -6,21 +6,21 @@
 
 // Reports a decoder inferred for a signal.
 class Vyk_DecoderPrintObj : public Vyk_MacroPrintObj {
- public:
-  // The code of a one-hot decoder; any other code reports a one-cold one.
-  enum { CODE_ONE_HOT = 20 };
+public:
+    // The code of a one-hot decoder; any other code reports a one-cold one.
+    enum { CODE_ONE_HOT = 20 };
 
-  Vyk_DecoderPrintObj(int type, const Port::String& blockName, int line,
-                      const Port::String& signal, int inputWidth, int outputWidth, int code);
-  ~Vyk_DecoderPrintObj() override;
-  void Print() override;
+    Vyk_DecoderPrintObj(int type, const Port::String& blockName, int line, const Port::String& signal, int inputWidth,
+                        int outputWidth, int code);
+    ~Vyk_DecoderPrintObj() override;
+    void Print() override;
 
- private:
-  int m_line;
-  Port::String m_signal;
-  int m_inputWidth;
-  int m_outputWidth;
-  int m_code;
+private:
+    int m_line;
+    Port::String m_signal;
+    int m_inputWidth;
+    int m_outputWidth;
+    int m_code;
 };
 
 #endif  // VYK_MACROMSG_VYKDECODERPRINTOBJ_H

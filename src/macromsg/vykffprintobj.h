@@ -6,15 +6,14 @@
 
 // Reports a register inferred for a signal.
 class Vyk_FFPrintObj : public Vyk_MacroPrintObj {
- public:
-  Vyk_FFPrintObj(int type, const Port::String& blockName, const Port::String& signal,
-                 int width);
-  ~Vyk_FFPrintObj() override;
-  void Print() override;
+public:
+    Vyk_FFPrintObj(int type, const Port::String& blockName, const Port::String& signal, int width);
+    ~Vyk_FFPrintObj() override;
+    void Print() override;
 
- private:
-  Port::String m_signal;
-  int m_width;
+private:
+    Port::String m_signal;
+    int m_width;
 };
 
 #endif  // VYK_MACROMSG_VYKFFPRINTOBJ_H

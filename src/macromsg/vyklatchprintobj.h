@@ -6,15 +6,14 @@
 
 // Warns about a latch inferred for a signal.
 class Vyk_LatchPrintObj : public Vyk_MacroPrintObj {
- public:
-  Vyk_LatchPrintObj(int type, const Port::String& blockName, const Port::String& signal,
-                    int width);
-  ~Vyk_LatchPrintObj() override;
-  void Print() override;
+public:
+    Vyk_LatchPrintObj(int type, const Port::String& blockName, const Port::String& signal, int width);
+    ~Vyk_LatchPrintObj() override;
+    void Print() override;
 
- private:
-  Port::String m_signal;
-  int m_width;
+private:
+    Port::String m_signal;
+    int m_width;
 };
 
 #endif  // VYK_MACROMSG_VYKLATCHPRINTOBJ_H

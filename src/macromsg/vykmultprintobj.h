@@ -6,17 +6,17 @@
 
 // Reports a multiplier inferred for a signal.
 class Vyk_BasicInfMultPrintObj : public Vyk_MacroPrintObj {
- public:
-  Vyk_BasicInfMultPrintObj(int type, const Port::String& blockName, int line,
-                           const Port::String& signal, int firstWidth, int secondWidth);
-  ~Vyk_BasicInfMultPrintObj() override;
-  void Print() override;
+public:
+    Vyk_BasicInfMultPrintObj(int type, const Port::String& blockName, int line, const Port::String& signal,
+                             int firstWidth, int secondWidth);
+    ~Vyk_BasicInfMultPrintObj() override;
+    void Print() override;
 
- private:
-  int m_line;
-  Port::String m_signal;
-  int m_firstWidth;
-  int m_secondWidth;
+private:
+    int m_line;
+    Port::String m_signal;
+    int m_firstWidth;
+    int m_secondWidth;
 };
 
 #endif  // VYK_MACROMSG_VYKMULTPRINTOBJ_H

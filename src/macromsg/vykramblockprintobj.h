@@ -8,18 +8,17 @@
 // (any other prints nothing). The texts fill the format as in
 // Vyk_RamMsgPrintObj.
 class Vyk_RamBlockPrintObj : public Vyk_RamMsgPrintObj {
- public:
-  enum MessageType { MSG_INFO = 0, MSG_WARNING = 1, MSG_ERROR = 2 };
+public:
+    enum MessageType { MSG_INFO = 0, MSG_WARNING = 1, MSG_ERROR = 2 };
 
-  Vyk_RamBlockPrintObj(int printType, const Port::String& blockName, const Port::String& format,
-                       const Port::String& arg1, const Port::String& arg2, const Port::String& arg3,
-                       int messageType);
-  ~Vyk_RamBlockPrintObj() override;
+    Vyk_RamBlockPrintObj(int printType, const Port::String& blockName, const Port::String& format,
+                         const Port::String& arg1, const Port::String& arg2, const Port::String& arg3, int messageType);
+    ~Vyk_RamBlockPrintObj() override;
 
-  int GetPrintType() const { return m_printType; }
+    int GetPrintType() const { return m_printType; }
 
- private:
-  int m_printType;
+private:
+    int m_printType;
 };
 
 #endif  // VYK_MACROMSG_VYKRAMBLOCKPRINTOBJ_H

@@ -16,21 +16,21 @@
 // is copied as it stands, and so is a "%s" whose width or precision has
 // more than four digits.
 class Vyk_RamMsgPrintObj : public Vyk_MacroPrintObj {
- public:
-  enum Severity { SEV_INFO = 1, SEV_WARNING = 2, SEV_ERROR = 3, SEV_TABLE = 4, SEV_TABLE_ALT = 5 };
+public:
+    enum Severity { SEV_INFO = 1, SEV_WARNING = 2, SEV_ERROR = 3, SEV_TABLE = 4, SEV_TABLE_ALT = 5 };
 
-  Vyk_RamMsgPrintObj(const Port::String& blockName, const Port::String& format, const Port::String& arg1,
-                     const Port::String& arg2, const Port::String& arg3, int severity);
-  ~Vyk_RamMsgPrintObj() override;
-  void Print() override;
+    Vyk_RamMsgPrintObj(const Port::String& blockName, const Port::String& format, const Port::String& arg1,
+                       const Port::String& arg2, const Port::String& arg3, int severity);
+    ~Vyk_RamMsgPrintObj() override;
+    void Print() override;
 
-  // The text Print issues: the format with the argument texts in place.
-  Port::String FormatText() const;
+    // The text Print issues: the format with the argument texts in place.
+    Port::String FormatText() const;
 
- private:
-  Port::String m_format;
-  Port::String m_args[3];
-  int m_severity;
+private:
+    Port::String m_format;
+    Port::String m_args[3];
+    int m_severity;
 };
 
 #endif  // VYK_MACROMSG_VYKRAMPRINTOBJ_H

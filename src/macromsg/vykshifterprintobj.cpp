@@ -7,8 +7,8 @@ const char* const kSource = "macromsg/vykshifterprintobj";
 const char* const kRevision = "$Revision: 1.1 $";
 }  // namespace
 
-Vyk_ShifterPrintObj::Vyk_ShifterPrintObj(int type, const Port::String& blockName, int line,
-                                         const Port::String& signal, int width, int kind, int direction)
+Vyk_ShifterPrintObj::Vyk_ShifterPrintObj(int type, const Port::String& blockName, int line, const Port::String& signal,
+                                         int width, int kind, int direction)
     : Vyk_MacroPrintObj(type, blockName.str(), true),
       m_line(line),
       m_signal(signal),
@@ -19,25 +19,25 @@ Vyk_ShifterPrintObj::Vyk_ShifterPrintObj(int type, const Port::String& blockName
 Vyk_ShifterPrintObj::~Vyk_ShifterPrintObj() = default;
 
 const char* Vyk_ShifterPrintObj::KindText(int kind) {
-  switch (kind) {
+    switch (kind) {
     case KIND_LOGICAL: return "logical";
     case KIND_ARITHMETIC: return "arithmetic";
     case KIND_ROTATE: return "rotate";
     default: return "";
-  }
+    }
 }
 
 const char* Vyk_ShifterPrintObj::DirectionText(int direction) {
-  switch (direction) {
+    switch (direction) {
     case DIR_LEFT: return "left";
     case DIR_RIGHT: return "right";
     case DIR_LEFT_RIGHT: return "left/right";
     default: return "";
-  }
+    }
 }
 
 void Vyk_ShifterPrintObj::Print() {
-  Port::Message("Vyk", kSource, __LINE__, kRevision)
-      .Status("Found %d-bit shifter %s %s for signal <%s> created at line %d\n", m_width, KindText(m_kind),
-              DirectionText(m_direction), m_signal.c_str(), m_line);
+    Port::Message("Vyk", kSource, __LINE__, kRevision)
+        .Status("Found %d-bit shifter %s %s for signal <%s> created at line %d\n", m_width, KindText(m_kind),
+                DirectionText(m_direction), m_signal.c_str(), m_line);
 }

@@ -79,8 +79,7 @@ Vyk_PatternErrorCode Vyk_TrstExpander::IsOk() {
     const Vyk_Edge_Ptr output = tri->GetOutput();
     if (!output) return Vyk_PatternErrorCode(false, "");
     Vyk_HierBlock* block = tri->GetBlock();
-    if (m_debug)
-    {
+    if (m_debug) {
         TrstMessage(__LINE__).Status("Entering OK for TRST %s, parent %s\n", tri->GetName().c_str(),
                                      block ? block->GetName().c_str() : "");
         if (block) block->PrintDbg("Trst_ok.g", 0, "");
@@ -123,8 +122,7 @@ bool Vyk_TrstExpander::Generate() {
     auto* tri = dynamic_cast<Op::Tri*>(m_tri->GetNode());
     Vyk_HierBlock* block = tri ? tri->GetBlock() : nullptr;
     if (!block || !block->GetGraph()) return false;
-    if (m_debug)
-    {
+    if (m_debug) {
         TrstMessage(__LINE__).Status("  Entering Generate TRST for %s, parent %s\n", tri->GetName().c_str(),
                                      block->GetName().c_str());
         block->PrintDbg("Trst_gener.g", 0, "");

@@ -23,7 +23,6 @@ using namespace Vyk_HdlOperator;
 
 namespace {
 
-
 Vyk_Edge_Ptr DataOf(const MemoryElement& element) {
     if (const auto* read = dynamic_cast<const MemoryRead*>(&element)) return read->GetDataOutput();
     const Vyk_Port* port = element.GetInPortByName("data");
@@ -299,7 +298,8 @@ Vyk_Edge_Ptr Vyk_MemoryVariableLogicBuilder::JoinTerms(const std::vector<Vyk_Edg
     return Const::Create(Vyk_HdlConst("1", Vyk_HdlType::Bit()), data->GetSourceInfo(), write.GetBlock());
 }
 
-Vyk_Edge_Ptr Vyk_MemoryVariableLogicBuilder::BuildHitCondition(const MemoryElement& write, const MemoryRead& read) const {
+Vyk_Edge_Ptr Vyk_MemoryVariableLogicBuilder::BuildHitCondition(const MemoryElement& write,
+                                                               const MemoryRead& read) const {
     std::vector<Vyk_Edge_Ptr> terms = WriteTerms(write);
     const Vyk_Edge_Ptr wa = write.GetAddressInput();
     const Vyk_Edge_Ptr ra = read.GetAddressInput();
@@ -315,8 +315,7 @@ Vyk_Edge_Ptr Vyk_MemoryVariableLogicBuilder::BuildHitCondition(const MemoryEleme
             terms.push_back(Equal::Create(Positions(wa, 0, rs - 1, wa->GetSourceInfo()), ra, wa->GetSourceInfo()));
         else if (rw < ww)
             terms.push_back(Equal::Create(wa, Positions(ra, 0, ws - 1, ra->GetSourceInfo()), ra->GetSourceInfo()));
-        else if (ws == rs)
-            terms.push_back(Equal::Create(wa, ra, wa->GetSourceInfo()));
+        else if (ws == rs) terms.push_back(Equal::Create(wa, ra, wa->GetSourceInfo()));
         else
             terms.push_back(Equal::Create(ShiftedAddress(wa, 0, std::max(ws, rs), wa->GetSourceInfo()),
                                           ShiftedAddress(ra, 0, std::max(ws, rs), wa->GetSourceInfo()),
@@ -354,8 +353,8 @@ bool Vyk_MemoryVariableLogicBuilder::BuildReadWriteMux(MemoryRead& read, MemoryE
     // count the narrower words in the wider one meet through those bits;
     // any other two widths through the numbers of their common pieces.
     const long ratio = ww < rw ? rw / ww : ww / rw;
-    const long extra = ww < rw ? write.GetAddressSize() - read.GetAddressSize()
-                               : read.GetAddressSize() - write.GetAddressSize();
+    const long extra =
+        ww < rw ? write.GetAddressSize() - read.GetAddressSize() : read.GetAddressSize() - write.GetAddressSize();
     if (ww != rw && ((ww < rw ? rw % ww : ww % rw) != 0 || !IsPowerOfTwo(ratio) || extra != IntSupLog2(ratio)))
         return BuildPieceForwarding(read, write);
     if (ww == rw) {
@@ -399,7 +398,8 @@ std::vector<Vyk_Edge_Ptr> Vyk_MemoryVariableLogicBuilder::BuildSliceSelects(cons
     return Vyk_MemoryBuilder::CreateDecoder(low, wa->GetSourceInfo());
 }
 
-Vyk_Edge_Ptr Vyk_MemoryVariableLogicBuilder::SelectWriteSlice(const MemoryRead& read, const MemoryElement& write) const {
+Vyk_Edge_Ptr Vyk_MemoryVariableLogicBuilder::SelectWriteSlice(const MemoryRead& read,
+                                                              const MemoryElement& write) const {
     const Vyk_Edge_Ptr data = DataOf(write);
     const std::vector<Vyk_Edge_Ptr> slices = Vyk_Edge_Utility::SplitArray(data, read.GetDataWidth());
     const std::vector<Vyk_Edge_Ptr> bits = Vyk_Edge_Utility::Split(read.GetAddressInput(), 1, false);

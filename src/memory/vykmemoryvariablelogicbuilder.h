@@ -39,13 +39,13 @@ private:
     bool ForwardWrite(Vyk_HdlOperator::MemoryRead& read, Vyk_HdlOperator::MemoryElement& write);
 
     bool ReadersIgnoreWrite(const Vyk_HdlOperator::MemoryElement& write, const Vyk_Edge_Ptr& value) const;
-    bool IsReaderProven(const Vyk_HdlOperator::MemoryElement& write, const Vyk_Edge_Ptr& enable,
-                        const Vyk_Port& reader, std::vector<Vyk_Edge_Ptr>& followed) const;
+    bool IsReaderProven(const Vyk_HdlOperator::MemoryElement& write, const Vyk_Edge_Ptr& enable, const Vyk_Port& reader,
+                        std::vector<Vyk_Edge_Ptr>& followed) const;
     bool IsRegisterMacroProven(const Vyk_HdlOperator::MemoryElement& write, const Vyk_Edge_Ptr& enable,
                                const Vyk_Inst& instance, const Vyk_Port& reader) const;
     // Whether p and e are never true together (inverted: p implies e).
-    bool CompareWriteEnables(const Vyk_HdlOperator::MemoryElement& write, const Vyk_Edge_Ptr& p,
-                             const Vyk_Edge_Ptr& e, bool inverted) const;
+    bool CompareWriteEnables(const Vyk_HdlOperator::MemoryElement& write, const Vyk_Edge_Ptr& p, const Vyk_Edge_Ptr& e,
+                             bool inverted) const;
     // The condition under which the register loads its data input, from
     // the hold multiplexers in front of it; null when it has none.
     static Vyk_Edge_Ptr LoadCondition(const Vyk_HdlOperator::Dffrs& reg);

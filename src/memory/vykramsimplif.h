@@ -12,8 +12,7 @@ class Vyk_RTLVisitor;
 class Vyk_RamSimplif {
 public:
     // 0 when the write was taken off its memory, 1 when nothing changed.
-    Vyk_Visitor::Status SimplifyClockedMemoryWrite(Vyk_HdlOperator::ClockedMemoryWrite* write,
-                                                   Vyk_RTLVisitor* visitor);
+    Vyk_Visitor::Status SimplifyClockedMemoryWrite(Vyk_HdlOperator::ClockedMemoryWrite* write, Vyk_RTLVisitor* visitor);
 
     // The enable reads the constant zero of a bit or of a one-element
     // array.

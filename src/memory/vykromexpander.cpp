@@ -35,7 +35,9 @@ Vyk_PatternErrorCode Refuse(const char* text = "") { return Vyk_PatternErrorCode
 
 bool IsStringProperty(const Vyk_Property* prop) { return prop && prop->GetValueType() == Vyk_Property::STRING; }
 
-bool StringIs(const Vyk_Property* prop, const char* text) { return IsStringProperty(prop) && StrEqualNoCase(prop->GetValue(), text); }
+bool StringIs(const Vyk_Property* prop, const char* text) {
+    return IsStringProperty(prop) && StrEqualNoCase(prop->GetValue(), text);
+}
 
 bool IsOperatorKind(const Vyk_Node* node, int kind) {
     return node && node->GetNodeType() == Vyk_Node::TYPE_HDLOPERATOR &&
@@ -105,7 +107,9 @@ void DumpBlock(const Vyk_HierBlock* block, const char* format) {
     block->PrintDbg(file.c_str(), 0, "");
 }
 
-const char* BlockName(const Vyk_Node* node) { return node && node->GetBlock() ? node->GetBlock()->GetName().c_str() : ""; }
+const char* BlockName(const Vyk_Node* node) {
+    return node && node->GetBlock() ? node->GetBlock()->GetName().c_str() : "";
+}
 
 }  // namespace
 
@@ -162,7 +166,8 @@ std::string Vyk_ROMExpander::ReadEntry(const Vyk_Edge_Ptr& signal) {
     // A text that does not fill the signal would misplace every later bit.
     if (static_cast<long>(text.size()) != Vyk_HdlType::WidthOf(signal)) return std::string();
     if (text.find('Z') != std::string::npos) {
-        if (ParamDefGetInt("debug_ram") > 0) RomMessage(__LINE__).Status(" ROM init of %s has Z chars\n", signal->GetName().c_str());
+        if (ParamDefGetInt("debug_ram") > 0)
+            RomMessage(__LINE__).Status(" ROM init of %s has Z chars\n", signal->GetName().c_str());
         return std::string();
     }
     return text;
@@ -233,7 +238,8 @@ bool Vyk_ROMExpander::IsSignalUnregistered(const Vyk_Edge* signal) {
         for (const Vyk_Port* source : current->GetSrcPorts()) {
             const Vyk_Node* driver = source->GetNode();
             if (IsRegisterInstance(driver)) return false;
-            if (PassesRegisterOn(driver)) pending.push_back(static_cast<const Op::Base*>(driver)->GetInputEdge(0).get());
+            if (PassesRegisterOn(driver))
+                pending.push_back(static_cast<const Op::Base*>(driver)->GetInputEdge(0).get());
         }
     }
     return true;
@@ -330,7 +336,8 @@ bool Vyk_ROMExpander::Generate() {
     Op::MuxCompact* mux = m_mux;
     if (!mux) return false;
     if (m_debug)
-        RomMessage(__LINE__).Status("  Entering Generate RAM for %s, parent %s\n", mux->GetName().c_str(), BlockName(mux));
+        RomMessage(__LINE__).Status("  Entering Generate RAM for %s, parent %s\n", mux->GetName().c_str(),
+                                    BlockName(mux));
     ApplyReduction(mux);
     const Vyk_Edge_Ptr output = mux->GetOutput();
     if (!output || m_addressBits <= 0) return false;
@@ -421,7 +428,8 @@ void Vyk_ROMExpander::ApplyRomStyle(Vyk_Node* instance, const Vyk_Property* styl
         instance->AddPropertyString("ram_style", "auto");
         const PM_DEVKEY* device = Vyk_Env::GetDevKey("vyk2.acd");
         if (device && (device->GetInt32ByKey("IS_TALVENA_TECH") != 0 || device->GetInt32ByKey("IS_SOLAMO4_TECH") != 0))
-            instance->AddPropertyString("ram_power", StrEqualNoCase(value, "block_power1") ? "block_power1" : "block_power2");
+            instance->AddPropertyString("ram_power",
+                                        StrEqualNoCase(value, "block_power1") ? "block_power1" : "block_power2");
     }
 }
 

@@ -88,7 +88,8 @@ bool Vyk_ROMExpander::ReduceMux() {
     const Vyk_Edge_Ptr narrow = Op::MuxCompact::Create(low, lowData, data[0]->GetSourceInfo());
     if (!narrow) return false;
     if (m_debug)
-        ReduceMessage(__LINE__).Status("   Creating new mux %s for ROM %s\n", narrow->GetName().c_str(), mux->GetName().c_str());
+        ReduceMessage(__LINE__).Status("   Creating new mux %s for ROM %s\n", narrow->GetName().c_str(),
+                                       mux->GetName().c_str());
 
     // Any upper address bit set reads the repeated constant.
     Vyk_Edge_Ptr condition = selectors[0];
@@ -101,7 +102,8 @@ bool Vyk_ROMExpander::ReduceMux() {
         Op::MuxCompact::Create({condition}, {narrow, data[static_cast<size_t>(boundary)]}, narrow->GetSourceInfo());
     if (!reset) return false;
     if (m_debug)
-        ReduceMessage(__LINE__).Status("   Creating reset mux %s for ROM %s\n", reset->GetName().c_str(), mux->GetName().c_str());
+        ReduceMessage(__LINE__).Status("   Creating reset mux %s for ROM %s\n", reset->GetName().c_str(),
+                                       mux->GetName().c_str());
 
     for (Vyk_Port* reader : std::vector<Vyk_Port*>(output->GetDstPorts())) {
         output->DisconnectFromPort(reader);

@@ -45,8 +45,9 @@ std::string BitInit(const std::string& init, size_t i, const std::string& name) 
     }
     if (!init.empty()) {
         Port::Message("Vyk", kSource, __LINE__, kRevision)
-            .Warning("FF %s has init (%s), and we are trying to take index %d from that! There is a mistake somewhere !\n",
-                     name.c_str(), init.c_str(), static_cast<int>(i));
+            .Warning(
+                "FF %s has init (%s), and we are trying to take index %d from that! There is a mistake somewhere !\n",
+                name.c_str(), init.c_str(), static_cast<int>(i));
     }
     return "";
 }

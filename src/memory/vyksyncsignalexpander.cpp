@@ -17,8 +17,8 @@
 #include "utility/macrogen/vykregisterutil.h"
 #include "utility/mux/vykmuxbasictree.h"
 
-#include <set>
 #include <strings.h>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -47,9 +47,7 @@ Op::MuxCompact* MuxSource(const Vyk_Edge* signal) {
 
 bool HasCombLoop(const Vyk_Node* node) { return node && node->GetProperty("comb_loop", 1, true); }
 
-bool IsKept(const Vyk_Edge* signal) {
-    return Vyk_IsKeptSignal(signal);
-}
+bool IsKept(const Vyk_Edge* signal) { return Vyk_IsKeptSignal(signal); }
 
 int KeptParam(const char* name, int& cache, int negativeValue) {
     if (cache == -2) {
@@ -268,7 +266,8 @@ bool Vyk_SyncSignalExpander::HasControl(Vyk_Port* pin, const Vyk_Edge_Ptr& signa
         const std::vector<Vyk_Edge_Ptr> inputs = mux->GetMuxInputs();
         for (const Vyk_Edge_Ptr& input : inputs)
             if (IsControlValue(input, mux)) return true;
-        for (size_t i = inputs.size(); i-- > 0;) stack.emplace_back(mux->GetMuxInputPort(static_cast<int>(i)), Vyk_Edge_Ptr());
+        for (size_t i = inputs.size(); i-- > 0;)
+            stack.emplace_back(mux->GetMuxInputPort(static_cast<int>(i)), Vyk_Edge_Ptr());
     }
     return false;
 }
@@ -348,8 +347,8 @@ Vyk_Edge_Ptr Vyk_SyncSignalExpander::WalkSelector(Op::MuxCompact* mux, Vyk_Port*
     return OrCondition(low, high);
 }
 
-Vyk_Edge_Ptr Vyk_SyncSignalExpander::StoppingWalkSelector(Op::MuxCompact* mux, Vyk_Port* pin0, Vyk_Port* pin1,
-                                                          bool c1, bool c0) {
+Vyk_Edge_Ptr Vyk_SyncSignalExpander::StoppingWalkSelector(Op::MuxCompact* mux, Vyk_Port* pin0, Vyk_Port* pin1, bool c1,
+                                                          bool c0) {
     const Vyk_Edge_Ptr s = mux->GetSelector(0);
     if (c0) {
         BypassMux(pin0->GetEdge(), mux);
@@ -482,8 +481,7 @@ std::unique_ptr<Vyk_FFforBasicInf> Vyk_SyncRstExpander::BuildFFPattern() {
                                                new Vyk_FFNoCstCheck, new Vyk_FFNoCeCheck});
 }
 
-Vyk_Edge_Ptr Vyk_SyncRstExpander::WalkSelector(Op::MuxCompact* mux, Vyk_Port* pin0, Vyk_Port* pin1, bool c1,
-                                               bool c0) {
+Vyk_Edge_Ptr Vyk_SyncRstExpander::WalkSelector(Op::MuxCompact* mux, Vyk_Port* pin0, Vyk_Port* pin1, bool c1, bool c0) {
     return StoppingWalkSelector(mux, pin0, pin1, c1, c0);
 }
 
@@ -508,8 +506,7 @@ std::unique_ptr<Vyk_FFforBasicInf> Vyk_SyncSetExpander::BuildFFPattern() {
                      {new Vyk_FFNoAsyncCheck, new Vyk_FFNoSetCheck, new Vyk_FFNoCstCheck, new Vyk_FFNoCeCheck});
 }
 
-Vyk_Edge_Ptr Vyk_SyncSetExpander::WalkSelector(Op::MuxCompact* mux, Vyk_Port* pin0, Vyk_Port* pin1, bool c1,
-                                               bool c0) {
+Vyk_Edge_Ptr Vyk_SyncSetExpander::WalkSelector(Op::MuxCompact* mux, Vyk_Port* pin0, Vyk_Port* pin1, bool c1, bool c0) {
     return StoppingWalkSelector(mux, pin0, pin1, c1, c0);
 }
 
@@ -563,8 +560,7 @@ std::unique_ptr<Vyk_FFforBasicInf> Vyk_SyncCstExpander::BuildFFPattern() {
     return FFPattern("_NoAsyncConstCe", {new Vyk_FFNoAsyncCheck, new Vyk_FFNoCstCheck, new Vyk_FFNoCeCheck});
 }
 
-Vyk_Edge_Ptr Vyk_SyncCstExpander::WalkSelector(Op::MuxCompact* mux, Vyk_Port* pin0, Vyk_Port* pin1, bool c1,
-                                               bool c0) {
+Vyk_Edge_Ptr Vyk_SyncCstExpander::WalkSelector(Op::MuxCompact* mux, Vyk_Port* pin0, Vyk_Port* pin1, bool c1, bool c0) {
     return StoppingWalkSelector(mux, pin0, pin1, c1, c0);
 }
 
@@ -582,9 +578,7 @@ std::string Vyk_SyncCeExpander::EnableSyncPort(Vyk_MacroInstanceGen::RegisterSpe
 // driven, and a second condition has nowhere to go.
 std::unique_ptr<Vyk_FFforBasicInf> Vyk_SyncCeExpander::BuildFFPattern() { return FFPattern("", {new Vyk_FFNoCeCheck}); }
 
-bool Vyk_SyncCeExpander::IsTooComplex(Vyk_Node* inst) {
-    return AnalyseClockEnableTree(inst) > kMaxExpandedInputs;
-}
+bool Vyk_SyncCeExpander::IsTooComplex(Vyk_Node* inst) { return AnalyseClockEnableTree(inst) > kMaxExpandedInputs; }
 
 bool Vyk_SyncCeExpander::IsControlValue(const Vyk_Edge_Ptr& signal, Op::MuxCompact* mux) {
     if (!m_useCe || !signal || Vyk_FsmCeFilter::SelectsByState(mux)) return false;
@@ -636,7 +630,8 @@ bool Vyk_SyncCeExpander::ResolveFanout(Vyk_Port* pin, Op::MuxCompact* mux, bool 
     const bool ok = old || all;
     if (ParamDefGetInt("old_clken_search") != 1 && m_dupCount > kMaxDuplications) return false;
     if (!ok || !duplicate) return ok;
-    const Vyk_Edge_Ptr copy = Op::MuxCompact::Create(mux->GetSelectors(), mux->GetMuxInputs(), s->GetSourceInfo(), true);
+    const Vyk_Edge_Ptr copy =
+        Op::MuxCompact::Create(mux->GetSelectors(), mux->GetMuxInputs(), s->GetSourceInfo(), true);
     s->DisconnectFromPort(pin);
     copy->ConnectToPort(pin);
     ++m_dupCount;

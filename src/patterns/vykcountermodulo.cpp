@@ -64,7 +64,9 @@ bool ReadsSigned(const Vyk_Node* node, const char* name) {
     return type.GetSign() == Vyk_HdlType::SIGNED;
 }
 
-Vyk_Macroff* RegisterOf(const Vyk_Node* node) { return dynamic_cast<Vyk_Macroff*>(Vyk_MacroBridge::GetExpansion(node)); }
+Vyk_Macroff* RegisterOf(const Vyk_Node* node) {
+    return dynamic_cast<Vyk_Macroff*>(Vyk_MacroBridge::GetExpansion(node));
+}
 
 }  // namespace
 
@@ -150,8 +152,8 @@ bool Vyk_CounterModuloOptimizer::RegisterStaysBelow(uint64_t modulo) const {
             if (port && port != reached) other = port->GetEdge();
         }
         Vyk_HdlConst loaded;
-        if (!other || !Vyk_Edge_Utility::IsConstExpression(Vyk_Edge_Ptr(other), loaded, true,
-                                                          Vyk_HdlOperator::OpSet(), 1))
+        if (!other ||
+            !Vyk_Edge_Utility::IsConstExpression(Vyk_Edge_Ptr(other), loaded, true, Vyk_HdlOperator::OpSet(), 1))
             return false;
         if (!TextValue(loaded.GetVectorValue(), value) || value >= modulo) return false;
     }

@@ -127,6 +127,4 @@ std::vector<std::string> Vyk_ExpandUnknownBits(const std::string& value, size_t 
     return values;
 }
 
-bool Vyk_EdgeIsKept(const Vyk_Edge_Ptr& edge) {
-    return Vyk_IsKeptSignal(edge);
-}
+bool Vyk_EdgeIsKept(const Vyk_Edge_Ptr& edge) { return Vyk_IsKeptSignal(edge); }

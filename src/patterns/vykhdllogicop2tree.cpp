@@ -81,9 +81,8 @@ int Vyk_HdlLogicOp2Tree::LogicOpCode(const Vyk_Node* node) {
 }
 
 bool Vyk_HdlLogicOp2Tree::IsConstOf(const Vyk_Edge* edge, char c) {
-    const auto* constant = dynamic_cast<const Op::Const*>(edge && edge->GetNbSrcPorts() >= 1 && edge->GetSrcPort(0)
-                                                               ? edge->GetSrcPort(0)->GetNode()
-                                                               : nullptr);
+    const auto* constant = dynamic_cast<const Op::Const*>(
+        edge && edge->GetNbSrcPorts() >= 1 && edge->GetSrcPort(0) ? edge->GetSrcPort(0)->GetNode() : nullptr);
     if (!constant) return false;
     const Vyk_HdlConst value = constant->GetConst();
     if (value.HasVectorValue()) {

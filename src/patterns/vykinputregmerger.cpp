@@ -161,7 +161,8 @@ bool Vyk_InputRegisterMergerBase::Generate() {
     }
     if (!RunFits(run)) return false;
 
-    const Vyk_HdlType::RangeType direction = concatInfo.GetType().IsDescending() ? Vyk_HdlType::DESCENDING : Vyk_HdlType::ASCENDING;
+    const Vyk_HdlType::RangeType direction =
+        concatInfo.GetType().IsDescending() ? Vyk_HdlType::DESCENDING : Vyk_HdlType::ASCENDING;
     const Vyk_HdlType mergedType = Vyk_HdlType::BitVector(static_cast<long>(s), Vyk_HdlType::NO_SIGN, direction);
     Vyk_Edge_Ptr data = ConcatInputs(run, mergedType);
     if (!data) return false;

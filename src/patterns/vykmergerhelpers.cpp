@@ -28,7 +28,9 @@ const char* const kInitError = "ERROR";
 
 enum { SLOT_CLK = 0, SLOT_CE, SLOT_SCLR, SLOT_SSET, SLOT_SCONST };
 
-Vyk_Macroff* RegisterOf(const Vyk_Node* node) { return dynamic_cast<Vyk_Macroff*>(Vyk_MacroBridge::GetExpansion(node)); }
+Vyk_Macroff* RegisterOf(const Vyk_Node* node) {
+    return dynamic_cast<Vyk_Macroff*>(Vyk_MacroBridge::GetExpansion(node));
+}
 
 Vyk_Edge_Ptr SignalOn(const Vyk_Node* node, const char* pin) {
     Vyk_Port* port = node ? node->GetInPortByName(pin) : nullptr;

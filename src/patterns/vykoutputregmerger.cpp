@@ -35,7 +35,9 @@ const char* const kMergedType = "BASIC_INF_MERGED_REG";
 // Vyk_Macroff::GetNameDin(), needed before any register object exists.
 const char* const kRegisterDataInput = "D";
 
-Vyk_Macroff* RegisterOf(const Vyk_Node* node) { return dynamic_cast<Vyk_Macroff*>(Vyk_MacroBridge::GetExpansion(node)); }
+Vyk_Macroff* RegisterOf(const Vyk_Node* node) {
+    return dynamic_cast<Vyk_Macroff*>(Vyk_MacroBridge::GetExpansion(node));
+}
 
 Vyk_Edge* OutputOf(const Vyk_Node* node) {
     Vyk_Port* port = node ? node->GetOutPort(0) : nullptr;
@@ -109,10 +111,10 @@ void Vyk_OutputRegisterMergerBase::BuildPattern() {
         "FF_out", false);
     // The register check of MatchSliceRegister, verified outside the match
     // against the same slots.
-    auto* sliceCheck = new Vyk_FullSyncFFPattern(
-        false, &m_signals[SLOT_CLK], &m_codes[SLOT_CLK], &m_signals[SLOT_CE], &m_codes[SLOT_CE],
-        &m_signals[SLOT_SCLR], &m_codes[SLOT_SCLR], &m_signals[SLOT_SSET], &m_codes[SLOT_SSET],
-        &m_signals[SLOT_SCONST], &m_codes[SLOT_SCONST], "FF_out", false);
+    auto* sliceCheck =
+        new Vyk_FullSyncFFPattern(false, &m_signals[SLOT_CLK], &m_codes[SLOT_CLK], &m_signals[SLOT_CE],
+                                  &m_codes[SLOT_CE], &m_signals[SLOT_SCLR], &m_codes[SLOT_SCLR], &m_signals[SLOT_SSET],
+                                  &m_codes[SLOT_SSET], &m_signals[SLOT_SCONST], &m_codes[SLOT_SCONST], "FF_out", false);
     m_sliceCheck.reset(sliceCheck);
     // The root records, even a register without controls; the check then
     // compares against it.
@@ -295,8 +297,8 @@ bool Vyk_OutputRegisterMergerBase::RegistersFitTheirPieces(const std::vector<Sli
 // defined. Empty when no register has a value; false when a text is not
 // as long as its register or when two registers on one index disagree.
 bool Vyk_OutputRegisterMergerBase::ComposeValue(const SliceRegisterMap& map,
-                                                const std::vector<SliceRegister>& registers,
-                                                const Vyk_HdlType& busType, bool initValue, std::string& value) {
+                                                const std::vector<SliceRegister>& registers, const Vyk_HdlType& busType,
+                                                bool initValue, std::string& value) {
     auto textOf = [initValue](const Vyk_Inst* reg) -> std::string {
         const Vyk_Macroff* ff = RegisterOf(reg);
         const char* text = initValue ? ff->GetInit() : ff->GetValSConst();
@@ -353,8 +355,8 @@ std::string Vyk_OutputRegisterMergerBase::MergedRegisterName(const std::vector<S
         const std::string name = q ? q->GetName() : entry.reg->GetName();
         const long index = static_cast<long>(std::min(entry.busFirst, entry.busSecond));
         const std::string ending = BitNameEnding(index);
-        const bool bitName = name.size() > ending.size() &&
-                             name.compare(name.size() - ending.size(), ending.size(), ending) == 0;
+        const bool bitName =
+            name.size() > ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0;
         Named item{name, bitName ? name.substr(0, name.size() - ending.size()) : name, bitName, index};
         if (bitName) indexesOfBase[item.base].insert(index);
         named.push_back(item);

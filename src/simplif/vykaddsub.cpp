@@ -410,7 +410,8 @@ Vyk_Edge_Ptr ExpressionRun::ShiftLeftEdge(const Vyk_Edge_Ptr& edge, long amount)
     if (type.GetCardinalityStatic() != m_width) {
         const Vyk_HdlType::Sign sign =
             type.GetSign() == Vyk_HdlType::SIGNED ? Vyk_HdlType::SIGNED : Vyk_HdlType::UNSIGNED;
-        wide = Hold(Vyk_Edge_Utility::ConvertToType(edge, Vyk_HdlType::BitVector(m_width, type.GetSign()), false, sign));
+        wide =
+            Hold(Vyk_Edge_Utility::ConvertToType(edge, Vyk_HdlType::BitVector(m_width, type.GetSign()), false, sign));
         if (!wide) return wide;
     }
     const Vyk_HdlType wideType = Vyk_HdlOperator::Base::TypeOf(wide);
@@ -419,7 +420,8 @@ Vyk_Edge_Ptr ExpressionRun::ShiftLeftEdge(const Vyk_Edge_Ptr& edge, long amount)
     const Vyk_HdlType zeroType = Vyk_HdlType::BitVector(amount, Vyk_HdlType::NO_SIGN, direction);
     const Vyk_Edge_Ptr zeros = Hold(Vyk_HdlOperator::Const::Create(
         Vyk_HdlConst(std::string(static_cast<size_t>(amount), '0'), zeroType), m_source, m_block));
-    const Vyk_Edge_Ptr low = Hold(Vyk_HdlOperator::Slice::CreateOfPositions(wide, amount, m_width - 1, m_source, false));
+    const Vyk_Edge_Ptr low =
+        Hold(Vyk_HdlOperator::Slice::CreateOfPositions(wide, amount, m_width - 1, m_source, false));
     if (!zeros || !low) return Vyk_Edge_Ptr();
     return Hold(Vyk_HdlOperator::Aggregate::Create({low, zeros}, wideType, m_source, false));
 }
@@ -683,8 +685,7 @@ void Vyk_AddSub::CountBits(const Vyk_Edge_Ptr& edge, int& constantBits, int& var
             const int inputWidth = static_cast<int>(Vyk_HdlType::WidthOf(input));
             if (dynamic_cast<const Vyk_HdlOperator::Const*>(Vyk_HdlOperator::Base::SingleDriver(input.get())))
                 constantBits += inputWidth;
-            else
-                variableBits += inputWidth;
+            else variableBits += inputWidth;
         }
         return;
     }

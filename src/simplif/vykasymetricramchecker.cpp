@@ -12,8 +12,8 @@
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
 #include "port/vykmsg.h"
-#include "util/vykparam.h"
 #include "port/vykstring.h"
+#include "util/vykparam.h"
 #include "util/vykutil.h"
 
 #include <algorithm>
@@ -90,10 +90,8 @@ bool Vyk_AsymetricRamChecker::EveryElementFiled(const Vyk_Edge* memory) const {
     }
     size_t constants = 0;
     for (const Vyk_Port* port : memory->GetSrcPorts()) {
-        if (dynamic_cast<const Const*>(port->GetNode()))
-            ++constants;
-        else if (!dynamic_cast<const ClockedMemoryWrite*>(port->GetNode()))
-            return false;
+        if (dynamic_cast<const Const*>(port->GetNode())) ++constants;
+        else if (!dynamic_cast<const ClockedMemoryWrite*>(port->GetNode())) return false;
     }
     if (constants > 1 || (constants == 1 && !m_writeCollector.GetPorts().empty())) return false;
     for (const Vyk_Port* port : memory->GetDstPorts())
@@ -139,7 +137,8 @@ bool Vyk_AsymetricRamChecker::AddWriteGroups() {
 bool Vyk_AsymetricRamChecker::HasLaneShape(const Vyk_CompactSliceKey& key, const Vyk_AsymmetricPortPair& pair) const {
     (void)key;
     if (pair.readGroup && pair.writeGroup &&
-        (pair.readRange.GetLow() != pair.writeRange.GetLow() || pair.readRange.GetLength() != pair.writeRange.GetLength()))
+        (pair.readRange.GetLow() != pair.writeRange.GetLow() ||
+         pair.readRange.GetLength() != pair.writeRange.GetLength()))
         return false;
     const Vyk_CompactSliceSet& group = pair.readGroup ? *pair.readGroup : *pair.writeGroup;
     const long n = pair.WordCount();
@@ -148,7 +147,8 @@ bool Vyk_AsymetricRamChecker::HasLaneShape(const Vyk_CompactSliceKey& key, const
     for (const Vyk_CompactSliceSet* set : {pair.readGroup, pair.writeGroup}) {
         if (!set) continue;
         for (const Vyk_CompactSliceElement& element : *set)
-            if (!element.rankConstant || Vyk_HdlType::WidthOf(element.rankConstant->GetOutput()) != IntSupLog2(n)) return false;
+            if (!element.rankConstant || Vyk_HdlType::WidthOf(element.rankConstant->GetOutput()) != IntSupLog2(n))
+                return false;
     }
     return true;
 }
@@ -227,10 +227,8 @@ bool Vyk_AsymetricRamChecker::HasWritesFromSeveralProcesses() const {
                 return false;
             const Vyk_Property* id = element.write ? element.write->GetProperty("PROC_ID", 1) : nullptr;
             if (!id || id->GetValueType() != Vyk_Property::INT32) continue;
-            if (process == -1)
-                process = id->GetPropertyInt32();
-            else if (id->GetPropertyInt32() != process)
-                return true;
+            if (process == -1) process = id->GetPropertyInt32();
+            else if (id->GetPropertyInt32() != process) return true;
         }
     }
     return false;
@@ -287,7 +285,8 @@ bool Vyk_AsymetricRamChecker::BuildRam(Vyk_Edge* memory) {
 
 long Vyk_AsymetricRamChecker::MaxPortWidth() const {
     long widest = 0;
-    for (const Vyk_CompactSliceKey& key : m_portKeys) widest = std::max(widest, m_pairs.at(key).WordCount() * DataWidth());
+    for (const Vyk_CompactSliceKey& key : m_portKeys)
+        widest = std::max(widest, m_pairs.at(key).WordCount() * DataWidth());
     return widest;
 }
 
@@ -376,8 +375,7 @@ void Vyk_AsymetricRamChecker::RebuildNode(Vyk_Inst* instance) const {
         ConnectPin(instance, ram->GetNameWe(port),
                    pair.writeEnable ? pair.writeEnable : (IsReadOnly() ? ConstantBits('0', 1) : Vyk_Edge_Ptr()));
         ConnectPin(instance, ram->GetNameEn(port), pair.ramEnable);
-        if (pair.writeGroup)
-            ConnectPin(instance, ram->GetNameDin(port), PortDataIn(pair));
+        if (pair.writeGroup) ConnectPin(instance, ram->GetNameDin(port), PortDataIn(pair));
         else if (IsReadOnly())
             ConnectPin(instance, ram->GetNameDin(port), ConstantBits('0', pair.WordCount() * DataWidth()));
         if (pair.readGroup) ConnectDataOut(instance, ram->GetNameDout(port), pair);

@@ -24,8 +24,7 @@ Base* SingleReader(const Vyk_Edge_Ptr& edge) {
 // its data input 0, into one concatenation.
 bool FollowBitChain(const Vyk_Edge_Ptr& bitOutput, MuxCompact*& mux, Aggregate*& aggregate) {
     mux = dynamic_cast<MuxCompact*>(SingleReader(bitOutput));
-    if (!mux || mux->GetNbInputs() != 2 || mux->GetNbSelectors() != 1 || mux->GetMuxInput(0) != bitOutput)
-        return false;
+    if (!mux || mux->GetNbInputs() != 2 || mux->GetNbSelectors() != 1 || mux->GetMuxInput(0) != bitOutput) return false;
     aggregate = dynamic_cast<Aggregate*>(SingleReader(mux->GetOutput()));
     return aggregate != nullptr;
 }

@@ -97,8 +97,8 @@ void Vyk_CompactWriteToSameAddress::MergePair(const MapCompactWrite_Key& key, Ma
 
     const Vyk_SourceInfo::Pointer src = GetMemory()->GetSourceInfo();
     const long width = Vyk_HdlType::WidthOf(firstData);
-    const Vyk_Edge_Ptr zero =
-        Const::Create(Vyk_HdlConst(std::string(static_cast<size_t>(width), '0'), Base::TypeOf(firstData)), src, GetBlock());
+    const Vyk_Edge_Ptr zero = Const::Create(
+        Vyk_HdlConst(std::string(static_cast<size_t>(width), '0'), Base::TypeOf(firstData)), src, GetBlock());
     const Vyk_Edge_Ptr firstOrZero = MuxCompact::Create({pair[0].writeEnable}, {zero, firstData}, src, true);
     const Vyk_Edge_Ptr data = MuxCompact::Create({pair[1].writeEnable}, {firstOrZero, lastData}, src, true);
     const Vyk_Edge_Ptr anyEnable = OrN::Create({pair[0].writeEnable, pair[1].writeEnable}, src, false);

@@ -73,8 +73,8 @@ void Vyk_CompactWriteBySlice::FilePort(MemoryElement* element) {
     filed.read = dynamic_cast<MemoryRead*>(element);
     filed.rank = rank ? Vyk_GetConstRank(*rank) : -1;
     filed.rankConstant = rank;
-    const Vyk_CompactSliceKey key = rank ? Vyk_CompactSliceKey(aggregate, m_keyMask, element)
-                                         : Vyk_CompactSliceKey(address, m_keyMask, element);
+    const Vyk_CompactSliceKey key =
+        rank ? Vyk_CompactSliceKey(aggregate, m_keyMask, element) : Vyk_CompactSliceKey(address, m_keyMask, element);
     if (!m_ports[key].insert(filed).second) m_duplicates.insert(key);
 }
 
@@ -110,8 +110,7 @@ void Vyk_CompactWriteBySlice::PrintReport(const Vyk_CompactSliceKey& key, const 
     if (key.readOutputMux) line += " ReadOutputMux is '" + key.readOutputMux->GetHierName() + "'";
     if (m_keyMask & KEY_ADDRESS) {
         line += " address is '";
-        for (size_t i = 0; i < key.addressParts.size(); ++i)
-            line += (i == 0 ? "" : "&") + NameOf(key.addressParts[i]);
+        for (size_t i = 0; i < key.addressParts.size(); ++i) line += (i == 0 ? "" : "&") + NameOf(key.addressParts[i]);
         line += "'";
     }
     Status(line + " ]\n");
@@ -173,7 +172,7 @@ void Vyk_CompactWriteBySlice::CompactBytes(const Vyk_CompactSliceKey& key, const
 }
 
 Vyk_Edge_Ptr Vyk_CompactWriteBySlice::Merge(const Vyk_CompactSliceSet& set, const Vyk_MemoryRange& range,
-                                             const Vyk_SourceInfo::Pointer& src) {
+                                            const Vyk_SourceInfo::Pointer& src) {
     std::vector<Vyk_Edge_Ptr> data;
     bool isSigned = false;
     // Rank 0 is the word's leftmost bit, and input 0 of an Aggregate its
@@ -182,8 +181,8 @@ Vyk_Edge_Ptr Vyk_CompactWriteBySlice::Merge(const Vyk_CompactSliceSet& set, cons
         data.push_back(element.write->GetDataInput());
         isSigned = isSigned || Base::TypeOf(data.back()).GetSign() == Vyk_HdlType::SIGNED;
     }
-    const Vyk_HdlType type(range.IsUpTo() ? Vyk_HdlType::ASCENDING : Vyk_HdlType::DESCENDING, range.left,
-                           range.right, isSigned ? Vyk_HdlType::SIGNED : Vyk_HdlType::UNSIGNED);
+    const Vyk_HdlType type(range.IsUpTo() ? Vyk_HdlType::ASCENDING : Vyk_HdlType::DESCENDING, range.left, range.right,
+                           isSigned ? Vyk_HdlType::SIGNED : Vyk_HdlType::UNSIGNED);
     const Vyk_Edge_Ptr merged = Aggregate::Create(data, type, src, false);
     if (!merged) return merged;
     for (const Vyk_CompactSliceElement& element : set) GetMemory()->DisconnectFromPort(element.write->GetOutputPort());
@@ -203,7 +202,8 @@ bool Vyk_CompactWriteBySlice::CreateMergedWrite(const Vyk_CompactSliceKey& key, 
     const ClockedMemoryWrite* first = set.empty() ? nullptr : set.begin()->write;
     const Vyk_Edge_Ptr memory(GetMemory());
     if (!ClockedMemoryWrite::Create(address, writeEnable, data, key.clock, memory, src)) return false;
-    auto* created = dynamic_cast<ClockedMemoryWrite*>(GetMemory()->GetSrcPort(GetMemory()->GetNbSrcPorts() - 1)->GetNode());
+    auto* created =
+        dynamic_cast<ClockedMemoryWrite*>(GetMemory()->GetSrcPort(GetMemory()->GetNbSrcPorts() - 1)->GetNode());
     if (created && first) {
         created->SetProcessId(first->GetProcessId());
         created->SetStatementOrder(first->GetStatementOrder());

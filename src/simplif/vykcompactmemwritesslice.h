@@ -34,9 +34,8 @@ public:
     // Creates the merged write at the key's address (followed by a constant
     // of constantWidth bits holding value when constantWidth > 0). enable:
     // the key's own enable when null.
-    bool CreateMergedWrite(const Vyk_CompactSliceKey& key, const Vyk_CompactSliceSet& set,
-                           const Vyk_MemoryRange& range, uint64_t value, long constantWidth,
-                           const Vyk_Edge_Ptr& enable = Vyk_Edge_Ptr());
+    bool CreateMergedWrite(const Vyk_CompactSliceKey& key, const Vyk_CompactSliceSet& set, const Vyk_MemoryRange& range,
+                           uint64_t value, long constantWidth, const Vyk_Edge_Ptr& enable = Vyk_Edge_Ptr());
 
     const Vyk_MemoryShape& GetShape() const { return m_shape; }
     const std::map<Vyk_CompactSliceKey, Vyk_CompactSliceSet>& GetPorts() const { return m_ports; }

@@ -128,9 +128,8 @@ bool Vyk_CompactMultiplexedReadAddress::RewriteMux(Base* mux, const std::set<Mux
         if (!addresses.back() || Vyk_HdlType::WidthOf(addresses.back()) != Vyk_HdlType::WidthOf(addresses.front()))
             return false;
     }
-    const Vyk_Edge_Ptr address =
-        encoder ? Encoder::Create(SelectorsOf(*mux), addresses, true, src, false)
-                : MuxCompact::Create(SelectorsOf(*mux), addresses, src, false);
+    const Vyk_Edge_Ptr address = encoder ? Encoder::Create(SelectorsOf(*mux), addresses, true, src, false)
+                                         : MuxCompact::Create(SelectorsOf(*mux), addresses, src, false);
     if (!address) return false;
     const Vyk_Edge_Ptr one = Const::Create(Vyk_HdlConst("1", Vyk_HdlType::Bit()), src, GetBlock());
     const Vyk_Edge_Ptr data =
@@ -153,7 +152,8 @@ Vyk_Edge_Ptr Vyk_CompactMultiplexedReadAddress::ReadSlicedWord(const MuxInputRea
     // each bit lands where the old reads put it.
     std::vector<const Vyk_CompactSliceElement*> byPosition(first.positions.size(), nullptr);
     size_t k = 0;
-    for (const Vyk_CompactSliceElement& element : first.reads) byPosition[static_cast<size_t>(first.positions[k++])] = &element;
+    for (const Vyk_CompactSliceElement& element : first.reads)
+        byPosition[static_cast<size_t>(first.positions[k++])] = &element;
     const Vyk_SourceInfo::Pointer src = GetMemory()->GetSourceInfo();
     const Vyk_Edge_Ptr one = Const::Create(Vyk_HdlConst("1", Vyk_HdlType::Bit()), src, GetBlock());
     std::vector<Vyk_Edge_Ptr> words;

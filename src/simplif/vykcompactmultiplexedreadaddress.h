@@ -45,8 +45,7 @@ private:
     // variable part of sliced ones.
     static Vyk_Edge_Ptr GroupAddress(const MuxInputReadGroup& group);
     bool RewriteMux(Vyk_HdlOperator::Base* mux, const std::set<MuxInputReadGroup>& groups);
-    Vyk_Edge_Ptr ReadSlicedWord(const MuxInputReadGroup& first, const Vyk_Edge_Ptr& address,
-                                const Vyk_HdlType& type);
+    Vyk_Edge_Ptr ReadSlicedWord(const MuxInputReadGroup& first, const Vyk_Edge_Ptr& address, const Vyk_HdlType& type);
 
     std::map<Vyk_HdlOperator::Base*, std::set<MuxInputReadGroup>, ByNodeId> m_muxes;
 };

@@ -144,8 +144,8 @@ Vyk_Edge_Ptr Vyk_CompactSliceKey::BuildAddress(const Vyk_SourceInfo::Pointer& sr
     }
     if (constantWidth > 0) {
         const Vyk_HdlType type = Vyk_HdlType::BitVector(constantWidth, Vyk_HdlType::NO_SIGN, Vyk_HdlType::ASCENDING);
-        const Vyk_Edge_Ptr constant = Const::Create(
-            Vyk_HdlConst::FromInteger(static_cast<int64_t>(value), type), src, parts.front()->GetBlock());
+        const Vyk_Edge_Ptr constant =
+            Const::Create(Vyk_HdlConst::FromInteger(static_cast<int64_t>(value), type), src, parts.front()->GetBlock());
         parts.push_back(constant);
         used += constantWidth;
     }
@@ -159,11 +159,10 @@ bool Vyk_CompactSliceKey::operator<(const Vyk_CompactSliceKey& other) const {
     if (groupId != other.groupId) return groupId < other.groupId;
     if (dataWidth != other.dataWidth) return dataWidth < other.dataWidth;
     if (addressWidth != other.addressWidth) return addressWidth < other.addressWidth;
-    for (const auto& pair : {std::make_pair(&enable, &other.enable), std::make_pair(&clock, &other.clock),
-                             std::make_pair(&ramEnable, &other.ramEnable),
-                             std::make_pair(&writeEnable, &other.writeEnable),
-                             std::make_pair(&addressPrefix, &other.addressPrefix),
-                             std::make_pair(&addressSuffix, &other.addressSuffix)})
+    for (const auto& pair :
+         {std::make_pair(&enable, &other.enable), std::make_pair(&clock, &other.clock),
+          std::make_pair(&ramEnable, &other.ramEnable), std::make_pair(&writeEnable, &other.writeEnable),
+          std::make_pair(&addressPrefix, &other.addressPrefix), std::make_pair(&addressSuffix, &other.addressSuffix)})
         if (const int c = CompareSignals(*pair.first, *pair.second)) return c < 0;
     if (const int c = CompareNodes(readOutputAggregate, other.readOutputAggregate)) return c < 0;
     if (const int c = CompareNodes(readOutputMux, other.readOutputMux)) return c < 0;

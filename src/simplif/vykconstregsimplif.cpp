@@ -172,12 +172,10 @@ bool Vyk_ConstRegSimplif::IsCandidate(const Vyk_HdlOperator::Dffrs* reg, char v,
     const DataGeometry geometry(Vyk_HdlOperator::Base::TypeOf(data));
     const Vyk_HdlType controlType = Vyk_HdlOperator::Base::TypeOf(control);
     char controlBit = 0;
-    if (controlType.IsScalar())
-        controlBit = ConstantBitAt(control, p);
+    if (controlType.IsScalar()) controlBit = ConstantBitAt(control, p);
     else if (controlType.GetArrayNbElemStatic() == 1)
         controlBit = ConstantBitAt(control, controlType.GetArrayLeftStatic());
-    else
-        controlBit = ConstantBitAt(control, Vyk_HdlType_Utility::ConvertIndexWithType(p, geometry.type, controlType));
+    else controlBit = ConstantBitAt(control, Vyk_HdlType_Utility::ConvertIndexWithType(p, geometry.type, controlType));
     if (controlBit != '0') return false;
 
     std::string text;
@@ -378,8 +376,8 @@ void Vyk_ConstRegSimplif::ReportReplacement(const Vyk_HdlOperator::Dffrs* reg, c
     }
 }
 
-void Vyk_ConstRegSimplif::ReportConstantBits(const Vyk_HdlOperator::Dffrs* reg,
-                                             const Vyk_HdlOperator::Const* constant, bool hadInit, long first) {
+void Vyk_ConstRegSimplif::ReportConstantBits(const Vyk_HdlOperator::Dffrs* reg, const Vyk_HdlOperator::Const* constant,
+                                             bool hadInit, long first) {
     if (!constant || !constant->GetConst().GetType().IsScalar()) return;
     ReportConstantRange(reg, constant->GetConst().GetBitValue(), hadInit, first, first);
 }
@@ -395,8 +393,8 @@ void Vyk_ConstRegSimplif::ReportConstantRange(const Vyk_HdlOperator::Dffrs* reg,
     const int first = static_cast<int>(from);
     const int last = static_cast<int>(to);
     if (hadInit) {
-        collector->Add(new Vyk_ConstRegPrintObj(1, blockName, Port::String::Format("%s<%d:%d>", name.c_str(), first, last),
-                                                value));
+        collector->Add(new Vyk_ConstRegPrintObj(1, blockName,
+                                                Port::String::Format("%s<%d:%d>", name.c_str(), first, last), value));
     } else {
         collector->Add(new Vyk_ConstRegPrintObjNoInit(1, blockName, Port::String(name), first, last, value));
     }
@@ -420,9 +418,7 @@ bool IsUniform(const std::string& text, char c) {
 
 // A constant with no known bit: 'X', '-', 'U', and the 'Z' a register
 // cannot keep (it reads unknown once loaded) all stand for any value.
-bool IsAllUnknown(const std::string& text) {
-    return !text.empty() && text.find_first_of("01") == std::string::npos;
-}
+bool IsAllUnknown(const std::string& text) { return !text.empty() && text.find_first_of("01") == std::string::npos; }
 
 // The widest register whose bits are tried one by one: read at the first
 // register of a run.
@@ -518,8 +514,8 @@ bool ReadsBitOf(const Vyk_Edge* edge, const Vyk_Edge_Ptr& output, long index) {
 
 // Replaces the leaves the assumption decides: constants, and the register
 // itself (the whole register when bit is -1, else its bit at that offset).
-void SubstituteLeaves(DomFctTree* tree, const Vyk_HdlLogicOp2Tree::EdgeSet& leaves, const Vyk_Edge_Ptr& output,
-                      int v, long bit) {
+void SubstituteLeaves(DomFctTree* tree, const Vyk_HdlLogicOp2Tree::EdgeSet& leaves, const Vyk_Edge_Ptr& output, int v,
+                      long bit) {
     const Vyk_HdlType outputType = Vyk_HdlOperator::Base::TypeOf(output);
     for (const Vyk_Edge_Ptr& leaf : leaves) {
         const std::string s = ConstantText(leaf.get());
@@ -537,10 +533,9 @@ void SubstituteLeaves(DomFctTree* tree, const Vyk_HdlLogicOp2Tree::EdgeSet& leav
             FctTreeReplaceByConst(tree, leaf, c == '0' ? 0 : c == '1' ? 1 : v);
         } else if (bit < 0) {
             const Vyk_HdlOperator::Base* driver = Vyk_HdlOperator::Base::SingleDriver(leaf.get());
-            const bool readsRegister =
-                (dynamic_cast<const Vyk_HdlOperator::Index*>(driver) ||
-                 dynamic_cast<const Vyk_HdlOperator::Slice*>(driver)) &&
-                driver->GetInputEdge(0) == output.get();
+            const bool readsRegister = (dynamic_cast<const Vyk_HdlOperator::Index*>(driver) ||
+                                        dynamic_cast<const Vyk_HdlOperator::Slice*>(driver)) &&
+                                       driver->GetInputEdge(0) == output.get();
             if (readsRegister) FctTreeReplaceByConst(tree, leaf, v);
         } else if (s.empty()) {
             // A concatenation whose element at this offset is the register's
@@ -577,9 +572,9 @@ bool TryConstantValue(const DomFctTree* tree, const Vyk_HdlLogicOp2Tree::EdgeSet
     DomFctTree* c = FctTreeCopy(tree);
     if (trace) {
         const Vyk_Node* driver = output->GetNbSrcPorts() == 1 ? output->GetSrcPort(0)->GetNode() : nullptr;
-        Status(Port::String::Format("Working on FF %s (testing value %d): \n", driver ? driver->GetName().c_str() : "",
-                                    v)
-                   .str());
+        Status(
+            Port::String::Format("Working on FF %s (testing value %d): \n", driver ? driver->GetName().c_str() : "", v)
+                .str());
         PrintTree("Initial tree: ", tree);
     }
     SubstituteLeaves(c, leaves, output, v, -1);
@@ -671,8 +666,7 @@ bool FindLoopBackConstant(Vyk_HdlOperator::Dffrs* reg, const LoopBackCandidates&
     const Vyk_Edge_Ptr data = reg->GetData();
     const long n = Vyk_HdlType::WidthOf(data);
     Vyk_HdlLogicOp2Tree::EdgeSet leaves;
-    DomFctTree* tree =
-        Hdl2tTreeWithMuxAndEncode(output).BuildTree(data.get(), Vyk_HdlLogicOp2Tree::EdgeSet(), leaves);
+    DomFctTree* tree = Hdl2tTreeWithMuxAndEncode(output).BuildTree(data.get(), Vyk_HdlLogicOp2Tree::EdgeSet(), leaves);
     if (!tree) return false;
     std::set<long> set0;
     std::set<long> set1;
@@ -685,7 +679,8 @@ bool FindLoopBackConstant(Vyk_HdlOperator::Dffrs* reg, const LoopBackCandidates&
     const std::string regName = reg->GetName();
     const char* traceText = "Register/Latch <%s> (loop-back) is constant to %s.\n";
     if (!zeros.empty() && !ones.empty())
-        Port_MsgManData::debugStub(Port::String::Format(traceText, regName.c_str(), std::string(n, 'X').c_str()).c_str());
+        Port_MsgManData::debugStub(
+            Port::String::Format(traceText, regName.c_str(), std::string(n, 'X').c_str()).c_str());
     else if (!zeros.empty() || !ones.empty())
         Port_MsgManData::debugStub(
             Port::String::Format(traceText, regName.c_str(), (zeros.empty() ? ones : zeros).c_str()).c_str());
@@ -718,8 +713,8 @@ Vyk_Visitor::Status Vyk_ConstRegSimplif::DetectConstantLoopBack(Vyk_HdlOperator:
 // A whole value replaces the register's output; one character replaces the
 // readers of the bits that hold it.
 Vyk_Visitor::Status Vyk_ConstRegSimplif::ReplaceByLoopBackConstant(Vyk_HdlOperator::Dffrs* reg,
-                                                                    const std::string& value,
-                                                                    const std::set<long>& bits) {
+                                                                   const std::string& value,
+                                                                   const std::set<long>& bits) {
     const Vyk_Edge_Ptr output = reg->GetOutput();
     if (static_cast<long>(value.size()) != Vyk_HdlType::WidthOf(reg->GetData())) {
         ReplaceConstantBitReaders(reg, output, bits, value[0]);
@@ -779,10 +774,10 @@ void Vyk_ConstRegSimplif::ReplaceConstantBitReaders(const Vyk_HdlOperator::Dffrs
     }
     for (const auto& entry : records) {
         const Record& record = entry.second;
-        const Vyk_Edge_Ptr constant = Vyk_HdlOperator::Const::Create(
-            Vyk_HdlConst(std::string(static_cast<size_t>(record.width), value),
-                         Vyk_HdlOperator::Base::TypeOf(record.edge)),
-            record.edge.GetSourceInfo(), output->GetBlock());
+        const Vyk_Edge_Ptr constant =
+            Vyk_HdlOperator::Const::Create(Vyk_HdlConst(std::string(static_cast<size_t>(record.width), value),
+                                                        Vyk_HdlOperator::Base::TypeOf(record.edge)),
+                                           record.edge.GetSourceInfo(), output->GetBlock());
         if (!constant) continue;
         Port_MsgManData::debugStub(Port::String::Format("Register/Latch %s<%ld::%ld> (loop-back) is constant to %c.\n",
                                                         reg->GetName().c_str(), record.offset, record.width, value)

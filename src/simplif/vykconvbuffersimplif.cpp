@@ -79,8 +79,8 @@ Vyk_Visitor::Status Vyk_ConvBufferSimplif::BypassBuffer(Vyk_HdlOperator::Base* b
     if (!inFirst && !TakeDefaultValue(out, in)) return Vyk_Visitor::FAILURE;
     Vyk_Port* outputPort = buffer->GetOutputPort();
     out->DisconnectFromPort(outputPort);
-    const bool joined = inFirst ? Vyk_Edge_Utility::ConnectEdgeToEdge(in, out)
-                                : Vyk_Edge_Utility::ConnectEdgeToEdge(out, in);
+    const bool joined =
+        inFirst ? Vyk_Edge_Utility::ConnectEdgeToEdge(in, out) : Vyk_Edge_Utility::ConnectEdgeToEdge(out, in);
     if (joined) return Vyk_Visitor::SUCCESS;
     out->ConnectToPort(outputPort);
     return Vyk_Visitor::FAILURE;

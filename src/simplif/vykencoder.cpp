@@ -32,15 +32,17 @@ bool ReplaceOutput(Base* op, const Vyk_Edge_Ptr& replacement) {
     if (!output || !replacement) return false;
     Vyk_Port* port = op->GetOutputPort();
     output->DisconnectFromPort(port);
-    const bool joined = KindWord(output) == Vyk_HdlInfo::KIND_GENERATED && KindWord(replacement) == Vyk_HdlInfo::KIND_NAMED
-                            ? Vyk_Edge_Utility::ConnectEdgeToEdge(replacement, output)
-                            : Vyk_Edge_Utility::ConnectEdgeToEdge(output, replacement);
+    const bool joined =
+        KindWord(output) == Vyk_HdlInfo::KIND_GENERATED && KindWord(replacement) == Vyk_HdlInfo::KIND_NAMED
+            ? Vyk_Edge_Utility::ConnectEdgeToEdge(replacement, output)
+            : Vyk_Edge_Utility::ConnectEdgeToEdge(output, replacement);
     if (joined) return true;
     output->ConnectToPort(port);
     return false;
 }
 
-template <class Op> Op* DriverAs(const Vyk_Edge_Ptr& edge) {
+template <class Op>
+Op* DriverAs(const Vyk_Edge_Ptr& edge) {
     return edge ? dynamic_cast<Op*>(Base::SingleDriver(edge.get())) : nullptr;
 }
 
@@ -81,8 +83,7 @@ int StartValueMax() { return CachedParam("Encode2Mux_StartValueMax", 1, g_startV
 
 // A one-dimensional bit vector the rules may slice and split into bits.
 bool IsPlainBitVector(const Vyk_HdlType& type) {
-    return type.GetType() == Vyk_HdlType::ARRAY && type.GetNbDimensions() == 1 &&
-           type.GetCardinalityStatic() >= 1;
+    return type.GetType() == Vyk_HdlType::ARRAY && type.GetNbDimensions() == 1 && type.GetCardinalityStatic() >= 1;
 }
 
 Vyk_Port* InputPort(Vyk_HdlOperator::Encoder* op, int i) { return op->GetInputPort(i); }
@@ -280,10 +281,8 @@ bool Vyk_Encoder::DetectPriorityChain(Vyk_HdlOperator::Encoder* op) {
         if (conditions.size() == 1) {
             const Vyk_Edge_Ptr first = *conditions.begin();
             const Vyk_Edge_Ptr inverted = Vyk_HdlOperator::Not::Create(first, first.GetSourceInfo(), false);
-            if (inverted && a == inverted)
-                condition = b;
-            else if (inverted && b == inverted)
-                condition = a;
+            if (inverted && a == inverted) condition = b;
+            else if (inverted && b == inverted) condition = a;
         } else if (IsNoneOfConditions(b, conditions)) {
             condition = a;
         } else if (IsNoneOfConditions(a, conditions)) {
@@ -345,10 +344,8 @@ bool Vyk_Encoder::AssignDontCareInputs(Vyk_HdlOperator::Encoder* op, bool& rewir
     std::map<Vyk_Edge_Ptr, int, Vyk_Edge_Ptr::Deterministic_Inf> counts;
     for (int i = 0; i < op->GetNbInputs(); ++i) {
         const Vyk_Edge_Ptr input = op->GetInput(i);
-        if (IsDontCareConstant(input))
-            dontCare = input;
-        else
-            ++counts[input];
+        if (IsDontCareConstant(input)) dontCare = input;
+        else ++counts[input];
     }
     if (!dontCare) return false;
     if (counts.size() <= 1) {
@@ -491,8 +488,7 @@ bool Vyk_Encoder::BuildCompareMux(Vyk_HdlOperator::Encoder* op, const Vyk_Edge_P
         const int64_t code = static_cast<int64_t>(table.Recode(entry.first));
         const Vyk_Edge_Ptr constant = Vyk_HdlOperator::Const::Create(
             Vyk_HdlConst::FromInteger(code, busType), recodedBus.GetSourceInfo(), recodedBus->GetBlock());
-        const Vyk_Edge_Ptr selector =
-            Vyk_HdlOperator::Equal::Create(recodedBus, constant, bus.GetSourceInfo(), false);
+        const Vyk_Edge_Ptr selector = Vyk_HdlOperator::Equal::Create(recodedBus, constant, bus.GetSourceInfo(), false);
         if (!selector) return false;
         recodedValues.emplace(code, std::make_pair(selector, entry.second.second));
     }
@@ -527,8 +523,8 @@ Vyk_Edge_Ptr Vyk_Encoder::BuildEqualMuxChain(const Vyk_Edge_Ptr& bus, int bits, 
         const Vyk_Edge_Ptr constant = Vyk_HdlOperator::Const::Create(Vyk_HdlConst::FromInteger(entry.first, codeType),
                                                                      bus.GetSourceInfo(), bus->GetBlock());
         const Vyk_Edge_Ptr select = Vyk_HdlOperator::Equal::Create(low, constant, bus.GetSourceInfo(), false);
-        chain = Vyk_HdlOperator::MuxCompact::Create({select}, {chain, entry.second.second}, output.GetSourceInfo(),
-                                                    false);
+        chain =
+            Vyk_HdlOperator::MuxCompact::Create({select}, {chain, entry.second.second}, output.GetSourceInfo(), false);
         if (!chain) return Vyk_Edge_Ptr();
     }
     return chain;

@@ -30,7 +30,8 @@ bool DebugOn() { return ParamDefGetInt("encoder_range") > 0; }
 
 const Vyk_StatusWriter Status(kSource, __LINE__, kRevision);
 
-template <class Op> const Op* DriverAs(const Vyk_Edge_Ptr& edge) {
+template <class Op>
+const Op* DriverAs(const Vyk_Edge_Ptr& edge) {
     return edge ? dynamic_cast<const Op*>(Base::SingleDriver(edge.get())) : nullptr;
 }
 
@@ -52,14 +53,12 @@ const Vyk_HdlOperator::Sup* ComparisonOf(const Vyk_Edge_Ptr& edge, bool& negated
 
 std::string KindText(const Vyk_EncodeRangeConfig& config) {
     switch (config.kind) {
-    case Vyk_EncodeRangeConfig::EQUALITY:
-        return " == " + std::to_string(config.low);
+    case Vyk_EncodeRangeConfig::EQUALITY: return " == " + std::to_string(config.low);
     case Vyk_EncodeRangeConfig::RANGE:
         return " " + std::to_string(config.low) + " <= <= " + std::to_string(config.high);
     case Vyk_EncodeRangeConfig::COMPACT:
         return " Compact(" + std::to_string(config.low) + "," + std::to_string(config.high) + ")";
-    default:
-        return " Default";
+    default: return " Default";
     }
 }
 
@@ -177,9 +176,7 @@ bool Vyk_EncodeRange::AddRangeConfig(const Vyk_Edge_Ptr& selector, const Vyk_Hdl
     return true;
 }
 
-int64_t Vyk_EncodeRange::LargestBusValue() const {
-    return m_width >= 63 ? INT64_MAX : (int64_t(1) << m_width) - 1;
-}
+int64_t Vyk_EncodeRange::LargestBusValue() const { return m_width >= 63 ? INT64_MAX : (int64_t(1) << m_width) - 1; }
 
 bool Vyk_EncodeRange::Optimize(Vyk_HdlOperator::Encoder* op) {
     if (DebugOn()) PrintConfiguration(op, m_configs);
@@ -202,18 +199,15 @@ float Vyk_EncodeRange::ComputeCost(float cost, const Vyk_EncodeRangeConfig& conf
     const long lut = std::max(1, Vyk_Env::GetNbInputPerLut());
     const long w = m_width;
     switch (config.kind) {
-    case Vyk_EncodeRangeConfig::EQUALITY:
-        return cost + static_cast<float>(w <= lut ? 2 : 2 * w / lut + 1);
-    case Vyk_EncodeRangeConfig::RANGE:
-        return cost + static_cast<float>(w <= lut ? 2 : w + 2);
+    case Vyk_EncodeRangeConfig::EQUALITY: return cost + static_cast<float>(w <= lut ? 2 : 2 * w / lut + 1);
+    case Vyk_EncodeRangeConfig::RANGE: return cost + static_cast<float>(w <= lut ? 2 : w + 2);
     case Vyk_EncodeRangeConfig::COMPACT: {
         const long highest = (1L << IntSupLog2(static_cast<long>(config.high))) - 1;
         const long lowest = config.low == 0 ? 0 : (1L << IntInfLog2(static_cast<long>(config.low))) - 1;
         const long gap = highest == config.high ? 0 : (1L << IntInfLog2(highest - static_cast<long>(config.high))) - 1;
         return cost + static_cast<float>(highest - lowest - gap);
     }
-    default:
-        return cost;
+    default: return cost;
     }
 }
 
@@ -277,8 +271,8 @@ void Vyk_EncodeRange::RewriteEncoder(Vyk_HdlOperator::Encoder* op, const Configs
     std::vector<Vyk_Edge_Ptr> inputs;
     for (const Vyk_EncodeRangeConfig& config : configs) {
         if (config.kind == Vyk_EncodeRangeConfig::EQUALITY) {
-            const Vyk_Edge_Ptr constant = Vyk_HdlOperator::Const::Create(
-                Vyk_HdlConst::FromInteger(config.low, busType), m_bus.GetSourceInfo(), op->GetBlock());
+            const Vyk_Edge_Ptr constant = Vyk_HdlOperator::Const::Create(Vyk_HdlConst::FromInteger(config.low, busType),
+                                                                         m_bus.GetSourceInfo(), op->GetBlock());
             selectors.push_back(Vyk_HdlOperator::Equal::Create(m_bus, constant, output.GetSourceInfo(), false));
             inputs.push_back(config.input);
         } else if (config.kind == Vyk_EncodeRangeConfig::DEFAULT) {
@@ -288,15 +282,14 @@ void Vyk_EncodeRange::RewriteEncoder(Vyk_HdlOperator::Encoder* op, const Configs
     }
     for (const Vyk_Edge_Ptr& selector : selectors)
         if (!selector) return;
-    const Vyk_Edge_Ptr rebuilt = Vyk_HdlOperator::Encoder::Create(selectors, inputs, op->IsPriorityEncoder(),
-                                                                  output.GetSourceInfo(), false);
+    const Vyk_Edge_Ptr rebuilt =
+        Vyk_HdlOperator::Encoder::Create(selectors, inputs, op->IsPriorityEncoder(), output.GetSourceInfo(), false);
     if (!rebuilt) return;
     Vyk_Port* port = op->GetOutputPort();
     output->DisconnectFromPort(port);
-    const bool joined =
-        KindWord(output) == Vyk_HdlInfo::KIND_GENERATED && KindWord(rebuilt) == Vyk_HdlInfo::KIND_NAMED
-            ? Vyk_Edge_Utility::ConnectEdgeToEdge(rebuilt, output)
-            : Vyk_Edge_Utility::ConnectEdgeToEdge(output, rebuilt);
+    const bool joined = KindWord(output) == Vyk_HdlInfo::KIND_GENERATED && KindWord(rebuilt) == Vyk_HdlInfo::KIND_NAMED
+                            ? Vyk_Edge_Utility::ConnectEdgeToEdge(rebuilt, output)
+                            : Vyk_Edge_Utility::ConnectEdgeToEdge(output, rebuilt);
     if (!joined) {
         output->ConnectToPort(port);
         return;

@@ -26,7 +26,6 @@ public:
     }
 };
 
-
 Vyk_AlgMin* Minimiser() {
     if (Vyk_AlgMin* shared = Vyk_AlgMin::GetInstance()) return shared;
     static Vyk_AlgMin own;
@@ -67,8 +66,9 @@ bool Vyk_Latch::InitEquals(const Vyk_Edge_Ptr& edge, const std::string& text) {
 Vyk_Edge_Ptr Vyk_Latch::MakeConstant(const Vyk_Edge_Ptr& edge, bool negated) {
     const Vyk_HdlType type = Vyk_HdlOperator::Base::TypeOf(edge);
     const long width = type.GetCardinalityStatic();
-    return Vyk_HdlOperator::Const::Create(Vyk_HdlConst(std::string(static_cast<size_t>(width), negated ? '0' : '1'), type),
-                                          edge.GetSourceInfo(), edge->GetBlock());
+    return Vyk_HdlOperator::Const::Create(
+        Vyk_HdlConst(std::string(static_cast<size_t>(width), negated ? '0' : '1'), type), edge.GetSourceInfo(),
+        edge->GetBlock());
 }
 
 Vyk_Visitor::Status Vyk_Latch::SimplifyLatchrs(Vyk_HdlOperator::Latchrs* latch, Vyk_RTLVisitor*) {
@@ -91,10 +91,10 @@ Vyk_Visitor::Status Vyk_Latch::SimplifyLatchrs(Vyk_HdlOperator::Latchrs* latch, 
         if (text == "0") {
             if (resetZero && InitEquals(output, "1"))
                 return JoinOutput(latch, output, MakeConstant(data, false)) ? Vyk_Visitor::SUCCESS
-                                                                             : Vyk_Visitor::FAILURE;
+                                                                            : Vyk_Visitor::FAILURE;
             if (setZero && InitEquals(output, "0"))
                 return JoinOutput(latch, output, MakeConstant(data, true)) ? Vyk_Visitor::SUCCESS
-                                                                            : Vyk_Visitor::FAILURE;
+                                                                           : Vyk_Visitor::FAILURE;
         }
         return Vyk_Visitor::FAILURE;
     }
@@ -119,7 +119,8 @@ Vyk_Visitor::Status Vyk_Latch::SimplifyLatchrs(Vyk_HdlOperator::Latchrs* latch, 
     FctTreeFullFree(minimised);
     if (replaced) return Vyk_Visitor::SUCCESS;
     for (const Vyk_Port* reader : enable->GetDstPorts())
-        if (auto* other = dynamic_cast<Vyk_HdlOperator::Latchrs*>(reader->GetNode())) other->SetMark(Vyk_Node::MARK_PROCESSED);
+        if (auto* other = dynamic_cast<Vyk_HdlOperator::Latchrs*>(reader->GetNode()))
+            other->SetMark(Vyk_Node::MARK_PROCESSED);
     return Vyk_Visitor::FAILURE;
 }
 

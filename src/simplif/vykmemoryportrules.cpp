@@ -23,9 +23,7 @@ const std::vector<Vyk_MemoryPortRule>& Vyk_MemoryPortRules() {
         {"bytewrite", false,
          [](Objects& o, Vyk_Edge* memory, Vyk_HierBlock* block) { o.byteWriteEnable.RunPasses(memory, block); }},
         {"muxaddress", false,
-         [](Objects& o, Vyk_Edge* memory, Vyk_HierBlock* block) {
-             o.multiplexedReadAddress.RunPasses(memory, block);
-         }},
+         [](Objects& o, Vyk_Edge* memory, Vyk_HierBlock* block) { o.multiplexedReadAddress.RunPasses(memory, block); }},
         {"mergeports", false, [](Objects&, Vyk_Edge* memory, Vyk_HierBlock*) { MergeEquivalentMemoryPorts(memory); }},
         {"asymmetric", false,
          [](Objects& o, Vyk_Edge* memory, Vyk_HierBlock* block) { o.asymmetricRam.Check(memory, block); }},

@@ -90,7 +90,8 @@ bool Vyk_MemoryWriteLayout::NoOtherWriteAfter(const std::vector<const MemoryElem
         if (rank == m_rankOfId.end()) return false;
         const auto same = m_byRank.find({layout, rank->second});
         if (same == m_byRank.end()) continue;
-        for (auto id = std::upper_bound(same->second.begin(), same->second.end(), after); id != same->second.end(); ++id)
+        for (auto id = std::upper_bound(same->second.begin(), same->second.end(), after); id != same->second.end();
+             ++id)
             if (*id != write->GetId()) return false;
     }
     return true;

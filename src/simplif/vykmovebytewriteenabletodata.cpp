@@ -70,7 +70,7 @@ bool Vyk_MoveByteWriteEnableToData::WritesWithinWord(const Vyk_CompactSliceSet& 
 }
 
 Vyk_Edge_Ptr Vyk_MoveByteWriteEnableToData::RamEnableOf(const Vyk_CompactSliceKey& key,
-                                                       const Vyk_SourceInfo::Pointer& src) const {
+                                                        const Vyk_SourceInfo::Pointer& src) const {
     return key.ramEnable ? key.ramEnable : One(GetBlock(), src);
 }
 
@@ -85,8 +85,7 @@ void Vyk_MoveByteWriteEnableToData::MoveAsymmetric(const Vyk_CompactSliceKey& ke
     for (const Vyk_CompactSliceElement& element : group) {
         ClockedMemoryWrite* write = element.write;
         const Vyk_Edge_Ptr data = write->GetDataInput();
-        const Vyk_Edge_Ptr current =
-            MemoryRead::Create(memory, write->GetAddressInput(), one, Base::TypeOf(data), src);
+        const Vyk_Edge_Ptr current = MemoryRead::Create(memory, write->GetAddressInput(), one, Base::TypeOf(data), src);
         const Vyk_Edge_Ptr chosen = MuxCompact::Create({WriteEnableOf(*write)}, {current, data}, src, false);
         if (!current || !chosen) continue;
         chosen->AddPropertyString("DO_NOT_REGROUP", "SOFT");

@@ -28,7 +28,8 @@ bool SplitToBitMuxes(Op::MuxCompact* mux) {
     if (!output || output->GetHdlType().GetCardinalityStatic() < 2 || !HasFullInputList(mux)) return false;
     const std::vector<Vyk_Edge_Ptr> inputs = mux->GetMuxInputs();
     for (const Vyk_Edge_Ptr& input : inputs) {
-        if (!input || input->GetHdlType().GetCardinalityStatic() != output->GetHdlType().GetCardinalityStatic()) return false;
+        if (!input || input->GetHdlType().GetCardinalityStatic() != output->GetHdlType().GetCardinalityStatic())
+            return false;
         const int kind = KindOf(DriverNode(input));
         if (kind == Op::KIND_PLUS2 || kind == Op::KIND_MINUS2 || kind == Op::KIND_MULT2) return false;
     }

@@ -26,8 +26,8 @@ bool Vyk_MuxBasic::SimplifyZeroCompare(Op::MuxCompact* mux) {
     if (ConstBitValue(left, value) && value == 0) return JoinOutput(mux, output, output, mux->GetMuxInput(0));
     if (!ConstBitValue(right, value) || value != 0) return false;
     const Vyk_Edge_Ptr equal = Op::Equal::Create(left, right, mux->GetSelector(0)->GetSourceInfo(), false);
-    const Vyk_Edge_Ptr made = Op::MuxCompact::Create({equal}, {mux->GetMuxInput(1), mux->GetMuxInput(0)},
-                                                     output->GetSourceInfo(), false);
+    const Vyk_Edge_Ptr made =
+        Op::MuxCompact::Create({equal}, {mux->GetMuxInput(1), mux->GetMuxInput(0)}, output->GetSourceInfo(), false);
     return JoinOutput(mux, output, output, made);
 }
 

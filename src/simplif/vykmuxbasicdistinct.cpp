@@ -77,7 +77,8 @@ bool Vyk_MuxBasic::ReduceDistinctInputs(Op::MuxCompact* mux, bool allowRebuild) 
                 made = BuildBinaryMuxTree(output, selectors, kept, 0, mux);
             } else {
                 // The multiplexer it stands for is reported at M's line.
-                const Vyk_SourceInfo::Pointer src = mux->GetSourceInfo() ? mux->GetSourceInfo() : output->GetSourceInfo();
+                const Vyk_SourceInfo::Pointer src =
+                    mux->GetSourceInfo() ? mux->GetSourceInfo() : output->GetSourceInfo();
                 made = Op::MuxCompact::Create(selectors, kept, src, false);
                 CopyCeTreeMark(mux, DriverNode(made));
             }
@@ -92,7 +93,8 @@ bool Vyk_MuxBasic::ReduceDistinctInputs(Op::MuxCompact* mux, bool allowRebuild) 
         // has a real value of its own: the pair is a multiplexer to infer.
         const auto* reader = dynamic_cast<const Op::MuxCompact*>(output->GetDstPort(0)->GetNode());
         if (reader && reader->GetNbInputs() == 2) {
-            const Vyk_Edge_Ptr other = reader->GetMuxInput(0) == output ? reader->GetMuxInput(1) : reader->GetMuxInput(0);
+            const Vyk_Edge_Ptr other =
+                reader->GetMuxInput(0) == output ? reader->GetMuxInput(1) : reader->GetMuxInput(0);
             if (!IsAllDontCare(other)) return false;
         }
     }

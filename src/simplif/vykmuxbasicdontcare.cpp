@@ -83,7 +83,8 @@ void Vyk_MuxBasic::AssignDontCares(Op::MuxCompact* mux) {
     if (!target && one && ParamDefGetInt("mux_assign_dc_2_1") == 1) target = one;
     if (target) {
         for (Vyk_Port* port : dontCares)
-            if (PortSignal(port)->GetHdlType().GetCardinalityStatic() == target->GetHdlType().GetCardinalityStatic()) Rewire(port, target);
+            if (PortSignal(port)->GetHdlType().GetCardinalityStatic() == target->GetHdlType().GetCardinalityStatic())
+                Rewire(port, target);
         return;
     }
     MuxTree tree;
@@ -95,10 +96,12 @@ void Vyk_MuxBasic::AssignDontCares(Op::MuxCompact* mux) {
     const Vyk_Edge_Ptr model = PortSignal(tree.dontCares.front());
     const Vyk_HdlType type = model->GetHdlType();
     const std::string zeros(static_cast<size_t>(std::max(1L, type.GetCardinalityStatic())), '0');
-    const Vyk_Edge_Ptr constant = Op::Const::Create(Vyk_HdlConst(zeros, type), model->GetSourceInfo(), model->GetBlock());
+    const Vyk_Edge_Ptr constant =
+        Op::Const::Create(Vyk_HdlConst(zeros, type), model->GetSourceInfo(), model->GetBlock());
     if (!constant) return;
     for (Vyk_Port* port : tree.dontCares)
-        if (PortSignal(port)->GetHdlType().GetCardinalityStatic() == constant->GetHdlType().GetCardinalityStatic()) Rewire(port, constant);
+        if (PortSignal(port)->GetHdlType().GetCardinalityStatic() == constant->GetHdlType().GetCardinalityStatic())
+            Rewire(port, constant);
 }
 
 void FillDontCareInputs(size_t selectorCount, const std::vector<Vyk_Port*>& ports, size_t depth) {
@@ -122,7 +125,9 @@ void FillDontCareInputs(size_t selectorCount, const std::vector<Vyk_Port*>& port
     const std::vector<Vyk_Port*> upper(ports.begin() + h, ports.end());
     if (real == 1 && anyDontCare) {
         for (Vyk_Port* port : ports)
-            if (PortSignal(port) != last && PortSignal(port)->GetHdlType().GetCardinalityStatic() == last->GetHdlType().GetCardinalityStatic()) Rewire(port, last);
+            if (PortSignal(port) != last &&
+                PortSignal(port)->GetHdlType().GetCardinalityStatic() == last->GetHdlType().GetCardinalityStatic())
+                Rewire(port, last);
     } else {
         if (lowerDontCare) FillDontCareInputs(selectorCount, lower, depth + 1);
         if (upperDontCare) FillDontCareInputs(selectorCount, upper, depth + 1);

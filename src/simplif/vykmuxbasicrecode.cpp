@@ -17,20 +17,15 @@ void Vyk_MuxBasic::ResetKeptValues() { s_recodingMode = -1; }
 
 bool Vyk_MuxBasic::PassesRecodingTest(size_t n, size_t d) {
     switch (s_recodingMode) {
-    case 1:
-        return n > 16 ? d <= n / 2 : d < n / 4;
-    case 2:
-        return n > 32 ? d <= n / 2 + 1 : d < n / 4;
-    case 3:
-        return true;
-    default:
-        return d < n / 4;
+    case 1: return n > 16 ? d <= n / 2 : d < n / 4;
+    case 2: return n > 32 ? d <= n / 2 + 1 : d < n / 4;
+    case 3: return true;
+    default: return d < n / 4;
     }
 }
 
 void Vyk_MuxBasic::EnumerateSelectorCodes(std::string& prefix, CodeGroups& groups,
-                                          const std::vector<Vyk_Edge_Ptr>& inputs, size_t index,
-                                          size_t selectorCount) {
+                                          const std::vector<Vyk_Edge_Ptr>& inputs, size_t index, size_t selectorCount) {
     if (inputs.size() < 2) return;
     if (index + 1 < selectorCount) {
         const size_t h = inputs.size() / 2;
@@ -74,8 +69,9 @@ Vyk_Edge_Ptr BuildPriorityChain(const std::vector<Vyk_Edge_Ptr>& selectors, cons
         for (const std::string& code : group.second) {
             std::vector<Vyk_Edge_Ptr> literals;
             for (size_t j = 0; j < selectors.size() && j < code.size(); ++j)
-                literals.push_back(code[j] == '1' ? selectors[j]
-                                                  : Op::Not::Create(selectors[j], selectors[j]->GetSourceInfo(), false));
+                literals.push_back(code[j] == '1'
+                                       ? selectors[j]
+                                       : Op::Not::Create(selectors[j], selectors[j]->GetSourceInfo(), false));
             terms.push_back(Op::AndN::Create(literals, literals[0]->GetSourceInfo(), false));
         }
         const Vyk_Edge_Ptr cover = Op::OrN::Create(terms, terms[0]->GetSourceInfo(), false);
@@ -112,7 +108,8 @@ bool Vyk_MuxBasic::RecodeSelectors(Op::MuxCompact* mux, bool allowRebuild) {
         auto small = groups.begin(), large = std::next(groups.begin());
         if (small->second.size() == large->second.size()) return false;
         if (small->second.size() > large->second.size()) std::swap(small, large);
-        if (small->first->GetHdlType().GetCardinalityStatic() != large->first->GetHdlType().GetCardinalityStatic()) return false;
+        if (small->first->GetHdlType().GetCardinalityStatic() != large->first->GetHdlType().GetCardinalityStatic())
+            return false;
         const Vyk_Edge_Ptr cover = BuildCodeCover(selectors, small->second);
         const Vyk_Edge_Ptr made =
             Op::MuxCompact::Create({cover}, {large->first, small->first}, output->GetSourceInfo(), false);
@@ -124,6 +121,7 @@ bool Vyk_MuxBasic::RecodeSelectors(Op::MuxCompact* mux, bool allowRebuild) {
         if (it->second.size() > defaultGroup->second.size()) defaultGroup = it;
     if (IsForcedMux(output)) return false;
     for (const auto& group : groups)
-        if (group.first->GetHdlType().GetCardinalityStatic() != output->GetHdlType().GetCardinalityStatic()) return false;
+        if (group.first->GetHdlType().GetCardinalityStatic() != output->GetHdlType().GetCardinalityStatic())
+            return false;
     return JoinOutput(mux, output, output, BuildPriorityChain(selectors, groups, defaultGroup->first));
 }

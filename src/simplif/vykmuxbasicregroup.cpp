@@ -29,7 +29,8 @@ bool InputsMatchOutput(const Op::MuxCompact* mux) {
     const Vyk_Edge_Ptr output = mux->GetOutput();
     if (!output) return false;
     for (const Vyk_Edge_Ptr& input : mux->GetMuxInputs())
-        if (!input || input->GetHdlType().GetCardinalityStatic() != output->GetHdlType().GetCardinalityStatic()) return false;
+        if (!input || input->GetHdlType().GetCardinalityStatic() != output->GetHdlType().GetCardinalityStatic())
+            return false;
     return true;
 }
 
@@ -81,8 +82,8 @@ bool CollectSharedSelectorMuxes(const std::vector<Vyk_Edge_Ptr>& selectors, std:
 bool Vyk_ConcatHdlType(const std::vector<Vyk_HdlType>& types, Vyk_HdlType& type, Vyk_HdlType::RangeType& rangeType) {
     long width = 0;
     for (const Vyk_HdlType& t : types) {
-        if (t.GetType() == Vyk_HdlType::BIT || (t.GetType() == Vyk_HdlType::ARRAY && t.GetArrayNbElemStatic() == 1 &&
-                                                t.GetNbDimensions() == 1)) {
+        if (t.GetType() == Vyk_HdlType::BIT ||
+            (t.GetType() == Vyk_HdlType::ARRAY && t.GetArrayNbElemStatic() == 1 && t.GetNbDimensions() == 1)) {
             width += 1;
             continue;
         }
@@ -119,7 +120,8 @@ bool Vyk_MuxBasic::BuildSliceMux(const std::vector<Op::MuxCompact*>& muxes) {
         if (!input) return false;
         inputs.push_back(input);
     }
-    const Vyk_Edge_Ptr wide = Op::MuxCompact::Create(first->GetSelectors(), inputs, first->GetOutput()->GetSourceInfo(), false);
+    const Vyk_Edge_Ptr wide =
+        Op::MuxCompact::Create(first->GetSelectors(), inputs, first->GetOutput()->GetSourceInfo(), false);
     if (!wide) return false;
     long offset = 0;
     for (Op::MuxCompact* mux : muxes) {

@@ -37,7 +37,9 @@ bool IsForcedMux(const Vyk_Edge_Ptr& output) {
 bool JoinOutput(Op::MuxCompact* mux, const Vyk_Edge_Ptr& output, const Vyk_Edge_Ptr& first,
                 const Vyk_Edge_Ptr& second) {
     const Vyk_Edge_Ptr& other = first == output ? second : first;
-    if (!other || other == output || other->GetHdlType().GetCardinalityStatic() != output->GetHdlType().GetCardinalityStatic()) return false;
+    if (!other || other == output ||
+        other->GetHdlType().GetCardinalityStatic() != output->GetHdlType().GetCardinalityStatic())
+        return false;
     Vyk_Port* port = mux->GetOutputPort();
     output->DisconnectFromPort(port);
     if (Vyk_Edge_Utility::ConnectEdgeToEdge(first, second)) return true;

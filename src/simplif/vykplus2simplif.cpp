@@ -74,7 +74,8 @@ bool Vyk_Plus2Simplif::FoldConstantOperand(Vyk_HdlOperator::Plus2* adder) {
     if (leftConstant == rightConstant) return false;
     const std::string k = (leftConstant ? leftValue : rightValue).GetText();
     const Vyk_Edge_Ptr a = leftConstant ? adder->GetRight() : adder->GetLeft();
-    const auto* concatenation = dynamic_cast<const Vyk_HdlOperator::Aggregate*>(Vyk_HdlOperator::Base::SingleDriver(a.get()));
+    const auto* concatenation =
+        dynamic_cast<const Vyk_HdlOperator::Aggregate*>(Vyk_HdlOperator::Base::SingleDriver(a.get()));
     if (!concatenation) return false;
 
     // The leading constant inputs, all of them: their texts make one
@@ -118,7 +119,7 @@ bool Vyk_Plus2Simplif::FoldConstantOperand(Vyk_HdlOperator::Plus2* adder) {
 
     const Vyk_Edge_Ptr replaced = mode == Mode::VIA_AGGREGATE ? reader->GetOutput() : output;
     Vyk_Port* port = mode == Mode::VIA_AGGREGATE ? reader->GetOutputPort() : adder->GetOutputPort();
-    const Vyk_Edge_Ptr aggregate = Vyk_HdlOperator::Aggregate::Create(
-        list, Vyk_HdlOperator::Base::TypeOf(replaced), replaced.GetSourceInfo(), false);
+    const Vyk_Edge_Ptr aggregate = Vyk_HdlOperator::Aggregate::Create(list, Vyk_HdlOperator::Base::TypeOf(replaced),
+                                                                      replaced.GetSourceInfo(), false);
     return aggregate && Replace(replaced, port, aggregate) == Vyk_Visitor::SUCCESS;
 }

@@ -124,9 +124,9 @@ void Vyk_ReduceAddressWidth::ShrinkMemory(long first, long count) {
     const std::string initial = hadDefault ? info->GetDefaultValue().GetText() : std::string();
     info->SetType(shrunk);
     if (hadDefault && initial.size() >= static_cast<size_t>(first + count))
-        info->SetDefaultValue(Vyk_HdlConst(initial.substr(static_cast<size_t>(first), static_cast<size_t>(count)), shrunk));
-    else
-        info->ClearDefaultValue();
+        info->SetDefaultValue(
+            Vyk_HdlConst(initial.substr(static_cast<size_t>(first), static_cast<size_t>(count)), shrunk));
+    else info->ClearDefaultValue();
     for (Vyk_Port* port : ReaderPorts()) port->SetHdlType(shrunk);
     RebuildWrites();
 }
@@ -145,7 +145,8 @@ void Vyk_ReduceAddressWidth::RebuildWrites() {
         if (!ClockedMemoryWrite::Create(write->GetAddressInput(), write->GetEnableInput(), write->GetDataInput(),
                                         write->GetClockInput(), memory, write->GetSourceInfo()))
             continue;
-        auto* made = dynamic_cast<ClockedMemoryWrite*>(GetMemory()->GetSrcPort(GetMemory()->GetNbSrcPorts() - 1)->GetNode());
+        auto* made =
+            dynamic_cast<ClockedMemoryWrite*>(GetMemory()->GetSrcPort(GetMemory()->GetNbSrcPorts() - 1)->GetNode());
         made->SetProcessId(write->GetProcessId());
         made->SetStatementOrder(write->GetStatementOrder());
         made->SetGroupId(write->GetGroupId());

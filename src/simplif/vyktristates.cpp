@@ -5,10 +5,7 @@
 #include "port/vykmsg.h"
 #include "port/vykstring.h"
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 Vyk_TriStates::~Vyk_TriStates() = default;
 
@@ -22,8 +19,7 @@ Vyk_Visitor::Status Vyk_TriStates::SimplifyTri(Vyk_HdlOperator::Tri* op, Vyk_RTL
     output->DisconnectFromPort(op->GetOutputPort());
     const Vyk_Edge_Ptr input = op->GetInput();
     Port_MsgManData::debugStub(Port::String::Format("..... disconnected %s input %s tri %s\n", op->GetName().c_str(),
-                                                    input ? input->GetName().c_str() : "",
-                                                    control->GetName().c_str())
+                                                    input ? input->GetName().c_str() : "", control->GetName().c_str())
                                    .c_str());
     return Vyk_Visitor::SUCCESS;
 }

@@ -184,8 +184,8 @@ TEST_P(NetlistEquivalence, RewriteKeepsTheFunction) {
         EXPECT_THROW(rewrite.rewrite(*graph, fixture), Vyk_SessionEnd) << c.file;
         return;
     }
-    const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::CheckRewrite(
-            Reader(c.file), [&](Vyk_Graph& graph) { rewrite.rewrite(graph, fixture); });
+    const Vyk_EquivalenceResult result =
+        Vyk_EquivalenceCheck::CheckRewrite(Reader(c.file), [&](Vyk_Graph& graph) { rewrite.rewrite(graph, fixture); });
     EXPECT_TRUE(result.equivalent) << c.file << " under " << rewrite.name << ": " << result.ToString();
     EXPECT_GT(result.comparedBits, 0L) << c.file;
     // Which outputs are never compared is the original's affair: once.
@@ -321,9 +321,9 @@ long CountInGraph(const Vyk_Graph& graph, Count count) {
 TEST(FlowFixtures, TheRewritesReallyChangeThem) {
     struct Expected {
         const char* file;
-        int instancesFlattened;          // by the graph merge of every definition
-        long constantsPushed;            // Const nodes the bypass adds
-        long nodesCleaned;               // nodes the cleaning removes
+        int instancesFlattened;            // by the graph merge of every definition
+        long constantsPushed;              // Const nodes the bypass adds
+        long nodesCleaned;                 // nodes the cleaning removes
         size_t definitionsAfterMergeFlow;  // hierarchical blocks left by the flow with rtl_merge
     };
     const Expected fixtures[] = {
@@ -402,16 +402,21 @@ TEST(ExampleNetlists, ComputeWhatTheirCommentsSay) {
         {"adder.vnl", {{{{"a", "11001000"}, {"b", "01100100"}}, 0, "s", "00101100"}}},
         {"comparator.vnl", {{{{"a", "11111111"}, {"b", "00000001"}}, 0, "gt", "0"}}},
         {"counter.vnl",
-         {{{{"rst", "1"}, {"en", "1"}}, 1, "q", "0000"}, {{{"rst", "0"}}, 3, "q", "0011"}, {{{"en", "0"}}, 2, "q", "0011"}}},
+         {{{{"rst", "1"}, {"en", "1"}}, 1, "q", "0000"},
+          {{{"rst", "0"}}, 3, "q", "0011"},
+          {{{"en", "0"}}, 2, "q", "0011"}}},
         {"decoder.vnl", {{{{"a", "101"}}, 0, "y", "00100000"}}},
         {"fsm.vnl",
          {{{{"rst", "1"}, {"start", "0"}, {"stop", "0"}}, 1, "busy", "0"},
           {{{"rst", "0"}, {"start", "1"}}, 1, "busy", "1"},
           {{{"start", "0"}, {"stop", "1"}}, 1, "busy", "0"}}},
-        {"latch.vnl", {{{{"d", "10100101"}, {"g", "1"}}, 0, "q", "10100101"}, {{{"g", "0"}, {"d", "0"}}, 0, "q", "10100101"}}},
+        {"latch.vnl",
+         {{{{"d", "10100101"}, {"g", "1"}}, 0, "q", "10100101"}, {{{"g", "0"}, {"d", "0"}}, 0, "q", "10100101"}}},
         {"multiplexer.vnl",
          {{{{"sel", "10"}, {"d0", "00000000"}, {"d1", "00000001"}, {"d2", "00000010"}, {"d3", "00000011"}},
-           0, "y", "00000010"}}},
+           0,
+           "y",
+           "00000010"}}},
         {"priority_encoder.vnl", {{{{"req", "0110"}}, 0, "code", "10"}, {{{"req", "0001"}}, 0, "code", "00"}}},
         {"ram.vnl",
          {{{{"we", "1"}, {"addr", "0101"}, {"din", "11110000"}}, 1, "dout", "11110000"},

@@ -21,10 +21,14 @@ end)";
 // bits named by the two arguments.
 std::string BitLevel(const std::string& forOne, const std::string& forZero, const std::string& extra = "") {
     return "top block t\n  port in \"a<-1>\" : bit\n  port in \"a<0>\" : bit\n  port in \"a<1>\" : bit\n"
-           "  port out \"y<-1>\" : bit\n  port out \"y<0>\" : bit\n" + extra +
+           "  port out \"y<-1>\" : bit\n  port out \"y<0>\" : bit\n" +
+           extra +
            "  eqn \"y<-1>\" \"!($0)\" (i=\"a<-1>\") -> \"y<-1>\"\n"
-           "  eqn \"y<0>\" \"!($0)\" (i=\"" + forZero + "\") -> \"y<0>\"\n"
-           "  eqn \"y<1>\" \"!($0)\" (i=\"" + forOne + "\") -> \"y<1>\"\nend\n";
+           "  eqn \"y<0>\" \"!($0)\" (i=\"" +
+           forZero +
+           "\") -> \"y<0>\"\n"
+           "  eqn \"y<1>\" \"!($0)\" (i=\"" +
+           forOne + "\") -> \"y<1>\"\nend\n";
 }
 
 TEST(BitPortMatch, NamesEveryBitFromTheLeftBound) {

@@ -67,20 +67,24 @@ TEST(EquivalenceBlackBox, WhatFlowsIntoABoxAndWhatComesOutAreChecked) {
                 "  op n2 Not (yn) -> yb\n"
                 "  op x XorN (a, yb) -> o\n"),
          true, true, ""},
-        {"the box reads a - b", Design("  op add Minus2 (a, b) -> s\n"
-                                       "  inst u1 Ip (a=s, en=e, y=yy)\n"
-                                       "  op x XorN (yy, a) -> o\n"),
+        {"the box reads a - b",
+         Design("  op add Minus2 (a, b) -> s\n"
+                "  inst u1 Ip (a=s, en=e, y=yy)\n"
+                "  op x XorN (yy, a) -> o\n"),
          true, false, "input a of black box u1: original "},
-        {"the box's enable inverted", Design("  op add Plus2 (a, b) -> s\n"
-                                             "  op ne Not (e) -> ne\n"
-                                             "  inst u1 Ip (a=s, en=ne, y=yy)\n"
-                                             "  op x XorN (yy, a) -> o\n"),
+        {"the box's enable inverted",
+         Design("  op add Plus2 (a, b) -> s\n"
+                "  op ne Not (e) -> ne\n"
+                "  inst u1 Ip (a=s, en=ne, y=yy)\n"
+                "  op x XorN (yy, a) -> o\n"),
          true, false, "input en of black box u1: original "},
-        {"the box's output no longer read", Design("  op add Plus2 (a, b) -> s\n"
-                                                   "  inst u1 Ip (a=s, en=e, y=yy)\n"
-                                                   "  op x Buffer (a) -> o\n"),
+        {"the box's output no longer read",
+         Design("  op add Plus2 (a, b) -> s\n"
+                "  inst u1 Ip (a=s, en=e, y=yy)\n"
+                "  op x Buffer (a) -> o\n"),
          true, false, "output o: original "},
-        {"the box removed", Design("  op x XorN (yy, a) -> o\n"), false, false, "black box u1 (macro block Ip has no description) is missing"},
+        {"the box removed", Design("  op x XorN (yy, a) -> o\n"), false, false,
+         "black box u1 (macro block Ip has no description) is missing"},
         {"a macro without a description added",
          Design(std::string(kBoxed) + "  inst u2 Other (d=a)\n",
                 std::string(kIp) + "macro Other\n  port in d : unsigned(3 downto 0)\nend\n"),

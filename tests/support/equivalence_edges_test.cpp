@@ -79,7 +79,8 @@ const PlantedFlip kFlips[] = {
      "  inst reg MFF_ce_low (D=d, Clk=clk, ClkEn=c, Q=q)\n"},
     {"latch gate polarity", "  op lat Latchrs (D=d, Reset=zero, Set=zero, Enable=c) -> q\n",
      "  op lat Latchrs (D=d, Reset=zero, Set=zero, Enable=c_n) -> q\n"},
-    {"latch macro gate polarity", "  inst lat MLATCH_high (D=d, G=c, Q=q)\n", "  inst lat MLATCH_low (D=d, G=c, Q=q)\n"},
+    {"latch macro gate polarity", "  inst lat MLATCH_high (D=d, G=c, Q=q)\n",
+     "  inst lat MLATCH_low (D=d, G=c, Q=q)\n"},
 };
 
 std::unique_ptr<Vyk_Graph> Read(const std::string& body) { return Vyk_ReadTestNetlist(Design(body), "flip.vnl"); }

@@ -51,16 +51,18 @@ TEST(EquivalenceInout, WhatThePadBringsInAndWhatTheDesignDrivesOnItAreChecked) {
         const char* output;  // the first difference's output
     } cases[] = {
         {"the same design", kDriveAndRead, true, ""},
-        {"the read through an inverted xor", "  op drive Tri (input=d, control=oe) -> pad\n"
-                                             "  op ones Const[\"1111\"] -> ones\n"
-                                             "  op read XorN (pad, ones) -> y\n",
+        {"the read through an inverted xor",
+         "  op drive Tri (input=d, control=oe) -> pad\n"
+         "  op ones Const[\"1111\"] -> ones\n"
+         "  op read XorN (pad, ones) -> y\n",
          true, ""},
         {"the inward path cut: y reads what the design drives, not the pad",
          "  op drive Tri (input=d, control=oe) -> pad\n"
          "  op read Not (d) -> y\n",
          false, "y"},
-        {"the pad driven where the original releases it", "  op drive Buffer (d) -> pad\n"
-                                                          "  op read Not (pad) -> y\n",
+        {"the pad driven where the original releases it",
+         "  op drive Buffer (d) -> pad\n"
+         "  op read Not (pad) -> y\n",
          false, "pad"},
         {"the pad never driven", "  op read Not (pad) -> y\n", false, "pad"},
     };

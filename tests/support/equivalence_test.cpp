@@ -66,14 +66,16 @@ std::unique_ptr<Vyk_Graph> DownCounter() {
 unsigned long Value(const std::string& bits) { return std::bitset<32>(bits).to_ulong(); }
 
 TEST(EquivalenceCheck, RightRewriteIsEquivalent) {
-    const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::CheckRewrite(SubtractThree, SubtractorToMacro(M::DIR_SUB));
+    const Vyk_EquivalenceResult result =
+        Vyk_EquivalenceCheck::CheckRewrite(SubtractThree, SubtractorToMacro(M::DIR_SUB));
     EXPECT_TRUE(result.equivalent) << result.ToString();
     EXPECT_TRUE(result.notes.empty()) << result.ToString();
     EXPECT_EQ(result.comparedBits, 200L * 8);
 }
 
 TEST(EquivalenceCheck, SubtractorReportedAsAnAdderIsCaughtWithItsCycleAndValues) {
-    const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::CheckRewrite(SubtractThree, SubtractorToMacro(M::DIR_ADD));
+    const Vyk_EquivalenceResult result =
+        Vyk_EquivalenceCheck::CheckRewrite(SubtractThree, SubtractorToMacro(M::DIR_ADD));
     ASSERT_FALSE(result.equivalent);
     EXPECT_EQ(result.cycle, 0);
     EXPECT_EQ(result.output, "d");
@@ -81,8 +83,7 @@ TEST(EquivalenceCheck, SubtractorReportedAsAnAdderIsCaughtWithItsCycleAndValues)
     ASSERT_EQ(result.rewritten.size(), 8u);
     // original = a - 3 and rewritten = a + 3 for the same a.
     EXPECT_EQ(Value(result.rewritten), (Value(result.original) + 6) % 256) << result.message;
-    EXPECT_EQ(result.message,
-              "cycle 0, output d: original " + result.original + ", rewritten " + result.rewritten);
+    EXPECT_EQ(result.message, "cycle 0, output d: original " + result.original + ", rewritten " + result.rewritten);
 }
 
 TEST(EquivalenceCheck, BrokenRewriteInASequentialDesignIsCaughtAtALaterCycle) {

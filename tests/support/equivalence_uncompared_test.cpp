@@ -29,7 +29,9 @@ std::string Toggle(const std::string& body, const std::string& init = "") {
            "  port in d : bit\n"
            "  port out q : bit\n"
            "  port out y : bit\n"
-           "  signal q : bit" + init + "\n"
+           "  signal q : bit" +
+           init +
+           "\n"
            "  signal next : bit\n"
            "  op zero Const[\"0\"] -> zero\n"
            "  op reg Dffrs (D=next, Reset=zero, Set=zero, Clock=clk) -> q\n"
@@ -56,8 +58,7 @@ TEST(EquivalenceUncompared, ATogglesOutputIsNamedUnlessItHasAnInitialValue) {
         const Result blind = Compare(Toggle(kInverter), Toggle(broken));
         EXPECT_TRUE(blind.equivalent) << blind.ToString();
         EXPECT_EQ(blind.neverCompared, std::vector<std::string>{"q"});
-        EXPECT_NE(blind.ToString().find("never compared, the original never knowing a bit of it: q"),
-                  std::string::npos)
+        EXPECT_NE(blind.ToString().find("never compared, the original never knowing a bit of it: q"), std::string::npos)
             << blind.ToString();
 
         const Result seen = Compare(Toggle(kInverter, " init \"0\""), Toggle(broken, " init \"0\""));

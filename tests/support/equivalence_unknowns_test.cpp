@@ -96,8 +96,8 @@ struct Case {
 
 const Case kCases[] = {
     {"an unknown selector moved under an adder", kSelectedIncrement, kSharedIncrement, Result::NO_DIFFERENCE},
-    {"a new register read twice, cancelling", kPlain,
-     std::string(kHeldRegister) + "  op x XorN (a, r, r) -> y\n", Result::NO_DIFFERENCE},
+    {"a new register read twice, cancelling", kPlain, std::string(kHeldRegister) + "  op x XorN (a, r, r) -> y\n",
+     Result::NO_DIFFERENCE},
     {"an unknown constant and its inverse selecting the same data", kPlain,
      "  op c Const[\"XXXX\"] -> c\n  op nc Not (c) -> nc\n  op p AndN (a, c) -> p\n"
      "  op q AndN (a, nc) -> q\n  op o OrN (p, q) -> y\n",
@@ -110,8 +110,8 @@ const Case kCases[] = {
      std::string(kReleasedLoad) + "  op x XorN (a, r, r) -> y\n", Result::NO_DIFFERENCE},
     {"the rewrite reads a register loading a 'Z'", kPlain, std::string(kReleasedLoad) + "  op x XorN (a, r) -> y\n",
      Result::RESOLVED_VALUE},
-    {"the rewrite reads what a cell makes unknown", kPlain,
-     "  op m Mod (a, zero4) -> u\n  op add Plus2 (a, u) -> y\n", Result::RESOLVED_VALUE},
+    {"the rewrite reads what a cell makes unknown", kPlain, "  op m Mod (a, zero4) -> u\n  op add Plus2 (a, u) -> y\n",
+     Result::RESOLVED_VALUE},
     {"a different known value", kPlain, "  op add Plus2 (a, one4) -> y\n", Result::KNOWN_VALUE},
     // Any value as the design runs is one value at each step.
     {"an index past a multiplexer's inputs moved under an adder", SelectedIncrement(kPastTheInputs),
@@ -128,12 +128,14 @@ const Case kCases[] = {
      "  signal y : unsigned(3 downto 0) multidriven\n  op na Not (a) -> na\n  op b Buffer (a) -> y\n"
      "  op t Tri (input=na, control=s) -> y\n",
      Result::SHORT_CIRCUIT},
-    {"an address the unknown takes past the memory's end", std::string(kMemory) + "  op rd MemoryRead (memory=mem, address=a2, enable=one) -> y\n",
+    {"an address the unknown takes past the memory's end",
+     std::string(kMemory) + "  op rd MemoryRead (memory=mem, address=a2, enable=one) -> y\n",
      std::string(kMemory) + "  op wide Aggregate[type=unsigned(2 downto 0)] (s, a2) -> wide\n"
-                           "  op rd MemoryRead (memory=mem, address=wide, enable=one) -> y\n",
+                            "  op rd MemoryRead (memory=mem, address=wide, enable=one) -> y\n",
      Result::READ_PAST_END},
-    {"an open pin taken to hold still", kRegisteredA, HeldStill("  signal w0 : unsigned(3 downto 0)\n  op w0 XorN (a, open) -> w0\n"
-                                                    "  op w XorN (w0, a) -> w\n"),
+    {"an open pin taken to hold still", kRegisteredA,
+     HeldStill("  signal w0 : unsigned(3 downto 0)\n  op w0 XorN (a, open) -> w0\n"
+               "  op w XorN (w0, a) -> w\n"),
      Result::RESOLVED_VALUE},
 };
 
@@ -176,8 +178,8 @@ TEST(EquivalenceUnknowns, KnowingFewerBitsFailsOnlyWhereAResolutionGivesAnotherV
                                    : unknown                             ? ": an unknown the design makes as it runs"
                                                                          : "";
         const std::string tail = "output y: original " + result.original + ", rewritten " + result.rewritten +
-                                 ", resolved (run " + std::to_string(result.resolution) + " of 16) " +
-                                 result.resolved + madeBy;
+                                 ", resolved (run " + std::to_string(result.resolution) + " of 16) " + result.resolved +
+                                 madeBy;
         EXPECT_EQ(result.message.rfind("cycle " + std::to_string(result.cycle), 0), 0u) << result.message;
         EXPECT_EQ(result.message.substr(result.message.size() - std::min(tail.size(), result.message.size())), tail);
     }
@@ -246,9 +248,13 @@ std::string HeldRegisterDesign(int bits, const std::string& y) {
            "  port in clk : bit\n"
            "  port in c : bit\n"
            "  port out y : bit\n"
-           "  signal r : unsigned(" + w + " downto 0)\n"
+           "  signal r : unsigned(" +
+           w +
+           " downto 0)\n"
            "  op zero Const[\"0\"] -> zero\n"
-           "  op k Const[\"" + std::string(static_cast<size_t>(bits) - 4, '1') + "0110\"] -> k\n"
+           "  op k Const[\"" +
+           std::string(static_cast<size_t>(bits) - 4, '1') +
+           "0110\"] -> k\n"
            "  op hold Dffrs (D=r, Reset=zero, Set=zero, Clock=clk) -> r\n"
            "  op e Equal (r, k) -> e\n" +
            y + "end\n";

@@ -82,9 +82,12 @@ const char* const kHandshake =
     "activations=[\"0@1: 1\", \"1@2: 1\"], reset_state=0";
 
 TEST(EvaluatorFsm, MooreAndMealyOutputsFollowTheStateAndTheNextState) {
-    ExpectSteps(std::string(kHandshake) + ", clk=11, ce=11, rst=11, async=true", {"Clk", "ClkEn", "AConst", "go", "stop"},
-                {"busy", "fin"},
-                {{"an asynchronous reset acts without an edge", {{"AConst", "1"}, {"ClkEn", "1"}, {"go", "1"}, {"stop", "0"}}, false, "00"},
+    ExpectSteps(std::string(kHandshake) + ", clk=11, ce=11, rst=11, async=true",
+                {"Clk", "ClkEn", "AConst", "go", "stop"}, {"busy", "fin"},
+                {{"an asynchronous reset acts without an edge",
+                  {{"AConst", "1"}, {"ClkEn", "1"}, {"go", "1"}, {"stop", "0"}},
+                  false,
+                  "00"},
                  {"and holds against the edge", {}, true, "00"},
                  {"go leads to run", {{"AConst", "0"}}, true, "10"},
                  {"Mealy fin follows stop at once", {{"stop", "1"}}, false, "11"},
@@ -97,9 +100,12 @@ TEST(EvaluatorFsm, MooreAndMealyOutputsFollowTheStateAndTheNextState) {
 }
 
 TEST(EvaluatorFsm, ASynchronousResetActsAtTheEdgeWhateverTheEnable) {
-    ExpectSteps(std::string(kHandshake) + ", powerup_state=1, clk=12, ce=11, rst=12", {"Clk", "ClkEn", "SConst", "go", "stop"},
-                {"busy"},
-                {{"the power-up state before any edge", {{"SConst", "1"}, {"ClkEn", "1"}, {"go", "0"}, {"stop", "0"}}, false, "1"},
+    ExpectSteps(std::string(kHandshake) + ", powerup_state=1, clk=12, ce=11, rst=12",
+                {"Clk", "ClkEn", "SConst", "go", "stop"}, {"busy"},
+                {{"the power-up state before any edge",
+                  {{"SConst", "1"}, {"ClkEn", "1"}, {"go", "0"}, {"stop", "0"}},
+                  false,
+                  "1"},
                  {"an active-low reset waits for the edge", {{"SConst", "0"}, {"ClkEn", "0"}}, false, "1"},
                  {"and acts at the falling edge with the enable off", {}, true, "0"},
                  {"released", {{"SConst", "1"}, {"ClkEn", "1"}, {"go", "1"}}, true, "1"}});
@@ -108,8 +114,9 @@ TEST(EvaluatorFsm, ASynchronousResetActsAtTheEdgeWhateverTheEnable) {
 TEST(EvaluatorFsm, WhatNoOrSeveralTransitionsGive) {
     const std::vector<std::string> in = {"Clk", "a"};
     // Outputs: o0 in state 0, o1 in state 1, o2 in state 2.
-    const std::string base = "states=[\"00\", \"01\", \"10\"], inputs=[\"a\"], outputs=[\"o0\", \"o1\", \"o2\"], "
-                             "activations=[\"0@0: 1\", \"1@1: 1\", \"2@2: 1\"], powerup_state=0, clk=11";
+    const std::string base =
+        "states=[\"00\", \"01\", \"10\"], inputs=[\"a\"], outputs=[\"o0\", \"o1\", \"o2\"], "
+        "activations=[\"0@0: 1\", \"1@1: 1\", \"2@2: 1\"], powerup_state=0, clk=11";
     ExpectSteps(base + ", transitions=[\"0->1: #0\"]", in, {"o0", "o1", "o2"},
                 {{"power-up", {{"a", "1"}}, false, "100"},
                  {"one transition holds", {}, true, "010"},
@@ -136,28 +143,30 @@ TEST(EvaluatorFsm, WhatNoOrSeveralTransitionsGive) {
 TEST(EvaluatorFsm, PowerUpAndActivationConditions) {
     // Without a power-up state the machine may be in any state: an output
     // all states agree on is known, another one is not.
-    ExpectSteps("states=[\"0\", \"1\"], inputs=[\"a\"], outputs=[\"both\", \"one\", \"cond\"], "
-                "transitions=[\"0->1: 1\", \"1->0: 1\"], activations=[\"0@0: 1\", \"0@1: 1\", \"1@1: 1\", "
-                "\"2@0: #0\", \"2@0: !#0 * #0\"], clk=11",
-                {"Clk", "a"}, {"both", "one", "cond"},
-                {{"unknown state", {{"a", "0"}}, false, "1X0"},
-                 {"still unknown after an edge", {{"a", "1"}}, true, "1XX"}});
-    ExpectSteps("states=[\"0\", \"1\"], inputs=[\"a\"], outputs=[\"cond\"], transitions=[\"0->1: 1\", \"1->0: 1\"], "
-                "activations=[\"0@0: #0\"], powerup_state=0, clk=11",
-                {"Clk", "a"}, {"cond"},
-                {{"a Moore output's condition reads the inputs", {{"a", "1"}}, false, "1"},
-                 {"", {{"a", "0"}}, false, "0"},
-                 {"in another state it is 0", {{"a", "1"}}, true, "0"}});
+    ExpectSteps(
+        "states=[\"0\", \"1\"], inputs=[\"a\"], outputs=[\"both\", \"one\", \"cond\"], "
+        "transitions=[\"0->1: 1\", \"1->0: 1\"], activations=[\"0@0: 1\", \"0@1: 1\", \"1@1: 1\", "
+        "\"2@0: #0\", \"2@0: !#0 * #0\"], clk=11",
+        {"Clk", "a"}, {"both", "one", "cond"},
+        {{"unknown state", {{"a", "0"}}, false, "1X0"}, {"still unknown after an edge", {{"a", "1"}}, true, "1XX"}});
+    ExpectSteps(
+        "states=[\"0\", \"1\"], inputs=[\"a\"], outputs=[\"cond\"], transitions=[\"0->1: 1\", \"1->0: 1\"], "
+        "activations=[\"0@0: #0\"], powerup_state=0, clk=11",
+        {"Clk", "a"}, {"cond"},
+        {{"a Moore output's condition reads the inputs", {{"a", "1"}}, false, "1"},
+         {"", {{"a", "0"}}, false, "0"},
+         {"in another state it is 0", {{"a", "1"}}, true, "0"}});
 }
 
 // The input taken as reset reaches the machine through the reset pin.
 TEST(EvaluatorFsm, TheResetInputIsReadFromTheResetPin) {
-    ExpectSteps("states=[\"0\", \"1\"], inputs=[\"r\"], outputs=[\"o\"], mealy=[\"o\"], "
-                "transitions=[\"0->1: !#0\", \"1->1: !#0\", \"0->0: #0\", \"1->0: #0\"], activations=[\"0@0: 1\"], "
-                "reset_state=0, reset_input=0, powerup_state=1, clk=11, rst=11",
-                {"Clk", "SConst"}, {"o"},
-                {{"the Mealy output sees the reset input through the pin", {{"SConst", "1"}}, false, "1"},
-                 {"", {{"SConst", "0"}}, false, "0"}});
+    ExpectSteps(
+        "states=[\"0\", \"1\"], inputs=[\"r\"], outputs=[\"o\"], mealy=[\"o\"], "
+        "transitions=[\"0->1: !#0\", \"1->1: !#0\", \"0->0: #0\", \"1->0: #0\"], activations=[\"0@0: 1\"], "
+        "reset_state=0, reset_input=0, powerup_state=1, clk=11, rst=11",
+        {"Clk", "SConst"}, {"o"},
+        {{"the Mealy output sees the reset input through the pin", {{"SConst", "1"}}, false, "1"},
+         {"", {{"SConst", "0"}}, false, "0"}});
 }
 
 }  // namespace

@@ -40,9 +40,7 @@ std::string PortOf(const std::string& pin) {
     return port;
 }
 
-std::string TypeOf(int width) {
-    return width == 1 ? "bit" : "unsigned(" + std::to_string(width - 1) + " downto 0)";
-}
+std::string TypeOf(int width) { return width == 1 ? "bit" : "unsigned(" + std::to_string(width - 1) + " downto 0)"; }
 
 // One macro instance whose every pin is a top port.
 class MacroBench {
@@ -128,66 +126,70 @@ TEST(EvaluatorMacroMeaning, DecoderOutputsStandForTheHighestValues) {
                 {{"one-cold, no output", {{"Data", "00"}}, "111"}, {"one-cold Result[0]", {{"Data", "01"}}, "110"}});
 }
 
-const std::vector<PinSpec> kRegisterPins = {{"D", 4},     {"Clk", 1},    {"ClkEn", 1}, {"SClr", 1},
-                                            {"SSet", 1},  {"SConst", 1}, {"Q", 4, true}};
+const std::vector<PinSpec> kRegisterPins = {{"D", 4},    {"Clk", 1},    {"ClkEn", 1},  {"SClr", 1},
+                                            {"SSet", 1}, {"SConst", 1}, {"Q", 4, true}};
 
 TEST(EvaluatorMacroMeaning, RegisterSynchronousControlsActWhateverTheClockEnable) {
     const Inputs quiet = {{"Clk", "0"}, {"SClr", "0"}, {"SSet", "0"}, {"SConst", "0"}};
-    ExpectSteps("Vyk_Macroff(left=3, right=0, kind=9, init=\"1010\", clk=11, ce=11, rst=11, set=11, cst=11, "
-                "async=false, const_value=\"0001\")",
-                kRegisterPins,
-                {{"INIT before the first edge, leftmost first", quiet, false, "1010"},
-                 {"disabled clock enable holds", {{"ClkEn", "0"}, {"D", "1111"}}, true, "1010"},
-                 {"constant load with the clock enable off", {{"SConst", "1"}}, true, "0001"},
-                 {"set wins over the constant", {{"SSet", "1"}}, true, "1111"},
-                 {"clear wins over set", {{"SClr", "1"}}, true, "0000"},
-                 {"a synchronous control waits for the edge", {{"SClr", "0"}, {"SSet", "1"}, {"SConst", "0"}}, false,
-                  "0000"},
-                 {"... and acts at it", {}, true, "1111"},
-                 {"enabled: D", {{"SSet", "0"}, {"ClkEn", "1"}, {"D", "1001"}}, true, "1001"},
-                 {"clear wins over D", {{"SClr", "1"}, {"D", "0110"}}, true, "0000"}});
-    ExpectSteps("Vyk_Macroff(left=3, right=0, kind=9, init=\"10\", clk=11, ce=12, cst=11, const_value=\"1\")",
-                {{"D", 4}, {"Clk", 1}, {"ClkEn", 1}, {"SConst", 1}, {"Q", 4, true}},
-                {{"a short INIT leaves the left bits unknown", {{"Clk", "0"}, {"ClkEn", "1"}, {"SConst", "0"}}, false,
-                  "XX10"},
-                 {"active-low enable at 1 holds", {{"D", "0111"}}, true, "XX10"},
-                 {"active-low enable at 0 loads", {{"ClkEn", "0"}}, true, "0111"},
-                 {"a short constant is padded with 0 on the left", {{"SConst", "1"}}, true, "0001"}});
+    ExpectSteps(
+        "Vyk_Macroff(left=3, right=0, kind=9, init=\"1010\", clk=11, ce=11, rst=11, set=11, cst=11, "
+        "async=false, const_value=\"0001\")",
+        kRegisterPins,
+        {{"INIT before the first edge, leftmost first", quiet, false, "1010"},
+         {"disabled clock enable holds", {{"ClkEn", "0"}, {"D", "1111"}}, true, "1010"},
+         {"constant load with the clock enable off", {{"SConst", "1"}}, true, "0001"},
+         {"set wins over the constant", {{"SSet", "1"}}, true, "1111"},
+         {"clear wins over set", {{"SClr", "1"}}, true, "0000"},
+         {"a synchronous control waits for the edge", {{"SClr", "0"}, {"SSet", "1"}, {"SConst", "0"}}, false, "0000"},
+         {"... and acts at it", {}, true, "1111"},
+         {"enabled: D", {{"SSet", "0"}, {"ClkEn", "1"}, {"D", "1001"}}, true, "1001"},
+         {"clear wins over D", {{"SClr", "1"}, {"D", "0110"}}, true, "0000"}});
+    ExpectSteps(
+        "Vyk_Macroff(left=3, right=0, kind=9, init=\"10\", clk=11, ce=12, cst=11, const_value=\"1\")",
+        {{"D", 4}, {"Clk", 1}, {"ClkEn", 1}, {"SConst", 1}, {"Q", 4, true}},
+        {{"a short INIT leaves the left bits unknown", {{"Clk", "0"}, {"ClkEn", "1"}, {"SConst", "0"}}, false, "XX10"},
+         {"active-low enable at 1 holds", {{"D", "0111"}}, true, "XX10"},
+         {"active-low enable at 0 loads", {{"ClkEn", "0"}}, true, "0111"},
+         {"a short constant is padded with 0 on the left", {{"SConst", "1"}}, true, "0001"}});
 }
 
 TEST(EvaluatorMacroMeaning, RegisterAsynchronousControlsActAtOnce) {
-    ExpectSteps("Vyk_Macroff(left=3, right=0, kind=9, init=\"0101\", clk=11, rst=11, set=12, cst=11, async=true, "
-                "const_value=\"1000\")",
-                {{"D", 4}, {"Clk", 1}, {"AClr", 1}, {"ASet", 1}, {"AConst", 1}, {"Q", 4, true}},
-                {{"INIT", {{"Clk", "0"}, {"AClr", "0"}, {"ASet", "1"}, {"AConst", "0"}}, false, "0101"},
-                 {"constant load without an edge", {{"AConst", "1"}}, false, "1000"},
-                 {"active-low set wins over the constant", {{"ASet", "0"}}, false, "1111"},
-                 {"clear wins over set", {{"AClr", "1"}}, false, "0000"},
-                 {"and over the edge", {{"D", "0110"}}, true, "0000"},
-                 {"released: the forced value stays", {{"AClr", "0"}, {"ASet", "1"}, {"AConst", "0"}}, false, "0000"},
-                 {"no enable pin: D at the edge", {}, true, "0110"}});
+    ExpectSteps(
+        "Vyk_Macroff(left=3, right=0, kind=9, init=\"0101\", clk=11, rst=11, set=12, cst=11, async=true, "
+        "const_value=\"1000\")",
+        {{"D", 4}, {"Clk", 1}, {"AClr", 1}, {"ASet", 1}, {"AConst", 1}, {"Q", 4, true}},
+        {{"INIT", {{"Clk", "0"}, {"AClr", "0"}, {"ASet", "1"}, {"AConst", "0"}}, false, "0101"},
+         {"constant load without an edge", {{"AConst", "1"}}, false, "1000"},
+         {"active-low set wins over the constant", {{"ASet", "0"}}, false, "1111"},
+         {"clear wins over set", {{"AClr", "1"}}, false, "0000"},
+         {"and over the edge", {{"D", "0110"}}, true, "0000"},
+         {"released: the forced value stays", {{"AClr", "0"}, {"ASet", "1"}, {"AConst", "0"}}, false, "0000"},
+         {"no enable pin: D at the edge", {}, true, "0110"}});
 }
 
 TEST(EvaluatorMacroMeaning, LatchOpensOnGateAndGateEnable) {
-    ExpectSteps("Vyk_MacroLatch(left=1, right=0, init=\"01\", gate=11, gate_enable=12, aclear=11, aset=11, "
-                "sclear=11, sset=11)",
-                {{"D", 2}, {"G", 1}, {"GE", 1}, {"AClr", 1}, {"ASet", 1}, {"SClr", 1}, {"SSet", 1}, {"Q", 2, true}},
-                {{"closed: INIT", {{"G", "0"}, {"GE", "0"}, {"AClr", "0"}, {"ASet", "0"}, {"SClr", "0"}, {"SSet", "0"},
-                                   {"D", "10"}}, false, "01"},
-                 {"open: D", {{"G", "1"}}, false, "10"},
-                 {"gate enable off closes", {{"GE", "1"}, {"D", "11"}}, false, "10"},
-                 {"a synchronous set waits for the gate", {{"SSet", "1"}}, false, "10"},
-                 {"open: set over D", {{"GE", "0"}}, false, "11"},
-                 {"open: clear over set", {{"SClr", "1"}}, false, "00"},
-                 {"closed, asynchronous set", {{"G", "0"}, {"SClr", "0"}, {"SSet", "0"}, {"ASet", "1"}}, false, "11"},
-                 {"asynchronous clear over set", {{"AClr", "1"}}, false, "00"}});
+    ExpectSteps(
+        "Vyk_MacroLatch(left=1, right=0, init=\"01\", gate=11, gate_enable=12, aclear=11, aset=11, "
+        "sclear=11, sset=11)",
+        {{"D", 2}, {"G", 1}, {"GE", 1}, {"AClr", 1}, {"ASet", 1}, {"SClr", 1}, {"SSet", 1}, {"Q", 2, true}},
+        {{"closed: INIT",
+          {{"G", "0"}, {"GE", "0"}, {"AClr", "0"}, {"ASet", "0"}, {"SClr", "0"}, {"SSet", "0"}, {"D", "10"}},
+          false,
+          "01"},
+         {"open: D", {{"G", "1"}}, false, "10"},
+         {"gate enable off closes", {{"GE", "1"}, {"D", "11"}}, false, "10"},
+         {"a synchronous set waits for the gate", {{"SSet", "1"}}, false, "10"},
+         {"open: set over D", {{"GE", "0"}}, false, "11"},
+         {"open: clear over set", {{"SClr", "1"}}, false, "00"},
+         {"closed, asynchronous set", {{"G", "0"}, {"SClr", "0"}, {"SSet", "0"}, {"ASet", "1"}}, false, "11"},
+         {"asynchronous clear over set", {{"AClr", "1"}}, false, "00"}});
     ExpectCases("Vyk_MacroLatch(left=1, right=0, init=\"1\", gate=11)", {{"D", 2}, {"G", 1}, {"Q", 2, true}},
                 {{"a short INIT leaves the left bits unknown", {{"G", "0"}, {"D", "00"}}, "X1"}});
 }
 
 TEST(EvaluatorMacroMeaning, MultiplexerFollowsItsTreeOrTheSpelledIndex) {
-    const std::vector<PinSpec> pins = {{"Data0", 2}, {"Data1", 2}, {"Data2", 2}, {"Sel<0>", 1}, {"Sel<1>", 1},
-                                       {"Result", 2, true}};
+    const std::vector<PinSpec> pins = {{"Data0", 2},  {"Data1", 2},  {"Data2", 2},
+                                       {"Sel<0>", 1}, {"Sel<1>", 1}, {"Result", 2, true}};
     const Inputs data = {{"Data0", "00"}, {"Data1", "01"}, {"Data2", "10"}};
     auto with = [&](const char* s0, const char* s1) {
         Inputs inputs = data;
@@ -195,12 +197,13 @@ TEST(EvaluatorMacroMeaning, MultiplexerFollowsItsTreeOrTheSpelledIndex) {
         inputs.emplace_back("Sel<1>", s1);
         return inputs;
     };
-    ExpectCases("Vyk_MacroMux(count=3, selectors=2, width=2, style=41, tree=[\"select:Sel<1>\", \"leaf:Data2\", "
-                "\"select:Sel<0>\", \"leaf:Data1\", \"none\"])",
-                pins,
-                {{"Then on 1", with("0", "1"), "10"},
-                 {"Else then Then", with("1", "0"), "01"},
-                 {"a path to none names no input", with("0", "0"), "XX"}});
+    ExpectCases(
+        "Vyk_MacroMux(count=3, selectors=2, width=2, style=41, tree=[\"select:Sel<1>\", \"leaf:Data2\", "
+        "\"select:Sel<0>\", \"leaf:Data1\", \"none\"])",
+        pins,
+        {{"Then on 1", with("0", "1"), "10"},
+         {"Else then Then", with("1", "0"), "01"},
+         {"a path to none names no input", with("0", "0"), "XX"}});
     ExpectCases("Vyk_MacroMux(count=3, selectors=2, width=2, style=41)", pins,
                 {{"Sel<0> is the most significant", with("1", "0"), "10"},
                  {"index 1", with("0", "1"), "01"},
@@ -249,11 +252,12 @@ TEST(EvaluatorMacroMeaning, ArithmeticOperandsExtendByTheirRepresentation) {
     ExpectCases("Vyk_MacroRegAddSub(width_a=2, width_b=4, width_sum=4, rep_a=4, rep_b=4, rep_sum=4, direction=6)",
                 addPins, {{"A - B modulo 2^w", {{"DataA", "01"}, {"DataB", "0010"}}, "1111"}});
     const std::vector<PinSpec> controlled = {{"DataA", 4}, {"DataB", 4}, {"AddSub", 1}, {"Result", 4, true}};
-    ExpectCases("Vyk_MacroRegAddSub(width_a=4, width_b=4, width_sum=4, rep_a=4, rep_b=4, rep_sum=4, direction=7, "
-                "addsub=12)",
-                controlled,
-                {{"active-low AddSub at 0 adds", {{"DataA", "0101"}, {"DataB", "0011"}, {"AddSub", "0"}}, "1000"},
-                 {"at 1 subtracts", {{"DataA", "0101"}, {"DataB", "0011"}, {"AddSub", "1"}}, "0010"}});
+    ExpectCases(
+        "Vyk_MacroRegAddSub(width_a=4, width_b=4, width_sum=4, rep_a=4, rep_b=4, rep_sum=4, direction=7, "
+        "addsub=12)",
+        controlled,
+        {{"active-low AddSub at 0 adds", {{"DataA", "0101"}, {"DataB", "0011"}, {"AddSub", "0"}}, "1000"},
+         {"at 1 subtracts", {{"DataA", "0101"}, {"DataB", "0011"}, {"AddSub", "1"}}, "0010"}});
 
     const std::vector<PinSpec> multPins = {{"DataA", 3}, {"DataB", 2}, {"Result", 5, true}};
     ExpectCases("Vyk_MacroMult(width_a=3, width_b=2, width_result=5, representation=3)", multPins,
@@ -305,11 +309,12 @@ TEST(EvaluatorMacroMeaning, StorageHoldsNoHighImpedance) {
                 {{"closed: INIT, its 'Z' unknown", {{"G", "0"}, {"D", "Z1"}}, false, "0X"},
                  {"open: a 'Z' of D reads unknown", {{"G", "1"}}, false, "X1"},
                  {"closed again, still unknown", {{"G", "0"}, {"D", "00"}}, false, "X1"}});
-    ExpectSteps("Vyk_MacroRam(type=2, init=[\"Z1\", \"00\"], port_list=[\"write read depth=2 width=2 addr=1 "
-                "clk=11 we=11,0,0,0\"])",
-                {{"addrA", 1}, {"clkA", 1}, {"weA", 1}, {"diA", 2}, {"doA", 2, true}},
-                {{"a 'Z' of the contents reads unknown", {{"addrA", "0"}, {"clkA", "0"}, {"weA", "0"}}, false, "X1"},
-                 {"a written 'Z' too", {{"addrA", "1"}, {"weA", "1"}, {"diA", "0Z"}}, true, "0X"}});
+    ExpectSteps(
+        "Vyk_MacroRam(type=2, init=[\"Z1\", \"00\"], port_list=[\"write read depth=2 width=2 addr=1 "
+        "clk=11 we=11,0,0,0\"])",
+        {{"addrA", 1}, {"clkA", 1}, {"weA", 1}, {"diA", 2}, {"doA", 2, true}},
+        {{"a 'Z' of the contents reads unknown", {{"addrA", "0"}, {"clkA", "0"}, {"weA", "0"}}, false, "X1"},
+         {"a written 'Z' too", {{"addrA", "1"}, {"weA", "1"}, {"diA", "0Z"}}, true, "0X"}});
 }
 
 #ifdef EXAMPLES_DIR
@@ -330,9 +335,8 @@ std::set<std::string> TagsOf(const std::string& text, const std::regex& pattern)
 
 TEST(EvaluatorMacroMeaning, EveryRuleIsModelledAndEveryModelCitesTheRules) {
     const std::string page = ReadSource("docs/macro-objects.md");
-    const std::string models =
-        ReadSource("tests/support/vykevalmacros.cpp") + ReadSource("tests/support/vykevalram.cpp") +
-        ReadSource("tests/support/vykevalfsm.cpp");
+    const std::string models = ReadSource("tests/support/vykevalmacros.cpp") +
+                               ReadSource("tests/support/vykevalram.cpp") + ReadSource("tests/support/vykevalfsm.cpp");
     ASSERT_FALSE(page.empty());
     ASSERT_FALSE(models.empty());
     const std::set<std::string> defined =

@@ -62,7 +62,8 @@ Build TwoOperands(const Vyk_HdlType& ta, const Vyk_HdlType& tb, long wy, const c
     };
 }
 
-template <class T> Build BinaryOperator(const Vyk_HdlType& ta, const Vyk_HdlType& tb) {
+template <class T>
+Build BinaryOperator(const Vyk_HdlType& ta, const Vyk_HdlType& tb) {
     return [=](D& d) { d.Output("y", T::Create(d.Input("a", ta), d.Input("b", tb), kSrc)); };
 }
 
@@ -96,8 +97,8 @@ TEST(EvaluatorMacros, AdderSubtractorWithItsControl) {
     // add = 1 takes a + b (data input 1), add = 0 takes a - b.
     Build operators = [](D& d) {
         Vyk_Edge_Ptr a = d.Input("a", D::Unsigned(5)), b = d.Input("b", D::Unsigned(5)), add = d.Input("add");
-        d.Output("y", Op::MuxCompact::Create({add}, {Op::Minus2::Create(a, b, kSrc), Op::Plus2::Create(a, b, kSrc)},
-                                             kSrc));
+        d.Output("y",
+                 Op::MuxCompact::Create({add}, {Op::Minus2::Create(a, b, kSrc), Op::Plus2::Create(a, b, kSrc)}, kSrc));
     };
     Build macro = [](D& d) {
         Vyk_Edge_Ptr a = d.Input("a", D::Unsigned(5)), b = d.Input("b", D::Unsigned(5)), add = d.Input("add");
@@ -144,8 +145,8 @@ TEST(EvaluatorMacros, ComparatorAgainstSupAndEqual) {
                        TwoOperands(D::Unsigned(6), D::Unsigned(6), 1, "MCmp", compare(M::CMP_EQUAL, M::REP_UNSIGNED)),
                        "equality");
     Build lessEqual = [](D& d) {
-        d.Output("y", Op::Not::Create(Op::Sup::Create(d.Input("a", D::Signed(6)), d.Input("b", D::Signed(6)), kSrc),
-                                      kSrc));
+        d.Output("y",
+                 Op::Not::Create(Op::Sup::Create(d.Input("a", D::Signed(6)), d.Input("b", D::Signed(6)), kSrc), kSrc));
     };
     ExpectSameFunction(lessEqual,
                        TwoOperands(D::Signed(6), D::Signed(6), 1, "MCmp", compare(M::CMP_NOTSUP, M::REP_SIGNED)),
@@ -197,16 +198,16 @@ TEST(EvaluatorMacros, MultiplexerAgainstMuxCompact) {
     ExpectSameFunction(MuxOperator(), MuxMacro(true), "multiplexer by tree");
 }
 
-template <class T> Build ShiftOperator() {
+template <class T>
+Build ShiftOperator() {
     return [](D& d) { d.Output("y", T::Create(d.Input("a", 8), d.Input("n", D::Unsigned(4)), kSrc)); };
 }
 
 Build ShifterMacro(int kind, int direction) {
     return [=](D& d) {
         Vyk_Edge_Ptr a = d.Input("a", 8), n = d.Input("n", D::Unsigned(4)), y = d.Signal("y", 8);
-        Vyk_Inst* inst = d.MacroInstance("MShift", [=](Vyk_Macro* m) {
-            return new Vyk_MacroLShifter(kind, direction, 8, 4, 0, m, false, false);
-        });
+        Vyk_Inst* inst = d.MacroInstance(
+            "MShift", [=](Vyk_Macro* m) { return new Vyk_MacroLShifter(kind, direction, 8, 4, 0, m, false, false); });
         D::In(inst, "Data", a);
         D::In(inst, "Distance", n);
         D::Out(inst, "Result", y);
@@ -252,8 +253,8 @@ TEST(EvaluatorMacros, PriorityEncoderAgainstTheEncoder) {
         Ins data{d.Input("d0", 2), d.Input("d1", 2), d.Input("d2", 2), d.Input("d3", 2)};
         Ins sel{d.Input("s0"), d.Input("s1"), d.Input("s2"), d.Input("s3")};
         Vyk_Edge_Ptr y = d.Signal("y", 2);
-        Vyk_Inst* inst = d.MacroInstance(
-            "MPriorityEncoder", [](Vyk_Macro* m) { return new Vyk_MacroPriorityEncoder(4, 2, m); });
+        Vyk_Inst* inst =
+            d.MacroInstance("MPriorityEncoder", [](Vyk_Macro* m) { return new Vyk_MacroPriorityEncoder(4, 2, m); });
         D::In(inst, "Data", Op::Aggregate::Create({data[3], data[2], data[1], data[0]}, D::Plain(8), kSrc));
         D::In(inst, "Sel", Op::Aggregate::Create({sel[2], sel[1], sel[0]}, D::Plain(3), kSrc));
         D::Out(inst, "Result", y);
@@ -278,12 +279,15 @@ TEST(EvaluatorMacros, BusTristateAgainstTri) {
 }
 
 TEST(EvaluatorMacros, XorAgainstXorNInBitStyle) {
-    Build operators = [](D& d) { d.Output("y", Op::XorN::Create({d.Input("a", 3), d.Input("b", 3), d.Input("c", 3)}, kSrc)); };
+    Build operators = [](D& d) {
+        d.Output("y", Op::XorN::Create({d.Input("a", 3), d.Input("b", 3), d.Input("c", 3)}, kSrc));
+    };
     // Bit-style ports: one port per bit, "Data<8>" (leftmost) to "Data<0>".
     Build macro = [](D& d) {
-        Vyk_Edge_Ptr all = Op::Aggregate::Create({d.Input("a", 3), d.Input("b", 3), d.Input("c", 3)}, D::Plain(9), kSrc);
-        Vyk_Inst* inst = d.MacroInstance("MXor", [](Vyk_Macro* m) { return new Vyk_MacroXor(3, 3, m); },
-                                         Vyk_MacroBas::PORT_STYLE_BIT);
+        Vyk_Edge_Ptr all =
+            Op::Aggregate::Create({d.Input("a", 3), d.Input("b", 3), d.Input("c", 3)}, D::Plain(9), kSrc);
+        Vyk_Inst* inst = d.MacroInstance(
+            "MXor", [](Vyk_Macro* m) { return new Vyk_MacroXor(3, 3, m); }, Vyk_MacroBas::PORT_STYLE_BIT);
         for (long i = 0; i < 9; ++i) D::In(inst, "Data<" + std::to_string(i) + ">", Op::Index::Create(all, i, kSrc));
         Ins bits;
         for (long i = 2; i >= 0; --i) {

@@ -34,8 +34,8 @@ struct RamCase {
 };
 
 std::string Netlist(const RamCase& c) {
-    return "macro M\n  description Vyk_MacroRam(" + c.description + ")\nend\ntop block t\n" +
-           "  port in clk : bit\n" + c.ports + "  inst u M (" + c.connections + ")\nend\n";
+    return "macro M\n  description Vyk_MacroRam(" + c.description + ")\nend\ntop block t\n" + "  port in clk : bit\n" +
+           c.ports + "  inst u M (" + c.connections + ")\nend\n";
 }
 
 void RunCase(const RamCase& c) {
@@ -72,7 +72,8 @@ TEST(EvaluatorRam, WritesAsTheirClockEnablesAndWriteEnableSay) {
     const std::vector<RamCase> cases = {
         {"[ram.contents] [ram.read] [ram.address] initial words; a short word or one past the list is any value; "
          "an unknown address reads what the words it may spell agree on",
-         "init=[\"0001\", \"0010\", \"01\"], port_list=[\"write read depth=4 width=4 addr=2 clk=11 we=11\"]", kPins,
+         "init=[\"0001\", \"0010\", \"01\"], port_list=[\"write read depth=4 width=4 addr=2 clk=11 we=11\"]",
+         kPins,
          kWiring,
          {{{{"we", "0"}, {"a", "00"}}, "", {{"q", "0001"}}},
           {{{"a", "01"}}, "", {{"q", "0010"}}},
@@ -81,30 +82,43 @@ TEST(EvaluatorRam, WritesAsTheirClockEnablesAndWriteEnableSay) {
           {{{"a", "1X"}}, "", {{"q", "XXXX"}}},
           {{{"a", "0X"}}, "", {{"q", "00XX"}}}}},
         {"[ram.write] rising edge; the asynchronous read shows it at once",
-         OnePort("write read depth=4 width=4 addr=2 clk=11 we=11"), kPins, kWiring,
+         OnePort("write read depth=4 width=4 addr=2 clk=11 we=11"),
+         kPins,
+         kWiring,
          {{{{"we", "1"}, {"a", "10"}, {"d", "1111"}}, "", {{"q", "0100"}}},
           {{}, "rise", {{"q", "1111"}}},
           {{{"d", "0000"}}, "fall", {{"q", "1111"}}},
           {{}, "rise", {{"q", "0000"}}}}},
         {"[ram.write] [active] write enable active low",
-         OnePort("write read depth=4 width=4 addr=2 clk=11 we=12"), kPins, kWiring,
+         OnePort("write read depth=4 width=4 addr=2 clk=11 we=12"),
+         kPins,
+         kWiring,
          {{{{"we", "1"}, {"a", "00"}, {"d", "1010"}}, "rise", {{"q", "0001"}}},
           {{{"we", "0"}}, "fall", {{"q", "0001"}}},
           {{}, "rise", {{"q", "1010"}}}}},
-        {"[ram.write] falling clock", OnePort("write read depth=4 width=4 addr=2 clk=12 we=11"), kPins, kWiring,
+        {"[ram.write] falling clock",
+         OnePort("write read depth=4 width=4 addr=2 clk=12 we=11"),
+         kPins,
+         kWiring,
          {{{{"we", "1"}, {"a", "01"}, {"d", "1100"}}, "rise", {{"q", "0010"}}}, {{}, "fall", {{"q", "1100"}}}}},
         {"[ram.write] [ram.read] the enable gates writes, not the asynchronous read",
-         OnePort("write read depth=4 width=4 addr=2 clk=11 en=11 we=11"), kPins, kWiring + ", enA=en",
+         OnePort("write read depth=4 width=4 addr=2 clk=11 en=11 we=11"),
+         kPins,
+         kWiring + ", enA=en",
          {{{{"en", "0"}, {"we", "1"}, {"a", "11"}, {"d", "0110"}}, "rise", {{"q", "1000"}}},
           {{{"en", "1"}}, "fall", {{"q", "1000"}}},
           {{}, "rise", {{"q", "0110"}}}}},
         {"[ram.write] without a clock the write is level-sensitive",
-         OnePort("write read depth=4 width=4 addr=2 we=11"), kPins, "addrA=a, doA=q, weA=we, diA=d",
+         OnePort("write read depth=4 width=4 addr=2 we=11"),
+         kPins,
+         "addrA=a, doA=q, weA=we, diA=d",
          {{{{"we", "1"}, {"a", "11"}, {"d", "0110"}}, "", {{"q", "0110"}}},
           {{{"d", "0111"}}, "", {{"q", "0111"}}},
           {{{"we", "0"}, {"d", "0000"}}, "", {{"q", "0111"}}}}},
         {"[ram.address] an unknown write address may write every word it could spell",
-         OnePort("write read depth=4 width=4 addr=2 clk=11 we=11"), kPins, kWiring,
+         OnePort("write read depth=4 width=4 addr=2 clk=11 we=11"),
+         kPins,
+         kWiring,
          {{{{"we", "1"}, {"a", "1X"}, {"d", "1111"}}, "rise", {}},
           {{{"we", "0"}, {"a", "10"}}, "fall", {{"q", "X1XX"}}},
           {{{"a", "00"}}, "", {{"q", "0001"}}}}},
@@ -125,7 +139,9 @@ TEST(EvaluatorRam, ByteWriteEnablesWriteTheirOwnLanes) {
     const std::string wiring = "addrA=a, doA=q, clkA=clk, weA=we, diA=d";
     const std::vector<RamCase> cases = {
         {"[ram.write] bit 0 of the write enable writes the rightmost lane, bit 1 the leftmost",
-         OnePort("write read depth=4 width=4 addr=2 clk=11 we=11 we_width=2"), ports, wiring,
+         OnePort("write read depth=4 width=4 addr=2 clk=11 we=11 we_width=2"),
+         ports,
+         wiring,
          {{{{"we", "01"}, {"a", "00"}, {"d", "1111"}}, "rise", {{"q", "0011"}}},
           {{{"we", "10"}, {"d", "0110"}}, "fall", {{"q", "0011"}}},
           {{}, "rise", {{"q", "0111"}}},
@@ -134,15 +150,20 @@ TEST(EvaluatorRam, ByteWriteEnablesWriteTheirOwnLanes) {
           {{{"we", "00"}, {"d", "1010"}}, "fall", {}},
           {{}, "rise", {{"q", "0101"}}}}},
         {"[ram.write] [active] active-low byte enables under the port's enable",
-         OnePort("write read depth=4 width=4 addr=2 clk=11 en=11 we=12 we_width=2"), ports, wiring + ", enA=en",
+         OnePort("write read depth=4 width=4 addr=2 clk=11 en=11 we=12 we_width=2"),
+         ports,
+         wiring + ", enA=en",
          {{{{"en", "0"}, {"we", "00"}, {"a", "01"}, {"d", "1111"}}, "rise", {{"q", "0010"}}},
           {{{"en", "1"}, {"we", "10"}}, "fall", {{"q", "0010"}}},
           {{}, "rise", {{"q", "0011"}}}}},
         {"[ram.write] an unknown byte enable leaves its lane unknown where the data differs",
-         OnePort("write read depth=4 width=4 addr=2 clk=11 we=11 we_width=2"), ports, wiring,
+         OnePort("write read depth=4 width=4 addr=2 clk=11 we=11 we_width=2"),
+         ports,
+         wiring,
          {{{{"we", "X0"}, {"a", "10"}, {"d", "1100"}}, "rise", {{"q", "X100"}}}}},
         {"[ram.write] without a write-enable pin every byte is written while the port is enabled",
-         OnePort("write read depth=4 width=4 addr=2 clk=11 en=11 we_width=2"), ports,
+         OnePort("write read depth=4 width=4 addr=2 clk=11 en=11 we_width=2"),
+         ports,
          "addrA=a, doA=q, clkA=clk, enA=en, diA=d",
          {{{{"en", "1"}, {"a", "01"}, {"d", "1001"}}, "rise", {{"q", "1001"}}},
           {{{"en", "0"}, {"d", "0110"}}, "fall", {}},
@@ -164,23 +185,23 @@ TEST(EvaluatorRam, SynchronousReadsFollowTheirMode) {
         {"[ram.sync] mode 2, read-first: the old word", "0001"},
         {"[ram.sync] mode 3, no-change: the output holds while the port writes", "0010"}};
     for (size_t m = 0; m < modes.size(); ++m) {
-        const RamCase c = {
-            modes[m].first,
-            OnePort("write read depth=4 width=4 addr=2 clk=11 we=11 sync=11 init_value=1111 mode=" +
-                    std::to_string(m + 1)),
-            kPins,
-            kWiring,
-            {{{{"we", "0"}, {"a", "01"}}, "", {{"q", "1111"}}},
-             {{}, "rise", {{"q", "0010"}}},
-             {{{"we", "1"}, {"a", "00"}, {"d", "0101"}}, "fall", {{"q", "0010"}}},
-             {{}, "rise", {{"q", modes[m].second}}},
-             {{{"we", "0"}}, "fall", {}},
-             {{}, "rise", {{"q", "0101"}}}}};
+        const RamCase c = {modes[m].first,
+                           OnePort("write read depth=4 width=4 addr=2 clk=11 we=11 sync=11 init_value=1111 mode=" +
+                                   std::to_string(m + 1)),
+                           kPins,
+                           kWiring,
+                           {{{{"we", "0"}, {"a", "01"}}, "", {{"q", "1111"}}},
+                            {{}, "rise", {{"q", "0010"}}},
+                            {{{"we", "1"}, {"a", "00"}, {"d", "0101"}}, "fall", {{"q", "0010"}}},
+                            {{}, "rise", {{"q", modes[m].second}}},
+                            {{{"we", "0"}}, "fall", {}},
+                            {{}, "rise", {{"q", "0101"}}}}};
         RunCase(c);
     }
     const RamCase reset = {
         "[ram.reset] [ram.sync] the reset loads its value; a disabled port holds, even under its reset",
-        OnePort("read depth=4 width=4 addr=2 clk=11 en=11 sync=11 rst=11 rst_value=1001"), kPins,
+        OnePort("read depth=4 width=4 addr=2 clk=11 en=11 sync=11 rst=11 rst_value=1001"),
+        kPins,
         "addrA=a, doA=q, clkA=clk, enA=en, rstA=r",
         {{{{"en", "1"}, {"r", "1"}, {"a", "00"}}, "", {{"q", "XXXX"}}},
          {{}, "rise", {{"q", "1001"}}},
@@ -191,12 +212,13 @@ TEST(EvaluatorRam, SynchronousReadsFollowTheirMode) {
          {{{"r", "1"}}, "fall", {}},
          {{}, "rise", {{"q", "0001"}}}}};
     RunCase(reset);
-    const RamCase polarity = {
-        "[ram.sync] sync 12 on a rising clock still loads at the rising edge",
-        OnePort("read depth=4 width=4 addr=2 clk=11 sync=12"), kPins, "addrA=a, doA=q, clkA=clk",
-        {{{{"a", "10"}}, "rise", {{"q", "0100"}}},
-         {{{"a", "11"}}, "fall", {{"q", "0100"}}},
-         {{}, "rise", {{"q", "1000"}}}}};
+    const RamCase polarity = {"[ram.sync] sync 12 on a rising clock still loads at the rising edge",
+                              OnePort("read depth=4 width=4 addr=2 clk=11 sync=12"),
+                              kPins,
+                              "addrA=a, doA=q, clkA=clk",
+                              {{{{"a", "10"}}, "rise", {{"q", "0100"}}},
+                               {{{"a", "11"}}, "fall", {{"q", "0100"}}},
+                               {{}, "rise", {{"q", "1000"}}}}};
     RunCase(polarity);
 }
 
@@ -214,19 +236,18 @@ TEST(EvaluatorRam, BitStylePinsCarryTheSameWords) {
 }
 
 TEST(EvaluatorRam, NarrowPortsReachLanesFromTheRightOfAWord) {
-    const RamCase c = {
-        "[ram.address] a 2-bit port over 4-bit words",
-        "init=[\"0110\", \"1100\"], port_list=[\"write depth=2 width=4 addr=1 clk=11 we=11\", "
-        "\"read depth=4 width=2 addr=2\"]",
-        "  port in we : bit\n  port in wa : bit\n  port in d : unsigned(3 downto 0)\n"
-        "  port in ra : unsigned(1 downto 0)\n  port out q : unsigned(1 downto 0)\n",
-        "addrA=wa, clkA=clk, weA=we, diA=d, addrB=ra, doB=q",
-        {{{{"we", "0"}, {"ra", "00"}}, "", {{"q", "10"}}},
-         {{{"ra", "01"}}, "", {{"q", "01"}}},
-         {{{"ra", "10"}}, "", {{"q", "00"}}},
-         {{{"ra", "11"}}, "", {{"q", "11"}}},
-         {{{"we", "1"}, {"wa", "1"}, {"d", "1011"}}, "rise", {{"q", "10"}}},
-         {{{"ra", "10"}}, "", {{"q", "11"}}}}};
+    const RamCase c = {"[ram.address] a 2-bit port over 4-bit words",
+                       "init=[\"0110\", \"1100\"], port_list=[\"write depth=2 width=4 addr=1 clk=11 we=11\", "
+                       "\"read depth=4 width=2 addr=2\"]",
+                       "  port in we : bit\n  port in wa : bit\n  port in d : unsigned(3 downto 0)\n"
+                       "  port in ra : unsigned(1 downto 0)\n  port out q : unsigned(1 downto 0)\n",
+                       "addrA=wa, clkA=clk, weA=we, diA=d, addrB=ra, doB=q",
+                       {{{{"we", "0"}, {"ra", "00"}}, "", {{"q", "10"}}},
+                        {{{"ra", "01"}}, "", {{"q", "01"}}},
+                        {{{"ra", "10"}}, "", {{"q", "00"}}},
+                        {{{"ra", "11"}}, "", {{"q", "11"}}},
+                        {{{"we", "1"}, {"wa", "1"}, {"d", "1011"}}, "rise", {{"q", "10"}}},
+                        {{{"ra", "10"}}, "", {{"q", "11"}}}}};
     RunCase(c);
 }
 
@@ -238,7 +259,8 @@ TEST(EvaluatorRam, NarrowPortsReachLanesFromTheRightOfAWord) {
 TEST(EvaluatorRam, AWiredRamComputesWhatItsMemoryComputed) {
     const std::string ports =
         "  port in clk : bit\n  port in we : bit\n  port in wa : unsigned(1 downto 0)\n"
-        "  port in ra : unsigned(1 downto 0)\n  port in d : unsigned(3 downto 0)\n  port out q : unsigned(3 downto 0)\n";
+        "  port in ra : unsigned(1 downto 0)\n  port in d : unsigned(3 downto 0)\n  port out q : unsigned(3 downto "
+        "0)\n";
     const std::string memory = "top block t\n" + ports +
                                "  signal mem : array(0 to 3) of unsigned(3 downto 0) init \"0001001001001000\"\n"
                                "  op one Const[\"1\"] -> one\n"
@@ -247,21 +269,22 @@ TEST(EvaluatorRam, AWiredRamComputesWhatItsMemoryComputed) {
     const std::string ram =
         "macro R\n  description Vyk_MacroRam(type=2, init=[\"0001\", \"0010\", \"0100\", \"1000\"], "
         "port_list=[\"write depth=4 width=4 addr=2 clk=11 we=11\", \"read depth=4 width=4 addr=2\"])\nend\n"
-        "top block t\n" + ports + "  inst u R (addrA=wa, clkA=clk, weA=we, diA=d, addrB=ra, doB=q)\nend\n";
+        "top block t\n" +
+        ports + "  inst u R (addrA=wa, clkA=clk, weA=we, diA=d, addrB=ra, doB=q)\nend\n";
 
     const std::string narrowPorts =
         "  port in clk : bit\n  port in we : bit\n  port in wa : bit\n  port in ra : unsigned(1 downto 0)\n"
         "  port in d : unsigned(3 downto 0)\n  port out q : unsigned(1 downto 0)\n";
-    const std::string narrowMemory =
-        "top block t\n" + narrowPorts +
-        "  signal mem : array(0 to 3) of unsigned(1 downto 0) init \"00011011\"\n"
-        "  op one Const[\"1\"] -> one\n"
-        "  op wr ClockedMemoryWrite (address=wa, enable=we, data=d, clock=clk) -> mem\n"
-        "  op rd MemoryRead (memory=mem, address=ra, enable=one) -> q\nend\n";
+    const std::string narrowMemory = "top block t\n" + narrowPorts +
+                                     "  signal mem : array(0 to 3) of unsigned(1 downto 0) init \"00011011\"\n"
+                                     "  op one Const[\"1\"] -> one\n"
+                                     "  op wr ClockedMemoryWrite (address=wa, enable=we, data=d, clock=clk) -> mem\n"
+                                     "  op rd MemoryRead (memory=mem, address=ra, enable=one) -> q\nend\n";
     const std::string narrowRam =
         "macro R\n  description Vyk_MacroRam(type=2, init=[\"0100\", \"1110\"], "
         "port_list=[\"write depth=2 width=4 addr=1 clk=11 we=11\", \"read depth=4 width=2 addr=2\"])\nend\n"
-        "top block t\n" + narrowPorts +
+        "top block t\n" +
+        narrowPorts +
         "  op hi Slice[3, 2] (d) -> dh\n  op lo Slice[1, 0] (d) -> dl\n"
         "  op swap Aggregate[type=unsigned(3 downto 0)] (dl, dh) -> ds\n"
         "  inst u R (addrA=wa, clkA=clk, weA=we, diA=ds, addrB=ra, doB=q)\nend\n";

@@ -59,9 +59,9 @@ std::string Design(const std::string& body) {
 }
 
 std::string ValueOfQ(const Vyk_Graph& graph, const Vyk_NetlistEvaluator::Resolution* resolution) {
-    std::unique_ptr<Vyk_NetlistEvaluator> evaluator =
-        resolution ? std::make_unique<Vyk_NetlistEvaluator>(graph, *resolution)
-                   : std::make_unique<Vyk_NetlistEvaluator>(graph);
+    std::unique_ptr<Vyk_NetlistEvaluator> evaluator = resolution
+                                                          ? std::make_unique<Vyk_NetlistEvaluator>(graph, *resolution)
+                                                          : std::make_unique<Vyk_NetlistEvaluator>(graph);
     EXPECT_TRUE(evaluator->GetNotes().empty()) << evaluator->GetNotes().front();
     evaluator->SetInput("clk", "0");
     evaluator->SetInput("a", "0000");
@@ -93,11 +93,11 @@ TEST(EvaluatorResolution, EveryUnknownSourceTakesOneValueAndKnownBitsStay) {
         {"open macro pin", "  inst x MXOR (Data=open, Result=q)\n", "XXXX"},
 
         {"register macro without init", "  inst r MFF (D=a, Clk=clk, Q=q)\n", "XXXX"},
-        {"register macro's constant without a value", "  inst r MFF_const (D=a, Clk=clk, AConst=one, Q=q)\n",
-         "XXXX"},
+        {"register macro's constant without a value", "  inst r MFF_const (D=a, Clk=clk, AConst=one, Q=q)\n", "XXXX"},
         {"closed latch macro", "  inst l MLATCH (D=a, G=zero, Q=q)\n", "XXXX"},
-        {"RAM without contents", "  op ad Slice[1, 0] (a) -> ad\n"
-                                 "  inst m MRAM (addrA=ad, clkA=clk, weA=zero, diA=a, addrB=ad, doB=q)\n",
+        {"RAM without contents",
+         "  op ad Slice[1, 0] (a) -> ad\n"
+         "  inst m MRAM (addrA=ad, clkA=clk, weA=zero, diA=a, addrB=ad, doB=q)\n",
          "XXXX"},
         {"state machine without a power-up state",
          "  op b Index[0] (a) -> a0\n"
@@ -164,16 +164,16 @@ TEST(EvaluatorResolution, AnyValueAsTheDesignRunsIsDrawnAtEachStep) {
         {"open macro pin", "  inst x MXOR (Data=open, Result=q)\n", "XXXX"},
         {"signal nobody drives, read as a value", "  signal u : unsigned(3 downto 0)\n  op x XorN (a, u) -> q\n",
          "XXXX"},
-        {"released tristate read as a value",
-         "  op t Tri (input=a, control=one) -> t\n  op x XorN (a, t) -> q\n", "XXXX"},
+        {"released tristate read as a value", "  op t Tri (input=a, control=one) -> t\n  op x XorN (a, t) -> q\n",
+         "XXXX"},
         {"released tristate as a selector",
          "  op t Tri (input=one, control=one) -> t\n  op n Not (a) -> na\n"
          "  op m MuxCompact[selectors=1] (a, na, t) -> q\n",
          "XXXX"},
         {"index past a MuxCompact's inputs", "  op m MuxCompact[selectors=1] (a, one) -> q\n", "XXXX"},
         {"index past a multiplexer macro's inputs", "  inst m MMUX1 (Data0=a, \"Sel<0>\"=one, Result=q)\n", "XXXX"},
-        {"multiplexer macro path that names no input",
-         "  inst m MMUXNONE (Data0=a, \"Sel<0>\"=one, Result=q)\n", "XXXX"},
+        {"multiplexer macro path that names no input", "  inst m MMUXNONE (Data0=a, \"Sel<0>\"=one, Result=q)\n",
+         "XXXX"},
         {"'Z' moved on by a buffer", "  signal u : unsigned(3 downto 0)\n  op b Buffer (u) -> q\n", "ZZZZ"},
         {"'Z' moved on by a selected input",
          "  op t Tri (input=a, control=one) -> t\n  op m MuxCompact[selectors=1] (t, a, zero) -> q\n", "ZZZZ"},
@@ -210,10 +210,12 @@ TEST(EvaluatorResolution, AnyValueAsTheDesignRunsIsDrawnAtEachStep) {
 // drawn value and the loop settles there. One with no consistent value
 // stays unknown.
 TEST(EvaluatorResolution, ALoopSettlesFromADrawnValue) {
-    const char* const holds = "  signal f : bit\n  op m MuxCompact[selectors=1] (zero, one, f) -> f\n"
-                              "  op c Aggregate[type=unsigned(3 downto 0)] (f, f, f, f) -> q\n";
-    const char* const oscillates = "  signal f : bit\n  op n Not (f) -> f\n"
-                                   "  op c Aggregate[type=unsigned(3 downto 0)] (f, f, f, f) -> q\n";
+    const char* const holds =
+        "  signal f : bit\n  op m MuxCompact[selectors=1] (zero, one, f) -> f\n"
+        "  op c Aggregate[type=unsigned(3 downto 0)] (f, f, f, f) -> q\n";
+    const char* const oscillates =
+        "  signal f : bit\n  op n Not (f) -> f\n"
+        "  op c Aggregate[type=unsigned(3 downto 0)] (f, f, f, f) -> q\n";
     const std::unique_ptr<Vyk_Graph> holding = Vyk_ReadTestNetlist(Design(holds), "loop.vnl");
     const std::unique_ptr<Vyk_Graph> oscillating = Vyk_ReadTestNetlist(Design(oscillates), "ring.vnl");
     ASSERT_TRUE(holding && oscillating);

@@ -243,7 +243,8 @@ TEST(EvaluatorSequential, RegisterWithAStillClockKeepsWhatItsResetMade) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::unique_ptr<Vyk_Graph> graph = Vyk_ReadTestNetlist(
-            std::string(macro) + "top block t\n  port in c2 : bit\n  port in a : array(2 downto 0)\n"
+            std::string(macro) +
+            "top block t\n  port in c2 : bit\n  port in a : array(2 downto 0)\n"
             "  port out o : array(2 downto 0) on q\n  signal q : array(2 downto 0)\n  op z Const[\"0\"] -> z\n" +
             c.storage + "end\n");
         ASSERT_TRUE(graph);

@@ -14,7 +14,9 @@ namespace {
 
 std::string Netlist(const std::string& init) {
     return "top block t\n  port in a : unsigned(1 downto 0)\n  port out q : array(3 downto 0)\n"
-           "  signal mem : array(0 to 3) of array(3 downto 0)" + init + " {FULL_RANGE=\"[0:3][3:0]\"}\n"
+           "  signal mem : array(0 to 3) of array(3 downto 0)" +
+           init +
+           " {FULL_RANGE=\"[0:3][3:0]\"}\n"
            "  op one Const[\"1\"] -> one\n  op r MemoryRead (memory=mem, address=a, enable=one) -> q\nend\n";
 }
 

@@ -17,12 +17,12 @@ namespace {
 TEST(FixtureSettings, HoldForTheRunAndAreUndoneAfter) {
     const ScopedParam before("fs_test_int", 5);
     const Vyk_FixtureDirectives fixture = Vyk_FixtureDirectives::Parse(
-            "# param: fs_test_int=7\n"
-            "# param: fs_test_int=9\n"
-            "# text: fs_test_text=some words\n"
-            "# switch: fs_test_switch=3\n"
-            "# device: FS_TEST_KEY=12\n"
-            "top block t\nend\n");
+        "# param: fs_test_int=7\n"
+        "# param: fs_test_int=9\n"
+        "# text: fs_test_text=some words\n"
+        "# switch: fs_test_switch=3\n"
+        "# device: FS_TEST_KEY=12\n"
+        "top block t\nend\n");
     {
         const Vyk_FixtureSettings settings(fixture);
         EXPECT_EQ(9, ParamDefGetInt("fs_test_int"));

@@ -44,9 +44,8 @@ const OpenFinding* FindOpen(const std::string& name) {
 // Whether the driver gets through the finding without a crash or an error.
 bool DriverSucceeds(const std::string& path) {
 #ifdef VYKINFER_PATH
-    const std::string written = (fs::temp_directory_path() / ("vykfinding_" + fs::path(path).stem().string() +
-                                                              ".vnl"))
-                                    .string();
+    const std::string written =
+        (fs::temp_directory_path() / ("vykfinding_" + fs::path(path).stem().string() + ".vnl")).string();
     const std::string command =
         std::string("'") + VYKINFER_PATH + "' '" + path + "' -o '" + written + "' >/dev/null 2>&1";
     const bool succeeded = std::system(command.c_str()) == 0;
@@ -73,10 +72,8 @@ TEST(RandomFindings, FlowKeepsWhatEveryFindingComputes) {
             continue;
         }
         const Vyk_FlowCheckResult result = Vyk_CheckThroughFlow(Vyk_ReadFixtureText(path));
-        if (open)
-            EXPECT_FALSE(result.Passed()) << name << " passes now: take it off the list of open findings";
-        else
-            EXPECT_TRUE(result.Passed()) << name << ": " << result.ToString();
+        if (open) EXPECT_FALSE(result.Passed()) << name << " passes now: take it off the list of open findings";
+        else EXPECT_TRUE(result.Passed()) << name << ": " << result.ToString();
     }
     for (const OpenFinding& open : kOpenFindings)
         EXPECT_EQ(seen.count(open.name), 1u) << "no finding " << open.name << " (" << open.reason << ")";

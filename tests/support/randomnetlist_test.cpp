@@ -86,8 +86,8 @@ TEST(RandomNetlist, SmallNetlistsOfTheCiFeaturesRead) {
             options.chainLength = 2000;
             const std::string text = Vyk_GenerateRandomNetlist(options);
             std::string error;
-            EXPECT_TRUE(Reads(text, &error)) << "seed " << seed << ", " << operators << " operators: " << error
-                                             << "\n" << text;
+            EXPECT_TRUE(Reads(text, &error)) << "seed " << seed << ", " << operators << " operators: " << error << "\n"
+                                             << text;
         }
     }
 }
@@ -287,11 +287,15 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
     } cases[] = {
         {{F::WideMux, F::StateBitNext, F::RomTables}, has("MuxCompact[selectors=4]"), "four selectors"},
         {{F::ZConstants, F::ZMultiplexers, F::ZSignExtension, F::ConstantBesideTristate, F::KeptConstants},
-         HasZConstant, "a constant with 'Z'"},
+         HasZConstant,
+         "a constant with 'Z'"},
         {{F::ZConstants}, HasZInitialValue, "an initial value with 'Z'"},
         {{F::RomTables}, has("rom_extract=\"no\""), "rom_extract"},
-        {{F::StateBitNext, F::Encoder, F::ZMultiplexers}, has("Encoder[priority=true]"), "a priority encoder of states"},
-        {{F::IntegerSelectors, F::Integer, F::IntegerStorage, F::IntegerFsmOutputs}, has("integer(1, unsigned)"),
+        {{F::StateBitNext, F::Encoder, F::ZMultiplexers},
+         has("Encoder[priority=true]"),
+         "a priority encoder of states"},
+        {{F::IntegerSelectors, F::Integer, F::IntegerStorage, F::IntegerFsmOutputs},
+         has("integer(1, unsigned)"),
          "an integer selector"},
         {{F::IntegerFsmOutputs, F::Integer, F::IntegerStorage, F::IntegerSelectors},
          has(": integer(2"),
@@ -312,7 +316,8 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
         {{F::BlackBoxes}, has("\nmacro ip"), "a macro block without a description"},
         {{F::WriteEnableMux, F::Mux, F::ClockEnable, F::SyncReset, F::StateMachines, F::RomTables, F::WideMux,
           F::MultidrivenControls, F::ZMultiplexers},
-         has("MuxCompact[selectors=2] ("), "a multiplexed write enable"},
+         has("MuxCompact[selectors=2] ("),
+         "a multiplexed write enable"},
         {{F::ZMultiplexers}, has("{mux_extract=\"no\"}"), "a multiplexer kept from inference"},
         {{F::ZMultiplexers}, has("\nblock zsub"), "a 'Z' across block ports"},
         {{F::AnyValueSelectors, F::TristateBuses, F::MultidrivenControls, F::ZMultiplexers, F::InoutPads},
@@ -363,7 +368,8 @@ TEST(RandomNetlist, FeedbackStateStartsKnownSoEveryOutputIsCompared) {
         const std::unique_ptr<Vyk_Graph> original = Vyk_NetlistTextReader::ReadText(text, "random.vnl", &error);
         const std::unique_ptr<Vyk_Graph> copy = Vyk_NetlistTextReader::ReadText(text, "random.vnl", &error);
         ASSERT_TRUE(original && copy) << "seed " << seed;
-        const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::Compare(*original, *copy, Vyk_EquivalenceOptions(64, 1));
+        const Vyk_EquivalenceResult result =
+            Vyk_EquivalenceCheck::Compare(*original, *copy, Vyk_EquivalenceOptions(64, 1));
         EXPECT_EQ(result.NeverComparedSummary(), "") << "seed " << seed << "\n" << text;
     }
 }
@@ -452,10 +458,10 @@ TEST(RandomNetlist, FlowKeepsWhatLargerRandomNetlistsCompute) {
 Vyk_RandomFeatures BitLevelFeatures() {
     using F = Vyk_RandomFeature;
     Vyk_RandomFeatures features = Vyk_RandomFeaturesForCi();
-    for (F refused : {F::BitNames, F::Memories, F::DeepMemories, F::MemoryInstances, F::ByteLaneWrites, F::TwoWritePorts,
-                      F::MemoryBounds, F::WideAddresses, F::WriteEnableMux, F::VariableMemories, F::WholeMemoryReads,
-                      F::LevelMemoryWrites, F::RepeatedMemoryWrites, F::MemoryContents, F::UnknownMemoryWrites,
-                      F::ClearAtConstantAddress})
+    for (F refused : {F::BitNames, F::Memories, F::DeepMemories, F::MemoryInstances, F::ByteLaneWrites,
+                      F::TwoWritePorts, F::MemoryBounds, F::WideAddresses, F::WriteEnableMux, F::VariableMemories,
+                      F::WholeMemoryReads, F::LevelMemoryWrites, F::RepeatedMemoryWrites, F::MemoryContents,
+                      F::UnknownMemoryWrites, F::ClearAtConstantAddress})
         features.Set(refused, false);
     return features;
 }
@@ -468,8 +474,8 @@ TEST(RandomNetlist, BitLevelKeepsWhatRandomNetlistsCompute) {
     std::string error;
     ASSERT_TRUE(features.Apply(EnvText("VYK_RANDOM_FEATURES"), &error)) << error;
     CheckSeeds(static_cast<uint32_t>(EnvNumber("VYK_RANDOM_SEED", 1)), EnvNumber("VYK_RANDOM_BIT_COUNT", 200),
-               static_cast<int>(EnvNumber("VYK_RANDOM_OPERATORS", 24)), features, EnvText("VYK_RANDOM_OUT"),
-               false, EnvNumber("VYK_RANDOM_CHAIN", 20000), true);
+               static_cast<int>(EnvNumber("VYK_RANDOM_OPERATORS", 24)), features, EnvText("VYK_RANDOM_OUT"), false,
+               EnvNumber("VYK_RANDOM_CHAIN", 20000), true);
 }
 
 // A chain of thousands of operators on top of the other features, in a

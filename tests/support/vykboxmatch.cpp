@@ -57,7 +57,8 @@ std::string Vyk_BoxMismatch(const Vyk_NetlistEvaluator& original, const Vyk_Netl
     }
     for (const auto& pin : rewritten.GetPorts())
         if (!pin.box.empty() && !original.FindPort(pin.Key()))
-            return "black box " + pin.box + " has a pin " + pin.name + " in the rewritten design that the original's "
+            return "black box " + pin.box + " has a pin " + pin.name +
+                   " in the rewritten design that the original's "
                    "has not";
     return std::string();
 }

@@ -214,8 +214,7 @@ Vyk_EquivalenceResult Vyk_EquivalenceCheck::Compare(const Vyk_Graph& original, c
     return result;
 }
 
-Vyk_EquivalenceResult Vyk_EquivalenceCheck::CheckRewrite(const Vyk_GraphFactory& make,
-                                                         const Vyk_GraphRewrite& rewrite,
+Vyk_EquivalenceResult Vyk_EquivalenceCheck::CheckRewrite(const Vyk_GraphFactory& make, const Vyk_GraphRewrite& rewrite,
                                                          const Vyk_EquivalenceOptions& options) {
     std::unique_ptr<Vyk_Graph> original = make();
     std::unique_ptr<Vyk_Graph> copy = make();

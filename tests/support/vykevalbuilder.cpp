@@ -145,7 +145,8 @@ private:
     }
     int Find(int net) {
         while (m_parent[static_cast<size_t>(net)] != net)
-            net = m_parent[static_cast<size_t>(net)] = m_parent[static_cast<size_t>(m_parent[static_cast<size_t>(net)])];
+            net = m_parent[static_cast<size_t>(net)] =
+                m_parent[static_cast<size_t>(m_parent[static_cast<size_t>(net)])];
         return net;
     }
     void Union(int a, int b) { m_parent[static_cast<size_t>(Find(a))] = Find(b); }
@@ -257,12 +258,8 @@ void Builder::BuildBlock(const Vyk_HierBlock& block, Scope& scope, std::vector<c
 
 void Builder::BuildNode(const Vyk_Node& node, Scope& scope, std::vector<const Vyk_Node*>& stack) {
     switch (node.GetNodeType()) {
-    case Vyk_Node::TYPE_HDLOPERATOR:
-        BuildOperator(static_cast<const Vyk_HdlOperator::Base&>(node), scope);
-        return;
-    case Vyk_Node::TYPE_INST:
-        BuildInstance(static_cast<const Vyk_Inst&>(node), scope, stack);
-        return;
+    case Vyk_Node::TYPE_HDLOPERATOR: BuildOperator(static_cast<const Vyk_HdlOperator::Base&>(node), scope); return;
+    case Vyk_Node::TYPE_INST: BuildInstance(static_cast<const Vyk_Inst&>(node), scope, stack); return;
     case Vyk_Node::TYPE_GROUND:
     case Vyk_Node::TYPE_POWER: {
         auto cell = std::make_unique<ConstantCell>(node.GetNodeType() == Vyk_Node::TYPE_GROUND ? '0' : '1');
@@ -278,8 +275,7 @@ void Builder::BuildNode(const Vyk_Node& node, Scope& scope, std::vector<const Vy
         AddCell(std::move(cell));
         return;
     }
-    default:
-        BuildBlackBox(node, scope, node.GetClassName() + " node is not evaluated");
+    default: BuildBlackBox(node, scope, node.GetClassName() + " node is not evaluated");
     }
 }
 
@@ -302,11 +298,12 @@ void Builder::BuildOperator(const Vyk_HdlOperator::Base& op, Scope& scope) {
     auto cell = std::make_unique<OperatorCell>(spec);
     cell->name = scope.prefix + op.GetName();
     for (int i = 0; i < op.GetNbInputPorts(); ++i)
-        cell->inputs.push_back(PinOf(op.GetInputPort(i), scope, static_cast<size_t>(spec.inputTypes[i].GetCardinalityStatic())));
+        cell->inputs.push_back(
+            PinOf(op.GetInputPort(i), scope, static_cast<size_t>(spec.inputTypes[i].GetCardinalityStatic())));
     cell->outputs.push_back(PinOf(op.GetOutputPort(), scope, spec.width));
     MarkHighImpedance(spec, *cell);
-    cell->passesClock = kind == KIND_BUFFER || kind == KIND_NOT || kind == KIND_CONV_BUFFER || kind == KIND_INDEX ||
-                        kind == KIND_SLICE;
+    cell->passesClock =
+        kind == KIND_BUFFER || kind == KIND_NOT || kind == KIND_CONV_BUFFER || kind == KIND_INDEX || kind == KIND_SLICE;
     AddCell(std::move(cell));
 }
 
@@ -314,10 +311,12 @@ void Builder::BuildVariableRead(const Vyk_HdlOperator::MemoryRead& op,
                                 const std::vector<const Vyk_HdlOperator::MemoryElement*>& earlier, Scope& scope) {
     const VykEvalOperators::OperatorSpec spec = VykEvalOperators::Describe(op);
     auto cell = std::make_unique<VariableReadCell>(spec);
-    m_variableReads.emplace_back(cell.get(), std::make_pair(static_cast<const Scope*>(&scope), op.GetMemoryInput().get()));
+    m_variableReads.emplace_back(cell.get(),
+                                 std::make_pair(static_cast<const Scope*>(&scope), op.GetMemoryInput().get()));
     cell->name = scope.prefix + op.GetName();
     for (int i = 0; i < op.GetNbInputPorts(); ++i)
-        cell->inputs.push_back(PinOf(op.GetInputPort(i), scope, static_cast<size_t>(spec.inputTypes[i].GetCardinalityStatic())));
+        cell->inputs.push_back(
+            PinOf(op.GetInputPort(i), scope, static_cast<size_t>(spec.inputTypes[i].GetCardinalityStatic())));
     MarkHighImpedance(spec, *cell);
     for (const Vyk_HdlOperator::MemoryElement* write : earlier)
         for (const char* name : {"address", "enable", "data"}) {
@@ -333,12 +332,11 @@ void Builder::BuildRegister(const Vyk_HdlOperator::Base& op, Scope& scope, const
     const Vyk_Port* out = op.GetOutputPort();
     const std::string initial = InitialValue(out ? out->GetSignal() : nullptr, width);
     std::unique_ptr<Cell> cell;
-    if (op.GetOperatorKind() == Vyk_HdlOperator::KIND_DFFRS)
-        cell = std::make_unique<DffrsCell>(initial);
-    else
-        cell = std::make_unique<LatchrsCell>(initial);
+    if (op.GetOperatorKind() == Vyk_HdlOperator::KIND_DFFRS) cell = std::make_unique<DffrsCell>(initial);
+    else cell = std::make_unique<LatchrsCell>(initial);
     cell->name = scope.prefix + op.GetName();
-    for (const char* name : {"D", "Reset", "Set", gate}) cell->inputs.push_back(PinOf(op.GetInPortByName(name), scope, 1));
+    for (const char* name : {"D", "Reset", "Set", gate})
+        cell->inputs.push_back(PinOf(op.GetInPortByName(name), scope, 1));
     cell->inputs[0].z = HighImpedance::HOLDS;
     cell->outputs.push_back(PinOf(out, scope, width));
     AddCell(std::move(cell));
@@ -415,10 +413,8 @@ void Builder::BuildSubBlock(const Vyk_Inst& inst, const Vyk_HierBlock& def, Scop
             continue;
         }
         auto bound = child->nets.find(own->GetSignal());
-        if (bound == child->nets.end())
-            child->nets[own->GetSignal()] = outerNet;
-        else
-            Union(bound->second, outerNet);
+        if (bound == child->nets.end()) child->nets[own->GetSignal()] = outerNet;
+        else Union(bound->second, outerNet);
     }
     stack.push_back(&def);
     BuildBlock(def, *child, stack);
@@ -468,7 +464,7 @@ void Builder::BuildBlackBox(const Vyk_Node& node, Scope& scope, const std::strin
     const std::string path = scope.prefix + node.GetName();
     for (int i = 0; i < node.GetNbPorts(); ++i) {
         const Vyk_Port* port = node.GetPort(i);
-        const int dir = port->GetDir() == Vyk_Port::DIR_IN ? Vyk_Port::DIR_OUT
+        const int dir = port->GetDir() == Vyk_Port::DIR_IN    ? Vyk_Port::DIR_OUT
                         : port->GetDir() == Vyk_Port::DIR_OUT ? Vyk_Port::DIR_IN
                                                               : Vyk_Port::DIR_INOUT;
         const int net = port->GetSignal() ? NetOf(port->GetSignal(), scope) : -1;
@@ -557,8 +553,7 @@ void Builder::FindClocks(std::vector<Vyk_NetlistEvaluator::PortInfo>& ports) {
     for (size_t c = 0; c < m_impl.cells.size(); ++c) {
         const Cell& cell = *m_impl.cells[c];
         const std::vector<size_t> pins = cell.ClockPins();
-        const bool moves = std::any_of(pins.begin(), pins.end(),
-                                       [&](size_t pin) { return CanMove(cell.inputs[pin]); });
+        const bool moves = std::any_of(pins.begin(), pins.end(), [&](size_t pin) { return CanMove(cell.inputs[pin]); });
         if (moves) m_impl.clocked.push_back(static_cast<int>(c));
         for (size_t pin : pins)
             for (int net : cell.inputs[pin].nets) pending.push_back(net);

@@ -156,10 +156,8 @@ public:
 private:
     int Take(size_t count) {
         const size_t number = m_count++;
-        if (!m_rows.empty() && m_rows.back().cell == m_cell && m_rows.back().values == count)
-            ++m_rows.back().count;
-        else
-            m_rows.push_back(Variables{m_cell, number, 1, count});
+        if (!m_rows.empty() && m_rows.back().cell == m_cell && m_rows.back().values == count) ++m_rows.back().count;
+        else m_rows.push_back(Variables{m_cell, number, 1, count});
         const int drawn = static_cast<int>(count == 2 ? (m_rng() & 1u) : m_rng() % count);
         while (m_given && m_next < m_given->size() && (*m_given)[m_next].first < number) ++m_next;
         const bool isGiven = m_given && m_next < m_given->size() && (*m_given)[m_next].first == number;

@@ -32,7 +32,8 @@ std::vector<Step> Compile(const DomFctTree* tree) {
         const size_t index = program.size();
         program.push_back(step);
         if (father >= 0) program[static_cast<size_t>(father)].sons.push_back(index);
-        for (int pos = node->GetNbSons(); pos >= 1; --pos) pending.emplace_back(node->GetSon(pos), static_cast<long>(index));
+        for (int pos = node->GetNbSons(); pos >= 1; --pos)
+            pending.emplace_back(node->GetSon(pos), static_cast<long>(index));
     }
     // Sons were pushed last first: give each father its sons in order.
     for (Step& step : program) std::reverse(step.sons.begin(), step.sons.end());
@@ -44,14 +45,12 @@ char Known(char bit) { return bit == '0' || bit == '1' ? bit : 'X'; }
 char Combine(const Step& step, const std::vector<char>& value, const std::string& variables) {
     auto son = [&](size_t k) { return value[step.sons[k]]; };
     switch (step.kind) {
-    case DomFctTree::KIND_CONST:
-        return step.constant;
+    case DomFctTree::KIND_CONST: return step.constant;
     case DomFctTree::KIND_LEAF:
         if (step.sons.size() == 1) return son(0);
         if (step.variable < 0 || static_cast<size_t>(step.variable) >= variables.size()) return 'X';
         return Known(variables[static_cast<size_t>(step.variable)]);
-    case DomFctTree::KIND_NOT:
-        return step.sons.size() != 1 ? 'X' : son(0) == '0' ? '1' : son(0) == '1' ? '0' : 'X';
+    case DomFctTree::KIND_NOT: return step.sons.size() != 1 ? 'X' : son(0) == '0' ? '1' : son(0) == '1' ? '0' : 'X';
     case DomFctTree::KIND_AND:
     case DomFctTree::KIND_OR: {
         const char dominant = step.kind == DomFctTree::KIND_AND ? '0' : '1';
@@ -76,8 +75,7 @@ char Combine(const Step& step, const std::vector<char>& value, const std::string
         if (son(0) == '0') return son(2);
         return son(1) == son(2) ? son(1) : 'X';
     }
-    default:
-        return 'X';
+    default: return 'X';
     }
 }
 

@@ -145,10 +145,12 @@ public:
         m_last = m_state;
         // [fsm.reset] An asynchronous reset holds the reset state without
         // an edge.
-        if (m_async && m_reset >= 0) m_last = Forced(m_last, ActiveLevel(in.Bit(static_cast<size_t>(m_reset)), m_resetPol));
+        if (m_async && m_reset >= 0)
+            m_last = Forced(m_last, ActiveLevel(in.Bit(static_cast<size_t>(m_reset)), m_resetPol));
         for (size_t i = 0; i < m_outputs.size(); ++i) {
             const Output& output = m_outputs[i];
-            out[i] = std::string(1, output.mealy ? MealyValue(output, m_last, inputs) : OutputValue(output, m_last, inputs));
+            out[i] =
+                std::string(1, output.mealy ? MealyValue(output, m_last, inputs) : OutputValue(output, m_last, inputs));
         }
     }
     void Commit() override { m_state = m_last; }
@@ -163,7 +165,8 @@ public:
         StateSet next = Next(m_state, InputValues(before));
         const char enable = m_enable < 0 ? '1' : ActiveLevel(before.Bit(static_cast<size_t>(m_enable)), m_enablePol);
         next = enable == '1' ? next : enable == '0' ? m_state : Union(m_state, next);
-        if (!m_async && m_reset >= 0) next = Forced(next, ActiveLevel(before.Bit(static_cast<size_t>(m_reset)), m_resetPol));
+        if (!m_async && m_reset >= 0)
+            next = Forced(next, ActiveLevel(before.Bit(static_cast<size_t>(m_reset)), m_resetPol));
         m_pending = edge == 1 ? next : Union(m_state, next);
         return true;
     }
@@ -325,7 +328,8 @@ private:
         const DomFctTree* active = output.active[state].get();
         if (!active) return '0';
         char value = 0;
-        for (const auto& resolved : Resolutions({active}, inputs)) value = Merged(value, EvaluateCondition(active, resolved));
+        for (const auto& resolved : Resolutions({active}, inputs))
+            value = Merged(value, EvaluateCondition(active, resolved));
         return value;
     }
 

@@ -22,9 +22,9 @@ public:
         // One value per driver (a cell output, or the test bench on a top
         // input); the net's value is their resolution.
         std::vector<std::string> drivers;
-        std::vector<int> readers;       // cells, each once
-        std::vector<int> driverCells;   // cells, each once
-        int benchSlot = -1;             // the test bench's driver slot
+        std::vector<int> readers;      // cells, each once
+        std::vector<int> driverCells;  // cells, each once
+        int benchSlot = -1;            // the test bench's driver slot
         // An inout's: what the bench drives on the net wherever the
         // design's own drivers leave it 'Z'; empty for none.
         std::string offered;
@@ -37,17 +37,17 @@ public:
     };
 
     std::vector<Net> nets;
-    std::vector<std::string> values;    // per net
-    std::vector<std::string> before;    // values at the end of the last settle
+    std::vector<std::string> values;  // per net
+    std::vector<std::string> before;  // values at the end of the last settle
     std::vector<std::unique_ptr<VykEval::Cell>> cells;
     // Per cell, per output pin, per net of the pin: the driver slot.
     std::vector<std::vector<std::vector<int>>> outSlots;
-    std::vector<int> rank;              // per cell: evaluation order
-    std::vector<int> clocked;           // cells with clock pins
-    std::vector<int> clockNets;         // top inputs that Tick drives
-    std::vector<int> padNets;           // nets with an offered value, each once
-    std::vector<PortNet> portNets;      // per top port
-    std::map<std::string, int> pathNets;        // "u1/sig" -> net
+    std::vector<int> rank;                // per cell: evaluation order
+    std::vector<int> clocked;             // cells with clock pins
+    std::vector<int> clockNets;           // top inputs that Tick drives
+    std::vector<int> padNets;             // nets with an offered value, each once
+    std::vector<PortNet> portNets;        // per top port
+    std::map<std::string, int> pathNets;  // "u1/sig" -> net
     std::map<const Vyk_Edge*, int> topSignalNets;
 
     // Before Start: every unknown the design starts with or holds fixed

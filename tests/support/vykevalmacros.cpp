@@ -121,7 +121,9 @@ std::unique_ptr<Cell> AddSubCell(const Vyk_MacroRegAddSub& m, const MacroPinReso
             out[0] = B::Unknown(w);
             return;
         }
-        char adds = direction == Vyk_MacroRegAddSub::DIR_ADD ? '1' : direction == Vyk_MacroRegAddSub::DIR_SUB ? '0' : 'X';
+        char adds = direction == Vyk_MacroRegAddSub::DIR_ADD   ? '1'
+                    : direction == Vyk_MacroRegAddSub::DIR_SUB ? '0'
+                                                               : 'X';
         if (direction == Vyk_MacroRegAddSub::DIR_ADDSUB) adds = Active(ReadBit(in, control), polarity);
         const std::string sum = B::Add(x, y), difference = B::Subtract(x, y);
         out[0] = adds == '1' ? sum : adds == '0' ? difference : B::Merge(sum, difference);
@@ -165,16 +167,11 @@ char Relation(int relation, const std::string& x, const std::string& y, bool sig
     if (!B::AllKnown(x) || !B::AllKnown(y)) return 'X';
     const int order = sign ? B::CompareSigned(x, y) : B::CompareUnsigned(x, y);
     switch (relation) {
-    case Vyk_MacroCompare::CMP_INF:
-        return order < 0 ? '1' : '0';
-    case Vyk_MacroCompare::CMP_SUP:
-        return order > 0 ? '1' : '0';
-    case Vyk_MacroCompare::CMP_SUPEQUAL:
-        return order >= 0 ? '1' : '0';
-    case Vyk_MacroCompare::CMP_NOTSUP:
-        return order <= 0 ? '1' : '0';
-    default:
-        return 'X';
+    case Vyk_MacroCompare::CMP_INF: return order < 0 ? '1' : '0';
+    case Vyk_MacroCompare::CMP_SUP: return order > 0 ? '1' : '0';
+    case Vyk_MacroCompare::CMP_SUPEQUAL: return order >= 0 ? '1' : '0';
+    case Vyk_MacroCompare::CMP_NOTSUP: return order <= 0 ? '1' : '0';
+    default: return 'X';
     }
 }
 
@@ -207,8 +204,7 @@ struct MuxTree {
     std::shared_ptr<MuxTree> whenOne, whenZero;
 };
 
-std::shared_ptr<MuxTree> CopyTree(const Vyk_MacroMuxTreeBus* node, const std::map<int, int>& pinOfId,
-                                  uint64_t& count) {
+std::shared_ptr<MuxTree> CopyTree(const Vyk_MacroMuxTreeBus* node, const std::map<int, int>& pinOfId, uint64_t& count) {
     if (!node) return nullptr;
     auto copy = std::make_shared<MuxTree>();
     copy->number = count++;
@@ -241,8 +237,7 @@ std::string WalkTree(const MuxTree* node, uint64_t place, const PinValues& in, s
 }
 
 // [mux.index]: an index past the data inputs gives any value.
-std::string SpellIndex(const std::vector<int>& data, const std::vector<int>& selectors, const PinValues& in,
-                       size_t w) {
+std::string SpellIndex(const std::vector<int>& data, const std::vector<int>& selectors, const PinValues& in, size_t w) {
     std::vector<uint64_t> indexes{0};
     for (int pin : selectors) {
         const char bit = ReadBit(in, pin);
@@ -280,8 +275,7 @@ std::unique_ptr<Cell> MuxCell(const Vyk_MacroMux& m, const MacroPinResolver& pin
     std::map<int, int> pinOfId;
     for (int i = 0; i < m.GetNbInputs(); ++i) cell->data.push_back(pinOfId[i] = pins.Data(i));
     for (int k = 0; k < m.GetWidthSelect(); ++k)
-        cell->selectors.push_back(pinOfId[Vyk_MacroMux::PORT_SEL_BASE + k] =
-                                      pins.In(Vyk_MacroMux::PORT_SEL_BASE + k));
+        cell->selectors.push_back(pinOfId[Vyk_MacroMux::PORT_SEL_BASE + k] = pins.In(Vyk_MacroMux::PORT_SEL_BASE + k));
     pins.Out(Vyk_MacroMux::PORT_RESULT);
     cell->width = Width(m.GetWidth());
     uint64_t nodes = 0;
@@ -438,11 +432,11 @@ public:
         m_async = pipe.IsAsyncRst();
         m_clock = ControlPin(pins, Vyk_Macroff::PORT_CLK, m.GetNameClk(), pipe.GetPolClk());
         m_enable = ControlPin(pins, Vyk_Macroff::PORT_CE, m.GetNameClkEn(), pipe.GetPolCe());
-        m_clear = ControlPin(pins, Vyk_Macroff::PORT_RST, m_async ? m.GetNameAClear() : m.GetNameSClear(),
-                             pipe.GetPolRst());
+        m_clear =
+            ControlPin(pins, Vyk_Macroff::PORT_RST, m_async ? m.GetNameAClear() : m.GetNameSClear(), pipe.GetPolRst());
         m_set = ControlPin(pins, Vyk_Macroff::PORT_SET, m_async ? m.GetNameASet() : m.GetNameSSet(), pipe.GetPolSet());
-        m_load = ControlPin(pins, Vyk_Macroff::PORT_CST, m_async ? m.GetNameAConst() : m.GetNameSConst(),
-                            pipe.GetPolCst());
+        m_load =
+            ControlPin(pins, Vyk_Macroff::PORT_CST, m_async ? m.GetNameAConst() : m.GetNameSConst(), pipe.GetPolCst());
         pins.Out(Vyk_Macroff::PORT_Q, m.GetNameDout(), m_width);
         m_constant = m.GetValSConst() ? B::Stored(B::Fit(m.GetValSConst(), m_width, '0')) : B::Unknown(m_width);
         m_state = InitialState(m.GetInit(), m_width);
@@ -574,35 +568,22 @@ private:
 std::unique_ptr<Cell> MakeMacroCell(const Vyk_MacroBas& macro, const MacroPinResolver& pinOf, std::string& note) {
     note.clear();
     switch (macro.GetMacroType()) {
-    case Vyk_MacroBas::MACRO_REGADDSUB:
-        return AddSubCell(static_cast<const Vyk_MacroRegAddSub&>(macro), pinOf, note);
-    case Vyk_MacroBas::MACRO_MULT:
-        return MultCell(static_cast<const Vyk_MacroMult&>(macro), pinOf);
-    case Vyk_MacroBas::MACRO_COMPARE:
-        return CompareCell(static_cast<const Vyk_MacroCompare&>(macro), pinOf, note);
-    case Vyk_MacroBas::MACRO_MUX:
-        return MuxCell(static_cast<const Vyk_MacroMux&>(macro), pinOf);
-    case Vyk_MacroBas::MACRO_LSHIFTER:
-        return ShifterCell(static_cast<const Vyk_MacroLShifter&>(macro), pinOf, note);
-    case Vyk_MacroBas::MACRO_DECODE:
-        return DecodeCell(static_cast<const Vyk_MacroDecode&>(macro), pinOf);
+    case Vyk_MacroBas::MACRO_REGADDSUB: return AddSubCell(static_cast<const Vyk_MacroRegAddSub&>(macro), pinOf, note);
+    case Vyk_MacroBas::MACRO_MULT: return MultCell(static_cast<const Vyk_MacroMult&>(macro), pinOf);
+    case Vyk_MacroBas::MACRO_COMPARE: return CompareCell(static_cast<const Vyk_MacroCompare&>(macro), pinOf, note);
+    case Vyk_MacroBas::MACRO_MUX: return MuxCell(static_cast<const Vyk_MacroMux&>(macro), pinOf);
+    case Vyk_MacroBas::MACRO_LSHIFTER: return ShifterCell(static_cast<const Vyk_MacroLShifter&>(macro), pinOf, note);
+    case Vyk_MacroBas::MACRO_DECODE: return DecodeCell(static_cast<const Vyk_MacroDecode&>(macro), pinOf);
     case Vyk_MacroBas::MACRO_PRIORITYENCODER:
         return PriorityEncoderCell(static_cast<const Vyk_MacroPriorityEncoder&>(macro), pinOf);
-    case Vyk_MacroBas::MACRO_BUSTRI:
-        return BusTriCell(static_cast<const Vyk_MacroBusTri&>(macro), pinOf, note);
-    case Vyk_MacroBas::MACRO_XOR:
-        return XorCell(static_cast<const Vyk_MacroXor&>(macro), pinOf);
-    case Vyk_MacroBas::MACRO_FF:
-        return std::make_unique<RegisterCell>(static_cast<const Vyk_Macroff&>(macro), pinOf);
+    case Vyk_MacroBas::MACRO_BUSTRI: return BusTriCell(static_cast<const Vyk_MacroBusTri&>(macro), pinOf, note);
+    case Vyk_MacroBas::MACRO_XOR: return XorCell(static_cast<const Vyk_MacroXor&>(macro), pinOf);
+    case Vyk_MacroBas::MACRO_FF: return std::make_unique<RegisterCell>(static_cast<const Vyk_Macroff&>(macro), pinOf);
     case Vyk_MacroBas::MACRO_LATCH:
         return std::make_unique<LatchCell>(static_cast<const Vyk_MacroLatch&>(macro), pinOf);
-    case Vyk_MacroBas::MACRO_RAM:
-        return MakeRamCell(static_cast<const Vyk_MacroRam&>(macro), pinOf, note);
-    case Vyk_MacroBas::MACRO_FSM:
-        return MakeFsmCell(static_cast<const Vyk_MacroFsm&>(macro), pinOf, note);
-    default:
-        note = macro.GetKindName() + " macro has no known function";
-        return nullptr;
+    case Vyk_MacroBas::MACRO_RAM: return MakeRamCell(static_cast<const Vyk_MacroRam&>(macro), pinOf, note);
+    case Vyk_MacroBas::MACRO_FSM: return MakeFsmCell(static_cast<const Vyk_MacroFsm&>(macro), pinOf, note);
+    default: note = macro.GetKindName() + " macro has no known function"; return nullptr;
     }
 }
 

@@ -188,12 +188,9 @@ std::string EvalShift(const Context& c, int kind) {
     const size_t moved = value >= w ? w : static_cast<size_t>(value);
     const size_t kept = w - moved;
     switch (kind) {
-    case KIND_SLL:
-        return data.substr(moved) + std::string(moved, '0');
-    case KIND_SRL:
-        return std::string(moved, '0') + data.substr(0, kept);
-    case KIND_SLA:
-        return data.substr(moved) + std::string(moved, data.back());
+    case KIND_SLL: return data.substr(moved) + std::string(moved, '0');
+    case KIND_SRL: return std::string(moved, '0') + data.substr(0, kept);
+    case KIND_SLA: return data.substr(moved) + std::string(moved, data.back());
     default:  // KIND_SRA
         return std::string(moved, data.front()) + data.substr(0, kept);
     }
@@ -298,66 +295,42 @@ std::string EvalMemoryRead(const Context& c) {
 std::string Compute(const Context& c) {
     const int kind = c.op.kind;
     switch (kind) {
-    case KIND_CONST:
-        return B::Fit(c.op.constant, c.width, 'X');
-    case KIND_INDEX:
-        return EvalIndex(c);
-    case KIND_SLICE:
-        return EvalSlice(c);
-    case KIND_BUFFER:
-        return B::Fit(c.Input(0), c.width, 'X');
-    case KIND_CONV_BUFFER:
-        return B::Resize(c.Input(0), c.width, IsSignedPort(c.op, 0));
-    case KIND_AND1:
-        return ReduceBits(c.Input(0), '1', B::And);
-    case KIND_OR1:
-        return ReduceBits(c.Input(0), '0', B::Or);
-    case KIND_XOR1:
-        return ReduceBits(c.Input(0), '0', B::Xor);
-    case KIND_ANDN:
-        return Bitwise(c, B::And);
-    case KIND_ORN:
-        return Bitwise(c, B::Or);
-    case KIND_XORN:
-        return Bitwise(c, B::Xor);
-    case KIND_NOT:
-        return EvalNot(c);
+    case KIND_CONST: return B::Fit(c.op.constant, c.width, 'X');
+    case KIND_INDEX: return EvalIndex(c);
+    case KIND_SLICE: return EvalSlice(c);
+    case KIND_BUFFER: return B::Fit(c.Input(0), c.width, 'X');
+    case KIND_CONV_BUFFER: return B::Resize(c.Input(0), c.width, IsSignedPort(c.op, 0));
+    case KIND_AND1: return ReduceBits(c.Input(0), '1', B::And);
+    case KIND_OR1: return ReduceBits(c.Input(0), '0', B::Or);
+    case KIND_XOR1: return ReduceBits(c.Input(0), '0', B::Xor);
+    case KIND_ANDN: return Bitwise(c, B::And);
+    case KIND_ORN: return Bitwise(c, B::Or);
+    case KIND_XORN: return Bitwise(c, B::Xor);
+    case KIND_NOT: return EvalNot(c);
     case KIND_PLUS2:
     case KIND_MINUS2:
-    case KIND_MULT2:
-        return EvalPlusMinusMult(c, kind);
-    case KIND_MINUS1:
-        return EvalMinus1(c);
-    case KIND_MOD:
-        return EvalMod(c);
-    case KIND_EQUAL:
-        return EvalEqual(c);
-    case KIND_SUP:
-        return EvalSup(c);
+    case KIND_MULT2: return EvalPlusMinusMult(c, kind);
+    case KIND_MINUS1: return EvalMinus1(c);
+    case KIND_MOD: return EvalMod(c);
+    case KIND_EQUAL: return EvalEqual(c);
+    case KIND_SUP: return EvalSup(c);
     case KIND_SLL:
     case KIND_SRL:
     case KIND_SLA:
     case KIND_SRA:
     case KIND_ROL:
-    case KIND_ROR:
-        return EvalShift(c, kind);
-    case KIND_MUXCOMPACT:
-        return EvalMuxCompact(c);
-    case KIND_ENCODER:
-        return EvalEncoder(c);
-    case KIND_DECODER:
-        return DecodeValue(c.Input(0), c.width);
+    case KIND_ROR: return EvalShift(c, kind);
+    case KIND_MUXCOMPACT: return EvalMuxCompact(c);
+    case KIND_ENCODER: return EvalEncoder(c);
+    case KIND_DECODER: return DecodeValue(c.Input(0), c.width);
     case KIND_AGGREGATE: {
         std::string out;
         for (const std::string& piece : c.in) out += piece;
         return B::Fit(out, c.width, 'X');
     }
-    case KIND_TRI:
-        return EvalTri(c);
-    case KIND_MEMORYREAD:
-        return EvalMemoryRead(c);
-    default:
-        return c.Unknown();
+    case KIND_TRI: return EvalTri(c);
+    case KIND_MEMORYREAD: return EvalMemoryRead(c);
+    default: return c.Unknown();
     }
 }
 
@@ -373,10 +346,8 @@ bool IsCombinational(int kind) {
     case KIND_MEMORYWRITE:
     case KIND_CLOCKEDMEMORYWRITE:
     case KIND_DFFRS:
-    case KIND_LATCHRS:
-        return false;
-    default:
-        return kind >= KIND_FIRST && kind <= KIND_LAST;
+    case KIND_LATCHRS: return false;
+    default: return kind >= KIND_FIRST && kind <= KIND_LAST;
     }
 }
 
@@ -430,25 +401,18 @@ bool PassesZ(const OperatorSpec& spec, size_t pin) {
     case KIND_CONV_BUFFER:
     case KIND_INDEX:
     case KIND_SLICE:
-    case KIND_AGGREGATE:
-        return true;
+    case KIND_AGGREGATE: return true;
     case KIND_SLL:
     case KIND_SRL:
     case KIND_SLA:
     case KIND_SRA:
     case KIND_ROL:
-    case KIND_ROR:
-        return pin == 0;
-    case KIND_MUXCOMPACT:
-        return pin < static_cast<size_t>(std::max(0, spec.nbData));
-    case KIND_ENCODER:
-        return spec.priority && pin < static_cast<size_t>(std::max(0, spec.nbData));
-    case KIND_TRI:
-        return name == "input";
-    case KIND_MEMORYREAD:
-        return name == "memory";
-    default:
-        return false;
+    case KIND_ROR: return pin == 0;
+    case KIND_MUXCOMPACT: return pin < static_cast<size_t>(std::max(0, spec.nbData));
+    case KIND_ENCODER: return spec.priority && pin < static_cast<size_t>(std::max(0, spec.nbData));
+    case KIND_TRI: return name == "input";
+    case KIND_MEMORYREAD: return name == "memory";
+    default: return false;
     }
 }
 

@@ -27,16 +27,16 @@ bool IsCombinational(int kind);
 // that evaluating never touches the graph again.
 struct OperatorSpec {
     int kind = 0;
-    size_t width = 1;                       // output width
-    std::vector<Vyk_HdlType> inputTypes;    // per input port: its type, else its signal's
-    std::vector<std::string> inputNames;    // per input port
-    int nbData = 0;                         // GetNbInputs
-    int nbSelectors = -1;                   // GetNbSelectors
-    long index = 0;                         // Index
-    long left = 0, right = 0;               // Slice
-    bool comparatorSigned = false;          // Equal, Sup
-    bool priority = false;                  // Encoder
-    std::string constant;                   // Const
+    size_t width = 1;                     // output width
+    std::vector<Vyk_HdlType> inputTypes;  // per input port: its type, else its signal's
+    std::vector<std::string> inputNames;  // per input port
+    int nbData = 0;                       // GetNbInputs
+    int nbSelectors = -1;                 // GetNbSelectors
+    long index = 0;                       // Index
+    long left = 0, right = 0;             // Slice
+    bool comparatorSigned = false;        // Equal, Sup
+    bool priority = false;                // Encoder
+    std::string constant;                 // Const
 };
 OperatorSpec Describe(const Vyk_HdlOperator::Base& op);
 bool Evaluate(const OperatorSpec& spec, const std::vector<std::string>& inputs, std::string& output);

@@ -270,13 +270,15 @@ private:
         const std::string address = Get(in, port.addr, std::max<size_t>(1, port.addrWidth));
         if (B::AllKnown(address)) {
             const size_t at = LaneOffset(port, B::ToUnsignedSaturated(address));
-            if (at != std::string::npos) WriteBytes(memory, at, port, B::StoredAt(data, m_heldForZ, at), enables, certain);
+            if (at != std::string::npos)
+                WriteBytes(memory, at, port, B::StoredAt(data, m_heldForZ, at), enables, certain);
             return;
         }
         for (uint64_t a = 0; a < port.depth; ++a) {
             if (!MaySpell(address, a)) continue;
             const size_t at = LaneOffset(port, a);
-            if (at != std::string::npos) WriteBytes(memory, at, port, B::StoredAt(data, m_heldForZ, at), enables, false);
+            if (at != std::string::npos)
+                WriteBytes(memory, at, port, B::StoredAt(data, m_heldForZ, at), enables, false);
         }
     }
 

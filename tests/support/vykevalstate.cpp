@@ -132,8 +132,8 @@ bool MemoryCell::Sample(const PinValues& before, const PinValues& now) {
         w.clock = clock;
         if (edge == 0) continue;
         any = true;
-        ApplyWrite(m_pending, before.Get(w.firstPin), before.Bit(w.firstPin + 1),
-                   before.Get(w.firstPin + 2), edge == 1, m_heldForZ);
+        ApplyWrite(m_pending, before.Get(w.firstPin), before.Bit(w.firstPin + 1), before.Get(w.firstPin + 2), edge == 1,
+                   m_heldForZ);
     }
     return any;
 }

@@ -84,7 +84,8 @@ std::string Impl::PinText(const VykEval::Pin& pin, const std::vector<std::string
     std::string text;
     for (int net : pin.nets) {
         const std::string& value = from[static_cast<size_t>(net)];
-        const bool floats = m_resolved && (m_floating[static_cast<size_t>(net)] || pin.z == VykEval::HighImpedance::FLOATS) &&
+        const bool floats = m_resolved &&
+                            (m_floating[static_cast<size_t>(net)] || pin.z == VykEval::HighImpedance::FLOATS) &&
                             value.find('Z') != std::string::npos;
         if (!floats) {
             text += value;
@@ -298,7 +299,8 @@ void Impl::ComputeRanks() {
         }
     }
     rank.assign(n, 0);
-    for (size_t i = 0; i < order.size(); ++i) rank[static_cast<size_t>(order[order.size() - 1 - i])] = static_cast<int>(i);
+    for (size_t i = 0; i < order.size(); ++i)
+        rank[static_cast<size_t>(order[order.size() - 1 - i])] = static_cast<int>(i);
 }
 
 std::vector<char> Impl::NetsThatMayCarryZ() const {
@@ -336,7 +338,8 @@ void Impl::MarkWhereStorageMayLoadZ() {
             pin.mayBringZ.clear();
             if (pin.z != VykEval::HighImpedance::HOLDS) continue;
             for (int net : pin.nets)
-                pin.mayBringZ += std::string(nets[static_cast<size_t>(net)].width, may[static_cast<size_t>(net)] ? '1' : '0');
+                pin.mayBringZ +=
+                    std::string(nets[static_cast<size_t>(net)].width, may[static_cast<size_t>(net)] ? '1' : '0');
         }
 }
 
@@ -494,9 +497,11 @@ void Vyk_NetlistEvaluator::Settle() { m_impl->SettleWithPads(); }
 void Vyk_NetlistEvaluator::Tick() {
     // Inputs set since the last settle take effect before the edge.
     Settle();
-    for (int net : m_impl->clockNets) m_impl->DriveBench(net, std::string(m_impl->nets[static_cast<size_t>(net)].width, '1'));
+    for (int net : m_impl->clockNets)
+        m_impl->DriveBench(net, std::string(m_impl->nets[static_cast<size_t>(net)].width, '1'));
     Settle();
-    for (int net : m_impl->clockNets) m_impl->DriveBench(net, std::string(m_impl->nets[static_cast<size_t>(net)].width, '0'));
+    for (int net : m_impl->clockNets)
+        m_impl->DriveBench(net, std::string(m_impl->nets[static_cast<size_t>(net)].width, '0'));
     Settle();
 }
 

@@ -71,7 +71,8 @@ inline void Vyk_ExpectFlowFixtureHolds(const std::string& path, Vyk_ReportedLine
     if (!Vyk_ExpectWrittenTexts(*graph, f.has, f.lacks)) return;
     Vyk_RewriteCheck::Options options = Vyk_RewriteCheckWithoutFlow();
     options.requireNoNotes = true;
-    Vyk_ExpectRewriteHolds(f.path, [&f]() { return Vyk_ReadFixtureGraph(f.path); }, *graph, options);
+    Vyk_ExpectRewriteHolds(
+        f.path, [&f]() { return Vyk_ReadFixtureGraph(f.path); }, *graph, options);
 }
 
 #endif

@@ -16,8 +16,7 @@
 // table lists for the fixture is let through; any other fails the test.
 // A fixture file's "# uncompared:" lines name the outputs it allows never
 // to be compared; a test of a netlist of its own passes them in options.
-inline void Vyk_ExpectRewriteHolds(const std::string& fixture, const Vyk_GraphFactory& make,
-                                   const Vyk_Graph& rewritten,
+inline void Vyk_ExpectRewriteHolds(const std::string& fixture, const Vyk_GraphFactory& make, const Vyk_Graph& rewritten,
                                    const Vyk_RewriteCheck::Options& options = Vyk_RewriteCheck::Options()) {
     Vyk_RewriteCheck::Options withFixture = options;
     std::string error;

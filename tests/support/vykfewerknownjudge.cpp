@@ -61,8 +61,12 @@ struct Vyk_FewerKnownJudge::Search {
 Vyk_FewerKnownJudge::Vyk_FewerKnownJudge(const Vyk_Graph& original, const Vyk_NetlistEvaluator& originalRun,
                                          const Vyk_Graph& rewritten, const std::string& delimiters,
                                          const Vyk_EquivalenceOptions& options)
-    : m_original(original), m_originalRun(originalRun), m_rewritten(rewritten), m_ports(originalRun.GetPorts()),
-      m_delimiters(delimiters), m_options(options) {}
+    : m_original(original),
+      m_originalRun(originalRun),
+      m_rewritten(rewritten),
+      m_ports(originalRun.GetPorts()),
+      m_delimiters(delimiters),
+      m_options(options) {}
 
 std::unique_ptr<Vyk_NetlistEvaluator> Vyk_FewerKnownJudge::Resolved(const Resolution& resolution) const {
     auto evaluator = std::make_unique<Vyk_NetlistEvaluator>(m_rewritten, resolution);
@@ -118,7 +122,8 @@ bool Vyk_FewerKnownJudge::Sample(const std::vector<Vyk_FewerKnownPoint>& points,
     }
     size_t next = 0;
     const bool differs = Vyk_RunStimulus(
-        m_ports, designs, m_options.cycles, m_options.seed, points.back().step.index, [&](const Vyk_StimulusStep& step) {
+        m_ports, designs, m_options.cycles, m_options.seed, points.back().step.index,
+        [&](const Vyk_StimulusStep& step) {
             for (; next < points.size() && points[next].step.index == step.index; ++next) {
                 const Vyk_FewerKnownPoint& point = points[next];
                 for (size_t k = 0; k < runs.size(); ++k) {
@@ -141,8 +146,7 @@ bool Vyk_FewerKnownJudge::Sample(const std::vector<Vyk_FewerKnownPoint>& points,
         Vyk_NetlistEvaluator::Reach& reach = reaches[point.port];
         const size_t listed = static_cast<size_t>(std::max(0, m_options.maxEnumeratedBits));
         reach = runs.front()->ReachOf(key, listed);
-        for (const auto& run : runs)
-            reach.drawsAsItRuns = reach.drawsAsItRuns || run->ReachOf(key, 0).drawsAsItRuns;
+        for (const auto& run : runs) reach.drawsAsItRuns = reach.drawsAsItRuns || run->ReachOf(key, 0).drawsAsItRuns;
     }
     return true;
 }
@@ -170,8 +174,8 @@ bool Vyk_FewerKnownJudge::TryEveryValue(const std::vector<const Vyk_FewerKnownPo
 
 // Runs the last pending partial resolution up to the first judged bit it
 // leaves unknown (split there) or to the end.
-int Vyk_FewerKnownJudge::RunOnePartialResolution(const std::vector<const Vyk_FewerKnownPoint*>& points,
-                                                 Search& search, Result& result) const {
+int Vyk_FewerKnownJudge::RunOnePartialResolution(const std::vector<const Vyk_FewerKnownPoint*>& points, Search& search,
+                                                 Result& result) const {
     const std::vector<int> assignment = search.pending.back();
     search.pending.pop_back();
     ++search.runs;
@@ -181,37 +185,35 @@ int Vyk_FewerKnownJudge::RunOnePartialResolution(const std::vector<const Vyk_Few
     const std::unique_ptr<Vyk_NetlistEvaluator> run = Resolved(resolution);
     int outcome = Search::SETTLED;
     size_t next = 0;
-    Vyk_RunStimulus(m_ports, {run.get()}, m_options.cycles, m_options.seed, points.back()->step.index,
-                    [&](const Vyk_StimulusStep& step) {
-                        if (--search.stepsLeft < 0) {
-                            outcome = Search::OUT_OF_STEPS;
-                            return true;
-                        }
-                        for (; next < points.size() && points[next]->step.index == step.index; ++next) {
-                            const Vyk_FewerKnownPoint& point = *points[next];
-                            const std::string value = run->GetPortValue(m_ports[point.port].Key());
-                            const Verdict verdict = VerdictAt(point, value);
-                            if (verdict == Verdict::AGREES) continue;
-                            const auto open = std::find(assignment.begin(), assignment.end(),
-                                                        VykEval::Resolver::kUnknown);
-                            if (verdict == Verdict::UNKNOWN && open != assignment.end()) {
-                                const size_t at = static_cast<size_t>(open - assignment.begin());
-                                for (size_t v = search.reach.variables[at].second; v-- > 0;) {
-                                    search.pending.push_back(assignment);
-                                    search.pending.back()[at] = static_cast<int>(v);
-                                }
-                                outcome = Search::SPLIT;
-                                return true;
-                            }
-                            Differs(point, value, resolution,
-                                    "every value of the " + std::to_string(search.bits) +
-                                        " unknown bits it depends on",
-                                    result);
-                            outcome = Search::DIFFERS;
-                            return true;
-                        }
-                        return false;
-                    });
+    Vyk_RunStimulus(
+        m_ports, {run.get()}, m_options.cycles, m_options.seed, points.back()->step.index,
+        [&](const Vyk_StimulusStep& step) {
+            if (--search.stepsLeft < 0) {
+                outcome = Search::OUT_OF_STEPS;
+                return true;
+            }
+            for (; next < points.size() && points[next]->step.index == step.index; ++next) {
+                const Vyk_FewerKnownPoint& point = *points[next];
+                const std::string value = run->GetPortValue(m_ports[point.port].Key());
+                const Verdict verdict = VerdictAt(point, value);
+                if (verdict == Verdict::AGREES) continue;
+                const auto open = std::find(assignment.begin(), assignment.end(), VykEval::Resolver::kUnknown);
+                if (verdict == Verdict::UNKNOWN && open != assignment.end()) {
+                    const size_t at = static_cast<size_t>(open - assignment.begin());
+                    for (size_t v = search.reach.variables[at].second; v-- > 0;) {
+                        search.pending.push_back(assignment);
+                        search.pending.back()[at] = static_cast<int>(v);
+                    }
+                    outcome = Search::SPLIT;
+                    return true;
+                }
+                Differs(point, value, resolution,
+                        "every value of the " + std::to_string(search.bits) + " unknown bits it depends on", result);
+                outcome = Search::DIFFERS;
+                return true;
+            }
+            return false;
+        });
     return outcome;
 }
 

@@ -39,9 +39,8 @@ public:
     // originalRun: the original's evaluator, whose ports (the clocks both
     // designs clock marked, the black boxes' pins among them) the resolved
     // runs are driven and matched by.
-    Vyk_FewerKnownJudge(const Vyk_Graph& original, const Vyk_NetlistEvaluator& originalRun,
-                        const Vyk_Graph& rewritten, const std::string& delimiters,
-                        const Vyk_EquivalenceOptions& options);
+    Vyk_FewerKnownJudge(const Vyk_Graph& original, const Vyk_NetlistEvaluator& originalRun, const Vyk_Graph& rewritten,
+                        const std::string& delimiters, const Vyk_EquivalenceOptions& options);
 
     // The points in step order. Records in the result the first difference,
     // or what was tried.
@@ -54,8 +53,8 @@ private:
     uint32_t RunSeed(int run) const;
     bool Sample(const std::vector<Vyk_FewerKnownPoint>& points, Vyk_EquivalenceResult& result,
                 std::vector<Vyk_NetlistEvaluator::Reach>& reaches) const;
-    bool TryEveryValue(const std::vector<const Vyk_FewerKnownPoint*>& points,
-                       const Vyk_NetlistEvaluator::Reach& reach, Vyk_EquivalenceResult& result) const;
+    bool TryEveryValue(const std::vector<const Vyk_FewerKnownPoint*>& points, const Vyk_NetlistEvaluator::Reach& reach,
+                       Vyk_EquivalenceResult& result) const;
     int RunOnePartialResolution(const std::vector<const Vyk_FewerKnownPoint*>& points, Search& search,
                                 Vyk_EquivalenceResult& result) const;
     void Differs(const Vyk_FewerKnownPoint& point, const std::string& resolved,

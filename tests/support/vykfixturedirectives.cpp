@@ -43,9 +43,7 @@ Vyk_FixtureDirectives Vyk_FixtureDirectives::Parse(const std::string& text) {
     return directives;
 }
 
-Vyk_FixtureDirectives Vyk_FixtureDirectives::Load(const std::string& path) {
-    return Parse(Vyk_ReadFixtureText(path));
-}
+Vyk_FixtureDirectives Vyk_FixtureDirectives::Load(const std::string& path) { return Parse(Vyk_ReadFixtureText(path)); }
 
 std::vector<std::string> Vyk_FixtureDirectives::Values(const std::string& key) const {
     std::vector<std::string> values;
@@ -75,7 +73,8 @@ std::vector<std::pair<std::string, std::string>> Vyk_FixtureDirectives::Assignme
 
 std::vector<std::pair<std::string, int>> Vyk_FixtureDirectives::IntegerAssignments(const std::string& key) const {
     std::vector<std::pair<std::string, int>> assignments;
-    for (const auto& assignment : Assignments(key)) assignments.emplace_back(assignment.first, std::stoi(assignment.second));
+    for (const auto& assignment : Assignments(key))
+        assignments.emplace_back(assignment.first, std::stoi(assignment.second));
     return assignments;
 }
 

@@ -174,7 +174,7 @@ Vyk_FlowCheckResult Vyk_CheckThroughFlow(const std::string& text, const Vyk_Flow
 
     StepFailures().clear();
     const Vyk_FlowCheckResult result =
-            RunOnce(*original, text, options, options.checkEveryStep ? InferCheckingEveryStep : RunInference);
+        RunOnce(*original, text, options, options.checkEveryStep ? InferCheckingEveryStep : RunInference);
     if (result.outcome == Vyk_FlowCheckResult::INPUT_REFUSED) return result;
     if (!options.checkEveryStep && !result.Passed()) RunOnce(*original, text, options, InferCheckingEveryStep);
     if (!StepFailures().empty()) return Outcome(Vyk_FlowCheckResult::STEP_CHECK, StepFailures().front());

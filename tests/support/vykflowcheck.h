@@ -21,9 +21,9 @@ struct Vyk_FlowCheckResult {
         OUTPUT_REFUSED,  // the reader refused the written result
         NOT_COMPARABLE,  // ports lost or changed
         NOT_EQUIVALENT,
-        EXCEPTION,       // anything else thrown out of the flow
-        STEP_CHECK,      // a step left a graph the flow's graph checks reject
-        NO_BIT_LEVEL     // at bit level: inference left nodes without a bit-level form (refused whole)
+        EXCEPTION,    // anything else thrown out of the flow
+        STEP_CHECK,   // a step left a graph the flow's graph checks reject
+        NO_BIT_LEVEL  // at bit level: inference left nodes without a bit-level form (refused whole)
     };
     Outcome outcome = PASSED;
     // The first error, the reader's located error, or the first difference.

@@ -6,8 +6,7 @@ namespace {
 
 // KNOWN FAILURES: the fixtures the rewrite check finds faults in that are
 // being mended elsewhere. Empty this table as the mends land.
-const std::vector<Vyk_KnownFailure> kKnownFailures = {
-};
+const std::vector<Vyk_KnownFailure> kKnownFailures = {};
 
 bool EndsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -40,8 +39,8 @@ std::vector<std::string> Vyk_UnexpectedFailures(const std::string& fixturePath,
                                                 const std::vector<Vyk_KnownFailure>& table) {
     const Vyk_KnownFailure* known = Vyk_FindKnownFailure(fixturePath, table);
     if (!known) return Texts(failures);
-    const std::string entry = std::string("the known-failure entry of ") + known->fixture + " (" + known->stage +
-                              ": " + known->reason + ")";
+    const std::string entry =
+        std::string("the known-failure entry of ") + known->fixture + " (" + known->stage + ": " + known->reason + ")";
     if (failures.empty()) return {entry + " is out of date: the fixture passes; remove the entry"};
     const size_t first = StageIndex(failures.front().stage);
     const size_t listed = StageIndex(known->stage);

@@ -30,7 +30,8 @@ struct MemoryShape {
     // The shape memory inference reads: address range, then the word's.
     std::string FullRange() const {
         std::string range = "[" + std::to_string(Left()) + ":" + std::to_string(Right()) + "]";
-        if (width > 1) range += wordAscending ? "[0:" + std::to_string(width - 1) + "]" : "[" + std::to_string(width - 1) + ":0]";
+        if (width > 1)
+            range += wordAscending ? "[0:" + std::to_string(width - 1) + "]" : "[" + std::to_string(width - 1) + ":0]";
         return range;
     }
 };
@@ -82,10 +83,8 @@ public:
         if (!m_flattenedWord.empty() && Chance(60)) FlattenedWordRead(shape);
         const int reads = 1 + Pick(3);
         for (int i = 0; i < reads; ++i) {
-            if (m_host.childReads && Chance(30))
-                ChildRead(shape);
-            else
-                Read(shape);
+            if (m_host.childReads && Chance(30)) ChildRead(shape);
+            else Read(shape);
         }
         if (clearing) ReadAtConstantOrPointer(shape);
         if (m_host.wholeReads && (m_contentsReadWhole || Chance(30))) WholeRead(shape);
@@ -112,10 +111,8 @@ private:
         shape.width = 1 + Pick(4);
         shape.ascending = !m_host.ascending || Chance(60);
         shape.wordAscending = m_host.ascending && Chance(25);
-        if (m_host.negativeBounds && Chance(30))
-            shape.low = -1 - Pick(shape.depth + 4);  // from -1 to wholly below 0
-        else if (m_host.offsetBounds && Chance(40))
-            shape.low = 1 + Pick(6);
+        if (m_host.negativeBounds && Chance(30)) shape.low = -1 - Pick(shape.depth + 4);  // from -1 to wholly below 0
+        else if (m_host.offsetBounds && Chance(40)) shape.low = 1 + Pick(6);
         shape.wordSign = m_host.signedWords && Chance(40) ? 1 : Pick(3) == 0 ? 0 : 2;
         if (m_host.bounds && Chance(40)) shape.low = Chance(50) ? -1 - Pick(shape.depth) : 1 + Pick(12);
         return shape;
@@ -305,8 +302,8 @@ private:
                 m_host.op("  op " + m_host.opName() + " Index[index=" + std::to_string(left) + "] (" + data + ") -> " +
                           piece);
             else
-                m_host.op("  op " + m_host.opName() + " Slice[left=" + std::to_string(left) + ", right=" +
-                          std::to_string(left - laneWidth + 1) + "] (" + data + ") -> " + piece);
+                m_host.op("  op " + m_host.opName() + " Slice[left=" + std::to_string(left) +
+                          ", right=" + std::to_string(left - laneWidth + 1) + "] (" + data + ") -> " + piece);
             m_host.op("  op " + m_host.opName() + " ClockedMemoryWrite[process=1, order=" +
                       std::to_string(WriteOrder(lane)) + "] (address=" + address + ", enable=" + enable +
                       ", data=" + piece + ", clock=" + clock + ") -> " + m_memory);
@@ -380,17 +377,19 @@ private:
         const int addressWidth = BitsFor(shape.depth * shape.width / width);
         const std::string addressType = "unsigned(" + std::to_string(addressWidth - 1) + " downto 0)";
         const std::string block = "reader" + m_host.opName();
-        std::string text = "block " + block + "\n  port in mem : " + shape.Type() + "\n  port in addr : " +
-                           addressType + "\n  port out q : " + type + " on qs\n";
+        std::string text = "block " + block + "\n  port in mem : " + shape.Type() +
+                           "\n  port in addr : " + addressType + "\n  port out q : " + type + " on qs\n";
         if (Chance(50)) text += "  signal mem : " + shape.Type() + " {FULL_RANGE=\"" + shape.FullRange() + "\"}\n";
-        text += "  signal qs : " + type + "\n  signal one : bit\n  op k1 Const[\"1\"] -> one\n"
-                "  op rd MemoryRead[type=" + type + "] (memory=mem, address=addr, enable=one) -> qs\nend\n";
+        text += "  signal qs : " + type +
+                "\n  signal one : bit\n  op k1 Const[\"1\"] -> one\n"
+                "  op rd MemoryRead[type=" +
+                type + "] (memory=mem, address=addr, enable=one) -> qs\nend\n";
         m_host.block(text);
         const int instances = 1 + Pick(2);
         for (int i = 0; i < instances; ++i) {
             const std::string out = m_host.declare(type, "");
-            m_host.op("  inst " + m_host.opName() + " " + block + " (mem=" + m_memory + ", addr=" +
-                      m_host.input(addressWidth) + ", q=" + out + ")");
+            m_host.op("  inst " + m_host.opName() + " " + block + " (mem=" + m_memory +
+                      ", addr=" + m_host.input(addressWidth) + ", q=" + out + ")");
             m_host.output(out, type);
         }
     }

@@ -44,21 +44,21 @@ struct Vyk_RandomMemoryHost {
     // Write addresses and enables from any signal, so that they may read
     // unknown at run time; otherwise from top inputs and constants.
     bool unknownWrites = false;
-    bool deepMemories = false;    // now and then 16 to 128 words
-    bool childReads = false;      // reads inside a child block the memory reaches through a port
+    bool deepMemories = false;  // now and then 16 to 128 words
+    bool childReads = false;    // reads inside a child block the memory reaches through a port
     // Writes of the bytes or bits of a word at {word, lane} addresses, each
     // lane's enable now and then "wen[k] ? '1' : '0'" (either way round),
     // the word address now and then a slice of a wider bus that each lane
     // and a read see through a conversion of their own (a flattened design).
     bool byteLanes = false;
-    bool twoWritePorts = false;   // writes of two processes
-    bool bounds = false;          // negative or offset bounds, FULL_RANGE and ORIG_DEPTH present or not
-    bool wideAddresses = false;   // addresses far wider than the memory needs, their high bits zero
-    bool enableMux = false;       // write enables through multiplexers
-    bool variables = false;       // IS_VARIABLE memories read between their writes
-    bool wholeReads = false;      // the memory signal read whole
-    bool readOnly = false;        // now and then a memory only its initial contents drive
-    bool clearWrites = false;     // a FIFO entry cleared at a constant address beside the pushes
+    bool twoWritePorts = false;  // writes of two processes
+    bool bounds = false;         // negative or offset bounds, FULL_RANGE and ORIG_DEPTH present or not
+    bool wideAddresses = false;  // addresses far wider than the memory needs, their high bits zero
+    bool enableMux = false;      // write enables through multiplexers
+    bool variables = false;      // IS_VARIABLE memories read between their writes
+    bool wholeReads = false;     // the memory signal read whole
+    bool readOnly = false;       // now and then a memory only its initial contents drive
+    bool clearWrites = false;    // a FIFO entry cleared at a constant address beside the pushes
 };
 
 // Adds one or two memories with their writes and reads.

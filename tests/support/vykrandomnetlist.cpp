@@ -1,7 +1,7 @@
 #include "vykrandomnetlist.h"
 
-#include "vykrandommemory.h"
 #include "vykrandomfsm.h"
+#include "vykrandommemory.h"
 
 #include <algorithm>
 #include <map>
@@ -11,26 +11,92 @@
 
 namespace {
 
-const char* const kFeatureNames[] = {
-    "Logic",          "Arithmetic",    "Multiply",      "Modulo",          "Compare",      "MixedCompare",
-    "Shift",          "Mux",           "ConstSelector", "RepeatedSelector", "Encoder",
-    "Decoder",        "Concat",        "ConstInConcat", "SliceIndex",      "Conversion",
-    "UnknownConstants", "Signed",      "Unsigned",      "Integer",         "Ascending",
-    "OffsetBounds",   "NegativeBounds", "Retype",       "MixedOperands",       "KeepFlag",        "KeepProperty",
-    "OpenInputs",     "InitValues",    "Registers",     "AsyncControls",   "PerBitControls",
-    "ClockEnable",    "SyncReset",     "FallingClock",  "Counters",        "UnclockedRegisters",
-    "Latches",        "LatchControls", "MultidrivenControls", "TristateBuses", "IntegerStorage",
-    "WordRegisters",  "Memories",      "RepeatedMemoryWrites", "DeepChain",
-    "LevelMemoryWrites", "MemoryContents", "StateMachines",
-    "UnresetStateMachines", "UnknownMemoryWrites", "DeepMemories",
-    "NotSelectors",   "WideMux",       "IntegerSelectors", "ZConstants",    "RomTables",
-    "StateBitNext",   "FsmConditions", "ConstantFsmOutputs", "PinNames",    "BitNames",
-    "SignExtension",  "SharedOperands", "ConstantWidths", "Hierarchy",      "MemoryInstances",
-    "ByteLaneWrites", "TwoWritePorts", "MemoryBounds",  "WideAddresses",   "WriteEnableMux",
-    "VariableMemories", "WholeMemoryReads", "NotStateConditions", "IntegerFsmOutputs",
-    "ClearAtConstantAddress",
-    "SelfSums", "ZMultiplexers", "AnyValueSelectors", "InoutPads", "BlackBoxes",
-    "ZSignExtension", "ConstantBesideTristate", "KeptConstants", "KeptBitNames"};
+const char* const kFeatureNames[] = {"Logic",
+                                     "Arithmetic",
+                                     "Multiply",
+                                     "Modulo",
+                                     "Compare",
+                                     "MixedCompare",
+                                     "Shift",
+                                     "Mux",
+                                     "ConstSelector",
+                                     "RepeatedSelector",
+                                     "Encoder",
+                                     "Decoder",
+                                     "Concat",
+                                     "ConstInConcat",
+                                     "SliceIndex",
+                                     "Conversion",
+                                     "UnknownConstants",
+                                     "Signed",
+                                     "Unsigned",
+                                     "Integer",
+                                     "Ascending",
+                                     "OffsetBounds",
+                                     "NegativeBounds",
+                                     "Retype",
+                                     "MixedOperands",
+                                     "KeepFlag",
+                                     "KeepProperty",
+                                     "OpenInputs",
+                                     "InitValues",
+                                     "Registers",
+                                     "AsyncControls",
+                                     "PerBitControls",
+                                     "ClockEnable",
+                                     "SyncReset",
+                                     "FallingClock",
+                                     "Counters",
+                                     "UnclockedRegisters",
+                                     "Latches",
+                                     "LatchControls",
+                                     "MultidrivenControls",
+                                     "TristateBuses",
+                                     "IntegerStorage",
+                                     "WordRegisters",
+                                     "Memories",
+                                     "RepeatedMemoryWrites",
+                                     "DeepChain",
+                                     "LevelMemoryWrites",
+                                     "MemoryContents",
+                                     "StateMachines",
+                                     "UnresetStateMachines",
+                                     "UnknownMemoryWrites",
+                                     "DeepMemories",
+                                     "NotSelectors",
+                                     "WideMux",
+                                     "IntegerSelectors",
+                                     "ZConstants",
+                                     "RomTables",
+                                     "StateBitNext",
+                                     "FsmConditions",
+                                     "ConstantFsmOutputs",
+                                     "PinNames",
+                                     "BitNames",
+                                     "SignExtension",
+                                     "SharedOperands",
+                                     "ConstantWidths",
+                                     "Hierarchy",
+                                     "MemoryInstances",
+                                     "ByteLaneWrites",
+                                     "TwoWritePorts",
+                                     "MemoryBounds",
+                                     "WideAddresses",
+                                     "WriteEnableMux",
+                                     "VariableMemories",
+                                     "WholeMemoryReads",
+                                     "NotStateConditions",
+                                     "IntegerFsmOutputs",
+                                     "ClearAtConstantAddress",
+                                     "SelfSums",
+                                     "ZMultiplexers",
+                                     "AnyValueSelectors",
+                                     "InoutPads",
+                                     "BlackBoxes",
+                                     "ZSignExtension",
+                                     "ConstantBesideTristate",
+                                     "KeptConstants",
+                                     "KeptBitNames"};
 static_assert(sizeof kFeatureNames / sizeof kFeatureNames[0] == static_cast<size_t>(Vyk_RandomFeature::Count),
               "one name per feature");
 static_assert(static_cast<int>(Vyk_RandomFeature::Count) <= 64 * Vyk_RandomFeatures::kWords, "room for every feature");
@@ -52,15 +118,12 @@ struct GenType {
 
     std::string Text() const {
         switch (kind) {
-        case BIT:
-            return "bit";
-        case INTEGER:
-            return "integer(" + std::to_string(width) + (sign == 2 ? ", unsigned)" : ")");
+        case BIT: return "bit";
+        case INTEGER: return "integer(" + std::to_string(width) + (sign == 2 ? ", unsigned)" : ")");
         case WORDS:
             return "array(0 to " + std::to_string(width / wordWidth - 1) + ") of unsigned(" +
                    std::to_string(wordWidth - 1) + " downto 0)";
-        case VECTOR:
-            break;
+        case VECTOR: break;
         }
         const char* stem = sign == 1 ? "signed(" : sign == 2 ? "unsigned(" : "array(";
         return stem + std::to_string(left) + (ascending ? " to " : " downto ") + std::to_string(right) + ")";
@@ -75,8 +138,11 @@ struct GenSignal {
 class RandomNetlistBuilder {
 public:
     explicit RandomNetlistBuilder(const Vyk_RandomNetlistOptions& options)
-        : m_options(options), m_random(options.seed), m_zRandom(options.seed ^ 0x5a17u),
-          m_zMuxRandom(options.seed ^ 0x3c96u), m_initRandom(options.seed ^ 0x1f0a5eedu) {}
+        : m_options(options),
+          m_random(options.seed),
+          m_zRandom(options.seed ^ 0x5a17u),
+          m_zMuxRandom(options.seed ^ 0x3c96u),
+          m_initRandom(options.seed ^ 0x1f0a5eedu) {}
 
     std::string Build();
 
@@ -208,9 +274,9 @@ private:
     std::mt19937 m_zMuxRandom;  // the stream the 'Z' multiplexers draw from
     int m_nextName = 0;
     std::set<std::string> m_pinNamesTaken;
-    std::set<std::string> m_inputs;   // top inputs: never an output's signal
+    std::set<std::string> m_inputs;     // top inputs: never an output's signal
     std::vector<std::string> m_blocks;  // child block definitions
-    std::vector<GenSignal> m_pool;  // what combinational operators may read
+    std::vector<GenSignal> m_pool;      // what combinational operators may read
     std::vector<GenSignal> m_registers;
     std::vector<GenSignal> m_outputs;
     std::vector<GenSignal> m_controls;  // one-bit inputs for controls
@@ -237,10 +303,8 @@ GenType RandomNetlistBuilder::VectorType(int width) {
     t.sign = signs[Pick(static_cast<int>(signs.size()))];
     t.ascending = Has(F::Ascending) && Chance(30);
     long low = 0;
-    if (Has(F::NegativeBounds) && Chance(25))
-        low = -Between(1, width);  // the range holds -1
-    else if (Has(F::OffsetBounds) && Chance(30))
-        low = Between(1, 12);
+    if (Has(F::NegativeBounds) && Chance(25)) low = -Between(1, width);  // the range holds -1
+    else if (Has(F::OffsetBounds) && Chance(30)) low = Between(1, 12);
     const long high = low + width - 1;
     t.left = t.ascending ? low : high;
     t.right = t.ascending ? high : low;
@@ -291,10 +355,8 @@ GenType RandomNetlistBuilder::StorageType(int width) {
 std::string RandomNetlistBuilder::RandomBits(int width, bool unknowns) {
     std::string bits;
     for (int i = 0; i < width; ++i) {
-        if (unknowns && Chance(20))
-            bits += Chance(50) ? 'X' : '-';
-        else
-            bits += Chance(50) ? '1' : '0';
+        if (unknowns && Chance(20)) bits += Chance(50) ? 'X' : '-';
+        else bits += Chance(50) ? '1' : '0';
     }
     return bits;
 }
@@ -317,9 +379,9 @@ std::string RandomNetlistBuilder::DeclareExtras(bool storage, const GenType& typ
 // Now and then a name a macro pin has, which a rewrite must never take
 // for the pin itself.
 std::string RandomNetlistBuilder::SignalName() {
-    static const char* const kPinNames[] = {"Clk",  "ClkEn", "AConst", "SConst", "D",      "Q",    "AClr",
-                                            "ASet", "SClr",  "SSet",   "G",      "GE",     "Data", "DataA",
-                                            "DataB", "Result", "Sel",  "OE",     "Out",    "Distance"};
+    static const char* const kPinNames[] = {"Clk",   "ClkEn",  "AConst", "SConst", "D",   "Q",       "AClr",
+                                            "ASet",  "SClr",   "SSet",   "G",      "GE",  "Data",    "DataA",
+                                            "DataB", "Result", "Sel",    "OE",     "Out", "Distance"};
     const int count = static_cast<int>(sizeof kPinNames / sizeof kPinNames[0]);
     if (Has(F::PinNames) && Chance(6)) {
         const std::string name = kPinNames[Pick(count)];
@@ -441,8 +503,7 @@ GenSignal RandomNetlistBuilder::IntegerBit(const GenSignal& bit) {
 GenSignal RandomNetlistBuilder::AnyValueBit(const GenSignal& bit) {
     const GenSignal when = OneBit();
     const GenSignal any = Declare(GenType());
-    if (Chance(50))
-        Op("MuxCompact[selectors=1]", {bit.name, when.name}, any);
+    if (Chance(50)) Op("MuxCompact[selectors=1]", {bit.name, when.name}, any);
     else
         m_ops.push_back("  op n" + std::to_string(m_nextName++) + " Tri (input=" + bit.name + ", control=" + when.name +
                         ") -> " + any.name);
@@ -575,10 +636,8 @@ void RandomNetlistBuilder::CompareOp() {
                                    : OfWidth(Chance(50) ? a.type.width : Between(1, 6), mixed ? nullptr : &a);
     const GenSignal out = Declare(Has(F::Retype) ? MakeType(1) : GenType());
     Pool(out);
-    if (Chance(50))
-        Op("Equal", {a.name, Operand(b)}, out);
-    else
-        Op(std::string("Sup[signed=") + (Chance(50) ? "true" : "false") + "]", {Operand(a), b.name}, out);
+    if (Chance(50)) Op("Equal", {a.name, Operand(b)}, out);
+    else Op(std::string("Sup[signed=") + (Chance(50) ? "true" : "false") + "]", {Operand(a), b.name}, out);
 }
 
 void RandomNetlistBuilder::ShiftOp() {
@@ -595,10 +654,8 @@ void RandomNetlistBuilder::MuxOp() {
     const GenSignal first = AnySignal();
     std::vector<std::string> inputs = {first.name};
     for (int i = 1; i < data; ++i) {
-        if (Has(F::ZConstants) && Chance(12))
-            inputs.push_back(ZConst(first.type).name);
-        else
-            inputs.push_back((Chance(25) ? RandomConst(first.type) : OfWidth(first.type.width, &first)).name);
+        if (Has(F::ZConstants) && Chance(12)) inputs.push_back(ZConst(first.type).name);
+        else inputs.push_back((Chance(25) ? RandomConst(first.type) : OfWidth(first.type.width, &first)).name);
     }
     std::string previous;
     for (int i = 0; i < selectors; ++i) {
@@ -707,10 +764,8 @@ void RandomNetlistBuilder::SignExtensionOp() {
         wide.sign = 2;
     }
     const GenSignal out = Declare(wide);
-    if (Chance(50))
-        Op("Conv_Buffer[type=" + wide.Text() + "]", {a.name}, out);
-    else
-        Op(Chance(50) ? "Plus2" : "Minus2", {a.name, OfWidth(Between(1, a.type.width)).name}, out);
+    if (Chance(50)) Op("Conv_Buffer[type=" + wide.Text() + "]", {a.name}, out);
+    else Op(Chance(50) ? "Plus2" : "Minus2", {a.name, OfWidth(Between(1, a.type.width)).name}, out);
     Pool(out);
 }
 
@@ -725,14 +780,17 @@ void RandomNetlistBuilder::SharedOperandsOp() {
         const char* first;
         const char* second;
         bool swapSecond;  // the second reads (x, a) rather than (a, x)
-    } shapes[] = {{"Minus2", "Minus2", true}, {"Plus2", "Plus2", true}, {"Minus2", "Plus2", true},
-                  {"Minus2", "Minus2", false}, {"Plus2", "Minus2", true}};
+    } shapes[] = {{"Minus2", "Minus2", true},
+                  {"Plus2", "Plus2", true},
+                  {"Minus2", "Plus2", true},
+                  {"Minus2", "Minus2", false},
+                  {"Plus2", "Minus2", true}};
     const auto& shape = shapes[Pick(5)];
     const GenSignal first = Declare(t), second = Declare(t);
     Op(shape.first, {a.name, b.name}, first);
     const std::string other = Chance(30) ? b.name : c.name;
-    Op(shape.second, shape.swapSecond ? std::vector<std::string>{other, a.name} : std::vector<std::string>{a.name, other},
-       second);
+    Op(shape.second,
+       shape.swapSecond ? std::vector<std::string>{other, a.name} : std::vector<std::string>{a.name, other}, second);
     // The selector comes from the pool before the output joins it: it
     // could otherwise select itself, a loop.
     const GenSignal selector = Selector();
@@ -742,15 +800,20 @@ void RandomNetlistBuilder::SharedOperandsOp() {
 
 void RandomNetlistBuilder::RandomOperator() {
     using Maker = void (RandomNetlistBuilder::*)();
-    static const std::pair<F, Maker> makers[] = {
-        {F::Logic, &RandomNetlistBuilder::LogicOp},         {F::Arithmetic, &RandomNetlistBuilder::ArithmeticOp},
-        {F::Multiply, &RandomNetlistBuilder::MultiplyOp},   {F::Modulo, &RandomNetlistBuilder::ModuloOp},
-        {F::Compare, &RandomNetlistBuilder::CompareOp},     {F::Shift, &RandomNetlistBuilder::ShiftOp},
-        {F::Mux, &RandomNetlistBuilder::MuxOp},             {F::Encoder, &RandomNetlistBuilder::EncoderOp},
-        {F::Decoder, &RandomNetlistBuilder::DecoderOp},     {F::Concat, &RandomNetlistBuilder::ConcatOp},
-        {F::SliceIndex, &RandomNetlistBuilder::SliceIndexOp}, {F::Conversion, &RandomNetlistBuilder::ConversionOp},
-        {F::SignExtension, &RandomNetlistBuilder::SignExtensionOp},
-        {F::SharedOperands, &RandomNetlistBuilder::SharedOperandsOp}};
+    static const std::pair<F, Maker> makers[] = {{F::Logic, &RandomNetlistBuilder::LogicOp},
+                                                 {F::Arithmetic, &RandomNetlistBuilder::ArithmeticOp},
+                                                 {F::Multiply, &RandomNetlistBuilder::MultiplyOp},
+                                                 {F::Modulo, &RandomNetlistBuilder::ModuloOp},
+                                                 {F::Compare, &RandomNetlistBuilder::CompareOp},
+                                                 {F::Shift, &RandomNetlistBuilder::ShiftOp},
+                                                 {F::Mux, &RandomNetlistBuilder::MuxOp},
+                                                 {F::Encoder, &RandomNetlistBuilder::EncoderOp},
+                                                 {F::Decoder, &RandomNetlistBuilder::DecoderOp},
+                                                 {F::Concat, &RandomNetlistBuilder::ConcatOp},
+                                                 {F::SliceIndex, &RandomNetlistBuilder::SliceIndexOp},
+                                                 {F::Conversion, &RandomNetlistBuilder::ConversionOp},
+                                                 {F::SignExtension, &RandomNetlistBuilder::SignExtensionOp},
+                                                 {F::SharedOperands, &RandomNetlistBuilder::SharedOperandsOp}};
     std::vector<Maker> enabled;
     for (const auto& maker : makers)
         if (Has(maker.first)) enabled.push_back(maker.second);
@@ -786,10 +849,10 @@ void RandomNetlistBuilder::Inputs() {
         m_inputs.insert(s.name);
         if (Has(F::BitNames) && s.type.width > 1 && Chance(40)) {
             // A one-bit port named as a bit of the bus beside it.
-            const GenSignal bit{"\"" + s.name + "<" + std::to_string(Between(static_cast<int>(s.type.Low()),
-                                                                            static_cast<int>(s.type.High()))) +
-                                    ">\"",
-                                GenType()};
+            const GenSignal bit{
+                "\"" + s.name + "<" +
+                    std::to_string(Between(static_cast<int>(s.type.Low()), static_cast<int>(s.type.High()))) + ">\"",
+                GenType()};
             m_ports.push_back("  port in " + bit.name + " : bit");
             m_pool.push_back(bit);
             m_inputs.insert(bit.name);
@@ -857,7 +920,8 @@ GenSignal RandomNetlistBuilder::RegisterData(const GenSignal& q) {
     const int w = q.type.width;
     if (q.type.kind == GenType::WORDS) {
         const GenSignal d = Declare(q.type);
-        Op("Aggregate[type=" + q.type.Text() + "]", {OfWidth(q.type.wordWidth).name, OfWidth(q.type.wordWidth).name}, d);
+        Op("Aggregate[type=" + q.type.Text() + "]", {OfWidth(q.type.wordWidth).name, OfWidth(q.type.wordWidth).name},
+           d);
         return d;
     }
     GenSignal d = OfWidth(w, &q);
@@ -885,15 +949,15 @@ GenSignal RandomNetlistBuilder::RegisterData(const GenSignal& q) {
         GenSignal value = RandomConst(q.type);
         if (Has(F::ConstantWidths) && Chance(40)) {
             // A constant of another width, extended or cut to the register's.
-            const GenSignal other = RandomConst(MakeType(std::max(1, w + (Chance(50) ? -Between(1, 3) : Between(1, 3)))));
+            const GenSignal other =
+                RandomConst(MakeType(std::max(1, w + (Chance(50) ? -Between(1, 3) : Between(1, 3)))));
             value = Declare(q.type);
             Op("Conv_Buffer[type=" + q.type.Text() + "]", {other.name}, value);
         }
         const GenSignal forced = Declare(q.type);
         const bool constFirst = Chance(50);
-        Op("MuxCompact[selectors=1]", {constFirst ? value.name : d.name, constFirst ? d.name : value.name,
-                                       Selector().name},
-           forced);
+        Op("MuxCompact[selectors=1]",
+           {constFirst ? value.name : d.name, constFirst ? d.name : value.name, Selector().name}, forced);
         d = forced;
     }
     return d;
@@ -978,8 +1042,7 @@ void RandomNetlistBuilder::Latches() {
         if (Has(F::MultidrivenControls) && Chance(30)) reset = gates.back();
         const std::string set = controls && Chance(40) ? Control(false, t.width) : zero;
         m_ops.push_back("  op n" + std::to_string(m_nextName++) + " Latchrs (D=" + d.name + ", Reset=" + reset +
-                        ", Set=" + set + ", Enable=" + gates[Pick(static_cast<int>(gates.size()))] + ") -> " +
-                        q.name);
+                        ", Set=" + set + ", Enable=" + gates[Pick(static_cast<int>(gates.size()))] + ") -> " + q.name);
         m_outputs.push_back(q);
     }
 }
@@ -989,8 +1052,8 @@ GenSignal RandomNetlistBuilder::TristateBus(const GenType& type, int drivers) {
     for (int i = 0; i < drivers; ++i) {
         const GenSignal data = OfWidth(type.width);
         const std::string control = Control(false, 1);
-        m_ops.push_back("  op n" + std::to_string(m_nextName++) + " Tri (input=" + data.name + ", control=" +
-                        (control == "open" ? OneBit().name : control) + ") -> " + bus.name);
+        m_ops.push_back("  op n" + std::to_string(m_nextName++) + " Tri (input=" + data.name +
+                        ", control=" + (control == "open" ? OneBit().name : control) + ") -> " + bus.name);
     }
     return bus;
 }
@@ -1390,9 +1453,9 @@ std::string RandomNetlistBuilder::OutputName(const GenSignal& s, int index, cons
         if (port.type.kind == GenType::VECTOR && port.type.width > 1 && port.name[0] == 'o') buses.push_back(&port);
     if (buses.empty()) return plain;
     const GenSignal& bus = *buses[static_cast<size_t>(Pick(static_cast<int>(buses.size())))];
-    const std::string name = "\"" + bus.name + "<" +
-                             std::to_string(Between(static_cast<int>(bus.type.Low()), static_cast<int>(bus.type.High()))) +
-                             ">\"";
+    const std::string name =
+        "\"" + bus.name + "<" +
+        std::to_string(Between(static_cast<int>(bus.type.Low()), static_cast<int>(bus.type.High()))) + ">\"";
     for (const GenSignal& port : written)
         if (port.name == name) return plain;
     return name;
@@ -1561,8 +1624,9 @@ void RandomNetlistBuilder::ConstantDriver(const GenSignal& bus) {
         return;
     }
     const GenSignal constant = Const(MakeType(width - narrow), RandomBits(width - narrow, false));
-    Op("Aggregate", Chance(50) ? std::vector<std::string>{constant.name, part.name}
-                               : std::vector<std::string>{part.name, constant.name},
+    Op("Aggregate",
+       Chance(50) ? std::vector<std::string>{constant.name, part.name}
+                  : std::vector<std::string>{part.name, constant.name},
        bus);
 }
 
@@ -1641,7 +1705,8 @@ const char* Vyk_RandomFeatureName(Vyk_RandomFeature f) {
 
 Vyk_RandomFeatures Vyk_RandomFeatures::All() {
     Vyk_RandomFeatures features;
-    for (int i = 0; i < static_cast<int>(Vyk_RandomFeature::Count); ++i) features.Set(static_cast<Vyk_RandomFeature>(i));
+    for (int i = 0; i < static_cast<int>(Vyk_RandomFeature::Count); ++i)
+        features.Set(static_cast<Vyk_RandomFeature>(i));
     return features;
 }
 

@@ -34,40 +34,40 @@ enum class Vyk_RandomFeature : int {
     Conversion,        // Conv_Buffer to another width
     UnknownConstants,  // constants with 'X' and '-' bits
     // Types.
-    Signed,            // signed vectors
-    Unsigned,          // unsigned vectors
-    Integer,           // integer(W) signals, signed or unsigned
-    Ascending,         // vectors written "L to R"
-    OffsetBounds,      // vectors whose right bound is not 0
-    NegativeBounds,    // vectors with negative bounds, -1 among them
-    Retype,            // an operator's output declared with another type of its width
-    MixedOperands,     // operands of one width but other types on bit-wise, selection and arithmetic operators
+    Signed,          // signed vectors
+    Unsigned,        // unsigned vectors
+    Integer,         // integer(W) signals, signed or unsigned
+    Ascending,       // vectors written "L to R"
+    OffsetBounds,    // vectors whose right bound is not 0
+    NegativeBounds,  // vectors with negative bounds, -1 among them
+    Retype,          // an operator's output declared with another type of its width
+    MixedOperands,   // operands of one width but other types on bit-wise, selection and arithmetic operators
     // Signals.
-    KeepFlag,          // "flag keep" on some signals
-    KeepProperty,      // a KEEP property on some signals
-    OpenInputs,        // operator inputs and register controls left open
-    InitValues,        // initial values on some register and latch outputs (feedback state always has a reset or one)
+    KeepFlag,      // "flag keep" on some signals
+    KeepProperty,  // a KEEP property on some signals
+    OpenInputs,    // operator inputs and register controls left open
+    InitValues,    // initial values on some register and latch outputs (feedback state always has a reset or one)
     // Storage.
-    Registers,         // Dffrs
-    AsyncControls,     // register reset and set from inputs, either polarity
-    PerBitControls,    // a reset or set as wide as the data
-    ClockEnable,       // a register fed back through a multiplexer
-    SyncReset,         // a register's data forced to a constant by a multiplexer
-    FallingClock,      // a register clocked by an inverted clock
-    Counters,          // a register fed back through an adder (and a modulo)
-    UnclockedRegisters,  // a register whose clock is left open
-    Latches,           // Latchrs with either gate polarity
-    LatchControls,     // latch reset and set from inputs
-    MultidrivenControls,  // a latch gate or reset driven by a tristate bus
-    TristateBuses,     // a signal driven by several Tri
-    IntegerStorage,    // registers and tristate buses of integer type
-    WordRegisters,     // registers of an array of words
-    Memories,          // ClockedMemoryWrite and MemoryRead on an array of words
+    Registers,             // Dffrs
+    AsyncControls,         // register reset and set from inputs, either polarity
+    PerBitControls,        // a reset or set as wide as the data
+    ClockEnable,           // a register fed back through a multiplexer
+    SyncReset,             // a register's data forced to a constant by a multiplexer
+    FallingClock,          // a register clocked by an inverted clock
+    Counters,              // a register fed back through an adder (and a modulo)
+    UnclockedRegisters,    // a register whose clock is left open
+    Latches,               // Latchrs with either gate polarity
+    LatchControls,         // latch reset and set from inputs
+    MultidrivenControls,   // a latch gate or reset driven by a tristate bus
+    TristateBuses,         // a signal driven by several Tri
+    IntegerStorage,        // registers and tristate buses of integer type
+    WordRegisters,         // registers of an array of words
+    Memories,              // ClockedMemoryWrite and MemoryRead on an array of words
     RepeatedMemoryWrites,  // the same write twice around a different one
-    DeepChain,         // a chain of thousands of operators
-    LevelMemoryWrites,  // MemoryWrite (level-sensitive) memories
-    MemoryContents,    // initial contents on memory signals
-    StateMachines,     // a state register behind a multiplexer chain over state comparisons
+    DeepChain,             // a chain of thousands of operators
+    LevelMemoryWrites,     // MemoryWrite (level-sensitive) memories
+    MemoryContents,        // initial contents on memory signals
+    StateMachines,         // a state register behind a multiplexer chain over state comparisons
     UnresetStateMachines,  // state machines without a reset, powering up in their last state (with InitValues)
     UnknownMemoryWrites,   // memory writes whose address or enable may read unknown at run time
     DeepMemories,          // memories of 16 to 128 words, which RAM inference takes
@@ -79,16 +79,16 @@ enum class Vyk_RandomFeature : int {
                        // memory contents, a hold branch or a latch loading 'Z'), in state machine output constants
     RomTables,         // a multiplexer of constants (a table) feeding a register, rom_extract on some
     // State machines.
-    StateBitNext,      // the next state chosen by the state bits or by a priority encoder with a default
-    FsmConditions,     // transitions on a comparison of another register with a constant
+    StateBitNext,        // the next state chosen by the state bits or by a priority encoder with a default
+    FsmConditions,       // transitions on a comparison of another register with a constant
     ConstantFsmOutputs,  // a state machine whose every output is one constant
     // Names and bits.
-    PinNames,          // signals and ports named like macro pins (Clk, ClkEn, AConst, D, Q, ...)
-    BitNames,          // a one-bit port "p<i>" beside a bus port p
-    SignExtension,     // a signed value widened into an unsigned one
-    SharedOperands,    // two subtractions under a multiplexer sharing an operand in swapped places
-    ConstantWidths,    // register load constants of another width than the register
-    Hierarchy,         // a block instantiated twice
+    PinNames,        // signals and ports named like macro pins (Clk, ClkEn, AConst, D, Q, ...)
+    BitNames,        // a one-bit port "p<i>" beside a bus port p
+    SignExtension,   // a signed value widened into an unsigned one
+    SharedOperands,  // two subtractions under a multiplexer sharing an operand in swapped places
+    ConstantWidths,  // register load constants of another width than the register
+    Hierarchy,       // a block instantiated twice
     // Memories.
     MemoryInstances,   // a memory read inside a child block through its port
     ByteLaneWrites,    // writes of the lanes of a word at {word, lane} addresses, as front ends write them
@@ -98,21 +98,21 @@ enum class Vyk_RandomFeature : int {
     WriteEnableMux,    // write enables through multiplexers (two selectors, sel ? we : '0', its NOT)
     VariableMemories,  // memories that stand for variables (IS_VARIABLE), read between their writes
     WholeMemoryReads,  // a memory signal read whole besides its word reads (by Index too), contents-only ones among them
-    NotStateConditions,  // state machine transitions on a condition through a Not
-    IntegerFsmOutputs,   // state machine outputs and conditions of integer type
+    NotStateConditions,      // state machine transitions on a condition through a Not
+    IntegerFsmOutputs,       // state machine outputs and conditions of integer type
     ClearAtConstantAddress,  // a FIFO write at a constant address under clear, else at the pointer
-    SelfSums,            // a signal (an integer where there is one) added to itself, wrapped by a Mod of 2^k
-    ZMultiplexers,       // multiplexers that may pass a 'Z': over two 'Z' constants, an encoder over them,
-                         // reading a tristate bus, across block ports; mux_extract "no" on some
-    AnyValueSelectors,   // selectors and enables that are any value at times (an index past a multiplexer's input, a released tristate)
+    SelfSums,                // a signal (an integer where there is one) added to itself, wrapped by a Mod of 2^k
+    ZMultiplexers,           // multiplexers that may pass a 'Z': over two 'Z' constants, an encoder over them,
+                             // reading a tristate bus, across block ports; mux_extract "no" on some
+    AnyValueSelectors,  // selectors and enables that are any value at times (an index past a multiplexer's input, a released tristate)
     // What the equivalence check drives and compares beside the ports.
-    InoutPads,         // inout ports the design drives through tristates and reads back
-    BlackBoxes,        // instances of a macro block without a description, fed by the design, read by it
+    InoutPads,   // inout ports the design drives through tristates and reads back
+    BlackBoxes,  // instances of a macro block without a description, fed by the design, read by it
     // Released bits and constants beside other drivers.
-    ZSignExtension,    // a widening of a signed bus whose sign bit may be 'Z' (a tristate bus, a constant)
+    ZSignExtension,          // a widening of a signed bus whose sign bit may be 'Z' (a tristate bus, a constant)
     ConstantBesideTristate,  // a constant (directly, concatenated, zero-extended) on a tristate bus, or two constants
-    KeptConstants,     // a kept constant bus with 'Z' bits, read or not
-    KeptBitNames,      // a kept one-bit signal named like the bit of a bus ("s3<1>_q")
+    KeptConstants,           // a kept constant bus with 'Z' bits, read or not
+    KeptBitNames,            // a kept one-bit signal named like the bit of a bus ("s3<1>_q")
     Count
 };
 
@@ -146,7 +146,7 @@ const char* Vyk_RandomFeatureName(Vyk_RandomFeature f);
 struct Vyk_RandomNetlistOptions {
     uint32_t seed = 1;
     Vyk_RandomFeatures features = Vyk_RandomFeatures::All();
-    int operators = 24;      // combinational operators besides the storage
+    int operators = 24;       // combinational operators besides the storage
     int chainLength = 20000;  // operators of the deep chain
 };
 

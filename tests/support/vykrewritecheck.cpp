@@ -119,8 +119,7 @@ void CheckGraph(const Vyk_Graph& original, const Vyk_Graph& rewritten, const Opt
 // The graph written with the text writer and read again; null, with the
 // failure, when the writer refuses it or our reader refuses its text. The
 // graph read must write the same text again.
-std::unique_ptr<Vyk_Graph> WriteAndReadBack(const Vyk_Graph& graph, const char* stage,
-                                            std::vector<Failure>& failures) {
+std::unique_ptr<Vyk_Graph> WriteAndReadBack(const Vyk_Graph& graph, const char* stage, std::vector<Failure>& failures) {
     std::string text, why;
     if (!Vyk_NetlistTextWriter::WriteText(graph, &text, &why)) {
         failures.push_back(Failure{stage, "the writer refuses the graph: " + why});
@@ -137,7 +136,8 @@ std::unique_ptr<Vyk_Graph> WriteAndReadBack(const Vyk_Graph& graph, const char* 
     if (!Vyk_NetlistTextWriter::WriteText(*copy, &again, &why))
         failures.push_back(Failure{stage, "the writer refuses the graph read back: " + why});
     else if (again != text)
-        failures.push_back(Failure{stage, "the graph read back writes another text, " + FirstDifferentLine(text, again)});
+        failures.push_back(
+            Failure{stage, "the graph read back writes another text, " + FirstDifferentLine(text, again)});
     return copy;
 }
 
@@ -187,8 +187,8 @@ bool RunFlow(Vyk_Graph& graph, std::vector<Failure>& failures) {
         flow.Run(&graph);
     } catch (const Vyk_SessionEnd& end) {
         ForgetKeptValues();
-        failures.push_back(Failure{kAfterFlow, "the flow ended the session (code " + std::to_string(end.Code()) +
-                                                   "): " + end.Text()});
+        failures.push_back(
+            Failure{kAfterFlow, "the flow ended the session (code " + std::to_string(end.Code()) + "): " + end.Text()});
         return false;
     }
     ForgetKeptValues();
@@ -215,7 +215,8 @@ std::vector<std::string> Vyk_RewriteCheck::UncomparedProblems(const Vyk_Equivale
             problems.push_back("output " + output +
                                " is never compared: the original never knows a bit of it, so any rewrite of it "
                                "passes; give the state behind it a reset or an initial value, or say why not: "
-                               "'# uncompared: " + output + " (WHY)'");
+                               "'# uncompared: " +
+                               output + " (WHY)'");
     for (const std::string& output : allowed)
         if (!has(result.neverCompared, output))
             problems.push_back("'# uncompared: " + output + "' names no output that is never compared");

@@ -70,8 +70,7 @@ public:
 
     // Every failure found, in stage order; empty when the rewrite holds up.
     // `make` makes the original design afresh.
-    static std::vector<Failure> Run(const Vyk_GraphFactory& make, const Vyk_Graph& rewritten,
-                                    const Options& options);
+    static std::vector<Failure> Run(const Vyk_GraphFactory& make, const Vyk_Graph& rewritten, const Options& options);
 };
 
 #endif

@@ -7,9 +7,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <istream>
-#include <exception>
 #include <new>
 
 const size_t Vyk_NetlistTextReader::kMaxTextSize = Vyk_TextLimits::kMaxTextSize;
@@ -33,8 +33,7 @@ std::unique_ptr<Vyk_Graph> Refuse(Vyk_NetlistTextError* error, const std::string
 // soon as it is parsed: the graph being built needs the room more.
 std::unique_ptr<Vyk_Graph> ParseAndBuild(const std::string& text, std::string* owned, const std::string& fileName,
                                          Vyk_NetlistTextError* error) {
-    if (text.size() > Vyk_NetlistTextReader::kMaxTextSize)
-        return Refuse(error, fileName, 1, 1, TooLarge());
+    if (text.size() > Vyk_NetlistTextReader::kMaxTextSize) return Refuse(error, fileName, 1, 1, TooLarge());
     try {
         Vyk_TextNetlist netlist = Vyk_TextParser::Parse(text);
         if (owned) std::string().swap(*owned);
@@ -67,8 +66,7 @@ std::unique_ptr<Vyk_Graph> Vyk_NetlistTextReader::ReadStream(std::istream& in, c
     char buffer[65536];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         text.append(buffer, static_cast<size_t>(in.gcount()));
-        if (text.size() > kMaxTextSize)
-            return Refuse(error, fileName, 1, 1, TooLarge());
+        if (text.size() > kMaxTextSize) return Refuse(error, fileName, 1, 1, TooLarge());
     }
     if (in.bad()) return Refuse(error, fileName, 1, 1, "cannot read the text");
     return ParseAndBuild(text, &text, fileName, error);

@@ -8,18 +8,18 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykmacro.h"
+#include "netlisttext/vykoutputfile.h"
 #include "netlisttext/vyktextequations.h"
 #include "netlisttext/vyktexterror.h"
 #include "netlisttext/vyktextlexer.h"
 #include "netlisttext/vyktextmacros.h"
-#include "netlisttext/vykoutputfile.h"
 #include "netlisttext/vyktextoperators.h"
 #include "netlisttext/vyktextparser.h"
 
 #include <cstdio>
 #include <map>
-#include <set>
 #include <ostream>
+#include <set>
 #include <streambuf>
 #include <unordered_map>
 #include <vector>
@@ -48,16 +48,11 @@ std::string RealText(double value) {
 
 std::string ValueText(const Vyk_Property& prop) {
     switch (prop.GetValueType()) {
-    case Vyk_Property::INT32:
-        return std::to_string(prop.GetPropertyInt32());
-    case Vyk_Property::UINT32:
-        return std::to_string(prop.GetPropertyUInt32()) + "u";
-    case Vyk_Property::BOOL:
-        return prop.GetPropertyBool() ? "true" : "false";
-    case Vyk_Property::FLOAT:
-        return RealText(prop.GetPropertyFloat());
-    default:
-        return Vyk_TextLexer::Quote(prop.GetValue());
+    case Vyk_Property::INT32: return std::to_string(prop.GetPropertyInt32());
+    case Vyk_Property::UINT32: return std::to_string(prop.GetPropertyUInt32()) + "u";
+    case Vyk_Property::BOOL: return prop.GetPropertyBool() ? "true" : "false";
+    case Vyk_Property::FLOAT: return RealText(prop.GetPropertyFloat());
+    default: return Vyk_TextLexer::Quote(prop.GetValue());
     }
 }
 
@@ -92,7 +87,9 @@ std::string DirectionText(int dir) {
 std::string SignalOf(const Vyk_Port* port) { return port->GetEdge() ? NameText(port->GetEdge()->GetName()) : "open"; }
 
 const char* KindText(Vyk_HdlInfo::SignalKind kind) {
-    return kind == Vyk_HdlInfo::KIND_INTERNAL ? "internal" : kind == Vyk_HdlInfo::KIND_GENERATED ? "generated" : "named";
+    return kind == Vyk_HdlInfo::KIND_INTERNAL    ? "internal"
+           : kind == Vyk_HdlInfo::KIND_GENERATED ? "generated"
+                                                 : "named";
 }
 
 // Where the writer's text goes, and how much of it went there.
@@ -171,10 +168,8 @@ public:
         if (Vyk_HierBlock* top = m_graph.GetTopNode()) WriteBlock(*top, true);
         for (auto itr = m_graph.GetDefinitionItr(); itr.More();) {
             Vyk_Node* definition = itr.GetAndIncrement();
-            if (auto* block = dynamic_cast<Vyk_HierBlock*>(definition))
-                WriteBlock(*block, false);
-            else if (auto* macro = dynamic_cast<Vyk_Macro*>(definition))
-                WriteMacro(*macro);
+            if (auto* block = dynamic_cast<Vyk_HierBlock*>(definition)) WriteBlock(*block, false);
+            else if (auto* macro = dynamic_cast<Vyk_Macro*>(definition)) WriteMacro(*macro);
         }
         CheckSize();
     }
@@ -214,8 +209,7 @@ private:
         if (m_graph.GetTopNode()) claim(m_graph.GetTopNode());
         for (auto itr = m_graph.GetDefinitionItr(); itr.More();) {
             const Vyk_Node* definition = itr.GetAndIncrement();
-            if (dynamic_cast<const Vyk_HierBlock*>(definition))
-                claim(definition);
+            if (dynamic_cast<const Vyk_HierBlock*>(definition)) claim(definition);
             else if (!dynamic_cast<const Vyk_Macro*>(definition))
                 throw WriteRefusal{"definition '" + definition->GetName() + "' is a " + definition->GetClassName() +
                                    ", which the text format has no form for"};
@@ -245,8 +239,7 @@ private:
             m_out << "  port " << DirectionText(port->GetDir()) << " " << NameText(port->GetName()) << " : "
                   << Vyk_TextOperators::TypeText(port->GetHdlType());
             if (isBlock) {
-                if (!port->GetEdge())
-                    m_out << " open";
+                if (!port->GetEdge()) m_out << " open";
                 else if (port->GetEdge()->GetName() != port->GetName())
                     m_out << " on " << NameText(port->GetEdge()->GetName());
             }
@@ -255,7 +248,8 @@ private:
     }
 
     void WriteBlock(const Vyk_HierBlock& block, bool isTop) {
-        m_out << "\n" << (isTop ? "top block " : "block ") << NameText(block.GetName()) << PropertiesText(block) << "\n";
+        m_out << "\n"
+              << (isTop ? "top block " : "block ") << NameText(block.GetName()) << PropertiesText(block) << "\n";
         WritePorts(block, true);
         // The first port that holds each signal, found once for the block.
         std::unordered_map<const Vyk_Edge*, const Vyk_Port*> firstPorts;
@@ -308,19 +302,11 @@ private:
 
     void WriteNode(const Vyk_Node& node) {
         switch (node.GetNodeType()) {
-        case Vyk_Node::TYPE_HDLOPERATOR:
-            WriteOperator(static_cast<const Vyk_HdlOperator::Base&>(node));
-            break;
-        case Vyk_Node::TYPE_INST:
-            WriteInstance(static_cast<const Vyk_Inst&>(node));
-            break;
+        case Vyk_Node::TYPE_HDLOPERATOR: WriteOperator(static_cast<const Vyk_HdlOperator::Base&>(node)); break;
+        case Vyk_Node::TYPE_INST: WriteInstance(static_cast<const Vyk_Inst&>(node)); break;
         case Vyk_Node::TYPE_GROUND:
-        case Vyk_Node::TYPE_POWER:
-            WriteSupply(node);
-            break;
-        case Vyk_Node::TYPE_EQUATION:
-            WriteEquation(static_cast<const Vyk_Eqn&>(node));
-            break;
+        case Vyk_Node::TYPE_POWER: WriteSupply(node); break;
+        case Vyk_Node::TYPE_EQUATION: WriteEquation(static_cast<const Vyk_Eqn&>(node)); break;
         default:
             throw WriteRefusal{"node '" + node.GetHierName() + "' is a " + node.GetClassName() +
                                ", which the text format has no form for"};
@@ -348,10 +334,8 @@ private:
             m_out << ")";
         }
         m_out << " -> ";
-        if (const Vyk_Port* out = op.GetOutputPort())
-            m_out << Connection(out, false);
-        else
-            m_out << "open";
+        if (const Vyk_Port* out = op.GetOutputPort()) m_out << Connection(out, false);
+        else m_out << "open";
         m_out << SourceText(op.GetSourceInfo()) << "\n";
     }
 
@@ -367,8 +351,8 @@ private:
 
     // The connections in variable order, so that "$k" is the k-th one.
     void WriteEquation(const Vyk_Eqn& eqn) {
-        m_out << "  eqn " << NameText(eqn.GetName()) << " " << Vyk_TextLexer::Quote(Vyk_TextEquations::FunctionText(eqn))
-              << PropertiesText(eqn) << " (";
+        m_out << "  eqn " << NameText(eqn.GetName()) << " "
+              << Vyk_TextLexer::Quote(Vyk_TextEquations::FunctionText(eqn)) << PropertiesText(eqn) << " (";
         for (int k = 0; k < eqn.GetNbVariables(); ++k) {
             const Vyk_Port* port = eqn.GetVariablePort(k);
             if (!port) throw WriteRefusal{"equation '" + eqn.GetHierName() + "' lost the port of a variable"};
@@ -383,10 +367,8 @@ private:
     void WriteSupply(const Vyk_Node& node) {
         m_out << "  " << (node.GetNodeType() == Vyk_Node::TYPE_GROUND ? "gnd " : "vcc ") << NameText(node.GetName())
               << PropertiesText(node) << " -> ";
-        if (const Vyk_Port* out = node.GetOutPort(0))
-            m_out << Connection(out, false);
-        else
-            m_out << "open";
+        if (const Vyk_Port* out = node.GetOutPort(0)) m_out << Connection(out, false);
+        else m_out << "open";
         m_out << SourceText(node.GetSourceInfo()) << "\n";
     }
 

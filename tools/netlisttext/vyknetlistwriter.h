@@ -26,8 +26,7 @@ public:
     // leaves a partial file; the text goes to the file as it is made, never
     // held whole. *refused tells a graph the format cannot express from a
     // file that cannot be written.
-    static bool WriteFile(const Vyk_Graph& graph, const std::string& path, std::string* error,
-                          bool* refused = nullptr);
+    static bool WriteFile(const Vyk_Graph& graph, const std::string& path, std::string* error, bool* refused = nullptr);
     // The same for a text already made.
     static bool SaveText(const std::string& text, const std::string& path, std::string* error);
 };

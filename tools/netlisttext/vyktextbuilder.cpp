@@ -67,14 +67,12 @@ void ApplyProperties(Vyk_PropertyHolder* holder, const std::vector<Vyk_TextPrope
         const std::string key = LowerCase(prop.name);
         const auto previous = seen.find(key);
         if (previous != seen.end())
-            Fail(prop.loc, "property " + Quoted(prop.name) + " is given twice (also at " + AtLine(previous->second) +
-                               ")");
+            Fail(prop.loc,
+                 "property " + Quoted(prop.name) + " is given twice (also at " + AtLine(previous->second) + ")");
         seen.emplace(key, prop.loc);
         const Vyk_TextValue& value = prop.value;
         switch (value.kind) {
-        case Vyk_TextValue::STRING:
-            holder->AddPropertyString(prop.name, value.text, prop.scope);
-            break;
+        case Vyk_TextValue::STRING: holder->AddPropertyString(prop.name, value.text, prop.scope); break;
         case Vyk_TextValue::INTEGER:
             if (value.integer < -2147483647LL - 1 || value.integer > 2147483647LL)
                 Fail(value.loc, "property " + Quoted(prop.name) + ": integer " + value.text +
@@ -84,12 +82,8 @@ void ApplyProperties(Vyk_PropertyHolder* holder, const std::vector<Vyk_TextPrope
         case Vyk_TextValue::UNSIGNED:
             holder->AddPropertyUInt32(prop.name, static_cast<uint32_t>(value.integer), prop.scope);
             break;
-        case Vyk_TextValue::BOOLEAN:
-            holder->AddPropertyBool(prop.name, value.integer != 0, prop.scope);
-            break;
-        case Vyk_TextValue::REAL:
-            holder->AddPropertyFloat(prop.name, value.real, prop.scope);
-            break;
+        case Vyk_TextValue::BOOLEAN: holder->AddPropertyBool(prop.name, value.integer != 0, prop.scope); break;
+        case Vyk_TextValue::REAL: holder->AddPropertyFloat(prop.name, value.real, prop.scope); break;
         default:
             Fail(value.loc, "property " + Quoted(prop.name) + " needs a string, a number, true or false, not " +
                                 Vyk_TextValue::KindName(value.kind) + " (write texts in double quotes)");
@@ -116,8 +110,8 @@ long long ValueAsInteger(const Vyk_TextValue& value, const std::string& what, lo
     if (value.kind != Vyk_TextValue::INTEGER)
         Fail(value.loc, what + " must be an integer, not " + std::string(Vyk_TextValue::KindName(value.kind)));
     if (value.integer < low || value.integer > high)
-        Fail(value.loc, what + " " + value.text + " is out of range (" + std::to_string(low) + ".." +
-                            std::to_string(high) + ")");
+        Fail(value.loc,
+             what + " " + value.text + " is out of range (" + std::to_string(low) + ".." + std::to_string(high) + ")");
     return value.integer;
 }
 
@@ -171,7 +165,6 @@ public:
 private:
     // --- Signals --------------------------------------------------------
 
-
     SignalEntry& Register(const std::string& name, Vyk_Edge* edge) {
         SignalEntry& entry = m_signals[name];
         entry.edge = edge;
@@ -193,8 +186,8 @@ private:
 
     Vyk_Edge* CreateSignal(const std::string& name, const Vyk_TextLocation& loc) {
         Vyk_Edge_Ptr edge = m_block->CreateEdge(name);
-        if (edge->GetName() != name) Fail(loc, "signal " + Quoted(name) + " cannot be created in block " +
-                                                   Quoted(m_decl.name));
+        if (edge->GetName() != name)
+            Fail(loc, "signal " + Quoted(name) + " cannot be created in block " + Quoted(m_decl.name));
         return edge.get();  // the block holds it
     }
 
@@ -295,18 +288,10 @@ private:
                                " (first at " + AtLine(previous->second) + ")");
         m_nodes.emplace(node.name, node.loc);
         switch (node.what) {
-        case Vyk_TextNodeDecl::OPERATOR:
-            BuildOperator(node);
-            break;
-        case Vyk_TextNodeDecl::INSTANCE:
-            BuildInstance(node);
-            break;
-        case Vyk_TextNodeDecl::EQUATION:
-            BuildEquation(node);
-            break;
-        default:
-            BuildSupply(node);
-            break;
+        case Vyk_TextNodeDecl::OPERATOR: BuildOperator(node); break;
+        case Vyk_TextNodeDecl::INSTANCE: BuildInstance(node); break;
+        case Vyk_TextNodeDecl::EQUATION: BuildEquation(node); break;
+        default: BuildSupply(node); break;
         }
     }
 
@@ -327,8 +312,8 @@ private:
         SignalEntry* entry = FindSignal(conn.signal);
         if (!entry) {
             if (!output->ChangeName(conn.signal))
-                Fail(conn.signalLoc, "signal " + Quoted(conn.signal) + " cannot be created in block " +
-                                         Quoted(m_decl.name));
+                Fail(conn.signalLoc,
+                     "signal " + Quoted(conn.signal) + " cannot be created in block " + Quoted(m_decl.name));
             SignalEntry& created = Register(conn.signal, output.get());
             AddDriver(created, conn.signal, driver, conn.loc);
             return;
@@ -371,8 +356,8 @@ private:
             } else if (std::find(names.begin(), names.end(), name) == names.end()) {
                 std::string list;
                 for (const std::string& known : names) list += (list.empty() ? "" : ", ") + known;
-                Fail(arg.loc, decl.kind + " has no argument " + Quoted(name) + " (it takes: " +
-                                  (list.empty() ? "none" : list) + ")");
+                Fail(arg.loc, decl.kind + " has no argument " + Quoted(name) +
+                                  " (it takes: " + (list.empty() ? "none" : list) + ")");
             }
             if (!given.emplace(name, &arg).second) Fail(arg.loc, "argument " + Quoted(name) + " is given twice");
         }
@@ -431,8 +416,9 @@ private:
         for (const Vyk_TextConnection& conn : decl.inputs)
             if (conn.port.compare(0, 3, "sel") == 0) ++count;
         if (count == 0)
-            Fail(decl.loc, "MuxCompact needs 'selectors', the number of its inputs that are selectors, as in "
-                           "MuxCompact[selectors=1]");
+            Fail(decl.loc,
+                 "MuxCompact needs 'selectors', the number of its inputs that are selectors, as in "
+                 "MuxCompact[selectors=1]");
         return count;
     }
 
@@ -515,13 +501,10 @@ private:
         switch (kind) {
         case Vyk_HdlOperator::KIND_ANDN:
         case Vyk_HdlOperator::KIND_ORN:
-        case Vyk_HdlOperator::KIND_XORN:
-            return true;
+        case Vyk_HdlOperator::KIND_XORN: return true;
         case Vyk_HdlOperator::KIND_MUXCOMPACT:
-        case Vyk_HdlOperator::KIND_ENCODER:
-            return port.compare(0, 3, "sel") != 0;
-        default:
-            return false;
+        case Vyk_HdlOperator::KIND_ENCODER: return port.compare(0, 3, "sel") != 0;
+        default: return false;
         }
     }
 
@@ -576,7 +559,8 @@ private:
         const Vyk_Edge_Ptr output =
             Vyk_TextOperators::Create(kind, m_block, standIns, memory, args, SourceOf(decl.source));
         if (!output) Fail(decl.loc, CreateRefusal(decl, args));
-        auto* op = dynamic_cast<Vyk_HdlOperator::Base*>(output->GetSrcPort(0) ? output->GetSrcPort(0)->GetNode() : nullptr);
+        auto* op =
+            dynamic_cast<Vyk_HdlOperator::Base*>(output->GetSrcPort(0) ? output->GetSrcPort(0)->GetNode() : nullptr);
         if (!op) Fail(decl.loc, decl.kind + " " + Quoted(decl.name) + " made no operator");
         CheckOutputWidth(output, decl);
         CheckPortsMade(op, decl, ports);
@@ -648,8 +632,11 @@ private:
     static void CheckPortsMade(Vyk_HdlOperator::Base* op, const Vyk_TextNodeDecl& decl,
                                const std::vector<std::string>& ports) {
         bool same = op->GetNbInPorts() == static_cast<int>(ports.size());
-        for (size_t i = 0; same && i < ports.size(); ++i) same = op->GetInPort(static_cast<int>(i))->GetName() == ports[i];
-        if (!same) Fail(decl.loc, decl.kind + " " + Quoted(decl.name) + " was made with other input ports than the reader expects");
+        for (size_t i = 0; same && i < ports.size(); ++i)
+            same = op->GetInPort(static_cast<int>(i))->GetName() == ports[i];
+        if (!same)
+            Fail(decl.loc,
+                 decl.kind + " " + Quoted(decl.name) + " was made with other input ports than the reader expects");
     }
 
     void ReplaceStandIns(Vyk_HdlOperator::Base* op, const std::vector<const Vyk_TextConnection*>& slots,
@@ -701,7 +688,8 @@ private:
         size_t position = 0;
         for (const Vyk_TextConnection& conn : decl.inputs) {
             Vyk_Port* port = InstancePort(inst, decl, conn, position++);
-            if (!connected.insert(port).second) Fail(conn.loc, "port " + Quoted(port->GetName()) + " is connected twice");
+            if (!connected.insert(port).second)
+                Fail(conn.loc, "port " + Quoted(port->GetName()) + " is connected twice");
             ApplyConnectionProperties(port, conn);
             if (conn.open) continue;
             if (port->GetDir() == Vyk_Port::DIR_OUT && !FindSignal(conn.signal)) CreateOutputSignal(port, conn);
@@ -709,8 +697,8 @@ private:
             CheckConnectionWidth(entry, conn.signal, port->GetHdlType(), conn.signalLoc,
                                  "port " + Quoted(port->GetName()) + " of " + Quoted(decl.name));
             if (port->GetDir() != Vyk_Port::DIR_IN)
-                AddDriver(entry, conn.signal, "instance " + Quoted(decl.name) + " (port " + Quoted(port->GetName()) + ")",
-                          conn.loc);
+                AddDriver(entry, conn.signal,
+                          "instance " + Quoted(decl.name) + " (port " + Quoted(port->GetName()) + ")", conn.loc);
             entry.edge->ConnectToPort(port);
         }
         ApplyProperties(inst, decl.properties);
@@ -722,7 +710,8 @@ private:
     void CreateOutputSignal(const Vyk_Port* port, const Vyk_TextConnection& conn) {
         Vyk_Edge* edge = CreateSignal(conn.signal, conn.signalLoc);
         if (!port->GetHdlType().IsNull())
-            edge->AttachObj(new Vyk_HdlInfo(port->GetHdlType(), Vyk_HdlInfo::KIND_GENERATED), Vyk_HdlInfo::OBJ_ID, true);
+            edge->AttachObj(new Vyk_HdlInfo(port->GetHdlType(), Vyk_HdlInfo::KIND_GENERATED), Vyk_HdlInfo::OBJ_ID,
+                            true);
         Register(conn.signal, edge);
     }
 
@@ -847,8 +836,9 @@ private:
                                AtLine(previous->second.decl->loc) + ")");
         Vyk_Node* node = nullptr;
         if (decl.isTop) {
-            if (m_top) Fail(decl.loc, "a second top block " + Quoted(decl.name) + " (the top block is " +
-                                          Quoted(m_top->name) + ", " + AtLine(m_top->loc) + ")");
+            if (m_top)
+                Fail(decl.loc, "a second top block " + Quoted(decl.name) + " (the top block is " + Quoted(m_top->name) +
+                                   ", " + AtLine(m_top->loc) + ")");
             m_top = &decl;
             node = m_graph.CreateBlockTop(decl.name);
         } else if (decl.isMacro) {
@@ -861,15 +851,15 @@ private:
         m_definitions[decl.name] = Definition{node, &decl};
         ApplyProperties(node, decl.properties);
         CreatePorts(node, decl);
-        if (decl.description.present)
-            Vyk_TextMacros::Attach(decl.description, static_cast<Vyk_Macro*>(node));
+        if (decl.description.present) Vyk_TextMacros::Attach(decl.description, static_cast<Vyk_Macro*>(node));
     }
 
     static void CreatePorts(Vyk_Node* node, const Vyk_TextBlockDecl& decl) {
         for (const Vyk_TextPortDecl& portDecl : decl.ports) {
             Vyk_Port* port = node->CreatePort(portDecl.name, portDecl.dir);
             if (!port)
-                Fail(portDecl.loc, "port " + Quoted(portDecl.name) + " is declared twice in block " + Quoted(decl.name));
+                Fail(portDecl.loc,
+                     "port " + Quoted(portDecl.name) + " is declared twice in block " + Quoted(decl.name));
             if (portDecl.dir == Vyk_Port::DIR_INOUT) port->SetInOut(true);
             if (!portDecl.type.IsNull()) port->SetHdlType(portDecl.type);
             ApplyProperties(port, portDecl.properties);
@@ -919,6 +909,4 @@ private:
 
 }  // namespace
 
-void Vyk_TextGraphBuilder::Build(Vyk_TextNetlist& netlist, Vyk_Graph& graph) {
-    GraphBuilder(netlist, graph).Build();
-}
+void Vyk_TextGraphBuilder::Build(Vyk_TextNetlist& netlist, Vyk_Graph& graph) { GraphBuilder(netlist, graph).Build(); }

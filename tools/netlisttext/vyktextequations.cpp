@@ -96,18 +96,12 @@ private:
             if (m_pos >= m_text.size()) break;
             const char c = m_text[m_pos];
             bool ok = true;
-            if (c == '$')
-                ok = ReadVariable();
-            else if (c == '0' || c == '1')
-                ++m_pos, ok = Attach(FctTreeFromConst(c - '0'));
-            else if (std::string(kOperators).find(c) != std::string::npos)
-                ok = OpenOperatorAt(c);
-            else if (c == ')')
-                ok = CloseOperator();
-            else if (c == ',' && !m_open.empty())
-                ++m_pos;
-            else
-                ok = Fail(std::string("unexpected '") + c + "'");
+            if (c == '$') ok = ReadVariable();
+            else if (c == '0' || c == '1') ++m_pos, ok = Attach(FctTreeFromConst(c - '0'));
+            else if (std::string(kOperators).find(c) != std::string::npos) ok = OpenOperatorAt(c);
+            else if (c == ')') ok = CloseOperator();
+            else if (c == ',' && !m_open.empty()) ++m_pos;
+            else ok = Fail(std::string("unexpected '") + c + "'");
             if (!ok) return false;
         }
         if (!m_open.empty()) return Fail("missing ')'");

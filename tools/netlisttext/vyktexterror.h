@@ -2,8 +2,8 @@
 #define VYK_NETLISTTEXT_TEXTERROR_H
 
 #include <exception>
-#include <utility>
 #include <string>
+#include <utility>
 
 // A place in a netlist text: line and column, both from 1 (columns count
 // bytes, a tab is one column).

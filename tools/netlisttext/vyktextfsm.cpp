@@ -52,7 +52,7 @@ void ReadStates(const Vyk_TextFsm::Arguments& a, Vyk_MacroFsm& fsm, std::vector<
         ids.push_back(fsm.AddState(state->text));
     }
     const std::pair<const std::vector<const Vyk_TextValue*>*, const char*> lists[] = {{&a.codes, "codes"},
-                                                                                       {&a.stateNames, "state_names"}};
+                                                                                      {&a.stateNames, "state_names"}};
     for (const auto& list : lists) {
         if (!list.first->empty() && list.first->size() != ids.size())
             Fail(a.loc, std::string(list.second) + " lists " + std::to_string(list.first->size()) + " entries for " +
@@ -226,8 +226,10 @@ void DescribeSpecialStates(const Vyk_MacroFsm& fsm, Args& out) {
 
 void DescribePipeAndAttributes(const Vyk_MacroFsm& fsm, Args& out) {
     if (const Vyk_MacropiperegWithSet* pipe = fsm.GetPipeReg()) {
-        out.insert(out.end(), {{"clk", IntText(pipe->GetPolClk())}, {"ce", IntText(pipe->GetPolCe())},
-                               {"rst", IntText(pipe->GetPolCst())}, {"async", pipe->IsAsyncRst() ? "true" : "false"}});
+        out.insert(out.end(), {{"clk", IntText(pipe->GetPolClk())},
+                               {"ce", IntText(pipe->GetPolCe())},
+                               {"rst", IntText(pipe->GetPolCst())},
+                               {"async", pipe->IsAsyncRst() ? "true" : "false"}});
         if (pipe->GetPolRst() != Vyk_MacroBas::POL_NONE) out.emplace_back("pipe_clr", IntText(pipe->GetPolRst()));
         if (pipe->GetPolSet() != Vyk_MacroBas::POL_NONE) out.emplace_back("pipe_set", IntText(pipe->GetPolSet()));
     }
@@ -243,10 +245,10 @@ void DescribePipeAndAttributes(const Vyk_MacroFsm& fsm, Args& out) {
 
 const std::vector<std::string>& Vyk_TextFsm::ArgumentNames() {
     static const std::vector<std::string> names = {
-        "name",          "hier_name",      "width",       "states",   "codes",      "state_names", "inputs",
-        "outputs",       "mealy",          "transitions", "activations", "reset_state", "powerup_state",
-        "recovery_state", "reset_input",   "safe",        "clk",      "ce",         "rst",         "async",
-        "pipe_clr",      "pipe_set",       "style",       "ff_type",  "coding",     "coding_name", "opt_level"};
+        "name",        "hier_name", "width",       "states",      "codes",       "state_names",   "inputs",
+        "outputs",     "mealy",     "transitions", "activations", "reset_state", "powerup_state", "recovery_state",
+        "reset_input", "safe",      "clk",         "ce",          "rst",         "async",         "pipe_clr",
+        "pipe_set",    "style",     "ff_type",     "coding",      "coding_name", "opt_level"};
     return names;
 }
 

@@ -147,8 +147,9 @@ bool ToPositions(DomFctTree* tree, const std::map<int, int>& positionOf, std::st
             continue;
         }
         const bool unary = type == DomFctTree::KIND_NOT && node->GetNbSons() == 1;
-        const bool nary = (type == DomFctTree::KIND_AND || type == DomFctTree::KIND_OR || type == DomFctTree::KIND_XOR) &&
-                          node->GetNbSons() >= 2;
+        const bool nary =
+            (type == DomFctTree::KIND_AND || type == DomFctTree::KIND_OR || type == DomFctTree::KIND_XOR) &&
+            node->GetNbSons() >= 2;
         if (!unary && !nary) {
             *reason = "a condition holds a node the text has no form for";
             return false;

@@ -169,18 +169,10 @@ private:
         const char e = Advance();
         switch (e) {
         case '"':
-        case '\\':
-            token.text += e;
-            return;
-        case 'n':
-            token.text += '\n';
-            return;
-        case 't':
-            token.text += '\t';
-            return;
-        case 'r':
-            token.text += '\r';
-            return;
+        case '\\': token.text += e; return;
+        case 'n': token.text += '\n'; return;
+        case 't': token.text += '\t'; return;
+        case 'r': token.text += '\r'; return;
         case 'x': {
             const int high = HexValue(Peek());
             const int low = HexValue(Peek(1));
@@ -190,8 +182,7 @@ private:
             token.text += static_cast<char>(high * 16 + low);
             return;
         }
-        default:
-            Fail(at, "unknown escape '\\" + std::string(1, e) + "' (known: \\\" \\\\ \\n \\t \\r \\xHH)");
+        default: Fail(at, "unknown escape '\\" + std::string(1, e) + "' (known: \\\" \\\\ \\n \\t \\r \\xHH)");
         }
     }
 
@@ -204,12 +195,9 @@ private:
 
 std::string Vyk_TextToken::Describe() const {
     switch (kind) {
-    case END_OF_INPUT:
-        return "end of input";
-    case STRING:
-        return Vyk_TextLexer::Quote(text);
-    default:
-        return "'" + text + "'";
+    case END_OF_INPUT: return "end of input";
+    case STRING: return Vyk_TextLexer::Quote(text);
+    default: return "'" + text + "'";
     }
 }
 

@@ -12,11 +12,11 @@
 struct Vyk_TextToken {
     enum Kind {
         END_OF_INPUT,
-        NAME,    // a bare name: letters, digits, '_', '$', '.', not starting with a digit
-        STRING,  // a double-quoted text; also a name when a name is expected
-        INTEGER, // [-]digits, optionally followed by 'u' (unsigned)
-        REAL,    // [-]digits '.' digits [e[-]digits]
-        PUNCT    // one of ( ) [ ] { } , = : @ and the arrow ->
+        NAME,     // a bare name: letters, digits, '_', '$', '.', not starting with a digit
+        STRING,   // a double-quoted text; also a name when a name is expected
+        INTEGER,  // [-]digits, optionally followed by 'u' (unsigned)
+        REAL,     // [-]digits '.' digits [e[-]digits]
+        PUNCT     // one of ( ) [ ] { } , = : @ and the arrow ->
     };
 
     Kind kind = END_OF_INPUT;

@@ -256,7 +256,7 @@ MacroClass Compare() {
                 const auto* c = As<Vyk_MacroCompare>(m);
                 if (!c) return false;
                 out = {{"width_left", IntText(c->GetWidthLeft())}, {"width_right", IntText(c->GetWidthRight())},
-                       {"width_out", IntText(c->GetWidthOut())}, {"registered", BoolText(c->IsRegistered())},
+                       {"width_out", IntText(c->GetWidthOut())},   {"registered", BoolText(c->IsRegistered())},
                        {"relation", IntText(c->GetCompareType())}, {"representation", IntText(c->GetRepresentation())},
                        {"style", IntText(c->GetStyle())}};
                 return true;
@@ -264,46 +264,50 @@ MacroClass Compare() {
 }
 
 MacroClass Register() {
-    return {"Vyk_Macroff",
-            {"left", "right", "kind", "init", "clk", "ce", "rst", "set", "cst", "async", "const_value", "bit_names",
-             "use_ce", "use_sset", "use_sclear"},
-            [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
-                const std::string init = a.Text("init");
-                const std::pair<int, int> range = a.Range();
-                std::unique_ptr<Vyk_Macroff> ff(new Vyk_Macroff(range.first, range.second, a.Code("kind", 9),
-                                                                a.Has("init") ? init.c_str() : nullptr, block,
-                                                                a.PortStyle()));
-                ff->GetPipeReg()->SetPipeReg(a.Polarity("clk"), a.Polarity("ce"), a.Polarity("rst"), a.Polarity("set"),
-                                             a.Polarity("cst"), a.Bool("async"));
-                const std::string constant = a.Text("const_value");
-                ff->SetValSConst(constant.c_str());
-                for (const Vyk_TextValue* name : a.TextList("bit_names")) ff->AddNameForBit(name->text);
-                ff->SetUseClkEn(a.Code("use_ce", 1));
-                ff->SetUseSSet(a.Code("use_sset", 1));
-                ff->SetUseSClear(a.Code("use_sclear", 1));
-                return ff.release();
-            },
-            [](const Vyk_MacroBas& m, Args& out) {
-                const auto* f = As<Vyk_Macroff>(m);
-                if (!f) return false;
-                const Vyk_MacropiperegWithSet* pipe = f->GetPipeReg();
-                out = {{"left", IntText(f->GetLeft())}, {"right", IntText(f->GetRight())}, {"kind", IntText(f->GetKind())}};
-                if (f->GetInit()) out.emplace_back("init", Vyk_TextLexer::Quote(f->GetInit()));
-                out.insert(out.end(), {{"clk", IntText(pipe->GetPolClk())}, {"ce", IntText(pipe->GetPolCe())},
-                                       {"rst", IntText(pipe->GetPolRst())}, {"set", IntText(pipe->GetPolSet())},
-                                       {"cst", IntText(pipe->GetPolCst())}, {"async", BoolText(pipe->IsAsyncRst())}});
-                if (f->GetValSConst()) out.emplace_back("const_value", Vyk_TextLexer::Quote(f->GetValSConst()));
-                if (!f->GetNamesForBits().empty()) {
-                    std::string list;
-                    for (const std::string& name : f->GetNamesForBits())
-                        list += (list.empty() ? "" : ", ") + Vyk_TextLexer::Quote(name);
-                    out.emplace_back("bit_names", "[" + list + "]");
-                }
-                if (f->GetUseClkEn() != 1) out.emplace_back("use_ce", IntText(f->GetUseClkEn()));
-                if (f->GetUseSSet() != 1) out.emplace_back("use_sset", IntText(f->GetUseSSet()));
-                if (f->GetUseSClear() != 1) out.emplace_back("use_sclear", IntText(f->GetUseSClear()));
-                return true;
-            }};
+    return {
+        "Vyk_Macroff",
+        {"left", "right", "kind", "init", "clk", "ce", "rst", "set", "cst", "async", "const_value", "bit_names",
+         "use_ce", "use_sset", "use_sclear"},
+        [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
+            const std::string init = a.Text("init");
+            const std::pair<int, int> range = a.Range();
+            std::unique_ptr<Vyk_Macroff> ff(new Vyk_Macroff(range.first, range.second, a.Code("kind", 9),
+                                                            a.Has("init") ? init.c_str() : nullptr, block,
+                                                            a.PortStyle()));
+            ff->GetPipeReg()->SetPipeReg(a.Polarity("clk"), a.Polarity("ce"), a.Polarity("rst"), a.Polarity("set"),
+                                         a.Polarity("cst"), a.Bool("async"));
+            const std::string constant = a.Text("const_value");
+            ff->SetValSConst(constant.c_str());
+            for (const Vyk_TextValue* name : a.TextList("bit_names")) ff->AddNameForBit(name->text);
+            ff->SetUseClkEn(a.Code("use_ce", 1));
+            ff->SetUseSSet(a.Code("use_sset", 1));
+            ff->SetUseSClear(a.Code("use_sclear", 1));
+            return ff.release();
+        },
+        [](const Vyk_MacroBas& m, Args& out) {
+            const auto* f = As<Vyk_Macroff>(m);
+            if (!f) return false;
+            const Vyk_MacropiperegWithSet* pipe = f->GetPipeReg();
+            out = {{"left", IntText(f->GetLeft())}, {"right", IntText(f->GetRight())}, {"kind", IntText(f->GetKind())}};
+            if (f->GetInit()) out.emplace_back("init", Vyk_TextLexer::Quote(f->GetInit()));
+            out.insert(out.end(), {{"clk", IntText(pipe->GetPolClk())},
+                                   {"ce", IntText(pipe->GetPolCe())},
+                                   {"rst", IntText(pipe->GetPolRst())},
+                                   {"set", IntText(pipe->GetPolSet())},
+                                   {"cst", IntText(pipe->GetPolCst())},
+                                   {"async", BoolText(pipe->IsAsyncRst())}});
+            if (f->GetValSConst()) out.emplace_back("const_value", Vyk_TextLexer::Quote(f->GetValSConst()));
+            if (!f->GetNamesForBits().empty()) {
+                std::string list;
+                for (const std::string& name : f->GetNamesForBits())
+                    list += (list.empty() ? "" : ", ") + Vyk_TextLexer::Quote(name);
+                out.emplace_back("bit_names", "[" + list + "]");
+            }
+            if (f->GetUseClkEn() != 1) out.emplace_back("use_ce", IntText(f->GetUseClkEn()));
+            if (f->GetUseSSet() != 1) out.emplace_back("use_sset", IntText(f->GetUseSSet()));
+            if (f->GetUseSClear() != 1) out.emplace_back("use_sclear", IntText(f->GetUseSClear()));
+            return true;
+        }};
 }
 
 MacroClass Latch() {
@@ -321,41 +325,40 @@ MacroClass Latch() {
                 if (!l) return false;
                 out = {{"left", IntText(l->GetLeft())}, {"right", IntText(l->GetRight())}};
                 if (!l->GetInit().empty()) out.emplace_back("init", Vyk_TextLexer::Quote(l->GetInit()));
-                out.insert(out.end(), {{"kind", IntText(l->GetKind())}, {"gate", IntText(l->GetPolGate())},
+                out.insert(out.end(), {{"kind", IntText(l->GetKind())},
+                                       {"gate", IntText(l->GetPolGate())},
                                        {"gate_enable", IntText(l->GetPolGateEn())},
-                                       {"aconst", IntText(l->GetPolAConst())}, {"aclear", IntText(l->GetPolAClear())},
-                                       {"aset", IntText(l->GetPolASet())}, {"sclear", IntText(l->GetPolSClear())},
+                                       {"aconst", IntText(l->GetPolAConst())},
+                                       {"aclear", IntText(l->GetPolAClear())},
+                                       {"aset", IntText(l->GetPolASet())},
+                                       {"sclear", IntText(l->GetPolSClear())},
                                        {"sset", IntText(l->GetPolSSet())}});
                 return true;
             }};
 }
 
 MacroClass AddSub() {
-    return {"Vyk_MacroRegAddSub",
-            {"width_a", "width_b", "width_sum", "rep_a", "rep_b", "rep_sum", "direction", "addsub", "registered",
-             "style"},
-            [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
-                auto* addsub = new Vyk_MacroRegAddSub(
-                    a.Width("width_a"), a.Width("width_b"), a.Width("width_sum"), a.Code("rep_a"), a.Code("rep_b"),
-                    a.Code("rep_sum"), a.Code("direction"), a.Polarity("addsub"), a.Bool("registered"), block);
-                addsub->SetStyle(a.Code("style"));
-                return addsub;
-            },
-            [](const Vyk_MacroBas& m, Args& out) {
-                const auto* s = As<Vyk_MacroRegAddSub>(m);
-                if (!s) return false;
-                out = {{"width_a", IntText(s->GetWidthA())},
-                       {"width_b", IntText(s->GetWidthB())},
-                       {"width_sum", IntText(s->GetWidthSum())},
-                       {"rep_a", IntText(s->GetRepresentationA())},
-                       {"rep_b", IntText(s->GetRepresentationB())},
-                       {"rep_sum", IntText(s->GetRepresentation())},
-                       {"direction", IntText(s->GetDirection())},
-                       {"addsub", IntText(s->GetPolAddSub())},
-                       {"registered", BoolText(s->IsRegistered())}};
-                if (s->GetStyle() != 0) out.emplace_back("style", IntText(s->GetStyle()));
-                return true;
-            }};
+    return {
+        "Vyk_MacroRegAddSub",
+        {"width_a", "width_b", "width_sum", "rep_a", "rep_b", "rep_sum", "direction", "addsub", "registered", "style"},
+        [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
+            auto* addsub = new Vyk_MacroRegAddSub(
+                a.Width("width_a"), a.Width("width_b"), a.Width("width_sum"), a.Code("rep_a"), a.Code("rep_b"),
+                a.Code("rep_sum"), a.Code("direction"), a.Polarity("addsub"), a.Bool("registered"), block);
+            addsub->SetStyle(a.Code("style"));
+            return addsub;
+        },
+        [](const Vyk_MacroBas& m, Args& out) {
+            const auto* s = As<Vyk_MacroRegAddSub>(m);
+            if (!s) return false;
+            out = {{"width_a", IntText(s->GetWidthA())},        {"width_b", IntText(s->GetWidthB())},
+                   {"width_sum", IntText(s->GetWidthSum())},    {"rep_a", IntText(s->GetRepresentationA())},
+                   {"rep_b", IntText(s->GetRepresentationB())}, {"rep_sum", IntText(s->GetRepresentation())},
+                   {"direction", IntText(s->GetDirection())},   {"addsub", IntText(s->GetPolAddSub())},
+                   {"registered", BoolText(s->IsRegistered())}};
+            if (s->GetStyle() != 0) out.emplace_back("style", IntText(s->GetStyle()));
+            return true;
+        }};
 }
 
 MacroClass Mult() {
@@ -404,7 +407,8 @@ MacroClass Mux() {
                     std::vector<std::string> items;
                     DescribeTree(x->GetMuxTree(), items);
                     std::string list;
-                    for (const std::string& item : items) list += (list.empty() ? "" : ", ") + Vyk_TextLexer::Quote(item);
+                    for (const std::string& item : items)
+                        list += (list.empty() ? "" : ", ") + Vyk_TextLexer::Quote(item);
                     out.emplace_back("tree", "[" + list + "]");
                 }
                 return true;
@@ -544,9 +548,8 @@ MacroClass Fsm() {
 }
 
 const std::vector<MacroClass>& Classes() {
-    static const std::vector<MacroClass> classes = {Compare(), Register(), Latch(),           AddSub(),
-                                                    Mult(),    Mux(),      Decode(),          PriorityEncoder(),
-                                                    Shifter(), Xor(),      BusTri(),          Ram(),
+    static const std::vector<MacroClass> classes = {Compare(), Register(),        Latch(),   AddSub(), Mult(),   Mux(),
+                                                    Decode(),  PriorityEncoder(), Shifter(), Xor(),    BusTri(), Ram(),
                                                     Fsm()};
     return classes;
 }

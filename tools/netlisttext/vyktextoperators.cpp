@@ -39,67 +39,48 @@ KindInfo InfoOf(int kind) {
     const std::vector<std::string> binary = {"in0", "in1"};
     const std::vector<std::string> memoryArgs = {"type", "process", "group", "order", "flag0"};
     switch (kind) {
-    case Op::KIND_CONST:
-        return MakeInfo(NO_INPUT, {}, {"value", "type"}, true);
-    case Op::KIND_INDEX:
-        return MakeInfo(FIXED, {"base"}, {"index", "flag0", "flag1"});
-    case Op::KIND_SLICE:
-        return MakeInfo(FIXED, {"base"}, {"left", "right", "flag0"});
+    case Op::KIND_CONST: return MakeInfo(NO_INPUT, {}, {"value", "type"}, true);
+    case Op::KIND_INDEX: return MakeInfo(FIXED, {"base"}, {"index", "flag0", "flag1"});
+    case Op::KIND_SLICE: return MakeInfo(FIXED, {"base"}, {"left", "right", "flag0"});
     case Op::KIND_CONV_BUFFER:
-    case Op::KIND_DECODER:
-        return MakeInfo(FIXED, unary, {"type", "flag0"}, true);
+    case Op::KIND_DECODER: return MakeInfo(FIXED, unary, {"type", "flag0"}, true);
     case Op::KIND_BUFFER:
     case Op::KIND_AND1:
     case Op::KIND_OR1:
     case Op::KIND_XOR1:
     case Op::KIND_NOT:
-    case Op::KIND_MINUS1:
-        return MakeInfo(FIXED, unary, {"flag0"});
+    case Op::KIND_MINUS1: return MakeInfo(FIXED, unary, {"flag0"});
     case Op::KIND_ANDN:
     case Op::KIND_ORN:
-    case Op::KIND_XORN:
-        return MakeInfo(NARY, {}, {"flag0", "flag1"});
+    case Op::KIND_XORN: return MakeInfo(NARY, {}, {"flag0", "flag1"});
     case Op::KIND_13:
     case Op::KIND_18:
     case Op::KIND_20:
     case Op::KIND_21:
     case Op::KIND_22:
-    case Op::KIND_AGGREGATE:
-        return MakeInfo(NARY, {}, {"type", "flag0"}, true);
+    case Op::KIND_AGGREGATE: return MakeInfo(NARY, {}, {"type", "flag0"}, true);
     case Op::KIND_PLUS2:
     case Op::KIND_MINUS2:
-    case Op::KIND_MULT2:
-        return MakeInfo(FIXED, binary, {"type", "flag0"}, true);
-    case Op::KIND_EQUAL:
-        return MakeInfo(FIXED, binary, {"types", "flag0"});
-    case Op::KIND_SUP:
-        return MakeInfo(FIXED, binary, {"signed", "flag0"});
+    case Op::KIND_MULT2: return MakeInfo(FIXED, binary, {"type", "flag0"}, true);
+    case Op::KIND_EQUAL: return MakeInfo(FIXED, binary, {"types", "flag0"});
+    case Op::KIND_SUP: return MakeInfo(FIXED, binary, {"signed", "flag0"});
     case Op::KIND_MOD:
     case Op::KIND_SLL:
     case Op::KIND_SRL:
     case Op::KIND_SLA:
     case Op::KIND_SRA:
     case Op::KIND_ROL:
-    case Op::KIND_ROR:
-        return MakeInfo(FIXED, binary, {"flag0"});
-    case Op::KIND_MUXCOMPACT:
-        return MakeInfo(MUX, {}, {"selectors", "flag0", "flag1"});
-    case Op::KIND_ENCODER:
-        return MakeInfo(ENCODER, {}, {"priority", "flag0"});
-    case Op::KIND_TRI:
-        return MakeInfo(FIXED, {"input", "control"}, {"flag0"}, false, true);
-    case Op::KIND_MEMORYREAD:
-        return MakeInfo(FIXED, {"memory", "address", "enable"}, memoryArgs, true, true);
-    case Op::KIND_MEMORYWRITE:
-        return MakeInfo(FIXED, {"address", "enable", "data"}, memoryArgs, true, true, true);
+    case Op::KIND_ROR: return MakeInfo(FIXED, binary, {"flag0"});
+    case Op::KIND_MUXCOMPACT: return MakeInfo(MUX, {}, {"selectors", "flag0", "flag1"});
+    case Op::KIND_ENCODER: return MakeInfo(ENCODER, {}, {"priority", "flag0"});
+    case Op::KIND_TRI: return MakeInfo(FIXED, {"input", "control"}, {"flag0"}, false, true);
+    case Op::KIND_MEMORYREAD: return MakeInfo(FIXED, {"memory", "address", "enable"}, memoryArgs, true, true);
+    case Op::KIND_MEMORYWRITE: return MakeInfo(FIXED, {"address", "enable", "data"}, memoryArgs, true, true, true);
     case Op::KIND_CLOCKEDMEMORYWRITE:
         return MakeInfo(FIXED, {"address", "enable", "data", "clock"}, memoryArgs, true, true, true);
-    case Op::KIND_DFFRS:
-        return MakeInfo(FIXED, {"D", "Reset", "Set", "Clock"}, {"flag0"}, false, true);
-    case Op::KIND_LATCHRS:
-        return MakeInfo(FIXED, {"D", "Reset", "Set", "Enable"}, {"flag0"}, false, true);
-    default:
-        return MakeInfo(FIXED, {}, {});
+    case Op::KIND_DFFRS: return MakeInfo(FIXED, {"D", "Reset", "Set", "Clock"}, {"flag0"}, false, true);
+    case Op::KIND_LATCHRS: return MakeInfo(FIXED, {"D", "Reset", "Set", "Enable"}, {"flag0"}, false, true);
+    default: return MakeInfo(FIXED, {}, {});
     }
 }
 
@@ -139,62 +120,40 @@ Vyk_HdlType EdgeType(const Vyk_Edge_Ptr& edge) {
 Vyk_Edge_Ptr CreateUnnamedKind(int kind, Vyk_HierBlock* block, const std::vector<Vyk_Edge_Ptr>& in,
                                const Vyk_HdlType& type, const Vyk_SourceInfo::Pointer& src, bool flag) {
     switch (kind) {
-    case Op::KIND_13:
-        return Op::OperatorKind13::Create(block, in, type, src, flag);
-    case Op::KIND_18:
-        return Op::OperatorKind18::Create(block, in, type, src, flag);
-    case Op::KIND_20:
-        return Op::OperatorKind20::Create(block, in, type, src, flag);
-    case Op::KIND_21:
-        return Op::OperatorKind21::Create(block, in, type, src, flag);
-    default:
-        return Op::OperatorKind22::Create(block, in, type, src, flag);
+    case Op::KIND_13: return Op::OperatorKind13::Create(block, in, type, src, flag);
+    case Op::KIND_18: return Op::OperatorKind18::Create(block, in, type, src, flag);
+    case Op::KIND_20: return Op::OperatorKind20::Create(block, in, type, src, flag);
+    case Op::KIND_21: return Op::OperatorKind21::Create(block, in, type, src, flag);
+    default: return Op::OperatorKind22::Create(block, in, type, src, flag);
     }
 }
 
-Vyk_Edge_Ptr CreateShift(int kind, const std::vector<Vyk_Edge_Ptr>& in, const Vyk_SourceInfo::Pointer& src,
-                         bool flag) {
+Vyk_Edge_Ptr CreateShift(int kind, const std::vector<Vyk_Edge_Ptr>& in, const Vyk_SourceInfo::Pointer& src, bool flag) {
     switch (kind) {
-    case Op::KIND_SLL:
-        return Op::Sll::Create(in[0], in[1], src, flag);
-    case Op::KIND_SRL:
-        return Op::Srl::Create(in[0], in[1], src, flag);
-    case Op::KIND_SLA:
-        return Op::Sla::Create(in[0], in[1], src, flag);
-    case Op::KIND_SRA:
-        return Op::Sra::Create(in[0], in[1], src, flag);
-    case Op::KIND_ROL:
-        return Op::Rol::Create(in[0], in[1], src, flag);
-    default:
-        return Op::Ror::Create(in[0], in[1], src, flag);
+    case Op::KIND_SLL: return Op::Sll::Create(in[0], in[1], src, flag);
+    case Op::KIND_SRL: return Op::Srl::Create(in[0], in[1], src, flag);
+    case Op::KIND_SLA: return Op::Sla::Create(in[0], in[1], src, flag);
+    case Op::KIND_SRA: return Op::Sra::Create(in[0], in[1], src, flag);
+    case Op::KIND_ROL: return Op::Rol::Create(in[0], in[1], src, flag);
+    default: return Op::Ror::Create(in[0], in[1], src, flag);
     }
 }
 
 Vyk_Edge_Ptr CreateUnary(int kind, const Vyk_Edge_Ptr& x, const Vyk_TextOperatorArgs& a,
                          const Vyk_SourceInfo::Pointer& src) {
     switch (kind) {
-    case Op::KIND_INDEX:
-        return Op::Index::Create(x, a.index, src, a.flag0, a.flag1);
-    case Op::KIND_SLICE:
-        return Op::Slice::Create(x, a.left, a.right, src, a.flag0);
-    case Op::KIND_BUFFER:
-        return Op::Buffer::Create(x, src, a.flag0);
-    case Op::KIND_CONV_BUFFER:
-        return Op::Conv_Buffer::Create(x, a.hasType ? a.type : EdgeType(x), src, a.flag0);
-    case Op::KIND_AND1:
-        return Op::And1::Create(x, src, a.flag0);
-    case Op::KIND_OR1:
-        return Op::Or1::Create(x, src, a.flag0);
-    case Op::KIND_XOR1:
-        return Op::Xor1::Create(x, src, a.flag0);
-    case Op::KIND_NOT:
-        return Op::Not::Create(x, src, a.flag0);
-    case Op::KIND_MINUS1:
-        return Op::Minus1::Create(x, src, a.flag0);
+    case Op::KIND_INDEX: return Op::Index::Create(x, a.index, src, a.flag0, a.flag1);
+    case Op::KIND_SLICE: return Op::Slice::Create(x, a.left, a.right, src, a.flag0);
+    case Op::KIND_BUFFER: return Op::Buffer::Create(x, src, a.flag0);
+    case Op::KIND_CONV_BUFFER: return Op::Conv_Buffer::Create(x, a.hasType ? a.type : EdgeType(x), src, a.flag0);
+    case Op::KIND_AND1: return Op::And1::Create(x, src, a.flag0);
+    case Op::KIND_OR1: return Op::Or1::Create(x, src, a.flag0);
+    case Op::KIND_XOR1: return Op::Xor1::Create(x, src, a.flag0);
+    case Op::KIND_NOT: return Op::Not::Create(x, src, a.flag0);
+    case Op::KIND_MINUS1: return Op::Minus1::Create(x, src, a.flag0);
     case Op::KIND_DECODER:
         return a.hasType ? Op::Decoder::Create(x, a.type, src, a.flag0) : Op::Decoder::Create(x, src, a.flag0);
-    default:
-        return Vyk_Edge_Ptr();
+    default: return Vyk_Edge_Ptr();
     }
 }
 
@@ -210,52 +169,41 @@ Vyk_Edge_Ptr CreateBinary(int kind, const std::vector<Vyk_Edge_Ptr>& in, const V
     case Op::KIND_MULT2:
         return a.hasType ? Op::Mult2::Create(in[0], in[1], a.type, src, a.flag0)
                          : Op::Mult2::Create(in[0], in[1], src, a.flag0);
-    case Op::KIND_MOD:
-        return Op::Mod::Create(in[0], in[1], src, a.flag0);
+    case Op::KIND_MOD: return Op::Mod::Create(in[0], in[1], src, a.flag0);
     case Op::KIND_EQUAL:
         return a.types.size() == 2 ? Op::Equal::Create(in[0], in[1], a.types, src, a.flag0)
                                    : Op::Equal::Create(in[0], in[1], src, a.flag0);
     case Op::KIND_SUP:
         return a.hasSigned ? Op::Sup::Create(in[0], in[1], src, a.flag0, a.isSigned)
                            : Op::Sup::Create(in[0], in[1], src, a.flag0);
-    default:
-        return CreateShift(kind, in, src, a.flag0);
+    default: return CreateShift(kind, in, src, a.flag0);
     }
 }
 
 Vyk_Edge_Ptr CreateMemoryOrRegister(int kind, const std::vector<Vyk_Edge_Ptr>& in, const Vyk_Edge_Ptr& output,
                                     const Vyk_TextOperatorArgs& a, const Vyk_SourceInfo::Pointer& src) {
     switch (kind) {
-    case Op::KIND_TRI:
-        return Op::Tri::Create(in[0], in[1], src, a.flag0);
+    case Op::KIND_TRI: return Op::Tri::Create(in[0], in[1], src, a.flag0);
     case Op::KIND_MEMORYREAD:
         return a.hasType ? Op::MemoryRead::Create(in[0], in[1], in[2], a.type, src, a.flag0)
                          : Op::MemoryRead::Create(in[0], in[1], in[2], src, a.flag0);
-    case Op::KIND_MEMORYWRITE:
-        return Op::MemoryWrite::Create(in[0], in[1], in[2], output, src, a.flag0);
+    case Op::KIND_MEMORYWRITE: return Op::MemoryWrite::Create(in[0], in[1], in[2], output, src, a.flag0);
     case Op::KIND_CLOCKEDMEMORYWRITE:
         return Op::ClockedMemoryWrite::Create(in[0], in[1], in[2], in[3], output, src, a.flag0);
-    case Op::KIND_DFFRS:
-        return Op::Dffrs::Create(in[0], in[1], in[2], in[3], src, a.flag0);
-    case Op::KIND_LATCHRS:
-        return Op::Latchrs::Create(in[0], in[1], in[2], in[3], src, a.flag0);
-    default:
-        return Vyk_Edge_Ptr();
+    case Op::KIND_DFFRS: return Op::Dffrs::Create(in[0], in[1], in[2], in[3], src, a.flag0);
+    case Op::KIND_LATCHRS: return Op::Latchrs::Create(in[0], in[1], in[2], in[3], src, a.flag0);
+    default: return Vyk_Edge_Ptr();
     }
 }
 
 Vyk_Edge_Ptr CreateVariadic(int kind, Vyk_HierBlock* block, const std::vector<Vyk_Edge_Ptr>& in,
                             const Vyk_TextOperatorArgs& a, const Vyk_SourceInfo::Pointer& src) {
     switch (kind) {
-    case Op::KIND_ANDN:
-        return Op::AndN::Create(in, src, a.flag0, a.flag1);
-    case Op::KIND_ORN:
-        return Op::OrN::Create(in, src, a.flag0, a.flag1);
-    case Op::KIND_XORN:
-        return Op::XorN::Create(in, src, a.flag0, a.flag1);
+    case Op::KIND_ANDN: return Op::AndN::Create(in, src, a.flag0, a.flag1);
+    case Op::KIND_ORN: return Op::OrN::Create(in, src, a.flag0, a.flag1);
+    case Op::KIND_XORN: return Op::XorN::Create(in, src, a.flag0, a.flag1);
     case Op::KIND_AGGREGATE:
-        return Op::Aggregate::Create(in, a.hasType ? a.type : Vyk_HdlType_Utility::Create1DArrayType(in), src,
-                                     a.flag0);
+        return Op::Aggregate::Create(in, a.hasType ? a.type : Vyk_HdlType_Utility::Create1DArrayType(in), src, a.flag0);
     case Op::KIND_MUXCOMPACT: {
         const size_t nbSel = static_cast<size_t>(a.selectors);
         const size_t nbData = in.size() - nbSel;
@@ -265,8 +213,7 @@ Vyk_Edge_Ptr CreateVariadic(int kind, Vyk_HierBlock* block, const std::vector<Vy
         const size_t half = in.size() / 2;
         return Op::Encoder::Create(Range(in, half, half), Range(in, 0, half), a.priority, src, a.flag0);
     }
-    default:
-        return CreateUnnamedKind(kind, block, in, a.hasType ? a.type : Vyk_HdlType::Bit(), src, a.flag0);
+    default: return CreateUnnamedKind(kind, block, in, a.hasType ? a.type : Vyk_HdlType::Bit(), src, a.flag0);
     }
 }
 
@@ -317,8 +264,7 @@ bool Vyk_TextOperators::WritesPortNames(int kind) { return InfoOf(kind).namedPor
 
 bool Vyk_TextOperators::OutputIsGiven(int kind) { return InfoOf(kind).outputGiven; }
 
-std::vector<std::string> Vyk_TextOperators::InputPortNames(int kind, int nbInputs, int selectors,
-                                                            std::string* reason) {
+std::vector<std::string> Vyk_TextOperators::InputPortNames(int kind, int nbInputs, int selectors, std::string* reason) {
     const KindInfo info = InfoOf(kind);
     const std::string name = Op::GetKindName(kind);
     switch (info.shape) {
@@ -339,8 +285,7 @@ std::vector<std::string> Vyk_TextOperators::InputPortNames(int kind, int nbInput
         return {};
     }
     case MUX: {
-        if (selectors < 1 || selectors > 30 || nbInputs <= selectors ||
-            nbInputs - selectors > (1 << selectors)) {
+        if (selectors < 1 || selectors > 30 || nbInputs <= selectors || nbInputs - selectors > (1 << selectors)) {
             *reason = "MuxCompact with " + std::to_string(selectors) + " selector" + (selectors == 1 ? "" : "s") +
                       " takes 1 to 2^" + std::to_string(selectors) + " data inputs before its selectors, not " +
                       std::to_string(nbInputs - selectors);
@@ -381,14 +326,11 @@ Vyk_Edge_Ptr Vyk_TextOperators::Create(int kind, Vyk_HierBlock* block, const std
                                        const Vyk_SourceInfo::Pointer& src) {
     const KindInfo info = InfoOf(kind);
     switch (info.shape) {
-    case NO_INPUT:
-        return Op::Const::Create(Vyk_HdlConst(a.value, a.type), src, block);
+    case NO_INPUT: return Op::Const::Create(Vyk_HdlConst(a.value, a.type), src, block);
     case NARY:
     case MUX:
-    case ENCODER:
-        return CreateVariadic(kind, block, in, a, src);
-    case FIXED:
-        break;
+    case ENCODER: return CreateVariadic(kind, block, in, a, src);
+    case FIXED: break;
     }
     if (in.size() != info.ports.size()) return Vyk_Edge_Ptr();
     if (in.size() == 1) return CreateUnary(kind, in[0], a, src);
@@ -398,10 +340,8 @@ Vyk_Edge_Ptr Vyk_TextOperators::Create(int kind, Vyk_HierBlock* block, const std
 
 std::string Vyk_TextOperators::TypeText(const Vyk_HdlType& type) {
     switch (type.GetType()) {
-    case Vyk_HdlType::BIT:
-        return "bit";
-    case Vyk_HdlType::BOOLEAN:
-        return "boolean";
+    case Vyk_HdlType::BIT: return "bit";
+    case Vyk_HdlType::BOOLEAN: return "boolean";
     case Vyk_HdlType::INTEGER: {
         const std::string width = std::to_string(type.GetArrayNbElemStatic());
         if (type.GetSign() == Vyk_HdlType::SIGNED) return width == "32" ? "integer" : "integer(" + width + ")";
@@ -409,7 +349,9 @@ std::string Vyk_TextOperators::TypeText(const Vyk_HdlType& type) {
     }
     case Vyk_HdlType::ARRAY: {
         const Vyk_HdlType::Sign sign = type.GetSign();
-        std::string text = sign == Vyk_HdlType::SIGNED ? "signed" : sign == Vyk_HdlType::UNSIGNED ? "unsigned" : "array";
+        std::string text = sign == Vyk_HdlType::SIGNED     ? "signed"
+                           : sign == Vyk_HdlType::UNSIGNED ? "unsigned"
+                                                           : "array";
         const long left = type.GetArrayLeftStatic();
         const long right = type.GetArrayRightStatic();
         bool ascending = type.GetArrayRangeType() == Vyk_HdlType::ASCENDING;
@@ -420,8 +362,7 @@ std::string Vyk_TextOperators::TypeText(const Vyk_HdlType& type) {
         if (element.GetType() != Vyk_HdlType::BIT) text += " of " + TypeText(element);
         return text;
     }
-    default:
-        return "none";
+    default: return "none";
     }
 }
 

@@ -11,22 +11,14 @@
 
 const char* Vyk_TextValue::KindName(Kind kind) {
     switch (kind) {
-    case STRING:
-        return "a string";
-    case INTEGER:
-        return "an integer";
-    case UNSIGNED:
-        return "an unsigned integer";
-    case REAL:
-        return "a real number";
-    case BOOLEAN:
-        return "true or false";
-    case WORD:
-        return "a word";
-    case TYPE:
-        return "a type";
-    case LIST:
-        return "a list";
+    case STRING: return "a string";
+    case INTEGER: return "an integer";
+    case UNSIGNED: return "an unsigned integer";
+    case REAL: return "a real number";
+    case BOOLEAN: return "true or false";
+    case WORD: return "a word";
+    case TYPE: return "a type";
+    case LIST: return "a list";
     }
     return "a value";
 }
@@ -239,8 +231,7 @@ private:
         port.signal = port.name;
         if (Peek().IsWord("on") || Peek().IsWord("open")) {
             if (ofMacro) Fail(Peek().loc, "a macro block's port has no inner signal");
-            if (AcceptWord("open"))
-                port.open = true;
+            if (AcceptWord("open")) port.open = true;
             else {
                 Next();
                 port.signal = ExpectName("the name of the port's signal after 'on'", &port.signalLoc);
@@ -398,10 +389,8 @@ private:
             Next();
         }
         conn.signalLoc = Peek().loc;
-        if (AcceptWord("open"))
-            conn.open = true;
-        else
-            conn.signal = ExpectName("a signal name or 'open'");
+        if (AcceptWord("open")) conn.open = true;
+        else conn.signal = ExpectName("a signal name or 'open'");
         conn.properties = ParseOptionalProperties();
         return conn;
     }
@@ -439,8 +428,8 @@ private:
             if (AcceptWord(names[i])) return static_cast<Vyk_Property::PropertyType>(i);
         if (token.kind == Vyk_TextToken::INTEGER)
             return static_cast<Vyk_Property::PropertyType>(ExpectInteger("a property scope", 0, 255));
-        Fail(token.loc, "expected a property scope ('vyk', 'rtl', 'netlist', 'analysis' or a number), found " +
-                            token.Describe());
+        Fail(token.loc,
+             "expected a property scope ('vyk', 'rtl', 'netlist', 'analysis' or a number), found " + token.Describe());
     }
 
     Vyk_TextSource ParseOptionalSource() {
@@ -470,12 +459,8 @@ private:
             value.kind = Vyk_TextValue::STRING;
             value.text = Next().text;
             return value;
-        case Vyk_TextToken::INTEGER:
-            ParseIntegerValue(value);
-            return value;
-        case Vyk_TextToken::REAL:
-            ParseRealValue(value);
-            return value;
+        case Vyk_TextToken::INTEGER: ParseIntegerValue(value); return value;
+        case Vyk_TextToken::REAL: ParseRealValue(value); return value;
         case Vyk_TextToken::NAME:
             if (token.text == "true" || token.text == "false") {
                 value.kind = Vyk_TextValue::BOOLEAN;
@@ -501,11 +486,10 @@ private:
                 return value;
             }
             break;
-        default:
-            break;
+        default: break;
         }
-        Fail(token.loc, "expected a value (a string, a number, true, false, a word, a type or a list), found " +
-                            token.Describe());
+        Fail(token.loc,
+             "expected a value (a string, a number, true, false, a word, a type or a list), found " + token.Describe());
     }
 
     void ParseIntegerValue(Vyk_TextValue& value) {
@@ -530,7 +514,8 @@ private:
         value.text = token.text;
         errno = 0;
         value.real = std::strtod(token.text.c_str(), nullptr);
-        if (errno == ERANGE || !std::isfinite(value.real)) Fail(token.loc, "real number " + token.text + " is out of range");
+        if (errno == ERANGE || !std::isfinite(value.real))
+            Fail(token.loc, "real number " + token.text + " is out of range");
     }
 
     // --- Types ----------------------------------------------------------
@@ -544,15 +529,14 @@ private:
         if (AcceptWord("none")) return Vyk_HdlType();
         if (AcceptWord("integer")) return ParseIntegerType();
         Vyk_HdlType::Sign sign = Vyk_HdlType::NO_SIGN;
-        if (AcceptWord("array"))
-            sign = Vyk_HdlType::NO_SIGN;
-        else if (AcceptWord("signed"))
-            sign = Vyk_HdlType::SIGNED;
-        else if (AcceptWord("unsigned"))
-            sign = Vyk_HdlType::UNSIGNED;
+        if (AcceptWord("array")) sign = Vyk_HdlType::NO_SIGN;
+        else if (AcceptWord("signed")) sign = Vyk_HdlType::SIGNED;
+        else if (AcceptWord("unsigned")) sign = Vyk_HdlType::UNSIGNED;
         else
-            Fail(token.loc, "expected a type ('bit', 'boolean', 'integer', 'array(...)', 'signed(...)', "
-                            "'unsigned(...)' or 'none'), found " + token.Describe());
+            Fail(token.loc,
+                 "expected a type ('bit', 'boolean', 'integer', 'array(...)', 'signed(...)', "
+                 "'unsigned(...)' or 'none'), found " +
+                     token.Describe());
         return ParseArrayType(token.loc, sign, depth);
     }
 
@@ -562,14 +546,10 @@ private:
         Vyk_HdlType::Sign sign = Vyk_HdlType::SIGNED;
         if (AcceptPunct(",")) {
             const Vyk_TextToken& token = Peek();
-            if (AcceptWord("signed"))
-                sign = Vyk_HdlType::SIGNED;
-            else if (AcceptWord("unsigned"))
-                sign = Vyk_HdlType::UNSIGNED;
-            else if (AcceptWord("nosign"))
-                sign = Vyk_HdlType::NO_SIGN;
-            else
-                Fail(token.loc, "expected 'signed', 'unsigned' or 'nosign', found " + token.Describe());
+            if (AcceptWord("signed")) sign = Vyk_HdlType::SIGNED;
+            else if (AcceptWord("unsigned")) sign = Vyk_HdlType::UNSIGNED;
+            else if (AcceptWord("nosign")) sign = Vyk_HdlType::NO_SIGN;
+            else Fail(token.loc, "expected 'signed', 'unsigned' or 'nosign', found " + token.Describe());
         }
         ExpectPunct(")", "')' after the integer width");
         return Vyk_HdlType::Integer(width, sign);
@@ -580,12 +560,9 @@ private:
         const long long left = ExpectInteger("a range bound", -Vyk_TextLimits::kMaxBound, Vyk_TextLimits::kMaxBound);
         Vyk_HdlType::RangeType rangeType = Vyk_HdlType::NO_RANGE_TYPE;
         const Vyk_TextToken& dir = Peek();
-        if (AcceptWord("to"))
-            rangeType = Vyk_HdlType::ASCENDING;
-        else if (AcceptWord("downto"))
-            rangeType = Vyk_HdlType::DESCENDING;
-        else
-            Fail(dir.loc, "expected 'to' or 'downto', found " + dir.Describe());
+        if (AcceptWord("to")) rangeType = Vyk_HdlType::ASCENDING;
+        else if (AcceptWord("downto")) rangeType = Vyk_HdlType::DESCENDING;
+        else Fail(dir.loc, "expected 'to' or 'downto', found " + dir.Describe());
         const long long right = ExpectInteger("a range bound", -Vyk_TextLimits::kMaxBound, Vyk_TextLimits::kMaxBound);
         ExpectPunct(")", "')' after the range");
         const bool ascending = rangeType == Vyk_HdlType::ASCENDING;

@@ -199,8 +199,8 @@ Vyk_MacroBas* Vyk_TextRam::Build(const Values& values, const Vyk_TextLocation& l
     if (words.size() > kMaxInitWords)
         Fail(Find(values, "init")->loc, "a RAM holds at most " + std::to_string(kMaxInitWords) + " initial words");
     for (const Vyk_TextValue* word : words) init.push_back(word->text);
-    std::unique_ptr<Vyk_MacroRam> ram(new Vyk_MacroRam(IntArg(values, "type", 0, 2, 0), IntArg(values, "style", 0, 2, 0),
-                                                       init, macroBlock, nullptr));
+    std::unique_ptr<Vyk_MacroRam> ram(
+        new Vyk_MacroRam(IntArg(values, "type", 0, 2, 0), IntArg(values, "style", 0, 2, 0), init, macroBlock, nullptr));
     ram->SetMemoryName(TextArg(values, "memory"));
     ram->SetLoc(TextArg(values, "loc"));
     ram->SetRloc(TextArg(values, "rloc"));

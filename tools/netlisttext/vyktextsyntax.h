@@ -21,10 +21,10 @@ struct Vyk_TextValue {
     enum Kind { STRING, INTEGER, UNSIGNED, REAL, BOOLEAN, WORD, TYPE, LIST };
 
     Kind kind = STRING;
-    std::string text;     // STRING and WORD: the text; numbers: as written
-    int64_t integer = 0;  // INTEGER, UNSIGNED, BOOLEAN
-    double real = 0.0;    // REAL
-    Vyk_HdlType type;     // TYPE
+    std::string text;                  // STRING and WORD: the text; numbers: as written
+    int64_t integer = 0;               // INTEGER, UNSIGNED, BOOLEAN
+    double real = 0.0;                 // REAL
+    Vyk_HdlType type;                  // TYPE
     std::vector<Vyk_TextValue> items;  // LIST
     Vyk_TextLocation loc;
 

@@ -93,10 +93,8 @@ bool LoadParamFile(const std::string& path, Vyk_SignalDefaults& signalDefaults) 
         return false;
     }
     for (const ParamDefLine& line : lines) {
-        if (IsSignalLine(line))
-            signalDefaults.Set(SignalPropertyOf(line), line.value);
-        else
-            ParamDefSetStr(line.name.c_str(), line.value.c_str());
+        if (IsSignalLine(line)) signalDefaults.Set(SignalPropertyOf(line), line.value);
+        else ParamDefSetStr(line.name.c_str(), line.value.c_str());
     }
     return true;
 }
@@ -128,8 +126,7 @@ bool ApplySetting(const Vyk_InferOptions::Setting& setting, Vyk_SignalDefaults& 
         if (!Vyk_InferSettings::CheckSignalProperty(setting.name, setting.value, &error)) break;
         signalDefaults.Set(setting.name, setting.value);
         return true;
-    case Vyk_InferOptions::Setting::PARAM_FILE:
-        return LoadParamFile(setting.name, signalDefaults);
+    case Vyk_InferOptions::Setting::PARAM_FILE: return LoadParamFile(setting.name, signalDefaults);
     }
     Complain(error);
     return false;
@@ -313,8 +310,8 @@ int Run(const Vyk_InferOptions& options, void (*inference)(Vyk_Graph&)) {
     if (options.output == "-") toStderr.reset(new Port::ScopedMsgSink(stderrSink));
     InternalErrorWatch internalErrors;
     Vyk_SignalDefaults signalDefaults;
-    if (!OutputIsNotInput(options) || !LoadDefaults(options, signalDefaults) || !ApplySettings(options, signalDefaults) || !SelectDevice(options) ||
-        !SetDumpDirectory(options.dumpDir))
+    if (!OutputIsNotInput(options) || !LoadDefaults(options, signalDefaults) ||
+        !ApplySettings(options, signalDefaults) || !SelectDevice(options) || !SetDumpDirectory(options.dumpDir))
         return VYK_INFER_BAD_INPUT;
     std::unique_ptr<Vyk_Graph> graph = ReadNetlist(options.input);
     if (!graph) return VYK_INFER_BAD_INPUT;

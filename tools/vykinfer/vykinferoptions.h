@@ -12,7 +12,7 @@ struct Vyk_InferOptions {
     struct Setting {
         enum Kind { PARAM, SWITCH, SIGNAL_DEFAULT, PARAM_FILE };
         Kind kind;
-        std::string name;   // PARAM_FILE: the file
+        std::string name;  // PARAM_FILE: the file
         std::string value;
     };
 

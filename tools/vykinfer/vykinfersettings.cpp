@@ -156,8 +156,8 @@ const S::Entry kEntries[] = {
 // Signal properties the library reads as a value of one signal, or sets
 // itself: a default for every signal would be meaningless.
 const char* const kOwnValueProperties[] = {
-    "INIT", "init", "register_powerup", "safe_recovery_state", "IOB", "signal_encoding", "enum_encoding",
-    "clock_buffer", "buffer_type", "uselowskewlines", "max_fanout", "do_not_infer",
+    "INIT",          "init",         "register_powerup", "safe_recovery_state", "IOB",        "signal_encoding",
+    "enum_encoding", "clock_buffer", "buffer_type",      "uselowskewlines",     "max_fanout", "do_not_infer",
 };
 
 enum Group { PARAMETERS, SWITCHES, SIGNAL_PROPERTIES };
@@ -188,12 +188,9 @@ size_t Distance(const std::string& a, const std::string& b) {
 
 bool IsOfKind(const S::Entry& entry, Group group) {
     switch (group) {
-    case PARAMETERS:
-        return entry.kind == S::PARAMETER;
-    case SWITCHES:
-        return entry.kind == S::DEBUG_SWITCH || entry.kind == S::COMMAND_LINE_SWITCH;
-    default:
-        return entry.kind == S::SIGNAL_PROPERTY;
+    case PARAMETERS: return entry.kind == S::PARAMETER;
+    case SWITCHES: return entry.kind == S::DEBUG_SWITCH || entry.kind == S::COMMAND_LINE_SWITCH;
+    default: return entry.kind == S::SIGNAL_PROPERTY;
     }
 }
 
@@ -227,29 +224,23 @@ std::string Suggestion(const std::string& name, Group group) {
 
 std::string TypeText(const S::Entry& entry) {
     switch (entry.type) {
-    case S::INTEGER:
-        return "an integer";
-    case S::DELIMITERS:
-        return "two characters (the left and the right delimiter)";
+    case S::INTEGER: return "an integer";
+    case S::DELIMITERS: return "two characters (the left and the right delimiter)";
     case S::CHOICE: {
         std::string choices = entry.choices;
         for (size_t bar = choices.find('|'); bar != std::string::npos; bar = choices.find('|', bar))
             choices.replace(bar, 1, ", ");
         return "one of " + choices;
     }
-    default:
-        return "a text";
+    default: return "a text";
     }
 }
 
 const char* GroupText(Group group) {
     switch (group) {
-    case PARAMETERS:
-        return "parameter";
-    case SWITCHES:
-        return "switch";
-    default:
-        return "signal property";
+    case PARAMETERS: return "parameter";
+    case SWITCHES: return "switch";
+    default: return "signal property";
     }
 }
 
@@ -297,14 +288,10 @@ const std::vector<S::Entry>& Vyk_InferSettings::Table() {
 
 bool Vyk_InferSettings::IsOfType(const std::string& value, Type type, const char* choices) {
     switch (type) {
-    case INTEGER:
-        return ParamTextToInt(value, nullptr);
-    case DELIMITERS:
-        return value.size() == 2;
-    case CHOICE:
-        return IsChoice(value, choices);
-    default:
-        return true;
+    case INTEGER: return ParamTextToInt(value, nullptr);
+    case DELIMITERS: return value.size() == 2;
+    case CHOICE: return IsChoice(value, choices);
+    default: return true;
     }
 }
 

@@ -30,7 +30,8 @@ public:
     void RemoveFrom(Vyk_Graph& graph) const;
 
 private:
-    template <class Visit> static void ForEachBlock(Vyk_Graph& graph, Visit visit);
+    template <class Visit>
+    static void ForEachBlock(Vyk_Graph& graph, Visit visit);
     size_t ApplyToBlock(Vyk_HierBlock& block);
     void RemoveFromBlock(Vyk_HierBlock& block) const;
 

@@ -45,9 +45,10 @@ Vyk_ResourceSharing::Vyk_ResourceSharing()
 Vyk_ResourceSharing::~Vyk_ResourceSharing() {
     if (m_shared)
         Port::Message("Vyk", "basicopt/resourcesharing/vykresourcesharing", 169, "$Revision: 1.1 $")
-            .InfoText("HDL ADVISOR - Resource sharing has identified that some arithmetic operations in this design "
-                      "can share the same physical resources for reduced device utilization. For improved clock "
-                      "frequency you may try to disable resource sharing.\n");
+            .InfoText(
+                "HDL ADVISOR - Resource sharing has identified that some arithmetic operations in this design "
+                "can share the same physical resources for reduced device utilization. For improved clock "
+                "frequency you may try to disable resource sharing.\n");
     m_debugFile.close();
 }
 
@@ -124,16 +125,17 @@ uint32_t Vyk_ResourceSharing::GetOrAddRSNode(Vyk_Node* node) {
 
 Vyk_Node* Vyk_ResourceSharing::NodeOf(int64_t index) const {
     return index >= 0 && static_cast<size_t>(index) < m_records.size() ? m_records[static_cast<size_t>(index)]->node
-                                                                         : nullptr;
+                                                                       : nullptr;
 }
 
 int Vyk_ResourceSharing::KindOf(int64_t index) const {
     return index >= 0 && static_cast<size_t>(index) < m_records.size() ? m_records[static_cast<size_t>(index)]->kind
-                                                                         : Vyk_RSNode::KIND_OTHER;
+                                                                       : Vyk_RSNode::KIND_OTHER;
 }
 
 void Vyk_ResourceSharing::Detach(int64_t index) {
-    if (index >= 0 && static_cast<size_t>(index) < m_records.size()) m_records[static_cast<size_t>(index)]->node = nullptr;
+    if (index >= 0 && static_cast<size_t>(index) < m_records.size())
+        m_records[static_cast<size_t>(index)]->node = nullptr;
 }
 
 void Vyk_ResourceSharing::ReleaseBlockState() {
@@ -308,7 +310,8 @@ const Vyk_ResourceSharing::ChainEnd* Vyk_ResourceSharing::KnownChainEnd(const Vy
     if (found == m_chainEnds.end() || found->second.epoch != m_chainEpoch) return nullptr;
     const ChainEnd& end = found->second;
     auto tree = m_trees.find(end.root);
-    if (tree == m_trees.end() || tree->second.get() != end.tree || end.tree->MuxEdits() != end.treeEdits) return nullptr;
+    if (tree == m_trees.end() || tree->second.get() != end.tree || end.tree->MuxEdits() != end.treeEdits)
+        return nullptr;
     const int64_t index = GetRSNodeIndex(mux);
     return index >= 0 && end.tree->Has(static_cast<uint32_t>(index)) ? &end : nullptr;
 }

@@ -166,8 +166,8 @@ private:
     bool ShareMultPair(uint32_t root, uint32_t mux, Vyk_Node* a, Vyk_Node* b, uint32_t ia, uint32_t ib);
     bool ShareWithSignal(uint32_t root, uint32_t mux, Vyk_Node* x, uint32_t ix, bool first, int kind);
     Vyk_Node* BuildNeutralCopy(Vyk_Node* x, Vyk_Edge* plain, int kind);
-    void WireOperands(const Vyk_RSOperandPlan& plan, Vyk_Node* shared, const std::string operandPorts[2],
-                      Vyk_Node* mux, Vyk_Edge* select, Vyk_Edge* output);
+    void WireOperands(const Vyk_RSOperandPlan& plan, Vyk_Node* shared, const std::string operandPorts[2], Vyk_Node* mux,
+                      Vyk_Edge* select, Vyk_Edge* output);
     void WireAddSubControl(Vyk_Node* shared, const Vyk_MacroRegAddSub& sharedMacro, Vyk_Node* a, Vyk_Node* b,
                            const AddSubChoice& choice, Vyk_Node* mux, Vyk_Edge* select, Vyk_Edge* output);
     void FinishPairShare(uint32_t root, uint32_t mux, Vyk_Node* shared, Vyk_Node* a, Vyk_Node* b, uint32_t ia,

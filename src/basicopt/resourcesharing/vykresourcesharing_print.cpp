@@ -37,10 +37,10 @@ std::string Vyk_ResourceSharing::DescribeRSNode(int64_t index) const {
     const int id = static_cast<int>(index);
     std::string text;
     switch (KindOf(index)) {
-        case Vyk_RSNode::KIND_ADDSUB: text = Port::FormatText(" AddSub_%d", id); break;
-        case Vyk_RSNode::KIND_MULT: text = Port::FormatText(" Mult_%d", id); break;
-        case Vyk_RSNode::KIND_MUX: text = Port::FormatText(" Mux_%d", id); break;
-        default: text = Port::FormatText(" Node_%d", id); break;
+    case Vyk_RSNode::KIND_ADDSUB: text = Port::FormatText(" AddSub_%d", id); break;
+    case Vyk_RSNode::KIND_MULT: text = Port::FormatText(" Mult_%d", id); break;
+    case Vyk_RSNode::KIND_MUX: text = Port::FormatText(" Mux_%d", id); break;
+    default: text = Port::FormatText(" Node_%d", id); break;
     }
     if (const Vyk_Node* node = NodeOf(index)) text += " named " + Vyk_RSNodeQueries::PrintableName(node->GetHierName());
     return text;

@@ -443,8 +443,8 @@ bool Vyk_ResourceSharing::AreAddSubCompatible(const Vyk_Node* a, const Vyk_Node*
     Vyk_RSOperandPlanner::ShapesOf(*mb, shapeB);
     // A pair whose Then side is a plain add or subtract and whose Else side
     // has a control takes the Else operator's macro.
-    const bool takesElseMacro = ma->GetDirection() != Vyk_MacroRegAddSub::DIR_ADDSUB &&
-                                mb->GetDirection() == Vyk_MacroRegAddSub::DIR_ADDSUB;
+    const bool takesElseMacro =
+        ma->GetDirection() != Vyk_MacroRegAddSub::DIR_ADDSUB && mb->GetDirection() == Vyk_MacroRegAddSub::DIR_ADDSUB;
     const Vyk_RSOperandPlan plan = Vyk_RSOperandPlanner::PlanAddSub(aAdds, bAdds, sa, sb);
     return Vyk_RSOperandPlanner::IsSound(plan, takesElseMacro ? shapeB : shapeA, shapeA, shapeB);
 }

@@ -99,7 +99,8 @@ void Vyk_ResourceSharing::ShareOperators() {
         } else if (candidate.second < 0) {
             ShareOperatorWithSignal(root, mux, static_cast<uint32_t>(candidate.first), true);
         } else {
-            ShareOperatorPair(root, mux, static_cast<uint32_t>(candidate.first), static_cast<uint32_t>(candidate.second));
+            ShareOperatorPair(root, mux, static_cast<uint32_t>(candidate.first),
+                              static_cast<uint32_t>(candidate.second));
         }
         PruneTrees();
     }
@@ -155,9 +156,9 @@ bool Vyk_ResourceSharing::ShareAddSubPair(uint32_t root, uint32_t mux, Vyk_Node*
 
     Vyk_Edge* sa[2] = {Q::SignalOn(a, OperandPortName(ma, 0)), Q::SignalOn(a, OperandPortName(ma, 1))};
     Vyk_Edge* sb[2] = {Q::SignalOn(b, OperandPortName(ma, 0)), Q::SignalOn(b, OperandPortName(ma, 1))};
-    const Vyk_RSOperandPlan plan = Vyk_RSOperandPlanner::PlanAddSub(
-        ma.GetDirection() == Vyk_MacroRegAddSub::DIR_ADD,
-        Q::AddSubOf(b)->GetDirection() == Vyk_MacroRegAddSub::DIR_ADD, sa, sb);
+    const Vyk_RSOperandPlan plan =
+        Vyk_RSOperandPlanner::PlanAddSub(ma.GetDirection() == Vyk_MacroRegAddSub::DIR_ADD,
+                                         Q::AddSubOf(b)->GetDirection() == Vyk_MacroRegAddSub::DIR_ADD, sa, sb);
     Vyk_Edge_Ptr output = Q::GetOutputSignal(m);
     Vyk_Edge_Ptr select = Q::SignalOn(m, selectPort);
     if (!output || !select) return false;
@@ -219,19 +220,18 @@ void Vyk_ResourceSharing::WireOperands(const Vyk_RSOperandPlan& plan, Vyk_Node* 
 }
 
 void Vyk_ResourceSharing::WireAddSubControl(Vyk_Node* shared, const Vyk_MacroRegAddSub& sharedMacro, Vyk_Node* a,
-                                            Vyk_Node* b, const AddSubChoice& choice, Vyk_Node* mux,
-                                            Vyk_Edge* select, Vyk_Edge* output) {
+                                            Vyk_Node* b, const AddSubChoice& choice, Vyk_Node* mux, Vyk_Edge* select,
+                                            Vyk_Edge* output) {
     const std::string control = OperandPortName(sharedMacro, Vyk_MacroRegAddSub::PORT_ADDSUB);
     Vyk_HierBlock* block = mux->GetBlock();
     if (choice.constThen >= 0 && choice.constElse >= 0) {
-        Vyk_Edge_Ptr steer = choice.constThen == 1
-                                 ? Vyk_Edge_Ptr(select)
-                                 : Vyk_HdlOperator::Not::Create(select, select->GetSourceInfo());
+        Vyk_Edge_Ptr steer = choice.constThen == 1 ? Vyk_Edge_Ptr(select)
+                                                   : Vyk_HdlOperator::Not::Create(select, select->GetSourceInfo());
         Builder::Connect(shared, control, steer.get());
         return;
     }
-    Vyk_Edge_Ptr steer = Builder::CreateTypedEdge(shared->GetName() + "_AS", block, Vyk_HdlType::Bit(),
-                                                  output->GetSourceInfo());
+    Vyk_Edge_Ptr steer =
+        Builder::CreateTypedEdge(shared->GetName() + "_AS", block, Vyk_HdlType::Bit(), output->GetSourceInfo());
     Builder::Connect(shared, control, steer.get());
     Vyk_Edge_Ptr thenControl, elseControl;
     if (choice.constThen >= 0) {
@@ -370,8 +370,8 @@ Vyk_Node* Vyk_ResourceSharing::BuildNeutralCopy(Vyk_Node* x, Vyk_Edge* plain, in
         Vyk_Edge* oneBit = Q::SignalOn(x, OperandPortName(macro, onePort));
         Vyk_Edge* result = Q::GetOutputSignal(x);
         if (!oneBit || !result) return nullptr;
-        Vyk_Edge_Ptr one = Vyk_HdlOperator::Const::Create(Vyk_HdlConst("1", oneBit->GetHdlType()),
-                                                          oneBit->GetSourceInfo(), block);
+        Vyk_Edge_Ptr one =
+            Vyk_HdlOperator::Const::Create(Vyk_HdlConst("1", oneBit->GetHdlType()), oneBit->GetSourceInfo(), block);
         output = Builder::CreateTypedEdge(copy->GetName(), block, result->GetHdlType(), result->GetSourceInfo());
         Builder::Connect(copy, OperandPortName(macro, onePort), one.get());
         Builder::Connect(copy, OperandPortName(macro, 1 - onePort), plain);
@@ -441,8 +441,8 @@ Vyk_Edge* Vyk_ResourceSharing::SplitMux(Vyk_Node* mux) {
     if (!macro || !output || !macro->GetMuxTree() || !IsSplittable(mux, macro->GetMuxTree())) return nullptr;
     Vyk_HierBlock* block = mux->GetBlock();
     Vyk_Node* definition = static_cast<Vyk_Inst*>(mux)->GetDefinition();
-    Vyk_Node* split = Builder::CreateMux2Macro(block, macro->GetWidth(), macro->GetStyle(),
-                                               definition->GetName() + "_split");
+    Vyk_Node* split =
+        Builder::CreateMux2Macro(block, macro->GetWidth(), macro->GetStyle(), definition->GetName() + "_split");
     std::unordered_map<const Vyk_MacroMuxTreeBus*, Vyk_Edge_Ptr> value;
     std::vector<std::pair<const Vyk_MacroMuxTreeBus*, bool>> pending{{macro->GetMuxTree(), false}};
     while (!pending.empty()) {
@@ -460,7 +460,7 @@ Vyk_Edge* Vyk_ResourceSharing::SplitMux(Vyk_Node* mux) {
             Vyk_Edge_Ptr result = Builder::CreateTypedEdge(two->GetName() + "_split", block, output->GetHdlType(),
                                                            output->GetSourceInfo());
             Builder::WireMuxInstance(two, value[node->Then()].get(), value[node->Else()].get(),
-                                            Q::SignalOn(mux, node->Id()->GetName()), result.get());
+                                     Q::SignalOn(mux, node->Id()->GetName()), result.get());
             value[node] = result;
         }
     }

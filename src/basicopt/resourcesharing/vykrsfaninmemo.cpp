@@ -115,7 +115,7 @@ bool Vyk_RSFaninMemo::Conclude(const Pending& pending) {
 }
 
 Vyk_RSFaninMemo::Bottoms Vyk_RSFaninMemo::JoinBottoms(const std::vector<const Vyk_Node*>& inputs,
-                                                     bool& disjoint) const {
+                                                      bool& disjoint) const {
     auto joined = std::make_shared<std::vector<const Vyk_Node*>>();
     std::unordered_set<const Vyk_Node*> seen;
     for (const Vyk_Node* input : inputs)

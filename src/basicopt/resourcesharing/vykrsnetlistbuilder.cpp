@@ -42,10 +42,10 @@ Vyk_Macro* Vyk_RSNetlistBuilder::CreateAddSubMacro(Vyk_HierBlock* block, const V
     Vyk_Graph* graph = block ? block->GetGraph() : nullptr;
     if (!graph) return nullptr;
     Vyk_Macro* macroBlock = graph->CreateBlockMacro("BASIC_MACRO_ADDSUB");
-    auto* addsub = new Vyk_MacroRegAddSub(model.GetWidthA(), model.GetWidthB(), model.GetWidthSum(),
-                                          model.GetRepresentationA(), model.GetRepresentationB(),
-                                          model.GetRepresentation(), Vyk_MacroRegAddSub::DIR_ADDSUB,
-                                          Vyk_MacroBas::POL_HIGH, false, macroBlock);
+    auto* addsub =
+        new Vyk_MacroRegAddSub(model.GetWidthA(), model.GetWidthB(), model.GetWidthSum(), model.GetRepresentationA(),
+                               model.GetRepresentationB(), model.GetRepresentation(), Vyk_MacroRegAddSub::DIR_ADDSUB,
+                               Vyk_MacroBas::POL_HIGH, false, macroBlock);
     addsub->SetStyle(model.GetStyle());
     addsub->AddPortAddSub(Vyk_MacroBas::POL_HIGH);
     Vyk_MacroBridge::SetExpansion(macroBlock, addsub);
@@ -85,8 +85,8 @@ Vyk_Inst* Vyk_RSNetlistBuilder::CreateMuxInstance(Vyk_HierBlock* block, Vyk_Node
     return inst;
 }
 
-bool Vyk_RSNetlistBuilder::WireMuxInstance(Vyk_Node* inst, Vyk_Edge* thenSignal, Vyk_Edge* elseSignal,
-                                           Vyk_Edge* select, Vyk_Edge* output) {
+bool Vyk_RSNetlistBuilder::WireMuxInstance(Vyk_Node* inst, Vyk_Edge* thenSignal, Vyk_Edge* elseSignal, Vyk_Edge* select,
+                                           Vyk_Edge* output) {
     const auto* mux = dynamic_cast<const Vyk_MacroMux*>(Vyk_MacroBridge::GetExpansion(inst));
     std::string thenPort, elsePort, selectPort;
     if (!mux || !TwoWayPortNames(*mux, thenPort, elsePort, selectPort)) return false;

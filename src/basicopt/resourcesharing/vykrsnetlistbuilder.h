@@ -29,8 +29,7 @@ public:
     // An instance of a 2-to-1 multiplexer macro block, wired by the names of
     // its tree: Then, Else, select, output.
     static Vyk_Inst* CreateMuxInstance(Vyk_HierBlock* block, Vyk_Node* macroBlock, const std::string& name,
-                                       Vyk_Edge* thenSignal, Vyk_Edge* elseSignal, Vyk_Edge* select,
-                                       Vyk_Edge* output);
+                                       Vyk_Edge* thenSignal, Vyk_Edge* elseSignal, Vyk_Edge* select, Vyk_Edge* output);
     // Wires an instance of a 2-to-1 multiplexer macro block the same way.
     static bool WireMuxInstance(Vyk_Node* inst, Vyk_Edge* thenSignal, Vyk_Edge* elseSignal, Vyk_Edge* select,
                                 Vyk_Edge* output);

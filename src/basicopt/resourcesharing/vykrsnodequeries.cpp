@@ -26,7 +26,9 @@ bool KeepOn(const Vyk_PropertyHolder* holder) {
     return holder && Vyk_PropertyHelper::IsPropTrueOrBool(holder->GetProperty("KEEP", 1, true));
 }
 
-bool StartsWith(const std::string& text, const char* prefix) { return text.compare(0, std::strlen(prefix), prefix) == 0; }
+bool StartsWith(const std::string& text, const char* prefix) {
+    return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
 
 }  // namespace
 
@@ -57,10 +59,10 @@ int Vyk_RSNodeQueries::GetOperatorKind(const Vyk_Node* node) {
     const Vyk_NodeSignature signature = Vyk_GetNodeSignature(node);
     if (signature.category != 1 || signature.type != Vyk_Node::TYPE_MACRO) return 0;
     switch (signature.extra) {
-        case Vyk_MacroBas::MACRO_REGADDSUB: return 1;
-        case Vyk_MacroBas::MACRO_MULT: return 2;
-        case Vyk_MacroBas::MACRO_MUX: return 3;
-        default: return 0;
+    case Vyk_MacroBas::MACRO_REGADDSUB: return 1;
+    case Vyk_MacroBas::MACRO_MULT: return 2;
+    case Vyk_MacroBas::MACRO_MUX: return 3;
+    default: return 0;
     }
 }
 

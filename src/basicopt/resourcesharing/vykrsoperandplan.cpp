@@ -41,7 +41,7 @@ Vyk_RSOperandSource Vyk_RSOperandPlanner::Direct(Vyk_Edge* signal, int thenPort,
 }
 
 Vyk_RSOperandSource Vyk_RSOperandPlanner::Muxed(Vyk_Edge* thenSignal, int thenPort, Vyk_Edge* elseSignal,
-                                               int elsePort) {
+                                                int elsePort) {
     Vyk_RSOperandSource source = Direct(thenSignal, thenPort, elseSignal, elsePort);
     source.direct = false;
     return source;

@@ -23,9 +23,9 @@ struct Vyk_RSPortShape {
 };
 
 struct Vyk_RSOperandSource {
-    bool direct = false;          // one signal, no multiplexer
+    bool direct = false;             // one signal, no multiplexer
     Vyk_Edge* thenSignal = nullptr;  // from the Then operator (the signal read when direct)
-    int thenPort = 0;             // its operand port (0 or 1)
+    int thenPort = 0;                // its operand port (0 or 1)
     Vyk_Edge* elseSignal = nullptr;  // from the Else operator
     int elsePort = 0;
 };

@@ -140,6 +140,7 @@ void Vyk_ConsMuxTree::PrintReport(const Analysis& analysis) {
 
 void Vyk_ConsMuxTree::PrintPath(const Path& path) {
     std::string line = "    -> ";
-    for (const PathStep& step : path) line += (step.second ? "" : "!") + (step.first ? step.first->GetName() : "") + " ";
+    for (const PathStep& step : path)
+        line += (step.second ? "" : "!") + (step.first ? step.first->GetName() : "") + " ";
     TreeMessage(__LINE__).StatusText(line + "\n");
 }

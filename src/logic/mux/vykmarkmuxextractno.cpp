@@ -47,8 +47,7 @@ bool IsConstDriven(const Vyk_Edge_Ptr& edge) {
 
 Vyk_MarkMuxExtractNo::Vyk_MarkMuxExtractNo() {
     SetName("Mux Mark");
-    m_checker.sigMuxCompact.connect(
-        boost::bind(&Vyk_MarkMuxExtractNo::IsTreeRoot, this, boost::placeholders::_1));
+    m_checker.sigMuxCompact.connect(boost::bind(&Vyk_MarkMuxExtractNo::IsTreeRoot, this, boost::placeholders::_1));
 }
 
 Vyk_MarkMuxExtractNo::~Vyk_MarkMuxExtractNo() = default;
@@ -100,8 +99,8 @@ Vyk_Visitor::Status Vyk_MarkMuxExtractNo::VisitMuxCompact(Op::MuxCompact* root) 
     for (const Vyk_Edge_Ptr& leaf : tree.leaves) common += tree.selectors.count(leaf) ? 1 : 0;
     if (common > 0 && ParamDefGetInt("muxcompact_refuse_bothselandinput") > 0) {
         MarkMessage(__LINE__).Status(
-            "... Refuse a mux tree (starting on %s with %d muxes) where %d inputs are also selectors ...\n", name,
-            size, common);
+            "... Refuse a mux tree (starting on %s with %d muxes) where %d inputs are also selectors ...\n", name, size,
+            common);
         Veto(tree);
         if (Vyk_HierBlock* block = root->GetBlock()) block->PrintDbg("TOTO", 0, "");
         return SUCCESS;
@@ -122,8 +121,8 @@ Vyk_Visitor::Status Vyk_MarkMuxExtractNo::VisitMuxCompact(Op::MuxCompact* root) 
     const int rule = ParamDefGetInt("muxcompact_refuse_constinput");
     if (rule == 1 && constants == nbLeaves) {
         MarkMessage(__LINE__).Status(
-            "... Refuse a mux tree (starting on %s with %d muxes) where all %d inputs are constants ...\n", name,
-            size, constants);
+            "... Refuse a mux tree (starting on %s with %d muxes) where all %d inputs are constants ...\n", name, size,
+            constants);
         Veto(tree);
         if (Vyk_HierBlock* block = root->GetBlock()) block->PrintDbg("TOTO", 0, "");
     } else if (rule == 2) {

@@ -92,14 +92,15 @@ bool IsRemovableDefault(const Vyk_Edge_Ptr& signal) {
     if (!constant) return false;
     const Vyk_HdlConst value = constant->GetConst();
     const long width = value.GetHdlType().GetCardinalityStatic();
-    return value.HasVectorValue() && width > 0 && value.GetVectorValue() == std::string(static_cast<size_t>(width), 'X');
+    return value.HasVectorValue() && width > 0 &&
+           value.GetVectorValue() == std::string(static_cast<size_t>(width), 'X');
 }
 
 }  // namespace
 
 // Each OR is entered once, so a tree that shares ORs stays linear.
 Vyk_MuxCollapseVisitor::EnableTerms Vyk_MuxCollapseVisitor::CollectEnableTerms(const Vyk_Edge_Ptr& enable,
-                                                                              const Vyk_Edge_Ptr& compared) {
+                                                                               const Vyk_Edge_Ptr& compared) {
     EnableTerms terms;
     std::unordered_set<const Vyk_Node*> visited;
     std::vector<Vyk_Edge_Ptr> pending{enable};
@@ -117,7 +118,8 @@ Vyk_MuxCollapseVisitor::EnableTerms Vyk_MuxCollapseVisitor::CollectEnableTerms(c
         if (equal && EqualMatchValue(equal, compared, value)) {
             terms.comparisons.push_back({signal, value});
         } else if (const auto* any = dynamic_cast<const Op::OrN*>(driver)) {
-            for (int i = any->GetNbInPorts() - 1; i >= 0; --i) pending.push_back(Vyk_Edge_Ptr(any->GetInPort(i)->GetEdge()));
+            for (int i = any->GetNbInPorts() - 1; i >= 0; --i)
+                pending.push_back(Vyk_Edge_Ptr(any->GetInPort(i)->GetEdge()));
         } else {
             terms.onlyComparisons = false;
         }
@@ -204,8 +206,7 @@ bool Vyk_MuxCollapseVisitor::ContinuesChain(const Vyk_Edge_Ptr& signal, const st
 Vyk_Visitor::Status Vyk_MuxCollapseVisitor::IsChainRoot(Op::MuxCompact* mux) {
     if (!IsChainLink(mux)) return FAILURE;
     const std::vector<Vyk_Edge_Ptr> operands = VariableOperands(SelectingEqual(mux));
-    if (ContinuesChain(mux->GetMuxInput(0), operands) || ContinuesChain(mux->GetMuxInput(1), operands))
-        return FAILURE;
+    if (ContinuesChain(mux->GetMuxInput(0), operands) || ContinuesChain(mux->GetMuxInput(1), operands)) return FAILURE;
     return SUCCESS;
 }
 

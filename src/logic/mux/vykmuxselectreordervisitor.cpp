@@ -140,8 +140,7 @@ void Vyk_MuxSelectReorderVisitor::Rebuild() {
         output->ConnectToPort(port);
         return;
     }
-    if (output->GetNbDstPorts() > 0)
-        m_current = dynamic_cast<Op::MuxCompact*>(output->GetDstPort(0)->GetNode());
+    if (output->GetNbDstPorts() > 0) m_current = dynamic_cast<Op::MuxCompact*>(output->GetDstPort(0)->GetNode());
 }
 
 void Vyk_MuxSelectReorderVisitor::DumpCandidate() const {
@@ -151,11 +150,13 @@ void Vyk_MuxSelectReorderVisitor::DumpCandidate() const {
     for (const Vyk_Edge_Ptr& selector : m_current->GetSelectors())
         DebugMessage(__LINE__).Status("=> %s\n", selector ? selector->GetHierName().c_str() : "");
     DebugMessage(__LINE__).Status("The candidate childs are :\n");
-    for (const Op::MuxCompact* child : m_children) DebugMessage(__LINE__).Status("=> %s\n", child->GetHierName().c_str());
+    for (const Op::MuxCompact* child : m_children)
+        DebugMessage(__LINE__).Status("=> %s\n", child->GetHierName().c_str());
     DebugMessage(__LINE__).Status("The candidate childs selector is %s\n", m_childSelector->GetHierName().c_str());
     DebugMessage(__LINE__).Status("The childs common data input %s\n", m_commonInput->GetHierName().c_str());
     DebugMessage(__LINE__).Status("The childs other data inputs are :\n");
-    for (const Vyk_Edge_Ptr& other : m_otherInputs) DebugMessage(__LINE__).Status("=+=> %s\n", other->GetHierName().c_str());
+    for (const Vyk_Edge_Ptr& other : m_otherInputs)
+        DebugMessage(__LINE__).Status("=+=> %s\n", other->GetHierName().c_str());
     DebugMessage(__LINE__).Status("##################################\n");
 }
 

@@ -63,8 +63,7 @@ const char* const HighImpedancePortsCache::OBJ_ID = "VykHighImpedancePorts";
 
 Vyk_MuxToLogicVisitor::Vyk_MuxToLogicVisitor() {
     SetName("Spliting mux to logic");
-    m_checker.sigMuxCompact.connect(
-        boost::bind(&Vyk_MuxToLogicVisitor::AcceptMux, this, boost::placeholders::_1));
+    m_checker.sigMuxCompact.connect(boost::bind(&Vyk_MuxToLogicVisitor::AcceptMux, this, boost::placeholders::_1));
 }
 
 Vyk_MuxToLogicVisitor::~Vyk_MuxToLogicVisitor() = default;
@@ -133,8 +132,8 @@ Vyk_Visitor::Status Vyk_MuxToLogicVisitor::VisitMuxCompact(Op::MuxCompact* mux) 
 // every candidate agrees on, as the multiplexer does; flat terms each gated
 // by a comparison with an unknown selector would lose them.
 Vyk_Edge_Ptr Vyk_MuxToLogicVisitor::SelectionTree(const std::vector<Vyk_Edge_Ptr>& selectors,
-                                                  const std::vector<Vyk_Edge_Ptr>& data,
-                                                  const Vyk_Edge_Ptr& output, bool markTerms) {
+                                                  const std::vector<Vyk_Edge_Ptr>& data, const Vyk_Edge_Ptr& output,
+                                                  bool markTerms) {
     Vyk_Edge_Ptr unknown;
     std::vector<Vyk_Edge_Ptr> level = data;
     for (size_t s = selectors.size(); s-- > 0;) {
@@ -226,8 +225,7 @@ Vyk_Edge_Ptr Vyk_MuxToLogicVisitor::ConstantBits(const Op::MuxCompact* mux) {
 // A kept output stays the same signal, now driven by the new logic.
 // Otherwise the output is joined with the logic's signal, the output
 // surviving unless it is generated and the logic's signal named.
-bool Vyk_MuxToLogicVisitor::ReplaceOutput(Op::MuxCompact* mux, const Vyk_Edge_Ptr& output,
-                                          const Vyk_Edge_Ptr& logic) {
+bool Vyk_MuxToLogicVisitor::ReplaceOutput(Op::MuxCompact* mux, const Vyk_Edge_Ptr& output, const Vyk_Edge_Ptr& logic) {
     if (Vyk_HdlType::WidthOf(output) != Vyk_HdlType::WidthOf(logic)) return false;
     Vyk_Port* muxPort = mux->GetOutputPort();
     const bool keep = Vyk_IsKeptSignal(output);

@@ -30,17 +30,14 @@ private:
     bool MayPassHighImpedance(const std::vector<Vyk_Edge_Ptr>& data) const;
     const Vyk_HighImpedanceSignals::PortSet& HighImpedancePorts(Vyk_HierBlock* block);
     Status AcceptMux(Vyk_HdlOperator::MuxCompact* mux);
-    static std::vector<Vyk_Edge_Ptr> KnownSelectors(const std::vector<Vyk_Edge_Ptr>& selectors,
-                                                    Vyk_HierBlock* block);
+    static std::vector<Vyk_Edge_Ptr> KnownSelectors(const std::vector<Vyk_Edge_Ptr>& selectors, Vyk_HierBlock* block);
     static Vyk_Edge_Ptr ConstantBits(const Vyk_HdlOperator::MuxCompact* mux);
-    static Vyk_Edge_Ptr SelectionTree(const std::vector<Vyk_Edge_Ptr>& selectors,
-                                      const std::vector<Vyk_Edge_Ptr>& data, const Vyk_Edge_Ptr& output,
-                                      bool markTerms);
+    static Vyk_Edge_Ptr SelectionTree(const std::vector<Vyk_Edge_Ptr>& selectors, const std::vector<Vyk_Edge_Ptr>& data,
+                                      const Vyk_Edge_Ptr& output, bool markTerms);
     static Vyk_Edge_Ptr AllUnknown(const Vyk_Edge_Ptr& output, Vyk_HierBlock* block);
     static Vyk_Edge_Ptr Choice(const Vyk_Edge_Ptr& select, const Vyk_Edge_Ptr& low, const Vyk_Edge_Ptr& high,
                                bool markTerms);
-    static bool ReplaceOutput(Vyk_HdlOperator::MuxCompact* mux, const Vyk_Edge_Ptr& output,
-                              const Vyk_Edge_Ptr& logic);
+    static bool ReplaceOutput(Vyk_HdlOperator::MuxCompact* mux, const Vyk_Edge_Ptr& output, const Vyk_Edge_Ptr& logic);
 
     Vyk_HighImpedanceSignals m_highImpedance;
     // For a block outside any graph.

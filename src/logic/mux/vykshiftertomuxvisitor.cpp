@@ -60,7 +60,8 @@ bool Vyk_ShifterToMuxVisitor::ShiftToMux(ShiftOp* op) {
     for (long i = 0; i < (1L << width); ++i) {
         const Vyk_Edge_Ptr constant =
             Op::Const::Create(Vyk_HdlConst::FromInteger(i, amountType), data->GetSourceInfo(), op->GetBlock());
-        const Vyk_Edge_Ptr copy = constant ? ShiftOp::Create(data, constant, data->GetSourceInfo(), false) : Vyk_Edge_Ptr();
+        const Vyk_Edge_Ptr copy =
+            constant ? ShiftOp::Create(data, constant, data->GetSourceInfo(), false) : Vyk_Edge_Ptr();
         if (!copy) return false;
         copies.push_back(copy);
     }

@@ -78,7 +78,8 @@ Vyk_XorCollapseVisitor::~Vyk_XorCollapseVisitor() = default;
 void Vyk_XorCollapseVisitor::ResetCachedParameters() { s_traverseMultiFanout = -2; }
 
 int Vyk_XorCollapseVisitor::GetTraverseMultiFanout() {
-    if (s_traverseMultiFanout == -2) s_traverseMultiFanout = std::max(0, ParamDefGetInt("traverse_multi_fanout_xor_fact"));
+    if (s_traverseMultiFanout == -2)
+        s_traverseMultiFanout = std::max(0, ParamDefGetInt("traverse_multi_fanout_xor_fact"));
     return s_traverseMultiFanout;
 }
 
@@ -336,7 +337,8 @@ void Vyk_XorCollapseVisitor::PrintRewriteResults(const Vyk_Rewrite& rewrite) con
                                                  : "SF[" + rewrite.GetObjectName(result.output->object) + "] : ";
         for (const Vyk_Rewrite::EngineRecord* input : result.inputs) {
             if (!input) continue;
-            line += input->signal ? input->signal->GetName() + " " : "SF[" + rewrite.GetObjectName(input->object) + "] ";
+            line +=
+                input->signal ? input->signal->GetName() + " " : "SF[" + rewrite.GetObjectName(input->object) + "] ";
         }
         XorMessage(__LINE__).StatusText(line + "\n");
     }

@@ -21,9 +21,7 @@ Vyk_XorToLogicVisitor::Vyk_XorToLogicVisitor() {
 
 Vyk_XorToLogicVisitor::~Vyk_XorToLogicVisitor() = default;
 
-Vyk_Visitor::Status Vyk_XorToLogicVisitor::AcceptXor(Op::XorN* op) {
-    return op && op->GetOutput() ? SUCCESS : FAILURE;
-}
+Vyk_Visitor::Status Vyk_XorToLogicVisitor::AcceptXor(Op::XorN* op) { return op && op->GetOutput() ? SUCCESS : FAILURE; }
 
 Vyk_Visitor::Status Vyk_XorToLogicVisitor::VisitXorN(Op::XorN* op) {
     const Vyk_Edge_Ptr output = op ? op->GetOutput() : Vyk_Edge_Ptr();

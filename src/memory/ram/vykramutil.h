@@ -139,8 +139,8 @@ public:
 
     // Cuts a constant input off the high ("HIGH") or low end of an address
     // concatenation; answers the remaining address (or the address itself).
-    Vyk_Edge_Ptr SplitConstantAddressPart(const Vyk_Edge_Ptr& address, std::string& constant,
-                                          const std::string& side, bool checkWidth) const;
+    Vyk_Edge_Ptr SplitConstantAddressPart(const Vyk_Edge_Ptr& address, std::string& constant, const std::string& side,
+                                          bool checkWidth) const;
     // The signal followed by the constant bits.
     Vyk_Edge_Ptr AppendConstantBits(const Vyk_Edge_Ptr& edge, const std::string& bits) const;
     // Drops a constant high address part that every port shares.

@@ -52,16 +52,14 @@ bool HasInitialContents(const Vyk_Edge* memory) {
 // A constant of zero bits, ascending from 0, in the block.
 Vyk_Edge_Ptr ZeroBits(int count, Vyk_HierBlock* block, const Vyk_SourceInfo::Pointer& src) {
     const Vyk_HdlType type = Vyk_HdlType::BitVector(count, Vyk_HdlType::NO_SIGN, Vyk_HdlType::ASCENDING);
-    return Vyk_HdlOperator::Const::Create(Vyk_HdlConst(std::string(static_cast<size_t>(count), '0'), type), src,
-                                          block);
+    return Vyk_HdlOperator::Const::Create(Vyk_HdlConst(std::string(static_cast<size_t>(count), '0'), type), src, block);
 }
 
 // The read's enable, or a constant '1' when it has none.
 Vyk_Edge_Ptr ReadEnable(const Vyk_HdlOperator::MemoryRead* read) {
     Vyk_Edge_Ptr enable = read->GetEnableInput();
     if (enable) return enable;
-    return Vyk_HdlOperator::Const::Create(Vyk_HdlConst(Vyk_HdlType::BIT, "1"), read->GetSourceInfo(),
-                                          read->GetBlock());
+    return Vyk_HdlOperator::Const::Create(Vyk_HdlConst(Vyk_HdlType::BIT, "1"), read->GetSourceInfo(), read->GetBlock());
 }
 
 // The new read stands for the old one: it keeps its properties and its
@@ -119,8 +117,8 @@ Vyk_Edge_Ptr Vyk_RAMUtil::AppendConstantBits(const Vyk_Edge_Ptr& edge, const std
     if (!edge || bits.empty()) return edge;
     const long length = static_cast<long>(bits.size());
     const Vyk_HdlType constType = Vyk_HdlType::BitVector(length, Vyk_HdlType::NO_SIGN, Vyk_HdlType::ASCENDING);
-    const Vyk_Edge_Ptr constant = Vyk_HdlOperator::Const::Create(Vyk_HdlConst(bits, constType),
-                                                                 edge->GetSourceInfo(), edge->GetBlock());
+    const Vyk_Edge_Ptr constant =
+        Vyk_HdlOperator::Const::Create(Vyk_HdlConst(bits, constType), edge->GetSourceInfo(), edge->GetBlock());
     // The declared width: an address without a type gets no constant bits.
     const long declared = edge->GetHdlType().GetCardinalityStatic();
     const Vyk_HdlType type = Vyk_HdlType::BitVector(declared + length, Vyk_HdlType::NO_SIGN, Vyk_HdlType::ASCENDING);
@@ -176,7 +174,8 @@ void Vyk_RAMUtil::ApplyConstantAddressRule(const std::string& text) {
 void Vyk_RAMUtil::ReportAddressKinds() {
     if (m_writePorts.empty()) {
         for (const Vyk_RamPort* read : m_readPorts)
-            if (read && !read->IsDone() && DrivingConst(read->address)) ApplyConstantAddressRule(DrivingConstText(read->address));
+            if (read && !read->IsDone() && DrivingConst(read->address))
+                ApplyConstantAddressRule(DrivingConstText(read->address));
     } else {
         std::string lastConstant;
         for (const Vyk_RamPort* write : m_writePorts) {
@@ -294,9 +293,8 @@ bool Vyk_RAMUtil::ConvertShortAddressRead(Vyk_RamPort& port, bool apply) {
     const Vyk_Edge_Ptr zeros = ZeroBits(m_addressWidth - port.addressWidth, m_block, src);
     const Vyk_Edge_Ptr widened =
         Vyk_HdlOperator::Aggregate::Create({zeros, port.address}, Vyk_HdlType::BitVector(m_addressWidth), src);
-    const Vyk_Edge_Ptr data = Vyk_HdlOperator::MemoryRead::Create(oldRead->GetMemoryInput(), widened,
-                                                                  ReadEnable(oldRead), oldRead->GetOutputType(),
-                                                                  port.data->GetSourceInfo());
+    const Vyk_Edge_Ptr data = Vyk_HdlOperator::MemoryRead::Create(
+        oldRead->GetMemoryInput(), widened, ReadEnable(oldRead), oldRead->GetOutputType(), port.data->GetSourceInfo());
     const Vyk_Edge_Ptr oldData = port.data;
     port.node = data->GetSrcPort(0)->GetNode();
     TakeOverRead(oldRead, port.node);

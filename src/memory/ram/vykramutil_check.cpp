@@ -236,9 +236,7 @@ bool Vyk_RAMUtil::HasReaderBeyondItsReads() const {
     return false;
 }
 
-bool Vyk_RAMUtil::IsDrivenByConstant() const {
-    return m_memoryEdge->GetNbSrcPorts() == 1 && IsConstantMemory();
-}
+bool Vyk_RAMUtil::IsDrivenByConstant() const { return m_memoryEdge->GetNbSrcPorts() == 1 && IsConstantMemory(); }
 
 bool Vyk_RAMUtil::HasWriteElements() const {
     for (const Vyk_Port* port : m_memoryEdge->GetSrcPorts())
@@ -313,10 +311,8 @@ bool Vyk_RAMUtil::CheckProcesses() {
         if (port->IsDone()) continue;
         const Vyk_Property* id = port->node->GetProperty("PROC_ID", 1);
         if (!id) continue;
-        if (process < 0)
-            process = id->GetPropertyInt32();
-        else if (id->GetPropertyInt32() != process)
-            return true;
+        if (process < 0) process = id->GetPropertyInt32();
+        else if (id->GetPropertyInt32() != process) return true;
     }
     return false;
 }

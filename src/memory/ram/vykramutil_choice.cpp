@@ -6,9 +6,9 @@
 #include "macro/vykmacroff.h"
 #include "macro/vykmacroram.h"
 #include "macro/vykpatutils.h"
-#include "netlist/vykinst.h"
 #include "netlist/vykhdlconst.h"
 #include "netlist/vykhdloperator.h"
+#include "netlist/vykinst.h"
 #include "netlist/vykport.h"
 #include "port/vykstring.h"
 #include "util/vykdevice.h"
@@ -115,11 +115,11 @@ bool Vyk_RAMUtil::PreferMultiPortLutRam() const {
     const std::string style = GetRamStyle();
     if (StrEqualNoCase(style, "pipe_distributed")) return false;
     const bool deep = m_depth >= 64;
-    const bool smallManyPorts = m_writePortCount <= 1 && m_depth <= 32 && m_dataWidth % 2 == 0 &&
-                                (m_portCount == 3 || m_portCount == 4);
+    const bool smallManyPorts =
+        m_writePortCount <= 1 && m_depth <= 32 && m_dataWidth % 2 == 0 && (m_portCount == 3 || m_portCount == 4);
     if (!deep && !smallManyPorts) return false;
-    if (m_memoryEdge &&
-        Vyk_PropertyHelper::IsPropTrueOrBool(m_memoryEdge->GetProperty("ram_pipelined", Vyk_PropertyHelper::INHERIT_NONE)))
+    if (m_memoryEdge && Vyk_PropertyHelper::IsPropTrueOrBool(
+                            m_memoryEdge->GetProperty("ram_pipelined", Vyk_PropertyHelper::INHERIT_NONE)))
         return false;
     return StrEqualNoCase(style, "distributed");
 }

@@ -156,8 +156,8 @@ bool Vyk_RAMUtil::GroupReadLanes(Vyk_RamPort& record, const LaneList& lanes) {
     Vyk_Edge_Ptr enable(SignalOnPin(*p, "enable"));
     if (!enable) enable = Op::Const::Create(Vyk_HdlConst("1", Vyk_HdlType::Bit()), first->GetSourceInfo(), m_block);
     const Vyk_SourceInfo::Pointer src = p->data->GetSourceInfo();
-    const Vyk_Edge_Ptr word = Op::MemoryRead::Create(Vyk_Edge_Ptr(m_memoryEdge), p->varAddress, enable,
-                                                     Vyk_HdlType::BitVector(total), src);
+    const Vyk_Edge_Ptr word =
+        Op::MemoryRead::Create(Vyk_Edge_Ptr(m_memoryEdge), p->varAddress, enable, Vyk_HdlType::BitVector(total), src);
     if (!word || word->GetNbSrcPorts() != 1) return false;
     auto* read = dynamic_cast<Op::MemoryRead*>(word->GetSrcPort(0)->GetNode());
     if (!read) return false;

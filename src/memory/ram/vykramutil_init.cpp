@@ -26,11 +26,13 @@ std::string InitPropertyText(const Vyk_Edge* memory) {
 void ZeroUnknownBits(std::string& text) {
     for (char& c : text) {
         switch (c) {
-        case 'X': case 'U': case 'Z': case 'x': case 'u': case 'z':
-            c = '0';
-            break;
-        default:
-            break;
+        case 'X':
+        case 'U':
+        case 'Z':
+        case 'x':
+        case 'u':
+        case 'z': c = '0'; break;
+        default: break;
         }
     }
 }
@@ -79,7 +81,8 @@ int Vyk_RAMUtil::ConstantMemoryDepth() const {
 void Vyk_RAMUtil::CutInitialWords(const std::string& text) {
     if (m_origWidth <= 0) return;
     const size_t width = static_cast<size_t>(m_origWidth);
-    for (size_t offset = 0; offset + width <= text.size(); offset += width) m_initWords.push_back(text.substr(offset, width));
+    for (size_t offset = 0; offset + width <= text.size(); offset += width)
+        m_initWords.push_back(text.substr(offset, width));
 }
 
 // The macro's words are as wide as its widest port, which need not be the
@@ -94,7 +97,8 @@ std::vector<std::string> Vyk_RAMUtil::InitialWordsOfWidth(int width) const {
         words.assign((bits + w - 1) / w, std::string(w, '0'));
         return words;
     }
-    for (size_t offset = 0; offset + w <= m_initString.size(); offset += w) words.push_back(m_initString.substr(offset, w));
+    for (size_t offset = 0; offset + w <= m_initString.size(); offset += w)
+        words.push_back(m_initString.substr(offset, w));
     return words;
 }
 

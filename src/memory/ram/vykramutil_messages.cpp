@@ -98,9 +98,7 @@ void Vyk_RAMUtil::IssueMessage(int id, std::string text1, std::string text2) {
         values[0] = std::to_string(m_writePortCount);
         values[1] = signal;
         break;
-    default:
-        values[0] = signal;
-        break;
+    default: values[0] = signal; break;
     }
     if (id == MSG_CONVERSION_FAILED || id == MSG_SIGNAL_TWO_WRITE_PORTS) m_conversionFailed = 1;
     const std::string blockName = m_block ? m_block->GetName() : std::string();
@@ -135,12 +133,12 @@ void Vyk_RAMUtil::PrintRamTablePort(Vyk_Inst* ramInstance, Vyk_MacroRam* ram, in
     Vyk_Port* clock =
         ram->GetPolClk(i) != Vyk_MacroBas::POL_NONE ? ramInstance->GetInPortByName(ram->GetNameClk(i)) : nullptr;
     if (clock && clock->GetEdge())
-        IssueRow(ram->GetNameClk(i), ConnectionText(clock, false), ram->GetPolClk(i) == Vyk_MacroBas::POL_HIGH ? "rise" : "fall");
+        IssueRow(ram->GetNameClk(i), ConnectionText(clock, false),
+                 ram->GetPolClk(i) == Vyk_MacroBas::POL_HIGH ? "rise" : "fall");
     if (ram->GetPolEn(i) != Vyk_MacroBas::POL_NONE)
         PrintRamTableRow(ramInstance->GetInPortByName(ram->GetNameEn(i)), ram->GetNameEn(i), ram->GetPolEn(i), true);
     if (ram->GetPolWe(i, 0) != Vyk_MacroBas::POL_NONE)
-        PrintRamTableRow(ramInstance->GetInPortByName(ram->GetNameWe(i)), ram->GetNameWe(i), ram->GetPolWe(i, 0),
-                         true);
+        PrintRamTableRow(ramInstance->GetInPortByName(ram->GetNameWe(i)), ram->GetNameWe(i), ram->GetPolWe(i, 0), true);
     PrintRamTableRow(ramInstance->GetInPortByName(ram->GetNameAddr(i)), ram->GetNameAddr(i), Vyk_MacroBas::POL_NONE,
                      true);
     if (ram->IsWriter(i))

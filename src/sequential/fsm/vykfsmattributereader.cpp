@@ -154,9 +154,9 @@ void Vyk_FsmAttributeReader::ReadSafeImplementation() {
             m_fsm->SetRecoveryStateId(id);
             return;
         }
-        FsmExtractorMessage(__LINE__).Warning("The value of attribute <%s> (%s) does not match fsm state <%s> size (%d).\n",
-                                              "safe_recovery_state", recovery->GetValue().c_str(),
-                                              m_fsm->GetFsmName().c_str(), m_candidate.Width());
+        FsmExtractorMessage(__LINE__).Warning(
+            "The value of attribute <%s> (%s) does not match fsm state <%s> size (%d).\n", "safe_recovery_state",
+            recovery->GetValue().c_str(), m_fsm->GetFsmName().c_str(), m_candidate.Width());
     }
     const int fallback = m_fsm->GetPowerUpStateId() != -1 ? m_fsm->GetPowerUpStateId() : m_fsm->GetResetStateId();
     if (fallback == -1) return;

@@ -78,8 +78,8 @@ void Vyk_FsmInstantiator::ConnectControls(Vyk_Inst* inst, Vyk_HierBlock* block) 
 
 Vyk_Edge_Ptr Vyk_FsmInstantiator::GetResetPortSignal(Vyk_HierBlock* block) const {
     const Vyk_Macroff* reg = m_candidate.reg;
-    for (const std::string& name : {reg->GetNameAClear(), reg->GetNameASet(), reg->GetNameAConst(), reg->GetNameSClear(),
-                                    reg->GetNameSSet(), reg->GetNameSConst()}) {
+    for (const std::string& name : {reg->GetNameAClear(), reg->GetNameASet(), reg->GetNameAConst(),
+                                    reg->GetNameSClear(), reg->GetNameSSet(), reg->GetNameSConst()}) {
         Vyk_Port* port = m_candidate.RegisterInput(name);
         if (port && port->GetEdge()) return Vyk_Edge_Ptr(port->GetEdge());
     }
@@ -92,8 +92,8 @@ Vyk_Edge_Ptr Vyk_FsmInstantiator::GetResetPortSignal(Vyk_HierBlock* block) const
 // unknown: it gets the level at which it never acts.
 Vyk_Edge_Ptr Vyk_FsmInstantiator::InactiveReset(Vyk_HierBlock* block) const {
     const bool activeLow = m_fsm->GetResetPol() == Vyk_MacroBas::POL_LOW;
-    return Op::Const::Create(Vyk_HdlConst(Vyk_HdlType::BIT, activeLow ? "1" : "0"), m_candidate.stateRegister->GetSourceInfo(),
-                             block);
+    return Op::Const::Create(Vyk_HdlConst(Vyk_HdlType::BIT, activeLow ? "1" : "0"),
+                             m_candidate.stateRegister->GetSourceInfo(), block);
 }
 
 void Vyk_FsmInstantiator::ConnectInputs(Vyk_Inst* inst, Vyk_HierBlock* block) const {
@@ -115,7 +115,8 @@ void Vyk_FsmInstantiator::ConnectOutputs(Vyk_Inst* inst, Vyk_HierBlock* block) c
             const Vyk_Edge_Ptr base = index->GetBase();
             if (base && recorded.insert(base->GetName()).second) {
                 const Vyk_HdlType type = base->GetHdlType();
-                block->AddEdgeBusInfo(new Vyk_BusInfo(base->GetName(), type.GetArrayLeftStatic(), type.GetArrayRightStatic()));
+                block->AddEdgeBusInfo(
+                    new Vyk_BusInfo(base->GetName(), type.GetArrayLeftStatic(), type.GetArrayRightStatic()));
             }
         }
         signal->DisconnectFromSources();

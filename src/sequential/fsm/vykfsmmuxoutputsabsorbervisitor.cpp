@@ -219,7 +219,8 @@ void Vyk_FsmMuxOutputsAbsorberVisitor::DropSignals(Vyk_FsmMuxAbsorbContext& cont
     context.droppedSignals.clear();
 }
 
-Vyk_Port* Vyk_FsmMuxOutputsAbsorberVisitor::CreateOutputPort(Vyk_FsmMuxAbsorbContext& context, const std::string& name) {
+Vyk_Port* Vyk_FsmMuxOutputsAbsorberVisitor::CreateOutputPort(Vyk_FsmMuxAbsorbContext& context,
+                                                             const std::string& name) {
     Vyk_Port* port = context.fsmInstance->CreatePort(name, Vyk_Port::DIR_OUT);
     port->SetInOut(false);
     if (const Vyk_Port* defined = context.definition->GetPortByName(name)) port->SetHdlType(defined->GetHdlType());
@@ -261,7 +262,8 @@ void Vyk_FsmMuxOutputsAbsorberVisitor::AddActivateConds(Vyk_FsmMuxAbsorbContext&
             ListCondForState selectors;
             for (int j = mux->GetNbSelectors() - 1; j >= 0; --j) {
                 Vyk_Port* selector = SoleSource(mux->GetSelectorPort(j));
-                const FsmState* output = selector ? context.fsm->GetOutputs().FindFromName(selector->GetName()) : nullptr;
+                const FsmState* output =
+                    selector ? context.fsm->GetOutputs().FindFromName(selector->GetName()) : nullptr;
                 if (output) selectors.AddSelector(output->GetEquation());
             }
             std::vector<Item> inputs;

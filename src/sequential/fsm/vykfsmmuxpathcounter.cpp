@@ -53,7 +53,8 @@ void Vyk_FsmMuxPathCounter::Leave() {
     const Frame done = m_frames.back();
     m_frames.pop_back();
     const int s = NodeClass::NbSelectors(done.mux);
-    for (int j = 0; j < s; ++j) CountStateReferences(NodeClass::SelectorPort(done.mux, j), m_register, m_result.loopBacks);
+    for (int j = 0; j < s; ++j)
+        CountStateReferences(NodeClass::SelectorPort(done.mux, j), m_register, m_result.loopBacks);
     m_open.erase(done.mux);
     m_memo[done.mux] = Result{m_result.valid, m_result.loopBacks, done.paths};
     AddPaths(done.paths);
@@ -74,26 +75,23 @@ Vyk_Node* Vyk_FsmMuxPathCounter::VisitInput(Vyk_Port* port, int depth) {
     for (;;) {
         Vyk_Node* driver = NodeClass::DriverOfPort(port);
         switch (NodeClass::Classify(driver)) {
-            case NodeClass::REGISTER_MACRO:
-                // The register's own value is the stay-in-state leaf; another
-                // register's value is no state.
-                if (driver != m_register) m_result.valid = false;
-                AddPaths(1);
-                return nullptr;
-            case NodeClass::MUX:
-            case NodeClass::ENCODER:
-                return VisitNestedMux(driver);
-            case NodeClass::CONSTANT:
-                CheckConstant(driver);
-                AddPaths(1);
-                return nullptr;
-            case NodeClass::AGGREGATE:
-                if (VisitAggregate(static_cast<Op::Aggregate*>(driver))) continue;
-                AddPaths(1);
-                return nullptr;
-            default:
-                m_result.valid = false;
-                return nullptr;
+        case NodeClass::REGISTER_MACRO:
+            // The register's own value is the stay-in-state leaf; another
+            // register's value is no state.
+            if (driver != m_register) m_result.valid = false;
+            AddPaths(1);
+            return nullptr;
+        case NodeClass::MUX:
+        case NodeClass::ENCODER: return VisitNestedMux(driver);
+        case NodeClass::CONSTANT:
+            CheckConstant(driver);
+            AddPaths(1);
+            return nullptr;
+        case NodeClass::AGGREGATE:
+            if (VisitAggregate(static_cast<Op::Aggregate*>(driver))) continue;
+            AddPaths(1);
+            return nullptr;
+        default: m_result.valid = false; return nullptr;
         }
     }
 }
@@ -222,25 +220,22 @@ bool Vyk_FsmMuxPathCounter::CountStateReferences(const Vyk_Port* port, const Vyk
         if (!driver || !seen.insert(driver).second) continue;
         const auto* op = dynamic_cast<const Op::Base*>(driver);
         switch (NodeClass::Classify(driver)) {
-            case NodeClass::REGISTER_MACRO:
-                if (driver == stateRegister) {
-                    ++count;
-                    found = true;
-                }
-                break;
-            case NodeClass::COMPARISON:
-                pending.push_back(op->GetInputPort(1));
-                pending.push_back(op->GetInputPort(0));
-                break;
-            case NodeClass::INDEX:
-            case NodeClass::NOT:
-                pending.push_back(op->GetInputPort(0));
-                break;
-            case NodeClass::AND:
-                for (int i = 0; i < op->GetNbInputPorts(); ++i) pending.push_back(op->GetInputPort(i));
-                break;
-            default:
-                break;
+        case NodeClass::REGISTER_MACRO:
+            if (driver == stateRegister) {
+                ++count;
+                found = true;
+            }
+            break;
+        case NodeClass::COMPARISON:
+            pending.push_back(op->GetInputPort(1));
+            pending.push_back(op->GetInputPort(0));
+            break;
+        case NodeClass::INDEX:
+        case NodeClass::NOT: pending.push_back(op->GetInputPort(0)); break;
+        case NodeClass::AND:
+            for (int i = 0; i < op->GetNbInputPorts(); ++i) pending.push_back(op->GetInputPort(i));
+            break;
+        default: break;
         }
     }
     return found;

@@ -30,26 +30,20 @@ void Vyk_FsmOutputBuilder::AddReaderOutputs(Vyk_Edge* signal, bool isMealy) {
     std::vector<Vyk_Port*> readers;
     for (Vyk_Port* port : signal->GetDstPorts()) {
         if (m_candidate.messages)
-            FsmExtractorMessage(__LINE__).Status("...... Looking on port %s of edge %s ......\n", port->GetName().c_str(),
-                                                 signal->GetName().c_str());
+            FsmExtractorMessage(__LINE__).Status("...... Looking on port %s of edge %s ......\n",
+                                                 port->GetName().c_str(), signal->GetName().c_str());
         if (port != m_candidate.NextStatePort()) readers.push_back(port);
     }
     for (Vyk_Port* port : readers) {
         Vyk_Node* node = port->GetNode();
         if (m_candidate.messages)
-            FsmExtractorMessage(__LINE__).Status("...... Working on port %s of node %s ......\n", port->GetName().c_str(),
-                                                 node ? node->GetName().c_str() : "");
+            FsmExtractorMessage(__LINE__).Status("...... Working on port %s of node %s ......\n",
+                                                 port->GetName().c_str(), node ? node->GetName().c_str() : "");
         if (m_candidate.internalPorts.count(port)) continue;
         switch (NodeClass::Classify(node)) {
-            case NodeClass::COMPARISON:
-                AddComparatorOutput(node, isMealy);
-                break;
-            case NodeClass::INDEX:
-                AddStateBitOutput(node, isMealy);
-                break;
-            default:
-                AddStateBusOutputs(port, isMealy);
-                break;
+        case NodeClass::COMPARISON: AddComparatorOutput(node, isMealy); break;
+        case NodeClass::INDEX: AddStateBitOutput(node, isMealy); break;
+        default: AddStateBusOutputs(port, isMealy); break;
         }
     }
 }

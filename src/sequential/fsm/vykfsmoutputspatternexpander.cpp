@@ -80,7 +80,7 @@ Vyk_MacroFsm* Vyk_FsmOutputsPatternExpander::CopyMachine(Vyk_Inst* inst) {
 // its least significant bit. The conditions come from the copy before it
 // gets the new output.
 void Vyk_FsmOutputsPatternExpander::ActivateNewOutput(Vyk_MacroFsm* copy, const std::string& name,
-                                                     const std::string& value, bool invert, bool isMealy) {
+                                                      const std::string& value, bool invert, bool isMealy) {
     ListCondForState selectors;
     for (auto node = m_fsmNodes.rbegin(); node != m_fsmNodes.rend(); ++node) {
         const FsmState* output = copy->GetOutputs().FindFromName((*node)->GetReachedByPort()->GetName());
@@ -100,7 +100,8 @@ void Vyk_FsmOutputsPatternExpander::Replace(Vyk_Inst* inst, Vyk_MacroFsm* copy, 
                                             const Vyk_Edge_Ptr& output) {
     copy->RemoveLoopbackInputs(inst);
     copy->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
-    Vyk_Inst* made = Vyk_PatternUtils::CreateNewIntsanceFromDefAndReconectAccordingToOldInstance(m_copyBlock, inst, true);
+    Vyk_Inst* made =
+        Vyk_PatternUtils::CreateNewIntsanceFromDefAndReconectAccordingToOldInstance(m_copyBlock, inst, true);
     Vyk_Port* port = made ? made->GetOutPortByName(pin) : nullptr;
     if (!port) return;
     output->DisconnectFromSources();
@@ -190,7 +191,8 @@ void Vyk_FsmCmpOutputsPatternExpander::DropOutputsOfAggregate(Vyk_Inst* inst, Vy
     }
 }
 
-Vyk_FsmLogicOutputsPatternExpander::Vyk_FsmLogicOutputsPatternExpander() : Vyk_FsmOutputsPatternExpander("FsmLogicOutputs") {
+Vyk_FsmLogicOutputsPatternExpander::Vyk_FsmLogicOutputsPatternExpander()
+    : Vyk_FsmOutputsPatternExpander("FsmLogicOutputs") {
     m_root = SetPatternRoot(std::make_unique<Vyk_AnaPatternNode<Op::Nary>>(false, "Logic"));
     m_root->SetExpander(this);
 }

@@ -5,22 +5,22 @@
 #include "macro/vykmacrofsm.h"
 #include "macro/vykmacroprint.h"
 #include "macromsg/vykfsmprintobj.h"
+#include "netlist/vykedge.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykmacro.h"
-#include "netlist/vykedge.h"
 #include "netlist/vykproperty.h"
 #include "patterns/vykpatternnodes.h"
 #include "sequential/fsm/vykfsmattributereader.h"
 #include "sequential/fsm/vykfsminstantiator.h"
 #include "sequential/fsm/vykfsmmuxpathcounter.h"
+#include "sequential/fsm/vykfsmnodeclass.h"
 #include "sequential/fsm/vykfsmoutputbuilder.h"
 #include "sequential/fsm/vykfsmreplacedregister.h"
 #include "sequential/fsm/vykfsmstatecollector.h"
-#include "sequential/fsm/vykfsmtransitionbuilder.h"
-#include "sequential/fsm/vykfsmnodeclass.h"
 #include "sequential/fsm/vykfsmtrace.h"
+#include "sequential/fsm/vykfsmtransitionbuilder.h"
 #include "util/vykparam.h"
 #include "util/vykutil.h"
 
@@ -95,7 +95,8 @@ Vyk_PatternErrorCode Vyk_FsmPatternExpander::IsOk() {
     DbgIsOk();
     Vyk_Node* reg = m_root ? m_root->GetNode() : nullptr;
     if (!reg) return RefuseWith("The root node of the fsm is null");
-    if (m_messages) FsmExtractorMessage(__LINE__).Status("Try to find a FSM on signal <%s>.\n", reg->GetHierName().c_str());
+    if (m_messages)
+        FsmExtractorMessage(__LINE__).Status("Try to find a FSM on signal <%s>.\n", reg->GetHierName().c_str());
     const Vyk_PatternErrorCode properties = CheckProperties(reg);
     if (!properties.IsOk()) return properties;
     m_candidate.stateRegister = reg;
@@ -121,7 +122,8 @@ Vyk_PatternErrorCode Vyk_FsmPatternExpander::CheckProperties(const Vyk_Node* reg
 // more than one bit.
 Vyk_PatternErrorCode Vyk_FsmPatternExpander::CheckRegister() const {
     const Vyk_Macroff* reg = m_candidate.reg;
-    const int asyncControls = (reg->GetPortASet() ? 1 : 0) + (reg->GetPortAClr() ? 1 : 0) + (reg->GetPortAConst() ? 1 : 0);
+    const int asyncControls =
+        (reg->GetPortASet() ? 1 : 0) + (reg->GetPortAClr() ? 1 : 0) + (reg->GetPortAConst() ? 1 : 0);
     if (asyncControls > 1 || reg->GetWidth() <= 1) return RefuseWith(kFlipFlopText);
     return Accept();
 }
@@ -129,7 +131,8 @@ Vyk_PatternErrorCode Vyk_FsmPatternExpander::CheckRegister() const {
 Vyk_PatternErrorCode Vyk_FsmPatternExpander::CheckNextStateTree() {
     Vyk_Node* root = Vyk_FsmNodeClass::DriverOfPort(m_candidate.NextStatePort());
     const int rootClass = Vyk_FsmNodeClass::Classify(root);
-    if (rootClass != Vyk_FsmNodeClass::MUX && rootClass != Vyk_FsmNodeClass::ENCODER) return RefuseWith(kInvalidInputsText);
+    if (rootClass != Vyk_FsmNodeClass::MUX && rootClass != Vyk_FsmNodeClass::ENCODER)
+        return RefuseWith(kInvalidInputsText);
     Vyk_FsmMuxPathCounter counter(m_candidate.stateRegister, m_messages);
     const Vyk_FsmMuxPathCounter::Result walk = counter.Count(root);
     if (!walk.valid) return RefuseWith(kInvalidInputsText);
@@ -138,7 +141,8 @@ Vyk_PatternErrorCode Vyk_FsmPatternExpander::CheckNextStateTree() {
     const std::string name = m_candidate.StateSignal()->GetName();
     const long long paths = static_cast<long long>(walk.paths);
     if (m_messages)
-        FsmExtractorMessage(__LINE__).Status("... FSM on signal %s covers %lld paths (%d bits) ...\n", name.c_str(), paths, width);
+        FsmExtractorMessage(__LINE__).Status("... FSM on signal %s covers %lld paths (%d bits) ...\n", name.c_str(),
+                                             paths, width);
     if (ExceedsPathLimit(walk.paths, width, GetMaxPaths())) {
         if (m_messages)
             FsmExtractorMessage(__LINE__).Status(
@@ -173,8 +177,8 @@ bool Vyk_FsmPatternExpander::Generate() {
     if (noInitial && fsm->GetResetStateId() != -1) fsm->SetPowerUpStateId(-1);
     fsm->RemoveResetFromFSM();
     fsm->RemoveLoopbackInputs();
-    const Vyk_SourceInfo::Pointer src = m_candidate.NextStateSignal() ? m_candidate.NextStateSignal()->GetSourceInfo()
-                                                                        : Vyk_SourceInfo::Pointer();
+    const Vyk_SourceInfo::Pointer src =
+        m_candidate.NextStateSignal() ? m_candidate.NextStateSignal()->GetSourceInfo() : Vyk_SourceInfo::Pointer();
     Vyk_Inst* inst = Vyk_FsmInstantiator(m_candidate, fsm).InstantiateFsm(block);
     Vyk_FsmReplacedRegister::ReleaseWhenUnread(node);
     if (src) {
@@ -224,5 +228,6 @@ bool Vyk_FsmPatternExpander::Refuse(Vyk_Macro* macroBlock) {
 }
 
 void Vyk_FsmPatternExpander::Trace(int line, const char* phase, const Vyk_MacroFsm* fsm) const {
-    if (m_messages) FsmExtractorMessage(line).Status("\n==========%s(rst=%d)===========\n", phase, fsm->GetResetStateId());
+    if (m_messages)
+        FsmExtractorMessage(line).Status("\n==========%s(rst=%d)===========\n", phase, fsm->GetResetStateId());
 }

@@ -74,7 +74,8 @@ bool Vyk_FsmReplacedRegister::ReleaseWhenUnread(Vyk_Node* reg) {
             const Vyk_Edge* signal = node->GetInPort(i)->GetEdge();
             if (!signal) continue;
             for (Vyk_Port* source : signal->GetSrcPorts())
-                if (cone.count(source->GetNode()) && live.insert(source->GetNode()).second) pending.push_back(source->GetNode());
+                if (cone.count(source->GetNode()) && live.insert(source->GetNode()).second)
+                    pending.push_back(source->GetNode());
         }
     }
     if (live.count(reg)) return false;

@@ -89,10 +89,8 @@ void Vyk_FsmStateCollector::Walk(Vyk_Port* port, bool inTree, Mode mode) {
         const Item next = pending.back();
         pending.pop_back();
         if (!next.first || !m_visited.insert(next.first).second) continue;
-        if (next.second)
-            VisitTreePort(next.first, mode, pending);
-        else
-            VisitConditionPort(next.first, mode, pending);
+        if (next.second) VisitTreePort(next.first, mode, pending);
+        else VisitConditionPort(next.first, mode, pending);
     }
 }
 
@@ -101,26 +99,23 @@ void Vyk_FsmStateCollector::Walk(Vyk_Port* port, bool inTree, Mode mode) {
 void Vyk_FsmStateCollector::VisitTreePort(Vyk_Port* port, Mode mode, std::vector<Item>& pending) {
     Vyk_Node* driver = NodeClass::DriverOfPort(port);
     switch (NodeClass::Classify(driver)) {
-        case NodeClass::MUX:
-        case NodeClass::ENCODER:
-            for (int i = NodeClass::NbDataInputs(driver) - 1; i >= 0; --i)
-                pending.emplace_back(NodeClass::DataInputPort(driver, i), true);
-            for (int j = NodeClass::NbSelectors(driver) - 1; j >= 0; --j)
-                pending.emplace_back(NodeClass::SelectorPort(driver, j), false);
-            break;
-        case NodeClass::CONSTANT:
-            if (mode == STATES) AddStateOf(NodeClass::ConstText(static_cast<Op::Const*>(driver)), true);
-            break;
-        case NodeClass::AGGREGATE:
-            AddTreeAggregateStates(static_cast<Op::Aggregate*>(driver), mode, pending);
-            break;
-        default:
-            AddInternalIfShared(port, port->GetEdge());
-            break;
+    case NodeClass::MUX:
+    case NodeClass::ENCODER:
+        for (int i = NodeClass::NbDataInputs(driver) - 1; i >= 0; --i)
+            pending.emplace_back(NodeClass::DataInputPort(driver, i), true);
+        for (int j = NodeClass::NbSelectors(driver) - 1; j >= 0; --j)
+            pending.emplace_back(NodeClass::SelectorPort(driver, j), false);
+        break;
+    case NodeClass::CONSTANT:
+        if (mode == STATES) AddStateOf(NodeClass::ConstText(static_cast<Op::Const*>(driver)), true);
+        break;
+    case NodeClass::AGGREGATE: AddTreeAggregateStates(static_cast<Op::Aggregate*>(driver), mode, pending); break;
+    default: AddInternalIfShared(port, port->GetEdge()); break;
     }
 }
 
-void Vyk_FsmStateCollector::AddTreeAggregateStates(const Op::Aggregate* aggregate, Mode mode, std::vector<Item>& pending) {
+void Vyk_FsmStateCollector::AddTreeAggregateStates(const Op::Aggregate* aggregate, Mode mode,
+                                                   std::vector<Item>& pending) {
     if (mode == INPUTS) {
         for (int k = aggregate->GetNbInputPorts() - 1; k >= 0; --k)
             if (NodeClass::Classify(NodeClass::DriverOfPort(aggregate->GetInputPort(k))) != NodeClass::CONSTANT)
@@ -144,21 +139,18 @@ void Vyk_FsmStateCollector::VisitConditionPort(Vyk_Port* port, Mode mode, std::v
     }
     const auto* op = dynamic_cast<const Op::Base*>(driver);
     switch (NodeClass::Classify(driver)) {
-        case NodeClass::INDEX:
-            if (mode == STATES) return;
-            if (Vyk_FsmStateCondition::IsStateBit(driver, state)) {
-                AddInternalIfShared(port, port->GetEdge());
-                return;
-            }
-            break;
-        case NodeClass::NOT:
-            pending.emplace_back(op->GetInputPort(0), false);
+    case NodeClass::INDEX:
+        if (mode == STATES) return;
+        if (Vyk_FsmStateCondition::IsStateBit(driver, state)) {
+            AddInternalIfShared(port, port->GetEdge());
             return;
-        case NodeClass::AND:
-            for (int i = 0; i < op->GetNbInputPorts(); ++i) pending.emplace_back(op->GetInputPort(i), false);
-            return;
-        default:
-            break;
+        }
+        break;
+    case NodeClass::NOT: pending.emplace_back(op->GetInputPort(0), false); return;
+    case NodeClass::AND:
+        for (int i = 0; i < op->GetNbInputPorts(); ++i) pending.emplace_back(op->GetInputPort(i), false);
+        return;
+    default: break;
     }
     if (mode == INPUTS && port->GetEdge()) m_fsm->AddInput(m_candidate.PinName(port->GetEdge()));
 }
@@ -195,10 +187,8 @@ std::string Vyk_FsmStateCollector::AggregatePattern(const Op::Aggregate* aggrega
 std::string Vyk_FsmStateCollector::PatternCode(const std::string& pattern, char a, char b) {
     std::string code = pattern;
     for (char& c : code) {
-        if (c == 'A')
-            c = a;
-        else if (c == 'B')
-            c = b;
+        if (c == 'A') c = a;
+        else if (c == 'B') c = b;
     }
     return code;
 }

@@ -64,18 +64,13 @@ void Vyk_FsmTransitionBuilder::BuildStateTransitions(int state, const std::strin
         Vyk_Node* driver = work.signal == m_candidate.StateSignal() ? nullptr : NodeClass::DriverOf(work.signal);
         std::vector<Work> branches;
         switch (NodeClass::Classify(driver)) {
-            case NodeClass::MUX:
-                ExpandMux(driver, code, work, branches);
-                break;
-            case NodeClass::ENCODER:
-                ExpandEncoder(driver, code, work, branches);
-                break;
-            default:
-                AddLeafTransition(state, code, work);
-                break;
+        case NodeClass::MUX: ExpandMux(driver, code, work, branches); break;
+        case NodeClass::ENCODER: ExpandEncoder(driver, code, work, branches); break;
+        default: AddLeafTransition(state, code, work); break;
         }
         // Last first, so that the first branch is walked first.
-        for (auto branch = branches.rbegin(); branch != branches.rend(); ++branch) pending.push_back(std::move(*branch));
+        for (auto branch = branches.rbegin(); branch != branches.rend(); ++branch)
+            pending.push_back(std::move(*branch));
     }
 }
 
@@ -105,8 +100,8 @@ void Vyk_FsmTransitionBuilder::ExpandMux(const Vyk_Node* mux, const std::string&
                                                 : Vyk_FsmCond::Negation(bits[static_cast<size_t>(k)].get()));
             products.push_back(Vyk_FsmCond::And(std::move(literals)));
         }
-        Vyk_FctTreePtr selection =
-            Vyk_FsmCond::Minimize(Vyk_FsmCond::Or(std::move(products)), m_candidate.maxProductTerms, m_candidate.maxInputs);
+        Vyk_FctTreePtr selection = Vyk_FsmCond::Minimize(Vyk_FsmCond::Or(std::move(products)),
+                                                         m_candidate.maxProductTerms, m_candidate.maxInputs);
         AddBranch(signals[group->first], work.cond, std::move(selection), branches, stop);
     }
 }
@@ -127,8 +122,8 @@ void Vyk_FsmTransitionBuilder::ExpandEncoder(const Vyk_Node* encoder, const std:
         std::vector<Vyk_FctTreePtr> terms;
         terms.push_back(Vyk_FsmCond::Copy(selectors[static_cast<size_t>(i)].get()));
         for (int j = 0; j < i; ++j) terms.push_back(Vyk_FsmCond::Negation(selectors[static_cast<size_t>(j)].get()));
-        Vyk_FctTreePtr selection =
-            Vyk_FsmCond::Minimize(Vyk_FsmCond::And(std::move(terms)), m_candidate.maxProductTerms, m_candidate.maxInputs);
+        Vyk_FctTreePtr selection = Vyk_FsmCond::Minimize(Vyk_FsmCond::And(std::move(terms)),
+                                                         m_candidate.maxProductTerms, m_candidate.maxInputs);
         bool stop = false;
         AddBranch(NodeClass::DataInputPort(encoder, i)->GetEdge(), work.cond, std::move(selection), branches, stop);
     }
@@ -167,9 +162,12 @@ void Vyk_FsmTransitionBuilder::AddLeafTransition(int state, const std::string& c
     }
     Vyk_FctTreePtr value = EvaluateCondition(variable, code);
     Vyk_FctTreePtr whenOne = Vyk_FsmCond::And(Vyk_FsmCond::Copy(work.cond.get()), Vyk_FsmCond::Copy(value.get()));
-    m_fsm->AddTransition(state, m_fsm->GetStateId(Vyk_FsmStateCollector::PatternCode(pattern, '1', '0')), whenOne.get());
-    Vyk_FctTreePtr whenZero = Vyk_FsmCond::And(Vyk_FsmCond::Copy(work.cond.get()), Vyk_FsmCond::Invert(std::move(value)));
-    m_fsm->AddTransition(state, m_fsm->GetStateId(Vyk_FsmStateCollector::PatternCode(pattern, '0', '1')), whenZero.get());
+    m_fsm->AddTransition(state, m_fsm->GetStateId(Vyk_FsmStateCollector::PatternCode(pattern, '1', '0')),
+                         whenOne.get());
+    Vyk_FctTreePtr whenZero =
+        Vyk_FsmCond::And(Vyk_FsmCond::Copy(work.cond.get()), Vyk_FsmCond::Invert(std::move(value)));
+    m_fsm->AddTransition(state, m_fsm->GetStateId(Vyk_FsmStateCollector::PatternCode(pattern, '0', '1')),
+                         whenZero.get());
 }
 
 Vyk_FctTreePtr Vyk_FsmTransitionBuilder::Variable(Vyk_Edge* signal) {
@@ -209,7 +207,8 @@ Vyk_FctTreePtr Vyk_FsmTransitionBuilder::LeafCondition(Vyk_Edge* signal, const s
     } else if (NodeClass::Classify(driver) == NodeClass::AND) {
         isAnd = true;
         const auto* conjunction = static_cast<const Op::AndN*>(driver);
-        for (int i = conjunction->GetNbInputPorts() - 1; i >= 0; --i) terms.push_back(conjunction->GetInputPort(i)->GetEdge());
+        for (int i = conjunction->GetNbInputPorts() - 1; i >= 0; --i)
+            terms.push_back(conjunction->GetInputPort(i)->GetEdge());
         return nullptr;
     } else {
         value = Variable(behind);

@@ -22,7 +22,8 @@ class Vyk_Node;
 
 class Vyk_FsmTransitionBuilder {
 public:
-    Vyk_FsmTransitionBuilder(const Vyk_FsmCandidate& candidate, Vyk_MacroFsm* fsm) : m_candidate(candidate), m_fsm(fsm) {}
+    Vyk_FsmTransitionBuilder(const Vyk_FsmCandidate& candidate, Vyk_MacroFsm* fsm)
+        : m_candidate(candidate), m_fsm(fsm) {}
 
     void BuildTransitions(Vyk_Edge* nextState);
     // The function of a condition signal in one state: state comparisons

@@ -103,8 +103,8 @@ void Vyk_FsmUnconnectedOutputsPatternExpander::TieToConstant(Vyk_Port* port, con
     const FsmState* output = fsm->GetOutputs().FindFromName(port->GetName());
     int value = 0;
     if (!output || !output->IsConstant(value)) return;
-    const Vyk_Edge_Ptr level =
-        Op::Const::Create(Vyk_HdlConst(Vyk_HdlType::BIT, value ? "1" : "0"), signal->GetSourceInfo(), signal->GetBlock());
+    const Vyk_Edge_Ptr level = Op::Const::Create(Vyk_HdlConst(Vyk_HdlType::BIT, value ? "1" : "0"),
+                                                 signal->GetSourceInfo(), signal->GetBlock());
     signal.ConnectToEdge(level);
 }
 

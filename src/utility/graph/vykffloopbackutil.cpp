@@ -193,8 +193,8 @@ void PrintDebug(Vyk_Node* inst, const Vyk_CeVisitedSet& visited, int32_t depth, 
     if (level <= 0) return;
     const std::string& name = inst->GetName();
     Port::Message("Vyk", kSource, __LINE__, kRevision)
-        .Status(" FF CE  %s max depth %d nb loop back %d   nb inputs %d  nb inputs expanded %d\n", name.c_str(),
-                depth, loops, inputs, expanded);
+        .Status(" FF CE  %s max depth %d nb loop back %d   nb inputs %d  nb inputs expanded %d\n", name.c_str(), depth,
+                loops, inputs, expanded);
     // The dump goes through the node's debug writer, which confines the
     // name to the dump directory.
     if (level > 1 && inst->GetBlock()) inst->GetBlock()->PrintDbg((name + ".ce").c_str(), 0, "");
@@ -203,7 +203,8 @@ void PrintDebug(Vyk_Node* inst, const Vyk_CeVisitedSet& visited, int32_t depth, 
     for (Vyk_HdlOperator::MuxCompact* mux : visited) {
         if (!mux->GetOwnProperty(Vyk_CeTree::FF_LOOP_BACK)) continue;
         Port::Message("Vyk", kSource, __LINE__, kRevision)
-            .Status("--- node %s  depth %d\n", mux->GetName().c_str(), Vyk_CeTree::GetCount(mux, Vyk_CeTree::MAX_DEPTH));
+            .Status("--- node %s  depth %d\n", mux->GetName().c_str(),
+                    Vyk_CeTree::GetCount(mux, Vyk_CeTree::MAX_DEPTH));
     }
     Port::Message("Vyk", kSource, __LINE__, kRevision).Status("--------------------\n");
 }
@@ -290,8 +291,8 @@ int32_t AnalyseClockEnableTree(Vyk_Node* inst) {
     ComputeCeTreeStats(mux, output, visited, 0);
     const int32_t expanded = Vyk_CeTree::GetCount(mux, Vyk_CeTree::NB_EXPANDED_TREE_INPUTS);
     PrintDebug(inst, visited, Vyk_CeTree::GetCount(inst, Vyk_CeTree::MAX_DEPTH),
-               Vyk_CeTree::GetCount(mux, Vyk_CeTree::NB_LOOP_BACK), Vyk_CeTree::GetCount(mux, Vyk_CeTree::NB_TREE_INPUTS),
-               expanded);
+               Vyk_CeTree::GetCount(mux, Vyk_CeTree::NB_LOOP_BACK),
+               Vyk_CeTree::GetCount(mux, Vyk_CeTree::NB_TREE_INPUTS), expanded);
     // The register's own counts serve this analysis alone: left on the
     // instance they would reach the written netlist.
     ClearNode(inst);

@@ -78,8 +78,7 @@ Vyk_Visitor::Status Vyk_RSFounderVisitor::VisitHierBlock(Vyk_HierBlock* block) {
         DumpMessage(__LINE__).Status("marking  %s \n", name);
         const int count = CountAddSubInputs(mux);
         if (count >= 2)
-            DumpMessage(__LINE__).Status("+++++ MUX %s with %d/%d operators\n", name, count,
-                                         mux->GetNbInputs());
+            DumpMessage(__LINE__).Status("+++++ MUX %s with %d/%d operators\n", name, count, mux->GetNbInputs());
     }
     return SUCCESS;
 }

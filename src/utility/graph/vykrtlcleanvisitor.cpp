@@ -350,10 +350,8 @@ Vyk_Visitor::Status Vyk_RTLCleanVisitor::Fire(Vyk_RTLCleanSignal<Op>& signal, Op
     const std::string hierName = TraceLevel() >= 1 ? op->GetHierName() : std::string();
     const boost::optional<Status> last = signal(op, this);
     if (!last || *last != SUCCESS) return FAILURE;
-    if (Vyk_Node* still = block ? block->GetNodeById(id) : nullptr)
-        ReportSimplified(still, kindName);
-    else
-        Report(block, hierName, kindName);
+    if (Vyk_Node* still = block ? block->GetNodeById(id) : nullptr) ReportSimplified(still, kindName);
+    else Report(block, hierName, kindName);
     return SUCCESS;
 }
 
@@ -390,9 +388,8 @@ Vyk_Visitor::Status Vyk_RTLCleanVisitor::ReplaceOutput(Vyk_HdlOperator::Base* op
     const Vyk_HdlInfo* outputInfo = output.GetHdlInfo();
     const bool replacementNamed = replacementInfo && replacementInfo->GetKind() == Vyk_HdlInfo::KIND_NAMED;
     const bool outputNamed = outputInfo && outputInfo->GetKind() == Vyk_HdlInfo::KIND_NAMED;
-    const bool joined = replacementNamed && !outputNamed
-                            ? Vyk_Edge_Utility::ConnectEdgeToEdge(replacement, output)
-                            : Vyk_Edge_Utility::ConnectEdgeToEdge(output, replacement);
+    const bool joined = replacementNamed && !outputNamed ? Vyk_Edge_Utility::ConnectEdgeToEdge(replacement, output)
+                                                         : Vyk_Edge_Utility::ConnectEdgeToEdge(output, replacement);
     if (joined) return SUCCESS;
     // A refused join must not leave the readers of the output undriven.
     output->ConnectToPort(outputPort);
@@ -405,7 +402,7 @@ Vyk_Visitor::Status Vyk_RTLCleanVisitor::VisitRTLInst(Vyk_Inst* inst) {
     return last ? *last : FAILURE;
 }
 
-#define VYK_CLEAN_VISIT(KIND)                                                           \
+#define VYK_CLEAN_VISIT(KIND)                                                         \
     Vyk_Visitor::Status Vyk_RTLCleanVisitor::Visit##KIND(Vyk_HdlOperator::KIND* op) { \
         return Fire(sig##KIND, op, #KIND);                                            \
     }

@@ -157,10 +157,8 @@ Vyk_Visitor::Status Vyk_RTLVisitor::WalkFilteredNodes(Vyk_HierBlock* block, Vyk_
     return allSucceeded ? SUCCESS : FAILURE;
 }
 
-#define VYK_DEFAULT_VISIT(CLASS)                                                  \
-    Vyk_Visitor::Status Vyk_RTLVisitor::Visit##CLASS(Vyk_HdlOperator::CLASS* op) { \
-        return Vyk_Visitor::VisitNode(op);                                        \
-    }
+#define VYK_DEFAULT_VISIT(CLASS) \
+    Vyk_Visitor::Status Vyk_RTLVisitor::Visit##CLASS(Vyk_HdlOperator::CLASS* op) { return Vyk_Visitor::VisitNode(op); }
 
 VYK_DEFAULT_VISIT(ClockedMemoryWrite)
 VYK_DEFAULT_VISIT(MemoryWrite)

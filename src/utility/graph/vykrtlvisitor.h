@@ -115,49 +115,48 @@ private:
     bool m_changed = false;
 };
 
-
 // The forty operator classes in the order of their per-kind visits, for the
 // visitors that treat every kind alike: X is applied to each class name.
 #define VYK_RTL_FOR_EACH_OPERATOR(X) \
-    X(ClockedMemoryWrite) \
-    X(MemoryWrite) \
-    X(MemoryRead) \
-    X(Latchrs) \
-    X(Dffrs) \
-    X(XorN) \
-    X(OrN) \
-    X(AndN) \
-    X(Decoder) \
-    X(Encoder) \
-    X(Equal) \
-    X(Mult2) \
-    X(Plus2) \
-    X(OperatorKind13) \
-    X(Ror) \
-    X(Rol) \
-    X(Sra) \
-    X(Sla) \
-    X(Srl) \
-    X(Sll) \
-    X(Sup) \
-    X(OperatorKind21) \
-    X(OperatorKind20) \
-    X(Mod) \
-    X(OperatorKind18) \
-    X(Minus2) \
-    X(OperatorKind22) \
-    X(Xor1) \
-    X(Or1) \
-    X(And1) \
-    X(Minus1) \
-    X(Not) \
-    X(Conv_Buffer) \
-    X(Buffer) \
-    X(Slice) \
-    X(Index) \
-    X(Const) \
-    X(MuxCompact) \
-    X(Tri) \
+    X(ClockedMemoryWrite)            \
+    X(MemoryWrite)                   \
+    X(MemoryRead)                    \
+    X(Latchrs)                       \
+    X(Dffrs)                         \
+    X(XorN)                          \
+    X(OrN)                           \
+    X(AndN)                          \
+    X(Decoder)                       \
+    X(Encoder)                       \
+    X(Equal)                         \
+    X(Mult2)                         \
+    X(Plus2)                         \
+    X(OperatorKind13)                \
+    X(Ror)                           \
+    X(Rol)                           \
+    X(Sra)                           \
+    X(Sla)                           \
+    X(Srl)                           \
+    X(Sll)                           \
+    X(Sup)                           \
+    X(OperatorKind21)                \
+    X(OperatorKind20)                \
+    X(Mod)                           \
+    X(OperatorKind18)                \
+    X(Minus2)                        \
+    X(OperatorKind22)                \
+    X(Xor1)                          \
+    X(Or1)                           \
+    X(And1)                          \
+    X(Minus1)                        \
+    X(Not)                           \
+    X(Conv_Buffer)                   \
+    X(Buffer)                        \
+    X(Slice)                         \
+    X(Index)                         \
+    X(Const)                         \
+    X(MuxCompact)                    \
+    X(Tri)                           \
     X(Aggregate)
 
 // Declares the override of one per-kind visit.

@@ -12,10 +12,8 @@ Vyk_Visitor::Status Vyk_RTLVisitorChecker::Fire(Vyk_RTLCheckerSignal<Op>& signal
     return last ? *last : FAILURE;
 }
 
-#define VYK_CHECKER_VISIT(KIND)                                                                \
-    Vyk_Visitor::Status Vyk_RTLVisitorChecker::Visit##KIND(Vyk_HdlOperator::KIND* op) {        \
-        return Fire(sig##KIND, op);                                                            \
-    }
+#define VYK_CHECKER_VISIT(KIND) \
+    Vyk_Visitor::Status Vyk_RTLVisitorChecker::Visit##KIND(Vyk_HdlOperator::KIND* op) { return Fire(sig##KIND, op); }
 
 VYK_RTL_FOR_EACH_OPERATOR(VYK_CHECKER_VISIT)
 

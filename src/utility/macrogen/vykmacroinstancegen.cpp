@@ -149,7 +149,8 @@ Vyk_Inst* Vyk_MacroInstanceGen::CreateRegister(const RegisterSpec& spec) {
     const struct {
         const Vyk_MacroBitPortWithPol* pin;
         const Vyk_Edge_Ptr& signal;
-    } controls[] = {{pipe->GetPortRst(), spec.reset}, {pipe->GetPortSet(), spec.set}, {pipe->GetPortCst(), spec.constant}};
+    } controls[] = {
+        {pipe->GetPortRst(), spec.reset}, {pipe->GetPortSet(), spec.set}, {pipe->GetPortCst(), spec.constant}};
     for (const auto& control : controls) {
         // A control signal without its polarity would be dropped unseen.
         assert(control.pin || !control.signal);

@@ -135,7 +135,7 @@ public:
     // open (an output left open is for the caller to connect, once the
     // instance's name is known).
     struct RegisterSpec {
-        std::string typeName = "FF";  // the macro block's type name
+        std::string typeName = "FF";        // the macro block's type name
         int kind = Vyk_MacroBas::MACRO_FF;  // the description's type code; a rebuild keeps the register's own
         int left = 0;
         int right = 0;
@@ -146,7 +146,7 @@ public:
         Vyk_Polarity polSet = Vyk_MacroBas::POL_NONE;
         Vyk_Polarity polConstant = Vyk_MacroBas::POL_NONE;
         bool asyncControls = false;
-        std::string constantValue;  // what the constant control loads, "" for none
+        std::string constantValue;          // what the constant control loads, "" for none
         std::vector<std::string> bitNames;  // from the lowest bus index up
 
         std::string instanceName;
@@ -178,8 +178,7 @@ public:
     // --- Steering properties --------------------------------------------------
     // The text of a string property of the signal (looked up with the
     // inheritance mode); false when absent or not a string.
-    static bool StringProperty(const Vyk_Edge_Ptr& signal, const std::string& name, int inheritMode,
-                               std::string& text);
+    static bool StringProperty(const Vyk_Edge_Ptr& signal, const std::string& name, int inheritMode, std::string& text);
 
 private:
     bool BindDescription(std::unique_ptr<Vyk_MacroBas> description, bool portsFirst);

@@ -80,8 +80,8 @@ Vyk_MacroInstanceGen::RegisterSpec DescribeRegisterMacro(Vyk_Node* inst, const V
 // name (as InstanceNameOf makes it); the register is renamed aside with
 // renameFormat and the counter, disconnected and left for the cleaning
 // pass. The register is reported among the block's messages.
-Vyk_Inst* BuildRegisterMacro(Vyk_HdlOperator::Dffrs* reg, const RegisterControls& controls,
-                             const char* renameFormat, int& counter);
+Vyk_Inst* BuildRegisterMacro(Vyk_HdlOperator::Dffrs* reg, const RegisterControls& controls, const char* renameFormat,
+                             int& counter);
 
 }  // namespace VykRegisterUtil
 

@@ -37,7 +37,7 @@ bool IsPowerOfTwoCount(size_t count, int levels) {
 }
 
 Vyk_Edge_Ptr NewTwoInputMux(const Vyk_Edge_Ptr& source, const Vyk_Edge_Ptr& selector, const Vyk_Edge_Ptr& low,
-                             const Vyk_Edge_Ptr& high, Vyk_Node* sourceNode) {
+                            const Vyk_Edge_Ptr& high, Vyk_Node* sourceNode) {
     Vyk_Edge_Ptr out = Op::MuxCompact::Create({selector}, {low, high}, source->GetSourceInfo(), false);
     CopyCeTreeMark(sourceNode, DriverNode(out));
     return out;
@@ -55,7 +55,8 @@ Vyk_Edge_Ptr BuildLevel(const Vyk_Edge_Ptr& source, const std::vector<Vyk_Edge_P
         const std::vector<Vyk_Edge_Ptr> upper(inputs.begin() + half, inputs.end());
         int value = -1;
         if (ConstBitValue(selectors[index], value) && value != -1) {
-            const Vyk_Edge_Ptr picked = BuildLevel(source, selectors, value == 0 ? lower : upper, index + 1, sourceNode);
+            const Vyk_Edge_Ptr picked =
+                BuildLevel(source, selectors, value == 0 ? lower : upper, index + 1, sourceNode);
             // A half past the last input may read anything: the other one.
             return picked ? picked : BuildLevel(source, selectors, value == 0 ? upper : lower, index + 1, sourceNode);
         }

@@ -12,7 +12,8 @@ using Vyk_HdlOperator::Base;
 
 namespace {
 
-template <class Op> const Op* DriverAs(const Vyk_Edge_Ptr& edge) {
+template <class Op>
+const Op* DriverAs(const Vyk_Edge_Ptr& edge) {
     return edge ? dynamic_cast<const Op*>(Base::SingleDriver(edge.get())) : nullptr;
 }
 
@@ -200,8 +201,9 @@ CuBdd Vyk_SelectorLogic::BitOf(const Vyk_Edge_Ptr& bus, long position, int depth
             const Vyk_HdlType partType = part ? Base::TypeOf(part) : Vyk_HdlType();
             if (part && partType.IsScalar()) return FunctionOf(part, depth + 1);
             const Vyk_HdlType portType = part ? concatenation->GetInputPort(input)->GetHdlType() : Vyk_HdlType();
-            const bool portReadsPartAlike = portType.IsNull() || (IsBitVector(portType) &&
-                                                                  portType.GetCardinalityStatic() == partType.GetCardinalityStatic());
+            const bool portReadsPartAlike =
+                portType.IsNull() ||
+                (IsBitVector(portType) && portType.GetCardinalityStatic() == partType.GetCardinalityStatic());
             if (part && IsBitVector(partType) && portReadsPartAlike)
                 return BitOf(part, partType.GetCardinalityStatic() - 1 - inner, depth + 1);
         } else if (const auto* slice = dynamic_cast<const Vyk_HdlOperator::Slice*>(driver)) {

@@ -109,7 +109,8 @@ bool Rtl2Abc::ConvertOutputEdge(const Vyk_Edge_Ptr& signal) {
             if (!ConvertBitToOutput({signal, type.GetIndexAtPosition(position)})) return false;
         return true;
     }
-    if (type.IsScalar() || type.GetType() == Vyk_HdlType::ARRAY) return ConvertBitToOutput({signal, BitRef::kWholeSignal});
+    if (type.IsScalar() || type.GetType() == Vyk_HdlType::ARRAY)
+        return ConvertBitToOutput({signal, BitRef::kWholeSignal});
     // A signal that cannot be converted is a failure: its caller must not
     // take an empty network for the signal's logic.
     ConvMessage(__LINE__).Status("Edge %s is not of type [ARRAY,BOOLEAN,BIT].\n", signal->GetName().c_str());
@@ -178,7 +179,8 @@ int Rtl2Abc::ConstBitValue(const Vyk_HdlConst& value, int64_t index) {
             const std::string& text = value.GetVectorValue();
             return !text.empty() && text[0] == '1' ? 1 : 0;
         }
-        if (index != BitRef::kWholeSignal) return ConstBitValue(value.GetArrayValueByIndex(index), BitRef::kWholeSignal);
+        if (index != BitRef::kWholeSignal)
+            return ConstBitValue(value.GetArrayValueByIndex(index), BitRef::kWholeSignal);
         ConvMessage(__LINE__).Status("Constant is array of multiple dimension.\n");
         return -1;
     default: ConvMessage(__LINE__).Status("Constant does not belong to type {bit,boolean,array}.\n"); return -1;
@@ -193,14 +195,14 @@ AbcI::Node Rtl2Abc::ConvertAggregate(const BitRef& bit, int depth) {
     long outIndex = 0;
     if (bit.index != BitRef::kWholeSignal)
         outIndex = Vyk_HdlType_Utility::ConvertIndexWithType(bit.index, bit.signal->GetHdlType(), outType);
-    else if (outType.GetType() == Vyk_HdlType::ARRAY)
-        outIndex = outType.GetIndexAtPosition(0);
+    else if (outType.GetType() == Vyk_HdlType::ARRAY) outIndex = outType.GetIndexAtPosition(0);
     long inPort = 0;
     Vyk_Port* port = op->GetPortOfBitInput(outIndex, inPort);
     if (!port || !port->GetSignal()) return AbcI::kNone;
     BitRef source{Vyk_Edge_Ptr(port->GetSignal()), BitRef::kWholeSignal};
     if (IsMultiBitArray(source.signal->GetHdlType())) {
-        source.index = Vyk_HdlType_Utility::ConvertIndexWithType(inPort, GetEdgeHdlType(port), source.signal->GetHdlType());
+        source.index =
+            Vyk_HdlType_Utility::ConvertIndexWithType(inPort, GetEdgeHdlType(port), source.signal->GetHdlType());
         if (source.index < 0 && !source.signal->GetHdlType().ContainsIndex(source.index)) return AbcI::kNone;
     }
     return ConvertEdgeBit(source, depth + 1);

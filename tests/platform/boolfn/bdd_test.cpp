@@ -41,21 +41,47 @@ TEST(BddTest, DifferentlyBuiltTreesOfOneFunctionAreEqual) {
     };
     const Case cases[] = {
         {"xor as sum of products", [] { return FctTreeFromBinOpTree('^', V("a"), V("b")); },
-         [] { return Op('+', {Op('*', {V("a"), Not(V("b"))}), Op('*', {Not(V("a")), V("b")})}); }, Verdict::Equal},
-        {"selection as and-or", [] { return FctTreeFromMux(V("s"), V("a"), V("b")); },
-         [] { return Op('+', {Op('*', {V("s"), V("a")}), Op('*', {Not(V("s")), V("b")})}); }, Verdict::Equal},
-        {"De Morgan", [] { return Not(Op('*', {V("a"), V("b"), V("c")})); },
-         [] { return Op('+', {Not(V("c")), Not(V("a")), Not(V("b"))}); }, Verdict::Equal},
-        {"tautology", [] { return Op('+', {V("a"), Not(V("a"))}); }, [] { return FctTreeFromConst(1); },
+         [] {
+             return Op('+', {Op('*', {V("a"), Not(V("b"))}), Op('*', {Not(V("a")), V("b")})});
+         },
          Verdict::Equal},
+        {"selection as and-or", [] { return FctTreeFromMux(V("s"), V("a"), V("b")); },
+         [] {
+             return Op('+', {Op('*', {V("s"), V("a")}), Op('*', {Not(V("s")), V("b")})});
+         },
+         Verdict::Equal},
+        {"De Morgan",
+         [] {
+             return Not(Op('*', {V("a"), V("b"), V("c")}));
+         },
+         [] {
+             return Op('+', {Not(V("c")), Not(V("a")), Not(V("b"))});
+         },
+         Verdict::Equal},
+        {"tautology",
+         [] {
+             return Op('+', {V("a"), Not(V("a"))});
+         },
+         [] { return FctTreeFromConst(1); }, Verdict::Equal},
         {"empty and", [] { return Op('*', {}); }, [] { return FctTreeFromConst(1); }, Verdict::Equal},
         {"pass-through", [] { return Op('I', {V("a")}); }, [] { return V("a"); }, Verdict::Equal},
-        {"and is not or", [] { return Op('*', {V("a"), V("b")}); }, [] { return Op('+', {V("a"), V("b")}); },
+        {"and is not or",
+         [] {
+             return Op('*', {V("a"), V("b")});
+         },
+         [] {
+             return Op('+', {V("a"), V("b")});
+         },
          Verdict::Different},
         {"names are variables", [] { return V("a"); }, [] { return V("b"); }, Verdict::Different},
         {"id and name differ", [] { return FctTreeFromVar(1); }, [] { return V("1"); }, Verdict::Different},
         {"node without kind", [] { return FctTreeCreate(); }, [] { return V("a"); }, Verdict::Refused},
-        {"mux without three sons", [] { DomFctTree* t = Op('*', {V("a")}); t->SetType('M'); return t; },
+        {"mux without three sons",
+         [] {
+             DomFctTree* t = Op('*', {V("a")});
+             t->SetType('M');
+             return t;
+         },
          [] { return V("a"); }, Verdict::Refused},
     };
     for (const Case& c : cases) EXPECT_EQ(Compare(c.left(), c.right()), c.verdict) << c.what;

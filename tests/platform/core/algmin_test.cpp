@@ -44,10 +44,22 @@ TEST(AlgMinTest, GivesTheIrredundantSumOfProducts) {
         const char* text;
     };
     const Case cases[] = {
-        {[] { return Op('*', {V("x"), V("x")}); }, "x"},
-        {[] { return Not(Op('+', {V("x"), V("x")})); }, "!x"},
-        {[] { return Op('+', {Op('*', {V("a"), V("b")}), Op('*', {V("a"), Not(V("b"))})}); }, "a"},
-        {[] { return Op('+', {V("a"), Op('*', {Not(V("a")), V("b")})}); }, "a + b"},
+        {[] {
+             return Op('*', {V("x"), V("x")});
+         },
+         "x"},
+        {[] {
+             return Not(Op('+', {V("x"), V("x")}));
+         },
+         "!x"},
+        {[] {
+             return Op('+', {Op('*', {V("a"), V("b")}), Op('*', {V("a"), Not(V("b"))})});
+         },
+         "a"},
+        {[] {
+             return Op('+', {V("a"), Op('*', {Not(V("a")), V("b")})});
+         },
+         "a + b"},
         // The consensus product b*c is redundant.
         {[] {
              return Op('+', {Op('*', {V("a"), V("b")}), Op('*', {Not(V("a")), V("c")}), Op('*', {V("b"), V("c")})});
@@ -56,8 +68,14 @@ TEST(AlgMinTest, GivesTheIrredundantSumOfProducts) {
         {[] { return FctTreeFromBinOpTree('^', V("a"), V("b")); }, "(!a * b) + (a * !b)"},
         {[] { return FctTreeFromMux(V("s"), V("a"), V("a")); }, "a"},
         {[] { return FctTreeFromMux(V("s"), V("a"), FctTreeFromConst(0)); }, "s * a"},
-        {[] { return Op('+', {V("a"), Not(V("a"))}); }, "1"},
-        {[] { return Op('*', {V("a"), Not(V("a"))}); }, "0"},
+        {[] {
+             return Op('+', {V("a"), Not(V("a"))});
+         },
+         "1"},
+        {[] {
+             return Op('*', {V("a"), Not(V("a"))});
+         },
+         "0"},
         {[] { return FctTreeFromConst(1); }, "1"},
         {[] { return FctTreeCreate(); }, "null"},  // no Boolean meaning
     };

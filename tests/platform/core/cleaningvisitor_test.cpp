@@ -54,12 +54,12 @@ protected:
     static void Connect(Vyk_Node* node, const std::vector<Vyk_Edge*>& inputs, Vyk_Edge* output) {
         for (size_t i = 0; i < inputs.size(); ++i) {
             const std::string name = "in" + std::to_string(i);
-            Vyk_Port* port = node->GetPortByName(name) ? node->GetPortByName(name)
-                                                       : node->CreatePort(name, Vyk_Port::DIR_IN);
+            Vyk_Port* port =
+                node->GetPortByName(name) ? node->GetPortByName(name) : node->CreatePort(name, Vyk_Port::DIR_IN);
             inputs[i]->ConnectToPort(port);
         }
-        Vyk_Port* out = node->GetPortByName("out") ? node->GetPortByName("out")
-                                                   : node->CreatePort("out", Vyk_Port::DIR_OUT);
+        Vyk_Port* out =
+            node->GetPortByName("out") ? node->GetPortByName("out") : node->CreatePort("out", Vyk_Port::DIR_OUT);
         if (output) output->ConnectToPort(out);
     }
 

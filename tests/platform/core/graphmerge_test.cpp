@@ -121,8 +121,8 @@ std::unique_ptr<Vyk_Graph> MakeOperatorDesign() {
     Vyk_Edge_Ptr clk = Input(ops, "clk", 1);
     Vyk_Edge_Ptr s0 = Op::Index::Create(s, 0, src);
     Vyk_Edge_Ptr s1 = Op::Index::Create(s, 1, src);
-    Vyk_Edge_Ptr mux = Op::MuxCompact::Create({s1, s0}, {a, b, Op::Minus2::Create(a, b, src), Op::Minus1::Create(b, src)},
-                                              src);
+    Vyk_Edge_Ptr mux =
+        Op::MuxCompact::Create({s1, s0}, {a, b, Op::Minus2::Create(a, b, src), Op::Minus1::Create(b, src)}, src);
     Vyk_Edge_Ptr shifted = Op::Sll::Create(mux, Op::Slice::Create(b, 1, 0, src), src);
     Vyk_Edge_Ptr rotated = Op::Ror::Create(a, s, src);
     Vyk_Edge_Ptr product = Op::Slice::Create(Op::Mult2::Create(a, b, src), 3, 0, src);
@@ -286,7 +286,9 @@ TEST(GraphMergeTest, DefinitionsTheMergeCannotCopyAreLeftWhole) {
 class AccumulatorMergeTest : public ::testing::Test {
 protected:
     AccumulatorMergeTest()
-        : top(graph.CreateBlockTop("top")), acc(MakeAccumulator(graph, "acc")), a(Input(top, "a", 4)),
+        : top(graph.CreateBlockTop("top")),
+          acc(MakeAccumulator(graph, "acc")),
+          a(Input(top, "a", 4)),
           clk(Input(top, "clk", 1)) {
         acc->SetMergeMark(true);
     }
@@ -377,8 +379,7 @@ TEST(GraphMergeTest, DeepAndWideHierarchiesFlattenWhole) {
         Vyk_Graph graph;
         Vyk_HierBlock* top = graph.CreateBlockTop("top");
         Vyk_HierBlock* next = nullptr;
-        for (int level = size; level >= 1; --level)
-            next = MakeInverterLevel(graph, "b" + std::to_string(level), next);
+        for (int level = size; level >= 1; --level) next = MakeInverterLevel(graph, "b" + std::to_string(level), next);
         Vyk_Edge_Ptr y = top->CreateEdge("y", Bits(1));
         Instantiate(top, "u", next, {{"a", Input(top, "a", 1)}, {"y", y}});
         Output(top, "y", y);

@@ -29,7 +29,7 @@ Expect Read(IVykWrap& wrap, const std::string& output) {
 struct ConstancyCase {
     const char* what;
     std::function<Node(IVykWrap&)> build;  // builds the cone of output "o"
-    std::map<std::string, int> fixed;       // input -> 0/1
+    std::map<std::string, int> fixed;      // input -> 0/1
     Expect expect;
 };
 
@@ -48,13 +48,16 @@ TEST(LogicNetWrap, ConstancyAfterSubstitutionIsExact) {
          },
          {{"a", 1}},
          One},
-        {"mux select 0 takes a", [&](IVykWrap& w) { return w.Mux(in(w, "s"), in(w, "a"), in(w, "b")); },
+        {"mux select 0 takes a",
+         [&](IVykWrap& w) { return w.Mux(in(w, "s"), in(w, "a"), in(w, "b")); },
          {{"s", 0}, {"a", 1}},
          One},
-        {"mux select 1 takes b", [&](IVykWrap& w) { return w.Mux(in(w, "s"), in(w, "a"), in(w, "b")); },
+        {"mux select 1 takes b",
+         [&](IVykWrap& w) { return w.Mux(in(w, "s"), in(w, "a"), in(w, "b")); },
          {{"s", 1}, {"a", 1}},
          Neither},
-        {"mux select 1, b = 0", [&](IVykWrap& w) { return w.Mux(in(w, "s"), in(w, "a"), in(w, "b")); },
+        {"mux select 1, b = 0",
+         [&](IVykWrap& w) { return w.Mux(in(w, "s"), in(w, "a"), in(w, "b")); },
          {{"s", 1}, {"b", 0}},
          Zero},
         {"not of a constant", [&](IVykWrap& w) { return w.Not(w.ConstZero()); }, {}, One},

@@ -247,8 +247,8 @@ TEST(LogicNetEngine, NarrowGatesAreSharedAsAPlainRecountSharesThem) {
         unsigned seed;
         int outputs, maxLeaves, pool, gainMin;
     };
-    for (const Case& c : {Case{1, 40, 12, 16, 0}, Case{2, 60, 20, 24, 0}, Case{3, 30, 30, 40, 1},
-                          Case{4, 80, 6, 10, 0}, Case{5, 50, 60, 64, 2}}) {
+    for (const Case& c : {Case{1, 40, 12, 16, 0}, Case{2, 60, 20, 24, 0}, Case{3, 30, 30, 40, 1}, Case{4, 80, 6, 10, 0},
+                          Case{5, 50, 60, 64, 2}}) {
         Built engine, reference;
         RandomCones(engine, c.seed, c.outputs, c.maxLeaves, c.pool);
         RandomCones(reference, c.seed, c.outputs, c.maxLeaves, c.pool);
@@ -257,8 +257,8 @@ TEST(LogicNetEngine, NarrowGatesAreSharedAsAPlainRecountSharesThem) {
         ASSERT_TRUE(reference.engine->Execute("collapse"));
         std::vector<int> order;
         for (Object* node : reference.Nodes()) order.push_back(node->id);
-        const GateMap expected = RecountSharing(order, Gates(reference), static_cast<int>(reference.net->objects.size()),
-                                                c.gainMin);
+        const GateMap expected =
+            RecountSharing(order, Gates(reference), static_cast<int>(reference.net->objects.size()), c.gainMin);
         EXPECT_EQ(Gates(engine), expected) << "seed " << c.seed;
         EXPECT_LT(Gates(reference).size(), expected.size()) << "seed " << c.seed << " shared nothing";
     }

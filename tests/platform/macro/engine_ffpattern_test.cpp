@@ -201,8 +201,8 @@ TEST_F(EngineRegisterTest, RegisterListOfAtMostOneLetsTheOperatorBindDirectly) {
     std::map<Vyk_Node*, Seen> seen;
     expander.isOk = [&] {
         Vyk_Port* base = sliceOrIndex->GetNode()->GetInPortByName("base");
-        seen[root->GetNode()] = Seen{chained->GetNode(), node->GetNode(),
-                                     sliceOrIndex->GetInstInfos()->GetConnectedToPortFromInst(base)};
+        seen[root->GetNode()] =
+            Seen{chained->GetNode(), node->GetNode(), sliceOrIndex->GetInstInfos()->GetConnectedToPortFromInst(base)};
         return Vyk_PatternErrorCode(false, "");
     };
     Run({&expander});

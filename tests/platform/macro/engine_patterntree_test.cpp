@@ -138,7 +138,8 @@ TEST(EnginePatternNodeTest, ABusHandedOutLeadsOnAfterMoreChildrenAreLinked) {
     CountedNode root(destroyed, "root");
     root.AddChild(Vyk_PatternBus("in0"), new CountedNode(destroyed, "first"));
     const Vyk_PatternBus* early = root.NextChild(nullptr).first;
-    for (int i = 1; i < 50; ++i) root.AddChild(Vyk_PatternBus("in" + std::to_string(i)), new CountedNode(destroyed, "n"));
+    for (int i = 1; i < 50; ++i)
+        root.AddChild(Vyk_PatternBus("in" + std::to_string(i)), new CountedNode(destroyed, "n"));
     ASSERT_NE(nullptr, root.NextChild(early).first);
     EXPECT_EQ("in1", root.NextChild(early).first->GetName());
 }

@@ -30,8 +30,7 @@ std::string Design(const std::string& description, const Vyk_MacroFsm& fsm,
         const auto wired = wiring.find(pin->GetName());
         const std::string port = wired == wiring.end() ? pin->GetName() : wired->second;
         ports += "  port " + std::string(pin->IsOutput() ? "out o_" : "in ") + port + " : bit\n";
-        connections += (connections.empty() ? "" : ", ") + pin->GetName() + "=" +
-                       (pin->IsOutput() ? "o_" : "") + port;
+        connections += (connections.empty() ? "" : ", ") + pin->GetName() + "=" + (pin->IsOutput() ? "o_" : "") + port;
     }
     return "macro M\n  description " + description + "\nend\ntop block t\n" + ports + "  inst u M (" + connections +
            ")\nend\n";
@@ -78,7 +77,8 @@ TEST(MacroFsmRewrite, RewritesKeepWhatTheMachineComputes) {
          [](const Vyk_MacroFsm& fsm) { return fsm.GetResetPol() == Vyk_MacroBas::POL_LOW; }},
         {"transitions minimised",
          "states=[\"0\", \"1\"], inputs=[\"a\", \"b\"], outputs=[\"o\"], mealy=[\"o\"], "
-         "transitions=[\"0->1: #0 * #1\", \"0->1: #0 * !#1\", \"0->0: !#0\", \"1->0: #1\", \"1->1: !#1\", \"1->1: 0\"], "
+         "transitions=[\"0->1: #0 * #1\", \"0->1: #0 * !#1\", \"0->0: !#0\", \"1->0: #1\", \"1->1: !#1\", \"1->1: "
+         "0\"], "
          "activations=[\"0@1: 1\"], powerup_state=0, clk=11, ce=12, async=false",
          [](Vyk_MacroFsm& fsm) { fsm.MinimizeTransitions(500, 50); },
          {},
@@ -95,8 +95,8 @@ TEST(MacroFsmRewrite, RewritesKeepWhatTheMachineComputes) {
         SCOPED_TRACE(c.what);
         const std::string description = std::string("Vyk_MacroFsm(name=\"f\", ") + c.arguments + ")";
         // The machine alone, to know its pins before and after.
-        std::unique_ptr<Vyk_Graph> probe = Vyk_ReadTestNetlist("macro M\n  description " + description +
-                                                               "\nend\ntop block t\nend\n");
+        std::unique_ptr<Vyk_Graph> probe =
+            Vyk_ReadTestNetlist("macro M\n  description " + description + "\nend\ntop block t\nend\n");
         ASSERT_TRUE(probe);
         Vyk_MacroFsm* fsm = MachineOf(*probe);
         ASSERT_TRUE(fsm);
@@ -123,12 +123,14 @@ TEST(MacroFsmRewrite, TheCheckSeesAChangedMachine) {
     const std::string before =
         "macro M\n  description Vyk_MacroFsm(name=\"f\", states=[\"0\", \"1\"], inputs=[\"r\"], outputs=[\"o\"], "
         "transitions=[\"0->1: 1\", \"1->0: 1\"], activations=[\"0@1: 1\"], powerup_state=0, clk=11)\nend\n"
-        "top block t\n  port in Clk : bit\n  port in r : bit\n  port out o_o : bit\n  inst u M (Clk=Clk, r=r, o=o_o)\nend\n";
+        "top block t\n  port in Clk : bit\n  port in r : bit\n  port out o_o : bit\n  inst u M (Clk=Clk, r=r, "
+        "o=o_o)\nend\n";
     const std::string after =
         "macro M\n  description Vyk_MacroFsm(name=\"f\", states=[\"0\", \"1\"], inputs=[\"r\"], outputs=[\"o\"], "
         "transitions=[\"0->1: 1\", \"1->0: 1\"], activations=[\"0@1: 1\"], powerup_state=0, reset_state=0, "
         "reset_input=0, clk=11, rst=11)\nend\n"
-        "top block t\n  port in Clk : bit\n  port in r : bit\n  port out o_o : bit\n  inst u M (Clk=Clk, SConst=r, o=o_o)\nend\n";
+        "top block t\n  port in Clk : bit\n  port in r : bit\n  port out o_o : bit\n  inst u M (Clk=Clk, SConst=r, "
+        "o=o_o)\nend\n";
     std::unique_ptr<Vyk_Graph> original = Vyk_ReadTestNetlist(before);
     std::unique_ptr<Vyk_Graph> result = Vyk_ReadTestNetlist(after);
     ASSERT_TRUE(original && result);
@@ -142,8 +144,10 @@ TEST(MacroFsmRewrite, AnOutputMadeFromEquationsComputesWhatTheirLogicDid) {
     for (const char* mealy : {"", ", mealy=[\"a\", \"b\"]"}) {
         SCOPED_TRACE(mealy);
         const std::string machine =
-            std::string("Vyk_MacroFsm(name=\"f\", states=[\"00\", \"01\", \"10\"], inputs=[\"x\", \"y\"], "
-                        "outputs=[\"a\", \"b\"]") + mealy +
+            std::string(
+                "Vyk_MacroFsm(name=\"f\", states=[\"00\", \"01\", \"10\"], inputs=[\"x\", \"y\"], "
+                "outputs=[\"a\", \"b\"]") +
+            mealy +
             ", transitions=[\"0->1: #0\", \"0->2: !#0\", \"1->2: 1\", \"2->0: #1\", \"2->2: !#1\"], "
             "activations=[\"0@1: 1\", \"0@2: #1\", \"1@2: 1\", \"1@0: #0\"], powerup_state=0, clk=11)";
         const std::string ports =

@@ -150,10 +150,8 @@ TEST(MacroFsm, ConditionsOfSelectorsReadAsANumber) {
         const char* inState1;
     } cases[] = {
         {0, true, "0", "!#0 * 0"},  // b is never 0 in state 1
-        {1, true, "1", "0"},
-        {2, true, "0", "#5 * !#0"},
-        {3, true, "0", "#5 * #0"},
-        {4, false, "", ""},  // a bit beyond the selectors
+        {1, true, "1", "0"},       {2, true, "0", "#5 * !#0"},
+        {3, true, "0", "#5 * #0"}, {4, false, "", ""},  // a bit beyond the selectors
     };
     for (const auto& c : cases) {
         std::map<int, DomFctTree*> outgoing;
@@ -220,22 +218,20 @@ TEST(MacroFsm, AResetIsNotTakenFromTheEquationsWhereItWouldChangeTheMachine) {
     const struct {
         const char* what;
         void (*change)(Vyk_MacroFsm&);
-    } cases[] = {
-        {"a Mealy output reads the reset transitions", [](Vyk_MacroFsm& f) { f.AddOutput("m", true); }},
-        {"the reset pin would act whatever the enable",
-         [](Vyk_MacroFsm& f) {
-             Vyk_MacropiperegWithSet pipe = *f.GetPipeReg();
-             pipe.SetPolCe(Vyk_MacroBas::POL_HIGH);
-             f.SetPipeReg(pipe);
-         }},
-        {"an output reads the input",
-         [](Vyk_MacroFsm& f) {
-             f.AddOutput("o2", false);
-             f.AddOutputActivateCond(f.GetStateId("01"), "o2", Var(f.GetInputId("r")).get());
-         }},
-        {"one state does not follow the input", [](Vyk_MacroFsm& f) {
-             f.AddTransition(f.AddState("11"), f.GetStateId("01"), nullptr);
-         }}};
+    } cases[] = {{"a Mealy output reads the reset transitions", [](Vyk_MacroFsm& f) { f.AddOutput("m", true); }},
+                 {"the reset pin would act whatever the enable",
+                  [](Vyk_MacroFsm& f) {
+                      Vyk_MacropiperegWithSet pipe = *f.GetPipeReg();
+                      pipe.SetPolCe(Vyk_MacroBas::POL_HIGH);
+                      f.SetPipeReg(pipe);
+                  }},
+                 {"an output reads the input",
+                  [](Vyk_MacroFsm& f) {
+                      f.AddOutput("o2", false);
+                      f.AddOutputActivateCond(f.GetStateId("01"), "o2", Var(f.GetInputId("r")).get());
+                  }},
+                 {"one state does not follow the input",
+                  [](Vyk_MacroFsm& f) { f.AddTransition(f.AddState("11"), f.GetStateId("01"), nullptr); }}};
     for (const auto& c : cases) {
         int r = -1, g = -1;
         std::unique_ptr<Vyk_MacroFsm> fsm = ResettableMachine(r, g);
@@ -264,9 +260,10 @@ TEST(MacroFsm, UnreachedStatesAreFoundReportedAndRemoved) {
         Port::CapturingSink sink;
         Port::ScopedMsgSink scope(sink);
         fsm.ReportUnreachedStates();
-        EXPECT_EQ("State <10> of finite state machine <st> is never reached.\n"
-                  "State <spare> of finite state machine <st> is never reached.\n",
-                  sink.Text());
+        EXPECT_EQ(
+            "State <10> of finite state machine <st> is never reached.\n"
+            "State <spare> of finite state machine <st> is never reached.\n",
+            sink.Text());
     }
     EXPECT_EQ(2, fsm.RemoveUnreachedStates());
     EXPECT_EQ(2, fsm.GetNbState());
@@ -356,7 +353,8 @@ TEST(MacroFsm, TheDumpDrawsStatesInputsAndTransitions) {
     };
     const std::string text = dump.ToText("fsm \"0\"", Names());
     EXPECT_EQ(0u, text.find("digraph \"fsm \\\"0\\\"\" {\n  state0 [label=\"00\"];\n")) << text;
-    EXPECT_NE(std::string::npos, text.find("  input0 [shape=box, label=\"rst\"];\n  input1 [shape=box, label=\"i1\"];\n"))
+    EXPECT_NE(std::string::npos,
+              text.find("  input0 [shape=box, label=\"rst\"];\n  input1 [shape=box, label=\"i1\"];\n"))
         << text;
     EXPECT_NE(std::string::npos, text.find("  state0 -> state0 [label=\"rst + !i1\"];\n")) << text;
     EXPECT_NE(std::string::npos, text.find("  state2 -> state0;\n")) << text;

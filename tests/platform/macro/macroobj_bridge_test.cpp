@@ -119,7 +119,8 @@ struct CloneCase {
     std::function<Vyk_MacroBas*(Vyk_MacroBas&, Vyk_Macro*)> copy;
 };
 
-template <class T> std::function<Vyk_MacroBas*(Vyk_MacroBas&, Vyk_Macro*)> CopyOf() {
+template <class T>
+std::function<Vyk_MacroBas*(Vyk_MacroBas&, Vyk_Macro*)> CopyOf() {
     return [](Vyk_MacroBas& old, Vyk_Macro* block) { return new T(dynamic_cast<T&>(old), block); };
 }
 

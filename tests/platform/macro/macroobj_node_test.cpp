@@ -145,8 +145,8 @@ Vyk_Macro* AddSubBlock(Vyk_Graph& graph, const Vyk_MacroRegAddSub& from) {
 
 TEST_F(MacroNodeTest, NewInstanceWiredLikeTheOldOneWhichStaysWhenNotReplaced) {
     Vyk_Macro* block = AddSubBlock(graph, *sub);
-    Vyk_Inst* merged = Vyk_PatternUtils::CreateNewIntsanceFromDefAndReconectAccordingToOldInstance(
-        block, inst, "Maddsub_m", false);
+    Vyk_Inst* merged =
+        Vyk_PatternUtils::CreateNewIntsanceFromDefAndReconectAccordingToOldInstance(block, inst, "Maddsub_m", false);
     ASSERT_NE(nullptr, merged);
     EXPECT_EQ("Maddsub_m", merged->GetName());
     EXPECT_EQ(top, merged->GetBlock());
@@ -164,8 +164,7 @@ TEST_F(MacroNodeTest, NewInstanceWiredLikeTheOldOneWhichStaysWhenNotReplaced) {
 
 TEST_F(MacroNodeTest, ReplacingDisconnectsTheOldInstanceAndCanTakeItsName) {
     Vyk_Macro* block = AddSubBlock(graph, *sub);
-    Vyk_Inst* merged =
-        Vyk_PatternUtils::CreateNewIntsanceFromDefAndReconectAccordingToOldInstance(block, inst, true);
+    Vyk_Inst* merged = Vyk_PatternUtils::CreateNewIntsanceFromDefAndReconectAccordingToOldInstance(block, inst, true);
     ASSERT_NE(nullptr, merged);
     EXPECT_EQ("Msub_d", merged->GetName());
     EXPECT_EQ("Msub_d_replaced", inst->GetName());
@@ -175,8 +174,8 @@ TEST_F(MacroNodeTest, ReplacingDisconnectsTheOldInstanceAndCanTakeItsName) {
     EXPECT_EQ(merged, d->GetSrcPort()->GetNode());
     EXPECT_EQ(reader->GetPortByName("i"), d->GetDstPort());
 
-    EXPECT_EQ(nullptr, Vyk_PatternUtils::CreateNewIntsanceFromDefAndReconectAccordingToOldInstance(nullptr, inst,
-                                                                                                  true));
+    EXPECT_EQ(nullptr,
+              Vyk_PatternUtils::CreateNewIntsanceFromDefAndReconectAccordingToOldInstance(nullptr, inst, true));
     EXPECT_EQ(nullptr, Vyk_PatternUtils::CreateNewIntsanceFromDefAndReconectAccordingToOldInstance(
                            block, subBlock, "x", true));  // a definition is in no block
 }

@@ -154,7 +154,8 @@ protected:
     Vyk_HierBlock* top = graph.CreateBlockTop("top");
 
     // A macro block owning a new description, with its ports generated.
-    template <class T> T* Attach(T* macro, int style = Vyk_MacroBas::PORT_STYLE_BUS) {
+    template <class T>
+    T* Attach(T* macro, int style = Vyk_MacroBas::PORT_STYLE_BUS) {
         Vyk_MacroBridge::SetExpansion(macro->GetMacroBlock(), macro);
         EXPECT_TRUE(macro->GeneratePorts(style));
         return macro;

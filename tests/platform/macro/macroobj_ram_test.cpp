@@ -104,10 +104,8 @@ TEST_F(MacroRamTest, DescriptionsNameTheShapeAndTheKind) {
         const char* text;
     };
     const Case cases[] = {
-        {1, false, false, "16x8-bit single-port RAM"},
-        {2, false, false, "16x8-bit dual-port RAM"},
-        {2, true, false, "16x8-bit true dual-port RAM"},
-        {2, false, true, "16x8-bit dual-port Read Only RAM"},
+        {1, false, false, "16x8-bit single-port RAM"},   {2, false, false, "16x8-bit dual-port RAM"},
+        {2, true, false, "16x8-bit true dual-port RAM"}, {2, false, true, "16x8-bit dual-port Read Only RAM"},
         {3, false, false, "16x8-bit 3-port RAM"},
     };
     for (const Case& c : cases) {

@@ -9,8 +9,8 @@
 #include "netlist/vykinst.h"
 #include "port/vykmsg.h"
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <boost/make_shared.hpp>
 
 #include <memory>
 #include <string>

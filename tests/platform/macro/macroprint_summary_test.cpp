@@ -70,14 +70,15 @@ TEST_F(MacroSummaryTest, GraphWalkCountsInstancesPerClassAndPrintsTheTable) {
     EXPECT_EQ(0, logger.GetCount(Vyk_MacroBas::MACRO_MULT));
     EXPECT_EQ(0, logger.GetCount(99));
     EXPECT_EQ(6, logger.GetTotal());
-    EXPECT_EQ("\nMacro Statistics\n"
-              "# Adders/Subtractors                                 : 3\n"
-              " 8-bit adder                                         : 2\n"
-              " 4-bit subtractor                                    : 1\n"
-              "# Registers                                          : 3\n"
-              " 8-bit register                                      : 1\n"
-              " 1-bit register                                      : 2\n",
-              sink.Text());
+    EXPECT_EQ(
+        "\nMacro Statistics\n"
+        "# Adders/Subtractors                                 : 3\n"
+        " 8-bit adder                                         : 2\n"
+        " 4-bit subtractor                                    : 1\n"
+        "# Registers                                          : 3\n"
+        " 8-bit register                                      : 1\n"
+        " 1-bit register                                      : 2\n",
+        sink.Text());
 }
 
 TEST_F(MacroSummaryTest, FlagsChooseGroupsBlocksAndEmptyRows) {
@@ -88,20 +89,21 @@ TEST_F(MacroSummaryTest, FlagsChooseGroupsBlocksAndEmptyRows) {
     options.perBlock = options.showEmpty = true;
     Vyk_MacroLogger logger(options);
     graph.Accept(&logger);
-    EXPECT_EQ("\nMacro Statistics of block <top>\n"
-              "# Registers                                          : 1\n"
-              " 8-bit register                                      : 1\n"
-              "# Latches                                            : 0\n"
-              "\nMacro Statistics of block <sub>\n"
-              "# Registers                                          : 2\n"
-              " 1-bit register                                      : 2\n"
-              "# Latches                                            : 0\n"
-              "\nMacro Statistics\n"
-              "# Registers                                          : 3\n"
-              " 8-bit register                                      : 1\n"
-              " 1-bit register                                      : 2\n"
-              "# Latches                                            : 0\n",
-              sink.Text());
+    EXPECT_EQ(
+        "\nMacro Statistics of block <top>\n"
+        "# Registers                                          : 1\n"
+        " 8-bit register                                      : 1\n"
+        "# Latches                                            : 0\n"
+        "\nMacro Statistics of block <sub>\n"
+        "# Registers                                          : 2\n"
+        " 1-bit register                                      : 2\n"
+        "# Latches                                            : 0\n"
+        "\nMacro Statistics\n"
+        "# Registers                                          : 3\n"
+        " 8-bit register                                      : 1\n"
+        " 1-bit register                                      : 2\n"
+        "# Latches                                            : 0\n",
+        sink.Text());
 }
 
 TEST_F(MacroSummaryTest, GraphWithoutMacrosSaysSo) {

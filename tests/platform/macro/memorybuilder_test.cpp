@@ -125,7 +125,8 @@ TEST(MemoryBuilder, RegistersComputeWhatTheMemoryComputed) {
         Vyk_CleaningVisitor cleaning(Vyk_CleaningVisitor::FullCleaning());
         graph->Accept(&cleaning);
         EXPECT_EQ(0, ConnectedOfKind(*graph, Vyk_HdlOperator::KIND_CLOCKEDMEMORYWRITE));
-        Vyk_ExpectRewriteHolds(c.label, [&text] { return Vyk_ReadTestNetlist(text); }, *graph);
+        Vyk_ExpectRewriteHolds(
+            c.label, [&text] { return Vyk_ReadTestNetlist(text); }, *graph);
     }
 }
 
@@ -181,7 +182,8 @@ TEST(MemoryBuilder, WholeReadersReadTheRegisters) {
     EXPECT_EQ(1, ConnectedOfKind(*graph, Vyk_HdlOperator::KIND_AGGREGATE));
     Vyk_CleaningVisitor cleaning(Vyk_CleaningVisitor::FullCleaning());
     graph->Accept(&cleaning);
-    Vyk_ExpectRewriteHolds("whole readers", [&text] { return Vyk_ReadTestNetlist(text); }, *graph);
+    Vyk_ExpectRewriteHolds(
+        "whole readers", [&text] { return Vyk_ReadTestNetlist(text); }, *graph);
 }
 
 TEST(MemoryBuilder, RegistersTakePlainNamesAndTheSourceInformation) {

@@ -34,8 +34,7 @@ protected:
     }
 
     static Op::Base* Driver(const Vyk_Edge_Ptr& edge) {
-        return edge && edge->GetNbSrcPorts() == 1 ? dynamic_cast<Op::Base*>(edge->GetSrcPort(0)->GetNode())
-                                                  : nullptr;
+        return edge && edge->GetNbSrcPorts() == 1 ? dynamic_cast<Op::Base*>(edge->GetSrcPort(0)->GetNode()) : nullptr;
     }
 
     static std::string ValueOf(const Vyk_Edge_Ptr& edge) {
@@ -123,9 +122,8 @@ TEST_F(EdgeUtilityTest, SafeJoinSurvivorFollowsTheFlagAndTheKinds) {
     const Vyk_HdlInfo::SignalKind named = Vyk_HdlInfo::KIND_NAMED;
     const Vyk_HdlInfo::SignalKind generated = Vyk_HdlInfo::KIND_GENERATED;
     const Case cases[] = {
-        {true, generated, named, true},    {true, generated, generated, true},
-        {false, generated, named, false},  {false, named, named, true},
-        {false, generated, generated, true}, {false, named, generated, true},
+        {true, generated, named, true}, {true, generated, generated, true},  {false, generated, named, false},
+        {false, named, named, true},    {false, generated, generated, true}, {false, named, generated, true},
     };
     for (const Case& c : cases) {
         Vyk_Edge_Ptr x = Input("x", kNibble);
@@ -240,8 +238,8 @@ TEST_F(EdgeUtilityTest, SplitOfAScalarIsTheSignalAndFailuresAreEmpty) {
 TEST_F(EdgeUtilityTest, SplitBitsCarryTheValueOfTheirPosition) {
     // "1100" on 3 downto 0: bit 3 is '1'; on 0 to 3, bit 0 is '1'.
     for (Vyk_HdlType::RangeType rangeType : {Vyk_HdlType::DESCENDING, Vyk_HdlType::ASCENDING}) {
-        const Vyk_HdlType type = rangeType == Vyk_HdlType::DESCENDING ? Vyk_HdlType(rangeType, 3, 0)
-                                                                      : Vyk_HdlType(rangeType, 0, 3);
+        const Vyk_HdlType type =
+            rangeType == Vyk_HdlType::DESCENDING ? Vyk_HdlType(rangeType, 3, 0) : Vyk_HdlType(rangeType, 0, 3);
         Vyk_Edge_Ptr value = Constant("1100", type);
         for (bool lookThrough : {false, true}) {
             std::string text;
@@ -416,14 +414,13 @@ TEST_F(EdgeUtilityTest, IsConstExpressionThroughASmallCone) {
 
     Vyk_Edge_Ptr x = Input("x", kNibble);
     EXPECT_FALSE(Vyk_Edge_Utility::IsConstExpression(x, value, true, {}, 1));
-    EXPECT_FALSE(Vyk_Edge_Utility::IsConstExpression(Op::AndN::Create({a, x}, Vyk_SourceInfo::Pointer()), value,
-                                                     true, {}, 1));
+    EXPECT_FALSE(
+        Vyk_Edge_Utility::IsConstExpression(Op::AndN::Create({a, x}, Vyk_SourceInfo::Pointer()), value, true, {}, 1));
     EXPECT_FALSE(Vyk_Edge_Utility::IsConstExpression(Vyk_Edge_Ptr(), value, true, {}, 1));
 
     Vyk_Edge_Ptr unknown = Constant("01X1", kNibble);
     EXPECT_TRUE(Vyk_Edge_Utility::IsConstExpression(unknown, value, true, {}, 1));
-    EXPECT_FALSE(
-        Vyk_Edge_Utility::IsConstExpression(unknown, value, true, {}, Vyk_HdlOperator::MODE_DEFINED_ONLY));
+    EXPECT_FALSE(Vyk_Edge_Utility::IsConstExpression(unknown, value, true, {}, Vyk_HdlOperator::MODE_DEFINED_ONLY));
 }
 
 // --- Internal signals --------------------------------------------------------------

@@ -105,7 +105,8 @@ const std::vector<EvalCase>& Cases() {
          "XXXX"},
         {"mux selector 0 is the most significant",
          [](HdlOperatorTest& t) {
-             return MuxCompact::Create(BitSignals(t, "10"), {U(t, "0001"), U(t, "0010"), U(t, "0100"), U(t, "1000")}, {});
+             return MuxCompact::Create(BitSignals(t, "10"), {U(t, "0001"), U(t, "0010"), U(t, "0100"), U(t, "1000")},
+                                       {});
          },
          "0100"},
         {"mux past its data inputs",
@@ -115,7 +116,8 @@ const std::vector<EvalCase>& Cases() {
          "XX"},
         {"mux with an unknown selector merges",
          [](HdlOperatorTest& t) {
-             return MuxCompact::Create(BitSignals(t, "X0"), {U(t, "0011"), U(t, "1111"), U(t, "0101"), U(t, "1111")}, {});
+             return MuxCompact::Create(BitSignals(t, "X0"), {U(t, "0011"), U(t, "1111"), U(t, "0101"), U(t, "1111")},
+                                       {});
          },
          "0XX1"},
         {"priority encoder takes the lowest selected",
@@ -217,8 +219,8 @@ TEST_F(HdlOperatorTest, EvaluateConstHonoursFollowModeAndLoops) {
     // Defined-only refuses an unknown result but not an unknown that is masked.
     Vyk_Edge_Ptr unknown = Constant("X");
     EXPECT_FALSE(DriverOf(Not::Create(unknown, src))->EvaluateConst(value, visited, true, MODE_DEFINED_ONLY));
-    EXPECT_TRUE(DriverOf(AndN::Create({unknown, Constant("0")}, src))
-                    ->EvaluateConst(value, visited, true, MODE_DEFINED_ONLY));
+    EXPECT_TRUE(
+        DriverOf(AndN::Create({unknown, Constant("0")}, src))->EvaluateConst(value, visited, true, MODE_DEFINED_ONLY));
     EXPECT_EQ("0", value.GetText());
     // A loop of two inverters ends without a value.
     Vyk_Edge_Ptr a = Bit("a");

@@ -33,7 +33,10 @@ public:
     static Vyk_HdlOperator::Base* DriverOf(const Vyk_Edge_Ptr& edge) {
         return Vyk_HdlOperator::Base::SingleDriver(edge.get());
     }
-    template <class Op> static Op* DriverAs(const Vyk_Edge_Ptr& edge) { return dynamic_cast<Op*>(DriverOf(edge)); }
+    template <class Op>
+    static Op* DriverAs(const Vyk_Edge_Ptr& edge) {
+        return dynamic_cast<Op*>(DriverOf(edge));
+    }
 
     // The value of the signal, following every operator; "" when it is not
     // a constant expression.

@@ -68,10 +68,18 @@ const std::vector<ReduceCase>& Cases() {
          },
          false},
         {"not of a constant",
-         [](HdlOperatorTest& t) { return Built{Not::Create(t.Constant("01X1"), {}), IsConstant("10X0")}; }},
+         [](HdlOperatorTest& t) {
+             return Built{Not::Create(t.Constant("01X1"), {}), IsConstant("10X0")};
+         }},
         {"not of a constant without creating",
-         [](HdlOperatorTest& t) { return Built{Not::Create(t.Constant("0101"), {}), Refused()}; }, true, 0},
-        {"not of a free signal", [](HdlOperatorTest& t) { return Built{Not::Create(t.Bit("x"), {}), Refused()}; }},
+         [](HdlOperatorTest& t) {
+             return Built{Not::Create(t.Constant("0101"), {}), Refused()};
+         },
+         true, 0},
+        {"not of a free signal",
+         [](HdlOperatorTest& t) {
+             return Built{Not::Create(t.Bit("x"), {}), Refused()};
+         }},
         {"a loop of two inverters",
          [](HdlOperatorTest& t) {
              Vyk_Edge_Ptr a = t.Bit("a");
@@ -127,7 +135,9 @@ const std::vector<ReduceCase>& Cases() {
              return Built{AndN::Create({t.Vector("x", 4), t.Constant("0101")}, {}), Refused()};
          }},
         {"and of distinct signals",
-         [](HdlOperatorTest& t) { return Built{AndN::Create({t.Bit("x"), t.Bit("y")}, {}), Refused()}; }},
+         [](HdlOperatorTest& t) {
+             return Built{AndN::Create({t.Bit("x"), t.Bit("y")}, {}), Refused()};
+         }},
         {"or with an all-ones constant",
          [](HdlOperatorTest& t) {
              Vyk_Edge_Ptr ones = t.Constant("111");
@@ -176,7 +186,9 @@ const std::vector<ReduceCase>& Cases() {
              return Built{XorN::Create({t.Vector("x", 4), t.Vector("y", 4), t.Constant("0101")}, {}), Refused()};
          }},
         {"xor of distinct signals",
-         [](HdlOperatorTest& t) { return Built{XorN::Create({t.Bit("x"), t.Bit("y")}, {}), Refused()}; }},
+         [](HdlOperatorTest& t) {
+             return Built{XorN::Create({t.Bit("x"), t.Bit("y")}, {}), Refused()};
+         }},
         // Aggregate
         {"aggregate of the slices of a whole signal",
          [](HdlOperatorTest& t) {
@@ -210,10 +222,10 @@ const std::vector<ReduceCase>& Cases() {
          }},
         {"aggregate of pieces of two signals",
          [](HdlOperatorTest& t) {
-             return Built{Aggregate::Create({Slice::Create(t.Vector("x", 4), 3, 2, {}),
-                                             Slice::Create(t.Vector("y", 4), 1, 0, {})},
-                                            V(4), {}),
-                          Refused()};
+             return Built{
+                 Aggregate::Create(
+                     {Slice::Create(t.Vector("x", 4), 3, 2, {}), Slice::Create(t.Vector("y", 4), 1, 0, {})}, V(4), {}),
+                 Refused()};
          }},
         {"aggregate of constants",
          [](HdlOperatorTest& t) {
@@ -226,7 +238,9 @@ const std::vector<ReduceCase>& Cases() {
          }},
         // Index
         {"index of a constant",
-         [](HdlOperatorTest& t) { return Built{Index::Create(t.Constant("1100"), 2, {}), IsConstant("1")}; }},
+         [](HdlOperatorTest& t) {
+             return Built{Index::Create(t.Constant("1100"), 2, {}), IsConstant("1")};
+         }},
         {"index of an aggregate input",
          [](HdlOperatorTest& t) {
              Vyk_Edge_Ptr a = t.Vector("a", 2), b = t.Bit("b"), c = t.Vector("c", 2);
@@ -250,7 +264,9 @@ const std::vector<ReduceCase>& Cases() {
              return Built{Index::Create(v, 0, {}), IsSignal(v)};
          }},
         {"index of a free signal",
-         [](HdlOperatorTest& t) { return Built{Index::Create(t.Vector("x", 4), 2, {}), Refused()}; }},
+         [](HdlOperatorTest& t) {
+             return Built{Index::Create(t.Vector("x", 4), 2, {}), Refused()};
+         }},
         // Slice
         {"full slice",
          [](HdlOperatorTest& t) {
@@ -258,11 +274,14 @@ const std::vector<ReduceCase>& Cases() {
              return Built{Slice::Create(x, 7, 0, {}), IsSignal(x)};
          }},
         {"slice of a constant",
-         [](HdlOperatorTest& t) { return Built{Slice::Create(t.Constant("11001010"), 5, 2, {}), IsConstant("0010")}; }},
+         [](HdlOperatorTest& t) {
+             return Built{Slice::Create(t.Constant("11001010"), 5, 2, {}), IsConstant("0010")};
+         }},
         {"slice of a slice",
          [](HdlOperatorTest& t) {
              Vyk_Edge_Ptr x = t.Vector("x", 8);
-             return Built{Slice::Create(Slice::Create(x, 6, 1, {}), 4, 2, {}), IsOperator(KIND_SLICE, {x}, "range=4:2")};
+             return Built{Slice::Create(Slice::Create(x, 6, 1, {}), 4, 2, {}),
+                          IsOperator(KIND_SLICE, {x}, "range=4:2")};
          }},
         {"slice that is an aggregate input",
          [](HdlOperatorTest& t) {
@@ -291,7 +310,10 @@ const std::vector<ReduceCase>& Cases() {
              Vyk_Edge_Ptr x = t.Vector("x", 4);
              return Built{Conv_Buffer::Create(x, V(4), {}), IsSignal(x)};
          }},
-        {"buffers stay", [](HdlOperatorTest& t) { return Built{Buffer::Create(t.Vector("x", 4), {}), Refused()}; }},
+        {"buffers stay",
+         [](HdlOperatorTest& t) {
+             return Built{Buffer::Create(t.Vector("x", 4), {}), Refused()};
+         }},
         {"adders stay",
          [](HdlOperatorTest& t) {
              return Built{Plus2::Create(t.Constant("01"), t.Constant("01"), {}), Refused()};
@@ -426,8 +448,8 @@ TEST_F(HdlOperatorTest, ModByAPowerOfTwoIsTheDividendsLowBits) {
         for (long v = 0; v < (1L << c.dividendWidth); ++v) {
             std::string bits;
             for (long b = c.dividendWidth - 1; b >= 0; --b) bits += ((v >> b) & 1) ? '1' : '0';
-            const Vyk_Edge_Ptr out = Mod::Create(Buffer::Create(Constant(bits, dividendType), src),
-                                                 Constant(c.divisor, divisorType), src);
+            const Vyk_Edge_Ptr out =
+                Mod::Create(Buffer::Create(Constant(bits, dividendType), src), Constant(c.divisor, divisorType), src);
             ASSERT_TRUE(out);
             const std::string expected = ValueOf(out);
             Vyk_Edge_Ptr result;

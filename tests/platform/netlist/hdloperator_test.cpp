@@ -81,10 +81,13 @@ TEST_F(HdlOperatorRefusalTest, BadArgumentsGiveNoNode) {
          }},
         {"empty gate", [](HdlOperatorTest&, Vyk_HierBlock*) { return OrN::Create({}, {}, false); }},
         {"gate inputs of two widths",
-         [](HdlOperatorTest& t, Vyk_HierBlock*) { return XorN::Create({t.Vector("x", 4), t.Vector("y", 3)}, {}, false); }},
+         [](HdlOperatorTest& t, Vyk_HierBlock*) {
+             return XorN::Create({t.Vector("x", 4), t.Vector("y", 3)}, {}, false);
+         }},
         {"index out of range",
          [](HdlOperatorTest& t, Vyk_HierBlock*) { return Index::Create(t.Vector("x", 4), 4, {}, false, false); }},
-        {"index of a bit", [](HdlOperatorTest& t, Vyk_HierBlock*) { return Index::Create(t.Bit("x"), 0, {}, false, false); }},
+        {"index of a bit",
+         [](HdlOperatorTest& t, Vyk_HierBlock*) { return Index::Create(t.Bit("x"), 0, {}, false, false); }},
         {"slice against the direction",
          [](HdlOperatorTest& t, Vyk_HierBlock*) { return Slice::Create(t.Vector("x", 4), 0, 3, {}, false); }},
         {"slice out of range",
@@ -103,7 +106,8 @@ TEST_F(HdlOperatorRefusalTest, BadArgumentsGiveNoNode) {
          [](HdlOperatorTest& t, Vyk_HierBlock*) {
              return MuxCompact::Create({t.Vector("s", 2)}, {t.Bit("a"), t.Bit("b")}, {}, false);
          }},
-        {"mux without data", [](HdlOperatorTest& t, Vyk_HierBlock*) { return MuxCompact::Create({t.Bit("s")}, {}, {}, false); }},
+        {"mux without data",
+         [](HdlOperatorTest& t, Vyk_HierBlock*) { return MuxCompact::Create({t.Bit("s")}, {}, {}, false); }},
         {"encoder with fewer selectors",
          [](HdlOperatorTest& t, Vyk_HierBlock*) {
              return Encoder::Create({t.Bit("s")}, {t.Bit("a"), t.Bit("b")}, true, {}, false);
@@ -202,7 +206,8 @@ TEST_F(HdlOperatorTest, PortNamesAreTheOnesThePatternsUse) {
         {op(Dffrs::Create(v, v, s, t, src, false)), {"D", "Reset", "Set", "Clock", "out"}},
         {op(Latchrs::Create(v, s, s, t, src, false)), {"D", "Reset", "Set", "Enable", "out"}},
         {op(MemoryRead::Create(memory, address, s, src, false)), {"memory", "address", "enable", "out"}},
-        {op(ClockedMemoryWrite::Create(address, s, v, t, memory, src, false)), {"address", "enable", "data", "clock", "out"}},
+        {op(ClockedMemoryWrite::Create(address, s, v, t, memory, src, false)),
+         {"address", "enable", "data", "clock", "out"}},
         {op(MemoryWrite::Create(address, s, v, memory, src, false)), {"address", "enable", "data", "out"}},
         {op(OperatorKind13::Create(top, {s}, v8, src, false)), {"in0", "out"}},
     };
@@ -230,7 +235,8 @@ TEST_F(HdlOperatorTest, SelectionsKeepTheirBoundsAndTypes) {
     EXPECT_EQ(word, element->GetHdlType());
     EXPECT_EQ(2, DriverAs<Index>(element)->GetIndex());
     EXPECT_EQ(words, DriverAs<Index>(element)->GetBase());
-    EXPECT_EQ(Vyk_HdlType::Bit(), Index::Create(Signal("i", Vyk_HdlType::Integer()), 31, src, false, false)->GetHdlType());
+    EXPECT_EQ(Vyk_HdlType::Bit(),
+              Index::Create(Signal("i", Vyk_HdlType::Integer()), 31, src, false, false)->GetHdlType());
 }
 
 TEST_F(HdlOperatorTest, AggregateLocatesTheInputOfEachBit) {

@@ -4,8 +4,8 @@
 #include "netlist/vykedgeutility.h"
 
 #include "netlist/vykgraph.h"
-#include "netlist/vykhdloperator.h"
 #include "netlist/vykhdlinfo.h"
+#include "netlist/vykhdloperator.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
 #include "netlisttext/vyknetlistwriter.h"
@@ -38,14 +38,14 @@ struct JoinCase {
     const char* secondType;
     const char* readers;  // lines reading second, driving the output y
     const char* yType;
-    bool converts;        // whether the join keeps a conversion
+    bool converts;  // whether the join keeps a conversion
 };
 
 std::string NetlistOf(const JoinCase& c) {
     return std::string("top block t\n  port in a : ") + c.firstType + "\n  port out y : " + c.yType +
-           "\n  signal first : " + c.firstType + "\n  signal second : " + c.secondType +
-           "\n  signal y : " + c.yType + "\n  op buf Buffer (a) -> first\n  op conv Conv_Buffer[type=" +
-           c.secondType + "] (first) -> second\n" + c.readers + "end\n";
+           "\n  signal first : " + c.firstType + "\n  signal second : " + c.secondType + "\n  signal y : " + c.yType +
+           "\n  op buf Buffer (a) -> first\n  op conv Conv_Buffer[type=" + c.secondType + "] (first) -> second\n" +
+           c.readers + "end\n";
 }
 
 void JoinFirstAndSecond(Vyk_Graph& graph) {
@@ -191,15 +191,15 @@ TEST(JoinKeepsMeaning, TheSurvivorStartsWhereTheAbsorbedStorageStarted) {
     } cases[] = {
         {"register, same type", "  op r Dffrs (D=a, Reset=zero, Set=zero, Clock=clk) -> held\n", "array(2 downto 0)"},
         {"latch, same type", "  op r Latchrs (D=a, Reset=zero, Set=zero, Enable=clk) -> held\n", "array(2 downto 0)"},
-        {"register, other direction", "  op r Dffrs (D=a, Reset=zero, Set=zero, Clock=clk) -> held\n",
-         "array(0 to 2)"},
+        {"register, other direction", "  op r Dffrs (D=a, Reset=zero, Set=zero, Clock=clk) -> held\n", "array(0 to 2)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string text = std::string("top block t\n  port in clk : bit\n  port in a : array(2 downto 0)\n") +
-                                 "  port out y : array(2 downto 0) on y\n  signal held : array(2 downto 0) init \"101\"\n" +
-                                 "  signal kept : " + c.survivorType + "\n  signal y : array(2 downto 0)\n" +
-                                 "  op zero Const[\"0\"] -> zero\n" + c.storage + "  op n Not (held) -> y\nend\n";
+        const std::string text =
+            std::string("top block t\n  port in clk : bit\n  port in a : array(2 downto 0)\n") +
+            "  port out y : array(2 downto 0) on y\n  signal held : array(2 downto 0) init \"101\"\n" +
+            "  signal kept : " + c.survivorType + "\n  signal y : array(2 downto 0)\n" +
+            "  op zero Const[\"0\"] -> zero\n" + c.storage + "  op n Not (held) -> y\nend\n";
         std::unique_ptr<Vyk_Graph> original = Vyk_ReadTestNetlist(text);
         std::unique_ptr<Vyk_Graph> joined = Vyk_ReadTestNetlist(text);
         ASSERT_TRUE(original && joined);

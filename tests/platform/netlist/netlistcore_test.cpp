@@ -310,8 +310,7 @@ TEST_F(NetlistCoreTest, ReadersKeepConnectionOrderThroughAnyDepartures) {
         } else if (next(4) == 0) {
             // The reader's node goes as a whole; a fresh reader takes its place.
             model.erase(at);
-            std::replace(ports.begin(), ports.end(), port,
-                         AddTestNode(top, "r")->CreatePort("I", Vyk_Port::DIR_IN));
+            std::replace(ports.begin(), ports.end(), port, AddTestNode(top, "r")->CreatePort("I", Vyk_Port::DIR_IN));
             ASSERT_TRUE(top->DeleteNodeFromBlock(port->GetNode()));
         } else {
             ASSERT_TRUE(s->DisconnectFromPort(port));
@@ -561,9 +560,11 @@ TEST_F(NetlistCoreTest, ASharedTypeRecordChangesThroughOneHolderOnly) {
         {"GetHdlInfo SetKind", [](Vyk_Port* p) { p->GetHdlInfo()->SetKind(Vyk_HdlInfo::KIND_NAMED); }},
         {"GetObj SetDefaultValue",
          [](Vyk_Port* p) {
-             p->GetObjAs<Vyk_HdlInfo>(Vyk_HdlInfo::OBJ_ID)->SetDefaultValue(Vyk_HdlConst("00000000", Vyk_HdlType::BitVector(8)));
+             p->GetObjAs<Vyk_HdlInfo>(Vyk_HdlInfo::OBJ_ID)
+                 ->SetDefaultValue(Vyk_HdlConst("00000000", Vyk_HdlType::BitVector(8)));
          }},
-        {"DetachObj", [](Vyk_Port* p) {
+        {"DetachObj",
+         [](Vyk_Port* p) {
              std::unique_ptr<Vyk_UserObj> record(p->DetachObj(Vyk_HdlInfo::OBJ_ID));
              static_cast<Vyk_HdlInfo*>(record.get())->SetType(Vyk_HdlType::BitVector(4));
          }},
@@ -577,8 +578,8 @@ TEST_F(NetlistCoreTest, ASharedTypeRecordChangesThroughOneHolderOnly) {
         macro->CreatePort("B", Vyk_Port::DIR_IN)->SetHdlType(byte);
         Vyk_Inst* u = block->CreateBlockInst("u", macro);
         Vyk_Inst* v = block->CreateBlockInst("v", macro);
-        std::vector<Vyk_Port*> holders = {macro->GetPortByName("A"), macro->GetPortByName("B"),
-                                          u->GetPortByName("A"), v->GetPortByName("A"), v->GetPortByName("B")};
+        std::vector<Vyk_Port*> holders = {macro->GetPortByName("A"), macro->GetPortByName("B"), u->GetPortByName("A"),
+                                          v->GetPortByName("A"), v->GetPortByName("B")};
         for (Vyk_Port* holder : holders)
             ASSERT_EQ(holders[0]->PeekObj(Vyk_HdlInfo::OBJ_ID), holder->PeekObj(Vyk_HdlInfo::OBJ_ID)) << change.first;
 
@@ -650,11 +651,16 @@ TEST(PropertyTest, TrueOrBoolOnATable) {
         Vyk_Property prop;
         bool expected;
     } cases[] = {
-        {Vyk_Property("KEEP", "true"), true},   {Vyk_Property("KEEP", "YES"), true},
-        {Vyk_Property("KEEP", "1"), true},      {Vyk_Property("KEEP", "false"), false},
-        {Vyk_Property("KEEP", "no"), false},    {Vyk_Property("KEEP", "soft"), false},
-        {Vyk_Property::MakeBool("KEEP", true), true}, {Vyk_Property::MakeBool("KEEP", false), false},
-        {Vyk_Property::MakeInt32("KEEP", 2), true},   {Vyk_Property::MakeInt32("KEEP", 0), false},
+        {Vyk_Property("KEEP", "true"), true},
+        {Vyk_Property("KEEP", "YES"), true},
+        {Vyk_Property("KEEP", "1"), true},
+        {Vyk_Property("KEEP", "false"), false},
+        {Vyk_Property("KEEP", "no"), false},
+        {Vyk_Property("KEEP", "soft"), false},
+        {Vyk_Property::MakeBool("KEEP", true), true},
+        {Vyk_Property::MakeBool("KEEP", false), false},
+        {Vyk_Property::MakeInt32("KEEP", 2), true},
+        {Vyk_Property::MakeInt32("KEEP", 0), false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, Vyk_PropertyHelper::IsPropTrueOrBool(&c.prop)) << c.prop.GetValue();
@@ -829,8 +835,9 @@ TEST(HdlConstTest, TextIntegersAndElements) {
     EXPECT_EQ(-3, Vyk_HdlConst::FromInteger(-3, s4).ExtractInteger());
     EXPECT_EQ(13, Vyk_HdlConst("1101", Vyk_HdlType::BitVector(4)).ExtractInteger());
     EXPECT_EQ("0011", Vyk_HdlConst("11", Vyk_HdlType::BitVector(4)).GetVectorValue());
-    EXPECT_EQ("1111101", Vyk_HdlConst_Utility::ConvertToType(Vyk_HdlConst::FromInteger(-3, s4),
-                                                             Vyk_HdlType::BitVector(7)).GetText());
+    EXPECT_EQ(
+        "1111101",
+        Vyk_HdlConst_Utility::ConvertToType(Vyk_HdlConst::FromInteger(-3, s4), Vyk_HdlType::BitVector(7)).GetText());
     bool ok = true;
     Vyk_HdlConst("1X", Vyk_HdlType::BitVector(2)).ExtractInteger(&ok);
     EXPECT_FALSE(ok);

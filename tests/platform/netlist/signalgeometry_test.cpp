@@ -16,9 +16,9 @@ namespace {
 struct Shape {
     const char* what;
     Vyk_HdlType type;
-    long width;                // Vyk_HdlType::WidthOf of a signal of this type
-    long left;                 // index at position 0
-    long right;                // index at the last position
+    long width;  // Vyk_HdlType::WidthOf of a signal of this type
+    long left;   // index at position 0
+    long right;  // index at the last position
     bool descending;
     std::vector<long> outside;  // indexes the type does not hold
 };

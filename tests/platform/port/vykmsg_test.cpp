@@ -11,122 +11,121 @@ using Port::MsgRecord;
 using Port::ScopedMsgSink;
 
 TEST(PortMsg, CapturesEveryLevelWithOrigin) {
-  CapturingSink sink;
-  ScopedMsgSink scope(sink);
-  Message msg("Vyk", "flow/vykbasicflow", 120, "$Revision: 1.2 $");
-  msg.Status("%s\n", "HDL Synthesis");
-  msg.Info("Found %d adders.\n", 2);
-  msg.Warning("w%c\n", '1');
-  msg.Error("e\n");
-  msg.StatusText("100% literal\n");
+    CapturingSink sink;
+    ScopedMsgSink scope(sink);
+    Message msg("Vyk", "flow/vykbasicflow", 120, "$Revision: 1.2 $");
+    msg.Status("%s\n", "HDL Synthesis");
+    msg.Info("Found %d adders.\n", 2);
+    msg.Warning("w%c\n", '1');
+    msg.Error("e\n");
+    msg.StatusText("100% literal\n");
 
-  const std::vector<MsgRecord>& r = sink.records();
-  ASSERT_EQ(r.size(), 5u);
-  EXPECT_EQ(r[0].component, "Vyk");
-  EXPECT_EQ(r[0].source, "flow/vykbasicflow");
-  EXPECT_EQ(r[0].line, 120);
-  EXPECT_EQ(r[0].revision, "$Revision: 1.2 $");
-  const MsgLevel levels[] = {MsgLevel::Status, MsgLevel::Info, MsgLevel::Warning, MsgLevel::Error,
-                             MsgLevel::Status};
-  for (std::size_t i = 0; i < r.size(); ++i) {
-    EXPECT_EQ(r[i].level, levels[i]) << i;
-    EXPECT_EQ(r[i].code, 0) << i;
-  }
-  EXPECT_EQ(sink.Text(), "HDL Synthesis\nFound 2 adders.\nw1\ne\n100% literal\n");
-  EXPECT_EQ(sink.TextsAt(MsgLevel::Status), (std::vector<std::string>{"HDL Synthesis\n", "100% literal\n"}));
-  EXPECT_EQ(sink.TextsAt(MsgLevel::Info), (std::vector<std::string>{"Found 2 adders.\n"}));
-  sink.Clear();
-  EXPECT_TRUE(sink.records().empty());
+    const std::vector<MsgRecord>& r = sink.records();
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_EQ(r[0].component, "Vyk");
+    EXPECT_EQ(r[0].source, "flow/vykbasicflow");
+    EXPECT_EQ(r[0].line, 120);
+    EXPECT_EQ(r[0].revision, "$Revision: 1.2 $");
+    const MsgLevel levels[] = {MsgLevel::Status, MsgLevel::Info, MsgLevel::Warning, MsgLevel::Error, MsgLevel::Status};
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        EXPECT_EQ(r[i].level, levels[i]) << i;
+        EXPECT_EQ(r[i].code, 0) << i;
+    }
+    EXPECT_EQ(sink.Text(), "HDL Synthesis\nFound 2 adders.\nw1\ne\n100% literal\n");
+    EXPECT_EQ(sink.TextsAt(MsgLevel::Status), (std::vector<std::string>{"HDL Synthesis\n", "100% literal\n"}));
+    EXPECT_EQ(sink.TextsAt(MsgLevel::Info), (std::vector<std::string>{"Found 2 adders.\n"}));
+    sink.Clear();
+    EXPECT_TRUE(sink.records().empty());
 }
 
 TEST(PortMsg, FatalIssuesThenEndsTheSession) {
-  CapturingSink sink;
-  ScopedMsgSink scope(sink);
-  Message msg("Vyk", "flow/vykbasicflow", 260, "$Revision: 1.2 $");
-  try {
-    msg.Fatal(-1, "Analysis graph checking failed\n");
-    FAIL() << "Fatal returned";
-  } catch (const Vyk_SessionEnd& end) {
-    EXPECT_EQ(end.Code(), -1);
-    EXPECT_EQ(end.Text(), "Analysis graph checking failed\n");
-    EXPECT_STREQ(end.what(), "Analysis graph checking failed\n");
-  }
-  ASSERT_EQ(sink.records().size(), 1u);
-  EXPECT_EQ(sink.records()[0].level, MsgLevel::Fatal);
-  EXPECT_EQ(sink.records()[0].code, -1);
+    CapturingSink sink;
+    ScopedMsgSink scope(sink);
+    Message msg("Vyk", "flow/vykbasicflow", 260, "$Revision: 1.2 $");
+    try {
+        msg.Fatal(-1, "Analysis graph checking failed\n");
+        FAIL() << "Fatal returned";
+    } catch (const Vyk_SessionEnd& end) {
+        EXPECT_EQ(end.Code(), -1);
+        EXPECT_EQ(end.Text(), "Analysis graph checking failed\n");
+        EXPECT_STREQ(end.what(), "Analysis graph checking failed\n");
+    }
+    ASSERT_EQ(sink.records().size(), 1u);
+    EXPECT_EQ(sink.records()[0].level, MsgLevel::Fatal);
+    EXPECT_EQ(sink.records()[0].code, -1);
 
-  EXPECT_THROW(msg.FatalText(2, "x"), Vyk_SessionEnd);
-  EXPECT_THROW(msg.Issue(MsgLevel::Fatal, 1, "y"), Vyk_SessionEnd);
-  EXPECT_EQ(sink.TextsAt(MsgLevel::Fatal), (std::vector<std::string>{"Analysis graph checking failed\n", "x", "y"}));
+    EXPECT_THROW(msg.FatalText(2, "x"), Vyk_SessionEnd);
+    EXPECT_THROW(msg.Issue(MsgLevel::Fatal, 1, "y"), Vyk_SessionEnd);
+    EXPECT_EQ(sink.TextsAt(MsgLevel::Fatal), (std::vector<std::string>{"Analysis graph checking failed\n", "x", "y"}));
 }
 
 TEST(PortMsg, ScopedSinksNestAndRestore) {
-  CapturingSink outer;
-  CapturingSink inner;
-  Port::MsgSink* before = &Port::MsgService::Sink();
-  {
-    ScopedMsgSink a(outer);
+    CapturingSink outer;
+    CapturingSink inner;
+    Port::MsgSink* before = &Port::MsgService::Sink();
     {
-      ScopedMsgSink b(inner);
-      Message("Vyk", "s", 1, "").StatusText("inner\n");
+        ScopedMsgSink a(outer);
+        {
+            ScopedMsgSink b(inner);
+            Message("Vyk", "s", 1, "").StatusText("inner\n");
+        }
+        Message("Vyk", "s", 1, "").StatusText("outer\n");
     }
-    Message("Vyk", "s", 1, "").StatusText("outer\n");
-  }
-  EXPECT_EQ(inner.Text(), "inner\n");
-  EXPECT_EQ(outer.Text(), "outer\n");
-  EXPECT_EQ(&Port::MsgService::Sink(), before);
+    EXPECT_EQ(inner.Text(), "inner\n");
+    EXPECT_EQ(outer.Text(), "outer\n");
+    EXPECT_EQ(&Port::MsgService::Sink(), before);
 }
 
 TEST(PortMsg, StdoutSinkPrefixesAndScreenSwitch) {
-  MsgRecord r;
-  r.component = "Vyk";
-  r.text = "text\n";
-  const std::pair<MsgLevel, const char*> cases[] = {
-      {MsgLevel::Status, "text\n"},
-      {MsgLevel::Info, "INFO:Vyk - text\n"},
-      {MsgLevel::Warning, "WARNING:Vyk - text\n"},
-      {MsgLevel::Error, "ERROR:Vyk - text\n"},
-      {MsgLevel::Fatal, "FATAL_ERROR:Vyk - text\n"},
-  };
-  for (const auto& c : cases) {
-    r.level = c.first;
-    EXPECT_EQ(Port::StdoutSink::Render(r), c.second);
-  }
+    MsgRecord r;
+    r.component = "Vyk";
+    r.text = "text\n";
+    const std::pair<MsgLevel, const char*> cases[] = {
+        {MsgLevel::Status, "text\n"},
+        {MsgLevel::Info, "INFO:Vyk - text\n"},
+        {MsgLevel::Warning, "WARNING:Vyk - text\n"},
+        {MsgLevel::Error, "ERROR:Vyk - text\n"},
+        {MsgLevel::Fatal, "FATAL_ERROR:Vyk - text\n"},
+    };
+    for (const auto& c : cases) {
+        r.level = c.first;
+        EXPECT_EQ(Port::StdoutSink::Render(r), c.second);
+    }
 
-  Port::StdoutSink out;
-  ScopedMsgSink scope(out);
-  r.level = MsgLevel::Info;
-  testing::internal::CaptureStdout();
-  Vyk_Msg::DisableScreen();
-  EXPECT_FALSE(Vyk_Msg::IsScreenEnabled());
-  Port::MsgService::Emit(r);
-  Vyk_Msg::QuietEnableScreen();
-  EXPECT_TRUE(Vyk_Msg::IsScreenEnabled());
-  Port::MsgService::Emit(r);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "INFO:Vyk - text\n");
+    Port::StdoutSink out;
+    ScopedMsgSink scope(out);
+    r.level = MsgLevel::Info;
+    testing::internal::CaptureStdout();
+    Vyk_Msg::DisableScreen();
+    EXPECT_FALSE(Vyk_Msg::IsScreenEnabled());
+    Port::MsgService::Emit(r);
+    Vyk_Msg::QuietEnableScreen();
+    EXPECT_TRUE(Vyk_Msg::IsScreenEnabled());
+    Port::MsgService::Emit(r);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "INFO:Vyk - text\n");
 }
 
 TEST(PortMsg, DebugStubOnlyUnderDebugParameter) {
-  CapturingSink sink;
-  ScopedMsgSink scope(sink);
-  Port_MsgManData::debugStub("dropped\n");
-  {
-    ScopedParam debug("debug", 2);
-    Port_MsgManData::debugStub("dropped too\n");
-  }
-  {
-    ScopedParam debug("debug", 1);
-    Port_MsgManData::debugStub("Adder Sign is forced to SIGNED\n");
-  }
-  ASSERT_EQ(sink.records().size(), 1u);
-  EXPECT_EQ(sink.records()[0].text, "Adder Sign is forced to SIGNED\n");
-  EXPECT_EQ(sink.records()[0].level, MsgLevel::Status);
-  EXPECT_EQ(sink.records()[0].source, "debugStub");
+    CapturingSink sink;
+    ScopedMsgSink scope(sink);
+    Port_MsgManData::debugStub("dropped\n");
+    {
+        ScopedParam debug("debug", 2);
+        Port_MsgManData::debugStub("dropped too\n");
+    }
+    {
+        ScopedParam debug("debug", 1);
+        Port_MsgManData::debugStub("Adder Sign is forced to SIGNED\n");
+    }
+    ASSERT_EQ(sink.records().size(), 1u);
+    EXPECT_EQ(sink.records()[0].text, "Adder Sign is forced to SIGNED\n");
+    EXPECT_EQ(sink.records()[0].level, MsgLevel::Status);
+    EXPECT_EQ(sink.records()[0].source, "debugStub");
 
-  Port_MsgManData::issueWarning("bustobit/vykconvadapt", 166, "not formatted as expected\n");
-  ASSERT_EQ(sink.records().size(), 2u);
-  EXPECT_EQ(sink.records()[1].level, MsgLevel::Warning);
-  EXPECT_EQ(sink.records()[1].source, "bustobit/vykconvadapt");
-  EXPECT_EQ(sink.records()[1].line, 166);
-  EXPECT_EQ(sink.records()[1].component, "Vyk");
+    Port_MsgManData::issueWarning("bustobit/vykconvadapt", 166, "not formatted as expected\n");
+    ASSERT_EQ(sink.records().size(), 2u);
+    EXPECT_EQ(sink.records()[1].level, MsgLevel::Warning);
+    EXPECT_EQ(sink.records()[1].source, "bustobit/vykconvadapt");
+    EXPECT_EQ(sink.records()[1].line, 166);
+    EXPECT_EQ(sink.records()[1].component, "Vyk");
 }

@@ -135,7 +135,8 @@ TEST_P(SharingFixture, SharesAsListedAndKeepsTheFunction) {
     EXPECT_EQ(f.advisor ? 1 : 0, CountAdvisors(sink));
     if (!f.dump.empty() || !f.nodump.empty()) {
         const std::string trace = Vyk_ReadFixtureText((dumpDir / "resourcesharing.dbg").string());
-        for (const std::string& wanted : f.dump) EXPECT_NE(trace.find(wanted), std::string::npos) << wanted << "\n" << trace;
+        for (const std::string& wanted : f.dump)
+            EXPECT_NE(trace.find(wanted), std::string::npos) << wanted << "\n" << trace;
         for (const std::string& unwanted : f.nodump) EXPECT_EQ(trace.find(unwanted), std::string::npos) << unwanted;
     }
 

@@ -52,14 +52,16 @@ std::string AdderTree(int levels) {
 }
 
 std::string MacroDefinitions() {
-    std::string text = "macro Madd\n  port in DataA : array(7 downto 0)\n  port in DataB : array(7 downto 0)\n"
-            "  port out Result : array(7 downto 0)\n"
-            "  description Vyk_MacroRegAddSub(width_a=8, width_b=8, width_sum=8, rep_a=4, rep_b=4, rep_sum=4, "
-            "direction=5, addsub=0, registered=false)\nend\n\n";
-    text += "macro MMux\n  port in Data0 : array(7 downto 0)\n  port in Data1 : array(7 downto 0)\n"
-            "  port in \"Sel<0>\" : bit\n  port out Result : array(7 downto 0)\n"
-            "  description Vyk_MacroMux(count=2, selectors=1, width=8, style=41, "
-            "tree=[\"select:Sel<0>\", \"leaf:Data1\", \"leaf:Data0\"])\nend\n";
+    std::string text =
+        "macro Madd\n  port in DataA : array(7 downto 0)\n  port in DataB : array(7 downto 0)\n"
+        "  port out Result : array(7 downto 0)\n"
+        "  description Vyk_MacroRegAddSub(width_a=8, width_b=8, width_sum=8, rep_a=4, rep_b=4, rep_sum=4, "
+        "direction=5, addsub=0, registered=false)\nend\n\n";
+    text +=
+        "macro MMux\n  port in Data0 : array(7 downto 0)\n  port in Data1 : array(7 downto 0)\n"
+        "  port in \"Sel<0>\" : bit\n  port out Result : array(7 downto 0)\n"
+        "  description Vyk_MacroMux(count=2, selectors=1, width=8, style=41, "
+        "tree=[\"select:Sel<0>\", \"leaf:Data1\", \"leaf:Data0\"])\nend\n";
     return text;
 }
 
@@ -90,7 +92,8 @@ std::string AdderChain(int adders) {
 // share multiplexes both operands, so a shared operator reads two chains
 // of operand multiplexers.
 std::string AlternatingAdderChain(int adders) {
-    std::string text = "top block alternating\n  port in a : unsigned(7 downto 0)\n  port in b : unsigned(7 downto 0)\n";
+    std::string text =
+        "top block alternating\n  port in a : unsigned(7 downto 0)\n  port in b : unsigned(7 downto 0)\n";
     for (int i = 1; i < adders; ++i) text += "  port in k" + Num(i) + " : bit\n";
     text += "  port out o : unsigned(7 downto 0) on m" + Num(adders - 1) + "\n";
     for (int i = 0; i < adders; ++i) {
@@ -100,8 +103,8 @@ std::string AlternatingAdderChain(int adders) {
         text += "  signal c" + Num(i) + " : unsigned(7 downto 0)\n";
         text += "  op const" + Num(i) + " Const[\"" + bits + "\"] -> c" + Num(i) + "\n";
         text += "  signal " + sum + " : unsigned(7 downto 0)\n";
-        text += "  inst add" + Num(i) + " Madd (DataA=" + (i % 2 ? "b" : "a") + ", DataB=c" + Num(i) + ", Result=" + sum +
-                ")\n";
+        text += "  inst add" + Num(i) + " Madd (DataA=" + (i % 2 ? "b" : "a") + ", DataB=c" + Num(i) +
+                ", Result=" + sum + ")\n";
     }
     for (int i = 1; i < adders; ++i) {
         text += "  signal m" + Num(i) + " : unsigned(7 downto 0)\n";
@@ -114,7 +117,8 @@ std::string AlternatingAdderChain(int adders) {
 int CountAdders(const Vyk_Graph& graph) {
     int adders = 0;
     for (Vyk_HierBlock::NodeItr it = graph.GetTopNode()->GetNodeItr(); it.More();)
-        adders += dynamic_cast<const Vyk_MacroRegAddSub*>(Vyk_MacroBridge::GetExpansion(it.GetAndIncrement())) != nullptr;
+        adders +=
+            dynamic_cast<const Vyk_MacroRegAddSub*>(Vyk_MacroBridge::GetExpansion(it.GetAndIncrement())) != nullptr;
     return adders;
 }
 
@@ -154,7 +158,9 @@ void ExpectShareScales(const std::string& smallText, const std::string& largeTex
 
 // Sixteen times the adders: n log n work takes about 24 times as long, a
 // walk of the tree per share 256 times.
-TEST(ResourceSharingScale, ThousandsOfAddersOnOneTreeShareInNLogNTime) { ExpectShareScales(AdderTree(8), AdderTree(12)); }
+TEST(ResourceSharingScale, ThousandsOfAddersOnOneTreeShareInNLogNTime) {
+    ExpectShareScales(AdderTree(8), AdderTree(12));
+}
 
 // A chain is as deep as it has adders: a walk up the chain per operator or
 // per share, or a climb from every operator to the root, costs n^2.

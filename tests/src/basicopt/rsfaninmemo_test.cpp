@@ -18,14 +18,14 @@
 namespace {
 
 const char* const kMacros =
-        "macro Madd\n  port in DataA : array(7 downto 0)\n  port in DataB : array(7 downto 0)\n"
-        "  port out Result : array(7 downto 0)\n"
-        "  description Vyk_MacroRegAddSub(width_a=8, width_b=8, width_sum=8, rep_a=4, rep_b=4, rep_sum=4, "
-        "direction=5, addsub=0, registered=false)\nend\n\n"
-        "macro MMux\n  port in Data0 : array(7 downto 0)\n  port in Data1 : array(7 downto 0)\n"
-        "  port in \"Sel<0>\" : bit\n  port out Result : array(7 downto 0)\n"
-        "  description Vyk_MacroMux(count=2, selectors=1, width=8, style=41, "
-        "tree=[\"select:Sel<0>\", \"leaf:Data1\", \"leaf:Data0\"])\nend\n";
+    "macro Madd\n  port in DataA : array(7 downto 0)\n  port in DataB : array(7 downto 0)\n"
+    "  port out Result : array(7 downto 0)\n"
+    "  description Vyk_MacroRegAddSub(width_a=8, width_b=8, width_sum=8, rep_a=4, rep_b=4, rep_sum=4, "
+    "direction=5, addsub=0, registered=false)\nend\n\n"
+    "macro MMux\n  port in Data0 : array(7 downto 0)\n  port in Data1 : array(7 downto 0)\n"
+    "  port in \"Sel<0>\" : bit\n  port out Result : array(7 downto 0)\n"
+    "  description Vyk_MacroMux(count=2, selectors=1, width=8, style=41, "
+    "tree=[\"select:Sel<0>\", \"leaf:Data1\", \"leaf:Data0\"])\nend\n";
 
 std::string Add(const std::string& out, const std::string& a, const std::string& b) {
     return "  signal " + out + " : unsigned(7 downto 0)\n  inst add_" + out + " Madd (DataA=" + a + ", DataB=" + b +
@@ -54,7 +54,7 @@ std::string AdderTree(const std::string& root, int first, int last) {
         std::vector<std::string> next;
         for (size_t i = 0; i + 1 < level.size(); i += 2) {
             const std::string sum =
-                    level.size() == 2 ? root : root + "_" + std::to_string(depth) + "_" + std::to_string(i / 2);
+                level.size() == 2 ? root : root + "_" + std::to_string(depth) + "_" + std::to_string(i / 2);
             text += Add(sum, level[i], level[i + 1]);
             next.push_back(sum);
         }
@@ -75,46 +75,48 @@ struct FaninCase {
 
 std::vector<FaninCase> Cases() {
     const std::string diamond = Add("x", "p", "q") + Add("y", "x", "r") + Add("z", "x", "s") + Add("t", "y", "z");
-    const std::string chainsMeet = Add("x", "p", "q") + Mux("m1", "x", "p") + Mux("m2", "m1", "q") +
-                                   Mux("n1", "r", "x") + Add("t", "m2", "n1");
+    const std::string chainsMeet =
+        Add("x", "p", "q") + Mux("m1", "x", "p") + Mux("m2", "m1", "q") + Mux("n1", "r", "x") + Add("t", "m2", "n1");
     const std::string loop = Mux("m", "t", "p") + Add("t", "m", "q");
-    const std::string multidriven = "  signal d : unsigned(7 downto 0) multidriven\n"
-                                    "  inst add_d1 Madd (DataA=p, DataB=q, Result=d)\n"
-                                    "  inst add_d2 Madd (DataA=r, DataB=s, Result=d)\n" +
-                                    Add("u", "r", "s") + Add("t", "d", "u");
+    const std::string multidriven =
+        "  signal d : unsigned(7 downto 0) multidriven\n"
+        "  inst add_d1 Madd (DataA=p, DataB=q, Result=d)\n"
+        "  inst add_d2 Madd (DataA=r, DataB=s, Result=d)\n" +
+        Add("u", "r", "s") + Add("t", "d", "u");
     // 64 bottom nodes on each side; t joins them into more than are kept.
     const std::string wideApart = Leaves(128) + AdderTree("left", 0, 64) + AdderTree("right", 64, 128) +
                                   Add("t", "left", "right") + Add("w", "p", "q") + Add("u", "t", "w");
     // Two sides of too many bottom nodes to keep, with x99 below both.
-    const std::string wideMeet = Leaves(200) + AdderTree("left", 0, 100) + AdderTree("right", 99, 200) +
-                                 Add("t", "left", "right");
-    const std::string smallMeet = Leaves(64) + AdderTree("left", 0, 33) + AdderTree("right", 32, 64) +
-                                  Add("t", "left", "right");
+    const std::string wideMeet =
+        Leaves(200) + AdderTree("left", 0, 100) + AdderTree("right", 99, 200) + Add("t", "left", "right");
+    const std::string smallMeet =
+        Leaves(64) + AdderTree("left", 0, 33) + AdderTree("right", 32, 64) + Add("t", "left", "right");
     return {
-            {"two disjoint inputs", Add("x", "p", "q") + Add("y", "r", "s") + Add("t", "x", "y"), {}, "t", true, false},
-            {"two inputs, one node below both", diamond, {}, "t", false, false},
-            {"two inputs remembered apart, one node below both", diamond, {"y", "z"}, "t", false, false},
-            {"one input read twice", Add("x", "p", "q") + Add("t", "x", "x"), {"x"}, "t", false, false},
-            {"two chains of different length ending at one node", chainsMeet, {"n1", "m2"}, "t", false, false},
-            {"two chains ending at distinct nodes", chainsMeet, {"m2"}, "m2", true, false},
-            {"an input with two drivers", multidriven, {"u"}, "t", false, false},
-            {"a loop through the node", loop, {}, "t", false, false},
-            {"a loop met from inside", loop, {"m"}, "t", false, false},
-            {"many bottom nodes, apart", wideApart, {"left", "right"}, "t", true, false},
-            {"above a tree with too many bottom nodes to keep", wideApart, {"t"}, "u", true, true},
-            {"dozens of bottom nodes, one below both halves", smallMeet, {"left", "right"}, "t", false, false},
-            {"too many bottom nodes to keep, one below both halves", wideMeet, {"left", "right"}, "t", false, true},
+        {"two disjoint inputs", Add("x", "p", "q") + Add("y", "r", "s") + Add("t", "x", "y"), {}, "t", true, false},
+        {"two inputs, one node below both", diamond, {}, "t", false, false},
+        {"two inputs remembered apart, one node below both", diamond, {"y", "z"}, "t", false, false},
+        {"one input read twice", Add("x", "p", "q") + Add("t", "x", "x"), {"x"}, "t", false, false},
+        {"two chains of different length ending at one node", chainsMeet, {"n1", "m2"}, "t", false, false},
+        {"two chains ending at distinct nodes", chainsMeet, {"m2"}, "m2", true, false},
+        {"an input with two drivers", multidriven, {"u"}, "t", false, false},
+        {"a loop through the node", loop, {}, "t", false, false},
+        {"a loop met from inside", loop, {"m"}, "t", false, false},
+        {"many bottom nodes, apart", wideApart, {"left", "right"}, "t", true, false},
+        {"above a tree with too many bottom nodes to keep", wideApart, {"t"}, "u", true, true},
+        {"dozens of bottom nodes, one below both halves", smallMeet, {"left", "right"}, "t", false, false},
+        {"too many bottom nodes to keep, one below both halves", wideMeet, {"left", "right"}, "t", false, true},
     };
 }
 
 TEST(RSFaninMemo, RememberedAnswersAgreeWithAWalkOfTheWholeFanin) {
     for (const FaninCase& c : Cases()) {
         SCOPED_TRACE(c.name);
-        const std::string text = "top block fanin\n  port in p : unsigned(7 downto 0)\n"
-                                 "  port in q : unsigned(7 downto 0)\n  port in r : unsigned(7 downto 0)\n"
-                                 "  port in s : unsigned(7 downto 0)\n  port in k : bit\n"
-                                 "  port out o : unsigned(7 downto 0) on " +
-                                 c.asked + "\n" + c.body + "end\n\n" + kMacros;
+        const std::string text =
+            "top block fanin\n  port in p : unsigned(7 downto 0)\n"
+            "  port in q : unsigned(7 downto 0)\n  port in r : unsigned(7 downto 0)\n"
+            "  port in s : unsigned(7 downto 0)\n  port in k : bit\n"
+            "  port out o : unsigned(7 downto 0) on " +
+            c.asked + "\n" + c.body + "end\n\n" + kMacros;
         std::unique_ptr<Vyk_Graph> graph = Vyk_ReadTestNetlist(text);
         ASSERT_TRUE(graph);
         const Vyk_HierBlock* block = graph->GetTopNode();
@@ -130,9 +132,10 @@ TEST(RSFaninMemo, RememberedAnswersAgreeWithAWalkOfTheWholeFanin) {
 // An answer rests on the fan-in as it was: after an edit, forgetting makes
 // the next question see the new netlist.
 TEST(RSFaninMemo, ForgettingAnswersAnewAfterAnEdit) {
-    const std::string text = "top block fanin\n  port in p : unsigned(7 downto 0)\n"
-                             "  port in q : unsigned(7 downto 0)\n  port out o : unsigned(7 downto 0) on t\n" +
-                             Add("x", "p", "q") + Add("y", "p", "q") + Add("t", "x", "y") + "end\n\n" + kMacros;
+    const std::string text =
+        "top block fanin\n  port in p : unsigned(7 downto 0)\n"
+        "  port in q : unsigned(7 downto 0)\n  port out o : unsigned(7 downto 0) on t\n" +
+        Add("x", "p", "q") + Add("y", "p", "q") + Add("t", "x", "y") + "end\n\n" + kMacros;
     std::unique_ptr<Vyk_Graph> graph = Vyk_ReadTestNetlist(text);
     ASSERT_TRUE(graph);
     Vyk_HierBlock* block = graph->GetTopNode();

@@ -41,14 +41,19 @@ TEST(AggregateForwarding, RebuildsOnlyWideMostlyConstantConcatenationsWithOneRea
     } cases[] = {
         {"20 bits, 12 constant", Design(k12 + "  op c Aggregate (k12, s) -> cat\n"), true},
         {"20 bits, 11 constant", Design(k11 + "  op c Aggregate (k11, s9) -> cat\n"), true},
-        {"19 bits", "top block t\n  port in s : unsigned(7 downto 0)\n  port in y : unsigned(18 downto 0)\n"
-                    "  port out r : unsigned(18 downto 0)\n" + k11 + "  op c Aggregate (k11, s) -> cat\n"
-                    "  op g AndN (cat, y) -> r\nend\n", false},
+        {"19 bits",
+         "top block t\n  port in s : unsigned(7 downto 0)\n  port in y : unsigned(18 downto 0)\n"
+         "  port out r : unsigned(18 downto 0)\n" +
+             k11 +
+             "  op c Aggregate (k11, s) -> cat\n"
+             "  op g AndN (cat, y) -> r\nend\n",
+         false},
         {"20 bits, 10 constant", Design(k10 + "  op c Aggregate (k10, s, b, b) -> cat\n"), false},
         {"20 one-bit constants", Design(ones + twentyBits), false},
         {"two readers", Design(k12 + "  op c Aggregate (k12, s) -> cat\n  op h OrN (cat, y) -> other\n"), false},
-        {"read by a register", Design(k12 + "  op c Aggregate (k12, s) -> cat\n",
-                                      "  op g Dffrs (D=cat, Reset=b, Set=b, Clock=clk) -> r\n"), false},
+        {"read by a register",
+         Design(k12 + "  op c Aggregate (k12, s) -> cat\n", "  op g Dffrs (D=cat, Reset=b, Set=b, Clock=clk) -> r\n"),
+         false},
     };
     for (const auto& c : cases) {
         auto graph = Vyk_ReadTestNetlist(c.text, "t.vnl");
@@ -76,7 +81,8 @@ TEST(AggregateForwarding, EachInputMeetsItsSliceOfTheOtherOperands) {
     size_t gates = 0;
     for (auto it = top->GetNodeItr(); it.More();) {
         const Vyk_Node* node = it.GetAndIncrement();
-        if (const auto* slice = dynamic_cast<const Op::Slice*>(node)) slices.emplace(slice->GetLeft(), slice->GetRight());
+        if (const auto* slice = dynamic_cast<const Op::Slice*>(node))
+            slices.emplace(slice->GetLeft(), slice->GetRight());
         if (const auto* index = dynamic_cast<const Op::Index*>(node)) indexes.insert(index->GetIndex());
         if (dynamic_cast<const Op::AndN*>(node)) ++gates;
     }

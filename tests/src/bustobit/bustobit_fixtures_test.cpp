@@ -63,7 +63,8 @@ void ExpectBitLevel(const Vyk_Graph& bits, const std::string& what) {
         if (const auto* block = dynamic_cast<const Vyk_HierBlock*>(it.GetAndIncrement())) blocks.push_back(block);
     for (const Vyk_HierBlock* block : blocks) {
         for (int i = 0; i < block->GetNbPorts(); ++i)
-            EXPECT_EQ(block->GetPort(i)->GetHdlType().GetCardinalityStatic(), 1) << what << ": " << block->GetPort(i)->GetName();
+            EXPECT_EQ(block->GetPort(i)->GetHdlType().GetCardinalityStatic(), 1)
+                << what << ": " << block->GetPort(i)->GetName();
         for (auto it = block->GetNodeItr(); it.More();) {
             const Vyk_Node* node = it.GetAndIncrement();
             EXPECT_NE(node->GetNodeType(), Vyk_Node::TYPE_HDLOPERATOR) << what << ": " << node->GetName();
@@ -116,7 +117,8 @@ TEST_P(BusToBitFixture, ConvertsEquivalentlyOrRefuses) {
     Vyk_RewriteCheck::Options options = Vyk_RewriteCheckWithoutFlow();
     options.rule = "bus to bit";
     options.requireNoNotes = true;
-    Vyk_ExpectRewriteHolds(path, [&path]() { return Read(path); }, *bits, options);
+    Vyk_ExpectRewriteHolds(
+        path, [&path]() { return Read(path); }, *bits, options);
 }
 
 std::string Name(const testing::TestParamInfo<std::string>& info) { return Vyk_FixtureTestName(info.param); }
@@ -180,7 +182,8 @@ TEST(BusToBitAfterInference, EveryExampleAndFixtureConvertsOrIsRefusedWhole) {
         // The fixture's own check names the outputs its original never
         // knows; here the original is the inferred design.
         options.requireEveryOutputCompared = false;
-        Vyk_ExpectRewriteHolds(path + " (bit level)", [&path]() { return Inferred(path); }, *bits, options);
+        Vyk_ExpectRewriteHolds(
+            path + " (bit level)", [&path]() { return Inferred(path); }, *bits, options);
     }
     // Most designs have a bit-level form once inferred.
     EXPECT_GT(converted, 3 * refused) << converted << " converted, " << refused << " refused";

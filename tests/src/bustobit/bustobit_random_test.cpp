@@ -64,7 +64,8 @@ TEST(BusToBitRandom, MultiplexersThatMayPassAZConvertAndKeepIt) {
         // Without initial values a random netlist may keep an output
         // unknown for good; it has no fixture to say why.
         check.requireEveryOutputCompared = false;
-        Vyk_ExpectRewriteHolds(what, [&text]() { return Read(text); }, *bits, check);
+        Vyk_ExpectRewriteHolds(
+            what, [&text]() { return Read(text); }, *bits, check);
     }
 }
 

@@ -243,8 +243,8 @@ end)";
     // Both read bits of the constant reach their reader.
     for (const char* name : {"read<0>", "read<2>"}) EXPECT_EQ(c.Top()->GetEdgeByName(name)->GetNbDstPorts(), 1) << name;
     ASSERT_TRUE(c.Top()->GetVcc(false) && c.Top()->GetGnd(false));
-    for (const Vyk_Node* supply : {static_cast<const Vyk_Node*>(c.Top()->GetVcc(false)),
-                                   static_cast<const Vyk_Node*>(c.Top()->GetGnd(false))})
+    for (const Vyk_Node* supply :
+         {static_cast<const Vyk_Node*>(c.Top()->GetVcc(false)), static_cast<const Vyk_Node*>(c.Top()->GetGnd(false))})
         EXPECT_FALSE(supply->GetOutPort(0)->GetSignal()->TestFlag(Vyk_Edge::FLAG_KEEP));
     const auto original = Vyk_ReadTestNetlist(text, "t.vnl");
     const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::Compare(*original, *c.bits);

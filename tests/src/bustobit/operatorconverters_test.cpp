@@ -58,10 +58,11 @@ TEST_F(OperatorBits, ConstantsTieEachBitToASupplyFromTheLeftBound) {
 }
 
 TEST_F(OperatorBits, SelectionsLinkTheSelectedBitsOfTheBaseOnly) {
-    Read("  port in d : array(7 downto 0)\n  port in u : array(0 to 7)\n"
-         "  port in m : array(1 downto 0) of array(2 downto 0)\n"
-         "  op i Index[index=5] (d) -> i\n  op s1 Slice[left=2, right=5] (u) -> s1\n"
-         "  op s2 Slice[left=5, right=2] (d) -> s2\n  op w Index[index=0] (m) -> w\n");
+    Read(
+        "  port in d : array(7 downto 0)\n  port in u : array(0 to 7)\n"
+        "  port in m : array(1 downto 0) of array(2 downto 0)\n"
+        "  op i Index[index=5] (d) -> i\n  op s1 Slice[left=2, right=5] (u) -> s1\n"
+        "  op s2 Slice[left=5, right=2] (d) -> s2\n  op w Index[index=0] (m) -> w\n");
     EXPECT_EQ(Shape(Convert("i", "base")), "--L-----");
     EXPECT_EQ(Shape(Convert("i", "out")), "L");
     EXPECT_EQ(Shape(Convert("s1", "base")), "--LLLL--");
@@ -71,8 +72,9 @@ TEST_F(OperatorBits, SelectionsLinkTheSelectedBitsOfTheBaseOnly) {
 }
 
 TEST_F(OperatorBits, AConcatenationInputWithoutDriverGivesEmptyBits) {
-    Read("  port in a : array(1 downto 0)\n  signal loose : array(2 downto 0)\n"
-         "  op c Aggregate (a, loose) -> c\n");
+    Read(
+        "  port in a : array(1 downto 0)\n  signal loose : array(2 downto 0)\n"
+        "  op c Aggregate (a, loose) -> c\n");
     EXPECT_EQ(Shape(Convert("c", "Out")), "LL---");
     EXPECT_EQ(Vyk_BitPortObj::Get(source->GetTopNode()->GetNodeByName("c")->GetPortByName("in1")), nullptr);
 }
@@ -93,8 +95,9 @@ TEST_F(OperatorBits, InvertersAreOneEquationPerBit) {
 }
 
 TEST_F(OperatorBits, AndOrGiveOneEquationPerBitAndReductionsOne) {
-    Read("  port in a : array(3 downto 0)\n  port in b : array(3 downto 0)\n  port in c : array(3 downto 0)\n"
-         "  op g AndN (a, b, c) -> x\n  op r Or1 (a) -> o\n");
+    Read(
+        "  port in a : array(3 downto 0)\n  port in b : array(3 downto 0)\n  port in c : array(3 downto 0)\n"
+        "  op g AndN (a, b, c) -> x\n  op r Or1 (a) -> o\n");
     EXPECT_EQ(Shape(Convert("g", "in2")), "LLLL");
     const auto* bit0 = dynamic_cast<const Vyk_Eqn*>(block->GetNodeByName("x<0>"));
     ASSERT_TRUE(bit0);

@@ -18,7 +18,8 @@ namespace Op = Vyk_HdlOperator;
 // Answers `verdict` for the Buffers and instances whose names it lists.
 class RejectByName : public Vyk_GraphChecker {
 public:
-    RejectByName(std::set<std::string> names, Status verdict = FAILURE) : m_names(std::move(names)), m_verdict(verdict) {
+    RejectByName(std::set<std::string> names, Status verdict = FAILURE)
+        : m_names(std::move(names)), m_verdict(verdict) {
         m_message = "reject by name";
     }
     Status VisitBuffer(Op::Buffer* op) override { return Judge(op); }
@@ -117,8 +118,8 @@ protected:
 
 TEST_F(FlowGraphCheckTest, TheFirstPassReportsItsRulesInOrderWithTheFailingNodes) {
     // A well-formed part: a compare of two signed inputs.
-    Vyk_Edge_Ptr cmp = Op::Sup::Create(Input("a", Bits(4, Vyk_HdlType::SIGNED)),
-                                       Input("b", Bits(4, Vyk_HdlType::SIGNED)), src);
+    Vyk_Edge_Ptr cmp =
+        Op::Sup::Create(Input("a", Bits(4, Vyk_HdlType::SIGNED)), Input("b", Bits(4, Vyk_HdlType::SIGNED)), src);
     Output("gt", cmp);
     // Malformed: an undriven gate input, a kind-13 operator, an untyped gate
     // without cell name, and a memory write read by a Buffer.
@@ -130,23 +131,24 @@ TEST_F(FlowGraphCheckTest, TheFirstPassReportsItsRulesInOrderWithTheFailingNodes
     Output("z", k13);
     top->CreateBlockInst("u_gate", graph->CreateBlockDefUGate("GATE"));
     Vyk_Edge_Ptr mem = Undriven("mem", Bits(16));
-    Driver(Op::MemoryWrite::Create(Input("wa", Bits(1)), Input("we", Vyk_HdlType::Bit()), Input("wd", Bits(8)), mem,
-                                   src),
-           "wr");
+    Driver(
+        Op::MemoryWrite::Create(Input("wa", Bits(1)), Input("we", Vyk_HdlType::Bit()), Input("wd", Bits(8)), mem, src),
+        "wr");
     Output("m", Op::Buffer::Create(mem, src, false));
 
     int code = 0;
-    EXPECT_EQ("Error while checking the analysis graph !\n"
-              "  A node has a badly connected input (No edge or no source port for the connected edge or tpye "
-              "between edge and port is not compatible)\n"
-              "    - top/and of type AndN\n"
-              "  This kind of node is not supposed to exist after the analysis.\n"
-              "    - top/k13 of type OperatorKind13\n"
-              "    - top/wr of type MemoryWrite\n"
-              "  UGates must have a valid CeName to be synthesized correctly.\n"
-              "    - top/u_gate\n"
-              "FATAL_ERROR:Vyk - Analysis graph checking failed\n",
-              RunFlowCheck(&code));
+    EXPECT_EQ(
+        "Error while checking the analysis graph !\n"
+        "  A node has a badly connected input (No edge or no source port for the connected edge or tpye "
+        "between edge and port is not compatible)\n"
+        "    - top/and of type AndN\n"
+        "  This kind of node is not supposed to exist after the analysis.\n"
+        "    - top/k13 of type OperatorKind13\n"
+        "    - top/wr of type MemoryWrite\n"
+        "  UGates must have a valid CeName to be synthesized correctly.\n"
+        "    - top/u_gate\n"
+        "FATAL_ERROR:Vyk - Analysis graph checking failed\n",
+        RunFlowCheck(&code));
     EXPECT_EQ(-1, code);
 }
 
@@ -159,11 +161,12 @@ TEST_F(FlowGraphCheckTest, TheSecondPassReportsTheMemoryRule) {
     Output("m", Op::Buffer::Create(mem, src, false));
 
     int code = 0;
-    EXPECT_EQ("Error while checking the analysis graph !\n"
-              "  A Memory node is not valid !\n"
-              "    - top/cwr of type ClockedMemoryWrite\n"
-              "FATAL_ERROR:Vyk - Analysis graph checking failed\n",
-              RunFlowCheck(&code));
+    EXPECT_EQ(
+        "Error while checking the analysis graph !\n"
+        "  A Memory node is not valid !\n"
+        "    - top/cwr of type ClockedMemoryWrite\n"
+        "FATAL_ERROR:Vyk - Analysis graph checking failed\n",
+        RunFlowCheck(&code));
     EXPECT_EQ(-1, code);
 }
 

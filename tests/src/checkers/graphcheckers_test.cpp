@@ -10,9 +10,9 @@
 #include "checkers/vyksliceboundschecker.h"
 
 #include "checkergraph.h"
-#include "netlist/vykinst.h"
 #include "netlist/vykbitnodes.h"
 #include "netlist/vykedgeutility.h"
+#include "netlist/vykinst.h"
 #include "netlist/vykmacro.h"
 
 #include <functional>
@@ -134,8 +134,7 @@ TEST_F(ComparatorSignTest, BothInputPortsMustBeSignedOrUnsigned) {
         NewGraph();
         MakeComparators(c.left, c.right);
         Vyk_ComparatorSignChecker checker;
-        const TextList expected =
-            c.fails ? TextList{"top/eq of type Equal", "top/sup of type Sup"} : TextList{};
+        const TextList expected = c.fails ? TextList{"top/eq of type Equal", "top/sup of type Sup"} : TextList{};
         EXPECT_EQ(expected, Failures(checker))
             << "signs " << static_cast<int>(c.left) << ", " << static_cast<int>(c.right);
     }
@@ -222,9 +221,9 @@ TEST_F(ForbiddenNodesTest, KindThirteenAndEveryMemoryWriteFail) {
     Output("y13", k13);
     // A well-formed write, read by a memory read, still fails.
     Vyk_Edge_Ptr mem = Undriven("mem", Bits(32));
-    Driver(Op::MemoryWrite::Create(Input("wa", Bits(2)), Input("we", Vyk_HdlType::Bit()), Input("wd", Bits(8)), mem,
-                                   src),
-           "wr");
+    Driver(
+        Op::MemoryWrite::Create(Input("wa", Bits(2)), Input("we", Vyk_HdlType::Bit()), Input("wd", Bits(8)), mem, src),
+        "wr");
     Output("q", Op::MemoryRead::Create(mem, Input("ra", Bits(5)), Input("re", Vyk_HdlType::Bit()), src));
     Vyk_ForbiddenNodesChecker checker;
     EXPECT_EQ((TextList{"top/k13 of type OperatorKind13", "top/wr of type MemoryWrite"}), Failures(checker));
@@ -241,8 +240,8 @@ protected:
     Vyk_Edge_Ptr Bit(const std::string& name) { return Input(name, Vyk_HdlType::Bit()); }
 
     void Write(const Vyk_Edge_Ptr& mem, const std::string& name) {
-        Driver(Op::MemoryWrite::Create(Input(name + "_a", Bits(2)), Bit(name + "_e"), Input(name + "_d", Bits(8)),
-                                       mem, src),
+        Driver(Op::MemoryWrite::Create(Input(name + "_a", Bits(2)), Bit(name + "_e"), Input(name + "_d", Bits(8)), mem,
+                                       src),
                name);
     }
     void ClockedWrite(const Vyk_Edge_Ptr& mem, const std::string& name, const Vyk_Edge_Ptr& clock) {
@@ -255,9 +254,7 @@ protected:
         Driver(q, name);
         Output(name + "_q", q);
     }
-    Vyk_Edge_Ptr ConstMemory() {
-        return Const::Create(Vyk_HdlConst(std::string(32, '0'), MemoryType()), src, top);
-    }
+    Vyk_Edge_Ptr ConstMemory() { return Const::Create(Vyk_HdlConst(std::string(32, '0'), MemoryType()), src, top); }
     Vyk_Edge_Ptr AndMemory() {
         Vyk_Edge_Ptr mem = Undriven("mem", MemoryType());
         Vyk_Edge_Ptr gate = Op::AndN::Create({Input("x", Bits(32)), Input("z", Bits(32))}, src);
@@ -485,7 +482,7 @@ protected:
 };
 
 TEST_F(SliceBoundsTest, SliceMustLieInsideTheBaseArrayInItsDirection) {
-    const Vyk_HdlType down = Bits(8);                                           // 7 downto 0
+    const Vyk_HdlType down = Bits(8);                                          // 7 downto 0
     const Vyk_HdlType up(Vyk_HdlType::ASCENDING, 0, 7, Vyk_HdlType::NO_SIGN);  // 0 to 7
     const struct {
         const char* name;

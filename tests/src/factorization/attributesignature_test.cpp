@@ -15,14 +15,15 @@ typedef Vyk_AttributeSignature Sig;
 // its output port and its output signal.
 std::unique_ptr<Vyk_Graph> OneOperator(const std::string& kind, const std::string& nodeProps,
                                        const std::string& portProps, const std::string& signalProps) {
-    const std::string text = "top block t\n"
-                             "  port in a : unsigned(3 downto 0)\n  port in b : unsigned(3 downto 0)\n"
-                             "  port in s : bit\n"
-                             "  signal y : unsigned(3 downto 0)" +
-                             (signalProps.empty() ? "" : " {" + signalProps + "}") + "\n  op x " + kind +
-                             (nodeProps.empty() ? "" : " {" + nodeProps + "}") +
-                             (kind == "MuxCompact[selectors=1]" ? " (a, b, s)" : " (a, b)") + " -> y" +
-                             (portProps.empty() ? "" : " {" + portProps + "}") + "\nend\n";
+    const std::string text =
+        "top block t\n"
+        "  port in a : unsigned(3 downto 0)\n  port in b : unsigned(3 downto 0)\n"
+        "  port in s : bit\n"
+        "  signal y : unsigned(3 downto 0)" +
+        (signalProps.empty() ? "" : " {" + signalProps + "}") + "\n  op x " + kind +
+        (nodeProps.empty() ? "" : " {" + nodeProps + "}") +
+        (kind == "MuxCompact[selectors=1]" ? " (a, b, s)" : " (a, b)") + " -> y" +
+        (portProps.empty() ? "" : " {" + portProps + "}") + "\nend\n";
     return ReadNetlist(text);
 }
 
@@ -49,8 +50,8 @@ TEST(AttributeSignatureTest, TheGoverningPropertyAndItsValueSetTheBits) {
          "mux_style=\"chainmux\"", Bits({9})},
         {"the port's value when the node has none", mux, Sig::MULTIPLEXER, "KEEP=false", "mux_style=\"chainmux\"", "",
          Bits({10})},
-        {"the signal's value when the port has no property", mux, Sig::MULTIPLEXER, "", "",
-         "mux_style=\"chainmux\"", Bits({10})},
+        {"the signal's value when the port has no property", mux, Sig::MULTIPLEXER, "", "", "mux_style=\"chainmux\"",
+         Bits({10})},
         {"an unaccepted value on the node hides the port's", mux, Sig::MULTIPLEXER, "mux_style=\"fast\"",
          "mux_style=\"chainmux\"", "", 0},
         {"yes and true set one bit", mux, Sig::MULTIPLEXER, "rom_extract=\"TRUE\"", "", "", Bits({0})},

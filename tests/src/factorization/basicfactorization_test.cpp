@@ -274,13 +274,13 @@ end
 )";
 
 TEST(BasicFactorizationTest, SignalsWithoutAnHdlRecordMergeLikeUnnamedOnes) {
-    const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::CheckRewrite(
-        []() { return ReadNetlist(kUntypedOutputs); },
-        [](Vyk_Graph& graph) {
-            ASSERT_FALSE(graph.GetTopNode()->GetEdgeByName("x2")->GetHdlInfo());
-            EXPECT_TRUE(Factorize(graph));
-            EXPECT_EQ(1, CountNodes(graph)["Equal"]);
-        });
+    const Vyk_EquivalenceResult result =
+        Vyk_EquivalenceCheck::CheckRewrite([]() { return ReadNetlist(kUntypedOutputs); },
+                                           [](Vyk_Graph& graph) {
+                                               ASSERT_FALSE(graph.GetTopNode()->GetEdgeByName("x2")->GetHdlInfo());
+                                               EXPECT_TRUE(Factorize(graph));
+                                               EXPECT_EQ(1, CountNodes(graph)["Equal"]);
+                                           });
     EXPECT_TRUE(result.equivalent) << result.ToString();
 }
 
@@ -384,7 +384,8 @@ TEST(BasicFactorizationTest, AClassOfThousandsOfRegistersMergesInLinearTime) {
     std::ostringstream text;
     text << "top block t\n  port in clk : bit\n  port in d : bit\n  port out o : array(" << registers - 1
          << " downto 0) on cat\n  op zero Const[\"0\"] -> zero\n";
-    for (int r = 0; r < registers; ++r) text << "  op r" << r << " Dffrs (D=d, Reset=zero, Set=zero, Clock=clk) -> q" << r << "\n";
+    for (int r = 0; r < registers; ++r)
+        text << "  op r" << r << " Dffrs (D=d, Reset=zero, Set=zero, Clock=clk) -> q" << r << "\n";
     text << "  op cat Aggregate (";
     for (int r = 0; r < registers; ++r) text << (r ? ", q" : "q") << r;
     text << ") -> cat\nend\n";
@@ -419,12 +420,12 @@ end
 )";
 
 TEST(BasicFactorizationTest, AnOperatorWhoseSignalHasOtherDriversIsNotMerged) {
-    const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::CheckRewrite(
-        []() { return ReadNetlist(kSharedDriver); },
-        [](Vyk_Graph& graph) {
-            EXPECT_TRUE(Factorize(graph));
-            EXPECT_EQ(2, CountNodes(graph)["Plus2"]);
-        });
+    const Vyk_EquivalenceResult result =
+        Vyk_EquivalenceCheck::CheckRewrite([]() { return ReadNetlist(kSharedDriver); },
+                                           [](Vyk_Graph& graph) {
+                                               EXPECT_TRUE(Factorize(graph));
+                                               EXPECT_EQ(2, CountNodes(graph)["Plus2"]);
+                                           });
     EXPECT_TRUE(result.equivalent) << result.ToString();
 }
 
@@ -448,17 +449,17 @@ end
 
 TEST(BasicFactorizationTest, ATwinOnTheSurvivorsSignalFoldsFirstAndFreesItForTheNext) {
     std::vector<std::string> reported;
-    const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::CheckRewrite(
-        []() { return ReadNetlist(kTwinOnSurvivorSignal); },
-        [&reported](Vyk_Graph& graph) {
-            Port::CapturingSink messages;
-            {
-                Port::ScopedMsgSink sink(messages);
-                EXPECT_TRUE(Factorize(graph));
-            }
-            reported = messages.TextsAt(Port::MsgLevel::Info);
-            EXPECT_EQ(1, CountNodes(graph)["Dffrs"]);
-        });
+    const Vyk_EquivalenceResult result =
+        Vyk_EquivalenceCheck::CheckRewrite([]() { return ReadNetlist(kTwinOnSurvivorSignal); },
+                                           [&reported](Vyk_Graph& graph) {
+                                               Port::CapturingSink messages;
+                                               {
+                                                   Port::ScopedMsgSink sink(messages);
+                                                   EXPECT_TRUE(Factorize(graph));
+                                               }
+                                               reported = messages.TextsAt(Port::MsgLevel::Info);
+                                               EXPECT_EQ(1, CountNodes(graph)["Dffrs"]);
+                                           });
     EXPECT_TRUE(result.equivalent) << result.ToString();
     const std::vector<std::string> expected = {"Register <q> equivalent to <q> has been removed\n",
                                                "Register <y2> equivalent to <q> has been removed\n"};

@@ -35,7 +35,8 @@ inline std::vector<Vyk_HierBlock*> Blocks(const Vyk_Graph& graph) {
     std::vector<Vyk_HierBlock*> blocks{graph.GetTopNode()};
     for (Vyk_SnapshotItr<Vyk_Node*> it = graph.GetDefinitionItr(); it.More();) {
         Vyk_Node* definition = it.GetAndIncrement();
-        if (definition->GetNodeType() == Vyk_Node::TYPE_HIERBLOCK) blocks.push_back(static_cast<Vyk_HierBlock*>(definition));
+        if (definition->GetNodeType() == Vyk_Node::TYPE_HIERBLOCK)
+            blocks.push_back(static_cast<Vyk_HierBlock*>(definition));
     }
     return blocks;
 }

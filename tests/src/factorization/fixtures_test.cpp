@@ -13,11 +13,11 @@
 #include "flow/vykbasicflow.h"
 #include "flow/vykbasicsteps.h"
 #include "port/vykmsg.h"
-#include "utility/graph/vykrtlcleanvisitor.h"
 #include "support/vykexpectrewrite.h"
 #include "support/vykfixturedirectives.h"
 #include "support/vykfixturefiles.h"
 #include "util/vykparam.h"
+#include "utility/graph/vykrtlcleanvisitor.h"
 
 #include <gtest/gtest.h>
 

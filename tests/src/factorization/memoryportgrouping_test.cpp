@@ -27,8 +27,8 @@ std::string Memory(const std::string& extraWrite, const std::string& w2Props, co
            "\n"
            "  op w1 ClockedMemoryWrite[process=1] (address=addr, enable=we, data=d, clock=clk) -> mem\n"
            "  op w2 ClockedMemoryWrite[process=2]" +
-           (w2Props.empty() ? "" : " {" + w2Props + "}") +
-           " (address=addr, enable=we, data=d, clock=clk) -> mem\n" + extraWrite +
+           (w2Props.empty() ? "" : " {" + w2Props + "}") + " (address=addr, enable=we, data=d, clock=clk) -> mem\n" +
+           extraWrite +
            "  op r1 MemoryRead[group=1] (memory=mem, address=addr, enable=re) -> o1\n"
            "  op r2 MemoryRead[group=2] (memory=mem, address=addr, enable=re) -> o2\n"
            "  op r3 MemoryRead[group=3] (memory=mem, address=addr, enable=re) -> o3\n"
@@ -42,13 +42,10 @@ bool Detached(const Vyk_Node* node) {
     return node->TestFlags(1);
 }
 
-void Group(Vyk_Graph& graph) {
-    Vyk_MemoryPortGrouping::MergeEquivalentPorts(graph.GetTopNode()->GetEdgeByName("mem"));
-}
+void Group(Vyk_Graph& graph) { Vyk_MemoryPortGrouping::MergeEquivalentPorts(graph.GetTopNode()->GetEdgeByName("mem")); }
 
 TEST(MemoryPortGroupingTest, EqualPortsMergeIntoTheFirstListedWhateverTheirProcessOrGroup) {
-    const std::string text =
-        Memory("  op w3 MemoryWrite (address=addr, enable=we, data=d) -> mem\n", "", "");
+    const std::string text = Memory("  op w3 MemoryWrite (address=addr, enable=we, data=d) -> mem\n", "", "");
     std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text);
     ASSERT_TRUE(graph);
     Group(*graph);
@@ -94,15 +91,15 @@ TEST(MemoryPortGroupingTest, ConstraintsKeepPortsApart) {
 
 TEST(MemoryPortGroupingTest, TheGroupedMemoryComputesWhatItDidBefore) {
     const std::string text = Memory("", "", "");
-    const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::CheckRewrite(
-        [&text]() { return ReadNetlist(text); },
-        [](Vyk_Graph& graph) {
-            Group(graph);
-            Vyk_CleaningVisitor cleaning(Vyk_CleaningVisitor::FullCleaning());
-            graph.Accept(&cleaning);
-            EXPECT_EQ(1, CountNodes(graph)["ClockedMemoryWrite"]);
-            EXPECT_EQ(1, CountNodes(graph)["MemoryRead"]);
-        });
+    const Vyk_EquivalenceResult result =
+        Vyk_EquivalenceCheck::CheckRewrite([&text]() { return ReadNetlist(text); },
+                                           [](Vyk_Graph& graph) {
+                                               Group(graph);
+                                               Vyk_CleaningVisitor cleaning(Vyk_CleaningVisitor::FullCleaning());
+                                               graph.Accept(&cleaning);
+                                               EXPECT_EQ(1, CountNodes(graph)["ClockedMemoryWrite"]);
+                                               EXPECT_EQ(1, CountNodes(graph)["MemoryRead"]);
+                                           });
     EXPECT_TRUE(result.equivalent) << result.ToString();
     EXPECT_GT(result.comparedBits, 0);
 }

@@ -142,9 +142,8 @@ TEST_F(NodeHashTest, AFrozenHashThatIsNoNumberHashesByItsText) {
         int64_t value;
     };
     const Case cases[] = {
-        {"7", true, 7},          {"-9223372036854775808", true, INT64_MIN}, {"12abc", false, 0},
-        {"", false, 0},          {"-", false, 0},                           {"99999999999999999999", false, 0},
-        {" 5", false, 0},
+        {"7", true, 7},  {"-9223372036854775808", true, INT64_MIN}, {"12abc", false, 0}, {"", false, 0},
+        {"-", false, 0}, {"99999999999999999999", false, 0},        {" 5", false, 0},
     };
     Vyk_Node* node = Node("agg_a");
     for (const Case& c : cases) {

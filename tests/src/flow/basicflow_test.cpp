@@ -28,9 +28,8 @@ using namespace flowtest;
 namespace Op = Vyk_HdlOperator;
 
 const std::string kRule(73, '=');
-const std::vector<std::string> kBanner = {"\n" + kRule + "\n",
-                                          "*" + std::string(27, ' ') + "HDL Synthesis" + std::string(31, ' ') + "*\n",
-                                          kRule + "\n"};
+const std::vector<std::string> kBanner = {
+    "\n" + kRule + "\n", "*" + std::string(27, ' ') + "HDL Synthesis" + std::string(31, ' ') + "*\n", kRule + "\n"};
 
 class BasicFlowTest : public ::testing::Test, public NetlistFixture {
 protected:
@@ -242,8 +241,8 @@ TEST_F(BasicFlowTest, SmallBlocksAreMergedOnlyUnderAPositiveRtlMerge) {
         bool keepHierarchy;
         bool merged;
     };
-    const MergeCase cases[] = {{kUnset, false, false}, {0, false, false}, {1, false, true},
-                               {5, false, true},       {5, true, false}};
+    const MergeCase cases[] = {
+        {kUnset, false, false}, {0, false, false}, {1, false, true}, {5, false, true}, {5, true, false}};
     for (const MergeCase& merge : cases) {
         SCOPED_TRACE("rtl_merge = " + ValueText(merge.rtlMerge) + (merge.keepHierarchy ? ", KEEP_HIERARCHY" : ""));
         NetlistFixture net;

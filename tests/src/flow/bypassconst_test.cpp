@@ -193,47 +193,51 @@ void AddSecondDriver(Vyk_Edge_Ptr& signal) {
 
 const PinCase kPinCases[] = {
     {"Plain", NoChange, true},
-    {"KeepFalseOnOuterSignal", [](Vyk_HierBlock*, Vyk_Edge_Ptr& outer, SubBlock&,
-                                  Vyk_Inst*) { outer->AddPropertyString("KEEP", "false"); },
+    {"KeepFalseOnOuterSignal",
+     [](Vyk_HierBlock*, Vyk_Edge_Ptr& outer, SubBlock&, Vyk_Inst*) { outer->AddPropertyString("KEEP", "false"); },
      true},
-    {"KeepOnOuterSignal", [](Vyk_HierBlock*, Vyk_Edge_Ptr& outer, SubBlock&,
-                             Vyk_Inst*) { outer->AddPropertyString("KEEP", "true"); },
+    {"KeepOnOuterSignal",
+     [](Vyk_HierBlock*, Vyk_Edge_Ptr& outer, SubBlock&, Vyk_Inst*) { outer->AddPropertyString("KEEP", "true"); },
      false},
-    {"KeepOnInnerSignal", [](Vyk_HierBlock*, Vyk_Edge_Ptr&, SubBlock& sub,
-                             Vyk_Inst*) { sub.inner->AddPropertyBool("KEEP", true); },
+    {"KeepOnInnerSignal",
+     [](Vyk_HierBlock*, Vyk_Edge_Ptr&, SubBlock& sub, Vyk_Inst*) { sub.inner->AddPropertyBool("KEEP", true); }, false},
+    {"KeepOnTheDefinitionReachesItsSignals",
+     [](Vyk_HierBlock*, Vyk_Edge_Ptr&, SubBlock& sub, Vyk_Inst*) { sub.block->AddPropertyString("KEEP", "yes"); },
      false},
-    {"KeepOnTheDefinitionReachesItsSignals", [](Vyk_HierBlock*, Vyk_Edge_Ptr&, SubBlock& sub,
-                                                Vyk_Inst*) { sub.block->AddPropertyString("KEEP", "yes"); },
-     false},
-    {"OuterSignalWithTwoDrivers", [](Vyk_HierBlock*, Vyk_Edge_Ptr& outer, SubBlock&,
-                                     Vyk_Inst*) { AddSecondDriver(outer); },
-     false},
-    {"InnerSignalWithTwoDrivers", [](Vyk_HierBlock*, Vyk_Edge_Ptr&, SubBlock& sub,
-                                     Vyk_Inst*) { AddSecondDriver(sub.inner); },
-     false},
+    {"OuterSignalWithTwoDrivers",
+     [](Vyk_HierBlock*, Vyk_Edge_Ptr& outer, SubBlock&, Vyk_Inst*) { AddSecondDriver(outer); }, false},
+    {"InnerSignalWithTwoDrivers",
+     [](Vyk_HierBlock*, Vyk_Edge_Ptr&, SubBlock& sub, Vyk_Inst*) { AddSecondDriver(sub.inner); }, false},
     {"OuterSignalNotDrivenByAConstant",
      [](Vyk_HierBlock*, Vyk_Edge_Ptr& outer, SubBlock&, Vyk_Inst* inst) {
          Vyk_Edge_Ptr buffered = Vyk_HdlOperator::Buffer::Create(outer, Vyk_SourceInfo::Pointer(), false);
          buffered->ConnectToPort(inst->GetInPortByName("a"));
      },
      false},
-    {"InnerPortWithoutSignal", [](Vyk_HierBlock*, Vyk_Edge_Ptr&, SubBlock& sub,
-                                  Vyk_Inst*) { sub.inner->DisconnectFromPort(sub.in); },
+    {"InnerPortWithoutSignal",
+     [](Vyk_HierBlock*, Vyk_Edge_Ptr&, SubBlock& sub, Vyk_Inst*) { sub.inner->DisconnectFromPort(sub.in); }, false},
+    {"KeepHierarchyOnTheDefinition",
+     [](Vyk_HierBlock*, Vyk_Edge_Ptr&, SubBlock& sub, Vyk_Inst*) {
+         sub.block->AddPropertyBool("KEEP_HIERARCHY", true);
+     },
      false},
-    {"KeepHierarchyOnTheDefinition", [](Vyk_HierBlock*, Vyk_Edge_Ptr&, SubBlock& sub,
-                                        Vyk_Inst*) { sub.block->AddPropertyBool("KEEP_HIERARCHY", true); },
+    {"KeepHierarchyOnTheInstance",
+     [](Vyk_HierBlock*, Vyk_Edge_Ptr&, SubBlock&, Vyk_Inst* inst) {
+         inst->AddPropertyString("KEEP_HIERARCHY", "TRUE");
+     },
      false},
-    {"KeepHierarchyOnTheInstance", [](Vyk_HierBlock*, Vyk_Edge_Ptr&, SubBlock&,
-                                      Vyk_Inst* inst) { inst->AddPropertyString("KEEP_HIERARCHY", "TRUE"); },
+    {"KeepHierarchyOnTheBlockHoldingTheInstance",
+     [](Vyk_HierBlock* top, Vyk_Edge_Ptr&, SubBlock&, Vyk_Inst*) { top->AddPropertyString("KEEP_HIERARCHY", "true"); },
      false},
-    {"KeepHierarchyOnTheBlockHoldingTheInstance", [](Vyk_HierBlock* top, Vyk_Edge_Ptr&, SubBlock&,
-                                                     Vyk_Inst*) { top->AddPropertyString("KEEP_HIERARCHY", "true"); },
+    {"IncrementalSynthesisOnTheInstance",
+     [](Vyk_HierBlock*, Vyk_Edge_Ptr&, SubBlock&, Vyk_Inst* inst) {
+         inst->AddPropertyBool("incremental_synthesis", true);
+     },
      false},
-    {"IncrementalSynthesisOnTheInstance", [](Vyk_HierBlock*, Vyk_Edge_Ptr&, SubBlock&,
-                                             Vyk_Inst* inst) { inst->AddPropertyBool("incremental_synthesis", true); },
-     false},
-    {"KeepHierarchyFalse", [](Vyk_HierBlock*, Vyk_Edge_Ptr&, SubBlock& sub,
-                              Vyk_Inst*) { sub.block->AddPropertyString("KEEP_HIERARCHY", "no"); },
+    {"KeepHierarchyFalse",
+     [](Vyk_HierBlock*, Vyk_Edge_Ptr&, SubBlock& sub, Vyk_Inst*) {
+         sub.block->AddPropertyString("KEEP_HIERARCHY", "no");
+     },
      true},
     // The netlist never joins signals of different widths: a pin whose
     // constant is narrower than the port keeps its connection instead of

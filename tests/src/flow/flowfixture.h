@@ -4,6 +4,7 @@
 #define VYK_TESTS_FLOW_FLOWFIXTURE_H
 
 #include "flow/vykbasicsteps.h"
+#include "macro/vykpatternexpander.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhdloperator.h"
@@ -16,15 +17,14 @@
 #include "util/vykparam.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
 #include "utility/graph/vykrtlvisitor.h"
-#include "macro/vykpatternexpander.h"
 
 #include <cxxabi.h>
 #include <dirent.h>
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include <climits>
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>

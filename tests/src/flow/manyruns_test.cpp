@@ -164,7 +164,6 @@ TEST_F(ManyRunsTest, EachFlowSeesItsOwnParameters) {
     }
 }
 
-
 // Designs on which the flow has been seen to leave marks, with the
 // parameters they run under.
 struct MarkedDesign {

@@ -12,8 +12,8 @@
 #include "port/vykmsg.h"
 #include "port/vyksessionend.h"
 #include "support/vykexpectrewrite.h"
-#include "utility/graph/vykrtlcleanvisitor.h"
 #include "support/vykreadtestnetlist.h"
+#include "utility/graph/vykrtlcleanvisitor.h"
 
 #include <gtest/gtest.h>
 

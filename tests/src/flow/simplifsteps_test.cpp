@@ -77,7 +77,8 @@ Connections ConnectionsOf(const Vyk_SimplifSteps& steps) {
     for (int number = 2; number <= 4; ++number) {
         for (const char* signal : kRuleSignals) {
             const auto row = connections.find(Key(number, signal));
-            EXPECT_EQ(row == connections.end() ? 0u : row->second.size(), SlotCount(*steps.GetCleanVisitor(number), signal))
+            EXPECT_EQ(row == connections.end() ? 0u : row->second.size(),
+                      SlotCount(*steps.GetCleanVisitor(number), signal))
                 << Key(number, signal);
         }
     }

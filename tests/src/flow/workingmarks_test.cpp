@@ -14,7 +14,6 @@
 
 namespace {
 
-
 const char* const kDesign = R"(
 top block t
   port in a : bit

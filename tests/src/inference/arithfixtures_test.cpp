@@ -6,8 +6,8 @@
 #include "flow/vykbasicflow.h"
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacrocompare.h"
-#include "macro/vykmacromux.h"
 #include "macro/vykmacromult.h"
+#include "macro/vykmacromux.h"
 #include "macro/vykmacroregaddsub.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykproperty.h"
@@ -54,7 +54,8 @@ FlowOutcome RunFlowAndReread(const std::string& path) {
     }
     Vyk_RewriteCheck::Options options = Vyk_RewriteCheckWithoutFlow();
     options.requireNoNotes = true;
-    Vyk_ExpectRewriteHolds(path, [&path]() { return ReadFixture(path); }, *graph, options);
+    Vyk_ExpectRewriteHolds(
+        path, [&path]() { return ReadFixture(path); }, *graph, options);
     std::string text, error;
     EXPECT_TRUE(Vyk_NetlistTextWriter::WriteText(*graph, &text, &error)) << error;
     outcome.reread = ReadNetlist(text, path);
@@ -273,7 +274,8 @@ const FixtureCase kCases[] = {
          // e + f and f + e are one adder: the multiplexer between it and
          // itself is gone and the adder drives m3.
          EXPECT_FALSE(MacroOf<Vyk_MacroMux>(dynamic_cast<Vyk_Inst*>(DriverOf(g.GetTopNode()->GetEdgeByName("m3")))));
-         EXPECT_TRUE(MacroOf<Vyk_MacroRegAddSub>(dynamic_cast<Vyk_Inst*>(DriverOf(g.GetTopNode()->GetEdgeByName("m3")))));
+         EXPECT_TRUE(
+             MacroOf<Vyk_MacroRegAddSub>(dynamic_cast<Vyk_Inst*>(DriverOf(g.GetTopNode()->GetEdgeByName("m3")))));
          // Other operands: inference leaves the multiplexer between the
          // two (a multiplexer macro); resource sharing then makes them one
          // add/sub on the common operand and a multiplexed other one.

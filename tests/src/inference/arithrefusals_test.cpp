@@ -52,25 +52,30 @@ TEST(AddSubMergeRefusals, EachRefusalWithItsText) {
         {"two adders",
          "  inst u1 MAdd (DataA=a, DataB=b, Result=r1)\n  inst u2 MAdd (DataA=a, DataB=b, Result=r2)\n"
          "  op mux MuxCompact (r1, r2, sel0=s) -> y\n",
-         {"Requires an Adder and a Subtractor", "Requires an Adder and a Subtractor"}, false},
+         {"Requires an Adder and a Subtractor", "Requires an Adder and a Subtractor"},
+         false},
         {"both results read elsewhere",
          "  inst u1 MSub (DataA=a, DataB=b, Result=r1)\n  inst u2 MAdd (DataA=a, DataB=b, Result=r2)\n"
          "  op mux MuxCompact (r1, r2, sel0=s) -> y\n  op other AndN (r1, r2) -> z\n",
-         {"Adder and Subtractor have fan out > 1", "Requires an Adder and a Subtractor"}, false},
+         {"Adder and Subtractor have fan out > 1", "Requires an Adder and a Subtractor"},
+         false},
         {"only the adder read elsewhere",
          "  inst u1 MSub (DataA=a, DataB=b, Result=r1)\n  inst u2 MAdd (DataA=a, DataB=b, Result=r2)\n"
          "  op mux MuxCompact (r1, r2, sel0=s) -> y\n  op other Not (r2) -> z\n",
-         {"accepted"}, true},
+         {"accepted"},
+         true},
         {"different operands",
          "  inst u1 MSub (DataA=a, DataB=b, Result=r1)\n  inst u2 MAdd (DataA=a, DataB=a, Result=r2)\n"
          "  op mux MuxCompact (r1, r2, sel0=s) -> y\n",
-         {"Adder and Subtractor input are different", "Requires an Adder and a Subtractor"}, false},
+         {"Adder and Subtractor input are different", "Requires an Adder and a Subtractor"},
+         false},
         // An adder reading its operands as signed numbers: the merged macro
         // would read them as the subtractor does.
         {"adder of another representation",
          "  inst u1 MSub (DataA=a, DataB=b, Result=r1)\n  inst u2 MAddSigned (DataA=a, DataB=b, Result=r2)\n"
          "  op mux MuxCompact (r1, r2, sel0=s) -> y\n",
-         {"Adder and Subtractor widths or representations differ", "Requires an Adder and a Subtractor"}, false},
+         {"Adder and Subtractor widths or representations differ", "Requires an Adder and a Subtractor"},
+         false},
     };
     for (const MergeCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -118,8 +123,7 @@ TEST(ArithRewriteRefusals, ZeroOperandsNeedEveryBitZero) {
     typedef Probe<Vyk_AdderSimplificationExpander> AdderProbe;
     const std::vector<RewriteCase> cases = {
         {"zero on in0", "  op k Const[\"00000000\"] -> k\n  op p Plus2 (k, a) -> y\n", {"accepted"}, true},
-        {"an X is not zero", "  op k Const[\"00X0\"] -> k\n  op p Plus2 (a, k) -> y\n", {"No zero const found"},
-         false},
+        {"an X is not zero", "  op k Const[\"00X0\"] -> k\n  op p Plus2 (a, k) -> y\n", {"No zero const found"}, false},
         {"one-bit zero", "  op k Const[\"0\"] -> k\n  op p Plus2 (a, k) -> y\n", {"accepted"}, true},
         {"one-bit X", "  op k Const[\"X\"] -> k\n  op p Plus2 (a, k) -> y\n", {"No zero const found"}, false},
         {"no constant", "  op p Plus2 (a, b) -> y\n", {"No zero const found"}, false},
@@ -134,8 +138,10 @@ TEST(ArithRewriteRefusals, UnaryMinusAbsorption) {
     const std::vector<RewriteCase> subtractorCases = {
         {"(-a) - b", "  op n Minus1 (a) -> na\n  op s Minus2 (na, b) -> y\n", {"Can not simplify (-A) -B"}, false},
         {"a - (-b)", "  op n Minus1 (b) -> nb\n  op s Minus2 (a, nb) -> y\n", {"accepted"}, true},
-        {"(-a) - (-b)", "  op n Minus1 (a) -> na\n  op m Minus1 (b) -> nb\n  op s Minus2 (na, nb) -> y\n",
-         {"accepted"}, true},
+        {"(-a) - (-b)",
+         "  op n Minus1 (a) -> na\n  op m Minus1 (b) -> nb\n  op s Minus2 (na, nb) -> y\n",
+         {"accepted"},
+         true},
         {"no unary minus", "  op s Minus2 (a, b) -> y\n", {"No unary minus input on adder/subtractor"}, false},
     };
     RunRewriteCases(
@@ -143,12 +149,15 @@ TEST(ArithRewriteRefusals, UnaryMinusAbsorption) {
         [](Vyk_PatternExpander* e) { return static_cast<AbsorbProbe*>(e)->answers; });
     const std::vector<RewriteCase> adderCases = {
         {"(-a) + b", "  op n Minus1 (a) -> na\n  op p Plus2 (na, b) -> y\n", {"accepted"}, true},
-        {"(-a) + (-b)", "  op n Minus1 (a) -> na\n  op m Minus1 (b) -> nb\n  op p Plus2 (na, nb) -> y\n",
-         {"accepted"}, true},
+        {"(-a) + (-b)",
+         "  op n Minus1 (a) -> na\n  op m Minus1 (b) -> nb\n  op p Plus2 (na, nb) -> y\n",
+         {"accepted"},
+         true},
         // A 4-bit negation added into 8 bits: -c mod 16 is not -c mod 256.
         {"narrow negation",
          "  op c Slice[left=3, right=0] (b) -> c\n  op n Minus1 (c) -> nc\n  op p Plus2 (a, nc) -> y\n",
-         {"Unary minus narrower than the result"}, false},
+         {"Unary minus narrower than the result"},
+         false},
     };
     RunRewriteCases(
         adderCases, [] { return new AbsorbProbe(true); },
@@ -189,8 +198,9 @@ TEST(ConstEqualRewrite, DontCareFilterAndUnknownValues) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string text = std::string("top block t\n  port in v : unsigned(3 downto 0)\n  port out e : bit on q\n"
-                                             "  signal q : bit\n  op k Const[\"") +
+        const std::string text = std::string(
+                                     "top block t\n  port in v : unsigned(3 downto 0)\n  port out e : bit on q\n"
+                                     "  signal q : bit\n  op k Const[\"") +
                                  c.constant + "\"] -> k\n  op eq Equal (v, k) -> q\nend\n";
         std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text);
         ASSERT_TRUE(graph);

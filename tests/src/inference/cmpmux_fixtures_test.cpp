@@ -97,9 +97,7 @@ Inferred Infer(const std::string& path) {
     return result;
 }
 
-Vyk_Node* Node(const Vyk_Graph& graph, const std::string& name) {
-    return graph.GetTopNode()->GetNodeByName(name);
-}
+Vyk_Node* Node(const Vyk_Graph& graph, const std::string& name) { return graph.GetTopNode()->GetNodeByName(name); }
 
 // The node that drives the signal, null when none or several.
 Vyk_Node* Driver(const Vyk_Graph& graph, const std::string& signal) {
@@ -128,7 +126,8 @@ TEST(CmpMuxFixtures, ReportKeepTheFunctionAndReadBack) {
 
         Vyk_RewriteCheck::Options options = Vyk_RewriteCheckWithoutFlow();
         options.requireNoNotes = true;
-        Vyk_ExpectRewriteHolds(path, [&path]() { return Read(path); }, *inferred.graph, options);
+        Vyk_ExpectRewriteHolds(
+            path, [&path]() { return Read(path); }, *inferred.graph, options);
     }
 }
 
@@ -211,12 +210,12 @@ TEST(CmpMuxFixtures, ComparatorsAbsorbOnlyLoneInverters) {
         int relation;
         int representation;
     };
-    for (const Expected& e : {Expected{"Mcompar_ne1", Vyk_MacroCompare::CMP_NOTEQUAL, 4},
-                              Expected{"Mcompar_gt", Vyk_MacroCompare::CMP_SUP, 3},
-                              Expected{"Mcompar_le", Vyk_MacroCompare::CMP_NOTSUP, 4},
-                              Expected{"Mcompar_e2", Vyk_MacroCompare::CMP_EQUAL, 4},
-                              Expected{"Mcompar_e3", Vyk_MacroCompare::CMP_EQUAL, 4},
-                              Expected{"Mcompar_e4", Vyk_MacroCompare::CMP_EQUAL, 4}}) {
+    for (const Expected& e :
+         {Expected{"Mcompar_ne1", Vyk_MacroCompare::CMP_NOTEQUAL, 4},
+          Expected{"Mcompar_gt", Vyk_MacroCompare::CMP_SUP, 3}, Expected{"Mcompar_le", Vyk_MacroCompare::CMP_NOTSUP, 4},
+          Expected{"Mcompar_e2", Vyk_MacroCompare::CMP_EQUAL, 4},
+          Expected{"Mcompar_e3", Vyk_MacroCompare::CMP_EQUAL, 4},
+          Expected{"Mcompar_e4", Vyk_MacroCompare::CMP_EQUAL, 4}}) {
         SCOPED_TRACE(e.inst);
         auto* macro = MacroOf<Vyk_MacroCompare>(Node(g, e.inst));
         ASSERT_TRUE(macro);
@@ -243,9 +242,9 @@ TEST(CmpMuxFixtures, ShiftersNarrowTheirAmountWhereItIsSound) {
         int kind, direction, width, amount;
     };
     const Expected table[] = {
-        {"srl5", 17, 15, 8, 3}, {"sra5", 18, 15, 8, 3},  {"sla5", 18, 14, 8, 3},  {"ror4", 19, 15, 5, 4},
-        {"rol4", 19, 14, 8, 3}, {"sllbit", 17, 14, 1, 1}, {"sllint", 17, 14, 8, 4}, {"srlyes", 17, 15, 8, 3},
-        {"srl3", 17, 15, 8, 3},
+        {"srl5", 17, 15, 8, 3},   {"sra5", 18, 15, 8, 3},   {"sla5", 18, 14, 8, 3},
+        {"ror4", 19, 15, 5, 4},   {"rol4", 19, 14, 8, 3},   {"sllbit", 17, 14, 1, 1},
+        {"sllint", 17, 14, 8, 4}, {"srlyes", 17, 15, 8, 3}, {"srl3", 17, 15, 8, 3},
     };
     for (const Expected& e : table) {
         SCOPED_TRACE(e.inst);
@@ -293,7 +292,7 @@ TEST(CmpMuxFixtures, MultiplexerShapesAndSharedMacroBlocks) {
         int count, selectors, style;
     };
     const Expected table[] = {
-        {"Mmux_y_abcd", 4, 2, 41}, {"Mmux_y_abab", 2, 1, 41},   {"Mmux_y_abxx", 2, 1, 41}, {"Mmux_y_abc", 3, 2, 41},
+        {"Mmux_y_abcd", 4, 2, 41},   {"Mmux_y_abab", 2, 1, 41}, {"Mmux_y_abxx", 2, 1, 41}, {"Mmux_y_abc", 3, 2, 41},
         {"Mmux_y_halves", 4, 2, 41}, {"Mmux_y_same", 4, 2, 41}, {"Mmux_y_wide", 4, 2, 42}, {"Mmux_y_chain", 4, 2, 43},
     };
     for (const Expected& e : table) {

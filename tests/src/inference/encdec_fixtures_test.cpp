@@ -100,36 +100,43 @@ TEST(EncDecFlow, ReportsEveryInferenceExactlyAndKeepsTheFunction) {
     struct Case {
         std::string path;
         std::vector<std::string> reports;
-        int kind;         // the operator kind the netlist is about
-        long kindLeft;    // how many of them the flow leaves
+        int kind;       // the operator kind the netlist is about
+        long kindLeft;  // how many of them the flow leaves
     };
     const Case cases[] = {
         {Fixture("prienc_extract.vnl"),
          {"Found 4-bit(width) 4(inputs) priority encoder for signal <yes> created at line 10\n",
           "Found 4-bit(width) 4(inputs) priority encoder for signal <flag> created at line 11\n"},
-         Op::KIND_ENCODER, 0},
+         Op::KIND_ENCODER,
+         0},
         {Fixture("prienc_lowering.vnl"), {}, Op::KIND_ENCODER, 0},
         {Fixture("decoder_extract.vnl"),
          {"Found 3 bit to 8 bit decoder compact to one-hot for signal <yes> created at line 30\n",
           "Found 2 bit to 4 bit decoder compact to one-hot for signal <int> created at line 21\n"},
-         Op::KIND_DECODER, 0},
+         Op::KIND_DECODER,
+         0},
         {Fixture("latch_controls.vnl"),
          {LatchLine(4, "q_and"), LatchLine(4, "q_not"), LatchLine(4, "q_and3"), LatchLine(4, "q_rstn"),
           LatchLine(4, "q_init"), LatchLine(1, "q<3>"), LatchLine(4, "q_always")},
-         Op::KIND_LATCHRS, 1},
+         Op::KIND_LATCHRS,
+         1},
         {Fixture("tristate_buses.vnl"),
          {"Found 8-bit tristate buffer for signal <d_out> created at line 5\n",
           "Found 8-bit tristate buffer for signal <t_inv> created at line 6\n",
           "Found 1-bit tristate buffer for signal <t_p> created at line 0\n",
           "Found 1-bit tristate buffer for signal <t_r> created at line 0\n",
           "Found 8-bit tristate buffer for signal <sy> created at line 4\n"},
-         Op::KIND_TRI, 1},
+         Op::KIND_TRI,
+         1},
         {Fixture("xor_collapse_chain.vnl"), {}, Op::KIND_XOR1, 0},
         {Example("priority_encoder.vnl"),
          {"Found 2-bit(width) 4(inputs) priority encoder for signal <code_out> created at line 12\n"},
-         Op::KIND_ENCODER, 0},
-        {Example("decoder.vnl"), {"Found 3 bit to 8 bit decoder compact to one-hot for signal <y_out> created at line 7\n"},
-         Op::KIND_DECODER, 0},
+         Op::KIND_ENCODER,
+         0},
+        {Example("decoder.vnl"),
+         {"Found 3 bit to 8 bit decoder compact to one-hot for signal <y_out> created at line 7\n"},
+         Op::KIND_DECODER,
+         0},
         {Example("latch.vnl"), {LatchLine(8, "q")}, Op::KIND_LATCHRS, 0},
         {Example("tristate.vnl"), {"Found 8-bit tristate buffer for signal <y> created at line 9\n"}, Op::KIND_TRI, 0},
     };
@@ -139,7 +146,8 @@ TEST(EncDecFlow, ReportsEveryInferenceExactlyAndKeepsTheFunction) {
         ASSERT_TRUE(graph);
         EXPECT_EQ(c.reports, FlowReports(*graph));
         EXPECT_EQ(c.kindLeft, CountOperators(*graph->GetTopNode(), c.kind));
-        ExpectSameFunction(c.path, [](Vyk_Graph& g) { FlowReports(g); }, false);
+        ExpectSameFunction(
+            c.path, [](Vyk_Graph& g) { FlowReports(g); }, false);
     }
 }
 
@@ -490,7 +498,8 @@ TEST(EncDecXor, CollapsesChainedMacrosAndRefusesWhatWouldChangeTheFunction) {
     EXPECT_EQ(1, reduction->GetWidth());
     EXPECT_EQ("v", SignalOnPort(DriverOf(EdgeNamed(*graph, "red")), "Data")->GetName());
     EXPECT_EQ("ux", DriverOf(EdgeNamed(*graph, "red"))->GetName());
-    for (const char* numbered : {"x1_1", "x3_1", "ux_1"}) EXPECT_EQ(nullptr, graph->GetTopNode()->GetNodeByName(numbered));
+    for (const char* numbered : {"x1_1", "x3_1", "ux_1"})
+        EXPECT_EQ(nullptr, graph->GetTopNode()->GetNodeByName(numbered));
 
     ExpectSameFunction(path, [](Vyk_Graph& g) {
         Vyk_CollapseXorExpander c;

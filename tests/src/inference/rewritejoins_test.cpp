@@ -78,8 +78,9 @@ TEST(RewriteJoins, ZeroOperandKeepsWhatTheOperandsOtherReadersRead) {
         SCOPED_TRACE(c.what);
         ExpectRereadKeepsMeaning(c.netlist, RunZeroOperand);
         // The arithmetic tree rewrite reduces the same sums to their operand.
-        ExpectRereadKeepsMeaning(c.netlist, [](Vyk_Graph& g) { simpliftest::ApplyRules(g, {"addsub"}); },
-                                 [](const Vyk_Graph& g) { EXPECT_EQ(0, CountKind(g, "Minus2")); });
+        ExpectRereadKeepsMeaning(
+            c.netlist, [](Vyk_Graph& g) { simpliftest::ApplyRules(g, {"addsub"}); },
+            [](const Vyk_Graph& g) { EXPECT_EQ(0, CountKind(g, "Minus2")); });
     }
 }
 
@@ -160,10 +161,11 @@ void ReadPortAs(Vyk_Graph& graph, const std::string& node, int input, const Vyk_
 const Vyk_HdlType kSignedNibble = Vyk_HdlType::BitVector(4, Vyk_HdlType::SIGNED);
 
 std::unique_ptr<Vyk_Graph> NibbleOperator(const char* kind) {
-    return patterntest::ReadNetlist(std::string("top block t\n  port in a : unsigned(3 downto 0)\n"
-                                                "  port in b : unsigned(3 downto 0)\n  port out y : signed(7 downto 0)\n"
-                                                "  op op ") +
-                                    kind + "[type=signed(7 downto 0)] (a, b) -> y\nend\n");
+    return patterntest::ReadNetlist(
+        std::string("top block t\n  port in a : unsigned(3 downto 0)\n"
+                    "  port in b : unsigned(3 downto 0)\n  port out y : signed(7 downto 0)\n"
+                    "  op op ") +
+        kind + "[type=signed(7 downto 0)] (a, b) -> y\nend\n");
 }
 
 TEST(RewriteJoins, AdderAndMultiplierReadTheOperandSignFromThePort) {

@@ -36,10 +36,10 @@
 #include "support/vykexpectrewrite.h"
 #include "support/vykfixturedirectives.h"
 #include "support/vykfixturefiles.h"
-#include "util/vykparam.h"
-#include "utility/graph/vykrtlcleanvisitor.h"
 #include "support/vykreadtestnetlist.h"
 #include "support/vykstepchecks.h"
+#include "util/vykparam.h"
+#include "utility/graph/vykrtlcleanvisitor.h"
 
 #include <gtest/gtest.h>
 
@@ -199,17 +199,16 @@ TEST(LogicScale, ALongXorChainCollapsesAndLowersWithoutDeepRecursion) {
     for (int i = 1; i <= n; ++i) text += "  port in x" + std::to_string(i) + " : bit\n";
     text += "  port out y : bit on c" + std::to_string(n) + "\n  op c1x XorN (x0, x1) -> c1\n";
     for (int i = 2; i <= n; ++i)
-        text += "  op c" + std::to_string(i) + "x XorN (c" + std::to_string(i - 1) + ", x" + std::to_string(i) + ") -> c" +
-                std::to_string(i) + "\n";
+        text += "  op c" + std::to_string(i) + "x XorN (c" + std::to_string(i - 1) + ", x" + std::to_string(i) +
+                ") -> c" + std::to_string(i) + "\n";
     text += "end\n";
     std::unique_ptr<Vyk_Graph> graph = ReadGenerated(text);
     ASSERT_TRUE(graph);
     Vyk_XorCollapseVisitor::ResetCachedParameters();
     Vyk_XorCollapseVisitor collapse;
     graph->Accept(&collapse);
-    const auto* wide =
-        dynamic_cast<const Vyk_HdlOperator::XorN*>(Vyk_HdlOperator::Base::SingleDriver(
-            graph->GetTopNode()->GetEdgeByName("c" + std::to_string(n))));
+    const auto* wide = dynamic_cast<const Vyk_HdlOperator::XorN*>(
+        Vyk_HdlOperator::Base::SingleDriver(graph->GetTopNode()->GetEdgeByName("c" + std::to_string(n))));
     ASSERT_TRUE(wide);
     EXPECT_EQ(n + 1, wide->GetNbInputs());
 

@@ -6,6 +6,7 @@
 #include "memory/vykasynctosyncvisitor.h"
 
 #include "../flow/flowfixture.h"
+#include "../macromsg/asynctosyncadvice.h"
 #include "flow/vykbasicflow.h"
 #include "macro/vykmacroff.h"
 #include "macro/vykmacroprint.h"
@@ -16,7 +17,6 @@
 #include "netlisttext/vyknetlistwriter.h"
 #include "port/vykmsg.h"
 #include "support/vykequivalence.h"
-#include "../macromsg/asynctosyncadvice.h"
 #include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +28,6 @@ namespace {
 
 using flowtest::kUnset;
 using flowtest::ScopedParamValue;
-
 
 // An inner block with a 4-bit register reset by rn and a bit set by rn,
 // instantiated once by a top block that has a bit reset by rn.

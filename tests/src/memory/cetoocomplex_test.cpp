@@ -3,7 +3,6 @@
 // analysis are gone from the result.
 
 #include "flow/vykbasicinfsteps.h"
-#include "utility/graph/vykrtlcleanvisitor.h"
 #include "macro/vykmacroff.h"
 #include "macro/vykpatutils.h"
 #include "netlist/vykgraph.h"
@@ -14,6 +13,7 @@
 #include "port/vykmsg.h"
 #include "support/vykequivalence.h"
 #include "util/vykparam.h"
+#include "utility/graph/vykrtlcleanvisitor.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "netlist/vykhierblock.h"
 #include "netlisttext/vyknetlistreader.h"
 #include "port/vykmsg.h"
-#include "util/vykparam.h"
 #include "support/vykreadtestnetlist.h"
+#include "util/vykparam.h"
 
 #include <gtest/gtest.h>
 
@@ -45,12 +45,14 @@ std::vector<std::string> Describe(const Vyk_AsyncCtrlGroupMap& groups) {
 }
 
 std::vector<std::string> Classes(const std::string& body) {
-    const std::string text = "top block t\n"
-                             "  port in clk : bit\n  port in r : bit\n  port in clr : bit\n  port in pre : bit\n"
-                             "  port in a : bit\n  port in b : bit\n  port in l : bit\n"
-                             "  port in d : bit\n  port in d2 : array(1 downto 0)\n  port in d4 : array(3 downto 0)\n  port in u4 : array(0 to 3)\n"
-                             "  op zero Const[\"0\"] -> zero\n  op nl Not (l) -> nl\n" +
-                             body + "end\n";
+    const std::string text =
+        "top block t\n"
+        "  port in clk : bit\n  port in r : bit\n  port in clr : bit\n  port in pre : bit\n"
+        "  port in a : bit\n  port in b : bit\n  port in l : bit\n"
+        "  port in d : bit\n  port in d2 : array(1 downto 0)\n  port in d4 : array(3 downto 0)\n  port in u4 : array(0 "
+        "to 3)\n"
+        "  op zero Const[\"0\"] -> zero\n  op nl Not (l) -> nl\n" +
+        body + "end\n";
     std::unique_ptr<Vyk_Graph> graph = Read(text);
     if (!graph) return {};
     Vyk_FindAsyncCtrl finder;
@@ -71,17 +73,20 @@ TEST(FindAsyncCtrl, ClassesOfSmallControlCones) {
     };
     const std::vector<Case> cases = {
         {"one input resets", "  op q Dffrs (D=d, Reset=r, Clock=clk) -> q\n", {"rst=r: [rst=r] (q)"}},
-        {"an inverted input resets", "  op nr Not (r) -> nr\n  op q Dffrs (D=d, Reset=nr, Clock=clk) -> q\n",
+        {"an inverted input resets",
+         "  op nr Not (r) -> nr\n  op q Dffrs (D=d, Reset=nr, Clock=clk) -> q\n",
          {"rst=nr: [not_rst=r] (q)"}},
         {"clear, then preset while clear is low",
          "  op nclr Not (clr) -> nclr\n  op s AndN (pre, nclr) -> s\n"
          "  op q Dffrs (D=d, Reset=clr, Set=s, Clock=clk) -> q\n",
          {"rst=clr set=s: [rst=clr set=pre] (q)"}},
         // Two inputs decide at once in the first pass: no order among them.
-        {"either of two inputs resets", "  op o OrN (a, b) -> o\n  op q Dffrs (D=d, Reset=o, Clock=clk) -> q\n",
+        {"either of two inputs resets",
+         "  op o OrN (a, b) -> o\n  op q Dffrs (D=d, Reset=o, Clock=clk) -> q\n",
          {"rst=o: none (q)"}},
         // Two members for one input: the class is discarded.
-        {"one input resets at 1 and sets at 0", "  op q Dffrs (D=d, Reset=l, Set=nl, Clock=clk) -> q\n",
+        {"one input resets at 1 and sets at 0",
+         "  op q Dffrs (D=d, Reset=l, Set=nl, Clock=clk) -> q\n",
          {"rst=l set=nl: none (q)"}},
         {"a constant per bit, ascending range",
          "  op z4 Const[\"0\"] -> z\n"
@@ -130,7 +135,9 @@ TEST(FindAsyncCtrl, ClassesOfSmallControlCones) {
          "  op ss Aggregate (l, zero) -> ss\n"
          "  op q Dffrs (D=d2, Reset=rs, Set=ss, Clock=clk) -> q\n",
          {"rst=rs set=ss: none (q)"}},
-        {"reset and set on one signal", "  op q Dffrs (D=d, Reset=r, Set=r, Clock=clk) -> q\n", {"rst=r set=r: none (q)"}},
+        {"reset and set on one signal",
+         "  op q Dffrs (D=d, Reset=r, Set=r, Clock=clk) -> q\n",
+         {"rst=r set=r: none (q)"}},
         {"two registers, one group; another group",
          "  op q1 Dffrs (D=d, Reset=r, Set=zero, Clock=clk) -> q1\n"
          "  op q2 Dffrs (D=d, Reset=r, Set=zero, Clock=clk) -> q2\n"
@@ -212,8 +219,8 @@ std::string LoadChain(int inputs) {
 }
 
 TEST(FindAsyncCtrl, LogicOfMoreInputBitsThanTheLimitIsPassedOver) {
-    for (int inputs : {static_cast<int>(Vyk_FindAsyncCtrl::kMaxInputBits),
-                       static_cast<int>(Vyk_FindAsyncCtrl::kMaxInputBits) + 1}) {
+    for (int inputs :
+         {static_cast<int>(Vyk_FindAsyncCtrl::kMaxInputBits), static_cast<int>(Vyk_FindAsyncCtrl::kMaxInputBits) + 1}) {
         SCOPED_TRACE(inputs);
         std::unique_ptr<Vyk_Graph> graph = Read(LoadChain(inputs));
         ASSERT_TRUE(graph);

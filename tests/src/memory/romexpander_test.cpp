@@ -76,9 +76,8 @@ end
     const struct {
         const char* signal;
         bool allowed;
-    } cases[] = {{"plain", true},          {"rom_no", false},          {"rom_false", false},
-                 {"rom_yes_ram_no", true}, {"ram_no", false},          {"rom_flag_ram_no", true},
-                 {"forced", false},        {"mux_flag", true}};
+    } cases[] = {{"plain", true},   {"rom_no", false},         {"rom_false", false}, {"rom_yes_ram_no", true},
+                 {"ram_no", false}, {"rom_flag_ram_no", true}, {"forced", false},    {"mux_flag", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.signal);
         EXPECT_EQ(c.allowed, Vyk_ROMExpander::IsExtractAllowed(EdgeNamed(*graph, c.signal)));
@@ -92,7 +91,8 @@ std::string RegisteredTable(const std::vector<std::string>& words) {
     std::ostringstream out;
     out << "top block trim\n  port in s : unsigned(1 downto 0)\n  port in clk : bit\n"
         << "  port out q : array(1 downto 0)\n  op s1 Index[1] (s) -> s1\n  op s0 Index[0] (s) -> s0\n";
-    for (size_t k = 0; k < words.size(); ++k) out << "  op e" << k << " Const[\"" << words[k] << "\"] -> e" << k << "\n";
+    for (size_t k = 0; k < words.size(); ++k)
+        out << "  op e" << k << " Const[\"" << words[k] << "\"] -> e" << k << "\n";
     out << "  op m MuxCompact[selectors=2] (";
     for (size_t k = 0; k < words.size(); ++k) out << "e" << k << ", ";
     out << "s1, s0) -> t\n  inst reg FF2 (D=t, Clk=clk, Q=q)\nend\n"
@@ -143,8 +143,10 @@ std::string TableIntoRegister(int selectors, const std::vector<std::string>& wor
         << "  port out q : array(3 downto 0)\n";
     if (secondReader) out << "  port out t : array(3 downto 0)\n";
     out << "  op zero Const[\"0\"] -> zero\n";
-    for (int i = 0; i < selectors; ++i) out << "  op s" << i << " Index[" << selectors - 1 - i << "] (a) -> s" << i << "\n";
-    for (size_t k = 0; k < words.size(); ++k) out << "  op e" << k << " Const[\"" << words[k] << "\"] -> e" << k << "\n";
+    for (int i = 0; i < selectors; ++i)
+        out << "  op s" << i << " Index[" << selectors - 1 - i << "] (a) -> s" << i << "\n";
+    for (size_t k = 0; k < words.size(); ++k)
+        out << "  op e" << k << " Const[\"" << words[k] << "\"] -> e" << k << "\n";
     out << "  op m MuxCompact[selectors=" << selectors << "] (";
     for (size_t k = 0; k < words.size(); ++k) out << "e" << k << ", ";
     for (int i = 0; i < selectors; ++i) out << "s" << i << (i + 1 < selectors ? ", " : ") -> t\n");
@@ -292,7 +294,8 @@ TEST(RomExpanderTest, TheMeasuredCountShortensTheReadOnlyRam) {
 // became flip-flops.
 std::string FlipFlopArray(int words) {
     std::ostringstream out;
-    out << "top block array\n  port in s : unsigned(3 downto 0)\n  port in clk : bit\n  port in d : array(15 downto 0)\n"
+    out << "top block array\n  port in s : unsigned(3 downto 0)\n  port in clk : bit\n  port in d : array(15 downto "
+           "0)\n"
         << "  port out y : array(15 downto 0)\n";
     for (int i = 0; i < 4; ++i) out << "  op s" << i << " Index[" << 3 - i << "] (s) -> s" << i << "\n";
     for (int k = 0; k < words; ++k) out << "  inst r" << k << " FF16 (D=d, Clk=clk, Q=\"mem<" << k << ">\")\n";

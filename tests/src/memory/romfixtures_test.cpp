@@ -43,7 +43,8 @@ std::vector<std::string> Reported(const Port::CapturingSink& sink) {
         if (!text.empty() && text.back() == '\n') text.pop_back();
         if (record.level == Port::MsgLevel::Warning && text.find("appears to be read-only") != std::string::npos)
             lines.push_back("WARNING: " + text);
-        else if (record.level == Port::MsgLevel::Status && text.find("-bit Read Only RAM for signal <") != std::string::npos)
+        else if (record.level == Port::MsgLevel::Status &&
+                 text.find("-bit Read Only RAM for signal <") != std::string::npos)
             lines.push_back(text);
     }
     return lines;

@@ -176,8 +176,8 @@ end
         const char* init;
         const char* modulo;
         bool rewritten;
-    } cases[] = {{"0011", "1010", true}, {"1010", "1010", false}, {"1100", "1010", false}, {"0000", "0000", false}, {"1111", "0000", false},
-                 {"1100", "1111", true}};
+    } cases[] = {{"0011", "1010", true},  {"1010", "1010", false}, {"1100", "1010", false},
+                 {"0000", "0000", false}, {"1111", "0000", false}, {"1100", "1111", true}};
     for (const auto& c : cases) {
         char netlist[2048];
         std::snprintf(netlist, sizeof netlist, text, c.init, c.modulo);

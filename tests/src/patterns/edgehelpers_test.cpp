@@ -44,11 +44,10 @@ TEST(EdgeMsbState, KnownZeroTopBitOnly) {
         const char* signal;
         int state;
     } cases[] = {
-        {"k0110", 0}, {"k1010", 2}, {"kx010", 2}, {"bit0", 0}, {"bit1", 2},
-        {"both_low", 0}, {"one_high", 2}, {"with_reg", 2}, {"nested", 0},
-        {"sum_out", 0},  // a constant expression: 0011 + 0100 = 0111
+        {"k0110", 0},    {"k1010", 2},    {"kx010", 2},  {"bit0", 0},    {"bit1", 2}, {"both_low", 0},
+        {"one_high", 2}, {"with_reg", 2}, {"nested", 0}, {"sum_out", 0},  // a constant expression: 0011 + 0100 = 0111
         {"sum_reg", 2},  // through any operator but a multiplexer: unknown
-        {"r", 2}, {"loop_a", 2}, {"loop_b", 2},
+        {"r", 2},        {"loop_a", 2},   {"loop_b", 2},
     };
     for (const auto& c : cases) {
         Vyk_Edge_Ptr edge(EdgeNamed(*graph, c.signal));
@@ -96,7 +95,9 @@ TEST(EdgeConstTests, ZeroConstantsAndLeftElements) {
     const std::string zeros(20, '0');
     std::unique_ptr<Vyk_Graph> wide = ReadNetlist(
         "top block w\n  port in r : unsigned(3 downto 0)\n"
-        "  op z Const[\"" + zeros + "\"] -> kz\n  op o Const[\"" + zeros.substr(1) + "1\"] -> ko\n"
+        "  op z Const[\"" +
+        zeros + "\"] -> kz\n  op o Const[\"" + zeros.substr(1) +
+        "1\"] -> ko\n"
         "  op a Aggregate (kz, r) -> lead_wide_zero\n  op b Aggregate (ko, r) -> lead_wide_one\nend\n");
     ASSERT_TRUE(wide);
     EXPECT_TRUE(Vyk_EdgeArrayLeftIsZero(Vyk_Edge_Ptr(EdgeNamed(*wide, "lead_wide_zero"))));

@@ -346,9 +346,12 @@ end
 
 TEST(InputRegisterMerger, WideConcatenation) {
     const int width = 1024;
-    std::string text = "macro MFF1\n  description Vyk_Macroff(left=0, right=0, kind=9, clk=11)\nend\n"
-                       "top block t\n  port in a : unsigned(" + std::to_string(width - 1) + " downto 0)\n"
-                       "  port in clk : bit\n";
+    std::string text =
+        "macro MFF1\n  description Vyk_Macroff(left=0, right=0, kind=9, clk=11)\nend\n"
+        "top block t\n  port in a : unsigned(" +
+        std::to_string(width - 1) +
+        " downto 0)\n"
+        "  port in clk : bit\n";
     std::string inputs;
     for (int i = width - 1; i >= 0; --i) {
         const std::string n = std::to_string(i);

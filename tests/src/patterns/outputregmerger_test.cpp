@@ -61,7 +61,7 @@ TEST(OutputRegisterMerger, MergesRegistersCoveringAnOutputAndRefusesTheOthers) {
     }
 
     const Vyk_Inst* sum = merged[1];
-    EXPECT_EQ("s_lo_s_hi", sum->GetName());  // from the low index up
+    EXPECT_EQ("s_lo_s_hi", sum->GetName());                      // from the low index up
     EXPECT_EQ(EdgeNamed(*graph, "sr"), SignalOnPort(sum, "D"));  // behind the register in between
     EXPECT_EQ(nullptr, SignalOnPort(sum, "ClkEn"));
     EXPECT_STREQ("1001", RegisterOf(sum).GetInit());
@@ -145,8 +145,8 @@ end
         ASSERT_TRUE(graph);
         Mergers mergers;
         EXPECT_EQ(c.merged, mergers.Run(*graph)) << c.high;
-        const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::CheckRewrite(
-            [&]() { return ReadNetlist(netlist); }, [](Vyk_Graph& g) { Mergers().Run(g); });
+        const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::CheckRewrite([&]() { return ReadNetlist(netlist); },
+                                                                                [](Vyk_Graph& g) { Mergers().Run(g); });
         EXPECT_TRUE(result.equivalent) << result.ToString();
     }
 }
@@ -157,10 +157,13 @@ end
 TEST(OutputRegisterMerger, WideOutputs) {
     const int width = 1024;
     auto netlist = [width](bool otherClock) {
-        std::string text = "macro MFF1\n  description Vyk_Macroff(left=0, right=0, kind=9, clk=11)\nend\n"
-                           "top block t\n  port in a : unsigned(" + std::to_string(width - 1) + " downto 0)\n"
-                           "  port in clk : bit\n  port in clk2 : bit\n  signal s : unsigned(" +
-                           std::to_string(width - 1) + " downto 0)\n  op add Plus2 (a, a) -> s\n";
+        std::string text =
+            "macro MFF1\n  description Vyk_Macroff(left=0, right=0, kind=9, clk=11)\nend\n"
+            "top block t\n  port in a : unsigned(" +
+            std::to_string(width - 1) +
+            " downto 0)\n"
+            "  port in clk : bit\n  port in clk2 : bit\n  signal s : unsigned(" +
+            std::to_string(width - 1) + " downto 0)\n  op add Plus2 (a, a) -> s\n";
         for (int i = 0; i < width; ++i) {
             const std::string n = std::to_string(i);
             text += "  op i" + n + " Index[" + n + "] (s) -> s" + n + "\n  inst r" + n + " MFF1 (D=s" + n +
@@ -266,7 +269,8 @@ top block t
          "  op cat Aggregate (q1, q0) -> y\n",
          "The slices taken on the output of the specified node do not cover the full bus, merge doesn't seem to be "
          "obvious"},
-        {"  port out y : bit on q\n  signal p : integer(4, unsigned)\n  op mul Mult2 (a, b) -> p\n  op i0 Index[0] (p) -> p0\n"
+        {"  port out y : bit on q\n  signal p : integer(4, unsigned)\n  op mul Mult2 (a, b) -> p\n  op i0 Index[0] (p) "
+         "-> p0\n"
          "  inst r0 MFF1 (D=p0, Clk=clk, Q=q)\n",
          "Output of specified node is not an array, no merge seems obvious"},
     };

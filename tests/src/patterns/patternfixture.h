@@ -81,7 +81,8 @@ inline void ExpectSameFunction(const std::string& path, const Vyk_GraphRewrite& 
     Vyk_RewriteCheck::Options options;
     options.runFlow = restOfFlow;
     options.requireNoNotes = true;
-    Vyk_ExpectRewriteHolds(path, [path]() { return ReadFixture(path); }, *graph, options);
+    Vyk_ExpectRewriteHolds(
+        path, [path]() { return ReadFixture(path); }, *graph, options);
 }
 
 // The rewritten graph computes what the netlist text computes, every node
@@ -93,7 +94,8 @@ inline void ExpectSameAsText(const std::string& text, const Vyk_Graph& rewritten
     options.requireNoNotes = true;
     options.requireComparedBits = someBitsKnown;
     options.requireEveryOutputCompared = someBitsKnown;
-    Vyk_ExpectRewriteHolds("test netlist", [&text]() { return ReadNetlist(text); }, rewritten, options);
+    Vyk_ExpectRewriteHolds(
+        "test netlist", [&text]() { return ReadNetlist(text); }, rewritten, options);
 }
 
 // The instances of the block whose macro block has the type name.

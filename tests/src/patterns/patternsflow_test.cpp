@@ -28,7 +28,7 @@ TEST(PatternsInTheFlow, CountersLoseTheirModulo) {
     ASSERT_TRUE(graph);
     const std::string text = RunFlow(*graph);
     EXPECT_NE(std::string::npos, text.find("# Registers                                          : 3\n"
-                                          " 4-bit register                                      : 3\n"))
+                                           " 4-bit register                                      : 3\n"))
         << text;
     for (const char* reg : {"reg1", "reg2", "reg3"}) {
         Vyk_Property* modulo = NodeNamed(*graph, reg)->GetProperty("with_modulo", 0);

@@ -6,8 +6,8 @@
 #include "patternfixture.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
 
-#include <boost/bind/bind.hpp>
 #include <gtest/gtest.h>
+#include <boost/bind/bind.hpp>
 
 namespace {
 
@@ -35,8 +35,8 @@ TEST(RegSimplifier, ReplacesRegistersThatHoldOneValue) {
         const char* output;
         const char* constant;  // null: still driven by its register
     } cases[] = {
-        {"q1", "1111"}, {"q2", nullptr}, {"q3", nullptr}, {"q4", nullptr}, {"q5", "0000"},
-        {"q6", nullptr}, {"q7", nullptr}, {"q8", "1111"}, {"q9", "1111"}, {"q10", nullptr},
+        {"q1", "1111"},  {"q2", nullptr},  {"q3", nullptr}, {"q4", nullptr}, {"q5", "0000"},
+        {"q6", nullptr}, {"q7", nullptr},  {"q8", "1111"},  {"q9", "1111"},  {"q10", nullptr},
         {"q11", "1111"}, {"q12", nullptr}, {"q13", "1"},
     };
     for (const auto& c : cases) {

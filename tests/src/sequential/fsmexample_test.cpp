@@ -26,7 +26,8 @@ namespace fs = std::filesystem;
 
 std::string RunExample(const char* name) {
     Vyk_NetlistTextError error;
-    std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadFile((fs::path(EXAMPLES_DIR) / name).string(), &error);
+    std::unique_ptr<Vyk_Graph> graph =
+        Vyk_NetlistTextReader::ReadFile((fs::path(EXAMPLES_DIR) / name).string(), &error);
     EXPECT_TRUE(graph) << error.ToString();
     if (!graph) return "";
     Port::CapturingSink sink;
@@ -39,11 +40,11 @@ TEST(FsmExample, ReportsTheMachineInFull) {
     // As the driver's shipped defaults keep asynchronous controls.
     ScopedParam keepAsync("async_to_sync", 0);
     const std::string text = RunExample("fsm.vnl");
-    for (const char* row : {"Found finite state machine <reg> for signal <reg>.", "| States             | 3",
-                            "| Transitions        | 5", "| Inputs             | 2", "| Outputs            | 1",
-                            "| Clock              | clk (rising_edge)", "| Reset              | rst (positive)",
-                            "| Reset type         | asynchronous", "| Reset State        | 00",
-                            "| Implementation     | automatic"})
+    for (const char* row :
+         {"Found finite state machine <reg> for signal <reg>.", "| States             | 3", "| Transitions        | 5",
+          "| Inputs             | 2", "| Outputs            | 1", "| Clock              | clk (rising_edge)",
+          "| Reset              | rst (positive)", "| Reset type         | asynchronous", "| Reset State        | 00",
+          "| Implementation     | automatic"})
         EXPECT_NE(std::string::npos, text.find(row)) << row << "\n" << text;
 }
 
@@ -59,8 +60,8 @@ TEST(FsmExample, TheDumpSwitchWritesTheMachineAsAGraph) {
     for (const std::string& name : scratch.Names())
         if (fs::path(name).extension() == ".dot") dump = scratch.Read(name);
     EXPECT_EQ(0u, dump.find("digraph")) << dump;
-    for (const char* line : {"[label=\"00\\n00\"]", "[label=\"01\\n01\"]", "[label=\"10\\n10\"]", "label=\"start\"",
-                             "[label=\"!stop\"]"})
+    for (const char* line :
+         {"[label=\"00\\n00\"]", "[label=\"01\\n01\"]", "[label=\"10\\n10\"]", "label=\"start\"", "[label=\"!stop\"]"})
         EXPECT_NE(std::string::npos, dump.find(line)) << line << "\n" << dump;
 }
 

@@ -36,7 +36,9 @@ std::vector<std::string> FixtureFiles() {
     return Vyk_FixtureFiles((fs::path(TESTS_DIR) / "src" / "sequential" / "fixtures").string());
 }
 
-bool StartsWith(const std::string& text, const char* prefix) { return text.compare(0, std::string(prefix).size(), prefix) == 0; }
+bool StartsWith(const std::string& text, const char* prefix) {
+    return text.compare(0, std::string(prefix).size(), prefix) == 0;
+}
 
 // The first line of each state machine report and each advice, the
 // register reports (a state register taken into a state machine is no

@@ -65,26 +65,29 @@ TEST(FsmMuxPathCounter, LeavesAndSelectorsDecideValidityPathsAndLoopBacks) {
     };
     const Case cases[] = {
         {"constants under a state comparison", "  op nx MuxCompact[selectors=1] (s1, s2, is0) -> nx\n", true, 2, true},
-        {"the register itself is a leaf, not a loop-back", "  op nx MuxCompact[selectors=1] (st, s2, a) -> nx\n", true, 2,
-         false},
-        {"a state bit as selector", "  op bit Index[index=2] (st) -> bit\n  op nx MuxCompact[selectors=1] (s1, s2, bit) -> nx\n",
-         true, 2, true},
+        {"the register itself is a leaf, not a loop-back", "  op nx MuxCompact[selectors=1] (st, s2, a) -> nx\n", true,
+         2, false},
+        {"a state bit as selector",
+         "  op bit Index[index=2] (st) -> bit\n  op nx MuxCompact[selectors=1] (s1, s2, bit) -> nx\n", true, 2, true},
         {"inverted and conjoined selector",
-         "  op n0 Not (is0) -> n0\n  op c AndN (a, n0) -> c\n  op nx MuxCompact[selectors=1] (s1, s2, c) -> nx\n", true, 2,
-         true},
+         "  op n0 Not (is0) -> n0\n  op c AndN (a, n0) -> c\n  op nx MuxCompact[selectors=1] (s1, s2, c) -> nx\n", true,
+         2, true},
         {"an input that is not a constant", "  op nx MuxCompact[selectors=1] (s1, d, is0) -> nx\n", false, 0, false},
-        {"an adder leaf", "  op p Plus2 (st, s1) -> p\n  op nx MuxCompact[selectors=1] (s1, p, is0) -> nx\n", false, 0, false},
+        {"an adder leaf", "  op p Plus2 (st, s1) -> p\n  op nx MuxCompact[selectors=1] (s1, p, is0) -> nx\n", false, 0,
+         false},
         {"a leaf code with some unknown bits",
          "  op cx Const[\"01X0\"] -> cx\n  op nx MuxCompact[selectors=1] (s1, cx, is0) -> nx\n", false, 0, false},
-        {"an unknown code", "  op cx Const[\"XXXX\"] -> cx\n  op nx MuxCompact[selectors=1] (s1, cx, is0) -> nx\n", true, 2, true},
-        {"a code of high impedance", "  op cz Const[\"ZZZZ\"] -> cz\n  op nx MuxCompact[selectors=1] (s1, cz, is0) -> nx\n",
+        {"an unknown code", "  op cx Const[\"XXXX\"] -> cx\n  op nx MuxCompact[selectors=1] (s1, cx, is0) -> nx\n",
          true, 2, true},
-        {"four-way multiplexer over two selectors",
-         "  op nx MuxCompact[selectors=2] (s1, s2, s0, st, is0, a) -> nx\n", true, 4, true},
+        {"a code of high impedance",
+         "  op cz Const[\"ZZZZ\"] -> cz\n  op nx MuxCompact[selectors=1] (s1, cz, is0) -> nx\n", true, 2, true},
+        {"four-way multiplexer over two selectors", "  op nx MuxCompact[selectors=2] (s1, s2, s0, st, is0, a) -> nx\n",
+         true, 4, true},
         {"a priority encoder", "  op nx Encoder[priority=true] (s1, s2, s0, is0, is1, a) -> nx\n", true, 3, true},
-        {"an encoder without priority ors its inputs", "  op nx Encoder[priority=false] (s1, s2, s0, is0, is1, a) -> nx\n",
-         false, 0, false},
-        {"an open selector refers to nothing", "  op nx MuxCompact[selectors=1] (s1, s2, open) -> nx\n", true, 2, false},
+        {"an encoder without priority ors its inputs",
+         "  op nx Encoder[priority=false] (s1, s2, s0, is0, is1, a) -> nx\n", false, 0, false},
+        {"an open selector refers to nothing", "  op nx MuxCompact[selectors=1] (s1, s2, open) -> nx\n", true, 2,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -165,13 +168,15 @@ TEST(FsmMuxPathCounter, AnAggregateOfCopiesOfOneBitIsATwoWayChoice) {
         std::string body;
         bool valid;
     };
-    const std::string bits = "  op bit Index[index=0] (st) -> bit\n  op nbit Not (bit) -> nbit\n  op one Const[\"1\"] -> one\n"
-                             "  op zero Const[\"0\"] -> zero\n";
+    const std::string bits =
+        "  op bit Index[index=0] (st) -> bit\n  op nbit Not (bit) -> nbit\n  op one Const[\"1\"] -> one\n"
+        "  op zero Const[\"0\"] -> zero\n";
     const Case cases[] = {
         {"one bit, plain and inverted", bits + "  op ag Aggregate (one, bit, zero, nbit) -> ag_out\n", true},
         {"two different bits", bits + "  op ag Aggregate (one, bit, zero, a) -> ag_out\n", false},
-        {"a two-bit input", bits + "  op h Const[\"11\"] -> h2b\n  op p Aggregate (a, b) -> ab\n"
-                                   "  op ag Aggregate (one, ab, zero) -> ag_out\n",
+        {"a two-bit input",
+         bits + "  op h Const[\"11\"] -> h2b\n  op p Aggregate (a, b) -> ab\n"
+                "  op ag Aggregate (one, ab, zero) -> ag_out\n",
          false},
     };
     for (const Case& c : cases) {
@@ -194,8 +199,8 @@ TEST(FsmPatternExpander, PathLimitIsAHalfOrForWideRegistersAQuarterOfTheBudget) 
         bool refused;
     };
     const Case cases[] = {
-        {4095, 6, 8193, false}, {4096, 6, 8193, true},  {2047, 7, 8193, false}, {2048, 7, 8193, true},
-        {4095, 3, 8192, false}, {4096, 3, 8192, true},  {0, 2, 0, true},       {1, 12, 0, true},
+        {4095, 6, 8193, false},  {4096, 6, 8193, true},  {2047, 7, 8193, false}, {2048, 7, 8193, true},
+        {4095, 3, 8192, false},  {4096, 3, 8192, true},  {0, 2, 0, true},        {1, 12, 0, true},
         {2047, 12, 8192, false}, {2048, 12, 8192, true},
     };
     for (const Case& c : cases) {

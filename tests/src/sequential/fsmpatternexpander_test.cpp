@@ -16,8 +16,10 @@ TEST(FsmPatternExpander, ReadsItsLimitsAndMessageFlag) {
         bool messages;
     };
     const Case cases[] = {
-        {kUnset, kUnset, kUnset, kUnset, 50, 500, false}, {0, 0, 0, 0, 50, 500, false},
-        {7, 9, 1, 0, 7, 9, true},                         {7, 9, 0, 1, 7, 9, true},
+        {kUnset, kUnset, kUnset, kUnset, 50, 500, false},
+        {0, 0, 0, 0, 50, 500, false},
+        {7, 9, 1, 0, 7, 9, true},
+        {7, 9, 0, 1, 7, 9, true},
     };
     for (const Case& c : cases) {
         ScopedParams params;

@@ -24,9 +24,9 @@ using namespace simpliftest;
 // slice, a constant's bits, the port of a block input, and the name of a
 // declared signal below the top or of any other signal.
 std::string ExprText(const Vyk_Edge* edge, int depth = 0) {
-    const Vyk_HdlOperator::Base* op =
-        edge->GetNbSrcPorts() == 1 ? dynamic_cast<const Vyk_HdlOperator::Base*>(edge->GetSrcPort(0)->GetNode())
-                                   : nullptr;
+    const Vyk_HdlOperator::Base* op = edge->GetNbSrcPorts() == 1
+                                          ? dynamic_cast<const Vyk_HdlOperator::Base*>(edge->GetSrcPort(0)->GetNode())
+                                          : nullptr;
     if (edge->GetNbSrcPorts() == 1 && edge->GetSrcPort(0)->IsOwnPortOfBlock()) return edge->GetSrcPort(0)->GetName();
     const Vyk_HdlInfo* info = edge->GetHdlInfo();
     const bool declared = info && info->GetKind() == Vyk_HdlInfo::KIND_NAMED;
@@ -68,14 +68,15 @@ struct Row {
     const char* body;  // the operators; outputs y (and y2) are declared by the row
     // port, expression afterwards (null: not checked)
     std::vector<std::pair<const char*, const char*>> outputs;
-    bool shared = false;                                       // simplif_shared_adder_tree = 1
+    bool shared = false;  // simplif_shared_adder_tree = 1
 };
 
 std::string Netlist(const Row& row) {
     std::string text = std::string("top block expr\n") + kPorts;
     for (const auto& output : row.outputs) {
         const bool wide = std::string(output.first) == "yw";
-        text += std::string("  port out ") + output.first + (wide ? " : unsigned(39 downto 0)\n" : " : unsigned(7 downto 0)\n");
+        text += std::string("  port out ") + output.first +
+                (wide ? " : unsigned(39 downto 0)\n" : " : unsigned(7 downto 0)\n");
     }
     return text + row.body + "end\n";
 }
@@ -86,12 +87,8 @@ const std::vector<Row>& Rows() {
          "  op k3 Const[\"00000011\"] -> k3\n  op k4 Const[\"00000100\"] -> k4\n"
          "  op s Plus2 (a, k3) -> s\n  op r Plus2 (s, k4) -> y\n",
          {{"y", "+(a,00000111)"}}},
-        {"a + a is a shifted left by one",
-         "  op r Plus2 (a, a) -> y\n",
-         {{"y", "{a(6:0),0}"}}},
-        {"a - a is zero",
-         "  op r Minus2 (a, a) -> y\n",
-         {{"y", "00000000"}}},
+        {"a + a is a shifted left by one", "  op r Plus2 (a, a) -> y\n", {{"y", "{a(6:0),0}"}}},
+        {"a - a is zero", "  op r Minus2 (a, a) -> y\n", {{"y", "00000000"}}},
         {"a unary minus becomes a subtraction",
          "  op n Minus1 (a) -> n\n  op r Plus2 (b, n) -> y\n",
          {{"y", "-(b,a)"}}},

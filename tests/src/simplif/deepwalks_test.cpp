@@ -66,7 +66,8 @@ TEST(DeepWalks, ContextNarrowingFollowsALongMultiplexerChain) {
     // The bottom multiplexer now compares x's three low bits.
     Vyk_Edge_Ptr bottom = chain;
     for (int i = 1; i < kDepth; ++i) bottom = dynamic_cast<Op::MuxCompact*>(DriverNode(bottom))->GetMuxInput(0);
-    const auto* narrowed = dynamic_cast<Op::Equal*>(DriverNode(dynamic_cast<Op::MuxCompact*>(DriverNode(bottom))->GetSelector(0)));
+    const auto* narrowed =
+        dynamic_cast<Op::Equal*>(DriverNode(dynamic_cast<Op::MuxCompact*>(DriverNode(bottom))->GetSelector(0)));
     ASSERT_TRUE(narrowed);
     EXPECT_EQ(3, Vyk_HdlType::WidthOf(narrowed->GetLeft()));
 }

@@ -48,7 +48,7 @@ TEST(EncoderStatus, EveryRewriteAsksForAnotherPass) {
         bool rewritten;
     };
     const Case cases[] = {
-        {"enc_dc", false, true}, {"enc_chain", false, true}, {"enc_kept", false, false},
+        {"enc_dc", false, true},   {"enc_chain", false, true}, {"enc_kept", false, false},
         {"enc_range", true, true}, {"enc_kept", true, false},
     };
     for (const Case& c : cases) {

@@ -45,7 +45,8 @@ TEST(EncoderValueTable, RecodedBusComparesLikeTheBus) {
     const Vyk_Edge_Ptr bus = graph->GetTopNode()->GetEdgeByName("x");
     const Vyk_Edge_Ptr recoded = table.BuildRecodedBus(bus);
     ASSERT_TRUE(recoded);
-    const auto* aggregate = dynamic_cast<Vyk_HdlOperator::Aggregate*>(Vyk_HdlOperator::Base::SingleDriver(recoded.get()));
+    const auto* aggregate =
+        dynamic_cast<Vyk_HdlOperator::Aggregate*>(Vyk_HdlOperator::Base::SingleDriver(recoded.get()));
     ASSERT_TRUE(aggregate);
     ASSERT_EQ(4, aggregate->GetNbInputs());
     // Most significant first: bit 3 inverted, then bits 2, 1, 0 unchanged.

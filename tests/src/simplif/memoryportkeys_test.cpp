@@ -28,7 +28,9 @@ std::string TwoBitWrites(const std::string& properties) {
            "  port in clk : bit\n  port in en : bit\n  port in wa : array(1 downto 0)\n"
            "  port in d : array(1 downto 0)\n  port out q : array(1 downto 0)\n"
            "  port in ra : array(1 downto 0)\n"
-           "  signal mem : array(0 to 3) of array(1 downto 0) multidriven {" + properties + "}\n"
+           "  signal mem : array(0 to 3) of array(1 downto 0) multidriven {" +
+           properties +
+           "}\n"
            "  op one Const[\"1\"] -> one\n"
            "  op k0 Const[\"0\"] -> k0\n  op k1 Const[\"1\"] -> k1\n"
            "  op a0 Aggregate (wa, k0) -> a0\n  op a1 Aggregate (wa, k1) -> a1\n"

@@ -99,7 +99,8 @@ TEST(SimplifMemory, ForwardsVariableMemoriesWithoutFullRange) {
     const Vyk_Property* variable = memory->GetOwnProperty("IS_VARIABLE");
     ASSERT_TRUE(variable);
     EXPECT_EQ(0, variable->GetPropertyInt32());
-    Vyk_ExpectRewriteHolds("variable_no_range", [&]() { return ReadNetlist(text); }, *graph);
+    Vyk_ExpectRewriteHolds(
+        "variable_no_range", [&]() { return ReadNetlist(text); }, *graph);
 }
 
 // What the whole step leaves of a rule's fixture: the rule's own rewrite
@@ -120,7 +121,8 @@ TEST_P(SimplifMemoryOnRuleFixtures, RewritesAndKeepsTheFunction) {
     ASSERT_TRUE(graph);
     EXPECT_EQ(Vyk_Visitor::SUCCESS, RunStep(*graph));
     EXPECT_EQ(GetParam().count, CountOperators(*graph, GetParam().kind)) << file;
-    Vyk_ExpectRewriteHolds(file, [&]() { return ReadNetlist(text, file); }, *graph);
+    Vyk_ExpectRewriteHolds(
+        file, [&]() { return ReadNetlist(text, file); }, *graph);
 }
 
 const StepCase kStepCases[] = {

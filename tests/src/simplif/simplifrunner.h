@@ -7,12 +7,12 @@
 #define VYK_TESTS_SRC_SIMPLIF_SIMPLIFRUNNER_H
 
 #include "core/vykcleaningvisitor.h"
+#include "flow/vyksimplifrules.h"
+#include "logic/mux/vykequivcompactmux.h"
 #include "macro/vykmacroprint.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhierblock.h"
-#include "flow/vyksimplifrules.h"
-#include "logic/mux/vykequivcompactmux.h"
 #include "netlisttext/vyknetlistreader.h"
 #include "netlisttext/vyknetlistwriter.h"
 #include "port/vykmsg.h"
@@ -26,8 +26,8 @@
 #include "simplif/vykmultsignsimplifier.h"
 #include "simplif/vykmuxbasic.h"
 #include "simplif/vyktristates.h"
-#include "utility/graph/vykrtlcleanvisitor.h"
 #include "support/vykreadtestnetlist.h"
+#include "utility/graph/vykrtlcleanvisitor.h"
 
 #include <gtest/gtest.h>
 

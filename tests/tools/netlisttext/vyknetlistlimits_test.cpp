@@ -169,7 +169,6 @@ TEST(NetlistTextLimits, DescriptionsAsLargeAsSignalsReadShortOnesThatWouldMakeMi
     }
 }
 
-
 // An XOR of `inputs` inputs of `width` bits each, on ports of the block.
 std::string XorOfInputs(int inputs, long width) {
     const std::string type = "array(" + std::to_string(width - 1) + " downto 0)";
@@ -204,7 +203,8 @@ TEST(NetlistTextLimits, AnXorAsWideAsATypeMayBeIsInferredAWiderOneIsNotAndBothRe
         const long bits = c.inputs * c.width;
         const std::string what = std::to_string(c.inputs) + " inputs of " + std::to_string(c.width) + " bits";
         Vyk_NetlistTextError error;
-        std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadText(XorOfInputs(c.inputs, c.width), "x.vnl", &error);
+        std::unique_ptr<Vyk_Graph> graph =
+            Vyk_NetlistTextReader::ReadText(XorOfInputs(c.inputs, c.width), "x.vnl", &error);
         ASSERT_TRUE(graph) << what << ": " << error.ToString();
         {
             Port::CapturingSink messages;
@@ -212,7 +212,8 @@ TEST(NetlistTextLimits, AnXorAsWideAsATypeMayBeIsInferredAWiderOneIsNotAndBothRe
             Vyk_BasicFlow().Run(graph.get());
         }
         const Vyk_Macro* macro = FirstMacro(*graph);
-        const auto* xorMacro = macro ? dynamic_cast<const Vyk_MacroXor*>(Vyk_MacroBridge::GetExpansion(macro)) : nullptr;
+        const auto* xorMacro =
+            macro ? dynamic_cast<const Vyk_MacroXor*>(Vyk_MacroBridge::GetExpansion(macro)) : nullptr;
         EXPECT_EQ(xorMacro != nullptr, bits <= limit) << what;
         EXPECT_EQ(NodesOfKind(*graph->GetTopNode(), Vyk_HdlOperator::KIND_XORN), 0u) << what;
         ExpectReadsBack(*graph, what);
@@ -229,11 +230,11 @@ TEST(NetlistTextLimits, APriorityEncoderWiderThanATypeMayBeBecomesMultiplexersTh
     Vyk_CompactMuxExpander::ResetKeptValues();
     const long width = Vyk_HdlType::kMaxBits / 2;
     const std::string type = "array(" + std::to_string(width - 1) + " downto 0)";
-    const std::string text = "top block pe\n  port in a : " + type + "\n  port in b : " + type + "\n  port in c : " +
-                             type + "\n  port in s : array(2 downto 0)\n  port out y : " + type +
-                             " on y\n  signal y : " + type +
-                             " {priority_extract=\"yes\"}\n  op i0 Index[0] (s) -> s0\n  op i1 Index[1] (s) -> s1\n"
-                             "  op i2 Index[2] (s) -> s2\n  op e Encoder[priority=true] (a, b, c, s0, s1, s2) -> y\nend\n";
+    const std::string text =
+        "top block pe\n  port in a : " + type + "\n  port in b : " + type + "\n  port in c : " + type +
+        "\n  port in s : array(2 downto 0)\n  port out y : " + type + " on y\n  signal y : " + type +
+        " {priority_extract=\"yes\"}\n  op i0 Index[0] (s) -> s0\n  op i1 Index[1] (s) -> s1\n"
+        "  op i2 Index[2] (s) -> s2\n  op e Encoder[priority=true] (a, b, c, s0, s1, s2) -> y\nend\n";
     Vyk_NetlistTextError error;
     std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadText(text, "pe.vnl", &error);
     ASSERT_TRUE(graph) << error.ToString();
@@ -267,8 +268,9 @@ TEST(NetlistTextLimits, AnOperatorWhoseOutputWouldBeWiderThanATypeMayBeIsRefused
                 ExpectReadsBack(*graph, kind);
             } else {
                 EXPECT_FALSE(graph) << kind;
-                EXPECT_EQ(error.ToString(), std::string("m.vnl:5:3: the output of ") + kind +
-                                                " 'x' would have 16777218 bits, more than the 16777216 a type may have");
+                EXPECT_EQ(error.ToString(),
+                          std::string("m.vnl:5:3: the output of ") + kind +
+                              " 'x' would have 16777218 bits, more than the 16777216 a type may have");
             }
         }
     }

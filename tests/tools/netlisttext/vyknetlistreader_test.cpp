@@ -1,3 +1,4 @@
+#include "netlisttext/vyknetlistreader.h"
 #include "netlist/vykbitnodes.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhdlinfo.h"
@@ -5,7 +6,6 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykmacro.h"
-#include "netlisttext/vyknetlistreader.h"
 #include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>
@@ -176,8 +176,7 @@ TEST(NetlistReader, NamedInputsOfAWideEncoderLandOnTheirPorts) {
         text += "  port in s" + std::to_string(i) + " : bit\n";
         words += std::string(i ? ", " : "") + (i % 3 ? "a" : "b");
     }
-    for (int i = branches - 1; i >= 0; --i)
-        selectors += ", sel" + std::to_string(i) + "=s" + std::to_string(i);
+    for (int i = branches - 1; i >= 0; --i) selectors += ", sel" + std::to_string(i) + "=s" + std::to_string(i);
     text += "  op enc Encoder (" + words + selectors + ") -> y\nend\n";
     auto graph = Read(text);
     ASSERT_TRUE(graph);
@@ -278,8 +277,9 @@ TEST(NetlistReader, MalformedInputsGiveLocatedErrors) {
         {"set x = \x01", "t.vnl:1:9: unexpected character byte \\x01"},
         // Grammar.
         {"blok t end", "t.vnl:1:1: expected 'block', 'top block', 'macro' or 'set', found 'blok'"},
-        {"top block t\n  port in a : bit\n", "t.vnl:3:1: expected 'port', 'signal', 'op', 'inst', 'gnd', 'vcc', 'eqn' or "
-                                             "'end' in block 't', found end of input"},
+        {"top block t\n  port in a : bit\n",
+         "t.vnl:3:1: expected 'port', 'signal', 'op', 'inst', 'gnd', 'vcc', 'eqn' or "
+         "'end' in block 't', found end of input"},
         {"top block t\n  port sideways a : bit\nend",
          "t.vnl:2:8: expected a port direction ('in', 'out' or 'inout'), found 'sideways'"},
         {"top block t\n  op a Plus2 (x, y) s\nend", "t.vnl:2:21: expected '->' and the operator's output, found 's'"},
@@ -303,7 +303,8 @@ TEST(NetlistReader, MalformedInputsGiveLocatedErrors) {
         {"top block a\nend\ntop block b\nend", "t.vnl:3:1: a second top block 'b' (the top block is 'a', line 1)"},
         {"top block t\n  signal s : bit\n  signal s : bit\nend",
          "t.vnl:3:3: signal 's' is declared twice (first at line 2)"},
-        {"top block t\n  port in a : bit\n  port in a : bit\nend", "t.vnl:3:3: port 'a' is declared twice in block 't'"},
+        {"top block t\n  port in a : bit\n  port in a : bit\nend",
+         "t.vnl:3:3: port 'a' is declared twice in block 't'"},
         {"top block t\n  op n Not (a) -> b\nend",
          "t.vnl:2:13: unknown signal 'a' in block 't' (declare it with 'signal' to use it before the line that "
          "drives it)"},
@@ -352,7 +353,8 @@ TEST(NetlistReader, MalformedInputsGiveLocatedErrors) {
          "t.vnl:3:3: MuxCompact with 1 selector takes 1 to 2^1 data inputs before its selectors, not 3"},
         {"top block t\n  port in a : bit\n  op x Dffrs (D=a, Q=a) -> q\nend",
          "t.vnl:3:20: Dffrs 'x' has no input port 'Q' (its inputs: D, Reset, Set, Clock)"},
-        {"top block t\n  port in a : bit\n  op x Dffrs (D=a, D=a) -> q\nend", "t.vnl:3:20: port 'D' is connected twice"},
+        {"top block t\n  port in a : bit\n  op x Dffrs (D=a, D=a) -> q\nend",
+         "t.vnl:3:20: port 'D' is connected twice"},
         {"top block t\n  port in a : bit\n  op x Dffrs (D=a, Set=open, Set=a) -> q\nend",
          "t.vnl:3:30: port 'Set' is connected twice"},
         {"top block t\n  port in a : unsigned(3 downto 0)\n  op x Index[9] (a) -> q\nend",
@@ -392,8 +394,7 @@ TEST(NetlistReader, MalformedInputsGiveLocatedErrors) {
         {"top block t\n  gnd g1 -> a\n  gnd g2 -> b\nend", "t.vnl:3:3: block 't' has a ground node already ('g1')"},
         {"macro m\n  port in a : bit on x\nend", "t.vnl:2:19: a macro block's port has no inner signal"},
         // Properties and settings.
-        {"top block t {KEEP=true, keep=false}\nend",
-         "t.vnl:1:25: property 'keep' is given twice (also at line 1)"},
+        {"top block t {KEEP=true, keep=false}\nend", "t.vnl:1:25: property 'keep' is given twice (also at line 1)"},
         {"top block t {n=3000000000}\nend",
          "t.vnl:1:16: property 'n': integer 3000000000 is out of range (-2147483648..2147483647; write 'u' after an "
          "unsigned one)"},

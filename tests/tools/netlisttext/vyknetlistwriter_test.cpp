@@ -1,3 +1,4 @@
+#include "netlisttext/vyknetlistwriter.h"
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacrobustri.h"
 #include "macro/vykmacrocompare.h"
@@ -20,7 +21,6 @@
 #include "netlist/vykinst.h"
 #include "netlist/vykmacro.h"
 #include "netlisttext/vyknetlistreader.h"
-#include "netlisttext/vyknetlistwriter.h"
 #include "support/vyktempdir.h"
 
 #include <gtest/gtest.h>
@@ -77,8 +77,8 @@ std::string ReadAndWrite(const std::string& text, const std::string& name) {
 // first (the first write normalises the hand-written form).
 TEST(NetlistWriter, EveryExampleRoundTrips) {
     const std::vector<std::string> examples = FilesIn(EXAMPLES_DIR, ".vnl");
-    for (const char* kind : {"adder", "counter", "comparator", "multiplexer", "shifter", "decoder",
-                             "priority_encoder", "latch", "tristate", "ram", "rom", "fsm"})
+    for (const char* kind : {"adder", "counter", "comparator", "multiplexer", "shifter", "decoder", "priority_encoder",
+                             "latch", "tristate", "ram", "rom", "fsm"})
         EXPECT_NE(std::find(examples.begin(), examples.end(), std::string(kind) + ".vnl"), examples.end()) << kind;
     for (const std::string& name : examples) {
         SCOPED_TRACE(name);
@@ -259,17 +259,23 @@ TEST(NetlistWriterMacros, EveryDescriptionRoundTrips) {
         macro->GeneratePorts(style);
     };
     const int bus = Vyk_MacroBas::PORT_STYLE_BUS;
-    add("MCompare", [](Vyk_Macro* b) -> Vyk_MacroBas* {
-        return new Vyk_MacroCompare(8, 6, 1, false, Vyk_MacroCompare::CMP_SUP, Vyk_MacroCompare::REP_SIGNED, 0, b);
-    }, bus);
-    add("FD", [](Vyk_Macro* b) -> Vyk_MacroBas* {
-        auto* ff = new Vyk_Macroff(3, 0, Vyk_MacroBas::MACRO_FF, "0101", b, Vyk_MacroBas::PORT_STYLE_BIT);
-        ff->GetPipeReg()->SetPipeReg(Vyk_MacroBas::POL_HIGH, Vyk_MacroBas::POL_LOW, Vyk_MacroBas::POL_HIGH,
-                                     Vyk_MacroBas::POL_NONE, Vyk_MacroBas::POL_NONE, true);
-        ff->AddNameForBit("q<0>");
-        ff->SetUseClkEn(0);
-        return ff;
-    }, Vyk_MacroBas::PORT_STYLE_BIT);
+    add(
+        "MCompare",
+        [](Vyk_Macro* b) -> Vyk_MacroBas* {
+            return new Vyk_MacroCompare(8, 6, 1, false, Vyk_MacroCompare::CMP_SUP, Vyk_MacroCompare::REP_SIGNED, 0, b);
+        },
+        bus);
+    add(
+        "FD",
+        [](Vyk_Macro* b) -> Vyk_MacroBas* {
+            auto* ff = new Vyk_Macroff(3, 0, Vyk_MacroBas::MACRO_FF, "0101", b, Vyk_MacroBas::PORT_STYLE_BIT);
+            ff->GetPipeReg()->SetPipeReg(Vyk_MacroBas::POL_HIGH, Vyk_MacroBas::POL_LOW, Vyk_MacroBas::POL_HIGH,
+                                         Vyk_MacroBas::POL_NONE, Vyk_MacroBas::POL_NONE, true);
+            ff->AddNameForBit("q<0>");
+            ff->SetUseClkEn(0);
+            return ff;
+        },
+        Vyk_MacroBas::PORT_STYLE_BIT);
     add(
         "LD",
         [](Vyk_Macro* b) -> Vyk_MacroBas* {
@@ -278,45 +284,61 @@ TEST(NetlistWriterMacros, EveryDescriptionRoundTrips) {
                                       Vyk_MacroBas::POL_NONE, Vyk_MacroBas::POL_NONE, Vyk_MacroBas::POL_NONE, b);
         },
         bus);
-    add("MAdd", [](Vyk_Macro* b) -> Vyk_MacroBas* {
-        return new Vyk_MacroRegAddSub(8, 8, 9, 4, 4, 4, Vyk_MacroRegAddSub::DIR_ADDSUB, Vyk_MacroBas::POL_HIGH,
-                                      false, b);
-    }, bus);
-    add("MMult", [](Vyk_Macro* b) -> Vyk_MacroBas* {
-        auto* mult = new Vyk_MacroMult(8, 4, 12, b);
-        mult->SetSignB(Vyk_MacroMult::SIGN_MSB_ZERO);
-        return mult;
-    }, bus);
-    add("MMux", [](Vyk_Macro* b) -> Vyk_MacroBas* {
-        auto* mux = new Vyk_MacroMux(3, 2, 4, Vyk_MacroMux::STYLE_AUTO, b);
-        const auto data = mux->GetInputPorts();
-        const auto sel = mux->GetSelectorPorts();
-        auto* root = new Vyk_MacroMuxTreeBus;
-        root->SetType(Vyk_MacroMuxTreeBus::TYPE_SELECT);
-        root->SetId(sel[0]);
-        auto* inner = new Vyk_MacroMuxTreeBus;
-        inner->SetType(Vyk_MacroMuxTreeBus::TYPE_SELECT);
-        inner->SetId(sel[1]);
-        for (int i : {2, 1, 0}) {
-            auto* leaf = new Vyk_MacroMuxTreeBus;
-            leaf->SetId(data[static_cast<size_t>(i)]);
-            if (i == 2) root->SetThen(leaf);
-            if (i == 1) inner->SetThen(leaf);
-            if (i == 0) inner->SetElse(leaf);
-        }
-        root->SetElse(inner);
-        mux->SetMuxTree(root);
-        return mux;
-    }, bus);
-    add("MDecod", [](Vyk_Macro* b) -> Vyk_MacroBas* { return new Vyk_MacroDecode(3, 8, 20, b); }, bus);
-    add("MPrio", [](Vyk_Macro* b) -> Vyk_MacroBas* { return new Vyk_MacroPriorityEncoder(4, 2, b); }, bus);
-    add("MShift", [](Vyk_Macro* b) -> Vyk_MacroBas* { return new Vyk_MacroLShifter(17, 14, 16, 4, 0, b, false, true); },
+    add(
+        "MAdd",
+        [](Vyk_Macro* b) -> Vyk_MacroBas* {
+            return new Vyk_MacroRegAddSub(8, 8, 9, 4, 4, 4, Vyk_MacroRegAddSub::DIR_ADDSUB, Vyk_MacroBas::POL_HIGH,
+                                          false, b);
+        },
         bus);
-    add("MXor", [](Vyk_Macro* b) -> Vyk_MacroBas* { return new Vyk_MacroXor(3, 1, b); }, bus);
-    add("MTri", [](Vyk_Macro* b) -> Vyk_MacroBas* { return new Vyk_MacroBusTri(8, 7, 0, Vyk_MacroBas::POL_LOW, b); },
+    add(
+        "MMult",
+        [](Vyk_Macro* b) -> Vyk_MacroBas* {
+            auto* mult = new Vyk_MacroMult(8, 4, 12, b);
+            mult->SetSignB(Vyk_MacroMult::SIGN_MSB_ZERO);
+            return mult;
+        },
         bus);
-    add("MRam", [](Vyk_Macro* b) -> Vyk_MacroBas* { return new Vyk_MacroRam(b); }, bus);
-    add("MFsm", [](Vyk_Macro* b) -> Vyk_MacroBas* { return new Vyk_MacroFsm("FSM_0", b); }, bus);
+    add(
+        "MMux",
+        [](Vyk_Macro* b) -> Vyk_MacroBas* {
+            auto* mux = new Vyk_MacroMux(3, 2, 4, Vyk_MacroMux::STYLE_AUTO, b);
+            const auto data = mux->GetInputPorts();
+            const auto sel = mux->GetSelectorPorts();
+            auto* root = new Vyk_MacroMuxTreeBus;
+            root->SetType(Vyk_MacroMuxTreeBus::TYPE_SELECT);
+            root->SetId(sel[0]);
+            auto* inner = new Vyk_MacroMuxTreeBus;
+            inner->SetType(Vyk_MacroMuxTreeBus::TYPE_SELECT);
+            inner->SetId(sel[1]);
+            for (int i : {2, 1, 0}) {
+                auto* leaf = new Vyk_MacroMuxTreeBus;
+                leaf->SetId(data[static_cast<size_t>(i)]);
+                if (i == 2) root->SetThen(leaf);
+                if (i == 1) inner->SetThen(leaf);
+                if (i == 0) inner->SetElse(leaf);
+            }
+            root->SetElse(inner);
+            mux->SetMuxTree(root);
+            return mux;
+        },
+        bus);
+    add(
+        "MDecod", [](Vyk_Macro* b) -> Vyk_MacroBas* { return new Vyk_MacroDecode(3, 8, 20, b); }, bus);
+    add(
+        "MPrio", [](Vyk_Macro* b) -> Vyk_MacroBas* { return new Vyk_MacroPriorityEncoder(4, 2, b); }, bus);
+    add(
+        "MShift", [](Vyk_Macro* b) -> Vyk_MacroBas* { return new Vyk_MacroLShifter(17, 14, 16, 4, 0, b, false, true); },
+        bus);
+    add(
+        "MXor", [](Vyk_Macro* b) -> Vyk_MacroBas* { return new Vyk_MacroXor(3, 1, b); }, bus);
+    add(
+        "MTri", [](Vyk_Macro* b) -> Vyk_MacroBas* { return new Vyk_MacroBusTri(8, 7, 0, Vyk_MacroBas::POL_LOW, b); },
+        bus);
+    add(
+        "MRam", [](Vyk_Macro* b) -> Vyk_MacroBas* { return new Vyk_MacroRam(b); }, bus);
+    add(
+        "MFsm", [](Vyk_Macro* b) -> Vyk_MacroBas* { return new Vyk_MacroFsm("FSM_0", b); }, bus);
 
     const std::string first = Write(graph);
     for (const char* expected :
@@ -333,17 +355,19 @@ TEST(NetlistWriterMacros, EveryDescriptionRoundTrips) {
     Vyk_NetlistTextError error;
     std::unique_ptr<Vyk_Graph> again = Vyk_NetlistTextReader::ReadText(first, "first", &error);
     ASSERT_TRUE(again);
-    const auto* mux = dynamic_cast<const Vyk_MacroMux*>(Vyk_MacroBridge::GetExpansion(again->GetDefinitionByName("MMux")));
+    const auto* mux =
+        dynamic_cast<const Vyk_MacroMux*>(Vyk_MacroBridge::GetExpansion(again->GetDefinitionByName("MMux")));
     ASSERT_TRUE(mux && mux->GetMuxTree() && mux->GetMuxTree()->Else());
     EXPECT_EQ(mux->GetMuxTree()->Else()->Else()->Id()->GetName(), "Data0");
     // The description's ports are the macro block's ports.
-    EXPECT_EQ(mux->GetMuxTree()->Else()->Else()->Id()->GetNodePort(), again->GetDefinitionByName("MMux")->GetPortByName("Data0"));
+    EXPECT_EQ(mux->GetMuxTree()->Else()->Else()->Id()->GetNodePort(),
+              again->GetDefinitionByName("MMux")->GetPortByName("Data0"));
 }
 
 TEST(NetlistWriterMacros, DescriptionsMakeTheirPortsAndRefuseBadArguments) {
     Vyk_NetlistTextError error;
-    std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadText(
-        "macro MXor\n  description Vyk_MacroXor(3, 2)\nend\n", "m.vnl", &error);
+    std::unique_ptr<Vyk_Graph> graph =
+        Vyk_NetlistTextReader::ReadText("macro MXor\n  description Vyk_MacroXor(3, 2)\nend\n", "m.vnl", &error);
     ASSERT_TRUE(graph) << error.ToString();
     Vyk_Node* block = graph->GetDefinitionByName("MXor");
     ASSERT_EQ(block->GetNbPorts(), 2);
@@ -390,8 +414,8 @@ std::string BitLevelText(char left, char right) {
     text += "  port in oe : bit\n  port in s : bit\n  port out " + bit("m", 0) + " : bit\n";
     text += "  inst tri MTri (" + bit("Data", 1) + "=" + bit("d", 1) + ", " + bit("Data", 0) + "=" + bit("d", 0) +
             ", OE=oe, " + bit("Out", 1) + "=" + bit("y", 1) + ", " + bit("Out", 0) + "=" + bit("y", 0) + ")\n";
-    text += "  inst mux MMux (Data0=" + bit("d", 0) + ", Data1=" + bit("d", 1) + ", " + bit("Sel", 0) + "=s, Result=" +
-            bit("m", 0) + ")\nend\n";
+    text += "  inst mux MMux (Data0=" + bit("d", 0) + ", Data1=" + bit("d", 1) + ", " + bit("Sel", 0) +
+            "=s, Result=" + bit("m", 0) + ")\nend\n";
     text += "macro MTri\n  description Vyk_MacroBusTri(width=2, left=1, right=0, polarity=11, ports=bit)\nend\n";
     text += "macro MMux\n  description Vyk_MacroMux(count=2, selectors=1, width=1, ports=bit)\nend\n";
     return text;

@@ -47,8 +47,8 @@ TEST(EquationText, ReadsWritesBackAndComputesItsFunction) {
     const struct {
         const char* abc;
         const char* y;
-    } cases[] = {{"110", "1"}, {"011", "1"}, {"100", "1"}, {"101", "0"}, {"001", "0"},
-                 {"0X0", "0"}, {"1X1", "X"}, {"11X", "1"}};
+    } cases[] = {{"110", "1"}, {"011", "1"}, {"100", "1"}, {"101", "0"},
+                 {"001", "0"}, {"0X0", "0"}, {"1X1", "X"}, {"11X", "1"}};
     for (const auto& c : cases) {
         eval.SetInput("a", std::string(1, c.abc[0]));
         eval.SetInput("b", std::string(1, c.abc[1]));

@@ -148,8 +148,10 @@ TEST(TextFsm, MalformedItemsAreRefusedWithTheirPlace) {
 TEST(TextFsm, DeeplyNestedConditionsRoundTrip) {
     std::string cond = "#0";
     for (int i = 0; i < 5000; ++i) cond = "!(" + cond + " * #1)";
-    const std::string text = "macro MFsm\n  description Vyk_MacroFsm(name=\"f\", states=[\"0\"], inputs=[\"a\", \"b\"], "
-                             "transitions=[\"0->0: " + cond + "\"])\nend\ntop block t\nend\n";
+    const std::string text =
+        "macro MFsm\n  description Vyk_MacroFsm(name=\"f\", states=[\"0\"], inputs=[\"a\", \"b\"], "
+        "transitions=[\"0->0: " +
+        cond + "\"])\nend\ntop block t\nend\n";
     std::string error;
     std::unique_ptr<Vyk_Graph> graph = Read(text, &error);
     ASSERT_TRUE(graph) << error.substr(0, 200);
@@ -174,7 +176,8 @@ TEST(TextFsm, AConditionOverAnUnknownVariableIsRefused) {
     fsm->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
     std::string text, error;
     EXPECT_FALSE(Vyk_NetlistTextWriter::WriteText(graph, &text, &error));
-    EXPECT_NE(std::string::npos, error.find("a condition reads a variable that is not an input of the machine")) << error;
+    EXPECT_NE(std::string::npos, error.find("a condition reads a variable that is not an input of the machine"))
+        << error;
 }
 
 // Trees built node by node may hold single-son and empty operator nodes;

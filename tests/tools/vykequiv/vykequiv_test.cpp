@@ -34,8 +34,12 @@ std::string Adder(const std::string& kind, const std::string& output = "s", cons
     return "top block adder\n"
            "  port in a : unsigned(7 downto 0)\n"
            "  port in b : unsigned(7 downto 0)\n"
-           "  port out " + output + " : unsigned(" + width + " downto 0)\n"
-           "  op f " + kind + " (a, b) -> " + output + "\n"
+           "  port out " +
+           output + " : unsigned(" + width +
+           " downto 0)\n"
+           "  op f " +
+           kind + " (a, b) -> " + output +
+           "\n"
            "end\n";
 }
 
@@ -50,8 +54,8 @@ std::string Delay(int registers) {
     std::string from = "d";
     for (int i = 0; i < registers; ++i) {
         const std::string to = i + 1 == registers ? "q" : "r" + std::to_string(i);
-        text += "  op reg" + std::to_string(i) + " Dffrs (D=" + from + ", Reset=zero, Set=zero, Clock=clk) -> " + to +
-                "\n";
+        text +=
+            "  op reg" + std::to_string(i) + " Dffrs (D=" + from + ", Reset=zero, Set=zero, Clock=clk) -> " + to + "\n";
         from = to;
     }
     return text + "end\n";
@@ -172,11 +176,11 @@ TEST_F(Vykequiv, DesignsThatCannotBeComparedExitWithTwo) {
 // every value of s gives the same sum. a or not a by s gives another value
 // for one of them.
 TEST_F(Vykequiv, FewerKnownBitsAreJudgedByResolvingTheUnknowns) {
-    const std::string original =
-        File("mux.vnl", UnknownSelector("  op inc Plus2 (a, one4) -> a1\n"
-                                        "  op m MuxCompact[selectors=1] (a, a1, s) -> y\n"));
-    const std::string shared = File("shared.vnl", UnknownSelector("  op m MuxCompact[selectors=1] (zero4, one4, s) -> step\n"
-                                                                  "  op add Plus2 (a, step) -> y\n"));
+    const std::string original = File("mux.vnl", UnknownSelector("  op inc Plus2 (a, one4) -> a1\n"
+                                                                 "  op m MuxCompact[selectors=1] (a, a1, s) -> y\n"));
+    const std::string shared =
+        File("shared.vnl", UnknownSelector("  op m MuxCompact[selectors=1] (zero4, one4, s) -> step\n"
+                                           "  op add Plus2 (a, step) -> y\n"));
     const Outcome same = Run("'" + original + "' '" + shared + "'");
     EXPECT_EQ(same.status, 0) << same.out << same.err;
     const std::string second = same.out.substr(same.out.find('\n') + 1);
@@ -197,8 +201,9 @@ TEST_F(Vykequiv, FewerKnownBitsAreJudgedByResolvingTheUnknowns) {
     EXPECT_EQ(strict.out.rfind("different: cycle 0, clk=0, output y: original ", 0), 0u) << strict.out;
 
     const std::string chooser = File("chooser.vnl", UnknownSelector("  op b Buffer (a) -> y\n"));
-    const std::string inverting = File("inverting.vnl", UnknownSelector("  op na Not (a) -> na\n"
-                                                                        "  op m MuxCompact[selectors=1] (a, na, s) -> y\n"));
+    const std::string inverting =
+        File("inverting.vnl", UnknownSelector("  op na Not (a) -> na\n"
+                                              "  op m MuxCompact[selectors=1] (a, na, s) -> y\n"));
     const Outcome wrong = Run("'" + chooser + "' '" + inverting + "'");
     EXPECT_EQ(wrong.status, 1) << wrong.out;
     EXPECT_EQ(wrong.out.rfind("different: cycle ", 0), 0u) << wrong.out;
@@ -217,8 +222,8 @@ std::string Boxed(const std::string& kind, bool withBox = true) {
            "  port in b : unsigned(7 downto 0)\n"
            "  port out s : unsigned(7 downto 0)\n"
            "  signal s : unsigned(7 downto 0)\n"
-           "  op f " + kind + " (a, b) -> d\n" +
-           (withBox ? "  inst u1 Ip (d=d, q=s)\n" : "") + "end\n";
+           "  op f " +
+           kind + " (a, b) -> d\n" + (withBox ? "  inst u1 Ip (d=d, q=s)\n" : "") + "end\n";
 }
 
 // What flows into a black box is compared as an output is, and the box's
@@ -237,8 +242,9 @@ TEST_F(Vykequiv, BlackBoxesAreComparedByWhatFlowsIntoThem) {
 
     const Outcome removed = Run("'" + adder + "' '" + File("removed.vnl", Boxed("Plus2", false)) + "'");
     EXPECT_EQ(removed.status, 2) << removed.out;
-    EXPECT_EQ(removed.err, "vykequiv: not comparable: black box u1 (macro block Ip has no description) is missing "
-                           "from the rewritten design\n");
+    EXPECT_EQ(removed.err,
+              "vykequiv: not comparable: black box u1 (macro block Ip has no description) is missing "
+              "from the rewritten design\n");
 }
 
 // A toggle without an initial value is never known: the check cannot tell
@@ -254,15 +260,18 @@ TEST_F(Vykequiv, AnOutputNeverComparedIsNamed) {
                "  signal t_n : bit\n"
                "  op zero Const[\"0\"] -> zero\n"
                "  op t_reg Dffrs (D=t_n, Reset=zero, Set=zero, Clock=clk) -> t\n"
-               "  op t_next " + kind + " (t) -> t_n\n"
+               "  op t_next " +
+               kind +
+               " (t) -> t_n\n"
                "  op b Buffer (a) -> y\n"
                "end\n";
     };
     const std::string original = File("toggle.vnl", toggle("Not"));
     const Outcome outcome = Run("'" + original + "' '" + File("lost.vnl", toggle("Buffer")) + "'");
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(outcome.out, "equivalent: 3200 output bits compared over 200 cycles (seed 1)\n"
-                           "  never compared, the original never knowing a bit of it: t\n");
+    EXPECT_EQ(outcome.out,
+              "equivalent: 3200 output bits compared over 200 cycles (seed 1)\n"
+              "  never compared, the original never knowing a bit of it: t\n");
 }
 
 // A bit-level conversion made with other bus delimiters compares through
@@ -292,7 +301,8 @@ TEST_F(Vykequiv, BitLevelDesignsWithOtherBusDelimitersCompare) {
 
     const std::string set = File("set.vnl", "set bus_delimiter = \"[]\"\n" + Adder("Plus2"));
     const std::string setBits = dir + "/setbits.vnl";
-    ASSERT_EQ(std::system(("'" VYKINFER_PATH "' --bit-level '" + set + "' -o '" + setBits + "' >/dev/null").c_str()), 0);
+    ASSERT_EQ(std::system(("'" VYKINFER_PATH "' --bit-level '" + set + "' -o '" + setBits + "' >/dev/null").c_str()),
+              0);
     const Outcome fromSetting = Run("'" + set + "' '" + setBits + "'");
     EXPECT_EQ(fromSetting.status, 0) << fromSetting.err;
     EXPECT_EQ(Run("'" + adder + "' '" + setBits + "'").status, 0);
@@ -316,8 +326,9 @@ TEST_F(Vykequiv, BadArgumentsShowTheUsage) {
         {two + " --fast", "vykequiv: unknown option '--fast'\n"},
         {two + " --resolutions 1001", "vykequiv: --resolutions needs a count from 0 to 1000\n"},
         {two + " --resolutions", "vykequiv: --resolutions needs a count from 0 to 1000\n"},
-        {two + " --bus-delimiter '['", "vykequiv: --bus-delimiter needs two characters, the left and the right "
-                                       "delimiter, as in '[]'\n"},
+        {two + " --bus-delimiter '['",
+         "vykequiv: --bus-delimiter needs two characters, the left and the right "
+         "delimiter, as in '[]'\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);

@@ -5,10 +5,10 @@
 #include "netlisttext/vyknetlistwriter.h"
 #include "port/vykmsg.h"
 #include "port/vyksessionend.h"
+#include "support/vyktempdir.h"
 #include "util/vykcstrmgr.h"
 #include "util/vykparam.h"
 #include "vykinferdriver.h"
-#include "support/vyktempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -92,10 +92,10 @@ TEST_F(Driver, HelpAndVersion) {
 
     const Outcome help = Run("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* option : {"-o, --output OUT", "--param NAME=VALUE", "--params FILE", "--switch NAME=VALUE",
-                               "--signal NAME=VALUE", "signal.NAME = VALUE",
-                               "--defaults FILE", "--no-defaults", "--target NAME", "--device-data DIR",
-                               "--dump-dir DIR", "-h, --help", "--version", "Exit status"})
+    for (const char* option :
+         {"-o, --output OUT", "--param NAME=VALUE", "--params FILE", "--switch NAME=VALUE", "--signal NAME=VALUE",
+          "signal.NAME = VALUE", "--defaults FILE", "--no-defaults", "--target NAME", "--device-data DIR",
+          "--dump-dir DIR", "-h, --help", "--version", "Exit status"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
@@ -142,9 +142,9 @@ TEST_F(Driver, TheRamExamplePrintsItsReportAndTable) {
 
 TEST_F(Driver, RunsTheFlowOnEveryExample) {
     const std::string banner = "*                           HDL Synthesis                               *\n";
-    for (const char* name : {"adder.vnl", "case_and_if_chain.vnl", "comparator.vnl", "counter.vnl", "decoder.vnl",
-                             "fsm.vnl", "latch.vnl", "multiplexer.vnl", "priority_encoder.vnl", "ram.vnl", "rom.vnl",
-                             "shifter.vnl", "tristate.vnl"}) {
+    for (const char* name :
+         {"adder.vnl", "case_and_if_chain.vnl", "comparator.vnl", "counter.vnl", "decoder.vnl", "fsm.vnl", "latch.vnl",
+          "multiplexer.vnl", "priority_encoder.vnl", "ram.vnl", "rom.vnl", "shifter.vnl", "tristate.vnl"}) {
         const Outcome outcome = Run("'" + Example(name) + "'");
         EXPECT_EQ(outcome.status, 0) << name << ": " << outcome.err;
         EXPECT_NE(outcome.out.find(banner), std::string::npos) << name << ": " << outcome.out;
@@ -153,7 +153,8 @@ TEST_F(Driver, RunsTheFlowOnEveryExample) {
     // With the netlist on standard output, the messages move to standard error.
     const Outcome toStdout = Run("'" + Example("adder.vnl") + "' -o -");
     EXPECT_NE(toStdout.err.find(banner), std::string::npos);
-    EXPECT_NE(toStdout.out.find("  inst Madd_s Madd (DataA=a, DataB=b, Result=s) @\"adder.vhd\":9\n"), std::string::npos)
+    EXPECT_NE(toStdout.out.find("  inst Madd_s Madd (DataA=a, DataB=b, Result=s) @\"adder.vhd\":9\n"),
+              std::string::npos)
         << toStdout.out;
 }
 
@@ -389,8 +390,8 @@ TEST_F(Driver, OutputsAreWrittenWhereTheyPoint) {
 std::string g_seen;
 
 void RecordSettings(Vyk_Graph&) {
-    g_seen = std::string("a=") + ParamDefGetStr("rtl_merge") + " b=" + ParamDefGetStr("simplif_addsub") + " async=" +
-             ParamDefGetStr("async_to_sync") + " delim=" + CstrMgr::GetCmdLineSwitch(8, 5) +
+    g_seen = std::string("a=") + ParamDefGetStr("rtl_merge") + " b=" + ParamDefGetStr("simplif_addsub") +
+             " async=" + ParamDefGetStr("async_to_sync") + " delim=" + CstrMgr::GetCmdLineSwitch(8, 5) +
              " dbg=" + CstrMgr::GetDebugSwitchStr("dot_fsm");
 }
 
@@ -402,7 +403,8 @@ void RecordDecoderExtract(Vyk_Graph& graph) {
         for (Vyk_HierBlock::EdgeItr itr = block->GetEdgeItr(); itr.More();) {
             const Vyk_Edge* signal = itr.GetAndIncrement();
             const Vyk_Property* value = signal->GetProperty("decoder_extract", 0);
-            g_seen += block->GetName() + "." + signal->GetName() + "=" + (value ? value->GetPropertyString() : "-") + " ";
+            g_seen +=
+                block->GetName() + "." + signal->GetName() + "=" + (value ? value->GetPropertyString() : "-") + " ";
         }
 }
 
@@ -435,9 +437,9 @@ protected:
 TEST_F(DriverInProcess, DefaultsThenTheCommandLineInOrder) {
     WriteWhole(Path("defaults.params"), "rtl_merge = 1\nsimplif_addsub = 1\nasync_to_sync = 0\n");
     WriteWhole(Path("more.params"), "rtl_merge = 2\n");
-    const std::vector<std::string> args = {"--defaults", Path("defaults.params"), "--param", "rtl_merge=0",
-                                           "--params",   Path("more.params"),     "--switch", "bus_delimiter=[]",
-                                           "--switch",   "dot_fsm=3",              Example("adder.vnl")};
+    const std::vector<std::string> args = {
+        "--defaults", Path("defaults.params"), "--param",  "rtl_merge=0", "--params",          Path("more.params"),
+        "--switch",   "bus_delimiter=[]",      "--switch", "dot_fsm=3",   Example("adder.vnl")};
     EXPECT_EQ(Vyk_RunInferDriver(args, RecordSettings), 0);
     EXPECT_EQ(g_seen, "a=2 b=1 async=0 delim=[] dbg=3");
 }
@@ -507,8 +509,8 @@ TEST_F(DriverInProcess, SignalDefaultsFillWhatTheNetlistLeavesOpen) {
                "  op n Not (i) -> o\nend\n"
                "block other\n  port in i : bit\n  port out o : bit\n  op n Buffer (i) -> o\nend\n");
     WriteWhole(Path("defaults.params"), "signal.decoder_extract = true\n");
-    const std::vector<std::string> args = {"--defaults",      Path("defaults.params"), "--signal", "decoder_extract=yes",
-                                           Path("t.vnl"), "-o", Path("out.vnl")};
+    const std::vector<std::string> args = {
+        "--defaults", Path("defaults.params"), "--signal", "decoder_extract=yes", Path("t.vnl"), "-o", Path("out.vnl")};
     EXPECT_EQ(Vyk_RunInferDriver(args, RecordDecoderExtract), 0);
     EXPECT_EQ(g_seen, "t.y=yes t.a=no sub.i=- sub.o=- other.i=yes other.o=yes ");
     const std::string written = ReadWhole(Path("out.vnl"));

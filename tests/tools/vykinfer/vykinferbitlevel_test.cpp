@@ -63,8 +63,10 @@ TEST_F(BitLevelDriver, WritesOneBitSignalsEquivalentToTheDesignRead) {
         ASSERT_TRUE(bits) << error.ToString();
         const Vyk_HierBlock* top = bits->GetTopNode();
         for (int i = 0; i < top->GetNbPorts(); ++i)
-            EXPECT_EQ(top->GetPort(i)->GetHdlType().GetCardinalityStatic(), 1) << name << ": " << top->GetPort(i)->GetName();
-        EXPECT_EQ(Run(VYKEQUIV_PATH, "'" + example + "' '" + out + "'"), 0) << name << ": " << ReadWhole(Path("stdout"));
+            EXPECT_EQ(top->GetPort(i)->GetHdlType().GetCardinalityStatic(), 1)
+                << name << ": " << top->GetPort(i)->GetName();
+        EXPECT_EQ(Run(VYKEQUIV_PATH, "'" + example + "' '" + out + "'"), 0)
+            << name << ": " << ReadWhole(Path("stdout"));
     }
 }
 

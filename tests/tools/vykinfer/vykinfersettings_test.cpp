@@ -88,8 +88,7 @@ TEST(InferSettings, SignalPropertiesAreReadAndTakeAChoice) {
         const std::string first = std::string(entry.choices).substr(0, std::string(entry.choices).find('|'));
         EXPECT_TRUE(S::CheckSignalProperty(entry.name, first, &error)) << entry.name << ": " << error;
     }
-    for (const char* name : {"priority_extract", "decoder_extract"})
-        EXPECT_TRUE(TableByName().count(name)) << name;
+    for (const char* name : {"priority_extract", "decoder_extract"}) EXPECT_TRUE(TableByName().count(name)) << name;
     EXPECT_GT(properties, 10);
 }
 
@@ -100,16 +99,17 @@ TEST(InferSettings, ValuesAreCheckedByType) {
         bool ok;
     };
     const Case cases[] = {
-        {"0", S::INTEGER, true},          {"-1", S::INTEGER, true},         {"2147483647", S::INTEGER, true},
-        {"2147483648", S::INTEGER, false}, {"yes", S::INTEGER, false},      {"1x", S::INTEGER, false},
-        {"", S::INTEGER, false},          {"0x10", S::INTEGER, false},      {"", S::TEXT, true},
-        {"a b # c", S::TEXT, true},       {"[]", S::DELIMITERS, true},      {"<", S::DELIMITERS, false},
+        {"0", S::INTEGER, true},           {"-1", S::INTEGER, true},    {"2147483647", S::INTEGER, true},
+        {"2147483648", S::INTEGER, false}, {"yes", S::INTEGER, false},  {"1x", S::INTEGER, false},
+        {"", S::INTEGER, false},           {"0x10", S::INTEGER, false}, {"", S::TEXT, true},
+        {"a b # c", S::TEXT, true},        {"[]", S::DELIMITERS, true}, {"<", S::DELIMITERS, false},
         {"<<>", S::DELIMITERS, false},
     };
     for (const Case& c : cases) EXPECT_EQ(S::IsOfType(c.value, c.type), c.ok) << c.value << " " << c.type;
     const char* const choices = "yes|no|force";
     for (const char* ok : {"yes", "NO", "Force"}) EXPECT_TRUE(S::IsOfType(ok, S::CHOICE, choices)) << ok;
-    for (const char* bad : {"", "ye", "yess", "yes|no", "|", "auto"}) EXPECT_FALSE(S::IsOfType(bad, S::CHOICE, choices)) << bad;
+    for (const char* bad : {"", "ye", "yess", "yes|no", "|", "auto"})
+        EXPECT_FALSE(S::IsOfType(bad, S::CHOICE, choices)) << bad;
     EXPECT_FALSE(S::IsOfType("yes", S::CHOICE, nullptr));
 }
 

@@ -14,8 +14,8 @@
 #include "util/vykparam.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
 
-#include <boost/bind/bind.hpp>
 #include <gtest/gtest.h>
+#include <boost/bind/bind.hpp>
 
 #include <memory>
 #include <string>
@@ -53,51 +53,63 @@ const char* const kPorts =
     "  op c5 Const[\"0101\"] -> c5\n";
 
 const Shape kShapes[] = {
-    {"constant selectors pick their input, selector 0 most significant", Step::Inference,
+    {"constant selectors pick their input, selector 0 most significant",
+     Step::Inference,
      "  op one Const[\"1\"] -> one\n  op zero Const[\"0\"] -> zero\n"
      "  op m MuxCompact[selectors=2] (a, b, c, d, one, zero) -> y\n  op n MuxCompact[selectors=1] (a, b, s0) -> z\n",
      {},
      {"op m ", "MuxCompact[selectors=2]"}},
-    {"one distinct input is that input", Step::Inference,
+    {"one distinct input is that input",
+     Step::Inference,
      "  op m MuxCompact[selectors=2] (a, a, a, a, s0, s1) -> y\n  op n MuxCompact[selectors=1] (a, b, s0) -> z\n",
      {"port out y : array(3 downto 0) on a"},
      {"op m "}},
-    {"one distinct input among don't-cares is that input", Step::Inference,
+    {"one distinct input among don't-cares is that input",
+     Step::Inference,
      "  op m MuxCompact[selectors=2] (dc, b, dc, dc, s0, s1) -> y\n  op n MuxCompact[selectors=1] (a, b, s0) -> z\n",
      {},
      {"op m ", "MuxCompact[selectors=2]"}},
-    {"don't-care inputs copy their partners and the selector goes", Step::Inference,
+    {"don't-care inputs copy their partners and the selector goes",
+     Step::Inference,
      "  op m MuxCompact[selectors=2] (a, b, dc, dc, s0, s1) -> y\n  op n MuxCompact[selectors=1] (a, b, s0) -> z\n",
      {"MuxCompact[selectors=1] (a, b, s1) -> y"},
      {"op m ", "dc, dc"}},
-    {"an idle selector goes wherever it sits", Step::Inference,
-     "  op m MuxCompact[selectors=3] (a, b, a, b, c, d, c, d, s0, s1, s2) -> y\n  op n MuxCompact[selectors=1] (a, b, s0) -> z\n",
+    {"an idle selector goes wherever it sits",
+     Step::Inference,
+     "  op m MuxCompact[selectors=3] (a, b, a, b, c, d, c, d, s0, s1, s2) -> y\n  op n MuxCompact[selectors=1] (a, b, "
+     "s0) -> z\n",
      {"MuxCompact[selectors=2] (a, b, c, d, s0, s2) -> y"},
      {"op m "}},
-    {"a selector that matters stays", Step::Inference,
+    {"a selector that matters stays",
+     Step::Inference,
      "  op m MuxCompact[selectors=2] (a, b, c, d, s0, s1) -> y\n  op n MuxCompact[selectors=1] (a, b, s0) -> z\n",
      {"op m MuxCompact[selectors=2] (a, b, c, d, s0, s1) -> y"},
      {}},
-    {"constant multiplexers on shared selectors become one", Step::Inference,
+    {"constant multiplexers on shared selectors become one",
+     Step::Inference,
      "  op m MuxCompact[selectors=2] (c3, c5, c5, c3, s0, s1) -> y\n"
      "  op n MuxCompact[selectors=2] (c5, c5, c3, c3, s0, s1) -> z\n",
      {"Aggregate[flag0=true] (c5, c3) -> ", "Slice[left=3, right=0] (op_MuxCompact_out) -> y",
       "Slice[left=7, right=4] (op_MuxCompact_out) -> z"},
      {"op m ", "op n "}},
-    {"multiplexers on different selectors stay apart", Step::Inference,
+    {"multiplexers on different selectors stay apart",
+     Step::Inference,
      "  op m MuxCompact[selectors=2] (c3, c5, c5, c3, s0, s1) -> y\n"
      "  op n MuxCompact[selectors=2] (c5, c5, c3, c3, s1, s0) -> z\n",
      {"op m MuxCompact[selectors=2] (c3, c5, c5, c3, s0, s1) -> y", "op n MuxCompact[selectors=2]"},
      {"Aggregate"}},
-    {"a chain on one compared signal becomes one multiplexer", Step::Collapse,
+    {"a chain on one compared signal becomes one multiplexer",
+     Step::Collapse,
      "  op e0 Equal (x, k0) -> x0\n  op e1 Equal (x, k1) -> x1\n  op e2 Equal (x, k2) -> x2\n"
      "  op l0 MuxCompact[selectors=1] (d, a, x0) -> m0\n  op l1 MuxCompact[selectors=1] (m0, b, x1) -> m1\n"
      "  op l2 MuxCompact[selectors=1] (m1, c, x2) -> y\n  op n MuxCompact[selectors=1] (a, b, s0) -> z\n",
      {"MuxCompact[selectors=2, flag0=true] (a, b, c, d, \"x<1>\", \"x<0>\") -> y"},
      {"op l0 ", "op l1 ", "op l2 "}},
-    {"a chain that changes its compared signal stays", Step::Collapse,
+    {"a chain that changes its compared signal stays",
+     Step::Collapse,
      "  op e0 Equal (x, k0) -> x0\n  op e1 Equal (w, k1) -> w1\n"
-     "  op l0 MuxCompact[selectors=1] (d, a, x0) -> m0\n  op l1 MuxCompact[selectors=1] (m0, b, w1) -> y\n  op n MuxCompact[selectors=1] (a, b, s0) -> z\n",
+     "  op l0 MuxCompact[selectors=1] (d, a, x0) -> m0\n  op l1 MuxCompact[selectors=1] (m0, b, w1) -> y\n  op n "
+     "MuxCompact[selectors=1] (a, b, s0) -> z\n",
      {"op l0 MuxCompact", "op l1 MuxCompact"},
      {"flag0=true"}},
 };
@@ -117,8 +129,8 @@ void RunStep(Step step, Vyk_Graph& graph) {
     } else {
         Vyk_MuxBasic rules(1);
         Vyk_RTLCleanVisitor clean(true);
-        clean.sigMuxCompact.connect(boost::bind(&Vyk_MuxBasic::SimplifyForInference, &rules, boost::placeholders::_1,
-                                                boost::placeholders::_2));
+        clean.sigMuxCompact.connect(
+            boost::bind(&Vyk_MuxBasic::SimplifyForInference, &rules, boost::placeholders::_1, boost::placeholders::_2));
         clean.VisitHierBlock(graph.GetTopNode());
     }
     Vyk_CleaningVisitor cleaning(Vyk_CleaningVisitor::FullCleaning());
@@ -161,7 +173,8 @@ TEST(MuxDontCares, DeepChainIsWalkedOnce) {
     std::string text =
         "top block t\n  port in a : array(3 downto 0)\n  port in b : array(3 downto 0)\n  port in s0 : bit\n"
         "  port in s1 : bit\n  port out y : array(3 downto 0) on m0\n  op dc Const[\"XXXX\"] -> dc\n"
-        "  op first MuxCompact[selectors=2] (a, dc, b, a, s0, s1) -> m" + std::to_string(links) + "\n";
+        "  op first MuxCompact[selectors=2] (a, dc, b, a, s0, s1) -> m" +
+        std::to_string(links) + "\n";
     for (int i = links - 1; i >= 0; --i)
         text += "  op l" + std::to_string(i) + " MuxCompact[selectors=2] (m" + std::to_string(i + 1) +
                 ", dc, a, b, s0, s1) -> m" + std::to_string(i) + "\n";

@@ -51,8 +51,8 @@ TEST(XorScale, AThreeThousandLeafChainCollapsesAndSharesWithASmallTree) {
     Vyk_HierBlock* top = graph->GetTopNode();
     const auto* chain = dynamic_cast<const Vyk_HdlOperator::XorN*>(
         Vyk_HdlOperator::Base::SingleDriver(top->GetEdgeByName("c" + std::to_string(n - 1))));
-    const auto* small = dynamic_cast<const Vyk_HdlOperator::XorN*>(
-        Vyk_HdlOperator::Base::SingleDriver(top->GetEdgeByName("d3")));
+    const auto* small =
+        dynamic_cast<const Vyk_HdlOperator::XorN*>(Vyk_HdlOperator::Base::SingleDriver(top->GetEdgeByName("d3")));
     ASSERT_TRUE(chain);
     ASSERT_TRUE(small);
     // The shared part is read by both roots in place of its three inputs.

@@ -145,18 +145,15 @@ std::vector<Shape> Shapes() {
 
 bool RunRule(Vyk_RAMUtil& util, Rule rule, bool apply) {
     switch (rule) {
-        case COMMON_RESET: {
-            const int before = util.GetMemory()->GetNbSrcPorts();
-            util.CombineCommonResetWrites(apply);
-            return apply ? util.GetMemory()->GetNbSrcPorts() != before
-                         : util.GetMemory()->GetProperty("mux_wrt_rst") != nullptr;
-        }
-        case MULTIPLEXED_WRITES:
-            return util.CombineMultiplexedWrites(apply);
-        case MULTIPLEXED_ADDRESSES:
-            return util.CombineMultiplexedAddresses(apply);
-        case SAME_ADDRESS_WRITES:
-            return util.CombineSameAddressWrites(apply);
+    case COMMON_RESET: {
+        const int before = util.GetMemory()->GetNbSrcPorts();
+        util.CombineCommonResetWrites(apply);
+        return apply ? util.GetMemory()->GetNbSrcPorts() != before
+                     : util.GetMemory()->GetProperty("mux_wrt_rst") != nullptr;
+    }
+    case MULTIPLEXED_WRITES: return util.CombineMultiplexedWrites(apply);
+    case MULTIPLEXED_ADDRESSES: return util.CombineMultiplexedAddresses(apply);
+    case SAME_ADDRESS_WRITES: return util.CombineSameAddressWrites(apply);
     }
     return false;
 }

@@ -81,8 +81,8 @@ TEST(RamPortGrouping, OnlyEveryLaneOfOneWordUnderOneClockAndEnableIsOnePort) {
     const struct {
         const char* label;
         std::string writes;
-        size_t records;       // write records left
-        int writeEnableWidth;  // of the first record
+        size_t records;          // write records left
+        int writeEnableWidth;    // of the first record
         bool ramEnable = false;  // the first record keeps a RAM enable
     } cases[] = {
         {"four lanes, each under its own enable: byte-write enables", FourLanes({"e0", "e1", "e2", "e3"}), 1, 4},
@@ -187,7 +187,8 @@ TEST(RamPortGrouping, LaneReadsBecomeOneReadOfTheWord) {
         m.block->DeleteNodeFromBlock(node);
     }
     Vyk_RewriteCheck::Options options = Vyk_RewriteCheckWithoutFlow();
-    Vyk_ExpectRewriteHolds("lane reads", [&text]() { return Vyk_ReadTestNetlist(text); }, *m.graph, options);
+    Vyk_ExpectRewriteHolds(
+        "lane reads", [&text]() { return Vyk_ReadTestNetlist(text); }, *m.graph, options);
 }
 
 }  // namespace

@@ -17,16 +17,21 @@ namespace {
 // Two writes at {prefix, a} and a read at {readPrefix, b} of a memory of 8
 // words of 4 bits (address 3 bits); the case gives the two constants.
 std::string PrefixedMemory(const char* writePrefix, const char* readPrefix, const char* extra = "") {
-    return std::string("top block t\n"
-                       "  port in clk : bit\n  port in we : bit\n  port in we2 : bit\n"
-                       "  port in a : unsigned(1 downto 0)\n  port in b : unsigned(1 downto 0)\n"
-                       "  port in din : array(3 downto 0)\n  port in din2 : array(3 downto 0)\n"
-                       "  port out dout : array(3 downto 0)\n"
-                       "  signal mem : array(0 to 7) of array(3 downto 0) multidriven\n") +
+    return std::string(
+               "top block t\n"
+               "  port in clk : bit\n  port in we : bit\n  port in we2 : bit\n"
+               "  port in a : unsigned(1 downto 0)\n  port in b : unsigned(1 downto 0)\n"
+               "  port in din : array(3 downto 0)\n  port in din2 : array(3 downto 0)\n"
+               "  port out dout : array(3 downto 0)\n"
+               "  signal mem : array(0 to 7) of array(3 downto 0) multidriven\n") +
            extra +
            "  op one Const[\"1\"] -> one\n"
-           "  op cw Const[\"" + writePrefix + "\"] -> cw\n"
-           "  op cr Const[\"" + readPrefix + "\"] -> cr\n"
+           "  op cw Const[\"" +
+           writePrefix +
+           "\"] -> cw\n"
+           "  op cr Const[\"" +
+           readPrefix +
+           "\"] -> cr\n"
            "  op wa Aggregate[type=array(2 downto 0)] (cw, a) -> wa\n"
            "  op ra Aggregate[type=array(2 downto 0)] (cr, b) -> ra\n"
            "  op wr ClockedMemoryWrite (address=wa, enable=we, data=din, clock=clk) -> mem\n"
@@ -92,25 +97,27 @@ TEST(RamAddress, ReduceDepthNeedsOneReducedAddressWidth) {
 }
 
 TEST(RamAddress, ConstantMemoryIsNeverReduced) {
-    RamTestMemory m("top block t\n"
-                    "  port in b : unsigned(1 downto 0)\n  port out dout : array(3 downto 0)\n"
-                    "  signal mem : array(0 to 7) of array(3 downto 0)\n"
-                    "  op one Const[\"1\"] -> one\n  op cr Const[\"1\"] -> cr\n"
-                    "  op c Const[\"00010010001101000101011001111000\"] -> mem\n"
-                    "  op ra Aggregate[type=array(2 downto 0)] (cr, b) -> ra\n"
-                    "  op rd MemoryRead (memory=mem, address=ra, enable=one) -> dout\n"
-                    "end\n");
+    RamTestMemory m(
+        "top block t\n"
+        "  port in b : unsigned(1 downto 0)\n  port out dout : array(3 downto 0)\n"
+        "  signal mem : array(0 to 7) of array(3 downto 0)\n"
+        "  op one Const[\"1\"] -> one\n  op cr Const[\"1\"] -> cr\n"
+        "  op c Const[\"00010010001101000101011001111000\"] -> mem\n"
+        "  op ra Aggregate[type=array(2 downto 0)] (cr, b) -> ra\n"
+        "  op rd MemoryRead (memory=mem, address=ra, enable=one) -> dout\n"
+        "end\n");
     EXPECT_FALSE(m.util.ReduceDepth());
 }
 
 TEST(RamAddress, SplitConstantAddressPartOfLongConcatenations) {
-    RamTestMemory m("top block t\n"
-                    "  port in x : unsigned(1 downto 0)\n  port in y : bit\n  port out dout : array(3 downto 0)\n"
-                    "  signal mem : array(0 to 31) of array(3 downto 0)\n"
-                    "  op one Const[\"1\"] -> one\n  op c Const[\"10\"] -> c\n"
-                    "  op ra Aggregate[type=array(4 downto 0)] (c, x, y) -> ra\n"
-                    "  op rd MemoryRead (memory=mem, address=ra, enable=one) -> dout\n"
-                    "end\n");
+    RamTestMemory m(
+        "top block t\n"
+        "  port in x : unsigned(1 downto 0)\n  port in y : bit\n  port out dout : array(3 downto 0)\n"
+        "  signal mem : array(0 to 31) of array(3 downto 0)\n"
+        "  op one Const[\"1\"] -> one\n  op c Const[\"10\"] -> c\n"
+        "  op ra Aggregate[type=array(4 downto 0)] (c, x, y) -> ra\n"
+        "  op rd MemoryRead (memory=mem, address=ra, enable=one) -> dout\n"
+        "end\n");
     Vyk_RAMUtil& util = m.util;
     util.SetShape(4, 3);
     std::string constant;
@@ -179,13 +186,14 @@ TEST(RamAddress, AddressKinds) {
 }
 
 TEST(RamAddress, AddressKindsOfAReadOnlyMemoryAndTheirTrace) {
-    RamTestMemory m("top block t\n"
-                    "  port out d1 : array(3 downto 0)\n  port out d2 : array(3 downto 0)\n"
-                    "  signal mem : array(0 to 7) of array(3 downto 0)\n"
-                    "  op one Const[\"1\"] -> one\n  op k2 Const[\"010\"] -> k2\n  op k6 Const[\"110\"] -> k6\n"
-                    "  op rd1 MemoryRead (memory=mem, address=k2, enable=one) -> d1\n"
-                    "  op rd2 MemoryRead (memory=mem, address=k6, enable=one) -> d2\n"
-                    "end\n");
+    RamTestMemory m(
+        "top block t\n"
+        "  port out d1 : array(3 downto 0)\n  port out d2 : array(3 downto 0)\n"
+        "  signal mem : array(0 to 7) of array(3 downto 0)\n"
+        "  op one Const[\"1\"] -> one\n  op k2 Const[\"010\"] -> k2\n  op k6 Const[\"110\"] -> k6\n"
+        "  op rd1 MemoryRead (memory=mem, address=k2, enable=one) -> d1\n"
+        "  op rd2 MemoryRead (memory=mem, address=k6, enable=one) -> d2\n"
+        "end\n");
     m.util.SetDebugLevel(1);
     Port::CapturingSink sink;
     Port::ScopedMsgSink scoped(sink);
@@ -206,7 +214,8 @@ TEST(RamAddress, ParseBinaryUnsigned) {
         {"0", true, 0, ""},
         {"101", true, 5, ""},
         {"11111111111111111111111111111111", true, 0xffffffffu, ""},
-        {"100000000000000000000000000000000", false, 77, "Overflow unsigned integer : 100000000000000000000000000000000\n"},
+        {"100000000000000000000000000000000", false, 77,
+         "Overflow unsigned integer : 100000000000000000000000000000000\n"},
         {"1x1", false, 77, "Not an unsigned integer : 1x1\n"},
         {"", false, 77, "Not an unsigned integer : \n"},
     };
@@ -238,7 +247,8 @@ TEST(RamAddress, CheckDepthAgainstTheAddressWidth) {
         Vyk_MacroPrint collector(m.graph.get(), 0);
         m.util.SetDepth(c.origDepth, 0);
         EXPECT_EQ(c.depth, m.util.CheckDepth(c.addressWidth));
-        for (int id : {2, 3}) EXPECT_EQ(id == c.message, m.memory->GetOwnProperty("Msg" + std::to_string(id)) != nullptr);
+        for (int id : {2, 3})
+            EXPECT_EQ(id == c.message, m.memory->GetOwnProperty("Msg" + std::to_string(id)) != nullptr);
     }
 }
 

@@ -19,8 +19,8 @@ std::string ByteMemory(const std::string& reads, const std::string& declarations
            "  port in x : unsigned(2 downto 0)\n  port in s : unsigned(1 downto 0)\n"
            "  port in din : array(7 downto 0)\n  port out q : array(3 downto 0)\n  port out w : array(7 downto 0)\n"
            "  port out q3 : array(2 downto 0)\n" +
-           declarations +
-           "  signal mem : array(0 to 7) of array(7 downto 0) init \"" + std::string(64, '0').replace(5, 3, "101") +
+           declarations + "  signal mem : array(0 to 7) of array(7 downto 0) init \"" +
+           std::string(64, '0').replace(5, 3, "101") +
            "\"\n"
            "  op wr ClockedMemoryWrite (address=a, enable=we, data=din, clock=clk) -> mem\n" +
            reads + "end\n";
@@ -34,20 +34,25 @@ struct AsymmetricCase {
 
 const AsymmetricCase kCases[] = {
     // Lane 1 (the right nibble) of word x: nibble number 2x + 1.
-    {"lane read", "  op c Const[\"1\"] -> c\n  op ra Aggregate[type=array(3 downto 0)] (x, c) -> ra\n"
-                  "  op rd MemoryRead[type=array(3 downto 0)] (memory=mem, address=ra, enable=en) -> q\n", true},
+    {"lane read",
+     "  op c Const[\"1\"] -> c\n  op ra Aggregate[type=array(3 downto 0)] (x, c) -> ra\n"
+     "  op rd MemoryRead[type=array(3 downto 0)] (memory=mem, address=ra, enable=en) -> q\n",
+     true},
     // A constant high part does not pick a lane of word x here.
-    {"prefixed narrow read", "  op c Const[\"1\"] -> c\n  op ra Aggregate[type=array(3 downto 0)] (c, x) -> ra\n"
-                             "  op rd MemoryRead[type=array(3 downto 0)] (memory=mem, address=ra, enable=en) -> q\n",
+    {"prefixed narrow read",
+     "  op c Const[\"1\"] -> c\n  op ra Aggregate[type=array(3 downto 0)] (c, x) -> ra\n"
+     "  op rd MemoryRead[type=array(3 downto 0)] (memory=mem, address=ra, enable=en) -> q\n",
      false},
     // Two lane bits where one selects between the two nibbles.
-    {"lane constant too wide", "  op c Const[\"01\"] -> c\n  op ra Aggregate[type=array(4 downto 0)] (x, c) -> ra\n"
-                               "  op rd MemoryRead[type=array(3 downto 0)] (memory=mem, address=ra, enable=en) -> q\n",
+    {"lane constant too wide",
+     "  op c Const[\"01\"] -> c\n  op ra Aggregate[type=array(4 downto 0)] (x, c) -> ra\n"
+     "  op rd MemoryRead[type=array(3 downto 0)] (memory=mem, address=ra, enable=en) -> q\n",
      false},
     // A 3-bit read is no lane of an 8-bit word.
     {"lane width does not divide the word",
      "  op c Const[\"1\"] -> c\n  op ra Aggregate[type=array(3 downto 0)] (x, c) -> ra\n"
-     "  op rd MemoryRead[type=array(2 downto 0)] (memory=mem, address=ra, enable=en) -> q3\n", false},
+     "  op rd MemoryRead[type=array(2 downto 0)] (memory=mem, address=ra, enable=en) -> q3\n",
+     false},
     {"short address", "  op rd MemoryRead (memory=mem, address=s, enable=en) -> w\n", true},
     {"exact shape", "  op rd MemoryRead (memory=mem, address=x, enable=en) -> w\n", false},
 };
@@ -95,15 +100,16 @@ TEST(RamAsymmetric, ApplyKeepsWhatTheMemoryReads) {
         Vyk_CleaningVisitor cleaning(Vyk_CleaningVisitor::FullCleaning());
         m.graph->Accept(&cleaning);
         EXPECT_FALSE(m.block->GetNodeByName("rd"));
-        Vyk_ExpectRewriteHolds(std::string("ramasymmetric/") + c.name,
-                               [text] { return Vyk_ReadTestNetlist(text); }, *m.graph);
+        Vyk_ExpectRewriteHolds(
+            std::string("ramasymmetric/") + c.name, [text] { return Vyk_ReadTestNetlist(text); }, *m.graph);
     }
 }
 
 TEST(RamAsymmetric, ReadsAfterARefusedOneStayAsTheyAre) {
-    RamTestMemory m(ByteMemory("  op rd MemoryRead (memory=mem, address=x, enable=en) -> w\n"
-                               "  op rd2 MemoryRead (memory=mem, address=s, enable=en) -> w2\n",
-                               "  port out w2 : array(7 downto 0)\n"));
+    RamTestMemory m(
+        ByteMemory("  op rd MemoryRead (memory=mem, address=x, enable=en) -> w\n"
+                   "  op rd2 MemoryRead (memory=mem, address=s, enable=en) -> w2\n",
+                   "  port out w2 : array(7 downto 0)\n"));
     m.util.SetShape(8, 3);
     int converted = 0;
     EXPECT_FALSE(m.util.ConvertAsymmetricAddresses(converted, true));
@@ -112,9 +118,10 @@ TEST(RamAsymmetric, ReadsAfterARefusedOneStayAsTheyAre) {
 }
 
 TEST(RamAsymmetric, MemoryWithoutWriterOrReaderPasses) {
-    RamTestMemory m("top block t\n  port in a : unsigned(1 downto 0)\n  port out q : bit\n"
-                    "  signal mem : array(0 to 3) of bit\n  op one Const[\"1\"] -> one\n"
-                    "  op rd MemoryRead (memory=mem, address=a, enable=one) -> q\nend\n");
+    RamTestMemory m(
+        "top block t\n  port in a : unsigned(1 downto 0)\n  port out q : bit\n"
+        "  signal mem : array(0 to 3) of bit\n  op one Const[\"1\"] -> one\n"
+        "  op rd MemoryRead (memory=mem, address=a, enable=one) -> q\nend\n");
     int converted = 0;
     EXPECT_TRUE(m.util.ConvertAsymmetricAddresses(converted, true));
     EXPECT_EQ(m.Node("rd"), m.Port("rd")->node);

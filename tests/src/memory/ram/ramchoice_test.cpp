@@ -40,10 +40,10 @@ TEST(RamChoice, ExtractionSwitch) {
         bool disabled;
     };
     const Case cases[] = {
-        {kRam16x8, "ram_extract", "no", true},     {kRam16x8, "ram_extract", "FALSE", true},
-        {kRam16x8, "ram_extract", "0", false},     {kRam16x8, "ram_extract", "yes", false},
-        {kRam16x8, "rom_extract", "no", false},    {kRom4x8, "rom_extract", "no", true},
-        {kRom4x8, "ram_extract", "false", true},   {kRom4x8, "rom_extract", "yes", false},
+        {kRam16x8, "ram_extract", "no", true},   {kRam16x8, "ram_extract", "FALSE", true},
+        {kRam16x8, "ram_extract", "0", false},   {kRam16x8, "ram_extract", "yes", false},
+        {kRam16x8, "rom_extract", "no", false},  {kRom4x8, "rom_extract", "no", true},
+        {kRom4x8, "ram_extract", "false", true}, {kRom4x8, "rom_extract", "yes", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + "=" + c.value);
@@ -63,8 +63,9 @@ TEST(RamChoice, StylePropertyPrefersRomStyleUnlessAutomatic) {
         const char* chosen;
     };
     const Case cases[] = {
-        {"block", "distributed", "block"}, {"auto", "distributed", "distributed"}, {"auto", nullptr, "auto"},
-        {"AUTO", "auto", "AUTO"},          {nullptr, "block", "block"},            {nullptr, nullptr, "(none)"},
+        {"block", "distributed", "block"}, {"auto", "distributed", "distributed"},
+        {"auto", nullptr, "auto"},         {"AUTO", "auto", "AUTO"},
+        {nullptr, "block", "block"},       {nullptr, nullptr, "(none)"},
     };
     for (const Case& c : cases) {
         RamTestMemory m(kRam16x8);
@@ -139,12 +140,11 @@ TEST(RamChoice, MultiPortLutRam) {
         bool expected;
     };
     const Case cases[] = {
-        {128, 8, 1, 2, 4, "distributed", false, true},  {128, 8, 1, 2, 4, "distributed", true, false},
-        {128, 8, 1, 2, 2, "distributed", false, false}, {128, 8, 1, 2, 4, "auto", false, false},
-        {128, 8, 1, 2, 4, "pipe_distributed", false, false},
-        {16, 8, 1, 3, 4, "distributed", false, true},   {16, 7, 1, 3, 4, "distributed", false, false},
-        {16, 8, 2, 3, 4, "distributed", false, false},  {16, 8, 1, 2, 4, "distributed", false, false},
-        {48, 8, 1, 4, 4, "distributed", false, false},
+        {128, 8, 1, 2, 4, "distributed", false, true},       {128, 8, 1, 2, 4, "distributed", true, false},
+        {128, 8, 1, 2, 2, "distributed", false, false},      {128, 8, 1, 2, 4, "auto", false, false},
+        {128, 8, 1, 2, 4, "pipe_distributed", false, false}, {16, 8, 1, 3, 4, "distributed", false, true},
+        {16, 7, 1, 3, 4, "distributed", false, false},       {16, 8, 2, 3, 4, "distributed", false, false},
+        {16, 8, 1, 2, 4, "distributed", false, false},       {48, 8, 1, 4, 4, "distributed", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.depth << "x" << c.width << " writes " << c.writes << " ports " << c.ports
@@ -168,11 +168,11 @@ TEST(RamChoice, FlipFlopsInRegisterMode) {
         bool expected;
     };
     const Case cases[] = {
-        {kRam16x8, 4, 2, 2, 1, 1, nullptr, true},   // tiny: flip-flops
-        {kRam16x8, 4, 2, 2, 1, 1, "block", false},  // a style was asked
-        {kRam16x8, 4, 2, 2, 2, 3, nullptr, false},  // many ports
-        {kRam16x8, 16, 8, 4, 1, 1, nullptr, false}, // real writer
-        {kRom4x8, 4, 8, 2, 0, 1, nullptr, false},   // four words are not small
+        {kRam16x8, 4, 2, 2, 1, 1, nullptr, true},    // tiny: flip-flops
+        {kRam16x8, 4, 2, 2, 1, 1, "block", false},   // a style was asked
+        {kRam16x8, 4, 2, 2, 2, 3, nullptr, false},   // many ports
+        {kRam16x8, 16, 8, 4, 1, 1, nullptr, false},  // real writer
+        {kRom4x8, 4, 8, 2, 0, 1, nullptr, false},    // four words are not small
         {kRom4x8, 3, 8, 2, 0, 1, nullptr, true},
     };
     for (const Case& c : cases) {

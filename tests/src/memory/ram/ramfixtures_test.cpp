@@ -79,18 +79,10 @@ std::vector<std::string> Reported(const Port::CapturingSink& sink) {
         if (!catalogue && record.level != Port::MsgLevel::Error) continue;
         const std::string text = WithoutNewline(record.text);
         switch (record.level) {
-            case Port::MsgLevel::Info:
-                lines.push_back("INFO: " + text);
-                break;
-            case Port::MsgLevel::Warning:
-                lines.push_back("WARNING: " + text);
-                break;
-            case Port::MsgLevel::Error:
-                lines.push_back("ERROR: " + text);
-                break;
-            default:
-                lines.push_back(text);
-                break;
+        case Port::MsgLevel::Info: lines.push_back("INFO: " + text); break;
+        case Port::MsgLevel::Warning: lines.push_back("WARNING: " + text); break;
+        case Port::MsgLevel::Error: lines.push_back("ERROR: " + text); break;
+        default: lines.push_back(text); break;
         }
     }
     return lines;

@@ -12,9 +12,9 @@ namespace {
 std::string Memory(const std::string& signalLine, const std::string& writer, const std::string& dataType) {
     return "top block t\n"
            "  port in clk : bit\n  port in we : bit\n  port in a : unsigned(1 downto 0)\n"
-           "  port in din : " + dataType + "\n  port out dout : " + dataType + "\n" +
-           signalLine + "\n" +
-           "  op one Const[\"1\"] -> one\n" + writer +
+           "  port in din : " +
+           dataType + "\n  port out dout : " + dataType + "\n" + signalLine + "\n" + "  op one Const[\"1\"] -> one\n" +
+           writer +
            "  op rd MemoryRead (memory=mem, address=a, enable=one) -> dout\n"
            "end\n";
 }
@@ -28,7 +28,8 @@ TEST(RamInit, WordsCountFromTheLeftBound) {
     };
     const Case cases[] = {
         // Address k is the k-th word from the left, whatever the direction.
-        {"  signal mem : array(0 to 3) of array(3 downto 0) init \"0001001000111x0Z\"", {"0001", "0010", "0011", "1000"}},
+        {"  signal mem : array(0 to 3) of array(3 downto 0) init \"0001001000111x0Z\"",
+         {"0001", "0010", "0011", "1000"}},
         {"  signal mem : array(3 downto 0) of signed(3 downto 0) init \"1111000011110000\"",
          {"1111", "0000", "1111", "0000"}},
         {"  signal mem : array(8 to 11) of array(0 to 3) init \"UUUU01011010zzzz\"", {"0000", "0101", "1010", "0000"}},
@@ -95,9 +96,9 @@ TEST(RamInit, ConstantMemoryTakesItsDriverAndDepth) {
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fullRange);
-        RamTestMemory m(Memory(std::string("  signal mem : array(0 to 2) of array(3 downto 0) {FULL_RANGE=\"") +
-                                   c.fullRange + "\"}",
-                               "  op c Const[\"000100100011\"] -> mem\n", "array(3 downto 0)"));
+        RamTestMemory m(Memory(
+            std::string("  signal mem : array(0 to 2) of array(3 downto 0) {FULL_RANGE=\"") + c.fullRange + "\"}",
+            "  op c Const[\"000100100011\"] -> mem\n", "array(3 downto 0)"));
         m.util.SetDepth(0, 0);
         m.util.ReadInitialContents(m.Edge("din"));
         EXPECT_EQ(4, m.util.GetOrigWidth());
@@ -107,8 +108,8 @@ TEST(RamInit, ConstantMemoryTakesItsDriverAndDepth) {
 }
 
 TEST(RamInit, ZeroWidthWordsCutNothing) {
-    RamTestMemory m(Memory("  signal mem : array(0 to 3) of array(3 downto 0)", "  op c Const[\"0001001000110100\"] -> mem\n",
-                           "array(3 downto 0)"));
+    RamTestMemory m(Memory("  signal mem : array(0 to 3) of array(3 downto 0)",
+                           "  op c Const[\"0001001000110100\"] -> mem\n", "array(3 downto 0)"));
     // A data signal without a type: no word width to cut by.
     m.util.ReadInitialContents(Vyk_Edge_Ptr());
     EXPECT_EQ(0, m.util.GetOrigWidth());
@@ -121,9 +122,8 @@ TEST(RamInit, DescendingRangeTexts) {
         const char* text;  // null: no property
         bool descending;
     };
-    const Case cases[] = {{nullptr, true},   {"7 downto 0", true}, {"0 TO 7", false}, {"[3:0]", true},
-                          {"[0:3]", false},  {"[2:2]", true},      {"3:0]", false},   {"[-1:-4]", true},
-                          {"garbage", false}};
+    const Case cases[] = {{nullptr, true}, {"7 downto 0", true}, {"0 TO 7", false}, {"[3:0]", true},   {"[0:3]", false},
+                          {"[2:2]", true}, {"3:0]", false},      {"[-1:-4]", true}, {"garbage", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text ? c.text : "(none)");
         RamTestMemory m(Memory("  signal mem : array(0 to 3) of bit", kClockedWriter, "bit"));

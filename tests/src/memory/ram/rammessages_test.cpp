@@ -60,7 +60,8 @@ TEST(RamMessages, CatalogueTextsAndSeverities) {
          "HDL ADVISOR - 128 flip-flops were inferred for signal <mem> because the macro Ram extraction is "
          "invalidated. Taking advantage of RAM resources will lead to improved device usage and reduced synthesis "
          "time.\n"},
-        {2, Port::MsgLevel::Warning, "Index value(s) does not match array range for signal <mem>, simulation mismatch.\n"},
+        {2, Port::MsgLevel::Warning,
+         "Index value(s) does not match array range for signal <mem>, simulation mismatch.\n"},
         {3, Port::MsgLevel::Warning,
          "Contents of array <mem> may be accessed with an index that does not cover the full array size or with a "
          "negative index. The RAM size is reduced to the index upper access or for only positive index values.\n"},

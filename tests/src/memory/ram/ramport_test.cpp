@@ -27,9 +27,10 @@ std::string WriteMemory(const std::string& body) {
 }
 
 TEST(RamPort, ControlsAreTracedThroughInvertersAndBuffers) {
-    RamTestMemory m(WriteMemory("  op n1 Not (clk) -> nclk\n  op n2 Not (nclk) -> nnclk\n"
-                                "  op b1 Buffer (nnclk) -> bclk\n  op n3 Not (we) -> nwe\n"
-                                "  op wr ClockedMemoryWrite (address=a, enable=nwe, data=din, clock=bclk) -> mem\n"));
+    RamTestMemory m(
+        WriteMemory("  op n1 Not (clk) -> nclk\n  op n2 Not (nclk) -> nnclk\n"
+                    "  op b1 Buffer (nnclk) -> bclk\n  op n3 Not (we) -> nwe\n"
+                    "  op wr ClockedMemoryWrite (address=a, enable=nwe, data=din, clock=bclk) -> mem\n"));
     ASSERT_EQ(1u, m.util.GetWritePorts().size());
     const Vyk_RamPort& write = *m.util.GetWritePorts()[0];
     EXPECT_EQ(m.Edge("clk"), write.clock.get());
@@ -51,9 +52,10 @@ TEST(RamPort, EnableSplitFromTwoInputMultiplexer) {
     const Case cases[] = {{"(zero, we, sel)", Vyk_RamPort::POL_HIGH}, {"(we, zero, sel)", Vyk_RamPort::POL_LOW}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.muxInputs);
-        RamTestMemory m(WriteMemory(std::string("  op m MuxCompact[selectors=1] ") + c.muxInputs +
-                                    " -> wen\n"
-                                    "  op wr ClockedMemoryWrite (address=a, enable=wen, data=din, clock=clk) -> mem\n"));
+        RamTestMemory m(
+            WriteMemory(std::string("  op m MuxCompact[selectors=1] ") + c.muxInputs +
+                        " -> wen\n"
+                        "  op wr ClockedMemoryWrite (address=a, enable=wen, data=din, clock=clk) -> mem\n"));
         const Vyk_RamPort& write = *m.util.GetWritePorts()[0];
         EXPECT_EQ(m.Edge("sel"), write.enable.get());
         EXPECT_EQ(c.enablePolarity, write.enablePolarity);
@@ -88,8 +90,9 @@ TEST(RamPort, ConstantAddressParts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
-        RamTestMemory m(WriteMemory(std::string(c.address) +
-                                    "  op wr ClockedMemoryWrite (address=wa, enable=we, data=din, clock=clk) -> mem\n"));
+        RamTestMemory m(
+            WriteMemory(std::string(c.address) +
+                        "  op wr ClockedMemoryWrite (address=wa, enable=we, data=din, clock=clk) -> mem\n"));
         const Vyk_RamPort& write = *m.util.GetWritePorts()[0];
         EXPECT_EQ(c.constAddress, write.GetConstAddress());
         EXPECT_EQ(*c.constAddress != '\0', write.HasConstAddress());
@@ -102,9 +105,10 @@ TEST(RamPort, ConstantAddressParts) {
 }
 
 TEST(RamPort, CountPortsServesOneReadFromTheWritePort) {
-    RamTestMemory m(WriteMemory("  op wr ClockedMemoryWrite (address=a, enable=we, data=din, clock=clk) -> mem\n"
-                                "  op rd2 MemoryRead (memory=mem, address=a, enable=one) -> dout2\n"
-                                "  op rd3 MemoryRead (memory=mem, address=a, enable=one) -> dout3\n"));
+    RamTestMemory m(
+        WriteMemory("  op wr ClockedMemoryWrite (address=a, enable=we, data=din, clock=clk) -> mem\n"
+                    "  op rd2 MemoryRead (memory=mem, address=a, enable=one) -> dout2\n"
+                    "  op rd3 MemoryRead (memory=mem, address=a, enable=one) -> dout3\n"));
     Vyk_RAMUtil& util = m.util;
     ASSERT_EQ(3u, util.GetReadPorts().size());
     // The raddr read and two reads at the write's address: one shares it.
@@ -114,9 +118,10 @@ TEST(RamPort, CountPortsServesOneReadFromTheWritePort) {
 }
 
 TEST(RamPort, CountPortsRespectsReadClockAndEnable) {
-    RamTestMemory m(WriteMemory("  op m MuxCompact[selectors=1] (zero, we, sel) -> wen\n"
-                                "  op wr ClockedMemoryWrite (address=a, enable=wen, data=din, clock=clk) -> mem\n"
-                                "  op rd2 MemoryRead (memory=mem, address=a, enable=one) -> dout2\n"));
+    RamTestMemory m(
+        WriteMemory("  op m MuxCompact[selectors=1] (zero, we, sel) -> wen\n"
+                    "  op wr ClockedMemoryWrite (address=a, enable=wen, data=din, clock=clk) -> mem\n"
+                    "  op rd2 MemoryRead (memory=mem, address=a, enable=one) -> dout2\n"));
     Vyk_RAMUtil& util = m.util;
     // A read with an enable of its own that differs from the write's.
     m.Port("rd2")->enable = m.Edge("we");
@@ -129,10 +134,11 @@ TEST(RamPort, CountPortsRespectsReadClockAndEnable) {
 }
 
 TEST(RamPort, CheckPortWidths) {
-    RamTestMemory m(WriteMemory("  op wr ClockedMemoryWrite (address=a, enable=we, data=din, clock=clk) -> mem\n"
-                                "  op rd2 MemoryRead[type=array(15 downto 0)] (memory=mem, address=x, enable=one) "
-                                "-> wide\n"
-                                "  op sl Slice[left=7, right=0] (wide) -> narrowed\n"));
+    RamTestMemory m(
+        WriteMemory("  op wr ClockedMemoryWrite (address=a, enable=we, data=din, clock=clk) -> mem\n"
+                    "  op rd2 MemoryRead[type=array(15 downto 0)] (memory=mem, address=x, enable=one) "
+                    "-> wide\n"
+                    "  op sl Slice[left=7, right=0] (wide) -> narrowed\n"));
     Vyk_RAMUtil& util = m.util;
     EXPECT_FALSE(util.CheckPortWidths(4, 4));
     EXPECT_FALSE(util.HasWidthMismatch());
@@ -191,7 +197,7 @@ TEST(RamPort, UnbuildableRecordsEndTheSession) {
                       ". Please review the Cavrin resources documentation and the VYK user manual for coding "
                       "guidelines or check the warning messages in the log file " +
                       (std::string(c.reason).find("asynchronous") != std::string::npos ? "about unconnected clocks"
-                                                                                        : "about this memory element") +
+                                                                                       : "about this memory element") +
                       ".\n",
                   errors[0]);
     }
@@ -205,11 +211,13 @@ namespace {
 // register through a buffer; the case gives the two registers' resets.
 std::string RegisteredRead(const char* addressReset, const char* dataReset) {
     return WriteMemory(std::string("  op wr ClockedMemoryWrite (address=a, enable=we, data=din, clock=clk) -> mem\n"
-                                   "  op ar Dffrs (D=a, Reset=") + addressReset +
-           ", Set=zero, Clock=clk) -> ra\n"
-           "  op rd2 MemoryRead (memory=mem, address=ra, enable=one) -> q\n"
-           "  op bq Buffer (q) -> bq\n"
-           "  op dr Dffrs (D=bq, Reset=" + dataReset + ", Set=zero, Clock=clk) -> qq\n");
+                                   "  op ar Dffrs (D=a, Reset=") +
+                       addressReset +
+                       ", Set=zero, Clock=clk) -> ra\n"
+                       "  op rd2 MemoryRead (memory=mem, address=ra, enable=one) -> q\n"
+                       "  op bq Buffer (q) -> bq\n"
+                       "  op dr Dffrs (D=bq, Reset=" +
+                       dataReset + ", Set=zero, Clock=clk) -> qq\n");
 }
 
 TEST(RamPort, AsyncControlledReadRegisters) {

@@ -82,8 +82,8 @@ TEST(RamRandom, ConvertedReadsKeepWhatTheMemoryReads) {
         Vyk_RewriteCheck::Options check;
         check.requireComparedBits = false;
         check.requireEveryOutputCompared = false;
-        Vyk_ExpectRewriteHolds("ramrandom/" + std::to_string(seed), [text] { return Vyk_ReadTestNetlist(text); },
-                               *graph, check);
+        Vyk_ExpectRewriteHolds(
+            "ramrandom/" + std::to_string(seed), [text] { return Vyk_ReadTestNetlist(text); }, *graph, check);
     }
     EXPECT_GT(rebuilt, 0) << "no random memory had a read to convert";
 }

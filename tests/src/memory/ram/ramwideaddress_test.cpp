@@ -27,10 +27,16 @@ std::string WideMemory(int width, const std::string& properties) {
            "  port in clk : bit\n  port in we : bit\n"
            "  port in wa : unsigned(3 downto 0)\n  port in ra : unsigned(3 downto 0)\n"
            "  port in din : array(7 downto 0)\n  port out dout : array(7 downto 0)\n"
-           "  signal mem : array(0 to 15) of array(7 downto 0)" + properties + "\n"
+           "  signal mem : array(0 to 15) of array(7 downto 0)" +
+           properties +
+           "\n"
            "  op one Const[\"1\"] -> one\n"
-           "  op cw Conv_Buffer[type=" + type + "] (wa) -> waw\n"
-           "  op cr Conv_Buffer[type=" + type + "] (ra) -> raw\n"
+           "  op cw Conv_Buffer[type=" +
+           type +
+           "] (wa) -> waw\n"
+           "  op cr Conv_Buffer[type=" +
+           type +
+           "] (ra) -> raw\n"
            "  op wr ClockedMemoryWrite (address=waw, enable=we, data=din, clock=clk) -> mem\n"
            "  op rd MemoryRead (memory=mem, address=raw, enable=one) -> dout\n"
            "end\n";

@@ -20,8 +20,9 @@ namespace {
 std::string Counts(Vyk_HierBlock* block, const char* node) {
     Vyk_Node* n = block->GetNodeByName(node);
     if (!n) return "missing";
-    return std::to_string(Vyk_CeTree::IsLoopBack(n)) + " " + std::to_string(Vyk_CeTree::GetCount(n, Vyk_CeTree::MAX_DEPTH)) +
-           " " + std::to_string(Vyk_CeTree::GetCount(n, Vyk_CeTree::NB_LOOP_BACK)) + " " +
+    return std::to_string(Vyk_CeTree::IsLoopBack(n)) + " " +
+           std::to_string(Vyk_CeTree::GetCount(n, Vyk_CeTree::MAX_DEPTH)) + " " +
+           std::to_string(Vyk_CeTree::GetCount(n, Vyk_CeTree::NB_LOOP_BACK)) + " " +
            std::to_string(Vyk_CeTree::GetCount(n, Vyk_CeTree::NB_TREE_INPUTS)) + " " +
            std::to_string(Vyk_CeTree::GetCount(n, Vyk_CeTree::NB_EXPANDED_TREE_INPUTS));
 }
@@ -76,7 +77,8 @@ TEST(ClockEnableTree, CountsLoopBacksDepthsAndInputs) {
         ASSERT_TRUE(graph) << c.what;
         Vyk_HierBlock* top = graph->GetTopNode();
         MarkClockEnableTrees(top);
-        for (const auto& expected : c.counts) EXPECT_EQ(Counts(top, expected.first.c_str()), expected.second) << c.what << ": " << expected.first;
+        for (const auto& expected : c.counts)
+            EXPECT_EQ(Counts(top, expected.first.c_str()), expected.second) << c.what << ": " << expected.first;
     }
 }
 

@@ -11,13 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -179,8 +179,8 @@ TEST_F(RTLCleanVisitor, AWideNodeWaitsForEveryInputWhateverOrderTheySettleIn) {
     m_net.Output("y", feedback);
 
     const Vyk_TopologicOrder order = Vyk_RTLTopologicVisitor::OrderTopologically(m_net.top);
-    EXPECT_EQ(Names(order.nodes), (std::vector<std::string>{"n0", "n1", "n2", "n3", "n4", "n5", "n6", "n7", "n8",
-                                                            "n9", "n10", "wide", "reg"}));
+    EXPECT_EQ(Names(order.nodes), (std::vector<std::string>{"n0", "n1", "n2", "n3", "n4", "n5", "n6", "n7", "n8", "n9",
+                                                            "n10", "wide", "reg"}));
     EXPECT_EQ(Names(order.forced), std::vector<std::string>{"wide"});
 }
 
@@ -380,12 +380,13 @@ TEST_F(RTLCleanVisitor, RuleRenamingDeletingOrReplacingNodesMidPass) {
 }
 
 TEST_F(RTLCleanVisitor, EachKindWithASignalFiresItAndTheOthersFailAtOnce) {
-    const std::vector<std::string> withSignal = {
-        "VisitAggregate", "VisitTri",    "VisitIndex",  "VisitSlice",  "VisitNot",
-        "VisitAndN",      "VisitOrN",    "VisitXorN",   "VisitClockedMemoryWrite",
-        "VisitMuxCompact", "VisitEncoder", "VisitPlus2", "VisitMinus2", "VisitMinus1",
-        "VisitEqual",     "VisitDffrs",  "VisitLatchrs", "VisitConv_Buffer", "VisitBuffer",
-        "VisitMult2"};
+    const std::vector<std::string> withSignal = {"VisitAggregate",  "VisitTri",     "VisitIndex",
+                                                 "VisitSlice",      "VisitNot",     "VisitAndN",
+                                                 "VisitOrN",        "VisitXorN",    "VisitClockedMemoryWrite",
+                                                 "VisitMuxCompact", "VisitEncoder", "VisitPlus2",
+                                                 "VisitMinus2",     "VisitMinus1",  "VisitEqual",
+                                                 "VisitDffrs",      "VisitLatchrs", "VisitConv_Buffer",
+                                                 "VisitBuffer",     "VisitMult2"};
     for (const vyk_test::OperatorCase& c : vyk_test::AllOperatorCases()) {
         SCOPED_TRACE(c.visit);
         RtlNetlist net;
@@ -400,12 +401,12 @@ TEST_F(RTLCleanVisitor, EachKindWithASignalFiresItAndTheOthersFailAtOnce) {
 
         Vyk_RTLCleanVisitor clean(true);
         std::vector<std::string> log;
-#define VYK_LOG_RULE(KIND)                                                       \
-    clean.sig##KIND.connect([&](Op::KIND* seen, Vyk_RTLVisitor* visitor) {       \
-        EXPECT_EQ(seen, op);                                                     \
-        EXPECT_EQ(visitor, &clean);                                              \
-        log.push_back("Visit" #KIND);                                            \
-        return Vyk_Visitor::SUCCESS;                                             \
+#define VYK_LOG_RULE(KIND)                                                 \
+    clean.sig##KIND.connect([&](Op::KIND* seen, Vyk_RTLVisitor* visitor) { \
+        EXPECT_EQ(seen, op);                                               \
+        EXPECT_EQ(visitor, &clean);                                        \
+        log.push_back("Visit" #KIND);                                      \
+        return Vyk_Visitor::SUCCESS;                                       \
     });
         VYK_LOG_RULE(Aggregate)
         VYK_LOG_RULE(Tri)
@@ -457,11 +458,11 @@ public:
     bool Reduce(Vyk_Edge_Ptr&, Op::OpSet&, bool, int, const Vyk_HdlType&) override {
         ++reduceCalls;
         switch (m_what) {
-            case RUNTIME_ERROR: throw std::runtime_error("reduction failed");
-            case BAD_ALLOC: throw std::bad_alloc();
-            case SESSION_END: throw Vyk_SessionEnd(3, "ended");
-            case NOT_STD: throw 42;
-            default: return false;
+        case RUNTIME_ERROR: throw std::runtime_error("reduction failed");
+        case BAD_ALLOC: throw std::bad_alloc();
+        case SESSION_END: throw Vyk_SessionEnd(3, "ended");
+        case NOT_STD: throw 42;
+        default: return false;
         }
     }
     int reduceCalls = 0;
@@ -499,9 +500,7 @@ protected:
     RTLCleanVisitorTrace() : m_sink(m_capture) {
         m_dumpDir = std::make_unique<Port::ScopedDumpDirectory>(m_dir.Path());
     }
-    bool DumpExists(int n) const {
-        return access(Port::File::DumpPath("DODO" + std::to_string(n)).c_str(), F_OK) == 0;
-    }
+    bool DumpExists(int n) const { return access(Port::File::DumpPath("DODO" + std::to_string(n)).c_str(), F_OK) == 0; }
 
     Port::CapturingSink m_capture;
     Port::ScopedMsgSink m_sink;
@@ -526,10 +525,9 @@ TEST_F(RTLCleanVisitorTrace, EachReportDumpsTheBlockAndCountsAcrossVisitors) {
     Vyk_RTLCleanVisitor::ReportSimplified(buffer, "by hand");
 
     EXPECT_EQ(m_capture.TextsAt(Port::MsgLevel::Status),
-              (std::vector<std::string>{"step 0: top/outer [Not] is simplified\n",
-                                        "step 1: top/outer [Not] is simplified\n",
-                                        "step 2: top/buf [Buffer] is simplified\n",
-                                        "step 3: top/buf [by hand] is simplified\n"}));
+              (std::vector<std::string>{
+                  "step 0: top/outer [Not] is simplified\n", "step 1: top/outer [Not] is simplified\n",
+                  "step 2: top/buf [Buffer] is simplified\n", "step 3: top/buf [by hand] is simplified\n"}));
     ASSERT_FALSE(m_capture.records().empty());
     EXPECT_EQ(m_capture.records()[0].source, "vykrtlcleanvisitor");
     EXPECT_EQ(m_capture.records()[0].line, 91);

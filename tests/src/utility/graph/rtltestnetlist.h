@@ -69,11 +69,11 @@ inline std::vector<OperatorCase> AllOperatorCases() {
         const std::vector<Vyk_Edge_Ptr> in = {a(n)};
         const Vyk_HdlType t = Vyk_HdlType::BitVector(8);
         switch (kind) {
-            case 13: return Op::OperatorKind13::Create(n.top, in, t, n.src);
-            case 18: return Op::OperatorKind18::Create(n.top, in, t, n.src);
-            case 20: return Op::OperatorKind20::Create(n.top, in, t, n.src);
-            case 21: return Op::OperatorKind21::Create(n.top, in, t, n.src);
-            default: return Op::OperatorKind22::Create(n.top, in, t, n.src);
+        case 13: return Op::OperatorKind13::Create(n.top, in, t, n.src);
+        case 18: return Op::OperatorKind18::Create(n.top, in, t, n.src);
+        case 20: return Op::OperatorKind20::Create(n.top, in, t, n.src);
+        case 21: return Op::OperatorKind21::Create(n.top, in, t, n.src);
+        default: return Op::OperatorKind22::Create(n.top, in, t, n.src);
         }
     };
     auto memoryWrite = [](N& n, bool clocked) {
@@ -92,11 +92,20 @@ inline std::vector<OperatorCase> AllOperatorCases() {
         {5, "VisitConv_Buffer",
          [a](N& n) { return Op::Conv_Buffer::Create(a(n), Vyk_HdlType::BitVector(4), n.src, false); }},
         {6, "VisitAnd1", [a](N& n) { return Op::And1::Create(a(n), n.src); }},
-        {7, "VisitAndN", [a, b](N& n) { return Op::AndN::Create({a(n), b(n)}, n.src); }},
+        {7, "VisitAndN",
+         [a, b](N& n) {
+             return Op::AndN::Create({a(n), b(n)}, n.src);
+         }},
         {8, "VisitOr1", [a](N& n) { return Op::Or1::Create(a(n), n.src); }},
-        {9, "VisitOrN", [a, b](N& n) { return Op::OrN::Create({a(n), b(n)}, n.src); }},
+        {9, "VisitOrN",
+         [a, b](N& n) {
+             return Op::OrN::Create({a(n), b(n)}, n.src);
+         }},
         {10, "VisitXor1", [a](N& n) { return Op::Xor1::Create(a(n), n.src); }},
-        {11, "VisitXorN", [a, b](N& n) { return Op::XorN::Create({a(n), b(n)}, n.src); }},
+        {11, "VisitXorN",
+         [a, b](N& n) {
+             return Op::XorN::Create({a(n), b(n)}, n.src);
+         }},
         {12, "VisitNot", [a](N& n) { return Op::Not::Create(a(n), n.src); }},
         {13, "VisitOperatorKind13", [kindless](N& n) { return kindless(n, 13); }},
         {14, "VisitPlus2", [a, b](N& n) { return Op::Plus2::Create(a(n), b(n), n.src); }},
@@ -116,19 +125,24 @@ inline std::vector<OperatorCase> AllOperatorCases() {
         {28, "VisitSra", [a, amount](N& n) { return Op::Sra::Create(a(n), amount(n), n.src); }},
         {29, "VisitRol", [a, amount](N& n) { return Op::Rol::Create(a(n), amount(n), n.src); }},
         {30, "VisitRor", [a, amount](N& n) { return Op::Ror::Create(a(n), amount(n), n.src); }},
-        {31, "VisitMuxCompact", [a, b, s](N& n) { return Op::MuxCompact::Create({s(n)}, {a(n), b(n)}, n.src); }},
+        {31, "VisitMuxCompact",
+         [a, b, s](N& n) {
+             return Op::MuxCompact::Create({s(n)}, {a(n), b(n)}, n.src);
+         }},
         {32, "VisitEncoder",
          [a, b](N& n) {
              return Op::Encoder::Create({n.Input("e0", 1), n.Input("e1", 1)}, {a(n), b(n)}, true, n.src);
          }},
         {33, "VisitDecoder", [amount](N& n) { return Op::Decoder::Create(amount(n), n.src); }},
         {34, "VisitAggregate",
-         [a, b](N& n) { return Op::Aggregate::Create({a(n), b(n)}, Vyk_HdlType::BitVector(16), n.src); }},
+         [a, b](N& n) {
+             return Op::Aggregate::Create({a(n), b(n)}, Vyk_HdlType::BitVector(16), n.src);
+         }},
         {35, "VisitTri", [a, s](N& n) { return Op::Tri::Create(a(n), s(n), n.src); }},
         {36, "VisitMemoryRead",
          [](N& n) {
-             return Op::MemoryRead::Create(n.Input("memory", MemoryType()), n.Input("address", 2),
-                                           n.Input("enable", 1), n.src);
+             return Op::MemoryRead::Create(n.Input("memory", MemoryType()), n.Input("address", 2), n.Input("enable", 1),
+                                           n.src);
          }},
         {37, "VisitMemoryWrite", [memoryWrite](N& n) { return memoryWrite(n, false); }},
         {38, "VisitClockedMemoryWrite", [memoryWrite](N& n) { return memoryWrite(n, true); }},

@@ -3,8 +3,8 @@
 #include "netlist/vykbitnodes.h"
 #include "netlist/vykinst.h"
 #include "port/vykmsg.h"
-#include "util/vykcstrmgr.h"
 #include "src/utility/graph/rtltestnetlist.h"
+#include "util/vykcstrmgr.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +24,11 @@ public:
     std::vector<std::string> visits;
     std::vector<int> kinds;
 
-#define VYK_RECORD(KIND)                                          \
-    Status Visit##KIND(Op::KIND* op) override {                   \
-        visits.push_back("Visit" #KIND);                          \
-        kinds.push_back(op->GetOperatorKind());                   \
-        return FAILURE;                                           \
+#define VYK_RECORD(KIND)                        \
+    Status Visit##KIND(Op::KIND* op) override { \
+        visits.push_back("Visit" #KIND);        \
+        kinds.push_back(op->GetOperatorKind()); \
+        return FAILURE;                         \
     }
     VYK_RECORD(ClockedMemoryWrite)
     VYK_RECORD(MemoryWrite)
@@ -114,8 +114,8 @@ TEST(RTLVisitorDispatch, EachOfTheFortyKindsReachesItsOwnVisit) {
 TEST(RTLVisitorDispatch, KindOutsideTheTableFailsWithoutAnyVisit) {
     RtlNetlist net;
     for (int kind : {0, 41, -3}) {
-        auto* op = static_cast<StrayKindOperator*>(
-            net.top->AddNode(std::make_unique<StrayKindOperator>("stray", kind)));
+        auto* op =
+            static_cast<StrayKindOperator*>(net.top->AddNode(std::make_unique<StrayKindOperator>("stray", kind)));
         KindRecorder recorder;
         EXPECT_EQ(recorder.VisitHdlOperator(op), Vyk_Visitor::FAILURE) << kind;
         EXPECT_FALSE(op->Accept(&recorder)) << kind;
@@ -308,8 +308,7 @@ TEST_F(RTLVisitorBlockWalk, FilteredWalkVisitsSelectedNodesAndNewOnesOnlyInTheNe
         return Vyk_Visitor::SUCCESS;
     };
     EXPECT_TRUE(net_.top->Accept(&logger));
-    EXPECT_EQ(logger.visited,
-              (std::vector<std::string>{"b1", "b2", "b3", "b1", "b2", "b3", "new1"}));
+    EXPECT_EQ(logger.visited, (std::vector<std::string>{"b1", "b2", "b3", "b1", "b2", "b3", "new1"}));
     EXPECT_FALSE(HasNode("dead")) << "the changed pass cleaned the block";
     EXPECT_TRUE(HasNode("new2")) << "created in the last pass, never visited";
 }

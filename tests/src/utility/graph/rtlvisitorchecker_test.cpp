@@ -3,8 +3,8 @@
 #include "netlist/vykinst.h"
 #include "src/utility/graph/rtltestnetlist.h"
 
-#include <boost/bind/bind.hpp>
 #include <gtest/gtest.h>
+#include <boost/bind/bind.hpp>
 
 #include <string>
 #include <vector>
@@ -17,10 +17,10 @@ namespace Op = Vyk_HdlOperator;
 // Connects one slot to every signal of the checker; each slot logs the
 // kind of its signal and answers `answer`.
 void ConnectLoggers(Vyk_RTLVisitorChecker& checker, std::vector<std::string>& log, Vyk_Visitor::Status answer) {
-#define VYK_LOG_SLOT(KIND)                                  \
-    checker.sig##KIND.connect([&log, answer](Op::KIND*) {   \
-        log.push_back("Visit" #KIND);                       \
-        return answer;                                      \
+#define VYK_LOG_SLOT(KIND)                                \
+    checker.sig##KIND.connect([&log, answer](Op::KIND*) { \
+        log.push_back("Visit" #KIND);                     \
+        return answer;                                    \
     });
     VYK_LOG_SLOT(Aggregate)
     VYK_LOG_SLOT(MuxCompact)
@@ -95,8 +95,8 @@ TEST(RTLVisitorChecker, KindWithoutSlotAnswersTheAcceptUnconnectedFlag) {
 
 TEST(RTLVisitorChecker, EverySlotRunsInConnectionOrderAndTheLastOneAnswers) {
     RtlNetlist net;
-    auto* mux = static_cast<Op::MuxCompact*>(
-        RtlNetlist::DriverOf(Op::MuxCompact::Create({net.Input("s")}, {net.Input("a", 2), net.Input("b", 2)}, net.src)));
+    auto* mux = static_cast<Op::MuxCompact*>(RtlNetlist::DriverOf(
+        Op::MuxCompact::Create({net.Input("s")}, {net.Input("a", 2), net.Input("b", 2)}, net.src)));
     const Vyk_Visitor::Status orders[2][2] = {{Vyk_Visitor::SUCCESS, Vyk_Visitor::FAILURE},
                                               {Vyk_Visitor::FAILURE, Vyk_Visitor::SUCCESS}};
     for (const auto& answers : orders) {

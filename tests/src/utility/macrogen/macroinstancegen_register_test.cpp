@@ -78,7 +78,7 @@ const char* const kShapes =
     "end\n";
 
 struct Shape {
-    const char* name;        // the register "r_<name>" and its output "q_<name>"
+    const char* name;  // the register "r_<name>" and its output "q_<name>"
     std::function<void(Spec&, const Vyk_Graph&)> describe;
     const char* description;  // what the written description must show
 };

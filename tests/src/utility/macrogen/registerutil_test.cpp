@@ -29,9 +29,9 @@ TEST(RegisterUtil, TrailingBusIndicesBecomeSuffixes) {
         const char* expected;
     };
     const Case cases[] = {
-        {"<>", "q<3>", "q_3"},     {"<>", "a<1><2>", "a_1_2"}, {"<>", "x<3>y", "x<3>y"},
-        {"<>", "plain", "plain"},  {"<>", "a<>", "a<>"},       {"<>", "a>", "a>"},
-        {"[]", "m[0][7]", "m_0_7"}, {"[]", "q<3>", "q<3>"},    {"<>", "", ""},
+        {"<>", "q<3>", "q_3"},      {"<>", "a<1><2>", "a_1_2"}, {"<>", "x<3>y", "x<3>y"},
+        {"<>", "plain", "plain"},   {"<>", "a<>", "a<>"},       {"<>", "a>", "a>"},
+        {"[]", "m[0][7]", "m_0_7"}, {"[]", "q<3>", "q<3>"},     {"<>", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

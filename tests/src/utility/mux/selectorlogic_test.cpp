@@ -107,12 +107,14 @@ TEST(SelectorLogic, AlwaysOneOnlyWhenTheSelectorsCoverEveryValue) {
 // bits of a concatenation typed 0 downto -2 that drives a 2 downto 0 signal
 // are found by their positions.
 TEST(SelectorLogic, NeverTwoAtOnceReadsEachConditionAtItsLevel) {
-    std::unique_ptr<Vyk_Graph> graph = ReadNetlist(std::string(kSelectors).insert(
-        std::string(kSelectors).rfind("end\n"),
-        "  signal w : array(2 downto 0)\n"
-        "  op cat Aggregate[type=array(0 downto -2)] (c0, c0, c1) -> w\n"
-        "  op w0 Index[index=0] (w) -> w0\n  op w2 Index[index=2] (w) -> w2\n"
-        "  op keepw OrN (w0, w2) -> yw\n"), "selectors.vnl");
+    std::unique_ptr<Vyk_Graph> graph =
+        ReadNetlist(std::string(kSelectors)
+                        .insert(std::string(kSelectors).rfind("end\n"),
+                                "  signal w : array(2 downto 0)\n"
+                                "  op cat Aggregate[type=array(0 downto -2)] (c0, c0, c1) -> w\n"
+                                "  op w0 Index[index=0] (w) -> w0\n  op w2 Index[index=2] (w) -> w2\n"
+                                "  op keepw OrN (w0, w2) -> yw\n"),
+                    "selectors.vnl");
     ASSERT_TRUE(graph);
     const struct {
         const char* what;

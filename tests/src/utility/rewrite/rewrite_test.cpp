@@ -78,9 +78,9 @@ void RebuildThroughEngine(Vyk_Graph& graph) {
         std::vector<Vyk_Edge_Ptr> inputs;
         for (const auto* input : it->inputs) inputs.push_back(input->signal);
         if (!it->output->signal) {
-            rewrite.AssociateEdge(it->output->object, inputs.size() == 1
-                                                          ? inputs[0]
-                                                          : Vyk_HdlOperator::XorN::Create(inputs, Vyk_SourceInfo::Pointer()));
+            rewrite.AssociateEdge(
+                it->output->object,
+                inputs.size() == 1 ? inputs[0] : Vyk_HdlOperator::XorN::Create(inputs, Vyk_SourceInfo::Pointer()));
             continue;
         }
         // A root keeps its signal (other results may read it): it takes the
@@ -116,8 +116,8 @@ TEST(Rewrite, SharedTermsBecomeOneGateAndTheDesignKeepsItsMeaning) {
         }
         line = out;
     }
-    EXPECT_EQ(lines, (std::vector<std::string>{"#1 = c a b", "#2 = d #1", "o1 = #2", "o2 = e #1", "o3 = e f #2",
-                                               "o4 = f"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"#1 = c a b", "#2 = d #1", "o1 = #2", "o2 = e #1", "o3 = e f #2", "o4 = f"}));
 
     Vyk_EquivalenceResult check = Vyk_EquivalenceCheck::CheckRewrite(ReadTrees, RebuildThroughEngine);
     EXPECT_TRUE(check.equivalent) << check.ToString();
@@ -134,7 +134,7 @@ TEST(Rewrite, ConesByNameAndSharedInputs) {
     Port::ScopedMsgSink scoped(sink);
     Vyk_Rewrite rewrite;
     rewrite.AddCone(s("o1"), {s("a"), s("b")});
-    rewrite.AddCone(s("o1"), {s("c"), s("d")});  // same root: ignored
+    rewrite.AddCone(s("o1"), {s("c"), s("d")});   // same root: ignored
     rewrite.AddCone(s("o2"), {s("o1"), s("a")});  // an earlier root as an input
     rewrite.AddCone(s("a"), {s("e"), s("f")});    // an earlier input as a root: ignored
     rewrite.Run("dbg");

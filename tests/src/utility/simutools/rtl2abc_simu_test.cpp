@@ -71,10 +71,10 @@ TEST(Rtl2AbcSimu, EachInputAloneAtZeroAndOne) {
     };
     const std::vector<Case> cases = {
         {{"c"}, {"a=0: c=0", "a=1: c=-1", "b=0: c=0", "b=1: c=-1"}},
-        {{"rst", "set"},
-         {"clr=0: set=-1 rst=0", "clr=1: set=0 rst=1", "pre=0: set=0 rst=-1", "pre=1: set=-1 rst=-1"}},
-        {{"r2q"}, {"r2<0>=0: r2q<0>=0 r2q<1>=-1", "r2<0>=1: r2q<0>=1 r2q<1>=-1", "r2<1>=0: r2q<0>=-1 r2q<1>=0",
-                   "r2<1>=1: r2q<0>=-1 r2q<1>=1"}},
+        {{"rst", "set"}, {"clr=0: set=-1 rst=0", "clr=1: set=0 rst=1", "pre=0: set=0 rst=-1", "pre=1: set=-1 rst=-1"}},
+        {{"r2q"},
+         {"r2<0>=0: r2q<0>=0 r2q<1>=-1", "r2<0>=1: r2q<0>=1 r2q<1>=-1", "r2<1>=0: r2q<0>=-1 r2q<1>=0",
+          "r2<1>=1: r2q<0>=-1 r2q<1>=1"}},
         {{"m"}, {"a=0: m=-1", "a=1: m=-1", "b=0: m=-1", "b=1: m=-1", "en=0: m=-1", "en=1: m=-1"}},
         {{"kk"}, {}},  // only constants: no input, no experiment
     };
@@ -191,8 +191,9 @@ TEST(Rtl2AbcSimu, DebugPrints) {
     Port::CapturingSink sink;
     Port::ScopedMsgSink scoped(sink);
     Rtl2Abc_Simu::PrintResult(*result);
-    EXPECT_EQ(sink.Text(), "When a = 0 =>\n\tc = 0 ; \nWhen a = 1 =>\n\tc = ? ; \n"
-                           "When b = 0 =>\n\tc = 0 ; \nWhen b = 1 =>\n\tc = ? ; \n");
+    EXPECT_EQ(sink.Text(),
+              "When a = 0 =>\n\tc = 0 ; \nWhen a = 1 =>\n\tc = ? ; \n"
+              "When b = 0 =>\n\tc = 0 ; \nWhen b = 1 =>\n\tc = ? ; \n");
     EXPECT_FALSE(Rtl2Abc_Simu::AllOutputsKnown(result->rbegin()->outputs));
     EXPECT_TRUE(Rtl2Abc_Simu::AllOutputsKnown(result->begin()->outputs));
 }

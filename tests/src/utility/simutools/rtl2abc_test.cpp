@@ -196,8 +196,8 @@ TEST(Rtl2Abc, RefusesWhatItCannotConvert) {
 TEST(Rtl2Abc, WideConcatenationsFollowTheParameter) {
     std::string text = "top block t\n  port in a : bit\n";
     for (int width : {1024, 1025}) {
-        text += "  op c" + std::to_string(width) + " Aggregate[type=array(" + std::to_string(width - 1) +
-                " downto 0)] (";
+        text +=
+            "  op c" + std::to_string(width) + " Aggregate[type=array(" + std::to_string(width - 1) + " downto 0)] (";
         for (int i = 0; i < width; ++i) text += i ? ", a" : "a";
         text += ") -> c" + std::to_string(width) + "\n";
     }
@@ -211,8 +211,8 @@ TEST(Rtl2Abc, WideConcatenationsFollowTheParameter) {
         int parameter;  // -1: unset
         bool converted;
     };
-    for (const Case& c : std::vector<Case>{{"c1024", -1, true}, {"c1025", -1, false}, {"c1025", 3, false},
-                                           {"c1025", 0, true}}) {
+    for (const Case& c :
+         std::vector<Case>{{"c1024", -1, true}, {"c1025", -1, false}, {"c1025", 3, false}, {"c1025", 0, true}}) {
         SCOPED_TRACE(std::string(c.signal) + " " + std::to_string(c.parameter));
         if (c.parameter < 0) ParamDefUnset("max_concat_inputs_async_ctrls");
         else ParamDefSetInt("max_concat_inputs_async_ctrls", c.parameter);
@@ -236,8 +236,8 @@ TEST(Rtl2Abc, BitNamesAndOrder) {
     ASSERT_TRUE(conv.ConvertOutputEdge(Vyk_Edge_Ptr(graph->GetTopNode()->GetEdgeByName("v"))));
     std::vector<std::string> names;
     for (const auto& o : wrap.outputs) names.push_back(o.first);
-    EXPECT_EQ(names, (std::vector<std::string>{"s<7>", "s<6>", "s<5>", "s<4>", "s<3>", "s<2>", "s<1>", "s<0>",
-                                               "v<0>", "v<1>", "v<2>"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"s<7>", "s<6>", "s<5>", "s<4>", "s<3>", "s<2>", "s<1>", "s<0>", "v<0>",
+                                               "v<1>", "v<2>"}));
     EXPECT_EQ(wrap.Driver("s<3>"), "Not(a<3>)");
     EXPECT_EQ(wrap.Driver("v<2>"), "Not(u<2>)");
 }
