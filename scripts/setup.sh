@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs everything the project needs to build and test, from Debian packages.
 set -euo pipefail
-packages=(cmake g++ make libboost-dev libbdd-dev libgtest-dev googletest clang)
+packages=(cmake g++ make libboost-dev libbdd-dev libgtest-dev googletest clang clang-format)
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
 updated=
 install_missing() {
