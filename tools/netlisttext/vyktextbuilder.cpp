@@ -363,7 +363,8 @@ private:
         }
         Vyk_TextOperatorArgs args;
         for (const auto& entry : given) ReadArgument(entry.first, entry.second->value, args);
-        if (kind == Vyk_HdlOperator::KIND_CONST && !given.count("value"))
+        // A constant of no bits would have no type to write.
+        if (kind == Vyk_HdlOperator::KIND_CONST && (!given.count("value") || args.value.empty()))
             Fail(decl.loc, "Const needs its value text, as in Const[\"0101\"]");
         if (kind == Vyk_HdlOperator::KIND_INDEX && !given.count("index"))
             Fail(decl.loc, "Index needs its index, as in Index[3]");

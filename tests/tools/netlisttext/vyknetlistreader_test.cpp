@@ -339,6 +339,8 @@ TEST(NetlistReader, MalformedInputsGiveLocatedErrors) {
         {"top block t\n  op c Const[\"01a1\"] -> k\nend",
          "t.vnl:2:14: a value text holds only '0', '1', 'X', 'Z', 'U' and '-' (with '_' between them), not \"a\""},
         {"top block t\n  op c Const -> k\nend", "t.vnl:2:3: Const needs its value text, as in Const[\"0101\"]"},
+        {"top block t\n  op c Const[\"\"] -> k\nend", "t.vnl:2:3: Const needs its value text, as in Const[\"0101\"]"},
+        {"top block t\n  op c Const[\"__\"] -> k\nend", "t.vnl:2:3: Const needs its value text, as in Const[\"0101\"]"},
         {"top block t\n  port in a : bit\n  op x Not[left=1] (a) -> q\nend",
          "t.vnl:3:12: Not has no argument 'left' (it takes: flag0)"},
         {"top block t\n  port in a : bit\n  op x Index[1, 2, 3, 4] (a) -> q\nend",
