@@ -229,10 +229,15 @@ bool Vyk_RAMUtil::ParseBinaryUnsigned(uint32_t& value, const std::string& text, 
     return true;
 }
 
+// A memory that nothing writes holds its contents in words of its widest
+// read (TakeWidthsOfFirstPort): its narrower reads are lanes of them too.
 bool Vyk_RAMUtil::ConvertAsymmetricAddresses(int& converted, bool apply) {
-    if (m_writePorts.empty() || m_readPorts.empty()) return true;
+    if (m_readPorts.empty()) return true;
     for (Vyk_RamPort* read : m_readPorts) {
         if (!read) continue;
+        // A read of the memory's own shape needs nothing; the reads after
+        // it may.
+        if (read->dataWidth == m_dataWidth && read->addressWidth == m_addressWidth) continue;
         const bool narrow = static_cast<unsigned>(read->dataWidth) < static_cast<unsigned>(m_dataWidth);
         const bool ok = narrow ? ConvertNarrowRead(*read, converted, apply) : ConvertShortAddressRead(*read, apply);
         if (!ok) return false;
@@ -246,14 +251,19 @@ bool Vyk_RAMUtil::ConvertAsymmetricAddresses(int& converted, bool apply) {
 // memory's address width reads lane l of the word at b. Such a read becomes
 // a read of the whole word at b with a slice of the lane, which stays
 // inside the word.
+//
+// The memory must hold whole words: a word that passes the memory's end
+// reads unknown whole, where its lanes inside the memory read known bits.
 bool Vyk_RAMUtil::ConvertNarrowRead(Vyk_RamPort& port, int& converted, bool apply) {
     if (port.dataWidth <= 0 || m_dataWidth % port.dataWidth != 0) return false;
+    if (!m_memoryEdge || m_memoryEdge->GetHdlType().GetCardinalityStatic() % m_dataWidth != 0) return false;
     const int lanes = m_dataWidth / port.dataWidth;
     const int laneBits = IntSupLog2(lanes);
     if ((1 << laneBits) != lanes) return false;
     std::string laneText;
     const Vyk_Edge_Ptr wordAddress = SplitConstantAddressPart(port.address, laneText, "LOW", true);
-    if (laneText.empty() || wordAddress.get() == port.address.get()) return false;
+    if (laneText.empty() || wordAddress.get() == port.address.get())
+        return ConvertVariableLaneRead(port, laneBits, converted, apply);
     if (static_cast<int>(laneText.size()) != laneBits) return false;
     uint32_t lane = 0;
     if (!ParseBinaryUnsigned(lane, laneText, m_debugLevel)) return false;
@@ -271,6 +281,53 @@ bool Vyk_RAMUtil::ConvertNarrowRead(Vyk_RamPort& port, int& converted, bool appl
     port.node = word->GetSrcPort(0)->GetNode();
     TakeOverRead(oldRead, port.node);
     ReplaceRead(oldRead, laneSlice);
+    port.address = wordAddress;
+    port.addressWidth = m_addressWidth;
+    port.data = word;
+    port.dataWidth = m_dataWidth;
+    port.ReadConstantAddress();
+    converted = 1;
+    return true;
+}
+
+// A read of a w-bit lane whose lane number is no constant: the low
+// log2(D/w) bits of its address b choose lane b mod D/w of the word at the
+// high bits, b / (D/w). It becomes a read of that word (its address widened
+// with zeros in front when it is shorter than the memory's) and a
+// multiplexer of the word's lanes on the low bits, lane 0 the word's
+// leftmost as addresses count from the left bound. An unknown address bit
+// reads, through the multiplexer, what every lane and word it could spell
+// agree on, as the narrow read did.
+bool Vyk_RAMUtil::ConvertVariableLaneRead(Vyk_RamPort& port, int laneBits, int& converted, bool apply) {
+    const int wordBits = port.addressWidth - laneBits;
+    if (laneBits <= 0 || wordBits <= 0 || wordBits > m_addressWidth || !port.address) return false;
+    if (!apply) return true;
+    auto* oldRead = dynamic_cast<Vyk_HdlOperator::MemoryRead*>(port.node);
+    if (!oldRead) return false;
+    const Vyk_SourceInfo::Pointer src = port.address->GetSourceInfo();
+    const Vyk_Edge_Ptr bits = Vyk_Edge_Utility::ConvertToType(port.address, Vyk_HdlType::BitVector(port.addressWidth),
+                                                              true, Vyk_HdlType::NO_SIGN);
+    const std::vector<Vyk_Edge_Ptr> split = Vyk_Edge_Utility::Split(bits, 1, false);
+    if (static_cast<int>(split.size()) != port.addressWidth) return false;
+    if (m_debugLevel > 0)
+        RamMessage(__LINE__).Status(" 3 - Converting asymmetric address for node %s\n", oldRead->GetName().c_str());
+    std::vector<Vyk_Edge_Ptr> wordParts;
+    if (wordBits < m_addressWidth) wordParts.push_back(ZeroBits(m_addressWidth - wordBits, m_block, src));
+    wordParts.insert(wordParts.end(), split.begin(), split.begin() + wordBits);
+    const Vyk_Edge_Ptr wordAddress =
+        Vyk_HdlOperator::Aggregate::Create(wordParts, Vyk_HdlType::BitVector(m_addressWidth), src);
+    const std::vector<Vyk_Edge_Ptr> selectors(split.begin() + wordBits, split.end());
+    const Vyk_SourceInfo::Pointer dataSrc = port.data->GetSourceInfo();
+    const Vyk_Edge_Ptr word = Vyk_HdlOperator::MemoryRead::Create(
+        oldRead->GetMemoryInput(), wordAddress, ReadEnable(oldRead), Vyk_HdlType::BitVector(m_dataWidth), dataSrc);
+    std::vector<Vyk_Edge_Ptr> lanes;
+    for (long left = m_dataWidth - 1; left >= 0; left -= port.dataWidth)
+        lanes.push_back(Vyk_HdlOperator::Slice::Create(word, left, left - port.dataWidth + 1, dataSrc));
+    const Vyk_Edge_Ptr chosen = Vyk_HdlOperator::MuxCompact::Create(selectors, lanes, dataSrc);
+    if (!word || !chosen) return false;
+    port.node = word->GetSrcPort(0)->GetNode();
+    TakeOverRead(oldRead, port.node);
+    ReplaceRead(oldRead, chosen);
     port.address = wordAddress;
     port.addressWidth = m_addressWidth;
     port.data = word;
