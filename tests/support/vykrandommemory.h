@@ -49,7 +49,9 @@ struct Vyk_RandomMemoryHost {
     // Writes of the bytes or bits of a word at {word, lane} addresses, each
     // lane's enable now and then "wen[k] ? '1' : '0'" (either way round),
     // the word address now and then a slice of a wider bus that each lane
-    // and a read see through a conversion of their own (a flattened design).
+    // and a read see through a conversion of their own (a flattened design);
+    // and words of a memory written several at a time at {word, rank}, each
+    // under a strobe of its own, read one word at a time.
     bool byteLanes = false;
     bool twoWritePorts = false;  // writes of two processes
     bool bounds = false;         // negative or offset bounds, FULL_RANGE and ORIG_DEPTH present or not
@@ -59,9 +61,13 @@ struct Vyk_RandomMemoryHost {
     bool wholeReads = false;     // the memory signal read whole
     bool readOnly = false;       // now and then a memory only its initial contents drive
     bool clearWrites = false;    // a FIFO entry cleared at a constant address beside the pushes
+    // Tables of constants on one selector list, with 'Z' or 'X' entries or
+    // rom_extract="no" beside plain ones.
+    bool tables = false;
 };
 
-// Adds one or two memories with their writes and reads.
+// Adds one or two memories with their writes and reads (and, with tables,
+// now and then tables of constants on one selector list).
 void Vyk_AddRandomMemories(const Vyk_RandomMemoryHost& host);
 
 #endif

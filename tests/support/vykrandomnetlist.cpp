@@ -1110,6 +1110,7 @@ void RandomNetlistBuilder::Memories() {
     host.wholeReads = Has(F::WholeMemoryReads);
     host.readOnly = Has(F::RomTables) && Has(F::MemoryContents);
     host.clearWrites = Has(F::ClearAtConstantAddress);
+    host.tables = Has(F::RomTables);
     Vyk_AddRandomMemories(host);
 }
 
