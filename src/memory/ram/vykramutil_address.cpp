@@ -323,8 +323,13 @@ bool Vyk_RAMUtil::ConvertVariableLaneRead(Vyk_RamPort& port, int laneBits, int& 
     std::vector<Vyk_Edge_Ptr> lanes;
     for (long left = m_dataWidth - 1; left >= 0; left -= port.dataWidth)
         lanes.push_back(Vyk_HdlOperator::Slice::Create(word, left, left - port.dataWidth + 1, dataSrc));
-    const Vyk_Edge_Ptr chosen = Vyk_HdlOperator::MuxCompact::Create(selectors, lanes, dataSrc);
-    if (!word || !chosen) return false;
+    const Vyk_Edge_Ptr chosen = word ? Vyk_HdlOperator::MuxCompact::Create(selectors, lanes, dataSrc) : Vyk_Edge_Ptr();
+    if (!chosen) {
+        // The word read must not stay on the memory as a port of its own;
+        // the cleaning pass takes what is left.
+        if (word) word->GetSrcPort(0)->GetNode()->DisconnectNodeWithoutDelete();
+        return false;
+    }
     port.node = word->GetSrcPort(0)->GetNode();
     TakeOverRead(oldRead, port.node);
     ReplaceRead(oldRead, chosen);
