@@ -2,8 +2,11 @@
 // a multiplexer chain over comparisons of the state with its codes, as a
 // case statement elaborates (or behind one multiplexer on the state bits,
 // or a priority encoder with a default), with binary or one-hot codes, an
-// asynchronous, synchronous or power-up start, and outputs decoded from
-// the state and from the next state.
+// asynchronous, synchronous or power-up start (beside a reset, now and then
+// an initial value only partly known, or a reset load with a 'Z'), next
+// states now and then written with 32-bit integer constants cut to the
+// state's width, and outputs decoded from the state and from the next
+// state.
 #ifndef VYK_TESTS_SUPPORT_RANDOMFSM_H
 #define VYK_TESTS_SUPPORT_RANDOMFSM_H
 

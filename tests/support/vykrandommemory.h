@@ -59,6 +59,9 @@ struct Vyk_RandomMemoryHost {
     bool wholeReads = false;     // the memory signal read whole
     bool readOnly = false;       // now and then a memory only its initial contents drive
     bool clearWrites = false;    // a FIFO entry cleared at a constant address beside the pushes
+    // Now and then a write enable as one bit of a 32-bit integer multiplexer of all-'0' and all-'1' words (an
+    // enable a front end computes for every data bit).
+    bool wideEnables = false;
 };
 
 // Adds one or two memories with their writes and reads.
