@@ -326,7 +326,7 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
         {{F::InoutPads}, has("  port inout "), "an inout port"},
         {{F::BlackBoxes}, has("\nmacro ip"), "a macro block without a description"},
         {{F::WriteEnableMux, F::Mux, F::ClockEnable, F::SyncReset, F::StateMachines, F::RomTables, F::WideMux,
-          F::MultidrivenControls, F::ZMultiplexers},
+          F::MultidrivenControls, F::ZMultiplexers, F::ConstantMuxBits},
          has("MuxCompact[selectors=2] ("),
          "a multiplexed write enable"},
         {{F::ZMultiplexers}, has("{mux_extract=\"no\"}"), "a multiplexer kept from inference"},

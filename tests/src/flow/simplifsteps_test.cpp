@@ -191,6 +191,8 @@ TEST_F(SimplifStepsTest, EveryGateSetConnectsTheCallbacksInOrder) {
         {2, "Buffer", "Vyk_ConvBufferSimplif::SimplifyBuffer"},
         {2, "Minus1", "Vyk_UnaryToSliceSimplif::SimplifyMinus1"},
         {2, "Plus2", "Vyk_Plus2Simplif::SimplifyPlus2"},
+        {2, "Index", "Vyk_MuxConstSliceSimplif::SimplifyIndex"},
+        {2, "Slice", "Vyk_MuxConstSliceSimplif::SimplifySlice"},
         {3, "Encoder", "Vyk_EncodeRange::SimplifyEncoder"},
         {3, "Encoder", "Vyk_Encoder::SimplifyEncoder"},
         {3, "Plus2", "Vyk_AddSub::SimplifyAddSub"},
