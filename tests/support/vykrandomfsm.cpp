@@ -19,12 +19,14 @@ private:
     bool ChooseStart();
 
     bool Chance(int percent) { return m_sink.Pick(100) < percent; }
+    // The draws of the shapes added late come from a stream of their own.
+    bool LateChance(int percent) { return m_sink.PickLate(100) < percent; }
     void ChooseCodes();
     std::string Constant(const std::string& code);
     std::string Type() const;
     std::string StateIs(int state);
     std::string NextOf(int state);
-    std::string WideChoice(const std::string& other, const std::string& to);
+    void WideChoice(int other, int to, const std::string& condition, const std::string& next);
     std::string WideCode(const std::string& code);
     std::string PartlyKnown(const std::string& code);
     std::string ResetConstant();
@@ -94,44 +96,46 @@ std::string RandomFsm::NextOf(int state) {
     const std::string to = m_constants[toIndex];
     const int shape = m_sink.Pick(3);
     if (shape == 0) return to;
-    if (shape == 1 && m_sink.Wants(Vyk_RandomFeature::ConstantMuxBits) && Chance(30))
-        return WideChoice(m_codes[m_sink.Pick(n)], m_codes[toIndex]);
-    const std::string other = shape == 1 ? m_constants[m_sink.Pick(n)] : m_state;
+    const int otherIndex = shape == 1 ? m_sink.Pick(n) : -1;
+    const std::string other = otherIndex >= 0 ? m_constants[otherIndex] : m_state;
     const std::string next = m_sink.Signal(Type(), m_width, "");
-    m_sink.Op("MuxCompact[selectors=1]", {other, to, m_sink.Condition()}, next);
+    const std::string condition = m_sink.Condition();
+    if (otherIndex >= 0 && m_sink.Wants(Vyk_RandomFeature::ConstantMuxBits) && LateChance(30))
+        WideChoice(otherIndex, toIndex, condition, next);
+    else m_sink.Op("MuxCompact[selectors=1]", {other, to, condition}, next);
     (void)state;
     return next;
 }
 
 // A choice between two codes written with integer constants, as a front
-// end elaborates state <= c ? A : B: a multiplexer of 32-bit integers (now
-// and then nested), converted to a vector and cut to the state's bits.
-std::string RandomFsm::WideChoice(const std::string& other, const std::string& to) {
-    std::string first = WideCode(other);
-    if (Chance(30)) {
-        const std::string inner = m_sink.Signal("integer(32)", 32, "");
-        const std::string third = WideCode(m_codes[static_cast<size_t>(m_sink.Pick(static_cast<int>(m_codes.size())))]);
-        m_sink.Op("MuxCompact[selectors=1]", {third, first, m_sink.Condition()}, inner);
+// end elaborates state <= c ? A : B: a multiplexer of 32-bit integers (the
+// first code now and then behind a second multiplexer on the same
+// condition), converted to a vector and cut to the state's bits, next.
+void RandomFsm::WideChoice(int other, int to, const std::string& condition, const std::string& next) {
+    std::string first = WideCode(m_codes[static_cast<size_t>(other)]);
+    if (LateChance(30)) {
+        const std::string inner = m_sink.LateSignal("integer(32)", 32, "");
+        const std::string third =
+            WideCode(m_codes[static_cast<size_t>(m_sink.PickLate(static_cast<int>(m_codes.size())))]);
+        m_sink.Op("MuxCompact[selectors=1]", {first, third, condition}, inner);
         first = inner;
     }
-    const std::string mux = m_sink.Signal("integer(32)", 32, "");
-    m_sink.Op("MuxCompact[selectors=1]", {first, WideCode(to), m_sink.Condition()}, mux);
+    const std::string mux = m_sink.LateSignal("integer(32)", 32, "");
+    m_sink.Op("MuxCompact[selectors=1]", {first, WideCode(m_codes[static_cast<size_t>(to)]), condition}, mux);
     const std::string vectorType =
         "array(" + std::to_string(m_offset + 31) + " downto " + std::to_string(m_offset) + ")";
-    const std::string vector = m_sink.Signal(vectorType, 32, "");
+    const std::string vector = m_sink.LateSignal(vectorType, 32, "");
     m_sink.Op("Conv_Buffer[type=" + vectorType + "]", {mux}, vector);
-    const std::string next = m_sink.Signal(Type(), m_width, "");
     m_sink.Op("Slice[left=" + std::to_string(m_offset + m_width - 1) + ", right=" + std::to_string(m_offset) + "]",
               {vector}, next);
-    return next;
 }
 
 // The code in the integer's low bits; above it zeros, or bits the cut drops.
 std::string RandomFsm::WideCode(const std::string& code) {
-    const bool zeros = Chance(60);
+    const bool zeros = LateChance(60);
     std::string bits;
-    for (int i = m_width; i < 32; ++i) bits += zeros || Chance(50) ? '0' : '1';
-    const std::string name = m_sink.Signal("integer(32)", 32, "");
+    for (int i = m_width; i < 32; ++i) bits += zeros || LateChance(50) ? '0' : '1';
+    const std::string name = m_sink.LateSignal("integer(32)", 32, "");
     m_sink.Op("Const[\"" + bits + code + "\"]", {}, name);
     return name;
 }
@@ -145,20 +149,20 @@ std::string RandomFsm::PartlyKnown(const std::string& code) {
     if (m_sink.Wants(Vyk_RandomFeature::UnknownConstants)) unknowns += 'X';
     if (unknowns.empty() || code.size() < 2) return std::string();
     std::string bits = code;
-    const size_t kept = static_cast<size_t>(m_sink.Pick(static_cast<int>(bits.size())));
+    const size_t kept = static_cast<size_t>(m_sink.PickLate(static_cast<int>(bits.size())));
     for (size_t i = 0; i < bits.size(); ++i)
-        if (i != kept && (Chance(50) || i == (kept + 1) % bits.size()))
-            bits[i] = unknowns[static_cast<size_t>(m_sink.Pick(static_cast<int>(unknowns.size())))];
+        if (i != kept && (LateChance(50) || i == (kept + 1) % bits.size()))
+            bits[i] = unknowns[static_cast<size_t>(m_sink.PickLate(static_cast<int>(unknowns.size())))];
     return bits;
 }
 
 // What a synchronous reset loads: the first state, now and then with some
 // bits 'Z' (a register holds any value for them, the same at every load).
 std::string RandomFsm::ResetConstant() {
-    if (!m_sink.Wants(Vyk_RandomFeature::ZConstants) || !Chance(20) || m_width < 2) return m_constants[0];
+    if (!m_sink.Wants(Vyk_RandomFeature::ZConstants) || !LateChance(20) || m_width < 2) return m_constants[0];
     std::string bits = m_codes[0];
-    bits[static_cast<size_t>(m_sink.Pick(m_width))] = 'Z';
-    const std::string name = m_sink.Signal(Type(), m_width, "");
+    bits[static_cast<size_t>(m_sink.PickLate(m_width))] = 'Z';
+    const std::string name = m_sink.LateSignal(Type(), m_width, "");
     m_sink.Op("Const[\"" + bits + "\"]", {}, name);
     return name;
 }
@@ -327,8 +331,8 @@ void RandomFsm::Build() {
     // Beside a reset, now and then an initial value only partly known: the
     // machine must start where the known bits allow.
     const bool resets = m_start == ASYNC_RESET || m_start == SYNC_RESET;
-    if (resets && m_sink.MayStartFromInitialValue() && Chance(30))
-        init = PartlyKnown(m_codes[static_cast<size_t>(m_sink.Pick(static_cast<int>(m_codes.size())))]);
+    if (resets && m_sink.MayStartFromInitialValue() && LateChance(30))
+        init = PartlyKnown(m_codes[static_cast<size_t>(m_sink.PickLate(static_cast<int>(m_codes.size())))]);
     m_state = m_sink.Signal(Type(), m_width, init);
     const std::string next = NextStateTree();
     const std::string zero = m_sink.Signal("bit", 1, "");

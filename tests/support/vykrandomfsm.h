@@ -22,6 +22,9 @@ public:
     // A new signal of the type text ("bit", "array(3 downto 0)"), with an
     // initial value when init is not empty; its name.
     virtual std::string Signal(const std::string& type, int width, const std::string& init) = 0;
+    // The same, named without a draw of the main stream (for the shapes
+    // added late, so that the rest of a seed's netlist stays as it was).
+    virtual std::string LateSignal(const std::string& type, int width, const std::string& init) = 0;
     virtual void Op(const std::string& kind, const std::vector<std::string>& inputs, const std::string& out) = 0;
     // A one-bit signal the machine may read as an input.
     virtual std::string InputBit() = 0;
@@ -38,6 +41,9 @@ public:
     // from an initial value, else unknown.
     virtual bool MayStartUnknown() = 0;
     virtual int Pick(int n) = 0;
+    // The same from a stream of its own, for the shapes added late (so that
+    // the rest of a seed's netlist stays as it was).
+    virtual int PickLate(int n) = 0;
     // The bits of an output constant, now and then with some 'Z': a bus the
     // machine's outputs release in some states.
     virtual std::string Released(const std::string& bits) = 0;

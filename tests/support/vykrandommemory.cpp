@@ -93,6 +93,8 @@ public:
 private:
     int Pick(int n) { return m_host.pick(n); }
     bool Chance(int percent) { return Pick(100) < percent; }
+    // The draws of the shapes added late come from a stream of their own.
+    bool LateChance(int percent) { return m_host.pickLate(100) < percent; }
 
     // A variable's writes take the even statement orders, so that a read
     // may come before, between or after them.
@@ -202,8 +204,13 @@ private:
     }
 
     std::string Enable(bool known = false) {
+        const std::string plain = PlainEnable(known);
+        if (m_host.wideEnables && LateChance(15)) return BitOf(WideCondition(plain));
+        return plain;
+    }
+
+    std::string PlainEnable(bool known) {
         if (m_host.enableMux && Chance(30)) return MultiplexedEnable(known);
-        if (m_host.wideEnables && Chance(15)) return BitOf(WideCondition(known ? m_host.input(1) : m_host.oneBit()));
         if (Chance(15)) {
             const std::string one = m_host.declare("bit", "");
             m_host.op("  op " + m_host.opName() + " Const[\"1\"] -> " + one);
@@ -432,9 +439,9 @@ private:
         const std::string clock = m_host.clock();
         m_clear = m_host.input(1);
         const std::string push = m_host.input(1);
-        const bool wide = m_host.wideEnables && Chance(50);
-        const std::string onClear = wide ? WideCondition(m_clear) : ConditionOf(m_clear);
-        const std::string onPush = wide ? WideCondition(push) : ConditionOf(push);
+        const bool wide = m_host.wideEnables && LateChance(50);
+        const std::string onClear = wide ? WideCondition(ConditionOf(m_clear)) : ConditionOf(m_clear);
+        const std::string onPush = wide ? WideCondition(ConditionOf(push)) : ConditionOf(push);
         const bool clearFirst = Chance(50);
         // The second branch writes only while the first one's bit is off.
         const std::string second = m_host.declare(wide ? kWideType : "bit", "");
@@ -472,23 +479,23 @@ private:
     // it: bit ? -1 : 0 at the width of an integer.
     static constexpr const char* kWideType = "integer(32)";
     std::string WideCondition(const std::string& bit) {
-        const std::string condition = m_host.declare(kWideType, "");
+        const std::string condition = m_host.declareLate(kWideType, "");
         m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=1] (" + WideWord('0') + ", " + WideWord('1') +
                   ", " + bit + ") -> " + condition);
         return condition;
     }
 
     std::string WideWord(char bit) {
-        const std::string word = m_host.declare(kWideType, "");
+        const std::string word = m_host.declareLate(kWideType, "");
         m_host.op("  op " + m_host.opName() + " Const[\"" + std::string(32, bit) + "\"] -> " + word);
         return word;
     }
 
     // A bit of such a condition (every bit is the condition).
     std::string BitOf(const std::string& condition) {
-        const std::string bit = m_host.declare("bit", "");
-        m_host.op("  op " + m_host.opName() + " Index[index=" + std::to_string(Pick(32)) + "] (" + condition + ") -> " +
-                  bit);
+        const std::string bit = m_host.declareLate("bit", "");
+        m_host.op("  op " + m_host.opName() + " Index[index=" + std::to_string(m_host.pickLate(32)) + "] (" +
+                  condition + ") -> " + bit);
         return bit;
     }
 

@@ -143,7 +143,8 @@ public:
           m_random(options.seed),
           m_zRandom(options.seed ^ 0x5a17u),
           m_zMuxRandom(options.seed ^ 0x3c96u),
-          m_initRandom(options.seed ^ 0x1f0a5eedu) {}
+          m_initRandom(options.seed ^ 0x1f0a5eedu),
+          m_lateRandom(options.seed ^ 0x7e11c0deu) {}
 
     std::string Build();
 
@@ -152,6 +153,10 @@ private:
     int Pick(int n) { return n > 0 ? static_cast<int>(m_random() % static_cast<uint32_t>(n)) : 0; }
     int Between(int low, int high) { return low + Pick(high - low + 1); }
     bool Chance(int percent) { return Pick(100) < percent; }
+    // The draws of the shapes added inside the storage, state machine and
+    // memory generators late: a stream of their own, so that every other
+    // shape of a seed stays what it was.
+    int PickLate(int n) { return n > 0 ? static_cast<int>(m_lateRandom() % static_cast<uint32_t>(n)) : 0; }
 
     // Types.
     GenType VectorType(int width);
@@ -294,6 +299,7 @@ private:
     // The bits of the initial values given to feedback state: a stream of
     // their own, so that the rest of a seed's netlist stays as it was.
     std::mt19937 m_initRandom;
+    std::mt19937 m_lateRandom;
 };
 
 // ---- types -----------------------------------------------------------------
@@ -1073,6 +1079,7 @@ void RandomNetlistBuilder::Memories() {
     if (!Has(F::Memories)) return;
     Vyk_RandomMemoryHost host;
     host.pick = [this](int n) { return Pick(n); };
+    host.pickLate = [this](int n) { return PickLate(n); };
     host.signalOfWidth = [this](int width) { return OfWidth(width).name; };
     host.oneBit = [this]() { return OneBit().name; };
     host.input = [this](int width) {
@@ -1086,6 +1093,11 @@ void RandomNetlistBuilder::Memories() {
     };
     host.declare = [this](const std::string& type, const std::string& extra) {
         const std::string name = SignalName();
+        m_signals.push_back("  signal " + name + " : " + type + extra);
+        return name;
+    };
+    host.declareLate = [this](const std::string& type, const std::string& extra) {
+        const std::string name = "s" + std::to_string(m_nextName++);
         m_signals.push_back("  signal " + name + " : " + type + extra);
         return name;
     };
@@ -1135,6 +1147,14 @@ public:
                                       (init.empty() ? "" : " init \"" + init + "\""));
         return s.name;
     }
+    // Named without a draw of the main stream (see PickLate).
+    std::string LateSignal(const std::string& type, int width, const std::string& init) override {
+        GenSignal s{"s" + std::to_string(m_builder.m_nextName++), TypeOf(type, width)};
+        m_types[s.name] = s.type;
+        m_builder.m_signals.push_back("  signal " + s.name + " : " + type +
+                                      (init.empty() ? "" : " init \"" + init + "\""));
+        return s.name;
+    }
     void Op(const std::string& kind, const std::vector<std::string>& inputs, const std::string& out) override {
         m_builder.Op(kind, inputs, GenSignal{out, GenType()});
     }
@@ -1144,6 +1164,7 @@ public:
     std::string Condition() override { return m_builder.StateCondition(); }
     void Output(const std::string& name) override { m_builder.m_outputs.push_back(GenSignal{name, m_types.at(name)}); }
     int Pick(int n) override { return m_builder.Pick(n); }
+    int PickLate(int n) override { return m_builder.PickLate(n); }
     std::string Released(const std::string& bits) override { return m_builder.WithZ(bits, 25); }
 
 private:
