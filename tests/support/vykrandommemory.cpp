@@ -56,23 +56,17 @@ public:
             // run can afford, when it is not a RAM.
             if (shape.width != 16) shape.depth = std::min(shape.depth, 8);
         }
-        const bool strobes = !level && !lanes && StrobesWordWrites();
-        if (strobes) StrobedShape(shape);
         int writes = !level && m_host.repeatedWrites && Chance(40) ? 3 : 1 + Pick(2);
         if (m_host.readOnly && Chance(15)) writes = 0;
-        m_twoWidths = writes == 0 && !strobes && ContentsReadAtTwoWidths();
-        if (m_twoWidths) shape.width = 2 * (1 + Pick(4));
         m_variable = m_host.variables && writes > 0 && Chance(30);
         const bool twoProcesses = m_host.twoWritePorts && writes == 2 && Chance(50);
-        const bool clearing = !lanes && !strobes && !level && !m_variable && writes > 0 && ClearsAtConstantAddress();
+        const bool clearing = !lanes && !level && !m_variable && writes > 0 && ClearsAtConstantAddress();
         m_contentsReadWhole = writes == 0 && ContentsReadWhole();
-        m_memory = m_host.declare(shape.Type(), Extras(shape, writes > 1 || lanes || clearing || strobes, writes == 0));
+        m_memory = m_host.declare(shape.Type(), Extras(shape, writes > 1 || lanes || clearing, writes == 0));
         if (clearing) {
             ClearOrPush(shape);
         } else if (lanes) {
             LaneWrites(shape);
-        } else if (strobes) {
-            StrobedWordWrites(shape);
         } else {
             std::string first;
             for (int i = 0; i < writes; ++i) {
@@ -85,7 +79,7 @@ public:
                           ", order=" + std::to_string(WriteOrder(i)) + "] (" + args + ") -> " + m_memory);
             }
         }
-        if (!lanes && !clearing && !strobes) m_writes = writes;
+        if (!lanes && !clearing) m_writes = writes;
         if (!m_flattenedWord.empty() && Chance(60)) FlattenedWordRead(shape);
         const int reads = 1 + Pick(3);
         for (int i = 0; i < reads; ++i) {
@@ -93,8 +87,6 @@ public:
             else Read(shape);
         }
         if (clearing) ReadAtConstantOrPointer(shape);
-        if (strobes) StrobedWordReads(shape);
-        if (m_twoWidths) ReadAtTwoWidths(shape);
         if (m_host.wholeReads && (m_contentsReadWhole || Chance(30))) WholeRead(shape);
     }
 
@@ -154,7 +146,7 @@ private:
     }
 
     std::string Contents(const MemoryShape& shape) {
-        if (!m_host.contents || (!m_contentsReadWhole && !m_twoWidths && !Chance(60))) return "";
+        if (!m_host.contents || (!m_contentsReadWhole && !Chance(60))) return "";
         std::string bits;
         for (int i = 0; i < shape.depth * shape.width; ++i) bits += Chance(50) ? '1' : '0';
         return " init \"" + (m_host.withZ ? m_host.withZ(bits) : bits) + "\"";
@@ -552,122 +544,8 @@ private:
         return m_one;
     }
 
-    // Words written 2^k at a time at {a, k}, word k under a strobe of its
-    // own, as a front end makes of "if (wen[k]) mem[{a, k}] <= d[k]" for a
-    // memory of bytes; read one word at a time, now and then all 2^k at
-    // once too.
-    bool StrobesWordWrites() { return m_host.byteLanes && Chance(12); }
-
-    void StrobedShape(MemoryShape& shape) {
-        m_strobeBits = 1 + Pick(2);
-        shape.width = Chance(50) ? 8 : 1 + Pick(4);
-        shape.depth = (1 << m_strobeBits) * (2 + Pick(7));
-    }
-
-    // The strobe of word k: a plain bit, "wen[k] ? '1' : '0'", "wen_n[k] ?
-    // '0' : '1'", or "sel ? wen[k] : '0'" behind a RAM enable sel the
-    // words share; now and then one form for all, now and then each its own.
-    std::string Strobe(int form, const std::string& shared) {
-        const std::string bit = m_host.input(1);
-        if (form == 0) return bit;
-        if (form == 1) return ConditionOf(bit);
-        const std::string strobe = m_host.declare("bit", "");
-        if (form == 2)
-            m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=1] (" + OneConstant() + ", " + ZeroBit() +
-                      ", " + bit + ") -> " + strobe);
-        else
-            m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=1] (" + ZeroBit() + ", " + bit + ", " +
-                      shared + ") -> " + strobe);
-        return strobe;
-    }
-
-    void StrobedWordWrites(const MemoryShape& shape) {
-        const int words = 1 << m_strobeBits;
-        const int wideBits = BitsFor(shape.depth / words);
-        m_strobeAddress = m_host.input(wideBits);
-        const std::string clock = m_host.clock();
-        const std::string shared = m_host.input(1);
-        const int oneForm = Pick(4);
-        const bool ownForms = Chance(30);
-        const std::string dataType = "array(" + std::to_string(words * shape.width - 1) + " downto 0)";
-        const std::string data = m_host.declare(dataType, "");
-        m_host.op("  op " + m_host.opName() + " Conv_Buffer[type=" + dataType + "] (" +
-                  m_host.signalOfWidth(words * shape.width) + ") -> " + data);
-        const std::string addressType = "unsigned(" + std::to_string(wideBits + m_strobeBits - 1) + " downto 0)";
-        for (int k = 0; k < words; ++k) {
-            std::string rank;
-            for (int b = m_strobeBits - 1; b >= 0; --b) rank += (k >> b) & 1 ? '1' : '0';
-            const std::string rankSignal =
-                m_host.declare("array(" + std::to_string(m_strobeBits - 1) + " downto 0)", "");
-            m_host.op("  op " + m_host.opName() + " Const[\"" + rank + "\"] -> " + rankSignal);
-            const std::string address = m_host.declare(addressType, "");
-            m_host.op("  op " + m_host.opName() + " Aggregate[type=" + addressType + "] (" + m_strobeAddress + ", " +
-                      rankSignal + ") -> " + address);
-            // Word k of the wide data is its k-th piece from the right, as
-            // rank k is the k-th word of the wide write.
-            const int right = k * shape.width;
-            const std::string piece = m_host.declare(shape.WordType(), "");
-            if (shape.width == 1)
-                m_host.op("  op " + m_host.opName() + " Index[index=" + std::to_string(right) + "] (" + data + ") -> " +
-                          piece);
-            else
-                m_host.op("  op " + m_host.opName() + " Slice[left=" + std::to_string(right + shape.width - 1) +
-                          ", right=" + std::to_string(right) + "] (" + data + ") -> " + piece);
-            m_host.op("  op " + m_host.opName() + " ClockedMemoryWrite[process=1, order=" + std::to_string(k + 1) +
-                      "] (address=" + address + ", enable=" + Strobe(ownForms ? Pick(4) : oneForm, shared) +
-                      ", data=" + piece + ", clock=" + clock + ") -> " + m_memory);
-        }
-        m_writes = words;
-    }
-
-    void StrobedWordReads(const MemoryShape& shape) {
-        const std::string type = ReadType(shape.width);
-        const std::string out = m_host.declare(type, "");
-        m_host.op("  op " + m_host.opName() + " MemoryRead[type=" + type + "] (memory=" + m_memory +
-                  ", address=" + m_host.input(BitsFor(shape.depth)) + ", enable=" + OneConstant() + ") -> " + out);
-        m_host.output(out, type);
-        if (!Chance(30)) return;
-        const std::string wide = ReadType(shape.width << m_strobeBits);
-        const std::string all = m_host.declare(wide, "");
-        m_host.op("  op " + m_host.opName() + " MemoryRead[type=" + wide + "] (memory=" + m_memory +
-                  ", address=" + m_strobeAddress + ", enable=" + OneConstant() + ") -> " + all);
-        m_host.output(all, wide);
-    }
-
-    // A memory only its contents drive, read at its word width and at half
-    // of it: the half read's address a plain number of half words, or a
-    // word address followed by a constant half number (the lanes form).
-    bool ContentsReadAtTwoWidths() { return m_host.contents && Chance(35); }
-
-    void ReadAtTwoWidths(const MemoryShape& shape) {
-        const std::string word = ReadType(shape.width);
-        const std::string whole = m_host.declare(word, "");
-        const std::string wordAddress = m_host.input(BitsFor(shape.depth));
-        m_host.op("  op " + m_host.opName() + " MemoryRead[type=" + word + "] (memory=" + m_memory +
-                  ", address=" + wordAddress + ", enable=" + OneConstant() + ") -> " + whole);
-        m_host.output(whole, word);
-        const std::string half = ReadType(shape.width / 2);
-        const std::string out = m_host.declare(half, "");
-        std::string address = m_host.input(BitsFor(2 * shape.depth));
-        if (Chance(40)) {
-            const std::string lane = m_host.declare("array(0 downto 0)", "");
-            m_host.op("  op " + m_host.opName() + " Const[\"" + (Chance(50) ? "1" : "0") + "\"] -> " + lane);
-            const int bits = BitsFor(shape.depth) + 1;
-            address = m_host.declare("unsigned(" + std::to_string(bits - 1) + " downto 0)", "");
-            m_host.op("  op " + m_host.opName() + " Aggregate[type=unsigned(" + std::to_string(bits - 1) +
-                      " downto 0)] (" + (Chance(50) ? wordAddress : m_host.input(bits - 1)) + ", " + lane + ") -> " +
-                      address);
-        }
-        m_host.op("  op " + m_host.opName() + " MemoryRead[type=" + half + "] (memory=" + m_memory +
-                  ", address=" + address + ", enable=" + OneConstant() + ") -> " + out);
-        m_host.output(out, half);
-    }
-
     const Vyk_RandomMemoryHost& m_host;
     std::string m_memory;
-    std::string m_strobeAddress;  // the word address of strobed word writes
-    int m_strobeBits = 0;         // bits of their rank
-    bool m_twoWidths = false;
     std::string m_one;
     std::string m_zero;
     std::string m_clear;
@@ -678,65 +556,169 @@ private:
     int m_writes = 0;
 };
 
-// Tables of constants on one selector list, as a front end makes of case
-// statements that choose several values by one index: a plain table beside
-// others whose entries hold 'Z' (with 'Z' constants) or 'X' bits, or whose
-// output says rom_extract="no"; each loaded into a register or read as it
-// is.
-class TableMaker {
+// Shapes added late, drawn and named from the late stream alone, so that
+// every other shape of a seed stays what it was: words of a memory written
+// several at once under strobes of their own and read one at a time;
+// contents read at their word width and at half of it; tables of
+// constants on one selector list beside one another.
+class LateShapes {
 public:
-    explicit TableMaker(const Vyk_RandomMemoryHost& host) : m_host(host) {}
+    explicit LateShapes(const Vyk_RandomMemoryHost& host) : m_host(host) {}
 
     void Make() {
+        if (m_host.byteLanes && Chance(12)) StrobedWords();
+        if (m_host.readOnly && Chance(12)) ContentsAtTwoWidths();
+        if (m_host.tables && Chance(25)) Tables();
+    }
+
+private:
+    int Pick(int n) { return m_host.pickLate(n); }
+    bool Chance(int percent) { return Pick(100) < percent; }
+    std::string Declare(const std::string& type, const std::string& extra = "") {
+        return m_host.declareLate(type, extra);
+    }
+    void Op(const std::string& text) { m_host.op("  op " + m_host.opName() + " " + text); }
+    std::string Clock() { return Chance(80) ? "clk" : "clk2"; }
+    static std::string Vector(int width) {
+        return width == 1 ? "bit" : "array(" + std::to_string(width - 1) + " downto 0)";
+    }
+    static std::string Unsigned(int width) { return "unsigned(" + std::to_string(width - 1) + " downto 0)"; }
+    static std::string Bits(int value, int width) {
+        std::string bits;
+        for (int b = width - 1; b >= 0; --b) bits += (value >> b) & 1 ? '1' : '0';
+        return bits;
+    }
+    std::string Constant(const std::string& bits, const std::string& type) {
+        const std::string name = Declare(type);
+        Op("Const[\"" + bits + "\"] -> " + name);
+        return name;
+    }
+    std::string One() { return m_one.empty() ? m_one = Constant("1", "bit") : m_one; }
+    std::string Zero() { return m_zero.empty() ? m_zero = Constant("0", "bit") : m_zero; }
+    void Read(const std::string& memory, const std::string& address, int width) {
+        const std::string type = width == 1 ? "bit" : Unsigned(width);
+        const std::string out = Declare(type);
+        Op("MemoryRead[type=" + type + "] (memory=" + memory + ", address=" + address + ", enable=" + One() + ") -> " +
+           out);
+        m_host.output(out, type);
+    }
+    std::string Memory(int depth, int width, const std::string& extra) {
+        const std::string range = "[0:" + std::to_string(depth - 1) + "]";
+        const std::string fullRange = width == 1 ? range : range + "[" + std::to_string(width - 1) + ":0]";
+        return Declare("array(0 to " + std::to_string(depth - 1) + ") of " + Vector(width),
+                       extra + " {FULL_RANGE=\"" + fullRange + "\", ORIG_DEPTH=" + std::to_string(depth) + "}");
+    }
+
+    // The strobe of a word: a plain bit, "wen ? '1' : '0'", "wen_n ? '0' :
+    // '1'", or "sel ? wen : '0'" behind a RAM enable sel the words share.
+    std::string Strobe(int form, const std::string& shared) {
+        const std::string bit = m_host.input(1);
+        if (form == 0) return bit;
+        const std::string strobe = Declare("bit");
+        const std::string inputs = form == 1   ? Zero() + ", " + One() + ", " + bit
+                                   : form == 2 ? One() + ", " + Zero() + ", " + bit
+                                               : Zero() + ", " + bit + ", " + shared;
+        Op("MuxCompact[selectors=1] (" + inputs + ") -> " + strobe);
+        return strobe;
+    }
+
+    // 2^k words written at once at {a, k}, word k under a strobe of its own
+    // ("if (wen[k]) mem[{a, k}] <= d[k]" for a memory of bytes), all of one
+    // strobe form or each of its own; read one word at a time, now and then
+    // all 2^k at once too.
+    void StrobedWords() {
+        const int rankBits = 1 + Pick(2), words = 1 << rankBits;
+        const int width = Chance(50) ? 8 : 1 + Pick(4);
+        const int depth = words * (2 + Pick(7));
+        const std::string memory = Memory(depth, width, " multidriven");
+        const int wordBits = BitsFor(depth / words);
+        const std::string address = m_host.input(wordBits), shared = m_host.input(1);
+        const std::string data = m_host.input(words * width), clock = Clock();
+        const int oneForm = Pick(4);
+        const bool ownForms = Chance(30);
+        for (int k = 0; k < words; ++k) {
+            const std::string rank = Constant(Bits(k, rankBits), Vector(rankBits));
+            const std::string at = Declare(Unsigned(wordBits + rankBits));
+            Op("Aggregate[type=" + Unsigned(wordBits + rankBits) + "] (" + address + ", " + rank + ") -> " + at);
+            const std::string piece = Declare(Vector(width));
+            if (width == 1) Op("Index[index=" + std::to_string(k) + "] (" + data + ") -> " + piece);
+            else
+                Op("Slice[left=" + std::to_string(k * width + width - 1) + ", right=" + std::to_string(k * width) +
+                   "] (" + data + ") -> " + piece);
+            Op("ClockedMemoryWrite[process=1, order=" + std::to_string(k + 1) + "] (address=" + at +
+               ", enable=" + Strobe(ownForms ? Pick(4) : oneForm, shared) + ", data=" + piece + ", clock=" + clock +
+               ") -> " + memory);
+        }
+        Read(memory, m_host.input(BitsFor(depth)), width);
+        if (Chance(30)) Read(memory, address, words * width);
+    }
+
+    // A memory only its contents drive, read at its word width and at half
+    // of it: the half read's address a plain number of half words, or a
+    // word address followed by a constant half number (the lanes form).
+    void ContentsAtTwoWidths() {
+        const int width = 2 * (1 + Pick(4));
+        const int depth = 2 + Pick(15);
+        std::string bits;
+        for (int i = 0; i < depth * width; ++i) bits += Chance(50) ? '1' : '0';
+        const std::string memory = Memory(depth, width, " init \"" + bits + "\"");
+        const std::string wordAddress = m_host.input(BitsFor(depth));
+        Read(memory, wordAddress, width);
+        std::string address = m_host.input(BitsFor(2 * depth));
+        if (Chance(40)) {
+            const int addressBits = BitsFor(depth) + 1;
+            const std::string half = Constant(Chance(50) ? "1" : "0", "array(0 downto 0)");
+            address = Declare(Unsigned(addressBits));
+            Op("Aggregate[type=" + Unsigned(addressBits) + "] (" +
+               (Chance(50) ? wordAddress : m_host.input(addressBits - 1)) + ", " + half + ") -> " + address);
+        }
+        Read(memory, address, width / 2);
+    }
+
+    // Tables of constants on one selector list, as a front end makes of case
+    // statements that choose several values by one index: a plain table
+    // beside others whose entries hold 'Z' (with 'Z' constants) or 'X'
+    // bits, or whose output says rom_extract="no"; each loaded into a
+    // register or read as it is.
+    void Tables() {
         const int selectors = 4 + Pick(2);
         const std::string index = m_host.input(selectors);
-        std::vector<std::string> bits;
-        for (int i = selectors - 1; i >= 0; --i) {
-            const std::string bit = m_host.declare("bit", "");
-            m_host.op("  op " + m_host.opName() + " Index[index=" + std::to_string(i) + "] (" + index + ") -> " + bit);
-            bits.push_back(bit);
-        }
         std::string list;
-        for (const std::string& bit : bits) list += ", " + bit;
+        for (int i = selectors - 1; i >= 0; --i) {
+            const std::string bit = Declare("bit");
+            Op("Index[index=" + std::to_string(i) + "] (" + index + ") -> " + bit);
+            list += ", " + bit;
+        }
         const int tables = 2 + Pick(2);
         for (int t = 0; t < tables; ++t) Table(1 << selectors, list, t == 0 ? 0 : 1 + Pick(3));
     }
 
-private:
-    int Pick(int n) { return m_host.pick(n); }
-    bool Chance(int percent) { return Pick(100) < percent; }
-
-    // kind 0: plain; 1: entries with 'Z' bits (plain without 'Z'
-    // constants); 2: entries with 'X' bits; 3: kept from a ROM.
+    // kind 0: plain; 1: entries with 'Z' bits (plain without zTables); 2:
+    // entries with 'X' bits; 3: kept from a ROM.
     void Table(int entries, const std::string& selectors, int kind) {
         const int width = 1 + Pick(8);
-        const std::string type = width == 1 ? "bit" : "array(" + std::to_string(width - 1) + " downto 0)";
         std::string inputs;
         for (int e = 0; e < entries; ++e) {
             std::string value;
             for (int b = 0; b < width; ++b) value += Chance(50) ? '1' : '0';
-            if (kind == 1 && m_host.withZ) value = m_host.withZ(value);
+            if (kind == 1 && m_host.zTables && Chance(30)) value[static_cast<size_t>(Pick(width))] = 'Z';
             if (kind == 2 && Chance(20)) value[static_cast<size_t>(Pick(width))] = 'X';
-            const std::string entry = m_host.declare(type, "");
-            m_host.op("  op " + m_host.opName() + " Const[\"" + value + "\"] -> " + entry);
-            inputs += (e ? ", " : "") + entry;
+            inputs += (e ? ", " : "") + Constant(value, Vector(width));
         }
-        const std::string out = m_host.declare(type, kind == 3 ? " {rom_extract=\"no\"}" : "");
-        m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=" + std::to_string(BitsFor(entries)) + "] (" +
-                  inputs + selectors + ") -> " + out);
+        const std::string out = Declare(Vector(width), kind == 3 ? " {rom_extract=\"no\"}" : "");
+        Op("MuxCompact[selectors=" + std::to_string(BitsFor(entries)) + "] (" + inputs + selectors + ") -> " + out);
         if (Chance(40)) {
-            m_host.output(out, type);
+            m_host.output(out, Vector(width));
             return;
         }
-        const std::string zero = m_host.declare("bit", "");
-        m_host.op("  op " + m_host.opName() + " Const[\"0\"] -> " + zero);
-        const std::string q = m_host.declare(type, "");
-        m_host.op("  op " + m_host.opName() + " Dffrs (D=" + out + ", Reset=" + zero + ", Set=" + zero +
-                  ", Clock=" + m_host.clock() + ") -> " + q);
-        m_host.output(q, type);
+        const std::string q = Declare(Vector(width));
+        Op("Dffrs (D=" + out + ", Reset=" + Zero() + ", Set=" + Zero() + ", Clock=" + Clock() + ") -> " + q);
+        m_host.output(q, Vector(width));
     }
 
     const Vyk_RandomMemoryHost& m_host;
+    std::string m_one;
+    std::string m_zero;
 };
 
 }  // namespace
@@ -744,5 +726,5 @@ private:
 void Vyk_AddRandomMemories(const Vyk_RandomMemoryHost& host) {
     const int memories = 1 + host.pick(2);
     for (int i = 0; i < memories; ++i) MemoryMaker(host).Make();
-    if (host.tables && host.pick(100) < 30) TableMaker(host).Make();
+    LateShapes(host).Make();
 }

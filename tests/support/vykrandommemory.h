@@ -66,9 +66,10 @@ struct Vyk_RandomMemoryHost {
     bool wholeReads = false;     // the memory signal read whole
     bool readOnly = false;       // now and then a memory only its initial contents drive
     bool clearWrites = false;    // a FIFO entry cleared at a constant address beside the pushes
-    // Tables of constants on one selector list, with 'Z' or 'X' entries or
-    // rom_extract="no" beside plain ones.
+    // Tables of constants on one selector list, with 'X' entries or
+    // rom_extract="no" beside plain ones, and with zTables 'Z' entries.
     bool tables = false;
+    bool zTables = false;
     // Now and then a write enable as one bit of a 32-bit integer multiplexer of all-'0' and all-'1' words (an
     // enable a front end computes for every data bit).
     bool wideEnables = false;

@@ -1128,6 +1128,7 @@ void RandomNetlistBuilder::Memories() {
     host.readOnly = Has(F::RomTables) && Has(F::MemoryContents);
     host.clearWrites = Has(F::ClearAtConstantAddress);
     host.tables = Has(F::RomTables);
+    host.zTables = Has(F::ZConstants);
     host.wideEnables = Has(F::ConstantMuxBits);
     Vyk_AddRandomMemories(host);
 }
