@@ -113,6 +113,13 @@ enum class Vyk_RandomFeature : int {
     ConstantBesideTristate,  // a constant (directly, concatenated, zero-extended) on a tristate bus, or two constants
     KeptConstants,           // a kept constant bus with 'Z' bits, read or not
     KeptBitNames,            // a kept one-bit signal named like the bit of a bus ("s3<1>_q")
+    // What the user brings that the flow must leave alone, and nets nobody drives.
+    UnreadBlackBoxes,     // black boxes (a debug core, a pad cell) whose outputs nothing reads, in the top or a child
+    MarkNamedProperties,  // properties named like the flow's working marks, in any letter case, on signals,
+                          // operators, instances, ports and the top block
+    UndrivenReaders,      // one undriven net read by gates and by a register's clock enable (or a latch's gate)
+    UndrivenAddressBits,  // byte lanes of a memory written at a word address with an undriven bit (with Memories
+                          // and UnknownMemoryWrites)
     Count
 };
 
