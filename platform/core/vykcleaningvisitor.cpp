@@ -4,7 +4,7 @@
 #include "macro/vykmacrobridge.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykgraph.h"
-#include "netlist/vykhdloperator.h"
+#include "netlist/vykhdloperatormeaning.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykkeptsignal.h"
@@ -39,16 +39,8 @@ bool HasOtherReader(const Vyk_Edge* edge, const Vyk_Port* driver) {
 // even when nothing reads it. An operator of a kind without semantics, or
 // an instance of a macro block without a description.
 bool IsBlackBox(const Vyk_Node* node) {
-    if (!IsOperator(node)) return !Vyk_MacroBridge::GetExpansion(node);
-    const auto* op = dynamic_cast<const Vyk_HdlOperator::Base*>(node);
-    switch (op ? op->GetOperatorKind() : 0) {
-    case Vyk_HdlOperator::KIND_13:
-    case Vyk_HdlOperator::KIND_18:
-    case Vyk_HdlOperator::KIND_20:
-    case Vyk_HdlOperator::KIND_21:
-    case Vyk_HdlOperator::KIND_22: return true;
-    default: return false;
-    }
+    if (IsOperator(node)) return Vyk_HdlOperator::IsWithoutSemantics(node);
+    return !Vyk_MacroBridge::GetExpansion(node);
 }
 
 bool IsFloating(const Vyk_Edge* edge) { return edge->GetNbSrcPorts() == 0 && edge->GetNbDstPorts() == 0; }
