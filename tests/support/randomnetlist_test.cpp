@@ -7,12 +7,12 @@
 // VYK_RANDOM_FEATURES edits the CI set ("all", "-Latches", "+DeepChain,-Mux");
 // VYK_RANDOM_OUT receives every failing netlist as seed<N>.vnl, and
 // current.vnl holds the netlist being checked, left behind by a crash.
+#include "equivalence/vykequivalence.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
 #include "netlisttext/vyknetlistreader.h"
 #include "port/vykmsg.h"
-#include "support/vykequivalence.h"
 #include "support/vykflowcheck.h"
 #include "support/vykrandomheldback.h"
 #include "support/vykrandomnetlist.h"

@@ -3,13 +3,13 @@
 // library cannot rule out, and only those; and, through the whole flow, a
 // black box that releases its output sees the 'Z' reach the output as the
 // original passes it.
+#include "equivalence/vykevaluator.h"
 #include "flow/vykbasicflow.h"
 #include "logic/mux/vykhighimpedancesignals.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhierblock.h"
 #include "netlisttext/vyknetlistreader.h"
 #include "port/vykmsg.h"
-#include "support/vykevaluator.h"
 #include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>
