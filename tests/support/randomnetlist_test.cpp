@@ -602,9 +602,14 @@ std::string Lost(const std::string& what, const Vyk_PropertyHolder& original, co
 TEST(RandomNetlist, PropertiesNamedLikeMarksComeThroughTheFlow) {
     const Vyk_ScopedTempDir dir("vykmarks");
     ASSERT_TRUE(dir.Made());
+    // Each netlist carries a few such properties on each kind of holder:
+    // ten small ones are enough, and a run of the flow is dear under the
+    // sanitizers.
     int checked = 0;
-    for (uint32_t seed = 1; seed <= 40; ++seed) {
-        const std::string text = Vyk_GenerateRandomNetlist(Options(seed, Vyk_RandomFeaturesForCi()));
+    for (uint32_t seed = 1; seed <= 10; ++seed) {
+        Vyk_RandomNetlistOptions options = Options(seed, Vyk_RandomFeaturesForCi());
+        options.operators = 12;
+        const std::string text = Vyk_GenerateRandomNetlist(options);
         std::ofstream(dir.File("in.vnl")) << text;
         Port::CapturingSink sink;
         {
@@ -635,7 +640,7 @@ TEST(RandomNetlist, PropertiesNamedLikeMarksComeThroughTheFlow) {
         EXPECT_EQ(lost, "") << "seed " << seed;
         if (HasMarkNamedProperty(Body(text))) ++checked;
     }
-    EXPECT_GT(checked, 20);
+    EXPECT_EQ(checked, 10);
 }
 
 // The CI features but those whose netlists the bit-level conversion
