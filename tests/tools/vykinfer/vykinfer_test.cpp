@@ -455,6 +455,21 @@ void RecordDecoderExtract(Vyk_Graph& graph) {
         }
 }
 
+// The properties inference would read on the top block's signal s: each
+// value with its value type (S string, I integer).
+void RecordStateProperties(Vyk_Graph& graph) {
+    g_seen.clear();
+    const Vyk_Edge* signal = graph.GetTopNode()->GetEdgeByName("s");
+    for (const char* name : {"fsm_encoding", "fsm_style", "opt_level", "ram_extract", "ram_style"}) {
+        const Vyk_Property* value = signal ? signal->GetProperty(name, 0) : nullptr;
+        g_seen += std::string(name) + "=";
+        if (!value) g_seen += "- ";
+        else if (value->GetValueType() == Vyk_Property::INT32)
+            g_seen += "I" + std::to_string(value->GetPropertyInt32()) + " ";
+        else g_seen += "S" + value->GetPropertyString() + " ";
+    }
+}
+
 void EndSession(Vyk_Graph&) {
     Port::Message("Vyk", "tests/vykinfer", __LINE__, "$Revision: 1 $").Fatal(7, "Unit <t> : cannot go on.\n");
 }
@@ -569,6 +584,29 @@ TEST_F(DriverInProcess, SignalDefaultsFillWhatTheNetlistLeavesOpen) {
     EXPECT_EQ(g_seen, "t.y=- t.a=no sub.i=- sub.o=- other.i=- other.o=- ");
 }
 
+// Every property the library reads on a signal takes a default, as a text
+// or, where the library reads a number, as an integer; none reaches the
+// written netlist.
+TEST_F(DriverInProcess, EverySignalPropertyTheLibraryReadsTakesADefault) {
+    WriteWhole(Path("t.vnl"), "top block t\n  port in a : bit\n  port out y : bit on s\n  op n Not (a) -> s\nend\n");
+    WriteWhole(Path("fsm.params"), "signal.fsm_style = BRAM_L\nsignal.opt_level = 2\n");
+    const std::vector<std::string> args = {"--no-defaults",
+                                           "--signal",
+                                           "fsm_encoding=one-hot",
+                                           "--params",
+                                           Path("fsm.params"),
+                                           "--signal",
+                                           "ram_extract=no",
+                                           "--signal",
+                                           "ram_style=block_power1",
+                                           Path("t.vnl"),
+                                           "-o",
+                                           Path("out.vnl")};
+    EXPECT_EQ(Vyk_RunInferDriver(args, RecordStateProperties), 0);
+    EXPECT_EQ(g_seen, "fsm_encoding=Sone-hot fsm_style=SBRAM_L opt_level=I2 ram_extract=Sno ram_style=Sblock_power1 ");
+    EXPECT_EQ(ReadWhole(Path("out.vnl")), Normalised(Path("t.vnl")));
+}
+
 // Every refused setting or folder is status 1 with one message naming it,
 // and nothing is written.
 TEST_F(DriverInProcess, RefusedSettingsWriteNothing) {
@@ -611,6 +649,10 @@ TEST_F(DriverInProcess, RefusedSettingsWriteNothing) {
         {{"--signal", "priorty_extract=yes"},
          "unknown signal property 'priorty_extract' (did you mean 'priority_extract'?)"},
         {{"--signal", "INIT=0"}, "signal property 'INIT' is a value of one signal, not a default for every signal"},
+        {{"--signal", "opt_level=two"}, "signal property 'opt_level' takes an integer, not 'two'"},
+        {{"--signal", "genere_ffs=yes"},
+         "'genere_ffs' is not a signal property: the library reads it on the graph, blocks or nodes, or sets it "
+         "itself"},
         {{"--param", "decoder_extract=yes"}, "unknown parameter 'decoder_extract'"},
         {{"--params", d + "signal.params"},
          d + "signal.params:2: signal property 'mux_style' takes one of auto, widemux, chainmux, not 'wide'"},
