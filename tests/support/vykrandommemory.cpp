@@ -556,8 +556,9 @@ private:
     int m_writes = 0;
 };
 
-// Shapes added late, drawn and named from the late stream alone, so that
-// every other shape of a seed stays what it was: words of a memory written
+// Shapes added beside the memories, drawn from a stream of their own and
+// named without a draw of the main stream, so that every other shape of a
+// seed stays what it was: words of a memory written
 // several at once under strobes of their own and read one at a time;
 // contents read at their word width and at half of it; tables of
 // constants on one selector list beside one another.
@@ -572,7 +573,7 @@ public:
     }
 
 private:
-    int Pick(int n) { return m_host.pickLate(n); }
+    int Pick(int n) { return m_host.pickBeside(n); }
     bool Chance(int percent) { return Pick(100) < percent; }
     std::string Declare(const std::string& type, const std::string& extra = "") {
         return m_host.declareLate(type, extra);

@@ -14,6 +14,9 @@ struct Vyk_RandomMemoryHost {
     // The same from a stream of its own, for the shapes added late (so that
     // the rest of a seed's netlist stays as it was).
     std::function<int(int n)> pickLate;
+    // The same from a stream of the shapes added beside the memories alone
+    // (strobed words, contents read at two widths, tables).
+    std::function<int(int n)> pickBeside;
     // A signal of the width (an existing one or a new constant), by name.
     std::function<std::string(int width)> signalOfWidth;
     // A new top input of the width (an unsigned vector), by name.

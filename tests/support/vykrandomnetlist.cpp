@@ -150,7 +150,8 @@ public:
           m_zMuxRandom(options.seed ^ 0x3c96u),
           m_initRandom(options.seed ^ 0x1f0a5eedu),
           m_lateRandom(options.seed ^ 0x7e11c0deu),
-          m_userRandom(options.seed ^ 0x05e7b0c5u) {}
+          m_userRandom(options.seed ^ 0x05e7b0c5u),
+          m_memoryShapesRandom(options.seed ^ 0x3e30a11cu) {}
 
     std::string Build();
 
@@ -316,6 +317,8 @@ private:
     std::mt19937 m_initRandom;
     std::mt19937 m_lateRandom;
     std::mt19937 m_userRandom;  // the stream of UserShapes
+    // The stream of the memory generator's shapes beside its memories.
+    std::mt19937 m_memoryShapesRandom;
     std::string m_topProperties;
 };
 
@@ -1097,6 +1100,9 @@ void RandomNetlistBuilder::Memories() {
     Vyk_RandomMemoryHost host;
     host.pick = [this](int n) { return Pick(n); };
     host.pickLate = [this](int n) { return PickLate(n); };
+    host.pickBeside = [this](int n) {
+        return n > 0 ? static_cast<int>(m_memoryShapesRandom() % static_cast<uint32_t>(n)) : 0;
+    };
     host.signalOfWidth = [this](int width) { return OfWidth(width).name; };
     host.oneBit = [this]() { return OneBit().name; };
     host.input = [this](int width) {

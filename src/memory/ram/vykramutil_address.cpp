@@ -251,12 +251,9 @@ bool Vyk_RAMUtil::ConvertAsymmetricAddresses(int& converted, bool apply) {
 // memory's address width reads lane l of the word at b. Such a read becomes
 // a read of the whole word at b with a slice of the lane, which stays
 // inside the word.
-//
-// The memory must hold whole words: a word that passes the memory's end
-// reads unknown whole, where its lanes inside the memory read known bits.
 bool Vyk_RAMUtil::ConvertNarrowRead(Vyk_RamPort& port, int& converted, bool apply) {
     if (port.dataWidth <= 0 || m_dataWidth % port.dataWidth != 0) return false;
-    if (!m_memoryEdge || m_memoryEdge->GetHdlType().GetCardinalityStatic() % m_dataWidth != 0) return false;
+    if (!ReachesWholeWordsOnly(m_addressWidth)) return false;
     const int lanes = m_dataWidth / port.dataWidth;
     const int laneBits = IntSupLog2(lanes);
     if ((1 << laneBits) != lanes) return false;
@@ -290,6 +287,16 @@ bool Vyk_RAMUtil::ConvertNarrowRead(Vyk_RamPort& port, int& converted, bool appl
     return true;
 }
 
+// A word read at an address of wordBits bits stands for the lane reads it
+// replaces only where it reads a whole word: a last word the memory holds
+// in part reads unknown whole, where its lanes inside the memory read
+// their bits. So the address must not reach such a word.
+bool Vyk_RAMUtil::ReachesWholeWordsOnly(int wordBits) const {
+    const long bits = m_memoryEdge ? m_memoryEdge->GetHdlType().GetCardinalityStatic() : 0;
+    if (m_dataWidth <= 0 || bits % m_dataWidth == 0) return true;
+    return wordBits < 31 && (long(1) << wordBits) <= bits / m_dataWidth;
+}
+
 // A read of a w-bit lane whose lane number is no constant: the low
 // log2(D/w) bits of its address b choose lane b mod D/w of the word at the
 // high bits, b / (D/w). It becomes a read of that word (its address widened
@@ -301,6 +308,7 @@ bool Vyk_RAMUtil::ConvertNarrowRead(Vyk_RamPort& port, int& converted, bool appl
 bool Vyk_RAMUtil::ConvertVariableLaneRead(Vyk_RamPort& port, int laneBits, int& converted, bool apply) {
     const int wordBits = port.addressWidth - laneBits;
     if (laneBits <= 0 || wordBits <= 0 || wordBits > m_addressWidth || !port.address) return false;
+    if (!ReachesWholeWordsOnly(wordBits)) return false;
     if (!apply) return true;
     auto* oldRead = dynamic_cast<Vyk_HdlOperator::MemoryRead*>(port.node);
     if (!oldRead) return false;
