@@ -1,8 +1,10 @@
 #include "netlist/vykedgeutility.h"
 
 #include "netlist/vykbusinfo.h"
+#include "netlist/vykgraph.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhierblock.h"
+#include "netlist/vykinst.h"
 #include "netlist/vykport.h"
 
 #include <algorithm>
@@ -208,7 +210,83 @@ std::vector<Vyk_Edge_Ptr> SliceIntoPieces(const Vyk_Edge_Ptr& edge, const Vyk_Hd
     }
     return pieces;
 }
+// A port through which the signal is one net with a signal outside its
+// block: a port of a block other than the top (each instance joins it with
+// its own signal there), or a pin of an instance of a block (the signal
+// inside). What that other signal has counts as a driver and a reader.
+bool JoinsBeyondBlock(const Vyk_Port* port, const Vyk_HierBlock* block) {
+    const Vyk_Node* node = port->GetNode();
+    if (!node) return false;
+    if (node == block) {
+        const Vyk_Graph* graph = block->GetGraph();
+        return graph && graph->GetTopNode() != block;
+    }
+    const auto* instance = dynamic_cast<const Vyk_Inst*>(node);
+    const Vyk_Node* definition = instance ? instance->GetDefinition() : nullptr;
+    return definition && definition->GetNodeType() == Vyk_Node::TYPE_HIERBLOCK;
+}
+
+// The ports of node that read (reading) or drive the signal; the node's own
+// ports are few, so this stays linear where the signal has many readers.
+size_t PortsOfNodeOn(const Vyk_Node* node, const Vyk_Edge* signal, bool reading) {
+    if (!node) return 0;
+    size_t count = 0;
+    for (Vyk_SnapshotItr<Vyk_Port*> it = node->GetPortItr(); it.More();) {
+        const Vyk_Port* port = it.GetAndIncrement();
+        if (port->GetSignal() == signal && (reading ? port->ReadsEdge() : port->DrivesEdge())) ++count;
+    }
+    return count;
+}
+
+bool IsReadBeyond(const Vyk_Edge* signal, const Vyk_Node* bypassed) {
+    if (static_cast<size_t>(signal->GetNbDstPorts()) > PortsOfNodeOn(bypassed, signal, true)) return true;
+    for (const Vyk_Port* driver : signal->GetSrcPorts())
+        if (JoinsBeyondBlock(driver, signal->GetBlock())) return true;
+    return false;
+}
+
+bool IsDrivenBeyond(const Vyk_Edge* signal, const Vyk_Node* bypassed) {
+    if (static_cast<size_t>(signal->GetNbSrcPorts()) > PortsOfNodeOn(bypassed, signal, false)) return true;
+    for (const Vyk_Port* reader : signal->GetDstPorts())
+        if (JoinsBeyondBlock(reader, signal->GetBlock())) return true;
+    return false;
+}
 }  // namespace
+
+bool Vyk_Edge_Utility::JoinKeepsReads(const Vyk_Edge_Ptr& source, const Vyk_Edge_Ptr& copy, const Vyk_Node* bypassed) {
+    if (!source || !copy) return false;
+    if (source == copy) return true;
+    return !HasReaderBeyond(source, bypassed) || !HasDriverBeyond(copy, bypassed);
+}
+
+bool Vyk_Edge_Utility::HasDriverBeyond(const Vyk_Edge_Ptr& signal, const Vyk_Node* except) {
+    return signal && IsDrivenBeyond(signal.get(), except);
+}
+
+bool Vyk_Edge_Utility::HasReaderBeyond(const Vyk_Edge_Ptr& signal, const Vyk_Node* except) {
+    return signal && IsReadBeyond(signal.get(), except);
+}
+
+bool Vyk_Edge_Utility::JoinCopy(const Vyk_Edge_Ptr& source, const Vyk_Edge_Ptr& copy, bool sourceSurvives,
+                                const Vyk_Node* bypassed) {
+    if (!source || !copy) return false;
+    if (!JoinKeepsReads(source, copy, bypassed)) return DriveThroughBuffer(source, copy);
+    return sourceSurvives ? ConnectEdgeToEdge(source, copy) : ConnectEdgeToEdge(copy, source);
+}
+
+// Copy keeps its drivers and readers; the new buffer is one more driver.
+bool Vyk_Edge_Utility::DriveThroughBuffer(const Vyk_Edge_Ptr& source, const Vyk_Edge_Ptr& copy) {
+    if (!source->GetBlock() || source->GetBlock() != copy->GetBlock()) return false;
+    if (Vyk_HdlType::WidthOf(source) != Vyk_HdlType::WidthOf(copy)) return false;
+    const Vyk_SourceInfo::Pointer src = copy->GetSourceInfo();
+    const Vyk_Edge_Ptr buffered = ReadAlike(source, copy)
+                                      ? Vyk_HdlOperator::Buffer::Create(source, src, false)
+                                      : Vyk_HdlOperator::Conv_Buffer::Create(source, Base::TypeOf(copy), src, false);
+    if (!buffered) return false;
+    if (copy->ConnectToEdge(buffered.get())) return true;
+    if (Vyk_Port* driver = buffered->GetSrcPort()) copy->GetBlock()->DeleteNodeFromBlock(driver->GetNode());
+    return false;
+}
 
 bool Vyk_Edge_Utility::ReadAlike(const Vyk_Edge_Ptr& first, const Vyk_Edge_Ptr& second) {
     if (!first || !second) return false;

@@ -29,12 +29,12 @@ private:
     // did.
     static bool DrivesOwnConstant(Vyk_HierBlock* block, const Vyk_Edge* before, Vyk_Edge* after);
     // A bit that passes onto a signal with drivers of its own, when its own
-    // signal has other readers, is a port of the block or comes out of an
-    // instance of a block (whose inside reads it): joined, they would read
-    // the other drivers too. A buffer equation drives the bit
-    // onward instead (reading a released bit as unknown). True when it did.
+    // signal has other readers, is a port of a block other than the top or
+    // comes out of an instance of a block (whose inside reads it): joined,
+    // they would read the other drivers too (Vyk_Edge_Utility::
+    // JoinKeepsReads). A buffer equation drives the bit onward instead
+    // (reading a released bit as unknown). True when it did.
     static bool DrivesThroughBuffer(Vyk_HierBlock* block, Vyk_Edge* before, Vyk_Edge* after);
-    static bool IsSeenElsewhere(const Vyk_HierBlock* block, const Vyk_Edge* signal);
 };
 
 #endif

@@ -106,7 +106,9 @@ TEST(RandomNetlist, AFeatureSwitchedOffIsAbsent) {
         {{F::Memories}, "MemoryRead"},
         {{F::LevelMemoryWrites}, " MemoryWrite["},
         {{F::Memories}, "FULL_RANGE"},
-        {{F::TristateBuses, F::MultidrivenControls, F::ZMultiplexers, F::AnyValueSelectors, F::InoutPads}, "Tri "},
+        {{F::TristateBuses, F::MultidrivenControls, F::ZMultiplexers, F::AnyValueSelectors, F::InoutPads,
+          F::SharedNetJoins},
+         "Tri "},
         {{F::Signed, F::Integer}, ": signed("},
         {{F::Ascending, F::Memories, F::WordRegisters}, " to "},
         {{F::KeepFlag}, "flag keep"},
@@ -286,7 +288,8 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
         const char* what;
     } cases[] = {
         {{F::WideMux, F::StateBitNext, F::RomTables}, has("MuxCompact[selectors=4]"), "four selectors"},
-        {{F::ZConstants, F::ZMultiplexers, F::ZSignExtension, F::ConstantBesideTristate, F::KeptConstants},
+        {{F::ZConstants, F::ZMultiplexers, F::ZSignExtension, F::ConstantBesideTristate, F::KeptConstants,
+          F::SharedNetJoins},
          HasZConstant,
          "a constant with 'Z'"},
         {{F::ZConstants}, HasZInitialValue, "an initial value with 'Z'"},
@@ -320,13 +323,17 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
          "a multiplexed write enable"},
         {{F::ZMultiplexers}, has("{mux_extract=\"no\"}"), "a multiplexer kept from inference"},
         {{F::ZMultiplexers}, has("\nblock zsub"), "a 'Z' across block ports"},
-        {{F::AnyValueSelectors, F::TristateBuses, F::MultidrivenControls, F::ZMultiplexers, F::InoutPads},
+        {{F::AnyValueSelectors, F::TristateBuses, F::MultidrivenControls, F::ZMultiplexers, F::InoutPads,
+          F::SharedNetJoins},
          has(" Tri (input="),
          "a released tristate as a selector"},
         {{F::ZSignExtension}, HasZSignWidening, "a widening of a released sign bit"},
-        {{F::ConstantBesideTristate}, HasConstantBesideAnother, "a constant on a bus with several drivers"},
+        {{F::ConstantBesideTristate, F::SharedNetJoins},
+         HasConstantBesideAnother,
+         "a constant on a bus with several drivers"},
         {{F::KeptConstants}, HasKeptZConstant, "a kept constant with 'Z' bits"},
         {{F::KeptBitNames}, HasKeptBitName, "a kept signal named like a bit"},
+        {{F::SharedNetJoins}, has("\nblock jn"), "a child's copy of its input put on a bus"},
     };
     for (const auto& c : cases) {
         for (const bool on : {true, false}) {
