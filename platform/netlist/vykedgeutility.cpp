@@ -210,20 +210,47 @@ std::vector<Vyk_Edge_Ptr> SliceIntoPieces(const Vyk_Edge_Ptr& edge, const Vyk_Hd
     }
     return pieces;
 }
-// A port through which the signal is one net with a signal outside its
-// block: a port of a block other than the top (each instance joins it with
-// its own signal there), or a pin of an instance of a block (the signal
-// inside). What that other signal has counts as a driver and a reader.
-bool JoinsBeyondBlock(const Vyk_Port* port, const Vyk_HierBlock* block) {
-    const Vyk_Node* node = port->GetNode();
-    if (!node) return false;
-    if (node == block) {
-        const Vyk_Graph* graph = block->GetGraph();
-        return graph && graph->GetTopNode() != block;
-    }
+bool IsHierarchicalInstance(const Vyk_Node* node) {
     const auto* instance = dynamic_cast<const Vyk_Inst*>(node);
     const Vyk_Node* definition = instance ? instance->GetDefinition() : nullptr;
     return definition && definition->GetNodeType() == Vyk_Node::TYPE_HIERBLOCK;
+}
+
+bool IsOwnPortOfLowerBlock(const Vyk_Port* port, const Vyk_HierBlock* block) {
+    if (port->GetNode() != block) return false;
+    const Vyk_Graph* graph = block->GetGraph();
+    return graph && graph->GetTopNode() != block;
+}
+
+// Whether, at some instance of the block, the signal on the pin of the own
+// port's name has readers (reading) or drivers other than the pin, or a
+// port that joins it with a signal beyond the parent in turn. A block
+// without instances may get them later (the bit-level conversion builds
+// the children first): every port of it counts then.
+bool InstancesJoinMore(const Vyk_Port* own, const Vyk_HierBlock* block, bool reading) {
+    const std::vector<Vyk_Inst*> instances = block->GetInstanciatedBy();
+    if (instances.empty()) return true;
+    for (const Vyk_Inst* instance : instances) {
+        const Vyk_Port* pin = instance->GetPortByName(own->GetName());
+        const Vyk_Edge* outer = pin ? pin->GetSignal() : nullptr;
+        if (!outer) continue;
+        for (const Vyk_Port* port : reading ? outer->GetDstPorts() : outer->GetSrcPorts())
+            if (port != pin) return true;
+        for (const Vyk_Port* port : reading ? outer->GetSrcPorts() : outer->GetDstPorts())
+            if (port != pin &&
+                (IsHierarchicalInstance(port->GetNode()) || IsOwnPortOfLowerBlock(port, outer->GetBlock())))
+                return true;
+    }
+    return false;
+}
+
+// A port through which the signal is one net with a signal outside its
+// block, which brings that signal's readers (reading) or drivers: a pin of
+// an instance of a block (the signal inside, taken as having both), or a
+// port of a block other than the top (what its instances join it with).
+bool JoinsBeyondBlock(const Vyk_Port* port, const Vyk_HierBlock* block, bool reading) {
+    if (IsHierarchicalInstance(port->GetNode())) return true;
+    return IsOwnPortOfLowerBlock(port, block) && InstancesJoinMore(port, block, reading);
 }
 
 // The ports of node that read (reading) or drive the signal; the node's own
@@ -241,14 +268,14 @@ size_t PortsOfNodeOn(const Vyk_Node* node, const Vyk_Edge* signal, bool reading)
 bool IsReadBeyond(const Vyk_Edge* signal, const Vyk_Node* bypassed) {
     if (static_cast<size_t>(signal->GetNbDstPorts()) > PortsOfNodeOn(bypassed, signal, true)) return true;
     for (const Vyk_Port* driver : signal->GetSrcPorts())
-        if (JoinsBeyondBlock(driver, signal->GetBlock())) return true;
+        if (JoinsBeyondBlock(driver, signal->GetBlock(), true)) return true;
     return false;
 }
 
 bool IsDrivenBeyond(const Vyk_Edge* signal, const Vyk_Node* bypassed) {
     if (static_cast<size_t>(signal->GetNbSrcPorts()) > PortsOfNodeOn(bypassed, signal, false)) return true;
     for (const Vyk_Port* reader : signal->GetDstPorts())
-        if (JoinsBeyondBlock(reader, signal->GetBlock())) return true;
+        if (JoinsBeyondBlock(reader, signal->GetBlock(), false)) return true;
     return false;
 }
 }  // namespace

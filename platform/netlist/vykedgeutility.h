@@ -53,10 +53,11 @@ public:
     // only when copy has no driver left or nothing else reads source:
     // otherwise source's readers would read copy's other drivers (a tristate
     // bus resolving them), and a bus reader's value would no longer be the
-    // one source had alone. A port of a block other than the top, and a pin
-    // of an instance of a block, join the signal with one outside the block
-    // (the instance's, the inside's), which counts as both a driver and a
-    // reader.
+    // one source had alone. A port of a block other than the top joins the
+    // signal with the one on its pin at each instance of the block, whose
+    // other readers and drivers count (all of them while the block has no
+    // instance); a pin of an instance of a block joins it with the signal
+    // inside, which counts as both a driver and a reader.
     static bool JoinKeepsReads(const Vyk_Edge_Ptr& source, const Vyk_Edge_Ptr& copy,
                                const Vyk_Node* bypassed = nullptr);
     // The two halves of that rule: a driver of the signal other than the

@@ -52,8 +52,7 @@ void Vyk_BitHandler::RemoveBitHandler(Vyk_HierBlock* block) {
 bool Vyk_BitHandler::DrivesOwnConstant(Vyk_HierBlock* block, const Vyk_Edge* before, Vyk_Edge* after) {
     const int value = Vyk_BitConstants::SupplyValueOf(block, before);
     if (value < 0 || Vyk_BitConstants::SupplyValueOf(block, after) == value) return false;
-    if (after->GetNbSrcPorts() == 0 && !Vyk_IsKeptSignal(after) && !Vyk_BitConstants::LeavesDefinition(after))
-        return false;
+    if (!Vyk_IsKeptSignal(after) && !Vyk_Edge_Utility::HasDriverBeyond(Vyk_Edge_Ptr(after), nullptr)) return false;
     after->ConnectToPort(Vyk_BitConstants::CreateOwnDriver(block, after->GetName(), value == 1));
     return true;
 }

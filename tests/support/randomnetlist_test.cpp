@@ -462,9 +462,13 @@ TEST(RandomNetlist, FlowKeepsWhatLargerRandomNetlistsCompute) {
 // The CI features but those whose netlists the bit-level conversion
 // refuses whole by design: memories that inference leaves as memory
 // operators, and one-bit ports named as a bit of a bus port beside them.
+// Besides, while a released bit ('Z') that a buffer equation copies onto a
+// bus reads as unknown there, the copies of possibly released signals onto
+// buses stay out.
 Vyk_RandomFeatures BitLevelFeatures() {
     using F = Vyk_RandomFeature;
     Vyk_RandomFeatures features = Vyk_RandomFeaturesForCi();
+    features.Set(F::SharedNetJoins, false);
     for (F refused : {F::BitNames, F::Memories, F::DeepMemories, F::MemoryInstances, F::ByteLaneWrites,
                       F::TwoWritePorts, F::MemoryBounds, F::WideAddresses, F::WriteEnableMux, F::VariableMemories,
                       F::WholeMemoryReads, F::LevelMemoryWrites, F::RepeatedMemoryWrites, F::MemoryContents,

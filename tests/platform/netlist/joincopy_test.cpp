@@ -47,9 +47,26 @@ const RuleCase kRuleCases[] = {
      "  port out y : bit on k\n  signal bus : bit multidriven\n  op t1 Tri (input=d, control=e) -> bus\n"
      "  op t2 Tri (input=f, control=d) -> bus\n  op n Not (bus) -> x\n  op b Buffer (bus) -> k\nend\n",
      true},
-    {"a feedthrough of a block: its ports join the instance's signals", "thru",
+    {"a feedthrough whose instance puts it on a bus beside a reader of its input", "thru",
+     "block thru\n  port in a : bit\n  port out o : bit\n  op b Buffer (a) -> o\nend\n"
+     "top block t\n  port in a : bit\n  port in d : bit\n  port in e : bit\n  port out x : bit\n"
+     "  port out y : bit on k\n  signal k : bit multidriven\n  inst u thru (a=a, o=k)\n"
+     "  op t1 Tri (input=d, control=e) -> k\n  op n Not (a) -> x\nend\n",
+     false},
+    {"a feedthrough whose instance's signals have nothing else", "thru",
      "block thru\n  port in a : bit\n  port out o : bit\n  op b Buffer (a) -> o\nend\n"
      "top block t\n  port in a : bit\n  port out y : bit\n  inst u thru (a=a, o=y)\nend\n",
+     true},
+    {"one of two instances puts the feedthrough on a bus beside a reader of its input", "thru",
+     "block thru\n  port in a : bit\n  port out o : bit\n  op b Buffer (a) -> o\nend\n"
+     "top block t\n  port in a : bit\n  port in c : bit\n  port in d : bit\n  port in e : bit\n"
+     "  port out x : bit\n  port out y : bit\n  port out z : bit on k\n  signal k : bit multidriven\n"
+     "  inst u thru (a=a, o=y)\n  inst v thru (a=c, o=k)\n  op t1 Tri (input=d, control=e) -> k\n"
+     "  op n Not (c) -> x\nend\n",
+     false},
+    {"a feedthrough of a block nothing instantiates yet", "thru",
+     "block thru\n  port in a : bit\n  port out o : bit\n  op b Buffer (a) -> o\nend\n"
+     "top block t\n  port in a : bit\n  port out y : bit\n  op n Not (a) -> y\nend\n",
      false},
     {"a block's own signal that only the buffer reads, onto its output", "own",
      "block own\n  port in a : bit\n  port out o : bit\n  op n Not (a) -> na\n  op b Buffer (na) -> o\nend\n"
