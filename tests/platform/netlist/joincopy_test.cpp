@@ -4,11 +4,11 @@
 // that reach beyond a block counting as drivers and readers.
 #include "netlist/vykedgeutility.h"
 
+#include "equivalence/vykequivalence.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
-#include "support/vykequivalence.h"
 #include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>
