@@ -1,10 +1,10 @@
 #include "vykequivcommand.h"
 
+#include "equivalence/vykequivalence.h"
 #include "netlist/vykbusinfo.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykproperty.h"
 #include "netlisttext/vyknetlistreader.h"
-#include "equivalence/vykequivalence.h"
 
 #include <cerrno>
 #include <cstdint>
