@@ -78,8 +78,7 @@ struct Vyk_RandomMemoryHost {
     bool wideEnables = false;
 };
 
-// Adds one or two memories with their writes and reads (and, with tables,
-// now and then tables of constants on one selector list).
+// Adds one or two memories with their writes and reads.
 void Vyk_AddRandomMemories(const Vyk_RandomMemoryHost& host);
 
 #endif

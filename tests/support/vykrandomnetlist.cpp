@@ -3,6 +3,7 @@
 #include "vykrandomfsm.h"
 #include "vykrandomjoins.h"
 #include "vykrandommemory.h"
+#include "vykrandommemoryshapes.h"
 
 #include <algorithm>
 #include <cctype>
@@ -1157,6 +1158,7 @@ void RandomNetlistBuilder::Memories() {
     host.zTables = Has(F::ZConstants);
     host.wideEnables = Has(F::ConstantMuxBits);
     Vyk_AddRandomMemories(host);
+    Vyk_AddRandomMemoryShapes(host);
 }
 
 // The state machine's lines go through this builder (vykrandomfsm.cpp).
