@@ -303,7 +303,8 @@ long TypeWidth(const std::string& type) {
 bool ReleasedTableBesidePlainTable(const std::string& text) {
     std::map<std::string, std::string> constants;
     std::map<std::string, std::set<bool>> tables;
-    static const std::regex constant("Const\\[\"([01XZ]*)\"\\] -> (\\w+)");
+    // A constant may carry properties of its own before its output.
+    static const std::regex constant("Const\\[\"([01XZ]*)\"\\](?: \\{[^}]*\\})? -> (\\w+)");
     static const std::regex mux("MuxCompact\\[selectors=(\\d+)\\] \\(([^)]*)\\)");
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {

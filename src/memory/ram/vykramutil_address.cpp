@@ -253,7 +253,6 @@ bool Vyk_RAMUtil::ConvertAsymmetricAddresses(int& converted, bool apply) {
 // inside the word.
 bool Vyk_RAMUtil::ConvertNarrowRead(Vyk_RamPort& port, int& converted, bool apply) {
     if (port.dataWidth <= 0 || m_dataWidth % port.dataWidth != 0) return false;
-    if (!ReachesWholeWordsOnly(m_addressWidth)) return false;
     const int lanes = m_dataWidth / port.dataWidth;
     const int laneBits = IntSupLog2(lanes);
     if ((1 << laneBits) != lanes) return false;
@@ -262,6 +261,7 @@ bool Vyk_RAMUtil::ConvertNarrowRead(Vyk_RamPort& port, int& converted, bool appl
     if (laneText.empty() || wordAddress.get() == port.address.get())
         return ConvertVariableLaneRead(port, laneBits, converted, apply);
     if (static_cast<int>(laneText.size()) != laneBits) return false;
+    if (!ReachesWholeWordsOnly(port.addressWidth - laneBits)) return false;
     uint32_t lane = 0;
     if (!ParseBinaryUnsigned(lane, laneText, m_debugLevel)) return false;
     if (lane >= static_cast<uint32_t>(lanes)) return false;
@@ -287,14 +287,16 @@ bool Vyk_RAMUtil::ConvertNarrowRead(Vyk_RamPort& port, int& converted, bool appl
     return true;
 }
 
-// A word read at an address of wordBits bits stands for the lane reads it
-// replaces only where it reads a whole word: a last word the memory holds
-// in part reads unknown whole, where its lanes inside the memory read
-// their bits. So the address must not reach such a word.
+// A word read at a word address of wordBits bits stands for the lane reads
+// it replaces only where it reads a whole word: a last word the memory
+// holds in part reads unknown whole, where its lanes inside the memory
+// read their bits. So no value of the word address may reach such a word
+// (the address the lane read had, not the memory's address width: the
+// widest read that gave the words may have a shorter one).
 bool Vyk_RAMUtil::ReachesWholeWordsOnly(int wordBits) const {
     const long bits = m_memoryEdge ? m_memoryEdge->GetHdlType().GetCardinalityStatic() : 0;
     if (m_dataWidth <= 0 || bits % m_dataWidth == 0) return true;
-    return wordBits < 31 && (long(1) << wordBits) <= bits / m_dataWidth;
+    return wordBits >= 0 && wordBits < 31 && (long(1) << wordBits) <= bits / m_dataWidth;
 }
 
 // A read of a w-bit lane whose lane number is no constant: the low
