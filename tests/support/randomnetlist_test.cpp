@@ -354,7 +354,7 @@ bool ContentsReadAtTwoWidths(const std::string& text) {
 }
 
 // Whole words of a memory written at {word, rank} addresses, two or more
-// under strobes of their own: each write's data a piece of a wider signal
+// under strobes of their own: each write's data a slice of a wider signal
 // as wide as the memory's words.
 bool WordsWrittenUnderStrobes(const std::string& text) {
     const auto drivers = DrivingLines(text);
@@ -362,7 +362,7 @@ bool WordsWrittenUnderStrobes(const std::string& text) {
     std::map<std::string, std::set<std::string>> strobes;
     static const std::regex write(
         "ClockedMemoryWrite\\[[^\\]]*\\] \\(address=(\\w+), enable=(\\w+), data=(\\w+),.* -> (\\w+)$");
-    static const std::regex piece("(?:Slice\\[left=(\\d+), right=(\\d+)\\]|Index\\[index=\\d+\\])");
+    static const std::regex slice("(?:Slice\\[left=(\\d+), right=(\\d+)\\]|Index\\[index=\\d+\\])");
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("  signal ", 0) == 0 && line.find(") of ") != std::string::npos)
@@ -375,7 +375,7 @@ bool WordsWrittenUnderStrobes(const std::string& text) {
             address->second.find(" Aggregate[") == std::string::npos)
             continue;
         std::smatch p;
-        if (!std::regex_search(data->second, p, piece)) continue;
+        if (!std::regex_search(data->second, p, slice)) continue;
         const long width = p[1].matched ? std::stol(p[1]) - std::stol(p[2]) + 1 : 1;
         if (width == wordWidth[m[4]]) strobes[m[4]].insert(m[2]);
     }

@@ -95,14 +95,13 @@ private:
             const std::string rank = Constant(Bits(k, rankBits), Vector(rankBits));
             const std::string at = Declare(Unsigned(wordBits + rankBits));
             Op("Aggregate[type=" + Unsigned(wordBits + rankBits) + "] (" + address + ", " + rank + ") -> " + at);
-            const std::string piece = Declare(Vector(width));
-            if (width == 1) Op("Index[index=" + std::to_string(k) + "] (" + data + ") -> " + piece);
+            const std::string word = Declare(Vector(width));
+            if (width == 1) Op("Index[index=" + std::to_string(k) + "] (" + data + ") -> " + word);
             else
                 Op("Slice[left=" + std::to_string(k * width + width - 1) + ", right=" + std::to_string(k * width) +
-                   "] (" + data + ") -> " + piece);
-            Op("ClockedMemoryWrite[process=1, order=" + std::to_string(k + 1) + "] (address=" + at +
-               ", enable=" + Strobe(ownForms ? Pick(4) : oneForm, shared) + ", data=" + piece + ", clock=" + clock +
-               ") -> " + memory);
+                   "] (" + data + ") -> " + word);
+            Op("ClockedMemoryWrite[process=1, order=" + std::to_string(k + 1) + "] (address=" + at + ", enable=" +
+               Strobe(ownForms ? Pick(4) : oneForm, shared) + ", data=" + word + ", clock=" + clock + ") -> " + memory);
         }
         Read(memory, m_host.input(BitsFor(depth)), width);
         if (Chance(30)) Read(memory, address, words * width);
