@@ -23,8 +23,8 @@ class Vyk_MacroRam;
 struct Vyk_AsymmetricPortPair {
     const Vyk_CompactSliceSet* readGroup = nullptr;
     const Vyk_CompactSliceSet* writeGroup = nullptr;
-    Vyk_MemoryRange readRange;
-    Vyk_MemoryRange writeRange;
+    Vyk_HdlRange readRange;
+    Vyk_HdlRange writeRange;
     Vyk_Edge_Ptr clock;
     Vyk_Edge_Ptr ramEnable;
     Vyk_Edge_Ptr writeEnable;
