@@ -251,6 +251,8 @@ protected:
     void ApplyConstantAddressRule(const std::string& text);
     bool ConvertNarrowRead(Vyk_RamPort& port, int& converted, bool apply);
     bool ConvertShortAddressRead(Vyk_RamPort& port, bool apply);
+    int CommonAddressWidth() const;
+    void BringAddressesToWidth(int width);
     void CutInitialWords(const std::string& text);
     int ConstantMemoryDepth() const;
     std::string MessageName() const;
@@ -274,6 +276,7 @@ protected:
     Vyk_Edge_Ptr FirstPortData() const;
     void RunCombinationTests();
     bool ChooseFlipFlops();
+    void AdviseOnWriteWidths();
     bool ConvertAsymmetricAddressesTest();
     bool GiveToStorageElements(Vyk_Node* node);
     bool IsUndrivenAndEmpty() const;

@@ -109,21 +109,31 @@ bool Vyk_RAMUtil::GetRamInfo(Vyk_Node* node) {
     }
     UpdatePortWidths(m_writePorts.begin(), m_writePorts.end());
     UpdatePortWidths(m_readPorts.begin(), m_readPorts.end());
-    if (ReduceDepth()) {
+    const bool reduced = ReduceDepth();
+    if (reduced) {
         UpdatePortWidths(m_writePorts.begin(), m_writePorts.end());
         UpdatePortWidths(m_readPorts.begin(), m_readPorts.end());
     }
     ReportAddressKinds();
     TakeWidthsOfFirstPort();
     m_origWidth = IntProperty(m_memoryEdge, "ORIG_WIDTH", m_dataWidth);
+    m_addressWidth = CommonAddressWidth();
     if (!m_registerMode) {
         int converted = 0;
         ConvertAsymmetricAddresses(converted, true);
+    }
+    // The reduced records address the memory without the prefix their pins
+    // still carry: they are of one width already.
+    if (!reduced) {
+        UpdatePortWidths(m_readPorts.begin(), m_readPorts.end());
+        m_addressWidth = CommonAddressWidth();
+        BringAddressesToWidth(m_addressWidth);
     }
     m_widthMismatch = false;
     if (!CheckPortWidths(m_addressWidth, m_dataWidth)) {
         if (node) MarkRamCovered(node);
         m_memoryEdge->AddPropertyString("genere_ffs", "yes");
+        AdviseOnWriteWidths();
         return true;
     }
     if (!SettleDepth()) return false;
@@ -196,6 +206,15 @@ bool Vyk_RAMUtil::ChooseFlipFlops() {
     if (!m_constAddressFlag && static_cast<long>(m_dataWidth) * m_depth >= 256)
         IssueMessage(noRam ? MSG_FLIPFLOP_NO_EXTRACT : MSG_FLIPFLOP_ADVICE, "", "");
     return true;
+}
+
+// Writes of words of two widths share no RAM: the memory becomes
+// flip-flops, one per bit of its own words, and a large one is named with
+// the advice a RAM would serve better.
+void Vyk_RAMUtil::AdviseOnWriteWidths() {
+    m_depth = TypeWords();
+    if (static_cast<long>(m_dataWidth) * m_depth >= 256)
+        IssueMessage(IsExtractDisabled(m_memoryEdge) ? MSG_FLIPFLOP_NO_EXTRACT : MSG_FLIPFLOP_ADVICE, "", "");
 }
 
 // Something besides the memory's own elements sees the memory: a block or
