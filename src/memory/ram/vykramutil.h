@@ -154,6 +154,9 @@ public:
     int CheckDepth(int addressWidth);
     // The declared depth in words of the ports' data width.
     int64_t DeclaredWordsOfPortWidth() const;
+    // The words the memory declares: ORIG_DEPTH, else the elements of its
+    // type; 0 for a memory whose type is no array.
+    static int DeclaredDepth(const Vyk_Edge* memory);
     // Fills initWords (one word per address from 0) and initString.
     void ReadInitialContents(const Vyk_Edge_Ptr& dataEdge);
     // A '0'/'1' text as an unsigned 32-bit number; errors are reported only

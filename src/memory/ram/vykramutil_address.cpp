@@ -457,12 +457,27 @@ void Vyk_RAMUtil::BringAddressesToWidth(int width) {
     }
 }
 
+// ORIG_DEPTH counts the memory's words from its left bound (the bounds add
+// none). A memory without it declares the words its type holds, as a front
+// end that leaves the property out declares them by the type alone: a
+// table whose words fill its address is no mismatch, and one whose type is
+// no array declares nothing to mismatch.
+int Vyk_RAMUtil::DeclaredDepth(const Vyk_Edge* memory) {
+    if (!memory) return 0;
+    if (const Vyk_Property* declared = memory->GetProperty("ORIG_DEPTH", 1))
+        return std::max(0, declared->GetPropertyInt32());
+    const Vyk_HdlType type = memory->GetHdlType();
+    const long words = type.GetType() == Vyk_HdlType::ARRAY ? type.GetArrayNbElemStatic() : 0;
+    return static_cast<int>(std::min<long>(std::max<long>(words, 0), 0x7fffffff));
+}
+
 // The declared depth counts the memory's own words, the address words of
 // the ports' width: lanes that are whole words, grouped, reach several
 // memory words at one address, and lanes left apart a piece of one.
 int Vyk_RAMUtil::CheckDepth(int addressWidth) {
     const int64_t full = PowerOfTwoCapped(addressWidth < 0 ? 0 : addressWidth);
     const int64_t declared = DeclaredWordsOfPortWidth();
+    if (declared <= 0) return m_origDepth;
     if (declared < full) {
         IssueMessage(MSG_INDEX_RANGE_MISMATCH, "", "");
         return m_origDepth;
@@ -476,12 +491,13 @@ int Vyk_RAMUtil::CheckDepth(int addressWidth) {
 
 // A memory's word: the data range of its shape, else its type's element.
 int64_t Vyk_RAMUtil::DeclaredWordsOfPortWidth() const {
+    const int64_t words = m_origDepth > 0 ? m_origDepth : DeclaredDepth(m_memoryEdge);
     long memoryWordWidth = m_fullRange.GetDimension() == 2 ? m_fullRange.back().GetLength() : 0;
     if (memoryWordWidth <= 0 && m_memoryEdge) {
         const Vyk_HdlType type = m_memoryEdge->GetHdlType();
         const long words = type.GetArrayNbElemStatic();
         memoryWordWidth = words > 0 ? type.GetCardinalityStatic() / words : 0;
     }
-    if (m_dataWidth <= 0 || memoryWordWidth <= 0 || memoryWordWidth == m_dataWidth) return m_origDepth;
-    return (int64_t(m_origDepth) * memoryWordWidth + m_dataWidth - 1) / m_dataWidth;
+    if (m_dataWidth <= 0 || memoryWordWidth <= 0 || memoryWordWidth == m_dataWidth) return words;
+    return (words * memoryWordWidth + m_dataWidth - 1) / m_dataWidth;
 }
