@@ -273,6 +273,7 @@ protected:
     bool HasWriteElements() const;
     bool HasForeignDriver() const;
     bool LeaveForeignMemory(Vyk_Node* node);
+    bool GiveSharedMemoryToRegisters(Vyk_Node* node);
     bool RefuseSharedMemory(Vyk_Node* node);
     int TypeWords() const;
     int WordsReached() const;

@@ -98,7 +98,7 @@ bool Vyk_RAMUtil::GetRamInfo(Vyk_Node* node) {
     DriveWholeReadersWithContents();
     if (IsSeenBeyondItsElements()) {
         if (!HasWriteElements()) return LeaveForeignMemory(node);
-        return HasForeignDriver() ? RefuseSharedMemory(node) : GiveToStorageElements(node);
+        return HasForeignDriver() ? RefuseSharedMemory(node) : GiveSharedMemoryToRegisters(node);
     }
     if (HasAsynchronousWrite(m_memoryEdge)) return GiveToStorageElements(node);
     CollectPortRecords();
@@ -278,6 +278,16 @@ bool Vyk_RAMUtil::RefuseSharedMemory(Vyk_Node* node) {
     if (node) MarkRamCovered(node);
     IssueMessage(MSG_CONVERSION_FAILED, "", "");
     return false;
+}
+
+// A memory its block writes that something else sees as well (a block or
+// instance port, a whole reader) is no RAM, and the catalogue says so; it
+// becomes registers, which the other readers read as well, and its
+// elements go as those of any memory built.
+bool Vyk_RAMUtil::GiveSharedMemoryToRegisters(Vyk_Node* node) {
+    IssueMessage(MSG_CONVERSION_FAILED, "", "");
+    m_conversionFailed = 0;
+    return GiveToStorageElements(node);
 }
 
 // Reads of a memory no write of this block drives (a memory that comes in
