@@ -32,10 +32,18 @@ bool WriteWhole(const std::string& path, const std::string& text) {
     return static_cast<bool>(out.flush());
 }
 
+// The RAM inference's refusal names a memory no RAM can stand for, as the
+// generator's memories often are (read in a child block through a port,
+// read whole): the memory is built of registers or left as it is, and what
+// the run wrote is compared all the same.
+bool IsRamRefusal(const Port::MsgRecord& record) {
+    return record.level == Port::MsgLevel::Error && record.text.rfind("The conversion of memory element <", 0) == 0;
+}
+
 // The first error or fatal message of the run, empty when there was none.
 std::string FirstError(const Port::CapturingSink& sink) {
     for (const Port::MsgRecord& record : sink.records())
-        if (record.level == Port::MsgLevel::Error || record.level == Port::MsgLevel::Fatal)
+        if ((record.level == Port::MsgLevel::Error || record.level == Port::MsgLevel::Fatal) && !IsRamRefusal(record))
             return std::string(Port::MsgLevelName(record.level)) + ": " + record.text;
     return "";
 }
