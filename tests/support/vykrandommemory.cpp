@@ -61,10 +61,18 @@ public:
         m_variable = m_host.variables && writes > 0 && Chance(30);
         const bool twoProcesses = m_host.twoWritePorts && writes == 2 && Chance(50);
         const bool clearing = !lanes && !level && !m_variable && writes > 0 && ClearsAtConstantAddress();
+        const bool plain = !lanes && !level && !m_variable && writes > 0 && !clearing;
+        const bool mixed = plain && MixesAddressWidths();
+        const bool pushes = plain && !mixed && PushesExclusively();
         m_contentsReadWhole = writes == 0 && ContentsReadWhole();
-        m_memory = m_host.declare(shape.Type(), Extras(shape, writes > 1 || lanes || clearing, writes == 0));
+        m_memory = m_host.declare(shape.Type(),
+                                  Extras(shape, writes > 1 || lanes || clearing || mixed || pushes, writes == 0));
         if (clearing) {
             ClearOrPush(shape);
+        } else if (mixed) {
+            ClearAtWideConstant(shape);
+        } else if (pushes) {
+            ClearAndTwoPushes(shape);
         } else if (lanes) {
             LaneWrites(shape);
         } else {
@@ -79,14 +87,15 @@ public:
                           ", order=" + std::to_string(WriteOrder(i)) + "] (" + args + ") -> " + m_memory);
             }
         }
-        if (!lanes && !clearing) m_writes = writes;
+        if (!lanes && !clearing && !mixed && !pushes) m_writes = writes;
         if (!m_flattenedWord.empty() && Chance(60)) FlattenedWordRead(shape);
         const int reads = 1 + Pick(3);
         for (int i = 0; i < reads; ++i) {
             if (m_host.childReads && Chance(30)) ChildRead(shape);
             else Read(shape);
         }
-        if (clearing) ReadAtConstantOrPointer(shape);
+        if (clearing || mixed || pushes) ReadAtConstantOrPointer(shape);
+        if (mixed) ReadsOfOtherWidths(shape);
         if (m_host.wholeReads && (m_contentsReadWhole || Chance(30))) WholeRead(shape);
     }
 
@@ -134,7 +143,7 @@ private:
         if (multidriven) extra += " multidriven";
         const int form = Pick(4);
         std::vector<std::string> properties;
-        if (form <= 1) properties.push_back("FULL_RANGE=\"" + shape.FullRange() + "\"");
+        if (form <= 1) properties.push_back("FULL_RANGE=\"" + FullRangeText(shape) + "\"");
         if (form == 0 || form == 2) properties.push_back("ORIG_DEPTH=" + std::to_string(shape.depth));
         if (form <= 1 && Chance(50)) properties.push_back("ORIG_WIDTH=" + std::to_string(shape.width));
         if (properties.empty()) return extra;
@@ -153,7 +162,7 @@ private:
     std::string Plain(const MemoryShape& shape, bool multidriven) {
         std::string extra = Contents(shape);
         if (multidriven) extra += " multidriven";
-        extra += " {FULL_RANGE=\"" + shape.FullRange() + "\"";
+        extra += " {FULL_RANGE=\"" + FullRangeText(shape) + "\"";
         if (Chance(50)) extra += ", ORIG_DEPTH=" + std::to_string(shape.depth);
         if (Chance(50)) extra += ", ORIG_WIDTH=" + std::to_string(shape.width);
         return extra + "}";
@@ -379,7 +388,7 @@ private:
         const std::string block = "reader" + m_host.opName();
         std::string text = "block " + block + "\n  port in mem : " + shape.Type() +
                            "\n  port in addr : " + addressType + "\n  port out q : " + type + " on qs\n";
-        if (Chance(50)) text += "  signal mem : " + shape.Type() + " {FULL_RANGE=\"" + shape.FullRange() + "\"}\n";
+        if (Chance(50)) text += "  signal mem : " + shape.Type() + " {FULL_RANGE=\"" + FullRangeText(shape) + "\"}\n";
         text += "  signal qs : " + type +
                 "\n  signal one : bit\n  op k1 Const[\"1\"] -> one\n"
                 "  op rd MemoryRead[type=" +
@@ -506,6 +515,128 @@ private:
             m_host.op("  op " + m_host.opName() + " Const[\"1\"] -> " + m_one);
         }
         return m_one;
+    }
+
+    // --- Memories as other front ends write them ---
+
+    // FULL_RANGE as "[L:R]" groups, or now and then in another grammar the
+    // netlist library reads: "(L to R)(7 downto 0)", "L to R, 7 downto 0".
+    std::string FullRangeText(const MemoryShape& shape) {
+        if (!m_host.fullRangeGrammars || Chance(34)) return shape.FullRange();
+        const bool parentheses = Chance(50);
+        std::vector<std::pair<long, long>> ranges{{shape.Left(), shape.Right()}};
+        if (shape.width > 1)
+            ranges.emplace_back(shape.wordAscending ? 0 : shape.width - 1, shape.wordAscending ? shape.width - 1 : 0);
+        std::string text;
+        for (const auto& range : ranges) {
+            const std::string words = std::to_string(range.first) + (range.first < range.second ? " to " : " downto ") +
+                                      std::to_string(range.second);
+            text += parentheses ? "(" + words + ")" : (text.empty() ? "" : ", ") + words;
+        }
+        return text;
+    }
+
+    bool MixesAddressWidths() { return m_host.mixedAddressWidths && Chance(35); }
+
+    // A FIFO cleared at a constant address of another width than its
+    // pointer (if (clear) fifo[c] <= x; else if (we) fifo[wp] <= d, the
+    // constant as a front end elaborates an integer subscript), the pointer
+    // now and then one bit wider than the words need.
+    void ClearAtWideConstant(const MemoryShape& shape) {
+        const std::string clock = m_host.clock();
+        m_clear = m_host.input(1);
+        const std::string onClear = ConditionOf(m_clear), onPush = ConditionOf(m_host.input(1));
+        const std::string pushed = m_host.declare("bit", "");
+        m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=1] (" + onPush + ", " + ZeroBit() + ", " +
+                  m_clear + ") -> " + pushed);
+        m_constantAddress = WideConstantAddress(shape);
+        const std::string pointer = m_host.input(BitsFor(shape.depth) + (Chance(25) ? 1 : 0));
+        const std::string cleared = Chance(50) ? m_host.signalOfWidth(shape.width) : ZeroWord(shape.width);
+        m_host.op("  op " + m_host.opName() + " ClockedMemoryWrite[process=1, order=1] (address=" + m_constantAddress +
+                  ", enable=" + onClear + ", data=" + cleared + ", clock=" + clock + ") -> " + m_memory);
+        m_host.op("  op " + m_host.opName() + " ClockedMemoryWrite[process=1, order=2] (address=" + pointer +
+                  ", enable=" + pushed + ", data=" + m_host.signalOfWidth(shape.width) + ", clock=" + clock + ") -> " +
+                  m_memory);
+        m_writes = 2;
+    }
+
+    // A word's address as a constant 32 bits wide (a bit vector or an
+    // integer), or the pointer's width with '0's in front.
+    std::string WideConstantAddress(const MemoryShape& shape) {
+        const int entry = Pick(shape.depth);
+        const int form = Pick(3);
+        const int width = form == 2 ? BitsFor(shape.depth) : 32;
+        std::string bits;
+        for (int b = width - 1; b >= 0; --b) bits += (entry >> b) & 1 ? '1' : '0';
+        const std::string type = form == 1 ? "integer" : "array(" + std::to_string(width - 1) + " downto 0)";
+        const std::string constant = m_host.declare(type, "");
+        m_host.op("  op " + m_host.opName() + " Const[\"" + bits + "\"] -> " + constant);
+        if (form != 2) return constant;
+        const std::string zeros = ZeroWord(2);
+        const std::string padded = m_host.declare("unsigned(" + std::to_string(width + 1) + " downto 0)", "");
+        m_host.op("  op " + m_host.opName() + " Aggregate[type=unsigned(" + std::to_string(width + 1) +
+                  " downto 0)] (" + zeros + ", " + constant + ") -> " + padded);
+        return padded;
+    }
+
+    // Reads through an address one bit narrower than the words need (a
+    // register file read by a shorter index) and one bit wider.
+    void ReadsOfOtherWidths(const MemoryShape& shape) {
+        const int bits = BitsFor(shape.depth);
+        for (const int width : {bits - 1, bits + 1}) {
+            if (width < 1) continue;
+            const std::string type = ReadType(shape.width);
+            const std::string out = m_host.declare(type, "");
+            m_host.op("  op " + m_host.opName() + " MemoryRead[type=" + type + "] (memory=" + m_memory +
+                      ", address=" + m_host.input(width) + ", enable=" + OneConstant() + ") -> " + out);
+            m_host.output(out, type);
+        }
+    }
+
+    bool PushesExclusively() { return m_host.exclusivePushes && Chance(35); }
+
+    // A FIFO with a clear and two pushes on one clock, each write behind
+    // the conditions before it (if (clear) fifo[c] <= x; else if (we1)
+    // fifo[wp1] <= d1; else if (we2) fifo[wp2] <= d2), the clear first or
+    // last; the third condition is a multiplexer of '0' and the second's
+    // inverse, or AndN(Not(we1), we2).
+    void ClearAndTwoPushes(const MemoryShape& shape) {
+        const std::string clock = m_host.clock();
+        m_clear = m_host.input(1);
+        const bool clearFirst = Chance(50);
+        const std::string we1 = m_host.input(1), we2 = m_host.input(1);
+        const std::vector<std::string> order =
+            clearFirst ? std::vector<std::string>{m_clear, we1, we2} : std::vector<std::string>{we1, we2, m_clear};
+        const std::string second = BehindFirst(ConditionOf(order[1]), order[0]);
+        std::string third = m_host.declare("bit", "");
+        if (Chance(30)) {
+            const std::string inverse = m_host.declare("bit", "");
+            m_host.op("  op " + m_host.opName() + " Not (" + order[1] + ") -> " + inverse);
+            m_host.op("  op " + m_host.opName() + " AndN (" + inverse + ", " + order[2] + ") -> " + third);
+        } else {
+            m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=1] (" + ConditionOf(order[2]) + ", " +
+                      ZeroBit() + ", " + order[1] + ") -> " + third);
+        }
+        third = BehindFirst(third, order[0]);
+        const std::vector<std::string> enables{ConditionOf(order[0]), second, third};
+        m_constantAddress = ConstantAddress(shape);
+        for (int i = 0; i < 3; ++i) {
+            const bool isClear = order[static_cast<size_t>(i)] == m_clear;
+            const std::string address = isClear ? m_constantAddress : Pointer(shape);
+            const std::string data = isClear && Chance(50) ? ZeroWord(shape.width) : m_host.signalOfWidth(shape.width);
+            m_host.op("  op " + m_host.opName() + " ClockedMemoryWrite[process=1, order=" + std::to_string(i + 1) +
+                      "] (address=" + address + ", enable=" + enables[static_cast<size_t>(i)] + ", data=" + data +
+                      ", clock=" + clock + ") -> " + m_memory);
+        }
+        m_writes = 3;
+    }
+
+    // The condition while the first one's bit is off: first ? '0' : condition.
+    std::string BehindFirst(const std::string& condition, const std::string& first) {
+        const std::string behind = m_host.declare("bit", "");
+        m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=1] (" + condition + ", " + ZeroBit() + ", " +
+                  first + ") -> " + behind);
+        return behind;
     }
 
     const Vyk_RandomMemoryHost& m_host;

@@ -96,7 +96,10 @@ const char* const kFeatureNames[] = {"Logic",
                                      "ZSignExtension",
                                      "ConstantBesideTristate",
                                      "KeptConstants",
-                                     "KeptBitNames"};
+                                     "KeptBitNames",
+                                     "MixedAddressWidths",
+                                     "ExclusivePushes",
+                                     "FullRangeGrammars"};
 static_assert(sizeof kFeatureNames / sizeof kFeatureNames[0] == static_cast<size_t>(Vyk_RandomFeature::Count),
               "one name per feature");
 static_assert(static_cast<int>(Vyk_RandomFeature::Count) <= 64 * Vyk_RandomFeatures::kWords, "room for every feature");
@@ -1110,6 +1113,9 @@ void RandomNetlistBuilder::Memories() {
     host.wholeReads = Has(F::WholeMemoryReads);
     host.readOnly = Has(F::RomTables) && Has(F::MemoryContents);
     host.clearWrites = Has(F::ClearAtConstantAddress);
+    host.mixedAddressWidths = Has(F::MixedAddressWidths);
+    host.exclusivePushes = Has(F::ExclusivePushes);
+    host.fullRangeGrammars = Has(F::FullRangeGrammars);
     Vyk_AddRandomMemories(host);
 }
 
