@@ -164,7 +164,7 @@ CuBdd Vyk_SelectorLogic::Selection(const Vyk_HdlOperator::MuxCompact& mux, int d
         const CuBdd select = FunctionOf(mux.GetSelector(i), depth + 1);
         std::vector<CuBdd> halved;
         for (size_t j = 0; j + 1 < chosen.size(); j += 2)
-            halved.push_back((select & chosen[j + 1]) | (!select & chosen[j]));
+            halved.push_back((select & chosen[j + 1]) | (chosen[j] & !select));
         chosen.swap(halved);
     }
     return m_refused || chosen.size() != 1 ? CuBdd() : chosen.front();
