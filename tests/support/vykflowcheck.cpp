@@ -1,10 +1,10 @@
 #include "vykflowcheck.h"
 
+#include "equivalence/vykequivalence.h"
 #include "flow/vykbasicflow.h"
 #include "netlist/vykgraph.h"
 #include "netlisttext/vyknetlistreader.h"
 #include "port/vykmsg.h"
-#include "equivalence/vykequivalence.h"
 #include "support/vykstepchecks.h"
 #include "vykinferdriver.h"
 
@@ -32,19 +32,26 @@ bool WriteWhole(const std::string& path, const std::string& text) {
     return static_cast<bool>(out.flush());
 }
 
-// The RAM inference's refusal names a memory no RAM can stand for, as the
-// generator's memories often are (read in a child block through a port,
-// read whole): the memory is built of registers or left as it is, and what
-// the run wrote is compared all the same.
-bool IsRamRefusal(const Port::MsgRecord& record) {
-    return record.level == Port::MsgLevel::Error && record.text.rfind("The conversion of memory element <", 0) == 0;
+// A memory the flow leaves as its memory operators, or builds of registers
+// because something besides its elements sees it (a child block reads it
+// through a port, an operator reads it whole), is reported as an error
+// that ends nothing: the comparison still checks what the run wrote, and
+// the refusal is no fault of the flow.
+bool IsMemoryLeftAsItIs(const Port::MsgRecord& record) {
+    if (record.level != Port::MsgLevel::Error) return false;
+    const std::string& text = record.text;
+    return text.rfind("The conversion of memory element <", 0) == 0 ||
+           (text.rfind("Unit <", 0) == 0 &&
+            text.find("to macro RAM failed, because the memory write is asynchronous.") != std::string::npos);
 }
 
 // The first error or fatal message of the run, empty when there was none.
 std::string FirstError(const Port::CapturingSink& sink) {
-    for (const Port::MsgRecord& record : sink.records())
-        if ((record.level == Port::MsgLevel::Error || record.level == Port::MsgLevel::Fatal) && !IsRamRefusal(record))
+    for (const Port::MsgRecord& record : sink.records()) {
+        if (IsMemoryLeftAsItIs(record)) continue;
+        if (record.level == Port::MsgLevel::Error || record.level == Port::MsgLevel::Fatal)
             return std::string(Port::MsgLevelName(record.level)) + ": " + record.text;
+    }
     return "";
 }
 
