@@ -12,13 +12,14 @@
 #include "port/vykstring.h"
 #include "util/vykcstrmgr.h"
 #include "util/vykutil.h"
+#include "utility/vykworkingmark.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace {
 
-const char* const kRecordProperty = "rs_node";
+const Vyk_WorkingMark kRecordProperty("rs_node");
 
 using Q = Vyk_RSNodeQueries;
 
