@@ -32,12 +32,19 @@ std::string ReadPage() {
     return text.str();
 }
 
+// One row of a page table: its item column and the rest of its text.
+struct PageRow {
+    std::string items;
+    std::string text;
+};
+
 // One numbered step of a page table: the item and gate columns of its rows
 // (a row without a number adds an item to the step above it).
 struct PageStep {
     int number = 0;
     std::string items;
     std::string gate;  // the numbered row's gate column
+    std::vector<PageRow> rows;
 };
 
 std::vector<std::string> Cells(const std::string& row) {
@@ -73,6 +80,9 @@ std::vector<PageStep> StepTable(const std::string& page, const std::string& head
             break;
         }
         steps.back().items += cells[1] + "\n";
+        std::string text;
+        for (size_t i = 2; i < cells.size(); ++i) text += cells[i] + " | ";
+        steps.back().rows.push_back(PageRow{cells[1], text});
     }
     return steps;
 }
@@ -99,14 +109,25 @@ std::set<std::string> CodeClasses(const Vyk_BasicStep& step) {
 }
 
 // The page names an object by its name in quotes; an unnamed object, or
-// one the page sends back to an earlier step ("the object of step 12"),
-// is named by its class only.
+// one the page describes by another step ("the object of step 12", "as
+// step 10"), is named by its class or there.
 void ExpectNamesOnPage(const std::vector<PageStep>& page, size_t index, const Vyk_BasicStep& step) {
-    std::string items = page[index].items;
-    std::smatch earlier;
-    if (std::regex_search(items, earlier, std::regex("objects? of step ([0-9]+)"))) {
-        for (const PageStep& other : page)
-            if (other.number == std::stoi(earlier[1])) items += other.items;
+    std::string items;
+    std::set<int> seen;
+    std::vector<int> pending{page[index].number};
+    while (!pending.empty()) {
+        const int number = pending.back();
+        pending.pop_back();
+        if (!seen.insert(number).second) continue;
+        for (const PageStep& other : page) {
+            if (other.number != number) continue;
+            items += other.items;
+            std::string text;
+            for (const PageRow& row : other.rows) text += row.items + " | " + row.text;
+            const std::regex reference("step ([0-9]+)");
+            for (std::sregex_iterator it(text.begin(), text.end(), reference), end; it != end; ++it)
+                pending.push_back(std::stoi((*it)[1]));
+        }
     }
     for (const Vyk_BasicStepItem& item : step.items) {
         const std::string name = item.GetObjectName();
@@ -123,6 +144,27 @@ void ExpectTableMatches(const std::vector<PageStep>& page, const Vyk_BasicSteps&
         EXPECT_EQ(static_cast<int>(i + 1), page[i].number);
         EXPECT_EQ(CodeClasses(list[i]), PageClasses(page[i].items));
         ExpectNamesOnPage(page, i, list[i]);
+    }
+}
+
+// A row that sends the reader to another step ("as step 15", "the object
+// of step 12") shares an object class with that step.
+void ExpectReferencesHold(const std::vector<PageStep>& page, const Vyk_BasicSteps& steps) {
+    const std::regex reference("step ([0-9]+)");
+    for (const PageStep& step : page) {
+        for (const PageRow& row : step.rows) {
+            const std::string text = row.items + " | " + row.text;
+            for (std::sregex_iterator it(text.begin(), text.end(), reference), end; it != end; ++it) {
+                const size_t number = std::stoul((*it)[1]);
+                SCOPED_TRACE("step " + std::to_string(step.number) + " refers to step " + std::to_string(number));
+                ASSERT_GE(number, 1u);
+                ASSERT_LE(number, steps.GetSteps().size());
+                const std::set<std::string> there = CodeClasses(steps.GetSteps()[number - 1]);
+                bool shared = false;
+                for (const std::string& name : PageClasses(row.items)) shared = shared || there.count(name) != 0;
+                EXPECT_TRUE(shared) << row.items;
+            }
+        }
     }
 }
 
@@ -215,7 +257,9 @@ TEST(FlowPage, EachStepTableNumbersAndNamesTheStepsTheStepSetBuilds) {
         KeptValuesGuard kept;
         ScopedParams params;
         for (const auto& entry : c.open) params.Set(entry.first.c_str(), entry.second);
-        ExpectTableMatches(table, *c.make());
+        const std::unique_ptr<Vyk_BasicSteps> steps = c.make();
+        ExpectTableMatches(table, *steps);
+        ExpectReferencesHold(table, *steps);
     }
 }
 
