@@ -75,7 +75,7 @@ std::vector<PageStep> StepTable(const std::string& page, const std::string& head
         const std::vector<std::string> cells = Cells(line);
         if (cells.size() < 3) break;
         if (!cells[0].empty()) {
-            steps.push_back(PageStep{std::stoi(cells[0]), std::string(), cells[2]});
+            steps.push_back(PageStep{std::stoi(cells[0]), std::string(), cells[2], {}});
         } else if (steps.empty()) {
             break;
         }
