@@ -1,9 +1,9 @@
 #include "bustobit/vykconvadapt.h"
 
-#include "boolfn/vykfcttree.h"
 #include "bustobit/vykbitobjects.h"
 #include "netlist/vykbitnodes.h"
 #include "netlist/vykbusinfo.h"
+#include "netlist/vykfcttree.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykmarkpropertyvisitor.h"

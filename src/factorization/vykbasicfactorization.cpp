@@ -3,6 +3,7 @@
 #include "core/vykcleaningvisitor.h"
 #include "factorization/vykmemorywriteorder.h"
 #include "factorization/vyknodeequal.h"
+#include "factorization/vyknodehash.h"
 #include "macro/vykmacronode.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykedgeutility.h"
@@ -25,7 +26,6 @@ namespace Op = Vyk_HdlOperator;
 typedef Vyk_BasicFactorization::Table Table;
 typedef Vyk_AttributeSignature::Layout Layout;
 
-const char* const kHashFact = "hash_fact";
 const unsigned kMergedMark = 1;  // bit 0 of a node's flag word
 const int kDefaultIterationLimit = 10;
 
@@ -219,7 +219,7 @@ void Vyk_BasicFactorization::QueueNode(Table table, Vyk_Node* node) {
     Vyk_NodeHashMultiset& kindTable = *m_tables[table];
     if (m_mergeMode) {
         if (Vyk_NodeHashFact(node)) return;
-        node->AddPropertyString(kHashFact, std::to_string(kindTable.GetHash()(node)));
+        node->AddPropertyString(kHashFactMark, std::to_string(kindTable.GetHash()(node)));
         return;
     }
     for (int i = 0, n = node->GetNbPorts(); i < n; ++i) {
@@ -227,7 +227,8 @@ void Vyk_BasicFactorization::QueueNode(Table table, Vyk_Node* node) {
         if (port->IsInput() && port->GetSignal() && port->GetSignal()->GetNbDstPorts() == 1) return;
     }
     if (m_iterationMode) kindTable.Remove(node);
-    if (node->GetProperty(kHashFact, Vyk_PropertyHelper::INHERIT_ENCLOSING, true)) node->RemoveProperty(kHashFact);
+    if (node->GetProperty(kHashFactMark, Vyk_PropertyHelper::INHERIT_ENCLOSING, true))
+        node->RemoveProperty(kHashFactMark);
     kindTable.Insert(node);
 }
 

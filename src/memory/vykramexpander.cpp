@@ -8,9 +8,7 @@
 
 namespace {
 
-const char* const kCovered = "ram_covered";
-
-bool AlreadyCovered(const Vyk_Node* node) { return node->GetProperty(kCovered, 1) != nullptr; }
+bool AlreadyCovered(const Vyk_Node* node) { return node->GetProperty(Vyk_RAMUtil::COVERED_MARK, 1) != nullptr; }
 
 }  // namespace
 

@@ -1,8 +1,8 @@
 #include "simplif/vykaddsub.h"
 #include "patterns/vykedgehelpers.h"
 
-#include "boolfn/vykfcttree.h"
 #include "netlist/vykedgeutility.h"
+#include "netlist/vykfcttree.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
 #include "port/vykmsg.h"

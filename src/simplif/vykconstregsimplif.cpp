@@ -1,6 +1,6 @@
 #include "simplif/vykconstregsimplif.h"
 
-#include "core/vykalgmin.h"
+#include "boolfn/vykalgmin.h"
 #include "macro/vykmacroprint.h"
 #include "macromsg/vykconstregprintobj.h"
 #include "netlist/vykedgeutility.h"

@@ -1,7 +1,7 @@
 #include "simplif/vykencoder.h"
 
-#include "boolfn/vykfcttree.h"
 #include "netlist/vykedgeutility.h"
+#include "netlist/vykfcttree.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhdltype.h"

@@ -13,6 +13,7 @@
 #include "memory/ram/vykramutil_ramport.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykmemoryfullrange.h"
+#include "utility/vykworkingmark.h"
 
 #include <cstdint>
 #include <string>
@@ -69,6 +70,8 @@ public:
     // The memory signal of a memory element (read: its memory input; write:
     // its memory output); null for other nodes.
     static Vyk_Edge* GetMemoryEdge(Vyk_Node* node);
+    // On every memory element a RAM or ROM covers.
+    static const Vyk_WorkingMark COVERED_MARK;
     static void MarkRamCovered(Vyk_Node* node);
     // The registers macro mode builds are named ramfffake0... again.
     static void ResetNameCounter();
@@ -128,9 +131,6 @@ public:
     // Queues catalogue message id for the memory signal, once per signal.
     // Only message 4 uses the texts.
     void IssueMessage(int id, std::string text1, std::string text2);
-    // The properties that mark a memory signal as having had a message,
-    // one per catalogue entry ("Msg<id>").
-    static std::vector<std::string> MessageMarks();
     // The summary table of a created RAM macro, issued at once.
     void PrintRamTable(Vyk_Inst* ramInstance, Vyk_MacroRam* ram) const;
     void PrintRamTableRow(Vyk_Port* port, const std::string& label, Vyk_Polarity polarity, bool isInput) const;

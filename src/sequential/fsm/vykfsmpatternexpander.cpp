@@ -23,6 +23,7 @@
 #include "sequential/fsm/vykfsmtransitionbuilder.h"
 #include "util/vykparam.h"
 #include "util/vykutil.h"
+#include "utility/vykworkingmark.h"
 
 #include <string>
 
@@ -49,7 +50,7 @@ bool IsStringValue(const Vyk_Property* property, const char* value) {
     return property && property->GetValueType() == Vyk_Property::STRING && StrEqualNoCase(property->GetValue(), value);
 }
 
-const char* const kReportedProperty = "fsm_rejected_report_done";
+const Vyk_WorkingMark kReportedProperty("fsm_rejected_report_done");
 
 Vyk_PatternErrorCode Accept() { return Vyk_PatternErrorCode(true, ""); }
 Vyk_PatternErrorCode RefuseWith(const char* text) { return Vyk_PatternErrorCode(false, text); }

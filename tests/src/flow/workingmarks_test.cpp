@@ -9,6 +9,7 @@
 #include "netlisttext/vyknetlistwriter.h"
 #include "port/vykmsg.h"
 #include "support/vykreadtestnetlist.h"
+#include "utility/vykworkingmark.h"
 #include "workingmarknames.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,23 @@ TEST(WorkingMarks, EveryMarkComesOffAndOtherPropertiesStay) {
     EXPECT_TRUE(top->GetOwnProperty("KEEP_HIERARCHY"));
     EXPECT_TRUE(mux->GetOwnProperty("mux_extract"));
     EXPECT_TRUE(m->GetOwnProperty("DO_NOT_REGROUP"));
+}
+
+// A mark is declared where the code that sets it lives; the declaration
+// alone puts it on the list the flow strips.
+const Vyk_WorkingMark kMarkOfThisTest("mark_of_the_strip_test");
+
+TEST(WorkingMarks, EveryDeclaredMarkIsStrippedAndEveryKnownMarkIsDeclared) {
+    std::unique_ptr<Vyk_Graph> graph = Vyk_ReadTestNetlist(kDesign);
+    ASSERT_TRUE(graph);
+    Vyk_HierBlock* top = graph->GetTopNode();
+    Vyk_Node* mux = top->GetNodeByName("p");
+    ASSERT_TRUE(mux);
+    mux->AddPropertyString(kMarkOfThisTest, "1");
+    Vyk_WorkingMarks::Strip(top);
+    EXPECT_FALSE(mux->GetOwnProperty(kMarkOfThisTest));
+
+    for (const char* mark : kInferenceWorkingMarks) EXPECT_TRUE(Vyk_WorkingMarks::IsMarkName(mark)) << mark;
 }
 
 // The mark's name as written, in capitals, and with a capital after each

@@ -2,13 +2,13 @@
 // an XOR macro of thousands of inputs, a multiplexer macro of more than
 // 65536 one-bit ports, a bit-level netlist of more than 64 MiB. The limits
 // that remain keep a short hand-written text from making a huge graph.
-#include "boolfn/vykfcttree.h"
 #include "flow/vykbasicflow.h"
 #include "inference/vykcompactmuxexpander.h"
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacromux.h"
 #include "macro/vykmacroxor.h"
 #include "netlist/vykbitnodes.h"
+#include "netlist/vykfcttree.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhierblock.h"
