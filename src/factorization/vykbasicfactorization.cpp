@@ -1,5 +1,6 @@
 #include "factorization/vykbasicfactorization.h"
 
+#include "util/vykrunvalue.h"
 #include "core/vykcleaningvisitor.h"
 #include "factorization/vykmemorywriteorder.h"
 #include "factorization/vyknodeequal.h"
@@ -110,8 +111,8 @@ bool AdmitsRegister(const Vyk_Node* reg) {
     return !own || PassesOrAuto(own);
 }
 
-bool s_limitRead = false;
-int s_limit = kDefaultIterationLimit;
+Vyk_RunValue<bool> s_limitRead(Vyk_RunMoment::FLOW_RUN, false);
+Vyk_RunValue<int> s_limit(Vyk_RunMoment::FLOW_RUN, kDefaultIterationLimit);
 
 }  // namespace
 
@@ -123,11 +124,6 @@ Vyk_BasicFactorization::Vyk_BasicFactorization() {
 }
 
 Vyk_BasicFactorization::~Vyk_BasicFactorization() = default;
-
-void Vyk_BasicFactorization::ResetKeptValues() {
-    s_limitRead = false;
-    s_limit = kDefaultIterationLimit;
-}
 
 int Vyk_BasicFactorization::IterationLimit() {
     if (!s_limitRead) {

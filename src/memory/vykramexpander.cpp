@@ -1,5 +1,6 @@
 #include "memory/vykramexpander.h"
 
+#include "util/vykrunvalue.h"
 #include "memory/ram/vykramutil.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vyknode.h"
@@ -52,7 +53,7 @@ bool Vyk_RAMRegExpander::Generate() {
     return true;
 }
 
-int Vyk_RAMExpander::s_counter = 0;
+Vyk_RunValue<int> Vyk_RAMExpander::s_counter(Vyk_RunMoment::FLOW_RUN, 0);
 
 Vyk_RAMExpander::Vyk_RAMExpander() : Vyk_RAMExpanderBase(false) { s_counter = 0; }
 

@@ -1,5 +1,6 @@
 #include "memory/vyksyncsignalexpander.h"
 
+#include "util/vykrunvalue.h"
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacromult.h"
 #include "macro/vykmacronode.h"
@@ -29,10 +30,10 @@ const char* const kSource = "memory/vyksyncsignalexpander";
 const char* const kRevision = "$Revision: 1.1 $";
 
 // Shared by the four extractors for the blocks of a run.
-int s_nameCounter = 0;
+Vyk_RunValue<int> s_nameCounter(Vyk_RunMoment::FLOW_RUN, 0);
 // use_ce_mark and ce_oldfanout, -2 while not read in this run.
-int s_useCeMark = -2;
-int s_oldFanout = -2;
+Vyk_RunValue<int> s_useCeMark(Vyk_RunMoment::FLOW_RUN, -2);
+Vyk_RunValue<int> s_oldFanout(Vyk_RunMoment::FLOW_RUN, -2);
 
 // A tree deeper than this keeps its deeper branches as data.
 const int kMaxWalkDepth = 2048;
@@ -143,12 +144,6 @@ Vyk_SyncSignalExpander::Vyk_SyncSignalExpander(const Port::StringBase<char>& nam
     const Vyk_SourceInfo::Pointer none = Vyk_SourceInfo::Library::CreatePointer("", 0);
     m_true = Op::Const::Create(Vyk_HdlConst("1", Vyk_HdlType::Bit()), none, block);
     m_false = Op::Const::Create(Vyk_HdlConst("0", Vyk_HdlType::Bit()), none, block);
-}
-
-void Vyk_SyncSignalExpander::ResetKeptValues() {
-    s_nameCounter = 0;
-    s_useCeMark = -2;
-    s_oldFanout = -2;
 }
 
 Vyk_SyncSignalExpander::~Vyk_SyncSignalExpander() {

@@ -1,4 +1,5 @@
 #include "simplif/vykaddsub.h"
+#include "util/vykrunvalue.h"
 #include "patterns/vykedgehelpers.h"
 
 #include "boolfn/vykfcttree.h"
@@ -657,7 +658,7 @@ Vyk_AddSub::~Vyk_AddSub() = default;
 
 namespace {
 const int kUnread = -1;
-int g_debugLevel = kUnread;
+Vyk_RunValue<int> g_debugLevel(Vyk_RunMoment::FLOW_BUILD, kUnread);
 }  // namespace
 
 int Vyk_AddSub::GetDebugLevel() {
@@ -667,8 +668,6 @@ int Vyk_AddSub::GetDebugLevel() {
     }
     return g_debugLevel;
 }
-
-void Vyk_AddSub::ResetKeptValues() { g_debugLevel = kUnread; }
 
 void Vyk_AddSub::CountBits(const Vyk_Edge_Ptr& edge, int& constantBits, int& variableBits) {
     constantBits = 0;

@@ -1,5 +1,6 @@
 #include "simplif/vykconstregsimplif.h"
 
+#include "util/vykrunvalue.h"
 #include "core/vykalgmin.h"
 #include "macro/vykmacroprint.h"
 #include "macromsg/vykconstregprintobj.h"
@@ -428,7 +429,7 @@ bool IsAllUnknown(const std::string& text) { return !text.empty() && text.find_f
 // The widest register whose bits are tried one by one: read at the first
 // register of a run.
 const int kUnread = -1;
-int g_splitWidthLimit = kUnread;
+Vyk_RunValue<int> g_splitWidthLimit(Vyk_RunMoment::FLOW_RUN, kUnread);
 
 int SplitWidthLimit() {
     if (g_splitWidthLimit == kUnread) {
@@ -793,8 +794,6 @@ void Vyk_ConstRegSimplif::ReplaceConstantBitReaders(const Vyk_HdlOperator::Dffrs
         if (!Vyk_Edge_Utility::ConnectEdgeToEdge(record.edge, constant)) record.edge->ConnectToPort(source);
     }
 }
-
-void Vyk_ConstRegSimplif::ResetKeptValues() { g_splitWidthLimit = kUnread; }
 
 Vyk_Visitor::Status Vyk_ConstRegSimplif::SimplifyDffrs(Vyk_HdlOperator::Dffrs* op, Vyk_RTLVisitor* visitor) {
     if (!op) return Vyk_Visitor::FAILURE;

@@ -1,5 +1,6 @@
 #include "logic/mux/vykmuxcollapsevisitor.h"
 
+#include "util/vykrunvalue.h"
 #include "inference/vykcompactmuxexpander.h"
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhierblock.h"
@@ -175,9 +176,7 @@ namespace {
 const int kDefaultLimit = 2048;
 }  // namespace
 
-int Vyk_MuxCollapseVisitor::s_limit = kDefaultLimit;
-
-void Vyk_MuxCollapseVisitor::ResetKeptValues() { s_limit = kDefaultLimit; }
+Vyk_RunValue<int> Vyk_MuxCollapseVisitor::s_limit(Vyk_RunMoment::FLOW_BUILD, kDefaultLimit);
 
 Vyk_MuxCollapseVisitor::Vyk_MuxCollapseVisitor() {
     SetName("Mux Collapse");

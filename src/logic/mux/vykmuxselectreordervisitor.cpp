@@ -1,5 +1,6 @@
 #include "logic/mux/vykmuxselectreordervisitor.h"
 
+#include "util/vykrunvalue.h"
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
@@ -43,9 +44,7 @@ namespace {
 const int kDefaultLimit = 2048;
 }  // namespace
 
-int Vyk_MuxSelectReorderVisitor::s_limit = kDefaultLimit;
-
-void Vyk_MuxSelectReorderVisitor::ResetKeptValues() { s_limit = kDefaultLimit; }
+Vyk_RunValue<int> Vyk_MuxSelectReorderVisitor::s_limit(Vyk_RunMoment::FLOW_BUILD, kDefaultLimit);
 
 Vyk_MuxSelectReorderVisitor::Vyk_MuxSelectReorderVisitor() {
     SetName("Mux Selector Reorder");

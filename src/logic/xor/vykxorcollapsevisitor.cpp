@@ -1,5 +1,6 @@
 #include "logic/xor/vykxorcollapsevisitor.h"
 
+#include "util/vykrunvalue.h"
 #include "core/vykcleaningvisitor.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhierblock.h"
@@ -27,7 +28,7 @@ const char* const kRevision = "$Revision: 1.2 $";
 
 Port::Message XorMessage(int line) { return Port::Message("Vyk", kSource, line, kRevision); }
 
-int s_traverseMultiFanout = -2;  // -2: not read yet
+Vyk_RunValue<int> s_traverseMultiFanout(Vyk_RunMoment::FLOW_RUN, -2);  // -2: not read yet
 
 bool IsKeptOrSoft(const Vyk_Edge_Ptr& signal) {
     if (Vyk_IsKeptSignal(signal)) return true;
@@ -74,8 +75,6 @@ Vyk_XorCollapseVisitor::Vyk_XorCollapseVisitor() {
 }
 
 Vyk_XorCollapseVisitor::~Vyk_XorCollapseVisitor() = default;
-
-void Vyk_XorCollapseVisitor::ResetCachedParameters() { s_traverseMultiFanout = -2; }
 
 int Vyk_XorCollapseVisitor::GetTraverseMultiFanout() {
     if (s_traverseMultiFanout == -2)

@@ -70,8 +70,6 @@ public:
     // its memory output); null for other nodes.
     static Vyk_Edge* GetMemoryEdge(Vyk_Node* node);
     static void MarkRamCovered(Vyk_Node* node);
-    // The registers macro mode builds are named ramfffake0... again.
-    static void ResetNameCounter();
     // Marks every reader, then every writer of the memory signal, except
     // the given node.
     void MarkOtherElementsCovered(Vyk_Node* node);

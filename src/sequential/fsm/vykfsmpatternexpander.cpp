@@ -1,5 +1,6 @@
 #include "sequential/fsm/vykfsmpatternexpander.h"
 
+#include "util/vykrunvalue.h"
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacroff.h"
 #include "macro/vykmacrofsm.h"
@@ -78,7 +79,7 @@ Vyk_FsmPatternExpander::~Vyk_FsmPatternExpander() = default;
 
 namespace {
 const int kUnread = -1;
-int g_maxPaths = kUnread;
+Vyk_RunValue<int> g_maxPaths(Vyk_RunMoment::FLOW_BUILD, kUnread);
 }  // namespace
 
 int Vyk_FsmPatternExpander::GetMaxPaths() {
@@ -88,8 +89,6 @@ int Vyk_FsmPatternExpander::GetMaxPaths() {
     }
     return g_maxPaths;
 }
-
-void Vyk_FsmPatternExpander::ResetKeptValues() { g_maxPaths = kUnread; }
 
 Vyk_PatternErrorCode Vyk_FsmPatternExpander::IsOk() {
     DbgIsOk();

@@ -1,5 +1,6 @@
 #include "utility/graph/vykffloopbackutil.h"
 
+#include "util/vykrunvalue.h"
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacroff.h"
 #include "netlist/vykhierblock.h"
@@ -177,7 +178,7 @@ private:
 
 // debug_ce_tree, read at the first analysis of a run.
 const int kUnread = -2;
-int g_debugLevel = kUnread;
+Vyk_RunValue<int> g_debugLevel(Vyk_RunMoment::FLOW_RUN, kUnread);
 
 int DebugLevel() {
     if (g_debugLevel == kUnread) {
@@ -231,7 +232,6 @@ void RecordCeTreeMark(Vyk_Node* node) {
     if (CeTreeMarks* marks = MarksOf(node ? node->GetBlock() : nullptr)) marks->nodes.push_back(node->GetId());
 }
 
-void ResetKeptValues() { g_debugLevel = kUnread; }
 }  // namespace Vyk_CeTree
 
 bool Vyk_NodeIdLess::operator()(const Vyk_Node* a, const Vyk_Node* b) const { return a->GetId() < b->GetId(); }

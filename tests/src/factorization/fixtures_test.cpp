@@ -18,6 +18,7 @@
 #include "support/vykfixturefiles.h"
 #include "util/vykparam.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
+#include "util/vykrunvalue.h"
 
 #include <gtest/gtest.h>
 
@@ -95,8 +96,7 @@ std::string FixtureName(const ::testing::TestParamInfo<std::string>& info) { ret
 TEST(FactorizationFlowTest, TheFlowReportsEveryMergedRegister) {
     for (const char* fixture : {"registers.vnl", "register_on_bus.vnl"}) {
         SCOPED_TRACE(fixture);
-        Vyk_BasicSteps::ResetKeptValues();
-        Vyk_RTLCleanVisitor::ResetKeptValues();
+        Vyk_RunValues::ForgetAll();
         IterationLimitGuard limit;
         const fs::path path = fs::path(TESTS_DIR) / "src" / "factorization" / "fixtures" / fixture;
         const std::string text = Vyk_ReadFixtureText(path.string());
@@ -114,8 +114,7 @@ TEST(FactorizationFlowTest, TheFlowReportsEveryMergedRegister) {
         }
         EXPECT_EQ(ReadExpectations(text).messages, reported);
     }
-    Vyk_BasicSteps::ResetKeptValues();
-    Vyk_RTLCleanVisitor::ResetKeptValues();
+    Vyk_RunValues::ForgetAll();
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, FactorizationFixtureTest, ::testing::ValuesIn(FixtureFiles()), FixtureName);

@@ -17,6 +17,7 @@
 #include "util/vykparam.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
 #include "utility/graph/vykrtlvisitor.h"
+#include "util/vykrunvalue.h"
 
 #include <cxxabi.h>
 #include <dirent.h>
@@ -80,8 +81,7 @@ public:
 
 private:
     static void Reset() {
-        Vyk_BasicSteps::ResetKeptValues();
-        Vyk_RTLCleanVisitor::ResetKeptValues();
+        Vyk_RunValues::ForgetAll();
     }
 };
 

@@ -34,6 +34,7 @@
 #include "util/vykparam.h"
 
 #include "../patterns/patternfixture.h"
+#include "util/vykrunvalue.h"
 
 #include <gtest/gtest.h>
 
@@ -352,14 +353,14 @@ TEST(CmpMuxFixtures, AcceptanceLimitsComeFromTheirParameters) {
         ScopedParam sizeMin("size_min_to_infer_mux", 0), widthMax("width_bus_max_to_infere_small_muxes", 0);
         ParamDefSetInt("size_min_to_infer_mux", c.sizeMin);
         ParamDefSetInt("width_bus_max_to_infere_small_muxes", c.widthMax);
-        Vyk_CompactMuxExpander::ResetKeptValues();
+        Vyk_RunValues::ForgetAll();
         EXPECT_EQ(c.ababAccepted, Vyk_CompactMuxExpander::CheckMux(abab).IsOk());
         EXPECT_EQ(c.abcdAccepted, Vyk_CompactMuxExpander::CheckMux(abcd).IsOk());
         // Read once: a later change is not seen.
         ParamDefSetInt("size_min_to_infer_mux", 100);
         EXPECT_EQ(c.abcdAccepted, Vyk_CompactMuxExpander::CheckMux(abcd).IsOk());
     }
-    Vyk_CompactMuxExpander::ResetKeptValues();
+    Vyk_RunValues::ForgetAll();
 }
 
 // One flow run on two graphs in turn: the second graph's multiplexers get

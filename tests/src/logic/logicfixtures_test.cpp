@@ -40,6 +40,7 @@
 #include "support/vykstepchecks.h"
 #include "util/vykparam.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
+#include "util/vykrunvalue.h"
 
 #include <gtest/gtest.h>
 
@@ -150,7 +151,7 @@ TEST_P(LogicFixture, RewritesAsListedAndKeepsTheFunction) {
     std::vector<std::unique_ptr<ScopedParam>> params;
     for (const auto& p : f.params) params.emplace_back(new ScopedParam(p.first.c_str(), p.second));
     for (const auto& p : f.texts) params.emplace_back(new ScopedParam(p.first.c_str(), p.second.c_str()));
-    Vyk_XorCollapseVisitor::ResetCachedParameters();
+    Vyk_RunValues::ForgetAll();
     Port::ScopedDumpDirectory dumps(dumpDir.string());
 
     std::unique_ptr<Vyk_Graph> graph = Read(f.path);
@@ -161,7 +162,7 @@ TEST_P(LogicFixture, RewritesAsListedAndKeepsTheFunction) {
         Port::ScopedMsgSink scoped(sink);
         RunFixture(*graph, f, statuses);
     }
-    Vyk_XorCollapseVisitor::ResetCachedParameters();
+    Vyk_RunValues::ForgetAll();
     if (f.run != "flow") {
         EXPECT_EQ(Joined(f.expected), Joined(Vyk_StatusLines(sink)));
     }
@@ -204,7 +205,7 @@ TEST(LogicScale, ALongXorChainCollapsesAndLowersWithoutDeepRecursion) {
     text += "end\n";
     std::unique_ptr<Vyk_Graph> graph = ReadGenerated(text);
     ASSERT_TRUE(graph);
-    Vyk_XorCollapseVisitor::ResetCachedParameters();
+    Vyk_RunValues::ForgetAll();
     Vyk_XorCollapseVisitor collapse;
     graph->Accept(&collapse);
     const auto* wide = dynamic_cast<const Vyk_HdlOperator::XorN*>(

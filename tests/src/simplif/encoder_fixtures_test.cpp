@@ -26,6 +26,7 @@
 #include "support/vykfixturedirectives.h"
 #include "support/vykfixturefiles.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 
 #include <gtest/gtest.h>
 
@@ -92,8 +93,7 @@ TEST_P(EncoderFixture, RewritesAsExpectedAndKeepsTheFunction) {
     const Expectations e = Parse(text, file);
     std::vector<std::unique_ptr<ScopedParam>> params;
     for (const auto& p : e.params) params.emplace_back(new ScopedParam(p.first.c_str(), std::stoi(p.second)));
-    Vyk_RTLCleanVisitor::ResetKeptValues();
-    Vyk_Encoder::ResetKeptValues();
+    Vyk_RunValues::ForgetAll();
 
     std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text, file);
     ASSERT_TRUE(graph);

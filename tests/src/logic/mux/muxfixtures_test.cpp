@@ -37,6 +37,7 @@
 #include "support/vykstepchecks.h"
 #include "util/vykparam.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
+#include "util/vykrunvalue.h"
 
 #include <gtest/gtest.h>
 
@@ -149,7 +150,7 @@ TEST_P(MuxFixture, RewritesAsListedAndKeepsTheFunction) {
     const Fixture f = Load(GetParam());
     std::vector<std::unique_ptr<ScopedParam>> params;
     for (const auto& p : f.params) params.emplace_back(new ScopedParam(p.first.c_str(), p.second));
-    Vyk_MuxBasic::ResetRecodingMode();
+    Vyk_RunValues::ForgetAll();
 
     std::unique_ptr<Vyk_Graph> graph = Read(f.path);
     ASSERT_TRUE(graph);
@@ -159,7 +160,7 @@ TEST_P(MuxFixture, RewritesAsListedAndKeepsTheFunction) {
         Port::ScopedMsgSink scoped(sink);
         RunRules(*graph, f.rules, statuses);
     }
-    Vyk_MuxBasic::ResetRecodingMode();
+    Vyk_RunValues::ForgetAll();
     if (f.rules != std::vector<std::string>{"flow"}) {
         EXPECT_EQ(Vyk_IndentedLines(Vyk_StatusLines(sink)), Vyk_IndentedLines(f.expected));
     }
