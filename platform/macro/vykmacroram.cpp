@@ -1,9 +1,9 @@
 #include "macro/vykmacroram.h"
 
-#include "util/vykrunvalue.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"
+#include "util/vykrunvalue.h"
 
 #include <cstdio>
 

@@ -1,11 +1,11 @@
 #include "bustobit/vykaggregateforwarding.h"
 
-#include "util/vykrunvalue.h"
 #include "core/vykcleaningvisitor.h"
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhierblock.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 
 #include <vector>
 

@@ -1,6 +1,5 @@
 #include "bustobit/vykconvadapt.h"
 
-#include "util/vykrunvalue.h"
 #include "boolfn/vykfcttree.h"
 #include "bustobit/vykbitobjects.h"
 #include "netlist/vykbitnodes.h"
@@ -9,6 +8,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykmarkpropertyvisitor.h"
 #include "port/vykmsg.h"
+#include "util/vykrunvalue.h"
 #include "util/vykutil.h"
 
 #include <algorithm>

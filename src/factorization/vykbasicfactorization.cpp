@@ -1,6 +1,5 @@
 #include "factorization/vykbasicfactorization.h"
 
-#include "util/vykrunvalue.h"
 #include "core/vykcleaningvisitor.h"
 #include "factorization/vykmemorywriteorder.h"
 #include "factorization/vyknodeequal.h"
@@ -13,6 +12,7 @@
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 #include "util/vykutil.h"
 
 #include <algorithm>

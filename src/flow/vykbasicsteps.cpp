@@ -118,9 +118,9 @@ bool Vyk_BasicSteps::Run(Vyk_HierBlock* block) {
         if (step.items.empty()) continue;
         std::string label;
         if (s_debugLevel > 1) {
-            label =
-                Port::StringBase<char>::Format("%s_%d-%d", block->GetName().c_str(), GetRunCounter(), static_cast<int>(n))
-                    .str();
+            label = Port::StringBase<char>::Format("%s_%d-%d", block->GetName().c_str(), GetRunCounter(),
+                                                   static_cast<int>(n))
+                        .str();
             StepMessage(__LINE__).Status("Running step %s .................\n", label.c_str());
         }
         if (!RunStep(block, step, label)) success = false;

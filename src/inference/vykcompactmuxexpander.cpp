@@ -1,6 +1,5 @@
 #include "inference/vykcompactmuxexpander.h"
 
-#include "util/vykrunvalue.h"
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacromux.h"
 #include "macromsg/vykmuxprintobj.h"
@@ -14,6 +13,7 @@
 #include "port/vykstring.h"
 #include "util/vykcstrmgr.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 #include "util/vykutil.h"
 #include "utility/macrogen/vykmacroinstancegen.h"
 

@@ -1,6 +1,5 @@
 #include "inference/vyklatchexpander.h"
 
-#include "util/vykrunvalue.h"
 #include "macro/vykmacrolatch.h"
 #include "macromsg/vyklatchprintobj.h"
 #include "netlist/vykbusinfo.h"
@@ -8,6 +7,7 @@
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
+#include "util/vykrunvalue.h"
 #include "utility/macrogen/vykmacroinstancegen.h"
 #include "utility/macrogen/vykregisterutil.h"
 

@@ -1,9 +1,9 @@
 #include "macromsg/vykfsmprintobj.h"
 
-#include "util/vykrunvalue.h"
 #include "macro/vykmacrofsm.h"
 #include "port/vykmsg.h"
 #include "util/vykcstrmgr.h"
+#include "util/vykrunvalue.h"
 
 namespace {
 const char* const kSource = "macromsg/vykfsmprintobj";

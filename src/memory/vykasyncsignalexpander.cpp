@@ -1,7 +1,7 @@
 #include "memory/vykasyncsignalexpander.h"
 
-#include "util/vykrunvalue.h"
 #include "inference/vykconstis0check.h"
+#include "util/vykrunvalue.h"
 #include "utility/macrogen/vykregisterutil.h"
 
 namespace {

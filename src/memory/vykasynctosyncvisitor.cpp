@@ -1,6 +1,5 @@
 #include "memory/vykasynctosyncvisitor.h"
 
-#include "util/vykrunvalue.h"
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacroff.h"
 #include "macro/vykmacronode.h"
@@ -14,6 +13,7 @@
 #include "netlist/vykproperty.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 #include "utility/macrogen/vykregisterutil.h"
 
 #include <vector>

@@ -6,8 +6,8 @@
 #ifndef VYK_MEMORY_VYKASYNCTOSYNCVISITOR_H
 #define VYK_MEMORY_VYKASYNCTOSYNCVISITOR_H
 
-#include "utility/graph/vykrtlvisitor.h"
 #include "util/vykrunvalue.h"
+#include "utility/graph/vykrtlvisitor.h"
 
 class Vyk_Macroff;
 

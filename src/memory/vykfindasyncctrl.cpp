@@ -1,11 +1,11 @@
 #include "memory/vykfindasyncctrl.h"
 
-#include "util/vykrunvalue.h"
 #include "logicnet/vykcomponents.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhierblock.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
 #include "memory/vykoptimizeasyncvisitor.h"
 
-#include "util/vykrunvalue.h"
 #include "netlist/vykhierblock.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 #include "utility/macrogen/vykregisterutil.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "macro/vykmacrobas.h"
 #include "memory/vykfindasyncctrl.h"
-#include "utility/graph/vykrtlvisitor.h"
 #include "util/vykrunvalue.h"
+#include "utility/graph/vykrtlvisitor.h"
 
 #include <string>
 

@@ -1,11 +1,11 @@
 #include "memory/vykramexpander.h"
 
-#include "util/vykrunvalue.h"
 #include "memory/ram/vykramutil.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vyknode.h"
 #include "patterns/vykpatternnodes.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 
 namespace {
 

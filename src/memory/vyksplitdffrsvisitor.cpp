@@ -1,11 +1,11 @@
 #include "memory/vyksplitdffrsvisitor.h"
 
-#include "util/vykrunvalue.h"
 #include "bustobit/vykbusindexiterator.h"
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhierblock.h"
 #include "port/vykmsg.h"
+#include "util/vykrunvalue.h"
 #include "utility/macrogen/vykregisterutil.h"
 
 #include <boost/bind/bind.hpp>

@@ -1,6 +1,5 @@
 #include "memory/vyksyncsignalexpander.h"
 
-#include "util/vykrunvalue.h"
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacromult.h"
 #include "macro/vykmacronode.h"
@@ -14,14 +13,15 @@
 #include "port/vykmsg.h"
 #include "sequential/fsm/vykfsmcefilter.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 #include "utility/graph/vykffloopbackutil.h"
 #include "utility/macrogen/vykregisterutil.h"
 #include "utility/mux/vykmuxbasictree.h"
 
-#include <strings.h>
 #include <set>
 #include <utility>
 #include <vector>
+#include "util/vykutil.h"
 
 namespace Op = Vyk_HdlOperator;
 
@@ -97,11 +97,7 @@ private:
     int& m_depth;
 };
 
-bool SaysNo(const Vyk_Property* prop) {
-    if (!prop) return false;
-    const std::string value = prop->GetPropertyString();
-    return strcasecmp(value.c_str(), "no") == 0 || strcasecmp(value.c_str(), "false") == 0;
-}
+bool SaysNo(const Vyk_Property* prop) { return prop && StrIsNoOrFalse(prop->GetPropertyString()); }
 
 std::unique_ptr<Vyk_FFforBasicInf> FFPattern(const char* suffix,
                                              std::initializer_list<Vyk_PatternMacroCheck<Vyk_Macroff>*> checks) {

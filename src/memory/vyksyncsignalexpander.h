@@ -52,7 +52,6 @@ public:
     Vyk_PatternErrorCode IsOk() override;
     bool Generate() override;
 
-
 protected:
     explicit Vyk_SyncSignalExpander(const Port::StringBase<char>& name);
 

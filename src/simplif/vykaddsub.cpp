@@ -1,6 +1,6 @@
 #include "simplif/vykaddsub.h"
-#include "util/vykrunvalue.h"
 #include "patterns/vykedgehelpers.h"
+#include "util/vykrunvalue.h"
 
 #include "boolfn/vykfcttree.h"
 #include "netlist/vykedgeutility.h"

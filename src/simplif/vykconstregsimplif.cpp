@@ -1,6 +1,5 @@
 #include "simplif/vykconstregsimplif.h"
 
-#include "util/vykrunvalue.h"
 #include "core/vykalgmin.h"
 #include "macro/vykmacroprint.h"
 #include "macromsg/vykconstregprintobj.h"
@@ -14,6 +13,7 @@
 #include "port/vykmsg.h"
 #include "port/vykstring.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 #include "util/vykutil.h"
 
 #include <cstdlib>

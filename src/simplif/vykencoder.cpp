@@ -1,6 +1,5 @@
 #include "simplif/vykencoder.h"
 
-#include "util/vykrunvalue.h"
 #include "boolfn/vykfcttree.h"
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhdlinfo.h"
@@ -11,6 +10,7 @@
 #include "patterns/vykhdllogicop2tree.h"
 #include "simplif/vyklowbits.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 #include "utility/mux/vykselectorlogic.h"
 
 #include <algorithm>

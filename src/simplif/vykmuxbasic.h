@@ -73,7 +73,6 @@ public:
 
     int GetRegroupSharedSelectors() const { return m_regroupSharedSelectors; }
 
-
 private:
     bool MarkInputBounds(const Vyk_Edge_Ptr& signal, const Vyk_Edge_Ptr& tracked, int64_t lo, int64_t hi,
                          std::unordered_set<const Vyk_Node*>& visited);

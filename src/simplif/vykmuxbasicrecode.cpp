@@ -1,7 +1,7 @@
 // Recoding: a multiplexer of few distinct inputs becomes a two-input
 // multiplexer on the cover of the rarer input's codes, or a priority chain.
-#include "util/vykrunvalue.h"
 #include "simplif/vykmuxbasic.h"
+#include "util/vykrunvalue.h"
 
 #include "simplif/vykmuxbasicutil.h"
 #include "util/vykparam.h"

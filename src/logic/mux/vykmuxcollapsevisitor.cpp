@@ -1,6 +1,5 @@
 #include "logic/mux/vykmuxcollapsevisitor.h"
 
-#include "util/vykrunvalue.h"
 #include "inference/vykcompactmuxexpander.h"
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhierblock.h"
@@ -8,6 +7,7 @@
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 #include "util/vykutil.h"
 #include "utility/mux/vykmuxbasictree.h"
 

@@ -14,8 +14,8 @@
 
 #include "netlist/vykedge.h"
 #include "netlist/vykhdloperator.h"
-#include "utility/graph/vykrtlvisitorchecker.h"
 #include "util/vykrunvalue.h"
+#include "utility/graph/vykrtlvisitorchecker.h"
 
 #include <vector>
 

@@ -1,12 +1,12 @@
 #include "logic/mux/vykmuxselectreordervisitor.h"
 
-#include "util/vykrunvalue.h"
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 #include "util/vykutil.h"
 
 #include <boost/bind/bind.hpp>

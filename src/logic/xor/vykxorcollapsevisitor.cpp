@@ -1,6 +1,5 @@
 #include "logic/xor/vykxorcollapsevisitor.h"
 
-#include "util/vykrunvalue.h"
 #include "core/vykcleaningvisitor.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhierblock.h"
@@ -9,6 +8,7 @@
 #include "netlist/vykproperty.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 #include "util/vykutil.h"
 #include "utility/rewrite/vykrewrite.h"
 

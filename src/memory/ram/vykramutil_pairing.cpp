@@ -1,7 +1,7 @@
 // Port pairing and the construction of one RAM macro, or of flip-flops,
 // from the port records of a memory.
-#include "util/vykrunvalue.h"
 #include "memory/ram/vykramutil.h"
+#include "util/vykrunvalue.h"
 
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacroram.h"

@@ -1,6 +1,5 @@
 #include "sequential/fsm/vykfsmcefilter.h"
 
-#include "util/vykrunvalue.h"
 #include "macro/vykmacrofsm.h"
 #include "macro/vykpatutils.h"
 #include "netlist/vykedge.h"
@@ -8,6 +7,7 @@
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include "sequential/fsm/vykfsminstantiator.h"
 
-#include "util/vykrunvalue.h"
 #include "macro/vykmacroff.h"
 #include "macro/vykmacrofsm.h"
 #include "macro/vykpatutils.h"
@@ -12,6 +11,7 @@
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"
 #include "sequential/fsm/vykfsmnodeclass.h"
+#include "util/vykrunvalue.h"
 
 #include <cstdio>
 #include <set>

@@ -1,6 +1,5 @@
 #include "sequential/fsm/vykfsmpatternexpander.h"
 
-#include "util/vykrunvalue.h"
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacroff.h"
 #include "macro/vykmacrofsm.h"
@@ -23,6 +22,7 @@
 #include "sequential/fsm/vykfsmtrace.h"
 #include "sequential/fsm/vykfsmtransitionbuilder.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 #include "util/vykutil.h"
 
 #include <string>

@@ -1,6 +1,5 @@
 #include "utility/graph/vykffloopbackutil.h"
 
-#include "util/vykrunvalue.h"
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacroff.h"
 #include "netlist/vykhierblock.h"
@@ -8,6 +7,7 @@
 #include "netlist/vyknode.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,6 +1,5 @@
 #include "utility/graph/vykrtlcleanvisitor.h"
 
-#include "util/vykrunvalue.h"
 #include "core/vykcleaningvisitor.h"
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhdlinfo.h"
@@ -9,6 +8,7 @@
 #include "port/vykmsg.h"
 #include "port/vyksessionend.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 
 #include <boost/bind/bind.hpp>
 

@@ -146,7 +146,6 @@ public:
     // counting the reports over the life of the library.
     static void ReportSimplified(Vyk_Node* node, const char* text);
 
-
     // The rules, one signal per kind; connect at the back (the default).
     Vyk_RTLCleanSignal<Vyk_HdlOperator::Aggregate> sigAggregate;
     Vyk_RTLCleanSignal<Vyk_HdlOperator::Tri> sigTri;

@@ -15,9 +15,9 @@
 #include "port/vykfile.h"
 #include "support/vyktempdir.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
 #include "utility/graph/vykrtlvisitor.h"
-#include "util/vykrunvalue.h"
 
 #include <cxxabi.h>
 #include <dirent.h>
@@ -80,9 +80,7 @@ public:
     ~KeptValuesGuard() { Reset(); }
 
 private:
-    static void Reset() {
-        Vyk_RunValues::ForgetAll();
-    }
+    static void Reset() { Vyk_RunValues::ForgetAll(); }
 };
 
 inline std::string Demangle(const std::type_info& type) {

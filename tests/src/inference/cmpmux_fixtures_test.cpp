@@ -64,7 +64,7 @@ std::unique_ptr<Vyk_Graph> Read(const std::string& path) {
 
 // The "# expect:" lines of a fixture, in order.
 std::vector<std::string> ExpectedReports(const std::string& path) {
-    return Vyk_FixtureDirectives::Load(path).Values("expect");
+    return Vyk_FixtureDirectives::Peek(path).Values("expect");
 }
 
 // Runs the flow on the graph and answers everything it printed.
@@ -478,8 +478,7 @@ TEST(CmpMuxFixtures, TreeDisplayFollowsItsSwitch) {
 TEST(InferenceFixtures, CarryNoDirectiveTheTestsDoNotRead) {
     const std::vector<std::string> files = Vyk_FixtureFiles(FixturePath(""));
     ASSERT_FALSE(files.empty());
-    for (const std::string& path : files)
-        EXPECT_EQ("", Vyk_FixtureDirectives::Load(path).Unknown(Vyk_FixtureKeys({"expect"}))) << path;
+    for (const std::string& path : files) Vyk_FixtureDirectives::Load(path, {"expect"});
 }
 
 }  // namespace

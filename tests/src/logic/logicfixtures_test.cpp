@@ -8,8 +8,8 @@
 // Header directives of a fixture (tests/README.md):
 //   # rule: NAME           a visitor of the basic inference step set by the
 //                          name it gives it (xorcollapse, shifter, muxlogic,
-//                          xorlogic, veto, constreport), equivdc (the latch
-//                          rule on a cleaning visitor) or flow
+//                          xorlogic, veto, constreport), equivdc (that row
+//                          of the simplification rule table) or flow
 //   # param: NAME=VALUE    an integer parameter for the run
 //   # text: NAME=VALUE     a string parameter for the run
 //   # expect: TEXT         the next status line, in order (all of them;
@@ -21,11 +21,11 @@
 
 #ifdef EXAMPLES_DIR
 
+#include "../simplif/simplifrunner.h"
 #include "core/vykcleaningvisitor.h"
 #include "equivalence/vykequivalence.h"
 #include "flow/vykbasicflow.h"
 #include "flow/vykbasicinfsteps.h"
-#include "logic/mux/vykequivcompactmux.h"
 #include "logic/xor/vykxorcollapsevisitor.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhierblock.h"
@@ -39,8 +39,8 @@
 #include "support/vykreadtestnetlist.h"
 #include "support/vykstepchecks.h"
 #include "util/vykparam.h"
-#include "utility/graph/vykrtlcleanvisitor.h"
 #include "util/vykrunvalue.h"
+#include "utility/graph/vykrtlcleanvisitor.h"
 
 #include <gtest/gtest.h>
 
@@ -67,8 +67,8 @@ struct Fixture {
 };
 
 Fixture Load(const std::string& path) {
-    const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Load(path);
-    EXPECT_EQ("", d.Unknown(Vyk_FixtureKeys({"rule", "status", "expect", "has", "lacks", "file"}))) << path;
+    const Vyk_FixtureDirectives d =
+        Vyk_FixtureDirectives::Load(path, {"rule", "status", "expect", "has", "lacks", "file"});
     Fixture f;
     f.path = path;
     f.run = d.Value("rule");
@@ -110,12 +110,18 @@ void RunFixture(Vyk_Graph& graph, const Fixture& f, std::map<std::string, int>& 
         return;
     }
     if (f.run == "equivdc") {
-        Vyk_EquivCompactMux rule;
+        // The row of the simplification rule table, on a visitor of its own
+        // whose answers the walking visitor records.
+        simpliftest::RuleObjects objects;
+        Vyk_RTLCleanVisitor rule(true);
+        simpliftest::ConnectRule(rule, f.run, objects);
         Vyk_RTLCleanVisitor clean(true);
         clean.sigLatchrs.connect([&](Vyk_HdlOperator::Latchrs* latch, Vyk_RTLVisitor* visitor) {
-            const Vyk_Visitor::Status status = rule.ShareEquivalentMux(latch, visitor);
-            statuses.insert({latch->GetName(), status});
-            return status;
+            const std::string name = latch->GetName();
+            const boost::optional<Vyk_Visitor::Status> status = rule.sigLatchrs(latch, visitor);
+            const Vyk_Visitor::Status answer = status ? *status : Vyk_Visitor::FAILURE;
+            statuses.insert({name, answer});
+            return answer;
         });
         ForEachBlock(graph, clean);
     } else {

@@ -48,8 +48,8 @@ struct Expectations {
 };
 
 Expectations Parse(const std::string& text, const std::string& file) {
-    const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Parse(text);
-    EXPECT_EQ("", d.Unknown(CommonExpectations::KeysWith({"rule", "expect", "driver", "priority"}))) << file;
+    const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Parse(
+        text, CommonExpectations::KeysWith({"rule", "expect", "driver", "priority"}), file);
     Expectations e;
     e.rule = d.Value("rule");
     e.params = d.Assignments("param");

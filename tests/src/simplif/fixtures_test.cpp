@@ -52,10 +52,8 @@ struct Expectations {
 };
 
 Expectations Parse(const std::string& text, const std::string& file) {
-    const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Parse(text);
-    EXPECT_EQ("",
-              d.Unknown(CommonExpectations::KeysWith({"rule", "expect", "driver", "const", "signals", "no-signals"})))
-        << file;
+    const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Parse(
+        text, CommonExpectations::KeysWith({"rule", "expect", "driver", "const", "signals", "no-signals"}), file);
     Expectations e;
     for (const std::string& rule : d.Values("rule")) {
         EXPECT_TRUE(IsKnownRule(Vyk_FixtureTrim(rule))) << file << ": unknown rule " << rule;
