@@ -83,7 +83,8 @@ TEST(OneProcess, DesignsRunOneAfterAnotherWriteWhatEachWritesAlone) {
                            "' </dev/null >'" + out + ".log' 2>&1"))
             << design << ": " << ReadWhole(out + ".log");
     }
-    ASSERT_EQ(0, Shell(std::string(kFolderVariable) + "='" + folder + "' /proc/" + std::to_string(getpid()) +
+    ASSERT_EQ(0, Shell("env -u GTEST_SHARD_INDEX -u GTEST_TOTAL_SHARDS -u GTEST_OUTPUT " +
+                       std::string(kFolderVariable) + "='" + folder + "' /proc/" + std::to_string(getpid()) +
                        "/exe --gtest_filter=OneProcessRuns.* </dev/null >'" + folder + "/one.log' 2>&1"))
         << ReadWhole(folder + "/one.log");
     for (const char* design : kDesigns) {
