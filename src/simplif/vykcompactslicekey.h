@@ -5,8 +5,8 @@
 
 #include "netlist/vykedge.h"
 #include "netlist/vykhdloperator.h"
+#include "netlist/vykmemoryfullrange.h"
 #include "netlist/vyksourceinfo.h"
-#include "simplif/vykmemoryshape.h"
 
 #include <cstdint>
 #include <set>
@@ -94,6 +94,15 @@ struct Vyk_DataSlice {
     std::string GetName() const;
 };
 
+// The RAM enable and the write enable of a write as the port rules group
+// writes by them: the enable as ClockedMemoryWrite::GetEnables splits it,
+// except that a write enable that always writes adds no condition. "sel ?
+// '1' : '0'", how a front end writes "if (sel)", writes whenever sel is
+// on: its write enable is sel and it has no RAM enable. False when the
+// write has no enable.
+bool Vyk_GetWriteConditions(const Vyk_HdlOperator::ClockedMemoryWrite& write, Vyk_Edge_Ptr& ramEnable,
+                            Vyk_Edge_Ptr& writeEnable);
+
 // The rank of a rank constant: its bits read as an unsigned number. An
 // address counts words from the memory's left bound, so a rank counts bit
 // positions from the word's left bound whatever the data range's direction
@@ -101,9 +110,9 @@ struct Vyk_DataSlice {
 int64_t Vyk_GetConstRank(const Vyk_HdlOperator::Const& constant);
 
 // [first rank : last rank] when the set's ranks are consecutive, else null.
-bool Vyk_GetGroupRankRange(const Vyk_CompactSliceSet& set, Vyk_MemoryRange& range);
+bool Vyk_GetGroupRankRange(const Vyk_CompactSliceSet& set, Vyk_HdlRange& range);
 // For writes whose data slices all have one length w and whose ranks are
 // consecutive: the word positions [w*first : w*(last+1)-1] they cover.
-bool Vyk_GetGroupDataRange(const Vyk_CompactSliceSet& set, Vyk_MemoryRange& range);
+bool Vyk_GetGroupDataRange(const Vyk_CompactSliceSet& set, Vyk_HdlRange& range);
 
 #endif

@@ -18,11 +18,11 @@ Vyk_Edge_Ptr One(Vyk_HierBlock* block, const Vyk_SourceInfo::Pointer& src) {
     return Const::Create(Vyk_HdlConst("1", Vyk_HdlType::Bit()), src, block);
 }
 
-// The write enable alone: data input 1 of "ram enable ? we : '0'", or the
-// whole enable when it does not split.
+// The write enable alone: data input 1 of "ram enable ? we : '0'" (sel of
+// "sel ? '1' : '0'"), or the whole enable when it does not split.
 Vyk_Edge_Ptr WriteEnableOf(const ClockedMemoryWrite& write) {
     Vyk_Edge_Ptr ram, we;
-    write.GetEnables(ram, we, true);
+    Vyk_GetWriteConditions(write, ram, we);
     return we;
 }
 }  // namespace
@@ -39,7 +39,7 @@ void Vyk_MoveByteWriteEnableToData::Compact() {
         if (HasDuplicateRank(entry.first) || !entry.first.clock || !WritesWithinWord(group) ||
             !GroupOwnsItsBits(WritesOf(group)))
             continue;
-        Vyk_MemoryRange covered;
+        Vyk_HdlRange covered;
         const bool consecutive = Vyk_GetGroupDataRange(group, covered);
         const bool coversWord = consecutive && covered.GetLength() == length && covered.GetLength() != 1;
         // Lanes that cover the word under enables of their own and no RAM
@@ -102,9 +102,9 @@ void Vyk_MoveByteWriteEnableToData::MoveSymmetric(const Vyk_CompactSliceKey& key
     }
     if (!MayMoveWritesLast(WritesOf(group))) return;
     const Vyk_SourceInfo::Pointer src = GetMemory()->GetSourceInfo();
-    const Vyk_MemoryRange range = GetShape().GetDataRange();
-    const Vyk_HdlType wordType(range.IsUpTo() ? Vyk_HdlType::ASCENDING : Vyk_HdlType::DESCENDING, range.left,
-                               range.right);
+    const Vyk_HdlRange range = GetShape().GetDataRange();
+    const Vyk_HdlType wordType(range.IsUpTo() ? Vyk_HdlType::ASCENDING : Vyk_HdlType::DESCENDING, range.GetLeft(),
+                               range.GetRight());
     const Vyk_Edge_Ptr address = key.BuildAddress(src, 0, 0);
     const Vyk_Edge_Ptr word =
         address ? MemoryRead::Create(Vyk_Edge_Ptr(GetMemory()), address, One(GetBlock(), src), wordType, src)

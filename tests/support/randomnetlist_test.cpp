@@ -206,6 +206,38 @@ bool ConstantAddressWrite(const std::string& text) {
     return false;
 }
 
+// A clocked memory write at a constant address 32 bits wide, as a front
+// end elaborates an integer subscript.
+bool WideConstantAddressWrite(const std::string& text) {
+    static const std::regex shape(
+        "Const\\[\"[01]{32}\"\\] -> (\\w+)\n[\\s\\S]*ClockedMemoryWrite[^\n]*\\(address=\\1,");
+    return std::regex_search(text, shape);
+}
+
+// A write behind two conditions, each a multiplexer that gives '0' while
+// the condition before it holds: the third branch of "if (a) ... else if
+// (b) ... else if (c) ...".
+bool ThirdBranchWrite(const std::string& text) {
+    static const std::regex zero("op \\w+ Const\\[\"0\"\\] -> (\\w+)");
+    static const std::regex behind("op \\w+ MuxCompact\\[selectors=1\\] \\((\\w+), (\\w+), \\w+\\) -> (\\w+)");
+    static const std::regex write("ClockedMemoryWrite[^\n]*enable=(\\w+),");
+    std::set<std::string> zeros;
+    std::map<std::string, std::string> conditions;  // output -> the condition it passes
+    std::vector<std::string> enables;
+    std::istringstream lines(text);
+    std::smatch match;
+    for (std::string line; std::getline(lines, line);) {
+        if (std::regex_search(line, match, zero)) zeros.insert(match[1]);
+        if (std::regex_search(line, match, behind) && zeros.count(match[2])) conditions[match[3]] = match[1];
+        if (std::regex_search(line, match, write)) enables.push_back(match[1]);
+    }
+    for (const std::string& enable : enables) {
+        const auto outer = conditions.find(enable);
+        if (outer != conditions.end() && conditions.count(outer->second)) return true;
+    }
+    return false;
+}
+
 // The lines of a netlist body that drive each signal ("op ... -> NAME").
 std::multimap<std::string, std::string> DrivingLines(const std::string& text) {
     std::multimap<std::string, std::string> drivers;
@@ -287,6 +319,100 @@ bool HasKeptBitName(const std::string& text) {
         if (kept.find('>') != std::string::npos) return true;
     for (const std::string& kept : SignalsWith(text, "flag keep"))
         if (kept.find('>') != std::string::npos) return true;
+    return false;
+}
+
+// The width of a type text: a bit, or the bounds of its one range.
+long TypeWidth(const std::string& type) {
+    static const std::regex range("\\((-?\\d+) (?:downto|to) (-?\\d+)\\)");
+    std::smatch m;
+    if (!std::regex_search(type, m, range)) return 1;
+    return std::labs(std::stol(m[1]) - std::stol(m[2])) + 1;
+}
+
+// Tables of constants on one selector list (four or more), one of which
+// has an entry with 'Z' bits and one none.
+bool ReleasedTableBesidePlainTable(const std::string& text) {
+    std::map<std::string, std::string> constants;
+    std::map<std::string, std::set<bool>> tables;
+    // A constant may carry properties of its own before its output.
+    static const std::regex constant("Const\\[\"([01XZ]*)\"\\](?: \\{[^}]*\\})? -> (\\w+)");
+    static const std::regex mux("MuxCompact\\[selectors=(\\d+)\\] \\(([^)]*)\\)");
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, constant)) constants[m[2]] = m[1];
+        if (!std::regex_search(line, m, mux) || std::stoi(m[1]) < 4) continue;
+        std::vector<std::string> inputs;
+        std::istringstream list(m[2].str());
+        for (std::string input; std::getline(list, input, ',');) inputs.push_back(input.substr(input[0] == ' '));
+        const size_t selectors = static_cast<size_t>(std::stoi(m[1]));
+        if (inputs.size() <= selectors) continue;
+        bool table = true, released = false;
+        for (size_t i = 0; i + selectors < inputs.size(); ++i) {
+            const auto value = constants.find(inputs[i]);
+            table = table && value != constants.end();
+            released = released || (value != constants.end() && value->second.find('Z') != std::string::npos);
+        }
+        std::string key;
+        for (size_t i = inputs.size() - selectors; i < inputs.size(); ++i) key += inputs[i] + ",";
+        if (table) tables[key].insert(released);
+    }
+    for (const auto& entry : tables)
+        if (entry.second.size() == 2) return true;
+    return false;
+}
+
+// A memory with initial contents that nothing writes, read at two widths.
+bool ContentsReadAtTwoWidths(const std::string& text) {
+    std::set<std::string> contents = SignalsWith(text, " init \"");
+    std::map<std::string, std::set<long>> widths;
+    std::map<std::string, std::string> types;
+    static const std::regex read("MemoryRead(?:\\[type=([^,\\]]*(?:\\([^)]*\\))?)[^\\]]*\\])? \\(memory=(\\w+),");
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  signal ", 0) == 0) {
+            const size_t of = line.find(") of ");
+            if (of != std::string::npos) types[line.substr(9, line.find(" : ") - 9)] = line.substr(of + 5);
+        }
+        if (line.find("MemoryWrite") != std::string::npos) contents.erase(line.substr(line.rfind(" -> ") + 4));
+        std::smatch m;
+        if (std::regex_search(line, m, read))
+            widths[m[2]].insert(m[1].matched ? TypeWidth(m[1]) : TypeWidth(types[m[2]]));
+    }
+    for (const std::string& memory : contents)
+        if (widths[memory].size() >= 2) return true;
+    return false;
+}
+
+// Whole words of a memory written at {word, rank} addresses, two or more
+// under strobes of their own: each write's data a slice of a wider signal
+// as wide as the memory's words.
+bool WordsWrittenUnderStrobes(const std::string& text) {
+    const auto drivers = DrivingLines(text);
+    std::map<std::string, long> wordWidth;
+    std::map<std::string, std::set<std::string>> strobes;
+    static const std::regex write(
+        "ClockedMemoryWrite\\[[^\\]]*\\] \\(address=(\\w+), enable=(\\w+), data=(\\w+),.* -> (\\w+)$");
+    static const std::regex slice("(?:Slice\\[left=(\\d+), right=(\\d+)\\]|Index\\[index=\\d+\\])");
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  signal ", 0) == 0 && line.find(") of ") != std::string::npos)
+            wordWidth[line.substr(9, line.find(" : ") - 9)] = TypeWidth(line.substr(line.find(") of ") + 5));
+        std::smatch m;
+        if (!std::regex_search(line, m, write)) continue;
+        const auto address = drivers.find(m[1]);
+        const auto data = drivers.find(m[3]);
+        if (address == drivers.end() || data == drivers.end() ||
+            address->second.find(" Aggregate[") == std::string::npos)
+            continue;
+        std::smatch p;
+        if (!std::regex_search(data->second, p, slice)) continue;
+        const long width = p[1].matched ? std::stol(p[1]) - std::stol(p[2]) + 1 : 1;
+        if (width == wordWidth[m[4]]) strobes[m[4]].insert(m[2]);
+    }
+    for (const auto& entry : strobes)
+        if (entry.second.size() >= 2) return true;
     return false;
 }
 
@@ -403,10 +529,21 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
         {{F::TwoWritePorts}, has("[process=2"), "a second write process"},
         {{F::MemoryBounds, F::NegativeBounds}, NegativeMemory, "a negative memory bound"},
         {{F::VariableMemories}, has("IS_VARIABLE=1"), "a variable"},
-        {{F::ClearAtConstantAddress, F::UnknownMemoryWrites}, ConstantAddressWrite, "a write at a constant address"},
+        {{F::ClearAtConstantAddress, F::UnknownMemoryWrites, F::MixedAddressWidths, F::ExclusivePushes},
+         ConstantAddressWrite,
+         "a write at a constant address"},
         {{F::WideAddresses}, has("unsigned(63 downto 0)"), "a 64-bit address"},
+        {{F::MixedAddressWidths}, WideConstantAddressWrite, "a write at a 32-bit constant address"},
+        {{F::ExclusivePushes}, ThirdBranchWrite, "a write in the third branch of an if chain"},
+        {{F::FullRangeGrammars}, has("FULL_RANGE=\"("), "FULL_RANGE in parentheses"},
+        {{F::FullRangeGrammars}, has(" downto 0, "), "FULL_RANGE with commas"},
         {{F::ByteLaneWrites}, FrontEndLaneEnable, "a lane enable 'wen[k] ? 1 : 0'"},
         {{F::ByteLaneWrites}, FlattenedWordAddress, "a flattened lane word address"},
+        {{F::ByteLaneWrites, F::UndrivenAddressBits},
+         WordsWrittenUnderStrobes,
+         "words written at once under strobes of their own"},
+        {{F::RomTables, F::ZConstants}, ReleasedTableBesidePlainTable, "a table with 'Z' beside a plain one"},
+        {{F::MemoryContents, F::RomTables}, ContentsReadAtTwoWidths, "contents read at two widths"},
         {{F::SelfSums}, has("port out oself"), "a signal added to itself"},
         {{F::InoutPads}, has("  port inout "), "an inout port"},
         {{F::BlackBoxes}, has("\nmacro ip"), "a macro block without a description"},
@@ -671,10 +808,26 @@ Vyk_RandomFeatures BitLevelFeatures() {
     using F = Vyk_RandomFeature;
     Vyk_RandomFeatures features = Vyk_RandomFeaturesForCi();
     features.Set(F::SharedNetJoins, false);
-    for (F refused : {F::BitNames, F::Memories, F::DeepMemories, F::MemoryInstances, F::ByteLaneWrites,
-                      F::TwoWritePorts, F::MemoryBounds, F::WideAddresses, F::WriteEnableMux, F::VariableMemories,
-                      F::WholeMemoryReads, F::LevelMemoryWrites, F::RepeatedMemoryWrites, F::MemoryContents,
-                      F::UnknownMemoryWrites, F::ClearAtConstantAddress, F::UndrivenAddressBits})
+    for (F refused : {F::BitNames,
+                      F::Memories,
+                      F::DeepMemories,
+                      F::MemoryInstances,
+                      F::ByteLaneWrites,
+                      F::TwoWritePorts,
+                      F::MemoryBounds,
+                      F::WideAddresses,
+                      F::WriteEnableMux,
+                      F::VariableMemories,
+                      F::WholeMemoryReads,
+                      F::LevelMemoryWrites,
+                      F::RepeatedMemoryWrites,
+                      F::MemoryContents,
+                      F::UnknownMemoryWrites,
+                      F::ClearAtConstantAddress,
+                      F::UndrivenAddressBits,
+                      F::MixedAddressWidths,
+                      F::ExclusivePushes,
+                      F::FullRangeGrammars})
         features.Set(refused, false);
     return features;
 }

@@ -3,6 +3,7 @@
 #include "vykrandomfsm.h"
 #include "vykrandomjoins.h"
 #include "vykrandommemory.h"
+#include "vykrandommemoryshapes.h"
 
 #include <algorithm>
 #include <cctype>
@@ -104,7 +105,10 @@ const char* const kFeatureNames[] = {"Logic",
                                      "MarkNamedProperties",
                                      "UndrivenReaders",
                                      "UndrivenAddressBits",
-                                     "SharedNetJoins"};
+                                     "SharedNetJoins",
+                                     "MixedAddressWidths",
+                                     "ExclusivePushes",
+                                     "FullRangeGrammars"};
 static_assert(sizeof kFeatureNames / sizeof kFeatureNames[0] == static_cast<size_t>(Vyk_RandomFeature::Count),
               "one name per feature");
 static_assert(static_cast<int>(Vyk_RandomFeature::Count) <= 64 * Vyk_RandomFeatures::kWords, "room for every feature");
@@ -152,7 +156,8 @@ public:
           m_zMuxRandom(options.seed ^ 0x3c96u),
           m_initRandom(options.seed ^ 0x1f0a5eedu),
           m_lateRandom(options.seed ^ 0x7e11c0deu),
-          m_userRandom(options.seed ^ 0x05e7b0c5u) {}
+          m_userRandom(options.seed ^ 0x05e7b0c5u),
+          m_memoryShapesRandom(options.seed ^ 0x3e30a11cu) {}
 
     std::string Build();
 
@@ -319,6 +324,8 @@ private:
     std::mt19937 m_initRandom;
     std::mt19937 m_lateRandom;
     std::mt19937 m_userRandom;  // the stream of UserShapes
+    // The stream of the memory generator's shapes beside its memories.
+    std::mt19937 m_memoryShapesRandom;
     std::string m_topProperties;
 };
 
@@ -1100,6 +1107,9 @@ void RandomNetlistBuilder::Memories() {
     Vyk_RandomMemoryHost host;
     host.pick = [this](int n) { return Pick(n); };
     host.pickLate = [this](int n) { return PickLate(n); };
+    host.pickBeside = [this](int n) {
+        return n > 0 ? static_cast<int>(m_memoryShapesRandom() % static_cast<uint32_t>(n)) : 0;
+    };
     host.signalOfWidth = [this](int width) { return OfWidth(width).name; };
     host.oneBit = [this]() { return OneBit().name; };
     host.input = [this](int width) {
@@ -1147,8 +1157,14 @@ void RandomNetlistBuilder::Memories() {
     host.wholeReads = Has(F::WholeMemoryReads);
     host.readOnly = Has(F::RomTables) && Has(F::MemoryContents);
     host.clearWrites = Has(F::ClearAtConstantAddress);
+    host.tables = Has(F::RomTables);
+    host.zTables = Has(F::ZConstants);
     host.wideEnables = Has(F::ConstantMuxBits);
+    host.mixedAddressWidths = Has(F::MixedAddressWidths);
+    host.exclusivePushes = Has(F::ExclusivePushes);
+    host.fullRangeGrammars = Has(F::FullRangeGrammars);
     Vyk_AddRandomMemories(host);
+    Vyk_AddRandomMemoryShapes(host);
 }
 
 // The state machine's lines go through this builder (vykrandomfsm.cpp).

@@ -152,6 +152,9 @@ public:
     int CheckDepth(int addressWidth);
     // The declared depth in words of the ports' data width.
     int64_t DeclaredWordsOfPortWidth() const;
+    // The words the memory declares: ORIG_DEPTH, else the elements of its
+    // type; 0 for a memory whose type is no array.
+    static int DeclaredDepth(const Vyk_Edge* memory);
     // Fills initWords (one word per address from 0) and initString.
     void ReadInitialContents(const Vyk_Edge_Ptr& dataEdge);
     // A '0'/'1' text as an unsigned 32-bit number; errors are reported only
@@ -248,7 +251,11 @@ protected:
     bool IsConstantMemory() const;
     void ApplyConstantAddressRule(const std::string& text);
     bool ConvertNarrowRead(Vyk_RamPort& port, int& converted, bool apply);
+    bool ConvertVariableLaneRead(Vyk_RamPort& port, int laneBits, int& converted, bool apply);
+    bool ReachesWholeWordsOnly(int wordBits) const;
     bool ConvertShortAddressRead(Vyk_RamPort& port, bool apply);
+    int CommonAddressWidth() const;
+    void BringAddressesToWidth(int width);
     void CutInitialWords(const std::string& text);
     int ConstantMemoryDepth() const;
     std::string MessageName() const;
@@ -266,12 +273,14 @@ protected:
     bool HasWriteElements() const;
     bool HasForeignDriver() const;
     bool LeaveForeignMemory(Vyk_Node* node);
+    bool GiveSharedMemoryToRegisters(Vyk_Node* node);
     bool RefuseSharedMemory(Vyk_Node* node);
     int TypeWords() const;
     int WordsReached() const;
     Vyk_Edge_Ptr FirstPortData() const;
     void RunCombinationTests();
     bool ChooseFlipFlops();
+    void AdviseOnWriteWidths();
     bool ConvertAsymmetricAddressesTest();
     bool GiveToStorageElements(Vyk_Node* node);
     bool IsUndrivenAndEmpty() const;
