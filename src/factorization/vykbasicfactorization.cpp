@@ -13,6 +13,7 @@
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 #include "util/vykutil.h"
 
 #include <algorithm>
@@ -117,8 +118,8 @@ bool AdmitsRegister(const Vyk_Node* reg) {
     return !own || PassesOrAuto(own);
 }
 
-bool s_limitRead = false;
-int s_limit = kDefaultIterationLimit;
+Vyk_RunValue<bool> s_limitRead(Vyk_RunMoment::FLOW_RUN, false);
+Vyk_RunValue<int> s_limit(Vyk_RunMoment::FLOW_RUN, kDefaultIterationLimit);
 
 }  // namespace
 
@@ -130,11 +131,6 @@ Vyk_BasicFactorization::Vyk_BasicFactorization() {
 }
 
 Vyk_BasicFactorization::~Vyk_BasicFactorization() = default;
-
-void Vyk_BasicFactorization::ResetKeptValues() {
-    s_limitRead = false;
-    s_limit = kDefaultIterationLimit;
-}
 
 int Vyk_BasicFactorization::IterationLimit() {
     if (!s_limitRead) {

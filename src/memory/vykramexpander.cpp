@@ -5,6 +5,7 @@
 #include "netlist/vyknode.h"
 #include "patterns/vykpatternnodes.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ bool Vyk_RAMRegExpander::Generate() {
     return true;
 }
 
-int Vyk_RAMExpander::s_counter = 0;
+Vyk_RunValue<int> Vyk_RAMExpander::s_counter(Vyk_RunMoment::FLOW_RUN, 0);
 
 Vyk_RAMExpander::Vyk_RAMExpander() : Vyk_RAMExpanderBase(false) { s_counter = 0; }
 

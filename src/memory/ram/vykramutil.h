@@ -73,8 +73,6 @@ public:
     // On every memory element a RAM or ROM covers.
     static const Vyk_WorkingMark COVERED_MARK;
     static void MarkRamCovered(Vyk_Node* node);
-    // The registers macro mode builds are named ramfffake0... again.
-    static void ResetNameCounter();
     // Marks every reader, then every writer of the memory signal, except
     // the given node.
     void MarkOtherElementsCovered(Vyk_Node* node);

@@ -22,6 +22,7 @@
 #include "sequential/fsm/vykfsmtrace.h"
 #include "sequential/fsm/vykfsmtransitionbuilder.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 #include "util/vykutil.h"
 #include "utility/vykworkingmark.h"
 
@@ -79,7 +80,7 @@ Vyk_FsmPatternExpander::~Vyk_FsmPatternExpander() = default;
 
 namespace {
 const int kUnread = -1;
-int g_maxPaths = kUnread;
+Vyk_RunValue<int> g_maxPaths(Vyk_RunMoment::FLOW_BUILD, kUnread);
 }  // namespace
 
 int Vyk_FsmPatternExpander::GetMaxPaths() {
@@ -89,8 +90,6 @@ int Vyk_FsmPatternExpander::GetMaxPaths() {
     }
     return g_maxPaths;
 }
-
-void Vyk_FsmPatternExpander::ResetKeptValues() { g_maxPaths = kUnread; }
 
 Vyk_PatternErrorCode Vyk_FsmPatternExpander::IsOk() {
     DbgIsOk();

@@ -7,6 +7,7 @@
 #include "netlist/vyknode.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -178,7 +179,7 @@ private:
 
 // debug_ce_tree, read at the first analysis of a run.
 const int kUnread = -2;
-int g_debugLevel = kUnread;
+Vyk_RunValue<int> g_debugLevel(Vyk_RunMoment::FLOW_RUN, kUnread);
 
 int DebugLevel() {
     if (g_debugLevel == kUnread) {
@@ -232,7 +233,6 @@ void RecordCeTreeMark(Vyk_Node* node) {
     if (CeTreeMarks* marks = MarksOf(node ? node->GetBlock() : nullptr)) marks->nodes.push_back(node->GetId());
 }
 
-void ResetKeptValues() { g_debugLevel = kUnread; }
 }  // namespace Vyk_CeTree
 
 bool Vyk_NodeIdLess::operator()(const Vyk_Node* a, const Vyk_Node* b) const { return a->GetId() < b->GetId(); }

@@ -51,8 +51,6 @@ int32_t GetCount(const Vyk_Node* node, const std::string& name);
 bool IsLoopBack(const Vyk_Node* node);
 // Lists the node among the carriers of its block's marks.
 void RecordCeTreeMark(Vyk_Node* node);
-// Forgets debug_ce_tree: the next analysis reads it again.
-void ResetKeptValues();
 }  // namespace Vyk_CeTree
 
 // Nodes ordered by identity, as one register's walk enters them.
