@@ -444,19 +444,22 @@ TEST(ExampleNetlists, ComputeWhatTheirCommentsSay) {
 }
 
 // Writing a netlist and reading it back gives the same design.
-TEST(ExampleNetlists, TextRoundTripKeepsTheFunction) {
-    for (const std::string& file : NetlistFiles()) {
-        std::unique_ptr<Vyk_Graph> original = Reader(file)();
-        ASSERT_TRUE(original) << file;
-        std::string text, why;
-        ASSERT_TRUE(Vyk_NetlistTextWriter::WriteText(*original, &text, &why)) << file << ": " << why;
-        Vyk_NetlistTextError error;
-        std::unique_ptr<Vyk_Graph> copy = Vyk_NetlistTextReader::ReadText(text, file, &error);
-        ASSERT_TRUE(copy) << error.ToString();
-        const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::Compare(*original, *copy);
-        EXPECT_TRUE(result.equivalent) << file << ": " << result.ToString();
-    }
+class TextRoundTrip : public testing::TestWithParam<std::string> {};
+
+TEST_P(TextRoundTrip, KeepsTheFunction) {
+    const std::string& file = GetParam();
+    std::unique_ptr<Vyk_Graph> original = Reader(file)();
+    ASSERT_TRUE(original) << file;
+    std::string text, why;
+    ASSERT_TRUE(Vyk_NetlistTextWriter::WriteText(*original, &text, &why)) << file << ": " << why;
+    Vyk_NetlistTextError error;
+    std::unique_ptr<Vyk_Graph> copy = Vyk_NetlistTextReader::ReadText(text, file, &error);
+    ASSERT_TRUE(copy) << error.ToString();
+    const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::Compare(*original, *copy);
+    EXPECT_TRUE(result.equivalent) << file << ": " << result.ToString();
 }
+
+INSTANTIATE_TEST_SUITE_P(AllNetlists, TextRoundTrip, testing::ValuesIn(NetlistFiles()), FileName);
 
 }  // namespace
 

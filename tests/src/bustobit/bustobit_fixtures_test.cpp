@@ -153,9 +153,17 @@ std::unique_ptr<Vyk_Graph> Inferred(const std::string& path) {
     return graph;
 }
 
-TEST(BusToBitAfterInference, EveryExampleAndFixtureConvertsOrIsRefusedWhole) {
+// The designs are dealt out over a few slices, one test each, so that the
+// sharded run can spread them; every slice holds every kind of design.
+const int kInferredSlices = 8;
+
+class BusToBitAfterInference : public testing::TestWithParam<int> {};
+
+TEST_P(BusToBitAfterInference, EveryExampleAndFixtureConvertsOrIsRefusedWhole) {
+    const std::vector<std::string> designs = InferredDesigns();
     size_t converted = 0, refused = 0;
-    for (const std::string& path : InferredDesigns()) {
+    for (size_t i = GetParam(); i < designs.size(); i += kInferredSlices) {
+        const std::string& path = designs[i];
         std::unique_ptr<Vyk_Graph> graph = Inferred(path);
         if (!graph) continue;  // the flow itself refuses it
         Port::CapturingSink messages;
@@ -188,6 +196,8 @@ TEST(BusToBitAfterInference, EveryExampleAndFixtureConvertsOrIsRefusedWhole) {
     // Most designs have a bit-level form once inferred.
     EXPECT_GT(converted, 3 * refused) << converted << " converted, " << refused << " refused";
 }
+
+INSTANTIATE_TEST_SUITE_P(Slices, BusToBitAfterInference, testing::Range(0, kInferredSlices));
 
 }  // namespace
 

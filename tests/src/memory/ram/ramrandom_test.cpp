@@ -60,9 +60,15 @@ int AnalyseMemory(Vyk_Edge* memory) {
     return rebuilt;
 }
 
-TEST(RamRandom, ConvertedReadsKeepWhatTheMemoryReads) {
+// Seeds 1 to 40, in ranges the sharded run can spread.
+const uint32_t kSeedsPerRange = 10;
+
+class RamRandom : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(RamRandom, ConvertedReadsKeepWhatTheMemoryReads) {
     int rebuilt = 0;
-    for (uint32_t seed = 1; seed <= 40; ++seed) {
+    const uint32_t first = GetParam();
+    for (uint32_t seed = first; seed < first + kSeedsPerRange; ++seed) {
         SCOPED_TRACE(seed);
         Vyk_RandomNetlistOptions options;
         options.seed = seed;
@@ -87,5 +93,7 @@ TEST(RamRandom, ConvertedReadsKeepWhatTheMemoryReads) {
     }
     EXPECT_GT(rebuilt, 0) << "no random memory had a read to convert";
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RamRandom, testing::Range<uint32_t>(1, 41, kSeedsPerRange));
 
 }  // namespace
