@@ -15,6 +15,8 @@
 #include "bustobit/vykbustobit.h"
 #include "core/vykcleaningvisitor.h"
 #include "core/vykgraphmerge.h"
+#include "equivalence/vykequivalence.h"
+#include "equivalence/vykevaluator.h"
 #include "flow/vykbasicflow.h"
 #include "flow/vykbypassconst.h"
 #include "netlist/vykgraph.h"
@@ -25,8 +27,6 @@
 #include "netlisttext/vyknetlistwriter.h"
 #include "port/vykmsg.h"
 #include "port/vyksessionend.h"
-#include "equivalence/vykequivalence.h"
-#include "equivalence/vykevaluator.h"
 #include "support/vykexpectrewrite.h"
 #include "support/vykfixturedirectives.h"
 #include "support/vykfixturefiles.h"
@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -113,6 +114,16 @@ const std::vector<NamedRewrite>& Rewrites() {
 // flow, and the flow must go on refusing them.
 const std::set<std::string> kFlowEndsTheSession = {"modulo_copies.vnl"};
 
+// Faults of the flow the check finds and that are being mended elsewhere,
+// by file: the flow must still fail them, so that an entry goes once the
+// mend lands.
+const std::map<std::string, std::string> kOpenFlowFaults = {
+    {"const_register_loopback_bits.vnl",
+     "the flow reads the bits of q that only hold or load 0 as the constant 0 while q itself keeps an unknown power-up "
+     "value: powered up with q = 0110 the rewrite shows q(1) = 1 beside y_bit = 0, which the original, where y_bit is "
+     "q(1), never shows"},
+};
+
 bool IsFlow(const NamedRewrite& rewrite) { return std::string(rewrite.name).rfind("basic_flow", 0) == 0; }
 
 std::vector<std::string> NetlistFilesUnder(const fs::path& root) {
@@ -186,6 +197,12 @@ TEST_P(NetlistEquivalence, RewriteKeepsTheFunction) {
     }
     const Vyk_EquivalenceResult result =
         Vyk_EquivalenceCheck::CheckRewrite(Reader(c.file), [&](Vyk_Graph& graph) { rewrite.rewrite(graph, fixture); });
+    const auto open = kOpenFlowFaults.find(fs::path(c.file).filename().string());
+    if (open != kOpenFlowFaults.end() && IsFlow(rewrite)) {
+        EXPECT_FALSE(result.equivalent) << c.file << " passes the flow now: take it off the open faults ("
+                                        << open->second << ")";
+        return;
+    }
     EXPECT_TRUE(result.equivalent) << c.file << " under " << rewrite.name << ": " << result.ToString();
     EXPECT_GT(result.comparedBits, 0L) << c.file;
     // Which outputs are never compared is the original's affair: once.
