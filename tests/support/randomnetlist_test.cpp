@@ -5,9 +5,9 @@
 // VYK_RANDOM_FEATURES edits the CI set ("all", "-Latches", "+DeepChain,-Mux");
 // VYK_RANDOM_OUT receives every failing netlist as seed<N>.vnl, and
 // current.vnl holds the netlist being checked, left behind by a crash.
+#include "equivalence/vykequivalence.h"
 #include "netlist/vykgraph.h"
 #include "netlisttext/vyknetlistreader.h"
-#include "equivalence/vykequivalence.h"
 #include "support/vykflowcheck.h"
 #include "support/vykrandomheldback.h"
 #include "support/vykrandomnetlist.h"

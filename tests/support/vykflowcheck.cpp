@@ -1,10 +1,10 @@
 #include "vykflowcheck.h"
 
+#include "equivalence/vykequivalence.h"
 #include "flow/vykbasicflow.h"
 #include "netlist/vykgraph.h"
 #include "netlisttext/vyknetlistreader.h"
 #include "port/vykmsg.h"
-#include "equivalence/vykequivalence.h"
 #include "support/vykstepchecks.h"
 #include "vykinferdriver.h"
 

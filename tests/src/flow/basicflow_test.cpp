@@ -1,5 +1,6 @@
 #include "flow/vykbasicflow.h"
 
+#include "equivalence/vykequivalence.h"
 #include "flow/vykbasicinfsteps.h"
 #include "flow/vykbasicoptsteps.h"
 #include "flow/vyksimplifsteps.h"
@@ -13,7 +14,6 @@
 #include "netlisttext/vyknetlistreader.h"
 #include "port/vykmsg.h"
 #include "port/vyksessionend.h"
-#include "equivalence/vykequivalence.h"
 
 #include <gtest/gtest.h>
 
