@@ -80,7 +80,7 @@ public:
         std::string path;
         std::string why;  // "macro block Ip has no description"
         // What the cell is, by which two designs' boxes must agree: the
-        // class and name of the instance's definition ("macro block Ip"),
+        // class and name of the instance's definition ("macro Ip"),
         // or the kind of the node ("operator Foo").
         std::string what;
     };

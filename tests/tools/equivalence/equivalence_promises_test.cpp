@@ -53,8 +53,9 @@ std::string Toggle(const char* y2) {
            y2 + "end\n";
 }
 
-// A divider without a reset, its output masked while rst is high.
-std::string Divider(const char* y) {
+// A divider without a reset, its output masked while rst is high; or the
+// divider deleted.
+std::string Divider(const char* y, bool divider = true) {
     return std::string(
                "top block t\n"
                "  port in clk : bit\n"
@@ -63,11 +64,11 @@ std::string Divider(const char* y) {
                "  signal div : bit\n"
                "  signal divn : bit\n"
                "  signal rstn : bit\n"
-               "  op zero Const[\"0\"] -> zero\n"
-               "  op inv Not (div) -> divn\n"
-               "  op reg Dffrs (D=divn, Reset=zero, Set=zero, Clock=clk) -> div\n"
-               "  op nr Not (rst) -> rstn\n") +
-           y + "end\n";
+               "  op zero Const[\"0\"] -> zero\n") +
+           (divider ? "  op inv Not (div) -> divn\n"
+                      "  op reg Dffrs (D=divn, Reset=zero, Set=zero, Clock=clk) -> div\n"
+                    : "") +
+           "  op nr Not (rst) -> rstn\n" + y + "end\n";
 }
 
 // Where both designs keep a register under one name, its power-up value is
@@ -84,7 +85,12 @@ TEST(EquivalencePromises, OutputsKnownAtSomeStepsOnly) {
     EXPECT_TRUE(same.equivalent) << same.ToString();
     EXPECT_TRUE(same.partlyJudged.empty()) << same.ToString();
 
-    const Result deleted = Compare(Divider("  op m AndN (div, rstn) -> y\n"), Divider("  op m Buffer (zero) -> y\n"));
+    // The divider kept and its output lost is a difference; the divider
+    // deleted with it leaves y judged at about half its steps, and named.
+    const Result lost = Compare(Divider("  op m AndN (div, rstn) -> y\n"), Divider("  op m Buffer (zero) -> y\n"));
+    EXPECT_FALSE(lost.equivalent) << lost.ToString();
+    const Result deleted =
+        Compare(Divider("  op m AndN (div, rstn) -> y\n"), Divider("  op m Buffer (zero) -> y\n", false));
     EXPECT_TRUE(deleted.equivalent) << deleted.ToString();
     ASSERT_EQ(deleted.partlyJudged.size(), 1u) << deleted.ToString();
     EXPECT_EQ(deleted.partlyJudged[0].output, "y");
@@ -286,13 +292,14 @@ std::string Boxed(const std::string& body) {
 
 TEST(EquivalencePromises, BlackBoxesAndPrecision) {
     // A box's open input pin is any value.
-    EXPECT_TRUE(Compare(Boxed("  inst u1 Ip (y=yy)\n  op b Buffer (yy) -> o\n  op c Buffer (d) -> p\n"),
-                        Boxed("  inst u1 Ip (a=zero, y=yy)\n  op b Buffer (yy) -> o\n  op c Buffer (d) -> p\n"))
-                    .equivalent);
+    const Result open = Compare(Boxed("  inst u1 Ip (y=yy)\n  op b Buffer (yy) -> o\n"),
+                                Boxed("  inst u1 Ip (a=zero, y=yy)\n  op b Buffer (yy) -> o\n"));
+    EXPECT_TRUE(open.equivalent) << open.ToString();
     // Another definition under the same instance name is another box.
     const Result other = Compare(Boxed("  inst u1 Ip (a=d, y=o)\n"), Boxed("  inst u1 Ip2 (a=d, y=o)\n"));
     EXPECT_FALSE(other.comparable);
-    EXPECT_TRUE(Has(other.message, "black box u1 is macro block Ip in the original, macro block Ip2")) << other.message;
+    EXPECT_TRUE(Has(other.message, "black box u1 is macro Ip in the original, macro Ip2 in the rewritten"))
+        << other.message;
     // A box's output may be released: a gate reading it is no buffer.
     const Result lowered = Compare(Boxed("  inst u1 Ip (a=d, y=yy)\n  op b Buffer (yy) -> o\n"),
                                    Boxed("  inst u1 Ip (a=d, y=yy)\n  op b AndN (yy, one) -> o\n"));
@@ -377,7 +384,9 @@ TEST(EquivalencePromises, ReadersOfAnUndrivenNetAgree) {
         for (int step = 0; step < 40; ++step) {
             evaluator.Tick();
             const std::string q = evaluator.GetPortValue("q");
-            if (loaded) EXPECT_EQ(q, "1") << "seed " << seed << " step " << step;
+            if (loaded) {
+                EXPECT_EQ(q, "1") << "seed " << seed << " step " << step;
+            }
             loaded = loaded || q == "1";
         }
     }
