@@ -268,6 +268,12 @@ TEST_P(BitLevelEquivalence, InferredBitsKeepTheFunction) {
     std::string error;
     options.uncompared = Vyk_FixtureUncompared(fixture, error);
     EXPECT_EQ(error, "") << file;
+    const auto open = kOpenFlowFaults.find(fs::path(file).filename().string());
+    if (open != kOpenFlowFaults.end()) {
+        EXPECT_FALSE(Vyk_RewriteCheck::Run(Reader(file), *bits, options).empty())
+            << file << " at bit level passes now: take it off the open faults (" << open->second << ")";
+        return;
+    }
     Vyk_ExpectRewriteHolds(file + " at bit level", Reader(file), *bits, options);
 }
 

@@ -115,17 +115,16 @@ public:
         m_outputs.resize(ports.size());
         for (size_t p = 0; p < ports.size(); ++p) m_outputs[p].seen.assign(ports[p].width, 0);
     }
-    // One step: a bit is known when one of the originals knows it.
-    void Count(const std::vector<const Vyk_NetlistEvaluator*>& originals) {
+    // One step of the original, unresolved: what it knows by itself, a
+    // property of the original whatever the rewrite keeps.
+    void Count(const Vyk_NetlistEvaluator& original) {
         for (size_t p = 0; p < m_ports.size(); ++p) {
             if (m_ports[p].dir == Vyk_Port::DIR_IN) continue;
             Output& out = m_outputs[p];
             std::string known(out.seen.size(), 0);
-            for (const Vyk_NetlistEvaluator* original : originals) {
-                const std::string value = original->GetPortValue(m_ports[p].Key());
-                for (size_t i = 0; i < value.size() && i < known.size(); ++i)
-                    if (!IsUnknown(value[i])) known[i] = 1;
-            }
+            const std::string value = original.GetPortValue(m_ports[p].Key());
+            for (size_t i = 0; i < value.size() && i < known.size(); ++i)
+                if (!IsUnknown(value[i])) known[i] = 1;
             for (size_t i = 0; i < known.size(); ++i) {
                 if (known[i]) out.seen[i] = 1;
                 if (known[i]) ++out.judged;
@@ -364,20 +363,18 @@ Vyk_EquivalenceResult Vyk_EquivalenceCheck::Compare(const Vyk_Graph& original, c
     std::vector<char> known(a.GetPorts().size(), 0);
     const std::vector<AlignedPair> aligned = MakeAlignedPairs(original, rewritten, a, b, delimiters, options, result);
     std::vector<Vyk_NetlistEvaluator*> designs{&a, &b};
-    std::vector<const Vyk_NetlistEvaluator*> originals{&a};
     for (const AlignedPair& pair : aligned) {
         designs.push_back(pair.original.get());
         designs.push_back(pair.rewritten.get());
-        originals.push_back(pair.original.get());
     }
     Coverage coverage(a.GetPorts());
     const bool stopped =
         Vyk_RunStimulus(a.GetPorts(), designs, options.cycles, options.seed, -1, [&](const Vyk_StimulusStep& step) {
-            for (const Vyk_NetlistEvaluator* one : originals) MarkKnownOutputs(*one, known);
+            MarkKnownOutputs(a, known);
             if (CompareUnresolved(a, b, step, strict, points, result)) return true;
             for (size_t k = 0; k < aligned.size(); ++k)
                 if (CompareAligned(aligned[k], a, static_cast<int>(k), step, result)) return true;
-            coverage.Count(originals);
+            coverage.Count(a);
             return false;
         });
     if (!stopped) {

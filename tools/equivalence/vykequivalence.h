@@ -182,7 +182,8 @@ struct Vyk_EquivalenceResult {
     std::vector<std::string> neverCompared;
     // The outputs compared, but judged in part (see judgedShareBound): the
     // bits never known, and the bit-steps judged and missed since each bit
-    // was first known (in the main run or an aligned one).
+    // was first known: what the original knows by itself (the main run),
+    // as neverCompared.
     struct PartlyJudged {
         std::string output;
         size_t bits = 0;

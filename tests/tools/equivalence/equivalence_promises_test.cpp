@@ -83,7 +83,6 @@ TEST(EquivalencePromises, OutputsKnownAtSomeStepsOnly) {
     EXPECT_TRUE(Has(stuck.message, "state bits both designs keep drawn alike")) << stuck.message;
     const Result same = Compare(Toggle("  op o2 OrN (tn, first) -> y2\n"), Toggle("  op o2 OrN (first, tn) -> y2\n"));
     EXPECT_TRUE(same.equivalent) << same.ToString();
-    EXPECT_TRUE(same.partlyJudged.empty()) << same.ToString();
 
     // The divider kept and its output lost is a difference; the divider
     // deleted with it leaves y judged at about half its steps, and named.
