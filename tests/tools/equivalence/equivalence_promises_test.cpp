@@ -229,21 +229,30 @@ TEST(EquivalencePromises, EveryValueOfFewUnknownBits) {
 }
 
 // A register loading 'Z' holds any value until it loads again: two loads
-// need not agree.
+// need not agree, so q and the q it held before may differ once both have
+// loaded (l2 is 1 from the second edge on). One value held for the run
+// would make y 0, and say every value was tried.
 TEST(EquivalencePromises, AHighImpedanceLoadedIsDrawnAtEveryLoad) {
     const std::string design =
         "top block t\n"
         "  port in clk : bit\n"
         "  port out y : bit\n"
-        "  signal q : bit\n"
-        "  signal qd : bit\n"
+        "  signal q : bit init \"0\"\n"
+        "  signal qd : bit init \"0\"\n"
+        "  signal l1 : bit init \"0\"\n"
+        "  signal l2 : bit init \"0\"\n"
         "  op zero Const[\"0\"] -> zero\n"
+        "  op one Const[\"1\"] -> one\n"
         "  op kz Const[\"Z\"] -> kz\n"
         "  op r1 Dffrs (D=kz, Reset=zero, Set=zero, Clock=clk) -> q\n"
-        "  op r2 Dffrs (D=q, Reset=zero, Set=zero, Clock=clk) -> qd\n";
+        "  op r2 Dffrs (D=q, Reset=zero, Set=zero, Clock=clk) -> qd\n"
+        "  op f1 Dffrs (D=one, Reset=zero, Set=zero, Clock=clk) -> l1\n"
+        "  op f2 Dffrs (D=l1, Reset=zero, Set=zero, Clock=clk) -> l2\n"
+        "  op d XorN (q, qd) -> diff\n";
     const Result result =
-        Compare(design + "  op x Buffer (zero) -> y\nend\n", design + "  op x XorN (q, qd) -> y\nend\n");
+        Compare(design + "  op x Buffer (zero) -> y\nend\n", design + "  op x AndN (diff, l2) -> y\nend\n");
     EXPECT_FALSE(result.equivalent) << result.ToString();
+    EXPECT_EQ(result.difference, Result::RESOLVED_VALUE);
 }
 
 // An input compared with a constant takes it some of the time: a rewrite
