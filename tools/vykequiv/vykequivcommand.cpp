@@ -61,7 +61,7 @@ const char* const kUsage =
     "delimiters are XY when given, else the bus_delimiter setting of\n"
     "REWRITTEN, else that of ORIGINAL, else <>.\n"
     "Exit status: 0 equivalent, 1 different, 2 not comparable (a file that\n"
-    "cannot be read, a port missing or changed, bad arguments).\n";
+    "cannot be read, a port missing, added or changed, bad arguments).\n";
 
 // The most resolved runs accepted: each holds a copy of the design.
 const long kMaxResolutions = 1000;
