@@ -166,12 +166,16 @@ bool Vyk_FewerKnownJudge::TryEveryValue(const std::vector<const Vyk_FewerKnownPo
     if (reach.variables.empty()) return true;
     search.pending.push_back(std::vector<int>(reach.variables.size(), VykEval::Resolver::kUnknown));
     search.stepsLeft = long(std::max(0, m_options.enumerationRuns)) * (points.back()->step.index + 1);
+    // A run cut short by the budget tried its partial resolution only in
+    // part, though it left nothing pending.
+    bool outOfSteps = false;
     while (!search.pending.empty()) {
         const int outcome = RunOnePartialResolution(points, search, result);
-        if (outcome == Search::DIFFERS || outcome == Search::OUT_OF_STEPS) break;
+        outOfSteps = outcome == Search::OUT_OF_STEPS;
+        if (outcome == Search::DIFFERS || outOfSteps) break;
     }
     result.enumerationRuns += search.runs;
-    return search.pending.empty() && result.equivalent;
+    return !outOfSteps && search.pending.empty() && result.equivalent;
 }
 
 // Runs the last pending partial resolution up to the first judged bit it

@@ -98,6 +98,56 @@ TEST(EquivalencePromises, OutputsKnownAtSomeStepsOnly) {
         << deleted.ToString();
 }
 
+// A bit-level rewrite keeps q as "q<1>" and "q<0>": the same bits, powered
+// up alike; the bit that stopped toggling shows.
+TEST(EquivalencePromises, BitLevelStateIsPoweredUpAlike) {
+    const std::string original =
+        "top block t\n"
+        "  port in clk : bit\n"
+        "  port out y : unsigned(1 downto 0)\n"
+        "  signal q : unsigned(1 downto 0)\n"
+        "  signal n : unsigned(1 downto 0)\n"
+        "  signal ff : unsigned(1 downto 0)\n"
+        "  signal first : bit init \"1\"\n"
+        "  op zero Const[\"0\"] -> zero\n"
+        "  op k3 Const[\"11\"] -> k3\n"
+        "  op inv XorN (q, k3) -> n\n"
+        "  op reg Dffrs (D=n, Reset=zero, Set=zero, Clock=clk) -> q\n"
+        "  op fr Dffrs (D=zero, Reset=zero, Set=zero, Clock=clk) -> first\n"
+        "  op f2 Aggregate (first, first) -> ff\n"
+        "  op o OrN (q, ff) -> y\n"
+        "end\n";
+    const auto bits = [](const char* low) {
+        return std::string(
+                   "top block t\n"
+                   "  port in clk : bit\n"
+                   "  port out \"y<1>\" : bit\n"
+                   "  port out \"y<0>\" : bit\n"
+                   "  signal \"q<1>\" : bit\n"
+                   "  signal \"q<0>\" : bit\n"
+                   "  signal \"n<1>\" : bit\n"
+                   "  signal \"n<0>\" : bit\n"
+                   "  signal first : bit init \"1\"\n"
+                   "  op zero Const[\"0\"] -> zero\n"
+                   "  op inv1 Not (\"q<1>\") -> \"n<1>\"\n"
+                   "  op r1 Dffrs (D=\"n<1>\", Reset=zero, Set=zero, Clock=clk) -> \"q<1>\"\n") +
+               low +
+               "  op fr Dffrs (D=zero, Reset=zero, Set=zero, Clock=clk) -> first\n"
+               "  op o1 OrN (\"q<1>\", first) -> \"y<1>\"\n"
+               "  op o0 OrN (\"q<0>\", first) -> \"y<0>\"\n"
+               "end\n";
+    };
+    const char* const toggling =
+        "  op inv0 Not (\"q<0>\") -> \"n<0>\"\n"
+        "  op r0 Dffrs (D=\"n<0>\", Reset=zero, Set=zero, Clock=clk) -> \"q<0>\"\n";
+    const char* const stuck = "  op r0 Dffrs (D=zero, Reset=zero, Set=zero, Clock=clk) -> \"q<0>\"\n";
+    EXPECT_TRUE(Compare(original, bits(toggling)).equivalent) << Compare(original, bits(toggling)).ToString();
+    const Result result = Compare(original, bits(stuck));
+    EXPECT_FALSE(result.equivalent) << result.ToString();
+    EXPECT_EQ(result.difference, Result::ALIGNED_POWER_UP);
+    EXPECT_EQ(result.alignedStateBits, 2u);
+}
+
 // A pass-through of a with the given type on both ports.
 std::string Typed(const std::string& type, const std::string& boxPin = "unsigned(3 downto 0)") {
     return "macro Ip\n"
@@ -220,6 +270,17 @@ TEST(EquivalencePromises, EveryValueOfFewUnknownBits) {
     const Result adder = Compare(HeldRegister(plain, "  op eq Buffer (zero) -> y\n"), HeldRegister(plain, sum));
     EXPECT_FALSE(adder.equivalent) << adder.ToString();
     EXPECT_TRUE(Has(adder.message, "every value of the 8 unknown bits")) << adder.message;
+
+    // A search cut short says so, and does not claim every value, also when
+    // the budget runs out in its last partial resolution.
+    Vyk_EquivalenceOptions shortSearch;
+    shortSearch.enumerationRuns = 0;
+    const Result cut =
+        Compare(HeldRegister(plain, "  op eq Buffer (zero) -> y\n"),
+                HeldRegister(plain, "  op k Const[\"01001101\"] -> k\n  op eq Equal (r, k) -> y\n"), shortSearch);
+    EXPECT_TRUE(Has(cut.FewerKnownSummary(), "the search through the values of 8 unknown bits ran out of its steps"))
+        << cut.ToString();
+    EXPECT_TRUE(cut.enumeratedOutputs.empty());
 
     const std::string macro = "  inst reg MFF9 (D=q, Clk=clk, Q=q)\n";
     const std::string wide = "  op k Const[\"100101100\"] -> k\n  op eq Equal (q, k) -> y\n";
