@@ -119,9 +119,14 @@ Vyk_Edge_Ptr PieceOf(const Vyk_Edge_Ptr& edge, const DataGeometry& data, long fr
         return Vyk_HdlOperator::Index::Create(edge, Vyk_HdlType_Utility::ConvertIndexWithType(from, data.type, type),
                                               edge.GetSourceInfo(), false, false);
     }
-    return Vyk_HdlOperator::Slice::Create(edge, Vyk_HdlType_Utility::ConvertIndexWithType(from, data.type, type),
-                                          Vyk_HdlType_Utility::ConvertIndexWithType(to, data.type, type), dataSource,
-                                          false);
+    const long left = Vyk_HdlType_Utility::ConvertIndexWithType(from, data.type, type);
+    const long right = Vyk_HdlType_Utility::ConvertIndexWithType(to, data.type, type);
+    // A slice takes an array base: an integer control (per bit, of an
+    // integer register) is read as the bit vector of its width first.
+    if (type.GetType() == Vyk_HdlType::INTEGER)
+        return Vyk_HdlOperator::Slice::CreateOfPositions(edge, type.GetPositionOfIndex(left),
+                                                         type.GetPositionOfIndex(right), dataSource, false);
+    return Vyk_HdlOperator::Slice::Create(edge, left, right, dataSource, false);
 }
 
 // The parts of the data input: the constant alone, or the inputs of the

@@ -112,7 +112,7 @@ TEST(RandomNetlist, AFeatureSwitchedOffIsAbsent) {
         {{F::KeepFlag}, "flag keep"},
         {{F::InitValues, F::MemoryContents}, " init "},
         {{F::OpenInputs, F::UnclockedRegisters}, "open"},
-        {{F::Integer, F::IntegerStorage, F::IntegerSelectors, F::IntegerFsmOutputs}, "integer("},
+        {{F::Integer, F::IntegerStorage, F::IntegerSelectors, F::IntegerFsmOutputs, F::ConstantMuxBits}, "integer("},
         {{F::Shift}, "Sll"},
     };
     for (const auto& c : cases) {
@@ -156,10 +156,19 @@ bool FlattenedWordAddress(const std::string& text) {
 }
 
 // A signal that starts with a 'Z' (a register, latch or memory).
-bool HasZInitialValue(const std::string& text) {
+bool HasInitialValueWith(const std::string& text, char bit) {
     for (size_t at = text.find(" init \""); at != std::string::npos; at = text.find(" init \"", at + 1))
-        if (text.substr(at + 7, text.find('"', at + 7) - at - 7).find('Z') != std::string::npos) return true;
+        if (text.substr(at + 7, text.find('"', at + 7) - at - 7).find(bit) != std::string::npos) return true;
     return false;
+}
+
+bool HasZInitialValue(const std::string& text) { return HasInitialValueWith(text, 'Z'); }
+bool HasXInitialValue(const std::string& text) { return HasInitialValueWith(text, 'X'); }
+
+// A state register cut from a 32-bit multiplexer: a slice of a conversion
+// of an integer of that width.
+bool HasSliceOfWideInteger(const std::string& text) {
+    return text.find(": integer(32") != std::string::npos && text.find(" Slice[") != std::string::npos;
 }
 
 bool NegativeMemory(const std::string& text) {
@@ -290,6 +299,8 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
          HasZConstant,
          "a constant with 'Z'"},
         {{F::ZConstants}, HasZInitialValue, "an initial value with 'Z'"},
+        {{F::UnknownConstants}, HasXInitialValue, "an initial value with 'X'"},
+        {{F::ConstantMuxBits}, HasSliceOfWideInteger, "bits of a multiplexer of 32-bit integers"},
         {{F::RomTables}, has("rom_extract=\"no\""), "rom_extract"},
         {{F::StateBitNext, F::Encoder, F::ZMultiplexers},
          has("Encoder[priority=true]"),
@@ -315,7 +326,7 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
         {{F::InoutPads}, has("  port inout "), "an inout port"},
         {{F::BlackBoxes}, has("\nmacro ip"), "a macro block without a description"},
         {{F::WriteEnableMux, F::Mux, F::ClockEnable, F::SyncReset, F::StateMachines, F::RomTables, F::WideMux,
-          F::MultidrivenControls, F::ZMultiplexers},
+          F::MultidrivenControls, F::ZMultiplexers, F::ConstantMuxBits},
          has("MuxCompact[selectors=2] ("),
          "a multiplexed write enable"},
         {{F::ZMultiplexers}, has("{mux_extract=\"no\"}"), "a multiplexer kept from inference"},

@@ -96,7 +96,8 @@ const char* const kFeatureNames[] = {"Logic",
                                      "ZSignExtension",
                                      "ConstantBesideTristate",
                                      "KeptConstants",
-                                     "KeptBitNames"};
+                                     "KeptBitNames",
+                                     "ConstantMuxBits"};
 static_assert(sizeof kFeatureNames / sizeof kFeatureNames[0] == static_cast<size_t>(Vyk_RandomFeature::Count),
               "one name per feature");
 static_assert(static_cast<int>(Vyk_RandomFeature::Count) <= 64 * Vyk_RandomFeatures::kWords, "room for every feature");
@@ -142,7 +143,8 @@ public:
           m_random(options.seed),
           m_zRandom(options.seed ^ 0x5a17u),
           m_zMuxRandom(options.seed ^ 0x3c96u),
-          m_initRandom(options.seed ^ 0x1f0a5eedu) {}
+          m_initRandom(options.seed ^ 0x1f0a5eedu),
+          m_lateRandom(options.seed ^ 0x7e11c0deu) {}
 
     std::string Build();
 
@@ -151,6 +153,10 @@ private:
     int Pick(int n) { return n > 0 ? static_cast<int>(m_random() % static_cast<uint32_t>(n)) : 0; }
     int Between(int low, int high) { return low + Pick(high - low + 1); }
     bool Chance(int percent) { return Pick(100) < percent; }
+    // The draws of the shapes added inside the storage, state machine and
+    // memory generators late: a stream of their own, so that every other
+    // shape of a seed stays what it was.
+    int PickLate(int n) { return n > 0 ? static_cast<int>(m_lateRandom() % static_cast<uint32_t>(n)) : 0; }
 
     // Types.
     GenType VectorType(int width);
@@ -263,6 +269,10 @@ private:
     void ConstantDriver(const GenSignal& bus);
     void KeptConstantShape();
     void KeptBitNameShape();
+    // Bits of a multiplexer tree of 32-bit integer constants.
+    void ConstantMuxBitsShape();
+    GenSignal WideConstant(const GenType& type);
+    void BitsOfTree(const GenSignal& tree);
 
     friend class RandomFsmSink;
 
@@ -289,6 +299,7 @@ private:
     // The bits of the initial values given to feedback state: a stream of
     // their own, so that the rest of a seed's netlist stays as it was.
     std::mt19937 m_initRandom;
+    std::mt19937 m_lateRandom;
 };
 
 // ---- types -----------------------------------------------------------------
@@ -1068,6 +1079,7 @@ void RandomNetlistBuilder::Memories() {
     if (!Has(F::Memories)) return;
     Vyk_RandomMemoryHost host;
     host.pick = [this](int n) { return Pick(n); };
+    host.pickLate = [this](int n) { return PickLate(n); };
     host.signalOfWidth = [this](int width) { return OfWidth(width).name; };
     host.oneBit = [this]() { return OneBit().name; };
     host.input = [this](int width) {
@@ -1081,6 +1093,11 @@ void RandomNetlistBuilder::Memories() {
     };
     host.declare = [this](const std::string& type, const std::string& extra) {
         const std::string name = SignalName();
+        m_signals.push_back("  signal " + name + " : " + type + extra);
+        return name;
+    };
+    host.declareLate = [this](const std::string& type, const std::string& extra) {
+        const std::string name = "s" + std::to_string(m_nextName++);
         m_signals.push_back("  signal " + name + " : " + type + extra);
         return name;
     };
@@ -1110,6 +1127,7 @@ void RandomNetlistBuilder::Memories() {
     host.wholeReads = Has(F::WholeMemoryReads);
     host.readOnly = Has(F::RomTables) && Has(F::MemoryContents);
     host.clearWrites = Has(F::ClearAtConstantAddress);
+    host.wideEnables = Has(F::ConstantMuxBits);
     Vyk_AddRandomMemories(host);
 }
 
@@ -1129,6 +1147,14 @@ public:
                                       (init.empty() ? "" : " init \"" + init + "\""));
         return s.name;
     }
+    // Named without a draw of the main stream (see PickLate).
+    std::string LateSignal(const std::string& type, int width, const std::string& init) override {
+        GenSignal s{"s" + std::to_string(m_builder.m_nextName++), TypeOf(type, width)};
+        m_types[s.name] = s.type;
+        m_builder.m_signals.push_back("  signal " + s.name + " : " + type +
+                                      (init.empty() ? "" : " init \"" + init + "\""));
+        return s.name;
+    }
     void Op(const std::string& kind, const std::vector<std::string>& inputs, const std::string& out) override {
         m_builder.Op(kind, inputs, GenSignal{out, GenType()});
     }
@@ -1138,6 +1164,7 @@ public:
     std::string Condition() override { return m_builder.StateCondition(); }
     void Output(const std::string& name) override { m_builder.m_outputs.push_back(GenSignal{name, m_types.at(name)}); }
     int Pick(int n) override { return m_builder.Pick(n); }
+    int PickLate(int n) override { return m_builder.PickLate(n); }
     std::string Released(const std::string& bits) override { return m_builder.WithZ(bits, 25); }
 
 private:
@@ -1538,6 +1565,86 @@ void RandomNetlistBuilder::BlackBoxes() {
     m_ports.push_back("  port out y" + std::to_string(m_nextName++) + " : " + read.type.Text() + " on " + read.name);
 }
 
+// ---- bits of multiplexer trees of wide constants -----------------------------
+
+// A 32-bit constant; now and then with unknown or 'Z' bits, which a
+// multiplexer moves as they are.
+GenSignal RandomNetlistBuilder::WideConstant(const GenType& type) {
+    std::string bits = RandomBits(type.width, Has(F::UnknownConstants) && Chance(20));
+    if (Has(F::ZConstants) && Chance(15)) bits[static_cast<size_t>(Pick(type.width))] = 'Z';
+    if (Chance(30)) bits = std::string(static_cast<size_t>(type.width), Chance(50) ? '1' : '0');
+    return Const(type, bits);
+}
+
+// A tree of one to three multiplexers over 32-bit integer constants (each
+// new one over the last and a constant, or over constants only), read
+// through bits and bit ranges: one to three readers, now and then more
+// bits together than the tree has, now and then the tree read whole or an
+// inner multiplexer read on its own.
+void RandomNetlistBuilder::ConstantMuxBitsShape() {
+    if (!Has(F::ConstantMuxBits)) return;
+    GenType integer;
+    integer.kind = GenType::INTEGER;
+    integer.width = 32;
+    integer.sign = Chance(70) ? 1 : 2;
+    GenSignal tree = WideConstant(integer);
+    const int muxes = Between(1, 3);
+    for (int i = 0; i < muxes; ++i) {
+        const GenSignal mux = Declare(integer);
+        if (Chance(25)) {
+            std::vector<std::string> inputs;
+            for (int k = 0; k < 4; ++k) inputs.push_back(k == 0 ? tree.name : WideConstant(integer).name);
+            std::swap(inputs[0], inputs[static_cast<size_t>(Pick(4))]);
+            inputs.push_back(Selector().name);
+            inputs.push_back(Selector().name);
+            Op("MuxCompact[selectors=2]", inputs, mux);
+        } else {
+            const std::string constant = WideConstant(integer).name;
+            const bool treeFirst = Chance(50);
+            Op("MuxCompact[selectors=1]",
+               {treeFirst ? tree.name : constant, treeFirst ? constant : tree.name, Selector().name}, mux);
+        }
+        if (i + 1 < muxes && Chance(15)) OutputPort(mux);
+        tree = mux;
+    }
+    if (Chance(20)) OutputPort(tree);
+    BitsOfTree(tree);
+}
+
+// An Index of the integer itself, or Index and Slice readers of a
+// conversion of it to a 32-bit vector of any bounds.
+void RandomNetlistBuilder::BitsOfTree(const GenSignal& tree) {
+    GenSignal base = tree;
+    if (Chance(60)) {
+        base = Declare(VectorType(32));
+        Op("Conv_Buffer[type=" + base.type.Text() + "]", {tree.name}, base);
+    }
+    const GenType& t = base.type;
+    const int readers = Between(1, 3);
+    for (int i = 0; i < readers; ++i) {
+        const long low = base.type.kind == GenType::INTEGER ? 0 : t.Low();
+        const long high = low + 31;
+        if (base.type.kind == GenType::INTEGER || Chance(40)) {
+            const GenSignal bit = Declare(GenType());
+            Op("Index[index=" + std::to_string(Between(static_cast<int>(low), static_cast<int>(high))) + "]",
+               {base.name}, bit);
+            OutputPort(bit);
+            continue;
+        }
+        long x = Between(static_cast<int>(low), static_cast<int>(high));
+        long y =
+            Chance(70) ? std::min(high, x + Between(0, 5)) : Between(static_cast<int>(low), static_cast<int>(high));
+        if (x > y) std::swap(x, y);
+        GenType out = t;
+        out.left = t.ascending ? x : y;
+        out.right = t.ascending ? y : x;
+        out.width = static_cast<int>(y - x + 1);
+        const GenSignal range = Declare(out);
+        Op("Slice[left=" + std::to_string(out.left) + ", right=" + std::to_string(out.right) + "]", {base.name}, range);
+        OutputPort(range);
+    }
+}
+
 // ---- released bits, constants beside other drivers, kept signals -----------
 
 void RandomNetlistBuilder::ReleasedAndKeptShapes() {
@@ -1684,6 +1791,7 @@ std::string RandomNetlistBuilder::Build() {
     Pads();
     BlackBoxes();
     ReleasedAndKeptShapes();
+    ConstantMuxBitsShape();
 
     std::ostringstream text;
     text << "# random netlist, seed " << m_options.seed << "\n# features: " << m_options.features.ToString()

@@ -32,6 +32,7 @@ const S::Entry kEntries[] = {
     {"simplif_convbuffer", S::PARAMETER, S::INTEGER},
     {"simplif_unary_to_slice", S::PARAMETER, S::INTEGER},
     {"simplif_plus2", S::PARAMETER, S::INTEGER},
+    {"simplif_mux_const_slice", S::PARAMETER, S::INTEGER},
     {"simplif_encoder", S::PARAMETER, S::INTEGER},
     {"simplif_addsub", S::PARAMETER, S::INTEGER},
     {"simplif_comparators", S::PARAMETER, S::INTEGER},
