@@ -440,6 +440,7 @@ TEST(ExampleNetlists, ComputeWhatTheirCommentsSay) {
            0,
            "y",
            "00000010"}}},
+        {"multiplier.vnl", {{{{"a", "11001000"}, {"b", "00000011"}}, 0, "p", "0000001001011000"}}},
         {"priority_encoder.vnl", {{{{"req", "0110"}}, 0, "code", "10"}, {{{"req", "0001"}}, 0, "code", "00"}}},
         {"ram.vnl",
          {{{{"we", "1"}, {"addr", "0101"}, {"din", "11110000"}}, 1, "dout", "11110000"},
@@ -447,6 +448,7 @@ TEST(ExampleNetlists, ComputeWhatTheirCommentsSay) {
         {"rom.vnl", {{{{"addr", "011"}}, 0, "data", "1001"}, {{{"addr", "111"}}, 0, "data", "0001"}}},
         {"shifter.vnl", {{{{"d", "0000000000000011"}, {"amount", "0100"}}, 0, "y", "0000000000110000"}}},
         {"tristate.vnl", {{{{"d", "10101010"}, {"oe", "1"}}, 0, "y", "10101010"}, {{{"oe", "0"}}, 0, "y", "ZZZZZZZZ"}}},
+        {"xor_tree.vnl", {{{{"d", "10110100"}}, 0, "parity", "0"}, {{{"d", "10110101"}}, 0, "parity", "1"}}},
     };
     for (const Example& example : examples) {
         std::unique_ptr<Vyk_Graph> graph = Reader(std::string(EXAMPLES_DIR) + "/" + example.file)();

@@ -116,6 +116,13 @@ enum class Vyk_RandomFeature : int {
     // Bits and bit ranges of multiplexer trees of 32-bit integer constants, as front ends compute at an integer's
     // width and cut: write enables, next states of state machines, plain logic.
     ConstantMuxBits,
+    // What the user brings that the flow must leave alone, and nets nobody drives.
+    UnreadBlackBoxes,     // black boxes (a debug core, a pad cell) whose outputs nothing reads, in the top or a child
+    MarkNamedProperties,  // properties named like the flow's working marks, in any letter case, on signals,
+                          // operators, instances, ports and the top block
+    UndrivenReaders,      // one undriven net read by gates and by a register's clock enable (or a latch's gate)
+    UndrivenAddressBits,  // byte lanes of a memory written at a word address with an undriven bit (with Memories
+                          // and UnknownMemoryWrites)
     Count
 };
 
