@@ -117,12 +117,7 @@ const std::set<std::string> kFlowEndsTheSession = {"modulo_copies.vnl"};
 // Faults of the flow the check finds and that are being mended elsewhere,
 // by file: the flow must still fail them, so that an entry goes once the
 // mend lands.
-const std::map<std::string, std::string> kOpenFlowFaults = {
-    {"const_register_loopback_bits.vnl",
-     "the flow reads the bits of q that only hold or load 0 as the constant 0 while q itself keeps an unknown power-up "
-     "value: powered up with q = 0110 the rewrite shows q(1) = 1 beside y_bit = 0, which the original, where y_bit is "
-     "q(1), never shows"},
-};
+const std::map<std::string, std::string> kOpenFlowFaults = {};
 
 bool IsFlow(const NamedRewrite& rewrite) { return std::string(rewrite.name).rfind("basic_flow", 0) == 0; }
 

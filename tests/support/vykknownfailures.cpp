@@ -6,12 +6,7 @@ namespace {
 
 // KNOWN FAILURES: the fixtures the rewrite check finds faults in that are
 // being mended elsewhere. Empty this table as the mends land.
-const std::vector<Vyk_KnownFailure> kKnownFailures = {
-    {"simplif/fixtures/const_register_loopback_bits.vnl", "in memory",
-     "the flow reads the bits of q that only hold or load 0 as the constant 0 while q itself keeps an unknown power-up "
-     "value: powered up with q = 0110 the rewrite shows q(1) = 1 beside y_bit = 0, which the original, where y_bit is "
-     "q(1), never shows"},
-};
+const std::vector<Vyk_KnownFailure> kKnownFailures = {};
 
 bool EndsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
