@@ -313,7 +313,7 @@ Vyk_Visitor::Status Vyk_ConstRegSimplif::SplitRegister(Vyk_HdlOperator::Dffrs* r
     const bool hadInit = GetInitText(reg, initText, &initFromProperty);
     Vyk_Port* outputPort = reg->GetOutputPort();
     output->DisconnectFromPort(outputPort);
-    if (!Vyk_Edge_Utility::ConnectEdgeToEdge(output, replacement)) {
+    if (!Vyk_Edge_Utility::JoinCopy(replacement, output, false, reg)) {
         output->ConnectToPort(outputPort);
         return Vyk_Visitor::FAILURE;
     }
@@ -735,7 +735,7 @@ Vyk_Visitor::Status Vyk_ConstRegSimplif::ReplaceByLoopBackConstant(Vyk_HdlOperat
     if (!constant) return Vyk_Visitor::FAILURE;
     Vyk_Port* port = reg->GetOutputPort();
     output->DisconnectFromPort(port);
-    if (!Vyk_Edge_Utility::ConnectEdgeToEdge(output, constant)) {
+    if (!Vyk_Edge_Utility::JoinCopy(constant, output, false, reg)) {
         output->ConnectToPort(port);
         return Vyk_Visitor::FAILURE;
     }
@@ -807,7 +807,8 @@ void Vyk_ConstRegSimplif::ReplaceConstantBitReaders(const Vyk_HdlOperator::Dffrs
         Vyk_Port* source = record.edge->GetNbSrcPorts() == 1 ? record.edge->GetSrcPort(0) : nullptr;
         if (!source) continue;
         record.edge->DisconnectFromPort(source);
-        if (!Vyk_Edge_Utility::ConnectEdgeToEdge(record.edge, constant)) record.edge->ConnectToPort(source);
+        if (!Vyk_Edge_Utility::JoinCopy(constant, record.edge, false, source->GetNode()))
+            record.edge->ConnectToPort(source);
     }
 }
 

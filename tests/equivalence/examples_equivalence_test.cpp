@@ -352,6 +352,9 @@ TEST(FlowFixtures, TheRewritesReallyChangeThem) {
         // The unread cone of three, the memory write nobody reads.
         {"dead_logic.vnl", 1, 0, 4, 0},
         {"every_kind_copied.vnl", 2, 0, 0, 0},
+        // Four instances of three blocks; the constant into the one
+        // instantiated with it.
+        {"feedthrough_on_bus.vnl", 4, 1, 0, 0},
         {"modulo_copies.vnl", 2, 0, 0, 0},
         // Three stages with two instances each inside, two drivers.
         {"nested_hierarchy.vnl", 11, 0, 0, 0},

@@ -113,7 +113,9 @@ TEST(RandomNetlist, AFeatureSwitchedOffIsAbsent) {
         {{F::Memories}, "MemoryRead"},
         {{F::LevelMemoryWrites}, " MemoryWrite["},
         {{F::Memories}, "FULL_RANGE"},
-        {{F::TristateBuses, F::MultidrivenControls, F::ZMultiplexers, F::AnyValueSelectors, F::InoutPads}, "Tri "},
+        {{F::TristateBuses, F::MultidrivenControls, F::ZMultiplexers, F::AnyValueSelectors, F::InoutPads,
+          F::SharedNetJoins},
+         "Tri "},
         {{F::Signed, F::Integer}, ": signed("},
         {{F::Ascending, F::Memories, F::WordRegisters}, " to "},
         {{F::KeepFlag}, "flag keep"},
@@ -377,7 +379,8 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
         const char* what;
     } cases[] = {
         {{F::WideMux, F::StateBitNext, F::RomTables}, has("MuxCompact[selectors=4]"), "four selectors"},
-        {{F::ZConstants, F::ZMultiplexers, F::ZSignExtension, F::ConstantBesideTristate, F::KeptConstants},
+        {{F::ZConstants, F::ZMultiplexers, F::ZSignExtension, F::ConstantBesideTristate, F::KeptConstants,
+          F::SharedNetJoins},
          HasZConstant,
          "a constant with 'Z'"},
         {{F::ZConstants}, HasZInitialValue, "an initial value with 'Z'"},
@@ -413,17 +416,21 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
          "a multiplexed write enable"},
         {{F::ZMultiplexers}, has("{mux_extract=\"no\"}"), "a multiplexer kept from inference"},
         {{F::ZMultiplexers}, has("\nblock zsub"), "a 'Z' across block ports"},
-        {{F::AnyValueSelectors, F::TristateBuses, F::MultidrivenControls, F::ZMultiplexers, F::InoutPads},
+        {{F::AnyValueSelectors, F::TristateBuses, F::MultidrivenControls, F::ZMultiplexers, F::InoutPads,
+          F::SharedNetJoins},
          has(" Tri (input="),
          "a released tristate as a selector"},
         {{F::ZSignExtension}, HasZSignWidening, "a widening of a released sign bit"},
-        {{F::ConstantBesideTristate}, HasConstantBesideAnother, "a constant on a bus with several drivers"},
+        {{F::ConstantBesideTristate, F::SharedNetJoins},
+         HasConstantBesideAnother,
+         "a constant on a bus with several drivers"},
         {{F::KeptConstants}, HasKeptZConstant, "a kept constant with 'Z' bits"},
         {{F::KeptBitNames}, HasKeptBitName, "a kept signal named like a bit"},
         {{F::UnreadBlackBoxes}, HasUnreadBlackBox, "a black box whose outputs nothing reads"},
         {{F::MarkNamedProperties}, HasMarkNamedProperty, "a property named like a working mark"},
         {{F::UndrivenReaders}, HasUndrivenClockEnable, "an undriven clock enable read by a gate too"},
         {{F::UndrivenAddressBits}, HasUndrivenAddressBit, "a memory lane address with an undriven bit"},
+        {{F::SharedNetJoins}, has("\nblock jn"), "a child's copy of its input put on a bus"},
     };
     for (const auto& c : cases) {
         for (const bool on : {true, false}) {
@@ -657,9 +664,13 @@ TEST(RandomNetlist, PropertiesNamedLikeMarksComeThroughTheFlow) {
 // The CI features but those whose netlists the bit-level conversion
 // refuses whole by design: memories that inference leaves as memory
 // operators, and one-bit ports named as a bit of a bus port beside them.
+// Besides, while a released bit ('Z') that a buffer equation copies onto a
+// bus reads as unknown there, the copies of possibly released signals onto
+// buses stay out.
 Vyk_RandomFeatures BitLevelFeatures() {
     using F = Vyk_RandomFeature;
     Vyk_RandomFeatures features = Vyk_RandomFeaturesForCi();
+    features.Set(F::SharedNetJoins, false);
     for (F refused : {F::BitNames, F::Memories, F::DeepMemories, F::MemoryInstances, F::ByteLaneWrites,
                       F::TwoWritePorts, F::MemoryBounds, F::WideAddresses, F::WriteEnableMux, F::VariableMemories,
                       F::WholeMemoryReads, F::LevelMemoryWrites, F::RepeatedMemoryWrites, F::MemoryContents,

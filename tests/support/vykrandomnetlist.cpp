@@ -1,6 +1,7 @@
 #include "vykrandomnetlist.h"
 
 #include "vykrandomfsm.h"
+#include "vykrandomjoins.h"
 #include "vykrandommemory.h"
 
 #include <algorithm>
@@ -102,7 +103,8 @@ const char* const kFeatureNames[] = {"Logic",
                                      "UnreadBlackBoxes",
                                      "MarkNamedProperties",
                                      "UndrivenReaders",
-                                     "UndrivenAddressBits"};
+                                     "UndrivenAddressBits",
+                                     "SharedNetJoins"};
 static_assert(sizeof kFeatureNames / sizeof kFeatureNames[0] == static_cast<size_t>(Vyk_RandomFeature::Count),
               "one name per feature");
 static_assert(static_cast<int>(Vyk_RandomFeature::Count) <= 64 * Vyk_RandomFeatures::kWords, "room for every feature");
@@ -288,6 +290,7 @@ private:
     void UndrivenAddressBitsShape();
     void MarkNamedProperties();
     std::string MarkNamedProperty();
+    void SharedNetJoins();
 
     friend class RandomFsmSink;
 
@@ -1671,6 +1674,31 @@ void RandomNetlistBuilder::ReleasedAndKeptShapes() {
     KeptBitNameShape();
 }
 
+// Draws and names from a stream of its own, so that the rest of a seed's
+// netlist stays as it was.
+void RandomNetlistBuilder::SharedNetJoins() {
+    std::mt19937 random(m_options.seed ^ 0x70195u);
+    Vyk_RandomJoinsHost host;
+    host.pick = [&random](int n) { return n > 0 ? static_cast<int>(random() % static_cast<uint32_t>(n)) : 0; };
+    host.existing = [this](int which) {
+        std::vector<const GenSignal*> flat;
+        for (const GenSignal& s : m_pool)
+            if (s.type.kind != GenType::WORDS && s.type.width <= 8) flat.push_back(&s);
+        Vyk_RandomJoinsSignal found;
+        if (flat.empty()) return found;
+        const GenSignal& s = *flat[static_cast<size_t>(which) % flat.size()];
+        found = {s.name, s.type.Text(), s.type.width, s.type.kind == GenType::VECTOR, s.type.left, s.type.right};
+        return found;
+    };
+    int names = 0;
+    host.name = [&names]() { return "jn" + std::to_string(names++); };
+    host.port = [this](const std::string& line) { m_ports.push_back(line); };
+    host.signal = [this](const std::string& line) { m_signals.push_back(line); };
+    host.op = [this](const std::string& line) { m_ops.push_back(line); };
+    host.block = [this](const std::string& text) { m_blocks.push_back(text); };
+    Vyk_AddRandomJoins(host);
+}
+
 void RandomNetlistBuilder::OutputPort(const GenSignal& s) {
     m_ports.push_back("  port out x" + std::to_string(m_nextName++) + " : " + s.type.Text() + " on " + s.name);
 }
@@ -2041,6 +2069,7 @@ std::string RandomNetlistBuilder::Build() {
     ReleasedAndKeptShapes();
     ConstantMuxBitsShape();
     UserShapes();
+    if (Has(F::SharedNetJoins)) SharedNetJoins();
 
     std::ostringstream text;
     text << "# random netlist, seed " << m_options.seed << "\n# features: " << m_options.features.ToString()

@@ -123,6 +123,7 @@ enum class Vyk_RandomFeature : int {
     UndrivenReaders,      // one undriven net read by gates and by a register's clock enable (or a latch's gate)
     UndrivenAddressBits,  // byte lanes of a memory written at a word address with an undriven bit (with Memories
                           // and UnknownMemoryWrites)
+    SharedNetJoins,       // a signal others read fed onto a bus through a buffer or an operator answering it
     Count
 };
 

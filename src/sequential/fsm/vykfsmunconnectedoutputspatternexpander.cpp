@@ -7,6 +7,7 @@
 #include "macro/vykpatutils.h"
 #include "macromsg/vykffprintobj.h"
 #include "netlist/vykedge.h"
+#include "netlist/vykedgeutility.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhdlconst.h"
 #include "netlist/vykhdloperator.h"
@@ -137,7 +138,7 @@ void Vyk_FsmUnconnectedOutputsPatternExpander::TieToConstant(Vyk_Port* port, con
     if (!output || !output->IsConstant(value)) return;
     const Vyk_Edge_Ptr level = Op::Const::Create(Vyk_HdlConst(Vyk_HdlType::BIT, value ? "1" : "0"),
                                                  signal->GetSourceInfo(), signal->GetBlock());
-    signal.ConnectToEdge(level);
+    Vyk_Edge_Utility::JoinCopy(level, signal, false);
 }
 
 // The instance keeps its output ports, without signals, so that the
