@@ -723,6 +723,11 @@ Vyk_Visitor::Status Vyk_ConstRegSimplif::ReplaceByLoopBackConstant(Vyk_HdlOperat
                                                                    const std::set<long>& bits) {
     const Vyk_Edge_Ptr output = reg->GetOutput();
     if (static_cast<long>(value.size()) != Vyk_HdlType::WidthOf(reg->GetData())) {
+        // The register stays for its other bits: those its readers now take
+        // as the constant must power up with it, or the register could show
+        // another value beside them.
+        std::string initText;
+        if (!GetInitText(reg, initText) && !GivePowerUpValue(output, bits, value[0])) return Vyk_Visitor::FAILURE;
         ReplaceConstantBitReaders(reg, output, bits, value[0]);
         return Vyk_Visitor::SUCCESS;
     }
@@ -738,6 +743,18 @@ Vyk_Visitor::Status Vyk_ConstRegSimplif::ReplaceByLoopBackConstant(Vyk_HdlOperat
     output->RemoveProperty("INIT");
     if (Vyk_HdlInfo* info = output.GetHdlInfo()) info->ClearDefaultValue();
     return Vyk_Visitor::SUCCESS;
+}
+
+// An initial value for a register that has none: the value at the bits
+// (offsets from the left bound), any value elsewhere.
+bool Vyk_ConstRegSimplif::GivePowerUpValue(const Vyk_Edge_Ptr& output, const std::set<long>& bits, char value) {
+    Vyk_HdlInfo* info = output.GetHdlInfo();
+    if (!info) return false;
+    std::string text(static_cast<size_t>(Vyk_HdlType::WidthOf(output)), 'X');
+    for (const long offset : bits)
+        if (offset >= 0 && offset < static_cast<long>(text.size())) text[static_cast<size_t>(offset)] = value;
+    info->SetDefaultValue(Vyk_HdlConst(text, info->GetType()));
+    return true;
 }
 
 // The bit and slice readers of bits that hold the value are fed from

@@ -44,6 +44,7 @@ private:
     Vyk_Edge_Ptr SplitOutRange(Vyk_HdlOperator::Dffrs* reg, long from, long to);
     static Vyk_Visitor::Status ReplaceByLoopBackConstant(Vyk_HdlOperator::Dffrs* reg, const std::string& value,
                                                          const std::set<long>& bits);
+    static bool GivePowerUpValue(const Vyk_Edge_Ptr& output, const std::set<long>& bits, char value);
     static void ReplaceConstantBitReaders(const Vyk_HdlOperator::Dffrs* reg, const Vyk_Edge_Ptr& output,
                                           const std::set<long>& bits, char value);
     void ReportReplacement(const Vyk_HdlOperator::Dffrs* reg, const Vyk_Edge_Ptr& replacement, bool hadInit);

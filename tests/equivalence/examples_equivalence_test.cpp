@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -113,6 +114,11 @@ const std::vector<NamedRewrite>& Rewrites() {
 // flow, and the flow must go on refusing them.
 const std::set<std::string> kFlowEndsTheSession = {"modulo_copies.vnl"};
 
+// Faults of the flow the check finds and that are being mended elsewhere,
+// by file: the flow must still fail them, so that an entry goes once the
+// mend lands.
+const std::map<std::string, std::string> kOpenFlowFaults = {};
+
 bool IsFlow(const NamedRewrite& rewrite) { return std::string(rewrite.name).rfind("basic_flow", 0) == 0; }
 
 std::vector<std::string> NetlistFilesUnder(const fs::path& root) {
@@ -186,6 +192,12 @@ TEST_P(NetlistEquivalence, RewriteKeepsTheFunction) {
     }
     const Vyk_EquivalenceResult result =
         Vyk_EquivalenceCheck::CheckRewrite(Reader(c.file), [&](Vyk_Graph& graph) { rewrite.rewrite(graph, fixture); });
+    const auto open = kOpenFlowFaults.find(fs::path(c.file).filename().string());
+    if (open != kOpenFlowFaults.end() && IsFlow(rewrite)) {
+        EXPECT_FALSE(result.equivalent) << c.file << " passes the flow now: take it off the open faults ("
+                                        << open->second << ")";
+        return;
+    }
     EXPECT_TRUE(result.equivalent) << c.file << " under " << rewrite.name << ": " << result.ToString();
     EXPECT_GT(result.comparedBits, 0L) << c.file;
     // Which outputs are never compared is the original's affair: once.
@@ -251,6 +263,12 @@ TEST_P(BitLevelEquivalence, InferredBitsKeepTheFunction) {
     std::string error;
     options.uncompared = Vyk_FixtureUncompared(fixture, error);
     EXPECT_EQ(error, "") << file;
+    const auto open = kOpenFlowFaults.find(fs::path(file).filename().string());
+    if (open != kOpenFlowFaults.end()) {
+        EXPECT_FALSE(Vyk_RewriteCheck::Run(Reader(file), *bits, options).empty())
+            << file << " at bit level passes now: take it off the open faults (" << open->second << ")";
+        return;
+    }
     Vyk_ExpectRewriteHolds(file + " at bit level", Reader(file), *bits, options);
 }
 

@@ -635,6 +635,11 @@ const std::map<uint32_t, const char*> kBitLevelKnownFaults = {
      "a multiplexer output that may pass 'Z' is zero-extended onto a tristate bus and also read by a child block: "
      "at bit level it reaches the bus through a buffer equation, which reads the 'Z' as unknown and drives "
      "against the tristate"},
+    {168,
+     "a multiplexer output that may pass a constant's 'Z' is read by a subtraction and copied into an aggregate that "
+     "an "
+     "output port and a child block read: at bit level the aggregate's bits are buffer equations, which read the 'Z' "
+     "as unknown where the original passes it on to the port"},
 };
 
 // Checks count netlists from seed first with the features: each through the

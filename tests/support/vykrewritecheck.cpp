@@ -210,9 +210,25 @@ std::vector<std::string> Vyk_RewriteCheck::UncomparedProblems(const Vyk_Equivale
                                "passes; give the state behind it a reset or an initial value, or say why not: "
                                "'# uncompared: " +
                                output + " (WHY)'");
+    // Judged at under a quarter of its steps: the fixture says why.
+    const double kHarnessShare = 0.25;
+    std::vector<std::string> partly;
+    for (const Vyk_EquivalenceResult::PartlyJudged& judged : result.partlyJudged) {
+        const double share = double(judged.judged) / double(std::max(1L, judged.judged + judged.missed));
+        if (share >= kHarnessShare) continue;
+        partly.push_back(judged.output);
+        if (!has(allowed, judged.output))
+            problems.push_back("output " + judged.output +
+                               " is judged in part: the original does not know it at some steps, where any "
+                               "rewrite of it passes (" +
+                               result.PartlyJudgedSummary() +
+                               "); give the state behind it a reset or an initial value, or say why not: "
+                               "'# uncompared: " +
+                               judged.output + " (WHY)'");
+    }
     for (const std::string& output : allowed)
-        if (!has(result.neverCompared, output))
-            problems.push_back("'# uncompared: " + output + "' names no output that is never compared");
+        if (!has(result.neverCompared, output) && !has(partly, output))
+            problems.push_back("'# uncompared: " + output + "' names no output that is never or only partly compared");
     return problems;
 }
 

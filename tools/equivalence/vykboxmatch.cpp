@@ -2,6 +2,7 @@
 
 #include "equivalence/vykbitportmatch.h"
 #include "equivalence/vykevaluator.h"
+#include "equivalence/vykporttype.h"
 
 #include <algorithm>
 
@@ -22,15 +23,31 @@ std::string MergedPath(std::string path) {
     return path;
 }
 
+// The box of the rewritten design that the merge made of the original's box
+// at the path: the merged name, or where that was taken, the block's
+// unique form of it (merged_1, merged_2, ...): the first such box of the
+// same definition that no box of the original is named by.
+const Box* MergedBox(const Vyk_NetlistEvaluator& original, const Vyk_NetlistEvaluator& rewritten, const Box& box) {
+    const std::string merged = MergedPath(box.path);
+    if (merged == box.path) return nullptr;
+    const size_t tries = rewritten.GetBoxes().size() + 1;
+    for (size_t k = 0; k <= tries; ++k) {
+        const std::string name = k == 0 ? merged : merged + "_" + std::to_string(k);
+        const Box* found = FindBox(rewritten, name);
+        if (found && found->what == box.what && !FindBox(original, name)) return found;
+        if (!found && k > 0) return nullptr;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void Vyk_MatchBoxes(const Vyk_NetlistEvaluator& original, Vyk_NetlistEvaluator& rewritten,
                     const std::string& delimiters) {
     for (const Box& box : original.GetBoxes()) {
         if (FindBox(rewritten, box.path)) continue;
-        const std::string merged = MergedPath(box.path);
-        if (merged != box.path && FindBox(rewritten, merged) && !FindBox(original, merged))
-            rewritten.RenameBox(merged, box.path);
+        const Box* merged = MergedBox(original, rewritten, box);
+        if (merged) rewritten.RenameBox(std::string(merged->path), box.path);
     }
     for (const auto& pin : original.GetPorts()) {
         if (pin.box.empty() || rewritten.FindPort(pin.Key())) continue;
@@ -39,9 +56,13 @@ void Vyk_MatchBoxes(const Vyk_NetlistEvaluator& original, Vyk_NetlistEvaluator& 
 }
 
 std::string Vyk_BoxMismatch(const Vyk_NetlistEvaluator& original, const Vyk_NetlistEvaluator& rewritten) {
-    for (const Box& box : original.GetBoxes())
-        if (!FindBox(rewritten, box.path))
-            return "black box " + box.path + " (" + box.why + ") is missing from the rewritten design";
+    for (const Box& box : original.GetBoxes()) {
+        const Box* other = FindBox(rewritten, box.path);
+        if (!other) return "black box " + box.path + " (" + box.why + ") is missing from the rewritten design";
+        if (other->what != box.what)
+            return "black box " + box.path + " is " + box.what + " in the original, " + other->what +
+                   " in the rewritten design";
+    }
     for (const Box& box : rewritten.GetBoxes())
         if (!FindBox(original, box.path))
             return box.path + " (" + box.why +
@@ -54,6 +75,10 @@ std::string Vyk_BoxMismatch(const Vyk_NetlistEvaluator& original, const Vyk_Netl
         if (other->width != pin.width || other->dir != pin.dir)
             return "pin " + pin.name + " of black box " + pin.box +
                    " changed its width or direction in the rewritten design";
+        const std::string type = other->grouped ? std::string() : Vyk_PortTypeDifference(pin.type, other->type);
+        if (!type.empty())
+            return "pin " + pin.name + " of black box " + pin.box +
+                   " changed its type in the rewritten design: " + type;
     }
     for (const auto& pin : rewritten.GetPorts())
         if (!pin.box.empty() && !original.FindPort(pin.Key()))

@@ -4,12 +4,14 @@
 #include "equivalence/vykboxmatch.h"
 #include "equivalence/vykevaluator.h"
 #include "equivalence/vykfewerknownjudge.h"
+#include "equivalence/vykporttype.h"
 #include "equivalence/vykstimulus.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykport.h"
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -19,8 +21,8 @@ using Result = Vyk_EquivalenceResult;
 bool IsUnknown(char bit) { return bit != '0' && bit != '1' && bit != 'Z'; }
 
 // The ports must match: every input and output of the original, of the
-// same width, in the rewritten design; and so must the black boxes, pin by
-// pin. Empty when they do.
+// same width and type, in the rewritten design, and no other; and so must
+// the black boxes, pin by pin. Empty when they do.
 std::string PortMismatch(const Vyk_NetlistEvaluator& original, const Vyk_NetlistEvaluator& rewritten) {
     const std::string boxes = Vyk_BoxMismatch(original, rewritten);
     if (!boxes.empty()) return boxes;
@@ -30,7 +32,14 @@ std::string PortMismatch(const Vyk_NetlistEvaluator& original, const Vyk_Netlist
         if (!other) return "port " + port.name + " is missing from the rewritten design";
         if (other->width != port.width || other->dir != port.dir)
             return "port " + port.name + " changed its width or direction in the rewritten design";
+        const std::string type = other->grouped ? std::string() : Vyk_PortTypeDifference(port.type, other->type);
+        if (!type.empty()) return "port " + port.name + " changed its type in the rewritten design: " + type;
     }
+    // A port only the rewritten design has is driven by nothing the check
+    // knows of and read by no one it compares.
+    for (const auto& port : rewritten.GetPorts())
+        if (port.box.empty() && !original.FindPort(port.Key()))
+            return "port " + port.name + " of the rewritten design is not a port of the original";
     return std::string();
 }
 
@@ -98,6 +107,133 @@ bool CompareUnresolved(const Vyk_NetlistEvaluator& original, const Vyk_NetlistEv
     return false;
 }
 
+// How much of each output the original knew: per bit whether it was known
+// yet, and the bit-steps known and not known since.
+class Coverage {
+public:
+    explicit Coverage(const std::vector<Vyk_NetlistEvaluator::PortInfo>& ports) : m_ports(ports) {
+        m_outputs.resize(ports.size());
+        for (size_t p = 0; p < ports.size(); ++p) m_outputs[p].seen.assign(ports[p].width, 0);
+    }
+    // One step of the original, unresolved: what it knows by itself, a
+    // property of the original whatever the rewrite keeps.
+    void Count(const Vyk_NetlistEvaluator& original) {
+        for (size_t p = 0; p < m_ports.size(); ++p) {
+            if (m_ports[p].dir == Vyk_Port::DIR_IN) continue;
+            Output& out = m_outputs[p];
+            std::string known(out.seen.size(), 0);
+            const std::string value = original.GetPortValue(m_ports[p].Key());
+            for (size_t i = 0; i < value.size() && i < known.size(); ++i)
+                if (!IsUnknown(value[i])) known[i] = 1;
+            for (size_t i = 0; i < known.size(); ++i) {
+                if (known[i]) out.seen[i] = 1;
+                if (known[i]) ++out.judged;
+                else if (out.seen[i]) ++out.missed;
+            }
+        }
+    }
+    std::vector<Result::PartlyJudged> Partly(double bound) const {
+        std::vector<Result::PartlyJudged> partly;
+        for (size_t p = 0; p < m_ports.size(); ++p) {
+            const Output& out = m_outputs[p];
+            if (m_ports[p].dir == Vyk_Port::DIR_IN || out.judged == 0) continue;
+            Result::PartlyJudged entry;
+            entry.output = m_ports[p].Label();
+            entry.bits = out.seen.size();
+            entry.neverKnownBits = static_cast<size_t>(std::count(out.seen.begin(), out.seen.end(), 0));
+            entry.judged = out.judged;
+            entry.missed = out.missed;
+            const double share = double(out.judged) / double(out.judged + out.missed);
+            if (entry.neverKnownBits > 0 || share < bound) partly.push_back(entry);
+        }
+        return partly;
+    }
+
+private:
+    struct Output {
+        std::vector<char> seen;
+        long judged = 0;
+        long missed = 0;
+    };
+    const std::vector<Vyk_NetlistEvaluator::PortInfo>& m_ports;
+    std::vector<Output> m_outputs;
+};
+
+// The designs both powered up alike where they keep the same state: one
+// pair per aligned run.
+struct AlignedPair {
+    std::unique_ptr<Vyk_NetlistEvaluator> original;
+    std::unique_ptr<Vyk_NetlistEvaluator> rewritten;
+};
+
+// The value a state bit takes in an aligned run: the same in both designs.
+char AlignedValue(uint32_t seed, int run, const std::string& name) {
+    uint64_t h = 0xcbf29ce484222325ULL ^ (uint64_t(seed) << 20) ^ static_cast<uint64_t>(run);
+    for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    h ^= h >> 29;
+    h *= 0xbf58476d1ce4e5b9ULL;
+    h ^= h >> 32;
+    return (h & 1u) ? '1' : '0';
+}
+
+std::vector<AlignedPair> MakeAlignedPairs(const Vyk_Graph& original, const Vyk_Graph& rewritten,
+                                          const Vyk_NetlistEvaluator& a, const Vyk_NetlistEvaluator& b,
+                                          const std::string& delimiters, const Vyk_EquivalenceOptions& options,
+                                          Result& result) {
+    std::vector<AlignedPair> pairs;
+    const std::vector<std::string>& theirs = b.GetUnknownStateBits();
+    const std::set<std::string> kept(theirs.begin(), theirs.end());
+    std::vector<std::string> both;
+    for (const std::string& name : a.GetUnknownStateBits())
+        if (kept.count(name)) both.push_back(name);
+    if (both.empty()) return pairs;
+    result.alignedStateBits = both.size();
+    for (int run = 0; run < options.alignedRuns; ++run) {
+        Vyk_NetlistEvaluator::Resolution alike;
+        alike.onlyGiven = true;
+        for (const std::string& name : both) alike.stateBits[name] = AlignedValue(options.seed, run, name);
+        AlignedPair pair;
+        pair.original = std::make_unique<Vyk_NetlistEvaluator>(original, alike);
+        pair.rewritten = std::make_unique<Vyk_NetlistEvaluator>(rewritten, alike);
+        Vyk_MatchBitPorts(original, *pair.rewritten, delimiters);
+        Vyk_MatchBoxes(*pair.original, *pair.rewritten, delimiters);
+        for (const auto& port : a.GetPorts())
+            if (port.clock) {
+                pair.original->MarkClock(port.Key());
+                pair.rewritten->MarkClock(port.Key());
+            }
+        pairs.push_back(std::move(pair));
+    }
+    result.alignedRunsMade = static_cast<int>(pairs.size());
+    return pairs;
+}
+
+// A different known value in an aligned run (recorded).
+bool CompareAligned(const AlignedPair& pair, const Vyk_NetlistEvaluator& unresolved, int run,
+                    const Vyk_StimulusStep& step, Result& result) {
+    const auto& ports = pair.original->GetPorts();
+    for (const auto& port : ports) {
+        if (port.dir == Vyk_Port::DIR_IN) continue;
+        const std::string a = pair.original->GetPortValue(port.Key());
+        const std::string b = pair.rewritten->GetPortValue(port.Key());
+        const std::string main = unresolved.GetPortValue(port.Key());
+        bool differs = a.size() != b.size();
+        for (size_t i = 0; i < a.size() && !differs; ++i) {
+            if (IsUnknown(a[i]) || IsUnknown(b[i])) continue;
+            differs = a[i] != b[i];
+            // A bit the main run did not judge is compared here.
+            if (i < main.size() && IsUnknown(main[i])) ++result.comparedBits;
+        }
+        if (!differs) continue;
+        Record(Result::ALIGNED_POWER_UP, step, port, a, b, result);
+        result.message = "with the power-up values of the " + std::to_string(result.alignedStateBits) +
+                         " state bits both designs keep drawn alike (run " + std::to_string(run + 1) + " of " +
+                         std::to_string(result.alignedRunsMade) + "), " + result.message;
+        return true;
+    }
+    return false;
+}
+
 // Marks the outputs (pads and black box inputs among them) where the
 // original shows a known bit now: those the check compares.
 void MarkKnownOutputs(const Vyk_NetlistEvaluator& original, std::vector<char>& known) {
@@ -156,7 +292,11 @@ std::string Vyk_EquivalenceResult::FewerKnownSummary() const {
     if (!sampledOutputs.empty()) {
         text += "; behind " + Outputs(sampledOutputs) + ", ";
         if (sampledBits > 0) text += std::to_string(sampledBits) + " unknown bits are too many to try";
-        if (sampledBits > 0 && sampledDrawsAsItRuns) text += " and ";
+        if (sampledBits > 0 && searchStoppedBits > 0) text += ", ";
+        if (searchStoppedBits > 0)
+            text += "the search through the values of " + std::to_string(searchStoppedBits) +
+                    " unknown bits ran out of its steps";
+        if ((sampledBits > 0 || searchStoppedBits > 0) && sampledDrawsAsItRuns) text += " and ";
         if (sampledDrawsAsItRuns) text += "values drawn as the design runs are only sampled";
         text += ": a rewrite wrong for 1 value in " + std::to_string(MissedOneInTwenty(resolutionsRun)) +
                 " of them passes " + std::to_string(resolutionsRun) + " runs 1 time in 20";
@@ -172,12 +312,30 @@ std::string Vyk_EquivalenceResult::NeverComparedSummary() const {
     return text;
 }
 
+std::string Vyk_EquivalenceResult::PartlyJudgedSummary() const {
+    if (partlyJudged.empty()) return std::string();
+    std::string text = "judged in part, the original not knowing the rest: ";
+    for (size_t i = 0; i < partlyJudged.size(); ++i) {
+        const PartlyJudged& out = partlyJudged[i];
+        text += (i ? ", " : "") + out.output + " (";
+        const long steps = out.judged + out.missed;
+        const long percent = steps > 0 ? static_cast<long>(100.0 * double(out.judged) / double(steps)) : 0;
+        text += "at " + std::to_string(percent) + "% of its bit-steps since first known";
+        if (out.neverKnownBits > 0)
+            text += ", " + std::to_string(out.neverKnownBits) + " of " + std::to_string(out.bits) + " bits never known";
+        text += ")";
+    }
+    return text;
+}
+
 std::string Vyk_EquivalenceResult::ToString() const {
     std::string text = equivalent ? "equivalent" : message;
     const std::string fewer = FewerKnownSummary();
     if (!fewer.empty() && difference != FEWER_KNOWN_BITS) text += "\n  " + fewer;
     const std::string never = NeverComparedSummary();
     if (!never.empty()) text += "\n  " + never;
+    const std::string partly = PartlyJudgedSummary();
+    if (!partly.empty()) text += "\n  " + partly;
     for (const std::string& note : notes) text += "\n  note: " + note;
     return text;
 }
@@ -203,12 +361,26 @@ Vyk_EquivalenceResult Vyk_EquivalenceCheck::Compare(const Vyk_Graph& original, c
     const bool strict = options.resolutions <= 0;
     std::vector<Vyk_FewerKnownPoint> points;
     std::vector<char> known(a.GetPorts().size(), 0);
+    const std::vector<AlignedPair> aligned = MakeAlignedPairs(original, rewritten, a, b, delimiters, options, result);
+    std::vector<Vyk_NetlistEvaluator*> designs{&a, &b};
+    for (const AlignedPair& pair : aligned) {
+        designs.push_back(pair.original.get());
+        designs.push_back(pair.rewritten.get());
+    }
+    Coverage coverage(a.GetPorts());
     const bool stopped =
-        Vyk_RunStimulus(a.GetPorts(), {&a, &b}, options.cycles, options.seed, -1, [&](const Vyk_StimulusStep& step) {
+        Vyk_RunStimulus(a.GetPorts(), designs, options.cycles, options.seed, -1, [&](const Vyk_StimulusStep& step) {
             MarkKnownOutputs(a, known);
-            return CompareUnresolved(a, b, step, strict, points, result);
+            if (CompareUnresolved(a, b, step, strict, points, result)) return true;
+            for (size_t k = 0; k < aligned.size(); ++k)
+                if (CompareAligned(aligned[k], a, static_cast<int>(k), step, result)) return true;
+            coverage.Count(a);
+            return false;
         });
-    if (!stopped) result.neverCompared = NeverKnown(a, known);
+    if (!stopped) {
+        result.neverCompared = NeverKnown(a, known);
+        result.partlyJudged = coverage.Partly(options.judgedShareBound);
+    }
     if (stopped || points.empty()) return result;
     Vyk_FewerKnownJudge(original, a, rewritten, delimiters, options).Judge(points, result);
     return result;

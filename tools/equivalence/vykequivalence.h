@@ -86,6 +86,19 @@ struct Vyk_EquivalenceOptions {
     // The left and right delimiters of a bit-level rewritten design's port
     // names ("[]"); empty: those the netlists set (Vyk_BitPortDelimiters).
     std::string busDelimiters;
+    // Runs beside the main one in which both designs power up alike where
+    // they keep the same state: each register or latch bit (not a memory,
+    // not a state machine) that both designs have under one name and bit
+    // (Vyk_NetlistEvaluator::Resolution::stateBits) without a known
+    // initial value takes one drawn value in both, everything else stays
+    // unknown, and a different known value is a difference. A rewrite that
+    // gives a kept register another meaning under its name (stores it
+    // inverted) fails these runs.
+    int alignedRuns = 1;
+    // An output the original knows at less than this share of its
+    // bit-steps, each bit counted from the step it is first known, or of
+    // which some bits are never known, is named as judged in part.
+    double judgedShareBound = 0.9;
 };
 
 struct Vyk_EquivalenceResult {
@@ -103,7 +116,11 @@ struct Vyk_EquivalenceResult {
         // A resolution leaves a bit the original knows unknown because two
         // drivers of a net disagree, or a read goes past a memory's end.
         SHORT_CIRCUIT,
-        READ_PAST_END
+        READ_PAST_END,
+        // With the power-up values of the state both keep drawn alike, the
+        // rewritten design shows a known value where the original shows
+        // another one.
+        ALIGNED_POWER_UP
     };
 
     bool equivalent = true;
@@ -151,6 +168,10 @@ struct Vyk_EquivalenceResult {
     long enumerationRuns = 0;
     std::vector<std::string> sampledOutputs;
     size_t sampledBits = 0;
+    // The most unknown bits behind one of them that were few enough to try
+    // but whose search ran out of its steps (enumerationRuns whole runs)
+    // before it tried every value; 0 when none did.
+    size_t searchStoppedBits = 0;
     bool sampledDrawsAsItRuns = false;
     // The outputs (pads, and the inputs of black boxes) where the original
     // never showed a known bit, so that nothing of them was compared: a
@@ -159,6 +180,22 @@ struct Vyk_EquivalenceResult {
     // inverter passes. Port names, "a of black box u1" for a box's pin; in
     // port order. Filled when the comparison ran to the end.
     std::vector<std::string> neverCompared;
+    // The outputs compared, but judged in part (see judgedShareBound): the
+    // bits never known, and the bit-steps judged and missed since each bit
+    // was first known: what the original knows by itself (the main run),
+    // as neverCompared.
+    struct PartlyJudged {
+        std::string output;
+        size_t bits = 0;
+        size_t neverKnownBits = 0;
+        long judged = 0;
+        long missed = 0;
+    };
+    std::vector<PartlyJudged> partlyJudged;
+    // The state bits whose power-up values the aligned runs drew alike, and
+    // the aligned runs made.
+    size_t alignedStateBits = 0;
+    int alignedRunsMade = 0;
     // What either evaluator could not evaluate exactly, prefixed with
     // "original: " or "rewritten: ".
     std::vector<std::string> notes;
@@ -169,6 +206,10 @@ struct Vyk_EquivalenceResult {
     // "never compared, the original never knowing a bit of them: q, cnt";
     // empty when every output was compared.
     std::string NeverComparedSummary() const;
+    // "judged in part, the original not knowing the rest: y2 (at 2% of its
+    // bit-steps since first known), o (8 of 32 bits never known)"; empty
+    // when none is.
+    std::string PartlyJudgedSummary() const;
     // "the rewritten design knows fewer bits: 12 output bits the original
     // knew, first at cycle 3, ...; 16 resolved runs give the original's
     // values there", then what was tried whole and how weak the sample is

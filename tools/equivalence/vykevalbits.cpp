@@ -29,19 +29,10 @@ char Xor(char a, char b) {
     return a == b ? '0' : '1';
 }
 
-std::string Stored(std::string text) { return Stored(std::move(text), std::string()); }
-
-std::string Stored(std::string text, const std::string& held) {
-    for (size_t k = 0; k < text.size(); ++k) {
-        char& bit = text[text.size() - 1 - k];
-        if (bit == 'Z') bit = k < held.size() ? held[held.size() - 1 - k] : 'X';
-    }
+std::string Stored(std::string text) {
+    for (char& bit : text)
+        if (bit == 'Z') bit = 'X';
     return text;
-}
-
-std::string StoredAt(std::string word, const std::string& held, size_t at) {
-    if (at > held.size() || held.size() - at < word.size()) return Stored(std::move(word));
-    return Stored(std::move(word), held.substr(at, word.size()));
 }
 
 char Merge(char a, char b) { return a == b ? a : 'X'; }

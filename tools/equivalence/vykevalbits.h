@@ -28,14 +28,8 @@ char Xor(char a, char b);
 
 // What storage (a register, a latch, a memory word) holds of a value it
 // starts with or loads: it cannot keep a high impedance, so a 'Z' reads
-// unknown; or, for a value it loads, the bit of held at its position
-// counted from the right (what it holds for a 'Z' there: 'X', or one value
-// in a resolved run; 'X' past held's left end).
+// unknown (a resolved run draws a loaded 'Z' before, PinValues::Loaded).
 std::string Stored(std::string text);
-std::string Stored(std::string text, const std::string& held);
-// The same for a word stored at offset at of a memory, held being what the
-// memory holds for a 'Z' at each of its bits (empty: 'X' everywhere).
-std::string StoredAt(std::string word, const std::string& held, size_t at);
 
 // What two possible values have in common: equal bits stay, others are 'X'.
 char Merge(char a, char b);

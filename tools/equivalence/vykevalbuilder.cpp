@@ -67,16 +67,13 @@ private:
 // A read of a variable memory between its writes: it reads the memory as
 // the writes of its process before it leave it (its own input pins, then
 // address, enable and data of each such write). The word a write stores
-// holds no high impedance: a 'Z' written reads as what the memory holds
-// for it, the value the memory itself stores at that bit.
+// holds no high impedance: a 'Z' written reads as unknown here.
 class VariableReadCell : public Cell {
 public:
     explicit VariableReadCell(VykEvalOperators::OperatorSpec spec) : m_spec(std::move(spec)) {
         while (m_memoryInput < m_spec.inputNames.size() && m_spec.inputNames[m_memoryInput] != "memory")
             ++m_memoryInput;
     }
-    // The memory the writes store into, once the design is built.
-    void SetMemory(const MemoryCell* memory) { m_memory = memory; }
     void Evaluate(const PinValues& in, std::vector<std::string>& out) override {
         const size_t own = m_spec.inputNames.size();
         std::vector<std::string> values(own);
@@ -84,7 +81,7 @@ public:
         if (m_memoryInput < own) {
             std::vector<std::string> writes{values[m_memoryInput]};
             for (size_t i = own; i < inputs.size(); ++i) writes.push_back(in.Get(i));
-            values[m_memoryInput] = MemoryAfterEarlierWrites(writes, m_memory ? m_memory->HeldForZ() : std::string());
+            values[m_memoryInput] = MemoryAfterEarlierWrites(writes);
         }
         VykEvalOperators::Evaluate(m_spec, values, out[0], FreeValuesOf(in));
     }
@@ -92,16 +89,12 @@ public:
 private:
     VykEvalOperators::OperatorSpec m_spec;
     size_t m_memoryInput = 0;
-    const MemoryCell* m_memory = nullptr;
 };
 
-// Marks the input pins through which the operator moves a 'Z' on, and an
-// operator that makes a 'Z' of its own.
+// Marks the input pins through which the operator moves a 'Z' on.
 void MarkHighImpedance(const VykEvalOperators::OperatorSpec& spec, Cell& cell) {
     for (size_t i = 0; i < cell.inputs.size(); ++i)
         if (VykEvalOperators::PassesZ(spec, i)) cell.inputs[i].z = HighImpedance::PASSES;
-    cell.drivesZ = spec.kind == Vyk_HdlOperator::KIND_TRI ||
-                   (spec.kind == Vyk_HdlOperator::KIND_CONST && spec.constant.find('Z') != std::string::npos);
 }
 
 size_t SignalWidth(const Vyk_Edge* edge) {
@@ -124,10 +117,60 @@ std::string InitialValue(const Vyk_Edge* edge, size_t width) {
     return B::Unknown(width);
 }
 
+// The name a bit of a signal goes by when state is matched between two
+// designs: the path with '_' for '/' (as the merge of a block into its
+// parent names what it brings up), the signal's name, and the bit's index
+// ("u1_q#3"); a one-bit signal named after a bit ("q<3>", "q[3]") stands
+// for that bit. Empty past a path the merge would cut.
+const size_t kMostStatePathLength = 1024;
+
+std::string StateBitName(std::string path, const Vyk_HdlType& type, size_t position) {
+    if (path.size() > kMostStatePathLength) return std::string();
+    std::replace(path.begin(), path.end(), '/', '_');
+    const bool vector = type.GetType() == Vyk_HdlType::ARRAY || type.GetType() == Vyk_HdlType::INTEGER;
+    if (vector && type.GetNbDimensions() == 1)
+        return path + "#" + std::to_string(type.GetIndexAtPosition(static_cast<long>(position)));
+    if (vector) return path + "#@" + std::to_string(position);
+    const char close = path.empty() ? '\0' : path.back();
+    const char open = close == '>' ? '<' : close == ']' ? '[' : close == ')' ? '(' : '\0';
+    const size_t at = open ? path.rfind(open) : std::string::npos;
+    if (at == std::string::npos || at == 0 || at + 2 >= path.size()) return path;
+    const std::string index = path.substr(at + 1, path.size() - at - 2);
+    const bool number = index.find_first_not_of("-0123456789") == std::string::npos;
+    return number ? path.substr(0, at) + "#" + index : path;
+}
+
 // The signals of one block as instantiated at one place of the hierarchy.
+// A scope knows its parent and its own instance name only, so that a deep
+// hierarchy costs memory in proportion to its size: the path is spelled
+// when a name needs it.
 struct Scope {
-    std::string prefix;  // "" for the top block, "u1/" inside u1...
+    const Scope* parent = nullptr;
+    std::string name;  // the instance's name; empty for the top block
+    size_t index = 0;  // in Impl::scopes
     std::map<const Vyk_Edge*, int> nets;
+
+    // "" for the top block, "u1/" inside u1...; a path longer than most is
+    // cut on its left.
+    std::string Prefix(size_t most = std::string::npos) const {
+        std::vector<const Scope*> chain;
+        size_t length = 0;
+        for (const Scope* s = this; s && s->parent && length <= most; s = s->parent) {
+            chain.push_back(s);
+            length += s->name.size() + 1;
+        }
+        std::string text;
+        for (size_t i = chain.size(); i-- > 0;) text += chain[i]->name + "/";
+        return text;
+    }
+};
+
+// A block being built: its scope and the nodes still to build.
+struct Frame {
+    const Vyk_HierBlock* block;
+    Scope* scope;
+    std::vector<const Vyk_Node*> nodes;
+    size_t next = 0;
 };
 
 class Builder {
@@ -155,6 +198,7 @@ private:
         if (found != scope.nets.end()) return found->second;
         const int net = NewNet(SignalWidth(edge));
         scope.nets[edge] = net;
+        m_signalOf.emplace(net, std::make_pair(&scope, edge));
         return net;
     }
     Pin PinOf(const Vyk_Port* port, Scope& scope, size_t width) {
@@ -173,24 +217,29 @@ private:
         if (m_noted.insert(text).second) m_notes.push_back(text);
     }
     void AddCell(std::unique_ptr<Cell> cell) { m_impl.cells.push_back(std::move(cell)); }
+    void NameStateBits(Cell& cell) const;
 
-    void BuildBlock(const Vyk_HierBlock& block, Scope& scope, std::vector<const Vyk_Node*>& stack);
-    void BuildNode(const Vyk_Node& node, Scope& scope, std::vector<const Vyk_Node*>& stack);
+    void BuildHierarchy(const Vyk_HierBlock& top, Scope& scope);
+    void Enter(const Vyk_HierBlock& block, Scope& scope, std::vector<Frame>& frames);
+    Scope* NewScope(const Scope* parent, const std::string& name);
+    void BuildNode(const Vyk_Node& node, Scope& scope);
     void BuildOperator(const Vyk_HdlOperator::Base& op, Scope& scope);
     void BuildRegister(const Vyk_HdlOperator::Base& op, Scope& scope, const char* gate);
     void BuildMemoryWrite(const Vyk_HdlOperator::MemoryElement& op, Scope& scope, bool clocked);
     void BuildVariableRead(const Vyk_HdlOperator::MemoryRead& op,
                            const std::vector<const Vyk_HdlOperator::MemoryElement*>& earlier, Scope& scope);
     void BuildUndrivenMemory(const Vyk_Edge* memory, Scope& scope);
-    void BuildInstance(const Vyk_Inst& inst, Scope& scope, std::vector<const Vyk_Node*>& stack);
-    void BuildSubBlock(const Vyk_Inst& inst, const Vyk_HierBlock& def, Scope& scope,
-                       std::vector<const Vyk_Node*>& stack);
+    void BuildInstance(const Vyk_Inst& inst, Scope& scope);
+    // The scope of a child block's instance, its ports bound; null when the
+    // instance is a black box instead.
+    Scope* OpenSubBlock(const Vyk_Inst& inst, const Vyk_HierBlock& def, Scope& scope);
     void BuildMacro(const Vyk_Inst& inst, const Vyk_MacroBas& macro, Scope& scope);
     void BuildBlackBox(const Vyk_Node& node, Scope& scope, const std::string& why);
     void AddPort(const Vyk_NetlistEvaluator::PortInfo& info, int net);
     void Finish();
     void FindClocks(std::vector<Vyk_NetlistEvaluator::PortInfo>& ports);
-    bool CanMove(const Pin& pin) const;
+    void FindComparedConstants(std::vector<Vyk_NetlistEvaluator::PortInfo>& ports) const;
+    int ValueSource(int net) const;
 
     Impl& m_impl;
     std::vector<Vyk_NetlistEvaluator::BoxInfo>& m_boxes;
@@ -198,12 +247,14 @@ private:
     std::set<std::string> m_noted;
     std::vector<int> m_parent;
     std::vector<size_t> m_width;
-    std::vector<std::unique_ptr<Scope>> m_scopes;  // the instances' scopes, kept for m_memories
+    std::vector<std::unique_ptr<Scope>> m_scopes;  // every scope, the top's first
+    // The definitions of the blocks on the path being built, each with its
+    // count: an instance of one of them inside itself is a black box.
+    std::map<const Vyk_HierBlock*, int> m_onPath;
+    // The signal each net was made for, and its scope.
+    std::map<int, std::pair<const Scope*, const Vyk_Edge*>> m_signalOf;
     // Memories by their signal, per scope.
     std::map<std::pair<const Scope*, const Vyk_Edge*>, MemoryCell*> m_memories;
-    // Reads between the writes of a variable, and the memory each reads.
-    std::vector<std::pair<VariableReadCell*, std::pair<const Scope*, const Vyk_Edge*>>> m_variableReads;
-    std::map<std::string, int> m_paths;
     // The top ports, then the black boxes' pins.
     std::vector<Vyk_NetlistEvaluator::PortInfo> m_ports;
     std::vector<int> m_portNets;
@@ -214,6 +265,22 @@ private:
 void Builder::AddPort(const Vyk_NetlistEvaluator::PortInfo& info, int net) {
     m_ports.push_back(info);
     m_portNets.push_back(net);
+}
+
+void Builder::NameStateBits(Cell& cell) const {
+    if (cell.outputs.empty()) return;
+    for (int net : cell.outputs.front().nets) {
+        const auto signal = m_signalOf.find(net);
+        const size_t width = m_width[static_cast<size_t>(net)];
+        if (signal == m_signalOf.end()) {
+            cell.stateBitNames.insert(cell.stateBitNames.end(), width, std::string());
+            continue;
+        }
+        const std::string path =
+            signal->second.first->Prefix(kMostStatePathLength + 1) + signal->second.second->GetName();
+        const Vyk_HdlType type = signal->second.second->GetHdlType();
+        for (size_t k = 0; k < width; ++k) cell.stateBitNames.push_back(StateBitName(path, type, k));
+    }
 }
 
 Vyk_NetlistEvaluator::PortInfo PortInfoOf(const Vyk_Port& port, int dir, size_t netWidth) {
@@ -227,8 +294,7 @@ Vyk_NetlistEvaluator::PortInfo PortInfoOf(const Vyk_Port& port, int dir, size_t 
 }
 
 void Builder::BuildTop(const Vyk_HierBlock& top, std::vector<Vyk_NetlistEvaluator::PortInfo>& ports) {
-    Scope scope;
-    std::vector<const Vyk_Node*> stack{&top};
+    Scope& scope = *NewScope(nullptr, std::string());
     // The top ports come first; the boxes' pins follow as the blocks are
     // built.
     for (int i = 0; i < top.GetNbPorts(); ++i) {
@@ -236,34 +302,72 @@ void Builder::BuildTop(const Vyk_HierBlock& top, std::vector<Vyk_NetlistEvaluato
         const int net = port->GetSignal() ? NetOf(port->GetSignal(), scope) : -1;
         AddPort(PortInfoOf(*port, port->GetDir(), net >= 0 ? m_width[static_cast<size_t>(net)] : 0), net);
     }
-    BuildBlock(top, scope, stack);
+    BuildHierarchy(top, scope);
     m_topSignals = scope.nets;
-    for (const auto& read : m_variableReads) {
-        const auto memory = m_memories.find(read.second);
-        if (memory != m_memories.end()) read.first->SetMemory(memory->second);
-    }
     Finish();
     ports = m_ports;
     FindClocks(ports);
+    FindComparedConstants(ports);
 }
 
-void Builder::BuildBlock(const Vyk_HierBlock& block, Scope& scope, std::vector<const Vyk_Node*>& stack) {
+Scope* Builder::NewScope(const Scope* parent, const std::string& name) {
+    m_scopes.push_back(std::make_unique<Scope>());
+    Scope* scope = m_scopes.back().get();
+    scope->parent = parent;
+    scope->name = name;
+    scope->index = m_impl.scopes.size();
+    m_impl.scopes.emplace_back();
+    if (parent) m_impl.scopes[parent->index].children[name] = scope->index;
+    return scope;
+}
+
+// Depth first through the instances of child blocks, with a stack of its
+// own: a hierarchy as deep as the design is large takes no call per level.
+void Builder::BuildHierarchy(const Vyk_HierBlock& top, Scope& scope) {
+    std::vector<Frame> frames;
+    Enter(top, scope, frames);
+    while (!frames.empty()) {
+        Frame& frame = frames.back();
+        if (frame.next == frame.nodes.size()) {
+            if (--m_onPath[frame.block] == 0) m_onPath.erase(frame.block);
+            frames.pop_back();
+            continue;
+        }
+        const Vyk_Node& node = *frame.nodes[frame.next++];
+        Scope& at = *frame.scope;
+        const Vyk_Node* def =
+            node.GetNodeType() == Vyk_Node::TYPE_INST ? static_cast<const Vyk_Inst&>(node).GetDefinition() : nullptr;
+        if (!def || def->GetNodeType() != Vyk_Node::TYPE_HIERBLOCK) {
+            BuildNode(node, at);
+            continue;
+        }
+        const auto& block = static_cast<const Vyk_HierBlock&>(*def);
+        Scope* child = OpenSubBlock(static_cast<const Vyk_Inst&>(node), block, at);
+        if (child) Enter(block, *child, frames);
+    }
+}
+
+void Builder::Enter(const Vyk_HierBlock& block, Scope& scope, std::vector<Frame>& frames) {
+    auto& names = m_impl.scopes[scope.index].signals;
     for (auto it = block.GetEdgeItr(); it.More();) {
         const Vyk_Edge* edge = it.GetAndIncrement();
-        m_paths[scope.prefix + edge->GetName()] = NetOf(edge, scope);
+        names[edge->GetName()] = NetOf(edge, scope);
         if (IsArrayOfWords(edge->GetHdlType())) BuildUndrivenMemory(edge, scope);
     }
-    for (auto it = block.GetNodeItr(); it.More();) BuildNode(*it.GetAndIncrement(), scope, stack);
+    Frame frame{&block, &scope, {}, 0};
+    for (auto it = block.GetNodeItr(); it.More();) frame.nodes.push_back(it.GetAndIncrement());
+    ++m_onPath[&block];
+    frames.push_back(std::move(frame));
 }
 
-void Builder::BuildNode(const Vyk_Node& node, Scope& scope, std::vector<const Vyk_Node*>& stack) {
+void Builder::BuildNode(const Vyk_Node& node, Scope& scope) {
     switch (node.GetNodeType()) {
     case Vyk_Node::TYPE_HDLOPERATOR: BuildOperator(static_cast<const Vyk_HdlOperator::Base&>(node), scope); return;
-    case Vyk_Node::TYPE_INST: BuildInstance(static_cast<const Vyk_Inst&>(node), scope, stack); return;
+    case Vyk_Node::TYPE_INST: BuildInstance(static_cast<const Vyk_Inst&>(node), scope); return;
     case Vyk_Node::TYPE_GROUND:
     case Vyk_Node::TYPE_POWER: {
         auto cell = std::make_unique<ConstantCell>(node.GetNodeType() == Vyk_Node::TYPE_GROUND ? '0' : '1');
-        cell->name = scope.prefix + node.GetName();
+        cell->name = node.GetName();
         cell->outputs.push_back(PinOf(node.GetOutPort(0), scope, 1));
         AddCell(std::move(cell));
         return;
@@ -271,7 +375,7 @@ void Builder::BuildNode(const Vyk_Node& node, Scope& scope, std::vector<const Vy
     case Vyk_Node::TYPE_EQUATION: {
         auto cell = MakeEquationCell(static_cast<const Vyk_Eqn&>(node),
                                      [&](const Vyk_Port* port) { return PinOf(port, scope, 1); });
-        cell->name = scope.prefix + node.GetName();
+        cell->name = node.GetName();
         AddCell(std::move(cell));
         return;
     }
@@ -296,7 +400,7 @@ void Builder::BuildOperator(const Vyk_HdlOperator::Base& op, Scope& scope) {
         return BuildBlackBox(op, scope, std::string(op.GetOperatorName()) + " has no semantics");
     const VykEvalOperators::OperatorSpec spec = VykEvalOperators::Describe(op);
     auto cell = std::make_unique<OperatorCell>(spec);
-    cell->name = scope.prefix + op.GetName();
+    cell->name = op.GetName();
     for (int i = 0; i < op.GetNbInputPorts(); ++i)
         cell->inputs.push_back(
             PinOf(op.GetInputPort(i), scope, static_cast<size_t>(spec.inputTypes[i].GetCardinalityStatic())));
@@ -304,6 +408,9 @@ void Builder::BuildOperator(const Vyk_HdlOperator::Base& op, Scope& scope) {
     MarkHighImpedance(spec, *cell);
     cell->passesClock =
         kind == KIND_BUFFER || kind == KIND_NOT || kind == KIND_CONV_BUFFER || kind == KIND_INDEX || kind == KIND_SLICE;
+    cell->copiesValue = kind == KIND_BUFFER || kind == KIND_CONV_BUFFER;
+    cell->compares = kind == KIND_EQUAL || kind == KIND_SUP;
+    if (kind == KIND_CONST) cell->constant = spec.constant;
     AddCell(std::move(cell));
 }
 
@@ -311,9 +418,7 @@ void Builder::BuildVariableRead(const Vyk_HdlOperator::MemoryRead& op,
                                 const std::vector<const Vyk_HdlOperator::MemoryElement*>& earlier, Scope& scope) {
     const VykEvalOperators::OperatorSpec spec = VykEvalOperators::Describe(op);
     auto cell = std::make_unique<VariableReadCell>(spec);
-    m_variableReads.emplace_back(cell.get(),
-                                 std::make_pair(static_cast<const Scope*>(&scope), op.GetMemoryInput().get()));
-    cell->name = scope.prefix + op.GetName();
+    cell->name = op.GetName();
     for (int i = 0; i < op.GetNbInputPorts(); ++i)
         cell->inputs.push_back(
             PinOf(op.GetInputPort(i), scope, static_cast<size_t>(spec.inputTypes[i].GetCardinalityStatic())));
@@ -334,23 +439,24 @@ void Builder::BuildRegister(const Vyk_HdlOperator::Base& op, Scope& scope, const
     std::unique_ptr<Cell> cell;
     if (op.GetOperatorKind() == Vyk_HdlOperator::KIND_DFFRS) cell = std::make_unique<DffrsCell>(initial);
     else cell = std::make_unique<LatchrsCell>(initial);
-    cell->name = scope.prefix + op.GetName();
+    cell->name = op.GetName();
     for (const char* name : {"D", "Reset", "Set", gate})
         cell->inputs.push_back(PinOf(op.GetInPortByName(name), scope, 1));
     cell->inputs[0].z = HighImpedance::HOLDS;
     cell->outputs.push_back(PinOf(out, scope, width));
+    NameStateBits(*cell);
     AddCell(std::move(cell));
 }
 
 void Builder::BuildMemoryWrite(const Vyk_HdlOperator::MemoryElement& op, Scope& scope, bool clocked) {
     const Vyk_Port* out = op.GetOutputPort();
     const Vyk_Edge* memory = out ? out->GetSignal() : nullptr;
-    if (!memory) return Note(scope.prefix + op.GetName(), "memory write without a memory signal");
+    if (!memory) return Note(scope.Prefix() + op.GetName(), "memory write without a memory signal");
     MemoryCell*& cell = m_memories[{&scope, memory}];
     if (!cell) {
         const size_t width = SignalWidth(memory);
         auto made = std::make_unique<MemoryCell>(InitialValue(memory, width));
-        made->name = scope.prefix + memory->GetName();
+        made->name = memory->GetName();
         made->outputs.push_back(PinOf(out, scope, width));
         cell = made.get();
         AddCell(std::move(made));
@@ -375,7 +481,7 @@ void Builder::BuildUndrivenMemory(const Vyk_Edge* memory, Scope& scope) {
     if (cell) return;
     const int net = NetOf(memory, scope);
     auto made = std::make_unique<MemoryCell>(InitialValue(memory, m_width[static_cast<size_t>(net)]));
-    made->name = scope.prefix + memory->GetName();
+    made->name = memory->GetName();
     Pin pin;
     pin.nets.push_back(net);
     pin.width = m_width[static_cast<size_t>(net)];
@@ -384,11 +490,9 @@ void Builder::BuildUndrivenMemory(const Vyk_Edge* memory, Scope& scope) {
     AddCell(std::move(made));
 }
 
-void Builder::BuildInstance(const Vyk_Inst& inst, Scope& scope, std::vector<const Vyk_Node*>& stack) {
+void Builder::BuildInstance(const Vyk_Inst& inst, Scope& scope) {
     const Vyk_Node* def = inst.GetDefinition();
     if (!def) return BuildBlackBox(inst, scope, "instance without a definition");
-    if (def->GetNodeType() == Vyk_Node::TYPE_HIERBLOCK)
-        return BuildSubBlock(inst, static_cast<const Vyk_HierBlock&>(*def), scope, stack);
     if (def->GetNodeType() == Vyk_Node::TYPE_MACRO) {
         const Vyk_MacroBas* macro = Vyk_MacroBridge::GetExpansion(&inst);
         if (!macro) return BuildBlackBox(inst, scope, "macro block " + def->GetName() + " has no description");
@@ -397,33 +501,30 @@ void Builder::BuildInstance(const Vyk_Inst& inst, Scope& scope, std::vector<cons
     BuildBlackBox(inst, scope, "instance of " + def->GetClassName() + " " + def->GetName() + " is not evaluated");
 }
 
-void Builder::BuildSubBlock(const Vyk_Inst& inst, const Vyk_HierBlock& def, Scope& scope,
-                            std::vector<const Vyk_Node*>& stack) {
-    if (std::find(stack.begin(), stack.end(), &def) != stack.end())
-        return BuildBlackBox(inst, scope, "instance of " + def.GetName() + " inside itself");
-    auto child = std::make_unique<Scope>();
-    child->prefix = scope.prefix + inst.GetName() + "/";
+Scope* Builder::OpenSubBlock(const Vyk_Inst& inst, const Vyk_HierBlock& def, Scope& scope) {
+    if (m_onPath.count(&def)) {
+        BuildBlackBox(inst, scope, "instance of " + def.GetName() + " inside itself");
+        return nullptr;
+    }
+    Scope* child = NewScope(&scope, inst.GetName());
     for (int i = 0; i < def.GetNbPorts(); ++i) {
         const Vyk_Port* own = def.GetPort(i);
         const Vyk_Port* outer = inst.GetPortByName(own->GetName());
         if (!own->GetSignal() || !outer || !outer->GetSignal()) continue;
         const int outerNet = NetOf(outer->GetSignal(), scope);
         if (SignalWidth(own->GetSignal()) != m_width[static_cast<size_t>(outerNet)]) {
-            Note(child->prefix + own->GetName(), "port and signal of different widths are not connected");
+            Note(child->Prefix() + own->GetName(), "port and signal of different widths are not connected");
             continue;
         }
         auto bound = child->nets.find(own->GetSignal());
         if (bound == child->nets.end()) child->nets[own->GetSignal()] = outerNet;
         else Union(bound->second, outerNet);
     }
-    stack.push_back(&def);
-    BuildBlock(def, *child, stack);
-    stack.pop_back();
-    m_scopes.push_back(std::move(child));
+    return child;
 }
 
 void Builder::BuildMacro(const Vyk_Inst& inst, const Vyk_MacroBas& macro, Scope& scope) {
-    const std::string where = scope.prefix + inst.GetName();
+    const std::string where = inst.GetName();
     MacroPinResolver pinOf = [&](int id, const std::string& name, size_t width) {
         std::vector<std::pair<std::string, size_t>> parts;
         const Vyk_MacroPort* port = macro.GetMacroPort(id);
@@ -445,14 +546,17 @@ void Builder::BuildMacro(const Vyk_Inst& inst, const Vyk_MacroBas& macro, Scope&
             pin.nets.push_back(net);
             pin.width += m_width[static_cast<size_t>(net)];
         }
-        if (pin.width != width) Note(where, "port " + name + " connected to a signal of another width");
+        if (pin.width != width)
+            Note(scope.Prefix() + where, "port " + name + " connected to a signal of another width");
         return pin;
     };
     std::string note;
     std::unique_ptr<Cell> cell = MakeMacroCell(macro, pinOf, note);
-    if (!note.empty()) Note(where, note);
+    if (!note.empty()) Note(scope.Prefix() + where, note);
     if (!cell) return BuildBlackBox(inst, scope, macro.GetKindName() + " macro is not evaluated");
     cell->name = where;
+    if (macro.GetMacroType() == Vyk_MacroBas::MACRO_FF || macro.GetMacroType() == Vyk_MacroBas::MACRO_LATCH)
+        NameStateBits(*cell);
     AddCell(std::move(cell));
 }
 
@@ -460,8 +564,18 @@ void Builder::BuildMacro(const Vyk_Inst& inst, const Vyk_MacroBas& macro, Scope&
 // the bench: its inputs are read as outputs are, its outputs driven as
 // inputs are, so that two designs holding the same box can be compared
 // around it.
+std::string WhatIs(const Vyk_Node& node) {
+    if (node.GetNodeType() == Vyk_Node::TYPE_INST) {
+        const Vyk_Node* def = static_cast<const Vyk_Inst&>(node).GetDefinition();
+        return def ? def->GetClassName() + " " + def->GetName() : "instance without a definition";
+    }
+    if (node.GetNodeType() == Vyk_Node::TYPE_HDLOPERATOR)
+        return std::string("operator ") + static_cast<const Vyk_HdlOperator::Base&>(node).GetOperatorName();
+    return node.GetClassName() + " node";
+}
+
 void Builder::BuildBlackBox(const Vyk_Node& node, Scope& scope, const std::string& why) {
-    const std::string path = scope.prefix + node.GetName();
+    const std::string path = scope.Prefix() + node.GetName();
     for (int i = 0; i < node.GetNbPorts(); ++i) {
         const Vyk_Port* port = node.GetPort(i);
         const int dir = port->GetDir() == Vyk_Port::DIR_IN    ? Vyk_Port::DIR_OUT
@@ -473,7 +587,7 @@ void Builder::BuildBlackBox(const Vyk_Node& node, Scope& scope, const std::strin
         AddPort(info, net);
     }
     // Not a note: the box is compared by its contract, not approximated.
-    m_boxes.push_back(Vyk_NetlistEvaluator::BoxInfo{path, why});
+    m_boxes.push_back(Vyk_NetlistEvaluator::BoxInfo{path, why, WhatIs(node)});
 }
 
 void Builder::Finish() {
@@ -523,29 +637,9 @@ void Builder::Finish() {
             target.drivers.push_back(std::string(target.width, 'Z'));
         }
     }
-    for (const auto& path : m_paths) m_impl.pathNets[path.first] = map(path.second);
+    for (auto& names : m_impl.scopes)
+        for (auto& signal : names.signals) signal.second = map(signal.second);
     for (const auto& signal : m_topSignals) m_impl.topSignalNets[signal.first] = map(signal.second);
-}
-
-// A clock that nothing drives (an open pin, a signal without a driver, or
-// buffers of such) never moves: an unknown that holds still makes no edge.
-// Only the test bench on a top input, or a cell other than a buffer-like
-// one, can move a net.
-bool Builder::CanMove(const Pin& pin) const {
-    std::vector<int> pending(pin.nets.begin(), pin.nets.end());
-    std::set<int> seen;
-    while (!pending.empty()) {
-        const int net = pending.back();
-        pending.pop_back();
-        if (!seen.insert(net).second) continue;
-        if (m_impl.nets[static_cast<size_t>(net)].benchSlot >= 0) return true;
-        for (int cellIndex : m_impl.nets[static_cast<size_t>(net)].driverCells) {
-            const Cell& cell = *m_impl.cells[static_cast<size_t>(cellIndex)];
-            if (!cell.passesClock) return true;
-            for (const Pin& input : cell.inputs) pending.insert(pending.end(), input.nets.begin(), input.nets.end());
-        }
-    }
-    return false;
 }
 
 void Builder::FindClocks(std::vector<Vyk_NetlistEvaluator::PortInfo>& ports) {
@@ -553,8 +647,9 @@ void Builder::FindClocks(std::vector<Vyk_NetlistEvaluator::PortInfo>& ports) {
     for (size_t c = 0; c < m_impl.cells.size(); ++c) {
         const Cell& cell = *m_impl.cells[c];
         const std::vector<size_t> pins = cell.ClockPins();
-        const bool moves = std::any_of(pins.begin(), pins.end(), [&](size_t pin) { return CanMove(cell.inputs[pin]); });
-        if (moves) m_impl.clocked.push_back(static_cast<int>(c));
+        // A clock nothing drives is any value at every step, as every
+        // other pin that reads a 'Z': it may make an edge at any settle.
+        if (!pins.empty()) m_impl.clocked.push_back(static_cast<int>(c));
         for (size_t pin : pins)
             for (int net : cell.inputs[pin].nets) pending.push_back(net);
     }
@@ -572,6 +667,54 @@ void Builder::FindClocks(std::vector<Vyk_NetlistEvaluator::PortInfo>& ports) {
     for (size_t p = 0; p < ports.size(); ++p) {
         const int net = m_impl.portNets[p].net;
         if (ports[p].dir == Vyk_Port::DIR_IN && net >= 0 && seen.count(net)) ports[p].clock = true;
+    }
+}
+
+// The net whose value the net carries on, through Buffer and Conv_Buffer
+// operators that alone drive it.
+int Builder::ValueSource(int net) const {
+    for (size_t hops = 0; hops < m_impl.cells.size(); ++hops) {
+        const Impl::Net& n = m_impl.nets[static_cast<size_t>(net)];
+        if (n.driverCells.size() != 1 || n.benchSlot >= 0) return net;
+        const Cell& cell = *m_impl.cells[static_cast<size_t>(n.driverCells.front())];
+        if (!cell.copiesValue || cell.inputs.size() != 1 || cell.inputs[0].nets.size() != 1) return net;
+        net = cell.inputs[0].nets.front();
+    }
+    return net;
+}
+
+// The constants each input (a top input, a black box's output) is compared
+// with, directly or through buffers and conversions: the bench drives an
+// input with them some of the time, so that a comparison with one rare
+// value is not left to chance.
+void Builder::FindComparedConstants(std::vector<Vyk_NetlistEvaluator::PortInfo>& ports) const {
+    const size_t kMostPerInput = 256;
+    std::map<int, size_t> inputOf;
+    for (size_t p = 0; p < ports.size(); ++p) {
+        const int net = m_impl.portNets[p].net;
+        if (ports[p].dir == Vyk_Port::DIR_IN && net >= 0) inputOf.emplace(net, p);
+    }
+    if (inputOf.empty()) return;
+    const auto constantOf = [&](int net) -> const std::string* {
+        const Impl::Net& n = m_impl.nets[static_cast<size_t>(ValueSource(net))];
+        if (n.driverCells.size() != 1 || n.benchSlot >= 0) return nullptr;
+        const std::string& value = m_impl.cells[static_cast<size_t>(n.driverCells.front())]->constant;
+        return value.empty() ? nullptr : &value;
+    };
+    for (const auto& cell : m_impl.cells) {
+        if (!cell->compares || cell->inputs.size() != 2) continue;
+        for (size_t side = 0; side < 2; ++side) {
+            const Pin& operand = cell->inputs[side];
+            const Pin& other = cell->inputs[1 - side];
+            if (operand.nets.size() != 1 || other.nets.size() != 1) continue;
+            const std::string* constant = constantOf(other.nets.front());
+            const auto input = inputOf.find(ValueSource(operand.nets.front()));
+            if (!constant || input == inputOf.end()) continue;
+            std::vector<std::string>& compared = ports[input->second].compared;
+            if (compared.size() < kMostPerInput &&
+                std::find(compared.begin(), compared.end(), *constant) == compared.end())
+                compared.push_back(*constant);
+        }
     }
 }
 

@@ -5,10 +5,10 @@
 #include "equivalence/vykevaluator.h"
 #include "netlist/vykport.h"
 
-std::string Vyk_NetlistEvaluator::Impl::GroupValue(const std::vector<int>& bits, bool own) const {
+std::string Vyk_NetlistEvaluator::Impl::GroupValue(const std::vector<int>& bits, bool own, char open) const {
     std::string text;
     for (int net : bits) {
-        if (net < 0) text += 'Z';
+        if (net < 0) text += open;
         else text += (own ? OwnValue(net) : values[static_cast<size_t>(net)]).substr(0, 1);
     }
     return text;
@@ -33,6 +33,7 @@ bool Vyk_NetlistEvaluator::GroupBitPorts(const PortKey& busKey, const std::vecto
     bus.dir = m_ports[members.front()].dir;
     bus.clock = m_ports[members.front()].clock;
     bus.width = members.size();
+    bus.grouped = true;
     Impl::PortNet group;
     for (size_t p : members) group.bits.push_back(m_impl->portNets[p].net);
     // The bit ports leave; the bus port takes the place of the first.

@@ -27,8 +27,8 @@ enum class HighImpedance {
     // input, a multiplexer's data): a 'Z' goes on as a 'Z'.
     PASSES,
     // Storage loads it (a register's or latch's data, a written word): it
-    // keeps no high impedance and holds a 'Z' as any value, one value per
-    // stored bit in a resolved run (Resolver::HeldForZ).
+    // keeps no high impedance and holds a 'Z' as any value until it loads
+    // again (PinValues::Loaded).
     HOLDS
 };
 
@@ -38,10 +38,6 @@ struct Pin {
     std::vector<int> nets;
     size_t width = 0;
     HighImpedance z = HighImpedance::FLOATS;
-    // For a pin that holds a 'Z', in a resolved run: per bit, '1' where a
-    // 'Z' may come (every driver of the net may let go of it), else '0'.
-    // Filled before the cells resolve.
-    std::string mayBringZ;
 };
 
 // The values a cell's input pins read at one moment.
@@ -66,6 +62,20 @@ public:
         (void)choice;
         return std::string(width, 'X');
     }
+    // What storage takes of a value it loads: it keeps no high impedance,
+    // and a 'Z' bit is any value until the next load, unknown, or in a
+    // resolved run a value drawn at this load (choice tells a cell's loads
+    // apart). Nothing is drawn for a value without a 'Z'.
+    std::string Loaded(std::string data, uint64_t choice) const {
+        if (data.find('Z') == std::string::npos) return data;
+        const std::string drawn = AnyValue(data.size(), choice ^ kLoadChoice);
+        for (size_t i = 0; i < data.size(); ++i)
+            if (data[i] == 'Z') data[i] = i < drawn.size() ? drawn[i] : 'X';
+        return data;
+    }
+
+private:
+    static constexpr uint64_t kLoadChoice = 0x4c6f616400000000ULL;
 };
 
 // Draws, for a resolved run, the one value that each unknown a design
@@ -91,7 +101,11 @@ public:
 
     using Given = std::vector<std::pair<size_t, int>>;
 
-    explicit Resolver(uint32_t seed, const Given* given = nullptr) : m_rng(seed), m_given(given) {}
+    // onlyGiven: a variable that is not given stays unknown.
+    explicit Resolver(uint32_t seed, const Given* given = nullptr, bool onlyGiven = false)
+        : m_rng(seed), m_given(given), m_onlyGiven(onlyGiven) {}
+    // The variables taken so far: the number of the next one.
+    size_t Count() const { return m_count; }
     // The cell whose unknowns the next variables are.
     void SetCell(int cell) { m_cell = cell; }
     // Every bit that is not '0', '1' or 'Z' becomes '0' or '1' (or stays,
@@ -114,43 +128,6 @@ public:
         choice = static_cast<size_t>(value);
         return true;
     }
-    // What storage holds for a 'Z' that its data pins load, per bit
-    // position counted from the right: a variable where one of the pins
-    // may bring a 'Z', 'X' where none can (no variable, as nothing can
-    // read it). See VykEvalBits::Stored.
-    std::string HeldForZ(const std::vector<const Pin*>& data) {
-        size_t width = 0;
-        for (const Pin* pin : data) width = std::max(width, pin->mayBringZ.size());
-        std::string may(width, '0');
-        for (const Pin* pin : data)
-            for (size_t k = 0; k < pin->mayBringZ.size(); ++k)
-                if (pin->mayBringZ[pin->mayBringZ.size() - 1 - k] == '1') may[width - 1 - k] = '1';
-        std::string held(width, 'X');
-        for (size_t i = 0; i < width; ++i) {
-            if (may[i] != '1') continue;
-            const int value = Take(2);
-            if (value != kUnknown) held[i] = value ? '1' : '0';
-        }
-        return held;
-    }
-    // The same for a memory of size bits, which the data pins write a word
-    // of their width at a time, words laid from the left: one variable per
-    // stored bit where a pin may bring a 'Z' to that bit of its word, so a
-    // word written with a 'Z' holds its own value, the same at every load.
-    std::string HeldForZ(const std::vector<const Pin*>& data, size_t size) {
-        std::string held;
-        for (const Pin* pin : data)
-            if (pin->mayBringZ.find('1') != std::string::npos) held.assign(size, 'X');
-        for (size_t m = 0; m < held.size(); ++m) {
-            bool may = false;
-            for (const Pin* pin : data)
-                may = may || (!pin->mayBringZ.empty() && pin->mayBringZ[m % pin->mayBringZ.size()] == '1');
-            if (!may) continue;
-            const int value = Take(2);
-            if (value != kUnknown) held[m] = value ? '1' : '0';
-        }
-        return held;
-    }
     const std::vector<Variables>& Rows() const { return m_rows; }
 
 private:
@@ -161,13 +138,14 @@ private:
         const int drawn = static_cast<int>(count == 2 ? (m_rng() & 1u) : m_rng() % count);
         while (m_given && m_next < m_given->size() && (*m_given)[m_next].first < number) ++m_next;
         const bool isGiven = m_given && m_next < m_given->size() && (*m_given)[m_next].first == number;
-        const int given = isGiven ? (*m_given)[m_next].second : kDrawn;
+        const int given = isGiven ? (*m_given)[m_next].second : m_onlyGiven ? kUnknown : kDrawn;
         if (given == kDrawn) return drawn;
         return given == kUnknown ? kUnknown : static_cast<int>(static_cast<size_t>(given) % count);
     }
 
     std::mt19937 m_rng;
     const Given* m_given;
+    bool m_onlyGiven = false;
     size_t m_next = 0;
     std::vector<Variables> m_rows;
     size_t m_count = 0;
@@ -184,9 +162,20 @@ public:
     // A buffer-like operator (Buffer, Not, Conv_Buffer, Index, Slice) through
     // which a clock is traced back to a top input.
     bool passesClock = false;
-    // It may drive a 'Z' of its own, whatever its inputs: a tristate, a
-    // constant with 'Z' bits.
-    bool drivesZ = false;
+    // What the bench learns of the cell to draw the inputs a design
+    // compares with a constant: a Buffer or Conv_Buffer moves its input's
+    // value on (its rightmost bits), a comparison (Equal, Sup) compares its
+    // two inputs, a constant drives its value.
+    bool copiesValue = false;
+    bool compares = false;
+    std::string constant;
+    // For a register or latch (an operator or a macro): per bit of its
+    // state, leftmost first, the name of the signal bit it drives
+    // ("u1_q#3"; see Vyk_NetlistEvaluator::Resolution::stateBits), empty
+    // where it has none.
+    std::vector<std::string> stateBitNames;
+    // The state such a cell starts with, before a resolution.
+    virtual std::string PowerUpState() const { return std::string(); }
 
     // Output texts (one per output pin) from the inputs and the held state.
     virtual void Evaluate(const PinValues& in, std::vector<std::string>& out) = 0;
@@ -207,8 +196,7 @@ public:
     virtual std::vector<size_t> ClockPins() const { return {}; }
     // Before the first settle of a resolved run: the unknowns the cell
     // starts with (its initial state) or holds fixed (a constant's 'X'
-    // bits, the value a rule leaves open, what storage holds for a 'Z' it
-    // loads) each take one value.
+    // bits, the value a rule leaves open) each take one value.
     virtual void Resolve(Resolver& resolver) { (void)resolver; }
 };
 

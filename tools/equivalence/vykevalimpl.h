@@ -9,6 +9,7 @@
 #include <memory>
 #include <queue>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -42,18 +43,29 @@ public:
     std::vector<std::unique_ptr<VykEval::Cell>> cells;
     // Per cell, per output pin, per net of the pin: the driver slot.
     std::vector<std::vector<std::vector<int>>> outSlots;
-    std::vector<int> rank;                // per cell: evaluation order
-    std::vector<int> clocked;             // cells with clock pins
-    std::vector<int> clockNets;           // top inputs that Tick drives
-    std::vector<int> padNets;             // nets with an offered value, each once
-    std::vector<PortNet> portNets;        // per top port
-    std::map<std::string, int> pathNets;  // "u1/sig" -> net
+    std::vector<int> rank;          // per cell: evaluation order
+    std::vector<int> clocked;       // cells with clock pins
+    std::vector<int> clockNets;     // top inputs that Tick drives
+    std::vector<int> padNets;       // nets with an offered value, each once
+    std::vector<PortNet> portNets;  // per top port
+    // The signals by name, scope by scope (the top block's first), and
+    // each scope's child scopes by instance name: "u1/u2/sig" is found
+    // level by level.
+    struct ScopeNames {
+        std::map<std::string, int> signals;
+        std::map<std::string, size_t> children;
+    };
+    std::vector<ScopeNames> scopes;
+    // The net of a signal by its path; -1 when there is none.
+    int PathNet(const std::string& path) const;
     std::map<const Vyk_Edge*, int> topSignalNets;
 
     // Before Start: every unknown the design starts with or holds fixed
     // takes one value drawn with the seed, and what is free as the design
     // runs takes one at each step.
     void ResolveUnknowns(const Vyk_NetlistEvaluator::Resolution& resolution);
+    // Before Start: see Vyk_NetlistEvaluator::GetUnknownStateBits.
+    std::vector<std::string> UnknownStateBits() const;
     // A resolved design reads each unknown input bit as one value, drawn
     // afresh at every input: where the original knows a bit for an unknown
     // input, it knows it for every value of that input.
@@ -66,13 +78,6 @@ public:
     // it ever read a value drawn as the design runs.
     std::vector<VykEval::Resolver::Variables> variables;
     const std::vector<char>& DrewEver() const { return m_drewEver; }
-    // The nets a 'Z' may reach: one nobody drives, or one every driver of
-    // which may let go (a tristate, a constant with 'Z' bits, a cell moving
-    // on a 'Z' it reads; the bench lets go only of an inout); and, from
-    // them, where the pins of storage may bring one (Pin::mayBringZ).
-    std::vector<char> NetsThatMayCarryZ() const;
-    void MarkWhereStorageMayLoadZ();
-
     // Simulation.
     void Start();
     void Schedule(int cell);
@@ -89,17 +94,21 @@ public:
     std::string OwnValue(int net) const;
     // What the cell's pin reads; in a resolved run a 'Z' where a value is
     // needed, and an open pin, read a value drawn for the step.
-    std::string PinText(const VykEval::Pin& pin, const std::vector<std::string>& from, int cell) const;
+    // A 'Z' of from (the values of the step given) read as a value takes
+    // that step's draw for its net.
+    std::string PinText(const VykEval::Pin& pin, const std::vector<std::string>& from, int cell, uint64_t step) const;
     // The value of a grouped port: its bits' values (the design's own
-    // drives with own), 'Z' for an open one.
-    std::string GroupValue(const std::vector<int>& bits, bool own) const;
+    // drives with own), open for an open one.
+    std::string GroupValue(const std::vector<int>& bits, bool own, char open) const;
 
 private:
     // What a resolved run draws, each kind on its own.
     enum DrawKind : uint64_t { DRAW_FLOATING = 1, DRAW_ANY_VALUE, DRAW_PAST_END, DRAW_SHORT, DRAW_LOOP };
     std::string Drawn(DrawKind kind, uint64_t id, size_t width) const;
+    std::string Drawn(DrawKind kind, uint64_t id, size_t width, uint64_t step) const;
     void NoteDrawn(int cell) const;
     void StartResolvedStep();
+    void GiveStateBits(const VykEval::Cell& cell, size_t first, VykEval::Resolver::Given& given) const;
     void SeedUnknownDrivers();
 
     void EvaluateCell(int cell);
@@ -122,6 +131,9 @@ private:
     std::vector<char> m_queued;
     std::vector<int> m_changes;
     std::vector<char> m_frozen;
+    // Per net changing often within one propagation: '1' at each bit that
+    // changed.
+    std::unordered_map<int, std::string> m_unsteady;
     bool m_started = false;
 
     // A resolved run: what it draws, the settles so far (the step every
@@ -131,6 +143,7 @@ private:
     bool m_resolved = false;
     Vyk_NetlistEvaluator::Resolution m_resolution;
     uint64_t m_step = 0;
+    uint64_t m_beforeStep = 0;  // the step before's values belong to
     std::vector<char> m_floating;
     mutable std::vector<char> m_drew;
     mutable std::vector<char> m_drewEver;

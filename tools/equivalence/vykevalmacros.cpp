@@ -369,7 +369,6 @@ std::unique_ptr<Cell> PriorityEncoderCell(const Vyk_MacroPriorityEncoder& m, con
 // [bustri.function]
 std::unique_ptr<Cell> BusTriCell(const Vyk_MacroBusTri& m, const MacroPinResolver& pinOf, std::string& note) {
     auto cell = std::make_unique<MacroComb>();
-    cell->drivesZ = true;
     MacroPins pins(*cell, m, pinOf);
     const int data = pins.Data(Vyk_MacroBusTri::PORT_DATA);
     const int enable = pins.In(Vyk_MacroBusTri::PORT_OE);
@@ -454,7 +453,7 @@ public:
         m_seen = clock;
         if (edge == 0) return false;
         std::string next = ApplyControl(m_state, m_enable.pin < 0 ? '1' : m_enable.ActiveIn(before),
-                                        B::Stored(Read(before, m_d, m_width), m_heldForZ));
+                                        B::Stored(before.Loaded(Read(before, m_d, m_width), 0)));
         if (!m_async) next = Controls(next, before);
         m_pending = edge == 1 ? next : B::Merge(m_state, next);
         return true;
@@ -464,10 +463,11 @@ public:
         if (m_clock.pin < 0) return {};
         return {static_cast<size_t>(m_clock.pin)};
     }
+    std::string PowerUpState() const override { return m_state; }
+    // Only what can show: a constant value where the macro loads one.
     void Resolve(Resolver& resolver) override {
         resolver.Resolve(m_state);
-        resolver.Resolve(m_constant);
-        m_heldForZ = resolver.HeldForZ(DataPins());
+        if (m_load.pin >= 0) resolver.Resolve(m_constant);
     }
 
 private:
@@ -485,18 +485,12 @@ private:
         return ApplyControl(out, m_clear.ActiveIn(in), std::string(m_width, '0'));
     }
 
-    std::vector<const Pin*> DataPins() const {
-        if (m_d < 0) return {};
-        return {&inputs[static_cast<size_t>(m_d)]};
-    }
-
     size_t m_width = 1;
     int m_d = -1;
     bool m_async = false;
     Control m_clock, m_enable, m_clear, m_set, m_load;
     std::string m_constant, m_state, m_last, m_pending;
     char m_seen = 'X';
-    std::string m_heldForZ;
 };
 
 // [latch.open] [latch.sync] [latch.async] [latch.init] [storage]
@@ -521,8 +515,8 @@ public:
     void Evaluate(const PinValues& in, std::vector<std::string>& out) override {
         const char open = B::And(m_gate.pin < 0 ? m_openWithoutGate : m_gate.ActiveIn(in),
                                  m_gateEnable.pin < 0 ? '1' : m_gateEnable.ActiveIn(in));
-        std::string passed =
-            ApplyControl(B::Stored(Read(in, m_d, m_width), m_heldForZ), m_sSet.ActiveIn(in), std::string(m_width, '1'));
+        std::string passed = ApplyControl(B::Stored(in.Loaded(Read(in, m_d, m_width), 0)), m_sSet.ActiveIn(in),
+                                          std::string(m_width, '1'));
         passed = ApplyControl(passed, m_sClear.ActiveIn(in), std::string(m_width, '0'));
         std::string value = ApplyControl(m_state, open, passed);
         value = ApplyControl(value, m_aConst.ActiveIn(in), m_aConstValue);
@@ -531,11 +525,13 @@ public:
         out[0] = m_last;
     }
     void Commit() override { m_state = m_last; }
+    std::string PowerUpState() const override { return m_state; }
+    // Only what can show: the constant where AConst loads one, the gate
+    // where there is no G.
     void Resolve(Resolver& resolver) override {
         resolver.Resolve(m_state);
-        resolver.Resolve(m_aConstValue);
-        m_openWithoutGate = resolver.Resolved(std::string(1, m_openWithoutGate))[0];
-        m_heldForZ = resolver.HeldForZ(DataPins());
+        if (m_aConst.pin >= 0) resolver.Resolve(m_aConstValue);
+        if (m_gate.pin < 0) m_openWithoutGate = resolver.Resolved(std::string(1, m_openWithoutGate))[0];
     }
 
 private:
@@ -547,11 +543,6 @@ private:
         return control;
     }
 
-    std::vector<const Pin*> DataPins() const {
-        if (m_d < 0) return {};
-        return {&inputs[static_cast<size_t>(m_d)]};
-    }
-
     size_t m_width = 1;
     int m_d = -1;
     Control m_gate, m_gateEnable, m_aConst, m_aClear, m_aSet, m_sClear, m_sSet;
@@ -560,7 +551,6 @@ private:
     // is open: any value, one value in a resolved run.
     std::string m_aConstValue;
     char m_openWithoutGate = 'X';
-    std::string m_heldForZ;
 };
 
 }  // namespace

@@ -102,13 +102,12 @@ public:
         m_state = m_pending;
         for (RamPortModel& port : m_ports) port.outState = port.outPending;
     }
+    // Only what can show: an output register where a port reads through
+    // one.
     void Resolve(Resolver& resolver) override {
         resolver.Resolve(m_state);
-        for (RamPortModel& port : m_ports) resolver.Resolve(port.outState);
-        std::vector<const Pin*> data;
-        for (const RamPortModel& port : m_ports)
-            if (port.din >= 0) data.push_back(&inputs[static_cast<size_t>(port.din)]);
-        m_heldForZ = resolver.HeldForZ(data, m_state.size());
+        for (RamPortModel& port : m_ports)
+            if (port.reads && port.sync) resolver.Resolve(port.outState);
     }
     std::vector<size_t> ClockPins() const override {
         std::vector<size_t> pins;
@@ -261,24 +260,22 @@ private:
 
     // certain: the write surely happens when enabled (a known edge or a
     // level write); otherwise the lanes it may touch merge. [storage] A
-    // written 'Z' is held as unknown, in a resolved run as the value held
-    // for that bit of the contents.
+    // written 'Z' is any value until the next write there: unknown, in a
+    // resolved run a value drawn at this write.
     void Write(std::string& memory, const RamPortModel& port, const PinValues& in, bool certain) const {
         const std::string enables = ByteEnables(port, in);
         if (enables.find_first_not_of('0') == std::string::npos) return;
-        const std::string data = Get(in, port.din, port.width);
+        const std::string data = in.Loaded(Get(in, port.din, port.width), static_cast<uint64_t>(port.din));
         const std::string address = Get(in, port.addr, std::max<size_t>(1, port.addrWidth));
         if (B::AllKnown(address)) {
             const size_t at = LaneOffset(port, B::ToUnsignedSaturated(address));
-            if (at != std::string::npos)
-                WriteBytes(memory, at, port, B::StoredAt(data, m_heldForZ, at), enables, certain);
+            if (at != std::string::npos) WriteBytes(memory, at, port, B::Stored(data), enables, certain);
             return;
         }
         for (uint64_t a = 0; a < port.depth; ++a) {
             if (!MaySpell(address, a)) continue;
             const size_t at = LaneOffset(port, a);
-            if (at != std::string::npos)
-                WriteBytes(memory, at, port, B::StoredAt(data, m_heldForZ, at), enables, false);
+            if (at != std::string::npos) WriteBytes(memory, at, port, B::Stored(data), enables, false);
         }
     }
 
@@ -314,7 +311,6 @@ private:
     std::vector<RamPortModel> m_ports;
     std::string m_state, m_last, m_pending;
     // What it holds for a 'Z' written, per bit of the contents ([storage]).
-    std::string m_heldForZ;
 };
 
 }  // namespace

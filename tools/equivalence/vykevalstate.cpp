@@ -54,25 +54,19 @@ bool DffrsCell::Sample(const PinValues& before, const PinValues& now) {
     const int edge = EdgeOf(m_clock, clock, Vyk_MacroBas::POL_HIGH);
     m_clock = clock;
     if (edge == 0) return false;
-    const std::string d = B::Stored(B::Fit(before.Get(0), m_state.size(), 'X'), m_heldForZ);
+    const std::string d = B::Stored(before.Loaded(B::Fit(before.Get(0), m_state.size(), 'X'), 0));
     m_pending = edge == 1 ? d : B::Merge(m_state, d);
     return true;
 }
 
 void LatchrsCell::Evaluate(const PinValues& in, std::vector<std::string>& out) {
-    const std::string d = B::Stored(B::Fit(in.Get(0), m_state.size(), 'X'), m_heldForZ);
+    const std::string d = B::Stored(in.Loaded(B::Fit(in.Get(0), m_state.size(), 'X'), 0));
     const std::string passed = ApplyControl(m_state, in.Bit(3), d);
     m_last = ForceSetReset(passed, in.Get(1), in.Get(2));
     out[0] = m_last;
 }
 
 void MemoryCell::AddWrite(bool clocked) { m_writes.push_back(Write{inputs.size(), clocked, 'X'}); }
-
-std::vector<const Pin*> MemoryCell::DataPins() const {
-    std::vector<const Pin*> pins;
-    for (const Write& w : m_writes) pins.push_back(&inputs[w.firstPin + 2]);
-    return pins;
-}
 
 std::vector<size_t> MemoryCell::ClockPins() const {
     std::vector<size_t> pins;
@@ -95,7 +89,7 @@ bool MaySpell(const std::string& address, size_t value) {
 }  // namespace
 
 void MemoryCell::ApplyWrite(std::string& memory, const std::string& address, char enable, const std::string& data,
-                            bool certain, const std::string& held) {
+                            bool certain) {
     const size_t dw = data.size();
     if (enable == '0' || dw == 0) return;
     const size_t words = memory.size() / dw;
@@ -103,14 +97,13 @@ void MemoryCell::ApplyWrite(std::string& memory, const std::string& address, cha
     if (!B::AllKnown(address)) {
         // Every word the address may spell may be the one written.
         for (size_t a = 0; a < words; ++a)
-            if (MaySpell(address, a))
-                memory.replace(a * dw, dw, B::Merge(memory.substr(a * dw, dw), B::StoredAt(data, held, a * dw)));
+            if (MaySpell(address, a)) memory.replace(a * dw, dw, B::Merge(memory.substr(a * dw, dw), B::Stored(data)));
         return;
     }
     const uint64_t a = B::ToUnsignedSaturated(address);
     if (a >= words) return;
     const size_t at = static_cast<size_t>(a) * dw;
-    const std::string word = B::StoredAt(data, held, at);
+    const std::string word = B::Stored(data);
     memory.replace(at, dw, sure ? word : B::Merge(memory.substr(at, dw), word));
 }
 
@@ -118,7 +111,8 @@ void MemoryCell::Evaluate(const PinValues& in, std::vector<std::string>& out) {
     m_last = m_state;
     for (const Write& w : m_writes)
         if (!w.clocked)
-            ApplyWrite(m_last, in.Get(w.firstPin), in.Bit(w.firstPin + 1), in.Get(w.firstPin + 2), true, m_heldForZ);
+            ApplyWrite(m_last, in.Get(w.firstPin), in.Bit(w.firstPin + 1),
+                       in.Loaded(in.Get(w.firstPin + 2), w.firstPin), true);
     out[0] = m_last;
 }
 
@@ -132,8 +126,8 @@ bool MemoryCell::Sample(const PinValues& before, const PinValues& now) {
         w.clock = clock;
         if (edge == 0) continue;
         any = true;
-        ApplyWrite(m_pending, before.Get(w.firstPin), before.Bit(w.firstPin + 1), before.Get(w.firstPin + 2), edge == 1,
-                   m_heldForZ);
+        ApplyWrite(m_pending, before.Get(w.firstPin), before.Bit(w.firstPin + 1),
+                   before.Loaded(before.Get(w.firstPin + 2), w.firstPin), edge == 1);
     }
     return any;
 }

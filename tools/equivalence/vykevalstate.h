@@ -10,8 +10,8 @@
 // The cells of the evaluator that hold state: the Dffrs and Latchrs
 // operators and the memories written by MemoryWrite and
 // ClockedMemoryWrite. None of them keeps a high impedance: a 'Z' they
-// start with or load reads unknown, or in a resolved run what they hold
-// for it (VykEvalBits::Stored, Resolver::HeldForZ).
+// start with reads unknown, and one they load any value until the next
+// load (PinValues::Loaded).
 namespace VykEval {
 
 // Applies asynchronous, active-high set then reset (reset wins): each is
@@ -30,17 +30,14 @@ public:
     bool Sample(const PinValues& before, const PinValues& now) override;
     void ApplySample() override { m_state = m_pending; }
     std::vector<size_t> ClockPins() const override { return {3}; }
-    void Resolve(Resolver& resolver) override {
-        resolver.Resolve(m_state);
-        m_heldForZ = resolver.HeldForZ({&inputs[0]});
-    }
+    std::string PowerUpState() const override { return m_state; }
+    void Resolve(Resolver& resolver) override { resolver.Resolve(m_state); }
 
 private:
     std::string m_state;
     std::string m_last;
     std::string m_pending;
     char m_clock = 'X';
-    std::string m_heldForZ;
 };
 
 // Latchrs: input pins D, Reset, Set, Enable; output pin out.
@@ -49,15 +46,12 @@ public:
     explicit LatchrsCell(const std::string& initial) : m_state(VykEvalBits::Stored(initial)) {}
     void Evaluate(const PinValues& in, std::vector<std::string>& out) override;
     void Commit() override { m_state = m_last; }
-    void Resolve(Resolver& resolver) override {
-        resolver.Resolve(m_state);
-        m_heldForZ = resolver.HeldForZ({&inputs[0]});
-    }
+    std::string PowerUpState() const override { return m_state; }
+    void Resolve(Resolver& resolver) override { resolver.Resolve(m_state); }
 
 private:
     std::string m_state;
     std::string m_last;
-    std::string m_heldForZ;
 };
 
 // One memory signal and the write operators that drive it. Each write has
@@ -73,19 +67,12 @@ public:
     bool Sample(const PinValues& before, const PinValues& now) override;
     void ApplySample() override { m_state = m_pending; }
     std::vector<size_t> ClockPins() const override;
-    void Resolve(Resolver& resolver) override {
-        resolver.Resolve(m_state);
-        m_heldForZ = resolver.HeldForZ(DataPins(), m_state.size());
-    }
+    void Resolve(Resolver& resolver) override { resolver.Resolve(m_state); }
     // certain: the write surely happens when its enable is '1' (a known
     // edge, or a level write); otherwise the words it may touch merge. A
-    // 'Z' of data is stored as held gives it for that bit of the memory
-    // (empty: 'X').
+    // 'Z' of data is stored as unknown (the cell draws it before).
     static void ApplyWrite(std::string& memory, const std::string& address, char enable, const std::string& data,
-                           bool certain, const std::string& held = std::string());
-    // What it holds for a 'Z' a write stores, per bit (empty: 'X'); a read
-    // between the writes of its process stores the same.
-    const std::string& HeldForZ() const { return m_heldForZ; }
+                           bool certain);
 
 private:
     struct Write {
@@ -94,13 +81,10 @@ private:
         char clock;
     };
 
-    std::vector<const Pin*> DataPins() const;
-
     std::vector<Write> m_writes;
     std::string m_state;
     std::string m_last;
     std::string m_pending;
-    std::string m_heldForZ;
 };
 
 }  // namespace VykEval

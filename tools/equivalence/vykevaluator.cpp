@@ -20,11 +20,13 @@ const int kMaxEdgeRounds = 64;
 
 class NetPinValues : public VykEval::PinValues {
 public:
-    NetPinValues(const Impl& impl, int cell, const std::vector<std::string>& values)
-        : m_impl(impl), m_index(cell), m_cell(*impl.cells[static_cast<size_t>(cell)]), m_values(values) {}
+    // step: the step the values belong to, whose draws a 'Z' read as a
+    // value takes.
+    NetPinValues(const Impl& impl, int cell, const std::vector<std::string>& values, uint64_t step)
+        : m_impl(impl), m_index(cell), m_cell(*impl.cells[static_cast<size_t>(cell)]), m_values(values), m_step(step) {}
     std::string Get(size_t pin) const override {
         if (pin >= m_cell.inputs.size()) return std::string();
-        return m_impl.PinText(m_cell.inputs[pin], m_values, m_index);
+        return m_impl.PinText(m_cell.inputs[pin], m_values, m_index, m_step);
     }
     std::string AnyValue(size_t width, uint64_t choice) const override {
         return m_impl.FreeValue(m_index, choice, width, false);
@@ -38,6 +40,7 @@ private:
     int m_index;
     const VykEval::Cell& m_cell;
     const std::vector<std::string>& m_values;
+    uint64_t m_step;
 };
 
 uint64_t Mix(uint64_t x) {
@@ -55,8 +58,10 @@ bool HasUnknown(const std::string& text) {
 
 }  // namespace
 
-std::string Impl::Drawn(DrawKind kind, uint64_t id, size_t width) const {
-    const uint64_t base = Mix(Mix(Mix(uint64_t(m_resolution.seed) << 8 | kind) ^ m_step) ^ id);
+std::string Impl::Drawn(DrawKind kind, uint64_t id, size_t width) const { return Drawn(kind, id, width, m_step); }
+
+std::string Impl::Drawn(DrawKind kind, uint64_t id, size_t width, uint64_t step) const {
+    const uint64_t base = Mix(Mix(Mix(uint64_t(m_resolution.seed) << 8 | kind) ^ step) ^ id);
     std::string bits(width, '0');
     uint64_t word = 0;
     for (size_t k = 0; k < width; ++k) {
@@ -79,7 +84,8 @@ std::string Impl::FreeValue(int cell, uint64_t choice, size_t width, bool pastEn
     return Drawn(pastEnd ? DRAW_PAST_END : DRAW_ANY_VALUE, Mix(static_cast<uint64_t>(cell)) ^ choice, width);
 }
 
-std::string Impl::PinText(const VykEval::Pin& pin, const std::vector<std::string>& from, int cell) const {
+std::string Impl::PinText(const VykEval::Pin& pin, const std::vector<std::string>& from, int cell,
+                          uint64_t step) const {
     if (pin.nets.empty()) return B::Unknown(pin.width);
     std::string text;
     for (int net : pin.nets) {
@@ -93,7 +99,7 @@ std::string Impl::PinText(const VykEval::Pin& pin, const std::vector<std::string
         }
         // A 'Z' where a value is needed floats: one value for the net and
         // the step, whoever reads it.
-        const std::string drawn = Drawn(DRAW_FLOATING, static_cast<uint64_t>(net), value.size());
+        const std::string drawn = Drawn(DRAW_FLOATING, static_cast<uint64_t>(net), value.size(), step);
         for (size_t k = 0; k < value.size(); ++k) text += value[k] == 'Z' ? drawn[k] : value[k];
         NoteDrawn(cell);
     }
@@ -142,10 +148,20 @@ void Impl::UpdateNet(int net) {
     if (m_frozen[n]) return;
     std::string value = Resolve(net);
     if (value == values[n]) return;
-    if (++m_changes[n] > kMaxChangesPerNet) {
-        value = B::Unknown(nets[n].width);
-        m_frozen[n] = 1;
-        if (value == values[n]) return;
+    if (++m_changes[n] > kMaxChangesPerNet / 2) {
+        // Only the bits that keep changing oscillate: the others (the
+        // constant bits of a bus a looping register is part of) keep what
+        // they show.
+        std::string& unsteady = m_unsteady[net];
+        unsteady.resize(value.size(), '0');
+        for (size_t i = 0; i < value.size() && i < values[n].size(); ++i)
+            if (value[i] != values[n][i]) unsteady[i] = '1';
+        if (m_changes[n] > kMaxChangesPerNet) {
+            for (size_t i = 0; i < value.size(); ++i)
+                if (unsteady[i] == '1') value[i] = 'X';
+            m_frozen[n] = 1;
+            if (value == values[n]) return;
+        }
     }
     values[n] = value;
     for (int reader : nets[n].readers) Schedule(reader);
@@ -166,7 +182,7 @@ void Impl::DriveBench(int net, const std::string& value) {
 void Impl::EvaluateCell(int index) {
     VykEval::Cell& cell = *cells[static_cast<size_t>(index)];
     std::vector<std::string> out(cell.outputs.size());
-    cell.Evaluate(NetPinValues(*this, index, values), out);
+    cell.Evaluate(NetPinValues(*this, index, values, m_step), out);
     for (size_t k = 0; k < cell.outputs.size(); ++k) {
         const VykEval::Pin& pin = cell.outputs[k];
         const std::string text = B::Fit(out[k], pin.width, 'X');
@@ -197,6 +213,7 @@ void Impl::Propagate() {
     m_evaluatingRank = -1;
     std::fill(m_changes.begin(), m_changes.end(), 0);
     std::fill(m_frozen.begin(), m_frozen.end(), 0);
+    m_unsteady.clear();
 }
 
 void Impl::CommitAll() {
@@ -249,10 +266,12 @@ void Impl::SettleWithEdges() {
         std::vector<int> fired;
         for (int c : clocked) {
             VykEval::Cell& cell = *cells[static_cast<size_t>(c)];
-            if (cell.Sample(NetPinValues(*this, c, before), NetPinValues(*this, c, values))) fired.push_back(c);
+            if (cell.Sample(NetPinValues(*this, c, before, m_beforeStep), NetPinValues(*this, c, values, m_step)))
+                fired.push_back(c);
         }
         if (fired.empty()) break;
         before = values;
+        m_beforeStep = m_step;
         for (int c : fired) {
             cells[static_cast<size_t>(c)]->ApplySample();
             Schedule(c);
@@ -261,6 +280,7 @@ void Impl::SettleWithEdges() {
         CommitAll();
     }
     before = values;
+    m_beforeStep = m_step;
 }
 
 void Impl::ComputeRanks() {
@@ -303,57 +323,50 @@ void Impl::ComputeRanks() {
         rank[static_cast<size_t>(order[order.size() - 1 - i])] = static_cast<int>(i);
 }
 
-std::vector<char> Impl::NetsThatMayCarryZ() const {
-    std::vector<char> may(nets.size(), 0);
-    std::vector<char> letsGo(cells.size(), 0);
-    for (size_t c = 0; c < cells.size(); ++c) letsGo[c] = cells[c]->drivesZ;
-    // A cell that moves on what a pin reads lets go where that pin may
-    // read a 'Z': to a fixed point, as such cells chain.
-    for (bool changed = true; changed;) {
-        changed = false;
-        for (size_t n = 0; n < nets.size(); ++n) {
-            if (may[n]) continue;
-            const Net& net = nets[n];
-            bool z = net.benchSlot < 0;
-            for (int c : net.driverCells) z = z && letsGo[static_cast<size_t>(c)];
-            if (!z) continue;
-            may[n] = 1;
-            changed = true;
-            for (int r : net.readers) {
-                if (letsGo[static_cast<size_t>(r)]) continue;
-                for (const VykEval::Pin& pin : cells[static_cast<size_t>(r)]->inputs)
-                    if (pin.z == VykEval::HighImpedance::PASSES &&
-                        std::find(pin.nets.begin(), pin.nets.end(), static_cast<int>(n)) != pin.nets.end())
-                        letsGo[static_cast<size_t>(r)] = 1;
-            }
+std::vector<std::string> Impl::UnknownStateBits() const {
+    std::map<std::string, int> count;
+    std::vector<std::string> names;
+    for (const auto& cell : cells) {
+        const std::string initial = cell->PowerUpState();
+        for (size_t k = 0; k < initial.size() && k < cell->stateBitNames.size(); ++k) {
+            const std::string& name = cell->stateBitNames[k];
+            if (name.empty() || B::IsKnown(initial[k])) continue;
+            if (++count[name] == 1) names.push_back(name);
         }
     }
-    return may;
+    names.erase(std::remove_if(names.begin(), names.end(), [&](const std::string& n) { return count[n] > 1; }),
+                names.end());
+    return names;
 }
 
-void Impl::MarkWhereStorageMayLoadZ() {
-    const std::vector<char> may = NetsThatMayCarryZ();
-    for (const auto& cell : cells)
-        for (VykEval::Pin& pin : cell->inputs) {
-            pin.mayBringZ.clear();
-            if (pin.z != VykEval::HighImpedance::HOLDS) continue;
-            for (int net : pin.nets)
-                pin.mayBringZ +=
-                    std::string(nets[static_cast<size_t>(net)].width, may[static_cast<size_t>(net)] ? '1' : '0');
-        }
+// The variables of the cell's state bits given by name, appended to given
+// (numbered from the resolver's count on, in the order the cell takes them).
+void Impl::GiveStateBits(const VykEval::Cell& cell, size_t first, VykEval::Resolver::Given& given) const {
+    if (m_resolution.stateBits.empty()) return;
+    const std::string initial = cell.PowerUpState();
+    size_t number = first;
+    for (size_t k = 0; k < initial.size(); ++k) {
+        if (B::IsKnown(initial[k])) continue;
+        const std::string& name = k < cell.stateBitNames.size() ? cell.stateBitNames[k] : std::string();
+        const auto value = name.empty() ? m_resolution.stateBits.end() : m_resolution.stateBits.find(name);
+        if (value != m_resolution.stateBits.end()) given.emplace_back(number, value->second == '1' ? 1 : 0);
+        ++number;
+    }
 }
 
 void Impl::ResolveUnknowns(const Vyk_NetlistEvaluator::Resolution& resolution) {
-    m_resolved = true;
     m_resolution = resolution;
-    VykEval::Resolver resolver(resolution.seed, &m_resolution.given);
-    inputResolver = std::make_unique<VykEval::Resolver>(resolution.seed ^ 0x5bd1e995u);
-    MarkWhereStorageMayLoadZ();
+    VykEval::Resolver resolver(resolution.seed, &m_resolution.given, resolution.onlyGiven);
     for (size_t c = 0; c < cells.size(); ++c) {
         resolver.SetCell(static_cast<int>(c));
+        GiveStateBits(*cells[c], resolver.Count(), m_resolution.given);
         cells[c]->Resolve(resolver);
     }
     variables = resolver.Rows();
+    // Only the given values: the run is otherwise the unresolved one.
+    if (resolution.onlyGiven) return;
+    m_resolved = true;
+    inputResolver = std::make_unique<VykEval::Resolver>(resolution.seed ^ 0x5bd1e995u);
     // An open input pin floats: a net of its own that nobody drives, read
     // as a value at each step whatever the pin does with it. A net nobody
     // drives reads 'Z', a value where one is needed.
@@ -397,9 +410,10 @@ void Impl::FirstSettle() {
     // The clock pins see their first values: no edge before the first one.
     for (int c : clocked) {
         VykEval::Cell& cell = *cells[static_cast<size_t>(c)];
-        cell.Sample(NetPinValues(*this, c, values), NetPinValues(*this, c, values));
+        cell.Sample(NetPinValues(*this, c, values, m_step), NetPinValues(*this, c, values, m_step));
     }
     before = values;
+    m_beforeStep = m_step;
 }
 
 Vyk_NetlistEvaluator::Vyk_NetlistEvaluator(const Vyk_Graph& graph) : m_impl(new Impl) {
@@ -417,6 +431,7 @@ Vyk_NetlistEvaluator::~Vyk_NetlistEvaluator() = default;
 void Vyk_NetlistEvaluator::Init(const Vyk_HierBlock& top, const Resolution* resolution) {
     VykEval::BuildDesign(top, *m_impl, m_ports, m_boxes, m_notes);
     IndexPorts();
+    m_unknownStateBits = m_impl->UnknownStateBits();
     if (resolution) m_impl->ResolveUnknowns(*resolution);
     for (size_t p = 0; p < m_ports.size(); ++p) {
         const int net = m_impl->portNets[p].net;
@@ -514,8 +529,11 @@ std::string Vyk_NetlistEvaluator::GetPortValue(const PortKey& key) const {
     if (p == m_ports.size()) return std::string();
     const bool pad = m_ports[p].dir == Vyk_Port::DIR_INOUT;
     const int net = m_impl->portNets[p].net;
-    if (!m_impl->portNets[p].bits.empty()) return m_impl->GroupValue(m_impl->portNets[p].bits, pad);
-    if (net < 0) return std::string(m_ports[p].width, 'Z');
+    // An open output port floats ('Z'); an open input pin of a black box
+    // takes any value.
+    const char open = m_ports[p].box.empty() ? 'Z' : 'X';
+    if (!m_impl->portNets[p].bits.empty()) return m_impl->GroupValue(m_impl->portNets[p].bits, pad, open);
+    if (net < 0) return std::string(m_ports[p].width, open);
     return pad ? m_impl->OwnValue(net) : m_impl->values[static_cast<size_t>(net)];
 }
 
@@ -524,7 +542,24 @@ std::string Vyk_NetlistEvaluator::GetValue(const Vyk_Edge* topSignal) const {
     return found == m_impl->topSignalNets.end() ? std::string() : m_impl->values[static_cast<size_t>(found->second)];
 }
 
+int Impl::PathNet(const std::string& path) const {
+    size_t scope = 0;
+    size_t from = 0;
+    while (scope < scopes.size()) {
+        // A signal's own name may hold a '/': the whole rest first.
+        const auto signal = scopes[scope].signals.find(path.substr(from));
+        if (signal != scopes[scope].signals.end()) return signal->second;
+        const size_t slash = path.find('/', from);
+        if (slash == std::string::npos) return -1;
+        const auto child = scopes[scope].children.find(path.substr(from, slash - from));
+        if (child == scopes[scope].children.end()) return -1;
+        scope = child->second;
+        from = slash + 1;
+    }
+    return -1;
+}
+
 std::string Vyk_NetlistEvaluator::GetValue(const std::string& path) const {
-    auto found = m_impl->pathNets.find(path);
-    return found == m_impl->pathNets.end() ? std::string() : m_impl->values[static_cast<size_t>(found->second)];
+    const int net = m_impl->PathNet(path);
+    return net < 0 ? std::string() : m_impl->values[static_cast<size_t>(net)];
 }

@@ -36,9 +36,8 @@ class Vyk_HierBlock;
 // Conv_Buffer, Index and Slice operators. Tick gives every clock a rising
 // then a falling edge; edge-triggered elements sample what the design
 // showed before the edge. An unknown clock may make an edge at any settle,
-// unless nothing drives it (an open pin, an undriven signal, buffers of
-// those): such a clock holds still and its element only follows its
-// asynchronous controls.
+// also one nothing drives (an open pin, an undriven signal): it is any
+// value at every step.
 //
 // The evaluator reads the graph while it is built and never afterwards;
 // the graph may change or go once it exists.
@@ -63,6 +62,12 @@ public:
         // The declared type, by which a bit-level design's bit ports are
         // found.
         Vyk_HdlType type;
+        // For an input: the constants the design compares it with (see
+        // Vyk_EquivalenceStimulus), leftmost bit first.
+        std::vector<std::string> compared;
+        // Made of one-bit ports by GroupBitPorts: the bit names carry the
+        // bounds and direction, and no type of the bus is declared.
+        bool grouped = false;
 
         PortKey Key() const { return PortKey{box, name}; }
         // "o" for a top port, "a of black box u1" for a box's pin.
@@ -74,6 +79,10 @@ public:
     struct BoxInfo {
         std::string path;
         std::string why;  // "macro block Ip has no description"
+        // What the cell is, by which two designs' boxes must agree: the
+        // class and name of the instance's definition ("macro Ip"),
+        // or the kind of the node ("operator Foo").
+        std::string what;
     };
 
     // A resolved run: each unknown the design starts with or holds fixed
@@ -82,10 +91,8 @@ public:
     // state machine macros (a machine without a power-up state starts in
     // one of its states), the 'X' bits of Const operators, the values a
     // macro rule leaves open for good (a constant load without a value, a
-    // machine's reset without a reset state), a 'Z' that a register, latch,
-    // memory or RAM loads (storage holds no high impedance: one value per
-    // stored bit, the same at every load), and the unknown bits of every input it is
-    // given (one value each time).
+    // machine's reset without a reset state), and the unknown bits of
+    // every input it is given (one value each time).
     //
     // What is any value as the design runs takes one value at each step
     // (each settle), drawn with the seed and the step: an index past a
@@ -93,8 +100,10 @@ public:
     // tree that names no input), an open input pin, and a 'Z' where a
     // value is needed (a net nobody drives, or whose drivers all let go,
     // read by a gate, a selector, an operand, a control, an address, a
-    // clock; a pin that only moves it on, a buffer's input or a selected
-    // data input, keeps the 'Z', and storage holds it as above). A net of
+    // clock; one value per net and step, whoever reads it; a pin that only
+    // moves it on, a buffer's input or a selected data input, keeps the
+    // 'Z'), and a 'Z' that a register, latch, memory or RAM loads (storage
+    // holds no high impedance: a value drawn at each load). A net of
     // a combinational loop, and every net, starts each step from a drawn
     // value where it was unknown, so a loop settles where one of its values
     // is consistent.
@@ -116,6 +125,15 @@ public:
         bool drawShorts = false;
         bool drawReadsPastEnd = false;
         std::vector<std::pair<size_t, int>> given;
+        // Power-up values given by the name of the state bit ('0' or '1'),
+        // for a register or latch (an operator or a macro; not a memory, not
+        // a state machine) whose initial value leaves the bit unknown: the
+        // path with '_' for '/', the signal it drives, '#' and the bit's
+        // index ("u1_q#3"; a one-bit signal "q<3>" is "q#3" too). With
+        // onlyGiven, nothing else is resolved: what is not given stays
+        // unknown, and nothing is drawn as the design runs.
+        std::map<std::string, char> stateBits;
+        bool onlyGiven = false;
     };
 
     // What may reach a top port in a resolved run: the bits of the
@@ -188,6 +206,10 @@ public:
     // the same box by; false when there is no box of that path.
     bool RenameBox(const std::string& path, const std::string& newPath);
 
+    // The names (see Resolution::stateBits) of the state bits whose
+    // power-up value is unknown, each name the design gives one bit only.
+    const std::vector<std::string>& GetUnknownStateBits() const { return m_unknownStateBits; }
+
     // A resolved run's unknowns that may reach the port, through every cell
     // it reads from, state too (empty for an unknown port, or unresolved);
     // the variables listed when their bits are at most maxListedBits.
@@ -207,6 +229,7 @@ private:
     std::map<std::pair<std::string, std::string>, size_t> m_portIndex;  // (box, name) -> port
     std::vector<BoxInfo> m_boxes;
     std::vector<std::string> m_notes;
+    std::vector<std::string> m_unknownStateBits;
 };
 
 #endif

@@ -29,11 +29,11 @@ std::vector<const MemoryElement*> EarlierVariableWrites(const MemoryRead& read) 
     return writes;
 }
 
-std::string MemoryAfterEarlierWrites(const std::vector<std::string>& values, const std::string& held) {
+std::string MemoryAfterEarlierWrites(const std::vector<std::string>& values) {
     std::string memory = values.empty() ? std::string() : values[0];
     for (size_t at = 1; at + 2 < values.size(); at += 3) {
         const std::string& enable = values[at + 1];
-        MemoryCell::ApplyWrite(memory, values[at], enable.empty() ? 'X' : enable[0], values[at + 2], true, held);
+        MemoryCell::ApplyWrite(memory, values[at], enable.empty() ? 'X' : enable[0], values[at + 2], true);
     }
     return memory;
 }

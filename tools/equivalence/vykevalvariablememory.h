@@ -18,9 +18,9 @@ namespace VykEval {
 std::vector<const Vyk_HdlOperator::MemoryElement*> EarlierVariableWrites(const Vyk_HdlOperator::MemoryRead& read);
 
 // The memory as the read sees it: values holds the memory, then address,
-// enable and data of each earlier write in order; a 'Z' written is stored
-// as the memory holds it (MemoryCell::HeldForZ; empty: 'X').
-std::string MemoryAfterEarlierWrites(const std::vector<std::string>& values, const std::string& held = std::string());
+// enable and data of each earlier write in order; a 'Z' written reads as
+// unknown.
+std::string MemoryAfterEarlierWrites(const std::vector<std::string>& values);
 
 }  // namespace VykEval
 

@@ -96,14 +96,16 @@ void Vyk_FewerKnownJudge::Judge(const std::vector<Vyk_FewerKnownPoint>& points, 
     for (size_t p = 0; p < m_ports.size(); ++p) {
         if (byPort[p].empty()) continue;
         const Vyk_NetlistEvaluator::Reach& reach = reaches[p];
-        const bool triedAll = TryEveryValue(byPort[p], reach, result);
+        const bool few = reach.bits <= static_cast<size_t>(std::max(0, m_options.maxEnumeratedBits));
+        const bool triedAll = few && TryEveryValue(byPort[p], reach, result);
         if (!result.equivalent) return;
         if (triedAll && !reach.drawsAsItRuns) {
             result.enumeratedOutputs.push_back(m_ports[p].Label());
             continue;
         }
         result.sampledOutputs.push_back(m_ports[p].Label());
-        if (!triedAll) result.sampledBits = std::max(result.sampledBits, reach.bits);
+        if (!few) result.sampledBits = std::max(result.sampledBits, reach.bits);
+        else if (!triedAll) result.searchStoppedBits = std::max(result.searchStoppedBits, reach.bits);
         result.sampledDrawsAsItRuns = result.sampledDrawsAsItRuns || reach.drawsAsItRuns;
     }
 }
@@ -164,12 +166,16 @@ bool Vyk_FewerKnownJudge::TryEveryValue(const std::vector<const Vyk_FewerKnownPo
     if (reach.variables.empty()) return true;
     search.pending.push_back(std::vector<int>(reach.variables.size(), VykEval::Resolver::kUnknown));
     search.stepsLeft = long(std::max(0, m_options.enumerationRuns)) * (points.back()->step.index + 1);
+    // A run cut short by the budget tried its partial resolution only in
+    // part, though it left nothing pending.
+    bool outOfSteps = false;
     while (!search.pending.empty()) {
         const int outcome = RunOnePartialResolution(points, search, result);
-        if (outcome == Search::DIFFERS || outcome == Search::OUT_OF_STEPS) break;
+        outOfSteps = outcome == Search::OUT_OF_STEPS;
+        if (outcome == Search::DIFFERS || outOfSteps) break;
     }
     result.enumerationRuns += search.runs;
-    return search.pending.empty() && result.equivalent;
+    return !outOfSteps && search.pending.empty() && result.equivalent;
 }
 
 // Runs the last pending partial resolution up to the first judged bit it
@@ -197,9 +203,12 @@ int Vyk_FewerKnownJudge::RunOnePartialResolution(const std::vector<const Vyk_Few
                 const std::string value = run->GetPortValue(m_ports[point.port].Key());
                 const Verdict verdict = VerdictAt(point, value);
                 if (verdict == Verdict::AGREES) continue;
-                const auto open = std::find(assignment.begin(), assignment.end(), VykEval::Resolver::kUnknown);
-                if (verdict == Verdict::UNKNOWN && open != assignment.end()) {
-                    const size_t at = static_cast<size_t>(open - assignment.begin());
+                // The last variable first: the rightmost bit of the last
+                // register, so that a sum or a count settles its low bits,
+                // and a comparison of them, before its high ones.
+                const auto open = std::find(assignment.rbegin(), assignment.rend(), VykEval::Resolver::kUnknown);
+                if (verdict == Verdict::UNKNOWN && open != assignment.rend()) {
+                    const size_t at = static_cast<size_t>(assignment.rend() - open) - 1;
                     for (size_t v = search.reach.variables[at].second; v-- > 0;) {
                         search.pending.push_back(assignment);
                         search.pending.back()[at] = static_cast<int>(v);

@@ -11,6 +11,10 @@ const int kDrawsPerLeaning = 16;
 // toggles at a clock step.
 const unsigned kLeaningOdds = 7;
 const unsigned kToggleOdds = 6;
+// Out of 8: how often a black box's output pin is released at a draw.
+const unsigned kReleaseOdds = 1;
+// Out of 8: how often an input takes a constant it is compared with.
+const unsigned kComparedOdds = 2;
 
 }  // namespace
 
@@ -23,7 +27,7 @@ Vyk_EquivalenceStimulus::Vyk_EquivalenceStimulus(const std::vector<Vyk_NetlistEv
         if (port.dir == Vyk_Port::DIR_OUT) continue;
         const bool aside = port.dir == Vyk_Port::DIR_INOUT || !port.box.empty();
         if (port.clock) m_clocks.push_back(Clock{port.Key(), port.Label(), port.width, '0', aside});
-        else m_inputs.push_back(DataInput{port.Key(), port.width, EVEN, aside});
+        else m_inputs.push_back(DataInput{port.Key(), port.width, EVEN, aside, !port.box.empty(), port.compared});
     }
 }
 
@@ -51,7 +55,20 @@ void Vyk_EquivalenceStimulus::DrawInputs(const std::vector<Vyk_NetlistEvaluator*
     for (const DataInput& input : m_inputs) {
         std::string bits(input.width, '0');
         for (char& bit : bits) bit = DrawBit(input.leaning, Stream(input.aside));
+        DrawCompared(input, bits);
+        if (input.releases && (Stream(input.aside)() & 7u) < kReleaseOdds) bits.assign(input.width, 'Z');
         for (Vyk_NetlistEvaluator* design : designs) design->SetInput(input.key, bits);
+    }
+}
+
+void Vyk_EquivalenceStimulus::DrawCompared(const DataInput& input, std::string& bits) {
+    if (input.compared.empty()) return;
+    std::mt19937& rng = Stream(input.aside);
+    if ((rng() & 7u) >= kComparedOdds) return;
+    const std::string& constant = input.compared[rng() % input.compared.size()];
+    for (size_t k = 0; k < constant.size() && k < bits.size(); ++k) {
+        const char bit = constant[constant.size() - 1 - k];
+        if (bit == '0' || bit == '1') bits[bits.size() - 1 - k] = bit;
     }
 }
 

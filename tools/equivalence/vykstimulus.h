@@ -23,6 +23,14 @@
 // both spend long stretches inactive and active, so a counter behind a
 // reset gets to count and a flipped control polarity shows.
 //
+// An input the design compares with constants (PortInfo::compared) takes
+// one of them, on its rightmost bits, at a quarter of the draws: a
+// comparison with one value among 2^32 is then met as often as any other
+// condition, where random bits alone would miss it.
+//
+// A black box's output pin is released ('Z' on every bit) at some draws:
+// what the box drives may come from a tristate inside it.
+//
 // At a clock step each clock toggles with a high probability, on its own:
 // two clocks are not always in step, and a clock that holds for a step lets
 // the data change twice between its edges.
@@ -43,11 +51,15 @@ private:
     enum Leaning { EVEN, MOSTLY_ZERO, MOSTLY_ONE };
     // Pads and the outputs of black boxes draw from a stream of their own
     // (aside): what the ports of a design get does not depend on them.
+    // A black box's output may let go of its pin (a tristate inside the
+    // box): releases.
     struct DataInput {
         Vyk_NetlistEvaluator::PortKey key;
         size_t width;
         Leaning leaning;
         bool aside;
+        bool releases;
+        std::vector<std::string> compared;
     };
     struct Clock {
         Vyk_NetlistEvaluator::PortKey key;
@@ -59,6 +71,7 @@ private:
 
     void ChooseLeanings();
     char DrawBit(Leaning leaning, std::mt19937& rng);
+    void DrawCompared(const DataInput& input, std::string& bits);
     std::mt19937& Stream(bool aside) { return aside ? m_asideRng : m_rng; }
 
     std::mt19937 m_rng;

@@ -28,7 +28,11 @@ const char* const kUsage =
     "original's top block is compared after every change of the inputs and\n"
     "every clock step. The inputs change between the rising and the falling\n"
     "edge, so a register on the wrong edge or a control of the wrong\n"
-    "polarity shows.\n"
+    "polarity shows; 200 cycles give each clock about 150 rising edges. An\n"
+    "input the original compares with a constant takes it at a quarter of\n"
+    "its draws. Random inputs can still miss a state that only a rare\n"
+    "sequence reaches (a constant compared after arithmetic, a long exact\n"
+    "input sequence, a counter's far terminal value): raise N or change S.\n"
     "Where the original knows an output bit, REWRITTEN showing another known\n"
     "value is a difference. REWRITTEN showing an unknown there (it knows\n"
     "fewer bits) is a difference only when a concrete value of its unknowns\n"
@@ -36,26 +40,33 @@ const char* const kUsage =
     "makes every bit it knows less a difference), each with its initial\n"
     "states and the 'X' bits of its constants resolved to drawn values, and\n"
     "what is any value as it runs (open pins, a 'Z' read as a value, an\n"
-    "index past a multiplexer's inputs) drawn afresh at every step; each run\n"
-    "must give the original's known bits, and an unknown it leaves is a\n"
-    "difference too. Where an output depends on at most 16 unknown bits,\n"
-    "every value of them is tried; otherwise the second line of the verdict\n"
-    "says how weak the sample of R runs is.\n"
+    "index past a multiplexer's inputs, a 'Z' loaded into storage) drawn\n"
+    "afresh at every step; each run must give the original's known bits,\n"
+    "and an unknown it leaves is a difference too. Where an output depends\n"
+    "on at most 16 unknown bits, every value of them is searched within 64\n"
+    "runs' worth of steps; the second line of the verdict says which outputs\n"
+    "were tried whole and how weak the sample of R runs is for the others.\n"
+    "An extra run powers up alike the register bits both designs keep under\n"
+    "one name and bit; a different known value there is a difference too.\n"
     "Where the original does not know a bit, any value is allowed; an output\n"
-    "whose every bit the original never knew is named as never compared.\n"
+    "whose every bit the original never knew is named as never compared, one\n"
+    "it knew only in part (some bits never, or under 90% of its steps since\n"
+    "first known) as judged in part. Ports must agree in width, direction\n"
+    "and type, and REWRITTEN may add none.\n"
     "An inout port is driven with random data where the design leaves it\n"
     "'Z', and what the design drives on it is compared as an output. A cell\n"
     "with no known function (a macro block without a description) is a black\n"
     "box: its inputs are compared as outputs, matched by instance and pin,\n"
-    "and its outputs take the same random data in both designs; a box\n"
-    "missing from either design makes them not comparable.\n"
+    "and its outputs take the same random data in both designs, released\n"
+    "('Z') at some draws; a box missing from either design, or of another\n"
+    "definition, makes them not comparable.\n"
     "A port of ORIGINAL that REWRITTEN lacks is matched to REWRITTEN's one-bit\n"
     "ports named after its bits (d<7> ... d<0>): a bit-level conversion\n"
     "(vykinfer --bit-level) compares with its bus-level original. The\n"
     "delimiters are XY when given, else the bus_delimiter setting of\n"
     "REWRITTEN, else that of ORIGINAL, else <>.\n"
     "Exit status: 0 equivalent, 1 different, 2 not comparable (a file that\n"
-    "cannot be read, a port missing or changed, bad arguments).\n";
+    "cannot be read, a port missing, added or changed, bad arguments).\n";
 
 // The most resolved runs accepted: each holds a copy of the design.
 const long kMaxResolutions = 1000;
@@ -215,6 +226,8 @@ int Vyk_RunEquivCommand(const std::vector<std::string>& args, std::ostream& out,
     if (!fewer.empty()) out << "  " << fewer << "\n";
     const std::string never = result.NeverComparedSummary();
     if (!never.empty()) out << "  " << never << "\n";
+    const std::string partly = result.PartlyJudgedSummary();
+    if (!partly.empty()) out << "  " << partly << "\n";
     if (result.comparedBits == 0)
         err << "vykequiv: warning: no output of the original took a known value, so the comparison proved nothing\n";
     return VYK_EQUIV_EQUIVALENT;

@@ -96,9 +96,11 @@ TEST(EquivalenceBlackBox, WhatFlowsIntoABoxAndWhatComesOutAreChecked) {
         EXPECT_EQ(result.comparable, c.comparable) << result.ToString();
         EXPECT_EQ(result.equivalent, c.equivalent) << result.ToString();
         EXPECT_NE(result.message.find(c.found), std::string::npos) << result.ToString();
-        // The box's output is known, so o is compared; and so are its inputs.
+        // The box's inputs are compared at every step, and o wherever the
+        // box drives its output (it lets go of it at some steps).
         if (c.equivalent) {
-            EXPECT_EQ(result.comparedBits, 200L * (4 + 4 + 1));
+            EXPECT_GT(result.comparedBits, 200L * (4 + 1) + 100L * 4);
+            EXPECT_LT(result.comparedBits, 200L * (4 + 4 + 1));
         }
     }
 }

@@ -22,21 +22,30 @@ namespace {
 using Result = Vyk_EquivalenceResult;
 
 // q toggles at every rising edge of clk (its inverter is the body's), and
-// d passes straight to y.
-std::string Toggle(const std::string& body, const std::string& init = "") {
+// d passes straight to y. The register drives q, or a signal of the
+// given name that q buffers: a rewrite that renames the register keeps
+// nothing the check can power up alike.
+std::string Toggle(const std::string& body, const std::string& init = "", const std::string& reg = "q") {
     return "top block t\n"
            "  port in clk : bit\n"
            "  port in d : bit\n"
            "  port out q : bit\n"
            "  port out y : bit\n"
-           "  signal q : bit" +
-           init +
+           "  signal " +
+           reg + " : bit" + init +
            "\n"
            "  signal next : bit\n"
            "  op zero Const[\"0\"] -> zero\n"
-           "  op reg Dffrs (D=next, Reset=zero, Set=zero, Clock=clk) -> q\n"
-           "  op pass Buffer (d) -> y\n" +
+           "  op reg Dffrs (D=next, Reset=zero, Set=zero, Clock=clk) -> " +
+           reg + "\n" + (reg == "q" ? "" : "  op out Buffer (" + reg + ") -> q\n") + "  op pass Buffer (d) -> y\n" +
            body + "end\n";
+}
+
+std::string Renamed(const char* body) {
+    std::string text = body;
+    const size_t at = text.find("(q");
+    if (at != std::string::npos) text.replace(at, 2, "(q2");
+    return Toggle(text, "", "q2");
 }
 
 const char* const kInverter = "  op inv Not (q) -> next\n";
@@ -50,12 +59,18 @@ Result Compare(const std::string& original, const std::string& rewritten) {
     return Vyk_EquivalenceCheck::Compare(*a, *b);
 }
 
-// Without an initial value the original's q is never known: the check
-// cannot tell a lost inverter from the toggle, and says that it compared
-// nothing of q. With one, the lost inverter is a difference.
+// Without an initial value the original's q is never known: where the
+// rewrite renames the register, the check cannot tell a lost inverter from
+// the toggle, and says that it compared nothing of q. With an initial
+// value, or with the register kept under its name (powered up alike in
+// the extra run), the lost inverter is a difference.
 TEST(EquivalenceUncompared, ATogglesOutputIsNamedUnlessItHasAnInitialValue) {
     for (const char* broken : {kLostInverter, kStuckAtZero}) {
-        const Result blind = Compare(Toggle(kInverter), Toggle(broken));
+        const Result kept = Compare(Toggle(kInverter), Toggle(broken));
+        EXPECT_FALSE(kept.equivalent) << kept.ToString();
+        EXPECT_EQ(kept.difference, Result::ALIGNED_POWER_UP);
+
+        const Result blind = Compare(Toggle(kInverter), Renamed(broken));
         EXPECT_TRUE(blind.equivalent) << blind.ToString();
         EXPECT_EQ(blind.neverCompared, std::vector<std::string>{"q"});
         EXPECT_NE(blind.ToString().find("never compared, the original never knowing a bit of it: q"), std::string::npos)
@@ -83,7 +98,15 @@ std::vector<std::string> Texts(const std::vector<Vyk_RewriteCheck::Failure>& fai
 // that is compared after all fails too, so that the allowance goes with
 // the cause.
 TEST(EquivalenceUncompared, TheRewriteCheckFailsAnOutputNeverComparedUnlessAllowed) {
-    const std::string text = Toggle(kInverter);
+    // A constant's 'X' bit: never known, however the check powers up.
+    const std::string text =
+        "top block t\n"
+        "  port in d : bit\n"
+        "  port out q : bit\n"
+        "  port out y : bit\n"
+        "  op x Const[\"X\"] -> q\n"
+        "  op pass Buffer (d) -> y\n"
+        "end\n";
     const auto make = [&text]() { return Vyk_ReadTestNetlist(text); };
     const std::unique_ptr<Vyk_Graph> rewritten = make();
     ASSERT_TRUE(rewritten);
@@ -99,8 +122,9 @@ TEST(EquivalenceUncompared, TheRewriteCheckFailsAnOutputNeverComparedUnlessAllow
     EXPECT_EQ(Texts(Vyk_RewriteCheck::Run(make, *rewritten, options)), std::vector<std::string>{});
 
     options.uncompared = {"q", "y"};
-    EXPECT_EQ(Texts(Vyk_RewriteCheck::Run(make, *rewritten, options)),
-              std::vector<std::string>{"in memory: '# uncompared: y' names no output that is never compared"});
+    EXPECT_EQ(
+        Texts(Vyk_RewriteCheck::Run(make, *rewritten, options)),
+        std::vector<std::string>{"in memory: '# uncompared: y' names no output that is never or only partly compared"});
 
     options.uncompared.clear();
     options.requireEveryOutputCompared = false;

@@ -149,10 +149,22 @@ Result Check(const Case& c, const Vyk_EquivalenceOptions& options = Vyk_Equivale
     return Vyk_EquivalenceCheck::Compare(*original, *rewritten, options);
 }
 
+// The resolved runs alone: the extra run that powers up alike what both
+// designs keep under one name would find some of these first.
+Vyk_EquivalenceOptions WithoutAlignedRuns() {
+    Vyk_EquivalenceOptions options;
+    options.alignedRuns = 0;
+    return options;
+}
+
 TEST(EquivalenceUnknowns, KnowingFewerBitsFailsOnlyWhereAResolutionGivesAnotherValue) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
-        const Result result = Check(c);
+        // The extra run never fails a rewrite that keeps the rule.
+        if (c.expected == Result::NO_DIFFERENCE) {
+            EXPECT_TRUE(Check(c).equivalent) << Check(c).ToString();
+        }
+        const Result result = Check(c, WithoutAlignedRuns());
         EXPECT_TRUE(result.comparable) << result.ToString();
         EXPECT_EQ(result.difference, c.expected) << result.ToString();
         EXPECT_EQ(result.equivalent, c.expected == Result::NO_DIFFERENCE) << result.ToString();

@@ -231,11 +231,11 @@ TEST(EvaluatorResolution, ALoopSettlesFromADrawnValue) {
     EXPECT_EQ(seen.size(), 2u);
 }
 
-// A 'Z' that storage loads is any value held: one value per stored bit for
-// the run, the same at every load of a 'Z' there, and a memory's words
-// each their own. A register, a memory written by an operator and a RAM
-// macro all load 'ZZZZ' into words 0 and 1; word 2 keeps its contents.
-TEST(EvaluatorResolution, AZStorageLoadsIsOneValuePerStoredBit) {
+// A 'Z' that storage loads is any value until it loads again: a value
+// drawn at each load, a memory's words each their own. A register, a
+// memory written by an operator and a RAM macro all load 'ZZZZ' into words
+// 0 and 1; word 2 keeps its contents.
+TEST(EvaluatorResolution, AZStorageLoadsIsAnyValueUntilTheNextLoad) {
     const char* const design =
         "top block t\n"
         "  port in clk : bit\n"
@@ -256,7 +256,7 @@ TEST(EvaluatorResolution, AZStorageLoadsIsOneValuePerStoredBit) {
     const std::unique_ptr<Vyk_Graph> graph = Vyk_ReadTestNetlist(std::string(kMacros) + design, "held.vnl");
     ASSERT_TRUE(graph);
     struct Seen {
-        std::string q[2], m[3], r[3];
+        std::string q[2], m[3], r[3], again[2];
     };
     const auto run = [&](const Vyk_NetlistEvaluator::Resolution* resolution) {
         std::unique_ptr<Vyk_NetlistEvaluator> evaluator =
@@ -281,13 +281,10 @@ TEST(EvaluatorResolution, AZStorageLoadsIsOneValuePerStoredBit) {
         seen.q[1] = evaluator->GetPortValue("q");
         read("00", seen.m[0], seen.r[0]);
         read("01", seen.m[1], seen.r[1]);
-        // Word 0 loads its 'Z' again, and still holds the value it held.
+        // Word 0 loads its 'Z' again: a value of its own, known.
         evaluator->SetInput("wa", "00");
         evaluator->Tick();
-        std::string again[2];
-        read("00", again[0], again[1]);
-        EXPECT_EQ(again[0], seen.m[0]);
-        EXPECT_EQ(again[1], seen.r[0]);
+        read("00", seen.again[0], seen.again[1]);
         read("10", seen.m[2], seen.r[2]);
         return seen;
     };
@@ -297,21 +294,24 @@ TEST(EvaluatorResolution, AZStorageLoadsIsOneValuePerStoredBit) {
     EXPECT_EQ(unresolved.r[1], "XXXX");
     EXPECT_EQ(unresolved.m[2], "0000");
     bool wordsDiffer[2] = {false, false};
+    bool loadsDiffer = false;
     std::set<std::string> registers;
     for (uint32_t seed = 1; seed <= 16; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const Vyk_NetlistEvaluator::Resolution resolution{seed};
         const Seen seen = run(&resolution);
-        for (const std::string* value : {&seen.q[0], &seen.m[0], &seen.m[1], &seen.r[0], &seen.r[1]})
+        for (const std::string* value :
+             {&seen.q[0], &seen.q[1], &seen.m[0], &seen.m[1], &seen.r[0], &seen.r[1], &seen.again[0], &seen.again[1]})
             EXPECT_TRUE(Known(*value)) << *value;
-        EXPECT_EQ(seen.q[1], seen.q[0]);
         EXPECT_EQ(seen.m[2], "0000");
         wordsDiffer[0] = wordsDiffer[0] || seen.m[0] != seen.m[1];
         wordsDiffer[1] = wordsDiffer[1] || seen.r[0] != seen.r[1];
+        loadsDiffer = loadsDiffer || seen.q[1] != seen.q[0] || seen.again[0] != seen.m[0];
         registers.insert(seen.q[0]);
     }
     EXPECT_TRUE(wordsDiffer[0]) << "the memory's words held one value";
     EXPECT_TRUE(wordsDiffer[1]) << "the RAM's words held one value";
+    EXPECT_TRUE(loadsDiffer) << "every load of a 'Z' gave the value of the first";
     EXPECT_GT(registers.size(), 1u);
 }
 

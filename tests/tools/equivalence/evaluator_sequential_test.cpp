@@ -222,10 +222,10 @@ TEST(EvaluatorSequential, InstancesOfUserBlocksAreFlattened) {
     EXPECT_TRUE(evaluator.GetNotes().empty());
 }
 
-// A clock that nothing drives holds still, unknown as it is: it makes no
-// edge, so the register keeps what its asynchronous reset made known while
-// its data moves.
-TEST(EvaluatorSequential, RegisterWithAStillClockKeepsWhatItsResetMade) {
+// A clock that nothing drives is any value at every step: once its
+// asynchronous reset lets go, the register may load at any settle, so it
+// knows only the bits where what the reset made and its data agree.
+TEST(EvaluatorSequential, RegisterWithAClockNobodyDrivesMayLoadAtAnyStep) {
     const char* const macro =
         "macro FF\n  port in D : array(2 downto 0)\n  port in Clk : bit\n  port in AClr : bit\n"
         "  port out Q : array(2 downto 0)\n"
@@ -256,12 +256,16 @@ TEST(EvaluatorSequential, RegisterWithAStillClockKeepsWhatItsResetMade) {
         evaluator.SetInput("c2", "1");
         evaluator.Settle();
         EXPECT_EQ("000", evaluator.GetPortValue("o"));
+        evaluator.SetInput("a", "010");
+        evaluator.Settle();
+        EXPECT_EQ("000", evaluator.GetPortValue("o"));
         evaluator.SetInput("c2", "0");
-        for (const char* a : {"111", "010", "XXX"}) {
-            evaluator.SetInput("a", a);
-            evaluator.Tick();
-            EXPECT_EQ("000", evaluator.GetPortValue("o")) << "a=" << a;
-        }
+        evaluator.Settle();
+        EXPECT_EQ("0X0", evaluator.GetPortValue("o"));
+        evaluator.SetInput("a", "111");
+        evaluator.Settle();
+        evaluator.Settle();
+        EXPECT_EQ("XXX", evaluator.GetPortValue("o"));
     }
 }
 

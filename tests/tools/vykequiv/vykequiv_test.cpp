@@ -201,9 +201,22 @@ TEST_F(Vykequiv, FewerKnownBitsAreJudgedByResolvingTheUnknowns) {
     EXPECT_EQ(strict.out.rfind("different: cycle 0, clk=0, output y: original ", 0), 0u) << strict.out;
 
     const std::string chooser = File("chooser.vnl", UnknownSelector("  op b Buffer (a) -> y\n"));
+    // The selector a register of the rewrite's own: the resolved runs find
+    // the value; one both keep is powered up alike in the extra run first.
+    const std::string kept = File("kept.vnl", UnknownSelector("  op na Not (a) -> na\n"
+                                                              "  op m MuxCompact[selectors=1] (a, na, s) -> y\n"));
+    const Outcome alike = Run("'" + chooser + "' '" + kept + "'");
+    EXPECT_EQ(alike.status, 1) << alike.out;
+    EXPECT_EQ(
+        alike.out.rfind("different: with the power-up values of the 1 state bits both designs keep drawn alike", 0), 0u)
+        << alike.out;
     const std::string inverting =
-        File("inverting.vnl", UnknownSelector("  op na Not (a) -> na\n"
-                                              "  op m MuxCompact[selectors=1] (a, na, s) -> y\n"));
+        File("inverting.vnl", UnknownSelector("  signal u : bit\n"
+                                              "  signal u_n : bit\n"
+                                              "  op u_reg Dffrs (D=u_n, Reset=zero, Set=zero, Clock=clk) -> u\n"
+                                              "  op u_not Not (u) -> u_n\n"
+                                              "  op na Not (a) -> na\n"
+                                              "  op m MuxCompact[selectors=1] (a, na, u) -> y\n"));
     const Outcome wrong = Run("'" + chooser + "' '" + inverting + "'");
     EXPECT_EQ(wrong.status, 1) << wrong.out;
     EXPECT_EQ(wrong.out.rfind("different: cycle ", 0), 0u) << wrong.out;
@@ -247,31 +260,43 @@ TEST_F(Vykequiv, BlackBoxesAreComparedByWhatFlowsIntoThem) {
               "from the rewritten design\n");
 }
 
-// A toggle without an initial value is never known: the check cannot tell
-// a lost inverter, and names the output it never compared.
+// A toggle without an initial value is never known: where the rewrite
+// renames its register, the check cannot tell a lost inverter, and names
+// the output it never compared. Where it keeps the register under its
+// name, both power up alike in an extra run and the lost inverter shows.
 TEST_F(Vykequiv, AnOutputNeverComparedIsNamed) {
-    const auto toggle = [](const std::string& kind) {
+    const auto toggle = [](const std::string& kind, const std::string& reg) {
         return "top block t\n"
                "  port in clk : bit\n"
                "  port in a : unsigned(3 downto 0)\n"
                "  port out y : unsigned(3 downto 0)\n"
                "  port out t : bit\n"
-               "  signal t : bit\n"
+               "  signal " +
+               reg +
+               " : bit\n"
                "  signal t_n : bit\n"
                "  op zero Const[\"0\"] -> zero\n"
-               "  op t_reg Dffrs (D=t_n, Reset=zero, Set=zero, Clock=clk) -> t\n"
-               "  op t_next " +
-               kind +
-               " (t) -> t_n\n"
+               "  op t_reg Dffrs (D=t_n, Reset=zero, Set=zero, Clock=clk) -> " +
+               reg + "\n" + (reg == "t" ? "" : "  op out Buffer (" + reg + ") -> t\n") + "  op t_next " + kind + " (" +
+               reg +
+               ") -> t_n\n"
                "  op b Buffer (a) -> y\n"
                "end\n";
     };
-    const std::string original = File("toggle.vnl", toggle("Not"));
-    const Outcome outcome = Run("'" + original + "' '" + File("lost.vnl", toggle("Buffer")) + "'");
+    const std::string original = File("toggle.vnl", toggle("Not", "t"));
+    const Outcome outcome = Run("'" + original + "' '" + File("lost.vnl", toggle("Buffer", "s")) + "'");
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.out,
               "equivalent: 3200 output bits compared over 200 cycles (seed 1)\n"
               "  never compared, the original never knowing a bit of it: t\n");
+
+    const Outcome kept = Run("'" + original + "' '" + File("kept.vnl", toggle("Buffer", "t")) + "'");
+    EXPECT_EQ(kept.status, 1) << kept.out;
+    EXPECT_EQ(kept.out.rfind("different: with the power-up values of the 1 state bits both designs keep drawn alike "
+                             "(run 1 of 1), cycle ",
+                             0),
+              0u)
+        << kept.out;
 }
 
 // A bit-level conversion made with other bus delimiters compares through
