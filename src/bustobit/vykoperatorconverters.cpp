@@ -187,15 +187,16 @@ void Vyk_UnaryConverter::ExtendSign(size_t extension, Vyk_BitPortList& inBits, V
         return;
     }
     // Other drivers share the output: one signal for the extended bits
-    // would join what they drive there, and with the input's sign bit. Each
-    // place of the sign bit has a buffer of its own, which reads a released
-    // sign bit as unknown.
+    // would join what they drive there, and with the input's sign bit.
+    // Each place of the sign bit passes it on its own, as any wire onto a
+    // signal with other drivers does (Vyk_BitHandler).
     Vyk_Edge_Ptr signEdge = m_block->CreateEdge(OutputSignalName() + "_sign");
+    signEdge->SetFlag(Vyk_Edge::FLAG_INTERNAL);
     signEdge->ConnectToPort(sign.second);
     for (size_t k = 0; k <= extension; ++k) {
-        Vyk_Eqn* buffer = m_block->CreateBlockEqn(OutputSignalName() + "_sign");
-        outBits.push_back(buffer->CreatePort(buffer->GetName(), Vyk_Port::DIR_OUT));
-        Vyk_Eqn_Helper::CoverTreeAndCreatePorts(buffer, FctTreeFromEdge(signEdge));
+        const std::pair<Vyk_Port*, Vyk_Port*> place = Vyk_BitHandler::GetBitHandlerPorts(m_block);
+        signEdge->ConnectToPort(place.first);
+        outBits.push_back(place.second);
     }
 }
 

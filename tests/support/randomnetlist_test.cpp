@@ -389,12 +389,7 @@ TEST(RandomNetlist, FeatureListsParse) {
 
 // Bit-level netlists that still differ, each with its reason. A seed here
 // must still fail, so that it leaves the list as soon as it passes.
-const std::map<uint32_t, const char*> kBitLevelKnownFaults = {
-    {157,
-     "a multiplexer output that may pass 'Z' is zero-extended onto a tristate bus and also read by a child block: "
-     "at bit level it reaches the bus through a buffer equation, which reads the 'Z' as unknown and drives "
-     "against the tristate"},
-};
+const std::map<uint32_t, const char*> kBitLevelKnownFaults = {};
 
 // Checks count netlists from seed first with the features: each through the
 // flow must keep what it computes (and, with checkEveryStep, leave a graph
