@@ -7,7 +7,7 @@
 // current.vnl holds the netlist being checked, left behind by a crash.
 #include "netlist/vykgraph.h"
 #include "netlisttext/vyknetlistreader.h"
-#include "support/vykequivalence.h"
+#include "equivalence/vykequivalence.h"
 #include "support/vykflowcheck.h"
 #include "support/vykrandomheldback.h"
 #include "support/vykrandomnetlist.h"

@@ -10,7 +10,7 @@
 #include "netlist/vykhdltype.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
-#include "support/vykequivalence.h"
+#include "equivalence/vykequivalence.h"
 #include "support/vykreadtestnetlist.h"
 #include "support/vykrewritecheck.h"
 #include "support/vykstepchecks.h"

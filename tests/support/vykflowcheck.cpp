@@ -4,7 +4,7 @@
 #include "netlist/vykgraph.h"
 #include "netlisttext/vyknetlistreader.h"
 #include "port/vykmsg.h"
-#include "support/vykequivalence.h"
+#include "equivalence/vykequivalence.h"
 #include "support/vykstepchecks.h"
 #include "vykinferdriver.h"
 

@@ -1,7 +1,7 @@
 #ifndef VYK_TESTS_SUPPORT_REWRITECHECK_H
 #define VYK_TESTS_SUPPORT_REWRITECHECK_H
 
-#include "support/vykequivalence.h"
+#include "equivalence/vykequivalence.h"
 
 #include <string>
 #include <vector>

@@ -4,7 +4,7 @@
 #include "netlist/vykgraph.h"
 #include "netlist/vykproperty.h"
 #include "netlisttext/vyknetlistreader.h"
-#include "support/vykequivalence.h"
+#include "equivalence/vykequivalence.h"
 
 #include <cerrno>
 #include <cstdint>

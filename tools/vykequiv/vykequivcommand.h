@@ -7,7 +7,7 @@
 // Reads both netlist files, drives them with the same random inputs for N
 // cycles (seed S) and compares every output of the original's top block
 // after every change of the inputs and every clock step, as
-// support/vykequivalence.h does: a different known value is a difference;
+// equivalence/vykequivalence.h does: a different known value is a difference;
 // an unknown where the original knows the bit is one only when one of R
 // resolved runs of REWRITTEN gives another value. Prints the first
 // difference (cycle, step, output, the values) or how many output bits it

@@ -9,7 +9,7 @@
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"
 #include "port/vykmsg.h"
-#include "support/vykequivalence.h"
+#include "equivalence/vykequivalence.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "macro/vykmacrofsm.h"
 #include "netlist/vykgraph.h"
 #include "netlisttext/vyktextmacros.h"
-#include "support/vykequivalence.h"
+#include "equivalence/vykequivalence.h"
 #include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
 #include "netlisttext/vyknetlistwriter.h"
-#include "support/vykevaluator.h"
+#include "equivalence/vykevaluator.h"
 #include "support/vykexpectrewrite.h"
 #include "support/vykreadtestnetlist.h"
 

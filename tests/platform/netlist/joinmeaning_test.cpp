@@ -9,7 +9,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
 #include "netlisttext/vyknetlistwriter.h"
-#include "support/vykequivalence.h"
+#include "equivalence/vykequivalence.h"
 #include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>

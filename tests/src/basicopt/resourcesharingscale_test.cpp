@@ -11,7 +11,7 @@
 #include "netlist/vykgraph.h"
 #include "netlist/vykhierblock.h"
 #include "port/vykmsg.h"
-#include "support/vykequivalence.h"
+#include "equivalence/vykequivalence.h"
 #include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"
 #include "port/vykmsg.h"
-#include "support/vykequivalence.h"
+#include "equivalence/vykequivalence.h"
 #include "support/vykreadtestnetlist.h"
 #include "util/vykparam.h"
 

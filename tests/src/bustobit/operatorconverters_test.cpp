@@ -6,7 +6,7 @@
 #include "netlist/vykgraph.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
-#include "support/vykevalequations.h"
+#include "equivalence/vykevalequations.h"
 #include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "netlist/vykedge.h"
 #include "netlist/vykport.h"
 #include "port/vykmsg.h"
-#include "support/vykequivalence.h"
+#include "equivalence/vykequivalence.h"
 #include "util/vykparam.h"
 
 #include <gtest/gtest.h>

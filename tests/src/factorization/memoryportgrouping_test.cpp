@@ -5,7 +5,7 @@
 #include "factorizationtest.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykport.h"
-#include "support/vykequivalence.h"
+#include "equivalence/vykequivalence.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "netlisttext/vyknetlistreader.h"
 #include "port/vykmsg.h"
 #include "port/vyksessionend.h"
-#include "support/vykequivalence.h"
+#include "equivalence/vykequivalence.h"
 
 #include <gtest/gtest.h>
 

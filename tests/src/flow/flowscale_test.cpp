@@ -7,7 +7,7 @@
 #include "flow/vykbasicflow.h"
 #include "netlist/vykgraph.h"
 #include "port/vykmsg.h"
-#include "support/vykequivalence.h"
+#include "equivalence/vykequivalence.h"
 #include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>

@@ -24,7 +24,7 @@
 #include "netlisttext/vyknetlistreader.h"
 #include "netlisttext/vyknetlistwriter.h"
 #include "port/vykmsg.h"
-#include "support/vykequivalence.h"
+#include "equivalence/vykequivalence.h"
 #include "support/vykexpectrewrite.h"
 #include "support/vykfixturedirectives.h"
 #include "support/vykfixturefiles.h"

@@ -32,7 +32,7 @@
 #include "netlisttext/vyknetlistwriter.h"
 #include "port/vykfile.h"
 #include "port/vykmsg.h"
-#include "support/vykequivalence.h"
+#include "equivalence/vykequivalence.h"
 #include "support/vykexpectrewrite.h"
 #include "support/vykfixturedirectives.h"
 #include "support/vykfixturefiles.h"

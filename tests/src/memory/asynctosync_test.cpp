@@ -16,7 +16,7 @@
 #include "netlisttext/vyknetlistreader.h"
 #include "netlisttext/vyknetlistwriter.h"
 #include "port/vykmsg.h"
-#include "support/vykequivalence.h"
+#include "equivalence/vykequivalence.h"
 #include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>

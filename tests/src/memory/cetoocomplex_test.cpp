@@ -11,7 +11,7 @@
 #include "netlist/vykport.h"
 #include "netlisttext/vyknetlistwriter.h"
 #include "port/vykmsg.h"
-#include "support/vykequivalence.h"
+#include "equivalence/vykequivalence.h"
 #include "util/vykparam.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
 

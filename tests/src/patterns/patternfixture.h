@@ -17,7 +17,7 @@
 #include "netlisttext/vyknetlistreader.h"
 #include "netlisttext/vyknetlistwriter.h"
 
-#include "support/vykequivalence.h"
+#include "equivalence/vykequivalence.h"
 #include "support/vykexpectrewrite.h"
 #include "support/vykreadtestnetlist.h"
 

@@ -7,7 +7,7 @@
 
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykport.h"
-#include "support/vykequivalence.h"
+#include "equivalence/vykequivalence.h"
 #include "util/vykparam.h"
 
 #include <gtest/gtest.h>

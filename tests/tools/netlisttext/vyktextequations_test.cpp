@@ -4,8 +4,8 @@
 #include "netlist/vykhierblock.h"
 #include "netlisttext/vyknetlistreader.h"
 #include "netlisttext/vyknetlistwriter.h"
-#include "support/vykevalequations.h"
-#include "support/vykevaluator.h"
+#include "equivalence/vykevalequations.h"
+#include "equivalence/vykevaluator.h"
 #include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "netlisttext/vyknetlistwriter.h"
 #include "port/vykmsg.h"
 #include "simplif/vykmuxbasic.h"
-#include "support/vykequivalence.h"
+#include "equivalence/vykequivalence.h"
 #include "util/vykparam.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
 

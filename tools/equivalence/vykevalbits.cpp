@@ -1,0 +1,158 @@
+#include "equivalence/vykevalbits.h"
+
+#include <utility>
+
+namespace VykEvalBits {
+
+bool AllKnown(const std::string& text) {
+    for (char c : text)
+        if (!IsKnown(c)) return false;
+    return true;
+}
+
+std::string Unknown(size_t width) { return std::string(width, 'X'); }
+
+char Not(char a) { return a == '0' ? '1' : a == '1' ? '0' : 'X'; }
+
+char And(char a, char b) {
+    if (a == '0' || b == '0') return '0';
+    return a == '1' && b == '1' ? '1' : 'X';
+}
+
+char Or(char a, char b) {
+    if (a == '1' || b == '1') return '1';
+    return a == '0' && b == '0' ? '0' : 'X';
+}
+
+char Xor(char a, char b) {
+    if (!IsKnown(a) || !IsKnown(b)) return 'X';
+    return a == b ? '0' : '1';
+}
+
+std::string Stored(std::string text) { return Stored(std::move(text), std::string()); }
+
+std::string Stored(std::string text, const std::string& held) {
+    for (size_t k = 0; k < text.size(); ++k) {
+        char& bit = text[text.size() - 1 - k];
+        if (bit == 'Z') bit = k < held.size() ? held[held.size() - 1 - k] : 'X';
+    }
+    return text;
+}
+
+std::string StoredAt(std::string word, const std::string& held, size_t at) {
+    if (at > held.size() || held.size() - at < word.size()) return Stored(std::move(word));
+    return Stored(std::move(word), held.substr(at, word.size()));
+}
+
+char Merge(char a, char b) { return a == b ? a : 'X'; }
+
+std::string Merge(const std::string& a, const std::string& b) {
+    std::string out = a.size() == b.size() ? a : Unknown(a.size());
+    if (a.size() != b.size()) return out;
+    for (size_t i = 0; i < out.size(); ++i) out[i] = Merge(a[i], b[i]);
+    return out;
+}
+
+std::string MergeAll(const std::vector<std::string>& candidates, size_t width) {
+    if (candidates.empty()) return Unknown(width);
+    std::string out = Fit(candidates.front(), width, 'X');
+    for (size_t i = 1; i < candidates.size(); ++i) out = Merge(out, Fit(candidates[i], width, 'X'));
+    return out;
+}
+
+std::string Resize(const std::string& text, size_t width, bool signExtend) {
+    if (text.size() >= width) return text.substr(text.size() - width);
+    const char fill = signExtend && !text.empty() ? text.front() : '0';
+    return std::string(width - text.size(), fill) + text;
+}
+
+std::string Fit(const std::string& text, size_t width, char fill) {
+    if (text.size() >= width) return text.substr(text.size() - width);
+    return std::string(width - text.size(), fill) + text;
+}
+
+std::string Add(const std::string& a, const std::string& b) {
+    std::string out(a.size(), '0');
+    int carry = 0;
+    for (size_t i = a.size(); i-- > 0;) {
+        const int sum = (a[i] - '0') + (b[i] - '0') + carry;
+        out[i] = static_cast<char>('0' + (sum & 1));
+        carry = sum >> 1;
+    }
+    return out;
+}
+
+std::string Negate(const std::string& a) {
+    std::string inverted(a);
+    for (char& c : inverted) c = c == '0' ? '1' : '0';
+    return Add(inverted, FromUnsigned(1, a.size()));
+}
+
+std::string Subtract(const std::string& a, const std::string& b) { return Add(a, Negate(b)); }
+
+std::string Multiply(const std::string& a, const std::string& b) {
+    const size_t w = a.size();
+    std::string product(w, '0');
+    // Shift-and-add from the least significant bit of b.
+    for (size_t k = 0; k < w; ++k) {
+        if (b[w - 1 - k] != '1') continue;
+        std::string shifted = a.substr(k) + std::string(k, '0');
+        product = Add(product, shifted);
+    }
+    return product;
+}
+
+bool IsZero(const std::string& a) { return a.find('1') == std::string::npos; }
+
+int CompareUnsigned(const std::string& a, const std::string& b) {
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+    return 0;
+}
+
+int CompareSigned(const std::string& a, const std::string& b) {
+    if (a.empty()) return 0;
+    if (a[0] != b[0]) return a[0] == '1' ? -1 : 1;
+    return CompareUnsigned(a, b);
+}
+
+bool DivideUnsigned(const std::string& a, const std::string& b, std::string& quotient, std::string& remainder) {
+    if (IsZero(b)) return false;
+    const size_t w = a.size();
+    quotient.assign(w, '0');
+    remainder.assign(w, '0');
+    // Long division, one dividend bit at a time from the left.
+    for (size_t i = 0; i < w; ++i) {
+        const bool overflow = remainder[0] == '1';
+        remainder = remainder.substr(1) + a[i];
+        if (overflow || CompareUnsigned(remainder, b) >= 0) {
+            remainder = Subtract(remainder, b);
+            quotient[i] = '1';
+        }
+    }
+    return true;
+}
+
+uint64_t ToUnsignedSaturated(const std::string& text) {
+    uint64_t value = 0;
+    for (char c : text) {
+        if (value > (UINT64_MAX >> 1)) return UINT64_MAX;
+        value = (value << 1) | (c == '1' ? 1u : 0u);
+    }
+    return value;
+}
+
+uint64_t ModuloSmall(const std::string& text, uint64_t m) {
+    unsigned __int128 rest = 0;
+    for (char c : text) rest = ((rest << 1) | (c == '1' ? 1u : 0u)) % m;
+    return static_cast<uint64_t>(rest);
+}
+
+std::string FromUnsigned(uint64_t value, size_t width) {
+    std::string out(width, '0');
+    for (size_t k = 0; k < width && k < 64; ++k)
+        if ((value >> k) & 1u) out[width - 1 - k] = '1';
+    return out;
+}
+
+}  // namespace VykEvalBits

@@ -1,0 +1,73 @@
+#ifndef VYK_TOOLS_EQUIVALENCE_EVALBITS_H
+#define VYK_TOOLS_EQUIVALENCE_EVALBITS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Value texts of the test evaluator: one character per bit, the leftmost
+// (most significant for a downto vector) first. '0' and '1' are values;
+// 'Z' is a bit nobody drives; every other character is an unknown bit.
+//
+// This is a second implementation of the arithmetic next to the library's
+// own, kept apart on purpose: a check that reused the library's evaluation
+// could not catch a fault in it.
+namespace VykEvalBits {
+
+inline bool IsKnown(char c) { return c == '0' || c == '1'; }
+bool AllKnown(const std::string& text);
+std::string Unknown(size_t width);
+
+// Three-valued gates: a dominant known input decides, any other unknown
+// input gives 'X'.
+char Not(char a);
+char And(char a, char b);
+char Or(char a, char b);
+char Xor(char a, char b);
+
+// What storage (a register, a latch, a memory word) holds of a value it
+// starts with or loads: it cannot keep a high impedance, so a 'Z' reads
+// unknown; or, for a value it loads, the bit of held at its position
+// counted from the right (what it holds for a 'Z' there: 'X', or one value
+// in a resolved run; 'X' past held's left end).
+std::string Stored(std::string text);
+std::string Stored(std::string text, const std::string& held);
+// The same for a word stored at offset at of a memory, held being what the
+// memory holds for a 'Z' at each of its bits (empty: 'X' everywhere).
+std::string StoredAt(std::string word, const std::string& held, size_t at);
+
+// What two possible values have in common: equal bits stay, others are 'X'.
+char Merge(char a, char b);
+std::string Merge(const std::string& a, const std::string& b);
+// The merge of every candidate; all 'X' of the width for none.
+std::string MergeAll(const std::vector<std::string>& candidates, size_t width);
+
+// Extended on the left by the sign bit (signExtend) or '0', or cut on the
+// left.
+std::string Resize(const std::string& text, size_t width, bool signExtend);
+// Cut on the left, or padded on the left with the fill character.
+std::string Fit(const std::string& text, size_t width, char fill);
+
+// Arithmetic on known texts of one width, modulo 2^width.
+std::string Add(const std::string& a, const std::string& b);
+std::string Subtract(const std::string& a, const std::string& b);
+std::string Negate(const std::string& a);
+std::string Multiply(const std::string& a, const std::string& b);
+// Unsigned division of known texts of one width; false for a zero divisor.
+bool DivideUnsigned(const std::string& a, const std::string& b, std::string& quotient, std::string& remainder);
+bool IsZero(const std::string& a);
+// -1, 0 or 1, known texts of one width.
+int CompareUnsigned(const std::string& a, const std::string& b);
+int CompareSigned(const std::string& a, const std::string& b);
+
+// The unsigned value of a known text, saturated to UINT64_MAX.
+uint64_t ToUnsignedSaturated(const std::string& text);
+// The unsigned value of a known text modulo m (m > 0), exact for any width.
+uint64_t ModuloSmall(const std::string& text, uint64_t m);
+// The value's low width bits.
+std::string FromUnsigned(uint64_t value, size_t width);
+
+}  // namespace VykEvalBits
+
+#endif

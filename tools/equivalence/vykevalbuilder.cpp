@@ -1,0 +1,587 @@
+// Flattening a block into the evaluator's nets and cells.
+
+#include "macro/vykmacrobas.h"
+#include "macro/vykmacrobridge.h"
+#include "netlist/vykbitnodes.h"
+#include "netlist/vykedge.h"
+#include "netlist/vykhdlinfo.h"
+#include "netlist/vykhdloperator.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykinst.h"
+#include "netlist/vykport.h"
+#include "equivalence/vykevalbits.h"
+#include "equivalence/vykevalequations.h"
+#include "equivalence/vykevalimpl.h"
+#include "equivalence/vykevalmacros.h"
+#include "equivalence/vykevaloperators.h"
+#include "equivalence/vykevalstate.h"
+#include "equivalence/vykevalvariablememory.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+namespace VykEval {
+namespace {
+
+namespace B = VykEvalBits;
+using Impl = Vyk_NetlistEvaluator::Impl;
+
+class ConstantCell : public Cell {
+public:
+    explicit ConstantCell(char bit) : m_bit(bit) {}
+    void Evaluate(const PinValues&, std::vector<std::string>& out) override {
+        out[0] = std::string(outputs[0].width, m_bit);
+    }
+
+private:
+    char m_bit;
+};
+
+// What the operator evaluation leaves free, asked of the evaluator.
+VykEvalOperators::FreeValue FreeValuesOf(const PinValues& in) {
+    return [&in](size_t width, uint64_t choice, bool pastEnd) {
+        return pastEnd ? in.PastEnd(width, choice) : in.AnyValue(width, choice);
+    };
+}
+
+// An operator that is a function of its inputs. The 'X' bits of a
+// constant are one value each in a resolved run.
+class OperatorCell : public Cell {
+public:
+    explicit OperatorCell(VykEvalOperators::OperatorSpec spec) : m_spec(std::move(spec)) {}
+    void Evaluate(const PinValues& in, std::vector<std::string>& out) override {
+        std::vector<std::string> inputs(m_spec.inputNames.size());
+        for (size_t i = 0; i < inputs.size(); ++i) inputs[i] = in.Get(i);
+        VykEvalOperators::Evaluate(m_spec, inputs, out[0], FreeValuesOf(in));
+    }
+    void Resolve(Resolver& resolver) override {
+        if (m_spec.kind == Vyk_HdlOperator::KIND_CONST)
+            m_spec.constant = resolver.Resolved(B::Fit(m_spec.constant, m_spec.width, 'X'));
+    }
+
+private:
+    VykEvalOperators::OperatorSpec m_spec;
+};
+
+// A read of a variable memory between its writes: it reads the memory as
+// the writes of its process before it leave it (its own input pins, then
+// address, enable and data of each such write). The word a write stores
+// holds no high impedance: a 'Z' written reads as what the memory holds
+// for it, the value the memory itself stores at that bit.
+class VariableReadCell : public Cell {
+public:
+    explicit VariableReadCell(VykEvalOperators::OperatorSpec spec) : m_spec(std::move(spec)) {
+        while (m_memoryInput < m_spec.inputNames.size() && m_spec.inputNames[m_memoryInput] != "memory")
+            ++m_memoryInput;
+    }
+    // The memory the writes store into, once the design is built.
+    void SetMemory(const MemoryCell* memory) { m_memory = memory; }
+    void Evaluate(const PinValues& in, std::vector<std::string>& out) override {
+        const size_t own = m_spec.inputNames.size();
+        std::vector<std::string> values(own);
+        for (size_t i = 0; i < own; ++i) values[i] = in.Get(i);
+        if (m_memoryInput < own) {
+            std::vector<std::string> writes{values[m_memoryInput]};
+            for (size_t i = own; i < inputs.size(); ++i) writes.push_back(in.Get(i));
+            values[m_memoryInput] = MemoryAfterEarlierWrites(writes, m_memory ? m_memory->HeldForZ() : std::string());
+        }
+        VykEvalOperators::Evaluate(m_spec, values, out[0], FreeValuesOf(in));
+    }
+
+private:
+    VykEvalOperators::OperatorSpec m_spec;
+    size_t m_memoryInput = 0;
+    const MemoryCell* m_memory = nullptr;
+};
+
+// Marks the input pins through which the operator moves a 'Z' on, and an
+// operator that makes a 'Z' of its own.
+void MarkHighImpedance(const VykEvalOperators::OperatorSpec& spec, Cell& cell) {
+    for (size_t i = 0; i < cell.inputs.size(); ++i)
+        if (VykEvalOperators::PassesZ(spec, i)) cell.inputs[i].z = HighImpedance::PASSES;
+    cell.drivesZ = spec.kind == Vyk_HdlOperator::KIND_TRI ||
+                   (spec.kind == Vyk_HdlOperator::KIND_CONST && spec.constant.find('Z') != std::string::npos);
+}
+
+size_t SignalWidth(const Vyk_Edge* edge) {
+    const long w = Vyk_HdlType::WidthOf(edge);
+    return w > 0 ? static_cast<size_t>(w) : 1;
+}
+
+// An array whose elements are words, vectors or integers: a memory by its
+// type alone.
+bool IsArrayOfWords(const Vyk_HdlType& type) {
+    if (type.GetType() != Vyk_HdlType::ARRAY) return false;
+    const int element = type.GetElementType().GetType();
+    return element == Vyk_HdlType::ARRAY || element == Vyk_HdlType::INTEGER;
+}
+
+// The value a signal starts with: its default value, else unknown.
+std::string InitialValue(const Vyk_Edge* edge, size_t width) {
+    const Vyk_HdlInfo* info = edge ? edge->GetHdlInfo() : nullptr;
+    if (info && info->HasDefaultValue()) return B::Fit(info->GetDefaultValue().GetText(), width, 'X');
+    return B::Unknown(width);
+}
+
+// The signals of one block as instantiated at one place of the hierarchy.
+struct Scope {
+    std::string prefix;  // "" for the top block, "u1/" inside u1...
+    std::map<const Vyk_Edge*, int> nets;
+};
+
+class Builder {
+public:
+    Builder(Impl& impl, std::vector<Vyk_NetlistEvaluator::BoxInfo>& boxes, std::vector<std::string>& notes)
+        : m_impl(impl), m_boxes(boxes), m_notes(notes) {}
+
+    void BuildTop(const Vyk_HierBlock& top, std::vector<Vyk_NetlistEvaluator::PortInfo>& ports);
+
+private:
+    int NewNet(size_t width) {
+        m_parent.push_back(static_cast<int>(m_parent.size()));
+        m_width.push_back(width);
+        return static_cast<int>(m_parent.size()) - 1;
+    }
+    int Find(int net) {
+        while (m_parent[static_cast<size_t>(net)] != net)
+            net = m_parent[static_cast<size_t>(net)] =
+                m_parent[static_cast<size_t>(m_parent[static_cast<size_t>(net)])];
+        return net;
+    }
+    void Union(int a, int b) { m_parent[static_cast<size_t>(Find(a))] = Find(b); }
+    int NetOf(const Vyk_Edge* edge, Scope& scope) {
+        auto found = scope.nets.find(edge);
+        if (found != scope.nets.end()) return found->second;
+        const int net = NewNet(SignalWidth(edge));
+        scope.nets[edge] = net;
+        return net;
+    }
+    Pin PinOf(const Vyk_Port* port, Scope& scope, size_t width) {
+        Pin pin;
+        if (port && port->GetSignal()) {
+            const int net = NetOf(port->GetSignal(), scope);
+            pin.nets.push_back(net);
+            pin.width = m_width[static_cast<size_t>(net)];
+        } else {
+            pin.width = width;
+        }
+        return pin;
+    }
+    void Note(const std::string& where, const std::string& what) {
+        const std::string text = where + ": " + what;
+        if (m_noted.insert(text).second) m_notes.push_back(text);
+    }
+    void AddCell(std::unique_ptr<Cell> cell) { m_impl.cells.push_back(std::move(cell)); }
+
+    void BuildBlock(const Vyk_HierBlock& block, Scope& scope, std::vector<const Vyk_Node*>& stack);
+    void BuildNode(const Vyk_Node& node, Scope& scope, std::vector<const Vyk_Node*>& stack);
+    void BuildOperator(const Vyk_HdlOperator::Base& op, Scope& scope);
+    void BuildRegister(const Vyk_HdlOperator::Base& op, Scope& scope, const char* gate);
+    void BuildMemoryWrite(const Vyk_HdlOperator::MemoryElement& op, Scope& scope, bool clocked);
+    void BuildVariableRead(const Vyk_HdlOperator::MemoryRead& op,
+                           const std::vector<const Vyk_HdlOperator::MemoryElement*>& earlier, Scope& scope);
+    void BuildUndrivenMemory(const Vyk_Edge* memory, Scope& scope);
+    void BuildInstance(const Vyk_Inst& inst, Scope& scope, std::vector<const Vyk_Node*>& stack);
+    void BuildSubBlock(const Vyk_Inst& inst, const Vyk_HierBlock& def, Scope& scope,
+                       std::vector<const Vyk_Node*>& stack);
+    void BuildMacro(const Vyk_Inst& inst, const Vyk_MacroBas& macro, Scope& scope);
+    void BuildBlackBox(const Vyk_Node& node, Scope& scope, const std::string& why);
+    void AddPort(const Vyk_NetlistEvaluator::PortInfo& info, int net);
+    void Finish();
+    void FindClocks(std::vector<Vyk_NetlistEvaluator::PortInfo>& ports);
+    bool CanMove(const Pin& pin) const;
+
+    Impl& m_impl;
+    std::vector<Vyk_NetlistEvaluator::BoxInfo>& m_boxes;
+    std::vector<std::string>& m_notes;
+    std::set<std::string> m_noted;
+    std::vector<int> m_parent;
+    std::vector<size_t> m_width;
+    std::vector<std::unique_ptr<Scope>> m_scopes;  // the instances' scopes, kept for m_memories
+    // Memories by their signal, per scope.
+    std::map<std::pair<const Scope*, const Vyk_Edge*>, MemoryCell*> m_memories;
+    // Reads between the writes of a variable, and the memory each reads.
+    std::vector<std::pair<VariableReadCell*, std::pair<const Scope*, const Vyk_Edge*>>> m_variableReads;
+    std::map<std::string, int> m_paths;
+    // The top ports, then the black boxes' pins.
+    std::vector<Vyk_NetlistEvaluator::PortInfo> m_ports;
+    std::vector<int> m_portNets;
+    std::map<const Vyk_Edge*, int> m_topSignals;
+};
+
+// A port of the bench: the pin and the net it stands on (-1 for none).
+void Builder::AddPort(const Vyk_NetlistEvaluator::PortInfo& info, int net) {
+    m_ports.push_back(info);
+    m_portNets.push_back(net);
+}
+
+Vyk_NetlistEvaluator::PortInfo PortInfoOf(const Vyk_Port& port, int dir, size_t netWidth) {
+    Vyk_NetlistEvaluator::PortInfo info;
+    info.name = port.GetName();
+    info.dir = dir;
+    info.type = port.GetHdlType();
+    const long typeWidth = info.type.GetCardinalityStatic();
+    info.width = netWidth > 0 ? netWidth : typeWidth > 0 ? static_cast<size_t>(typeWidth) : 1;
+    return info;
+}
+
+void Builder::BuildTop(const Vyk_HierBlock& top, std::vector<Vyk_NetlistEvaluator::PortInfo>& ports) {
+    Scope scope;
+    std::vector<const Vyk_Node*> stack{&top};
+    // The top ports come first; the boxes' pins follow as the blocks are
+    // built.
+    for (int i = 0; i < top.GetNbPorts(); ++i) {
+        const Vyk_Port* port = top.GetPort(i);
+        const int net = port->GetSignal() ? NetOf(port->GetSignal(), scope) : -1;
+        AddPort(PortInfoOf(*port, port->GetDir(), net >= 0 ? m_width[static_cast<size_t>(net)] : 0), net);
+    }
+    BuildBlock(top, scope, stack);
+    m_topSignals = scope.nets;
+    for (const auto& read : m_variableReads) {
+        const auto memory = m_memories.find(read.second);
+        if (memory != m_memories.end()) read.first->SetMemory(memory->second);
+    }
+    Finish();
+    ports = m_ports;
+    FindClocks(ports);
+}
+
+void Builder::BuildBlock(const Vyk_HierBlock& block, Scope& scope, std::vector<const Vyk_Node*>& stack) {
+    for (auto it = block.GetEdgeItr(); it.More();) {
+        const Vyk_Edge* edge = it.GetAndIncrement();
+        m_paths[scope.prefix + edge->GetName()] = NetOf(edge, scope);
+        if (IsArrayOfWords(edge->GetHdlType())) BuildUndrivenMemory(edge, scope);
+    }
+    for (auto it = block.GetNodeItr(); it.More();) BuildNode(*it.GetAndIncrement(), scope, stack);
+}
+
+void Builder::BuildNode(const Vyk_Node& node, Scope& scope, std::vector<const Vyk_Node*>& stack) {
+    switch (node.GetNodeType()) {
+    case Vyk_Node::TYPE_HDLOPERATOR: BuildOperator(static_cast<const Vyk_HdlOperator::Base&>(node), scope); return;
+    case Vyk_Node::TYPE_INST: BuildInstance(static_cast<const Vyk_Inst&>(node), scope, stack); return;
+    case Vyk_Node::TYPE_GROUND:
+    case Vyk_Node::TYPE_POWER: {
+        auto cell = std::make_unique<ConstantCell>(node.GetNodeType() == Vyk_Node::TYPE_GROUND ? '0' : '1');
+        cell->name = scope.prefix + node.GetName();
+        cell->outputs.push_back(PinOf(node.GetOutPort(0), scope, 1));
+        AddCell(std::move(cell));
+        return;
+    }
+    case Vyk_Node::TYPE_EQUATION: {
+        auto cell = MakeEquationCell(static_cast<const Vyk_Eqn&>(node),
+                                     [&](const Vyk_Port* port) { return PinOf(port, scope, 1); });
+        cell->name = scope.prefix + node.GetName();
+        AddCell(std::move(cell));
+        return;
+    }
+    default: BuildBlackBox(node, scope, node.GetClassName() + " node is not evaluated");
+    }
+}
+
+void Builder::BuildOperator(const Vyk_HdlOperator::Base& op, Scope& scope) {
+    using namespace Vyk_HdlOperator;
+    const int kind = op.GetOperatorKind();
+    if (kind == KIND_DFFRS) return BuildRegister(op, scope, "Clock");
+    if (kind == KIND_LATCHRS) return BuildRegister(op, scope, "Enable");
+    if (kind == KIND_MEMORYWRITE || kind == KIND_CLOCKEDMEMORYWRITE)
+        return BuildMemoryWrite(static_cast<const MemoryElement&>(op), scope, kind == KIND_CLOCKEDMEMORYWRITE);
+    if (kind == KIND_MEMORYREAD) {
+        BuildUndrivenMemory(static_cast<const MemoryRead&>(op).GetMemoryInput().get(), scope);
+        const auto& read = static_cast<const MemoryRead&>(op);
+        const std::vector<const MemoryElement*> earlier = EarlierVariableWrites(read);
+        if (!earlier.empty()) return BuildVariableRead(read, earlier, scope);
+    }
+    if (!VykEvalOperators::IsCombinational(kind))
+        return BuildBlackBox(op, scope, std::string(op.GetOperatorName()) + " has no semantics");
+    const VykEvalOperators::OperatorSpec spec = VykEvalOperators::Describe(op);
+    auto cell = std::make_unique<OperatorCell>(spec);
+    cell->name = scope.prefix + op.GetName();
+    for (int i = 0; i < op.GetNbInputPorts(); ++i)
+        cell->inputs.push_back(
+            PinOf(op.GetInputPort(i), scope, static_cast<size_t>(spec.inputTypes[i].GetCardinalityStatic())));
+    cell->outputs.push_back(PinOf(op.GetOutputPort(), scope, spec.width));
+    MarkHighImpedance(spec, *cell);
+    cell->passesClock =
+        kind == KIND_BUFFER || kind == KIND_NOT || kind == KIND_CONV_BUFFER || kind == KIND_INDEX || kind == KIND_SLICE;
+    AddCell(std::move(cell));
+}
+
+void Builder::BuildVariableRead(const Vyk_HdlOperator::MemoryRead& op,
+                                const std::vector<const Vyk_HdlOperator::MemoryElement*>& earlier, Scope& scope) {
+    const VykEvalOperators::OperatorSpec spec = VykEvalOperators::Describe(op);
+    auto cell = std::make_unique<VariableReadCell>(spec);
+    m_variableReads.emplace_back(cell.get(),
+                                 std::make_pair(static_cast<const Scope*>(&scope), op.GetMemoryInput().get()));
+    cell->name = scope.prefix + op.GetName();
+    for (int i = 0; i < op.GetNbInputPorts(); ++i)
+        cell->inputs.push_back(
+            PinOf(op.GetInputPort(i), scope, static_cast<size_t>(spec.inputTypes[i].GetCardinalityStatic())));
+    MarkHighImpedance(spec, *cell);
+    for (const Vyk_HdlOperator::MemoryElement* write : earlier)
+        for (const char* name : {"address", "enable", "data"}) {
+            cell->inputs.push_back(PinOf(write->GetInPortByName(name), scope, 1));
+            if (std::string(name) == "data") cell->inputs.back().z = HighImpedance::HOLDS;
+        }
+    cell->outputs.push_back(PinOf(op.GetOutputPort(), scope, spec.width));
+    AddCell(std::move(cell));
+}
+
+void Builder::BuildRegister(const Vyk_HdlOperator::Base& op, Scope& scope, const char* gate) {
+    const size_t width = static_cast<size_t>(VykEvalOperators::OutputWidth(op));
+    const Vyk_Port* out = op.GetOutputPort();
+    const std::string initial = InitialValue(out ? out->GetSignal() : nullptr, width);
+    std::unique_ptr<Cell> cell;
+    if (op.GetOperatorKind() == Vyk_HdlOperator::KIND_DFFRS) cell = std::make_unique<DffrsCell>(initial);
+    else cell = std::make_unique<LatchrsCell>(initial);
+    cell->name = scope.prefix + op.GetName();
+    for (const char* name : {"D", "Reset", "Set", gate})
+        cell->inputs.push_back(PinOf(op.GetInPortByName(name), scope, 1));
+    cell->inputs[0].z = HighImpedance::HOLDS;
+    cell->outputs.push_back(PinOf(out, scope, width));
+    AddCell(std::move(cell));
+}
+
+void Builder::BuildMemoryWrite(const Vyk_HdlOperator::MemoryElement& op, Scope& scope, bool clocked) {
+    const Vyk_Port* out = op.GetOutputPort();
+    const Vyk_Edge* memory = out ? out->GetSignal() : nullptr;
+    if (!memory) return Note(scope.prefix + op.GetName(), "memory write without a memory signal");
+    MemoryCell*& cell = m_memories[{&scope, memory}];
+    if (!cell) {
+        const size_t width = SignalWidth(memory);
+        auto made = std::make_unique<MemoryCell>(InitialValue(memory, width));
+        made->name = scope.prefix + memory->GetName();
+        made->outputs.push_back(PinOf(out, scope, width));
+        cell = made.get();
+        AddCell(std::move(made));
+    }
+    cell->AddWrite(clocked);
+    std::vector<const char*> names{"address", "enable", "data"};
+    if (clocked) names.push_back("clock");
+    for (const char* name : names) {
+        cell->inputs.push_back(PinOf(op.GetInPortByName(name), scope, 1));
+        if (std::string(name) == "data") cell->inputs.back().z = HighImpedance::HOLDS;
+    }
+}
+
+// A memory signal (one a memory read reads, or one whose type is an array
+// of words) that nothing writes keeps its initial contents, as one whose
+// writes never fire does.
+void Builder::BuildUndrivenMemory(const Vyk_Edge* memory, Scope& scope) {
+    if (!memory || memory->GetNbSrcPorts() != 0) return;
+    const Vyk_HdlInfo* info = memory->GetHdlInfo();
+    if (!info || !info->HasDefaultValue()) return;
+    MemoryCell*& cell = m_memories[{&scope, memory}];
+    if (cell) return;
+    const int net = NetOf(memory, scope);
+    auto made = std::make_unique<MemoryCell>(InitialValue(memory, m_width[static_cast<size_t>(net)]));
+    made->name = scope.prefix + memory->GetName();
+    Pin pin;
+    pin.nets.push_back(net);
+    pin.width = m_width[static_cast<size_t>(net)];
+    made->outputs.push_back(pin);
+    cell = made.get();
+    AddCell(std::move(made));
+}
+
+void Builder::BuildInstance(const Vyk_Inst& inst, Scope& scope, std::vector<const Vyk_Node*>& stack) {
+    const Vyk_Node* def = inst.GetDefinition();
+    if (!def) return BuildBlackBox(inst, scope, "instance without a definition");
+    if (def->GetNodeType() == Vyk_Node::TYPE_HIERBLOCK)
+        return BuildSubBlock(inst, static_cast<const Vyk_HierBlock&>(*def), scope, stack);
+    if (def->GetNodeType() == Vyk_Node::TYPE_MACRO) {
+        const Vyk_MacroBas* macro = Vyk_MacroBridge::GetExpansion(&inst);
+        if (!macro) return BuildBlackBox(inst, scope, "macro block " + def->GetName() + " has no description");
+        return BuildMacro(inst, *macro, scope);
+    }
+    BuildBlackBox(inst, scope, "instance of " + def->GetClassName() + " " + def->GetName() + " is not evaluated");
+}
+
+void Builder::BuildSubBlock(const Vyk_Inst& inst, const Vyk_HierBlock& def, Scope& scope,
+                            std::vector<const Vyk_Node*>& stack) {
+    if (std::find(stack.begin(), stack.end(), &def) != stack.end())
+        return BuildBlackBox(inst, scope, "instance of " + def.GetName() + " inside itself");
+    auto child = std::make_unique<Scope>();
+    child->prefix = scope.prefix + inst.GetName() + "/";
+    for (int i = 0; i < def.GetNbPorts(); ++i) {
+        const Vyk_Port* own = def.GetPort(i);
+        const Vyk_Port* outer = inst.GetPortByName(own->GetName());
+        if (!own->GetSignal() || !outer || !outer->GetSignal()) continue;
+        const int outerNet = NetOf(outer->GetSignal(), scope);
+        if (SignalWidth(own->GetSignal()) != m_width[static_cast<size_t>(outerNet)]) {
+            Note(child->prefix + own->GetName(), "port and signal of different widths are not connected");
+            continue;
+        }
+        auto bound = child->nets.find(own->GetSignal());
+        if (bound == child->nets.end()) child->nets[own->GetSignal()] = outerNet;
+        else Union(bound->second, outerNet);
+    }
+    stack.push_back(&def);
+    BuildBlock(def, *child, stack);
+    stack.pop_back();
+    m_scopes.push_back(std::move(child));
+}
+
+void Builder::BuildMacro(const Vyk_Inst& inst, const Vyk_MacroBas& macro, Scope& scope) {
+    const std::string where = scope.prefix + inst.GetName();
+    MacroPinResolver pinOf = [&](int id, const std::string& name, size_t width) {
+        std::vector<std::pair<std::string, size_t>> parts;
+        const Vyk_MacroPort* port = macro.GetMacroPort(id);
+        if (port && port->GetName() == name && port->GetNbNodePorts() > 0) {
+            const size_t each = port->GetNbNodePorts() > 1 ? 1 : width;
+            for (const Vyk_Port* nodePort : port->GetNodePorts()) parts.emplace_back(nodePort->GetName(), each);
+        } else {
+            parts.emplace_back(name, width);
+        }
+        Pin pin;
+        for (const auto& part : parts) {
+            const Vyk_Port* instPort = inst.GetPortByName(part.first);
+            int net;
+            if (instPort && instPort->GetSignal()) {
+                net = NetOf(instPort->GetSignal(), scope);
+            } else {
+                net = NewNet(part.second);  // an open pin: nobody drives it
+            }
+            pin.nets.push_back(net);
+            pin.width += m_width[static_cast<size_t>(net)];
+        }
+        if (pin.width != width) Note(where, "port " + name + " connected to a signal of another width");
+        return pin;
+    };
+    std::string note;
+    std::unique_ptr<Cell> cell = MakeMacroCell(macro, pinOf, note);
+    if (!note.empty()) Note(where, note);
+    if (!cell) return BuildBlackBox(inst, scope, macro.GetKindName() + " macro is not evaluated");
+    cell->name = where;
+    AddCell(std::move(cell));
+}
+
+// What the evaluator does not model is a black box whose pins are ports of
+// the bench: its inputs are read as outputs are, its outputs driven as
+// inputs are, so that two designs holding the same box can be compared
+// around it.
+void Builder::BuildBlackBox(const Vyk_Node& node, Scope& scope, const std::string& why) {
+    const std::string path = scope.prefix + node.GetName();
+    for (int i = 0; i < node.GetNbPorts(); ++i) {
+        const Vyk_Port* port = node.GetPort(i);
+        const int dir = port->GetDir() == Vyk_Port::DIR_IN    ? Vyk_Port::DIR_OUT
+                        : port->GetDir() == Vyk_Port::DIR_OUT ? Vyk_Port::DIR_IN
+                                                              : Vyk_Port::DIR_INOUT;
+        const int net = port->GetSignal() ? NetOf(port->GetSignal(), scope) : -1;
+        Vyk_NetlistEvaluator::PortInfo info = PortInfoOf(*port, dir, net >= 0 ? m_width[static_cast<size_t>(net)] : 0);
+        info.box = path;
+        AddPort(info, net);
+    }
+    // Not a note: the box is compared by its contract, not approximated.
+    m_boxes.push_back(Vyk_NetlistEvaluator::BoxInfo{path, why});
+}
+
+void Builder::Finish() {
+    // Compact the representatives into the nets of the design.
+    std::vector<int> index(m_parent.size(), -1);
+    for (size_t raw = 0; raw < m_parent.size(); ++raw) {
+        const int rep = Find(static_cast<int>(raw));
+        if (index[static_cast<size_t>(rep)] < 0) {
+            index[static_cast<size_t>(rep)] = static_cast<int>(m_impl.nets.size());
+            m_impl.nets.emplace_back();
+            m_impl.nets.back().width = m_width[static_cast<size_t>(rep)];
+        }
+        index[raw] = index[static_cast<size_t>(rep)];
+    }
+    auto map = [&](int raw) { return raw < 0 ? -1 : index[static_cast<size_t>(raw)]; };
+    m_impl.outSlots.resize(m_impl.cells.size());
+    for (size_t c = 0; c < m_impl.cells.size(); ++c) {
+        Cell& cell = *m_impl.cells[c];
+        for (Pin& pin : cell.inputs)
+            for (int& net : pin.nets) {
+                net = map(net);
+                auto& readers = m_impl.nets[static_cast<size_t>(net)].readers;
+                if (std::find(readers.begin(), readers.end(), static_cast<int>(c)) == readers.end())
+                    readers.push_back(static_cast<int>(c));
+            }
+        for (Pin& pin : cell.outputs) {
+            std::vector<int> slots;
+            for (int& net : pin.nets) {
+                net = map(net);
+                Impl::Net& target = m_impl.nets[static_cast<size_t>(net)];
+                slots.push_back(static_cast<int>(target.drivers.size()));
+                target.drivers.push_back(B::Unknown(target.width));
+                if (std::find(target.driverCells.begin(), target.driverCells.end(), static_cast<int>(c)) ==
+                    target.driverCells.end())
+                    target.driverCells.push_back(static_cast<int>(c));
+            }
+            m_impl.outSlots[c].push_back(slots);
+        }
+    }
+    for (size_t p = 0; p < m_portNets.size(); ++p) {
+        const int net = map(m_portNets[p]);
+        m_impl.portNets.push_back(Impl::PortNet{net, {}});
+        const bool driven = m_ports[p].dir != Vyk_Port::DIR_OUT;
+        if (net >= 0 && driven && m_impl.nets[static_cast<size_t>(net)].benchSlot < 0) {
+            Impl::Net& target = m_impl.nets[static_cast<size_t>(net)];
+            target.benchSlot = static_cast<int>(target.drivers.size());
+            target.drivers.push_back(std::string(target.width, 'Z'));
+        }
+    }
+    for (const auto& path : m_paths) m_impl.pathNets[path.first] = map(path.second);
+    for (const auto& signal : m_topSignals) m_impl.topSignalNets[signal.first] = map(signal.second);
+}
+
+// A clock that nothing drives (an open pin, a signal without a driver, or
+// buffers of such) never moves: an unknown that holds still makes no edge.
+// Only the test bench on a top input, or a cell other than a buffer-like
+// one, can move a net.
+bool Builder::CanMove(const Pin& pin) const {
+    std::vector<int> pending(pin.nets.begin(), pin.nets.end());
+    std::set<int> seen;
+    while (!pending.empty()) {
+        const int net = pending.back();
+        pending.pop_back();
+        if (!seen.insert(net).second) continue;
+        if (m_impl.nets[static_cast<size_t>(net)].benchSlot >= 0) return true;
+        for (int cellIndex : m_impl.nets[static_cast<size_t>(net)].driverCells) {
+            const Cell& cell = *m_impl.cells[static_cast<size_t>(cellIndex)];
+            if (!cell.passesClock) return true;
+            for (const Pin& input : cell.inputs) pending.insert(pending.end(), input.nets.begin(), input.nets.end());
+        }
+    }
+    return false;
+}
+
+void Builder::FindClocks(std::vector<Vyk_NetlistEvaluator::PortInfo>& ports) {
+    std::vector<int> pending;
+    for (size_t c = 0; c < m_impl.cells.size(); ++c) {
+        const Cell& cell = *m_impl.cells[c];
+        const std::vector<size_t> pins = cell.ClockPins();
+        const bool moves = std::any_of(pins.begin(), pins.end(), [&](size_t pin) { return CanMove(cell.inputs[pin]); });
+        if (moves) m_impl.clocked.push_back(static_cast<int>(c));
+        for (size_t pin : pins)
+            for (int net : cell.inputs[pin].nets) pending.push_back(net);
+    }
+    std::set<int> seen;
+    while (!pending.empty()) {
+        const int net = pending.back();
+        pending.pop_back();
+        if (!seen.insert(net).second) continue;
+        for (int cellIndex : m_impl.nets[static_cast<size_t>(net)].driverCells) {
+            const Cell& cell = *m_impl.cells[static_cast<size_t>(cellIndex)];
+            if (!cell.passesClock) continue;
+            for (const Pin& pin : cell.inputs) pending.insert(pending.end(), pin.nets.begin(), pin.nets.end());
+        }
+    }
+    for (size_t p = 0; p < ports.size(); ++p) {
+        const int net = m_impl.portNets[p].net;
+        if (ports[p].dir == Vyk_Port::DIR_IN && net >= 0 && seen.count(net)) ports[p].clock = true;
+    }
+}
+
+}  // namespace
+
+void BuildDesign(const Vyk_HierBlock& top, Vyk_NetlistEvaluator::Impl& impl,
+                 std::vector<Vyk_NetlistEvaluator::PortInfo>& ports, std::vector<Vyk_NetlistEvaluator::BoxInfo>& boxes,
+                 std::vector<std::string>& notes) {
+    Builder builder(impl, boxes, notes);
+    builder.BuildTop(top, ports);
+}
+
+}  // namespace VykEval

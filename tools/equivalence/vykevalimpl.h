@@ -1,0 +1,154 @@
+#ifndef VYK_TOOLS_EQUIVALENCE_EVALIMPL_H
+#define VYK_TOOLS_EQUIVALENCE_EVALIMPL_H
+
+#include "equivalence/vykevalcells.h"
+#include "equivalence/vykevaluator.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <queue>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The flattened design the evaluator simulates: nets, the cells that read
+// and drive them, and the top ports. Built by VykEval::BuildDesign
+// (vykevalbuilder.cpp), run by vykevaluator.cpp.
+class Vyk_NetlistEvaluator::Impl {
+public:
+    struct Net {
+        size_t width = 1;
+        // One value per driver (a cell output, or the test bench on a top
+        // input); the net's value is their resolution.
+        std::vector<std::string> drivers;
+        std::vector<int> readers;      // cells, each once
+        std::vector<int> driverCells;  // cells, each once
+        int benchSlot = -1;            // the test bench's driver slot
+        // An inout's: what the bench drives on the net wherever the
+        // design's own drivers leave it 'Z'; empty for none.
+        std::string offered;
+    };
+    struct PortNet {
+        int net = -1;  // -1: the port has no signal
+        // A port grouped from bit ports: the net of each bit, leftmost
+        // first (-1 for an open bit); net is -1 then.
+        std::vector<int> bits;
+    };
+
+    std::vector<Net> nets;
+    std::vector<std::string> values;  // per net
+    std::vector<std::string> before;  // values at the end of the last settle
+    std::vector<std::unique_ptr<VykEval::Cell>> cells;
+    // Per cell, per output pin, per net of the pin: the driver slot.
+    std::vector<std::vector<std::vector<int>>> outSlots;
+    std::vector<int> rank;                // per cell: evaluation order
+    std::vector<int> clocked;             // cells with clock pins
+    std::vector<int> clockNets;           // top inputs that Tick drives
+    std::vector<int> padNets;             // nets with an offered value, each once
+    std::vector<PortNet> portNets;        // per top port
+    std::map<std::string, int> pathNets;  // "u1/sig" -> net
+    std::map<const Vyk_Edge*, int> topSignalNets;
+
+    // Before Start: every unknown the design starts with or holds fixed
+    // takes one value drawn with the seed, and what is free as the design
+    // runs takes one at each step.
+    void ResolveUnknowns(const Vyk_NetlistEvaluator::Resolution& resolution);
+    // A resolved design reads each unknown input bit as one value, drawn
+    // afresh at every input: where the original knows a bit for an unknown
+    // input, it knows it for every value of that input.
+    std::unique_ptr<VykEval::Resolver> inputResolver;
+    // The value of a free choice of a cell in a resolved run, drawn for this
+    // step (unknown in another run): any value, or a read past a memory's
+    // end.
+    std::string FreeValue(int cell, uint64_t choice, size_t width, bool pastEnd) const;
+    // The unknowns a resolved run resolved, in order, and per cell whether
+    // it ever read a value drawn as the design runs.
+    std::vector<VykEval::Resolver::Variables> variables;
+    const std::vector<char>& DrewEver() const { return m_drewEver; }
+    // The nets a 'Z' may reach: one nobody drives, or one every driver of
+    // which may let go (a tristate, a constant with 'Z' bits, a cell moving
+    // on a 'Z' it reads; the bench lets go only of an inout); and, from
+    // them, where the pins of storage may bring one (Pin::mayBringZ).
+    std::vector<char> NetsThatMayCarryZ() const;
+    void MarkWhereStorageMayLoadZ();
+
+    // Simulation.
+    void Start();
+    void Schedule(int cell);
+    void Propagate();
+    void SettleWithEdges();
+    // Settles, then lets the bench drive every pad where the design
+    // releases it, and settles again, until the drives hold still.
+    void SettleWithPads();
+    void DriveBench(int net, const std::string& value);
+    // What the bench drives on an inout from now on where the design
+    // releases it.
+    void Offer(int net, const std::string& value);
+    // The net's value without the bench's driver: what the design drives.
+    std::string OwnValue(int net) const;
+    // What the cell's pin reads; in a resolved run a 'Z' where a value is
+    // needed, and an open pin, read a value drawn for the step.
+    std::string PinText(const VykEval::Pin& pin, const std::vector<std::string>& from, int cell) const;
+    // The value of a grouped port: its bits' values (the design's own
+    // drives with own), 'Z' for an open one.
+    std::string GroupValue(const std::vector<int>& bits, bool own) const;
+
+private:
+    // What a resolved run draws, each kind on its own.
+    enum DrawKind : uint64_t { DRAW_FLOATING = 1, DRAW_ANY_VALUE, DRAW_PAST_END, DRAW_SHORT, DRAW_LOOP };
+    std::string Drawn(DrawKind kind, uint64_t id, size_t width) const;
+    void NoteDrawn(int cell) const;
+    void StartResolvedStep();
+    void SeedUnknownDrivers();
+
+    void EvaluateCell(int cell);
+    void SetDriver(int net, int slot, const std::string& value);
+    void UpdateNet(int net);
+    std::string Resolve(int net) const;
+    std::string ResolveDrivers(int net, int skippedSlot) const;
+    bool DriveWhereReleased(int net);
+    void ComputeRanks();
+    void CommitAll();
+    void FirstSettle();
+
+    // Cells wait in rank order within a wave; a cell a later one makes
+    // change again (a loop) waits for the next wave, so that every cell of
+    // a loop gets its turn before any of them goes twice.
+    using Entry = std::pair<int64_t, int>;  // wave and rank, cell
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> m_queue;
+    int64_t m_wave = 0;
+    int m_evaluatingRank = -1;
+    std::vector<char> m_queued;
+    std::vector<int> m_changes;
+    std::vector<char> m_frozen;
+    bool m_started = false;
+
+    // A resolved run: what it draws, the settles so far (the step every
+    // value drawn as the design runs belongs to), the nets of open pins,
+    // and the cells that read a drawn value in this step (evaluated again
+    // at the next, which draws anew).
+    bool m_resolved = false;
+    Vyk_NetlistEvaluator::Resolution m_resolution;
+    uint64_t m_step = 0;
+    std::vector<char> m_floating;
+    mutable std::vector<char> m_drew;
+    mutable std::vector<char> m_drewEver;
+    // The cells that drove an unknown at their last evaluation (each once).
+    std::vector<char> m_drivesUnknown;
+    std::vector<int> m_unknownDrivers;
+    mutable std::vector<int> m_drewCells;
+};
+
+class Vyk_HierBlock;
+
+namespace VykEval {
+// Flattens the block into the design: nets, cells, top ports (in port
+// order) then the pins of the black boxes, and notes on what is not
+// evaluated exactly.
+void BuildDesign(const Vyk_HierBlock& top, Vyk_NetlistEvaluator::Impl& impl,
+                 std::vector<Vyk_NetlistEvaluator::PortInfo>& ports, std::vector<Vyk_NetlistEvaluator::BoxInfo>& boxes,
+                 std::vector<std::string>& notes);
+}  // namespace VykEval
+
+#endif

@@ -1,0 +1,423 @@
+#include "equivalence/vykevaloperators.h"
+
+#include "netlist/vykhdloperator.h"
+#include "netlist/vykport.h"
+#include "equivalence/vykevalbits.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace VykEvalOperators {
+namespace {
+
+using namespace Vyk_HdlOperator;
+namespace B = VykEvalBits;
+
+// The type a port reads its signal by: the port's own type, else the
+// signal's (a signal without HDL information is one bit).
+Vyk_HdlType PortType(const Vyk_Port* port) {
+    if (!port) return Vyk_HdlType::Bit();
+    Vyk_HdlType type = port->GetHdlType();
+    if (type.IsNull()) type = Base::TypeOf(Vyk_Edge_Ptr(port->GetSignal()));
+    return type.IsNull() ? Vyk_HdlType::Bit() : type;
+}
+
+bool IsSignedPort(const OperatorSpec& op, int i) {
+    return i >= 0 && static_cast<size_t>(i) < op.inputTypes.size() &&
+           op.inputTypes[static_cast<size_t>(i)].GetSign() == Vyk_HdlType::SIGNED;
+}
+
+int InputIndex(const OperatorSpec& op, const char* name) {
+    for (size_t i = 0; i < op.inputNames.size(); ++i)
+        if (op.inputNames[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+const Vyk_HdlType& InputType(const OperatorSpec& op, int i) {
+    static const Vyk_HdlType kBit = Vyk_HdlType::Bit();
+    return i >= 0 && static_cast<size_t>(i) < op.inputTypes.size() ? op.inputTypes[static_cast<size_t>(i)] : kBit;
+}
+
+// Everything an operator's evaluation reads.
+struct Context {
+    const OperatorSpec& op;
+    const std::vector<std::string>& in;
+    size_t width;  // output width
+    const FreeValue* free;
+
+    std::string Free(size_t w, uint64_t choice, bool pastEnd) const {
+        return free && *free ? B::Fit((*free)(w, choice, pastEnd), w, 'X') : B::Unknown(w);
+    }
+
+    const std::string& Input(int i) const {
+        static const std::string kNone;
+        return i >= 0 && static_cast<size_t>(i) < in.size() ? in[static_cast<size_t>(i)] : kNone;
+    }
+    const std::string& Named(const char* name) const { return Input(InputIndex(op, name)); }
+    std::string Unknown() const { return B::Unknown(width); }
+};
+
+// Width of one element of the outer dimension of a type.
+size_t ElementWidth(const Vyk_HdlType& type) {
+    const long w = type.GetElementType().GetCardinalityStatic();
+    return w > 0 ? static_cast<size_t>(w) : 1;
+}
+
+std::string EvalIndex(const Context& c) {
+    const Vyk_HdlType& type = InputType(c.op, 0);
+    const long position = type.GetPositionOfIndex(c.op.index);
+    const size_t ew = type.IsScalar() ? 1 : ElementWidth(type);
+    const std::string& base = c.Input(0);
+    if (position < 0 || (static_cast<size_t>(position) + 1) * ew > base.size()) return c.Unknown();
+    return B::Fit(base.substr(static_cast<size_t>(position) * ew, ew), c.width, 'X');
+}
+
+std::string EvalSlice(const Context& c) {
+    const Vyk_HdlType& type = InputType(c.op, 0);
+    const long pl = type.GetPositionOfIndex(c.op.left);
+    const long pr = type.GetPositionOfIndex(c.op.right);
+    const size_t ew = type.IsScalar() ? 1 : ElementWidth(type);
+    const std::string& base = c.Input(0);
+    if (pl < 0 || pr < pl || (static_cast<size_t>(pr) + 1) * ew > base.size()) return c.Unknown();
+    return B::Fit(base.substr(static_cast<size_t>(pl) * ew, static_cast<size_t>(pr - pl + 1) * ew), c.width, 'X');
+}
+
+std::string ReduceBits(const std::string& text, char start, char (*gate)(char, char)) {
+    char acc = start;
+    for (char bit : text) acc = gate(acc, bit);
+    return std::string(1, acc);
+}
+
+std::string Bitwise(const Context& c, char (*gate)(char, char)) {
+    std::string out = B::Fit(c.Input(0), c.width, 'X');
+    for (size_t i = 1; i < c.in.size(); ++i) {
+        const std::string other = B::Fit(c.in[i], c.width, 'X');
+        for (size_t k = 0; k < c.width; ++k) out[k] = gate(out[k], other[k]);
+    }
+    return out;
+}
+
+std::string EvalNot(const Context& c) {
+    std::string out = B::Fit(c.Input(0), c.width, 'X');
+    for (char& bit : out) bit = B::Not(bit);
+    return out;
+}
+
+// Both operands extended or cut to the output width by their own signs.
+bool ArithmeticOperands(const Context& c, std::string& a, std::string& b) {
+    a = B::Resize(c.Input(0), c.width, IsSignedPort(c.op, 0));
+    b = B::Resize(c.Input(1), c.width, IsSignedPort(c.op, 1));
+    return B::AllKnown(a) && B::AllKnown(b);
+}
+
+std::string EvalPlusMinusMult(const Context& c, int kind) {
+    std::string a, b;
+    if (!ArithmeticOperands(c, a, b)) return c.Unknown();
+    if (kind == KIND_PLUS2) return B::Add(a, b);
+    if (kind == KIND_MINUS2) return B::Subtract(a, b);
+    return B::Multiply(a, b);
+}
+
+std::string EvalMinus1(const Context& c) {
+    const std::string a = B::Fit(c.Input(0), c.width, 'X');
+    return B::AllKnown(a) ? B::Negate(a) : c.Unknown();
+}
+
+std::string EvalMod(const Context& c) {
+    const bool isSigned = IsSignedPort(c.op, 0) && IsSignedPort(c.op, 1);
+    const std::string& left = c.Input(0);
+    const std::string& right = c.Input(1);
+    if (!B::AllKnown(left) || !B::AllKnown(right) || B::IsZero(right)) return c.Unknown();
+    // One bit more than the wider operand holds every magnitude.
+    const size_t w = std::max(left.size(), right.size()) + 1;
+    std::string a = B::Resize(left, w, isSigned);
+    std::string b = B::Resize(right, w, isSigned);
+    const bool aNegative = isSigned && a[0] == '1';
+    const bool bNegative = isSigned && b[0] == '1';
+    std::string quotient, rest;
+    B::DivideUnsigned(aNegative ? B::Negate(a) : a, bNegative ? B::Negate(b) : b, quotient, rest);
+    // rem takes the dividend's sign; mod moves it to the divisor's side.
+    if (aNegative) rest = B::Negate(rest);
+    if (!B::IsZero(rest) && aNegative != bNegative) rest = B::Add(rest, b);
+    return B::Resize(rest, c.width, isSigned);
+}
+
+// The two operands of a comparator, extended to the wider width.
+void ComparatorOperands(const Context& c, std::string& a, std::string& b) {
+    const bool isSigned = c.op.comparatorSigned;
+    const size_t w = std::max(c.Input(0).size(), c.Input(1).size());
+    a = B::Resize(c.Input(0), w, isSigned);
+    b = B::Resize(c.Input(1), w, isSigned);
+}
+
+std::string EvalEqual(const Context& c) {
+    std::string a, b;
+    ComparatorOperands(c, a, b);
+    bool unknown = false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (B::IsKnown(a[i]) && B::IsKnown(b[i])) {
+            if (a[i] != b[i]) return "0";
+        } else {
+            unknown = true;
+        }
+    }
+    return unknown ? "X" : "1";
+}
+
+std::string EvalSup(const Context& c) {
+    std::string a, b;
+    ComparatorOperands(c, a, b);
+    if (!B::AllKnown(a) || !B::AllKnown(b)) return "X";
+    const bool isSigned = c.op.comparatorSigned;
+    const int order = isSigned ? B::CompareSigned(a, b) : B::CompareUnsigned(a, b);
+    return order > 0 ? "1" : "0";
+}
+
+std::string EvalShift(const Context& c, int kind) {
+    const std::string data = B::Fit(c.Input(0), c.width, 'X');
+    const std::string& amount = c.Input(1);
+    const size_t w = data.size();
+    if (w == 0) return data;
+    if (!B::AllKnown(amount)) return c.Unknown();
+    if (kind == KIND_ROL || kind == KIND_ROR) {
+        const size_t n = static_cast<size_t>(B::ModuloSmall(amount, w));
+        const size_t left = kind == KIND_ROL ? n : w - n;
+        return data.substr(left) + data.substr(0, left);
+    }
+    const uint64_t value = B::ToUnsignedSaturated(amount);
+    const size_t moved = value >= w ? w : static_cast<size_t>(value);
+    const size_t kept = w - moved;
+    switch (kind) {
+    case KIND_SLL: return data.substr(moved) + std::string(moved, '0');
+    case KIND_SRL: return std::string(moved, '0') + data.substr(0, kept);
+    case KIND_SLA: return data.substr(moved) + std::string(moved, data.back());
+    default:  // KIND_SRA
+        return std::string(moved, data.front()) + data.substr(0, kept);
+    }
+}
+
+std::string EvalMuxCompact(const Context& c) {
+    const int n = c.op.nbData;
+    const int s = c.op.nbSelectors;
+    // Every index the selectors may spell (selector 0 most significant).
+    std::vector<uint64_t> indexes{0};
+    for (int k = 0; k < s; ++k) {
+        const char bit = c.Input(n + k).empty() ? 'X' : c.Input(n + k)[0];
+        std::vector<uint64_t> next;
+        for (uint64_t index : indexes) {
+            if (bit != '1') next.push_back(index << 1);
+            if (bit != '0') next.push_back((index << 1) | 1u);
+        }
+        indexes.swap(next);
+        if (indexes.size() > 4096) return c.Unknown();
+    }
+    std::vector<std::string> candidates;
+    for (uint64_t index : indexes) {
+        // An index past the data inputs gives any value.
+        if (index >= static_cast<uint64_t>(n)) {
+            if (indexes.size() > 1) return c.Unknown();
+            candidates.push_back(c.Free(c.width, index, false));
+        } else {
+            candidates.push_back(c.Input(static_cast<int>(index)));
+        }
+    }
+    return B::MergeAll(candidates, c.width);
+}
+
+std::string EvalEncoder(const Context& c) {
+    const int n = c.op.nbData;
+    auto selector = [&](int i) { return c.Input(n + i).empty() ? 'X' : c.Input(n + i)[0]; };
+    if (!c.op.priority) {
+        std::string out(c.width, '0');
+        for (int i = 0; i < n; ++i) {
+            const std::string data = B::Fit(c.Input(i), c.width, 'X');
+            for (size_t k = 0; k < c.width; ++k) out[k] = B::Or(out[k], B::And(data[k], selector(i)));
+        }
+        return out;
+    }
+    std::vector<std::string> candidates;
+    for (int i = 0; i + 1 < n; ++i) {
+        const char sel = selector(i);
+        if (sel == '0') continue;
+        candidates.push_back(c.Input(i));
+        if (sel == '1') return B::MergeAll(candidates, c.width);
+    }
+    candidates.push_back(c.Input(n - 1));
+    return B::MergeAll(candidates, c.width);
+}
+
+}  // namespace
+
+// Shared with the decoder macro: output position p (from the left) stands
+// for the input value 2^b - 1 - p.
+std::string DecodeValue(const std::string& input, size_t outputs) {
+    const size_t b = input.size();
+    std::string out(outputs, '0');
+    if (b == 0 || b > 24) return B::Unknown(outputs);
+    const uint64_t top = (uint64_t(1) << b) - 1;
+    if (B::AllKnown(input)) {
+        const uint64_t value = B::ToUnsignedSaturated(input);
+        const uint64_t position = top - value;
+        if (position < outputs) out[static_cast<size_t>(position)] = '1';
+        return out;
+    }
+    for (size_t p = 0; p < outputs; ++p) {
+        const std::string code = B::FromUnsigned(top - p, b);
+        char bit = 'X';
+        for (size_t k = 0; k < b; ++k)
+            if (B::IsKnown(input[k]) && input[k] != code[k]) bit = '0';
+        out[p] = bit;
+    }
+    return out;
+}
+
+namespace {
+
+std::string EvalTri(const Context& c) {
+    const std::string& control = c.Named("control");
+    const char bit = control.empty() ? 'X' : control[0];
+    if (bit == '0') return B::Fit(c.Named("input"), c.width, 'X');
+    if (bit == '1') return std::string(c.width, 'Z');
+    return c.Unknown();
+}
+
+std::string EvalMemoryRead(const Context& c) {
+    const std::string& memory = c.Named("memory");
+    const std::string& address = c.Named("address");
+    const std::string& enable = c.Named("enable");
+    if (enable != "1" || !B::AllKnown(address) || c.width == 0) return c.Unknown();
+    const uint64_t words = memory.size() / c.width;
+    const uint64_t a = B::ToUnsignedSaturated(address);
+    if (a >= words) return c.Free(c.width, a, true);
+    return memory.substr(static_cast<size_t>(a) * c.width, c.width);
+}
+
+std::string Compute(const Context& c) {
+    const int kind = c.op.kind;
+    switch (kind) {
+    case KIND_CONST: return B::Fit(c.op.constant, c.width, 'X');
+    case KIND_INDEX: return EvalIndex(c);
+    case KIND_SLICE: return EvalSlice(c);
+    case KIND_BUFFER: return B::Fit(c.Input(0), c.width, 'X');
+    case KIND_CONV_BUFFER: return B::Resize(c.Input(0), c.width, IsSignedPort(c.op, 0));
+    case KIND_AND1: return ReduceBits(c.Input(0), '1', B::And);
+    case KIND_OR1: return ReduceBits(c.Input(0), '0', B::Or);
+    case KIND_XOR1: return ReduceBits(c.Input(0), '0', B::Xor);
+    case KIND_ANDN: return Bitwise(c, B::And);
+    case KIND_ORN: return Bitwise(c, B::Or);
+    case KIND_XORN: return Bitwise(c, B::Xor);
+    case KIND_NOT: return EvalNot(c);
+    case KIND_PLUS2:
+    case KIND_MINUS2:
+    case KIND_MULT2: return EvalPlusMinusMult(c, kind);
+    case KIND_MINUS1: return EvalMinus1(c);
+    case KIND_MOD: return EvalMod(c);
+    case KIND_EQUAL: return EvalEqual(c);
+    case KIND_SUP: return EvalSup(c);
+    case KIND_SLL:
+    case KIND_SRL:
+    case KIND_SLA:
+    case KIND_SRA:
+    case KIND_ROL:
+    case KIND_ROR: return EvalShift(c, kind);
+    case KIND_MUXCOMPACT: return EvalMuxCompact(c);
+    case KIND_ENCODER: return EvalEncoder(c);
+    case KIND_DECODER: return DecodeValue(c.Input(0), c.width);
+    case KIND_AGGREGATE: {
+        std::string out;
+        for (const std::string& piece : c.in) out += piece;
+        return B::Fit(out, c.width, 'X');
+    }
+    case KIND_TRI: return EvalTri(c);
+    case KIND_MEMORYREAD: return EvalMemoryRead(c);
+    default: return c.Unknown();
+    }
+}
+
+}  // namespace
+
+bool IsCombinational(int kind) {
+    switch (kind) {
+    case KIND_13:
+    case KIND_18:
+    case KIND_20:
+    case KIND_21:
+    case KIND_22:
+    case KIND_MEMORYWRITE:
+    case KIND_CLOCKEDMEMORYWRITE:
+    case KIND_DFFRS:
+    case KIND_LATCHRS: return false;
+    default: return kind >= KIND_FIRST && kind <= KIND_LAST;
+    }
+}
+
+long OutputWidth(const Base& op) {
+    if (Vyk_Port* port = op.GetOutputPort()) {
+        const long w = port->GetHdlType().GetCardinalityStatic();
+        if (w > 0) return w;
+    }
+    const long w = op.GetOutputType().GetCardinalityStatic();
+    if (w > 0) return w;
+    return op.GetOutput() ? Vyk_HdlType::WidthOf(op.GetOutput()) : 1;
+}
+
+OperatorSpec Describe(const Base& op) {
+    OperatorSpec spec;
+    spec.kind = op.GetOperatorKind();
+    spec.width = static_cast<size_t>(OutputWidth(op));
+    for (int i = 0; i < op.GetNbInputPorts(); ++i) {
+        spec.inputTypes.push_back(PortType(op.GetInputPort(i)));
+        spec.inputNames.push_back(op.GetInputPort(i)->GetName());
+    }
+    spec.nbData = op.GetNbInputs();
+    spec.nbSelectors = op.GetNbSelectors();
+    if (const auto* index = dynamic_cast<const Index*>(&op)) spec.index = index->GetIndex();
+    if (const auto* slice = dynamic_cast<const Slice*>(&op)) {
+        spec.left = slice->GetLeft();
+        spec.right = slice->GetRight();
+    }
+    if (const auto* comparator = dynamic_cast<const Comparator*>(&op)) spec.comparatorSigned = comparator->IsSigned();
+    if (const auto* encoder = dynamic_cast<const Encoder*>(&op)) spec.priority = encoder->IsPriorityEncoder();
+    if (const auto* constant = dynamic_cast<const Const*>(&op)) spec.constant = constant->GetConst().GetText();
+    return spec;
+}
+
+bool Evaluate(const OperatorSpec& spec, const std::vector<std::string>& inputs, std::string& output,
+              const FreeValue& free) {
+    if (!IsCombinational(spec.kind)) return false;
+    const Context context{spec, inputs, spec.width, &free};
+    output = B::Fit(Compute(context), context.width, 'X');
+    return true;
+}
+
+bool Evaluate(const OperatorSpec& spec, const std::vector<std::string>& inputs, std::string& output) {
+    return Evaluate(spec, inputs, output, FreeValue());
+}
+
+bool PassesZ(const OperatorSpec& spec, size_t pin) {
+    const std::string name = pin < spec.inputNames.size() ? spec.inputNames[pin] : std::string();
+    switch (spec.kind) {
+    case KIND_BUFFER:
+    case KIND_CONV_BUFFER:
+    case KIND_INDEX:
+    case KIND_SLICE:
+    case KIND_AGGREGATE: return true;
+    case KIND_SLL:
+    case KIND_SRL:
+    case KIND_SLA:
+    case KIND_SRA:
+    case KIND_ROL:
+    case KIND_ROR: return pin == 0;
+    case KIND_MUXCOMPACT: return pin < static_cast<size_t>(std::max(0, spec.nbData));
+    case KIND_ENCODER: return spec.priority && pin < static_cast<size_t>(std::max(0, spec.nbData));
+    case KIND_TRI: return name == "input";
+    case KIND_MEMORYREAD: return name == "memory";
+    default: return false;
+    }
+}
+
+bool Evaluate(const Base& op, const std::vector<std::string>& inputs, std::string& output) {
+    return Evaluate(Describe(op), inputs, output);
+}
+
+}  // namespace VykEvalOperators

@@ -1,0 +1,49 @@
+// Inout ports: the bench stands for a device on the other side of the pad,
+// which drives the pad only while the design leaves it 'Z'. Without it, a
+// released pad reads 'Z' for good and whatever the design reads through it
+// is never checked.
+
+#include "equivalence/vykevalbits.h"
+#include "equivalence/vykevalimpl.h"
+
+namespace {
+namespace B = VykEvalBits;
+using Impl = Vyk_NetlistEvaluator::Impl;
+
+// Rounds of "the bench yields or drives, the design answers" in one settle:
+// a design that drives its pad because of what it reads there (and so on)
+// is left as the last round found it.
+const int kMaxPadRounds = 8;
+}  // namespace
+
+void Impl::Offer(int net, const std::string& value) {
+    Net& n = nets[static_cast<size_t>(net)];
+    if (n.benchSlot < 0) return;
+    if (n.offered.empty()) padNets.push_back(net);
+    n.offered = B::Fit(value, n.width, 'X');
+}
+
+std::string Impl::OwnValue(int net) const { return ResolveDrivers(net, nets[static_cast<size_t>(net)].benchSlot); }
+
+// The bench drives its offer on the bits the design releases and yields
+// the others; true when that changed what it drives.
+bool Impl::DriveWhereReleased(int net) {
+    const Net& n = nets[static_cast<size_t>(net)];
+    const std::string own = OwnValue(net);
+    std::string wanted(n.width, 'Z');
+    for (size_t i = 0; i < wanted.size() && i < own.size(); ++i)
+        if (own[i] == 'Z') wanted[i] = n.offered[i];
+    if (wanted == n.drivers[static_cast<size_t>(n.benchSlot)]) return false;
+    DriveBench(net, wanted);
+    return true;
+}
+
+void Impl::SettleWithPads() {
+    SettleWithEdges();
+    for (int round = 0; round < kMaxPadRounds; ++round) {
+        bool changed = false;
+        for (int net : padNets) changed = DriveWhereReleased(net) || changed;
+        if (!changed) return;
+        SettleWithEdges();
+    }
+}

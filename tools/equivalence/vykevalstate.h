@@ -1,0 +1,108 @@
+#ifndef VYK_TOOLS_EQUIVALENCE_EVALSTATE_H
+#define VYK_TOOLS_EQUIVALENCE_EVALSTATE_H
+
+#include "equivalence/vykevalbits.h"
+#include "equivalence/vykevalcells.h"
+
+#include <string>
+#include <vector>
+
+// The cells of the evaluator that hold state: the Dffrs and Latchrs
+// operators and the memories written by MemoryWrite and
+// ClockedMemoryWrite. None of them keeps a high impedance: a 'Z' they
+// start with or load reads unknown, or in a resolved run what they hold
+// for it (VykEvalBits::Stored, Resolver::HeldForZ).
+namespace VykEval {
+
+// Applies asynchronous, active-high set then reset (reset wins): each is
+// one bit for every bit or one bit per bit; an unknown control merges.
+std::string ForceSetReset(const std::string& value, const std::string& reset, const std::string& set);
+// Applies one control of a known activity ('1' active, '0' inactive, else
+// unknown): the forced value, the value unchanged, or their merge.
+std::string ApplyControl(const std::string& value, char active, const std::string& forced);
+
+// Dffrs: input pins D, Reset, Set, Clock; output pin out.
+class DffrsCell : public Cell {
+public:
+    explicit DffrsCell(const std::string& initial) : m_state(VykEvalBits::Stored(initial)) {}
+    void Evaluate(const PinValues& in, std::vector<std::string>& out) override;
+    void Commit() override { m_state = m_last; }
+    bool Sample(const PinValues& before, const PinValues& now) override;
+    void ApplySample() override { m_state = m_pending; }
+    std::vector<size_t> ClockPins() const override { return {3}; }
+    void Resolve(Resolver& resolver) override {
+        resolver.Resolve(m_state);
+        m_heldForZ = resolver.HeldForZ({&inputs[0]});
+    }
+
+private:
+    std::string m_state;
+    std::string m_last;
+    std::string m_pending;
+    char m_clock = 'X';
+    std::string m_heldForZ;
+};
+
+// Latchrs: input pins D, Reset, Set, Enable; output pin out.
+class LatchrsCell : public Cell {
+public:
+    explicit LatchrsCell(const std::string& initial) : m_state(VykEvalBits::Stored(initial)) {}
+    void Evaluate(const PinValues& in, std::vector<std::string>& out) override;
+    void Commit() override { m_state = m_last; }
+    void Resolve(Resolver& resolver) override {
+        resolver.Resolve(m_state);
+        m_heldForZ = resolver.HeldForZ({&inputs[0]});
+    }
+
+private:
+    std::string m_state;
+    std::string m_last;
+    std::string m_heldForZ;
+};
+
+// One memory signal and the write operators that drive it. Each write has
+// the input pins address, enable, data, and (clocked) clock, in that order
+// from its first pin; the output pin is the memory.
+class MemoryCell : public Cell {
+public:
+    explicit MemoryCell(const std::string& initial) : m_state(VykEvalBits::Stored(initial)) {}
+    // Adds a write; its pins must be appended to inputs right after.
+    void AddWrite(bool clocked);
+    void Evaluate(const PinValues& in, std::vector<std::string>& out) override;
+    void Commit() override { m_state = m_last; }
+    bool Sample(const PinValues& before, const PinValues& now) override;
+    void ApplySample() override { m_state = m_pending; }
+    std::vector<size_t> ClockPins() const override;
+    void Resolve(Resolver& resolver) override {
+        resolver.Resolve(m_state);
+        m_heldForZ = resolver.HeldForZ(DataPins(), m_state.size());
+    }
+    // certain: the write surely happens when its enable is '1' (a known
+    // edge, or a level write); otherwise the words it may touch merge. A
+    // 'Z' of data is stored as held gives it for that bit of the memory
+    // (empty: 'X').
+    static void ApplyWrite(std::string& memory, const std::string& address, char enable, const std::string& data,
+                           bool certain, const std::string& held = std::string());
+    // What it holds for a 'Z' a write stores, per bit (empty: 'X'); a read
+    // between the writes of its process stores the same.
+    const std::string& HeldForZ() const { return m_heldForZ; }
+
+private:
+    struct Write {
+        size_t firstPin;
+        bool clocked;
+        char clock;
+    };
+
+    std::vector<const Pin*> DataPins() const;
+
+    std::vector<Write> m_writes;
+    std::string m_state;
+    std::string m_last;
+    std::string m_pending;
+    std::string m_heldForZ;
+};
+
+}  // namespace VykEval
+
+#endif

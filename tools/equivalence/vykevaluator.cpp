@@ -1,0 +1,530 @@
+#include "equivalence/vykevaluator.h"
+
+#include "netlist/vykgraph.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykport.h"
+#include "equivalence/vykevalbits.h"
+#include "equivalence/vykevalimpl.h"
+
+#include <algorithm>
+
+namespace {
+namespace B = VykEvalBits;
+using Impl = Vyk_NetlistEvaluator::Impl;
+
+// A net that changes more often than this within one propagation is taken
+// to oscillate and becomes unknown.
+const int kMaxChangesPerNet = 64;
+// Clock edges that make further edges (a register clocking another one).
+const int kMaxEdgeRounds = 64;
+
+class NetPinValues : public VykEval::PinValues {
+public:
+    NetPinValues(const Impl& impl, int cell, const std::vector<std::string>& values)
+        : m_impl(impl), m_index(cell), m_cell(*impl.cells[static_cast<size_t>(cell)]), m_values(values) {}
+    std::string Get(size_t pin) const override {
+        if (pin >= m_cell.inputs.size()) return std::string();
+        return m_impl.PinText(m_cell.inputs[pin], m_values, m_index);
+    }
+    std::string AnyValue(size_t width, uint64_t choice) const override {
+        return m_impl.FreeValue(m_index, choice, width, false);
+    }
+    std::string PastEnd(size_t width, uint64_t choice) const override {
+        return m_impl.FreeValue(m_index, choice, width, true);
+    }
+
+private:
+    const Impl& m_impl;
+    int m_index;
+    const VykEval::Cell& m_cell;
+    const std::vector<std::string>& m_values;
+};
+
+uint64_t Mix(uint64_t x) {
+    x += 0x9e3779b97f4a7c15ULL;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
+}
+
+bool HasUnknown(const std::string& text) {
+    for (char bit : text)
+        if (bit != '0' && bit != '1' && bit != 'Z') return true;
+    return false;
+}
+
+}  // namespace
+
+std::string Impl::Drawn(DrawKind kind, uint64_t id, size_t width) const {
+    const uint64_t base = Mix(Mix(Mix(uint64_t(m_resolution.seed) << 8 | kind) ^ m_step) ^ id);
+    std::string bits(width, '0');
+    uint64_t word = 0;
+    for (size_t k = 0; k < width; ++k) {
+        if (k % 64 == 0) word = Mix(base + k / 64);
+        if ((word >> (k % 64)) & 1u) bits[k] = '1';
+    }
+    return bits;
+}
+
+void Impl::NoteDrawn(int cell) const {
+    if (m_drew[static_cast<size_t>(cell)]) return;
+    m_drew[static_cast<size_t>(cell)] = 1;
+    m_drewEver[static_cast<size_t>(cell)] = 1;
+    m_drewCells.push_back(cell);
+}
+
+std::string Impl::FreeValue(int cell, uint64_t choice, size_t width, bool pastEnd) const {
+    if (!m_resolved || (pastEnd && !m_resolution.drawReadsPastEnd)) return B::Unknown(width);
+    NoteDrawn(cell);
+    return Drawn(pastEnd ? DRAW_PAST_END : DRAW_ANY_VALUE, Mix(static_cast<uint64_t>(cell)) ^ choice, width);
+}
+
+std::string Impl::PinText(const VykEval::Pin& pin, const std::vector<std::string>& from, int cell) const {
+    if (pin.nets.empty()) return B::Unknown(pin.width);
+    std::string text;
+    for (int net : pin.nets) {
+        const std::string& value = from[static_cast<size_t>(net)];
+        const bool floats = m_resolved &&
+                            (m_floating[static_cast<size_t>(net)] || pin.z == VykEval::HighImpedance::FLOATS) &&
+                            value.find('Z') != std::string::npos;
+        if (!floats) {
+            text += value;
+            continue;
+        }
+        // A 'Z' where a value is needed floats: one value for the net and
+        // the step, whoever reads it.
+        const std::string drawn = Drawn(DRAW_FLOATING, static_cast<uint64_t>(net), value.size());
+        for (size_t k = 0; k < value.size(); ++k) text += value[k] == 'Z' ? drawn[k] : value[k];
+        NoteDrawn(cell);
+    }
+    return text;
+}
+
+std::string Impl::Resolve(int net) const { return ResolveDrivers(net, -1); }
+
+std::string Impl::ResolveDrivers(int net, int skippedSlot) const {
+    const Net& n = nets[static_cast<size_t>(net)];
+    if (n.drivers.empty()) return std::string(n.width, 'Z');
+    if (n.drivers.size() == 1 && skippedSlot < 0) return n.drivers[0];
+    std::string out(n.width, 'Z');
+    std::string shorted;
+    for (size_t slot = 0; slot < n.drivers.size(); ++slot) {
+        if (static_cast<int>(slot) == skippedSlot) continue;
+        const std::string& driver = n.drivers[slot];
+        for (size_t i = 0; i < out.size() && i < driver.size(); ++i) {
+            if (driver[i] == 'Z') continue;
+            if (out[i] == 'Z' || out[i] == driver[i]) {
+                out[i] = driver[i];
+                continue;
+            }
+            const bool shorts = B::IsKnown(out[i]) && B::IsKnown(driver[i]);
+            out[i] = 'X';
+            // Two drivers that disagree: unknown, unless the check that
+            // looks for what made an unknown asks for one value.
+            if (!shorts || !m_resolved || !m_resolution.drawShorts) continue;
+            if (shorted.empty()) shorted = Drawn(DRAW_SHORT, static_cast<uint64_t>(net), n.width);
+            out[i] = shorted[i];
+        }
+    }
+    return out;
+}
+
+void Impl::Schedule(int cell) {
+    if (m_queued[static_cast<size_t>(cell)]) return;
+    m_queued[static_cast<size_t>(cell)] = 1;
+    const int own = rank[static_cast<size_t>(cell)];
+    const int64_t wave = m_evaluatingRank >= 0 && own <= m_evaluatingRank ? m_wave + 1 : m_wave;
+    m_queue.push(Entry(wave << 32 | own, cell));
+}
+
+void Impl::UpdateNet(int net) {
+    const size_t n = static_cast<size_t>(net);
+    if (m_frozen[n]) return;
+    std::string value = Resolve(net);
+    if (value == values[n]) return;
+    if (++m_changes[n] > kMaxChangesPerNet) {
+        value = B::Unknown(nets[n].width);
+        m_frozen[n] = 1;
+        if (value == values[n]) return;
+    }
+    values[n] = value;
+    for (int reader : nets[n].readers) Schedule(reader);
+}
+
+void Impl::SetDriver(int net, int slot, const std::string& value) {
+    std::string& driver = nets[static_cast<size_t>(net)].drivers[static_cast<size_t>(slot)];
+    if (driver == value) return;
+    driver = value;
+    UpdateNet(net);
+}
+
+void Impl::DriveBench(int net, const std::string& value) {
+    const Net& n = nets[static_cast<size_t>(net)];
+    if (n.benchSlot >= 0) SetDriver(net, n.benchSlot, B::Fit(value, n.width, 'X'));
+}
+
+void Impl::EvaluateCell(int index) {
+    VykEval::Cell& cell = *cells[static_cast<size_t>(index)];
+    std::vector<std::string> out(cell.outputs.size());
+    cell.Evaluate(NetPinValues(*this, index, values), out);
+    for (size_t k = 0; k < cell.outputs.size(); ++k) {
+        const VykEval::Pin& pin = cell.outputs[k];
+        const std::string text = B::Fit(out[k], pin.width, 'X');
+        if (m_resolved && !m_drivesUnknown[static_cast<size_t>(index)] && HasUnknown(text)) {
+            m_drivesUnknown[static_cast<size_t>(index)] = 1;
+            m_unknownDrivers.push_back(index);
+        }
+        size_t offset = 0;
+        for (size_t j = 0; j < pin.nets.size(); ++j) {
+            const int net = pin.nets[j];
+            const size_t w = nets[static_cast<size_t>(net)].width;
+            SetDriver(net, outSlots[static_cast<size_t>(index)][k][j], text.substr(offset, w));
+            offset += w;
+        }
+    }
+}
+
+void Impl::Propagate() {
+    while (!m_queue.empty()) {
+        const int cell = m_queue.top().second;
+        m_wave = m_queue.top().first >> 32;
+        m_evaluatingRank = rank[static_cast<size_t>(cell)];
+        m_queue.pop();
+        m_queued[static_cast<size_t>(cell)] = 0;
+        EvaluateCell(cell);
+    }
+    m_wave = 0;
+    m_evaluatingRank = -1;
+    std::fill(m_changes.begin(), m_changes.end(), 0);
+    std::fill(m_frozen.begin(), m_frozen.end(), 0);
+}
+
+void Impl::CommitAll() {
+    for (auto& cell : cells) cell->Commit();
+}
+
+// A new step of a resolved run: the cells that read a drawn value read a
+// new one, and every unknown a cell drives starts from a drawn value (a
+// cell that makes it unknown makes it so again; a loop may settle).
+void Impl::StartResolvedStep() {
+    ++m_step;
+    std::vector<int> drew;
+    drew.swap(m_drewCells);
+    for (int cell : drew) {
+        m_drew[static_cast<size_t>(cell)] = 0;
+        Schedule(cell);
+    }
+    SeedUnknownDrivers();
+}
+
+void Impl::SeedUnknownDrivers() {
+    std::vector<int> unknown;
+    unknown.swap(m_unknownDrivers);
+    for (int cell : unknown) {
+        const size_t c = static_cast<size_t>(cell);
+        m_drivesUnknown[c] = 0;
+        for (size_t k = 0; k < outSlots[c].size(); ++k)
+            for (size_t j = 0; j < outSlots[c][k].size(); ++j) {
+                const int net = cells[c]->outputs[k].nets[j];
+                const int slot = outSlots[c][k][j];
+                const std::string& driver = nets[static_cast<size_t>(net)].drivers[static_cast<size_t>(slot)];
+                if (!HasUnknown(driver)) continue;
+                const std::string drawn =
+                    Drawn(DRAW_LOOP, Mix(static_cast<uint64_t>(net)) ^ static_cast<uint64_t>(slot), driver.size());
+                std::string seeded = driver;
+                for (size_t i = 0; i < seeded.size(); ++i)
+                    if (seeded[i] != '0' && seeded[i] != '1' && seeded[i] != 'Z') seeded[i] = drawn[i];
+                SetDriver(net, slot, seeded);
+                Schedule(static_cast<int>(c));
+            }
+    }
+}
+
+void Impl::SettleWithEdges() {
+    if (m_resolved) StartResolvedStep();
+    if (!m_started) return FirstSettle();
+    Propagate();
+    CommitAll();
+    for (int round = 0; round < kMaxEdgeRounds; ++round) {
+        std::vector<int> fired;
+        for (int c : clocked) {
+            VykEval::Cell& cell = *cells[static_cast<size_t>(c)];
+            if (cell.Sample(NetPinValues(*this, c, before), NetPinValues(*this, c, values))) fired.push_back(c);
+        }
+        if (fired.empty()) break;
+        before = values;
+        for (int c : fired) {
+            cells[static_cast<size_t>(c)]->ApplySample();
+            Schedule(c);
+        }
+        Propagate();
+        CommitAll();
+    }
+    before = values;
+}
+
+void Impl::ComputeRanks() {
+    // Reverse post-order of a depth-first walk from every cell to the cells
+    // that read it: a topological order where the design has no loop.
+    const size_t n = cells.size();
+    std::vector<char> state(n, 0);
+    std::vector<int> order;
+    for (size_t start = 0; start < n; ++start) {
+        if (state[start]) continue;
+        std::vector<std::pair<int, size_t>> stack{{static_cast<int>(start), 0}};
+        std::vector<std::vector<int>> successors;
+        state[start] = 1;
+        auto successorsOf = [&](int c) {
+            std::vector<int> next;
+            for (const VykEval::Pin& pin : cells[static_cast<size_t>(c)]->outputs)
+                for (int net : pin.nets)
+                    for (int reader : nets[static_cast<size_t>(net)].readers) next.push_back(reader);
+            return next;
+        };
+        successors.push_back(successorsOf(static_cast<int>(start)));
+        while (!stack.empty()) {
+            auto& top = stack.back();
+            std::vector<int>& next = successors.back();
+            if (top.second < next.size()) {
+                const int s = next[top.second++];
+                if (state[static_cast<size_t>(s)]) continue;
+                state[static_cast<size_t>(s)] = 1;
+                stack.emplace_back(s, 0);
+                successors.push_back(successorsOf(s));
+                continue;
+            }
+            order.push_back(top.first);
+            stack.pop_back();
+            successors.pop_back();
+        }
+    }
+    rank.assign(n, 0);
+    for (size_t i = 0; i < order.size(); ++i)
+        rank[static_cast<size_t>(order[order.size() - 1 - i])] = static_cast<int>(i);
+}
+
+std::vector<char> Impl::NetsThatMayCarryZ() const {
+    std::vector<char> may(nets.size(), 0);
+    std::vector<char> letsGo(cells.size(), 0);
+    for (size_t c = 0; c < cells.size(); ++c) letsGo[c] = cells[c]->drivesZ;
+    // A cell that moves on what a pin reads lets go where that pin may
+    // read a 'Z': to a fixed point, as such cells chain.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (size_t n = 0; n < nets.size(); ++n) {
+            if (may[n]) continue;
+            const Net& net = nets[n];
+            bool z = net.benchSlot < 0;
+            for (int c : net.driverCells) z = z && letsGo[static_cast<size_t>(c)];
+            if (!z) continue;
+            may[n] = 1;
+            changed = true;
+            for (int r : net.readers) {
+                if (letsGo[static_cast<size_t>(r)]) continue;
+                for (const VykEval::Pin& pin : cells[static_cast<size_t>(r)]->inputs)
+                    if (pin.z == VykEval::HighImpedance::PASSES &&
+                        std::find(pin.nets.begin(), pin.nets.end(), static_cast<int>(n)) != pin.nets.end())
+                        letsGo[static_cast<size_t>(r)] = 1;
+            }
+        }
+    }
+    return may;
+}
+
+void Impl::MarkWhereStorageMayLoadZ() {
+    const std::vector<char> may = NetsThatMayCarryZ();
+    for (const auto& cell : cells)
+        for (VykEval::Pin& pin : cell->inputs) {
+            pin.mayBringZ.clear();
+            if (pin.z != VykEval::HighImpedance::HOLDS) continue;
+            for (int net : pin.nets)
+                pin.mayBringZ +=
+                    std::string(nets[static_cast<size_t>(net)].width, may[static_cast<size_t>(net)] ? '1' : '0');
+        }
+}
+
+void Impl::ResolveUnknowns(const Vyk_NetlistEvaluator::Resolution& resolution) {
+    m_resolved = true;
+    m_resolution = resolution;
+    VykEval::Resolver resolver(resolution.seed, &m_resolution.given);
+    inputResolver = std::make_unique<VykEval::Resolver>(resolution.seed ^ 0x5bd1e995u);
+    MarkWhereStorageMayLoadZ();
+    for (size_t c = 0; c < cells.size(); ++c) {
+        resolver.SetCell(static_cast<int>(c));
+        cells[c]->Resolve(resolver);
+    }
+    variables = resolver.Rows();
+    // An open input pin floats: a net of its own that nobody drives, read
+    // as a value at each step whatever the pin does with it. A net nobody
+    // drives reads 'Z', a value where one is needed.
+    m_floating.assign(nets.size(), 0);
+    for (size_t c = 0; c < cells.size(); ++c)
+        for (VykEval::Pin& pin : cells[c]->inputs) {
+            if (!pin.nets.empty() || pin.width == 0) continue;
+            Net open;
+            open.width = pin.width;
+            open.readers.push_back(static_cast<int>(c));
+            pin.nets.push_back(static_cast<int>(nets.size()));
+            nets.push_back(open);
+            m_floating.push_back(1);
+        }
+}
+
+void Impl::Start() {
+    values.resize(nets.size());
+    for (size_t n = 0; n < nets.size(); ++n) values[n] = Resolve(static_cast<int>(n));
+    m_queued.assign(cells.size(), 0);
+    m_drew.assign(cells.size(), 0);
+    m_drewEver.assign(cells.size(), 0);
+    // Every driver starts unknown.
+    m_drivesUnknown.assign(cells.size(), 1);
+    m_unknownDrivers.clear();
+    for (size_t c = 0; c < cells.size(); ++c) m_unknownDrivers.push_back(static_cast<int>(c));
+    m_floating.resize(nets.size(), 0);
+    m_changes.assign(nets.size(), 0);
+    m_frozen.assign(nets.size(), 0);
+    ComputeRanks();
+    for (int net : clockNets) DriveBench(net, std::string(nets[static_cast<size_t>(net)].width, '0'));
+    for (size_t c = 0; c < cells.size(); ++c) Schedule(static_cast<int>(c));
+    // Nothing settles yet: the inputs the test sets before the first
+    // settle are the first ones the state elements see.
+}
+
+void Impl::FirstSettle() {
+    m_started = true;
+    Propagate();
+    CommitAll();
+    // The clock pins see their first values: no edge before the first one.
+    for (int c : clocked) {
+        VykEval::Cell& cell = *cells[static_cast<size_t>(c)];
+        cell.Sample(NetPinValues(*this, c, values), NetPinValues(*this, c, values));
+    }
+    before = values;
+}
+
+Vyk_NetlistEvaluator::Vyk_NetlistEvaluator(const Vyk_Graph& graph) : m_impl(new Impl) {
+    if (graph.GetTopNode()) Init(*graph.GetTopNode(), nullptr);
+}
+
+Vyk_NetlistEvaluator::Vyk_NetlistEvaluator(const Vyk_Graph& graph, const Resolution& resolution) : m_impl(new Impl) {
+    if (graph.GetTopNode()) Init(*graph.GetTopNode(), &resolution);
+}
+
+Vyk_NetlistEvaluator::Vyk_NetlistEvaluator(const Vyk_HierBlock& top) : m_impl(new Impl) { Init(top, nullptr); }
+
+Vyk_NetlistEvaluator::~Vyk_NetlistEvaluator() = default;
+
+void Vyk_NetlistEvaluator::Init(const Vyk_HierBlock& top, const Resolution* resolution) {
+    VykEval::BuildDesign(top, *m_impl, m_ports, m_boxes, m_notes);
+    IndexPorts();
+    if (resolution) m_impl->ResolveUnknowns(*resolution);
+    for (size_t p = 0; p < m_ports.size(); ++p) {
+        const int net = m_impl->portNets[p].net;
+        if (net < 0) continue;
+        if (m_ports[p].clock) m_impl->clockNets.push_back(net);
+        else if (m_ports[p].dir == Vyk_Port::DIR_IN && m_impl->nets[static_cast<size_t>(net)].benchSlot >= 0) {
+            Impl::Net& target = m_impl->nets[static_cast<size_t>(net)];
+            target.drivers[static_cast<size_t>(target.benchSlot)] = B::Unknown(target.width);
+        } else if (m_ports[p].dir == Vyk_Port::DIR_INOUT && !m_ports[p].box.empty()) {
+            // Until it is given values, a black box may drive anything on
+            // the bits the design releases.
+            m_impl->Offer(net, B::Unknown(m_ports[p].width));
+        }
+    }
+    m_impl->Start();
+}
+
+size_t Vyk_NetlistEvaluator::IndexOf(const PortKey& key) const {
+    const auto found = m_portIndex.find({key.box, key.name});
+    return found == m_portIndex.end() ? m_ports.size() : found->second;
+}
+
+void Vyk_NetlistEvaluator::IndexPorts() {
+    m_portIndex.clear();
+    // The first of two ports of one name answers, as a walk in port order
+    // would find it.
+    for (size_t p = m_ports.size(); p-- > 0;) m_portIndex[{m_ports[p].box, m_ports[p].name}] = p;
+}
+
+const Vyk_NetlistEvaluator::PortInfo* Vyk_NetlistEvaluator::FindPort(const std::string& name) const {
+    return FindPort(PortKey{std::string(), name});
+}
+
+const Vyk_NetlistEvaluator::PortInfo* Vyk_NetlistEvaluator::FindPort(const PortKey& key) const {
+    const size_t p = IndexOf(key);
+    return p < m_ports.size() ? &m_ports[p] : nullptr;
+}
+
+bool Vyk_NetlistEvaluator::MarkClock(const std::string& name) { return MarkClock(PortKey{std::string(), name}); }
+
+bool Vyk_NetlistEvaluator::MarkClock(const PortKey& key) {
+    const size_t p = IndexOf(key);
+    if (p == m_ports.size() || m_ports[p].dir != Vyk_Port::DIR_IN) return false;
+    if (m_ports[p].clock) return true;
+    m_ports[p].clock = true;
+    const int net = m_impl->portNets[p].net;
+    if (net >= 0) {
+        m_impl->clockNets.push_back(net);
+        m_impl->DriveBench(net, std::string(m_ports[p].width, '0'));
+    }
+    return true;
+}
+
+bool Vyk_NetlistEvaluator::SetInput(const std::string& name, const std::string& drawn) {
+    return SetInput(PortKey{std::string(), name}, drawn);
+}
+
+bool Vyk_NetlistEvaluator::SetInput(const PortKey& key, const std::string& drawn) {
+    const size_t p = IndexOf(key);
+    if (p == m_ports.size() || m_ports[p].dir == Vyk_Port::DIR_OUT) return false;
+    const std::string value = m_impl->inputResolver ? m_impl->inputResolver->Resolved(drawn) : drawn;
+    // A pad is driven only where the design releases it, at each settle.
+    const bool pad = m_ports[p].dir == Vyk_Port::DIR_INOUT;
+    const auto drive = [this, pad](int net, const std::string& bits) {
+        if (pad) m_impl->Offer(net, bits);
+        else m_impl->DriveBench(net, bits);
+    };
+    const int net = m_impl->portNets[p].net;
+    if (net >= 0) drive(net, value);
+    const std::vector<int>& bits = m_impl->portNets[p].bits;
+    for (size_t k = 0; k < bits.size() && k < value.size(); ++k)
+        if (bits[k] >= 0) drive(bits[k], value.substr(k, 1));
+    return true;
+}
+
+void Vyk_NetlistEvaluator::Settle() { m_impl->SettleWithPads(); }
+
+void Vyk_NetlistEvaluator::Tick() {
+    // Inputs set since the last settle take effect before the edge.
+    Settle();
+    for (int net : m_impl->clockNets)
+        m_impl->DriveBench(net, std::string(m_impl->nets[static_cast<size_t>(net)].width, '1'));
+    Settle();
+    for (int net : m_impl->clockNets)
+        m_impl->DriveBench(net, std::string(m_impl->nets[static_cast<size_t>(net)].width, '0'));
+    Settle();
+}
+
+std::string Vyk_NetlistEvaluator::GetPortValue(const std::string& name) const {
+    return GetPortValue(PortKey{std::string(), name});
+}
+
+std::string Vyk_NetlistEvaluator::GetPortValue(const PortKey& key) const {
+    const size_t p = IndexOf(key);
+    if (p == m_ports.size()) return std::string();
+    const bool pad = m_ports[p].dir == Vyk_Port::DIR_INOUT;
+    const int net = m_impl->portNets[p].net;
+    if (!m_impl->portNets[p].bits.empty()) return m_impl->GroupValue(m_impl->portNets[p].bits, pad);
+    if (net < 0) return std::string(m_ports[p].width, 'Z');
+    return pad ? m_impl->OwnValue(net) : m_impl->values[static_cast<size_t>(net)];
+}
+
+std::string Vyk_NetlistEvaluator::GetValue(const Vyk_Edge* topSignal) const {
+    auto found = m_impl->topSignalNets.find(topSignal);
+    return found == m_impl->topSignalNets.end() ? std::string() : m_impl->values[static_cast<size_t>(found->second)];
+}
+
+std::string Vyk_NetlistEvaluator::GetValue(const std::string& path) const {
+    auto found = m_impl->pathNets.find(path);
+    return found == m_impl->pathNets.end() ? std::string() : m_impl->values[static_cast<size_t>(found->second)];
+}

@@ -1,0 +1,212 @@
+#ifndef VYK_TOOLS_EQUIVALENCE_EVALUATOR_H
+#define VYK_TOOLS_EQUIVALENCE_EVALUATOR_H
+
+#include "netlist/vykhdltype.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class Vyk_Edge;
+class Vyk_Graph;
+class Vyk_HierBlock;
+
+// A cycle simulator of a block, for tests that check what a design computes
+// rather than how it is built.
+//
+// The block is flattened through its instances of user blocks; every
+// operator kind is evaluated as docs/operators.md defines it, macro
+// instances as equivalence/vykevalmacros.h settles. Values are texts of '0',
+// '1', 'X' and 'Z', one character per bit, leftmost first. A signal with
+// several drivers resolves bit by bit ('Z' gives way, two different values
+// give 'X'); a signal nobody drives is 'Z'. What it does not model (a macro
+// block without a description, a node of a kind of its own) is a black
+// box: no cell, but pins the bench reads and drives as it does the top
+// ports (PortInfo::box), unknown until driven.
+//
+// Settling iterates the cells to a fixed point; a net that keeps changing
+// (a combinational loop that does not settle) becomes 'X'. Registers,
+// latches and memories keep their state across settles, and never a 'Z':
+// one they start with or load reads 'X'. The clocks of a design are the
+// top inputs (and black box outputs) that reach a clock pin (Dffrs,
+// ClockedMemoryWrite, a register macro's clock), also through Buffer, Not,
+// Conv_Buffer, Index and Slice operators. Tick gives every clock a rising
+// then a falling edge; edge-triggered elements sample what the design
+// showed before the edge. An unknown clock may make an edge at any settle,
+// unless nothing drives it (an open pin, an undriven signal, buffers of
+// those): such a clock holds still and its element only follows its
+// asynchronous controls.
+//
+// The evaluator reads the graph while it is built and never afterwards;
+// the graph may change or go once it exists.
+class Vyk_NetlistEvaluator {
+public:
+    struct PortKey {
+        std::string box;  // empty for a top port
+        std::string name;
+    };
+    struct PortInfo {
+        std::string name;
+        int dir = 0;  // Vyk_Port::DIR_OUT, DIR_IN or DIR_INOUT
+        size_t width = 1;
+        bool clock = false;
+        // Empty for a top port. For a pin of a black box (a cell the
+        // evaluator does not model), the box's instance path ("u1",
+        // "u2/u3"); the direction is then the bench's view of the pin: the
+        // box's input pins are read as outputs are, its output pins driven
+        // as inputs are (a clock when they clock something), its inout pins
+        // as inout ports.
+        std::string box;
+        // The declared type, by which a bit-level design's bit ports are
+        // found.
+        Vyk_HdlType type;
+
+        PortKey Key() const { return PortKey{box, name}; }
+        // "o" for a top port, "a of black box u1" for a box's pin.
+        std::string Label() const { return box.empty() ? name : name + " of black box " + box; }
+    };
+    // A cell the evaluator does not model: its pins are ports of the bench
+    // (PortInfo::box), so that what flows into it can be compared and what
+    // comes out of it driven alike in two designs.
+    struct BoxInfo {
+        std::string path;
+        std::string why;  // "macro block Ip has no description"
+    };
+
+    // A resolved run: each unknown the design starts with or holds fixed
+    // takes one concrete value, drawn with the seed. These are the initial
+    // state of Dffrs, Latchrs, memory signals and register, latch, RAM and
+    // state machine macros (a machine without a power-up state starts in
+    // one of its states), the 'X' bits of Const operators, the values a
+    // macro rule leaves open for good (a constant load without a value, a
+    // machine's reset without a reset state), a 'Z' that a register, latch,
+    // memory or RAM loads (storage holds no high impedance: one value per
+    // stored bit, the same at every load), and the unknown bits of every input it is
+    // given (one value each time).
+    //
+    // What is any value as the design runs takes one value at each step
+    // (each settle), drawn with the seed and the step: an index past a
+    // multiplexer's inputs (MuxCompact, a multiplexer macro, a path of its
+    // tree that names no input), an open input pin, and a 'Z' where a
+    // value is needed (a net nobody drives, or whose drivers all let go,
+    // read by a gate, a selector, an operand, a control, an address, a
+    // clock; a pin that only moves it on, a buffer's input or a selected
+    // data input, keeps the 'Z', and storage holds it as above). A net of
+    // a combinational loop, and every net, starts each step from a drawn
+    // value where it was unknown, so a loop settles where one of its values
+    // is consistent.
+    //
+    // What the cells make unknown as they run stays 'X': a read past a
+    // memory's end, two drivers that disagree, a net that does not settle,
+    // a machine with no transition to take. The check that looks for
+    // what made an unknown asks for the first two to be drawn as well.
+    //
+    // The unknowns the design starts with or holds are numbered variables
+    // (the order is the evaluator's own, the same for the same design);
+    // given lists, by number in order, what some of them take: a value, or
+    // kept unknown (VykEval::Resolver::kUnknown). The others are drawn.
+    struct Resolution {
+        Resolution() = default;
+        explicit Resolution(uint32_t drawSeed) : seed(drawSeed) {}
+
+        uint32_t seed = 0;
+        bool drawShorts = false;
+        bool drawReadsPastEnd = false;
+        std::vector<std::pair<size_t, int>> given;
+    };
+
+    // What may reach a top port in a resolved run: the bits of the
+    // variables whose unknowns it may read, those variables (number and
+    // count of values, in order) when their bits are few enough to list,
+    // and whether a value drawn as the design runs has reached it so far.
+    struct Reach {
+        size_t bits = 0;
+        std::vector<std::pair<size_t, size_t>> variables;
+        bool drawsAsItRuns = false;
+    };
+
+    // The graph's top block.
+    explicit Vyk_NetlistEvaluator(const Vyk_Graph& graph);
+    Vyk_NetlistEvaluator(const Vyk_Graph& graph, const Resolution& resolution);
+    explicit Vyk_NetlistEvaluator(const Vyk_HierBlock& top);
+    ~Vyk_NetlistEvaluator();
+    Vyk_NetlistEvaluator(const Vyk_NetlistEvaluator&) = delete;
+    Vyk_NetlistEvaluator& operator=(const Vyk_NetlistEvaluator&) = delete;
+
+    // The top block's own ports, in port order, then the pins of the black
+    // boxes, box by box.
+    const std::vector<PortInfo>& GetPorts() const { return m_ports; }
+    const std::vector<BoxInfo>& GetBoxes() const { return m_boxes; }
+    // A top port by its name; a top port or black box pin by its key.
+    const PortInfo* FindPort(const std::string& name) const;
+    const PortInfo* FindPort(const PortKey& key) const;
+    // Makes an input a clock (Tick drives it), as when another design's
+    // evaluator found it to be one.
+    bool MarkClock(const std::string& name);
+    bool MarkClock(const PortKey& key);
+
+    // Drives a top input (a clock too); the text is fitted to the width on
+    // the left with 'X'. Takes effect at the next Settle. An inout port is
+    // driven with the text, from then on, only on the bits the design leaves
+    // 'Z' at the end of each settle (as a device on the other side of a pad
+    // drives it while the design releases it). False for an unknown or
+    // output port.
+    bool SetInput(const std::string& name, const std::string& value);
+    bool SetInput(const PortKey& key, const std::string& value);
+    // Propagates the inputs set since the last settle, with the clock edges
+    // they make.
+    void Settle();
+    // Settles the inputs set since the last settle, then every clock to
+    // '1', settle, every clock to '0', settle.
+    void Tick();
+
+    // The value of a top port; of an inout port, what the design drives on
+    // it (the bench's drive left out).
+    std::string GetPortValue(const std::string& name) const;
+    std::string GetPortValue(const PortKey& key) const;
+    // The value of a signal of the top block, or of a signal inside an
+    // instance by its path ("u1/u2/sig"); empty when there is none.
+    std::string GetValue(const Vyk_Edge* topSignal) const;
+    std::string GetValue(const std::string& path) const;
+
+    // What the evaluator could not evaluate exactly: nodes whose outputs it
+    // takes as unknown, macros evaluated without their registers, widths
+    // that did not match. Empty for a design it knows entirely.
+    const std::vector<std::string>& GetNotes() const { return m_notes; }
+
+    // Makes the one-bit top ports of the names (leftmost bit first) one
+    // port of the bus's name, so that a bit-level design answers to the
+    // ports of its bus-level original. False, nothing changed, when a name
+    // is missing, is not one bit wide, or the ports differ in direction.
+    bool GroupBitPorts(const std::string& busName, const std::vector<std::string>& bitNames);
+    // The same with the pins of one black box (bus.box).
+    bool GroupBitPorts(const PortKey& bus, const std::vector<std::string>& bitNames);
+    // Gives a black box and its pins another path, as another design knows
+    // the same box by; false when there is no box of that path.
+    bool RenameBox(const std::string& path, const std::string& newPath);
+
+    // A resolved run's unknowns that may reach the port, through every cell
+    // it reads from, state too (empty for an unknown port, or unresolved);
+    // the variables listed when their bits are at most maxListedBits.
+    Reach ReachOf(const PortKey& port, size_t maxListedBits) const;
+
+    class Impl;
+
+private:
+    void Init(const Vyk_HierBlock& top, const Resolution* resolution);
+
+    std::unique_ptr<Impl> m_impl;
+    size_t IndexOf(const PortKey& key) const;
+    // After the ports changed.
+    void IndexPorts();
+
+    std::vector<PortInfo> m_ports;
+    std::map<std::pair<std::string, std::string>, size_t> m_portIndex;  // (box, name) -> port
+    std::vector<BoxInfo> m_boxes;
+    std::vector<std::string> m_notes;
+};
+
+#endif

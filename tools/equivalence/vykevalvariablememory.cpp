@@ -1,0 +1,41 @@
+#include "equivalence/vykevalvariablememory.h"
+
+#include "netlist/vykedge.h"
+#include "netlist/vykport.h"
+#include "netlist/vykproperty.h"
+#include "equivalence/vykevalstate.h"
+
+#include <map>
+
+namespace VykEval {
+
+using namespace Vyk_HdlOperator;
+
+std::vector<const MemoryElement*> EarlierVariableWrites(const MemoryRead& read) {
+    std::vector<const MemoryElement*> writes;
+    const Vyk_Edge_Ptr memory = read.GetMemoryInput();
+    const Vyk_Property* variable = memory ? memory->GetProperty("IS_VARIABLE", 1) : nullptr;
+    if (!variable || variable->GetValueType() != Vyk_Property::INT32 || variable->GetPropertyInt32() != 1 ||
+        read.GetProcessId() <= 0)
+        return writes;
+    std::map<int, const MemoryElement*> byOrder;
+    for (const Vyk_Port* port : memory->GetSrcPorts()) {
+        const auto* write = dynamic_cast<const MemoryElement*>(port->GetNode());
+        if (write && write->GetProcessId() == read.GetProcessId() &&
+            write->GetStatementOrder() < read.GetStatementOrder())
+            byOrder.emplace(write->GetStatementOrder(), write);
+    }
+    for (const auto& entry : byOrder) writes.push_back(entry.second);
+    return writes;
+}
+
+std::string MemoryAfterEarlierWrites(const std::vector<std::string>& values, const std::string& held) {
+    std::string memory = values.empty() ? std::string() : values[0];
+    for (size_t at = 1; at + 2 < values.size(); at += 3) {
+        const std::string& enable = values[at + 1];
+        MemoryCell::ApplyWrite(memory, values[at], enable.empty() ? 'X' : enable[0], values[at + 2], true, held);
+    }
+    return memory;
+}
+
+}  // namespace VykEval

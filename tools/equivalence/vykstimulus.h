@@ -1,0 +1,89 @@
+#ifndef VYK_TOOLS_EQUIVALENCE_STIMULUS_H
+#define VYK_TOOLS_EQUIVALENCE_STIMULUS_H
+
+#include "equivalence/vykevaluator.h"
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+// The inputs the equivalence check drives its designs with, one step at a
+// time, the same for all: a seed and a list of ports always give the same
+// sequence.
+//
+// Data inputs and clocks never change in the same step: a clock edge with
+// data changing under it is a race that two correct designs may resolve
+// differently. Inputs change again between the rising and the falling edge,
+// so that a register sampling on the wrong edge sees other data.
+//
+// Each data input holds a leaning for a stretch of cycles: even bits, or
+// mostly '0', or mostly '1'. An active-high and an active-low control then
+// both spend long stretches inactive and active, so a counter behind a
+// reset gets to count and a flipped control polarity shows.
+//
+// At a clock step each clock toggles with a high probability, on its own:
+// two clocks are not always in step, and a clock that holds for a step lets
+// the data change twice between its edges.
+class Vyk_EquivalenceStimulus {
+public:
+    Vyk_EquivalenceStimulus(const std::vector<Vyk_NetlistEvaluator::PortInfo>& ports, uint32_t seed);
+
+    bool HasClocks() const { return !m_clocks.empty(); }
+    // Draws new bits for every data input (the pads and the outputs of black
+    // boxes among them) and drives every design with them.
+    void DrawInputs(const std::vector<Vyk_NetlistEvaluator*>& designs);
+    // Toggles the clocks (each with its probability) and drives every design.
+    void StepClocks(const std::vector<Vyk_NetlistEvaluator*>& designs);
+    // "clk=1 clk2=0": where the clocks stand, for a difference's message.
+    std::string ClockLevels() const;
+
+private:
+    enum Leaning { EVEN, MOSTLY_ZERO, MOSTLY_ONE };
+    // Pads and the outputs of black boxes draw from a stream of their own
+    // (aside): what the ports of a design get does not depend on them.
+    struct DataInput {
+        Vyk_NetlistEvaluator::PortKey key;
+        size_t width;
+        Leaning leaning;
+        bool aside;
+    };
+    struct Clock {
+        Vyk_NetlistEvaluator::PortKey key;
+        std::string label;
+        size_t width;
+        char level;
+        bool aside;
+    };
+
+    void ChooseLeanings();
+    char DrawBit(Leaning leaning, std::mt19937& rng);
+    std::mt19937& Stream(bool aside) { return aside ? m_asideRng : m_rng; }
+
+    std::mt19937 m_rng;
+    std::mt19937 m_asideRng;
+    std::vector<DataInput> m_inputs;
+    std::vector<Clock> m_clocks;
+    int m_draws = 0;
+};
+
+// One step of a run, as a difference names it: its number from 0, its
+// cycle, and where within the cycle (", second inputs, clk=1", ", clocks
+// stepped to clk=0", empty for a design without clocks).
+struct Vyk_StimulusStep {
+    int index = 0;
+    int cycle = 0;
+    std::string moment;
+};
+
+// Drives the designs together with the inputs of the seed for the cycles:
+// new inputs, a clock step, new inputs again, another clock step, the check
+// after each settle; without clocks, new inputs once per cycle. Stops after
+// the step lastStep (all steps when negative), or when the check says so
+// (true then).
+bool Vyk_RunStimulus(const std::vector<Vyk_NetlistEvaluator::PortInfo>& ports,
+                     const std::vector<Vyk_NetlistEvaluator*>& designs, int cycles, uint32_t seed, int lastStep,
+                     const std::function<bool(const Vyk_StimulusStep&)>& check);
+
+#endif
