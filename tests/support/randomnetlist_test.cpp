@@ -5,9 +5,9 @@
 // VYK_RANDOM_FEATURES edits the CI set ("all", "-Latches", "+DeepChain,-Mux");
 // VYK_RANDOM_OUT receives every failing netlist as seed<N>.vnl, and
 // current.vnl holds the netlist being checked, left behind by a crash.
+#include "equivalence/vykequivalence.h"
 #include "netlist/vykgraph.h"
 #include "netlisttext/vyknetlistreader.h"
-#include "equivalence/vykequivalence.h"
 #include "support/vykflowcheck.h"
 #include "support/vykrandomheldback.h"
 #include "support/vykrandomnetlist.h"
@@ -272,6 +272,78 @@ bool HasKeptBitName(const std::string& text) {
     return false;
 }
 
+// How many lines of the netlist read the signal: as an operator's or an
+// instance's input, or under an output port.
+int ReadersOf(const std::string& text, const std::string& name) {
+    int readers = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t arrow = line.rfind(" -> ");
+        const std::string reads = arrow == std::string::npos ? line : line.substr(0, arrow);
+        for (const std::string& form : {"(" + name + ")", "(" + name + ",", " " + name + ",", " " + name + ")",
+                                        "=" + name + ",", "=" + name + ")", " on " + name})
+            if (reads.find(form) != std::string::npos ||
+                (form[1] == 'o' && line.size() >= form.size() &&
+                 line.compare(line.size() - form.size(), form.size(), form) == 0)) {
+                ++readers;
+                break;
+            }
+    }
+    return readers;
+}
+
+// A signal that may be 'Z' (a constant with a 'Z', a multiplexer over one,
+// a tristate bus) that a Conv_Buffer widens onto a multidriven signal while
+// something else reads it too.
+bool HasReleasedCopyReadBeside(const std::string& text) {
+    const auto drivers = DrivingLines(text);
+    const std::set<std::string> buses = SignalsWith(text, "multidriven");
+    std::set<std::string> zConstants;
+    for (const auto& driver : drivers)
+        if (IsZConstantLine(driver.second)) zConstants.insert(driver.first);
+    const auto releasable = [&](const std::string& name) {
+        if (buses.count(name) || zConstants.count(name)) return true;
+        const auto driver = drivers.find(name);
+        if (driver == drivers.end() || driver->second.find("MuxCompact[") == std::string::npos) return false;
+        for (const std::string& z : zConstants)
+            if (driver->second.find("(" + z + ",") != std::string::npos ||
+                driver->second.find(" " + z + ",") != std::string::npos)
+                return true;
+        return false;
+    };
+    for (const auto& driver : drivers) {
+        const size_t at = driver.second.find("Conv_Buffer[type=");
+        if (at == std::string::npos || !buses.count(driver.first)) continue;
+        const size_t open = driver.second.find("] (", at);
+        if (open == std::string::npos) continue;
+        const std::string input = driver.second.substr(open + 3, driver.second.find(')', open + 3) - open - 3);
+        if (releasable(input) && ReadersOf(text, input) >= 2) return true;
+    }
+    return false;
+}
+
+// A one-bit signal that nothing drives, read by a multiplexer's selector
+// (a register's clock enable), and by a gate.
+bool HasUndrivenNetReadTwice(const std::string& text) {
+    const auto drivers = DrivingLines(text);
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  signal ", 0) != 0 || line.find(" : bit") == std::string::npos) continue;
+        const std::string name = line.substr(9, line.find(" : ") - 9);
+        if (drivers.count(name) || ReadersOf(text, name) < 2) continue;
+        if (text.find(", " + name + ") -> ") != std::string::npos &&
+            text.find("AndN (" + name + ",") != std::string::npos)
+            return true;
+        if (text.find(", " + name + ") -> ") != std::string::npos &&
+            text.find("OrN (" + name + ",") != std::string::npos)
+            return true;
+        if (text.find(", " + name + ") -> ") != std::string::npos &&
+            text.find("XorN (" + name + ",") != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 // The shapes the faults of the past hid in: each feature makes its own
 // shape somewhere in the first seeds, and none without it (nor without
 // the features that make it another way).
@@ -286,7 +358,8 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
         const char* what;
     } cases[] = {
         {{F::WideMux, F::StateBitNext, F::RomTables}, has("MuxCompact[selectors=4]"), "four selectors"},
-        {{F::ZConstants, F::ZMultiplexers, F::ZSignExtension, F::ConstantBesideTristate, F::KeptConstants},
+        {{F::ZConstants, F::ZMultiplexers, F::ZSignExtension, F::ConstantBesideTristate, F::KeptConstants,
+          F::ReleasedBitCopies},
          HasZConstant,
          "a constant with 'Z'"},
         {{F::ZConstants}, HasZInitialValue, "an initial value with 'Z'"},
@@ -318,15 +391,23 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
           F::MultidrivenControls, F::ZMultiplexers},
          has("MuxCompact[selectors=2] ("),
          "a multiplexed write enable"},
-        {{F::ZMultiplexers}, has("{mux_extract=\"no\"}"), "a multiplexer kept from inference"},
+        {{F::ZMultiplexers, F::ReleasedBitCopies}, has("{mux_extract=\"no\"}"), "a multiplexer kept from inference"},
         {{F::ZMultiplexers}, has("\nblock zsub"), "a 'Z' across block ports"},
-        {{F::AnyValueSelectors, F::TristateBuses, F::MultidrivenControls, F::ZMultiplexers, F::InoutPads},
+        {{F::AnyValueSelectors, F::TristateBuses, F::MultidrivenControls, F::ZMultiplexers, F::InoutPads,
+          F::ReleasedBitCopies},
          has(" Tri (input="),
          "a released tristate as a selector"},
-        {{F::ZSignExtension}, HasZSignWidening, "a widening of a released sign bit"},
-        {{F::ConstantBesideTristate}, HasConstantBesideAnother, "a constant on a bus with several drivers"},
+        {{F::ZSignExtension, F::ReleasedBitCopies}, HasZSignWidening, "a widening of a released sign bit"},
+        {{F::ConstantBesideTristate, F::ReleasedBitCopies},
+         HasConstantBesideAnother,
+         "a constant on a bus with several drivers"},
         {{F::KeptConstants}, HasKeptZConstant, "a kept constant with 'Z' bits"},
         {{F::KeptBitNames}, HasKeptBitName, "a kept signal named like a bit"},
+        {{F::ReleasedBitCopies, F::ZSignExtension, F::ConstantBesideTristate, F::ZMultiplexers, F::TristateBuses},
+         HasReleasedCopyReadBeside,
+         "a bit that may be 'Z' widened onto a bus and read beside it"},
+        {{F::ReleasedBitCopies}, has("\nblock rwide"), "a child widening its port onto its own tristate bus"},
+        {{F::OpenInputs}, HasUndrivenNetReadTwice, "an undriven net read by a register enable and a gate"},
     };
     for (const auto& c : cases) {
         for (const bool on : {true, false}) {

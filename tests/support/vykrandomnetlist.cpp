@@ -2,6 +2,7 @@
 
 #include "vykrandomfsm.h"
 #include "vykrandommemory.h"
+#include "vykrandomreleased.h"
 
 #include <algorithm>
 #include <map>
@@ -96,7 +97,8 @@ const char* const kFeatureNames[] = {"Logic",
                                      "ZSignExtension",
                                      "ConstantBesideTristate",
                                      "KeptConstants",
-                                     "KeptBitNames"};
+                                     "KeptBitNames",
+                                     "ReleasedBitCopies"};
 static_assert(sizeof kFeatureNames / sizeof kFeatureNames[0] == static_cast<size_t>(Vyk_RandomFeature::Count),
               "one name per feature");
 static_assert(static_cast<int>(Vyk_RandomFeature::Count) <= 64 * Vyk_RandomFeatures::kWords, "room for every feature");
@@ -263,6 +265,9 @@ private:
     void ConstantDriver(const GenSignal& bus);
     void KeptConstantShape();
     void KeptBitNameShape();
+    // Bits that may be released copied onto buses, undriven nets read by
+    // several readers (vykrandomreleased.cpp), from a stream of their own.
+    void ReleasedAndUndrivenShapes();
 
     friend class RandomFsmSink;
 
@@ -1664,6 +1669,44 @@ void RandomNetlistBuilder::KeptBitNameShape() {
     OutputPort(inverted);
 }
 
+void RandomNetlistBuilder::ReleasedAndUndrivenShapes() {
+    const bool copies = Has(F::ReleasedBitCopies), undriven = Has(F::OpenInputs);
+    if (!copies && !undriven) return;
+    std::mt19937 own(m_options.seed ^ 0x2e1ea5edu);
+    std::swap(m_random, own);
+    Vyk_RandomReleasedHost host;
+    host.pick = [this](int n) { return Pick(n); };
+    host.vectorType = [this](int width, int sign) {
+        GenType t = VectorType(width);
+        if ((sign == 1 && Has(F::Signed)) || (sign == 2 && Has(F::Unsigned))) t.sign = sign;
+        return t.Text();
+    };
+    host.signalOfWidth = [this](int width) { return OfWidth(width).name; };
+    host.oneBit = [this]() { return OneBit().name; };
+    host.clock = [this]() {
+        const std::string clock = Clock();
+        return clock == "open" ? std::string("clk") : clock;
+    };
+    host.declare = [this](const std::string& type, const std::string& extra) {
+        const std::string name = SignalName();
+        m_signals.push_back("  signal " + name + " : " + type + extra);
+        return name;
+    };
+    host.op = [this](const std::string& kind, const std::string& inputs, const std::string& out) {
+        m_ops.push_back("  op n" + std::to_string(m_nextName++) + " " + kind + (inputs.empty() ? "" : " " + inputs) +
+                        " -> " + out);
+    };
+    host.line = [this](const std::string& line) { m_ops.push_back(line); };
+    host.fresh = [this](const std::string& stem) { return stem + std::to_string(m_nextName++); };
+    host.output = [this](const std::string& name, const std::string& type) {
+        m_ports.push_back("  port out x" + std::to_string(m_nextName++) + " : " + type + " on " + name);
+    };
+    host.block = [this](const std::string& text) { m_blocks.push_back(text); };
+    if (copies) Vyk_AddRandomReleasedCopies(host);
+    if (undriven) Vyk_AddRandomUndrivenReaders(host);
+    std::swap(m_random, own);
+}
+
 std::string RandomNetlistBuilder::Build() {
     Inputs();
     DeclareRegisters();
@@ -1684,6 +1727,7 @@ std::string RandomNetlistBuilder::Build() {
     Pads();
     BlackBoxes();
     ReleasedAndKeptShapes();
+    ReleasedAndUndrivenShapes();
 
     std::ostringstream text;
     text << "# random netlist, seed " << m_options.seed << "\n# features: " << m_options.features.ToString()

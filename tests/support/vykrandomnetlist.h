@@ -45,7 +45,8 @@ enum class Vyk_RandomFeature : int {
     // Signals.
     KeepFlag,      // "flag keep" on some signals
     KeepProperty,  // a KEEP property on some signals
-    OpenInputs,    // operator inputs and register controls left open
+    OpenInputs,    // operator inputs and register controls left open; one undriven net read by a register's enable
+                   // and by gates
     InitValues,    // initial values on some register and latch outputs (feedback state always has a reset or one)
     // Storage.
     Registers,             // Dffrs
@@ -113,6 +114,8 @@ enum class Vyk_RandomFeature : int {
     ConstantBesideTristate,  // a constant (directly, concatenated, zero-extended) on a tristate bus, or two constants
     KeptConstants,           // a kept constant bus with 'Z' bits, read or not
     KeptBitNames,            // a kept one-bit signal named like the bit of a bus ("s3<1>_q")
+    ReleasedBitCopies,       // a bit that may be 'Z' widened onto a bus with other drivers and read beside it: a 'Z'
+                             // multiplexer, a 'Z' constant's sign, a tristate bus, a child block's port
     Count
 };
 
