@@ -407,7 +407,7 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
          HasReleasedCopyReadBeside,
          "a bit that may be 'Z' widened onto a bus and read beside it"},
         {{F::ReleasedBitCopies}, has("\nblock rwide"), "a child widening its port onto its own tristate bus"},
-        {{F::OpenInputs}, HasUndrivenNetReadTwice, "an undriven net read by a register enable and a gate"},
+        {{F::UndrivenReaders}, HasUndrivenNetReadTwice, "an undriven net read by a register enable and a gate"},
     };
     for (const auto& c : cases) {
         for (const bool on : {true, false}) {

@@ -98,7 +98,8 @@ const char* const kFeatureNames[] = {"Logic",
                                      "ConstantBesideTristate",
                                      "KeptConstants",
                                      "KeptBitNames",
-                                     "ReleasedBitCopies"};
+                                     "ReleasedBitCopies",
+                                     "UndrivenReaders"};
 static_assert(sizeof kFeatureNames / sizeof kFeatureNames[0] == static_cast<size_t>(Vyk_RandomFeature::Count),
               "one name per feature");
 static_assert(static_cast<int>(Vyk_RandomFeature::Count) <= 64 * Vyk_RandomFeatures::kWords, "room for every feature");
@@ -1670,7 +1671,7 @@ void RandomNetlistBuilder::KeptBitNameShape() {
 }
 
 void RandomNetlistBuilder::ReleasedAndUndrivenShapes() {
-    const bool copies = Has(F::ReleasedBitCopies), undriven = Has(F::OpenInputs);
+    const bool copies = Has(F::ReleasedBitCopies), undriven = Has(F::UndrivenReaders);
     if (!copies && !undriven) return;
     std::mt19937 own(m_options.seed ^ 0x2e1ea5edu);
     std::swap(m_random, own);

@@ -45,8 +45,7 @@ enum class Vyk_RandomFeature : int {
     // Signals.
     KeepFlag,      // "flag keep" on some signals
     KeepProperty,  // a KEEP property on some signals
-    OpenInputs,    // operator inputs and register controls left open; one undriven net read by a register's enable
-                   // and by gates
+    OpenInputs,    // operator inputs and register controls left open
     InitValues,    // initial values on some register and latch outputs (feedback state always has a reset or one)
     // Storage.
     Registers,             // Dffrs
@@ -116,6 +115,8 @@ enum class Vyk_RandomFeature : int {
     KeptBitNames,            // a kept one-bit signal named like the bit of a bus ("s3<1>_q")
     ReleasedBitCopies,       // a bit that may be 'Z' widened onto a bus with other drivers and read beside it: a 'Z'
                              // multiplexer, a 'Z' constant's sign, a tristate bus, a child block's port
+    UndrivenReaders,         // one net nothing drives read by a register's clock enable, a latch gate or a selector
+                             // (pins of macros once inferred) and by gates beside them
     Count
 };
 
