@@ -122,9 +122,25 @@ Vyk_ReleasedBitCopies::Release Vyk_ReleasedBitCopies::DriverRelease(const Vyk_Hi
     const Vyk_Node* definition = instance->GetDefinition();
     if (definition && definition->GetNodeType() == Vyk_Node::TYPE_HIERBLOCK) return Release::OPAQUE;
     const Vyk_MacroBas* description = DescriptionOf(instance);
-    // Only a tristate lets go, and a multiplexer passes what its data holds.
-    const int type = description ? description->GetMacroType() : 0;
-    return type == Vyk_MacroBas::MACRO_BUSTRI || type == Vyk_MacroBas::MACRO_MUX ? Release::COPYABLE : Release::NEVER;
+    // A black box's outputs are values; storage, arithmetic, comparisons,
+    // decoders, XORs and machines compute values. Only a tristate lets go,
+    // and the macros that move data on (a multiplexer, a priority encoder,
+    // a shifter, any other) pass what their data holds.
+    if (!description) return Release::NEVER;
+    switch (description->GetMacroType()) {
+    case Vyk_MacroBas::MACRO_RAM:
+    case Vyk_MacroBas::MACRO_MULT:
+    case Vyk_MacroBas::MACRO_REGADDSUB:
+    case Vyk_MacroBas::MACRO_FF:
+    case Vyk_MacroBas::MACRO_LATCH:
+    case Vyk_MacroBas::MACRO_COMPARE:
+    case Vyk_MacroBas::MACRO_DECODE:
+    case Vyk_MacroBas::MACRO_FSM:
+    case Vyk_MacroBas::MACRO_XOR: return Release::NEVER;
+    case Vyk_MacroBas::MACRO_BUSTRI:
+    case Vyk_MacroBas::MACRO_MUX: return Release::COPYABLE;
+    default: return Release::OPAQUE;
+    }
 }
 
 Vyk_ReleasedBitCopies::Release Vyk_ReleasedBitCopies::ReleaseOf(const Vyk_HierBlock* block, const Vyk_Port* driver) {
