@@ -1703,6 +1703,9 @@ void RandomNetlistBuilder::ReleasedAndUndrivenShapes() {
         m_ports.push_back("  port out x" + std::to_string(m_nextName++) + " : " + type + " on " + name);
     };
     host.block = [this](const std::string& text) { m_blocks.push_back(text); };
+    host.initValues = Has(F::InitValues);
+    host.registers = Has(F::Registers);
+    host.latches = Has(F::Latches);
     if (copies) Vyk_AddRandomReleasedCopies(host);
     if (undriven) Vyk_AddRandomUndrivenReaders(host);
     std::swap(m_random, own);

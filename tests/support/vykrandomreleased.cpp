@@ -29,13 +29,17 @@ public:
 
     void UndrivenReaders() {
         const Signal e = Declare("bit", 1, "");
-        ClockEnabledRegister(e);
+        if (m_host.registers) ClockEnabledRegister(e);
+        else Selected(e);
         const int readers = Between(1, 3);
         for (int i = 0; i < readers; ++i) {
             switch (m_host.pick(3)) {
             case 0: Gate(e); break;
             case 1: Selected(e); break;
-            default: GatedLatch(e); break;
+            default:
+                if (m_host.latches) GatedLatch(e);
+                else Gate(e);
+                break;
             }
         }
         if (Chance(50)) Gate(e);
@@ -150,11 +154,16 @@ private:
         Output(r);
     }
 
+    // Storage starts known where the netlist may say so.
+    std::string InitialValue(int width, char bit) const {
+        return m_host.initValues ? " init \"" + std::string(static_cast<size_t>(width), bit) + "\"" : "";
+    }
+
     // q <= e ? d : q, from a known initial value.
     void ClockEnabledRegister(const Signal& e) {
         const int width = Between(1, 3);
         const std::string type = m_host.vectorType(width, 0);
-        const Signal q = Declare(type, width, " init \"" + std::string(static_cast<size_t>(width), '0') + "\"");
+        const Signal q = Declare(type, width, InitialValue(width, '0'));
         const Signal next = Declare(type, width, "");
         m_host.op("MuxCompact[selectors=1]", "(" + q.name + ", " + m_host.signalOfWidth(width) + ", " + e.name + ")",
                   next.name);
@@ -183,7 +192,7 @@ private:
 
     void GatedLatch(const Signal& e) {
         const int width = Between(1, 2);
-        const Signal q = Vector(width, 0, " init \"" + std::string(static_cast<size_t>(width), '1') + "\"");
+        const Signal q = Vector(width, 0, InitialValue(width, '1'));
         const Signal zero = Declare("bit", 1, "");
         m_host.op("Const[\"0\"]", "", zero.name);
         m_host.op("Latchrs",

@@ -36,6 +36,10 @@ struct Vyk_RandomReleasedHost {
     std::function<void(const std::string& name, const std::string& type)> output;
     // Adds a block definition (its whole text) beside the top block.
     std::function<void(const std::string& text)> block;
+
+    bool initValues = false;  // storage may start from an initial value
+    bool registers = false;   // Dffrs may come
+    bool latches = false;     // Latchrs may come
 };
 
 // A 'Z' multiplexer widened onto a tristate bus and read beside it (by an
