@@ -114,6 +114,29 @@ TEST_F(BitLevelDriver, EquationsConvertAsTheyAreSoBitLevelOutputConvertsAgain) {
         << ReadWhole(Path("stdout"));
 }
 
+// A register whose clock enable nothing drives becomes a register macro
+// whose ClkEn pin reads that net, beside a gate reading it too: at bit level
+// both still read the one net, never an open pin each, which would read a
+// value of its own.
+TEST_F(BitLevelDriver, ReadersOfAnUndrivenNetKeepReadingOneNet) {
+    WriteWhole(Path("enable.vnl"),
+               "top block enable\n  port in clk : bit\n  port in d : array(1 downto 0)\n"
+               "  port in x : bit\n  port out q : array(1 downto 0) on q\n  port out y : bit\n"
+               "  signal e : bit\n  signal q : array(1 downto 0) init \"00\"\n"
+               "  op z Const[\"0\"] -> zero\n"
+               "  op hold MuxCompact[selectors=1] (q, d, e) -> next\n"
+               "  op r Dffrs (D=next, Reset=zero, Set=zero, Clock=clk) -> q\n"
+               "  op g AndN (e, x) -> y\nend\n");
+    ASSERT_EQ(Run(VYKINFER_PATH, "--bit-level '" + Path("enable.vnl") + "' -o '" + Path("enable_bits.vnl") + "'"), 0)
+        << ReadWhole(Path("stdout"));
+    const std::string bits = ReadWhole(Path("enable_bits.vnl"));
+    EXPECT_NE(bits.find("ClkEn=e,"), std::string::npos) << bits;
+    EXPECT_NE(bits.find("(in0=e, in1=x)"), std::string::npos) << bits;
+    EXPECT_EQ(bits.find("=open"), std::string::npos) << bits;
+    EXPECT_EQ(Run(VYKEQUIV_PATH, "'" + Path("enable.vnl") + "' '" + Path("enable_bits.vnl") + "'"), 0)
+        << ReadWhole(Path("stdout"));
+}
+
 // A tristate buffer over a bus of the width, which inference makes a
 // bus-tristate macro; the netlist sets the delimiters when given.
 std::string WideTristate(int width, const std::string& delimiters) {
