@@ -1,8 +1,10 @@
 #include "core/vykcleaningvisitor.h"
 
 #include "core/vykprotectobj.h"
+#include "macro/vykmacrobridge.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykgraph.h"
+#include "netlist/vykhdloperatormeaning.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykkeptsignal.h"
@@ -30,6 +32,15 @@ bool HasOtherReader(const Vyk_Edge* edge, const Vyk_Port* driver) {
     for (const Vyk_Port* reader : edge->GetDstPorts())
         if (reader != driver) return true;
     return false;
+}
+
+// A cell whose function the library does not know is a black box: what it
+// does with its inputs is its own (a debug core, a pad cell), so it stays
+// even when nothing reads it. An operator of a kind without semantics, or
+// an instance of a macro block without a description.
+bool IsBlackBox(const Vyk_Node* node) {
+    if (IsOperator(node)) return Vyk_HdlOperator::IsWithoutSemantics(node);
+    return !Vyk_MacroBridge::GetExpansion(node);
 }
 
 bool IsFloating(const Vyk_Edge* edge) { return edge->GetNbSrcPorts() == 0 && edge->GetNbDstPorts() == 0; }
@@ -171,6 +182,7 @@ bool Vyk_CleaningVisitor::IsRemovableKind(const Vyk_Node* node) const {
     const int type = node->GetNodeType();
     if (m_options.protectedNodeType != 0 && type == m_options.protectedNodeType) return false;
     if (Vyk_ProtectObj::IsProtected(node)) return false;
+    if (type == Vyk_Node::TYPE_HDLOPERATOR) return !IsBlackBox(node);
     if (type == Vyk_Node::TYPE_HIERBLOCK || type == Vyk_Node::TYPE_MACRO) return false;
     if (type != Vyk_Node::TYPE_INST) return true;
     const Vyk_Node* definition = static_cast<const Vyk_Inst*>(node)->GetDefinition();
@@ -178,7 +190,7 @@ bool Vyk_CleaningVisitor::IsRemovableKind(const Vyk_Node* node) const {
     const int definitionType = definition->GetNodeType();
     if (m_options.protectedNodeType != 0 && definitionType == m_options.protectedNodeType) return false;
     if (definitionType == Vyk_Node::TYPE_HIERBLOCK) return m_options.removeUnreadUserInstances;
-    return true;
+    return definitionType != Vyk_Node::TYPE_MACRO || !IsBlackBox(node);
 }
 
 bool Vyk_CleaningVisitor::IsKept(const Vyk_Node* node) const {

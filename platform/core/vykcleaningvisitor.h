@@ -23,8 +23,10 @@ class Vyk_HierBlock;
 // mode 1, so a KEEP on the block protects its signals; a node is protected by
 // its own KEEP or by a KEEP on one of its output signals), a node marked
 // with Vyk_ProtectObj, instances of user blocks and untyped gates (see
-// Options), nodes that drive nothing at all (sinks) unless they are
-// operators.
+// Options), black boxes (instances of macro blocks without a description,
+// operators of a kind without semantics: only what the library knows the
+// meaning of goes), nodes that drive nothing at all (sinks) unless they
+// are operators.
 class Vyk_CleaningVisitor : public Vyk_Visitor {
 public:
     // What a cleaning removes and how long it goes on.

@@ -159,14 +159,16 @@ bool InstanceCopier::CopyInstance(const Vyk_Inst* inst) {
 
 // The operator is made again by its kind's creation function over the
 // copied signals; its new output signal is then joined onto the copy of the
-// original output signal, which keeps its name and attributes.
+// original output signal, which keeps its name and attributes. A creation
+// that answers an existing signal of the block, onto a copy with drivers of
+// its own (a bus), drives the copy through a buffer instead.
 bool InstanceCopier::CopyOperator(const Base* op) {
     const Vyk_Edge* innerOutput = op->GetOutputPort()->GetSignal();
     Vyk_Edge_Ptr output = CreateOperator(op);
     if (!output) return false;
     AdoptNewNode(output, op);
     Vyk_Edge_Ptr target = Map(innerOutput);
-    return Vyk_Edge_Utility::ConnectEdgeToEdge(target, output);
+    return Vyk_Edge_Utility::JoinCopy(output, target, false);
 }
 
 // The node that drives the new output, when the creation made it (a
@@ -270,7 +272,8 @@ Vyk_Edge_Ptr InstanceCopier::CreateOperator(const Base* op) {
     }
 }
 
-// An inner signal on several ports joins the outer signals of those ports.
+// An inner signal on several ports joins the outer signals of those ports:
+// through the instance they were one net already, drivers and readers alike.
 void InstanceCopier::JoinSharedPortSignals() {
     for (const auto& join : m_joins) Vyk_Edge_Utility::ConnectEdgeToEdge(join.first, join.second);
 }

@@ -74,6 +74,7 @@ Vyk_MacroFsm::Vyk_MacroFsm(const Vyk_MacroFsm& other, Vyk_Macro* macroBlock)
     : Vyk_MacroBas(other, macroBlock),
       m_name(other.m_name),
       m_hierName(other.m_hierName),
+      m_stateSignal(other.m_stateSignal),
       m_states(other.m_states),
       m_inputs(other.m_inputs),
       m_outputs(other.m_outputs),

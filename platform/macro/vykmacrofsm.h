@@ -47,6 +47,10 @@ public:
     // The name reports show; the construction name unless set.
     const std::string& GetHierName() const;
     void SetHierName(const std::string& name) { m_hierName = name; }
+    // The design's signal the machine holds the state of (the state
+    // register's output), which reports name; empty when not known.
+    const std::string& GetStateSignalName() const { return m_stateSignal; }
+    void SetStateSignalName(const std::string& name) { m_stateSignal = name; }
 
     // --- States ---------------------------------------------------------
     // The state created under that name, or a new state whose name and
@@ -205,6 +209,7 @@ private:
 
     std::string m_name;
     std::string m_hierName;
+    std::string m_stateSignal;
     StateContainer m_states;
     StateContainer m_inputs;
     StateContainer m_outputs;

@@ -2,6 +2,8 @@
 
 #include "port/vykmsg.h"
 
+#include <algorithm>
+
 namespace {
 const char* const kSource = "macro/vykmacroprint";
 const char* const kRevision = "$Revision: 1.1 $";
@@ -36,6 +38,14 @@ Vyk_MacroPrint* Vyk_MacroPrint::GetInstance() { return g_instance; }
 
 void Vyk_MacroPrint::Add(Vyk_MacroPrintObj* obj) {
     if (obj) m_objects.emplace_back(obj);
+}
+
+size_t Vyk_MacroPrint::Withdraw(const std::function<bool(const Vyk_MacroPrintObj&)>& test) {
+    const size_t before = m_objects.size();
+    m_objects.erase(std::remove_if(m_objects.begin(), m_objects.end(),
+                                   [&test](const std::unique_ptr<Vyk_MacroPrintObj>& obj) { return test(*obj); }),
+                    m_objects.end());
+    return before - m_objects.size();
 }
 
 void Vyk_MacroPrint::Print() {

@@ -1,6 +1,7 @@
 #ifndef VYK_MACRO_MACROPRINT_H
 #define VYK_MACRO_MACROPRINT_H
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +69,9 @@ public:
 
     // Takes ownership of obj (null is ignored).
     void Add(Vyk_MacroPrintObj* obj);
+    // Deletes, unprinted, the objects the test holds for (a report of
+    // something a later step removed again); returns how many.
+    size_t Withdraw(const std::function<bool(const Vyk_MacroPrintObj&)>& test);
     // Prints every object in the order of adding, including objects added
     // while printing, then deletes them: each object prints once.
     void Print();

@@ -198,7 +198,7 @@ void BuildReads(Construction& c, const std::vector<Vyk_Edge_Ptr>& q) {
         const Vyk_Edge_Ptr out = Op::MuxCompact::Create(c.Selectors(read.address, words), data, c.m_src);
         Vyk_Port* port = read.node->GetOutPort(0);
         if (port) read.data->DisconnectFromPort(port);
-        Vyk_Edge_Utility::ConnectEdgeToEdge(read.data, out);
+        Vyk_Edge_Utility::JoinCopy(out, read.data, false, read.node);
     }
 }
 
@@ -208,7 +208,7 @@ void DriveWholeReaders(Construction& c, const std::vector<Vyk_Edge_Ptr>& q) {
     Vyk_Edge* memory = c.m_memory.GetEdge();
     if (!memory || !c.m_memory.HasOtherReaders() || q.empty()) return;
     const Vyk_Edge_Ptr words = Op::Aggregate::Create(q, memory->GetHdlType(), c.m_src);
-    Vyk_Edge_Utility::ConnectEdgeToEdge(Vyk_Edge_Ptr(memory), words);
+    Vyk_Edge_Utility::JoinCopy(words, Vyk_Edge_Ptr(memory), false);
 }
 
 void DisconnectElements(const Vyk_Memory& memory) {

@@ -1,8 +1,10 @@
 #include "netlist/vykedgeutility.h"
 
 #include "netlist/vykbusinfo.h"
+#include "netlist/vykgraph.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhierblock.h"
+#include "netlist/vykinst.h"
 #include "netlist/vykport.h"
 
 #include <algorithm>
@@ -208,7 +210,110 @@ std::vector<Vyk_Edge_Ptr> SliceIntoPieces(const Vyk_Edge_Ptr& edge, const Vyk_Hd
     }
     return pieces;
 }
+bool IsHierarchicalInstance(const Vyk_Node* node) {
+    const auto* instance = dynamic_cast<const Vyk_Inst*>(node);
+    const Vyk_Node* definition = instance ? instance->GetDefinition() : nullptr;
+    return definition && definition->GetNodeType() == Vyk_Node::TYPE_HIERBLOCK;
+}
+
+bool IsOwnPortOfLowerBlock(const Vyk_Port* port, const Vyk_HierBlock* block) {
+    if (port->GetNode() != block) return false;
+    const Vyk_Graph* graph = block->GetGraph();
+    return graph && graph->GetTopNode() != block;
+}
+
+// Whether, at some instance of the block, the signal on the pin of the own
+// port's name has readers (reading) or drivers other than the pin, or a
+// port that joins it with a signal beyond the parent in turn. A block
+// without instances may get them later (the bit-level conversion builds
+// the children first): every port of it counts then.
+bool InstancesJoinMore(const Vyk_Port* own, const Vyk_HierBlock* block, bool reading) {
+    const std::vector<Vyk_Inst*> instances = block->GetInstanciatedBy();
+    if (instances.empty()) return true;
+    for (const Vyk_Inst* instance : instances) {
+        const Vyk_Port* pin = instance->GetPortByName(own->GetName());
+        const Vyk_Edge* outer = pin ? pin->GetSignal() : nullptr;
+        if (!outer) continue;
+        for (const Vyk_Port* port : reading ? outer->GetDstPorts() : outer->GetSrcPorts())
+            if (port != pin) return true;
+        for (const Vyk_Port* port : reading ? outer->GetSrcPorts() : outer->GetDstPorts())
+            if (port != pin &&
+                (IsHierarchicalInstance(port->GetNode()) || IsOwnPortOfLowerBlock(port, outer->GetBlock())))
+                return true;
+    }
+    return false;
+}
+
+// A port through which the signal is one net with a signal outside its
+// block, which brings that signal's readers (reading) or drivers: a pin of
+// an instance of a block (the signal inside, taken as having both), or a
+// port of a block other than the top (what its instances join it with).
+bool JoinsBeyondBlock(const Vyk_Port* port, const Vyk_HierBlock* block, bool reading) {
+    if (IsHierarchicalInstance(port->GetNode())) return true;
+    return IsOwnPortOfLowerBlock(port, block) && InstancesJoinMore(port, block, reading);
+}
+
+// The ports of node that read (reading) or drive the signal; the node's own
+// ports are few, so this stays linear where the signal has many readers.
+size_t PortsOfNodeOn(const Vyk_Node* node, const Vyk_Edge* signal, bool reading) {
+    if (!node) return 0;
+    size_t count = 0;
+    for (Vyk_SnapshotItr<Vyk_Port*> it = node->GetPortItr(); it.More();) {
+        const Vyk_Port* port = it.GetAndIncrement();
+        if (port->GetSignal() == signal && (reading ? port->ReadsEdge() : port->DrivesEdge())) ++count;
+    }
+    return count;
+}
+
+bool IsReadBeyond(const Vyk_Edge* signal, const Vyk_Node* bypassed) {
+    if (static_cast<size_t>(signal->GetNbDstPorts()) > PortsOfNodeOn(bypassed, signal, true)) return true;
+    for (const Vyk_Port* driver : signal->GetSrcPorts())
+        if (JoinsBeyondBlock(driver, signal->GetBlock(), true)) return true;
+    return false;
+}
+
+bool IsDrivenBeyond(const Vyk_Edge* signal, const Vyk_Node* bypassed) {
+    if (static_cast<size_t>(signal->GetNbSrcPorts()) > PortsOfNodeOn(bypassed, signal, false)) return true;
+    for (const Vyk_Port* reader : signal->GetDstPorts())
+        if (JoinsBeyondBlock(reader, signal->GetBlock(), false)) return true;
+    return false;
+}
 }  // namespace
+
+bool Vyk_Edge_Utility::JoinKeepsReads(const Vyk_Edge_Ptr& source, const Vyk_Edge_Ptr& copy, const Vyk_Node* bypassed) {
+    if (!source || !copy) return false;
+    if (source == copy) return true;
+    return !HasReaderBeyond(source, bypassed) || !HasDriverBeyond(copy, bypassed);
+}
+
+bool Vyk_Edge_Utility::HasDriverBeyond(const Vyk_Edge_Ptr& signal, const Vyk_Node* except) {
+    return signal && IsDrivenBeyond(signal.get(), except);
+}
+
+bool Vyk_Edge_Utility::HasReaderBeyond(const Vyk_Edge_Ptr& signal, const Vyk_Node* except) {
+    return signal && IsReadBeyond(signal.get(), except);
+}
+
+bool Vyk_Edge_Utility::JoinCopy(const Vyk_Edge_Ptr& source, const Vyk_Edge_Ptr& copy, bool sourceSurvives,
+                                const Vyk_Node* bypassed) {
+    if (!source || !copy) return false;
+    if (!JoinKeepsReads(source, copy, bypassed)) return DriveThroughBuffer(source, copy);
+    return sourceSurvives ? ConnectEdgeToEdge(source, copy) : ConnectEdgeToEdge(copy, source);
+}
+
+// Copy keeps its drivers and readers; the new buffer is one more driver.
+bool Vyk_Edge_Utility::DriveThroughBuffer(const Vyk_Edge_Ptr& source, const Vyk_Edge_Ptr& copy) {
+    if (!source->GetBlock() || source->GetBlock() != copy->GetBlock()) return false;
+    if (Vyk_HdlType::WidthOf(source) != Vyk_HdlType::WidthOf(copy)) return false;
+    const Vyk_SourceInfo::Pointer src = copy->GetSourceInfo();
+    const Vyk_Edge_Ptr buffered = ReadAlike(source, copy)
+                                      ? Vyk_HdlOperator::Buffer::Create(source, src, false)
+                                      : Vyk_HdlOperator::Conv_Buffer::Create(source, Base::TypeOf(copy), src, false);
+    if (!buffered) return false;
+    if (copy->ConnectToEdge(buffered.get())) return true;
+    if (Vyk_Port* driver = buffered->GetSrcPort()) copy->GetBlock()->DeleteNodeFromBlock(driver->GetNode());
+    return false;
+}
 
 bool Vyk_Edge_Utility::ReadAlike(const Vyk_Edge_Ptr& first, const Vyk_Edge_Ptr& second) {
     if (!first || !second) return false;

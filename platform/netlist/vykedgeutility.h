@@ -43,6 +43,36 @@ public:
     // first. Types that read alike, or a second without readers, join as a
     // plain move of ports, linear in the ports moved.
     static bool ConnectEdgeToEdge(Vyk_Edge_Ptr first, Vyk_Edge_Ptr second);
+
+    // The rule of every join that hands one signal's value to the readers of
+    // another: copy has lost (or is about to lose) the driver that gave it
+    // source's value (a buffer, a reduction answering one of its inputs, an
+    // operator found equal to another), and bypassed, when not null, is that
+    // operator, whose own ports on either signal do not count. Joining makes
+    // one net of both signals' drivers and readers, which keeps every value
+    // only when copy has no driver left or nothing else reads source:
+    // otherwise source's readers would read copy's other drivers (a tristate
+    // bus resolving them), and a bus reader's value would no longer be the
+    // one source had alone. A port of a block other than the top joins the
+    // signal with the one on its pin at each instance of the block, whose
+    // other readers and drivers count (all of them while the block has no
+    // instance); a pin of an instance of a block joins it with the signal
+    // inside, which counts as both a driver and a reader.
+    static bool JoinKeepsReads(const Vyk_Edge_Ptr& source, const Vyk_Edge_Ptr& copy,
+                               const Vyk_Node* bypassed = nullptr);
+    // The two halves of that rule: a driver of the signal other than the
+    // ports of except (so that an operator's output carries that operator's
+    // value alone when this is false), and a reader other than them.
+    static bool HasDriverBeyond(const Vyk_Edge_Ptr& signal, const Vyk_Node* except);
+    static bool HasReaderBeyond(const Vyk_Edge_Ptr& signal, const Vyk_Node* except);
+    // Gives copy's readers source's value, once the caller took away copy's
+    // own driver: ConnectEdgeToEdge of the two (source survives when
+    // sourceSurvives is true, copy otherwise) where JoinKeepsReads allows,
+    // else a new Buffer of source (a Conv_Buffer to copy's type when they do
+    // not read alike) drives copy beside its other drivers. False, graph
+    // unchanged, when neither can be made.
+    static bool JoinCopy(const Vyk_Edge_Ptr& source, const Vyk_Edge_Ptr& copy, bool sourceSurvives,
+                         const Vyk_Node* bypassed = nullptr);
     // True when readers read both signals' bits alike (a signal without HDL
     // information reads as a bit); false for a null side. A rewrite that
     // would rather keep its own buffer or operator than have the join add a
@@ -126,6 +156,7 @@ public:
 private:
     static bool JoinNeedsConversion(const Vyk_Edge_Ptr& first, const Vyk_Edge_Ptr& second);
     static bool JoinThroughConversion(const Vyk_Edge_Ptr& first, const Vyk_Edge_Ptr& second);
+    static bool DriveThroughBuffer(const Vyk_Edge_Ptr& source, const Vyk_Edge_Ptr& copy);
 
     Vyk_HierBlock* m_block;
 };

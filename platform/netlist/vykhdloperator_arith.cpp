@@ -188,6 +188,23 @@ long PowerOfTwoExponent(const std::string& text, bool isSigned) {
     if (isSigned && one == 0) return -1;
     return static_cast<long>(text.size() - 1 - one);
 }
+
+// The divisor's value when it is a constant, also behind conversions (the
+// signed '%' a converter writes converts its constant): taken as the value
+// the conversions give. Any other driver on the way is no constant here.
+bool DivisorValue(const Vyk_Edge_Ptr& divisor, Vyk_HdlConst& value) {
+    OpSet passed;
+    for (const Vyk_Edge* edge = divisor.get();;) {
+        Base* driver = Base::SingleDriver(edge);
+        if (!driver || !passed.insert(driver).second) return false;
+        if (dynamic_cast<Const*>(driver)) break;
+        if (!dynamic_cast<Conv_Buffer*>(driver) && !dynamic_cast<Buffer*>(driver)) return false;
+        const Vyk_Port* input = driver->GetNbInPorts() == 1 ? driver->GetInPort(0) : nullptr;
+        edge = input ? input->GetEdge() : nullptr;
+    }
+    OpSet visited;
+    return Base::EvaluateSignal(divisor.get(), value, visited, true, 0);
+}
 }  // namespace
 
 // For a positive divisor the result lies in [0, 2^k) whether the operands are
@@ -197,7 +214,7 @@ long PowerOfTwoExponent(const std::string& text, bool isSigned) {
 bool Mod::Reduce(Vyk_Edge_Ptr& result, OpSet&, bool, int mode, const Vyk_HdlType& type) {
     if (!(mode & MODE_CREATE) || !GetOutput() || GetNbInPorts() != 2) return false;
     Vyk_HdlConst divisor;
-    if (!ConstValueOf(GetRight().get(), divisor)) return false;
+    if (!DivisorValue(GetRight(), divisor)) return false;
     const bool isSigned = IsSignedType(InputType(0)) && IsSignedType(InputType(1));
     const long k = PowerOfTwoExponent(divisor.GetText(), IsSignedType(InputType(1)));
     const Vyk_Edge_Ptr dividend = GetLeft();

@@ -1,5 +1,6 @@
 #include "netlist/vykhdloperator.h"
 
+#include "netlist/vykedgeutility.h"
 #include "netlist/vykhierblock.h"
 
 #include <algorithm>
@@ -241,12 +242,13 @@ Vyk_Edge_Ptr Not::Create(const Vyk_Edge_Ptr& x, const Vyk_SourceInfo::Pointer& s
     Vyk_HierBlock* block = CommonBlock({x});
     if (!block) return Vyk_Edge_Ptr();
     // One inverter per signal: rewrites that compare inverted signals by
-    // identity rely on it.
+    // identity rely on it. An inverter onto a bus with other drivers does not
+    // answer: its output signal carries the bus, not the inverse.
     for (Vyk_Port* reader : x->GetDstPorts()) {
         auto* inverter = dynamic_cast<Not*>(reader->GetNode());
         if (inverter && inverter->GetBlock() == block && inverter->GetInputPort(0) == reader) {
             Vyk_Edge_Ptr output = inverter->GetOutput();
-            if (output) return output;
+            if (output && !Vyk_Edge_Utility::HasDriverBeyond(output, inverter)) return output;
         }
     }
     return Build(block, new Not("op_Not"), {{"in0", x, Vyk_HdlType()}}, TypeOf(x), src, flag);

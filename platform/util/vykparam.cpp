@@ -155,7 +155,7 @@ bool ParamDefLoadText(const std::string& text, const std::string& origin, std::s
 
 bool ParamDefReadFile(const std::string& path, std::string* text, std::string* error) {
     const auto fail = [&](const std::string& what) {
-        if (error) *error = path + ":0: " + what + ": " + std::strerror(errno);
+        if (error) *error = path + ": " + what + ": " + std::strerror(errno);
         return false;
     };
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -71,7 +71,7 @@ bool Vyk_AggregateForwarding::IsForwardableAggregate(const Vyk_Node* aggregate) 
     return static_cast<float>(constantBits) / static_cast<float>(width) > 0.5f;
 }
 
-bool Vyk_AggregateForwarding::Distribute(Vyk_Node* aggregate, Vyk_Node* reader, Vyk_HierBlock* block) {
+bool Vyk_AggregateForwarding::Distribute(Vyk_Node* aggregate, Vyk_Node* reader) {
     auto* concat = static_cast<Op::Base*>(aggregate);
     auto* gate = static_cast<Op::Base*>(reader);
     const Vyk_Edge_Ptr joined = concat->GetOutput();
@@ -99,7 +99,7 @@ bool Vyk_AggregateForwarding::Distribute(Vyk_Node* aggregate, Vyk_Node* reader, 
     }
     const Vyk_Edge_Ptr rebuilt = Op::Aggregate::Create(parts, concat->GetOutputType(), joined->GetSourceInfo(), false);
     result->DisconnectFromPort(gate->GetOutputPort());
-    Vyk_Edge_Utility(block).ConnectEdgeToEdge(result, rebuilt);
+    Vyk_Edge_Utility::JoinCopy(rebuilt, result, false, gate);
     return true;
 }
 
@@ -115,7 +115,7 @@ void Vyk_AggregateForwarding::PrepareBlock(Vyk_HierBlock* block) {
         bool rebuilt = false;
         for (const auto& candidate : candidates)
             if (IsKind(candidate.second, Op::KIND_ANDN) || IsKind(candidate.second, Op::KIND_ORN))
-                rebuilt = Distribute(candidate.first, candidate.second, block) || rebuilt;
+                rebuilt = Distribute(candidate.first, candidate.second) || rebuilt;
         if (!rebuilt) return;
         Vyk_CleaningVisitor cleaner(Vyk_CleaningVisitor::FullCleaning());
         block->Accept(&cleaner);

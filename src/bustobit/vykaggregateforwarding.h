@@ -24,7 +24,7 @@ public:
 private:
     // The reader of the aggregate (an AndN or OrN) rebuilt over its parts;
     // false when it is left alone.
-    static bool Distribute(Vyk_Node* aggregate, Vyk_Node* reader, Vyk_HierBlock* block);
+    static bool Distribute(Vyk_Node* aggregate, Vyk_Node* reader);
 };
 
 #endif

@@ -92,32 +92,18 @@ void Vyk_BitHandler::Settle(Vyk_HierBlock* block, const Pair& pair, Vyk_Released
 bool Vyk_BitHandler::DrivesOwnConstant(Vyk_HierBlock* block, const Vyk_Edge* before, Vyk_Edge* after) {
     const int value = Vyk_BitConstants::SupplyValueOf(block, before);
     if (value < 0 || Vyk_BitConstants::SupplyValueOf(block, after) == value) return false;
-    if (after->GetNbSrcPorts() == 0 && !Vyk_IsKeptSignal(after) && !Vyk_BitConstants::LeavesDefinition(after))
-        return false;
+    if (!Vyk_IsKeptSignal(after) && !Vyk_Edge_Utility::HasDriverBeyond(Vyk_Edge_Ptr(after), nullptr)) return false;
     after->ConnectToPort(Vyk_BitConstants::CreateOwnDriver(block, after->GetName(), value == 1));
     return true;
 }
 
 bool Vyk_BitHandler::DrivesOnItsOwn(Vyk_HierBlock* block, Vyk_Edge* before, Vyk_Edge* after,
                                     Vyk_ReleasedBitCopies* copies) {
-    if (after->GetNbSrcPorts() == 0 || !IsSeenElsewhere(block, before)) return false;
+    if (Vyk_Edge_Utility::JoinKeepsReads(Vyk_Edge_Ptr(before), Vyk_Edge_Ptr(after))) return false;
     if (copies && copies->DriveAsSource(block, before, after)) return true;
     Vyk_Eqn* buffer = block->CreateBlockEqn(after->GetName());
     Vyk_Port* out = buffer->CreatePort(buffer->GetName(), Vyk_Port::DIR_OUT);
     Vyk_Eqn_Helper::CoverTreeAndCreatePorts(buffer, FctTreeFromEdge(before));
     after->ConnectToPort(out);
     return true;
-}
-
-bool Vyk_BitHandler::IsSeenElsewhere(const Vyk_HierBlock* block, const Vyk_Edge* signal) {
-    if (signal->GetNbDstPorts() > 0) return true;
-    for (const Vyk_Port* driver : signal->GetSrcPorts()) {
-        if (driver->GetNode() == block) return true;
-        // The signal inside the instance that drives the pin is the same
-        // net: what else drives the joined signal would reach it there.
-        const auto* instance = dynamic_cast<const Vyk_Inst*>(driver->GetNode());
-        const Vyk_Node* definition = instance ? instance->GetDefinition() : nullptr;
-        if (definition && definition->GetNodeType() == Vyk_Node::TYPE_HIERBLOCK) return true;
-    }
-    return false;
 }

@@ -28,19 +28,20 @@ public:
 private:
     typedef std::pair<Vyk_Port*, Vyk_Port*> Pair;
     static void Settle(Vyk_HierBlock* block, const Pair& pair, Vyk_ReleasedBitCopies* copies);
-    // A supply bit that passes onto a signal with drivers of its own, a kept
-    // one or one that leaves the block, drives it through a constant of its
-    // own (Vyk_BitConstants) instead of being joined with it. True when it
-    // did.
+    // A supply bit that passes onto a signal with drivers of its own (one
+    // that leaves the block or reaches inside an instance counts, as in
+    // Vyk_Edge_Utility::JoinKeepsReads), or a kept one, drives it through a
+    // constant of its own (Vyk_BitConstants) instead of being joined with
+    // it. True when it did.
     static bool DrivesOwnConstant(Vyk_HierBlock* block, const Vyk_Edge* before, Vyk_Edge* after);
     // A bit that passes onto a signal with drivers of its own, when its own
-    // signal has other readers, is a port of the block or comes out of an
-    // instance of a block (whose inside reads it): joined, they would read
-    // the other drivers too. It gets drivers of its own there instead: as
-    // its own signal is driven when it may be released
-    // (Vyk_ReleasedBitCopies), else a buffer equation. True when it did.
+    // signal has other readers, is a port of a block other than the top or
+    // comes out of an instance of a block (whose inside reads it): joined,
+    // they would read the other drivers too (Vyk_Edge_Utility::
+    // JoinKeepsReads). It gets drivers of its own there instead: as its own
+    // signal is driven when it may be released (Vyk_ReleasedBitCopies), else
+    // a buffer equation. True when it did.
     static bool DrivesOnItsOwn(Vyk_HierBlock* block, Vyk_Edge* before, Vyk_Edge* after, Vyk_ReleasedBitCopies* copies);
-    static bool IsSeenElsewhere(const Vyk_HierBlock* block, const Vyk_Edge* signal);
 };
 
 #endif

@@ -36,6 +36,6 @@ void Vyk_MemoryContents::PrepareBlock(Vyk_HierBlock* block) {
     for (Vyk_Edge* memory : memories) {
         const Vyk_HdlConst contents(memory->GetHdlInfo()->GetDefaultValue().GetText(), memory->GetHdlType());
         const Vyk_Edge_Ptr driver = Vyk_HdlOperator::Const::Create(contents, memory->GetSourceInfo(), block);
-        Vyk_Edge_Utility::ConnectEdgeToEdge(Vyk_Edge_Ptr(memory), driver);
+        Vyk_Edge_Utility::JoinCopy(driver, Vyk_Edge_Ptr(memory), false);
     }
 }

@@ -72,6 +72,13 @@ bool IsNamedSignal(const Vyk_Edge* signal) {
     return info && info->GetKind() == Vyk_HdlInfo::KIND_NAMED;
 }
 
+// A signal whose one driver is its operator, and which no port joins with
+// a signal outside the block: it carries that operator's value alone.
+bool CarriesOwnValue(Vyk_Edge* output) {
+    if (output->GetNbSrcPorts() != 1) return false;
+    return !Vyk_Edge_Utility::HasDriverBeyond(Vyk_Edge_Ptr(output), output->GetSrcPort(0)->GetNode());
+}
+
 // The stretches of a run that are equal to their first node (a node whose
 // inputs changed while it stood in the run leaves it here).
 template <class Action>
@@ -358,6 +365,10 @@ void Vyk_BasicFactorization::MergeClass(const Vyk_EquivalenceClass& group, std::
         Vyk_Node* duplicate = group[d];
         Vyk_Edge* other = Vyk_OutputSignalOf(duplicate);
         if (!survivor || !other) continue;
+        // Equal operators give one value only where each output carries its
+        // operator's value alone: an output on a bus with other drivers
+        // keeps its operator.
+        if (survivor != other && (!CarriesOwnValue(survivor) || !CarriesOwnValue(other))) continue;
         // Freeze the hashes of the readers whose inputs the join changes.
         // The survivor's readers are frozen once per class: after a join
         // they are its old readers and the duplicate's, all frozen already,

@@ -171,6 +171,7 @@ bool Vyk_BasicFlow::RunBlock(Vyk_HierBlock* block) {
     const auto* source = dynamic_cast<const Vyk_SourceInfo::Pointer*>(block->GetObj(Vyk_SourceInfo::OBJ_ID, false));
     if (source) collector.Get().Add(new Vyk_SrcPrintObj(0, blockName, source->GetSourceFile()));
     collector.Get().Add(new Vyk::AdaptorMacroPrintObj(0, blockName, m_printer));
+    Vyk_WorkingMarksScope marks(block);
 
     const bool simplified = m_simplifSteps->Run(block);
     DumpBlockState(block, "%s_simplification_state.dbg");
@@ -184,7 +185,7 @@ bool Vyk_BasicFlow::RunBlock(Vyk_HierBlock* block) {
 
     Vyk_ReportingVisitor reporting;
     block->Accept(&reporting);
-    Vyk_WorkingMarks::Strip(block);
+    marks.Close();
     collector.Get().Print();
     if (reporting.HasError()) ExitToSession(0);
     return simplified && inferred && optimised;

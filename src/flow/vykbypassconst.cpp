@@ -112,7 +112,7 @@ bool Vyk_BypassConst::BypassPin(Vyk_Port* pin, Vyk_HierBlock* definition) {
 
     inner->DisconnectFromPort(port);
     const Vyk_Edge_Ptr copy = Vyk_HdlOperator::Const::Create(value, outer->GetSourceInfo(), definition);
-    if (copy && Vyk_Edge_Utility::ConnectEdgeToEdge(inner, copy)) return true;
+    if (copy && Vyk_Edge_Utility::JoinCopy(copy, inner, false)) return true;
     // Leave the port as it was rather than the readers without a driver.
     if (copy) RemoveCopiedConst(definition, copy);
     inner->ConnectToPort(port);

@@ -11,6 +11,7 @@
 #include "simplif/vyklatch.h"
 #include "simplif/vykmultsignsimplifier.h"
 #include "simplif/vykmuxbasic.h"
+#include "simplif/vykmuxconstslice.h"
 #include "simplif/vykplus2simplif.h"
 #include "simplif/vyktristates.h"
 #include "util/vykparam.h"
@@ -65,6 +66,10 @@ const std::vector<Vyk_SimplifRule>& Vyk_SimplifRules() {
                          Vyk_UnaryToSliceSimplif::SimplifyMinus1, Vyk_UnaryToSliceSimplif()),
         VYK_SIMPLIF_RULE("plus2", "simplif_plus2", false, 2, Plus2, Vyk_Plus2Simplif::SimplifyPlus2,
                          Vyk_Plus2Simplif()),
+        VYK_SIMPLIF_RULE("muxconstslice", "simplif_mux_const_slice", false, 2, Index,
+                         Vyk_MuxConstSliceSimplif::SimplifyIndex, Vyk_MuxConstSliceSimplif()),
+        VYK_SIMPLIF_RULE("muxconstslice", "simplif_mux_const_slice", false, 2, Slice,
+                         Vyk_MuxConstSliceSimplif::SimplifySlice, Vyk_MuxConstSliceSimplif()),
         VYK_SIMPLIF_RULE("encoder_range", "simplif_encoder", false, 3, Encoder, Vyk_EncodeRange::SimplifyEncoder,
                          objects.encodeRange),
         VYK_SIMPLIF_RULE("encoder_rule", "simplif_encoder", false, 3, Encoder, Vyk_Encoder::SimplifyEncoder,

@@ -56,7 +56,7 @@ bool Vyk_ArithSimplificationExpander::ReplaceOutput(Op::Base* op, const Vyk_Edge
     if (fitted == value && Vyk_EdgeIsKept(value)) fitted = Op::Buffer::Create(value, output.GetSourceInfo(), false);
     // Joined first, detached after: a refused join leaves the operator
     // driving its output.
-    if (!Vyk_Edge_Utility::ConnectEdgeToEdge(output, fitted)) return false;
+    if (!Vyk_Edge_Utility::JoinCopy(fitted, output, false, op)) return false;
     output->DisconnectFromPort(op->GetOutputPort());
     return true;
 }

@@ -89,7 +89,7 @@ bool Vyk_ArithUnaryAbsorption::Generate() {
     else if (!m_negA && m_negB) result = Op::Minus2::Create(a, b, type, src, false);
     else if (m_negA && !m_negB) result = Op::Minus2::Create(b, a, type, src, false);
     else result = Op::Minus2::Create(Vyk_Edge_Utility::AsReadBy(op->GetLeftPort()), b, type, src, false);
-    if (!result || !Vyk_Edge_Utility::ConnectEdgeToEdge(y, result)) return false;
+    if (!result || !Vyk_Edge_Utility::JoinCopy(result, y, false, op)) return false;
     y->DisconnectFromPort(op->GetOutputPort());
     return true;
 }

@@ -168,7 +168,7 @@ bool Vyk_ConstEqualOptimizer::Generate() {
     // take out of the block: a kept one is read through a buffer.
     if (result == compared && Vyk_EdgeIsKept(compared)) result = Op::Buffer::Create(compared, src, false);
     output->DisconnectFromPort(equal->GetOutputPort());
-    if (IsOfKind(output, Vyk_HdlInfo::KIND_GENERATED) && IsOfKind(result, Vyk_HdlInfo::KIND_NAMED))
-        return Vyk_Edge_Utility::ConnectEdgeToEdge(result, output);
-    return Vyk_Edge_Utility::ConnectEdgeToEdge(output, result);
+    const bool resultSurvives =
+        IsOfKind(output, Vyk_HdlInfo::KIND_GENERATED) && IsOfKind(result, Vyk_HdlInfo::KIND_NAMED);
+    return Vyk_Edge_Utility::JoinCopy(result, output, resultSurvives, equal);
 }

@@ -55,7 +55,7 @@ Vyk_Visitor::Status Vyk_DecoderToMuxVisitor::VisitDecoder(Op::Decoder* decoder) 
     const Vyk_Edge_Ptr joined = Op::Aggregate::Create(bits, outType, src, false);
     if (!joined) return SUCCESS;
     output->DisconnectFromPort(decoder->GetOutputPort());
-    Vyk_Edge_Utility::ConnectEdgeToEdge(output, joined);
+    Vyk_Edge_Utility::JoinCopy(joined, output, false, decoder);
     SetChanged();
     return SUCCESS;
 }

@@ -45,7 +45,7 @@ Vyk_Visitor::Status Vyk_EncoderToLogicVisitor::VisitEncoder(Op::Encoder* encoder
     }
     if (!result) return FAILURE;
     output->DisconnectFromPort(encoder->GetOutputPort());
-    Vyk_Edge_Utility::ConnectEdgeToEdge(output, result);
+    Vyk_Edge_Utility::JoinCopy(result, output, false, encoder);
     return SUCCESS;
 }
 

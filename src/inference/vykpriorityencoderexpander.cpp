@@ -61,9 +61,12 @@ bool Vyk_PriorityEncoderExpander::Generate() {
     gen.ConnectOut(macro->GetMacroPort(Vyk_MacroPriorityEncoder::PORT_OUT)->GetName(), output);
     Vyk_MacroInstanceGen::DetachNode(encoder);
 
-    // The output signal's information only: the operator's own is not read.
-    gen.AttachSourceInfo(outSrc);
+    // The output signal's place comes first; a signal without one (a port
+    // of the block, say) leaves the operator's own, so that the report
+    // never gives line 0 where the design gives a line.
+    const Vyk_SourceInfo::Pointer place = Vyk_MacroInstanceGen::LineOf(outSrc) > 0 ? outSrc : encoder->GetSourceInfo();
+    gen.AttachSourceInfo(place);
     Vyk_MacroInstanceGen::Report(std::make_unique<Vyk_PriorityEncoderPrintObj>(
-        0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(outSrc), output->GetName(), width, n));
+        0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(place), output->GetName(), width, n));
     return true;
 }

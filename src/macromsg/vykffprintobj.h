@@ -10,6 +10,7 @@ public:
     Vyk_FFPrintObj(int type, const Port::String& blockName, const Port::String& signal, int width);
     ~Vyk_FFPrintObj() override;
     void Print() override;
+    const Port::String& GetSignal() const { return m_signal; }
 
 private:
     Port::String m_signal;

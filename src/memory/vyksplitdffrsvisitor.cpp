@@ -170,11 +170,11 @@ Vyk_Visitor::Status Vyk_SplitDffrsVisitor::VisitDffrs(Vyk_HdlOperator::Dffrs* n)
     if (o->GetOwnProperty("init")) o->RemoveProperty("init");
     n->DisconnectNodeWithoutDelete();
     if (!vector || outputs.size() == 1) {
-        Vyk_Edge_Utility::ConnectEdgeToEdge(o, outputs[0]);
+        Vyk_Edge_Utility::JoinCopy(outputs[0], o, false);
     } else {
         Vyk_Edge_Ptr joined =
             Vyk_HdlOperator::Aggregate::Create(outputs, JoinedType(type, o.get()), o->GetSourceInfo(), false);
-        Vyk_Edge_Utility::ConnectEdgeToEdge(o, joined);
+        Vyk_Edge_Utility::JoinCopy(joined, o, false);
     }
     return SUCCESS;
 }

@@ -326,7 +326,7 @@ bool Vyk_SyncSignalExpander::ReplaceByBinaryTree(const Vyk_Edge_Ptr& output, Op:
     const Vyk_Edge_Ptr tree = BuildBinaryMuxTree(output, mux->GetSelectors(), mux->GetMuxInputs(), 0, mux);
     if (!tree || tree == output) return false;
     output->DisconnectFromPort(mux->GetOutputPort());
-    Vyk_Edge_Utility::ConnectEdgeToEdge(output, tree);
+    Vyk_Edge_Utility::JoinCopy(tree, output, false, mux);
     return true;
 }
 

@@ -202,7 +202,7 @@ bool Vyk_InputRegisterMergerBase::ReconnectUsers(Vyk_Node* node, long first, lon
                                 : Op::Index::Create(merged, first, src, false, false);
     if (!piece) return false;
     element->DisconnectFromPort(source);
-    if (Vyk_Edge_Utility::ConnectEdgeToEdge(element, piece)) return true;
+    if (Vyk_Edge_Utility::JoinCopy(piece, element, false, node)) return true;
     element->ConnectToPort(source);
     return false;
 }

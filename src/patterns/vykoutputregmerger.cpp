@@ -394,7 +394,7 @@ void Vyk_OutputRegisterMergerBase::ReconnectRegister(const SliceRegister& entry,
                              : Op::Slice::Create(out, entry.busFirst, entry.busSecond, src, false);
     q->DisconnectFromPort(qPort);
     // The former output keeps its name for its readers.
-    Vyk_Edge_Utility::ConnectEdgeToEdge(Vyk_Edge_Ptr(q), piece);
+    Vyk_Edge_Utility::JoinCopy(piece, Vyk_Edge_Ptr(q), false, entry.reg);
     Vyk_Port* dPort = entry.reg->GetInPortByName(ff->GetNameDin());
     if (dPort && dPort->GetEdge()) dPort->GetEdge()->DisconnectFromPort(dPort);
 }

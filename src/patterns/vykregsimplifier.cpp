@@ -190,5 +190,5 @@ void Vyk_RegSimplifier::ReplaceByConstant(Vyk_Inst* node, const Vyk_Macroff& reg
     const Vyk_HdlConst constant(std::string(width, value), type.IsNull() ? Vyk_HdlType::Bit() : type);
     Vyk_Edge_Ptr k = Op::Const::Create(constant, q.GetSourceInfo(), node->GetBlock());
     q->DisconnectFromPort(qPort);
-    Vyk_Edge_Utility::ConnectEdgeToEdge(q, k);
+    Vyk_Edge_Utility::JoinCopy(k, q, false, node);
 }

@@ -636,9 +636,7 @@ bool JoinRebuiltExpression(Vyk_HdlOperator::Base* op, const Vyk_Edge_Ptr& output
     if (!rewritten || rewritten == output) return false;
     Vyk_Port* port = op->GetOutputPort();
     output->DisconnectFromPort(port);
-    if (rewrittenKept ? Vyk_Edge_Utility::ConnectEdgeToEdge(rewritten, output)
-                      : Vyk_Edge_Utility::ConnectEdgeToEdge(output, rewritten))
-        return true;
+    if (Vyk_Edge_Utility::JoinCopy(rewritten, output, rewrittenKept, op)) return true;
     output->ConnectToPort(port);
     return false;
 }
@@ -745,7 +743,7 @@ Vyk_Visitor::Status Vyk_UnaryToSliceSimplif::SimplifyMinus1(Vyk_HdlOperator::Min
     if (!negated) return Vyk_Visitor::FAILURE;
     Vyk_Port* slicePort = slice->GetOutputPort();
     sliced->DisconnectFromPort(slicePort);
-    if (Vyk_Edge_Utility::ConnectEdgeToEdge(sliced, negated)) return Vyk_Visitor::SUCCESS;
+    if (Vyk_Edge_Utility::JoinCopy(negated, sliced, false, slice)) return Vyk_Visitor::SUCCESS;
     sliced->ConnectToPort(slicePort);
     return Vyk_Visitor::FAILURE;
 }

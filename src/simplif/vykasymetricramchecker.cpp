@@ -360,7 +360,7 @@ void Vyk_AsymetricRamChecker::ConnectDataOut(Vyk_Inst* instance, const std::stri
         const Vyk_Edge_Ptr data = it->read->GetDataOutput();
         const Vyk_Edge_Ptr lane = Slice::Create(wide, high, high - DataWidth() + 1, src, true);
         it->read->DisconnectNodeWithoutDelete();
-        if (data) Vyk_Edge_Utility::ConnectEdgeToEdge(data, lane);
+        if (data) Vyk_Edge_Utility::JoinCopy(lane, data, false);
     }
 }
 

@@ -130,7 +130,7 @@ void Vyk_ReadMuxOutputMatch::CompactReadOutputSlice() {
                                          : m_newInputs.front();
     if (!replacement) return;
     m_aggregate->DisconnectNodeWithoutDelete();
-    Vyk_Edge_Utility::ConnectEdgeToEdge(output, replacement);
+    Vyk_Edge_Utility::JoinCopy(replacement, output, false, m_aggregate);
 }
 
 void CompactMemoryReadMuxOutput(Vyk_Edge* memory, Vyk_HierBlock* block) {

@@ -142,7 +142,7 @@ bool Vyk_CompactMultiplexedReadAddress::RewriteMux(Base* mux, const std::set<Mux
         for (const Vyk_CompactSliceElement& element : group.reads)
             GetMemory()->DisconnectFromPort(element.read->GetMemoryInputPort());
     output->DisconnectFromPort(mux->GetOutputPort());
-    Vyk_Edge_Utility::ConnectEdgeToEdge(output, data);
+    Vyk_Edge_Utility::JoinCopy(data, output, false, mux);
     return true;
 }
 

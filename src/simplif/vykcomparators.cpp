@@ -27,10 +27,9 @@ Vyk_Visitor::Status ReplaceOutput(Vyk_HdlOperator::Equal* op, const Vyk_Edge_Ptr
     if (replacementKept && Vyk_EdgeIsKept(output)) return Vyk_Visitor::FAILURE;
     Vyk_Port* port = op->GetOutputPort();
     output->DisconnectFromPort(port);
-    const bool joined = replacementKept || (KindWord(output) == Vyk_HdlInfo::KIND_GENERATED &&
-                                            KindWord(replacement) == Vyk_HdlInfo::KIND_NAMED)
-                            ? Vyk_Edge_Utility::ConnectEdgeToEdge(replacement, output)
-                            : Vyk_Edge_Utility::ConnectEdgeToEdge(output, replacement);
+    const bool replacementSurvives = replacementKept || (KindWord(output) == Vyk_HdlInfo::KIND_GENERATED &&
+                                                         KindWord(replacement) == Vyk_HdlInfo::KIND_NAMED);
+    const bool joined = Vyk_Edge_Utility::JoinCopy(replacement, output, replacementSurvives, op);
     if (joined) return Vyk_Visitor::SUCCESS;
     output->ConnectToPort(port);
     return Vyk_Visitor::FAILURE;

@@ -119,9 +119,14 @@ Vyk_Edge_Ptr PieceOf(const Vyk_Edge_Ptr& edge, const DataGeometry& data, long fr
         return Vyk_HdlOperator::Index::Create(edge, Vyk_HdlType_Utility::ConvertIndexWithType(from, data.type, type),
                                               edge.GetSourceInfo(), false, false);
     }
-    return Vyk_HdlOperator::Slice::Create(edge, Vyk_HdlType_Utility::ConvertIndexWithType(from, data.type, type),
-                                          Vyk_HdlType_Utility::ConvertIndexWithType(to, data.type, type), dataSource,
-                                          false);
+    const long left = Vyk_HdlType_Utility::ConvertIndexWithType(from, data.type, type);
+    const long right = Vyk_HdlType_Utility::ConvertIndexWithType(to, data.type, type);
+    // A slice takes an array base: an integer control (per bit, of an
+    // integer register) is read as the bit vector of its width first.
+    if (type.GetType() == Vyk_HdlType::INTEGER)
+        return Vyk_HdlOperator::Slice::CreateOfPositions(edge, type.GetPositionOfIndex(left),
+                                                         type.GetPositionOfIndex(right), dataSource, false);
+    return Vyk_HdlOperator::Slice::Create(edge, left, right, dataSource, false);
 }
 
 // The parts of the data input: the constant alone, or the inputs of the
@@ -308,7 +313,7 @@ Vyk_Visitor::Status Vyk_ConstRegSimplif::SplitRegister(Vyk_HdlOperator::Dffrs* r
     const bool hadInit = GetInitText(reg, initText, &initFromProperty);
     Vyk_Port* outputPort = reg->GetOutputPort();
     output->DisconnectFromPort(outputPort);
-    if (!Vyk_Edge_Utility::ConnectEdgeToEdge(output, replacement)) {
+    if (!Vyk_Edge_Utility::JoinCopy(replacement, output, false, reg)) {
         output->ConnectToPort(outputPort);
         return Vyk_Visitor::FAILURE;
     }
@@ -725,7 +730,7 @@ Vyk_Visitor::Status Vyk_ConstRegSimplif::ReplaceByLoopBackConstant(Vyk_HdlOperat
     if (!constant) return Vyk_Visitor::FAILURE;
     Vyk_Port* port = reg->GetOutputPort();
     output->DisconnectFromPort(port);
-    if (!Vyk_Edge_Utility::ConnectEdgeToEdge(output, constant)) {
+    if (!Vyk_Edge_Utility::JoinCopy(constant, output, false, reg)) {
         output->ConnectToPort(port);
         return Vyk_Visitor::FAILURE;
     }
@@ -785,7 +790,8 @@ void Vyk_ConstRegSimplif::ReplaceConstantBitReaders(const Vyk_HdlOperator::Dffrs
         Vyk_Port* source = record.edge->GetNbSrcPorts() == 1 ? record.edge->GetSrcPort(0) : nullptr;
         if (!source) continue;
         record.edge->DisconnectFromPort(source);
-        if (!Vyk_Edge_Utility::ConnectEdgeToEdge(record.edge, constant)) record.edge->ConnectToPort(source);
+        if (!Vyk_Edge_Utility::JoinCopy(constant, record.edge, false, source->GetNode()))
+            record.edge->ConnectToPort(source);
     }
 }
 

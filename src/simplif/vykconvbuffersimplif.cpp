@@ -62,6 +62,9 @@ Vyk_Visitor::Status Vyk_ConvBufferSimplif::BypassBuffer(Vyk_HdlOperator::Base* b
     // A buffer that changes how its readers read the bits (sign, bounds,
     // direction, shape) is the conversion the join would have to rebuild.
     if (!inType.ReadsAlike(outType)) return Vyk_Visitor::FAILURE;
+    // On a bus with other drivers the buffer keeps the input's other readers
+    // off the bus.
+    if (!Vyk_Edge_Utility::JoinKeepsReads(in, out, buffer)) return Vyk_Visitor::FAILURE;
 
     const bool keepIn = Vyk_IsKeptSignal(in);
     bool keepOut = Vyk_IsKeptSignal(out);
@@ -79,8 +82,7 @@ Vyk_Visitor::Status Vyk_ConvBufferSimplif::BypassBuffer(Vyk_HdlOperator::Base* b
     if (!inFirst && !TakeDefaultValue(out, in)) return Vyk_Visitor::FAILURE;
     Vyk_Port* outputPort = buffer->GetOutputPort();
     out->DisconnectFromPort(outputPort);
-    const bool joined =
-        inFirst ? Vyk_Edge_Utility::ConnectEdgeToEdge(in, out) : Vyk_Edge_Utility::ConnectEdgeToEdge(out, in);
+    const bool joined = Vyk_Edge_Utility::JoinCopy(in, out, inFirst, buffer);
     if (joined) return Vyk_Visitor::SUCCESS;
     out->ConnectToPort(outputPort);
     return Vyk_Visitor::FAILURE;

@@ -12,7 +12,8 @@ public:
 
     // SUCCESS when the buffer's output was joined with its input. The kept
     // side (KEEP, or the signal of a port of the top block, or a signal the
-    // user named) survives the join.
+    // user named) survives the join. A buffer onto a signal with other
+    // drivers whose input others read stays (Vyk_Edge_Utility::JoinKeepsReads).
     static Vyk_Visitor::Status BypassBuffer(Vyk_HdlOperator::Base* buffer);
     // The signal lies in the graph's top block and a port of that block
     // reads it.

@@ -32,10 +32,9 @@ bool ReplaceOutput(Base* op, const Vyk_Edge_Ptr& replacement) {
     if (!output || !replacement) return false;
     Vyk_Port* port = op->GetOutputPort();
     output->DisconnectFromPort(port);
-    const bool joined =
-        KindWord(output) == Vyk_HdlInfo::KIND_GENERATED && KindWord(replacement) == Vyk_HdlInfo::KIND_NAMED
-            ? Vyk_Edge_Utility::ConnectEdgeToEdge(replacement, output)
-            : Vyk_Edge_Utility::ConnectEdgeToEdge(output, replacement);
+    const bool replacementSurvives =
+        KindWord(output) == Vyk_HdlInfo::KIND_GENERATED && KindWord(replacement) == Vyk_HdlInfo::KIND_NAMED;
+    const bool joined = Vyk_Edge_Utility::JoinCopy(replacement, output, replacementSurvives, op);
     if (joined) return true;
     output->ConnectToPort(port);
     return false;

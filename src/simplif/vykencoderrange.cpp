@@ -287,9 +287,9 @@ void Vyk_EncodeRange::RewriteEncoder(Vyk_HdlOperator::Encoder* op, const Configs
     if (!rebuilt) return;
     Vyk_Port* port = op->GetOutputPort();
     output->DisconnectFromPort(port);
-    const bool joined = KindWord(output) == Vyk_HdlInfo::KIND_GENERATED && KindWord(rebuilt) == Vyk_HdlInfo::KIND_NAMED
-                            ? Vyk_Edge_Utility::ConnectEdgeToEdge(rebuilt, output)
-                            : Vyk_Edge_Utility::ConnectEdgeToEdge(output, rebuilt);
+    const bool rebuiltSurvives =
+        KindWord(output) == Vyk_HdlInfo::KIND_GENERATED && KindWord(rebuilt) == Vyk_HdlInfo::KIND_NAMED;
+    const bool joined = Vyk_Edge_Utility::JoinCopy(rebuilt, output, rebuiltSurvives, op);
     if (!joined) {
         output->ConnectToPort(port);
         return;

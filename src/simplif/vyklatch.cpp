@@ -36,7 +36,7 @@ bool JoinOutput(Vyk_HdlOperator::Latchrs* latch, const Vyk_Edge_Ptr& output, con
     if (!replacement) return false;
     Vyk_Port* port = latch->GetOutputPort();
     output->DisconnectFromPort(port);
-    if (Vyk_Edge_Utility::ConnectEdgeToEdge(output, replacement)) return true;
+    if (Vyk_Edge_Utility::JoinCopy(replacement, output, false, latch)) return true;
     output->ConnectToPort(port);
     return false;
 }

@@ -62,10 +62,9 @@ bool SplitToBitMuxes(Op::MuxCompact* mux) {
         if (!made || made->GetHdlType().GetCardinalityStatic() != bit->GetHdlType().GetCardinalityStatic()) continue;
         Vyk_Port* port = index->GetOutputPort();
         bit->DisconnectFromPort(port);
-        const bool joined =
-            SignalKind(made) == Vyk_HdlInfo::KIND_NAMED && SignalKind(bit) == Vyk_HdlInfo::KIND_GENERATED
-                ? Vyk_Edge_Utility::ConnectEdgeToEdge(made, bit)
-                : Vyk_Edge_Utility::ConnectEdgeToEdge(bit, made);
+        const bool madeSurvives =
+            SignalKind(made) == Vyk_HdlInfo::KIND_NAMED && SignalKind(bit) == Vyk_HdlInfo::KIND_GENERATED;
+        const bool joined = Vyk_Edge_Utility::JoinCopy(made, bit, madeSurvives, index);
         if (!joined) bit->ConnectToPort(port);
         split = split || joined;
     }

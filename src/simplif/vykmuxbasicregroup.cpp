@@ -206,7 +206,7 @@ bool Vyk_MuxBasic::RegroupAggregateMuxes(Op::MuxCompact* mux) {
     if (!wide || wide->GetHdlType().GetCardinalityStatic() != joined->GetHdlType().GetCardinalityStatic()) return false;
     Vyk_Port* port = aggregate->GetOutputPort();
     joined->DisconnectFromPort(port);
-    if (Vyk_Edge_Utility::ConnectEdgeToEdge(joined, wide)) return true;
+    if (Vyk_Edge_Utility::JoinCopy(wide, joined, false, aggregate)) return true;
     joined->ConnectToPort(port);
     return false;
 }

@@ -42,7 +42,7 @@ bool JoinOutput(Op::MuxCompact* mux, const Vyk_Edge_Ptr& output, const Vyk_Edge_
         return false;
     Vyk_Port* port = mux->GetOutputPort();
     output->DisconnectFromPort(port);
-    if (Vyk_Edge_Utility::ConnectEdgeToEdge(first, second)) return true;
+    if (Vyk_Edge_Utility::JoinCopy(other, output, other == first, mux)) return true;
     output->ConnectToPort(port);
     return false;
 }

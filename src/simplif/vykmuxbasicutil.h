@@ -25,9 +25,12 @@ bool HasReaderAndSource(const Vyk_Edge_Ptr& signal);
 // mux_extract is "force" on the output.
 bool IsForcedMux(const Vyk_Edge_Ptr& output);
 
-// Takes the output off the multiplexer and joins first with second. A
-// refused join (different widths, a signal joined with itself) puts the
-// output back, so the graph is never left with a floating output.
+// Takes the output off the multiplexer and gives its readers the other of
+// first and second (one of them is the output), joined with first
+// surviving, or through a buffer where the output has other drivers
+// (Vyk_Edge_Utility::JoinCopy). A refused join (different widths, a signal
+// joined with itself) puts the output back, so the graph is never left with
+// a floating output.
 bool JoinOutput(Vyk_HdlOperator::MuxCompact* mux, const Vyk_Edge_Ptr& output, const Vyk_Edge_Ptr& first,
                 const Vyk_Edge_Ptr& second);
 // The survivor is a, when a is a named signal and b a generated one.

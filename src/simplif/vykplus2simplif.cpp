@@ -49,7 +49,7 @@ Mode ModeOf(const Vyk_Edge_Ptr& output, Vyk_HdlOperator::Aggregate*& reader) {
 
 Vyk_Visitor::Status Replace(const Vyk_Edge_Ptr& old, Vyk_Port* port, const Vyk_Edge_Ptr& replacement) {
     old->DisconnectFromPort(port);
-    if (Vyk_Edge_Utility::ConnectEdgeToEdge(replacement, old)) return Vyk_Visitor::SUCCESS;
+    if (Vyk_Edge_Utility::JoinCopy(replacement, old, true, port->GetNode())) return Vyk_Visitor::SUCCESS;
     old->ConnectToPort(port);
     return Vyk_Visitor::FAILURE;
 }

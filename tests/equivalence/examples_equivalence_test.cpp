@@ -15,6 +15,8 @@
 #include "bustobit/vykbustobit.h"
 #include "core/vykcleaningvisitor.h"
 #include "core/vykgraphmerge.h"
+#include "equivalence/vykequivalence.h"
+#include "equivalence/vykevaluator.h"
 #include "flow/vykbasicflow.h"
 #include "flow/vykbypassconst.h"
 #include "netlist/vykgraph.h"
@@ -25,8 +27,6 @@
 #include "netlisttext/vyknetlistwriter.h"
 #include "port/vykmsg.h"
 #include "port/vyksessionend.h"
-#include "equivalence/vykequivalence.h"
-#include "equivalence/vykevaluator.h"
 #include "support/vykexpectrewrite.h"
 #include "support/vykfixturedirectives.h"
 #include "support/vykfixturefiles.h"
@@ -334,6 +334,9 @@ TEST(FlowFixtures, TheRewritesReallyChangeThem) {
         // The unread cone of three, the memory write nobody reads.
         {"dead_logic.vnl", 1, 0, 4, 0},
         {"every_kind_copied.vnl", 2, 0, 0, 0},
+        // Four instances of three blocks; the constant into the one
+        // instantiated with it.
+        {"feedthrough_on_bus.vnl", 4, 1, 0, 0},
         {"modulo_copies.vnl", 2, 0, 0, 0},
         // Three stages with two instances each inside, two drivers.
         {"nested_hierarchy.vnl", 11, 0, 0, 0},
@@ -417,6 +420,7 @@ TEST(ExampleNetlists, ComputeWhatTheirCommentsSay) {
            0,
            "y",
            "00000010"}}},
+        {"multiplier.vnl", {{{{"a", "11001000"}, {"b", "00000011"}}, 0, "p", "0000001001011000"}}},
         {"priority_encoder.vnl", {{{{"req", "0110"}}, 0, "code", "10"}, {{{"req", "0001"}}, 0, "code", "00"}}},
         {"ram.vnl",
          {{{{"we", "1"}, {"addr", "0101"}, {"din", "11110000"}}, 1, "dout", "11110000"},
@@ -424,6 +428,7 @@ TEST(ExampleNetlists, ComputeWhatTheirCommentsSay) {
         {"rom.vnl", {{{{"addr", "011"}}, 0, "data", "1001"}, {{{"addr", "111"}}, 0, "data", "0001"}}},
         {"shifter.vnl", {{{{"d", "0000000000000011"}, {"amount", "0100"}}, 0, "y", "0000000000110000"}}},
         {"tristate.vnl", {{{{"d", "10101010"}, {"oe", "1"}}, 0, "y", "10101010"}, {{{"oe", "0"}}, 0, "y", "ZZZZZZZZ"}}},
+        {"xor_tree.vnl", {{{{"d", "10110100"}}, 0, "parity", "0"}, {{{"d", "10110101"}}, 0, "parity", "1"}}},
     };
     for (const Example& example : examples) {
         std::unique_ptr<Vyk_Graph> graph = Reader(std::string(EXAMPLES_DIR) + "/" + example.file)();

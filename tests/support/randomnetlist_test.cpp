@@ -1,16 +1,23 @@
 // Random netlists through the whole flow. CI checks a fixed range of seeds
 // with the features whose faults are mended; a local run takes more:
 //   VYK_RANDOM_SEED=1000 VYK_RANDOM_COUNT=5000 VYK_RANDOM_FEATURES=all
-//   VYK_RANDOM_OUT=/tmp/random build/dev/tests/vyk_tests --gtest_filter='RandomNetlist.Flow*'
+//   VYK_RANDOM_OUT=/tmp/random build/dev/tests/vyk_tests --gtest_filter='RandomNetlist/RandomNetlistSeeds.*'
+// The long ranges are checked in pieces, each a test of its own (every
+// piece takes its share of the seeds asked for).
 // VYK_RANDOM_FEATURES edits the CI set ("all", "-Latches", "+DeepChain,-Mux");
 // VYK_RANDOM_OUT receives every failing netlist as seed<N>.vnl, and
 // current.vnl holds the netlist being checked, left behind by a crash.
 #include "equivalence/vykequivalence.h"
 #include "netlist/vykgraph.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykport.h"
 #include "netlisttext/vyknetlistreader.h"
+#include "port/vykmsg.h"
 #include "support/vykflowcheck.h"
 #include "support/vykrandomheldback.h"
 #include "support/vykrandomnetlist.h"
+#include "support/vyktempdir.h"
+#include "vykinferdriver.h"
 
 #include <gtest/gtest.h>
 
@@ -107,14 +114,14 @@ TEST(RandomNetlist, AFeatureSwitchedOffIsAbsent) {
         {{F::LevelMemoryWrites}, " MemoryWrite["},
         {{F::Memories}, "FULL_RANGE"},
         {{F::TristateBuses, F::MultidrivenControls, F::ZMultiplexers, F::AnyValueSelectors, F::InoutPads,
-          F::ReleasedBitCopies},
+          F::ReleasedBitCopies, F::SharedNetJoins},
          "Tri "},
         {{F::Signed, F::Integer}, ": signed("},
         {{F::Ascending, F::Memories, F::WordRegisters}, " to "},
         {{F::KeepFlag}, "flag keep"},
         {{F::InitValues, F::MemoryContents}, " init "},
         {{F::OpenInputs, F::UnclockedRegisters}, "open"},
-        {{F::Integer, F::IntegerStorage, F::IntegerSelectors, F::IntegerFsmOutputs}, "integer("},
+        {{F::Integer, F::IntegerStorage, F::IntegerSelectors, F::IntegerFsmOutputs, F::ConstantMuxBits}, "integer("},
         {{F::Shift}, "Sll"},
     };
     for (const auto& c : cases) {
@@ -158,10 +165,19 @@ bool FlattenedWordAddress(const std::string& text) {
 }
 
 // A signal that starts with a 'Z' (a register, latch or memory).
-bool HasZInitialValue(const std::string& text) {
+bool HasInitialValueWith(const std::string& text, char bit) {
     for (size_t at = text.find(" init \""); at != std::string::npos; at = text.find(" init \"", at + 1))
-        if (text.substr(at + 7, text.find('"', at + 7) - at - 7).find('Z') != std::string::npos) return true;
+        if (text.substr(at + 7, text.find('"', at + 7) - at - 7).find(bit) != std::string::npos) return true;
     return false;
+}
+
+bool HasZInitialValue(const std::string& text) { return HasInitialValueWith(text, 'Z'); }
+bool HasXInitialValue(const std::string& text) { return HasInitialValueWith(text, 'X'); }
+
+// A state register cut from a 32-bit multiplexer: a slice of a conversion
+// of an integer of that width.
+bool HasSliceOfWideInteger(const std::string& text) {
+    return text.find(": integer(32") != std::string::npos && text.find(" Slice[") != std::string::npos;
 }
 
 bool NegativeMemory(const std::string& text) {
@@ -324,25 +340,78 @@ bool HasReleasedCopyReadBeside(const std::string& text) {
     return false;
 }
 
-// A one-bit signal that nothing drives, read by a multiplexer's selector
-// (a register's clock enable), and by a gate.
-bool HasUndrivenNetReadTwice(const std::string& text) {
+// The instances of a macro block of the netlist without a description
+// whose output signals no line reads.
+bool HasUnreadBlackBox(const std::string& text) {
+    std::set<std::string> boxes;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("macro ", 0) == 0) boxes.insert(line.substr(6));
+    std::istringstream again(text);
+    for (std::string line; std::getline(again, line);) {
+        std::istringstream words(line);
+        std::string inst, name, block;
+        words >> inst >> name >> block;
+        if (inst != "inst" || !boxes.count(block)) continue;
+        const size_t status = line.find("status=");
+        if (status == std::string::npos) continue;
+        const std::string signal = line.substr(status + 7, line.find_first_of(",)", status) - status - 7);
+        if (signal == "open" || text.find("(" + signal + ")") == std::string::npos) return true;
+    }
+    return false;
+}
+
+bool HasMarkNamedProperty(const std::string& text) {
+    static const std::regex mark(
+        "[{ ](ce_mux_marked|boundary_s(ig|up)|boundary_inf|hash_fact|ram_covered|msg[0-9]+|"
+        "ff_loop_back|nb_[a-z_]+|mux_max_depth_in_ce_tree|fsm_rejected_report_done|rs_node)=",
+        std::regex::icase);
+    return std::regex_search(text, mark);
+}
+
+// The signals declared that no line drives.
+std::set<std::string> UndrivenSignals(const std::string& text) {
     const auto drivers = DrivingLines(text);
+    std::set<std::string> undriven;
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("  signal ", 0) != 0 || line.find(" : bit") == std::string::npos) continue;
+        if (line.rfind("  signal ", 0) != 0) continue;
         const std::string name = line.substr(9, line.find(" : ") - 9);
-        if (drivers.count(name) || ReadersOf(text, name) < 2) continue;
-        if (text.find(", " + name + ") -> ") != std::string::npos &&
-            text.find("AndN (" + name + ",") != std::string::npos)
-            return true;
-        if (text.find(", " + name + ") -> ") != std::string::npos &&
-            text.find("OrN (" + name + ",") != std::string::npos)
-            return true;
-        if (text.find(", " + name + ") -> ") != std::string::npos &&
-            text.find("XorN (" + name + ",") != std::string::npos)
-            return true;
+        if (!drivers.count(name) && text.find("=" + name + ")") == std::string::npos &&
+            text.find("=" + name + ",") == std::string::npos)
+            undriven.insert(name);
     }
+    return undriven;
+}
+
+// An undriven bit both on a multiplexer's selector (a register's hold) and
+// read by a gate.
+bool HasUndrivenClockEnable(const std::string& text) {
+    for (const std::string& name : UndrivenSignals(text)) {
+        const bool selects = text.find(", " + name + ") -> ") != std::string::npos;
+        const bool gated = text.find("AndN (" + name + ",") != std::string::npos ||
+                           text.find("OrN (" + name + ",") != std::string::npos;
+        if (selects && gated) return true;
+    }
+    return false;
+}
+
+// A memory written at an address whose word part holds an undriven bit:
+// an Aggregate of the bit makes the word, an Aggregate of the word the
+// address.
+bool HasUndrivenAddressBit(const std::string& text) {
+    const auto drivers = DrivingLines(text);
+    const auto reads = [](const std::string& line, const std::string& name) {
+        return line.find(" Aggregate[") != std::string::npos &&
+               (line.find("(" + name + ", ") != std::string::npos || line.find(", " + name + ")") != std::string::npos);
+    };
+    for (const std::string& bit : UndrivenSignals(text))
+        for (const auto& word : drivers)
+            if (reads(word.second, bit))
+                for (const auto& address : drivers)
+                    if (reads(address.second, word.first) &&
+                        text.find("(address=" + address.first + ",") != std::string::npos)
+                        return true;
     return false;
 }
 
@@ -361,10 +430,12 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
     } cases[] = {
         {{F::WideMux, F::StateBitNext, F::RomTables}, has("MuxCompact[selectors=4]"), "four selectors"},
         {{F::ZConstants, F::ZMultiplexers, F::ZSignExtension, F::ConstantBesideTristate, F::KeptConstants,
-          F::ReleasedBitCopies},
+          F::ReleasedBitCopies, F::SharedNetJoins},
          HasZConstant,
          "a constant with 'Z'"},
         {{F::ZConstants}, HasZInitialValue, "an initial value with 'Z'"},
+        {{F::UnknownConstants}, HasXInitialValue, "an initial value with 'X'"},
+        {{F::ConstantMuxBits}, HasSliceOfWideInteger, "bits of a multiplexer of 32-bit integers"},
         {{F::RomTables}, has("rom_extract=\"no\""), "rom_extract"},
         {{F::StateBitNext, F::Encoder, F::ZMultiplexers},
          has("Encoder[priority=true]"),
@@ -390,17 +461,17 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
         {{F::InoutPads}, has("  port inout "), "an inout port"},
         {{F::BlackBoxes}, has("\nmacro ip"), "a macro block without a description"},
         {{F::WriteEnableMux, F::Mux, F::ClockEnable, F::SyncReset, F::StateMachines, F::RomTables, F::WideMux,
-          F::MultidrivenControls, F::ZMultiplexers},
+          F::MultidrivenControls, F::ZMultiplexers, F::ConstantMuxBits},
          has("MuxCompact[selectors=2] ("),
          "a multiplexed write enable"},
         {{F::ZMultiplexers, F::ReleasedBitCopies}, has("{mux_extract=\"no\"}"), "a multiplexer kept from inference"},
         {{F::ZMultiplexers}, has("\nblock zsub"), "a 'Z' across block ports"},
         {{F::AnyValueSelectors, F::TristateBuses, F::MultidrivenControls, F::ZMultiplexers, F::InoutPads,
-          F::ReleasedBitCopies},
+          F::ReleasedBitCopies, F::SharedNetJoins},
          has(" Tri (input="),
          "a released tristate as a selector"},
         {{F::ZSignExtension, F::ReleasedBitCopies}, HasZSignWidening, "a widening of a released sign bit"},
-        {{F::ConstantBesideTristate, F::ReleasedBitCopies},
+        {{F::ConstantBesideTristate, F::ReleasedBitCopies, F::SharedNetJoins},
          HasConstantBesideAnother,
          "a constant on a bus with several drivers"},
         {{F::KeptConstants}, HasKeptZConstant, "a kept constant with 'Z' bits"},
@@ -409,7 +480,11 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
          HasReleasedCopyReadBeside,
          "a bit that may be 'Z' widened onto a bus and read beside it"},
         {{F::ReleasedBitCopies}, has("\nblock rwide"), "a child widening its port onto its own tristate bus"},
-        {{F::UndrivenReaders}, HasUndrivenNetReadTwice, "an undriven net read by a register enable and a gate"},
+        {{F::UnreadBlackBoxes}, HasUnreadBlackBox, "a black box whose outputs nothing reads"},
+        {{F::MarkNamedProperties}, HasMarkNamedProperty, "a property named like a working mark"},
+        {{F::UndrivenReaders}, HasUndrivenClockEnable, "an undriven clock enable read by a gate too"},
+        {{F::UndrivenAddressBits}, HasUndrivenAddressBit, "a memory lane address with an undriven bit"},
+        {{F::SharedNetJoins}, has("\nblock jn"), "a child's copy of its input put on a bus"},
     };
     for (const auto& c : cases) {
         for (const bool on : {true, false}) {
@@ -513,21 +588,126 @@ void CheckSeeds(uint32_t first, long count, int operators, const Vyk_RandomFeatu
     EXPECT_GT(compared, 0);
 }
 
+// The seed ranges of the long checks come in pieces, each a test of its
+// own, so that the shards of a run (scripts/run-tests-sharded.sh) share
+// them out evenly instead of one shard taking a whole range: piece k of K
+// takes the k-th K-th of the seeds, and the pieces together take them all.
+struct SeedPiece {
+    uint32_t first;
+    long count;
+};
+
+SeedPiece Piece(uint32_t first, long count, int piece, int pieces) {
+    const long begin = count * piece / pieces, end = count * (piece + 1) / pieces;
+    return SeedPiece{first + static_cast<uint32_t>(begin), end - begin};
+}
+
+std::string PieceName(const testing::TestParamInfo<int>& info) { return "piece" + std::to_string(info.param); }
+
 // The seeds CI checks: 500 netlists, about 25 s in the dev build, with the
-// graph checks after every step.
-TEST(RandomNetlist, FlowKeepsWhatRandomNetlistsCompute) {
+// graph checks after every step; in ten pieces.
+class RandomNetlistSeeds : public testing::TestWithParam<int> {
+public:
+    static constexpr int kPieces = 10;
+};
+
+TEST_P(RandomNetlistSeeds, FlowKeepsWhatRandomNetlistsCompute) {
     Vyk_RandomFeatures features = Vyk_RandomFeaturesForCi();
     std::string error;
     ASSERT_TRUE(features.Apply(EnvText("VYK_RANDOM_FEATURES"), &error)) << error;
-    CheckSeeds(static_cast<uint32_t>(EnvNumber("VYK_RANDOM_SEED", 1)), EnvNumber("VYK_RANDOM_COUNT", 500),
-               static_cast<int>(EnvNumber("VYK_RANDOM_OPERATORS", 24)), features, EnvText("VYK_RANDOM_OUT"), true);
+    const SeedPiece piece = Piece(static_cast<uint32_t>(EnvNumber("VYK_RANDOM_SEED", 1)),
+                                  EnvNumber("VYK_RANDOM_COUNT", 500), GetParam(), kPieces);
+    CheckSeeds(piece.first, piece.count, static_cast<int>(EnvNumber("VYK_RANDOM_OPERATORS", 24)), features,
+               EnvText("VYK_RANDOM_OUT"), true);
 }
+
+INSTANTIATE_TEST_SUITE_P(RandomNetlist, RandomNetlistSeeds, testing::Range(0, RandomNetlistSeeds::kPieces), PieceName);
 
 // Fewer, larger netlists: more operators meet each memory and register, so
 // shapes show that small netlists rarely hold (every access of a memory two
-// words wide, say).
-TEST(RandomNetlist, FlowKeepsWhatLargerRandomNetlistsCompute) {
-    CheckSeeds(20001, 100, 120, Vyk_RandomFeaturesForCi(), EnvText("VYK_RANDOM_OUT"));
+// words wide, say). 100 of them, in four pieces.
+class LargerRandomNetlistSeeds : public testing::TestWithParam<int> {
+public:
+    static constexpr int kPieces = 4;
+};
+
+TEST_P(LargerRandomNetlistSeeds, FlowKeepsWhatLargerRandomNetlistsCompute) {
+    const SeedPiece piece = Piece(20001, 100, GetParam(), kPieces);
+    CheckSeeds(piece.first, piece.count, 120, Vyk_RandomFeaturesForCi(), EnvText("VYK_RANDOM_OUT"));
+}
+
+INSTANTIATE_TEST_SUITE_P(RandomNetlist, LargerRandomNetlistSeeds, testing::Range(0, LargerRandomNetlistSeeds::kPieces),
+                         PieceName);
+
+bool IsMarkName(const std::string& name) { return HasMarkNamedProperty(" " + name + "="); }
+
+// Every property of the holder named like a mark, as "NAME=VALUE" texts.
+std::set<std::string> MarkNamedProperties(const Vyk_PropertyHolder& holder) {
+    std::set<std::string> found;
+    for (size_t i = 0; i < holder.GetNbProperties(); ++i) {
+        const Vyk_Property* property = holder.GetPropertyAt(i);
+        if (IsMarkName(property->GetName())) found.insert(property->GetName() + "=" + property->GetPropertyString());
+    }
+    return found;
+}
+
+// What the original's holder carries under a mark name and the written one
+// lacks, "" when nothing (or when the holder is gone).
+std::string Lost(const std::string& what, const Vyk_PropertyHolder& original, const Vyk_PropertyHolder* written) {
+    if (!written) return "";
+    const std::set<std::string> kept = MarkNamedProperties(*written);
+    std::string lost;
+    for (const std::string& property : MarkNamedProperties(original))
+        if (!kept.count(property)) lost += " " + what + " " + property;
+    return lost;
+}
+
+// Properties a design carries under the names of the flow's working marks
+// (docs/flow.md), in any letter case, are the user's: the netlist vykinfer
+// writes keeps each of them on the top block, its ports, and the signals
+// and nodes of the same class still there under their names.
+TEST(RandomNetlist, PropertiesNamedLikeMarksComeThroughTheFlow) {
+    const Vyk_ScopedTempDir dir("vykmarks");
+    ASSERT_TRUE(dir.Made());
+    // Each netlist carries a few such properties on each kind of holder:
+    // ten small ones are enough, and a run of the flow is dear under the
+    // sanitizers.
+    int checked = 0;
+    for (uint32_t seed = 1; seed <= 10; ++seed) {
+        Vyk_RandomNetlistOptions options = Options(seed, Vyk_RandomFeaturesForCi());
+        options.operators = 12;
+        const std::string text = Vyk_GenerateRandomNetlist(options);
+        std::ofstream(dir.File("in.vnl")) << text;
+        Port::CapturingSink sink;
+        {
+            Port::ScopedMsgSink scope(sink);
+            ASSERT_EQ(Vyk_RunInferDriver({dir.File("in.vnl"), "-o", dir.File("out.vnl")}), 0) << "seed " << seed;
+        }
+        Vyk_NetlistTextError error;
+        const std::unique_ptr<Vyk_Graph> original = Vyk_NetlistTextReader::ReadText(text, "in.vnl", &error);
+        const std::unique_ptr<Vyk_Graph> written = Vyk_NetlistTextReader::ReadFile(dir.File("out.vnl"), &error);
+        ASSERT_TRUE(original && written) << "seed " << seed << ": " << error.ToString();
+        const Vyk_HierBlock& before = *original->GetTopNode();
+        const Vyk_HierBlock& after = *written->GetTopNode();
+        std::string lost = Lost("block", before, &after);
+        for (int i = 0; i < before.GetNbPorts(); ++i)
+            lost += Lost("port", *before.GetPort(i), after.GetPortByName(before.GetPort(i)->GetName()));
+        for (auto it = before.GetEdgeItr(); it.More();) {
+            const Vyk_Edge* edge = it.GetAndIncrement();
+            lost += Lost("signal " + edge->GetName(), *edge, after.GetEdgeByName(edge->GetName()));
+        }
+        // A node that inference replaced (a register by a flip-flop macro
+        // of its name) takes its properties with it, as every rewrite does.
+        for (auto it = before.GetNodeItr(); it.More();) {
+            const Vyk_Node* node = it.GetAndIncrement();
+            const Vyk_Node* still = after.GetNodeByName(node->GetName());
+            if (still && still->GetClassName() == node->GetClassName())
+                lost += Lost("node " + node->GetName(), *node, still);
+        }
+        EXPECT_EQ(lost, "") << "seed " << seed;
+        if (HasMarkNamedProperty(Body(text))) ++checked;
+    }
+    EXPECT_EQ(checked, 10);
 }
 
 // The CI features but those whose netlists the bit-level conversion
@@ -539,22 +719,32 @@ Vyk_RandomFeatures BitLevelFeatures() {
     for (F refused : {F::BitNames, F::Memories, F::DeepMemories, F::MemoryInstances, F::ByteLaneWrites,
                       F::TwoWritePorts, F::MemoryBounds, F::WideAddresses, F::WriteEnableMux, F::VariableMemories,
                       F::WholeMemoryReads, F::LevelMemoryWrites, F::RepeatedMemoryWrites, F::MemoryContents,
-                      F::UnknownMemoryWrites, F::ClearAtConstantAddress})
+                      F::UnknownMemoryWrites, F::ClearAtConstantAddress, F::UndrivenAddressBits})
         features.Set(refused, false);
     return features;
 }
 
 // Random netlists written at bit level (vykinfer --bit-level): where
 // inference leaves nothing without a bit-level form, the bits compute what
-// the netlist computed, and read back as written.
-TEST(RandomNetlist, BitLevelKeepsWhatRandomNetlistsCompute) {
+// the netlist computed, and read back as written. 200 seeds, in four
+// pieces.
+class BitLevelRandomNetlistSeeds : public testing::TestWithParam<int> {
+public:
+    static constexpr int kPieces = 4;
+};
+
+TEST_P(BitLevelRandomNetlistSeeds, BitLevelKeepsWhatRandomNetlistsCompute) {
     Vyk_RandomFeatures features = BitLevelFeatures();
     std::string error;
     ASSERT_TRUE(features.Apply(EnvText("VYK_RANDOM_FEATURES"), &error)) << error;
-    CheckSeeds(static_cast<uint32_t>(EnvNumber("VYK_RANDOM_SEED", 1)), EnvNumber("VYK_RANDOM_BIT_COUNT", 200),
-               static_cast<int>(EnvNumber("VYK_RANDOM_OPERATORS", 24)), features, EnvText("VYK_RANDOM_OUT"), false,
-               EnvNumber("VYK_RANDOM_CHAIN", 20000), true);
+    const SeedPiece piece = Piece(static_cast<uint32_t>(EnvNumber("VYK_RANDOM_SEED", 1)),
+                                  EnvNumber("VYK_RANDOM_BIT_COUNT", 200), GetParam(), kPieces);
+    CheckSeeds(piece.first, piece.count, static_cast<int>(EnvNumber("VYK_RANDOM_OPERATORS", 24)), features,
+               EnvText("VYK_RANDOM_OUT"), false, EnvNumber("VYK_RANDOM_CHAIN", 20000), true);
 }
+
+INSTANTIATE_TEST_SUITE_P(RandomNetlist, BitLevelRandomNetlistSeeds,
+                         testing::Range(0, BitLevelRandomNetlistSeeds::kPieces), PieceName);
 
 // A chain of thousands of operators on top of the other features, in a
 // few netlists: every walk of the flow must stay linear and shallow.

@@ -76,13 +76,19 @@ TEST(RewriteCheck, AKnownFailurePassesOnlyAtItsStageAndAnOutOfDateOneIsReported)
     EXPECT_EQ(Vyk_UnexpectedFailures("/src/tests/src/logic/fixtures/x.vnl", atFlow, table).size(), 2u);
 }
 
-// Every entry of the table names a fixture that exists and a stage.
+// Every entry of the table names a fixture that exists (or its bit-level
+// check, "... at bit level") and a stage.
 TEST(RewriteCheck, TheKnownFailureTableNamesRealFixturesAndStages) {
     const std::vector<std::string>& stages = Vyk_RewriteCheck::Stages();
+    const std::string bitLevel = " at bit level";
     for (const Vyk_KnownFailure& known : Vyk_KnownFailures()) {
         SCOPED_TRACE(known.fixture);
         EXPECT_NE(std::find(stages.begin(), stages.end(), known.stage), stages.end());
-        const std::string path = std::string(TESTS_DIR) + "/src/" + known.fixture;
+        std::string fixture = known.fixture;
+        if (fixture.size() > bitLevel.size() &&
+            fixture.compare(fixture.size() - bitLevel.size(), bitLevel.size(), bitLevel) == 0)
+            fixture.resize(fixture.size() - bitLevel.size());
+        const std::string path = std::string(TESTS_DIR) + "/src/" + fixture;
         EXPECT_TRUE(std::ifstream(path).good()) << path;
     }
 }

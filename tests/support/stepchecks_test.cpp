@@ -3,6 +3,7 @@
 // a slice's bounds outside its base, and the failure names that visitor's
 // step, not any later one.
 
+#include "equivalence/vykequivalence.h"
 #include "flow/vykbasicflow.h"
 #include "flow/vyksimplifsteps.h"
 #include "netlist/vykgraph.h"
@@ -10,7 +11,6 @@
 #include "netlist/vykhdltype.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
-#include "equivalence/vykequivalence.h"
 #include "support/vykreadtestnetlist.h"
 #include "support/vykrewritecheck.h"
 #include "support/vykstepchecks.h"

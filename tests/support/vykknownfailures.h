@@ -8,7 +8,8 @@
 
 // Fixtures whose rewrite check fails for a fault of the library not mended
 // yet. Each entry names the fixture (its path under tests/src, e.g.
-// "memory/fixtures/polarity.vnl"), the first stage of Vyk_RewriteCheck it
+// "memory/fixtures/polarity.vnl", followed by " at bit level" for the check
+// of what the flow writes at bit level), the first stage of Vyk_RewriteCheck it
 // fails at, and why. The table lives in vykknownfailures.cpp; an entry
 // goes as soon as its fault is mended, and the check says when one is out
 // of date.

@@ -19,11 +19,17 @@ private:
     bool ChooseStart();
 
     bool Chance(int percent) { return m_sink.Pick(100) < percent; }
+    // The draws of the shapes added late come from a stream of their own.
+    bool LateChance(int percent) { return m_sink.PickLate(100) < percent; }
     void ChooseCodes();
     std::string Constant(const std::string& code);
     std::string Type() const;
     std::string StateIs(int state);
     std::string NextOf(int state);
+    void WideChoice(int other, int to, const std::string& condition, const std::string& next);
+    std::string WideCode(const std::string& code);
+    std::string PartlyKnown(const std::string& code);
+    std::string ResetConstant();
     std::string NextStateTree();
     std::string NextByStateBits();
     std::string NextByPriority();
@@ -86,14 +92,79 @@ std::string RandomFsm::StateIs(int state) {
 // taken on an input while it stays otherwise.
 std::string RandomFsm::NextOf(int state) {
     const int n = static_cast<int>(m_codes.size());
-    const std::string to = m_constants[m_sink.Pick(n)];
+    const int toIndex = m_sink.Pick(n);
+    const std::string to = m_constants[toIndex];
     const int shape = m_sink.Pick(3);
     if (shape == 0) return to;
-    const std::string other = shape == 1 ? m_constants[m_sink.Pick(n)] : m_state;
+    const int otherIndex = shape == 1 ? m_sink.Pick(n) : -1;
+    const std::string other = otherIndex >= 0 ? m_constants[otherIndex] : m_state;
     const std::string next = m_sink.Signal(Type(), m_width, "");
-    m_sink.Op("MuxCompact[selectors=1]", {other, to, m_sink.Condition()}, next);
+    const std::string condition = m_sink.Condition();
+    if (otherIndex >= 0 && m_sink.Wants(Vyk_RandomFeature::ConstantMuxBits) && LateChance(30))
+        WideChoice(otherIndex, toIndex, condition, next);
+    else m_sink.Op("MuxCompact[selectors=1]", {other, to, condition}, next);
     (void)state;
     return next;
+}
+
+// A choice between two codes written with integer constants, as a front
+// end elaborates state <= c ? A : B: a multiplexer of 32-bit integers (the
+// first code now and then behind a second multiplexer on the same
+// condition), converted to a vector and cut to the state's bits, next.
+void RandomFsm::WideChoice(int other, int to, const std::string& condition, const std::string& next) {
+    std::string first = WideCode(m_codes[static_cast<size_t>(other)]);
+    if (LateChance(30)) {
+        const std::string inner = m_sink.LateSignal("integer(32)", 32, "");
+        const std::string third =
+            WideCode(m_codes[static_cast<size_t>(m_sink.PickLate(static_cast<int>(m_codes.size())))]);
+        m_sink.Op("MuxCompact[selectors=1]", {first, third, condition}, inner);
+        first = inner;
+    }
+    const std::string mux = m_sink.LateSignal("integer(32)", 32, "");
+    m_sink.Op("MuxCompact[selectors=1]", {first, WideCode(m_codes[static_cast<size_t>(to)]), condition}, mux);
+    const std::string vectorType =
+        "array(" + std::to_string(m_offset + 31) + " downto " + std::to_string(m_offset) + ")";
+    const std::string vector = m_sink.LateSignal(vectorType, 32, "");
+    m_sink.Op("Conv_Buffer[type=" + vectorType + "]", {mux}, vector);
+    m_sink.Op("Slice[left=" + std::to_string(m_offset + m_width - 1) + ", right=" + std::to_string(m_offset) + "]",
+              {vector}, next);
+}
+
+// The code in the integer's low bits; above it zeros, or bits the cut drops.
+std::string RandomFsm::WideCode(const std::string& code) {
+    const bool zeros = LateChance(60);
+    std::string bits;
+    for (int i = m_width; i < 32; ++i) bits += zeros || LateChance(50) ? '0' : '1';
+    const std::string name = m_sink.LateSignal("integer(32)", 32, "");
+    m_sink.Op("Const[\"" + bits + code + "\"]", {}, name);
+    return name;
+}
+
+// The code with one or more of its bits, not all, unknown ('Z' or 'X'):
+// an initial value or a reset load a front end left partly open. Empty
+// when the features allow neither character.
+std::string RandomFsm::PartlyKnown(const std::string& code) {
+    std::string unknowns;
+    if (m_sink.Wants(Vyk_RandomFeature::ZConstants)) unknowns += 'Z';
+    if (m_sink.Wants(Vyk_RandomFeature::UnknownConstants)) unknowns += 'X';
+    if (unknowns.empty() || code.size() < 2) return std::string();
+    std::string bits = code;
+    const size_t kept = static_cast<size_t>(m_sink.PickLate(static_cast<int>(bits.size())));
+    for (size_t i = 0; i < bits.size(); ++i)
+        if (i != kept && (LateChance(50) || i == (kept + 1) % bits.size()))
+            bits[i] = unknowns[static_cast<size_t>(m_sink.PickLate(static_cast<int>(unknowns.size())))];
+    return bits;
+}
+
+// What a synchronous reset loads: the first state, now and then with some
+// bits 'Z' (a register holds any value for them, the same at every load).
+std::string RandomFsm::ResetConstant() {
+    if (!m_sink.Wants(Vyk_RandomFeature::ZConstants) || !LateChance(20) || m_width < 2) return m_constants[0];
+    std::string bits = m_codes[0];
+    bits[static_cast<size_t>(m_sink.PickLate(m_width))] = 'Z';
+    const std::string name = m_sink.LateSignal(Type(), m_width, "");
+    m_sink.Op("Const[\"" + bits + "\"]", {}, name);
+    return name;
 }
 
 // One multiplexer whose selectors are the state bits, the leftmost first:
@@ -162,7 +233,7 @@ std::string RandomFsm::NextStateTree() {
     }
     if (m_start != SYNC_RESET) return chain;
     const std::string reset = m_sink.Signal(Type(), m_width, "");
-    m_sink.Op("MuxCompact[selectors=1]", {chain, m_constants[0], m_sink.InputBit()}, reset);
+    m_sink.Op("MuxCompact[selectors=1]", {chain, ResetConstant(), m_sink.InputBit()}, reset);
     return reset;
 }
 
@@ -256,7 +327,12 @@ void RandomFsm::Build() {
     m_offset = Chance(30) ? 2 : 0;
     ChooseCodes();
     const bool lastState = m_start == FREE && m_sink.MayStartFromInitialValue();
-    const std::string init = m_start == POWER_UP ? m_codes[0] : lastState ? m_codes.back() : "";
+    std::string init = m_start == POWER_UP ? m_codes[0] : lastState ? m_codes.back() : "";
+    // Beside a reset, now and then an initial value only partly known: the
+    // machine must start where the known bits allow.
+    const bool resets = m_start == ASYNC_RESET || m_start == SYNC_RESET;
+    if (resets && m_sink.MayStartFromInitialValue() && LateChance(30))
+        init = PartlyKnown(m_codes[static_cast<size_t>(m_sink.PickLate(static_cast<int>(m_codes.size())))]);
     m_state = m_sink.Signal(Type(), m_width, init);
     const std::string next = NextStateTree();
     const std::string zero = m_sink.Signal("bit", 1, "");

@@ -93,6 +93,8 @@ public:
 private:
     int Pick(int n) { return m_host.pick(n); }
     bool Chance(int percent) { return Pick(100) < percent; }
+    // The draws of the shapes added late come from a stream of their own.
+    bool LateChance(int percent) { return m_host.pickLate(100) < percent; }
 
     // A variable's writes take the even statement orders, so that a read
     // may come before, between or after them.
@@ -202,6 +204,12 @@ private:
     }
 
     std::string Enable(bool known = false) {
+        const std::string plain = PlainEnable(known);
+        if (m_host.wideEnables && LateChance(15)) return BitOf(WideCondition(plain));
+        return plain;
+    }
+
+    std::string PlainEnable(bool known) {
         if (m_host.enableMux && Chance(30)) return MultiplexedEnable(known);
         if (Chance(15)) {
             const std::string one = m_host.declare("bit", "");
@@ -431,17 +439,21 @@ private:
         const std::string clock = m_host.clock();
         m_clear = m_host.input(1);
         const std::string push = m_host.input(1);
-        const std::string onClear = ConditionOf(m_clear), onPush = ConditionOf(push);
+        const bool wide = m_host.wideEnables && LateChance(50);
+        const std::string onClear = wide ? WideCondition(ConditionOf(m_clear)) : ConditionOf(m_clear);
+        const std::string onPush = wide ? WideCondition(ConditionOf(push)) : ConditionOf(push);
         const bool clearFirst = Chance(50);
         // The second branch writes only while the first one's bit is off.
-        const std::string second = m_host.declare("bit", "");
+        const std::string second = m_host.declare(wide ? kWideType : "bit", "");
         m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=1] (" + (clearFirst ? onPush : onClear) + ", " +
-                  ZeroBit() + ", " + (clearFirst ? m_clear : push) + ") -> " + second);
+                  (wide ? WideWord('0') : ZeroBit()) + ", " + (clearFirst ? m_clear : push) + ") -> " + second);
         m_constantAddress = ConstantAddress(shape);
         const std::string cleared = Chance(50) ? m_host.signalOfWidth(shape.width) : ZeroWord(shape.width);
-        const std::string clearWrite = "address=" + m_constantAddress + ", enable=" + (clearFirst ? onClear : second) +
-                                       ", data=" + cleared + ", clock=" + clock;
-        const std::string pushWrite = "address=" + Pointer(shape) + ", enable=" + (clearFirst ? second : onPush) +
+        const auto enable = [&](const std::string& condition) { return wide ? BitOf(condition) : condition; };
+        const std::string clearWrite = "address=" + m_constantAddress +
+                                       ", enable=" + enable(clearFirst ? onClear : second) + ", data=" + cleared +
+                                       ", clock=" + clock;
+        const std::string pushWrite = "address=" + Pointer(shape) + ", enable=" + enable(clearFirst ? second : onPush) +
                                       ", data=" + m_host.signalOfWidth(shape.width) + ", clock=" + clock;
         for (int i = 0; i < 2; ++i)
             m_host.op("  op " + m_host.opName() + " ClockedMemoryWrite[process=1, order=" + std::to_string(i + 1) +
@@ -461,6 +473,30 @@ private:
         m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=1] (" + atPointer + ", " + atConstant + ", " +
                   m_clear + ") -> " + out);
         m_host.output(out, type);
+    }
+
+    // "if (bit)" as a front end that computes it for every data bit writes
+    // it: bit ? -1 : 0 at the width of an integer.
+    static constexpr const char* kWideType = "integer(32)";
+    std::string WideCondition(const std::string& bit) {
+        const std::string condition = m_host.declareLate(kWideType, "");
+        m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=1] (" + WideWord('0') + ", " + WideWord('1') +
+                  ", " + bit + ") -> " + condition);
+        return condition;
+    }
+
+    std::string WideWord(char bit) {
+        const std::string word = m_host.declareLate(kWideType, "");
+        m_host.op("  op " + m_host.opName() + " Const[\"" + std::string(32, bit) + "\"] -> " + word);
+        return word;
+    }
+
+    // A bit of such a condition (every bit is the condition).
+    std::string BitOf(const std::string& condition) {
+        const std::string bit = m_host.declareLate("bit", "");
+        m_host.op("  op " + m_host.opName() + " Index[index=" + std::to_string(m_host.pickLate(32)) + "] (" +
+                  condition + ") -> " + bit);
+        return bit;
     }
 
     // "if (bit)" as a front end writes it: bit ? '1' : '0'.

@@ -11,6 +11,9 @@
 struct Vyk_RandomMemoryHost {
     // A number from 0 to n - 1 of the netlist's random sequence.
     std::function<int(int n)> pick;
+    // The same from a stream of its own, for the shapes added late (so that
+    // the rest of a seed's netlist stays as it was).
+    std::function<int(int n)> pickLate;
     // A signal of the width (an existing one or a new constant), by name.
     std::function<std::string(int width)> signalOfWidth;
     // A new top input of the width (an unsigned vector), by name.
@@ -22,6 +25,8 @@ struct Vyk_RandomMemoryHost {
     // Declares a signal of the type text with the extra text after it ("
     // multidriven", " init ..."); answers its name.
     std::function<std::string(const std::string& type, const std::string& extra)> declare;
+    // The same without a draw of the main stream, for the shapes added late.
+    std::function<std::string(const std::string& type, const std::string& extra)> declareLate;
     // A fresh operator name.
     std::function<std::string()> opName;
     // Appends a line of the block's body.
@@ -59,6 +64,9 @@ struct Vyk_RandomMemoryHost {
     bool wholeReads = false;     // the memory signal read whole
     bool readOnly = false;       // now and then a memory only its initial contents drive
     bool clearWrites = false;    // a FIFO entry cleared at a constant address beside the pushes
+    // Now and then a write enable as one bit of a 32-bit integer multiplexer of all-'0' and all-'1' words (an
+    // enable a front end computes for every data bit).
+    bool wideEnables = false;
 };
 
 // Adds one or two memories with their writes and reads.

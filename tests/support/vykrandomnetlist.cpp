@@ -1,10 +1,12 @@
 #include "vykrandomnetlist.h"
 
 #include "vykrandomfsm.h"
+#include "vykrandomjoins.h"
 #include "vykrandommemory.h"
 #include "vykrandomreleased.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <random>
 #include <set>
@@ -99,7 +101,12 @@ const char* const kFeatureNames[] = {"Logic",
                                      "KeptConstants",
                                      "KeptBitNames",
                                      "ReleasedBitCopies",
-                                     "UndrivenReaders"};
+                                     "ConstantMuxBits",
+                                     "UnreadBlackBoxes",
+                                     "MarkNamedProperties",
+                                     "UndrivenReaders",
+                                     "UndrivenAddressBits",
+                                     "SharedNetJoins"};
 static_assert(sizeof kFeatureNames / sizeof kFeatureNames[0] == static_cast<size_t>(Vyk_RandomFeature::Count),
               "one name per feature");
 static_assert(static_cast<int>(Vyk_RandomFeature::Count) <= 64 * Vyk_RandomFeatures::kWords, "room for every feature");
@@ -145,7 +152,9 @@ public:
           m_random(options.seed),
           m_zRandom(options.seed ^ 0x5a17u),
           m_zMuxRandom(options.seed ^ 0x3c96u),
-          m_initRandom(options.seed ^ 0x1f0a5eedu) {}
+          m_initRandom(options.seed ^ 0x1f0a5eedu),
+          m_lateRandom(options.seed ^ 0x7e11c0deu),
+          m_userRandom(options.seed ^ 0x05e7b0c5u) {}
 
     std::string Build();
 
@@ -154,6 +163,10 @@ private:
     int Pick(int n) { return n > 0 ? static_cast<int>(m_random() % static_cast<uint32_t>(n)) : 0; }
     int Between(int low, int high) { return low + Pick(high - low + 1); }
     bool Chance(int percent) { return Pick(100) < percent; }
+    // The draws of the shapes added inside the storage, state machine and
+    // memory generators late: a stream of their own, so that every other
+    // shape of a seed stays what it was.
+    int PickLate(int n) { return n > 0 ? static_cast<int>(m_lateRandom() % static_cast<uint32_t>(n)) : 0; }
 
     // Types.
     GenType VectorType(int width);
@@ -266,9 +279,23 @@ private:
     void ConstantDriver(const GenSignal& bus);
     void KeptConstantShape();
     void KeptBitNameShape();
-    // Bits that may be released copied onto buses, undriven nets read by
-    // several readers (vykrandomreleased.cpp), from a stream of their own.
-    void ReleasedAndUndrivenShapes();
+    // Bits of a multiplexer tree of 32-bit integer constants.
+    void ConstantMuxBitsShape();
+    GenSignal WideConstant(const GenType& type);
+    void BitsOfTree(const GenSignal& tree);
+    // What the user brings that the flow must leave alone, and nets nobody
+    // drives: drawn from a stream of their own after everything else, so
+    // that the rest of a seed's netlist stays the same text.
+    void UserShapes();
+    void UnreadBlackBox();
+    void UndrivenReadersShape();
+    void UndrivenAddressBitsShape();
+    void MarkNamedProperties();
+    std::string MarkNamedProperty();
+    void SharedNetJoins();
+    // Bits that may be released copied onto buses with other drivers
+    // (vykrandomreleased.cpp), from a stream of their own.
+    void ReleasedCopyShapes();
 
     friend class RandomFsmSink;
 
@@ -295,6 +322,9 @@ private:
     // The bits of the initial values given to feedback state: a stream of
     // their own, so that the rest of a seed's netlist stays as it was.
     std::mt19937 m_initRandom;
+    std::mt19937 m_lateRandom;
+    std::mt19937 m_userRandom;  // the stream of UserShapes
+    std::string m_topProperties;
 };
 
 // ---- types -----------------------------------------------------------------
@@ -1074,6 +1104,7 @@ void RandomNetlistBuilder::Memories() {
     if (!Has(F::Memories)) return;
     Vyk_RandomMemoryHost host;
     host.pick = [this](int n) { return Pick(n); };
+    host.pickLate = [this](int n) { return PickLate(n); };
     host.signalOfWidth = [this](int width) { return OfWidth(width).name; };
     host.oneBit = [this]() { return OneBit().name; };
     host.input = [this](int width) {
@@ -1087,6 +1118,11 @@ void RandomNetlistBuilder::Memories() {
     };
     host.declare = [this](const std::string& type, const std::string& extra) {
         const std::string name = SignalName();
+        m_signals.push_back("  signal " + name + " : " + type + extra);
+        return name;
+    };
+    host.declareLate = [this](const std::string& type, const std::string& extra) {
+        const std::string name = "s" + std::to_string(m_nextName++);
         m_signals.push_back("  signal " + name + " : " + type + extra);
         return name;
     };
@@ -1116,6 +1152,7 @@ void RandomNetlistBuilder::Memories() {
     host.wholeReads = Has(F::WholeMemoryReads);
     host.readOnly = Has(F::RomTables) && Has(F::MemoryContents);
     host.clearWrites = Has(F::ClearAtConstantAddress);
+    host.wideEnables = Has(F::ConstantMuxBits);
     Vyk_AddRandomMemories(host);
 }
 
@@ -1135,6 +1172,14 @@ public:
                                       (init.empty() ? "" : " init \"" + init + "\""));
         return s.name;
     }
+    // Named without a draw of the main stream (see PickLate).
+    std::string LateSignal(const std::string& type, int width, const std::string& init) override {
+        GenSignal s{"s" + std::to_string(m_builder.m_nextName++), TypeOf(type, width)};
+        m_types[s.name] = s.type;
+        m_builder.m_signals.push_back("  signal " + s.name + " : " + type +
+                                      (init.empty() ? "" : " init \"" + init + "\""));
+        return s.name;
+    }
     void Op(const std::string& kind, const std::vector<std::string>& inputs, const std::string& out) override {
         m_builder.Op(kind, inputs, GenSignal{out, GenType()});
     }
@@ -1144,6 +1189,7 @@ public:
     std::string Condition() override { return m_builder.StateCondition(); }
     void Output(const std::string& name) override { m_builder.m_outputs.push_back(GenSignal{name, m_types.at(name)}); }
     int Pick(int n) override { return m_builder.Pick(n); }
+    int PickLate(int n) override { return m_builder.PickLate(n); }
     std::string Released(const std::string& bits) override { return m_builder.WithZ(bits, 25); }
 
 private:
@@ -1544,6 +1590,86 @@ void RandomNetlistBuilder::BlackBoxes() {
     m_ports.push_back("  port out y" + std::to_string(m_nextName++) + " : " + read.type.Text() + " on " + read.name);
 }
 
+// ---- bits of multiplexer trees of wide constants -----------------------------
+
+// A 32-bit constant; now and then with unknown or 'Z' bits, which a
+// multiplexer moves as they are.
+GenSignal RandomNetlistBuilder::WideConstant(const GenType& type) {
+    std::string bits = RandomBits(type.width, Has(F::UnknownConstants) && Chance(20));
+    if (Has(F::ZConstants) && Chance(15)) bits[static_cast<size_t>(Pick(type.width))] = 'Z';
+    if (Chance(30)) bits = std::string(static_cast<size_t>(type.width), Chance(50) ? '1' : '0');
+    return Const(type, bits);
+}
+
+// A tree of one to three multiplexers over 32-bit integer constants (each
+// new one over the last and a constant, or over constants only), read
+// through bits and bit ranges: one to three readers, now and then more
+// bits together than the tree has, now and then the tree read whole or an
+// inner multiplexer read on its own.
+void RandomNetlistBuilder::ConstantMuxBitsShape() {
+    if (!Has(F::ConstantMuxBits)) return;
+    GenType integer;
+    integer.kind = GenType::INTEGER;
+    integer.width = 32;
+    integer.sign = Chance(70) ? 1 : 2;
+    GenSignal tree = WideConstant(integer);
+    const int muxes = Between(1, 3);
+    for (int i = 0; i < muxes; ++i) {
+        const GenSignal mux = Declare(integer);
+        if (Chance(25)) {
+            std::vector<std::string> inputs;
+            for (int k = 0; k < 4; ++k) inputs.push_back(k == 0 ? tree.name : WideConstant(integer).name);
+            std::swap(inputs[0], inputs[static_cast<size_t>(Pick(4))]);
+            inputs.push_back(Selector().name);
+            inputs.push_back(Selector().name);
+            Op("MuxCompact[selectors=2]", inputs, mux);
+        } else {
+            const std::string constant = WideConstant(integer).name;
+            const bool treeFirst = Chance(50);
+            Op("MuxCompact[selectors=1]",
+               {treeFirst ? tree.name : constant, treeFirst ? constant : tree.name, Selector().name}, mux);
+        }
+        if (i + 1 < muxes && Chance(15)) OutputPort(mux);
+        tree = mux;
+    }
+    if (Chance(20)) OutputPort(tree);
+    BitsOfTree(tree);
+}
+
+// An Index of the integer itself, or Index and Slice readers of a
+// conversion of it to a 32-bit vector of any bounds.
+void RandomNetlistBuilder::BitsOfTree(const GenSignal& tree) {
+    GenSignal base = tree;
+    if (Chance(60)) {
+        base = Declare(VectorType(32));
+        Op("Conv_Buffer[type=" + base.type.Text() + "]", {tree.name}, base);
+    }
+    const GenType& t = base.type;
+    const int readers = Between(1, 3);
+    for (int i = 0; i < readers; ++i) {
+        const long low = base.type.kind == GenType::INTEGER ? 0 : t.Low();
+        const long high = low + 31;
+        if (base.type.kind == GenType::INTEGER || Chance(40)) {
+            const GenSignal bit = Declare(GenType());
+            Op("Index[index=" + std::to_string(Between(static_cast<int>(low), static_cast<int>(high))) + "]",
+               {base.name}, bit);
+            OutputPort(bit);
+            continue;
+        }
+        long x = Between(static_cast<int>(low), static_cast<int>(high));
+        long y =
+            Chance(70) ? std::min(high, x + Between(0, 5)) : Between(static_cast<int>(low), static_cast<int>(high));
+        if (x > y) std::swap(x, y);
+        GenType out = t;
+        out.left = t.ascending ? x : y;
+        out.right = t.ascending ? y : x;
+        out.width = static_cast<int>(y - x + 1);
+        const GenSignal range = Declare(out);
+        Op("Slice[left=" + std::to_string(out.left) + ", right=" + std::to_string(out.right) + "]", {base.name}, range);
+        OutputPort(range);
+    }
+}
+
 // ---- released bits, constants beside other drivers, kept signals -----------
 
 void RandomNetlistBuilder::ReleasedAndKeptShapes() {
@@ -1551,6 +1677,31 @@ void RandomNetlistBuilder::ReleasedAndKeptShapes() {
     ConstantBesideTristateShape();
     KeptConstantShape();
     KeptBitNameShape();
+}
+
+// Draws and names from a stream of its own, so that the rest of a seed's
+// netlist stays as it was.
+void RandomNetlistBuilder::SharedNetJoins() {
+    std::mt19937 random(m_options.seed ^ 0x70195u);
+    Vyk_RandomJoinsHost host;
+    host.pick = [&random](int n) { return n > 0 ? static_cast<int>(random() % static_cast<uint32_t>(n)) : 0; };
+    host.existing = [this](int which) {
+        std::vector<const GenSignal*> flat;
+        for (const GenSignal& s : m_pool)
+            if (s.type.kind != GenType::WORDS && s.type.width <= 8) flat.push_back(&s);
+        Vyk_RandomJoinsSignal found;
+        if (flat.empty()) return found;
+        const GenSignal& s = *flat[static_cast<size_t>(which) % flat.size()];
+        found = {s.name, s.type.Text(), s.type.width, s.type.kind == GenType::VECTOR, s.type.left, s.type.right};
+        return found;
+    };
+    int names = 0;
+    host.name = [&names]() { return "jn" + std::to_string(names++); };
+    host.port = [this](const std::string& line) { m_ports.push_back(line); };
+    host.signal = [this](const std::string& line) { m_signals.push_back(line); };
+    host.op = [this](const std::string& line) { m_ops.push_back(line); };
+    host.block = [this](const std::string& text) { m_blocks.push_back(text); };
+    Vyk_AddRandomJoins(host);
 }
 
 void RandomNetlistBuilder::OutputPort(const GenSignal& s) {
@@ -1670,9 +1821,239 @@ void RandomNetlistBuilder::KeptBitNameShape() {
     OutputPort(inverted);
 }
 
-void RandomNetlistBuilder::ReleasedAndUndrivenShapes() {
-    const bool copies = Has(F::ReleasedBitCopies), undriven = Has(F::UndrivenReaders);
-    if (!copies && !undriven) return;
+// ---- what the user brings, undriven nets ----------------------------------
+
+void RandomNetlistBuilder::UserShapes() {
+    std::swap(m_random, m_userRandom);
+    if (Has(F::UnreadBlackBoxes) && Chance(60)) UnreadBlackBox();
+    if (Has(F::UndrivenReaders) && Chance(60)) UndrivenReadersShape();
+    // A write whose address reads an undriven bit is one whose address may
+    // read unknown at run time.
+    if (Has(F::UndrivenAddressBits) && Has(F::Memories) && Has(F::UnknownMemoryWrites) && Chance(50))
+        UndrivenAddressBitsShape();
+    // Last: it decorates every line made before.
+    if (Has(F::MarkNamedProperties)) MarkNamedProperties();
+    std::swap(m_random, m_userRandom);
+}
+
+// A core the design feeds and nothing reads back (a debug core, a pad
+// cell), in the top block or inside a child block; with two outputs, now
+// and then one of them is read. What it does is its own: it must stay.
+void RandomNetlistBuilder::UnreadBlackBox() {
+    const GenSignal probe = AnySignal();
+    const GenType statusType = MakeType(Between(1, 4));
+    const bool twoOutputs = Chance(40);
+    const std::string box = "dbg" + std::to_string(m_nextName++);
+    m_blocks.push_back("macro " + box + "\n  port in probe : " + probe.type.Text() +
+                       "\n  port in en : bit\n  port out status : " + statusType.Text() +
+                       (twoOutputs ? "\n  port out ack : bit" : "") + "\nend\n");
+    const std::string enable = OneBit().name;
+    if (Chance(30)) {
+        // The child passes its input on and keeps the core to itself.
+        const std::string child = "dbgsub" + std::to_string(m_nextName++);
+        const std::string ack = twoOutputs ? ", ack=acks" : "";
+        m_blocks.push_back("block " + child + "\n  port in a : " + probe.type.Text() +
+                           "\n  port in en : bit\n  port out y : " + probe.type.Text() +
+                           " on ys\n  signal st : " + statusType.Text() + "\n  op n0 Not (a) -> ys\n  inst core " +
+                           box + " (probe=a, en=en, status=st" + ack + ")\nend\n");
+        const GenSignal y = Declare(probe.type);
+        m_ops.push_back("  inst u" + std::to_string(m_nextName++) + " " + child + " (a=" + probe.name +
+                        ", en=" + enable + ", y=" + y.name + ")");
+        OutputPort(y);
+        return;
+    }
+    const std::string status = Has(F::OpenInputs) && Chance(25) ? "open" : Declare(statusType).name;
+    std::string ack;
+    if (twoOutputs) {
+        const GenSignal a = Declare(GenType());
+        ack = ", ack=" + a.name;
+        if (Chance(50)) {
+            const GenSignal read = Declare(GenType());
+            Op("Not", {a.name}, read);
+            OutputPort(read);
+        }
+    }
+    m_ops.push_back("  inst u" + std::to_string(m_nextName++) + " " + box + " (probe=" + probe.name + ", en=" + enable +
+                    ", status=" + status + ack + ")");
+}
+
+// A net nobody drives, read by a gate and by the clock enable of a
+// register (or the gate of a latch): every reader sees the one value the
+// net has at each step, whatever the flow makes a macro pin of.
+void RandomNetlistBuilder::UndrivenReadersShape() {
+    const GenSignal floating = Declare(GenType());
+    const GenSignal gated = Declare(GenType());
+    Op(Chance(50) ? "AndN" : "OrN", {floating.name, OneBit().name}, gated);
+    OutputPort(gated);
+    const int registers = Chance(40) ? 2 : 1;
+    for (int i = 0; i < registers; ++i) {
+        const GenType t = VectorType(Between(1, 3));
+        const std::string zeros(static_cast<size_t>(t.width), '0');
+        const bool init = Has(F::InitValues) && Chance(60);
+        const GenSignal q = Declare(t, init ? " init \"" + zeros + "\"" : "");
+        const GenSignal held = Declare(t);
+        Op("MuxCompact[selectors=1]", {q.name, OfWidth(t.width).name, floating.name}, held);
+        const std::string zero = Const(GenType(), "0").name;
+        const std::string reset = init ? zero : m_controls[static_cast<size_t>(Pick(3))].name;
+        m_ops.push_back("  op n" + std::to_string(m_nextName++) + " Dffrs (D=" + held.name + ", Reset=" + reset +
+                        ", Set=" + zero + ", Clock=clk) -> " + q.name);
+        OutputPort(q);
+    }
+    if (Has(F::Latches) && Chance(30)) {
+        const GenSignal q = Declare(GenType());
+        const std::string zero = Const(GenType(), "0").name;
+        m_ops.push_back("  op n" + std::to_string(m_nextName++) + " Latchrs (D=" + OneBit().name +
+                        ", Reset=" + m_controls[static_cast<size_t>(Pick(3))].name + ", Set=" + zero +
+                        ", Enable=" + floating.name + ") -> " + q.name);
+        OutputPort(q);
+    }
+}
+
+// The two bytes of a 16-bit word written apart at {word, lane} addresses,
+// the word address holding a bit nobody drives, and read back a byte at a
+// time at an address of its own.
+void RandomNetlistBuilder::UndrivenAddressBitsShape() {
+    const int wordBits = Between(2, 3), words = 1 << wordBits;
+    const std::string bytes = std::to_string(2 * words);
+    const GenSignal memory{"lanes" + std::to_string(m_nextName++), GenType()};
+    m_signals.push_back("  signal " + memory.name + " : array(0 to " + std::to_string(2 * words - 1) +
+                        ") of array(7 downto 0) multidriven {FULL_RANGE=\"[0:" + std::to_string(2 * words - 1) +
+                        "][7:0]\", ORIG_DEPTH=" + bytes + "}");
+    const std::string wordType = "unsigned(" + std::to_string(wordBits - 1) + " downto 0)";
+    const std::string addressType = "unsigned(" + std::to_string(wordBits) + " downto 0)";
+    const std::string inputType = "unsigned(" + std::to_string(wordBits - 2) + " downto 0)";
+    const std::string writeWord = "lw" + std::to_string(m_nextName++), readWord = "lr" + std::to_string(m_nextName++);
+    m_ports.push_back("  port in " + writeWord + " : " + inputType);
+    m_ports.push_back("  port in " + readWord + " : " + wordType);
+    const GenSignal floating = Declare(GenType());
+    const GenSignal word{"lwa" + std::to_string(m_nextName++), GenType()};
+    m_signals.push_back("  signal " + word.name + " : " + wordType);
+    const bool floatingHigh = Chance(50);
+    Op("Aggregate[type=" + wordType + "]",
+       floatingHigh ? std::vector<std::string>{floating.name, writeWord}
+                    : std::vector<std::string>{writeWord, floating.name},
+       word);
+    GenType plain16 = VectorType(16);
+    plain16.sign = 0;
+    plain16.ascending = false;
+    plain16.left = 15;
+    plain16.right = 0;
+    const GenSignal data = Declare(plain16);
+    Op("Conv_Buffer[type=" + data.type.Text() + "]", {OfWidth(16).name}, data);
+    std::vector<std::string> reads;
+    for (int lane = 0; lane < 2; ++lane) {
+        const GenSignal rank = Const(GenType(), lane ? "1" : "0");
+        const GenSignal address{"la" + std::to_string(m_nextName++), GenType()};
+        m_signals.push_back("  signal " + address.name + " : " + addressType);
+        Op("Aggregate[type=" + addressType + "]", {word.name, rank.name}, address);
+        const GenSignal piece{"lp" + std::to_string(m_nextName++), GenType()};
+        m_signals.push_back("  signal " + piece.name + " : array(7 downto 0)");
+        Op("Slice[left=" + std::to_string(15 - 8 * lane) + ", right=" + std::to_string(8 - 8 * lane) + "]", {data.name},
+           piece);
+        m_ops.push_back("  op n" + std::to_string(m_nextName++) +
+                        " ClockedMemoryWrite[process=1, order=" + std::to_string(lane) + "] (address=" + address.name +
+                        ", enable=" + OneBit().name + ", data=" + piece.name + ", clock=clk) -> " + memory.name);
+        const GenSignal readAddress{"lra" + std::to_string(m_nextName++), GenType()};
+        m_signals.push_back("  signal " + readAddress.name + " : " + addressType);
+        Op("Aggregate[type=" + addressType + "]", {readWord, rank.name}, readAddress);
+        const GenSignal byte{"lq" + std::to_string(m_nextName++), GenType()};
+        m_signals.push_back("  signal " + byte.name + " : array(7 downto 0)");
+        const GenSignal one = Const(GenType(), "1");
+        m_ops.push_back("  op n" + std::to_string(m_nextName++) + " MemoryRead[type=array(7 downto 0)] (memory=" +
+                        memory.name + ", address=" + readAddress.name + ", enable=" + one.name + ") -> " + byte.name);
+        reads.push_back(byte.name);
+    }
+    const GenSignal word16{"lq" + std::to_string(m_nextName++), plain16};
+    m_signals.push_back("  signal " + word16.name + " : array(15 downto 0)");
+    Op("Aggregate", reads, word16);
+    m_ports.push_back("  port out " + word16.name + "_o : array(15 downto 0) on " + word16.name);
+}
+
+namespace {
+
+// The names of the marks the flow keeps for itself while it works on a
+// block, as docs/flow.md lists them: a design may carry its own properties
+// under them, which are the user's.
+const char* const kMarkNames[] = {"ce_mux_marked",
+                                  "boundary_sig",
+                                  "boundary_inf",
+                                  "boundary_sup",
+                                  "hash_fact",
+                                  "ram_covered",
+                                  "Msg0",
+                                  "Msg2",
+                                  "Msg4",
+                                  "Msg7",
+                                  "ff_loop_back",
+                                  "mux_max_depth_in_ce_tree",
+                                  "nb_loop_back",
+                                  "nb_tree_inputs",
+                                  "nb_expanded_tree_inputs",
+                                  "fsm_rejected_report_done",
+                                  "rs_node"};
+
+// Where a property list of a node or instance line goes: after the kind and
+// its arguments (op), or after the block name (inst).
+size_t NodePropertiesAt(const std::string& line) {
+    const bool inst = line.rfind("  inst ", 0) == 0;
+    size_t at = line.find(' ', line.find(' ', 2) + 1) + 1;  // the kind or the block
+    if (inst) return line.find(' ', at);
+    int depth = 0;
+    for (; at < line.size(); ++at) {
+        if (line[at] == '[') ++depth;
+        if (line[at] == ']') --depth;
+        if (line[at] == ' ' && depth == 0) return at;
+    }
+    return std::string::npos;
+}
+
+// Adds the property to the list that starts at `at` (" {"), or as a list
+// of its own there.
+void AddProperty(std::string& line, size_t at, const std::string& property) {
+    if (line.compare(at, 2, " {") == 0) line.insert(at + 2, property + ", ");
+    else line.insert(at, " {" + property + "}");
+}
+
+}  // namespace
+
+// A property named like a mark, in the mark's letter case, in capitals, or
+// with a capital after each '_', of a value of any type.
+std::string RandomNetlistBuilder::MarkNamedProperty() {
+    std::string name = kMarkNames[Pick(static_cast<int>(sizeof kMarkNames / sizeof kMarkNames[0]))];
+    const int spelling = Pick(3);
+    for (size_t i = 0; i < name.size(); ++i) {
+        const bool capital = spelling == 1 || (spelling == 2 && (i == 0 || name[i - 1] == '_'));
+        if (capital) name[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+    }
+    static const char* const values[] = {"\"from the user\"", "\"yes\"", "\"-42\"", "3", "0u", "true", "\"\""};
+    return name + "=" + values[Pick(7)];
+}
+
+// Properties named like marks on a few lines of each kind the top block
+// has (one per line), and now and then on the block itself.
+void RandomNetlistBuilder::MarkNamedProperties() {
+    if (Chance(30)) m_topProperties = " {" + MarkNamedProperty() + "}";
+    const auto decorate = [this](std::vector<std::string>& lines, int count, size_t (*at)(const std::string&)) {
+        std::set<size_t> done;
+        for (int i = 0; i < count && !lines.empty(); ++i) {
+            const size_t index = static_cast<size_t>(Pick(static_cast<int>(lines.size())));
+            const size_t where = at(lines[index]);
+            if (where == std::string::npos || !done.insert(index).second) continue;
+            AddProperty(lines[index], where, MarkNamedProperty());
+        }
+    };
+    // A port or signal line ends with its property list, when it has one.
+    const auto atEnd = [](const std::string& line) {
+        const size_t list = line.rfind(" {");
+        return list != std::string::npos && line.back() == '}' ? list : line.size();
+    };
+    decorate(m_ports, Between(1, 3), atEnd);
+    decorate(m_signals, Between(2, 4), atEnd);
+    decorate(m_ops, Between(2, 4), NodePropertiesAt);
+}
+
+void RandomNetlistBuilder::ReleasedCopyShapes() {
+    if (!Has(F::ReleasedBitCopies)) return;
     std::mt19937 own(m_options.seed ^ 0x2e1ea5edu);
     std::swap(m_random, own);
     Vyk_RandomReleasedHost host;
@@ -1684,10 +2065,6 @@ void RandomNetlistBuilder::ReleasedAndUndrivenShapes() {
     };
     host.signalOfWidth = [this](int width) { return OfWidth(width).name; };
     host.oneBit = [this]() { return OneBit().name; };
-    host.clock = [this]() {
-        const std::string clock = Clock();
-        return clock == "open" ? std::string("clk") : clock;
-    };
     host.declare = [this](const std::string& type, const std::string& extra) {
         const std::string name = SignalName();
         m_signals.push_back("  signal " + name + " : " + type + extra);
@@ -1703,11 +2080,7 @@ void RandomNetlistBuilder::ReleasedAndUndrivenShapes() {
         m_ports.push_back("  port out x" + std::to_string(m_nextName++) + " : " + type + " on " + name);
     };
     host.block = [this](const std::string& text) { m_blocks.push_back(text); };
-    host.initValues = Has(F::InitValues);
-    host.registers = Has(F::Registers);
-    host.latches = Has(F::Latches);
-    if (copies) Vyk_AddRandomReleasedCopies(host);
-    if (undriven) Vyk_AddRandomUndrivenReaders(host);
+    Vyk_AddRandomReleasedCopies(host);
     std::swap(m_random, own);
 }
 
@@ -1731,11 +2104,14 @@ std::string RandomNetlistBuilder::Build() {
     Pads();
     BlackBoxes();
     ReleasedAndKeptShapes();
-    ReleasedAndUndrivenShapes();
+    ConstantMuxBitsShape();
+    UserShapes();
+    if (Has(F::SharedNetJoins)) SharedNetJoins();
+    ReleasedCopyShapes();
 
     std::ostringstream text;
     text << "# random netlist, seed " << m_options.seed << "\n# features: " << m_options.features.ToString()
-         << "\ntop block r" << m_options.seed << "\n";
+         << "\ntop block r" << m_options.seed << m_topProperties << "\n";
     for (const std::string& line : m_ports) text << line << "\n";
     for (const std::string& line : m_signals) text << line << "\n";
     for (const std::string& line : m_ops) text << line << "\n";

@@ -115,8 +115,17 @@ enum class Vyk_RandomFeature : int {
     KeptBitNames,            // a kept one-bit signal named like the bit of a bus ("s3<1>_q")
     ReleasedBitCopies,       // a bit that may be 'Z' widened onto a bus with other drivers and read beside it: a 'Z'
                              // multiplexer, a 'Z' constant's sign, a tristate bus, a child block's port
-    UndrivenReaders,         // one net nothing drives read by a register's clock enable, a latch gate or a selector
-                             // (pins of macros once inferred) and by gates beside them
+    // Bits and bit ranges of multiplexer trees of 32-bit integer constants, as front ends compute at an integer's
+    // width and cut: write enables, next states of state machines, plain logic.
+    ConstantMuxBits,
+    // What the user brings that the flow must leave alone, and nets nobody drives.
+    UnreadBlackBoxes,     // black boxes (a debug core, a pad cell) whose outputs nothing reads, in the top or a child
+    MarkNamedProperties,  // properties named like the flow's working marks, in any letter case, on signals,
+                          // operators, instances, ports and the top block
+    UndrivenReaders,      // one undriven net read by gates and by a register's clock enable (or a latch's gate)
+    UndrivenAddressBits,  // byte lanes of a memory written at a word address with an undriven bit (with Memories
+                          // and UnknownMemoryWrites)
+    SharedNetJoins,       // a signal others read fed onto a bus through a buffer or an operator answering it
     Count
 };
 

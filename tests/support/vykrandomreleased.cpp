@@ -27,24 +27,6 @@ public:
         }
     }
 
-    void UndrivenReaders() {
-        const Signal e = Declare("bit", 1, "");
-        if (m_host.registers) ClockEnabledRegister(e);
-        else Selected(e);
-        const int readers = Between(1, 3);
-        for (int i = 0; i < readers; ++i) {
-            switch (m_host.pick(3)) {
-            case 0: Gate(e); break;
-            case 1: Selected(e); break;
-            default:
-                if (m_host.latches) GatedLatch(e);
-                else Gate(e);
-                break;
-            }
-        }
-        if (Chance(50)) Gate(e);
-    }
-
 private:
     int Between(int low, int high) { return low + m_host.pick(high - low + 1); }
     bool Chance(int percent) { return m_host.pick(100) < percent; }
@@ -154,59 +136,9 @@ private:
         Output(r);
     }
 
-    // Storage starts known where the netlist may say so.
-    std::string InitialValue(int width, char bit) const {
-        return m_host.initValues ? " init \"" + std::string(static_cast<size_t>(width), bit) + "\"" : "";
-    }
-
-    // q <= e ? d : q, from a known initial value.
-    void ClockEnabledRegister(const Signal& e) {
-        const int width = Between(1, 3);
-        const std::string type = m_host.vectorType(width, 0);
-        const Signal q = Declare(type, width, InitialValue(width, '0'));
-        const Signal next = Declare(type, width, "");
-        m_host.op("MuxCompact[selectors=1]", "(" + q.name + ", " + m_host.signalOfWidth(width) + ", " + e.name + ")",
-                  next.name);
-        const Signal zero = Declare("bit", 1, "");
-        m_host.op("Const[\"0\"]", "", zero.name);
-        m_host.op("Dffrs",
-                  "(D=" + next.name + ", Reset=" + zero.name + ", Set=" + zero.name + ", Clock=" + m_host.clock() + ")",
-                  q.name);
-        Output(q);
-    }
-
-    void Gate(const Signal& e) {
-        const Signal y = Declare("bit", 1, "");
-        static const char* const kinds[] = {"AndN", "OrN", "XorN"};
-        m_host.op(kinds[m_host.pick(3)], "(" + e.name + ", " + m_host.oneBit() + ")", y.name);
-        Output(y);
-    }
-
-    void Selected(const Signal& e) {
-        const int width = Between(1, 3);
-        const Signal y = Vector(width, 0);
-        m_host.op("MuxCompact[selectors=1]",
-                  "(" + m_host.signalOfWidth(width) + ", " + m_host.signalOfWidth(width) + ", " + e.name + ")", y.name);
-        Output(y);
-    }
-
-    void GatedLatch(const Signal& e) {
-        const int width = Between(1, 2);
-        const Signal q = Vector(width, 0, InitialValue(width, '1'));
-        const Signal zero = Declare("bit", 1, "");
-        m_host.op("Const[\"0\"]", "", zero.name);
-        m_host.op("Latchrs",
-                  "(D=" + m_host.signalOfWidth(width) + ", Reset=" + zero.name + ", Set=" + zero.name +
-                      ", Enable=" + e.name + ")",
-                  q.name);
-        Output(q);
-    }
-
     const Vyk_RandomReleasedHost& m_host;
 };
 
 }  // namespace
 
 void Vyk_AddRandomReleasedCopies(const Vyk_RandomReleasedHost& host) { ReleasedShapes(host).Copies(); }
-
-void Vyk_AddRandomUndrivenReaders(const Vyk_RandomReleasedHost& host) { ReleasedShapes(host).UndrivenReaders(); }

@@ -1,9 +1,7 @@
-// Shapes of the random netlists around bits that may be released ('Z') or
-// that nothing drives: releasable bits copied onto buses with other drivers
-// (widened, sign or zero extended, through a child block's port), and one
-// undriven net read by gates and by controls that become macro pins. Kept
-// apart from the rest of the generator, which hands over the few services
-// it needs.
+// Shapes of the random netlists around bits that may be released ('Z'):
+// releasable bits copied onto buses with other drivers (widened, sign or
+// zero extended, through a child block's port). Kept apart from the rest of
+// the generator, which hands over the few services it needs.
 #ifndef VYK_TESTS_SUPPORT_RANDOMRELEASED_H
 #define VYK_TESTS_SUPPORT_RANDOMRELEASED_H
 
@@ -20,8 +18,6 @@ struct Vyk_RandomReleasedHost {
     std::function<std::string(int width)> signalOfWidth;
     // A one-bit signal for a selector or an enable.
     std::function<std::string()> oneBit;
-    // The clock of a register.
-    std::function<std::string()> clock;
     // Declares a signal of the type text with the extra text after it;
     // answers its name.
     std::function<std::string(const std::string& type, const std::string& extra)> declare;
@@ -36,10 +32,6 @@ struct Vyk_RandomReleasedHost {
     std::function<void(const std::string& name, const std::string& type)> output;
     // Adds a block definition (its whole text) beside the top block.
     std::function<void(const std::string& text)> block;
-
-    bool initValues = false;  // storage may start from an initial value
-    bool registers = false;   // Dffrs may come
-    bool latches = false;     // Latchrs may come
 };
 
 // A 'Z' multiplexer widened onto a tristate bus and read beside it (by an
@@ -48,9 +40,5 @@ struct Vyk_RandomReleasedHost {
 // another, a child block widening its input port onto a tristate bus of
 // its own: each one or more times.
 void Vyk_AddRandomReleasedCopies(const Vyk_RandomReleasedHost& host);
-
-// One net that nothing drives, read by a register's clock enable, a latch
-// gate or a multiplexer's selector, and by gates beside them.
-void Vyk_AddRandomUndrivenReaders(const Vyk_RandomReleasedHost& host);
 
 #endif

@@ -1,12 +1,12 @@
 #include "equivalence/vykbitportmatch.h"
 
+#include "equivalence/vykevaluator.h"
 #include "netlist/vykbusinfo.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhdltype.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
-#include "equivalence/vykevaluator.h"
 
 std::vector<std::string> Vyk_BitPortNames(const std::string& busName, const Vyk_HdlType& type,
                                           const std::string& delimiters) {

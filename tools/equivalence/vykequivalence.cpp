@@ -1,12 +1,12 @@
 #include "equivalence/vykequivalence.h"
 
-#include "netlist/vykgraph.h"
-#include "netlist/vykport.h"
 #include "equivalence/vykbitportmatch.h"
 #include "equivalence/vykboxmatch.h"
 #include "equivalence/vykevaluator.h"
 #include "equivalence/vykfewerknownjudge.h"
 #include "equivalence/vykstimulus.h"
+#include "netlist/vykgraph.h"
+#include "netlist/vykport.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,12 @@
 // Flattening a block into the evaluator's nets and cells.
 
+#include "equivalence/vykevalbits.h"
+#include "equivalence/vykevalequations.h"
+#include "equivalence/vykevalimpl.h"
+#include "equivalence/vykevalmacros.h"
+#include "equivalence/vykevaloperators.h"
+#include "equivalence/vykevalstate.h"
+#include "equivalence/vykevalvariablememory.h"
 #include "macro/vykmacrobas.h"
 #include "macro/vykmacrobridge.h"
 #include "netlist/vykbitnodes.h"
@@ -9,13 +16,6 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"
-#include "equivalence/vykevalbits.h"
-#include "equivalence/vykevalequations.h"
-#include "equivalence/vykevalimpl.h"
-#include "equivalence/vykevalmacros.h"
-#include "equivalence/vykevaloperators.h"
-#include "equivalence/vykevalstate.h"
-#include "equivalence/vykevalvariablememory.h"
 
 #include <algorithm>
 #include <set>

@@ -1,9 +1,9 @@
 // Designs seen through the ports of another: a bit-level design through the
 // ports of its bus-level original, black boxes by the paths of the original.
 
-#include "netlist/vykport.h"
 #include "equivalence/vykevalimpl.h"
 #include "equivalence/vykevaluator.h"
+#include "netlist/vykport.h"
 
 std::string Vyk_NetlistEvaluator::Impl::GroupValue(const std::vector<int>& bits, bool own) const {
     std::string text;

@@ -1,7 +1,7 @@
 #include "equivalence/vykevalfsm.h"
 
-#include "macro/vykmacrofsm.h"
 #include "equivalence/vykevalbits.h"
+#include "macro/vykmacrofsm.h"
 
 #include <map>
 #include <set>

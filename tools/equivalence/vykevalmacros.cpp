@@ -1,5 +1,10 @@
 #include "equivalence/vykevalmacros.h"
 
+#include "equivalence/vykevalbits.h"
+#include "equivalence/vykevalfsm.h"
+#include "equivalence/vykevaloperators.h"
+#include "equivalence/vykevalram.h"
+#include "equivalence/vykevalstate.h"
 #include "macro/vykmacrobustri.h"
 #include "macro/vykmacrocompare.h"
 #include "macro/vykmacrodecode.h"
@@ -13,11 +18,6 @@
 #include "macro/vykmacroram.h"
 #include "macro/vykmacroregaddsub.h"
 #include "macro/vykmacroxor.h"
-#include "equivalence/vykevalbits.h"
-#include "equivalence/vykevalfsm.h"
-#include "equivalence/vykevaloperators.h"
-#include "equivalence/vykevalram.h"
-#include "equivalence/vykevalstate.h"
 
 #include <map>
 

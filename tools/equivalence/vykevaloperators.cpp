@@ -1,8 +1,8 @@
 #include "equivalence/vykevaloperators.h"
 
+#include "equivalence/vykevalbits.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykport.h"
-#include "equivalence/vykevalbits.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "equivalence/vykevalram.h"
 
-#include "macro/vykmacroram.h"
 #include "equivalence/vykevalbits.h"
+#include "macro/vykmacroram.h"
 
 #include <algorithm>
 

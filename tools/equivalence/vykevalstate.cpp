@@ -1,7 +1,7 @@
 #include "equivalence/vykevalstate.h"
 
-#include "macro/vykmacrobas.h"
 #include "equivalence/vykevalbits.h"
+#include "macro/vykmacrobas.h"
 
 namespace VykEval {
 namespace B = VykEvalBits;

@@ -1,10 +1,10 @@
 #include "equivalence/vykevaluator.h"
 
+#include "equivalence/vykevalbits.h"
+#include "equivalence/vykevalimpl.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
-#include "equivalence/vykevalbits.h"
-#include "equivalence/vykevalimpl.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "equivalence/vykevalvariablememory.h"
 
+#include "equivalence/vykevalstate.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
-#include "equivalence/vykevalstate.h"
 
 #include <map>
 

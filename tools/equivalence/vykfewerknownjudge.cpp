@@ -1,9 +1,9 @@
 #include "equivalence/vykfewerknownjudge.h"
 
-#include "netlist/vykgraph.h"
 #include "equivalence/vykbitportmatch.h"
 #include "equivalence/vykboxmatch.h"
 #include "equivalence/vykevalcells.h"
+#include "netlist/vykgraph.h"
 
 #include <algorithm>
 

@@ -12,6 +12,8 @@
 #include <istream>
 #include <new>
 
+#include <sys/stat.h>
+
 const size_t Vyk_NetlistTextReader::kMaxTextSize = Vyk_TextLimits::kMaxTextSize;
 
 namespace {
@@ -68,11 +70,17 @@ std::unique_ptr<Vyk_Graph> Vyk_NetlistTextReader::ReadStream(std::istream& in, c
         text.append(buffer, static_cast<size_t>(in.gcount()));
         if (text.size() > kMaxTextSize) return Refuse(error, fileName, 1, 1, TooLarge());
     }
-    if (in.bad()) return Refuse(error, fileName, 1, 1, "cannot read the text");
+    // A stream that fails part way has no place in the text to point at.
+    if (in.bad()) return Refuse(error, fileName, 0, 0, "cannot read the text");
     return ParseAndBuild(text, &text, fileName, error);
 }
 
 std::unique_ptr<Vyk_Graph> Vyk_NetlistTextReader::ReadFile(const std::string& path, Vyk_NetlistTextError* error) {
+    // A folder opens like a file and fails only at the first read: said
+    // for what it is.
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        return Refuse(error, path, 0, 0, "is a folder, not a netlist file");
     std::ifstream in(path, std::ios::binary);
     if (!in) return Refuse(error, path, 0, 0, std::string("cannot open the file: ") + std::strerror(errno));
     return ReadStream(in, path, error);

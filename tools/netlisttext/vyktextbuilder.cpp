@@ -266,7 +266,9 @@ private:
             SignalEntry& entry = ExpectSignal(decl.signal, decl.signalLoc);
             CheckConnectionWidth(entry, decl.signal, decl.type, decl.signalLoc, "port " + Quoted(decl.name));
             if (decl.dir != Vyk_Port::DIR_OUT)
-                AddDriver(entry, decl.signal, "input port " + Quoted(decl.name), decl.loc);
+                AddDriver(entry, decl.signal,
+                          (decl.dir == Vyk_Port::DIR_INOUT ? "inout port " : "input port ") + Quoted(decl.name),
+                          decl.loc);
             entry.edge->ConnectToPort(port);
         }
     }

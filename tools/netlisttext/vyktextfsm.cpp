@@ -125,6 +125,7 @@ void ReadAttributes(const Vyk_TextFsm::Arguments& a, Vyk_MacroFsm& fsm, const st
                     const std::vector<int>& inputIds) {
     fsm.SetCodeLength(a.width);
     if (!a.hierName.empty()) fsm.SetHierName(a.hierName);
+    if (!a.signal.empty()) fsm.SetStateSignalName(a.signal);
     fsm.SetResetStateId(OptionalPosition(a.resetState, stateIds, a.loc, "reset_state"));
     fsm.SetPowerUpStateId(OptionalPosition(a.powerUpState, stateIds, a.loc, "powerup_state"));
     fsm.SetRecoveryStateId(OptionalPosition(a.recoveryState, stateIds, a.loc, "recovery_state"));
@@ -245,10 +246,10 @@ void DescribePipeAndAttributes(const Vyk_MacroFsm& fsm, Args& out) {
 
 const std::vector<std::string>& Vyk_TextFsm::ArgumentNames() {
     static const std::vector<std::string> names = {
-        "name",        "hier_name", "width",       "states",      "codes",       "state_names",   "inputs",
-        "outputs",     "mealy",     "transitions", "activations", "reset_state", "powerup_state", "recovery_state",
-        "reset_input", "safe",      "clk",         "ce",          "rst",         "async",         "pipe_clr",
-        "pipe_set",    "style",     "ff_type",     "coding",      "coding_name", "opt_level"};
+        "name",           "hier_name",   "signal", "width",       "states",      "codes",       "state_names",
+        "inputs",         "outputs",     "mealy",  "transitions", "activations", "reset_state", "powerup_state",
+        "recovery_state", "reset_input", "safe",   "clk",         "ce",          "rst",         "async",
+        "pipe_clr",       "pipe_set",    "style",  "ff_type",     "coding",      "coding_name", "opt_level"};
     return names;
 }
 
@@ -272,6 +273,7 @@ Vyk_MacroFsm* Vyk_TextFsm::Build(const Arguments& a, Vyk_Macro* macroBlock) {
 bool Vyk_TextFsm::Describe(const Vyk_MacroFsm& fsm, Args& out, std::string* reason) {
     out = {{"name", Vyk_TextLexer::Quote(fsm.GetFsmName())}};
     if (fsm.GetHierName() != fsm.GetFsmName()) out.emplace_back("hier_name", Vyk_TextLexer::Quote(fsm.GetHierName()));
+    if (!fsm.GetStateSignalName().empty()) out.emplace_back("signal", Vyk_TextLexer::Quote(fsm.GetStateSignalName()));
     if (fsm.GetCodeLength() != 0) out.emplace_back("width", IntText(fsm.GetCodeLength()));
     DescribeStates(fsm, out);
     DescribeInputsAndOutputs(fsm, out);

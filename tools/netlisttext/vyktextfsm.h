@@ -26,6 +26,7 @@ public:
     struct Arguments {
         std::string name;
         std::string hierName;
+        std::string signal;
         int width = 0;
         std::vector<const Vyk_TextValue*> states, codes, stateNames, inputs, outputs, mealy, transitions, activations;
         int resetState = -1, powerUpState = -1, recoveryState = -1, resetInput = -1;

@@ -514,6 +514,7 @@ MacroClass Fsm() {
                 Vyk_TextFsm::Arguments f;
                 f.name = a.Text("name");
                 f.hierName = a.Text("hier_name");
+                f.signal = a.Text("signal");
                 f.width = a.Int("width", 0, kMaxMacroWidth, 0);
                 f.states = a.TextList("states");
                 f.codes = a.TextList("codes");

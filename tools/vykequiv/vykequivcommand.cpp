@@ -1,10 +1,10 @@
 #include "vykequivcommand.h"
 
+#include "equivalence/vykequivalence.h"
 #include "netlist/vykbusinfo.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykproperty.h"
 #include "netlisttext/vyknetlistreader.h"
-#include "equivalence/vykequivalence.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -13,11 +13,16 @@
 #include <memory>
 #include <ostream>
 
+#ifndef VYK_VERSION
+#define VYK_VERSION "unknown"
+#endif
+
 namespace {
 
 const char* const kUsage =
     "usage: vykequiv ORIGINAL REWRITTEN [--cycles N] [--seed S]\n"
     "                [--resolutions R] [--bus-delimiter XY]\n"
+    "       vykequiv --help | --version\n"
     "Compares two netlist files: both are driven with the same random inputs\n"
     "for N cycles (default 200, seed S default 1) and every output of the\n"
     "original's top block is compared after every change of the inputs and\n"
@@ -63,6 +68,7 @@ struct Arguments {
     std::string rewritten;
     Vyk_EquivalenceOptions options;
     bool help = false;
+    bool version = false;
 };
 
 bool ParseNumber(const std::string& text, unsigned long max, unsigned long* value) {
@@ -100,6 +106,8 @@ std::string Parse(const std::vector<std::string>& args, Arguments* parsed) {
         unsigned long number = 0;
         if (arg == "-h" || arg == "--help") {
             parsed->help = true;
+        } else if (arg == "--version") {
+            parsed->version = true;
         } else if (IsOption(arg, "--cycles")) {
             if (!TakeValue(args, i, "--cycles", &value) || !ParseNumber(value, kMaxCycles, &number) || number == 0)
                 return "--cycles needs a cycle count from 1 to " + std::to_string(kMaxCycles);
@@ -123,7 +131,7 @@ std::string Parse(const std::vector<std::string>& args, Arguments* parsed) {
             files.push_back(arg);
         }
     }
-    if (parsed->help) return std::string();
+    if (parsed->help || parsed->version) return std::string();
     if (files.size() != 2) return "two netlist files are needed, " + std::to_string(files.size()) + " given";
     parsed->original = files[0];
     parsed->rewritten = files[1];
@@ -178,6 +186,10 @@ int Vyk_RunEquivCommand(const std::vector<std::string>& args, std::ostream& out,
     }
     if (parsed.help) {
         out << kUsage;
+        return VYK_EQUIV_EQUIVALENT;
+    }
+    if (parsed.version) {
+        out << "vykequiv " << VYK_VERSION << "\n";
         return VYK_EQUIV_EQUIVALENT;
     }
     const std::string& given = parsed.options.busDelimiters;

@@ -1,6 +1,7 @@
 #include "vykinferdriver.h"
 
 #include "vykbitlevel.h"
+#include "vykblockheadings.h"
 
 #include "flow/vykbasicflow.h"
 #include "netlist/vykbusinfo.h"
@@ -25,6 +26,8 @@
 #include <iostream>
 #include <new>
 
+#include <boost/make_shared.hpp>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,10 +38,12 @@
 #define VYK_DEFAULTS_SOURCE ""
 #endif
 
-// Inference: the flow runs on the graph in place. A fatal message ends the
-// synthesis session with Vyk_SessionEnd, which the caller turns into exit 2.
+// Inference: the flow runs on the graph in place, each block's report under
+// a heading. A fatal message ends the synthesis session with Vyk_SessionEnd,
+// which the caller turns into exit 2.
 void RunInference(Vyk_Graph& graph) {
     Vyk_BasicFlow flow;
+    flow.SetPrinter(boost::make_shared<Vyk_BlockHeadings>());
     flow.Run(&graph);
 }
 
@@ -73,6 +78,10 @@ bool IsSignalLine(const ParamDefLine& line) { return line.name.rfind(kSignalPref
 
 std::string SignalPropertyOf(const ParamDefLine& line) { return line.name.substr(sizeof kSignalPrefix - 1); }
 
+void SetSignalDefault(Vyk_SignalDefaults& signalDefaults, const std::string& name, const std::string& value) {
+    signalDefaults.Set(name, value, Vyk_InferSettings::IsIntegerSignalProperty(name));
+}
+
 bool CheckParamLine(const ParamDefLine& line, std::string* error) {
     if (IsSignalLine(line)) return Vyk_InferSettings::CheckSignalProperty(SignalPropertyOf(line), line.value, error);
     return Vyk_InferSettings::CheckParameter(line.name, line.value, error);
@@ -93,7 +102,7 @@ bool LoadParamFile(const std::string& path, Vyk_SignalDefaults& signalDefaults) 
         return false;
     }
     for (const ParamDefLine& line : lines) {
-        if (IsSignalLine(line)) signalDefaults.Set(SignalPropertyOf(line), line.value);
+        if (IsSignalLine(line)) SetSignalDefault(signalDefaults, SignalPropertyOf(line), line.value);
         else ParamDefSetStr(line.name.c_str(), line.value.c_str());
     }
     return true;
@@ -124,7 +133,7 @@ bool ApplySetting(const Vyk_InferOptions::Setting& setting, Vyk_SignalDefaults& 
         return true;
     case Vyk_InferOptions::Setting::SIGNAL_DEFAULT:
         if (!Vyk_InferSettings::CheckSignalProperty(setting.name, setting.value, &error)) break;
-        signalDefaults.Set(setting.name, setting.value);
+        SetSignalDefault(signalDefaults, setting.name, setting.value);
         return true;
     case Vyk_InferOptions::Setting::PARAM_FILE: return LoadParamFile(setting.name, signalDefaults);
     }

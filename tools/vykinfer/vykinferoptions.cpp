@@ -28,6 +28,13 @@ Vyk_InferOptions::Setting::Kind SettingKind(const std::string& option) {
     return Vyk_InferOptions::Setting::SIGNAL_DEFAULT;
 }
 
+bool TakesValue(const std::string& option) {
+    for (const char* known : {"-o", "--output", "--param", "--switch", "--signal", "--params", "--defaults", "--target",
+                              "--device-data", "--dump-dir"})
+        if (option == known) return true;
+    return false;
+}
+
 class ArgReader {
 public:
     explicit ArgReader(const std::vector<std::string>& args) : m_args(args) {}
@@ -76,6 +83,11 @@ bool ParseOption(const std::string& arg, ArgReader& reader, Vyk_InferOptions* o,
     if (option == "--version") return flag(&o->version);
     if (option == "--no-defaults") return flag(&o->noDefaults);
     if (option == "--bit-level") return flag(&o->bitLevel);
+    // An unknown option is named as such, also when nothing follows it.
+    if (!TakesValue(option)) {
+        *error = "unknown option " + option;
+        return false;
+    }
     if (!reader.Value(option, inlineValue, &value, error)) return false;
     if (option == "-o" || option == "--output") {
         o->output = value;
@@ -93,9 +105,6 @@ bool ParseOption(const std::string& arg, ArgReader& reader, Vyk_InferOptions* o,
         o->deviceData = value;
     } else if (option == "--dump-dir") {
         o->dumpDir = value;
-    } else {
-        *error = "unknown option " + option;
-        return false;
     }
     return true;
 }
@@ -135,8 +144,8 @@ const char* Vyk_InferOptions::HelpText() {
            "\n"
            "Reads the netlist FILE, written in the netlist text format (docs/netlist-format.md;\n"
            "'-' reads standard input), sets the parameters and switches, runs inference on the\n"
-           "graph, prints the messages on standard output and, with -o, writes the inferred\n"
-           "netlist in the same format.\n"
+           "graph, prints the messages on standard output (each block's under a line\n"
+           "\"Unit <NAME>\") and, with -o, writes the inferred netlist in the same format.\n"
            "\n"
            "Options:\n"
            "  -o, --output OUT       write the inferred netlist to OUT ('-': standard output,\n"
@@ -155,9 +164,11 @@ const char* Vyk_InferOptions::HelpText() {
            "  --signal NAME=VALUE    give every signal that lacks the property NAME (on\n"
            "                         itself or its block) the value VALUE, as a front end\n"
            "                         does from its options: priority_extract,\n"
-           "                         decoder_extract, mux_extract, mux_style, KEEP, ...\n"
-           "                         An unknown NAME or a VALUE not among the property's\n"
-           "                         values is refused. In a parameter file write\n"
+           "                         decoder_extract, ram_style, fsm_encoding, KEEP, ...\n"
+           "                         (every property the library reads on a signal).\n"
+           "                         An unknown NAME, a VALUE not among the property's\n"
+           "                         values, or a property that is a value of one signal\n"
+           "                         (INIT) is refused. In a parameter file write\n"
            "                         \"signal.NAME = VALUE\".\n"
            "  --defaults FILE        read the defaults from FILE instead of the shipped\n"
            "                         defaults.params.\n"

@@ -9,6 +9,9 @@ namespace {
 
 typedef Vyk_InferSettings S;
 
+// The styles a memory's ram_style or rom_style names (docs/ram-utility.md).
+const char kMemoryStyles[] = "auto|block|distributed|pipe_distributed|pipe_block|block_power1|block_power2";
+
 // The parameters, grouped by the part of inference that reads them.
 const S::Entry kEntries[] = {
     // The flow, its step sets and the clean walk.
@@ -32,6 +35,7 @@ const S::Entry kEntries[] = {
     {"simplif_convbuffer", S::PARAMETER, S::INTEGER},
     {"simplif_unary_to_slice", S::PARAMETER, S::INTEGER},
     {"simplif_plus2", S::PARAMETER, S::INTEGER},
+    {"simplif_mux_const_slice", S::PARAMETER, S::INTEGER},
     {"simplif_encoder", S::PARAMETER, S::INTEGER},
     {"simplif_addsub", S::PARAMETER, S::INTEGER},
     {"simplif_comparators", S::PARAMETER, S::INTEGER},
@@ -137,7 +141,18 @@ const S::Entry kEntries[] = {
     {"shift_extract", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false"},
     {"xor_collapse", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false"},
     {"rom_extract", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false"},
-    {"rom_style", S::SIGNAL_PROPERTY, S::CHOICE, "auto|distributed|block"},
+    {"rom_style", S::SIGNAL_PROPERTY, S::CHOICE, kMemoryStyles},
+    {"ram_extract", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false"},
+    {"ram_style", S::SIGNAL_PROPERTY, S::CHOICE, kMemoryStyles},
+    {"ram_pipelined", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false"},
+    {"fsm_extract", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false"},
+    // The state machine report shows the encoding's text as it is given.
+    {"fsm_encoding", S::SIGNAL_PROPERTY, S::TEXT},
+    {"fsm_style", S::SIGNAL_PROPERTY, S::CHOICE, "auto|lut|bram|bram_l"},
+    {"fsm_fftype", S::SIGNAL_PROPERTY, S::CHOICE, "d|t"},
+    // An integer on the signal, as the state machine extraction reads it.
+    {"opt_level", S::SIGNAL_PROPERTY, S::INTEGER},
+    {"safe_implementation", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false"},
     {"resource_sharing", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false"},
     {"tristate2logic", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false"},
     {"mult_style", S::SIGNAL_PROPERTY, S::CHOICE, "auto|block|pipe_block|lut|pipe_lut|csd|kcm"},
@@ -146,18 +161,70 @@ const S::Entry kEntries[] = {
     {"use_clock_enable", S::SIGNAL_PROPERTY, S::CHOICE, "auto|yes|no|true|false"},
     {"USE_SYNC_SET", S::SIGNAL_PROPERTY, S::CHOICE, "auto|yes|no|true|false"},
     {"USE_SYNC_RESET", S::SIGNAL_PROPERTY, S::CHOICE, "auto|yes|no|true|false"},
-    {"equivalent_register_removal", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false"},
-    {"safe_implementation", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no"},
-    {"KEEP", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false"},
+    {"equivalent_register_removal", S::SIGNAL_PROPERTY, S::CHOICE, "auto|yes|no|true|false"},
+    {"KEEP", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false|soft"},
     {"NOREDUCE", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false"},
     {"LUT_MAP", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false"},
-};
 
-// Signal properties the library reads as a value of one signal, or sets
-// itself: a default for every signal would be meaningless.
-const char* const kOwnValueProperties[] = {
-    "INIT",          "init",         "register_powerup", "safe_recovery_state", "IOB",        "signal_encoding",
-    "enum_encoding", "clock_buffer", "buffer_type",      "uselowskewlines",     "max_fanout", "do_not_infer",
+    // Properties the library reads as a value of one signal: a default for
+    // every signal would be meaningless.
+    {"INIT", S::SIGNAL_VALUE, S::TEXT},
+    {"init", S::SIGNAL_VALUE, S::TEXT},
+    {"register_powerup", S::SIGNAL_VALUE, S::TEXT},
+    {"safe_recovery_state", S::SIGNAL_VALUE, S::TEXT},
+    {"encoding_states", S::SIGNAL_VALUE, S::TEXT},
+    {"enum_encoding", S::SIGNAL_VALUE, S::TEXT},
+    {"signal_encoding", S::SIGNAL_VALUE, S::TEXT},
+    {"clock_buffer", S::SIGNAL_VALUE, S::TEXT},
+    {"buffer_type", S::SIGNAL_VALUE, S::TEXT},
+    {"uselowskewlines", S::SIGNAL_VALUE, S::TEXT},
+    {"max_fanout", S::SIGNAL_VALUE, S::TEXT},
+    {"iostandard", S::SIGNAL_VALUE, S::TEXT},
+    {"LOC", S::SIGNAL_VALUE, S::TEXT},
+    {"RLOC", S::SIGNAL_VALUE, S::TEXT},
+    {"IOB", S::SIGNAL_VALUE, S::TEXT},
+    {"do_not_infer", S::SIGNAL_VALUE, S::TEXT},
+
+    // Properties the library reads on the graph, blocks, nodes or memories,
+    // and the marks it leaves itself: none is set on signals from options.
+    {"bus_delimiter", S::NOT_ON_SIGNALS, S::TEXT},
+    {"ARCH_NAME", S::NOT_ON_SIGNALS, S::TEXT},
+    {"KEEP_HIERARCHY", S::NOT_ON_SIGNALS, S::TEXT},
+    {"incremental_synthesis", S::NOT_ON_SIGNALS, S::TEXT},
+    {"async_to_sync", S::NOT_ON_SIGNALS, S::TEXT},
+    {"BELTYPE", S::NOT_ON_SIGNALS, S::TEXT},
+    {"RS", S::NOT_ON_SIGNALS, S::TEXT},
+    {"PROC_ID", S::NOT_ON_SIGNALS, S::TEXT},
+    {"IS_VARIABLE", S::NOT_ON_SIGNALS, S::TEXT},
+    {"ORIG_DEPTH", S::NOT_ON_SIGNALS, S::TEXT},
+    {"ORIG_WIDTH", S::NOT_ON_SIGNALS, S::TEXT},
+    {"FULL_RANGE", S::NOT_ON_SIGNALS, S::TEXT},
+    {"mux_min_size", S::NOT_ON_SIGNALS, S::TEXT},
+    {"comb_loop", S::NOT_ON_SIGNALS, S::TEXT},
+    {"generator_default", S::NOT_ON_SIGNALS, S::TEXT},
+    {"generator_for_vyk", S::NOT_ON_SIGNALS, S::TEXT},
+    {"ofn", S::NOT_ON_SIGNALS, S::TEXT},
+    {"BYTEWREN", S::NOT_ON_SIGNALS, S::TEXT},
+    {"DO_NOT_REGROUP", S::NOT_ON_SIGNALS, S::TEXT},
+    {"boundary_sig", S::NOT_ON_SIGNALS, S::TEXT},
+    {"ce_mux_marked", S::NOT_ON_SIGNALS, S::TEXT},
+    {"ff_loop_back", S::NOT_ON_SIGNALS, S::TEXT},
+    {"mux_max_depth_in_ce_tree", S::NOT_ON_SIGNALS, S::TEXT},
+    {"nb_loop_back", S::NOT_ON_SIGNALS, S::TEXT},
+    {"nb_tree_inputs", S::NOT_ON_SIGNALS, S::TEXT},
+    {"nb_expanded_tree_inputs", S::NOT_ON_SIGNALS, S::TEXT},
+    {"genere_ffs", S::NOT_ON_SIGNALS, S::TEXT},
+    {"isrom", S::NOT_ON_SIGNALS, S::TEXT},
+    {"ram_covered", S::NOT_ON_SIGNALS, S::TEXT},
+    {"mux_addr", S::NOT_ON_SIGNALS, S::TEXT},
+    {"mux_wrt", S::NOT_ON_SIGNALS, S::TEXT},
+    {"mux_wrt_rst", S::NOT_ON_SIGNALS, S::TEXT},
+    {"wrt_addr", S::NOT_ON_SIGNALS, S::TEXT},
+    {"hash_fact", S::NOT_ON_SIGNALS, S::TEXT},
+    {"rs_node", S::NOT_ON_SIGNALS, S::TEXT},
+    {"opt_failed", S::NOT_ON_SIGNALS, S::TEXT},
+    {"rtl_mux_reduced", S::NOT_ON_SIGNALS, S::TEXT},
+    {"fsm_rejected_report_done", S::NOT_ON_SIGNALS, S::TEXT},
 };
 
 enum Group { PARAMETERS, SWITCHES, SIGNAL_PROPERTIES };
@@ -197,6 +264,13 @@ bool IsOfKind(const S::Entry& entry, Group group) {
 const S::Entry* Find(const std::string& name, Group group) {
     for (const S::Entry& entry : kEntries)
         if (IsOfKind(entry, group) && name == entry.name) return &entry;
+    return nullptr;
+}
+
+// A property the library reads but takes no default for.
+const S::Entry* FindProperty(const std::string& name) {
+    for (const S::Entry& entry : kEntries)
+        if ((entry.kind == S::SIGNAL_VALUE || entry.kind == S::NOT_ON_SIGNALS) && name == entry.name) return &entry;
     return nullptr;
 }
 
@@ -244,21 +318,22 @@ const char* GroupText(Group group) {
     }
 }
 
-bool IsOwnValueProperty(const std::string& name) {
-    for (const char* own : kOwnValueProperties)
-        if (name == own) return true;
-    return false;
-}
-
 bool Check(const std::string& name, const std::string& value, Group group, std::string* error) {
     const std::string what = GroupText(group);
     const S::Entry* entry = Find(name, group);
-    if (!entry && group == SIGNAL_PROPERTIES && IsOwnValueProperty(name)) {
+    if (!entry && group == SIGNAL_PROPERTIES) entry = FindProperty(name);
+    if (!entry) {
+        *error = "unknown " + what + " '" + name + "'" + Suggestion(name, group);
+        return false;
+    }
+    if (entry->kind == S::SIGNAL_VALUE) {
         *error = what + " '" + name + "' is a value of one signal, not a default for every signal";
         return false;
     }
-    if (!entry) {
-        *error = "unknown " + what + " '" + name + "'" + Suggestion(name, group);
+    if (entry->kind == S::NOT_ON_SIGNALS) {
+        *error = "'" + name +
+                 "' is not a signal property: the library reads it on the graph, blocks or nodes, or "
+                 "sets it itself";
         return false;
     }
     if (S::IsOfType(value, entry->type, entry->choices)) return true;
@@ -305,4 +380,9 @@ bool Vyk_InferSettings::CheckSwitch(const std::string& name, const std::string& 
 
 bool Vyk_InferSettings::CheckSignalProperty(const std::string& name, const std::string& value, std::string* error) {
     return Check(name, value, SIGNAL_PROPERTIES, error);
+}
+
+bool Vyk_InferSettings::IsIntegerSignalProperty(const std::string& name) {
+    const Entry* entry = Find(name, SIGNAL_PROPERTIES);
+    return entry && entry->type == INTEGER;
 }

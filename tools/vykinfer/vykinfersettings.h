@@ -4,14 +4,17 @@
 #include <string>
 #include <vector>
 
-// Every parameter and switch the library reads, and every signal property
-// it reads that a front end sets from its options, with the kind of value it
-// takes, so that the driver refuses a misspelt name or a value the library
-// would read back as unset. A parameter, switch or such property the library
-// starts to read is added here. Names are unique over all kinds.
+// Every parameter and switch the library reads, and every property it reads,
+// with the kind of value it takes, so that the driver refuses a misspelt name
+// or a value the library would read back as unset. A property is either one
+// a front end sets on every signal from its options (it takes a default), a
+// value of one signal, or one read on something else or set by the library
+// itself (neither takes a default). A parameter, switch or property the
+// library starts to read is added here. Names are unique among the
+// parameters and switches, and among the properties.
 class Vyk_InferSettings {
 public:
-    enum Kind { PARAMETER, DEBUG_SWITCH, COMMAND_LINE_SWITCH, SIGNAL_PROPERTY };
+    enum Kind { PARAMETER, DEBUG_SWITCH, COMMAND_LINE_SWITCH, SIGNAL_PROPERTY, SIGNAL_VALUE, NOT_ON_SIGNALS };
     enum Type {
         INTEGER,     // decimal, possibly negative
         TEXT,        // any text
@@ -33,9 +36,11 @@ public:
     // The same for --switch: a command-line switch or a debug switch.
     static bool CheckSwitch(const std::string& name, const std::string& value, std::string* error);
     // The same for a signal property given a default value. A property the
-    // library reads as a value of one signal (an initial value, say) is
-    // refused too: it has no sensible default.
+    // library reads as a value of one signal (an initial value, say), or not
+    // on signals at all, is refused too: it has no sensible default.
     static bool CheckSignalProperty(const std::string& name, const std::string& value, std::string* error);
+    // Whether a signal property that passed the check is read as an integer.
+    static bool IsIntegerSignalProperty(const std::string& name);
     // Whether the value reads as the type (CHOICE: as one of choices).
     static bool IsOfType(const std::string& value, Type type, const char* choices = nullptr);
 };

@@ -4,15 +4,40 @@
 #include "netlist/vykgraph.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykproperty.h"
+#include "util/vykparam.h"
 
-void Vyk_SignalDefaults::Set(const std::string& name, const std::string& value) {
-    for (auto& entry : m_values) {
-        if (entry.first != name) continue;
-        entry.second = value;
+void Vyk_SignalDefaults::Set(const std::string& name, const std::string& value, bool integer) {
+    for (Value& entry : m_values) {
+        if (entry.name != name) continue;
+        entry.text = value;
+        entry.integer = integer;
         return;
     }
-    m_values.emplace_back(name, value);
+    m_values.push_back({name, value, integer});
 }
+
+namespace {
+
+int32_t IntegerOf(const std::string& text) {
+    int value = 0;
+    ParamTextToInt(text, &value);
+    return value;
+}
+
+void Add(Vyk_Edge& signal, const Vyk_SignalDefaults::Value& value) {
+    if (value.integer) signal.AddPropertyInt32(value.name, IntegerOf(value.text));
+    else signal.AddPropertyString(value.name, value.text);
+}
+
+// Whether the signal still holds the value as it was added.
+bool HoldsAsAdded(const Vyk_Property* property, const Vyk_SignalDefaults::Value& value) {
+    if (!property) return false;
+    if (value.integer)
+        return property->GetValueType() == Vyk_Property::INT32 && property->GetPropertyInt32() == IntegerOf(value.text);
+    return property->GetValueType() == Vyk_Property::STRING && property->GetPropertyString() == value.text;
+}
+
+}  // namespace
 
 template <class Visit>
 void Vyk_SignalDefaults::ForEachBlock(Vyk_Graph& graph, Visit visit) {
@@ -35,11 +60,11 @@ size_t Vyk_SignalDefaults::ApplyToBlock(Vyk_HierBlock& block) {
         Vyk_Edge* signal = itr.GetAndIncrement();
         if (!signal) continue;
         for (size_t i = 0; i < m_values.size(); ++i) {
-            if (signal->GetProperty(m_values[i].first, Vyk_PropertyHelper::INHERIT_ENCLOSING)) {
+            if (signal->GetProperty(m_values[i].name, Vyk_PropertyHelper::INHERIT_ENCLOSING)) {
                 m_given.emplace(signal->GetId(), i);
                 continue;
             }
-            signal->AddPropertyString(m_values[i].first, m_values[i].second);
+            Add(*signal, m_values[i]);
             ++added;
         }
     }
@@ -56,10 +81,8 @@ void Vyk_SignalDefaults::RemoveFromBlock(Vyk_HierBlock& block) const {
         if (!signal || signal->GetId() > m_lastSignalId) continue;
         for (size_t i = 0; i < m_values.size(); ++i) {
             if (m_given.count({signal->GetId(), i})) continue;
-            const Vyk_Property* added = signal->GetOwnProperty(m_values[i].first);
-            if (added && added->GetValueType() == Vyk_Property::STRING &&
-                added->GetPropertyString() == m_values[i].second)
-                signal->RemoveProperty(m_values[i].first);
+            if (HoldsAsAdded(signal->GetOwnProperty(m_values[i].name), m_values[i]))
+                signal->RemoveProperty(m_values[i].name);
         }
     }
 }

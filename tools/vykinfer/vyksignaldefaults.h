@@ -12,16 +12,22 @@ class Vyk_HierBlock;
 
 // The signal properties a front end puts on every signal from its options
 // (priority_extract = yes, say): each signal of the netlist that lacks one,
-// on itself and on the block around it, receives it as a string before
-// inference. A value the netlist gives, to the signal or to its block, wins.
+// on itself and on the block around it, receives it before inference, as a
+// string or, for a property the library reads as a number, an integer. A value the netlist gives, to the signal or to its block, wins.
 // After inference the values it added come off again, so that the written
 // netlist carries the properties it was given and not the run's options.
 class Vyk_SignalDefaults {
 public:
+    struct Value {
+        std::string name;
+        std::string text;
+        bool integer;  // added as a 32-bit integer (text is then a decimal)
+    };
+
     // A later value for the same name replaces the earlier one.
-    void Set(const std::string& name, const std::string& value);
+    void Set(const std::string& name, const std::string& value, bool integer = false);
     bool Empty() const { return m_values.empty(); }
-    const std::vector<std::pair<std::string, std::string>>& Values() const { return m_values; }
+    const std::vector<Value>& Values() const { return m_values; }
 
     // The top block and every user block definition; answers how many
     // properties were added.
@@ -35,7 +41,7 @@ private:
     size_t ApplyToBlock(Vyk_HierBlock& block);
     void RemoveFromBlock(Vyk_HierBlock& block) const;
 
-    std::vector<std::pair<std::string, std::string>> m_values;
+    std::vector<Value> m_values;
     // The signals created up to ApplyTo; those after it received nothing.
     uint64_t m_lastSignalId = 0;
     // (signal creation number, index in m_values) of the values the netlist

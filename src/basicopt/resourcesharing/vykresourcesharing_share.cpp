@@ -467,6 +467,6 @@ Vyk_Edge* Vyk_ResourceSharing::SplitMux(Vyk_Node* mux) {
     Vyk_Edge* top = value[macro->GetMuxTree()].get();
     mux->DisconnectNodeWithoutDelete();
     Vyk_Edge* kept = output.get();
-    VykConnectEdgeToEdgeSafe(kept, top, true);
+    Vyk_Edge_Utility::JoinCopy(Vyk_Edge_Ptr(top), output, false);
     return kept;
 }

@@ -164,8 +164,10 @@ Vyk_Visitor::Status Vyk_EquivCompactMux::ShareEquivalentMux(Op::Latchrs* latch, 
         const Vyk_Edge_Ptr out = candidate->GetOutput();
         const Vyk_Edge_Ptr latchOut = latch->GetOutput();
         if (!out || !Agrees(data, candidate, latchOut)) continue;
+        // The latch's value, not a bus it drives with others.
+        if (Vyk_Edge_Utility::HasDriverBeyond(latchOut, latch)) continue;
         out->DisconnectFromPort(candidate->GetOutputPort());
-        if (!Vyk_Edge_Utility::ConnectEdgeToEdge(latchOut, out)) {
+        if (!Vyk_Edge_Utility::JoinCopy(latchOut, out, true, candidate)) {
             out->ConnectToPort(candidate->GetOutputPort());
             continue;
         }

@@ -5,6 +5,7 @@
 #include "netlist/vykedge.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhdloperator.h"
+#include "netlist/vykhdloperatormeaning.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"
@@ -143,9 +144,11 @@ bool Vyk_HighImpedanceSignals::IsHighImpedanceConstant(const Vyk_Edge* edge) {
 }
 
 // A tristate, as the operator or as the macro the tristate inference makes
-// of it, and a cell whose function the library does not know.
+// of it, and a cell whose function the library does not know: an instance
+// of a macro block without a description, an operator of a kind without
+// semantics.
 bool Vyk_HighImpedanceSignals::ReleasesItsOutputs(const Vyk_Node* node) {
-    if (dynamic_cast<const Op::Tri*>(node)) return true;
+    if (dynamic_cast<const Op::Tri*>(node) || Op::IsWithoutSemantics(node)) return true;
     const auto* inst = dynamic_cast<const Vyk_Inst*>(node);
     if (!inst || UserDefinitionOf(inst)) return false;
     const Vyk_MacroBas* macro = Vyk_MacroBridge::GetExpansion(inst);

@@ -1,6 +1,7 @@
 // The signals that may carry a 'Z' at run time: those a 'Z' constant, a
-// tristate (the operator or a bus tristate macro), an unknown cell or nobody
-// drives, and those an operator that only moves bits (a slice, an
+// tristate (the operator or a bus tristate macro), an unknown cell (a
+// macro block without a description, an operator without semantics) or
+// nobody drives, and those an operator that only moves bits (a slice, an
 // aggregate, a multiplexer, a register, a memory, a macro instance) passes
 // one on to. A 'Z' crosses block boundaries: a block's port may carry one
 // when an instance of the block is fed one or when the block itself drives

@@ -160,8 +160,7 @@ bool Vyk_MuxCollapseVisitor::RemoveTransparentLatch(Vyk_Edge_Ptr& chainOutput, c
     latched->DisconnectFromPort(outPort);
     chainOutput->DisconnectFromPort(dataPort);
     const bool keep = Vyk_IsKeptSignal(latched);
-    const bool joined = keep ? Vyk_Edge_Utility::ConnectEdgeToEdge(latched, chainOutput)
-                             : Vyk_Edge_Utility::ConnectEdgeToEdge(chainOutput, latched);
+    const bool joined = Vyk_Edge_Utility::JoinCopy(chainOutput, latched, !keep, latch);
     if (!joined) {
         latched->ConnectToPort(outPort);
         chainOutput->ConnectToPort(dataPort);
@@ -394,7 +393,7 @@ Vyk_Visitor::Status Vyk_MuxCollapseVisitor::ReplaceChain(Op::MuxCompact* root, C
     if (!result || result->GetHdlType().GetCardinalityStatic() != chain.output->GetHdlType().GetCardinalityStatic())
         return FAILURE;
     chain.output->DisconnectFromPort(chain.lastPort);
-    if (!Vyk_Edge_Utility::ConnectEdgeToEdge(chain.output, result)) {
+    if (!Vyk_Edge_Utility::JoinCopy(result, chain.output, false, chain.lastPort->GetNode())) {
         chain.output->ConnectToPort(chain.lastPort);
         return FAILURE;
     }
@@ -429,5 +428,6 @@ void Vyk_MuxCollapseVisitor::RebuildWithoutRepeats(Chain& chain) {
     }
     if (result->GetHdlType().GetCardinalityStatic() != chain.output->GetHdlType().GetCardinalityStatic()) return;
     chain.output->DisconnectFromPort(chain.lastPort);
-    if (!Vyk_Edge_Utility::ConnectEdgeToEdge(chain.output, result)) chain.output->ConnectToPort(chain.lastPort);
+    if (!Vyk_Edge_Utility::JoinCopy(result, chain.output, false, chain.lastPort->GetNode()))
+        chain.output->ConnectToPort(chain.lastPort);
 }

@@ -136,7 +136,7 @@ void Vyk_MuxSelectReorderVisitor::Rebuild() {
     if (!top) return;
     Vyk_Port* port = done->GetOutputPort();
     output->DisconnectFromPort(port);
-    if (!Vyk_Edge_Utility::ConnectEdgeToEdge(output, top)) {
+    if (!Vyk_Edge_Utility::JoinCopy(top, output, false, done)) {
         output->ConnectToPort(port);
         return;
     }

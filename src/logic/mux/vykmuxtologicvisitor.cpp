@@ -231,12 +231,14 @@ bool Vyk_MuxToLogicVisitor::ReplaceOutput(Op::MuxCompact* mux, const Vyk_Edge_Pt
     const bool keep = Vyk_IsKeptSignal(output);
     Vyk_Port* logicPort = logic->GetNbSrcPorts() == 1 ? logic->GetSrcPort(0) : nullptr;
     output->DisconnectFromPort(muxPort);
+    if (!Vyk_Edge_Utility::JoinKeepsReads(logic, output, mux))
+        return Vyk_Edge_Utility::JoinCopy(logic, output, false, mux);
     if (keep && logicPort) {
         logic->DisconnectFromPort(logicPort);
         output->ConnectToPort(logicPort);
         return Vyk_Edge_Utility::ConnectEdgeToEdge(output, logic);
     }
-    if (IsOfKind(output, Vyk_HdlInfo::KIND_GENERATED) && IsOfKind(logic, Vyk_HdlInfo::KIND_NAMED))
-        return Vyk_Edge_Utility::ConnectEdgeToEdge(logic, output);
-    return Vyk_Edge_Utility::ConnectEdgeToEdge(output, logic);
+    const bool logicSurvives =
+        IsOfKind(output, Vyk_HdlInfo::KIND_GENERATED) && IsOfKind(logic, Vyk_HdlInfo::KIND_NAMED);
+    return Vyk_Edge_Utility::JoinCopy(logic, output, logicSurvives, mux);
 }

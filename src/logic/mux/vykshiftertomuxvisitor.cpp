@@ -69,7 +69,7 @@ bool Vyk_ShifterToMuxVisitor::ShiftToMux(ShiftOp* op) {
     if (!mux) return false;
     Vyk_Port* port = op->GetOutputPort();
     output->DisconnectFromPort(port);
-    if (Vyk_Edge_Utility::ConnectEdgeToEdge(output, mux)) return true;
+    if (Vyk_Edge_Utility::JoinCopy(mux, output, false, op)) return true;
     output->ConnectToPort(port);
     return false;
 }

@@ -45,7 +45,7 @@ Vyk_Visitor::Status Vyk_XorToLogicVisitor::VisitXorN(Op::XorN* op) {
     }
     Vyk_Port* port = op->GetOutputPort();
     output->DisconnectFromPort(port);
-    if (!Vyk_Edge_Utility::ConnectEdgeToEdge(output, level[0])) {
+    if (!Vyk_Edge_Utility::JoinCopy(level[0], output, false, op)) {
         output->ConnectToPort(port);
         return FAILURE;
     }

@@ -292,6 +292,7 @@ protected:
     void ClearAssigned();
     void ApplyCombinationRules();
     void RemoveBuiltRams();
+    void ReportUnbuiltStorage();
     void KeepReadsFromRomExtraction();
     bool GroupWriteLanes(Vyk_RamPort& first, const PortList& ports, const LaneList& lanes);
     bool GroupReadLanes(Vyk_RamPort& record, const LaneList& lanes);

@@ -80,7 +80,7 @@ void TakeOverRead(const Vyk_HdlOperator::MemoryRead* oldRead, Vyk_Node* newNode)
 void ReplaceRead(Vyk_HdlOperator::MemoryRead* oldRead, const Vyk_Edge_Ptr& replacement) {
     const Vyk_Edge_Ptr oldData = oldRead->GetDataOutput();
     oldRead->DisconnectNodeWithoutDelete();
-    Vyk_Edge_Utility::ConnectEdgeToEdge(oldData, replacement);
+    Vyk_Edge_Utility::JoinCopy(replacement, oldData, false);
 }
 
 }  // namespace

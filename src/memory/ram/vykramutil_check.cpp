@@ -227,7 +227,7 @@ void Vyk_RAMUtil::DriveWholeReadersWithContents() {
     Vyk_HierBlock* block = m_memoryEdge->GetBlock();
     const Vyk_Edge_Ptr contents =
         Vyk_HdlOperator::Const::Create(Vyk_HdlConst(text, type), m_memoryEdge->GetSourceInfo(), block);
-    Vyk_Edge_Utility::ConnectEdgeToEdge(Vyk_Edge_Ptr(m_memoryEdge), contents);
+    Vyk_Edge_Utility::JoinCopy(contents, Vyk_Edge_Ptr(m_memoryEdge), false);
 }
 
 bool Vyk_RAMUtil::HasReaderBeyondItsReads() const {

@@ -126,6 +126,7 @@ void Vyk_RAMUtil::GenerateImplementation(Vyk_Node* node) {
         if (flipFlops && !GenerateFlipFlops()) {
             // The memory builder cannot make these elements (writes on two
             // clocks, level and clocked writes mixed): they stay as they are.
+            ReportUnbuiltStorage();
             m_conversionFailed = 1;
             return;
         }
@@ -141,6 +142,18 @@ void Vyk_RAMUtil::GenerateImplementation(Vyk_Node* node) {
     }
     for (Vyk_Inst* inst : m_builtRams) ReportMacroRam(inst);
     m_builtRams.clear();
+}
+
+// A memory that stays as it is is said: an asynchronous write by the
+// refusal its port would get, anything else by the catalogue's.
+void Vyk_RAMUtil::ReportUnbuiltStorage() {
+    for (const Vyk_Port* port : m_memoryEdge->GetSrcPorts()) {
+        const Vyk_Node* writer = port->GetNode();
+        if (!dynamic_cast<const Vyk_HdlOperator::MemoryWrite*>(writer)) continue;
+        Vyk_RamPort::ReportAsynchronousWrite(writer);
+        return;
+    }
+    IssueMessage(MSG_CONVERSION_FAILED, "", "");
 }
 
 void Vyk_RAMUtil::RemoveBuiltRams() {

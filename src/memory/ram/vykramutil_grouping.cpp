@@ -172,7 +172,7 @@ bool Vyk_RAMUtil::GroupReadLanes(Vyk_RamPort& record, const LaneList& lanes) {
         Vyk_RamPort* member = lanes[k].second;
         const Vyk_Edge_Ptr oldData = member->data;
         member->node->DisconnectNodeWithoutDelete();
-        Vyk_Edge_Utility::ConnectEdgeToEdge(oldData, lane);
+        Vyk_Edge_Utility::JoinCopy(lane, oldData, false);
     }
     p->node = read;
     p->data = word;

@@ -1,5 +1,7 @@
 #include "memory/ram/vykramutil_ramport.h"
 
+#include "macro/vykmacroprint.h"
+#include "macromsg/vykramprintobj.h"
 #include "netlist/vykhdlconst.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhierblock.h"
@@ -12,6 +14,8 @@
 namespace {
 
 const char* const kSource = "memory/ram/vykramutil_ramport";
+const char kAsynchronousWrite[] = "the memory write is asynchronous";
+const char kAboutClocks[] = "about unconnected clocks";
 const char* const kRevision = "$Revision: 1.1 $";
 
 Vyk_Polarity TogglePolarity(Vyk_Polarity polarity) {
@@ -112,7 +116,7 @@ Vyk_RamPort::Vyk_RamPort(Vyk_Node* element, bool isWriteElement) : node(element)
 
 void Vyk_RamPort::ReadWriteElement() {
     auto* write = dynamic_cast<Vyk_HdlOperator::ClockedMemoryWrite*>(node);
-    if (!write) FailConversion("the memory write is asynchronous", "about unconnected clocks");
+    if (!write) FailConversion(kAsynchronousWrite, kAboutClocks);
     data = write->GetDataInput();
     clockPolarity = POL_HIGH;
     clock = TraceThroughInverters(write->GetClockInput(), clockPolarity);
@@ -183,16 +187,47 @@ void Vyk_RamPort::ReadConstantAddress() {
 // The element is named by the signal on its output; a read whose output
 // carries no signal is named by the element itself, as there is no signal
 // to name.
-void Vyk_RamPort::FailConversion(const char* reason, const std::string& reviewHint) const {
-    auto* op = dynamic_cast<Vyk_HdlOperator::Base*>(node);
+namespace {
+
+// The refusal's text (as FailConversion issues it) with the reason and the
+// hint in place; the block and the element are its two "%s" left.
+std::string ConversionFailureFormat(const char* reason, const std::string& reviewHint) {
+    return std::string("Unit <%s> : The conversion of memory element <%s> to macro RAM failed, because ") + reason +
+           ". Please review the Cavrin resources documentation and the VYK user manual for coding guidelines or "
+           "check the warning messages in the log file " +
+           reviewHint + ".\n";
+}
+
+std::string ElementName(const Vyk_Node* node) {
+    auto* op = dynamic_cast<const Vyk_HdlOperator::Base*>(node);
     const Vyk_Edge_Ptr output = op ? op->GetOutput() : Vyk_Edge_Ptr();
-    const std::string elementName = output ? output->GetName() : (node ? node->GetName() : std::string());
-    const std::string blockName = node && node->GetBlock() ? node->GetBlock()->GetName() : std::string();
+    return output ? output->GetName() : (node ? node->GetName() : std::string());
+}
+
+std::string BlockName(const Vyk_Node* node) {
+    return node && node->GetBlock() ? node->GetBlock()->GetName() : std::string();
+}
+
+}  // namespace
+
+void Vyk_RamPort::FailConversion(const char* reason, const std::string& reviewHint) const {
     Port::Message message("Vyk", kSource, __LINE__, kRevision);
     message.Error(
         "Unit <%s> : The conversion of memory element <%s> to macro RAM failed, because %s. Please review the "
         "Cavrin resources documentation and the VYK user manual for coding guidelines or check the warning "
         "messages in the log file %s.\n",
-        blockName.c_str(), elementName.c_str(), reason, reviewHint.c_str());
+        BlockName(node).c_str(), ElementName(node).c_str(), reason, reviewHint.c_str());
     ExitToSession(2);
+}
+
+// Printed with the block's other messages, since the session goes on.
+void Vyk_RamPort::ReportAsynchronousWrite(const Vyk_Node* write) {
+    auto* refusal = new Vyk_RamMsgPrintObj(BlockName(write), ConversionFailureFormat(kAsynchronousWrite, kAboutClocks),
+                                           BlockName(write), ElementName(write), "", Vyk_RamMsgPrintObj::SEV_ERROR);
+    if (Vyk_MacroPrint* collector = Vyk_MacroPrint::GetInstance()) {
+        collector->Add(refusal);
+        return;
+    }
+    refusal->Print();
+    delete refusal;
 }

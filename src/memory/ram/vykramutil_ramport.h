@@ -69,6 +69,11 @@ public:
     bool isWrite = false;
     int flags = PortActive;
 
+    // The refusal an asynchronous write gets, as an error that does not end
+    // the session: the memory stays as it is (a memory whose clocked writes
+    // sit beside it cannot be built of storage elements either).
+    static void ReportAsynchronousWrite(const Vyk_Node* write);
+
 private:
     void ReadWriteElement();
     void ReadReadElement();

@@ -314,7 +314,7 @@ void Vyk_RAMUtil::MergeMultiplexedRead(Vyk_RamPort& p, Vyk_RamPort& q, Op::MuxCo
     const Vyk_Edge_Ptr chosen = mux.GetOutput();
     if (chosen) {
         chosen->DisconnectFromPort(mux.GetOutputPort());
-        Vyk_Edge_Utility::ConnectEdgeToEdge(p.data, chosen);
+        Vyk_Edge_Utility::JoinCopy(p.data, chosen, true, &mux);
     }
     CutFromMemory(q, m_memoryEdge);
 }

@@ -5,6 +5,7 @@
 #include "macro/vykpatutils.h"
 #include "netlist/vykbusinfo.h"
 #include "netlist/vykedge.h"
+#include "netlist/vykedgeutility.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhdltype.h"
 #include "netlist/vykhierblock.h"
@@ -205,7 +206,7 @@ void Vyk_FsmMuxOutputsAbsorberVisitor::AbsorbMux(Vyk_FsmMuxAbsorbContext& contex
     }
     bus->DisconnectFromSources();
     const Vyk_Edge_Ptr joined = Op::Aggregate::Create(bits, type, bus->GetSourceInfo(), false);
-    bus.ConnectToEdge(joined);
+    Vyk_Edge_Utility::JoinCopy(joined, bus, false);
 }
 
 // Outputs that only the absorbed multiplexer read go with it.

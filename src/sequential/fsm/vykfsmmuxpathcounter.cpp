@@ -178,7 +178,7 @@ void Vyk_FsmMuxPathCounter::PushThroughMux(Op::Aggregate* aggregate, Vyk_Node* m
     // The old signal keeps its name and readers; the old aggregate is left
     // without output for the cleaning pass.
     out->DisconnectFromPort(aggregate->GetOutputPort());
-    Vyk_Edge_Utility::ConnectEdgeToEdge(out, pushed);
+    Vyk_Edge_Utility::JoinCopy(pushed, out, false, aggregate);
 }
 
 // An aggregate of constants and copies of one bit (some inverted) is a

@@ -165,6 +165,7 @@ bool Vyk_FsmPatternExpander::Generate() {
     Vyk_Macro* macroBlock = block->GetGraph()->CreateBlockMacro("MFsm");
     auto* fsm = new Vyk_MacroFsm(node->GetName(), macroBlock);
     Vyk_MacroBridge::SetExpansion(macroBlock, fsm);
+    if (const Vyk_Edge* state = m_candidate.StateSignal()) fsm->SetStateSignalName(state->GetName());
     // Code lengths read from an empty state list are the register's width.
     fsm->SetCodeLength(m_candidate.Width());
     BuildStatesAndInputs(fsm);

@@ -23,7 +23,10 @@ Vyk_Visitor::Status Vyk_FsmReportVisitor::VisitRTLInst(Vyk_Inst* inst) {
         if (pipe->GetPortCst()) reset = SignalOnPin(inst, pipe->GetPortCst()->GetName());
     }
     const std::string block = inst->GetBlock() ? inst->GetBlock()->GetName() : "";
-    auto* report = new Vyk_FsmPrintObj(0, block, inst->GetName(), fsm, clock, reset, enable);
+    // The design's state signal where the machine knows it; the instance
+    // (named like the register it replaced) otherwise.
+    const std::string signal = fsm->GetStateSignalName().empty() ? inst->GetName() : fsm->GetStateSignalName();
+    auto* report = new Vyk_FsmPrintObj(0, block, signal, fsm, clock, reset, enable);
     if (Vyk_MacroPrint* collector = Vyk_MacroPrint::GetInstance()) {
         collector->Add(report);
     } else {

@@ -22,6 +22,24 @@ bool IsBinaryText(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c == '0' || c == '1'; });
 }
 
+bool IsUnknownBit(char c) { return c == 'X' || c == 'Z' || c == 'U' || c == 'W' || c == '-'; }
+
+// An initial value some of whose bits are known ('0', '1') and the others
+// unknown ('X', 'Z', ...): the register may start with any value of the
+// unknown bits, so the code with those bits '0' is a right power-up state.
+// Empty for a text with no known bit (any state is then right) or with
+// another character (an enumeration literal).
+std::string KnownBitsCode(const std::string& text) {
+    std::string code = text;
+    bool known = false;
+    for (char& c : code) {
+        if (c == '0' || c == '1') known = true;
+        else if (IsUnknownBit(c)) c = '0';
+        else return std::string();
+    }
+    return known ? code : std::string();
+}
+
 // The value a register's constant load gives: a shorter text is padded
 // with '0' on the left, a longer one keeps its last width characters.
 std::string FitToWidth(const std::string& text, int width) {
@@ -67,7 +85,10 @@ void Vyk_FsmStateCollector::AddInitialStates() {
     }
     if (const char* init = reg->GetInit()) {
         std::string c = init;
-        if (!IsBinaryText(c)) c = Vyk_FsmAttributeReader::TranslateStateName(m_candidate.StateSignal(), c);
+        if (!IsBinaryText(c)) {
+            const std::string literal = Vyk_FsmAttributeReader::TranslateStateName(m_candidate.StateSignal(), c);
+            c = literal.empty() ? KnownBitsCode(c) : literal;
+        }
         if (static_cast<int>(c.size()) == w) m_fsm->SetPowerUpStateId(m_fsm->AddState(c));
     }
 }

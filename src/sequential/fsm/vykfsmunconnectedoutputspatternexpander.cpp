@@ -1,9 +1,13 @@
 #include "sequential/fsm/vykfsmunconnectedoutputspatternexpander.h"
 
 #include "macro/vykmacrobridge.h"
+#include "macro/vykmacroff.h"
 #include "macro/vykmacrofsm.h"
+#include "macro/vykmacroprint.h"
 #include "macro/vykpatutils.h"
+#include "macromsg/vykffprintobj.h"
 #include "netlist/vykedge.h"
+#include "netlist/vykedgeutility.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhdlconst.h"
 #include "netlist/vykhdloperator.h"
@@ -24,6 +28,35 @@ std::vector<Vyk_Port*> OutputPorts(const Vyk_Node* node) {
     std::vector<Vyk_Port*> ports;
     for (int i = 0; i < node->GetNbOutPorts(); ++i) ports.push_back(node->GetOutPort(i));
     return ports;
+}
+
+// Whether a register (an instance of a register macro, or a Dffrs not
+// inferred yet) still drives the signal.
+bool DrivenByRegister(const Vyk_Edge* signal) {
+    if (!signal) return false;
+    for (Vyk_Port* source : signal->GetSrcPorts()) {
+        const Vyk_Node* node = source->GetNode();
+        if (dynamic_cast<const Vyk_HdlOperator::Dffrs*>(node) ||
+            dynamic_cast<const Vyk_Macroff*>(Vyk_PatternUtils::GetMacroBase(node)))
+            return true;
+    }
+    return false;
+}
+
+// The state register was reported when it was inferred, before the machine
+// took its place. A machine that goes takes the register with it unless
+// something else kept the register: its report then names what the
+// written design no longer has, and is withdrawn.
+void WithdrawRegisterReport(const Vyk_Inst* inst, const Vyk_MacroFsm* fsm) {
+    Vyk_MacroPrint* collector = Vyk_MacroPrint::GetInstance();
+    const Vyk_HierBlock* block = inst->GetBlock();
+    const std::string& state = fsm->GetStateSignalName();
+    if (!collector || !block || state.empty() || DrivenByRegister(block->GetEdgeByName(state))) return;
+    const std::string blockName = block->GetName();
+    collector->Withdraw([&blockName, &state](const Vyk_MacroPrintObj& obj) {
+        const auto* report = dynamic_cast<const Vyk_FFPrintObj*>(&obj);
+        return report && report->GetBlockName() == blockName && report->GetSignal().str() == state;
+    });
 }
 
 }  // namespace
@@ -105,12 +138,13 @@ void Vyk_FsmUnconnectedOutputsPatternExpander::TieToConstant(Vyk_Port* port, con
     if (!output || !output->IsConstant(value)) return;
     const Vyk_Edge_Ptr level = Op::Const::Create(Vyk_HdlConst(Vyk_HdlType::BIT, value ? "1" : "0"),
                                                  signal->GetSourceInfo(), signal->GetBlock());
-    signal.ConnectToEdge(level);
+    Vyk_Edge_Utility::JoinCopy(level, signal, false);
 }
 
 // The instance keeps its output ports, without signals, so that the
 // cleaning takes it as unread logic: no machine is left to report.
 void Vyk_FsmUnconnectedOutputsPatternExpander::RemoveMachine(Vyk_Inst* inst, const Vyk_MacroFsm* fsm) {
     for (Vyk_Port* port : OutputPorts(inst)) TieToConstant(port, fsm);
+    WithdrawRegisterReport(inst, fsm);
     inst->DisconnectNodeWithoutDelete();
 }

@@ -388,8 +388,7 @@ Vyk_Visitor::Status Vyk_RTLCleanVisitor::ReplaceOutput(Vyk_HdlOperator::Base* op
     const Vyk_HdlInfo* outputInfo = output.GetHdlInfo();
     const bool replacementNamed = replacementInfo && replacementInfo->GetKind() == Vyk_HdlInfo::KIND_NAMED;
     const bool outputNamed = outputInfo && outputInfo->GetKind() == Vyk_HdlInfo::KIND_NAMED;
-    const bool joined = replacementNamed && !outputNamed ? Vyk_Edge_Utility::ConnectEdgeToEdge(replacement, output)
-                                                         : Vyk_Edge_Utility::ConnectEdgeToEdge(output, replacement);
+    const bool joined = Vyk_Edge_Utility::JoinCopy(replacement, output, replacementNamed && !outputNamed, op);
     if (joined) return SUCCESS;
     // A refused join must not leave the readers of the output undriven.
     output->ConnectToPort(outputPort);

@@ -1,8 +1,11 @@
 #include "core/vykcleaningvisitor.h"
 
 #include "core/vykprotectobj.h"
+#include "macro/vykmacrobridge.h"
+#include "macro/vykmacroxor.h"
 #include "netlist/vykbitnodes.h"
 #include "netlist/vykgraph.h"
+#include "netlist/vykhdloperator.h"
 #include "netlist/vykhdltype.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
@@ -61,6 +64,14 @@ protected:
         Vyk_Port* out =
             node->GetPortByName("out") ? node->GetPortByName("out") : node->CreatePort("out", Vyk_Port::DIR_OUT);
         if (output) output->ConnectToPort(out);
+    }
+
+    // A macro block with a description, as inference makes them: the
+    // library knows what its instances compute.
+    Vyk_Macro* DescribedMacro(const std::string& type) {
+        Vyk_Macro* macro = graph.CreateBlockMacro(type);
+        Vyk_MacroBridge::SetExpansion(macro, new Vyk_MacroXor(2, 1, nullptr));
+        return macro;
     }
 
     bool HasNode(const std::string& name) const { return top->GetNodeByName(name) != nullptr; }
@@ -266,8 +277,10 @@ TEST_F(CleaningVisitorTest, ReplacedOperatorGoesAfterItsOutputWasJoinedAway) {
 TEST_F(CleaningVisitorTest, InstancesByDefinitionKindAndArguments) {
     Vyk_HierBlock* user = graph.CreateBlockDef("sub");
     user->CreatePort("o", Vyk_Port::DIR_OUT);
-    Vyk_Macro* macro = graph.CreateBlockMacro("MAdd");
+    Vyk_Macro* macro = DescribedMacro("MXor");
     macro->CreatePort("o", Vyk_Port::DIR_OUT);
+    Vyk_Macro* box = graph.CreateBlockMacro("debug_core");
+    box->CreatePort("o", Vyk_Port::DIR_OUT);
     Vyk_UGate* cell = graph.CreateBlockDefUGate("LUT2");
     cell->CreatePort("o", Vyk_Port::DIR_OUT);
 
@@ -280,6 +293,8 @@ TEST_F(CleaningVisitorTest, InstancesByDefinitionKindAndArguments) {
     const Case cases[] = {
         {"user_inst", user, false, true},
         {"macro_inst", macro, true, true},
+        // A macro block without a description is a black box: never.
+        {"box_inst", box, false, false},
         {"cell_inst", cell, false, true},
         {"gate", nullptr, false, true},
     };
@@ -304,7 +319,7 @@ TEST_F(CleaningVisitorTest, InstancesByDefinitionKindAndArguments) {
 }
 
 TEST_F(CleaningVisitorTest, FullyDisconnectedMacroInstanceGoesAndSinksStay) {
-    Vyk_Macro* macro = graph.CreateBlockMacro("MReg");
+    Vyk_Macro* macro = DescribedMacro("MReg");
     macro->CreatePort("d", Vyk_Port::DIR_IN);
     macro->CreatePort("q", Vyk_Port::DIR_OUT);
     Vyk_Edge* a = InputPort("a");
@@ -319,6 +334,47 @@ TEST_F(CleaningVisitorTest, FullyDisconnectedMacroInstanceGoesAndSinksStay) {
 
     EXPECT_FALSE(HasNode("reg"));
     EXPECT_TRUE(HasNode("sink"));
+}
+
+// A black box (a debug core, a pad cell) does what it does with its inputs
+// whether or not its outputs are read: the instance of a macro block
+// without a description stays, unread, half read, or with every pin open,
+// and so does the logic that feeds it; so does an operator of a kind
+// without semantics. A described macro's unread instance beside them goes.
+TEST_F(CleaningVisitorTest, BlackBoxesStayReadOrNot) {
+    Vyk_Macro* core = graph.CreateBlockMacro("debug_core");
+    core->CreatePort("d", Vyk_Port::DIR_IN);
+    core->CreatePort("q", Vyk_Port::DIR_OUT);
+    core->CreatePort("r", Vyk_Port::DIR_OUT);
+    Vyk_Macro* described = DescribedMacro("MXor");
+    described->CreatePort("d", Vyk_Port::DIR_IN);
+    described->CreatePort("q", Vyk_Port::DIR_OUT);
+    Vyk_Edge* a = InputPort("a");
+    Vyk_Edge* fed = Signal("fed");
+    Op("feed", {a}, fed);
+    const auto instance = [&](const char* name, Vyk_Macro* definition, Vyk_Edge* d) {
+        Vyk_Inst* inst = top->CreateBlockInst(name, definition);
+        d->ConnectToPort(inst->GetPortByName("d"));
+        Signal(std::string(name) + "_q")->ConnectToPort(inst->GetPortByName("q"));
+        return inst;
+    };
+    instance("unread", core, fed);
+    Vyk_Inst* half = instance("half_read", core, a);
+    Vyk_Edge* r = Signal("r");
+    r->ConnectToPort(half->GetPortByName("r"));
+    OutputPort("y", r);
+    instance("open", core, a)->DisconnectNodeWithoutDelete();
+    instance("described", described, a);
+    Vyk_Edge_Ptr unknown =
+        Vyk_HdlOperator::OperatorKind13::Create(top, {Vyk_Edge_Ptr(a)}, Vyk_HdlType::Bit(), Vyk_SourceInfo::Pointer());
+    ASSERT_TRUE(unknown);
+    const std::string kind13 = unknown->GetSrcPort(0)->GetNode()->GetName();
+
+    Clean();
+
+    for (const char* name : {"unread", "half_read", "open", "feed"}) EXPECT_TRUE(HasNode(name)) << name;
+    EXPECT_TRUE(HasNode(kind13));
+    EXPECT_FALSE(HasNode("described"));
 }
 
 // MarkInstanciatedNodes protects the block's instances, and only them: an

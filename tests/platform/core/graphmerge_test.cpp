@@ -1,5 +1,6 @@
 #include "core/vykgraphmerge.h"
 
+#include "equivalence/vykequivalence.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhdlconst.h"
@@ -9,7 +10,6 @@
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"
 #include "port/vykmsg.h"
-#include "equivalence/vykequivalence.h"
 
 #include <gtest/gtest.h>
 

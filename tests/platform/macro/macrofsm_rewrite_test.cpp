@@ -3,12 +3,12 @@
 // computing what it did: each is checked with the equivalence check, the
 // machine before against the machine after, both as written netlists.
 
+#include "equivalence/vykequivalence.h"
 #include "macro/vykfsmcondforstate.h"
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacrofsm.h"
 #include "netlist/vykgraph.h"
 #include "netlisttext/vyktextmacros.h"
-#include "equivalence/vykequivalence.h"
 #include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>

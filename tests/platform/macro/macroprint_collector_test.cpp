@@ -99,6 +99,23 @@ TEST(MacroPrintCollector, PrintsInAddOrderOnceAndFreesEveryObject) {
     EXPECT_EQ("b\na\nc\nlate\n", sink.Text());
 }
 
+TEST(MacroPrintCollector, WithdrawnObjectsGoUnprintedAndTheRestKeepsItsOrder) {
+    CapturingSink sink;
+    ScopedMsgSink scope(sink);
+    std::vector<std::string> log;
+    Vyk_MacroPrint collector(nullptr, 0);
+    collector.Add(new ProbeObj("a", &log));
+    collector.Add(new ProbeObj("b", &log, Vyk_MacroPrintObj::TYPE_ADVICE));
+    collector.Add(new ProbeObj("c", &log));
+    collector.Add(new ProbeObj("d", &log, Vyk_MacroPrintObj::TYPE_ADVICE));
+    const auto advice = [](const Vyk_MacroPrintObj& obj) { return obj.GetType() == Vyk_MacroPrintObj::TYPE_ADVICE; };
+    EXPECT_EQ(2u, collector.Withdraw(advice));
+    EXPECT_EQ((std::vector<std::string>{"~b", "~d"}), log);
+    EXPECT_EQ(0u, collector.Withdraw(advice));
+    collector.Print();
+    EXPECT_EQ("a\nc\n", sink.Text());
+}
+
 TEST(MacroPrintObjBase, KeepsItsFieldsAndPrintsIndentAndPrefix) {
     CapturingSink sink;
     ScopedMsgSink scope(sink);

@@ -2,6 +2,7 @@
 // read multiplexers that compute what the memory operators computed, from
 // the memory's initial contents; and the refusals that leave a memory alone.
 #include "core/vykcleaningvisitor.h"
+#include "equivalence/vykevaluator.h"
 #include "macro/vykmemory.h"
 #include "macro/vykmemorybuilder.h"
 #include "netlist/vykgraph.h"
@@ -9,7 +10,6 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
 #include "netlisttext/vyknetlistwriter.h"
-#include "equivalence/vykevaluator.h"
 #include "support/vykexpectrewrite.h"
 #include "support/vykreadtestnetlist.h"
 

@@ -3,13 +3,13 @@
 // reader's port from its signal's type.
 #include "netlist/vykedgeutility.h"
 
+#include "equivalence/vykequivalence.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
 #include "netlisttext/vyknetlistwriter.h"
-#include "equivalence/vykequivalence.h"
 #include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>

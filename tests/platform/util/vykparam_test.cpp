@@ -100,10 +100,11 @@ TEST(UtilParam, LoadFileNamesFileInErrors) {
     }
     EXPECT_FALSE(ParamDefLoadFile(path, &error));
     EXPECT_EQ(error.rfind(std::string(path) + ":3: ", 0), 0u) << error;
+    // A file that cannot be read at all has no line to point at.
     std::remove(path);
     EXPECT_FALSE(ParamDefLoadFile(path, &error));
-    EXPECT_EQ(error.rfind(std::string(path) + ":", 0), 0u) << error;
+    EXPECT_EQ(error, std::string(path) + ": cannot open the parameter file: No such file or directory");
     // A folder opens but cannot be read: an error, never an empty file.
     EXPECT_FALSE(ParamDefLoadFile("/tmp", &error));
-    EXPECT_EQ(error, "/tmp:0: cannot read the parameter file: Is a directory");
+    EXPECT_EQ(error, "/tmp: cannot read the parameter file: Is a directory");
 }

@@ -19,6 +19,7 @@
 
 #include "basicopt/resourcesharing/vykresourcesharing.h"
 #include "core/vykcleaningvisitor.h"
+#include "equivalence/vykequivalence.h"
 #include "flow/vykbasicflow.h"
 #include "flow/vykbasicoptsteps.h"
 #include "netlist/vykgraph.h"
@@ -27,7 +28,6 @@
 #include "netlisttext/vyknetlistwriter.h"
 #include "port/vykfile.h"
 #include "port/vykmsg.h"
-#include "equivalence/vykequivalence.h"
 #include "support/vykexpectflowfixture.h"
 #include "support/vykexpectrewrite.h"
 #include "support/vykfixturedirectives.h"

@@ -5,13 +5,13 @@
 
 #include "basicopt/resourcesharing/vykresourcesharing.h"
 #include "core/vykcleaningvisitor.h"
+#include "equivalence/vykequivalence.h"
 #include "flow/vykbasicoptsteps.h"
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacroregaddsub.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhierblock.h"
 #include "port/vykmsg.h"
-#include "equivalence/vykequivalence.h"
 #include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>

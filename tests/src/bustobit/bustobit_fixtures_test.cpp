@@ -183,7 +183,7 @@ TEST(BusToBitAfterInference, EveryExampleAndFixtureConvertsOrIsRefusedWhole) {
         // knows; here the original is the inferred design.
         options.requireEveryOutputCompared = false;
         Vyk_ExpectRewriteHolds(
-            path + " (bit level)", [&path]() { return Inferred(path); }, *bits, options);
+            path + " at bit level", [&path]() { return Inferred(path); }, *bits, options);
     }
     // Most designs have a bit-level form once inferred.
     EXPECT_GT(converted, 3 * refused) << converted << " converted, " << refused << " refused";

@@ -4,6 +4,7 @@
 #include "boolfn/vykfcttree.h"
 #include "bustobit/vykbitobjects.h"
 #include "bustobit/vykbustobit.h"
+#include "equivalence/vykequivalence.h"
 #include "macro/vykmacrogen.h"
 #include "netlist/vykbitnodes.h"
 #include "netlist/vykbusinfo.h"
@@ -12,7 +13,6 @@
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"
 #include "port/vykmsg.h"
-#include "equivalence/vykequivalence.h"
 #include "support/vykreadtestnetlist.h"
 #include "util/vykparam.h"
 

@@ -2,11 +2,11 @@
 // one entry per bit, from the left bound, empty where a bit has no
 // counterpart.
 #include "bustobit/vykconverterselector.h"
+#include "equivalence/vykevalequations.h"
 #include "netlist/vykbitnodes.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
-#include "equivalence/vykevalequations.h"
 #include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // The factorization visitor: filing, classes, merging and the iteration
 // loop, on small netlists.
+#include "equivalence/vykequivalence.h"
 #include "factorization/vykbasicfactorization.h"
 #include "factorization/vyknodehash.h"
 #include "factorizationtest.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykport.h"
 #include "port/vykmsg.h"
-#include "equivalence/vykequivalence.h"
 #include "util/vykparam.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 #include "factorization/vykmemoryportgrouping.h"
 
 #include "core/vykcleaningvisitor.h"
+#include "equivalence/vykequivalence.h"
 #include "factorizationtest.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykport.h"
-#include "equivalence/vykequivalence.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "flow/vykbasicflow.h"
 
+#include "equivalence/vykequivalence.h"
 #include "flow/vykbasicinfsteps.h"
 #include "flow/vykbasicoptsteps.h"
 #include "flow/vyksimplifsteps.h"
@@ -13,7 +14,6 @@
 #include "netlisttext/vyknetlistreader.h"
 #include "port/vykmsg.h"
 #include "port/vyksessionend.h"
-#include "equivalence/vykequivalence.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +175,38 @@ TEST_F(BasicFlowTest, ComparatorsGoneBeforeTheMessagesAreStillReported) {
     }
     EXPECT_LE(0, Find("Found 2-bit comparator equal for signal <same> created at line 0\n"));
     EXPECT_LE(0, Find("Found 1-bit comparator greater for signal <above> created at line 0\n"));
+}
+
+// A black box does what it does with its inputs whether or not its outputs
+// are read: every one stays, in the top block and in a child, with the
+// signals on its pins, and the sum that only a box reads is still built.
+TEST_F(BasicFlowTest, BlackBoxesStayWhenNothingReadsThem) {
+    const std::string path = (std::filesystem::path(TESTS_DIR) / "src/flow/unread_black_boxes.vnl").string();
+    Vyk_NetlistTextError error;
+    std::unique_ptr<Vyk_Graph> design = Vyk_NetlistTextReader::ReadFile(path, &error);
+    ASSERT_TRUE(design) << error.ToString();
+
+    ASSERT_TRUE(Vyk_BasicFlow().Run(design.get()));
+    const Vyk_HierBlock* top = design->GetTopNode();
+    const auto* watched = dynamic_cast<const Vyk_HierBlock*>(design->GetDefinitionByName("watched"));
+    ASSERT_TRUE(watched);
+    const struct {
+        const Vyk_HierBlock* block;
+        const char* box;
+        const char* pin;
+        const char* signal;  // on the pin afterwards
+    } boxes[] = {{top, "dbg", "status", "unread"},
+                 {top, "pad", "i", "pad_in"},
+                 {top, "pad2", "o", "low"},
+                 {top, "dbg", "probe", "sum"},
+                 {watched, "core", "status", "st"}};
+    for (const auto& box : boxes) {
+        const Vyk_Node* node = box.block->GetNodeByName(box.box);
+        ASSERT_TRUE(node) << box.box;
+        const Vyk_Port* pin = node->GetPortByName(box.pin);
+        ASSERT_TRUE(pin && pin->GetEdge()) << box.box << "." << box.pin;
+        EXPECT_EQ(pin->GetEdge()->GetName(), box.signal) << box.box << "." << box.pin;
+    }
 }
 #endif
 

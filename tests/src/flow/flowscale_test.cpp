@@ -4,10 +4,10 @@
 // that grows with its width, not with its square (the pattern built for it
 // has one child per input, and the shared input has one reader per copy).
 
+#include "equivalence/vykequivalence.h"
 #include "flow/vykbasicflow.h"
 #include "netlist/vykgraph.h"
 #include "port/vykmsg.h"
-#include "equivalence/vykequivalence.h"
 #include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>

@@ -76,6 +76,7 @@ top block t
   port out byminus8 : signed(4 downto 0)
   port out byfree : unsigned(3 downto 0)
   port out by8 : unsigned(3 downto 0)
+  port out byconverted : signed(3 downto 0)
   signal six : unsigned(3 downto 0)
   signal zero : unsigned(3 downto 0)
   signal minus8 : signed(4 downto 0)
@@ -89,6 +90,8 @@ top block t
   op mm8 Mod (s, minus8) -> byminus8 @"m.v":8
   op mfree Mod (a, b) -> byfree @"m.v":9
   op m8 Mod (a, eight) -> by8 @"m.v":10
+  op cv Conv_Buffer[type=signed(3 downto 0)] (eight) -> eight_as_minus8
+  op mcv Mod (s, eight_as_minus8) -> byconverted @"m.v":11
 end
 )");
     ASSERT_TRUE(graph);
@@ -96,9 +99,11 @@ end
     Port::ScopedMsgSink scope(sink);
     EXPECT_THROW(Vyk_BasicFlow().Run(graph.get()), Vyk_SessionEnd);
     const std::string error = "Operator <MODULO> is only supported when the second operand is a power of 2\n";
+    // "1000" converted to a 4-bit signed number is -8: no power of two.
     EXPECT_EQ(Errors(sink), std::vector<std::string>({"\"m.v\" line 6: " + error, "\"m.v\" line 7: " + error,
-                                                      "\"m.v\" line 8: " + error, "\"m.v\" line 9: " + error}));
-    EXPECT_EQ(ModuloNames(graph->GetTopNode()), std::vector<std::string>({"m6", "m0", "mm8", "mfree"}));
+                                                      "\"m.v\" line 8: " + error, "\"m.v\" line 9: " + error,
+                                                      "\"m.v\" line 11: " + error}));
+    EXPECT_EQ(ModuloNames(graph->GetTopNode()), std::vector<std::string>({"m6", "m0", "mm8", "mfree", "mcv"}));
 }
 
 // The logic-only clean visitor leaves a modulo alone; the full one rewrites it.

@@ -24,6 +24,7 @@ const char* const kParameters[] = {"simplif_fact",
                                    "simplif_convbuffer",
                                    "simplif_unary_to_slice",
                                    "simplif_plus2",
+                                   "simplif_mux_const_slice",
                                    "simplif_encoder",
                                    "simplif_addsub",
                                    "simplif_comparators",
@@ -44,8 +45,8 @@ void AllZero(ScopedParams& params) {
 typedef std::map<std::string, std::vector<std::string>> Connections;
 
 const char* const kRuleSignals[] = {
-    "Dffrs", "MuxCompact", "Latchrs", "Conv_Buffer",       "Buffer", "Minus1", "Plus2", "Minus2", "Encoder",
-    "Equal", "Tri",        "Mult2",   "ClockedMemoryWrite"};
+    "Dffrs", "MuxCompact", "Latchrs", "Conv_Buffer",        "Buffer", "Minus1", "Plus2", "Minus2", "Encoder",
+    "Equal", "Tri",        "Mult2",   "ClockedMemoryWrite", "Index",  "Slice"};
 
 size_t SlotCount(const Vyk_RTLCleanVisitor& clean, const std::string& signal) {
     if (signal == "Dffrs") return clean.sigDffrs.num_slots();
@@ -61,6 +62,9 @@ size_t SlotCount(const Vyk_RTLCleanVisitor& clean, const std::string& signal) {
     if (signal == "Tri") return clean.sigTri.num_slots();
     if (signal == "Mult2") return clean.sigMult2.num_slots();
     if (signal == "ClockedMemoryWrite") return clean.sigClockedMemoryWrite.num_slots();
+    // Besides the rules, the built-in reduction.
+    if (signal == "Index") return clean.sigIndex.num_slots() - 1;
+    if (signal == "Slice") return clean.sigSlice.num_slots() - 1;
     ADD_FAILURE() << "no such signal " << signal;
     return 0;
 }
@@ -107,6 +111,9 @@ const std::vector<GateCase>& ConnectionGates() {
           {"4.Buffer", {"Vyk_ConvBufferSimplif::SimplifyBuffer"}}}},
         {"simplif_unary_to_slice", {{"2.Minus1", {"Vyk_UnaryToSliceSimplif::SimplifyMinus1"}}}},
         {"simplif_plus2", {{"2.Plus2", {"Vyk_Plus2Simplif::SimplifyPlus2"}}}},
+        {"simplif_mux_const_slice",
+         {{"2.Index", {"Vyk_MuxConstSliceSimplif::SimplifyIndex"}},
+          {"2.Slice", {"Vyk_MuxConstSliceSimplif::SimplifySlice"}}}},
         {"simplif_encoder", {{"3.Encoder", {"Vyk_EncodeRange::SimplifyEncoder", "Vyk_Encoder::SimplifyEncoder"}}}},
         {"simplif_addsub", {{"3.Plus2", {"Vyk_AddSub::SimplifyAddSub"}}, {"3.Minus2", {"Vyk_AddSub::SimplifyAddSub"}}}},
         {"simplif_comparators", {{"2.Equal", {"Vyk_Comparators::SimplifyEqual"}}}},
@@ -184,6 +191,8 @@ TEST_F(SimplifStepsTest, EveryGateSetConnectsTheCallbacksInOrder) {
         {2, "Buffer", "Vyk_ConvBufferSimplif::SimplifyBuffer"},
         {2, "Minus1", "Vyk_UnaryToSliceSimplif::SimplifyMinus1"},
         {2, "Plus2", "Vyk_Plus2Simplif::SimplifyPlus2"},
+        {2, "Index", "Vyk_MuxConstSliceSimplif::SimplifyIndex"},
+        {2, "Slice", "Vyk_MuxConstSliceSimplif::SimplifySlice"},
         {3, "Encoder", "Vyk_EncodeRange::SimplifyEncoder"},
         {3, "Encoder", "Vyk_Encoder::SimplifyEncoder"},
         {3, "Plus2", "Vyk_AddSub::SimplifyAddSub"},

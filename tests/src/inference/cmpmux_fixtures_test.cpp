@@ -5,6 +5,7 @@
 // written as text and read again.
 #ifdef EXAMPLES_DIR
 
+#include "equivalence/vykequivalence.h"
 #include "flow/vykbasicflow.h"
 #include "inference/vykcompactmuxexpander.h"
 #include "inference/vykcomparatorexpander.h"
@@ -24,7 +25,6 @@
 #include "netlisttext/vyknetlistreader.h"
 #include "netlisttext/vyknetlistwriter.h"
 #include "port/vykmsg.h"
-#include "equivalence/vykequivalence.h"
 #include "support/vykexpectrewrite.h"
 #include "support/vykfixturedirectives.h"
 #include "support/vykfixturefiles.h"

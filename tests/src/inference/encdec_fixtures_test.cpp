@@ -106,7 +106,9 @@ TEST(EncDecFlow, ReportsEveryInferenceExactlyAndKeepsTheFunction) {
     const Case cases[] = {
         {Fixture("prienc_extract.vnl"),
          {"Found 4-bit(width) 4(inputs) priority encoder for signal <yes> created at line 10\n",
-          "Found 4-bit(width) 4(inputs) priority encoder for signal <flag> created at line 11\n"},
+          "Found 4-bit(width) 4(inputs) priority encoder for signal <flag> created at line 11\n",
+          "Found 4-bit(width) 4(inputs) priority encoder for signal <noplace> created at line 16\n",
+          "Found 4-bit(width) 4(inputs) priority encoder for signal <both> created at line 17\n"},
          Op::KIND_ENCODER,
          0},
         {Fixture("prienc_lowering.vnl"), {}, Op::KIND_ENCODER, 0},

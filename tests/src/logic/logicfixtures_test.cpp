@@ -22,6 +22,7 @@
 #ifdef EXAMPLES_DIR
 
 #include "core/vykcleaningvisitor.h"
+#include "equivalence/vykequivalence.h"
 #include "flow/vykbasicflow.h"
 #include "flow/vykbasicinfsteps.h"
 #include "logic/mux/vykequivcompactmux.h"
@@ -32,7 +33,6 @@
 #include "netlisttext/vyknetlistwriter.h"
 #include "port/vykfile.h"
 #include "port/vykmsg.h"
-#include "equivalence/vykequivalence.h"
 #include "support/vykexpectrewrite.h"
 #include "support/vykfixturedirectives.h"
 #include "support/vykfixturefiles.h"

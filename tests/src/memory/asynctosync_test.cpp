@@ -7,6 +7,7 @@
 
 #include "../flow/flowfixture.h"
 #include "../macromsg/asynctosyncadvice.h"
+#include "equivalence/vykequivalence.h"
 #include "flow/vykbasicflow.h"
 #include "macro/vykmacroff.h"
 #include "macro/vykmacroprint.h"
@@ -16,7 +17,6 @@
 #include "netlisttext/vyknetlistreader.h"
 #include "netlisttext/vyknetlistwriter.h"
 #include "port/vykmsg.h"
-#include "equivalence/vykequivalence.h"
 #include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // per path, exceed 1000, however large the count grows; the marks of that
 // analysis are gone from the result.
 
+#include "equivalence/vykequivalence.h"
 #include "flow/vykbasicinfsteps.h"
 #include "macro/vykmacroff.h"
 #include "macro/vykpatutils.h"
@@ -11,7 +12,6 @@
 #include "netlist/vykport.h"
 #include "netlisttext/vyknetlistwriter.h"
 #include "port/vykmsg.h"
-#include "equivalence/vykequivalence.h"
 #include "util/vykparam.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
 

@@ -41,10 +41,10 @@ TEST(FsmExample, ReportsTheMachineInFull) {
     ScopedParam keepAsync("async_to_sync", 0);
     const std::string text = RunExample("fsm.vnl");
     for (const char* row :
-         {"Found finite state machine <reg> for signal <reg>.", "| States             | 3", "| Transitions        | 5",
-          "| Inputs             | 2", "| Outputs            | 1", "| Clock              | clk (rising_edge)",
-          "| Reset              | rst (positive)", "| Reset type         | asynchronous", "| Reset State        | 00",
-          "| Implementation     | automatic"})
+         {"Found finite state machine <reg> for signal <state>.", "| States             | 3",
+          "| Transitions        | 5", "| Inputs             | 2", "| Outputs            | 1",
+          "| Clock              | clk (rising_edge)", "| Reset              | rst (positive)",
+          "| Reset type         | asynchronous", "| Reset State        | 00", "| Implementation     | automatic"})
         EXPECT_NE(std::string::npos, text.find(row)) << row << "\n" << text;
 }
 

@@ -5,9 +5,9 @@
 
 #include "simplifrunner.h"
 
+#include "equivalence/vykequivalence.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykport.h"
-#include "equivalence/vykequivalence.h"
 #include "util/vykparam.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "netlist/vykhdltype.h"
 #include "equivalence/vykbitportmatch.h"
 #include "equivalence/vykequivalence.h"
+#include "netlist/vykhdltype.h"
 #include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 // take one shared stream of values. A black box lost, or one the rewritten
 // design has and the original has not, makes the designs incomparable.
 
-#include "netlist/vykgraph.h"
 #include "equivalence/vykequivalence.h"
 #include "equivalence/vykevaluator.h"
+#include "netlist/vykgraph.h"
 #include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>

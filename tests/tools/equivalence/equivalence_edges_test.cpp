@@ -4,8 +4,8 @@
 // design compared with itself stays equivalent and compares known bits.
 #ifdef EXAMPLES_DIR
 
-#include "netlist/vykgraph.h"
 #include "equivalence/vykequivalence.h"
+#include "netlist/vykgraph.h"
 #include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>

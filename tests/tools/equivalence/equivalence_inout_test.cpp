@@ -3,9 +3,9 @@
 // reads through the pad is checked; what the design itself drives on the
 // pad is compared as an output.
 
-#include "netlist/vykgraph.h"
 #include "equivalence/vykequivalence.h"
 #include "equivalence/vykevaluator.h"
+#include "netlist/vykgraph.h"
 #include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // one (a subtractor reported as an adder) is caught with its cycle and
 // values, unknown outputs of the original allow anything.
 
-#include "macro/vykmacroregaddsub.h"
 #include "equivalence/vykequivalence.h"
+#include "macro/vykmacroregaddsub.h"
 #include "support/vykevaltestdesign.h"
 
 #include <gtest/gtest.h>

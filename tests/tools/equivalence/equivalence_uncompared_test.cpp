@@ -4,8 +4,8 @@
 // such output, and the rewrite check fails a fixture that has one unless
 // the fixture says why ("# uncompared: NAME (WHY)").
 
-#include "netlist/vykgraph.h"
 #include "equivalence/vykequivalence.h"
+#include "netlist/vykgraph.h"
 #include "support/vykfixturedirectives.h"
 #include "support/vykfixturefiles.h"
 #include "support/vykreadtestnetlist.h"

@@ -4,8 +4,8 @@
 // another value for some resolution (or an unknown no resolution fixes) is
 // not, and a different known value is a difference whatever the unknowns.
 
-#include "netlist/vykgraph.h"
 #include "equivalence/vykequivalence.h"
+#include "netlist/vykgraph.h"
 #include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // step by step. Expected values come from the page's rules, not from the
 // evaluator.
 
-#include "netlist/vykgraph.h"
 #include "equivalence/vykevaluator.h"
+#include "netlist/vykgraph.h"
 #include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 // names. The expected values are written from the page, not from the
 // evaluator; a model that drifts from the page fails here.
 
-#include "netlist/vykgraph.h"
 #include "equivalence/vykevaluator.h"
+#include "netlist/vykgraph.h"
 #include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>
@@ -336,7 +336,8 @@ std::set<std::string> TagsOf(const std::string& text, const std::regex& pattern)
 TEST(EvaluatorMacroMeaning, EveryRuleIsModelledAndEveryModelCitesTheRules) {
     const std::string page = ReadSource("docs/macro-objects.md");
     const std::string models = ReadSource("tools/equivalence/vykevalmacros.cpp") +
-                               ReadSource("tools/equivalence/vykevalram.cpp") + ReadSource("tools/equivalence/vykevalfsm.cpp");
+                               ReadSource("tools/equivalence/vykevalram.cpp") +
+                               ReadSource("tools/equivalence/vykevalfsm.cpp");
     ASSERT_FALSE(page.empty());
     ASSERT_FALSE(models.empty());
     const std::set<std::string> defined =

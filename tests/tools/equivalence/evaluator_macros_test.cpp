@@ -2,6 +2,8 @@
 // it replaces, driven with the same random inputs by the equivalence check
 // in both directions, so that the two agree wherever either knows a value.
 
+#include "equivalence/vykequivalence.h"
+#include "equivalence/vykevaluator.h"
 #include "macro/vykmacrobustri.h"
 #include "macro/vykmacrocompare.h"
 #include "macro/vykmacrodecode.h"
@@ -13,9 +15,7 @@
 #include "macro/vykmacropriorityencoder.h"
 #include "macro/vykmacroregaddsub.h"
 #include "macro/vykmacroxor.h"
-#include "equivalence/vykequivalence.h"
 #include "support/vykevaltestdesign.h"
-#include "equivalence/vykevaluator.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // outputs per kind, as docs/operators.md defines them, with the signed, the
 // unknown and the overflow cases.
 
-#include "support/vykevaltestdesign.h"
 #include "equivalence/vykevaluator.h"
+#include "support/vykevaltestdesign.h"
 
 #include <gtest/gtest.h>
 

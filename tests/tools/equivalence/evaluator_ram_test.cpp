@@ -2,9 +2,9 @@
 // ("RAM"): one hand-written RAM instance per case, driven step by step. The
 // expected values come from the page, not from the model.
 
-#include "netlist/vykgraph.h"
 #include "equivalence/vykequivalence.h"
 #include "equivalence/vykevaluator.h"
+#include "netlist/vykgraph.h"
 #include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 // initial value. Each pair is driven with the same random inputs in both
 // directions.
 
+#include "equivalence/vykequivalence.h"
 #include "macro/vykmacroff.h"
 #include "netlist/vykhdlinfo.h"
-#include "equivalence/vykequivalence.h"
 #include "support/vykevaltestdesign.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // design runs takes one at each step, the bits the design knew keep their
 // values, and what the cells make unknown as they run stays unknown.
 
-#include "netlist/vykgraph.h"
 #include "equivalence/vykevaluator.h"
+#include "netlist/vykgraph.h"
 #include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>

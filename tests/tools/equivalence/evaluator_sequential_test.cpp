@@ -1,8 +1,8 @@
 // The evaluator over time and hierarchy: registers, latches, memories,
 // clocks found through logic, instances of user blocks, and loops.
 
-#include "support/vykevaltestdesign.h"
 #include "equivalence/vykevaluator.h"
+#include "support/vykevaltestdesign.h"
 #include "support/vykreadtestnetlist.h"
 
 #include "netlist/vykbitnodes.h"

@@ -1,8 +1,8 @@
 // A memory signal that nothing writes keeps its initial contents
 // (docs/operators.md, "Memories"); without them it reads unknown.
 
-#include "netlist/vykgraph.h"
 #include "equivalence/vykevaluator.h"
+#include "netlist/vykgraph.h"
 #include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>

@@ -321,6 +321,9 @@ TEST(NetlistReader, MalformedInputsGiveLocatedErrors) {
         {"top block t\n  port in a : bit\n  op x Not (a) -> a\nend",
          "t.vnl:3:19: signal 'a' is driven twice: by Not 'x' and by input port 'a' (line 2); declare it "
          "'multidriven' if that is meant"},
+        {"top block t\n  port inout p : bit\n  port in d : bit\n  port in e : bit\n  op x Tri (d, e) -> p\nend",
+         "t.vnl:5:22: signal 'p' is driven twice: by Tri 'x' and by inout port 'p' (line 2); declare it "
+         "'multidriven' if that is meant"},
         {"top block t\n  port in a : unsigned(7 downto 0)\n  signal q : unsigned(3 downto 0)\n  op x Not (a) -> q\nend",
          "t.vnl:4:19: signal 'q': width 4 does not match 8, the width of the output of Not 'x'"},
         // A signal declared without a type is one bit, on a port or an
@@ -414,6 +417,10 @@ TEST(NetlistReader, FilesThatCannotBeOpenedAreNamed) {
     Vyk_NetlistTextError error;
     EXPECT_FALSE(Vyk_NetlistTextReader::ReadFile("/nonexistent/dir/x.vnl", &error));
     EXPECT_EQ(error.ToString(), "/nonexistent/dir/x.vnl: cannot open the file: No such file or directory");
+    // A folder opens as a stream and fails at the first read: named for
+    // what it is, with no place in a text.
+    EXPECT_FALSE(Vyk_NetlistTextReader::ReadFile(TESTS_DIR, &error));
+    EXPECT_EQ(error.ToString(), std::string(TESTS_DIR) + ": is a folder, not a netlist file");
 }
 
 }  // namespace

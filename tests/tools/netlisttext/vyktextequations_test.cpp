@@ -1,11 +1,11 @@
 #include "boolfn/vykfcttree.h"
+#include "equivalence/vykevalequations.h"
+#include "equivalence/vykevaluator.h"
 #include "netlist/vykbitnodes.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhierblock.h"
 #include "netlisttext/vyknetlistreader.h"
 #include "netlisttext/vyknetlistwriter.h"
-#include "equivalence/vykevalequations.h"
-#include "equivalence/vykevaluator.h"
 #include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>

@@ -13,7 +13,7 @@
 namespace {
 
 const char* const kMachine = R"(macro MFsm
-  description Vyk_MacroFsm(name="st", hier_name="top/st", width=2, states=["00", "01", "10"],
+  description Vyk_MacroFsm(name="st", hier_name="top/st", signal="state", width=2, states=["00", "01", "10"],
     codes=["00", "01", "11"], state_names=["idle", "run", "done"],
     inputs=["go", "stop"], outputs=["busy", "fin"], mealy=["fin"],
     transitions=["0->1: #0", "0->0: !#0", "1->2: #1 * !#0", "1->1: !#1 + #0", "2->0: 1"],
@@ -57,6 +57,7 @@ TEST(TextFsm, EveryPartOfAMachineReadsAndWritesBack) {
     const Vyk_MacroFsm* fsm = MachineOf(*graph);
     ASSERT_TRUE(fsm);
     EXPECT_EQ("top/st", fsm->GetHierName());
+    EXPECT_EQ("state", fsm->GetStateSignalName());
     EXPECT_EQ(3, fsm->GetNbState());
     EXPECT_EQ("11", fsm->GetStates().At(2)->GetCode());
     EXPECT_EQ("done", fsm->GetStates().At(2)->GetName());
@@ -74,6 +75,7 @@ TEST(TextFsm, EveryPartOfAMachineReadsAndWritesBack) {
     const std::string written = Write(*graph);
     EXPECT_NE(std::string::npos, written.find("\"1->2: #1 * !#0\"")) << written;
     EXPECT_NE(std::string::npos, written.find("\"1@2: (#0 + #1) * !#0\"")) << written;
+    EXPECT_NE(std::string::npos, written.find("signal=\"state\"")) << written;
     std::unique_ptr<Vyk_Graph> again = Read(written, &error);
     ASSERT_TRUE(again) << error << "\n" << written;
     EXPECT_EQ(written, Write(*again));

@@ -341,6 +341,10 @@ TEST_F(Vykequiv, BadArgumentsShowTheUsage) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: vykequiv", 0), 0u);
     EXPECT_NE(help.out.find("Exit status: 0 equivalent, 1 different, 2 not comparable"), std::string::npos);
+    const Outcome version = Run("--version");
+    EXPECT_EQ(version.status, 0) << version.err;
+    EXPECT_EQ(version.out.rfind("vykequiv ", 0), 0u) << version.out;
+    EXPECT_EQ(version.out.find("unknown"), std::string::npos) << version.out;
 }
 
 }  // namespace

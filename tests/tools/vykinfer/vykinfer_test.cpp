@@ -140,16 +140,32 @@ TEST_F(Driver, TheRamExamplePrintsItsReportAndTable) {
     EXPECT_NE(outcome.out.find(table), std::string::npos) << outcome.out;
 }
 
+std::vector<std::string> Entries(const std::string& dir);
+
 TEST_F(Driver, RunsTheFlowOnEveryExample) {
     const std::string banner = "*                           HDL Synthesis                               *\n";
     for (const char* name :
          {"adder.vnl", "case_and_if_chain.vnl", "comparator.vnl", "counter.vnl", "decoder.vnl", "fsm.vnl", "latch.vnl",
-          "multiplexer.vnl", "priority_encoder.vnl", "ram.vnl", "rom.vnl", "shifter.vnl", "tristate.vnl"}) {
+          "multiplexer.vnl", "multiplier.vnl", "priority_encoder.vnl", "ram.vnl", "resource_sharing.vnl", "rom.vnl",
+          "shifter.vnl", "tristate.vnl", "xor_tree.vnl"}) {
         const Outcome outcome = Run("'" + Example(name) + "'");
         EXPECT_EQ(outcome.status, 0) << name << ": " << outcome.err;
         EXPECT_NE(outcome.out.find(banner), std::string::npos) << name << ": " << outcome.out;
         EXPECT_NE(outcome.out.find("Macro Statistics"), std::string::npos) << name;
     }
+    // Every example is in the list above.
+    size_t examples = 0;
+    for (const std::string& entry : Entries(EXAMPLES_DIR))
+        examples += entry.size() > 4 && entry.substr(entry.size() - 4) == ".vnl";
+    EXPECT_EQ(examples, 16u);
+    // The multiplier and the XOR tree become their macros.
+    EXPECT_NE(Run("'" + Example("multiplier.vnl") + "'")
+                  .out.find("Found 8x8-bit multiplier for signal <p> created at line 9.\n"),
+              std::string::npos);
+    EXPECT_NE(Run("'" + Example("xor_tree.vnl") + "'")
+                  .out.find("# Xors                                               : 1\n"
+                            " 1-bit xor                                           : 1\n"),
+              std::string::npos);
     // With the netlist on standard output, the messages move to standard error.
     const Outcome toStdout = Run("'" + Example("adder.vnl") + "' -o -");
     EXPECT_NE(toStdout.err.find(banner), std::string::npos);
@@ -162,8 +178,8 @@ TEST_F(Driver, RunsTheFlowOnEveryExample) {
 // it, as a front end's options do; the written netlist does not carry them.
 TEST_F(Driver, TheShippedDefaultsExtractPriorityEncodersAndDecoders) {
     const std::string found[] = {
-        "Found 4-bit(width) 4(inputs) priority encoder for signal <y> created at line 0\n",
-        "Found 4-bit(width) 4(inputs) priority encoder for signal <z> created at line 0\n",
+        "Found 4-bit(width) 4(inputs) priority encoder for signal <y> created at line 12\n",
+        "Found 4-bit(width) 4(inputs) priority encoder for signal <z> created at line 20\n",
         "Found 2 bit to 4 bit decoder compact to one-hot for signal <h> created at line 28\n",
     };
     const Outcome shipped = Run("'" + Example("case_and_if_chain.vnl") + "' -o out.vnl");
@@ -181,6 +197,34 @@ TEST_F(Driver, TheShippedDefaultsExtractPriorityEncodersAndDecoders) {
     EXPECT_EQ(off.status, 0) << off.err;
     EXPECT_EQ(off.out.find("priority encoder for"), std::string::npos) << off.out;
     EXPECT_NE(off.out.find(found[2]), std::string::npos) << off.out;
+}
+
+// Two blocks whose registers read alike: in each, two equal registers, of
+// the same names, merge, each block keeping the one it meets first. Under
+// each block's heading the lines say which block they speak of.
+TEST_F(Driver, EachBlocksReportComesUnderItsName) {
+    const std::string pair =
+        "  port in clk : bit\n  port in d : unsigned(3 downto 0)\n"
+        "  port out q : unsigned(3 downto 0) on a\n  port out p : unsigned(3 downto 0) on b\n"
+        "  op zero Const[\"0\"] -> zero\n";
+    const std::string ra = "  op ra Dffrs (D=d, Reset=zero, Set=zero, Clock=clk) -> a\n";
+    const std::string rb = "  op rb Dffrs (D=d, Reset=zero, Set=zero, Clock=clk) -> b\n";
+    WriteWhole(Path("two.vnl"),
+               "block first\n" + pair + ra + rb + "end\nblock second\n" + pair + rb + ra +
+                   "end\ntop block t\n  port in clk : bit\n  port in d : unsigned(3 downto 0)\n"
+                   "  port out q1 : unsigned(3 downto 0)\n  port out q2 : unsigned(3 downto 0)\n"
+                   "  inst u1 first (clk=clk, d=d, q=q1)\n  inst u2 second (clk=clk, d=d, q=q2)\nend\n");
+    const Outcome outcome = Run("two.vnl");
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    const std::string report =
+        "Unit <t>\n"
+        "Unit <first>\n"
+        "INFO:Vyk - Register <b> equivalent to <a> has been removed\n"
+        "Found 4-bit register for signal <a>.\n"
+        "Unit <second>\n"
+        "INFO:Vyk - Register <a> equivalent to <b> has been removed\n"
+        "Found 4-bit register for signal <b>.\n";
+    EXPECT_NE(outcome.out.find(report), std::string::npos) << outcome.out;
 }
 
 TEST_F(Driver, BadInputIsStatusOneAndLeavesTheOutputAlone) {
@@ -229,6 +273,8 @@ TEST_F(Driver, BadOptionsAreStatusOne) {
     const Case cases[] = {
         {"", "vykinfer: no input file (give FILE, or - for standard input)\n"},
         {"--frobnicate x.vnl", "vykinfer: unknown option --frobnicate\n"},
+        {"x.vnl --frobnicate", "vykinfer: unknown option --frobnicate\n"},
+        {"x.vnl --frobnicate=1", "vykinfer: unknown option --frobnicate\n"},
         {"--param x.vnl", "vykinfer: --param needs NAME=VALUE (NAME of letters, digits and '_'), not 'x.vnl'\n"},
         {"a.vnl b.vnl", "vykinfer: more than one input file ('a.vnl' and 'b.vnl')\n"},
         {"x.vnl -o", "vykinfer: option -o needs a value\n"},
@@ -268,6 +314,7 @@ TEST_F(Driver, UnreadableOrEmptyNetlistsAreStatusOne) {
     };
     const Case cases[] = {
         {"- <folder", "vykinfer: cannot read standard input: Is a directory\n"},
+        {"folder", "folder: is a folder, not a netlist file\n"},
         {"- <&-", "vykinfer: cannot read standard input: Bad file descriptor\n"},
         {"notop.vnl", "notop.vnl: the netlist has no top block (write one as 'top block NAME ... end')\n"},
         {"- <notop.vnl", "<stdin>: the netlist has no top block (write one as 'top block NAME ... end')\n"},
@@ -408,6 +455,21 @@ void RecordDecoderExtract(Vyk_Graph& graph) {
         }
 }
 
+// The properties inference would read on the top block's signal s: each
+// value with its value type (S string, I integer).
+void RecordStateProperties(Vyk_Graph& graph) {
+    g_seen.clear();
+    const Vyk_Edge* signal = graph.GetTopNode()->GetEdgeByName("s");
+    for (const char* name : {"fsm_encoding", "fsm_style", "opt_level", "ram_extract", "ram_style"}) {
+        const Vyk_Property* value = signal ? signal->GetProperty(name, 0) : nullptr;
+        g_seen += std::string(name) + "=";
+        if (!value) g_seen += "- ";
+        else if (value->GetValueType() == Vyk_Property::INT32)
+            g_seen += "I" + std::to_string(value->GetPropertyInt32()) + " ";
+        else g_seen += "S" + value->GetPropertyString() + " ";
+    }
+}
+
 void EndSession(Vyk_Graph&) {
     Port::Message("Vyk", "tests/vykinfer", __LINE__, "$Revision: 1 $").Fatal(7, "Unit <t> : cannot go on.\n");
 }
@@ -522,6 +584,29 @@ TEST_F(DriverInProcess, SignalDefaultsFillWhatTheNetlistLeavesOpen) {
     EXPECT_EQ(g_seen, "t.y=- t.a=no sub.i=- sub.o=- other.i=- other.o=- ");
 }
 
+// Every property the library reads on a signal takes a default, as a text
+// or, where the library reads a number, as an integer; none reaches the
+// written netlist.
+TEST_F(DriverInProcess, EverySignalPropertyTheLibraryReadsTakesADefault) {
+    WriteWhole(Path("t.vnl"), "top block t\n  port in a : bit\n  port out y : bit on s\n  op n Not (a) -> s\nend\n");
+    WriteWhole(Path("fsm.params"), "signal.fsm_style = BRAM_L\nsignal.opt_level = 2\n");
+    const std::vector<std::string> args = {"--no-defaults",
+                                           "--signal",
+                                           "fsm_encoding=one-hot",
+                                           "--params",
+                                           Path("fsm.params"),
+                                           "--signal",
+                                           "ram_extract=no",
+                                           "--signal",
+                                           "ram_style=block_power1",
+                                           Path("t.vnl"),
+                                           "-o",
+                                           Path("out.vnl")};
+    EXPECT_EQ(Vyk_RunInferDriver(args, RecordStateProperties), 0);
+    EXPECT_EQ(g_seen, "fsm_encoding=Sone-hot fsm_style=SBRAM_L opt_level=I2 ram_extract=Sno ram_style=Sblock_power1 ");
+    EXPECT_EQ(ReadWhole(Path("out.vnl")), Normalised(Path("t.vnl")));
+}
+
 // Every refused setting or folder is status 1 with one message naming it,
 // and nothing is written.
 TEST_F(DriverInProcess, RefusedSettingsWriteNothing) {
@@ -537,9 +622,9 @@ TEST_F(DriverInProcess, RefusedSettingsWriteNothing) {
         std::string error;
     };
     const Case cases[] = {
-        {{"--params", d + "folder"}, d + "folder:0: cannot read the parameter file: Is a directory"},
-        {{"--defaults", d + "folder"}, d + "folder:0: cannot read the parameter file: Is a directory"},
-        {{"--params", d + "none"}, d + "none:0: cannot open the parameter file: No such file or directory"},
+        {{"--params", d + "folder"}, d + "folder: cannot read the parameter file: Is a directory"},
+        {{"--defaults", d + "folder"}, d + "folder: cannot read the parameter file: Is a directory"},
+        {{"--params", d + "none"}, d + "none: cannot open the parameter file: No such file or directory"},
         {{"--params", d + "misspelt.params"},
          d + "misspelt.params:3: unknown parameter 'async_to_snyc' (did you mean 'async_to_sync'?)"},
         {{"--params", d + "typed.params"},
@@ -564,6 +649,10 @@ TEST_F(DriverInProcess, RefusedSettingsWriteNothing) {
         {{"--signal", "priorty_extract=yes"},
          "unknown signal property 'priorty_extract' (did you mean 'priority_extract'?)"},
         {{"--signal", "INIT=0"}, "signal property 'INIT' is a value of one signal, not a default for every signal"},
+        {{"--signal", "opt_level=two"}, "signal property 'opt_level' takes an integer, not 'two'"},
+        {{"--signal", "genere_ffs=yes"},
+         "'genere_ffs' is not a signal property: the library reads it on the graph, blocks or nodes, or sets it "
+         "itself"},
         {{"--param", "decoder_extract=yes"}, "unknown parameter 'decoder_extract'"},
         {{"--params", d + "signal.params"},
          d + "signal.params:2: signal property 'mux_style' takes one of auto, widemux, chainmux, not 'wide'"},

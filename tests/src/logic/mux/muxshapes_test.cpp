@@ -4,13 +4,13 @@
 // take; the equivalence check tells which input a folded multiplexer became.
 
 #include "core/vykcleaningvisitor.h"
+#include "equivalence/vykequivalence.h"
 #include "logic/mux/vykmuxcollapsevisitor.h"
 #include "netlist/vykgraph.h"
 #include "netlisttext/vyknetlistreader.h"
 #include "netlisttext/vyknetlistwriter.h"
 #include "port/vykmsg.h"
 #include "simplif/vykmuxbasic.h"
-#include "equivalence/vykequivalence.h"
 #include "util/vykparam.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
 

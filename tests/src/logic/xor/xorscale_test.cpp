@@ -1,13 +1,13 @@
 // XOR trees far wider than the fixtures: the collapse and the factoring
 // must stay cheap in time and memory however many leaves a tree has.
 
+#include "equivalence/vykequivalence.h"
 #include "logic/xor/vykxorcollapsevisitor.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhierblock.h"
 #include "netlisttext/vyknetlistreader.h"
 #include "netlisttext/vyknetlistwriter.h"
 #include "port/vykmsg.h"
-#include "equivalence/vykequivalence.h"
 #include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>

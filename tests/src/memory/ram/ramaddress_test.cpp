@@ -236,15 +236,21 @@ TEST(RamAddress, ParseBinaryUnsigned) {
     }
 }
 
+// The declared depth counts the memory's 4-bit words; in words of ports
+// wider than that, a partial last word counts as one: 18 memory words are
+// four and a half 16-bit words, more than a 2-bit address reaches, and 14
+// are three and a half, all of which it reaches.
 TEST(RamAddress, CheckDepthAgainstTheAddressWidth) {
     struct Case {
-        int origDepth, addressWidth, depth, message;
+        int origDepth, dataWidth, addressWidth, depth, message;
     };
-    const Case cases[] = {{10, 3, 8, 3}, {6, 3, 6, 2}, {8, 3, 8, -1}};
+    const Case cases[] = {{10, 4, 3, 8, 3},    {6, 4, 3, 6, 2},     {8, 4, 3, 8, -1},  {18, 16, 2, 4, 3},
+                          {14, 16, 2, 14, -1}, {16, 16, 2, 16, -1}, {11, 16, 2, 11, 2}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.origDepth);
+        SCOPED_TRACE(std::to_string(c.origDepth) + " words, ports of " + std::to_string(c.dataWidth) + " bits");
         RamTestMemory m(PrefixedMemory("1", "1"));
         Vyk_MacroPrint collector(m.graph.get(), 0);
+        m.util.SetShape(c.dataWidth, c.addressWidth);
         m.util.SetDepth(c.origDepth, 0);
         EXPECT_EQ(c.depth, m.util.CheckDepth(c.addressWidth));
         for (int id : {2, 3})

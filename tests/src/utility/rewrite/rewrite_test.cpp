@@ -1,5 +1,6 @@
 #include "utility/rewrite/vykrewrite.h"
 
+#include "equivalence/vykequivalence.h"
 #include "logicnet/vykcomponents.h"
 #include "logicnet/vykxorengine.h"
 #include "netlist/vykgraph.h"
@@ -8,7 +9,6 @@
 #include "netlisttext/vyknetlistreader.h"
 #include "port/vykmsg.h"
 #include "port/vyksessionend.h"
-#include "equivalence/vykequivalence.h"
 #include "util/vykparam.h"
 
 #include <gtest/gtest.h>
