@@ -355,8 +355,9 @@ bool Vyk_Edge_Utility::JoinNeedsConversion(const Vyk_Edge_Ptr& first, const Vyk_
 }
 
 // The readers of second keep reading second's type: a Conv_Buffer of that
-// type reads first and drives them, under second's name once second has
-// left; second's drivers drive first.
+// type reads first and drives them as second, under its name, kind and
+// properties once second has left (a user's property on the signal stays
+// on the signal of that name); second's drivers drive first.
 bool Vyk_Edge_Utility::JoinThroughConversion(const Vyk_Edge_Ptr& first, const Vyk_Edge_Ptr& second) {
     const Vyk_Edge_Ptr converted =
         Vyk_HdlOperator::Conv_Buffer::Create(first, Base::TypeOf(second), second->GetSourceInfo(), false);
@@ -364,6 +365,10 @@ bool Vyk_Edge_Utility::JoinThroughConversion(const Vyk_Edge_Ptr& first, const Vy
     const std::vector<Vyk_Port*> drivers(second->GetSrcPorts());
     for (Vyk_Port* driver : drivers) first->ConnectToPort(driver);
     const std::string name = second->GetName();
+    Vyk_PropertyHelper::CopyProperties(converted.get(), second.get());
+    const Vyk_HdlInfo* secondInfo = second->GetHdlInfo();
+    Vyk_HdlInfo* convertedInfo = converted->GetHdlInfo();
+    if (secondInfo && convertedInfo) convertedInfo->SetKind(secondInfo->GetKind());
     if (!converted->ConnectToEdge(second.get())) return false;
     converted->ChangeName(name, true);
     return true;

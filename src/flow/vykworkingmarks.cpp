@@ -90,11 +90,11 @@ void Vyk_WorkingMarks::Strip(Vyk_HierBlock* block) {
 
 Vyk_WorkingMarksScope::Vyk_WorkingMarksScope(Vyk_HierBlock* block) : m_block(block) {
     if (!block) return;
-    SetAside(HolderKind::BLOCK, 0, *block);
+    SetAside(HolderKind::BLOCK, 0, "", *block);
     for (Vyk_HierBlock::NodeItr it = block->GetNodeItr(); it.More();)
-        if (Vyk_Node* node = it.GetAndIncrement()) SetAside(HolderKind::NODE, node->GetId(), *node);
+        if (Vyk_Node* node = it.GetAndIncrement()) SetAside(HolderKind::NODE, node->GetId(), "", *node);
     for (Vyk_HierBlock::EdgeItr it = block->GetEdgeItr(); it.More();)
-        if (Vyk_Edge* edge = it.GetAndIncrement()) SetAside(HolderKind::SIGNAL, edge->GetId(), *edge);
+        if (Vyk_Edge* edge = it.GetAndIncrement()) SetAside(HolderKind::SIGNAL, edge->GetId(), edge->GetName(), *edge);
 }
 
 Vyk_WorkingMarksScope::~Vyk_WorkingMarksScope() { Close(); }
@@ -106,19 +106,22 @@ void Vyk_WorkingMarksScope::Close() {
     GiveBack();
 }
 
-void Vyk_WorkingMarksScope::SetAside(HolderKind kind, uint64_t id, Vyk_PropertyHolder& holder) {
+void Vyk_WorkingMarksScope::SetAside(HolderKind kind, uint64_t id, const std::string& name,
+                                     Vyk_PropertyHolder& holder) {
     std::vector<std::string> names;
     for (size_t i = 0; i < holder.GetNbProperties(); ++i) {
         const Vyk_Property* property = holder.GetPropertyAt(i);
         if (!Vyk_WorkingMarks::IsMarkName(property->GetName())) continue;
-        m_held.push_back(Held{kind, id, i, *property});
+        m_held.push_back(Held{kind, id, name, i, *property});
         names.push_back(property->GetName());
     }
     for (const std::string& name : names) holder.RemoveProperty(name);
 }
 
 // The holders are found again by creation number: one that a rewrite
-// deleted took its properties with it, the user's among them.
+// deleted took its properties with it, the user's among them, unless it is
+// a signal whose name a signal of the run now carries in its place (a join
+// through a type conversion leaves the conversion's output under the name).
 void Vyk_WorkingMarksScope::GiveBack() {
     std::unordered_map<uint64_t, Vyk_Edge*> signals;
     for (Vyk_HierBlock::EdgeItr it = m_block->GetEdgeItr(); it.More();)
@@ -144,7 +147,8 @@ Vyk_PropertyHolder* Vyk_WorkingMarksScope::HolderOf(const Held& held,
     case HolderKind::NODE: return m_block->GetNodeById(held.id);
     case HolderKind::SIGNAL: {
         const auto found = signals.find(held.id);
-        return found == signals.end() ? nullptr : found->second;
+        if (found != signals.end()) return found->second;
+        return m_block->GetEdgeByName(held.name);
     }
     }
     return nullptr;

@@ -56,15 +56,17 @@ public:
 private:
     enum class HolderKind { BLOCK, NODE, SIGNAL };
     // A property set aside: its holder by creation number (the block
-    // itself has none), and its place among the holder's properties.
+    // itself has none) and, for a signal, by name, and its place among the
+    // holder's properties.
     struct Held {
         HolderKind kind;
         uint64_t id;
+        std::string name;
         size_t position;
         Vyk_Property property;
     };
 
-    void SetAside(HolderKind kind, uint64_t id, Vyk_PropertyHolder& holder);
+    void SetAside(HolderKind kind, uint64_t id, const std::string& name, Vyk_PropertyHolder& holder);
     void GiveBack();
     static bool SameHolder(const Held& a, const Held& b);
     Vyk_PropertyHolder* HolderOf(const Held& held, const std::unordered_map<uint64_t, Vyk_Edge*>& signals) const;

@@ -81,6 +81,26 @@ TEST_F(EdgeUtilityTest, JoinKeepsTheFirstSignalAndMovesDriversAndReaders) {
     EXPECT_EQ(top->GetEdgeByName(second->GetName()), nullptr);
 }
 
+// Joined onto a signal read as another type, the readers of the second
+// signal read a conversion of the first: the conversion's output is the
+// second signal from then on, under its name, kind and properties.
+TEST_F(EdgeUtilityTest, JoinThroughAConversionKeepsTheSecondSignalsNameKindAndProperties) {
+    Vyk_Edge_Ptr first = Op::Not::Create(Input("x", kNibble), Vyk_SourceInfo::Pointer());
+    Vyk_Edge_Ptr second =
+        top->CreateEdge("user", Vyk_HdlType::BitVector(4, Vyk_HdlType::SIGNED), Vyk_SourceInfo::Pointer());
+    second->GetHdlInfo()->SetKind(Vyk_HdlInfo::KIND_NAMED);
+    second->AddPropertyString("KEEP", "true");
+    Op::Not::Create(second, Vyk_SourceInfo::Pointer());
+
+    ASSERT_TRUE(Vyk_Edge_Utility::ConnectEdgeToEdge(first, second));
+
+    const Vyk_Edge* named = top->GetEdgeByName("user");
+    ASSERT_NE(named, nullptr);
+    EXPECT_NE(named, first.get());
+    EXPECT_NE(named->GetProperty("KEEP"), nullptr);
+    EXPECT_EQ(named->GetHdlInfo()->GetKind(), Vyk_HdlInfo::KIND_NAMED);
+}
+
 TEST_F(EdgeUtilityTest, SelfJoinAndNullJoin) {
     Vyk_Edge_Ptr x = Input("x", kNibble);
     Vyk_Edge_Ptr y = Op::Not::Create(x, Vyk_SourceInfo::Pointer());
