@@ -105,7 +105,7 @@ void Vyk_ConstConverter::Convert(Vyk_Node* source) {
     const Vyk_Edge* outEdge = out->GetSignal();
     const Vyk_HdlInfo* info = outEdge ? outEdge->GetHdlInfo() : nullptr;
     const bool named = info && info->GetKind() == Vyk_HdlInfo::KIND_NAMED;
-    const bool own = Vyk_BitConstants::NeedsOwnDrivers(outEdge);
+    const bool own = Vyk_BitConstants::NeedsOwnDrivers(outEdge, source);
     const std::string base = Vyk_HierBlockConverter::BaseNameOf(OutputSignalName());
     Vyk_BitPortList bits;
     size_t k = 0;
@@ -134,8 +134,8 @@ void Vyk_SupplyConverter::Convert(Vyk_Node* source) {
     Begin(source);
     const bool one = source->GetNodeType() != Vyk_Node::TYPE_GROUND;
     const Vyk_Edge* outEdge = source->GetOutPort(0)->GetSignal();
-    Vyk_BitPortObj::Attach(source->GetOutPort(0),
-                           Vyk_BitPortList{Vyk_BitConstants::ConstantBit(m_block, outEdge, OutputSignalName(), one)});
+    Vyk_BitPortObj::Attach(source->GetOutPort(0), Vyk_BitPortList{Vyk_BitConstants::ConstantBit(
+                                                      m_block, outEdge, source, OutputSignalName(), one)});
 }
 
 void Vyk_UnaryConverter::Convert(Vyk_Node* source) {
@@ -163,7 +163,8 @@ void Vyk_UnaryConverter::ConvertResized(const Vyk_HdlType& inType, const Vyk_Hdl
         const std::string base = Vyk_HierBlockConverter::BaseNameOf(OutputSignalName());
         Vyk_BusIndexIterator it(outType);
         for (size_t k = 0; k < outWidth - inWidth; ++k, it.Next())
-            outBits.push_back(Vyk_BitConstants::ConstantBit(m_block, outEdge, base + it.GetIndexSuffix().str(), false));
+            outBits.push_back(
+                Vyk_BitConstants::ConstantBit(m_block, outEdge, m_source, base + it.GetIndexSuffix().str(), false));
     } else {
         ExtendSign(outWidth - inWidth, inBits, outBits);
     }
