@@ -24,6 +24,10 @@ Shapes (SIZE counts operators, except where noted):
   sharealt SIZE adders under a chain of 2-to-1 multiplexers whose operands
          alternate between two inputs, each with its own constant
          (a + 0, b + 1, a + 2, b + 3, ...)
+  sharealt8 the sharealt chain on 8-bit operators: the constants repeat
+         every 256 adders, so equal adders feed several multiplexers
+  aggchain SIZE one-input Aggregates in a chain, each reading the last,
+         on one bit
   wideline one exclusive OR of SIZE distinct input bits: a netlist line
          of SIZE inputs
   copies one concatenation of SIZE copies of one input bit
@@ -228,6 +232,30 @@ def sharealt(size, out):
     out.write("end\n")
 
 
+def sharealt8(size, out):
+    adders = max(2, size)
+    bus = "unsigned(7 downto 0)"
+    out.write("top block sharealt8\n  port in a : %s\n  port in b : %s\n" % (bus, bus))
+    for i in range(1, adders):
+        out.write("  port in k%d : bit\n" % i)
+    out.write("  port out y : %s on m%d\n" % (bus, adders - 1))
+    for i in range(adders):
+        out.write('  op c%d Const["%s"] -> c%d\n' % (i, format(i % 256, "08b"), i))
+        out.write("  op add%d Plus2 (%s, c%d) -> w%d\n" % (i, "b" if i % 2 else "a", i, i))
+    out.write("  op first Buffer (w0) -> m0\n")
+    for i in range(1, adders):
+        out.write("  op mux%d MuxCompact[selectors=1] (m%d, w%d, k%d) -> m%d\n" % (i, i - 1, i, i, i))
+    out.write("end\n")
+
+
+def aggchain(size, out):
+    out.write("top block aggchain\n  port in a : bit\n  port out y : bit on x%d\n" % size)
+    out.write("  op first Buffer (a) -> x0\n")
+    for i in range(1, size + 1):
+        out.write("  op g%d Aggregate (x%d) -> x%d\n" % (i, i - 1, i))
+    out.write("end\n")
+
+
 def wideline(size, out):
     out.write("top block wideline\n")
     for i in range(size):
@@ -246,7 +274,8 @@ def copies(size, out):
 
 SHAPES = {"chain": chain, "deep": deep, "wide": wide, "mix": mix,
           "muxmix": muxmix, "case": case, "regs": regs, "defs": defs,
-          "share": share, "sharechain": sharechain, "sharealt": sharealt, "wideline": wideline,
+          "share": share, "sharechain": sharechain, "sharealt": sharealt,
+          "sharealt8": sharealt8, "aggchain": aggchain, "wideline": wideline,
           "copies": copies}
 
 

@@ -28,10 +28,13 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 GENERATOR = os.path.join(HERE, "gen_netlist.py")
 
 # The default first size of each shape and the parameters of its run. The
-# deep and wide shapes exercise the merge of small blocks.
+# deep and wide shapes exercise the merge of small blocks; hier is the deep
+# netlist with every block kept (the generator's shape is the third entry
+# where it differs from the name).
 SHAPES = {
     "chain": (15625, []),
     "deep": (250, ["--param", "rtl_merge=4"]),
+    "hier": (1000, [], "deep"),
     "wide": (2000, ["--param", "rtl_merge=4"]),
     "mix": (15625, []),
     "muxmix": (2000, []),
@@ -40,6 +43,8 @@ SHAPES = {
     "defs": (1000, []),
     "share": (1024, []),
     "sharealt": (500, []),
+    "sharealt8": (500, []),
+    "aggchain": (2500, []),
 }
 
 
@@ -72,7 +77,8 @@ def run_once(vykinfer, netlist, params, workdir, timeout):
 # with the largest peak memory of them; the first failure ends the series.
 def run_size(vykinfer, shape, size, params, workdir, timeout, repeat):
     netlist = os.path.join(workdir, "%s_%d.vnl" % (shape, size))
-    subprocess.run([sys.executable, GENERATOR, shape, str(size), netlist], check=True)
+    generated = SHAPES[shape][2] if len(SHAPES[shape]) > 2 else shape
+    subprocess.run([sys.executable, GENERATOR, generated, str(size), netlist], check=True)
     runs = []
     try:
         for _ in range(max(1, repeat)):

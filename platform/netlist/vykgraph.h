@@ -72,6 +72,13 @@ public:
     std::string ToString() const;
 
     uint64_t NextId() { return ++m_lastId; }
+
+    // Raised whenever what a hierarchy look-up (property inheritance mode 2)
+    // finds may have changed: a property of a block or of an instance of a
+    // block changed, or a block instance was made or deleted. Look-ups
+    // remembered under an older stamp are stale.
+    uint64_t GetHierarchyStamp() const { return m_hierarchyStamp; }
+    void NoteHierarchyChanged() { ++m_hierarchyStamp; }
     // The last creation number given: whatever is created later numbers
     // above it.
     uint64_t GetLastId() const { return m_lastId; }
@@ -95,6 +102,7 @@ private:
     // One holder of each shared type record.
     std::map<TypeKey, Vyk_UserObjContainer> m_typeRecords;
     uint64_t m_lastId = 0;
+    uint64_t m_hierarchyStamp = 1;
 };
 
 #endif

@@ -37,6 +37,22 @@ Vyk_HierBlock::~Vyk_HierBlock() { DeleteAllBlocks(); }
 
 Vyk_Graph* Vyk_HierBlock::GetGraph() const { return Vyk_Node::GetGraph(); }
 
+// Only a block of a graph remembers: the graph's stamp tells when the
+// hierarchy above changed.
+Vyk_PropertyHolder::InheritedMemo* Vyk_HierBlock::CurrentInheritedMemo() const {
+    const Vyk_Graph* graph = GetGraph();
+    if (!graph) return nullptr;
+    if (m_inheritedMemo.stamp != graph->GetHierarchyStamp()) {
+        m_inheritedMemo.found.clear();
+        m_inheritedMemo.stamp = graph->GetHierarchyStamp();
+    }
+    return &m_inheritedMemo;
+}
+
+void Vyk_HierBlock::PropertiesChanged() {
+    if (Vyk_Graph* graph = GetGraph()) graph->NoteHierarchyChanged();
+}
+
 bool Vyk_HierBlock::IsNodeTopNode() const { return GetGraph() && GetGraph()->GetTopNode() == this; }
 
 uint64_t Vyk_HierBlock::NextId() { return GetGraph() ? GetGraph()->NextId() : ++m_localIds; }
@@ -126,6 +142,7 @@ Vyk_Inst* Vyk_HierBlock::CreateBlockInst(const std::string& name, Vyk_Node* defi
     if (definition->GetGraph() != GetGraph()) return nullptr;
     auto* inst = static_cast<Vyk_Inst*>(AddNode(std::unique_ptr<Vyk_Node>(new Vyk_Inst(name, definition))));
     definition->GetRare().instances.Insert({inst->GetId(), inst});
+    if (Vyk_Graph* graph = inst->HierarchyGraph()) graph->NoteHierarchyChanged();
     inst->SyncPortsWithDefinition();
     return inst;
 }

@@ -118,6 +118,10 @@ public:
 
     std::string ToString(const std::string& prefix) const override;
 
+protected:
+    InheritedMemo* CurrentInheritedMemo() const override;
+    void PropertiesChanged() override;
+
 private:
     friend class Vyk_Graph;
     friend class Vyk_Node;
@@ -138,6 +142,7 @@ private:
     Vyk_Vcc* m_vcc = nullptr;
     bool m_mergeMark = false;
     uint64_t m_localIds = 0;
+    mutable InheritedMemo m_inheritedMemo;
 };
 
 #endif

@@ -18,12 +18,18 @@ public:
     // Adds a port for every definition port this instance lacks.
     void SyncPortsWithDefinition();
 
+protected:
+    void PropertiesChanged() override;
+
 private:
     friend class Vyk_HierBlock;
     friend class Vyk_Graph;
     friend class Vyk_Node;
     Vyk_Inst(const std::string& name, Vyk_Node* definition);
     void ForgetDefinition() { m_definition = nullptr; }
+    // The graph whose hierarchy look-ups pass through this instance: that of
+    // the block it instantiates; null for a macro block or gate instance.
+    Vyk_Graph* HierarchyGraph() const;
 
     Vyk_Node* m_definition;
 };

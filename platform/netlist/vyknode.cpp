@@ -240,10 +240,19 @@ Vyk_Inst::Vyk_Inst(const std::string& name, Vyk_Node* definition) : Vyk_Node(nam
 
 Vyk_Inst::~Vyk_Inst() {
     if (!m_definition) return;
+    if (Vyk_Graph* graph = HierarchyGraph()) graph->NoteHierarchyChanged();
     if (m_definition->m_rare) m_definition->m_rare->instances.Erase({GetId(), this});
     if (m_definition->GetNodeType() == TYPE_MACRO && m_definition->GetNbInstanciatedBy() == 0 &&
         m_definition->GetGraph())
         m_definition->GetGraph()->NoteUnusedMacro(static_cast<const Vyk_Macro*>(m_definition));
+}
+
+Vyk_Graph* Vyk_Inst::HierarchyGraph() const {
+    return m_definition && m_definition->GetNodeType() == TYPE_HIERBLOCK ? m_definition->GetGraph() : nullptr;
+}
+
+void Vyk_Inst::PropertiesChanged() {
+    if (Vyk_Graph* graph = HierarchyGraph()) graph->NoteHierarchyChanged();
 }
 
 void Vyk_Inst::SyncPortsWithDefinition() {

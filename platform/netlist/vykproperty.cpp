@@ -2,6 +2,7 @@
 
 #include "util/vykutil.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -87,6 +88,7 @@ Vyk_PropertyHolder& Vyk_PropertyHolder::operator=(const Vyk_PropertyHolder& othe
     if (this == &other) return *this;
     m_properties.reset();
     for (const auto& p : other.Properties()) Own().emplace_back(new Vyk_Property(*p));
+    PropertiesChanged();
     return *this;
 }
 
@@ -99,25 +101,56 @@ Vyk_Property* Vyk_PropertyHolder::GetOwnProperty(const std::string& name) const 
 Vyk_Property* Vyk_PropertyHolder::GetProperty(const std::string& name, int inheritMode, bool) const {
     if (Vyk_Property* own = GetOwnProperty(name)) return own;
     if (inheritMode <= 0) return nullptr;
-    const Vyk_PropertyHolder* holder = this;
-    // Guard against a malformed hierarchy that loops back on itself.
-    for (int depth = 0; depth < 10000; ++depth) {
-        Vyk_PropertyHolder* next = holder->GetEnclosingHolder();
-        if (!next && inheritMode >= 2) next = holder->GetHierarchyHolder();
-        if (!next) return nullptr;
-        if (Vyk_Property* found = next->GetOwnProperty(name)) return found;
-        holder = next;
-    }
+    if (inheritMode >= 2) return FindUpHierarchy(name);
+    // What encloses a holder (a port's node, a node's block) ends in a
+    // block, which nothing encloses.
+    for (const Vyk_PropertyHolder* holder = GetEnclosingHolder(); holder; holder = holder->GetEnclosingHolder())
+        if (Vyk_Property* found = holder->GetOwnProperty(name)) return found;
     return nullptr;
+}
+
+Vyk_PropertyHolder* Vyk_PropertyHolder::NextUpHierarchy() const {
+    Vyk_PropertyHolder* next = GetEnclosingHolder();
+    return next ? next : GetHierarchyHolder();
+}
+
+Vyk_Property* Vyk_PropertyHolder::FindUpHierarchy(const std::string& name) const {
+    std::vector<InheritedMemo*> passed;
+    Vyk_Property* found = nullptr;
+    // A second walker moves every other step: the first meets it again only
+    // when the hierarchy loops back on itself, where nothing more is found.
+    const Vyk_PropertyHolder* slow = this;
+    bool moveSlow = false;
+    for (const Vyk_PropertyHolder* holder = this; holder;) {
+        if (InheritedMemo* memo = holder->CurrentInheritedMemo()) {
+            const auto known = std::find_if(memo->found.begin(), memo->found.end(), [&name](const auto& entry) {
+                return Vyk_PropertyHelper::SameName(entry.first, name);
+            });
+            if (known != memo->found.end()) {
+                found = known->second;
+                break;
+            }
+            passed.push_back(memo);
+        }
+        if ((found = holder->GetOwnProperty(name))) break;
+        holder = holder->NextUpHierarchy();
+        if (moveSlow) slow = slow->NextUpHierarchy();
+        moveSlow = !moveSlow;
+        if (holder == slow) break;
+    }
+    for (InheritedMemo* memo : passed) memo->found.emplace_back(name, found);
+    return found;
 }
 
 Vyk_Property* Vyk_PropertyHolder::AddProperty(const Vyk_Property& prop) {
     for (auto& p : Properties()) {
         if (!Vyk_PropertyHelper::SameName(p->GetName(), prop.GetName())) continue;
         *p = prop;
+        PropertiesChanged();
         return p.get();
     }
     Own().emplace_back(new Vyk_Property(prop));
+    PropertiesChanged();
     return Own().back().get();
 }
 
@@ -144,12 +177,17 @@ bool Vyk_PropertyHolder::RemoveProperty(const std::string& name) {
     for (auto it = m_properties->begin(); it != m_properties->end(); ++it) {
         if (!Vyk_PropertyHelper::SameName((*it)->GetName(), name)) continue;
         m_properties->erase(it);
+        PropertiesChanged();
         return true;
     }
     return false;
 }
 
-void Vyk_PropertyHolder::RemoveAllProperties() { m_properties.reset(); }
+void Vyk_PropertyHolder::RemoveAllProperties() {
+    if (!m_properties) return;
+    m_properties.reset();
+    PropertiesChanged();
+}
 
 const Vyk_PropertyHolder::List& Vyk_PropertyHolder::Properties() const {
     static const List none;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A named, typed constraint value carried by a node, port, signal or block.
@@ -57,7 +58,8 @@ public:
     //  1: the object, then what encloses it (a port's node, a node's or a
     //     signal's block);
     //  2: as 1, then up through the instance of the block when the block is
-    //     instantiated exactly once, and so on up the hierarchy.
+    //     instantiated exactly once, and so on up the hierarchy, however
+    //     deep; a hierarchy that loops back on itself ends the look-up.
     enum Inherit { INHERIT_NONE = 0, INHERIT_ENCLOSING = 1, INHERIT_HIERARCHY = 2 };
     typedef int VykType;
 
@@ -107,10 +109,26 @@ protected:
     Vyk_PropertyHolder(const Vyk_PropertyHolder& other);
     Vyk_PropertyHolder& operator=(const Vyk_PropertyHolder& other);
 
+    // What hierarchy look-ups (mode 2) found from one holder, its own
+    // properties included, under the stamp they were found at: a holder
+    // deep in a hierarchy answers from the nearest remembered block instead
+    // of walking to the top again.
+    struct InheritedMemo {
+        uint64_t stamp = 0;
+        std::vector<std::pair<std::string, Vyk_Property*>> found;
+    };
+    // The memo the holder keeps, emptied when its stamp is stale, or null
+    // when the holder keeps none.
+    virtual InheritedMemo* CurrentInheritedMemo() const { return nullptr; }
+    // Told after the holder's own properties changed.
+    virtual void PropertiesChanged() {}
+
 private:
     using List = std::vector<std::unique_ptr<Vyk_Property>>;
     const List& Properties() const;
     List& Own();
+    Vyk_Property* FindUpHierarchy(const std::string& name) const;
+    Vyk_PropertyHolder* NextUpHierarchy() const;
 
     // Made on the first property: most ports, signals and operators have
     // none, and every one of them is a holder.

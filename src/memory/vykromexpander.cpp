@@ -156,21 +156,43 @@ bool Vyk_ROMExpander::HasConstantFirstEntry(Op::MuxCompact* mux) {
     return output && output->GetNbDstPorts() > 0;
 }
 
-std::string Vyk_ROMExpander::ReadEntry(const Vyk_Edge_Ptr& signal) {
+namespace {
+
+// The bits of a constant entry, 'Z' included; "" when the signal is not a
+// constant of bits. A text that does not fill the signal would misplace
+// every later bit.
+std::string ConstantBits(const Vyk_Edge_Ptr& signal) {
     if (!signal || signal->GetNbSrcPorts() != 1) return std::string();
     auto* constant = dynamic_cast<const Op::Const*>(signal->GetSrcPort(0)->GetNode());
     if (!constant) return std::string();
     const Vyk_HdlConst& value = constant->GetConst();
     if (!value.HasVectorValue() && value.GetType().GetType() != Vyk_HdlType::BIT) return std::string();
     const std::string text = Vyk_RAMUtil::ConstToString(value);
-    // A text that does not fill the signal would misplace every later bit.
     if (static_cast<long>(text.size()) != Vyk_HdlType::WidthOf(signal)) return std::string();
-    if (text.find('Z') != std::string::npos) {
+    return text;
+}
+
+bool HoldsHighImpedance(const std::string& bits) { return bits.find('Z') != std::string::npos; }
+
+}  // namespace
+
+std::string Vyk_ROMExpander::ReadEntry(const Vyk_Edge_Ptr& signal) {
+    const std::string text = ConstantBits(signal);
+    if (HoldsHighImpedance(text)) {
         if (ParamDefGetInt("debug_ram") > 0)
             RomMessage(__LINE__).Status(" ROM init of %s has Z chars\n", signal->GetName().c_str());
         return std::string();
     }
     return text;
+}
+
+bool Vyk_ROMExpander::CanTakeTable(const Op::MuxCompact* mux) {
+    if (!mux || !IsExtractAllowed(mux->GetOutput().get())) return false;
+    for (int j = 0; j < mux->GetNbInputs(); ++j) {
+        const std::string bits = ConstantBits(mux->GetMuxInput(j));
+        if (bits.empty() || HoldsHighImpedance(bits)) return false;
+    }
+    return true;
 }
 
 Vyk_PatternErrorCode Vyk_ROMExpander::ReadEntries(Op::MuxCompact* mux) {

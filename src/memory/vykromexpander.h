@@ -60,6 +60,10 @@ public:
     static void ReportRom(int kind, const std::string& blockName, const std::string& text1, const std::string& text2);
     // A data input's value as bit text; "" when it is not a usable entry.
     static std::string ReadEntry(const Vyk_Edge_Ptr& signal);
+    // Whether every entry of the table is one this inference reads and its
+    // output does not keep it from a read-only memory: a table that fails
+    // either stays a multiplexer whatever its size and surroundings.
+    static bool CanTakeTable(const Vyk_HdlOperator::MuxCompact* mux);
 
 private:
     Vyk_PatternErrorCode CheckMux(Vyk_HdlOperator::MuxCompact* mux);

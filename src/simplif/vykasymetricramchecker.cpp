@@ -63,7 +63,22 @@ void ConnectPin(Vyk_Inst* instance, const std::string& name, const Vyk_Edge_Ptr&
     if (!signal) return;
     if (Vyk_Port* pin = instance->GetInPortByName(name)) signal->ConnectToPort(pin);
 }
+
 }  // namespace
+
+bool Vyk_AsymmetricPortPair::HasByteWriteEnables() const {
+    for (const auto& entry : writeEnables)
+        if (entry.second != writeEnables.begin()->second) return true;
+    return false;
+}
+
+Vyk_Edge_Ptr Vyk_AsymmetricPortPair::WriteEnablePin(const Vyk_SourceInfo::Pointer& src) const {
+    if (writeEnables.empty()) return Vyk_Edge_Ptr();
+    if (!HasByteWriteEnables()) return writeEnables.begin()->second;
+    std::vector<Vyk_Edge_Ptr> bits;
+    for (auto it = writeEnables.rbegin(); it != writeEnables.rend(); ++it) bits.push_back(it->second);
+    return Join(bits, src);
+}
 
 Vyk_AsymetricRamChecker::Vyk_AsymetricRamChecker() = default;
 
@@ -110,8 +125,12 @@ bool Vyk_AsymetricRamChecker::AddReadGroups() {
 }
 
 // A write key copied without its controls equals the key of reads at the
-// same address, so a write group and a read group meet in one port. Two
-// write groups meeting there would leave one of them unbuilt: refused.
+// same address, so a write group and a read group meet in one port.
+// Write groups meeting there are one port when they differ only in their
+// write enables, on ranks of their own: the lanes of a word written under
+// an enable each ("if (wen[k]) mem[{a, k}] <= d[k]"), which the RAM port
+// writes with byte-write enables. Any other two would leave one of them
+// unbuilt: refused.
 bool Vyk_AsymetricRamChecker::AddWriteGroups() {
     for (const auto& entry : m_writeCollector.GetPorts()) {
         if (entry.first.dataWidth != DataWidth()) return false;
@@ -120,12 +139,18 @@ bool Vyk_AsymetricRamChecker::AddWriteGroups() {
         key.ramEnable = Vyk_Edge_Ptr();
         key.writeEnable = Vyk_Edge_Ptr();
         Vyk_AsymmetricPortPair& pair = m_pairs[key];
-        if (pair.writeGroup) return false;
-        pair.writeGroup = &entry.second;
-        if (!Vyk_GetGroupRankRange(entry.second, pair.writeRange)) return false;
+        if (pair.HasWrites() && (pair.clock != entry.first.clock || pair.ramEnable != entry.first.ramEnable))
+            return false;
         pair.clock = entry.first.clock;
         pair.ramEnable = entry.first.ramEnable;
-        pair.writeEnable = entry.first.writeEnable;
+        for (const Vyk_CompactSliceElement& element : entry.second) {
+            if (!pair.writes.insert(element).second) return false;
+            pair.writeEnables[element.rank] = entry.first.writeEnable;
+        }
+    }
+    for (auto& entry : m_pairs) {
+        Vyk_AsymmetricPortPair& pair = entry.second;
+        if (pair.HasWrites() && !Vyk_GetGroupRankRange(pair.writes, pair.writeRange)) return false;
     }
     return true;
 }
@@ -136,15 +161,15 @@ bool Vyk_AsymetricRamChecker::AddWriteGroups() {
 // the lanes do. A port filed whole is one lane.
 bool Vyk_AsymetricRamChecker::HasLaneShape(const Vyk_CompactSliceKey& key, const Vyk_AsymmetricPortPair& pair) const {
     (void)key;
-    if (pair.readGroup && pair.writeGroup &&
+    if (pair.readGroup && pair.HasWrites() &&
         (pair.readRange.GetLow() != pair.writeRange.GetLow() ||
          pair.readRange.GetLength() != pair.writeRange.GetLength()))
         return false;
-    const Vyk_CompactSliceSet& group = pair.readGroup ? *pair.readGroup : *pair.writeGroup;
+    const Vyk_CompactSliceSet& group = pair.readGroup ? *pair.readGroup : pair.writes;
     const long n = pair.WordCount();
     if (group.begin()->rank == -1) return n == 1;
     if (group.begin()->rank != 0 || !IsPowerOfTwo(n) || n < 2) return false;
-    for (const Vyk_CompactSliceSet* set : {pair.readGroup, pair.writeGroup}) {
+    for (const Vyk_CompactSliceSet* set : {pair.readGroup, pair.HasWrites() ? &pair.writes : nullptr}) {
         if (!set) continue;
         for (const Vyk_CompactSliceElement& element : *set)
             if (!element.rankConstant || Vyk_HdlType::WidthOf(element.rankConstant->GetOutput()) != IntSupLog2(n))
@@ -162,7 +187,7 @@ bool Vyk_AsymetricRamChecker::OrderPorts() {
     const auto first = m_pairs.begin();
     const auto second = std::next(first);
     if (first->second.WordCount() == second->second.WordCount()) return false;
-    if (first->second.writeGroup) {
+    if (first->second.HasWrites()) {
         m_portKeys = {first->first, second->first};
     } else {
         m_portKeys = {second->first, first->first};
@@ -172,8 +197,7 @@ bool Vyk_AsymetricRamChecker::OrderPorts() {
 
 bool Vyk_AsymetricRamChecker::FormPairs() {
     m_pairs.clear();
-    if (m_writeCollector.GetPorts().size() > 2 || m_readCollector.GetPorts().size() > 2 || IsExtractDisabled())
-        return false;
+    if (m_readCollector.GetPorts().size() > 2 || IsExtractDisabled()) return false;
     if (!AddReadGroups() || !AddWriteGroups()) return false;
     // One pair is one word width: the ordinary RAM inference's.
     if (m_pairs.size() != 2) return false;
@@ -186,7 +210,7 @@ bool Vyk_AsymetricRamChecker::FormPairs() {
 bool Vyk_AsymetricRamChecker::HasBuildablePorts() const {
     int writers = 0;
     for (const auto& entry : m_pairs)
-        if (entry.second.writeGroup) ++writers;
+        if (entry.second.HasWrites()) ++writers;
     return writers == 1 || (writers == 0 && IsReadOnly());
 }
 
@@ -320,15 +344,17 @@ void Vyk_AsymetricRamChecker::RebuildMacroRam(Vyk_MacroRam& ram) const {
     for (const Vyk_CompactSliceKey& key : m_portKeys) {
         const Vyk_AsymmetricPortPair& pair = m_pairs.at(key);
         const long n = pair.WordCount();
-        const bool hasWrite = pair.writeGroup != nullptr || IsReadOnly();
+        const bool hasWrite = pair.HasWrites() || IsReadOnly();
         const Vyk_Polarity none = Vyk_MacroBas::POL_NONE;
         const Vyk_Polarity writeEnablePolarity = hasWrite ? Vyk_MacroBas::POL_HIGH : none;
         const std::vector<Vyk_Polarity> polarities{writeEnablePolarity, none, none, none};
-        const Vyk_Polarity control = pair.writeGroup ? Vyk_MacroBas::POL_HIGH : Vyk_MacroBas::POL_NONE;
-        ram.AddPort(hasWrite, pair.readGroup != nullptr, Vyk_MacroRamPort::MODE_WRITE_FIRST,
-                    static_cast<int>((WordCount() + n - 1) / n), static_cast<int>(n * DataWidth()),
-                    static_cast<int>(Vyk_HdlType::WidthOf(PortAddress(key))), control, control, polarities, none, none,
-                    0, "", "", 0, "", "");
+        const Vyk_Polarity control = pair.HasWrites() ? Vyk_MacroBas::POL_HIGH : Vyk_MacroBas::POL_NONE;
+        const int index = ram.AddPort(hasWrite, pair.readGroup != nullptr, Vyk_MacroRamPort::MODE_WRITE_FIRST,
+                                      static_cast<int>((WordCount() + n - 1) / n), static_cast<int>(n * DataWidth()),
+                                      static_cast<int>(Vyk_HdlType::WidthOf(PortAddress(key))), control, control,
+                                      polarities, none, none, 0, "", "", 0, "", "");
+        // A byte of the port is a memory word: rank k is byte k.
+        if (pair.HasByteWriteEnables()) ram.SetWriteEnableWidth(index, static_cast<int>(n));
     }
 }
 
@@ -342,8 +368,7 @@ Vyk_Edge_Ptr Vyk_AsymetricRamChecker::ConstantBits(char bit, long width) const {
 // The highest rank stands in the leftmost lane.
 Vyk_Edge_Ptr Vyk_AsymetricRamChecker::PortDataIn(const Vyk_AsymmetricPortPair& pair) const {
     std::vector<Vyk_Edge_Ptr> parts;
-    for (auto it = pair.writeGroup->rbegin(); it != pair.writeGroup->rend(); ++it)
-        parts.push_back(it->write->GetDataInput());
+    for (auto it = pair.writes.rbegin(); it != pair.writes.rend(); ++it) parts.push_back(it->write->GetDataInput());
     return Join(parts, m_writeCollector.GetMemory()->GetSourceInfo());
 }
 
@@ -372,10 +397,11 @@ void Vyk_AsymetricRamChecker::RebuildNode(Vyk_Inst* instance) const {
         const Vyk_AsymmetricPortPair& pair = m_pairs.at(m_portKeys[i]);
         ConnectPin(instance, ram->GetNameAddr(port), PortAddress(m_portKeys[i]));
         ConnectPin(instance, ram->GetNameClk(port), pair.clock);
+        const Vyk_Edge_Ptr writeEnable = pair.WriteEnablePin(m_writeCollector.GetMemory()->GetSourceInfo());
         ConnectPin(instance, ram->GetNameWe(port),
-                   pair.writeEnable ? pair.writeEnable : (IsReadOnly() ? ConstantBits('0', 1) : Vyk_Edge_Ptr()));
+                   writeEnable ? writeEnable : (IsReadOnly() ? ConstantBits('0', 1) : Vyk_Edge_Ptr()));
         ConnectPin(instance, ram->GetNameEn(port), pair.ramEnable);
-        if (pair.writeGroup) ConnectPin(instance, ram->GetNameDin(port), PortDataIn(pair));
+        if (pair.HasWrites()) ConnectPin(instance, ram->GetNameDin(port), PortDataIn(pair));
         else if (IsReadOnly())
             ConnectPin(instance, ram->GetNameDin(port), ConstantBits('0', pair.WordCount() * DataWidth()));
         if (pair.readGroup) ConnectDataOut(instance, ram->GetNameDout(port), pair);

@@ -22,15 +22,25 @@ class Vyk_MacroRam;
 // missing), the ranks they cover and the write controls.
 struct Vyk_AsymmetricPortPair {
     const Vyk_CompactSliceSet* readGroup = nullptr;
-    const Vyk_CompactSliceSet* writeGroup = nullptr;
+    // The port's writes: the writes of one group of the collector, or of
+    // groups that differ only in their write enables (lanes each under its
+    // own, which the RAM port takes as byte-write enables).
+    Vyk_CompactSliceSet writes;
     Vyk_MemoryRange readRange;
     Vyk_MemoryRange writeRange;
     Vyk_Edge_Ptr clock;
     Vyk_Edge_Ptr ramEnable;
-    Vyk_Edge_Ptr writeEnable;
+    // The write enable of every write, by rank.
+    std::map<int64_t, Vyk_Edge_Ptr> writeEnables;
 
+    bool HasWrites() const { return !writes.empty(); }
     // Memory words the port covers at once.
     long WordCount() const { return (readGroup ? readRange : writeRange).GetLength(); }
+    // Whether the writes are under write enables of their own.
+    bool HasByteWriteEnables() const;
+    // The write enable pin's signal: the one write enable, or one bit per
+    // rank, the highest rank leftmost (bit k enables the byte of rank k).
+    Vyk_Edge_Ptr WriteEnablePin(const Vyk_SourceInfo::Pointer& src) const;
 };
 
 class Vyk_AsymetricRamChecker {

@@ -112,7 +112,7 @@ void Vyk_CompactSliceKey::Build(uint32_t mask, MemoryElement* element) {
     writeEnable.Reset();
     if (write && (mask & (KEY_RAM_ENABLE | KEY_WRITE_ENABLE))) {
         Vyk_Edge_Ptr ram, we;
-        write->GetEnables(ram, we, true);
+        Vyk_GetWriteConditions(*write, ram, we);
         if (mask & KEY_RAM_ENABLE) ramEnable = ram;
         if (mask & KEY_WRITE_ENABLE) writeEnable = we;
     }
@@ -188,6 +188,15 @@ Vyk_DataSlice::Vyk_DataSlice(const Vyk_Edge_Ptr& data) : signal(data) {
 std::string Vyk_DataSlice::GetName() const {
     if (base) return base->GetName() + "[" + std::to_string(left) + ":" + std::to_string(right) + "]";
     return signal ? signal->GetName() : std::string();
+}
+
+bool Vyk_GetWriteConditions(const ClockedMemoryWrite& write, Vyk_Edge_Ptr& ramEnable, Vyk_Edge_Ptr& writeEnable) {
+    if (!write.GetEnables(ramEnable, writeEnable, true)) return false;
+    if (ramEnable && IsConstantOne(writeEnable)) {
+        writeEnable = ramEnable;
+        ramEnable.Reset();
+    }
+    return true;
 }
 
 int64_t Vyk_GetConstRank(const Const& constant) {

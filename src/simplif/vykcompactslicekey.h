@@ -94,6 +94,15 @@ struct Vyk_DataSlice {
     std::string GetName() const;
 };
 
+// The RAM enable and the write enable of a write as the port rules group
+// writes by them: the enable as ClockedMemoryWrite::GetEnables splits it,
+// except that a write enable that always writes adds no condition. "sel ?
+// '1' : '0'", how a front end writes "if (sel)", writes whenever sel is
+// on: its write enable is sel and it has no RAM enable. False when the
+// write has no enable.
+bool Vyk_GetWriteConditions(const Vyk_HdlOperator::ClockedMemoryWrite& write, Vyk_Edge_Ptr& ramEnable,
+                            Vyk_Edge_Ptr& writeEnable);
+
 // The rank of a rank constant: its bits read as an unsigned number. An
 // address counts words from the memory's left bound, so a rank counts bit
 // positions from the word's left bound whatever the data range's direction

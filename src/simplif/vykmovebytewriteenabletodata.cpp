@@ -18,11 +18,11 @@ Vyk_Edge_Ptr One(Vyk_HierBlock* block, const Vyk_SourceInfo::Pointer& src) {
     return Const::Create(Vyk_HdlConst("1", Vyk_HdlType::Bit()), src, block);
 }
 
-// The write enable alone: data input 1 of "ram enable ? we : '0'", or the
-// whole enable when it does not split.
+// The write enable alone: data input 1 of "ram enable ? we : '0'" (sel of
+// "sel ? '1' : '0'"), or the whole enable when it does not split.
 Vyk_Edge_Ptr WriteEnableOf(const ClockedMemoryWrite& write) {
     Vyk_Edge_Ptr ram, we;
-    write.GetEnables(ram, we, true);
+    Vyk_GetWriteConditions(write, ram, we);
     return we;
 }
 }  // namespace

@@ -2,6 +2,7 @@
 // read by one concatenation, become slices of one wider multiplexer.
 #include "simplif/vykmuxbasic.h"
 
+#include "memory/vykromexpander.h"
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
@@ -73,6 +74,11 @@ bool CollectSharedSelectorMuxes(const std::vector<Vyk_Edge_Ptr>& selectors, std:
         auto* mux = dynamic_cast<Op::MuxCompact*>(reader->GetNode());
         if (!mux || !mux->GetOutput() || !HasFullInputList(mux) || listed.count(mux)) continue;
         if (!SameSelectors(mux, selectors) || !AllInputsConstant(mux) || !InputsMatchOutput(mux)) continue;
+        // A table the ROM inference refuses (an entry with 'Z', which
+        // releases the output, or an output the user keeps from a ROM)
+        // would make it refuse the merged table too, and the tables it
+        // takes would lose their ROM: such a table stays apart.
+        if (!Vyk_ROMExpander::CanTakeTable(mux)) continue;
         listed.insert(mux);
         muxes.push_back(mux);
     }

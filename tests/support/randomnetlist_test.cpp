@@ -340,6 +340,100 @@ bool HasReleasedCopyReadBeside(const std::string& text) {
     return false;
 }
 
+// The width of a type text: a bit, or the bounds of its one range.
+long TypeWidth(const std::string& type) {
+    static const std::regex range("\\((-?\\d+) (?:downto|to) (-?\\d+)\\)");
+    std::smatch m;
+    if (!std::regex_search(type, m, range)) return 1;
+    return std::labs(std::stol(m[1]) - std::stol(m[2])) + 1;
+}
+
+// Tables of constants on one selector list (four or more), one of which
+// has an entry with 'Z' bits and one none.
+bool ReleasedTableBesidePlainTable(const std::string& text) {
+    std::map<std::string, std::string> constants;
+    std::map<std::string, std::set<bool>> tables;
+    // A constant may carry properties of its own before its output.
+    static const std::regex constant("Const\\[\"([01XZ]*)\"\\](?: \\{[^}]*\\})? -> (\\w+)");
+    static const std::regex mux("MuxCompact\\[selectors=(\\d+)\\] \\(([^)]*)\\)");
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, constant)) constants[m[2]] = m[1];
+        if (!std::regex_search(line, m, mux) || std::stoi(m[1]) < 4) continue;
+        std::vector<std::string> inputs;
+        std::istringstream list(m[2].str());
+        for (std::string input; std::getline(list, input, ',');) inputs.push_back(input.substr(input[0] == ' '));
+        const size_t selectors = static_cast<size_t>(std::stoi(m[1]));
+        if (inputs.size() <= selectors) continue;
+        bool table = true, released = false;
+        for (size_t i = 0; i + selectors < inputs.size(); ++i) {
+            const auto value = constants.find(inputs[i]);
+            table = table && value != constants.end();
+            released = released || (value != constants.end() && value->second.find('Z') != std::string::npos);
+        }
+        std::string key;
+        for (size_t i = inputs.size() - selectors; i < inputs.size(); ++i) key += inputs[i] + ",";
+        if (table) tables[key].insert(released);
+    }
+    for (const auto& entry : tables)
+        if (entry.second.size() == 2) return true;
+    return false;
+}
+
+// A memory with initial contents that nothing writes, read at two widths.
+bool ContentsReadAtTwoWidths(const std::string& text) {
+    std::set<std::string> contents = SignalsWith(text, " init \"");
+    std::map<std::string, std::set<long>> widths;
+    std::map<std::string, std::string> types;
+    static const std::regex read("MemoryRead(?:\\[type=([^,\\]]*(?:\\([^)]*\\))?)[^\\]]*\\])? \\(memory=(\\w+),");
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  signal ", 0) == 0) {
+            const size_t of = line.find(") of ");
+            if (of != std::string::npos) types[line.substr(9, line.find(" : ") - 9)] = line.substr(of + 5);
+        }
+        if (line.find("MemoryWrite") != std::string::npos) contents.erase(line.substr(line.rfind(" -> ") + 4));
+        std::smatch m;
+        if (std::regex_search(line, m, read))
+            widths[m[2]].insert(m[1].matched ? TypeWidth(m[1]) : TypeWidth(types[m[2]]));
+    }
+    for (const std::string& memory : contents)
+        if (widths[memory].size() >= 2) return true;
+    return false;
+}
+
+// Whole words of a memory written at {word, rank} addresses, two or more
+// under strobes of their own: each write's data a slice of a wider signal
+// as wide as the memory's words.
+bool WordsWrittenUnderStrobes(const std::string& text) {
+    const auto drivers = DrivingLines(text);
+    std::map<std::string, long> wordWidth;
+    std::map<std::string, std::set<std::string>> strobes;
+    static const std::regex write(
+        "ClockedMemoryWrite\\[[^\\]]*\\] \\(address=(\\w+), enable=(\\w+), data=(\\w+),.* -> (\\w+)$");
+    static const std::regex slice("(?:Slice\\[left=(\\d+), right=(\\d+)\\]|Index\\[index=\\d+\\])");
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  signal ", 0) == 0 && line.find(") of ") != std::string::npos)
+            wordWidth[line.substr(9, line.find(" : ") - 9)] = TypeWidth(line.substr(line.find(") of ") + 5));
+        std::smatch m;
+        if (!std::regex_search(line, m, write)) continue;
+        const auto address = drivers.find(m[1]);
+        const auto data = drivers.find(m[3]);
+        if (address == drivers.end() || data == drivers.end() ||
+            address->second.find(" Aggregate[") == std::string::npos)
+            continue;
+        std::smatch p;
+        if (!std::regex_search(data->second, p, slice)) continue;
+        const long width = p[1].matched ? std::stol(p[1]) - std::stol(p[2]) + 1 : 1;
+        if (width == wordWidth[m[4]]) strobes[m[4]].insert(m[2]);
+    }
+    for (const auto& entry : strobes)
+        if (entry.second.size() >= 2) return true;
+    return false;
+}
+
 // The instances of a macro block of the netlist without a description
 // whose output signals no line reads.
 bool HasUnreadBlackBox(const std::string& text) {
@@ -457,6 +551,11 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
         {{F::WideAddresses}, has("unsigned(63 downto 0)"), "a 64-bit address"},
         {{F::ByteLaneWrites}, FrontEndLaneEnable, "a lane enable 'wen[k] ? 1 : 0'"},
         {{F::ByteLaneWrites}, FlattenedWordAddress, "a flattened lane word address"},
+        {{F::ByteLaneWrites, F::UndrivenAddressBits},
+         WordsWrittenUnderStrobes,
+         "words written at once under strobes of their own"},
+        {{F::RomTables, F::ZConstants}, ReleasedTableBesidePlainTable, "a table with 'Z' beside a plain one"},
+        {{F::MemoryContents, F::RomTables}, ContentsReadAtTwoWidths, "contents read at two widths"},
         {{F::SelfSums}, has("port out oself"), "a signal added to itself"},
         {{F::InoutPads}, has("  port inout "), "an inout port"},
         {{F::BlackBoxes}, has("\nmacro ip"), "a macro block without a description"},

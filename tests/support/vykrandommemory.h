@@ -14,6 +14,9 @@ struct Vyk_RandomMemoryHost {
     // The same from a stream of its own, for the shapes added late (so that
     // the rest of a seed's netlist stays as it was).
     std::function<int(int n)> pickLate;
+    // The same from a stream of the shapes added beside the memories alone
+    // (strobed words, contents read at two widths, tables).
+    std::function<int(int n)> pickBeside;
     // A signal of the width (an existing one or a new constant), by name.
     std::function<std::string(int width)> signalOfWidth;
     // A new top input of the width (an unsigned vector), by name.
@@ -54,7 +57,9 @@ struct Vyk_RandomMemoryHost {
     // Writes of the bytes or bits of a word at {word, lane} addresses, each
     // lane's enable now and then "wen[k] ? '1' : '0'" (either way round),
     // the word address now and then a slice of a wider bus that each lane
-    // and a read see through a conversion of their own (a flattened design).
+    // and a read see through a conversion of their own (a flattened design);
+    // and words of a memory written several at a time at {word, rank}, each
+    // under a strobe of its own, read one word at a time.
     bool byteLanes = false;
     bool twoWritePorts = false;  // writes of two processes
     bool bounds = false;         // negative or offset bounds, FULL_RANGE and ORIG_DEPTH present or not
@@ -64,6 +69,10 @@ struct Vyk_RandomMemoryHost {
     bool wholeReads = false;     // the memory signal read whole
     bool readOnly = false;       // now and then a memory only its initial contents drive
     bool clearWrites = false;    // a FIFO entry cleared at a constant address beside the pushes
+    // Tables of constants on one selector list, with 'X' entries or
+    // rom_extract="no" beside plain ones, and with zTables 'Z' entries.
+    bool tables = false;
+    bool zTables = false;
     // Now and then a write enable as one bit of a 32-bit integer multiplexer of all-'0' and all-'1' words (an
     // enable a front end computes for every data bit).
     bool wideEnables = false;

@@ -3,6 +3,7 @@
 #include "vykrandomfsm.h"
 #include "vykrandomjoins.h"
 #include "vykrandommemory.h"
+#include "vykrandommemoryshapes.h"
 #include "vykrandomreleased.h"
 
 #include <algorithm>
@@ -154,7 +155,8 @@ public:
           m_zMuxRandom(options.seed ^ 0x3c96u),
           m_initRandom(options.seed ^ 0x1f0a5eedu),
           m_lateRandom(options.seed ^ 0x7e11c0deu),
-          m_userRandom(options.seed ^ 0x05e7b0c5u) {}
+          m_userRandom(options.seed ^ 0x05e7b0c5u),
+          m_memoryShapesRandom(options.seed ^ 0x3e30a11cu) {}
 
     std::string Build();
 
@@ -324,6 +326,8 @@ private:
     std::mt19937 m_initRandom;
     std::mt19937 m_lateRandom;
     std::mt19937 m_userRandom;  // the stream of UserShapes
+    // The stream of the memory generator's shapes beside its memories.
+    std::mt19937 m_memoryShapesRandom;
     std::string m_topProperties;
 };
 
@@ -1105,6 +1109,9 @@ void RandomNetlistBuilder::Memories() {
     Vyk_RandomMemoryHost host;
     host.pick = [this](int n) { return Pick(n); };
     host.pickLate = [this](int n) { return PickLate(n); };
+    host.pickBeside = [this](int n) {
+        return n > 0 ? static_cast<int>(m_memoryShapesRandom() % static_cast<uint32_t>(n)) : 0;
+    };
     host.signalOfWidth = [this](int width) { return OfWidth(width).name; };
     host.oneBit = [this]() { return OneBit().name; };
     host.input = [this](int width) {
@@ -1152,8 +1159,11 @@ void RandomNetlistBuilder::Memories() {
     host.wholeReads = Has(F::WholeMemoryReads);
     host.readOnly = Has(F::RomTables) && Has(F::MemoryContents);
     host.clearWrites = Has(F::ClearAtConstantAddress);
+    host.tables = Has(F::RomTables);
+    host.zTables = Has(F::ZConstants);
     host.wideEnables = Has(F::ConstantMuxBits);
     Vyk_AddRandomMemories(host);
+    Vyk_AddRandomMemoryShapes(host);
 }
 
 // The state machine's lines go through this builder (vykrandomfsm.cpp).

@@ -250,6 +250,8 @@ protected:
     bool IsConstantMemory() const;
     void ApplyConstantAddressRule(const std::string& text);
     bool ConvertNarrowRead(Vyk_RamPort& port, int& converted, bool apply);
+    bool ConvertVariableLaneRead(Vyk_RamPort& port, int laneBits, int& converted, bool apply);
+    bool ReachesWholeWordsOnly(int wordBits) const;
     bool ConvertShortAddressRead(Vyk_RamPort& port, bool apply);
     void CutInitialWords(const std::string& text);
     int ConstantMemoryDepth() const;

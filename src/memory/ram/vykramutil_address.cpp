@@ -229,10 +229,15 @@ bool Vyk_RAMUtil::ParseBinaryUnsigned(uint32_t& value, const std::string& text, 
     return true;
 }
 
+// A memory that nothing writes holds its contents in words of its widest
+// read (TakeWidthsOfFirstPort): its narrower reads are lanes of them too.
 bool Vyk_RAMUtil::ConvertAsymmetricAddresses(int& converted, bool apply) {
-    if (m_writePorts.empty() || m_readPorts.empty()) return true;
+    if (m_readPorts.empty()) return true;
     for (Vyk_RamPort* read : m_readPorts) {
         if (!read) continue;
+        // A read of the memory's own shape needs nothing; the reads after
+        // it may.
+        if (read->dataWidth == m_dataWidth && read->addressWidth == m_addressWidth) continue;
         const bool narrow = static_cast<unsigned>(read->dataWidth) < static_cast<unsigned>(m_dataWidth);
         const bool ok = narrow ? ConvertNarrowRead(*read, converted, apply) : ConvertShortAddressRead(*read, apply);
         if (!ok) return false;
@@ -253,8 +258,10 @@ bool Vyk_RAMUtil::ConvertNarrowRead(Vyk_RamPort& port, int& converted, bool appl
     if ((1 << laneBits) != lanes) return false;
     std::string laneText;
     const Vyk_Edge_Ptr wordAddress = SplitConstantAddressPart(port.address, laneText, "LOW", true);
-    if (laneText.empty() || wordAddress.get() == port.address.get()) return false;
+    if (laneText.empty() || wordAddress.get() == port.address.get())
+        return ConvertVariableLaneRead(port, laneBits, converted, apply);
     if (static_cast<int>(laneText.size()) != laneBits) return false;
+    if (!ReachesWholeWordsOnly(port.addressWidth - laneBits)) return false;
     uint32_t lane = 0;
     if (!ParseBinaryUnsigned(lane, laneText, m_debugLevel)) return false;
     if (lane >= static_cast<uint32_t>(lanes)) return false;
@@ -271,6 +278,71 @@ bool Vyk_RAMUtil::ConvertNarrowRead(Vyk_RamPort& port, int& converted, bool appl
     port.node = word->GetSrcPort(0)->GetNode();
     TakeOverRead(oldRead, port.node);
     ReplaceRead(oldRead, laneSlice);
+    port.address = wordAddress;
+    port.addressWidth = m_addressWidth;
+    port.data = word;
+    port.dataWidth = m_dataWidth;
+    port.ReadConstantAddress();
+    converted = 1;
+    return true;
+}
+
+// A word read at a word address of wordBits bits stands for the lane reads
+// it replaces only where it reads a whole word: a last word the memory
+// holds in part reads unknown whole, where its lanes inside the memory
+// read their bits. So no value of the word address may reach such a word
+// (the address the lane read had, not the memory's address width: the
+// widest read that gave the words may have a shorter one).
+bool Vyk_RAMUtil::ReachesWholeWordsOnly(int wordBits) const {
+    const long bits = m_memoryEdge ? m_memoryEdge->GetHdlType().GetCardinalityStatic() : 0;
+    if (m_dataWidth <= 0 || bits % m_dataWidth == 0) return true;
+    return wordBits >= 0 && wordBits < 31 && (long(1) << wordBits) <= bits / m_dataWidth;
+}
+
+// A read of a w-bit lane whose lane number is no constant: the low
+// log2(D/w) bits of its address b choose lane b mod D/w of the word at the
+// high bits, b / (D/w). It becomes a read of that word (its address widened
+// with zeros in front when it is shorter than the memory's) and a
+// multiplexer of the word's lanes on the low bits, lane 0 the word's
+// leftmost as addresses count from the left bound. An unknown address bit
+// reads, through the multiplexer, what every lane and word it could spell
+// agree on, as the narrow read did.
+bool Vyk_RAMUtil::ConvertVariableLaneRead(Vyk_RamPort& port, int laneBits, int& converted, bool apply) {
+    const int wordBits = port.addressWidth - laneBits;
+    if (laneBits <= 0 || wordBits <= 0 || wordBits > m_addressWidth || !port.address) return false;
+    if (!ReachesWholeWordsOnly(wordBits)) return false;
+    if (!apply) return true;
+    auto* oldRead = dynamic_cast<Vyk_HdlOperator::MemoryRead*>(port.node);
+    if (!oldRead) return false;
+    const Vyk_SourceInfo::Pointer src = port.address->GetSourceInfo();
+    const Vyk_Edge_Ptr bits = Vyk_Edge_Utility::ConvertToType(port.address, Vyk_HdlType::BitVector(port.addressWidth),
+                                                              true, Vyk_HdlType::NO_SIGN);
+    const std::vector<Vyk_Edge_Ptr> split = Vyk_Edge_Utility::Split(bits, 1, false);
+    if (static_cast<int>(split.size()) != port.addressWidth) return false;
+    if (m_debugLevel > 0)
+        RamMessage(__LINE__).Status(" 3 - Converting asymmetric address for node %s\n", oldRead->GetName().c_str());
+    std::vector<Vyk_Edge_Ptr> wordParts;
+    if (wordBits < m_addressWidth) wordParts.push_back(ZeroBits(m_addressWidth - wordBits, m_block, src));
+    wordParts.insert(wordParts.end(), split.begin(), split.begin() + wordBits);
+    const Vyk_Edge_Ptr wordAddress =
+        Vyk_HdlOperator::Aggregate::Create(wordParts, Vyk_HdlType::BitVector(m_addressWidth), src);
+    const std::vector<Vyk_Edge_Ptr> selectors(split.begin() + wordBits, split.end());
+    const Vyk_SourceInfo::Pointer dataSrc = port.data->GetSourceInfo();
+    const Vyk_Edge_Ptr word = Vyk_HdlOperator::MemoryRead::Create(
+        oldRead->GetMemoryInput(), wordAddress, ReadEnable(oldRead), Vyk_HdlType::BitVector(m_dataWidth), dataSrc);
+    std::vector<Vyk_Edge_Ptr> lanes;
+    for (long left = m_dataWidth - 1; left >= 0; left -= port.dataWidth)
+        lanes.push_back(Vyk_HdlOperator::Slice::Create(word, left, left - port.dataWidth + 1, dataSrc));
+    const Vyk_Edge_Ptr chosen = word ? Vyk_HdlOperator::MuxCompact::Create(selectors, lanes, dataSrc) : Vyk_Edge_Ptr();
+    if (!chosen) {
+        // The word read must not stay on the memory as a port of its own;
+        // the cleaning pass takes what is left.
+        if (word) word->GetSrcPort(0)->GetNode()->DisconnectNodeWithoutDelete();
+        return false;
+    }
+    port.node = word->GetSrcPort(0)->GetNode();
+    TakeOverRead(oldRead, port.node);
+    ReplaceRead(oldRead, chosen);
     port.address = wordAddress;
     port.addressWidth = m_addressWidth;
     port.data = word;

@@ -70,17 +70,18 @@ void Vyk_RAMUtil::DumpBlock(int stage) const {
     m_block->PrintDbg(name.c_str(), 0, "");
 }
 
-// The widths of the first active write port, or of the first active read
-// port of a memory that nothing writes.
+// The widths of the first active write port. A memory that nothing writes
+// takes those of its first widest read: a narrower read reads a lane of
+// that read's words, which ConvertAsymmetricAddresses makes a read of the
+// word, while no word of a narrower read holds a wider one.
 void Vyk_RAMUtil::TakeWidthsOfFirstPort() {
     m_dataWidth = 0;
     m_addressWidth = 0;
-    const auto& ports = m_writePorts.empty() ? m_readPorts : m_writePorts;
-    for (const Vyk_RamPort* port : ports) {
-        if (port->IsDone()) continue;
+    const bool readOnly = m_writePorts.empty();
+    for (const Vyk_RamPort* port : readOnly ? m_readPorts : m_writePorts) {
+        if (port->IsDone() || (m_dataWidth > 0 && (!readOnly || port->dataWidth <= m_dataWidth))) continue;
         m_dataWidth = port->dataWidth;
         m_addressWidth = port->addressWidth;
-        return;
     }
 }
 

@@ -39,7 +39,10 @@ Vyk_Edge* SignalOnPin(const Vyk_RamPort& port, const char* pin) {
 }
 
 // q may stand in p's group: a word address that reads the same bits, the
-// same controls, a lane number as wide and data as wide.
+// same controls, a lane number as wide and data as wide. A lane written
+// "if (wen[k])", whose enable "wen[k] ? '1' : '0'" the record keeps as the
+// RAM enable wen[k] before the write enable '1', is a lane under its own
+// write enable wen[k] and no RAM enable (its conditions).
 bool SameWordPort(const Vyk_RamPort& p, const Vyk_RamPort& q) {
     if (q.IsDone() || q.isWrite != p.isWrite || !q.varAddress || !ReadsSameBits(q.varAddress, p.varAddress))
         return false;
@@ -48,7 +51,8 @@ bool SameWordPort(const Vyk_RamPort& p, const Vyk_RamPort& q) {
     if (!p.isWrite)
         return q.enable == p.enable && q.enablePolarity == p.enablePolarity &&
                SignalOnPin(p, "enable") == SignalOnPin(q, "enable");
-    return q.enable == p.enable && q.enablePolarity == p.enablePolarity;
+    const Vyk_RamPort::Conditions a = p.GetConditions(), b = q.GetConditions();
+    return a.enable == b.enable && a.enablePolarity == b.enablePolarity;
 }
 
 // The lanes sorted by number, when they are exactly lanes 0 to 2^k - 1.
@@ -112,23 +116,28 @@ void Vyk_RAMUtil::SortAndGroupPorts(PortList& ports) {
 // and the write enables from the records.
 bool Vyk_RAMUtil::GroupWriteLanes(Vyk_RamPort& first, const PortList& ports, const LaneList& lanes) {
     Vyk_RamPort* p = &first;
+    const Vyk_RamPort::Conditions group = p->GetConditions();
     bool oneWriteEnable = true;
     for (const auto& lane : lanes) {
-        const Vyk_RamPort& own = *lane.second;
-        if (!own.writeEnable || !own.data) return false;
-        oneWriteEnable =
-            oneWriteEnable && own.writeEnable == p->writeEnable && own.writeEnablePolarity == p->writeEnablePolarity;
+        const Vyk_RamPort::Conditions own = lane.second->GetConditions();
+        if (!own.writeEnable || !lane.second->data) return false;
+        oneWriteEnable = oneWriteEnable && own.writeEnable == group.writeEnable &&
+                         own.writeEnablePolarity == group.writeEnablePolarity;
     }
     if (!NoWriteBetween(ports, lanes)) return false;
     const int total = p->dataWidth * static_cast<int>(lanes.size());
     std::vector<Vyk_Edge_Ptr> data, enables;
     for (const auto& lane : lanes) {
         data.push_back(lane.second->data);
-        const Vyk_Edge_Ptr& we = lane.second->writeEnable;
-        enables.push_back(lane.second->writeEnablePolarity == p->writeEnablePolarity
+        const Vyk_RamPort::Conditions own = lane.second->GetConditions();
+        const Vyk_Edge_Ptr& we = own.writeEnable;
+        enables.push_back(own.writeEnablePolarity == group.writeEnablePolarity
                               ? we
                               : KeepGroupNode(Op::Not::Create(we, we->GetSourceInfo())));
     }
+    // Lanes under write enables of their own write under those alone: the
+    // group's RAM enable is the one they share.
+    if (!oneWriteEnable) p->SetConditions(group);
     p->data = KeepGroupNode(Op::Aggregate::Create(data, Vyk_HdlType::BitVector(total), p->data->GetSourceInfo()));
     if (!oneWriteEnable) {
         const long count = static_cast<long>(lanes.size());

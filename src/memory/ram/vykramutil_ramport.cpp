@@ -133,11 +133,12 @@ void Vyk_RamPort::ReadReadElement() {
 }
 
 // A write enable built as "sel ? we : '0'" (or "sel ? '0' : we") is a RAM
-// enable sel in front of the write enable we. Only one level is split.
-// A multiplexer on more selectors reads other inputs (or none) for the
-// other selector values, so its first selector is no enable. Behind an
-// inverter the memory is written whenever the multiplexer reads '0',
-// which is when sel is off or we is: no enable gates that.
+// enable sel in front of the write enable we, we a constant '1' included.
+// Only one level is split. A multiplexer on more selectors reads other
+// inputs (or none) for the other selector values, so its first selector is
+// no enable. Behind an inverter the memory is written whenever the
+// multiplexer reads '0', which is when sel is off or we is: no enable gates
+// that.
 void Vyk_RamPort::SplitEnableFromWriteEnable() {
     if (writeEnablePolarity != POL_HIGH) return;
     auto* mux = dynamic_cast<Vyk_HdlOperator::MuxCompact*>(SoleDriver(writeEnable));
@@ -147,21 +148,40 @@ void Vyk_RamPort::SplitEnableFromWriteEnable() {
     const Vyk_Edge_Ptr selector = mux->GetInputEdge(mux->GetNbInputs());
     const bool zeroOnInput0 = IsConstantZero(input0);
     if (!zeroOnInput0 && !IsConstantZero(input1)) return;
-    if (IsConstantOne(zeroOnInput0 ? input1 : input0)) return TakeSelectorAsWriteEnable(selector, !zeroOnInput0);
     enablePolarity = POL_HIGH;
     enable = TraceThroughInverters(selector, enablePolarity);
     writeEnable = TraceThroughInverters(zeroOnInput0 ? input1 : input0, writeEnablePolarity);
     if (!zeroOnInput0) enablePolarity = TogglePolarity(enablePolarity);
 }
 
-// "sel ? '1' : '0'", how a front end writes "if (sel)", is the write
-// enable sel itself (its inverse for "sel ? '0' : '1'"): no RAM enable
-// stands in front of it. Read as RAM enable sel with a write enable '1',
-// such a write would look gated where it is not, and the rules that join
-// a write under a condition to the writes under its inverse would miss it.
-void Vyk_RamPort::TakeSelectorAsWriteEnable(const Vyk_Edge_Ptr& selector, bool inverted) {
-    writeEnablePolarity = inverted ? POL_LOW : POL_HIGH;
-    writeEnable = TraceThroughInverters(selector, writeEnablePolarity);
+namespace {
+
+bool AlwaysActive(const Vyk_Edge_Ptr& signal, Vyk_Polarity polarity) {
+    return polarity == Vyk_RamPort::POL_HIGH ? IsConstantOne(signal)
+                                             : polarity == Vyk_RamPort::POL_LOW && IsConstantZero(signal);
+}
+
+}  // namespace
+
+Vyk_RamPort::Conditions Vyk_RamPort::GetConditions() const {
+    Conditions conditions;
+    if (enable && AlwaysActive(writeEnable, writeEnablePolarity)) {
+        conditions.writeEnable = enable;
+        conditions.writeEnablePolarity = enablePolarity;
+        return conditions;
+    }
+    conditions.enable = enable;
+    conditions.enablePolarity = enablePolarity;
+    conditions.writeEnable = writeEnable;
+    conditions.writeEnablePolarity = writeEnablePolarity;
+    return conditions;
+}
+
+void Vyk_RamPort::SetConditions(const Conditions& conditions) {
+    enable = conditions.enable;
+    enablePolarity = conditions.enablePolarity;
+    writeEnable = conditions.writeEnable;
+    writeEnablePolarity = conditions.writeEnablePolarity;
 }
 
 void Vyk_RamPort::ReadConstantAddress() {

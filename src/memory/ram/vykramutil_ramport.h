@@ -42,6 +42,24 @@ public:
     // Served by another port, or absorbed into one: loops skip it.
     bool IsDone() const { return TestFlags(PortAssigned) || !TestFlags(PortActive); }
 
+    // The conditions under which a write writes, as the rules that join
+    // writes and the lane grouping compare them.
+    struct Conditions {
+        Vyk_Edge_Ptr enable;
+        Polarity enablePolarity = POL_NONE;
+        Vyk_Edge_Ptr writeEnable;
+        Polarity writeEnablePolarity = POL_NONE;
+    };
+    // The record keeps "sel ? '1' : '0'" split as it stands: RAM enable sel
+    // before a write enable '1'. A write enable that always writes adds no
+    // condition, so such a write writes whenever sel is on, as one under the
+    // write enable sel alone would: its conditions are that write enable and
+    // no RAM enable. Any other record's conditions are its own enables.
+    Conditions GetConditions() const;
+    // Writes the conditions back as the record's enables (a rule that
+    // rewrote the element's enable pin to match them).
+    void SetConditions(const Conditions& conditions);
+
     Vyk_Node* node = nullptr;
     Vyk_Edge_Ptr clock;
     Polarity clockPolarity = POL_NONE;
@@ -78,7 +96,6 @@ private:
     void ReadWriteElement();
     void ReadReadElement();
     void SplitEnableFromWriteEnable();
-    void TakeSelectorAsWriteEnable(const Vyk_Edge_Ptr& selector, bool inverted);
     [[noreturn]] void FailConversion(const char* reason, const std::string& reviewHint) const;
 };
 

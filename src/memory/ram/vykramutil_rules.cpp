@@ -64,8 +64,12 @@ bool SameClock(const Vyk_RamPort& p, const Vyk_RamPort& q) {
     return p.clock == q.clock && p.clockPolarity == q.clockPolarity;
 }
 
+// The rules compare what makes a write write: "sel ? '1' : '0'", which the
+// record keeps as RAM enable sel before the write enable '1', writes
+// whenever sel is on, as a write under the write enable sel alone does.
 bool SameEnable(const Vyk_RamPort& p, const Vyk_RamPort& q) {
-    return p.enable == q.enable && p.enablePolarity == q.enablePolarity;
+    const Vyk_RamPort::Conditions a = p.GetConditions(), b = q.GetConditions();
+    return a.enable == b.enable && a.enablePolarity == b.enablePolarity;
 }
 
 // A record that stands for a group of lanes names only the first lane's
@@ -99,7 +103,8 @@ Vyk_Edge_Ptr Vyk_RAMUtil::BuildWriteEnabledOr(const PortList& ports, int width, 
     std::vector<Vyk_Edge_Ptr> masked;
     for (const Vyk_RamPort* port : ports) {
         const Vyk_Edge_Ptr& value = part == "data" ? port->data : port->address;
-        masked.push_back(BuildReadMux(port->writeEnable, port->writeEnablePolarity, value, zero));
+        const Vyk_RamPort::Conditions conditions = port->GetConditions();
+        masked.push_back(BuildReadMux(conditions.writeEnable, conditions.writeEnablePolarity, value, zero));
     }
     return Op::OrN::Create(masked, masked.front() ? masked.front()->GetSourceInfo() : Vyk_SourceInfo::Pointer());
 }
@@ -137,28 +142,36 @@ bool MembersNeverWriteTogether(const std::vector<Vyk_RamPort*>& members) {
     if (members.size() < 2) return true;
     std::vector<std::pair<Vyk_Edge_Ptr, bool>> writes;
     for (const Vyk_RamPort* member : members) {
-        if (!member->writeEnable) return false;
-        writes.emplace_back(member->writeEnable, member->writeEnablePolarity == Vyk_MacroBas::POL_HIGH);
+        const Vyk_RamPort::Conditions conditions = member->GetConditions();
+        if (!conditions.writeEnable) return false;
+        writes.emplace_back(conditions.writeEnable, conditions.writeEnablePolarity == Vyk_MacroBas::POL_HIGH);
     }
     return Vyk_SelectorLogic().NeverTwoAtOnce(writes);
 }
 
 }  // namespace
 
+// The reset is a write under no RAM enable ("if (clear) fifo[0] <= d",
+// whose enable "clear ? '1' : '0'" writes whenever clear is on); its
+// members are the writes behind its condition's inverse ("else if (we)").
 void Vyk_RAMUtil::CombineCommonResetWrites(bool apply) {
     Vyk_RamPort* reset = nullptr;
     for (Vyk_RamPort* port : m_writePorts) {
-        if (!port->IsDone() && !port->enable && Single(*port)) {
+        if (!port->IsDone() && !port->GetConditions().enable && Single(*port)) {
             reset = port;
             break;
         }
     }
     if (!reset) return;
+    const Vyk_RamPort::Conditions resetConditions = reset->GetConditions();
     std::vector<Vyk_RamPort*> members;
     bool sameAddress = true;
     for (Vyk_RamPort* port : m_writePorts) {
         if (port == reset || port->IsDone() || !Single(*port) || port->clock != reset->clock) continue;
-        if (port->enable != reset->writeEnable || port->enablePolarity == reset->writeEnablePolarity) continue;
+        const Vyk_RamPort::Conditions conditions = port->GetConditions();
+        if (conditions.enable != resetConditions.writeEnable ||
+            conditions.enablePolarity == resetConditions.writeEnablePolarity)
+            continue;
         members.push_back(port);
         sameAddress = sameAddress && port->address == reset->address;
     }
@@ -175,15 +188,16 @@ void Vyk_RAMUtil::CombineCommonResetWrites(bool apply) {
     if (m_debugLevel >= 1)
         RulesMessage(__LINE__).Status("   Combined node %s with %d others because common reset\n", NameOf(reset->node),
                                       count);
-    const Vyk_Edge_Ptr resetSelect = reset->writeEnable;
-    const Vyk_Polarity resetPolarity = reset->writeEnablePolarity;
+    const Vyk_Edge_Ptr resetSelect = resetConditions.writeEnable;
+    const Vyk_Polarity resetPolarity = resetConditions.writeEnablePolarity;
     std::vector<Vyk_Edge_Ptr> enables{ActiveHigh(resetSelect, resetPolarity)};
-    for (const Vyk_RamPort* member : members)
-        enables.push_back(ActiveHigh(member->writeEnable, member->writeEnablePolarity));
+    for (const Vyk_RamPort* member : members) {
+        const Vyk_RamPort::Conditions conditions = member->GetConditions();
+        enables.push_back(ActiveHigh(conditions.writeEnable, conditions.writeEnablePolarity));
+    }
     const Vyk_Edge_Ptr anyWrite = Op::OrN::Create(enables, resetSelect->GetSourceInfo());
     MovePin(reset->node, "enable", anyWrite);
-    reset->writeEnable = anyWrite;
-    reset->writeEnablePolarity = Vyk_MacroBas::POL_HIGH;
+    reset->SetConditions({Vyk_Edge_Ptr(), Vyk_RamPort::POL_NONE, anyWrite, Vyk_MacroBas::POL_HIGH});
 
     const Vyk_Edge_Ptr otherData =
         count == 1 ? members.front()->data : BuildWriteEnabledOr(members, m_dataWidth, "data");
@@ -203,8 +217,10 @@ bool Vyk_RAMUtil::CombineMultiplexedWrites(bool apply) {
         if (p.IsDone()) continue;
         for (auto second = std::next(first); second != m_writePorts.end(); ++second) {
             Vyk_RamPort& q = **second;
-            if (q.IsDone() || !SameControls(p, q) || p.writeEnable != q.writeEnable) continue;
-            if (q.writeEnablePolarity == p.writeEnablePolarity) return false;
+            if (q.IsDone() || !SameControls(p, q)) continue;
+            const Vyk_RamPort::Conditions a = p.GetConditions(), b = q.GetConditions();
+            if (a.writeEnable != b.writeEnable) continue;
+            if (a.writeEnablePolarity == b.writeEnablePolarity) return false;
             if (!apply) {
                 q.SetFlags(Vyk_RamPort::PortAssigned);
                 m_memoryEdge->AddPropertyString("mux_wrt", "");
@@ -229,13 +245,12 @@ bool Vyk_RAMUtil::CombineMultiplexedWrites(bool apply) {
 // write is enabled by that enable alone, or always without one; the data
 // follows the write enable.
 void Vyk_RAMUtil::MergeMultiplexedWrite(Vyk_RamPort& p, Vyk_RamPort& q) {
-    const Vyk_Edge_Ptr data = BuildReadMux(p.writeEnable, p.writeEnablePolarity, p.data, q.data);
-    const Vyk_Edge_Ptr always = p.enable ? ActiveHigh(p.enable, p.enablePolarity) : OneBit(m_block, p.writeEnable);
+    const Vyk_RamPort::Conditions conditions = p.GetConditions();
+    const Vyk_Edge_Ptr data = BuildReadMux(conditions.writeEnable, conditions.writeEnablePolarity, p.data, q.data);
+    const Vyk_Edge_Ptr always = conditions.enable ? ActiveHigh(conditions.enable, conditions.enablePolarity)
+                                                  : OneBit(m_block, conditions.writeEnable);
     MovePin(p.node, "enable", always);
-    p.writeEnable = always;
-    p.writeEnablePolarity = Vyk_MacroBas::POL_HIGH;
-    p.enable = Vyk_Edge_Ptr();
-    p.enablePolarity = Vyk_RamPort::POL_NONE;
+    p.SetConditions({Vyk_Edge_Ptr(), Vyk_RamPort::POL_NONE, always, Vyk_MacroBas::POL_HIGH});
     MovePin(p.node, "data", data);
     p.data = data;
     CutFromMemory(q, m_memoryEdge);
@@ -325,7 +340,8 @@ bool Vyk_RAMUtil::CombineSameAddressWrites(bool apply) {
         if (p.IsDone()) continue;
         for (auto second = std::next(first); second != m_writePorts.end(); ++second) {
             Vyk_RamPort& q = **second;
-            if (q.IsDone() || !SameControls(p, q) || p.writeEnable == q.writeEnable) continue;
+            if (q.IsDone() || !SameControls(p, q) || p.GetConditions().writeEnable == q.GetConditions().writeEnable)
+                continue;
             if (!apply) {
                 q.SetFlags(Vyk_RamPort::PortAssigned);
                 m_memoryEdge->AddPropertyString("wrt_addr", "");
@@ -349,16 +365,16 @@ bool Vyk_RAMUtil::CombineSameAddressWrites(bool apply) {
 // among the memory's drivers) decides, as it did as a write of its own.
 // The element keeps its RAM enable in front of the combined write enable.
 void Vyk_RAMUtil::MergeSameAddressWrite(Vyk_RamPort& p, Vyk_RamPort& q) {
+    const Vyk_RamPort::Conditions a = p.GetConditions(), b = q.GetConditions();
     const Vyk_Edge_Ptr either = Op::OrN::Create(
-        {ActiveHigh(p.writeEnable, p.writeEnablePolarity), ActiveHigh(q.writeEnable, q.writeEnablePolarity)},
-        p.writeEnable->GetSourceInfo());
+        {ActiveHigh(a.writeEnable, a.writeEnablePolarity), ActiveHigh(b.writeEnable, b.writeEnablePolarity)},
+        a.writeEnable->GetSourceInfo());
     const Vyk_Edge_Ptr onPin =
-        p.enable ? Op::AndN::Create({ActiveHigh(p.enable, p.enablePolarity), either}, either->GetSourceInfo()) : either;
+        a.enable ? Op::AndN::Create({ActiveHigh(a.enable, a.enablePolarity), either}, either->GetSourceInfo()) : either;
     MovePin(p.node, "enable", onPin);
-    const Vyk_Edge_Ptr data = BuildReadMux(q.writeEnable, q.writeEnablePolarity, q.data, p.data);
+    const Vyk_Edge_Ptr data = BuildReadMux(b.writeEnable, b.writeEnablePolarity, q.data, p.data);
     MovePin(p.node, "data", data);
     p.data = data;
-    p.writeEnable = either;
-    p.writeEnablePolarity = Vyk_MacroBas::POL_HIGH;
+    p.SetConditions({a.enable, a.enablePolarity, either, Vyk_MacroBas::POL_HIGH});
     CutFromMemory(q, m_memoryEdge);
 }

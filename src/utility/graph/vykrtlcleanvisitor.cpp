@@ -389,7 +389,13 @@ Vyk_Visitor::Status Vyk_RTLCleanVisitor::ReplaceOutput(Vyk_HdlOperator::Base* op
     const bool replacementNamed = replacementInfo && replacementInfo->GetKind() == Vyk_HdlInfo::KIND_NAMED;
     const bool outputNamed = outputInfo && outputInfo->GetKind() == Vyk_HdlInfo::KIND_NAMED;
     const bool joined = Vyk_Edge_Utility::JoinCopy(replacement, output, replacementNamed && !outputNamed, op);
-    if (joined) return SUCCESS;
+    if (joined) {
+        // The operator is dead: left reading the joined signal, it would
+        // go along with it into every later join, so that a chain of such
+        // operators would move a growing crowd of dead readers at each.
+        op->DisconnectNodeWithoutDelete();
+        return SUCCESS;
+    }
     // A refused join must not leave the readers of the output undriven.
     output->ConnectToPort(outputPort);
     return FAILURE;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -644,6 +645,85 @@ TEST_F(NetlistCoreTest, PropertiesInheritFromWhatEnclosesThem) {
     EXPECT_EQ("block", n->GetProperty("ram_style", 2)->GetValue());
     top->CreateBlockInst("u2", def);
     EXPECT_EQ(nullptr, n->GetProperty("ram_style", 2));
+}
+
+// What a hierarchy look-up found is remembered per block: every change
+// above a block (a property of a block or of its instance, an instance made
+// or deleted) shows in the next look-up from below.
+TEST_F(NetlistCoreTest, HierarchyLookupsSeeEveryChangeAboveThem) {
+    Vyk_HierBlock* mid = graph.CreateBlockDef("mid");
+    Vyk_HierBlock* leaf = graph.CreateBlockDef("leaf");
+    Vyk_Inst* midInst = top->CreateBlockInst("u1", mid);
+    Vyk_Inst* leafInst = mid->CreateBlockInst("u2", leaf);
+    TestNode* n = AddTestNode(leaf, "n");
+    Vyk_Port* pin = n->CreatePort("I", Vyk_Port::DIR_IN);
+    Vyk_Edge_Ptr s = leaf->CreateEdge("s");
+    auto found = [&]() -> std::string {
+        const Vyk_Property* fromNode = n->GetProperty("ram_style", 2);
+        // A port, a signal and the block itself climb the same hierarchy.
+        EXPECT_EQ(fromNode, pin->GetProperty("ram_style", 2));
+        EXPECT_EQ(fromNode, s->GetProperty("ram_style", 2));
+        EXPECT_EQ(fromNode, leaf->GetProperty("ram_style", 2));
+        return fromNode ? fromNode->GetValue() : "-";
+    };
+    Vyk_Inst* second = nullptr;
+    const struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* expected;
+    } steps[] = {
+        {"nothing set", [] {}, "-"},
+        {"on the top", [&] { top->AddPropertyString("ram_style", "top"); }, "top"},
+        {"replaced on the top", [&] { top->AddPropertyString("RAM_STYLE", "top2"); }, "top2"},
+        {"on the instance of mid", [&] { midInst->AddPropertyString("ram_style", "u1"); }, "u1"},
+        {"on mid", [&] { mid->AddPropertyString("ram_style", "mid"); }, "mid"},
+        {"removed from mid", [&] { mid->RemoveProperty("ram_style"); }, "u1"},
+        {"all removed from the instance", [&] { midInst->RemoveAllProperties(); }, "top2"},
+        {"mid instantiated twice", [&] { second = top->CreateBlockInst("u3", mid); }, "-"},
+        {"the second instance deleted", [&] { top->DeleteNodeFromBlock(second); }, "top2"},
+        {"on the instance of leaf", [&] { leafInst->AddPropertyString("ram_style", "u2"); }, "u2"},
+        {"leaf no longer instantiated", [&] { mid->DeleteNodeFromBlock(leafInst); }, "-"},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(step.expected, found()) << step.what;
+    }
+}
+
+// A property on the top reaches a node however deep the hierarchy, and a
+// look-up from every level costs no walk to the top each.
+TEST_F(NetlistCoreTest, PropertiesInheritDownAHierarchyAHundredThousandDeep) {
+    const int depth = 100000;
+    top->AddPropertyString("async_to_sync", "yes");
+    std::vector<Vyk_HierBlock*> blocks{top};
+    for (int i = 1; i <= depth; ++i) {
+        blocks.push_back(graph.CreateBlockDef("b" + std::to_string(i)));
+        blocks[i - 1]->CreateBlockInst("u", blocks[i]);
+    }
+    TestNode* bottom = AddTestNode(blocks.back(), "n");
+    const Vyk_Property* found = bottom->GetProperty("async_to_sync", 2);
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ("yes", found->GetValue());
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
+        ASSERT_EQ(found, (*it)->GetProperty("async_to_sync", 2)) << (*it)->GetName();
+    blocks[depth / 2]->AddPropertyString("async_to_sync", "no");
+    EXPECT_EQ("no", bottom->GetProperty("async_to_sync", 2)->GetValue());
+    EXPECT_EQ("yes", blocks[depth / 2 - 1]->GetProperty("async_to_sync", 2)->GetValue());
+}
+
+// Two blocks that instantiate each other: the look-up ends, finding what
+// the loop holds and nothing else.
+TEST_F(NetlistCoreTest, AHierarchyThatLoopsEndsTheLookup) {
+    Vyk_HierBlock* a = graph.CreateBlockDef("a");
+    Vyk_HierBlock* b = graph.CreateBlockDef("b");
+    a->CreateBlockInst("ub", b);
+    Vyk_Inst* ua = b->CreateBlockInst("ua", a);
+    TestNode* n = AddTestNode(a, "n");
+    EXPECT_EQ(nullptr, n->GetProperty("KEEP", 2));
+    EXPECT_EQ(nullptr, b->GetProperty("KEEP", 2));
+    ua->AddPropertyString("KEEP", "yes");
+    ASSERT_NE(nullptr, n->GetProperty("KEEP", 2));
+    EXPECT_EQ("yes", b->GetProperty("KEEP", 2)->GetValue());
 }
 
 TEST(PropertyTest, TrueOrBoolOnATable) {

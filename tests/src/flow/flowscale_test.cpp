@@ -3,6 +3,8 @@
 // distinct bits, is read, offered to every pattern and written in a time
 // that grows with its width, not with its square (the pattern built for it
 // has one child per input, and the shared input has one reader per copy).
+// So are long chains: one-input concatenations, each folded into the signal
+// it reads, and a hierarchy thousands of blocks deep.
 
 #include "equivalence/vykequivalence.h"
 #include "flow/vykbasicflow.h"
@@ -45,6 +47,28 @@ double ReadAndRunText(const std::string& text, std::unique_ptr<Vyk_Graph>& graph
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// A chain of one-input concatenations of one bit, each reading the last.
+std::string ChainOfOneInputConcatenations(int length) {
+    std::string text = "top block t\n  port in a : bit\n  port out y : bit on x" + std::to_string(length) + "\n";
+    text += "  op first Buffer (a) -> x0\n";
+    for (int i = 1; i <= length; ++i)
+        text += "  op g" + std::to_string(i) + " Aggregate (x" + std::to_string(i - 1) + ") -> x" + std::to_string(i) +
+                "\n";
+    return text + "end\n";
+}
+
+// Blocks instantiated one inside the next, each with an inverter.
+std::string HierarchyOfDepth(int depth) {
+    std::string text = "top block t\n  port in a : bit\n  port out y : bit\n  inst u b1 (a=a, y=y)\nend\n";
+    for (int i = 1; i <= depth; ++i) {
+        text += "block b" + std::to_string(i) + "\n  port in a : bit\n  port out y : bit\n";
+        if (i < depth) text += "  op n Not (a) -> m\n  inst u b" + std::to_string(i + 1) + " (a=m, y=y)\n";
+        else text += "  op n Not (a) -> y\n";
+        text += "end\n";
+    }
+    return text;
+}
+
 double ReadAndRun(int copies, std::unique_ptr<Vyk_Graph>& graph) {
     return ReadAndRunText(CopiesOfOneBit(copies), graph);
 }
@@ -74,6 +98,36 @@ TEST(FlowScale, LineOfThousandsOfDistinctInputsInLinearTime) {
     ASSERT_TRUE(large);
     // Eight times the inputs: linear work takes about eight times as long,
     // a scan of the inputs per input 64 times.
+    EXPECT_LT(largeTime, 24 * smallTime + 1.0) << smallTime << " s, then " << largeTime << " s";
+}
+
+// Each folded concatenation leaves its reader on the signal it joined: the
+// chain must not carry every earlier one into each later join.
+TEST(FlowScale, ChainOfOneInputConcatenationsInLinearTime) {
+    std::unique_ptr<Vyk_Graph> small, large;
+    const double smallTime = ReadAndRunText(ChainOfOneInputConcatenations(1000), small);
+    ASSERT_TRUE(small);
+    std::unique_ptr<Vyk_Graph> original = Vyk_ReadTestNetlist(ChainOfOneInputConcatenations(1000), "chain.vnl");
+    EXPECT_TRUE(Vyk_EquivalenceCheck::Compare(*original, *small).equivalent);
+
+    const double largeTime = ReadAndRunText(ChainOfOneInputConcatenations(8000), large);
+    ASSERT_TRUE(large);
+    // Eight times the operators: a walk of the chain per operator takes 64
+    // times as long.
+    EXPECT_LT(largeTime, 24 * smallTime + 1.0) << smallTime << " s, then " << largeTime << " s";
+}
+
+// Every block asks what it inherits from the blocks above it: an answer
+// must not cost a walk to the top each.
+TEST(FlowScale, HierarchyThousandsOfBlocksDeepInLinearTime) {
+    std::unique_ptr<Vyk_Graph> small, large;
+    const double smallTime = ReadAndRunText(HierarchyOfDepth(1000), small);
+    ASSERT_TRUE(small);
+    std::unique_ptr<Vyk_Graph> original = Vyk_ReadTestNetlist(HierarchyOfDepth(1000), "deep.vnl");
+    EXPECT_TRUE(Vyk_EquivalenceCheck::Compare(*original, *small).equivalent);
+
+    const double largeTime = ReadAndRunText(HierarchyOfDepth(8000), large);
+    ASSERT_TRUE(large);
     EXPECT_LT(largeTime, 24 * smallTime + 1.0) << smallTime << " s, then " << largeTime << " s";
 }
 

@@ -113,9 +113,11 @@ TEST(RamPortGrouping, OnlyEveryLaneOfOneWordUnderOneClockAndEnableIsOnePort) {
          FourLanes({"o0", "o1", "o2", "o3"}), 1, 4},
         {"lanes each under 'e[k] ? 0 : 1'", FourLanes({"n0", "n1", "n2", "n3"}), 1, 4},
         {"'e[k] ? 1 : 0' beside plain and inverted lane enables", FourLanes({"o0", "e1", "e1_n", "n3"}), 1, 4},
-        {"four lanes under one 'e ? 1 : 0': one write of the word", FourLanes({"o2", "o2", "o2", "o2"}), 1, 1},
+        // The record keeps "e ? '1' : '0'" split: RAM enable e before the
+        // write enable '1'.
+        {"four lanes under one 'e ? 1 : 0': one write of the word", FourLanes({"o2", "o2", "o2", "o2"}), 1, 1, true},
         {"a lane under 'e[k] ? 1 : 0' beside lanes behind a shared RAM enable", FourLanes({"o0", "g0", "g0", "g0"}), 4,
-         1},
+         1, true},
         {"each lane through its own conversion of the word address",
          FourLanes({"e0", "e1", "e2", "e3"}, {"c0", "c1", "c2", "c3"}), 1, 4},
         {"the word address a conversion for some lanes, the signal itself for others",

@@ -44,23 +44,40 @@ TEST(RamPort, ControlsAreTracedThroughInvertersAndBuffers) {
     EXPECT_FALSE(write.IsDone());
 }
 
+// "sel ? we : '0'" splits into the RAM enable sel before the write enable
+// we, also when we is the constant '1' ("if (sel)"). The conditions the
+// rules compare read a write enable that always writes as none: such a
+// write writes under sel alone.
 TEST(RamPort, EnableSplitFromTwoInputMultiplexer) {
     struct Case {
         const char* muxInputs;  // data inputs in0, in1 and the selector
         Vyk_Polarity enablePolarity;
+        const char* writeEnable;
+        const char* conditionEnable;  // "" for none
+        const char* conditionWriteEnable;
+        Vyk_Polarity conditionPolarity;
     };
-    const Case cases[] = {{"(zero, we, sel)", Vyk_RamPort::POL_HIGH}, {"(we, zero, sel)", Vyk_RamPort::POL_LOW}};
+    const Vyk_Polarity high = Vyk_RamPort::POL_HIGH, low = Vyk_RamPort::POL_LOW;
+    const Case cases[] = {
+        {"(zero, we, sel)", high, "we", "sel", "we", high}, {"(we, zero, sel)", low, "we", "sel", "we", high},
+        {"(zero, one, sel)", high, "one", "", "sel", high}, {"(one, zero, sel)", low, "one", "", "sel", low},
+        {"(zero, one, nsel)", low, "one", "", "sel", low},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.muxInputs);
         RamTestMemory m(
-            WriteMemory(std::string("  op m MuxCompact[selectors=1] ") + c.muxInputs +
+            WriteMemory(std::string("  op n Not (sel) -> nsel\n  op m MuxCompact[selectors=1] ") + c.muxInputs +
                         " -> wen\n"
                         "  op wr ClockedMemoryWrite (address=a, enable=wen, data=din, clock=clk) -> mem\n"));
         const Vyk_RamPort& write = *m.util.GetWritePorts()[0];
         EXPECT_EQ(m.Edge("sel"), write.enable.get());
         EXPECT_EQ(c.enablePolarity, write.enablePolarity);
-        EXPECT_EQ(m.Edge("we"), write.writeEnable.get());
-        EXPECT_EQ(Vyk_RamPort::POL_HIGH, write.writeEnablePolarity);
+        EXPECT_EQ(m.Edge(c.writeEnable), write.writeEnable.get());
+        EXPECT_EQ(high, write.writeEnablePolarity);
+        const Vyk_RamPort::Conditions conditions = write.GetConditions();
+        EXPECT_EQ(*c.conditionEnable ? m.Edge(c.conditionEnable) : nullptr, conditions.enable.get());
+        EXPECT_EQ(m.Edge(c.conditionWriteEnable), conditions.writeEnable.get());
+        EXPECT_EQ(c.conditionPolarity, conditions.writeEnablePolarity);
     }
 }
 
