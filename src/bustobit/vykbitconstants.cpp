@@ -1,6 +1,7 @@
 #include "bustobit/vykbitconstants.h"
 
 #include "netlist/vykbitnodes.h"
+#include "netlist/vykedgeutility.h"
 #include "netlist/vykfcttree.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhierblock.h"
@@ -19,8 +20,10 @@ Vyk_Port* Vyk_BitConstants::CreateOwnDriver(Vyk_HierBlock* block, const std::str
     return out;
 }
 
-bool Vyk_BitConstants::NeedsOwnDrivers(const Vyk_Edge* bus) {
-    return bus && (bus->GetNbSrcPorts() > 1 || Vyk_IsKeptSignal(bus) || LeavesDefinition(bus));
+bool Vyk_BitConstants::NeedsOwnDrivers(const Vyk_Edge* bus, const Vyk_Node* driver) {
+    if (!bus) return false;
+    return Vyk_IsKeptSignal(bus) || LeavesDefinition(bus) ||
+           Vyk_Edge_Utility::HasDriverBeyond(Vyk_Edge_Ptr(const_cast<Vyk_Edge*>(bus)), driver);
 }
 
 bool Vyk_BitConstants::LeavesDefinition(const Vyk_Edge* signal) {
@@ -31,9 +34,9 @@ bool Vyk_BitConstants::LeavesDefinition(const Vyk_Edge* signal) {
     return false;
 }
 
-Vyk_Port* Vyk_BitConstants::ConstantBit(Vyk_HierBlock* block, const Vyk_Edge* bus, const std::string& bitName,
-                                        bool one) {
-    return NeedsOwnDrivers(bus) ? CreateOwnDriver(block, bitName, one) : SupplyPort(block, one);
+Vyk_Port* Vyk_BitConstants::ConstantBit(Vyk_HierBlock* block, const Vyk_Edge* bus, const Vyk_Node* driver,
+                                        const std::string& bitName, bool one) {
+    return NeedsOwnDrivers(bus, driver) ? CreateOwnDriver(block, bitName, one) : SupplyPort(block, one);
 }
 
 int Vyk_BitConstants::SupplyValueOf(Vyk_HierBlock* block, const Vyk_Edge* bit) {

@@ -1,6 +1,7 @@
 #include "bustobit/vykbithandler.h"
 
 #include "bustobit/vykbitconstants.h"
+#include "bustobit/vykreleasedbits.h"
 #include "netlist/vykbitnodes.h"
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykfcttree.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 std::pair<Vyk_Port*, Vyk_Port*> Vyk_BitHandler::GetBitHandlerPorts(Vyk_HierBlock* block) {
@@ -25,28 +27,66 @@ std::pair<Vyk_Port*, Vyk_Port*> Vyk_BitHandler::GetBitHandlerPorts(Vyk_HierBlock
     return std::make_pair(in, out);
 }
 
-void Vyk_BitHandler::RemoveBitHandler(Vyk_HierBlock* block) {
+void Vyk_BitHandler::RemoveBitHandler(Vyk_HierBlock* block, Vyk_ReleasedBitCopies* copies) {
     Vyk_Node* gate = block->GetNodeByName(GATE_NAME);
     if (!gate) return;
-    std::vector<std::pair<Vyk_Port*, Vyk_Port*>> pairs;
+    std::vector<Pair> pairs;
     for (int k = 0; k < gate->GetNbInPorts() && k < gate->GetNbOutPorts(); ++k)
         pairs.emplace_back(gate->GetInPort(k), gate->GetOutPort(k));
     std::stable_sort(pairs.begin(), pairs.end(),
                      [](const auto& a, const auto& b) { return a.first->GetName() < b.first->GetName(); });
-    for (const auto& pair : pairs) {
-        Vyk_Edge* before = pair.first->GetSignal();
-        Vyk_Edge* after = pair.second->GetSignal();
-        if (before) before->DisconnectFromPort(pair.first);
-        if (!before || !after) continue;
-        after->DisconnectFromPort(pair.second);
-        if (before == after) continue;
-        if (DrivesOwnConstant(block, before, after) || DrivesThroughBuffer(block, before, after)) continue;
-        // A kept bit keeps its name and flag: the joined signal is the
-        // kept one.
-        if (Vyk_IsKeptSignal(after) && !Vyk_IsKeptSignal(before)) VykConnectEdgeToEdgeSafe(after, before, true);
-        else VykConnectEdgeToEdgeSafe(before, after, true);
+    // The pairs whose outputs drive each pair's signal before, as the
+    // walk left them; joins only merge signals, whose drivers then come
+    // from pairs settled first.
+    std::unordered_map<const Vyk_Port*, size_t> pairOfOutput;
+    for (size_t k = 0; k < pairs.size(); ++k) pairOfOutput[pairs[k].second] = k;
+    std::vector<std::vector<size_t>> feeding(pairs.size());
+    for (size_t k = 0; k < pairs.size(); ++k) {
+        const Vyk_Edge* before = pairs[k].first->GetSignal();
+        if (!before) continue;
+        for (const Vyk_Port* driver : before->GetSrcPorts()) {
+            const auto feeder = pairOfOutput.find(driver);
+            if (feeder != pairOfOutput.end()) feeding[k].push_back(feeder->second);
+        }
+    }
+    // Depth first over the feeders, without recursion; a loop of wires is
+    // cut where the walk meets it again.
+    enum { WAITING, OPEN, SETTLED };
+    std::vector<char> state(pairs.size(), WAITING);
+    std::vector<size_t> next(pairs.size(), 0);
+    for (size_t first = 0; first < pairs.size(); ++first) {
+        std::vector<size_t> stack{first};
+        while (!stack.empty()) {
+            const size_t k = stack.back();
+            if (state[k] == SETTLED) {
+                stack.pop_back();
+                continue;
+            }
+            state[k] = OPEN;
+            if (next[k] < feeding[k].size()) {
+                const size_t feeder = feeding[k][next[k]++];
+                if (state[feeder] == WAITING) stack.push_back(feeder);
+                continue;
+            }
+            Settle(block, pairs[k], copies);
+            state[k] = SETTLED;
+            stack.pop_back();
+        }
     }
     block->DeleteNodeFromBlock(gate);
+}
+
+void Vyk_BitHandler::Settle(Vyk_HierBlock* block, const Pair& pair, Vyk_ReleasedBitCopies* copies) {
+    Vyk_Edge* before = pair.first->GetSignal();
+    Vyk_Edge* after = pair.second->GetSignal();
+    if (before) before->DisconnectFromPort(pair.first);
+    if (!before || !after) return;
+    after->DisconnectFromPort(pair.second);
+    if (before == after) return;
+    if (DrivesOwnConstant(block, before, after) || DrivesOnItsOwn(block, before, after, copies)) return;
+    // A kept bit keeps its name and flag: the joined signal is the kept one.
+    if (Vyk_IsKeptSignal(after) && !Vyk_IsKeptSignal(before)) VykConnectEdgeToEdgeSafe(after, before, true);
+    else VykConnectEdgeToEdgeSafe(before, after, true);
 }
 
 bool Vyk_BitHandler::DrivesOwnConstant(Vyk_HierBlock* block, const Vyk_Edge* before, Vyk_Edge* after) {
@@ -57,8 +97,10 @@ bool Vyk_BitHandler::DrivesOwnConstant(Vyk_HierBlock* block, const Vyk_Edge* bef
     return true;
 }
 
-bool Vyk_BitHandler::DrivesThroughBuffer(Vyk_HierBlock* block, Vyk_Edge* before, Vyk_Edge* after) {
+bool Vyk_BitHandler::DrivesOnItsOwn(Vyk_HierBlock* block, Vyk_Edge* before, Vyk_Edge* after,
+                                    Vyk_ReleasedBitCopies* copies) {
     if (Vyk_Edge_Utility::JoinKeepsReads(Vyk_Edge_Ptr(before), Vyk_Edge_Ptr(after))) return false;
+    if (copies && copies->DriveAsSource(block, before, after)) return true;
     Vyk_Eqn* buffer = block->CreateBlockEqn(after->GetName());
     Vyk_Port* out = buffer->CreatePort(buffer->GetName(), Vyk_Port::DIR_OUT);
     Vyk_Eqn_Helper::CoverTreeAndCreatePorts(buffer, FctTreeFromEdge(before));

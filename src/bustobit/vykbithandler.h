@@ -7,6 +7,7 @@
 class Vyk_Edge;
 class Vyk_HierBlock;
 class Vyk_Port;
+class Vyk_ReleasedBitCopies;
 
 // A bit that goes straight through an operator (a buffer, a selection, a
 // concatenation) gets a pass-through pair of ports "I<k>" -> "O<k>" on one
@@ -19,10 +20,14 @@ public:
     // A new pair: (input port, output port).
     static std::pair<Vyk_Port*, Vyk_Port*> GetBitHandlerPorts(Vyk_HierBlock* block);
     // Joins the signal before each pair with the one after it and deletes
-    // the gate; nothing when the block has none.
-    static void RemoveBitHandler(Vyk_HierBlock* block);
+    // the gate; nothing when the block has none. A pair whose signal before
+    // comes out of other pairs goes after them, so that it sees what
+    // really drives it.
+    static void RemoveBitHandler(Vyk_HierBlock* block, Vyk_ReleasedBitCopies* copies);
 
 private:
+    typedef std::pair<Vyk_Port*, Vyk_Port*> Pair;
+    static void Settle(Vyk_HierBlock* block, const Pair& pair, Vyk_ReleasedBitCopies* copies);
     // A supply bit that passes onto a signal with drivers of its own (one
     // that leaves the block or reaches inside an instance counts, as in
     // Vyk_Edge_Utility::JoinKeepsReads), or a kept one, drives it through a
@@ -33,9 +38,10 @@ private:
     // signal has other readers, is a port of a block other than the top or
     // comes out of an instance of a block (whose inside reads it): joined,
     // they would read the other drivers too (Vyk_Edge_Utility::
-    // JoinKeepsReads). A buffer equation drives the bit onward instead
-    // (reading a released bit as unknown). True when it did.
-    static bool DrivesThroughBuffer(Vyk_HierBlock* block, Vyk_Edge* before, Vyk_Edge* after);
+    // JoinKeepsReads). It gets drivers of its own there instead: as its own
+    // signal is driven when it may be released (Vyk_ReleasedBitCopies), else
+    // a buffer equation. True when it did.
+    static bool DrivesOnItsOwn(Vyk_HierBlock* block, Vyk_Edge* before, Vyk_Edge* after, Vyk_ReleasedBitCopies* copies);
 };
 
 #endif

@@ -62,13 +62,16 @@ void Vyk_HierBlockConverter::Convert(Vyk_Node* source) {
         Vyk_HierBlock* source;
         Vyk_HierBlock* block;
         std::vector<std::pair<Vyk_Edge_Ptr, std::string>> renamedBits;
+        std::map<std::pair<const Vyk_Edge*, size_t>, Vyk_Port*> readerBits;
         ~Restore() {
             self.m_source = source;
             self.m_block = block;
             self.m_renamedBits.swap(renamedBits);
+            self.m_readerBits.swap(readerBits);
         }
-    } restore{*this, m_source, m_block, {}};
+    } restore{*this, m_source, m_block, {}, {}};
     restore.renamedBits.swap(m_renamedBits);
+    restore.readerBits.swap(m_readerBits);
     auto* block = static_cast<Vyk_HierBlock*>(source);
     m_source = block;
     m_block = CreateBlock(block);
@@ -91,11 +94,13 @@ void Vyk_HierBlockConverter::Convert(Vyk_Node* source) {
         if (m_selector->ConvertNode(node)) EnqueueOutputs(queue, node);
     }
     PropagateEdges(queue);
+    ShareUndrivenBits();
     KeepReleasedBits();
 
     ClearSourceBlock(block);
+    m_readerBits.clear();
     FireNodeConverted(block, m_block);
-    Vyk_BitHandler::RemoveBitHandler(m_block);
+    Vyk_BitHandler::RemoveBitHandler(m_block, &m_copies);
     Vyk_CleaningVisitor cleaner(Vyk_CleaningVisitor::FullCleaning());
     m_block->Accept(&cleaner);
     RestoreBitNames();
@@ -144,7 +149,8 @@ void Vyk_HierBlockConverter::PropagateEdges(PortQueue& queue) {
         }
         for (auto it = edge->GetDstPortItr(); it.More();) {
             Vyk_Port* reader = it.GetAndIncrement();
-            if (const Vyk_BitPortList* readerBits = BitsOf(reader)) ConvertEdgeBits(*bits, *readerBits, edge, false);
+            if (const Vyk_BitPortList* readerBits = BitsOf(reader))
+                ConvertEdgeBits(*bits, *readerBits, edge, false, true);
             EnqueueOutputs(queue, reader->GetNode());
         }
     }
@@ -154,12 +160,12 @@ void Vyk_HierBlockConverter::PropagateUnread(Vyk_Port* port, Vyk_Edge* edge, con
                                              PortQueue& queue) {
     if (edge->GetNbSrcPorts() <= 1) {
         // The bits of an unread signal still exist.
-        ConvertEdgeBits(bits, Vyk_BitPortList(bits.size(), nullptr), edge, true);
+        ConvertEdgeBits(bits, Vyk_BitPortList(bits.size(), nullptr), edge, true, false);
         return;
     }
     for (Vyk_Port* other : edge->GetSrcPorts()) {
         if (other == port) continue;
-        if (const Vyk_BitPortList* otherBits = BitsOf(other)) ConvertEdgeBits(bits, *otherBits, edge, false);
+        if (const Vyk_BitPortList* otherBits = BitsOf(other)) ConvertEdgeBits(bits, *otherBits, edge, false, false);
         EnqueueOutputs(queue, other->GetNode());
         return;
     }
@@ -174,8 +180,27 @@ Vyk_Edge* Vyk_HierBlockConverter::ExistingBitSignal(Vyk_Edge* bus, size_t positi
     return nullptr;
 }
 
+void Vyk_HierBlockConverter::ShareUndrivenBits() {
+    for (auto it = m_source->GetEdgeItr(); it.More();) {
+        Vyk_Edge* bus = it.GetAndIncrement();
+        if (bus->GetNbSrcPorts() != 0) continue;
+        for (auto reader = bus->GetDstPortItr(); reader.More();)
+            if (const Vyk_BitPortList* readerBits = BitsOf(reader.GetAndIncrement()))
+                ConvertEdgeBits(Vyk_BitPortList(), *readerBits, bus, false, true);
+    }
+}
+
+void Vyk_HierBlockConverter::NoteReaderBit(Vyk_Edge* bus, size_t position, Vyk_Port* reader) {
+    m_readerBits.emplace(std::make_pair(bus, position), reader);
+}
+
+Vyk_Edge* Vyk_HierBlockConverter::ReaderBitSignal(Vyk_Edge* bus, size_t position) const {
+    const auto found = m_readerBits.find(std::make_pair(bus, position));
+    return found == m_readerBits.end() ? nullptr : found->second->GetSignal();
+}
+
 void Vyk_HierBlockConverter::ConvertEdgeBits(const Vyk_BitPortList& sources, const Vyk_BitPortList& destinations,
-                                             Vyk_Edge* bus, bool create) {
+                                             Vyk_Edge* bus, bool create, bool readers) {
     const Vyk_HdlType type = BusTypeOf(bus);
     const std::string base = BaseNameOf(bus->GetName());
     std::unique_ptr<Vyk_BusInfo> busInfo = NewBusInfo(type, base);
@@ -189,6 +214,22 @@ void Vyk_HierBlockConverter::ConvertEdgeBits(const Vyk_BitPortList& sources, con
         Vyk_Port* destination = k < destinations.size() ? destinations[k] : nullptr;
         const std::string bitName = single ? base : base + it.GetIndexSuffix().str();
         if (keep && source && !destination && !source->GetSignal()) create = true;
+        if (readers && !source && destination) {
+            // Nothing drives this bit here (a released constant bit, a
+            // signal without drivers): its readers still read one signal.
+            Vyk_Edge* bit = destination->GetSignal();
+            if (!bit) bit = ReaderBitSignal(bus, k);
+            if (!bit) bit = ExistingBitSignal(bus, k);
+            if (!bit) {
+                bit = CreateBitSignal(bitName);
+                if (busInfo) bit->SetBusInfo(busInfo.get());
+                busInfoTaken = busInfoTaken || busInfo;
+            }
+            bit = AttachBit(bit, destination);
+            NoteReaderBit(bus, k, destination);
+            FireEdgeConverted(bus, bit, static_cast<long>(k));
+            continue;
+        }
         if (!create && (!source || !destination)) continue;
         Vyk_Edge* bit = nullptr;
         if (!create) {
@@ -241,6 +282,11 @@ void Vyk_HierBlockConverter::KeepReleasedBits(Vyk_Edge* bus) {
     size_t k = 0;
     for (Vyk_BusIndexIterator it(type); it.IsValid(); it.Next(), ++k) {
         if (present[k]) continue;
+        // Its readers read it already.
+        if (Vyk_Edge* read = ReaderBitSignal(bus, k)) {
+            read->SetFlag(Vyk_Edge::FLAG_KEEP);
+            continue;
+        }
         Vyk_Edge* bit = CreateBitSignal(present.size() == 1 ? base : base + it.GetIndexSuffix().str());
         bit->SetFlag(Vyk_Edge::FLAG_KEEP);
         if (busInfo) {

@@ -3,11 +3,13 @@
 #define VYK_BUSTOBIT_VYKBLOCKCONVERTER_H
 
 #include "bustobit/vyknodeconverter.h"
+#include "bustobit/vykreleasedbits.h"
 #include "netlist/vykhdltype.h"
 
 #include "netlist/vykedge.h"
 
 #include <deque>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,7 +27,7 @@ class Vyk_NodeConverterSelector;
 class Vyk_HierBlockConverter : public Vyk_NodeConverter {
 public:
     Vyk_HierBlockConverter(Vyk_NodeConverterSelector* selector, Vyk_Graph* destination)
-        : m_selector(selector), m_destination(destination) {}
+        : m_selector(selector), m_destination(destination), m_copies(destination) {}
     void Convert(Vyk_Node* source) override;
     Port::StringBase<char> GetTypeName() const override { return Port::StringBase<char>("Hierblock"); }
 
@@ -43,10 +45,18 @@ private:
     const Vyk_BitPortList* BitsOf(Vyk_Port* port);
     void PropagateEdges(PortQueue& queue);
     void PropagateUnread(Vyk_Port* port, Vyk_Edge* edge, const Vyk_BitPortList& bits, PortQueue& queue);
-    // The bit signals of one bus signal between one driver and one reader.
+    // The bit signals of one bus signal between one driver and one reader
+    // (readers true) or another driver.
     void ConvertEdgeBits(const Vyk_BitPortList& sources, const Vyk_BitPortList& destinations, Vyk_Edge* bus,
-                         bool create);
+                         bool create, bool readers);
     Vyk_Edge* ExistingBitSignal(Vyk_Edge* bus, size_t position) const;
+    // Every reader of a bus bit that nothing drives reads one bit signal,
+    // as every reader of the bus reads one value: the bit signal of the
+    // reader port first given one. Signals that nothing drives at all are
+    // met here, after the walk from the drivers.
+    void ShareUndrivenBits();
+    void NoteReaderBit(Vyk_Edge* bus, size_t position, Vyk_Port* reader);
+    Vyk_Edge* ReaderBitSignal(Vyk_Edge* bus, size_t position) const;
     // A new bit signal; one whose name was taken is remembered, to take it
     // back when the conversion leaves it free.
     Vyk_Edge* CreateBitSignal(const std::string& bitName);
@@ -63,6 +73,9 @@ private:
     Vyk_HierBlock* m_source = nullptr;
     Vyk_HierBlock* m_block = nullptr;
     std::vector<std::pair<Vyk_Edge_Ptr, std::string>> m_renamedBits;
+    // Per bus bit of the block at hand, a reader port on its bit signal.
+    std::map<std::pair<const Vyk_Edge*, size_t>, Vyk_Port*> m_readerBits;
+    Vyk_ReleasedBitCopies m_copies;
 };
 
 #endif

@@ -33,6 +33,7 @@ bool IsConvertibleType(int type) {
     case Vyk_Node::TYPE_UGATE:
     case Vyk_Node::TYPE_MACRO:
     case Vyk_Node::TYPE_INST:
+    case Vyk_Node::TYPE_EQUATION:
     case Vyk_Node::TYPE_HDLOPERATOR: return true;
     default: return false;
     }

@@ -45,6 +45,7 @@ Vyk_NodeConverter* Vyk_NodeConverterSelector::SelectConverter(Vyk_Node* node) {
     case Vyk_Node::TYPE_INST: return &m_inst;
     case Vyk_Node::TYPE_GROUND:
     case Vyk_Node::TYPE_POWER: return &m_supply;
+    case Vyk_Node::TYPE_EQUATION: return &m_equation;
     case Vyk_Node::TYPE_HDLOPERATOR: break;
     default:
         Port::Message("Vyk", kSource, __LINE__, kRevision)

@@ -50,6 +50,7 @@ private:
     Vyk_MacroConverter m_macro;
     Vyk_UGateConverter m_gate;
     Vyk_SupplyConverter m_supply;
+    Vyk_EquationConverter m_equation;
 };
 
 #endif

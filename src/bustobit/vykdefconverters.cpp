@@ -1,5 +1,6 @@
 #include "bustobit/vykdefconverters.h"
 
+#include "boolfn/vykfcttree.h"
 #include "bustobit/vykconverterselector.h"
 #include "macro/vykmacrobas.h"
 #include "macro/vykmacrobridge.h"
@@ -151,4 +152,35 @@ void Vyk_MacroConverter::ConvertPlainPorts(Vyk_Node* source, Vyk_Node* converted
         Vyk_Port* port = it.GetAndIncrement();
         if (!Vyk_BitPortObj::Get(port)) CreateBitPorts(port, converted);
     }
+}
+
+// --- Equations ------------------------------------------------------------------
+
+void Vyk_EquationConverter::Convert(Vyk_Node* source) {
+    const auto* eqn = static_cast<const Vyk_Eqn*>(source);
+    auto* block = static_cast<Vyk_HierBlock*>(Vyk_BitDefObj::Get(source->GetBlock()));
+    Vyk_Eqn* copy = block->CreateBlockEqn(source->GetName());
+    for (auto it = source->GetPortItr(); it.More();) {
+        Vyk_Port* port = it.GetAndIncrement();
+        Vyk_Port* bit = copy->CreatePort(port->GetName(), port->GetDir());
+        Vyk_PropertyHelper::CopyProperties(bit, port);
+        Vyk_BitPortObj::Attach(port, Vyk_BitPortList{bit});
+    }
+    // The variables are bound to the source's ports: name them, and the
+    // copy binds each name to its port of that name.
+    DomFctTree* tree = eqn->GetTree() ? FctTreeCopy(eqn->GetTree()) : nullptr;
+    std::vector<DomFctTree*> pending;
+    if (tree) pending.push_back(tree);
+    while (!pending.empty()) {
+        DomFctTree* node = pending.back();
+        pending.pop_back();
+        for (int pos = 1; pos <= node->GetNbSons(); ++pos) pending.push_back(node->GetSon(pos));
+        if (!node->IsLeaf() || node->GetVarKind() != DomFctTree::VAR_ID) continue;
+        const Vyk_Port* port = eqn->GetVariablePort(node->GetVarId());
+        node->SetVarName(port ? port->GetName() : std::string("open"));
+    }
+    Vyk_Eqn_Helper::CoverTreeAndCreatePorts(copy, tree);
+    Vyk_PropertyHelper::CopyProperties(copy, source);
+    Vyk_CopySourceProperties(copy, source);
+    FireNodeConverted(source, copy);
 }

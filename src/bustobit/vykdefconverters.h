@@ -1,5 +1,5 @@
 // Converters of what is not an HDL operator: instances, untyped gate
-// definitions and macro blocks.
+// definitions, macro blocks and equations.
 #ifndef VYK_BUSTOBIT_VYKDEFCONVERTERS_H
 #define VYK_BUSTOBIT_VYKDEFCONVERTERS_H
 
@@ -63,6 +63,14 @@ private:
     void ConvertPlainPorts(Vyk_Node* source, Vyk_Node* converted);
 
     Vyk_Graph* m_destination;
+};
+
+// An equation is bit level already: the same function over ports of the
+// same names, each port one bit.
+class Vyk_EquationConverter : public Vyk_NodeConverter {
+public:
+    void Convert(Vyk_Node* source) override;
+    Port::StringBase<char> GetTypeName() const override { return Port::StringBase<char>("Equation"); }
 };
 
 #endif

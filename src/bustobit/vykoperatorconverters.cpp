@@ -105,7 +105,7 @@ void Vyk_ConstConverter::Convert(Vyk_Node* source) {
     const Vyk_Edge* outEdge = out->GetSignal();
     const Vyk_HdlInfo* info = outEdge ? outEdge->GetHdlInfo() : nullptr;
     const bool named = info && info->GetKind() == Vyk_HdlInfo::KIND_NAMED;
-    const bool own = Vyk_BitConstants::NeedsOwnDrivers(outEdge);
+    const bool own = Vyk_BitConstants::NeedsOwnDrivers(outEdge, source);
     const std::string base = Vyk_HierBlockConverter::BaseNameOf(OutputSignalName());
     Vyk_BitPortList bits;
     size_t k = 0;
@@ -134,8 +134,8 @@ void Vyk_SupplyConverter::Convert(Vyk_Node* source) {
     Begin(source);
     const bool one = source->GetNodeType() != Vyk_Node::TYPE_GROUND;
     const Vyk_Edge* outEdge = source->GetOutPort(0)->GetSignal();
-    Vyk_BitPortObj::Attach(source->GetOutPort(0),
-                           Vyk_BitPortList{Vyk_BitConstants::ConstantBit(m_block, outEdge, OutputSignalName(), one)});
+    Vyk_BitPortObj::Attach(source->GetOutPort(0), Vyk_BitPortList{Vyk_BitConstants::ConstantBit(
+                                                      m_block, outEdge, source, OutputSignalName(), one)});
 }
 
 void Vyk_UnaryConverter::Convert(Vyk_Node* source) {
@@ -163,7 +163,8 @@ void Vyk_UnaryConverter::ConvertResized(const Vyk_HdlType& inType, const Vyk_Hdl
         const std::string base = Vyk_HierBlockConverter::BaseNameOf(OutputSignalName());
         Vyk_BusIndexIterator it(outType);
         for (size_t k = 0; k < outWidth - inWidth; ++k, it.Next())
-            outBits.push_back(Vyk_BitConstants::ConstantBit(m_block, outEdge, base + it.GetIndexSuffix().str(), false));
+            outBits.push_back(
+                Vyk_BitConstants::ConstantBit(m_block, outEdge, m_source, base + it.GetIndexSuffix().str(), false));
     } else {
         ExtendSign(outWidth - inWidth, inBits, outBits);
     }
@@ -187,15 +188,16 @@ void Vyk_UnaryConverter::ExtendSign(size_t extension, Vyk_BitPortList& inBits, V
         return;
     }
     // Other drivers share the output: one signal for the extended bits
-    // would join what they drive there, and with the input's sign bit. Each
-    // place of the sign bit has a buffer of its own, which reads a released
-    // sign bit as unknown.
+    // would join what they drive there, and with the input's sign bit.
+    // Each place of the sign bit passes it on its own, as any wire onto a
+    // signal with other drivers does (Vyk_BitHandler).
     Vyk_Edge_Ptr signEdge = m_block->CreateEdge(OutputSignalName() + "_sign");
+    signEdge->SetFlag(Vyk_Edge::FLAG_INTERNAL);
     signEdge->ConnectToPort(sign.second);
     for (size_t k = 0; k <= extension; ++k) {
-        Vyk_Eqn* buffer = m_block->CreateBlockEqn(OutputSignalName() + "_sign");
-        outBits.push_back(buffer->CreatePort(buffer->GetName(), Vyk_Port::DIR_OUT));
-        Vyk_Eqn_Helper::CoverTreeAndCreatePorts(buffer, FctTreeFromEdge(signEdge));
+        const std::pair<Vyk_Port*, Vyk_Port*> place = Vyk_BitHandler::GetBitHandlerPorts(m_block);
+        signEdge->ConnectToPort(place.first);
+        outBits.push_back(place.second);
     }
 }
 

@@ -114,7 +114,7 @@ TEST(RandomNetlist, AFeatureSwitchedOffIsAbsent) {
         {{F::LevelMemoryWrites}, " MemoryWrite["},
         {{F::Memories}, "FULL_RANGE"},
         {{F::TristateBuses, F::MultidrivenControls, F::ZMultiplexers, F::AnyValueSelectors, F::InoutPads,
-          F::SharedNetJoins},
+          F::ReleasedBitCopies, F::SharedNetJoins},
          "Tri "},
         {{F::Signed, F::Integer}, ": signed("},
         {{F::Ascending, F::Memories, F::WordRegisters}, " to "},
@@ -322,6 +322,56 @@ bool HasKeptBitName(const std::string& text) {
     return false;
 }
 
+// How many lines of the netlist read the signal: as an operator's or an
+// instance's input, or under an output port.
+int ReadersOf(const std::string& text, const std::string& name) {
+    int readers = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t arrow = line.rfind(" -> ");
+        const std::string reads = arrow == std::string::npos ? line : line.substr(0, arrow);
+        for (const std::string& form : {"(" + name + ")", "(" + name + ",", " " + name + ",", " " + name + ")",
+                                        "=" + name + ",", "=" + name + ")", " on " + name})
+            if (reads.find(form) != std::string::npos ||
+                (form[1] == 'o' && line.size() >= form.size() &&
+                 line.compare(line.size() - form.size(), form.size(), form) == 0)) {
+                ++readers;
+                break;
+            }
+    }
+    return readers;
+}
+
+// A signal that may be 'Z' (a constant with a 'Z', a multiplexer over one,
+// a tristate bus) that a Conv_Buffer widens onto a multidriven signal while
+// something else reads it too.
+bool HasReleasedCopyReadBeside(const std::string& text) {
+    const auto drivers = DrivingLines(text);
+    const std::set<std::string> buses = SignalsWith(text, "multidriven");
+    std::set<std::string> zConstants;
+    for (const auto& driver : drivers)
+        if (IsZConstantLine(driver.second)) zConstants.insert(driver.first);
+    const auto releasable = [&](const std::string& name) {
+        if (buses.count(name) || zConstants.count(name)) return true;
+        const auto driver = drivers.find(name);
+        if (driver == drivers.end() || driver->second.find("MuxCompact[") == std::string::npos) return false;
+        for (const std::string& z : zConstants)
+            if (driver->second.find("(" + z + ",") != std::string::npos ||
+                driver->second.find(" " + z + ",") != std::string::npos)
+                return true;
+        return false;
+    };
+    for (const auto& driver : drivers) {
+        const size_t at = driver.second.find("Conv_Buffer[type=");
+        if (at == std::string::npos || !buses.count(driver.first)) continue;
+        const size_t open = driver.second.find("] (", at);
+        if (open == std::string::npos) continue;
+        const std::string input = driver.second.substr(open + 3, driver.second.find(')', open + 3) - open - 3);
+        if (releasable(input) && ReadersOf(text, input) >= 2) return true;
+    }
+    return false;
+}
+
 // The width of a type text: a bit, or the bounds of its one range.
 long TypeWidth(const std::string& type) {
     static const std::regex range("\\((-?\\d+) (?:downto|to) (-?\\d+)\\)");
@@ -506,7 +556,7 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
     } cases[] = {
         {{F::WideMux, F::StateBitNext, F::RomTables}, has("MuxCompact[selectors=4]"), "four selectors"},
         {{F::ZConstants, F::ZMultiplexers, F::ZSignExtension, F::ConstantBesideTristate, F::KeptConstants,
-          F::SharedNetJoins},
+          F::ReleasedBitCopies, F::SharedNetJoins},
          HasZConstant,
          "a constant with 'Z'"},
         {{F::ZConstants}, HasZInitialValue, "an initial value with 'Z'"},
@@ -551,18 +601,23 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
           F::MultidrivenControls, F::ZMultiplexers, F::ConstantMuxBits},
          has("MuxCompact[selectors=2] ("),
          "a multiplexed write enable"},
-        {{F::ZMultiplexers}, has("{mux_extract=\"no\"}"), "a multiplexer kept from inference"},
+        {{F::ZMultiplexers, F::ReleasedBitCopies}, has("{mux_extract=\"no\"}"), "a multiplexer kept from inference"},
         {{F::ZMultiplexers}, has("\nblock zsub"), "a 'Z' across block ports"},
         {{F::AnyValueSelectors, F::TristateBuses, F::MultidrivenControls, F::ZMultiplexers, F::InoutPads,
-          F::SharedNetJoins},
+          F::ReleasedBitCopies, F::SharedNetJoins},
          has(" Tri (input="),
          "a released tristate as a selector"},
-        {{F::ZSignExtension}, HasZSignWidening, "a widening of a released sign bit"},
-        {{F::ConstantBesideTristate, F::SharedNetJoins},
+        {{F::ZSignExtension, F::ReleasedBitCopies}, HasZSignWidening, "a widening of a released sign bit"},
+        {{F::ConstantBesideTristate, F::ReleasedBitCopies, F::SharedNetJoins},
          HasConstantBesideAnother,
          "a constant on a bus with several drivers"},
         {{F::KeptConstants}, HasKeptZConstant, "a kept constant with 'Z' bits"},
         {{F::KeptBitNames}, HasKeptBitName, "a kept signal named like a bit"},
+        {{F::ReleasedBitCopies, F::ZSignExtension, F::ConstantBesideTristate, F::ZMultiplexers, F::TristateBuses,
+          F::SharedNetJoins},
+         HasReleasedCopyReadBeside,
+         "a bit that may be 'Z' widened onto a bus and read beside it"},
+        {{F::ReleasedBitCopies}, has("\nblock rwide"), "a child widening its port onto its own tristate bus"},
         {{F::UnreadBlackBoxes}, HasUnreadBlackBox, "a black box whose outputs nothing reads"},
         {{F::MarkNamedProperties}, HasMarkNamedProperty, "a property named like a working mark"},
         {{F::UndrivenReaders}, HasUndrivenClockEnable, "an undriven clock enable read by a gate too"},
@@ -630,17 +685,7 @@ TEST(RandomNetlist, FeatureListsParse) {
 
 // Bit-level netlists that still differ, each with its reason. A seed here
 // must still fail, so that it leaves the list as soon as it passes.
-const std::map<uint32_t, const char*> kBitLevelKnownFaults = {
-    {157,
-     "a multiplexer output that may pass 'Z' is zero-extended onto a tristate bus and also read by a child block: "
-     "at bit level it reaches the bus through a buffer equation, which reads the 'Z' as unknown and drives "
-     "against the tristate"},
-    {168,
-     "a multiplexer output that may pass a constant's 'Z' is read by a subtraction and copied into an aggregate that "
-     "an "
-     "output port and a child block read: at bit level the aggregate's bits are buffer equations, which read the 'Z' "
-     "as unknown where the original passes it on to the port"},
-};
+const std::map<uint32_t, const char*> kBitLevelKnownFaults = {};
 
 // Checks count netlists from seed first with the features: each through the
 // flow must keep what it computes (and, with checkEveryStep, leave a graph
@@ -806,13 +851,9 @@ TEST(RandomNetlist, PropertiesNamedLikeMarksComeThroughTheFlow) {
 // The CI features but those whose netlists the bit-level conversion
 // refuses whole by design: memories that inference leaves as memory
 // operators, and one-bit ports named as a bit of a bus port beside them.
-// Besides, while a released bit ('Z') that a buffer equation copies onto a
-// bus reads as unknown there, the copies of possibly released signals onto
-// buses stay out.
 Vyk_RandomFeatures BitLevelFeatures() {
     using F = Vyk_RandomFeature;
     Vyk_RandomFeatures features = Vyk_RandomFeaturesForCi();
-    features.Set(F::SharedNetJoins, false);
     for (F refused : {F::BitNames,
                       F::Memories,
                       F::DeepMemories,

@@ -6,11 +6,7 @@ namespace {
 
 // KNOWN FAILURES: the fixtures the rewrite check finds faults in that are
 // being mended elsewhere. Empty this table as the mends land.
-const std::vector<Vyk_KnownFailure> kKnownFailures = {
-    {"simplif/fixtures/released_buffer_onto_bus.vnl at bit level", "in memory",
-     "the buffer that keeps a released signal's copy off its other readers becomes a bit-level buffer equation, "
-     "which reads the 'Z' as unknown and drives it against the tristate"},
-};
+const std::vector<Vyk_KnownFailure> kKnownFailures = {};
 
 bool EndsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;

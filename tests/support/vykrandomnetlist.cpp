@@ -4,6 +4,7 @@
 #include "vykrandomjoins.h"
 #include "vykrandommemory.h"
 #include "vykrandommemoryshapes.h"
+#include "vykrandomreleased.h"
 
 #include <algorithm>
 #include <cctype>
@@ -100,6 +101,7 @@ const char* const kFeatureNames[] = {"Logic",
                                      "ConstantBesideTristate",
                                      "KeptConstants",
                                      "KeptBitNames",
+                                     "ReleasedBitCopies",
                                      "ConstantMuxBits",
                                      "UnreadBlackBoxes",
                                      "MarkNamedProperties",
@@ -296,6 +298,9 @@ private:
     void MarkNamedProperties();
     std::string MarkNamedProperty();
     void SharedNetJoins();
+    // Bits that may be released copied onto buses with other drivers
+    // (vykrandomreleased.cpp), from a stream of their own.
+    void ReleasedCopyShapes();
 
     friend class RandomFsmSink;
 
@@ -2063,6 +2068,38 @@ void RandomNetlistBuilder::MarkNamedProperties() {
     decorate(m_ops, Between(2, 4), NodePropertiesAt);
 }
 
+void RandomNetlistBuilder::ReleasedCopyShapes() {
+    if (!Has(F::ReleasedBitCopies)) return;
+    std::mt19937 own(m_options.seed ^ 0x2e1ea5edu);
+    std::swap(m_random, own);
+    Vyk_RandomReleasedHost host;
+    host.pick = [this](int n) { return Pick(n); };
+    host.vectorType = [this](int width, int sign) {
+        GenType t = VectorType(width);
+        if ((sign == 1 && Has(F::Signed)) || (sign == 2 && Has(F::Unsigned))) t.sign = sign;
+        return t.Text();
+    };
+    host.signalOfWidth = [this](int width) { return OfWidth(width).name; };
+    host.oneBit = [this]() { return OneBit().name; };
+    host.declare = [this](const std::string& type, const std::string& extra) {
+        const std::string name = SignalName();
+        m_signals.push_back("  signal " + name + " : " + type + extra);
+        return name;
+    };
+    host.op = [this](const std::string& kind, const std::string& inputs, const std::string& out) {
+        m_ops.push_back("  op n" + std::to_string(m_nextName++) + " " + kind + (inputs.empty() ? "" : " " + inputs) +
+                        " -> " + out);
+    };
+    host.line = [this](const std::string& line) { m_ops.push_back(line); };
+    host.fresh = [this](const std::string& stem) { return stem + std::to_string(m_nextName++); };
+    host.output = [this](const std::string& name, const std::string& type) {
+        m_ports.push_back("  port out x" + std::to_string(m_nextName++) + " : " + type + " on " + name);
+    };
+    host.block = [this](const std::string& text) { m_blocks.push_back(text); };
+    Vyk_AddRandomReleasedCopies(host);
+    std::swap(m_random, own);
+}
+
 std::string RandomNetlistBuilder::Build() {
     Inputs();
     DeclareRegisters();
@@ -2086,6 +2123,7 @@ std::string RandomNetlistBuilder::Build() {
     ConstantMuxBitsShape();
     UserShapes();
     if (Has(F::SharedNetJoins)) SharedNetJoins();
+    ReleasedCopyShapes();
 
     std::ostringstream text;
     text << "# random netlist, seed " << m_options.seed << "\n# features: " << m_options.features.ToString()

@@ -113,6 +113,8 @@ enum class Vyk_RandomFeature : int {
     ConstantBesideTristate,  // a constant (directly, concatenated, zero-extended) on a tristate bus, or two constants
     KeptConstants,           // a kept constant bus with 'Z' bits, read or not
     KeptBitNames,            // a kept one-bit signal named like the bit of a bus ("s3<1>_q")
+    ReleasedBitCopies,       // a bit that may be 'Z' widened onto a bus with other drivers and read beside it: a 'Z'
+                             // multiplexer, a 'Z' constant's sign, a tristate bus, a child block's port
     // Bits and bit ranges of multiplexer trees of 32-bit integer constants, as front ends compute at an integer's
     // width and cut: write enables, next states of state machines, plain logic.
     ConstantMuxBits,

@@ -251,6 +251,65 @@ end)";
     EXPECT_TRUE(result.equivalent) << result.ToString();
 }
 
+// The pins of the bit-level node named after a bus bit (an equation named
+// "y<0>"), or of the instance, reading a signal.
+size_t PinsReading(const Vyk_HierBlock* block, const std::string& node, const Vyk_Edge* signal) {
+    const Vyk_Node* reader = block->GetNodeByName(node);
+    size_t pins = 0;
+    for (int i = 0; reader && i < reader->GetNbPorts(); ++i)
+        if (reader->GetPort(i)->IsInput() && reader->GetPort(i)->GetSignal() == signal) ++pins;
+    return pins;
+}
+
+// Every reader of a net sees the one value the net has, also where nothing
+// drives it (a signal without drivers, a released constant bit): its bit
+// keeps one signal for all its readers, macro pins and gates alike, never
+// an open pin per reader, which would read a value of its own. A kept
+// released bit is that same signal.
+TEST(BusToBit, ReadersOfAnUndrivenBitShareOneSignal) {
+    const char* text = R"(
+top block t
+  port in clk : bit
+  port in d : array(1 downto 0)
+  port in x : array(1 downto 0)
+  port out q : array(1 downto 0) on q
+  port out y : bit
+  port out z : array(1 downto 0)
+  port out w : array(1 downto 0)
+  signal e : bit
+  signal u : array(1 downto 0)
+  signal kz : array(1 downto 0) flag keep
+  inst r MReg (D=d, Clk=clk, ClkEn=e, Q=q)
+  op g AndN (e, clk) -> y
+  op kz Const["Z1"] -> kz
+  op a AndN (kz, u) -> z
+  op o OrN (u, kz, x) -> w
+end
+macro MReg
+  description Vyk_Macroff(left=1, right=0, clk=11, ce=11)
+end)";
+    Converted c = Convert(text);
+    ASSERT_TRUE(c.Top());
+    const Vyk_Edge* e = c.Top()->GetEdgeByName("e");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->GetNbSrcPorts(), 0);
+    EXPECT_EQ(PinsReading(c.Top(), "r", e), 1u);
+    EXPECT_EQ(PinsReading(c.Top(), "y", e), 1u);
+    for (const char* bit : {"u<1>", "u<0>", "kz<1>"}) {
+        SCOPED_TRACE(bit);
+        const Vyk_Edge* signal = c.Top()->GetEdgeByName(bit);
+        ASSERT_TRUE(signal);
+        EXPECT_EQ(signal->GetNbSrcPorts(), 0);
+        const std::string index = std::string(bit).substr(std::string(bit).find('<'));
+        EXPECT_EQ(PinsReading(c.Top(), "z" + index, signal), 1u);
+        EXPECT_EQ(PinsReading(c.Top(), "w" + index, signal), 1u);
+    }
+    EXPECT_TRUE(c.Top()->GetEdgeByName("kz<1>")->TestFlag(Vyk_Edge::FLAG_KEEP));
+    const auto original = Vyk_ReadTestNetlist(text, "t.vnl");
+    const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::Compare(*original, *c.bits);
+    EXPECT_TRUE(result.equivalent) << result.ToString();
+}
+
 // A bus kept by the flag alone is kept as surely as one with KEEP: every
 // bit stays, read or not, and carries the flag. Other flag bits of a bus
 // reach its bits too.

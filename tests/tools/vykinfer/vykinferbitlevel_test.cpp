@@ -72,16 +72,69 @@ TEST_F(BitLevelDriver, WritesOneBitSignalsEquivalentToTheDesignRead) {
 
 // Multiplexers that may pass a 'Z' (over 'Z' constants, a priority encoder
 // over them, a tristate bus under mux_extract "no", across blocks) end as
-// multiplexer macros, which have a bit-level form and pass the 'Z'.
+// multiplexer macros, which have a bit-level form and pass the 'Z', also
+// onto tristate buses they are widened onto while something else reads
+// them.
 TEST_F(BitLevelDriver, MultiplexersThatMayPassAZConvertAndKeepIt) {
     const std::string fixtures = std::string(TESTS_DIR) + "/src/logic/fixtures/";
-    for (const char* name : {"mux_high_impedance_flow.vnl", "mux_high_impedance_hierarchy.vnl"}) {
+    for (const char* name :
+         {"mux_high_impedance_flow.vnl", "mux_high_impedance_hierarchy.vnl", "mux_high_impedance_bit_copies.vnl"}) {
         const std::string design = fixtures + name;
         const std::string out = Path(name);
         ASSERT_EQ(Run(VYKINFER_PATH, "--bit-level '" + design + "' -o '" + out + "'"), 0)
             << name << ": " << ReadWhole(Path("stdout")) << ReadWhole(Path("stderr"));
         EXPECT_EQ(Run(VYKEQUIV_PATH, "'" + design + "' '" + out + "'"), 0) << name << ": " << ReadWhole(Path("stdout"));
     }
+}
+
+// An equation is bit level already: what --bit-level writes converts
+// again, to a netlist that still computes what the design did, and so does
+// the equation the text format's description shows.
+TEST_F(BitLevelDriver, EquationsConvertAsTheyAreSoBitLevelOutputConvertsAgain) {
+    for (const char* name : {"case_and_if_chain.vnl", "counter.vnl"}) {
+        SCOPED_TRACE(name);
+        const std::string example = std::string(EXAMPLES_DIR) + "/" + name;
+        const std::string once = Path("once.vnl"), twice = Path("twice.vnl");
+        ASSERT_EQ(Run(VYKINFER_PATH, "--bit-level '" + example + "' -o '" + once + "'"), 0)
+            << ReadWhole(Path("stderr"));
+        ASSERT_EQ(Run(VYKINFER_PATH, "--bit-level '" + once + "' -o '" + twice + "'"), 0)
+            << ReadWhole(Path("stdout")) << ReadWhole(Path("stderr"));
+        EXPECT_EQ(Run(VYKEQUIV_PATH, "'" + example + "' '" + twice + "'"), 0) << ReadWhole(Path("stdout"));
+    }
+    WriteWhole(Path("eqn.vnl"),
+               "top block e\n  port in a : bit\n  port in b : bit\n  port in c : bit\n"
+               "  port out \"y<3>\" : bit\n"
+               "  eqn \"y<3>\" \"+(*($0, !($1)), $2)\" (\"in0<3>\"=a, \"in1<3>\"=b, \"s\"=c) -> \"y<3>\"\n"
+               "end\n");
+    ASSERT_EQ(Run(VYKINFER_PATH, "--bit-level '" + Path("eqn.vnl") + "' -o '" + Path("eqn_bits.vnl") + "'"), 0)
+        << ReadWhole(Path("stdout"));
+    EXPECT_NE(ReadWhole(Path("eqn_bits.vnl")).find("eqn \"y<3>\" \"+(*($0, !($1)), $2)\""), std::string::npos)
+        << ReadWhole(Path("eqn_bits.vnl"));
+    EXPECT_EQ(Run(VYKEQUIV_PATH, "'" + Path("eqn.vnl") + "' '" + Path("eqn_bits.vnl") + "'"), 0)
+        << ReadWhole(Path("stdout"));
+}
+
+// A register whose clock enable nothing drives becomes a register macro
+// whose ClkEn pin reads that net, beside a gate reading it too: at bit level
+// both still read the one net, never an open pin each, which would read a
+// value of its own.
+TEST_F(BitLevelDriver, ReadersOfAnUndrivenNetKeepReadingOneNet) {
+    WriteWhole(Path("enable.vnl"),
+               "top block enable\n  port in clk : bit\n  port in d : array(1 downto 0)\n"
+               "  port in x : bit\n  port out q : array(1 downto 0) on q\n  port out y : bit\n"
+               "  signal e : bit\n  signal q : array(1 downto 0) init \"00\"\n"
+               "  op z Const[\"0\"] -> zero\n"
+               "  op hold MuxCompact[selectors=1] (q, d, e) -> next\n"
+               "  op r Dffrs (D=next, Reset=zero, Set=zero, Clock=clk) -> q\n"
+               "  op g AndN (e, x) -> y\nend\n");
+    ASSERT_EQ(Run(VYKINFER_PATH, "--bit-level '" + Path("enable.vnl") + "' -o '" + Path("enable_bits.vnl") + "'"), 0)
+        << ReadWhole(Path("stdout"));
+    const std::string bits = ReadWhole(Path("enable_bits.vnl"));
+    EXPECT_NE(bits.find("ClkEn=e,"), std::string::npos) << bits;
+    EXPECT_NE(bits.find("(in0=e, in1=x)"), std::string::npos) << bits;
+    EXPECT_EQ(bits.find("=open"), std::string::npos) << bits;
+    EXPECT_EQ(Run(VYKEQUIV_PATH, "'" + Path("enable.vnl") + "' '" + Path("enable_bits.vnl") + "'"), 0)
+        << ReadWhole(Path("stdout"));
 }
 
 // A tristate buffer over a bus of the width, which inference makes a
