@@ -1,6 +1,6 @@
 #include "bustobit/vykdefconverters.h"
 
-#include "boolfn/vykfcttree.h"
+#include "netlist/vykfcttree.h"
 #include "bustobit/vykconverterselector.h"
 #include "macro/vykmacrobas.h"
 #include "macro/vykmacrobridge.h"
