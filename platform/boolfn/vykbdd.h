@@ -18,7 +18,7 @@
 #ifndef VYK_BOOLFN_BDD_H
 #define VYK_BOOLFN_BDD_H
 
-#include "boolfn/vykfcttree.h"
+#include "netlist/vykfcttree.h"
 
 #include <map>
 #include <string>

@@ -1,6 +1,6 @@
 #include "core/vykdot.h"
 
-#include "boolfn/vykfcttreeowner.h"
+#include "netlist/vykfcttreeowner.h"
 #include "port/vykfile.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
 #include "macro/vykfsmcondforstate.h"
 
-#include "boolfn/vykfcttreeowner.h"
 #include "macro/vykfsmequation.h"
+#include "netlist/vykfcttreeowner.h"
 
 void ListCondForState::AddSelector(const Vyk_FsmEquation* equation) { m_selectors.push_back(equation); }
 

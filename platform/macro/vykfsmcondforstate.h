@@ -1,7 +1,7 @@
 #ifndef VYK_MACRO_FSMCONDFORSTATE_H
 #define VYK_MACRO_FSMCONDFORSTATE_H
 
-#include "boolfn/vykfcttree.h"
+#include "netlist/vykfcttree.h"
 #include "util/vykbitvector.h"
 
 #include <map>

@@ -1,7 +1,7 @@
 #ifndef VYK_MACRO_FSMEQUATION_H
 #define VYK_MACRO_FSMEQUATION_H
 
-#include "boolfn/vykfcttreeowner.h"
+#include "netlist/vykfcttreeowner.h"
 
 #include <map>
 #include <vector>

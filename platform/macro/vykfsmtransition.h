@@ -1,7 +1,7 @@
 #ifndef VYK_MACRO_FSMTRANSITION_H
 #define VYK_MACRO_FSMTRANSITION_H
 
-#include "boolfn/vykfcttreeowner.h"
+#include "netlist/vykfcttreeowner.h"
 
 // One transition of a state machine: from a state to a state (ids) under a
 // condition over input ids.

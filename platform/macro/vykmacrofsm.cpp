@@ -1,6 +1,6 @@
 #include "macro/vykmacrofsm.h"
 
-#include "core/vykalgmin.h"
+#include "boolfn/vykalgmin.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykmacro.h"
 #include "netlist/vyknode.h"

@@ -3,6 +3,7 @@
 #include "netlist/vykedge.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"
+#include "util/vykrunvalue.h"
 
 #include <cstdio>
 
@@ -45,12 +46,10 @@ int Vyk_MacroRam::GetWidth() const {
 }
 
 namespace {
-int g_nameCounter = 0;
+Vyk_RunValue<int> g_nameCounter(Vyk_RunMoment::FLOW_RUN, 0);
 }  // namespace
 
 std::string Vyk_MacroRam::GetNewName() { return "RAMB_" + std::to_string(g_nameCounter++); }
-
-void Vyk_MacroRam::ResetNewNames() { g_nameCounter = 0; }
 
 // A block RAM holds 16 Kbit of data; a memory that fills less than a
 // quarter of one gains nothing from a power-saving block style.

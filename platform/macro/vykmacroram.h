@@ -85,8 +85,6 @@ public:
 
     // A fresh macro definition name ("RAMB_<n>", counted for the run).
     static std::string GetNewName();
-    // The next name is RAMB_0 again: for the start of a run.
-    static void ResetNewNames();
     // Whether a memory of depth words of width bits is small for a block RAM
     // (its power styles then fall back to "auto").
     static bool SmallBlockRam(int depth, int width);

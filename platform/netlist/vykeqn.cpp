@@ -1,6 +1,6 @@
 #include "netlist/vykeqn.h"
 
-#include "boolfn/vykfcttree.h"
+#include "netlist/vykfcttree.h"
 #include "netlist/vykhierblock.h"
 
 #include <map>

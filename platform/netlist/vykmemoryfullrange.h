@@ -53,6 +53,11 @@ public:
     Vyk_HdlRange GetRange(int i) const;
     // The innermost range (the data range of a memory of words).
     Vyk_HdlRange back() const { return m_ranges.empty() ? Vyk_HdlRange() : m_ranges.back(); }
+    // The address range: the outermost range.
+    Vyk_HdlRange GetAddressRange() const { return GetRange(0); }
+    // The data range of a memory of words; a memory of bits (one range)
+    // holds one position per address, "[0:0]".
+    Vyk_HdlRange GetDataRange() const { return GetDimension() == 1 ? Vyk_HdlRange(0, 0, false) : GetRange(1); }
     void Clear() { m_ranges.clear(); }
 
 private:

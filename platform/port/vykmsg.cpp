@@ -4,7 +4,6 @@
 #include <iostream>
 
 #include "port/vykstring.h"
-#include "util/vykparam.h"
 
 namespace Port {
 
@@ -12,6 +11,7 @@ namespace {
 
 MsgSink* g_installedSink = nullptr;
 bool g_screenEnabled = true;
+Port_MsgManData::DebugGate g_debugGate = nullptr;
 
 StdoutSink& DefaultSink() {
     static StdoutSink sink;
@@ -153,8 +153,10 @@ void Vyk_Msg::QuietEnableScreen() { Port::g_screenEnabled = true; }
 void Vyk_Msg::DisableScreen() { Port::g_screenEnabled = false; }
 bool Vyk_Msg::IsScreenEnabled() { return Port::g_screenEnabled; }
 
+void Port_MsgManData::SetDebugGate(DebugGate gate) { Port::g_debugGate = gate; }
+
 void Port_MsgManData::debugStub(const char* text) {
-    if (ParamDefGetInt("debug") != 1) return;
+    if (!Port::g_debugGate || !Port::g_debugGate()) return;
     Port::Message("Vyk", "debugStub", 0, "").StatusText(text ? text : "");
 }
 

@@ -146,9 +146,14 @@ struct Vyk_Msg {
 // Entry points used by code that has no message object of its own.
 struct Port_MsgManData {
     // A developer trace: issued as a status record (component "Vyk", source
-    // "debugStub") only when the integer parameter "debug" is 1; dropped
-    // otherwise.
+    // "debugStub") only when the debug gate is open; dropped otherwise. The
+    // parameter library, which lies above this one, installs the gate when
+    // it is loaded: open while the integer parameter "debug" is 1.
     static void debugStub(const char* text);
+    // The question debugStub asks before it issues a trace; with none
+    // installed every trace is dropped.
+    using DebugGate = bool (*)();
+    static void SetDebugGate(DebugGate gate);
     // A warning from `source` at `line` (component "Vyk", no revision text).
     static void issueWarning(const char* source, int line, const char* text);
 };

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "port/vykmsg.h"
 #include "port/vykstring.h"
 
 #include <fcntl.h>
@@ -14,6 +15,14 @@
 #include <unistd.h>
 
 namespace {
+
+// The portability library's debug stub sits below the parameters and cannot
+// read them: this library tells it when to show its traces.
+bool DebugTracesWanted() { return ParamDefGetInt("debug") == 1; }
+
+struct DebugGateInstaller {
+    DebugGateInstaller() { Port_MsgManData::SetDebugGate(&DebugTracesWanted); }
+} const kDebugGateInstaller;
 
 std::map<std::string, std::string>& Table() {
     static std::map<std::string, std::string> table;

@@ -5,6 +5,7 @@
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhierblock.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 
 #include <vector>
 
@@ -14,7 +15,7 @@ namespace Op = Vyk_HdlOperator;
 
 // Read at the first concatenation of a conversion.
 const int kUnread = -1;
-int g_threshold = kUnread;
+Vyk_RunValue<int> g_threshold(Vyk_RunMoment::CONVERSION, kUnread);
 
 int ForwardingThreshold() {
     if (g_threshold == kUnread) {
@@ -52,8 +53,6 @@ Vyk_Node* SoleReader(const Vyk_Node* aggregate) {
 }
 
 }  // namespace
-
-void Vyk_AggregateForwarding::ResetKeptValues() { g_threshold = kUnread; }
 
 bool Vyk_AggregateForwarding::IsForwardableAggregate(const Vyk_Node* aggregate) {
     const auto* op = static_cast<const Op::Base*>(aggregate);

@@ -17,9 +17,6 @@ public:
     // each input with one driver, and more than half of the bits from
     // vector constants.
     static bool IsForwardableAggregate(const Vyk_Node* aggregate);
-    // Forgets min_aggregate_bus_size_for_forwarding: the next test reads it
-    // again.
-    static void ResetKeptValues();
 
 private:
     // The reader of the aggregate (an AndN or OrN) rebuilt over its parts;

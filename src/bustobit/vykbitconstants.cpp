@@ -1,7 +1,7 @@
 #include "bustobit/vykbitconstants.h"
 
-#include "boolfn/vykfcttree.h"
 #include "netlist/vykbitnodes.h"
+#include "netlist/vykfcttree.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykkeptsignal.h"

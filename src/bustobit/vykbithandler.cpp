@@ -1,9 +1,9 @@
 #include "bustobit/vykbithandler.h"
 
-#include "boolfn/vykfcttree.h"
 #include "bustobit/vykbitconstants.h"
 #include "netlist/vykbitnodes.h"
 #include "netlist/vykedgeutility.h"
+#include "netlist/vykfcttree.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykkeptsignal.h"

@@ -11,6 +11,7 @@
 #include "netlist/vykinst.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 
 #include <map>
 #include <set>
@@ -159,8 +160,7 @@ void Vyk_BusToBitConverter::RefuseWhatHasNoBitLevelForm(const std::vector<Vyk_Hi
 
 Vyk_Graph* Vyk_BusToBitConverter::Convert() {
     // A conversion behaves as if it were the process's first.
-    Vyk_ConvertAdaptations::ResetCounters();
-    Vyk_AggregateForwarding::ResetKeptValues();
+    Vyk_RunValues::Forget(Vyk_RunMoment::CONVERSION);
     const std::vector<Vyk_HierBlock*> blocks = SortDefinitions(m_source);
     // Refused before the preparation touches the design: a refusal leaves
     // the source graph as it was.

@@ -1,13 +1,14 @@
 #include "bustobit/vykconvadapt.h"
 
-#include "boolfn/vykfcttree.h"
 #include "bustobit/vykbitobjects.h"
 #include "netlist/vykbitnodes.h"
 #include "netlist/vykbusinfo.h"
+#include "netlist/vykfcttree.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykmarkpropertyvisitor.h"
 #include "port/vykmsg.h"
+#include "util/vykrunvalue.h"
 #include "util/vykutil.h"
 
 #include <algorithm>
@@ -221,15 +222,10 @@ std::vector<Vyk_Eqn*> AbsorbedSons(Vyk_Eqn* eqn) {
 
 // Shared by every block of a conversion; each name they make is tried
 // until it is free, so a conversion may start them again at 0.
-int s_renameCounter = 0;
-int s_portCounter = 0;
+Vyk_RunValue<int> s_renameCounter(Vyk_RunMoment::CONVERSION, 0);
+Vyk_RunValue<int> s_portCounter(Vyk_RunMoment::CONVERSION, 0);
 
 }  // namespace
-
-void Vyk_ConvertAdaptations::ResetCounters() {
-    s_renameCounter = 0;
-    s_portCounter = 0;
-}
 
 void Vyk_ConvertAdaptations::AdaptEdgeFlags(Vyk_Edge* bus, Vyk_Edge* bit) {
     const Vyk_HdlInfo* info = bus->GetHdlInfo();

@@ -20,9 +20,6 @@ public:
     // records of the buses they came from.
     void MatchBitPorts(Vyk_Node* source, Vyk_Node* converted);
     void RenameDoNotInfer(Vyk_Node* converted);
-    // The renaming and port counters start again at 0: for the start of a
-    // conversion.
-    static void ResetCounters();
 };
 
 #endif

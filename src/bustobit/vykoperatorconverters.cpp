@@ -1,11 +1,11 @@
 #include "bustobit/vykoperatorconverters.h"
 
-#include "boolfn/vykfcttree.h"
 #include "bustobit/vykbitconstants.h"
 #include "bustobit/vykbithandler.h"
 #include "bustobit/vykblockconverter.h"
 #include "bustobit/vykbusindexiterator.h"
 #include "netlist/vykbitnodes.h"
+#include "netlist/vykfcttree.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhierblock.h"

@@ -3,6 +3,7 @@
 #include "core/vykcleaningvisitor.h"
 #include "factorization/vykmemorywriteorder.h"
 #include "factorization/vyknodeequal.h"
+#include "factorization/vyknodehash.h"
 #include "macro/vykmacronode.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykedgeutility.h"
@@ -12,6 +13,7 @@
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 #include "util/vykutil.h"
 
 #include <algorithm>
@@ -25,7 +27,6 @@ namespace Op = Vyk_HdlOperator;
 typedef Vyk_BasicFactorization::Table Table;
 typedef Vyk_AttributeSignature::Layout Layout;
 
-const char* const kHashFact = "hash_fact";
 const unsigned kMergedMark = 1;  // bit 0 of a node's flag word
 const int kDefaultIterationLimit = 10;
 
@@ -117,8 +118,8 @@ bool AdmitsRegister(const Vyk_Node* reg) {
     return !own || PassesOrAuto(own);
 }
 
-bool s_limitRead = false;
-int s_limit = kDefaultIterationLimit;
+Vyk_RunValue<bool> s_limitRead(Vyk_RunMoment::FLOW_RUN, false);
+Vyk_RunValue<int> s_limit(Vyk_RunMoment::FLOW_RUN, kDefaultIterationLimit);
 
 }  // namespace
 
@@ -130,11 +131,6 @@ Vyk_BasicFactorization::Vyk_BasicFactorization() {
 }
 
 Vyk_BasicFactorization::~Vyk_BasicFactorization() = default;
-
-void Vyk_BasicFactorization::ResetKeptValues() {
-    s_limitRead = false;
-    s_limit = kDefaultIterationLimit;
-}
 
 int Vyk_BasicFactorization::IterationLimit() {
     if (!s_limitRead) {
@@ -219,7 +215,7 @@ void Vyk_BasicFactorization::QueueNode(Table table, Vyk_Node* node) {
     Vyk_NodeHashMultiset& kindTable = *m_tables[table];
     if (m_mergeMode) {
         if (Vyk_NodeHashFact(node)) return;
-        node->AddPropertyString(kHashFact, std::to_string(kindTable.GetHash()(node)));
+        node->AddPropertyString(kHashFactMark, std::to_string(kindTable.GetHash()(node)));
         return;
     }
     for (int i = 0, n = node->GetNbPorts(); i < n; ++i) {
@@ -227,7 +223,8 @@ void Vyk_BasicFactorization::QueueNode(Table table, Vyk_Node* node) {
         if (port->IsInput() && port->GetSignal() && port->GetSignal()->GetNbDstPorts() == 1) return;
     }
     if (m_iterationMode) kindTable.Remove(node);
-    if (node->GetProperty(kHashFact, Vyk_PropertyHelper::INHERIT_ENCLOSING, true)) node->RemoveProperty(kHashFact);
+    if (node->GetProperty(kHashFactMark, Vyk_PropertyHelper::INHERIT_ENCLOSING, true))
+        node->RemoveProperty(kHashFactMark);
     kindTable.Insert(node);
 }
 

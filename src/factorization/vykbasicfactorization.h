@@ -129,9 +129,6 @@ public:
 
     static bool CanShare(const Vyk_Node* node) { return Vyk_CanShare(node); }
 
-    // The iteration limit is read once per library life; tests forget it.
-    static void ResetKeptValues();
-
     void SetIterationMode(bool on) { m_iterationMode = on; }
     void SetMergeMode(bool on) { m_mergeMode = on; }
     bool GetIterationMode() const { return m_iterationMode; }

@@ -13,8 +13,6 @@ namespace {
 
 namespace Op = Vyk_HdlOperator;
 
-const char* const kHashFact = "hash_fact";
-
 uint64_t Mix(uint64_t x) {
     x += 0x9e3779b97f4a7c15ULL;
     x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
@@ -58,10 +56,12 @@ int64_t TextHash(const std::string& text) {
 
 }  // namespace
 
+const Vyk_WorkingMark kHashFactMark("hash_fact");
+
 int64_t Vyk_SignalIdentity(const Vyk_Edge* edge) { return edge ? static_cast<int64_t>(Mix(edge->GetId())) : 0; }
 
 Vyk_Property* Vyk_NodeHashFact(const Vyk_Node* node) {
-    return node->GetProperty(kHashFact, Vyk_PropertyHelper::INHERIT_ENCLOSING, true);
+    return node->GetProperty(kHashFactMark, Vyk_PropertyHelper::INHERIT_ENCLOSING, true);
 }
 
 Vyk_NodeHashValue Vyk_HashFactValue(const Vyk_Property* hashFact) {

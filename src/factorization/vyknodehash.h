@@ -8,6 +8,8 @@
 #ifndef VYK_FACTORIZATION_VYKNODEHASH_H
 #define VYK_FACTORIZATION_VYKNODEHASH_H
 
+#include "utility/vykworkingmark.h"
+
 #include <cstdint>
 
 class Vyk_Edge;
@@ -18,6 +20,10 @@ typedef int64_t Vyk_NodeHashValue;
 
 // The identity of a signal; 0 for none (an unconnected port).
 int64_t Vyk_SignalIdentity(const Vyk_Edge* edge);
+
+// The mark that freezes a node's hash while its inputs are rewired
+// ("hash_fact").
+extern const Vyk_WorkingMark kHashFactMark;
 
 // The node's "hash_fact" property (a hash frozen while the node's inputs
 // are rewired), or null.

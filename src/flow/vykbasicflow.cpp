@@ -7,7 +7,6 @@
 #include "flow/vykbasicoptsteps.h"
 #include "flow/vykbypassconst.h"
 #include "flow/vykreportingvisitor.h"
-#include "flow/vykrunstate.h"
 #include "flow/vyksimplifsteps.h"
 #include "flow/vykworkingmarks.h"
 #include "macro/vykmacrologger.h"
@@ -23,6 +22,7 @@
 #include "port/vykmsg.h"
 #include "util/vykcstrmgr.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 #include "util/vykutil.h"
 
 #include <memory>
@@ -81,7 +81,7 @@ bool IsWiring(const Vyk_Node* node) {
 // The step sets read their parameters as this flow's, not as those of a
 // flow built before it.
 Vyk_BasicFlow::Vyk_BasicFlow() {
-    Vyk_RunState::ForgetBuildValues();
+    Vyk_RunValues::Forget(Vyk_RunMoment::FLOW_BUILD);
     m_simplifSteps.reset(new Vyk_SimplifSteps);
     m_basicInfSteps.reset(new Vyk_BasicInfSteps);
     m_basicOptSteps.reset(new Vyk_BasicOptSteps);
@@ -126,8 +126,10 @@ void Vyk_BasicFlow::SetStepObserver(const StepObserver& observer) {
     }
 }
 
+// A run reads its own parameters and makes the same names whatever ran
+// before it in the process.
 bool Vyk_BasicFlow::Run(Vyk_Graph* graph) {
-    Vyk_RunState::StartRun();
+    Vyk_RunValues::Forget(Vyk_RunMoment::FLOW_RUN);
     m_graph = graph;
     if (graph && DumpsStates()) graph->PrintDbg("init_state.dbg");
     Vyk_BusInfo::SetBusDelim(CstrMgr::GetCmdLineSwitch(8, 5));

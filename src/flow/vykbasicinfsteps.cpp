@@ -156,8 +156,8 @@ void Vyk_BasicInfSteps::AppendSteps() {
     AppendOperatorSteps();
 }
 
-// Steps 1 to 21: arithmetic clean-up, memories into registers, register
-// controls, state machines.
+// The first half, to the second cleaning: arithmetic clean-up, memories
+// into registers, register controls, state machines.
 void Vyk_BasicInfSteps::AppendRegisterAndFsmSteps() {
     AppendStep({Item::Pattern(m_adderZero.get()), Item::Pattern(m_subtractorZero.get())});
     AppendStep({Item::Pattern(m_unaryAbsorptionAdd.get()), Item::Pattern(m_unaryAbsorptionSub.get())});
@@ -185,7 +185,7 @@ void Vyk_BasicInfSteps::AppendRegisterAndFsmSteps() {
     AppendStep({Item::Visitor(m_clean.get())});
 }
 
-// Steps 22 to 33: operator inference, lowering, last rewrites.
+// The second half: operator inference, lowering, last rewrites.
 void Vyk_BasicInfSteps::AppendOperatorSteps() {
     if (ParamDefGetInt("muxtreeanalysis") == 1) {
         AppendStep({Item::Visitor(m_beforePrinter.get()), Item::Visitor(m_consMuxTree.get())});

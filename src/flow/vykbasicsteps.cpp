@@ -84,9 +84,9 @@ Vyk_ClientControl_NoMerge_BasicInf::~Vyk_ClientControl_NoMerge_BasicInf() = defa
 
 // --- Runner ------------------------------------------------------------------
 
-int Vyk_BasicSteps::s_debugLevel = -1;
-int Vyk_BasicSteps::s_profiling = -1;
-int Vyk_BasicSteps::s_runCounter = 0;
+Vyk_RunValue<int> Vyk_BasicSteps::s_debugLevel(Vyk_RunMoment::FLOW_BUILD, -1);
+Vyk_RunValue<int> Vyk_BasicSteps::s_profiling(Vyk_RunMoment::FLOW_BUILD, -1);
+Vyk_RunValue<int> Vyk_BasicSteps::s_runCounter(Vyk_RunMoment::FLOW_RUN, 0);
 
 Vyk_BasicSteps::Vyk_BasicSteps() {
     if (s_debugLevel < 0) {
@@ -100,14 +100,6 @@ Vyk_BasicSteps::Vyk_BasicSteps() {
 }
 
 Vyk_BasicSteps::~Vyk_BasicSteps() = default;
-
-void Vyk_BasicSteps::ResetKeptValues() {
-    s_debugLevel = -1;
-    s_profiling = -1;
-    ResetRunCounter();
-}
-
-void Vyk_BasicSteps::ResetRunCounter() { s_runCounter = 0; }
 
 void Vyk_BasicSteps::AppendStep(const std::vector<Vyk_BasicStepItem>& items, int32_t loopCount) {
     Vyk_BasicStep step;
@@ -126,9 +118,9 @@ bool Vyk_BasicSteps::Run(Vyk_HierBlock* block) {
         if (step.items.empty()) continue;
         std::string label;
         if (s_debugLevel > 1) {
-            label =
-                Port::StringBase<char>::Format("%s_%d-%d", block->GetName().c_str(), s_runCounter, static_cast<int>(n))
-                    .str();
+            label = Port::StringBase<char>::Format("%s_%d-%d", block->GetName().c_str(), GetRunCounter(),
+                                                   static_cast<int>(n))
+                        .str();
             StepMessage(__LINE__).Status("Running step %s .................\n", label.c_str());
         }
         if (!RunStep(block, step, label)) success = false;

@@ -13,6 +13,7 @@
 
 #include "macro/vykmacroopt.h"
 #include "macro/vyknodeprovider.h"
+#include "util/vykrunvalue.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -104,11 +105,6 @@ public:
     static int GetDebugLevel() { return s_debugLevel; }
     static int GetProfiling() { return s_profiling; }
     static int GetRunCounter() { return s_runCounter; }
-    // Forgets them: the next step set built reads the parameters again and
-    // the counter starts over.
-    static void ResetKeptValues();
-    // The counter alone starts over.
-    static void ResetRunCounter();
 
 protected:
     // Appends a step (a step without items is kept and skipped when run).
@@ -124,9 +120,9 @@ private:
     std::vector<Vyk_BasicStep> m_steps;
     StepObserver m_stepObserver;
 
-    static int s_debugLevel;
-    static int s_profiling;
-    static int s_runCounter;
+    static Vyk_RunValue<int> s_debugLevel;
+    static Vyk_RunValue<int> s_profiling;
+    static Vyk_RunValue<int> s_runCounter;
 };
 
 #endif

@@ -1,10 +1,9 @@
 #include "flow/vykworkingmarks.h"
 
-#include "memory/ram/vykramutil.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykproperty.h"
-#include "utility/graph/vykffloopbackutil.h"
+#include "utility/vykworkingmark.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,24 +16,6 @@ namespace {
 std::string Folded(std::string name) {
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
     return name;
-}
-
-std::vector<std::string> AllNames() {
-    std::vector<std::string> names = {"ce_mux_marked",
-                                      "boundary_sig",
-                                      "boundary_inf",
-                                      "boundary_sup",
-                                      "hash_fact",
-                                      "ram_covered",
-                                      Vyk_CeTree::FF_LOOP_BACK,
-                                      Vyk_CeTree::MAX_DEPTH,
-                                      Vyk_CeTree::NB_LOOP_BACK,
-                                      Vyk_CeTree::NB_TREE_INPUTS,
-                                      Vyk_CeTree::NB_EXPANDED_TREE_INPUTS,
-                                      "fsm_rejected_report_done",
-                                      "rs_node"};
-    for (const std::string& mark : Vyk_RAMUtil::MessageMarks()) names.push_back(mark);
-    return names;
 }
 
 const std::unordered_set<std::string>& FoldedNames() {
@@ -71,7 +52,7 @@ void Reinsert(Vyk_PropertyHolder& holder, const std::vector<std::pair<size_t, co
 }  // namespace
 
 const std::vector<std::string>& Vyk_WorkingMarks::Names() {
-    static const std::vector<std::string> names = AllNames();
+    static const std::vector<std::string> names = Vyk_WorkingMark::All();
     return names;
 }
 

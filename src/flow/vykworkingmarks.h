@@ -24,12 +24,11 @@ class Vyk_HierBlock;
 
 class Vyk_WorkingMarks {
 public:
-    // The mark names: the clock-enable marking of a block (ce_mux_marked),
-    // the selector bounds (boundary_sig, boundary_inf, boundary_sup), the
-    // frozen factorization hash (hash_fact), the covered memory elements
-    // (ram_covered) and the once-only RAM messages (Msg<id>), the
-    // clock-enable tree counts, the refused state machines already
-    // reported, the resource-sharing records.
+    // The mark names: every Vyk_WorkingMark declared where its mark is set
+    // (the clock-enable marking of a block, the selector bounds, the frozen
+    // factorization hash, the covered memory elements and the once-only RAM
+    // messages, the clock-enable tree counts, the refused state machines
+    // already reported, the resource-sharing records).
     static const std::vector<std::string>& Names();
     // Whether a property name is a mark's, whatever its letter case.
     static bool IsMarkName(const std::string& name);

@@ -13,6 +13,7 @@
 #include "port/vykstring.h"
 #include "util/vykcstrmgr.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 #include "util/vykutil.h"
 #include "utility/macrogen/vykmacroinstancegen.h"
 
@@ -27,10 +28,10 @@ namespace {
 const char* const kRefusedByMuxExtract = "Multiplexer is refused since it has an attribute mux_extract=no";
 
 // Kept by CheckMux from its first call in a run: -1 while not read yet.
-int g_sizeMin = -1;
-int g_smallWidthMax = -1;
+Vyk_RunValue<int> g_sizeMin(Vyk_RunMoment::FLOW_RUN, -1);
+Vyk_RunValue<int> g_smallWidthMax(Vyk_RunMoment::FLOW_RUN, -1);
 // Numbers the multiplexer macro blocks of a run.
-int g_macroCounter = 0;
+Vyk_RunValue<int> g_macroCounter(Vyk_RunMoment::FLOW_RUN, 0);
 
 void ReadParameters() {
     if (g_sizeMin >= 0) return;
@@ -131,12 +132,6 @@ Vyk_CompactMuxExpander::Vyk_CompactMuxExpander() : Vyk_PatternRootExpander("Unde
 }
 
 Vyk_CompactMuxExpander::~Vyk_CompactMuxExpander() = default;
-
-void Vyk_CompactMuxExpander::ResetKeptValues() {
-    g_sizeMin = -1;
-    g_smallWidthMax = -1;
-    g_macroCounter = 0;
-}
 
 Vyk_PatternErrorCode Vyk_CompactMuxExpander::IsOk() {
     auto* mux = dynamic_cast<Op::MuxCompact*>(m_root->GetNode());

@@ -33,9 +33,6 @@ public:
     static bool ExpandMux(Vyk_HdlOperator::MuxCompact* mux, bool display);
     // The acceptance test, also used without an expander.
     static Vyk_PatternErrorCode CheckMux(Vyk_HdlOperator::MuxCompact* mux);
-    // Forgets the parameters CheckMux keeps, so that the next call reads
-    // them again, and numbers the next macro block MMux_0 again.
-    static void ResetKeptValues();
 
     // 43 for mux_style "chainmux", 42 for "widemux", 41 otherwise.
     static int GetMultiplexerStyle(const Vyk_Edge_Ptr& output);

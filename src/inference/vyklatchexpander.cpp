@@ -7,6 +7,7 @@
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
+#include "util/vykrunvalue.h"
 #include "utility/macrogen/vykmacroinstancegen.h"
 #include "utility/macrogen/vykregisterutil.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 // Names the replaced latches take until the cleaning pass removes them,
 // numbered across every block of a run.
-unsigned s_renameCounter = 0;
+Vyk_RunValue<unsigned> s_renameCounter(Vyk_RunMoment::FLOW_RUN, 0);
 
 // Inverters looked through in front of one control pin.
 const int kMaxInverters = 64;
@@ -179,8 +180,6 @@ std::string Vyk_LatchExpander::InitialValue(const Vyk_Edge_Ptr& output, const Vy
     }
     return std::string();
 }
-
-void Vyk_LatchExpander::ResetNameCounter() { s_renameCounter = 0; }
 
 void Vyk_LatchExpander::RenameLatch(Vyk_Node* latch) {
     // Bounded: a block cannot hold this many taken names.

@@ -34,8 +34,6 @@ public:
     // The instance name of an output signal: "q(3)" gives "q_3" with the
     // delimiters ( and ).
     static std::string InstanceName(const std::string& output);
-    // The next replaced latch is named latchfake0 again.
-    static void ResetNameCounter();
 
 private:
     // The latch's control pins as the macro takes them, each past its

@@ -3,6 +3,7 @@
 #include "macro/vykmacrofsm.h"
 #include "port/vykmsg.h"
 #include "util/vykcstrmgr.h"
+#include "util/vykrunvalue.h"
 
 namespace {
 const char* const kSource = "macromsg/vykfsmprintobj";
@@ -12,7 +13,7 @@ const char* const kSeparator = "    --------------------------------------------
 
 // Numbers the state machine dumps of the whole run: never reset within it,
 // so dumps of later blocks never overwrite earlier ones.
-int g_nbFsmDumps = 0;
+Vyk_RunValue<int> g_nbFsmDumps(Vyk_RunMoment::FLOW_RUN, 0);
 
 Port::Message ReportMessage(int line) { return Port::Message("Vyk", kSource, line, kRevision); }
 
@@ -91,8 +92,6 @@ Vyk_FsmPrintObj::Vyk_FsmPrintObj(int type, const Port::String& blockName, const 
       m_clockEnableName(clockEnableName) {}
 
 Vyk_FsmPrintObj::~Vyk_FsmPrintObj() = default;
-
-void Vyk_FsmPrintObj::ResetDumpCounter() { g_nbFsmDumps = 0; }
 
 const char* Vyk_FsmPrintObj::StyleText(int style) {
     switch (style) {

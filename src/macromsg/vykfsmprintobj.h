@@ -72,8 +72,6 @@ public:
     static Vyk_FsmReportData ReadMacro(const Vyk_MacroFsm* fsm);
     // "LUT", "BRAM", "BRAM_L", "automatic"; "unknown" for any other style.
     static const char* StyleText(int style);
-    // The next state machine dump is fsm_0 again.
-    static void ResetDumpCounter();
 
 private:
     void PrintTable(const Vyk_FsmReportData& data) const;

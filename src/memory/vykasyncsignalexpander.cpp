@@ -1,10 +1,11 @@
 #include "memory/vykasyncsignalexpander.h"
 
 #include "inference/vykconstis0check.h"
+#include "util/vykrunvalue.h"
 #include "utility/macrogen/vykregisterutil.h"
 
 namespace {
-int s_nameCounter = 0;
+Vyk_RunValue<int> s_nameCounter(Vyk_RunMoment::FLOW_RUN, 0);
 
 Vyk_HdlOperator::Dffrs* DffrsOf(Vyk_PatternTree* node) {
     return dynamic_cast<Vyk_HdlOperator::Dffrs*>(node ? node->GetNode() : nullptr);
@@ -45,8 +46,6 @@ Vyk_ASyncSignalExpander::Vyk_ASyncSignalExpander(const Port::StringBase<char>& n
 }
 
 Vyk_ASyncSignalExpander::~Vyk_ASyncSignalExpander() = default;
-
-void Vyk_ASyncSignalExpander::ResetNameCounter() { s_nameCounter = 0; }
 
 void Vyk_ASyncSignalExpander::BuildPattern() {
     m_root = SetPatternRoot(std::make_unique<Vyk_AnaPatternNode<Vyk_HdlOperator::Dffrs>>(false, "DFFRS"));

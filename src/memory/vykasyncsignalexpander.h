@@ -30,8 +30,6 @@ public:
     // The signal behind the chain of inverters in front of it, with polarity
     // 11, or 12 after an odd number of them.
     static Vyk_Edge_Ptr SkipInverterChain(const Vyk_Edge_Ptr& signal, Vyk_Polarity& polarity);
-    // The next register renamed aside is named asyncoptfake0 again.
-    static void ResetNameCounter();
 
 private:
     void BuildPattern();

@@ -13,6 +13,7 @@
 #include "netlist/vykproperty.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 #include "utility/macrogen/vykregisterutil.h"
 
 #include <vector>
@@ -23,7 +24,7 @@ Port::Message SyncMessage(int line) {
     return Port::Message("Vyk", "memory/vykasynctosyncvisitor", line, "$Revision: 1.1 $");
 }
 
-int s_nameCounter = 0;
+Vyk_RunValue<int> s_nameCounter(Vyk_RunMoment::FLOW_RUN, 0);
 
 void AddAdvice(Vyk_HierBlock* block) {
     if (Vyk_MacroPrint* messages = Vyk_MacroPrint::GetInstance())
@@ -39,11 +40,7 @@ Vyk_Edge_Ptr InputSignal(const Vyk_MacroNode& view, const std::string& name) {
 
 }  // namespace
 
-bool Vyk_AsyncToSyncVisitor::s_debug = false;
-
-void Vyk_AsyncToSyncVisitor::ResetKeptValues() { s_debug = false; }
-
-void Vyk_AsyncToSyncVisitor::ResetNameCounter() { s_nameCounter = 0; }
+Vyk_RunValue<bool> Vyk_AsyncToSyncVisitor::s_debug(Vyk_RunMoment::FLOW_BUILD, false);
 
 Vyk_AsyncToSyncVisitor::Vyk_AsyncToSyncVisitor() {
     if (ParamDefGetInt("debug") == 1) s_debug = true;

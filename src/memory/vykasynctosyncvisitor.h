@@ -6,6 +6,7 @@
 #ifndef VYK_MEMORY_VYKASYNCTOSYNCVISITOR_H
 #define VYK_MEMORY_VYKASYNCTOSYNCVISITOR_H
 
+#include "util/vykrunvalue.h"
 #include "utility/graph/vykrtlvisitor.h"
 
 class Vyk_Macroff;
@@ -21,16 +22,12 @@ public:
 
     // Raised by a construction while debug equals 1.
     static bool GetDebug() { return s_debug; }
-    // Lowers the debug flag, before a flow builds its visitors.
-    static void ResetKeptValues();
-    // The next replaced register is named asynctosyncfake0 again.
-    static void ResetNameCounter();
 
 private:
     static void DropReplaced(Vyk_HierBlock* block, Vyk_Inst* replaced);
 
     int m_messageCount = 0;
-    static bool s_debug;
+    static Vyk_RunValue<bool> s_debug;
 };
 
 #endif

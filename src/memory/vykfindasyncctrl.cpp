@@ -5,6 +5,7 @@
 #include "netlist/vykhierblock.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 
 #include <cstdio>
 
@@ -19,7 +20,7 @@ Port::Message FinderMessage(int line) {
 }
 
 // The numbering of the debug network dumps runs over the blocks of a run.
-int s_dumpCounter = 0;
+Vyk_RunValue<int> s_dumpCounter(Vyk_RunMoment::FLOW_RUN, 0);
 
 std::string NameOf(const Vyk_Edge_Ptr& signal) { return signal ? signal->GetName() : std::string(); }
 
@@ -179,8 +180,6 @@ Vyk_FindAsyncCtrl::Vyk_FindAsyncCtrl() = default;
 Vyk_FindAsyncCtrl::~Vyk_FindAsyncCtrl() {
     if (m_wrap) m_wrap->Release();
 }
-
-void Vyk_FindAsyncCtrl::ResetDumpCounter() { s_dumpCounter = 0; }
 
 Vyk_AsyncCtrlList Vyk_FindAsyncCtrl::ControlsOf(Vyk_HdlOperator::Dffrs* dffrs) {
     Vyk_AsyncCtrlList controls;

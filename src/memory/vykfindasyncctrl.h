@@ -94,8 +94,6 @@ public:
     void FindControlClasses(Vyk_AsyncCtrlGroupMap& groups);
     static void PrintGroup(const Vyk_AsyncCtrlList& controls, const Vyk_AsyncCtrlGroup& group);
     static void FreeGroups(Vyk_AsyncCtrlGroupMap& groups);
-    // The next debug network dump is ctrlclass_0.dot again.
-    static void ResetDumpCounter();
 
     // The control list of a register: ("rst", reset), then ("set", set),
     // each when connected.

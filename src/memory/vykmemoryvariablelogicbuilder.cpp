@@ -1,12 +1,12 @@
 #include "memory/vykmemoryvariablelogicbuilder.h"
 
 #include "boolfn/vykbdd.h"
-#include "boolfn/vykfcttree.h"
 #include "core/vykbddbuilder.h"
 #include "macro/vykmacroff.h"
 #include "macro/vykmemorybuilder.h"
 #include "memory/ram/vykramutil.h"
 #include "netlist/vykedgeutility.h"
+#include "netlist/vykfcttree.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"

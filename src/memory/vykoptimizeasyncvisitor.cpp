@@ -3,6 +3,7 @@
 #include "netlist/vykhierblock.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 #include "utility/macrogen/vykregisterutil.h"
 
 namespace {
@@ -11,17 +12,13 @@ Port::Message OptMessage(int line) {
     return Port::Message("Vyk", "memory/vykoptimizeasyncvisitor", line, "$Revision: 1.1 $");
 }
 
-int s_nameCounter = 0;
+Vyk_RunValue<int> s_nameCounter(Vyk_RunMoment::FLOW_RUN, 0);
 
 bool IsLoadPattern(const std::string& name) { return !name.empty() && (name[0] == '0' || name[0] == '1'); }
 
 }  // namespace
 
-bool Vyk_OptAsyncFFVisitor::s_debug = false;
-
-void Vyk_OptAsyncFFVisitor::ResetKeptValues() { s_debug = false; }
-
-void Vyk_OptAsyncFFVisitor::ResetNameCounter() { s_nameCounter = 0; }
+Vyk_RunValue<bool> Vyk_OptAsyncFFVisitor::s_debug(Vyk_RunMoment::FLOW_BUILD, false);
 
 Vyk_OptAsyncFFVisitor::Vyk_OptAsyncFFVisitor() {
     SetName("AsyncOptimizer");

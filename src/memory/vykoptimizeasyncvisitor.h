@@ -9,6 +9,7 @@
 
 #include "macro/vykmacrobas.h"
 #include "memory/vykfindasyncctrl.h"
+#include "util/vykrunvalue.h"
 #include "utility/graph/vykrtlvisitor.h"
 
 #include <string>
@@ -22,10 +23,6 @@ public:
 
     // Raised by a construction while aysnc_optimize_dbg equals 1.
     static bool GetDebug() { return s_debug; }
-    // Lowers the debug flag, before a flow builds its visitors.
-    static void ResetKeptValues();
-    // The next rebuilt register is named asyncoptfake0 again.
-    static void ResetNameCounter();
     const Vyk_FindAsyncCtrl& GetFinder() const { return m_finder; }
 
 private:
@@ -52,7 +49,7 @@ private:
     Vyk_FindAsyncCtrl m_finder;
     Slot m_slots[NB_SLOTS];
     std::string m_loadValue;
-    static bool s_debug;
+    static Vyk_RunValue<bool> s_debug;
 };
 
 #endif

@@ -5,12 +5,11 @@
 #include "netlist/vyknode.h"
 #include "patterns/vykpatternnodes.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 
 namespace {
 
-const char* const kCovered = "ram_covered";
-
-bool AlreadyCovered(const Vyk_Node* node) { return node->GetProperty(kCovered, 1) != nullptr; }
+bool AlreadyCovered(const Vyk_Node* node) { return node->GetProperty(Vyk_RAMUtil::COVERED_MARK, 1) != nullptr; }
 
 }  // namespace
 
@@ -52,7 +51,7 @@ bool Vyk_RAMRegExpander::Generate() {
     return true;
 }
 
-int Vyk_RAMExpander::s_counter = 0;
+Vyk_RunValue<int> Vyk_RAMExpander::s_counter(Vyk_RunMoment::FLOW_RUN, 0);
 
 Vyk_RAMExpander::Vyk_RAMExpander() : Vyk_RAMExpanderBase(false) { s_counter = 0; }
 

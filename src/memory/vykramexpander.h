@@ -10,6 +10,7 @@
 #define VYK_MEMORY_VYKRAMEXPANDER_H
 
 #include "patterns/vykpatternrootexpander.h"
+#include "util/vykrunvalue.h"
 
 #include <memory>
 
@@ -60,7 +61,7 @@ public:
     static int GetCounter() { return s_counter; }
 
 private:
-    static int s_counter;
+    static Vyk_RunValue<int> s_counter;
 };
 
 #endif

@@ -2,7 +2,9 @@
 
 #include "macro/vykmacroprint.h"
 #include "macromsg/vykramblockprintobj.h"
+#include "netlist/vykedgeutility.h"
 #include "netlist/vykhdlconst.h"
+#include "netlist/vykhdlinfo.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
@@ -20,6 +22,26 @@ const char* const kReadOnlyText =
 bool HasFixedStyle(const Vyk_Edge* memory) {
     const Vyk_Property* style = memory->GetProperty("ram_style", 0);
     return style && style->GetValueType() == Vyk_Property::STRING && !StrEqualNoCase(style->GetValue(), "auto");
+}
+
+// Something besides the memory's word reads reads it: an operator that
+// takes it whole, a block or instance port.
+bool IsReadWhole(const Vyk_Edge* memory) {
+    for (const Vyk_Port* port : memory->GetDstPorts())
+        if (!dynamic_cast<const Op::MemoryRead*>(port->GetNode())) return true;
+    return false;
+}
+
+// A constant of the memory's contents (its default value), or null when it
+// has none as wide as itself.
+Vyk_Edge_Ptr ContentsConstant(Vyk_Edge* memory) {
+    const Vyk_HdlInfo* info = memory->GetHdlInfo();
+    if (!info || !info->HasDefaultValue()) return Vyk_Edge_Ptr();
+    const Vyk_HdlType type = memory->GetHdlType();
+    const std::string text = info->GetDefaultValue().GetText();
+    if (type.GetCardinalityStatic() <= 0 || static_cast<long>(text.size()) != type.GetCardinalityStatic())
+        return Vyk_Edge_Ptr();
+    return Op::Const::Create(Vyk_HdlConst(text, type), memory->GetSourceInfo(), memory->GetBlock());
 }
 
 }  // namespace
@@ -41,9 +63,17 @@ Vyk_Visitor::Status Vyk_RamSimplif::SimplifyClockedMemoryWrite(Op::ClockedMemory
     if (!write) return Vyk_Visitor::FAILURE;
     const Vyk_Edge_Ptr memory = write->GetMemoryOutput();
     if (!memory || !IsNeverEnabled(write) || HasFixedStyle(memory.get())) return Vyk_Visitor::FAILURE;
+    // The last write of a memory read whole leaves its whole readers the
+    // memory's contents to read, which a constant gives them; without
+    // contents nothing would drive them, and the write stays.
+    Vyk_Edge_Ptr contents;
+    const bool lastWrite = memory->GetNbSrcPorts() == 1;
+    if (lastWrite && IsReadWhole(memory.get()) && !(contents = ContentsConstant(memory.get())))
+        return Vyk_Visitor::FAILURE;
     memory->DisconnectFromPort(write->GetOutputPort());
+    if (contents) Vyk_Edge_Utility::ConnectEdgeToEdge(memory, contents);
     Vyk_MacroPrint* collector = Vyk_MacroPrint::GetInstance();
-    if (memory->GetNbSrcPorts() == 0 && collector) {
+    if (lastWrite && collector) {
         const std::string blockName = write->GetBlock() ? write->GetBlock()->GetName() : std::string();
         collector->Add(new Vyk_RamBlockPrintObj(0, blockName, kReadOnlyText, memory->GetName(), "", "",
                                                 Vyk_RamBlockPrintObj::MSG_WARNING));

@@ -455,7 +455,7 @@ void Vyk_ROMExpander::ApplyRomStyle(Vyk_Node* instance, const Vyk_Property* styl
     }
 }
 
-void Vyk_ROMExpander::ReportRom(int kind, const std::string& blockName, const std::string& text1,
+void Vyk_ROMExpander::ReportRom(ReportKind kind, const std::string& blockName, const std::string& text1,
                                 const std::string& text2) {
     static const char* const kAdvice =
         "HDL ADVISOR - %s flip-flops were inferred for signal <%s>. You may be trying to describe a RAM in a way "

@@ -57,7 +57,8 @@ public:
     // ram_style set to something other than "auto", else whichever is set.
     static const Vyk_Property* GetStyleProperty(const Vyk_Edge* output);
     static void ApplyRomStyle(Vyk_Node* instance, const Vyk_Property* style);
-    static void ReportRom(int kind, const std::string& blockName, const std::string& text1, const std::string& text2);
+    static void ReportRom(ReportKind kind, const std::string& blockName, const std::string& text1,
+                          const std::string& text2);
     // A data input's value as bit text; "" when it is not a usable entry.
     static std::string ReadEntry(const Vyk_Edge_Ptr& signal);
     // Whether every entry of the table is one this inference reads and its

@@ -5,6 +5,7 @@
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhierblock.h"
 #include "port/vykmsg.h"
+#include "util/vykrunvalue.h"
 #include "utility/macrogen/vykregisterutil.h"
 
 #include <boost/bind/bind.hpp>
@@ -16,7 +17,7 @@ namespace {
 const char* const kSource = "memory/vyksplitdffrsvisitor";
 const char* const kRevision = "$Revision: 1.1 $";
 
-int s_nameCounter = 0;
+Vyk_RunValue<int> s_nameCounter(Vyk_RunMoment::FLOW_RUN, 0);
 
 // The type whose positions the bits follow: an integer counts as the bit
 // vector of its width, so that every bit gets a position.
@@ -96,8 +97,6 @@ Vyk_SplitDffrsVisitor::Vyk_SplitDffrsVisitor() {
 }
 
 Vyk_SplitDffrsVisitor::~Vyk_SplitDffrsVisitor() = default;
-
-void Vyk_SplitDffrsVisitor::ResetNameCounter() { s_nameCounter = 0; }
 
 Vyk_Visitor::Status Vyk_SplitDffrsVisitor::AcceptDffrs(Vyk_HdlOperator::Dffrs*) { return SUCCESS; }
 

@@ -22,8 +22,6 @@ public:
     static std::string InitValueText(const Vyk_Edge* signal);
     // None when the bit is the constant 0 (the control is absent there).
     static Vyk_Edge_Ptr ControlBitOrNone(const Vyk_Edge_Ptr& bit);
-    // The next split register is named splitfake0 again.
-    static void ResetNameCounter();
 
 private:
     Status AcceptDffrs(Vyk_HdlOperator::Dffrs* op);

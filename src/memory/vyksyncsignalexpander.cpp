@@ -13,14 +13,15 @@
 #include "port/vykmsg.h"
 #include "sequential/fsm/vykfsmcefilter.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 #include "utility/graph/vykffloopbackutil.h"
 #include "utility/macrogen/vykregisterutil.h"
 #include "utility/mux/vykmuxbasictree.h"
 
-#include <strings.h>
 #include <set>
 #include <utility>
 #include <vector>
+#include "util/vykutil.h"
 
 namespace Op = Vyk_HdlOperator;
 
@@ -29,10 +30,10 @@ const char* const kSource = "memory/vyksyncsignalexpander";
 const char* const kRevision = "$Revision: 1.1 $";
 
 // Shared by the four extractors for the blocks of a run.
-int s_nameCounter = 0;
+Vyk_RunValue<int> s_nameCounter(Vyk_RunMoment::FLOW_RUN, 0);
 // use_ce_mark and ce_oldfanout, -2 while not read in this run.
-int s_useCeMark = -2;
-int s_oldFanout = -2;
+Vyk_RunValue<int> s_useCeMark(Vyk_RunMoment::FLOW_RUN, -2);
+Vyk_RunValue<int> s_oldFanout(Vyk_RunMoment::FLOW_RUN, -2);
 
 // A tree deeper than this keeps its deeper branches as data.
 const int kMaxWalkDepth = 2048;
@@ -96,11 +97,7 @@ private:
     int& m_depth;
 };
 
-bool SaysNo(const Vyk_Property* prop) {
-    if (!prop) return false;
-    const std::string value = prop->GetPropertyString();
-    return strcasecmp(value.c_str(), "no") == 0 || strcasecmp(value.c_str(), "false") == 0;
-}
+bool SaysNo(const Vyk_Property* prop) { return prop && StrIsNoOrFalse(prop->GetPropertyString()); }
 
 std::unique_ptr<Vyk_FFforBasicInf> FFPattern(const char* suffix,
                                              std::initializer_list<Vyk_PatternMacroCheck<Vyk_Macroff>*> checks) {
@@ -143,12 +140,6 @@ Vyk_SyncSignalExpander::Vyk_SyncSignalExpander(const Port::StringBase<char>& nam
     const Vyk_SourceInfo::Pointer none = Vyk_SourceInfo::Library::CreatePointer("", 0);
     m_true = Op::Const::Create(Vyk_HdlConst("1", Vyk_HdlType::Bit()), none, block);
     m_false = Op::Const::Create(Vyk_HdlConst("0", Vyk_HdlType::Bit()), none, block);
-}
-
-void Vyk_SyncSignalExpander::ResetKeptValues() {
-    s_nameCounter = 0;
-    s_useCeMark = -2;
-    s_oldFanout = -2;
 }
 
 Vyk_SyncSignalExpander::~Vyk_SyncSignalExpander() {

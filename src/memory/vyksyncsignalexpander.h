@@ -52,10 +52,6 @@ public:
     Vyk_PatternErrorCode IsOk() override;
     bool Generate() override;
 
-    // Forgets use_ce_mark and ce_oldfanout (read at their first use in a
-    // run) and names the next register renamed aside syncfake0 again.
-    static void ResetKeptValues();
-
 protected:
     explicit Vyk_SyncSignalExpander(const Port::StringBase<char>& name);
 

@@ -10,8 +10,8 @@
 #ifndef VYK_PATTERNS_VYKHDLLOGICOP2TREE_H
 #define VYK_PATTERNS_VYKHDLLOGICOP2TREE_H
 
-#include "boolfn/vykfcttree.h"
 #include "netlist/vykedge.h"
+#include "netlist/vykfcttree.h"
 #include "netlist/vykhdloperator.h"
 
 #include <cstdint>

@@ -1,8 +1,9 @@
 #include "simplif/vykaddsub.h"
 #include "patterns/vykedgehelpers.h"
+#include "util/vykrunvalue.h"
 
-#include "boolfn/vykfcttree.h"
 #include "netlist/vykedgeutility.h"
+#include "netlist/vykfcttree.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
 #include "port/vykmsg.h"
@@ -655,7 +656,7 @@ Vyk_AddSub::~Vyk_AddSub() = default;
 
 namespace {
 const int kUnread = -1;
-int g_debugLevel = kUnread;
+Vyk_RunValue<int> g_debugLevel(Vyk_RunMoment::FLOW_BUILD, kUnread);
 }  // namespace
 
 int Vyk_AddSub::GetDebugLevel() {
@@ -665,8 +666,6 @@ int Vyk_AddSub::GetDebugLevel() {
     }
     return g_debugLevel;
 }
-
-void Vyk_AddSub::ResetKeptValues() { g_debugLevel = kUnread; }
 
 void Vyk_AddSub::CountBits(const Vyk_Edge_Ptr& edge, int& constantBits, int& variableBits) {
     constantBits = 0;

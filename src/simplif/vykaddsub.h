@@ -52,8 +52,6 @@ public:
     // debug_addsub_inf, read by the first holder a flow builds (negative
     // gives 0).
     static int GetDebugLevel();
-    // Forgets it: the next holder built reads it again.
-    static void ResetKeptValues();
 
     // Whether the operator is the root of its expression (not an operand of
     // a larger one).

@@ -26,8 +26,8 @@ struct Vyk_AsymmetricPortPair {
     // groups that differ only in their write enables (lanes each under its
     // own, which the RAM port takes as byte-write enables).
     Vyk_CompactSliceSet writes;
-    Vyk_MemoryRange readRange;
-    Vyk_MemoryRange writeRange;
+    Vyk_HdlRange readRange;
+    Vyk_HdlRange writeRange;
     Vyk_Edge_Ptr clock;
     Vyk_Edge_Ptr ramEnable;
     // The write enable of every write, by rank.

@@ -23,6 +23,17 @@ bool AllowsSlicing(const Vyk_Edge* memory) {
 }
 
 std::string NameOf(const Vyk_Edge_Ptr& edge) { return edge ? edge->GetName() : std::string(); }
+
+// The rules know memories of one or two ranges (bits, or words), whose
+// positions are the memory signal's bits.
+bool IsModelledShape(const Vyk_MemoryFullRange& shape, const Vyk_Edge* memory) {
+    if (shape.GetDimension() != 1 && shape.GetDimension() != 2) {
+        Status("Aborting GetAddressRange....\n");
+        return false;
+    }
+    return shape.GetAddressRange().GetLength() * shape.GetDataRange().GetLength() ==
+           memory->GetHdlType().GetCardinalityStatic();
+}
 }  // namespace
 
 std::vector<Vyk_Port*> Vyk_CompactWriteBySlice::SourcePorts() const {
@@ -45,9 +56,8 @@ void Vyk_CompactWriteBySlice::Clear() {
 void Vyk_CompactWriteBySlice::CollectPorts(const std::vector<Vyk_Port*>& ports) {
     if (!GetMemory()) return;
     if (m_shape.GetDimension() == 0) {
-        m_shape.Parse(GetMemory());
-        m_shapeOk =
-            m_shape.CheckModelled() && m_shape.GetBitCount() == GetMemory()->GetHdlType().GetCardinalityStatic();
+        m_shape.ParseFullRangeProperty(GetMemory());
+        m_shapeOk = IsModelledShape(m_shape, GetMemory());
     }
     if (!m_shapeOk) return;
     for (Vyk_Port* port : ports) {
@@ -137,7 +147,7 @@ void Vyk_CompactWriteBySlice::Compact() {
 }
 
 void Vyk_CompactWriteBySlice::CompactGroup(const Vyk_CompactSliceKey& key, const Vyk_CompactSliceSet& set) {
-    const Vyk_MemoryRange data = m_shape.GetDataRange();
+    const Vyk_HdlRange data = m_shape.GetDataRange();
     const long length = data.GetLength();
     // A rank counts bits of word "address part" only when the word is a
     // power of two wide: otherwise {word, rank} lands in another word.
@@ -152,15 +162,12 @@ void Vyk_CompactWriteBySlice::CompactGroup(const Vyk_CompactSliceKey& key, const
 }
 
 void Vyk_CompactWriteBySlice::CompactBytes(const Vyk_CompactSliceKey& key, const Vyk_CompactSliceSet& set) {
-    const Vyk_MemoryRange data = m_shape.GetDataRange();
+    const Vyk_HdlRange data = m_shape.GetDataRange();
     const long length = data.GetLength();
     const long byte = 8;
     if (length != 16 && length != 32 && length != 64) return;
     if (static_cast<long>(set.size()) % byte != 0 || set.begin()->rank % byte != 0) return;
-    Vyk_MemoryRange byteRange;
-    byteRange.upTo = data.IsUpTo();
-    byteRange.left = data.IsUpTo() ? 0 : byte - 1;
-    byteRange.right = data.IsUpTo() ? byte - 1 : 0;
+    const Vyk_HdlRange byteRange(data.IsUpTo() ? 0 : byte - 1, data.IsUpTo() ? byte - 1 : 0, data.IsUpTo());
     // Ranks may leave gaps: each byte is merged only when all its bits are
     // written, and takes the index of the bits it holds.
     std::map<int64_t, Vyk_CompactSliceSet> bytes;
@@ -171,7 +178,7 @@ void Vyk_CompactWriteBySlice::CompactBytes(const Vyk_CompactSliceKey& key, const
     }
 }
 
-Vyk_Edge_Ptr Vyk_CompactWriteBySlice::Merge(const Vyk_CompactSliceSet& set, const Vyk_MemoryRange& range,
+Vyk_Edge_Ptr Vyk_CompactWriteBySlice::Merge(const Vyk_CompactSliceSet& set, const Vyk_HdlRange& range,
                                             const Vyk_SourceInfo::Pointer& src) {
     std::vector<Vyk_Edge_Ptr> data;
     bool isSigned = false;
@@ -181,8 +188,8 @@ Vyk_Edge_Ptr Vyk_CompactWriteBySlice::Merge(const Vyk_CompactSliceSet& set, cons
         data.push_back(element.write->GetDataInput());
         isSigned = isSigned || Base::TypeOf(data.back()).GetSign() == Vyk_HdlType::SIGNED;
     }
-    const Vyk_HdlType type(range.IsUpTo() ? Vyk_HdlType::ASCENDING : Vyk_HdlType::DESCENDING, range.left, range.right,
-                           isSigned ? Vyk_HdlType::SIGNED : Vyk_HdlType::UNSIGNED);
+    const Vyk_HdlType type(range.IsUpTo() ? Vyk_HdlType::ASCENDING : Vyk_HdlType::DESCENDING, range.GetLeft(),
+                           range.GetRight(), isSigned ? Vyk_HdlType::SIGNED : Vyk_HdlType::UNSIGNED);
     const Vyk_Edge_Ptr merged = Aggregate::Create(data, type, src, false);
     if (!merged) return merged;
     for (const Vyk_CompactSliceElement& element : set) GetMemory()->DisconnectFromPort(element.write->GetOutputPort());
@@ -190,7 +197,7 @@ Vyk_Edge_Ptr Vyk_CompactWriteBySlice::Merge(const Vyk_CompactSliceSet& set, cons
 }
 
 bool Vyk_CompactWriteBySlice::CreateMergedWrite(const Vyk_CompactSliceKey& key, const Vyk_CompactSliceSet& set,
-                                                const Vyk_MemoryRange& range, uint64_t value, long constantWidth,
+                                                const Vyk_HdlRange& range, uint64_t value, long constantWidth,
                                                 const Vyk_Edge_Ptr& enable) {
     const Vyk_SourceInfo::Pointer src = GetMemory()->GetSourceInfo();
     if (GetDebugLevel() != 0) Status("Vyk_CompactWriteBySlice on: \n");

@@ -3,9 +3,9 @@
 #ifndef VYK_SIMPLIF_VYKCOMPACTMEMWRITESSLICE_H
 #define VYK_SIMPLIF_VYKCOMPACTMEMWRITESSLICE_H
 
+#include "netlist/vykmemoryfullrange.h"
 #include "simplif/vykcompactmemoryports.h"
 #include "simplif/vykcompactslicekey.h"
-#include "simplif/vykmemoryshape.h"
 
 #include <map>
 #include <vector>
@@ -29,15 +29,15 @@ public:
 
     // The data of a merged write (the writes' data, left to right in rank
     // order), disconnecting the merged writes from the memory.
-    virtual Vyk_Edge_Ptr Merge(const Vyk_CompactSliceSet& set, const Vyk_MemoryRange& range,
+    virtual Vyk_Edge_Ptr Merge(const Vyk_CompactSliceSet& set, const Vyk_HdlRange& range,
                                const Vyk_SourceInfo::Pointer& src);
     // Creates the merged write at the key's address (followed by a constant
     // of constantWidth bits holding value when constantWidth > 0). enable:
     // the key's own enable when null.
-    bool CreateMergedWrite(const Vyk_CompactSliceKey& key, const Vyk_CompactSliceSet& set, const Vyk_MemoryRange& range,
+    bool CreateMergedWrite(const Vyk_CompactSliceKey& key, const Vyk_CompactSliceSet& set, const Vyk_HdlRange& range,
                            uint64_t value, long constantWidth, const Vyk_Edge_Ptr& enable = Vyk_Edge_Ptr());
 
-    const Vyk_MemoryShape& GetShape() const { return m_shape; }
+    const Vyk_MemoryFullRange& GetShape() const { return m_shape; }
     const std::map<Vyk_CompactSliceKey, Vyk_CompactSliceSet>& GetPorts() const { return m_ports; }
     uint32_t GetKeyMask() const { return m_keyMask; }
     // Whether a second port of an already filed rank met the key: such a
@@ -57,7 +57,7 @@ private:
     void CompactGroup(const Vyk_CompactSliceKey& key, const Vyk_CompactSliceSet& set);
     void CompactBytes(const Vyk_CompactSliceKey& key, const Vyk_CompactSliceSet& set);
 
-    Vyk_MemoryShape m_shape;
+    Vyk_MemoryFullRange m_shape;
     bool m_shapeOk = false;
     std::map<Vyk_CompactSliceKey, Vyk_CompactSliceSet> m_ports;
     std::set<Vyk_CompactSliceKey> m_duplicates;

@@ -206,22 +206,20 @@ int64_t Vyk_GetConstRank(const Const& constant) {
     return static_cast<int64_t>(value);
 }
 
-bool Vyk_GetGroupRankRange(const Vyk_CompactSliceSet& set, Vyk_MemoryRange& range) {
-    range = Vyk_MemoryRange();
+bool Vyk_GetGroupRankRange(const Vyk_CompactSliceSet& set, Vyk_HdlRange& range) {
+    range = Vyk_HdlRange();
     if (set.empty()) return false;
     const int64_t first = set.begin()->rank;
     const int64_t last = set.rbegin()->rank;
     if (last - first + 1 != static_cast<int64_t>(set.size())) return false;
-    range.left = static_cast<long>(first);
-    range.right = static_cast<long>(last);
-    range.upTo = first < last;
+    range = Vyk_HdlRange(static_cast<long>(first), static_cast<long>(last), first < last);
     return true;
 }
 
-bool Vyk_GetGroupDataRange(const Vyk_CompactSliceSet& set, Vyk_MemoryRange& range) {
-    Vyk_MemoryRange ranks;
-    if (!Vyk_GetGroupRankRange(set, ranks) || ranks.left < 0) {
-        range = Vyk_MemoryRange();
+bool Vyk_GetGroupDataRange(const Vyk_CompactSliceSet& set, Vyk_HdlRange& range) {
+    Vyk_HdlRange ranks;
+    if (!Vyk_GetGroupRankRange(set, ranks) || ranks.GetLeft() < 0) {
+        range = Vyk_HdlRange();
         return false;
     }
     long width = -1;
@@ -231,8 +229,8 @@ bool Vyk_GetGroupDataRange(const Vyk_CompactSliceSet& set, Vyk_MemoryRange& rang
         if (width >= 0 && w != width) return false;
         width = w;
     }
-    range.left = width * ranks.left;
-    range.right = width * (ranks.right + 1) - 1;
-    range.upTo = range.left < range.right;
+    const long left = width * ranks.GetLeft();
+    const long right = width * (ranks.GetRight() + 1) - 1;
+    range = Vyk_HdlRange(left, right, left < right);
     return true;
 }

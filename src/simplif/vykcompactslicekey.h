@@ -5,8 +5,8 @@
 
 #include "netlist/vykedge.h"
 #include "netlist/vykhdloperator.h"
+#include "netlist/vykmemoryfullrange.h"
 #include "netlist/vyksourceinfo.h"
-#include "simplif/vykmemoryshape.h"
 
 #include <cstdint>
 #include <set>
@@ -110,9 +110,9 @@ bool Vyk_GetWriteConditions(const Vyk_HdlOperator::ClockedMemoryWrite& write, Vy
 int64_t Vyk_GetConstRank(const Vyk_HdlOperator::Const& constant);
 
 // [first rank : last rank] when the set's ranks are consecutive, else null.
-bool Vyk_GetGroupRankRange(const Vyk_CompactSliceSet& set, Vyk_MemoryRange& range);
+bool Vyk_GetGroupRankRange(const Vyk_CompactSliceSet& set, Vyk_HdlRange& range);
 // For writes whose data slices all have one length w and whose ranks are
 // consecutive: the word positions [w*first : w*(last+1)-1] they cover.
-bool Vyk_GetGroupDataRange(const Vyk_CompactSliceSet& set, Vyk_MemoryRange& range);
+bool Vyk_GetGroupDataRange(const Vyk_CompactSliceSet& set, Vyk_HdlRange& range);
 
 #endif

@@ -1,6 +1,6 @@
 #include "simplif/vykconstregsimplif.h"
 
-#include "core/vykalgmin.h"
+#include "boolfn/vykalgmin.h"
 #include "macro/vykmacroprint.h"
 #include "macromsg/vykconstregprintobj.h"
 #include "netlist/vykedgeutility.h"
@@ -13,6 +13,7 @@
 #include "port/vykmsg.h"
 #include "port/vykstring.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 #include "util/vykutil.h"
 
 #include <cstdlib>
@@ -428,7 +429,7 @@ bool IsAllUnknown(const std::string& text) { return !text.empty() && text.find_f
 // The widest register whose bits are tried one by one: read at the first
 // register of a run.
 const int kUnread = -1;
-int g_splitWidthLimit = kUnread;
+Vyk_RunValue<int> g_splitWidthLimit(Vyk_RunMoment::FLOW_RUN, kUnread);
 
 int SplitWidthLimit() {
     if (g_splitWidthLimit == kUnread) {
@@ -794,8 +795,6 @@ void Vyk_ConstRegSimplif::ReplaceConstantBitReaders(const Vyk_HdlOperator::Dffrs
             record.edge->ConnectToPort(source);
     }
 }
-
-void Vyk_ConstRegSimplif::ResetKeptValues() { g_splitWidthLimit = kUnread; }
 
 Vyk_Visitor::Status Vyk_ConstRegSimplif::SimplifyDffrs(Vyk_HdlOperator::Dffrs* op, Vyk_RTLVisitor* visitor) {
     if (!op) return Vyk_Visitor::FAILURE;

@@ -18,9 +18,6 @@ public:
     // split left the register as it was. SUCCESS (and the visitor's changed
     // flag raised) when the register was rewritten.
     Vyk_Visitor::Status SimplifyDffrs(Vyk_HdlOperator::Dffrs* op, Vyk_RTLVisitor* visitor);
-    // Forgets width_bus_max_to_try_split_clean: the next register reads it
-    // again.
-    static void ResetKeptValues();
 
     // Whether bit p (an index of the data type) may be replaced by the
     // constant v ('0' or '1').

@@ -1,7 +1,7 @@
 #include "simplif/vykencoder.h"
 
-#include "boolfn/vykfcttree.h"
 #include "netlist/vykedgeutility.h"
+#include "netlist/vykfcttree.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhdltype.h"
@@ -10,6 +10,7 @@
 #include "patterns/vykhdllogicop2tree.h"
 #include "simplif/vyklowbits.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 #include "utility/mux/vykselectorlogic.h"
 
 #include <algorithm>
@@ -72,10 +73,10 @@ int CachedParam(const char* name, int fallback, int& cache, bool& read) {
     return cache;
 }
 
-bool g_sizeMinRead = false;
-int g_sizeMin = 4;
-bool g_startValueMaxRead = false;
-int g_startValueMax = 1;
+Vyk_RunValue<bool> g_sizeMinRead(Vyk_RunMoment::FLOW_RUN, false);
+Vyk_RunValue<int> g_sizeMin(Vyk_RunMoment::FLOW_RUN, 4);
+Vyk_RunValue<bool> g_startValueMaxRead(Vyk_RunMoment::FLOW_RUN, false);
+Vyk_RunValue<int> g_startValueMax(Vyk_RunMoment::FLOW_RUN, 1);
 
 int SizeMin() { return CachedParam("Encode2Mux_SizeMin", 4, g_sizeMin, g_sizeMinRead); }
 int StartValueMax() { return CachedParam("Encode2Mux_StartValueMax", 1, g_startValueMax, g_startValueMaxRead); }
@@ -218,11 +219,6 @@ float Vyk_EncoderValueTable::EstimateMuxCost(const Vyk_EncoderValueMap& values) 
 // --- Encoder rule --------------------------------------------------------------
 
 Vyk_Encoder::~Vyk_Encoder() = default;
-
-void Vyk_Encoder::ResetKeptValues() {
-    g_sizeMinRead = false;
-    g_startValueMaxRead = false;
-}
 
 Vyk_Visitor::Status Vyk_Encoder::SimplifyEncoder(Vyk_HdlOperator::Encoder* op, Vyk_RTLVisitor* visitor) {
     if (!op || !op->GetOutput()) return Vyk_Visitor::FAILURE;

@@ -77,9 +77,6 @@ public:
     // SUCCESS when the encoder was rewritten (the visitor is then marked
     // changed, so that the walk takes the new operators in).
     Vyk_Visitor::Status SimplifyEncoder(Vyk_HdlOperator::Encoder* op, Vyk_RTLVisitor* visitor);
-    // Forgets the cached parameters Encode2Mux_SizeMin and
-    // Encode2Mux_StartValueMax (read once otherwise).
-    static void ResetKeptValues();
 
     bool DetectPriorityChain(Vyk_HdlOperator::Encoder* op);
     // Whether the edge computes "none of the conditions": NOT of an OR whose

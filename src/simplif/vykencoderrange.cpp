@@ -101,8 +101,8 @@ bool Vyk_EncodeRange::CollectInputValues(Vyk_HdlOperator::Encoder* op) {
     return true;
 }
 
-bool Vyk_EncodeRange::MatchBusAndConstant(const Vyk_Edge_Ptr& a, const Vyk_Edge_Ptr& b, int kind,
-                                          Vyk_EncodeRangeConfig& config) {
+bool Vyk_EncodeRange::MatchBusAndConstant(const Vyk_Edge_Ptr& a, const Vyk_Edge_Ptr& b,
+                                          Vyk_EncodeRangeConfig::Kind kind, Vyk_EncodeRangeConfig& config) {
     const auto* constA = DriverAs<Vyk_HdlOperator::Const>(a);
     const auto* constB = DriverAs<Vyk_HdlOperator::Const>(b);
     if ((constA != nullptr) == (constB != nullptr)) return false;

@@ -15,7 +15,7 @@
 // number (signed comparisons are not described).
 struct Vyk_EncodeRangeConfig {
     enum Kind { EQUALITY = 0, RANGE = 1, COMPACT = 2, DEFAULT = 3 };
-    int kind = EQUALITY;
+    Kind kind = EQUALITY;
     Vyk_Edge_Ptr selector;
     Vyk_Edge_Ptr input;
     int64_t low = 0;
@@ -39,7 +39,8 @@ public:
     bool AddRangeConfig(const Vyk_Edge_Ptr& selector, const Vyk_HdlOperator::Not* inverter, Configs& configs);
     // One of the edges is the bus, the other a constant: the constant's
     // value in low.
-    bool MatchBusAndConstant(const Vyk_Edge_Ptr& a, const Vyk_Edge_Ptr& b, int kind, Vyk_EncodeRangeConfig& config);
+    bool MatchBusAndConstant(const Vyk_Edge_Ptr& a, const Vyk_Edge_Ptr& b, Vyk_EncodeRangeConfig::Kind kind,
+                             Vyk_EncodeRangeConfig& config);
     bool Optimize(Vyk_HdlOperator::Encoder* op);
     float ComputeCost(float cost, const Vyk_EncodeRangeConfig& config) const;
     bool SearchConfiguration(Configs& configs);

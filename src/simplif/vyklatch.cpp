@@ -1,6 +1,6 @@
 #include "simplif/vyklatch.h"
 
-#include "core/vykalgmin.h"
+#include "boolfn/vykalgmin.h"
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykport.h"

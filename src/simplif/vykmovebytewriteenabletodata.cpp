@@ -39,7 +39,7 @@ void Vyk_MoveByteWriteEnableToData::Compact() {
         if (HasDuplicateRank(entry.first) || !entry.first.clock || !WritesWithinWord(group) ||
             !GroupOwnsItsBits(WritesOf(group)))
             continue;
-        Vyk_MemoryRange covered;
+        Vyk_HdlRange covered;
         const bool consecutive = Vyk_GetGroupDataRange(group, covered);
         const bool coversWord = consecutive && covered.GetLength() == length && covered.GetLength() != 1;
         // Lanes that cover the word under enables of their own and no RAM
@@ -102,9 +102,9 @@ void Vyk_MoveByteWriteEnableToData::MoveSymmetric(const Vyk_CompactSliceKey& key
     }
     if (!MayMoveWritesLast(WritesOf(group))) return;
     const Vyk_SourceInfo::Pointer src = GetMemory()->GetSourceInfo();
-    const Vyk_MemoryRange range = GetShape().GetDataRange();
-    const Vyk_HdlType wordType(range.IsUpTo() ? Vyk_HdlType::ASCENDING : Vyk_HdlType::DESCENDING, range.left,
-                               range.right);
+    const Vyk_HdlRange range = GetShape().GetDataRange();
+    const Vyk_HdlType wordType(range.IsUpTo() ? Vyk_HdlType::ASCENDING : Vyk_HdlType::DESCENDING, range.GetLeft(),
+                               range.GetRight());
     const Vyk_Edge_Ptr address = key.BuildAddress(src, 0, 0);
     const Vyk_Edge_Ptr word =
         address ? MemoryRead::Create(Vyk_Edge_Ptr(GetMemory()), address, One(GetBlock(), src), wordType, src)

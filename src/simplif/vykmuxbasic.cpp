@@ -9,10 +9,18 @@
 #include "utility/graph/vykffloopbackutil.h"
 #include "utility/graph/vykrtlvisitor.h"
 #include "utility/mux/vykmuxbasictree.h"
+#include "utility/vykworkingmark.h"
 
 #include <algorithm>
 
 namespace Op = Vyk_HdlOperator;
+
+namespace {
+
+// On a block whose clock-enable trees are marked.
+const Vyk_WorkingMark kCeMuxMarked("ce_mux_marked");
+
+}  // namespace
 using namespace VykMuxBasicUtil;
 
 Vyk_MuxBasic::Vyk_MuxBasic(int regroupSharedSelectors)
@@ -36,9 +44,9 @@ Vyk_Visitor::Status Vyk_MuxBasic::SimplifyRecode(Op::MuxCompact* mux, Vyk_RTLVis
     if (m_regroupSharedSelectors && RegroupSharedSelectors(mux)) return Vyk_Visitor::SUCCESS;
     if (ParamDefGetInt("mux_assign_dc") == 1) AssignDontCares(mux);
     if (Vyk_HierBlock* block = mux->GetBlock()) {
-        if (!block->GetProperty("ce_mux_marked", 1)) {
+        if (!block->GetProperty(kCeMuxMarked, 1)) {
             MarkClockEnableTrees(block);
-            block->AddPropertyString("ce_mux_marked", "done");
+            block->AddPropertyString(kCeMuxMarked, "done");
         }
     }
     // A multiplexer folded to one of its inputs is a change like any other:

@@ -20,6 +20,7 @@
 #include "netlist/vykedge.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykvisitor.h"
+#include "util/vykrunvalue.h"
 
 #include <cstdint>
 #include <map>
@@ -40,9 +41,6 @@ public:
     static const int64_t kPlusInfinity = 9223372036854775807LL;
 
     explicit Vyk_MuxBasic(int regroupSharedSelectors);
-    // Forgets the recoding mode (newseuil2recode), read at the first
-    // recoding of a run.
-    static void ResetKeptValues();
 
     // Comparison context of one-selector multiplexers.
     Vyk_Visitor::Status SimplifyContext(Vyk_HdlOperator::MuxCompact* mux, Vyk_RTLVisitor* visitor);
@@ -75,10 +73,6 @@ public:
 
     int GetRegroupSharedSelectors() const { return m_regroupSharedSelectors; }
 
-    // The recoding mode read from newseuil2recode on first use (-1 until
-    // then); tests reset it.
-    static void ResetRecodingMode() { s_recodingMode = -1; }
-
 private:
     bool MarkInputBounds(const Vyk_Edge_Ptr& signal, const Vyk_Edge_Ptr& tracked, int64_t lo, int64_t hi,
                          std::unordered_set<const Vyk_Node*>& visited);
@@ -97,7 +91,7 @@ private:
     std::unordered_set<const Vyk_Node*> m_dontCaresTied;
     int m_regroupSharedSelectors;
 
-    static int s_recodingMode;
+    static Vyk_RunValue<int> s_recodingMode;
 };
 
 // Inputs under a selector level: a subtree whose only real value is one

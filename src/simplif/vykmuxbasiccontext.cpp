@@ -9,6 +9,7 @@
 #include "simplif/vykmuxbasicutil.h"
 #include "util/vykparam.h"
 #include "utility/mux/vykmuxbasictree.h"
+#include "utility/vykworkingmark.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -33,6 +34,12 @@ bool Vyk_MuxBasic::SimplifyZeroCompare(Op::MuxCompact* mux) {
 
 namespace {
 
+// The bounds a selector's comparisons set, on the multiplexers below: the
+// selector's name and the lower or the upper bound.
+const Vyk_WorkingMark kBoundarySignal("boundary_sig");
+const Vyk_WorkingMark kBoundaryInf("boundary_inf");
+const Vyk_WorkingMark kBoundarySup("boundary_sup");
+
 // An unsigned constant that fits a 64-bit integer.
 bool UnsignedConstant(const Vyk_Edge_Ptr& signal, long long& value) {
     const Op::Const* op = DrivingConst(signal);
@@ -43,9 +50,9 @@ bool UnsignedConstant(const Vyk_Edge_Ptr& signal, long long& value) {
 bool IsFull(int64_t lo, int64_t hi) { return lo == Vyk_MuxBasic::kMinusInfinity && hi == Vyk_MuxBasic::kPlusInfinity; }
 
 void MarkBound(Vyk_Node* node, const Vyk_Edge_Ptr& tracked, int64_t lo, int64_t hi) {
-    node->AddPropertyString("boundary_sig", tracked ? tracked->GetName() : std::string());
-    if (lo == Vyk_MuxBasic::kMinusInfinity) node->AddPropertyInt32("boundary_sup", static_cast<int32_t>(hi));
-    else node->AddPropertyInt32("boundary_inf", static_cast<int32_t>(lo));
+    node->AddPropertyString(kBoundarySignal, tracked ? tracked->GetName() : std::string());
+    if (lo == Vyk_MuxBasic::kMinusInfinity) node->AddPropertyInt32(kBoundarySup, static_cast<int32_t>(hi));
+    else node->AddPropertyInt32(kBoundaryInf, static_cast<int32_t>(lo));
 }
 
 struct Interval {
@@ -56,7 +63,7 @@ struct Interval {
 
 bool Vyk_MuxBasic::PropagateSelectorBounds(Vyk_Node* node, Vyk_Edge_Ptr& tracked, int64_t lo, int64_t hi) {
     if (!node) return false;
-    if (ParamDefGetInt("old_mux_simplif") != 1 && node->GetProperty("boundary_sig", 1, true)) return false;
+    if (ParamDefGetInt("old_mux_simplif") != 1 && node->GetProperty(kBoundarySignal, 1, true)) return false;
     if (!IsFull(lo, hi)) MarkBound(node, tracked, lo, hi);
     auto* mux = dynamic_cast<Op::MuxCompact*>(node);
     if (!mux || mux->GetNbSelectors() != 1 || !HasFullInputList(mux)) return false;

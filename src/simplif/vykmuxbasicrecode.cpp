@@ -1,6 +1,7 @@
 // Recoding: a multiplexer of few distinct inputs becomes a two-input
 // multiplexer on the cover of the rarer input's codes, or a priority chain.
 #include "simplif/vykmuxbasic.h"
+#include "util/vykrunvalue.h"
 
 #include "simplif/vykmuxbasicutil.h"
 #include "util/vykparam.h"
@@ -11,9 +12,7 @@
 namespace Op = Vyk_HdlOperator;
 using namespace VykMuxBasicUtil;
 
-int Vyk_MuxBasic::s_recodingMode = -1;
-
-void Vyk_MuxBasic::ResetKeptValues() { s_recodingMode = -1; }
+Vyk_RunValue<int> Vyk_MuxBasic::s_recodingMode(Vyk_RunMoment::FLOW_RUN, -1);
 
 bool Vyk_MuxBasic::PassesRecodingTest(size_t n, size_t d) {
     switch (s_recodingMode) {

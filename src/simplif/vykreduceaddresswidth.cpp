@@ -37,6 +37,11 @@ Vyk_Edge_Ptr AddressWithoutPrefix(const Aggregate& aggregate, const Vyk_SourceIn
     return Aggregate::Create(rest, type, src, true);
 }
 
+// A range as FULL_RANGE writes it: "[L:R]".
+std::string BracketText(const Vyk_HdlRange& range) {
+    return "[" + std::to_string(range.GetLeft()) + ":" + std::to_string(range.GetRight()) + "]";
+}
+
 }  // namespace
 
 void Vyk_ReduceAddressWidth::Collect() {
@@ -97,16 +102,15 @@ void Vyk_ReduceAddressWidth::DropAddressPrefix(const std::vector<Vyk_Port*>& por
 }
 
 void Vyk_ReduceAddressWidth::ShrinkMemory(long first, long count) {
-    const Vyk_MemoryRange address = GetShape().GetAddressRange();
-    const Vyk_MemoryRange data = GetShape().GetDataRange();
+    const Vyk_HdlRange address = GetShape().GetAddressRange();
+    const Vyk_HdlRange data = GetShape().GetDataRange();
     const long words = count / data.GetLength();
     // The words keep the low bound and direction they were declared with.
-    Vyk_MemoryRange kept;
-    kept.upTo = address.IsUpTo();
-    kept.left = address.IsUpTo() ? address.GetLow() : address.GetLow() + words - 1;
-    kept.right = address.IsUpTo() ? address.GetLow() + words - 1 : address.GetLow();
-    GetMemory()->AddPropertyString("FULL_RANGE",
-                                   GetShape().GetDimension() == 2 ? kept.ToText() + data.ToText() : kept.ToText());
+    const long high = address.GetLow() + words - 1;
+    const Vyk_HdlRange kept(address.IsUpTo() ? address.GetLow() : high, address.IsUpTo() ? high : address.GetLow(),
+                            address.IsUpTo());
+    GetMemory()->AddPropertyString(
+        "FULL_RANGE", GetShape().GetDimension() == 2 ? BracketText(kept) + BracketText(data) : BracketText(kept));
 
     const Vyk_HdlType old = GetMemory()->GetHdlType();
     const bool ofWords = old.GetNbDimensions() > 1;

@@ -177,7 +177,7 @@ class NetlistEquivalence : public testing::TestWithParam<Case> {};
 TEST_P(NetlistEquivalence, RewriteKeepsTheFunction) {
     const Case& c = GetParam();
     const NamedRewrite& rewrite = Rewrites()[c.rewrite];
-    const Vyk_FixtureDirectives fixture = Vyk_FixtureDirectives::Load(c.file);
+    const Vyk_FixtureDirectives fixture = Vyk_FixtureDirectives::Peek(c.file);
     if (IsFlow(rewrite) && kFlowEndsTheSession.count(fs::path(c.file).filename().string())) {
         std::unique_ptr<Vyk_Graph> graph = Reader(c.file)();
         ASSERT_TRUE(graph);
@@ -233,7 +233,7 @@ class BitLevelEquivalence : public testing::TestWithParam<std::string> {};
 TEST_P(BitLevelEquivalence, InferredBitsKeepTheFunction) {
     const std::string& file = GetParam();
     if (kFlowEndsTheSession.count(fs::path(file).filename().string())) return;
-    const Vyk_FixtureDirectives fixture = Vyk_FixtureDirectives::Load(file);
+    const Vyk_FixtureDirectives fixture = Vyk_FixtureDirectives::Peek(file);
     const bool refusalExpected = fixture.Has("no-bit-level");
     std::vector<std::string> refusal;
     std::unique_ptr<Vyk_Graph> bits = InferredBits(file, fixture, refusal);
@@ -275,7 +275,7 @@ TEST(NetlistEquivalenceSettings, TheFlowRunsWithTheFixturesOwnSettings) {
     for (const char* file : {"src/basicopt/fixtures/switched_off.vnl", "src/basicopt/fixtures/one_operation_off.vnl"}) {
         SCOPED_TRACE(file);
         const std::string path = (kTests / file).string();
-        const Vyk_FixtureDirectives fixture = Vyk_FixtureDirectives::Load(path);
+        const Vyk_FixtureDirectives fixture = Vyk_FixtureDirectives::Peek(path);
         std::unique_ptr<Vyk_Graph> withSettings = Reader(path)();
         std::unique_ptr<Vyk_Graph> without = Reader(path)();
         ASSERT_TRUE(withSettings && without);

@@ -64,7 +64,7 @@ TEST(RandomFindings, FlowKeepsWhatEveryFindingComputes) {
     for (const std::string& path : files) {
         const std::string name = fs::path(path).stem().string();
         seen.insert(name);
-        EXPECT_EQ("", Vyk_FixtureDirectives::Load(path).Unknown({})) << name << ": a finding reads no directive";
+        EXPECT_EQ("", Vyk_FixtureDirectives::Peek(path).Unknown({})) << name << ": a finding reads no directive";
         const OpenFinding* open = FindOpen(name);
         if (open && open->crashes) {
             EXPECT_FALSE(DriverSucceeds(path)) << name << " no longer crashes the driver: check it through the "

@@ -206,6 +206,38 @@ bool ConstantAddressWrite(const std::string& text) {
     return false;
 }
 
+// A clocked memory write at a constant address 32 bits wide, as a front
+// end elaborates an integer subscript.
+bool WideConstantAddressWrite(const std::string& text) {
+    static const std::regex shape(
+        "Const\\[\"[01]{32}\"\\] -> (\\w+)\n[\\s\\S]*ClockedMemoryWrite[^\n]*\\(address=\\1,");
+    return std::regex_search(text, shape);
+}
+
+// A write behind two conditions, each a multiplexer that gives '0' while
+// the condition before it holds: the third branch of "if (a) ... else if
+// (b) ... else if (c) ...".
+bool ThirdBranchWrite(const std::string& text) {
+    static const std::regex zero("op \\w+ Const\\[\"0\"\\] -> (\\w+)");
+    static const std::regex behind("op \\w+ MuxCompact\\[selectors=1\\] \\((\\w+), (\\w+), \\w+\\) -> (\\w+)");
+    static const std::regex write("ClockedMemoryWrite[^\n]*enable=(\\w+),");
+    std::set<std::string> zeros;
+    std::map<std::string, std::string> conditions;  // output -> the condition it passes
+    std::vector<std::string> enables;
+    std::istringstream lines(text);
+    std::smatch match;
+    for (std::string line; std::getline(lines, line);) {
+        if (std::regex_search(line, match, zero)) zeros.insert(match[1]);
+        if (std::regex_search(line, match, behind) && zeros.count(match[2])) conditions[match[3]] = match[1];
+        if (std::regex_search(line, match, write)) enables.push_back(match[1]);
+    }
+    for (const std::string& enable : enables) {
+        const auto outer = conditions.find(enable);
+        if (outer != conditions.end() && conditions.count(outer->second)) return true;
+    }
+    return false;
+}
+
 // The lines of a netlist body that drive each signal ("op ... -> NAME").
 std::multimap<std::string, std::string> DrivingLines(const std::string& text) {
     std::multimap<std::string, std::string> drivers;
@@ -497,8 +529,14 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
         {{F::TwoWritePorts}, has("[process=2"), "a second write process"},
         {{F::MemoryBounds, F::NegativeBounds}, NegativeMemory, "a negative memory bound"},
         {{F::VariableMemories}, has("IS_VARIABLE=1"), "a variable"},
-        {{F::ClearAtConstantAddress, F::UnknownMemoryWrites}, ConstantAddressWrite, "a write at a constant address"},
+        {{F::ClearAtConstantAddress, F::UnknownMemoryWrites, F::MixedAddressWidths, F::ExclusivePushes},
+         ConstantAddressWrite,
+         "a write at a constant address"},
         {{F::WideAddresses}, has("unsigned(63 downto 0)"), "a 64-bit address"},
+        {{F::MixedAddressWidths}, WideConstantAddressWrite, "a write at a 32-bit constant address"},
+        {{F::ExclusivePushes}, ThirdBranchWrite, "a write in the third branch of an if chain"},
+        {{F::FullRangeGrammars}, has("FULL_RANGE=\"("), "FULL_RANGE in parentheses"},
+        {{F::FullRangeGrammars}, has(" downto 0, "), "FULL_RANGE with commas"},
         {{F::ByteLaneWrites}, FrontEndLaneEnable, "a lane enable 'wen[k] ? 1 : 0'"},
         {{F::ByteLaneWrites}, FlattenedWordAddress, "a flattened lane word address"},
         {{F::ByteLaneWrites, F::UndrivenAddressBits},
@@ -770,10 +808,26 @@ Vyk_RandomFeatures BitLevelFeatures() {
     using F = Vyk_RandomFeature;
     Vyk_RandomFeatures features = Vyk_RandomFeaturesForCi();
     features.Set(F::SharedNetJoins, false);
-    for (F refused : {F::BitNames, F::Memories, F::DeepMemories, F::MemoryInstances, F::ByteLaneWrites,
-                      F::TwoWritePorts, F::MemoryBounds, F::WideAddresses, F::WriteEnableMux, F::VariableMemories,
-                      F::WholeMemoryReads, F::LevelMemoryWrites, F::RepeatedMemoryWrites, F::MemoryContents,
-                      F::UnknownMemoryWrites, F::ClearAtConstantAddress, F::UndrivenAddressBits})
+    for (F refused : {F::BitNames,
+                      F::Memories,
+                      F::DeepMemories,
+                      F::MemoryInstances,
+                      F::ByteLaneWrites,
+                      F::TwoWritePorts,
+                      F::MemoryBounds,
+                      F::WideAddresses,
+                      F::WriteEnableMux,
+                      F::VariableMemories,
+                      F::WholeMemoryReads,
+                      F::LevelMemoryWrites,
+                      F::RepeatedMemoryWrites,
+                      F::MemoryContents,
+                      F::UnknownMemoryWrites,
+                      F::ClearAtConstantAddress,
+                      F::UndrivenAddressBits,
+                      F::MixedAddressWidths,
+                      F::ExclusivePushes,
+                      F::FullRangeGrammars})
         features.Set(refused, false);
     return features;
 }

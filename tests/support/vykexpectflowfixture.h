@@ -50,7 +50,6 @@ inline bool Vyk_ExpectWrittenTexts(const Vyk_Graph& graph, const std::vector<std
 
 inline void Vyk_ExpectFlowFixtureHolds(const std::string& path, Vyk_ReportedLines reported) {
     const Vyk_FlowFixture f = Vyk_FlowFixture::Load(path);
-    EXPECT_EQ("", f.unknown) << f.path;
     std::vector<std::unique_ptr<ScopedParam>> params;
     for (const auto& p : f.params) params.emplace_back(new ScopedParam(p.first.c_str(), p.second));
 

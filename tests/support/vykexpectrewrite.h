@@ -20,7 +20,7 @@ inline void Vyk_ExpectRewriteHolds(const std::string& fixture, const Vyk_GraphFa
                                    const Vyk_RewriteCheck::Options& options = Vyk_RewriteCheck::Options()) {
     Vyk_RewriteCheck::Options withFixture = options;
     std::string error;
-    for (const std::string& name : Vyk_FixtureUncompared(Vyk_FixtureDirectives::Load(fixture), error))
+    for (const std::string& name : Vyk_FixtureUncompared(Vyk_FixtureDirectives::Peek(fixture), error))
         withFixture.uncompared.push_back(name);
     if (!error.empty()) ADD_FAILURE() << fixture << ": " << error;
     const std::vector<Vyk_RewriteCheck::Failure> failures = Vyk_RewriteCheck::Run(make, rewritten, withFixture);

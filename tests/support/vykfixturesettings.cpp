@@ -1,9 +1,9 @@
 #include "support/vykfixturesettings.h"
 
-#include "flow/vykrunstate.h"
 #include "util/vykcstrmgr.h"
 #include "util/vykdevice.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 
 Vyk_FixtureSettings::Vyk_FixtureSettings(const Vyk_FixtureDirectives& directives) {
     for (const auto& param : directives.IntegerAssignments("param"))
@@ -26,7 +26,4 @@ Vyk_FixtureSettings::~Vyk_FixtureSettings() {
 
 // Rule-level runners call the rules without a flow, so they forget what the
 // rules kept themselves, as a flow does when it is built and when it runs.
-void Vyk_FixtureSettings::ForgetKeptValues() {
-    Vyk_RunState::ForgetBuildValues();
-    Vyk_RunState::StartRun();
-}
+void Vyk_FixtureSettings::ForgetKeptValues() { Vyk_RunValues::ForgetAll(); }

@@ -7,7 +7,7 @@
 // The values the flow reads once and keeps are forgotten on both ends, so
 // that the run reads the fixture's and the next run its own.
 //
-//   const Vyk_FixtureSettings settings(Vyk_FixtureDirectives::Load(path));
+//   const Vyk_FixtureSettings settings(Vyk_FixtureDirectives::Load(path, {"expect"}));
 //   Vyk_BasicFlow().Run(graph.get());
 #ifndef VYK_TESTS_SUPPORT_VYKFIXTURESETTINGS_H
 #define VYK_TESTS_SUPPORT_VYKFIXTURESETTINGS_H

@@ -32,9 +32,11 @@ bool WriteWhole(const std::string& path, const std::string& text) {
     return static_cast<bool>(out.flush());
 }
 
-// A memory the flow leaves as its memory operators is reported as an error
-// that ends nothing: the design stays as it was, which the comparison
-// still checks, and the refusal is no fault of the flow.
+// A memory the flow leaves as its memory operators, or builds of registers
+// because something besides its elements sees it (a child block reads it
+// through a port, an operator reads it whole), is reported as an error
+// that ends nothing: the comparison still checks what the run wrote, and
+// the refusal is no fault of the flow.
 bool IsMemoryLeftAsItIs(const Port::MsgRecord& record) {
     if (record.level != Port::MsgLevel::Error) return false;
     const std::string& text = record.text;

@@ -4,7 +4,7 @@
 #include "support/vykfixturefiles.h"
 
 Vyk_FlowFixture Vyk_FlowFixture::Load(const std::string& path) {
-    const Vyk_FixtureDirectives directives = Vyk_FixtureDirectives::Load(path);
+    const Vyk_FixtureDirectives directives = Vyk_FixtureDirectives::Load(path, {"expect", "has", "lacks", "trace"});
     Vyk_FlowFixture fixture;
     fixture.path = path;
     fixture.params = directives.IntegerAssignments("param");
@@ -12,6 +12,5 @@ Vyk_FlowFixture Vyk_FlowFixture::Load(const std::string& path) {
     fixture.has = directives.Values("has");
     fixture.lacks = directives.Values("lacks");
     fixture.traces = directives.Values("trace");
-    fixture.unknown = directives.Unknown(Vyk_FixtureKeys({"expect", "has", "lacks", "trace"}));
     return fixture;
 }

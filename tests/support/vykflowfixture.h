@@ -17,9 +17,8 @@ struct Vyk_FlowFixture {
     std::string path;
     std::vector<std::pair<std::string, int>> params;
     std::vector<std::string> expected, has, lacks, traces;
-    // The directives of keys none of these (support/vykfixturedirectives.h).
-    std::string unknown;
-
+    // Fails the test on a directive of another key
+    // (support/vykfixturedirectives.h).
     static Vyk_FlowFixture Load(const std::string& path);
 };
 

@@ -44,7 +44,8 @@ int BitsFor(int count) {
 
 class MemoryMaker {
 public:
-    explicit MemoryMaker(const Vyk_RandomMemoryHost& host) : m_host(host) {}
+    // A late maker draws and names from the stream of the shapes added late.
+    explicit MemoryMaker(const Vyk_RandomMemoryHost& host, bool late = false) : m_host(host), m_late(late) {}
 
     void Make() {
         MemoryShape shape = Shape();
@@ -91,7 +92,10 @@ public:
     }
 
 private:
-    int Pick(int n) { return m_host.pick(n); }
+    int Pick(int n) { return m_late ? m_host.pickLate(n) : m_host.pick(n); }
+    std::string Declare(const std::string& type, const std::string& extra) {
+        return m_late ? m_host.declareLate(type, extra) : m_host.declare(type, extra);
+    }
     bool Chance(int percent) { return Pick(100) < percent; }
     // The draws of the shapes added late come from a stream of their own.
     bool LateChance(int percent) { return m_host.pickLate(100) < percent; }
@@ -136,7 +140,7 @@ private:
         if (multidriven) extra += " multidriven";
         const int form = Pick(4);
         std::vector<std::string> properties;
-        if (form <= 1) properties.push_back("FULL_RANGE=\"" + shape.FullRange() + "\"");
+        if (form <= 1) properties.push_back("FULL_RANGE=\"" + FullRangeText(shape) + "\"");
         if (form == 0 || form == 2) properties.push_back("ORIG_DEPTH=" + std::to_string(shape.depth));
         if (form <= 1 && Chance(50)) properties.push_back("ORIG_WIDTH=" + std::to_string(shape.width));
         if (properties.empty()) return extra;
@@ -146,7 +150,8 @@ private:
     }
 
     std::string Contents(const MemoryShape& shape) {
-        if (!m_host.contents || (!m_contentsReadWhole && !Chance(60))) return "";
+        // The late shapes leave the stream of 'Z' bits to the others.
+        if (m_late || !m_host.contents || (!m_contentsReadWhole && !Chance(60))) return "";
         std::string bits;
         for (int i = 0; i < shape.depth * shape.width; ++i) bits += Chance(50) ? '1' : '0';
         return " init \"" + (m_host.withZ ? m_host.withZ(bits) : bits) + "\"";
@@ -155,7 +160,7 @@ private:
     std::string Plain(const MemoryShape& shape, bool multidriven) {
         std::string extra = Contents(shape);
         if (multidriven) extra += " multidriven";
-        extra += " {FULL_RANGE=\"" + shape.FullRange() + "\"";
+        extra += " {FULL_RANGE=\"" + FullRangeText(shape) + "\"";
         if (Chance(50)) extra += ", ORIG_DEPTH=" + std::to_string(shape.depth);
         if (Chance(50)) extra += ", ORIG_WIDTH=" + std::to_string(shape.width);
         return extra + "}";
@@ -387,7 +392,7 @@ private:
         const std::string block = "reader" + m_host.opName();
         std::string text = "block " + block + "\n  port in mem : " + shape.Type() +
                            "\n  port in addr : " + addressType + "\n  port out q : " + type + " on qs\n";
-        if (Chance(50)) text += "  signal mem : " + shape.Type() + " {FULL_RANGE=\"" + shape.FullRange() + "\"}\n";
+        if (Chance(50)) text += "  signal mem : " + shape.Type() + " {FULL_RANGE=\"" + FullRangeText(shape) + "\"}\n";
         text += "  signal qs : " + type +
                 "\n  signal one : bit\n  op k1 Const[\"1\"] -> one\n"
                 "  op rd MemoryRead[type=" +
@@ -464,12 +469,12 @@ private:
     // The word at the cleared entry while clear is on, else at a pointer.
     void ReadAtConstantOrPointer(const MemoryShape& shape) {
         const std::string type = ReadType(shape.width);
-        const std::string atConstant = m_host.declare(type, ""), atPointer = m_host.declare(type, "");
+        const std::string atConstant = Declare(type, ""), atPointer = Declare(type, "");
         m_host.op("  op " + m_host.opName() + " MemoryRead[type=" + type + "] (memory=" + m_memory +
                   ", address=" + m_constantAddress + ", enable=" + OneConstant() + ") -> " + atConstant);
         m_host.op("  op " + m_host.opName() + " MemoryRead[type=" + type + "] (memory=" + m_memory +
                   ", address=" + Pointer(shape) + ", enable=" + OneConstant() + ") -> " + atPointer);
-        const std::string out = m_host.declare(type, "");
+        const std::string out = Declare(type, "");
         m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=1] (" + atPointer + ", " + atConstant + ", " +
                   m_clear + ") -> " + out);
         m_host.output(out, type);
@@ -501,7 +506,7 @@ private:
 
     // "if (bit)" as a front end writes it: bit ? '1' : '0'.
     std::string ConditionOf(const std::string& bit) {
-        const std::string condition = m_host.declare("bit", "");
+        const std::string condition = Declare("bit", "");
         m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=1] (" + ZeroBit() + ", " + OneConstant() + ", " +
                   bit + ") -> " + condition);
         return condition;
@@ -515,14 +520,14 @@ private:
         const int entry = Pick(shape.depth);
         std::string bits;
         for (int b = width - 1; b >= 0; --b) bits += (entry >> b) & 1 ? '1' : '0';
-        const std::string address = m_host.declare("unsigned(" + std::to_string(width - 1) + " downto 0)", "");
+        const std::string address = Declare("unsigned(" + std::to_string(width - 1) + " downto 0)", "");
         m_host.op("  op " + m_host.opName() + " Const[\"" + bits + "\"] -> " + address);
         return address;
     }
 
     std::string ZeroWord(int width) {
         const std::string type = width == 1 ? "bit" : "array(" + std::to_string(width - 1) + " downto 0)";
-        const std::string zeros = m_host.declare(type, "");
+        const std::string zeros = Declare(type, "");
         m_host.op("  op " + m_host.opName() + " Const[\"" + std::string(static_cast<size_t>(width), '0') + "\"] -> " +
                   zeros);
         return zeros;
@@ -530,7 +535,7 @@ private:
 
     std::string ZeroBit() {
         if (m_zero.empty()) {
-            m_zero = m_host.declare("bit", "");
+            m_zero = Declare("bit", "");
             m_host.op("  op " + m_host.opName() + " Const[\"0\"] -> " + m_zero);
         }
         return m_zero;
@@ -538,13 +543,153 @@ private:
 
     std::string OneConstant() {
         if (m_one.empty()) {
-            m_one = m_host.declare("bit", "");
+            m_one = Declare("bit", "");
             m_host.op("  op " + m_host.opName() + " Const[\"1\"] -> " + m_one);
         }
         return m_one;
     }
 
+    // --- Memories as other front ends write them ---
+
+    // FULL_RANGE as "[L:R]" groups, or now and then in another grammar the
+    // netlist library reads: "(L to R)(7 downto 0)", "L to R, 7 downto 0".
+    std::string FullRangeText(const MemoryShape& shape) {
+        if (!m_host.fullRangeGrammars || LateChance(34)) return shape.FullRange();
+        const bool parentheses = LateChance(50);
+        std::vector<std::pair<long, long>> ranges{{shape.Left(), shape.Right()}};
+        if (shape.width > 1)
+            ranges.emplace_back(shape.wordAscending ? 0 : shape.width - 1, shape.wordAscending ? shape.width - 1 : 0);
+        std::string text;
+        for (const auto& range : ranges) {
+            const std::string words = std::to_string(range.first) + (range.first < range.second ? " to " : " downto ") +
+                                      std::to_string(range.second);
+            text += parentheses ? "(" + words + ")" : (text.empty() ? "" : ", ") + words;
+        }
+        return text;
+    }
+
+    // A FIFO cleared at a constant address of another width than its
+    // pointer (if (clear) fifo[c] <= x; else if (we) fifo[wp] <= d, the
+    // constant as a front end elaborates an integer subscript), the pointer
+    // now and then one bit wider than the words need.
+    void ClearAtWideConstant(const MemoryShape& shape) {
+        const std::string clock = ClockSignal();
+        m_clear = m_host.input(1);
+        const std::string onClear = ConditionOf(m_clear), onPush = ConditionOf(m_host.input(1));
+        const std::string pushed = Declare("bit", "");
+        m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=1] (" + onPush + ", " + ZeroBit() + ", " +
+                  m_clear + ") -> " + pushed);
+        m_constantAddress = WideConstantAddress(shape);
+        const std::string pointer = m_host.input(BitsFor(shape.depth) + (Chance(25) ? 1 : 0));
+        const std::string cleared = Chance(50) ? Data(shape.width) : ZeroWord(shape.width);
+        m_host.op("  op " + m_host.opName() + " ClockedMemoryWrite[process=1, order=1] (address=" + m_constantAddress +
+                  ", enable=" + onClear + ", data=" + cleared + ", clock=" + clock + ") -> " + m_memory);
+        m_host.op("  op " + m_host.opName() + " ClockedMemoryWrite[process=1, order=2] (address=" + pointer +
+                  ", enable=" + pushed + ", data=" + Data(shape.width) + ", clock=" + clock + ") -> " + m_memory);
+        m_writes = 2;
+    }
+
+    // A word's address as a constant 32 bits wide (a bit vector or an
+    // integer), or the pointer's width with '0's in front.
+    std::string WideConstantAddress(const MemoryShape& shape) {
+        const int entry = Pick(shape.depth);
+        const int form = Pick(3);
+        const int width = form == 2 ? BitsFor(shape.depth) : 32;
+        std::string bits;
+        for (int b = width - 1; b >= 0; --b) bits += (entry >> b) & 1 ? '1' : '0';
+        const std::string type = form == 1 ? "integer" : "array(" + std::to_string(width - 1) + " downto 0)";
+        const std::string constant = Declare(type, "");
+        m_host.op("  op " + m_host.opName() + " Const[\"" + bits + "\"] -> " + constant);
+        if (form != 2) return constant;
+        const std::string zeros = ZeroWord(2);
+        const std::string padded = Declare("unsigned(" + std::to_string(width + 1) + " downto 0)", "");
+        m_host.op("  op " + m_host.opName() + " Aggregate[type=unsigned(" + std::to_string(width + 1) +
+                  " downto 0)] (" + zeros + ", " + constant + ") -> " + padded);
+        return padded;
+    }
+
+    // Reads through an address one bit narrower than the words need (a
+    // register file read by a shorter index) and one bit wider.
+    void ReadsOfOtherWidths(const MemoryShape& shape) {
+        const int bits = BitsFor(shape.depth);
+        for (const int width : {bits - 1, bits + 1}) {
+            if (width < 1) continue;
+            const std::string type = ReadType(shape.width);
+            const std::string out = Declare(type, "");
+            m_host.op("  op " + m_host.opName() + " MemoryRead[type=" + type + "] (memory=" + m_memory +
+                      ", address=" + m_host.input(width) + ", enable=" + OneConstant() + ") -> " + out);
+            m_host.output(out, type);
+        }
+    }
+
+    // A FIFO with a clear and two pushes on one clock, each write behind
+    // the conditions before it (if (clear) fifo[c] <= x; else if (we1)
+    // fifo[wp1] <= d1; else if (we2) fifo[wp2] <= d2), the clear first or
+    // last; the third condition is a multiplexer of '0' and the second's
+    // inverse, or AndN(Not(we1), we2).
+    void ClearAndTwoPushes(const MemoryShape& shape) {
+        const std::string clock = ClockSignal();
+        m_clear = m_host.input(1);
+        const bool clearFirst = Chance(50);
+        const std::string we1 = m_host.input(1), we2 = m_host.input(1);
+        const std::vector<std::string> order =
+            clearFirst ? std::vector<std::string>{m_clear, we1, we2} : std::vector<std::string>{we1, we2, m_clear};
+        const std::string second = BehindFirst(ConditionOf(order[1]), order[0]);
+        std::string third = Declare("bit", "");
+        if (Chance(30)) {
+            const std::string inverse = Declare("bit", "");
+            m_host.op("  op " + m_host.opName() + " Not (" + order[1] + ") -> " + inverse);
+            m_host.op("  op " + m_host.opName() + " AndN (" + inverse + ", " + order[2] + ") -> " + third);
+        } else {
+            m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=1] (" + ConditionOf(order[2]) + ", " +
+                      ZeroBit() + ", " + order[1] + ") -> " + third);
+        }
+        third = BehindFirst(third, order[0]);
+        const std::vector<std::string> enables{ConditionOf(order[0]), second, third};
+        m_constantAddress = ConstantAddress(shape);
+        for (int i = 0; i < 3; ++i) {
+            const bool isClear = order[static_cast<size_t>(i)] == m_clear;
+            const std::string address = isClear ? m_constantAddress : Pointer(shape);
+            const std::string data = isClear && Chance(50) ? ZeroWord(shape.width) : Data(shape.width);
+            m_host.op("  op " + m_host.opName() + " ClockedMemoryWrite[process=1, order=" + std::to_string(i + 1) +
+                      "] (address=" + address + ", enable=" + enables[static_cast<size_t>(i)] + ", data=" + data +
+                      ", clock=" + clock + ") -> " + m_memory);
+        }
+        m_writes = 3;
+    }
+
+    // The condition while the first one's bit is off: first ? '0' : condition.
+    std::string BehindFirst(const std::string& condition, const std::string& first) {
+        const std::string behind = Declare("bit", "");
+        m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=1] (" + condition + ", " + ZeroBit() + ", " +
+                  first + ") -> " + behind);
+        return behind;
+    }
+
+public:
+    // A memory of the shapes added late, drawn from their own stream: a
+    // FIFO cleared at a wide constant address and read at other widths, or
+    // one with a clear and two pushes.
+    void MakeLate() {
+        const MemoryShape shape = Shape();
+        const bool mixed = m_host.mixedAddressWidths && (!m_host.exclusivePushes || Chance(50));
+        m_memory = Declare(shape.Type(), Extras(shape, true, false));
+        if (mixed) {
+            ClearAtWideConstant(shape);
+        } else {
+            ClearAndTwoPushes(shape);
+        }
+        ReadAtConstantOrPointer(shape);
+        if (mixed) ReadsOfOtherWidths(shape);
+    }
+
+private:
+    // The data and the clock of the late shapes: new inputs, the main clock.
+    std::string Data(int width) { return m_late ? m_host.input(width) : m_host.signalOfWidth(width); }
+    std::string ClockSignal() { return m_late ? std::string("clk") : m_host.clock(); }
+
     const Vyk_RandomMemoryHost& m_host;
+    const bool m_late;
     std::string m_memory;
     std::string m_one;
     std::string m_zero;
@@ -561,4 +706,6 @@ private:
 void Vyk_AddRandomMemories(const Vyk_RandomMemoryHost& host) {
     const int memories = 1 + host.pick(2);
     for (int i = 0; i < memories; ++i) MemoryMaker(host).Make();
+    if ((host.mixedAddressWidths || host.exclusivePushes) && host.pickLate(100) < 60)
+        MemoryMaker(host, true).MakeLate();
 }

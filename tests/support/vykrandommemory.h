@@ -76,6 +76,16 @@ struct Vyk_RandomMemoryHost {
     // Now and then a write enable as one bit of a 32-bit integer multiplexer of all-'0' and all-'1' words (an
     // enable a front end computes for every data bit).
     bool wideEnables = false;
+    // A FIFO cleared at a constant address of another width than its
+    // pointer (32 bits, an integer, '0's in front), read through addresses
+    // one bit narrower or wider than the words need.
+    bool mixedAddressWidths = false;
+    // A FIFO with a clear and two pushes, each behind the ones before it
+    // (if (clear) ... else if (we1) ... else if (we2) ...), the conditions
+    // multiplexers of '0' and '1' or gates.
+    bool exclusivePushes = false;
+    // FULL_RANGE in the other grammars the netlist library reads.
+    bool fullRangeGrammars = false;
 };
 
 // Adds one or two memories with their writes and reads.

@@ -105,7 +105,10 @@ const char* const kFeatureNames[] = {"Logic",
                                      "MarkNamedProperties",
                                      "UndrivenReaders",
                                      "UndrivenAddressBits",
-                                     "SharedNetJoins"};
+                                     "SharedNetJoins",
+                                     "MixedAddressWidths",
+                                     "ExclusivePushes",
+                                     "FullRangeGrammars"};
 static_assert(sizeof kFeatureNames / sizeof kFeatureNames[0] == static_cast<size_t>(Vyk_RandomFeature::Count),
               "one name per feature");
 static_assert(static_cast<int>(Vyk_RandomFeature::Count) <= 64 * Vyk_RandomFeatures::kWords, "room for every feature");
@@ -1157,6 +1160,9 @@ void RandomNetlistBuilder::Memories() {
     host.tables = Has(F::RomTables);
     host.zTables = Has(F::ZConstants);
     host.wideEnables = Has(F::ConstantMuxBits);
+    host.mixedAddressWidths = Has(F::MixedAddressWidths);
+    host.exclusivePushes = Has(F::ExclusivePushes);
+    host.fullRangeGrammars = Has(F::FullRangeGrammars);
     Vyk_AddRandomMemories(host);
     Vyk_AddRandomMemoryShapes(host);
 }

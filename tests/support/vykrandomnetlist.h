@@ -124,6 +124,10 @@ enum class Vyk_RandomFeature : int {
     UndrivenAddressBits,  // byte lanes of a memory written at a word address with an undriven bit (with Memories
                           // and UnknownMemoryWrites)
     SharedNetJoins,       // a signal others read fed onto a bus through a buffer or an operator answering it
+    // Memories as other front ends write them.
+    MixedAddressWidths,  // ports of one memory at addresses of other widths (a 32-bit constant, a narrower read)
+    ExclusivePushes,     // a FIFO with a clear and two pushes that exclude each other
+    FullRangeGrammars,   // FULL_RANGE written "(0 to 15)(7 downto 0)" or "15 downto 0, 7 downto 0"
     Count
 };
 

@@ -16,6 +16,7 @@
 #include "simplif/vykmuxbasic.h"
 #include "support/vykstepchecks.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
 
 #include <algorithm>
@@ -143,15 +144,7 @@ std::unique_ptr<Vyk_Graph> WriteAndReadBack(const Vyk_Graph& graph, const char* 
 
 // The flow keeps some parameter values for the process; a run here must
 // neither see a test's nor leave its own.
-void ForgetKeptValues() {
-    Vyk_BasicSteps::ResetKeptValues();
-    Vyk_RTLCleanVisitor::ResetKeptValues();
-    Vyk_XorCollapseVisitor::ResetCachedParameters();
-    Vyk_MuxBasic::ResetRecodingMode();
-    Vyk_Encoder::ResetKeptValues();
-    Vyk_CompactMuxExpander::ResetKeptValues();
-    Vyk_BasicFactorization::ResetKeptValues();
-}
+void ForgetKeptValues() { Vyk_RunValues::ForgetAll(); }
 
 // The values the driver's shipped defaults give, for the parameters the
 // test left unset: asynchronous controls stay asynchronous (turning them

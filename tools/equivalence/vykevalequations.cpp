@@ -1,7 +1,7 @@
 #include "equivalence/vykevalequations.h"
 
-#include "boolfn/vykfcttree.h"
 #include "netlist/vykeqn.h"
+#include "netlist/vykfcttree.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "netlisttext/vyktextbuilder.h"
 
-#include "boolfn/vykfcttree.h"
+#include "netlist/vykfcttree.h"
 
 #include "macro/vykmacrobridge.h"
 #include "netlist/vykbitnodes.h"

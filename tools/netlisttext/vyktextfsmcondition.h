@@ -1,7 +1,7 @@
 #ifndef VYK_NETLISTTEXT_TEXTFSMCONDITION_H
 #define VYK_NETLISTTEXT_TEXTFSMCONDITION_H
 
-#include "boolfn/vykfcttreeowner.h"
+#include "netlist/vykfcttreeowner.h"
 #include "netlisttext/vyktexterror.h"
 
 #include <map>

@@ -1,6 +1,7 @@
 #include "vykinfersettings.h"
 
 #include "util/vykparam.h"
+#include "util/vykutil.h"
 
 #include <algorithm>
 #include <cctype>
@@ -231,13 +232,6 @@ enum Group { PARAMETERS, SWITCHES, SIGNAL_PROPERTIES };
 
 char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    return true;
-}
-
 // Edit distance, letters compared without regard to case.
 size_t Distance(const std::string& a, const std::string& b) {
     std::vector<size_t> previous(b.size() + 1), current(b.size() + 1);
@@ -348,7 +342,7 @@ bool IsChoice(const std::string& value, const char* choices) {
     for (;;) {
         const size_t bar = all.find('|', start);
         const std::string choice = all.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
-        if (EqualNoCase(choice, value)) return true;
+        if (StrEqualNoCase(choice, value)) return true;
         if (bar == std::string::npos) return false;
         start = bar + 1;
     }

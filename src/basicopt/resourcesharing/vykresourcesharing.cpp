@@ -12,13 +12,14 @@
 #include "port/vykstring.h"
 #include "util/vykcstrmgr.h"
 #include "util/vykutil.h"
+#include "utility/vykworkingmark.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace {
 
-const char* const kRecordProperty = "rs_node";
+const Vyk_WorkingMark kRecordProperty("rs_node");
 
 using Q = Vyk_RSNodeQueries;
 
@@ -107,7 +108,7 @@ int64_t Vyk_ResourceSharing::GetRSNodeIndex(const Vyk_Node* node) const {
     return index;
 }
 
-uint32_t Vyk_ResourceSharing::AddRSNode(Vyk_Node* node, int kind) {
+uint32_t Vyk_ResourceSharing::AddRSNode(Vyk_Node* node, Vyk_RSNode::Kind kind) {
     auto record = std::make_unique<Vyk_RSNode>();
     record->id = static_cast<uint32_t>(m_records.size());
     record->node = node;
@@ -128,7 +129,7 @@ Vyk_Node* Vyk_ResourceSharing::NodeOf(int64_t index) const {
                                                                        : nullptr;
 }
 
-int Vyk_ResourceSharing::KindOf(int64_t index) const {
+Vyk_RSNode::Kind Vyk_ResourceSharing::KindOf(int64_t index) const {
     return index >= 0 && static_cast<size_t>(index) < m_records.size() ? m_records[static_cast<size_t>(index)]->kind
                                                                        : Vyk_RSNode::KIND_OTHER;
 }

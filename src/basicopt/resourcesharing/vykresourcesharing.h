@@ -87,10 +87,10 @@ private:
 
     // --- Records ----------------------------------------------------------
     int64_t GetRSNodeIndex(const Vyk_Node* node) const;
-    uint32_t AddRSNode(Vyk_Node* node, int kind);
+    uint32_t AddRSNode(Vyk_Node* node, Vyk_RSNode::Kind kind);
     uint32_t GetOrAddRSNode(Vyk_Node* node);
     Vyk_Node* NodeOf(int64_t index) const;
-    int KindOf(int64_t index) const;
+    Vyk_RSNode::Kind KindOf(int64_t index) const;
     void Detach(int64_t index);
     void ReleaseBlockState();
 
@@ -123,8 +123,8 @@ private:
     // --- Evaluation and cutting ---------------------------------------------
     void EvaluateAndCutTrees();
     bool IsTreeWorthSharing(uint32_t root);
-    bool IsOneOperationShape(int64_t mux, int kind) const;
-    static bool CollectOperatorInputs(const Vyk_Node* inst, std::vector<Vyk_Edge*>& inputs, int kind);
+    bool IsOneOperationShape(int64_t mux, Vyk_RSNode::Kind kind) const;
+    static bool CollectOperatorInputs(const Vyk_Node* inst, std::vector<Vyk_Edge*>& inputs, Vyk_RSNode::Kind kind);
     int64_t FindCutPoint(uint32_t root);
     int64_t FindCutPointByClimbing(uint32_t root);
     bool CutTree(uint32_t root, uint32_t cut);
@@ -133,16 +133,16 @@ private:
     // --- Candidate search ---------------------------------------------------
     bool FindSharingCandidate(Candidate& candidate);
     bool SearchOperatorMap(uint32_t root, Candidate& candidate);
-    bool SearchPairsAtDepth(uint32_t root, uint32_t depth, int kind, Candidate& candidate);
-    bool FindPair(uint32_t mux, uint32_t root, int kind, Candidate& candidate);
-    Vyk_Node* PairSide(Vyk_Node* mux, const std::string& leafPort, int kind, Vyk_Node*& op);
-    int64_t TakeOperator(Vyk_Node* op, int kind, uint32_t root, uint32_t mux);
+    bool SearchPairsAtDepth(uint32_t root, uint32_t depth, Vyk_RSNode::Kind kind, Candidate& candidate);
+    bool FindPair(uint32_t mux, uint32_t root, Vyk_RSNode::Kind kind, Candidate& candidate);
+    Vyk_Node* PairSide(Vyk_Node* mux, const std::string& leafPort, Vyk_RSNode::Kind kind, Vyk_Node*& op);
+    int64_t TakeOperator(Vyk_Node* op, Vyk_RSNode::Kind kind, uint32_t root, uint32_t mux);
     void RemoveNodeFromTree(uint32_t root, Vyk_Node* node);
     static void CollectMuxLeaves(const Vyk_Node* mux, std::vector<std::string>& leaves);
-    static bool AreCompatible(const Vyk_Node* a, const Vyk_Node* b, int kind);
+    static bool AreCompatible(const Vyk_Node* a, const Vyk_Node* b, Vyk_RSNode::Kind kind);
     static bool AreAddSubCompatible(const Vyk_Node* a, const Vyk_Node* b);
     static bool AreMultCompatible(const Vyk_Node* a, const Vyk_Node* b);
-    static bool IsSharableWithSignal(const Vyk_Node* op, int kind);
+    static bool IsSharableWithSignal(const Vyk_Node* op, Vyk_RSNode::Kind kind);
     static bool IsAddSubSharableWithSignal(const Vyk_Node* op);
     static bool IsMultSharableWithSignal(const Vyk_Node* op);
 
@@ -164,14 +164,14 @@ private:
     void ShareOperatorWithSignal(uint32_t root, uint32_t mux, uint32_t op, bool first);
     bool ShareAddSubPair(uint32_t root, uint32_t mux, Vyk_Node* a, Vyk_Node* b, uint32_t ia, uint32_t ib);
     bool ShareMultPair(uint32_t root, uint32_t mux, Vyk_Node* a, Vyk_Node* b, uint32_t ia, uint32_t ib);
-    bool ShareWithSignal(uint32_t root, uint32_t mux, Vyk_Node* x, uint32_t ix, bool first, int kind);
-    Vyk_Node* BuildNeutralCopy(Vyk_Node* x, Vyk_Edge* plain, int kind);
+    bool ShareWithSignal(uint32_t root, uint32_t mux, Vyk_Node* x, uint32_t ix, bool first, Vyk_RSNode::Kind kind);
+    Vyk_Node* BuildNeutralCopy(Vyk_Node* x, Vyk_Edge* plain, Vyk_RSNode::Kind kind);
     void WireOperands(const Vyk_RSOperandPlan& plan, Vyk_Node* shared, const std::string operandPorts[2], Vyk_Node* mux,
                       Vyk_Edge* select, Vyk_Edge* output);
     void WireAddSubControl(Vyk_Node* shared, const Vyk_MacroRegAddSub& sharedMacro, Vyk_Node* a, Vyk_Node* b,
                            const AddSubChoice& choice, Vyk_Node* mux, Vyk_Edge* select, Vyk_Edge* output);
     void FinishPairShare(uint32_t root, uint32_t mux, Vyk_Node* shared, Vyk_Node* a, Vyk_Node* b, uint32_t ia,
-                         uint32_t ib, int kind);
+                         uint32_t ib, Vyk_RSNode::Kind kind);
     Vyk_Edge* SplitMux(Vyk_Node* mux);
     void ForgetAcrossInput(Vyk_Node* mux, const Vyk_Edge* input);
     static bool ReadsMultiplexer(const Vyk_Node* node);

@@ -70,7 +70,7 @@ std::string Vyk_ResourceSharing::PrintOperatorMap(const Vyk_RSTree& tree, int wi
             Cell(" List of nodes by type ", width2) + "\n" + DashLine();
     for (const auto& level : tree.GetOperatorMap()) {
         for (const auto& mux : level.second) {
-            for (int kind : {Vyk_RSNode::KIND_ADDSUB, Vyk_RSNode::KIND_MULT}) {
+            for (Vyk_RSNode::Kind kind : {Vyk_RSNode::KIND_ADDSUB, Vyk_RSNode::KIND_MULT}) {
                 std::string row;
                 for (const auto& entry : mux.second)
                     if (entry.first == kind) row += DescribeRSNode(entry.second) + " / ";

@@ -19,7 +19,7 @@ namespace {
 
 using Q = Vyk_RSNodeQueries;
 
-bool IsOperatorKind(int kind) { return kind == Vyk_RSNode::KIND_ADDSUB || kind == Vyk_RSNode::KIND_MULT; }
+bool IsOperatorKind(Vyk_RSNode::Kind kind) { return kind == Vyk_RSNode::KIND_ADDSUB || kind == Vyk_RSNode::KIND_MULT; }
 
 bool IsArithmeticInstance(const Vyk_Node* node) { return Q::AddSubOf(node) || Q::MultOf(node); }
 
@@ -51,7 +51,8 @@ bool Vyk_ResourceSharing::IsTreeWorthSharing(uint32_t root) {
            (multipliers == 1 && IsOneOperationShape(last, Vyk_RSNode::KIND_MULT));
 }
 
-bool Vyk_ResourceSharing::CollectOperatorInputs(const Vyk_Node* inst, std::vector<Vyk_Edge*>& inputs, int kind) {
+bool Vyk_ResourceSharing::CollectOperatorInputs(const Vyk_Node* inst, std::vector<Vyk_Edge*>& inputs,
+                                                Vyk_RSNode::Kind kind) {
     for (int i = 0; i < inst->GetNbPorts(); ++i)
         if (inst->GetPort(i)->IsInput()) inputs.push_back(inst->GetPort(i)->GetEdge());
     return kind == Vyk_RSNode::KIND_ADDSUB ? Q::AddSubOf(inst) != nullptr : Q::MultOf(inst) != nullptr;
@@ -59,7 +60,7 @@ bool Vyk_ResourceSharing::CollectOperatorInputs(const Vyk_Node* inst, std::vecto
 
 // A multiplexer choosing between an operator and one of that operator's own
 // inputs, whose result feeds another arithmetic operator.
-bool Vyk_ResourceSharing::IsOneOperationShape(int64_t mux, int kind) const {
+bool Vyk_ResourceSharing::IsOneOperationShape(int64_t mux, Vyk_RSNode::Kind kind) const {
     const Vyk_Node* node = NodeOf(mux);
     if (!node || KindOf(mux) != Vyk_RSNode::KIND_MUX) return false;
     bool feedsArithmetic = false;
@@ -135,7 +136,7 @@ int64_t Vyk_ResourceSharing::FindCutPoint(uint32_t root) {
         ++passed;
         const Vyk_RSTree::Member& member = members.at(child);
         if (child == member.parent) continue;
-        const int kind = KindOf(child);
+        const Vyk_RSNode::Kind kind = KindOf(child);
         const Below* own = nullptr;
         auto found = below.find(child);
         if (found != below.end()) own = &found->second;
@@ -174,7 +175,7 @@ int64_t Vyk_ResourceSharing::FindCutPointByClimbing(uint32_t root) {
     if (!tree) return -1;
     std::map<uint32_t, CutCounts> counts;
     for (const auto& entry : tree->GetMembers()) {
-        const int kind = KindOf(entry.first);
+        const Vyk_RSNode::Kind kind = KindOf(entry.first);
         if (!IsOperatorKind(kind)) continue;
         uint32_t current = entry.first;
         const Vyk_RSTree::Member* member = &entry.second;
@@ -288,7 +289,8 @@ bool Vyk_ResourceSharing::SearchOperatorMap(uint32_t root, Candidate& candidate)
     return true;
 }
 
-bool Vyk_ResourceSharing::SearchPairsAtDepth(uint32_t root, uint32_t depth, int kind, Candidate& candidate) {
+bool Vyk_ResourceSharing::SearchPairsAtDepth(uint32_t root, uint32_t depth, Vyk_RSNode::Kind kind,
+                                             Candidate& candidate) {
     int64_t mux = -1;
     for (;;) {
         const Vyk_RSTree* tree = FindTree(root);
@@ -328,7 +330,8 @@ void Vyk_ResourceSharing::CollectMuxLeaves(const Vyk_Node* mux, std::vector<std:
 
 // The operator that drives a leaf of the multiplexer, when its fan-in is a
 // tree; op is that operator when it is of the kind searched.
-Vyk_Node* Vyk_ResourceSharing::PairSide(Vyk_Node* mux, const std::string& leafPort, int kind, Vyk_Node*& op) {
+Vyk_Node* Vyk_ResourceSharing::PairSide(Vyk_Node* mux, const std::string& leafPort, Vyk_RSNode::Kind kind,
+                                        Vyk_Node*& op) {
     op = nullptr;
     Vyk_Edge* signal = Q::SignalOn(mux, leafPort);
     Vyk_Node* source = signal && signal->GetNbSrcPorts() > 0 ? Q::DriverOf(signal) : nullptr;
@@ -347,7 +350,7 @@ void Vyk_ResourceSharing::RemoveNodeFromTree(uint32_t root, Vyk_Node* node) {
     if (index >= 0 && tree) tree->RemoveMember(static_cast<uint32_t>(index));
 }
 
-int64_t Vyk_ResourceSharing::TakeOperator(Vyk_Node* op, int kind, uint32_t root, uint32_t mux) {
+int64_t Vyk_ResourceSharing::TakeOperator(Vyk_Node* op, Vyk_RSNode::Kind kind, uint32_t root, uint32_t mux) {
     if (!op || Q::HasKeep(op) || !Q::IsShareableOperator(op)) return -1;
     const int64_t existing = GetRSNodeIndex(op);
     if (existing >= 0 && m_refused.count(static_cast<uint32_t>(existing))) return -1;
@@ -360,7 +363,7 @@ int64_t Vyk_ResourceSharing::TakeOperator(Vyk_Node* op, int kind, uint32_t root,
 // Adjacent leaves of the multiplexer, first pair first: a compatible pair,
 // an operator beside a plain signal, or nothing. Operators that can never
 // be shared here leave the tree, so that no later search meets them.
-bool Vyk_ResourceSharing::FindPair(uint32_t mux, uint32_t root, int kind, Candidate& candidate) {
+bool Vyk_ResourceSharing::FindPair(uint32_t mux, uint32_t root, Vyk_RSNode::Kind kind, Candidate& candidate) {
     Vyk_Node* muxNode = NodeOf(mux);
     std::vector<std::string> leaves;
     if (muxNode) CollectMuxLeaves(muxNode, leaves);
@@ -404,11 +407,11 @@ bool Vyk_ResourceSharing::FindPair(uint32_t mux, uint32_t root, int kind, Candid
     return candidate.first >= 0 || candidate.second >= 0;
 }
 
-bool Vyk_ResourceSharing::AreCompatible(const Vyk_Node* a, const Vyk_Node* b, int kind) {
+bool Vyk_ResourceSharing::AreCompatible(const Vyk_Node* a, const Vyk_Node* b, Vyk_RSNode::Kind kind) {
     return kind == Vyk_RSNode::KIND_ADDSUB ? AreAddSubCompatible(a, b) : AreMultCompatible(a, b);
 }
 
-bool Vyk_ResourceSharing::IsSharableWithSignal(const Vyk_Node* op, int kind) {
+bool Vyk_ResourceSharing::IsSharableWithSignal(const Vyk_Node* op, Vyk_RSNode::Kind kind) {
     return kind == Vyk_RSNode::KIND_ADDSUB ? IsAddSubSharableWithSignal(op) : IsMultSharableWithSignal(op);
 }
 

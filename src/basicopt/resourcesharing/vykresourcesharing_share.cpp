@@ -117,7 +117,7 @@ void Vyk_ResourceSharing::GiveUp(uint32_t root, int64_t first, int64_t second) {
 }
 
 void Vyk_ResourceSharing::ShareOperatorPair(uint32_t root, uint32_t mux, uint32_t first, uint32_t second) {
-    const int kind = KindOf(first);
+    const Vyk_RSNode::Kind kind = KindOf(first);
     if (kind != Vyk_RSNode::KIND_ADDSUB && kind != Vyk_RSNode::KIND_MULT) return GiveUp(root, first, second);
     if (IsDebugging()) WriteDebug("==>  Share " + DescribeRSNode(first) + " with " + DescribeRSNode(second) + ".\n\n");
     Vyk_Node* a = NodeOf(first);
@@ -129,7 +129,7 @@ void Vyk_ResourceSharing::ShareOperatorPair(uint32_t root, uint32_t mux, uint32_
 }
 
 void Vyk_ResourceSharing::ShareOperatorWithSignal(uint32_t root, uint32_t mux, uint32_t op, bool first) {
-    const int kind = KindOf(op);
+    const Vyk_RSNode::Kind kind = KindOf(op);
     if (kind != Vyk_RSNode::KIND_ADDSUB && kind != Vyk_RSNode::KIND_MULT) return GiveUp(root, op, -1);
     if (IsDebugging()) WriteDebug("==>  Share " + DescribeRSNode(op) + " with signal.\n\n");
     const bool done = ShareWithSignal(root, mux, NodeOf(op), op, first, kind);
@@ -255,7 +255,7 @@ void Vyk_ResourceSharing::WireAddSubControl(Vyk_Node* shared, const Vyk_MacroReg
 // the two operators are left for the cleaning pass, and the trees learn the
 // new operator in the multiplexer's place.
 void Vyk_ResourceSharing::FinishPairShare(uint32_t root, uint32_t mux, Vyk_Node* shared, Vyk_Node* a, Vyk_Node* b,
-                                          uint32_t ia, uint32_t ib, int kind) {
+                                          uint32_t ia, uint32_t ib, Vyk_RSNode::Kind kind) {
     Vyk_Node* m = NodeOf(mux);
     Vyk_Edge_Ptr output = Q::GetOutputSignal(m);
     // Only a multiplexer that the disconnected one reads can have had its
@@ -324,7 +324,8 @@ bool IsConstantWithUnknownBits(const Vyk_Edge* signal) {
 
 // The plain signal g gets a neutral copy of the operator (g + 0, g - 0 or
 // g * 1) on its side of the multiplexer; the pair is then shared.
-bool Vyk_ResourceSharing::ShareWithSignal(uint32_t root, uint32_t mux, Vyk_Node* x, uint32_t ix, bool first, int kind) {
+bool Vyk_ResourceSharing::ShareWithSignal(uint32_t root, uint32_t mux, Vyk_Node* x, uint32_t ix, bool first,
+                                          Vyk_RSNode::Kind kind) {
     Vyk_Node* m = NodeOf(mux);
     const Vyk_MacroMux* muxMacro = Q::MuxOf(m);
     std::string thenPort, elsePort, selectPort;
@@ -362,7 +363,7 @@ bool Vyk_ResourceSharing::ShareWithSignal(uint32_t root, uint32_t mux, Vyk_Node*
 // A copy of the operator's macro that passes the plain signal through:
 // signal + 0 (its own control kept) or signal * 1. Its output is a new
 // signal named after it, not yet read.
-Vyk_Node* Vyk_ResourceSharing::BuildNeutralCopy(Vyk_Node* x, Vyk_Edge* plain, int kind) {
+Vyk_Node* Vyk_ResourceSharing::BuildNeutralCopy(Vyk_Node* x, Vyk_Edge* plain, Vyk_RSNode::Kind kind) {
     Vyk_HierBlock* block = x->GetBlock();
     Vyk_Node* definition = static_cast<Vyk_Inst*>(x)->GetDefinition();
     Vyk_Node* copy = block->CreateBlockInst(plain->GetName() + "_rs", definition);

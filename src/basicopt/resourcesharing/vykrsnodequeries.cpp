@@ -55,20 +55,20 @@ Vyk_NodeSignature Vyk_GetNodeSignature(const Vyk_Node* node) {
     return signature;
 }
 
-int Vyk_RSNodeQueries::GetOperatorKind(const Vyk_Node* node) {
+Vyk_RSNode::Kind Vyk_RSNodeQueries::GetOperatorKind(const Vyk_Node* node) {
     const Vyk_NodeSignature signature = Vyk_GetNodeSignature(node);
-    if (signature.category != 1 || signature.type != Vyk_Node::TYPE_MACRO) return 0;
+    if (signature.category != 1 || signature.type != Vyk_Node::TYPE_MACRO) return Vyk_RSNode::KIND_OTHER;
     switch (signature.extra) {
-    case Vyk_MacroBas::MACRO_REGADDSUB: return 1;
-    case Vyk_MacroBas::MACRO_MULT: return 2;
-    case Vyk_MacroBas::MACRO_MUX: return 3;
-    default: return 0;
+    case Vyk_MacroBas::MACRO_REGADDSUB: return Vyk_RSNode::KIND_ADDSUB;
+    case Vyk_MacroBas::MACRO_MULT: return Vyk_RSNode::KIND_MULT;
+    case Vyk_MacroBas::MACRO_MUX: return Vyk_RSNode::KIND_MUX;
+    default: return Vyk_RSNode::KIND_OTHER;
     }
 }
 
 bool Vyk_RSNodeQueries::IsShareableOperator(const Vyk_Node* node) {
-    const int kind = GetOperatorKind(node);
-    return kind == 1 || kind == 2;
+    const Vyk_RSNode::Kind kind = GetOperatorKind(node);
+    return kind == Vyk_RSNode::KIND_ADDSUB || kind == Vyk_RSNode::KIND_MULT;
 }
 
 bool Vyk_RSNodeQueries::HasKeep(const Vyk_Node* node) {
@@ -118,13 +118,13 @@ Vyk_Edge* Vyk_RSNodeQueries::GetOutputSignal(const Vyk_Node* node) {
 
 std::vector<Vyk_Port*> Vyk_RSNodeQueries::GetDataInputPorts(const Vyk_Node* node) {
     std::vector<Vyk_Port*> ports;
-    const int kind = GetOperatorKind(node);
-    if (kind == 0) return ports;
+    const Vyk_RSNode::Kind kind = GetOperatorKind(node);
+    if (kind == Vyk_RSNode::KIND_OTHER) return ports;
     for (int i = 0; i < node->GetNbPorts(); ++i) {
         Vyk_Port* port = node->GetPort(i);
         if (!port->IsInput()) continue;
-        if (kind == 3 && StartsWith(port->GetName(), "Sel")) continue;
-        if (kind == 1 && StartsWith(port->GetName(), "Add")) continue;
+        if (kind == Vyk_RSNode::KIND_MUX && StartsWith(port->GetName(), "Sel")) continue;
+        if (kind == Vyk_RSNode::KIND_ADDSUB && StartsWith(port->GetName(), "Add")) continue;
         ports.push_back(port);
     }
     return ports;

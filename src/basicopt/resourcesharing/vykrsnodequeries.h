@@ -4,6 +4,8 @@
 #ifndef VYK_BASICOPT_RESOURCESHARING_VYKRSNODEQUERIES_H
 #define VYK_BASICOPT_RESOURCESHARING_VYKRSNODEQUERIES_H
 
+#include "basicopt/resourcesharing/vykrstree.h"
+
 #include <string>
 #include <vector>
 
@@ -29,7 +31,7 @@ class Vyk_RSNodeQueries {
 public:
     // 1 adder/subtractor, 2 multiplier, 3 multiplexer (instances of those
     // macros only), 0 otherwise.
-    static int GetOperatorKind(const Vyk_Node* node);
+    static Vyk_RSNode::Kind GetOperatorKind(const Vyk_Node* node);
     static bool IsShareableOperator(const Vyk_Node* node);
     // KEEP on the node, else its output port, else that port's signal.
     static bool HasKeep(const Vyk_Node* node);

@@ -8,12 +8,11 @@ const Vyk_RSTree::Member* Vyk_RSTree::Find(uint32_t member) const {
     return found == m_members.end() ? nullptr : &found->second;
 }
 
-int Vyk_RSTree::CountKind(int kind) const { return kind >= 0 && kind < 4 ? m_kindCounts[kind] : 0; }
+int Vyk_RSTree::CountKind(Vyk_RSNode::Kind kind) const { return kind >= 0 && kind < 4 ? m_kindCounts[kind] : 0; }
 
-int Vyk_RSTree::KindOf(uint32_t index) const {
+Vyk_RSNode::Kind Vyk_RSTree::KindOf(uint32_t index) const {
     if (!m_records || index >= m_records->size()) return Vyk_RSNode::KIND_OTHER;
-    const int kind = (*m_records)[index]->kind;
-    return kind >= 0 && kind < 4 ? kind : Vyk_RSNode::KIND_OTHER;
+    return (*m_records)[index]->kind;
 }
 
 bool Vyk_RSTree::HasOtherChild(uint32_t parent, uint32_t except) const {
@@ -25,7 +24,7 @@ bool Vyk_RSTree::HasOtherChild(uint32_t parent, uint32_t except) const {
 }
 
 void Vyk_RSTree::IndexMember(uint32_t member, const Member& entry) {
-    const int kind = KindOf(member);
+    const Vyk_RSNode::Kind kind = KindOf(member);
     ++m_kindCounts[kind];
     m_children[entry.parent].insert(member);
     if (kind == Vyk_RSNode::KIND_MUX) m_muxes.insert(member);
@@ -35,7 +34,7 @@ void Vyk_RSTree::IndexMember(uint32_t member, const Member& entry) {
 }
 
 void Vyk_RSTree::UnindexMember(uint32_t member, const Member& entry) {
-    const int kind = KindOf(member);
+    const Vyk_RSNode::Kind kind = KindOf(member);
     --m_kindCounts[kind];
     auto children = m_children.find(entry.parent);
     if (children != m_children.end()) {

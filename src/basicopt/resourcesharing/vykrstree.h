@@ -33,7 +33,7 @@ struct Vyk_RSNode {
     // is deleted during a block visit, so the number can always be taken
     // off again.
     Vyk_Node* marked = nullptr;
-    int kind = KIND_OTHER;
+    Kind kind = KIND_OTHER;
     bool cutPoint = false;
 };
 
@@ -60,7 +60,7 @@ public:
     const std::map<uint32_t, Member>& GetMembers() const { return m_members; }
     bool IsEmpty() const { return m_members.empty(); }
     const OperatorMap& GetOperatorMap() const { return m_operators; }
-    int CountKind(int kind) const;
+    int CountKind(Vyk_RSNode::Kind kind) const;
     // The multiplexer member of the greatest index; -1 when none.
     int64_t LastMux() const { return m_muxes.empty() ? -1 : static_cast<int64_t>(*m_muxes.rbegin()); }
     // Grows whenever a multiplexer member leaves or changes its entry (a
@@ -84,7 +84,7 @@ public:
     bool HasOtherChild(uint32_t parent, uint32_t except) const;
 
 private:
-    int KindOf(uint32_t index) const;
+    Vyk_RSNode::Kind KindOf(uint32_t index) const;
     void IndexMember(uint32_t member, const Member& entry);
     void UnindexMember(uint32_t member, const Member& entry);
     void EraseEntry(uint32_t member, bool countMuxEdit);

@@ -7,6 +7,7 @@
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 #include "util/vykutil.h"
 #include "utility/mux/vykmuxbasictree.h"
 
@@ -174,9 +175,7 @@ namespace {
 const int kDefaultLimit = 2048;
 }  // namespace
 
-int Vyk_MuxCollapseVisitor::s_limit = kDefaultLimit;
-
-void Vyk_MuxCollapseVisitor::ResetKeptValues() { s_limit = kDefaultLimit; }
+Vyk_RunValue<int> Vyk_MuxCollapseVisitor::s_limit(Vyk_RunMoment::FLOW_BUILD, kDefaultLimit);
 
 Vyk_MuxCollapseVisitor::Vyk_MuxCollapseVisitor() {
     SetName("Mux Collapse");

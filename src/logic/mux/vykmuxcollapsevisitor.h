@@ -14,6 +14,7 @@
 
 #include "netlist/vykedge.h"
 #include "netlist/vykhdloperator.h"
+#include "util/vykrunvalue.h"
 #include "utility/graph/vykrtlvisitorchecker.h"
 
 #include <vector>
@@ -30,8 +31,6 @@ public:
     // The largest number of data inputs of a collapsed multiplexer: 2048,
     // or max_mux_inputs_collapse when a construction read it above 0.
     static int GetLimit() { return s_limit; }
-    // Back to 2048, before a flow builds its visitors.
-    static void ResetKeptValues();
 
     // A two-input, one-selector multiplexer selected by an Equal with a
     // constant operand.
@@ -94,7 +93,7 @@ private:
     // repeated.
     static void RebuildWithoutRepeats(Chain& chain);
 
-    static int s_limit;
+    static Vyk_RunValue<int> s_limit;
 };
 
 #endif

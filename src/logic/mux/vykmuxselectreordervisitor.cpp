@@ -6,6 +6,7 @@
 #include "netlist/vykproperty.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 #include "util/vykutil.h"
 
 #include <boost/bind/bind.hpp>
@@ -43,9 +44,7 @@ namespace {
 const int kDefaultLimit = 2048;
 }  // namespace
 
-int Vyk_MuxSelectReorderVisitor::s_limit = kDefaultLimit;
-
-void Vyk_MuxSelectReorderVisitor::ResetKeptValues() { s_limit = kDefaultLimit; }
+Vyk_RunValue<int> Vyk_MuxSelectReorderVisitor::s_limit(Vyk_RunMoment::FLOW_BUILD, kDefaultLimit);
 
 Vyk_MuxSelectReorderVisitor::Vyk_MuxSelectReorderVisitor() {
     SetName("Mux Selector Reorder");

@@ -8,6 +8,7 @@
 
 #include "netlist/vykedge.h"
 #include "netlist/vykhdloperator.h"
+#include "util/vykrunvalue.h"
 #include "utility/graph/vykrtlvisitorchecker.h"
 
 #include <vector>
@@ -23,8 +24,6 @@ public:
     // is greater than 0. Kept for the step sets, not used to bound anything:
     // a reordering never grows a tree (docs/logic.md).
     static int GetLimit() { return s_limit; }
-    // Back to 2048, before a flow builds its visitors.
-    static void ResetKeptValues();
 
 private:
     Status AcceptAll(Vyk_HdlOperator::MuxCompact* mux);
@@ -41,7 +40,7 @@ private:
     Vyk_Edge_Ptr m_commonInput;
     std::vector<Vyk_Edge_Ptr> m_otherInputs;
 
-    static int s_limit;
+    static Vyk_RunValue<int> s_limit;
 };
 
 #endif

@@ -8,6 +8,7 @@
 #include "netlist/vykproperty.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 #include "util/vykutil.h"
 #include "utility/rewrite/vykrewrite.h"
 
@@ -27,7 +28,7 @@ const char* const kRevision = "$Revision: 1.2 $";
 
 Port::Message XorMessage(int line) { return Port::Message("Vyk", kSource, line, kRevision); }
 
-int s_traverseMultiFanout = -2;  // -2: not read yet
+Vyk_RunValue<int> s_traverseMultiFanout(Vyk_RunMoment::FLOW_RUN, -2);  // -2: not read yet
 
 bool IsKeptOrSoft(const Vyk_Edge_Ptr& signal) {
     if (Vyk_IsKeptSignal(signal)) return true;
@@ -74,8 +75,6 @@ Vyk_XorCollapseVisitor::Vyk_XorCollapseVisitor() {
 }
 
 Vyk_XorCollapseVisitor::~Vyk_XorCollapseVisitor() = default;
-
-void Vyk_XorCollapseVisitor::ResetCachedParameters() { s_traverseMultiFanout = -2; }
 
 int Vyk_XorCollapseVisitor::GetTraverseMultiFanout() {
     if (s_traverseMultiFanout == -2)

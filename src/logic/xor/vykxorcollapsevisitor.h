@@ -31,9 +31,6 @@ public:
     // SUCCESS when the XorN's output is the root of a tree.
     Status IsTreeRoot(Vyk_HdlOperator::XorN* op);
 
-    // traverse_multi_fanout_xor_fact is read once (unset counts as 0);
-    // tests forget the cached value with this.
-    static void ResetCachedParameters();
     static int GetTraverseMultiFanout();
 
 private:

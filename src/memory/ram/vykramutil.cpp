@@ -5,9 +5,10 @@
 #include "netlist/vykport.h"
 #include "util/vykparam.h"
 
+const Vyk_WorkingMark Vyk_RAMUtil::COVERED_MARK("ram_covered");
+
 namespace {
 
-const char* const kRamCovered = "ram_covered";
 const char* const kGenereFfs = "genere_ffs";
 
 // The memory elements on the ports, in port order, without the node given.
@@ -43,7 +44,7 @@ Vyk_Edge* Vyk_RAMUtil::GetMemoryEdge(Vyk_Node* node) {
 }
 
 void Vyk_RAMUtil::MarkRamCovered(Vyk_Node* node) {
-    if (node) node->AddPropertyString(kRamCovered, "");
+    if (node) node->AddPropertyString(COVERED_MARK, "");
 }
 
 void Vyk_RAMUtil::MarkOtherElementsCovered(Vyk_Node* node) {

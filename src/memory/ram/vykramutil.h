@@ -13,6 +13,7 @@
 #include "memory/ram/vykramutil_ramport.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykmemoryfullrange.h"
+#include "utility/vykworkingmark.h"
 
 #include <cstdint>
 #include <string>
@@ -69,9 +70,9 @@ public:
     // The memory signal of a memory element (read: its memory input; write:
     // its memory output); null for other nodes.
     static Vyk_Edge* GetMemoryEdge(Vyk_Node* node);
+    // On every memory element a RAM or ROM covers.
+    static const Vyk_WorkingMark COVERED_MARK;
     static void MarkRamCovered(Vyk_Node* node);
-    // The registers macro mode builds are named ramfffake0... again.
-    static void ResetNameCounter();
     // Marks every reader, then every writer of the memory signal, except
     // the given node.
     void MarkOtherElementsCovered(Vyk_Node* node);
@@ -128,9 +129,6 @@ public:
     // Queues catalogue message id for the memory signal, once per signal.
     // Only message 4 uses the texts.
     void IssueMessage(int id, std::string text1, std::string text2);
-    // The properties that mark a memory signal as having had a message,
-    // one per catalogue entry ("Msg<id>").
-    static std::vector<std::string> MessageMarks();
     // The summary table of a created RAM macro, issued at once.
     void PrintRamTable(Vyk_Inst* ramInstance, Vyk_MacroRam* ram) const;
     void PrintRamTableRow(Vyk_Port* port, const std::string& label, Vyk_Polarity polarity, bool isInput) const;
@@ -154,6 +152,9 @@ public:
     int CheckDepth(int addressWidth);
     // The declared depth in words of the ports' data width.
     int64_t DeclaredWordsOfPortWidth() const;
+    // The words the memory declares: ORIG_DEPTH, else the elements of its
+    // type; 0 for a memory whose type is no array.
+    static int DeclaredDepth(const Vyk_Edge* memory);
     // Fills initWords (one word per address from 0) and initString.
     void ReadInitialContents(const Vyk_Edge_Ptr& dataEdge);
     // A '0'/'1' text as an unsigned 32-bit number; errors are reported only
@@ -253,6 +254,8 @@ protected:
     bool ConvertVariableLaneRead(Vyk_RamPort& port, int laneBits, int& converted, bool apply);
     bool ReachesWholeWordsOnly(int wordBits) const;
     bool ConvertShortAddressRead(Vyk_RamPort& port, bool apply);
+    int CommonAddressWidth() const;
+    void BringAddressesToWidth(int width);
     void CutInitialWords(const std::string& text);
     int ConstantMemoryDepth() const;
     std::string MessageName() const;
@@ -270,12 +273,14 @@ protected:
     bool HasWriteElements() const;
     bool HasForeignDriver() const;
     bool LeaveForeignMemory(Vyk_Node* node);
+    bool GiveSharedMemoryToRegisters(Vyk_Node* node);
     bool RefuseSharedMemory(Vyk_Node* node);
     int TypeWords() const;
     int WordsReached() const;
     Vyk_Edge_Ptr FirstPortData() const;
     void RunCombinationTests();
     bool ChooseFlipFlops();
+    void AdviseOnWriteWidths();
     bool ConvertAsymmetricAddressesTest();
     bool GiveToStorageElements(Vyk_Node* node);
     bool IsUndrivenAndEmpty() const;

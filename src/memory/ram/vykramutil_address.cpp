@@ -16,6 +16,8 @@
 #include "util/vykparam.h"
 #include "util/vykutil.h"
 
+#include <algorithm>
+
 namespace {
 
 const char* const kSource = "memory/ram/vykramutil";
@@ -49,10 +51,100 @@ bool HasInitialContents(const Vyk_Edge* memory) {
     return memory->GetProperty("init", Vyk_PropertyHelper::INHERIT_ENCLOSING) != nullptr;
 }
 
+// A constant of the bits, ascending from 0, in the block.
+Vyk_Edge_Ptr ConstantBits(const std::string& bits, Vyk_HierBlock* block, const Vyk_SourceInfo::Pointer& src) {
+    const Vyk_HdlType type =
+        Vyk_HdlType::BitVector(static_cast<long>(bits.size()), Vyk_HdlType::NO_SIGN, Vyk_HdlType::ASCENDING);
+    return Vyk_HdlOperator::Const::Create(Vyk_HdlConst(bits, type), src, block);
+}
+
 // A constant of zero bits, ascending from 0, in the block.
 Vyk_Edge_Ptr ZeroBits(int count, Vyk_HierBlock* block, const Vyk_SourceInfo::Pointer& src) {
-    const Vyk_HdlType type = Vyk_HdlType::BitVector(count, Vyk_HdlType::NO_SIGN, Vyk_HdlType::ASCENDING);
-    return Vyk_HdlOperator::Const::Create(Vyk_HdlConst(std::string(static_cast<size_t>(count), '0'), type), src, block);
+    return ConstantBits(std::string(static_cast<size_t>(count), '0'), block, src);
+}
+
+// The text of the constant that drives the signal (through buffers and
+// conversions that keep its width), when it has one bit per bit of the
+// signal; empty otherwise.
+std::string ConstantBitsOf(const Vyk_Edge_Ptr& edge) {
+    const std::string text = DrivingConstText(TraceThroughConversions(edge));
+    return static_cast<long>(text.size()) == Vyk_HdlType::WidthOf(edge) ? text : std::string();
+}
+
+// An address read as a concatenation: the constant bits it starts with
+// (high end first) and the inputs after them. A constant address is all
+// constant; any other signal is one input without constant bits.
+struct AddressParts {
+    std::string constantBits;
+    std::vector<Vyk_Edge_Ptr> rest;
+    long restWidth = 0;
+};
+
+AddressParts SplitAddress(const Vyk_Edge_Ptr& address) {
+    AddressParts parts;
+    const long width = Vyk_HdlType::WidthOf(address);
+    parts.constantBits = ConstantBitsOf(address);
+    if (!parts.constantBits.empty()) return parts;
+    const auto* aggregate =
+        dynamic_cast<const Vyk_HdlOperator::Aggregate*>(SoleDriver(TraceThroughConversions(address)));
+    long total = 0;
+    for (int i = 0; aggregate && i < aggregate->GetNbInputs(); ++i) {
+        const Vyk_Edge_Ptr input = aggregate->GetInputEdge(i);
+        const std::string bits = parts.rest.empty() ? ConstantBitsOf(input) : std::string();
+        if (bits.empty()) {
+            parts.rest.push_back(input);
+            parts.restWidth += Vyk_HdlType::WidthOf(input);
+        } else {
+            parts.constantBits += bits;
+        }
+        total += Vyk_HdlType::WidthOf(input);
+    }
+    // A concatenation whose inputs do not spell its bits is read whole.
+    if (!aggregate || total != width) {
+        parts.constantBits.clear();
+        parts.rest.assign(1, address);
+        parts.restWidth = width;
+    }
+    return parts;
+}
+
+// The bits an address needs: all of them but the '0's it starts with.
+long SignificantWidth(const Vyk_Edge_Ptr& address) {
+    const AddressParts parts = SplitAddress(address);
+    const size_t firstNonZero = parts.constantBits.find_first_not_of('0');
+    const long zeros = static_cast<long>(firstNonZero == std::string::npos ? parts.constantBits.size() : firstNonZero);
+    return Vyk_HdlType::WidthOf(address) - zeros;
+}
+
+// The address brought to width bits, as the unsigned number it is: '0's in
+// front of a shorter one, a longer one without the '0's it starts with (the
+// caller asks no cut past them).
+Vyk_Edge_Ptr AddressOfWidth(const Vyk_Edge_Ptr& address, long width, Vyk_HierBlock* block) {
+    const long own = Vyk_HdlType::WidthOf(address);
+    const Vyk_SourceInfo::Pointer src = address->GetSourceInfo();
+    std::vector<Vyk_Edge_Ptr> inputs;
+    if (own < width) {
+        inputs = {ZeroBits(static_cast<int>(width - own), block, src), address};
+    } else {
+        const AddressParts parts = SplitAddress(address);
+        const long kept = width - parts.restWidth;
+        if (kept < 0 || kept > static_cast<long>(parts.constantBits.size())) return Vyk_Edge_Ptr();
+        if (kept > 0)
+            inputs.push_back(ConstantBits(parts.constantBits.substr(parts.constantBits.size() - kept), block, src));
+        inputs.insert(inputs.end(), parts.rest.begin(), parts.rest.end());
+    }
+    if (inputs.size() == 1 && Vyk_HdlType::WidthOf(inputs.front()) == width) return inputs.front();
+    return Vyk_HdlOperator::Aggregate::Create(inputs, Vyk_HdlType::BitVector(width), src);
+}
+
+// Moves the address pin of a memory element to another signal, which the
+// pin reads at the signal's own type.
+void MoveAddressPin(Vyk_Node* node, const Vyk_Edge_Ptr& to) {
+    Vyk_Port* pin = node ? node->GetInPortByName("address") : nullptr;
+    if (!pin || !to) return;
+    if (Vyk_Edge* from = pin->GetSignal()) from->DisconnectFromPort(pin);
+    pin->SetHdlType(Vyk_HdlOperator::Base::TypeOf(to));
+    to->ConnectToPort(pin);
 }
 
 // The read's enable, or a constant '1' when it has none.
@@ -378,12 +470,86 @@ bool Vyk_RAMUtil::ConvertShortAddressRead(Vyk_RamPort& port, bool apply) {
     return true;
 }
 
+// The ports that access whole words of the memory (the others are lanes
+// or several words, whose addresses count other units) share one address
+// width: the widest they need. An address counts as wide as its bits
+// without the '0's it starts with, so a 32-bit constant beside a 6-bit
+// pointer needs 6 bits; one whose high bits are not known '0' keeps them
+// all (past the memory's words it reads any value and writes nothing, in
+// the memory as in a RAM). Ports of one width keep it, whatever it is.
+int Vyk_RAMUtil::CommonAddressWidth() const {
+    int width = -1;
+    bool differ = false;
+    long needed = 0;
+    for (const PortList* list : {&m_writePorts, &m_readPorts}) {
+        for (const Vyk_RamPort* port : *list) {
+            if (!port || port->IsDone() || port->dataWidth != m_dataWidth || !port->address) continue;
+            if (port->addressWidth <= 0) return m_addressWidth;
+            if (width >= 0 && port->addressWidth != width) differ = true;
+            if (width < 0) width = port->addressWidth;
+            needed = std::max(needed, SignificantWidth(port->address));
+        }
+    }
+    if (width < 0) return m_addressWidth;
+    if (!differ) return width;
+    return static_cast<int>(std::max<long>(1, needed));
+}
+
+// Brings every whole-word port to the width: '0's in front of a shorter
+// address, the leading '0's off a longer one. The element's address pin
+// changes with the record, so that what is built of the elements later,
+// RAM or registers, and the rules that rewrite them see one width; a group
+// of lanes changes in its record alone, as the grouping built it. Ports
+// that read one address keep reading one signal.
+void Vyk_RAMUtil::BringAddressesToWidth(int width) {
+    std::vector<std::pair<Vyk_Edge*, Vyk_Edge_Ptr>> made;
+    const auto addressFor = [&](const Vyk_Edge_Ptr& address, bool group) {
+        for (const auto& entry : made)
+            if (entry.first == address.get()) return entry.second;
+        const uint64_t before = m_block ? m_block->GetLastId() : 0;
+        Vyk_Edge_Ptr result = AddressOfWidth(address, width, m_block);
+        if (group && m_block)
+            for (auto it = m_block->GetNodeItrAfter(before); it.More();)
+                m_groupNodes.push_back(it.GetAndIncrement()->GetId());
+        made.emplace_back(address.get(), result);
+        return result;
+    };
+    for (PortList* list : {&m_writePorts, &m_readPorts}) {
+        for (Vyk_RamPort* port : *list) {
+            if (!port || port->IsDone() || port->dataWidth != m_dataWidth || !port->address) continue;
+            if (port->addressWidth == width) continue;
+            const bool group = port->groupSize > 1;
+            const Vyk_Edge_Ptr address = addressFor(port->address, group);
+            if (!address) continue;
+            if (!group) MoveAddressPin(port->node, address);
+            port->address = address;
+            port->addressWidth = width;
+            if (!group) port->ReadConstantAddress();
+        }
+    }
+}
+
+// ORIG_DEPTH counts the memory's words from its left bound (the bounds add
+// none). A memory without it declares the words its type holds, as a front
+// end that leaves the property out declares them by the type alone: a
+// table whose words fill its address is no mismatch, and one whose type is
+// no array declares nothing to mismatch.
+int Vyk_RAMUtil::DeclaredDepth(const Vyk_Edge* memory) {
+    if (!memory) return 0;
+    if (const Vyk_Property* declared = memory->GetProperty("ORIG_DEPTH", 1))
+        return std::max(0, declared->GetPropertyInt32());
+    const Vyk_HdlType type = memory->GetHdlType();
+    const long words = type.GetType() == Vyk_HdlType::ARRAY ? type.GetArrayNbElemStatic() : 0;
+    return static_cast<int>(std::min<long>(std::max<long>(words, 0), 0x7fffffff));
+}
+
 // The declared depth counts the memory's own words, the address words of
 // the ports' width: lanes that are whole words, grouped, reach several
 // memory words at one address, and lanes left apart a piece of one.
 int Vyk_RAMUtil::CheckDepth(int addressWidth) {
     const int64_t full = PowerOfTwoCapped(addressWidth < 0 ? 0 : addressWidth);
     const int64_t declared = DeclaredWordsOfPortWidth();
+    if (declared <= 0) return m_origDepth;
     if (declared < full) {
         IssueMessage(MSG_INDEX_RANGE_MISMATCH, "", "");
         return m_origDepth;
@@ -397,12 +563,13 @@ int Vyk_RAMUtil::CheckDepth(int addressWidth) {
 
 // A memory's word: the data range of its shape, else its type's element.
 int64_t Vyk_RAMUtil::DeclaredWordsOfPortWidth() const {
+    const int64_t words = m_origDepth > 0 ? m_origDepth : DeclaredDepth(m_memoryEdge);
     long memoryWordWidth = m_fullRange.GetDimension() == 2 ? m_fullRange.back().GetLength() : 0;
     if (memoryWordWidth <= 0 && m_memoryEdge) {
         const Vyk_HdlType type = m_memoryEdge->GetHdlType();
         const long words = type.GetArrayNbElemStatic();
         memoryWordWidth = words > 0 ? type.GetCardinalityStatic() / words : 0;
     }
-    if (m_dataWidth <= 0 || memoryWordWidth <= 0 || memoryWordWidth == m_dataWidth) return m_origDepth;
-    return (int64_t(m_origDepth) * memoryWordWidth + m_dataWidth - 1) / m_dataWidth;
+    if (m_dataWidth <= 0 || memoryWordWidth <= 0 || memoryWordWidth == m_dataWidth) return words;
+    return (words * memoryWordWidth + m_dataWidth - 1) / m_dataWidth;
 }

@@ -99,7 +99,7 @@ bool Vyk_RAMUtil::GetRamInfo(Vyk_Node* node) {
     DriveWholeReadersWithContents();
     if (IsSeenBeyondItsElements()) {
         if (!HasWriteElements()) return LeaveForeignMemory(node);
-        return HasForeignDriver() ? RefuseSharedMemory(node) : GiveToStorageElements(node);
+        return HasForeignDriver() ? RefuseSharedMemory(node) : GiveSharedMemoryToRegisters(node);
     }
     if (HasAsynchronousWrite(m_memoryEdge)) return GiveToStorageElements(node);
     CollectPortRecords();
@@ -110,21 +110,31 @@ bool Vyk_RAMUtil::GetRamInfo(Vyk_Node* node) {
     }
     UpdatePortWidths(m_writePorts.begin(), m_writePorts.end());
     UpdatePortWidths(m_readPorts.begin(), m_readPorts.end());
-    if (ReduceDepth()) {
+    const bool reduced = ReduceDepth();
+    if (reduced) {
         UpdatePortWidths(m_writePorts.begin(), m_writePorts.end());
         UpdatePortWidths(m_readPorts.begin(), m_readPorts.end());
     }
     ReportAddressKinds();
     TakeWidthsOfFirstPort();
     m_origWidth = IntProperty(m_memoryEdge, "ORIG_WIDTH", m_dataWidth);
+    m_addressWidth = CommonAddressWidth();
     if (!m_registerMode) {
         int converted = 0;
         ConvertAsymmetricAddresses(converted, true);
+    }
+    // The reduced records address the memory without the prefix their pins
+    // still carry: they are of one width already.
+    if (!reduced) {
+        UpdatePortWidths(m_readPorts.begin(), m_readPorts.end());
+        m_addressWidth = CommonAddressWidth();
+        BringAddressesToWidth(m_addressWidth);
     }
     m_widthMismatch = false;
     if (!CheckPortWidths(m_addressWidth, m_dataWidth)) {
         if (node) MarkRamCovered(node);
         m_memoryEdge->AddPropertyString("genere_ffs", "yes");
+        AdviseOnWriteWidths();
         return true;
     }
     if (!SettleDepth()) return false;
@@ -199,6 +209,15 @@ bool Vyk_RAMUtil::ChooseFlipFlops() {
     return true;
 }
 
+// Writes of words of two widths share no RAM: the memory becomes
+// flip-flops, one per bit of its own words, and a large one is named with
+// the advice a RAM would serve better.
+void Vyk_RAMUtil::AdviseOnWriteWidths() {
+    m_depth = TypeWords();
+    if (static_cast<long>(m_dataWidth) * m_depth >= 256)
+        IssueMessage(IsExtractDisabled(m_memoryEdge) ? MSG_FLIPFLOP_NO_EXTRACT : MSG_FLIPFLOP_ADVICE, "", "");
+}
+
 // Something besides the memory's own elements sees the memory: a block or
 // instance port (the memory crosses the hierarchy, read in a child block or
 // written in one), an operator that reads it whole (an Index of a word), or
@@ -260,6 +279,16 @@ bool Vyk_RAMUtil::RefuseSharedMemory(Vyk_Node* node) {
     if (node) MarkRamCovered(node);
     IssueMessage(MSG_CONVERSION_FAILED, "", "");
     return false;
+}
+
+// A memory its block writes that something else sees as well (a block or
+// instance port, a whole reader) is no RAM, and the catalogue says so; it
+// becomes registers, which the other readers read as well, and its
+// elements go as those of any memory built.
+bool Vyk_RAMUtil::GiveSharedMemoryToRegisters(Vyk_Node* node) {
+    IssueMessage(MSG_CONVERSION_FAILED, "", "");
+    m_conversionFailed = 0;
+    return GiveToStorageElements(node);
 }
 
 // Reads of a memory no write of this block drives (a memory that comes in

@@ -84,7 +84,7 @@ void Vyk_RAMUtil::Generate(Vyk_Node* node) {
     if (!m_readPorts.empty()) UpdatePortWidths(m_readPorts.begin(), m_readPorts.end());
     if (m_debugLevel >= 1) DumpBlock(2);
     GenerateImplementation(node);
-    node->AddPropertyString("ram_covered", "");
+    node->AddPropertyString(COVERED_MARK, "");
     if (!m_conversionFailed) DisconnectMemoryElements(m_memoryEdge);
     if (m_debugLevel >= 1) DumpBlock(3);
 }

@@ -9,6 +9,7 @@
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"
 #include "port/vykmsg.h"
+#include "utility/vykworkingmark.h"
 
 #include <cstdio>
 
@@ -66,15 +67,19 @@ void IssueRow(const std::string& label, const std::string& connection, const std
 
 std::string MessageMark(int id) { return "Msg" + std::to_string(id); }
 
+// Each message of the catalogue is issued once per memory signal: its mark
+// on the signal says it was.
+std::vector<Vyk_WorkingMark> DeclareMessageMarks() {
+    std::vector<Vyk_WorkingMark> marks;
+    for (const CatalogueEntry& entry : kCatalogue) marks.emplace_back(MessageMark(entry.id));
+    return marks;
+}
+
+const std::vector<Vyk_WorkingMark> kMessageMarks = DeclareMessageMarks();
+
 }  // namespace
 
 std::string Vyk_RAMUtil::MessageName() const { return m_memoryEdge ? m_memoryEdge->GetName() : std::string(); }
-
-std::vector<std::string> Vyk_RAMUtil::MessageMarks() {
-    std::vector<std::string> marks;
-    for (const CatalogueEntry& entry : kCatalogue) marks.push_back(MessageMark(entry.id));
-    return marks;
-}
 
 void Vyk_RAMUtil::IssueMessage(int id, std::string text1, std::string text2) {
     const CatalogueEntry* entry = FindCatalogueEntry(id);

@@ -1,6 +1,7 @@
 // Port pairing and the construction of one RAM macro, or of flip-flops,
 // from the port records of a memory.
 #include "memory/ram/vykramutil.h"
+#include "util/vykrunvalue.h"
 
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacroram.h"
@@ -52,7 +53,7 @@ void ConnectPin(Vyk_Inst* inst, const std::string& name, bool input, const Vyk_E
 }
 
 // Numbers the registers the macro mode builds, across the blocks of a run.
-int g_registerNameCounter = 0;
+Vyk_RunValue<int> g_registerNameCounter(Vyk_RunMoment::FLOW_RUN, 0);
 
 }  // namespace
 
@@ -272,5 +273,3 @@ void Vyk_RAMUtil::MakeRegisterMacros(uint64_t before) {
     for (Op::Dffrs* reg : registers)
         if (reg->GetOutput()) VykRegisterUtil::BuildRegisterMacro(reg, {}, "ramfffake%d", g_registerNameCounter);
 }
-
-void Vyk_RAMUtil::ResetNameCounter() { g_registerNameCounter = 0; }

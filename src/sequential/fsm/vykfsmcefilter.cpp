@@ -7,11 +7,12 @@
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 
 namespace {
 
 const int kUnread = -1;
-int g_filter = kUnread;
+Vyk_RunValue<int> g_filter(Vyk_RunMoment::FLOW_RUN, kUnread);
 
 bool FilterIsOn() {
     if (g_filter == kUnread) {
@@ -28,8 +29,6 @@ const Vyk_MacroFsm* MachineDriving(const Vyk_Edge* signal) {
 }
 
 }  // namespace
-
-void Vyk_FsmCeFilter::ResetKeptValues() { g_filter = kUnread; }
 
 bool Vyk_FsmCeFilter::SelectsByState(const Vyk_HdlOperator::MuxCompact* mux) {
     if (!mux || mux->GetNbInputs() <= 2 || !FilterIsOn()) return false;

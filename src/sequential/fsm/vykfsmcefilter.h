@@ -14,8 +14,6 @@ public:
     // True when the filter is on (syncce_fsm_filter, read once a run; unset
     // is on) and the multiplexer chooses by the state of a small machine.
     static bool SelectsByState(const Vyk_HdlOperator::MuxCompact* mux);
-    // Forgets syncce_fsm_filter: the next call reads it again.
-    static void ResetKeptValues();
 };
 
 #endif

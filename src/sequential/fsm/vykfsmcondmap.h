@@ -3,7 +3,7 @@
 #ifndef VYK_SEQUENTIAL_FSM_VYKFSMCONDMAP_H
 #define VYK_SEQUENTIAL_FSM_VYKFSMCONDMAP_H
 
-#include "boolfn/vykfcttree.h"
+#include "netlist/vykfcttree.h"
 
 #include <map>
 

@@ -1,7 +1,7 @@
 #include "sequential/fsm/vykfsmcondtree.h"
 
-#include "boolfn/vykdomlist.h"
-#include "core/vykalgmin.h"
+#include "boolfn/vykalgmin.h"
+#include "netlist/vykdomlist.h"
 
 namespace Vyk_FsmCond {
 

@@ -3,7 +3,7 @@
 #ifndef VYK_SEQUENTIAL_FSM_VYKFSMCONDTREE_H
 #define VYK_SEQUENTIAL_FSM_VYKFSMCONDTREE_H
 
-#include "boolfn/vykfcttreeowner.h"
+#include "netlist/vykfcttreeowner.h"
 
 #include <vector>
 

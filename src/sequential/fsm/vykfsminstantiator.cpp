@@ -11,6 +11,7 @@
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"
 #include "sequential/fsm/vykfsmnodeclass.h"
+#include "util/vykrunvalue.h"
 
 #include <cstdio>
 #include <set>
@@ -22,11 +23,9 @@ namespace Op = Vyk_HdlOperator;
 namespace {
 
 // Numbers the names of replaced registers across the blocks of a run.
-int g_replacedRegisters = 0;
+Vyk_RunValue<int> g_replacedRegisters(Vyk_RunMoment::FLOW_RUN, 0);
 
 }  // namespace
-
-void Vyk_FsmInstantiator::ResetNameCounter() { g_replacedRegisters = 0; }
 
 Vyk_Inst* Vyk_FsmInstantiator::InstantiateFsm(Vyk_HierBlock* block) {
     m_fsm->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);

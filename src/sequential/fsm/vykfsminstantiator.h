@@ -22,8 +22,6 @@ public:
     // The signal of the machine's reset pin: the register's first present
     // reset control, else the input the machine found its reset on.
     Vyk_Edge_Ptr GetResetPortSignal(Vyk_HierBlock* block) const;
-    // The next replaced register is named fsmfake0 again.
-    static void ResetNameCounter();
 
 private:
     void RenameRegister() const;

@@ -22,7 +22,9 @@
 #include "sequential/fsm/vykfsmtrace.h"
 #include "sequential/fsm/vykfsmtransitionbuilder.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 #include "util/vykutil.h"
+#include "utility/vykworkingmark.h"
 
 #include <string>
 
@@ -49,7 +51,7 @@ bool IsStringValue(const Vyk_Property* property, const char* value) {
     return property && property->GetValueType() == Vyk_Property::STRING && StrEqualNoCase(property->GetValue(), value);
 }
 
-const char* const kReportedProperty = "fsm_rejected_report_done";
+const Vyk_WorkingMark kReportedProperty("fsm_rejected_report_done");
 
 Vyk_PatternErrorCode Accept() { return Vyk_PatternErrorCode(true, ""); }
 Vyk_PatternErrorCode RefuseWith(const char* text) { return Vyk_PatternErrorCode(false, text); }
@@ -78,7 +80,7 @@ Vyk_FsmPatternExpander::~Vyk_FsmPatternExpander() = default;
 
 namespace {
 const int kUnread = -1;
-int g_maxPaths = kUnread;
+Vyk_RunValue<int> g_maxPaths(Vyk_RunMoment::FLOW_BUILD, kUnread);
 }  // namespace
 
 int Vyk_FsmPatternExpander::GetMaxPaths() {
@@ -88,8 +90,6 @@ int Vyk_FsmPatternExpander::GetMaxPaths() {
     }
     return g_maxPaths;
 }
-
-void Vyk_FsmPatternExpander::ResetKeptValues() { g_maxPaths = kUnread; }
 
 Vyk_PatternErrorCode Vyk_FsmPatternExpander::IsOk() {
     DbgIsOk();

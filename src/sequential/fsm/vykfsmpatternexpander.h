@@ -39,8 +39,6 @@ public:
     // fsm_max_paths, read by the first expander a flow builds (negative
     // gives 8192, 0 stays 0).
     static int GetMaxPaths();
-    // Forgets it: the next expander built reads it again.
-    static void ResetKeptValues();
     // Whether a tree of this many paths is too costly for a register of
     // this width under the budget: wide registers get a quarter of it,
     // others half of it.

@@ -10,7 +10,7 @@
 #ifndef VYK_SEQUENTIAL_FSM_VYKFSMTRANSITIONBUILDER_H
 #define VYK_SEQUENTIAL_FSM_VYKFSMTRANSITIONBUILDER_H
 
-#include "boolfn/vykfcttreeowner.h"
+#include "netlist/vykfcttreeowner.h"
 #include "sequential/fsm/vykfsmcandidate.h"
 
 #include <string>

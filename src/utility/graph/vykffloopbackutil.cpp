@@ -7,6 +7,7 @@
 #include "netlist/vyknode.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -17,8 +18,9 @@ namespace {
 const char* const kSource = "utility/graph/vykffloopbackutil";
 const char* const kRevision = "$Revision: 1.1 $";
 
-const char* const kAllProperties[] = {Vyk_CeTree::FF_LOOP_BACK, Vyk_CeTree::NB_LOOP_BACK, Vyk_CeTree::MAX_DEPTH,
-                                      Vyk_CeTree::NB_TREE_INPUTS, Vyk_CeTree::NB_EXPANDED_TREE_INPUTS};
+const Vyk_WorkingMark* const kAllProperties[] = {&Vyk_CeTree::FF_LOOP_BACK, &Vyk_CeTree::NB_LOOP_BACK,
+                                                 &Vyk_CeTree::MAX_DEPTH, &Vyk_CeTree::NB_TREE_INPUTS,
+                                                 &Vyk_CeTree::NB_EXPANDED_TREE_INPUTS};
 
 // The nodes of a block that carry marks, kept on the block itself. Once a
 // block was cleared in full, later clearings visit only the listed nodes.
@@ -41,8 +43,8 @@ CeTreeMarks* MarksOf(Vyk_HierBlock* block) {
 }
 
 void ClearNode(Vyk_Node* node) {
-    for (const char* name : kAllProperties)
-        if (node->GetOwnProperty(name)) node->RemoveProperty(name);
+    for (const Vyk_WorkingMark* mark : kAllProperties)
+        if (node->GetOwnProperty(*mark)) node->RemoveProperty(*mark);
     node->ClearFlags(Vyk_CeTree::COUNTED_FLAG);
 }
 
@@ -55,7 +57,7 @@ int32_t SaturatedSum(int32_t a, int32_t b) {
     return sum < INT32_MIN ? INT32_MIN : static_cast<int32_t>(sum);
 }
 
-void AddCount(Vyk_Node* node, const char* name, int32_t value) {
+void AddCount(Vyk_Node* node, const std::string& name, int32_t value) {
     node->AddPropertyInt32(name, SaturatedSum(Vyk_CeTree::GetCount(node, name), value));
     Vyk_CeTree::RecordCeTreeMark(node);
 }
@@ -177,7 +179,7 @@ private:
 
 // debug_ce_tree, read at the first analysis of a run.
 const int kUnread = -2;
-int g_debugLevel = kUnread;
+Vyk_RunValue<int> g_debugLevel(Vyk_RunMoment::FLOW_RUN, kUnread);
 
 int DebugLevel() {
     if (g_debugLevel == kUnread) {
@@ -212,13 +214,13 @@ void PrintDebug(Vyk_Node* inst, const Vyk_CeVisitedSet& visited, int32_t depth, 
 }  // namespace
 
 namespace Vyk_CeTree {
-const char* const FF_LOOP_BACK = "ff_loop_back";
-const char* const MAX_DEPTH = "mux_max_depth_in_ce_tree";
-const char* const NB_LOOP_BACK = "nb_loop_back";
-const char* const NB_TREE_INPUTS = "nb_tree_inputs";
-const char* const NB_EXPANDED_TREE_INPUTS = "nb_expanded_tree_inputs";
+const Vyk_WorkingMark FF_LOOP_BACK("ff_loop_back");
+const Vyk_WorkingMark MAX_DEPTH("mux_max_depth_in_ce_tree");
+const Vyk_WorkingMark NB_LOOP_BACK("nb_loop_back");
+const Vyk_WorkingMark NB_TREE_INPUTS("nb_tree_inputs");
+const Vyk_WorkingMark NB_EXPANDED_TREE_INPUTS("nb_expanded_tree_inputs");
 
-int32_t GetCount(const Vyk_Node* node, const char* name) {
+int32_t GetCount(const Vyk_Node* node, const std::string& name) {
     const Vyk_Property* prop = node ? node->GetOwnProperty(name) : nullptr;
     return prop ? prop->GetPropertyInt32() : 0;
 }
@@ -231,7 +233,6 @@ void RecordCeTreeMark(Vyk_Node* node) {
     if (CeTreeMarks* marks = MarksOf(node ? node->GetBlock() : nullptr)) marks->nodes.push_back(node->GetId());
 }
 
-void ResetKeptValues() { g_debugLevel = kUnread; }
 }  // namespace Vyk_CeTree
 
 bool Vyk_NodeIdLess::operator()(const Vyk_Node* a, const Vyk_Node* b) const { return a->GetId() < b->GetId(); }

@@ -27,6 +27,7 @@
 
 #include "netlist/vykedge.h"
 #include "netlist/vykhdloperator.h"
+#include "utility/vykworkingmark.h"
 
 #include <set>
 
@@ -34,24 +35,22 @@ class Vyk_HierBlock;
 class Vyk_Node;
 
 namespace Vyk_CeTree {
-extern const char* const FF_LOOP_BACK;
-extern const char* const MAX_DEPTH;
-extern const char* const NB_LOOP_BACK;
-extern const char* const NB_TREE_INPUTS;
-extern const char* const NB_EXPANDED_TREE_INPUTS;
+extern const Vyk_WorkingMark FF_LOOP_BACK;
+extern const Vyk_WorkingMark MAX_DEPTH;
+extern const Vyk_WorkingMark NB_LOOP_BACK;
+extern const Vyk_WorkingMark NB_TREE_INPUTS;
+extern const Vyk_WorkingMark NB_EXPANDED_TREE_INPUTS;
 
 // The node flag bit set on a looping child once its counts were added to a
 // parent.
 const unsigned COUNTED_FLAG = 1;
 
 // The value of an integer count, 0 when the node does not carry it.
-int32_t GetCount(const Vyk_Node* node, const char* name);
+int32_t GetCount(const Vyk_Node* node, const std::string& name);
 // Whether the node carries ff_loop_back that is true or a boolean true.
 bool IsLoopBack(const Vyk_Node* node);
 // Lists the node among the carriers of its block's marks.
 void RecordCeTreeMark(Vyk_Node* node);
-// Forgets debug_ce_tree: the next analysis reads it again.
-void ResetKeptValues();
 }  // namespace Vyk_CeTree
 
 // Nodes ordered by identity, as one register's walk enters them.

@@ -8,6 +8,7 @@
 #include "port/vykmsg.h"
 #include "port/vyksessionend.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 
 #include <boost/bind/bind.hpp>
 
@@ -22,9 +23,9 @@ namespace {
 
 // Values kept for the life of the library, shared by every clean visitor.
 const int kUnread = -2;
-int g_passBound = kUnread;
-int g_traceLevel = kUnread;
-int g_reportCounter = 0;
+Vyk_RunValue<int> g_passBound(Vyk_RunMoment::FLOW_RUN, kUnread);
+Vyk_RunValue<int> g_traceLevel(Vyk_RunMoment::FLOW_RUN, kUnread);
+Vyk_RunValue<int> g_reportCounter(Vyk_RunMoment::FLOW_RUN, 0);
 
 const int kDefaultPassBound = 6;
 
@@ -327,12 +328,6 @@ Vyk_RTLCleanVisitor::Vyk_RTLCleanVisitor(bool logicOnly) : m_logicOnly(logicOnly
 }
 
 Vyk_RTLCleanVisitor::~Vyk_RTLCleanVisitor() = default;
-
-void Vyk_RTLCleanVisitor::ResetKeptValues() {
-    g_passBound = kUnread;
-    g_traceLevel = kUnread;
-    g_reportCounter = 0;
-}
 
 template <class Op>
 void Vyk_RTLCleanVisitor::ConnectBuiltInRule(Vyk_RTLCleanSignal<Op>& signal) {

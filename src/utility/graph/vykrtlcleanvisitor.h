@@ -146,12 +146,6 @@ public:
     // counting the reports over the life of the library.
     static void ReportSimplified(Vyk_Node* node, const char* text);
 
-    // Forgets the values kept for the life of the library (the pass bound,
-    // the trace level and the report counter), so that the next block visit
-    // and report read them again. For a driver that starts a new run, and
-    // for tests.
-    static void ResetKeptValues();
-
     // The rules, one signal per kind; connect at the back (the default).
     Vyk_RTLCleanSignal<Vyk_HdlOperator::Aggregate> sigAggregate;
     Vyk_RTLCleanSignal<Vyk_HdlOperator::Tri> sigTri;

@@ -126,6 +126,10 @@ CuBdd Vyk_SelectorLogic::FunctionOfDriver(const Vyk_Edge_Ptr& edge, int depth) {
         }
         return result;
     }
+    if (const auto* mux = dynamic_cast<const Vyk_HdlOperator::MuxCompact*>(driver)) {
+        const CuBdd function = Selection(*mux, depth);
+        if (!function.isNull()) return function;
+    }
     if (const auto* element = dynamic_cast<const Vyk_HdlOperator::Index*>(driver)) {
         const long position = PositionAtPort(element->GetBasePort(), element->GetIndex());
         if (position >= 0) return BitOf(element->GetBase(), position, depth + 1);
@@ -142,6 +146,28 @@ CuBdd Vyk_SelectorLogic::FunctionOfDriver(const Vyk_Edge_Ptr& edge, int depth) {
         if (text == "0") return CuBdd::zero();
     }
     return Variable(edge.get(), 0);
+}
+
+// A one-bit multiplexer whose selectors spell every data input's index
+// (a front end's "if (c) x <= a; else x <= b;", its "c ? '1' : '0'"):
+// input j where the selectors, selector 0 the most significant, spell j.
+// Null for one with fewer data inputs (an index past them reads any value)
+// or too many selectors.
+CuBdd Vyk_SelectorLogic::Selection(const Vyk_HdlOperator::MuxCompact& mux, int depth) {
+    const int selectors = mux.GetNbSelectors();
+    if (selectors < 1 || selectors > kMaxSelectors || mux.GetNbInputs() != (1 << selectors)) return CuBdd();
+    std::vector<CuBdd> chosen;
+    for (int j = 0; j < mux.GetNbInputs() && !m_refused; ++j)
+        chosen.push_back(FunctionOf(mux.GetMuxInput(j), depth + 1));
+    // Halve the candidates from the least significant selector up.
+    for (int i = selectors - 1; i >= 0 && !m_refused; --i) {
+        const CuBdd select = FunctionOf(mux.GetSelector(i), depth + 1);
+        std::vector<CuBdd> halved;
+        for (size_t j = 0; j + 1 < chosen.size(); j += 2)
+            halved.push_back((select & chosen[j + 1]) | (chosen[j] & !select));
+        chosen.swap(halved);
+    }
+    return m_refused || chosen.size() != 1 ? CuBdd() : chosen.front();
 }
 
 // Bit `position` of a comparison operand of `own` bits at a wider common

@@ -5,7 +5,7 @@
 // selectors are neither.
 //
 // The selectors' logic is read as decision diagrams: NOT, AND and OR of one
-// bit are followed, a bit of a bus is a variable of that bus (through
+// bit and one-bit multiplexers are followed, a bit of a bus is a variable of that bus (through
 // concatenations, slices and constants), and a comparison of a bus with a
 // constant is the conjunction of the bus bits it fixes; equality and order
 // of two buses are compared bit by bit. Any other signal is a free variable, so a "yes" holds whatever
@@ -40,11 +40,14 @@ public:
     static constexpr int kMaxDepth = 256;
     // Wider comparisons are free variables.
     static constexpr long kMaxComparedWidth = 4096;
+    // Multiplexers on more selectors are free variables.
+    static constexpr int kMaxSelectors = 8;
 
 private:
     bfun::CuBdd AnyOf(const std::vector<Vyk_Edge_Ptr>& selectors);
     bfun::CuBdd FunctionOf(const Vyk_Edge_Ptr& edge, int depth);
     bfun::CuBdd FunctionOfDriver(const Vyk_Edge_Ptr& edge, int depth);
+    bfun::CuBdd Selection(const Vyk_HdlOperator::MuxCompact& mux, int depth);
     bfun::CuBdd Comparison(const Vyk_HdlOperator::Comparator& comparison, bool greater, int depth);
     bfun::CuBdd OperandBit(const Vyk_Edge_Ptr& operand, long own, long position, bool isSigned, int depth);
     bfun::CuBdd BitOf(const Vyk_Edge_Ptr& bus, long position, int depth);

@@ -65,8 +65,8 @@ std::string Unescaped(std::string text) {
 }
 
 Fixture Load(const std::string& path) {
-    const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Load(path);
-    EXPECT_EQ("", d.Unknown(Vyk_FixtureKeys({"rule", "advisor", "has", "lacks", "dump", "nodump"}))) << path;
+    const Vyk_FixtureDirectives d =
+        Vyk_FixtureDirectives::Load(path, {"rule", "advisor", "has", "lacks", "dump", "nodump"});
     Fixture f;
     f.path = path;
     f.run = d.Value("rule");

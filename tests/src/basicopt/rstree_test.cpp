@@ -19,7 +19,7 @@ Vyk_RSRecords Records(const std::vector<int>& kinds) {
     for (size_t i = 0; i < kinds.size(); ++i) {
         auto record = std::make_unique<Vyk_RSNode>();
         record->id = static_cast<uint32_t>(i);
-        record->kind = kinds[i];
+        record->kind = static_cast<Vyk_RSNode::Kind>(kinds[i]);
         records.push_back(std::move(record));
     }
     return records;
@@ -44,7 +44,8 @@ void ExpectIndexesAgree(const Vyk_RSTree& tree, const Vyk_RSRecords& records) {
         ++counts[records[entry.first]->kind];
         if (records[entry.first]->kind == 3) lastMux = entry.first;
     }
-    for (int kind = 0; kind < 4; ++kind) EXPECT_EQ(counts[kind], tree.CountKind(kind)) << kind;
+    for (int kind = 0; kind < 4; ++kind)
+        EXPECT_EQ(counts[kind], tree.CountKind(static_cast<Vyk_RSNode::Kind>(kind))) << kind;
     EXPECT_EQ(lastMux, tree.LastMux());
 }
 

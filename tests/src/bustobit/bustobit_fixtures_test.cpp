@@ -35,7 +35,7 @@ std::unique_ptr<Vyk_Graph> Read(const std::string& path) {
 }
 
 std::string Expectation(const std::string& path) {
-    const std::vector<std::string> expected = Vyk_FixtureDirectives::Load(path).Values("expect");
+    const std::vector<std::string> expected = Vyk_FixtureDirectives::Peek(path).Values("expect");
     return expected.empty() ? std::string() : expected.front();
 }
 
@@ -107,7 +107,7 @@ class BusToBitFixture : public testing::TestWithParam<std::string> {};
 TEST_P(BusToBitFixture, ConvertsEquivalentlyOrRefuses) {
     const std::string path = GetParam();
     const std::string expectation = Expectation(path);
-    EXPECT_EQ("", Vyk_FixtureDirectives::Load(path).Unknown(Vyk_FixtureKeys({"expect"}))) << path;
+    Vyk_FixtureDirectives::Load(path, {"expect"});
     if (expectation.rfind("refused", 0) == 0) return ExpectRefusal(path, expectation);
     ASSERT_EQ(expectation, "equivalent") << path;
     std::unique_ptr<Vyk_Graph> graph = Read(path);

@@ -1,13 +1,13 @@
 // What the bus-to-bit conversion leaves on the bits: their names and bus
 // records, the properties and flags of their buses, merged do-not-infer
 // equations, core generator requests, and the time it takes.
-#include "boolfn/vykfcttree.h"
 #include "bustobit/vykbitobjects.h"
 #include "bustobit/vykbustobit.h"
 #include "equivalence/vykequivalence.h"
 #include "macro/vykmacrogen.h"
 #include "netlist/vykbitnodes.h"
 #include "netlist/vykbusinfo.h"
+#include "netlist/vykfcttree.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"

@@ -8,6 +8,7 @@
 #include "netlist/vykport.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 
 #include <gtest/gtest.h>
 
@@ -324,7 +325,7 @@ TEST(BasicFactorizationTest, TheIterationLimitIsReadOnceForEveryLaterBlock) {
     ASSERT_TRUE(Factorize(*second));
     EXPECT_EQ(2, CountNodes(*second)["Slice"]);
 
-    Vyk_BasicFactorization::ResetKeptValues();
+    Vyk_RunValues::ForgetAll();
     std::unique_ptr<Vyk_Graph> third = ReadNetlist(kThreeLevels);
     ASSERT_TRUE(Factorize(*third));
     const std::map<std::string, int> counts = CountNodes(*third);

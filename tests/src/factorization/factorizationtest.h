@@ -11,6 +11,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlisttext/vyknetlistreader.h"
 #include "support/vykreadtestnetlist.h"
+#include "util/vykrunvalue.h"
 
 #include <gtest/gtest.h>
 
@@ -72,8 +73,8 @@ inline bool Factorize(Vyk_Graph& graph) {
 // Forgets the iteration limit read by an earlier test, before and after.
 class IterationLimitGuard {
 public:
-    IterationLimitGuard() { Vyk_BasicFactorization::ResetKeptValues(); }
-    ~IterationLimitGuard() { Vyk_BasicFactorization::ResetKeptValues(); }
+    IterationLimitGuard() { Vyk_RunValues::ForgetAll(); }
+    ~IterationLimitGuard() { Vyk_RunValues::ForgetAll(); }
 };
 
 }  // namespace facttest

@@ -17,6 +17,7 @@
 #include "support/vykfixturedirectives.h"
 #include "support/vykfixturefiles.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
 
 #include <gtest/gtest.h>
@@ -37,9 +38,8 @@ struct Expectations {
     std::vector<std::string> gone;
 };
 
-Expectations ReadExpectations(const std::string& text) {
-    const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Parse(text);
-    EXPECT_EQ("", d.Unknown(Vyk_FixtureKeys({"count", "expect", "kept", "gone"})));
+Expectations ReadExpectations(const std::string& text, const std::string& path) {
+    const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Parse(text, {"count", "expect", "kept", "gone"}, path);
     Expectations expected;
     expected.params = d.IntegerAssignments("param");
     for (const std::string& value : d.Values("count"))
@@ -58,7 +58,7 @@ class FactorizationFixtureTest : public ::testing::TestWithParam<std::string> {}
 
 TEST_P(FactorizationFixtureTest, MergesWhatTheFixtureExpectsAndKeepsItsMeaning) {
     const std::string text = Vyk_ReadFixtureText(GetParam());
-    const Expectations expected = ReadExpectations(text);
+    const Expectations expected = ReadExpectations(text, GetParam());
     ASSERT_FALSE(expected.counts.empty()) << "a fixture states what is left";
 
     std::vector<std::unique_ptr<ScopedParam>> params;
@@ -95,8 +95,7 @@ std::string FixtureName(const ::testing::TestParamInfo<std::string>& info) { ret
 TEST(FactorizationFlowTest, TheFlowReportsEveryMergedRegister) {
     for (const char* fixture : {"registers.vnl", "register_on_bus.vnl"}) {
         SCOPED_TRACE(fixture);
-        Vyk_BasicSteps::ResetKeptValues();
-        Vyk_RTLCleanVisitor::ResetKeptValues();
+        Vyk_RunValues::ForgetAll();
         IterationLimitGuard limit;
         const fs::path path = fs::path(TESTS_DIR) / "src" / "factorization" / "fixtures" / fixture;
         const std::string text = Vyk_ReadFixtureText(path.string());
@@ -112,10 +111,9 @@ TEST(FactorizationFlowTest, TheFlowReportsEveryMergedRegister) {
         for (const std::string& message : messages.TextsAt(Port::MsgLevel::Info)) {
             if (message.find(" equivalent to ") != std::string::npos) reported.push_back(message);
         }
-        EXPECT_EQ(ReadExpectations(text).messages, reported);
+        EXPECT_EQ(ReadExpectations(text, path.string()).messages, reported);
     }
-    Vyk_BasicSteps::ResetKeptValues();
-    Vyk_RTLCleanVisitor::ResetKeptValues();
+    Vyk_RunValues::ForgetAll();
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, FactorizationFixtureTest, ::testing::ValuesIn(FixtureFiles()), FixtureName);

@@ -14,6 +14,7 @@
 #include "netlisttext/vyknetlistreader.h"
 #include "port/vykmsg.h"
 #include "port/vyksessionend.h"
+#include "util/vykrunvalue.h"
 
 #include <gtest/gtest.h>
 
@@ -327,7 +328,7 @@ TEST_F(BasicFlowTest, WiringAndConstantsDoNotCountTowardsTheBlockSize) {
 TEST_F(BasicFlowTest, StateDumpsAreWrittenOnlyUnderDebugLevelOne) {
     for (int level : {kUnset, 0, 1, 2}) {
         SCOPED_TRACE("Dbg_Vyk_BasicStep = " + ValueText(level));
-        Vyk_BasicSteps::ResetKeptValues();
+        Vyk_RunValues::ForgetAll();
         NetlistFixture net;
         Output(net.top, "y", Input(net.top, "a", 4));
         TempDumpDirectory dumps;

@@ -8,6 +8,7 @@
 #include "netlist/vykhdlconst.h"
 #include "netlist/vykmacro.h"
 #include "port/vykmsg.h"
+#include "util/vykrunvalue.h"
 
 namespace {
 
@@ -172,7 +173,7 @@ TEST_F(BasicStepsTest, DebugLevelTwoTracesEveryStepAndDumpsTheBlockAroundIt) {
 TEST_F(BasicStepsTest, DebugLevelOneAndBelowNeitherTraceNorDump) {
     for (int level : {kUnset, 0, 1}) {
         SCOPED_TRACE("Dbg_Vyk_BasicStep = " + ValueText(level));
-        Vyk_BasicSteps::ResetKeptValues();
+        Vyk_RunValues::ForgetAll();
         TempDumpDirectory dumps;
         ScopedParamValue debug("Dbg_Vyk_BasicStep", level);
         TestSteps steps;
@@ -199,7 +200,7 @@ TEST_F(BasicStepsTest, TheDebugLevelIsReadByTheFirstStepSetOnly) {
 TEST_F(BasicStepsTest, ProfilingPrintsACpuLinePerRunAndPerStep) {
     for (int value : {kUnset, 0, 1}) {
         SCOPED_TRACE("Prof_Vyk_BasicStep = " + ValueText(value));
-        Vyk_BasicSteps::ResetKeptValues();
+        Vyk_RunValues::ForgetAll();
         ScopedParamValue profiling("Prof_Vyk_BasicStep", value);
         TestSteps steps;
         ProbeVisitor first("first", log), second("second", log);

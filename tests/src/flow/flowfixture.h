@@ -15,6 +15,7 @@
 #include "port/vykfile.h"
 #include "support/vyktempdir.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
 #include "utility/graph/vykrtlvisitor.h"
 
@@ -79,10 +80,7 @@ public:
     ~KeptValuesGuard() { Reset(); }
 
 private:
-    static void Reset() {
-        Vyk_BasicSteps::ResetKeptValues();
-        Vyk_RTLCleanVisitor::ResetKeptValues();
-    }
+    static void Reset() { Vyk_RunValues::ForgetAll(); }
 };
 
 inline std::string Demangle(const std::type_info& type) {

@@ -9,6 +9,7 @@
 #include "netlisttext/vyknetlistwriter.h"
 #include "port/vykmsg.h"
 #include "support/vykreadtestnetlist.h"
+#include "utility/vykworkingmark.h"
 #include "workingmarknames.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,23 @@ TEST(WorkingMarks, EveryMarkComesOffAndOtherPropertiesStay) {
     EXPECT_TRUE(top->GetOwnProperty("KEEP_HIERARCHY"));
     EXPECT_TRUE(mux->GetOwnProperty("mux_extract"));
     EXPECT_TRUE(m->GetOwnProperty("DO_NOT_REGROUP"));
+}
+
+// A mark is declared where the code that sets it lives; the declaration
+// alone puts it on the list the flow strips.
+const Vyk_WorkingMark kMarkOfThisTest("mark_of_the_strip_test");
+
+TEST(WorkingMarks, EveryDeclaredMarkIsStrippedAndEveryKnownMarkIsDeclared) {
+    std::unique_ptr<Vyk_Graph> graph = Vyk_ReadTestNetlist(kDesign);
+    ASSERT_TRUE(graph);
+    Vyk_HierBlock* top = graph->GetTopNode();
+    Vyk_Node* mux = top->GetNodeByName("p");
+    ASSERT_TRUE(mux);
+    mux->AddPropertyString(kMarkOfThisTest, "1");
+    Vyk_WorkingMarks::Strip(top);
+    EXPECT_FALSE(mux->GetOwnProperty(kMarkOfThisTest));
+
+    for (const char* mark : kInferenceWorkingMarks) EXPECT_TRUE(Vyk_WorkingMarks::IsMarkName(mark)) << mark;
 }
 
 // The mark's name as written, in capitals, and with a capital after each
@@ -124,7 +142,7 @@ TEST(WorkingMarks, PropertiesTheInputCarriedUnderAMarkNameStayWhereTheyWere) {
 
 // The run does not take the user's property for its own mark: a memory
 // whose signal carries "MSG2" and "msg4" still gets the RAM messages of
-// those numbers (index range, RAM found).
+// those numbers (index range: 12 words behind a 4-bit address; RAM found).
 TEST(WorkingMarks, AUserPropertyNamedLikeAMessageMarkSilencesNothing) {
     const char* const design = R"(
 top block sp
@@ -133,7 +151,7 @@ top block sp
   port in addr : unsigned(3 downto 0)
   port in din : array(7 downto 0)
   port out dout : array(7 downto 0)
-  signal mem : array(0 to 15) of array(7 downto 0) {FULL_RANGE="[0:15][7:0]", MSG2="mine", msg4="mine too"}
+  signal mem : array(0 to 11) of array(7 downto 0) {FULL_RANGE="[0:11][7:0]", MSG2="mine", msg4="mine too"}
   op one Const["1"] -> one
   op wr ClockedMemoryWrite (address=addr, enable=we, data=din, clock=clk) -> mem
   op rd MemoryRead (memory=mem, address=addr, enable=one) -> dout
@@ -147,7 +165,7 @@ end)";
     }
     const std::string printed = messages.Text();
     EXPECT_NE(printed.find("Index value(s) does not match array range for signal <mem>"), std::string::npos) << printed;
-    EXPECT_NE(printed.find("Found 16x8-bit single-port RAM <Mram_mem> for signal <mem>"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Found 12x8-bit single-port RAM <Mram_mem> for signal <mem>"), std::string::npos) << printed;
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "util/vykparam.h"
 
 #include "../patterns/patternfixture.h"
+#include "util/vykrunvalue.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ std::unique_ptr<Vyk_Graph> Read(const std::string& path) {
 
 // The "# expect:" lines of a fixture, in order.
 std::vector<std::string> ExpectedReports(const std::string& path) {
-    return Vyk_FixtureDirectives::Load(path).Values("expect");
+    return Vyk_FixtureDirectives::Peek(path).Values("expect");
 }
 
 // Runs the flow on the graph and answers everything it printed.
@@ -352,14 +353,14 @@ TEST(CmpMuxFixtures, AcceptanceLimitsComeFromTheirParameters) {
         ScopedParam sizeMin("size_min_to_infer_mux", 0), widthMax("width_bus_max_to_infere_small_muxes", 0);
         ParamDefSetInt("size_min_to_infer_mux", c.sizeMin);
         ParamDefSetInt("width_bus_max_to_infere_small_muxes", c.widthMax);
-        Vyk_CompactMuxExpander::ResetKeptValues();
+        Vyk_RunValues::ForgetAll();
         EXPECT_EQ(c.ababAccepted, Vyk_CompactMuxExpander::CheckMux(abab).IsOk());
         EXPECT_EQ(c.abcdAccepted, Vyk_CompactMuxExpander::CheckMux(abcd).IsOk());
         // Read once: a later change is not seen.
         ParamDefSetInt("size_min_to_infer_mux", 100);
         EXPECT_EQ(c.abcdAccepted, Vyk_CompactMuxExpander::CheckMux(abcd).IsOk());
     }
-    Vyk_CompactMuxExpander::ResetKeptValues();
+    Vyk_RunValues::ForgetAll();
 }
 
 // One flow run on two graphs in turn: the second graph's multiplexers get
@@ -477,8 +478,7 @@ TEST(CmpMuxFixtures, TreeDisplayFollowsItsSwitch) {
 TEST(InferenceFixtures, CarryNoDirectiveTheTestsDoNotRead) {
     const std::vector<std::string> files = Vyk_FixtureFiles(FixturePath(""));
     ASSERT_FALSE(files.empty());
-    for (const std::string& path : files)
-        EXPECT_EQ("", Vyk_FixtureDirectives::Load(path).Unknown(Vyk_FixtureKeys({"expect"}))) << path;
+    for (const std::string& path : files) Vyk_FixtureDirectives::Load(path, {"expect"});
 }
 
 }  // namespace

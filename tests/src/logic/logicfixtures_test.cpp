@@ -8,8 +8,8 @@
 // Header directives of a fixture (tests/README.md):
 //   # rule: NAME           a visitor of the basic inference step set by the
 //                          name it gives it (xorcollapse, shifter, muxlogic,
-//                          xorlogic, veto, constreport), equivdc (the latch
-//                          rule on a cleaning visitor) or flow
+//                          xorlogic, veto, constreport), equivdc (that row
+//                          of the simplification rule table) or flow
 //   # param: NAME=VALUE    an integer parameter for the run
 //   # text: NAME=VALUE     a string parameter for the run
 //   # expect: TEXT         the next status line, in order (all of them;
@@ -21,11 +21,11 @@
 
 #ifdef EXAMPLES_DIR
 
+#include "../simplif/simplifrunner.h"
 #include "core/vykcleaningvisitor.h"
 #include "equivalence/vykequivalence.h"
 #include "flow/vykbasicflow.h"
 #include "flow/vykbasicinfsteps.h"
-#include "logic/mux/vykequivcompactmux.h"
 #include "logic/xor/vykxorcollapsevisitor.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhierblock.h"
@@ -39,6 +39,7 @@
 #include "support/vykreadtestnetlist.h"
 #include "support/vykstepchecks.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
 
 #include <gtest/gtest.h>
@@ -66,8 +67,8 @@ struct Fixture {
 };
 
 Fixture Load(const std::string& path) {
-    const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Load(path);
-    EXPECT_EQ("", d.Unknown(Vyk_FixtureKeys({"rule", "status", "expect", "has", "lacks", "file"}))) << path;
+    const Vyk_FixtureDirectives d =
+        Vyk_FixtureDirectives::Load(path, {"rule", "status", "expect", "has", "lacks", "file"});
     Fixture f;
     f.path = path;
     f.run = d.Value("rule");
@@ -109,12 +110,18 @@ void RunFixture(Vyk_Graph& graph, const Fixture& f, std::map<std::string, int>& 
         return;
     }
     if (f.run == "equivdc") {
-        Vyk_EquivCompactMux rule;
+        // The row of the simplification rule table, on a visitor of its own
+        // whose answers the walking visitor records.
+        simpliftest::RuleObjects objects;
+        Vyk_RTLCleanVisitor rule(true);
+        simpliftest::ConnectRule(rule, f.run, objects);
         Vyk_RTLCleanVisitor clean(true);
         clean.sigLatchrs.connect([&](Vyk_HdlOperator::Latchrs* latch, Vyk_RTLVisitor* visitor) {
-            const Vyk_Visitor::Status status = rule.ShareEquivalentMux(latch, visitor);
-            statuses.insert({latch->GetName(), status});
-            return status;
+            const std::string name = latch->GetName();
+            const boost::optional<Vyk_Visitor::Status> status = rule.sigLatchrs(latch, visitor);
+            const Vyk_Visitor::Status answer = status ? *status : Vyk_Visitor::FAILURE;
+            statuses.insert({name, answer});
+            return answer;
         });
         ForEachBlock(graph, clean);
     } else {
@@ -150,7 +157,7 @@ TEST_P(LogicFixture, RewritesAsListedAndKeepsTheFunction) {
     std::vector<std::unique_ptr<ScopedParam>> params;
     for (const auto& p : f.params) params.emplace_back(new ScopedParam(p.first.c_str(), p.second));
     for (const auto& p : f.texts) params.emplace_back(new ScopedParam(p.first.c_str(), p.second.c_str()));
-    Vyk_XorCollapseVisitor::ResetCachedParameters();
+    Vyk_RunValues::ForgetAll();
     Port::ScopedDumpDirectory dumps(dumpDir.string());
 
     std::unique_ptr<Vyk_Graph> graph = Read(f.path);
@@ -161,7 +168,7 @@ TEST_P(LogicFixture, RewritesAsListedAndKeepsTheFunction) {
         Port::ScopedMsgSink scoped(sink);
         RunFixture(*graph, f, statuses);
     }
-    Vyk_XorCollapseVisitor::ResetCachedParameters();
+    Vyk_RunValues::ForgetAll();
     if (f.run != "flow") {
         EXPECT_EQ(Joined(f.expected), Joined(Vyk_StatusLines(sink)));
     }
@@ -204,7 +211,7 @@ TEST(LogicScale, ALongXorChainCollapsesAndLowersWithoutDeepRecursion) {
     text += "end\n";
     std::unique_ptr<Vyk_Graph> graph = ReadGenerated(text);
     ASSERT_TRUE(graph);
-    Vyk_XorCollapseVisitor::ResetCachedParameters();
+    Vyk_RunValues::ForgetAll();
     Vyk_XorCollapseVisitor collapse;
     graph->Accept(&collapse);
     const auto* wide = dynamic_cast<const Vyk_HdlOperator::XorN*>(

@@ -81,8 +81,7 @@ TEST_P(AsymmetricRamFixtures, BuildsOrLeavesAloneAndKeepsTheFunction) {
     }
     Vyk_CleaningVisitor cleaner(Vyk_CleaningVisitor::FullCleaning());
     graph->Accept(&cleaner);
-    const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Parse(text);
-    EXPECT_EQ("", d.Unknown(Vyk_FixtureKeys({"rams", "count", "expect"}))) << file;
+    const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Parse(text, {"rams", "count", "expect"}, file);
     for (const Vyk_DirectiveLine& line : d.All()) {
         if (line.key == "rams") {
             EXPECT_EQ(std::stoi(line.value), CountRams(*graph)) << file;

@@ -26,6 +26,7 @@
 #include "support/vykfixturedirectives.h"
 #include "support/vykfixturefiles.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 
 #include <gtest/gtest.h>
 
@@ -47,8 +48,8 @@ struct Expectations {
 };
 
 Expectations Parse(const std::string& text, const std::string& file) {
-    const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Parse(text);
-    EXPECT_EQ("", d.Unknown(CommonExpectations::KeysWith({"rule", "expect", "driver", "priority"}))) << file;
+    const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Parse(
+        text, CommonExpectations::KeysWith({"rule", "expect", "driver", "priority"}), file);
     Expectations e;
     e.rule = d.Value("rule");
     e.params = d.Assignments("param");
@@ -92,8 +93,7 @@ TEST_P(EncoderFixture, RewritesAsExpectedAndKeepsTheFunction) {
     const Expectations e = Parse(text, file);
     std::vector<std::unique_ptr<ScopedParam>> params;
     for (const auto& p : e.params) params.emplace_back(new ScopedParam(p.first.c_str(), std::stoi(p.second)));
-    Vyk_RTLCleanVisitor::ResetKeptValues();
-    Vyk_Encoder::ResetKeptValues();
+    Vyk_RunValues::ForgetAll();
 
     std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text, file);
     ASSERT_TRUE(graph);

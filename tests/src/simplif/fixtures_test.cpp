@@ -28,6 +28,7 @@
 #include "support/vykfixturedirectives.h"
 #include "support/vykfixturefiles.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 
 #include <gtest/gtest.h>
 
@@ -51,10 +52,8 @@ struct Expectations {
 };
 
 Expectations Parse(const std::string& text, const std::string& file) {
-    const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Parse(text);
-    EXPECT_EQ("",
-              d.Unknown(CommonExpectations::KeysWith({"rule", "expect", "driver", "const", "signals", "no-signals"})))
-        << file;
+    const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Parse(
+        text, CommonExpectations::KeysWith({"rule", "expect", "driver", "const", "signals", "no-signals"}), file);
     Expectations e;
     for (const std::string& rule : d.Values("rule")) {
         EXPECT_TRUE(IsKnownRule(Vyk_FixtureTrim(rule))) << file << ": unknown rule " << rule;
@@ -87,7 +86,7 @@ TEST_P(SimplifFixture, RewritesAsExpectedAndKeepsTheFunction) {
     const Expectations e = Parse(text, file);
     std::vector<std::unique_ptr<ScopedParam>> params;
     for (const auto& p : e.params) params.emplace_back(new ScopedParam(p.first.c_str(), std::stoi(p.second)));
-    Vyk_RTLCleanVisitor::ResetKeptValues();
+    Vyk_RunValues::ForgetAll();
 
     std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text, file);
     ASSERT_TRUE(graph);

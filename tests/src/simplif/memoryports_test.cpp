@@ -40,8 +40,7 @@ struct MemoryExpectations {
 };
 
 MemoryExpectations ParseExpectations(const std::string& text, const std::string& file) {
-    const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Parse(text);
-    EXPECT_EQ("", d.Unknown(CommonExpectations::KeysWith({"rule"}))) << file;
+    const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Parse(text, CommonExpectations::KeysWith({"rule"}), file);
     MemoryExpectations e;
     for (const std::string& rule : d.Values("rule")) {
         EXPECT_TRUE(Vyk_FindMemoryPortRule(Vyk_FixtureTrim(rule))) << file << ": unknown rule " << rule;

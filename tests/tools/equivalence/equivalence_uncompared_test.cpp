@@ -108,7 +108,7 @@ TEST(EquivalenceUncompared, TheRewriteCheckFailsAnOutputNeverComparedUnlessAllow
 }
 
 TEST(EquivalenceUncompared, TheDirectiveNamesAnOutputAndSaysWhy) {
-    const Vyk_FixtureDirectives directives = Vyk_FixtureDirectives::Parse(
+    const Vyk_FixtureDirectives directives = Vyk_FixtureDirectives::PeekText(
         "# uncompared: q (a toggle without reset: its phase is never known)\n"
         "# uncompared: o<1> (the same (nested) reason)\n"
         "# uncompared: a of black box u1 (the box reads the toggle)\n"

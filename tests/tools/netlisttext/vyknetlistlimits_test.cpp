@@ -2,13 +2,13 @@
 // an XOR macro of thousands of inputs, a multiplexer macro of more than
 // 65536 one-bit ports, a bit-level netlist of more than 64 MiB. The limits
 // that remain keep a short hand-written text from making a huge graph.
-#include "boolfn/vykfcttree.h"
 #include "flow/vykbasicflow.h"
 #include "inference/vykcompactmuxexpander.h"
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacromux.h"
 #include "macro/vykmacroxor.h"
 #include "netlist/vykbitnodes.h"
+#include "netlist/vykfcttree.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhierblock.h"
@@ -18,6 +18,7 @@
 #include "netlisttext/vyknetlistwriter.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 
 #include <gtest/gtest.h>
 
@@ -227,7 +228,7 @@ TEST(NetlistTextLimits, AnXorAsWideAsATypeMayBeIsInferredAWiderOneIsNotAndBothRe
 // sanitizers.)
 TEST(NetlistTextLimits, APriorityEncoderWiderThanATypeMayBeBecomesMultiplexersThatReadBack) {
     ScopedParam wideMuxes("width_bus_max_to_infere_small_muxes", int(Vyk_HdlType::kMaxBits));
-    Vyk_CompactMuxExpander::ResetKeptValues();
+    Vyk_RunValues::ForgetAll();
     const long width = Vyk_HdlType::kMaxBits / 2;
     const std::string type = "array(" + std::to_string(width - 1) + " downto 0)";
     const std::string text =
@@ -243,7 +244,7 @@ TEST(NetlistTextLimits, APriorityEncoderWiderThanATypeMayBeBecomesMultiplexersTh
         Port::ScopedMsgSink sink(messages);
         Vyk_BasicFlow().Run(graph.get());
     }
-    Vyk_CompactMuxExpander::ResetKeptValues();
+    Vyk_RunValues::ForgetAll();
     const Vyk_Macro* macro = FirstMacro(*graph);
     ASSERT_TRUE(macro);
     EXPECT_TRUE(dynamic_cast<const Vyk_MacroMux*>(Vyk_MacroBridge::GetExpansion(macro)));

@@ -1,7 +1,7 @@
-#include "boolfn/vykfcttree.h"
 #include "equivalence/vykevalequations.h"
 #include "equivalence/vykevaluator.h"
 #include "netlist/vykbitnodes.h"
+#include "netlist/vykfcttree.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhierblock.h"
 #include "netlisttext/vyknetlistreader.h"

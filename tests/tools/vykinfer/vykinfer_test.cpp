@@ -174,6 +174,34 @@ TEST_F(Driver, RunsTheFlowOnEveryExample) {
         << toStdout.out;
 }
 
+// An example warns only where its design earns the warning: the latch
+// example its latch. A table whose words fill its address, declared without
+// ORIG_DEPTH (the ROM example), has no depth to mismatch.
+TEST_F(Driver, NoExampleGivesAWarningItDoesNotEarn) {
+    const std::vector<std::pair<std::string, std::string>> earned = {
+        {"latch.vnl", "WARNING:Vyk - Found 8-bit latch for signal <q>."}};
+    DIR* examples = opendir(EXAMPLES_DIR);
+    ASSERT_TRUE(examples);
+    int runs = 0;
+    while (const dirent* entry = readdir(examples)) {
+        const std::string name = entry->d_name;
+        if (name.size() < 4 || name.compare(name.size() - 4, 4, ".vnl") != 0) continue;
+        ++runs;
+        const Outcome outcome = Run("'" + Example(name) + "'");
+        EXPECT_EQ(outcome.status, 0) << name << ": " << outcome.err;
+        std::istringstream lines(outcome.out + outcome.err);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("WARNING") == std::string::npos) continue;
+            const bool isEarned = std::any_of(earned.begin(), earned.end(), [&](const auto& warning) {
+                return warning.first == name && line.compare(0, warning.second.size(), warning.second) == 0;
+            });
+            EXPECT_TRUE(isEarned) << name << ": " << line;
+        }
+    }
+    closedir(examples);
+    EXPECT_GT(runs, 10);
+}
+
 // The shipped defaults turn extraction on for netlists that say nothing of
 // it, as a front end's options do; the written netlist does not carry them.
 TEST_F(Driver, TheShippedDefaultsExtractPriorityEncodersAndDecoders) {

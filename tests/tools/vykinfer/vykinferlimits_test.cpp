@@ -67,8 +67,8 @@ protected:
 
 TEST_P(Limits, TheDriverShowsTheLimit) {
     const std::string& file = GetParam();
-    const Vyk_FixtureDirectives fixture = Vyk_FixtureDirectives::Load(file);
-    ASSERT_EQ("", fixture.Unknown(Vyk_FixtureKeys({"trace", "has", "lacks"})));
+    const Vyk_FixtureDirectives fixture = Vyk_FixtureDirectives::Load(file, {"trace", "has", "lacks"});
+    ASSERT_FALSE(HasFailure());
 
     const Outcome bus = Run("", file);
     ASSERT_EQ(bus.status, 0) << bus.printed;

@@ -100,9 +100,14 @@ std::map<std::string, std::string> PropertiesTheLibraryReads() {
     const std::vector<SourceFile> sources = LibrarySources();
     std::map<std::string, std::set<std::string>> constants;
     const std::regex constant("const char\\*? ?(?:const )?([A-Za-z_]\\w*)(?:\\[\\])? = \"([A-Za-z]\\w*)\";");
-    for (const SourceFile& file : sources)
+    // A working mark is declared as one: const Vyk_WorkingMark kName("name").
+    const std::regex mark("const Vyk_WorkingMark (?:\\w+::)?([A-Za-z_]\\w*)\\(\"([A-Za-z]\\w*)\"\\);");
+    for (const SourceFile& file : sources) {
         for (std::sregex_iterator it(file.text.begin(), file.text.end(), constant), end; it != end; ++it)
             constants[(*it)[1]].insert((*it)[2]);
+        for (std::sregex_iterator it(file.text.begin(), file.text.end(), mark), end; it != end; ++it)
+            constants[(*it)[1]].insert((*it)[2]);
+    }
 
     std::map<std::string, std::string> found;
     const std::regex literalCall(std::string(kReaders) + "([^;{}\"]*?)\"([A-Za-z]\\w*)\"");

@@ -10,7 +10,8 @@
 //   # rule: NAME           a callback on the MuxCompact signal, in order:
 //                          a row of the simplification rule table
 //                          (muxcontext, muxrecode, muxdistinct) or
-//                          "inference", basic inference's own; or one of
+//                          "inference", basic inference's own (through
+//                          that step set's cleaning visitor); or one of
 //                          "collapse", "reorder" (the visitor alone) and
 //                          "flow" (the whole flow)
 //   # param: NAME=VALUE    an integer parameter for the run
@@ -23,6 +24,7 @@
 #include "../../simplif/simplifrunner.h"
 #include "core/vykcleaningvisitor.h"
 #include "flow/vykbasicflow.h"
+#include "flow/vykbasicinfsteps.h"
 #include "logic/mux/vykmuxcollapsevisitor.h"
 #include "logic/mux/vykmuxselectreordervisitor.h"
 #include "netlist/vykgraph.h"
@@ -30,12 +32,12 @@
 #include "netlisttext/vyknetlistreader.h"
 #include "netlisttext/vyknetlistwriter.h"
 #include "port/vykmsg.h"
-#include "simplif/vykmuxbasic.h"
 #include "support/vykexpectrewrite.h"
 #include "support/vykfixturedirectives.h"
 #include "support/vykfixturefiles.h"
 #include "support/vykstepchecks.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
 
 #include <gtest/gtest.h>
@@ -60,8 +62,7 @@ struct Fixture {
 };
 
 Fixture Load(const std::string& path) {
-    const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Load(path);
-    EXPECT_EQ("", d.Unknown(Vyk_FixtureKeys({"rule", "status", "expect", "has", "lacks"}))) << path;
+    const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Load(path, {"rule", "status", "expect", "has", "lacks"});
     Fixture f;
     f.path = path;
     f.rules = d.Values("rule");
@@ -85,19 +86,20 @@ std::unique_ptr<Vyk_Graph> Read(const std::string& path) {
 }
 
 // Connects the rule as its step set does: a row of the simplification rule
-// table through the table, or basic inference's callback on an object of
-// its own that regroups, as in basic inference (which has no table).
+// table through the table, or basic inference's callback through the
+// cleaning visitor of that step set, made once for the run.
 void ConnectRuleNamed(Vyk_RTLCleanVisitor& clean, const std::string& rule, simpliftest::RuleObjects& objects,
-                      std::vector<std::unique_ptr<Vyk_MuxBasic>>& inferenceObjects) {
+                      std::unique_ptr<Vyk_BasicInfSteps>& inference) {
     if (rule != "inference") {
         EXPECT_TRUE(simpliftest::IsKnownRule(rule)) << "unknown rule " << rule;
         simpliftest::ConnectRule(clean, rule, objects);
         return;
     }
-    inferenceObjects.emplace_back(new Vyk_MuxBasic(1));
-    Vyk_MuxBasic* object = inferenceObjects.back().get();
-    clean.sigMuxCompact.connect([object](Vyk_HdlOperator::MuxCompact* mux, Vyk_RTLVisitor* visitor) {
-        return object->SimplifyForInference(mux, visitor);
+    if (!inference) inference.reset(new Vyk_BasicInfSteps);
+    Vyk_RTLCleanVisitor* own = inference->GetCleanVisitor();
+    clean.sigMuxCompact.connect([own](Vyk_HdlOperator::MuxCompact* mux, Vyk_RTLVisitor* visitor) {
+        const boost::optional<Vyk_Visitor::Status> status = own->sigMuxCompact(mux, visitor);
+        return status ? *status : Vyk_Visitor::FAILURE;
     });
 }
 
@@ -124,11 +126,11 @@ void RunRules(Vyk_Graph& graph, const std::vector<std::string>& rules, std::map<
         return;
     }
     simpliftest::RuleObjects objects;
-    std::vector<std::unique_ptr<Vyk_MuxBasic>> inferenceObjects;
+    std::unique_ptr<Vyk_BasicInfSteps> inference;
     // The first rule sits alone on a visitor of its own, which the walking
     // visitor fires first: what it answers is the status the fixture states.
     Vyk_RTLCleanVisitor first(true);
-    ConnectRuleNamed(first, rules.front(), objects, inferenceObjects);
+    ConnectRuleNamed(first, rules.front(), objects, inference);
     Vyk_RTLCleanVisitor clean(true);
     clean.sigMuxCompact.connect([&first, &statuses](Vyk_HdlOperator::MuxCompact* mux, Vyk_RTLVisitor* visitor) {
         const std::string name = mux->GetName();
@@ -137,7 +139,7 @@ void RunRules(Vyk_Graph& graph, const std::vector<std::string>& rules, std::map<
         statuses.insert({name, answer});
         return answer;
     });
-    for (size_t i = 1; i < rules.size(); ++i) ConnectRuleNamed(clean, rules[i], objects, inferenceObjects);
+    for (size_t i = 1; i < rules.size(); ++i) ConnectRuleNamed(clean, rules[i], objects, inference);
     clean.VisitHierBlock(graph.GetTopNode());
     Vyk_CleaningVisitor cleaning(Vyk_CleaningVisitor::FullCleaning());
     graph.Accept(&cleaning);
@@ -149,7 +151,7 @@ TEST_P(MuxFixture, RewritesAsListedAndKeepsTheFunction) {
     const Fixture f = Load(GetParam());
     std::vector<std::unique_ptr<ScopedParam>> params;
     for (const auto& p : f.params) params.emplace_back(new ScopedParam(p.first.c_str(), p.second));
-    Vyk_MuxBasic::ResetRecodingMode();
+    Vyk_RunValues::ForgetAll();
 
     std::unique_ptr<Vyk_Graph> graph = Read(f.path);
     ASSERT_TRUE(graph);
@@ -159,7 +161,7 @@ TEST_P(MuxFixture, RewritesAsListedAndKeepsTheFunction) {
         Port::ScopedMsgSink scoped(sink);
         RunRules(*graph, f.rules, statuses);
     }
-    Vyk_MuxBasic::ResetRecodingMode();
+    Vyk_RunValues::ForgetAll();
     if (f.rules != std::vector<std::string>{"flow"}) {
         EXPECT_EQ(Vyk_IndentedLines(Vyk_StatusLines(sink)), Vyk_IndentedLines(f.expected));
     }

@@ -9,6 +9,7 @@
 #include "netlisttext/vyknetlistwriter.h"
 #include "port/vykmsg.h"
 #include "support/vykreadtestnetlist.h"
+#include "util/vykrunvalue.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ TEST(XorScale, AThreeThousandLeafChainCollapsesAndSharesWithASmallTree) {
 
     std::unique_ptr<Vyk_Graph> graph = ReadText(text);
     ASSERT_TRUE(graph);
-    Vyk_XorCollapseVisitor::ResetCachedParameters();
+    Vyk_RunValues::ForgetAll();
     Port::CapturingSink sink;
     {
         Port::ScopedMsgSink scoped(sink);

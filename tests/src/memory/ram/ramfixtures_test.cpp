@@ -49,8 +49,7 @@ struct Fixture {
 };
 
 Fixture Load(const std::string& path) {
-    const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Load(path);
-    EXPECT_EQ("", d.Unknown(Vyk_FixtureKeys({"expect", "shows", "has", "lacks"}))) << path;
+    const Vyk_FixtureDirectives d = Vyk_FixtureDirectives::Load(path, {"expect", "shows", "has", "lacks"});
     Fixture f;
     f.path = path;
     f.params = d.IntegerAssignments("param");

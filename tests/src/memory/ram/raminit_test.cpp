@@ -140,13 +140,14 @@ TEST(RamInit, FullRangeTexts) {
         bool upTo0;
         long length1;
         int cardinality0;
+        long dataLength;  // a memory of bits holds one position per address
     };
     const Case cases[] = {
-        {"(0 to 15)(7 downto 0)", 2, 0, 15, true, 8, 4},
-        {"15 downto 0, 7 downto 0", 2, 15, 0, false, 8, 4},
-        {"[9:2][0:3]", 2, 9, 2, false, 4, 3},
-        {"(-4 TO 3)", 1, -4, 3, true, 0, 3},
-        {"(0 to 0)", 1, 0, 0, true, 0, 0},
+        {"(0 to 15)(7 downto 0)", 2, 0, 15, true, 8, 4, 8},
+        {"15 downto 0, 7 downto 0", 2, 15, 0, false, 8, 4, 8},
+        {"[9:2][0:3]", 2, 9, 2, false, 4, 3, 4},
+        {"(-4 TO 3)", 1, -4, 3, true, 0, 3, 1},
+        {"(0 to 0)", 1, 0, 0, true, 0, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -158,6 +159,8 @@ TEST(RamInit, FullRangeTexts) {
         EXPECT_EQ(c.upTo0, range.GetRange(0).IsUpTo());
         EXPECT_EQ(c.length1, range.GetRange(1).GetLength());
         EXPECT_EQ(c.cardinality0, range.GetRange(0).GetCardinality());
+        EXPECT_EQ(c.cardinality0, range.GetAddressRange().GetCardinality());
+        EXPECT_EQ(c.dataLength, range.GetDataRange().GetLength());
     }
     for (const char* bad : {"", "(0 to)", "[1:2", "0 upto 3", "(0 to 3) x"}) {
         SCOPED_TRACE(bad);

@@ -8,6 +8,7 @@
 #include "src/utility/graph/rtltestnetlist.h"
 #include "support/vyktempdir.h"
 #include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 
 #include <gtest/gtest.h>
 
@@ -44,8 +45,8 @@ Op::Base* Named(const Vyk_Edge_Ptr& output, const std::string& name) {
 // by every test.
 class RTLCleanVisitor : public ::testing::Test {
 protected:
-    RTLCleanVisitor() { Vyk_RTLCleanVisitor::ResetKeptValues(); }
-    ~RTLCleanVisitor() override { Vyk_RTLCleanVisitor::ResetKeptValues(); }
+    RTLCleanVisitor() { Vyk_RunValues::ForgetAll(); }
+    ~RTLCleanVisitor() override { Vyk_RunValues::ForgetAll(); }
 
     // A buffer of the input, renamed, whose output an output port reads.
     Op::Base* Buffer(const Vyk_Edge_Ptr& input, const std::string& name) {
@@ -130,7 +131,7 @@ TEST_F(RTLCleanVisitorLoop, RewritingTheForcedNodeBringsPassesUpToTheBound) {
         int passes;
     };
     for (const Case& c : {Case{nullptr, 6}, Case{"0", 1}, Case{"1", 1}, Case{"2", 2}, Case{"4", 4}}) {
-        Vyk_RTLCleanVisitor::ResetKeptValues();
+        Vyk_RunValues::ForgetAll();
         std::unique_ptr<ScopedParam> bound;
         if (c.bound) bound = std::make_unique<ScopedParam>("clean_max_complexity", c.bound);
         Vyk_RTLCleanVisitor clean(false);
@@ -238,7 +239,7 @@ TEST_F(RTLCleanVisitor, SetChangedBringsPassesUpToTheBoundWithACleaningAfterEach
         net.Output("o", out);
         Op::Not::Create(x, net.src);  // unread: the first cleaning removes it
 
-        Vyk_RTLCleanVisitor::ResetKeptValues();
+        Vyk_RunValues::ForgetAll();
         std::unique_ptr<ScopedParam> bound;
         if (c.bound) bound = std::make_unique<ScopedParam>("clean_max_complexity", c.bound);
         Vyk_RTLCleanVisitor clean(false);
@@ -551,7 +552,7 @@ TEST_F(RTLCleanVisitorTrace, ReportOfANodeTheRuleDeletedNamesItAsItWas) {
 
 TEST_F(RTLCleanVisitorTrace, NoReportBelowLevelOne) {
     for (int level : {0, -1}) {
-        Vyk_RTLCleanVisitor::ResetKeptValues();
+        Vyk_RunValues::ForgetAll();
         ScopedParam trace("dbg_rtl_simplif", level);
         Op::Base* buffer = Buffer(m_net.Input("x" + std::to_string(-level), 2), "buf" + std::to_string(-level));
         Vyk_RTLCleanVisitor clean(false);

@@ -139,6 +139,52 @@ TEST(SelectorLogic, NeverTwoAtOnceReadsEachConditionAtItsLevel) {
     }
 }
 
+// One-bit multiplexers are the conditions front ends write: "c ? '1' : '0'"
+// is c, "c0 ? '0' : c1" is c1 while c0 is off, and two selectors choose by
+// the number they spell (selector 0 the most significant). A multiplexer
+// with fewer data inputs than its selectors spell reads any value past
+// them: a free signal.
+TEST(SelectorLogic, OneBitMultiplexersAreFollowed) {
+    const std::string text =
+        "top block mux\n  port in c0 : bit\n  port in c1 : bit\n  port out y : bit\n"
+        "  op lo Const[\"0\"] -> lo\n  op hi Const[\"1\"] -> hi\n"
+        "  op on0 MuxCompact[selectors=1] (lo, hi, c0) -> on0\n"
+        "  op on1 MuxCompact[selectors=1] (lo, hi, c1) -> on1\n"
+        "  op off0 MuxCompact[selectors=1] (hi, lo, c0) -> off0\n"
+        "  op after MuxCompact[selectors=1] (on1, lo, c0) -> after\n"
+        "  op both AndN (c0, c1) -> both\n"
+        "  op differ MuxCompact[selectors=2] (lo, hi, hi, lo, c0, c1) -> differ\n"
+        "  op agree MuxCompact[selectors=2] (hi, lo, lo, hi, c0, c1) -> agree\n"
+        "  op first MuxCompact[selectors=2] (lo, lo, hi, hi, c0, c1) -> first\n"
+        "  op short MuxCompact[selectors=2] (hi, lo, lo, c0, c1) -> short\n"
+        "  op keep OrN (on0, off0, after, both, differ, agree, first, short) -> y\nend\n";
+    std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text, "mux.vnl");
+    ASSERT_TRUE(graph);
+    const struct {
+        const char* what;
+        std::vector<std::pair<const char*, bool>> conditions;
+        bool exclusive;
+    } cases[] = {
+        {"if (c0) ... else if (c1) ...", {{"on0", true}, {"after", true}}, true},
+        {"c0 ? '1' : '0' is c0", {{"on0", true}, {"c0", false}}, true},
+        {"c0 ? '0' : '1' is not c0", {{"off0", true}, {"c0", true}}, true},
+        {"c0 ? '1' : '0' and c1", {{"on0", true}, {"c1", true}}, false},
+        {"the second branch and both", {{"after", true}, {"both", true}}, true},
+        {"the first selector is the high bit", {{"first", true}, {"c0", false}}, true},
+        {"c0 xor c1 and c0 and c1", {{"differ", true}, {"both", true}}, true},
+        {"past the data inputs any value", {{"short", true}, {"both", true}}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::pair<Vyk_Edge_Ptr, bool>> conditions;
+        for (const auto& condition : c.conditions)
+            conditions.emplace_back(Edges(*graph, {condition.first}).front(), condition.second);
+        Vyk_SelectorLogic logic;
+        EXPECT_EQ(c.exclusive, logic.NeverTwoAtOnce(conditions)) << c.what;
+    }
+    Vyk_SelectorLogic logic;
+    EXPECT_TRUE(logic.AreComplements(Edges(*graph, {"differ"}), Edges(*graph, {"agree"})));
+}
+
 // A loop through inverters proves nothing, and a chain far deeper than the
 // walk follows ends in a free signal; neither hangs nor overflows.
 TEST(SelectorLogic, LoopsAndDeepChainsAreFreeSignals) {

@@ -1,4 +1,4 @@
-#include "core/vykalgmin.h"
+#include "boolfn/vykalgmin.h"
 
 #include "boolfn/vykbdd.h"
 #include "netlist/vykgraph.h"

@@ -1,4 +1,5 @@
-// DomFctTree: the function tree of the Boolean function library.
+// DomFctTree: the function tree of the Boolean function library, kept with
+// the netlist because its leaves may be signals and equation nodes hold one.
 //
 // A node has a kind character, an ordered list of sons, and for a leaf the
 // variable it stands for: a signal (edge), a name or an integer id. Kinds:
@@ -23,10 +24,10 @@
 //
 // Every walk is iterative: trees as deep as memory allows are fine.
 // See docs/boolfn.md.
-#ifndef VYK_BOOLFN_FCTTREE_H
-#define VYK_BOOLFN_FCTTREE_H
+#ifndef VYK_NETLIST_FCTTREE_H
+#define VYK_NETLIST_FCTTREE_H
 
-#include "boolfn/vykdomlist.h"
+#include "netlist/vykdomlist.h"
 #include "netlist/vykedge.h"
 
 #include <string>

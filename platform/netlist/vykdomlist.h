@@ -1,11 +1,12 @@
-// DomList: the list of the Boolean function library. It holds untyped
+// DomList: the list of the Boolean function library (the function trees
+// hold their sons in one). It holds untyped
 // element pointers (function trees, equations, ...) and never owns them:
 // freeing a list frees the list only.
 //
 // Positions count from 1. A position outside 1 .. size is refused: reads
 // give null, deletions and insertions change nothing.
-#ifndef VYK_BOOLFN_DOMLIST_H
-#define VYK_BOOLFN_DOMLIST_H
+#ifndef VYK_NETLIST_DOMLIST_H
+#define VYK_NETLIST_DOMLIST_H
 
 #include <vector>
 

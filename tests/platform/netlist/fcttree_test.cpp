@@ -1,4 +1,4 @@
-#include "boolfn/vykfcttree.h"
+#include "netlist/vykfcttree.h"
 
 #include "netlist/vykgraph.h"
 #include "netlist/vykhdltype.h"

@@ -1,9 +1,9 @@
 // An owning handle on a function tree, for the holders that keep trees of
 // their own (state machine conditions): frees with FctTreeFullFree.
-#ifndef VYK_BOOLFN_FCTTREEOWNER_H
-#define VYK_BOOLFN_FCTTREEOWNER_H
+#ifndef VYK_NETLIST_FCTTREEOWNER_H
+#define VYK_NETLIST_FCTTREEOWNER_H
 
-#include "boolfn/vykfcttree.h"
+#include "netlist/vykfcttree.h"
 
 #include <memory>
 

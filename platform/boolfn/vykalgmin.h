@@ -1,4 +1,4 @@
-// The minimiser of the synthesis core library: a function tree in, an
+// The shared minimiser: a function tree in, an
 // equivalent irredundant sum of products out.
 //
 // The tree becomes a decision diagram (its variables numbered in order of
@@ -15,10 +15,10 @@
 // (a negative limit is no limit), above 1000 variables whatever the limit,
 // when the decision diagram passes its node limit, and for a tree with a
 // node of no Boolean meaning (see boolfn/vykbdd.h).
-#ifndef VYK_CORE_ALGMIN_H
-#define VYK_CORE_ALGMIN_H
+#ifndef VYK_BOOLFN_ALGMIN_H
+#define VYK_BOOLFN_ALGMIN_H
 
-#include "boolfn/vykfcttree.h"
+#include "netlist/vykfcttree.h"
 
 class Vyk_AlgMin {
 public:

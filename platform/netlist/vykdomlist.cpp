@@ -1,4 +1,4 @@
-#include "boolfn/vykdomlist.h"
+#include "netlist/vykdomlist.h"
 
 #include <cstddef>
 

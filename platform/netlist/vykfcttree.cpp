@@ -1,4 +1,4 @@
-#include "boolfn/vykfcttree.h"
+#include "netlist/vykfcttree.h"
 
 #include "port/vykmsg.h"
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-const char* const kSource = "boolfn/vykfcttree";
+const char* const kSource = "netlist/vykfcttree";
 const char* const kRevision = "$Revision: 1.1 $";
 
 // Calls visit(node) for every node, sons before their father. The visit may

@@ -1,0 +1,274 @@
+// docs/flow.md numbers the steps of each step set and names their objects
+// and gates. The page is read here and held against the step sets as the
+// constructors build them, so that a step added, moved or gated in the code
+// without the page (or the other way round) fails a test rather than
+// leaving every later number wrong.
+#include "flow/vykbasicinfsteps.h"
+#include "flow/vykbasicoptsteps.h"
+#include "flow/vyksimplifsteps.h"
+#include "flowfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace flowtest;
+
+std::string ReadPage() {
+    std::ifstream in(std::string(TESTS_DIR) + "/../docs/flow.md");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// One row of a page table: its item column and the rest of its text.
+struct PageRow {
+    std::string items;
+    std::string text;
+};
+
+// One numbered step of a page table: the item and gate columns of its rows
+// (a row without a number adds an item to the step above it).
+struct PageStep {
+    int number = 0;
+    std::string items;
+    std::string gate;  // the numbered row's gate column
+    std::vector<PageRow> rows;
+};
+
+std::vector<std::string> Cells(const std::string& row) {
+    std::vector<std::string> cells;
+    std::istringstream in(row);
+    std::string cell;
+    std::getline(in, cell, '|');  // before the first bar
+    while (std::getline(in, cell, '|')) {
+        const size_t first = cell.find_first_not_of(' ');
+        const size_t last = cell.find_last_not_of(' ');
+        cells.push_back(first == std::string::npos ? std::string() : cell.substr(first, last - first + 1));
+    }
+    return cells;
+}
+
+// The step table under the page's heading that starts with `heading`.
+std::vector<PageStep> StepTable(const std::string& page, const std::string& heading) {
+    std::vector<PageStep> steps;
+    size_t at = page.find("\n" + heading);
+    if (at == std::string::npos) return steps;
+    at = page.find("\n| step | item (name) |", at);
+    if (at == std::string::npos) return steps;
+    std::istringstream lines(page.substr(at + 1));
+    std::string line;
+    std::getline(lines, line);  // header
+    std::getline(lines, line);  // rule
+    while (std::getline(lines, line) && !line.empty() && line[0] == '|') {
+        const std::vector<std::string> cells = Cells(line);
+        if (cells.size() < 3) break;
+        if (!cells[0].empty()) {
+            steps.push_back(PageStep{std::stoi(cells[0]), std::string(), cells[2], {}});
+        } else if (steps.empty()) {
+            break;
+        }
+        steps.back().items += cells[1] + "\n";
+        std::string text;
+        for (size_t i = 2; i < cells.size(); ++i) text += cells[i] + " | ";
+        steps.back().rows.push_back(PageRow{cells[1], text});
+    }
+    return steps;
+}
+
+// The class names the page gives a step (`Vyk_...` in backquotes; a
+// template's arguments aside).
+std::set<std::string> PageClasses(const std::string& items) {
+    std::set<std::string> classes;
+    const std::regex pattern("`(Vyk_[A-Za-z0-9_]+)");
+    for (std::sregex_iterator it(items.begin(), items.end(), pattern), end; it != end; ++it) classes.insert((*it)[1]);
+    if (items.find("cleaning visitor") != std::string::npos) classes.insert("Vyk_RTLCleanVisitor");
+    return classes;
+}
+
+std::string ClassOf(const Vyk_BasicStepItem& item) {
+    const std::string text = ItemText(item).substr(2);
+    return text.substr(0, text.find('<'));
+}
+
+std::set<std::string> CodeClasses(const Vyk_BasicStep& step) {
+    std::set<std::string> classes;
+    for (const Vyk_BasicStepItem& item : step.items) classes.insert(ClassOf(item));
+    return classes;
+}
+
+// The page names an object by its name in quotes; an unnamed object, or
+// one the page describes by another step ("the object of step 12", "as
+// step 10"), is named by its class or there.
+void ExpectNamesOnPage(const std::vector<PageStep>& page, size_t index, const Vyk_BasicStep& step) {
+    std::string items;
+    std::set<int> seen;
+    std::vector<int> pending{page[index].number};
+    while (!pending.empty()) {
+        const int number = pending.back();
+        pending.pop_back();
+        if (!seen.insert(number).second) continue;
+        for (const PageStep& other : page) {
+            if (other.number != number) continue;
+            items += other.items;
+            std::string text;
+            for (const PageRow& row : other.rows) text += row.items + " | " + row.text;
+            const std::regex reference("step ([0-9]+)");
+            for (std::sregex_iterator it(text.begin(), text.end(), reference), end; it != end; ++it)
+                pending.push_back(std::stoi((*it)[1]));
+        }
+    }
+    for (const Vyk_BasicStepItem& item : step.items) {
+        const std::string name = item.GetObjectName();
+        if (name == "Unamed" || name == "RTL Cleaning") continue;
+        EXPECT_NE(std::string::npos, items.find("\"" + name + "\"")) << "the page does not name \"" << name << "\"";
+    }
+}
+
+void ExpectTableMatches(const std::vector<PageStep>& page, const Vyk_BasicSteps& steps) {
+    const std::vector<Vyk_BasicStep>& list = steps.GetSteps();
+    ASSERT_EQ(list.size(), page.size()) << "steps on the page and in the step set";
+    for (size_t i = 0; i < list.size(); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i + 1));
+        EXPECT_EQ(static_cast<int>(i + 1), page[i].number);
+        EXPECT_EQ(CodeClasses(list[i]), PageClasses(page[i].items));
+        ExpectNamesOnPage(page, i, list[i]);
+    }
+}
+
+// A row that sends the reader to another step ("as step 15", "the object
+// of step 12") shares an object class with that step.
+void ExpectReferencesHold(const std::vector<PageStep>& page, const Vyk_BasicSteps& steps) {
+    const std::regex reference("step ([0-9]+)");
+    for (const PageStep& step : page) {
+        for (const PageRow& row : step.rows) {
+            const std::string text = row.items + " | " + row.text;
+            for (std::sregex_iterator it(text.begin(), text.end(), reference), end; it != end; ++it) {
+                const size_t number = std::stoul((*it)[1]);
+                SCOPED_TRACE("step " + std::to_string(step.number) + " refers to step " + std::to_string(number));
+                ASSERT_GE(number, 1u);
+                ASSERT_LE(number, steps.GetSteps().size());
+                const std::set<std::string> there = CodeClasses(steps.GetSteps()[number - 1]);
+                bool shared = false;
+                for (const std::string& name : PageClasses(row.items)) shared = shared || there.count(name) != 0;
+                EXPECT_TRUE(shared) << row.items;
+            }
+        }
+    }
+}
+
+// The parameter a numbered row gives as its gate; none for "—", also when
+// a remark in parentheses names a parameter read elsewhere.
+std::string GateOf(const PageStep& step) {
+    std::smatch gate;
+    if (step.gate.rfind("—", 0) == 0) return std::string();
+    if (!std::regex_search(step.gate, gate, std::regex("`([A-Za-z0-9_]+)`"))) return std::string();
+    return gate[1];
+}
+
+typedef std::function<std::unique_ptr<Vyk_BasicSteps>()> StepSetMaker;
+
+// The numbers of the steps the step set loses when `gate` alone turns
+// from the value that opens every step to the other side; the steps are
+// told apart by their items, which a lost step never shares with the one
+// taking its place.
+std::set<int> StepsClosedBy(const StepSetMaker& make, const std::map<std::string, int>& open, const std::string& gate) {
+    std::vector<StepText> all, fewer;
+    {
+        KeptValuesGuard kept;
+        ScopedParams params;
+        for (const auto& entry : open) params.Set(entry.first.c_str(), entry.second);
+        all = StepList(*make());
+    }
+    {
+        KeptValuesGuard kept;
+        ScopedParams params;
+        for (const auto& entry : open) params.Set(entry.first.c_str(), entry.second);
+        params.Set(gate.c_str(), open.at(gate) == 0 ? 1 : 0);
+        fewer = StepList(*make());
+    }
+    std::set<int> closed;
+    size_t kept = 0;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (kept < fewer.size() && fewer[kept] == all[i]) {
+            ++kept;
+        } else {
+            closed.insert(static_cast<int>(i + 1));
+        }
+    }
+    EXPECT_EQ(fewer.size(), kept) << "closing " << gate << " changed a step rather than dropping it";
+    return closed;
+}
+
+void ExpectGatesMatch(const std::vector<PageStep>& page, const StepSetMaker& make,
+                      const std::map<std::string, int>& open) {
+    std::map<std::string, std::set<int>> gated;
+    for (const PageStep& step : page)
+        if (!GateOf(step).empty()) gated[GateOf(step)].insert(step.number);
+    for (const auto& entry : open) {
+        SCOPED_TRACE(entry.first);
+        EXPECT_EQ(gated[entry.first], StepsClosedBy(make, open, entry.first));
+    }
+    for (const auto& entry : gated) EXPECT_TRUE(open.count(entry.first)) << "the page gates on " << entry.first;
+}
+
+struct StepSetCase {
+    const char* heading;
+    StepSetMaker make;
+    std::map<std::string, int> open;  // the gate values that build every step
+};
+
+std::vector<StepSetCase> StepSetCases() {
+    return {
+        {"## Simplification (",
+         [] { return std::unique_ptr<Vyk_BasicSteps>(new Vyk_SimplifSteps); },
+         {{"basicmux_split2bitmux", 0}}},
+        {"## Basic inference (",
+         [] { return std::unique_ptr<Vyk_BasicSteps>(new Vyk_BasicInfSteps); },
+         {{"async_optimize", 1},
+          {"extract_sync_control", 1},
+          {"multiple_fsm_extract", 1},
+          {"ce_extraction", 1},
+          {"muxtreeanalysis", 1},
+          {"basicmux_split2bitmux", 1},
+          {"rs_founder", 1}}},
+        {"## Basic optimisation (", [] { return std::unique_ptr<Vyk_BasicSteps>(new Vyk_BasicOptSteps); }, {}},
+    };
+}
+
+TEST(FlowPage, EachStepTableNumbersAndNamesTheStepsTheStepSetBuilds) {
+    const std::string page = ReadPage();
+    ASSERT_FALSE(page.empty());
+    for (const StepSetCase& c : StepSetCases()) {
+        SCOPED_TRACE(c.heading);
+        const std::vector<PageStep> table = StepTable(page, c.heading);
+        ASSERT_FALSE(table.empty());
+        KeptValuesGuard kept;
+        ScopedParams params;
+        for (const auto& entry : c.open) params.Set(entry.first.c_str(), entry.second);
+        const std::unique_ptr<Vyk_BasicSteps> steps = c.make();
+        ExpectTableMatches(table, *steps);
+        ExpectReferencesHold(table, *steps);
+    }
+}
+
+TEST(FlowPage, EachGateOnThePageClosesTheStepsOfItsRows) {
+    const std::string page = ReadPage();
+    for (const StepSetCase& c : StepSetCases()) {
+        SCOPED_TRACE(c.heading);
+        ExpectGatesMatch(StepTable(page, c.heading), c.make, c.open);
+    }
+}
+
+}  // namespace
