@@ -173,6 +173,7 @@ private:
     void FinishPairShare(uint32_t root, uint32_t mux, Vyk_Node* shared, Vyk_Node* a, Vyk_Node* b, uint32_t ia,
                          uint32_t ib, Vyk_RSNode::Kind kind);
     Vyk_Edge* SplitMux(Vyk_Node* mux);
+    void ForgetAcrossInput(Vyk_Node* mux, const Vyk_Edge* input);
     static bool ReadsMultiplexer(const Vyk_Node* node);
 
     // --- Debug dump ---------------------------------------------------------

@@ -284,6 +284,19 @@ void Vyk_ResourceSharing::FinishPairShare(uint32_t root, uint32_t mux, Vyk_Node*
     BuildTreeFromOperator(shared);
 }
 
+// A node is remembered only with its whole fan-in, so a fan-in through the
+// multiplexer is remembered only if the multiplexer or, through a loop, a
+// reader of its result is.
+void Vyk_ResourceSharing::ForgetAcrossInput(Vyk_Node* mux, const Vyk_Edge* input) {
+    const Vyk_Node* driver = input->GetNbSrcPorts() == 1 ? input->GetSrcPort(0)->GetNode() : nullptr;
+    if (!driver || Q::GetOperatorKind(driver) == Vyk_RSNode::KIND_MUX) ForgetChains();
+    const Vyk_Edge* output = Q::GetOutputSignal(mux);
+    bool remembered = IsMemoizedFanin(mux);
+    for (int i = 0; output && !remembered && i < output->GetNbDstPorts(); ++i)
+        remembered = IsMemoizedFanin(output->GetDstPort(i)->GetNode());
+    if (remembered) ForgetFanins();
+}
+
 bool Vyk_ResourceSharing::ReadsMultiplexer(const Vyk_Node* node) {
     for (int i = 0; i < node->GetNbPorts(); ++i) {
         const Vyk_Edge* signal = node->GetPort(i)->GetEdge();
@@ -313,10 +326,6 @@ bool IsConstantWithUnknownBits(const Vyk_Edge* signal) {
 // g * 1) on its side of the multiplexer; the pair is then shared.
 bool Vyk_ResourceSharing::ShareWithSignal(uint32_t root, uint32_t mux, Vyk_Node* x, uint32_t ix, bool first,
                                           Vyk_RSNode::Kind kind) {
-    // The multiplexer reads a copy instead of the signal: the chain of the
-    // signal's driver and the fan-ins through the multiplexer can change.
-    ForgetChains();
-    ForgetFanins();
     Vyk_Node* m = NodeOf(mux);
     const Vyk_MacroMux* muxMacro = Q::MuxOf(m);
     std::string thenPort, elsePort, selectPort;
@@ -324,6 +333,10 @@ bool Vyk_ResourceSharing::ShareWithSignal(uint32_t root, uint32_t mux, Vyk_Node*
     Vyk_Port* plainPort = m->GetInPortByName(first ? elsePort : thenPort);
     Vyk_Edge_Ptr plain = plainPort ? plainPort->GetEdge() : nullptr;
     if (!plain || IsConstantWithUnknownBits(plain.get()) || !IsSharableWithSignal(x, kind)) return false;
+    // The multiplexer reads a copy instead of the signal: only a chain run
+    // through the signal's readers, and only fan-ins through the
+    // multiplexer, can change.
+    ForgetAcrossInput(m, plain.get());
 
     Vyk_Node* dummy = BuildNeutralCopy(x, plain.get(), kind);
     if (!dummy) return false;
@@ -337,8 +350,7 @@ bool Vyk_ResourceSharing::ShareWithSignal(uint32_t root, uint32_t mux, Vyk_Node*
         copyOutput->DisconnectFromPort(plainPort);
         plain->ConnectToPort(plainPort);
         dummy->DisconnectNodeWithoutDelete();
-        ForgetChains();
-        ForgetFanins();
+        ForgetAcrossInput(m, plain.get());
         return false;
     }
     BuildTreeFromOperator(dummy);
