@@ -31,7 +31,7 @@ const std::map<std::string, const char*> kProcessWide = {
     {"Vyk_MemoryPortRules()::rules", "a table of rules"},
     {"(anonymous namespace)::FoldedNames()::folded", "a table of names"},
     {"(anonymous namespace)::PerBitList()::list", "a table of names"},
-    {"Vyk_WorkingMarks::Names[abi:cxx11]()::names", "a table of names"},
+    {"Vyk_WorkingMarks::Names()::names", "a table of names"},
     {"(anonymous namespace)::kAllProperties", "constant names, read from another file"},
     {"(anonymous namespace)::Status", "a constant message writer"},
     {"(anonymous namespace)::Table()::table", "a table of names"},
@@ -40,11 +40,30 @@ const std::map<std::string, const char*> kProcessWide = {
     {"(anonymous namespace)::NoPort()::none", "an empty value handed out by reference"},
     {"Vyk_HdlInfo::GetDefaultValue() const::none", "an empty value handed out by reference"},
     {"Vyk_PropertyHolder::Properties() const::none", "an empty value handed out by reference"},
-    {"Vyk_Node::GetCeName[abi:cxx11]() const::none", "an empty value handed out by reference"},
+    {"Vyk_Node::GetCeName() const::none", "an empty value handed out by reference"},
+    // The working marks, each declared once beside the code that sets it:
+    // a name, built when the library loads.
+    {"kHashFactMark", "a declared working mark"},
+    {"(anonymous namespace)::kRecordProperty", "a declared working mark"},
+    {"(anonymous namespace)::kReportedProperty", "a declared working mark"},
+    {"(anonymous namespace)::kCeMuxMarked", "a declared working mark"},
+    {"(anonymous namespace)::kBoundarySignal", "a declared working mark"},
+    {"(anonymous namespace)::kBoundarySup", "a declared working mark"},
+    {"(anonymous namespace)::kBoundaryInf", "a declared working mark"},
+    {"(anonymous namespace)::kMessageMarks", "the declared working marks of the RAM messages"},
+    {"(anonymous namespace)::Declared()::names", "the list of declared working marks"},
+    {"Vyk_RAMUtil::COVERED_MARK", "a declared working mark"},
+    {"Vyk_CeTree::FF_LOOP_BACK", "a declared working mark"},
+    {"Vyk_CeTree::MAX_DEPTH", "a declared working mark"},
+    {"Vyk_CeTree::NB_LOOP_BACK", "a declared working mark"},
+    {"Vyk_CeTree::NB_TREE_INPUTS", "a declared working mark"},
+    {"Vyk_CeTree::NB_EXPANDED_TREE_INPUTS", "a declared working mark"},
     // What the caller sets around the runs.
+    {"Port::(anonymous namespace)::g_debugGate", "the parameter library's answer to 'debug', set when it loads"},
+    {"(anonymous namespace)::kDebugGateInstaller", "sets the debug gate when the parameter library loads"},
     {"(anonymous namespace)::DebugSwitches()::table", "the caller's switches"},
     {"(anonymous namespace)::CmdLineSwitches()::table", "the caller's switches"},
-    {"Vyk_Device::MutableKeys[abi:cxx11]()::keys", "the caller's device keys"},
+    {"Vyk_Device::MutableKeys()::keys", "the caller's device keys"},
     {"(anonymous namespace)::TargetName()::name", "the caller's device"},
     {"Port::(anonymous namespace)::g_dumpDirectory", "the caller's dump folder"},
     {"Port::(anonymous namespace)::g_installedSink", "the caller's message sink"},
@@ -93,15 +112,19 @@ std::vector<std::pair<std::string, ElfW(Addr)>> LoadedLibraries() {
 
 // Whether the name is the compiler's or the standard library's own.
 bool IsCompilers(const std::string& name) {
-    static const std::regex kCompilers("^([._]|vtable for |typeinfo |guard variable |DW\\.ref|completed\\.|std::).*");
+    static const std::regex kCompilers(
+        "^([._]|vtable for |typeinfo |guard variable |DW\\.ref|completed\\.|std::|boost::|mpl_::).*");
     return std::regex_match(name, kCompilers);
 }
 
 std::string Demangled(const std::string& name) {
     int status = 0;
     char* text = abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status);
-    const std::string demangled = status == 0 && text ? text : name;
+    std::string demangled = status == 0 && text ? text : name;
     std::free(text);
+    // Compilers differ in the ABI tags they print: the name is the same.
+    static const std::string kTag = "[abi:cxx11]";
+    for (size_t at; (at = demangled.find(kTag)) != std::string::npos;) demangled.erase(at, kTag.size());
     return demangled;
 }
 
