@@ -1,12 +1,12 @@
 #include "bustobit/vykdefconverters.h"
 
-#include "netlist/vykfcttree.h"
 #include "bustobit/vykconverterselector.h"
 #include "macro/vykmacrobas.h"
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacroff.h"
 #include "macro/vykmacrogen.h"
 #include "netlist/vykbitnodes.h"
+#include "netlist/vykfcttree.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"

@@ -22,8 +22,9 @@
 
 class Vyk_HdlConst;
 namespace Vyk_HdlOperator {
+class MemoryRead;
 class MuxCompact;
-}
+}  // namespace Vyk_HdlOperator
 class Vyk_HierBlock;
 class Vyk_Inst;
 class Vyk_MacroRam;
@@ -251,6 +252,8 @@ protected:
     bool IsConstantMemory() const;
     void ApplyConstantAddressRule(const std::string& text);
     bool ConvertNarrowRead(Vyk_RamPort& port, int& converted, bool apply);
+    void BecomeWordRead(Vyk_RamPort& port, Vyk_HdlOperator::MemoryRead* oldRead, const Vyk_Edge_Ptr& word,
+                        const Vyk_Edge_Ptr& wordAddress, const Vyk_Edge_Ptr& lanes) const;
     bool ConvertVariableLaneRead(Vyk_RamPort& port, int laneBits, int& converted, bool apply);
     bool ReachesWholeWordsOnly(int wordBits) const;
     bool ConvertShortAddressRead(Vyk_RamPort& port, bool apply);

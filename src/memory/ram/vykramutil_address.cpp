@@ -343,6 +343,20 @@ bool Vyk_RAMUtil::ConvertAsymmetricAddresses(int& converted, bool apply) {
 // memory's address width reads lane l of the word at b. Such a read becomes
 // a read of the whole word at b with a slice of the lane, which stays
 // inside the word.
+// The port reads whole words at the memory's address width from now on:
+// the new word read stands for the old read, whose readers read `lanes`.
+void Vyk_RAMUtil::BecomeWordRead(Vyk_RamPort& port, Vyk_HdlOperator::MemoryRead* oldRead, const Vyk_Edge_Ptr& word,
+                                 const Vyk_Edge_Ptr& wordAddress, const Vyk_Edge_Ptr& lanes) const {
+    port.node = word->GetSrcPort(0)->GetNode();
+    TakeOverRead(oldRead, port.node);
+    ReplaceRead(oldRead, lanes);
+    port.address = wordAddress;
+    port.addressWidth = m_addressWidth;
+    port.data = word;
+    port.dataWidth = m_dataWidth;
+    port.ReadConstantAddress();
+}
+
 bool Vyk_RAMUtil::ConvertNarrowRead(Vyk_RamPort& port, int& converted, bool apply) {
     if (port.dataWidth <= 0 || m_dataWidth % port.dataWidth != 0) return false;
     const int lanes = m_dataWidth / port.dataWidth;
@@ -367,14 +381,7 @@ bool Vyk_RAMUtil::ConvertNarrowRead(Vyk_RamPort& port, int& converted, bool appl
         oldRead->GetMemoryInput(), wordAddress, ReadEnable(oldRead), Vyk_HdlType::BitVector(m_dataWidth), src);
     const long left = m_dataWidth - 1 - static_cast<long>(lane) * port.dataWidth;
     const Vyk_Edge_Ptr laneSlice = Vyk_HdlOperator::Slice::Create(word, left, left - port.dataWidth + 1, src);
-    port.node = word->GetSrcPort(0)->GetNode();
-    TakeOverRead(oldRead, port.node);
-    ReplaceRead(oldRead, laneSlice);
-    port.address = wordAddress;
-    port.addressWidth = m_addressWidth;
-    port.data = word;
-    port.dataWidth = m_dataWidth;
-    port.ReadConstantAddress();
+    BecomeWordRead(port, oldRead, word, wordAddress, laneSlice);
     converted = 1;
     return true;
 }
@@ -432,14 +439,7 @@ bool Vyk_RAMUtil::ConvertVariableLaneRead(Vyk_RamPort& port, int laneBits, int& 
         if (word) word->GetSrcPort(0)->GetNode()->DisconnectNodeWithoutDelete();
         return false;
     }
-    port.node = word->GetSrcPort(0)->GetNode();
-    TakeOverRead(oldRead, port.node);
-    ReplaceRead(oldRead, chosen);
-    port.address = wordAddress;
-    port.addressWidth = m_addressWidth;
-    port.data = word;
-    port.dataWidth = m_dataWidth;
-    port.ReadConstantAddress();
+    BecomeWordRead(port, oldRead, word, wordAddress, chosen);
     converted = 1;
     return true;
 }

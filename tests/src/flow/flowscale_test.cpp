@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -69,66 +70,44 @@ std::string HierarchyOfDepth(int depth) {
     return text;
 }
 
-double ReadAndRun(int copies, std::unique_ptr<Vyk_Graph>& graph) {
-    return ReadAndRunText(CopiesOfOneBit(copies), graph);
+// Runs the flow on the shape at two sizes: the small run must keep what
+// the netlist computes, and the large one take at most `limit` times as
+// long (plus a second for the noise of a shared machine).
+void ExpectGrowthWithin(const std::function<std::string(int)>& shape, int smallSize, int largeSize, double limit,
+                        const char* name) {
+    std::unique_ptr<Vyk_Graph> small, large;
+    const double smallTime = ReadAndRunText(shape(smallSize), small);
+    ASSERT_TRUE(small);
+    std::unique_ptr<Vyk_Graph> original = Vyk_ReadTestNetlist(shape(smallSize), name);
+    EXPECT_TRUE(Vyk_EquivalenceCheck::Compare(*original, *small).equivalent);
+
+    const double largeTime = ReadAndRunText(shape(largeSize), large);
+    ASSERT_TRUE(large);
+    EXPECT_LT(largeTime, limit * smallTime + 1.0) << smallTime << " s, then " << largeTime << " s";
 }
 
+// Sixteen times the inputs: linear work takes about sixteen times as long,
+// a scan of the inputs per input 256 times.
 TEST(FlowScale, ConcatenationOfThousandsOfCopiesOfOneBitInLinearTime) {
-    std::unique_ptr<Vyk_Graph> small, large;
-    const double smallTime = ReadAndRun(2000, small);
-    ASSERT_TRUE(small);
-    std::unique_ptr<Vyk_Graph> original = Vyk_ReadTestNetlist(CopiesOfOneBit(2000), "copies.vnl");
-    EXPECT_TRUE(Vyk_EquivalenceCheck::Compare(*original, *small).equivalent);
-
-    const double largeTime = ReadAndRun(32000, large);
-    ASSERT_TRUE(large);
-    // Sixteen times the inputs: linear work takes about sixteen times as
-    // long, a scan of the inputs per input 256 times.
-    EXPECT_LT(largeTime, 40 * smallTime + 1.0) << smallTime << " s, then " << largeTime << " s";
+    ExpectGrowthWithin(CopiesOfOneBit, 2000, 32000, 40, "copies.vnl");
 }
 
+// Eight times the inputs: linear work takes about eight times as long, a
+// scan of the inputs per input 64 times.
 TEST(FlowScale, LineOfThousandsOfDistinctInputsInLinearTime) {
-    std::unique_ptr<Vyk_Graph> small, large;
-    const double smallTime = ReadAndRunText(XorOfDistinctBits(500), small);
-    ASSERT_TRUE(small);
-    std::unique_ptr<Vyk_Graph> original = Vyk_ReadTestNetlist(XorOfDistinctBits(500), "xor.vnl");
-    EXPECT_TRUE(Vyk_EquivalenceCheck::Compare(*original, *small).equivalent);
-
-    const double largeTime = ReadAndRunText(XorOfDistinctBits(4000), large);
-    ASSERT_TRUE(large);
-    // Eight times the inputs: linear work takes about eight times as long,
-    // a scan of the inputs per input 64 times.
-    EXPECT_LT(largeTime, 24 * smallTime + 1.0) << smallTime << " s, then " << largeTime << " s";
+    ExpectGrowthWithin(XorOfDistinctBits, 500, 4000, 24, "xor.vnl");
 }
 
 // Each folded concatenation leaves its reader on the signal it joined: the
 // chain must not carry every earlier one into each later join.
 TEST(FlowScale, ChainOfOneInputConcatenationsInLinearTime) {
-    std::unique_ptr<Vyk_Graph> small, large;
-    const double smallTime = ReadAndRunText(ChainOfOneInputConcatenations(1000), small);
-    ASSERT_TRUE(small);
-    std::unique_ptr<Vyk_Graph> original = Vyk_ReadTestNetlist(ChainOfOneInputConcatenations(1000), "chain.vnl");
-    EXPECT_TRUE(Vyk_EquivalenceCheck::Compare(*original, *small).equivalent);
-
-    const double largeTime = ReadAndRunText(ChainOfOneInputConcatenations(8000), large);
-    ASSERT_TRUE(large);
-    // Eight times the operators: a walk of the chain per operator takes 64
-    // times as long.
-    EXPECT_LT(largeTime, 24 * smallTime + 1.0) << smallTime << " s, then " << largeTime << " s";
+    ExpectGrowthWithin(ChainOfOneInputConcatenations, 1000, 8000, 24, "chain.vnl");
 }
 
 // Every block asks what it inherits from the blocks above it: an answer
 // must not cost a walk to the top each.
 TEST(FlowScale, HierarchyThousandsOfBlocksDeepInLinearTime) {
-    std::unique_ptr<Vyk_Graph> small, large;
-    const double smallTime = ReadAndRunText(HierarchyOfDepth(1000), small);
-    ASSERT_TRUE(small);
-    std::unique_ptr<Vyk_Graph> original = Vyk_ReadTestNetlist(HierarchyOfDepth(1000), "deep.vnl");
-    EXPECT_TRUE(Vyk_EquivalenceCheck::Compare(*original, *small).equivalent);
-
-    const double largeTime = ReadAndRunText(HierarchyOfDepth(8000), large);
-    ASSERT_TRUE(large);
-    EXPECT_LT(largeTime, 24 * smallTime + 1.0) << smallTime << " s, then " << largeTime << " s";
+    ExpectGrowthWithin(HierarchyOfDepth, 1000, 8000, 24, "deep.vnl");
 }
 
 }  // namespace
