@@ -83,6 +83,8 @@ void Vyk_Edge::Detach(Vyk_Port* port) {
 }
 
 void Vyk_Edge::DropReader(Vyk_Port* port) {
+    // The port's record of its place is what makes leaving constant time.
+    assert(port->m_readerPos < m_readers.size() && m_readers[port->m_readerPos] == port);
     m_readers[port->m_readerPos] = nullptr;
     ++m_readerHoles;
     while (!m_readers.empty() && !m_readers.back()) {
@@ -115,6 +117,7 @@ bool Vyk_Edge::DisconnectFromPort(Vyk_Port* port) {
 // scan the lists once per port, quadratic on a signal read by thousands.
 void Vyk_Edge::DisconnectFromSources() {
     for (Vyk_Port* port : m_sources) {
+        assert(port->m_edge == this);
         // A port that both drives and reads the signal leaves with the drivers.
         if (port->m_edgeLists & IN_READERS) {
             m_readers[port->m_readerPos] = nullptr;

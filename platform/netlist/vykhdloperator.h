@@ -7,6 +7,7 @@
 #include "netlist/vyknode.h"
 #include "netlist/vyksourceinfo.h"
 
+#include <cassert>
 #include <set>
 #include <string>
 #include <vector>
@@ -885,6 +886,15 @@ int CompareSigned(const std::string& a, const std::string& b);
 // Unsigned value; false when it does not fit 64 bits.
 bool ToUnsigned(const std::string& text, uint64_t& value);
 }  // namespace Bits
+
+// The node as the operator class T, for code that already knows the kind (it
+// dispatched on GetOperatorKind, or a pattern bound the node as T): a static
+// cast, which the test builds check against the node's real class.
+template <class T, class N>
+T* KindCast(N* node) {
+    assert(dynamic_cast<T*>(node));
+    return static_cast<T*>(node);
+}
 
 }  // namespace Vyk_HdlOperator
 

@@ -99,7 +99,7 @@ void Vyk_ConcatConverter::Convert(Vyk_Node* source) {
 
 void Vyk_ConstConverter::Convert(Vyk_Node* source) {
     Begin(source);
-    const Vyk_HdlConst value = static_cast<Op::Const*>(source)->GetConst();
+    const Vyk_HdlConst value = Op::KindCast<Op::Const>(source)->GetConst();
     const std::string text = value.HasVectorValue() ? value.GetVectorValue() : std::string(1, value.GetBitValue());
     Vyk_Port* out = source->GetOutPort(0);
     const Vyk_Edge* outEdge = out->GetSignal();
@@ -203,7 +203,7 @@ void Vyk_UnaryConverter::ExtendSign(size_t extension, Vyk_BitPortList& inBits, V
 
 void Vyk_IndexConverter::Convert(Vyk_Node* source) {
     Begin(source);
-    auto* op = static_cast<Op::Index*>(source);
+    auto* op = Op::KindCast<Op::Index>(source);
     Vyk_BitPortList baseBits, outBits;
     CreateSelectedBitLinks(op->GetBasePort()->GetHdlType(), op->GetIndex(), op->GetIndex(), baseBits, outBits);
     Vyk_BitPortObj::Attach(op->GetBasePort(), baseBits);
@@ -212,7 +212,7 @@ void Vyk_IndexConverter::Convert(Vyk_Node* source) {
 
 void Vyk_SliceConverter::Convert(Vyk_Node* source) {
     Begin(source);
-    auto* op = static_cast<Op::Slice*>(source);
+    auto* op = Op::KindCast<Op::Slice>(source);
     const long low = std::min(op->GetLeft(), op->GetRight());
     const long high = std::max(op->GetLeft(), op->GetRight());
     Vyk_BitPortList baseBits, outBits;

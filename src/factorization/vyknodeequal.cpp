@@ -89,21 +89,21 @@ bool Vyk_NodeStructEqual(const Vyk_Node* a, const Vyk_Node* b) {
 
 bool Vyk_SliceEqual(const Vyk_Node* a, const Vyk_Node* b) {
     if (a == b) return true;
-    const Op::Slice* x = static_cast<const Op::Slice*>(a);
-    const Op::Slice* y = static_cast<const Op::Slice*>(b);
+    const Op::Slice* x = Op::KindCast<const Op::Slice>(a);
+    const Op::Slice* y = Op::KindCast<const Op::Slice>(b);
     return SameSignalOn(x->GetBase(), y->GetBase()) && x->GetLeft() == y->GetLeft() && x->GetRight() == y->GetRight();
 }
 
 bool Vyk_IndexEqual(const Vyk_Node* a, const Vyk_Node* b) {
-    const Op::Index* x = static_cast<const Op::Index*>(a);
-    const Op::Index* y = static_cast<const Op::Index*>(b);
+    const Op::Index* x = Op::KindCast<const Op::Index>(a);
+    const Op::Index* y = Op::KindCast<const Op::Index>(b);
     return x->GetIndex() == y->GetIndex() && SameSignalOn(x->GetBase(), y->GetBase());
 }
 
 bool Vyk_MuxCompactEqual(const Vyk_Node* a, const Vyk_Node* b) {
     if (a == b) return true;
-    const Op::MuxCompact* x = static_cast<const Op::MuxCompact*>(a);
-    const Op::MuxCompact* y = static_cast<const Op::MuxCompact*>(b);
+    const Op::MuxCompact* x = Op::KindCast<const Op::MuxCompact>(a);
+    const Op::MuxCompact* y = Op::KindCast<const Op::MuxCompact>(b);
     if (x->GetNbInputs() != y->GetNbInputs() || x->GetNbSelectors() != y->GetNbSelectors()) return false;
     for (int i = 0, n = x->GetNbSelectors(); i < n; ++i) {
         if (!SameSignalOn(x->GetSelector(i), y->GetSelector(i))) return false;
@@ -122,7 +122,7 @@ bool Vyk_AdderEqual(const Vyk_Node* a, const Vyk_Node* b) { return a == b || Com
 
 bool Vyk_EqualityEqual(const Vyk_Node* a, const Vyk_Node* b) {
     if (a == b) return true;
-    return static_cast<const Op::Comparator*>(a)->IsSigned() == static_cast<const Op::Comparator*>(b)->IsSigned() &&
+    return Op::KindCast<const Op::Comparator>(a)->IsSigned() == Op::KindCast<const Op::Comparator>(b)->IsSigned() &&
            CommutativePairing(a, b, false) != 0;
 }
 
@@ -141,21 +141,21 @@ bool Vyk_OrderedInputsEqual(const Vyk_Node* a, const Vyk_Node* b) {
 
 bool Vyk_SupEqual(const Vyk_Node* a, const Vyk_Node* b) {
     return Vyk_NodeStructEqual(a, b) &&
-           static_cast<const Op::Sup*>(a)->IsSigned() == static_cast<const Op::Sup*>(b)->IsSigned();
+           Op::KindCast<const Op::Sup>(a)->IsSigned() == Op::KindCast<const Op::Sup>(b)->IsSigned();
 }
 
 bool Vyk_EncoderEqual(const Vyk_Node* a, const Vyk_Node* b) {
     if (a == b) return true;
-    const Op::Encoder* x = static_cast<const Op::Encoder*>(a);
-    const Op::Encoder* y = static_cast<const Op::Encoder*>(b);
+    const Op::Encoder* x = Op::KindCast<const Op::Encoder>(a);
+    const Op::Encoder* y = Op::KindCast<const Op::Encoder>(b);
     return x->GetNbInputs() == y->GetNbInputs() && SameEdgeLists(x->GetAllInputs(), y->GetAllInputs()) &&
            x->IsPriorityEncoder() == y->IsPriorityEncoder();
 }
 
 bool Vyk_RegisterEqual(const Vyk_Node* a, const Vyk_Node* b) {
     if (a == b) return true;
-    const Op::Dffrs* x = static_cast<const Op::Dffrs*>(a);
-    const Op::Dffrs* y = static_cast<const Op::Dffrs*>(b);
+    const Op::Dffrs* x = Op::KindCast<const Op::Dffrs>(a);
+    const Op::Dffrs* y = Op::KindCast<const Op::Dffrs>(b);
     if (!SameSignalOn(x->GetData(), y->GetData()) || !SameSignalOn(x->GetReset(), y->GetReset()) ||
         !SameSignalOn(x->GetSet(), y->GetSet()))
         return false;
@@ -174,8 +174,8 @@ bool Vyk_LatchEqual(const Vyk_Node* a, const Vyk_Node* b) {
 
 bool Vyk_MemoryPortEqual(const Vyk_Node* a, const Vyk_Node* b) {
     if (a == b) return true;
-    const Op::MemoryElement* x = static_cast<const Op::MemoryElement*>(a);
-    const Op::MemoryElement* y = static_cast<const Op::MemoryElement*>(b);
+    const Op::MemoryElement* x = Op::KindCast<const Op::MemoryElement>(a);
+    const Op::MemoryElement* y = Op::KindCast<const Op::MemoryElement>(b);
     return x->GetProcessId() == y->GetProcessId() && x->GetGroupId() == y->GetGroupId() && Vyk_NodeStructEqual(a, b);
 }
 

@@ -96,22 +96,22 @@ Vyk_NodeHashValue Vyk_NodeOrderedEdgeHash(const Vyk_Node* node) { return Vyk_Nod
 Vyk_NodeHashValue Vyk_NodeCommutativeEdgeHash(const Vyk_Node* node) { return Vyk_NodeEdgeHash(node, true); }
 
 Vyk_NodeHashValue Vyk_IndexHash(const Vyk_Node* node) {
-    const long index = static_cast<const Op::Index*>(node)->GetIndex();
+    const long index = Op::KindCast<const Op::Index>(node)->GetIndex();
     return WithParameter(static_cast<uint64_t>(static_cast<int64_t>(index)), node);
 }
 
 Vyk_NodeHashValue Vyk_EncoderHash(const Vyk_Node* node) {
-    const Op::Encoder* encoder = static_cast<const Op::Encoder*>(node);
+    const Op::Encoder* encoder = Op::KindCast<const Op::Encoder>(node);
     const uint32_t size =
         static_cast<uint32_t>(encoder->GetNbSelectors()) * static_cast<uint32_t>(encoder->GetNbInputs());
     return WithParameter(size, node);
 }
 
 Vyk_NodeHashValue Vyk_DecoderHash(const Vyk_Node* node) {
-    return WithParameter(static_cast<uint32_t>(static_cast<const Op::Decoder*>(node)->GetNbInputs()), node);
+    return WithParameter(static_cast<uint32_t>(Op::KindCast<const Op::Decoder>(node)->GetNbInputs()), node);
 }
 
 Vyk_NodeHashValue Vyk_MemoryPortHash(const Vyk_Node* node) {
-    const int process = static_cast<const Op::MemoryElement*>(node)->GetProcessId();
+    const int process = Op::KindCast<const Op::MemoryElement>(node)->GetProcessId();
     return WithParameter(static_cast<uint64_t>(static_cast<int64_t>(process)), node);
 }

@@ -59,7 +59,7 @@ bool Vyk_ROMExpander::FeedsRegister(const Vyk_Edge* signal) {
     const Vyk_Node* reader = OnlyReader(signal);
     if (IsOperatorKind(reader, Op::KIND_DFFRS)) return true;
     if (!IsOperatorKind(reader, Op::KIND_MUXCOMPACT)) return false;
-    auto* hold = static_cast<const Op::MuxCompact*>(reader);
+    auto* hold = Op::KindCast<const Op::MuxCompact>(reader);
     if (hold->GetNbInputs() != 2) return false;
     const Vyk_Edge_Ptr holdOutput = hold->GetOutput();
     const Vyk_Node* reg = OnlyReader(holdOutput.get());

@@ -218,7 +218,7 @@ bool Vyk_CounterModuloOptimizer::Generate() {
     const Vyk_HdlType type = q->GetHdlType();
 
     Vyk_Edge_Ptr counted = Vyk_Edge_Utility::ConvertToType(sum, type, false, Vyk_HdlType::UNSIGNED);
-    const Vyk_HdlConst modulo = static_cast<Op::Const*>(m_modConst->GetNode())->GetConst();
+    const Vyk_HdlConst modulo = Op::KindCast<Op::Const>(m_modConst->GetNode())->GetConst();
     uint64_t n = 0;
     TextValue(modulo.GetVectorValue(), n);
     reg->AddPropertyInt32("with_modulo", static_cast<int32_t>(n));

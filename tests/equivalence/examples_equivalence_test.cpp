@@ -32,6 +32,7 @@
 #include "support/vykfixturefiles.h"
 #include "support/vykfixturesettings.h"
 #include "support/vykrewritecheck.h"
+#include "support/vykstepchecks.h"
 #include "util/vykparam.h"
 
 #include <gtest/gtest.h>
@@ -54,8 +55,8 @@ const fs::path kFlowFixtures = kTests / "fixtures" / "flow";
 // An rtl_merge under which every block counts as small.
 const int kMergeEverything = 1000000;
 
-// The flow with rtl_merge set as given, then the fixture's own settings;
-// its messages are kept off the screen.
+// The flow with rtl_merge set as given, then the fixture's own settings,
+// the graph checks after every step; its messages are kept off the screen.
 void RunFlow(Vyk_Graph& graph, int rtlMerge, const Vyk_FixtureDirectives& fixture) {
     ScopedParam merge("rtl_merge", 0);
     ParamDefSetInt("rtl_merge", rtlMerge);
@@ -66,7 +67,9 @@ void RunFlow(Vyk_Graph& graph, int rtlMerge, const Vyk_FixtureDirectives& fixtur
     Port::CapturingSink messages;
     Port::ScopedMsgSink sink(messages);
     Vyk_BasicFlow flow;
+    const Vyk_StepGraphChecks checks(flow, graph);
     EXPECT_TRUE(flow.Run(&graph));
+    EXPECT_EQ("", checks.Report());
 }
 
 // The graph merge alone, on every block definition.

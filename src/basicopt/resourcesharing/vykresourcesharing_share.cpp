@@ -412,6 +412,8 @@ void Vyk_ResourceSharing::SplitCandidateMux(const Candidate& candidate) {
     }
     Detach(mux);
     if (barrier && top->GetNbSrcPorts() > 0) {
+        // The split made the top multiplexer the one driver of its output.
+        assert(top->GetNbSrcPorts() == 1);
         Vyk_Node* topMux = top->GetSrcPort(0)->GetNode();
         const int64_t known = GetRSNodeIndex(topMux);
         const uint32_t index = known >= 0 ? static_cast<uint32_t>(known) : AddRSNode(topMux, Vyk_RSNode::KIND_MUX);

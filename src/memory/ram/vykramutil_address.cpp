@@ -347,6 +347,8 @@ bool Vyk_RAMUtil::ConvertAsymmetricAddresses(int& converted, bool apply) {
 // the new word read stands for the old read, whose readers read `lanes`.
 void Vyk_RAMUtil::BecomeWordRead(Vyk_RamPort& port, Vyk_HdlOperator::MemoryRead* oldRead, const Vyk_Edge_Ptr& word,
                                  const Vyk_Edge_Ptr& wordAddress, const Vyk_Edge_Ptr& lanes) const {
+    // The caller's new read drives the word alone: it is the port's node.
+    assert(word && word->GetNbSrcPorts() == 1);
     port.node = word->GetSrcPort(0)->GetNode();
     TakeOverRead(oldRead, port.node);
     ReplaceRead(oldRead, lanes);
@@ -460,6 +462,7 @@ bool Vyk_RAMUtil::ConvertShortAddressRead(Vyk_RamPort& port, bool apply) {
     const Vyk_Edge_Ptr data = Vyk_HdlOperator::MemoryRead::Create(
         oldRead->GetMemoryInput(), widened, ReadEnable(oldRead), oldRead->GetOutputType(), port.data->GetSourceInfo());
     const Vyk_Edge_Ptr oldData = port.data;
+    assert(data && data->GetNbSrcPorts() == 1);
     port.node = data->GetSrcPort(0)->GetNode();
     TakeOverRead(oldRead, port.node);
     ReplaceRead(oldRead, data);

@@ -48,7 +48,7 @@ void DisconnectMemoryElements(Vyk_Edge* memory) {
     for (Vyk_Port* port : readers) {
         Vyk_Node* node = port->GetNode();
         if (!IsOperator(node, Op::KIND_MEMORYREAD)) continue;
-        Vyk_Port* out = static_cast<Op::MemoryRead*>(node)->GetOutputPort();
+        Vyk_Port* out = Op::KindCast<Op::MemoryRead>(node)->GetOutputPort();
         if (out && out->GetSignal()) out->GetSignal()->DisconnectFromPort(out);
     }
     std::vector<Vyk_Port*> writes;

@@ -88,7 +88,7 @@ Vyk_Node* Vyk_FsmMuxPathCounter::VisitInput(Vyk_Port* port, int depth) {
             AddPaths(1);
             return nullptr;
         case NodeClass::AGGREGATE:
-            if (VisitAggregate(static_cast<Op::Aggregate*>(driver))) continue;
+            if (VisitAggregate(Op::KindCast<Op::Aggregate>(driver))) continue;
             AddPaths(1);
             return nullptr;
         default: m_result.valid = false; return nullptr;
@@ -110,7 +110,7 @@ Vyk_Node* Vyk_FsmMuxPathCounter::VisitNestedMux(Vyk_Node* mux) {
 // A leaf is a whole code, wholly unknown, or made of neither '0' nor '1'
 // (such as high impedance); a code with some unknown bits is refused.
 void Vyk_FsmMuxPathCounter::CheckConstant(const Vyk_Node* constant) {
-    const std::string text = NodeClass::ConstText(static_cast<const Op::Const*>(constant));
+    const std::string text = NodeClass::ConstText(Op::KindCast<const Op::Const>(constant));
     const size_t length = text.size();
     const size_t unknown = static_cast<size_t>(std::count(text.begin(), text.end(), 'X'));
     const size_t binary =
@@ -172,7 +172,7 @@ void Vyk_FsmMuxPathCounter::PushThroughMux(Op::Aggregate* aggregate, Vyk_Node* m
     if (auto* compact = dynamic_cast<Op::MuxCompact*>(mux)) {
         pushed = Op::MuxCompact::Create(compact->GetSelectors(), branches, src, true);
     } else {
-        auto* encoder = static_cast<Op::Encoder*>(mux);
+        auto* encoder = Op::KindCast<Op::Encoder>(mux);
         pushed = Op::Encoder::Create(encoder->GetSelectors(), branches, encoder->IsPriorityEncoder(), src, true);
     }
     // The old signal keeps its name and readers; the old aggregate is left

@@ -54,7 +54,7 @@ void Vyk_FsmOutputBuilder::AddComparatorOutput(Vyk_Node* comparator, bool isMeal
     int statePort = 0;
     Op::Const* constant = nullptr;
     if (!Vyk_FsmStateCondition::IsStateComparison(comparator, ref, statePort, constant)) {
-        const auto* op = static_cast<const Op::Binary*>(comparator);
+        const auto* op = Op::KindCast<const Op::Binary>(comparator);
         const int side = op->GetRightPort()->GetEdge() == ref && op->GetLeftPort()->GetEdge() != ref ? 1 : 0;
         AddStateBusOutputs(op->GetInputPort(side), isMealy);
         return;
@@ -64,7 +64,7 @@ void Vyk_FsmOutputBuilder::AddComparatorOutput(Vyk_Node* comparator, bool isMeal
 
 void Vyk_FsmOutputBuilder::AddStateBitOutput(Vyk_Node* index, bool isMealy) {
     if (!HasOutsideReader(index)) return;
-    auto* bit = static_cast<Op::Index*>(index);
+    auto* bit = Op::KindCast<Op::Index>(index);
     const Vyk_Edge* base = bit->GetBase().get();
     if (base && (base == m_candidate.StateSignal() || base == m_candidate.NextStateSignal())) {
         AddStateDecodedOutput(index, 0, isMealy);

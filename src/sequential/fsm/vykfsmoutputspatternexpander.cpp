@@ -128,7 +128,7 @@ void Vyk_FsmCmpOutputsPatternExpander::BuildPattern(Vyk_Node* comparator) {
     m_fsmNodes.clear();
     m_root = SetPatternRoot(std::make_unique<Vyk_AnaPatternNode<Op::Equal>>(false, "CMP"));
     m_root->SetExpander(this);
-    const auto* equal = static_cast<Op::Equal*>(comparator);
+    const auto* equal = Op::KindCast<Op::Equal>(comparator);
     Vyk_Port* statePort = m_stateOnLeft ? equal->GetLeftPort() : equal->GetRightPort();
     Vyk_Port* constPort = m_stateOnLeft ? equal->GetRightPort() : equal->GetLeftPort();
     m_aggregateNode = new Vyk_AnaPatternNode<Op::Aggregate>(false, "AGGR");
@@ -156,9 +156,9 @@ Vyk_PatternErrorCode Vyk_FsmCmpOutputsPatternExpander::IsOk() {
 }
 
 bool Vyk_FsmCmpOutputsPatternExpander::Generate() {
-    auto* inst = static_cast<Vyk_Inst*>(m_fsmNodes.front()->GetNode());
-    auto* comparator = static_cast<Op::Equal*>(m_root->GetNode());
-    const std::string value = static_cast<Op::Const*>(m_constNode->GetNode())->GetConst().GetBitVector().GetStr();
+    auto* inst = Op::KindCast<Vyk_Inst>(m_fsmNodes.front()->GetNode());
+    auto* comparator = Op::KindCast<Op::Equal>(m_root->GetNode());
+    const std::string value = Op::KindCast<Op::Const>(m_constNode->GetNode())->GetConst().GetBitVector().GetStr();
     const Vyk_Edge_Ptr output = comparator->GetOutput();
     const bool isMealy = SharedOutputType(inst) == FsmState::OUTPUT_MEALY;
     Vyk_MacroFsm* copy = CopyMachine(inst);
@@ -175,7 +175,7 @@ bool Vyk_FsmCmpOutputsPatternExpander::Generate() {
 // logic the cleaning takes, where an instance left without outputs would
 // stay as a sink.
 void Vyk_FsmCmpOutputsPatternExpander::DropOutputsOfAggregate(Vyk_Inst* inst, Vyk_MacroFsm* copy) const {
-    const auto* aggregate = static_cast<const Op::Aggregate*>(m_aggregateNode->GetNode());
+    const auto* aggregate = Op::KindCast<const Op::Aggregate>(m_aggregateNode->GetNode());
     const bool soleReader = aggregate->GetOutput() && aggregate->GetOutput()->GetNbDstPorts() == 1;
     for (Vyk_Port* port : OutputPorts(inst)) {
         Vyk_Edge_Ptr signal(port->GetEdge());
@@ -236,9 +236,9 @@ Vyk_PatternErrorCode Vyk_FsmLogicOutputsPatternExpander::IsOk() {
 // An AndN is 1 when its plain inputs are 1 and its inverted ones 0; an
 // OrN is 0 exactly when the reverse holds.
 bool Vyk_FsmLogicOutputsPatternExpander::Generate() {
-    auto* inst = static_cast<Vyk_Inst*>(m_fsmNodes.front()->GetNode());
+    auto* inst = Op::KindCast<Vyk_Inst>(m_fsmNodes.front()->GetNode());
     const bool isOr = dynamic_cast<Op::OrN*>(m_root->GetNode()) != nullptr;
-    const Vyk_Edge_Ptr output = static_cast<Op::Base*>(m_root->GetNode())->GetOutput();
+    const Vyk_Edge_Ptr output = Op::KindCast<Op::Base>(m_root->GetNode())->GetOutput();
     std::string value;
     for (const Vyk_PatternTree* inverter : m_inverters) value += (inverter->GetNode() != nullptr) == isOr ? '1' : '0';
     const bool isMealy = SharedOutputType(inst) == FsmState::OUTPUT_MEALY;

@@ -128,9 +128,9 @@ void Vyk_FsmStateCollector::VisitTreePort(Vyk_Port* port, Mode mode, std::vector
             pending.emplace_back(NodeClass::SelectorPort(driver, j), false);
         break;
     case NodeClass::CONSTANT:
-        if (mode == STATES) AddStateOf(NodeClass::ConstText(static_cast<Op::Const*>(driver)), true);
+        if (mode == STATES) AddStateOf(NodeClass::ConstText(Op::KindCast<Op::Const>(driver)), true);
         break;
-    case NodeClass::AGGREGATE: AddTreeAggregateStates(static_cast<Op::Aggregate*>(driver), mode, pending); break;
+    case NodeClass::AGGREGATE: AddTreeAggregateStates(Op::KindCast<Op::Aggregate>(driver), mode, pending); break;
     default: AddInternalIfShared(port, port->GetEdge()); break;
     }
 }

@@ -12,7 +12,7 @@ namespace Op = Vyk_HdlOperator;
 bool Vyk_FsmStateCondition::IsStateComparison(const Vyk_Node* node, const Vyk_Edge* state, int& statePort,
                                               Op::Const*& constant) {
     if (!state || Vyk_FsmNodeClass::Classify(node) != Vyk_FsmNodeClass::COMPARISON) return false;
-    const auto* cmp = static_cast<const Op::Binary*>(node);
+    const auto* cmp = Op::KindCast<const Op::Binary>(node);
     for (int side = 0; side < 2; ++side) {
         const Vyk_Edge_Ptr own = cmp->GetInputEdge(side);
         const Vyk_Edge_Ptr other = cmp->GetInputEdge(1 - side);

@@ -110,7 +110,7 @@ void Vyk_FsmTransitionBuilder::ExpandMux(const Vyk_Node* mux, const std::string&
 // encoder is taken when no earlier selector holds, whatever its own.
 void Vyk_FsmTransitionBuilder::ExpandEncoder(const Vyk_Node* encoder, const std::string& code, Work& work,
                                              std::vector<Work>& branches) {
-    const auto* op = static_cast<const Op::Encoder*>(encoder);
+    const auto* op = Op::KindCast<const Op::Encoder>(encoder);
     const int c = NodeClass::NbSelectors(encoder);
     std::vector<Vyk_FctTreePtr> selectors;
     for (int i = 0; i < c; ++i) {
@@ -149,13 +149,13 @@ void Vyk_FsmTransitionBuilder::AddLeafTransition(int state, const std::string& c
     }
     Vyk_Node* driver = NodeClass::DriverOf(work.signal);
     if (NodeClass::Classify(driver) == NodeClass::CONSTANT) {
-        const std::string text = NodeClass::ConstText(static_cast<Op::Const*>(driver));
+        const std::string text = NodeClass::ConstText(Op::KindCast<Op::Const>(driver));
         if (text.find('X') == std::string::npos) m_fsm->AddTransition(state, m_fsm->GetStateId(text), work.cond.get());
         return;
     }
     if (NodeClass::Classify(driver) != NodeClass::AGGREGATE) return;
     Vyk_Edge* variable = nullptr;
-    const std::string pattern = Vyk_FsmStateCollector::AggregatePattern(static_cast<Op::Aggregate*>(driver), &variable);
+    const std::string pattern = Vyk_FsmStateCollector::AggregatePattern(Op::KindCast<Op::Aggregate>(driver), &variable);
     if (!variable) {
         m_fsm->AddTransition(state, m_fsm->GetStateId(pattern), work.cond.get());
         return;
@@ -206,7 +206,7 @@ Vyk_FctTreePtr Vyk_FsmTransitionBuilder::LeafCondition(Vyk_Edge* signal, const s
         value = Vyk_FsmCond::Const(Vyk_FsmStateCondition::ValueInState(driver, 0, code) == '1');
     } else if (NodeClass::Classify(driver) == NodeClass::AND) {
         isAnd = true;
-        const auto* conjunction = static_cast<const Op::AndN*>(driver);
+        const auto* conjunction = Op::KindCast<const Op::AndN>(driver);
         for (int i = conjunction->GetNbInputPorts() - 1; i >= 0; --i)
             terms.push_back(conjunction->GetInputPort(i)->GetEdge());
         return nullptr;

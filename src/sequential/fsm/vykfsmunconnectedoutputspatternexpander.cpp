@@ -95,7 +95,7 @@ Vyk_PatternErrorCode Vyk_FsmUnconnectedOutputsPatternExpander::IsOk() {
 }
 
 bool Vyk_FsmUnconnectedOutputsPatternExpander::Generate() {
-    auto* inst = static_cast<Vyk_Inst*>(m_root->GetNode());
+    auto* inst = Op::KindCast<Vyk_Inst>(m_root->GetNode());
     const Vyk_MacroFsm* fsm = m_root->GetBoundMacro();
     bool keepsAnOutput = false;
     for (const Vyk_Port* port : OutputPorts(inst)) keepsAnOutput = keepsAnOutput || !IsDropped(port, fsm);

@@ -16,6 +16,16 @@ namespace {
 // Vyk_Macroff::GetNameDout, for a register whose description is not at hand.
 const char* const kRegisterOutput = "Q";
 
+// Whether the instance has a pin of that name and direction as wide as the
+// signal (a pin the description left without a type takes any width).
+[[maybe_unused]] bool PinTakes(const Vyk_Inst* inst, const std::string& name, int dir, const Vyk_Edge_Ptr& signal) {
+    const Vyk_Port* pin = inst->GetPortByName(name);
+    if (!pin || pin->GetDir() != dir) return false;
+    const long width = pin->GetHdlType().GetCardinalityStatic();
+    const long signalWidth = signal->GetHdlType().GetCardinalityStatic();
+    return width <= 0 || signalWidth <= 0 || width == signalWidth;
+}
+
 // Whether no port of the node is on a signal any more.
 [[maybe_unused]] bool IsDetached(const Vyk_Node* node) {
     for (int i = 0; node && i < node->GetNbPorts(); ++i)
@@ -71,6 +81,9 @@ Vyk_Inst* Vyk_MacroInstanceGen::CreateInstanceInPlaceOf(Vyk_Node* replaced) {
 
 bool Vyk_MacroInstanceGen::ConnectIn(const std::string& port, const Vyk_Edge_Ptr& signal) {
     if (!m_inst) return false;
+    // The description made the pins: a signal for a pin it lacks, or of
+    // another width, would be dropped or read in part without a word.
+    assert(!signal || PinTakes(m_inst, port, Vyk_Port::DIR_IN, signal));
     Vyk_MacroNode view(m_inst);
     if (m_useBusDelimiter) view.SetBusDelimiter();
     return view.ConnectInPortToEdge(port, signal, false);
@@ -78,6 +91,7 @@ bool Vyk_MacroInstanceGen::ConnectIn(const std::string& port, const Vyk_Edge_Ptr
 
 bool Vyk_MacroInstanceGen::ConnectOut(const std::string& port, const Vyk_Edge_Ptr& signal) {
     if (!m_inst) return false;
+    assert(!signal || PinTakes(m_inst, port, Vyk_Port::DIR_OUT, signal));
     Vyk_MacroNode view(m_inst);
     if (m_useBusDelimiter) view.SetBusDelimiter();
     return view.ConnectOutPortToEdge(port, signal, false);

@@ -156,7 +156,7 @@ AbcI::Node Rtl2Abc::ConvertOperator(const BitRef& bit, int depth) {
 // A constant that cannot be read fails the conversion: taking it for 1 (or
 // 0) would make the simulation decide on a value the design does not have.
 AbcI::Node Rtl2Abc::ConvertConst(const BitRef& bit) {
-    auto* op = static_cast<Vyk_HdlOperator::Const*>(DriverOf(bit.signal));
+    auto* op = Vyk_HdlOperator::KindCast<Vyk_HdlOperator::Const>(DriverOf(bit.signal));
     int64_t index = BitRef::kWholeSignal;
     if (IsMultiBitArray(bit.signal->GetHdlType()) && bit.index != BitRef::kWholeSignal)
         index = Vyk_HdlType_Utility::ConvertIndexWithType(bit.index, bit.signal->GetHdlType(),
@@ -188,7 +188,7 @@ int Rtl2Abc::ConstBitValue(const Vyk_HdlConst& value, int64_t index) {
 }
 
 AbcI::Node Rtl2Abc::ConvertAggregate(const BitRef& bit, int depth) {
-    auto* op = static_cast<Vyk_HdlOperator::Aggregate*>(DriverOf(bit.signal));
+    auto* op = Vyk_HdlOperator::KindCast<Vyk_HdlOperator::Aggregate>(DriverOf(bit.signal));
     if (static_cast<unsigned>(op->GetNbInputPorts()) > 1024u && ParamDefGetInt("max_concat_inputs_async_ctrls") != 0)
         return AbcI::kNone;
     const Vyk_HdlType outType = GetEdgeHdlType(op->GetOutputPort());
@@ -234,7 +234,7 @@ AbcI::Node Rtl2Abc::ConvertGate(const BitRef& bit, int depth) {
 // A multiplexer whose data count is not two to the power of its selector
 // count is not modelled: the conversion fails.
 AbcI::Node Rtl2Abc::ConvertMux(const BitRef& bit, int depth) {
-    auto* op = static_cast<Vyk_HdlOperator::MuxCompact*>(DriverOf(bit.signal));
+    auto* op = Vyk_HdlOperator::KindCast<Vyk_HdlOperator::MuxCompact>(DriverOf(bit.signal));
     std::vector<AbcI::Node> selectors, data;
     for (const Vyk_Edge_Ptr& selector : op->GetSelectors()) {
         if (!selector) return AbcI::kNone;

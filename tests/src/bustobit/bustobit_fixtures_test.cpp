@@ -17,6 +17,7 @@
 #include "support/vykexpectrewrite.h"
 #include "support/vykfixturedirectives.h"
 #include "support/vykfixturefiles.h"
+#include "support/vykstepchecks.h"
 
 #include <gtest/gtest.h>
 
@@ -145,11 +146,14 @@ std::unique_ptr<Vyk_Graph> Inferred(const std::string& path) {
     if (!graph) return graph;
     Port::CapturingSink messages;
     Port::ScopedMsgSink sink(messages);
+    Vyk_BasicFlow flow;
+    const Vyk_StepGraphChecks checks(flow, *graph);
     try {
-        Vyk_BasicFlow().Run(graph.get());
+        flow.Run(graph.get());
     } catch (const Vyk_SessionEnd&) {
         return nullptr;
     }
+    EXPECT_EQ("", checks.Report()) << path;
     return graph;
 }
 

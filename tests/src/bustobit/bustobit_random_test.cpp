@@ -11,6 +11,7 @@
 #include "support/vykexpectrewrite.h"
 #include "support/vykfixturefiles.h"
 #include "support/vykrandomnetlist.h"
+#include "support/vykstepchecks.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +35,11 @@ std::unique_ptr<Vyk_Graph> InferredBits(const std::string& text, const std::stri
     Port::CapturingSink messages;
     Port::ScopedMsgSink sink(messages);
     std::unique_ptr<Vyk_Graph> bits(new Vyk_Graph);
+    Vyk_BasicFlow flow;
+    const Vyk_StepGraphChecks checks(flow, *graph);
     try {
-        Vyk_BasicFlow().Run(graph.get());
+        flow.Run(graph.get());
+        EXPECT_EQ("", checks.Report()) << what;
         Vyk_PropertyHelper::CopyProperties(bits.get(), graph.get());
         Vyk_BusToBitConverter(graph.get(), bits.get()).Convert();
     } catch (const Vyk_SessionEnd&) {

@@ -10,12 +10,12 @@
 #ifdef EXAMPLES_DIR
 
 #include "factorizationtest.h"
-#include "flow/vykbasicflow.h"
 #include "flow/vykbasicsteps.h"
 #include "port/vykmsg.h"
 #include "support/vykexpectrewrite.h"
 #include "support/vykfixturedirectives.h"
 #include "support/vykfixturefiles.h"
+#include "support/vykstepchecks.h"
 #include "util/vykparam.h"
 #include "util/vykrunvalue.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
@@ -104,8 +104,9 @@ TEST(FactorizationFlowTest, TheFlowReportsEveryMergedRegister) {
         Port::CapturingSink messages;
         {
             Port::ScopedMsgSink sink(messages);
-            Vyk_BasicFlow flow;
-            EXPECT_TRUE(flow.Run(graph.get()));
+            std::string steps;
+            EXPECT_TRUE(Vyk_RunFlowCheckingSteps(*graph, steps));
+            EXPECT_EQ("", steps);
         }
         std::vector<std::string> reported;
         for (const std::string& message : messages.TextsAt(Port::MsgLevel::Info)) {
