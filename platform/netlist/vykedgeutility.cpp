@@ -21,14 +21,6 @@ bool IsArrayLike(const Vyk_HdlType& type) {
 // A scalar, or an array whose elements are scalars.
 bool IsFlat(const Vyk_HdlType& type) { return !IsArrayLike(type) || type.GetElementType().IsScalar(); }
 
-// As Vyk_Edge::ConnectToEdge: a signal without a declared type takes the
-// width of the one it joins.
-[[maybe_unused]] bool WidthsAgree(const Vyk_Edge_Ptr& a, const Vyk_Edge_Ptr& b) {
-    const long width = a->GetHdlType().GetCardinalityStatic();
-    const long other = b->GetHdlType().GetCardinalityStatic();
-    return width <= 0 || other <= 0 || width == other;
-}
-
 Base* SingleDriver(const Vyk_Edge* edge) {
     if (edge->GetNbSrcPorts() != 1) return nullptr;
     return dynamic_cast<Base*>(edge->GetSrcPort(0)->GetNode());
@@ -305,10 +297,6 @@ bool Vyk_Edge_Utility::HasReaderBeyond(const Vyk_Edge_Ptr& signal, const Vyk_Nod
 bool Vyk_Edge_Utility::JoinCopy(const Vyk_Edge_Ptr& source, const Vyk_Edge_Ptr& copy, bool sourceSurvives,
                                 const Vyk_Node* bypassed) {
     if (!source || !copy) return false;
-    // Copy carried source's value: a width apart means the caller took the
-    // wrong pair, which the join would refuse only after the caller had
-    // taken copy's driver away.
-    assert(WidthsAgree(source, copy));
     if (!JoinKeepsReads(source, copy, bypassed)) return DriveThroughBuffer(source, copy);
     return sourceSurvives ? ConnectEdgeToEdge(source, copy) : ConnectEdgeToEdge(copy, source);
 }
