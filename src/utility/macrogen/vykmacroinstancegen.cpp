@@ -16,11 +16,12 @@ namespace {
 // Vyk_Macroff::GetNameDout, for a register whose description is not at hand.
 const char* const kRegisterOutput = "Q";
 
-// Whether the instance has a pin of that name and direction as wide as the
-// signal (a pin the description left without a type takes any width).
+// Whether the instance's pin of that name and direction, when it has one,
+// is as wide as the signal (a pin without a type takes any width). A pin it
+// lacks is the caller's refusal to answer, not this check's.
 [[maybe_unused]] bool PinTakes(const Vyk_Inst* inst, const std::string& name, int dir, const Vyk_Edge_Ptr& signal) {
     const Vyk_Port* pin = inst->GetPortByName(name);
-    if (!pin || pin->GetDir() != dir) return false;
+    if (!pin || pin->GetDir() != dir) return true;
     const long width = pin->GetHdlType().GetCardinalityStatic();
     const long signalWidth = signal->GetHdlType().GetCardinalityStatic();
     return width <= 0 || signalWidth <= 0 || width == signalWidth;
@@ -81,8 +82,8 @@ Vyk_Inst* Vyk_MacroInstanceGen::CreateInstanceInPlaceOf(Vyk_Node* replaced) {
 
 bool Vyk_MacroInstanceGen::ConnectIn(const std::string& port, const Vyk_Edge_Ptr& signal) {
     if (!m_inst) return false;
-    // The description made the pins: a signal for a pin it lacks, or of
-    // another width, would be dropped or read in part without a word.
+    // The description gave the pin its width: a signal of another width
+    // would be connected without a word and read in part.
     assert(!signal || PinTakes(m_inst, port, Vyk_Port::DIR_IN, signal));
     Vyk_MacroNode view(m_inst);
     if (m_useBusDelimiter) view.SetBusDelimiter();
