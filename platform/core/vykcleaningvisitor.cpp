@@ -103,6 +103,7 @@ void Vyk_CleaningVisitor::ClearProcessedMarks(Vyk_HierBlock* block) const {
 // dead, depth first, so that an unread cone goes at once whatever the node
 // order of its members.
 bool Vyk_CleaningVisitor::RemoveDeadCone(Vyk_HierBlock* block, Vyk_Node* start) {
+    if (!IsRemovable(start)) return false;
     std::vector<Vyk_Node*> pending{start};
     std::set<const Vyk_Node*> deleted;
     bool removed = false;
@@ -110,7 +111,7 @@ bool Vyk_CleaningVisitor::RemoveDeadCone(Vyk_HierBlock* block, Vyk_Node* start) 
         Vyk_Node* node = pending.back();
         pending.pop_back();
         if (deleted.count(node)) continue;
-        if (!IsRemovableKind(node) || IsKept(node) || !IsDead(node)) continue;
+        if (!IsRemovable(node)) continue;
         deleted.insert(node);
         DeleteNode(block, node, pending);
         removed = true;
@@ -160,6 +161,13 @@ bool Vyk_CleaningVisitor::DeleteIfFloating(Vyk_HierBlock* block, Vyk_Edge* edge)
     block->DeleteEdgeFromBlock(edge);
     ++m_removedEdges;
     return true;
+}
+
+// A pass asks this of every node of the block, nearly all of them read:
+// whether a node is read is a look at its ports, cheaper than the property
+// and attached-object look-ups that decide whether it may go.
+bool Vyk_CleaningVisitor::IsRemovable(const Vyk_Node* node) const {
+    return IsDead(node) && IsRemovableKind(node) && !IsKept(node);
 }
 
 // An operator is dead when it drives no signal or nobody reads what it
