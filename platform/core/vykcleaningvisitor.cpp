@@ -176,8 +176,10 @@ bool Vyk_CleaningVisitor::IsRemovable(const Vyk_Node* node) const {
 // own output port has that port as a reader.
 bool Vyk_CleaningVisitor::IsDead(const Vyk_Node* node) const {
     bool drivesSomething = false;
-    for (auto itr = node->GetPortItr(); itr.More();) {
-        const Vyk_Port* port = itr.GetAndIncrement();
+    // By position: nothing changes the ports here, so no snapshot of them is
+    // needed.
+    for (int i = 0; i < node->GetNbPorts(); ++i) {
+        const Vyk_Port* port = node->GetPort(i);
         if (!port->DrivesEdge()) continue;
         drivesSomething = true;
         const Vyk_Edge* edge = port->GetEdge();
