@@ -31,6 +31,14 @@ Shapes (SIZE counts operators, except where noted):
   wideline one exclusive OR of SIZE distinct input bits: a netlist line
          of SIZE inputs
   copies one concatenation of SIZE copies of one input bit
+  lanes  a 256x32 memory written under four byte write enables, one lane
+         write each, read through an output register (SIZE counts
+         memories)
+  fifos  two 16x32 FIFOs: the store, push and pop pointers, a fill counter,
+         full and empty compares (SIZE counts pairs)
+  uart   a UART: bus registers, baud counters, transmit and receive state
+         machines, shift registers, compares and multiplexers (SIZE counts
+         UARTs)
 
 Usage: gen_netlist.py SHAPE SIZE [OUT]   (standard output without OUT)
 """
@@ -272,11 +280,289 @@ def copies(size, out):
     out.write("end\n")
 
 
+# The three shapes below stand for small designs as a Verilog front end
+# converts them: a few hundred operators, where the cost that does not grow
+# with the design (start-up, tables, per-step setup) counts most. SIZE
+# counts copies of the design, each on ports of its own.
+class Block:
+    """One block's lines, with names made unique by a prefix per copy."""
+
+    def __init__(self, out, prefix):
+        self.out = out
+        self.prefix = prefix
+        self.count = 0
+
+    def name(self, base):
+        return "%s%s" % (self.prefix, base)
+
+    def line(self, text):
+        self.out.write("  %s\n" % text)
+
+    def op(self, kind, inputs, result=None):
+        self.count += 1
+        result = result or self.name("t%d" % self.count)
+        self.line("op %s %s (%s) -> %s" % (self.name("n%d" % self.count), kind, inputs, result))
+        return result
+
+    def const(self, bits):
+        return self.op('Const["%s"]' % bits, "")
+
+    def mux(self, when_off, when_on, select, result=None):
+        return self.op("MuxCompact[selectors=1]", "%s, %s, %s" % (when_off, when_on, select), result)
+
+    def reg(self, d, q, reset="zero", clock="clk"):
+        self.op("Dffrs", "D=%s, Reset=%s, Set=zero, Clock=%s" % (d, reset, clock), q)
+
+    # "if (cond)" as a front end writes it: cond ? '1' : '0'.
+    def flag(self, cond):
+        return self.mux("zero", "one", cond)
+
+
+def lanes_copy(out, p):
+    b = Block(out, p)
+    mem = b.name("mem")
+    b.line("signal %s : array(0 to 255) of array(31 downto 0) multidriven "
+           '{FULL_RANGE="[0:255][31:0]", ORIG_DEPTH=256}' % mem)
+    b.line("signal %s : array(31 downto 0)" % b.name("rdata"))
+    # mem[addr][8k+7:8k] <= wdata[8k+7:8k] under wen[k]: the lane's address
+    # is the word address followed by the lane number.
+    for k in range(4):
+        lane = b.const(format(k, "02b"))
+        address = b.op("Aggregate[type=unsigned(9 downto 0)]", "%s, %s" % (b.name("addr"), lane))
+        enable = b.flag(b.op("Index[%d]" % (3 - k), b.name("wen")))
+        data = b.op("Slice[%d, %d]" % (31 - 8 * k, 24 - 8 * k), b.name("wdata"))
+        b.op("ClockedMemoryWrite", "address=%s, enable=%s, data=%s, clock=clk" % (address, enable, data), mem)
+    # rdata <= mem[addr]: a read through the output register.
+    word = b.op("MemoryRead", "memory=%s, address=%s, enable=one" % (mem, b.name("addr")))
+    b.reg(word, b.name("rdata"))
+
+
+def lanes(size, out):
+    copies = max(1, size)
+    out.write("top block lanes\n  port in clk : bit\n")
+    for c in range(copies):
+        p = "m%d_" % c
+        out.write("  port in %swen : array(3 downto 0)\n" % p)
+        out.write("  port in %saddr : unsigned(7 downto 0)\n" % p)
+        out.write("  port in %swdata : array(31 downto 0)\n" % p)
+        out.write("  port out %srdata : array(31 downto 0) on %srdata\n" % (p, p))
+    out.write('  op one Const["1"] -> one\n  op zero Const["0"] -> zero\n')
+    for c in range(copies):
+        lanes_copy(out, "m%d_" % c)
+    out.write("end\n")
+
+
+# One 16x32 FIFO: the store, push and pop pointers, a fill counter and its
+# full and empty compares; a push when full and a pop when empty are
+# ignored, and a synchronous reset empties it.
+def fifo_copy(out, p):
+    b = Block(out, p)
+    n = b.name
+    mem = n("store")
+    b.line("signal %s : array(0 to 15) of array(31 downto 0) "
+           '{FULL_RANGE="[0:15][31:0]", ORIG_DEPTH=16}' % mem)
+    for reg, width in (("wptr", 4), ("rptr", 4), ("fill", 5)):
+        b.line("signal %s : unsigned(%d downto 0)" % (n(reg), width - 1))
+    zero4, one4 = b.const("0000"), b.const("0001")
+    zero5, one5, full5 = b.const("00000"), b.const("00001"), b.const("10000")
+    full = b.op("Equal", "%s, %s" % (n("fill"), full5), n("full"))
+    empty = b.op("Equal", "%s, %s" % (n("fill"), zero5), n("empty"))
+    push = b.op("AndN", "%s, %s" % (n("push"), b.op("Not", full)))
+    pop = b.op("AndN", "%s, %s" % (n("pop"), b.op("Not", empty)))
+    b.op("ClockedMemoryWrite", "address=%s, enable=%s, data=%s, clock=clk"
+         % (n("wptr"), b.flag(push), n("din")), mem)
+    b.op("MemoryRead", "memory=%s, address=%s, enable=one" % (mem, n("rptr")), n("dout"))
+    for reg, step in (("wptr", push), ("rptr", pop)):
+        advanced = b.mux(n(reg), b.op("Plus2", "%s, %s" % (n(reg), one4)), step)
+        b.reg(b.mux(advanced, zero4, n("reset")), n(reg))
+    up = b.op("AndN", "%s, %s" % (push, b.op("Not", pop)))
+    down = b.op("AndN", "%s, %s" % (pop, b.op("Not", push)))
+    counted = b.mux(n("fill"), b.op("Plus2", "%s, %s" % (n("fill"), one5)), up)
+    counted = b.mux(counted, b.op("Minus2", "%s, %s" % (n("fill"), one5)), down)
+    b.reg(b.mux(counted, zero5, n("reset")), n("fill"))
+
+
+def fifos(size, out):
+    copies = 2 * max(1, size)
+    out.write("top block fifos\n  port in clk : bit\n")
+    for c in range(copies):
+        p = "f%d_" % c
+        for name, kind in (("reset", "in"), ("push", "in"), ("pop", "in")):
+            out.write("  port %s %s%s : bit\n" % (kind, p, name))
+        out.write("  port in %sdin : array(31 downto 0)\n" % p)
+        out.write("  port out %sdout : array(31 downto 0)\n" % p)
+        out.write("  port out %sfull : bit\n  port out %sempty : bit\n" % (p, p))
+    out.write('  op one Const["1"] -> one\n  op zero Const["0"] -> zero\n')
+    for c in range(copies):
+        fifo_copy(out, "f%d_" % c)
+    out.write("end\n")
+
+
+# The states of a UART side, as the front end numbers them.
+UART_STATES = ("idle", "start", "data", "parity", "stop", "stop2")
+
+
+# A state machine as a front end converts a case statement on the state:
+# each state's next state is built apart, then one chain of multiplexers
+# picks among them by the state's compares. NEXTS maps every state but the
+# last to its next state; the last is the chain's default.
+def uart_machine(b, state, codes, nexts):
+    compares = {s: b.op("Equal", "%s, %s" % (state, codes[s])) for s in UART_STATES}
+    chosen = nexts[UART_STATES[-1]]
+    for s in reversed(UART_STATES[:-1]):
+        chosen = b.mux(chosen, nexts[s], compares[s])
+    b.reg(chosen, state, reset=b.name("rst"))
+    return compares
+
+
+# A baud counter: loaded with START while idle, with RELOAD at every tick
+# and counted down otherwise; it ticks at zero.
+def uart_baud(b, counter, idle, start_value, reload):
+    zero16, one16 = b.const("0" * 16), b.const("0" * 15 + "1")
+    tick = b.op("Equal", "%s, %s" % (counter, zero16))
+    counted = b.mux(b.op("Minus2", "%s, %s" % (counter, one16)), reload, tick)
+    b.reg(b.mux(counted, start_value, idle), counter, reset=b.name("rst"))
+    return tick
+
+
+# A bit counter cleared outside the data bits and counted at every tick in
+# them; it says when the last data bit of the set length is on the line.
+def uart_bits(b, counter, in_data, tick, length):
+    counted = b.mux(counter, b.op("Plus2", "%s, %s" % (counter, b.const("001"))), tick)
+    b.reg(b.mux(b.const("000"), counted, in_data), counter, reset=b.name("rst"))
+    return b.op("Equal", "%s, %s" % (counter, b.op("Minus2", "%s, %s" % (b.const("111"), length))))
+
+
+# The next states shared by both sides past the start bit: after the last
+# data bit the parity bit when enabled, then one or two stop bits.
+def uart_frame_nexts(b, codes, tick, last, parity_on, two_stops):
+    c = codes
+    after_data = b.mux(c["stop"], c["parity"], parity_on)
+    return {
+        "data": b.mux(c["data"], after_data, b.op("AndN", "%s, %s" % (tick, last))),
+        "parity": b.mux(c["parity"], c["stop"], tick),
+        "stop": b.mux(c["stop"], b.mux(c["idle"], c["stop2"], two_stops), tick),
+        "stop2": b.mux(c["stop2"], c["idle"], tick),
+    }
+
+
+def uart_copy(out, p):
+    b = Block(out, p)
+    n = b.name
+    for reg, width in (("div", 16), ("setup", 8), ("tx_cnt", 16), ("rx_cnt", 16), ("tx_shift", 8),
+                       ("rx_shift", 8), ("rx_data", 8), ("tx_state", 3), ("rx_state", 3), ("tx_bits", 3),
+                       ("rx_bits", 3), ("rx_low", 8)):
+        b.line("signal %s : unsigned(%d downto 0)" % (n(reg), width - 1))
+    for reg in ("rx_s1", "rx_s2", "rx_s3", "rx_valid", "rx_ferr", "rx_perr", "rx_par", "tx_par", "tx_q"):
+        b.line("signal %s : bit" % n(reg))
+    # The bus: address 0 the divisor, 1 the transmitter, 2 the received
+    # byte and status, 3 the setup (data length, parity, stop bits).
+    at = [b.op("Equal", "%s, %s" % (n("addr"), b.const(format(k, "02b")))) for k in range(4)]
+    write = [b.op("AndN", "%s, %s" % (n("wr"), at[k])) for k in range(4)]
+    read_rx = b.op("AndN", "%s, %s" % (n("rd"), at[2]))
+    b.reg(b.mux(n("div"), n("wdata"), write[0]), n("div"), reset=n("rst"))
+    b.reg(b.mux(n("setup"), b.op("Slice[7, 0]", n("wdata")), write[3]), n("setup"), reset=n("rst"))
+    length = b.op("Slice[1, 0]", n("setup"))
+    parity_on = b.op("Index[2]", n("setup"))
+    parity_odd = b.op("Index[3]", n("setup"))
+    two_stops = b.op("Index[4]", n("setup"))
+    # A divisor below 16 is raised to 16, the fastest the receiver samples.
+    sixteen = b.const("0000000000010000")
+    reload = b.mux(n("div"), sixteen, b.op("Sup", "%s, %s" % (sixteen, n("div"))))
+    half = b.op("Aggregate[type=unsigned(15 downto 0)]", "zero, %s" % b.op("Slice[15, 1]", reload))
+
+    # Transmitter.
+    c = {s: b.const(format(k, "03b")) for k, s in enumerate(UART_STATES)}
+    tx_idle_now = b.op("Equal", "%s, %s" % (n("tx_state"), c["idle"]))
+    tx_in_data = b.op("Equal", "%s, %s" % (n("tx_state"), c["data"]))
+    go = b.op("AndN", "%s, %s" % (write[1], tx_idle_now))
+    tick = uart_baud(b, n("tx_cnt"), tx_idle_now, reload, reload)
+    last = uart_bits(b, n("tx_bits"), tx_in_data, tick, length)
+    nexts = uart_frame_nexts(b, c, tick, last, parity_on, two_stops)
+    nexts["idle"] = b.mux(c["idle"], c["start"], go)
+    nexts["start"] = b.mux(c["start"], c["data"], tick)
+    tx = uart_machine(b, n("tx_state"), c, nexts)
+    data_tick = b.op("AndN", "%s, %s" % (tx["data"], tick))
+    shifted = b.op("Aggregate[type=unsigned(7 downto 0)]", "one, %s" % b.op("Slice[7, 1]", n("tx_shift")))
+    shift = b.mux(n("tx_shift"), shifted, data_tick)
+    b.reg(b.mux(shift, b.op("Slice[7, 0]", n("wdata")), go), n("tx_shift"))
+    out_bit = b.op("Index[0]", n("tx_shift"))
+    parity = b.mux(b.mux(n("tx_par"), b.op("XorN", "%s, %s" % (n("tx_par"), out_bit)), data_tick),
+                   parity_odd, go)
+    b.reg(parity, n("tx_par"))
+    line = b.mux("one", out_bit, tx["data"])
+    line = b.mux(line, n("tx_par"), tx["parity"])
+    line = b.mux(line, "zero", tx["start"])
+    b.op("Dffrs", "D=%s, Reset=zero, Set=%s, Clock=clk" % (line, n("rst")), n("tx_q"))
+    b.op("Not", tx["idle"], n("tx_busy"))
+
+    # Receiver: the line through two synchronising registers and a third,
+    # sampled as the majority of the last three.
+    for src, dst in (("rx", "rx_s1"), ("rx_s1", "rx_s2"), ("rx_s2", "rx_s3")):
+        b.op("Dffrs", "D=%s, Reset=zero, Set=%s, Clock=clk" % (n(src), n("rst")), n(dst))
+    pairs = [b.op("AndN", "%s, %s" % (n(x), n(y))) for x, y in
+             (("rx_s1", "rx_s2"), ("rx_s2", "rx_s3"), ("rx_s1", "rx_s3"))]
+    sample = b.op("OrN", ", ".join(pairs))
+    low = b.op("Not", sample)
+    c = {s: b.const(format(k, "03b")) for k, s in enumerate(UART_STATES)}
+    rx_idle_now = b.op("Equal", "%s, %s" % (n("rx_state"), c["idle"]))
+    rx_in_data = b.op("Equal", "%s, %s" % (n("rx_state"), c["data"]))
+    tick = uart_baud(b, n("rx_cnt"), rx_idle_now, half, reload)
+    last = uart_bits(b, n("rx_bits"), rx_in_data, tick, length)
+    nexts = uart_frame_nexts(b, c, tick, last, parity_on, two_stops)
+    nexts["idle"] = b.mux(c["idle"], c["start"], low)
+    nexts["start"] = b.mux(c["start"], b.mux(c["idle"], c["data"], low), tick)
+    rx = uart_machine(b, n("rx_state"), c, nexts)
+    data_tick = b.op("AndN", "%s, %s" % (rx["data"], tick))
+    shifted = b.op("Aggregate[type=unsigned(7 downto 0)]", "%s, %s" % (sample, b.op("Slice[7, 1]", n("rx_shift"))))
+    b.reg(b.mux(n("rx_shift"), shifted, data_tick), n("rx_shift"))
+    parity = b.mux(b.mux(n("rx_par"), b.op("XorN", "%s, %s" % (n("rx_par"), sample)), data_tick),
+                   parity_odd, rx["idle"])
+    b.reg(parity, n("rx_par"))
+    checked = b.op("AndN", "%s, %s" % (rx["parity"], tick))
+    wrong = b.op("AndN", "%s, %s" % (checked, b.op("XorN", "%s, %s" % (n("rx_par"), sample))))
+    done = b.op("AndN", "%s, %s" % (rx["stop"], tick))
+    good = b.op("AndN", "%s, %s" % (done, sample))
+    bad = b.op("AndN", "%s, %s" % (done, low))
+    b.reg(b.mux(n("rx_data"), n("rx_shift"), good), n("rx_data"))
+    for flag, set_when in (("rx_valid", good), ("rx_ferr", bad), ("rx_perr", wrong)):
+        b.reg(b.mux(b.mux(n(flag), "zero", read_rx), "one", set_when), n(flag), reset=n("rst"))
+    # A break: the line low for 255 samples; the count saturates.
+    full = b.op("Equal", "%s, %s" % (n("rx_low"), b.const("11111111")))
+    counted = b.mux(b.op("Plus2", "%s, %s" % (n("rx_low"), b.const("00000001"))), n("rx_low"), full)
+    b.reg(b.mux(b.const("00000000"), counted, low), n("rx_low"), reset=n("rst"))
+
+    # The read side: the register the address picks, status in the top bits.
+    status = b.op("Aggregate[type=unsigned(15 downto 0)]", "%s, %s, %s, %s, %s, %s" % (
+        n("rx_valid"), n("rx_ferr"), n("rx_perr"), full, b.const("0000"), n("rx_data")))
+    rdata = b.mux(b.op("Aggregate[type=unsigned(15 downto 0)]", "%s, %s" % (b.const("00000000"), n("setup"))),
+                  status, at[2])
+    rdata = b.mux(rdata, b.op("Aggregate[type=unsigned(15 downto 0)]", "%s, %s, %s" % (
+        b.const("0000000"), n("tx_busy"), n("tx_shift"))), at[1])
+    b.mux(rdata, n("div"), at[0], n("rdata"))
+
+
+def uart(size, out):
+    copies = max(1, size)
+    out.write("top block uart\n  port in clk : bit\n")
+    for c in range(copies):
+        p = "u%d_" % c
+        for name in ("rst", "rx", "wr", "rd"):
+            out.write("  port in %s%s : bit\n" % (p, name))
+        out.write("  port in %saddr : unsigned(1 downto 0)\n" % p)
+        out.write("  port in %swdata : unsigned(15 downto 0)\n" % p)
+        out.write("  port out %srdata : unsigned(15 downto 0)\n" % p)
+        out.write("  port out %stx : bit on %stx_q\n  port out %stx_busy : bit\n" % (p, p, p))
+    out.write('  op one Const["1"] -> one\n  op zero Const["0"] -> zero\n')
+    for c in range(copies):
+        uart_copy(out, "u%d_" % c)
+    out.write("end\n")
+
 SHAPES = {"chain": chain, "deep": deep, "wide": wide, "mix": mix,
           "muxmix": muxmix, "case": case, "regs": regs, "defs": defs,
           "share": share, "sharechain": sharechain, "sharealt": sharealt,
           "sharealt8": sharealt8, "aggchain": aggchain, "wideline": wideline,
-          "copies": copies}
+          "copies": copies, "lanes": lanes, "fifos": fifos, "uart": uart}
 
 
 def main(argv):

@@ -30,7 +30,8 @@ GENERATOR = os.path.join(HERE, "gen_netlist.py")
 # The default first size of each shape and the parameters of its run. The
 # deep and wide shapes exercise the merge of small blocks; hier is the deep
 # netlist with every block kept (the generator's shape is the third entry
-# where it differs from the name).
+# where it differs from the name). lanes, fifos and uart start from one
+# copy of a small design, where the cost of a start shows.
 SHAPES = {
     "chain": (15625, []),
     "deep": (250, ["--param", "rtl_merge=4"]),
@@ -45,6 +46,9 @@ SHAPES = {
     "sharealt": (500, []),
     "sharealt8": (500, []),
     "aggchain": (2500, []),
+    "lanes": (1, []),
+    "fifos": (1, []),
+    "uart": (1, []),
 }
 
 
@@ -123,7 +127,7 @@ def main():
                     print("%-6s %9d %10s %10s %10s %8s %8s  %s" % (shape, size, "-", "-", "-", "-", "-", status),
                           flush=True)
                     break
-                print("%-6s %9d %10.2f %10.2f %10.1f %8s %8s  %s"
+                print("%-6s %9d %10.3f %10.3f %10.1f %8s %8s  %s"
                       % (shape, size, wall, cpu, peak, growth(wall, previous[0]), growth(peak, previous[1]), status),
                       flush=True)
                 if status != "ok":

@@ -195,23 +195,33 @@ bool BddManager::Ensure() {
     return true;
 }
 
-// Variables are made in steps that fit the free nodes, after a collection:
-// the package makes a new, unset result stack before it makes the
-// variables' nodes, and a collection among those (when it runs out of
-// nodes) would mark from an unset slot, as ClearResultStack explains.
-// The count grows by doubling, so that callers asking for one more variable
-// at a time do not pay a collection each.
+namespace {
+
+// The variables the free nodes hold: two nodes per variable, and a few to
+// spare.
+int VarRoom() { return (bdd_getallocnum() - bdd_getnodenum() - 16) / 2; }
+
+}  // namespace
+
+// Variables are made in steps that fit the free nodes: the package makes a
+// new, unset result stack before it makes the variables' nodes, and a
+// collection among those (when it runs out of nodes) would mark from an
+// unset slot, as ClearResultStack explains. A collection walks the whole
+// table, so it runs only when the free nodes do not hold the step (a
+// small design's first variables fit the fresh table). The count grows by
+// doubling, so that callers asking for one more variable at a time do not
+// pay a collection each.
 bool BddManager::EnsureVars(int count) {
     if (!Ensure() || count > MaxVars()) return false;
     const int wanted = std::min(MaxVars(), std::max(count, 2 * bdd_varnum()));
     while (bdd_varnum() < count) {
-        bdd_gbc();
-        // Two nodes per variable, and a few to spare.
-        const int room = (bdd_getallocnum() - bdd_getnodenum() - 16) / 2;
+        const int step = wanted - bdd_varnum();
+        if (VarRoom() < step) bdd_gbc();
+        const int room = VarRoom();
         if (room < 1) return false;
         ClearPackageError();
         g_error = 0;
-        bdd_extvarnum(std::min(wanted - bdd_varnum(), room));
+        bdd_extvarnum(std::min(step, room));
         ClearResultStack();
         const bool failed = g_error != 0;
         ClearPackageError();

@@ -103,6 +103,7 @@ void Vyk_CleaningVisitor::ClearProcessedMarks(Vyk_HierBlock* block) const {
 // dead, depth first, so that an unread cone goes at once whatever the node
 // order of its members.
 bool Vyk_CleaningVisitor::RemoveDeadCone(Vyk_HierBlock* block, Vyk_Node* start) {
+    if (!IsRemovable(start)) return false;
     std::vector<Vyk_Node*> pending{start};
     std::set<const Vyk_Node*> deleted;
     bool removed = false;
@@ -110,7 +111,7 @@ bool Vyk_CleaningVisitor::RemoveDeadCone(Vyk_HierBlock* block, Vyk_Node* start) 
         Vyk_Node* node = pending.back();
         pending.pop_back();
         if (deleted.count(node)) continue;
-        if (!IsRemovableKind(node) || IsKept(node) || !IsDead(node)) continue;
+        if (!IsRemovable(node)) continue;
         deleted.insert(node);
         DeleteNode(block, node, pending);
         removed = true;
@@ -162,14 +163,23 @@ bool Vyk_CleaningVisitor::DeleteIfFloating(Vyk_HierBlock* block, Vyk_Edge* edge)
     return true;
 }
 
+// A pass asks this of every node of the block, nearly all of them read:
+// whether a node is read is a look at its ports, cheaper than the property
+// and attached-object look-ups that decide whether it may go.
+bool Vyk_CleaningVisitor::IsRemovable(const Vyk_Node* node) const {
+    return IsDead(node) && IsRemovableKind(node) && !IsKept(node);
+}
+
 // An operator is dead when it drives no signal or nobody reads what it
 // drives; any other node only when it drives something, none of it read. A
 // node that drives nothing at all is a sink and stays. A signal on a block's
 // own output port has that port as a reader.
 bool Vyk_CleaningVisitor::IsDead(const Vyk_Node* node) const {
     bool drivesSomething = false;
-    for (auto itr = node->GetPortItr(); itr.More();) {
-        const Vyk_Port* port = itr.GetAndIncrement();
+    // By position: nothing changes the ports here, so no snapshot of them is
+    // needed.
+    for (int i = 0; i < node->GetNbPorts(); ++i) {
+        const Vyk_Port* port = node->GetPort(i);
         if (!port->DrivesEdge()) continue;
         drivesSomething = true;
         const Vyk_Edge* edge = port->GetEdge();

@@ -84,6 +84,7 @@ private:
     bool SweepFloatingSignals(Vyk_HierBlock* block);
     bool DeleteIfFloating(Vyk_HierBlock* block, Vyk_Edge* edge);
 
+    bool IsRemovable(const Vyk_Node* node) const;
     bool IsDead(const Vyk_Node* node) const;
     bool IsRemovableKind(const Vyk_Node* node) const;
     bool IsKept(const Vyk_Node* node) const;

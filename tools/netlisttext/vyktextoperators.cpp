@@ -34,7 +34,7 @@ KindInfo MakeInfo(Shape shape, std::vector<std::string> ports, std::vector<std::
     return info;
 }
 
-KindInfo InfoOf(int kind) {
+KindInfo MakeInfoOf(int kind) {
     const std::vector<std::string> unary = {"in0"};
     const std::vector<std::string> binary = {"in0", "in1"};
     const std::vector<std::string> memoryArgs = {"type", "process", "group", "order", "flag0"};
@@ -82,6 +82,18 @@ KindInfo InfoOf(int kind) {
     case Op::KIND_LATCHRS: return MakeInfo(FIXED, {"D", "Reset", "Set", "Enable"}, {"flag0"}, false, true);
     default: return MakeInfo(FIXED, {}, {});
     }
+}
+
+// Every operator line of a read or written netlist asks this, several times:
+// the table is built once, not a set of name lists per question.
+const KindInfo& InfoOf(int kind) {
+    static const std::vector<KindInfo> table = [] {
+        std::vector<KindInfo> infos;
+        for (int k = 0; k <= Op::KIND_LAST; ++k) infos.push_back(MakeInfoOf(k));
+        return infos;
+    }();
+    static const KindInfo unknown = MakeInfoOf(-1);
+    return kind >= 0 && kind <= Op::KIND_LAST ? table[static_cast<size_t>(kind)] : unknown;
 }
 
 size_t EditDistance(const std::string& a, const std::string& b) {
@@ -265,7 +277,7 @@ bool Vyk_TextOperators::WritesPortNames(int kind) { return InfoOf(kind).namedPor
 bool Vyk_TextOperators::OutputIsGiven(int kind) { return InfoOf(kind).outputGiven; }
 
 std::vector<std::string> Vyk_TextOperators::InputPortNames(int kind, int nbInputs, int selectors, std::string* reason) {
-    const KindInfo info = InfoOf(kind);
+    const KindInfo& info = InfoOf(kind);
     const std::string name = Op::GetKindName(kind);
     switch (info.shape) {
     case NO_INPUT:
@@ -312,7 +324,7 @@ std::vector<std::string> Vyk_TextOperators::InputPortNames(int kind, int nbInput
 }
 
 std::vector<std::string> Vyk_TextOperators::FixedInputPorts(int kind) {
-    const KindInfo info = InfoOf(kind);
+    const KindInfo& info = InfoOf(kind);
     return info.shape == FIXED ? info.ports : std::vector<std::string>();
 }
 
@@ -324,7 +336,7 @@ bool Vyk_TextOperators::IsControlPort(int kind, const std::string& port) {
 Vyk_Edge_Ptr Vyk_TextOperators::Create(int kind, Vyk_HierBlock* block, const std::vector<Vyk_Edge_Ptr>& in,
                                        const Vyk_Edge_Ptr& output, const Vyk_TextOperatorArgs& a,
                                        const Vyk_SourceInfo::Pointer& src) {
-    const KindInfo info = InfoOf(kind);
+    const KindInfo& info = InfoOf(kind);
     switch (info.shape) {
     case NO_INPUT: return Op::Const::Create(Vyk_HdlConst(a.value, a.type), src, block);
     case NARY:

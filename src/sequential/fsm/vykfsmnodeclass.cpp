@@ -10,24 +10,33 @@
 
 namespace Op = Vyk_HdlOperator;
 
+// The machine's walks classify every node they pass. The operator classes
+// have no subclasses, so the kind names the class: one cast, not one per
+// class tried.
 int Vyk_FsmNodeClass::Classify(const Vyk_Node* node) {
     if (!node) return OTHER;
-    if (const auto* inst = dynamic_cast<const Vyk_Inst*>(node)) {
+    const auto* op = dynamic_cast<const Op::Base*>(node);
+    if (!op) {
+        const auto* inst = dynamic_cast<const Vyk_Inst*>(node);
+        if (!inst) return OTHER;
         const auto* macro = dynamic_cast<const Vyk_Macro*>(inst->GetDefinition());
         return macro && dynamic_cast<Vyk_Macroff*>(Vyk_MacroBridge::GetExpansion(macro)) ? REGISTER_MACRO : OTHER;
     }
-    if (dynamic_cast<const Op::Dffrs*>(node)) return DFFRS;
-    if (dynamic_cast<const Op::MuxCompact*>(node)) return MUX;
-    if (dynamic_cast<const Op::Encoder*>(node)) return ENCODER;
-    if (dynamic_cast<const Op::Const*>(node)) return CONSTANT;
-    if (dynamic_cast<const Op::Equal*>(node) || dynamic_cast<const Op::Sup*>(node)) return COMPARISON;
-    if (dynamic_cast<const Op::Index*>(node)) return INDEX;
-    if (dynamic_cast<const Op::Not*>(node)) return NOT;
-    if (dynamic_cast<const Op::AndN*>(node)) return AND;
-    if (dynamic_cast<const Op::XorN*>(node)) return XOR;
-    if (dynamic_cast<const Op::OrN*>(node)) return OR;
-    if (dynamic_cast<const Op::Aggregate*>(node)) return AGGREGATE;
-    return OTHER;
+    switch (op->GetOperatorKind()) {
+    case Op::KIND_DFFRS: return DFFRS;
+    case Op::KIND_MUXCOMPACT: return MUX;
+    case Op::KIND_ENCODER: return ENCODER;
+    case Op::KIND_CONST: return CONSTANT;
+    case Op::KIND_EQUAL:
+    case Op::KIND_SUP: return COMPARISON;
+    case Op::KIND_INDEX: return INDEX;
+    case Op::KIND_NOT: return NOT;
+    case Op::KIND_ANDN: return AND;
+    case Op::KIND_XORN: return XOR;
+    case Op::KIND_ORN: return OR;
+    case Op::KIND_AGGREGATE: return AGGREGATE;
+    default: return OTHER;
+    }
 }
 
 Vyk_Node* Vyk_FsmNodeClass::DriverOf(const Vyk_Edge* signal) {

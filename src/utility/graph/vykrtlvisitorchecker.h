@@ -15,10 +15,35 @@
 
 #include <boost/signals2/signal.hpp>
 
+#include <cstddef>
+#include <memory>
+
 // The signal of one operator kind: slots take the operator and answer a
-// status; firing it answers the last slot's status.
+// status; firing it answers the last slot's status. Every filtered visitor
+// of the flow holds a checker of forty kinds and connects one or two of
+// them, so the signal is made at its first connection: a run of a small
+// design would otherwise spend more on making and freeing signals nobody
+// connects than on its inference.
 template <class Op>
-using Vyk_RTLCheckerSignal = boost::signals2::signal<Vyk_Visitor::Status(Op*)>;
+class Vyk_RTLCheckerSignal {
+public:
+    using Signal = boost::signals2::signal<Vyk_Visitor::Status(Op*)>;
+
+    template <class Slot>
+    boost::signals2::connection connect(const Slot& slot) {
+        if (!m_signal) m_signal = std::make_unique<Signal>();
+        return m_signal->connect(slot);
+    }
+    bool empty() const { return !m_signal || m_signal->empty(); }
+    std::size_t num_slots() const { return m_signal ? m_signal->num_slots() : 0; }
+    // Firing a signal without a slot answers nothing, as an empty signal does.
+    boost::optional<Vyk_Visitor::Status> operator()(Op* op) {
+        return m_signal ? (*m_signal)(op) : boost::optional<Vyk_Visitor::Status>();
+    }
+
+private:
+    std::unique_ptr<Signal> m_signal;
+};
 
 class Vyk_RTLVisitorChecker : public Vyk_RTLVisitor {
 public:
