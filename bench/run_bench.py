@@ -5,8 +5,8 @@ For every shape it doubles the size from --start until --max (or until a
 run takes longer than --timeout seconds), and prints per size the wall
 time, the processor time (user and system: steadier than the wall time on
 a shared machine), the peak resident memory, and the growth of the wall
-time and memory against the previous size. A growth near 2.0 per doubling
-is linear.
+time, the processor time and the memory against the previous size. A
+growth near 2.0 per doubling is linear.
 
   bench/run_bench.py --vykinfer build/rel/tools/vykinfer/vykinfer
   bench/run_bench.py --vykinfer ... --shapes chain,mix --start 10000 --max 1000000
@@ -43,6 +43,7 @@ SHAPES = {
     "regs": (12500, []),
     "defs": (1000, []),
     "share": (1024, []),
+    "sharechain": (1000, []),
     "sharealt": (500, []),
     "sharealt8": (500, []),
     "aggchain": (2500, []),
@@ -112,27 +113,27 @@ def main():
     parser.add_argument("--repeat", type=int, default=1, help="runs per size, the fastest kept (default 1)")
     args = parser.parse_args()
 
-    print("%-6s %9s %10s %10s %10s %8s %8s  %s"
-          % ("shape", "size", "wall s", "cpu s", "peak MB", "time", "memory", "status"))
+    print("%-10s %9s %10s %10s %10s %8s %8s %8s  %s"
+          % ("shape", "size", "wall s", "cpu s", "peak MB", "time", "cpu", "memory", "status"))
     with tempfile.TemporaryDirectory(prefix="vykbench") as workdir:
         for shape in args.shapes.split(","):
             if shape not in SHAPES:
                 sys.exit("unknown shape %s (one of %s)" % (shape, ", ".join(SHAPES)))
             size = args.start or SHAPES[shape][0]
-            previous = (None, None)
+            previous = (None, None, None)
             while size <= args.max:
                 wall, cpu, peak, status = run_size(args.vykinfer, shape, size, SHAPES[shape][1], workdir,
                                                    args.timeout, args.repeat)
                 if wall is None:
-                    print("%-6s %9d %10s %10s %10s %8s %8s  %s" % (shape, size, "-", "-", "-", "-", "-", status),
-                          flush=True)
+                    print("%-10s %9d %10s %10s %10s %8s %8s %8s  %s"
+                          % (shape, size, "-", "-", "-", "-", "-", "-", status), flush=True)
                     break
-                print("%-6s %9d %10.3f %10.3f %10.1f %8s %8s  %s"
-                      % (shape, size, wall, cpu, peak, growth(wall, previous[0]), growth(peak, previous[1]), status),
-                      flush=True)
+                print("%-10s %9d %10.3f %10.3f %10.1f %8s %8s %8s  %s"
+                      % (shape, size, wall, cpu, peak, growth(wall, previous[0]), growth(cpu, previous[1]),
+                         growth(peak, previous[2]), status), flush=True)
                 if status != "ok":
                     break
-                previous = (wall, peak)
+                previous = (wall, cpu, peak)
                 size *= 2
     return 0
 

@@ -135,7 +135,7 @@ private:
     bool SearchOperatorMap(uint32_t root, Candidate& candidate);
     bool SearchPairsAtDepth(uint32_t root, uint32_t depth, Vyk_RSNode::Kind kind, Candidate& candidate);
     bool FindPair(uint32_t mux, uint32_t root, Vyk_RSNode::Kind kind, Candidate& candidate);
-    Vyk_Node* PairSide(Vyk_Node* mux, const std::string& leafPort, Vyk_RSNode::Kind kind, Vyk_Node*& op);
+    Vyk_Node* PairOperator(Vyk_Node* mux, const std::string& leafPort, Vyk_RSNode::Kind kind);
     int64_t TakeOperator(Vyk_Node* op, Vyk_RSNode::Kind kind, uint32_t root, uint32_t mux);
     void RemoveNodeFromTree(uint32_t root, Vyk_Node* node);
     static void CollectMuxLeaves(const Vyk_Node* mux, std::vector<std::string>& leaves);

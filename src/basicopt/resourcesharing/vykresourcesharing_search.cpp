@@ -328,20 +328,18 @@ void Vyk_ResourceSharing::CollectMuxLeaves(const Vyk_Node* mux, std::vector<std:
     }
 }
 
-// The operator that drives a leaf of the multiplexer, when its fan-in is a
-// tree; op is that operator when it is of the kind searched.
-Vyk_Node* Vyk_ResourceSharing::PairSide(Vyk_Node* mux, const std::string& leafPort, Vyk_RSNode::Kind kind,
-                                        Vyk_Node*& op) {
-    op = nullptr;
+// The operator of the kind searched that drives a leaf of the multiplexer,
+// when its fan-in is a tree. Only such an operator is asked about its
+// fan-in: any other driver (a block port, a multiplexer of the chain) may
+// have a whole chain behind what it drives, and an answer for it would
+// change nothing.
+Vyk_Node* Vyk_ResourceSharing::PairOperator(Vyk_Node* mux, const std::string& leafPort, Vyk_RSNode::Kind kind) {
     Vyk_Edge* signal = Q::SignalOn(mux, leafPort);
     Vyk_Node* source = signal && signal->GetNbSrcPorts() > 0 ? Q::DriverOf(signal) : nullptr;
-    if (!source) return nullptr;
-    Vyk_Edge* output = Q::GetOutputSignal(source);
-    if (!output) return source;
-    if (!IsOutputFaninTree(output)) return nullptr;
     const bool ofKind = kind == Vyk_RSNode::KIND_ADDSUB ? Q::AddSubOf(source) != nullptr : Q::MultOf(source) != nullptr;
-    if (ofKind) op = source;
-    return source;
+    if (!ofKind) return nullptr;
+    Vyk_Edge* output = Q::GetOutputSignal(source);
+    return output && IsOutputFaninTree(output) ? source : nullptr;
 }
 
 void Vyk_ResourceSharing::RemoveNodeFromTree(uint32_t root, Vyk_Node* node) {
@@ -370,20 +368,16 @@ bool Vyk_ResourceSharing::FindPair(uint32_t mux, uint32_t root, Vyk_RSNode::Kind
     Vyk_Node* a = nullptr;
     Vyk_Node* b = nullptr;
     for (size_t i = 1; !b && i < leaves.size(); ++i) {
-        Vyk_Node* opA = nullptr;
-        Vyk_Node* opB = nullptr;
-        a = PairSide(muxNode, leaves[i - 1], kind, opA);
-        b = PairSide(muxNode, leaves[i], kind, opB);
-        if (!opA && !opB) {
-            a = b = nullptr;
-        } else if (!opA) {
-            a = nullptr;
+        a = PairOperator(muxNode, leaves[i - 1], kind);
+        b = PairOperator(muxNode, leaves[i], kind);
+        if (!a && !b) {
+            continue;
+        } else if (!a) {
             if (!IsSharableWithSignal(b, kind)) {
                 RemoveNodeFromTree(root, b);
                 b = nullptr;
             }
-        } else if (!opB) {
-            b = nullptr;
+        } else if (!b) {
             if (!IsSharableWithSignal(a, kind)) {
                 RemoveNodeFromTree(root, a);
                 a = nullptr;

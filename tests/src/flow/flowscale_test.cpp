@@ -70,6 +70,31 @@ std::string HierarchyOfDepth(int depth) {
     return text;
 }
 
+// A chain of 2-to-1 multiplexers, each choosing between the last one and
+// either the input a or an adder b + i with a constant of its own, in
+// turn. Resource sharing folds the chain into one adder a link at a time;
+// a link beside a, which gets a copy a + 0, is as much a step as any.
+std::string AdderChainBesideInput(int links) {
+    std::string text = "top block t\n  port in a : unsigned(7 downto 0)\n  port in b : unsigned(7 downto 0)\n";
+    for (int i = 1; i < links; ++i) text += "  port in k" + std::to_string(i) + " : bit\n";
+    text += "  port out y : unsigned(7 downto 0) on m" + std::to_string(links - 1) + "\n";
+    text += "  op first Buffer (a) -> m0\n";
+    for (int i = 1; i < links; ++i) {
+        const std::string n = std::to_string(i);
+        std::string leaf = "a";
+        if (i % 2) {
+            std::string bits;
+            for (int bit = 7; bit >= 0; --bit) bits += (i >> bit) & 1 ? '1' : '0';
+            text += "  op c" + n + " Const[\"" + bits + "\"] -> c" + n + "\n";
+            text += "  op add" + n + " Plus2 (b, c" + n + ") -> w" + n + "\n";
+            leaf = "w" + n;
+        }
+        text += "  op mux" + n + " MuxCompact[selectors=1] (m" + std::to_string(i - 1) + ", " + leaf + ", k" + n +
+                ") -> m" + n + "\n";
+    }
+    return text + "end\n";
+}
+
 // Runs the flow on the shape at two sizes: the small run must keep what
 // the netlist computes, and the large one take at most `limit` times as
 // long (plus a second for the noise of a shared machine).
@@ -108,6 +133,12 @@ TEST(FlowScale, ChainOfOneInputConcatenationsInLinearTime) {
 // must not cost a walk to the top each.
 TEST(FlowScale, HierarchyThousandsOfBlocksDeepInLinearTime) {
     ExpectGrowthWithin(HierarchyOfDepth, 1000, 8000, 24, "deep.vnl");
+}
+
+// Eight times the links: linear work takes about eight times as long, a
+// walk of the whole chain at every link beside the input 64 times.
+TEST(FlowScale, SharingAlongChainBesideBlockInputInLinearTime) {
+    ExpectGrowthWithin(AdderChainBesideInput, 150, 1200, 24, "share.vnl");
 }
 
 }  // namespace
