@@ -14,3 +14,7 @@ Vyk_Property* Vyk_PropertyDecl::In(const Vyk_PropertyHolder* holder, Inherit mod
 Vyk_Property* Vyk_PropertyDecl::Find(const Vyk_PropertyHolder* holder, const std::string& name, Inherit mode) {
     return holder ? holder->GetProperty(name, mode) : nullptr;
 }
+
+Vyk_Property* Vyk_PropertyDecl::NamedByDevice(const Vyk_PropertyHolder* holder, const std::string& name) {
+    return Find(holder, name, Vyk_PropertyHelper::INHERIT_NONE);
+}

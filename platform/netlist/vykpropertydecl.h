@@ -71,6 +71,10 @@ public:
         return In(holder.get(), mode);
     }
 
+    // A property whose name the device data gives (so no declaration can),
+    // on the holder itself.
+    static Vyk_Property* NamedByDevice(const Vyk_PropertyHolder* holder, const std::string& name);
+
     // Every declaration, in the order of netlist/vykproperties.h.
     static const std::vector<const Vyk_PropertyDecl*>& All();
 
