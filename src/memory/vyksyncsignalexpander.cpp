@@ -618,8 +618,7 @@ bool Vyk_SyncCeExpander::ResolveFanout(Vyk_Port* pin, Op::MuxCompact* mux, bool 
     if (!s) return false;
     bool all = true;
     for (Vyk_Port* reader : s->GetDstPorts())
-        if (!reader->GetNode() || !Vyk_CeTree::FF_LOOP_BACK.In(reader->GetNode(), Vyk_PropertyHelper::INHERIT_NONE))
-            all = false;
+        if (!reader->GetNode() || !Vyk_CeTree::FF_LOOP_BACK.In(reader->GetNode())) all = false;
     const bool ok = old || all;
     if (ParamDefGetInt("old_clken_search") != 1 && m_dupCount > kMaxDuplications) return false;
     if (!ok || !duplicate) return ok;

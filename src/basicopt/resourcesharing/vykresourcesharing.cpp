@@ -142,8 +142,7 @@ void Vyk_ResourceSharing::Detach(int64_t index) {
 
 void Vyk_ResourceSharing::ReleaseBlockState() {
     for (const std::unique_ptr<Vyk_RSNode>& record : m_records)
-        if (record->marked && kRecordProperty.In(record->marked, Vyk_PropertyHelper::INHERIT_NONE))
-            record->marked->RemoveProperty(kRecordProperty);
+        if (record->marked && kRecordProperty.In(record->marked)) record->marked->RemoveProperty(kRecordProperty);
     m_trees.clear();
     m_records.clear();
     m_toSearch.clear();

@@ -45,7 +45,7 @@ CeTreeMarks* MarksOf(Vyk_HierBlock* block) {
 
 void ClearNode(Vyk_Node* node) {
     for (const Vyk_WorkingMark* mark : kAllProperties)
-        if (mark->In(node, Vyk_PropertyHelper::INHERIT_NONE)) node->RemoveProperty(*mark);
+        if (mark->In(node)) node->RemoveProperty(*mark);
     node->ClearFlags(Vyk_CeTree::COUNTED_FLAG);
 }
 
@@ -204,7 +204,7 @@ void PrintDebug(Vyk_Node* inst, const Vyk_CeVisitedSet& visited, int32_t depth, 
     if (level <= 2) return;
     Port::Message("Vyk", kSource, __LINE__, kRevision).Status("-------- %s ---------\n", name.c_str());
     for (Vyk_HdlOperator::MuxCompact* mux : visited) {
-        if (!Vyk_CeTree::FF_LOOP_BACK.In(mux, Vyk_PropertyHelper::INHERIT_NONE)) continue;
+        if (!Vyk_CeTree::FF_LOOP_BACK.In(mux)) continue;
         Port::Message("Vyk", kSource, __LINE__, kRevision)
             .Status("--- node %s  depth %d\n", mux->GetName().c_str(),
                     Vyk_CeTree::GetCount(mux, Vyk_CeTree::MAX_DEPTH));
