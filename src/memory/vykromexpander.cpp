@@ -443,12 +443,12 @@ void Vyk_ROMExpander::ApplyRomStyle(Vyk_Node* instance, const Vyk_Property* styl
     if (!style) return;
     const std::string& value = style->GetValue();
     if (StrEqualNoCase(value, "auto") || StrEqualNoCase(value, "block") || StrEqualNoCase(value, "distributed")) {
-        instance->AddPropertyString("ram_style", value);
+        instance->AddPropertyString(Vyk_Prop::RAM_STYLE, value);
     } else if (StrEqualNoCase(value, "pipe_distributed") || StrEqualNoCase(value, "pipe_block")) {
-        instance->AddPropertyString("ram_style", StrEqualNoCase(value, "pipe_block") ? "block" : "distributed");
-        instance->AddPropertyString("ram_pipelined", "yes");
+        instance->AddPropertyString(Vyk_Prop::RAM_STYLE, StrEqualNoCase(value, "pipe_block") ? "block" : "distributed");
+        instance->AddPropertyString(Vyk_Prop::RAM_PIPELINED, "yes");
     } else if (StrEqualNoCase(value, "block_power1") || StrEqualNoCase(value, "block_power2")) {
-        instance->AddPropertyString("ram_style", "auto");
+        instance->AddPropertyString(Vyk_Prop::RAM_STYLE, "auto");
         const PM_DEVKEY* device = Vyk_Env::GetDevKey("vyk2.acd");
         if (device && (device->GetInt32ByKey("IS_TALVENA_TECH") != 0 || device->GetInt32ByKey("IS_SOLAMO4_TECH") != 0))
             instance->AddPropertyString("ram_power",

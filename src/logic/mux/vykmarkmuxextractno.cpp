@@ -137,5 +137,5 @@ Vyk_Visitor::Status Vyk_MarkMuxExtractNo::VisitMuxCompact(Op::MuxCompact* root) 
 
 void Vyk_MarkMuxExtractNo::Veto(const Tree& tree) {
     for (const auto& entry : tree.muxes)
-        if (const Vyk_Edge_Ptr out = entry.second->GetOutput()) out->AddPropertyString("do_not_infer", "yes");
+        if (const Vyk_Edge_Ptr out = entry.second->GetOutput()) out->AddPropertyString(Vyk_Prop::DO_NOT_INFER, "yes");
 }

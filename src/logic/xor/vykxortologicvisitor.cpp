@@ -10,7 +10,7 @@ namespace Op = Vyk_HdlOperator;
 
 namespace {
 
-void MarkDoNotInfer(const Vyk_Edge_Ptr& edge) { edge->AddPropertyBool("do_not_infer", true); }
+void MarkDoNotInfer(const Vyk_Edge_Ptr& edge) { edge->AddPropertyBool(Vyk_Prop::DO_NOT_INFER, true); }
 
 }  // namespace
 

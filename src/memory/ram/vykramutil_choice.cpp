@@ -79,12 +79,13 @@ void Vyk_RAMUtil::ApplyRamStyle(Vyk_Node* node, const Vyk_Property* style) const
     if (!node || !style) return;
     const std::string value = style->GetPropertyString();
     if (StrEqualNoCase(value, "auto") || StrEqualNoCase(value, "block") || StrEqualNoCase(value, "distributed")) {
-        node->AddPropertyString("ram_style", value);
+        node->AddPropertyString(Vyk_Prop::RAM_STYLE, value);
     } else if (StrEqualNoCase(value, "pipe_distributed") || StrEqualNoCase(value, "pipe_block")) {
-        node->AddPropertyString("ram_style", StrEqualNoCase(value, "pipe_block") ? "block" : "distributed");
-        node->AddPropertyString("ram_pipelined", "yes");
+        node->AddPropertyString(Vyk_Prop::RAM_STYLE, StrEqualNoCase(value, "pipe_block") ? "block" : "distributed");
+        node->AddPropertyString(Vyk_Prop::RAM_PIPELINED, "yes");
     } else if (StrEqualNoCase(value, "block_power1") || StrEqualNoCase(value, "block_power2")) {
-        node->AddPropertyString("ram_style", Vyk_MacroRam::SmallBlockRam(m_origDepth, m_origWidth) ? "auto" : "block");
+        node->AddPropertyString(Vyk_Prop::RAM_STYLE,
+                                Vyk_MacroRam::SmallBlockRam(m_origDepth, m_origWidth) ? "auto" : "block");
         if (DeviceKey("IS_TALVENA_TECH") != 0 || DeviceKey("IS_SOLAMO4_TECH") != 0)
             node->AddPropertyString("ram_power",
                                     StrEqualNoCase(value, "block_power1") ? "block_power1" : "block_power2");

@@ -260,7 +260,7 @@ bool Vyk_RAMUtil::GenerateFlipFlops() {
 // refused a ROM for the memory, the refusal goes with them.
 void Vyk_RAMUtil::KeepReadsFromRomExtraction() {
     for (const Vyk_RamPort* read : m_readPorts)
-        if (read && read->data) read->data->AddPropertyString("rom_extract", "no");
+        if (read && read->data) read->data->AddPropertyString(Vyk_Prop::ROM_EXTRACT, "no");
 }
 
 // In register mode the register rules that run later make register macros
