@@ -9,6 +9,7 @@
 #include "netlist/vykinst.h"
 #include "netlist/vykkeptsignal.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 #include "port/vykmsg.h"
 
@@ -17,7 +18,6 @@
 #include <unordered_set>
 
 namespace {
-const char* const KEEP_PROPERTY = "KEEP";
 
 void Trace(const char* what, const std::string& name) {
     Port::Message("Vyk", "core/vykcleaningvisitor", __LINE__, "$Revision: 1.1 $")
@@ -205,8 +205,7 @@ bool Vyk_CleaningVisitor::IsRemovableKind(const Vyk_Node* node) const {
 
 bool Vyk_CleaningVisitor::IsKept(const Vyk_Node* node) const {
     if (m_options.ignoreKeep) return false;
-    if (Vyk_PropertyHelper::IsPropTrueOrBool(node->GetProperty(KEEP_PROPERTY, Vyk_PropertyHelper::INHERIT_NONE)))
-        return true;
+    if (Vyk_PropertyHelper::IsPropTrueOrBool(Vyk_Prop::KEEP.In(node, Vyk_PropertyHelper::INHERIT_NONE))) return true;
     for (auto itr = node->GetPortItr(); itr.More();) {
         const Vyk_Port* port = itr.GetAndIncrement();
         if (port->DrivesEdge() && port->GetEdge() && IsKept(port->GetEdge())) return true;

@@ -6,6 +6,7 @@
 #include "macro/vykpatterntree.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vyknode.h"
+#include "netlist/vykproperties.h"
 
 #include <cstdint>
 
@@ -50,7 +51,7 @@ private:
 void DropUnpluggedOperator(Vyk_HierBlock* block, uint64_t nodeId) {
     Vyk_Node* node = block->GetNodeById(nodeId);
     if (!node || node->GetNodeType() != Vyk_Node::TYPE_HDLOPERATOR) return;
-    if (node->GetProperty("KEEP", Vyk_PropertyHelper::INHERIT_NONE)) return;
+    if (Vyk_Prop::KEEP.In(node, Vyk_PropertyHelper::INHERIT_NONE)) return;
     for (auto itr = node->GetPortItr(); itr.More();)
         if (itr.GetAndIncrement()->GetEdge()) return;
     block->DeleteNodeFromBlock(node);

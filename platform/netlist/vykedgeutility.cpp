@@ -6,6 +6,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 
 #include <algorithm>
 #include <cassert>
@@ -63,8 +64,7 @@ StorageStart StorageStartOf(const Vyk_Edge* absorbed) {
     if (!IsDrivenByStorage(absorbed)) return start;
     const auto* info = dynamic_cast<const Vyk_HdlInfo*>(absorbed->PeekObj(Vyk_HdlInfo::OBJ_ID));
     if (info && info->HasDefaultValue()) start.value = std::make_shared<const Vyk_HdlConst>(info->GetDefaultValue());
-    if (const Vyk_Property* init = absorbed->GetProperty("init", 1, false))
-        start.initProperty = init->GetPropertyString();
+    if (const Vyk_Property* init = Vyk_Prop::INIT.In(absorbed)) start.initProperty = init->GetPropertyString();
     return start;
 }
 
@@ -73,8 +73,8 @@ void GiveStorageStart(Vyk_Edge* survivor, const StorageStart& start) {
         if (Vyk_HdlInfo* info = survivor->GetHdlInfo())
             info->SetDefaultValue(Vyk_HdlConst(start.value->GetText(), info->GetType()));
     }
-    if (!start.initProperty.empty() && !survivor->GetProperty("init", 1, false))
-        survivor->AddPropertyString("INIT", start.initProperty, Vyk_Property::FOR_NETLIST);
+    if (!start.initProperty.empty() && !Vyk_Prop::INIT.In(survivor))
+        survivor->AddPropertyString(Vyk_Prop::INIT, start.initProperty, Vyk_Property::FOR_NETLIST);
 }
 
 // The splitting of one signal, remembering whether every creation worked.

@@ -1,6 +1,7 @@
 #include "netlist/vykmemoryfullrange.h"
 
 #include "netlist/vykedge.h"
+#include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 #include "util/vykutil.h"
 
@@ -128,7 +129,7 @@ bool Vyk_MemoryFullRange::Parse(const std::string& text) {
 bool Vyk_MemoryFullRange::ParseFullRangeProperty(const Vyk_Edge* edge) {
     m_ranges.clear();
     if (!edge) return false;
-    const Vyk_Property* prop = edge->GetProperty("FULL_RANGE", Vyk_PropertyHelper::INHERIT_NONE);
+    const Vyk_Property* prop = Vyk_Prop::FULL_RANGE.In(edge, Vyk_PropertyHelper::INHERIT_NONE);
     if (!prop) return false;
     return Parse(prop->GetPropertyString());
 }

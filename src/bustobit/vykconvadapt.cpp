@@ -7,6 +7,7 @@
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykmarkpropertyvisitor.h"
+#include "netlist/vykproperties.h"
 #include "port/vykmsg.h"
 #include "util/vykrunvalue.h"
 #include "util/vykutil.h"
@@ -211,11 +212,11 @@ std::vector<Vyk_Eqn*> AbsorbedSons(Vyk_Eqn* eqn) {
     for (auto it = eqn->GetInPortItr(); it.More();) {
         Vyk_Edge* input = it.GetAndIncrement()->GetSignal();
         if (!input || input->GetNbSrcPorts() != 1 || input->GetNbDstPorts() != 1) continue;
-        if (!input->GetProperty("do_not_infer", 1, false)) continue;
+        if (!Vyk_Prop::DO_NOT_INFER.In(input)) continue;
         auto* son = dynamic_cast<Vyk_Eqn*>(input->GetSrcPort(0)->GetNode());
         if (!son) continue;
         sons.push_back(son);
-        input->RemoveProperty("do_not_infer");
+        input->RemoveProperty(Vyk_Prop::DO_NOT_INFER);
     }
     return sons;
 }
@@ -230,7 +231,7 @@ Vyk_RunValue<int> s_portCounter(Vyk_RunMoment::CONVERSION, 0);
 void Vyk_ConvertAdaptations::AdaptEdgeFlags(Vyk_Edge* bus, Vyk_Edge* bit) {
     const Vyk_HdlInfo* info = bus->GetHdlInfo();
     if (!info || info->GetKind() != Vyk_HdlInfo::KIND_NAMED) bit->SetFlag(Vyk_Edge::FLAG_INTERNAL);
-    const Vyk_Property* keep = bus->GetProperty("KEEP", 1, false);
+    const Vyk_Property* keep = Vyk_Prop::KEEP.In(bus);
     if (keep && keep->GetValueType() == Vyk_Property::STRING && keep->GetPropertyType() != Vyk_Property::FOR_ANALYSIS &&
         Vyk_PropertyHelper::IsPropTrueOrBool(keep))
         bit->SetFlag(Vyk_Edge::FLAG_KEEP);
@@ -270,8 +271,7 @@ void Vyk_ConvertAdaptations::RenameDoNotInfer(Vyk_Node* converted) {
     for (auto it = block->GetEdgeItr(); it.More();) edges.push_back(it.GetAndIncrement());
     std::vector<Vyk_Eqn*> replaced;
     for (Vyk_Edge* edge : edges) {
-        if (!edge->GetProperty("do_not_infer", 1, false) || !edge->TestFlag(Vyk_Edge::FLAG_INTERNAL) ||
-            edge->GetNbDstPorts() != 1)
+        if (!Vyk_Prop::DO_NOT_INFER.In(edge) || !edge->TestFlag(Vyk_Edge::FLAG_INTERNAL) || edge->GetNbDstPorts() != 1)
             continue;
         auto* reader = dynamic_cast<Vyk_Eqn*>(edge->GetDstPort(0)->GetNode());
         Vyk_Edge* output = reader && reader->GetOutPort(0) ? reader->GetOutPort(0)->GetSignal() : nullptr;

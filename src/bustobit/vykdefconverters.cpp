@@ -11,6 +11,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykmacro.h"
+#include "netlist/vykproperties.h"
 #include "port/vykfile.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
@@ -88,10 +89,10 @@ void Vyk_InstConverter::ConnectPortBits(Vyk_Inst* source, Vyk_Inst* converted, b
 void Vyk_InstConverter::RequestGenerator(const Vyk_Inst* source, const Vyk_Node* converted) {
     const Vyk_Property* generator = nullptr;
     for (const Vyk_Node* holder : {static_cast<const Vyk_Node*>(source), converted})
-        for (const char* name : {"generator_default", "generator_for_vyk"})
-            if (!generator) generator = holder->GetProperty(name, 1, true);
+        for (const Vyk_PropertyDecl* name : {&Vyk_Prop::GENERATOR_DEFAULT, &Vyk_Prop::GENERATOR_FOR_VYK})
+            if (!generator) generator = name->In(holder);
     if (!generator || generator->GetValueType() != Vyk_Property::STRING) return;
-    const Vyk_Property* outputFile = source->GetProperty("ofn", 0, true);
+    const Vyk_Property* outputFile = Vyk_Prop::OFN.In(source);
     std::string fileName = outputFile ? outputFile->GetValue() : std::string();
     fileName = Port::StringBase<char>(fileName).Trim('"', Port::StringBase<char>::TrimBoth).str();
     // Without an output file the generator would write beside nothing:

@@ -4,6 +4,7 @@
 #include "netlist/vykkeptsignal.h"
 #include "netlist/vyknode.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 #include "port/vykstring.h"
 #include "util/vykutil.h"
@@ -13,39 +14,46 @@
 namespace {
 
 const Vyk_SignatureTest kCommon[] = {
-    {"signal_encoding", "auto", nullptr}, {"signal_encoding", "one-hot", nullptr}, {"signal_encoding", "user", nullptr},
-    {"clock_buffer", "gclkdly", nullptr}, {"clock_buffer", "padclk", nullptr},     {"clock_buffer", "gclkdrv", nullptr},
-    {"clock_buffer", "gclkpad", nullptr}, {"clock_buffer", "padin", nullptr},      {"clock_buffer", "none", nullptr},
-    {"buffer_type", "gclkdly", nullptr},  {"buffer_type", "padclk", nullptr},      {"buffer_type", "gclkdrv", nullptr},
-    {"buffer_type", "gclkpad", nullptr},  {"buffer_type", "padin", nullptr},       {"buffer_type", "rclkdrv", nullptr},
-    {"buffer_type", "none", nullptr},     {"uselowskewlines", "yes", "true"},
+    {&Vyk_Prop::SIGNAL_ENCODING, "auto", nullptr}, {&Vyk_Prop::SIGNAL_ENCODING, "one-hot", nullptr},
+    {&Vyk_Prop::SIGNAL_ENCODING, "user", nullptr}, {&Vyk_Prop::CLOCK_BUFFER, "gclkdly", nullptr},
+    {&Vyk_Prop::CLOCK_BUFFER, "padclk", nullptr},  {&Vyk_Prop::CLOCK_BUFFER, "gclkdrv", nullptr},
+    {&Vyk_Prop::CLOCK_BUFFER, "gclkpad", nullptr}, {&Vyk_Prop::CLOCK_BUFFER, "padin", nullptr},
+    {&Vyk_Prop::CLOCK_BUFFER, "none", nullptr},    {&Vyk_Prop::BUFFER_TYPE, "gclkdly", nullptr},
+    {&Vyk_Prop::BUFFER_TYPE, "padclk", nullptr},   {&Vyk_Prop::BUFFER_TYPE, "gclkdrv", nullptr},
+    {&Vyk_Prop::BUFFER_TYPE, "gclkpad", nullptr},  {&Vyk_Prop::BUFFER_TYPE, "padin", nullptr},
+    {&Vyk_Prop::BUFFER_TYPE, "rclkdrv", nullptr},  {&Vyk_Prop::BUFFER_TYPE, "none", nullptr},
+    {&Vyk_Prop::USELOWSKEWLINES, "yes", "true"},
 };
 
 const Vyk_SignatureTest kMultiplexer[] = {
-    {"rom_extract", "yes", "true"},        {"rom_extract", "no", "false"},     {"rom_style", "auto", nullptr},
-    {"rom_style", "distributed", nullptr}, {"rom_style", "block", nullptr},    {"mux_extract", "yes", "true"},
-    {"mux_extract", "no", "false"},        {"mux_extract", "force", nullptr},  {"mux_style", "auto", nullptr},
-    {"mux_style", "widemux", nullptr},     {"mux_style", "chainmux", nullptr}, {"resource_sharing", "yes", "true"},
-    {"resource_sharing", "no", "false"},   {"tristate2logic", "yes", "true"},  {"tristate2logic", "no", "false"},
+    {&Vyk_Prop::ROM_EXTRACT, "yes", "true"},      {&Vyk_Prop::ROM_EXTRACT, "no", "false"},
+    {&Vyk_Prop::ROM_STYLE, "auto", nullptr},      {&Vyk_Prop::ROM_STYLE, "distributed", nullptr},
+    {&Vyk_Prop::ROM_STYLE, "block", nullptr},     {&Vyk_Prop::MUX_EXTRACT, "yes", "true"},
+    {&Vyk_Prop::MUX_EXTRACT, "no", "false"},      {&Vyk_Prop::MUX_EXTRACT, "force", nullptr},
+    {&Vyk_Prop::MUX_STYLE, "auto", nullptr},      {&Vyk_Prop::MUX_STYLE, "widemux", nullptr},
+    {&Vyk_Prop::MUX_STYLE, "chainmux", nullptr},  {&Vyk_Prop::RESOURCE_SHARING, "yes", "true"},
+    {&Vyk_Prop::RESOURCE_SHARING, "no", "false"}, {&Vyk_Prop::TRISTATE2LOGIC, "yes", "true"},
+    {&Vyk_Prop::TRISTATE2LOGIC, "no", "false"},
 };
 
 // The carry layout is the first three tests of the multiplier layout.
 const Vyk_SignatureTest kMultiplier[] = {
-    {"use_carry_chain", "yes", "true"}, {"use_carry_chain", "no", "false"}, {"use_carry_chain", "auto", nullptr},
-    {"use_macblk", "auto", nullptr},    {"use_macblk", "yes", nullptr},     {"use_macblk", "no", nullptr},
-    {"mult_style", "auto", nullptr},    {"mult_style", "block", nullptr},   {"mult_style", "pipe_lut", nullptr},
-    {"mult_style", "lut", nullptr},
+    {&Vyk_Prop::USE_CARRY_CHAIN, "yes", "true"},   {&Vyk_Prop::USE_CARRY_CHAIN, "no", "false"},
+    {&Vyk_Prop::USE_CARRY_CHAIN, "auto", nullptr}, {&Vyk_Prop::USE_MACBLK, "auto", nullptr},
+    {&Vyk_Prop::USE_MACBLK, "yes", nullptr},       {&Vyk_Prop::USE_MACBLK, "no", nullptr},
+    {&Vyk_Prop::MULT_STYLE, "auto", nullptr},      {&Vyk_Prop::MULT_STYLE, "block", nullptr},
+    {&Vyk_Prop::MULT_STYLE, "pipe_lut", nullptr},  {&Vyk_Prop::MULT_STYLE, "lut", nullptr},
 };
 
 const Vyk_SignatureTest kPriority[] = {
-    {"priority_extract", "yes", "true"},
-    {"priority_extract", "no", "false"},
-    {"priority_extract", "force", nullptr},
+    {&Vyk_Prop::PRIORITY_EXTRACT, "yes", "true"},
+    {&Vyk_Prop::PRIORITY_EXTRACT, "no", "false"},
+    {&Vyk_Prop::PRIORITY_EXTRACT, "force", nullptr},
 };
 
 const Vyk_SignatureTest kDecoder[] = {
-    {"decoder_extract", "yes", "true"},
-    {"decoder_extract", "no", "false"},
+    {&Vyk_Prop::DECODER_EXTRACT, "yes", "true"},
+    {&Vyk_Prop::DECODER_EXTRACT, "no", "false"},
 };
 
 struct LayoutTests {
@@ -65,24 +73,22 @@ LayoutTests TestsOf(Vyk_AttributeSignature::Layout layout) {
     return {kCommon, static_cast<int>(std::size(kCommon))};
 }
 
-const Vyk_Property* GoverningProperty(const Vyk_SignatureContext& context, const char* name) {
+const Vyk_Property* GoverningProperty(const Vyk_SignatureContext& context, const Vyk_PropertyDecl& name) {
     const Vyk_Node* node = context.node;
     if (context.nodeHasProperties) {
-        if (const Vyk_Property* own = node->GetProperty(name, Vyk_PropertyHelper::INHERIT_ENCLOSING, true)) return own;
+        if (const Vyk_Property* own = name.In(node, Vyk_PropertyHelper::INHERIT_ENCLOSING)) return own;
     }
     if (context.portHasProperties || context.signalHasProperties) {
         const Vyk_Port* out = node->GetOutPort(0);
         if (out && context.portHasProperties) {
-            if (const Vyk_Property* onPort = out->GetProperty(name, Vyk_PropertyHelper::INHERIT_ENCLOSING, false))
-                return onPort;
+            if (const Vyk_Property* onPort = name.In(out, Vyk_PropertyHelper::INHERIT_ENCLOSING)) return onPort;
         }
         const Vyk_Edge* signal = out ? out->GetSignal() : nullptr;
         if (signal && context.signalHasProperties) {
-            if (const Vyk_Property* onSignal = signal->GetProperty(name, Vyk_PropertyHelper::INHERIT_ENCLOSING, false))
-                return onSignal;
+            if (const Vyk_Property* onSignal = name.In(signal, Vyk_PropertyHelper::INHERIT_ENCLOSING)) return onSignal;
         }
     }
-    return node->GetProperty(name, Vyk_PropertyHelper::INHERIT_NONE, true);
+    return name.In(node, Vyk_PropertyHelper::INHERIT_NONE);
 }
 
 bool Blocks(const Vyk_Property* property, bool presenceBlocks) {
@@ -113,7 +119,7 @@ uint32_t Vyk_AttributeSignature::Compute(Layout layout, const Vyk_Node* node) {
 }
 
 void Vyk_AttributeSignature::TestValue(Vyk_SignatureContext& context, const Vyk_SignatureTest& test) {
-    const Vyk_Property* property = GoverningProperty(context, test.property);
+    const Vyk_Property* property = GoverningProperty(context, *test.property);
     bool matched = false;
     if (property && property->GetValueType() == Vyk_Property::STRING) {
         const std::string text = property->GetPropertyString();
@@ -139,15 +145,14 @@ bool Vyk_AttributeSignature::Less(uint32_t a, uint32_t b) {
 bool Vyk_CanShare(const Vyk_Node* node) {
     const Vyk_Port* out = node->GetOutPort(0);
     const Vyk_Edge* signal = out ? out->GetSignal() : nullptr;
-    auto blockedBy = [&](const char* name, bool presenceBlocks) {
-        if (Blocks(node->GetProperty(name, Vyk_PropertyHelper::INHERIT_ENCLOSING, true), presenceBlocks)) return true;
-        if (out && Blocks(out->GetProperty(name, Vyk_PropertyHelper::INHERIT_ENCLOSING, false), presenceBlocks))
-            return true;
-        return signal &&
-               Blocks(signal->GetProperty(name, Vyk_PropertyHelper::INHERIT_ENCLOSING, false), presenceBlocks);
+    auto blockedBy = [&](const Vyk_PropertyDecl& name, bool presenceBlocks) {
+        if (Blocks(name.In(node, Vyk_PropertyHelper::INHERIT_ENCLOSING), presenceBlocks)) return true;
+        if (out && Blocks(name.In(out, Vyk_PropertyHelper::INHERIT_ENCLOSING), presenceBlocks)) return true;
+        return signal && Blocks(name.In(signal, Vyk_PropertyHelper::INHERIT_ENCLOSING), presenceBlocks);
     };
-    for (const char* name : {"enum_encoding", "max_fanout", "LOC", "RLOC", "iostandard"}) {
-        if (blockedBy(name, true)) return false;
+    for (const Vyk_PropertyDecl* name :
+         {&Vyk_Prop::ENUM_ENCODING, &Vyk_Prop::MAX_FANOUT, &Vyk_Prop::LOC, &Vyk_Prop::RLOC, &Vyk_Prop::IOSTANDARD}) {
+        if (blockedBy(*name, true)) return false;
     }
-    return !blockedBy("KEEP", false) && !Vyk_IsKeptSignal(signal);
+    return !blockedBy(Vyk_Prop::KEEP, false) && !Vyk_IsKeptSignal(signal);
 }

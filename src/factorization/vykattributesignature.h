@@ -14,8 +14,10 @@ class Vyk_Node;
 
 // One signature test: the property and the one or two values that set the
 // bit (the second may be null).
+class Vyk_PropertyDecl;
+
 struct Vyk_SignatureTest {
-    const char* property;
+    const Vyk_PropertyDecl* property;
     const char* value;
     const char* otherValue;
 };

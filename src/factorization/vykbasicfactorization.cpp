@@ -11,6 +11,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vyknode.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 #include "util/vykparam.h"
 #include "util/vykrunvalue.h"
@@ -104,17 +105,15 @@ bool PassesOrAuto(const Vyk_Property* property) {
 // placed in an I/O block stays apart.
 bool AdmitsRegister(const Vyk_Node* reg) {
     const Vyk_Edge* signal = Vyk_OutputSignalOf(reg);
-    const Vyk_Property* removal =
-        reg->GetProperty("equivalent_register_removal", Vyk_PropertyHelper::INHERIT_ENCLOSING, true);
-    if (!removal && signal)
-        removal = signal->GetProperty("equivalent_register_removal", Vyk_PropertyHelper::INHERIT_ENCLOSING, false);
+    const Vyk_Property* removal = Vyk_Prop::EQUIVALENT_REGISTER_REMOVAL.In(reg);
+    if (!removal && signal) removal = Vyk_Prop::EQUIVALENT_REGISTER_REMOVAL.In(signal);
     if (removal) return PassesOrAuto(removal);
-    if (reg->GetProperty("IOB", Vyk_PropertyHelper::INHERIT_ENCLOSING, true)) return false;
+    if (Vyk_Prop::IOB.In(reg)) return false;
     if (signal) {
-        const Vyk_Property* iob = signal->GetProperty("IOB", Vyk_PropertyHelper::INHERIT_NONE, false);
+        const Vyk_Property* iob = Vyk_Prop::IOB.In(signal, Vyk_PropertyHelper::INHERIT_NONE);
         if (iob && Vyk_PropertyHelper::IsPropTrueOrBool(iob) && !IsAuto(iob)) return false;
     }
-    const Vyk_Property* own = reg->GetProperty("equivalent_register_removal", Vyk_PropertyHelper::INHERIT_NONE, true);
+    const Vyk_Property* own = Vyk_Prop::EQUIVALENT_REGISTER_REMOVAL.In(reg, Vyk_PropertyHelper::INHERIT_NONE);
     return !own || PassesOrAuto(own);
 }
 
@@ -223,8 +222,7 @@ void Vyk_BasicFactorization::QueueNode(Table table, Vyk_Node* node) {
         if (port->IsInput() && port->GetSignal() && port->GetSignal()->GetNbDstPorts() == 1) return;
     }
     if (m_iterationMode) kindTable.Remove(node);
-    if (node->GetProperty(kHashFactMark, Vyk_PropertyHelper::INHERIT_ENCLOSING, true))
-        node->RemoveProperty(kHashFactMark);
+    if (kHashFactMark.In(node)) node->RemoveProperty(kHashFactMark);
     kindTable.Insert(node);
 }
 

@@ -6,6 +6,7 @@
 #include "netlist/vykhdltype.h"
 #include "netlist/vyknode.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 #include "util/vykutil.h"
 
@@ -67,8 +68,9 @@ Vyk_HdlType::Sign ResultSign(const Vyk_Node* node) { return PortSign(node->GetOu
 bool SameSignalOn(const Vyk_Edge_Ptr& a, const Vyk_Edge_Ptr& b) { return a == b; }
 
 bool SameRegisterSettings(const Vyk_Node* a, const Vyk_Node* b) {
-    for (const char* name : {"INIT", "safe_recovery_state", "register_powerup"}) {
-        if (!Vyk_SamePropertyValue(Vyk_PropertyOnNodePortOrSignal(name, a), Vyk_PropertyOnNodePortOrSignal(name, b)))
+    for (const Vyk_PropertyDecl* name :
+         {&Vyk_Prop::INIT, &Vyk_Prop::SAFE_RECOVERY_STATE, &Vyk_Prop::REGISTER_POWERUP}) {
+        if (!Vyk_SamePropertyValue(Vyk_PropertyOnNodePortOrSignal(*name, a), Vyk_PropertyOnNodePortOrSignal(*name, b)))
             return false;
     }
     return true;
@@ -167,8 +169,8 @@ bool Vyk_RegisterEqual(const Vyk_Node* a, const Vyk_Node* b) {
 bool Vyk_LatchEqual(const Vyk_Node* a, const Vyk_Node* b) {
     if (a == b) return true;
     return Vyk_NodeStructEqual(a, b) &&
-           Vyk_SamePropertyValue(Vyk_PropertyOnNodePortOrSignal("INIT", a),
-                                 Vyk_PropertyOnNodePortOrSignal("INIT", b)) &&
+           Vyk_SamePropertyValue(Vyk_PropertyOnNodePortOrSignal(Vyk_Prop::INIT, a),
+                                 Vyk_PropertyOnNodePortOrSignal(Vyk_Prop::INIT, b)) &&
            Vyk_SameInitialValue(a, b);
 }
 
@@ -202,13 +204,13 @@ bool Vyk_SameInitialValue(const Vyk_Node* a, const Vyk_Node* b) {
     return !hasX || ix->GetDefaultValue().GetText() == iy->GetDefaultValue().GetText();
 }
 
-Vyk_Property* Vyk_PropertyOnNodePortOrSignal(const std::string& name, const Vyk_Node* node) {
-    if (Vyk_Property* own = node->GetProperty(name, Vyk_PropertyHelper::INHERIT_ENCLOSING, true)) return own;
+Vyk_Property* Vyk_PropertyOnNodePortOrSignal(const Vyk_PropertyDecl& name, const Vyk_Node* node) {
+    if (Vyk_Property* own = name.In(node, Vyk_PropertyHelper::INHERIT_ENCLOSING)) return own;
     const Vyk_Port* out = node->GetOutPort(0);
     if (!out) return nullptr;
-    if (Vyk_Property* onPort = out->GetProperty(name, Vyk_PropertyHelper::INHERIT_ENCLOSING, false)) return onPort;
+    if (Vyk_Property* onPort = name.In(out, Vyk_PropertyHelper::INHERIT_ENCLOSING)) return onPort;
     const Vyk_Edge* signal = out->GetSignal();
-    return signal ? signal->GetProperty(name, Vyk_PropertyHelper::INHERIT_ENCLOSING, false) : nullptr;
+    return name.In(signal, Vyk_PropertyHelper::INHERIT_ENCLOSING);
 }
 
 bool Vyk_SamePropertyValue(const Vyk_Property* p, const Vyk_Property* q) {

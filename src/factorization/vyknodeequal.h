@@ -16,6 +16,7 @@
 
 class Vyk_Node;
 class Vyk_Property;
+class Vyk_PropertyDecl;
 
 // Same input-port count, and port by port the same name and the same signal
 // (two unconnected ports match).
@@ -55,7 +56,7 @@ bool Vyk_SameInitialValue(const Vyk_Node* a, const Vyk_Node* b);
 
 // The property on the node (inheritance mode 1), else on its output port,
 // else on its output signal; null when none carries it.
-Vyk_Property* Vyk_PropertyOnNodePortOrSignal(const std::string& name, const Vyk_Node* node);
+Vyk_Property* Vyk_PropertyOnNodePortOrSignal(const Vyk_PropertyDecl& name, const Vyk_Node* node);
 // Both absent, or two string values with the same text (letter case aside).
 bool Vyk_SamePropertyValue(const Vyk_Property* p, const Vyk_Property* q);
 

@@ -4,6 +4,7 @@
 #include "netlist/vykhdloperator.h"
 #include "netlist/vyknode.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 #include "port/vykstring.h"
 
@@ -56,13 +57,11 @@ int64_t TextHash(const std::string& text) {
 
 }  // namespace
 
-const Vyk_WorkingMark kHashFactMark("hash_fact");
+const Vyk_WorkingMark kHashFactMark(Vyk_Prop::HASH_FACT);
 
 int64_t Vyk_SignalIdentity(const Vyk_Edge* edge) { return edge ? static_cast<int64_t>(Mix(edge->GetId())) : 0; }
 
-Vyk_Property* Vyk_NodeHashFact(const Vyk_Node* node) {
-    return node->GetProperty(kHashFactMark, Vyk_PropertyHelper::INHERIT_ENCLOSING, true);
-}
+Vyk_Property* Vyk_NodeHashFact(const Vyk_Node* node) { return kHashFactMark.In(node); }
 
 Vyk_NodeHashValue Vyk_HashFactValue(const Vyk_Property* hashFact) {
     const Port::StringBase<char> text(hashFact->GetValue().c_str());

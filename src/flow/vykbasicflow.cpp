@@ -17,6 +17,7 @@
 #include "netlist/vykgraph.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhierblock.h"
+#include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 #include "netlist/vyksourceinfo.h"
 #include "port/vykmsg.h"
@@ -228,8 +229,9 @@ void Vyk_BasicFlow::MergeSmallBlocks() {
 }
 
 bool Vyk_BasicFlow::IsSmallBlock(const Vyk_HierBlock* block) {
-    if (Vyk_PropertyHelper::IsPropTrueOrBool(block->GetProperty("KEEP_HIERARCHY", 0, true))) return false;
-    if (Vyk_PropertyHelper::IsPropTrueOrBool(block->GetProperty("incremental_synthesis", 1, true))) return false;
+    if (Vyk_PropertyHelper::IsPropTrueOrBool(Vyk_Prop::KEEP_HIERARCHY.In(block, Vyk_PropertyHelper::INHERIT_NONE)))
+        return false;
+    if (Vyk_PropertyHelper::IsPropTrueOrBool(Vyk_Prop::INCREMENTAL_SYNTHESIS.In(block))) return false;
     long counted = 0;
     for (Vyk_HierBlock::NodeItr it = block->GetNodeItr(); it.More();) {
         const Vyk_Node* node = it.GetAndIncrement();

@@ -7,14 +7,15 @@
 #include "netlist/vykinst.h"
 #include "netlist/vykkeptsignal.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 
 #include <set>
 
 namespace {
 
-bool IsPropertyTrue(const Vyk_PropertyHolder* holder, const char* name, bool flag) {
-    return Vyk_PropertyHelper::IsPropTrueOrBool(holder->GetProperty(name, 1, flag));
+bool IsPropertyTrue(const Vyk_PropertyHolder* holder, const Vyk_PropertyDecl& declared) {
+    return Vyk_PropertyHelper::IsPropTrueOrBool(declared.In(holder));
 }
 
 // The signal an instance pin sees in the block that holds the instance.
@@ -87,12 +88,12 @@ std::vector<Vyk_HierBlock*> Vyk_BypassConst::WalkBlock(Vyk_HierBlock* block) {
 }
 
 void Vyk_BypassConst::BypassInstance(Vyk_Inst* inst, Vyk_HierBlock* definition) {
-    if (IsPropertyTrue(definition, "incremental_synthesis", true)) {
-        definition->RemoveProperty("incremental_synthesis");
+    if (IsPropertyTrue(definition, Vyk_Prop::INCREMENTAL_SYNTHESIS)) {
+        definition->RemoveProperty(Vyk_Prop::INCREMENTAL_SYNTHESIS);
         return;
     }
-    if (IsPropertyTrue(definition, "KEEP_HIERARCHY", true) || IsPropertyTrue(inst, "incremental_synthesis", true) ||
-        IsPropertyTrue(inst, "KEEP_HIERARCHY", true))
+    if (IsPropertyTrue(definition, Vyk_Prop::KEEP_HIERARCHY) || IsPropertyTrue(inst, Vyk_Prop::INCREMENTAL_SYNTHESIS) ||
+        IsPropertyTrue(inst, Vyk_Prop::KEEP_HIERARCHY))
         return;
     for (Vyk_SnapshotItr<Vyk_Port*> pins = inst->GetInPortItr(); pins.More();)
         BypassPin(pins.GetAndIncrement(), definition);

@@ -5,6 +5,7 @@
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "patterns/vykpatternnodes.h"
 #include "port/vykmsg.h"
 #include "util/vykcstrmgr.h"
@@ -74,8 +75,9 @@ int Vyk_BasicInfAddSubPatternExpander::ForcedRepresentation() {
 std::string Vyk_BasicInfAddSubPatternExpander::UseMacblkChoice(const Vyk_Edge_Ptr& output) {
     std::string text;
     if (!output) return std::string();
-    const Vyk_Property* prop = output->GetProperty("use_macblk", 1);
-    if (!prop) prop = output->GetProperty("use_macblk", 0);
+    // A look-up with the block's finds the output's own first: nothing is
+    // left for a second look with the output's alone.
+    const Vyk_Property* prop = Vyk_Prop::USE_MACBLK.In(output, Vyk_PropertyHelper::INHERIT_ENCLOSING);
     if (!prop || prop->GetValueType() != Vyk_Property::STRING) return std::string();
     text = prop->GetValue();
     if (StrIsYesOrTrue(text)) return "yes";
@@ -111,7 +113,7 @@ bool Vyk_BasicInfAddSubPatternExpander::Generate() {
     gen.ConnectIn("DataB", b);
     gen.ConnectOut("Result", output);
     const std::string choice = UseMacblkChoice(output);
-    if (inst && !choice.empty()) inst->AddPropertyString("use_macblk", choice);
+    if (inst && !choice.empty()) inst->AddPropertyString(Vyk_Prop::USE_MACBLK, choice);
     Vyk_MacroInstanceGen::DetachNode(op);
     const Vyk_SourceInfo::Pointer src = gen.CarrySourceInfo(output);
     gen.Report(std::make_unique<Vyk_BasicInfAdderPrintObj>(0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(src),

@@ -6,6 +6,7 @@
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "patterns/vykedgehelpers.h"
 #include "patterns/vykpatternnodes.h"
 #include "util/vykutil.h"
@@ -66,8 +67,8 @@ Vyk_PatternErrorCode Vyk_BasicInfMultPatternExpander::IsOk() { return Vyk_Patter
 int Vyk_BasicInfMultPatternExpander::GetMultStyle(const Vyk_Edge_Ptr& output) {
     int style = STYLE_AUTO;
     std::string text;
-    if (Vyk_MacroInstanceGen::StringProperty(output, "mult_style", 0, text)) style = StyleOfText(text);
-    if (Vyk_MacroInstanceGen::StringProperty(output, "use_macblk", 0, text)) {
+    if (Vyk_MacroInstanceGen::StringProperty(output, Vyk_Prop::MULT_STYLE, text)) style = StyleOfText(text);
+    if (Vyk_MacroInstanceGen::StringProperty(output, Vyk_Prop::USE_MACBLK, text)) {
         if (StrIsYesOrTrue(text)) style = STYLE_BLOCK;
         else if (StrIsNoOrFalse(text) && style != STYLE_PIPE_LUT) style = STYLE_LUT;
     }

@@ -9,6 +9,7 @@
 #include "netlist/vykinst.h"
 #include "netlist/vykmacro.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 #include "port/vykstring.h"
 #include "util/vykcstrmgr.h"
@@ -44,13 +45,14 @@ void ReadParameters() {
 Vyk_PatternErrorCode Accept() { return Vyk_PatternErrorCode(true, ""); }
 Vyk_PatternErrorCode Refuse(const char* text = "") { return Vyk_PatternErrorCode(false, text); }
 
-bool IsTrue(const Vyk_Edge* signal, const char* name) {
-    return Vyk_PropertyHelper::IsPropTrueOrBool(signal->GetProperty(name, 0, false));
+// The output's own settings decide, not its block's.
+bool IsTrue(const Vyk_Edge* signal, const Vyk_PropertyDecl& declared) {
+    return Vyk_PropertyHelper::IsPropTrueOrBool(declared.In(signal, Vyk_PropertyHelper::INHERIT_NONE));
 }
 
 // The text of a string property, or null.
-const Vyk_Property* StringProperty(const Vyk_Edge* signal, const char* name) {
-    const Vyk_Property* prop = signal->GetProperty(name, 0, false);
+const Vyk_Property* StringProperty(const Vyk_Edge* signal, const Vyk_PropertyDecl& declared) {
+    const Vyk_Property* prop = declared.In(signal, Vyk_PropertyHelper::INHERIT_NONE);
     return prop && prop->GetValueType() == Vyk_Property::STRING ? prop : nullptr;
 }
 
@@ -144,15 +146,15 @@ Vyk_PatternErrorCode Vyk_CompactMuxExpander::CheckMux(Op::MuxCompact* mux) {
     const Vyk_Edge_Ptr output = mux ? mux->GetOutput() : Vyk_Edge_Ptr();
     if (!output) return Refuse();
     const int n = mux->GetNbInputs();
-    if (const Vyk_Property* minSize = mux->GetProperty("mux_min_size", 0, true))
+    if (const Vyk_Property* minSize = Vyk_Prop::MUX_MIN_SIZE.In(mux))
         if (n < MinimumSize(minSize)) return Refuse();
 
-    const Vyk_Property* extract = StringProperty(output.get(), "mux_extract");
+    const Vyk_Property* extract = StringProperty(output.get(), Vyk_Prop::MUX_EXTRACT);
     if (TextIs(extract, "no")) return Refuse(kRefusedByMuxExtract);
     if (TextIs(extract, "force")) return Accept();
-    if (IsTrue(output.get(), "NOREDUCE") || IsTrue(output.get(), "LUT_MAP")) return Refuse();
-    if (IsTrue(output.get(), "do_not_infer")) return Refuse();
-    if (TextIs(StringProperty(output.get(), "do_not_infer"), "force")) return Accept();
+    if (IsTrue(output.get(), Vyk_Prop::NOREDUCE) || IsTrue(output.get(), Vyk_Prop::LUT_MAP)) return Refuse();
+    if (IsTrue(output.get(), Vyk_Prop::DO_NOT_INFER)) return Refuse();
+    if (TextIs(StringProperty(output.get(), Vyk_Prop::DO_NOT_INFER), "force")) return Accept();
 
     if (n <= 4 && Vyk_HdlType::WidthOf(output) > g_smallWidthMax) return Refuse();
     const int distinct = DistinctNonConstant(mux->GetMuxInputs());
@@ -162,7 +164,7 @@ Vyk_PatternErrorCode Vyk_CompactMuxExpander::CheckMux(Op::MuxCompact* mux) {
 }
 
 int Vyk_CompactMuxExpander::GetMultiplexerStyle(const Vyk_Edge_Ptr& output) {
-    const Vyk_Property* style = output ? StringProperty(output.get(), "mux_style") : nullptr;
+    const Vyk_Property* style = output ? StringProperty(output.get(), Vyk_Prop::MUX_STYLE) : nullptr;
     if (TextIs(style, "chainmux")) return Vyk_MacroMux::STYLE_CHAIN;
     if (TextIs(style, "widemux")) return Vyk_MacroMux::STYLE_WIDE;
     return Vyk_MacroMux::STYLE_AUTO;

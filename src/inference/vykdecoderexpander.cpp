@@ -3,6 +3,7 @@
 #include "inference/vykextractproperty.h"
 #include "macro/vykmacrodecode.h"
 #include "macromsg/vykdecoderprintobj.h"
+#include "netlist/vykproperties.h"
 #include "utility/macrogen/vykmacroinstancegen.h"
 
 namespace Op = Vyk_HdlOperator;
@@ -22,7 +23,7 @@ Vyk_PatternErrorCode Vyk_DecoderExpander::IsOk() {
     if (!output) return Vyk_PatternErrorCode(false, "There's no output for the decoder node");
     // An open input has nothing to decode; the macro would read nothing.
     if (!decoder->GetInput()) return Vyk_PatternErrorCode(false, "There's no input for the decoder node");
-    return VykExtractProperty::Check(output, "decoder_extract", "DECODER_EXTRACT");
+    return VykExtractProperty::Check(output, Vyk_Prop::DECODER_EXTRACT, "DECODER_EXTRACT");
 }
 
 bool Vyk_DecoderExpander::Generate() {

@@ -5,8 +5,8 @@
 
 namespace VykExtractProperty {
 
-Vyk_PatternErrorCode Check(const Vyk_Edge_Ptr& signal, const std::string& property, const std::string& shown) {
-    const Vyk_Property* prop = signal ? signal->GetProperty(property, 0) : nullptr;
+Vyk_PatternErrorCode Check(const Vyk_Edge_Ptr& signal, const Vyk_PropertyDecl& property, const std::string& shown) {
+    const Vyk_Property* prop = property.In(signal);
     if (!prop) return Vyk_PatternErrorCode(false, "The property does not exist.\n");
     if (prop->GetValueType() != Vyk_Property::STRING) return Vyk_PatternErrorCode(true, "");
     const std::string& value = prop->GetValue();

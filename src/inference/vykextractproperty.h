@@ -6,14 +6,14 @@
 
 #include "macro/vykpatternerrorcode.h"
 #include "netlist/vykedge.h"
+#include "netlist/vykpropertydecl.h"
 
 #include <string>
 
 namespace VykExtractProperty {
 
-// property: the name looked up on the signal (inherit mode 0); shown: the
-// name in the refusal texts.
-Vyk_PatternErrorCode Check(const Vyk_Edge_Ptr& signal, const std::string& property, const std::string& shown);
+// shown: the property's name in the refusal texts.
+Vyk_PatternErrorCode Check(const Vyk_Edge_Ptr& signal, const Vyk_PropertyDecl& property, const std::string& shown);
 
 }  // namespace VykExtractProperty
 

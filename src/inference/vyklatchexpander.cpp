@@ -6,6 +6,7 @@
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 #include "util/vykrunvalue.h"
 #include "utility/macrogen/vykmacroinstancegen.h"
@@ -162,9 +163,9 @@ std::string Vyk_LatchExpander::InstanceName(const std::string& output) {
 }
 
 std::string Vyk_LatchExpander::InitialValue(const Vyk_Edge_Ptr& output, const Vyk_Edge_Ptr& data) {
-    if (Vyk_Property* init = output->GetProperty("init", 1)) {
+    if (Vyk_Property* init = Vyk_Prop::INIT.In(output)) {
         const std::string text = init->GetValue();
-        output->RemoveProperty("init");
+        output->RemoveProperty(Vyk_Prop::INIT);
         return text;
     }
     // The latch starts from its output's default value; the data's is the

@@ -3,6 +3,7 @@
 #include "inference/vykextractproperty.h"
 #include "macro/vykmacropriorityencoder.h"
 #include "macromsg/vykpriorityencoderprintobj.h"
+#include "netlist/vykproperties.h"
 #include "utility/macrogen/vykmacroinstancegen.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ Vyk_PatternErrorCode Vyk_PriorityEncoderExpander::IsOk() {
     // makes a chain of multiplexers, whose macros take a word per port.
     if (long(encoder->GetNbInputs()) * Vyk_HdlType::WidthOf(output) > Vyk_HdlType::kMaxBits)
         return Vyk_PatternErrorCode(false, "The encoder's words together are wider than a port may be");
-    return VykExtractProperty::Check(output, "priority_extract", "PRIORITY_EXTRACT");
+    return VykExtractProperty::Check(output, Vyk_Prop::PRIORITY_EXTRACT, "PRIORITY_EXTRACT");
 }
 
 bool Vyk_PriorityEncoderExpander::Generate() {

@@ -6,6 +6,7 @@
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "util/vykutil.h"
 #include "utility/macrogen/vykmacroinstancegen.h"
 
@@ -173,7 +174,7 @@ bool Vyk_ShifterExpander<Op_>::Generate() {
     }
 
     std::string extract;
-    if (Vyk_MacroInstanceGen::StringProperty(output, "shift_extract", 0, extract) && StrIsNoOrFalse(extract)) {
+    if (Vyk_MacroInstanceGen::StringProperty(output, Vyk_Prop::SHIFT_EXTRACT, extract) && StrIsNoOrFalse(extract)) {
         Vyk_Port* amountPort = op->GetRightPort();
         if (amount != op->GetRight()) {
             op->GetRight()->DisconnectFromPort(amountPort);

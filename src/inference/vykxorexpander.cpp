@@ -5,6 +5,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 #include "utility/macrogen/vykmacroinstancegen.h"
 
@@ -14,8 +15,9 @@ namespace {
 
 const char* const kMacroType = "MXor";
 
-bool Refuses(const Vyk_Edge* output, const char* name) {
-    return Vyk_PropertyHelper::IsPropTrueOrBool(output->GetProperty(name, 0, false));
+// The output's own setting refuses, not its block's.
+bool Refuses(const Vyk_Edge* output, const Vyk_PropertyDecl& declared) {
+    return Vyk_PropertyHelper::IsPropTrueOrBool(declared.In(output, Vyk_PropertyHelper::INHERIT_NONE));
 }
 
 void AttachType(Vyk_Port* port, const Vyk_HdlType& type) {
@@ -39,7 +41,7 @@ Vyk_PatternErrorCode Vyk_XorExpander<Op>::IsOk() {
     if (!op) return Vyk_PatternErrorCode(false, "");
     const Vyk_Edge_Ptr output = op->GetOutput();
     if (!output) return Vyk_PatternErrorCode(false, "");
-    if (Refuses(output.get(), "do_not_infer") || Refuses(output.get(), "LUT_MAP"))
+    if (Refuses(output.get(), Vyk_Prop::DO_NOT_INFER) || Refuses(output.get(), Vyk_Prop::LUT_MAP))
         return Vyk_PatternErrorCode(false, "");
     // The macro takes the operands side by side on one port; past the
     // widest type the XOR is left to the lowering, operand by operand.

@@ -10,6 +10,7 @@
 #include "netlist/vykinst.h"
 #include "netlist/vykmacro.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
@@ -57,8 +58,7 @@ Vyk_Visitor::Status Vyk_AsyncToSyncVisitor::VisitHierBlock(Vyk_HierBlock* block)
         AddAdvice(block);
         m_messageCount = 1;
     }
-    const bool own = Vyk_PropertyHelper::IsPropTrueOrBool(
-        block->GetProperty("async_to_sync", Vyk_PropertyHelper::INHERIT_HIERARCHY));
+    const bool own = Vyk_PropertyHelper::IsPropTrueOrBool(Vyk_Prop::ASYNC_TO_SYNC.In(block));
     if (!own && !global) return SUCCESS;
 
     // The instances this visit makes must not be walked again.

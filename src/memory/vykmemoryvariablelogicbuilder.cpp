@@ -10,6 +10,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 #include "patterns/vykhdllogicop2tree.h"
 #include "util/vykutil.h"
@@ -30,7 +31,7 @@ Vyk_Edge_Ptr DataOf(const MemoryElement& element) {
 }
 
 bool IsVariable(const Vyk_Edge* memory) {
-    const Vyk_Property* property = memory ? memory->GetProperty("IS_VARIABLE", 1) : nullptr;
+    const Vyk_Property* property = Vyk_Prop::IS_VARIABLE.In(memory);
     return property && property->GetValueType() == Vyk_Property::INT32 && property->GetPropertyInt32() == 1;
 }
 
@@ -145,7 +146,7 @@ void Vyk_MemoryVariableLogicBuilder::Run() {
         const auto writes = m_writes.find(process.first);
         if (writes != m_writes.end()) BuildProcessReads(process.second, writes->second);
     }
-    if (m_allHandled) m_memory->AddPropertyInt32("IS_VARIABLE", 0);
+    if (m_allHandled) m_memory->AddPropertyInt32(Vyk_Prop::IS_VARIABLE, 0);
 }
 
 void Vyk_MemoryVariableLogicBuilder::BuildProcessReads(const std::multimap<int, MemoryElement*>& reads,

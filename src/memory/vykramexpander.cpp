@@ -9,7 +9,7 @@
 
 namespace {
 
-bool AlreadyCovered(const Vyk_Node* node) { return node->GetProperty(Vyk_RAMUtil::COVERED_MARK, 1) != nullptr; }
+bool AlreadyCovered(const Vyk_Node* node) { return Vyk_RAMUtil::COVERED_MARK.In(node) != nullptr; }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 #include "util/vykutil.h"
 
@@ -20,7 +21,7 @@ const char* const kReadOnlyText =
 
 // A style the user fixed keeps the memory as written.
 bool HasFixedStyle(const Vyk_Edge* memory) {
-    const Vyk_Property* style = memory->GetProperty("ram_style", 0);
+    const Vyk_Property* style = Vyk_Prop::RAM_STYLE.In(memory);
     return style && style->GetValueType() == Vyk_Property::STRING && !StrEqualNoCase(style->GetValue(), "auto");
 }
 

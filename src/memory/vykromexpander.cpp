@@ -13,6 +13,7 @@
 #include "netlist/vykinst.h"
 #include "netlist/vykmacro.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 #include "port/vykmsg.h"
 #include "port/vykstring.h"
@@ -77,7 +78,7 @@ std::string BaseName(const std::string& name, const std::string& delimiters) {
 }
 
 std::string BusDelimiters(const Vyk_HierBlock* block) {
-    const Vyk_Property* prop = block ? block->GetProperty("bus_delimiter", 1) : nullptr;
+    const Vyk_Property* prop = Vyk_Prop::BUS_DELIMITER.In(block);
     return prop && prop->GetValue().size() >= 2 ? prop->GetValue() : std::string("<>");
 }
 
@@ -237,7 +238,7 @@ Vyk_PatternErrorCode Vyk_ROMExpander::Accept(Op::MuxCompact* mux) {
         ReduceMux();
         if (ParamDefGetInt("reduce_rom_dont_care") != 0) {
             const unsigned keep = ComputeDontCareReduction();
-            if (keep != 0) mux->AddPropertyInt32("rtl_mux_reduced", static_cast<int32_t>(keep));
+            if (keep != 0) mux->AddPropertyInt32(Vyk_Prop::RTL_MUX_REDUCED, static_cast<int32_t>(keep));
         }
         return Refuse();
     }
@@ -301,10 +302,10 @@ bool Vyk_ROMExpander::AreSelectorsFsmStates(const Op::MuxCompact* mux) {
 
 bool Vyk_ROMExpander::IsExtractAllowed(const Vyk_Edge* output) {
     if (!output) return true;
-    const Vyk_Property* extract = output->GetProperty("rom_extract", 0);
-    if (!extract) extract = output->GetProperty("ram_extract", 0);
+    const Vyk_Property* extract = Vyk_Prop::ROM_EXTRACT.In(output);
+    if (!extract) extract = Vyk_Prop::RAM_EXTRACT.In(output);
     if (IsStringProperty(extract) && StrIsNoOrFalse(extract->GetValue())) return false;
-    return !StringIs(output->GetProperty("mux_extract", 0), "force");
+    return !StringIs(Vyk_Prop::MUX_EXTRACT.In(output), "force");
 }
 
 // --- Flip-flop advice -------------------------------------------------------
@@ -339,7 +340,7 @@ void Vyk_ROMExpander::CutEntries(int keep) {
 }
 
 int Vyk_ROMExpander::EntriesAfterReduction(const Op::MuxCompact* mux) const {
-    const Vyk_Property* reduced = mux->GetProperty("rtl_mux_reduced", 0);
+    const Vyk_Property* reduced = Vyk_Prop::RTL_MUX_REDUCED.In(mux);
     if (!reduced) return m_entryCount;
     const int value = reduced->GetPropertyInt32();
     return value > 0 && value < m_entryCount ? value : m_entryCount;
@@ -348,7 +349,7 @@ int Vyk_ROMExpander::EntriesAfterReduction(const Op::MuxCompact* mux) const {
 void Vyk_ROMExpander::ApplyReduction(Op::MuxCompact* mux) {
     const int keep = EntriesAfterReduction(mux);
     if (keep < m_entryCount) CutEntries(keep);
-    mux->RemoveProperty("rtl_mux_reduced");
+    mux->RemoveProperty(Vyk_Prop::RTL_MUX_REDUCED);
 }
 
 // --- Generation -------------------------------------------------------------
@@ -369,7 +370,7 @@ bool Vyk_ROMExpander::Generate() {
     output->DisconnectFromPort(mux->GetOutputPort());
     Vyk_Inst* instance = BuildInstance(output, address, styleCode);
     ApplyRomStyle(instance, style);
-    instance->AddPropertyString("isrom", "yes");
+    instance->AddPropertyString(Vyk_Prop::ISROM, "yes");
     const Vyk_SourceInfo::Pointer src = output->GetSourceInfo();
     if (src) {
         instance->GetDefinition()->AttachObj(new Vyk_SourceInfo::Pointer(src), Vyk_SourceInfo::OBJ_ID);
@@ -431,8 +432,8 @@ void Vyk_ROMExpander::Report(Vyk_Inst* instance, const Vyk_Edge_Ptr& output) con
 // --- Style and reports ------------------------------------------------------
 
 const Vyk_Property* Vyk_ROMExpander::GetStyleProperty(const Vyk_Edge* output) {
-    const Vyk_Property* romStyle = output->GetProperty("rom_style", 0);
-    const Vyk_Property* ramStyle = output->GetProperty("ram_style", 0);
+    const Vyk_Property* romStyle = Vyk_Prop::ROM_STYLE.In(output);
+    const Vyk_Property* ramStyle = Vyk_Prop::RAM_STYLE.In(output);
     if (romStyle && !StrEqualNoCase(romStyle->GetValue(), "auto")) return romStyle;
     if (ramStyle && !StrEqualNoCase(ramStyle->GetValue(), "auto")) return ramStyle;
     return romStyle ? romStyle : ramStyle;
@@ -442,12 +443,12 @@ void Vyk_ROMExpander::ApplyRomStyle(Vyk_Node* instance, const Vyk_Property* styl
     if (!style) return;
     const std::string& value = style->GetValue();
     if (StrEqualNoCase(value, "auto") || StrEqualNoCase(value, "block") || StrEqualNoCase(value, "distributed")) {
-        instance->AddPropertyString("ram_style", value);
+        instance->AddPropertyString(Vyk_Prop::RAM_STYLE, value);
     } else if (StrEqualNoCase(value, "pipe_distributed") || StrEqualNoCase(value, "pipe_block")) {
-        instance->AddPropertyString("ram_style", StrEqualNoCase(value, "pipe_block") ? "block" : "distributed");
-        instance->AddPropertyString("ram_pipelined", "yes");
+        instance->AddPropertyString(Vyk_Prop::RAM_STYLE, StrEqualNoCase(value, "pipe_block") ? "block" : "distributed");
+        instance->AddPropertyString(Vyk_Prop::RAM_PIPELINED, "yes");
     } else if (StrEqualNoCase(value, "block_power1") || StrEqualNoCase(value, "block_power2")) {
-        instance->AddPropertyString("ram_style", "auto");
+        instance->AddPropertyString(Vyk_Prop::RAM_STYLE, "auto");
         const PM_DEVKEY* device = Vyk_Env::GetDevKey("vyk2.acd");
         if (device && (device->GetInt32ByKey("IS_TALVENA_TECH") != 0 || device->GetInt32ByKey("IS_SOLAMO4_TECH") != 0))
             instance->AddPropertyString("ram_power",

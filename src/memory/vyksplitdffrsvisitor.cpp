@@ -4,6 +4,7 @@
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhierblock.h"
+#include "netlist/vykproperties.h"
 #include "port/vykmsg.h"
 #include "util/vykrunvalue.h"
 #include "utility/macrogen/vykregisterutil.h"
@@ -166,7 +167,7 @@ Vyk_Visitor::Status Vyk_SplitDffrsVisitor::VisitDffrs(Vyk_HdlOperator::Dffrs* n)
         gen.ReportRegister(q, 1);
     }
 
-    if (o->GetOwnProperty("init")) o->RemoveProperty("init");
+    o->RemoveProperty(Vyk_Prop::INIT);
     n->DisconnectNodeWithoutDelete();
     if (!vector || outputs.size() == 1) {
         Vyk_Edge_Utility::JoinCopy(outputs[0], o, false);

@@ -10,6 +10,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykkeptsignal.h"
+#include "netlist/vykproperties.h"
 #include "port/vykmsg.h"
 #include "sequential/fsm/vykfsmcefilter.h"
 #include "util/vykparam.h"
@@ -46,7 +47,7 @@ Op::MuxCompact* MuxSource(const Vyk_Edge* signal) {
     return dynamic_cast<Op::MuxCompact*>(VykRegisterUtil::SourceNode(signal));
 }
 
-bool HasCombLoop(const Vyk_Node* node) { return node && node->GetProperty("comb_loop", 1, true); }
+bool HasCombLoop(const Vyk_Node* node) { return Vyk_Prop::COMB_LOOP.In(node); }
 
 bool IsKept(const Vyk_Edge* signal) { return Vyk_IsKeptSignal(signal); }
 
@@ -181,9 +182,9 @@ Vyk_PatternErrorCode Vyk_SyncSignalExpander::IsOk() {
     if (!mux) return Vyk_PatternErrorCode(false, "No Mux found on FF input");
     const Vyk_Edge_Ptr output = GetRegisterOutput();
     if (output) {
-        if (SaysNo(output->GetProperty("use_clock_enable", 0, false))) m_useCe = 0;
-        if (SaysNo(output->GetProperty("USE_SYNC_SET", 0, false))) m_useSSet = 0;
-        if (SaysNo(output->GetProperty("USE_SYNC_RESET", 0, false))) m_useSClear = 0;
+        if (SaysNo(Vyk_Prop::USE_CLOCK_ENABLE.In(output))) m_useCe = 0;
+        if (SaysNo(Vyk_Prop::USE_SYNC_SET.In(output))) m_useSSet = 0;
+        if (SaysNo(Vyk_Prop::USE_SYNC_RESET.In(output))) m_useSClear = 0;
     } else {
         Port::Message("Vyk", kSource, __LINE__, kRevision).Status("ET una flip flop de moins ;-)\n");
     }
@@ -371,7 +372,7 @@ void Vyk_SyncSignalExpander::BypassMux(const Vyk_Edge_Ptr& input, Op::MuxCompact
     Vyk_Port* reader = o->GetDstPort(0);
     const Vyk_Edge_Ptr other = input == mux->GetMuxInput(0) ? mux->GetMuxInput(1) : mux->GetMuxInput(0);
     if (o->GetNbDstPorts() == 1) mux->DisconnectNodeWithoutDelete();
-    o->RemoveProperty("mux_extract");
+    o->RemoveProperty(Vyk_Prop::MUX_EXTRACT);
     o->DisconnectFromPort(reader);
     if (!other) return;
     other->ConnectToPort(reader);
@@ -617,7 +618,7 @@ bool Vyk_SyncCeExpander::ResolveFanout(Vyk_Port* pin, Op::MuxCompact* mux, bool 
     if (!s) return false;
     bool all = true;
     for (Vyk_Port* reader : s->GetDstPorts())
-        if (!reader->GetNode() || !reader->GetNode()->GetProperty(Vyk_CeTree::FF_LOOP_BACK, 0, false)) all = false;
+        if (!reader->GetNode() || !Vyk_CeTree::FF_LOOP_BACK.In(reader->GetNode())) all = false;
     const bool ok = old || all;
     if (ParamDefGetInt("old_clken_search") != 1 && m_dupCount > kMaxDuplications) return false;
     if (!ok || !duplicate) return ok;
@@ -628,7 +629,7 @@ bool Vyk_SyncCeExpander::ResolveFanout(Vyk_Port* pin, Op::MuxCompact* mux, bool 
     ++m_dupCount;
     Vyk_Node* made = VykRegisterUtil::SourceNode(copy.get());
     if (all) {
-        if (const Vyk_Property* mark = mux->GetProperty(Vyk_CeTree::FF_LOOP_BACK, 1, true)) made->CopyProperty(mark);
+        if (const Vyk_Property* mark = Vyk_CeTree::FF_LOOP_BACK.In(mux)) made->CopyProperty(mark);
         Vyk_CeTree::RecordCeTreeMark(made);
     } else {
         AnalyseClockEnableTree(GetRegister());

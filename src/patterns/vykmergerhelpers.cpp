@@ -11,6 +11,7 @@
 #include "netlist/vykinst.h"
 #include "netlist/vykmacro.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 #include "patterns/vykinputregmerger.h"
 #include "patterns/vykpatternnodes.h"
@@ -23,7 +24,6 @@ namespace {
 namespace Op = Vyk_HdlOperator;
 
 const char* const kMergedType = "BASIC_INF_MERGED_REG";
-const char* const kInit = "INIT";
 const char* const kInitError = "ERROR";
 
 enum { SLOT_CLK = 0, SLOT_CE, SLOT_SCLR, SLOT_SSET, SLOT_SCONST };
@@ -248,7 +248,7 @@ Vyk_Edge_Ptr Vyk_LatchMergerHelper::ReplicateEdge(const Vyk_Edge_Ptr& signal, co
 std::string Vyk_LatchMergerHelper::ConcatInit(const std::vector<Vyk_Node*>& run) {
     auto initOf = [](Vyk_Node* node) -> Vyk_Property* {
         Vyk_Edge* output = Vyk_InputRegisterMergerBase::ElementOutput(node);
-        return output ? output->GetProperty(kInit, 1) : nullptr;
+        return Vyk_Prop::INIT.In(output);
     };
     const bool firstHas = !run.empty() && initOf(run.front()) != nullptr;
     std::string text;
@@ -258,7 +258,7 @@ std::string Vyk_LatchMergerHelper::ConcatInit(const std::vector<Vyk_Node*>& run)
         if (init) text += init->GetPropertyString();
     }
     if (!text.empty()) {
-        for (Vyk_Node* node : run) Vyk_InputRegisterMergerBase::ElementOutput(node)->RemoveProperty(kInit);
+        for (Vyk_Node* node : run) Vyk_InputRegisterMergerBase::ElementOutput(node)->RemoveProperty(Vyk_Prop::INIT);
     }
     return text;
 }
@@ -271,7 +271,7 @@ Vyk_Edge_Ptr Vyk_LatchMergerHelper::CreateMerged(Vyk_HierBlock* block, const std
     // they were.
     auto initOf = [](Vyk_Node* node) {
         Vyk_Edge* output = Vyk_InputRegisterMergerBase::ElementOutput(node);
-        return output && output->GetProperty(kInit, 1) != nullptr;
+        return Vyk_Prop::INIT.In(output) != nullptr;
     };
     for (Vyk_Node* node : run) {
         if (initOf(node) != initOf(run.front())) return Vyk_Edge_Ptr();
@@ -282,7 +282,7 @@ Vyk_Edge_Ptr Vyk_LatchMergerHelper::CreateMerged(Vyk_HierBlock* block, const std
     Vyk_Edge_Ptr latch = Op::Latchrs::Create(data, reset, set, SignalOn(run.front(), "Enable"), src, false);
     if (!latch) return latch;
     const std::string init = ConcatInit(run);
-    if (!init.empty()) latch->AddPropertyString(kInit, init);
+    if (!init.empty()) latch->AddPropertyString(Vyk_Prop::INIT, init);
     bool common = false;
     latch->ChangeName(Vyk_InputRegisterMergerBase::MergedBusName(block, run, common), true);
     if (common && latch->GetHdlInfo()) latch->GetHdlInfo()->SetKind(Vyk_HdlInfo::KIND_NAMED);

@@ -10,6 +10,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 #include "port/vykmsg.h"
 #include "port/vykstring.h"
@@ -27,13 +28,13 @@ const unsigned kNoInstanceReadsFlag = 1u << 27;
 
 const Vyk_StatusWriter Status(kSource, __LINE__, "");
 
-std::string StringProperty(const Vyk_Edge* edge, const char* name, int inheritance) {
-    const Vyk_Property* property = edge->GetProperty(name, inheritance);
+std::string StringProperty(const Vyk_Edge* edge, const Vyk_PropertyDecl& declared) {
+    const Vyk_Property* property = declared.In(edge);
     return property && property->GetValueType() == Vyk_Property::STRING ? property->GetPropertyString() : "";
 }
 
-int IntProperty(const Vyk_Edge* edge, const char* name, int otherwise) {
-    const Vyk_Property* property = edge->GetProperty(name, 1);
+int IntProperty(const Vyk_Edge* edge, const Vyk_PropertyDecl& declared, int otherwise) {
+    const Vyk_Property* property = declared.In(edge);
     return property ? property->GetPropertyInt32() : otherwise;
 }
 
@@ -46,7 +47,7 @@ std::string InitialText(const Vyk_Edge* memory, bool readOnly) {
     }
     const Vyk_HdlInfo* info = memory->GetHdlInfo();
     if (info && info->HasDefaultValue()) return Vyk_RAMUtil::ConstToString(info->GetDefaultValue());
-    return StringProperty(memory, "init", Vyk_PropertyHelper::INHERIT_ENCLOSING);
+    return StringProperty(memory, Vyk_Prop::INIT);
 }
 
 char KnownBit(char c) { return c == '1' ? '1' : '0'; }
@@ -227,10 +228,10 @@ bool Vyk_AsymetricRamChecker::IsExtractDisabled() const {
     if (!memory) return false;
     std::string extract;
     if (m_writeCollector.GetPorts().empty()) {
-        const Vyk_Property* rom = memory->GetProperty("rom_extract", Vyk_PropertyHelper::INHERIT_NONE);
-        extract = rom ? StringProperty(memory, "rom_extract", 0) : StringProperty(memory, "ram_extract", 0);
+        const Vyk_Property* rom = Vyk_Prop::ROM_EXTRACT.In(memory);
+        extract = rom ? StringProperty(memory, Vyk_Prop::ROM_EXTRACT) : StringProperty(memory, Vyk_Prop::RAM_EXTRACT);
     } else {
-        extract = StringProperty(memory, "ram_extract", 0);
+        extract = StringProperty(memory, Vyk_Prop::RAM_EXTRACT);
     }
     return StrIsNoOrFalse(extract);
 }
@@ -240,16 +241,16 @@ bool Vyk_AsymetricRamChecker::IsExtractDisabled() const {
 bool Vyk_AsymetricRamChecker::HasWritesFromSeveralProcesses() const {
     const Vyk_Edge* memory = m_writeCollector.GetMemory();
     const Vyk_HierBlock* block = memory ? memory->GetBlock() : nullptr;
-    const Vyk_Property* arch = block ? block->GetProperty("ARCH_NAME", 1) : nullptr;
+    const Vyk_Property* arch = Vyk_Prop::ARCH_NAME.In(block);
     if (!arch || arch->GetValueType() != Vyk_Property::STRING || arch->GetPropertyString().empty()) return false;
-    if (IntProperty(memory, "IS_VARIABLE", 0) == 1 || m_writeCollector.GetPorts().size() < 2) return false;
+    if (IntProperty(memory, Vyk_Prop::IS_VARIABLE, 0) == 1 || m_writeCollector.GetPorts().size() < 2) return false;
     long process = -1;
     for (const auto& entry : m_writeCollector.GetPorts()) {
         const Vyk_Edge_Ptr firstPart = entry.first.addressParts.empty() ? Vyk_Edge_Ptr() : entry.first.addressParts[0];
         for (const Vyk_CompactSliceElement& element : entry.second) {
             if (element.rank == -1 && firstPart && dynamic_cast<const Const*>(Base::SingleDriver(firstPart.get())))
                 return false;
-            const Vyk_Property* id = element.write ? element.write->GetProperty("PROC_ID", 1) : nullptr;
+            const Vyk_Property* id = Vyk_Prop::PROC_ID.In(element.write);
             if (!id || id->GetValueType() != Vyk_Property::INT32) continue;
             if (process == -1) process = id->GetPropertyInt32();
             else if (id->GetPropertyInt32() != process) return true;
@@ -263,7 +264,7 @@ bool Vyk_AsymetricRamChecker::HasWritesFromSeveralProcesses() const {
 bool Vyk_AsymetricRamChecker::WorthARam(Vyk_RAMUtil& ram) const {
     Vyk_Edge* memory = m_writeCollector.GetMemory();
     if (ram.IsExtractDisabled(memory)) return false;
-    const std::string style = StringProperty(memory, "ram_style", 0);
+    const std::string style = StringProperty(memory, Vyk_Prop::RAM_STYLE);
     if (FirstKeyAddressWidth() <= 2 && ram.GetOrigWidth() <= 3 && (style.empty() || StrEqualNoCase(style, "auto")))
         return false;
     return !(IsReadOnly() && ram.GetOrigDepth() <= 3);
@@ -279,7 +280,7 @@ bool Vyk_AsymetricRamChecker::Check(Vyk_Edge* memory, Vyk_HierBlock* block) {
         m_readCollector.Report();
     }
     bool built = false;
-    if (m_writeCollector.HasModelledShape() && IntProperty(memory, "IS_VARIABLE", 0) != 1 &&
+    if (m_writeCollector.HasModelledShape() && IntProperty(memory, Vyk_Prop::IS_VARIABLE, 0) != 1 &&
         EveryElementFiled(memory) && FormPairs())
         built = BuildRam(memory);
     m_pairs.clear();
@@ -294,7 +295,7 @@ bool Vyk_AsymetricRamChecker::Check(Vyk_Edge* memory, Vyk_HierBlock* block) {
 bool Vyk_AsymetricRamChecker::BuildRam(Vyk_Edge* memory) {
     // ORIG_DEPTH counts the words; addresses count them from the memory's
     // left bound, so the bounds add nothing (as in RAM inference).
-    const Vyk_Property* declared = memory->GetProperty("ORIG_DEPTH", 1);
+    const Vyk_Property* declared = Vyk_Prop::ORIG_DEPTH.In(memory);
     const int origDepth = declared ? std::max(0, declared->GetPropertyInt32()) : 0;
     Vyk_RAMUtilAsymetric ram(*this, memory, origDepth);
     if (!WorthARam(ram)) return false;
@@ -416,7 +417,7 @@ void Vyk_AsymetricRamChecker::DisconnectOldWrites() const {
 Vyk_RAMUtilAsymetric::Vyk_RAMUtilAsymetric(const Vyk_AsymetricRamChecker& checker, Vyk_Edge* memory, int origDepth)
     : m_checker(checker) {
     SetMemory(memory);
-    SetOrigWidth(IntProperty(memory, "ORIG_WIDTH", 0));
+    SetOrigWidth(IntProperty(memory, Vyk_Prop::ORIG_WIDTH, 0));
     SetDepth(origDepth, 0);
     m_initWords = checker.BuildInitialWords();
 }

@@ -3,6 +3,7 @@
 #include "netlist/vykedge.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 #include "port/vykmsg.h"
 #include "util/vykutil.h"
@@ -18,7 +19,7 @@ const Vyk_StatusWriter Status(kSource, __LINE__, kRevision);
 // A memory written with byte enables that a rule has judged unsuitable
 // ("NO") keeps its ports whole from then on.
 bool AllowsSlicing(const Vyk_Edge* memory) {
-    const Vyk_Property* property = memory->GetProperty("BYTEWREN", 1);
+    const Vyk_Property* property = Vyk_Prop::BYTEWREN.In(memory);
     return !property || StrEqualNoCase(property->GetPropertyString(), "yes");
 }
 

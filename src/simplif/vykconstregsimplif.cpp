@@ -8,6 +8,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykkeptsignal.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 #include "patterns/vykhdllogicop2tree.h"
 #include "port/vykmsg.h"
@@ -22,8 +23,6 @@
 #include <vector>
 
 namespace {
-
-const int kInherit = Vyk_PropertyHelper::INHERIT_ENCLOSING;
 
 // The index space of a register's data: its indexes from the left bound, one
 // step apart.
@@ -57,8 +56,8 @@ const Vyk_HdlOperator::Const* ConstDriver(const Vyk_Edge_Ptr& edge) {
                 : nullptr;
 }
 
-bool StringProperty(const Vyk_Edge_Ptr& edge, const char* name, int inherit, std::string& value) {
-    const Vyk_Property* property = edge->GetProperty(name, inherit);
+bool StringProperty(const Vyk_Edge_Ptr& edge, const Vyk_PropertyDecl& declared, std::string& value) {
+    const Vyk_Property* property = declared.In(edge);
     if (!property || property->GetValueType() != Vyk_Property::STRING) return false;
     value = property->GetValue();
     return true;
@@ -147,7 +146,7 @@ bool IsZeroOrOne(char c) { return c == '0' || c == '1'; }
 bool Vyk_ConstRegSimplif::GetInitText(const Vyk_HdlOperator::Dffrs* reg, std::string& text, bool* fromProperty) {
     const Vyk_Edge_Ptr output = reg->GetOutput();
     if (!output) return false;
-    if (StringProperty(output, "INIT", kInherit, text)) {
+    if (StringProperty(output, Vyk_Prop::INIT, text)) {
         if (fromProperty) *fromProperty = true;
         return true;
     }
@@ -187,8 +186,8 @@ bool Vyk_ConstRegSimplif::IsCandidate(const Vyk_HdlOperator::Dffrs* reg, char v,
     std::string text;
     if (GetInitText(reg, text) && InitCharAt(text, geometry, p) != v) return false;
     std::string safe;
-    if (StringProperty(output, "safe_implementation", 0, safe) && StrIsYesOrTrue(safe) &&
-        StringProperty(output, "safe_recovery_state", 0, text) && InitCharAt(text, geometry, p) != v)
+    if (StringProperty(output, Vyk_Prop::SAFE_IMPLEMENTATION, safe) && StrIsYesOrTrue(safe) &&
+        StringProperty(output, Vyk_Prop::SAFE_RECOVERY_STATE, text) && InitCharAt(text, geometry, p) != v)
         return false;
     return !Vyk_IsKeptSignal(output);
 }

@@ -6,11 +6,10 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykkeptsignal.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 
 namespace {
-
-const int kInherit = Vyk_PropertyHelper::INHERIT_ENCLOSING;
 
 bool SameInitValue(const Vyk_Property* a, const Vyk_Property* b) {
     return a->GetValueType() == b->GetValueType() && a->GetValue() == b->GetValue();
@@ -71,8 +70,8 @@ Vyk_Visitor::Status Vyk_ConvBufferSimplif::BypassBuffer(Vyk_HdlOperator::Base* b
     if (keepIn && keepOut) return Vyk_Visitor::FAILURE;
     if (!keepIn) keepOut = keepOut || DrivesTopPort(out);
 
-    const Vyk_Property* initIn = in->GetProperty("init", kInherit);
-    const Vyk_Property* initOut = out->GetProperty("init", kInherit);
+    const Vyk_Property* initIn = Vyk_Prop::INIT.In(in);
+    const Vyk_Property* initOut = Vyk_Prop::INIT.In(out);
     if (!initIn && initOut && in->GetNbDstPorts() > 1) return Vyk_Visitor::FAILURE;
     if (initIn && initOut && !SameInitValue(initIn, initOut)) return Vyk_Visitor::FAILURE;
 

@@ -4,6 +4,7 @@
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 
 #include <unordered_set>
@@ -11,14 +12,12 @@
 
 namespace {
 
-const int kInherit = Vyk_PropertyHelper::INHERIT_ENCLOSING;
-
 bool IsKeptSignal(const Vyk_Edge* edge) {
-    if (edge->GetProperty("BELTYPE", kInherit)) return true;
-    return Vyk_PropertyHelper::IsPropTrueOrBool(edge->GetProperty("NOREDUCE", kInherit));
+    if (Vyk_Prop::BELTYPE.In(edge)) return true;
+    return Vyk_PropertyHelper::IsPropTrueOrBool(Vyk_Prop::NOREDUCE.In(edge));
 }
 
-void KeepSoft(Vyk_Edge* edge) { edge->AddPropertyString("KEEP", "SOFT"); }
+void KeepSoft(Vyk_Edge* edge) { edge->AddPropertyString(Vyk_Prop::KEEP, "SOFT"); }
 
 }  // namespace
 
@@ -36,7 +35,7 @@ Vyk_Visitor::Status Vyk_DoNotInferMarker::VisitHierBlock(Vyk_HierBlock* block) {
     for (Vyk_HierBlock::EdgeItr itr = block->GetEdgeItr(); itr.More();) {
         Vyk_Edge* edge = itr.GetAndIncrement();
         if (!edge || !IsKeptSignal(edge)) continue;
-        if (!edge->GetProperty("NOREDUCE", kInherit)) edge->AddPropertyBool("NOREDUCE", true);
+        if (!Vyk_Prop::NOREDUCE.In(edge)) edge->AddPropertyBool(Vyk_Prop::NOREDUCE, true);
         KeepSoft(edge);
         MarkFanIn(edge, true);
     }
@@ -50,7 +49,7 @@ void Vyk_DoNotInferMarker::MarkFanIn(Vyk_Edge* start, bool markStopEdges) {
     while (!pending.empty()) {
         Vyk_Edge* edge = pending.back();
         pending.pop_back();
-        edge->AddPropertyBool("do_not_infer", true);
+        edge->AddPropertyBool(Vyk_Prop::DO_NOT_INFER, true);
         for (const Vyk_Port* source : edge->GetSrcPorts()) {
             const Vyk_Node* driver = source->GetNode();
             // A block input drives the signal from outside: nothing to walk.

@@ -4,6 +4,7 @@
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 #include "patterns/vykedgehelpers.h"
 #include "patterns/vykhdllogicop2tree.h"
@@ -56,7 +57,7 @@ bool Vyk_Latch::IsConstantZero(const Vyk_Edge_Ptr& edge) {
 }
 
 bool Vyk_Latch::InitEquals(const Vyk_Edge_Ptr& edge, const std::string& text) {
-    const Vyk_Property* init = edge->GetProperty("INIT", Vyk_PropertyHelper::INHERIT_ENCLOSING);
+    const Vyk_Property* init = Vyk_Prop::INIT.In(edge);
     if (init) return init->GetValueType() == Vyk_Property::STRING && init->GetValue() == text;
     // The netlist keeps an initial value as the signal's default value.
     const Vyk_HdlInfo* info = edge.GetHdlInfo();

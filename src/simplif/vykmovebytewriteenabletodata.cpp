@@ -3,6 +3,7 @@
 #include "netlist/vykedge.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "port/vykmsg.h"
 #include "util/vykutil.h"
 
@@ -33,7 +34,7 @@ void Vyk_MoveByteWriteEnableToData::Compact() {
     for (const auto& entry : GetPorts()) {
         const Vyk_CompactSliceSet& group = entry.second;
         if (group.size() < 2) {
-            GetMemory()->AddPropertyString("BYTEWREN", "NO");
+            GetMemory()->AddPropertyString(Vyk_Prop::BYTEWREN, "NO");
             return;
         }
         if (HasDuplicateRank(entry.first) || !entry.first.clock || !WritesWithinWord(group) ||
@@ -88,11 +89,11 @@ void Vyk_MoveByteWriteEnableToData::MoveAsymmetric(const Vyk_CompactSliceKey& ke
         const Vyk_Edge_Ptr current = MemoryRead::Create(memory, write->GetAddressInput(), one, Base::TypeOf(data), src);
         const Vyk_Edge_Ptr chosen = MuxCompact::Create({WriteEnableOf(*write)}, {current, data}, src, false);
         if (!current || !chosen) continue;
-        chosen->AddPropertyString("DO_NOT_REGROUP", "SOFT");
+        chosen->AddPropertyString(Vyk_Prop::DO_NOT_REGROUP, "SOFT");
         chosen->ConnectToPort(write->GetInPortByName("data"));
         RamEnableOf(key, src)->ConnectToPort(write->GetEnablePort());
     }
-    GetMemory()->AddPropertyString("BYTEWREN", "YES");
+    GetMemory()->AddPropertyString(Vyk_Prop::BYTEWREN, "YES");
 }
 
 void Vyk_MoveByteWriteEnableToData::MoveSymmetric(const Vyk_CompactSliceKey& key, const Vyk_CompactSliceSet& group) {

@@ -3,6 +3,7 @@
 #include "simplif/vykmuxbasic.h"
 
 #include "netlist/vykhierblock.h"
+#include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 #include "simplif/vykmuxbasicutil.h"
 #include "util/vykparam.h"
@@ -18,7 +19,7 @@ namespace Op = Vyk_HdlOperator;
 namespace {
 
 // On a block whose clock-enable trees are marked.
-const Vyk_WorkingMark kCeMuxMarked("ce_mux_marked");
+const Vyk_WorkingMark kCeMuxMarked(Vyk_Prop::CE_MUX_MARKED);
 
 }  // namespace
 using namespace VykMuxBasicUtil;
@@ -44,7 +45,7 @@ Vyk_Visitor::Status Vyk_MuxBasic::SimplifyRecode(Op::MuxCompact* mux, Vyk_RTLVis
     if (m_regroupSharedSelectors && RegroupSharedSelectors(mux)) return Vyk_Visitor::SUCCESS;
     if (ParamDefGetInt("mux_assign_dc") == 1) AssignDontCares(mux);
     if (Vyk_HierBlock* block = mux->GetBlock()) {
-        if (!block->GetProperty(kCeMuxMarked, 1)) {
+        if (!kCeMuxMarked.In(block)) {
             MarkClockEnableTrees(block);
             block->AddPropertyString(kCeMuxMarked, "done");
         }

@@ -4,6 +4,7 @@
 #include "simplif/vykmuxbasic.h"
 
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 #include "simplif/vyklowbits.h"
 #include "simplif/vykmuxbasicutil.h"
@@ -36,7 +37,7 @@ namespace {
 
 // The bounds a selector's comparisons set, on the multiplexers below: the
 // selector's name and the lower or the upper bound.
-const Vyk_WorkingMark kBoundarySignal("boundary_sig");
+const Vyk_WorkingMark kBoundarySignal(Vyk_Prop::BOUNDARY_SIG);
 const Vyk_WorkingMark kBoundaryInf("boundary_inf");
 const Vyk_WorkingMark kBoundarySup("boundary_sup");
 
@@ -63,7 +64,7 @@ struct Interval {
 
 bool Vyk_MuxBasic::PropagateSelectorBounds(Vyk_Node* node, Vyk_Edge_Ptr& tracked, int64_t lo, int64_t hi) {
     if (!node) return false;
-    if (ParamDefGetInt("old_mux_simplif") != 1 && node->GetProperty(kBoundarySignal, 1, true)) return false;
+    if (ParamDefGetInt("old_mux_simplif") != 1 && kBoundarySignal.In(node)) return false;
     if (!IsFull(lo, hi)) MarkBound(node, tracked, lo, hi);
     auto* mux = dynamic_cast<Op::MuxCompact*>(node);
     if (!mux || mux->GetNbSelectors() != 1 || !HasFullInputList(mux)) return false;

@@ -5,6 +5,7 @@
 #include "memory/vykromexpander.h"
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 #include "simplif/vykmuxbasicutil.h"
 #include "utility/mux/vykmuxbasictree.h"
@@ -172,7 +173,7 @@ bool Vyk_MuxBasic::RegroupAggregateMuxes(Op::MuxCompact* mux) {
     if (!mux || mux->GetNbSelectors() == 0 || !HasFullInputList(mux)) return false;
     const Vyk_Edge_Ptr output = mux->GetOutput();
     if (!output || output->GetNbDstPorts() != 1) return false;
-    if (output->GetProperty("DO_NOT_REGROUP", 0, false)) return false;
+    if (Vyk_Prop::DO_NOT_REGROUP.In(output)) return false;
     auto* aggregate = dynamic_cast<Op::Aggregate*>(output->GetDstPort(0)->GetNode());
     const Vyk_Edge_Ptr joined = aggregate ? aggregate->GetOutput() : Vyk_Edge_Ptr();
     if (!joined) return false;

@@ -3,6 +3,7 @@
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 #include "util/vykutil.h"
 
@@ -30,7 +31,7 @@ bool HasReaderAndSource(const Vyk_Edge_Ptr& signal) {
 }
 
 bool IsForcedMux(const Vyk_Edge_Ptr& output) {
-    const Vyk_Property* prop = output->GetProperty("mux_extract", 0);
+    const Vyk_Property* prop = Vyk_Prop::MUX_EXTRACT.In(output);
     return prop && StrEqualNoCase(prop->GetPropertyString(), "force");
 }
 

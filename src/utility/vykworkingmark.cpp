@@ -1,6 +1,7 @@
 #include "utility/vykworkingmark.h"
 
 #include <algorithm>
+#include <cassert>
 #include <utility>
 
 namespace {
@@ -14,9 +15,30 @@ std::vector<std::string>& Declared() {
 
 }  // namespace
 
-Vyk_WorkingMark::Vyk_WorkingMark(std::string name) : m_name(std::move(name)) {
+Vyk_WorkingMark::Vyk_WorkingMark(const Vyk_PropertyDecl& declared)
+    : m_name(declared.Name()), m_declared(&declared), m_inherit(declared.GetInherit()) {
+    Enter();
+}
+
+Vyk_WorkingMark::Vyk_WorkingMark(std::string name, Vyk_PropertyHelper::Inherit inherit)
+    : m_name(std::move(name)), m_inherit(inherit) {
+    Enter();
+}
+
+void Vyk_WorkingMark::Enter() const {
     std::vector<std::string>& names = Declared();
     if (std::find(names.begin(), names.end(), m_name) == names.end()) names.push_back(m_name);
+}
+
+Vyk_Property* Vyk_WorkingMark::In(const Vyk_PropertyHolder* holder) const {
+    if (m_declared) return m_declared->In(holder);
+    return Vyk_PropertyDecl::Find(holder, m_name, m_inherit);
+}
+
+Vyk_Property* Vyk_WorkingMark::In(const Vyk_PropertyHolder* holder, Vyk_PropertyHelper::Inherit mode) const {
+    if (m_declared) return m_declared->In(holder, mode);
+    assert(mode == m_inherit);
+    return Vyk_PropertyDecl::Find(holder, m_name, mode);
 }
 
 std::vector<std::string> Vyk_WorkingMark::All() { return Declared(); }

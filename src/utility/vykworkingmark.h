@@ -7,23 +7,37 @@
 #ifndef VYK_UTILITY_VYKWORKINGMARK_H
 #define VYK_UTILITY_VYKWORKINGMARK_H
 
+#include "netlist/vykpropertydecl.h"
+
 #include <string>
 #include <vector>
 
 class Vyk_WorkingMark {
 public:
-    explicit Vyk_WorkingMark(std::string name);
+    // A mark the library reads by its declaration.
+    explicit Vyk_WorkingMark(const Vyk_PropertyDecl& declared);
+    // A mark under a name made up where it is set, read back on the
+    // object it is set on, or with what encloses it.
+    explicit Vyk_WorkingMark(std::string name, Vyk_PropertyHelper::Inherit inherit = Vyk_PropertyHelper::INHERIT_NONE);
 
     const std::string& Name() const { return m_name; }
     // A mark stands wherever a property name is asked for.
     operator const std::string&() const { return m_name; }
+    // The mark on the holder, inherited as declared; null for a null holder.
+    Vyk_Property* In(const Vyk_PropertyHolder* holder) const;
+    // The same with another mode its declaration allows.
+    Vyk_Property* In(const Vyk_PropertyHolder* holder, Vyk_PropertyHelper::Inherit mode) const;
 
     // The names of every mark declared, each once, in declaration order
     // within a file.
     static std::vector<std::string> All();
 
 private:
+    void Enter() const;
+
     std::string m_name;
+    const Vyk_PropertyDecl* m_declared = nullptr;
+    Vyk_PropertyHelper::Inherit m_inherit;
 };
 
 #endif

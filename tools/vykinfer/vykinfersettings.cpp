@@ -1,5 +1,6 @@
 #include "vykinfersettings.h"
 
+#include "netlist/vykpropertydecl.h"
 #include "util/vykparam.h"
 #include "util/vykutil.h"
 
@@ -10,11 +11,8 @@ namespace {
 
 typedef Vyk_InferSettings S;
 
-// The styles a memory's ram_style or rom_style names (docs/ram-utility.md).
-const char kMemoryStyles[] = "auto|block|distributed|pipe_distributed|pipe_block|block_power1|block_power2";
-
 // The parameters, grouped by the part of inference that reads them.
-const S::Entry kEntries[] = {
+const S::Entry kParameters[] = {
     // The flow, its step sets and the clean walk.
     {"Dbg_Vyk_BasicStep", S::PARAMETER, S::INTEGER},
     {"Prof_Vyk_BasicStep", S::PARAMETER, S::INTEGER},
@@ -130,103 +128,41 @@ const S::Entry kEntries[] = {
 
     // Command-line switches (see CstrMgr::LookupCmdLineSwitch).
     {"bus_delimiter", S::COMMAND_LINE_SWITCH, S::DELIMITERS},
-
-    // Signal properties a front end sets on every signal from its options.
-    // The choices are the values the readers tell apart; the library reads
-    // any other text as its default, so a typing error would go unnoticed.
-    {"priority_extract", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false|force"},
-    {"decoder_extract", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false"},
-    {"mux_extract", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false|force"},
-    {"mux_style", S::SIGNAL_PROPERTY, S::CHOICE, "auto|widemux|chainmux"},
-    {"mux_reorder", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false"},
-    {"shift_extract", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false"},
-    {"xor_collapse", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false"},
-    {"rom_extract", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false"},
-    {"rom_style", S::SIGNAL_PROPERTY, S::CHOICE, kMemoryStyles},
-    {"ram_extract", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false"},
-    {"ram_style", S::SIGNAL_PROPERTY, S::CHOICE, kMemoryStyles},
-    {"ram_pipelined", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false"},
-    {"fsm_extract", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false"},
-    // The state machine report shows the encoding's text as it is given.
-    {"fsm_encoding", S::SIGNAL_PROPERTY, S::TEXT},
-    {"fsm_style", S::SIGNAL_PROPERTY, S::CHOICE, "auto|lut|bram|bram_l"},
-    {"fsm_fftype", S::SIGNAL_PROPERTY, S::CHOICE, "d|t"},
-    // An integer on the signal, as the state machine extraction reads it.
-    {"opt_level", S::SIGNAL_PROPERTY, S::INTEGER},
-    {"safe_implementation", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false"},
-    {"resource_sharing", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false"},
-    {"tristate2logic", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false"},
-    {"mult_style", S::SIGNAL_PROPERTY, S::CHOICE, "auto|block|pipe_block|lut|pipe_lut|csd|kcm"},
-    {"use_macblk", S::SIGNAL_PROPERTY, S::CHOICE, "auto|yes|no|true|false"},
-    {"use_carry_chain", S::SIGNAL_PROPERTY, S::CHOICE, "auto|yes|no|true|false"},
-    {"use_clock_enable", S::SIGNAL_PROPERTY, S::CHOICE, "auto|yes|no|true|false"},
-    {"USE_SYNC_SET", S::SIGNAL_PROPERTY, S::CHOICE, "auto|yes|no|true|false"},
-    {"USE_SYNC_RESET", S::SIGNAL_PROPERTY, S::CHOICE, "auto|yes|no|true|false"},
-    {"equivalent_register_removal", S::SIGNAL_PROPERTY, S::CHOICE, "auto|yes|no|true|false"},
-    {"KEEP", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false|soft"},
-    {"NOREDUCE", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false"},
-    {"LUT_MAP", S::SIGNAL_PROPERTY, S::CHOICE, "yes|no|true|false"},
-
-    // Properties the library reads as a value of one signal: a default for
-    // every signal would be meaningless.
-    {"INIT", S::SIGNAL_VALUE, S::TEXT},
-    {"init", S::SIGNAL_VALUE, S::TEXT},
-    {"register_powerup", S::SIGNAL_VALUE, S::TEXT},
-    {"safe_recovery_state", S::SIGNAL_VALUE, S::TEXT},
-    {"encoding_states", S::SIGNAL_VALUE, S::TEXT},
-    {"enum_encoding", S::SIGNAL_VALUE, S::TEXT},
-    {"signal_encoding", S::SIGNAL_VALUE, S::TEXT},
-    {"clock_buffer", S::SIGNAL_VALUE, S::TEXT},
-    {"buffer_type", S::SIGNAL_VALUE, S::TEXT},
-    {"uselowskewlines", S::SIGNAL_VALUE, S::TEXT},
-    {"max_fanout", S::SIGNAL_VALUE, S::TEXT},
-    {"iostandard", S::SIGNAL_VALUE, S::TEXT},
-    {"LOC", S::SIGNAL_VALUE, S::TEXT},
-    {"RLOC", S::SIGNAL_VALUE, S::TEXT},
-    {"IOB", S::SIGNAL_VALUE, S::TEXT},
-    {"do_not_infer", S::SIGNAL_VALUE, S::TEXT},
-
-    // Properties the library reads on the graph, blocks, nodes or memories,
-    // and the marks it leaves itself: none is set on signals from options.
-    {"bus_delimiter", S::NOT_ON_SIGNALS, S::TEXT},
-    {"ARCH_NAME", S::NOT_ON_SIGNALS, S::TEXT},
-    {"KEEP_HIERARCHY", S::NOT_ON_SIGNALS, S::TEXT},
-    {"incremental_synthesis", S::NOT_ON_SIGNALS, S::TEXT},
-    {"async_to_sync", S::NOT_ON_SIGNALS, S::TEXT},
-    {"BELTYPE", S::NOT_ON_SIGNALS, S::TEXT},
-    {"RS", S::NOT_ON_SIGNALS, S::TEXT},
-    {"PROC_ID", S::NOT_ON_SIGNALS, S::TEXT},
-    {"IS_VARIABLE", S::NOT_ON_SIGNALS, S::TEXT},
-    {"ORIG_DEPTH", S::NOT_ON_SIGNALS, S::TEXT},
-    {"ORIG_WIDTH", S::NOT_ON_SIGNALS, S::TEXT},
-    {"FULL_RANGE", S::NOT_ON_SIGNALS, S::TEXT},
-    {"mux_min_size", S::NOT_ON_SIGNALS, S::TEXT},
-    {"comb_loop", S::NOT_ON_SIGNALS, S::TEXT},
-    {"generator_default", S::NOT_ON_SIGNALS, S::TEXT},
-    {"generator_for_vyk", S::NOT_ON_SIGNALS, S::TEXT},
-    {"ofn", S::NOT_ON_SIGNALS, S::TEXT},
-    {"BYTEWREN", S::NOT_ON_SIGNALS, S::TEXT},
-    {"DO_NOT_REGROUP", S::NOT_ON_SIGNALS, S::TEXT},
-    {"boundary_sig", S::NOT_ON_SIGNALS, S::TEXT},
-    {"ce_mux_marked", S::NOT_ON_SIGNALS, S::TEXT},
-    {"ff_loop_back", S::NOT_ON_SIGNALS, S::TEXT},
-    {"mux_max_depth_in_ce_tree", S::NOT_ON_SIGNALS, S::TEXT},
-    {"nb_loop_back", S::NOT_ON_SIGNALS, S::TEXT},
-    {"nb_tree_inputs", S::NOT_ON_SIGNALS, S::TEXT},
-    {"nb_expanded_tree_inputs", S::NOT_ON_SIGNALS, S::TEXT},
-    {"genere_ffs", S::NOT_ON_SIGNALS, S::TEXT},
-    {"isrom", S::NOT_ON_SIGNALS, S::TEXT},
-    {"ram_covered", S::NOT_ON_SIGNALS, S::TEXT},
-    {"mux_addr", S::NOT_ON_SIGNALS, S::TEXT},
-    {"mux_wrt", S::NOT_ON_SIGNALS, S::TEXT},
-    {"mux_wrt_rst", S::NOT_ON_SIGNALS, S::TEXT},
-    {"wrt_addr", S::NOT_ON_SIGNALS, S::TEXT},
-    {"hash_fact", S::NOT_ON_SIGNALS, S::TEXT},
-    {"rs_node", S::NOT_ON_SIGNALS, S::TEXT},
-    {"opt_failed", S::NOT_ON_SIGNALS, S::TEXT},
-    {"rtl_mux_reduced", S::NOT_ON_SIGNALS, S::TEXT},
-    {"fsm_rejected_report_done", S::NOT_ON_SIGNALS, S::TEXT},
 };
+
+S::Kind KindOf(const Vyk_PropertyDecl& declared) {
+    switch (declared.GetScope()) {
+    case Vyk_PropertyDecl::Scope::SIGNAL_OPTION: return S::SIGNAL_PROPERTY;
+    case Vyk_PropertyDecl::Scope::SIGNAL_VALUE: return S::SIGNAL_VALUE;
+    default: return S::NOT_ON_SIGNALS;
+    }
+}
+
+// Only a signal option takes a value from the driver: the others are
+// refused whatever their type.
+S::Type TypeOf(const Vyk_PropertyDecl& declared) {
+    if (declared.GetScope() != Vyk_PropertyDecl::Scope::SIGNAL_OPTION) return S::TEXT;
+    switch (declared.GetValues()) {
+    case Vyk_PropertyDecl::Values::INTEGER: return S::INTEGER;
+    case Vyk_PropertyDecl::Values::CHOICE: return S::CHOICE;
+    default: return S::TEXT;
+    }
+}
+
+// The parameters and switches, then the properties as the library
+// declares them, each under every spelling it has.
+std::vector<S::Entry> MakeEntries() {
+    std::vector<S::Entry> entries(std::begin(kParameters), std::end(kParameters));
+    for (const Vyk_PropertyDecl* declared : Vyk_PropertyDecl::All())
+        for (const char* name : {declared->Name(), declared->OtherSpelling()})
+            if (name) entries.push_back({name, KindOf(*declared), TypeOf(*declared), declared->Choices()});
+    return entries;
+}
+
+const std::vector<S::Entry>& Entries() {
+    static const std::vector<S::Entry> entries = MakeEntries();
+    return entries;
+}
 
 enum Group { PARAMETERS, SWITCHES, SIGNAL_PROPERTIES };
 
@@ -256,14 +192,14 @@ bool IsOfKind(const S::Entry& entry, Group group) {
 }
 
 const S::Entry* Find(const std::string& name, Group group) {
-    for (const S::Entry& entry : kEntries)
+    for (const S::Entry& entry : Entries())
         if (IsOfKind(entry, group) && name == entry.name) return &entry;
     return nullptr;
 }
 
 // A property the library reads but takes no default for.
 const S::Entry* FindProperty(const std::string& name) {
-    for (const S::Entry& entry : kEntries)
+    for (const S::Entry& entry : Entries())
         if ((entry.kind == S::SIGNAL_VALUE || entry.kind == S::NOT_ON_SIGNALS) && name == entry.name) return &entry;
     return nullptr;
 }
@@ -272,7 +208,7 @@ const S::Entry* FindProperty(const std::string& name) {
 std::string Suggestion(const std::string& name, Group group) {
     const S::Entry* best = nullptr;
     size_t bestDistance = 0;
-    for (const S::Entry& entry : kEntries) {
+    for (const S::Entry& entry : Entries()) {
         if (!IsOfKind(entry, group)) continue;
         const size_t d = Distance(name, entry.name);
         if (!best || d < bestDistance) {
@@ -284,7 +220,7 @@ std::string Suggestion(const std::string& name, Group group) {
     if (best && bestDistance <= allowed) return std::string(" (did you mean '") + best->name + "'?)";
     // A name cut short: the first known name it begins.
     if (name.size() >= 4)
-        for (const S::Entry& entry : kEntries)
+        for (const S::Entry& entry : Entries())
             if (IsOfKind(entry, group) && std::string(entry.name).compare(0, name.size(), name) == 0)
                 return std::string(" (did you mean '") + entry.name + "'?)";
     return "";
@@ -350,10 +286,7 @@ bool IsChoice(const std::string& value, const char* choices) {
 
 }  // namespace
 
-const std::vector<S::Entry>& Vyk_InferSettings::Table() {
-    static const std::vector<Entry> table(std::begin(kEntries), std::end(kEntries));
-    return table;
-}
+const std::vector<S::Entry>& Vyk_InferSettings::Table() { return Entries(); }
 
 bool Vyk_InferSettings::IsOfType(const std::string& value, Type type, const char* choices) {
     switch (type) {

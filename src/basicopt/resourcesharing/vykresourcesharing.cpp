@@ -7,6 +7,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 #include "port/vykmsg.h"
 #include "port/vykstring.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-const Vyk_WorkingMark kRecordProperty("rs_node");
+const Vyk_WorkingMark kRecordProperty(Vyk_Prop::RS_NODE);
 
 using Q = Vyk_RSNodeQueries;
 
@@ -100,7 +101,7 @@ Vyk_Visitor::Status Vyk_ResourceSharing::VisitRTLInst(Vyk_Inst* inst) {
 // --- Records ---------------------------------------------------------------
 
 int64_t Vyk_ResourceSharing::GetRSNodeIndex(const Vyk_Node* node) const {
-    const Vyk_Property* prop = node ? node->GetProperty(kRecordProperty, 1, true) : nullptr;
+    const Vyk_Property* prop = kRecordProperty.In(node);
     if (!prop || prop->GetValueType() != Vyk_Property::UINT32) return -1;
     const uint32_t index = prop->GetPropertyUInt32();
     // A stale number (a node that kept its mark from elsewhere) is no record.
@@ -141,8 +142,7 @@ void Vyk_ResourceSharing::Detach(int64_t index) {
 
 void Vyk_ResourceSharing::ReleaseBlockState() {
     for (const std::unique_ptr<Vyk_RSNode>& record : m_records)
-        if (record->marked && record->marked->GetProperty(kRecordProperty, 0))
-            record->marked->RemoveProperty(kRecordProperty);
+        if (record->marked && kRecordProperty.In(record->marked)) record->marked->RemoveProperty(kRecordProperty);
     m_trees.clear();
     m_records.clear();
     m_toSearch.clear();

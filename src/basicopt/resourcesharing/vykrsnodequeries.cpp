@@ -10,6 +10,7 @@
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 #include "util/vykutil.h"
 
@@ -23,7 +24,7 @@ int MacroTypeOf(const Vyk_Node* definition) {
 }
 
 bool KeepOn(const Vyk_PropertyHolder* holder) {
-    return holder && Vyk_PropertyHelper::IsPropTrueOrBool(holder->GetProperty("KEEP", 1, true));
+    return holder && Vyk_PropertyHelper::IsPropTrueOrBool(Vyk_Prop::KEEP.In(holder));
 }
 
 bool StartsWith(const std::string& text, const char* prefix) {
@@ -76,16 +77,15 @@ bool Vyk_RSNodeQueries::HasKeep(const Vyk_Node* node) {
     if (KeepOn(node)) return true;
     const Vyk_Port* output = GetOutputPort(node);
     if (!output) return false;
-    if (Vyk_PropertyHelper::IsPropTrueOrBool(output->GetProperty("KEEP", 1))) return true;
+    if (Vyk_PropertyHelper::IsPropTrueOrBool(Vyk_Prop::KEEP.In(output))) return true;
     const Vyk_Edge* signal = output->GetEdge();
-    return signal && Vyk_PropertyHelper::IsPropTrueOrBool(signal->GetProperty("KEEP", 1));
+    return signal && Vyk_PropertyHelper::IsPropTrueOrBool(Vyk_Prop::KEEP.In(signal));
 }
 
 bool Vyk_RSNodeQueries::IsSharingAllowed(const Vyk_Node* node) {
     const Vyk_Edge* signal = GetOutputSignal(node);
     if (!signal) return false;
-    const Vyk_Property* prop = signal->GetProperty("resource_sharing", 1);
-    if (!prop) prop = signal->GetProperty("resource_sharing", 0);
+    const Vyk_Property* prop = Vyk_Prop::RESOURCE_SHARING.In(signal);
     if (!prop || prop->GetValueType() != Vyk_Property::STRING) return true;
     return !StrIsNoOrFalse(prop->GetValue());
 }

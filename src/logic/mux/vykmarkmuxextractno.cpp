@@ -6,6 +6,7 @@
 #include "netlist/vykinst.h"
 #include "netlist/vykmacro.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
@@ -37,7 +38,7 @@ bool FromStateMachine(const Vyk_Edge_Ptr& selector) {
     return false;
 }
 
-bool HasRs(const Op::MuxCompact* mux) { return mux->GetProperty("RS", 1) != nullptr; }
+bool HasRs(const Op::MuxCompact* mux) { return Vyk_Prop::RS.In(mux) != nullptr; }
 
 bool IsConstDriven(const Vyk_Edge_Ptr& edge) {
     return dynamic_cast<const Op::Const*>(Op::Base::SingleDriver(edge.get())) != nullptr;
@@ -136,5 +137,5 @@ Vyk_Visitor::Status Vyk_MarkMuxExtractNo::VisitMuxCompact(Op::MuxCompact* root) 
 
 void Vyk_MarkMuxExtractNo::Veto(const Tree& tree) {
     for (const auto& entry : tree.muxes)
-        if (const Vyk_Edge_Ptr out = entry.second->GetOutput()) out->AddPropertyString("do_not_infer", "yes");
+        if (const Vyk_Edge_Ptr out = entry.second->GetOutput()) out->AddPropertyString(Vyk_Prop::DO_NOT_INFER, "yes");
 }

@@ -5,6 +5,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykkeptsignal.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 #include "util/vykparam.h"
 #include "util/vykrunvalue.h"
@@ -398,7 +399,8 @@ Vyk_Visitor::Status Vyk_MuxCollapseVisitor::ReplaceChain(Op::MuxCompact* root, C
     }
     // The chain output now carries the guard; a mux_extract the design set
     // on it stays.
-    if (guarded && !chain.output->GetProperty("mux_extract", 0)) chain.output->AddPropertyString("mux_extract", "no");
+    if (guarded && !Vyk_Prop::MUX_EXTRACT.In(chain.output))
+        chain.output->AddPropertyString(Vyk_Prop::MUX_EXTRACT, "no");
     return SUCCESS;
 }
 

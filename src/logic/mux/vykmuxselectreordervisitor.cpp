@@ -3,6 +3,7 @@
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
@@ -22,8 +23,8 @@ const char* const kRevision = "$Revision: 1.1.2.2 $";
 
 Port::Message DebugMessage(int line) { return Port::Message("Vyk", kSource, line, kRevision); }
 
-bool SaysNo(const Vyk_Edge_Ptr& signal, const char* name) {
-    const Vyk_Property* prop = signal->GetProperty(name, 0);
+bool SaysNo(const Vyk_Edge_Ptr& signal, const Vyk_PropertyDecl& declared) {
+    const Vyk_Property* prop = declared.In(signal);
     return prop && StrEqualNoCase(prop->GetPropertyString(), "no");
 }
 
@@ -65,7 +66,7 @@ Vyk_Visitor::Status Vyk_MuxSelectReorderVisitor::VisitMuxCompact(Op::MuxCompact*
         if (ParamDefGetInt("dbgMuxReorderGraph") == 1) DumpBlock(mux, "MuxBeforeReordering.dbg");
     }
     const Vyk_Edge_Ptr output = mux->GetOutput();
-    if (!output || SaysNo(output, "mux_reorder") || SaysNo(output, "mux_extract")) return FAILURE;
+    if (!output || SaysNo(output, Vyk_Prop::MUX_REORDER) || SaysNo(output, Vyk_Prop::MUX_EXTRACT)) return FAILURE;
     m_current = mux;
     if (!Reorder()) return FAILURE;
     if (ParamDefGetInt("dbgMuxReorderGraph") == 1) DumpBlock(mux, "MuxAfterReordering.dbg");

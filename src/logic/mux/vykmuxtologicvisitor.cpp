@@ -7,6 +7,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykkeptsignal.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 
 #include <boost/bind/bind.hpp>
@@ -173,7 +174,7 @@ Vyk_Edge_Ptr Vyk_MuxToLogicVisitor::Choice(const Vyk_Edge_Ptr& select, const Vyk
                                              Op::AndN::Create({low, highAsLow}, source)};
     for (const Vyk_Edge_Ptr& term : terms) {
         if (!term) return Vyk_Edge_Ptr();
-        if (markTerms) term->AddPropertyBool("do_not_infer", true);
+        if (markTerms) term->AddPropertyBool(Vyk_Prop::DO_NOT_INFER, true);
     }
     return Op::OrN::Create(terms, source, false);
 }

@@ -5,6 +5,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykkeptsignal.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
@@ -32,14 +33,14 @@ Vyk_RunValue<int> s_traverseMultiFanout(Vyk_RunMoment::FLOW_RUN, -2);  // -2: no
 
 bool IsKeptOrSoft(const Vyk_Edge_Ptr& signal) {
     if (Vyk_IsKeptSignal(signal)) return true;
-    const Vyk_Property* prop = signal->GetProperty("KEEP", 1);
+    const Vyk_Property* prop = Vyk_Prop::KEEP.In(signal);
     return prop && StrEqualNoCase(prop->GetPropertyString(), "soft");
 }
 
 // A string xor_collapse that is not true keeps the signal out of a bigger
 // tree.
 bool SaysNoCollapse(const Vyk_Edge_Ptr& edge) {
-    const Vyk_Property* prop = edge->GetProperty("xor_collapse", 0);
+    const Vyk_Property* prop = Vyk_Prop::XOR_COLLAPSE.In(edge);
     return prop && prop->GetValueType() == Vyk_Property::STRING && !Vyk_PropertyHelper::IsPropTrueOrBool(prop);
 }
 

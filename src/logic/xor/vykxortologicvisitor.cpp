@@ -2,6 +2,7 @@
 
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 
 #include <boost/bind/bind.hpp>
 
@@ -9,7 +10,7 @@ namespace Op = Vyk_HdlOperator;
 
 namespace {
 
-void MarkDoNotInfer(const Vyk_Edge_Ptr& edge) { edge->AddPropertyBool("do_not_infer", true); }
+void MarkDoNotInfer(const Vyk_Edge_Ptr& edge) { edge->AddPropertyBool(Vyk_Prop::DO_NOT_INFER, true); }
 
 }  // namespace
 
@@ -32,7 +33,7 @@ Vyk_Visitor::Status Vyk_XorToLogicVisitor::VisitXorN(Op::XorN* op) {
         level.push_back(op->GetInput(i));
     }
     // Any do_not_infer, whatever its value, marks the whole lowered tree.
-    const bool mark = output->GetProperty("do_not_infer", 1) != nullptr;
+    const bool mark = Vyk_Prop::DO_NOT_INFER.In(output) != nullptr;
     while (level.size() > 1) {
         std::vector<Vyk_Edge_Ptr> next;
         for (size_t i = 0; i + 1 < level.size(); i += 2) {

@@ -3,13 +3,12 @@
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "util/vykparam.h"
 
-const Vyk_WorkingMark Vyk_RAMUtil::COVERED_MARK("ram_covered");
+const Vyk_WorkingMark Vyk_RAMUtil::COVERED_MARK(Vyk_Prop::RAM_COVERED);
 
 namespace {
-
-const char* const kGenereFfs = "genere_ffs";
 
 // The memory elements on the ports, in port order, without the node given.
 std::vector<Vyk_Node*> ElementsOn(const std::vector<Vyk_Port*>& ports, const Vyk_Node* except) {
@@ -32,7 +31,7 @@ void Vyk_RAMUtil::ClearPorts() {
         for (Vyk_RamPort* port : *list) delete port;
         list->clear();
     }
-    if (m_memoryEdge) m_memoryEdge->RemoveProperty(kGenereFfs);
+    if (m_memoryEdge) m_memoryEdge->RemoveProperty(Vyk_Prop::GENERE_FFS);
     ReleaseGroupNodes();
 }
 

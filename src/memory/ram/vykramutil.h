@@ -112,7 +112,7 @@ public:
     Vyk_Property* GetStyleProperty(const Vyk_Edge* edge) const;
     // 1 for a block RAM, 2 for anything else.
     static int GetRamTypeCode(const Vyk_Edge* edge);
-    void ApplyStyleProperty(Vyk_Node* node, const std::string& propertyName) const;
+    void ApplyStyleProperty(Vyk_Node* node, const Vyk_PropertyDecl& style) const;
     void ApplyRamStyle(Vyk_Node* node, const Vyk_Property* style) const;
     // Register mode: whether the memory is better built as flip-flops.
     bool PreferFlipFlops(const Vyk_Edge* edge) const;
@@ -161,7 +161,8 @@ public:
     // A '0'/'1' text as an unsigned 32-bit number; errors are reported only
     // when report is above 0. value is untouched on failure.
     static bool ParseBinaryUnsigned(uint32_t& value, const std::string& text, int report);
-    static bool IsDescendingRange(const Vyk_Edge* edge, const std::string& propertyName);
+    // Whether a range text (none: yes) runs downwards.
+    static bool IsDescendingRange(const Vyk_Property* range);
 
     // --- Check --------------------------------------------------------------
 

@@ -12,6 +12,7 @@
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
 #include "util/vykutil.h"
@@ -48,7 +49,7 @@ int64_t PowerOfTwoCapped(int exponent) { return exponent >= 62 ? (int64_t(1) << 
 bool HasInitialContents(const Vyk_Edge* memory) {
     const Vyk_HdlInfo* info = memory->GetHdlInfo();
     if (info && info->HasDefaultValue()) return true;
-    return memory->GetProperty("init", Vyk_PropertyHelper::INHERIT_ENCLOSING) != nullptr;
+    return Vyk_Prop::INIT.In(memory) != nullptr;
 }
 
 // A constant of the bits, ascending from 0, in the block.
@@ -539,7 +540,7 @@ void Vyk_RAMUtil::BringAddressesToWidth(int width) {
 // no array declares nothing to mismatch.
 int Vyk_RAMUtil::DeclaredDepth(const Vyk_Edge* memory) {
     if (!memory) return 0;
-    if (const Vyk_Property* declared = memory->GetProperty("ORIG_DEPTH", 1))
+    if (const Vyk_Property* declared = Vyk_Prop::ORIG_DEPTH.In(memory))
         return std::max(0, declared->GetPropertyInt32());
     const Vyk_HdlType type = memory->GetHdlType();
     const long words = type.GetType() == Vyk_HdlType::ARRAY ? type.GetArrayNbElemStatic() : 0;

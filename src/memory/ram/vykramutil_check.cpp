@@ -12,6 +12,7 @@
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
 
@@ -24,8 +25,8 @@ const char* const kSource = "memory/ram/vykramutil_check";
 
 Port::Message CheckMessage(int line) { return Port::Message("Vyk", kSource, line, ""); }
 
-int IntProperty(const Vyk_PropertyHolder* holder, const char* name, int otherwise) {
-    const Vyk_Property* property = holder ? holder->GetProperty(name, 1) : nullptr;
+int IntProperty(const Vyk_PropertyHolder* holder, const Vyk_PropertyDecl& declared, int otherwise) {
+    const Vyk_Property* property = declared.In(holder);
     return property ? property->GetPropertyInt32() : otherwise;
 }
 
@@ -117,7 +118,7 @@ bool Vyk_RAMUtil::GetRamInfo(Vyk_Node* node) {
     }
     ReportAddressKinds();
     TakeWidthsOfFirstPort();
-    m_origWidth = IntProperty(m_memoryEdge, "ORIG_WIDTH", m_dataWidth);
+    m_origWidth = IntProperty(m_memoryEdge, Vyk_Prop::ORIG_WIDTH, m_dataWidth);
     m_addressWidth = CommonAddressWidth();
     if (!m_registerMode) {
         int converted = 0;
@@ -133,7 +134,7 @@ bool Vyk_RAMUtil::GetRamInfo(Vyk_Node* node) {
     m_widthMismatch = false;
     if (!CheckPortWidths(m_addressWidth, m_dataWidth)) {
         if (node) MarkRamCovered(node);
-        m_memoryEdge->AddPropertyString("genere_ffs", "yes");
+        m_memoryEdge->AddPropertyString(Vyk_Prop::GENERE_FFS, "yes");
         AdviseOnWriteWidths();
         return true;
     }
@@ -162,7 +163,7 @@ bool Vyk_RAMUtil::GetRamInfo(Vyk_Node* node) {
 bool Vyk_RAMUtil::SettleDepth() {
     m_fullRange.ParseFullRangeProperty(m_memoryEdge);
     m_origDepth = 0;
-    if (const Vyk_Property* declared = m_memoryEdge->GetProperty("ORIG_DEPTH", 1))
+    if (const Vyk_Property* declared = Vyk_Prop::ORIG_DEPTH.In(m_memoryEdge))
         m_origDepth = std::max(0, declared->GetPropertyInt32());
     m_depth = m_origDepth;
     if (!m_registerMode) m_depth = CheckDepth(m_addressWidth);
@@ -201,7 +202,7 @@ bool Vyk_RAMUtil::ChooseFlipFlops() {
     const bool fitsRam = (!m_widthMismatch || ConvertAsymmetricAddressesTest()) && AssignPorts() && !noRam &&
                          (m_depth == PowerOfTwo(m_addressWidth) || m_dataWidth == m_origWidth);
     if (fitsRam && !PreferFlipFlops(m_memoryEdge)) return false;
-    m_memoryEdge->AddPropertyString("genere_ffs", "yes");
+    m_memoryEdge->AddPropertyString(Vyk_Prop::GENERE_FFS, "yes");
     // The flip-flops hold the memory's own words, whatever was declared.
     m_depth = std::min(m_depth, TypeWords());
     if (!m_constAddressFlag && static_cast<long>(m_dataWidth) * m_depth >= 256)
@@ -307,7 +308,7 @@ bool Vyk_RAMUtil::LeaveForeignMemory(Vyk_Node* node) {
 bool Vyk_RAMUtil::GiveToStorageElements(Vyk_Node* node) {
     ClearPorts();
     if (node) MarkRamCovered(node);
-    m_memoryEdge->AddPropertyString("genere_ffs", "yes");
+    m_memoryEdge->AddPropertyString(Vyk_Prop::GENERE_FFS, "yes");
     return true;
 }
 
@@ -318,7 +319,7 @@ bool Vyk_RAMUtil::GiveToStorageElements(Vyk_Node* node) {
 // converted, have no lane layout the macro's contents follow: they too go
 // to flip-flops.
 bool Vyk_RAMUtil::KeepPairableOrGiveToFlipFlops() {
-    if (m_widthMismatch || !AssignPorts()) m_memoryEdge->AddPropertyString("genere_ffs", "yes");
+    if (m_widthMismatch || !AssignPorts()) m_memoryEdge->AddPropertyString(Vyk_Prop::GENERE_FFS, "yes");
     return true;
 }
 
@@ -333,13 +334,14 @@ bool Vyk_RAMUtil::ConvertAsymmetricAddressesTest() {
 }
 
 bool Vyk_RAMUtil::CheckProcesses() {
-    const Vyk_Property* arch = m_block ? m_block->GetProperty("ARCH_NAME", 1) : nullptr;
+    const Vyk_Property* arch = Vyk_Prop::ARCH_NAME.In(m_block);
     if (!arch || arch->GetPropertyString().empty()) return false;
-    if (IntProperty(m_memoryEdge, "IS_VARIABLE", 0) == 1 || m_writePortCount < 2 || m_constAddressFlag) return false;
+    if (IntProperty(m_memoryEdge, Vyk_Prop::IS_VARIABLE, 0) == 1 || m_writePortCount < 2 || m_constAddressFlag)
+        return false;
     int process = -1;
     for (const Vyk_RamPort* port : m_writePorts) {
         if (port->IsDone()) continue;
-        const Vyk_Property* id = port->node->GetProperty("PROC_ID", 1);
+        const Vyk_Property* id = Vyk_Prop::PROC_ID.In(port->node);
         if (!id) continue;
         if (process < 0) process = id->GetPropertyInt32();
         else if (id->GetPropertyInt32() != process) return true;

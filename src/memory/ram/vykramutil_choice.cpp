@@ -10,6 +10,7 @@
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "port/vykstring.h"
 #include "util/vykdevice.h"
 #include "util/vykparam.h"
@@ -19,8 +20,8 @@
 
 namespace {
 
-const Vyk_Property* StringProperty(const Vyk_PropertyHolder* holder, const char* name, int inheritMode) {
-    const Vyk_Property* prop = holder ? holder->GetProperty(name, inheritMode) : nullptr;
+const Vyk_Property* StringProperty(const Vyk_PropertyHolder* holder, const Vyk_PropertyDecl& declared) {
+    const Vyk_Property* prop = declared.In(holder);
     return prop && prop->GetValueType() == Vyk_Property::STRING ? prop : nullptr;
 }
 
@@ -37,41 +38,40 @@ bool Vyk_RAMUtil::IsExtractDisabled(const Vyk_Edge* edge) const {
     if (!edge) return false;
     const Vyk_Property* prop = nullptr;
     if (!m_writePorts.empty()) {
-        prop = edge->GetProperty("ram_extract", Vyk_PropertyHelper::INHERIT_NONE);
+        prop = Vyk_Prop::RAM_EXTRACT.In(edge);
     } else {
-        prop = edge->GetProperty("rom_extract", Vyk_PropertyHelper::INHERIT_NONE);
-        if (!prop) prop = edge->GetProperty("ram_extract", Vyk_PropertyHelper::INHERIT_NONE);
+        prop = Vyk_Prop::ROM_EXTRACT.In(edge);
+        if (!prop) prop = Vyk_Prop::RAM_EXTRACT.In(edge);
     }
     if (!prop || prop->GetValueType() != Vyk_Property::STRING) return false;
     return StrIsNoOrFalse(prop->GetPropertyString());
 }
 
 std::string Vyk_RAMUtil::GetRamStyle() const {
-    const Vyk_Property* style =
-        m_memoryEdge ? m_memoryEdge->GetProperty("ram_style", Vyk_PropertyHelper::INHERIT_NONE) : nullptr;
+    const Vyk_Property* style = Vyk_Prop::RAM_STYLE.In(m_memoryEdge);
     return style ? style->GetPropertyString() : std::string("auto");
 }
 
 Vyk_Property* Vyk_RAMUtil::GetStyleProperty(const Vyk_Edge* edge) const {
     if (!edge) return nullptr;
-    Vyk_Property* rom = edge->GetProperty("rom_style", Vyk_PropertyHelper::INHERIT_NONE);
-    Vyk_Property* ram = edge->GetProperty("ram_style", Vyk_PropertyHelper::INHERIT_NONE);
+    Vyk_Property* rom = Vyk_Prop::ROM_STYLE.In(edge);
+    Vyk_Property* ram = Vyk_Prop::RAM_STYLE.In(edge);
     if (rom && !IsAutoStyle(rom)) return rom;
     if (rom && (!ram || IsAutoStyle(ram))) return rom;
     return ram;
 }
 
 int Vyk_RAMUtil::GetRamTypeCode(const Vyk_Edge* edge) {
-    const Vyk_Property* style = StringProperty(edge, "ram_style", Vyk_PropertyHelper::INHERIT_NONE);
+    const Vyk_Property* style = StringProperty(edge, Vyk_Prop::RAM_STYLE);
     return style && StrEqualNoCase(style->GetPropertyString(), "block") ? 1 : 2;
 }
 
-void Vyk_RAMUtil::ApplyStyleProperty(Vyk_Node* node, const std::string& propertyName) const {
+void Vyk_RAMUtil::ApplyStyleProperty(Vyk_Node* node, const Vyk_PropertyDecl& style) const {
     if (!node || !m_memoryEdge) return;
-    if (propertyName == "rom_style" && node->GetProperty("isrom", Vyk_PropertyHelper::INHERIT_ENCLOSING)) {
+    if (&style == &Vyk_Prop::ROM_STYLE && Vyk_Prop::ISROM.In(node)) {
         ApplyRamStyle(node, GetStyleProperty(m_memoryEdge));
     } else {
-        ApplyRamStyle(node, m_memoryEdge->GetProperty(propertyName, Vyk_PropertyHelper::INHERIT_NONE));
+        ApplyRamStyle(node, style.In(m_memoryEdge));
     }
 }
 
@@ -79,12 +79,13 @@ void Vyk_RAMUtil::ApplyRamStyle(Vyk_Node* node, const Vyk_Property* style) const
     if (!node || !style) return;
     const std::string value = style->GetPropertyString();
     if (StrEqualNoCase(value, "auto") || StrEqualNoCase(value, "block") || StrEqualNoCase(value, "distributed")) {
-        node->AddPropertyString("ram_style", value);
+        node->AddPropertyString(Vyk_Prop::RAM_STYLE, value);
     } else if (StrEqualNoCase(value, "pipe_distributed") || StrEqualNoCase(value, "pipe_block")) {
-        node->AddPropertyString("ram_style", StrEqualNoCase(value, "pipe_block") ? "block" : "distributed");
-        node->AddPropertyString("ram_pipelined", "yes");
+        node->AddPropertyString(Vyk_Prop::RAM_STYLE, StrEqualNoCase(value, "pipe_block") ? "block" : "distributed");
+        node->AddPropertyString(Vyk_Prop::RAM_PIPELINED, "yes");
     } else if (StrEqualNoCase(value, "block_power1") || StrEqualNoCase(value, "block_power2")) {
-        node->AddPropertyString("ram_style", Vyk_MacroRam::SmallBlockRam(m_origDepth, m_origWidth) ? "auto" : "block");
+        node->AddPropertyString(Vyk_Prop::RAM_STYLE,
+                                Vyk_MacroRam::SmallBlockRam(m_origDepth, m_origWidth) ? "auto" : "block");
         if (DeviceKey("IS_TALVENA_TECH") != 0 || DeviceKey("IS_SOLAMO4_TECH") != 0)
             node->AddPropertyString("ram_power",
                                     StrEqualNoCase(value, "block_power1") ? "block_power1" : "block_power2");
@@ -118,19 +119,17 @@ bool Vyk_RAMUtil::PreferMultiPortLutRam() const {
     const bool smallManyPorts =
         m_writePortCount <= 1 && m_depth <= 32 && m_dataWidth % 2 == 0 && (m_portCount == 3 || m_portCount == 4);
     if (!deep && !smallManyPorts) return false;
-    if (m_memoryEdge && Vyk_PropertyHelper::IsPropTrueOrBool(
-                            m_memoryEdge->GetProperty("ram_pipelined", Vyk_PropertyHelper::INHERIT_NONE)))
-        return false;
+    if (m_memoryEdge && Vyk_PropertyHelper::IsPropTrueOrBool(Vyk_Prop::RAM_PIPELINED.In(m_memoryEdge))) return false;
     return StrEqualNoCase(style, "distributed");
 }
 
 std::string Vyk_RAMUtil::GetLocProperty() const {
-    const Vyk_Property* loc = StringProperty(m_memoryEdge, "LOC", Vyk_PropertyHelper::INHERIT_ENCLOSING);
+    const Vyk_Property* loc = StringProperty(m_memoryEdge, Vyk_Prop::LOC);
     return loc ? loc->GetPropertyString() : std::string();
 }
 
 std::string Vyk_RAMUtil::GetRlocProperty() const {
-    const Vyk_Property* rloc = StringProperty(m_memoryEdge, "RLOC", Vyk_PropertyHelper::INHERIT_ENCLOSING);
+    const Vyk_Property* rloc = StringProperty(m_memoryEdge, Vyk_Prop::RLOC);
     return rloc ? rloc->GetPropertyString() : std::string();
 }
 

@@ -15,6 +15,7 @@
 #include "netlist/vykinst.h"
 #include "netlist/vykmacro.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 #include "port/vykmsg.h"
 
@@ -31,9 +32,7 @@ const char* const kSource = "memory/ram/vykramutil_generate";
 
 Port::Message GenerateMessage(int line) { return Port::Message("Vyk", kSource, line, ""); }
 
-bool HasFlag(const Vyk_Edge* memory, const char* name, int inheritMode) {
-    return memory->GetProperty(name, inheritMode) != nullptr;
-}
+bool HasFlag(const Vyk_Edge* memory, const Vyk_PropertyDecl& declared) { return declared.In(memory) != nullptr; }
 
 bool IsOperator(const Vyk_Node* node, int kind) {
     return node && node->GetNodeType() == Vyk_Node::TYPE_HDLOPERATOR &&
@@ -72,11 +71,11 @@ void Vyk_RAMUtil::Generate(Vyk_Node* node) {
         IssueMessage(MSG_SIGNAL_TWO_WRITE_PORTS, "", "");
         return;
     }
-    const Vyk_Property* flipFlops = m_memoryEdge->GetProperty("genere_ffs", 1);
+    const Vyk_Property* flipFlops = Vyk_Prop::GENERE_FFS.In(m_memoryEdge, Vyk_PropertyHelper::INHERIT_ENCLOSING);
     if (flipFlops && !Vyk_PropertyHelper::IsPropTrueOrBool(flipFlops)) return;
     ClearAssigned();
     ApplyCombinationRules();
-    if (!HasFlag(m_memoryEdge, "genere_ffs", 0)) {
+    if (!HasFlag(m_memoryEdge, Vyk_Prop::GENERE_FFS)) {
         if (!m_writePorts.empty()) SortAndGroupPorts(m_writePorts);
         if (!m_readPorts.empty()) SortAndGroupPorts(m_readPorts);
     }
@@ -95,16 +94,16 @@ void Vyk_RAMUtil::ClearAssigned() {
 }
 
 void Vyk_RAMUtil::ApplyCombinationRules() {
-    if (HasFlag(m_memoryEdge, "mux_wrt_rst", 1)) CombineCommonResetWrites(true);
-    if (HasFlag(m_memoryEdge, "mux_wrt", 1)) {
+    if (HasFlag(m_memoryEdge, Vyk_Prop::MUX_WRT_RST)) CombineCommonResetWrites(true);
+    if (HasFlag(m_memoryEdge, Vyk_Prop::MUX_WRT)) {
         while (CombineMultiplexedWrites(true)) {
         }
     }
-    if (HasFlag(m_memoryEdge, "mux_addr", 1)) {
+    if (HasFlag(m_memoryEdge, Vyk_Prop::MUX_ADDR)) {
         while (CombineMultiplexedAddresses(true)) {
         }
     }
-    if (HasFlag(m_memoryEdge, "wrt_addr", 1)) {
+    if (HasFlag(m_memoryEdge, Vyk_Prop::WRT_ADDR)) {
         while (CombineSameAddressWrites(true)) {
         }
     }
@@ -119,7 +118,7 @@ void Vyk_RAMUtil::GenerateImplementation(Vyk_Node* node) {
     for (Vyk_RamPort* read : m_readPorts) {
         if (read) read->ClearFlags(Vyk_RamPort::PortAssigned);
     }
-    const bool flipFlops = HasFlag(m_memoryEdge, "genere_ffs", 0);
+    const bool flipFlops = HasFlag(m_memoryEdge, Vyk_Prop::GENERE_FFS);
     if (m_writePorts.empty() && m_readPorts.empty() && !flipFlops) return;
     m_builtRams.clear();
     for (;;) {

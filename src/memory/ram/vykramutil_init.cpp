@@ -4,6 +4,7 @@
 #include "netlist/vykhdlconst.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,7 +19,7 @@ std::string DefaultValueText(const Vyk_Edge* memory) {
 }
 
 std::string InitPropertyText(const Vyk_Edge* memory) {
-    const Vyk_Property* init = memory->GetProperty("init", Vyk_PropertyHelper::INHERIT_ENCLOSING);
+    const Vyk_Property* init = Vyk_Prop::INIT.In(memory);
     return init ? init->GetPropertyString() : std::string();
 }
 
@@ -102,8 +103,7 @@ std::vector<std::string> Vyk_RAMUtil::InitialWordsOfWidth(int width) const {
     return words;
 }
 
-bool Vyk_RAMUtil::IsDescendingRange(const Vyk_Edge* edge, const std::string& propertyName) {
-    const Vyk_Property* prop = edge ? edge->GetProperty(propertyName, Vyk_PropertyHelper::INHERIT_ENCLOSING) : nullptr;
+bool Vyk_RAMUtil::IsDescendingRange(const Vyk_Property* prop) {
     if (!prop) return true;
     std::string text = prop->GetPropertyString();
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

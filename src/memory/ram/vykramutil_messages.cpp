@@ -71,7 +71,8 @@ std::string MessageMark(int id) { return "Msg" + std::to_string(id); }
 // on the signal says it was.
 std::vector<Vyk_WorkingMark> DeclareMessageMarks() {
     std::vector<Vyk_WorkingMark> marks;
-    for (const CatalogueEntry& entry : kCatalogue) marks.emplace_back(MessageMark(entry.id));
+    for (const CatalogueEntry& entry : kCatalogue)
+        marks.emplace_back(MessageMark(entry.id), Vyk_PropertyHelper::INHERIT_ENCLOSING);
     return marks;
 }
 
@@ -84,8 +85,8 @@ std::string Vyk_RAMUtil::MessageName() const { return m_memoryEdge ? m_memoryEdg
 void Vyk_RAMUtil::IssueMessage(int id, std::string text1, std::string text2) {
     const CatalogueEntry* entry = FindCatalogueEntry(id);
     if (!entry || !m_memoryEdge) return;
-    const std::string mark = MessageMark(id);
-    if (m_memoryEdge->GetProperty(mark, Vyk_PropertyHelper::INHERIT_ENCLOSING)) return;
+    const Vyk_WorkingMark& mark = kMessageMarks[static_cast<size_t>(entry - std::begin(kCatalogue))];
+    if (mark.In(m_memoryEdge)) return;
     const std::string signal = MessageName();
     std::string values[3];
     switch (id) {

@@ -1,6 +1,7 @@
 // Port pairing and the construction of one RAM macro, or of flip-flops,
 // from the port records of a memory.
 #include "memory/ram/vykramutil.h"
+#include "netlist/vykproperties.h"
 #include "util/vykrunvalue.h"
 
 #include "macro/vykmacrobridge.h"
@@ -159,7 +160,7 @@ bool Vyk_RAMUtil::GenerateMacroRam(Vyk_Node* node) {
     ConnectMacroPorts(inst, pairs);
     macro->UpdatePolarity(inst);
     if (m_readPorts.empty()) {
-        if (m_memoryEdge->GetProperty("KEEP", 1)) m_memoryEdge->RemoveProperty("KEEP");
+        if (Vyk_Prop::KEEP.In(m_memoryEdge)) m_memoryEdge->RemoveProperty(Vyk_Prop::KEEP);
         inst->SetFlags(kNoInstanceReadsFlag);
     }
     ApplyInstanceProperties(inst);
@@ -170,15 +171,15 @@ bool Vyk_RAMUtil::GenerateMacroRam(Vyk_Node* node) {
 
 void Vyk_RAMUtil::ApplyInstanceProperties(Vyk_Inst* inst) {
     if (IsRomSignal(m_memoryEdge)) {
-        inst->AddPropertyString("isrom", "yes");
-        ApplyStyleProperty(inst, "rom_style");
+        inst->AddPropertyString(Vyk_Prop::ISROM, "yes");
+        ApplyStyleProperty(inst, Vyk_Prop::ROM_STYLE);
     } else {
-        ApplyStyleProperty(inst, "ram_style");
+        ApplyStyleProperty(inst, Vyk_Prop::RAM_STYLE);
     }
     const std::string collision = Vyk_Env::GetDevKey("vyk2.acd")->GetStringByKey("RDADDR_COLLISION_HWCONFIG");
     if (!collision.empty()) {
-        const Vyk_Property* property = m_memoryEdge->GetProperty(collision, 0);
-        if (!property) property = inst->GetProperty(collision, 0, true);
+        const Vyk_Property* property = Vyk_PropertyDecl::NamedByDevice(m_memoryEdge, collision);
+        if (!property) property = Vyk_PropertyDecl::NamedByDevice(inst, collision);
         if (property) inst->CopyProperty(property);
     }
     const Vyk_SourceInfo::Pointer src = m_memoryEdge->GetSourceInfo();
@@ -240,7 +241,7 @@ void Vyk_RAMUtil::ConnectRomWriteSide(Vyk_Inst* inst, const Vyk_MacroRam& macro,
 // A memory the builder cannot make of registers stays as it is: the
 // caller reports the conversion as failed.
 bool Vyk_RAMUtil::GenerateFlipFlops() {
-    if (!m_memoryEdge->GetProperty("genere_ffs", 0)) return true;
+    if (!Vyk_Prop::GENERE_FFS.In(m_memoryEdge)) return true;
     const bool refusedRom = m_writePorts.empty() && IsExtractDisabled(m_memoryEdge);
     Vyk_Memory memory(m_memoryEdge);
     Vyk_MemoryBuilderBus builder(memory);
@@ -259,7 +260,7 @@ bool Vyk_RAMUtil::GenerateFlipFlops() {
 // refused a ROM for the memory, the refusal goes with them.
 void Vyk_RAMUtil::KeepReadsFromRomExtraction() {
     for (const Vyk_RamPort* read : m_readPorts)
-        if (read && read->data) read->data->AddPropertyString("rom_extract", "no");
+        if (read && read->data) read->data->AddPropertyString(Vyk_Prop::ROM_EXTRACT, "no");
 }
 
 // In register mode the register rules that run later make register macros

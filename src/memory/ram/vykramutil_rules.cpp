@@ -9,6 +9,7 @@
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "port/vykmsg.h"
 #include "utility/mux/vykselectorlogic.h"
 
@@ -179,7 +180,7 @@ void Vyk_RAMUtil::CombineCommonResetWrites(bool apply) {
     const int count = static_cast<int>(members.size());
     if (!apply) {
         for (Vyk_RamPort* member : members) member->SetFlags(Vyk_RamPort::PortAssigned);
-        m_memoryEdge->AddPropertyString("mux_wrt_rst", "");
+        m_memoryEdge->AddPropertyString(Vyk_Prop::MUX_WRT_RST, "");
         if (m_debugLevel >= 1)
             RulesMessage(__LINE__).Status("   Found to combine node %s with %d others because common reset\n",
                                           NameOf(reset->node), count);
@@ -223,7 +224,7 @@ bool Vyk_RAMUtil::CombineMultiplexedWrites(bool apply) {
             if (a.writeEnablePolarity == b.writeEnablePolarity) return false;
             if (!apply) {
                 q.SetFlags(Vyk_RamPort::PortAssigned);
-                m_memoryEdge->AddPropertyString("mux_wrt", "");
+                m_memoryEdge->AddPropertyString(Vyk_Prop::MUX_WRT, "");
                 if (m_debugLevel >= 1)
                     RulesMessage(__LINE__).Status(
                         "   Found to combine node %s with node %s because multiplexed write\n", NameOf(p.node),
@@ -298,7 +299,7 @@ bool Vyk_RAMUtil::CombineMultiplexedAddresses(bool apply) {
             if (q.IsDone() || SoleMuxReader(q) != mux || !MultiplexesExactly(*mux, p, q)) continue;
             if (!apply) {
                 q.SetFlags(Vyk_RamPort::PortAssigned);
-                m_memoryEdge->AddPropertyString("mux_addr", "");
+                m_memoryEdge->AddPropertyString(Vyk_Prop::MUX_ADDR, "");
                 if (m_debugLevel >= 1)
                     RulesMessage(__LINE__).Status(
                         "   Found to combine node %s with node %s because multiplexed addresses\n", NameOf(p.node),
@@ -344,7 +345,7 @@ bool Vyk_RAMUtil::CombineSameAddressWrites(bool apply) {
                 continue;
             if (!apply) {
                 q.SetFlags(Vyk_RamPort::PortAssigned);
-                m_memoryEdge->AddPropertyString("wrt_addr", "");
+                m_memoryEdge->AddPropertyString(Vyk_Prop::WRT_ADDR, "");
                 if (m_debugLevel >= 1)
                     RulesMessage(__LINE__).Status(
                         "   Found to combine node %s with node %s because write to same address\n", NameOf(p.node),

@@ -4,6 +4,7 @@
 #include "macro/vykmacrofsm.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykhdltype.h"
+#include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 #include "port/vykstring.h"
 #include "sequential/fsm/vykfsmtrace.h"
@@ -14,8 +15,8 @@ namespace {
 
 typedef Port::StringBase<char> Text;
 
-const Vyk_Property* StringProperty(const Vyk_Edge* signal, const char* name) {
-    const Vyk_Property* property = signal ? signal->GetProperty(name, 0, false) : nullptr;
+const Vyk_Property* StringProperty(const Vyk_Edge* signal, const Vyk_PropertyDecl& declared) {
+    const Vyk_Property* property = declared.In(signal);
     return property && property->GetValueType() == Vyk_Property::STRING ? property : nullptr;
 }
 
@@ -29,36 +30,38 @@ std::string Binary(int value, int width) { return Vyk_BitVector(value, width).Ge
 
 }  // namespace
 
-const Vyk_Property* Vyk_FsmAttributeReader::Property(const char* name) const {
-    return m_candidate.StateSignal() ? m_candidate.StateSignal()->GetProperty(name, 0, false) : nullptr;
+const Vyk_Property* Vyk_FsmAttributeReader::Property(const Vyk_PropertyDecl& declared) const {
+    return declared.In(m_candidate.StateSignal());
 }
 
-bool Vyk_FsmAttributeReader::HasStringValue(const char* name, const char* value) const {
-    const Vyk_Property* property = StringProperty(m_candidate.StateSignal(), name);
+bool Vyk_FsmAttributeReader::HasStringValue(const Vyk_PropertyDecl& declared, const char* value) const {
+    const Vyk_Property* property = StringProperty(m_candidate.StateSignal(), declared);
     return property && StrEqualNoCase(property->GetValue(), value);
 }
 
 void Vyk_FsmAttributeReader::ReadFsmAttributes() {
     m_fsm->SetOptLevel(1);
-    const Vyk_Property* level = Property("opt_level");
+    const Vyk_Property* level = Property(Vyk_Prop::OPT_LEVEL);
     if (level && level->GetValueType() == Vyk_Property::INT32 && level->GetPropertyInt32() == 2) m_fsm->SetOptLevel(2);
     ReadFsmFFType();
     ReadFsmStyle();
     m_fsm->SetCodingMethod(0);
-    if (const Vyk_Property* encoding = StringProperty(m_candidate.StateSignal(), "fsm_encoding"))
+    if (const Vyk_Property* encoding = StringProperty(m_candidate.StateSignal(), Vyk_Prop::FSM_ENCODING))
         m_fsm->SetCodingMethodName(encoding->GetValue());
     ReadPipeRegAndReset();
     CollectStateCodes();
     ReadSafeImplementation();
 }
 
-void Vyk_FsmAttributeReader::ReadFsmFFType() { m_fsm->SetFFType(HasStringValue("fsm_fftype", "T") ? "T" : "D"); }
+void Vyk_FsmAttributeReader::ReadFsmFFType() {
+    m_fsm->SetFFType(HasStringValue(Vyk_Prop::FSM_FFTYPE, "T") ? "T" : "D");
+}
 
 void Vyk_FsmAttributeReader::ReadFsmStyle() {
     m_fsm->SetStyle(Vyk_MacroFsm::STYLE_AUTO);
-    if (HasStringValue("fsm_style", "lut")) m_fsm->SetStyle(Vyk_MacroFsm::STYLE_LUT);
-    if (HasStringValue("fsm_style", "bram")) m_fsm->SetStyle(Vyk_MacroFsm::STYLE_BRAM);
-    if (HasStringValue("fsm_style", "bram_l")) m_fsm->SetStyle(Vyk_MacroFsm::STYLE_BRAM_L);
+    if (HasStringValue(Vyk_Prop::FSM_STYLE, "lut")) m_fsm->SetStyle(Vyk_MacroFsm::STYLE_LUT);
+    if (HasStringValue(Vyk_Prop::FSM_STYLE, "bram")) m_fsm->SetStyle(Vyk_MacroFsm::STYLE_BRAM);
+    if (HasStringValue(Vyk_Prop::FSM_STYLE, "bram_l")) m_fsm->SetStyle(Vyk_MacroFsm::STYLE_BRAM_L);
 }
 
 // The pipe register's constant pin becomes the machine's reset: it takes
@@ -97,7 +100,7 @@ void Vyk_FsmAttributeReader::ReadPipeRegAndReset() {
 // listed literal names the state of its code (enum_encoding's token, or
 // its position in binary when the two lists differ in length).
 void Vyk_FsmAttributeReader::CollectStateCodes() {
-    const Vyk_Property* names = StringProperty(m_candidate.StateSignal(), "encoding_states");
+    const Vyk_Property* names = StringProperty(m_candidate.StateSignal(), Vyk_Prop::ENCODING_STATES);
     if (!names) {
         std::vector<std::string> keys;
         for (const auto& state : m_fsm->GetStates().GetRecords()) keys.push_back(state->GetKey());
@@ -108,7 +111,7 @@ void Vyk_FsmAttributeReader::CollectStateCodes() {
         return;
     }
     const std::vector<std::string> literals = Tokens(names->GetValue());
-    const Vyk_Property* encoding = StringProperty(m_candidate.StateSignal(), "enum_encoding");
+    const Vyk_Property* encoding = StringProperty(m_candidate.StateSignal(), Vyk_Prop::ENUM_ENCODING);
     std::vector<std::string> codes = encoding ? Tokens(encoding->GetValue()) : std::vector<std::string>();
     if (codes.size() != literals.size()) {
         // The code length of a machine with no state yet is the register's
@@ -129,12 +132,12 @@ void Vyk_FsmAttributeReader::CollectStateCodes() {
 }
 
 std::string Vyk_FsmAttributeReader::TranslateStateName(const Vyk_Edge* state, const std::string& literal) {
-    const Vyk_Property* names = StringProperty(state, "encoding_states");
+    const Vyk_Property* names = StringProperty(state, Vyk_Prop::ENCODING_STATES);
     if (!names) return "";
     const std::vector<std::string> literals = Tokens(names->GetValue());
     for (size_t i = 0; i < literals.size(); ++i) {
         if (!StrEqualNoCase(literals[i], literal)) continue;
-        if (const Vyk_Property* encoding = StringProperty(state, "enum_encoding")) {
+        if (const Vyk_Property* encoding = StringProperty(state, Vyk_Prop::ENUM_ENCODING)) {
             const std::vector<std::string> codes = Tokens(encoding->GetValue());
             return i < codes.size() ? codes[i] : "";
         }
@@ -144,9 +147,9 @@ std::string Vyk_FsmAttributeReader::TranslateStateName(const Vyk_Edge* state, co
 }
 
 void Vyk_FsmAttributeReader::ReadSafeImplementation() {
-    const Vyk_Property* safe = StringProperty(m_candidate.StateSignal(), "safe_implementation");
+    const Vyk_Property* safe = StringProperty(m_candidate.StateSignal(), Vyk_Prop::SAFE_IMPLEMENTATION);
     if (!safe || !StrIsYesOrTrue(safe->GetValue())) return;
-    const Vyk_Property* recovery = StringProperty(m_candidate.StateSignal(), "safe_recovery_state");
+    const Vyk_Property* recovery = StringProperty(m_candidate.StateSignal(), Vyk_Prop::SAFE_RECOVERY_STATE);
     if (recovery && !recovery->GetValue().empty()) {
         const int id = m_fsm->GetStateId(recovery->GetValue());
         if (id != -1) {
@@ -155,8 +158,9 @@ void Vyk_FsmAttributeReader::ReadSafeImplementation() {
             return;
         }
         FsmExtractorMessage(__LINE__).Warning(
-            "The value of attribute <%s> (%s) does not match fsm state <%s> size (%d).\n", "safe_recovery_state",
-            recovery->GetValue().c_str(), m_fsm->GetFsmName().c_str(), m_candidate.Width());
+            "The value of attribute <%s> (%s) does not match fsm state <%s> size (%d).\n",
+            Vyk_Prop::SAFE_RECOVERY_STATE.Name(), recovery->GetValue().c_str(), m_fsm->GetFsmName().c_str(),
+            m_candidate.Width());
     }
     const int fallback = m_fsm->GetPowerUpStateId() != -1 ? m_fsm->GetPowerUpStateId() : m_fsm->GetResetStateId();
     if (fallback == -1) return;

@@ -12,6 +12,7 @@
 
 class Vyk_MacroFsm;
 class Vyk_Property;
+class Vyk_PropertyDecl;
 
 class Vyk_FsmAttributeReader {
 public:
@@ -30,8 +31,8 @@ private:
     void ReadPipeRegAndReset();
     void CollectStateCodes();
     void ReadSafeImplementation();
-    const Vyk_Property* Property(const char* name) const;
-    bool HasStringValue(const char* name, const char* value) const;
+    const Vyk_Property* Property(const Vyk_PropertyDecl& declared) const;
+    bool HasStringValue(const Vyk_PropertyDecl& declared, const char* value) const;
 
     const Vyk_FsmCandidate& m_candidate;
     Vyk_MacroFsm* m_fsm;

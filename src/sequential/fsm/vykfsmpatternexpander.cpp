@@ -10,6 +10,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykmacro.h"
+#include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 #include "patterns/vykpatternnodes.h"
 #include "sequential/fsm/vykfsmattributereader.h"
@@ -51,7 +52,7 @@ bool IsStringValue(const Vyk_Property* property, const char* value) {
     return property && property->GetValueType() == Vyk_Property::STRING && StrEqualNoCase(property->GetValue(), value);
 }
 
-const Vyk_WorkingMark kReportedProperty("fsm_rejected_report_done");
+const Vyk_WorkingMark kReportedProperty(Vyk_Prop::FSM_REJECTED_REPORT_DONE);
 
 Vyk_PatternErrorCode Accept() { return Vyk_PatternErrorCode(true, ""); }
 Vyk_PatternErrorCode RefuseWith(const char* text) { return Vyk_PatternErrorCode(false, text); }
@@ -110,10 +111,10 @@ Vyk_PatternErrorCode Vyk_FsmPatternExpander::CheckProperties(const Vyk_Node* reg
     Vyk_Port* out = reg->GetOutPort(0);
     const Vyk_Edge* state = out ? out->GetEdge() : nullptr;
     if (!state) return RefuseWith("There's no output for the fsm node");
-    const Vyk_Property* extract = state->GetProperty("fsm_extract", 0, false);
+    const Vyk_Property* extract = Vyk_Prop::FSM_EXTRACT.In(state);
     if (IsStringValue(extract, "no")) return RefuseWith("The property FSM_EXTRACT is set to NO.\n");
     if (IsStringValue(extract, "false")) return RefuseWith("The property FSM_EXTRACT is set to FALSE.\n");
-    if (Vyk_PropertyHelper::IsPropTrueOrBool(state->GetProperty("KEEP", 2, true)))
+    if (Vyk_PropertyHelper::IsPropTrueOrBool(Vyk_Prop::KEEP.In(state, Vyk_PropertyHelper::INHERIT_HIERARCHY)))
         return RefuseWith("The property KEEP is set on the fsm node output, then no extraction is performed.\n");
     return Accept();
 }
@@ -216,7 +217,7 @@ void Vyk_FsmPatternExpander::BuildStatesAndInputs(Vyk_MacroFsm* fsm) {
 bool Vyk_FsmPatternExpander::Refuse(Vyk_Macro* macroBlock) {
     Vyk_Node* node = m_candidate.stateRegister;
     node->GetBlock()->GetGraph()->RemoveMacro(macroBlock);
-    if (Vyk_PropertyHelper::IsPropTrueOrBool(node->GetProperty(kReportedProperty, 1, true))) return false;
+    if (Vyk_PropertyHelper::IsPropTrueOrBool(kReportedProperty.In(node))) return false;
     auto* advice = new Vyk_FsmRejectPrintObj(2, node->GetBlock()->GetName(), node->GetName());
     if (Vyk_MacroPrint* collector = Vyk_MacroPrint::GetInstance()) {
         collector->Add(advice);

@@ -5,6 +5,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
 #include "netlist/vyknode.h"
+#include "netlist/vykproperties.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
 #include "util/vykrunvalue.h"
@@ -44,7 +45,7 @@ CeTreeMarks* MarksOf(Vyk_HierBlock* block) {
 
 void ClearNode(Vyk_Node* node) {
     for (const Vyk_WorkingMark* mark : kAllProperties)
-        if (node->GetOwnProperty(*mark)) node->RemoveProperty(*mark);
+        if (mark->In(node)) node->RemoveProperty(*mark);
     node->ClearFlags(Vyk_CeTree::COUNTED_FLAG);
 }
 
@@ -57,14 +58,14 @@ int32_t SaturatedSum(int32_t a, int32_t b) {
     return sum < INT32_MIN ? INT32_MIN : static_cast<int32_t>(sum);
 }
 
-void AddCount(Vyk_Node* node, const std::string& name, int32_t value) {
-    node->AddPropertyInt32(name, SaturatedSum(Vyk_CeTree::GetCount(node, name), value));
+void AddCount(Vyk_Node* node, const Vyk_WorkingMark& count, int32_t value) {
+    node->AddPropertyInt32(count, SaturatedSum(Vyk_CeTree::GetCount(node, count), value));
     Vyk_CeTree::RecordCeTreeMark(node);
 }
 
 // Writes the depth when the node carries none or a smaller one.
 void RaiseDepth(Vyk_Node* node, int32_t depth) {
-    const Vyk_Property* prop = node->GetOwnProperty(Vyk_CeTree::MAX_DEPTH);
+    const Vyk_Property* prop = Vyk_CeTree::MAX_DEPTH.In(node);
     if (prop && static_cast<uint32_t>(prop->GetPropertyInt32()) >= static_cast<uint32_t>(depth)) return;
     node->AddPropertyInt32(Vyk_CeTree::MAX_DEPTH, depth);
     Vyk_CeTree::RecordCeTreeMark(node);
@@ -203,7 +204,7 @@ void PrintDebug(Vyk_Node* inst, const Vyk_CeVisitedSet& visited, int32_t depth, 
     if (level <= 2) return;
     Port::Message("Vyk", kSource, __LINE__, kRevision).Status("-------- %s ---------\n", name.c_str());
     for (Vyk_HdlOperator::MuxCompact* mux : visited) {
-        if (!mux->GetOwnProperty(Vyk_CeTree::FF_LOOP_BACK)) continue;
+        if (!Vyk_CeTree::FF_LOOP_BACK.In(mux)) continue;
         Port::Message("Vyk", kSource, __LINE__, kRevision)
             .Status("--- node %s  depth %d\n", mux->GetName().c_str(),
                     Vyk_CeTree::GetCount(mux, Vyk_CeTree::MAX_DEPTH));
@@ -214,20 +215,18 @@ void PrintDebug(Vyk_Node* inst, const Vyk_CeVisitedSet& visited, int32_t depth, 
 }  // namespace
 
 namespace Vyk_CeTree {
-const Vyk_WorkingMark FF_LOOP_BACK("ff_loop_back");
-const Vyk_WorkingMark MAX_DEPTH("mux_max_depth_in_ce_tree");
-const Vyk_WorkingMark NB_LOOP_BACK("nb_loop_back");
-const Vyk_WorkingMark NB_TREE_INPUTS("nb_tree_inputs");
-const Vyk_WorkingMark NB_EXPANDED_TREE_INPUTS("nb_expanded_tree_inputs");
+const Vyk_WorkingMark FF_LOOP_BACK(Vyk_Prop::FF_LOOP_BACK);
+const Vyk_WorkingMark MAX_DEPTH(Vyk_Prop::MUX_MAX_DEPTH_IN_CE_TREE);
+const Vyk_WorkingMark NB_LOOP_BACK(Vyk_Prop::NB_LOOP_BACK);
+const Vyk_WorkingMark NB_TREE_INPUTS(Vyk_Prop::NB_TREE_INPUTS);
+const Vyk_WorkingMark NB_EXPANDED_TREE_INPUTS(Vyk_Prop::NB_EXPANDED_TREE_INPUTS);
 
-int32_t GetCount(const Vyk_Node* node, const std::string& name) {
-    const Vyk_Property* prop = node ? node->GetOwnProperty(name) : nullptr;
+int32_t GetCount(const Vyk_Node* node, const Vyk_WorkingMark& count) {
+    const Vyk_Property* prop = count.In(node);
     return prop ? prop->GetPropertyInt32() : 0;
 }
 
-bool IsLoopBack(const Vyk_Node* node) {
-    return node && Vyk_PropertyHelper::IsPropTrueOrBool(node->GetProperty(FF_LOOP_BACK, 1, true));
-}
+bool IsLoopBack(const Vyk_Node* node) { return node && Vyk_PropertyHelper::IsPropTrueOrBool(FF_LOOP_BACK.In(node)); }
 
 void RecordCeTreeMark(Vyk_Node* node) {
     if (CeTreeMarks* marks = MarksOf(node ? node->GetBlock() : nullptr)) marks->nodes.push_back(node->GetId());

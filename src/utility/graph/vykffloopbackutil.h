@@ -46,7 +46,7 @@ extern const Vyk_WorkingMark NB_EXPANDED_TREE_INPUTS;
 const unsigned COUNTED_FLAG = 1;
 
 // The value of an integer count, 0 when the node does not carry it.
-int32_t GetCount(const Vyk_Node* node, const std::string& name);
+int32_t GetCount(const Vyk_Node* node, const Vyk_WorkingMark& count);
 // Whether the node carries ff_loop_back that is true or a boolean true.
 bool IsLoopBack(const Vyk_Node* node);
 // Lists the node among the carriers of its block's marks.

@@ -5,6 +5,7 @@
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
+#include "netlist/vykproperties.h"
 #include "port/vykmsg.h"
 #include "port/vyksessionend.h"
 #include "util/vykparam.h"
@@ -226,7 +227,7 @@ private:
     Vyk_TopologicOrder m_order;
 };
 
-bool HasOptFailed(const Vyk_Node* node) { return node->GetProperty("opt_failed", 1) != nullptr; }
+bool HasOptFailed(const Vyk_Node* node) { return Vyk_Prop::OPT_FAILED.In(node) != nullptr; }
 
 // A node that an optimisation gave up on is worth another look only when
 // something that drives it may still change.

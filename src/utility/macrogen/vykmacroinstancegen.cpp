@@ -206,10 +206,9 @@ void Vyk_MacroInstanceGen::ReportRegister(const Vyk_Edge_Ptr& output, int width)
     Report(std::make_unique<Vyk_FFPrintObj>(0, GetBlockName(), output->GetName(), width));
 }
 
-bool Vyk_MacroInstanceGen::StringProperty(const Vyk_Edge_Ptr& signal, const std::string& name, int inheritMode,
+bool Vyk_MacroInstanceGen::StringProperty(const Vyk_Edge_Ptr& signal, const Vyk_PropertyDecl& declared,
                                           std::string& text) {
-    if (!signal) return false;
-    const Vyk_Property* prop = signal->GetProperty(name, inheritMode);
+    const Vyk_Property* prop = declared.In(signal);
     if (!prop || prop->GetValueType() != Vyk_Property::STRING) return false;
     text = prop->GetValue();
     return true;

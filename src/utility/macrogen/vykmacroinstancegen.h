@@ -34,6 +34,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykmacro.h"
+#include "netlist/vykpropertydecl.h"
 #include "netlist/vyksourceinfo.h"
 
 #include <memory>
@@ -176,9 +177,9 @@ public:
     void ReportRegister(const Vyk_Edge_Ptr& output, int width) const;
 
     // --- Steering properties --------------------------------------------------
-    // The text of a string property of the signal (looked up with the
-    // inheritance mode); false when absent or not a string.
-    static bool StringProperty(const Vyk_Edge_Ptr& signal, const std::string& name, int inheritMode, std::string& text);
+    // The text of a string property of the signal; false when absent or not
+    // a string.
+    static bool StringProperty(const Vyk_Edge_Ptr& signal, const Vyk_PropertyDecl& declared, std::string& text);
 
 private:
     bool BindDescription(std::unique_ptr<Vyk_MacroBas> description, bool portsFirst);

@@ -7,6 +7,7 @@
 #include "netlist/vykhdloperator.h"
 #include "netlist/vyknode.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 
 #include <cstdio>
 #include <set>
@@ -79,7 +80,7 @@ void MacroBounds(const Vyk_Edge* signal, int& left, int& right) {
 
 std::string InitValueText(const Vyk_Edge* output) {
     if (!output) return "";
-    if (const Vyk_Property* init = output->GetProperty("init", 1, false)) return init->GetPropertyString();
+    if (const Vyk_Property* init = Vyk_Prop::INIT.In(output)) return init->GetPropertyString();
     const Vyk_HdlInfo* info = output->GetHdlInfo();
     if (!info || !info->HasDefaultValue()) return "";
     const Vyk_HdlConst& value = info->GetDefaultValue();
@@ -93,7 +94,7 @@ Vyk_MacroInstanceGen::RegisterSpec DescribeGenericRegister(Vyk_HdlOperator::Dffr
     spec.data = n->GetData();
     MacroBounds(spec.output.get(), spec.left, spec.right);
     spec.init = InitValueText(spec.output.get());
-    if (spec.output->GetProperty("init", 1, false)) spec.output->RemoveProperty("init");
+    if (Vyk_Prop::INIT.In(spec.output)) spec.output->RemoveProperty(Vyk_Prop::INIT);
     spec.clock = SkipInverterChain(n->GetClock(), spec.polClock);
     spec.replaced = n;
     spec.copyHdlInfo = true;

@@ -32,6 +32,7 @@ const std::map<std::string, const char*> kProcessWide = {
     {"(anonymous namespace)::FoldedNames()::folded", "a table of names"},
     {"(anonymous namespace)::PerBitList()::list", "a table of names"},
     {"Vyk_WorkingMarks::Names()::names", "a table of names"},
+    {"Vyk_PropertyDecl::All()::all", "the list of declared properties"},
     {"(anonymous namespace)::kAllProperties", "constant names, read from another file"},
     {"(anonymous namespace)::Status", "a constant message writer"},
     {"(anonymous namespace)::Table()::table", "a table of names"},

@@ -1,5 +1,7 @@
 #include "vykinfersettings.h"
 
+#include "netlist/vykpropertydecl.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,99 +68,31 @@ TEST(InferSettings, EveryNameTheLibraryReadsIsInTheTable) {
     EXPECT_GT(found, 40);
 }
 
-struct SourceFile {
-    std::string path;
-    std::string text;
-};
-
-std::vector<SourceFile> LibrarySources() {
-    const std::filesystem::path root = std::filesystem::path(EXAMPLES_DIR).parent_path();
-    std::vector<SourceFile> all;
-    for (const char* tree : {"src", "platform"})
-        for (const auto& file : std::filesystem::recursive_directory_iterator(root / tree)) {
-            const std::string extension = file.path().extension().string();
-            if (extension != ".cpp" && extension != ".h") continue;
-            std::ifstream in(file.path());
-            std::stringstream text;
-            text << in.rdbuf();
-            all.push_back({file.path().string(), text.str()});
-        }
-    return all;
-}
-
-// The functions through which the library reads a property by its name,
-// the name a literal or a named constant among their first two arguments.
-const char kReaders[] =
-    "\\b(GetProperty|GetOwnProperty|StringProperty|IntProperty|HasStringValue|HasFlag|IsPropertyTrue|Refuses|IsTrue|"
-    "SaysNo|Check|Vyk_PropertyOnNodePortOrSignal|PropertyOnNodePortOrSignal|GoverningProperty|Property|GetCount|"
-    "blockedBy)\\(";
-
-// Every property name the library reads, with a file that reads it: the
-// arguments of the readers above, the rows of the attribute signature
-// tables ({"name", "value", ...}) and the name lists a loop hands a reader.
-std::map<std::string, std::string> PropertiesTheLibraryReads() {
-    const std::vector<SourceFile> sources = LibrarySources();
-    std::map<std::string, std::set<std::string>> constants;
-    const std::regex constant("const char\\*? ?(?:const )?([A-Za-z_]\\w*)(?:\\[\\])? = \"([A-Za-z]\\w*)\";");
-    // A working mark is declared as one: const Vyk_WorkingMark kName("name").
-    const std::regex mark("const Vyk_WorkingMark (?:\\w+::)?([A-Za-z_]\\w*)\\(\"([A-Za-z]\\w*)\"\\);");
-    for (const SourceFile& file : sources) {
-        for (std::sregex_iterator it(file.text.begin(), file.text.end(), constant), end; it != end; ++it)
-            constants[(*it)[1]].insert((*it)[2]);
-        for (std::sregex_iterator it(file.text.begin(), file.text.end(), mark), end; it != end; ++it)
-            constants[(*it)[1]].insert((*it)[2]);
-    }
-
-    std::map<std::string, std::string> found;
-    const std::regex literalCall(std::string(kReaders) + "([^;{}\"]*?)\"([A-Za-z]\\w*)\"");
-    const std::regex constantCall(std::string(kReaders) + "([^;{}\"]*?)\\b(k[A-Z]\\w*|[A-Z][A-Z_]+)\\s*[,)]");
-    const std::regex signatureTable("Vyk_SignatureTest \\w+\\[\\] = \\{([^;]*)\\};");
-    const std::regex tableRow("\\{\\s*\"([A-Za-z]\\w*)\",");
-    const std::regex nameLoop("for \\(const char\\* (\\w+) : \\{([^}]*)\\}\\)([\\s\\S]{0,300})");
-    const std::regex literal("\"([A-Za-z]\\w*)\"");
-    // At most one argument before the name: a later literal is a message.
-    auto firstTwo = [](const std::string& before) { return std::count(before.begin(), before.end(), ',') <= 1; };
-    for (const SourceFile& file : sources) {
-        const std::string& text = file.text;
-        for (std::sregex_iterator it(text.begin(), text.end(), literalCall), end; it != end; ++it)
-            if (firstTwo((*it)[2])) found.emplace((*it)[3], file.path);
-        for (std::sregex_iterator it(text.begin(), text.end(), constantCall), end; it != end; ++it) {
-            const auto named = constants.find((*it)[3]);
-            if (firstTwo((*it)[2]) && named != constants.end())
-                for (const std::string& name : named->second) found.emplace(name, file.path);
-        }
-        for (std::sregex_iterator table(text.begin(), text.end(), signatureTable), end; table != end; ++table) {
-            const std::string rows = (*table)[1];
-            for (std::sregex_iterator it(rows.begin(), rows.end(), tableRow); it != end; ++it)
-                found.emplace((*it)[1], file.path);
-        }
-        for (std::sregex_iterator it(text.begin(), text.end(), nameLoop), end; it != end; ++it) {
-            // A list of names is one of properties when a reader reads the
-            // loop's name.
-            const std::string body = (*it)[3];
-            if (!std::regex_search(body, std::regex(std::string(kReaders) + "\\s*" + std::string((*it)[1]) + "\\b")))
-                continue;
-            const std::string names = (*it)[2];
-            for (std::sregex_iterator n(names.begin(), names.end(), literal); n != end; ++n)
-                found.emplace((*n)[1], file.path);
-        }
-    }
-    return found;
-}
-
-// Every property the library reads is in the table, as one a front end sets
-// on every signal (it takes a default), a value of one signal, or one read
-// elsewhere; and every signal property of the table is one it reads.
-TEST(InferSettings, EveryPropertyTheLibraryReadsIsInTheTable) {
-    const std::map<std::string, std::string> read = PropertiesTheLibraryReads();
+// The driver's properties are the library's declarations, each spelling
+// under the kind its scope gives: nothing the library reads is missing,
+// and nothing is accepted that it does not read.
+TEST(InferSettings, EveryPropertyTheLibraryDeclaresIsInTheTable) {
     const std::map<std::string, S::Entry> table = TableByName(true);
-    for (const auto& property : read)
-        EXPECT_TRUE(table.count(property.first)) << property.first << " read in " << property.second;
-    for (const auto& entry : table) EXPECT_TRUE(read.count(entry.first)) << entry.first << " is read nowhere";
-    // The scan finds what the readers read, whatever the form of the read.
-    for (const char* name : {"priority_extract", "fsm_style", "use_carry_chain", "ram_covered", "max_fanout"})
-        EXPECT_TRUE(read.count(name)) << name;
-    EXPECT_GT(read.size(), 60u);
+    size_t spellings = 0;
+    for (const Vyk_PropertyDecl* declared : Vyk_PropertyDecl::All()) {
+        for (const char* name : {declared->Name(), declared->OtherSpelling()}) {
+            if (!name) continue;
+            ++spellings;
+            const auto entry = table.find(name);
+            ASSERT_NE(entry, table.end()) << name;
+            switch (declared->GetScope()) {
+            case Vyk_PropertyDecl::Scope::SIGNAL_OPTION:
+                EXPECT_EQ(entry->second.kind, S::SIGNAL_PROPERTY) << name;
+                EXPECT_EQ(entry->second.choices, declared->Choices()) << name;
+                break;
+            case Vyk_PropertyDecl::Scope::SIGNAL_VALUE: EXPECT_EQ(entry->second.kind, S::SIGNAL_VALUE) << name; break;
+            default: EXPECT_EQ(entry->second.kind, S::NOT_ON_SIGNALS) << name; break;
+            }
+        }
+    }
+    EXPECT_EQ(table.size(), spellings);
+    for (const char* name : {"priority_extract", "fsm_style", "use_carry_chain", "ram_covered", "max_fanout", "init"})
+        EXPECT_TRUE(table.count(name)) << name;
 }
 
 // A signal property takes a list of values to choose from: a default the

@@ -3,6 +3,7 @@
 #include "ramtestmemory.h"
 
 #include "netlist/vykhdltype.h"
+#include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 #include "util/vykdevice.h"
 #include "util/vykparam.h"
@@ -112,7 +113,7 @@ TEST(RamChoice, ApplyRamStyleOnTheInstance) {
         m.util.SetOrigWidth(36);
         m.memory->AddPropertyString("ram_style", c.style);
         Vyk_Node* instance = m.Node("rd");
-        m.util.ApplyStyleProperty(instance, "ram_style");
+        m.util.ApplyStyleProperty(instance, Vyk_Prop::RAM_STYLE);
         EXPECT_EQ(c.ramStyle, StyleOf(instance->GetOwnProperty("ram_style")));
         EXPECT_EQ(c.pipelined, StyleOf(instance->GetOwnProperty("ram_pipelined")));
         EXPECT_EQ(c.power, StyleOf(instance->GetOwnProperty("ram_power")));
@@ -125,10 +126,10 @@ TEST(RamChoice, RomInstanceTakesTheRomStyle) {
     m.memory->AddPropertyString("ram_style", "block");
     Vyk_Node* instance = m.Node("rd");
     instance->AddPropertyString("isrom", "yes");
-    m.util.ApplyStyleProperty(instance, "rom_style");
+    m.util.ApplyStyleProperty(instance, Vyk_Prop::ROM_STYLE);
     EXPECT_EQ("distributed", StyleOf(instance->GetOwnProperty("ram_style")));
     instance->RemoveProperty("ram_style");
-    m.util.ApplyStyleProperty(instance, "ram_style");
+    m.util.ApplyStyleProperty(instance, Vyk_Prop::RAM_STYLE);
     EXPECT_EQ("block", StyleOf(instance->GetOwnProperty("ram_style")));
 }
 

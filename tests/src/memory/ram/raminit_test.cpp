@@ -128,7 +128,7 @@ TEST(RamInit, DescendingRangeTexts) {
         SCOPED_TRACE(c.text ? c.text : "(none)");
         RamTestMemory m(Memory("  signal mem : array(0 to 3) of bit", kClockedWriter, "bit"));
         if (c.text) m.memory->AddPropertyString("ORIG_DEPTH_RANGE", c.text);
-        EXPECT_EQ(c.descending, Vyk_RAMUtil::IsDescendingRange(m.memory, "ORIG_DEPTH_RANGE"));
+        EXPECT_EQ(c.descending, Vyk_RAMUtil::IsDescendingRange(m.memory->GetProperty("ORIG_DEPTH_RANGE", 1)));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "macromsg/vykbasicadderprintobj.h"
 
 #include "../../patterns/patternfixture.h"
+#include "netlist/vykproperties.h"
 
 using namespace patterntest;
 
@@ -127,8 +128,8 @@ TEST(MacroInstanceGen, SteeringTextsCompareWithoutCase) {
     std::unique_ptr<Vyk_Graph> graph = ReadNetlist(kNoSource);
     Vyk_Edge_Ptr s(EdgeNamed(*graph, "s"));
     std::string text;
-    EXPECT_FALSE(Vyk_MacroInstanceGen::StringProperty(s, "use_macblk", 0, text));
+    EXPECT_FALSE(Vyk_MacroInstanceGen::StringProperty(s, Vyk_Prop::USE_MACBLK, text));
     s->AddPropertyString("use_macblk", "no");
-    ASSERT_TRUE(Vyk_MacroInstanceGen::StringProperty(s, "use_macblk", 0, text));
+    ASSERT_TRUE(Vyk_MacroInstanceGen::StringProperty(s, Vyk_Prop::USE_MACBLK, text));
     EXPECT_EQ("no", text);
 }

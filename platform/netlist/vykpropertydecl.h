@@ -1,0 +1,96 @@
+// The declaration of a property the library reads: its name, where it is
+// read, how a look-up climbs from the object it starts on, and the values it
+// takes. Every read goes through a declaration, so that two readers of one
+// property cannot disagree on how it is inherited unless the declaration
+// says they may. The declarations are listed once, in netlist/vykproperties.h.
+#ifndef VYK_NETLIST_PROPERTYDECL_H
+#define VYK_NETLIST_PROPERTYDECL_H
+
+#include "netlist/vykproperty.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class Vyk_PropertyDecl {
+public:
+    using Inherit = Vyk_PropertyHelper::Inherit;
+
+    // Who sets the property, and so on what it is read.
+    enum class Scope {
+        SIGNAL_OPTION,  // a front end sets it on every signal from its options
+        SIGNAL_VALUE,   // a value of one signal: a default for all would mean nothing
+        DESIGN,         // set on the graph, a block, an instance, a node or a memory
+        MARK            // set by the library itself and read back
+    };
+    enum class Values {
+        TEXT,     // any text
+        INTEGER,  // decimal, possibly negative
+        CHOICE,   // one of the choices, letters compared without regard to case
+        FLAG      // its presence, or a yes/no
+    };
+
+    // Bits of the other inheritance modes some readers use (OtherModes).
+    static constexpr unsigned ModeBit(Inherit mode) { return 1u << static_cast<unsigned>(mode); }
+
+    constexpr Vyk_PropertyDecl(const char* name, const char* otherSpelling, Scope scope, Inherit inherit,
+                               unsigned otherModes, Values values, const char* choices)
+        : m_name(name),
+          m_otherSpelling(otherSpelling),
+          m_scope(scope),
+          m_inherit(inherit),
+          m_otherModes(otherModes),
+          m_values(values),
+          m_choices(choices) {}
+
+    const char* Name() const { return m_name; }
+    operator std::string() const { return m_name; }
+    // The same property as front ends also write it (look-ups ignore the
+    // letter case), or null.
+    const char* OtherSpelling() const { return m_otherSpelling; }
+    Scope GetScope() const { return m_scope; }
+    Inherit GetInherit() const { return m_inherit; }
+    Values GetValues() const { return m_values; }
+    // CHOICE: the values, separated by '|'; otherwise null.
+    const char* Choices() const { return m_choices; }
+    // Whether a reader may look the property up with the mode: the declared
+    // one, or one of the others the declaration names.
+    bool Allows(Inherit mode) const { return mode == m_inherit || (m_otherModes & ModeBit(mode)) != 0; }
+
+    // The property on the holder, inherited as declared; null for a null
+    // holder.
+    Vyk_Property* In(const Vyk_PropertyHolder* holder) const;
+    // The same with one of the other modes the declaration allows.
+    Vyk_Property* In(const Vyk_PropertyHolder* holder, Inherit mode) const;
+    template <class Pointer, class = decltype(std::declval<const Pointer&>().get())>
+    Vyk_Property* In(const Pointer& holder) const {
+        return In(holder.get());
+    }
+    template <class Pointer, class = decltype(std::declval<const Pointer&>().get())>
+    Vyk_Property* In(const Pointer& holder, Inherit mode) const {
+        return In(holder.get(), mode);
+    }
+
+    // A property whose name the device data gives (so no declaration can),
+    // on the holder itself.
+    static Vyk_Property* NamedByDevice(const Vyk_PropertyHolder* holder, const std::string& name);
+
+    // Every declaration, in the order of netlist/vykproperties.h.
+    static const std::vector<const Vyk_PropertyDecl*>& All();
+
+private:
+    // Only the working marks, declared where they are set under names a
+    // run makes up (one per message), look up by a name of their own.
+    friend class Vyk_WorkingMark;
+    static Vyk_Property* Find(const Vyk_PropertyHolder* holder, const std::string& name, Inherit mode);
+
+    const char* m_name;
+    const char* m_otherSpelling;
+    Scope m_scope;
+    Inherit m_inherit;
+    unsigned m_otherModes;
+    Values m_values;
+    const char* m_choices;
+};
+
+#endif

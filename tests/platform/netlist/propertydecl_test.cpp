@@ -1,0 +1,168 @@
+#include "netlist/vykedge.h"
+#include "netlist/vykgraph.h"
+#include "netlist/vykhierblock.h"
+#include "netlist/vykproperties.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Inherit = Vyk_PropertyHelper::Inherit;
+constexpr Inherit OWN = Vyk_PropertyHelper::INHERIT_NONE;
+constexpr Inherit ENCLOSING = Vyk_PropertyHelper::INHERIT_ENCLOSING;
+constexpr Inherit HIERARCHY = Vyk_PropertyHelper::INHERIT_HIERARCHY;
+
+struct SourceFile {
+    std::string path;
+    std::string text;
+};
+
+std::filesystem::path Root() { return std::filesystem::path(EXAMPLES_DIR).parent_path(); }
+
+std::vector<SourceFile> LibrarySources() {
+    std::vector<SourceFile> all;
+    for (const char* tree : {"src", "platform"})
+        for (const auto& file : std::filesystem::recursive_directory_iterator(Root() / tree)) {
+            const std::string extension = file.path().extension().string();
+            if (extension != ".cpp" && extension != ".h" && extension != ".inc") continue;
+            std::ifstream in(file.path());
+            std::stringstream text;
+            text << in.rdbuf();
+            all.push_back({file.path().lexically_relative(Root()).string(), text.str()});
+        }
+    return all;
+}
+
+// Where a look-up by a bare name is allowed: the holder itself, and the
+// declarations that call it.
+bool ReadsByName(const std::string& path) {
+    for (const char* own : {"platform/netlist/vykproperty.", "platform/netlist/vykpropertydecl."})
+        if (path.compare(0, std::strlen(own), own) == 0) return true;
+    return false;
+}
+
+const std::regex kByName("\\b(GetProperty|GetOwnProperty)\\s*\\(");
+// A declaration made anywhere but in the table: Vyk_PropertyDecl x(...),
+// Vyk_PropertyDecl{...} or Vyk_PropertyDecl(...).
+const std::regex kMadeHere("\\bVyk_PropertyDecl\\s*(\\w+\\s*)?[({]");
+
+// A read through a bare name could climb otherwise than the property's
+// other readers, and would escape the driver's list: the library reads
+// properties only through their declarations, and declares them only in
+// the table.
+TEST(PropertyDecl, TheLibraryReadsPropertiesOnlyThroughTheirDeclarations) {
+    // The scan sees the forms it refuses.
+    EXPECT_TRUE(std::regex_search("node->GetProperty(\"KEEP\", 1)", kByName));
+    EXPECT_TRUE(std::regex_search("if (edge->GetOwnProperty (name))", kByName));
+    EXPECT_FALSE(std::regex_search("Vyk_Prop::KEEP.In(node)", kByName));
+    EXPECT_TRUE(std::regex_search("const Vyk_PropertyDecl kMine(\"mine\", ", kMadeHere));
+    EXPECT_FALSE(std::regex_search("const Vyk_PropertyDecl& declared) {", kMadeHere));
+
+    int scanned = 0;
+    for (const SourceFile& file : LibrarySources()) {
+        ++scanned;
+        if (ReadsByName(file.path)) continue;
+        // The searches are slow: only where the words occur at all.
+        const bool mayRead =
+            file.text.find("GetProperty") != std::string::npos || file.text.find("GetOwnProperty") != std::string::npos;
+        if (mayRead && std::regex_search(file.text, kByName)) {
+            ADD_FAILURE() << file.path << " reads a property by its bare name";
+        }
+        if (file.path != "platform/netlist/vykproperties.cpp" &&
+            file.text.find("Vyk_PropertyDecl") != std::string::npos && std::regex_search(file.text, kMadeHere)) {
+            ADD_FAILURE() << file.path << " declares a property of its own";
+        }
+    }
+    EXPECT_GT(scanned, 300);
+}
+
+// A declaration nobody reads is a name the driver accepts for nothing.
+TEST(PropertyDecl, EveryDeclarationIsUsed) {
+    std::ifstream in(Root() / "platform/netlist/vykpropertytable.inc");
+    std::stringstream table;
+    table << in.rdbuf();
+    const std::string rows = table.str();
+    std::string users;
+    for (const SourceFile& file : LibrarySources())
+        if (file.path.find("platform/netlist/vykpropert") != 0) users += file.text;
+    int declared = 0;
+    const std::regex row("(?:^|\n)VYK_PROPERTY(?:_SPELT)?\\((\\w+),");
+    for (std::sregex_iterator it(rows.begin(), rows.end(), row), end; it != end; ++it) {
+        ++declared;
+        const std::string id = (*it)[1];
+        EXPECT_NE(users.find("Vyk_Prop::" + id), std::string::npos) << id << " is read nowhere";
+    }
+    EXPECT_EQ(declared, static_cast<int>(Vyk_PropertyDecl::All().size()));
+}
+
+std::string Folded(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    return name;
+}
+
+// The holders match names without regard to letter case: two declarations
+// of "init" and "INIT" would be one property read with two modes.
+TEST(PropertyDecl, EachPropertyIsDeclaredOnceAndTakesTheValuesItNames) {
+    std::set<std::string> names;
+    for (const Vyk_PropertyDecl* declared : Vyk_PropertyDecl::All()) {
+        EXPECT_TRUE(names.insert(Folded(declared->Name())).second) << declared->Name();
+        if (declared->OtherSpelling()) {
+            EXPECT_EQ(Folded(declared->OtherSpelling()), Folded(declared->Name())) << declared->Name();
+        }
+        const bool choice = declared->GetValues() == Vyk_PropertyDecl::Values::CHOICE;
+        EXPECT_EQ(choice, declared->Choices() != nullptr) << declared->Name();
+        EXPECT_TRUE(declared->Allows(declared->GetInherit())) << declared->Name();
+    }
+    EXPECT_GT(names.size(), 80u);
+}
+
+// One definition instantiated once in the top block: the declared mode
+// decides how far a read climbs from a signal of the definition.
+TEST(PropertyDecl, AReadClimbsAsTheDeclarationSays) {
+    Vyk_Graph graph;
+    Vyk_HierBlock* top = graph.CreateBlockTop("top");
+    Vyk_HierBlock* def = graph.CreateBlockDef("sub");
+    top->CreateBlockInst("u", def);
+    Vyk_Edge_Ptr signal = def->CreateEdge("s");
+    def->AddPropertyString("KEEP", "yes");
+    def->AddPropertyString("ram_extract", "no");
+    def->AddPropertyString("NOREDUCE", "yes");
+    top->AddPropertyString("async_to_sync", "yes");
+    top->AddPropertyString("use_macblk", "yes");
+    struct Case {
+        const Vyk_PropertyDecl& declared;
+        bool withMode;
+        Inherit mode;
+        bool found;
+    } cases[] = {
+        {Vyk_Prop::KEEP, false, OWN, true},              // ENCLOSING: the block's
+        {Vyk_Prop::KEEP, true, OWN, false},              // an operator's own only
+        {Vyk_Prop::RAM_EXTRACT, false, OWN, false},      // OWN: not the block's
+        {Vyk_Prop::NOREDUCE, false, OWN, true},          // the marker honours the block's
+        {Vyk_Prop::NOREDUCE, true, OWN, false},          // the multiplexer inference does not
+        {Vyk_Prop::ASYNC_TO_SYNC, false, OWN, true},     // HIERARCHY: through the instance
+        {Vyk_Prop::USE_MACBLK, true, ENCLOSING, false},  // the block, not what instantiates it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.declared.Name()) + (c.withMode ? " with a mode" : ""));
+        ASSERT_TRUE(!c.withMode || c.declared.Allows(c.mode));
+        const Vyk_Property* found = c.withMode ? c.declared.In(signal, c.mode) : c.declared.In(signal);
+        EXPECT_EQ(c.found, found != nullptr);
+    }
+    EXPECT_FALSE(Vyk_Prop::RAM_EXTRACT.Allows(ENCLOSING));
+    EXPECT_FALSE(Vyk_Prop::RAM_EXTRACT.Allows(HIERARCHY));
+    EXPECT_EQ(nullptr, Vyk_Prop::KEEP.In(static_cast<const Vyk_PropertyHolder*>(nullptr)));
+}
+
+}  // namespace
