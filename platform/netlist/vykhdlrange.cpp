@@ -30,7 +30,7 @@ long Vyk_HdlRange::GetLength() const {
     return count > 0 ? count : 0;
 }
 
-int Vyk_HdlRange::GetIndexBits() const {
+int Vyk_HdlRange::GetCardinality() const {
     const long length = GetLength();
     int bits = 0;
     while (bits < 62 && (1L << bits) < length) ++bits;

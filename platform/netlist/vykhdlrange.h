@@ -39,10 +39,11 @@ public:
     // bounds give; never NO_RANGE_TYPE.
     RangeType GetDirection() const { return IsDescending() ? DESCENDING : ASCENDING; }
     bool IsDescending() const;
+    bool IsUpTo() const { return !IsDescending(); }
     // Number of positions, 0 for a range declared against its bounds.
     long GetLength() const;
     // Index bits needed to count the positions (0 for one position).
-    int GetIndexBits() const;
+    int GetCardinality() const;
     // Position (0 = left bound) of an index, or -1 outside the range.
     long PositionOf(long index) const;
     // Index at a position from the left bound; positions outside the range

@@ -73,6 +73,8 @@ public:
     bool IsDescending() const { return m_range.IsDescending(); }
     long GetArrayLeftStatic() const { return m_range.GetLeft(); }
     long GetArrayRightStatic() const { return m_range.GetRight(); }
+    long GetArrayLowStatic() const { return m_range.GetLow(); }
+    long GetArrayUpStatic() const { return m_range.GetHigh(); }
     // Number of elements of the outer dimension (0 for a null range).
     long GetArrayNbElemStatic() const;
     // Total number of bits.

@@ -230,8 +230,8 @@ Vyk_PatternErrorCode Vyk_OutputRegisterMergerBase::IsOk() {
     if (!info) return Vyk_PatternErrorCode(false, kNoHdlInfo);
     const Vyk_HdlType& type = info->GetType();
     if (type.GetType() != Vyk_HdlType::ARRAY) return Vyk_PatternErrorCode(false, kNotArray);
-    const int64_t low = type.GetRange().GetLow();
-    const int64_t up = type.GetRange().GetHigh();
+    const int64_t low = type.GetArrayLowStatic();
+    const int64_t up = type.GetArrayUpStatic();
     const int64_t covered = CoveredIndexes(bus, low);
     if (covered < low) return Vyk_PatternErrorCode(false, kCoverError);
     if (covered < up) return Vyk_PatternErrorCode(false, kNotCovered);
@@ -410,8 +410,8 @@ bool Vyk_OutputRegisterMergerBase::Generate() {
     const Vyk_HdlType& type = busInfo.GetType();
     // One register bit per bus index: a bus of words is not merged.
     if (type.GetNbDimensions() != 1) return false;
-    const int64_t low = type.GetRange().GetLow();
-    const int64_t up = type.GetRange().GetHigh();
+    const int64_t low = type.GetArrayLowStatic();
+    const int64_t up = type.GetArrayUpStatic();
     const int64_t count = type.GetArrayNbElemStatic();
     std::vector<std::string> names(static_cast<size_t>(count));
     SliceRegisterMap map;

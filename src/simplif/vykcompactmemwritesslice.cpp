@@ -73,7 +73,7 @@ void Vyk_CompactWriteBySlice::FilePort(MemoryElement* element) {
     if (aggregate && aggregate->GetNbInputs() >= 2 && AllowsSlicing(GetMemory())) {
         rank = dynamic_cast<Const*>(Base::SingleDriver(aggregate->GetInput(aggregate->GetNbInputs() - 1).get()));
         if (rank && (m_keyMask & KEY_RANK_AS_WIDE_AS_DATA) &&
-            Vyk_HdlType::WidthOf(rank->GetOutput()) != m_shape.GetDataRange().GetIndexBits())
+            Vyk_HdlType::WidthOf(rank->GetOutput()) != m_shape.GetDataRange().GetCardinality())
             rank = nullptr;
     }
     if (!rank && !(m_keyMask & KEY_FILE_UNSLICED)) return;

@@ -75,7 +75,7 @@ TEST(HdlRangeTest, ShorterRangesKeepTheLowBoundAndDirection) {
     EXPECT_EQ(R(R::ASCENDING, 3, 3), R(R::NO_RANGE_TYPE, 3, 3).WithLength(1));
 }
 
-TEST(HdlRangeTest, IndexBitsCountThePositions) {
+TEST(HdlRangeTest, TheCardinalityCountsTheIndexBits) {
     const struct {
         R range;
         int bits;
@@ -85,7 +85,7 @@ TEST(HdlRangeTest, IndexBitsCountThePositions) {
                  {R(R::DESCENDING, 8, 0), 4},
                  {R(), 0}};
     for (const auto& c : cases)
-        EXPECT_EQ(c.bits, c.range.GetIndexBits()) << c.range.GetLeft() << "," << c.range.GetRight();
+        EXPECT_EQ(c.bits, c.range.GetCardinality()) << c.range.GetLeft() << "," << c.range.GetRight();
 }
 
 TEST(HdlRangeTest, ATypeHoldsTheRangeItWasBuiltFrom) {

@@ -156,10 +156,10 @@ TEST(RamInit, FullRangeTexts) {
         EXPECT_EQ(c.dimensions, range.GetDimension());
         EXPECT_EQ(c.left0, range.GetRange(0).GetLeft());
         EXPECT_EQ(c.right0, range.GetRange(0).GetRight());
-        EXPECT_EQ(c.upTo0, !range.GetRange(0).IsDescending());
+        EXPECT_EQ(c.upTo0, range.GetRange(0).IsUpTo());
         EXPECT_EQ(c.length1, range.GetRange(1).GetLength());
-        EXPECT_EQ(c.cardinality0, range.GetRange(0).GetIndexBits());
-        EXPECT_EQ(c.cardinality0, range.GetAddressRange().GetIndexBits());
+        EXPECT_EQ(c.cardinality0, range.GetRange(0).GetCardinality());
+        EXPECT_EQ(c.cardinality0, range.GetAddressRange().GetCardinality());
         EXPECT_EQ(c.dataLength, range.GetDataRange().GetLength());
     }
     for (const char* bad : {"", "(0 to)", "[1:2", "0 upto 3", "(0 to 3) x"}) {
