@@ -181,8 +181,8 @@ Vyk_Edge_Ptr Slice::Create(const Vyk_Edge_Ptr& base, long left, long right, cons
     const long last = baseType.GetPositionOfIndex(right);
     // Bounds outside the base, or against its direction, make no slice.
     if (first < 0 || last < 0 || first > last) return Vyk_Edge_Ptr();
-    const Vyk_HdlType::RangeType rangeType = baseType.IsDescending() ? Vyk_HdlType::DESCENDING : Vyk_HdlType::ASCENDING;
-    const Vyk_HdlType type(rangeType, left, right, baseType.GetSign(), baseType.GetElementType());
+    const Vyk_HdlType type(Vyk_HdlRange(baseType.GetRange().GetDirection(), left, right), baseType.GetSign(),
+                           baseType.GetElementType());
     auto* op = new Slice("op_Slice");
     op->m_left = left;
     op->m_right = right;

@@ -7,20 +7,20 @@
 #include <sstream>
 
 namespace {
-bool IsDescending(Vyk_HdlType::RangeType rangeType, long left, long right) {
-    return rangeType == Vyk_HdlType::DESCENDING || (rangeType != Vyk_HdlType::ASCENDING && left > right);
-}
-
 bool ReadsSigned(Vyk_HdlType::Sign sign) { return sign == Vyk_HdlType::SIGNED; }
 }  // namespace
 
 Vyk_HdlType::Vyk_HdlType(RangeType rangeType, long left, long right, Sign sign)
-    : m_kind(ARRAY), m_rangeType(rangeType), m_sign(sign), m_left(left), m_right(right) {}
+    : Vyk_HdlType(Vyk_HdlRange(rangeType, left, right), sign) {}
 
 Vyk_HdlType::Vyk_HdlType(RangeType rangeType, long left, long right, Sign sign, const Vyk_HdlType& element)
-    : Vyk_HdlType(rangeType, left, right, sign) {
-    const bool plainBit = element.m_kind == BIT && element.m_sign == NO_SIGN && element.m_rangeType == NO_RANGE_TYPE &&
-                          element.m_left == 0 && element.m_right == 0 && !element.m_element;
+    : Vyk_HdlType(Vyk_HdlRange(rangeType, left, right), sign, element) {}
+
+Vyk_HdlType::Vyk_HdlType(const Vyk_HdlRange& range, Sign sign) : m_kind(ARRAY), m_sign(sign), m_range(range) {}
+
+Vyk_HdlType::Vyk_HdlType(const Vyk_HdlRange& range, Sign sign, const Vyk_HdlType& element) : Vyk_HdlType(range, sign) {
+    const bool plainBit =
+        element.m_kind == BIT && element.m_sign == NO_SIGN && element.m_range == Bit().m_range && !element.m_element;
     if (!plainBit) m_element = std::make_shared<const Vyk_HdlType>(element);
 }
 
@@ -41,19 +41,13 @@ Vyk_HdlType Vyk_HdlType::Integer(int width, Sign sign) {
     assert(width >= 1);
     Vyk_HdlType t;
     t.m_kind = INTEGER;
-    t.m_rangeType = DESCENDING;
-    t.m_left = width - 1;
-    t.m_right = 0;
+    t.m_range = Vyk_HdlRange(DESCENDING, width - 1, 0);
     t.m_sign = sign;
     return t;
 }
 
 Vyk_HdlType Vyk_HdlType::BitVector(long width, Sign sign, RangeType rangeType, long low) {
-    // A direction of neither kind would be read from the bounds, which a
-    // single bit leaves open.
-    assert(rangeType == ASCENDING || rangeType == DESCENDING);
-    const long high = low + width - 1;
-    return rangeType == ASCENDING ? Vyk_HdlType(ASCENDING, low, high, sign) : Vyk_HdlType(DESCENDING, high, low, sign);
+    return Vyk_HdlType(Vyk_HdlRange::OfWidth(width, rangeType, low), sign);
 }
 
 Vyk_HdlType Vyk_HdlType::OfSignal(const Vyk_Edge* signal) {
@@ -70,11 +64,7 @@ long Vyk_HdlType::WidthOf(const Vyk_Edge_Ptr& signal) { return WidthOf(signal.ge
 
 long Vyk_HdlType::GetArrayNbElemStatic() const {
     if (m_kind != ARRAY && m_kind != INTEGER) return 0;
-    long count;
-    if (m_rangeType == ASCENDING) count = m_right - m_left + 1;
-    else if (m_rangeType == DESCENDING) count = m_left - m_right + 1;
-    else count = (m_left > m_right ? m_left - m_right : m_right - m_left) + 1;
-    return count > 0 ? count : 0;
+    return m_range.GetLength();
 }
 
 long Vyk_HdlType::GetCardinalityStatic() const {
@@ -98,18 +88,14 @@ Vyk_HdlType Vyk_HdlType::GetElementType() const {
     return Vyk_HdlType();
 }
 
-bool Vyk_HdlType::IsDescending() const { return ::IsDescending(m_rangeType, m_left, m_right); }
-
 long Vyk_HdlType::GetPositionOfIndex(long index) const {
     if (m_kind != ARRAY && m_kind != INTEGER) return index == 0 ? 0 : -1;
-    const long count = GetArrayNbElemStatic();
-    const long position = IsDescending() ? m_left - index : index - m_left;
-    return position >= 0 && position < count ? position : -1;
+    return m_range.PositionOf(index);
 }
 
 long Vyk_HdlType::GetIndexAtPosition(long position) const {
     if (m_kind != ARRAY && m_kind != INTEGER) return position;
-    return IsDescending() ? m_left - position : m_left + position;
+    return m_range.IndexAt(position);
 }
 
 bool Vyk_HdlType::IsCompatibleWith(const Vyk_HdlType& other, bool checkSign, bool widthOnly) const {
@@ -139,7 +125,8 @@ bool Vyk_HdlType::ReadsAlike(const Vyk_HdlType& other) const {
         if (a->IsScalar() && b->IsScalar()) return true;
         if (a->m_kind != b->m_kind || ReadsSigned(a->m_sign) != ReadsSigned(b->m_sign)) return false;
         if (a->m_kind != ARRAY && a->m_kind != INTEGER) return true;
-        if (a->m_left != b->m_left || a->m_right != b->m_right) return false;
+        if (a->GetArrayLeftStatic() != b->GetArrayLeftStatic() || a->GetArrayRightStatic() != b->GetArrayRightStatic())
+            return false;
         if (a->GetArrayNbElemStatic() > 1 && a->IsDescending() != b->IsDescending()) return false;
         elementA = a->GetElementType();
         elementB = b->GetElementType();
@@ -151,7 +138,7 @@ bool Vyk_HdlType::ReadsAlike(const Vyk_HdlType& other) const {
 bool Vyk_HdlType::operator==(const Vyk_HdlType& other) const {
     if (m_kind != other.m_kind || m_sign != other.m_sign) return false;
     if (m_kind != ARRAY && m_kind != INTEGER) return true;
-    if (m_rangeType != other.m_rangeType || m_left != other.m_left || m_right != other.m_right) return false;
+    if (m_range != other.m_range) return false;
     return GetElementType() == other.GetElementType();
 }
 
@@ -163,8 +150,9 @@ std::string Vyk_HdlType::ToString() const {
     case INTEGER: out << (m_sign == UNSIGNED ? "natural" : "integer") << GetArrayNbElemStatic(); return out.str();
     case ARRAY: {
         const char* sign = m_sign == SIGNED ? "signed" : m_sign == UNSIGNED ? "unsigned" : "array";
-        const char* dir = m_rangeType == ASCENDING ? " to " : m_rangeType == DESCENDING ? " downto " : " range ";
-        out << sign << "(" << m_left << dir << m_right << ")";
+        const RangeType declared = m_range.GetRangeType();
+        const char* dir = declared == ASCENDING ? " to " : declared == DESCENDING ? " downto " : " range ";
+        out << sign << "(" << m_range.GetLeft() << dir << m_range.GetRight() << ")";
         const Vyk_HdlType element = GetElementType();
         if (element.GetType() != BIT) out << " of " << element.ToString();
         return out.str();

@@ -1,6 +1,8 @@
 #ifndef VYK_NETLIST_HDLTYPE_H
 #define VYK_NETLIST_HDLTYPE_H
 
+#include "netlist/vykhdlrange.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,8 +20,7 @@ public:
     // Scoped, so that no integer passes for a direction or a sign and the
     // argument order of the constructors is checked; the names below keep
     // the short spelling callers use (Vyk_HdlType::DESCENDING).
-    // An array declared without a direction reads it from its bounds.
-    enum class RangeType : int16_t { NO_RANGE_TYPE = 0, ASCENDING = 1, DESCENDING = 2 };
+    using RangeType = Vyk_HdlRange::RangeType;
     static constexpr RangeType NO_RANGE_TYPE = RangeType::NO_RANGE_TYPE;
     static constexpr RangeType ASCENDING = RangeType::ASCENDING;
     static constexpr RangeType DESCENDING = RangeType::DESCENDING;
@@ -36,6 +37,9 @@ public:
     Vyk_HdlType(RangeType rangeType, long left, long right, Sign sign = NO_SIGN);
     // An array of the given element type.
     Vyk_HdlType(RangeType rangeType, long left, long right, Sign sign, const Vyk_HdlType& element);
+    // The same from a range.
+    explicit Vyk_HdlType(const Vyk_HdlRange& range, Sign sign = NO_SIGN);
+    Vyk_HdlType(const Vyk_HdlRange& range, Sign sign, const Vyk_HdlType& element);
 
     static Vyk_HdlType Bit();
     static Vyk_HdlType Boolean();
@@ -60,14 +64,17 @@ public:
     bool IsNull() const { return m_kind == NONE; }
     bool IsScalar() const { return m_kind == BIT || m_kind == BOOLEAN; }
     Sign GetSign() const { return m_sign; }
-    RangeType GetArrayRangeType() const { return m_rangeType; }
+    // The bounds and direction of the outer dimension; a type that is no
+    // array or integer has the undirected "0 range 0".
+    const Vyk_HdlRange& GetRange() const { return m_range; }
+    RangeType GetArrayRangeType() const { return m_range.GetRangeType(); }
     // The direction the outer dimension is read in: the declared one, and
     // for an array declared without one, the one its bounds give.
-    bool IsDescending() const;
-    long GetArrayLeftStatic() const { return m_left; }
-    long GetArrayRightStatic() const { return m_right; }
-    long GetArrayLowStatic() const { return m_left < m_right ? m_left : m_right; }
-    long GetArrayUpStatic() const { return m_left < m_right ? m_right : m_left; }
+    bool IsDescending() const { return m_range.IsDescending(); }
+    long GetArrayLeftStatic() const { return m_range.GetLeft(); }
+    long GetArrayRightStatic() const { return m_range.GetRight(); }
+    long GetArrayLowStatic() const { return m_range.GetLow(); }
+    long GetArrayUpStatic() const { return m_range.GetHigh(); }
     // Number of elements of the outer dimension (0 for a null range).
     long GetArrayNbElemStatic() const;
     // Total number of bits.
@@ -103,10 +110,8 @@ private:
     // Small codes together: a type is copied into every port and signal
     // record.
     int16_t m_kind = NONE;
-    RangeType m_rangeType = NO_RANGE_TYPE;
     Sign m_sign = NO_SIGN;
-    long m_left = 0;
-    long m_right = 0;
+    Vyk_HdlRange m_range{NO_RANGE_TYPE, 0, 0};
     // Null for an array of plain bits (nearly every array): no record to
     // allocate per vector type.
     std::shared_ptr<const Vyk_HdlType> m_element;

@@ -8,18 +8,6 @@
 #include <cctype>
 #include <cstdlib>
 
-long Vyk_HdlRange::GetLength() const {
-    if (m_upTo) return m_right >= m_left ? m_right - m_left + 1 : 0;
-    return m_left >= m_right ? m_left - m_right + 1 : 0;
-}
-
-int Vyk_HdlRange::GetCardinality() const {
-    long length = GetLength();
-    int bits = 0;
-    while (bits < 62 && (1L << bits) < length) ++bits;
-    return bits;
-}
-
 namespace {
 
 // A cursor over the text; every reader skips the separators before it.
@@ -40,14 +28,16 @@ public:
         long right = 0;
         if (!ReadNumber(left)) return false;
         std::string word = ReadWord();
-        bool upTo = false;
+        Vyk_HdlRange::RangeType direction;
         if (StrEqualNoCase(word, "to")) {
-            upTo = true;
-        } else if (!StrEqualNoCase(word, "downto")) {
+            direction = Vyk_HdlRange::ASCENDING;
+        } else if (StrEqualNoCase(word, "downto")) {
+            direction = Vyk_HdlRange::DESCENDING;
+        } else {
             return false;
         }
         if (!ReadNumber(right)) return false;
-        range = Vyk_HdlRange(left, right, upTo);
+        range = Vyk_HdlRange(direction, left, right);
         return true;
     }
 
@@ -102,7 +92,7 @@ private:
         SkipBlanks();
         if (Peek() != ']') return false;
         ++m_pos;
-        range = Vyk_HdlRange(left, right, left < right);
+        range = Vyk_HdlRange::Bracketed(left, right);
         return true;
     }
 

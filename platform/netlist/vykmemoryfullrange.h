@@ -9,33 +9,12 @@
 #ifndef VYK_NETLIST_VYKMEMORYFULLRANGE_H
 #define VYK_NETLIST_VYKMEMORYFULLRANGE_H
 
+#include "netlist/vykhdlrange.h"
+
 #include <string>
 #include <vector>
 
 class Vyk_Edge;
-
-class Vyk_HdlRange {
-public:
-    Vyk_HdlRange() = default;
-    Vyk_HdlRange(long left, long right, bool upTo) : m_left(left), m_right(right), m_upTo(upTo) {}
-
-    long GetLeft() const { return m_left; }
-    long GetRight() const { return m_right; }
-    long GetLow() const { return m_left < m_right ? m_left : m_right; }
-    long GetHigh() const { return m_left < m_right ? m_right : m_left; }
-    // Ascending ("to"); a one-position range follows how it was written.
-    bool IsUpTo() const { return m_upTo; }
-    // Number of positions, 0 for a range written against its direction.
-    long GetLength() const;
-    // Index bits needed to count the positions (0 for one position).
-    int GetCardinality() const;
-
-private:
-    // Default: the empty range "0 to -1".
-    long m_left = 0;
-    long m_right = -1;
-    bool m_upTo = true;
-};
 
 class Vyk_MemoryFullRange {
 public:
@@ -57,7 +36,9 @@ public:
     Vyk_HdlRange GetAddressRange() const { return GetRange(0); }
     // The data range of a memory of words; a memory of bits (one range)
     // holds one position per address, "[0:0]".
-    Vyk_HdlRange GetDataRange() const { return GetDimension() == 1 ? Vyk_HdlRange(0, 0, false) : GetRange(1); }
+    Vyk_HdlRange GetDataRange() const {
+        return GetDimension() == 1 ? Vyk_HdlRange(Vyk_HdlRange::DESCENDING, 0, 0) : GetRange(1);
+    }
     void Clear() { m_ranges.clear(); }
 
 private:

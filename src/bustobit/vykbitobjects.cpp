@@ -69,8 +69,7 @@ Vyk_HdlType Vyk_BitLayoutOf(const Vyk_HdlType& type) {
     if (inner.GetType() != Vyk_HdlType::INTEGER) return type;
     Vyk_HdlType layout = IntegerBits(inner);
     for (auto it = arrays.rbegin(); it != arrays.rend(); ++it)
-        layout = Vyk_HdlType(it->GetArrayRangeType(), it->GetArrayLeftStatic(), it->GetArrayRightStatic(),
-                             it->GetSign(), layout);
+        layout = Vyk_HdlType(it->GetRange(), it->GetSign(), layout);
     return layout;
 }
 

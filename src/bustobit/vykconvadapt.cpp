@@ -5,6 +5,7 @@
 #include "netlist/vykbusinfo.h"
 #include "netlist/vykfcttree.h"
 #include "netlist/vykhdlinfo.h"
+#include "netlist/vykhdlrange.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykmarkpropertyvisitor.h"
 #include "netlist/vykproperties.h"
@@ -193,9 +194,8 @@ void MatchBus(const Vyk_BusInfo& bus, bool always, Find find, Give give, Keep ke
     if (always || bus.GetLeft() != bus.GetRight())
         record.reset(new Vyk_BusInfo(bus.GetName(), bus.GetLeft(), bus.GetRight()));
     bool used = false;
-    const long low = std::min(bus.GetLeft(), bus.GetRight());
-    const long high = std::max(bus.GetLeft(), bus.GetRight());
-    for (long j = low; j <= high; ++j) {
+    const Vyk_HdlRange bits = Vyk_HdlRange::Between(bus.GetLeft(), bus.GetRight());
+    for (long j = bits.GetLow(); j <= bits.GetHigh(); ++j) {
         const std::string bitName =
             bus.GetName() + Vyk_BusInfo::GetLeftDelim() + std::to_string(j) + Vyk_BusInfo::GetRightDelim();
         if (!find(bitName)) continue;

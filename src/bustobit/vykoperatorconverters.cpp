@@ -8,6 +8,7 @@
 #include "netlist/vykfcttree.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhdloperator.h"
+#include "netlist/vykhdlrange.h"
 #include "netlist/vykhierblock.h"
 
 #include <algorithm>
@@ -213,10 +214,9 @@ void Vyk_IndexConverter::Convert(Vyk_Node* source) {
 void Vyk_SliceConverter::Convert(Vyk_Node* source) {
     Begin(source);
     auto* op = Op::KindCast<Op::Slice>(source);
-    const long low = std::min(op->GetLeft(), op->GetRight());
-    const long high = std::max(op->GetLeft(), op->GetRight());
+    const Vyk_HdlRange piece = Vyk_HdlRange::Between(op->GetLeft(), op->GetRight());
     Vyk_BitPortList baseBits, outBits;
-    CreateSelectedBitLinks(op->GetBasePort()->GetHdlType(), low, high, baseBits, outBits);
+    CreateSelectedBitLinks(op->GetBasePort()->GetHdlType(), piece.GetLow(), piece.GetHigh(), baseBits, outBits);
     Vyk_BitPortObj::Attach(op->GetBasePort(), baseBits);
     Vyk_BitPortObj::Attach(op->GetOutputPort(), outBits);
 }

@@ -7,6 +7,7 @@
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhdlinfo.h"
+#include "netlist/vykhdlrange.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykkeptsignal.h"
@@ -592,13 +593,12 @@ bool Vyk_SyncCeExpander::FeedsBack(const Op::Aggregate* aggregate) const {
     if (base.GetArrayNbElemStatic() != out.GetArrayNbElemStatic()) return false;
     // The slice's bits from its left bound on, numbered as the base numbers
     // them.
-    const Vyk_HdlType taken(slice->GetLeft() <= slice->GetRight() ? Vyk_HdlType::ASCENDING : Vyk_HdlType::DESCENDING,
-                            slice->GetLeft(), slice->GetRight());
+    const Vyk_HdlRange taken = Vyk_HdlRange::Between(slice->GetLeft(), slice->GetRight());
     for (long position = 0; position < width; ++position) {
         // Positions, not indexes: the slice's base, the aggregate's output
         // and q may each number their bits otherwise (a negative index is
         // no failure).
-        const long outPosition = base.GetPositionOfIndex(taken.GetIndexAtPosition(position));
+        const long outPosition = base.GetPositionOfIndex(taken.IndexAt(position));
         long inInput = 0;
         const int k = outPosition < 0 ? -1 : aggregate->GetInputAtPosition(outPosition, inInput);
         Vyk_Port* port = k < 0 ? nullptr : aggregate->GetInputPort(k);

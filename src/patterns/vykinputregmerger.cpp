@@ -161,9 +161,8 @@ bool Vyk_InputRegisterMergerBase::Generate() {
     }
     if (!RunFits(run)) return false;
 
-    const Vyk_HdlType::RangeType direction =
-        concatInfo.GetType().IsDescending() ? Vyk_HdlType::DESCENDING : Vyk_HdlType::ASCENDING;
-    const Vyk_HdlType mergedType = Vyk_HdlType::BitVector(static_cast<long>(s), Vyk_HdlType::NO_SIGN, direction);
+    const Vyk_HdlType mergedType = Vyk_HdlType::BitVector(static_cast<long>(s), Vyk_HdlType::NO_SIGN,
+                                                          concatInfo.GetType().GetRange().GetDirection());
     Vyk_Edge_Ptr data = ConcatInputs(run, mergedType);
     if (!data) return false;
     Vyk_Edge_Ptr merged = CreateMerged(concat->GetBlock(), run, data, s);

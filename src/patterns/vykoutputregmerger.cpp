@@ -177,8 +177,8 @@ bool Vyk_OutputRegisterMergerBase::PieceOnBus(Vyk_Port* reader, const Vyk_HdlTyp
     return entry.reg != nullptr && entry.piece != nullptr;
 }
 
-void Vyk_OutputRegisterMergerBase::AddCoveredRange(std::set<int64_t>& covered, int64_t a, int64_t b) {
-    for (int64_t i = std::min(a, b); i <= std::max(a, b); ++i) covered.insert(i);
+void Vyk_OutputRegisterMergerBase::AddCoveredRange(std::set<int64_t>& covered, const Vyk_HdlRange& range) {
+    for (int64_t i = range.GetLow(); i <= range.GetHigh(); ++i) covered.insert(i);
 }
 
 int64_t Vyk_OutputRegisterMergerBase::ComputeCoveredIndexes(Vyk_Edge* bus, int64_t low) {
@@ -186,7 +186,7 @@ int64_t Vyk_OutputRegisterMergerBase::ComputeCoveredIndexes(Vyk_Edge* bus, int64
     std::set<int64_t> covered;
     for (Vyk_Port* reader : bus->GetDstPorts()) {
         SliceRegister entry;
-        if (PieceOnBus(reader, busType, entry)) AddCoveredRange(covered, entry.busFirst, entry.busSecond);
+        if (PieceOnBus(reader, busType, entry)) AddCoveredRange(covered, entry.BusRange());
     }
     if (!covered.count(low)) return low - 1;
     int64_t last = low;
@@ -248,21 +248,23 @@ void Vyk_OutputRegisterMergerBase::CollectSliceRegisters(SliceRegisterMap& map, 
 }
 
 // Records the register for every index of its piece that has none yet, and
-// names the bits (a later register's names replace earlier ones).
+// names the bits (a later register's names replace earlier ones); names are
+// kept per bus index from the bus's low bound.
 void Vyk_OutputRegisterMergerBase::AddSliceRegisters(SliceRegisterMap& map, const SliceRegister& entry,
                                                      std::vector<std::string>& names, int64_t low) {
-    const int64_t lo = std::min(entry.busFirst, entry.busSecond);
-    const int64_t hi = std::max(entry.busFirst, entry.busSecond);
+    const Vyk_HdlRange piece = entry.BusRange();
     const Vyk_Macroff* ff = RegisterOf(entry.reg);
-    const long left = ff ? ff->GetLeft() : 0;
-    const long right = ff ? ff->GetRight() : 0;
-    const long step = left <= right ? 1 : -1;
-    long bit = left;
-    for (int64_t i = lo; i <= hi; ++i, bit += step) {
+    const Vyk_HdlRange bits = ff ? Vyk_HdlRange::Between(ff->GetLeft(), ff->GetRight()) : Vyk_HdlRange::Between(0, 0);
+    // The names take the register's bits from its left bound while the bus
+    // indexes rise, so a piece wired from its high index names its bits in
+    // reverse of their wiring. Intended: merged bit names have always read so.
+    long position = 0;
+    for (int64_t i = piece.GetLow(); i <= piece.GetHigh(); ++i, ++position) {
         map.insert(std::make_pair(i, entry));
         const int64_t slot = i - low;
         if (slot < 0 || slot >= static_cast<int64_t>(names.size())) continue;
-        names[slot] = lo == hi ? entry.reg->GetName() : Format("%s_%d", entry.reg->GetName(), bit);
+        names[slot] = piece.GetLength() == 1 ? entry.reg->GetName()
+                                             : Format("%s_%d", entry.reg->GetName(), bits.IndexAt(position));
     }
 }
 
@@ -283,7 +285,7 @@ bool Vyk_OutputRegisterMergerBase::RegistersFitTheirPieces(const std::vector<Sli
     for (const SliceRegister& entry : registers) {
         const Vyk_Macroff* ff = RegisterOf(entry.reg);
         Vyk_Edge* q = ff ? RegisterOutput(entry.reg, *ff) : nullptr;
-        const long width = std::labs(entry.busFirst - entry.busSecond) + 1;
+        const long width = entry.BusRange().GetLength();
         if (!q || ff->GetWidth() != width || q->GetHdlType().GetCardinalityStatic() != width) return false;
     }
     return true;
@@ -320,7 +322,7 @@ bool Vyk_OutputRegisterMergerBase::ComposeValue(const SliceRegisterMap& map,
         auto found = map.find(index);
         if (found == map.end()) return false;
         const std::string text = textOf(found->second.reg);
-        if (!text.empty()) value[position] = text[static_cast<size_t>(std::llabs(index - found->second.busFirst))];
+        if (!text.empty()) value[position] = text[static_cast<size_t>(found->second.BusRange().PositionOf(index))];
     }
     // A register whose indexes an earlier one took reads the merged value
     // there: it must start from the same value.
@@ -353,7 +355,7 @@ std::string Vyk_OutputRegisterMergerBase::MergedRegisterName(const std::vector<S
         const Vyk_Macroff* ff = RegisterOf(entry.reg);
         Vyk_Edge* q = RegisterOutput(entry.reg, *ff);
         const std::string name = q ? q->GetName() : entry.reg->GetName();
-        const long index = static_cast<long>(std::min(entry.busFirst, entry.busSecond));
+        const long index = entry.BusRange().GetLow();
         const std::string ending = BitNameEnding(index);
         const bool bitName =
             name.size() > ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0;

@@ -10,6 +10,7 @@
 
 #include "macro/vykmacrobas.h"
 #include "netlist/vykedge.h"
+#include "netlist/vykhdlrange.h"
 #include "patterns/vykpatternrootexpander.h"
 
 #include <cstdint>
@@ -70,6 +71,8 @@ private:
         long second = 0;
         long busFirst = 0;
         long busSecond = 0;
+        // The bus indexes the piece covers, counted from its first bound.
+        Vyk_HdlRange BusRange() const { return Vyk_HdlRange::Between(busFirst, busSecond); }
     };
     typedef std::map<int64_t, SliceRegister> SliceRegisterMap;
 
@@ -90,7 +93,7 @@ private:
     Vyk_Inst* MatchSliceRegister(Vyk_Edge* signal);
     bool PieceOnBus(Vyk_Port* reader, const Vyk_HdlType& busType, SliceRegister& entry);
     int64_t ComputeCoveredIndexes(Vyk_Edge* bus, int64_t low);
-    static void AddCoveredRange(std::set<int64_t>& covered, int64_t a, int64_t b);
+    static void AddCoveredRange(std::set<int64_t>& covered, const Vyk_HdlRange& range);
     void CollectSliceRegisters(SliceRegisterMap& map, Vyk_Edge* bus, int64_t low, std::vector<std::string>& names);
     static void AddSliceRegisters(SliceRegisterMap& map, const SliceRegister& entry, std::vector<std::string>& names,
                                   int64_t low);

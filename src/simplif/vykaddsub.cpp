@@ -417,8 +417,8 @@ Vyk_Edge_Ptr ExpressionRun::ShiftLeftEdge(const Vyk_Edge_Ptr& edge, long amount)
     }
     const Vyk_HdlType wideType = Vyk_HdlOperator::Base::TypeOf(wide);
     if (wideType.IsScalar() || amount >= m_width) return Vyk_Edge_Ptr();
-    const Vyk_HdlType::RangeType direction = wideType.IsDescending() ? Vyk_HdlType::DESCENDING : Vyk_HdlType::ASCENDING;
-    const Vyk_HdlType zeroType = Vyk_HdlType::BitVector(amount, Vyk_HdlType::NO_SIGN, direction);
+    const Vyk_HdlType zeroType =
+        Vyk_HdlType::BitVector(amount, Vyk_HdlType::NO_SIGN, wideType.GetRange().GetDirection());
     const Vyk_Edge_Ptr zeros = Hold(Vyk_HdlOperator::Const::Create(
         Vyk_HdlConst(std::string(static_cast<size_t>(amount), '0'), zeroType), m_source, m_block));
     const Vyk_Edge_Ptr low =

@@ -168,7 +168,7 @@ void Vyk_CompactWriteBySlice::CompactBytes(const Vyk_CompactSliceKey& key, const
     const long byte = 8;
     if (length != 16 && length != 32 && length != 64) return;
     if (static_cast<long>(set.size()) % byte != 0 || set.begin()->rank % byte != 0) return;
-    const Vyk_HdlRange byteRange(data.IsUpTo() ? 0 : byte - 1, data.IsUpTo() ? byte - 1 : 0, data.IsUpTo());
+    const Vyk_HdlRange byteRange = Vyk_HdlRange::OfWidth(byte, data.GetDirection());
     // Ranks may leave gaps: each byte is merged only when all its bits are
     // written, and takes the index of the bits it holds.
     std::map<int64_t, Vyk_CompactSliceSet> bytes;
@@ -189,8 +189,7 @@ Vyk_Edge_Ptr Vyk_CompactWriteBySlice::Merge(const Vyk_CompactSliceSet& set, cons
         data.push_back(element.write->GetDataInput());
         isSigned = isSigned || Base::TypeOf(data.back()).GetSign() == Vyk_HdlType::SIGNED;
     }
-    const Vyk_HdlType type(range.IsUpTo() ? Vyk_HdlType::ASCENDING : Vyk_HdlType::DESCENDING, range.GetLeft(),
-                           range.GetRight(), isSigned ? Vyk_HdlType::SIGNED : Vyk_HdlType::UNSIGNED);
+    const Vyk_HdlType type(range, isSigned ? Vyk_HdlType::SIGNED : Vyk_HdlType::UNSIGNED);
     const Vyk_Edge_Ptr merged = Aggregate::Create(data, type, src, false);
     if (!merged) return merged;
     for (const Vyk_CompactSliceElement& element : set) GetMemory()->DisconnectFromPort(element.write->GetOutputPort());

@@ -212,7 +212,7 @@ bool Vyk_GetGroupRankRange(const Vyk_CompactSliceSet& set, Vyk_HdlRange& range) 
     const int64_t first = set.begin()->rank;
     const int64_t last = set.rbegin()->rank;
     if (last - first + 1 != static_cast<int64_t>(set.size())) return false;
-    range = Vyk_HdlRange(static_cast<long>(first), static_cast<long>(last), first < last);
+    range = Vyk_HdlRange::Bracketed(static_cast<long>(first), static_cast<long>(last));
     return true;
 }
 
@@ -231,6 +231,6 @@ bool Vyk_GetGroupDataRange(const Vyk_CompactSliceSet& set, Vyk_HdlRange& range) 
     }
     const long left = width * ranks.GetLeft();
     const long right = width * (ranks.GetRight() + 1) - 1;
-    range = Vyk_HdlRange(left, right, left < right);
+    range = Vyk_HdlRange::Bracketed(left, right);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "macromsg/vykconstregprintobj.h"
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhdlinfo.h"
+#include "netlist/vykhdlrange.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykkeptsignal.h"
 #include "netlist/vykport.h"
@@ -24,30 +25,30 @@
 
 namespace {
 
-// The index space of a register's data: its indexes from the left bound, one
-// step apart.
+// The index space of a register's data; a scalar holds the one index 0.
 struct DataGeometry {
-    explicit DataGeometry(const Vyk_HdlType& t) : type(t) {
+    explicit DataGeometry(const Vyk_HdlType& t)
+        : type(t), range(t.IsScalar() ? Vyk_HdlRange(Vyk_HdlRange::ASCENDING, 0, 0) : t.GetRange()) {
         scalar = type.IsScalar();
-        left = scalar ? 0 : type.GetArrayLeftStatic();
         const long elements = scalar ? 1 : type.GetArrayNbElemStatic();
-        step = elements > 1 ? type.GetIndexAtPosition(1) - type.GetIndexAtPosition(0) : 1;
         oneElement = elements == 1;
         // Positions are counted in bits: arrays of words are not handled.
         bitwise = scalar || (type.GetType() == Vyk_HdlType::ARRAY && type.GetCardinalityStatic() == elements);
     }
+    // The position of an index from the left bound; a scalar reads every
+    // index at its one position.
+    long PositionOf(long index) const { return scalar ? 0 : range.PositionOf(index); }
     Vyk_HdlType type;
+    Vyk_HdlRange range;
     bool scalar = false;
     bool oneElement = false;
     bool bitwise = false;
-    long left = 0;
-    long step = 1;
 };
 
 // The character of an initial-value text for index p; 0 when the text is
 // too short.
 char InitCharAt(const std::string& text, const DataGeometry& data, long p) {
-    const size_t offset = data.scalar ? 0 : static_cast<size_t>(std::labs(p - data.left));
+    const size_t offset = static_cast<size_t>(data.PositionOf(p));
     return offset < text.size() ? text[offset] : 0;
 }
 
@@ -218,10 +219,11 @@ struct PartWalk {
     };
 
     // Answers whether some bit was found replaceable; pos and start end on
-    // the run still open.
+    // the run still open. Both count positions from the left bound; the
+    // handler is given indexes.
     static bool Walk(const Vyk_HdlOperator::Dffrs* reg, const std::vector<Vyk_Edge_Ptr>& parts, bool aggregate,
                      const DataGeometry& data, Handler* handler, long& start, long& pos) {
-        pos = start = data.left;
+        pos = start = 0;
         bool open = true;
         bool found = false;
         for (const Vyk_Edge_Ptr& part : parts) {
@@ -230,35 +232,36 @@ struct PartWalk {
                                   Vyk_Edge_Utility::IsConstExpression(part, c, true, Vyk_HdlOperator::OpSet(), 1);
             if (constant) {
                 if (pos != start) {
-                    if (handler) handler->Run(start, pos - data.step);
+                    if (handler) handler->Run(data.range.IndexAt(start), data.range.IndexAt(pos - 1));
                     start = pos;
                 }
                 const long width = Vyk_HdlType::WidthOf(part);
                 if (c.GetType().IsScalar()) {
-                    if (Vyk_ConstRegSimplif::IsCandidate(reg, c.GetBitValue(), pos)) {
+                    if (Vyk_ConstRegSimplif::IsCandidate(reg, c.GetBitValue(), data.range.IndexAt(pos))) {
                         found = true;
                         if (handler) handler->ConstantPart(part);
-                        start += data.step;
-                        pos += data.step;
+                        ++start;
+                        ++pos;
                         continue;
                     }
                 } else if (c.HasVectorValue() && static_cast<long>(c.GetVectorValue().size()) == width) {
                     for (char ch : c.GetVectorValue()) {
-                        if (Vyk_ConstRegSimplif::IsCandidate(reg, ch, pos)) {
+                        const long index = data.range.IndexAt(pos);
+                        if (Vyk_ConstRegSimplif::IsCandidate(reg, ch, index)) {
                             found = true;
                             if (handler) handler->ConstantBit(part, ch);
                         } else if (handler) {
-                            handler->KeptBit(pos);
+                            handler->KeptBit(index);
                         }
-                        start += data.step;
-                        pos += data.step;
+                        ++start;
+                        ++pos;
                     }
                     continue;
                 }
             } else if (aggregate) {
                 open = false;
             }
-            if (!data.scalar && !data.oneElement) pos += Vyk_HdlType::WidthOf(part) * data.step;
+            if (!data.scalar && !data.oneElement) pos += Vyk_HdlType::WidthOf(part);
         }
         return found;
     }
@@ -297,7 +300,7 @@ Vyk_Visitor::Status Vyk_ConstRegSimplif::SplitRegister(Vyk_HdlOperator::Dffrs* r
         std::vector<Vyk_Edge_Ptr> pieces;
     } builder(*this, reg);
     PartWalk::Walk(reg, parts, aggregate, geometry, &builder, start, pos);
-    if (pos != start) builder.Run(start, pos - geometry.step);
+    if (pos != start) builder.Run(geometry.range.IndexAt(start), geometry.range.IndexAt(pos - 1));
     for (const Vyk_Edge_Ptr& piece : builder.pieces)
         if (!piece) return Vyk_Visitor::FAILURE;
 
@@ -336,8 +339,8 @@ Vyk_Edge_Ptr Vyk_ConstRegSimplif::SplitOutRange(Vyk_HdlOperator::Dffrs* reg, lon
     bool initFromProperty = false;
     std::string initPart;
     if (GetInitText(reg, initText, &initFromProperty)) {
-        const size_t offset = static_cast<size_t>(std::labs(from - geometry.left));
-        initPart = TextPart(initText, offset, from == to ? 1 : static_cast<size_t>(std::labs(to - from)) + 1);
+        const size_t offset = static_cast<size_t>(geometry.PositionOf(from));
+        initPart = TextPart(initText, offset, static_cast<size_t>(Vyk_HdlRange::Between(from, to).GetLength()));
     }
 
     // The new register takes the current name; the old one steps aside.
@@ -370,14 +373,14 @@ void Vyk_ConstRegSimplif::ReportReplacement(const Vyk_HdlOperator::Dffrs* reg, c
     const Vyk_HdlOperator::Base* driver = Vyk_HdlOperator::Base::SingleDriver(replacement.get());
     const auto* aggregate = dynamic_cast<const Vyk_HdlOperator::Aggregate*>(driver);
     if (!aggregate || geometry.oneElement || geometry.scalar) {
-        ReportConstantBits(reg, dynamic_cast<const Vyk_HdlOperator::Const*>(driver), hadInit, geometry.left);
+        ReportConstantBits(reg, dynamic_cast<const Vyk_HdlOperator::Const*>(driver), hadInit, geometry.range.GetLeft());
         return;
     }
-    long pos = geometry.left;
+    long position = 0;
     for (const Vyk_Edge_Ptr& input : aggregate->GetInputEdges()) {
-        ReportConstantBits(reg, ConstDriver(input), hadInit, pos);
+        ReportConstantBits(reg, ConstDriver(input), hadInit, geometry.range.IndexAt(position));
         const Vyk_HdlType type = Vyk_HdlOperator::Base::TypeOf(input);
-        pos += (type.GetType() == Vyk_HdlType::ARRAY ? type.GetCardinalityStatic() : 1) * geometry.step;
+        position += type.GetType() == Vyk_HdlType::ARRAY ? type.GetCardinalityStatic() : 1;
     }
 }
 
@@ -625,10 +628,8 @@ bool MatchLoopBack(Vyk_HdlOperator::Dffrs* reg, LoopBackCandidates& candidates) 
     if (!output || !data || data->GetNbDstPorts() != 1 || data->GetNbSrcPorts() != 1) return false;
     const DataGeometry geometry(Vyk_HdlOperator::Base::TypeOf(data));
     if (!geometry.bitwise) return false;
-    const long lo = geometry.scalar ? 0 : geometry.type.GetArrayLowStatic();
-    const long hi = geometry.scalar ? 0 : geometry.type.GetArrayUpStatic();
     auto mayHold = [&](char v) {
-        for (long p = lo; p <= hi; ++p)
+        for (long p = geometry.range.GetLow(); p <= geometry.range.GetHigh(); ++p)
             if (!Vyk_ConstRegSimplif::IsCandidate(reg, v, p)) return false;
         return true;
     };
@@ -761,7 +762,6 @@ bool Vyk_ConstRegSimplif::GivePowerUpValue(const Vyk_Edge_Ptr& output, const std
 void Vyk_ConstRegSimplif::ReplaceConstantBitReaders(const Vyk_HdlOperator::Dffrs* reg, const Vyk_Edge_Ptr& output,
                                                     const std::set<long>& bits, char value) {
     const Vyk_HdlType outputType = Vyk_HdlOperator::Base::TypeOf(output);
-    const long left = outputType.IsScalar() ? 0 : outputType.GetArrayLeftStatic();
     struct Record {
         long offset;
         long width;
@@ -787,9 +787,11 @@ void Vyk_ConstRegSimplif::ReplaceConstantBitReaders(const Vyk_HdlOperator::Dffrs
         } else {
             continue;
         }
+        // Readers of bits at negative indexes are left alone: the conversion
+        // answers -1 outside the type as well.
         if (first < 0 || last < 0) continue;
-        const long w = std::labs(first - left);
-        const long m = std::labs(last - first) + 1;
+        const long w = outputType.GetPositionOfIndex(first);
+        const long m = Vyk_HdlRange::Between(first, last).GetLength();
         bool qualifies = true;
         for (long k = w; k < w + m && qualifies; ++k) qualifies = bits.count(k) != 0;
         if (qualifies) records.emplace(std::make_pair(w, m), Record{w, m, readerOutput});

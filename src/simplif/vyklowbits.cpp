@@ -5,8 +5,7 @@
 namespace VykLowBits {
 
 Vyk_HdlType ConstantType(const Vyk_HdlType& busType, long k) {
-    const Vyk_HdlType::RangeType direction = busType.IsDescending() ? Vyk_HdlType::DESCENDING : Vyk_HdlType::ASCENDING;
-    return Vyk_HdlType::BitVector(k, Vyk_HdlType::NO_SIGN, direction);
+    return Vyk_HdlType::BitVector(k, Vyk_HdlType::NO_SIGN, busType.GetRange().GetDirection());
 }
 
 Vyk_Edge_Ptr Slice(const Vyk_Edge_Ptr& bus, long k, const Vyk_SourceInfo::Pointer& src) {

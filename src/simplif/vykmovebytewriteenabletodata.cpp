@@ -104,8 +104,7 @@ void Vyk_MoveByteWriteEnableToData::MoveSymmetric(const Vyk_CompactSliceKey& key
     if (!MayMoveWritesLast(WritesOf(group))) return;
     const Vyk_SourceInfo::Pointer src = GetMemory()->GetSourceInfo();
     const Vyk_HdlRange range = GetShape().GetDataRange();
-    const Vyk_HdlType wordType(range.IsUpTo() ? Vyk_HdlType::ASCENDING : Vyk_HdlType::DESCENDING, range.GetLeft(),
-                               range.GetRight());
+    const Vyk_HdlType wordType(range);
     const Vyk_Edge_Ptr address = key.BuildAddress(src, 0, 0);
     const Vyk_Edge_Ptr word =
         address ? MemoryRead::Create(Vyk_Edge_Ptr(GetMemory()), address, One(GetBlock(), src), wordType, src)

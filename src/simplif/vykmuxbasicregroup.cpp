@@ -137,9 +137,8 @@ bool Vyk_MuxBasic::BuildSliceMux(const std::vector<Op::MuxCompact*>& muxes) {
         Vyk_Edge_Ptr piece;
         if (t.GetType() == Vyk_HdlType::ARRAY) {
             const long w = t.GetCardinalityStatic();
-            const Vyk_HdlType bounds = Vyk_HdlType::BitVector(w, Vyk_HdlType::NO_SIGN, DirectionOf(rangeType), offset);
-            piece = Op::Slice::Create(wide, bounds.GetArrayLeftStatic(), bounds.GetArrayRightStatic(),
-                                      output->GetSourceInfo(), false);
+            const Vyk_HdlRange bounds = Vyk_HdlRange::OfWidth(w, DirectionOf(rangeType), offset);
+            piece = Op::Slice::Create(wide, bounds.GetLeft(), bounds.GetRight(), output->GetSourceInfo(), false);
             offset += w;
         } else {
             piece = Op::Index::Create(wide, offset, output->GetSourceInfo(), false, false);

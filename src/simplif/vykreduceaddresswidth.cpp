@@ -106,22 +106,17 @@ void Vyk_ReduceAddressWidth::ShrinkMemory(long first, long count) {
     const Vyk_HdlRange data = GetShape().GetDataRange();
     const long words = count / data.GetLength();
     // The words keep the low bound and direction they were declared with.
-    const long high = address.GetLow() + words - 1;
-    const Vyk_HdlRange kept(address.IsUpTo() ? address.GetLow() : high, address.IsUpTo() ? high : address.GetLow(),
-                            address.IsUpTo());
+    const Vyk_HdlRange kept = address.WithLength(words);
     GetMemory()->AddPropertyString(
         "FULL_RANGE", GetShape().GetDimension() == 2 ? BracketText(kept) + BracketText(data) : BracketText(kept));
 
     const Vyk_HdlType old = GetMemory()->GetHdlType();
     const bool ofWords = old.GetNbDimensions() > 1;
     const long elements = ofWords ? words : count;
-    const long low = old.GetArrayLowStatic();
     // The same lowest index and direction, fewer elements.
-    const Vyk_HdlType::RangeType direction = old.IsDescending() ? Vyk_HdlType::DESCENDING : Vyk_HdlType::ASCENDING;
-    const Vyk_HdlType vector = Vyk_HdlType::BitVector(elements, old.GetSign(), direction, low);
-    const Vyk_HdlType shrunk = ofWords ? Vyk_HdlType(direction, vector.GetArrayLeftStatic(),
-                                                     vector.GetArrayRightStatic(), old.GetSign(), old.GetElementType())
-                                       : vector;
+    const Vyk_HdlRange fewer = old.GetRange().WithLength(elements);
+    const Vyk_HdlType shrunk =
+        ofWords ? Vyk_HdlType(fewer, old.GetSign(), old.GetElementType()) : Vyk_HdlType(fewer, old.GetSign());
     Vyk_HdlInfo* info = GetMemory()->GetHdlInfo();
     if (!info) return;
     const bool hadDefault = info->HasDefaultValue();

@@ -198,21 +198,30 @@ top block t
   port in b : unsigned(3 downto 0)
   port in clk : bit
 )";
+    // The bit names take each register's bits from its left bound up the bus
+    // indexes: the descending piece 5..0 of the first bus names index 0
+    // "rhi_5" though it wires register bit 0 there.
     const struct {
         const char* body;
         const char* name;
+        const char* init;
+        std::vector<std::string> bitNames;
     } cases[] = {
         {"  port out y : unsigned(7 downto 0)\n  signal p : unsigned(5 downto -2)\n  op mul Mult2 (a, b) -> p\n"
          "  op hi Slice[5, 0] (p) -> p_hi\n  op m1 Index[-1] (p) -> \"p<-1>\"\n  op m2 Index[-2] (p) -> \"p<-2>\"\n"
          "  inst rhi MFF6 (D=p_hi, Clk=clk, Q=q_hi)\n  inst rm1 MFF1 (D=\"p<-1>\", Clk=clk, Q=\"q<-1>\")\n"
          "  inst rm2 MFF1 (D=\"p<-2>\", Clk=clk, Q=\"q<-2>\")\n"
          "  op cat Aggregate (q_hi, \"q<-1>\", \"q<-2>\") -> y\n",
-         "q<-1:-2>_q_hi"},
+         "q<-1:-2>_q_hi",
+         "10011000",
+         {"rm2", "rm1", "rhi_5", "rhi_4", "rhi_3", "rhi_2", "rhi_1", "rhi_0"}},
         {"  port out y : signed(0 to 7)\n  signal p : signed(-2 to 5)\n  op mul Mult2 (a, b) -> p\n"
          "  op lo Slice[-2, -1] (p) -> p_lo\n  op hi Slice[0, 5] (p) -> p_hi\n"
          "  inst rlo MFF2 (D=p_lo, Clk=clk, Q=q_lo)\n  inst rhi MFF6 (D=p_hi, Clk=clk, Q=q_hi)\n"
          "  op cat Aggregate[type=signed(0 to 7)] (q_lo, q_hi) -> y\n",
-         "q_lo_q_hi"},
+         "q_lo_q_hi",
+         "01100110",
+         {"rlo_1", "rlo_0", "rhi_5", "rhi_4", "rhi_3", "rhi_2", "rhi_1", "rhi_0"}},
     };
     for (const auto& c : cases) {
         const std::string text = std::string(header) + c.body + "end\n";
@@ -222,6 +231,8 @@ top block t
         const std::vector<Vyk_Inst*> merged = InstancesOf(*graph, "BASIC_INF_MERGED_REG");
         ASSERT_EQ(1u, merged.size()) << c.name;
         EXPECT_EQ(c.name, merged[0]->GetName());
+        EXPECT_STREQ(c.init, RegisterOf(merged[0]).GetInit()) << c.name;
+        EXPECT_EQ(c.bitNames, RegisterOf(merged[0]).GetNamesForBits()) << c.name;
         ExpectSameAsText(text, *graph, true);
         std::string written, why;
         ASSERT_TRUE(Vyk_NetlistTextWriter::WriteText(*graph, &written, &why)) << why;
