@@ -551,10 +551,13 @@ GenSignal RandomNetlistBuilder::IntegerBit(const GenSignal& bit) {
 GenSignal RandomNetlistBuilder::AnyValueBit(const GenSignal& bit) {
     const GenSignal when = OneBit();
     const GenSignal any = Declare(GenType());
-    if (Chance(50)) Op("MuxCompact[selectors=1]", {bit.name, when.name}, any);
-    else
-        m_ops.push_back("  op n" + std::to_string(m_nextName++) + " Tri (input=" + bit.name + ", control=" + when.name +
-                        ") -> " + any.name);
+    if (Chance(50)) {
+        Op("MuxCompact[selectors=1]", {bit.name, when.name}, any);
+        return any;
+    }
+    m_ops.push_back("  op n" + std::to_string(m_nextName++) + " Tri (input=" + bit.name + ", control=" + when.name +
+                    ") -> " + any.name);
+    m_reads[any.name] = {bit.name, when.name};
     return any;
 }
 
@@ -1384,6 +1387,9 @@ void RandomNetlistBuilder::Hierarchy() {
         m_ops.push_back("  inst u" + std::to_string(m_nextName++) + " " + block + " (" + a + "=" + first + ", " + b +
                         "=" + second + ", " + sel + "=" + selector + ", " + clk + "=" + clock + ", " + y + "=" +
                         ys.name + ", " + q + "=" + qs.name + ")");
+        // Both outputs read the operands through the child; its own
+        // register starts known (see above), or holds what they gave it.
+        m_reads[ys.name] = m_reads[qs.name] = {first, second, selector};
         Pool(ys);
         m_outputs.push_back(qs);
     }
