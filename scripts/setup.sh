@@ -14,8 +14,8 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
 }
 install_missing "${packages[@]}"
-# The fuzz build (scripts/fuzz.sh) links libFuzzer and the sanitizer
-# runtimes, which come with the clang runtime package of the installed
-# clang's version (libclang-rt-14-dev on Debian 12).
+# The CI build (scripts/test.sh) and the fuzz build (scripts/fuzz.sh) link
+# libFuzzer and the sanitizer runtimes, which come with the clang runtime
+# package of the installed clang's version (libclang-rt-14-dev on Debian 12).
 clang_major=$(clang++ -dumpversion | cut -d. -f1)
 install_missing "libclang-rt-$clang_major-dev"

@@ -645,7 +645,8 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
 // State that feeds itself (a counter, a register holding itself, a child
 // block's register, a state machine without reset) starts known, from a
 // reset or an initial value: where nothing else makes a value unknown,
-// every output is compared.
+// every output is compared. Seeds 379 and 587 feed a register back through
+// a child block's ports.
 TEST(RandomNetlist, FeedbackStateStartsKnownSoEveryOutputIsCompared) {
     using F = Vyk_RandomFeature;
     const Vyk_RandomFeatures features = Vyk_RandomFeatures::None()
@@ -658,7 +659,9 @@ TEST(RandomNetlist, FeedbackStateStartsKnownSoEveryOutputIsCompared) {
                                             .Set(F::Hierarchy)
                                             .Set(F::StateMachines)
                                             .Set(F::UnresetStateMachines);
-    for (uint32_t seed = 1; seed <= 30; ++seed) {
+    std::vector<uint32_t> seeds = {379, 587};
+    for (uint32_t seed = 1; seed <= 30; ++seed) seeds.push_back(seed);
+    for (const uint32_t seed : seeds) {
         const std::string text = Vyk_GenerateRandomNetlist(Options(seed, features));
         Vyk_NetlistTextError error;
         const std::unique_ptr<Vyk_Graph> original = Vyk_NetlistTextReader::ReadText(text, "random.vnl", &error);

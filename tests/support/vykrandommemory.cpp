@@ -92,6 +92,9 @@ public:
     }
 
 private:
+    // Every draw and every fresh name is taken in a statement of its own,
+    // in the order the netlists were first made in (the last operand of a
+    // line first): a + chain leaves the order to the compiler.
     int Pick(int n) { return m_late ? m_host.pickLate(n) : m_host.pick(n); }
     std::string Declare(const std::string& type, const std::string& extra) {
         return m_late ? m_host.declareLate(type, extra) : m_host.declare(type, extra);
@@ -230,8 +233,9 @@ private:
     std::string WriteArgs(const MemoryShape& shape, bool level) {
         const int width = AccessWidth(shape, false);
         const bool known = !m_host.unknownWrites;
-        std::string args = "address=" + Address(shape, width, known) + ", enable=" + Enable(known) +
-                           ", data=" + m_host.signalOfWidth(width);
+        const std::string data = m_host.signalOfWidth(width);
+        const std::string enable = Enable(known);
+        std::string args = "address=" + Address(shape, width, known) + ", enable=" + enable + ", data=" + data;
         if (!level) args += ", clock=" + m_host.clock();
         return args;
     }
@@ -248,14 +252,19 @@ private:
                 first = m_host.declare("bit", "");
                 m_host.op("  op " + m_host.opName() + " Const[\"0\"] -> " + first);
             }
-            m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=2] (" + bit() + ", " + bit() + ", " + first +
-                      ", " + bit() + ") -> " + enable);
+            const std::string lastSelector = bit();
+            const std::string secondData = bit();
+            const std::string firstData = bit();
+            m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=2] (" + firstData + ", " + secondData + ", " +
+                      first + ", " + lastSelector + ") -> " + enable);
             return enable;
         }
         const std::string zero = m_host.declare("bit", "");
         m_host.op("  op " + m_host.opName() + " Const[\"0\"] -> " + zero);
         const std::string gated = shape == 1 ? enable : m_host.declare("bit", "");
-        m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=1] (" + zero + ", " + bit() + ", " + bit() +
+        const std::string select = bit();
+        const std::string we = bit();
+        m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=1] (" + zero + ", " + we + ", " + select +
                   ") -> " + gated);
         if (shape == 2) m_host.op("  op " + m_host.opName() + " Not (" + gated + ") -> " + enable);
         return enable;
@@ -277,8 +286,8 @@ private:
         // Pieces are cut by position: the data is retyped "w-1 downto 0".
         const std::string dataType = "array(" + std::to_string(shape.width - 1) + " downto 0)";
         const std::string data = m_host.declare(dataType, "");
-        m_host.op("  op " + m_host.opName() + " Conv_Buffer[type=" + dataType + "] (" +
-                  m_host.signalOfWidth(shape.width) + ") -> " + data);
+        const std::string source = m_host.signalOfWidth(shape.width);
+        m_host.op("  op " + m_host.opName() + " Conv_Buffer[type=" + dataType + "] (" + source + ") -> " + data);
         const std::string clock = m_host.clock();
         const int addressWidth = BitsFor(shape.depth) + rankBits;
         for (int lane = 0; lane < lanes; ++lane) {
@@ -298,13 +307,14 @@ private:
             } else if (laneWidth > 1 || Chance(30)) {
                 enable = m_host.declare("bit", "");
                 if (Chance(50)) {
-                    m_host.op("  op " + m_host.opName() + " AndN (" + ramEnable + ", " + m_host.input(1) + ") -> " +
-                              enable);
+                    const std::string write = m_host.input(1);
+                    m_host.op("  op " + m_host.opName() + " AndN (" + ramEnable + ", " + write + ") -> " + enable);
                 } else {
                     const std::string zero = m_host.declare("bit", "");
                     m_host.op("  op " + m_host.opName() + " Const[\"0\"] -> " + zero);
-                    m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=1] (" + zero + ", " + m_host.input(1) +
-                              ", " + ramEnable + ") -> " + enable);
+                    const std::string write = m_host.input(1);
+                    m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=1] (" + zero + ", " + write + ", " +
+                              ramEnable + ") -> " + enable);
                 }
             }
             const std::string piece =
@@ -333,8 +343,9 @@ private:
         m_host.op("  op " + m_host.opName() + " Const[\"1\"] -> " + one);
         const std::string enable = m_host.declare("bit", "");
         const bool activeHigh = Chance(50);
+        const std::string write = m_host.input(1);
         m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=1] (" + (activeHigh ? zero : one) + ", " +
-                  (activeHigh ? one : zero) + ", " + m_host.input(1) + ") -> " + enable);
+                  (activeHigh ? one : zero) + ", " + write + ") -> " + enable);
         return enable;
     }
 
@@ -361,9 +372,11 @@ private:
     void FlattenedWordRead(const MemoryShape& shape) {
         const std::string type = ReadType(shape.width);
         const std::string out = m_host.declare(type, "");
-        m_host.op("  op " + m_host.opName() + " MemoryRead[type=" + type + ReadArguments() + "] (memory=" + m_memory +
-                  ", address=" + ConvertedWord(m_flattenedWord, BitsFor(shape.depth)) + ", enable=" + OneConstant() +
-                  ") -> " + out);
+        const std::string enable = OneConstant();
+        const std::string address = ConvertedWord(m_flattenedWord, BitsFor(shape.depth));
+        const std::string arguments = ReadArguments();
+        m_host.op("  op " + m_host.opName() + " MemoryRead[type=" + type + arguments + "] (memory=" + m_memory +
+                  ", address=" + address + ", enable=" + enable + ") -> " + out);
         m_host.output(out, type);
     }
 
@@ -377,8 +390,10 @@ private:
         const std::string type = ReadType(width);
         const std::string out = m_host.declare(type, "");
         const std::string enable = Chance(70) ? OneConstant() : Enable();
-        m_host.op("  op " + m_host.opName() + " MemoryRead[type=" + type + ReadArguments() + "] (memory=" + m_memory +
-                  ", address=" + Address(shape, width) + ", enable=" + enable + ") -> " + out);
+        const std::string address = Address(shape, width);
+        const std::string arguments = ReadArguments();
+        m_host.op("  op " + m_host.opName() + " MemoryRead[type=" + type + arguments + "] (memory=" + m_memory +
+                  ", address=" + address + ", enable=" + enable + ") -> " + out);
         m_host.output(out, type);
     }
 
@@ -401,8 +416,9 @@ private:
         const int instances = 1 + Pick(2);
         for (int i = 0; i < instances; ++i) {
             const std::string out = m_host.declare(type, "");
-            m_host.op("  inst " + m_host.opName() + " " + block + " (mem=" + m_memory +
-                      ", addr=" + m_host.input(addressWidth) + ", q=" + out + ")");
+            const std::string address = m_host.input(addressWidth);
+            m_host.op("  inst " + m_host.opName() + " " + block + " (mem=" + m_memory + ", addr=" + address +
+                      ", q=" + out + ")");
             m_host.output(out, type);
         }
     }
@@ -450,16 +466,19 @@ private:
         const bool clearFirst = Chance(50);
         // The second branch writes only while the first one's bit is off.
         const std::string second = m_host.declare(wide ? kWideType : "bit", "");
+        const std::string off = wide ? WideWord('0') : ZeroBit();
         m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=1] (" + (clearFirst ? onPush : onClear) + ", " +
-                  (wide ? WideWord('0') : ZeroBit()) + ", " + (clearFirst ? m_clear : push) + ") -> " + second);
+                  off + ", " + (clearFirst ? m_clear : push) + ") -> " + second);
         m_constantAddress = ConstantAddress(shape);
         const std::string cleared = Chance(50) ? m_host.signalOfWidth(shape.width) : ZeroWord(shape.width);
         const auto enable = [&](const std::string& condition) { return wide ? BitOf(condition) : condition; };
         const std::string clearWrite = "address=" + m_constantAddress +
                                        ", enable=" + enable(clearFirst ? onClear : second) + ", data=" + cleared +
                                        ", clock=" + clock;
-        const std::string pushWrite = "address=" + Pointer(shape) + ", enable=" + enable(clearFirst ? second : onPush) +
-                                      ", data=" + m_host.signalOfWidth(shape.width) + ", clock=" + clock;
+        const std::string pushed = m_host.signalOfWidth(shape.width);
+        const std::string pushEnable = enable(clearFirst ? second : onPush);
+        const std::string pushWrite =
+            "address=" + Pointer(shape) + ", enable=" + pushEnable + ", data=" + pushed + ", clock=" + clock;
         for (int i = 0; i < 2; ++i)
             m_host.op("  op " + m_host.opName() + " ClockedMemoryWrite[process=1, order=" + std::to_string(i + 1) +
                       "] (" + ((i == 0) == clearFirst ? clearWrite : pushWrite) + ") -> " + m_memory);
@@ -470,10 +489,12 @@ private:
     void ReadAtConstantOrPointer(const MemoryShape& shape) {
         const std::string type = ReadType(shape.width);
         const std::string atConstant = Declare(type, ""), atPointer = Declare(type, "");
+        const std::string one = OneConstant();
         m_host.op("  op " + m_host.opName() + " MemoryRead[type=" + type + "] (memory=" + m_memory +
-                  ", address=" + m_constantAddress + ", enable=" + OneConstant() + ") -> " + atConstant);
+                  ", address=" + m_constantAddress + ", enable=" + one + ") -> " + atConstant);
+        const std::string pointer = Pointer(shape);
         m_host.op("  op " + m_host.opName() + " MemoryRead[type=" + type + "] (memory=" + m_memory +
-                  ", address=" + Pointer(shape) + ", enable=" + OneConstant() + ") -> " + atPointer);
+                  ", address=" + pointer + ", enable=" + one + ") -> " + atPointer);
         const std::string out = Declare(type, "");
         m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=1] (" + atPointer + ", " + atConstant + ", " +
                   m_clear + ") -> " + out);
@@ -485,8 +506,10 @@ private:
     static constexpr const char* kWideType = "integer(32)";
     std::string WideCondition(const std::string& bit) {
         const std::string condition = m_host.declareLate(kWideType, "");
-        m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=1] (" + WideWord('0') + ", " + WideWord('1') +
-                  ", " + bit + ") -> " + condition);
+        const std::string ones = WideWord('1');
+        const std::string zeros = WideWord('0');
+        m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=1] (" + zeros + ", " + ones + ", " + bit +
+                  ") -> " + condition);
         return condition;
     }
 
@@ -499,16 +522,19 @@ private:
     // A bit of such a condition (every bit is the condition).
     std::string BitOf(const std::string& condition) {
         const std::string bit = m_host.declareLate("bit", "");
-        m_host.op("  op " + m_host.opName() + " Index[index=" + std::to_string(m_host.pickLate(32)) + "] (" +
-                  condition + ") -> " + bit);
+        const int index = m_host.pickLate(32);
+        m_host.op("  op " + m_host.opName() + " Index[index=" + std::to_string(index) + "] (" + condition + ") -> " +
+                  bit);
         return bit;
     }
 
     // "if (bit)" as a front end writes it: bit ? '1' : '0'.
     std::string ConditionOf(const std::string& bit) {
         const std::string condition = Declare("bit", "");
-        m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=1] (" + ZeroBit() + ", " + OneConstant() + ", " +
-                  bit + ") -> " + condition);
+        const std::string one = OneConstant();
+        const std::string zero = ZeroBit();
+        m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=1] (" + zero + ", " + one + ", " + bit + ") -> " +
+                  condition);
         return condition;
     }
 
@@ -577,15 +603,17 @@ private:
         m_clear = m_host.input(1);
         const std::string onClear = ConditionOf(m_clear), onPush = ConditionOf(m_host.input(1));
         const std::string pushed = Declare("bit", "");
-        m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=1] (" + onPush + ", " + ZeroBit() + ", " +
-                  m_clear + ") -> " + pushed);
+        const std::string zero = ZeroBit();
+        m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=1] (" + onPush + ", " + zero + ", " + m_clear +
+                  ") -> " + pushed);
         m_constantAddress = WideConstantAddress(shape);
         const std::string pointer = m_host.input(BitsFor(shape.depth) + (Chance(25) ? 1 : 0));
         const std::string cleared = Chance(50) ? Data(shape.width) : ZeroWord(shape.width);
         m_host.op("  op " + m_host.opName() + " ClockedMemoryWrite[process=1, order=1] (address=" + m_constantAddress +
                   ", enable=" + onClear + ", data=" + cleared + ", clock=" + clock + ") -> " + m_memory);
+        const std::string data = Data(shape.width);
         m_host.op("  op " + m_host.opName() + " ClockedMemoryWrite[process=1, order=2] (address=" + pointer +
-                  ", enable=" + pushed + ", data=" + Data(shape.width) + ", clock=" + clock + ") -> " + m_memory);
+                  ", enable=" + pushed + ", data=" + data + ", clock=" + clock + ") -> " + m_memory);
         m_writes = 2;
     }
 
@@ -616,8 +644,10 @@ private:
             if (width < 1) continue;
             const std::string type = ReadType(shape.width);
             const std::string out = Declare(type, "");
+            const std::string one = OneConstant();
+            const std::string address = m_host.input(width);
             m_host.op("  op " + m_host.opName() + " MemoryRead[type=" + type + "] (memory=" + m_memory +
-                      ", address=" + m_host.input(width) + ", enable=" + OneConstant() + ") -> " + out);
+                      ", address=" + address + ", enable=" + one + ") -> " + out);
             m_host.output(out, type);
         }
     }
@@ -641,8 +671,10 @@ private:
             m_host.op("  op " + m_host.opName() + " Not (" + order[1] + ") -> " + inverse);
             m_host.op("  op " + m_host.opName() + " AndN (" + inverse + ", " + order[2] + ") -> " + third);
         } else {
-            m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=1] (" + ConditionOf(order[2]) + ", " +
-                      ZeroBit() + ", " + order[1] + ") -> " + third);
+            const std::string zero = ZeroBit();
+            const std::string condition = ConditionOf(order[2]);
+            m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=1] (" + condition + ", " + zero + ", " +
+                      order[1] + ") -> " + third);
         }
         third = BehindFirst(third, order[0]);
         const std::vector<std::string> enables{ConditionOf(order[0]), second, third};
@@ -661,8 +693,9 @@ private:
     // The condition while the first one's bit is off: first ? '0' : condition.
     std::string BehindFirst(const std::string& condition, const std::string& first) {
         const std::string behind = Declare("bit", "");
-        m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=1] (" + condition + ", " + ZeroBit() + ", " +
-                  first + ") -> " + behind);
+        const std::string zero = ZeroBit();
+        m_host.op("  op " + m_host.opName() + " MuxCompact[selectors=1] (" + condition + ", " + zero + ", " + first +
+                  ") -> " + behind);
         return behind;
     }
 

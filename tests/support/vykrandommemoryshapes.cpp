@@ -70,9 +70,18 @@ private:
         const std::string bit = m_host.input(1);
         if (form == 0) return bit;
         const std::string strobe = Declare("bit");
-        const std::string inputs = form == 1   ? Zero() + ", " + One() + ", " + bit
-                                   : form == 2 ? One() + ", " + Zero() + ", " + bit
-                                               : Zero() + ", " + bit + ", " + shared;
+        // The constants are named in the order the netlists were first made
+        // in: the right one of a pair first.
+        std::string inputs;
+        if (form == 1) {
+            const std::string one = One();
+            inputs = Zero() + ", " + one + ", " + bit;
+        } else if (form == 2) {
+            const std::string zero = Zero();
+            inputs = One() + ", " + zero + ", " + bit;
+        } else {
+            inputs = Zero() + ", " + bit + ", " + shared;
+        }
         Op("MuxCompact[selectors=1] (" + inputs + ") -> " + strobe);
         return strobe;
     }
@@ -166,7 +175,9 @@ private:
             return;
         }
         const std::string q = Declare(Vector(width));
-        Op("Dffrs (D=" + out + ", Reset=" + Zero() + ", Set=" + Zero() + ", Clock=" + Clock() + ") -> " + q);
+        const std::string clock = Clock();
+        const std::string zero = Zero();
+        Op("Dffrs (D=" + out + ", Reset=" + zero + ", Set=" + zero + ", Clock=" + clock + ") -> " + q);
         m_host.output(q, Vector(width));
     }
 

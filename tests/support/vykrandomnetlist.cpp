@@ -165,6 +165,11 @@ public:
 
 private:
     bool Has(F f) const { return m_options.features.Has(f); }
+    // Every draw and every fresh name is taken in a statement of its own:
+    // the operands of a + chain and the arguments of a call may be
+    // evaluated in any order, so that two compilers would make two netlists
+    // of one seed. The statements keep the order the netlists were first
+    // made in (the last operand first).
     int Pick(int n) { return n > 0 ? static_cast<int>(m_random() % static_cast<uint32_t>(n)) : 0; }
     int Between(int low, int high) { return low + Pick(high - low + 1); }
     bool Chance(int percent) { return Pick(100) < percent; }
@@ -546,10 +551,13 @@ GenSignal RandomNetlistBuilder::IntegerBit(const GenSignal& bit) {
 GenSignal RandomNetlistBuilder::AnyValueBit(const GenSignal& bit) {
     const GenSignal when = OneBit();
     const GenSignal any = Declare(GenType());
-    if (Chance(50)) Op("MuxCompact[selectors=1]", {bit.name, when.name}, any);
-    else
-        m_ops.push_back("  op n" + std::to_string(m_nextName++) + " Tri (input=" + bit.name + ", control=" + when.name +
-                        ") -> " + any.name);
+    if (Chance(50)) {
+        Op("MuxCompact[selectors=1]", {bit.name, when.name}, any);
+        return any;
+    }
+    m_ops.push_back("  op n" + std::to_string(m_nextName++) + " Tri (input=" + bit.name + ", control=" + when.name +
+                    ") -> " + any.name);
+    m_reads[any.name] = {bit.name, when.name};
     return any;
 }
 
@@ -648,7 +656,9 @@ void RandomNetlistBuilder::ArithmeticOp() {
     const int w = std::max(1, std::max(a.type.width, b.type.width) + Between(-1, 1));
     const bool leftConst = Chance(20);
     Pool(Declare(OutputType(a, w)));
-    Op(Chance(50) ? "Plus2" : "Minus2", {leftConst ? b.name : a.name, Operand(leftConst ? a : b)}, m_pool.back());
+    const std::string right = Operand(leftConst ? a : b);
+    const char* const kind = Chance(50) ? "Plus2" : "Minus2";
+    Op(kind, {leftConst ? b.name : a.name, right}, m_pool.back());
 }
 
 void RandomNetlistBuilder::MultiplyOp() {
@@ -679,8 +689,13 @@ void RandomNetlistBuilder::CompareOp() {
                                    : OfWidth(Chance(50) ? a.type.width : Between(1, 6), mixed ? nullptr : &a);
     const GenSignal out = Declare(Has(F::Retype) ? MakeType(1) : GenType());
     Pool(out);
-    if (Chance(50)) Op("Equal", {a.name, Operand(b)}, out);
-    else Op(std::string("Sup[signed=") + (Chance(50) ? "true" : "false") + "]", {Operand(a), b.name}, out);
+    if (Chance(50)) {
+        Op("Equal", {a.name, Operand(b)}, out);
+        return;
+    }
+    const std::string left = Operand(a);
+    const char* const isSigned = Chance(50) ? "true" : "false";
+    Op(std::string("Sup[signed=") + isSigned + "]", {left, b.name}, out);
 }
 
 void RandomNetlistBuilder::ShiftOp() {
@@ -807,8 +822,12 @@ void RandomNetlistBuilder::SignExtensionOp() {
         wide.sign = 2;
     }
     const GenSignal out = Declare(wide);
-    if (Chance(50)) Op("Conv_Buffer[type=" + wide.Text() + "]", {a.name}, out);
-    else Op(Chance(50) ? "Plus2" : "Minus2", {a.name, OfWidth(Between(1, a.type.width)).name}, out);
+    if (Chance(50)) {
+        Op("Conv_Buffer[type=" + wide.Text() + "]", {a.name}, out);
+    } else {
+        const std::string other = OfWidth(Between(1, a.type.width)).name;
+        Op(Chance(50) ? "Plus2" : "Minus2", {a.name, other}, out);
+    }
     Pool(out);
 }
 
@@ -1015,8 +1034,9 @@ void RandomNetlistBuilder::Register(const GenSignal& q) {
     const std::string set = async && Chance(30) ? Control(!words, q.type.width) : zero;
     if (Has(F::InitValues) && !IsLiveControl(reset, zero) && !IsLiveControl(set, zero) && ReadsStorage(d.name))
         GiveInitialValue(q);
+    const std::string clock = Clock();
     m_ops.push_back("  op n" + std::to_string(m_nextName++) + " Dffrs (D=" + d.name + ", Reset=" + reset +
-                    ", Set=" + set + ", Clock=" + Clock() + ") -> " + q.name);
+                    ", Set=" + set + ", Clock=" + clock + ") -> " + q.name);
     m_outputs.push_back(q);
 }
 
@@ -1084,8 +1104,9 @@ void RandomNetlistBuilder::Latches() {
         std::string reset = controls ? Control(false, t.width) : zero;
         if (Has(F::MultidrivenControls) && Chance(30)) reset = gates.back();
         const std::string set = controls && Chance(40) ? Control(false, t.width) : zero;
+        const std::string& gate = gates[static_cast<size_t>(Pick(static_cast<int>(gates.size())))];
         m_ops.push_back("  op n" + std::to_string(m_nextName++) + " Latchrs (D=" + d.name + ", Reset=" + reset +
-                        ", Set=" + set + ", Enable=" + gates[Pick(static_cast<int>(gates.size()))] + ") -> " + q.name);
+                        ", Set=" + set + ", Enable=" + gate + ") -> " + q.name);
         m_outputs.push_back(q);
     }
 }
@@ -1095,8 +1116,9 @@ GenSignal RandomNetlistBuilder::TristateBus(const GenType& type, int drivers) {
     for (int i = 0; i < drivers; ++i) {
         const GenSignal data = OfWidth(type.width);
         const std::string control = Control(false, 1);
-        m_ops.push_back("  op n" + std::to_string(m_nextName++) + " Tri (input=" + data.name +
-                        ", control=" + (control == "open" ? OneBit().name : control) + ") -> " + bus.name);
+        const std::string enable = control == "open" ? OneBit().name : control;
+        m_ops.push_back("  op n" + std::to_string(m_nextName++) + " Tri (input=" + data.name + ", control=" + enable +
+                        ") -> " + bus.name);
     }
     return bus;
 }
@@ -1104,7 +1126,10 @@ GenSignal RandomNetlistBuilder::TristateBus(const GenType& type, int drivers) {
 void RandomNetlistBuilder::TristateBuses() {
     if (!Has(F::TristateBuses)) return;
     const int n = Between(1, 2);
-    for (int i = 0; i < n; ++i) m_outputs.push_back(TristateBus(StorageType(Between(1, 6)), Between(2, 3)));
+    for (int i = 0; i < n; ++i) {
+        const int drivers = Between(2, 3);
+        m_outputs.push_back(TristateBus(StorageType(Between(1, 6)), drivers));
+    }
 }
 
 void RandomNetlistBuilder::Memories() {
@@ -1240,7 +1265,8 @@ std::string RandomNetlistBuilder::StateCondition() {
             if (q.type.kind != GenType::WORDS) others.push_back(q);
         if (!others.empty()) {
             const GenSignal& other = others[static_cast<size_t>(Pick(static_cast<int>(others.size())))];
-            const GenSignal constant = Const(TypeLike(other, other.type.width), RandomBits(other.type.width, false));
+            const std::string bits = RandomBits(other.type.width, false);
+            const GenSignal constant = Const(TypeLike(other, other.type.width), bits);
             bit = Declare(GenType());
             Op("Equal", {other.name, constant.name}, bit);
         }
@@ -1312,8 +1338,9 @@ void RandomNetlistBuilder::RomTable() {
         Op("MuxCompact[selectors=1]", {q.name, table.name, Selector().name}, d);
     }
     const std::string zero = Const(GenType(), "0").name;
+    const std::string clock = Clock();
     m_ops.push_back("  op n" + std::to_string(m_nextName++) + " Dffrs (D=" + d.name + ", Reset=" + zero +
-                    ", Set=" + zero + ", Clock=" + Clock() + ") -> " + q.name);
+                    ", Set=" + zero + ", Clock=" + clock + ") -> " + q.name);
     m_outputs.push_back(q);
     if (Chance(30)) m_outputs.push_back(table);
 }
@@ -1353,10 +1380,16 @@ void RandomNetlistBuilder::Hierarchy() {
     m_blocks.push_back(text.str());
     for (int i = 0; i < 2; ++i) {
         const GenSignal ys = Declare(t), qs = Declare(t);
-        m_ops.push_back("  inst u" + std::to_string(m_nextName++) + " " + block + " (" + a + "=" +
-                        OfWidth(t.width).name + ", " + b + "=" + OfWidth(t.width).name + ", " + sel + "=" +
-                        Selector().name + ", " + clk + "=" + Clock() + ", " + y + "=" + ys.name + ", " + q + "=" +
-                        qs.name + ")");
+        const std::string clock = Clock();
+        const std::string selector = Selector().name;
+        const std::string second = OfWidth(t.width).name;
+        const std::string first = OfWidth(t.width).name;
+        m_ops.push_back("  inst u" + std::to_string(m_nextName++) + " " + block + " (" + a + "=" + first + ", " + b +
+                        "=" + second + ", " + sel + "=" + selector + ", " + clk + "=" + clock + ", " + y + "=" +
+                        ys.name + ", " + q + "=" + qs.name + ")");
+        // Both outputs read the operands through the child; its own
+        // register starts known (see above), or holds what they gave it.
+        m_reads[ys.name] = m_reads[qs.name] = {first, second, selector};
         Pool(ys);
         m_outputs.push_back(qs);
     }
@@ -1457,9 +1490,12 @@ void RandomNetlistBuilder::ZAcrossBlocks() {
     m_blocks.push_back(text.str());
     const GenSignal bus = TristateBus(t, 2);
     const GenSignal ys = Declare(t), ms = Declare(t);
-    m_ops.push_back("  inst u" + std::to_string(m_nextName++) + " " + block + " (" + d + "=" + OfWidth(t.width).name +
-                    ", " + b + "=" + bus.name + ", " + oe + "=" + OneBit().name + ", " + s + "=" + Selector().name +
-                    ", " + y + "=" + ys.name + ", " + m + "=" + ms.name + ")");
+    const std::string select = Selector().name;
+    const std::string enable = OneBit().name;
+    const std::string data = OfWidth(t.width).name;
+    m_ops.push_back("  inst u" + std::to_string(m_nextName++) + " " + block + " (" + d + "=" + data + ", " + b + "=" +
+                    bus.name + ", " + oe + "=" + enable + ", " + s + "=" + select + ", " + y + "=" + ys.name + ", " +
+                    m + "=" + ms.name + ")");
     const GenSignal out = Declare(t, MuxExtractNo());
     Op("MuxCompact[selectors=1]", {ys.name, OfWidth(t.width).name, Selector().name}, out);
     ZOutput(ms);
@@ -1775,7 +1811,8 @@ void RandomNetlistBuilder::ConstantBesideTristateShape() {
         Op("Not", {bus.name}, inverted);
         OutputPort(inverted);
     }
-    OutputPort(Const(MakeType(2), Chance(50) ? "10" : "01"));
+    const char* const bits = Chance(50) ? "10" : "01";
+    OutputPort(Const(MakeType(2), bits));
 }
 
 // The constant driver: the constant itself, a concatenation of a constant
@@ -1796,7 +1833,8 @@ void RandomNetlistBuilder::ConstantDriver(const GenSignal& bus) {
         Op("Conv_Buffer[type=" + bus.type.Text() + "]", {part.name}, bus);
         return;
     }
-    const GenSignal constant = Const(MakeType(width - narrow), RandomBits(width - narrow, false));
+    const std::string bits = RandomBits(width - narrow, false);
+    const GenSignal constant = Const(MakeType(width - narrow), bits);
     Op("Aggregate",
        Chance(50) ? std::vector<std::string>{constant.name, part.name}
                   : std::vector<std::string>{part.name, constant.name},
@@ -1809,7 +1847,8 @@ void RandomNetlistBuilder::KeptConstantShape() {
     if (!Has(F::KeptConstants)) return;
     const GenType t = MakeType(Between(1, 6));
     const GenSignal kept = Declare(t, KeepMark());
-    Op("Const[\"" + WithReleasedBits(RandomBits(t.width, false), Chance(50)) + "\"]", {}, kept);
+    const bool first = Chance(50);
+    Op("Const[\"" + WithReleasedBits(RandomBits(t.width, false), first) + "\"]", {}, kept);
     if (Chance(60)) OutputPort(kept);
     if (Chance(40)) {
         const GenSignal inverted = Declare(t);
@@ -1899,7 +1938,8 @@ void RandomNetlistBuilder::UnreadBlackBox() {
 void RandomNetlistBuilder::UndrivenReadersShape() {
     const GenSignal floating = Declare(GenType());
     const GenSignal gated = Declare(GenType());
-    Op(Chance(50) ? "AndN" : "OrN", {floating.name, OneBit().name}, gated);
+    const std::string other = OneBit().name;
+    Op(Chance(50) ? "AndN" : "OrN", {floating.name, other}, gated);
     OutputPort(gated);
     const int registers = Chance(40) ? 2 : 1;
     for (int i = 0; i < registers; ++i) {
@@ -1918,9 +1958,10 @@ void RandomNetlistBuilder::UndrivenReadersShape() {
     if (Has(F::Latches) && Chance(30)) {
         const GenSignal q = Declare(GenType());
         const std::string zero = Const(GenType(), "0").name;
-        m_ops.push_back("  op n" + std::to_string(m_nextName++) + " Latchrs (D=" + OneBit().name +
-                        ", Reset=" + m_controls[static_cast<size_t>(Pick(3))].name + ", Set=" + zero +
-                        ", Enable=" + floating.name + ") -> " + q.name);
+        const std::string reset = m_controls[static_cast<size_t>(Pick(3))].name;
+        const std::string data = OneBit().name;
+        m_ops.push_back("  op n" + std::to_string(m_nextName++) + " Latchrs (D=" + data + ", Reset=" + reset +
+                        ", Set=" + zero + ", Enable=" + floating.name + ") -> " + q.name);
         OutputPort(q);
     }
 }
@@ -1966,9 +2007,10 @@ void RandomNetlistBuilder::UndrivenAddressBitsShape() {
         m_signals.push_back("  signal " + piece.name + " : array(7 downto 0)");
         Op("Slice[left=" + std::to_string(15 - 8 * lane) + ", right=" + std::to_string(8 - 8 * lane) + "]", {data.name},
            piece);
+        const std::string enable = OneBit().name;
         m_ops.push_back("  op n" + std::to_string(m_nextName++) +
                         " ClockedMemoryWrite[process=1, order=" + std::to_string(lane) + "] (address=" + address.name +
-                        ", enable=" + OneBit().name + ", data=" + piece.name + ", clock=clk) -> " + memory.name);
+                        ", enable=" + enable + ", data=" + piece.name + ", clock=clk) -> " + memory.name);
         const GenSignal readAddress{"lra" + std::to_string(m_nextName++), GenType()};
         m_signals.push_back("  signal " + readAddress.name + " : " + addressType);
         Op("Aggregate[type=" + addressType + "]", {readWord, rank.name}, readAddress);

@@ -93,9 +93,12 @@ private:
         return bus;
     }
 
+    // Drawn and named one at a time, the control first, as the netlists
+    // were first made: a + chain leaves the order to the compiler.
     void DriveByTristate(const Signal& bus) {
-        m_host.line("  op " + m_host.fresh("n") + " Tri (input=" + m_host.signalOfWidth(bus.width) +
-                    ", control=" + m_host.oneBit() + ") -> " + bus.name);
+        const std::string control = m_host.oneBit();
+        const std::string input = m_host.signalOfWidth(bus.width);
+        m_host.line("  op " + m_host.fresh("n") + " Tri (input=" + input + ", control=" + control + ") -> " + bus.name);
     }
 
     // The releasable signal, read beside, widened onto a bus a tristate
@@ -130,8 +133,10 @@ private:
              << "end\n";
         m_host.block(text.str());
         const Signal o = Declare(wideType, wide, ""), r = Declare(narrow.type, narrow.width, "");
-        m_host.line("  inst " + m_host.fresh("u") + " " + block + " (p=" + narrow.name + ", d=" +
-                    m_host.signalOfWidth(wide) + ", c=" + m_host.oneBit() + ", o=" + o.name + ", r=" + r.name + ")");
+        const std::string control = m_host.oneBit();
+        const std::string data = m_host.signalOfWidth(wide);
+        m_host.line("  inst " + m_host.fresh("u") + " " + block + " (p=" + narrow.name + ", d=" + data +
+                    ", c=" + control + ", o=" + o.name + ", r=" + r.name + ")");
         Output(o);
         Output(r);
     }
