@@ -23,6 +23,7 @@
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
+#include "netlist/vykpropertydecl.h"
 #include "netlisttext/vyknetlistreader.h"
 #include "netlisttext/vyknetlistwriter.h"
 #include "port/vykmsg.h"
@@ -38,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -56,6 +58,56 @@ const fs::path kFlowFixtures = kTests / "fixtures" / "flow";
 // An rtl_merge under which every block counts as small.
 const int kMergeEverything = 1000000;
 
+// Property names match whatever their letter case.
+std::string Folded(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    return name;
+}
+
+void AddNames(const Vyk_PropertyHolder& holder, std::set<std::string>& names) {
+    for (size_t i = 0; i < holder.GetNbProperties(); ++i) names.insert(Folded(holder.GetPropertyAt(i)->GetName()));
+}
+
+// Every property name on the graph, its blocks, operators, pins and signals:
+// everything the writer puts in braces.
+std::set<std::string> PropertyNames(const Vyk_Graph& graph) {
+    std::set<std::string> names;
+    AddNames(graph, names);
+    for (Vyk_SnapshotItr<Vyk_Node*> defs = graph.GetDefinitionItr(); defs.More();) {
+        auto* block = dynamic_cast<Vyk_HierBlock*>(defs.GetAndIncrement());
+        if (!block) continue;
+        AddNames(*block, names);
+        for (Vyk_SnapshotItr<Vyk_Port*> ports = block->GetPortItr(); ports.More();)
+            AddNames(*ports.GetAndIncrement(), names);
+        for (Vyk_HierBlock::NodeItr nodes = block->GetNodeItr(); nodes.More();) {
+            Vyk_Node* node = nodes.GetAndIncrement();
+            AddNames(*node, names);
+            for (Vyk_SnapshotItr<Vyk_Port*> ports = node->GetPortItr(); ports.More();)
+                AddNames(*ports.GetAndIncrement(), names);
+        }
+        for (Vyk_HierBlock::EdgeItr edges = block->GetEdgeItr(); edges.More();)
+            AddNames(*edges.GetAndIncrement(), names);
+    }
+    return names;
+}
+
+// A property the flow leaves on what it writes is the input's, one the
+// library declares (an option it passes on to what it builds), or one of
+// these, which the macros it builds carry. A step that marks objects under a
+// name of its own and forgets to take the mark off fails here.
+const std::set<std::string> kWrittenOnPurpose = {"isrom", "bytewren", "with_modulo"};
+
+void ExpectOnlyKnownPropertiesAdded(const std::set<std::string>& before, const Vyk_Graph& graph) {
+    std::set<std::string> known = kWrittenOnPurpose;
+    for (const Vyk_PropertyDecl* decl : Vyk_PropertyDecl::All()) {
+        known.insert(Folded(decl->Name()));
+        if (decl->OtherSpelling()) known.insert(Folded(decl->OtherSpelling()));
+    }
+    for (const std::string& name : PropertyNames(graph))
+        if (!before.count(name) && !known.count(name))
+            ADD_FAILURE() << "the flow leaves a property of its own: " << name;
+}
+
 // The flow with rtl_merge set as given, then the fixture's own settings,
 // the graph checks after every step when no block is merged; its messages
 // are kept off the screen.
@@ -73,7 +125,9 @@ void RunFlow(Vyk_Graph& graph, int rtlMerge, const Vyk_FixtureDirectives& fixtur
     // signal of the parent, which the checks would lay on the first step.
     std::unique_ptr<Vyk_StepGraphChecks> checks;
     if (rtlMerge == 0) checks.reset(new Vyk_StepGraphChecks(flow, graph));
+    const std::set<std::string> inputProperties = PropertyNames(graph);
     EXPECT_TRUE(flow.Run(&graph));
+    ExpectOnlyKnownPropertiesAdded(inputProperties, graph);
     if (checks) {
         EXPECT_EQ("", checks->Report());
     }
