@@ -45,6 +45,7 @@ SHAPES = {
     "sharechain": (1000, []),
     "sharealt": (500, []),
     "sharealt8": (500, []),
+    "sharesub": (500, []),
     "aggchain": (2500, []),
 }
 

@@ -129,6 +129,8 @@ bool Vyk_RSFaninMemo::Expand(Pending& pending, std::vector<Pending>& stack, Answ
 }
 
 void Vyk_RSFaninMemo::Conclude(const Pending& pending) {
+    // Remembered yet answered again: its list was cut below its bottom nodes.
+    const bool lostBottoms = Find(pending.node) != nullptr;
     ++m_stamp;
     bool tree = pending.driven;
     for (const Vyk_Node* input : pending.inputs) tree = tree && Find(input)->tree;
@@ -143,7 +145,7 @@ void Vyk_RSFaninMemo::Conclude(const Pending& pending) {
         bottoms = Find(pending.inputs.front())->bottoms;
         tree = bottoms.IsIntact();
     } else {
-        tree = JoinBottoms(pending.inputs, bottoms);
+        tree = JoinBottoms(pending.inputs, lostBottoms, bottoms);
     }
     Remember(pending.node, tree, std::move(bottoms));
 }
@@ -152,13 +154,18 @@ void Vyk_RSFaninMemo::Conclude(const Pending& pending) {
 // bottom nodes up to the cut with that input, and so does an input whose
 // bottom nodes are a prefix of another's list: both show as a node met
 // twice.
-bool Vyk_RSFaninMemo::JoinBottoms(const std::vector<const Vyk_Node*>& inputs, Bottoms& joined) {
+bool Vyk_RSFaninMemo::JoinBottoms(const std::vector<const Vyk_Node*>& inputs, bool onCopy, Bottoms& joined) {
     size_t widest = 0;
     for (size_t i = 0; i < inputs.size(); ++i) {
         if (!Find(inputs[i])->bottoms.IsIntact()) return false;
         if (Find(inputs[i])->bottoms.size > Find(inputs[widest])->bottoms.size) widest = i;
     }
     joined = Find(inputs[widest])->bottoms;
+    if (onCopy) {
+        auto copy = std::make_shared<BottomList>();
+        for (size_t k = 0; k < joined.size; ++k) copy->Append(joined.list->nodes[k], m_stamp);
+        joined.list = std::move(copy);
+    }
     BottomList& list = *joined.list;
     list.CutTo(joined.size);
     joined.stamp = m_stamp;

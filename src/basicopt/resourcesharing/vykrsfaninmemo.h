@@ -16,9 +16,10 @@
 // list that the trees above it extend. Only one reader can extend a list
 // in place; the next one to need the prefix cuts the list back to it, and
 // whoever had extended it loses its bottom nodes and is answered anew from
-// its inputs when asked again. A node is thus answered from the widest of
-// its inputs plus the bottom nodes of the others, never by a walk of the
-// whole fan-in.
+// its inputs when asked again, then on a copy of its own, so that two
+// readers asked in turn do not take the list from each other at every
+// question. A node is thus answered from the widest of its inputs plus the
+// bottom nodes of the others, never by a walk of the whole fan-in.
 //
 // A node is remembered only with the whole of its fan-in (or, for a loop,
 // with the whole loop), so an edit of a node in a remembered fan-in shows
@@ -89,9 +90,10 @@ private:
     using Answering = std::unordered_set<const Vyk_Node*>;
     bool Expand(Pending& pending, std::vector<Pending>& stack, Answering& answering);
     void Conclude(const Pending& pending);
-    // The bottom nodes of all the inputs, on the list of the widest; false
-    // when two inputs share one.
-    bool JoinBottoms(const std::vector<const Vyk_Node*>& inputs, Bottoms& joined);
+    // The bottom nodes of all the inputs, on the list of the widest (on a
+    // copy of it for a node that lost its own); false when two inputs share
+    // one.
+    bool JoinBottoms(const std::vector<const Vyk_Node*>& inputs, bool onCopy, Bottoms& joined);
     void RememberLoop(const Answering& answering);
 
     std::unordered_map<const Vyk_Node*, Verdict> m_verdicts;
