@@ -26,6 +26,9 @@ Shapes (SIZE counts operators, except where noted):
          (a + 0, b + 1, a + 2, b + 3, ...)
   sharealt8 the sharealt chain on 8-bit operators: the constants repeat
          every 256 adders, so equal adders feed several multiplexers
+  sharesub SIZE links (x_i - z) + q under a chain of 2-to-1 multiplexers:
+         the adders are shared first, then the subtractors behind the
+         shared adder's operand multiplexer, one at a time
   aggchain SIZE one-input Aggregates in a chain, each reading the last,
          on one bit
   wideline one exclusive OR of SIZE distinct input bits: a netlist line
@@ -252,6 +255,24 @@ def sharealt8(size, out):
         out.write("  op add%d Plus2 (%s, c%d) -> w%d\n" % (i, "b" if i % 2 else "a", i, i))
     out.write("  op first Buffer (w0) -> m0\n")
     for i in range(1, adders):
+        out.write("  op mux%d MuxCompact[selectors=1] (m%d, w%d, k%d) -> m%d\n" % (i, i - 1, i, i, i))
+    out.write("end\n")
+
+
+def sharesub(size, out):
+    links = max(2, size)
+    bus = "unsigned(7 downto 0)"
+    out.write("top block sharesub\n  port in z : %s\n  port in q : %s\n" % (bus, bus))
+    for i in range(links):
+        out.write("  port in x%d : %s\n" % (i, bus))
+    for i in range(1, links):
+        out.write("  port in k%d : bit\n" % i)
+    out.write("  port out y : %s on m%d\n" % (bus, links - 1))
+    for i in range(links):
+        out.write("  op sub%d Minus2 (x%d, z) -> d%d\n" % (i, i, i))
+        out.write("  op add%d Plus2 (d%d, q) -> w%d\n" % (i, i, i))
+    out.write("  op first Buffer (w0) -> m0\n")
+    for i in range(1, links):
         out.write("  op mux%d MuxCompact[selectors=1] (m%d, w%d, k%d) -> m%d\n" % (i, i - 1, i, i, i))
     out.write("end\n")
 
@@ -561,8 +582,9 @@ def uart(size, out):
 SHAPES = {"chain": chain, "deep": deep, "wide": wide, "mix": mix,
           "muxmix": muxmix, "case": case, "regs": regs, "defs": defs,
           "share": share, "sharechain": sharechain, "sharealt": sharealt,
-          "sharealt8": sharealt8, "aggchain": aggchain, "wideline": wideline,
-          "copies": copies, "lanes": lanes, "fifos": fifos, "uart": uart}
+          "sharealt8": sharealt8, "sharesub": sharesub, "aggchain": aggchain,
+          "wideline": wideline, "copies": copies, "lanes": lanes, "fifos": fifos,
+          "uart": uart}
 
 
 def main(argv):

@@ -403,9 +403,7 @@ bool Vyk_ResourceSharing::IsOutputFaninTree(Vyk_Edge* output) {
     if (Q::GetOperatorKind(output->GetSrcPort(0)->GetNode()) == Vyk_RSNode::KIND_OTHER) return true;
     VisitedSet visited;
     if (BlockNamesClash()) return IsFaninTree(output, visited);
-    const Vyk_RSFaninMemo::Answer answer = m_fanins.Ask(output);
-    if (answer == Vyk_RSFaninMemo::WALK_IN_FULL) return IsFaninTree(output, visited);
-    return answer == Vyk_RSFaninMemo::TREE;
+    return m_fanins.Ask(output) == Vyk_RSFaninMemo::TREE;
 }
 
 void Vyk_ResourceSharing::RegisterMember(uint32_t root, uint32_t member, uint32_t parent, int32_t depth) {

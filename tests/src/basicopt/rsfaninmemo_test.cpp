@@ -1,8 +1,7 @@
 // The remembered answers to "is the data fan-in of this node a tree": each
 // case asks about some signals first (so that their answers are
 // remembered), then about the last one, whose answer must be what a walk
-// of its whole fan-in finds. An answer left to the full walk is right
-// only where the case allows it (too many bottom nodes to keep).
+// of its whole fan-in finds.
 
 #include "basicopt/resourcesharing/vykrsfaninmemo.h"
 #include "netlist/vykgraph.h"
@@ -70,7 +69,6 @@ struct FaninCase {
     std::vector<std::string> askedFirst;
     std::string asked;
     bool tree;
-    bool mayWalk;  // the answer may be left to the full walk
 };
 
 std::vector<FaninCase> Cases() {
@@ -83,28 +81,44 @@ std::vector<FaninCase> Cases() {
         "  inst add_d1 Madd (DataA=p, DataB=q, Result=d)\n"
         "  inst add_d2 Madd (DataA=r, DataB=s, Result=d)\n" +
         Add("u", "r", "s") + Add("t", "d", "u");
-    // 64 bottom nodes on each side; t joins them into more than are kept.
+    // 64 bottom nodes on each side, joined by t.
     const std::string wideApart = Leaves(128) + AdderTree("left", 0, 64) + AdderTree("right", 64, 128) +
                                   Add("t", "left", "right") + Add("w", "p", "q") + Add("u", "t", "w");
-    // Two sides of too many bottom nodes to keep, with x99 below both.
+    // Two sides of a hundred bottom nodes, with x99 below both.
     const std::string wideMeet =
         Leaves(200) + AdderTree("left", 0, 100) + AdderTree("right", 99, 200) + Add("t", "left", "right");
     const std::string smallMeet =
         Leaves(64) + AdderTree("left", 0, 33) + AdderTree("right", 32, 64) + Add("t", "left", "right");
+    // y and z each extend the bottom nodes of b by one of their own, so
+    // whichever is answered second takes b's bottom nodes from the other.
+    const std::string base = Leaves(24) + AdderTree("b", 0, 20) + Add("y", "b", "x20") + Add("z", "b", "x21");
     return {
-        {"two disjoint inputs", Add("x", "p", "q") + Add("y", "r", "s") + Add("t", "x", "y"), {}, "t", true, false},
-        {"two inputs, one node below both", diamond, {}, "t", false, false},
-        {"two inputs remembered apart, one node below both", diamond, {"y", "z"}, "t", false, false},
-        {"one input read twice", Add("x", "p", "q") + Add("t", "x", "x"), {"x"}, "t", false, false},
-        {"two chains of different length ending at one node", chainsMeet, {"n1", "m2"}, "t", false, false},
-        {"two chains ending at distinct nodes", chainsMeet, {"m2"}, "m2", true, false},
-        {"an input with two drivers", multidriven, {"u"}, "t", false, false},
-        {"a loop through the node", loop, {}, "t", false, false},
-        {"a loop met from inside", loop, {"m"}, "t", false, false},
-        {"many bottom nodes, apart", wideApart, {"left", "right"}, "t", true, false},
-        {"above a tree with too many bottom nodes to keep", wideApart, {"t"}, "u", true, true},
-        {"dozens of bottom nodes, one below both halves", smallMeet, {"left", "right"}, "t", false, false},
-        {"too many bottom nodes to keep, one below both halves", wideMeet, {"left", "right"}, "t", false, true},
+        {"two disjoint inputs", Add("x", "p", "q") + Add("y", "r", "s") + Add("t", "x", "y"), {}, "t", true},
+        {"two inputs, one node below both", diamond, {}, "t", false},
+        {"two inputs remembered apart, one node below both", diamond, {"y", "z"}, "t", false},
+        {"one input read twice", Add("x", "p", "q") + Add("t", "x", "x"), {"x"}, "t", false},
+        {"two chains of different length ending at one node", chainsMeet, {"n1", "m2"}, "t", false},
+        {"two chains ending at distinct nodes", chainsMeet, {"m2"}, "m2", true},
+        {"an input with two drivers", multidriven, {"u"}, "t", false},
+        {"a loop through the node", loop, {}, "t", false},
+        {"a loop met from inside", loop, {"m"}, "t", false},
+        {"many bottom nodes, apart", wideApart, {"left", "right"}, "t", true},
+        {"above a tree of many bottom nodes", wideApart, {"t"}, "u", true},
+        {"dozens of bottom nodes, one below both halves", smallMeet, {"left", "right"}, "t", false},
+        {"a hundred bottom nodes, one below both halves", wideMeet, {"left", "right"}, "t", false},
+        {"two readers of one tree, each above it", base + Add("t", "y", "z"), {"y", "z"}, "t", false},
+        {"a reader of a tree whose bottom nodes another took", base, {"y", "z"}, "y", true},
+        {"above a reader whose bottom nodes another took", base + Add("t", "y", "x22"), {"y", "z"}, "t", true},
+        {"two readers of one tree asked in turn",
+         base + Mux("u", "y", "p") + Add("t", "u", "z"),
+         {"y", "z", "u", "z", "y", "z"},
+         "t",
+         false},
+        {"above a reader whose bottom nodes another took, one below both",
+         base + Add("t", "y", "x20"),
+         {"y", "z"},
+         "t",
+         false},
     };
 }
 
@@ -123,7 +137,6 @@ TEST(RSFaninMemo, RememberedAnswersAgreeWithAWalkOfTheWholeFanin) {
         Vyk_RSFaninMemo memo;
         for (const std::string& name : c.askedFirst) memo.Ask(block->GetEdgeByName(name));
         const Vyk_RSFaninMemo::Answer answer = memo.Ask(block->GetEdgeByName(c.asked));
-        if (c.mayWalk && answer == Vyk_RSFaninMemo::WALK_IN_FULL) continue;
         EXPECT_EQ(c.tree ? Vyk_RSFaninMemo::TREE : Vyk_RSFaninMemo::NOT_TREE, answer);
         EXPECT_EQ(answer, memo.Ask(block->GetEdgeByName(c.asked))) << "asked again";
     }

@@ -95,6 +95,28 @@ std::string AdderChainBesideInput(int links) {
     return text + "end\n";
 }
 
+// Links (x_i - z) + q under a chain of 2-to-1 multiplexers: once the adders
+// are shared, the subtractors are, behind the shared adder's operand
+// multiplexer, whose fan-in then holds every subtractor below it.
+std::string SubtractorsBehindSharedAdders(int links) {
+    std::string text = "top block t\n  port in z : unsigned(7 downto 0)\n  port in q : unsigned(7 downto 0)\n";
+    for (int i = 0; i < links; ++i) text += "  port in x" + std::to_string(i) + " : unsigned(7 downto 0)\n";
+    for (int i = 1; i < links; ++i) text += "  port in k" + std::to_string(i) + " : bit\n";
+    text += "  port out y : unsigned(7 downto 0) on m" + std::to_string(links - 1) + "\n";
+    for (int i = 0; i < links; ++i) {
+        const std::string n = std::to_string(i);
+        text += "  op sub" + n + " Minus2 (x" + n + ", z) -> d" + n + "\n";
+        text += "  op add" + n + " Plus2 (d" + n + ", q) -> w" + n + "\n";
+    }
+    text += "  op first Buffer (w0) -> m0\n";
+    for (int i = 1; i < links; ++i) {
+        const std::string n = std::to_string(i);
+        text += "  op mux" + n + " MuxCompact[selectors=1] (m" + std::to_string(i - 1) + ", w" + n + ", k" + n +
+                ") -> m" + n + "\n";
+    }
+    return text + "end\n";
+}
+
 // Runs the flow on the shape at two sizes: the small run must keep what
 // the netlist computes, and the large one take at most `limit` times as
 // long (plus a second for the noise of a shared machine).
@@ -139,6 +161,13 @@ TEST(FlowScale, HierarchyThousandsOfBlocksDeepInLinearTime) {
 // walk of the whole chain at every link beside the input 64 times.
 TEST(FlowScale, SharingAlongChainBesideBlockInputInLinearTime) {
     ExpectGrowthWithin(AdderChainBesideInput, 150, 1200, 24, "share.vnl");
+}
+
+// Eight times the links: each subtractor share asks whether the shared
+// adder's fan-in is a tree, which must not cost a walk of every share
+// below it.
+TEST(FlowScale, SharingBehindSharedOperandsInLinearTime) {
+    ExpectGrowthWithin(SubtractorsBehindSharedAdders, 120, 960, 24, "sharesub.vnl");
 }
 
 }  // namespace
