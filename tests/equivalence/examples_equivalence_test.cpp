@@ -70,32 +70,35 @@ void AddNames(const Vyk_PropertyHolder& holder, std::set<std::string>& names) {
 
 // Every property name on the graph, its blocks, operators, pins and signals:
 // everything the writer puts in braces.
+void AddBlockNames(const Vyk_HierBlock& block, std::set<std::string>& names) {
+    AddNames(block, names);
+    for (Vyk_SnapshotItr<Vyk_Port*> ports = block.GetPortItr(); ports.More();)
+        AddNames(*ports.GetAndIncrement(), names);
+    for (Vyk_HierBlock::NodeItr nodes = block.GetNodeItr(); nodes.More();) {
+        Vyk_Node* node = nodes.GetAndIncrement();
+        AddNames(*node, names);
+        for (Vyk_SnapshotItr<Vyk_Port*> ports = node->GetPortItr(); ports.More();)
+            AddNames(*ports.GetAndIncrement(), names);
+    }
+    for (Vyk_HierBlock::EdgeItr edges = block.GetEdgeItr(); edges.More();) AddNames(*edges.GetAndIncrement(), names);
+}
+
+// Every property name on the graph, its blocks, operators, pins and signals:
+// everything the writer puts in braces.
 std::set<std::string> PropertyNames(const Vyk_Graph& graph) {
     std::set<std::string> names;
     AddNames(graph, names);
-    for (Vyk_SnapshotItr<Vyk_Node*> defs = graph.GetDefinitionItr(); defs.More();) {
-        auto* block = dynamic_cast<Vyk_HierBlock*>(defs.GetAndIncrement());
-        if (!block) continue;
-        AddNames(*block, names);
-        for (Vyk_SnapshotItr<Vyk_Port*> ports = block->GetPortItr(); ports.More();)
-            AddNames(*ports.GetAndIncrement(), names);
-        for (Vyk_HierBlock::NodeItr nodes = block->GetNodeItr(); nodes.More();) {
-            Vyk_Node* node = nodes.GetAndIncrement();
-            AddNames(*node, names);
-            for (Vyk_SnapshotItr<Vyk_Port*> ports = node->GetPortItr(); ports.More();)
-                AddNames(*ports.GetAndIncrement(), names);
-        }
-        for (Vyk_HierBlock::EdgeItr edges = block->GetEdgeItr(); edges.More();)
-            AddNames(*edges.GetAndIncrement(), names);
-    }
+    if (const Vyk_HierBlock* top = graph.GetTopNode()) AddBlockNames(*top, names);
+    for (Vyk_SnapshotItr<Vyk_Node*> defs = graph.GetDefinitionItr(); defs.More();)
+        if (auto* block = dynamic_cast<Vyk_HierBlock*>(defs.GetAndIncrement())) AddBlockNames(*block, names);
     return names;
 }
 
 // A property the flow leaves on what it writes is the input's, one the
-// library declares (an option it passes on to what it builds), or one of
-// these, which the macros it builds carry. A step that marks objects under a
-// name of its own and forgets to take the mark off fails here.
-const std::set<std::string> kWrittenOnPurpose = {"isrom", "bytewren", "with_modulo"};
+// library declares, or the limit a counter's register keeps of the modulo it
+// was rewritten from. A step that marks objects under a name of its own and
+// forgets to take the mark off fails here.
+const std::set<std::string> kWrittenOnPurpose = {"with_modulo"};
 
 void ExpectOnlyKnownPropertiesAdded(const std::set<std::string>& before, const Vyk_Graph& graph) {
     std::set<std::string> known = kWrittenOnPurpose;
