@@ -24,76 +24,109 @@ namespace {
 
 // The statics that outlive a run on purpose, by the name the symbol table
 // gives them (demangled, without the function's signature for a static
-// local).
-const std::map<std::string, const char*> kProcessWide = {
+// local) and the source file that defines them: one anonymous-namespace
+// name can stand for statics of several files, and each is named apart.
+struct ProcessWide {
+    const char* name;
+    const char* file;
+    const char* reason;
+};
+const std::vector<ProcessWide> kProcessWide = {
     // Tables and texts built once from constants.
-    {"Vyk_SimplifRules()::rules", "a table of rules"},
-    {"Vyk_MemoryPortRules()::rules", "a table of rules"},
-    {"(anonymous namespace)::FoldedNames()::folded", "a table of names"},
-    {"(anonymous namespace)::PerBitList()::list", "a table of names"},
-    {"Vyk_WorkingMarks::Names()::names", "a table of names"},
-    {"Vyk_PropertyDecl::All()::all", "the list of declared properties"},
-    {"(anonymous namespace)::kAllProperties", "constant names, read from another file"},
-    {"(anonymous namespace)::Status", "a constant message writer"},
-    {"(anonymous namespace)::Table()::table", "a table of names"},
-    {"Port::Crc32(void const*, unsigned long)::table", "a constant table"},
-    {"Port::IsInternalError(Port::MsgRecord const&)::kPrefix", "a constant text"},
-    {"(anonymous namespace)::NoPort()::none", "an empty value handed out by reference"},
-    {"Vyk_HdlInfo::GetDefaultValue() const::none", "an empty value handed out by reference"},
-    {"Vyk_PropertyHolder::Properties() const::none", "an empty value handed out by reference"},
-    {"Vyk_Node::GetCeName() const::none", "an empty value handed out by reference"},
+    {"Vyk_SimplifRules()::rules", "vyksimplifrules.cpp", "a table of rules"},
+    {"Vyk_MemoryPortRules()::rules", "vykmemoryportrules.cpp", "a table of rules"},
+    {"(anonymous namespace)::FoldedNames()::folded", "vykworkingmarks.cpp", "a table of names"},
+    {"(anonymous namespace)::PerBitList()::list", "vykconvadapt.cpp", "a table of names"},
+    {"Vyk_WorkingMarks::Names()::names", "vykworkingmarks.cpp", "a table of names"},
+    {"Vyk_PropertyDecl::All()::all", "vykproperties.cpp", "the list of declared properties"},
+    {"(anonymous namespace)::kAllProperties", "vykffloopbackutil.cpp", "constant names, read from another file"},
+    {"(anonymous namespace)::Status", "vykasymetricramchecker.cpp", "a constant message writer"},
+    {"(anonymous namespace)::Status", "vykcompactmemreadmuxoutput.cpp", "a constant message writer"},
+    {"(anonymous namespace)::Status", "vykcompactmemwritesaddr.cpp", "a constant message writer"},
+    {"(anonymous namespace)::Status", "vykcompactmemwritesslice.cpp", "a constant message writer"},
+    {"(anonymous namespace)::Status", "vykconstregsimplif.cpp", "a constant message writer"},
+    {"(anonymous namespace)::Status", "vykencoderrange.cpp", "a constant message writer"},
+    {"(anonymous namespace)::Status", "vykmovebytewriteenabletodata.cpp", "a constant message writer"},
+    {"(anonymous namespace)::Table()::table", "vykparam.cpp", "a table of names"},
+    {"Port::Crc32(void const*, unsigned long)::table", "vykstring.cpp", "a constant table"},
+    {"Port::IsInternalError(Port::MsgRecord const&)::kPrefix", "vykmsg.cpp", "a constant text"},
+    {"(anonymous namespace)::NoPort()::none", "vykmacroram.cpp", "an empty value handed out by reference"},
+    {"Vyk_HdlInfo::GetDefaultValue() const::none", "vykhdlinfo.cpp", "an empty value handed out by reference"},
+    {"Vyk_PropertyHolder::Properties() const::none", "vykproperty.cpp", "an empty value handed out by reference"},
+    {"Vyk_Node::GetCeName() const::none", "vyknode.cpp", "an empty value handed out by reference"},
     // The working marks, each declared once beside the code that sets it:
     // a name, built when the library loads.
-    {"kHashFactMark", "a declared working mark"},
-    {"(anonymous namespace)::kRecordProperty", "a declared working mark"},
-    {"(anonymous namespace)::kReportedProperty", "a declared working mark"},
-    {"(anonymous namespace)::kCeMuxMarked", "a declared working mark"},
-    {"(anonymous namespace)::kBoundarySignal", "a declared working mark"},
-    {"(anonymous namespace)::kBoundarySup", "a declared working mark"},
-    {"(anonymous namespace)::kBoundaryInf", "a declared working mark"},
-    {"(anonymous namespace)::kMessageMarks", "the declared working marks of the RAM messages"},
-    {"(anonymous namespace)::Declared()::names", "the list of declared working marks"},
-    {"Vyk_RAMUtil::COVERED_MARK", "a declared working mark"},
-    {"Vyk_CeTree::FF_LOOP_BACK", "a declared working mark"},
-    {"Vyk_CeTree::MAX_DEPTH", "a declared working mark"},
-    {"Vyk_CeTree::NB_LOOP_BACK", "a declared working mark"},
-    {"Vyk_CeTree::NB_TREE_INPUTS", "a declared working mark"},
-    {"Vyk_CeTree::NB_EXPANDED_TREE_INPUTS", "a declared working mark"},
+    {"kHashFactMark", "vyknodehash.cpp", "a declared working mark"},
+    {"(anonymous namespace)::kRecordProperty", "vykresourcesharing.cpp", "a declared working mark"},
+    {"(anonymous namespace)::kReportedProperty", "vykfsmpatternexpander.cpp", "a declared working mark"},
+    {"(anonymous namespace)::kCeMuxMarked", "vykmuxbasic.cpp", "a declared working mark"},
+    {"(anonymous namespace)::kBoundarySignal", "vykmuxbasiccontext.cpp", "a declared working mark"},
+    {"(anonymous namespace)::kBoundarySup", "vykmuxbasiccontext.cpp", "a declared working mark"},
+    {"(anonymous namespace)::kBoundaryInf", "vykmuxbasiccontext.cpp", "a declared working mark"},
+    {"(anonymous namespace)::kMessageMarks", "vykramutil_messages.cpp",
+     "the declared working marks of the RAM messages"},
+    {"(anonymous namespace)::Declared()::names", "vykworkingmark.cpp", "the list of declared working marks"},
+    {"Vyk_RAMUtil::COVERED_MARK", "vykramutil.cpp", "a declared working mark"},
+    {"Vyk_CeTree::FF_LOOP_BACK", "", "a declared working mark"},
+    {"Vyk_CeTree::MAX_DEPTH", "", "a declared working mark"},
+    {"Vyk_CeTree::NB_LOOP_BACK", "", "a declared working mark"},
+    {"Vyk_CeTree::NB_TREE_INPUTS", "", "a declared working mark"},
+    {"Vyk_CeTree::NB_EXPANDED_TREE_INPUTS", "", "a declared working mark"},
     // What the caller sets around the runs.
-    {"Port::(anonymous namespace)::g_debugGate", "the parameter library's answer to 'debug', set when it loads"},
-    {"(anonymous namespace)::kDebugGateInstaller", "sets the debug gate when the parameter library loads"},
-    {"(anonymous namespace)::DebugSwitches()::table", "the caller's switches"},
-    {"(anonymous namespace)::CmdLineSwitches()::table", "the caller's switches"},
-    {"Vyk_Device::MutableKeys()::keys", "the caller's device keys"},
-    {"(anonymous namespace)::TargetName()::name", "the caller's device"},
-    {"Port::(anonymous namespace)::g_dumpDirectory", "the caller's dump folder"},
-    {"Port::(anonymous namespace)::g_installedSink", "the caller's message sink"},
-    {"Port::(anonymous namespace)::g_screenEnabled", "the caller's choice of screen output"},
-    {"Port::(anonymous namespace)::DefaultSink()::sink", "the message sink of a caller who sets none"},
-    {"(anonymous namespace)::Requests()::requests", "generator requests, which the caller reads and clears"},
+    {"Port::(anonymous namespace)::g_debugGate", "vykmsg.cpp",
+     "the parameter library's answer to 'debug', set when it loads"},
+    {"(anonymous namespace)::kDebugGateInstaller", "vykparam.cpp",
+     "sets the debug gate when the parameter library loads"},
+    {"(anonymous namespace)::DebugSwitches()::table", "vykcstrmgr.cpp", "the caller's switches"},
+    {"(anonymous namespace)::CmdLineSwitches()::table", "vykcstrmgr.cpp", "the caller's switches"},
+    {"Vyk_Device::MutableKeys()::keys", "vykdevice.cpp", "the caller's device keys"},
+    {"(anonymous namespace)::TargetName()::name", "vykdevice.cpp", "the caller's device"},
+    {"Port::(anonymous namespace)::g_dumpDirectory", "vykfile.cpp", "the caller's dump folder"},
+    {"Port::(anonymous namespace)::g_installedSink", "vykmsg.cpp", "the caller's message sink"},
+    {"Port::(anonymous namespace)::g_screenEnabled", "vykmsg.cpp", "the caller's choice of screen output"},
+    {"Port::(anonymous namespace)::DefaultSink()::sink", "vykmsg.cpp", "the message sink of a caller who sets none"},
+    {"(anonymous namespace)::Requests()::requests", "vykmacrogen.cpp",
+     "generator requests, which the caller reads and clears"},
     // Set by every run when it starts.
-    {"(anonymous namespace)::g_leftDelim", "the bus delimiters, which every run sets from its switch"},
-    {"(anonymous namespace)::g_rightDelim", "the bus delimiters, which every run sets from its switch"},
+    {"(anonymous namespace)::g_leftDelim", "vykbusinfo.cpp",
+     "the bus delimiters, which every run sets from its switch"},
+    {"(anonymous namespace)::g_rightDelim", "vykbusinfo.cpp",
+     "the bus delimiters, which every run sets from its switch"},
     // Objects that serve one run at a time and keep no result between runs.
-    {"(anonymous namespace)::g_instance", "the object in use, which clears it when it ends"},
-    {"(anonymous namespace)::Minimiser()::own", "a minimiser, which keeps nothing between calls"},
-    {"(anonymous namespace)::BddBuilder()::own", "a builder, which keeps nothing between calls"},
-    {"Vyk_RegMergerHelper<0>::Slots()::slots", "cleared by every merge before and after"},
-    {"bfun::(anonymous namespace)::g_maxNodes", "the size of the shared decision diagram package"},
-    {"bfun::(anonymous namespace)::g_collections", "a statistic of the shared decision diagram package"},
-    {"bfun::(anonymous namespace)::g_lastError", "the decision diagram package's last error"},
-    {"bfun::(anonymous namespace)::g_error", "the decision diagram package's last error"},
-    {"bfun::(anonymous namespace)::g_failed", "the decision diagram package's state"},
-    {"bfun::(anonymous namespace)::g_running", "the decision diagram package's state"},
-    {"bfun::(anonymous namespace)::g_pendingClear", "the decision diagram package's state"},
+    {"(anonymous namespace)::g_instance", "vykalgmin.cpp", "the object in use, which clears it when it ends"},
+    {"(anonymous namespace)::g_instance", "vykbddbuilder.cpp", "the object in use, which clears it when it ends"},
+    {"(anonymous namespace)::g_instance", "vykmacroprint.cpp", "the object in use, which clears it when it ends"},
+    {"(anonymous namespace)::Minimiser()::own", "vykconstregsimplif.cpp",
+     "a minimiser, which keeps nothing between calls"},
+    {"(anonymous namespace)::Minimiser()::own", "vyklatch.cpp", "a minimiser, which keeps nothing between calls"},
+    {"(anonymous namespace)::Minimiser()::own", "vykmacrofsm.cpp", "a minimiser, which keeps nothing between calls"},
+    {"(anonymous namespace)::BddBuilder()::own", "vykmemoryvariablelogicbuilder.cpp",
+     "a builder, which keeps nothing between calls"},
+    {"Vyk_RegMergerHelper<0>::Slots()::slots", "vykmergerhelpers.h", "cleared by every merge before and after"},
+    {"bfun::(anonymous namespace)::g_maxNodes", "vykbdd.cpp", "the size of the shared decision diagram package"},
+    {"bfun::(anonymous namespace)::g_collections", "vykbdd.cpp", "a statistic of the shared decision diagram package"},
+    {"bfun::(anonymous namespace)::g_lastError", "vykbdd.cpp", "the decision diagram package's last error"},
+    {"bfun::(anonymous namespace)::g_error", "vykbdd.cpp", "the decision diagram package's last error"},
+    {"bfun::(anonymous namespace)::g_failed", "vykbdd.cpp", "the decision diagram package's state"},
+    {"bfun::(anonymous namespace)::g_running", "vykbdd.cpp", "the decision diagram package's state"},
+    {"bfun::(anonymous namespace)::g_pendingClear", "vykbdd.cpp", "the decision diagram package's state"},
     // The list of run values itself.
-    {"(anonymous namespace)::g_last", "the list of run values"},
+    {"(anonymous namespace)::g_last", "vykrunvalue.cpp", "the list of run values"},
 };
 
 struct MutableStatic {
     std::string name;
+    // The source file of a static local to its file; empty for a global
+    // one, which the symbol table does not place but whose name is unique.
+    std::string file;
     const void* address;
 };
+
+bool IsProcessWide(const MutableStatic& value) {
+    for (const ProcessWide& entry : kProcessWide)
+        if (value.name == entry.name && (value.file.empty() || value.file == entry.file)) return true;
+    return false;
+}
 
 // The inference's libraries loaded in this process and where they start.
 std::vector<std::pair<std::string, ElfW(Addr)>> LoadedLibraries() {
@@ -144,17 +177,23 @@ std::vector<MutableStatic> MutableStatics(const std::string& path, ElfW(Addr) ba
     FILE* pipe = popen(("objdump -t '" + path + "'").c_str(), "r");
     if (!pipe) return statics;
     static const std::regex kLine("^([0-9a-f]+) (.).{5}O \\.(data|bss)\\s+[0-9a-f]+\\s+(.*)$");
-    std::string line;
+    // A file symbol ("l    df *ABS* ... name.cpp") opens the local symbols
+    // of that file; the one with no name closes them before the globals.
+    static const std::regex kFile("^[0-9a-f]+ l\\s+df \\*ABS\\*\\s+[0-9a-f]+\\s*(\\S*)$");
+    std::string line, file;
     for (int c; (c = std::fgetc(pipe)) != EOF;) {
         if (c != '\n') {
             line += static_cast<char>(c);
             continue;
         }
         std::smatch match;
-        if (std::regex_match(line, match, kLine)) {
+        if (std::regex_match(line, match, kFile)) {
+            file = match[1];
+        } else if (std::regex_match(line, match, kLine)) {
             const std::string name = Demangled(match[4]);
             if (!IsCompilers(name))
-                statics.push_back({name, Address(match[2], match[4], base, std::stoull(match[1], nullptr, 16))});
+                statics.push_back({name, match[2] == "l" ? file : std::string(),
+                                   Address(match[2], match[4], base, std::stoull(match[1], nullptr, 16))});
         }
         line.clear();
     }
@@ -175,7 +214,7 @@ TEST(RunStateTest, EveryMutableStaticIsARunValueOrProcessWideOnPurpose) {
         seen += statics.size();
         for (const MutableStatic& value : statics) {
             if (runValues.count(value.address)) ++registered;
-            else if (!kProcessWide.count(value.name)) strays << "  " << value.name << "\n";
+            else if (!IsProcessWide(value)) strays << "  " << value.name << " (" << value.file << ")\n";
         }
     }
     // An empty symbol table (objdump missing, a stripped library) would
@@ -183,7 +222,7 @@ TEST(RunStateTest, EveryMutableStaticIsARunValueOrProcessWideOnPurpose) {
     ASSERT_GT(seen, kProcessWide.size() / 2) << "objdump read too few statics";
     EXPECT_EQ(runValues.size(), registered) << "a run value lies outside the libraries' data";
     EXPECT_EQ("", strays.str()) << "these statics are neither run values nor process-wide on purpose: declare each "
-                                   "as a Vyk_RunValue, or name it in kProcessWide with the reason";
+                                   "as a Vyk_RunValue, or name it and its file in kProcessWide with the reason";
 }
 
 }  // namespace
