@@ -75,6 +75,7 @@ std::string OnBoxBit(const char* dataBit) {
 
 // A 20-bit counter from 0 on the clock gclk that the lines make; a wrong
 // rewrite shows 0 instead of 100, so the clock must tick a hundred times.
+// The design shows sel too: read as data, it changes between the edges.
 std::string Counter(const std::string& clocking, bool wrongAtHundred) {
     std::string text = std::string(kBoxes) +
                        "top block t\n"
@@ -84,6 +85,7 @@ std::string Counter(const std::string& clocking, bool wrongAtHundred) {
                        "  port in en : bit\n"
                        "  port inout pad : bit\n"
                        "  port out q : unsigned(19 downto 0)\n"
+                       "  port out s : bit\n"
                        "  signal pad : bit multidriven\n"
                        "  signal gclk : bit\n"
                        "  signal cnt : unsigned(19 downto 0) init \"00000000000000000000\"\n"
@@ -92,6 +94,7 @@ std::string Counter(const std::string& clocking, bool wrongAtHundred) {
                        "  op inc Const[\"00000000000000000001\"] -> inc\n"
                        "  op zeros Const[\"00000000000000000000\"] -> zeros\n"
                        "  op hundred Const[\"00000000000001100100\"] -> hundred\n"
+                       "  op shown Buffer (sel) -> s\n"
                        "  op add Plus2 (cnt, inc) -> nxt\n"
                        "  op r Dffrs (D=nxt, Reset=zero, Set=zero, Clock=gclk) -> cnt\n" +
                        clocking;
@@ -113,15 +116,16 @@ const char* const kThroughLatchGate =
 const char* const kThroughPad = "  op g Buffer (pad) -> gclk\n";
 
 // A reset synchronizer's second stage: b, reset by a (which loads rst),
-// loads d; both on clk. body names b's data and reset.
+// loads d; both on clk, both starting in reset. body makes b.
 std::string Synchronizer(const std::string& body) {
     return std::string(kBoxes) +
            "top block t\n"
            "  port in clk : bit\n"
            "  port in rst : bit\n"
            "  port in d : bit\n"
-           "  port out q : bit\n"
+           "  port out q : bit on b\n"
            "  signal a : bit init \"1\"\n"
+           "  signal b : bit init \"0\"\n"
            "  op zero Const[\"0\"] -> zero\n"
            "  op ra Dffrs (D=rst, Reset=zero, Set=zero, Clock=clk) -> a\n"
            "  op na Not (a) -> a_n\n"
@@ -129,17 +133,17 @@ std::string Synchronizer(const std::string& body) {
            body + "end\n";
 }
 
-const char* const kResetByA = "  op rb Dffrs (D=d, Reset=a, Set=zero, Clock=clk) -> q\n";
+const char* const kResetByA = "  op rb Dffrs (D=d, Reset=a, Set=zero, Clock=clk) -> b\n";
 const char* const kDataHeldInReset =
     "  op hold AndN (d, a_n) -> dh\n"
-    "  op rb Dffrs (D=dh, Reset=a, Set=zero, Clock=clk) -> q\n";
+    "  op rb Dffrs (D=dh, Reset=a, Set=zero, Clock=clk) -> b\n";
 const char* const kResetDropped =
     "  op hold AndN (d, rst_n) -> dh\n"
-    "  op rb Dffrs (D=dh, Reset=zero, Set=zero, Clock=clk) -> q\n";
-const char* const kMacroResetByA = "  inst rb MFF_aclr (D=d, Clk=clk, AClr=a, Q=q)\n";
+    "  op rb Dffrs (D=dh, Reset=zero, Set=zero, Clock=clk) -> b\n";
+const char* const kMacroResetByA = "  inst rb MFF_aclr (D=d, Clk=clk, AClr=a, Q=b)\n";
 const char* const kMacroDataHeldInReset =
     "  op hold AndN (d, a_n) -> dh\n"
-    "  inst rb MFF_aclr (D=dh, Clk=clk, AClr=a, Q=q)\n";
+    "  inst rb MFF_aclr (D=dh, Clk=clk, AClr=a, Q=b)\n";
 
 Result Compare(const std::string& original, const std::string& rewritten, uint32_t seed) {
     const std::unique_ptr<Vyk_Graph> a = Vyk_ReadTestNetlist(original, "original.vnl");
@@ -217,6 +221,7 @@ TEST(EquivalenceTime, ClocksAreFoundBitByBitThroughGates) {
         {"a vector's clock bit", OnVectorBit("1", "pd"), "p", {true, false}},
         {"a clock through a gate", gatedWithData, "clk", {true}},
         {"a gate's enable read as data too", gatedWithData, "en", {}},
+        {"a clock multiplexer's select read as data too", Counter(kThroughMux, false), "sel", {}},
         {"a clock through a multiplexer", Counter(kThroughMux, false), "clk2", {true}},
         {"a clock through a latch-based gate", Counter(kThroughLatchGate, false), "clk", {true}},
         {"a clock through an inout pad", Counter(kThroughPad, false), "pad", {true}},
