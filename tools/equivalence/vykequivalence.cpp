@@ -49,9 +49,9 @@ void CollectNotes(const Vyk_NetlistEvaluator& evaluator, const char* which, std:
 
 void ShareClocks(Vyk_NetlistEvaluator& a, Vyk_NetlistEvaluator& b) {
     for (const auto& port : a.GetPorts())
-        if (port.clock) b.MarkClock(port.Key());
+        if (port.clock) b.MarkClock(port.Key(), port.clockBits);
     for (const auto& port : b.GetPorts())
-        if (port.clock) a.MarkClock(port.Key());
+        if (port.clock) a.MarkClock(port.Key(), port.clockBits);
 }
 
 void Record(Result::Difference kind, const Vyk_StimulusStep& step, const Vyk_NetlistEvaluator::PortInfo& port,
@@ -199,8 +199,8 @@ std::vector<AlignedPair> MakeAlignedPairs(const Vyk_Graph& original, const Vyk_G
         Vyk_MatchBoxes(*pair.original, *pair.rewritten, delimiters);
         for (const auto& port : a.GetPorts())
             if (port.clock) {
-                pair.original->MarkClock(port.Key());
-                pair.rewritten->MarkClock(port.Key());
+                pair.original->MarkClock(port.Key(), port.clockBits);
+                pair.rewritten->MarkClock(port.Key(), port.clockBits);
             }
         pairs.push_back(std::move(pair));
     }

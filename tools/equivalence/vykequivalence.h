@@ -43,9 +43,11 @@ class Vyk_Graph;
 // (most often rising), the inputs change again, the clocks step again
 // (most often falling). Inputs that change between the edges tell a
 // rising-edge register from a falling-edge one; see equivalence/vykstimulus.h
-// for how the bits are drawn. The clocks are the top inputs that either
-// design clocks something with. A design without clocks draws its inputs
-// once per cycle. Every run of a check sees the same inputs.
+// for how the bits are drawn. The clocks are the bits of the ports the
+// bench drives that either design clocks something with, through buffers
+// and gates (Vyk_NetlistEvaluator::PortInfo::clockBits); each steps on its
+// own. A design without clocks draws its inputs once per cycle. Every run
+// of a check sees the same inputs.
 //
 // An inout port is driven, like an input, on the bits the design leaves
 // 'Z'; what the design drives on it is compared as an output. A cell the

@@ -1,6 +1,7 @@
 // Flattening a block into the evaluator's nets and cells.
 
 #include "equivalence/vykevalbits.h"
+#include "equivalence/vykevalclocks.h"
 #include "equivalence/vykevalequations.h"
 #include "equivalence/vykevalimpl.h"
 #include "equivalence/vykevalmacros.h"
@@ -71,6 +72,7 @@ private:
 class VariableReadCell : public Cell {
 public:
     explicit VariableReadCell(VykEvalOperators::OperatorSpec spec) : m_spec(std::move(spec)) {
+        combinational = true;
         while (m_memoryInput < m_spec.inputNames.size() && m_spec.inputNames[m_memoryInput] != "memory")
             ++m_memoryInput;
     }
@@ -90,6 +92,37 @@ private:
     VykEvalOperators::OperatorSpec m_spec;
     size_t m_memoryInput = 0;
 };
+
+// Per output bit of a buffer-like operator, the bit of its first input it
+// carries (-1: every bit), so that a clock is traced to the one bit of a
+// vector it is (see Cell::clockSourceBits).
+std::vector<long> ClockSourceBits(const VykEvalOperators::OperatorSpec& spec, size_t inputWidth) {
+    using namespace Vyk_HdlOperator;
+    const long in = static_cast<long>(inputWidth);
+    const long out = static_cast<long>(spec.width);
+    std::vector<long> sources(spec.width, -1);
+    long first = 0;
+    if (spec.kind == KIND_CONV_BUFFER) {
+        // Aligned on the right: the bits a widening adds follow every bit.
+        for (long k = 0; k < out; ++k) {
+            const long fromRight = out - 1 - k;
+            if (fromRight < in) sources[static_cast<size_t>(k)] = in - 1 - fromRight;
+        }
+        return sources;
+    }
+    if (spec.kind == KIND_INDEX || spec.kind == KIND_SLICE) {
+        const Vyk_HdlType& type = spec.inputTypes[0];
+        const long left = type.GetPositionOfIndex(spec.kind == KIND_INDEX ? spec.index : spec.left);
+        const long right = spec.kind == KIND_INDEX ? left : type.GetPositionOfIndex(spec.right);
+        if (left < 0 || right < left || out % (right - left + 1) != 0) return sources;
+        first = left * (out / (right - left + 1));
+    } else if (in != out) {
+        return sources;
+    }
+    for (long k = 0; k < out; ++k)
+        if (first + k < in) sources[static_cast<size_t>(k)] = first + k;
+    return sources;
+}
 
 // Marks the input pins through which the operator moves a 'Z' on.
 void MarkHighImpedance(const VykEvalOperators::OperatorSpec& spec, Cell& cell) {
@@ -406,8 +439,10 @@ void Builder::BuildOperator(const Vyk_HdlOperator::Base& op, Scope& scope) {
             PinOf(op.GetInputPort(i), scope, static_cast<size_t>(spec.inputTypes[i].GetCardinalityStatic())));
     cell->outputs.push_back(PinOf(op.GetOutputPort(), scope, spec.width));
     MarkHighImpedance(spec, *cell);
+    cell->combinational = true;
     cell->passesClock =
         kind == KIND_BUFFER || kind == KIND_NOT || kind == KIND_CONV_BUFFER || kind == KIND_INDEX || kind == KIND_SLICE;
+    if (cell->passesClock) cell->clockSourceBits = ClockSourceBits(spec, cell->inputs[0].width);
     cell->copiesValue = kind == KIND_BUFFER || kind == KIND_CONV_BUFFER;
     cell->compares = kind == KIND_EQUAL || kind == KIND_SUP;
     if (kind == KIND_CONST) cell->constant = spec.constant;
@@ -643,31 +678,11 @@ void Builder::Finish() {
 }
 
 void Builder::FindClocks(std::vector<Vyk_NetlistEvaluator::PortInfo>& ports) {
-    std::vector<int> pending;
-    for (size_t c = 0; c < m_impl.cells.size(); ++c) {
-        const Cell& cell = *m_impl.cells[c];
-        const std::vector<size_t> pins = cell.ClockPins();
-        // A clock nothing drives is any value at every step, as every
-        // other pin that reads a 'Z': it may make an edge at any settle.
-        if (!pins.empty()) m_impl.clocked.push_back(static_cast<int>(c));
-        for (size_t pin : pins)
-            for (int net : cell.inputs[pin].nets) pending.push_back(net);
-    }
-    std::set<int> seen;
-    while (!pending.empty()) {
-        const int net = pending.back();
-        pending.pop_back();
-        if (!seen.insert(net).second) continue;
-        for (int cellIndex : m_impl.nets[static_cast<size_t>(net)].driverCells) {
-            const Cell& cell = *m_impl.cells[static_cast<size_t>(cellIndex)];
-            if (!cell.passesClock) continue;
-            for (const Pin& pin : cell.inputs) pending.insert(pending.end(), pin.nets.begin(), pin.nets.end());
-        }
-    }
-    for (size_t p = 0; p < ports.size(); ++p) {
-        const int net = m_impl.portNets[p].net;
-        if (ports[p].dir == Vyk_Port::DIR_IN && net >= 0 && seen.count(net)) ports[p].clock = true;
-    }
+    // A clock nothing drives is any value at every step, as every other pin
+    // that reads a 'Z': it may make an edge at any settle.
+    for (size_t c = 0; c < m_impl.cells.size(); ++c)
+        if (!m_impl.cells[c]->ClockPins().empty()) m_impl.clocked.push_back(static_cast<int>(c));
+    FindClockBits(m_impl, ports);
 }
 
 // The net whose value the net carries on, through Buffer and Conv_Buffer

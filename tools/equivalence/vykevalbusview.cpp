@@ -31,7 +31,10 @@ bool Vyk_NetlistEvaluator::GroupBitPorts(const PortKey& busKey, const std::vecto
     bus.name = busKey.name;
     bus.box = busKey.box;
     bus.dir = m_ports[members.front()].dir;
-    bus.clock = m_ports[members.front()].clock;
+    for (size_t p : members) {
+        bus.clockBits.push_back(m_ports[p].clock);
+        bus.clock = bus.clock || m_ports[p].clock;
+    }
     bus.width = members.size();
     bus.grouped = true;
     Impl::PortNet group;

@@ -159,9 +159,15 @@ public:
     std::string name;
     std::vector<Pin> inputs;
     std::vector<Pin> outputs;
-    // A buffer-like operator (Buffer, Not, Conv_Buffer, Index, Slice) through
-    // which a clock is traced back to a top input.
+    // A function of its inputs alone: a clock on its output depends on its
+    // inputs (state cells stop the trace).
+    bool combinational = false;
+    // A buffer-like cell (Buffer, Not, Conv_Buffer, Index, Slice, a
+    // one-variable equation): a clock passes through it as a clock. Per bit
+    // of its first output, leftmost first, the bit of its first input it
+    // carries, -1 for every bit; empty: every bit of every input.
     bool passesClock = false;
+    std::vector<long> clockSourceBits;
     // What the bench learns of the cell to draw the inputs a design
     // compares with a constant: a Buffer or Conv_Buffer moves its input's
     // value on (its rightmost bits), a comparison (Equal, Sup) compares its
@@ -194,6 +200,10 @@ public:
     virtual void ApplySample() {}
     // Input pins that carry clocks.
     virtual std::vector<size_t> ClockPins() const { return {}; }
+    // Input pins that open level-sensitive storage (a latch's gate, a write
+    // without a clock's enable): a clock may open a latch of a clock gate,
+    // and reaching one does not make a clock data.
+    virtual std::vector<size_t> GatePins() const { return {}; }
     // Before the first settle of a resolved run: the unknowns the cell
     // starts with (its initial state) or holds fixed (a constant's 'X'
     // bits, the value a rule leaves open) each take one value.
@@ -204,7 +214,7 @@ public:
 class CombCell : public Cell {
 public:
     using Function = std::function<void(const PinValues&, std::vector<std::string>&)>;
-    explicit CombCell(Function function) : m_function(std::move(function)) {}
+    explicit CombCell(Function function) : m_function(std::move(function)) { combinational = true; }
     void Evaluate(const PinValues& in, std::vector<std::string>& out) override { m_function(in, out); }
 
 private:

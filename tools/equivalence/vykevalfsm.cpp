@@ -165,8 +165,9 @@ public:
         StateSet next = Next(m_state, InputValues(before));
         const char enable = m_enable < 0 ? '1' : ActiveLevel(before.Bit(static_cast<size_t>(m_enable)), m_enablePol);
         next = enable == '1' ? next : enable == '0' ? m_state : Union(m_state, next);
-        if (!m_async && m_reset >= 0)
-            next = Forced(next, ActiveLevel(before.Bit(static_cast<size_t>(m_reset)), m_resetPol));
+        // An asynchronous reset as it stood before the edge holds the
+        // machine too, also when the edge itself releases it.
+        if (m_reset >= 0) next = Forced(next, ActiveLevel(before.Bit(static_cast<size_t>(m_reset)), m_resetPol));
         m_pending = edge == 1 ? next : Union(m_state, next);
         return true;
     }

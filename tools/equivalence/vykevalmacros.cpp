@@ -93,6 +93,7 @@ size_t Width(int w) { return static_cast<size_t>(w < 1 ? 1 : w); }
 // The cell's function is set once its pins are known.
 class MacroComb : public Cell {
 public:
+    MacroComb() { combinational = true; }
     CombCell::Function function;
     void Evaluate(const PinValues& in, std::vector<std::string>& out) override { function(in, out); }
 };
@@ -260,6 +261,7 @@ std::string SpellIndex(const std::vector<int>& data, const std::vector<int>& sel
 
 class MuxMacroCell : public Cell {
 public:
+    MuxMacroCell() { combinational = true; }
     void Evaluate(const PinValues& in, std::vector<std::string>& out) override {
         out[0] = tree ? WalkTree(tree.get(), 0, in, width) : SpellIndex(data, selectors, in, width);
     }
@@ -454,7 +456,9 @@ public:
         if (edge == 0) return false;
         std::string next = ApplyControl(m_state, m_enable.pin < 0 ? '1' : m_enable.ActiveIn(before),
                                         B::Stored(before.Loaded(Read(before, m_d, m_width), 0)));
-        if (!m_async) next = Controls(next, before);
+        // Asynchronous controls too, as they stood before the edge: one
+        // that the edge itself releases still holds the register.
+        next = Controls(next, before);
         m_pending = edge == 1 ? next : B::Merge(m_state, next);
         return true;
     }
@@ -525,6 +529,10 @@ public:
         out[0] = m_last;
     }
     void Commit() override { m_state = m_last; }
+    std::vector<size_t> GatePins() const override {
+        if (m_gate.pin < 0) return {};
+        return {static_cast<size_t>(m_gate.pin)};
+    }
     std::string PowerUpState() const override { return m_state; }
     // Only what can show: the constant where AConst loads one, the gate
     // where there is no G.

@@ -54,7 +54,11 @@ bool DffrsCell::Sample(const PinValues& before, const PinValues& now) {
     const int edge = EdgeOf(m_clock, clock, Vyk_MacroBas::POL_HIGH);
     m_clock = clock;
     if (edge == 0) return false;
-    const std::string d = B::Stored(before.Loaded(B::Fit(before.Get(0), m_state.size(), 'X'), 0));
+    // The edge loads what the register showed it would load just before:
+    // an asynchronous control still on then holds it, even when the same
+    // edge turns that control off (a reset synchronizer's second stage).
+    const std::string d = ForceSetReset(B::Stored(before.Loaded(B::Fit(before.Get(0), m_state.size(), 'X'), 0)),
+                                        before.Get(1), before.Get(2));
     m_pending = edge == 1 ? d : B::Merge(m_state, d);
     return true;
 }
@@ -72,6 +76,13 @@ std::vector<size_t> MemoryCell::ClockPins() const {
     std::vector<size_t> pins;
     for (const Write& w : m_writes)
         if (w.clocked) pins.push_back(w.firstPin + 3);
+    return pins;
+}
+
+std::vector<size_t> MemoryCell::GatePins() const {
+    std::vector<size_t> pins;
+    for (const Write& w : m_writes)
+        if (!w.clocked) pins.push_back(w.firstPin + 1);
     return pins;
 }
 

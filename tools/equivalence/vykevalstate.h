@@ -46,6 +46,7 @@ public:
     explicit LatchrsCell(const std::string& initial) : m_state(VykEvalBits::Stored(initial)) {}
     void Evaluate(const PinValues& in, std::vector<std::string>& out) override;
     void Commit() override { m_state = m_last; }
+    std::vector<size_t> GatePins() const override { return {3}; }
     std::string PowerUpState() const override { return m_state; }
     void Resolve(Resolver& resolver) override { resolver.Resolve(m_state); }
 
@@ -67,6 +68,7 @@ public:
     bool Sample(const PinValues& before, const PinValues& now) override;
     void ApplySample() override { m_state = m_pending; }
     std::vector<size_t> ClockPins() const override;
+    std::vector<size_t> GatePins() const override;
     void Resolve(Resolver& resolver) override { resolver.Resolve(m_state); }
     // certain: the write surely happens when its enable is '1' (a known
     // edge, or a level write); otherwise the words it may touch merge. A

@@ -436,7 +436,8 @@ void Vyk_NetlistEvaluator::Init(const Vyk_HierBlock& top, const Resolution* reso
     for (size_t p = 0; p < m_ports.size(); ++p) {
         const int net = m_impl->portNets[p].net;
         if (net < 0) continue;
-        if (m_ports[p].clock) m_impl->clockNets.push_back(net);
+        // A pad's clock is offered, as its data are (SetInput).
+        if (m_ports[p].clock && m_ports[p].dir == Vyk_Port::DIR_IN) m_impl->clockNets.push_back(net);
         else if (m_ports[p].dir == Vyk_Port::DIR_IN && m_impl->nets[static_cast<size_t>(net)].benchSlot >= 0) {
             Impl::Net& target = m_impl->nets[static_cast<size_t>(net)];
             target.drivers[static_cast<size_t>(target.benchSlot)] = B::Unknown(target.width);
@@ -474,13 +475,29 @@ bool Vyk_NetlistEvaluator::MarkClock(const std::string& name) { return MarkClock
 
 bool Vyk_NetlistEvaluator::MarkClock(const PortKey& key) {
     const size_t p = IndexOf(key);
-    if (p == m_ports.size() || m_ports[p].dir != Vyk_Port::DIR_IN) return false;
-    if (m_ports[p].clock) return true;
-    m_ports[p].clock = true;
+    if (p == m_ports.size()) return false;
+    return MarkClock(key, std::vector<bool>(m_ports[p].width, true));
+}
+
+bool Vyk_NetlistEvaluator::MarkClock(const PortKey& key, const std::vector<bool>& bits) {
+    const size_t p = IndexOf(key);
+    if (p == m_ports.size() || m_ports[p].dir == Vyk_Port::DIR_OUT) return false;
+    PortInfo& port = m_ports[p];
+    port.clockBits.resize(port.width, false);
+    bool any = false;
+    for (size_t k = 0; k < port.width && k < bits.size(); ++k) {
+        if (bits[k]) port.clockBits[k] = true;
+        any = any || port.clockBits[k];
+    }
+    if (!any || port.clock) {
+        port.clock = any;
+        return true;
+    }
+    port.clock = true;
     const int net = m_impl->portNets[p].net;
-    if (net >= 0) {
+    if (net >= 0 && port.dir == Vyk_Port::DIR_IN) {
         m_impl->clockNets.push_back(net);
-        m_impl->DriveBench(net, std::string(m_ports[p].width, '0'));
+        m_impl->DriveBench(net, std::string(port.width, '0'));
     }
     return true;
 }

@@ -30,14 +30,21 @@ class Vyk_HierBlock;
 // Settling iterates the cells to a fixed point; a net that keeps changing
 // (a combinational loop that does not settle) becomes 'X'. Registers,
 // latches and memories keep their state across settles, and never a 'Z':
-// one they start with or load reads 'X'. The clocks of a design are the
-// top inputs (and black box outputs) that reach a clock pin (Dffrs,
-// ClockedMemoryWrite, a register macro's clock), also through Buffer, Not,
-// Conv_Buffer, Index and Slice operators. Tick gives every clock a rising
-// then a falling edge; edge-triggered elements sample what the design
-// showed before the edge. An unknown clock may make an edge at any settle,
-// also one nothing drives (an open pin, an undriven signal): it is any
-// value at every step.
+// one they start with or load reads 'X'. The clocks of a design are found
+// bit by bit: the bits of top inputs, inout ports and black box outputs
+// that a clock pin (Dffrs, ClockedMemoryWrite, a register, RAM or state
+// machine macro's clock) depends on through combinational cells. A bit
+// reached through Buffer, Not, Conv_Buffer, Index, Slice and one-variable
+// equations alone is a clock; one reached through another gate (AndN, a
+// multiplexer, a latch-based clock gate's AND) is a clock unless the
+// design also reads it as data (a gate's enable that a register loads or
+// an output shows), which then changes between the edges. Tick gives
+// every clock a rising then a falling edge. At an edge, edge-triggered
+// elements decide what they load from the values before it, their
+// asynchronous controls included, as hardware whose outputs change only
+// after the edge; a control that turns on after the edge acts at once.
+// An unknown clock may make an edge at any settle, also one nothing
+// drives (an open pin, an undriven signal): it is any value at every step.
 //
 // The evaluator reads the graph while it is built and never afterwards;
 // the graph may change or go once it exists.
@@ -51,7 +58,10 @@ public:
         std::string name;
         int dir = 0;  // Vyk_Port::DIR_OUT, DIR_IN or DIR_INOUT
         size_t width = 1;
+        // Some bit of the port is a clock; clockBits says which (leftmost
+        // first, as wide as the port): the others are data.
         bool clock = false;
+        std::vector<bool> clockBits;
         // Empty for a top port. For a pin of a black box (a cell the
         // evaluator does not model), the box's instance path ("u1",
         // "u2/u3"); the direction is then the bench's view of the pin: the
@@ -70,6 +80,7 @@ public:
         bool grouped = false;
 
         PortKey Key() const { return PortKey{box, name}; }
+        bool IsClockBit(size_t k) const { return k < clockBits.size() && clockBits[k]; }
         // "o" for a top port, "a of black box u1" for a box's pin.
         std::string Label() const { return box.empty() ? name : name + " of black box " + box; }
     };
@@ -161,10 +172,12 @@ public:
     // A top port by its name; a top port or black box pin by its key.
     const PortInfo* FindPort(const std::string& name) const;
     const PortInfo* FindPort(const PortKey& key) const;
-    // Makes an input a clock (Tick drives it), as when another design's
-    // evaluator found it to be one.
+    // Makes every bit of an input a clock (Tick drives it), or the bits
+    // marked true (leftmost first), as when another design's evaluator found
+    // them to be clocks; the bits it already clocks stay clocks.
     bool MarkClock(const std::string& name);
     bool MarkClock(const PortKey& key);
+    bool MarkClock(const PortKey& key, const std::vector<bool>& bits);
 
     // Drives a top input (a clock too); the text is fitted to the width on
     // the left with 'X'. Takes effect at the next Settle. An inout port is

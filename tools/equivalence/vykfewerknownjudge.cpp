@@ -73,7 +73,7 @@ std::unique_ptr<Vyk_NetlistEvaluator> Vyk_FewerKnownJudge::Resolved(const Resolu
     Vyk_MatchBitPorts(m_original, *evaluator, m_delimiters);
     Vyk_MatchBoxes(m_originalRun, *evaluator, m_delimiters);
     for (const auto& port : m_ports)
-        if (port.clock) evaluator->MarkClock(port.Key());
+        if (port.clock) evaluator->MarkClock(port.Key(), port.clockBits);
     return evaluator;
 }
 

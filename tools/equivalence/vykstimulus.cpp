@@ -23,12 +23,41 @@ Vyk_EquivalenceStimulus::Vyk_EquivalenceStimulus(const std::vector<Vyk_NetlistEv
     : m_rng(seed), m_asideRng(seed ^ 0x6a09e667u) {
     // An inout takes data as an input does; the design decides where it
     // reads them (see Vyk_NetlistEvaluator::SetInput).
-    for (const auto& port : ports) {
-        if (port.dir == Vyk_Port::DIR_OUT) continue;
-        const bool aside = port.dir == Vyk_Port::DIR_INOUT || !port.box.empty();
-        if (port.clock) m_clocks.push_back(Clock{port.Key(), port.Label(), port.width, '0', aside});
-        else m_inputs.push_back(DataInput{port.Key(), port.width, EVEN, aside, !port.box.empty(), port.compared});
+    for (const auto& port : ports)
+        if (port.dir != Vyk_Port::DIR_OUT) AddPort(port);
+}
+
+namespace {
+
+// "clks(1)": a clock bit by its index in the port's type, or counted from
+// the right where the type says none.
+std::string BitLabel(const Vyk_NetlistEvaluator::PortInfo& port, size_t position) {
+    if (port.width == 1) return port.Label();
+    long index = static_cast<long>(port.width - 1 - position);
+    if (!port.type.IsScalar() && port.type.GetCardinalityStatic() == static_cast<long>(port.width))
+        index = port.type.GetIndexAtPosition(static_cast<long>(position));
+    const std::string bit = port.name + "(" + std::to_string(index) + ")";
+    return port.box.empty() ? bit : bit + " of black box " + port.box;
+}
+
+}  // namespace
+
+void Vyk_EquivalenceStimulus::AddPort(const Vyk_NetlistEvaluator::PortInfo& port) {
+    const bool aside = port.dir == Vyk_Port::DIR_INOUT || !port.box.empty();
+    const size_t drive = m_drives.size();
+    m_drives.push_back(PortDrive{port.Key(), std::string(port.width, '0')});
+    std::vector<size_t> data;
+    for (size_t k = 0; k < port.width; ++k) {
+        if (port.IsClockBit(k)) m_clocks.push_back(Clock{drive, k, BitLabel(port, k), '0', aside});
+        else data.push_back(k);
     }
+    if (data.empty()) return;
+    if (data.size() == port.width) data.clear();
+    m_inputs.push_back(DataInput{drive, data, port.width, EVEN, aside, !port.box.empty(), port.compared});
+}
+
+void Vyk_EquivalenceStimulus::DriveDesigns(size_t drive, const std::vector<Vyk_NetlistEvaluator*>& designs) const {
+    for (Vyk_NetlistEvaluator* design : designs) design->SetInput(m_drives[drive].key, m_drives[drive].bits);
 }
 
 void Vyk_EquivalenceStimulus::ChooseLeanings() {
@@ -51,14 +80,30 @@ void Vyk_EquivalenceStimulus::DrawInputs(const std::vector<Vyk_NetlistEvaluator*
     // The first stretch draws even bits, as a design's reset state is
     // reached from any input.
     if (m_draws > 0 && m_draws % kDrawsPerLeaning == 0) ChooseLeanings();
+    // A port all clocks (a pad's too) stands at its first level from the
+    // start.
+    if (m_draws == 0)
+        for (size_t drive = 0; drive < m_drives.size(); ++drive) DriveDesigns(drive, designs);
     ++m_draws;
-    for (const DataInput& input : m_inputs) {
-        std::string bits(input.width, '0');
-        for (char& bit : bits) bit = DrawBit(input.leaning, Stream(input.aside));
-        DrawCompared(input, bits);
-        if (input.releases && (Stream(input.aside)() & 7u) < kReleaseOdds) bits.assign(input.width, 'Z');
-        for (Vyk_NetlistEvaluator* design : designs) design->SetInput(input.key, bits);
+    for (DataInput& input : m_inputs) {
+        DrawData(input, m_drives[input.drive].bits);
+        DriveDesigns(input.drive, designs);
     }
+}
+
+// Draws the data bits of the port into bits, leaving its clock bits as
+// they stand.
+void Vyk_EquivalenceStimulus::DrawData(DataInput& input, std::string& bits) {
+    std::string drawn(input.width, '0');
+    if (input.positions.empty())
+        for (char& bit : drawn) bit = DrawBit(input.leaning, Stream(input.aside));
+    else
+        for (size_t k : input.positions) drawn[k] = DrawBit(input.leaning, Stream(input.aside));
+    DrawCompared(input, drawn);
+    if (input.releases && (Stream(input.aside)() & 7u) < kReleaseOdds) drawn.assign(input.width, 'Z');
+    if (input.positions.empty()) bits = drawn;
+    else
+        for (size_t k : input.positions) bits[k] = drawn[k];
 }
 
 void Vyk_EquivalenceStimulus::DrawCompared(const DataInput& input, std::string& bits) {
@@ -73,12 +118,15 @@ void Vyk_EquivalenceStimulus::DrawCompared(const DataInput& input, std::string& 
 }
 
 void Vyk_EquivalenceStimulus::StepClocks(const std::vector<Vyk_NetlistEvaluator*>& designs) {
+    std::vector<char> moved(m_drives.size(), 0);
     for (Clock& clock : m_clocks) {
         if ((Stream(clock.aside)() & 7u) >= kToggleOdds) continue;
         clock.level = clock.level == '1' ? '0' : '1';
-        const std::string bits(clock.width, clock.level);
-        for (Vyk_NetlistEvaluator* design : designs) design->SetInput(clock.key, bits);
+        m_drives[clock.drive].bits[clock.position] = clock.level;
+        moved[clock.drive] = 1;
     }
+    for (size_t drive = 0; drive < m_drives.size(); ++drive)
+        if (moved[drive]) DriveDesigns(drive, designs);
 }
 
 std::string Vyk_EquivalenceStimulus::ClockLevels() const {

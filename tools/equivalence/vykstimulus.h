@@ -31,9 +31,12 @@
 // A black box's output pin is released ('Z' on every bit) at some draws:
 // what the box drives may come from a tristate inside it.
 //
-// At a clock step each clock toggles with a high probability, on its own:
-// two clocks are not always in step, and a clock that holds for a step lets
-// the data change twice between its edges.
+// At a clock step each clock bit toggles with a high probability, on its
+// own: two clocks are not always in step, and a clock that holds for a step
+// lets the data change twice between its edges. Clocks are bits, not ports
+// (PortInfo::clockBits): two clocks packed in one vector step apart, and
+// the other bits of a port that carries a clock are data, drawn with the
+// data.
 class Vyk_EquivalenceStimulus {
 public:
     Vyk_EquivalenceStimulus(const std::vector<Vyk_NetlistEvaluator::PortInfo>& ports, uint32_t seed);
@@ -44,30 +47,43 @@ public:
     void DrawInputs(const std::vector<Vyk_NetlistEvaluator*>& designs);
     // Toggles the clocks (each with its probability) and drives every design.
     void StepClocks(const std::vector<Vyk_NetlistEvaluator*>& designs);
-    // "clk=1 clk2=0": where the clocks stand, for a difference's message.
+    // "clk=1 clk2=0 clks(1)=0": where the clocks stand, for a difference's
+    // message; a clock bit of a vector by its index.
     std::string ClockLevels() const;
 
 private:
     enum Leaning { EVEN, MOSTLY_ZERO, MOSTLY_ONE };
-    // Pads and the outputs of black boxes draw from a stream of their own
-    // (aside): what the ports of a design get does not depend on them.
+    // What the bench drives on one port, every bit, data and clocks.
+    struct PortDrive {
+        Vyk_NetlistEvaluator::PortKey key;
+        std::string bits;
+    };
+    // The data bits of a port (positions, leftmost first; empty for every
+    // bit). Pads and the outputs of black boxes draw from a stream of their
+    // own (aside): what the ports of a design get does not depend on them.
     // A black box's output may let go of its pin (a tristate inside the
     // box): releases.
     struct DataInput {
-        Vyk_NetlistEvaluator::PortKey key;
+        size_t drive;
+        std::vector<size_t> positions;
         size_t width;
         Leaning leaning;
         bool aside;
         bool releases;
         std::vector<std::string> compared;
     };
+    // One clock bit of a port.
     struct Clock {
-        Vyk_NetlistEvaluator::PortKey key;
+        size_t drive;
+        size_t position;
         std::string label;
-        size_t width;
         char level;
         bool aside;
     };
+
+    void AddPort(const Vyk_NetlistEvaluator::PortInfo& port);
+    void DrawData(DataInput& input, std::string& bits);
+    void DriveDesigns(size_t drive, const std::vector<Vyk_NetlistEvaluator*>& designs) const;
 
     void ChooseLeanings();
     char DrawBit(Leaning leaning, std::mt19937& rng);
@@ -76,6 +92,7 @@ private:
 
     std::mt19937 m_rng;
     std::mt19937 m_asideRng;
+    std::vector<PortDrive> m_drives;
     std::vector<DataInput> m_inputs;
     std::vector<Clock> m_clocks;
     int m_draws = 0;
