@@ -178,6 +178,9 @@ public:
     bool MarkClock(const std::string& name);
     bool MarkClock(const PortKey& key);
     bool MarkClock(const PortKey& key, const std::vector<bool>& bits);
+    // Adds the constants another design compares an input with, so that
+    // the bench draws the constants of both designs.
+    void AddCompared(const PortKey& key, const std::vector<std::string>& constants);
 
     // Drives a top input (a clock too); the text is fitted to the width on
     // the left with 'X'. Takes effect at the next Settle. An inout port is

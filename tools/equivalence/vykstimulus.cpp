@@ -2,6 +2,8 @@
 
 #include "netlist/vykport.h"
 
+#include <utility>
+
 namespace {
 
 // Draws of data inputs a leaning lasts: long enough for a counter to move
@@ -53,7 +55,8 @@ void Vyk_EquivalenceStimulus::AddPort(const Vyk_NetlistEvaluator::PortInfo& port
     }
     if (data.empty()) return;
     if (data.size() == port.width) data.clear();
-    m_inputs.push_back(DataInput{drive, data, port.width, EVEN, aside, !port.box.empty(), port.compared});
+    m_inputs.push_back(
+        DataInput{drive, data, port.width, EVEN, aside, !port.box.empty(), port.compared, {}, port.compared.size()});
 }
 
 void Vyk_EquivalenceStimulus::DriveDesigns(size_t drive, const std::vector<Vyk_NetlistEvaluator*>& designs) const {
@@ -106,11 +109,18 @@ void Vyk_EquivalenceStimulus::DrawData(DataInput& input, std::string& bits) {
         for (size_t k : input.positions) bits[k] = drawn[k];
 }
 
-void Vyk_EquivalenceStimulus::DrawCompared(const DataInput& input, std::string& bits) {
+void Vyk_EquivalenceStimulus::DrawCompared(DataInput& input, std::string& bits) {
     if (input.compared.empty()) return;
     std::mt19937& rng = Stream(input.aside);
     if ((rng() & 7u) >= kComparedOdds) return;
-    const std::string& constant = input.compared[rng() % input.compared.size()];
+    if (input.nextCompared >= input.compared.size()) {
+        std::vector<size_t>& order = input.comparedOrder;
+        order.resize(input.compared.size());
+        for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+        for (size_t k = order.size(); k > 1; --k) std::swap(order[k - 1], order[rng() % k]);
+        input.nextCompared = 0;
+    }
+    const std::string& constant = input.compared[input.comparedOrder[input.nextCompared++]];
     for (size_t k = 0; k < constant.size() && k < bits.size(); ++k) {
         const char bit = constant[constant.size() - 1 - k];
         if (bit == '0' || bit == '1') bits[bits.size() - 1 - k] = bit;
