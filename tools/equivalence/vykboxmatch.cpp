@@ -40,6 +40,19 @@ const Box* MergedBox(const Vyk_NetlistEvaluator& original, const Vyk_NetlistEval
     return nullptr;
 }
 
+// A property both designs give the box with other values; one only a
+// design gives is not compared, as the flow may write properties of its
+// own on what it keeps.
+std::string SettingDifference(const Box& original, const Box& rewritten) {
+    for (const auto& setting : original.settings) {
+        const auto other = rewritten.settings.find(setting.first);
+        if (other != rewritten.settings.end() && other->second != setting.second)
+            return "has " + setting.first + " = \"" + setting.second + "\" in the original, \"" + other->second +
+                   "\" in the rewritten design";
+    }
+    return std::string();
+}
+
 }  // namespace
 
 void Vyk_MatchBoxes(const Vyk_NetlistEvaluator& original, Vyk_NetlistEvaluator& rewritten,
@@ -62,6 +75,8 @@ std::string Vyk_BoxMismatch(const Vyk_NetlistEvaluator& original, const Vyk_Netl
         if (other->what != box.what)
             return "black box " + box.path + " is " + box.what + " in the original, " + other->what +
                    " in the rewritten design";
+        const std::string setting = SettingDifference(box, *other);
+        if (!setting.empty()) return "black box " + box.path + " " + setting;
     }
     for (const Box& box : rewritten.GetBoxes())
         if (!FindBox(original, box.path))

@@ -613,6 +613,25 @@ std::string WhatIs(const Vyk_Node& node) {
     return node.GetClassName() + " node";
 }
 
+void AddSettings(const Vyk_PropertyHolder& holder, std::map<std::string, std::string>& settings) {
+    for (size_t i = 0; i < holder.GetNbProperties(); ++i) {
+        const Vyk_Property* property = holder.GetPropertyAt(i);
+        std::string name = property->GetName();
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        settings[name] = property->GetPropertyString();
+    }
+}
+
+// A box's generics decide what it does: two boxes of one definition with
+// another INIT or WIDTH are different boxes.
+std::map<std::string, std::string> SettingsOf(const Vyk_Node& node) {
+    std::map<std::string, std::string> settings;
+    if (node.GetNodeType() == Vyk_Node::TYPE_INST)
+        if (const Vyk_Node* def = static_cast<const Vyk_Inst&>(node).GetDefinition()) AddSettings(*def, settings);
+    AddSettings(node, settings);
+    return settings;
+}
+
 void Builder::BuildBlackBox(const Vyk_Node& node, Scope& scope, const std::string& why) {
     const std::string path = scope.Prefix() + node.GetName();
     for (int i = 0; i < node.GetNbPorts(); ++i) {
@@ -626,7 +645,7 @@ void Builder::BuildBlackBox(const Vyk_Node& node, Scope& scope, const std::strin
         AddPort(info, net);
     }
     // Not a note: the box is compared by its contract, not approximated.
-    m_boxes.push_back(Vyk_NetlistEvaluator::BoxInfo{path, why, WhatIs(node)});
+    m_boxes.push_back(Vyk_NetlistEvaluator::BoxInfo{path, why, WhatIs(node), SettingsOf(node)});
 }
 
 void Builder::Finish() {

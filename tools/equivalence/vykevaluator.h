@@ -94,6 +94,10 @@ public:
         // class and name of the instance's definition ("macro Ip"),
         // or the kind of the node ("operator Foo").
         std::string what;
+        // The box's properties (generics such as INIT or WIDTH), by name in
+        // lower case, the value as text: the definition's, overridden by the
+        // instance's own.
+        std::map<std::string, std::string> settings;
     };
 
     // A resolved run: each unknown the design starts with or holds fixed

@@ -55,8 +55,7 @@ void Vyk_EquivalenceStimulus::AddPort(const Vyk_NetlistEvaluator::PortInfo& port
     }
     if (data.empty()) return;
     if (data.size() == port.width) data.clear();
-    m_inputs.push_back(
-        DataInput{drive, data, port.width, EVEN, aside, !port.box.empty(), port.compared, {}, port.compared.size()});
+    m_inputs.push_back(DataInput{drive, data, port.width, EVEN, aside, !port.box.empty(), port.compared, {}, 0});
 }
 
 void Vyk_EquivalenceStimulus::DriveDesigns(size_t drive, const std::vector<Vyk_NetlistEvaluator*>& designs) const {
@@ -113,14 +112,17 @@ void Vyk_EquivalenceStimulus::DrawCompared(DataInput& input, std::string& bits) 
     if (input.compared.empty()) return;
     std::mt19937& rng = Stream(input.aside);
     if ((rng() & 7u) >= kComparedOdds) return;
-    if (input.nextCompared >= input.compared.size()) {
-        std::vector<size_t>& order = input.comparedOrder;
+    // A shuffle made one draw at a time: each constant not yet taken in
+    // this pass is as likely next.
+    std::vector<size_t>& order = input.comparedOrder;
+    if (input.nextCompared >= order.size()) {
         order.resize(input.compared.size());
         for (size_t k = 0; k < order.size(); ++k) order[k] = k;
-        for (size_t k = order.size(); k > 1; --k) std::swap(order[k - 1], order[rng() % k]);
         input.nextCompared = 0;
     }
-    const std::string& constant = input.compared[input.comparedOrder[input.nextCompared++]];
+    const size_t left = order.size() - input.nextCompared;
+    std::swap(order[input.nextCompared], order[input.nextCompared + rng() % left]);
+    const std::string& constant = input.compared[order[input.nextCompared++]];
     for (size_t k = 0; k < constant.size() && k < bits.size(); ++k) {
         const char bit = constant[constant.size() - 1 - k];
         if (bit == '0' || bit == '1') bits[bits.size() - 1 - k] = bit;

@@ -73,9 +73,9 @@ private:
         bool aside;
         bool releases;
         std::vector<std::string> compared;
-        // The constants' indexes in a shuffled order, drawn one after the
-        // other (shuffled again after each pass): every constant is met
-        // within one pass, however many there are.
+        // The constants' indexes in the order of this pass, shuffled as
+        // they are drawn: every constant is met within one pass, however
+        // many there are.
         std::vector<size_t> comparedOrder;
         size_t nextCompared;
     };
