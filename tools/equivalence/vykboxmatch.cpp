@@ -5,6 +5,8 @@
 #include "equivalence/vykporttype.h"
 
 #include <algorithm>
+#include <cctype>
+#include <vector>
 
 namespace {
 
@@ -23,6 +25,48 @@ std::string MergedPath(std::string path) {
     return path;
 }
 
+// Whether name is the path's instance names joined by '_', each perhaps
+// followed by the "_N" the block gave it where its merged name was taken
+// (u1/u2/ip merged as u1_u2_1_ip when u1_u2 was taken at the first merge):
+// the positions each name may end at, one pass per name.
+bool MergedWithSuffixes(const std::string& name, const std::string& path) {
+    std::vector<std::string> parts;
+    for (size_t start = 0;;) {
+        const size_t slash = path.find('/', start);
+        parts.push_back(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    std::vector<char> at(name.size() + 1, 0);
+    at[0] = 1;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        std::vector<char> next(name.size() + 1, 0);
+        const std::string part = (i == 0 ? "" : "_") + parts[i];
+        for (size_t pos = 0; pos <= name.size(); ++pos) {
+            if (!at[pos] || name.compare(pos, part.size(), part) != 0) continue;
+            size_t end = pos + part.size();
+            next[end] = 1;
+            if (end >= name.size() || name[end] != '_') continue;
+            size_t digits = end + 1;
+            while (digits < name.size() && std::isdigit(static_cast<unsigned char>(name[digits]))) next[++digits] = 1;
+        }
+        at.swap(next);
+    }
+    return at[name.size()] != 0;
+}
+
+// A box renamed at an inner merge too: the first box of the rewritten
+// design, in its order, of the same definition, named by no box of the
+// original and named as the merges would have named the path.
+const Box* RenamedOnTheWay(const Vyk_NetlistEvaluator& original, const Vyk_NetlistEvaluator& rewritten,
+                           const Box& box) {
+    for (const Box& candidate : rewritten.GetBoxes())
+        if (candidate.what == box.what && candidate.path.find('/') == std::string::npos &&
+            MergedWithSuffixes(candidate.path, box.path) && !FindBox(original, candidate.path))
+            return &candidate;
+    return nullptr;
+}
+
 // The box of the rewritten design that the merge made of the original's box
 // at the path: the merged name, or where that was taken, the block's
 // unique form of it (merged_1, merged_2, ...): the first such box of the
@@ -35,9 +79,22 @@ const Box* MergedBox(const Vyk_NetlistEvaluator& original, const Vyk_NetlistEval
         const std::string name = k == 0 ? merged : merged + "_" + std::to_string(k);
         const Box* found = FindBox(rewritten, name);
         if (found && found->what == box.what && !FindBox(original, name)) return found;
-        if (!found && k > 0) return nullptr;
+        if (!found && k > 0) break;
     }
-    return nullptr;
+    return RenamedOnTheWay(original, rewritten, box);
+}
+
+// A property both designs give the box with other values; one only a
+// design gives is not compared, as the flow may write properties of its
+// own on what it keeps.
+std::string SettingDifference(const Box& original, const Box& rewritten) {
+    for (const auto& setting : original.settings) {
+        const auto other = rewritten.settings.find(setting.first);
+        if (other != rewritten.settings.end() && other->second != setting.second)
+            return "has " + setting.first + " = \"" + setting.second + "\" in the original, \"" + other->second +
+                   "\" in the rewritten design";
+    }
+    return std::string();
 }
 
 }  // namespace
@@ -62,6 +119,8 @@ std::string Vyk_BoxMismatch(const Vyk_NetlistEvaluator& original, const Vyk_Netl
         if (other->what != box.what)
             return "black box " + box.path + " is " + box.what + " in the original, " + other->what +
                    " in the rewritten design";
+        const std::string setting = SettingDifference(box, *other);
+        if (!setting.empty()) return "black box " + box.path + " " + setting;
     }
     for (const Box& box : rewritten.GetBoxes())
         if (!FindBox(original, box.path))

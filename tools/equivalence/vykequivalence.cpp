@@ -54,6 +54,13 @@ void ShareClocks(Vyk_NetlistEvaluator& a, Vyk_NetlistEvaluator& b) {
         if (port.clock) a.MarkClock(port.Key(), port.clockBits);
 }
 
+// The bench draws from the original's ports: it takes the constants the
+// rewritten design compares with too, so that a wrong constant the rewrite
+// adds is drawn as surely as one it drops.
+void ShareComparedConstants(Vyk_NetlistEvaluator& a, const Vyk_NetlistEvaluator& b) {
+    for (const auto& port : b.GetPorts()) a.AddCompared(port.Key(), port.compared);
+}
+
 void Record(Result::Difference kind, const Vyk_StimulusStep& step, const Vyk_NetlistEvaluator::PortInfo& port,
             const std::string& original, const std::string& rewritten, Result& result) {
     result.equivalent = false;
@@ -358,6 +365,7 @@ Vyk_EquivalenceResult Vyk_EquivalenceCheck::Compare(const Vyk_Graph& original, c
         return result;
     }
     ShareClocks(a, b);
+    ShareComparedConstants(a, b);
     const bool strict = options.resolutions <= 0;
     std::vector<Vyk_FewerKnownPoint> points;
     std::vector<char> known(a.GetPorts().size(), 0);

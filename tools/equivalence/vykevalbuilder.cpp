@@ -272,6 +272,7 @@ private:
     void Finish();
     void FindClocks(std::vector<Vyk_NetlistEvaluator::PortInfo>& ports);
     void FindComparedConstants(std::vector<Vyk_NetlistEvaluator::PortInfo>& ports) const;
+    std::string FoldedConstant(int net, std::map<int, std::string>& folded) const;
     int ValueSource(int net) const;
 
     Impl& m_impl;
@@ -445,6 +446,9 @@ void Builder::BuildOperator(const Vyk_HdlOperator::Base& op, Scope& scope) {
     if (cell->passesClock) cell->clockSourceBits = ClockSourceBits(spec, cell->inputs[0].width);
     cell->copiesValue = kind == KIND_BUFFER || kind == KIND_CONV_BUFFER;
     cell->compares = kind == KIND_EQUAL || kind == KIND_SUP;
+    cell->comparesSigned = cell->compares && spec.comparatorSigned;
+    cell->orders = kind == KIND_SUP;
+    cell->joins = kind == KIND_AGGREGATE;
     if (kind == KIND_CONST) cell->constant = spec.constant;
     AddCell(std::move(cell));
 }
@@ -609,6 +613,25 @@ std::string WhatIs(const Vyk_Node& node) {
     return node.GetClassName() + " node";
 }
 
+void AddSettings(const Vyk_PropertyHolder& holder, std::map<std::string, std::string>& settings) {
+    for (size_t i = 0; i < holder.GetNbProperties(); ++i) {
+        const Vyk_Property* property = holder.GetPropertyAt(i);
+        std::string name = property->GetName();
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        settings[name] = property->GetPropertyString();
+    }
+}
+
+// A box's generics decide what it does: two boxes of one definition with
+// another INIT or WIDTH are different boxes.
+std::map<std::string, std::string> SettingsOf(const Vyk_Node& node) {
+    std::map<std::string, std::string> settings;
+    if (node.GetNodeType() == Vyk_Node::TYPE_INST)
+        if (const Vyk_Node* def = static_cast<const Vyk_Inst&>(node).GetDefinition()) AddSettings(*def, settings);
+    AddSettings(node, settings);
+    return settings;
+}
+
 void Builder::BuildBlackBox(const Vyk_Node& node, Scope& scope, const std::string& why) {
     const std::string path = scope.Prefix() + node.GetName();
     for (int i = 0; i < node.GetNbPorts(); ++i) {
@@ -622,7 +645,7 @@ void Builder::BuildBlackBox(const Vyk_Node& node, Scope& scope, const std::strin
         AddPort(info, net);
     }
     // Not a note: the box is compared by its contract, not approximated.
-    m_boxes.push_back(Vyk_NetlistEvaluator::BoxInfo{path, why, WhatIs(node)});
+    m_boxes.push_back(Vyk_NetlistEvaluator::BoxInfo{path, why, WhatIs(node), SettingsOf(node)});
 }
 
 void Builder::Finish() {
@@ -698,23 +721,49 @@ int Builder::ValueSource(int net) const {
     return net;
 }
 
-// The constants each input (a top input, a black box's output) is compared
-// with, directly or through buffers and conversions: the bench drives an
-// input with them some of the time, so that a comparison with one rare
-// value is not left to chance.
+// The value a net holds for good when a constant drives it, directly,
+// through buffers, or joined by Aggregates of constants; empty otherwise.
+// Memoized, so that each net is folded once.
+std::string Builder::FoldedConstant(int net, std::map<int, std::string>& folded) const {
+    net = ValueSource(net);
+    const auto known = folded.find(net);
+    if (known != folded.end()) return known->second;
+    folded[net] = std::string();  // a loop of Aggregates folds to nothing
+    const Impl::Net& n = m_impl.nets[static_cast<size_t>(net)];
+    if (n.driverCells.size() != 1 || n.benchSlot >= 0) return std::string();
+    const Cell& cell = *m_impl.cells[static_cast<size_t>(n.driverCells.front())];
+    std::string value = cell.constant;
+    if (value.empty() && cell.joins)
+        for (const Pin& piece : cell.inputs) {
+            const std::string part = piece.nets.size() == 1 ? FoldedConstant(piece.nets.front(), folded) : "";
+            if (part.empty()) {
+                value.clear();
+                break;
+            }
+            value += B::Fit(part, piece.width, 'X');
+        }
+    folded[net] = value;
+    return value;
+}
+
+// The constants each input (a top input or pad, a black box's output) is
+// compared with, directly or through buffers and conversions: the bench
+// drives an input with them some of the time, so that a comparison with one
+// rare value is not left to chance. Each is extended to the input's width
+// as the comparison extends it (by its sign), and an order comparison adds
+// the values on either side of its constant, the constant itself lying on
+// the false side. No cap: a decode table of any length is drawn whole.
 void Builder::FindComparedConstants(std::vector<Vyk_NetlistEvaluator::PortInfo>& ports) const {
-    const size_t kMostPerInput = 256;
     std::map<int, size_t> inputOf;
     for (size_t p = 0; p < ports.size(); ++p) {
         const int net = m_impl.portNets[p].net;
-        if (ports[p].dir == Vyk_Port::DIR_IN && net >= 0) inputOf.emplace(net, p);
+        if (ports[p].dir != Vyk_Port::DIR_OUT && net >= 0) inputOf.emplace(net, p);
     }
     if (inputOf.empty()) return;
-    const auto constantOf = [&](int net) -> const std::string* {
-        const Impl::Net& n = m_impl.nets[static_cast<size_t>(ValueSource(net))];
-        if (n.driverCells.size() != 1 || n.benchSlot >= 0) return nullptr;
-        const std::string& value = m_impl.cells[static_cast<size_t>(n.driverCells.front())]->constant;
-        return value.empty() ? nullptr : &value;
+    std::map<int, std::string> folded;
+    std::vector<std::set<std::string>> seen(ports.size());
+    const auto add = [&](size_t p, const std::string& value) {
+        if (seen[p].insert(value).second) ports[p].compared.push_back(value);
     };
     for (const auto& cell : m_impl.cells) {
         if (!cell->compares || cell->inputs.size() != 2) continue;
@@ -722,13 +771,19 @@ void Builder::FindComparedConstants(std::vector<Vyk_NetlistEvaluator::PortInfo>&
             const Pin& operand = cell->inputs[side];
             const Pin& other = cell->inputs[1 - side];
             if (operand.nets.size() != 1 || other.nets.size() != 1) continue;
-            const std::string* constant = constantOf(other.nets.front());
             const auto input = inputOf.find(ValueSource(operand.nets.front()));
-            if (!constant || input == inputOf.end()) continue;
-            std::vector<std::string>& compared = ports[input->second].compared;
-            if (compared.size() < kMostPerInput &&
-                std::find(compared.begin(), compared.end(), *constant) == compared.end())
-                compared.push_back(*constant);
+            if (input == inputOf.end()) continue;
+            const std::string constant = FoldedConstant(other.nets.front(), folded);
+            if (constant.empty()) continue;
+            const size_t p = input->second;
+            const size_t width = ports[p].width;
+            const std::string value =
+                B::Resize(B::Fit(constant, std::max(other.width, size_t(1)), 'X'), width, cell->comparesSigned);
+            add(p, value);
+            if (!cell->orders || !B::AllKnown(value)) continue;
+            const std::string one = B::Resize("1", width, false);
+            add(p, B::Add(value, one));
+            add(p, B::Subtract(value, one));
         }
     }
 }

@@ -171,9 +171,14 @@ public:
     // What the bench learns of the cell to draw the inputs a design
     // compares with a constant: a Buffer or Conv_Buffer moves its input's
     // value on (its rightmost bits), a comparison (Equal, Sup) compares its
-    // two inputs, a constant drives its value.
+    // two inputs (extended by its sign; Sup orders them, so that both sides
+    // of the constant matter), an Aggregate joins its inputs, leftmost
+    // first, a constant drives its value.
     bool copiesValue = false;
     bool compares = false;
+    bool comparesSigned = false;
+    bool orders = false;
+    bool joins = false;
     std::string constant;
     // For a register or latch (an operator or a macro): per bit of its
     // state, leftmost first, the name of the signal bit it drives

@@ -7,6 +7,7 @@
 #include "netlist/vykport.h"
 
 #include <algorithm>
+#include <set>
 
 namespace {
 namespace B = VykEvalBits;
@@ -477,6 +478,16 @@ bool Vyk_NetlistEvaluator::MarkClock(const PortKey& key) {
     const size_t p = IndexOf(key);
     if (p == m_ports.size()) return false;
     return MarkClock(key, std::vector<bool>(m_ports[p].width, true));
+}
+
+void Vyk_NetlistEvaluator::AddCompared(const PortKey& key, const std::vector<std::string>& constants) {
+    const size_t p = IndexOf(key);
+    if (p == m_ports.size() || m_ports[p].dir == Vyk_Port::DIR_OUT || constants.empty()) return;
+    std::vector<std::string>& compared = m_ports[p].compared;
+    std::set<std::string> seen(compared.begin(), compared.end());
+    for (const std::string& constant : constants)
+        if (seen.insert(B::Resize(constant, m_ports[p].width, false)).second)
+            compared.push_back(B::Resize(constant, m_ports[p].width, false));
 }
 
 bool Vyk_NetlistEvaluator::MarkClock(const PortKey& key, const std::vector<bool>& bits) {

@@ -94,6 +94,10 @@ public:
         // class and name of the instance's definition ("macro Ip"),
         // or the kind of the node ("operator Foo").
         std::string what;
+        // The box's properties (generics such as INIT or WIDTH), by name in
+        // lower case, the value as text: the definition's, overridden by the
+        // instance's own.
+        std::map<std::string, std::string> settings;
     };
 
     // A resolved run: each unknown the design starts with or holds fixed
@@ -178,6 +182,9 @@ public:
     bool MarkClock(const std::string& name);
     bool MarkClock(const PortKey& key);
     bool MarkClock(const PortKey& key, const std::vector<bool>& bits);
+    // Adds the constants another design compares an input with, so that
+    // the bench draws the constants of both designs.
+    void AddCompared(const PortKey& key, const std::vector<std::string>& constants);
 
     // Drives a top input (a clock too); the text is fitted to the width on
     // the left with 'X'. Takes effect at the next Settle. An inout port is

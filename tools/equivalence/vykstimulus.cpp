@@ -2,6 +2,8 @@
 
 #include "netlist/vykport.h"
 
+#include <utility>
+
 namespace {
 
 // Draws of data inputs a leaning lasts: long enough for a counter to move
@@ -53,7 +55,7 @@ void Vyk_EquivalenceStimulus::AddPort(const Vyk_NetlistEvaluator::PortInfo& port
     }
     if (data.empty()) return;
     if (data.size() == port.width) data.clear();
-    m_inputs.push_back(DataInput{drive, data, port.width, EVEN, aside, !port.box.empty(), port.compared});
+    m_inputs.push_back(DataInput{drive, data, port.width, EVEN, aside, !port.box.empty(), port.compared, {}, 0});
 }
 
 void Vyk_EquivalenceStimulus::DriveDesigns(size_t drive, const std::vector<Vyk_NetlistEvaluator*>& designs) const {
@@ -106,11 +108,21 @@ void Vyk_EquivalenceStimulus::DrawData(DataInput& input, std::string& bits) {
         for (size_t k : input.positions) bits[k] = drawn[k];
 }
 
-void Vyk_EquivalenceStimulus::DrawCompared(const DataInput& input, std::string& bits) {
+void Vyk_EquivalenceStimulus::DrawCompared(DataInput& input, std::string& bits) {
     if (input.compared.empty()) return;
     std::mt19937& rng = Stream(input.aside);
     if ((rng() & 7u) >= kComparedOdds) return;
-    const std::string& constant = input.compared[rng() % input.compared.size()];
+    // A shuffle made one draw at a time: each constant not yet taken in
+    // this pass is as likely next.
+    std::vector<size_t>& order = input.comparedOrder;
+    if (input.nextCompared >= order.size()) {
+        order.resize(input.compared.size());
+        for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+        input.nextCompared = 0;
+    }
+    const size_t left = order.size() - input.nextCompared;
+    std::swap(order[input.nextCompared], order[input.nextCompared + rng() % left]);
+    const std::string& constant = input.compared[order[input.nextCompared++]];
     for (size_t k = 0; k < constant.size() && k < bits.size(); ++k) {
         const char bit = constant[constant.size() - 1 - k];
         if (bit == '0' || bit == '1') bits[bits.size() - 1 - k] = bit;

@@ -23,8 +23,10 @@
 // both spend long stretches inactive and active, so a counter behind a
 // reset gets to count and a flipped control polarity shows.
 //
-// An input the design compares with constants (PortInfo::compared) takes
-// one of them, on its rightmost bits, at a quarter of the draws: a
+// An input the designs compare with constants (PortInfo::compared, already
+// as wide as the input) takes one of them at a quarter of the draws, each
+// in turn in a shuffled order, so N constants are all met within about 4N
+// draws: a
 // comparison with one value among 2^32 is then met as often as any other
 // condition, where random bits alone would miss it.
 //
@@ -71,6 +73,11 @@ private:
         bool aside;
         bool releases;
         std::vector<std::string> compared;
+        // The constants' indexes in the order of this pass, shuffled as
+        // they are drawn: every constant is met within one pass, however
+        // many there are.
+        std::vector<size_t> comparedOrder;
+        size_t nextCompared;
     };
     // One clock bit of a port.
     struct Clock {
@@ -87,7 +94,7 @@ private:
 
     void ChooseLeanings();
     char DrawBit(Leaning leaning, std::mt19937& rng);
-    void DrawCompared(const DataInput& input, std::string& bits);
+    void DrawCompared(DataInput& input, std::string& bits);
     std::mt19937& Stream(bool aside) { return aside ? m_asideRng : m_rng; }
 
     std::mt19937 m_rng;

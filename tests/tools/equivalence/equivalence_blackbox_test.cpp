@@ -105,6 +105,40 @@ TEST(EquivalenceBlackBox, WhatFlowsIntoABoxAndWhatComesOutAreChecked) {
     }
 }
 
+// A box's generics decide what it does: the same box with another INIT or
+// WIDTH, on the instance or on its definition, is another box.
+TEST(EquivalenceBlackBox, ABoxWhoseGenericsChangeIsAnotherBox) {
+    const auto boxed = [](const char* onDefinition, const char* onInstance) {
+        const std::string macro =
+            std::string("macro Ip ") + onDefinition + "\n" + (kIp + std::string(kIp).find('\n') + 1);
+        return Design("  op add Plus2 (a, b) -> s\n  inst u1 Ip " + std::string(onInstance) +
+                          " (a=s, en=e, y=yy)\n  op x XorN (yy, a) -> o\n",
+                      macro);
+    };
+    const struct {
+        const char* what;
+        std::string original, rewritten;
+        bool equivalent;
+    } cases[] = {
+        {"the same generics on the instance", boxed("", "{INIT=\"0\", WIDTH=4}"), boxed("", "{init=\"0\", WIDTH=4}"),
+         true},
+        {"other generics on the instance", boxed("", "{INIT=\"0\", WIDTH=4}"), boxed("", "{INIT=\"1\", WIDTH=8}"),
+         false},
+        {"other generics on the definition", boxed("{INIT=\"0\", WIDTH=4}", ""), boxed("{INIT=\"1\", WIDTH=8}", ""),
+         false},
+        {"the instance overriding its definition alike", boxed("{INIT=\"0\"}", "{INIT=\"1\"}"),
+         boxed("{INIT=\"1\"}", ""), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result result = Compare(c.original, c.rewritten);
+        EXPECT_EQ(result.equivalent, c.equivalent) << result.ToString();
+        if (!c.equivalent) {
+            EXPECT_NE(result.message.find("black box u1 has init"), std::string::npos) << result.ToString();
+        }
+    }
+}
+
 // A box output that clocks a register is a clock of the bench: it steps
 // as the clocks do, between two draws of the data, so a register on the
 // wrong edge of it shows.

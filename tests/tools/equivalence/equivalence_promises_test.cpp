@@ -410,6 +410,17 @@ TEST(EquivalencePromises, ABoxTheMergeRenamed) {
                                "end\n";
     const Result result = Compare(original, merged);
     EXPECT_TRUE(result.equivalent) << result.ToString();
+    // Renamed at the inner merge too: a/b/ip, a_b taken, so a_b_1_ip.
+    const std::string deep = std::string(kIpBox) +
+                             "block b\n  port in a : bit\n  port out y : bit\n  inst ip Ip (a=a, y=y)\nend\n"
+                             "block ab\n  port in a : bit\n  port out y : bit\n  inst b b (a=a, y=y)\nend\n"
+                             "top block t\n  port in d : bit\n  port out o : bit\n  port out n : bit\n"
+                             "  inst a ab (a=d, y=o)\n  op a_b Not (d) -> n\nend\n";
+    const std::string mergedTwice = std::string(kIpBox) +
+                                    "top block t\n  port in d : bit\n  port out o : bit\n  port out n : bit\n"
+                                    "  inst a_b_1_ip Ip (a=d, y=o)\n  op a_b Not (d) -> n\nend\n";
+    const Result twice = Compare(deep, mergedTwice);
+    EXPECT_TRUE(twice.equivalent) << twice.ToString();
 }
 
 // No call per level and memory in proportion to the design: a chain of
