@@ -57,6 +57,18 @@ bool Vyk_CompactMemoryPorts::GroupOwnsItsBits(const std::vector<ClockedMemoryWri
     return !group.empty() && m_memory && NoOtherWriteAfter(group, 0);
 }
 
+bool Vyk_CompactMemoryPorts::NoMadeWriteMeets(const std::vector<ClockedMemoryWrite*>& group) const {
+    if (!m_memory) return false;
+    for (auto it = m_memory->GetSrcPortItr(); it.More();) {
+        const auto* made = dynamic_cast<const MemoryElement*>(it.GetAndIncrement()->GetNode());
+        if (!made || made->GetId() < m_firstNewNode) continue;
+        if (std::find(group.begin(), group.end(), made) != group.end()) continue;
+        for (const ClockedMemoryWrite* write : group)
+            if (!DisjointWrites(*write, *made)) return false;
+    }
+    return true;
+}
+
 bool Vyk_CompactMemoryPorts::NoOtherWriteAfter(const std::vector<ClockedMemoryWrite*>& group, uint64_t after) const {
     if (!m_layout) m_layout.reset(new Vyk_MemoryWriteLayout(*m_memory, m_firstNewNode));
     const std::vector<const MemoryElement*> members(group.begin(), group.end());

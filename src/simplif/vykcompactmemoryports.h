@@ -46,6 +46,10 @@ protected:
     // memory outside the group comes after the group's first write, unless
     // that write provably lands on other bits (DisjointWrites).
     bool MayMoveWritesLast(const std::vector<Vyk_HdlOperator::ClockedMemoryWrite*>& group) const;
+    // A write a rule made in this pass stands last in the memory's order,
+    // after every group still to merge: true when none can land on the
+    // group's bits.
+    bool NoMadeWriteMeets(const std::vector<Vyk_HdlOperator::ClockedMemoryWrite*>& group) const;
     // No older write of the memory outside the group can land on the
     // group's bits, wherever it stands in the write order.
     bool GroupOwnsItsBits(const std::vector<Vyk_HdlOperator::ClockedMemoryWrite*>& group) const;

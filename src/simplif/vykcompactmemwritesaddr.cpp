@@ -93,7 +93,7 @@ void Vyk_CompactWriteToSameAddress::MergePair(const MapCompactWrite_Key& key, Ma
     const Vyk_Edge_Ptr firstData = first->GetDataInput();
     const Vyk_Edge_Ptr lastData = last->GetDataInput();
     if (!firstData || !lastData || Vyk_HdlType::WidthOf(firstData) != Vyk_HdlType::WidthOf(lastData)) return;
-    if (!MayMoveWritesLast({first, last})) return;
+    if (!MayMoveWritesLast({first, last}) || !NoMadeWriteMeets({first, last})) return;
 
     const Vyk_SourceInfo::Pointer src = GetMemory()->GetSourceInfo();
     const long width = Vyk_HdlType::WidthOf(firstData);
