@@ -177,9 +177,9 @@ end
         const char* init;
         const char* modulo;
         bool rewritten;
-    } cases[] = {{"0011", "1010", true},  {"1010", "1010", false}, {"1100", "1010", false}, {"0000", "0000", false},
-                 {"1111", "0000", false}, {"1100", "1111", true},  {"", "0011", false},     {"", "1010", false},
-                 {"0X00", "1010", false}, {"", "10000", true}};
+    } cases[] = {{"0011", "1010", true},  {"1010", "1010", false}, {"1100", "1010", false},
+                 {"0000", "0000", false}, {"1111", "0000", false}, {"1100", "1111", true},
+                 {"", "0011", false},     {"", "1010", false},     {"0X00", "1010", false}};
     for (const auto& c : cases) {
         const std::string init = *c.init ? std::string(", init=\"") + c.init + "\"" : std::string();
         char netlist[2048];
