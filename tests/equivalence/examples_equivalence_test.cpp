@@ -425,6 +425,9 @@ TEST(FlowFixtures, TheRewritesReallyChangeThem) {
         {"modulo_copies.vnl", 2, 0, 0, 0},
         // Three stages with two instances each inside, two drivers.
         {"nested_hierarchy.vnl", 11, 0, 0, 0},
+        // Two instances of the block; the cells of unknown function and
+        // what feeds them stay, read or not.
+        {"unread_boxes.vnl", 2, 0, 0, 0},
     };
     std::set<std::string> listed;
     for (const Expected& expected : fixtures) {
