@@ -408,8 +408,10 @@ int Run(const Vyk_InferOptions& options, void (*inference)(Vyk_Graph&)) {
         }
     } catch (const Vyk_SessionEnd& end) {
         std::cout << std::flush;
+        std::string text = end.Text();
+        while (!text.empty() && text.back() == '\n') text.pop_back();
         Complain("the synthesis session ended (code " + std::to_string(end.Code()) + ")" +
-                 (end.Text().empty() ? "" : ": " + end.Text()));
+                 (text.empty() ? "" : ": " + text));
         return VYK_INFER_SESSION_ENDED;
     }
     if (!MessagesWritten()) return VYK_INFER_BAD_INPUT;

@@ -100,7 +100,9 @@ TEST_P(Limits, TheDriverShowsTheLimit) {
         EXPECT_EQ(bits.written, "");
         EXPECT_NE(bits.printed.find("Bus-to-bit conversion refused"), std::string::npos) << bits.printed;
     } else {
-        EXPECT_EQ(bits.status, 0) << bits.printed;
+        const bool bitsError = bits.printed.find("ERROR:") != std::string::npos;
+        EXPECT_EQ(bits.status, bitsError ? 2 : 0) << bits.printed;
+        EXPECT_NE(bits.written, "");
     }
 }
 
