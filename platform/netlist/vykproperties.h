@@ -11,6 +11,7 @@ namespace Vyk_Prop {
 #include "netlist/vykpropertytable.inc"
 #undef VYK_PROPERTY
 #undef VYK_PROPERTY_SPELT
+
 }  // namespace Vyk_Prop
 
 #endif

@@ -71,6 +71,39 @@ public:
         return In(holder.get(), mode);
     }
 
+    // Typed readers: every setting is read through one of them, so that
+    // each property is read alike wherever it is read. Each climbs as the
+    // declaration says, or by one of the other modes it allows.
+    //
+    // The value as text (a number as its decimal text); `otherwise` when
+    // absent.
+    std::string Text(const Vyk_PropertyHolder* holder, const std::string& otherwise = std::string()) const;
+    std::string Text(const Vyk_PropertyHolder* holder, Inherit mode, const std::string& otherwise) const;
+    // A number, or a text that is a decimal number; `otherwise` when absent
+    // or another text.
+    int Integer(const Vyk_PropertyHolder* holder, int otherwise) const;
+    int Integer(const Vyk_PropertyHolder* holder, Inherit mode, int otherwise) const;
+    // CHOICE: the choice the value names, as the declaration spells it
+    // (letters compared without regard to case); empty when absent or none
+    // of the choices.
+    std::string Choice(const Vyk_PropertyHolder* holder) const;
+    std::string Choice(const Vyk_PropertyHolder* holder, Inherit mode) const;
+    // Whether the value turns the setting off: "no" or "false" in any case,
+    // or a boolean false.
+    bool IsOff(const Vyk_PropertyHolder* holder) const;
+    bool IsOff(const Vyk_PropertyHolder* holder, Inherit mode) const;
+    template <class Pointer, class = decltype(std::declval<const Pointer&>().get())>
+    bool IsOff(const Pointer& holder) const {
+        return IsOff(holder.get());
+    }
+    template <class Pointer, class = decltype(std::declval<const Pointer&>().get())>
+    std::string Choice(const Pointer& holder) const {
+        return Choice(holder.get());
+    }
+
+    // The choice of a value read another way, or empty (see Choice).
+    std::string ChoiceOf(const Vyk_Property* property) const;
+
     // A property whose name the device data gives (so no declaration can),
     // on the holder itself.
     static Vyk_Property* NamedByDevice(const Vyk_PropertyHolder* holder, const std::string& name);

@@ -7,6 +7,7 @@
 #include "macro/vykpatutils.h"
 #include "macromsg/vykramprintobj.h"
 #include "memory/ram/vykramutil.h"
+#include "memory/vykmemoryextract.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhdlconst.h"
 #include "netlist/vykhierblock.h"
@@ -302,10 +303,8 @@ bool Vyk_ROMExpander::AreSelectorsFsmStates(const Op::MuxCompact* mux) {
 
 bool Vyk_ROMExpander::IsExtractAllowed(const Vyk_Edge* output) {
     if (!output) return true;
-    const Vyk_Property* extract = Vyk_Prop::ROM_EXTRACT.In(output);
-    if (!extract) extract = Vyk_Prop::RAM_EXTRACT.In(output);
-    if (IsStringProperty(extract) && StrIsNoOrFalse(extract->GetValue())) return false;
-    return !StringIs(Vyk_Prop::MUX_EXTRACT.In(output), "force");
+    if (Vyk_MemoryExtract::IsOff(output, true)) return false;
+    return Vyk_Prop::MUX_EXTRACT.Choice(output) != "force";
 }
 
 // --- Flip-flop advice -------------------------------------------------------

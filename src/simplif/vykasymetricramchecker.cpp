@@ -2,6 +2,7 @@
 
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacroram.h"
+#include "memory/vykmemoryextract.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhdlconst.h"
@@ -225,15 +226,7 @@ bool Vyk_AsymetricRamChecker::IsReadOnly() const {
 
 bool Vyk_AsymetricRamChecker::IsExtractDisabled() const {
     const Vyk_Edge* memory = m_writeCollector.GetMemory();
-    if (!memory) return false;
-    std::string extract;
-    if (m_writeCollector.GetPorts().empty()) {
-        const Vyk_Property* rom = Vyk_Prop::ROM_EXTRACT.In(memory);
-        extract = rom ? StringProperty(memory, Vyk_Prop::ROM_EXTRACT) : StringProperty(memory, Vyk_Prop::RAM_EXTRACT);
-    } else {
-        extract = StringProperty(memory, Vyk_Prop::RAM_EXTRACT);
-    }
-    return StrIsNoOrFalse(extract);
+    return Vyk_MemoryExtract::IsOff(memory, m_writeCollector.GetPorts().empty());
 }
 
 // A write filed whole at a constant address stands for a register rather

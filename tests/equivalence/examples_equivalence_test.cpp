@@ -177,9 +177,10 @@ const std::vector<NamedRewrite>& Rewrites() {
 }
 
 // The designs the flow refuses as a whole (a modulo that no step removes
-// ends the session): they are checked under the rewrites other than the
-// flow, and the flow must go on refusing them.
-const std::set<std::string> kFlowEndsTheSession = {"modulo_copies.vnl"};
+// ends the session), which their "# ends-session" line says: they are
+// checked under the rewrites other than the flow, and the flow must go on
+// refusing them.
+bool FlowEndsTheSession(const std::string& path) { return Vyk_FixtureDirectives::Peek(path).Has("ends-session"); }
 
 // Faults of the flow the check finds and that are being mended elsewhere,
 // by file: the flow must still fail them, so that an entry goes once the
@@ -251,7 +252,7 @@ TEST_P(NetlistEquivalence, RewriteKeepsTheFunction) {
     const Case& c = GetParam();
     const NamedRewrite& rewrite = Rewrites()[c.rewrite];
     const Vyk_FixtureDirectives fixture = Vyk_FixtureDirectives::Peek(c.file);
-    if (IsFlow(rewrite) && kFlowEndsTheSession.count(fs::path(c.file).filename().string())) {
+    if (IsFlow(rewrite) && fixture.Has("ends-session")) {
         std::unique_ptr<Vyk_Graph> graph = Reader(c.file)();
         ASSERT_TRUE(graph);
         EXPECT_THROW(rewrite.rewrite(*graph, fixture), Vyk_SessionEnd) << c.file;
@@ -311,7 +312,7 @@ class BitLevelEquivalence : public testing::TestWithParam<std::string> {};
 // reads back. A refusal is right only where the fixture says why.
 TEST_P(BitLevelEquivalence, InferredBitsKeepTheFunction) {
     const std::string& file = GetParam();
-    if (kFlowEndsTheSession.count(fs::path(file).filename().string())) return;
+    if (FlowEndsTheSession(file)) return;
     const Vyk_FixtureDirectives fixture = Vyk_FixtureDirectives::Peek(file);
     const bool refusalExpected = fixture.Has("no-bit-level");
     std::vector<std::string> refusal;
@@ -451,7 +452,7 @@ TEST(FlowFixtures, TheRewritesReallyChangeThem) {
         cleaned->Accept(&cleaner);
         EXPECT_EQ(expected.nodesCleaned, nodesBefore - CountInGraph(*cleaned, CountNodes));
 
-        if (kFlowEndsTheSession.count(expected.file)) continue;
+        if (FlowEndsTheSession((kFlowFixtures / expected.file).string())) continue;
         std::unique_ptr<Vyk_Graph> flowed = make();
         RunFlow(*flowed, kMergeEverything, Vyk_FixtureDirectives());
         EXPECT_EQ(expected.definitionsAfterMergeFlow, CountBlockDefinitions(*flowed));

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -822,7 +823,12 @@ TEST(RandomNetlist, PropertiesNamedLikeMarksComeThroughTheFlow) {
         Port::CapturingSink sink;
         {
             Port::ScopedMsgSink scope(sink);
-            ASSERT_EQ(Vyk_RunInferDriver({dir.File("in.vnl"), "-o", dir.File("out.vnl")}), 0) << "seed " << seed;
+            // Status 2 with the netlist written: a memory the flow left as it
+            // is, with an ERROR line.
+            std::remove(dir.File("out.vnl").c_str());
+            const int status = Vyk_RunInferDriver({dir.File("in.vnl"), "-o", dir.File("out.vnl")});
+            ASSERT_TRUE(status == 0 || (status == 2 && !sink.TextsAt(Port::MsgLevel::Error).empty()))
+                << "seed " << seed << ": status " << status;
         }
         Vyk_NetlistTextError error;
         const std::unique_ptr<Vyk_Graph> original = Vyk_NetlistTextReader::ReadText(text, "in.vnl", &error);

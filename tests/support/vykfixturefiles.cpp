@@ -96,7 +96,8 @@ bool Vyk_FixturePropertyDirective(const Vyk_DirectiveLine& line, Vyk_FixtureProp
 }
 
 const std::vector<std::string>& Vyk_FixtureCommonKeys() {
-    static const std::vector<std::string> keys = {"param", "text", "switch", "device", "no-bit-level", "uncompared"};
+    static const std::vector<std::string> keys = {"param",        "text",       "switch",      "device",
+                                                  "no-bit-level", "uncompared", "ends-session"};
     return keys;
 }
 

@@ -154,11 +154,16 @@ Vyk_FlowCheckResult RunOnce(const Vyk_Graph& original, const std::string& text, 
         }
     }
     const std::string firstError = FirstError(sink);
-    if (status == VYK_INFER_SESSION_ENDED && options.bitLevel && RefusedAtBitLevel(sink))
+    // Status 2 is a session that ended (nothing written) or a run that went
+    // on after an ERROR line and wrote its netlist: a memory left as it is
+    // is still checked for what the run wrote.
+    const bool written = std::ifstream(files.output).good();
+    const bool ended = status == VYK_INFER_SESSION_ENDED && !written;
+    if (ended && options.bitLevel && RefusedAtBitLevel(sink))
         return Outcome(Vyk_FlowCheckResult::NO_BIT_LEVEL, firstError);
-    if (status == VYK_INFER_SESSION_ENDED) return Outcome(Vyk_FlowCheckResult::SESSION_ENDED, firstError);
+    if (ended) return Outcome(Vyk_FlowCheckResult::SESSION_ENDED, firstError);
     if (!firstError.empty()) return Outcome(Vyk_FlowCheckResult::ERROR_MESSAGE, firstError);
-    if (status != VYK_INFER_OK)
+    if (status != VYK_INFER_OK && status != VYK_INFER_SESSION_ENDED)
         return Outcome(Vyk_FlowCheckResult::NOT_WRITTEN, "vykinfer exit status " + std::to_string(status));
 
     Vyk_NetlistTextError error;

@@ -21,6 +21,11 @@ public:
     // (Vyk_TextLimits::kMaxTextSize).
     static const size_t kMaxTextSize;
 
+    // A text holding a NUL byte is refused at its place; a reader of a
+    // stream stops at the first piece that holds one, so that an endless
+    // stream of them is not read to the size limit.
+    static bool HoldsNulByte(const char* bytes, size_t size);
+
     // fileName names the text in errors.
     static std::unique_ptr<Vyk_Graph> ReadText(const std::string& text, const std::string& fileName,
                                                Vyk_NetlistTextError* error);

@@ -18,6 +18,8 @@ struct Vyk_NetlistTextError {
     int line = 0;
     int column = 0;
     std::string message;
+    // The reading ran out of memory: no fault of the text.
+    bool outOfMemory = false;
 
     // "FILE:LINE:COL: message"; "FILE: message" for a problem with the
     // file as a whole (line 0: it cannot be opened).

@@ -244,6 +244,33 @@ const T* As(const Vyk_MacroBas& macro) {
     return dynamic_cast<const T*>(&macro);
 }
 
+// A description may add at most kMaxAddedPorts ports to those the text lists
+// for its block (made before the description).
+void CheckAddedPorts(long ports, const Vyk_Macro& block, const Vyk_TextLocation& loc) {
+    const long added = ports - block.GetNbPorts();
+    if (added > Vyk_TextLimits::kMaxAddedPorts)
+        Fail(loc, "the description would make " + std::to_string(ports) + " ports, " + std::to_string(added) +
+                      " more than the block lists; list them, as a description adds at most " +
+                      std::to_string(Vyk_TextLimits::kMaxAddedPorts));
+}
+
+// The ports of a built description, each bit of a bus one in bit style.
+void CheckPortCount(const Vyk_MacroBas& macro, int style, const Vyk_Macro& block, const Vyk_TextLocation& loc) {
+    long ports = 0;
+    for (const Vyk_MacroPort* port : macro.GetMacroPorts())
+        ports += style == Vyk_MacroBas::PORT_STYLE_BIT && port->GetWidth() > 1 ? port->GetWidth() : 1;
+    CheckAddedPorts(ports, block, loc);
+}
+
+// A multiplexer makes a port per data input as it is built: its count, with
+// the selectors and the output, is checked before, as building them is
+// what costs.
+int MuxInputs(const Arguments& a, const Vyk_Macro& block) {
+    const int count = a.Int("count", 1, kMaxMacroInputs);
+    CheckAddedPorts(static_cast<long>(count) + a.Int("selectors", 0, 30) + 1, block, a.Description().loc);
+    return count;
+}
+
 MacroClass Compare() {
     return {"Vyk_MacroCompare",
             {"width_left", "width_right", "width_out", "registered", "relation", "representation", "style"},
@@ -390,8 +417,8 @@ MacroClass Mux() {
     return {"Vyk_MacroMux",
             {"count", "selectors", "width", "style", "tree"},
             [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
-                std::unique_ptr<Vyk_MacroMux> mux(new Vyk_MacroMux(a.Int("count", 1, kMaxMacroInputs),
-                                                                   a.Int("selectors", 0, 30), a.Width("width"),
+                std::unique_ptr<Vyk_MacroMux> mux(new Vyk_MacroMux(MuxInputs(a, *block), a.Int("selectors", 0, 30),
+                                                                   a.Width("width"),
                                                                    a.Code("style", Vyk_MacroMux::STYLE_AUTO), block));
                 mux->SetMuxTree(ReadTree(a.TextList("tree"), *mux, a.Description().loc));
                 return mux.release();
@@ -553,19 +580,6 @@ const std::vector<MacroClass>& Classes() {
                                                     Decode(),  PriorityEncoder(), Shifter(), Xor(),    BusTri(), Ram(),
                                                     Fsm()};
     return classes;
-}
-
-// The ports the description would make beyond those the text lists for
-// its block (made before the description), counted before any is made.
-void CheckPortCount(const Vyk_MacroBas& macro, int style, const Vyk_Macro& block, const Vyk_TextLocation& loc) {
-    long ports = 0;
-    for (const Vyk_MacroPort* port : macro.GetMacroPorts())
-        ports += style == Vyk_MacroBas::PORT_STYLE_BIT && port->GetWidth() > 1 ? port->GetWidth() : 1;
-    const long added = ports - block.GetNbPorts();
-    if (added > Vyk_TextLimits::kMaxAddedPorts)
-        Fail(loc, "the description would make " + std::to_string(ports) + " ports, " + std::to_string(added) +
-                      " more than the block lists; list them, as a description adds at most " +
-                      std::to_string(Vyk_TextLimits::kMaxAddedPorts));
 }
 
 }  // namespace

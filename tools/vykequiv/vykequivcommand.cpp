@@ -186,9 +186,7 @@ std::unique_ptr<Vyk_Graph> Read(const std::string& path, const std::string& give
     return ReadOnce(path, &err);
 }
 
-}  // namespace
-
-int Vyk_RunEquivCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Arguments parsed;
     const std::string complaint = Parse(args, &parsed);
     if (!complaint.empty()) {
@@ -231,4 +229,15 @@ int Vyk_RunEquivCommand(const std::vector<std::string>& args, std::ostream& out,
     if (result.comparedBits == 0)
         err << "vykequiv: warning: no output of the original took a known value, so the comparison proved nothing\n";
     return VYK_EQUIV_EQUIVALENT;
+}
+
+}  // namespace
+
+int Vyk_RunEquivCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const int status = RunCommand(args, out, err);
+    // A verdict nobody can read is no success: a script would take the
+    // silence for "equivalent".
+    if (out.flush()) return status;
+    err << "vykequiv: cannot write the verdict to standard output\n";
+    return status == VYK_EQUIV_EQUIVALENT ? VYK_EQUIV_NOT_COMPARABLE : status;
 }

@@ -23,7 +23,8 @@
 enum Vyk_EquivStatus {
     VYK_EQUIV_EQUIVALENT = 0,
     VYK_EQUIV_DIFFERENT = 1,
-    // A file unreadable, a port missing or changed, bad arguments.
+    // A file unreadable, a port missing or changed, bad arguments, or a
+    // verdict of equivalence that could not be written.
     VYK_EQUIV_NOT_COMPARABLE = 2
 };
 

@@ -21,6 +21,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -49,7 +50,26 @@ void RunInference(Vyk_Graph& graph) {
 
 namespace {
 
-void Complain(const std::string& message) { std::cerr << "vykinfer: " << message << "\n"; }
+// A control byte of a file name or of a parameter file's text would reach
+// the terminal as it is (an escape sequence, a carriage return that hides
+// the message): each is shown as \xHH, as the netlist reader shows a byte
+// it refuses.
+std::string Printable(const std::string& text) {
+    std::string shown;
+    for (const char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u != 0x7f) {
+            shown += c;
+            continue;
+        }
+        char escaped[5];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", u);
+        shown += escaped;
+    }
+    return shown;
+}
+
+void Complain(const std::string& message) { std::cerr << "vykinfer: " << Printable(message) << "\n"; }
 
 bool FileExists(const std::string& path) { return std::ifstream(path).good(); }
 
@@ -167,17 +187,51 @@ bool SetDumpDirectory(const std::string& dir) {
     return true;
 }
 
-// Writing the result onto the netlist it was read from would replace the
-// design with its inferred form: refused before anything is read, whatever
-// path (a link, another spelling, a hard link) names the same file.
-bool OutputIsNotInput(const Vyk_InferOptions& options) {
-    if (options.output.empty() || options.output == "-" || options.input == "-") return true;
-    struct stat input, output;
-    if (::stat(options.input.c_str(), &input) != 0 || ::stat(options.output.c_str(), &output) != 0) return true;
-    if (!S_ISREG(input.st_mode) || input.st_dev != output.st_dev || input.st_ino != output.st_ino) return true;
-    Complain("the output '" + options.output + "' is the input netlist '" + options.input +
-             "': refusing to write over it");
-    return false;
+// A file the run reads, with what it is to the run.
+struct ReadFile {
+    std::string path;
+    std::string role;
+};
+
+std::string DeviceDataFile(const Vyk_InferOptions& options) {
+    const std::string dir = options.deviceData.empty() ? "." : options.deviceData;
+    return dir + "/" + options.target + "/" + Vyk_Device::DataFileName();
+}
+
+// Every file the run reads besides standard input: the netlist, the
+// defaults, each parameter file, the target's device data.
+std::vector<ReadFile> FilesTheRunReads(const Vyk_InferOptions& options) {
+    std::vector<ReadFile> files;
+    if (options.input != "-") files.push_back({options.input, "the input netlist"});
+    if (!options.noDefaults) {
+        const std::string defaults = options.defaultsFile.empty() ? ShippedDefaults() : options.defaultsFile;
+        if (!defaults.empty()) files.push_back({defaults, "the defaults file"});
+    }
+    for (const Vyk_InferOptions::Setting& setting : options.settings)
+        if (setting.kind == Vyk_InferOptions::Setting::PARAM_FILE) files.push_back({setting.name, "a parameter file"});
+    if (!options.target.empty()) files.push_back({DeviceDataFile(options), "the device data"});
+    return files;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Writing the result onto a file the run reads would replace the design,
+// its settings or its device data with the inferred netlist: refused before
+// anything is read, whatever path (a link, another spelling, a hard link)
+// names the same file.
+bool OutputIsReadByNone(const Vyk_InferOptions& options) {
+    struct stat output;
+    if (options.output.empty() || options.output == "-" || ::stat(options.output.c_str(), &output) != 0 ||
+        !S_ISREG(output.st_mode))
+        return true;
+    for (const ReadFile& file : FilesTheRunReads(options)) {
+        struct stat read;
+        if (::stat(file.path.c_str(), &read) != 0 || !SameFile(read, output)) continue;
+        Complain("the output '" + options.output + "' is " + file.role + " '" + file.path +
+                 "': refusing to write over it");
+        return false;
+    }
+    return true;
 }
 
 bool SelectDevice(const Vyk_InferOptions& options) {
@@ -190,7 +244,8 @@ bool SelectDevice(const Vyk_InferOptions& options) {
     return false;
 }
 
-// Standard input read to its end. A closed or unreadable standard input (a
+// Standard input read to its end, or to the first piece that holds a NUL
+// byte, which the reader refuses. A closed or unreadable standard input (a
 // folder) is an error, not an empty netlist.
 bool ReadStandardInput(std::string* text, std::string* error) {
     char buffer[65536];
@@ -207,6 +262,7 @@ bool ReadStandardInput(std::string* text, std::string* error) {
             *error = "standard input is larger than " + std::to_string(Vyk_NetlistTextReader::kMaxTextSize) + " bytes";
             return false;
         }
+        if (Vyk_NetlistTextReader::HoldsNulByte(buffer, static_cast<size_t>(n))) return true;
     }
 }
 
@@ -223,14 +279,15 @@ std::unique_ptr<Vyk_Graph> ReadNetlist(const std::string& input) {
     } else {
         graph = Vyk_NetlistTextReader::ReadFile(input, &error);
     }
+    if (!graph && error.outOfMemory) throw std::bad_alloc();
     if (!graph) {
-        std::cerr << error.ToString() << "\n";
+        std::cerr << Printable(error.ToString()) << "\n";
         return nullptr;
     }
     // Inference starts from the top block: without one there is nothing to
     // infer, and succeeding would pass an empty result for a real one.
     if (!graph->GetTopNode()) {
-        std::cerr << (input == "-" ? "<stdin>" : input)
+        std::cerr << Printable(input == "-" ? "<stdin>" : input)
                   << ": the netlist has no top block (write one as 'top block NAME ... end')\n";
         return nullptr;
     }
@@ -297,29 +354,45 @@ public:
 };
 
 // Passes every record on to the sink installed before it, and notes
-// whether one was an internal error.
-class InternalErrorWatch : public Port::MsgSink {
+// whether one was an error: an internal one, or one about the design.
+class ErrorWatch : public Port::MsgSink {
 public:
-    InternalErrorWatch() : m_next(Port::MsgService::Sink()), m_scope(*this) {}
+    ErrorWatch() : m_next(Port::MsgService::Sink()), m_scope(*this) {}
     void Emit(const Port::MsgRecord& record) override {
-        if (Port::IsInternalError(record)) m_seen = true;
+        if (Port::IsInternalError(record)) m_internal = true;
+        else if (record.level == Port::MsgLevel::Error) m_design = true;
         m_next.Emit(record);
     }
-    bool Seen() const { return m_seen; }
+    bool InternalErrorSeen() const { return m_internal; }
+    bool DesignErrorSeen() const { return m_design; }
 
 private:
     Port::MsgSink& m_next;
     Port::ScopedMsgSink m_scope;
-    bool m_seen = false;
+    bool m_internal = false;
+    bool m_design = false;
 };
+
+// An ERROR line is never followed by status 0, so that a script that checks
+// the status stops there; the netlist, written as the run left it, shows
+// what the error names.
+int StatusAfterErrors(const ErrorWatch& errors) {
+    if (errors.InternalErrorSeen()) {
+        Complain("an internal error was reported: the result cannot be trusted");
+        return VYK_INFER_INTERNAL_ERROR;
+    }
+    if (!errors.DesignErrorSeen()) return VYK_INFER_OK;
+    Complain("an error was reported: the design was not synthesized as it is written");
+    return VYK_INFER_SESSION_ENDED;
+}
 
 int Run(const Vyk_InferOptions& options, void (*inference)(Vyk_Graph&)) {
     StderrSink stderrSink;
     std::unique_ptr<Port::ScopedMsgSink> toStderr;
     if (options.output == "-") toStderr.reset(new Port::ScopedMsgSink(stderrSink));
-    InternalErrorWatch internalErrors;
+    ErrorWatch errors;
     Vyk_SignalDefaults signalDefaults;
-    if (!OutputIsNotInput(options) || !LoadDefaults(options, signalDefaults) ||
+    if (!OutputIsReadByNone(options) || !LoadDefaults(options, signalDefaults) ||
         !ApplySettings(options, signalDefaults) || !SelectDevice(options) || !SetDumpDirectory(options.dumpDir))
         return VYK_INFER_BAD_INPUT;
     std::unique_ptr<Vyk_Graph> graph = ReadNetlist(options.input);
@@ -335,17 +408,17 @@ int Run(const Vyk_InferOptions& options, void (*inference)(Vyk_Graph&)) {
         }
     } catch (const Vyk_SessionEnd& end) {
         std::cout << std::flush;
+        std::string text = end.Text();
+        while (!text.empty() && text.back() == '\n') text.pop_back();
         Complain("the synthesis session ended (code " + std::to_string(end.Code()) + ")" +
-                 (end.Text().empty() ? "" : ": " + end.Text()));
+                 (text.empty() ? "" : ": " + text));
         return VYK_INFER_SESSION_ENDED;
     }
     if (!MessagesWritten()) return VYK_INFER_BAD_INPUT;
     if (!options.bitLevel) signalDefaults.RemoveFrom(*graph);
     RecordBusDelimiters(*graph);
     if (!options.output.empty() && !WriteNetlist(*graph, options.output)) return VYK_INFER_BAD_INPUT;
-    if (!internalErrors.Seen()) return VYK_INFER_OK;
-    Complain("an internal error was reported: the result cannot be trusted");
-    return VYK_INFER_INTERNAL_ERROR;
+    return StatusAfterErrors(errors);
 }
 
 }  // namespace

@@ -6,9 +6,12 @@
 
 class Vyk_Graph;
 
-// Exit statuses of vykinfer. An internal error (Port::IsInternalError) lets
-// the run finish and write its netlist, but the result cannot be trusted; a
-// run out of memory has the same status and writes nothing.
+// Exit statuses of vykinfer. A fatal message ends the session and nothing is
+// written; any other error about the design lets the run finish and write
+// its netlist with the same status, never 0. An internal error
+// (Port::IsInternalError) lets the run finish and write its netlist, but the
+// result cannot be trusted; a run out of memory has the same status and
+// writes nothing.
 enum Vyk_InferStatus {
     VYK_INFER_OK = 0,
     VYK_INFER_BAD_INPUT = 1,

@@ -23,11 +23,6 @@ const char* const kRevision = "$Revision: 1.1.2.2 $";
 
 Port::Message DebugMessage(int line) { return Port::Message("Vyk", kSource, line, kRevision); }
 
-bool SaysNo(const Vyk_Edge_Ptr& signal, const Vyk_PropertyDecl& declared) {
-    const Vyk_Property* prop = declared.In(signal);
-    return prop && StrEqualNoCase(prop->GetPropertyString(), "no");
-}
-
 Op::MuxCompact* TwoInputDriver(const Vyk_Edge_Ptr& signal) {
     if (!signal || signal->GetNbSrcPorts() != 1 || !signal->GetSrcPort(0)) return nullptr;
     auto* mux = dynamic_cast<Op::MuxCompact*>(signal->GetSrcPort(0)->GetNode());
@@ -66,7 +61,7 @@ Vyk_Visitor::Status Vyk_MuxSelectReorderVisitor::VisitMuxCompact(Op::MuxCompact*
         if (ParamDefGetInt("dbgMuxReorderGraph") == 1) DumpBlock(mux, "MuxBeforeReordering.dbg");
     }
     const Vyk_Edge_Ptr output = mux->GetOutput();
-    if (!output || SaysNo(output, Vyk_Prop::MUX_REORDER) || SaysNo(output, Vyk_Prop::MUX_EXTRACT)) return FAILURE;
+    if (!output || Vyk_Prop::MUX_REORDER.IsOff(output) || Vyk_Prop::MUX_EXTRACT.IsOff(output)) return FAILURE;
     m_current = mux;
     if (!Reorder()) return FAILURE;
     if (ParamDefGetInt("dbgMuxReorderGraph") == 1) DumpBlock(mux, "MuxAfterReordering.dbg");

@@ -6,6 +6,7 @@
 #include "macro/vykmacroff.h"
 #include "macro/vykmacroram.h"
 #include "macro/vykpatutils.h"
+#include "memory/vykmemoryextract.h"
 #include "netlist/vykhdlconst.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykinst.h"
@@ -35,16 +36,7 @@ int64_t PowerOfTwo(int64_t exponent) { return exponent >= 62 ? (int64_t(1) << 62
 }  // namespace
 
 bool Vyk_RAMUtil::IsExtractDisabled(const Vyk_Edge* edge) const {
-    if (!edge) return false;
-    const Vyk_Property* prop = nullptr;
-    if (!m_writePorts.empty()) {
-        prop = Vyk_Prop::RAM_EXTRACT.In(edge);
-    } else {
-        prop = Vyk_Prop::ROM_EXTRACT.In(edge);
-        if (!prop) prop = Vyk_Prop::RAM_EXTRACT.In(edge);
-    }
-    if (!prop || prop->GetValueType() != Vyk_Property::STRING) return false;
-    return StrIsNoOrFalse(prop->GetPropertyString());
+    return Vyk_MemoryExtract::IsOff(edge, m_writePorts.empty());
 }
 
 std::string Vyk_RAMUtil::GetRamStyle() const {

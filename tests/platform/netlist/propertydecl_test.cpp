@@ -165,4 +165,79 @@ TEST(PropertyDecl, AReadClimbsAsTheDeclarationSays) {
     EXPECT_EQ(nullptr, Vyk_Prop::KEEP.In(static_cast<const Vyk_PropertyHolder*>(nullptr)));
 }
 
+// Every declaration, set on the block of a definition and on the block that
+// instantiates it, read from a signal of the definition: its declared mode
+// and each other mode it allows climb as far as the mode says, through the
+// raw look-up and the typed readers alike.
+TEST(PropertyDecl, EveryDeclarationClimbsByItsModeAndNoFurther) {
+    Vyk_Graph graph;
+    Vyk_HierBlock* top = graph.CreateBlockTop("top");
+    Vyk_HierBlock* def = graph.CreateBlockDef("sub");
+    top->CreateBlockInst("u", def);
+    Vyk_Edge_Ptr signal = def->CreateEdge("s");
+    for (const Vyk_PropertyDecl* declared : Vyk_PropertyDecl::All()) {
+        def->AddPropertyString(declared->Name(), "no");
+        top->AddPropertyString(declared->Name(), "false");
+    }
+    for (const Vyk_PropertyDecl* declared : Vyk_PropertyDecl::All()) {
+        for (const Inherit mode : {OWN, ENCLOSING, HIERARCHY}) {
+            if (!declared->Allows(mode)) continue;
+            SCOPED_TRACE(std::string(declared->Name()) + " mode " + std::to_string(static_cast<int>(mode)));
+            const bool byDeclaration = mode == declared->GetInherit();
+            const Vyk_Property* found = byDeclaration ? declared->In(signal) : declared->In(signal, mode);
+            const std::string text =
+                byDeclaration ? declared->Text(signal.get()) : declared->Text(signal.get(), mode, "");
+            // The definition's own block answers first, up the hierarchy too.
+            const std::string expected = mode == OWN ? "" : "no";
+            EXPECT_EQ(found ? found->GetPropertyString() : "", expected);
+            EXPECT_EQ(text, expected);
+            EXPECT_EQ(byDeclaration ? declared->IsOff(signal.get()) : declared->IsOff(signal.get(), mode), mode != OWN);
+        }
+    }
+    // The instantiating block is reached only through the hierarchy.
+    Vyk_HierBlock* bare = graph.CreateBlockDef("bare");
+    top->CreateBlockInst("v", bare);
+    Vyk_Edge_Ptr inBare = bare->CreateEdge("t");
+    EXPECT_EQ(Vyk_Prop::ASYNC_TO_SYNC.Text(inBare.get()), "false");
+    EXPECT_EQ(Vyk_Prop::KEEP.Text(inBare.get()), "");
+}
+
+// Every property that is turned on or off reads yes, no, true and false
+// in any letter case alike, through the one reader of its declaration: no
+// reader takes "no" and misses "false".
+TEST(PropertyDecl, EveryYesNoPropertyReadsEachSpellingAlike) {
+    struct Spelling {
+        const char* value;
+        bool off;
+        const char* choice;
+    };
+    const Spelling spellings[] = {
+        {"yes", false, "yes"},   {"YES", false, "yes"},    {"Yes", false, "yes"},    {"true", false, "true"},
+        {"TRUE", false, "true"}, {"tRuE", false, "true"},  {"no", true, "no"},       {"NO", true, "no"},
+        {"No", true, "no"},      {"false", true, "false"}, {"FALSE", true, "false"}, {"False", true, "false"},
+        {"maybe", false, ""},    {"", false, ""},          {"no ", false, ""},
+    };
+    int yesNo = 0;
+    for (const Vyk_PropertyDecl* declared : Vyk_PropertyDecl::All()) {
+        if (declared->GetValues() != Vyk_PropertyDecl::Values::CHOICE) continue;
+        const std::string choices = std::string("|") + declared->Choices() + "|";
+        if (choices.find("|no|") == std::string::npos || choices.find("|false|") == std::string::npos) continue;
+        ++yesNo;
+        for (const Spelling& spelling : spellings) {
+            SCOPED_TRACE(std::string(declared->Name()) + "=\"" + spelling.value + "\"");
+            Vyk_Graph graph;
+            Vyk_HierBlock* top = graph.CreateBlockTop("top");
+            Vyk_Edge_Ptr signal = top->CreateEdge("s");
+            signal->AddPropertyString(declared->Name(), spelling.value);
+            EXPECT_EQ(declared->IsOff(signal.get()), spelling.off);
+            EXPECT_EQ(declared->Choice(signal.get()), spelling.choice);
+        }
+        Vyk_Graph graph;
+        Vyk_Edge_Ptr unset = graph.CreateBlockTop("top")->CreateEdge("s");
+        EXPECT_FALSE(declared->IsOff(unset.get())) << declared->Name();
+        EXPECT_EQ(declared->Choice(unset.get()), "") << declared->Name();
+    }
+    EXPECT_GE(yesNo, 20);
+}
+
 }  // namespace

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include <memory>
 #include <sstream>
 #include <string>
@@ -168,6 +170,20 @@ TEST(NetlistTextLimits, DescriptionsAsLargeAsSignalsReadShortOnesThatWouldMakeMi
         EXPECT_FALSE(Vyk_NetlistTextReader::ReadText(text, "m.vnl", &error)) << c.description;
         EXPECT_EQ(error.ToString(), c.error);
     }
+}
+
+// What is too large is refused before it is built: a multiplexer of 2^24
+// inputs, which would take seconds and gigabytes to make, costs nothing.
+TEST(NetlistTextLimits, AHugeDescriptionIsRefusedBeforeItIsBuilt) {
+    const std::string text = "macro m\n  description Vyk_MacroMux(count=16777216, selectors=24, width=1)\nend\n";
+    const std::clock_t start = std::clock();
+    Vyk_NetlistTextError error;
+    EXPECT_FALSE(Vyk_NetlistTextReader::ReadText(text, "m.vnl", &error));
+    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    EXPECT_EQ(error.ToString(),
+              "m.vnl:2:3: the description would make 16777241 ports, 16777241 more than the block lists; list them, "
+              "as a description adds at most 65536");
+    EXPECT_LT(seconds, 1.0);
 }
 
 // An XOR of `inputs` inputs of `width` bits each, on ports of the block.

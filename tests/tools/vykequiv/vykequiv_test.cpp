@@ -172,6 +172,22 @@ TEST_F(Vykequiv, DesignsThatCannotBeComparedExitWithTwo) {
     EXPECT_NE(original.err.find("missing.vnl: cannot open the file"), std::string::npos) << original.err;
 }
 
+// A verdict that cannot be written is no verdict: equivalent designs whose
+// verdict goes to a full device exit with two, a difference keeps its one.
+TEST_F(Vykequiv, AnUnwrittenVerdictIsNeverSuccess) {
+    const std::string adder = File("adder.vnl", Adder("Plus2"));
+    const std::string subtractor = File("subtractor.vnl", Adder("Minus2"));
+    auto toFullDevice = [&](const std::string& rewritten) {
+        const std::string command =
+            "'" VYKEQUIV_PATH "' '" + adder + "' '" + rewritten + "' >/dev/full 2>'" + dir + "/stderr'";
+        const int raw = std::system(command.c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    };
+    EXPECT_EQ(toFullDevice(adder), 2);
+    EXPECT_NE(ReadWhole(dir + "/stderr").find("vykequiv: cannot write the verdict"), std::string::npos);
+    EXPECT_EQ(toFullDevice(subtractor), 1);
+}
+
 // s ? a + 1 : a against a + (s ? 1 : 0): the second knows fewer bits, but
 // every value of s gives the same sum. a or not a by s gives another value
 // for one of them.

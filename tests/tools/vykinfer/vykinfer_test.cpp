@@ -273,6 +273,26 @@ TEST_F(Driver, BadInputIsStatusOneAndLeavesTheOutputAlone) {
     EXPECT_NE(unwritable.err.find("cannot create a temporary file next to"), std::string::npos) << unwritable.err;
 }
 
+// An endless input is refused at its first NUL byte, from a file or from
+// standard input, and not read to the size limit first; a NUL byte anywhere
+// in a netlist, a comment's included, is refused at its place.
+TEST_F(Driver, NulBytesAreRefusedWhereTheyStand) {
+    const struct {
+        const char* args;
+        std::string error;
+    } cases[] = {
+        {"/dev/zero", "/dev/zero:1:1: byte \\x00: a netlist is text, without NUL bytes\n"},
+        {"- </dev/zero", "<stdin>:1:1: byte \\x00: a netlist is text, without NUL bytes\n"},
+        {"nul.vnl", "nul.vnl:2:8: byte \\x00: a netlist is text, without NUL bytes\n"},
+    };
+    WriteWhole(Path("nul.vnl"), std::string("top block t\n  # end") + '\0' + "\nend\n");
+    for (const auto& c : cases) {
+        const Outcome outcome = Run(std::string("--no-defaults ") + c.args);
+        EXPECT_EQ(outcome.status, 1) << c.args;
+        EXPECT_EQ(outcome.err, c.error) << c.args;
+    }
+}
+
 // Compilers refuse to write over their own input; so does the driver, by
 // the file and not its spelling, and it leaves the input as it was.
 TEST_F(Driver, TheOutputIsNeverTheInput) {
@@ -291,6 +311,88 @@ TEST_F(Driver, TheOutputIsNeverTheInput) {
     // A copy of the input is another file.
     WriteWhole(Path("copy.vnl"), design);
     EXPECT_EQ(Run("in.vnl -o copy.vnl").status, 0);
+}
+
+// Nor over any other file the run reads: its settings and its device data
+// stay as they were, by whatever path the output names them.
+TEST_F(Driver, TheOutputIsNoFileTheRunReads) {
+    WriteWhole(Path("in.vnl"), ReadWhole(Example("adder.vnl")));
+    const std::string settings = "async_to_sync = 0\n";
+    WriteWhole(Path("p.params"), settings);
+    WriteWhole(Path("d.params"), settings);
+    ASSERT_EQ(mkdir(Path("data").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(Path("data/chip").c_str(), 0755), 0);
+    const std::string device = "LUTRAM_MAXPORT = 4\n";
+    WriteWhole(Path("data/chip/vyk2.acd"), device);
+    ASSERT_EQ(symlink("p.params", Path("p.link").c_str()), 0);
+    const struct {
+        const char* args;
+        const char* refusal;
+        const char* kept;
+        std::string text;
+    } cases[] = {
+        {"--params p.params in.vnl -o p.params", "the output 'p.params' is a parameter file 'p.params'", "p.params",
+         settings},
+        {"--params p.link in.vnl -o ./p.params", "the output './p.params' is a parameter file 'p.link'", "p.params",
+         settings},
+        {"--defaults d.params in.vnl -o d.params", "the output 'd.params' is the defaults file 'd.params'", "d.params",
+         settings},
+        {"--target chip --device-data data in.vnl -o data/chip/vyk2.acd",
+         "the output 'data/chip/vyk2.acd' is the device data 'data/chip/vyk2.acd'", "data/chip/vyk2.acd", device},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = Run(c.args);
+        EXPECT_EQ(outcome.status, 1) << c.args;
+        EXPECT_EQ(outcome.err, std::string("vykinfer: ") + c.refusal + ": refusing to write over it\n") << c.args;
+        EXPECT_EQ(ReadWhole(Path(c.kept)), c.text) << c.args;
+    }
+    // The shipped defaults, beside the executable, are read too: a copy of
+    // the driver with defaults of its own shows it.
+    ASSERT_EQ(mkdir(Path("bin").c_str(), 0755), 0);
+    ASSERT_EQ(std::system(("cp '" VYKINFER_PATH "' '" + Path("bin/vykinfer") + "'").c_str()), 0);
+    WriteWhole(Path("bin/defaults.params"), settings);
+    const int raw = std::system(("cd '" + dir + "' && bin/vykinfer in.vnl -o bin/defaults.params 2>stderr").c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+    EXPECT_EQ(ReadWhole(Path("stderr")), "vykinfer: the output 'bin/defaults.params' is the defaults file '" +
+                                             Path("bin/defaults.params") + "': refusing to write over it\n");
+    EXPECT_EQ(ReadWhole(Path("bin/defaults.params")), settings);
+    // Settings the run does not read are files like any other.
+    EXPECT_EQ(Run("--no-defaults in.vnl -o d.params").status, 0);
+    EXPECT_NE(ReadWhole(Path("d.params")).find("top block adder8"), std::string::npos);
+}
+
+// A byte of a parameter file that would steer the terminal is shown
+// escaped, as the netlist reader shows one.
+TEST_F(Driver, ControlBytesOfSettingsAreShownEscaped) {
+    WriteWhole(Path("in.vnl"), "top block t\nend\n");
+    WriteWhole(Path("esc.params"), "rtl_merge = 1\x1b[2J\r\n");
+    const Outcome outcome = Run("--params esc.params in.vnl");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err.find('\x1b'), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("\\x1B[2J"), std::string::npos) << outcome.err;
+}
+
+// A value the netlist gives itself stays in what is written, bus or bit
+// level, even when it equals a default of the run; what the run added goes.
+TEST_F(Driver, TheNetlistsOwnValuesEqualToTheDefaultsAreWritten) {
+    const std::string netlist = std::string(TESTS_DIR) + "/tools/vykinfer/settings/given_equal_to_default.vnl";
+    for (const char* level : {"", "--bit-level"}) {
+        SCOPED_TRACE(level);
+        const Outcome outcome = Run(std::string(level) + " --signal opt_level=2 '" + netlist + "' -o out.vnl");
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        const std::string written = ReadWhole(Path("out.vnl"));
+        EXPECT_NE(written.find("top block given {decoder_extract=\"yes\"}"), std::string::npos) << written;
+        EXPECT_NE(written.find("priority_extract=\"yes\""), std::string::npos) << written;
+        EXPECT_NE(written.find("opt_level=2"), std::string::npos) << written;
+        // Only the signals the netlist named carry a value: y (or its bits)
+        // and z, never a and b.
+        for (const char* added : {"signal a ", "signal b "}) {
+            const size_t at = written.find(added);
+            if (at == std::string::npos) continue;
+            const std::string line = written.substr(at, written.find('\n', at) - at);
+            EXPECT_EQ(line.find("_extract"), std::string::npos) << line;
+        }
+    }
 }
 
 TEST_F(Driver, BadOptionsAreStatusOne) {
@@ -568,14 +670,16 @@ void ReportDesignError(Vyk_Graph&) {
 
 // An internal error means the result cannot be trusted: never status 0. The
 // netlist is still written, for looking into the fault. An error about the
-// design alone keeps the status of the run.
+// design is never status 0 either: the run ends with status 2, its netlist
+// written as the run left it.
 TEST_F(DriverInProcess, AnInternalErrorIsStatusThreeAndStillWritesTheNetlist) {
     const std::vector<std::string> args = {"--no-defaults", Example("adder.vnl"), "-o", Path("out.vnl")};
     EXPECT_EQ(Vyk_RunInferDriver(args, ReportInternalError), 3);
     EXPECT_TRUE(Exists(Path("out.vnl")));
     ASSERT_EQ(messages.records().size(), 1u);
     EXPECT_TRUE(Port::IsInternalError(messages.records()[0]));
-    EXPECT_EQ(Vyk_RunInferDriver(args, ReportDesignError), 0);
+    EXPECT_EQ(Vyk_RunInferDriver(args, ReportDesignError), 2);
+    EXPECT_TRUE(Exists(Path("out.vnl")));
 }
 
 void RunOutOfMemory(Vyk_Graph&) { throw std::bad_alloc(); }

@@ -7,7 +7,10 @@
 //   # lacks: TEXT          it does not
 //   # no-bit-level: WHY    vykinfer --bit-level refuses the design (status
 //                          2, nothing written); without it, it converts
-// Every run without --bit-level succeeds (status 0). The all-netlists check
+//   # ends-session: WHY    a fatal message ends the session, with or
+//                          without --bit-level: status 2, nothing written
+// A run without --bit-level writes its netlist; it exits with status 0, or
+// with 2 exactly when it printed an ERROR line. The all-netlists check
 // (tests/equivalence) holds each fixture to what it computes, at bus and at
 // bit level, as it does every other fixture.
 #if defined(VYKINFER_PATH) && defined(TESTS_DIR)
@@ -71,7 +74,19 @@ TEST_P(Limits, TheDriverShowsTheLimit) {
     ASSERT_FALSE(HasFailure());
 
     const Outcome bus = Run("", file);
-    ASSERT_EQ(bus.status, 0) << bus.printed;
+    if (fixture.Has("ends-session")) {
+        EXPECT_EQ(bus.status, 2) << bus.printed;
+        EXPECT_EQ(bus.written, "");
+        for (const std::string& trace : fixture.Values("trace"))
+            EXPECT_NE(bus.printed.find(trace), std::string::npos) << trace << "\n" << bus.printed;
+        const Outcome bits = Run("--bit-level", file);
+        EXPECT_EQ(bits.status, 2) << bits.printed;
+        EXPECT_EQ(bits.written, "");
+        return;
+    }
+    const bool error = bus.printed.find("ERROR:") != std::string::npos;
+    ASSERT_EQ(bus.status, error ? 2 : 0) << bus.printed;
+    EXPECT_NE(bus.written, "");
     for (const std::string& trace : fixture.Values("trace"))
         EXPECT_NE(bus.printed.find(trace), std::string::npos) << trace << "\n" << bus.printed;
     for (const std::string& has : fixture.Values("has"))
@@ -85,7 +100,9 @@ TEST_P(Limits, TheDriverShowsTheLimit) {
         EXPECT_EQ(bits.written, "");
         EXPECT_NE(bits.printed.find("Bus-to-bit conversion refused"), std::string::npos) << bits.printed;
     } else {
-        EXPECT_EQ(bits.status, 0) << bits.printed;
+        const bool bitsError = bits.printed.find("ERROR:") != std::string::npos;
+        EXPECT_EQ(bits.status, bitsError ? 2 : 0) << bits.printed;
+        EXPECT_NE(bits.written, "");
     }
 }
 
