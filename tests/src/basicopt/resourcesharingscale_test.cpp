@@ -12,11 +12,11 @@
 #include "netlist/vykgraph.h"
 #include "netlist/vykhierblock.h"
 #include "port/vykmsg.h"
+#include "support/vykcpustopwatch.h"
 #include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 
@@ -122,11 +122,12 @@ int CountAdders(const Vyk_Graph& graph) {
     return adders;
 }
 
-// Seconds the two sharing visits take on the tree; the graph is kept.
+// Processor seconds the two sharing visits take on the tree; the graph is
+// kept.
 double Share(Vyk_Graph& graph) {
     Port::CapturingSink sink;
     Port::ScopedMsgSink scoped(sink);
-    const auto start = std::chrono::steady_clock::now();
+    const Vyk_CpuStopwatch stopwatch;
     {
         Vyk_BasicOptSteps steps;
         for (int pass = 0; pass < 2; ++pass) {
@@ -135,7 +136,7 @@ double Share(Vyk_Graph& graph) {
             graph.GetTopNode()->Accept(&cleaning);
         }
     }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return stopwatch.Seconds();
 }
 
 // Shares the small design and the large one, each down to one adder, the
