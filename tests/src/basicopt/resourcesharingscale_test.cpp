@@ -114,6 +114,20 @@ std::string AlternatingAdderChain(int adders) {
     return text + "end\n\n" + MacroDefinitions();
 }
 
+// The chain of AdderChain with one more multiplexer on top, between the
+// chain and an input: the tree's root has no operator of its own, so the
+// tree is cut at the chain's last multiplexer, and every adder moves to the
+// cut tree along a path that overlaps all the others.
+std::string AdderChainBesideInput(int adders) {
+    std::string text = AdderChain(adders);
+    const std::string output = "  port out o : unsigned(7 downto 0) on m" + Num(adders - 1) + "\n";
+    text.replace(text.find(output), output.size(), "  port in kt : bit\n  port out o : unsigned(7 downto 0) on t\n");
+    const std::string top = "  signal t : unsigned(7 downto 0)\n  inst mtop MMux (Data0=m" + Num(adders - 1) +
+                            ", Data1=q, \"Sel<0>\"=kt, Result=t)\nend\n\n";
+    text.replace(text.find("end\n\n"), 5, top);
+    return text;
+}
+
 int CountAdders(const Vyk_Graph& graph) {
     int adders = 0;
     for (Vyk_HierBlock::NodeItr it = graph.GetTopNode()->GetNodeItr(); it.More();)
@@ -169,6 +183,14 @@ TEST(ResourceSharingScale, ThousandsOfAddersOnOneTreeShareInNLogNTime) {
 // a walk of the chain per share 256 times.
 TEST(ResourceSharingScale, ThousandsOfAddersOnOneChainShareInLinearTime) {
     ExpectShareScales(AdderChain(CHAIN_SMALL), AdderChain(16 * CHAIN_SMALL));
+}
+
+// A cut below the root moves each adder with its path to the cut: on a
+// chain the paths overlap, and moving each one whole costs n^2. Thirty-two
+// times the adders: linear work takes about 32 times as long, whole paths
+// 1024 times.
+TEST(ResourceSharingScale, ThousandsOfAddersCutBelowTheRootShareInLinearTime) {
+    ExpectShareScales(AdderChainBesideInput(2 * CHAIN_SMALL), AdderChainBesideInput(32 * CHAIN_SMALL));
 }
 
 // Each share here multiplexes both operands: the shared operator has two
