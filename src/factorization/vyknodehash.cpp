@@ -81,6 +81,14 @@ Vyk_NodeHashValue Vyk_NodeSignalHash(const Vyk_Node* node) {
     return InputSignalHash(node);
 }
 
+Vyk_NodeHashValue Vyk_SliceHash(const Vyk_Node* node) {
+    if (const Vyk_Property* frozen = Vyk_NodeHashFact(node)) return Vyk_HashFactValue(frozen);
+    const Op::Slice* slice = Op::KindCast<const Op::Slice>(node);
+    const uint64_t bounds = (static_cast<uint64_t>(static_cast<int64_t>(slice->GetLeft())) << 32) ^
+                            static_cast<uint64_t>(static_cast<int64_t>(slice->GetRight()));
+    return WithParameter(bounds, node);
+}
+
 Vyk_NodeHashValue Vyk_NodeEdgeHash(const Vyk_Node* node, bool commutative) {
     if (const Vyk_Property* frozen = Vyk_NodeHashFact(node)) return Vyk_HashFactValue(frozen);
     std::vector<Vyk_Edge_Ptr> edges;

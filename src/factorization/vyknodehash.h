@@ -38,6 +38,11 @@ Vyk_NodeHashValue Vyk_HashFactValue(const Vyk_Property* hashFact);
 // ports, in port order, each shifted by its position.
 Vyk_NodeHashValue Vyk_NodeSignalHash(const Vyk_Node* node);
 
+// The frozen hash when there is one, otherwise the bounds with the input
+// signal: every bit of one select bus sliced apart fills a bucket of its
+// own, not one bucket where each slice is compared with all the others.
+Vyk_NodeHashValue Vyk_SliceHash(const Vyk_Node* node);
+
 // The frozen hash when there is one, otherwise the first two input signals;
 // with commutative set their order does not matter. A missing input counts
 // as an unconnected one.

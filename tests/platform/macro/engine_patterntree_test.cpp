@@ -1,9 +1,9 @@
 // Pattern node bases: checks, ownership, child links.
 #include "macro/vykpatterntree.h"
+#include "support/vykcpustopwatch.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -152,7 +152,7 @@ double LinkAndWalk(int children, std::vector<std::string>& walked) {
     CountedNode root(destroyed, "root");
     std::vector<CountedNode*> nodes;
     for (int i = 0; i < children; ++i) nodes.push_back(new CountedNode(destroyed, "c" + std::to_string(i)));
-    const auto start = std::chrono::steady_clock::now();
+    const Vyk_CpuStopwatch stopwatch;
     for (int i = 0; i < children; ++i) {
         root.AddChild(Vyk_PatternBus("in" + std::to_string(i)), nodes[static_cast<size_t>(i)]);
         root.AddChild(Vyk_PatternBus("again"), nodes[static_cast<size_t>(i / 2)]);
@@ -160,7 +160,7 @@ double LinkAndWalk(int children, std::vector<std::string>& walked) {
     walked.clear();
     for (auto link = root.NextChild(nullptr); link.second; link = root.NextChild(link.first))
         walked.push_back(link.second->GetName());
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = stopwatch.Seconds();
     EXPECT_EQ(children, root.GetNbChildren());
     return seconds;
 }

@@ -12,11 +12,11 @@
 #include "netlist/vykgraph.h"
 #include "netlist/vykhierblock.h"
 #include "port/vykmsg.h"
+#include "support/vykcpustopwatch.h"
 #include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 
@@ -114,6 +114,20 @@ std::string AlternatingAdderChain(int adders) {
     return text + "end\n\n" + MacroDefinitions();
 }
 
+// The chain of AdderChain with one more multiplexer on top, between the
+// chain and an input: the tree's root has no operator of its own, so the
+// tree is cut at the chain's last multiplexer, and every adder moves to the
+// cut tree along a path that overlaps all the others.
+std::string AdderChainBesideInput(int adders) {
+    std::string text = AdderChain(adders);
+    const std::string output = "  port out o : unsigned(7 downto 0) on m" + Num(adders - 1) + "\n";
+    text.replace(text.find(output), output.size(), "  port in kt : bit\n  port out o : unsigned(7 downto 0) on t\n");
+    const std::string top = "  signal t : unsigned(7 downto 0)\n  inst mtop MMux (Data0=m" + Num(adders - 1) +
+                            ", Data1=q, \"Sel<0>\"=kt, Result=t)\nend\n\n";
+    text.replace(text.find("end\n\n"), 5, top);
+    return text;
+}
+
 int CountAdders(const Vyk_Graph& graph) {
     int adders = 0;
     for (Vyk_HierBlock::NodeItr it = graph.GetTopNode()->GetNodeItr(); it.More();)
@@ -122,11 +136,12 @@ int CountAdders(const Vyk_Graph& graph) {
     return adders;
 }
 
-// Seconds the two sharing visits take on the tree; the graph is kept.
+// Processor seconds the two sharing visits take on the tree; the graph is
+// kept.
 double Share(Vyk_Graph& graph) {
     Port::CapturingSink sink;
     Port::ScopedMsgSink scoped(sink);
-    const auto start = std::chrono::steady_clock::now();
+    const Vyk_CpuStopwatch stopwatch;
     {
         Vyk_BasicOptSteps steps;
         for (int pass = 0; pass < 2; ++pass) {
@@ -135,7 +150,7 @@ double Share(Vyk_Graph& graph) {
             graph.GetTopNode()->Accept(&cleaning);
         }
     }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return stopwatch.Seconds();
 }
 
 // Shares the small design and the large one, each down to one adder, the
@@ -168,6 +183,14 @@ TEST(ResourceSharingScale, ThousandsOfAddersOnOneTreeShareInNLogNTime) {
 // a walk of the chain per share 256 times.
 TEST(ResourceSharingScale, ThousandsOfAddersOnOneChainShareInLinearTime) {
     ExpectShareScales(AdderChain(CHAIN_SMALL), AdderChain(16 * CHAIN_SMALL));
+}
+
+// A cut below the root moves each adder with its path to the cut: on a
+// chain the paths overlap, and moving each one whole costs n^2. Thirty-two
+// times the adders: linear work takes about 32 times as long, whole paths
+// 1024 times.
+TEST(ResourceSharingScale, ThousandsOfAddersCutBelowTheRootShareInLinearTime) {
+    ExpectShareScales(AdderChainBesideInput(2 * CHAIN_SMALL), AdderChainBesideInput(32 * CHAIN_SMALL));
 }
 
 // Each share here multiplexes both operands: the shared operator has two

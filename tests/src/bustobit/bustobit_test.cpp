@@ -13,13 +13,13 @@
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"
 #include "port/vykmsg.h"
+#include "support/vykcpustopwatch.h"
 #include "support/vykreadtestnetlist.h"
 #include "util/vykparam.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <ctime>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -494,20 +494,12 @@ std::string OperatorMix(int n) {
     return text.str();
 }
 
-// The thread's own processor time, so that other processes on a loaded
-// machine do not count.
-double ThreadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 double SecondsToConvert(int n) {
     auto bus = Vyk_ReadTestNetlist(OperatorMix(n), "mix.vnl");
     Vyk_Graph bits;
-    const double start = ThreadSeconds();
+    const Vyk_CpuStopwatch stopwatch;
     Vyk_BusToBitConverter(bus.get(), &bits).Convert();
-    return ThreadSeconds() - start;
+    return stopwatch.Seconds();
 }
 
 // Wide designs convert in time that grows with their size, not faster:

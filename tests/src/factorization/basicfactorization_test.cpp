@@ -7,12 +7,12 @@
 #include "netlist/vykedge.h"
 #include "netlist/vykport.h"
 #include "port/vykmsg.h"
+#include "support/vykcpustopwatch.h"
 #include "util/vykparam.h"
 #include "util/vykrunvalue.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <sstream>
 
 namespace {
@@ -367,9 +367,9 @@ TEST(BasicFactorizationTest, ThousandsOfLookalikeRegistersMergeInLinearTime) {
     ASSERT_TRUE(graph);
     Port::CapturingSink messages;
     Port::ScopedMsgSink sink(messages);
-    const auto start = std::chrono::steady_clock::now();
+    const Vyk_CpuStopwatch stopwatch;
     ASSERT_TRUE(Factorize(*graph));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = stopwatch.Seconds();
     EXPECT_EQ(groups, CountNodes(*graph)["Dffrs"]);
     EXPECT_EQ(static_cast<size_t>(2 * groups), messages.TextsAt(Port::MsgLevel::Info).size());
     // Generous for a loaded machine and sanitizers; a pairwise scan of the
@@ -394,9 +394,9 @@ TEST(BasicFactorizationTest, AClassOfThousandsOfRegistersMergesInLinearTime) {
     ASSERT_TRUE(graph);
     Port::CapturingSink messages;
     Port::ScopedMsgSink sink(messages);
-    const auto start = std::chrono::steady_clock::now();
+    const Vyk_CpuStopwatch stopwatch;
     ASSERT_TRUE(Factorize(*graph));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = stopwatch.Seconds();
     EXPECT_EQ(1, CountNodes(*graph)["Dffrs"]);
     const std::vector<std::string> texts = messages.TextsAt(Port::MsgLevel::Info);
     ASSERT_EQ(static_cast<size_t>(registers - 1), texts.size());

@@ -10,11 +10,11 @@
 #include "flow/vykbasicflow.h"
 #include "netlist/vykgraph.h"
 #include "port/vykmsg.h"
+#include "support/vykcpustopwatch.h"
 #include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,14 +38,14 @@ std::string XorOfDistinctBits(int inputs) {
     return text + ") -> y\nend\n";
 }
 
-// Seconds to read the netlist and run the flow on it.
+// Processor seconds to read the netlist and run the flow on it.
 double ReadAndRunText(const std::string& text, std::unique_ptr<Vyk_Graph>& graph) {
     Port::CapturingSink sink;
     Port::ScopedMsgSink scoped(sink);
-    const auto start = std::chrono::steady_clock::now();
+    const Vyk_CpuStopwatch stopwatch;
     graph = Vyk_ReadTestNetlist(text, "wide.vnl");
     if (graph) Vyk_BasicFlow().Run(graph.get());
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return stopwatch.Seconds();
 }
 
 // A chain of one-input concatenations of one bit, each reading the last.
@@ -119,7 +119,8 @@ std::string SubtractorsBehindSharedAdders(int links) {
 
 // Runs the flow on the shape at two sizes: the small run must keep what
 // the netlist computes, and the large one take at most `limit` times as
-// long (plus a second for the noise of a shared machine).
+// long in processor time (plus a second for the noise of a shared machine's
+// caches).
 void ExpectGrowthWithin(const std::function<std::string(int)>& shape, int smallSize, int largeSize, double limit,
                         const char* name) {
     std::unique_ptr<Vyk_Graph> small, large;

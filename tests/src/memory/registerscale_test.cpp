@@ -13,11 +13,11 @@
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"
 #include "port/vykmsg.h"
+#include "support/vykcpustopwatch.h"
 #include "util/vykparam.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 
@@ -52,15 +52,15 @@ std::unique_ptr<Vyk_Graph> Chain(int registers) {
     return graph;
 }
 
-// Seconds the flow takes, and how many register macros with both controls
-// it leaves.
+// Processor seconds the flow takes, and how many register macros with both
+// controls it leaves.
 double RunFlow(int registers, int& controlled) {
     std::unique_ptr<Vyk_Graph> graph = Chain(registers);
     Port::CapturingSink sink;
     Port::ScopedMsgSink scoped(sink);
-    const auto start = std::chrono::steady_clock::now();
+    const Vyk_CpuStopwatch stopwatch;
     Vyk_BasicFlow().Run(graph.get());
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = stopwatch.Seconds();
     controlled = 0;
     for (Vyk_HierBlock::NodeItr it = graph->GetTopNode()->GetNodeItr(); it.More();) {
         auto* reg = dynamic_cast<Vyk_Macroff*>(Vyk_PatternUtils::GetMacroBase(it.GetAndIncrement()));
@@ -143,14 +143,14 @@ std::unique_ptr<Vyk_Graph> AsyncChain(int registers) {
     return graph;
 }
 
-// Seconds the optimiser takes, and how many register macros driven by clr
-// and pre it leaves.
+// Processor seconds the optimiser takes, and how many register macros
+// driven by clr and pre it leaves.
 double RunAsyncOptimizer(int registers, int& rebuilt) {
     std::unique_ptr<Vyk_Graph> graph = AsyncChain(registers);
     Vyk_OptAsyncFFVisitor optimizer;
-    const auto start = std::chrono::steady_clock::now();
+    const Vyk_CpuStopwatch stopwatch;
     graph->Accept(&optimizer);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = stopwatch.Seconds();
     rebuilt = 0;
     for (Vyk_HierBlock::NodeItr it = graph->GetTopNode()->GetNodeItr(); it.More();) {
         auto* reg = dynamic_cast<Vyk_Macroff*>(Vyk_PatternUtils::GetMacroBase(it.GetAndIncrement()));

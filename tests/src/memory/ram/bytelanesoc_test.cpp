@@ -6,13 +6,13 @@
 #include "flow/vykbasicflow.h"
 #include "netlist/vykgraph.h"
 #include "port/vykmsg.h"
+#include "support/vykcpustopwatch.h"
 #include "support/vykexpectflowfixture.h"
 #include "support/vykreadtestnetlist.h"
 #include "support/vykstepchecks.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 
@@ -51,14 +51,14 @@ TEST(RamByteLanes, SystemOnChipMemoryIsOneRamWithByteWriteEnables) {
     std::unique_ptr<Vyk_Graph> graph = Vyk_ReadTestNetlist(SystemOnChipMemory());
     ASSERT_TRUE(graph);
     Port::CapturingSink sink;
-    const auto start = std::chrono::steady_clock::now();
+    const Vyk_CpuStopwatch stopwatch;
     {
         Port::ScopedMsgSink scoped(sink);
         std::string report;
         Vyk_RunFlowCheckingSteps(*graph, report);
         EXPECT_EQ("", report);
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = stopwatch.Seconds();
     Vyk_ExpectWrittenTexts(*graph, {"write read depth=256 width=32 addr=22 clk=11 we=11,0,0,0 we_width=4"},
                            {"ClockedMemoryWrite", "Vyk_Macroff(left=7"});
     // Registers for the memory took minutes under the sanitizers.

@@ -5,13 +5,13 @@
 #include "ramtestmemory.h"
 
 #include "port/vykmsg.h"
+#include "support/vykcpustopwatch.h"
 #include "support/vykexpectrewrite.h"
 #include "support/vykreadtestnetlist.h"
 #include "support/vykstepchecks.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
 namespace {
@@ -66,10 +66,10 @@ FlowRun RunFlow(const std::string& text, Vyk_Graph& graph) {
     Port::CapturingSink messages;
     {
         Port::ScopedMsgSink sink(messages);
-        const auto start = std::chrono::steady_clock::now();
+        const Vyk_CpuStopwatch stopwatch;
         std::string report;
         Vyk_RunFlowCheckingSteps(graph, report);
-        run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        run.seconds = stopwatch.Seconds();
         EXPECT_EQ("", report) << text;
     }
     for (const Port::MsgRecord& record : messages.records()) run.reported += record.text;
