@@ -51,6 +51,8 @@ SHAPES = {
     "lanes": (1, []),
     "fifos": (1, []),
     "uart": (1, []),
+    "cache": (8, []),
+    "cachehier": (8, []),
 }
 
 
