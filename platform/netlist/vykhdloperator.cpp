@@ -114,6 +114,7 @@ void Base::Install(Vyk_HierBlock* block, Base* op, const Vyk_SourceInfo::Pointer
 
 std::vector<Base::NewInput> Base::Numbered(const std::vector<Vyk_Edge_Ptr>& edges, const char* prefix) {
     std::vector<NewInput> ports;
+    ports.reserve(edges.size());
     for (size_t i = 0; i < edges.size(); ++i) ports.push_back({prefix + std::to_string(i), edges[i], Vyk_HdlType()});
     return ports;
 }

@@ -81,14 +81,6 @@ Vyk_NodeHashValue Vyk_NodeSignalHash(const Vyk_Node* node) {
     return InputSignalHash(node);
 }
 
-Vyk_NodeHashValue Vyk_SliceHash(const Vyk_Node* node) {
-    if (const Vyk_Property* frozen = Vyk_NodeHashFact(node)) return Vyk_HashFactValue(frozen);
-    const Op::Slice* slice = Op::KindCast<const Op::Slice>(node);
-    const uint64_t bounds = (static_cast<uint64_t>(static_cast<int64_t>(slice->GetLeft())) << 32) ^
-                            static_cast<uint64_t>(static_cast<int64_t>(slice->GetRight()));
-    return WithParameter(bounds, node);
-}
-
 Vyk_NodeHashValue Vyk_NodeEdgeHash(const Vyk_Node* node, bool commutative) {
     if (const Vyk_Property* frozen = Vyk_NodeHashFact(node)) return Vyk_HashFactValue(frozen);
     std::vector<Vyk_Edge_Ptr> edges;
@@ -105,6 +97,14 @@ Vyk_NodeHashValue Vyk_NodeCommutativeEdgeHash(const Vyk_Node* node) { return Vyk
 Vyk_NodeHashValue Vyk_IndexHash(const Vyk_Node* node) {
     const long index = Op::KindCast<const Op::Index>(node)->GetIndex();
     return WithParameter(static_cast<uint64_t>(static_cast<int64_t>(index)), node);
+}
+
+Vyk_NodeHashValue Vyk_SliceHash(const Vyk_Node* node) {
+    if (const Vyk_Property* frozen = Vyk_NodeHashFact(node)) return Vyk_HashFactValue(frozen);
+    const Op::Slice* slice = Op::KindCast<const Op::Slice>(node);
+    const uint64_t left = static_cast<uint64_t>(static_cast<int64_t>(slice->GetLeft()));
+    const uint64_t right = static_cast<uint64_t>(static_cast<int64_t>(slice->GetRight()));
+    return WithParameter(Mix(left) ^ right, node);
 }
 
 Vyk_NodeHashValue Vyk_EncoderHash(const Vyk_Node* node) {

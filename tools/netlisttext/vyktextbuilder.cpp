@@ -782,8 +782,10 @@ private:
     const Vyk_TextBlockDecl& m_decl;
     const std::map<std::string, Definition>& m_definitions;
     std::vector<HierarchyLink>& m_links;
-    std::map<std::string, SignalEntry> m_signals;
-    std::map<std::string, Vyk_TextLocation> m_nodes;
+    // Looked up once per connection and never walked: hashed, so a block
+    // of 10^5 signals does not pay a string comparison per tree level.
+    std::unordered_map<std::string, SignalEntry> m_signals;
+    std::unordered_map<std::string, Vyk_TextLocation> m_nodes;
 };
 
 // --- The whole netlist ------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "netlisttext/vyktextlexer.h"
 
+#include <cstddef>
 #include <cstdio>
 
 std::string Vyk_NetlistTextError::ToString() const {
@@ -28,43 +29,23 @@ int HexValue(char c) {
     return -1;
 }
 
+}  // namespace
+
 // Walks the text once, keeping line and column.
-class Scanner {
+class Vyk_TextTokenStream::Scanner {
 public:
     explicit Scanner(const std::string& text) : m_text(text) {}
 
-    std::vector<Vyk_TextToken> Run() {
-        // A counting pass first: a large netlist has millions of tokens, and
-        // a vector grown by doubling would hold up to twice their room (and
-        // both its old and new arrays while it grows), the reader's peak.
-        std::vector<Vyk_TextToken> tokens;
-        tokens.reserve(Scanner(m_text).Count());
-        for (;;) {
-            SkipBlanksAndComments();
-            Vyk_TextToken token;
-            token.loc = m_loc;
-            if (AtEnd()) {
-                tokens.push_back(token);
-                return tokens;
-            }
-            ScanToken(token);
-            tokens.push_back(std::move(token));
-        }
+    // The next token; the end of input once the text is read.
+    Vyk_TextToken Scan() {
+        SkipBlanksAndComments();
+        Vyk_TextToken token;
+        token.loc = m_loc;
+        if (!AtEnd()) ScanToken(token);
+        return token;
     }
 
 private:
-    // How many tokens Run gives (the end of input included).
-    size_t Count() {
-        size_t count = 1;
-        for (SkipBlanksAndComments(); !AtEnd(); SkipBlanksAndComments()) {
-            Vyk_TextToken token;
-            token.loc = m_loc;  // errors point where Run would
-            ScanToken(token);
-            ++count;
-        }
-        return count;
-    }
-
     bool AtEnd() const { return m_pos >= m_text.size(); }
     char Peek(size_t ahead = 0) const { return m_pos + ahead < m_text.size() ? m_text[m_pos + ahead] : '\0'; }
 
@@ -191,7 +172,28 @@ private:
     Vyk_TextLocation m_loc;
 };
 
-}  // namespace
+Vyk_TextTokenStream::Vyk_TextTokenStream(const std::string& text) : m_scanner(new Scanner(text)) {}
+
+Vyk_TextTokenStream::~Vyk_TextTokenStream() = default;
+
+const Vyk_TextToken& Vyk_TextTokenStream::Peek(size_t ahead) {
+    while (m_window.size() <= m_pos + ahead) {
+        if (!m_window.empty() && m_window.back().kind == Vyk_TextToken::END_OF_INPUT) return m_window.back();
+        m_window.push_back(m_scanner->Scan());
+    }
+    return m_window[m_pos + ahead];
+}
+
+const Vyk_TextToken& Vyk_TextTokenStream::Next() {
+    const Vyk_TextToken& token = Peek();
+    if (token.kind != Vyk_TextToken::END_OF_INPUT) ++m_pos;
+    return token;
+}
+
+void Vyk_TextTokenStream::Release() {
+    m_window.erase(m_window.begin(), m_window.begin() + static_cast<std::ptrdiff_t>(m_pos));
+    m_pos = 0;
+}
 
 std::string Vyk_TextToken::Describe() const {
     switch (kind) {
@@ -201,7 +203,15 @@ std::string Vyk_TextToken::Describe() const {
     }
 }
 
-std::vector<Vyk_TextToken> Vyk_TextLexer::Tokenize(const std::string& text) { return Scanner(text).Run(); }
+std::vector<Vyk_TextToken> Vyk_TextLexer::Tokenize(const std::string& text) {
+    Vyk_TextTokenStream stream(text);
+    std::vector<Vyk_TextToken> tokens;
+    for (;;) {
+        tokens.push_back(stream.Next());
+        if (tokens.back().kind == Vyk_TextToken::END_OF_INPUT) return tokens;
+        stream.Release();
+    }
+}
 
 // Netlists converted from other tools are full of names such as "$auto$12"
 // or ".n3": they stay bare.

@@ -3,6 +3,8 @@
 
 #include "netlisttext/vyktexterror.h"
 
+#include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,32 @@ public:
     // The text as a double-quoted string with escapes for '"', '\\' and
     // bytes that are not printable ASCII.
     static std::string Quote(const std::string& text);
+};
+
+// The tokens of a text, scanned as the parser asks for them: a netlist of
+// millions of tokens never holds them all at once. A token stays where it
+// is until Release, so a reference the parser keeps while it reads on stays
+// good; the end of input repeats once reached.
+class Vyk_TextTokenStream {
+public:
+    // The text must outlive the stream.
+    explicit Vyk_TextTokenStream(const std::string& text);
+    explicit Vyk_TextTokenStream(std::string&& text) = delete;
+    ~Vyk_TextTokenStream();
+    Vyk_TextTokenStream(const Vyk_TextTokenStream&) = delete;
+    Vyk_TextTokenStream& operator=(const Vyk_TextTokenStream&) = delete;
+
+    // Throws Vyk_TextFailure when the token asked for does not scan.
+    const Vyk_TextToken& Peek(size_t ahead = 0);
+    const Vyk_TextToken& Next();
+    // Lets go of the tokens read so far: references to them end here.
+    void Release();
+
+private:
+    class Scanner;
+    std::unique_ptr<Scanner> m_scanner;
+    std::deque<Vyk_TextToken> m_window;
+    size_t m_pos = 0;
 };
 
 #endif

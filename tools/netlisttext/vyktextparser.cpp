@@ -54,12 +54,13 @@ bool ParseInteger(const std::string& text, long long low, long long high, long l
 
 class Parser {
 public:
-    explicit Parser(std::vector<Vyk_TextToken> tokens) : m_tokens(std::move(tokens)) {}
+    explicit Parser(const std::string& text) : m_tokens(text) {}
 
     Vyk_TextNetlist ParseNetlist() {
         Vyk_TextNetlist netlist;
         bool first = true;
         while (Peek().kind != Vyk_TextToken::END_OF_INPUT) {
+            m_tokens.Release();
             const Vyk_TextToken& token = Peek();
             if (token.IsWord("version")) {
                 if (!first) Fail(token.loc, "'version' must come first");
@@ -81,16 +82,11 @@ public:
 private:
     // --- Token access ---------------------------------------------------
 
-    const Vyk_TextToken& Peek(size_t ahead = 0) const {
-        const size_t i = m_pos + ahead;
-        return i < m_tokens.size() ? m_tokens[i] : m_tokens.back();
-    }
-
-    const Vyk_TextToken& Next() {
-        const Vyk_TextToken& token = Peek();
-        if (m_pos + 1 < m_tokens.size()) ++m_pos;
-        return token;
-    }
+    // Only the statement being read is held: every loop over statements
+    // releases the tokens of those before it, while no reference to one is
+    // kept.
+    const Vyk_TextToken& Peek(size_t ahead = 0) { return m_tokens.Peek(ahead); }
+    const Vyk_TextToken& Next() { return m_tokens.Next(); }
 
     [[noreturn]] static void Fail(const Vyk_TextLocation& loc, const std::string& message) {
         throw Vyk_TextFailure(loc, message);
@@ -167,6 +163,7 @@ private:
         block.name = ExpectName("a block name");
         block.properties = ParseOptionalProperties();
         for (;;) {
+            m_tokens.Release();
             const Vyk_TextToken& token = Peek();
             if (AcceptWord("end")) return block;
             if (token.IsWord("port")) {
@@ -197,6 +194,7 @@ private:
         if (AcceptWord("type")) block.typeName = ExpectName("the macro's type name");
         block.properties = ParseOptionalProperties();
         for (;;) {
+            m_tokens.Release();
             const Vyk_TextToken& token = Peek();
             if (AcceptWord("end")) return block;
             if (token.IsWord("port")) {
@@ -580,14 +578,11 @@ private:
         return Vyk_HdlType(rangeType, static_cast<long>(left), static_cast<long>(right), sign, element);
     }
 
-    std::vector<Vyk_TextToken> m_tokens;
-    size_t m_pos = 0;
+    Vyk_TextTokenStream m_tokens;
 };
 
 }  // namespace
 
-Vyk_TextNetlist Vyk_TextParser::Parse(const std::string& text) {
-    return Parser(Vyk_TextLexer::Tokenize(text)).ParseNetlist();
-}
+Vyk_TextNetlist Vyk_TextParser::Parse(const std::string& text) { return Parser(text).ParseNetlist(); }
 
 bool Vyk_TextParser::IsReservedName(const std::string& word) { return word == "open"; }
