@@ -13,8 +13,14 @@ namespace {
 
 const int kFalse = 0;
 const int kTrue = 1;
-const int kInitialNodes = 100000;
-const int kCacheSize = 10000;
+// The first table is sized for the small functions most designs ask
+// about: making a table touches every node of it, and a start with 100,000
+// nodes cost more than the minimisations of a small design together. The
+// table doubles as a problem needs (up to the cap), and the operator
+// caches keep one entry per kNodesPerCacheEntry nodes as it grows.
+const int kInitialNodes = 8192;
+const int kNodesPerCacheEntry = 8;
+const int kCacheSize = kInitialNodes / kNodesPerCacheEntry;
 const int kDefaultMaxNodes = 1000000;
 
 // The error BuDDy reported during the current operation (0: none). The hook
@@ -183,6 +189,7 @@ bool BddManager::Ensure() {
     // After bdd_init, which installs the package's default handlers.
     bdd_error_hook(OnBddError);
     bdd_gbc_hook(OnCollection);
+    bdd_setcacheratio(kNodesPerCacheEntry);
     bdd_setvarnum(1);
     ClearResultStack();
     bdd_setmaxnodenum(g_maxNodes);
@@ -201,6 +208,20 @@ namespace {
 // spare.
 int VarRoom() { return (bdd_getallocnum() - bdd_getnodenum() - 16) / 2; }
 
+// Doubles the table until its free nodes hold the variables; false at the
+// cap. A bigger table costs no collection, so no result slot is marked.
+bool GrowForVars(int count) {
+    while (VarRoom() < count) {
+        const int before = bdd_getallocnum();
+        ClearPackageError();
+        if (bdd_noderesize(1) < 0 || bdd_getallocnum() <= before) {
+            ClearPackageError();
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 // Variables are made in steps that fit the free nodes: the package makes a
@@ -216,7 +237,7 @@ bool BddManager::EnsureVars(int count) {
     const int wanted = std::min(MaxVars(), std::max(count, 2 * bdd_varnum()));
     while (bdd_varnum() < count) {
         const int step = wanted - bdd_varnum();
-        if (VarRoom() < step) bdd_gbc();
+        if (VarRoom() < step && !GrowForVars(step)) bdd_gbc();
         const int room = VarRoom();
         if (room < 1) return false;
         ClearPackageError();

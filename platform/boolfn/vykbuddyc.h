@@ -23,6 +23,10 @@ int bdd_getallocnum(void);
 const char* bdd_errstring(int e);
 void bdd_clear_error(void);
 void bdd_gbc(void);
+int bdd_setcacheratio(int ratio);
+// Not in the package's header, but exported: doubles the node table (up to
+// the cap) without a collection; negative when the cap is reached.
+int bdd_noderesize(int doRehash);
 
 int bdd_true(void);
 int bdd_false(void);

@@ -71,13 +71,33 @@ Vyk_Visitor::Status Vyk_CleaningVisitor::VisitGraph(Vyk_Graph* graph) {
     return SUCCESS;
 }
 
+// Only a cleaning that removes all it can may vouch for the block: a
+// narrower one leaves what a full one would take.
+bool Vyk_CleaningVisitor::IsFull() const {
+    const Options full = FullCleaning();
+    return m_options.removeDeadNodes && m_options.sweepFloatingSignals && !m_options.removeUnreadUserInstances &&
+           !m_options.ignoreKeep && m_options.protectedNodeType == full.protectedNodeType;
+}
+
 Vyk_Visitor::Status Vyk_CleaningVisitor::VisitHierBlock(Vyk_HierBlock* block) {
     if (!block) return FAILURE;
     m_lastPasses = 0;
+    const bool full = IsFull();
+    // Nothing was rewritten since a full cleaning left the block clean: a
+    // pass would find nothing to remove.
+    if (full && block->GetCleanStamp() == block->GetWiringStamp()) {
+        if (m_options.clearProcessedMarks) ClearProcessedMarks(block);
+        return SUCCESS;
+    }
+    bool settled = false;
     while (m_lastPasses < m_options.maxPasses) {
         ++m_lastPasses;
-        if (!RunPass(block)) break;
+        if (!RunPass(block)) {
+            settled = true;
+            break;
+        }
     }
+    if (full && settled) block->SetCleanStamp(block->GetWiringStamp());
     return SUCCESS;
 }
 

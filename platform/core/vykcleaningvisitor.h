@@ -64,7 +64,10 @@ public:
     explicit Vyk_CleaningVisitor(const Options& options);
     ~Vyk_CleaningVisitor() override;
 
-    // Cleans the block; always SUCCESS for a block, FAILURE for none.
+    // Cleans the block; always SUCCESS for a block, FAILURE for none. A full
+    // cleaning (the options of FullCleaning, pass bound and trace aside) of
+    // a block that nothing rewrote since the last full cleaning left it
+    // clean only clears the processed marks it is asked to clear.
     Status VisitHierBlock(Vyk_HierBlock* block) override;
     // The top block, then every definition (macro blocks and untyped gate
     // definitions have nothing to clean).
@@ -77,6 +80,7 @@ public:
     int GetNbPassesOfLastBlock() const { return m_lastPasses; }
 
 private:
+    bool IsFull() const;
     bool RunPass(Vyk_HierBlock* block);
     void ClearProcessedMarks(Vyk_HierBlock* block) const;
     bool RemoveDeadCone(Vyk_HierBlock* block, Vyk_Node* start);

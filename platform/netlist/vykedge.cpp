@@ -48,6 +48,10 @@ Vyk_Port* Vyk_Edge::GetDstPort(int i) const {
     return m_readers[static_cast<size_t>(i)];
 }
 
+void Vyk_Edge::NoteWiringChange() const {
+    if (m_block) m_block->NoteWiringChange();
+}
+
 bool Vyk_Edge::ConnectToPort(Vyk_Port* port) {
     if (!port || !m_block) return false;
     Vyk_Node* node = port->GetNode();
@@ -60,6 +64,7 @@ bool Vyk_Edge::ConnectToPort(Vyk_Port* port) {
 }
 
 void Vyk_Edge::Attach(Vyk_Port* port) {
+    NoteWiringChange();
     port->m_edge = this;
     port->m_edgeLists = 0;
     if (port->DrivesEdge()) {
@@ -76,6 +81,7 @@ void Vyk_Edge::Attach(Vyk_Port* port) {
 // Runs from node destructors too: only the port's own record of its lists is
 // used, never its direction (which asks the node, half gone by then).
 void Vyk_Edge::Detach(Vyk_Port* port) {
+    NoteWiringChange();
     if (port->m_edgeLists & IN_SOURCES) RemoveFrom(m_sources, port);
     if (port->m_edgeLists & IN_READERS) DropReader(port);
     port->m_edge = nullptr;
@@ -116,6 +122,7 @@ bool Vyk_Edge::DisconnectFromPort(Vyk_Port* port) {
 // Every port leaves in one sweep of the lists: one Detach per port would
 // scan the lists once per port, quadratic on a signal read by thousands.
 void Vyk_Edge::DisconnectFromSources() {
+    NoteWiringChange();
     for (Vyk_Port* port : m_sources) {
         assert(port->m_edge == this);
         // A port that both drives and reads the signal leaves with the drivers.
@@ -131,6 +138,7 @@ void Vyk_Edge::DisconnectFromSources() {
 }
 
 void Vyk_Edge::DisconnectAll() {
+    NoteWiringChange();
     DisconnectFromSources();
     for (Vyk_Port* port : m_readers) {
         port->m_edge = nullptr;

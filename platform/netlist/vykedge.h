@@ -98,6 +98,8 @@ private:
     enum ListBits : uint8_t { IN_SOURCES = 1, IN_READERS = 2 };
     void Attach(Vyk_Port* port);
     void Detach(Vyk_Port* port);
+    // Tells the block that its wiring changed (Vyk_HierBlock::GetWiringStamp).
+    void NoteWiringChange() const;
     void DropReader(Vyk_Port* port);
     void CompactReaders() const;
 

@@ -6,6 +6,7 @@
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykinst.h"
 
+#include <atomic>
 #include <sstream>
 
 bool Vyk_HierBlock::NodeItr::More() const { return m_block && m_block->m_nodes.FirstFrom(m_next, m_position); }
@@ -76,9 +77,17 @@ std::string Vyk_HierBlock::MakeUniqueEdgeName(const std::string& base) const {
     return m_edgeNames.MakeUnique(base, "s");
 }
 
+namespace {
+// One clock for every block, so that no two blocks ever show one stamp.
+std::atomic<uint64_t> g_wiringClock{0};
+}  // namespace
+
+void Vyk_HierBlock::NoteWiringChange() { m_wiringStamp = g_wiringClock.fetch_add(1, std::memory_order_relaxed) + 1; }
+
 Vyk_Edge_Ptr Vyk_HierBlock::CreateEdge(const std::string& name) {
     const std::string unique = MakeUniqueEdgeName(name);
     const uint64_t id = NextId();
+    NoteWiringChange();
     Vyk_Edge_Ptr edge(new Vyk_Edge(this, unique, id));
     m_edges.Add(id, edge);
     m_edgeNames.Insert(edge->m_name, edge.get());
@@ -95,6 +104,7 @@ Vyk_Edge_Ptr Vyk_HierBlock::CreateEdge(const std::string& name, const Vyk_HdlTyp
 
 bool Vyk_HierBlock::DeleteEdgeFromBlock(Vyk_Edge* edge) {
     if (!edge || edge->m_block != this) return false;
+    NoteWiringChange();
     edge->DisconnectAll();
     m_edgeNames.Erase(edge->GetName());
     edge->m_block = nullptr;
@@ -104,6 +114,7 @@ bool Vyk_HierBlock::DeleteEdgeFromBlock(Vyk_Edge* edge) {
 
 bool Vyk_HierBlock::DeleteNodeFromBlock(Vyk_Node* node) {
     if (!node || node->m_block != this) return false;
+    NoteWiringChange();
     node->DisconnectNodeWithoutDelete();
     if (node == m_gnd) m_gnd = nullptr;
     if (node == m_vcc) m_vcc = nullptr;
@@ -113,6 +124,7 @@ bool Vyk_HierBlock::DeleteNodeFromBlock(Vyk_Node* node) {
 }
 
 void Vyk_HierBlock::DeleteAllBlocks() {
+    NoteWiringChange();
     m_nodes.ForEach([](const std::unique_ptr<Vyk_Node>& node) { node->DisconnectNodeWithoutDelete(); });
     m_nodeNames.Clear();
     m_nodes.TakeAll();  // the nodes go here, the names they viewed first
@@ -131,6 +143,7 @@ Vyk_Node* Vyk_HierBlock::AddNode(std::unique_ptr<Vyk_Node> node) {
     node->m_name = MakeUniqueNodeName(node->m_name);
     node->m_block = this;
     node->m_id = NextId();
+    NoteWiringChange();
     Vyk_Node* raw = node.get();
     m_nodeNames.Insert(raw->m_name, raw);
     m_nodes.Add(raw->m_id, std::move(node));
@@ -187,6 +200,7 @@ Vyk_SnapshotItr<Vyk_BusInfo*> Vyk_HierBlock::GetEdgeBusItr() const {
 
 bool Vyk_HierBlock::RenameNode(Vyk_Node* node, const std::string& name) {
     if (GetNodeByName(name)) return false;
+    NoteWiringChange();
     m_nodeNames.Erase(node->m_name);
     node->m_name = name;
     m_nodeNames.Insert(node->m_name, node);
@@ -195,6 +209,7 @@ bool Vyk_HierBlock::RenameNode(Vyk_Node* node, const std::string& name) {
 
 bool Vyk_HierBlock::RenameEdge(Vyk_Edge* edge, const std::string& name) {
     if (GetEdgeByName(name)) return false;
+    NoteWiringChange();
     m_edgeNames.Erase(edge->m_name);
     edge->m_name = name;
     m_edgeNames.Insert(edge->m_name, edge);

@@ -109,6 +109,17 @@ public:
     void AddEdgeBusInfo(Vyk_BusInfo* info);
     Vyk_SnapshotItr<Vyk_BusInfo*> GetEdgeBusItr() const;
 
+    // Changes at every change of the block's nodes, signals, names and
+    // connections, to a value no block of the process had before: an equal
+    // stamp tells a caller that this very block was not rewritten in
+    // between, so what it learnt of it (a walk order, a cleaning that found
+    // nothing left to remove) still holds.
+    uint64_t GetWiringStamp() const { return m_wiringStamp; }
+    // The stamp at the end of the last full cleaning that left the block
+    // clean; set by that cleaning.
+    uint64_t GetCleanStamp() const { return m_cleanStamp; }
+    void SetCleanStamp(uint64_t stamp) { m_cleanStamp = stamp; }
+
     std::string MakeUniqueNodeName(const std::string& base) const;
     std::string MakeUniqueEdgeName(const std::string& base) const;
 
@@ -126,13 +137,18 @@ private:
     friend class Vyk_Graph;
     friend class Vyk_Node;
     friend class Vyk_Edge;
-    explicit Vyk_HierBlock(const std::string& name) : Vyk_Node(name) {}
+    explicit Vyk_HierBlock(const std::string& name) : Vyk_Node(name) { NoteWiringChange(); }
     bool RenameNode(Vyk_Node* node, const std::string& name);
     bool RenameEdge(Vyk_Edge* edge, const std::string& name);
     uint64_t NextId();
+    void NoteWiringChange();
     template <class T>
     T* AddSupply(const char* baseName);
 
+    // Before the tables: the nodes and signals they free while the block
+    // goes still count their disconnections here.
+    uint64_t m_wiringStamp = 0;
+    uint64_t m_cleanStamp = 0;
     Vyk_IdTable<std::unique_ptr<Vyk_Node>> m_nodes;
     Vyk_NameIndex<Vyk_Node> m_nodeNames;
     Vyk_IdTable<Vyk_Edge_Ptr> m_edges;

@@ -113,6 +113,7 @@ bool Vyk_BasicSteps::Run(Vyk_HierBlock* block) {
     ++s_runCounter;
     if (s_profiling) TimeDisplayIntermediateCPU("Basic inference overhead CPUSTAT");
     bool success = true;
+    m_changingSteps = 0;
     for (size_t n = 0; n < m_steps.size(); ++n) {
         const Vyk_BasicStep& step = m_steps[n];
         if (step.items.empty()) continue;
@@ -123,7 +124,11 @@ bool Vyk_BasicSteps::Run(Vyk_HierBlock* block) {
                         .str();
             StepMessage(__LINE__).Status("Running step %s .................\n", label.c_str());
         }
+        const uint64_t stamp = block->GetWiringStamp();
         if (!RunStep(block, step, label)) success = false;
+        const bool changed = block->GetWiringStamp() != stamp;
+        if (changed) ++m_changingSteps;
+        if (s_debugLevel > 1 && !changed) StepMessage(__LINE__).Status("Step %s changed nothing\n", label.c_str());
         // Registers are rebuilt more than once; the macro blocks of the
         // instances a step replaced would otherwise stay to the end.
         if (Vyk_Graph* graph = block->GetGraph()) graph->RemoveUnusedMacros();

@@ -87,6 +87,10 @@ public:
     // False for a null block, with nothing run.
     bool Run(Vyk_HierBlock* block);
 
+    // The steps of the last Run that rewrote the block (those that changed
+    // nothing cost no cleaning: Vyk_CleaningVisitor skips a clean block).
+    size_t GetNbChangingSteps() const { return m_changingSteps; }
+
     const std::vector<Vyk_BasicStep>& GetSteps() const { return m_steps; }
     // "step N (object, object)": the step at that position and its items.
     std::string DescribeStep(size_t position) const;
@@ -119,6 +123,7 @@ private:
 
     std::vector<Vyk_BasicStep> m_steps;
     StepObserver m_stepObserver;
+    size_t m_changingSteps = 0;
 
     static Vyk_RunValue<int> s_debugLevel;
     static Vyk_RunValue<int> s_profiling;

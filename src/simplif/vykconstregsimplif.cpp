@@ -520,50 +520,75 @@ bool ReadsBitOf(const Vyk_Edge* edge, const Vyk_Edge_Ptr& output, long index) {
     return edge == output.get() && Vyk_HdlType::WidthOf(output) == 1;
 }
 
-// Replaces the leaves the assumption decides: constants, and the register
-// itself (the whole register when bit is -1, else its bit at that offset).
-void SubstituteLeaves(DomFctTree* tree, const Vyk_HdlLogicOp2Tree::EdgeSet& leaves, const Vyk_Edge_Ptr& output, int v,
-                      long bit) {
+// What the assumption makes of one leaf, whose constant text (empty when
+// it is no constant) is s: 0, 1, or kVariable to leave it a variable. The
+// register is assumed to hold v, as a whole when bit is -1, else at that
+// offset.
+const int kVariable = -1;
+
+int LeafValue(const Vyk_Edge_Ptr& leaf, const std::string& s, const Vyk_Edge_Ptr& output, int v, long bit) {
+    // A constant with every bit alike is that bit in every position.
+    if (IsUniform(s, '0')) return 0;
+    if (IsUniform(s, '1')) return 1;
+    if (IsAllUnknown(s)) return v;
+    if (!s.empty() && bit >= 0) {
+        // A constant too short for the offset stays a variable.
+        if (bit >= static_cast<long>(s.size())) return kVariable;
+        const char c = s[static_cast<size_t>(bit)];
+        return c == '0' ? 0 : c == '1' ? 1 : v;
+    }
+    if (bit < 0) {
+        const Vyk_HdlOperator::Base* driver = Vyk_HdlOperator::Base::SingleDriver(leaf.get());
+        const bool readsRegister = (dynamic_cast<const Vyk_HdlOperator::Index*>(driver) ||
+                                    dynamic_cast<const Vyk_HdlOperator::Slice*>(driver)) &&
+                                   driver->GetInputEdge(0) == output.get();
+        return readsRegister ? v : kVariable;
+    }
+    if (!s.empty()) return kVariable;
+    // A concatenation whose element at this offset is the register's bit at
+    // the same offset.
+    const auto* aggregate =
+        dynamic_cast<const Vyk_HdlOperator::Aggregate*>(Vyk_HdlOperator::Base::SingleDriver(leaf.get()));
+    const Vyk_HdlType type = Vyk_HdlOperator::Base::TypeOf(leaf);
+    if (!aggregate || type.IsScalar() || type.GetArrayNbElemStatic() != type.GetCardinalityStatic()) return kVariable;
+    long inner = 0;
+    const int k = aggregate->GetInputAtPosition(bit, inner);
+    const Vyk_Port* port = k < 0 ? nullptr : aggregate->GetInputPort(k);
     const Vyk_HdlType outputType = Vyk_HdlOperator::Base::TypeOf(output);
-    for (const Vyk_Edge_Ptr& leaf : leaves) {
-        const std::string s = ConstantText(leaf.get());
-        // A constant with every bit alike is that bit in every position.
-        if (IsUniform(s, '0')) {
-            FctTreeReplaceByConst(tree, leaf, 0);
-        } else if (IsUniform(s, '1')) {
-            FctTreeReplaceByConst(tree, leaf, 1);
-        } else if (IsAllUnknown(s)) {
-            FctTreeReplaceByConst(tree, leaf, v);
-        } else if (!s.empty() && bit >= 0) {
-            // A constant too short for the offset stays a variable.
-            if (bit >= static_cast<long>(s.size())) continue;
-            const char c = s[static_cast<size_t>(bit)];
-            FctTreeReplaceByConst(tree, leaf, c == '0' ? 0 : c == '1' ? 1 : v);
-        } else if (bit < 0) {
-            const Vyk_HdlOperator::Base* driver = Vyk_HdlOperator::Base::SingleDriver(leaf.get());
-            const bool readsRegister = (dynamic_cast<const Vyk_HdlOperator::Index*>(driver) ||
-                                        dynamic_cast<const Vyk_HdlOperator::Slice*>(driver)) &&
-                                       driver->GetInputEdge(0) == output.get();
-            if (readsRegister) FctTreeReplaceByConst(tree, leaf, v);
-        } else if (s.empty()) {
-            // A concatenation whose element at this offset is the register's
-            // bit at the same offset.
-            const auto* aggregate =
-                dynamic_cast<const Vyk_HdlOperator::Aggregate*>(Vyk_HdlOperator::Base::SingleDriver(leaf.get()));
-            const Vyk_HdlType type = Vyk_HdlOperator::Base::TypeOf(leaf);
-            if (!aggregate || type.IsScalar() || type.GetArrayNbElemStatic() != type.GetCardinalityStatic()) continue;
-            long inner = 0;
-            const int k = aggregate->GetInputAtPosition(bit, inner);
-            const Vyk_Port* port = k < 0 ? nullptr : aggregate->GetInputPort(k);
-            const long registerIndex = outputType.IsScalar() ? 0 : outputType.GetIndexAtPosition(bit);
-            if (port && port->GetSignal() && Vyk_HdlType::WidthOf(Vyk_Edge_Ptr(port->GetSignal())) == 1 &&
-                ReadsBitOf(port->GetSignal(), output, registerIndex))
-                FctTreeReplaceByConst(tree, leaf, v);
+    const long registerIndex = outputType.IsScalar() ? 0 : outputType.GetIndexAtPosition(bit);
+    const bool readsBit = port && port->GetSignal() && Vyk_HdlType::WidthOf(Vyk_Edge_Ptr(port->GetSignal())) == 1 &&
+                          ReadsBitOf(port->GetSignal(), output, registerIndex);
+    return readsBit ? v : kVariable;
+}
+
+// The leaves of a loop-back tree in the tree's leaf order, with their
+// constant texts, read once for every assumption made on them.
+struct LoopBackLeaves {
+    LoopBackLeaves(const Vyk_HdlLogicOp2Tree::EdgeSet& set, const Vyk_Edge_Ptr& registerOutput)
+        : output(registerOutput) {
+        for (const Vyk_Edge_Ptr& leaf : set) {
+            edges.push_back(leaf);
+            texts.push_back(ConstantText(leaf.get()));
         }
     }
-    // The register as a data leaf: for one bit, it stands for that bit,
-    // which is assumed to hold v as the whole register is otherwise.
-    FctTreeReplaceByConst(tree, output, v);
+    // The value of each leaf under the assumption (see LeafValue).
+    std::vector<int> Values(int v, long bit) const {
+        std::vector<int> values;
+        values.reserve(edges.size());
+        for (size_t i = 0; i < edges.size(); ++i) values.push_back(LeafValue(edges[i], texts[i], output, v, bit));
+        return values;
+    }
+    std::vector<Vyk_Edge_Ptr> edges;
+    std::vector<std::string> texts;
+    Vyk_Edge_Ptr output;
+};
+
+// Replaces the leaves the values decide, and the register itself, which
+// stands for the bit under test as much as for the whole register.
+void SubstituteLeaves(DomFctTree* tree, const LoopBackLeaves& leaves, const std::vector<int>& values, int v) {
+    for (size_t i = 0; i < leaves.edges.size(); ++i)
+        if (values[i] != kVariable) FctTreeReplaceByConst(tree, leaves.edges[i], values[i]);
+    FctTreeReplaceByConst(tree, leaves.output, v);
 }
 
 void PrintTree(const char* title, const DomFctTree* tree) {
@@ -573,9 +598,10 @@ void PrintTree(const char* title, const DomFctTree* tree) {
 }
 
 // Whether the whole register holds v; when not, the offsets of the bits
-// that hold v one by one are added to bits.
-bool TryConstantValue(const DomFctTree* tree, const Vyk_HdlLogicOp2Tree::EdgeSet& leaves, const Vyk_Edge_Ptr& output,
-                      int v, std::set<long>& bits) {
+// that hold v one by one are added to bits. Two bits whose leaves take the
+// same values make the same tree: each such tree is folded once.
+bool TryConstantValue(const DomFctTree* tree, const LoopBackLeaves& leaves, const Vyk_Edge_Ptr& output, int v,
+                      std::set<long>& bits) {
     const bool trace = TraceTrees();
     DomFctTree* c = FctTreeCopy(tree);
     if (trace) {
@@ -585,7 +611,7 @@ bool TryConstantValue(const DomFctTree* tree, const Vyk_HdlLogicOp2Tree::EdgeSet
                 .str());
         PrintTree("Initial tree: ", tree);
     }
-    SubstituteLeaves(c, leaves, output, v, -1);
+    SubstituteLeaves(c, leaves, leaves.Values(v, -1), v);
     Fold(c);
     if (trace) PrintTree("Optimized 1 tree: ", c);
     if (!c->IsConst()) {
@@ -604,12 +630,18 @@ bool TryConstantValue(const DomFctTree* tree, const Vyk_HdlLogicOp2Tree::EdgeSet
     FctTreeFullFree(c);
     const long width = Vyk_HdlType::WidthOf(output);
     if (width > SplitWidthLimit()) return false;
+    std::map<std::vector<int>, bool> holdsFor;
     for (long i = 0; i < width; ++i) {
-        DomFctTree* copy = FctTreeCopy(tree);
-        SubstituteLeaves(copy, leaves, output, v, i);
-        Fold(copy);
-        if (copy->IsConst(v)) bits.insert(i);
-        FctTreeFullFree(copy);
+        std::vector<int> values = leaves.Values(v, i);
+        auto known = holdsFor.find(values);
+        if (known == holdsFor.end()) {
+            DomFctTree* copy = FctTreeCopy(tree);
+            SubstituteLeaves(copy, leaves, values, v);
+            Fold(copy);
+            known = holdsFor.emplace(std::move(values), copy->IsConst(v)).first;
+            FctTreeFullFree(copy);
+        }
+        if (known->second) bits.insert(i);
     }
     return false;
 }
@@ -663,24 +695,92 @@ std::string ChooseByReaders(const Vyk_Edge_Ptr& output, const std::string& zeros
     return zeros;
 }
 
+// The answers of the two assumptions (0 and 1) on a register's tree.
+struct TreeAnswers {
+    bool zeros = false;
+    bool ones = false;
+    std::set<long> set0;
+    std::set<long> set1;
+};
+
+}  // namespace
+
+// What a register's answers were computed from: the tree, its leaves and
+// the value every leaf takes under each assumption tried, the signals by
+// name (unique in the block), so that nothing of the netlist is held. The
+// same tree and values give the same answers.
+struct Vyk_LoopBackAnswer {
+    std::string tree;
+    std::vector<std::string> leaves;
+    std::vector<int> assumptions;
+    TreeAnswers answers;
+};
+
+namespace {
+
+// The leaf values of every assumption the answers may try, in one list.
+std::vector<int> Assumptions(const LoopBackLeaves& leaves, const LoopBackCandidates& candidates, long width) {
+    std::vector<int> all;
+    const long lastBit = width > SplitWidthLimit() ? -1 : width - 1;
+    for (int v = 0; v < 2; ++v) {
+        if (!(v ? candidates.may1 : candidates.may0)) continue;
+        all.push_back(v);
+        for (long bit = -1; bit <= lastBit; ++bit) {
+            const std::vector<int> values = leaves.Values(v, bit);
+            all.insert(all.end(), values.begin(), values.end());
+        }
+    }
+    return all;
+}
+
+TreeAnswers AnswerTree(const DomFctTree* tree, const LoopBackLeaves& leaves, const Vyk_Edge_Ptr& output,
+                       const LoopBackCandidates& candidates) {
+    TreeAnswers answers;
+    answers.zeros = candidates.may0 && TryConstantValue(tree, leaves, output, 0, answers.set0);
+    answers.ones = candidates.may1 && TryConstantValue(tree, leaves, output, 1, answers.set1);
+    return answers;
+}
+
+// The answers of the register's tree: the remembered ones when the tree and
+// the assumptions' leaf values are those they were computed from.
+TreeAnswers AnswerTreeOnce(uint64_t id, DomFctTree* tree, const LoopBackLeaves& leaves, const Vyk_Edge_Ptr& output,
+                           const LoopBackCandidates& candidates, std::map<uint64_t, Vyk_LoopBackAnswer>& memory) {
+    // A trace prints the trees as they fold: nothing is taken from memory.
+    if (TraceTrees()) return AnswerTree(tree, leaves, output, candidates);
+    std::vector<int> assumptions = Assumptions(leaves, candidates, Vyk_HdlType::WidthOf(output));
+    std::vector<std::string> names{output->GetName()};
+    for (const Vyk_Edge_Ptr& leaf : leaves.edges) names.push_back(leaf->GetName());
+    std::string text = FctTreeToString(tree);
+    const auto known = memory.find(id);
+    if (known != memory.end() && known->second.assumptions == assumptions && known->second.leaves == names &&
+        known->second.tree == text)
+        return known->second.answers;
+    Vyk_LoopBackAnswer& entry = memory[id];
+    entry.answers = AnswerTree(tree, leaves, output, candidates);
+    entry.tree = std::move(text);
+    entry.leaves = std::move(names);
+    entry.assumptions = std::move(assumptions);
+    return entry.answers;
+}
+
 // What the loop-back tree yields when the register is assumed to hold a
 // constant: the whole register's value (one character a bit) or, when no
 // whole value holds, one character and the offsets of the bits holding it.
 bool FindLoopBackConstant(Vyk_HdlOperator::Dffrs* reg, const LoopBackCandidates& candidates, std::string& value,
-                          std::set<long>& bits) {
+                          std::set<long>& bits, std::map<uint64_t, Vyk_LoopBackAnswer>& memory) {
     const Vyk_Edge_Ptr output = reg->GetOutput();
     const Vyk_Edge_Ptr data = reg->GetData();
     const long n = Vyk_HdlType::WidthOf(data);
     Vyk_HdlLogicOp2Tree::EdgeSet leaves;
     DomFctTree* tree = Hdl2tTreeWithMuxAndEncode(output).BuildTree(data.get(), Vyk_HdlLogicOp2Tree::EdgeSet(), leaves);
     if (!tree) return false;
-    std::set<long> set0;
-    std::set<long> set1;
-    const std::string zeros =
-        candidates.may0 && TryConstantValue(tree, leaves, output, 0, set0) ? std::string(n, '0') : "";
-    const std::string ones =
-        candidates.may1 && TryConstantValue(tree, leaves, output, 1, set1) ? std::string(n, '1') : "";
+    const LoopBackLeaves ordered(leaves, output);
+    const TreeAnswers answers = AnswerTreeOnce(reg->GetId(), tree, ordered, output, candidates, memory);
     FctTreeFullFree(tree);
+    const std::set<long>& set0 = answers.set0;
+    const std::set<long>& set1 = answers.set1;
+    const std::string zeros = answers.zeros ? std::string(n, '0') : "";
+    const std::string ones = answers.ones ? std::string(n, '1') : "";
 
     const std::string regName = reg->GetName();
     const char* traceText = "Register/Latch <%s> (loop-back) is constant to %s.\n";
@@ -712,7 +812,8 @@ Vyk_Visitor::Status Vyk_ConstRegSimplif::DetectConstantLoopBack(Vyk_HdlOperator:
     if (!MatchLoopBack(reg, candidates)) return Vyk_Visitor::FAILURE;
     std::string value;
     std::set<long> bits;
-    if (!FindLoopBackConstant(reg, candidates, value, bits)) return Vyk_Visitor::FAILURE;
+    if (!m_loopBackAnswers) m_loopBackAnswers = std::make_shared<std::map<uint64_t, Vyk_LoopBackAnswer>>();
+    if (!FindLoopBackConstant(reg, candidates, value, bits, *m_loopBackAnswers)) return Vyk_Visitor::FAILURE;
     return ReplaceByLoopBackConstant(reg, value, bits);
 }
 
@@ -727,9 +828,12 @@ Vyk_Visitor::Status Vyk_ConstRegSimplif::ReplaceByLoopBackConstant(Vyk_HdlOperat
         // as the constant must power up with it, or the register could show
         // another value beside them.
         std::string initText;
-        if (!GetInitText(reg, initText) && !GivePowerUpValue(output, bits, value[0])) return Vyk_Visitor::FAILURE;
-        ReplaceConstantBitReaders(reg, output, bits, value[0]);
-        return Vyk_Visitor::SUCCESS;
+        const bool hadInit = GetInitText(reg, initText);
+        if (!hadInit && !GivePowerUpValue(output, bits, value[0])) return Vyk_Visitor::FAILURE;
+        // Readers already fed from the constant leave nothing to do: saying
+        // otherwise would ask for pass after pass that change nothing.
+        const bool replaced = ReplaceConstantBitReaders(reg, output, bits, value[0]) > 0;
+        return replaced || !hadInit ? Vyk_Visitor::SUCCESS : Vyk_Visitor::FAILURE;
     }
     const Vyk_Edge_Ptr constant = Vyk_HdlOperator::Const::Create(
         Vyk_HdlConst(value, Vyk_HdlOperator::Base::TypeOf(output)), output.GetSourceInfo(), output->GetBlock());
@@ -759,8 +863,9 @@ bool Vyk_ConstRegSimplif::GivePowerUpValue(const Vyk_Edge_Ptr& output, const std
 
 // The bit and slice readers of bits that hold the value are fed from
 // constants; the register itself stays for its other bits.
-void Vyk_ConstRegSimplif::ReplaceConstantBitReaders(const Vyk_HdlOperator::Dffrs* reg, const Vyk_Edge_Ptr& output,
-                                                    const std::set<long>& bits, char value) {
+size_t Vyk_ConstRegSimplif::ReplaceConstantBitReaders(const Vyk_HdlOperator::Dffrs* reg, const Vyk_Edge_Ptr& output,
+                                                      const std::set<long>& bits, char value) {
+    size_t replaced = 0;
     const Vyk_HdlType outputType = Vyk_HdlOperator::Base::TypeOf(output);
     struct Record {
         long offset;
@@ -809,9 +914,10 @@ void Vyk_ConstRegSimplif::ReplaceConstantBitReaders(const Vyk_HdlOperator::Dffrs
         Vyk_Port* source = record.edge->GetNbSrcPorts() == 1 ? record.edge->GetSrcPort(0) : nullptr;
         if (!source) continue;
         record.edge->DisconnectFromPort(source);
-        if (!Vyk_Edge_Utility::JoinCopy(constant, record.edge, false, source->GetNode()))
-            record.edge->ConnectToPort(source);
+        if (Vyk_Edge_Utility::JoinCopy(constant, record.edge, false, source->GetNode())) ++replaced;
+        else record.edge->ConnectToPort(source);
     }
+    return replaced;
 }
 
 Vyk_Visitor::Status Vyk_ConstRegSimplif::SimplifyDffrs(Vyk_HdlOperator::Dffrs* op, Vyk_RTLVisitor* visitor) {

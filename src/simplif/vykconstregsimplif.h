@@ -9,8 +9,14 @@
 #include "netlist/vykedge.h"
 #include "utility/graph/vykrtlvisitor.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
+
+struct Vyk_LoopBackAnswer;
 
 class Vyk_ConstRegSimplif {
 public:
@@ -39,14 +45,21 @@ public:
     Vyk_Visitor::Status DetectConstantLoopBack(Vyk_HdlOperator::Dffrs* reg);
 
 private:
+    // The last loop-back answer of each register (by creation number), with
+    // all it was computed from: a register asked again at the next pass,
+    // whose tree and assumptions are the same, is answered without folding
+    // its trees again. Copies of the rule share it.
+    std::shared_ptr<std::map<uint64_t, Vyk_LoopBackAnswer>> m_loopBackAnswers;
+
     // Moves the bits from..to (indexes of the data type) into a register of
     // their own and answers its output.
     Vyk_Edge_Ptr SplitOutRange(Vyk_HdlOperator::Dffrs* reg, long from, long to);
     static Vyk_Visitor::Status ReplaceByLoopBackConstant(Vyk_HdlOperator::Dffrs* reg, const std::string& value,
                                                          const std::set<long>& bits);
     static bool GivePowerUpValue(const Vyk_Edge_Ptr& output, const std::set<long>& bits, char value);
-    static void ReplaceConstantBitReaders(const Vyk_HdlOperator::Dffrs* reg, const Vyk_Edge_Ptr& output,
-                                          const std::set<long>& bits, char value);
+    // Answers how many readers now read the constant.
+    static size_t ReplaceConstantBitReaders(const Vyk_HdlOperator::Dffrs* reg, const Vyk_Edge_Ptr& output,
+                                            const std::set<long>& bits, char value);
     void ReportReplacement(const Vyk_HdlOperator::Dffrs* reg, const Vyk_Edge_Ptr& replacement, bool hadInit);
     void ReportConstantBits(const Vyk_HdlOperator::Dffrs* reg, const Vyk_HdlOperator::Const* constant, bool hadInit,
                             long first);

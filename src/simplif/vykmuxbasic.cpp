@@ -35,9 +35,11 @@ Vyk_Visitor::Status Vyk_MuxBasic::SimplifyContext(Op::MuxCompact* mux, Vyk_RTLVi
         if (visitor) visitor->SetChanged();
         return Vyk_Visitor::SUCCESS;
     }
+    // The bounds are marks for the rules on the multiplexers below, not a
+    // rewrite of this one: the rules after this one still get it.
     Vyk_Edge_Ptr tracked;
-    return PropagateSelectorBounds(mux, tracked, kMinusInfinity, kPlusInfinity) ? Vyk_Visitor::SUCCESS
-                                                                                : Vyk_Visitor::FAILURE;
+    PropagateSelectorBounds(mux, tracked, kMinusInfinity, kPlusInfinity);
+    return Vyk_Visitor::FAILURE;
 }
 
 Vyk_Visitor::Status Vyk_MuxBasic::SimplifyRecode(Op::MuxCompact* mux, Vyk_RTLVisitor* visitor) {

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -251,6 +252,32 @@ struct ListedNode {
     uint64_t id;
 };
 
+// What a pass walks, kept for the next pass of any clean visitor while the
+// block's stamp says that nothing was rewritten since it was made.
+struct PassPlan {
+    const Vyk_HierBlock* block = nullptr;
+    uint64_t stamp = 0;
+    Vyk_TopologicOrder order;
+    std::vector<ListedNode> listed;
+    std::unordered_set<uint64_t> forced;
+};
+
+std::shared_ptr<const PassPlan> g_lastPlan;
+
+// Shared: a pass keeps its plan while its rewrites make the next one.
+std::shared_ptr<const PassPlan> PlanPass(Vyk_HierBlock* block) {
+    if (g_lastPlan && g_lastPlan->block == block && g_lastPlan->stamp == block->GetWiringStamp()) return g_lastPlan;
+    auto plan = std::make_shared<PassPlan>();
+    plan->block = block;
+    plan->stamp = block->GetWiringStamp();
+    plan->order = Vyk_RTLTopologicVisitor::OrderTopologically(block);
+    plan->listed.reserve(plan->order.nodes.size());
+    for (Vyk_Node* node : plan->order.nodes) plan->listed.push_back(ListedNode{node->GetName(), node->GetId()});
+    for (const Vyk_Node* node : plan->order.forced) plan->forced.insert(node->GetId());
+    g_lastPlan = plan;
+    return plan;
+}
+
 }  // namespace
 
 // --- Vyk_RTLTopologicVisitor ------------------------------------------------
@@ -290,19 +317,16 @@ Vyk_Visitor::Status Vyk_RTLTopologicVisitor::VisitHierBlock(Vyk_HierBlock* block
 }
 
 void Vyk_RTLTopologicVisitor::RunPass(Vyk_HierBlock* block, bool& allSimplified) {
-    const Vyk_TopologicOrder order = OrderTopologically(block);
-    std::vector<ListedNode> listed;
-    listed.reserve(order.nodes.size());
-    for (Vyk_Node* node : order.nodes) listed.push_back(ListedNode{node->GetName(), node->GetId()});
-    std::unordered_set<uint64_t> forced;
-    for (const Vyk_Node* node : order.forced) forced.insert(node->GetId());
-    for (Vyk_Node* node : order.nodes) node->ResetMark(Vyk_Node::MARK_PROCESSED);
+    const std::shared_ptr<const PassPlan> plan = PlanPass(block);
+    const std::unordered_set<uint64_t>& forced = plan->forced;
+    for (Vyk_Node* node : plan->order.nodes) node->ResetMark(Vyk_Node::MARK_PROCESSED);
 
-    for (const ListedNode& entry : listed) {
+    for (const ListedNode& entry : plan->listed) {
         Vyk_Node* node = block->GetNodeByName(entry.name);
         if (!node || node->GetId() != entry.id || IsHeldBack(node)) continue;
         // The visit may delete the node: only its number is used afterwards.
         const bool rewritten = node->Accept(this);
+        if (rewritten) ++m_rewrites;
         if (rewritten && forced.count(entry.id)) SetChanged();
         allSimplified = allSimplified && rewritten;
     }
@@ -344,10 +368,17 @@ Vyk_Visitor::Status Vyk_RTLCleanVisitor::Fire(Vyk_RTLCleanSignal<Op>& signal, Op
     Vyk_HierBlock* block = op->GetBlock();
     const uint64_t id = op->GetId();
     const std::string hierName = TraceLevel() >= 1 ? op->GetHierName() : std::string();
-    const boost::optional<Status> last = signal(op, this);
-    if (!last || *last != SUCCESS) return FAILURE;
-    if (Vyk_Node* still = block ? block->GetNodeById(id) : nullptr) ReportSimplified(still, kindName);
-    else Report(block, hierName, kindName);
+    const Vyk_RuleOutcome outcome = signal(op, this);
+    if (!outcome.applied) return FAILURE;
+    if (Vyk_Node* still = block ? block->GetNodeById(id) : nullptr) {
+        ReportSimplified(still, kindName);
+        // The rules after the one that applied did not see the node: one
+        // that still stands, with an output, is theirs at the next pass.
+        const auto* survivor = dynamic_cast<const Vyk_HdlOperator::Base*>(still);
+        if (outcome.rulesLeft && survivor && survivor->GetOutput()) SetChanged();
+    } else {
+        Report(block, hierName, kindName);
+    }
     return SUCCESS;
 }
 
@@ -399,8 +430,7 @@ Vyk_Visitor::Status Vyk_RTLCleanVisitor::ReplaceOutput(Vyk_HdlOperator::Base* op
 
 Vyk_Visitor::Status Vyk_RTLCleanVisitor::VisitRTLInst(Vyk_Inst* inst) {
     if (sigInst.empty()) return FAILURE;
-    const boost::optional<Status> last = sigInst(inst, this);
-    return last ? *last : FAILURE;
+    return sigInst(inst, this).applied ? SUCCESS : FAILURE;
 }
 
 #define VYK_CLEAN_VISIT(KIND)                                                         \

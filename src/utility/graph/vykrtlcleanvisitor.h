@@ -22,16 +22,54 @@
 
 #include <boost/signals2/signal.hpp>
 
+#include <boost/optional.hpp>
+
+#include <cstddef>
 #include <vector>
 
 class Vyk_Inst;
 class Vyk_Node;
 
+// What firing a clean signal answers: whether it had a rule, whether one
+// applied and whether rules after that one were left out. Reads as the
+// optional status of a plain signal: nothing without a rule, SUCCESS when
+// a rule applied, FAILURE otherwise.
+struct Vyk_RuleOutcome {
+    bool hasRule = false;
+    bool applied = false;
+    bool rulesLeft = false;
+
+    explicit operator bool() const { return hasRule; }
+    Vyk_Visitor::Status operator*() const { return applied ? Vyk_Visitor::SUCCESS : Vyk_Visitor::FAILURE; }
+    operator boost::optional<Vyk_Visitor::Status>() const {
+        return hasRule ? boost::optional<Vyk_Visitor::Status>(**this) : boost::none;
+    }
+};
+
+// How a clean signal runs its rules: in connection order until one answers
+// SUCCESS, which means it rewrote the node; the rules after it do not run,
+// since the node they would be handed is the one just rewritten.
+struct Vyk_FirstRewrite {
+    using result_type = Vyk_RuleOutcome;
+    template <class Iterator>
+    result_type operator()(Iterator first, Iterator last) const {
+        Vyk_RuleOutcome outcome;
+        outcome.hasRule = first != last;
+        for (; first != last; ++first) {
+            if (*first != Vyk_Visitor::SUCCESS) continue;
+            outcome.applied = true;
+            outcome.rulesLeft = ++first != last;
+            break;
+        }
+        return outcome;
+    }
+};
+
 // The signal of one operator kind (or of instances) of the clean visitor:
-// slots take the node and the visitor; firing it answers the last slot's
-// status.
+// slots take the node and the visitor and answer SUCCESS only when they
+// rewrote it (see Vyk_FirstRewrite).
 template <class Node>
-using Vyk_RTLCleanSignal = boost::signals2::signal<Vyk_Visitor::Status(Node*, Vyk_RTLVisitor*)>;
+using Vyk_RTLCleanSignal = boost::signals2::signal<Vyk_Visitor::Status(Node*, Vyk_RTLVisitor*), Vyk_FirstRewrite>;
 
 // The order of one pass over a block.
 struct Vyk_TopologicOrder {
@@ -64,12 +102,18 @@ public:
     // visitor and kept; a negative value (unset) counts as 6.
     static int GetPassBound();
 
+    // The nodes a rule rewrote, over every visit since construction: a
+    // caller compares the counts before and after a visit.
+    size_t GetNbRewrites() const { return m_rewrites; }
+
 protected:
     Vyk_RTLTopologicVisitor();
 
 private:
     // One pass; false in allSimplified when a visited node was not rewritten.
     void RunPass(Vyk_HierBlock* block, bool& allSimplified);
+
+    size_t m_rewrites = 0;
 };
 
 class Vyk_RTLCleanVisitor : public Vyk_RTLTopologicVisitor {
@@ -79,8 +123,8 @@ public:
     explicit Vyk_RTLCleanVisitor(bool logicOnly);
     ~Vyk_RTLCleanVisitor() override;
 
-    // Fires the Inst signal: FAILURE without a slot, else the last slot's
-    // status (no report).
+    // Fires the Inst signal: FAILURE without a slot, else SUCCESS when a
+    // rule rewrote the instance (no report).
     Status VisitRTLInst(Vyk_Inst* inst) override;
 
     // The kinds with a signal: FAILURE without a slot; otherwise the signal

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -478,7 +479,7 @@ TEST_F(CleaningVisitorTest, PassesStopWhenNothingGoesOrAtTheBound) {
     top->Accept(&cleaner);
     EXPECT_EQ(cleaner.GetNbPassesOfLastBlock(), 2);
     top->Accept(&cleaner);
-    EXPECT_EQ(cleaner.GetNbPassesOfLastBlock(), 1);
+    EXPECT_EQ(cleaner.GetNbPassesOfLastBlock(), 0) << "nothing was rewritten since the block was left clean";
     EXPECT_EQ(cleaner.GetNbRemovedNodes(), 1u);
     EXPECT_EQ(cleaner.GetNbRemovedEdges(), 1u);
 
@@ -489,6 +490,48 @@ TEST_F(CleaningVisitorTest, PassesStopWhenNothingGoesOrAtTheBound) {
     top->Accept(&once);
     EXPECT_EQ(once.GetNbPassesOfLastBlock(), 1);
     EXPECT_FALSE(HasNode("again"));
+}
+
+// A full cleaning vouches for the block until something rewrites it; a
+// narrower one never does, and the processed marks go whether or not the
+// block is walked.
+TEST_F(CleaningVisitorTest, ACleanBlockIsWalkedAgainOnlyAfterARewrite) {
+    Vyk_Edge* a = InputPort("a");
+    Vyk_Edge* y = Signal("y");
+    Vyk_Node* op = Op("op", {a}, y);
+    OutputPort("y", y);
+    Vyk_CleaningVisitor full(Vyk_CleaningVisitor::FullCleaning());
+    top->Accept(&full);
+    EXPECT_EQ(full.GetNbPassesOfLastBlock(), 1);
+
+    op->SetMark(Vyk_Node::MARK_PROCESSED);
+    top->Accept(&full);
+    EXPECT_EQ(full.GetNbPassesOfLastBlock(), 0);
+    EXPECT_FALSE(op->HasMark(Vyk_Node::MARK_PROCESSED));
+
+    struct Rewrite {
+        const char* what;
+        std::function<void()> apply;
+        const char* gone;
+    };
+    const std::vector<Rewrite> rewrites = {
+        {"a new unread node", [&] { Op("unread", {a}, Signal("u")); }, "unread"},
+        {"a reader that leaves", [&] { y->DisconnectFromPort(top->GetPortByName("y")); }, "op"},
+    };
+    for (const Rewrite& rewrite : rewrites) {
+        rewrite.apply();
+        top->Accept(&full);
+        EXPECT_EQ(full.GetNbPassesOfLastBlock(), 2) << rewrite.what;
+        EXPECT_FALSE(HasNode(rewrite.gone)) << rewrite.what;
+    }
+
+    Signal("floating");
+    Vyk_CleaningVisitor whileRewriting(Vyk_CleaningVisitor::CleaningWhileRewriting());
+    top->Accept(&whileRewriting);
+    EXPECT_TRUE(HasSignal("floating")) << "only a full cleaning sweeps what it did not leave itself";
+    top->Accept(&full);
+    EXPECT_EQ(full.GetNbPassesOfLastBlock(), 2) << "the narrow cleaning did not vouch for the block";
+    EXPECT_FALSE(HasSignal("floating"));
 }
 
 TEST_F(CleaningVisitorTest, NoNodeRemovalWhenSwitchedOff) {

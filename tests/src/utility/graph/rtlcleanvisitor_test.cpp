@@ -279,20 +279,59 @@ TEST_F(RTLCleanVisitor, RewritesWithoutSetChangedRunOnePassAndNoCleaning) {
     EXPECT_EQ(m_net.top->GetPortByName("y")->GetSignal(), m_net.top->GetPortByName("x")->GetSignal());
 }
 
-TEST_F(RTLCleanVisitor, BuiltInRuleRunsFirstAndTheConnectedRuleAnswers) {
+TEST_F(RTLCleanVisitor, ARuleThatRewroteTheNodeIsTheLastToSeeIt) {
     Vyk_Edge_Ptr x = m_net.Input("x", 2);
     Vyk_Edge_Ptr n2 = Op::Not::Create(Op::Not::Create(x, m_net.src), m_net.src);
     Op::Not* outer = static_cast<Op::Not*>(Named(n2, "outer"));
     m_net.Output("y", n2);
 
     Vyk_RTLCleanVisitor clean(true);
-    bool sawOutput = true;
-    clean.sigNot.connect([&](Op::Not* op, Vyk_RTLVisitor*) {
-        if (op == outer) sawOutput = static_cast<bool>(op->GetOutput());
+    int later = 0;
+    clean.sigNot.connect([&](Op::Not*, Vyk_RTLVisitor*) {
+        ++later;
         return Vyk_Visitor::FAILURE;
     });
-    EXPECT_EQ(clean.VisitNot(outer), Vyk_Visitor::FAILURE);
-    EXPECT_FALSE(sawOutput) << "the built-in rule had rewritten the node before";
+    EXPECT_EQ(clean.VisitNot(outer), Vyk_Visitor::SUCCESS) << "the built-in rule rewrote the double inversion";
+    EXPECT_EQ(later, 0) << "a rule after it would be handed a node without an output";
+    EXPECT_EQ(m_net.top->GetPortByName("y")->GetSignal(), m_net.top->GetPortByName("x")->GetSignal());
+}
+
+// Each rule answers in turn; a rule's SUCCESS means it applied.
+TEST_F(RTLCleanVisitor, TheKindAnswersWhetherSomeRuleAppliedAndStopsAtIt) {
+    const Vyk_Visitor::Status S = Vyk_Visitor::SUCCESS;
+    const Vyk_Visitor::Status F = Vyk_Visitor::FAILURE;
+    struct Case {
+        std::vector<Vyk_Visitor::Status> answers;
+        Vyk_Visitor::Status status;
+        int called;
+    };
+    const std::vector<Case> cases = {
+        {{S, F}, S, 1},     // the rewrite of the first is not undone by the second's "no"
+        {{F, S}, S, 2},     //
+        {{F, F}, F, 2},     //
+        {{S, S, F}, S, 1},  //
+        {{F, F, S}, S, 3},  //
+    };
+    for (const Case& c : cases) {
+        RtlNetlist net;
+        Vyk_Edge_Ptr x = net.Input("x", 2);
+        Vyk_Edge_Ptr out = Op::Buffer::Create(x, net.src, false);
+        net.Output("o", out);
+        Op::Buffer* buffer = static_cast<Op::Buffer*>(RtlNetlist::DriverOf(out));
+        Vyk_RTLCleanVisitor clean(false);
+        int called = 0;
+        for (Vyk_Visitor::Status answer : c.answers) {
+            clean.sigBuffer.connect([&called, answer](Op::Buffer*, Vyk_RTLVisitor*) {
+                ++called;
+                return answer;
+            });
+        }
+        EXPECT_EQ(clean.VisitBuffer(buffer), c.status) << c.answers.size() << " rules";
+        EXPECT_EQ(called, c.called) << c.answers.size() << " rules";
+        // A node the rule left standing goes to the later rules at the next
+        // pass: one that applied asks for it.
+        EXPECT_EQ(clean.IsChanged(), c.status == S && c.called < static_cast<int>(c.answers.size()));
+    }
 }
 
 TEST_F(RTLCleanVisitor, LogicOnlyLeavesAggregateIndexAndSliceAlone) {
