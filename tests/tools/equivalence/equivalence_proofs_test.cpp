@@ -270,8 +270,9 @@ TEST(EquivalenceProofs, AFloatingValueIsOneValueThroughEveryCopy) {
         ExpectJudged(pair);
 }
 
-// Where a register loads a value floating at one step and then another at
-// the next, the two loads need not agree.
+// A register loads a value floating at one step, then another at the
+// next: once both have loaded (l2 is 1 from the second edge on), the two
+// loads need not agree.
 TEST(EquivalenceProofs, AFloatingNetTakesAValueAtEachStep) {
     const auto design = [](const char* y) {
         return std::string(
@@ -285,11 +286,16 @@ TEST(EquivalenceProofs, AFloatingNetTakesAValueAtEachStep) {
                    "  op zero Const[\"0\"] -> zero\n"
                    "  op g AndN (f, one) -> g\n"
                    "  op r1 Dffrs (D=g, Reset=zero, Set=zero, Clock=clk) -> q1\n"
-                   "  op r2 Dffrs (D=q1, Reset=zero, Set=zero, Clock=clk) -> q2\n") +
+                   "  op r2 Dffrs (D=q1, Reset=zero, Set=zero, Clock=clk) -> q2\n"
+                   "  signal l1 : bit init \"0\"\n"
+                   "  signal l2 : bit init \"0\"\n"
+                   "  op f1 Dffrs (D=one, Reset=zero, Set=zero, Clock=clk) -> l1\n"
+                   "  op f2 Dffrs (D=l1, Reset=zero, Set=zero, Clock=clk) -> l2\n"
+                   "  op x XorN (q1, q2) -> x\n") +
                y + "end\n";
     };
     ExpectJudged(Pair{"two loads of an undriven net", design("  op y Buffer (zero) -> y\n"),
-                      design("  op y XorN (q1, q2) -> y\n"), Verdict::DIFFERS, false});
+                      design("  op y AndN (x, l2) -> y\n"), Verdict::DIFFERS, false});
 }
 
 // The search's bound: a 16-bit register is searched through, a 17-bit one
