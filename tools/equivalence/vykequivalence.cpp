@@ -115,52 +115,68 @@ bool CompareUnresolved(const Vyk_NetlistEvaluator& original, const Vyk_NetlistEv
 }
 
 // How much of each output the original knew: per bit whether it was known
-// yet, and the bit-steps known and not known since.
+// yet, and the steps it was known and not known since.
 class Coverage {
 public:
     explicit Coverage(const std::vector<Vyk_NetlistEvaluator::PortInfo>& ports) : m_ports(ports) {
         m_outputs.resize(ports.size());
-        for (size_t p = 0; p < ports.size(); ++p) m_outputs[p].seen.assign(ports[p].width, 0);
+        for (size_t p = 0; p < ports.size(); ++p) m_outputs[p].bits.resize(ports[p].width);
     }
     // One step of the original, unresolved: what it knows by itself, a
     // property of the original whatever the rewrite keeps.
     void Count(const Vyk_NetlistEvaluator& original) {
         for (size_t p = 0; p < m_ports.size(); ++p) {
             if (m_ports[p].dir == Vyk_Port::DIR_IN) continue;
-            Output& out = m_outputs[p];
-            std::string known(out.seen.size(), 0);
+            std::vector<Bit>& bits = m_outputs[p].bits;
             const std::string value = original.GetPortValue(m_ports[p].Key());
-            for (size_t i = 0; i < value.size() && i < known.size(); ++i)
-                if (!IsUnknown(value[i])) known[i] = 1;
-            for (size_t i = 0; i < known.size(); ++i) {
-                if (known[i]) out.seen[i] = 1;
-                if (known[i]) ++out.judged;
-                else if (out.seen[i]) ++out.missed;
+            for (size_t i = 0; i < bits.size(); ++i) {
+                const bool known = i < value.size() && !IsUnknown(value[i]);
+                if (known) bits[i].seen = true;
+                if (known) ++bits[i].judged;
+                else if (bits[i].seen) ++bits[i].missed;
             }
         }
     }
+    // The outputs of which a bit was never known, or known at under the
+    // bound's share of its steps since it was first known.
     std::vector<Result::PartlyJudged> Partly(double bound) const {
         std::vector<Result::PartlyJudged> partly;
         for (size_t p = 0; p < m_ports.size(); ++p) {
-            const Output& out = m_outputs[p];
-            if (m_ports[p].dir == Vyk_Port::DIR_IN || out.judged == 0) continue;
+            if (m_ports[p].dir == Vyk_Port::DIR_IN) continue;
+            const std::vector<Bit>& bits = m_outputs[p].bits;
             Result::PartlyJudged entry;
             entry.output = m_ports[p].Label();
-            entry.bits = out.seen.size();
-            entry.neverKnownBits = static_cast<size_t>(std::count(out.seen.begin(), out.seen.end(), 0));
-            entry.judged = out.judged;
-            entry.missed = out.missed;
-            const double share = double(out.judged) / double(out.judged + out.missed);
-            if (entry.neverKnownBits > 0 || share < bound) partly.push_back(entry);
+            entry.bits = bits.size();
+            double least = 2.0;
+            for (size_t i = 0; i < bits.size(); ++i) {
+                entry.judged += bits[i].judged;
+                entry.missed += bits[i].missed;
+                if (!bits[i].seen) {
+                    ++entry.neverKnownBits;
+                    continue;
+                }
+                const double share = double(bits[i].judged) / double(bits[i].judged + bits[i].missed);
+                if (share < bound) ++entry.lessKnownBits;
+                if (share >= least) continue;
+                least = share;
+                entry.leastBit = bits.size() - 1 - i;
+                entry.leastJudged = bits[i].judged;
+                entry.leastMissed = bits[i].missed;
+            }
+            if (entry.judged == 0) continue;
+            if (entry.neverKnownBits > 0 || entry.lessKnownBits > 0) partly.push_back(entry);
         }
         return partly;
     }
 
 private:
-    struct Output {
-        std::vector<char> seen;
+    struct Bit {
+        bool seen = false;
         long judged = 0;
         long missed = 0;
+    };
+    struct Output {
+        std::vector<Bit> bits;
     };
     const std::vector<Vyk_NetlistEvaluator::PortInfo>& m_ports;
     std::vector<Output> m_outputs;
@@ -193,12 +209,18 @@ std::vector<AlignedPair> MakeAlignedPairs(const Vyk_Graph& original, const Vyk_G
     std::vector<std::string> both;
     for (const std::string& name : a.GetUnknownStateBits())
         if (kept.count(name)) both.push_back(name);
-    if (both.empty()) return pairs;
+    if (both.empty() || options.alignedRuns <= 0) return pairs;
     result.alignedStateBits = both.size();
-    for (int run = 0; run < options.alignedRuns; ++run) {
+    // Few kept bits take every value of them, one run each; more take
+    // drawn values, and the verdict says they were sampled.
+    const bool every = both.size() <= static_cast<size_t>(std::max(0, options.alignedEveryValueBits));
+    const int runs = every ? 1 << both.size() : options.alignedRuns;
+    result.alignedEveryValue = every;
+    for (int run = 0; run < runs; ++run) {
         Vyk_NetlistEvaluator::Resolution alike;
         alike.onlyGiven = true;
-        for (const std::string& name : both) alike.stateBits[name] = AlignedValue(options.seed, run, name);
+        for (size_t k = 0; k < both.size(); ++k)
+            alike.stateBits[both[k]] = every ? ((run >> k) & 1 ? '1' : '0') : AlignedValue(options.seed, run, both[k]);
         AlignedPair pair;
         pair.original = std::make_unique<Vyk_NetlistEvaluator>(original, alike);
         pair.rewritten = std::make_unique<Vyk_NetlistEvaluator>(rewritten, alike);
@@ -319,20 +341,37 @@ std::string Vyk_EquivalenceResult::NeverComparedSummary() const {
     return text;
 }
 
+// The share known, rounded down: under 100% while one step was missed.
+static long PercentKnown(long judged, long missed) {
+    const long steps = judged + missed;
+    return steps > 0 ? static_cast<long>(100.0 * double(judged) / double(steps)) : 0;
+}
+
 std::string Vyk_EquivalenceResult::PartlyJudgedSummary() const {
     if (partlyJudged.empty()) return std::string();
     std::string text = "judged in part, the original not knowing the rest: ";
     for (size_t i = 0; i < partlyJudged.size(); ++i) {
         const PartlyJudged& out = partlyJudged[i];
         text += (i ? ", " : "") + out.output + " (";
-        const long steps = out.judged + out.missed;
-        const long percent = steps > 0 ? static_cast<long>(100.0 * double(out.judged) / double(steps)) : 0;
-        text += "at " + std::to_string(percent) + "% of its bit-steps since first known";
+        text += "at " + std::to_string(PercentKnown(out.judged, out.missed)) + "% of its bit-steps since first known";
+        if (out.lessKnownBits > 0 && out.bits > 1)
+            text += ", bit " + std::to_string(out.leastBit) + " from the right at " + std::to_string(out.leastJudged) +
+                    " of its " + std::to_string(out.leastJudged + out.leastMissed) + " steps";
+        else if (out.lessKnownBits > 0)
+            text += ", " + std::to_string(out.leastJudged) + " of " +
+                    std::to_string(out.leastJudged + out.leastMissed) + " steps";
         if (out.neverKnownBits > 0)
             text += ", " + std::to_string(out.neverKnownBits) + " of " + std::to_string(out.bits) + " bits never known";
         text += ")";
     }
     return text;
+}
+
+std::string Vyk_EquivalenceResult::AlignedSummary() const {
+    if (alignedStateBits == 0 || alignedEveryValue) return std::string();
+    return "the power-up values of the " + std::to_string(alignedStateBits) +
+           " state bits both designs keep were sampled alike in " + std::to_string(alignedRunsMade) +
+           (alignedRunsMade == 1 ? " run" : " runs") + ", not tried with every value";
 }
 
 std::string Vyk_EquivalenceResult::ToString() const {
@@ -343,6 +382,8 @@ std::string Vyk_EquivalenceResult::ToString() const {
     if (!never.empty()) text += "\n  " + never;
     const std::string partly = PartlyJudgedSummary();
     if (!partly.empty()) text += "\n  " + partly;
+    const std::string aligned = AlignedSummary();
+    if (!aligned.empty()) text += "\n  " + aligned;
     for (const std::string& note : notes) text += "\n  note: " + note;
     return text;
 }

@@ -92,15 +92,20 @@ struct Vyk_EquivalenceOptions {
     // they keep the same state: each register or latch bit (not a memory,
     // not a state machine) that both designs have under one name and bit
     // (Vyk_NetlistEvaluator::Resolution::stateBits) without a known
-    // initial value takes one drawn value in both, everything else stays
+    // initial value takes one value in both, everything else stays
     // unknown, and a different known value is a difference. A rewrite that
     // gives a kept register another meaning under its name (stores it
-    // inverted) fails these runs.
+    // inverted) fails these runs. Where such bits are at most
+    // alignedEveryValueBits, one run for each value of them; otherwise
+    // alignedRuns runs of drawn values (0: none at all).
     int alignedRuns = 1;
-    // An output the original knows at less than this share of its
-    // bit-steps, each bit counted from the step it is first known, or of
-    // which some bits are never known, is named as judged in part.
-    double judgedShareBound = 0.9;
+    int alignedEveryValueBits = 3;
+    // An output of which a bit is known to the original at less than this
+    // share of its steps, counted from the step it is first known, or of
+    // which some bits are never known, is named as judged in part: at the
+    // default, every output with a bit the original does not know at some
+    // step after it first knew it.
+    double judgedShareBound = 1.0;
 };
 
 struct Vyk_EquivalenceResult {
@@ -183,21 +188,28 @@ struct Vyk_EquivalenceResult {
     // port order. Filled when the comparison ran to the end.
     std::vector<std::string> neverCompared;
     // The outputs compared, but judged in part (see judgedShareBound): the
-    // bits never known, and the bit-steps judged and missed since each bit
-    // was first known: what the original knows by itself (the main run),
-    // as neverCompared.
+    // bits never known, the bits known at under the bound's share of their
+    // steps, the bit-steps judged and missed since each bit was first known
+    // (all bits together), and the bit known at the least share (from the
+    // right, from 0) with its steps judged and missed: what the original
+    // knows by itself (the main run), as neverCompared.
     struct PartlyJudged {
         std::string output;
         size_t bits = 0;
         size_t neverKnownBits = 0;
+        size_t lessKnownBits = 0;
         long judged = 0;
         long missed = 0;
+        size_t leastBit = 0;
+        long leastJudged = 0;
+        long leastMissed = 0;
     };
     std::vector<PartlyJudged> partlyJudged;
-    // The state bits whose power-up values the aligned runs drew alike, and
-    // the aligned runs made.
+    // The state bits whose power-up values the aligned runs gave alike, the
+    // aligned runs made, and whether they took every value of those bits.
     size_t alignedStateBits = 0;
     int alignedRunsMade = 0;
+    bool alignedEveryValue = false;
     // What either evaluator could not evaluate exactly, prefixed with
     // "original: " or "rewritten: ".
     std::vector<std::string> notes;
@@ -208,10 +220,15 @@ struct Vyk_EquivalenceResult {
     // "never compared, the original never knowing a bit of them: q, cnt";
     // empty when every output was compared.
     std::string NeverComparedSummary() const;
-    // "judged in part, the original not knowing the rest: y2 (at 2% of its
-    // bit-steps since first known), o (8 of 32 bits never known)"; empty
-    // when none is.
+    // "judged in part, the original not knowing the rest: y2 (at 98% of
+    // its bit-steps since first known, bit 0 from the right at 1 of its 800
+    // steps), o (at 100% of its bit-steps since first known, 8 of 32 bits
+    // never known)"; empty when none is.
     std::string PartlyJudgedSummary() const;
+    // "the power-up values of the 20 state bits both designs keep were
+    // sampled alike in 1 run, not tried with every value"; empty when
+    // there are none or every value was tried.
+    std::string AlignedSummary() const;
     // "the rewritten design knows fewer bits: 12 output bits the original
     // knew, first at cycle 3, ...; 16 resolved runs give the original's
     // values there", then what was tried whole and how weak the sample is

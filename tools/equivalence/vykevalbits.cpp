@@ -73,6 +73,57 @@ std::string Add(const std::string& a, const std::string& b) {
     return out;
 }
 
+std::string AddBits(const std::string& a, const std::string& b, char carry) {
+    std::string out(a.size(), 'X');
+    for (size_t i = a.size(); i-- > 0;) {
+        const char x = a[i], y = i < b.size() ? b[i] : 'X';
+        out[i] = Xor(Xor(x, y), carry);
+        carry = Or(Or(And(x, y), And(x, carry)), And(y, carry));
+    }
+    return out;
+}
+
+std::string SubtractBits(const std::string& a, const std::string& b) {
+    std::string inverted(b);
+    for (char& c : inverted) c = Not(c);
+    return AddBits(a, inverted, '1');
+}
+
+std::string NegateBits(const std::string& a) {
+    std::string inverted(a);
+    for (char& c : inverted) c = Not(c);
+    return AddBits(inverted, std::string(a.size(), '0'), '1');
+}
+
+std::string MultiplyBits(const std::string& a, const std::string& b) {
+    if (AllKnown(a) && AllKnown(b)) return Multiply(a, b);
+    size_t known = 0;  // known bits from the right in both
+    while (known < a.size() && IsKnown(a[a.size() - 1 - known]) && IsKnown(b[b.size() - 1 - known])) ++known;
+    std::string low(a.size(), '0');
+    std::string lowB(b.size(), '0');
+    for (size_t k = 0; k < known; ++k) {
+        low[a.size() - 1 - k] = a[a.size() - 1 - k];
+        lowB[b.size() - 1 - k] = b[b.size() - 1 - k];
+    }
+    std::string out = Multiply(low, lowB);
+    for (size_t i = 0; i + known < out.size(); ++i) out[i] = 'X';
+    return out;
+}
+
+char GreaterBits(const std::string& a, const std::string& b, bool isSigned) {
+    // The least value takes 0 at each unknown bit, the greatest 1; the
+    // sign bit of a signed value the other way round.
+    const auto bound = [isSigned](std::string text, bool greatest) {
+        for (size_t i = 0; i < text.size(); ++i)
+            if (!IsKnown(text[i])) text[i] = (greatest != (isSigned && i == 0)) ? '1' : '0';
+        return text;
+    };
+    const auto compare = isSigned ? CompareSigned : CompareUnsigned;
+    if (compare(bound(a, false), bound(b, true)) > 0) return '1';
+    if (compare(bound(a, true), bound(b, false)) <= 0) return '0';
+    return 'X';
+}
+
 std::string Negate(const std::string& a) {
     std::string inverted(a);
     for (char& c : inverted) c = c == '0' ? '1' : '0';

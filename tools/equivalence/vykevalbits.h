@@ -48,6 +48,20 @@ std::string Add(const std::string& a, const std::string& b);
 std::string Subtract(const std::string& a, const std::string& b);
 std::string Negate(const std::string& a);
 std::string Multiply(const std::string& a, const std::string& b);
+// Sums bit by bit from the right where bits are unknown: each sum and
+// carry bit is known where the bits it depends on decide it, so the low
+// bits of a sum are known while its operands' high bits are not.
+// carry: '0' or '1' coming in at the right.
+std::string AddBits(const std::string& a, const std::string& b, char carry);
+// a - b and -a the same way (a + not b + 1, not a + 1).
+std::string SubtractBits(const std::string& a, const std::string& b);
+std::string NegateBits(const std::string& a);
+// The product's bits below the lowest unknown bit of either operand are
+// known (they read only the operands' bits at and below them); 'X' above.
+std::string MultiplyBits(const std::string& a, const std::string& b);
+// Whether a > b for every value of the unknown bits ('1'), for none ('0'),
+// or it depends ('X'): the least and greatest values each can take.
+char GreaterBits(const std::string& a, const std::string& b, bool isSigned);
 // Unsigned division of known texts of one width; false for a zero divisor.
 bool DivideUnsigned(const std::string& a, const std::string& b, std::string& quotient, std::string& remainder);
 bool IsZero(const std::string& a);

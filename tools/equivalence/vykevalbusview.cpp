@@ -9,7 +9,7 @@ std::string Vyk_NetlistEvaluator::Impl::GroupValue(const std::vector<int>& bits,
     std::string text;
     for (int net : bits) {
         if (net < 0) text += open;
-        else text += (own ? OwnValue(net) : values[static_cast<size_t>(net)]).substr(0, 1);
+        else text += (own ? OwnValue(net) : Shown(values[static_cast<size_t>(net)])).substr(0, 1);
     }
     return text;
 }

@@ -97,6 +97,12 @@ public:
     // A 'Z' of from (the values of the step given) read as a value takes
     // that step's draw for its net.
     std::string PinText(const VykEval::Pin& pin, const std::vector<std::string>& from, int cell, uint64_t step) const;
+    // A value as the design shows it: a 'Z' that carries the value it
+    // reads as in a resolved run is a 'Z'.
+    static std::string Shown(const std::string& value);
+    // What the cell's input pin reads with the nets whose value a loop's
+    // seed still decides read as unknown.
+    std::string SeedBlindText(int cell, size_t pin) const;
     // The value of a grouped port: its bits' values (the design's own
     // drives with own), open for an open one.
     std::string GroupValue(const std::vector<int>& bits, bool own, char open) const;
@@ -110,6 +116,9 @@ private:
     void StartResolvedStep();
     void GiveStateBits(const VykEval::Cell& cell, size_t first, VykEval::Resolver::Given& given) const;
     void SeedUnknownDrivers();
+    bool ReadsSeeded(int cell) const;
+    void MarkSeeded(int net, bool seeded);
+    void NoteSettledOnSeeds();
 
     void EvaluateCell(int cell);
     void SetDriver(int net, int slot, const std::string& value);
@@ -145,6 +154,15 @@ private:
     uint64_t m_step = 0;
     uint64_t m_beforeStep = 0;  // the step before's values belong to
     std::vector<char> m_floating;
+    // The nets where a 'Z' arose in this step, drawn anew at the next (each
+    // once).
+    mutable std::vector<char> m_drawsZ;
+    // Per net: its value rests on a seed a loop started from (a cell that
+    // drives an unknown starts each step from a drawn value), still in the
+    // value as the cells settled; and those nets (each at least once).
+    std::vector<char> m_seeded;
+    std::vector<int> m_seededNets;
+    mutable std::vector<int> m_zNets;
     mutable std::vector<char> m_drew;
     mutable std::vector<char> m_drewEver;
     // The cells that drove an unknown at their last evaluation (each once).

@@ -118,15 +118,11 @@ std::unique_ptr<Cell> AddSubCell(const Vyk_MacroRegAddSub& m, const MacroPinReso
     cell->function = [=](const PinValues& in, std::vector<std::string>& out) {
         const std::string x = B::Resize(Read(in, a, wa), w, signA);
         const std::string y = B::Resize(Read(in, b, wb), w, signB);
-        if (!B::AllKnown(x) || !B::AllKnown(y)) {
-            out[0] = B::Unknown(w);
-            return;
-        }
         char adds = direction == Vyk_MacroRegAddSub::DIR_ADD   ? '1'
                     : direction == Vyk_MacroRegAddSub::DIR_SUB ? '0'
                                                                : 'X';
         if (direction == Vyk_MacroRegAddSub::DIR_ADDSUB) adds = Active(ReadBit(in, control), polarity);
-        const std::string sum = B::Add(x, y), difference = B::Subtract(x, y);
+        const std::string sum = B::AddBits(x, y, '0'), difference = B::SubtractBits(x, y);
         out[0] = adds == '1' ? sum : adds == '0' ? difference : B::Merge(sum, difference);
     };
     return cell;
@@ -144,7 +140,7 @@ std::unique_ptr<Cell> MultCell(const Vyk_MacroMult& m, const MacroPinResolver& p
     cell->function = [=](const PinValues& in, std::vector<std::string>& out) {
         const std::string x = B::Resize(Read(in, a, wa), w, sign);
         const std::string y = B::Resize(Read(in, b, wb), w, sign);
-        out[0] = B::AllKnown(x) && B::AllKnown(y) ? B::Multiply(x, y) : B::Unknown(w);
+        out[0] = B::MultiplyBits(x, y);
     };
     return cell;
 }
@@ -165,13 +161,12 @@ char Relation(int relation, const std::string& x, const std::string& y, bool sig
         }
         return relation == Vyk_MacroCompare::CMP_EQUAL ? equal : B::Not(equal);
     }
-    if (!B::AllKnown(x) || !B::AllKnown(y)) return 'X';
-    const int order = sign ? B::CompareSigned(x, y) : B::CompareUnsigned(x, y);
+    // Known where every value of the unknown bits gives one answer.
     switch (relation) {
-    case Vyk_MacroCompare::CMP_INF: return order < 0 ? '1' : '0';
-    case Vyk_MacroCompare::CMP_SUP: return order > 0 ? '1' : '0';
-    case Vyk_MacroCompare::CMP_SUPEQUAL: return order >= 0 ? '1' : '0';
-    case Vyk_MacroCompare::CMP_NOTSUP: return order <= 0 ? '1' : '0';
+    case Vyk_MacroCompare::CMP_INF: return B::GreaterBits(y, x, sign);
+    case Vyk_MacroCompare::CMP_SUP: return B::GreaterBits(x, y, sign);
+    case Vyk_MacroCompare::CMP_SUPEQUAL: return B::Not(B::GreaterBits(y, x, sign));
+    case Vyk_MacroCompare::CMP_NOTSUP: return B::Not(B::GreaterBits(x, y, sign));
     default: return 'X';
     }
 }

@@ -104,24 +104,23 @@ std::string EvalNot(const Context& c) {
 }
 
 // Both operands extended or cut to the output width by their own signs.
-bool ArithmeticOperands(const Context& c, std::string& a, std::string& b) {
+void ArithmeticOperands(const Context& c, std::string& a, std::string& b) {
     a = B::Resize(c.Input(0), c.width, IsSignedPort(c.op, 0));
     b = B::Resize(c.Input(1), c.width, IsSignedPort(c.op, 1));
-    return B::AllKnown(a) && B::AllKnown(b);
 }
 
+// Bit by bit from the right: the low bits of a result whose operands know
+// their low bits are known, so that a search through the values of a
+// register settles a sum's low bits, and a comparison of them, first.
 std::string EvalPlusMinusMult(const Context& c, int kind) {
     std::string a, b;
-    if (!ArithmeticOperands(c, a, b)) return c.Unknown();
-    if (kind == KIND_PLUS2) return B::Add(a, b);
-    if (kind == KIND_MINUS2) return B::Subtract(a, b);
-    return B::Multiply(a, b);
+    ArithmeticOperands(c, a, b);
+    if (kind == KIND_PLUS2) return B::AddBits(a, b, '0');
+    if (kind == KIND_MINUS2) return B::SubtractBits(a, b);
+    return B::MultiplyBits(a, b);
 }
 
-std::string EvalMinus1(const Context& c) {
-    const std::string a = B::Fit(c.Input(0), c.width, 'X');
-    return B::AllKnown(a) ? B::Negate(a) : c.Unknown();
-}
+std::string EvalMinus1(const Context& c) { return B::NegateBits(B::Fit(c.Input(0), c.width, 'X')); }
 
 std::string EvalMod(const Context& c) {
     const bool isSigned = IsSignedPort(c.op, 0) && IsSignedPort(c.op, 1);
@@ -167,10 +166,7 @@ std::string EvalEqual(const Context& c) {
 std::string EvalSup(const Context& c) {
     std::string a, b;
     ComparatorOperands(c, a, b);
-    if (!B::AllKnown(a) || !B::AllKnown(b)) return "X";
-    const bool isSigned = c.op.comparatorSigned;
-    const int order = isSigned ? B::CompareSigned(a, b) : B::CompareUnsigned(a, b);
-    return order > 0 ? "1" : "0";
+    return std::string(1, B::GreaterBits(a, b, c.op.comparatorSigned));
 }
 
 std::string EvalShift(const Context& c, int kind) {

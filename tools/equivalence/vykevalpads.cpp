@@ -23,7 +23,9 @@ void Impl::Offer(int net, const std::string& value) {
     n.offered = B::Fit(value, n.width, 'X');
 }
 
-std::string Impl::OwnValue(int net) const { return ResolveDrivers(net, nets[static_cast<size_t>(net)].benchSlot); }
+std::string Impl::OwnValue(int net) const {
+    return Shown(ResolveDrivers(net, nets[static_cast<size_t>(net)].benchSlot));
+}
 
 // The bench drives its offer on the bits the design releases and yields
 // the others; true when that changed what it drives.

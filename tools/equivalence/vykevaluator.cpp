@@ -19,6 +19,18 @@ const int kMaxChangesPerNet = 64;
 // Clock edges that make further edges (a register clocking another one).
 const int kMaxEdgeRounds = 64;
 
+// What a cell's pins read with every net a loop's seed still decides read
+// as unknown: what the cell would show without the seed.
+class SeedBlindPinValues : public VykEval::PinValues {
+public:
+    SeedBlindPinValues(const Impl& impl, int cell) : m_impl(impl), m_index(cell) {}
+    std::string Get(size_t pin) const override { return m_impl.SeedBlindText(m_index, pin); }
+
+private:
+    const Impl& m_impl;
+    int m_index;
+};
+
 class NetPinValues : public VykEval::PinValues {
 public:
     // step: the step the values belong to, whose draws a 'Z' read as a
@@ -51,9 +63,17 @@ uint64_t Mix(uint64_t x) {
     return x ^ (x >> 31);
 }
 
+// In a resolved run a 'Z' carries the value it reads as where a value is
+// needed, drawn once for the net where it arose and the step: 'L' reads
+// 0, 'H' reads 1. A buffer, a slice or a selected data input moves it on
+// as it is, so every copy of it reads as the same value.
+bool IsFloating(char bit) { return bit == 'Z' || bit == 'L' || bit == 'H'; }
+
+char FloatingRead(char bit) { return bit == 'L' ? '0' : bit == 'H' ? '1' : bit; }
+
 bool HasUnknown(const std::string& text) {
     for (char bit : text)
-        if (bit != '0' && bit != '1' && bit != 'Z') return true;
+        if (bit != '0' && bit != '1' && !IsFloating(bit)) return true;
     return false;
 }
 
@@ -87,27 +107,49 @@ std::string Impl::FreeValue(int cell, uint64_t choice, size_t width, bool pastEn
 
 std::string Impl::PinText(const VykEval::Pin& pin, const std::vector<std::string>& from, int cell,
                           uint64_t step) const {
+    (void)step;
     if (pin.nets.empty()) return B::Unknown(pin.width);
     std::string text;
     for (int net : pin.nets) {
         const std::string& value = from[static_cast<size_t>(net)];
         const bool floats = m_resolved &&
-                            (m_floating[static_cast<size_t>(net)] || pin.z == VykEval::HighImpedance::FLOATS) &&
-                            value.find('Z') != std::string::npos;
+                            (m_floating[static_cast<size_t>(net)] || pin.z != VykEval::HighImpedance::PASSES) &&
+                            std::any_of(value.begin(), value.end(), IsFloating);
         if (!floats) {
             text += value;
             continue;
         }
-        // A 'Z' where a value is needed floats: one value for the net and
-        // the step, whoever reads it.
-        const std::string drawn = Drawn(DRAW_FLOATING, static_cast<uint64_t>(net), value.size(), step);
-        for (size_t k = 0; k < value.size(); ++k) text += value[k] == 'Z' ? drawn[k] : value[k];
+        // A 'Z' where a value is needed floats: the value drawn for the
+        // net it arose on and the step, whoever reads it and through
+        // whatever copies.
+        for (char bit : value) text += FloatingRead(bit);
         NoteDrawn(cell);
     }
     return text;
 }
 
-std::string Impl::Resolve(int net) const { return ResolveDrivers(net, -1); }
+std::string Impl::Shown(const std::string& value) {
+    std::string shown = value;
+    for (char& bit : shown)
+        if (IsFloating(bit)) bit = 'Z';
+    return shown;
+}
+
+// A resolved run gives a 'Z' that arises on the net (nobody drives the
+// bit, or every driver lets it go) its value for the step; one moved on
+// from another net keeps the value drawn there.
+std::string Impl::Resolve(int net) const {
+    std::string value = ResolveDrivers(net, -1);
+    if (!m_resolved || value.find('Z') == std::string::npos) return value;
+    const std::string drawn = Drawn(DRAW_FLOATING, static_cast<uint64_t>(net), value.size());
+    for (size_t k = 0; k < value.size(); ++k)
+        if (value[k] == 'Z') value[k] = drawn[k] == '1' ? 'H' : 'L';
+    if (!m_drawsZ[static_cast<size_t>(net)]) {
+        m_drawsZ[static_cast<size_t>(net)] = 1;
+        m_zNets.push_back(net);
+    }
+    return value;
+}
 
 std::string Impl::ResolveDrivers(int net, int skippedSlot) const {
     const Net& n = nets[static_cast<size_t>(net)];
@@ -119,8 +161,13 @@ std::string Impl::ResolveDrivers(int net, int skippedSlot) const {
         if (static_cast<int>(slot) == skippedSlot) continue;
         const std::string& driver = n.drivers[slot];
         for (size_t i = 0; i < out.size() && i < driver.size(); ++i) {
-            if (driver[i] == 'Z') continue;
-            if (out[i] == 'Z' || out[i] == driver[i]) {
+            if (IsFloating(driver[i])) {
+                // A 'Z' moved on gives way too, and keeps its value where
+                // nothing else drives the bit.
+                if (out[i] == 'Z') out[i] = driver[i];
+                continue;
+            }
+            if (IsFloating(out[i]) || out[i] == driver[i]) {
                 out[i] = driver[i];
                 continue;
             }
@@ -180,13 +227,60 @@ void Impl::DriveBench(int net, const std::string& value) {
     if (n.benchSlot >= 0) SetDriver(net, n.benchSlot, B::Fit(value, n.width, 'X'));
 }
 
+std::string Impl::SeedBlindText(int cell, size_t pin) const {
+    const VykEval::Pin& read = cells[static_cast<size_t>(cell)]->inputs[pin];
+    std::string text = PinText(read, values, cell, m_step);
+    size_t offset = 0;
+    for (int net : read.nets) {
+        const size_t w = values[static_cast<size_t>(net)].size();
+        if (m_seeded[static_cast<size_t>(net)]) text.replace(offset, w, B::Unknown(w));
+        offset += w;
+    }
+    return text;
+}
+
+bool Impl::ReadsSeeded(int cell) const {
+    for (const VykEval::Pin& pin : cells[static_cast<size_t>(cell)]->inputs)
+        for (int net : pin.nets)
+            if (m_seeded[static_cast<size_t>(net)]) return true;
+    return false;
+}
+
+// Whether the value at some output bit is known only because of a seed:
+// known as the cell reads its pins, unknown without the seeded nets.
+static bool DependsOnSeed(const std::string& value, const std::string& blind) {
+    for (size_t i = 0; i < value.size() && i < blind.size(); ++i)
+        if (!HasUnknown(value.substr(i, 1)) && HasUnknown(blind.substr(i, 1))) return true;
+    return false;
+}
+
+void Impl::MarkSeeded(int net, bool seeded) {
+    char& mark = m_seeded[static_cast<size_t>(net)];
+    if (mark == static_cast<char>(seeded)) return;
+    mark = seeded;
+    if (seeded) m_seededNets.push_back(net);
+    // Readers learn whether what they read still rests on a seed.
+    for (int reader : nets[static_cast<size_t>(net)].readers) Schedule(reader);
+}
+
 void Impl::EvaluateCell(int index) {
     VykEval::Cell& cell = *cells[static_cast<size_t>(index)];
     std::vector<std::string> out(cell.outputs.size());
+    // A cell reading a seeded net is evaluated without it first (the last
+    // evaluation is the one a latch commits).
+    std::vector<std::string> blind;
+    if (m_resolved && ReadsSeeded(index)) {
+        blind.resize(cell.outputs.size());
+        cell.Evaluate(SeedBlindPinValues(*this, index), blind);
+    }
     cell.Evaluate(NetPinValues(*this, index, values, m_step), out);
     for (size_t k = 0; k < cell.outputs.size(); ++k) {
         const VykEval::Pin& pin = cell.outputs[k];
         const std::string text = B::Fit(out[k], pin.width, 'X');
+        if (m_resolved) {
+            const bool seeded = !blind.empty() && DependsOnSeed(text, B::Fit(blind[k], pin.width, 'X'));
+            for (int net : pin.nets) MarkSeeded(net, seeded);
+        }
         if (m_resolved && !m_drivesUnknown[static_cast<size_t>(index)] && HasUnknown(text)) {
             m_drivesUnknown[static_cast<size_t>(index)] = 1;
             m_unknownDrivers.push_back(index);
@@ -226,6 +320,13 @@ void Impl::CommitAll() {
 // cell that makes it unknown makes it so again; a loop may settle).
 void Impl::StartResolvedStep() {
     ++m_step;
+    // A 'Z' that arises on a net takes a new value at each step.
+    std::vector<int> floating;
+    floating.swap(m_zNets);
+    for (int net : floating) {
+        m_drawsZ[static_cast<size_t>(net)] = 0;
+        UpdateNet(net);
+    }
     std::vector<int> drew;
     drew.swap(m_drewCells);
     for (int cell : drew) {
@@ -253,6 +354,7 @@ void Impl::SeedUnknownDrivers() {
                 for (size_t i = 0; i < seeded.size(); ++i)
                     if (seeded[i] != '0' && seeded[i] != '1' && seeded[i] != 'Z') seeded[i] = drawn[i];
                 SetDriver(net, slot, seeded);
+                MarkSeeded(net, true);
                 Schedule(static_cast<int>(c));
             }
     }
@@ -282,6 +384,21 @@ void Impl::SettleWithEdges() {
     }
     before = values;
     m_beforeStep = m_step;
+    if (m_resolved) NoteSettledOnSeeds();
+}
+
+// A loop that settled where its seed put it holds a value drawn for it:
+// its cells count as drawing as the design runs.
+void Impl::NoteSettledOnSeeds() {
+    std::vector<int> still;
+    for (int net : m_seededNets) {
+        if (!m_seeded[static_cast<size_t>(net)]) continue;
+        still.push_back(net);
+        for (int cell : nets[static_cast<size_t>(net)].driverCells) NoteDrawn(cell);
+    }
+    std::sort(still.begin(), still.end());
+    still.erase(std::unique(still.begin(), still.end()), still.end());
+    m_seededNets.swap(still);
 }
 
 void Impl::ComputeRanks() {
@@ -385,6 +502,10 @@ void Impl::ResolveUnknowns(const Vyk_NetlistEvaluator::Resolution& resolution) {
 }
 
 void Impl::Start() {
+    m_seeded.assign(nets.size(), 0);
+    m_seededNets.clear();
+    m_drawsZ.assign(nets.size(), 0);
+    m_zNets.clear();
     values.resize(nets.size());
     for (size_t n = 0; n < nets.size(); ++n) values[n] = Resolve(static_cast<int>(n));
     m_queued.assign(cells.size(), 0);
@@ -415,6 +536,7 @@ void Impl::FirstSettle() {
     }
     before = values;
     m_beforeStep = m_step;
+    if (m_resolved) NoteSettledOnSeeds();
 }
 
 Vyk_NetlistEvaluator::Vyk_NetlistEvaluator(const Vyk_Graph& graph) : m_impl(new Impl) {
@@ -562,12 +684,13 @@ std::string Vyk_NetlistEvaluator::GetPortValue(const PortKey& key) const {
     const char open = m_ports[p].box.empty() ? 'Z' : 'X';
     if (!m_impl->portNets[p].bits.empty()) return m_impl->GroupValue(m_impl->portNets[p].bits, pad, open);
     if (net < 0) return std::string(m_ports[p].width, open);
-    return pad ? m_impl->OwnValue(net) : m_impl->values[static_cast<size_t>(net)];
+    return pad ? m_impl->OwnValue(net) : Impl::Shown(m_impl->values[static_cast<size_t>(net)]);
 }
 
 std::string Vyk_NetlistEvaluator::GetValue(const Vyk_Edge* topSignal) const {
     auto found = m_impl->topSignalNets.find(topSignal);
-    return found == m_impl->topSignalNets.end() ? std::string() : m_impl->values[static_cast<size_t>(found->second)];
+    return found == m_impl->topSignalNets.end() ? std::string()
+                                                : Impl::Shown(m_impl->values[static_cast<size_t>(found->second)]);
 }
 
 int Impl::PathNet(const std::string& path) const {
@@ -589,5 +712,5 @@ int Impl::PathNet(const std::string& path) const {
 
 std::string Vyk_NetlistEvaluator::GetValue(const std::string& path) const {
     const int net = m_impl->PathNet(path);
-    return net < 0 ? std::string() : m_impl->values[static_cast<size_t>(net)];
+    return net < 0 ? std::string() : Impl::Shown(m_impl->values[static_cast<size_t>(net)]);
 }

@@ -56,6 +56,10 @@ struct Vyk_FewerKnownJudge::Search {
     std::vector<std::vector<int>> pending;
     long stepsLeft = 0;
     long runs = 0;
+    // A run read a value drawn as the design runs, or a loop settled on a
+    // value drawn for it, where the output may read it: the search tried
+    // one draw of those only.
+    bool drew = false;
 };
 
 Vyk_FewerKnownJudge::Vyk_FewerKnownJudge(const Vyk_Graph& original, const Vyk_NetlistEvaluator& originalRun,
@@ -97,16 +101,17 @@ void Vyk_FewerKnownJudge::Judge(const std::vector<Vyk_FewerKnownPoint>& points, 
         if (byPort[p].empty()) continue;
         const Vyk_NetlistEvaluator::Reach& reach = reaches[p];
         const bool few = reach.bits <= static_cast<size_t>(std::max(0, m_options.maxEnumeratedBits));
-        const bool triedAll = few && TryEveryValue(byPort[p], reach, result);
+        bool drew = false;
+        const bool triedAll = few && TryEveryValue(byPort[p], reach, result, drew);
         if (!result.equivalent) return;
-        if (triedAll && !reach.drawsAsItRuns) {
+        if (triedAll && !reach.drawsAsItRuns && !drew) {
             result.enumeratedOutputs.push_back(m_ports[p].Label());
             continue;
         }
         result.sampledOutputs.push_back(m_ports[p].Label());
         if (!few) result.sampledBits = std::max(result.sampledBits, reach.bits);
         else if (!triedAll) result.searchStoppedBits = std::max(result.searchStoppedBits, reach.bits);
-        result.sampledDrawsAsItRuns = result.sampledDrawsAsItRuns || reach.drawsAsItRuns;
+        result.sampledDrawsAsItRuns = result.sampledDrawsAsItRuns || reach.drawsAsItRuns || drew;
     }
 }
 
@@ -158,7 +163,7 @@ bool Vyk_FewerKnownJudge::Sample(const std::vector<Vyk_FewerKnownPoint>& points,
 // still unknown. True when every value was tried; false when a value
 // differs (recorded) or when the unknowns are too many or the steps run out.
 bool Vyk_FewerKnownJudge::TryEveryValue(const std::vector<const Vyk_FewerKnownPoint*>& points,
-                                        const Vyk_NetlistEvaluator::Reach& reach, Result& result) const {
+                                        const Vyk_NetlistEvaluator::Reach& reach, Result& result, bool& drew) const {
     Search search;
     search.reach = reach;
     search.bits = reach.bits;
@@ -175,6 +180,7 @@ bool Vyk_FewerKnownJudge::TryEveryValue(const std::vector<const Vyk_FewerKnownPo
         if (outcome == Search::DIFFERS || outOfSteps) break;
     }
     result.enumerationRuns += search.runs;
+    drew = search.drew;
     return !outOfSteps && search.pending.empty() && result.equivalent;
 }
 
@@ -223,6 +229,7 @@ int Vyk_FewerKnownJudge::RunOnePartialResolution(const std::vector<const Vyk_Few
             }
             return false;
         });
+    search.drew = search.drew || run->ReachOf(m_ports[points.front()->port].Key(), 0).drawsAsItRuns;
     return outcome;
 }
 

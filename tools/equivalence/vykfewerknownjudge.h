@@ -54,7 +54,7 @@ private:
     bool Sample(const std::vector<Vyk_FewerKnownPoint>& points, Vyk_EquivalenceResult& result,
                 std::vector<Vyk_NetlistEvaluator::Reach>& reaches) const;
     bool TryEveryValue(const std::vector<const Vyk_FewerKnownPoint*>& points, const Vyk_NetlistEvaluator::Reach& reach,
-                       Vyk_EquivalenceResult& result) const;
+                       Vyk_EquivalenceResult& result, bool& drew) const;
     int RunOnePartialResolution(const std::vector<const Vyk_FewerKnownPoint*>& points, Search& search,
                                 Vyk_EquivalenceResult& result) const;
     void Differs(const Vyk_FewerKnownPoint& point, const std::string& resolved,

@@ -46,11 +46,12 @@ const char* const kUsage =
     "on at most 16 unknown bits, every value of them is searched within 64\n"
     "runs' worth of steps; the second line of the verdict says which outputs\n"
     "were tried whole and how weak the sample of R runs is for the others.\n"
-    "An extra run powers up alike the register bits both designs keep under\n"
-    "one name and bit; a different known value there is a difference too.\n"
+    "Extra runs power up alike the register bits both designs keep under\n"
+    "one name and bit (each value of them where they are 3 at most); a\n"
+    "different known value there is a difference too.\n"
     "Where the original does not know a bit, any value is allowed; an output\n"
     "whose every bit the original never knew is named as never compared, one\n"
-    "it knew only in part (some bits never, or under 90% of its steps since\n"
+    "it knew only in part (some bits never, or a bit not at some step since\n"
     "first known) as judged in part. Ports must agree in width, direction\n"
     "and type, and REWRITTEN may add none.\n"
     "An inout port is driven with random data where the design leaves it\n"
@@ -226,6 +227,8 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (!never.empty()) out << "  " << never << "\n";
     const std::string partly = result.PartlyJudgedSummary();
     if (!partly.empty()) out << "  " << partly << "\n";
+    const std::string aligned = result.AlignedSummary();
+    if (!aligned.empty()) out << "  " << aligned << "\n";
     if (result.comparedBits == 0)
         err << "vykequiv: warning: no output of the original took a known value, so the comparison proved nothing\n";
     return VYK_EQUIV_EQUIVALENT;

@@ -43,15 +43,18 @@ const char* const kPlain = "  op b Buffer (a) -> y\n";
 const char* const kSelectedIncrement =
     "  op inc Plus2 (a, one4) -> a1\n"
     "  op m MuxCompact[selectors=1] (a, a1, s) -> y\n";
-// The same with the multiplexer moved under the adder, as resource sharing
-// does: a + (s ? 1 : 0) reads wholly unknown.
+// The same with the multiplexer moved under a subtractor: a - (s ? -1 : 0)
+// reads wholly unknown, every bit of its operand being unknown (a sum's
+// bits are known bit by bit, so a + (s ? 1 : 0) knows what the selection
+// knows).
 const char* const kSharedIncrement =
-    "  op m MuxCompact[selectors=1] (zero4, one4, s) -> step\n"
-    "  op add Plus2 (a, step) -> y\n";
+    "  op ones4 Const[\"1111\"] -> ones4\n"
+    "  op m MuxCompact[selectors=1] (zero4, ones4, s) -> step\n"
+    "  op sub Minus2 (a, step) -> y\n";
 // A register the rewrite added, without an initial value, holding it.
 const char* const kHeldRegister = "  op r_reg Dffrs (D=r, Reset=zero, Set=zero, Clock=clk) -> r\n";
 // One that loads a 'Z' at every edge: any value, which a resolved run
-// draws once for the run.
+// draws at each load.
 const char* const kReleasedLoad =
     "  op z Const[\"ZZZZ\"] -> z\n"
     "  op r_reg Dffrs (D=z, Reset=zero, Set=zero, Clock=clk) -> r\n";
@@ -62,7 +65,9 @@ std::string SelectedIncrement(const std::string& selector) {
     return selector + "  op inc Plus2 (a, one4) -> a1\n  op m MuxCompact[selectors=1] (a, a1, f) -> y\n";
 }
 std::string SharedIncrement(const std::string& selector) {
-    return selector + "  op m MuxCompact[selectors=1] (zero4, one4, f) -> step\n  op add Plus2 (a, step) -> y\n";
+    return selector +
+           "  op ones4 Const[\"1111\"] -> ones4\n  op m MuxCompact[selectors=1] (zero4, ones4, f) -> step\n"
+           "  op sub Minus2 (a, step) -> y\n";
 }
 // While a(0) is 1, f is an index past the multiplexer's one input.
 const char* const kPastTheInputs = "  op a0 Index[0] (a) -> a0\n  op fm MuxCompact[selectors=1] (zero, a0) -> f\n";
@@ -95,7 +100,7 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"an unknown selector moved under an adder", kSelectedIncrement, kSharedIncrement, Result::NO_DIFFERENCE},
+    {"an unknown selector moved under a subtractor", kSelectedIncrement, kSharedIncrement, Result::NO_DIFFERENCE},
     {"a new register read twice, cancelling", kPlain, std::string(kHeldRegister) + "  op x XorN (a, r, r) -> y\n",
      Result::NO_DIFFERENCE},
     {"an unknown constant and its inverse selecting the same data", kPlain,
@@ -114,11 +119,11 @@ const Case kCases[] = {
      Result::RESOLVED_VALUE},
     {"a different known value", kPlain, "  op add Plus2 (a, one4) -> y\n", Result::KNOWN_VALUE},
     // Any value as the design runs is one value at each step.
-    {"an index past a multiplexer's inputs moved under an adder", SelectedIncrement(kPastTheInputs),
+    {"an index past a multiplexer's inputs moved under a subtractor", SelectedIncrement(kPastTheInputs),
      SharedIncrement(kPastTheInputs), Result::NO_DIFFERENCE},
-    {"a released tristate moved under an adder", SelectedIncrement(kReleased), SharedIncrement(kReleased),
+    {"a released tristate moved under a subtractor", SelectedIncrement(kReleased), SharedIncrement(kReleased),
      Result::NO_DIFFERENCE},
-    {"a selector that is its own output moved under an adder", SelectedIncrement(kOwnSelector),
+    {"a selector that is its own output moved under a subtractor", SelectedIncrement(kOwnSelector),
      SharedIncrement(kOwnSelector), Result::NO_DIFFERENCE},
     {"a signal nobody drives taken to hold still", kRegisteredA,
      HeldStill("  signal u : unsigned(3 downto 0)\n  op w XorN (u, zero4) -> w\n"), Result::RESOLVED_VALUE},

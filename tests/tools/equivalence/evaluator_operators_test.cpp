@@ -130,7 +130,21 @@ const OperatorCase kCases[] = {
      {{D::Unsigned(4), "1111"}, {D::Unsigned(8), "00000010"}},
      BinaryOp<Op::Plus2>(),
      "00010001"},
-    {"Plus2 with an unknown bit", {{D::Unsigned(4), "00X1"}, {D::Unsigned(4), "0001"}}, BinaryOp<Op::Plus2>(), "XXXX"},
+    // Bit by bit from the right: up to the first unknown carry, and where a
+    // known carry meets known bits again.
+    {"Plus2 with an unknown bit", {{D::Unsigned(4), "00X1"}, {D::Unsigned(4), "0001"}}, BinaryOp<Op::Plus2>(), "0XX0"},
+    {"Plus2 with an unknown high bit",
+     {{D::Unsigned(4), "X011"}, {D::Unsigned(4), "0001"}},
+     BinaryOp<Op::Plus2>(),
+     "X100"},
+    {"Minus2 with an unknown high bit",
+     {{D::Unsigned(4), "X100"}, {D::Unsigned(4), "0001"}},
+     BinaryOp<Op::Minus2>(),
+     "X011"},
+    {"Mult2 with an unknown high bit",
+     {{D::Unsigned(4), "X011"}, {D::Unsigned(4), "0011"}},
+     BinaryOp<Op::Mult2>(),
+     "XXXXX001"},
     {"Plus2 into a narrower result",
      {{D::Unsigned(4), "1111"}, {D::Unsigned(4), "0011"}},
      WithResult<Op::Plus2>(D::Unsigned(3)),
@@ -177,7 +191,10 @@ const OperatorCase kCases[] = {
     {"Sup signed", {{D::Signed(4), "1000"}, {D::Signed(4), "0111"}}, BinaryOp<Op::Sup>(), "0"},
     {"Sup signed, explicit", {{D::Plain(4), "0001"}, {D::Plain(4), "1111"}}, SignedSup(), "1"},
     {"Sup of equal numbers", {{D::Unsigned(4), "0101"}, {D::Unsigned(4), "0101"}}, BinaryOp<Op::Sup>(), "0"},
-    {"Sup with X", {{D::Unsigned(4), "1X00"}, {D::Unsigned(4), "0000"}}, BinaryOp<Op::Sup>(), "X"},
+    // Known where the least and greatest values decide.
+    {"Sup with X", {{D::Unsigned(4), "1X00"}, {D::Unsigned(4), "0000"}}, BinaryOp<Op::Sup>(), "1"},
+    {"Sup with X undecided", {{D::Unsigned(4), "1X00"}, {D::Unsigned(4), "1010"}}, BinaryOp<Op::Sup>(), "X"},
+    {"Sup signed with an unknown sign", {{D::Signed(4), "X000"}, {D::Signed(4), "0111"}}, BinaryOp<Op::Sup>(), "0"},
     {"Sll", {{D::Plain(8), "10110001"}, {D::Unsigned(3), "011"}}, BinaryOp<Op::Sll>(), "10001000"},
     {"Srl", {{D::Plain(8), "10110001"}, {D::Unsigned(3), "011"}}, BinaryOp<Op::Srl>(), "00010110"},
     {"Sla fills with the rightmost bit",
@@ -381,8 +398,15 @@ TEST(EvaluatorOperators, AgreesWithTheLibraryOnRandomOperands) {
             std::string operands;
             for (const std::string& v : values) operands += " " + v;
             if (reported.count(c.name)) break;
-            if (mine != library) reported.insert(c.name);
-            EXPECT_EQ(mine, library) << c.name << " with" << operands;
+            // The library makes a result with an unknown operand bit all
+            // unknown; the evaluator knows more of it bit by bit.
+            const bool agree = mine.size() == library.size() && [&] {
+                for (size_t i = 0; i < mine.size(); ++i)
+                    if (mine[i] != library[i] && library[i] != 'X') return false;
+                return true;
+            }();
+            if (!agree) reported.insert(c.name);
+            EXPECT_TRUE(agree) << c.name << " with" << operands << ": evaluator " << mine << ", library " << library;
         }
     }
 }

@@ -195,8 +195,9 @@ TEST_F(Vykequiv, FewerKnownBitsAreJudgedByResolvingTheUnknowns) {
     const std::string original = File("mux.vnl", UnknownSelector("  op inc Plus2 (a, one4) -> a1\n"
                                                                  "  op m MuxCompact[selectors=1] (a, a1, s) -> y\n"));
     const std::string shared =
-        File("shared.vnl", UnknownSelector("  op m MuxCompact[selectors=1] (zero4, one4, s) -> step\n"
-                                           "  op add Plus2 (a, step) -> y\n"));
+        File("shared.vnl", UnknownSelector("  op ones4 Const[\"1111\"] -> ones4\n"
+                                           "  op m MuxCompact[selectors=1] (zero4, ones4, s) -> step\n"
+                                           "  op sub Minus2 (a, step) -> y\n"));
     const Outcome same = Run("'" + original + "' '" + shared + "'");
     EXPECT_EQ(same.status, 0) << same.out << same.err;
     const std::string second = same.out.substr(same.out.find('\n') + 1);
@@ -309,7 +310,7 @@ TEST_F(Vykequiv, AnOutputNeverComparedIsNamed) {
     const Outcome kept = Run("'" + original + "' '" + File("kept.vnl", toggle("Buffer", "t")) + "'");
     EXPECT_EQ(kept.status, 1) << kept.out;
     EXPECT_EQ(kept.out.rfind("different: with the power-up values of the 1 state bits both designs keep drawn alike "
-                             "(run 1 of 1), cycle ",
+                             "(run 1 of 2), cycle ",
                              0),
               0u)
         << kept.out;
