@@ -26,6 +26,8 @@ Shapes (SIZE counts operators, except where noted):
          (a + 0, b + 1, a + 2, b + 3, ...)
   sharealt8 the sharealt chain on 8-bit operators: the constants repeat
          every 256 adders, so equal adders feed several multiplexers
+  sharealtbus the sharealt chain with every multiplexer's select one bit
+         of a single select port
   sharesub SIZE links (x_i - z) + q under a chain of 2-to-1 multiplexers:
          the adders are shared first, then the subtractors behind the
          shared adder's operand multiplexer, one at a time
@@ -255,6 +257,23 @@ def sharealt8(size, out):
         out.write("  op add%d Plus2 (%s, c%d) -> w%d\n" % (i, "b" if i % 2 else "a", i, i))
     out.write("  op first Buffer (w0) -> m0\n")
     for i in range(1, adders):
+        out.write("  op mux%d MuxCompact[selectors=1] (m%d, w%d, k%d) -> m%d\n" % (i, i - 1, i, i, i))
+    out.write("end\n")
+
+
+def sharealtbus(size, out):
+    adders = max(2, size)
+    width = max(8, adders.bit_length())
+    bus = "unsigned(%d downto 0)" % (width - 1)
+    out.write("top block sharealtbus\n  port in a : %s\n  port in b : %s\n" % (bus, bus))
+    out.write("  port in k : unsigned(%d downto 0)\n" % (adders - 2))
+    out.write("  port out y : %s on m%d\n" % (bus, adders - 1))
+    for i in range(adders):
+        out.write('  op c%d Const["%s"] -> c%d\n' % (i, format(i, "0%db" % width), i))
+        out.write("  op add%d Plus2 (%s, c%d) -> w%d\n" % (i, "b" if i % 2 else "a", i, i))
+    out.write("  op first Buffer (w0) -> m0\n")
+    for i in range(1, adders):
+        out.write("  op s%d Slice[%d, %d] (k) -> k%d\n" % (i, i - 1, i - 1, i))
         out.write("  op mux%d MuxCompact[selectors=1] (m%d, w%d, k%d) -> m%d\n" % (i, i - 1, i, i, i))
     out.write("end\n")
 
@@ -582,7 +601,7 @@ def uart(size, out):
 SHAPES = {"chain": chain, "deep": deep, "wide": wide, "mix": mix,
           "muxmix": muxmix, "case": case, "regs": regs, "defs": defs,
           "share": share, "sharechain": sharechain, "sharealt": sharealt,
-          "sharealt8": sharealt8, "sharesub": sharesub, "aggchain": aggchain,
+          "sharealt8": sharealt8, "sharealtbus": sharealtbus, "sharesub": sharesub, "aggchain": aggchain,
           "wideline": wideline, "copies": copies, "lanes": lanes, "fifos": fifos,
           "uart": uart}
 

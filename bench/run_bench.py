@@ -46,6 +46,7 @@ SHAPES = {
     "sharechain": (1000, []),
     "sharealt": (500, []),
     "sharealt8": (500, []),
+    "sharealtbus": (1000, []),
     "sharesub": (500, []),
     "aggchain": (2500, []),
     "lanes": (1, []),

@@ -128,7 +128,7 @@ private:
     int64_t FindCutPoint(uint32_t root);
     int64_t FindCutPointByClimbing(uint32_t root);
     bool CutTree(uint32_t root, uint32_t cut);
-    bool MoveToCutTree(uint32_t member, uint32_t root, uint32_t cut);
+    bool MoveToCutTree(uint32_t member, uint32_t root, uint32_t cut, std::unordered_set<uint32_t>& moved);
 
     // --- Candidate search ---------------------------------------------------
     bool FindSharingCandidate(Candidate& candidate);

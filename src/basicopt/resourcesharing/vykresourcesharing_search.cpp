@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -206,8 +207,9 @@ bool Vyk_ResourceSharing::CutTree(uint32_t root, uint32_t cut) {
     for (const auto& entry : FindTree(root)->GetMembers())
         if (IsOperatorKind(KindOf(entry.first))) operators.push_back(entry.first);
     size_t remaining = operators.size();
+    std::unordered_set<uint32_t> moved;
     for (uint32_t op : operators) {
-        if (!MoveToCutTree(op, root, cut)) continue;
+        if (!MoveToCutTree(op, root, cut, moved)) continue;
         if (Vyk_RSTree* tree = FindTree(root)) tree->RemoveMember(op);
         --remaining;
     }
@@ -219,8 +221,14 @@ bool Vyk_ResourceSharing::CutTree(uint32_t root, uint32_t cut) {
 }
 
 // Moves the member and its ancestors up to the cut point into the cut
-// point's tree, their depths counted from the cut point.
-bool Vyk_ResourceSharing::MoveToCutTree(uint32_t member, uint32_t root, uint32_t cut) {
+// point's tree, their depths counted from the cut point. The climb ends at
+// the first ancestor an earlier move of the same cut took along: on a
+// multiplexer chain the paths overlap, and moving each again would cost
+// the square of the chain. Such an ancestor's entry, and every one above
+// it, is still what the earlier move copied: until the cut is done the old
+// tree loses only moved operators and multiplexers left without a child.
+bool Vyk_ResourceSharing::MoveToCutTree(uint32_t member, uint32_t root, uint32_t cut,
+                                        std::unordered_set<uint32_t>& moved) {
     const Vyk_RSTree* tree = FindTree(root);
     const Vyk_RSTree::Member* cutEntry = tree ? tree->Find(cut) : nullptr;
     if (!cutEntry) return false;
@@ -231,13 +239,15 @@ bool Vyk_ResourceSharing::MoveToCutTree(uint32_t member, uint32_t root, uint32_t
         const Vyk_RSTree::Member* entry = FindTree(root)->Find(current);
         if (!entry || entry->parent == root || entry->parent == current) return false;
         path.emplace_back(current, *entry);
-        if (entry->parent == cut) break;
+        if (entry->parent == cut || moved.count(entry->parent)) break;
         current = entry->parent;
         if (path.size() > FindTree(root)->GetMembers().size()) return false;
     }
     RegisterMember(cut, cut, cut, 0);
-    for (auto it = path.rbegin(); it != path.rend(); ++it)
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
         RegisterMember(cut, it->first, it->second.parent, it->second.depth - cutDepth);
+        moved.insert(it->first);
+    }
     return true;
 }
 
