@@ -44,6 +44,14 @@ Shapes (SIZE counts operators, except where noted):
   uart   a UART: bus registers, baud counters, transmit and receive state
          machines, shift registers, compares and multiplexers (SIZE counts
          UARTs)
+  cache  two tag memories of a data cache as a front end converts blocking
+         writes: SIZE registers of 21 bits each, every register's next
+         value a priority encoder over 256 write slots selected by compares
+         of each slot's index with the register's number, read through a
+         priority encoder of compares with constants; both copies written
+         into the top block (the flattened form)
+  cachehier the cache shape with the tag memory one block definition,
+         instantiated twice (the hierarchical form)
 
 Usage: gen_netlist.py SHAPE SIZE [OUT]   (standard output without OUT)
 """
@@ -598,12 +606,90 @@ def uart(size, out):
         uart_copy(out, "u%d_" % c)
     out.write("end\n")
 
+
+# The tag memory's shape: registers of TAG_WIDTH bits, each written from
+# CACHE_SLOTS write slots in order (a blocking assignment in a loop: the
+# last slot whose index names the register wins), the slots' indices and
+# data overlapping slices of two input ports so that every slot differs.
+TAG_WIDTH = 21
+CACHE_SLOTS = 256
+
+
+def tagmem_ports(size, p=""):
+    bits = max(8, (size - 1).bit_length())
+    return [("in", p + "clk", "bit"), ("in", p + "rst", "bit"),
+            ("in", p + "widx", "unsigned(%d downto 0)" % (CACHE_SLOTS + bits - 2)),
+            ("in", p + "wdata", "unsigned(%d downto 0)" % (CACHE_SLOTS + TAG_WIDTH - 2)),
+            ("in", p + "raddr", "unsigned(%d downto 0)" % (bits - 1)),
+            ("out", p + "rdata", "unsigned(%d downto 0)" % (TAG_WIDTH - 1))]
+
+
+def tagmem_body(size, out, p=""):
+    bits = max(8, (size - 1).bit_length())
+    out.write('  op %szero Const["0"] -> %szero\n  op %sone Const["1"] -> %sone\n' % (p, p, p, p))
+    for j in range(CACHE_SLOTS):
+        out.write("  op %six%d Slice[%d, %d] (%swidx) -> %six%d\n" % (p, j, j + bits - 1, j, p, p, j))
+        out.write("  op %sdx%d Slice[%d, %d] (%swdata) -> %sdx%d\n" % (p, j, j + TAG_WIDTH - 1, j, p, p, j))
+    for i in range(size):
+        out.write("  signal %sq%d : unsigned(%d downto 0)\n" % (p, i, TAG_WIDTH - 1))
+    for i in range(size):
+        out.write('  op %sk%d Const["%s"] -> %sk%d\n' % (p, i, format(i, "0%db" % bits), p, i))
+    for i in range(size):
+        # The last slot wins: the encoder's first input is the last slot.
+        sels, words = [], []
+        for j in reversed(range(CACHE_SLOTS)):
+            out.write("  op %seq%d_%d Equal (%six%d, %sk%d) -> %seq%d_%d\n" % (p, i, j, p, j, p, i, p, i, j))
+            words.append("%sdx%d" % (p, j))
+            sels.append("%seq%d_%d" % (p, i, j))
+        words.append("%sq%d" % (p, i))
+        sels.append("%sone" % p)
+        out.write("  op %snext%d Encoder[priority=true] (%s, %s) -> %sd%d\n" % (
+            p, i, ", ".join(words),
+            ", ".join("sel%d=%s" % (k, s) for k, s in enumerate(sels)), p, i))
+        out.write("  op %sreg%d Dffrs (D=%sd%d, Reset=%srst, Set=%szero, Clock=%sclk) -> %sq%d\n"
+                  % (p, i, p, i, p, p, p, p, i))
+    sels, words = [], []
+    for i in range(size):
+        out.write("  op %srd%d Equal (%sraddr, %sk%d) -> %srd%d\n" % (p, i, p, p, i, p, i))
+        words.append("%sq%d" % (p, i))
+        sels.append("%srd%d" % (p, i))
+    out.write("  op %sread Encoder[priority=true] (%s, %s) -> %srdata\n" % (
+        p, ", ".join(words), ", ".join("sel%d=%s" % (k, s) for k, s in enumerate(sels)), p))
+
+
+def cache(size, out):
+    size = max(2, size)
+    out.write("top block cache\n")
+    for c in ("a_", "b_"):
+        for kind, name, typ in tagmem_ports(size, c):
+            out.write("  port %s %s : %s\n" % (kind, name, typ))
+    for c in ("a_", "b_"):
+        tagmem_body(size, out, c)
+    out.write("end\n")
+
+
+def cachehier(size, out):
+    size = max(2, size)
+    out.write("top block cache\n")
+    for c in ("a_", "b_"):
+        for kind, name, typ in tagmem_ports(size, c):
+            out.write("  port %s %s : %s\n" % (kind, name, typ))
+    for c in ("a_", "b_"):
+        out.write("  inst u_%s tagmem (%s)\n" % (c.rstrip("_"), ", ".join(
+            "%s=%s%s" % (name, c, name) for _, name, _ in tagmem_ports(size))))
+    out.write("end\n")
+    out.write("block tagmem\n")
+    for kind, name, typ in tagmem_ports(size):
+        out.write("  port %s %s : %s\n" % (kind, name, typ))
+    tagmem_body(size, out)
+    out.write("end\n")
+
 SHAPES = {"chain": chain, "deep": deep, "wide": wide, "mix": mix,
           "muxmix": muxmix, "case": case, "regs": regs, "defs": defs,
           "share": share, "sharechain": sharechain, "sharealt": sharealt,
           "sharealt8": sharealt8, "sharealtbus": sharealtbus, "sharesub": sharesub, "aggchain": aggchain,
           "wideline": wideline, "copies": copies, "lanes": lanes, "fifos": fifos,
-          "uart": uart}
+          "uart": uart, "cache": cache, "cachehier": cachehier}
 
 
 def main(argv):

@@ -32,6 +32,11 @@ GENERATOR = os.path.join(HERE, "gen_netlist.py")
 # netlist with every block kept (the generator's shape is the third entry
 # where it differs from the name). lanes, fifos and uart start from one
 # copy of a small design, where the cost of a start shows.
+# The cache shapes run as the shipped defaults set the driver up (priority
+# encoders extracted, asynchronous controls kept), as a real design does.
+CACHE_PARAMS = ["--signal", "priority_extract=yes", "--signal", "decoder_extract=yes",
+                "--param", "async_to_sync=0"]
+
 SHAPES = {
     "chain": (15625, []),
     "deep": (250, ["--param", "rtl_merge=4"]),
@@ -52,6 +57,8 @@ SHAPES = {
     "lanes": (1, []),
     "fifos": (1, []),
     "uart": (1, []),
+    "cache": (8, CACHE_PARAMS),
+    "cachehier": (8, CACHE_PARAMS),
 }
 
 

@@ -45,7 +45,7 @@ struct TableKind {
 };
 
 const TableKind kTableKinds[Vyk_BasicFactorization::TABLE_COUNT] = {
-    {Vyk_NodeSignalHash, Mergeable<Vyk_SliceEqual>, Vyk_AttributeSignature::COMMON},
+    {Vyk_SliceHash, Mergeable<Vyk_SliceEqual>, Vyk_AttributeSignature::COMMON},
     {Vyk_NodeSignalHash, Mergeable<Vyk_MuxCompactEqual>, Vyk_AttributeSignature::MULTIPLEXER},
     {Vyk_NodeOrderedEdgeHash, Mergeable<Vyk_SubtracterEqual>, Vyk_AttributeSignature::CARRY},
     {Vyk_NodeCommutativeEdgeHash, Mergeable<Vyk_AdderEqual>, Vyk_AttributeSignature::CARRY},

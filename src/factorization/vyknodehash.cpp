@@ -99,6 +99,14 @@ Vyk_NodeHashValue Vyk_IndexHash(const Vyk_Node* node) {
     return WithParameter(static_cast<uint64_t>(static_cast<int64_t>(index)), node);
 }
 
+Vyk_NodeHashValue Vyk_SliceHash(const Vyk_Node* node) {
+    if (const Vyk_Property* frozen = Vyk_NodeHashFact(node)) return Vyk_HashFactValue(frozen);
+    const Op::Slice* slice = Op::KindCast<const Op::Slice>(node);
+    const uint64_t left = static_cast<uint64_t>(static_cast<int64_t>(slice->GetLeft()));
+    const uint64_t right = static_cast<uint64_t>(static_cast<int64_t>(slice->GetRight()));
+    return WithParameter(Mix(left) ^ right, node);
+}
+
 Vyk_NodeHashValue Vyk_EncoderHash(const Vyk_Node* node) {
     const Op::Encoder* encoder = Op::KindCast<const Op::Encoder>(node);
     const uint32_t size =

@@ -50,6 +50,10 @@ Vyk_NodeHashValue Vyk_NodeCommutativeEdgeHash(const Vyk_Node* node);
 // parameter but other inputs (every bit 0 of a thousand buses) spread over
 // the table instead of filling one bucket.
 Vyk_NodeHashValue Vyk_IndexHash(const Vyk_Node* node);
+// The frozen hash when there is one (a slice is rewired while filed),
+// otherwise the bounds with the base: the slices of one wide signal
+// spread over the table instead of filling one bucket.
+Vyk_NodeHashValue Vyk_SliceHash(const Vyk_Node* node);
 Vyk_NodeHashValue Vyk_EncoderHash(const Vyk_Node* node);
 Vyk_NodeHashValue Vyk_DecoderHash(const Vyk_Node* node);
 Vyk_NodeHashValue Vyk_MemoryPortHash(const Vyk_Node* node);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 using namespace facttest;
@@ -133,6 +135,35 @@ TEST_F(NodeHashTest, AFrozenHashStandsForTheInputsOfTheSignalHashesOnly) {
     EXPECT_EQ(-42, Vyk_NodeCommutativeEdgeHash(Node("plus_a")));
     EXPECT_EQ(-42, Vyk_NodeOrderedEdgeHash(Node("plus_a")));
     EXPECT_EQ(Vyk_MemoryPortHash(Node("rd_b")), Vyk_MemoryPortHash(Node("rd_a")));
+}
+
+// Every slice of one wide signal read the same inputs, so a hash of the
+// inputs alone filed them all in one bucket, and the factorization compared
+// each new slice with every earlier one.
+TEST(SliceHashTest, SlicesOfOneSignalSpreadAndEqualSlicesHashAlike) {
+    std::string text = "top block slices\n  port in w : unsigned(15 downto 0)\n";
+    for (int left = 0; left < 16; ++left) {
+        for (int right = 0; right <= left; ++right) {
+            const std::string name = "s" + std::to_string(left) + "_" + std::to_string(right);
+            text += "  op " + name + " Slice[" + std::to_string(left) + ", " + std::to_string(right) + "] (w) -> " +
+                    name + "\n";
+        }
+    }
+    text += "  op again Slice[9, 4] (w) -> again\nend\n";
+    std::unique_ptr<Vyk_Graph> graph(ReadNetlist(text));
+    std::set<Vyk_NodeHashValue> hashes;
+    for (int left = 0; left < 16; ++left) {
+        for (int right = 0; right <= left; ++right) {
+            const Vyk_Node* slice = NodeNamed(*graph, "s" + std::to_string(left) + "_" + std::to_string(right));
+            ASSERT_TRUE(slice);
+            hashes.insert(Vyk_SliceHash(slice));
+        }
+    }
+    EXPECT_EQ(136u, hashes.size());
+    EXPECT_EQ(Vyk_SliceHash(NodeNamed(*graph, "s9_4")), Vyk_SliceHash(NodeNamed(*graph, "again")));
+    Vyk_Node* frozen = NodeNamed(*graph, "s3_1");
+    frozen->AddPropertyString("hash_fact", "-42");
+    EXPECT_EQ(-42, Vyk_SliceHash(frozen));
 }
 
 TEST_F(NodeHashTest, AFrozenHashThatIsNoNumberHashesByItsText) {
