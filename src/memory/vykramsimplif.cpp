@@ -10,6 +10,7 @@
 #include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 #include "util/vykutil.h"
+#include "utility/mux/vykselectorlogic.h"
 
 namespace Op = Vyk_HdlOperator;
 
@@ -51,7 +52,11 @@ bool Vyk_RamSimplif::IsNeverEnabled(const Op::ClockedMemoryWrite* write) {
     const Vyk_Edge_Ptr enable = write->GetEnableInput();
     if (!enable || enable->GetNbSrcPorts() == 0) return false;
     auto* constant = dynamic_cast<const Op::Const*>(enable->GetSrcPort(0)->GetNode());
-    if (!constant || enable->GetNbSrcPorts() != 1) return false;
+    // A front end writes a byte lane's enable as one bit of a wider choice
+    // between constants ("wr ? 8'hFF << 8k : 0"): the bits outside the
+    // lane are '0' on every branch long before the constants merge.
+    if (!constant) return enable->GetNbSrcPorts() == 1 && Vyk_SelectorLogic().IsAlwaysZero(enable);
+    if (enable->GetNbSrcPorts() != 1) return false;
     const Vyk_HdlConst& value = constant->GetConst();
     const Vyk_HdlType& type = value.GetType();
     const bool qualifies = type.GetType() == Vyk_HdlType::BIT || type.GetType() == Vyk_HdlType::ARRAY;

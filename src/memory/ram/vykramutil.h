@@ -192,6 +192,13 @@ public:
     // --- Combination rules --------------------------------------------------
 
     void CombineCommonResetWrites(bool apply);
+    // Writes of one word at one edge take effect in driver order, the
+    // later winning; a rule that joins writes puts the joined write at the
+    // place of one of them. It keeps the order only when no other write
+    // that can land on their bits stands between the first and the last
+    // (writes: the memory's write records in driver order).
+    static bool KeepsWriteOrder(const PortList& writes, const PortList& group);
+    PortList ResetMembers(const Vyk_RamPort& reset, bool& sameAddress) const;
     bool CombineMultiplexedWrites(bool apply);
     bool CombineMultiplexedAddresses(bool apply);
     bool CombineSameAddressWrites(bool apply);
@@ -269,6 +276,7 @@ protected:
     // Steps of the check, the rules, the pairing and the generation.
     void DumpBlock(int stage) const;
     void TakeWidthsOfFirstPort();
+    void TakeOffNeverWritingWrites();
     bool SettleDepth();
     bool IsSeenBeyondItsElements() const;
     bool HasReaderBeyondItsReads() const;

@@ -5,6 +5,7 @@
 #include "memory/ram/vykramutil.h"
 
 #include "memory/ram/vykramutil_ramport.h"
+#include "memory/vykramsimplif.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhdlconst.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -96,7 +98,19 @@ void Vyk_RAMUtil::RunCombinationTests() {
     }
 }
 
+// A write whose enable became '0' after the simplification step looked at
+// it (its constants merged later) never writes: it is no port to count.
+void Vyk_RAMUtil::TakeOffNeverWritingWrites() {
+    if (!m_memoryEdge) return;
+    std::vector<Vyk_HdlOperator::ClockedMemoryWrite*> writes;
+    for (Vyk_Port* port : m_memoryEdge->GetSrcPorts())
+        if (auto* write = dynamic_cast<Vyk_HdlOperator::ClockedMemoryWrite*>(port->GetNode())) writes.push_back(write);
+    for (Vyk_HdlOperator::ClockedMemoryWrite* write : writes)
+        Vyk_RamSimplif().SimplifyClockedMemoryWrite(write, nullptr);
+}
+
 bool Vyk_RAMUtil::GetRamInfo(Vyk_Node* node) {
+    TakeOffNeverWritingWrites();
     DriveWholeReadersWithContents();
     if (IsSeenBeyondItsElements()) {
         if (!HasWriteElements()) return LeaveForeignMemory(node);

@@ -70,27 +70,6 @@ bool SortCompleteLanes(Vyk_RAMUtil::LaneList& lanes, int report) {
     return true;
 }
 
-// Writes to one word at one edge happen in driver order, the later
-// winning; the group takes the place of its first lane, so no other write
-// may stand between its lanes.
-bool NoWriteBetween(const Vyk_RAMUtil::PortList& ports, const Vyk_RAMUtil::LaneList& lanes) {
-    size_t first = ports.size(), last = 0;
-    for (size_t i = 0; i < ports.size(); ++i) {
-        for (const auto& lane : lanes) {
-            if (lane.second != ports[i]) continue;
-            first = std::min(first, i);
-            last = std::max(last, i);
-        }
-    }
-    for (size_t i = first + 1; i < last; ++i) {
-        if (ports[i]->IsDone()) continue;
-        bool member = false;
-        for (const auto& lane : lanes) member = member || lane.second == ports[i];
-        if (!member) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 void Vyk_RAMUtil::SortAndGroupPorts(PortList& ports) {
@@ -124,7 +103,10 @@ bool Vyk_RAMUtil::GroupWriteLanes(Vyk_RamPort& first, const PortList& ports, con
         oneWriteEnable = oneWriteEnable && own.writeEnable == group.writeEnable &&
                          own.writeEnablePolarity == group.writeEnablePolarity;
     }
-    if (!NoWriteBetween(ports, lanes)) return false;
+    // The group takes its first lane's place.
+    PortList members;
+    for (const auto& lane : lanes) members.push_back(lane.second);
+    if (!KeepsWriteOrder(ports, members)) return false;
     const int total = p->dataWidth * static_cast<int>(lanes.size());
     std::vector<Vyk_Edge_Ptr> data, enables;
     for (const auto& lane : lanes) {

@@ -7,12 +7,15 @@
 #include "memory/ram/vykramutil_ramport.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykedgeutility.h"
+#include "netlist/vykhdlconst.h"
 #include "netlist/vykhdloperator.h"
+#include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperties.h"
 #include "port/vykmsg.h"
 #include "utility/mux/vykselectorlogic.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -82,7 +85,41 @@ bool SameControls(const Vyk_RamPort& p, const Vyk_RamPort& q) {
     return Single(p) && Single(q) && SameClock(p, q) && p.address == q.address && SameEnable(p, q);
 }
 
+// Two writes of one data width whose addresses differ in constant bits
+// they both carry at the same place: two constant addresses of one width,
+// or one word address followed by lane numbers of one width.
+bool LandOnOtherBits(const Vyk_RamPort& p, const Vyk_RamPort& q) {
+    if (p.dataWidth != q.dataWidth || p.addressWidth != q.addressWidth || !p.HasConstAddress() ||
+        p.constAddress.size() != q.constAddress.size() || p.constAddress == q.constAddress)
+        return false;
+    if (!p.varAddress || !q.varAddress) return !p.varAddress && !q.varAddress;
+    return ReadsSameBits(p.varAddress, q.varAddress);
+}
+
+bool InGroup(const Vyk_RAMUtil::PortList& group, const Vyk_RamPort* port) {
+    return std::find(group.begin(), group.end(), port) != group.end();
+}
+
 }  // namespace
+
+bool Vyk_RAMUtil::KeepsWriteOrder(const PortList& writes, const PortList& group) {
+    size_t first = writes.size(), last = 0;
+    for (size_t i = 0; i < writes.size(); ++i) {
+        if (!InGroup(group, writes[i])) continue;
+        first = std::min(first, i);
+        last = std::max(last, i);
+    }
+    for (size_t i = first + 1; i < last; ++i) {
+        const Vyk_RamPort* other = writes[i];
+        // A write another rule means to absorb lands where that rule puts
+        // it, with an address it builds: nothing proves it apart.
+        if (!other || !other->TestFlags(Vyk_RamPort::PortActive) || InGroup(group, other)) continue;
+        if (other->TestFlags(Vyk_RamPort::PortAssigned)) return false;
+        for (const Vyk_RamPort* member : group)
+            if (!LandOnOtherBits(*member, *other)) return false;
+    }
+    return true;
+}
 
 Vyk_Edge_Ptr Vyk_RAMUtil::BuildReadMux(const Vyk_Edge_Ptr& select, Vyk_Polarity polarity, const Vyk_Edge_Ptr& a,
                                        const Vyk_Edge_Ptr& b) {
@@ -138,8 +175,13 @@ void MoveAddressPin(Vyk_RamPort& port, const Vyk_Edge_Ptr& newAddress) {
 
 // The combined write takes one address and one data: writes behind the
 // reset that may write together (two words, or one word where the later
-// decides) cannot share it.
-bool MembersNeverWriteTogether(const std::vector<Vyk_RamPort*>& members) {
+// decides) cannot share it. A front end that writes "else if (we2)" behind
+// "else if (we1)" may leave 'X' on the branches where the other write is
+// taken ("we1 ? 'X' : we2"); an 'X' is any value, so when the proof holds
+// with such bits read as '0', those constants become '0' (unknowns gets
+// them) and the writes are exclusive as they are then written.
+bool MembersNeverWriteTogether(const std::vector<Vyk_RamPort*>& members, bool unknownAsZero,
+                               std::vector<Vyk_Edge_Ptr>& unknowns) {
     if (members.size() < 2) return true;
     std::vector<std::pair<Vyk_Edge_Ptr, bool>> writes;
     for (const Vyk_RamPort* member : members) {
@@ -147,36 +189,77 @@ bool MembersNeverWriteTogether(const std::vector<Vyk_RamPort*>& members) {
         if (!conditions.writeEnable) return false;
         writes.emplace_back(conditions.writeEnable, conditions.writeEnablePolarity == Vyk_MacroBas::POL_HIGH);
     }
-    return Vyk_SelectorLogic().NeverTwoAtOnce(writes);
+    Vyk_SelectorLogic logic;
+    if (unknownAsZero) logic.ReadUnknownAsZero();
+    if (!logic.NeverTwoAtOnce(writes)) return false;
+    unknowns = logic.UnknownConstantsRead();
+    return true;
+}
+
+// Each constant takes '0' for its 'X' bits, for every reader alike.
+void PickZeroForUnknowns(const std::vector<Vyk_Edge_Ptr>& constants, Vyk_HierBlock* block) {
+    for (const Vyk_Edge_Ptr& constant : constants) {
+        const auto* driver = dynamic_cast<const Op::Const*>(Op::Base::SingleDriver(constant.get()));
+        if (!driver) continue;
+        const Vyk_HdlConst value = driver->GetConst();
+        std::string text = value.GetText();
+        std::replace(text.begin(), text.end(), 'X', '0');
+        std::replace(text.begin(), text.end(), 'x', '0');
+        const Vyk_Edge_Ptr picked =
+            Op::Const::Create(Vyk_HdlConst(text, value.GetType()), constant->GetSourceInfo(), block);
+        if (!picked) continue;
+        for (Vyk_Port* reader : std::vector<Vyk_Port*>(constant->GetDstPorts())) {
+            constant->DisconnectFromPort(reader);
+            picked->ConnectToPort(reader);
+        }
+    }
 }
 
 }  // namespace
 
-// The reset is a write under no RAM enable ("if (clear) fifo[0] <= d",
-// whose enable "clear ? '1' : '0'" writes whenever clear is on); its
-// members are the writes behind its condition's inverse ("else if (we)").
-void Vyk_RAMUtil::CombineCommonResetWrites(bool apply) {
-    Vyk_RamPort* reset = nullptr;
+// The writes behind a reset's inverse ("else if (we)") on its clock, and
+// whether all of them share the reset's address.
+Vyk_RAMUtil::PortList Vyk_RAMUtil::ResetMembers(const Vyk_RamPort& reset, bool& sameAddress) const {
+    const Vyk_RamPort::Conditions resetConditions = reset.GetConditions();
+    PortList members;
+    sameAddress = true;
     for (Vyk_RamPort* port : m_writePorts) {
-        if (!port->IsDone() && !port->GetConditions().enable && Single(*port)) {
-            reset = port;
-            break;
-        }
-    }
-    if (!reset) return;
-    const Vyk_RamPort::Conditions resetConditions = reset->GetConditions();
-    std::vector<Vyk_RamPort*> members;
-    bool sameAddress = true;
-    for (Vyk_RamPort* port : m_writePorts) {
-        if (port == reset || port->IsDone() || !Single(*port) || port->clock != reset->clock) continue;
+        if (port == &reset || port->IsDone() || !Single(*port) || port->clock != reset.clock) continue;
         const Vyk_RamPort::Conditions conditions = port->GetConditions();
         if (conditions.enable != resetConditions.writeEnable ||
             conditions.enablePolarity == resetConditions.writeEnablePolarity)
             continue;
         members.push_back(port);
-        sameAddress = sameAddress && port->address == reset->address;
+        sameAddress = sameAddress && port->address == reset.address;
     }
-    if (members.empty() || !MembersNeverWriteTogether(members)) return;
+    return members;
+}
+
+// The reset is a write under no RAM enable ("if (clear) fifo[0] <= d",
+// whose enable "clear ? '1' : '0'" writes whenever clear is on); its
+// members are the writes behind its condition's inverse ("else if (we)").
+// The first write under no RAM enable whose members can join it is taken.
+void Vyk_RAMUtil::CombineCommonResetWrites(bool apply) {
+    Vyk_RamPort* reset = nullptr;
+    PortList members;
+    std::vector<Vyk_Edge_Ptr> unknowns;
+    bool sameAddress = true;
+    for (Vyk_RamPort* port : m_writePorts) {
+        if (port->IsDone() || port->GetConditions().enable || !Single(*port)) continue;
+        members = ResetMembers(*port, sameAddress);
+        if (members.empty()) continue;
+        members.push_back(port);
+        const bool ordered = KeepsWriteOrder(m_writePorts, members);
+        members.pop_back();
+        if (!ordered) continue;
+        if (!MembersNeverWriteTogether(members, false, unknowns) && !MembersNeverWriteTogether(members, true, unknowns))
+            continue;
+        reset = port;
+        break;
+    }
+    if (!reset) return;
+    PickZeroForUnknowns(unknowns, m_block);
+    const Vyk_RamPort::Conditions resetConditions = reset->GetConditions();
     const int count = static_cast<int>(members.size());
     if (!apply) {
         for (Vyk_RamPort* member : members) member->SetFlags(Vyk_RamPort::PortAssigned);
@@ -222,6 +305,7 @@ bool Vyk_RAMUtil::CombineMultiplexedWrites(bool apply) {
             const Vyk_RamPort::Conditions a = p.GetConditions(), b = q.GetConditions();
             if (a.writeEnable != b.writeEnable) continue;
             if (a.writeEnablePolarity == b.writeEnablePolarity) return false;
+            if (!KeepsWriteOrder(m_writePorts, {&p, &q})) continue;
             if (!apply) {
                 q.SetFlags(Vyk_RamPort::PortAssigned);
                 m_memoryEdge->AddPropertyString(Vyk_Prop::MUX_WRT, "");
@@ -341,7 +425,8 @@ bool Vyk_RAMUtil::CombineSameAddressWrites(bool apply) {
         if (p.IsDone()) continue;
         for (auto second = std::next(first); second != m_writePorts.end(); ++second) {
             Vyk_RamPort& q = **second;
-            if (q.IsDone() || !SameControls(p, q) || p.GetConditions().writeEnable == q.GetConditions().writeEnable)
+            if (q.IsDone() || !SameControls(p, q) || p.GetConditions().writeEnable == q.GetConditions().writeEnable ||
+                !KeepsWriteOrder(m_writePorts, {&p, &q}))
                 continue;
             if (!apply) {
                 q.SetFlags(Vyk_RamPort::PortAssigned);

@@ -75,6 +75,11 @@ bool Vyk_SelectorLogic::NeverTwoAtOnce(const std::vector<std::pair<Vyk_Edge_Ptr,
     return !m_refused;
 }
 
+bool Vyk_SelectorLogic::IsAlwaysZero(const Vyk_Edge_Ptr& signal) {
+    const CuBdd level = FunctionOf(signal, 0);
+    return !m_refused && !level.isNull() && level.isZero();
+}
+
 CuBdd Vyk_SelectorLogic::AnyOf(const std::vector<Vyk_Edge_Ptr>& selectors) {
     CuBdd result = CuBdd::zero();
     for (const Vyk_Edge_Ptr& selector : selectors) {
@@ -142,8 +147,10 @@ CuBdd Vyk_SelectorLogic::FunctionOfDriver(const Vyk_Edge_Ptr& edge, int depth) {
     }
     if (const auto* constant = dynamic_cast<const Vyk_HdlOperator::Const*>(driver)) {
         const std::string text = constant->GetConst().GetText();
-        if (text == "1") return CuBdd::one();
-        if (text == "0") return CuBdd::zero();
+        if (text.size() == 1) {
+            const CuBdd bit = ConstantBit(edge, text[0]);
+            if (!bit.isNull()) return bit;
+        }
     }
     return Variable(edge.get(), 0);
 }
@@ -159,6 +166,13 @@ CuBdd Vyk_SelectorLogic::Selection(const Vyk_HdlOperator::MuxCompact& mux, int d
     std::vector<CuBdd> chosen;
     for (int j = 0; j < mux.GetNbInputs() && !m_refused; ++j)
         chosen.push_back(FunctionOf(mux.GetMuxInput(j), depth + 1));
+    return Select(mux, std::move(chosen), depth);
+}
+
+// The data input's function the selectors pick, from the functions of the
+// data inputs (as many as the selectors spell).
+CuBdd Vyk_SelectorLogic::Select(const Vyk_HdlOperator::MuxCompact& mux, std::vector<CuBdd> chosen, int depth) {
+    const int selectors = mux.GetNbSelectors();
     // Halve the candidates from the least significant selector up.
     for (int i = selectors - 1; i >= 0 && !m_refused; --i) {
         const CuBdd select = FunctionOf(mux.GetSelector(i), depth + 1);
@@ -242,13 +256,44 @@ CuBdd Vyk_SelectorLogic::BitOf(const Vyk_Edge_Ptr& bus, long position, int depth
             const std::string text = constant->GetConst().GetText();
             const long size = static_cast<long>(text.size());
             if (size == type.GetCardinalityStatic() && position < size) {
-                const char bit = text[static_cast<size_t>(size - 1 - position)];
-                if (bit == '0' || bit == '1') return bit == '1' ? CuBdd::one() : CuBdd::zero();
+                const CuBdd bit = ConstantBit(bus, text[static_cast<size_t>(size - 1 - position)]);
+                if (!bit.isNull()) return bit;
+            }
+        } else if (const auto* mux = dynamic_cast<const Vyk_HdlOperator::MuxCompact*>(driver)) {
+            // Multiplexers of buses share their inputs: each bit once.
+            const auto key = std::make_pair(bus.get(), position);
+            const auto known = m_bits.find(key);
+            if (known != m_bits.end()) return known->second;
+            const int selectors = mux->GetNbSelectors();
+            bool alike = selectors >= 1 && selectors <= kMaxSelectors && mux->GetNbInputs() == (1 << selectors);
+            std::vector<CuBdd> chosen;
+            for (int j = 0; alike && j < mux->GetNbInputs() && !m_refused; ++j) {
+                const Vyk_Edge_Ptr input = mux->GetMuxInput(j);
+                alike = input && IsBitVector(Base::TypeOf(input)) && Vyk_HdlType::WidthOf(input) == width;
+                if (alike) chosen.push_back(BitOf(input, position, depth + 1));
+            }
+            if (alike && !m_refused) {
+                const CuBdd bit = Select(*mux, std::move(chosen), depth);
+                if (!bit.isNull()) {
+                    m_held.push_back(bus);
+                    m_bits.emplace(key, bit);
+                    return bit;
+                }
             }
         }
     }
     m_held.push_back(bus);
     return Variable(bus.get(), position);
+}
+
+// A constant's bit: '0' and '1', and 'X' (any value) as '0' when asked;
+// null for any other.
+CuBdd Vyk_SelectorLogic::ConstantBit(const Vyk_Edge_Ptr& edge, char bit) {
+    if (bit == '0' || bit == '1') return bit == '1' ? CuBdd::one() : CuBdd::zero();
+    if (!m_unknownAsZero || (bit != 'X' && bit != 'x')) return CuBdd();
+    if (std::find(m_unknownsRead.begin(), m_unknownsRead.end(), edge) == m_unknownsRead.end())
+        m_unknownsRead.push_back(edge);
+    return CuBdd::zero();
 }
 
 CuBdd Vyk_SelectorLogic::Variable(const Vyk_Edge* edge, long position) {

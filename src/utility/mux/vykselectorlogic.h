@@ -8,7 +8,8 @@
 // bit and one-bit multiplexers are followed, a bit of a bus is a variable of that bus (through
 // concatenations, slices and constants), and a comparison of a bus with a
 // constant is the conjunction of the bus bits it fixes; equality and order
-// of two buses are compared bit by bit. Any other signal is a free variable, so a "yes" holds whatever
+// of two buses are compared bit by bit, and a bit of a multiplexer of buses
+// is the multiplexer of that bit. Any other signal is a free variable, so a "yes" holds whatever
 // those signals compute; a function too big to build answers "no".
 #ifndef VYK_UTILITY_MUX_VYKSELECTORLOGIC_H
 #define VYK_UTILITY_MUX_VYKSELECTORLOGIC_H
@@ -35,6 +36,13 @@ public:
     // True when no two of the conditions hold at once; each is a signal and
     // whether it holds when 1 (true) or when 0 (false).
     bool NeverTwoAtOnce(const std::vector<std::pair<Vyk_Edge_Ptr, bool>>& conditions);
+    // True when the signal is 0 whatever its free variables are.
+    bool IsAlwaysZero(const Vyk_Edge_Ptr& signal);
+
+    // An 'X' bit of a constant is any value: read it as '0' from now on
+    // (before any question), and remember the constants so read.
+    void ReadUnknownAsZero() { m_unknownAsZero = true; }
+    const std::vector<Vyk_Edge_Ptr>& UnknownConstantsRead() const { return m_unknownsRead; }
 
     // Deeper logic is a free variable: the walk stays within the stack.
     static constexpr int kMaxDepth = 256;
@@ -48,6 +56,8 @@ private:
     bfun::CuBdd FunctionOf(const Vyk_Edge_Ptr& edge, int depth);
     bfun::CuBdd FunctionOfDriver(const Vyk_Edge_Ptr& edge, int depth);
     bfun::CuBdd Selection(const Vyk_HdlOperator::MuxCompact& mux, int depth);
+    bfun::CuBdd Select(const Vyk_HdlOperator::MuxCompact& mux, std::vector<bfun::CuBdd> chosen, int depth);
+    bfun::CuBdd ConstantBit(const Vyk_Edge_Ptr& edge, char bit);
     bfun::CuBdd Comparison(const Vyk_HdlOperator::Comparator& comparison, bool greater, int depth);
     bfun::CuBdd OperandBit(const Vyk_Edge_Ptr& operand, long own, long position, bool isSigned, int depth);
     bfun::CuBdd BitOf(const Vyk_Edge_Ptr& bus, long position, int depth);
@@ -57,9 +67,12 @@ private:
     std::map<const Vyk_Edge*, bfun::CuBdd> m_functions;
     std::set<const Vyk_Edge*> m_inProgress;  // on the walk now: a loop
     std::map<std::pair<const Vyk_Edge*, long>, int> m_variables;
+    std::map<std::pair<const Vyk_Edge*, long>, bfun::CuBdd> m_bits;
     std::vector<Vyk_Edge_Ptr> m_held;  // keeps the edges of the keys alive
     bfun::NodeBudget m_budget;
     bool m_refused = false;
+    bool m_unknownAsZero = false;
+    std::vector<Vyk_Edge_Ptr> m_unknownsRead;
 };
 
 #endif
