@@ -122,11 +122,14 @@ Vyk_ReleasedBitCopies::Release Vyk_ReleasedBitCopies::DriverRelease(const Vyk_Hi
     const Vyk_Node* definition = instance->GetDefinition();
     if (definition && definition->GetNodeType() == Vyk_Node::TYPE_HIERBLOCK) return Release::OPAQUE;
     const Vyk_MacroBas* description = DescriptionOf(instance);
-    // A black box's outputs are values; storage, arithmetic, comparisons,
-    // decoders, XORs and machines compute values. Only a tristate lets go,
-    // and the macros that move data on (a multiplexer, a priority encoder,
-    // a shifter, any other) pass what their data holds.
-    if (!description) return Release::NEVER;
+    // Storage, arithmetic, comparisons, decoders, XORs and machines compute
+    // values. A tristate lets go, and the macros that move data on (a
+    // multiplexer, a priority encoder, a shifter, any other) pass what
+    // their data holds. A black box (a macro block without a description)
+    // may hold a tristate of its own: what it does is its own, so no copy
+    // stands for it.
+    if (!description)
+        return definition && definition->GetNodeType() == Vyk_Node::TYPE_MACRO ? Release::OPAQUE : Release::NEVER;
     switch (description->GetMacroType()) {
     case Vyk_MacroBas::MACRO_RAM:
     case Vyk_MacroBas::MACRO_MULT:

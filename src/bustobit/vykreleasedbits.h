@@ -28,9 +28,10 @@ class Vyk_Port;
 // - tristate and multiplexer macros drive it: each gets a one-bit copy that
 //   reads, for that bit, the signals the macro reads;
 // - what cannot be copied so drives it (a port of a block other than the
-//   top, a child block's instance, another macro that moves data on: a
-//   priority encoder, a shifter): a multiplexer of one data input and no
-//   selector, which passes its input on as it is, 'Z' included.
+//   top, a child block's instance, a black box, another macro that moves
+//   data on: a priority encoder, a shifter): a multiplexer of one data
+//   input and no selector, which passes its input on as it is, 'Z'
+//   included.
 class Vyk_ReleasedBitCopies {
 public:
     explicit Vyk_ReleasedBitCopies(Vyk_Graph* destination) : m_destination(destination) {}

@@ -42,7 +42,7 @@ Vyk_Visitor::Status Vyk_ReportingVisitor::VisitMod(Vyk_HdlOperator::Mod* op) {
     Vyk_SourceInfo::Pointer source = signal->GetSourceInfo();
     if (source.IsNull() || (!*source.GetSourceFile() && source.GetSourceLine() == 0)) source = op->GetSourceInfo();
     Report(std::make_unique<Vyk_ModuloPrintObj>(Vyk_MacroPrintObj::TYPE_ERROR, BlockNameOf(op), source.GetSourceFile(),
-                                                source.GetSourceLine()));
+                                                source.GetSourceLine(), op->GetName()));
     m_hasError = true;
     return SUCCESS;
 }

@@ -7,13 +7,17 @@
 // The error for a modulo operator that no inference could implement.
 class Vyk_ModuloPrintObj : public Vyk_MacroPrintObj {
 public:
-    Vyk_ModuloPrintObj(int type, const Port::String& blockName, const Port::String& sourceFile, int line);
+    // An operator without a source place is named instead, so that the
+    // error still says which modulo it is.
+    Vyk_ModuloPrintObj(int type, const Port::String& blockName, const Port::String& sourceFile, int line,
+                       const Port::String& operatorName = Port::String());
     ~Vyk_ModuloPrintObj() override;
     void Print() override;
 
 private:
     Port::String m_sourceFile;
     int m_line;
+    Port::String m_operatorName;
 };
 
 #endif  // VYK_MACROMSG_VYKMODULOPRINTOBJ_H

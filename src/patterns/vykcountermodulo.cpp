@@ -98,8 +98,10 @@ void Vyk_CounterModuloOptimizer::BuildPattern() {
 
 // The adder adds the constant 1 to the register's own value: a plain
 // adder, the counted operand the register output alone or behind a
-// leading constant '0' that keeps any extension zero.
-bool Vyk_CounterModuloOptimizer::CountsUpByOne() const {
+// leading constant '0' that keeps any extension zero. A signed register
+// narrower than the sum is extended by its top bit, which stays '0' when
+// every value it can hold (all below the modulo) is below 2^(width - 1).
+bool Vyk_CounterModuloOptimizer::CountsUpByOne(uint64_t modulo) const {
     const auto* adder = dynamic_cast<const Vyk_MacroRegAddSub*>(m_adder->GetMacro());
     if (!adder || adder->GetDirection() != Vyk_MacroRegAddSub::DIR_ADD || adder->IsRegistered()) return false;
     const char* countedPort = m_variant == 0 ? "DataA" : "DataB";
@@ -123,12 +125,15 @@ bool Vyk_CounterModuloOptimizer::CountsUpByOne() const {
         return Vyk_EdgeIsConstZero(Vyk_Edge_Ptr(InputOf(concat, "in0")));
     }
     if (operand != q) return false;
-    return countedRep != Vyk_MacroRegAddSub::REP_SIGNED ||
-           operand->GetHdlType().GetCardinalityStatic() >= adder->GetWidthSum();
+    const long width = operand->GetHdlType().GetCardinalityStatic();
+    return countedRep != Vyk_MacroRegAddSub::REP_SIGNED || width >= adder->GetWidthSum() ||
+           Holds(width - 1, modulo - 1);
 }
 
 // Every value the register can take is below the modulo, so that the
-// rewritten wrap gives what the modulo gave.
+// rewritten wrap gives what the modulo gave. A register without an initial
+// value powers up at any value: from N or above the modulo wraps at once
+// where the rewrite would count on.
 bool Vyk_CounterModuloOptimizer::RegisterStaysBelow(uint64_t modulo) const {
     Vyk_Node* reg = m_loaded->GetNode();
     const Vyk_Macroff* ff = RegisterOf(reg);
@@ -137,7 +142,7 @@ bool Vyk_CounterModuloOptimizer::RegisterStaysBelow(uint64_t modulo) const {
     if (!Holds(q->GetHdlType().GetCardinalityStatic(), modulo))
         return true;  // modulo = 2^width or more: every value is below
     uint64_t value = 0;
-    if (ff->GetInit() && (!TextValue(ff->GetInit(), value) || value >= modulo)) return false;
+    if (!ff->GetInit() || !TextValue(ff->GetInit(), value) || value >= modulo) return false;
     if (ff->GetPortSSet() || ff->GetPortASet()) return false;
     if (ff->GetPortSConst() || ff->GetPortAConst()) {
         if (!ff->GetValSConst() || !TextValue(ff->GetValSConst(), value) || value >= modulo) return false;
@@ -203,7 +208,7 @@ Vyk_PatternErrorCode Vyk_CounterModuloOptimizer::IsOk() {
     if (!q || !sum || !Holds(q->GetHdlType().GetCardinalityStatic(), modulo - 1) ||
         !Holds(sum->GetHdlType().GetCardinalityStatic(), modulo))
         return refused;
-    if (!ModuloReadsPositive(modulo) || !CountsUpByOne() || !RegisterStaysBelow(modulo)) return refused;
+    if (!ModuloReadsPositive(modulo) || !CountsUpByOne(modulo) || !RegisterStaysBelow(modulo)) return refused;
     return Vyk_PatternErrorCode(true, "");
 }
 

@@ -25,7 +25,7 @@ public:
 
 private:
     void BuildPattern();
-    bool CountsUpByOne() const;
+    bool CountsUpByOne(uint64_t modulo) const;
     bool RegisterStaysBelow(uint64_t modulo) const;
     bool ModuloReadsPositive(uint64_t modulo) const;
     Vyk_Port* TargetPort() const;

@@ -81,14 +81,18 @@ TEST_F(ReportingVisitorTest, ModuloWithoutOutputSignalIsLeftAlone) {
     EXPECT_EQ(0u, collector.GetNbObjects());
 }
 
-TEST_F(ReportingVisitorTest, SignalWithoutSourceInformationReportsEmptyPlace) {
+// Without a place anywhere the error names the operator instead, so that
+// a netlist without source lines still says which modulo it refuses.
+TEST_F(ReportingVisitorTest, ModuloWithoutSourceInformationIsNamed) {
     Vyk_HdlOperator::Mod* mod = AddModulo(Vyk_SourceInfo::Pointer());
     ASSERT_NE(nullptr, mod);
+    ASSERT_TRUE(mod->ChangeName("wrap"));
     ASSERT_EQ(nullptr, Vyk_MacroPrint::GetInstance());
     Vyk_ReportingVisitor visitor;
     EXPECT_EQ(Vyk_Visitor::SUCCESS, visitor.VisitMod(mod));
     EXPECT_TRUE(visitor.HasError());
-    EXPECT_EQ(ModuloError("", 0), sink.Text());  // no collector: printed at once
+    // No collector: printed at once.
+    EXPECT_EQ("Operator <MODULO> <wrap> is only supported when the second operand is a power of 2\n", sink.Text());
 }
 
 }  // namespace

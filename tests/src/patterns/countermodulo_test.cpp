@@ -150,11 +150,12 @@ TEST(CounterModuloOptimizer, EachVariantMatchesItsOperandOrder) {
 }
 
 // A register whose INIT is at or above the modulo would count past it
-// where the modulo wrapped at once; a modulo of 0 has no wrap at all.
+// where the modulo wrapped at once, and so would one without INIT, which
+// powers up at any value; a modulo of 0 has no wrap at all.
 TEST(CounterModuloOptimizer, RefusesValuesTheRewriteWouldNotKeep) {
     const char* const text = R"(
 macro MFF4
-  description Vyk_Macroff(left=3, right=0, kind=9, init="%s", clk=11)
+  description Vyk_Macroff(left=3, right=0, kind=9%s, clk=11)
 end
 macro MAdd5
   description Vyk_MacroRegAddSub(width_a=5, width_b=5, width_sum=5, rep_a=4, rep_b=4, rep_sum=4, direction=5)
@@ -176,11 +177,13 @@ end
         const char* init;
         const char* modulo;
         bool rewritten;
-    } cases[] = {{"0011", "1010", true},  {"1010", "1010", false}, {"1100", "1010", false},
-                 {"0000", "0000", false}, {"1111", "0000", false}, {"1100", "1111", true}};
+    } cases[] = {{"0011", "1010", true},  {"1010", "1010", false}, {"1100", "1010", false}, {"0000", "0000", false},
+                 {"1111", "0000", false}, {"1100", "1111", true},  {"", "0011", false},     {"", "1010", false},
+                 {"0X00", "1010", false}, {"", "10000", true}};
     for (const auto& c : cases) {
+        const std::string init = *c.init ? std::string(", init=\"") + c.init + "\"" : std::string();
         char netlist[2048];
-        std::snprintf(netlist, sizeof netlist, text, c.init, c.modulo);
+        std::snprintf(netlist, sizeof netlist, text, init.c_str(), c.modulo);
         std::unique_ptr<Vyk_Graph> graph = ReadNetlist(netlist);
         ASSERT_TRUE(graph);
         EXPECT_EQ(c.rewritten, RewriteCounters(*graph)) << c.init << " mod " << c.modulo;

@@ -66,6 +66,12 @@ TEST(PatternsInTheFlow, TristatesAndLatchesMergedUnderTheSplitParameterAtZero) {
     Vyk_ExpectFlowFixtureHolds(FixturePath("trilatchmerge_flow.vnl"), Reported);
 }
 
+// A signed counter whose sum is wider than the register is taken as its
+// unsigned twin is: the values it can hold never set its sign bit.
+TEST(PatternsInTheFlow, SignedCountersLoseTheirModuloAsUnsignedOnesDo) {
+    Vyk_ExpectFlowFixtureHolds(FixturePath("countermodulo_signed.vnl"), Reported);
+}
+
 }  // namespace
 
 #endif
