@@ -1,6 +1,6 @@
 #include "macro/vykmacrodecode.h"
 
-Vyk_MacroDecode::Vyk_MacroDecode(int inputWidth, int outputWidth, int kind, Vyk_Macro* macroBlock)
+Vyk_MacroDecode::Vyk_MacroDecode(int inputWidth, int outputWidth, Kind kind, Vyk_Macro* macroBlock)
     : Vyk_MacroBas(macroBlock), m_inputWidth(inputWidth), m_outputWidth(outputWidth), m_kind(kind) {
     RefreshMacroPorts();
 }

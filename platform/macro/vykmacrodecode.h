@@ -10,9 +10,10 @@
 class Vyk_MacroDecode : public Vyk_MacroBas {
 public:
     enum PortId { PORT_IN = 0, PORT_OUT = 1 };
-    enum Kind { KIND_ONE_HOT = 20, KIND_ONE_COLD = 21 };
+    // Any code but KIND_ONE_HOT decodes one-cold.
+    enum Kind : int { KIND_ONE_HOT = 20, KIND_ONE_COLD = 21 };
 
-    Vyk_MacroDecode(int inputWidth, int outputWidth, int kind, Vyk_Macro* macroBlock);
+    Vyk_MacroDecode(int inputWidth, int outputWidth, Kind kind, Vyk_Macro* macroBlock);
     Vyk_MacroDecode(const Vyk_MacroDecode& other, Vyk_Macro* macroBlock);
     Vyk_UserObj* Clone() const override { return new Vyk_MacroDecode(*this, GetMacroBlock()); }
 
@@ -22,7 +23,7 @@ public:
     int GetWidth() const override { return m_outputWidth; }
     int GetInputWidth() const { return m_inputWidth; }
     int GetOutputWidth() const { return m_outputWidth; }
-    int GetKind() const { return m_kind; }
+    Kind GetKind() const { return m_kind; }
     bool IsOneHot() const { return m_kind == KIND_ONE_HOT; }
 
 protected:
@@ -31,7 +32,7 @@ protected:
 private:
     int m_inputWidth;
     int m_outputWidth;
-    int m_kind;
+    Kind m_kind;
 };
 
 #endif

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-Vyk_Macroff::Vyk_Macroff(int left, int right, int kind, const char* init, Vyk_Macro* macroBlock, int)
+Vyk_Macroff::Vyk_Macroff(int left, int right, Kind kind, const char* init, Vyk_Macro* macroBlock, int)
     : Vyk_MacroBas(macroBlock), m_left(left), m_right(right), m_kind(kind) {
     SetInit(init);
     RefreshMacroPorts();

@@ -17,14 +17,17 @@
 class Vyk_Macroff : public Vyk_MacroBas {
 public:
     enum PortId { PORT_D = 0, PORT_Q = 1, PORT_CLK = 2, PORT_CE = 3, PORT_RST = 4, PORT_SET = 5, PORT_CST = 6 };
+    // The register's type code; it carries no function, and a netlist may
+    // hold any other code, which a rebuild keeps.
+    enum Kind : int { KIND_REGISTER = MACRO_FF };
 
-    // kind is the macro type code the creators pass (9); init is the INIT
-    // text (null or empty for none); portStyle the style the creator
-    // intends.
-    Vyk_Macroff(int left, int right, int kind, const char* init, Vyk_Macro* macroBlock, int portStyle);
-    Vyk_Macroff(int left, int right, int kind, const std::string& init, Vyk_Macro* macroBlock, int portStyle)
+    // init is the INIT text (null or empty for none); portStyle the style
+    // the creator intends.
+    Vyk_Macroff(int left, int right, Kind kind, const char* init, Vyk_Macro* macroBlock, int portStyle);
+    Vyk_Macroff(int left, int right, Kind kind, const std::string& init, Vyk_Macro* macroBlock, int portStyle)
         : Vyk_Macroff(left, right, kind, init.c_str(), macroBlock, portStyle) {}
-    Vyk_Macroff(int left, int right, int kind, const Port::StringBase<char>& init, Vyk_Macro* macroBlock, int portStyle)
+    Vyk_Macroff(int left, int right, Kind kind, const Port::StringBase<char>& init, Vyk_Macro* macroBlock,
+                int portStyle)
         : Vyk_Macroff(left, right, kind, init.c_str(), macroBlock, portStyle) {}
     Vyk_Macroff(const Vyk_Macroff& other, Vyk_Macro* macroBlock);
     Vyk_UserObj* Clone() const override { return new Vyk_Macroff(*this, GetMacroBlock()); }
@@ -34,7 +37,7 @@ public:
     int GetWidth() const override;
     int GetLeft() const { return m_left; }
     int GetRight() const { return m_right; }
-    int GetKind() const { return m_kind; }
+    Kind GetKind() const { return m_kind; }
 
     Vyk_MacropiperegWithSet* GetPipeReg() { return &m_pipeReg; }
     const Vyk_MacropiperegWithSet* GetPipeReg() const { return &m_pipeReg; }
@@ -107,7 +110,7 @@ private:
 
     int m_left;
     int m_right;
-    int m_kind;
+    Kind m_kind;
     std::string m_init;
     std::string m_valSConst;
     std::vector<std::string> m_bitNames;

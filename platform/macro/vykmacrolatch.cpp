@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-Vyk_MacroLatch::Vyk_MacroLatch(int left, int right, const Port::StringBase<char>& init, int kind, Polarity polGate,
+Vyk_MacroLatch::Vyk_MacroLatch(int left, int right, const Port::StringBase<char>& init, Kind kind, Polarity polGate,
                                Polarity polGateEn, Polarity polAConst, Polarity polAClear, Polarity polASet,
                                Polarity polSClear, Polarity polSSet, Vyk_Macro* macroBlock)
     : Vyk_MacroBas(macroBlock),

@@ -24,8 +24,11 @@ public:
         PORT_SCLR = 7,
         PORT_SSET = 8
     };
+    // The latch's type code; the flow sets none. It carries no function,
+    // and a netlist may hold any other code, which a rebuild keeps.
+    enum Kind : int { KIND_NONE = 0 };
 
-    Vyk_MacroLatch(int left, int right, const Port::StringBase<char>& init, int kind, Polarity polGate,
+    Vyk_MacroLatch(int left, int right, const Port::StringBase<char>& init, Kind kind, Polarity polGate,
                    Polarity polGateEn, Polarity polAConst, Polarity polAClear, Polarity polASet, Polarity polSClear,
                    Polarity polSSet, Vyk_Macro* macroBlock);
     Vyk_MacroLatch(const Vyk_MacroLatch& other, Vyk_Macro* macroBlock);
@@ -36,7 +39,7 @@ public:
     int GetWidth() const override;
     int GetLeft() const { return m_left; }
     int GetRight() const { return m_right; }
-    int GetKind() const { return m_kind; }
+    Kind GetKind() const { return m_kind; }
     // The initial value text; empty for none.
     const std::string& GetInit() const { return m_init; }
 
@@ -67,7 +70,7 @@ private:
     int m_left;
     int m_right;
     std::string m_init;
-    int m_kind;
+    Kind m_kind;
     Polarity m_polGate;
     Polarity m_polGateEn;
     Polarity m_polAConst;

@@ -11,10 +11,12 @@
 class Vyk_MacroLShifter : public Vyk_MacroBas {
 public:
     enum PortId { PORT_DATA = 0, PORT_RESULT = 1, PORT_AMOUNT = 2 };
-    enum Kind { KIND_LOGICAL = 17, KIND_ARITHMETIC = 18, KIND_ROTATE = 19 };
-    enum Direction { DIR_LEFT = 14, DIR_RIGHT = 15, DIR_LEFTRIGHT = 16 };
+    enum Kind : int { KIND_LOGICAL = 17, KIND_ARITHMETIC = 18, KIND_ROTATE = 19 };
+    enum Direction : int { DIR_LEFT = 14, DIR_RIGHT = 15, DIR_LEFTRIGHT = 16 };
+    // An implementation hint without function; the flow sets the default.
+    enum Style : int { STYLE_DEFAULT = 0 };
 
-    Vyk_MacroLShifter(int kind, int direction, int width, int amountWidth, int style, Vyk_Macro* macroBlock,
+    Vyk_MacroLShifter(Kind kind, Direction direction, int width, int amountWidth, Style style, Vyk_Macro* macroBlock,
                       bool registeredIn, bool registeredOut);
     Vyk_MacroLShifter(const Vyk_MacroLShifter& other, Vyk_Macro* macroBlock);
     Vyk_UserObj* Clone() const override { return new Vyk_MacroLShifter(*this, GetMacroBlock()); }
@@ -23,9 +25,9 @@ public:
     std::string GetKindName() const override { return "shifter"; }
     int GetWidth() const override { return m_width; }
     int GetAmountWidth() const { return m_amountWidth; }
-    int GetKind() const { return m_kind; }
-    int GetDirection() const { return m_direction; }
-    int GetStyle() const { return m_style; }
+    Kind GetKind() const { return m_kind; }
+    Direction GetDirection() const { return m_direction; }
+    Style GetStyle() const { return m_style; }
     bool IsRegisteredIn() const { return m_registeredIn; }
     bool IsRegisteredOut() const { return m_registeredOut; }
 
@@ -33,11 +35,11 @@ protected:
     void DescribePorts() override;
 
 private:
-    int m_kind;
-    int m_direction;
+    Kind m_kind;
+    Direction m_direction;
     int m_width;
     int m_amountWidth;
-    int m_style;
+    Style m_style;
     bool m_registeredIn;
     bool m_registeredOut;
 };

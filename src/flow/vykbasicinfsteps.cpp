@@ -135,7 +135,7 @@ void Vyk_BasicInfSteps::CreateMergersAndFsm() {
     m_minusOutputMerger->BuildPattern();
     m_ramOutputMerger.reset(new RamOutputMerger);
     m_ramOutputMerger->BuildPattern();
-    m_fsm.reset(new Vyk_FsmPatternExpander(2));
+    m_fsm.reset(new Vyk_FsmPatternExpander(Vyk_FsmPatternExpander::KIND_FROM_REGISTER));
     m_fsmMuxOutputsAbsorber.reset(new Vyk_FsmMuxOutputsAbsorberVisitor);
     m_fsmCmpOutputsLeft.reset(new Vyk_FsmCmpOutputsPatternExpander(true));
     m_fsmCmpOutputsRight.reset(new Vyk_FsmCmpOutputsPatternExpander(false));

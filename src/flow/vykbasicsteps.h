@@ -30,7 +30,7 @@ class Vyk_RTLVisitor;
 struct Vyk_BasicStepItem {
     enum Kind { VISITOR = 0, PATTERN = 1 };
 
-    int32_t kind;
+    Kind kind;
     void* object;
 
     static Vyk_BasicStepItem Visitor(Vyk_RTLVisitor* visitor);

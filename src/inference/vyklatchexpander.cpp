@@ -269,9 +269,9 @@ bool Vyk_LatchExpander::Generate() {
     Vyk_MacroInstanceGen gen(latch);
     gen.CreateMacro("MLatch");
     const Vyk_Polarity none = Vyk_MacroBas::POL_NONE;
-    auto* macro =
-        gen.Bind(std::make_unique<Vyk_MacroLatch>(left, right, Port::String(init), 0, pins.polGate, pins.polGateEn,
-                                                  none, pins.polReset, pins.polSet, none, none, gen.GetMacro()));
+    auto* macro = gen.Bind(std::make_unique<Vyk_MacroLatch>(left, right, Port::String(init), Vyk_MacroLatch::KIND_NONE,
+                                                            pins.polGate, pins.polGateEn, none, pins.polReset,
+                                                            pins.polSet, none, none, gen.GetMacro()));
     const std::string name = InstanceName(output->GetName());
     RenameLatch(latch);
     Vyk_Inst* inst = gen.CreateInstance(name);

@@ -25,34 +25,40 @@ enum Fill { FILL_ZERO, FILL_LEFTMOST, FILL_RIGHTMOST, FILL_NONE };
 
 template <>
 struct Vyk_ShifterTraits<Op::Srl> {
-    static constexpr int kind = Vyk_MacroLShifter::KIND_LOGICAL, direction = Vyk_MacroLShifter::DIR_RIGHT;
+    static constexpr Vyk_MacroLShifter::Kind kind = Vyk_MacroLShifter::KIND_LOGICAL;
+    static constexpr Vyk_MacroLShifter::Direction direction = Vyk_MacroLShifter::DIR_RIGHT;
     static const Fill fill = FILL_ZERO;
 };
 template <>
 struct Vyk_ShifterTraits<Op::Sll> {
-    static constexpr int kind = Vyk_MacroLShifter::KIND_LOGICAL, direction = Vyk_MacroLShifter::DIR_LEFT;
+    static constexpr Vyk_MacroLShifter::Kind kind = Vyk_MacroLShifter::KIND_LOGICAL;
+    static constexpr Vyk_MacroLShifter::Direction direction = Vyk_MacroLShifter::DIR_LEFT;
     static const Fill fill = FILL_ZERO;
 };
 template <>
 struct Vyk_ShifterTraits<Op::Sra> {
-    static constexpr int kind = Vyk_MacroLShifter::KIND_ARITHMETIC, direction = Vyk_MacroLShifter::DIR_RIGHT;
+    static constexpr Vyk_MacroLShifter::Kind kind = Vyk_MacroLShifter::KIND_ARITHMETIC;
+    static constexpr Vyk_MacroLShifter::Direction direction = Vyk_MacroLShifter::DIR_RIGHT;
     static const Fill fill = FILL_LEFTMOST;
 };
 // An arithmetic left shift repeats the rightmost bit, so a shift past the
 // width leaves copies of that bit, not zeros.
 template <>
 struct Vyk_ShifterTraits<Op::Sla> {
-    static constexpr int kind = Vyk_MacroLShifter::KIND_ARITHMETIC, direction = Vyk_MacroLShifter::DIR_LEFT;
+    static constexpr Vyk_MacroLShifter::Kind kind = Vyk_MacroLShifter::KIND_ARITHMETIC;
+    static constexpr Vyk_MacroLShifter::Direction direction = Vyk_MacroLShifter::DIR_LEFT;
     static const Fill fill = FILL_RIGHTMOST;
 };
 template <>
 struct Vyk_ShifterTraits<Op::Ror> {
-    static constexpr int kind = Vyk_MacroLShifter::KIND_ROTATE, direction = Vyk_MacroLShifter::DIR_RIGHT;
+    static constexpr Vyk_MacroLShifter::Kind kind = Vyk_MacroLShifter::KIND_ROTATE;
+    static constexpr Vyk_MacroLShifter::Direction direction = Vyk_MacroLShifter::DIR_RIGHT;
     static const Fill fill = FILL_NONE;
 };
 template <>
 struct Vyk_ShifterTraits<Op::Rol> {
-    static constexpr int kind = Vyk_MacroLShifter::KIND_ROTATE, direction = Vyk_MacroLShifter::DIR_LEFT;
+    static constexpr Vyk_MacroLShifter::Kind kind = Vyk_MacroLShifter::KIND_ROTATE;
+    static constexpr Vyk_MacroLShifter::Direction direction = Vyk_MacroLShifter::DIR_LEFT;
     static const Fill fill = FILL_NONE;
 };
 
@@ -189,7 +195,7 @@ bool Vyk_ShifterExpander<Op_>::Generate() {
     if (!gen.CreateMacro(kMacroType)) return false;
     auto* macro = gen.Bind(std::make_unique<Vyk_MacroLShifter>(
         Vyk_ShifterTraits<Op_>::kind, Vyk_ShifterTraits<Op_>::direction, static_cast<int>(width),
-        static_cast<int>(amountWidth), 0, gen.GetMacro(), false, false));
+        static_cast<int>(amountWidth), Vyk_MacroLShifter::STYLE_DEFAULT, gen.GetMacro(), false, false));
 
     // The instance takes the operator's name; the operator, left for the
     // cleaning pass, gives it up.

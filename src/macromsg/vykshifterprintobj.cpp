@@ -8,7 +8,7 @@ const char* const kRevision = "$Revision: 1.1 $";
 }  // namespace
 
 Vyk_ShifterPrintObj::Vyk_ShifterPrintObj(int type, const Port::String& blockName, int line, const Port::String& signal,
-                                         int width, int kind, int direction)
+                                         int width, Kind kind, Direction direction)
     : Vyk_MacroPrintObj(type, blockName.str(), true),
       m_line(line),
       m_signal(signal),
@@ -18,20 +18,20 @@ Vyk_ShifterPrintObj::Vyk_ShifterPrintObj(int type, const Port::String& blockName
 
 Vyk_ShifterPrintObj::~Vyk_ShifterPrintObj() = default;
 
-const char* Vyk_ShifterPrintObj::KindText(int kind) {
+const char* Vyk_ShifterPrintObj::KindText(Kind kind) {
     switch (kind) {
-    case KIND_LOGICAL: return "logical";
-    case KIND_ARITHMETIC: return "arithmetic";
-    case KIND_ROTATE: return "rotate";
+    case Vyk_MacroLShifter::KIND_LOGICAL: return "logical";
+    case Vyk_MacroLShifter::KIND_ARITHMETIC: return "arithmetic";
+    case Vyk_MacroLShifter::KIND_ROTATE: return "rotate";
     default: return "";
     }
 }
 
-const char* Vyk_ShifterPrintObj::DirectionText(int direction) {
+const char* Vyk_ShifterPrintObj::DirectionText(Direction direction) {
     switch (direction) {
-    case DIR_LEFT: return "left";
-    case DIR_RIGHT: return "right";
-    case DIR_LEFT_RIGHT: return "left/right";
+    case Vyk_MacroLShifter::DIR_LEFT: return "left";
+    case Vyk_MacroLShifter::DIR_RIGHT: return "right";
+    case Vyk_MacroLShifter::DIR_LEFTRIGHT: return "left/right";
     default: return "";
     }
 }

@@ -298,9 +298,9 @@ MacroClass Register() {
         [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
             const std::string init = a.Text("init");
             const std::pair<int, int> range = a.Range();
-            std::unique_ptr<Vyk_Macroff> ff(new Vyk_Macroff(range.first, range.second, a.Code("kind", 9),
-                                                            a.Has("init") ? init.c_str() : nullptr, block,
-                                                            a.PortStyle()));
+            std::unique_ptr<Vyk_Macroff> ff(new Vyk_Macroff(
+                range.first, range.second, static_cast<Vyk_Macroff::Kind>(a.Code("kind", Vyk_Macroff::KIND_REGISTER)),
+                a.Has("init") ? init.c_str() : nullptr, block, a.PortStyle()));
             ff->GetPipeReg()->SetPipeReg(a.Polarity("clk"), a.Polarity("ce"), a.Polarity("rst"), a.Polarity("set"),
                                          a.Polarity("cst"), a.Bool("async"));
             const std::string constant = a.Text("const_value");
@@ -343,9 +343,9 @@ MacroClass Latch() {
             [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
                 const std::pair<int, int> range = a.Range();
                 return new Vyk_MacroLatch(range.first, range.second, Port::StringBase<char>(a.Text("init")),
-                                          a.Code("kind"), a.Polarity("gate"), a.Polarity("gate_enable"),
-                                          a.Polarity("aconst"), a.Polarity("aclear"), a.Polarity("aset"),
-                                          a.Polarity("sclear"), a.Polarity("sset"), block);
+                                          static_cast<Vyk_MacroLatch::Kind>(a.Code("kind")), a.Polarity("gate"),
+                                          a.Polarity("gate_enable"), a.Polarity("aconst"), a.Polarity("aclear"),
+                                          a.Polarity("aset"), a.Polarity("sclear"), a.Polarity("sset"), block);
             },
             [](const Vyk_MacroBas& m, Args& out) {
                 const auto* l = As<Vyk_MacroLatch>(m);
@@ -446,8 +446,9 @@ MacroClass Decode() {
     return {"Vyk_MacroDecode",
             {"width_in", "width_out", "kind"},
             [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
-                return new Vyk_MacroDecode(a.Width("width_in"), a.Width("width_out"),
-                                           a.Code("kind", Vyk_MacroDecode::KIND_ONE_HOT), block);
+                return new Vyk_MacroDecode(
+                    a.Width("width_in"), a.Width("width_out"),
+                    static_cast<Vyk_MacroDecode::Kind>(a.Code("kind", Vyk_MacroDecode::KIND_ONE_HOT)), block);
             },
             [](const Vyk_MacroBas& m, Args& out) {
                 const auto* x = As<Vyk_MacroDecode>(m);
@@ -477,9 +478,11 @@ MacroClass Shifter() {
     return {"Vyk_MacroLShifter",
             {"kind", "direction", "width", "width_amount", "style", "registered_in", "registered_out"},
             [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
-                return new Vyk_MacroLShifter(a.Code("kind"), a.Code("direction"), a.Width("width"),
-                                             a.Width("width_amount"), a.Code("style"), block, a.Bool("registered_in"),
-                                             a.Bool("registered_out"));
+                return new Vyk_MacroLShifter(static_cast<Vyk_MacroLShifter::Kind>(a.Code("kind")),
+                                             static_cast<Vyk_MacroLShifter::Direction>(a.Code("direction")),
+                                             a.Width("width"), a.Width("width_amount"),
+                                             static_cast<Vyk_MacroLShifter::Style>(a.Code("style")), block,
+                                             a.Bool("registered_in"), a.Bool("registered_out"));
             },
             [](const Vyk_MacroBas& m, Args& out) {
                 const auto* x = As<Vyk_MacroLShifter>(m);

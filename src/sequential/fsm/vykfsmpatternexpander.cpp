@@ -59,7 +59,7 @@ Vyk_PatternErrorCode RefuseWith(const char* text) { return Vyk_PatternErrorCode(
 
 }  // namespace
 
-Vyk_FsmPatternExpander::Vyk_FsmPatternExpander(int kind)
+Vyk_FsmPatternExpander::Vyk_FsmPatternExpander(Kind kind)
     : Vyk_PatternRootExpander("UndefinedName"),
       m_kind(kind),
       m_messages(false),

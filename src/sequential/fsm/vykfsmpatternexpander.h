@@ -25,14 +25,16 @@ class Vyk_MacroFsm;
 
 class Vyk_FsmPatternExpander : public Vyk_PatternRootExpander {
 public:
-    // kind 2 starts from a register macro instance; no other kind is built.
-    explicit Vyk_FsmPatternExpander(int kind);
+    // Where the pattern starts; no other root is built.
+    enum Kind : int { KIND_FROM_REGISTER = 2 };
+
+    explicit Vyk_FsmPatternExpander(Kind kind);
     ~Vyk_FsmPatternExpander() override;
 
     Vyk_PatternErrorCode IsOk() override;
     bool Generate() override;
 
-    int GetKind() const { return m_kind; }
+    Kind GetKind() const { return m_kind; }
     bool GetMessageFlag() const { return m_messages; }
     int GetMaxInputs() const { return m_maxInputs; }
     int GetMaxProductTerms() const { return m_maxProductTerms; }
@@ -53,7 +55,7 @@ private:
     bool Refuse(Vyk_Macro* macroBlock);
     void Trace(int line, const char* phase, const Vyk_MacroFsm* fsm) const;
 
-    int m_kind;
+    Kind m_kind;
     bool m_messages;
     int m_maxInputs;
     int m_maxProductTerms;

@@ -29,6 +29,7 @@
 #define VYK_UTILITY_MACROGEN_VYKMACROINSTANCEGEN_H
 
 #include "macro/vykmacrobas.h"
+#include "macro/vykmacroff.h"
 #include "macro/vykmacroprint.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykhierblock.h"
@@ -136,8 +137,8 @@ public:
     // open (an output left open is for the caller to connect, once the
     // instance's name is known).
     struct RegisterSpec {
-        std::string typeName = "FF";        // the macro block's type name
-        int kind = Vyk_MacroBas::MACRO_FF;  // the description's type code; a rebuild keeps the register's own
+        std::string typeName = "FF";                          // the macro block's type name
+        Vyk_Macroff::Kind kind = Vyk_Macroff::KIND_REGISTER;  // a rebuild keeps the register's own
         int left = 0;
         int right = 0;
         std::string init;  // the INIT text, "" for none

@@ -128,14 +128,18 @@ TEST_F(MacroBridgeTest, CopiesDescribeTheSamePortsOnTheirOwnBlock) {
     const std::vector<CloneCase> cases = {
         {"register",
          [](Vyk_Macro* m) {
-             auto* ff = new Vyk_Macroff(3, 0, 9, "1010", m, 1);
+             auto* ff = new Vyk_Macroff(3, 0, Vyk_Macroff::KIND_REGISTER, "1010", m, 1);
              ff->GetPipeReg()->SetPipeReg(kHigh, kLow, kHigh, kNone, kNone, true);
              return ff;
          },
          CopyOf<Vyk_Macroff>()},
         {"comparator", [](Vyk_Macro* m) { return new Vyk_MacroCompare(4, 4, 1, false, 2, 3, 0, m); },
          CopyOf<Vyk_MacroCompare>()},
-        {"shifter", [](Vyk_Macro* m) { return new Vyk_MacroLShifter(18, 15, 8, 3, 0, m, false, false); },
+        {"shifter",
+         [](Vyk_Macro* m) {
+             return new Vyk_MacroLShifter(Vyk_MacroLShifter::KIND_ARITHMETIC, Vyk_MacroLShifter::DIR_RIGHT, 8, 3,
+                                          Vyk_MacroLShifter::STYLE_DEFAULT, m, false, false);
+         },
          CopyOf<Vyk_MacroLShifter>()},
         {"xor", [](Vyk_Macro* m) { return new Vyk_MacroXor(3, 2, m); }, CopyOf<Vyk_MacroXor>()},
         {"adder/subtractor",
@@ -149,10 +153,12 @@ TEST_F(MacroBridgeTest, CopiesDescribeTheSamePortsOnTheirOwnBlock) {
         {"multiplexer", [](Vyk_Macro* m) { return new Vyk_MacroMux(2, 1, 3, 41, m); }, CopyOf<Vyk_MacroMux>()},
         {"priority encoder", [](Vyk_Macro* m) { return new Vyk_MacroPriorityEncoder(3, 2, m); },
          CopyOf<Vyk_MacroPriorityEncoder>()},
-        {"decoder", [](Vyk_Macro* m) { return new Vyk_MacroDecode(2, 4, 20, m); }, CopyOf<Vyk_MacroDecode>()},
+        {"decoder", [](Vyk_Macro* m) { return new Vyk_MacroDecode(2, 4, Vyk_MacroDecode::KIND_ONE_HOT, m); },
+         CopyOf<Vyk_MacroDecode>()},
         {"latch",
          [](Vyk_Macro* m) {
-             return new Vyk_MacroLatch(1, 0, "01", 0, kHigh, kNone, kNone, kLow, kNone, kNone, kNone, m);
+             return new Vyk_MacroLatch(1, 0, "01", Vyk_MacroLatch::KIND_NONE, kHigh, kNone, kNone, kLow, kNone, kNone,
+                                       kNone, m);
          },
          CopyOf<Vyk_MacroLatch>()},
         {"tristate", [](Vyk_Macro* m) { return new Vyk_MacroBusTri(2, 1, 0, kHigh, m); }, CopyOf<Vyk_MacroBusTri>()},
@@ -196,7 +202,7 @@ TEST_F(MacroBridgeTest, CopiesDescribeTheSamePortsOnTheirOwnBlock) {
 }
 
 TEST_F(MacroBridgeTest, RegisterCopyCarriesPipeRegisterInitAndConstant) {
-    Vyk_Macroff ff(7, 0, 9, "00001111", nullptr, 1);
+    Vyk_Macroff ff(7, 0, Vyk_Macroff::KIND_REGISTER, "00001111", nullptr, 1);
     ff.GetPipeReg()->SetPipeReg(kLow, kHigh, kNone, kHigh, kNone, false);
     ff.SetValSConst("11110000");
     ff.SetUseClkEn(0);

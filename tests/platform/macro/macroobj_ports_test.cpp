@@ -70,7 +70,10 @@ std::vector<PortSetCase> PortSetCases() {
          Vyk_MacroBas::MACRO_COMPARE,
          {"in DataA 8", "in DataB 6", "out Result 1"}},
         {"shifter",
-         [](Vyk_Macro* m) { return new Vyk_MacroLShifter(17, 15, 16, 4, 0, m, false, false); },
+         [](Vyk_Macro* m) {
+             return new Vyk_MacroLShifter(Vyk_MacroLShifter::KIND_LOGICAL, Vyk_MacroLShifter::DIR_RIGHT, 16, 4,
+                                          Vyk_MacroLShifter::STYLE_DEFAULT, m, false, false);
+         },
          Vyk_MacroBas::MACRO_LSHIFTER,
          {"in Data 16", "in Distance 4", "out Result 16"}},
         {"xor",
@@ -102,18 +105,20 @@ std::vector<PortSetCase> PortSetCases() {
          Vyk_MacroBas::MACRO_PRIORITYENCODER,
          {"in Data 32", "in Sel 3", "out Result 8"}},
         {"decoder",
-         [](Vyk_Macro* m) { return new Vyk_MacroDecode(3, 8, 20, m); },
+         [](Vyk_Macro* m) { return new Vyk_MacroDecode(3, 8, Vyk_MacroDecode::KIND_ONE_HOT, m); },
          Vyk_MacroBas::MACRO_DECODE,
          {"in Data 3", "out Result 8"}},
         {"latch, gate only",
          [](Vyk_Macro* m) {
-             return new Vyk_MacroLatch(3, 0, "", 0, kHigh, kNone, kNone, kNone, kNone, kNone, kNone, m);
+             return new Vyk_MacroLatch(3, 0, "", Vyk_MacroLatch::KIND_NONE, kHigh, kNone, kNone, kNone, kNone, kNone,
+                                       kNone, m);
          },
          Vyk_MacroBas::MACRO_LATCH,
          {"in D 4", "in G 1", "out Q 4"}},
         {"latch, every asynchronous control",
          [](Vyk_Macro* m) {
-             return new Vyk_MacroLatch(0, 0, "1", 0, kLow, kHigh, kNone, kHigh, kLow, kNone, kNone, m);
+             return new Vyk_MacroLatch(0, 0, "1", Vyk_MacroLatch::KIND_NONE, kLow, kHigh, kNone, kHigh, kLow, kNone,
+                                       kNone, m);
          },
          Vyk_MacroBas::MACRO_LATCH,
          {"in D 1", "in G 1", "in GE 1", "in AClr 1", "in ASet 1", "out Q 1"}},
@@ -123,7 +128,7 @@ std::vector<PortSetCase> PortSetCases() {
          {"in Data 8", "in OE 1", "out Out 8"}},
         {"register, clock only",
          [](Vyk_Macro* m) {
-             auto* ff = new Vyk_Macroff(0, 7, 9, nullptr, m, 1);
+             auto* ff = new Vyk_Macroff(0, 7, Vyk_Macroff::KIND_REGISTER, nullptr, m, 1);
              ff->GetPipeReg()->SetPipeReg(kHigh, kNone, kNone, kNone, kNone, false);
              return ff;
          },
@@ -131,7 +136,7 @@ std::vector<PortSetCase> PortSetCases() {
          {"in D 8", "in Clk 1", "out Q 8"}},
         {"register, synchronous controls",
          [](Vyk_Macro* m) {
-             auto* ff = new Vyk_Macroff(3, 0, 9, "0000", m, 1);
+             auto* ff = new Vyk_Macroff(3, 0, Vyk_Macroff::KIND_REGISTER, "0000", m, 1);
              ff->GetPipeReg()->SetPipeReg(kHigh, kLow, kHigh, kHigh, kHigh, false);
              return ff;
          },
@@ -139,7 +144,7 @@ std::vector<PortSetCase> PortSetCases() {
          {"in D 4", "in Clk 1", "in ClkEn 1", "in SClr 1", "in SSet 1", "in SConst 1", "out Q 4"}},
         {"register, asynchronous controls",
          [](Vyk_Macro* m) {
-             auto* ff = new Vyk_Macroff(0, 0, 9, nullptr, m, 1);
+             auto* ff = new Vyk_Macroff(0, 0, Vyk_Macroff::KIND_REGISTER, nullptr, m, 1);
              ff->GetPipeReg()->SetPipeReg(kLow, kNone, kHigh, kLow, kNone, true);
              return ff;
          },
@@ -199,7 +204,8 @@ TEST_F(MacroPortsTest, PortIdentifiersNameThePortsTheGeneratorsConnect) {
          {{0, "DataA"}, {1, "DataB"}},
          "Result"},
         {"shifter",
-         new Vyk_MacroLShifter(17, 14, 8, 3, 0, graph.CreateBlockMacro("S"), false, false),
+         new Vyk_MacroLShifter(Vyk_MacroLShifter::KIND_LOGICAL, Vyk_MacroLShifter::DIR_LEFT, 8, 3,
+                               Vyk_MacroLShifter::STYLE_DEFAULT, graph.CreateBlockMacro("S"), false, false),
          {{0, "Data"}, {1, "Result"}, {2, "Distance"}},
          "Result"},
         {"adder/subtractor",
@@ -214,7 +220,10 @@ TEST_F(MacroPortsTest, PortIdentifiersNameThePortsTheGeneratorsConnect) {
          new Vyk_MacroPriorityEncoder(4, 2, graph.CreateBlockMacro("P")),
          {{0, "Data"}, {1, "Sel"}, {2, "Result"}},
          "Result"},
-        {"decoder", new Vyk_MacroDecode(2, 4, 20, graph.CreateBlockMacro("D")), {{0, "Data"}, {1, "Result"}}, "Result"},
+        {"decoder",
+         new Vyk_MacroDecode(2, 4, Vyk_MacroDecode::KIND_ONE_HOT, graph.CreateBlockMacro("D")),
+         {{0, "Data"}, {1, "Result"}},
+         "Result"},
         {"xor", new Vyk_MacroXor(2, 1, graph.CreateBlockMacro("X")), {{0, "Data"}, {1, "Result"}}, "Result"},
     };
     for (const IdCase& c : cases) {

@@ -74,7 +74,7 @@ TEST(MacroRegister, PlainPipeRegisterHasNoSetOrConstantPin) {
 }
 
 TEST(MacroRegister, SynchronousAndAsynchronousGettersFollowTheResetKind) {
-    Vyk_Macroff ff(7, 0, 9, nullptr, nullptr, 1);
+    Vyk_Macroff ff(7, 0, Vyk_Macroff::KIND_REGISTER, nullptr, nullptr, 1);
     Vyk_MacropiperegWithSet* pipe = ff.GetPipeReg();
 
     pipe->SetPipeReg(kHigh, kLow, kHigh, kLow, kHigh, false);
@@ -106,7 +106,7 @@ TEST(MacroRegister, SynchronousAndAsynchronousGettersFollowTheResetKind) {
 }
 
 TEST(MacroRegister, FlippingAPinThroughThePinListChangesTheRegister) {
-    Vyk_Macroff ff(0, 0, 9, nullptr, nullptr, 1);
+    Vyk_Macroff ff(0, 0, Vyk_Macroff::KIND_REGISTER, nullptr, nullptr, 1);
     ff.GetPipeReg()->SetPipeReg(kHigh, kHigh, kNone, kNone, kNone, false);
     for (Vyk_MacroBitPortWithPol* pin : ff.GetPipeReg()->GetMacroPorts())
         if (pin->GetName() == ff.GetNameClkEn()) pin->SetPol(kLow);
@@ -115,7 +115,7 @@ TEST(MacroRegister, FlippingAPinThroughThePinListChangesTheRegister) {
 }
 
 TEST(MacroRegister, DataPinsBoundsAndTexts) {
-    Vyk_Macroff noInit(2, 5, 9, nullptr, nullptr, 1);
+    Vyk_Macroff noInit(2, 5, Vyk_Macroff::KIND_REGISTER, nullptr, nullptr, 1);
     EXPECT_EQ("D", noInit.GetNameDin());
     EXPECT_EQ("Q", noInit.GetNameDout());
     EXPECT_EQ(4, noInit.GetWidth());
@@ -125,11 +125,12 @@ TEST(MacroRegister, DataPinsBoundsAndTexts) {
     EXPECT_EQ(nullptr, noInit.GetValSConst());
 
     // An empty INIT is no INIT, whichever text type the creator holds.
-    EXPECT_EQ(nullptr, Vyk_Macroff(0, 3, 9, "", nullptr, 1).GetInit());
-    EXPECT_EQ(nullptr, Vyk_Macroff(0, 3, 9, std::string(), nullptr, 1).GetInit());
-    EXPECT_STREQ("0110", Vyk_Macroff(0, 3, 9, Port::StringBase<char>("0110"), nullptr, 1).GetInit());
+    EXPECT_EQ(nullptr, Vyk_Macroff(0, 3, Vyk_Macroff::KIND_REGISTER, "", nullptr, 1).GetInit());
+    EXPECT_EQ(nullptr, Vyk_Macroff(0, 3, Vyk_Macroff::KIND_REGISTER, std::string(), nullptr, 1).GetInit());
+    EXPECT_STREQ("0110",
+                 Vyk_Macroff(0, 3, Vyk_Macroff::KIND_REGISTER, Port::StringBase<char>("0110"), nullptr, 1).GetInit());
 
-    Vyk_Macroff withInit(0, 3, 9, std::string("1111"), nullptr, 1);
+    Vyk_Macroff withInit(0, 3, Vyk_Macroff::KIND_REGISTER, std::string("1111"), nullptr, 1);
     EXPECT_STREQ("1111", withInit.GetInit());
     withInit.SetValSConst("1010");
     EXPECT_STREQ("1010", withInit.GetValSConst());
@@ -140,7 +141,7 @@ TEST(MacroRegister, DataPinsBoundsAndTexts) {
 TEST(MacroRegister, PinsAddedAfterConstructionAppearWhenPortsAreGenerated) {
     Vyk_Graph graph;
     Vyk_Macro* block = graph.CreateBlockMacro("FF");
-    auto* ff = new Vyk_Macroff(0, 3, 9, "0000", block, 1);
+    auto* ff = new Vyk_Macroff(0, 3, Vyk_Macroff::KIND_REGISTER, "0000", block, 1);
     Vyk_MacroBridge::SetExpansion(block, ff);
     ff->GetPipeReg()->SetPipeReg(kHigh, kNone, kNone, kNone, kNone, false);
     ff->GeneratePorts(1);

@@ -231,7 +231,8 @@ TEST_F(BasicInfStepsTest, SharedObjectsAndConstructorArguments) {
     EXPECT_FALSE(static_cast<Vyk_FsmCmpOutputsPatternExpander*>(expander(18, 1))->GetStateOnLeft());
     EXPECT_EQ(0, static_cast<Vyk_CounterModuloOptimizer*>(expander(25, 9))->GetVariant());
     EXPECT_EQ(1, static_cast<Vyk_CounterModuloOptimizer*>(expander(25, 10))->GetVariant());
-    EXPECT_EQ(2, static_cast<Vyk_FsmPatternExpander*>(expander(12, 0))->GetKind());
+    EXPECT_EQ(Vyk_FsmPatternExpander::KIND_FROM_REGISTER,
+              static_cast<Vyk_FsmPatternExpander*>(expander(12, 0))->GetKind());
     EXPECT_TRUE(static_cast<Vyk_ComparatorExpander<Sup>*>(expander(31, 1))->IsPatternBuilt());
     EXPECT_NE(nullptr, static_cast<Inf::RamOutputMerger*>(expander(30, 0))->GetPattern());
     EXPECT_STREQ("BEFORE", steps.GetBeforePrinter()->GetLabel());

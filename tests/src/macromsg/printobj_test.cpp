@@ -95,8 +95,13 @@ std::vector<PrintCase> AllCases() {
         {"priority encoder", [] { return new Vyk_PriorityEncoderPrintObj(0, "blk", 44, "pe", 3, 5); }, 0, true,
          MsgLevel::Status, "macromsg/vykpriorityencoderprintobj",
          "Found 3-bit(width) 5(inputs) priority encoder for signal <pe> created at line 44\n"},
-        {"shifter", [] { return new Vyk_ShifterPrintObj(0, "blk", 9, "sh", 8, 18, 15); }, 0, true, MsgLevel::Status,
-         "macromsg/vykshifterprintobj", "Found 8-bit shifter arithmetic right for signal <sh> created at line 9\n"},
+        {"shifter",
+         [] {
+             return new Vyk_ShifterPrintObj(0, "blk", 9, "sh", 8, Vyk_MacroLShifter::KIND_ARITHMETIC,
+                                            Vyk_MacroLShifter::DIR_RIGHT);
+         },
+         0, true, MsgLevel::Status, "macromsg/vykshifterprintobj",
+         "Found 8-bit shifter arithmetic right for signal <sh> created at line 9\n"},
         {"source file", [] { return new Vyk_SrcPrintObj(0, "blk", "src/top.v"); }, 0, true, MsgLevel::Status,
          "macromsg/vyksrcprintobj", "Related source file is \"src/top.v\".\n"},
         {"xor", [] { return new Vyk_XorPrintObj(0, "blk", 3, "x", 1, 4); }, 0, true, MsgLevel::Status,
@@ -182,7 +187,9 @@ TEST(PrintObjTest, ShifterCodesNameKindAndDirection) {
     for (const ShiftCase& c : cases) {
         Port::CapturingSink sink;
         Port::ScopedMsgSink scope(sink);
-        Vyk_ShifterPrintObj(0, "blk", 1, "s", 4, c.kind, c.direction).Print();
+        Vyk_ShifterPrintObj(0, "blk", 1, "s", 4, static_cast<Vyk_MacroLShifter::Kind>(c.kind),
+                            static_cast<Vyk_MacroLShifter::Direction>(c.direction))
+            .Print();
         EXPECT_EQ(c.text, sink.Text()) << "kind " << c.kind << " direction " << c.direction;
     }
 }

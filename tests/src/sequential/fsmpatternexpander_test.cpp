@@ -27,7 +27,7 @@ TEST(FsmPatternExpander, ReadsItsLimitsAndMessageFlag) {
         params.Set("fsm_minimize_max_pterm", c.maxPterm);
         params.Set("allow_all_patterns_msg", c.allowAll);
         params.Set("allow_FsmInference_msg", c.allowOwn);
-        Vyk_FsmPatternExpander fsm(2);
+        Vyk_FsmPatternExpander fsm(Vyk_FsmPatternExpander::KIND_FROM_REGISTER);
         EXPECT_EQ(c.expectedIn, fsm.GetMaxInputs());
         EXPECT_EQ(c.expectedPterm, fsm.GetMaxProductTerms());
         EXPECT_EQ(c.messages, fsm.GetMessageFlag());

@@ -206,8 +206,11 @@ Build ShiftOperator() {
 Build ShifterMacro(int kind, int direction) {
     return [=](D& d) {
         Vyk_Edge_Ptr a = d.Input("a", 8), n = d.Input("n", D::Unsigned(4)), y = d.Signal("y", 8);
-        Vyk_Inst* inst = d.MacroInstance(
-            "MShift", [=](Vyk_Macro* m) { return new Vyk_MacroLShifter(kind, direction, 8, 4, 0, m, false, false); });
+        Vyk_Inst* inst = d.MacroInstance("MShift", [=](Vyk_Macro* m) {
+            return new Vyk_MacroLShifter(static_cast<Vyk_MacroLShifter::Kind>(kind),
+                                         static_cast<Vyk_MacroLShifter::Direction>(direction), 8, 4,
+                                         Vyk_MacroLShifter::STYLE_DEFAULT, m, false, false);
+        });
         D::In(inst, "Data", a);
         D::In(inst, "Distance", n);
         D::Out(inst, "Result", y);
@@ -309,7 +312,7 @@ TEST(EvaluatorMacros, RegisterWithAsynchronousControlsAgainstDffrs) {
         Vyk_Edge_Ptr dd = d.Input("d", 4), r = d.Input("r"), s = d.Input("s"), clk = d.Input("clk");
         Vyk_Edge_Ptr q = d.Signal("q", 4);
         Vyk_Inst* inst = d.MacroInstance("MReg", [](Vyk_Macro* m) {
-            auto* reg = new Vyk_Macroff(3, 0, Vyk_MacroBas::MACRO_FF, "", m, Vyk_MacroBas::PORT_STYLE_BUS);
+            auto* reg = new Vyk_Macroff(3, 0, Vyk_Macroff::KIND_REGISTER, "", m, Vyk_MacroBas::PORT_STYLE_BUS);
             reg->GetPipeReg()->SetPipeReg(kHigh, kNone, kHigh, kHigh, kNone, true);
             return reg;
         });
@@ -338,7 +341,7 @@ TEST(EvaluatorMacros, RegisterWithSynchronousControlsAgainstMultiplexers) {
         Vyk_Edge_Ptr dd = d.Input("d", 4), ce = d.Input("ce"), clr = d.Input("clr"), clk = d.Input("clk");
         Vyk_Edge_Ptr q = d.Signal("q", 4);
         Vyk_Inst* inst = d.MacroInstance("MReg", [](Vyk_Macro* m) {
-            auto* reg = new Vyk_Macroff(3, 0, Vyk_MacroBas::MACRO_FF, "", m, Vyk_MacroBas::PORT_STYLE_BUS);
+            auto* reg = new Vyk_Macroff(3, 0, Vyk_Macroff::KIND_REGISTER, "", m, Vyk_MacroBas::PORT_STYLE_BUS);
             reg->GetPipeReg()->SetPipeReg(kHigh, kHigh, kHigh, kNone, kNone, false);
             return reg;
         });
@@ -359,7 +362,8 @@ TEST(EvaluatorMacros, LatchAgainstLatchrs) {
     Build macro = [](D& d) {
         Vyk_Edge_Ptr dd = d.Input("d", 3), r = d.Input("r"), g = d.Input("g"), q = d.Signal("q", 3);
         Vyk_Inst* inst = d.MacroInstance("MLatch", [](Vyk_Macro* m) {
-            return new Vyk_MacroLatch(2, 0, Port::StringBase<char>(""), Vyk_MacroBas::MACRO_LATCH, kHigh, kNone, kNone,
+            return new Vyk_MacroLatch(2, 0, Port::StringBase<char>(""),
+                                      static_cast<Vyk_MacroLatch::Kind>(Vyk_MacroBas::MACRO_LATCH), kHigh, kNone, kNone,
                                       kHigh, kNone, kNone, kNone, m);
         });
         D::In(inst, "D", dd);

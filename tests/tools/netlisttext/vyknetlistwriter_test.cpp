@@ -268,7 +268,7 @@ TEST(NetlistWriterMacros, EveryDescriptionRoundTrips) {
     add(
         "FD",
         [](Vyk_Macro* b) -> Vyk_MacroBas* {
-            auto* ff = new Vyk_Macroff(3, 0, Vyk_MacroBas::MACRO_FF, "0101", b, Vyk_MacroBas::PORT_STYLE_BIT);
+            auto* ff = new Vyk_Macroff(3, 0, Vyk_Macroff::KIND_REGISTER, "0101", b, Vyk_MacroBas::PORT_STYLE_BIT);
             ff->GetPipeReg()->SetPipeReg(Vyk_MacroBas::POL_HIGH, Vyk_MacroBas::POL_LOW, Vyk_MacroBas::POL_HIGH,
                                          Vyk_MacroBas::POL_NONE, Vyk_MacroBas::POL_NONE, true);
             ff->AddNameForBit("q<0>");
@@ -279,9 +279,10 @@ TEST(NetlistWriterMacros, EveryDescriptionRoundTrips) {
     add(
         "LD",
         [](Vyk_Macro* b) -> Vyk_MacroBas* {
-            return new Vyk_MacroLatch(0, 0, Port::StringBase<char>("1"), 11, Vyk_MacroBas::POL_HIGH,
-                                      Vyk_MacroBas::POL_NONE, Vyk_MacroBas::POL_NONE, Vyk_MacroBas::POL_LOW,
-                                      Vyk_MacroBas::POL_NONE, Vyk_MacroBas::POL_NONE, Vyk_MacroBas::POL_NONE, b);
+            return new Vyk_MacroLatch(0, 0, Port::StringBase<char>("1"), static_cast<Vyk_MacroLatch::Kind>(11),
+                                      Vyk_MacroBas::POL_HIGH, Vyk_MacroBas::POL_NONE, Vyk_MacroBas::POL_NONE,
+                                      Vyk_MacroBas::POL_LOW, Vyk_MacroBas::POL_NONE, Vyk_MacroBas::POL_NONE,
+                                      Vyk_MacroBas::POL_NONE, b);
         },
         bus);
     add(
@@ -324,11 +325,16 @@ TEST(NetlistWriterMacros, EveryDescriptionRoundTrips) {
         },
         bus);
     add(
-        "MDecod", [](Vyk_Macro* b) -> Vyk_MacroBas* { return new Vyk_MacroDecode(3, 8, 20, b); }, bus);
+        "MDecod",
+        [](Vyk_Macro* b) -> Vyk_MacroBas* { return new Vyk_MacroDecode(3, 8, Vyk_MacroDecode::KIND_ONE_HOT, b); }, bus);
     add(
         "MPrio", [](Vyk_Macro* b) -> Vyk_MacroBas* { return new Vyk_MacroPriorityEncoder(4, 2, b); }, bus);
     add(
-        "MShift", [](Vyk_Macro* b) -> Vyk_MacroBas* { return new Vyk_MacroLShifter(17, 14, 16, 4, 0, b, false, true); },
+        "MShift",
+        [](Vyk_Macro* b) -> Vyk_MacroBas* {
+            return new Vyk_MacroLShifter(Vyk_MacroLShifter::KIND_LOGICAL, Vyk_MacroLShifter::DIR_LEFT, 16, 4,
+                                         Vyk_MacroLShifter::STYLE_DEFAULT, b, false, true);
+        },
         bus);
     add(
         "MXor", [](Vyk_Macro* b) -> Vyk_MacroBas* { return new Vyk_MacroXor(3, 1, b); }, bus);

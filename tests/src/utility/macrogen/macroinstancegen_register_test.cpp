@@ -247,7 +247,7 @@ TEST(MacroInstanceGenRegister, RebuildFromItsOwnDescriptionKeepsTheRegister) {
         Spec spec = BaseSpec(*graph, shape.name);
         shape.describe(spec, *graph);
         spec.typeName = "FF_" + std::string(shape.name);
-        spec.kind = 7;
+        spec.kind = static_cast<Vyk_Macroff::Kind>(7);  // a code of its own, kept by the rebuild
         spec.bitNames.assign(static_cast<size_t>(spec.left - spec.right + 1), shape.name);
         Vyk_Inst* first = Vyk_MacroInstanceGen(spec.replaced).CreateRegister(spec);
         ASSERT_TRUE(first);
