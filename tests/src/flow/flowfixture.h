@@ -93,8 +93,12 @@ inline std::string Demangle(const std::type_info& type) {
 
 // "V:Class" or "P:Class" for an item: its kind and its object's class.
 inline std::string ItemText(const Vyk_BasicStepItem& item) {
-    if (item.kind == Vyk_BasicStepItem::PATTERN) return "P:" + Demangle(typeid(*item.AsExpander()));
-    return "V:" + Demangle(typeid(*item.AsVisitor()));
+    if (item.kind == Vyk_BasicStepItem::PATTERN) {
+        const auto& expander = *item.AsExpander();
+        return "P:" + Demangle(typeid(expander));
+    }
+    const auto& visitor = *item.AsVisitor();
+    return "V:" + Demangle(typeid(visitor));
 }
 
 template <class T>

@@ -138,8 +138,8 @@ TEST(NetlistTextLimits, DescriptionsAsLargeAsSignalsReadShortOnesThatWouldMakeMi
         "Vyk_MacroXor(size=100000, width=2)",
         "Vyk_MacroMux(count=8192, selectors=13, width=8)",
         "Vyk_MacroPriorityEncoder(inputs=5000, width=3)",
-        "Vyk_MacroCompare(width_left=100000, width_right=100000, width_out=1, registered=false, relation=3, "
-        "representation=4, style=0)",
+        ("Vyk_MacroCompare(width_left=100000, width_right=100000, width_out=1, registered=false, relation=3, "
+         "representation=4, style=0)"),
         "Vyk_MacroBusTri(width=4, left=2000000003, right=2000000000, polarity=11)",
     };
     for (const char* description : read) {
