@@ -35,11 +35,12 @@ Vyk_Visitor::Status Vyk_MuxBasic::SimplifyContext(Op::MuxCompact* mux, Vyk_RTLVi
         if (visitor) visitor->SetChanged();
         return Vyk_Visitor::SUCCESS;
     }
-    // The bounds are marks for the rules on the multiplexers below, not a
-    // rewrite of this one: the rules after this one still get it.
+    // Narrowing rewrites the comparisons below, not this multiplexer: the
+    // change still counts, and the next pass gives this one the rules after.
     Vyk_Edge_Ptr tracked;
-    PropagateSelectorBounds(mux, tracked, kMinusInfinity, kPlusInfinity);
-    return Vyk_Visitor::FAILURE;
+    if (!PropagateSelectorBounds(mux, tracked, kMinusInfinity, kPlusInfinity)) return Vyk_Visitor::FAILURE;
+    if (visitor) visitor->SetChanged();
+    return Vyk_Visitor::SUCCESS;
 }
 
 Vyk_Visitor::Status Vyk_MuxBasic::SimplifyRecode(Op::MuxCompact* mux, Vyk_RTLVisitor* visitor) {

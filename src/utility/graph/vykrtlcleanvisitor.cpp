@@ -262,11 +262,13 @@ struct PassPlan {
     std::unordered_set<uint64_t> forced;
 };
 
-std::shared_ptr<const PassPlan> g_lastPlan;
+// Forgotten when a run starts, so no plan of a block a run deleted outlives it.
+Vyk_RunValue<std::shared_ptr<const PassPlan>> g_lastPlan(Vyk_RunMoment::FLOW_RUN, nullptr);
 
 // Shared: a pass keeps its plan while its rewrites make the next one.
 std::shared_ptr<const PassPlan> PlanPass(Vyk_HierBlock* block) {
-    if (g_lastPlan && g_lastPlan->block == block && g_lastPlan->stamp == block->GetWiringStamp()) return g_lastPlan;
+    std::shared_ptr<const PassPlan>& last = g_lastPlan;
+    if (last && last->block == block && last->stamp == block->GetWiringStamp()) return last;
     auto plan = std::make_shared<PassPlan>();
     plan->block = block;
     plan->stamp = block->GetWiringStamp();
@@ -274,7 +276,7 @@ std::shared_ptr<const PassPlan> PlanPass(Vyk_HierBlock* block) {
     plan->listed.reserve(plan->order.nodes.size());
     for (Vyk_Node* node : plan->order.nodes) plan->listed.push_back(ListedNode{node->GetName(), node->GetId()});
     for (const Vyk_Node* node : plan->order.forced) plan->forced.insert(node->GetId());
-    g_lastPlan = plan;
+    last = plan;
     return plan;
 }
 

@@ -157,8 +157,12 @@ TEST_F(BasicStepsTest, DebugLevelTwoTracesEveryStepAndDumpsTheBlockAroundIt) {
                    ".... SUCCESS .................\n", ".... Running visitor 1 .................\n",
                    ".... SUCCESS .................\n", "SUCCESS .......................\n",
                    "Running step top_1-2 .................\n", ".... Running patterns .................\n",
-                   ".... SUCCESS .................\n", "SUCCESS .......................\n"}),
+                   ".... SUCCESS .................\n", "SUCCESS .......................\n",
+                   "Step top_1-2 changed nothing\n"}),
               StatusTexts());
+    // The visitor step's cleaning removed the fixture's unread nodes; the
+    // pattern step, which matched nothing, is the one that changed nothing.
+    EXPECT_EQ(1u, steps.GetNbChangingSteps());
     EXPECT_EQ(std::vector<std::string>({"top_1-1_substep0_after.visitor", "top_1-1_substep0_before.visitor",
                                         "top_1-1_substep1_after.visitor", "top_1-1_substep1_before.visitor",
                                         "top_1-2_after.pattern", "top_1-2_before.pattern"}),

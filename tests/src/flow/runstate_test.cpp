@@ -48,6 +48,8 @@ const std::vector<ProcessWide> kProcessWide = {
     {"(anonymous namespace)::Status", "vykencoderrange.cpp", "a constant message writer"},
     {"(anonymous namespace)::Status", "vykmovebytewriteenabletodata.cpp", "a constant message writer"},
     {"(anonymous namespace)::Table()::table", "vykparam.cpp", "a table of names"},
+    {"(anonymous namespace)::g_wiringClock", "vykhierblock.cpp",
+     "the clock of the blocks' wiring stamps: a stamp never repeats, in this run or the next"},
     {"Port::Crc32(void const*, unsigned long)::table", "vykstring.cpp", "a constant table"},
     {"Port::IsInternalError(Port::MsgRecord const&)::kPrefix", "vykmsg.cpp", "a constant text"},
     {"(anonymous namespace)::NoPort()::none", "vykmacroram.cpp", "an empty value handed out by reference"},
