@@ -152,14 +152,14 @@ TEST_F(BasicStepsTest, DebugLevelTwoTracesEveryStepAndDumpsTheBlockAroundIt) {
     steps.AppendStep({Vyk_BasicStepItem::Pattern(&probe)});
     steps.Run(top);
 
-    EXPECT_EQ(std::vector<std::string>(
-                  {"Running step top_1-1 .................\n", ".... Running visitor 0 .................\n",
-                   ".... SUCCESS .................\n", ".... Running visitor 1 .................\n",
-                   ".... SUCCESS .................\n", "SUCCESS .......................\n",
-                   "Running step top_1-2 .................\n", ".... Running patterns .................\n",
-                   ".... SUCCESS .................\n", "SUCCESS .......................\n",
-                   "Step top_1-2 changed nothing\n"}),
-              StatusTexts());
+    EXPECT_EQ(
+        std::vector<std::string>({"Running step top_1-1 .................\n",
+                                  ".... Running visitor 0 .................\n", ".... SUCCESS .................\n",
+                                  ".... Running visitor 1 .................\n", ".... SUCCESS .................\n",
+                                  "SUCCESS .......................\n", "Running step top_1-2 .................\n",
+                                  ".... Running patterns .................\n", ".... SUCCESS .................\n",
+                                  "SUCCESS .......................\n", "Step top_1-2 changed nothing\n"}),
+        StatusTexts());
     // The visitor step's cleaning removed the fixture's unread nodes; the
     // pattern step, which matched nothing, is the one that changed nothing.
     EXPECT_EQ(1u, steps.GetNbChangingSteps());
