@@ -53,7 +53,8 @@ class Vyk_Graph;
 // 'Z'; what the design drives on it is compared as an output. A cell the
 // evaluator does not model (a macro block without a description) is a
 // black box: each input pin of a box of the original is compared as an
-// output, with the same pin of the same instance in the rewritten design,
+// output (one open or on a net nobody drives is any value, not compared),
+// with the same pin of the same instance in the rewritten design,
 // and each output pin takes input data, the same in both (see
 // equivalence/vykboxmatch.h); a box that only one design has makes them
 // incomparable.

@@ -103,6 +103,11 @@ public:
     // What the cell's input pin reads with the nets whose value a loop's
     // seed still decides read as unknown.
     std::string SeedBlindText(int cell, size_t pin) const;
+    // No cell and no bench drives the net.
+    bool Undriven(int net) const {
+        const Net& n = nets[static_cast<size_t>(net)];
+        return n.driverCells.empty() && n.benchSlot < 0;
+    }
     // The value of a grouped port: its bits' values (the design's own
     // drives with own), open for an open one.
     std::string GroupValue(const std::vector<int>& bits, bool own, char open) const;

@@ -678,11 +678,19 @@ std::string Vyk_NetlistEvaluator::GetPortValue(const PortKey& key) const {
     const size_t p = IndexOf(key);
     if (p == m_ports.size()) return std::string();
     const bool pad = m_ports[p].dir == Vyk_Port::DIR_INOUT;
-    const int net = m_impl->portNets[p].net;
+    int net = m_impl->portNets[p].net;
     // An open output port floats ('Z'); an open input pin of a black box
-    // takes any value.
+    // takes any value, and so does one on a net nobody drives: a rewrite
+    // may clean such a net into an open pin, or the other way round.
+    const bool boxInput = !m_ports[p].box.empty() && m_ports[p].dir == Vyk_Port::DIR_OUT;
     const char open = m_ports[p].box.empty() ? 'Z' : 'X';
-    if (!m_impl->portNets[p].bits.empty()) return m_impl->GroupValue(m_impl->portNets[p].bits, pad, open);
+    std::vector<int> bits = m_impl->portNets[p].bits;
+    if (boxInput) {
+        if (net >= 0 && m_impl->Undriven(net)) net = -1;
+        for (int& bit : bits)
+            if (bit >= 0 && m_impl->Undriven(bit)) bit = -1;
+    }
+    if (!bits.empty()) return m_impl->GroupValue(bits, pad, open);
     if (net < 0) return std::string(m_ports[p].width, open);
     return pad ? m_impl->OwnValue(net) : Impl::Shown(m_impl->values[static_cast<size_t>(net)]);
 }

@@ -511,10 +511,14 @@ private:
         }
     }
 
+    // An input that stands in as one bit when open, whatever the output.
+    static bool IsOpenControl(int kind, const std::string& port) {
+        return Vyk_TextOperators::IsControlPort(kind, port) || port == "Reset" || port == "Set";
+    }
+
     // The type of the stand-in signal an open input is created on.
     static Vyk_HdlType OpenInputType(int kind, const std::string& port, const Vyk_HdlType& outputType) {
-        if (Vyk_TextOperators::IsControlPort(kind, port) || port == "Reset" || port == "Set" || outputType.IsNull())
-            return Vyk_HdlType::Bit();
+        if (IsOpenControl(kind, port) || outputType.IsNull()) return Vyk_HdlType::Bit();
         return outputType;
     }
 
@@ -531,6 +535,36 @@ private:
             if (type.GetCardinalityStatic() > 1) return type;
         }
         return declared;
+    }
+
+    // The type the node gives an output the line does not declare, its
+    // open data inputs read as one bit: what an open data input then
+    // stands in with, as it does with a declared output's type, so that
+    // the line means the same once its output is written declared (an open
+    // operand of a 2-bit difference is a 2-bit value either way). Null
+    // without an open data input, or when the node cannot be made so.
+    Vyk_HdlType UndeclaredOutputType(int kind, const std::vector<std::string>& ports,
+                                     const std::vector<const Vyk_TextConnection*>& slots,
+                                     const Vyk_TextOperatorArgs& args, const Vyk_TextNodeDecl& decl) {
+        if (Vyk_TextOperators::OutputIsGiven(kind)) return Vyk_HdlType();
+        bool openData = false;
+        for (size_t i = 0; i < slots.size(); ++i) openData = openData || (!slots[i] && !IsOpenControl(kind, ports[i]));
+        if (!openData) return Vyk_HdlType();
+        std::vector<Vyk_Edge_Ptr> trial;
+        for (size_t i = 0; i < slots.size(); ++i)
+            trial.push_back(m_block->CreateEdge(
+                "", slots[i] ? Vyk_HdlType::OfSignal(FindSignal(slots[i]->signal)->edge) : Vyk_HdlType::Bit()));
+        const Vyk_Edge_Ptr output =
+            Vyk_TextOperators::Create(kind, m_block, trial, Vyk_Edge_Ptr(), args, SourceOf(decl.source));
+        Vyk_HdlType type;
+        if (output) {
+            type = output->GetHdlType();
+            Vyk_Node* node = output->GetSrcPort(0) ? output->GetSrcPort(0)->GetNode() : nullptr;
+            if (node) m_block->DeleteNodeFromBlock(node);
+            m_block->DeleteEdgeFromBlock(output.get());
+        }
+        for (const Vyk_Edge_Ptr& edge : trial) m_block->DeleteEdgeFromBlock(edge.get());
+        return type;
     }
 
     void BuildOperator(const Vyk_TextNodeDecl& decl) {
@@ -550,7 +584,8 @@ private:
         // operator (an inverter of the same signal), and a netlist line
         // means a node of its own.
         std::vector<Vyk_Edge_Ptr> standIns;
-        const Vyk_HdlType openType = OpenDataType(kind, declared, ports, slots);
+        Vyk_HdlType openType = OpenDataType(kind, declared, ports, slots);
+        if (openType.IsNull()) openType = UndeclaredOutputType(kind, ports, slots, args, decl);
         for (size_t i = 0; i < slots.size(); ++i) {
             const Vyk_HdlType type = slots[i] ? Vyk_HdlType::OfSignal(FindSignal(slots[i]->signal)->edge)
                                               : OpenInputType(kind, ports[i], openType);

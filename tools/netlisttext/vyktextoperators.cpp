@@ -241,6 +241,13 @@ bool IsSigned(const Vyk_Edge_Ptr& edge) { return EdgeType(edge).GetSign() == Vyk
 
 bool SameType(const Vyk_HdlType& a, const Vyk_HdlType& b) { return a == b; }
 
+// One of a binary operator's operands is open.
+bool HasOpenOperand(const Op::Base& op) {
+    for (int i = 0; i < 2 && i < op.GetNbInputPorts(); ++i)
+        if (!op.GetInputEdge(i)) return true;
+    return false;
+}
+
 }  // namespace
 
 int Vyk_TextOperators::KindByName(const std::string& name) {
@@ -410,10 +417,12 @@ std::vector<std::pair<std::string, std::string>> Vyk_TextOperators::DescribeArgu
                 differ = differ || !SameType(portType, readAs);
                 list += (i ? ", " : "") + TypeText(portType);
             }
-            if (differ) args.emplace_back(name, "[" + list + "]");
+            if (differ || HasOpenOperand(op)) args.emplace_back(name, "[" + list + "]");
         } else if (name == "signed") {
+            // An open operand reads back with a type the reader gives it,
+            // not the one it had: the sign is then written always.
             const bool isSigned = static_cast<const Op::Sup&>(op).IsSigned();
-            if (isSigned != (IsSigned(op.GetInputEdge(0)) && IsSigned(op.GetInputEdge(1))))
+            if (HasOpenOperand(op) || isSigned != (IsSigned(op.GetInputEdge(0)) && IsSigned(op.GetInputEdge(1))))
                 args.emplace_back(name, Bool(isSigned));
         } else if (name == "selectors") {
             args.emplace_back(name, std::to_string(op.GetNbSelectors()));

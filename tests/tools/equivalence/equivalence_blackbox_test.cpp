@@ -175,3 +175,45 @@ TEST(EquivalenceBlackBox, ABoxOutputThatClocksARegisterStepsAsAClock) {
 }
 
 }  // namespace
+
+// A box input on a net nobody drives floats as an open pin does: both are
+// any value, so a rewrite may clean one into the other, or drive it; a net
+// whose drivers let go at some steps is driven, its 'Z' compared.
+TEST(EquivalenceBlackBox, ABoxInputNobodyDrivesIsAnyValueAsAnOpenPin) {
+    const std::string undriven =
+        "  signal w : unsigned(3 downto 0)\n"
+        "  inst u1 Ip (a=w, en=e, y=yy)\n"
+        "  op x XorN (yy, a) -> o\n";
+    const std::string open =
+        "  inst u1 Ip (a=open, en=e, y=yy)\n"
+        "  op x XorN (yy, a) -> o\n";
+    const std::string released =
+        "  signal w : unsigned(3 downto 0)\n"
+        "  op t Tri (input=a, control=e) -> w\n"
+        "  inst u1 Ip (a=w, en=e, y=yy)\n"
+        "  op x XorN (yy, a) -> o\n";
+    const std::string held =
+        "  inst u1 Ip (a=a, en=e, y=yy)\n"
+        "  op x XorN (yy, a) -> o\n";
+    const struct {
+        const char* what;
+        const std::string& original;
+        const std::string& rewritten;
+        bool equivalent;
+    } cases[] = {
+        {"an undriven net cleaned into an open pin", undriven, open, true},
+        {"an open pin given an undriven net", open, undriven, true},
+        {"an undriven net given a driver", undriven, kBoxed, true},
+        {"a driven pin left undriven", kBoxed, undriven, false},
+        {"a released bus held driven", released, held, false},
+    };
+    for (const auto& c : cases)
+        for (uint32_t seed = 1; seed <= 8; ++seed) {
+            const std::unique_ptr<Vyk_Graph> a = Vyk_ReadTestNetlist(Design(c.original), "original.vnl");
+            const std::unique_ptr<Vyk_Graph> b = Vyk_ReadTestNetlist(Design(c.rewritten), "rewritten.vnl");
+            ASSERT_TRUE(a && b) << c.what;
+            const Result result = Vyk_EquivalenceCheck::Compare(*a, *b, Vyk_EquivalenceOptions(200, seed));
+            EXPECT_TRUE(result.comparable) << c.what << ": " << result.ToString();
+            EXPECT_EQ(result.equivalent, c.equivalent) << c.what << ", seed " << seed << ": " << result.ToString();
+        }
+}

@@ -1,4 +1,5 @@
 #include "netlisttext/vyknetlistwriter.h"
+#include "equivalence/vykequivalence.h"
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacrobustri.h"
 #include "macro/vykmacrocompare.h"
@@ -85,6 +86,51 @@ TEST(NetlistWriter, EveryExampleRoundTrips) {
         const std::string first = ReadAndWrite(ReadWhole(std::string(EXAMPLES_DIR) + "/" + name), name);
         ASSERT_FALSE(first.empty());
         EXPECT_EQ(ReadAndWrite(first, "first"), first);
+    }
+}
+
+// An open operand is any value of the type the reader stands it in with;
+// the written text declares every output, so a line whose output was not
+// declared must read back as the same circuit: the operand as wide, the
+// comparison of the same sign. Each design and its written form compute
+// alike at every seed.
+TEST(NetlistWriter, AnOpenOperandReadsBackAsTheSameValue) {
+    const struct {
+        const char* what;
+        const char* body;
+    } cases[] = {
+        {"a difference with an open operand and an undeclared output",
+         "  port in i : signed(2 downto 1)\n"
+         "  port in a : unsigned(1 downto 0)\n"
+         "  port out y : bit on e\n"
+         "  op d Minus2 (i, open) -> s\n"
+         "  op q Equal (s, a) -> e\n"},
+        {"an unsigned comparison of an open operand with a signed constant",
+         "  port out y : signed(0 downto 0) on s\n"
+         "  signal c : signed(-3 to 2)\n"
+         "  signal s : signed(0 downto 0)\n"
+         "  op k Const[\"101000\"] -> c\n"
+         "  op g Sup[signed=false] (open, c) -> s\n"},
+        {"a signed comparison of an open operand with an unsigned constant",
+         "  port out y : bit on s\n"
+         "  signal c : unsigned(3 downto 0)\n"
+         "  op k Const[\"1100\"] -> c\n"
+         "  op g Sup[signed=true] (c, open) -> s\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = std::string("top block t\n") + c.body + "end\n";
+        Vyk_NetlistTextError error;
+        const std::unique_ptr<Vyk_Graph> original = Vyk_NetlistTextReader::ReadText(text, "original", &error);
+        ASSERT_TRUE(original) << error.ToString();
+        const std::string written = Write(*original);
+        const std::unique_ptr<Vyk_Graph> again = Vyk_NetlistTextReader::ReadText(written, "written", &error);
+        ASSERT_TRUE(again) << error.ToString() << "\n" << written;
+        for (uint32_t seed = 1; seed <= 8; ++seed) {
+            const Vyk_EquivalenceResult result =
+                Vyk_EquivalenceCheck::Compare(*original, *again, Vyk_EquivalenceOptions(200, seed));
+            EXPECT_TRUE(result.equivalent) << "seed " << seed << ": " << result.ToString() << "\n" << written;
+        }
     }
 }
 
