@@ -69,24 +69,68 @@ Vyk_Port* Vyk_Node::CreatePort(const std::string& name, int dir) {
     return port;
 }
 
+size_t Vyk_Node::PortIndex::Slot(const std::string& name) const {
+    return std::hash<std::string>()(name) & (byName.size() - 1);
+}
+
+Vyk_Port* Vyk_Node::PortIndex::Find(const std::string& name) const {
+    const size_t mask = byName.size() - 1;
+    for (size_t slot = Slot(name); byName[slot]; slot = (slot + 1) & mask)
+        if (byName[slot]->GetName() == name) return byName[slot];
+    return nullptr;
+}
+
+void Vyk_Node::PortIndex::Insert(Vyk_Port* port) {
+    if (2 * (named + 1) > byName.size()) {
+        // Doubling keeps the table at most half full: probes stay short.
+        std::vector<Vyk_Port*> old(std::max<size_t>(byName.size() * 2, 32), nullptr);
+        old.swap(byName);
+        named = 0;
+        for (Vyk_Port* kept : old)
+            if (kept) Insert(kept);
+    }
+    ++named;
+    const size_t mask = byName.size() - 1;
+    size_t slot = Slot(port->GetName());
+    while (byName[slot]) slot = (slot + 1) & mask;
+    byName[slot] = port;
+}
+
+void Vyk_Node::PortIndex::Erase(const Vyk_Port* port, const std::string& filedName) {
+    const size_t mask = byName.size() - 1;
+    size_t hole = Slot(filedName);
+    while (byName[hole] && byName[hole] != port) hole = (hole + 1) & mask;
+    if (!byName[hole]) return;
+    byName[hole] = nullptr;
+    --named;
+    // Moves back every later port of the run whose home slot the hole now
+    // cuts off, so that a look-up never stops short of it.
+    for (size_t next = (hole + 1) & mask; byName[next]; next = (next + 1) & mask) {
+        const size_t home = Slot(byName[next]->GetName());
+        const bool reachable = hole <= next ? (home <= hole || home > next) : (home <= hole && home > next);
+        if (!reachable) continue;
+        byName[hole] = byName[next];
+        byName[next] = nullptr;
+        hole = next;
+    }
+}
+
 void Vyk_Node::IndexPort(Vyk_Port* port) {
     PortIndex& index = *m_rare->portIndex;
+    index.Insert(port);
     if (port->GetDir() == Vyk_Port::DIR_IN) index.inputs.push_back(port);
     if (port->GetDir() == Vyk_Port::DIR_OUT) index.outputs.push_back(port);
-    index.byName.emplace(port->GetName(), port);
 }
 
 void Vyk_Node::RebuildPortIndex() {
     GetRare().portIndex.reset(new PortIndex);
-    m_rare->portIndex->byName.reserve(m_ports.size());
     for (const auto& port : m_ports) IndexPort(port.get());
 }
 
 void Vyk_Node::PortRenamed(Vyk_Port* port, const std::string& oldName) {
     if (!GetPortIndex()) return;
-    auto& byName = m_rare->portIndex->byName;
-    byName.erase(oldName);
-    byName.emplace(port->GetName(), port);
+    m_rare->portIndex->Erase(port, oldName);
+    m_rare->portIndex->Insert(port);
 }
 
 bool Vyk_Node::DeletePortFromNode(Vyk_Port* port) {
@@ -104,8 +148,7 @@ Vyk_Port* Vyk_Node::GetPort(int i) const {
 
 Vyk_Port* Vyk_Node::GetPortByName(const std::string& name) const {
     if (const PortIndex* index = GetPortIndex()) {
-        const auto found = index->byName.find(name);
-        return found == index->byName.end() ? nullptr : found->second;
+        return index->Find(name);
     }
     for (const auto& port : m_ports)
         if (port->GetName() == name) return port.get();

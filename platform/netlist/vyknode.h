@@ -134,13 +134,22 @@ private:
     // Inputs, outputs and names of the ports of a node with many ports
     // (encoders, wide concatenations, blocks): a loop over the inputs of
     // such a node would otherwise scan all its ports per step. A node with
-    // few ports answers by a scan and pays nothing for it.
+    // few ports answers by a scan and pays nothing for it. The names are
+    // an open-addressing table of the ports themselves (at most half full,
+    // probed linearly), keyed by the name each port already holds: a pointer
+    // per slot instead of a hash node and a copy of the name per port.
     struct PortIndex {
         std::vector<Vyk_Port*> inputs;
         std::vector<Vyk_Port*> outputs;
-        std::unordered_map<std::string, Vyk_Port*> byName;
+        std::vector<Vyk_Port*> byName;
+        size_t named = 0;
+        size_t Slot(const std::string& name) const;
+        Vyk_Port* Find(const std::string& name) const;
+        void Insert(Vyk_Port* port);
+        // The port leaves the slots of the name it was filed under.
+        void Erase(const Vyk_Port* port, const std::string& filedName);
     };
-    static constexpr size_t kPortsScanned = 8;
+    static constexpr size_t kPortsScanned = 16;
 
     std::string m_name;
     Vyk_HierBlock* m_block = nullptr;

@@ -18,7 +18,9 @@
 #include "util/vykrunvalue.h"
 #include "util/vykutil.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -708,11 +710,29 @@ struct TreeAnswers {
 // What a register's answers were computed from: the tree, its leaves and
 // the value every leaf takes under each assumption tried, the signals by
 // name (unique in the block), so that nothing of the netlist is held. The
-// same tree and values give the same answers.
+// same tree and values give the same answers. Kept as a digest: the text of
+// a register's tree and leaves runs to tens of kilobytes (a register fed
+// through a priority encoder of hundreds of slots), and a design has
+// thousands of registers.
 struct Vyk_LoopBackAnswer {
-    std::string tree;
-    std::vector<std::string> leaves;
-    std::vector<int> assumptions;
+    // Two unrelated 64-bit hashes of the text and its length.
+    struct Digest {
+        uint64_t fnv = 0;
+        uint64_t std = 0;
+        size_t size = 0;
+        bool operator==(const Digest& other) const {
+            return fnv == other.fnv && std == other.std && size == other.size;
+        }
+    };
+    static Digest DigestOf(const std::string& text) {
+        Digest digest;
+        digest.fnv = 14695981039346656037ull;
+        for (const char c : text) digest.fnv = (digest.fnv ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        digest.std = std::hash<std::string>()(text);
+        digest.size = text.size();
+        return digest;
+    }
+    Digest computedFrom;
     TreeAnswers answers;
 };
 
@@ -747,19 +767,21 @@ TreeAnswers AnswerTreeOnce(uint64_t id, DomFctTree* tree, const LoopBackLeaves& 
                            const LoopBackCandidates& candidates, std::map<uint64_t, Vyk_LoopBackAnswer>& memory) {
     // A trace prints the trees as they fold: nothing is taken from memory.
     if (TraceTrees()) return AnswerTree(tree, leaves, output, candidates);
-    std::vector<int> assumptions = Assumptions(leaves, candidates, Vyk_HdlType::WidthOf(output));
-    std::vector<std::string> names{output->GetName()};
-    for (const Vyk_Edge_Ptr& leaf : leaves.edges) names.push_back(leaf->GetName());
-    std::string text = FctTreeToString(tree);
+    // One text of all three, each part led by its length, so that no two
+    // different inputs read the same.
+    std::string text;
+    auto append = [&text](const std::string& part) { ((text += std::to_string(part.size())) += ':') += part; };
+    append(FctTreeToString(tree));
+    append(output->GetName());
+    for (const Vyk_Edge_Ptr& leaf : leaves.edges) append(leaf->GetName());
+    for (const int value : Assumptions(leaves, candidates, Vyk_HdlType::WidthOf(output)))
+        (text += std::to_string(value)) += ',';
+    const Vyk_LoopBackAnswer::Digest digest = Vyk_LoopBackAnswer::DigestOf(text);
     const auto known = memory.find(id);
-    if (known != memory.end() && known->second.assumptions == assumptions && known->second.leaves == names &&
-        known->second.tree == text)
-        return known->second.answers;
+    if (known != memory.end() && known->second.computedFrom == digest) return known->second.answers;
     Vyk_LoopBackAnswer& entry = memory[id];
     entry.answers = AnswerTree(tree, leaves, output, candidates);
-    entry.tree = std::move(text);
-    entry.leaves = std::move(names);
-    entry.assumptions = std::move(assumptions);
+    entry.computedFrom = digest;
     return entry.answers;
 }
 

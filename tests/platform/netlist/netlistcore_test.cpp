@@ -361,7 +361,7 @@ TEST_F(NetlistCoreTest, ANodeWithSeveralPortsOnOneSignalLeavesItWhole) {
 // the size where the node starts keeping an index, through renames and
 // deletions: both must answer what a walk over all ports answers.
 TEST_F(NetlistCoreTest, PortsByDirectionAndNameAgreeWithTheFullList) {
-    for (int size : {3, 8, 9, 40}) {
+    for (int size : {3, 16, 17, 40, 300}) {
         SCOPED_TRACE("ports: " + std::to_string(size));
         TestNode* node = AddTestNode(top, "n");
         const int dirs[] = {Vyk_Port::DIR_IN, Vyk_Port::DIR_OUT, Vyk_Port::DIR_IN, Vyk_Port::DIR_INOUT};
@@ -387,6 +387,12 @@ TEST_F(NetlistCoreTest, PortsByDirectionAndNameAgreeWithTheFullList) {
             EXPECT_EQ(inputs, node->GetInPortItr().Items());
             EXPECT_EQ(outputs, node->GetOutPortItr().Items());
         };
+        expectAgreement();
+        // Renames leave holes in the runs of the name table: every port
+        // filed after one must still be found.
+        for (int i = 3; i < size; i += 3)
+            ASSERT_TRUE(node->GetPortByName("p" + std::to_string(i))->ChangeName("q" + std::to_string(i)));
+        for (int i = 3; i < size; i += 3) EXPECT_EQ(nullptr, node->GetPortByName("p" + std::to_string(i)));
         expectAgreement();
         EXPECT_EQ(nullptr, node->GetPortByName("p0"));
         EXPECT_EQ(nullptr, node->GetPortByName("p1"));
