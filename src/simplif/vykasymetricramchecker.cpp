@@ -16,6 +16,7 @@
 #include "port/vykmsg.h"
 #include "port/vykstring.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
 #include "util/vykutil.h"
 
 #include <algorithm>
@@ -267,7 +268,7 @@ bool Vyk_AsymetricRamChecker::Check(Vyk_Edge* memory, Vyk_HierBlock* block) {
     m_pairs.clear();
     m_portKeys.clear();
     CollectGroups(memory, block);
-    if (ParamDefGetInt("debug_ram") > 1) {
+    if (Vyk_Param::DEBUG_RAM.Value() > 1) {
         Status("Asymetric Ram inference. Initial condition:\n");
         m_writeCollector.Report();
         m_readCollector.Report();

@@ -15,6 +15,8 @@
 #include "port/vykmsg.h"
 #include "port/vykstring.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
+#include "util/vykrunparam.h"
 #include "util/vykrunvalue.h"
 #include "util/vykutil.h"
 
@@ -430,18 +432,11 @@ bool IsAllUnknown(const std::string& text) { return !text.empty() && text.find_f
 
 // The widest register whose bits are tried one by one: read at the first
 // register of a run.
-const int kUnread = -1;
-Vyk_RunValue<int> g_splitWidthLimit(Vyk_RunMoment::FLOW_RUN, kUnread);
+Vyk_RunParam g_splitWidthLimit(Vyk_RunMoment::FLOW_RUN, Vyk_Param::WIDTH_BUS_MAX_TO_TRY_SPLIT_CLEAN);
 
-int SplitWidthLimit() {
-    if (g_splitWidthLimit == kUnread) {
-        const int value = ParamDefGetInt("width_bus_max_to_try_split_clean");
-        g_splitWidthLimit = value < 0 ? 128 : value;
-    }
-    return g_splitWidthLimit;
-}
+int SplitWidthLimit() { return g_splitWidthLimit.Value(); }
 
-bool TraceTrees() { return ParamDefGetInt("dbg_cst_loop_back_ff") == 1; }
+bool TraceTrees() { return Vyk_Param::DBG_CST_LOOP_BACK_FF.IsOn(); }
 
 const Vyk_StatusWriter Status(kLoopSource, __LINE__, kLoopRevision);
 

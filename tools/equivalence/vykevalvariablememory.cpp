@@ -3,6 +3,7 @@
 #include "equivalence/vykevalstate.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 
 #include <map>
@@ -14,10 +15,7 @@ using namespace Vyk_HdlOperator;
 std::vector<const MemoryElement*> EarlierVariableWrites(const MemoryRead& read) {
     std::vector<const MemoryElement*> writes;
     const Vyk_Edge_Ptr memory = read.GetMemoryInput();
-    const Vyk_Property* variable = memory ? memory->GetProperty("IS_VARIABLE", 1) : nullptr;
-    if (!variable || variable->GetValueType() != Vyk_Property::INT32 || variable->GetPropertyInt32() != 1 ||
-        read.GetProcessId() <= 0)
-        return writes;
+    if (!memory || Vyk_Prop::IS_VARIABLE.Integer(memory.get(), 0) != 1 || read.GetProcessId() <= 0) return writes;
     std::map<int, const MemoryElement*> byOrder;
     for (const Vyk_Port* port : memory->GetSrcPorts()) {
         const auto* write = dynamic_cast<const MemoryElement*>(port->GetNode());

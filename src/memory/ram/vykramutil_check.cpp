@@ -16,6 +16,7 @@
 #include "netlist/vykproperties.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
 
 #include <algorithm>
 #include <string>
@@ -182,7 +183,7 @@ bool Vyk_RAMUtil::SettleDepth() {
     m_depth = m_origDepth;
     if (!m_registerMode) m_depth = CheckDepth(m_addressWidth);
     if (m_origDepth == 0) {
-        if (ParamDefGetInt("DebugQuorel") > 0) {
+        if (Vyk_Param::DEBUGQUOREL.IsOn()) {
             CheckMessage(__LINE__).Status("Aborting GetRamInfo....\n");
             return false;
         }

@@ -15,6 +15,7 @@
 #include "port/vykstring.h"
 #include "util/vykdevice.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
 #include "util/vykutil.h"
 
 #include <algorithm>
@@ -95,7 +96,7 @@ bool Vyk_RAMUtil::PreferFlipFlops(const Vyk_Edge* edge) const {
 }
 
 bool IsSmallMemory(int entries, int width) {
-    if (ParamDefGetInt("smartromfilter") != 1) return entries < 4;
+    if (!Vyk_Param::SMARTROMFILTER.IsOn()) return entries < 4;
     const int inputsPerLut = Vyk_Env::GetNbInputPerLut();
     const int64_t bits = int64_t(entries) * int64_t(width);
     if (bits <= PowerOfTwo(inputsPerLut + 2)) return true;
