@@ -49,13 +49,11 @@ bool IsTrue(const Vyk_Edge* signal, const Vyk_PropertyDecl& declared) {
     return Vyk_PropertyHelper::IsPropTrueOrBool(declared.In(signal, Vyk_PropertyHelper::INHERIT_NONE));
 }
 
-// The text of a string property, or null.
-const Vyk_Property* StringProperty(const Vyk_Edge* signal, const Vyk_PropertyDecl& declared) {
-    const Vyk_Property* prop = declared.In(signal, Vyk_PropertyHelper::INHERIT_NONE);
-    return prop && prop->GetValueType() == Vyk_Property::STRING ? prop : nullptr;
+// Whether the signal's own value of the property is the text (any case).
+bool TextIs(const Vyk_Edge* signal, const Vyk_PropertyDecl& declared, const char* text) {
+    std::string value;
+    return declared.TextValue(signal, Vyk_PropertyHelper::INHERIT_NONE, &value) && StrEqualNoCase(value, text);
 }
-
-bool TextIs(const Vyk_Property* prop, const char* text) { return prop && StrEqualNoCase(prop->GetValue(), text); }
 
 // mux_min_size: an integer, or the integer a text starts with.
 int MinimumSize(const Vyk_Property* prop) {
@@ -148,12 +146,11 @@ Vyk_PatternErrorCode Vyk_CompactMuxExpander::CheckMux(Op::MuxCompact* mux) {
     if (const Vyk_Property* minSize = Vyk_Prop::MUX_MIN_SIZE.In(mux))
         if (n < MinimumSize(minSize)) return Refuse();
 
-    const Vyk_Property* extract = StringProperty(output.get(), Vyk_Prop::MUX_EXTRACT);
-    if (TextIs(extract, "no")) return Refuse(kRefusedByMuxExtract);
-    if (TextIs(extract, "force")) return Accept();
+    if (TextIs(output.get(), Vyk_Prop::MUX_EXTRACT, "no")) return Refuse(kRefusedByMuxExtract);
+    if (TextIs(output.get(), Vyk_Prop::MUX_EXTRACT, "force")) return Accept();
     if (IsTrue(output.get(), Vyk_Prop::NOREDUCE) || IsTrue(output.get(), Vyk_Prop::LUT_MAP)) return Refuse();
     if (IsTrue(output.get(), Vyk_Prop::DO_NOT_INFER)) return Refuse();
-    if (TextIs(StringProperty(output.get(), Vyk_Prop::DO_NOT_INFER), "force")) return Accept();
+    if (TextIs(output.get(), Vyk_Prop::DO_NOT_INFER, "force")) return Accept();
 
     if (n <= 4 && Vyk_HdlType::WidthOf(output) > g_smallWidthMax.Value()) return Refuse();
     const int distinct = DistinctNonConstant(mux->GetMuxInputs());
@@ -163,9 +160,8 @@ Vyk_PatternErrorCode Vyk_CompactMuxExpander::CheckMux(Op::MuxCompact* mux) {
 }
 
 int Vyk_CompactMuxExpander::GetMultiplexerStyle(const Vyk_Edge_Ptr& output) {
-    const Vyk_Property* style = output ? StringProperty(output.get(), Vyk_Prop::MUX_STYLE) : nullptr;
-    if (TextIs(style, "chainmux")) return Vyk_MacroMux::STYLE_CHAIN;
-    if (TextIs(style, "widemux")) return Vyk_MacroMux::STYLE_WIDE;
+    if (TextIs(output.get(), Vyk_Prop::MUX_STYLE, "chainmux")) return Vyk_MacroMux::STYLE_CHAIN;
+    if (TextIs(output.get(), Vyk_Prop::MUX_STYLE, "widemux")) return Vyk_MacroMux::STYLE_WIDE;
     return Vyk_MacroMux::STYLE_AUTO;
 }
 

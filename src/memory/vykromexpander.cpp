@@ -36,10 +36,8 @@ Port::Message RomMessage(int line) { return Port::Message("Vyk", kSource, line, 
 
 Vyk_PatternErrorCode Refuse(const char* text = "") { return Vyk_PatternErrorCode(false, text); }
 
-bool IsStringProperty(const Vyk_Property* prop) { return prop && prop->GetValueType() == Vyk_Property::STRING; }
-
 bool StringIs(const Vyk_Property* prop, const char* text) {
-    return IsStringProperty(prop) && StrEqualNoCase(prop->GetValue(), text);
+    return prop && prop->GetValueType() == Vyk_Property::STRING && StrEqualNoCase(prop->GetValue(), text);
 }
 
 bool IsOperatorKind(const Vyk_Node* node, int kind) {

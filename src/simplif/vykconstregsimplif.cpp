@@ -59,13 +59,6 @@ const Vyk_HdlOperator::Const* ConstDriver(const Vyk_Edge_Ptr& edge) {
                 : nullptr;
 }
 
-bool StringProperty(const Vyk_Edge_Ptr& edge, const Vyk_PropertyDecl& declared, std::string& value) {
-    const Vyk_Property* property = declared.In(edge);
-    if (!property || property->GetValueType() != Vyk_Property::STRING) return false;
-    value = property->GetValue();
-    return true;
-}
-
 // The bit is followed through concatenations in a loop: a chain of them
 // can be as long as the design.
 char ConstantBitAtGuarded(const Vyk_Edge_Ptr& start, long position, Vyk_HdlOperator::OpSet& visited) {
@@ -149,7 +142,7 @@ bool IsZeroOrOne(char c) { return c == '0' || c == '1'; }
 bool Vyk_ConstRegSimplif::GetInitText(const Vyk_HdlOperator::Dffrs* reg, std::string& text, bool* fromProperty) {
     const Vyk_Edge_Ptr output = reg->GetOutput();
     if (!output) return false;
-    if (StringProperty(output, Vyk_Prop::INIT, text)) {
+    if (Vyk_Prop::INIT.TextValue(output.get(), &text)) {
         if (fromProperty) *fromProperty = true;
         return true;
     }
@@ -189,8 +182,8 @@ bool Vyk_ConstRegSimplif::IsCandidate(const Vyk_HdlOperator::Dffrs* reg, char v,
     std::string text;
     if (GetInitText(reg, text) && InitCharAt(text, geometry, p) != v) return false;
     std::string safe;
-    if (StringProperty(output, Vyk_Prop::SAFE_IMPLEMENTATION, safe) && StrIsYesOrTrue(safe) &&
-        StringProperty(output, Vyk_Prop::SAFE_RECOVERY_STATE, text) && InitCharAt(text, geometry, p) != v)
+    if (Vyk_Prop::SAFE_IMPLEMENTATION.TextValue(output.get(), &safe) && StrIsYesOrTrue(safe) &&
+        Vyk_Prop::SAFE_RECOVERY_STATE.TextValue(output.get(), &text) && InitCharAt(text, geometry, p) != v)
         return false;
     return !Vyk_IsKeptSignal(output);
 }

@@ -15,7 +15,12 @@ using namespace Vyk_HdlOperator;
 std::vector<const MemoryElement*> EarlierVariableWrites(const MemoryRead& read) {
     std::vector<const MemoryElement*> writes;
     const Vyk_Edge_Ptr memory = read.GetMemoryInput();
-    if (!memory || Vyk_Prop::IS_VARIABLE.Integer(memory.get(), 0) != 1 || read.GetProcessId() <= 0) return writes;
+    // Only a number marks a variable, as the forwarding that reads it
+    // (memory/vykmemoryvariablelogicbuilder) takes it: a text does not.
+    const Vyk_Property* variable = Vyk_Prop::IS_VARIABLE.In(memory);
+    if (!variable || variable->GetValueType() != Vyk_Property::INT32 || variable->GetPropertyInt32() != 1 ||
+        read.GetProcessId() <= 0)
+        return writes;
     std::map<int, const MemoryElement*> byOrder;
     for (const Vyk_Port* port : memory->GetSrcPorts()) {
         const auto* write = dynamic_cast<const MemoryElement*>(port->GetNode());
