@@ -9,6 +9,7 @@
 #include "port/vykmsg.h"
 #include "port/vykstring.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
 #include "util/vykutil.h"
 
 #include <algorithm>
@@ -143,10 +144,7 @@ void Vyk_PatternMatchContext::NoteRefusal(const Vyk_PatternTreeAbst& pattern, co
 
 namespace Vyk_PatternTrace {
 
-int GetLevel() {
-    const int level = ParamDefGetInt("Dbg_Vyk_PatternEngine");
-    return level < 0 ? 0 : level;
-}
+int GetLevel() { return Vyk_Param::DBG_VYK_PATTERNENGINE.Value(); }
 
 void Issue(const std::string& text) {
     Port::Message message("Vyk", "macro/vykmacroopt", __LINE__, "$Revision: 1.1 $");

@@ -1,5 +1,7 @@
 #include "netlist/vykpropertydecl.h"
 
+#include "port/vykstring.h"
+
 #include <cassert>
 #include <cctype>
 #include <cstdint>
@@ -25,11 +27,11 @@ Vyk_Property* Vyk_PropertyDecl::NamedByDevice(const Vyk_PropertyHolder* holder, 
 
 namespace {
 
-bool SameLetters(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
+bool SameLetters(const std::string& a, const std::string& b) { return Port::stricmp(a.c_str(), b.c_str()) == 0; }
+
+bool TextValueOf(const Vyk_Property* property, std::string* text) {
+    if (!property || property->GetValueType() != Vyk_Property::STRING) return false;
+    *text = property->GetValue();
     return true;
 }
 
@@ -62,6 +64,14 @@ std::string Vyk_PropertyDecl::Text(const Vyk_PropertyHolder* holder, const std::
 
 std::string Vyk_PropertyDecl::Text(const Vyk_PropertyHolder* holder, Inherit mode, const std::string& otherwise) const {
     return TextOf(In(holder, mode), otherwise);
+}
+
+bool Vyk_PropertyDecl::TextValue(const Vyk_PropertyHolder* holder, std::string* text) const {
+    return TextValueOf(In(holder), text);
+}
+
+bool Vyk_PropertyDecl::TextValue(const Vyk_PropertyHolder* holder, Inherit mode, std::string* text) const {
+    return TextValueOf(In(holder, mode), text);
 }
 
 int Vyk_PropertyDecl::Integer(const Vyk_PropertyHolder* holder, int otherwise) const {

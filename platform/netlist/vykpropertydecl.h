@@ -79,6 +79,11 @@ public:
     // absent.
     std::string Text(const Vyk_PropertyHolder* holder, const std::string& otherwise = std::string()) const;
     std::string Text(const Vyk_PropertyHolder* holder, Inherit mode, const std::string& otherwise) const;
+    // The value when it was set as a text (a number or a boolean set under
+    // the name is not one): false, `text` left alone, when absent or not a
+    // text.
+    bool TextValue(const Vyk_PropertyHolder* holder, std::string* text) const;
+    bool TextValue(const Vyk_PropertyHolder* holder, Inherit mode, std::string* text) const;
     // A number, or a text that is a decimal number; `otherwise` when absent
     // or another text.
     int Integer(const Vyk_PropertyHolder* holder, int otherwise) const;

@@ -9,6 +9,7 @@
 
 #include "port/vykmsg.h"
 #include "port/vykstring.h"
+#include "util/vykparams.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,7 +19,7 @@ namespace {
 
 // The portability library's debug stub sits below the parameters and cannot
 // read them: this library tells it when to show its traces.
-bool DebugTracesWanted() { return ParamDefGetInt("debug") == 1; }
+bool DebugTracesWanted() { return Vyk_Param::DEBUG.IsOn(); }
 
 struct DebugGateInstaller {
     DebugGateInstaller() { Port_MsgManData::SetDebugGate(&DebugTracesWanted); }

@@ -1,12 +1,12 @@
 // A value the library keeps in a static for the length of one run: a
-// parameter read at its first use and kept, or a counter that numbers the
-// names and dump files a run makes. A library runs many designs in one
+// parameter read at its first use and kept (util/vykrunparam.h), or a
+// counter that numbers the names and dump files a run makes. A library runs many designs in one
 // process, so each such value says where it is declared when it starts
 // over, and the run forgets every value of that moment with one call:
 //
-//   Vyk_RunValue<int> g_maxPaths(Vyk_RunMoment::FLOW_RUN, kUnread);
+//   Vyk_RunValue<int> g_nameCounter(Vyk_RunMoment::FLOW_RUN, 0);
 //   ...
-//   Vyk_RunValues::Forget(Vyk_RunMoment::FLOW_RUN);  // g_maxPaths is kUnread again
+//   Vyk_RunValues::Forget(Vyk_RunMoment::FLOW_RUN);  // g_nameCounter is 0 again
 //
 // A plain mutable static holding such a value would leak from one design
 // into the next: the test that reads the library's own symbol tables

@@ -5,6 +5,8 @@
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhierblock.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
+#include "util/vykrunparam.h"
 #include "util/vykrunvalue.h"
 
 #include <vector>
@@ -14,16 +16,9 @@ namespace {
 namespace Op = Vyk_HdlOperator;
 
 // Read at the first concatenation of a conversion.
-const int kUnread = -1;
-Vyk_RunValue<int> g_threshold(Vyk_RunMoment::CONVERSION, kUnread);
+Vyk_RunParam g_threshold(Vyk_RunMoment::CONVERSION, Vyk_Param::MIN_AGGREGATE_BUS_SIZE_FOR_FORWARDING);
 
-int ForwardingThreshold() {
-    if (g_threshold == kUnread) {
-        const int value = ParamDefGetInt("min_aggregate_bus_size_for_forwarding");
-        g_threshold = value < 0 ? 20 : value;
-    }
-    return g_threshold;
-}
+int ForwardingThreshold() { return g_threshold.Value(); }
 
 bool IsKind(const Vyk_Node* node, int kind) {
     return node && node->GetNodeType() == Vyk_Node::TYPE_HDLOPERATOR &&

@@ -11,6 +11,7 @@
 #include "netlist/vykinst.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
 #include "util/vykrunvalue.h"
 
 #include <map>
@@ -173,7 +174,7 @@ Vyk_Graph* Vyk_BusToBitConverter::Convert() {
     // Children come first whatever the mode, so that a block conversion
     // never starts inside another; the status lines belong to the mode
     // that asks for this order.
-    const bool announce = ParamDefGetInt("new_style_bus_2_bit") == 1;
+    const bool announce = Vyk_Param::NEW_STYLE_BUS_2_BIT.IsOn();
     for (Vyk_HierBlock* block : blocks) {
         if (announce) ConverterMessage(__LINE__).Status("comverting %s\n", block->GetName().c_str());
         if (m_selector.ConvertNode(block)) continue;

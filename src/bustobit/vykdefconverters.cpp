@@ -15,6 +15,7 @@
 #include "port/vykfile.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
 
 namespace {
 
@@ -98,8 +99,7 @@ void Vyk_InstConverter::RequestGenerator(const Vyk_Inst* source, const Vyk_Node*
     // Without an output file the generator would write beside nothing:
     // the working directory is what is named then.
     const std::string directory = fileName.empty() ? std::string(".") : FileGetDirName(fileName);
-    if (ParamDefGetInt("generatecore") != 0)
-        Vyk_MacroGen::CallingPartforge(converted, generator->GetValue(), directory);
+    if (Vyk_Param::GENERATECORE.IsOn()) Vyk_MacroGen::CallingPartforge(converted, generator->GetValue(), directory);
 }
 
 // --- Untyped gates ---------------------------------------------------------------

@@ -14,6 +14,8 @@
 #include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
+#include "util/vykrunparam.h"
 #include "util/vykrunvalue.h"
 #include "util/vykutil.h"
 
@@ -29,7 +31,6 @@ typedef Vyk_BasicFactorization::Table Table;
 typedef Vyk_AttributeSignature::Layout Layout;
 
 const unsigned kMergedMark = 1;  // bit 0 of a node's flag word
-const int kDefaultIterationLimit = 10;
 
 // Every merge joins the two output signals, which needs one type; the kind
 // equality says whether the operators compute the same value.
@@ -117,8 +118,7 @@ bool AdmitsRegister(const Vyk_Node* reg) {
     return !own || PassesOrAuto(own);
 }
 
-Vyk_RunValue<bool> s_limitRead(Vyk_RunMoment::FLOW_RUN, false);
-Vyk_RunValue<int> s_limit(Vyk_RunMoment::FLOW_RUN, kDefaultIterationLimit);
+Vyk_RunParam s_limit(Vyk_RunMoment::FLOW_RUN, Vyk_Param::MAX_FACT_ITERATION);
 
 }  // namespace
 
@@ -131,14 +131,7 @@ Vyk_BasicFactorization::Vyk_BasicFactorization() {
 
 Vyk_BasicFactorization::~Vyk_BasicFactorization() = default;
 
-int Vyk_BasicFactorization::IterationLimit() {
-    if (!s_limitRead) {
-        const int value = ParamDefGetInt("max_fact_iteration");
-        s_limit = value == -1 ? kDefaultIterationLimit : value;
-        s_limitRead = true;
-    }
-    return s_limit;
-}
+int Vyk_BasicFactorization::IterationLimit() { return s_limit.Value(); }
 
 Vyk_Visitor::Status Vyk_BasicFactorization::VisitHierBlock(Vyk_HierBlock* block) {
     m_iterationMode = false;

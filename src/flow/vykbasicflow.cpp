@@ -23,6 +23,7 @@
 #include "port/vykmsg.h"
 #include "util/vykcstrmgr.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
 #include "util/vykrunvalue.h"
 #include "util/vykutil.h"
 
@@ -37,7 +38,7 @@ const char* const kRevision = "$Revision: 1.2 $";
 
 Port::Message FlowMessage(int line) { return Port::Message("Vyk", kSource, line, kRevision); }
 
-bool DumpsStates() { return ParamDefGetInt("Dbg_Vyk_BasicStep") == 1; }
+bool DumpsStates() { return Vyk_Param::DBG_VYK_BASICSTEP.Value() == 1; }
 
 void DumpBlockState(const Vyk_HierBlock* block, const char* format) {
     if (!DumpsStates()) return;
@@ -133,8 +134,8 @@ bool Vyk_BasicFlow::Run(Vyk_Graph* graph) {
     Vyk_RunValues::Forget(Vyk_RunMoment::FLOW_RUN);
     m_graph = graph;
     if (graph && DumpsStates()) graph->PrintDbg("init_state.dbg");
-    Vyk_BusInfo::SetBusDelim(CstrMgr::GetCmdLineSwitch(8, 5));
-    if (graph && ParamDefGetInt("VYK_VERIFIC_CHECK") == 1) {
+    Vyk_BusInfo::SetBusDelim(Vyk_Param::BUS_DELIMITER.Text());
+    if (graph && Vyk_Param::VYK_VERIFIC_CHECK.IsOn()) {
         CheckGraph();
         TimeDisplayIntermediateCPU("Graph Checking CPUSTAT");
     }
@@ -144,15 +145,15 @@ bool Vyk_BasicFlow::Run(Vyk_Graph* graph) {
     Vyk_BypassConst bypass;
     m_blocks.clear();
     bypass.Run(graph->GetTopNode(), m_blocks);
-    if (ParamDefGetInt("rtl_merge") > 0) MergeSmallBlocks();
+    if (Vyk_Param::RTL_MERGE.Value() > 0) MergeSmallBlocks();
     CollectBlocks();
     for (Vyk_HierBlock* block : m_blocks) RunBlock(block);
 
     Vyk_MacroLogger logger(Vyk_MacroLogger::Summary());
     graph->Accept(&logger);
     TimeDisplayIntermediateCPU("HDLSynthesis CPUSTAT");
-    if (CstrMgr::GetDebugSwitchInt("dump_rtl_view") > 0) DumpRTLView(graph, "infered_graph.rtl");
-    if (CstrMgr::GetDebugSwitchInt("dump_infered_graph") > 0) graph->PrintDbg("infered_graph.txt");
+    if (Vyk_Param::DUMP_RTL_VIEW.IsOn()) DumpRTLView(graph, "infered_graph.rtl");
+    if (Vyk_Param::DUMP_INFERED_GRAPH.IsOn()) graph->PrintDbg("infered_graph.txt");
     return true;
 }
 
@@ -237,5 +238,5 @@ bool Vyk_BasicFlow::IsSmallBlock(const Vyk_HierBlock* block) {
         const Vyk_Node* node = it.GetAndIncrement();
         if (node && !IsWiring(node)) ++counted;
     }
-    return counted <= ParamDefGetInt("rtl_merge");
+    return counted <= Vyk_Param::RTL_MERGE.Value();
 }

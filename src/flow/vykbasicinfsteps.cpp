@@ -1,6 +1,7 @@
 #include "flow/vykbasicinfsteps.h"
 
 #include "util/vykparam.h"
+#include "util/vykparams.h"
 #include "utility/graph/vykprintdbgvisitor.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
 
@@ -17,7 +18,6 @@ namespace {
 typedef Vyk_BasicStepItem Item;
 
 // A gate counts as set when it is not 0: unset (-1) is set.
-bool IsSet(const char* parameter) { return ParamDefGetInt(parameter) != 0; }
 
 // The one step whose node provider makes more than one pass: the state
 // machine comparison outputs need the matches of earlier passes.
@@ -162,18 +162,18 @@ void Vyk_BasicInfSteps::AppendRegisterAndFsmSteps() {
     AppendStep({Item::Pattern(m_adderZero.get()), Item::Pattern(m_subtractorZero.get())});
     AppendStep({Item::Pattern(m_unaryAbsorptionAdd.get()), Item::Pattern(m_unaryAbsorptionSub.get())});
     AppendStep({Item::Pattern(m_romReduce.get()), Item::Pattern(m_ramReg.get())});
-    if (IsSet("async_optimize")) AppendStep({Item::Visitor(m_optAsyncFF.get())});
+    if (Vyk_Param::ASYNC_OPTIMIZE.IsOn()) AppendStep({Item::Visitor(m_optAsyncFF.get())});
     AppendStep({Item::Pattern(m_asyncSignal.get())});
     AppendStep({Item::Visitor(m_splitDffrs.get())});
-    if (IsSet("extract_sync_control")) {
+    if (Vyk_Param::EXTRACT_SYNC_CONTROL.IsOn()) {
         AppendStep({Item::Pattern(m_syncRst.get())});
         AppendStep({Item::Pattern(m_syncSet.get())});
         AppendStep({Item::Pattern(m_syncCst.get())});
     }
     AppendStep({Item::Pattern(m_constEqual01.get()), Item::Pattern(m_constEqual11.get())});
     AppendStep({Item::Visitor(m_asyncToSync.get())});
-    if (IsSet("multiple_fsm_extract")) AppendStep({Item::Pattern(m_fsm.get())});
-    if (IsSet("ce_extraction")) AppendStep({Item::Pattern(m_syncCe.get())});
+    if (Vyk_Param::MULTIPLE_FSM_EXTRACT.IsOn()) AppendStep({Item::Pattern(m_fsm.get())});
+    if (Vyk_Param::CE_EXTRACTION.IsOn()) AppendStep({Item::Pattern(m_syncCe.get())});
     AppendStep({Item::Pattern(m_polarity.get())});
     AppendStep({Item::Visitor(m_clean.get())});
     AppendStep({Item::Pattern(m_fsm.get())});
@@ -187,10 +187,10 @@ void Vyk_BasicInfSteps::AppendRegisterAndFsmSteps() {
 
 // The second half: operator inference, lowering, last rewrites.
 void Vyk_BasicInfSteps::AppendOperatorSteps() {
-    if (ParamDefGetInt("muxtreeanalysis") == 1) {
+    if (Vyk_Param::MUXTREEANALYSIS.IsOn()) {
         AppendStep({Item::Visitor(m_beforePrinter.get()), Item::Visitor(m_consMuxTree.get())});
     }
-    if (IsSet("basicmux_split2bitmux")) {
+    if (Vyk_Param::BASICMUX_SPLIT2BITMUX.IsOn()) {
         AppendStep({Item::Pattern(m_plusOutputMerger.get()), Item::Pattern(m_minusOutputMerger.get())});
     }
     AppendStep({Item::Pattern(m_sub.get()), Item::Pattern(m_add.get()), Item::Pattern(m_unaryMinus.get()),
@@ -205,7 +205,7 @@ void Vyk_BasicInfSteps::AppendOperatorSteps() {
                 Item::Visitor(m_shifterToMux.get()), Item::Visitor(m_clean.get())});
     AppendStep({Item::Pattern(m_ram.get()), Item::Pattern(m_rom.get()), Item::Pattern(m_constEqual00.get()),
                 Item::Pattern(m_constEqual10.get()), Item::Pattern(m_unaryXor.get()), Item::Pattern(m_xor.get())});
-    if (ParamDefGetInt("rs_founder") == 1) AppendStep({Item::Visitor(m_muxMarkingPrinter.get())});
+    if (Vyk_Param::RS_FOUNDER.IsOn()) AppendStep({Item::Visitor(m_muxMarkingPrinter.get())});
     AppendStep({Item::Pattern(m_compactMux.get()), Item::Pattern(m_inputMerger.get())});
     AppendStep({Item::Pattern(m_ramOutputMerger.get()), Item::Pattern(m_latch.get()), Item::Pattern(m_trst.get())});
     AppendStep({Item::Pattern(m_collapseXor.get()), Item::Pattern(m_sup.get()), Item::Pattern(m_equal.get())});

@@ -10,6 +10,8 @@
 #include "netlist/vykinst.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
+#include "util/vykrunparam.h"
 #include "util/vykutil.h"
 #include "utility/graph/vykrtlvisitor.h"
 
@@ -84,19 +86,13 @@ Vyk_ClientControl_NoMerge_BasicInf::~Vyk_ClientControl_NoMerge_BasicInf() = defa
 
 // --- Runner ------------------------------------------------------------------
 
-Vyk_RunValue<int> Vyk_BasicSteps::s_debugLevel(Vyk_RunMoment::FLOW_BUILD, -1);
-Vyk_RunValue<int> Vyk_BasicSteps::s_profiling(Vyk_RunMoment::FLOW_BUILD, -1);
+Vyk_RunParam Vyk_BasicSteps::s_debugLevel(Vyk_RunMoment::FLOW_BUILD, Vyk_Param::DBG_VYK_BASICSTEP);
+Vyk_RunParam Vyk_BasicSteps::s_profiling(Vyk_RunMoment::FLOW_BUILD, Vyk_Param::PROF_VYK_BASICSTEP);
 Vyk_RunValue<int> Vyk_BasicSteps::s_runCounter(Vyk_RunMoment::FLOW_RUN, 0);
 
 Vyk_BasicSteps::Vyk_BasicSteps() {
-    if (s_debugLevel < 0) {
-        const int level = ParamDefGetInt("Dbg_Vyk_BasicStep");
-        s_debugLevel = level < 0 ? 0 : level;
-    }
-    if (s_profiling < 0) {
-        const int profiling = ParamDefGetInt("Prof_Vyk_BasicStep");
-        s_profiling = profiling < 0 ? 0 : profiling;
-    }
+    s_debugLevel.Value();
+    s_profiling.Value();
 }
 
 Vyk_BasicSteps::~Vyk_BasicSteps() = default;
@@ -111,14 +107,14 @@ void Vyk_BasicSteps::AppendStep(const std::vector<Vyk_BasicStepItem>& items, int
 bool Vyk_BasicSteps::Run(Vyk_HierBlock* block) {
     if (!block) return false;
     ++s_runCounter;
-    if (s_profiling) TimeDisplayIntermediateCPU("Basic inference overhead CPUSTAT");
+    if (GetProfiling()) TimeDisplayIntermediateCPU("Basic inference overhead CPUSTAT");
     bool success = true;
     m_changingSteps = 0;
     for (size_t n = 0; n < m_steps.size(); ++n) {
         const Vyk_BasicStep& step = m_steps[n];
         if (step.items.empty()) continue;
         std::string label;
-        if (s_debugLevel > 1) {
+        if (GetDebugLevel() > 1) {
             label = Port::StringBase<char>::Format("%s_%d-%d", block->GetName().c_str(), GetRunCounter(),
                                                    static_cast<int>(n))
                         .str();
@@ -128,12 +124,12 @@ bool Vyk_BasicSteps::Run(Vyk_HierBlock* block) {
         if (!RunStep(block, step, label)) success = false;
         const bool changed = block->GetWiringStamp() != stamp;
         if (changed) ++m_changingSteps;
-        if (s_debugLevel > 1 && !changed) StepMessage(__LINE__).Status("Step %s changed nothing\n", label.c_str());
+        if (GetDebugLevel() > 1 && !changed) StepMessage(__LINE__).Status("Step %s changed nothing\n", label.c_str());
         // Registers are rebuilt more than once; the macro blocks of the
         // instances a step replaced would otherwise stay to the end.
         if (Vyk_Graph* graph = block->GetGraph()) graph->RemoveUnusedMacros();
         if (m_stepObserver) m_stepObserver(block, n);
-        if (s_profiling) TimeDisplayIntermediateCPU(ProfileLabel(step).c_str());
+        if (GetProfiling()) TimeDisplayIntermediateCPU(ProfileLabel(step).c_str());
     }
     return success;
 }
@@ -157,28 +153,28 @@ bool Vyk_BasicSteps::RunVisitorStep(Vyk_HierBlock* block, const Vyk_BasicStep& s
     bool success = true;
     for (size_t i = 0; i < step.items.size(); ++i) {
         const int position = static_cast<int>(i);
-        if (s_debugLevel > 1) {
+        if (GetDebugLevel() > 1) {
             StepMessage(__LINE__).Status(".... Running visitor %d .................\n", position);
             DumpBlock(block, Format("%s_substep%d_before.visitor", label, position));
         }
         if (!block->Accept(step.items[i].AsVisitor())) success = false;
-        if (s_debugLevel > 1) {
+        if (GetDebugLevel() > 1) {
             DumpBlock(block, Format("%s_substep%d_after.visitor", label, position));
             StepMessage(__LINE__).Status(".... SUCCESS .................\n");
         }
     }
     CleanBlock(block);
-    if (s_debugLevel > 1) StepMessage(__LINE__).Status("SUCCESS .......................\n");
+    if (GetDebugLevel() > 1) StepMessage(__LINE__).Status("SUCCESS .......................\n");
     return success;
 }
 
 void Vyk_BasicSteps::RunPatternStepTraced(Vyk_HierBlock* block, const Vyk_BasicStep& step, const std::string& label) {
-    if (s_debugLevel > 1) {
+    if (GetDebugLevel() > 1) {
         StepMessage(__LINE__).Status(".... Running patterns .................\n");
         DumpBlock(block, label + "_before.pattern");
     }
     RunPatternStep(block, step);
-    if (s_debugLevel > 1) {
+    if (GetDebugLevel() > 1) {
         StepMessage(__LINE__).Status(".... SUCCESS .................\n");
         DumpBlock(block, label + "_after.pattern");
         StepMessage(__LINE__).Status("SUCCESS .......................\n");
@@ -190,7 +186,7 @@ void Vyk_BasicSteps::RunPatternStep(Vyk_HierBlock* block, const Vyk_BasicStep& s
     for (const Vyk_BasicStepItem& item : step.items) list.push_back(item.AsExpander());
     Vyk_MacroOpt::OptManager manager;
     std::unique_ptr<Vyk_MacroOpt::Vyk_ClientControl> control;
-    if (ParamDefGetInt("merge_basicstep") == 1) {
+    if (Vyk_Param::MERGE_BASICSTEP.IsOn()) {
         control.reset(new Vyk_MacroOpt::Vyk_ClientControl);
     } else {
         control.reset(new Vyk_ClientControl_NoMerge_BasicInf);

@@ -13,6 +13,7 @@
 
 #include "macro/vykmacroopt.h"
 #include "macro/vyknodeprovider.h"
+#include "util/vykrunparam.h"
 #include "util/vykrunvalue.h"
 
 #include <cstddef>
@@ -106,8 +107,8 @@ public:
     // (Prof_Vyk_BasicStep, non-zero enables), read by the first step set
     // built after they were forgotten (a flow forgets them before it builds
     // its own), and the run counter, which a flow starts over at each run.
-    static int GetDebugLevel() { return s_debugLevel; }
-    static int GetProfiling() { return s_profiling; }
+    static int GetDebugLevel() { return s_debugLevel.Value(); }
+    static int GetProfiling() { return s_profiling.Value(); }
     static int GetRunCounter() { return s_runCounter; }
 
 protected:
@@ -125,8 +126,8 @@ private:
     StepObserver m_stepObserver;
     size_t m_changingSteps = 0;
 
-    static Vyk_RunValue<int> s_debugLevel;
-    static Vyk_RunValue<int> s_profiling;
+    static Vyk_RunParam s_debugLevel;
+    static Vyk_RunParam s_profiling;
     static Vyk_RunValue<int> s_runCounter;
 };
 

@@ -14,28 +14,29 @@
 #include "simplif/vykmuxconstslice.h"
 #include "simplif/vykplus2simplif.h"
 #include "simplif/vyktristates.h"
-#include "util/vykparam.h"
+#include "util/vykparamdecl.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
 
 #include <boost/bind/bind.hpp>
+#include <cassert>
 
 using boost::placeholders::_1;
 using boost::placeholders::_2;
 
 bool Vyk_SimplifRule::IsGateOpen() const {
-    const int value = ParamDefGetInt(gate);
-    return gateAboveZero ? value > 0 : value != 0;
+    const Vyk_ParamDecl* declared = Vyk_ParamDecl::Named(gate);
+    assert(declared && declared->GetKind() == Vyk_ParamDecl::Kind::SWITCH);
+    return declared && declared->IsOn();
 }
 
 // One row: Method bound to object (an expression of `objects`) on the
 // signal of one kind, recorded under the very names the connection uses.
-#define VYK_SIMPLIF_RULE(name, gate, aboveZero, number, Signal, Method, object)     \
-    Vyk_SimplifRule {                                                               \
-        name, gate, aboveZero, number, #Signal, #Method,                            \
-            [](Vyk_RTLCleanVisitor& clean, const Vyk_SimplifRuleObjects& objects) { \
-                static_cast<void>(objects);                                         \
-                clean.sig##Signal.connect(boost::bind(&Method, object, _1, _2));    \
-            }                                                                       \
+#define VYK_SIMPLIF_RULE(name, gate, number, Signal, Method, object)                                                  \
+    Vyk_SimplifRule {                                                                                                 \
+        name, gate, number, #Signal, #Method, [](Vyk_RTLCleanVisitor& clean, const Vyk_SimplifRuleObjects& objects) { \
+            static_cast<void>(objects);                                                                               \
+            clean.sig##Signal.connect(boost::bind(&Method, object, _1, _2));                                          \
+        }                                                                                                             \
     }
 
 // Callbacks bound by value hold their own copy of the object (the three
@@ -43,45 +44,43 @@ bool Vyk_SimplifRule::IsGateOpen() const {
 // separate); those bound by pointer call the object given.
 const std::vector<Vyk_SimplifRule>& Vyk_SimplifRules() {
     static const std::vector<Vyk_SimplifRule> rules = {
-        VYK_SIMPLIF_RULE("dffrs", "simplif_dffrs", false, 2, Dffrs, Vyk_ConstRegSimplif::SimplifyDffrs,
+        VYK_SIMPLIF_RULE("dffrs", "simplif_dffrs", 2, Dffrs, Vyk_ConstRegSimplif::SimplifyDffrs,
                          *objects.constRegSimplif),
-        VYK_SIMPLIF_RULE("muxcontext", "simplif_muxcompact_context", false, 2, MuxCompact,
-                         Vyk_MuxBasic::SimplifyContext, *objects.muxBasic),
-        VYK_SIMPLIF_RULE("equivdc", "equivalent_DC_muxes", false, 2, Latchrs, Vyk_EquivCompactMux::ShareEquivalentMux,
-                         *objects.equivCompactMux),
-        VYK_SIMPLIF_RULE("latch", "equivalent_DC_muxes", false, 2, Latchrs, Vyk_Latch::SimplifyLatchrs, *objects.latch),
-        VYK_SIMPLIF_RULE("muxrecode", "simplif_muxcompact_recode", false, 2, MuxCompact, Vyk_MuxBasic::SimplifyRecode,
+        VYK_SIMPLIF_RULE("muxcontext", "simplif_muxcompact_context", 2, MuxCompact, Vyk_MuxBasic::SimplifyContext,
                          *objects.muxBasic),
-        VYK_SIMPLIF_RULE("muxdistinct", "simplif_muxcompact_recode", false, 4, MuxCompact,
+        VYK_SIMPLIF_RULE("equivdc", "equivalent_DC_muxes", 2, Latchrs, Vyk_EquivCompactMux::ShareEquivalentMux,
+                         *objects.equivCompactMux),
+        VYK_SIMPLIF_RULE("latch", "equivalent_DC_muxes", 2, Latchrs, Vyk_Latch::SimplifyLatchrs, *objects.latch),
+        VYK_SIMPLIF_RULE("muxrecode", "simplif_muxcompact_recode", 2, MuxCompact, Vyk_MuxBasic::SimplifyRecode,
+                         *objects.muxBasic),
+        VYK_SIMPLIF_RULE("muxdistinct", "simplif_muxcompact_recode", 4, MuxCompact,
                          Vyk_MuxBasic::SimplifyDistinctInputs, *objects.muxBasic),
-        VYK_SIMPLIF_RULE("convbuffer", "simplif_convbuffer", false, 4, Conv_Buffer,
-                         Vyk_ConvBufferSimplif::SimplifyConvBuffer, Vyk_ConvBufferSimplif()),
-        VYK_SIMPLIF_RULE("convbuffer", "simplif_convbuffer", false, 2, Conv_Buffer,
-                         Vyk_ConvBufferSimplif::SimplifyConvBuffer, Vyk_ConvBufferSimplif()),
-        VYK_SIMPLIF_RULE("convbuffer", "simplif_convbuffer", false, 4, Buffer, Vyk_ConvBufferSimplif::SimplifyBuffer,
+        VYK_SIMPLIF_RULE("convbuffer", "simplif_convbuffer", 4, Conv_Buffer, Vyk_ConvBufferSimplif::SimplifyConvBuffer,
                          Vyk_ConvBufferSimplif()),
-        VYK_SIMPLIF_RULE("convbuffer", "simplif_convbuffer", false, 2, Buffer, Vyk_ConvBufferSimplif::SimplifyBuffer,
+        VYK_SIMPLIF_RULE("convbuffer", "simplif_convbuffer", 2, Conv_Buffer, Vyk_ConvBufferSimplif::SimplifyConvBuffer,
                          Vyk_ConvBufferSimplif()),
-        VYK_SIMPLIF_RULE("unary_to_slice", "simplif_unary_to_slice", false, 2, Minus1,
-                         Vyk_UnaryToSliceSimplif::SimplifyMinus1, Vyk_UnaryToSliceSimplif()),
-        VYK_SIMPLIF_RULE("plus2", "simplif_plus2", false, 2, Plus2, Vyk_Plus2Simplif::SimplifyPlus2,
-                         Vyk_Plus2Simplif()),
-        VYK_SIMPLIF_RULE("muxconstslice", "simplif_mux_const_slice", false, 2, Index,
-                         Vyk_MuxConstSliceSimplif::SimplifyIndex, Vyk_MuxConstSliceSimplif()),
-        VYK_SIMPLIF_RULE("muxconstslice", "simplif_mux_const_slice", false, 2, Slice,
-                         Vyk_MuxConstSliceSimplif::SimplifySlice, Vyk_MuxConstSliceSimplif()),
-        VYK_SIMPLIF_RULE("encoder_range", "simplif_encoder", false, 3, Encoder, Vyk_EncodeRange::SimplifyEncoder,
+        VYK_SIMPLIF_RULE("convbuffer", "simplif_convbuffer", 4, Buffer, Vyk_ConvBufferSimplif::SimplifyBuffer,
+                         Vyk_ConvBufferSimplif()),
+        VYK_SIMPLIF_RULE("convbuffer", "simplif_convbuffer", 2, Buffer, Vyk_ConvBufferSimplif::SimplifyBuffer,
+                         Vyk_ConvBufferSimplif()),
+        VYK_SIMPLIF_RULE("unary_to_slice", "simplif_unary_to_slice", 2, Minus1, Vyk_UnaryToSliceSimplif::SimplifyMinus1,
+                         Vyk_UnaryToSliceSimplif()),
+        VYK_SIMPLIF_RULE("plus2", "simplif_plus2", 2, Plus2, Vyk_Plus2Simplif::SimplifyPlus2, Vyk_Plus2Simplif()),
+        VYK_SIMPLIF_RULE("muxconstslice", "simplif_mux_const_slice", 2, Index, Vyk_MuxConstSliceSimplif::SimplifyIndex,
+                         Vyk_MuxConstSliceSimplif()),
+        VYK_SIMPLIF_RULE("muxconstslice", "simplif_mux_const_slice", 2, Slice, Vyk_MuxConstSliceSimplif::SimplifySlice,
+                         Vyk_MuxConstSliceSimplif()),
+        VYK_SIMPLIF_RULE("encoder_range", "simplif_encoder", 3, Encoder, Vyk_EncodeRange::SimplifyEncoder,
                          objects.encodeRange),
-        VYK_SIMPLIF_RULE("encoder_rule", "simplif_encoder", false, 3, Encoder, Vyk_Encoder::SimplifyEncoder,
-                         objects.encoder),
-        VYK_SIMPLIF_RULE("addsub", "simplif_addsub", false, 3, Plus2, Vyk_AddSub::SimplifyAddSub, *objects.addSub),
-        VYK_SIMPLIF_RULE("addsub", "simplif_addsub", false, 3, Minus2, Vyk_AddSub::SimplifyAddSub, *objects.addSub),
-        VYK_SIMPLIF_RULE("comparators", "simplif_comparators", false, 2, Equal, Vyk_Comparators::SimplifyEqual,
+        VYK_SIMPLIF_RULE("encoder_rule", "simplif_encoder", 3, Encoder, Vyk_Encoder::SimplifyEncoder, objects.encoder),
+        VYK_SIMPLIF_RULE("addsub", "simplif_addsub", 3, Plus2, Vyk_AddSub::SimplifyAddSub, *objects.addSub),
+        VYK_SIMPLIF_RULE("addsub", "simplif_addsub", 3, Minus2, Vyk_AddSub::SimplifyAddSub, *objects.addSub),
+        VYK_SIMPLIF_RULE("comparators", "simplif_comparators", 2, Equal, Vyk_Comparators::SimplifyEqual,
                          *objects.comparators),
-        VYK_SIMPLIF_RULE("tri", "simplif_tri", false, 2, Tri, Vyk_TriStates::SimplifyTri, *objects.triStates),
-        VYK_SIMPLIF_RULE("multsign", "simplif_multsign", true, 3, Mult2, Vyk_MultSignSimplifier::SimplifyMult2,
+        VYK_SIMPLIF_RULE("tri", "simplif_tri", 2, Tri, Vyk_TriStates::SimplifyTri, *objects.triStates),
+        VYK_SIMPLIF_RULE("multsign", "simplif_multsign", 3, Mult2, Vyk_MultSignSimplifier::SimplifyMult2,
                          objects.multSign),
-        VYK_SIMPLIF_RULE("ram", "simplif_ram", false, 2, ClockedMemoryWrite, Vyk_RamSimplif::SimplifyClockedMemoryWrite,
+        VYK_SIMPLIF_RULE("ram", "simplif_ram", 2, ClockedMemoryWrite, Vyk_RamSimplif::SimplifyClockedMemoryWrite,
                          Vyk_RamSimplif()),
     };
     return rules;

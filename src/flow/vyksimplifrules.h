@@ -40,8 +40,7 @@ struct Vyk_SimplifRuleObjects {
 
 struct Vyk_SimplifRule {
     const char* name;      // "comparators"
-    const char* gate;      // the parameter; open when not 0 (unset is open)
-    bool gateAboveZero;    // open only above 0 (unset is closed)
+    const char* gate;      // the switch (util/vykparamtable.inc says when it is on)
     int cleanVisitor;      // 2 to 4
     const char* signal;    // the operator kind, "Equal"
     const char* callback;  // "Vyk_Comparators::SimplifyEqual"

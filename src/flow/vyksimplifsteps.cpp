@@ -2,6 +2,7 @@
 
 #include "flow/vyksimplifrules.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
 
 #include <boost/bind/bind.hpp>
@@ -12,7 +13,6 @@ using boost::placeholders::_2;
 namespace {
 
 // A gate counts as set when it is not 0: unset (-1) is set.
-bool IsSet(const char* parameter) { return ParamDefGetInt(parameter) != 0; }
 
 }  // namespace
 
@@ -43,7 +43,7 @@ Vyk_RTLCleanVisitor* Vyk_SimplifSteps::GetCleanVisitor(int number) const {
 
 void Vyk_SimplifSteps::CreateObjects() {
     m_factorization.reset(new Vyk_BasicFactorization);
-    if (IsSet("simplif_fact")) {
+    if (Vyk_Param::SIMPLIF_FACT.IsOn()) {
         m_factorization->sigMergedRegisters.connect(
             boost::bind(&Vyk_EqDFFRSPrintMessage::PrintMessage, &m_mergedRegisterPrinter, _1));
     }
@@ -78,15 +78,15 @@ void Vyk_SimplifSteps::AppendSteps() {
     AppendStep({Item::Visitor(m_doNotInferMarker.get())});
     AppendStep({Item::Visitor(m_clean[0].get())});
     AppendStep({Item::Visitor(m_simplifMemory.get())});
-    if (ParamDefGetInt("basicmux_split2bitmux") == 0) {
+    if (!Vyk_Param::BASICMUX_SPLIT2BITMUX.IsOn()) {
         AppendStep({Item::Pattern(m_triMerger.get()), Item::Pattern(m_latchMerger.get())});
     }
     AppendStep({Item::Visitor(m_clean[1].get())});
     AppendStep({Item::Visitor(m_clean[2].get())});
 
     std::vector<Item> last{Item::Visitor(m_factorization.get())};
-    if (IsSet("if2compact_simplification")) last.push_back(Item::Visitor(m_muxCollapse.get()));
-    if (IsSet("mux_reorder_simplif")) last.push_back(Item::Visitor(m_selectReorder.get()));
+    if (Vyk_Param::IF2COMPACT_SIMPLIFICATION.IsOn()) last.push_back(Item::Visitor(m_muxCollapse.get()));
+    if (Vyk_Param::MUX_REORDER_SIMPLIF.IsOn()) last.push_back(Item::Visitor(m_selectReorder.get()));
     last.push_back(Item::Visitor(m_clean[3].get()));
     AppendStep(last);
 }

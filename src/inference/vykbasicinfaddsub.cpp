@@ -9,6 +9,7 @@
 #include "patterns/vykpatternnodes.h"
 #include "port/vykmsg.h"
 #include "util/vykcstrmgr.h"
+#include "util/vykparams.h"
 #include "util/vykutil.h"
 #include "utility/macrogen/vykmacroinstancegen.h"
 
@@ -60,7 +61,7 @@ Vyk_PatternErrorCode Vyk_BasicInfAddSubPatternExpander::IsOk() {
 }
 
 int Vyk_BasicInfAddSubPatternExpander::ForcedRepresentation() {
-    const int forced = CstrMgr::GetDebugSwitchInt("force_adders_sign");
+    const int forced = Vyk_Param::FORCE_ADDERS_SIGN.Value();
     if (forced == 1) {
         Port_MsgManData::debugStub("Adder Sign is forced to SIGNED\n");
         return Vyk_MacroRegAddSub::REP_SIGNED;

@@ -67,8 +67,8 @@ Vyk_PatternErrorCode Vyk_BasicInfMultPatternExpander::IsOk() { return Vyk_Patter
 int Vyk_BasicInfMultPatternExpander::GetMultStyle(const Vyk_Edge_Ptr& output) {
     int style = STYLE_AUTO;
     std::string text;
-    if (Vyk_MacroInstanceGen::StringProperty(output, Vyk_Prop::MULT_STYLE, text)) style = StyleOfText(text);
-    if (Vyk_MacroInstanceGen::StringProperty(output, Vyk_Prop::USE_MACBLK, text)) {
+    if (Vyk_Prop::MULT_STYLE.TextValue(output.get(), &text)) style = StyleOfText(text);
+    if (Vyk_Prop::USE_MACBLK.TextValue(output.get(), &text)) {
         if (StrIsYesOrTrue(text)) style = STYLE_BLOCK;
         else if (StrIsNoOrFalse(text) && style != STYLE_PIPE_LUT) style = STYLE_LUT;
     }

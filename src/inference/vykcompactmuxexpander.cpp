@@ -14,6 +14,8 @@
 #include "port/vykstring.h"
 #include "util/vykcstrmgr.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
+#include "util/vykrunparam.h"
 #include "util/vykrunvalue.h"
 #include "util/vykutil.h"
 #include "utility/macrogen/vykmacroinstancegen.h"
@@ -28,18 +30,15 @@ namespace {
 
 const char* const kRefusedByMuxExtract = "Multiplexer is refused since it has an attribute mux_extract=no";
 
-// Kept by CheckMux from its first call in a run: -1 while not read yet.
-Vyk_RunValue<int> g_sizeMin(Vyk_RunMoment::FLOW_RUN, -1);
-Vyk_RunValue<int> g_smallWidthMax(Vyk_RunMoment::FLOW_RUN, -1);
+// Kept by CheckMux from its first call in a run.
+Vyk_RunParam g_sizeMin(Vyk_RunMoment::FLOW_RUN, Vyk_Param::SIZE_MIN_TO_INFER_MUX);
+Vyk_RunParam g_smallWidthMax(Vyk_RunMoment::FLOW_RUN, Vyk_Param::WIDTH_BUS_MAX_TO_INFERE_SMALL_MUXES);
 // Numbers the multiplexer macro blocks of a run.
 Vyk_RunValue<int> g_macroCounter(Vyk_RunMoment::FLOW_RUN, 0);
 
 void ReadParameters() {
-    if (g_sizeMin >= 0) return;
-    const int sizeMin = ParamDefGetInt("size_min_to_infer_mux");
-    const int widthMax = ParamDefGetInt("width_bus_max_to_infere_small_muxes");
-    g_sizeMin = sizeMin < 0 ? 1 : sizeMin;
-    g_smallWidthMax = widthMax < 0 ? 128 : widthMax;
+    g_sizeMin.Value();
+    g_smallWidthMax.Value();
 }
 
 Vyk_PatternErrorCode Accept() { return Vyk_PatternErrorCode(true, ""); }
@@ -50,13 +49,11 @@ bool IsTrue(const Vyk_Edge* signal, const Vyk_PropertyDecl& declared) {
     return Vyk_PropertyHelper::IsPropTrueOrBool(declared.In(signal, Vyk_PropertyHelper::INHERIT_NONE));
 }
 
-// The text of a string property, or null.
-const Vyk_Property* StringProperty(const Vyk_Edge* signal, const Vyk_PropertyDecl& declared) {
-    const Vyk_Property* prop = declared.In(signal, Vyk_PropertyHelper::INHERIT_NONE);
-    return prop && prop->GetValueType() == Vyk_Property::STRING ? prop : nullptr;
+// Whether the signal's own value of the property is the text (any case).
+bool TextIs(const Vyk_Edge* signal, const Vyk_PropertyDecl& declared, const char* text) {
+    std::string value;
+    return declared.TextValue(signal, Vyk_PropertyHelper::INHERIT_NONE, &value) && StrEqualNoCase(value, text);
 }
-
-bool TextIs(const Vyk_Property* prop, const char* text) { return prop && StrEqualNoCase(prop->GetValue(), text); }
 
 // mux_min_size: an integer, or the integer a text starts with.
 int MinimumSize(const Vyk_Property* prop) {
@@ -130,7 +127,7 @@ bool SameRange(const std::vector<int>& map, int64_t a, int64_t b, int64_t length
 Vyk_CompactMuxExpander::Vyk_CompactMuxExpander() : Vyk_PatternRootExpander("UndefinedName"), m_display(false) {
     SetName("CompactMuxInference");
     m_root = SetPatternRoot(std::make_unique<Vyk_AnaPatternNode<Op::MuxCompact>>(false, "Mux"));
-    m_display = CstrMgr::GetDebugSwitchInt("muxtree_display") > 0;
+    m_display = Vyk_Param::MUXTREE_DISPLAY.IsOn();
 }
 
 Vyk_CompactMuxExpander::~Vyk_CompactMuxExpander() = default;
@@ -149,24 +146,22 @@ Vyk_PatternErrorCode Vyk_CompactMuxExpander::CheckMux(Op::MuxCompact* mux) {
     if (const Vyk_Property* minSize = Vyk_Prop::MUX_MIN_SIZE.In(mux))
         if (n < MinimumSize(minSize)) return Refuse();
 
-    const Vyk_Property* extract = StringProperty(output.get(), Vyk_Prop::MUX_EXTRACT);
-    if (TextIs(extract, "no")) return Refuse(kRefusedByMuxExtract);
-    if (TextIs(extract, "force")) return Accept();
+    if (TextIs(output.get(), Vyk_Prop::MUX_EXTRACT, "no")) return Refuse(kRefusedByMuxExtract);
+    if (TextIs(output.get(), Vyk_Prop::MUX_EXTRACT, "force")) return Accept();
     if (IsTrue(output.get(), Vyk_Prop::NOREDUCE) || IsTrue(output.get(), Vyk_Prop::LUT_MAP)) return Refuse();
     if (IsTrue(output.get(), Vyk_Prop::DO_NOT_INFER)) return Refuse();
-    if (TextIs(StringProperty(output.get(), Vyk_Prop::DO_NOT_INFER), "force")) return Accept();
+    if (TextIs(output.get(), Vyk_Prop::DO_NOT_INFER, "force")) return Accept();
 
-    if (n <= 4 && Vyk_HdlType::WidthOf(output) > g_smallWidthMax) return Refuse();
+    if (n <= 4 && Vyk_HdlType::WidthOf(output) > g_smallWidthMax.Value()) return Refuse();
     const int distinct = DistinctNonConstant(mux->GetMuxInputs());
     const int selectors = NonConstantSelectors(mux->GetSelectors());
-    if (distinct + selectors <= g_sizeMin || distinct < g_sizeMin) return Refuse();
+    if (distinct + selectors <= g_sizeMin.Value() || distinct < g_sizeMin.Value()) return Refuse();
     return distinct >= n / 2 ? Accept() : Refuse();
 }
 
 int Vyk_CompactMuxExpander::GetMultiplexerStyle(const Vyk_Edge_Ptr& output) {
-    const Vyk_Property* style = output ? StringProperty(output.get(), Vyk_Prop::MUX_STYLE) : nullptr;
-    if (TextIs(style, "chainmux")) return Vyk_MacroMux::STYLE_CHAIN;
-    if (TextIs(style, "widemux")) return Vyk_MacroMux::STYLE_WIDE;
+    if (TextIs(output.get(), Vyk_Prop::MUX_STYLE, "chainmux")) return Vyk_MacroMux::STYLE_CHAIN;
+    if (TextIs(output.get(), Vyk_Prop::MUX_STYLE, "widemux")) return Vyk_MacroMux::STYLE_WIDE;
     return Vyk_MacroMux::STYLE_AUTO;
 }
 

@@ -180,7 +180,7 @@ bool Vyk_ShifterExpander<Op_>::Generate() {
     }
 
     std::string extract;
-    if (Vyk_MacroInstanceGen::StringProperty(output, Vyk_Prop::SHIFT_EXTRACT, extract) && StrIsNoOrFalse(extract)) {
+    if (Vyk_Prop::SHIFT_EXTRACT.TextValue(output.get(), &extract) && StrIsNoOrFalse(extract)) {
         Vyk_Port* amountPort = op->GetRightPort();
         if (amount != op->GetRight()) {
             op->GetRight()->DisconnectFromPort(amountPort);

@@ -3,6 +3,7 @@
 #include "macro/vykmacrofsm.h"
 #include "port/vykmsg.h"
 #include "util/vykcstrmgr.h"
+#include "util/vykparams.h"
 #include "util/vykrunvalue.h"
 
 namespace {
@@ -125,7 +126,7 @@ void Vyk_FsmPrintObj::Print() { Print(m_data); }
 void Vyk_FsmPrintObj::Print(const Vyk_FsmReportData& data) {
     Vyk_MacroFsm::ReportUnreachedStates(data.hierName, data.unreachedStates);
     PrintPrefix();
-    if (CstrMgr::GetDebugSwitchInt("dot_fsm") == 1) {
+    if (Vyk_Param::DOT_FSM.IsOn()) {
         data.MakeDump().Write(Port::FormatText("fsm_%d", g_nbFsmDumps++), InputNames(data));
     }
     PrintTable(data);

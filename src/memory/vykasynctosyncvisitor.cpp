@@ -14,6 +14,7 @@
 #include "netlist/vykproperty.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
 #include "util/vykrunvalue.h"
 #include "utility/macrogen/vykregisterutil.h"
 
@@ -44,7 +45,7 @@ Vyk_Edge_Ptr InputSignal(const Vyk_MacroNode& view, const std::string& name) {
 Vyk_RunValue<bool> Vyk_AsyncToSyncVisitor::s_debug(Vyk_RunMoment::FLOW_BUILD, false);
 
 Vyk_AsyncToSyncVisitor::Vyk_AsyncToSyncVisitor() {
-    if (ParamDefGetInt("debug") == 1) s_debug = true;
+    if (Vyk_Param::DEBUG.IsOn()) s_debug = true;
 }
 
 Vyk_AsyncToSyncVisitor::~Vyk_AsyncToSyncVisitor() = default;
@@ -53,7 +54,7 @@ Vyk_Visitor::Status Vyk_AsyncToSyncVisitor::VisitHierBlock(Vyk_HierBlock* block)
     if (!block) return SUCCESS;
     // Unset (-1) counts as set, as every gate of these steps does; the
     // driver's defaults keep it at 0.
-    const bool global = ParamDefGetInt("async_to_sync") != 0;
+    const bool global = Vyk_Param::ASYNC_TO_SYNC.IsOn();
     if (global && m_messageCount == 0) {
         AddAdvice(block);
         m_messageCount = 1;

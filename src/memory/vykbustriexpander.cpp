@@ -9,6 +9,7 @@
 #include "netlist/vykport.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
 #include "utility/macrogen/vykmacroinstancegen.h"
 
 #include <cstdio>
@@ -56,7 +57,7 @@ Vyk_TrstExpander::Vyk_TrstExpander()
       m_tri(SetPatternRoot(std::make_unique<Vyk_AnaPatternNode<Op::Tri>>(false, "TRST"))),
       m_debug(false) {
     SetName("TRSTInference");
-    m_debug = ParamDefGetInt("debug_trst") == 1;
+    m_debug = Vyk_Param::DEBUG_TRST.IsOn();
 }
 
 // The cached block macros belong to their graph and stay there.

@@ -5,6 +5,7 @@
 #include "netlist/vykhierblock.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
 #include "util/vykrunvalue.h"
 
 #include <cstdio>
@@ -224,7 +225,7 @@ void Vyk_FindAsyncCtrl::FindClass(const Vyk_AsyncCtrlList& controls, Vyk_AsyncCt
     if (!simulator.SetOutputs(outputs)) return;
     const size_t inputs = simulator.GetNetworkData().size();
     if (inputs == 0 || inputs > kMaxInputBits) return;
-    if (ParamDefGetInt("aysnc_optimize_dbg") == 1) DumpNetwork(controls, group);
+    if (Vyk_Param::AYSNC_OPTIMIZE_DBG.IsOn()) DumpNetwork(controls, group);
     simulator.Simulate(nullptr);
     // A class stands only when every input bit of the control logic has its
     // member and no control acts once they are all held inactive.

@@ -3,6 +3,7 @@
 #include "netlist/vykhierblock.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
 #include "util/vykrunvalue.h"
 #include "utility/macrogen/vykregisterutil.h"
 
@@ -22,7 +23,7 @@ Vyk_RunValue<bool> Vyk_OptAsyncFFVisitor::s_debug(Vyk_RunMoment::FLOW_BUILD, fal
 
 Vyk_OptAsyncFFVisitor::Vyk_OptAsyncFFVisitor() {
     SetName("AsyncOptimizer");
-    if (ParamDefGetInt("aysnc_optimize_dbg") == 1) s_debug = true;
+    if (Vyk_Param::AYSNC_OPTIMIZE_DBG.IsOn()) s_debug = true;
 }
 
 Vyk_OptAsyncFFVisitor::~Vyk_OptAsyncFFVisitor() = default;

@@ -5,6 +5,7 @@
 #include "netlist/vyknode.h"
 #include "patterns/vykpatternnodes.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
 #include "util/vykrunvalue.h"
 
 namespace {
@@ -16,7 +17,7 @@ bool AlreadyCovered(const Vyk_Node* node) { return Vyk_RAMUtil::COVERED_MARK.In(
 Vyk_RAMExpanderBase::Vyk_RAMExpanderBase(bool registerMode)
     : Vyk_PatternRootExpander("UndefinedName"),
       m_registerMode(registerMode),
-      m_debug(ParamDefGetInt("debug_ram") == 1) {
+      m_debug(Vyk_Param::DEBUG_RAM.Value() == 1) {
     SetName("RAMInference");
     m_element = SetPatternRoot(std::make_unique<Vyk_AnaPatternNode<Vyk_HdlOperator::MemoryElement>>(false, "RAM"));
 }

@@ -20,6 +20,7 @@
 #include "port/vykstring.h"
 #include "util/vykdevice.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
 #include "util/vykutil.h"
 
 #include <unordered_set>
@@ -35,10 +36,8 @@ Port::Message RomMessage(int line) { return Port::Message("Vyk", kSource, line, 
 
 Vyk_PatternErrorCode Refuse(const char* text = "") { return Vyk_PatternErrorCode(false, text); }
 
-bool IsStringProperty(const Vyk_Property* prop) { return prop && prop->GetValueType() == Vyk_Property::STRING; }
-
 bool StringIs(const Vyk_Property* prop, const char* text) {
-    return IsStringProperty(prop) && StrEqualNoCase(prop->GetValue(), text);
+    return prop && prop->GetValueType() == Vyk_Property::STRING && StrEqualNoCase(prop->GetValue(), text);
 }
 
 bool IsOperatorKind(const Vyk_Node* node, int kind) {
@@ -119,7 +118,7 @@ Vyk_ROMExpander::Vyk_ROMExpander(int reduceOnly)
     : Vyk_PatternRootExpander("ROMInference"),
       m_root(SetPatternRoot(std::make_unique<Vyk_AnaPatternNode<Op::MuxCompact>>(false, "MUX"))),
       m_reduceOnly(reduceOnly),
-      m_debug(ParamDefGetInt("debug_ram") > 0) {}
+      m_debug(Vyk_Param::DEBUG_RAM.Value() > 0) {}
 
 Vyk_ROMExpander::~Vyk_ROMExpander() = default;
 
@@ -181,7 +180,7 @@ bool HoldsHighImpedance(const std::string& bits) { return bits.find('Z') != std:
 std::string Vyk_ROMExpander::ReadEntry(const Vyk_Edge_Ptr& signal) {
     const std::string text = ConstantBits(signal);
     if (HoldsHighImpedance(text)) {
-        if (ParamDefGetInt("debug_ram") > 0)
+        if (Vyk_Param::DEBUG_RAM.Value() > 0)
             RomMessage(__LINE__).Status(" ROM init of %s has Z chars\n", signal->GetName().c_str());
         return std::string();
     }
@@ -237,7 +236,7 @@ Vyk_PatternErrorCode Vyk_ROMExpander::Accept(Op::MuxCompact* mux) {
     }
     if (m_reduceOnly) {
         ReduceMux();
-        if (ParamDefGetInt("reduce_rom_dont_care") != 0) {
+        if (Vyk_Param::REDUCE_ROM_DONT_CARE.IsOn()) {
             const unsigned keep = ComputeDontCareReduction();
             if (keep != 0) mux->AddPropertyInt32(Vyk_Prop::RTL_MUX_REDUCED, static_cast<int32_t>(keep));
         }

@@ -8,6 +8,7 @@
 #include "port/vykstring.h"
 #include "util/vykdevice.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
 #include "util/vykutil.h"
 
 namespace Op = Vyk_HdlOperator;
@@ -73,7 +74,7 @@ bool Vyk_ROMExpander::ReduceMux() {
     if (!mux || mux->GetNbInputs() <= 4) return false;
     const Vyk_Edge_Ptr output = mux->GetOutput();
     if (!output || output->GetNbDstPorts() == 0 || !FeedsRegister(output.get())) return false;
-    if (ParamDefGetInt("rom_mux_reduce") == 0) return false;
+    if (!Vyk_Param::ROM_MUX_REDUCE.IsOn()) return false;
     const int boundary = FindRepeatBoundary(m_entries);
     if (boundary == 0 || !IsPlainNonZero(m_entries[static_cast<size_t>(boundary)])) return false;
     if (m_debug) DumpBlock(mux->GetBlock(), "rom_mux_reduce.g");

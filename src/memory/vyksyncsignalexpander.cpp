@@ -15,6 +15,8 @@
 #include "port/vykmsg.h"
 #include "sequential/fsm/vykfsmcefilter.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
+#include "util/vykrunparam.h"
 #include "util/vykrunvalue.h"
 #include "utility/graph/vykffloopbackutil.h"
 #include "utility/macrogen/vykregisterutil.h"
@@ -33,9 +35,8 @@ const char* const kRevision = "$Revision: 1.1 $";
 
 // Shared by the four extractors for the blocks of a run.
 Vyk_RunValue<int> s_nameCounter(Vyk_RunMoment::FLOW_RUN, 0);
-// use_ce_mark and ce_oldfanout, -2 while not read in this run.
-Vyk_RunValue<int> s_useCeMark(Vyk_RunMoment::FLOW_RUN, -2);
-Vyk_RunValue<int> s_oldFanout(Vyk_RunMoment::FLOW_RUN, -2);
+Vyk_RunParam s_useCeMark(Vyk_RunMoment::FLOW_RUN, Vyk_Param::USE_CE_MARK);
+Vyk_RunParam s_oldFanout(Vyk_RunMoment::FLOW_RUN, Vyk_Param::CE_OLDFANOUT);
 
 // A tree deeper than this keeps its deeper branches as data.
 const int kMaxWalkDepth = 2048;
@@ -51,14 +52,6 @@ Op::MuxCompact* MuxSource(const Vyk_Edge* signal) {
 bool HasCombLoop(const Vyk_Node* node) { return Vyk_Prop::COMB_LOOP.In(node); }
 
 bool IsKept(const Vyk_Edge* signal) { return Vyk_IsKeptSignal(signal); }
-
-int KeptParam(const char* name, int& cache, int negativeValue) {
-    if (cache == -2) {
-        cache = ParamDefGetInt(name);
-        if (cache < 0) cache = negativeValue;
-    }
-    return cache;
-}
 
 // Any character but '0' and '1' reads as an unknown bit: a control value
 // may take it as either value, whichever way the constant was written. A
@@ -456,7 +449,7 @@ bool Vyk_SyncSignalExpander::ConstMatches(const Vyk_Edge_Ptr& signal, char a, ch
 Vyk_SyncRstExpander::Vyk_SyncRstExpander() : Vyk_SyncSignalExpander("SyncRstExpander") { BuildPattern(); }
 Vyk_SyncRstExpander::~Vyk_SyncRstExpander() = default;
 
-bool Vyk_SyncRstExpander::AllowMuxSplit() const { return ParamDefGetInt("split_mux_rst") == 1; }
+bool Vyk_SyncRstExpander::AllowMuxSplit() const { return Vyk_Param::SPLIT_MUX_RST.IsOn(); }
 
 std::string Vyk_SyncRstExpander::EnableSyncPort(Vyk_MacroInstanceGen::RegisterSpec& spec) {
     spec.polReset = Vyk_MacroBas::POL_HIGH;
@@ -481,7 +474,7 @@ Vyk_Edge_Ptr Vyk_SyncRstExpander::WalkSelector(Op::MuxCompact* mux, Vyk_Port* pi
 Vyk_SyncSetExpander::Vyk_SyncSetExpander() : Vyk_SyncSignalExpander("SyncSetExpander") { BuildPattern(); }
 Vyk_SyncSetExpander::~Vyk_SyncSetExpander() = default;
 
-bool Vyk_SyncSetExpander::AllowMuxSplit() const { return ParamDefGetInt("split_mux_set") == 1; }
+bool Vyk_SyncSetExpander::AllowMuxSplit() const { return Vyk_Param::SPLIT_MUX_SET.IsOn(); }
 
 std::string Vyk_SyncSetExpander::EnableSyncPort(Vyk_MacroInstanceGen::RegisterSpec& spec) {
     spec.polSet = Vyk_MacroBas::POL_HIGH;
@@ -519,7 +512,7 @@ bool Vyk_SyncCstExpander::Generate() {
     return done;
 }
 
-bool Vyk_SyncCstExpander::AllowMuxSplit() const { return ParamDefGetInt("split_mux_cst") == 1; }
+bool Vyk_SyncCstExpander::AllowMuxSplit() const { return Vyk_Param::SPLIT_MUX_CST.IsOn(); }
 
 // A register that feeds a multiplier is left to the multiplier inference.
 bool Vyk_SyncCstExpander::MayExtract() {
@@ -611,8 +604,8 @@ bool Vyk_SyncCeExpander::FeedsBack(const Op::Aggregate* aggregate) const {
 
 bool Vyk_SyncCeExpander::ResolveFanout(Vyk_Port* pin, Op::MuxCompact* mux, bool duplicate) {
     if (!mux || !pin) return false;
-    const bool useMark = KeptParam("use_ce_mark", s_useCeMark, 1) != 0;
-    const bool old = KeptParam("ce_oldfanout", s_oldFanout, 0) != 0;
+    const bool useMark = s_useCeMark.IsOn();
+    const bool old = s_oldFanout.IsOn();
     if (useMark && duplicate && !Vyk_CeTree::IsLoopBack(mux)) return false;
     const Vyk_Edge_Ptr s(pin->GetEdge());
     if (!s) return false;
@@ -620,7 +613,7 @@ bool Vyk_SyncCeExpander::ResolveFanout(Vyk_Port* pin, Op::MuxCompact* mux, bool 
     for (Vyk_Port* reader : s->GetDstPorts())
         if (!reader->GetNode() || !Vyk_CeTree::FF_LOOP_BACK.In(reader->GetNode())) all = false;
     const bool ok = old || all;
-    if (ParamDefGetInt("old_clken_search") != 1 && m_dupCount > kMaxDuplications) return false;
+    if (!Vyk_Param::OLD_CLKEN_SEARCH.IsOn() && m_dupCount > kMaxDuplications) return false;
     if (!ok || !duplicate) return ok;
     const Vyk_Edge_Ptr copy =
         Op::MuxCompact::Create(mux->GetSelectors(), mux->GetMuxInputs(), s->GetSourceInfo(), true);

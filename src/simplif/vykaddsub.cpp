@@ -10,6 +10,8 @@
 #include "port/vykstring.h"
 #include "util/vykbitvector.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
+#include "util/vykrunparam.h"
 
 #include <cstdlib>
 #include <map>
@@ -33,7 +35,7 @@ bool IsArithmetic(const Vyk_Node* node) {
            dynamic_cast<const Vyk_HdlOperator::Minus1*>(node);
 }
 
-bool SharedTrees() { return ParamDefGetInt("simplif_shared_adder_tree") == 1; }
+bool SharedTrees() { return Vyk_Param::SIMPLIF_SHARED_ADDER_TREE.IsOn(); }
 
 bool IsSum(const DomFctTree* n) { return n && n->GetType() == DomFctTree::KIND_OR; }
 bool IsNegation(const DomFctTree* n) { return n && n->GetType() == DomFctTree::KIND_NOT; }
@@ -655,17 +657,10 @@ Vyk_AddSub::Vyk_AddSub() { GetDebugLevel(); }
 Vyk_AddSub::~Vyk_AddSub() = default;
 
 namespace {
-const int kUnread = -1;
-Vyk_RunValue<int> g_debugLevel(Vyk_RunMoment::FLOW_BUILD, kUnread);
+Vyk_RunParam g_debugLevel(Vyk_RunMoment::FLOW_BUILD, Vyk_Param::DEBUG_ADDSUB_INF);
 }  // namespace
 
-int Vyk_AddSub::GetDebugLevel() {
-    if (g_debugLevel == kUnread) {
-        const int value = ParamDefGetInt("debug_addsub_inf");
-        g_debugLevel = value < 0 ? 0 : value;
-    }
-    return g_debugLevel;
-}
+int Vyk_AddSub::GetDebugLevel() { return g_debugLevel.Value(); }
 
 void Vyk_AddSub::CountBits(const Vyk_Edge_Ptr& edge, int& constantBits, int& variableBits) {
     constantBits = 0;

@@ -16,6 +16,7 @@
 #include "port/vykmsg.h"
 #include "port/vykstring.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
 #include "util/vykutil.h"
 
 #include <algorithm>
@@ -29,16 +30,6 @@ const unsigned kNoInstanceReadsFlag = 1u << 27;
 
 const Vyk_StatusWriter Status(kSource, __LINE__, "");
 
-std::string StringProperty(const Vyk_Edge* edge, const Vyk_PropertyDecl& declared) {
-    const Vyk_Property* property = declared.In(edge);
-    return property && property->GetValueType() == Vyk_Property::STRING ? property->GetPropertyString() : "";
-}
-
-int IntProperty(const Vyk_Edge* edge, const Vyk_PropertyDecl& declared, int otherwise) {
-    const Vyk_Property* property = declared.In(edge);
-    return property ? property->GetPropertyInt32() : otherwise;
-}
-
 // The memory's initial contents, words from its left bound; empty without.
 // A memory that only a constant drives holds that constant.
 std::string InitialText(const Vyk_Edge* memory, bool readOnly) {
@@ -48,7 +39,9 @@ std::string InitialText(const Vyk_Edge* memory, bool readOnly) {
     }
     const Vyk_HdlInfo* info = memory->GetHdlInfo();
     if (info && info->HasDefaultValue()) return Vyk_RAMUtil::ConstToString(info->GetDefaultValue());
-    return StringProperty(memory, Vyk_Prop::INIT);
+    std::string text;
+    Vyk_Prop::INIT.TextValue(memory, &text);
+    return text;
 }
 
 char KnownBit(char c) { return c == '1' ? '1' : '0'; }
@@ -236,7 +229,7 @@ bool Vyk_AsymetricRamChecker::HasWritesFromSeveralProcesses() const {
     const Vyk_HierBlock* block = memory ? memory->GetBlock() : nullptr;
     const Vyk_Property* arch = Vyk_Prop::ARCH_NAME.In(block);
     if (!arch || arch->GetValueType() != Vyk_Property::STRING || arch->GetPropertyString().empty()) return false;
-    if (IntProperty(memory, Vyk_Prop::IS_VARIABLE, 0) == 1 || m_writeCollector.GetPorts().size() < 2) return false;
+    if (Vyk_Prop::IS_VARIABLE.Integer(memory, 0) == 1 || m_writeCollector.GetPorts().size() < 2) return false;
     long process = -1;
     for (const auto& entry : m_writeCollector.GetPorts()) {
         const Vyk_Edge_Ptr firstPart = entry.first.addressParts.empty() ? Vyk_Edge_Ptr() : entry.first.addressParts[0];
@@ -257,7 +250,8 @@ bool Vyk_AsymetricRamChecker::HasWritesFromSeveralProcesses() const {
 bool Vyk_AsymetricRamChecker::WorthARam(Vyk_RAMUtil& ram) const {
     Vyk_Edge* memory = m_writeCollector.GetMemory();
     if (ram.IsExtractDisabled(memory)) return false;
-    const std::string style = StringProperty(memory, Vyk_Prop::RAM_STYLE);
+    std::string style;
+    Vyk_Prop::RAM_STYLE.TextValue(memory, &style);
     if (FirstKeyAddressWidth() <= 2 && ram.GetOrigWidth() <= 3 && (style.empty() || StrEqualNoCase(style, "auto")))
         return false;
     return !(IsReadOnly() && ram.GetOrigDepth() <= 3);
@@ -267,13 +261,13 @@ bool Vyk_AsymetricRamChecker::Check(Vyk_Edge* memory, Vyk_HierBlock* block) {
     m_pairs.clear();
     m_portKeys.clear();
     CollectGroups(memory, block);
-    if (ParamDefGetInt("debug_ram") > 1) {
+    if (Vyk_Param::DEBUG_RAM.Value() > 1) {
         Status("Asymetric Ram inference. Initial condition:\n");
         m_writeCollector.Report();
         m_readCollector.Report();
     }
     bool built = false;
-    if (m_writeCollector.HasModelledShape() && IntProperty(memory, Vyk_Prop::IS_VARIABLE, 0) != 1 &&
+    if (m_writeCollector.HasModelledShape() && Vyk_Prop::IS_VARIABLE.Integer(memory, 0) != 1 &&
         EveryElementFiled(memory) && FormPairs())
         built = BuildRam(memory);
     m_pairs.clear();
@@ -410,7 +404,7 @@ void Vyk_AsymetricRamChecker::DisconnectOldWrites() const {
 Vyk_RAMUtilAsymetric::Vyk_RAMUtilAsymetric(const Vyk_AsymetricRamChecker& checker, Vyk_Edge* memory, int origDepth)
     : m_checker(checker) {
     SetMemory(memory);
-    SetOrigWidth(IntProperty(memory, Vyk_Prop::ORIG_WIDTH, 0));
+    SetOrigWidth(Vyk_Prop::ORIG_WIDTH.Integer(memory, 0));
     SetDepth(origDepth, 0);
     m_initWords = checker.BuildInitialWords();
 }

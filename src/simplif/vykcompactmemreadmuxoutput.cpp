@@ -5,6 +5,7 @@
 #include "netlist/vykport.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
 #include "util/vykutil.h"
 
 using namespace Vyk_HdlOperator;
@@ -103,7 +104,7 @@ bool Vyk_ReadMuxOutputMatch::MatchAggregateRun() {
 }
 
 void Vyk_ReadMuxOutputMatch::CompactReadOutputSlice() {
-    const bool debug = ParamDefGetInt("debug_ram") > 0;
+    const bool debug = Vyk_Param::DEBUG_RAM.Value() > 0;
     const Vyk_Edge_Ptr data = m_read->GetDataOutput();
     if (debug) {
         Status("On Memory Link " + m_memory->GetName() + " Read output \n");
@@ -135,7 +136,6 @@ void Vyk_ReadMuxOutputMatch::CompactReadOutputSlice() {
 
 void CompactMemoryReadMuxOutput(Vyk_Edge* memory, Vyk_HierBlock* block) {
     if (!memory) return;
-    ParamDefGetInt("debug_ram");
     const std::vector<Vyk_Port*> readers = memory->GetDstPorts();
     for (Vyk_Port* port : readers) {
         auto* read = dynamic_cast<MemoryRead*>(port->GetNode());

@@ -15,6 +15,8 @@
 #include "port/vykmsg.h"
 #include "port/vykstring.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
+#include "util/vykrunparam.h"
 #include "util/vykrunvalue.h"
 #include "util/vykutil.h"
 
@@ -57,13 +59,6 @@ char InitCharAt(const std::string& text, const DataGeometry& data, long p) {
 const Vyk_HdlOperator::Const* ConstDriver(const Vyk_Edge_Ptr& edge) {
     return edge ? dynamic_cast<const Vyk_HdlOperator::Const*>(Vyk_HdlOperator::Base::SingleDriver(edge.get()))
                 : nullptr;
-}
-
-bool StringProperty(const Vyk_Edge_Ptr& edge, const Vyk_PropertyDecl& declared, std::string& value) {
-    const Vyk_Property* property = declared.In(edge);
-    if (!property || property->GetValueType() != Vyk_Property::STRING) return false;
-    value = property->GetValue();
-    return true;
 }
 
 // The bit is followed through concatenations in a loop: a chain of them
@@ -149,7 +144,7 @@ bool IsZeroOrOne(char c) { return c == '0' || c == '1'; }
 bool Vyk_ConstRegSimplif::GetInitText(const Vyk_HdlOperator::Dffrs* reg, std::string& text, bool* fromProperty) {
     const Vyk_Edge_Ptr output = reg->GetOutput();
     if (!output) return false;
-    if (StringProperty(output, Vyk_Prop::INIT, text)) {
+    if (Vyk_Prop::INIT.TextValue(output.get(), &text)) {
         if (fromProperty) *fromProperty = true;
         return true;
     }
@@ -189,8 +184,8 @@ bool Vyk_ConstRegSimplif::IsCandidate(const Vyk_HdlOperator::Dffrs* reg, char v,
     std::string text;
     if (GetInitText(reg, text) && InitCharAt(text, geometry, p) != v) return false;
     std::string safe;
-    if (StringProperty(output, Vyk_Prop::SAFE_IMPLEMENTATION, safe) && StrIsYesOrTrue(safe) &&
-        StringProperty(output, Vyk_Prop::SAFE_RECOVERY_STATE, text) && InitCharAt(text, geometry, p) != v)
+    if (Vyk_Prop::SAFE_IMPLEMENTATION.TextValue(output.get(), &safe) && StrIsYesOrTrue(safe) &&
+        Vyk_Prop::SAFE_RECOVERY_STATE.TextValue(output.get(), &text) && InitCharAt(text, geometry, p) != v)
         return false;
     return !Vyk_IsKeptSignal(output);
 }
@@ -432,18 +427,11 @@ bool IsAllUnknown(const std::string& text) { return !text.empty() && text.find_f
 
 // The widest register whose bits are tried one by one: read at the first
 // register of a run.
-const int kUnread = -1;
-Vyk_RunValue<int> g_splitWidthLimit(Vyk_RunMoment::FLOW_RUN, kUnread);
+Vyk_RunParam g_splitWidthLimit(Vyk_RunMoment::FLOW_RUN, Vyk_Param::WIDTH_BUS_MAX_TO_TRY_SPLIT_CLEAN);
 
-int SplitWidthLimit() {
-    if (g_splitWidthLimit == kUnread) {
-        const int value = ParamDefGetInt("width_bus_max_to_try_split_clean");
-        g_splitWidthLimit = value < 0 ? 128 : value;
-    }
-    return g_splitWidthLimit;
-}
+int SplitWidthLimit() { return g_splitWidthLimit.Value(); }
 
-bool TraceTrees() { return ParamDefGetInt("dbg_cst_loop_back_ff") == 1; }
+bool TraceTrees() { return Vyk_Param::DBG_CST_LOOP_BACK_FF.IsOn(); }
 
 const Vyk_StatusWriter Status(kLoopSource, __LINE__, kLoopRevision);
 

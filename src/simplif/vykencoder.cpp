@@ -10,6 +10,8 @@
 #include "patterns/vykhdllogicop2tree.h"
 #include "simplif/vyklowbits.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
+#include "util/vykrunparam.h"
 #include "util/vykrunvalue.h"
 #include "utility/mux/vykselectorlogic.h"
 
@@ -64,22 +66,11 @@ bool IsDense(int bits, size_t count) {
     return span - static_cast<int64_t>(count) < span / 2;
 }
 
-int CachedParam(const char* name, int fallback, int& cache, bool& read) {
-    if (!read) {
-        const int value = ParamDefGetInt(name);
-        cache = value < 0 ? fallback : value;
-        read = true;
-    }
-    return cache;
-}
+Vyk_RunParam g_sizeMin(Vyk_RunMoment::FLOW_RUN, Vyk_Param::ENCODE2MUX_SIZEMIN);
+Vyk_RunParam g_startValueMax(Vyk_RunMoment::FLOW_RUN, Vyk_Param::ENCODE2MUX_STARTVALUEMAX);
 
-Vyk_RunValue<bool> g_sizeMinRead(Vyk_RunMoment::FLOW_RUN, false);
-Vyk_RunValue<int> g_sizeMin(Vyk_RunMoment::FLOW_RUN, 4);
-Vyk_RunValue<bool> g_startValueMaxRead(Vyk_RunMoment::FLOW_RUN, false);
-Vyk_RunValue<int> g_startValueMax(Vyk_RunMoment::FLOW_RUN, 1);
-
-int SizeMin() { return CachedParam("Encode2Mux_SizeMin", 4, g_sizeMin, g_sizeMinRead); }
-int StartValueMax() { return CachedParam("Encode2Mux_StartValueMax", 1, g_startValueMax, g_startValueMaxRead); }
+int SizeMin() { return g_sizeMin.Value(); }
+int StartValueMax() { return g_startValueMax.Value(); }
 
 // A one-dimensional bit vector the rules may slice and split into bits.
 bool IsPlainBitVector(const Vyk_HdlType& type) {
@@ -350,7 +341,7 @@ bool Vyk_Encoder::AssignDontCareInputs(Vyk_HdlOperator::Encoder* op, bool& rewir
         if (!logic.IsAlwaysOne(SelectorsOf(op))) return false;
         return ReplaceOutput(op, counts.empty() ? dontCare : counts.begin()->first);
     }
-    if (ParamDefGetInt("do_not_optimize_small_dc") > 0) return false;
+    if (Vyk_Param::DO_NOT_OPTIMIZE_SMALL_DC.IsOn()) return false;
 
     auto frequent = counts.begin();
     for (auto it = counts.begin(); it != counts.end(); ++it)
@@ -446,7 +437,7 @@ bool Vyk_Encoder::SplitEncoderToMux(Vyk_HdlOperator::Encoder* op) {
 bool Vyk_Encoder::BuildCompareMux(Vyk_HdlOperator::Encoder* op, const Vyk_Edge_Ptr& bus,
                                   const Vyk_EncoderValueMap& values, const Vyk_Edge_Ptr& defaultInput,
                                   bool recodingAllowed) {
-    if (ParamDefGetInt("wide_2_compactmux") == 0 || values.empty()) return false;
+    if (!Vyk_Param::WIDE_2_COMPACTMUX.IsOn() || values.empty()) return false;
     const long width = Vyk_HdlType::WidthOf(bus);
     const Vyk_Edge_Ptr output = op->GetOutput();
     const int64_t largest = values.rbegin()->first;

@@ -10,6 +10,7 @@
 #include "simplif/vykencoder.h"
 #include "util/vykdevice.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
 #include "util/vykutil.h"
 
 #include <algorithm>
@@ -26,7 +27,7 @@ const char* const kRevision = "$Revision: 1.1 $";
 // Ranges wider than this are not expanded into single values.
 const int64_t kMaxRangeSpan = 2048;
 
-bool DebugOn() { return ParamDefGetInt("encoder_range") > 0; }
+bool DebugOn() { return Vyk_Param::ENCODER_RANGE.IsOn(); }
 
 const Vyk_StatusWriter Status(kSource, __LINE__, kRevision);
 

@@ -7,6 +7,7 @@
 #include "netlist/vykproperty.h"
 #include "simplif/vykmuxbasicutil.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
 #include "utility/graph/vykffloopbackutil.h"
 #include "utility/graph/vykrtlvisitor.h"
 #include "utility/mux/vykmuxbasictree.h"
@@ -46,7 +47,7 @@ Vyk_Visitor::Status Vyk_MuxBasic::SimplifyContext(Op::MuxCompact* mux, Vyk_RTLVi
 Vyk_Visitor::Status Vyk_MuxBasic::SimplifyRecode(Op::MuxCompact* mux, Vyk_RTLVisitor* visitor) {
     if (!mux || !mux->GetOutput() || !HasFullInputList(mux)) return Vyk_Visitor::FAILURE;
     if (m_regroupSharedSelectors && RegroupSharedSelectors(mux)) return Vyk_Visitor::SUCCESS;
-    if (ParamDefGetInt("mux_assign_dc") == 1) AssignDontCares(mux);
+    if (Vyk_Param::MUX_ASSIGN_DC.IsOn()) AssignDontCares(mux);
     if (Vyk_HierBlock* block = mux->GetBlock()) {
         if (!kCeMuxMarked.In(block)) {
             MarkClockEnableTrees(block);

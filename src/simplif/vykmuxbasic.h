@@ -20,6 +20,7 @@
 #include "netlist/vykedge.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykvisitor.h"
+#include "util/vykrunparam.h"
 #include "util/vykrunvalue.h"
 
 #include <cstdint>
@@ -91,7 +92,7 @@ private:
     std::unordered_set<const Vyk_Node*> m_dontCaresTied;
     int m_regroupSharedSelectors;
 
-    static Vyk_RunValue<int> s_recodingMode;
+    static Vyk_RunParam s_recodingMode;
 };
 
 // Inputs under a selector level: a subtree whose only real value is one

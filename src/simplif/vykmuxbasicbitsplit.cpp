@@ -6,6 +6,7 @@
 #include "netlist/vykport.h"
 #include "simplif/vykmuxbasicutil.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
 #include "utility/mux/vykmuxbasictree.h"
 
 #include <algorithm>
@@ -23,7 +24,7 @@ int KindOf(const Vyk_Node* node) {
 }  // namespace
 
 bool SplitToBitMuxes(Op::MuxCompact* mux) {
-    if (ParamDefGetInt("basicmux_split2bitmux") == 0) return false;
+    if (!Vyk_Param::BASICMUX_SPLIT2BITMUX.IsOn()) return false;
     const Vyk_Edge_Ptr output = mux->GetOutput();
     if (!output || output->GetHdlType().GetCardinalityStatic() < 2 || !HasFullInputList(mux)) return false;
     const std::vector<Vyk_Edge_Ptr> inputs = mux->GetMuxInputs();

@@ -4,6 +4,7 @@
 
 #include "simplif/vykmuxbasicutil.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
 #include "utility/mux/vykmuxbasictree.h"
 
 #include <algorithm>
@@ -80,7 +81,7 @@ void Vyk_MuxBasic::AssignDontCares(Op::MuxCompact* mux) {
     }
     if (dontCares.empty()) return;
     Vyk_Edge_Ptr target = zero;
-    if (!target && one && ParamDefGetInt("mux_assign_dc_2_1") == 1) target = one;
+    if (!target && one && Vyk_Param::MUX_ASSIGN_DC_2_1.IsOn()) target = one;
     if (target) {
         for (Vyk_Port* port : dontCares)
             if (PortSignal(port)->GetHdlType().GetCardinalityStatic() == target->GetHdlType().GetCardinalityStatic())

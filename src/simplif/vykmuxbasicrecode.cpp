@@ -5,6 +5,7 @@
 
 #include "simplif/vykmuxbasicutil.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
 #include "utility/mux/vykmuxbasictree.h"
 
 #include <iterator>
@@ -12,10 +13,10 @@
 namespace Op = Vyk_HdlOperator;
 using namespace VykMuxBasicUtil;
 
-Vyk_RunValue<int> Vyk_MuxBasic::s_recodingMode(Vyk_RunMoment::FLOW_RUN, -1);
+Vyk_RunParam Vyk_MuxBasic::s_recodingMode(Vyk_RunMoment::FLOW_RUN, Vyk_Param::NEWSEUIL2RECODE);
 
 bool Vyk_MuxBasic::PassesRecodingTest(size_t n, size_t d) {
-    switch (s_recodingMode) {
+    switch (s_recodingMode.Value()) {
     case 1: return n > 16 ? d <= n / 2 : d < n / 4;
     case 2: return n > 32 ? d <= n / 2 + 1 : d < n / 4;
     case 3: return true;
@@ -80,10 +81,7 @@ Vyk_Edge_Ptr BuildPriorityChain(const std::vector<Vyk_Edge_Ptr>& selectors, cons
 }
 
 bool Vyk_MuxBasic::RecodeSelectors(Op::MuxCompact* mux, bool allowRebuild) {
-    if (s_recodingMode < 0) {
-        s_recodingMode = ParamDefGetInt("newseuil2recode");
-        if (s_recodingMode < 0) s_recodingMode = 2;
-    }
+    s_recodingMode.Value();
     const Vyk_Edge_Ptr output = mux ? mux->GetOutput() : Vyk_Edge_Ptr();
     if (!HasReaderAndSource(output) || !HasFullInputList(mux)) return false;
     const std::vector<Vyk_Edge_Ptr> selectors = mux->GetSelectors();

@@ -6,6 +6,7 @@
 #include "netlist/vykhdltype.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 
 std::vector<std::string> Vyk_BitPortNames(const std::string& busName, const Vyk_HdlType& type,
@@ -39,8 +40,8 @@ std::vector<std::string> Vyk_BitPortNames(const std::string& busName, const Vyk_
 std::string Vyk_BitPortDelimiters(const Vyk_Graph& busLevel, const Vyk_Graph& bitLevel, const std::string& given) {
     if (given.size() == 2) return given;
     for (const Vyk_Graph* graph : {&bitLevel, &busLevel}) {
-        const Vyk_Property* setting = graph->GetProperty("bus_delimiter");
-        if (setting && setting->GetValue().size() == 2) return setting->GetValue();
+        const std::string setting = Vyk_Prop::BUS_DELIMITER.Text(graph);
+        if (setting.size() == 2) return setting;
     }
     return std::string{Vyk_BusInfo::GetLeftDelim(), Vyk_BusInfo::GetRightDelim()};
 }

@@ -3,6 +3,7 @@
 #include "equivalence/vykevalstate.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 
 #include <map>
@@ -14,7 +15,9 @@ using namespace Vyk_HdlOperator;
 std::vector<const MemoryElement*> EarlierVariableWrites(const MemoryRead& read) {
     std::vector<const MemoryElement*> writes;
     const Vyk_Edge_Ptr memory = read.GetMemoryInput();
-    const Vyk_Property* variable = memory ? memory->GetProperty("IS_VARIABLE", 1) : nullptr;
+    // Only a number marks a variable, as the forwarding that reads it
+    // (memory/vykmemoryvariablelogicbuilder) takes it: a text does not.
+    const Vyk_Property* variable = Vyk_Prop::IS_VARIABLE.In(memory);
     if (!variable || variable->GetValueType() != Vyk_Property::INT32 || variable->GetPropertyInt32() != 1 ||
         read.GetProcessId() <= 0)
         return writes;

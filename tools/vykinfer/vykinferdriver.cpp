@@ -6,6 +6,7 @@
 #include "flow/vykbasicflow.h"
 #include "netlist/vykbusinfo.h"
 #include "netlist/vykgraph.h"
+#include "netlist/vykproperties.h"
 #include "netlisttext/vyknetlistreader.h"
 #include "netlisttext/vyknetlistwriter.h"
 #include "netlisttext/vykoutputfile.h"
@@ -15,6 +16,7 @@
 #include "util/vykcstrmgr.h"
 #include "util/vykdevice.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
 #include "vykinferoptions.h"
 #include "vykinfersettings.h"
 #include "vyksignaldefaults.h"
@@ -297,11 +299,9 @@ std::unique_ptr<Vyk_Graph> ReadNetlist(const std::string& input) {
 // A netlist's "set bus_delimiter" (two characters, the reader checks) is the
 // switch's value unless the command line gave one.
 void ApplyGraphSettings(const Vyk_Graph& graph) {
-    int number = 0, origin = 0;
-    if (!CstrMgr::LookupCmdLineSwitch("bus_delimiter", &number, &origin)) return;
-    if (CstrMgr::IsCmdLineSwitchSet(number, origin)) return;
-    if (const Vyk_Property* delimiter = graph.GetProperty("bus_delimiter"))
-        CstrMgr::SetCmdLineSwitch(number, origin, delimiter->GetPropertyString().c_str());
+    if (Vyk_Param::BUS_DELIMITER.IsSet()) return;
+    const std::string delimiter = Vyk_Prop::BUS_DELIMITER.Text(&graph);
+    if (!delimiter.empty()) CstrMgr::SetCmdLineSwitchByName(Vyk_Param::BUS_DELIMITER.Name(), delimiter.c_str());
 }
 
 // The written netlist says which bus delimiters its names were made with
@@ -309,10 +309,10 @@ void ApplyGraphSettings(const Vyk_Graph& graph) {
 // format's own "<>" needs no word.
 void RecordBusDelimiters(Vyk_Graph& graph) {
     const std::string inForce{Vyk_BusInfo::GetLeftDelim(), Vyk_BusInfo::GetRightDelim()};
-    const Vyk_Property* setting = graph.GetProperty("bus_delimiter");
-    if (setting ? setting->GetValue() == inForce : inForce == "<>") return;
-    graph.RemoveProperty("bus_delimiter");
-    graph.AddPropertyString("bus_delimiter", inForce);
+    const std::string given = Vyk_Prop::BUS_DELIMITER.Text(&graph);
+    if (given.empty() ? inForce == "<>" : given == inForce) return;
+    graph.RemoveProperty(Vyk_Prop::BUS_DELIMITER.Name());
+    graph.AddPropertyString(Vyk_Prop::BUS_DELIMITER.Name(), inForce);
 }
 
 bool WriteNetlist(const Vyk_Graph& graph, const std::string& output) {

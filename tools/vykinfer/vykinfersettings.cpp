@@ -2,6 +2,7 @@
 
 #include "netlist/vykpropertydecl.h"
 #include "util/vykparam.h"
+#include "util/vykparamdecl.h"
 #include "util/vykutil.h"
 
 #include <algorithm>
@@ -11,124 +12,21 @@ namespace {
 
 typedef Vyk_InferSettings S;
 
-// The parameters, grouped by the part of inference that reads them.
-const S::Entry kParameters[] = {
-    // The flow, its step sets and the clean walk.
-    {"Dbg_Vyk_BasicStep", S::PARAMETER, S::INTEGER},
-    {"Prof_Vyk_BasicStep", S::PARAMETER, S::INTEGER},
-    {"VYK_VERIFIC_CHECK", S::PARAMETER, S::INTEGER},
-    {"rtl_merge", S::PARAMETER, S::INTEGER},
-    {"merge_basicstep", S::PARAMETER, S::INTEGER},
-    {"clean_max_complexity", S::PARAMETER, S::INTEGER},
-    {"dbg_rtl_simplif", S::PARAMETER, S::INTEGER},
-    // The pattern engine.
-    {"Dbg_Vyk_PatternEngine", S::PARAMETER, S::INTEGER},
-    {"allow_all_patterns_msg", S::PARAMETER, S::INTEGER},
-    {"allow_FsmInference_msg", S::PARAMETER, S::INTEGER},
-    // Gates of the simplification and basic inference step sets.
-    {"simplif_fact", S::PARAMETER, S::INTEGER},
-    {"simplif_dffrs", S::PARAMETER, S::INTEGER},
-    {"simplif_muxcompact_context", S::PARAMETER, S::INTEGER},
-    {"equivalent_DC_muxes", S::PARAMETER, S::INTEGER},
-    {"simplif_muxcompact_recode", S::PARAMETER, S::INTEGER},
-    {"simplif_convbuffer", S::PARAMETER, S::INTEGER},
-    {"simplif_unary_to_slice", S::PARAMETER, S::INTEGER},
-    {"simplif_plus2", S::PARAMETER, S::INTEGER},
-    {"simplif_mux_const_slice", S::PARAMETER, S::INTEGER},
-    {"simplif_encoder", S::PARAMETER, S::INTEGER},
-    {"simplif_addsub", S::PARAMETER, S::INTEGER},
-    {"simplif_comparators", S::PARAMETER, S::INTEGER},
-    {"simplif_tri", S::PARAMETER, S::INTEGER},
-    {"simplif_multsign", S::PARAMETER, S::INTEGER},
-    {"simplif_ram", S::PARAMETER, S::INTEGER},
-    {"basicmux_split2bitmux", S::PARAMETER, S::INTEGER},
-    {"if2compact_simplification", S::PARAMETER, S::INTEGER},
-    {"mux_reorder_simplif", S::PARAMETER, S::INTEGER},
-    {"async_optimize", S::PARAMETER, S::INTEGER},
-    {"extract_sync_control", S::PARAMETER, S::INTEGER},
-    {"multiple_fsm_extract", S::PARAMETER, S::INTEGER},
-    {"ce_extraction", S::PARAMETER, S::INTEGER},
-    {"muxtreeanalysis", S::PARAMETER, S::INTEGER},
-    {"rs_founder", S::PARAMETER, S::INTEGER},
-    // Operator macro inference.
-    {"size_min_to_infer_mux", S::PARAMETER, S::INTEGER},
-    {"width_bus_max_to_infere_small_muxes", S::PARAMETER, S::INTEGER},
-    {"debug_trst", S::PARAMETER, S::INTEGER},
-    // Equivalent-operator factorization.
-    {"max_fact_iteration", S::PARAMETER, S::INTEGER},
-    // Memory inference.
-    {"debug_ram", S::PARAMETER, S::INTEGER},
-    {"reduce_ram", S::PARAMETER, S::INTEGER},
-    {"DebugQuorel", S::PARAMETER, S::INTEGER},
-    {"smartromfilter", S::PARAMETER, S::INTEGER},
-    {"rom_mux_reduce", S::PARAMETER, S::INTEGER},
-    {"reduce_rom_dont_care", S::PARAMETER, S::INTEGER},
-    // State machine extraction.
-    {"fsm_max_paths", S::PARAMETER, S::INTEGER},
-    {"fsm_minimize_max_in", S::PARAMETER, S::INTEGER},
-    {"fsm_minimize_max_pterm", S::PARAMETER, S::INTEGER},
-    {"extractfsmoutput_filter", S::PARAMETER, S::INTEGER},
-    {"dbgFSMOutputMuxAborber", S::PARAMETER, S::INTEGER},
-    // Register control and the logic-network bridge.
-    {"split_mux_rst", S::PARAMETER, S::INTEGER},
-    {"split_mux_set", S::PARAMETER, S::INTEGER},
-    {"split_mux_cst", S::PARAMETER, S::INTEGER},
-    {"syncce_fsm_filter", S::PARAMETER, S::INTEGER},
-    {"use_ce_mark", S::PARAMETER, S::INTEGER},
-    {"ce_oldfanout", S::PARAMETER, S::INTEGER},
-    {"old_clken_search", S::PARAMETER, S::INTEGER},
-    {"debug_ce_tree", S::PARAMETER, S::INTEGER},
-    {"aysnc_optimize_dbg", S::PARAMETER, S::INTEGER},
-    {"async_to_sync", S::PARAMETER, S::INTEGER},
-    {"debug", S::PARAMETER, S::INTEGER},
-    {"max_concat_inputs_async_ctrls", S::PARAMETER, S::INTEGER},
-    {"rewrite_op_cmd", S::PARAMETER, S::TEXT},
-    // Multiplexer and logic restructuring.
-    {"newseuil2recode", S::PARAMETER, S::INTEGER},
-    {"mux_assign_dc", S::PARAMETER, S::INTEGER},
-    {"mux_assign_dc_2_1", S::PARAMETER, S::INTEGER},
-    {"old_mux_simplif", S::PARAMETER, S::INTEGER},
-    {"max_mux_inputs_collapse", S::PARAMETER, S::INTEGER},
-    {"max_mux_inputs_reorder", S::PARAMETER, S::INTEGER},
-    // Not read (docs/logic.md); accepted since a driver's file may set it.
-    {"mux_remove_default", S::PARAMETER, S::INTEGER},
-    {"dbgMuxReorder", S::PARAMETER, S::INTEGER},
-    {"dbgMuxReorderGraph", S::PARAMETER, S::INTEGER},
-    {"muxcompact_refuse_bothselandinput", S::PARAMETER, S::INTEGER},
-    {"muxcompact_refuse_moreselthaninputs", S::PARAMETER, S::INTEGER},
-    {"muxcompact_refuse_constinput", S::PARAMETER, S::INTEGER},
-    {"traverse_multi_fanout_xor_fact", S::PARAMETER, S::INTEGER},
-    {"dbg_xor_fact", S::PARAMETER, S::TEXT},
-    // The RTL simplification rules.
-    {"debug_addsub_inf", S::PARAMETER, S::INTEGER},
-    {"simplif_shared_adder_tree", S::PARAMETER, S::INTEGER},
-    {"do_not_optimize_small_dc", S::PARAMETER, S::INTEGER},
-    {"Encode2Mux_SizeMin", S::PARAMETER, S::INTEGER},
-    {"Encode2Mux_StartValueMax", S::PARAMETER, S::INTEGER},
-    {"wide_2_compactmux", S::PARAMETER, S::INTEGER},
-    {"encoder_range", S::PARAMETER, S::INTEGER},
-    {"dbg_cst_loop_back_ff", S::PARAMETER, S::INTEGER},
-    {"width_bus_max_to_try_split_clean", S::PARAMETER, S::INTEGER},
-    // Resource sharing.
-    {"one_operation_rs", S::PARAMETER, S::INTEGER},
-    // Bus-to-bit conversion.
-    {"new_style_bus_2_bit", S::PARAMETER, S::INTEGER},
-    {"min_aggregate_bus_size_for_forwarding", S::PARAMETER, S::INTEGER},
-    {"generatecore", S::PARAMETER, S::INTEGER},
+S::Kind KindOf(const Vyk_ParamDecl& declared) {
+    switch (declared.GetStore()) {
+    case Vyk_ParamDecl::Store::DEBUG_SWITCH: return S::DEBUG_SWITCH;
+    case Vyk_ParamDecl::Store::COMMAND_LINE_SWITCH: return S::COMMAND_LINE_SWITCH;
+    default: return S::PARAMETER;
+    }
+}
 
-    // Debug switches.
-    {"dump_rtl_view", S::DEBUG_SWITCH, S::INTEGER},
-    {"dump_infered_graph", S::DEBUG_SWITCH, S::INTEGER},
-    {"basic_inf_cpu_details", S::DEBUG_SWITCH, S::INTEGER},
-    {"dot_fsm", S::DEBUG_SWITCH, S::INTEGER},
-    {"force_adders_sign", S::DEBUG_SWITCH, S::INTEGER},
-    {"muxtree_display", S::DEBUG_SWITCH, S::INTEGER},
-    {"activate_rs", S::DEBUG_SWITCH, S::INTEGER},
-    {"dbg_rs", S::DEBUG_SWITCH, S::INTEGER},
-
-    // Command-line switches (see CstrMgr::LookupCmdLineSwitch).
-    {"bus_delimiter", S::COMMAND_LINE_SWITCH, S::DELIMITERS},
-};
+S::Type TypeOf(const Vyk_ParamDecl& declared) {
+    switch (declared.GetKind()) {
+    case Vyk_ParamDecl::Kind::TEXT: return S::TEXT;
+    case Vyk_ParamDecl::Kind::DELIMITERS: return S::DELIMITERS;
+    default: return S::INTEGER;
+    }
+}
 
 S::Kind KindOf(const Vyk_PropertyDecl& declared) {
     switch (declared.GetScope()) {
@@ -152,7 +50,9 @@ S::Type TypeOf(const Vyk_PropertyDecl& declared) {
 // The parameters and switches, then the properties as the library
 // declares them, each under every spelling it has.
 std::vector<S::Entry> MakeEntries() {
-    std::vector<S::Entry> entries(std::begin(kParameters), std::end(kParameters));
+    std::vector<S::Entry> entries;
+    for (const Vyk_ParamDecl* declared : Vyk_ParamDecl::All())
+        entries.push_back({declared->Name(), KindOf(*declared), TypeOf(*declared)});
     for (const Vyk_PropertyDecl* declared : Vyk_PropertyDecl::All())
         for (const char* name : {declared->Name(), declared->OtherSpelling()})
             if (name) entries.push_back({name, KindOf(*declared), TypeOf(*declared), declared->Choices()});

@@ -9,10 +9,9 @@
 // or a value the library would read back as unset. A property is either one
 // a front end sets on every signal from its options (it takes a default), a
 // value of one signal, or one read on something else or set by the library
-// itself (neither takes a default). A parameter or switch the library starts
-// to read is added here; the properties are the library's own declarations
-// (netlist/vykproperties.h). Names are unique among the parameters and
-// switches, and among the properties.
+// itself (neither takes a default). Both are the library's own declarations
+// (util/vykparams.h, netlist/vykproperties.h). Names are unique among the
+// parameters and switches, and among the properties.
 class Vyk_InferSettings {
 public:
     enum Kind { PARAMETER, DEBUG_SWITCH, COMMAND_LINE_SWITCH, SIGNAL_PROPERTY, SIGNAL_VALUE, NOT_ON_SIGNALS };

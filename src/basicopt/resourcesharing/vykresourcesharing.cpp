@@ -12,6 +12,7 @@
 #include "port/vykmsg.h"
 #include "port/vykstring.h"
 #include "util/vykcstrmgr.h"
+#include "util/vykparams.h"
 #include "util/vykutil.h"
 #include "utility/vykworkingmark.h"
 
@@ -36,11 +37,8 @@ bool Vyk_ResourceSharing::CaseEqual::operator()(const std::string& a, const std:
     return StrEqualNoCase(a, b);
 }
 
-// An unset switch reads -1 as well: only activate_rs set to -1 turns
-// sharing off, and only dbg_rs = 1 turns the trace on.
 Vyk_ResourceSharing::Vyk_ResourceSharing()
-    : m_active(!CstrMgr::IsDebugSwitchSet("activate_rs") || CstrMgr::GetDebugSwitchInt("activate_rs") != -1),
-      m_debug(CstrMgr::GetDebugSwitchInt("dbg_rs") == 1) {
+    : m_active(Vyk_Param::ACTIVATE_RS.Value() != -1), m_debug(Vyk_Param::DBG_RS.IsOn()) {
     if (m_debug) m_debugFile.open("resourcesharing.dbg", Port::File::Write, true);
 }
 

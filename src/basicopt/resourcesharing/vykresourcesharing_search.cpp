@@ -11,6 +11,7 @@
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -46,7 +47,7 @@ bool Vyk_ResourceSharing::IsTreeWorthSharing(uint32_t root) {
     const int adders = tree->CountKind(Vyk_RSNode::KIND_ADDSUB);
     const int multipliers = tree->CountKind(Vyk_RSNode::KIND_MULT);
     if (adders > 1 || multipliers > 1) return true;
-    if (ParamDefGetInt("one_operation_rs") == 0) return false;
+    if (!Vyk_Param::ONE_OPERATION_RS.IsOn()) return false;
     const int64_t last = tree->LastMux();
     return (adders == 1 && IsOneOperationShape(last, Vyk_RSNode::KIND_ADDSUB)) ||
            (multipliers == 1 && IsOneOperationShape(last, Vyk_RSNode::KIND_MULT));

@@ -10,6 +10,7 @@
 #include "netlist/vykproperty.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
 
 #include <boost/bind/bind.hpp>
 
@@ -98,7 +99,7 @@ Vyk_Visitor::Status Vyk_MarkMuxExtractNo::VisitMuxCompact(Op::MuxCompact* root) 
 
     int common = 0;
     for (const Vyk_Edge_Ptr& leaf : tree.leaves) common += tree.selectors.count(leaf) ? 1 : 0;
-    if (common > 0 && ParamDefGetInt("muxcompact_refuse_bothselandinput") > 0) {
+    if (common > 0 && Vyk_Param::MUXCOMPACT_REFUSE_BOTHSELANDINPUT.IsOn()) {
         MarkMessage(__LINE__).Status(
             "... Refuse a mux tree (starting on %s with %d muxes) where %d inputs are also selectors ...\n", name, size,
             common);
@@ -108,7 +109,7 @@ Vyk_Visitor::Status Vyk_MarkMuxExtractNo::VisitMuxCompact(Op::MuxCompact* root) 
     }
     const int nbSelectors = static_cast<int>(tree.selectors.size());
     const int nbLeaves = static_cast<int>(tree.leaves.size());
-    if (nbSelectors >= 2 * nbLeaves && ParamDefGetInt("muxcompact_refuse_moreselthaninputs") > 0) {
+    if (nbSelectors >= 2 * nbLeaves && Vyk_Param::MUXCOMPACT_REFUSE_MORESELTHANINPUTS.IsOn()) {
         MarkMessage(__LINE__).Status(
             "... Refuse a mux tree (starting on %s with %d muxes) where %d sels > %d inputs ...\n", name, size,
             nbSelectors, nbLeaves);
@@ -119,7 +120,7 @@ Vyk_Visitor::Status Vyk_MarkMuxExtractNo::VisitMuxCompact(Op::MuxCompact* root) 
     int constants = 0;
     for (const Vyk_Edge_Ptr& leaf : tree.leaves) constants += IsConstDriven(leaf) ? 1 : 0;
     if (constants <= nbLeaves / 2) return SUCCESS;
-    const int rule = ParamDefGetInt("muxcompact_refuse_constinput");
+    const int rule = Vyk_Param::MUXCOMPACT_REFUSE_CONSTINPUT.Value();
     if (rule == 1 && constants == nbLeaves) {
         MarkMessage(__LINE__).Status(
             "... Refuse a mux tree (starting on %s with %d muxes) where all %d inputs are constants ...\n", name, size,

@@ -8,6 +8,8 @@
 #include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
+#include "util/vykrunparam.h"
 #include "util/vykrunvalue.h"
 #include "util/vykutil.h"
 #include "utility/mux/vykmuxbasictree.h"
@@ -172,17 +174,14 @@ bool Vyk_MuxCollapseVisitor::RemoveTransparentLatch(Vyk_Edge_Ptr& chainOutput, c
     return true;
 }
 
-namespace {
-const int kDefaultLimit = 2048;
-}  // namespace
+namespace {}  // namespace
 
-Vyk_RunValue<int> Vyk_MuxCollapseVisitor::s_limit(Vyk_RunMoment::FLOW_BUILD, kDefaultLimit);
+Vyk_RunParam Vyk_MuxCollapseVisitor::s_limit(Vyk_RunMoment::FLOW_BUILD, Vyk_Param::MAX_MUX_INPUTS_COLLAPSE);
 
 Vyk_MuxCollapseVisitor::Vyk_MuxCollapseVisitor() {
     SetName("Mux Collapse");
     m_checker.sigMuxCompact.connect(boost::bind(&Vyk_MuxCollapseVisitor::IsChainRoot, this, boost::placeholders::_1));
-    const int limit = ParamDefGetInt("max_mux_inputs_collapse");
-    if (limit > 0) s_limit = limit;
+    s_limit.Value();
 }
 
 Vyk_MuxCollapseVisitor::~Vyk_MuxCollapseVisitor() = default;
@@ -333,7 +332,7 @@ Vyk_Visitor::Status Vyk_MuxCollapseVisitor::VisitMuxCompact(Op::MuxCompact* root
     if (chain.links.size() < 2) return latchRemoved ? SUCCESS : FAILURE;
 
     const size_t entries = CollapsedInputCount(chain);
-    if (entries > static_cast<size_t>(s_limit)) return FAILURE;
+    if (entries > static_cast<size_t>(s_limit.Value())) return FAILURE;
     if (!ValuesFit(chain, entries)) {
         RebuildWithoutRepeats(chain);
         return FAILURE;
@@ -346,7 +345,7 @@ Vyk_Visitor::Status Vyk_MuxCollapseVisitor::VisitMuxCompact(Op::MuxCompact* root
 // the default did.
 size_t Vyk_MuxCollapseVisitor::CollapsedInputCount(const Chain& chain) {
     size_t entries = size_t(1) << chain.q;
-    if (ParamDefGetInt("mux_remove_default") == 1 && IsRemovableDefault(chain.defaultSignal))
+    if (Vyk_Param::MUX_REMOVE_DEFAULT.IsOn() && IsRemovableDefault(chain.defaultSignal))
         entries = std::min(entries, chain.EntryCount());
     return entries;
 }

@@ -14,6 +14,7 @@
 
 #include "netlist/vykedge.h"
 #include "netlist/vykhdloperator.h"
+#include "util/vykrunparam.h"
 #include "util/vykrunvalue.h"
 #include "utility/graph/vykrtlvisitorchecker.h"
 
@@ -30,7 +31,7 @@ public:
 
     // The largest number of data inputs of a collapsed multiplexer: 2048,
     // or max_mux_inputs_collapse when a construction read it above 0.
-    static int GetLimit() { return s_limit; }
+    static int GetLimit() { return s_limit.Value(); }
 
     // A two-input, one-selector multiplexer selected by an Equal with a
     // constant operand.
@@ -93,7 +94,7 @@ private:
     // repeated.
     static void RebuildWithoutRepeats(Chain& chain);
 
-    static Vyk_RunValue<int> s_limit;
+    static Vyk_RunParam s_limit;
 };
 
 #endif

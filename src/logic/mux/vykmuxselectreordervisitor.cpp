@@ -7,6 +7,8 @@
 #include "netlist/vykproperty.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
+#include "util/vykrunparam.h"
 #include "util/vykrunvalue.h"
 #include "util/vykutil.h"
 
@@ -36,18 +38,15 @@ void DumpBlock(const Op::MuxCompact* mux, const char* file) {
 
 }  // namespace
 
-namespace {
-const int kDefaultLimit = 2048;
-}  // namespace
+namespace {}  // namespace
 
-Vyk_RunValue<int> Vyk_MuxSelectReorderVisitor::s_limit(Vyk_RunMoment::FLOW_BUILD, kDefaultLimit);
+Vyk_RunParam Vyk_MuxSelectReorderVisitor::s_limit(Vyk_RunMoment::FLOW_BUILD, Vyk_Param::MAX_MUX_INPUTS_REORDER);
 
 Vyk_MuxSelectReorderVisitor::Vyk_MuxSelectReorderVisitor() {
     SetName("Mux Selector Reorder");
     m_checker.sigMuxCompact.connect(
         boost::bind(&Vyk_MuxSelectReorderVisitor::AcceptAll, this, boost::placeholders::_1));
-    const int limit = ParamDefGetInt("max_mux_inputs_reorder");
-    if (limit > 0) s_limit = limit;
+    s_limit.Value();
 }
 
 Vyk_MuxSelectReorderVisitor::~Vyk_MuxSelectReorderVisitor() = default;
@@ -56,15 +55,15 @@ Vyk_Visitor::Status Vyk_MuxSelectReorderVisitor::AcceptAll(Op::MuxCompact*) { re
 
 Vyk_Visitor::Status Vyk_MuxSelectReorderVisitor::VisitMuxCompact(Op::MuxCompact* mux) {
     if (!mux) return FAILURE;
-    if (ParamDefGetInt("dbgMuxReorder") == 1) {
+    if (Vyk_Param::DBGMUXREORDER.IsOn()) {
         DebugMessage(__LINE__).Status("Mux-selector reordering for %s\n", mux->GetName().c_str());
-        if (ParamDefGetInt("dbgMuxReorderGraph") == 1) DumpBlock(mux, "MuxBeforeReordering.dbg");
+        if (Vyk_Param::DBGMUXREORDERGRAPH.IsOn()) DumpBlock(mux, "MuxBeforeReordering.dbg");
     }
     const Vyk_Edge_Ptr output = mux->GetOutput();
     if (!output || Vyk_Prop::MUX_REORDER.IsOff(output) || Vyk_Prop::MUX_EXTRACT.IsOff(output)) return FAILURE;
     m_current = mux;
     if (!Reorder()) return FAILURE;
-    if (ParamDefGetInt("dbgMuxReorderGraph") == 1) DumpBlock(mux, "MuxAfterReordering.dbg");
+    if (Vyk_Param::DBGMUXREORDERGRAPH.IsOn()) DumpBlock(mux, "MuxAfterReordering.dbg");
     return SUCCESS;
 }
 
@@ -78,7 +77,7 @@ bool Vyk_MuxSelectReorderVisitor::Reorder() {
             ClearStep();
             break;
         }
-        if (ParamDefGetInt("dbgMuxReorder") == 1) {
+        if (Vyk_Param::DBGMUXREORDER.IsOn()) {
             DumpCandidate();
             DebugMessage(__LINE__).Status("\n");
         }

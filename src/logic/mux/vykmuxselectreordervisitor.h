@@ -8,6 +8,7 @@
 
 #include "netlist/vykedge.h"
 #include "netlist/vykhdloperator.h"
+#include "util/vykrunparam.h"
 #include "util/vykrunvalue.h"
 #include "utility/graph/vykrtlvisitorchecker.h"
 
@@ -23,7 +24,7 @@ public:
     // Starts at 2048; a construction takes max_mux_inputs_reorder when that
     // is greater than 0. Kept for the step sets, not used to bound anything:
     // a reordering never grows a tree (docs/logic.md).
-    static int GetLimit() { return s_limit; }
+    static int GetLimit() { return s_limit.Value(); }
 
 private:
     Status AcceptAll(Vyk_HdlOperator::MuxCompact* mux);
@@ -40,7 +41,7 @@ private:
     Vyk_Edge_Ptr m_commonInput;
     std::vector<Vyk_Edge_Ptr> m_otherInputs;
 
-    static Vyk_RunValue<int> s_limit;
+    static Vyk_RunParam s_limit;
 };
 
 #endif

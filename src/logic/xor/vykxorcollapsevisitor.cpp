@@ -9,6 +9,8 @@
 #include "netlist/vykproperty.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
+#include "util/vykrunparam.h"
 #include "util/vykrunvalue.h"
 #include "util/vykutil.h"
 #include "utility/rewrite/vykrewrite.h"
@@ -29,7 +31,7 @@ const char* const kRevision = "$Revision: 1.2 $";
 
 Port::Message XorMessage(int line) { return Port::Message("Vyk", kSource, line, kRevision); }
 
-Vyk_RunValue<int> s_traverseMultiFanout(Vyk_RunMoment::FLOW_RUN, -2);  // -2: not read yet
+Vyk_RunParam s_traverseMultiFanout(Vyk_RunMoment::FLOW_RUN, Vyk_Param::TRAVERSE_MULTI_FANOUT_XOR_FACT);
 
 bool IsKeptOrSoft(const Vyk_Edge_Ptr& signal) {
     if (Vyk_IsKeptSignal(signal)) return true;
@@ -77,11 +79,7 @@ Vyk_XorCollapseVisitor::Vyk_XorCollapseVisitor() {
 
 Vyk_XorCollapseVisitor::~Vyk_XorCollapseVisitor() = default;
 
-int Vyk_XorCollapseVisitor::GetTraverseMultiFanout() {
-    if (s_traverseMultiFanout == -2)
-        s_traverseMultiFanout = std::max(0, ParamDefGetInt("traverse_multi_fanout_xor_fact"));
-    return s_traverseMultiFanout;
-}
+int Vyk_XorCollapseVisitor::GetTraverseMultiFanout() { return s_traverseMultiFanout.Value(); }
 
 Vyk_Visitor::Status Vyk_XorCollapseVisitor::IsTreeRoot(Op::XorN* op) {
     const Vyk_Edge_Ptr out = op ? op->GetOutput() : Vyk_Edge_Ptr();
@@ -240,7 +238,7 @@ Vyk_Visitor::Status Vyk_XorCollapseVisitor::VisitHierBlock(Vyk_HierBlock* block)
         m_held.clear();
         m_debugPrefix.clear();
     }};
-    m_debugPrefix = ParamDefGetStr("dbg_xor_fact");
+    m_debugPrefix = Vyk_Param::DBG_XOR_FACT.Text();
     const std::string& prefix = m_debugPrefix;
     // Dump names go through Port::File, which keeps them inside the dump
     // directory whatever the prefix holds.

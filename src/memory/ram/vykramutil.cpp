@@ -5,6 +5,7 @@
 #include "netlist/vykport.h"
 #include "netlist/vykproperties.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
 
 const Vyk_WorkingMark Vyk_RAMUtil::COVERED_MARK(Vyk_Prop::RAM_COVERED);
 
@@ -22,7 +23,7 @@ std::vector<Vyk_Node*> ElementsOn(const std::vector<Vyk_Port*>& ports, const Vyk
 
 }  // namespace
 
-Vyk_RAMUtil::Vyk_RAMUtil() : m_debugLevel(ParamDefGetInt("debug_ram")) {}
+Vyk_RAMUtil::Vyk_RAMUtil() : m_debugLevel(Vyk_Param::DEBUG_RAM.Value()) {}
 
 Vyk_RAMUtil::~Vyk_RAMUtil() { ClearPorts(); }
 

@@ -15,6 +15,7 @@
 #include "netlist/vykproperties.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
 #include "util/vykutil.h"
 
 #include <algorithm>
@@ -225,7 +226,7 @@ Vyk_Edge_Ptr Vyk_RAMUtil::AppendConstantBits(const Vyk_Edge_Ptr& edge, const std
 // words would move.
 bool Vyk_RAMUtil::ReduceDepth() {
     if (!m_memoryEdge || IsConstantMemory()) return false;
-    if (ParamDefGetInt("reduce_ram") == 0) return false;
+    if (!Vyk_Param::REDUCE_RAM.IsOn()) return false;
     if (HasInitialContents(m_memoryEdge)) return false;
     std::vector<Vyk_RamPort*> walked;
     std::vector<Vyk_Edge_Ptr> reduced;

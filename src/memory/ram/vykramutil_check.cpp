@@ -16,6 +16,7 @@
 #include "netlist/vykproperties.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
 
 #include <algorithm>
 #include <string>
@@ -26,11 +27,6 @@ namespace {
 const char* const kSource = "memory/ram/vykramutil_check";
 
 Port::Message CheckMessage(int line) { return Port::Message("Vyk", kSource, line, ""); }
-
-int IntProperty(const Vyk_PropertyHolder* holder, const Vyk_PropertyDecl& declared, int otherwise) {
-    const Vyk_Property* property = declared.In(holder);
-    return property ? property->GetPropertyInt32() : otherwise;
-}
 
 bool HasAsynchronousWrite(const Vyk_Edge* memory) {
     for (const Vyk_Port* port : memory->GetSrcPorts()) {
@@ -132,7 +128,7 @@ bool Vyk_RAMUtil::GetRamInfo(Vyk_Node* node) {
     }
     ReportAddressKinds();
     TakeWidthsOfFirstPort();
-    m_origWidth = IntProperty(m_memoryEdge, Vyk_Prop::ORIG_WIDTH, m_dataWidth);
+    m_origWidth = Vyk_Prop::ORIG_WIDTH.Integer(m_memoryEdge, m_dataWidth);
     m_addressWidth = CommonAddressWidth();
     if (!m_registerMode) {
         int converted = 0;
@@ -182,7 +178,7 @@ bool Vyk_RAMUtil::SettleDepth() {
     m_depth = m_origDepth;
     if (!m_registerMode) m_depth = CheckDepth(m_addressWidth);
     if (m_origDepth == 0) {
-        if (ParamDefGetInt("DebugQuorel") > 0) {
+        if (Vyk_Param::DEBUGQUOREL.IsOn()) {
             CheckMessage(__LINE__).Status("Aborting GetRamInfo....\n");
             return false;
         }
@@ -350,8 +346,7 @@ bool Vyk_RAMUtil::ConvertAsymmetricAddressesTest() {
 bool Vyk_RAMUtil::CheckProcesses() {
     const Vyk_Property* arch = Vyk_Prop::ARCH_NAME.In(m_block);
     if (!arch || arch->GetPropertyString().empty()) return false;
-    if (IntProperty(m_memoryEdge, Vyk_Prop::IS_VARIABLE, 0) == 1 || m_writePortCount < 2 || m_constAddressFlag)
-        return false;
+    if (Vyk_Prop::IS_VARIABLE.Integer(m_memoryEdge, 0) == 1 || m_writePortCount < 2 || m_constAddressFlag) return false;
     int process = -1;
     for (const Vyk_RamPort* port : m_writePorts) {
         if (port->IsDone()) continue;

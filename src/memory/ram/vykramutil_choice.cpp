@@ -15,15 +15,18 @@
 #include "port/vykstring.h"
 #include "util/vykdevice.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
 #include "util/vykutil.h"
 
 #include <algorithm>
 
 namespace {
 
-const Vyk_Property* StringProperty(const Vyk_PropertyHolder* holder, const Vyk_PropertyDecl& declared) {
-    const Vyk_Property* prop = declared.In(holder);
-    return prop && prop->GetValueType() == Vyk_Property::STRING ? prop : nullptr;
+// The property's value when it was set as a text, else empty.
+std::string TextOf(const Vyk_PropertyHolder* holder, const Vyk_PropertyDecl& declared) {
+    std::string text;
+    declared.TextValue(holder, &text);
+    return text;
 }
 
 bool IsAutoStyle(const Vyk_Property* style) { return style && StrEqualNoCase(style->GetPropertyString(), "auto"); }
@@ -54,8 +57,7 @@ Vyk_Property* Vyk_RAMUtil::GetStyleProperty(const Vyk_Edge* edge) const {
 }
 
 int Vyk_RAMUtil::GetRamTypeCode(const Vyk_Edge* edge) {
-    const Vyk_Property* style = StringProperty(edge, Vyk_Prop::RAM_STYLE);
-    return style && StrEqualNoCase(style->GetPropertyString(), "block") ? 1 : 2;
+    return StrEqualNoCase(TextOf(edge, Vyk_Prop::RAM_STYLE), "block") ? 1 : 2;
 }
 
 void Vyk_RAMUtil::ApplyStyleProperty(Vyk_Node* node, const Vyk_PropertyDecl& style) const {
@@ -95,7 +97,7 @@ bool Vyk_RAMUtil::PreferFlipFlops(const Vyk_Edge* edge) const {
 }
 
 bool IsSmallMemory(int entries, int width) {
-    if (ParamDefGetInt("smartromfilter") != 1) return entries < 4;
+    if (!Vyk_Param::SMARTROMFILTER.IsOn()) return entries < 4;
     const int inputsPerLut = Vyk_Env::GetNbInputPerLut();
     const int64_t bits = int64_t(entries) * int64_t(width);
     if (bits <= PowerOfTwo(inputsPerLut + 2)) return true;
@@ -115,15 +117,9 @@ bool Vyk_RAMUtil::PreferMultiPortLutRam() const {
     return StrEqualNoCase(style, "distributed");
 }
 
-std::string Vyk_RAMUtil::GetLocProperty() const {
-    const Vyk_Property* loc = StringProperty(m_memoryEdge, Vyk_Prop::LOC);
-    return loc ? loc->GetPropertyString() : std::string();
-}
+std::string Vyk_RAMUtil::GetLocProperty() const { return TextOf(m_memoryEdge, Vyk_Prop::LOC); }
 
-std::string Vyk_RAMUtil::GetRlocProperty() const {
-    const Vyk_Property* rloc = StringProperty(m_memoryEdge, Vyk_Prop::RLOC);
-    return rloc ? rloc->GetPropertyString() : std::string();
-}
+std::string Vyk_RAMUtil::GetRlocProperty() const { return TextOf(m_memoryEdge, Vyk_Prop::RLOC); }
 
 std::string Vyk_RAMUtil::ConstToString(const Vyk_HdlConst& value) {
     if (value.HasVectorValue()) return value.GetVectorValue();

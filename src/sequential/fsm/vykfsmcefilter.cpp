@@ -7,20 +7,15 @@
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
+#include "util/vykrunparam.h"
 #include "util/vykrunvalue.h"
 
 namespace {
 
-const int kUnread = -1;
-Vyk_RunValue<int> g_filter(Vyk_RunMoment::FLOW_RUN, kUnread);
+Vyk_RunParam g_filter(Vyk_RunMoment::FLOW_RUN, Vyk_Param::SYNCCE_FSM_FILTER);
 
-bool FilterIsOn() {
-    if (g_filter == kUnread) {
-        const int read = ParamDefGetInt("syncce_fsm_filter");
-        g_filter = read < 0 ? 1 : read;
-    }
-    return g_filter != 0;
-}
+bool FilterIsOn() { return g_filter.IsOn(); }
 
 const Vyk_MacroFsm* MachineDriving(const Vyk_Edge* signal) {
     if (!signal || signal->GetNbSrcPorts() < 1) return nullptr;

@@ -15,6 +15,7 @@
 #include "sequential/fsm/vykfsmcondmap.h"
 #include "util/vykbitvector.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -90,7 +91,7 @@ void Vyk_FsmMuxOutputsAbsorberVisitor::AbsorbOutputMuxes(Vyk_FsmMuxAbsorbContext
             }
         }
     }
-    if (ParamDefGetInt("dbgFSMOutputMuxAborber") != 1) return;
+    if (!Vyk_Param::DBGFSMOUTPUTMUXABORBER.IsOn()) return;
     // The block as the absorption left it, under a fixed name in the dump
     // directory.
     if (Vyk_HierBlock* block = context.fsmInstance->GetBlock()) block->PrintDbg("FSM-Final", 0, "");
@@ -106,7 +107,7 @@ void Vyk_FsmMuxOutputsAbsorberVisitor::RemoveOutputPort(Vyk_FsmMuxAbsorbContext&
 }
 
 Op::MuxCompact* Vyk_FsmMuxOutputsAbsorberVisitor::FindOutputMux(Vyk_FsmMuxAbsorbContext& context, Vyk_Edge* signal) {
-    const bool skipSingleSelector = ParamDefGetInt("extractfsmoutput_filter") > 0;
+    const bool skipSingleSelector = Vyk_Param::EXTRACTFSMOUTPUT_FILTER.IsOn();
     for (Vyk_Port* reader : signal->GetDstPorts()) {
         auto* mux = dynamic_cast<Op::MuxCompact*>(reader->GetNode());
         if (!mux || !mux->GetOutputPort() || !mux->GetOutputPort()->GetEdge()) continue;

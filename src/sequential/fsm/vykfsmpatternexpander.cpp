@@ -23,6 +23,8 @@
 #include "sequential/fsm/vykfsmtrace.h"
 #include "sequential/fsm/vykfsmtransitionbuilder.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
+#include "util/vykrunparam.h"
 #include "util/vykrunvalue.h"
 #include "util/vykutil.h"
 #include "utility/vykworkingmark.h"
@@ -37,16 +39,8 @@ const char* const kFlipFlopText =
 const char* const kInvalidInputsText = "This mux tree can't be converted to a FSM, there are invalid inputs";
 const char* const kNoLoopBackText = "This mux tree can't be converted to a FSM, there's no valid loop back";
 
-int PositiveOr(const char* parameter, int fallback) {
-    const int value = ParamDefGetInt(parameter);
-    return value > 0 ? value : fallback;
-}
-
-bool MessagesAllowed(const Port::StringBase<char>& expanderName) {
-    if (ParamDefGetInt("allow_all_patterns_msg") > 0) return true;
-    const std::string parameter = "allow_" + expanderName.str() + "_msg";
-    return ParamDefGetInt(parameter.c_str()) > 0;
-}
+// The expander's own switch is named after it: allow_<name>_msg.
+bool MessagesAllowed() { return Vyk_Param::ALLOW_ALL_PATTERNS_MSG.IsOn() || Vyk_Param::ALLOW_FSMINFERENCE_MSG.IsOn(); }
 
 bool IsStringValue(const Vyk_Property* property, const char* value) {
     return property && property->GetValueType() == Vyk_Property::STRING && StrEqualNoCase(property->GetValue(), value);
@@ -63,10 +57,10 @@ Vyk_FsmPatternExpander::Vyk_FsmPatternExpander(Kind kind)
     : Vyk_PatternRootExpander("UndefinedName"),
       m_kind(kind),
       m_messages(false),
-      m_maxInputs(PositiveOr("fsm_minimize_max_in", 50)),
-      m_maxProductTerms(PositiveOr("fsm_minimize_max_pterm", 500)) {
+      m_maxInputs(Vyk_Param::FSM_MINIMIZE_MAX_IN.Value()),
+      m_maxProductTerms(Vyk_Param::FSM_MINIMIZE_MAX_PTERM.Value()) {
     SetName("FsmInference");
-    m_messages = MessagesAllowed(GetName());
+    m_messages = MessagesAllowed();
     if (kind == 2) {
         m_root = SetPatternRoot(std::make_unique<Vyk_ModularMacro<Vyk_Macroff>>(false, "MacroFF"));
         m_root->SetExpander(this);
@@ -80,17 +74,10 @@ Vyk_FsmPatternExpander::Vyk_FsmPatternExpander(Kind kind)
 Vyk_FsmPatternExpander::~Vyk_FsmPatternExpander() = default;
 
 namespace {
-const int kUnread = -1;
-Vyk_RunValue<int> g_maxPaths(Vyk_RunMoment::FLOW_BUILD, kUnread);
+Vyk_RunParam g_maxPaths(Vyk_RunMoment::FLOW_BUILD, Vyk_Param::FSM_MAX_PATHS);
 }  // namespace
 
-int Vyk_FsmPatternExpander::GetMaxPaths() {
-    if (g_maxPaths == kUnread) {
-        const int value = ParamDefGetInt("fsm_max_paths");
-        g_maxPaths = value < 0 ? 8192 : value;
-    }
-    return g_maxPaths;
-}
+int Vyk_FsmPatternExpander::GetMaxPaths() { return g_maxPaths.Value(); }
 
 Vyk_PatternErrorCode Vyk_FsmPatternExpander::IsOk() {
     DbgIsOk();

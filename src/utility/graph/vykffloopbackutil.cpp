@@ -8,6 +8,8 @@
 #include "netlist/vykproperties.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
+#include "util/vykrunparam.h"
 #include "util/vykrunvalue.h"
 
 #include <cstdint>
@@ -179,16 +181,9 @@ private:
 };
 
 // debug_ce_tree, read at the first analysis of a run.
-const int kUnread = -2;
-Vyk_RunValue<int> g_debugLevel(Vyk_RunMoment::FLOW_RUN, kUnread);
+Vyk_RunParam g_debugLevel(Vyk_RunMoment::FLOW_RUN, Vyk_Param::DEBUG_CE_TREE);
 
-int DebugLevel() {
-    if (g_debugLevel == kUnread) {
-        g_debugLevel = ParamDefGetInt("debug_ce_tree");
-        if (g_debugLevel < 0) g_debugLevel = 0;
-    }
-    return g_debugLevel;
-}
+int DebugLevel() { return g_debugLevel.Value(); }
 
 void PrintDebug(Vyk_Node* inst, const Vyk_CeVisitedSet& visited, int32_t depth, int32_t loops, int32_t inputs,
                 int32_t expanded) {

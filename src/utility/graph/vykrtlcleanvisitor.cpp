@@ -9,6 +9,8 @@
 #include "port/vykmsg.h"
 #include "port/vyksessionend.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
+#include "util/vykrunparam.h"
 #include "util/vykrunvalue.h"
 
 #include <boost/bind/bind.hpp>
@@ -24,20 +26,11 @@
 namespace {
 
 // Values kept for the life of the library, shared by every clean visitor.
-const int kUnread = -2;
-Vyk_RunValue<int> g_passBound(Vyk_RunMoment::FLOW_RUN, kUnread);
-Vyk_RunValue<int> g_traceLevel(Vyk_RunMoment::FLOW_RUN, kUnread);
+Vyk_RunParam g_passBound(Vyk_RunMoment::FLOW_RUN, Vyk_Param::CLEAN_MAX_COMPLEXITY);
+Vyk_RunParam g_traceLevel(Vyk_RunMoment::FLOW_RUN, Vyk_Param::DBG_RTL_SIMPLIF);
 Vyk_RunValue<int> g_reportCounter(Vyk_RunMoment::FLOW_RUN, 0);
 
-const int kDefaultPassBound = 6;
-
-int TraceLevel() {
-    if (g_traceLevel == kUnread) {
-        const int level = ParamDefGetInt("dbg_rtl_simplif");
-        g_traceLevel = level < 0 ? 0 : level;
-    }
-    return g_traceLevel;
-}
+int TraceLevel() { return g_traceLevel.Value(); }
 
 // One trace report: a dump of the block under "DODO<n>" and a status line,
 // both with the same n.
@@ -288,13 +281,7 @@ Vyk_RTLTopologicVisitor::Vyk_RTLTopologicVisitor() = default;
 
 Vyk_RTLTopologicVisitor::~Vyk_RTLTopologicVisitor() = default;
 
-int Vyk_RTLTopologicVisitor::GetPassBound() {
-    if (g_passBound == kUnread) {
-        const int bound = ParamDefGetInt("clean_max_complexity");
-        g_passBound = bound < 0 ? kDefaultPassBound : bound;
-    }
-    return g_passBound;
-}
+int Vyk_RTLTopologicVisitor::GetPassBound() { return g_passBound.Value(); }
 
 Vyk_TopologicOrder Vyk_RTLTopologicVisitor::OrderTopologically(Vyk_HierBlock* block) {
     if (!block) return Vyk_TopologicOrder();

@@ -5,6 +5,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
 #include "util/vykcstrmgr.h"
+#include "util/vykparams.h"
 #include "util/vykutil.h"
 
 #include <cstdint>
@@ -91,7 +92,7 @@ Vyk_Visitor::Status Vyk_RTLVisitor::VisitGraph(Vyk_Graph* graph) {
         Vyk_Node* definition = itr.GetAndIncrement();
         if (definition && !definition->Accept(this)) return FAILURE;
     }
-    if (CstrMgr::GetDebugSwitchInt("basic_inf_cpu_details") > 0) TimeDisplayIntermediateCPU(m_name.c_str());
+    if (Vyk_Param::BASIC_INF_CPU_DETAILS.IsOn()) TimeDisplayIntermediateCPU(m_name.c_str());
     Vyk_CleaningVisitor cleaner(Vyk_CleaningVisitor::FullCleaning());
     graph->Accept(&cleaner);
     return SUCCESS;

@@ -205,11 +205,3 @@ void Vyk_MacroInstanceGen::ReportRegister(const Vyk_Edge_Ptr& output, int width)
     if (!output) return;
     Report(std::make_unique<Vyk_FFPrintObj>(0, GetBlockName(), output->GetName(), width));
 }
-
-bool Vyk_MacroInstanceGen::StringProperty(const Vyk_Edge_Ptr& signal, const Vyk_PropertyDecl& declared,
-                                          std::string& text) {
-    const Vyk_Property* prop = declared.In(signal);
-    if (!prop || prop->GetValueType() != Vyk_Property::STRING) return false;
-    text = prop->GetValue();
-    return true;
-}

@@ -178,9 +178,6 @@ public:
     void ReportRegister(const Vyk_Edge_Ptr& output, int width) const;
 
     // --- Steering properties --------------------------------------------------
-    // The text of a string property of the signal; false when absent or not
-    // a string.
-    static bool StringProperty(const Vyk_Edge_Ptr& signal, const Vyk_PropertyDecl& declared, std::string& text);
 
 private:
     bool BindDescription(std::unique_ptr<Vyk_MacroBas> description, bool portsFirst);

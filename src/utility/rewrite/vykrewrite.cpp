@@ -3,6 +3,7 @@
 #include "logicnet/vykcomponents.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
 
 #include <cinttypes>
 #include <cstdint>
@@ -69,7 +70,7 @@ AbcI::Object* Vyk_Rewrite::GetOrCreateInput(const Vyk_Edge_Ptr& signal) {
 
 void Vyk_Rewrite::Run(const char* debugName) {
     m_engine->Prepare(debugName);
-    const std::string command = ParamDefGetStr("rewrite_op_cmd");
+    const std::string command = Vyk_Param::REWRITE_OP_CMD.Text();
     if (!command.empty()) {
         RewriteMessage(__LINE__).Status("Running cmd %s...\n", command.c_str());
         size_t first = command.find_first_not_of('"');

@@ -7,6 +7,7 @@
 #include "netlist/vykport.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
+#include "util/vykparams.h"
 
 #include <cctype>
 #include <cstdio>
@@ -189,7 +190,7 @@ int Rtl2Abc::ConstBitValue(const Vyk_HdlConst& value, int64_t index) {
 
 AbcI::Node Rtl2Abc::ConvertAggregate(const BitRef& bit, int depth) {
     auto* op = Vyk_HdlOperator::KindCast<Vyk_HdlOperator::Aggregate>(DriverOf(bit.signal));
-    if (static_cast<unsigned>(op->GetNbInputPorts()) > 1024u && ParamDefGetInt("max_concat_inputs_async_ctrls") != 0)
+    if (static_cast<unsigned>(op->GetNbInputPorts()) > 1024u && Vyk_Param::MAX_CONCAT_INPUTS_ASYNC_CTRLS.IsOn())
         return AbcI::kNone;
     const Vyk_HdlType outType = GetEdgeHdlType(op->GetOutputPort());
     long outIndex = 0;

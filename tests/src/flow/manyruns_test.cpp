@@ -8,7 +8,10 @@
 #include "netlist/vykgraph.h"
 #include "netlisttext/vyknetlistwriter.h"
 #include "port/vykmsg.h"
+#include "sequential/fsm/vykfsmpatternexpander.h"
 #include "support/vykreadtestnetlist.h"
+#include "util/vykparam.h"
+#include "util/vykrunvalue.h"
 #include "vykbitlevel.h"
 #include "workingmarknames.h"
 
@@ -198,3 +201,18 @@ TEST_F(ManyRunsTest, NoWorkingMarkReachesTheWrittenNetlist) {
 }
 
 }  // namespace
+
+// Within a moment the value read first is kept, whatever the parameter says
+// later; the moment's start reads it afresh.
+TEST(RunParameters, AReadValueIsKeptUntilItsMomentStartsAgain) {
+    Vyk_RunValues::Forget(Vyk_RunMoment::FLOW_BUILD);
+    {
+        ScopedParam paths("fsm_max_paths", 8);
+        EXPECT_EQ(Vyk_FsmPatternExpander::GetMaxPaths(), 8);
+    }
+    EXPECT_EQ(Vyk_FsmPatternExpander::GetMaxPaths(), 8);
+    Vyk_RunValues::Forget(Vyk_RunMoment::FLOW_RUN);
+    EXPECT_EQ(Vyk_FsmPatternExpander::GetMaxPaths(), 8);
+    Vyk_RunValues::Forget(Vyk_RunMoment::FLOW_BUILD);
+    EXPECT_EQ(Vyk_FsmPatternExpander::GetMaxPaths(), 8192);
+}

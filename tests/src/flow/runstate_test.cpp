@@ -39,6 +39,7 @@ const std::vector<ProcessWide> kProcessWide = {
     {"(anonymous namespace)::PerBitList()::list", "vykconvadapt.cpp", "a table of names"},
     {"Vyk_WorkingMarks::Names()::names", "vykworkingmarks.cpp", "a table of names"},
     {"Vyk_PropertyDecl::All()::all", "vykproperties.cpp", "the list of declared properties"},
+    {"Vyk_ParamDecl::All()::all", "vykparams.cpp", "the list of declared parameters and switches"},
     {"(anonymous namespace)::kAllProperties", "vykffloopbackutil.cpp", "constant names, read from another file"},
     {"(anonymous namespace)::Status", "vykasymetricramchecker.cpp", "a constant message writer"},
     {"(anonymous namespace)::Status", "vykcompactmemreadmuxoutput.cpp", "a constant message writer"},

@@ -1,6 +1,7 @@
 #include "vykinfersettings.h"
 
 #include "netlist/vykpropertydecl.h"
+#include "util/vykparamdecl.h"
 
 #include <gtest/gtest.h>
 
@@ -32,40 +33,50 @@ std::map<std::string, S::Entry> TableByName(bool properties = false) {
     return byName;
 }
 
-// The table is kept by hand: every parameter or switch name the library
-// reads by a literal must be in it, with the type it is read as.
-TEST(InferSettings, EveryNameTheLibraryReadsIsInTheTable) {
+// The driver's parameters and switches are the library's declarations,
+// each under the kind its store gives and the type its kind reads as.
+TEST(InferSettings, EveryParameterTheLibraryDeclaresIsInTheTable) {
     const std::map<std::string, S::Entry> table = TableByName();
+    for (const Vyk_ParamDecl* declared : Vyk_ParamDecl::All()) {
+        const auto entry = table.find(declared->Name());
+        ASSERT_NE(entry, table.end()) << declared->Name();
+        const S::Kind kind = declared->GetStore() == Vyk_ParamDecl::Store::PARAMETER      ? S::PARAMETER
+                             : declared->GetStore() == Vyk_ParamDecl::Store::DEBUG_SWITCH ? S::DEBUG_SWITCH
+                                                                                          : S::COMMAND_LINE_SWITCH;
+        EXPECT_EQ(entry->second.kind, kind) << declared->Name();
+        const S::Type type = declared->GetKind() == Vyk_ParamDecl::Kind::TEXT         ? S::TEXT
+                             : declared->GetKind() == Vyk_ParamDecl::Kind::DELIMITERS ? S::DELIMITERS
+                                                                                      : S::INTEGER;
+        EXPECT_EQ(entry->second.type, type) << declared->Name();
+    }
+    EXPECT_EQ(table.size(), Vyk_ParamDecl::All().size());
+}
+
+// The library reads a parameter or switch only through its declaration:
+// no reader by name outside the store itself (util/vykparam, vykcstrmgr and
+// the declarations).
+TEST(InferSettings, NoReaderTakesAParameterByName) {
     const std::regex call(
-        "\\b(ParamDefGetInt|ParamDefGetStr|ParamDefIsSet|IsSet|PositiveOr|TakePositive|GetDebugSwitchInt|"
-        "GetDebugSwitchStr|IsDebugSwitchSet)\\(\\s*\"([A-Za-z0-9_]+)\"");
+        "\\b(ParamDefGetInt|ParamDefGetStr|ParamDefIsSet|GetDebugSwitchInt|GetDebugSwitchStr|IsDebugSwitchSet|"
+        "GetCmdLineSwitch|IsCmdLineSwitchSet)\\(");
     const std::filesystem::path root = std::filesystem::path(EXAMPLES_DIR).parent_path();
-    int found = 0;
-    for (const char* tree : {"src", "platform"}) {
+    int files = 0;
+    for (const char* tree : {"src", "platform", "tools"}) {
         for (const auto& file : std::filesystem::recursive_directory_iterator(root / tree)) {
             const std::string extension = file.path().extension().string();
             if (extension != ".cpp" && extension != ".h") continue;
+            const std::string name = file.path().filename().string();
+            if (name.rfind("vykparam", 0) == 0 || name.rfind("vykcstrmgr", 0) == 0) continue;
+            ++files;
             std::ifstream in(file.path());
             std::stringstream text;
             text << in.rdbuf();
             const std::string source = text.str();
-            for (std::sregex_iterator it(source.begin(), source.end(), call), end; it != end; ++it) {
-                const std::string reader = (*it)[1], name = (*it)[2];
-                ++found;
-                const auto entry = table.find(name);
-                ASSERT_NE(entry, table.end()) << name << " read in " << file.path();
-                const bool isSwitch = reader.find("DebugSwitch") != std::string::npos;
-                EXPECT_EQ(entry->second.kind, isSwitch ? S::DEBUG_SWITCH : S::PARAMETER) << name;
-                if (reader == "ParamDefGetStr") {
-                    EXPECT_EQ(entry->second.type, S::TEXT) << name;
-                } else if (reader.find("Int") != std::string::npos || reader == "IsSet" || reader == "PositiveOr" ||
-                           reader == "TakePositive") {
-                    EXPECT_EQ(entry->second.type, S::INTEGER) << name;
-                }
-            }
+            std::smatch found;
+            EXPECT_FALSE(std::regex_search(source, found, call)) << found.str() << " in " << file.path();
         }
     }
-    EXPECT_GT(found, 40);
+    EXPECT_GT(files, 100);
 }
 
 // The driver's properties are the library's declarations, each spelling

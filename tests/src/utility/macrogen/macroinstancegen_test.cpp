@@ -128,8 +128,11 @@ TEST(MacroInstanceGen, SteeringTextsCompareWithoutCase) {
     std::unique_ptr<Vyk_Graph> graph = ReadNetlist(kNoSource);
     Vyk_Edge_Ptr s(EdgeNamed(*graph, "s"));
     std::string text;
-    EXPECT_FALSE(Vyk_MacroInstanceGen::StringProperty(s, Vyk_Prop::USE_MACBLK, text));
+    EXPECT_FALSE(Vyk_Prop::USE_MACBLK.TextValue(s.get(), &text));
     s->AddPropertyString("use_macblk", "no");
-    ASSERT_TRUE(Vyk_MacroInstanceGen::StringProperty(s, Vyk_Prop::USE_MACBLK, text));
+    ASSERT_TRUE(Vyk_Prop::USE_MACBLK.TextValue(s.get(), &text));
     EXPECT_EQ("no", text);
+    s->RemoveProperty("use_macblk");
+    s->AddPropertyInt32("use_macblk", 0);
+    EXPECT_FALSE(Vyk_Prop::USE_MACBLK.TextValue(s.get(), &text));
 }
