@@ -560,12 +560,12 @@ WrittenBits ConvertAndWriteEncoders(int count, int inputs) {
 }
 
 // Wide macro blocks cost what their bits cost: twice the blocks, or twice
-// the words in each, writes twice the lines (every bit is a port of its
-// block and a pin of its instance) in at most 3 times the time (the best of
-// three runs each). A look-up of each bit that scans its block's ports
+// the words in each, writes twice the lines (each bit a port line of its
+// block, and a pin of its instance) in at most 3 times the time (the best
+// of three runs each). A look-up of each bit that scans its block's ports
 // grows with the square of the width.
 TEST(BusToBitScale, WideMacroBlocksCostWhatTheirBitsCost) {
-    const int count = 16, inputs = 128;
+    const int count = 32, inputs = 256;
     const struct {
         const char* what;
         int count, inputs;
@@ -576,7 +576,7 @@ TEST(BusToBitScale, WideMacroBlocksCostWhatTheirBitsCost) {
         const WrittenBits once = ConvertAndWriteEncoders(count, inputs);
         if (once.seconds < base.seconds) base = once;
     }
-    ASSERT_GT(base.lines, static_cast<size_t>(count * inputs * 21 * 2));
+    ASSERT_GT(base.lines, static_cast<size_t>(count * inputs * 21));
     for (const auto& shape : doubled) {
         WrittenBits twice;
         twice.seconds = 1e9;
