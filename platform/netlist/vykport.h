@@ -68,9 +68,10 @@ public:
     void SetMark(unsigned mark) { m_marks |= mark; }
     void ResetMark(unsigned mark) { m_marks &= ~mark; }
     bool HasMark(unsigned mark) const { return (m_marks & mark) != 0; }
-    // The record of the bus whose bit this port is; not owned.
-    Vyk_BusInfo* GetBusInfo() const { return m_busInfo; }
-    void SetBusInfo(Vyk_BusInfo* info) { m_busInfo = info; }
+    // Not owned. Kept among the port's user objects: few ports have one,
+    // and a field would cost every pin.
+    Vyk_BusInfo* GetBusInfo() const;
+    void SetBusInfo(Vyk_BusInfo* info);
 
     bool Accept(Vyk_Visitor* visitor);
     Vyk_PropertyHolder* GetEnclosingHolder() const override;
@@ -94,10 +95,6 @@ private:
     // The port's index in its signal's readers, so that leaving is O(1).
     uint32_t m_readerPos = 0;
     Vyk_Edge* m_edge = nullptr;
-    // Not owned: the node keeps the record. A field rather than a user
-    // object, as every bit port of a bus has one: at bit level the object,
-    // its list entry and its key cost more than the port itself.
-    Vyk_BusInfo* m_busInfo = nullptr;
 };
 
 #endif
