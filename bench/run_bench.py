@@ -33,7 +33,9 @@ GENERATOR = os.path.join(HERE, "gen_netlist.py")
 # where it differs from the name). lanes, fifos and uart start from one
 # copy of a small design, where the cost of a start shows.
 # The cache shapes run as the shipped defaults set the driver up (priority
-# encoders extracted, asynchronous controls kept), as a real design does.
+# encoders extracted, asynchronous controls kept), as a real design does;
+# cachebits is the hierarchical cache written at bit level, where every bit
+# of its wide macro blocks is a port of its own.
 CACHE_PARAMS = ["--signal", "priority_extract=yes", "--signal", "decoder_extract=yes",
                 "--param", "async_to_sync=0"]
 
@@ -59,6 +61,7 @@ SHAPES = {
     "uart": (1, []),
     "cache": (8, CACHE_PARAMS),
     "cachehier": (8, CACHE_PARAMS),
+    "cachebits": (8, CACHE_PARAMS + ["--bit-level"], "cachehier"),
 }
 
 

@@ -10,9 +10,9 @@
 void Vyk_BitPortObj::Attach(Vyk_Port* busPort, const Vyk_BitPortList& bits) {
     if (!busPort) return;
     busPort->AttachObj(new Vyk_BitPortObj(bits), OBJ_ID, true);
-    const Vyk_HdlInfo* info = busPort->GetHdlInfo();
-    if (!info || bits.empty() || !bits.front() || !bits.front()->GetNode()) return;
-    const Vyk_HdlType type = Vyk_BitLayoutOf(info->GetType());
+    if (bits.empty() || !bits.front() || !bits.front()->GetNode()) return;
+    // Read without taking a copy of a type record the port shares.
+    const Vyk_HdlType type = Vyk_BitLayoutOf(busPort->GetHdlType());
     if (type.GetType() != Vyk_HdlType::ARRAY) return;
     // The record lives with the node of the first bit: bits spread over
     // several nodes (one equation per bit, the supplies of a constant)

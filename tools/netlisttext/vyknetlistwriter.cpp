@@ -183,10 +183,13 @@ private:
                                " bytes, more than the reader reads"};
     }
 
-    static void CheckWidth(const Vyk_HdlType& type, const std::string& what) {
+    // The name of what is checked is made only for a refusal: a bit-level
+    // design checks a million ports.
+    template <class WhatText>
+    static void CheckWidth(const Vyk_HdlType& type, const WhatText& whatText) {
         const long bits = type.GetCardinalityStatic();
         if (bits > Vyk_TextLimits::kMaxBits)
-            throw WriteRefusal{what + " has " + std::to_string(bits) + " bits, more than the " +
+            throw WriteRefusal{whatText() + " has " + std::to_string(bits) + " bits, more than the " +
                                std::to_string(Vyk_TextLimits::kMaxBits) + " a type may have"};
     }
 
@@ -235,7 +238,8 @@ private:
     void WritePorts(const Vyk_Node& node, bool isBlock) {
         for (int i = 0; i < node.GetNbPorts(); ++i) {
             const Vyk_Port* port = node.GetPort(i);
-            CheckWidth(port->GetHdlType(), "port '" + port->GetName() + "' of '" + node.GetName() + "'");
+            CheckWidth(port->GetHdlType(),
+                       [&] { return "port '" + port->GetName() + "' of '" + node.GetName() + "'"; });
             m_out << "  port " << DirectionText(port->GetDir()) << " " << NameText(port->GetName()) << " : "
                   << Vyk_TextOperators::TypeText(port->GetHdlType());
             if (isBlock) {
@@ -283,7 +287,7 @@ private:
     void WriteSignal(const Vyk_Edge& edge) {
         m_out << "  signal " << NameText(edge.GetName());
         if (const Vyk_HdlInfo* info = edge.GetHdlInfo()) {
-            CheckWidth(info->GetType(), "signal '" + edge.GetHierName() + "'");
+            CheckWidth(info->GetType(), [&] { return "signal '" + edge.GetHierName() + "'"; });
             m_out << " : " << Vyk_TextOperators::TypeText(info->GetType());
             if (info->GetKind() != Vyk_HdlInfo::KIND_NAMED) m_out << " kind " << KindText(info->GetKind());
             if (info->HasDefaultValue()) m_out << " init " << Vyk_TextLexer::Quote(info->GetDefaultValue().GetText());

@@ -12,6 +12,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"
+#include "netlisttext/vyknetlistwriter.h"
 #include "port/vykmsg.h"
 #include "support/vykcpustopwatch.h"
 #include "support/vykreadtestnetlist.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <sstream>
@@ -516,6 +518,77 @@ TEST(BusToBitScale, TimeGrowsLinearlyWithTheOperators) {
         if (twice <= 3 * once) break;
     }
     EXPECT_LE(twice, 3 * once) << n << " operators: " << once << " s; " << 2 * n << ": " << twice << " s";
+}
+
+// Priority encoders read as the inference leaves them: `count` macro
+// blocks of one kind, each `inputs` words of 21 bits under inputs - 1
+// selects, all reading the block's ports.
+std::string WideEncoders(int count, int inputs) {
+    const int dataBits = 21 * inputs;
+    std::ostringstream text;
+    text << "top block t\n  port in d : array(" << dataBits - 1 << " downto 0)\n  port in s : array(" << inputs - 2
+         << " downto 0)\n";
+    for (int i = 0; i < count; ++i) text << "  port out y" << i << " : array(20 downto 0)\n";
+    for (int i = 0; i < count; ++i) text << "  inst e" << i << " E" << i << " (Data=d, Sel=s, Result=y" << i << ")\n";
+    text << "end\n";
+    for (int i = 0; i < count; ++i)
+        text << "macro E" << i << " type MPriorityEncoder\n  port in Data : array(" << dataBits - 1
+             << " downto 0)\n  port in Sel : array(" << inputs - 2
+             << " downto 0)\n  port out Result : array(20 downto 0)\n"
+             << "  description Vyk_MacroPriorityEncoder(inputs=" << inputs << ", width=21)\nend\n";
+    return text.str();
+}
+
+struct WrittenBits {
+    double seconds = 0;
+    size_t lines = 0;
+};
+
+// Converts and writes; the time counts both, as the driver does them.
+WrittenBits ConvertAndWriteEncoders(int count, int inputs) {
+    auto bus = Vyk_ReadTestNetlist(WideEncoders(count, inputs), "enc.vnl");
+    WrittenBits written;
+    if (!bus) return written;
+    Vyk_Graph bits;
+    std::string text, error;
+    const Vyk_CpuStopwatch stopwatch;
+    Vyk_BusToBitConverter(bus.get(), &bits).Convert();
+    Vyk_NetlistTextWriter::WriteText(bits, &text, &error);
+    written.seconds = stopwatch.Seconds();
+    written.lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    return written;
+}
+
+// Wide macro blocks cost what their bits cost: twice the blocks, or twice
+// the words in each, writes twice the lines (each bit a port line of its
+// block, and a pin of its instance) in at most 3 times the time (the best
+// of three runs each). A look-up of each bit that scans its block's ports
+// grows with the square of the width.
+TEST(BusToBitScale, WideMacroBlocksCostWhatTheirBitsCost) {
+    const int count = 32, inputs = 256;
+    const struct {
+        const char* what;
+        int count, inputs;
+    } doubled[] = {{"blocks", 2 * count, inputs}, {"words", count, 2 * inputs}};
+    WrittenBits base;
+    base.seconds = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        const WrittenBits once = ConvertAndWriteEncoders(count, inputs);
+        if (once.seconds < base.seconds) base = once;
+    }
+    ASSERT_GT(base.lines, static_cast<size_t>(count * inputs * 21));
+    for (const auto& shape : doubled) {
+        WrittenBits twice;
+        twice.seconds = 1e9;
+        for (int run = 0; run < 3 && twice.seconds > 3 * base.seconds; ++run) {
+            const WrittenBits once = ConvertAndWriteEncoders(shape.count, shape.inputs);
+            if (once.seconds < twice.seconds) twice = once;
+        }
+        EXPECT_GT(twice.lines, base.lines * 19 / 10) << shape.what;
+        EXPECT_LT(twice.lines, base.lines * 21 / 10) << shape.what;
+        EXPECT_LE(twice.seconds, 3 * base.seconds)
+            << "twice the " << shape.what << ": " << base.seconds << " s, then " << twice.seconds << " s";
+    }
 }
 
 }  // namespace
