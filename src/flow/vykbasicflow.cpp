@@ -133,7 +133,7 @@ bool Vyk_BasicFlow::Run(Vyk_Graph* graph) {
     Vyk_RunValues::Forget(Vyk_RunMoment::FLOW_RUN);
     m_graph = graph;
     if (graph && DumpsStates()) graph->PrintDbg("init_state.dbg");
-    Vyk_BusInfo::SetBusDelim(CstrMgr::GetCmdLineSwitch(8, 5));
+    Vyk_BusInfo::SetBusDelim(CstrMgr::GetCmdLineSwitchByName("bus_delimiter"));
     if (graph && ParamDefGetInt("VYK_VERIFIC_CHECK") == 1) {
         CheckGraph();
         TimeDisplayIntermediateCPU("Graph Checking CPUSTAT");

@@ -38,11 +38,21 @@ struct Vyk_SimplifRuleObjects {
     Vyk_MultSignSimplifier* multSign;
 };
 
+// The cleaning visitors of the simplification step set, numbered in step
+// order: the first runs the built-in logic reductions alone, the rules go
+// to the other three.
+enum Vyk_SimplifCleaning {
+    SIMPLIF_LOGIC_CLEANING = 1,
+    SIMPLIF_RULE_CLEANING = 2,
+    SIMPLIF_ENCODER_CLEANING = 3,
+    SIMPLIF_CLOSING_CLEANING = 4,
+};
+
 struct Vyk_SimplifRule {
-    const char* name;      // "comparators"
-    const char* gate;      // the parameter; open when not 0 (unset is open)
-    bool gateAboveZero;    // open only above 0 (unset is closed)
-    int cleanVisitor;      // 2 to 4
+    const char* name;    // "comparators"
+    const char* gate;    // the parameter; open when not 0 (unset is open)
+    bool gateAboveZero;  // open only above 0 (unset is closed)
+    Vyk_SimplifCleaning cleanVisitor;
     const char* signal;    // the operator kind, "Equal"
     const char* callback;  // "Vyk_Comparators::SimplifyEqual"
     void (*connect)(Vyk_RTLCleanVisitor& clean, const Vyk_SimplifRuleObjects& objects);

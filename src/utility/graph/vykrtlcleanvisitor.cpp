@@ -336,9 +336,9 @@ void Vyk_RTLTopologicVisitor::RunPass(Vyk_HierBlock* block, bool& allSimplified)
 
 // --- Vyk_RTLCleanVisitor ------------------------------------------------------
 
-Vyk_RTLCleanVisitor::Vyk_RTLCleanVisitor(bool logicOnly) : m_logicOnly(logicOnly) {
+Vyk_RTLCleanVisitor::Vyk_RTLCleanVisitor(Reductions reductions) : m_logicOnly(reductions == LOGIC_ONLY) {
     SetName("RTL Cleaning");
-    if (logicOnly) {
+    if (m_logicOnly) {
         ConnectBuiltInRule(sigXorN);
         ConnectBuiltInRule(sigNot);
         ConnectBuiltInRule(sigAndN);

@@ -118,9 +118,11 @@ private:
 
 class Vyk_RTLCleanVisitor : public Vyk_RTLTopologicVisitor {
 public:
-    // logicOnly: the built-in rule goes to XorN, Not, AndN and OrN only;
-    // otherwise to Aggregate, Index, Slice, Not, AndN, OrN and XorN too.
-    explicit Vyk_RTLCleanVisitor(bool logicOnly);
+    // Where the built-in rule goes: LOGIC_ONLY to XorN, Not, AndN and OrN
+    // only; ALL_REDUCTIONS to Aggregate, Index and Slice too.
+    enum Reductions { ALL_REDUCTIONS = 0, LOGIC_ONLY = 1 };
+
+    explicit Vyk_RTLCleanVisitor(Reductions reductions);
     ~Vyk_RTLCleanVisitor() override;
 
     // Fires the Inst signal: FAILURE without a slot, else SUCCESS when a
