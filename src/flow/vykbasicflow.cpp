@@ -146,14 +146,15 @@ bool Vyk_BasicFlow::Run(Vyk_Graph* graph) {
     bypass.Run(graph->GetTopNode(), m_blocks);
     if (ParamDefGetInt("rtl_merge") > 0) MergeSmallBlocks();
     CollectBlocks();
-    for (Vyk_HierBlock* block : m_blocks) RunBlock(block);
+    bool walked = true;
+    for (Vyk_HierBlock* block : m_blocks) walked = RunBlock(block) && walked;
 
     Vyk_MacroLogger logger(Vyk_MacroLogger::Summary());
     graph->Accept(&logger);
     TimeDisplayIntermediateCPU("HDLSynthesis CPUSTAT");
     if (CstrMgr::GetDebugSwitchInt("dump_rtl_view") > 0) DumpRTLView(graph, "infered_graph.rtl");
     if (CstrMgr::GetDebugSwitchInt("dump_infered_graph") > 0) graph->PrintDbg("infered_graph.txt");
-    return true;
+    return walked;
 }
 
 // The top block, then every block definition in definition order.

@@ -166,7 +166,11 @@ bool Vyk_BasicSteps::RunVisitorStep(Vyk_HierBlock* block, const Vyk_BasicStep& s
             StepMessage(__LINE__).Status(".... Running visitor %d .................\n", position);
             DumpBlock(block, Format("%s_substep%d_before.visitor", label, position));
         }
-        if (!block->Accept(step.items[i].AsVisitor())) success = false;
+        if (!block->Accept(step.items[i].AsVisitor())) {
+            success = false;
+            StepMessage(__LINE__).Error("%s could not walk block %s\n", step.items[i].GetObjectName().c_str(),
+                                        block->GetName().c_str());
+        }
         if (s_debugLevel > 1) {
             DumpBlock(block, Format("%s_substep%d_after.visitor", label, position));
             StepMessage(__LINE__).Status(".... SUCCESS .................\n");

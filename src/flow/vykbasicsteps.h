@@ -89,9 +89,10 @@ public:
     Vyk_BasicSteps& operator=(const Vyk_BasicSteps&) = delete;
     virtual ~Vyk_BasicSteps();
 
-    // Runs every step on the block, in order. True when every block visit
-    // of every visitor step succeeded; a failure does not stop the run.
-    // False for a null block, with nothing run.
+    // Runs every step on the block, in order. True when every visitor of
+    // every visitor step walked the block; a visitor that could not is
+    // reported as an error and does not stop the run. False for a null
+    // block, with nothing run.
     bool Run(Vyk_HierBlock* block);
 
     // The steps of the last Run that rewrote the block (those that changed

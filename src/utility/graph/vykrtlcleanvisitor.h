@@ -91,7 +91,8 @@ public:
     // rule called SetChanged or when a forced node was rewritten; each such
     // pass is followed by one cleaning of the block. Nodes carrying
     // opt_failed are visited only while some driver of theirs does not.
-    // SUCCESS when every visited node was rewritten.
+    // SUCCESS once walked (GetNbRewrites counts what the rules rewrote);
+    // FAILURE for a null block.
     Status VisitHierBlock(Vyk_HierBlock* block) override;
 
     // The walk order of the block (see Vyk_TopologicOrder). Leaves no visit
@@ -111,7 +112,7 @@ protected:
 
 private:
     // One pass; false in allSimplified when a visited node was not rewritten.
-    void RunPass(Vyk_HierBlock* block, bool& allSimplified);
+    void RunPass(Vyk_HierBlock* block);
 
     size_t m_rewrites = 0;
 };

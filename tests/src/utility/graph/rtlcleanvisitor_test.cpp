@@ -140,8 +140,9 @@ TEST_F(RTLCleanVisitorLoop, RewritingTheForcedNodeBringsPassesUpToTheBound) {
             ++registerVisits;
             return Vyk_Visitor::SUCCESS;
         });
-        // g (AndN of x and the register) is not reducible: the visit fails.
-        EXPECT_FALSE(m_net.top->Accept(&clean));
+        // g (AndN of x and the register) is not reducible: the walk still
+        // succeeds, a node left as it is being no failure of the walk.
+        EXPECT_TRUE(m_net.top->Accept(&clean));
         EXPECT_EQ(registerVisits, c.passes) << (c.bound ? c.bound : "unset");
         EXPECT_EQ(Vyk_RTLTopologicVisitor::GetPassBound(), c.bound ? std::max(0, std::stoi(c.bound)) : 6);
     }
@@ -154,8 +155,9 @@ TEST_F(RTLCleanVisitorLoop, AFailedVisitOfTheForcedNodeChangesNothing) {
         ++registerVisits;
         return Vyk_Visitor::FAILURE;
     });
-    EXPECT_FALSE(m_net.top->Accept(&clean));
+    EXPECT_TRUE(m_net.top->Accept(&clean));
     EXPECT_EQ(registerVisits, 1);
+    EXPECT_EQ(0u, clean.GetNbRewrites());
 }
 
 // A node read through many inputs, settling out of port order, one of them
@@ -249,7 +251,7 @@ TEST_F(RTLCleanVisitor, SetChangedBringsPassesUpToTheBoundWithACleaningAfterEach
             visitor->SetChanged();
             return Vyk_Visitor::SUCCESS;
         });
-        EXPECT_FALSE(net.top->Accept(&clean)) << "the inverter cannot be reduced";
+        EXPECT_TRUE(net.top->Accept(&clean)) << "the inverter cannot be reduced, which fails no walk";
         EXPECT_EQ(visits, c.passes) << (c.bound ? c.bound : "unset");
         EXPECT_EQ(net.top->GetNbNodes(), 1u) << "a changed pass is followed by a cleaning";
     }
@@ -267,8 +269,8 @@ TEST_F(RTLCleanVisitor, RewritesWithoutSetChangedRunOnePassAndNoCleaning) {
     Vyk_RTLCleanVisitor clean(Vyk_RTLCleanVisitor::ALL_REDUCTIONS);
     std::vector<std::string> log;
     LogBuffers(clean, log, Vyk_Visitor::SUCCESS);
-    // n1 cannot be reduced: the block visit fails, after one pass.
-    EXPECT_FALSE(m_net.top->Accept(&clean));
+    // n1 cannot be reduced, which fails no walk; one pass.
+    EXPECT_TRUE(m_net.top->Accept(&clean));
     EXPECT_EQ(log, std::vector<std::string>{"buf"});
     // n2 was reduced to x: it stays in the block without an output until a
     // cleaning, and its output port now reads x.
