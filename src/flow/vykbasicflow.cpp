@@ -147,14 +147,15 @@ bool Vyk_BasicFlow::Run(Vyk_Graph* graph) {
     bypass.Run(graph->GetTopNode(), m_blocks);
     if (Vyk_Param::RTL_MERGE.Value() > 0) MergeSmallBlocks();
     CollectBlocks();
-    for (Vyk_HierBlock* block : m_blocks) RunBlock(block);
+    bool walked = true;
+    for (Vyk_HierBlock* block : m_blocks) walked = RunBlock(block) && walked;
 
     Vyk_MacroLogger logger(Vyk_MacroLogger::Summary());
     graph->Accept(&logger);
     TimeDisplayIntermediateCPU("HDLSynthesis CPUSTAT");
     if (Vyk_Param::DUMP_RTL_VIEW.IsOn()) DumpRTLView(graph, "infered_graph.rtl");
     if (Vyk_Param::DUMP_INFERED_GRAPH.IsOn()) graph->PrintDbg("infered_graph.txt");
-    return true;
+    return walked;
 }
 
 // The top block, then every block definition in definition order.

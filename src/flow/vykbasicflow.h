@@ -48,7 +48,8 @@ public:
     virtual ~Vyk_BasicFlow();
 
     // Runs the inference on the graph, in place. False when the graph is
-    // null or has no top block (after the banner), true otherwise.
+    // null or has no top block (after the banner), or when a visitor could
+    // not walk a block (each reported as an error); true otherwise.
     bool Run(Vyk_Graph* graph);
 
     // The graph of the last Run; only meaningful once Run was given one.

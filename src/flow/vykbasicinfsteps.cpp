@@ -1,6 +1,5 @@
 #include "flow/vykbasicinfsteps.h"
 
-#include "util/vykparam.h"
 #include "util/vykparams.h"
 #include "utility/graph/vykprintdbgvisitor.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
@@ -25,123 +24,16 @@ const int32_t kFsmCmpOutputsLoops = 3;
 
 }  // namespace
 
-Vyk_BasicInfSteps::Vyk_BasicInfSteps() {
-    CreateObjects();
-    AppendSteps();
+Vyk_BasicInfSteps::Vyk_BasicInfSteps()
+    : m_muxBasic(new Vyk_MuxBasic(Vyk_MuxBasic::REGROUP_SHARED_SELECTORS)), m_regSimplifier(new Vyk_RegSimplifier) {
+    DeclareSteps();
 }
 
 Vyk_BasicInfSteps::~Vyk_BasicInfSteps() = default;
 
-void Vyk_BasicInfSteps::CreateObjects() {
-    m_beforePrinter.reset(new Vyk_PrintDbgVisitor);
-    m_beforePrinter->SetLabel("BEFORE");
-    m_afterPrinter.reset(new Vyk_PrintDbgVisitor);
-    m_afterPrinter->SetLabel("AFTER");
-    m_muxMarkingPrinter.reset(new Vyk_RSFounderVisitor);
-    m_constEqual00.reset(new Vyk_ConstEqualOptimizer(0, false));
-    m_constEqual10.reset(new Vyk_ConstEqualOptimizer(1, false));
-    m_constEqual01.reset(new Vyk_ConstEqualOptimizer(0, true));
-    m_constEqual11.reset(new Vyk_ConstEqualOptimizer(1, true));
-    m_counterModulo0.reset(new Vyk_CounterModuloOptimizer(0));
-    m_counterModulo1.reset(new Vyk_CounterModuloOptimizer(1));
-    m_xor.reset(new Vyk_XorExpander<Vyk_HdlOperator::XorN>);
-    m_romReduce.reset(new Vyk_ROMExpander(1));
-    m_rom.reset(new Vyk_ROMExpander(0));
-    m_ramReg.reset(new Vyk_RAMRegExpander);
-    m_ram.reset(new Vyk_RAMExpander);
-    m_trst.reset(new Vyk_TrstExpander);
-    m_collapseXor.reset(new Vyk_CollapseXorExpander);
-    m_unaryXor.reset(new Vyk_UnaryXorExpander);
-    m_compactMux.reset(new Vyk_CompactMuxExpander);
-    m_markMuxExtractNo.reset(new Vyk_MarkMuxExtractNo);
-    m_consMuxTree.reset(new Vyk_ConsMuxTree);
-    m_priorityEncoder.reset(new Vyk_PriorityEncoderExpander);
-    m_decoder.reset(new Vyk_DecoderExpander);
-    m_equal.reset(new Vyk_ComparatorExpander<Vyk_HdlOperator::Equal>("UndefinedName"));
-    m_equal->SetName("ComparatorInference");
-    m_equal->BuildPattern();
-    m_sup.reset(new Vyk_ComparatorExpander<Vyk_HdlOperator::Sup>("UndefinedName"));
-    m_sup->SetName("ComparatorInference");
-    m_sup->BuildPattern();
-    m_latch.reset(new Vyk_LatchExpander);
-    CreateRegisterControl();
-    CreateArithmetic();
-    CreateRestructuring();
-    CreateMergersAndFsm();
-    m_xorToLogic.reset(new Vyk_XorToLogicVisitor);
-    m_clean.reset(new Vyk_RTLCleanVisitor(false));
-    m_muxBasic.reset(new Vyk_MuxBasic(1));
-    m_regSimplifier.reset(new Vyk_RegSimplifier);
-    ConnectCleanVisitor();
-}
-
 Vyk_RTLVisitor* Vyk_BasicInfSteps::GetVisitorNamed(const std::string& name) const {
-    const std::pair<const char*, Vyk_RTLVisitor*> visitors[] = {
-        {"xorcollapse", m_xorCollapse.get()}, {"shifter", m_shifterToMux.get()},  {"muxlogic", m_muxToLogic.get()},
-        {"xorlogic", m_xorToLogic.get()},     {"veto", m_markMuxExtractNo.get()}, {"constreport", m_consMuxTree.get()}};
-    for (const auto& visitor : visitors)
-        if (name == visitor.first) return visitor.second;
-    return nullptr;
-}
-
-void Vyk_BasicInfSteps::CreateRegisterControl() {
-    m_asyncSignal.reset(new Vyk_ASyncSignalExpander("AsyncFFSignal"));
-    m_syncRst.reset(new Vyk_SyncRstExpander);
-    m_syncSet.reset(new Vyk_SyncSetExpander);
-    m_syncCst.reset(new Vyk_SyncCstExpander);
-    m_syncCe.reset(new Vyk_SyncCeExpander);
-    m_polarity.reset(new Vyk_PolarityExpander("Registers"));
-}
-
-void Vyk_BasicInfSteps::CreateArithmetic() {
-    m_add.reset(new Vyk_BasicInfAddPatternExpander);
-    m_sub.reset(new Vyk_BasicInfSubPatternExpander);
-    m_unaryMinus.reset(new Vyk_BasicInfUnaryMinusPatternExpander);
-    m_addSub.reset(new Vyk_AddSubPatternExpander);
-    m_mult.reset(new Vyk_BasicInfMultPatternExpander);
-    m_adderZero.reset(new Vyk_AdderSimplificationExpander);
-    m_subtractorZero.reset(new Vyk_SubtractorSimplificationExpander);
-    m_unaryAbsorptionAdd.reset(new Vyk_ArithUnaryAbsorption(true));
-    m_unaryAbsorptionSub.reset(new Vyk_ArithUnaryAbsorption(false));
-    m_optAsyncFF.reset(new Vyk_OptAsyncFFVisitor);
-    m_asyncToSync.reset(new Vyk_AsyncToSyncVisitor);
-    m_srl.reset(new Vyk_ShifterExpander<Vyk_HdlOperator::Srl>);
-    m_sll.reset(new Vyk_ShifterExpander<Vyk_HdlOperator::Sll>);
-    m_sra.reset(new Vyk_ShifterExpander<Vyk_HdlOperator::Sra>);
-    m_sla.reset(new Vyk_ShifterExpander<Vyk_HdlOperator::Sla>);
-    m_ror.reset(new Vyk_ShifterExpander<Vyk_HdlOperator::Ror>);
-    m_rol.reset(new Vyk_ShifterExpander<Vyk_HdlOperator::Rol>);
-}
-
-void Vyk_BasicInfSteps::CreateRestructuring() {
-    m_xorCollapse.reset(new Vyk_XorCollapseVisitor);
-    m_muxCollapse.reset(new Vyk_MuxCollapseVisitor);
-    m_muxToLogic.reset(new Vyk_MuxToLogicVisitor);
-    m_encoderToLogic.reset(new Vyk_EncoderToLogicVisitor);
-    m_decoderToMux.reset(new Vyk_DecoderToMuxVisitor);
-    m_shifterToMux.reset(new Vyk_ShifterToMuxVisitor);
-    m_splitDffrs.reset(new Vyk_SplitDffrsVisitor);
-}
-
-void Vyk_BasicInfSteps::CreateMergersAndFsm() {
-    m_inputMerger.reset(new InputMerger);
-    m_memoryOutputMerger.reset(new MemoryOutputMerger);
-    m_memoryOutputMerger->BuildPattern();
-    m_multOutputMerger.reset(new MultOutputMerger);
-    m_multOutputMerger->BuildPattern();
-    m_plusOutputMerger.reset(new PlusOutputMerger);
-    m_plusOutputMerger->BuildPattern();
-    m_minusOutputMerger.reset(new MinusOutputMerger);
-    m_minusOutputMerger->BuildPattern();
-    m_ramOutputMerger.reset(new RamOutputMerger);
-    m_ramOutputMerger->BuildPattern();
-    m_fsm.reset(new Vyk_FsmPatternExpander(Vyk_FsmPatternExpander::KIND_FROM_REGISTER));
-    m_fsmMuxOutputsAbsorber.reset(new Vyk_FsmMuxOutputsAbsorberVisitor);
-    m_fsmCmpOutputsLeft.reset(new Vyk_FsmCmpOutputsPatternExpander(true));
-    m_fsmCmpOutputsRight.reset(new Vyk_FsmCmpOutputsPatternExpander(false));
-    m_fsmLogicOutputs.reset(new Vyk_FsmLogicOutputsPatternExpander);
-    m_fsmUnconnectedOutputs.reset(new Vyk_FsmUnconnectedOutputsPatternExpander);
-    m_fsmReport.reset(new Vyk_FsmReportVisitor);
+    const auto found = m_named.find(name);
+    return found == m_named.end() ? nullptr : found->second;
 }
 
 // Both callbacks call the step set's own objects, which live as long as
@@ -151,64 +43,105 @@ void Vyk_BasicInfSteps::ConnectCleanVisitor() {
     m_clean->sigInst.connect(boost::bind(&Vyk_RegSimplifier::SimplifyConstantRegister, m_regSimplifier.get(), _1, _2));
 }
 
-void Vyk_BasicInfSteps::AppendSteps() {
-    AppendRegisterAndFsmSteps();
-    AppendOperatorSteps();
+// Every object is made whether or not its step's gate is open, so that
+// the getters answer the same under every setting.
+void Vyk_BasicInfSteps::DeclareSteps() {
+    m_clean = Make<Vyk_RTLCleanVisitor>(Vyk_RTLCleanVisitor::ALL_REDUCTIONS);
+    ConnectCleanVisitor();
+    DeclareRegisterAndFsmSteps();
+    DeclareOperatorSteps();
+    DeclareUnplacedObjects();
 }
 
 // The first half, to the second cleaning: arithmetic clean-up, memories
 // into registers, register controls, state machines.
-void Vyk_BasicInfSteps::AppendRegisterAndFsmSteps() {
-    AppendStep({Item::Pattern(m_adderZero.get()), Item::Pattern(m_subtractorZero.get())});
-    AppendStep({Item::Pattern(m_unaryAbsorptionAdd.get()), Item::Pattern(m_unaryAbsorptionSub.get())});
-    AppendStep({Item::Pattern(m_romReduce.get()), Item::Pattern(m_ramReg.get())});
-    if (Vyk_Param::ASYNC_OPTIMIZE.IsOn()) AppendStep({Item::Visitor(m_optAsyncFF.get())});
-    AppendStep({Item::Pattern(m_asyncSignal.get())});
-    AppendStep({Item::Visitor(m_splitDffrs.get())});
-    if (Vyk_Param::EXTRACT_SYNC_CONTROL.IsOn()) {
-        AppendStep({Item::Pattern(m_syncRst.get())});
-        AppendStep({Item::Pattern(m_syncSet.get())});
-        AppendStep({Item::Pattern(m_syncCst.get())});
-    }
-    AppendStep({Item::Pattern(m_constEqual01.get()), Item::Pattern(m_constEqual11.get())});
-    AppendStep({Item::Visitor(m_asyncToSync.get())});
-    if (Vyk_Param::MULTIPLE_FSM_EXTRACT.IsOn()) AppendStep({Item::Pattern(m_fsm.get())});
-    if (Vyk_Param::CE_EXTRACTION.IsOn()) AppendStep({Item::Pattern(m_syncCe.get())});
-    AppendStep({Item::Pattern(m_polarity.get())});
-    AppendStep({Item::Visitor(m_clean.get())});
-    AppendStep({Item::Pattern(m_fsm.get())});
-    AppendStep({Item::Visitor(m_fsmMuxOutputsAbsorber.get())});
-    AppendStep({Item::Pattern(m_fsmCmpOutputsLeft.get()), Item::Pattern(m_fsmCmpOutputsRight.get())},
+void Vyk_BasicInfSteps::DeclareRegisterAndFsmSteps() {
+    typedef Vyk_ConstEqualOptimizer ConstEqual;
+    AppendStep({Item::Pattern(Make<Vyk_AdderSimplificationExpander>()),
+                Item::Pattern(Make<Vyk_SubtractorSimplificationExpander>())});
+    AppendStep({Item::Pattern(Make<Vyk_ArithUnaryAbsorption>(Vyk_ArithUnaryAbsorption::ON_ADDER)),
+                Item::Pattern(Make<Vyk_ArithUnaryAbsorption>(Vyk_ArithUnaryAbsorption::ON_SUBTRACTOR))});
+    AppendStep({Item::Pattern(Make<Vyk_ROMExpander>(Vyk_ROMExpander::REDUCE_ONLY)),
+                Item::Pattern(Make<Vyk_RAMRegExpander>())});
+    AppendStepWhen(Vyk_Param::ASYNC_OPTIMIZE.IsOn(), {Item::Visitor(Make<Vyk_OptAsyncFFVisitor>())});
+    AppendStep({Item::Pattern(Make<Vyk_ASyncSignalExpander>("AsyncFFSignal"))});
+    AppendStep({Item::Visitor(Make<Vyk_SplitDffrsVisitor>())});
+    const bool syncControl = Vyk_Param::EXTRACT_SYNC_CONTROL.IsOn();
+    AppendStepWhen(syncControl, {Item::Pattern(Make<Vyk_SyncRstExpander>())});
+    AppendStepWhen(syncControl, {Item::Pattern(Make<Vyk_SyncSetExpander>())});
+    AppendStepWhen(syncControl, {Item::Pattern(Make<Vyk_SyncCstExpander>())});
+    AppendStep({Item::Pattern(Make<ConstEqual>(ConstEqual::CONSTANT_ON_IN0, ConstEqual::ONLY_WITH_DONT_CARE)),
+                Item::Pattern(Make<ConstEqual>(ConstEqual::CONSTANT_ON_IN1, ConstEqual::ONLY_WITH_DONT_CARE))});
+    AppendStep({Item::Visitor(Make<Vyk_AsyncToSyncVisitor>())});
+    // One extraction before clock enables are taken out, one after.
+    auto* fsm = Make<Vyk_FsmPatternExpander>(Vyk_FsmPatternExpander::KIND_FROM_REGISTER);
+    AppendStepWhen(Vyk_Param::MULTIPLE_FSM_EXTRACT.IsOn(), {Item::Pattern(fsm)});
+    AppendStepWhen(Vyk_Param::CE_EXTRACTION.IsOn(), {Item::Pattern(Make<Vyk_SyncCeExpander>())});
+    AppendStep({Item::Pattern(Make<Vyk_PolarityExpander>("Registers"))});
+    AppendStep({Item::Visitor(m_clean)});
+    AppendStep({Item::Pattern(fsm)});
+    AppendStep({Item::Visitor(Make<Vyk_FsmMuxOutputsAbsorberVisitor>())});
+    typedef Vyk_FsmCmpOutputsPatternExpander CmpOutputs;
+    AppendStep({Item::Pattern(Make<CmpOutputs>(CmpOutputs::STATE_ON_LEFT)),
+                Item::Pattern(Make<CmpOutputs>(CmpOutputs::STATE_ON_RIGHT))},
                kFsmCmpOutputsLoops);
-    AppendStep({Item::Pattern(m_fsmUnconnectedOutputs.get())});
-    AppendStep({Item::Visitor(m_fsmReport.get())});
-    AppendStep({Item::Visitor(m_clean.get())});
+    AppendStep({Item::Pattern(Make<Vyk_FsmUnconnectedOutputsPatternExpander>())});
+    AppendStep({Item::Visitor(Make<Vyk_FsmReportVisitor>())});
+    AppendStep({Item::Visitor(m_clean)});
 }
 
 // The second half: operator inference, lowering, last rewrites.
-void Vyk_BasicInfSteps::AppendOperatorSteps() {
-    if (Vyk_Param::MUXTREEANALYSIS.IsOn()) {
-        AppendStep({Item::Visitor(m_beforePrinter.get()), Item::Visitor(m_consMuxTree.get())});
-    }
-    if (Vyk_Param::BASICMUX_SPLIT2BITMUX.IsOn()) {
-        AppendStep({Item::Pattern(m_plusOutputMerger.get()), Item::Pattern(m_minusOutputMerger.get())});
-    }
-    AppendStep({Item::Pattern(m_sub.get()), Item::Pattern(m_add.get()), Item::Pattern(m_unaryMinus.get()),
-                Item::Pattern(m_memoryOutputMerger.get()), Item::Pattern(m_multOutputMerger.get())});
-    AppendStep({Item::Pattern(m_addSub.get()), Item::Pattern(m_srl.get()), Item::Pattern(m_sll.get()),
-                Item::Pattern(m_sra.get()), Item::Pattern(m_sla.get()), Item::Pattern(m_ror.get()),
-                Item::Pattern(m_rol.get()), Item::Pattern(m_priorityEncoder.get()), Item::Pattern(m_decoder.get()),
-                Item::Pattern(m_counterModulo0.get()), Item::Pattern(m_counterModulo1.get()),
-                Item::Pattern(m_mult.get())});
-    AppendStep({Item::Visitor(m_xorCollapse.get()), Item::Visitor(m_muxCollapse.get()),
-                Item::Visitor(m_encoderToLogic.get()), Item::Visitor(m_decoderToMux.get()),
-                Item::Visitor(m_shifterToMux.get()), Item::Visitor(m_clean.get())});
-    AppendStep({Item::Pattern(m_ram.get()), Item::Pattern(m_rom.get()), Item::Pattern(m_constEqual00.get()),
-                Item::Pattern(m_constEqual10.get()), Item::Pattern(m_unaryXor.get()), Item::Pattern(m_xor.get())});
-    if (Vyk_Param::RS_FOUNDER.IsOn()) AppendStep({Item::Visitor(m_muxMarkingPrinter.get())});
-    AppendStep({Item::Pattern(m_compactMux.get()), Item::Pattern(m_inputMerger.get())});
-    AppendStep({Item::Pattern(m_ramOutputMerger.get()), Item::Pattern(m_latch.get()), Item::Pattern(m_trst.get())});
-    AppendStep({Item::Pattern(m_collapseXor.get()), Item::Pattern(m_sup.get()), Item::Pattern(m_equal.get())});
-    AppendStep({Item::Visitor(m_muxToLogic.get()), Item::Visitor(m_xorToLogic.get())});
-    AppendStep({Item::Pattern(m_constEqual00.get()), Item::Pattern(m_constEqual10.get())});
+void Vyk_BasicInfSteps::DeclareOperatorSteps() {
+    m_beforePrinter = Make<Vyk_PrintDbgVisitor>();
+    m_beforePrinter->SetLabel("BEFORE");
+    AppendStepWhen(Vyk_Param::MUXTREEANALYSIS.IsOn(),
+                   {Item::Visitor(m_beforePrinter), Item::Visitor(Named("constreport", Make<Vyk_ConsMuxTree>()))});
+    AppendStepWhen(Vyk_Param::BASICMUX_SPLIT2BITMUX.IsOn(), {Item::Pattern(MakeOutputMerger<PlusOutputMerger>()),
+                                                             Item::Pattern(MakeOutputMerger<MinusOutputMerger>())});
+    AppendStep(
+        {Item::Pattern(Make<Vyk_BasicInfSubPatternExpander>()), Item::Pattern(Make<Vyk_BasicInfAddPatternExpander>()),
+         Item::Pattern(Make<Vyk_BasicInfUnaryMinusPatternExpander>()),
+         Item::Pattern(MakeOutputMerger<MemoryOutputMerger>()), Item::Pattern(MakeOutputMerger<MultOutputMerger>())});
+    typedef Vyk_CounterModuloOptimizer CounterModulo;
+    AppendStep({Item::Pattern(Make<Vyk_AddSubPatternExpander>()),
+                Item::Pattern(Make<Vyk_ShifterExpander<Vyk_HdlOperator::Srl>>()),
+                Item::Pattern(Make<Vyk_ShifterExpander<Vyk_HdlOperator::Sll>>()),
+                Item::Pattern(Make<Vyk_ShifterExpander<Vyk_HdlOperator::Sra>>()),
+                Item::Pattern(Make<Vyk_ShifterExpander<Vyk_HdlOperator::Sla>>()),
+                Item::Pattern(Make<Vyk_ShifterExpander<Vyk_HdlOperator::Ror>>()),
+                Item::Pattern(Make<Vyk_ShifterExpander<Vyk_HdlOperator::Rol>>()),
+                Item::Pattern(Make<Vyk_PriorityEncoderExpander>()), Item::Pattern(Make<Vyk_DecoderExpander>()),
+                Item::Pattern(Make<CounterModulo>(CounterModulo::REGISTER_ON_DATA_A)),
+                Item::Pattern(Make<CounterModulo>(CounterModulo::REGISTER_ON_DATA_B)),
+                Item::Pattern(Make<Vyk_BasicInfMultPatternExpander>())});
+    AppendStep({Item::Visitor(Named("xorcollapse", Make<Vyk_XorCollapseVisitor>())),
+                Item::Visitor(Make<Vyk_MuxCollapseVisitor>()), Item::Visitor(Make<Vyk_EncoderToLogicVisitor>()),
+                Item::Visitor(Make<Vyk_DecoderToMuxVisitor>()),
+                Item::Visitor(Named("shifter", Make<Vyk_ShifterToMuxVisitor>())), Item::Visitor(m_clean)});
+    // Equalities with any constant, here and once more after the lowering.
+    typedef Vyk_ConstEqualOptimizer ConstEqual;
+    auto* constEqualIn0 = Make<ConstEqual>(ConstEqual::CONSTANT_ON_IN0, ConstEqual::ANY_CONSTANT);
+    auto* constEqualIn1 = Make<ConstEqual>(ConstEqual::CONSTANT_ON_IN1, ConstEqual::ANY_CONSTANT);
+    AppendStep({Item::Pattern(Make<Vyk_RAMExpander>()),
+                Item::Pattern(Make<Vyk_ROMExpander>(Vyk_ROMExpander::BUILD_ROMS)), Item::Pattern(constEqualIn0),
+                Item::Pattern(constEqualIn1), Item::Pattern(Make<Vyk_UnaryXorExpander>()),
+                Item::Pattern(Make<Vyk_XorExpander<Vyk_HdlOperator::XorN>>())});
+    AppendStepWhen(Vyk_Param::RS_FOUNDER.IsOn(), {Item::Visitor(Make<Vyk_RSFounderVisitor>())});
+    AppendStep({Item::Pattern(Make<Vyk_CompactMuxExpander>()), Item::Pattern(Make<InputMerger>())});
+    AppendStep({Item::Pattern(MakeOutputMerger<RamOutputMerger>()), Item::Pattern(Make<Vyk_LatchExpander>()),
+                Item::Pattern(Make<Vyk_TrstExpander>())});
+    AppendStep({Item::Pattern(Make<Vyk_CollapseXorExpander>()),
+                Item::Pattern(Make<Vyk_ComparatorExpander<Vyk_HdlOperator::Sup>>()),
+                Item::Pattern(Make<Vyk_ComparatorExpander<Vyk_HdlOperator::Equal>>())});
+    AppendStep({Item::Visitor(Named("muxlogic", Make<Vyk_MuxToLogicVisitor>())),
+                Item::Visitor(Named("xorlogic", Make<Vyk_XorToLogicVisitor>()))});
+    AppendStep({Item::Pattern(constEqualIn0), Item::Pattern(constEqualIn1)});
+}
+
+// Built and shown by the getters, run by no step.
+void Vyk_BasicInfSteps::DeclareUnplacedObjects() {
+    m_afterPrinter = Make<Vyk_PrintDbgVisitor>();
+    m_afterPrinter->SetLabel("AFTER");
+    m_markMuxExtractNo = Named("veto", Make<Vyk_MarkMuxExtractNo>());
+    m_fsmLogicOutputs = Make<Vyk_FsmLogicOutputsPatternExpander>();
 }

@@ -57,6 +57,7 @@
 #include "sequential/fsm/vykfsmunconnectedoutputspatternexpander.h"
 #include "simplif/vykmuxbasic.h"
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -84,97 +85,44 @@ public:
 
     // The objects the steps cannot show (built but placed in no step) and
     // those whose bindings a caller may want to check.
-    Vyk_RTLCleanVisitor* GetCleanVisitor() const { return m_clean.get(); }
-    Vyk_PrintDbgVisitor* GetBeforePrinter() const { return m_beforePrinter.get(); }
-    Vyk_PrintDbgVisitor* GetAfterPrinter() const { return m_afterPrinter.get(); }
-    Vyk_MarkMuxExtractNo* GetMarkMuxExtractNo() const { return m_markMuxExtractNo.get(); }
-    Vyk_FsmLogicOutputsPatternExpander* GetFsmLogicOutputs() const { return m_fsmLogicOutputs.get(); }
+    Vyk_RTLCleanVisitor* GetCleanVisitor() const { return m_clean; }
+    Vyk_PrintDbgVisitor* GetBeforePrinter() const { return m_beforePrinter; }
+    Vyk_PrintDbgVisitor* GetAfterPrinter() const { return m_afterPrinter; }
+    Vyk_MarkMuxExtractNo* GetMarkMuxExtractNo() const { return m_markMuxExtractNo; }
+    Vyk_FsmLogicOutputsPatternExpander* GetFsmLogicOutputs() const { return m_fsmLogicOutputs; }
     Vyk_MuxBasic* GetMuxBasic() const { return m_muxBasic.get(); }
     Vyk_RegSimplifier* GetRegSimplifier() const { return m_regSimplifier.get(); }
 
 private:
-    void CreateObjects();
-    void CreateArithmetic();
-    void CreateRegisterControl();
-    void CreateRestructuring();
-    void CreateMergersAndFsm();
+    // Each step once, in run order, with the objects it makes.
+    void DeclareSteps();
+    void DeclareRegisterAndFsmSteps();
+    void DeclareOperatorSteps();
+    void DeclareUnplacedObjects();
     void ConnectCleanVisitor();
-    void AppendSteps();
-    void AppendRegisterAndFsmSteps();
-    void AppendOperatorSteps();
+    // An output register merger, its pattern built.
+    template <class Merger>
+    Merger* MakeOutputMerger() {
+        Merger* merger = Make<Merger>();
+        merger->BuildPattern();
+        return merger;
+    }
+    // Records a visitor under the name GetVisitorNamed answers to.
+    template <class Visitor>
+    Visitor* Named(const char* name, Visitor* visitor) {
+        m_named[name] = visitor;
+        return visitor;
+    }
 
-    // Step 1 of object creation: the debug printers.
-    std::unique_ptr<Vyk_PrintDbgVisitor> m_beforePrinter;
-    std::unique_ptr<Vyk_PrintDbgVisitor> m_afterPrinter;
-    std::unique_ptr<Vyk_RSFounderVisitor> m_muxMarkingPrinter;
-    // Constant equality rewrites, (constOnIn1, onlyWithDontCare).
-    std::unique_ptr<Vyk_ConstEqualOptimizer> m_constEqual00;
-    std::unique_ptr<Vyk_ConstEqualOptimizer> m_constEqual10;
-    std::unique_ptr<Vyk_ConstEqualOptimizer> m_constEqual01;
-    std::unique_ptr<Vyk_ConstEqualOptimizer> m_constEqual11;
-    std::unique_ptr<Vyk_CounterModuloOptimizer> m_counterModulo0;
-    std::unique_ptr<Vyk_CounterModuloOptimizer> m_counterModulo1;
-    std::unique_ptr<Vyk_XorExpander<Vyk_HdlOperator::XorN>> m_xor;
-    std::unique_ptr<Vyk_ROMExpander> m_romReduce;
-    std::unique_ptr<Vyk_ROMExpander> m_rom;
-    std::unique_ptr<Vyk_RAMRegExpander> m_ramReg;
-    std::unique_ptr<Vyk_RAMExpander> m_ram;
-    std::unique_ptr<Vyk_TrstExpander> m_trst;
-    std::unique_ptr<Vyk_CollapseXorExpander> m_collapseXor;
-    std::unique_ptr<Vyk_UnaryXorExpander> m_unaryXor;
-    std::unique_ptr<Vyk_CompactMuxExpander> m_compactMux;
-    std::unique_ptr<Vyk_MarkMuxExtractNo> m_markMuxExtractNo;
-    std::unique_ptr<Vyk_ConsMuxTree> m_consMuxTree;
-    std::unique_ptr<Vyk_PriorityEncoderExpander> m_priorityEncoder;
-    std::unique_ptr<Vyk_DecoderExpander> m_decoder;
-    std::unique_ptr<Vyk_ComparatorExpander<Vyk_HdlOperator::Equal>> m_equal;
-    std::unique_ptr<Vyk_ComparatorExpander<Vyk_HdlOperator::Sup>> m_sup;
-    std::unique_ptr<Vyk_LatchExpander> m_latch;
-    std::unique_ptr<Vyk_ASyncSignalExpander> m_asyncSignal;
-    std::unique_ptr<Vyk_SyncRstExpander> m_syncRst;
-    std::unique_ptr<Vyk_SyncSetExpander> m_syncSet;
-    std::unique_ptr<Vyk_SyncCstExpander> m_syncCst;
-    std::unique_ptr<Vyk_SyncCeExpander> m_syncCe;
-    std::unique_ptr<Vyk_PolarityExpander> m_polarity;
-    std::unique_ptr<Vyk_BasicInfAddPatternExpander> m_add;
-    std::unique_ptr<Vyk_BasicInfSubPatternExpander> m_sub;
-    std::unique_ptr<Vyk_BasicInfUnaryMinusPatternExpander> m_unaryMinus;
-    std::unique_ptr<Vyk_AddSubPatternExpander> m_addSub;
-    std::unique_ptr<Vyk_BasicInfMultPatternExpander> m_mult;
-    std::unique_ptr<Vyk_AdderSimplificationExpander> m_adderZero;
-    std::unique_ptr<Vyk_SubtractorSimplificationExpander> m_subtractorZero;
-    std::unique_ptr<Vyk_ArithUnaryAbsorption> m_unaryAbsorptionAdd;
-    std::unique_ptr<Vyk_ArithUnaryAbsorption> m_unaryAbsorptionSub;
-    std::unique_ptr<Vyk_OptAsyncFFVisitor> m_optAsyncFF;
-    std::unique_ptr<Vyk_AsyncToSyncVisitor> m_asyncToSync;
-    std::unique_ptr<Vyk_ShifterExpander<Vyk_HdlOperator::Srl>> m_srl;
-    std::unique_ptr<Vyk_ShifterExpander<Vyk_HdlOperator::Sll>> m_sll;
-    std::unique_ptr<Vyk_ShifterExpander<Vyk_HdlOperator::Sra>> m_sra;
-    std::unique_ptr<Vyk_ShifterExpander<Vyk_HdlOperator::Sla>> m_sla;
-    std::unique_ptr<Vyk_ShifterExpander<Vyk_HdlOperator::Ror>> m_ror;
-    std::unique_ptr<Vyk_ShifterExpander<Vyk_HdlOperator::Rol>> m_rol;
-    std::unique_ptr<Vyk_XorCollapseVisitor> m_xorCollapse;
-    std::unique_ptr<Vyk_MuxCollapseVisitor> m_muxCollapse;
-    std::unique_ptr<Vyk_MuxToLogicVisitor> m_muxToLogic;
-    std::unique_ptr<Vyk_EncoderToLogicVisitor> m_encoderToLogic;
-    std::unique_ptr<Vyk_DecoderToMuxVisitor> m_decoderToMux;
-    std::unique_ptr<Vyk_ShifterToMuxVisitor> m_shifterToMux;
-    std::unique_ptr<Vyk_SplitDffrsVisitor> m_splitDffrs;
-    std::unique_ptr<InputMerger> m_inputMerger;
-    std::unique_ptr<MemoryOutputMerger> m_memoryOutputMerger;
-    std::unique_ptr<MultOutputMerger> m_multOutputMerger;
-    std::unique_ptr<PlusOutputMerger> m_plusOutputMerger;
-    std::unique_ptr<MinusOutputMerger> m_minusOutputMerger;
-    std::unique_ptr<RamOutputMerger> m_ramOutputMerger;
-    std::unique_ptr<Vyk_FsmPatternExpander> m_fsm;
-    std::unique_ptr<Vyk_FsmMuxOutputsAbsorberVisitor> m_fsmMuxOutputsAbsorber;
-    std::unique_ptr<Vyk_FsmCmpOutputsPatternExpander> m_fsmCmpOutputsLeft;
-    std::unique_ptr<Vyk_FsmCmpOutputsPatternExpander> m_fsmCmpOutputsRight;
-    std::unique_ptr<Vyk_FsmLogicOutputsPatternExpander> m_fsmLogicOutputs;
-    std::unique_ptr<Vyk_FsmUnconnectedOutputsPatternExpander> m_fsmUnconnectedOutputs;
-    std::unique_ptr<Vyk_FsmReportVisitor> m_fsmReport;
-    std::unique_ptr<Vyk_XorToLogicVisitor> m_xorToLogic;
-    std::unique_ptr<Vyk_RTLCleanVisitor> m_clean;
+    // The objects of more than one step, or that a getter shows; the step
+    // set owns them (Vyk_BasicSteps::Make).
+    Vyk_RTLCleanVisitor* m_clean = nullptr;
+    Vyk_PrintDbgVisitor* m_beforePrinter = nullptr;
+    Vyk_PrintDbgVisitor* m_afterPrinter = nullptr;
+    Vyk_MarkMuxExtractNo* m_markMuxExtractNo = nullptr;
+    Vyk_FsmLogicOutputsPatternExpander* m_fsmLogicOutputs = nullptr;
+    std::map<std::string, Vyk_RTLVisitor*> m_named;
+    // The rule objects of the cleaning visitor's two callbacks.
     std::unique_ptr<Vyk_MuxBasic> m_muxBasic;
     std::unique_ptr<Vyk_RegSimplifier> m_regSimplifier;
 };

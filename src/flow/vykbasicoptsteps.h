@@ -8,18 +8,16 @@
 #include "basicopt/resourcesharing/vykresourcesharing.h"
 #include "flow/vykbasicsteps.h"
 
-#include <memory>
-
 class Vyk_BasicOptSteps : public Vyk_BasicSteps {
 public:
     Vyk_BasicOptSteps();
     ~Vyk_BasicOptSteps() override;
     virtual bool IsBasicOptimisation() const { return true; }
 
-    Vyk_ResourceSharing* GetResourceSharing() const { return m_resourceSharing.get(); }
+    Vyk_ResourceSharing* GetResourceSharing() const { return m_resourceSharing; }
 
 private:
-    std::unique_ptr<Vyk_ResourceSharing> m_resourceSharing;
+    Vyk_ResourceSharing* m_resourceSharing;  // owned by the step set
 };
 
 #endif

@@ -39,22 +39,18 @@ std::string Format(const char* format, const std::string& text, int number) {
 
 // --- Items -----------------------------------------------------------------
 
-Vyk_BasicStepItem Vyk_BasicStepItem::Visitor(Vyk_RTLVisitor* visitor) { return Vyk_BasicStepItem{VISITOR, visitor}; }
-
-Vyk_BasicStepItem Vyk_BasicStepItem::Pattern(Vyk_PatternExpander* expander) {
-    return Vyk_BasicStepItem{PATTERN, expander};
-}
-
 Vyk_RTLVisitor* Vyk_BasicStepItem::AsVisitor() const {
-    return kind == VISITOR ? static_cast<Vyk_RTLVisitor*>(object) : nullptr;
+    Vyk_RTLVisitor* const* visitor = std::get_if<Vyk_RTLVisitor*>(&m_object);
+    return visitor ? *visitor : nullptr;
 }
 
 Vyk_PatternExpander* Vyk_BasicStepItem::AsExpander() const {
-    return kind == PATTERN ? static_cast<Vyk_PatternExpander*>(object) : nullptr;
+    Vyk_PatternExpander* const* expander = std::get_if<Vyk_PatternExpander*>(&m_object);
+    return expander ? *expander : nullptr;
 }
 
 std::string Vyk_BasicStepItem::GetObjectName() const {
-    if (kind == PATTERN) return AsExpander()->GetName().str();
+    if (IsPattern()) return AsExpander()->GetName().str();
     return AsVisitor()->GetName().str();
 }
 
@@ -95,7 +91,16 @@ Vyk_BasicSteps::Vyk_BasicSteps() {
     s_profiling.Value();
 }
 
-Vyk_BasicSteps::~Vyk_BasicSteps() = default;
+Vyk_BasicSteps::~Vyk_BasicSteps() { ReleaseObjects(); }
+
+void Vyk_BasicSteps::ReleaseObjects() {
+    m_steps.clear();
+    while (!m_objects.empty()) m_objects.pop_back();
+}
+
+void Vyk_BasicSteps::AppendStepWhen(bool open, const std::vector<Vyk_BasicStepItem>& items, int32_t loopCount) {
+    if (open) AppendStep(items, loopCount);
+}
 
 void Vyk_BasicSteps::AppendStep(const std::vector<Vyk_BasicStepItem>& items, int32_t loopCount) {
     Vyk_BasicStep step;
@@ -157,7 +162,11 @@ bool Vyk_BasicSteps::RunVisitorStep(Vyk_HierBlock* block, const Vyk_BasicStep& s
             StepMessage(__LINE__).Status(".... Running visitor %d .................\n", position);
             DumpBlock(block, Format("%s_substep%d_before.visitor", label, position));
         }
-        if (!block->Accept(step.items[i].AsVisitor())) success = false;
+        if (!block->Accept(step.items[i].AsVisitor())) {
+            success = false;
+            StepMessage(__LINE__).Error("%s could not walk block %s\n", step.items[i].GetObjectName().c_str(),
+                                        block->GetName().c_str());
+        }
         if (GetDebugLevel() > 1) {
             DumpBlock(block, Format("%s_substep%d_after.visitor", label, position));
             StepMessage(__LINE__).Status(".... SUCCESS .................\n");

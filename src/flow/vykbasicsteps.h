@@ -19,7 +19,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 class Vyk_HierBlock;
@@ -27,21 +30,25 @@ class Vyk_Node;
 class Vyk_PatternExpander;
 class Vyk_RTLVisitor;
 
-// One object of a step. The object belongs to the step set, not the item.
-struct Vyk_BasicStepItem {
-    enum Kind { VISITOR = 0, PATTERN = 1 };
+// One object of a step: a visitor or a pattern expander. The object
+// belongs to the step set, not the item.
+class Vyk_BasicStepItem {
+public:
+    static Vyk_BasicStepItem Visitor(Vyk_RTLVisitor* visitor) { return Vyk_BasicStepItem(visitor); }
+    static Vyk_BasicStepItem Pattern(Vyk_PatternExpander* expander) { return Vyk_BasicStepItem(expander); }
 
-    Kind kind;
-    void* object;
-
-    static Vyk_BasicStepItem Visitor(Vyk_RTLVisitor* visitor);
-    static Vyk_BasicStepItem Pattern(Vyk_PatternExpander* expander);
-
-    // The object as what the kind says it is.
+    bool IsPattern() const { return std::holds_alternative<Vyk_PatternExpander*>(m_object); }
+    // The object, or null when the item holds the other kind.
     Vyk_RTLVisitor* AsVisitor() const;
     Vyk_PatternExpander* AsExpander() const;
     // The visitor's or the expander's name.
     std::string GetObjectName() const;
+
+private:
+    template <class Object>
+    explicit Vyk_BasicStepItem(Object* object) : m_object(object) {}
+
+    std::variant<Vyk_RTLVisitor*, Vyk_PatternExpander*> m_object;
 };
 
 // One step: its items in run order and the loop count handed to the node
@@ -50,7 +57,7 @@ struct Vyk_BasicStep {
     std::vector<Vyk_BasicStepItem> items;
     int32_t loopCount = 1;
 
-    bool IsPatternStep() const { return !items.empty() && items.front().kind == Vyk_BasicStepItem::PATTERN; }
+    bool IsPatternStep() const { return !items.empty() && items.front().IsPattern(); }
 };
 
 // The candidates of a pattern step: macro instances and the operators that
@@ -83,9 +90,10 @@ public:
     Vyk_BasicSteps& operator=(const Vyk_BasicSteps&) = delete;
     virtual ~Vyk_BasicSteps();
 
-    // Runs every step on the block, in order. True when every block visit
-    // of every visitor step succeeded; a failure does not stop the run.
-    // False for a null block, with nothing run.
+    // Runs every step on the block, in order. True when every visitor of
+    // every visitor step walked the block; a visitor that could not is
+    // reported as an error and does not stop the run. False for a null
+    // block, with nothing run.
     bool Run(Vyk_HierBlock* block);
 
     // The steps of the last Run that rewrote the block (those that changed
@@ -114,6 +122,20 @@ public:
 protected:
     // Appends a step (a step without items is kept and skipped when run).
     void AppendStep(const std::vector<Vyk_BasicStepItem>& items, int32_t loopCount = 1);
+    // Appends the step when its gate is open; its objects are made either way.
+    void AppendStepWhen(bool open, const std::vector<Vyk_BasicStepItem>& items, int32_t loopCount = 1);
+
+    // Makes an object that the step set keeps to its end, so that a step
+    // declaration both makes its objects and places them.
+    template <class Object, class... Args>
+    Object* Make(Args&&... args) {
+        std::shared_ptr<Object> object = std::make_shared<Object>(std::forward<Args>(args)...);
+        m_objects.push_back(object);
+        return object.get();
+    }
+    // Deletes the objects Make made, the last made first; for a derived
+    // step set whose own members the objects' callbacks use.
+    void ReleaseObjects();
 
 private:
     bool RunStep(Vyk_HierBlock* block, const Vyk_BasicStep& step, const std::string& label);
@@ -123,6 +145,7 @@ private:
     static std::string ProfileLabel(const Vyk_BasicStep& step);
 
     std::vector<Vyk_BasicStep> m_steps;
+    std::vector<std::shared_ptr<void>> m_objects;
     StepObserver m_stepObserver;
     size_t m_changingSteps = 0;
 

@@ -38,10 +38,20 @@ struct Vyk_SimplifRuleObjects {
     Vyk_MultSignSimplifier* multSign;
 };
 
+// The cleaning visitors of the simplification step set, numbered in step
+// order: the first runs the built-in logic reductions alone, the rules go
+// to the other three.
+enum Vyk_SimplifCleaning {
+    SIMPLIF_LOGIC_CLEANING = 1,
+    SIMPLIF_RULE_CLEANING = 2,
+    SIMPLIF_ENCODER_CLEANING = 3,
+    SIMPLIF_CLOSING_CLEANING = 4,
+};
+
 struct Vyk_SimplifRule {
-    const char* name;      // "comparators"
-    const char* gate;      // the switch (util/vykparamtable.inc says when it is on)
-    int cleanVisitor;      // 2 to 4
+    const char* name;  // "comparators"
+    const char* gate;  // the switch (util/vykparamtable.inc says when it is on)
+    Vyk_SimplifCleaning cleanVisitor;
     const char* signal;    // the operator kind, "Equal"
     const char* callback;  // "Vyk_Comparators::SimplifyEqual"
     void (*connect)(Vyk_RTLCleanVisitor& clean, const Vyk_SimplifRuleObjects& objects);

@@ -1,7 +1,6 @@
 #include "flow/vyksimplifsteps.h"
 
 #include "flow/vyksimplifrules.h"
-#include "util/vykparam.h"
 #include "util/vykparams.h"
 #include "utility/graph/vykrtlcleanvisitor.h"
 
@@ -16,48 +15,29 @@ namespace {
 
 }  // namespace
 
-Vyk_SimplifSteps::Vyk_SimplifSteps() : m_muxBasic(0) {
-    CreateObjects();
-    AppendSteps();
+Vyk_SimplifSteps::Vyk_SimplifSteps() : m_multSign(new Vyk_MultSignSimplifier), m_muxBasic(Vyk_MuxBasic::KEEP_GROUPS) {
+    MakeCleanVisitors();
+    ConnectCallbacks();
+    DeclareSteps();
 }
 
-// The objects created first, then the members held by value (the slots of
-// the cleaning visitors hold their own copies or point at members that are
-// still alive while the visitors go).
-Vyk_SimplifSteps::~Vyk_SimplifSteps() {
-    for (std::unique_ptr<Vyk_RTLCleanVisitor>& clean : m_clean) clean.reset();
-    m_doNotInferMarker.reset();
-    m_simplifMemory.reset();
-    m_muxCollapse.reset();
-    m_selectReorder.reset();
-    m_triMerger.reset();
-    m_latchMerger.reset();
-    m_factorization.reset();
-    m_multSign.reset();
-    m_consMuxTree.reset();
-}
+// The step objects go first: the slots of the cleaning visitors hold their
+// own copies of the rule objects or point at members still alive then.
+Vyk_SimplifSteps::~Vyk_SimplifSteps() { ReleaseObjects(); }
 
 Vyk_RTLCleanVisitor* Vyk_SimplifSteps::GetCleanVisitor(int number) const {
-    return number >= 1 && number <= 4 ? m_clean[number - 1].get() : nullptr;
+    const auto found = m_clean.find(static_cast<Vyk_SimplifCleaning>(number));
+    return found == m_clean.end() ? nullptr : found->second;
 }
 
-void Vyk_SimplifSteps::CreateObjects() {
-    m_factorization.reset(new Vyk_BasicFactorization);
-    if (Vyk_Param::SIMPLIF_FACT.IsOn()) {
-        m_factorization->sigMergedRegisters.connect(
-            boost::bind(&Vyk_EqDFFRSPrintMessage::PrintMessage, &m_mergedRegisterPrinter, _1));
-    }
-    m_doNotInferMarker.reset(new Vyk_DoNotInferMarker);
-    m_simplifMemory.reset(new Vyk_SimplifMemory);
-    m_clean[0].reset(new Vyk_RTLCleanVisitor(true));
-    for (int i = 1; i < 4; ++i) m_clean[i].reset(new Vyk_RTLCleanVisitor(false));
-    m_multSign.reset(new Vyk_MultSignSimplifier);
-    m_muxCollapse.reset(new Vyk_MuxCollapseVisitor);
-    m_selectReorder.reset(new Vyk_MuxSelectReorderVisitor);
-    ConnectCallbacks();
-    m_triMerger.reset(new TriMerger);
-    m_latchMerger.reset(new LatchMerger);
-    m_consMuxTree.reset(new Vyk_ConsMuxTree);
+Vyk_RTLCleanVisitor& Vyk_SimplifSteps::CleanVisitor(Vyk_SimplifCleaning cleaning) const {
+    return *m_clean.at(cleaning);
+}
+
+void Vyk_SimplifSteps::MakeCleanVisitors() {
+    m_clean[SIMPLIF_LOGIC_CLEANING] = Make<Vyk_RTLCleanVisitor>(Vyk_RTLCleanVisitor::LOGIC_ONLY);
+    for (Vyk_SimplifCleaning cleaning : {SIMPLIF_RULE_CLEANING, SIMPLIF_ENCODER_CLEANING, SIMPLIF_CLOSING_CLEANING})
+        m_clean[cleaning] = Make<Vyk_RTLCleanVisitor>(Vyk_RTLCleanVisitor::ALL_REDUCTIONS);
 }
 
 // Each row of the rule table whose gate is open, on the cleaning visitor it
@@ -68,25 +48,32 @@ void Vyk_SimplifSteps::ConnectCallbacks() {
                                          &m_triStates,   m_multSign.get()};
     for (const Vyk_SimplifRule& rule : Vyk_SimplifRules()) {
         if (!rule.IsGateOpen()) continue;
-        rule.connect(*m_clean[rule.cleanVisitor - 1], objects);
+        rule.connect(CleanVisitor(rule.cleanVisitor), objects);
         m_connections.push_back(Connection{rule.cleanVisitor, rule.signal, rule.callback});
     }
 }
 
-void Vyk_SimplifSteps::AppendSteps() {
+void Vyk_SimplifSteps::DeclareSteps() {
     typedef Vyk_BasicStepItem Item;
-    AppendStep({Item::Visitor(m_doNotInferMarker.get())});
-    AppendStep({Item::Visitor(m_clean[0].get())});
-    AppendStep({Item::Visitor(m_simplifMemory.get())});
-    if (!Vyk_Param::BASICMUX_SPLIT2BITMUX.IsOn()) {
-        AppendStep({Item::Pattern(m_triMerger.get()), Item::Pattern(m_latchMerger.get())});
+    m_factorization = Make<Vyk_BasicFactorization>();
+    if (Vyk_Param::SIMPLIF_FACT.IsOn()) {
+        m_factorization->sigMergedRegisters.connect(
+            boost::bind(&Vyk_EqDFFRSPrintMessage::PrintMessage, &m_mergedRegisterPrinter, _1));
     }
-    AppendStep({Item::Visitor(m_clean[1].get())});
-    AppendStep({Item::Visitor(m_clean[2].get())});
-
-    std::vector<Item> last{Item::Visitor(m_factorization.get())};
-    if (Vyk_Param::IF2COMPACT_SIMPLIFICATION.IsOn()) last.push_back(Item::Visitor(m_muxCollapse.get()));
-    if (Vyk_Param::MUX_REORDER_SIMPLIF.IsOn()) last.push_back(Item::Visitor(m_selectReorder.get()));
-    last.push_back(Item::Visitor(m_clean[3].get()));
+    AppendStep({Item::Visitor(m_doNotInferMarker = Make<Vyk_DoNotInferMarker>())});
+    AppendStep({Item::Visitor(&CleanVisitor(SIMPLIF_LOGIC_CLEANING))});
+    AppendStep({Item::Visitor(m_simplifMemory = Make<Vyk_SimplifMemory>())});
+    AppendStepWhen(!Vyk_Param::BASICMUX_SPLIT2BITMUX.IsOn(), {Item::Pattern(m_triMerger = Make<TriMerger>()),
+                                                              Item::Pattern(m_latchMerger = Make<LatchMerger>())});
+    AppendStep({Item::Visitor(&CleanVisitor(SIMPLIF_RULE_CLEANING))});
+    AppendStep({Item::Visitor(&CleanVisitor(SIMPLIF_ENCODER_CLEANING))});
+    m_muxCollapse = Make<Vyk_MuxCollapseVisitor>();
+    m_selectReorder = Make<Vyk_MuxSelectReorderVisitor>();
+    std::vector<Item> last{Item::Visitor(m_factorization)};
+    if (Vyk_Param::IF2COMPACT_SIMPLIFICATION.IsOn()) last.push_back(Item::Visitor(m_muxCollapse));
+    if (Vyk_Param::MUX_REORDER_SIMPLIF.IsOn()) last.push_back(Item::Visitor(m_selectReorder));
+    last.push_back(Item::Visitor(&CleanVisitor(SIMPLIF_CLOSING_CLEANING)));
     AppendStep(last);
+    // Built for whoever inspects the step set; no step runs it.
+    m_consMuxTree = Make<Vyk_ConsMuxTree>();
 }

@@ -11,6 +11,7 @@
 
 #include "factorization/vykbasicfactorization.h"
 #include "flow/vykbasicsteps.h"
+#include "flow/vyksimplifrules.h"
 #include "logic/mux/vykconstmuxtree.h"
 #include "logic/mux/vykequivcompactmux.h"
 #include "logic/mux/vykmuxcollapsevisitor.h"
@@ -33,6 +34,7 @@
 #include "simplif/vyksimplifmemory.h"
 #include "simplif/vyktristates.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,7 +48,7 @@ public:
 
     // One simplification callback as the constructor connected it.
     struct Connection {
-        int cleanVisitor;      // 2 to 4
+        int cleanVisitor;      // a Vyk_SimplifCleaning: 2 to 4
         std::string signal;    // the operator kind, "Latchrs"
         std::string callback;  // "Vyk_Latch::SimplifyLatchrs"
         bool operator==(const Connection& other) const {
@@ -58,16 +60,16 @@ public:
     ~Vyk_SimplifSteps() override;
 
     // The objects, for whoever inspects the step set (tests, traces).
-    // number: 1 to 4, in creation order.
+    // number: a Vyk_SimplifCleaning, 1 to 4 in step order; null otherwise.
     Vyk_RTLCleanVisitor* GetCleanVisitor(int number) const;
-    Vyk_BasicFactorization* GetFactorization() const { return m_factorization.get(); }
-    Vyk_DoNotInferMarker* GetDoNotInferMarker() const { return m_doNotInferMarker.get(); }
-    Vyk_SimplifMemory* GetSimplifMemory() const { return m_simplifMemory.get(); }
-    TriMerger* GetTriMerger() const { return m_triMerger.get(); }
-    LatchMerger* GetLatchMerger() const { return m_latchMerger.get(); }
-    Vyk_MuxCollapseVisitor* GetMuxCollapse() const { return m_muxCollapse.get(); }
-    Vyk_MuxSelectReorderVisitor* GetSelectReorder() const { return m_selectReorder.get(); }
-    Vyk_ConsMuxTree* GetConsMuxTree() const { return m_consMuxTree.get(); }
+    Vyk_BasicFactorization* GetFactorization() const { return m_factorization; }
+    Vyk_DoNotInferMarker* GetDoNotInferMarker() const { return m_doNotInferMarker; }
+    Vyk_SimplifMemory* GetSimplifMemory() const { return m_simplifMemory; }
+    TriMerger* GetTriMerger() const { return m_triMerger; }
+    LatchMerger* GetLatchMerger() const { return m_latchMerger; }
+    Vyk_MuxCollapseVisitor* GetMuxCollapse() const { return m_muxCollapse; }
+    Vyk_MuxSelectReorderVisitor* GetSelectReorder() const { return m_selectReorder; }
+    Vyk_ConsMuxTree* GetConsMuxTree() const { return m_consMuxTree; }
     const Vyk_MuxBasic& GetMuxBasicModel() const { return m_muxBasic; }
     const Vyk_EncodeRange& GetEncodeRange() const { return m_encodeRange; }
     const Vyk_Encoder& GetEncoder() const { return m_encoder; }
@@ -78,29 +80,34 @@ public:
     const std::vector<Connection>& GetConnections() const { return m_connections; }
 
 private:
-    void CreateObjects();
+    void MakeCleanVisitors();
     void ConnectCallbacks();
-    void AppendSteps();
+    // Each step once, in run order, with the objects it makes.
+    void DeclareSteps();
+    Vyk_RTLCleanVisitor& CleanVisitor(Vyk_SimplifCleaning cleaning) const;
 
-    std::unique_ptr<TriMerger> m_triMerger;
-    std::unique_ptr<LatchMerger> m_latchMerger;
-    std::unique_ptr<Vyk_BasicFactorization> m_factorization;
-    std::unique_ptr<Vyk_DoNotInferMarker> m_doNotInferMarker;
-    std::unique_ptr<Vyk_RTLCleanVisitor> m_clean[4];
+    // The step objects a getter shows; the step set owns them
+    // (Vyk_BasicSteps::Make).
+    TriMerger* m_triMerger = nullptr;
+    LatchMerger* m_latchMerger = nullptr;
+    Vyk_BasicFactorization* m_factorization = nullptr;
+    Vyk_DoNotInferMarker* m_doNotInferMarker = nullptr;
+    std::map<Vyk_SimplifCleaning, Vyk_RTLCleanVisitor*> m_clean;
+    Vyk_MuxCollapseVisitor* m_muxCollapse = nullptr;
+    Vyk_MuxSelectReorderVisitor* m_selectReorder = nullptr;
+    Vyk_SimplifMemory* m_simplifMemory = nullptr;
+    Vyk_ConsMuxTree* m_consMuxTree = nullptr;
+    // The objects the rules bind.
     std::unique_ptr<Vyk_MultSignSimplifier> m_multSign;
-    std::unique_ptr<Vyk_MuxCollapseVisitor> m_muxCollapse;
-    std::unique_ptr<Vyk_MuxSelectReorderVisitor> m_selectReorder;
     Vyk_MuxBasic m_muxBasic;
     Vyk_Encoder m_encoder;
     Vyk_EncodeRange m_encodeRange;
     Vyk_AddSub m_addSub;
     Vyk_Comparators m_comparators;
     Vyk_EquivCompactMux m_equivCompactMux;
-    std::unique_ptr<Vyk_SimplifMemory> m_simplifMemory;
     Vyk_ConstRegSimplif m_constRegSimplif;
     Vyk_TriStates m_triStates;
     Vyk_Latch m_latch;
-    std::unique_ptr<Vyk_ConsMuxTree> m_consMuxTree;
     Vyk_EqDFFRSPrintMessage m_mergedRegisterPrinter;
     std::vector<Connection> m_connections;
 };

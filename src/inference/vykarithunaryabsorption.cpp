@@ -27,15 +27,15 @@ Vyk_Edge_Ptr InputOf(Vyk_Node* minus1) {
 
 }  // namespace
 
-Vyk_ArithUnaryAbsorption::Vyk_ArithUnaryAbsorption(bool onAdder)
+Vyk_ArithUnaryAbsorption::Vyk_ArithUnaryAbsorption(Operator op)
     : Vyk_PatternRootExpander("AdderUnaryAbsorption"),
       m_minus1A(nullptr),
       m_minus1B(nullptr),
       m_root(nullptr),
       m_negA(false),
-      m_negB(!onAdder),
-      m_onAdder(onAdder) {
-    if (onAdder) m_root = SetPatternRoot(std::make_unique<Vyk_ModularHdlOp<Op::Plus2>>(false, "_Plus"));
+      m_negB(op != ON_ADDER),
+      m_onAdder(op == ON_ADDER) {
+    if (m_onAdder) m_root = SetPatternRoot(std::make_unique<Vyk_ModularHdlOp<Op::Plus2>>(false, "_Plus"));
     else m_root = SetPatternRoot(std::make_unique<Vyk_ModularHdlOp<Op::Minus2>>(false, "_Minus"));
     m_minus1A = new Vyk_ModularHdlOp<Op::Minus1>(true, "_Minus1A");
     m_minus1B = new Vyk_ModularHdlOp<Op::Minus1>(true, "_Minus1B");

@@ -9,7 +9,9 @@
 
 class Vyk_ArithUnaryAbsorption : public Vyk_PatternRootExpander {
 public:
-    explicit Vyk_ArithUnaryAbsorption(bool onAdder);
+    enum Operator { ON_SUBTRACTOR = 0, ON_ADDER = 1 };
+
+    explicit Vyk_ArithUnaryAbsorption(Operator op);
     ~Vyk_ArithUnaryAbsorption() override;
 
     // Starts every match with A positive, and B positive on an adder and

@@ -33,8 +33,9 @@ int RelationOf(Vyk_HdlOperator::Sup*, bool inverted) {
 }  // namespace
 
 template <class Op>
-Vyk_ComparatorExpander<Op>::Vyk_ComparatorExpander(const Port::StringBase<char>& name)
-    : Vyk_PatternRootExpander(name) {}
+Vyk_ComparatorExpander<Op>::Vyk_ComparatorExpander() : Vyk_PatternRootExpander("ComparatorInference") {
+    BuildPattern();
+}
 
 template <class Op>
 Vyk_ComparatorExpander<Op>::~Vyk_ComparatorExpander() = default;

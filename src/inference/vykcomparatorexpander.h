@@ -11,12 +11,10 @@
 template <class Op>
 class Vyk_ComparatorExpander : public Vyk_PatternRootExpander {
 public:
-    // The creator names the expander and then builds its pattern.
-    explicit Vyk_ComparatorExpander(const Port::StringBase<char>& name);
+    // Named "ComparatorInference", its pattern built.
+    Vyk_ComparatorExpander();
     ~Vyk_ComparatorExpander() override;
-    using Vyk_PatternExpander::SetName;
 
-    void BuildPattern();
     bool IsPatternBuilt() const { return m_root != nullptr; }
 
     Vyk_PatternErrorCode IsOk() override;
@@ -26,6 +24,8 @@ public:
     static int Relation(bool inverted);
 
 private:
+    void BuildPattern();
+
     // The root, owned by the base; this view reads its bindings.
     Vyk_AnaPatternNode<Op>* m_root = nullptr;
     Vyk_AnaPatternNode<Vyk_HdlOperator::Not>* m_not = nullptr;

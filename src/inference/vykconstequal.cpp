@@ -63,12 +63,12 @@ bool IsOfKind(const Vyk_Edge_Ptr& edge, Vyk_HdlInfo::SignalKind kind) {
 
 }  // namespace
 
-Vyk_ConstEqualOptimizer::Vyk_ConstEqualOptimizer(int constOnIn1_, bool onlyWithDontCare_)
+Vyk_ConstEqualOptimizer::Vyk_ConstEqualOptimizer(ConstantInput input, Constants constants)
     : Vyk_PatternRootExpander("UndefinedName"),
       m_root(nullptr),
       m_const(nullptr),
-      constOnIn1(constOnIn1_),
-      onlyWithDontCare(onlyWithDontCare_) {
+      constOnIn1(input == CONSTANT_ON_IN1 ? 1 : 0),
+      onlyWithDontCare(constants == ONLY_WITH_DONT_CARE) {
     SetName("ConstEqualOpt");
     BuildPattern();
 }

@@ -17,9 +17,12 @@ class Vyk_HierBlock;
 
 class Vyk_ConstEqualOptimizer : public Vyk_PatternRootExpander {
 public:
-    // constOnIn1: the constant is matched on "in1" (1) or "in0" (0).
-    // onlyWithDontCare: constants without an 'X' are refused.
-    Vyk_ConstEqualOptimizer(int constOnIn1, bool onlyWithDontCare);
+    // The input the constant is matched on.
+    enum ConstantInput { CONSTANT_ON_IN0 = 0, CONSTANT_ON_IN1 = 1 };
+    // Which constants are taken: any, or only those with an 'X' bit.
+    enum Constants { ANY_CONSTANT = 0, ONLY_WITH_DONT_CARE = 1 };
+
+    Vyk_ConstEqualOptimizer(ConstantInput input, Constants constants);
     ~Vyk_ConstEqualOptimizer() override;
 
     Vyk_PatternErrorCode IsOk() override;

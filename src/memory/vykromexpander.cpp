@@ -114,10 +114,10 @@ const char* BlockName(const Vyk_Node* node) {
 
 }  // namespace
 
-Vyk_ROMExpander::Vyk_ROMExpander(int reduceOnly)
+Vyk_ROMExpander::Vyk_ROMExpander(Mode mode)
     : Vyk_PatternRootExpander("ROMInference"),
       m_root(SetPatternRoot(std::make_unique<Vyk_AnaPatternNode<Op::MuxCompact>>(false, "MUX"))),
-      m_reduceOnly(reduceOnly),
+      m_reduceOnly(mode == REDUCE_ONLY ? 1 : 0),
       m_debug(Vyk_Param::DEBUG_RAM.Value() > 0) {}
 
 Vyk_ROMExpander::~Vyk_ROMExpander() = default;

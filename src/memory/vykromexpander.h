@@ -22,9 +22,11 @@ class Vyk_ROMExpander : public Vyk_PatternRootExpander {
 public:
     enum ReportKind { REPORT_FLIPFLOP_ADVICE = 0, REPORT_FOUND_ROM = 1 };
 
-    // reduceOnly 1: reduce multiplexers that feed registers and refuse every
-    // match; 0: build the read-only memories.
-    explicit Vyk_ROMExpander(int reduceOnly);
+    // REDUCE_ONLY narrows the multiplexers that feed registers and refuses
+    // every match; BUILD_ROMS builds the read-only memories.
+    enum Mode { BUILD_ROMS = 0, REDUCE_ONLY = 1 };
+
+    explicit Vyk_ROMExpander(Mode mode);
     ~Vyk_ROMExpander() override;
 
     Vyk_PatternErrorCode IsOk() override;

@@ -70,9 +70,8 @@ Vyk_Macroff* RegisterOf(const Vyk_Node* node) {
 
 }  // namespace
 
-Vyk_CounterModuloOptimizer::Vyk_CounterModuloOptimizer(int variant)
-    : Vyk_PatternRootExpander("UndefinedName"), m_variant(variant) {
-    SetName("CounterModulo");
+Vyk_CounterModuloOptimizer::Vyk_CounterModuloOptimizer(Variant variant)
+    : Vyk_PatternRootExpander("CounterModulo"), m_variant(variant) {
     BuildPattern();
 }
 

@@ -14,9 +14,11 @@
 
 class Vyk_CounterModuloOptimizer : public Vyk_PatternRootExpander {
 public:
-    // Variant 0 expects the counted register on the adder's DataA and the
-    // constant on DataB, variant 1 the reverse.
-    explicit Vyk_CounterModuloOptimizer(int variant);
+    // Where the counted register sits on the adder: on DataA with the
+    // constant on DataB, or the reverse.
+    enum Variant { REGISTER_ON_DATA_A = 0, REGISTER_ON_DATA_B = 1 };
+
+    explicit Vyk_CounterModuloOptimizer(Variant variant);
     ~Vyk_CounterModuloOptimizer() override;
 
     int GetVariant() const { return m_variant; }

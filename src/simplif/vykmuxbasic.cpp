@@ -25,8 +25,8 @@ const Vyk_WorkingMark kCeMuxMarked(Vyk_Prop::CE_MUX_MARKED);
 }  // namespace
 using namespace VykMuxBasicUtil;
 
-Vyk_MuxBasic::Vyk_MuxBasic(int regroupSharedSelectors)
-    : m_examinedSelectorKeys(101), m_regroupSharedSelectors(regroupSharedSelectors) {
+Vyk_MuxBasic::Vyk_MuxBasic(Regrouping regrouping)
+    : m_examinedSelectorKeys(101), m_regroupSharedSelectors(regrouping == REGROUP_SHARED_SELECTORS ? 1 : 0) {
     m_examinedSelectorKeys.max_load_factor(1.0f);
 }
 

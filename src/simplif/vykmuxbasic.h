@@ -41,7 +41,10 @@ public:
     static const int64_t kMinusInfinity = -9223372036854775807LL;
     static const int64_t kPlusInfinity = 9223372036854775807LL;
 
-    explicit Vyk_MuxBasic(int regroupSharedSelectors);
+    // Whether the inference rule regroups multiplexers on shared selectors.
+    enum Regrouping { KEEP_GROUPS = 0, REGROUP_SHARED_SELECTORS = 1 };
+
+    explicit Vyk_MuxBasic(Regrouping regrouping);
 
     // Comparison context of one-selector multiplexers.
     Vyk_Visitor::Status SimplifyContext(Vyk_HdlOperator::MuxCompact* mux, Vyk_RTLVisitor* visitor);

@@ -108,8 +108,8 @@ void Vyk_FsmOutputsPatternExpander::Replace(Vyk_Inst* inst, Vyk_MacroFsm* copy, 
     output->ConnectToPort(port);
 }
 
-Vyk_FsmCmpOutputsPatternExpander::Vyk_FsmCmpOutputsPatternExpander(bool stateOnLeft)
-    : Vyk_FsmOutputsPatternExpander("FsmCmpOutputs"), m_stateOnLeft(stateOnLeft) {
+Vyk_FsmCmpOutputsPatternExpander::Vyk_FsmCmpOutputsPatternExpander(StateSide side)
+    : Vyk_FsmOutputsPatternExpander("FsmCmpOutputs"), m_stateOnLeft(side == STATE_ON_LEFT) {
     m_root = SetPatternRoot(std::make_unique<Vyk_AnaPatternNode<Op::Equal>>(false, "CMP"));
     m_root->SetExpander(this);
 }

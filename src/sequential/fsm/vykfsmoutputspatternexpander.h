@@ -55,7 +55,10 @@ protected:
 
 class Vyk_FsmCmpOutputsPatternExpander : public Vyk_FsmOutputsPatternExpander {
 public:
-    explicit Vyk_FsmCmpOutputsPatternExpander(bool stateOnLeft);
+    // The side of the comparison the machine's state is read on.
+    enum StateSide { STATE_ON_RIGHT = 0, STATE_ON_LEFT = 1 };
+
+    explicit Vyk_FsmCmpOutputsPatternExpander(StateSide side);
     ~Vyk_FsmCmpOutputsPatternExpander() override;
 
     bool GetStateOnLeft() const { return m_stateOnLeft; }

@@ -291,21 +291,20 @@ Vyk_TopologicOrder Vyk_RTLTopologicVisitor::OrderTopologically(Vyk_HierBlock* bl
 Vyk_Visitor::Status Vyk_RTLTopologicVisitor::VisitHierBlock(Vyk_HierBlock* block) {
     if (!block) return FAILURE;
     const int bound = GetPassBound();
-    bool allSimplified = true;
     int passes = 0;
     for (;;) {
         ClearChanged();
-        RunPass(block, allSimplified);
+        RunPass(block);
         if (!IsChanged()) break;
         ++passes;
         Vyk_CleaningVisitor cleaner(Vyk_CleaningVisitor::CleaningWhileRewriting());
         block->Accept(&cleaner);
         if (passes >= bound) break;
     }
-    return allSimplified ? SUCCESS : FAILURE;
+    return SUCCESS;
 }
 
-void Vyk_RTLTopologicVisitor::RunPass(Vyk_HierBlock* block, bool& allSimplified) {
+void Vyk_RTLTopologicVisitor::RunPass(Vyk_HierBlock* block) {
     const std::shared_ptr<const PassPlan> plan = PlanPass(block);
     const std::unordered_set<uint64_t>& forced = plan->forced;
     for (Vyk_Node* node : plan->order.nodes) node->ResetMark(Vyk_Node::MARK_PROCESSED);
@@ -317,15 +316,14 @@ void Vyk_RTLTopologicVisitor::RunPass(Vyk_HierBlock* block, bool& allSimplified)
         const bool rewritten = node->Accept(this);
         if (rewritten) ++m_rewrites;
         if (rewritten && forced.count(entry.id)) SetChanged();
-        allSimplified = allSimplified && rewritten;
     }
 }
 
 // --- Vyk_RTLCleanVisitor ------------------------------------------------------
 
-Vyk_RTLCleanVisitor::Vyk_RTLCleanVisitor(bool logicOnly) : m_logicOnly(logicOnly) {
+Vyk_RTLCleanVisitor::Vyk_RTLCleanVisitor(Reductions reductions) : m_logicOnly(reductions == LOGIC_ONLY) {
     SetName("RTL Cleaning");
-    if (logicOnly) {
+    if (m_logicOnly) {
         ConnectBuiltInRule(sigXorN);
         ConnectBuiltInRule(sigNot);
         ConnectBuiltInRule(sigAndN);

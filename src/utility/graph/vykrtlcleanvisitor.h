@@ -91,7 +91,8 @@ public:
     // rule called SetChanged or when a forced node was rewritten; each such
     // pass is followed by one cleaning of the block. Nodes carrying
     // opt_failed are visited only while some driver of theirs does not.
-    // SUCCESS when every visited node was rewritten.
+    // SUCCESS once walked (GetNbRewrites counts what the rules rewrote);
+    // FAILURE for a null block.
     Status VisitHierBlock(Vyk_HierBlock* block) override;
 
     // The walk order of the block (see Vyk_TopologicOrder). Leaves no visit
@@ -111,16 +112,18 @@ protected:
 
 private:
     // One pass; false in allSimplified when a visited node was not rewritten.
-    void RunPass(Vyk_HierBlock* block, bool& allSimplified);
+    void RunPass(Vyk_HierBlock* block);
 
     size_t m_rewrites = 0;
 };
 
 class Vyk_RTLCleanVisitor : public Vyk_RTLTopologicVisitor {
 public:
-    // logicOnly: the built-in rule goes to XorN, Not, AndN and OrN only;
-    // otherwise to Aggregate, Index, Slice, Not, AndN, OrN and XorN too.
-    explicit Vyk_RTLCleanVisitor(bool logicOnly);
+    // Where the built-in rule goes: LOGIC_ONLY to XorN, Not, AndN and OrN
+    // only; ALL_REDUCTIONS to Aggregate, Index and Slice too.
+    enum Reductions { ALL_REDUCTIONS = 0, LOGIC_ONLY = 1 };
+
+    explicit Vyk_RTLCleanVisitor(Reductions reductions);
     ~Vyk_RTLCleanVisitor() override;
 
     // Fires the Inst signal: FAILURE without a slot, else SUCCESS when a

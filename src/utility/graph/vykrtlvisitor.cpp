@@ -123,23 +123,23 @@ Vyk_Visitor::Status Vyk_RTLVisitor::VisitHierBlock(Vyk_HierBlock* block) {
     return filter ? WalkFilteredNodes(block, filter) : WalkAllNodes(block);
 }
 
+// A node visit answers whether it applied; a node it leaves as it is does
+// not make the walk fail.
 Vyk_Visitor::Status Vyk_RTLVisitor::WalkAllNodes(Vyk_HierBlock* block) {
-    bool allSucceeded = true;
     ClearChanged();
     Vyk_HierBlock::NodeItr itr = block->GetNodeItr();
     while (itr.More()) {
         Vyk_Node* node = itr.GetAndIncrement();
-        if (node && !node->Accept(this)) allSucceeded = false;
+        if (node) node->Accept(this);
         if (!m_changed) continue;
         CleanBlock(block);
         ClearChanged();
         itr = block->GetNodeItr();
     }
-    return allSucceeded ? SUCCESS : FAILURE;
+    return SUCCESS;
 }
 
 Vyk_Visitor::Status Vyk_RTLVisitor::WalkFilteredNodes(Vyk_HierBlock* block, Vyk_RTLVisitor* filter) {
-    bool allSucceeded = true;
     do {
         ClearChanged();
         // Nodes are kept by creation number: a visit may delete a node
@@ -151,11 +151,11 @@ Vyk_Visitor::Status Vyk_RTLVisitor::WalkFilteredNodes(Vyk_HierBlock* block, Vyk_
         }
         for (uint64_t id : selected) {
             Vyk_Node* node = block->GetNodeById(id);
-            if (node && !node->Accept(this)) allSucceeded = false;
+            if (node) node->Accept(this);
         }
         if (m_changed) CleanBlock(block);
     } while (m_changed);
-    return allSucceeded ? SUCCESS : FAILURE;
+    return SUCCESS;
 }
 
 #define VYK_DEFAULT_VISIT(CLASS) \

@@ -36,8 +36,9 @@ public:
     // a node that raised the changed flag the block is cleaned and the walk
     // starts again at the first node. With a filter, in passes: the nodes the
     // filter accepts are collected, then visited; a pass that raised the
-    // changed flag cleans the block and is followed by another pass. SUCCESS
-    // when every node visit of the call succeeded.
+    // changed flag cleans the block and is followed by another pass. A node
+    // visit answers whether it applied, which the walk does not turn into
+    // its own status: SUCCESS once walked, FAILURE for a null block.
     Status VisitHierBlock(Vyk_HierBlock* block) override;
     // Goes to VisitRTLInst.
     Status VisitInst(Vyk_Inst* inst) override;

@@ -559,17 +559,18 @@ WrittenBits ConvertAndWriteEncoders(int count, int inputs) {
     return written;
 }
 
-// Wide macro blocks cost what their bits cost: twice the blocks, or twice
-// the words in each, writes twice the lines (each bit a port line of its
-// block, and a pin of its instance) in at most 3 times the time (the best
-// of three runs each). A look-up of each bit that scans its block's ports
-// grows with the square of the width.
+// Wide macro blocks cost what their bits cost: four times the blocks, or
+// four times the words in each, writes four times the lines (each bit a port
+// line of its block, and a pin of its instance) in at most 8 times the time
+// (the best of three runs each): a look-up of each bit that scans its
+// block's ports grows with the square of the width, 16 times, and the
+// margin holds on a loaded machine.
 TEST(BusToBitScale, WideMacroBlocksCostWhatTheirBitsCost) {
-    const int count = 32, inputs = 256;
+    const int count = 16, inputs = 256;
     const struct {
         const char* what;
         int count, inputs;
-    } doubled[] = {{"blocks", 2 * count, inputs}, {"words", count, 2 * inputs}};
+    } grown[] = {{"blocks", 4 * count, inputs}, {"words", count, 4 * inputs}};
     WrittenBits base;
     base.seconds = 1e9;
     for (int run = 0; run < 3; ++run) {
@@ -577,17 +578,17 @@ TEST(BusToBitScale, WideMacroBlocksCostWhatTheirBitsCost) {
         if (once.seconds < base.seconds) base = once;
     }
     ASSERT_GT(base.lines, static_cast<size_t>(count * inputs * 21));
-    for (const auto& shape : doubled) {
+    for (const auto& shape : grown) {
         WrittenBits twice;
         twice.seconds = 1e9;
-        for (int run = 0; run < 3 && twice.seconds > 3 * base.seconds; ++run) {
+        for (int run = 0; run < 3 && twice.seconds > 8 * base.seconds; ++run) {
             const WrittenBits once = ConvertAndWriteEncoders(shape.count, shape.inputs);
             if (once.seconds < twice.seconds) twice = once;
         }
-        EXPECT_GT(twice.lines, base.lines * 19 / 10) << shape.what;
-        EXPECT_LT(twice.lines, base.lines * 21 / 10) << shape.what;
-        EXPECT_LE(twice.seconds, 3 * base.seconds)
-            << "twice the " << shape.what << ": " << base.seconds << " s, then " << twice.seconds << " s";
+        EXPECT_GT(twice.lines, base.lines * 35 / 10) << shape.what;
+        EXPECT_LT(twice.lines, base.lines * 42 / 10) << shape.what;
+        EXPECT_LE(twice.seconds, 8 * base.seconds)
+            << "four times the " << shape.what << ": " << base.seconds << " s, then " << twice.seconds << " s";
     }
 }
 

@@ -94,6 +94,8 @@ TEST_F(BasicStepsTest, AFailedVisitFailsTheRunButTheOtherStepsStillRun) {
     EXPECT_FALSE(steps.Run(top));
     ASSERT_EQ(3u, log.size());
     EXPECT_EQ("last", log[2].substr(0, 4));
+    // The failed walk is reported, naming the visitor and the block.
+    EXPECT_EQ(std::vector<std::string>{"failing could not walk block top\n"}, messages.TextsAt(Port::MsgLevel::Error));
     EXPECT_FALSE(steps.Run(nullptr));
 }
 

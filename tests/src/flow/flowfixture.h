@@ -93,7 +93,7 @@ inline std::string Demangle(const std::type_info& type) {
 
 // "V:Class" or "P:Class" for an item: its kind and its object's class.
 inline std::string ItemText(const Vyk_BasicStepItem& item) {
-    if (item.kind == Vyk_BasicStepItem::PATTERN) {
+    if (item.IsPattern()) {
         const auto& expander = *item.AsExpander();
         return "P:" + Demangle(typeid(expander));
     }

@@ -114,7 +114,7 @@ TEST(ModuloFlow, OnlyTheFullCleanVisitorRewritesAModulo) {
         Vyk_HierBlock* top = graph->GetTopNode();
         auto* mod = dynamic_cast<Vyk_HdlOperator::Mod*>(top->GetNodeByName("m8"));
         ASSERT_NE(mod, nullptr);
-        Vyk_RTLCleanVisitor clean(logicOnly);
+        Vyk_RTLCleanVisitor clean(logicOnly ? Vyk_RTLCleanVisitor::LOGIC_ONLY : Vyk_RTLCleanVisitor::ALL_REDUCTIONS);
         EXPECT_EQ(clean.VisitMod(mod), logicOnly ? Vyk_Visitor::FAILURE : Vyk_Visitor::SUCCESS);
         EXPECT_EQ(mod->GetOutput().get() == nullptr, !logicOnly);
     }

@@ -145,7 +145,7 @@ TEST(ArithRewriteRefusals, UnaryMinusAbsorption) {
         {"no unary minus", "  op s Minus2 (a, b) -> y\n", {"No unary minus input on adder/subtractor"}, false},
     };
     RunRewriteCases(
-        subtractorCases, [] { return new AbsorbProbe(false); },
+        subtractorCases, [] { return new AbsorbProbe(Vyk_ArithUnaryAbsorption::ON_SUBTRACTOR); },
         [](Vyk_PatternExpander* e) { return static_cast<AbsorbProbe*>(e)->answers; });
     const std::vector<RewriteCase> adderCases = {
         {"(-a) + b", "  op n Minus1 (a) -> na\n  op p Plus2 (na, b) -> y\n", {"accepted"}, true},
@@ -160,12 +160,13 @@ TEST(ArithRewriteRefusals, UnaryMinusAbsorption) {
          false},
     };
     RunRewriteCases(
-        adderCases, [] { return new AbsorbProbe(true); },
+        adderCases, [] { return new AbsorbProbe(Vyk_ArithUnaryAbsorption::ON_ADDER); },
         [](Vyk_PatternExpander* e) { return static_cast<AbsorbProbe*>(e)->answers; });
 }
 
 TEST(ArithRewriteRefusals, BothAbsorptionsShareTheirNameAndStartEachMatchAfresh) {
-    Vyk_ArithUnaryAbsorption onAdder(true), onSubtractor(false);
+    Vyk_ArithUnaryAbsorption onAdder(Vyk_ArithUnaryAbsorption::ON_ADDER),
+        onSubtractor(Vyk_ArithUnaryAbsorption::ON_SUBTRACTOR);
     EXPECT_EQ("AdderUnaryAbsorption", onAdder.GetName().str());
     EXPECT_EQ("AdderUnaryAbsorption", onSubtractor.GetName().str());
     // A refused match followed by one that rewrites: the second starts with
@@ -186,15 +187,15 @@ TEST(ConstEqualRewrite, DontCareFilterAndUnknownValues) {
     struct Case {
         const char* what;
         const char* constant;
-        bool onlyWithDontCare;
+        Vyk_ConstEqualOptimizer::Constants constants;
         std::vector<std::string> answers;
         bool rewritten;
     } cases[] = {
-        {"1010 unrestricted", "1010", false, {"accepted"}, true},
-        {"1010 needs an X", "1010", true, {""}, false},
-        {"1XX0 with an X", "1XX0", true, {"accepted"}, true},
+        {"1010 unrestricted", "1010", Vyk_ConstEqualOptimizer::ANY_CONSTANT, {"accepted"}, true},
+        {"1010 needs an X", "1010", Vyk_ConstEqualOptimizer::ONLY_WITH_DONT_CARE, {""}, false},
+        {"1XX0 with an X", "1XX0", Vyk_ConstEqualOptimizer::ONLY_WITH_DONT_CARE, {"accepted"}, true},
         // A 'Z' is neither 0, 1 nor X: the comparator stays.
-        {"1Z10", "1Z10", false, {"accepted"}, false},
+        {"1Z10", "1Z10", Vyk_ConstEqualOptimizer::ANY_CONSTANT, {"accepted"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -204,7 +205,8 @@ TEST(ConstEqualRewrite, DontCareFilterAndUnknownValues) {
                                  c.constant + "\"] -> k\n  op eq Equal (v, k) -> q\nend\n";
         std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text);
         ASSERT_TRUE(graph);
-        EqualProbe onIn1(1, c.onlyWithDontCare), onIn0(0, c.onlyWithDontCare);
+        EqualProbe onIn1(Vyk_ConstEqualOptimizer::CONSTANT_ON_IN1, c.constants),
+            onIn0(Vyk_ConstEqualOptimizer::CONSTANT_ON_IN0, c.constants);
         EXPECT_EQ(c.rewritten, RunPatterns(*graph, {&onIn0, &onIn1}));
         // Only the expander watching "in1" matches a constant there.
         EXPECT_TRUE(onIn0.answers.empty());

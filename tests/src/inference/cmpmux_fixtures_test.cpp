@@ -451,10 +451,8 @@ top block t
 end
 )");
     ASSERT_TRUE(graph);
-    Vyk_ComparatorExpander<Op::Equal> equal("ComparatorInference");
-    equal.BuildPattern();
-    Vyk_ComparatorExpander<Op::Sup> sup("ComparatorInference");
-    sup.BuildPattern();
+    Vyk_ComparatorExpander<Op::Equal> equal;
+    Vyk_ComparatorExpander<Op::Sup> sup;
     Vyk_ShifterExpander<Op::Srl> shifter;
     EXPECT_TRUE(patterntest::RunPatterns(*graph, {&sup, &equal, &shifter}));
     EXPECT_TRUE(dynamic_cast<Op::Equal*>(Node(*graph, "eq")));

@@ -58,7 +58,7 @@ TEST(ConstEqualRewrite, ComparisonsOfOneSignalShareItsBitsAndInverses) {
     const std::string text = CaseDecoding({"0101", "0110", "1XX0", "0000", "1111", "0101"});
     std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text);
     ASSERT_TRUE(graph);
-    Vyk_ConstEqualOptimizer onIn1(1, false);
+    Vyk_ConstEqualOptimizer onIn1(Vyk_ConstEqualOptimizer::CONSTANT_ON_IN1, Vyk_ConstEqualOptimizer::ANY_CONSTANT);
     ASSERT_TRUE(RunPatterns(*graph, {&onIn1}));
 
     for (const char* name : {"v", "w"}) {
@@ -76,7 +76,7 @@ TEST(ConstEqualRewrite, ComparisonsOfOneSignalShareItsBitsAndInverses) {
 // addresses and the node ids of the last one) they are checked, not
 // trusted.
 TEST(ConstEqualRewrite, OneRewriteOverSuccessiveGraphs) {
-    Vyk_ConstEqualOptimizer onIn1(1, false);
+    Vyk_ConstEqualOptimizer onIn1(Vyk_ConstEqualOptimizer::CONSTANT_ON_IN1, Vyk_ConstEqualOptimizer::ANY_CONSTANT);
     const std::vector<std::vector<std::string>> designs = {
         {"0101", "0110", "0011"}, {"1X01", "0110", "1100"}, {"0000", "1111", "1010"}};
     for (const auto& constants : designs) {

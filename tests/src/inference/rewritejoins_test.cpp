@@ -89,7 +89,7 @@ TEST(RewriteJoins, ZeroOperandKeepsWhatTheOperandsOtherReadersRead) {
 void FoldConstantSelector(Vyk_Graph& graph) {
     auto* mux = dynamic_cast<Op::MuxCompact*>(patterntest::NodeNamed(graph, "mux"));
     ASSERT_TRUE(mux);
-    EXPECT_TRUE(Vyk_MuxBasic(0).SelectConstantInput(mux));
+    EXPECT_TRUE(Vyk_MuxBasic(Vyk_MuxBasic::KEEP_GROUPS).SelectConstantInput(mux));
 }
 
 // The chosen input, a named signal, survives the join with the generated
@@ -217,7 +217,7 @@ TEST(RewriteJoins, UnaryMinusAbsorptionReadsOperandsByTheReplacedPorts) {
     std::unique_ptr<Vyk_Graph> graph = patterntest::ReadNetlist(text);
     ASSERT_TRUE(original && graph);
     for (Vyk_Graph* g : {original.get(), graph.get()}) ReadPortAs(*g, "add", 0, kSignedNibble);
-    Vyk_ArithUnaryAbsorption absorption(true);
+    Vyk_ArithUnaryAbsorption absorption(Vyk_ArithUnaryAbsorption::ON_ADDER);
     ASSERT_TRUE(patterntest::RunPatterns(*graph, {&absorption}));
     EXPECT_EQ(1, CountKind(*graph, "Minus2"));
     const Vyk_EquivalenceResult inMemory = Vyk_EquivalenceCheck::Compare(*original, *graph);

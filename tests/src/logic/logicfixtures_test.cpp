@@ -113,9 +113,9 @@ void RunFixture(Vyk_Graph& graph, const Fixture& f, std::map<std::string, int>& 
         // The row of the simplification rule table, on a visitor of its own
         // whose answers the walking visitor records.
         simpliftest::RuleObjects objects;
-        Vyk_RTLCleanVisitor rule(true);
+        Vyk_RTLCleanVisitor rule(Vyk_RTLCleanVisitor::LOGIC_ONLY);
         simpliftest::ConnectRule(rule, f.run, objects);
-        Vyk_RTLCleanVisitor clean(true);
+        Vyk_RTLCleanVisitor clean(Vyk_RTLCleanVisitor::LOGIC_ONLY);
         clean.sigLatchrs.connect([&](Vyk_HdlOperator::Latchrs* latch, Vyk_RTLVisitor* visitor) {
             const std::string name = latch->GetName();
             const boost::optional<Vyk_Visitor::Status> status = rule.sigLatchrs(latch, visitor);

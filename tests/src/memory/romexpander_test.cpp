@@ -28,7 +28,7 @@ Op::Base* OperatorDriving(const Vyk_Edge* edge) { return dynamic_cast<Op::Base*>
 TEST(RomExpanderTest, BothExpandersAreNamedAlikeAndTraceUnderDebugRam) {
     for (int value : {-1, 0, 1, 2}) {
         ScopedParam debug("debug_ram", value);
-        Vyk_ROMExpander reduceOnly(1), building(0);
+        Vyk_ROMExpander reduceOnly(Vyk_ROMExpander::REDUCE_ONLY), building(Vyk_ROMExpander::BUILD_ROMS);
         EXPECT_EQ("ROMInference", reduceOnly.GetName().str());
         EXPECT_EQ("ROMInference", building.GetName().str());
         EXPECT_EQ(value > 0, building.GetDebug()) << value;
@@ -105,7 +105,7 @@ TEST(RomExpanderTest, TrailingDontCareWordsShortenTheTableAndItsAddress) {
     const std::string text = RegisteredTable({"0X", "10", "XX", "XX"});
     std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text);
     ASSERT_TRUE(graph);
-    Vyk_ROMExpander rom(0);
+    Vyk_ROMExpander rom(Vyk_ROMExpander::BUILD_ROMS);
     EXPECT_TRUE(RunPatterns(*graph, {&rom}));
     auto* instance = dynamic_cast<Vyk_Inst*>(DriverOf(EdgeNamed(*graph, "t")));
     ASSERT_TRUE(instance);
@@ -129,7 +129,7 @@ TEST(RomExpanderTest, TrailingDontCareWordsShortenTheTableAndItsAddress) {
 TEST(RomExpanderTest, ATableOfOneWordAfterTrimmingIsRefused) {
     std::unique_ptr<Vyk_Graph> graph = ReadNetlist(RegisteredTable({"01", "XX", "XX", "XX"}));
     ASSERT_TRUE(graph);
-    Vyk_ROMExpander rom(0);
+    Vyk_ROMExpander rom(Vyk_ROMExpander::BUILD_ROMS);
     EXPECT_FALSE(RunPatterns(*graph, {&rom}));
     EXPECT_TRUE(dynamic_cast<Op::MuxCompact*>(DriverOf(EdgeNamed(*graph, "t"))));
     EXPECT_TRUE(InstancesOf(*graph, "RAMB_0").empty());
@@ -165,7 +165,7 @@ TEST(RomExpanderTest, RegisteredTableRepeatingOneConstantIsNarrowedButNeverAccep
     const std::string text = TableIntoRegister(5, Words(32, 4, "0011"), false);
     std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text);
     ASSERT_TRUE(graph);
-    Vyk_ROMExpander reduceOnly(1);
+    Vyk_ROMExpander reduceOnly(Vyk_ROMExpander::REDUCE_ONLY);
     EXPECT_FALSE(RunPatterns(*graph, {&reduceOnly}));
 
     auto* reg = dynamic_cast<Op::Dffrs*>(NodeNamed(*graph, "reg"));
@@ -208,7 +208,7 @@ TEST(RomExpanderTest, RegisteredTablesThatDoNotQualifyStayWhole) {
         SCOPED_TRACE(c.why);
         std::unique_ptr<Vyk_Graph> graph = ReadNetlist(TableIntoRegister(c.selectors, c.words, c.secondReader));
         ASSERT_TRUE(graph);
-        Vyk_ROMExpander reduceOnly(1);
+        Vyk_ROMExpander reduceOnly(Vyk_ROMExpander::REDUCE_ONLY);
         EXPECT_FALSE(RunPatterns(*graph, {&reduceOnly}));
         EXPECT_EQ(NodeNamed(*graph, "m"), DriverOf(EdgeNamed(*graph, "t")));
         EXPECT_EQ(EdgeNamed(*graph, "t"), SignalOnPort(NodeNamed(*graph, "reg"), "D"));
@@ -219,7 +219,7 @@ TEST(RomExpanderTest, NarrowingIsOffWhenItsParameterIsZero) {
     ScopedParam off("rom_mux_reduce", 0);
     std::unique_ptr<Vyk_Graph> graph = ReadNetlist(TableIntoRegister(5, Words(32, 4, "0011"), false));
     ASSERT_TRUE(graph);
-    Vyk_ROMExpander reduceOnly(1);
+    Vyk_ROMExpander reduceOnly(Vyk_ROMExpander::REDUCE_ONLY);
     RunPatterns(*graph, {&reduceOnly});
     EXPECT_EQ(EdgeNamed(*graph, "t"), SignalOnPort(NodeNamed(*graph, "reg"), "D"));
 }
@@ -258,7 +258,7 @@ TEST(RomExpanderTest, MeasuresTrailingDontCareWordsAboveTheDeviceThreshold) {
         ScopedParam measure("reduce_rom_dont_care", c.measure);
         std::unique_ptr<Vyk_Graph> graph = ReadNetlist(TableIntoRegister(5, c.words, false));
         ASSERT_TRUE(graph);
-        Vyk_ROMExpander reduceOnly(1);
+        Vyk_ROMExpander reduceOnly(Vyk_ROMExpander::REDUCE_ONLY);
         EXPECT_FALSE(RunPatterns(*graph, {&reduceOnly}));
         Vyk_Node* mux = NodeNamed(*graph, "m");
         ASSERT_EQ(mux, DriverOf(EdgeNamed(*graph, "t")));
@@ -276,7 +276,7 @@ TEST(RomExpanderTest, TheMeasuredCountShortensTheReadOnlyRam) {
     const std::string text = TableIntoRegister(5, words, false);
     std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text);
     ASSERT_TRUE(graph);
-    Vyk_ROMExpander reduceOnly(1), building(0);
+    Vyk_ROMExpander reduceOnly(Vyk_ROMExpander::REDUCE_ONLY), building(Vyk_ROMExpander::BUILD_ROMS);
     RunPatterns(*graph, {&reduceOnly});
     ASSERT_TRUE(NodeNamed(*graph, "m")->GetProperty("rtl_mux_reduced", 0));
     EXPECT_TRUE(RunPatterns(*graph, {&building}));
@@ -314,7 +314,7 @@ std::string AdviceFor(int words) {
     Port::CapturingSink sink;
     Port::ScopedMsgSink scoped(sink);
     Vyk_MacroPrint collector(graph.get(), 0);
-    Vyk_ROMExpander rom(0);
+    Vyk_ROMExpander rom(Vyk_ROMExpander::BUILD_ROMS);
     RunPatterns(*graph, {&rom});
     collector.Print();
     return sink.Text();

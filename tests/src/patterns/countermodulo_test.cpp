@@ -14,7 +14,8 @@ using namespace patterntest;
 namespace Op = Vyk_HdlOperator;
 
 bool RewriteCounters(Vyk_Graph& graph) {
-    Vyk_CounterModuloOptimizer variant0(0), variant1(1);
+    Vyk_CounterModuloOptimizer variant0(Vyk_CounterModuloOptimizer::REGISTER_ON_DATA_A),
+        variant1(Vyk_CounterModuloOptimizer::REGISTER_ON_DATA_B);
     return RunPatterns(graph, {&variant0, &variant1});
 }
 
@@ -38,7 +39,7 @@ TEST(CounterModuloOptimizer, RewritesTheWrapOfCountersByOne) {
     const std::string path = FixturePath("countermodulo.vnl");
     std::unique_ptr<Vyk_Graph> graph = ReadFixture(path);
     ASSERT_TRUE(graph);
-    Vyk_CounterModuloOptimizer named(0);
+    Vyk_CounterModuloOptimizer named(Vyk_CounterModuloOptimizer::REGISTER_ON_DATA_A);
     EXPECT_EQ("CounterModulo", named.GetName().str());
     EXPECT_EQ("Mod", named.GetPattern()->GetName());
     EXPECT_TRUE(RewriteCounters(*graph));
@@ -135,10 +136,11 @@ end
 TEST(CounterModuloOptimizer, EachVariantMatchesItsOperandOrder) {
     const std::string path = FixturePath("countermodulo.vnl");
     const struct {
-        int variant;
+        Vyk_CounterModuloOptimizer::Variant variant;
         const char* rewritten;
         const char* other;
-    } cases[] = {{0, "reg1", "reg2"}, {1, "reg2", "reg1"}};
+    } cases[] = {{Vyk_CounterModuloOptimizer::REGISTER_ON_DATA_A, "reg1", "reg2"},
+                 {Vyk_CounterModuloOptimizer::REGISTER_ON_DATA_B, "reg2", "reg1"}};
     for (const auto& c : cases) {
         std::unique_ptr<Vyk_Graph> graph = ReadFixture(path);
         ASSERT_TRUE(graph);

@@ -20,7 +20,7 @@ using boost::placeholders::_2;
 // removal on its instance signal, as the step set connects it.
 void RemoveConstantRegisters(Vyk_Graph& graph) {
     Vyk_RegSimplifier simplifier;
-    Vyk_RTLCleanVisitor clean(false);
+    Vyk_RTLCleanVisitor clean(Vyk_RTLCleanVisitor::ALL_REDUCTIONS);
     clean.sigInst.connect(boost::bind(&Vyk_RegSimplifier::SimplifyConstantRegister, &simplifier, _1, _2));
     graph.GetTopNode()->Accept(&clean);
 }

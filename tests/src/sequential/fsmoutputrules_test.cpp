@@ -57,7 +57,7 @@ TEST(FsmCmpOutputs, TakesAComparisonOfTheStateBitsUnlessTheMachineReadsIt) {
         const std::string text = Machine(c.readsComparison);
         std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text);
         ASSERT_TRUE(graph);
-        Vyk_FsmCmpOutputsPatternExpander stateOnLeft(true);
+        Vyk_FsmCmpOutputsPatternExpander stateOnLeft(Vyk_FsmCmpOutputsPatternExpander::STATE_ON_LEFT);
         EXPECT_EQ(c.taken, RunPatterns(*graph, {&stateOnLeft})) << c.readsComparison;
         Vyk_Node* comparison = graph->GetTopNode()->GetNodeByName("cmp");
         ASSERT_TRUE(comparison);

@@ -62,7 +62,7 @@ TEST(DeepWalks, ContextNarrowingFollowsALongMultiplexerChain) {
 
     auto* head = dynamic_cast<Op::MuxCompact*>(DriverNode(out));
     ASSERT_TRUE(head);
-    EXPECT_EQ(Vyk_Visitor::SUCCESS, Vyk_MuxBasic(0).SimplifyContext(head, nullptr));
+    EXPECT_EQ(Vyk_Visitor::SUCCESS, Vyk_MuxBasic(Vyk_MuxBasic::KEEP_GROUPS).SimplifyContext(head, nullptr));
     // The bottom multiplexer now compares x's three low bits.
     Vyk_Edge_Ptr bottom = chain;
     for (int i = 1; i < kDepth; ++i) bottom = dynamic_cast<Op::MuxCompact*>(DriverNode(bottom))->GetMuxInput(0);

@@ -67,7 +67,7 @@ Expectations Parse(const std::string& text, const std::string& file) {
 // cleans the block.
 void ApplyEncoderRules(Vyk_Graph& graph, const std::string& rule) {
     RuleObjects objects;
-    Vyk_RTLCleanVisitor clean(false);
+    Vyk_RTLCleanVisitor clean(Vyk_RTLCleanVisitor::ALL_REDUCTIONS);
     if (rule != "encoder_rule") ConnectRule(clean, "encoder_range", objects);
     if (rule != "encoder_range") ConnectRule(clean, "encoder_rule", objects);
     clean.VisitHierBlock(graph.GetTopNode());

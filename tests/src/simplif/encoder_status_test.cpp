@@ -57,7 +57,7 @@ TEST(EncoderStatus, EveryRewriteAsksForAnotherPass) {
         ASSERT_TRUE(graph);
         Vyk_HdlOperator::Encoder* op = EncoderNamed(*graph, c.encoder);
         ASSERT_TRUE(op);
-        Vyk_RTLCleanVisitor visitor(false);
+        Vyk_RTLCleanVisitor visitor(Vyk_RTLCleanVisitor::ALL_REDUCTIONS);
         Vyk_Encoder encoder;
         Vyk_EncodeRange range;
         const Vyk_Visitor::Status status =

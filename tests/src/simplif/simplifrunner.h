@@ -39,7 +39,7 @@ namespace simpliftest {
 
 // The rule objects of one run, for the table's rows to bind.
 struct RuleObjects {
-    Vyk_MuxBasic muxBasic{0};
+    Vyk_MuxBasic muxBasic{Vyk_MuxBasic::KEEP_GROUPS};
     Vyk_EquivCompactMux equivCompactMux;
     Vyk_Latch latch;
     Vyk_ConstRegSimplif constRegSimplif;
@@ -82,7 +82,7 @@ inline void ApplyRules(Vyk_Graph& graph, const std::vector<std::string>& rules) 
     bool marker = false;
     bool callbacks = false;
     RuleObjects objects;
-    Vyk_RTLCleanVisitor clean(false);
+    Vyk_RTLCleanVisitor clean(Vyk_RTLCleanVisitor::ALL_REDUCTIONS);
     for (const std::string& rule : rules) {
         if (rule == "donotinfer") {
             marker = true;

@@ -129,9 +129,9 @@ void RunRules(Vyk_Graph& graph, const std::vector<std::string>& rules, std::map<
     std::unique_ptr<Vyk_BasicInfSteps> inference;
     // The first rule sits alone on a visitor of its own, which the walking
     // visitor fires first: what it answers is the status the fixture states.
-    Vyk_RTLCleanVisitor first(true);
+    Vyk_RTLCleanVisitor first(Vyk_RTLCleanVisitor::LOGIC_ONLY);
     ConnectRuleNamed(first, rules.front(), objects, inference);
-    Vyk_RTLCleanVisitor clean(true);
+    Vyk_RTLCleanVisitor clean(Vyk_RTLCleanVisitor::LOGIC_ONLY);
     clean.sigMuxCompact.connect([&first, &statuses](Vyk_HdlOperator::MuxCompact* mux, Vyk_RTLVisitor* visitor) {
         const std::string name = mux->GetName();
         const boost::optional<Vyk_Visitor::Status> status = first.sigMuxCompact(mux, visitor);

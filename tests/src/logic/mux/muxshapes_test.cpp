@@ -127,8 +127,8 @@ void RunStep(Step step, Vyk_Graph& graph) {
         Vyk_MuxCollapseVisitor collapse;
         collapse.VisitHierBlock(graph.GetTopNode());
     } else {
-        Vyk_MuxBasic rules(1);
-        Vyk_RTLCleanVisitor clean(true);
+        Vyk_MuxBasic rules(Vyk_MuxBasic::REGROUP_SHARED_SELECTORS);
+        Vyk_RTLCleanVisitor clean(Vyk_RTLCleanVisitor::LOGIC_ONLY);
         clean.sigMuxCompact.connect(
             boost::bind(&Vyk_MuxBasic::SimplifyForInference, &rules, boost::placeholders::_1, boost::placeholders::_2));
         clean.VisitHierBlock(graph.GetTopNode());
@@ -184,8 +184,8 @@ TEST(MuxDontCares, DeepChainIsWalkedOnce) {
     ASSERT_TRUE(graph) << error.ToString();
 
     ScopedParam assign("mux_assign_dc", 1);
-    Vyk_MuxBasic rules(0);
-    Vyk_RTLCleanVisitor clean(true);
+    Vyk_MuxBasic rules(Vyk_MuxBasic::KEEP_GROUPS);
+    Vyk_RTLCleanVisitor clean(Vyk_RTLCleanVisitor::LOGIC_ONLY);
     clean.sigMuxCompact.connect(
         boost::bind(&Vyk_MuxBasic::SimplifyRecode, &rules, boost::placeholders::_1, boost::placeholders::_2));
     Port::CapturingSink sink;

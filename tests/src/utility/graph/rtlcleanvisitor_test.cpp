@@ -134,28 +134,30 @@ TEST_F(RTLCleanVisitorLoop, RewritingTheForcedNodeBringsPassesUpToTheBound) {
         Vyk_RunValues::ForgetAll();
         std::unique_ptr<ScopedParam> bound;
         if (c.bound) bound = std::make_unique<ScopedParam>("clean_max_complexity", c.bound);
-        Vyk_RTLCleanVisitor clean(false);
+        Vyk_RTLCleanVisitor clean(Vyk_RTLCleanVisitor::ALL_REDUCTIONS);
         int registerVisits = 0;
         clean.sigDffrs.connect([&](Op::Dffrs*, Vyk_RTLVisitor*) {
             ++registerVisits;
             return Vyk_Visitor::SUCCESS;
         });
-        // g (AndN of x and the register) is not reducible: the visit fails.
-        EXPECT_FALSE(m_net.top->Accept(&clean));
+        // g (AndN of x and the register) is not reducible: the walk still
+        // succeeds, a node left as it is being no failure of the walk.
+        EXPECT_TRUE(m_net.top->Accept(&clean));
         EXPECT_EQ(registerVisits, c.passes) << (c.bound ? c.bound : "unset");
         EXPECT_EQ(Vyk_RTLTopologicVisitor::GetPassBound(), c.bound ? std::max(0, std::stoi(c.bound)) : 6);
     }
 }
 
 TEST_F(RTLCleanVisitorLoop, AFailedVisitOfTheForcedNodeChangesNothing) {
-    Vyk_RTLCleanVisitor clean(false);
+    Vyk_RTLCleanVisitor clean(Vyk_RTLCleanVisitor::ALL_REDUCTIONS);
     int registerVisits = 0;
     clean.sigDffrs.connect([&](Op::Dffrs*, Vyk_RTLVisitor*) {
         ++registerVisits;
         return Vyk_Visitor::FAILURE;
     });
-    EXPECT_FALSE(m_net.top->Accept(&clean));
+    EXPECT_TRUE(m_net.top->Accept(&clean));
     EXPECT_EQ(registerVisits, 1);
+    EXPECT_EQ(0u, clean.GetNbRewrites());
 }
 
 // A node read through many inputs, settling out of port order, one of them
@@ -220,7 +222,7 @@ TEST_F(RTLCleanVisitor, ASignalWithSeveralDriversNeverHoldsBackItsReaders) {
 // --- Passes -------------------------------------------------------------------
 
 TEST_F(RTLCleanVisitor, EmptyBlockSucceedsAndNullBlockFails) {
-    Vyk_RTLCleanVisitor clean(false);
+    Vyk_RTLCleanVisitor clean(Vyk_RTLCleanVisitor::ALL_REDUCTIONS);
     EXPECT_STREQ(clean.GetName().c_str(), "RTL Cleaning");
     EXPECT_EQ(clean.VisitHierBlock(m_net.top), Vyk_Visitor::SUCCESS);
     EXPECT_EQ(clean.VisitHierBlock(nullptr), Vyk_Visitor::FAILURE);
@@ -242,14 +244,14 @@ TEST_F(RTLCleanVisitor, SetChangedBringsPassesUpToTheBoundWithACleaningAfterEach
         Vyk_RunValues::ForgetAll();
         std::unique_ptr<ScopedParam> bound;
         if (c.bound) bound = std::make_unique<ScopedParam>("clean_max_complexity", c.bound);
-        Vyk_RTLCleanVisitor clean(false);
+        Vyk_RTLCleanVisitor clean(Vyk_RTLCleanVisitor::ALL_REDUCTIONS);
         int visits = 0;
         clean.sigBuffer.connect([&](Op::Buffer*, Vyk_RTLVisitor* visitor) {
             ++visits;
             visitor->SetChanged();
             return Vyk_Visitor::SUCCESS;
         });
-        EXPECT_FALSE(net.top->Accept(&clean)) << "the inverter cannot be reduced";
+        EXPECT_TRUE(net.top->Accept(&clean)) << "the inverter cannot be reduced, which fails no walk";
         EXPECT_EQ(visits, c.passes) << (c.bound ? c.bound : "unset");
         EXPECT_EQ(net.top->GetNbNodes(), 1u) << "a changed pass is followed by a cleaning";
     }
@@ -264,11 +266,11 @@ TEST_F(RTLCleanVisitor, RewritesWithoutSetChangedRunOnePassAndNoCleaning) {
     m_net.Output("y", n2);
     Buffer(x, "buf");
 
-    Vyk_RTLCleanVisitor clean(false);
+    Vyk_RTLCleanVisitor clean(Vyk_RTLCleanVisitor::ALL_REDUCTIONS);
     std::vector<std::string> log;
     LogBuffers(clean, log, Vyk_Visitor::SUCCESS);
-    // n1 cannot be reduced: the block visit fails, after one pass.
-    EXPECT_FALSE(m_net.top->Accept(&clean));
+    // n1 cannot be reduced, which fails no walk; one pass.
+    EXPECT_TRUE(m_net.top->Accept(&clean));
     EXPECT_EQ(log, std::vector<std::string>{"buf"});
     // n2 was reduced to x: it stays in the block without an output until a
     // cleaning, and its output port now reads x.
@@ -285,7 +287,7 @@ TEST_F(RTLCleanVisitor, ARuleThatRewroteTheNodeIsTheLastToSeeIt) {
     Op::Not* outer = static_cast<Op::Not*>(Named(n2, "outer"));
     m_net.Output("y", n2);
 
-    Vyk_RTLCleanVisitor clean(true);
+    Vyk_RTLCleanVisitor clean(Vyk_RTLCleanVisitor::LOGIC_ONLY);
     int later = 0;
     clean.sigNot.connect([&](Op::Not*, Vyk_RTLVisitor*) {
         ++later;
@@ -318,7 +320,7 @@ TEST_F(RTLCleanVisitor, TheKindAnswersWhetherSomeRuleAppliedAndStopsAtIt) {
         Vyk_Edge_Ptr out = Op::Buffer::Create(x, net.src, false);
         net.Output("o", out);
         Op::Buffer* buffer = static_cast<Op::Buffer*>(RtlNetlist::DriverOf(out));
-        Vyk_RTLCleanVisitor clean(false);
+        Vyk_RTLCleanVisitor clean(Vyk_RTLCleanVisitor::ALL_REDUCTIONS);
         int called = 0;
         for (Vyk_Visitor::Status answer : c.answers) {
             clean.sigBuffer.connect([&called, answer](Op::Buffer*, Vyk_RTLVisitor*) {
@@ -341,7 +343,7 @@ TEST_F(RTLCleanVisitor, LogicOnlyLeavesAggregateIndexAndSliceAlone) {
         Vyk_Edge_Ptr slice = Op::Slice::Create(a, 3, 0, net.src, false);  // the whole of a
         net.Output("y", slice);
         auto* op = static_cast<Op::Slice*>(RtlNetlist::DriverOf(slice));
-        Vyk_RTLCleanVisitor clean(logicOnly);
+        Vyk_RTLCleanVisitor clean(logicOnly ? Vyk_RTLCleanVisitor::LOGIC_ONLY : Vyk_RTLCleanVisitor::ALL_REDUCTIONS);
         EXPECT_EQ(clean.VisitSlice(op), logicOnly ? Vyk_Visitor::FAILURE : Vyk_Visitor::SUCCESS);
         EXPECT_EQ(static_cast<bool>(op->GetOutput()), logicOnly);
     }
@@ -363,7 +365,7 @@ TEST_F(RTLCleanVisitor, JoinKeepsTheSignalTheUserNamed) {
         n2->GetHdlInfo()->SetKind(c.outputKind);
         x->GetHdlInfo()->SetKind(c.replacementKind);
         net.Output("y", n2);
-        Vyk_RTLCleanVisitor clean(true);
+        Vyk_RTLCleanVisitor clean(Vyk_RTLCleanVisitor::LOGIC_ONLY);
         ASSERT_EQ(clean.SimplifyOperator(RtlNetlist::DriverOf(n2), &clean), Vyk_Visitor::SUCCESS);
         const Vyk_Edge* joined = net.top->GetPortByName("y")->GetSignal();
         ASSERT_NE(joined, nullptr);
@@ -385,7 +387,7 @@ TEST_F(RTLCleanVisitor, OptFailedNodeIsVisitedOnlyWhileADriverLacksTheMark) {
     orphan->AddPropertyString("opt_failed", "true");
     Buffer(Op::AndN::Create({x, orphan->GetOutput()}, m_net.src), "waits");  // forces orphan into the order
 
-    Vyk_RTLCleanVisitor clean(false);
+    Vyk_RTLCleanVisitor clean(Vyk_RTLCleanVisitor::ALL_REDUCTIONS);
     std::vector<std::string> log;
     LogBuffers(clean, log, Vyk_Visitor::SUCCESS);
     m_net.top->Accept(&clean);
@@ -398,7 +400,7 @@ TEST_F(RTLCleanVisitor, RuleRenamingDeletingOrReplacingNodesMidPass) {
     Op::Base* b2 = Buffer(b1->GetOutput(), "b2");
     Buffer(b2->GetOutput(), "b3");
 
-    Vyk_RTLCleanVisitor clean(false);
+    Vyk_RTLCleanVisitor clean(Vyk_RTLCleanVisitor::ALL_REDUCTIONS);
     std::vector<std::string> log;
     bool rewired = false;
     clean.sigBuffer.connect([&](Op::Buffer* op, Vyk_RTLVisitor* visitor) {
@@ -432,14 +434,14 @@ TEST_F(RTLCleanVisitor, EachKindWithASignalFiresItAndTheOthersFailAtOnce) {
         RtlNetlist net;
         Op::Base* op = RtlNetlist::DriverOf(c.make(net));
         ASSERT_NE(op, nullptr);
-        Vyk_RTLCleanVisitor bare(true);
+        Vyk_RTLCleanVisitor bare(Vyk_RTLCleanVisitor::LOGIC_ONLY);
         bare.sigXorN.disconnect_all_slots();
         bare.sigNot.disconnect_all_slots();
         bare.sigAndN.disconnect_all_slots();
         bare.sigOrN.disconnect_all_slots();
         EXPECT_FALSE(op->Accept(&bare)) << "no slot";
 
-        Vyk_RTLCleanVisitor clean(true);
+        Vyk_RTLCleanVisitor clean(Vyk_RTLCleanVisitor::LOGIC_ONLY);
         std::vector<std::string> log;
 #define VYK_LOG_RULE(KIND)                                                 \
     clean.sig##KIND.connect([&](Op::KIND* seen, Vyk_RTLVisitor* visitor) { \
@@ -477,7 +479,7 @@ TEST_F(RTLCleanVisitor, EachKindWithASignalFiresItAndTheOthersFailAtOnce) {
 
 TEST_F(RTLCleanVisitor, InstancesGoToTheInstSignal) {
     Vyk_Inst* inst = m_net.top->CreateBlockInst("u1", m_net.graph.CreateBlockDef("sub"));
-    Vyk_RTLCleanVisitor clean(false);
+    Vyk_RTLCleanVisitor clean(Vyk_RTLCleanVisitor::ALL_REDUCTIONS);
     EXPECT_FALSE(inst->Accept(&clean));
     clean.sigInst.connect([&](Vyk_Inst* seen, Vyk_RTLVisitor* visitor) {
         EXPECT_EQ(seen, inst);
@@ -518,7 +520,7 @@ TEST_F(RTLCleanVisitor, BuiltInRuleSwallowsFailuresButNotAllocationOrSessionEnd)
         if (withOutput) m_net.top->CreateEdge("", Vyk_HdlType::Bit())->ConnectToPort(out);
         return op;
     };
-    Vyk_RTLCleanVisitor clean(false);
+    Vyk_RTLCleanVisitor clean(Vyk_RTLCleanVisitor::ALL_REDUCTIONS);
 
     ThrowingOperator* error = make(ThrowingOperator::RUNTIME_ERROR, true);
     EXPECT_EQ(clean.SimplifyOperator(error, &clean), Vyk_Visitor::FAILURE);
@@ -556,9 +558,9 @@ TEST_F(RTLCleanVisitorTrace, EachReportDumpsTheBlockAndCountsAcrossVisitors) {
     m_net.Output("y", n2);
     Op::Base* buffer = Buffer(x, "buf");
 
-    Vyk_RTLCleanVisitor first(true);
+    Vyk_RTLCleanVisitor first(Vyk_RTLCleanVisitor::LOGIC_ONLY);
     EXPECT_TRUE(outer->Accept(&first));  // built-in report, then the visit's
-    Vyk_RTLCleanVisitor second(false);
+    Vyk_RTLCleanVisitor second(Vyk_RTLCleanVisitor::ALL_REDUCTIONS);
     std::vector<std::string> log;
     LogBuffers(second, log, Vyk_Visitor::SUCCESS);
     EXPECT_TRUE(buffer->Accept(&second));
@@ -579,7 +581,7 @@ TEST_F(RTLCleanVisitorTrace, EachReportDumpsTheBlockAndCountsAcrossVisitors) {
 TEST_F(RTLCleanVisitorTrace, ReportOfANodeTheRuleDeletedNamesItAsItWas) {
     ScopedParam trace("dbg_rtl_simplif", 1);
     Op::Base* buffer = Buffer(m_net.Input("x", 2), "gone");
-    Vyk_RTLCleanVisitor clean(false);
+    Vyk_RTLCleanVisitor clean(Vyk_RTLCleanVisitor::ALL_REDUCTIONS);
     clean.sigBuffer.connect([&](Op::Buffer* op, Vyk_RTLVisitor*) {
         m_net.top->DeleteNodeFromBlock(op);
         return Vyk_Visitor::SUCCESS;
@@ -594,7 +596,7 @@ TEST_F(RTLCleanVisitorTrace, NoReportBelowLevelOne) {
         Vyk_RunValues::ForgetAll();
         ScopedParam trace("dbg_rtl_simplif", level);
         Op::Base* buffer = Buffer(m_net.Input("x" + std::to_string(-level), 2), "buf" + std::to_string(-level));
-        Vyk_RTLCleanVisitor clean(false);
+        Vyk_RTLCleanVisitor clean(Vyk_RTLCleanVisitor::ALL_REDUCTIONS);
         std::vector<std::string> log;
         LogBuffers(clean, log, Vyk_Visitor::SUCCESS);
         EXPECT_TRUE(buffer->Accept(&clean));
