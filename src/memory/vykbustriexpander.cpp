@@ -107,8 +107,8 @@ Vyk_Macro* Vyk_TrstExpander::FindOrCreateMacro(Vyk_HierBlock* block, Vyk_Polarit
         if (found != cache->macros.end()) return found->second;
     }
     Vyk_Macro* macro = graph->CreateBlockMacro(NextBusTriName(graph));
-    auto* description = new Vyk_MacroBusTri(static_cast<int>(m_width), static_cast<int>(m_left),
-                                            static_cast<int>(m_right), polarity, macro);
+    auto* description =
+        new Vyk_MacroBusTri(static_cast<int>(m_width), Vyk_HdlRange::Between(m_left, m_right), polarity, macro);
     Vyk_MacroBridge::SetExpansion(macro, description);
     description->GeneratePorts(Vyk_MacroInstanceGen::kPortStyle);
     if (key >= 0) {
