@@ -12,6 +12,7 @@
 #include "utility/macrogen/vykmacroinstancegen.h"
 #include "utility/macrogen/vykregisterutil.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 
@@ -260,6 +261,8 @@ void Vyk_LatchExpander::ConnectControlPins(Vyk_MacroInstanceGen& gen, const Vyk_
 
 bool Vyk_LatchExpander::Generate() {
     auto* latch = dynamic_cast<Op::Latchrs*>(m_latch->GetNode());
+    // The match only accepts a latch whose output is connected.
+    assert(latch && latch->GetOutput());
     const Vyk_Edge_Ptr output = latch->GetOutput();
     const Pins pins = ResolvePins(latch);
     const std::string init = InitialValue(output, latch->GetData());

@@ -11,6 +11,7 @@
 #include "util/vykparam.h"
 #include "utility/macrogen/vykmacroinstancegen.h"
 
+#include <cassert>
 #include <cstdio>
 #include <unordered_map>
 

@@ -70,8 +70,12 @@ std::string InstanceNameOfIndices(const std::string& busName) {
 Vyk_HdlRange MacroBounds(const Vyk_Edge* signal) {
     if (!signal) return Vyk_HdlRange::Between(0, 0);
     const Vyk_HdlType type = signal->GetHdlType();
-    if (type.GetType() == Vyk_HdlType::ARRAY && type.GetNbDimensions() == 1)
-        return Vyk_HdlRange::Between(type.GetArrayLeftStatic(), type.GetArrayRightStatic());
+    // An array of integers has one dimension too, but more bits than
+    // indexes: only a vector of bits keeps its own bounds.
+    if (type.GetType() == Vyk_HdlType::ARRAY && type.GetNbDimensions() == 1) {
+        const Vyk_HdlRange declared = Vyk_HdlRange::Between(type.GetArrayLeftStatic(), type.GetArrayRightStatic());
+        if (declared.GetLength() == type.GetCardinalityStatic()) return declared;
+    }
     return Vyk_HdlRange::Between(std::max(type.GetCardinalityStatic() - 1, 0L), 0);
 }
 
