@@ -273,6 +273,9 @@ bool Vyk_LatchExpander::Generate() {
     auto* macro = gen.Bind(std::make_unique<Vyk_MacroLatch>(
         VykRegisterUtil::MacroBounds(output.get()), Port::String(init), Vyk_MacroLatch::KIND_NONE, pins.polGate,
         pins.polGateEn, none, pins.polReset, pins.polSet, none, none, gen.GetMacro()));
+    // "D" and "Q" take the output's signal and type: the macro must have
+    // every bit of it.
+    assert(macro->GetWidth() == Vyk_HdlType::WidthOf(output));
     const std::string name = InstanceName(output->GetName());
     RenameLatch(latch);
     Vyk_Inst* inst = gen.CreateInstance(name);

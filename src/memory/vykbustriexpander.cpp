@@ -156,6 +156,9 @@ bool Vyk_TrstExpander::Generate() {
 
     Vyk_Macro* macro = FindOrCreateMacro(block, polarity);
     auto* description = dynamic_cast<Vyk_MacroBusTri*>(Vyk_MacroBridge::GetExpansion(macro));
+    // A shared macro is found by its width among other things, so it always
+    // has the output's.
+    assert(description && description->GetWidth() == Vyk_HdlType::WidthOf(output));
     Vyk_Inst* inst = block->CreateBlockInst(output->GetName() + "_" + data->GetName(), macro);
     inst->SetCeName(macro->GetName());
 
