@@ -2,18 +2,19 @@
 #define VYK_MACRO_MACROBUSTRI_H
 
 #include "macro/vykmacrobas.h"
+#include "netlist/vykhdlrange.h"
 
 #include <string>
 
 // A tristate bus driver: "Data" (width bits) drives "Out" while the output
 // enable "OE" is active. Its polarity: POL_HIGH drives while OE is 1,
-// POL_LOW while OE is 0. left and right are the data's bounds (-1 when the
-// data is no array).
+// POL_LOW while OE is 0. Its bounds are the data's, -1 and -1 when the data
+// is no array; the width alone counts its bits.
 class Vyk_MacroBusTri : public Vyk_MacroBas {
 public:
     enum PortId { PORT_DATA = 0, PORT_OE = 1, PORT_OUT = 2 };
 
-    Vyk_MacroBusTri(int width, int left, int right, Polarity polarity, Vyk_Macro* macroBlock);
+    Vyk_MacroBusTri(int width, const Vyk_HdlRange& bounds, Polarity polarity, Vyk_Macro* macroBlock);
     // Takes its source by non-constant reference, as its callers hold one.
     Vyk_MacroBusTri(Vyk_MacroBusTri& other, Vyk_Macro* macroBlock);
     Vyk_UserObj* Clone() const override;
@@ -21,8 +22,7 @@ public:
     int GetMacroType() const override { return MACRO_BUSTRI; }
     std::string GetKindName() const override { return "tristate buffer"; }
     int GetWidth() const override { return m_width; }
-    int GetLeft() const { return m_left; }
-    int GetRight() const { return m_right; }
+    const Vyk_HdlRange& GetBounds() const { return m_bounds; }
     Polarity GetPolarity() const { return m_polarity; }
 
     std::string GetDataPortName() const { return "Data"; }
@@ -34,8 +34,7 @@ protected:
 
 private:
     int m_width;
-    int m_left;
-    int m_right;
+    Vyk_HdlRange m_bounds;
     Polarity m_polarity;
 };
 

@@ -1,17 +1,14 @@
 #include "macro/vykmacroff.h"
 
-#include <cstdlib>
-
-Vyk_Macroff::Vyk_Macroff(int left, int right, Kind kind, const char* init, Vyk_Macro* macroBlock, int)
-    : Vyk_MacroBas(macroBlock), m_left(left), m_right(right), m_kind(kind) {
+Vyk_Macroff::Vyk_Macroff(const Vyk_HdlRange& bounds, Kind kind, const char* init, Vyk_Macro* macroBlock, int)
+    : Vyk_MacroBas(macroBlock), m_bounds(bounds), m_kind(kind) {
     SetInit(init);
     RefreshMacroPorts();
 }
 
 Vyk_Macroff::Vyk_Macroff(const Vyk_Macroff& other, Vyk_Macro* macroBlock)
     : Vyk_MacroBas(other, macroBlock),
-      m_left(other.m_left),
-      m_right(other.m_right),
+      m_bounds(other.m_bounds),
       m_kind(other.m_kind),
       m_init(other.m_init),
       m_valSConst(other.m_valSConst),
@@ -23,7 +20,7 @@ Vyk_Macroff::Vyk_Macroff(const Vyk_Macroff& other, Vyk_Macro* macroBlock)
     RefreshMacroPorts();
 }
 
-int Vyk_Macroff::GetWidth() const { return std::abs(m_left - m_right) + 1; }
+int Vyk_Macroff::GetWidth() const { return static_cast<int>(m_bounds.GetLength()); }
 
 // The pipe register is changed in place by its users; GeneratePorts reads
 // the control pins again through this description.

@@ -3,12 +3,14 @@
 
 #include "macro/vykmacrobas.h"
 #include "macro/vykmacropipereg.h"
+#include "netlist/vykhdlrange.h"
 #include "port/vykstring.h"
 
 #include <string>
 #include <vector>
 
-// A register: data in "D", data out "Q" (bounds left..right) and the
+// A register: data in "D", data out "Q" (its bounds, as the
+// register's bus declares them) and the
 // control pins of its pipe register. Synchronous and asynchronous controls
 // are told apart by the pipe register's reset kind: a register has the
 // synchronous pins or the asynchronous ones, never both.
@@ -23,20 +25,19 @@ public:
 
     // init is the INIT text (null or empty for none); portStyle the style
     // the creator intends.
-    Vyk_Macroff(int left, int right, Kind kind, const char* init, Vyk_Macro* macroBlock, int portStyle);
-    Vyk_Macroff(int left, int right, Kind kind, const std::string& init, Vyk_Macro* macroBlock, int portStyle)
-        : Vyk_Macroff(left, right, kind, init.c_str(), macroBlock, portStyle) {}
-    Vyk_Macroff(int left, int right, Kind kind, const Port::StringBase<char>& init, Vyk_Macro* macroBlock,
+    Vyk_Macroff(const Vyk_HdlRange& bounds, Kind kind, const char* init, Vyk_Macro* macroBlock, int portStyle);
+    Vyk_Macroff(const Vyk_HdlRange& bounds, Kind kind, const std::string& init, Vyk_Macro* macroBlock, int portStyle)
+        : Vyk_Macroff(bounds, kind, init.c_str(), macroBlock, portStyle) {}
+    Vyk_Macroff(const Vyk_HdlRange& bounds, Kind kind, const Port::StringBase<char>& init, Vyk_Macro* macroBlock,
                 int portStyle)
-        : Vyk_Macroff(left, right, kind, init.c_str(), macroBlock, portStyle) {}
+        : Vyk_Macroff(bounds, kind, init.c_str(), macroBlock, portStyle) {}
     Vyk_Macroff(const Vyk_Macroff& other, Vyk_Macro* macroBlock);
     Vyk_UserObj* Clone() const override { return new Vyk_Macroff(*this, GetMacroBlock()); }
 
     int GetMacroType() const override { return MACRO_FF; }
     std::string GetKindName() const override { return "register"; }
     int GetWidth() const override;
-    int GetLeft() const { return m_left; }
-    int GetRight() const { return m_right; }
+    const Vyk_HdlRange& GetBounds() const { return m_bounds; }
     Kind GetKind() const { return m_kind; }
 
     Vyk_MacropiperegWithSet* GetPipeReg() { return &m_pipeReg; }
@@ -108,8 +109,7 @@ private:
     }
     static Polarity PolOf(const Vyk_MacroBitPortWithPol* port) { return port ? port->GetPol() : POL_NONE; }
 
-    int m_left;
-    int m_right;
+    Vyk_HdlRange m_bounds;
     Kind m_kind;
     std::string m_init;
     std::string m_valSConst;

@@ -1,13 +1,10 @@
 #include "macro/vykmacrolatch.h"
 
-#include <cstdlib>
-
-Vyk_MacroLatch::Vyk_MacroLatch(int left, int right, const Port::StringBase<char>& init, Kind kind, Polarity polGate,
-                               Polarity polGateEn, Polarity polAConst, Polarity polAClear, Polarity polASet,
-                               Polarity polSClear, Polarity polSSet, Vyk_Macro* macroBlock)
+Vyk_MacroLatch::Vyk_MacroLatch(const Vyk_HdlRange& bounds, const Port::StringBase<char>& init, Kind kind,
+                               Polarity polGate, Polarity polGateEn, Polarity polAConst, Polarity polAClear,
+                               Polarity polASet, Polarity polSClear, Polarity polSSet, Vyk_Macro* macroBlock)
     : Vyk_MacroBas(macroBlock),
-      m_left(left),
-      m_right(right),
+      m_bounds(bounds),
       m_init(init.str()),
       m_kind(kind),
       m_polGate(polGate),
@@ -22,8 +19,7 @@ Vyk_MacroLatch::Vyk_MacroLatch(int left, int right, const Port::StringBase<char>
 
 Vyk_MacroLatch::Vyk_MacroLatch(const Vyk_MacroLatch& other, Vyk_Macro* macroBlock)
     : Vyk_MacroBas(other, macroBlock),
-      m_left(other.m_left),
-      m_right(other.m_right),
+      m_bounds(other.m_bounds),
       m_init(other.m_init),
       m_kind(other.m_kind),
       m_polGate(other.m_polGate),
@@ -36,7 +32,7 @@ Vyk_MacroLatch::Vyk_MacroLatch(const Vyk_MacroLatch& other, Vyk_Macro* macroBloc
     RefreshMacroPorts();
 }
 
-int Vyk_MacroLatch::GetWidth() const { return std::abs(m_left - m_right) + 1; }
+int Vyk_MacroLatch::GetWidth() const { return static_cast<int>(m_bounds.GetLength()); }
 
 void Vyk_MacroLatch::AddControl(int id, const std::string& name, Polarity pol) {
     if (pol != POL_NONE) AddMacroPort(new Vyk_MacroBitPortWithPol(id, name, pol));

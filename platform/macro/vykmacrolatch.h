@@ -2,11 +2,13 @@
 #define VYK_MACRO_MACROLATCH_H
 
 #include "macro/vykmacrobas.h"
+#include "netlist/vykhdlrange.h"
 #include "port/vykstring.h"
 
 #include <string>
 
-// A level-sensitive latch: data "D", output "Q" (bounds left..right), gate
+// A level-sensitive latch: data "D", output "Q" (its bounds, as the latch's
+// bus declares them), gate
 // "G", gate enable "GE", asynchronous clear "AClr", set "ASet" and constant
 // load "AConst", and the synchronous clear "SClr" and set "SSet" (sampled
 // while the gate is open). A control pin exists when its polarity is not
@@ -28,7 +30,7 @@ public:
     // and a netlist may hold any other code, which a rebuild keeps.
     enum Kind : int { KIND_NONE = 0 };
 
-    Vyk_MacroLatch(int left, int right, const Port::StringBase<char>& init, Kind kind, Polarity polGate,
+    Vyk_MacroLatch(const Vyk_HdlRange& bounds, const Port::StringBase<char>& init, Kind kind, Polarity polGate,
                    Polarity polGateEn, Polarity polAConst, Polarity polAClear, Polarity polASet, Polarity polSClear,
                    Polarity polSSet, Vyk_Macro* macroBlock);
     Vyk_MacroLatch(const Vyk_MacroLatch& other, Vyk_Macro* macroBlock);
@@ -37,8 +39,7 @@ public:
     int GetMacroType() const override { return MACRO_LATCH; }
     std::string GetKindName() const override { return "latch"; }
     int GetWidth() const override;
-    int GetLeft() const { return m_left; }
-    int GetRight() const { return m_right; }
+    const Vyk_HdlRange& GetBounds() const { return m_bounds; }
     Kind GetKind() const { return m_kind; }
     // The initial value text; empty for none.
     const std::string& GetInit() const { return m_init; }
@@ -67,8 +68,7 @@ protected:
 private:
     void AddControl(int id, const std::string& name, Polarity pol);
 
-    int m_left;
-    int m_right;
+    Vyk_HdlRange m_bounds;
     std::string m_init;
     Kind m_kind;
     Polarity m_polGate;

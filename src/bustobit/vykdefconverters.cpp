@@ -63,7 +63,8 @@ void Vyk_InstConverter::Convert(Vyk_Node* source) {
     if (!converted || !block) return;
     Vyk_Inst* copy = block->CreateBlockInst(inst->GetName(), converted);
     if (const auto* reg = dynamic_cast<const Vyk_Macroff*>(Vyk_MacroBridge::GetExpansion(converted)))
-        block->AddEdgeBusInfo(new Vyk_BusInfo(copy->GetName(), reg->GetLeft(), reg->GetRight()));
+        block->AddEdgeBusInfo(
+            new Vyk_BusInfo(copy->GetName(), reg->GetBounds().GetLeft(), reg->GetBounds().GetRight()));
     Vyk_PropertyHelper::CopyProperties(copy, inst);
     if (converted->GetNodeType() == Vyk_Node::TYPE_HIERBLOCK && inst->TestFlags(kInstanceFlag27))
         copy->SetFlags(kInstanceFlag27);

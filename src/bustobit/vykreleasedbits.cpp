@@ -234,7 +234,7 @@ Vyk_Macro* Vyk_ReleasedBitCopies::OneBitDefinition(Vyk_Node* definition) {
     Vyk_Macro* macro = m_destination->CreateBlockMacro(FreeDefinitionName(definition->GetName() + "_bit"));
     Vyk_MacroBas* oneBit = nullptr;
     if (tri) {
-        oneBit = new Vyk_MacroBusTri(1, 0, 0, tri->GetPolarity(), macro);
+        oneBit = new Vyk_MacroBusTri(1, Vyk_HdlRange::Between(0, 0), tri->GetPolarity(), macro);
     } else {
         auto* narrow = new Vyk_MacroMux(mux->GetNbInputs(), mux->GetWidthSelect(), 1, mux->GetStyle(), macro);
         if (mux->GetMuxTree()) narrow->SetMuxTree(CopyTree(*mux->GetMuxTree(), *narrow));

@@ -12,6 +12,7 @@
 #include "utility/macrogen/vykmacroinstancegen.h"
 #include "utility/macrogen/vykregisterutil.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 
@@ -260,18 +261,21 @@ void Vyk_LatchExpander::ConnectControlPins(Vyk_MacroInstanceGen& gen, const Vyk_
 
 bool Vyk_LatchExpander::Generate() {
     auto* latch = dynamic_cast<Op::Latchrs*>(m_latch->GetNode());
+    // The match only accepts a latch whose output is connected.
+    assert(latch && latch->GetOutput());
     const Vyk_Edge_Ptr output = latch->GetOutput();
     const Pins pins = ResolvePins(latch);
-    int left = 0, right = 0;
-    VykRegisterUtil::MacroBounds(output.get(), left, right);
     const std::string init = InitialValue(output, latch->GetData());
 
     Vyk_MacroInstanceGen gen(latch);
     gen.CreateMacro("MLatch");
     const Vyk_Polarity none = Vyk_MacroBas::POL_NONE;
-    auto* macro = gen.Bind(std::make_unique<Vyk_MacroLatch>(left, right, Port::String(init), Vyk_MacroLatch::KIND_NONE,
-                                                            pins.polGate, pins.polGateEn, none, pins.polReset,
-                                                            pins.polSet, none, none, gen.GetMacro()));
+    auto* macro = gen.Bind(std::make_unique<Vyk_MacroLatch>(
+        VykRegisterUtil::MacroBounds(output.get()), Port::String(init), Vyk_MacroLatch::KIND_NONE, pins.polGate,
+        pins.polGateEn, none, pins.polReset, pins.polSet, none, none, gen.GetMacro()));
+    // "D" and "Q" take the output's signal and type: the macro must have
+    // every bit of it.
+    assert(macro->GetWidth() == Vyk_HdlType::WidthOf(output));
     const std::string name = InstanceName(output->GetName());
     RenameLatch(latch);
     Vyk_Inst* inst = gen.CreateInstance(name);
@@ -280,6 +284,6 @@ bool Vyk_LatchExpander::Generate() {
 
     gen.AttachSourceInfo(output.GetSourceInfo());
     Vyk_MacroInstanceGen::Report(
-        std::make_unique<Vyk_LatchPrintObj>(0, gen.GetBlockName(), output->GetName(), std::abs(right - left) + 1));
+        std::make_unique<Vyk_LatchPrintObj>(0, gen.GetBlockName(), output->GetName(), macro->GetWidth()));
     return true;
 }

@@ -115,8 +115,7 @@ bool Vyk_AsyncToSyncVisitor::ConvertRegister(Vyk_Inst* inst, const Vyk_Macroff& 
     // The old register's own bounds: its output signal may be of a type
     // (an integer) whose bounds are not the register's.
     Vyk_MacroInstanceGen::RegisterSpec spec;
-    spec.left = old.GetLeft();
-    spec.right = old.GetRight();
+    spec.bounds = old.GetBounds();
     spec.init = old.GetInit() ? old.GetInit() : "";
     spec.polClock = old.GetPolClk();
     spec.polEnable = polClkEn;

@@ -12,6 +12,7 @@
 #include "util/vykparams.h"
 #include "utility/macrogen/vykmacroinstancegen.h"
 
+#include <cassert>
 #include <cstdio>
 #include <unordered_map>
 
@@ -108,8 +109,8 @@ Vyk_Macro* Vyk_TrstExpander::FindOrCreateMacro(Vyk_HierBlock* block, Vyk_Polarit
         if (found != cache->macros.end()) return found->second;
     }
     Vyk_Macro* macro = graph->CreateBlockMacro(NextBusTriName(graph));
-    auto* description = new Vyk_MacroBusTri(static_cast<int>(m_width), static_cast<int>(m_left),
-                                            static_cast<int>(m_right), polarity, macro);
+    auto* description =
+        new Vyk_MacroBusTri(static_cast<int>(m_width), Vyk_HdlRange::Between(m_left, m_right), polarity, macro);
     Vyk_MacroBridge::SetExpansion(macro, description);
     description->GeneratePorts(Vyk_MacroInstanceGen::kPortStyle);
     if (key >= 0) {
@@ -156,6 +157,9 @@ bool Vyk_TrstExpander::Generate() {
 
     Vyk_Macro* macro = FindOrCreateMacro(block, polarity);
     auto* description = dynamic_cast<Vyk_MacroBusTri*>(Vyk_MacroBridge::GetExpansion(macro));
+    // A shared macro is found by its width among other things, so it always
+    // has the output's.
+    assert(description && description->GetWidth() == Vyk_HdlType::WidthOf(output));
     Vyk_Inst* inst = block->CreateBlockInst(output->GetName() + "_" + data->GetName(), macro);
     inst->SetCeName(macro->GetName());
 

@@ -144,7 +144,7 @@ Vyk_Visitor::Status Vyk_SplitDffrsVisitor::VisitDffrs(Vyk_HdlOperator::Dffrs* n)
         const std::string bitName = base + it.GetIndexSuffix().str();
         Vyk_MacroInstanceGen::RegisterSpec spec;
         spec.typeName = "FF_" + bitName;
-        spec.left = spec.right = index;
+        spec.bounds = Vyk_HdlRange::Between(index, index);
         spec.init = BitInit(init, i, base);
         spec.polClock = clockPolarity;
         spec.reset = ControlBitOrNone(BitOf(resets, i));

@@ -114,7 +114,7 @@ Vyk_Edge_Ptr CreateMerged(Vyk_RegMergerSlots& slots, Vyk_HierBlock* block, const
     if (!ConcatRegisterValues(run, false, width, constant)) return Vyk_Edge_Ptr();
     Vyk_MacroInstanceGen::RegisterSpec spec;
     spec.typeName = kMergedType;
-    spec.right = static_cast<int>(width - 1);
+    spec.bounds = Vyk_HdlRange::Between(0, width - 1);
     spec.init = init;
     spec.polClock = slots.codes[SLOT_CLK];
     spec.polEnable = slots.codes[SLOT_CE];

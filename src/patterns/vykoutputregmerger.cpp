@@ -254,7 +254,7 @@ void Vyk_OutputRegisterMergerBase::AddSliceRegisters(SliceRegisterMap& map, cons
                                                      std::vector<std::string>& names, int64_t low) {
     const Vyk_HdlRange piece = entry.BusRange();
     const Vyk_Macroff* ff = RegisterOf(entry.reg);
-    const Vyk_HdlRange bits = ff ? Vyk_HdlRange::Between(ff->GetLeft(), ff->GetRight()) : Vyk_HdlRange::Between(0, 0);
+    const Vyk_HdlRange bits = ff ? ff->GetBounds() : Vyk_HdlRange::Between(0, 0);
     // The names take the register's bits from its left bound while the bus
     // indexes rise, so a piece wired from its high index names its bits in
     // reverse of their wiring. Intended: merged bit names have always read so.
@@ -428,8 +428,7 @@ bool Vyk_OutputRegisterMergerBase::Generate() {
     if (!block || !block->GetGraph()) return false;
     Vyk_MacroInstanceGen::RegisterSpec spec;
     spec.typeName = kMergedType;
-    spec.left = static_cast<int>(low);
-    spec.right = static_cast<int>(up);
+    spec.bounds = Vyk_HdlRange::Between(low, up);
     spec.init = init;
     spec.polClock = m_codes[SLOT_CLK];
     spec.polEnable = m_codes[SLOT_CE];

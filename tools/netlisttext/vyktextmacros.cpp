@@ -79,14 +79,14 @@ public:
     int Width(const std::string& name) const { return Int(name, 1, kMaxMacroWidth); }
     int Bound(const std::string& name) const { return Int(name, -kMaxMacroBound, kMaxMacroBound); }
     // A left and a right bound no more bits apart than a type may have.
-    std::pair<int, int> Range() const {
+    Vyk_HdlRange Range() const {
         const int left = Bound("left"), right = Bound("right");
-        const long long bits = std::llabs(static_cast<long long>(left) - right) + 1;
-        if (bits > Vyk_TextLimits::kMaxBits)
+        const Vyk_HdlRange bounds = Vyk_HdlRange::Between(left, right);
+        if (bounds.GetLength() > Vyk_TextLimits::kMaxBits)
             Fail(Required("right").loc, "the bounds " + std::to_string(left) + " and " + std::to_string(right) +
                                             " span more than the " + std::to_string(Vyk_TextLimits::kMaxBits) +
                                             " bits a type may have");
-        return {left, right};
+        return bounds;
     }
     // Inputs of one word width each, all on one port of inputs * width bits.
     int Words(const std::string& inputs, const std::string& width) const {
@@ -229,6 +229,7 @@ Vyk_MacroMuxTreeBus* ReadTree(const std::vector<const Vyk_TextValue*>& items, co
 using Args = std::vector<std::pair<std::string, std::string>>;
 
 std::string IntText(int value) { return std::to_string(value); }
+std::string IntText(long value) { return std::to_string(value); }
 std::string IntText(Vyk_Polarity polarity) { return IntText(static_cast<int>(polarity)); }
 std::string BoolText(bool value) { return value ? "true" : "false"; }
 
@@ -291,58 +292,57 @@ MacroClass Compare() {
 }
 
 MacroClass Register() {
-    return {
-        "Vyk_Macroff",
-        {"left", "right", "kind", "init", "clk", "ce", "rst", "set", "cst", "async", "const_value", "bit_names",
-         "use_ce", "use_sset", "use_sclear"},
-        [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
-            const std::string init = a.Text("init");
-            const std::pair<int, int> range = a.Range();
-            std::unique_ptr<Vyk_Macroff> ff(new Vyk_Macroff(
-                range.first, range.second, static_cast<Vyk_Macroff::Kind>(a.Code("kind", Vyk_Macroff::KIND_REGISTER)),
-                a.Has("init") ? init.c_str() : nullptr, block, a.PortStyle()));
-            ff->GetPipeReg()->SetPipeReg(a.Polarity("clk"), a.Polarity("ce"), a.Polarity("rst"), a.Polarity("set"),
-                                         a.Polarity("cst"), a.Bool("async"));
-            const std::string constant = a.Text("const_value");
-            ff->SetValSConst(constant.c_str());
-            for (const Vyk_TextValue* name : a.TextList("bit_names")) ff->AddNameForBit(name->text);
-            ff->SetUseClkEn(a.Code("use_ce", 1));
-            ff->SetUseSSet(a.Code("use_sset", 1));
-            ff->SetUseSClear(a.Code("use_sclear", 1));
-            return ff.release();
-        },
-        [](const Vyk_MacroBas& m, Args& out) {
-            const auto* f = As<Vyk_Macroff>(m);
-            if (!f) return false;
-            const Vyk_MacropiperegWithSet* pipe = f->GetPipeReg();
-            out = {{"left", IntText(f->GetLeft())}, {"right", IntText(f->GetRight())}, {"kind", IntText(f->GetKind())}};
-            if (f->GetInit()) out.emplace_back("init", Vyk_TextLexer::Quote(f->GetInit()));
-            out.insert(out.end(), {{"clk", IntText(pipe->GetPolClk())},
-                                   {"ce", IntText(pipe->GetPolCe())},
-                                   {"rst", IntText(pipe->GetPolRst())},
-                                   {"set", IntText(pipe->GetPolSet())},
-                                   {"cst", IntText(pipe->GetPolCst())},
-                                   {"async", BoolText(pipe->IsAsyncRst())}});
-            if (f->GetValSConst()) out.emplace_back("const_value", Vyk_TextLexer::Quote(f->GetValSConst()));
-            if (!f->GetNamesForBits().empty()) {
-                std::string list;
-                for (const std::string& name : f->GetNamesForBits())
-                    list += (list.empty() ? "" : ", ") + Vyk_TextLexer::Quote(name);
-                out.emplace_back("bit_names", "[" + list + "]");
-            }
-            if (f->GetUseClkEn() != 1) out.emplace_back("use_ce", IntText(f->GetUseClkEn()));
-            if (f->GetUseSSet() != 1) out.emplace_back("use_sset", IntText(f->GetUseSSet()));
-            if (f->GetUseSClear() != 1) out.emplace_back("use_sclear", IntText(f->GetUseSClear()));
-            return true;
-        }};
+    return {"Vyk_Macroff",
+            {"left", "right", "kind", "init", "clk", "ce", "rst", "set", "cst", "async", "const_value", "bit_names",
+             "use_ce", "use_sset", "use_sclear"},
+            [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
+                const std::string init = a.Text("init");
+                std::unique_ptr<Vyk_Macroff> ff(new Vyk_Macroff(
+                    a.Range(), static_cast<Vyk_Macroff::Kind>(a.Code("kind", Vyk_Macroff::KIND_REGISTER)),
+                    a.Has("init") ? init.c_str() : nullptr, block, a.PortStyle()));
+                ff->GetPipeReg()->SetPipeReg(a.Polarity("clk"), a.Polarity("ce"), a.Polarity("rst"), a.Polarity("set"),
+                                             a.Polarity("cst"), a.Bool("async"));
+                const std::string constant = a.Text("const_value");
+                ff->SetValSConst(constant.c_str());
+                for (const Vyk_TextValue* name : a.TextList("bit_names")) ff->AddNameForBit(name->text);
+                ff->SetUseClkEn(a.Code("use_ce", 1));
+                ff->SetUseSSet(a.Code("use_sset", 1));
+                ff->SetUseSClear(a.Code("use_sclear", 1));
+                return ff.release();
+            },
+            [](const Vyk_MacroBas& m, Args& out) {
+                const auto* f = As<Vyk_Macroff>(m);
+                if (!f) return false;
+                const Vyk_MacropiperegWithSet* pipe = f->GetPipeReg();
+                out = {{"left", IntText(f->GetBounds().GetLeft())},
+                       {"right", IntText(f->GetBounds().GetRight())},
+                       {"kind", IntText(f->GetKind())}};
+                if (f->GetInit()) out.emplace_back("init", Vyk_TextLexer::Quote(f->GetInit()));
+                out.insert(out.end(), {{"clk", IntText(pipe->GetPolClk())},
+                                       {"ce", IntText(pipe->GetPolCe())},
+                                       {"rst", IntText(pipe->GetPolRst())},
+                                       {"set", IntText(pipe->GetPolSet())},
+                                       {"cst", IntText(pipe->GetPolCst())},
+                                       {"async", BoolText(pipe->IsAsyncRst())}});
+                if (f->GetValSConst()) out.emplace_back("const_value", Vyk_TextLexer::Quote(f->GetValSConst()));
+                if (!f->GetNamesForBits().empty()) {
+                    std::string list;
+                    for (const std::string& name : f->GetNamesForBits())
+                        list += (list.empty() ? "" : ", ") + Vyk_TextLexer::Quote(name);
+                    out.emplace_back("bit_names", "[" + list + "]");
+                }
+                if (f->GetUseClkEn() != 1) out.emplace_back("use_ce", IntText(f->GetUseClkEn()));
+                if (f->GetUseSSet() != 1) out.emplace_back("use_sset", IntText(f->GetUseSSet()));
+                if (f->GetUseSClear() != 1) out.emplace_back("use_sclear", IntText(f->GetUseSClear()));
+                return true;
+            }};
 }
 
 MacroClass Latch() {
     return {"Vyk_MacroLatch",
             {"left", "right", "init", "kind", "gate", "gate_enable", "aconst", "aclear", "aset", "sclear", "sset"},
             [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
-                const std::pair<int, int> range = a.Range();
-                return new Vyk_MacroLatch(range.first, range.second, Port::StringBase<char>(a.Text("init")),
+                return new Vyk_MacroLatch(a.Range(), Port::StringBase<char>(a.Text("init")),
                                           static_cast<Vyk_MacroLatch::Kind>(a.Code("kind")), a.Polarity("gate"),
                                           a.Polarity("gate_enable"), a.Polarity("aconst"), a.Polarity("aclear"),
                                           a.Polarity("aset"), a.Polarity("sclear"), a.Polarity("sset"), block);
@@ -350,7 +350,7 @@ MacroClass Latch() {
             [](const Vyk_MacroBas& m, Args& out) {
                 const auto* l = As<Vyk_MacroLatch>(m);
                 if (!l) return false;
-                out = {{"left", IntText(l->GetLeft())}, {"right", IntText(l->GetRight())}};
+                out = {{"left", IntText(l->GetBounds().GetLeft())}, {"right", IntText(l->GetBounds().GetRight())}};
                 if (!l->GetInit().empty()) out.emplace_back("init", Vyk_TextLexer::Quote(l->GetInit()));
                 out.insert(out.end(), {{"kind", IntText(l->GetKind())},
                                        {"gate", IntText(l->GetPolGate())},
@@ -516,15 +516,15 @@ MacroClass BusTri() {
     return {"Vyk_MacroBusTri",
             {"width", "left", "right", "polarity"},
             [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
-                return new Vyk_MacroBusTri(a.Width("width"), a.Bound("left"), a.Bound("right"), a.Polarity("polarity"),
-                                           block);
+                return new Vyk_MacroBusTri(a.Width("width"), Vyk_HdlRange::Between(a.Bound("left"), a.Bound("right")),
+                                           a.Polarity("polarity"), block);
             },
             [](const Vyk_MacroBas& m, Args& out) {
                 const auto* x = As<Vyk_MacroBusTri>(m);
                 if (!x) return false;
                 out = {{"width", IntText(x->GetWidth())},
-                       {"left", IntText(x->GetLeft())},
-                       {"right", IntText(x->GetRight())},
+                       {"left", IntText(x->GetBounds().GetLeft())},
+                       {"right", IntText(x->GetBounds().GetRight())},
                        {"polarity", IntText(x->GetPolarity())}};
                 return true;
             }};

@@ -147,7 +147,7 @@ void Vyk_MacroInstanceGen::Report(std::unique_ptr<Vyk_MacroPrintObj> obj) {
 
 Vyk_Inst* Vyk_MacroInstanceGen::CreateRegister(const RegisterSpec& spec) {
     if (!CreateMacro(spec.typeName)) return nullptr;
-    auto description = std::make_unique<Vyk_Macroff>(spec.left, spec.right, spec.kind, spec.init, m_macro, kPortStyle);
+    auto description = std::make_unique<Vyk_Macroff>(spec.bounds, spec.kind, spec.init, m_macro, kPortStyle);
     description->GetPipeReg()->SetPipeReg(spec.polClock, spec.polEnable, spec.polReset, spec.polSet, spec.polConstant,
                                           spec.asyncControls);
     if (!spec.constantValue.empty()) description->SetValSConst(spec.constantValue.c_str());

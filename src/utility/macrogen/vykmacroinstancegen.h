@@ -139,8 +139,7 @@ public:
     struct RegisterSpec {
         std::string typeName = "FF";                          // the macro block's type name
         Vyk_Macroff::Kind kind = Vyk_Macroff::KIND_REGISTER;  // a rebuild keeps the register's own
-        int left = 0;
-        int right = 0;
+        Vyk_HdlRange bounds = Vyk_HdlRange::Between(0, 0);
         std::string init;  // the INIT text, "" for none
         Vyk_Polarity polClock = Vyk_MacroBas::POL_HIGH;
         Vyk_Polarity polEnable = Vyk_MacroBas::POL_NONE;

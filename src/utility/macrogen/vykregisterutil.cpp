@@ -9,6 +9,7 @@
 #include "netlist/vykport.h"
 #include "netlist/vykproperties.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -66,16 +67,16 @@ std::string InstanceNameOfIndices(const std::string& busName) {
     return stem + suffixes;
 }
 
-void MacroBounds(const Vyk_Edge* signal, int& left, int& right) {
-    left = right = 0;
-    if (!signal) return;
+Vyk_HdlRange MacroBounds(const Vyk_Edge* signal) {
+    if (!signal) return Vyk_HdlRange::Between(0, 0);
     const Vyk_HdlType type = signal->GetHdlType();
+    // An array of integers has one dimension too, but more bits than
+    // indexes: only a vector of bits keeps its own bounds.
     if (type.GetType() == Vyk_HdlType::ARRAY && type.GetNbDimensions() == 1) {
-        left = static_cast<int>(type.GetArrayLeftStatic());
-        right = static_cast<int>(type.GetArrayRightStatic());
-    } else if (signal->GetHdlType().GetCardinalityStatic() > 1) {
-        left = static_cast<int>(signal->GetHdlType().GetCardinalityStatic() - 1);
+        const Vyk_HdlRange declared = Vyk_HdlRange::Between(type.GetArrayLeftStatic(), type.GetArrayRightStatic());
+        if (declared.GetLength() == type.GetCardinalityStatic()) return declared;
     }
+    return Vyk_HdlRange::Between(std::max(type.GetCardinalityStatic() - 1, 0L), 0);
 }
 
 std::string InitValueText(const Vyk_Edge* output) {
@@ -92,7 +93,7 @@ Vyk_MacroInstanceGen::RegisterSpec DescribeGenericRegister(Vyk_HdlOperator::Dffr
     Vyk_MacroInstanceGen::RegisterSpec spec;
     spec.output = n->GetOutput();
     spec.data = n->GetData();
-    MacroBounds(spec.output.get(), spec.left, spec.right);
+    spec.bounds = MacroBounds(spec.output.get());
     spec.init = InitValueText(spec.output.get());
     if (Vyk_Prop::INIT.In(spec.output)) spec.output->RemoveProperty(Vyk_Prop::INIT);
     spec.clock = SkipInverterChain(n->GetClock(), spec.polClock);
@@ -117,8 +118,7 @@ Vyk_MacroInstanceGen::RegisterSpec DescribeRegisterMacro(Vyk_Node* inst, const V
     Vyk_MacroInstanceGen::RegisterSpec spec;
     spec.typeName = macro.GetName();
     spec.kind = macro.GetKind();
-    spec.left = macro.GetLeft();
-    spec.right = macro.GetRight();
+    spec.bounds = macro.GetBounds();
     spec.init = macro.GetInit() ? macro.GetInit() : "";
     const Vyk_MacropiperegWithSet* pipe = macro.GetPipeReg();
     spec.polClock = pipe->GetPolClk();

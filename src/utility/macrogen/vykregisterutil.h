@@ -4,6 +4,7 @@
 #define VYK_UTILITY_MACROGEN_VYKREGISTERUTIL_H
 
 #include "netlist/vykedge.h"
+#include "netlist/vykhdlrange.h"
 #include "utility/macrogen/vykmacroinstancegen.h"
 
 #include <string>
@@ -41,7 +42,7 @@ std::string InstanceNameOfIndices(const std::string& busName);
 // own; anything else wider than one bit (an integer, an array of words)
 // counts as the bit vector "width-1 downto 0", so that the macro has every
 // bit of it; a single bit is 0 and 0.
-void MacroBounds(const Vyk_Edge* signal, int& left, int& right);
+Vyk_HdlRange MacroBounds(const Vyk_Edge* signal);
 
 // The register's initial value text: the signal's "init" property, else
 // the default value of its HDL information, else "".

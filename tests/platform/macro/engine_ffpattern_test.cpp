@@ -36,7 +36,7 @@ protected:
     Vyk_Inst* Register(const std::string& name, const Vyk_Edge_Ptr& d, const Vyk_Edge_Ptr& clk,
                        const Vyk_Edge_Ptr& ce = Vyk_Edge_Ptr(), bool async = false) {
         Vyk_Macro* macro = graph.CreateBlockMacro("FF");
-        auto* reg = new Vyk_Macroff(3, 0, Vyk_Macroff::KIND_REGISTER, nullptr, macro, 1);
+        auto* reg = new Vyk_Macroff(Vyk_HdlRange::Between(3, 0), Vyk_Macroff::KIND_REGISTER, nullptr, macro, 1);
         reg->GetPipeReg()->SetPipeReg(kHigh, ce ? kHigh : kNone, async ? kHigh : kNone, kNone, kNone, async);
         Vyk_MacroBridge::SetExpansion(macro, reg);
         reg->GeneratePorts(1);

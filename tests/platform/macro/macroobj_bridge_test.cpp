@@ -128,7 +128,7 @@ TEST_F(MacroBridgeTest, CopiesDescribeTheSamePortsOnTheirOwnBlock) {
     const std::vector<CloneCase> cases = {
         {"register",
          [](Vyk_Macro* m) {
-             auto* ff = new Vyk_Macroff(3, 0, Vyk_Macroff::KIND_REGISTER, "1010", m, 1);
+             auto* ff = new Vyk_Macroff(Vyk_HdlRange::Between(3, 0), Vyk_Macroff::KIND_REGISTER, "1010", m, 1);
              ff->GetPipeReg()->SetPipeReg(kHigh, kLow, kHigh, kNone, kNone, true);
              return ff;
          },
@@ -157,11 +157,12 @@ TEST_F(MacroBridgeTest, CopiesDescribeTheSamePortsOnTheirOwnBlock) {
          CopyOf<Vyk_MacroDecode>()},
         {"latch",
          [](Vyk_Macro* m) {
-             return new Vyk_MacroLatch(1, 0, "01", Vyk_MacroLatch::KIND_NONE, kHigh, kNone, kNone, kLow, kNone, kNone,
-                                       kNone, m);
+             return new Vyk_MacroLatch(Vyk_HdlRange::Between(1, 0), "01", Vyk_MacroLatch::KIND_NONE, kHigh, kNone,
+                                       kNone, kLow, kNone, kNone, kNone, m);
          },
          CopyOf<Vyk_MacroLatch>()},
-        {"tristate", [](Vyk_Macro* m) { return new Vyk_MacroBusTri(2, 1, 0, kHigh, m); }, CopyOf<Vyk_MacroBusTri>()},
+        {"tristate", [](Vyk_Macro* m) { return new Vyk_MacroBusTri(2, Vyk_HdlRange::Between(1, 0), kHigh, m); },
+         CopyOf<Vyk_MacroBusTri>()},
         {"RAM",
          [](Vyk_Macro* m) {
              auto* ram = new Vyk_MacroRam(2, 1, {"01", "10"}, m, nullptr);
@@ -202,7 +203,7 @@ TEST_F(MacroBridgeTest, CopiesDescribeTheSamePortsOnTheirOwnBlock) {
 }
 
 TEST_F(MacroBridgeTest, RegisterCopyCarriesPipeRegisterInitAndConstant) {
-    Vyk_Macroff ff(7, 0, Vyk_Macroff::KIND_REGISTER, "00001111", nullptr, 1);
+    Vyk_Macroff ff(Vyk_HdlRange::Between(7, 0), Vyk_Macroff::KIND_REGISTER, "00001111", nullptr, 1);
     ff.GetPipeReg()->SetPipeReg(kLow, kHigh, kNone, kHigh, kNone, false);
     ff.SetValSConst("11110000");
     ff.SetUseClkEn(0);

@@ -110,25 +110,25 @@ std::vector<PortSetCase> PortSetCases() {
          {"in Data 3", "out Result 8"}},
         {"latch, gate only",
          [](Vyk_Macro* m) {
-             return new Vyk_MacroLatch(3, 0, "", Vyk_MacroLatch::KIND_NONE, kHigh, kNone, kNone, kNone, kNone, kNone,
-                                       kNone, m);
+             return new Vyk_MacroLatch(Vyk_HdlRange::Between(3, 0), "", Vyk_MacroLatch::KIND_NONE, kHigh, kNone, kNone,
+                                       kNone, kNone, kNone, kNone, m);
          },
          Vyk_MacroBas::MACRO_LATCH,
          {"in D 4", "in G 1", "out Q 4"}},
         {"latch, every asynchronous control",
          [](Vyk_Macro* m) {
-             return new Vyk_MacroLatch(0, 0, "1", Vyk_MacroLatch::KIND_NONE, kLow, kHigh, kNone, kHigh, kLow, kNone,
-                                       kNone, m);
+             return new Vyk_MacroLatch(Vyk_HdlRange::Between(0, 0), "1", Vyk_MacroLatch::KIND_NONE, kLow, kHigh, kNone,
+                                       kHigh, kLow, kNone, kNone, m);
          },
          Vyk_MacroBas::MACRO_LATCH,
          {"in D 1", "in G 1", "in GE 1", "in AClr 1", "in ASet 1", "out Q 1"}},
         {"tristate",
-         [](Vyk_Macro* m) { return new Vyk_MacroBusTri(8, 7, 0, kLow, m); },
+         [](Vyk_Macro* m) { return new Vyk_MacroBusTri(8, Vyk_HdlRange::Between(7, 0), kLow, m); },
          Vyk_MacroBas::MACRO_BUSTRI,
          {"in Data 8", "in OE 1", "out Out 8"}},
         {"register, clock only",
          [](Vyk_Macro* m) {
-             auto* ff = new Vyk_Macroff(0, 7, Vyk_Macroff::KIND_REGISTER, nullptr, m, 1);
+             auto* ff = new Vyk_Macroff(Vyk_HdlRange::Between(0, 7), Vyk_Macroff::KIND_REGISTER, nullptr, m, 1);
              ff->GetPipeReg()->SetPipeReg(kHigh, kNone, kNone, kNone, kNone, false);
              return ff;
          },
@@ -136,7 +136,7 @@ std::vector<PortSetCase> PortSetCases() {
          {"in D 8", "in Clk 1", "out Q 8"}},
         {"register, synchronous controls",
          [](Vyk_Macro* m) {
-             auto* ff = new Vyk_Macroff(3, 0, Vyk_Macroff::KIND_REGISTER, "0000", m, 1);
+             auto* ff = new Vyk_Macroff(Vyk_HdlRange::Between(3, 0), Vyk_Macroff::KIND_REGISTER, "0000", m, 1);
              ff->GetPipeReg()->SetPipeReg(kHigh, kLow, kHigh, kHigh, kHigh, false);
              return ff;
          },
@@ -144,7 +144,7 @@ std::vector<PortSetCase> PortSetCases() {
          {"in D 4", "in Clk 1", "in ClkEn 1", "in SClr 1", "in SSet 1", "in SConst 1", "out Q 4"}},
         {"register, asynchronous controls",
          [](Vyk_Macro* m) {
-             auto* ff = new Vyk_Macroff(0, 0, Vyk_Macroff::KIND_REGISTER, nullptr, m, 1);
+             auto* ff = new Vyk_Macroff(Vyk_HdlRange::Between(0, 0), Vyk_Macroff::KIND_REGISTER, nullptr, m, 1);
              ff->GetPipeReg()->SetPipeReg(kLow, kNone, kHigh, kLow, kNone, true);
              return ff;
          },

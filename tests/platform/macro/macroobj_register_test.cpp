@@ -2,6 +2,7 @@
 // and polarities, as the register rewrites read and change them.
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacroff.h"
+#include "macro/vykmacrolatch.h"
 #include "macro/vykmacropipereg.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhierblock.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,7 +76,7 @@ TEST(MacroRegister, PlainPipeRegisterHasNoSetOrConstantPin) {
 }
 
 TEST(MacroRegister, SynchronousAndAsynchronousGettersFollowTheResetKind) {
-    Vyk_Macroff ff(7, 0, Vyk_Macroff::KIND_REGISTER, nullptr, nullptr, 1);
+    Vyk_Macroff ff(Vyk_HdlRange::Between(7, 0), Vyk_Macroff::KIND_REGISTER, nullptr, nullptr, 1);
     Vyk_MacropiperegWithSet* pipe = ff.GetPipeReg();
 
     pipe->SetPipeReg(kHigh, kLow, kHigh, kLow, kHigh, false);
@@ -106,7 +108,7 @@ TEST(MacroRegister, SynchronousAndAsynchronousGettersFollowTheResetKind) {
 }
 
 TEST(MacroRegister, FlippingAPinThroughThePinListChangesTheRegister) {
-    Vyk_Macroff ff(0, 0, Vyk_Macroff::KIND_REGISTER, nullptr, nullptr, 1);
+    Vyk_Macroff ff(Vyk_HdlRange::Between(0, 0), Vyk_Macroff::KIND_REGISTER, nullptr, nullptr, 1);
     ff.GetPipeReg()->SetPipeReg(kHigh, kHigh, kNone, kNone, kNone, false);
     for (Vyk_MacroBitPortWithPol* pin : ff.GetPipeReg()->GetMacroPorts())
         if (pin->GetName() == ff.GetNameClkEn()) pin->SetPol(kLow);
@@ -115,22 +117,25 @@ TEST(MacroRegister, FlippingAPinThroughThePinListChangesTheRegister) {
 }
 
 TEST(MacroRegister, DataPinsBoundsAndTexts) {
-    Vyk_Macroff noInit(2, 5, Vyk_Macroff::KIND_REGISTER, nullptr, nullptr, 1);
+    Vyk_Macroff noInit(Vyk_HdlRange::Between(2, 5), Vyk_Macroff::KIND_REGISTER, nullptr, nullptr, 1);
     EXPECT_EQ("D", noInit.GetNameDin());
     EXPECT_EQ("Q", noInit.GetNameDout());
     EXPECT_EQ(4, noInit.GetWidth());
-    EXPECT_EQ(2, noInit.GetLeft());
-    EXPECT_EQ(5, noInit.GetRight());
+    EXPECT_EQ(2, noInit.GetBounds().GetLeft());
+    EXPECT_EQ(5, noInit.GetBounds().GetRight());
     EXPECT_EQ(nullptr, noInit.GetInit());
     EXPECT_EQ(nullptr, noInit.GetValSConst());
 
     // An empty INIT is no INIT, whichever text type the creator holds.
-    EXPECT_EQ(nullptr, Vyk_Macroff(0, 3, Vyk_Macroff::KIND_REGISTER, "", nullptr, 1).GetInit());
-    EXPECT_EQ(nullptr, Vyk_Macroff(0, 3, Vyk_Macroff::KIND_REGISTER, std::string(), nullptr, 1).GetInit());
-    EXPECT_STREQ("0110",
-                 Vyk_Macroff(0, 3, Vyk_Macroff::KIND_REGISTER, Port::StringBase<char>("0110"), nullptr, 1).GetInit());
+    EXPECT_EQ(nullptr, Vyk_Macroff(Vyk_HdlRange::Between(0, 3), Vyk_Macroff::KIND_REGISTER, "", nullptr, 1).GetInit());
+    EXPECT_EQ(
+        nullptr,
+        Vyk_Macroff(Vyk_HdlRange::Between(0, 3), Vyk_Macroff::KIND_REGISTER, std::string(), nullptr, 1).GetInit());
+    EXPECT_STREQ("0110", Vyk_Macroff(Vyk_HdlRange::Between(0, 3), Vyk_Macroff::KIND_REGISTER,
+                                     Port::StringBase<char>("0110"), nullptr, 1)
+                             .GetInit());
 
-    Vyk_Macroff withInit(0, 3, Vyk_Macroff::KIND_REGISTER, std::string("1111"), nullptr, 1);
+    Vyk_Macroff withInit(Vyk_HdlRange::Between(0, 3), Vyk_Macroff::KIND_REGISTER, std::string("1111"), nullptr, 1);
     EXPECT_STREQ("1111", withInit.GetInit());
     withInit.SetValSConst("1010");
     EXPECT_STREQ("1010", withInit.GetValSConst());
@@ -138,10 +143,31 @@ TEST(MacroRegister, DataPinsBoundsAndTexts) {
     EXPECT_EQ(nullptr, withInit.GetValSConst());
 }
 
+TEST(MacroRegister, RegisterAndLatchCountTheirBitsFromTheirBoundsAndCopiesKeepThem) {
+    struct Case {
+        long left, right, width;
+    };
+    // Both directions, one position, bounds below zero and across it.
+    const Case cases[] = {{7, 0, 8}, {0, 7, 8}, {5, 5, 1}, {-70000, -70003, 4}, {-2, 1, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.left) + ".." + std::to_string(c.right));
+        const Vyk_HdlRange bounds = Vyk_HdlRange::Between(c.left, c.right);
+        const Vyk_Macroff ff(bounds, Vyk_Macroff::KIND_REGISTER, nullptr, nullptr, 1);
+        const Vyk_MacroLatch latch(bounds, Port::StringBase<char>(""), Vyk_MacroLatch::KIND_NONE, kHigh, kNone, kNone,
+                                   kNone, kNone, kNone, kNone, nullptr);
+        EXPECT_EQ(c.width, ff.GetWidth());
+        EXPECT_EQ(c.width, latch.GetWidth());
+        const std::unique_ptr<Vyk_Macroff> ffCopy(static_cast<Vyk_Macroff*>(ff.Clone()));
+        const std::unique_ptr<Vyk_MacroLatch> latchCopy(static_cast<Vyk_MacroLatch*>(latch.Clone()));
+        EXPECT_EQ(bounds, ffCopy->GetBounds());
+        EXPECT_EQ(bounds, latchCopy->GetBounds());
+    }
+}
+
 TEST(MacroRegister, PinsAddedAfterConstructionAppearWhenPortsAreGenerated) {
     Vyk_Graph graph;
     Vyk_Macro* block = graph.CreateBlockMacro("FF");
-    auto* ff = new Vyk_Macroff(0, 3, Vyk_Macroff::KIND_REGISTER, "0000", block, 1);
+    auto* ff = new Vyk_Macroff(Vyk_HdlRange::Between(0, 3), Vyk_Macroff::KIND_REGISTER, "0000", block, 1);
     Vyk_MacroBridge::SetExpansion(block, ff);
     ff->GetPipeReg()->SetPipeReg(kHigh, kNone, kNone, kNone, kNone, false);
     ff->GeneratePorts(1);

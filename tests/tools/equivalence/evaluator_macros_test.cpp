@@ -272,7 +272,8 @@ TEST(EvaluatorMacros, BusTristateAgainstTri) {
     };
     Build macro = [](D& d) {
         Vyk_Edge_Ptr a = d.Input("a", 4), oe = d.Input("oe"), y = d.Signal("y", 4);
-        Vyk_Inst* inst = d.MacroInstance("MTri", [](Vyk_Macro* m) { return new Vyk_MacroBusTri(4, 3, 0, kHigh, m); });
+        Vyk_Inst* inst = d.MacroInstance(
+            "MTri", [](Vyk_Macro* m) { return new Vyk_MacroBusTri(4, Vyk_HdlRange::Between(3, 0), kHigh, m); });
         D::In(inst, "Data", a);
         D::In(inst, "OE", oe);
         D::Out(inst, "Out", y);
@@ -312,7 +313,8 @@ TEST(EvaluatorMacros, RegisterWithAsynchronousControlsAgainstDffrs) {
         Vyk_Edge_Ptr dd = d.Input("d", 4), r = d.Input("r"), s = d.Input("s"), clk = d.Input("clk");
         Vyk_Edge_Ptr q = d.Signal("q", 4);
         Vyk_Inst* inst = d.MacroInstance("MReg", [](Vyk_Macro* m) {
-            auto* reg = new Vyk_Macroff(3, 0, Vyk_Macroff::KIND_REGISTER, "", m, Vyk_MacroBas::PORT_STYLE_BUS);
+            auto* reg = new Vyk_Macroff(Vyk_HdlRange::Between(3, 0), Vyk_Macroff::KIND_REGISTER, "", m,
+                                        Vyk_MacroBas::PORT_STYLE_BUS);
             reg->GetPipeReg()->SetPipeReg(kHigh, kNone, kHigh, kHigh, kNone, true);
             return reg;
         });
@@ -341,7 +343,8 @@ TEST(EvaluatorMacros, RegisterWithSynchronousControlsAgainstMultiplexers) {
         Vyk_Edge_Ptr dd = d.Input("d", 4), ce = d.Input("ce"), clr = d.Input("clr"), clk = d.Input("clk");
         Vyk_Edge_Ptr q = d.Signal("q", 4);
         Vyk_Inst* inst = d.MacroInstance("MReg", [](Vyk_Macro* m) {
-            auto* reg = new Vyk_Macroff(3, 0, Vyk_Macroff::KIND_REGISTER, "", m, Vyk_MacroBas::PORT_STYLE_BUS);
+            auto* reg = new Vyk_Macroff(Vyk_HdlRange::Between(3, 0), Vyk_Macroff::KIND_REGISTER, "", m,
+                                        Vyk_MacroBas::PORT_STYLE_BUS);
             reg->GetPipeReg()->SetPipeReg(kHigh, kHigh, kHigh, kNone, kNone, false);
             return reg;
         });
@@ -362,7 +365,7 @@ TEST(EvaluatorMacros, LatchAgainstLatchrs) {
     Build macro = [](D& d) {
         Vyk_Edge_Ptr dd = d.Input("d", 3), r = d.Input("r"), g = d.Input("g"), q = d.Signal("q", 3);
         Vyk_Inst* inst = d.MacroInstance("MLatch", [](Vyk_Macro* m) {
-            return new Vyk_MacroLatch(2, 0, Port::StringBase<char>(""),
+            return new Vyk_MacroLatch(Vyk_HdlRange::Between(2, 0), Port::StringBase<char>(""),
                                       static_cast<Vyk_MacroLatch::Kind>(Vyk_MacroBas::MACRO_LATCH), kHigh, kNone, kNone,
                                       kHigh, kNone, kNone, kNone, m);
         });

@@ -40,8 +40,8 @@ Build MacroDesign(const MacroRegister& r) {
     return [r](D& d) {
         Vyk_Edge_Ptr q = d.Signal("q", 4);
         Vyk_Inst* inst = d.MacroInstance("MReg", [&r](Vyk_Macro* m) {
-            auto* reg = new Vyk_Macroff(3, 0, Vyk_Macroff::KIND_REGISTER, r.init ? r.init : "", m,
-                                        Vyk_MacroBas::PORT_STYLE_BUS);
+            auto* reg = new Vyk_Macroff(Vyk_HdlRange::Between(3, 0), Vyk_Macroff::KIND_REGISTER, r.init ? r.init : "",
+                                        m, Vyk_MacroBas::PORT_STYLE_BUS);
             reg->GetPipeReg()->SetPipeReg(r.clk, r.ce, r.rst, r.set, r.cst, r.async);
             if (r.constant) reg->SetValSConst(r.constant);
             return reg;

@@ -314,7 +314,8 @@ TEST(NetlistWriterMacros, EveryDescriptionRoundTrips) {
     add(
         "FD",
         [](Vyk_Macro* b) -> Vyk_MacroBas* {
-            auto* ff = new Vyk_Macroff(3, 0, Vyk_Macroff::KIND_REGISTER, "0101", b, Vyk_MacroBas::PORT_STYLE_BIT);
+            auto* ff = new Vyk_Macroff(Vyk_HdlRange::Between(3, 0), Vyk_Macroff::KIND_REGISTER, "0101", b,
+                                       Vyk_MacroBas::PORT_STYLE_BIT);
             ff->GetPipeReg()->SetPipeReg(Vyk_MacroBas::POL_HIGH, Vyk_MacroBas::POL_LOW, Vyk_MacroBas::POL_HIGH,
                                          Vyk_MacroBas::POL_NONE, Vyk_MacroBas::POL_NONE, true);
             ff->AddNameForBit("q<0>");
@@ -325,10 +326,10 @@ TEST(NetlistWriterMacros, EveryDescriptionRoundTrips) {
     add(
         "LD",
         [](Vyk_Macro* b) -> Vyk_MacroBas* {
-            return new Vyk_MacroLatch(0, 0, Port::StringBase<char>("1"), static_cast<Vyk_MacroLatch::Kind>(11),
-                                      Vyk_MacroBas::POL_HIGH, Vyk_MacroBas::POL_NONE, Vyk_MacroBas::POL_NONE,
-                                      Vyk_MacroBas::POL_LOW, Vyk_MacroBas::POL_NONE, Vyk_MacroBas::POL_NONE,
-                                      Vyk_MacroBas::POL_NONE, b);
+            return new Vyk_MacroLatch(Vyk_HdlRange::Between(0, 0), Port::StringBase<char>("1"),
+                                      static_cast<Vyk_MacroLatch::Kind>(11), Vyk_MacroBas::POL_HIGH,
+                                      Vyk_MacroBas::POL_NONE, Vyk_MacroBas::POL_NONE, Vyk_MacroBas::POL_LOW,
+                                      Vyk_MacroBas::POL_NONE, Vyk_MacroBas::POL_NONE, Vyk_MacroBas::POL_NONE, b);
         },
         bus);
     add(
@@ -385,7 +386,10 @@ TEST(NetlistWriterMacros, EveryDescriptionRoundTrips) {
     add(
         "MXor", [](Vyk_Macro* b) -> Vyk_MacroBas* { return new Vyk_MacroXor(3, 1, b); }, bus);
     add(
-        "MTri", [](Vyk_Macro* b) -> Vyk_MacroBas* { return new Vyk_MacroBusTri(8, 7, 0, Vyk_MacroBas::POL_LOW, b); },
+        "MTri",
+        [](Vyk_Macro* b) -> Vyk_MacroBas* {
+            return new Vyk_MacroBusTri(8, Vyk_HdlRange::Between(7, 0), Vyk_MacroBas::POL_LOW, b);
+        },
         bus);
     add(
         "MRam", [](Vyk_Macro* b) -> Vyk_MacroBas* { return new Vyk_MacroRam(b); }, bus);

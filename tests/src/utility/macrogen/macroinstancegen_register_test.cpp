@@ -137,7 +137,7 @@ std::vector<Shape> Shapes() {
         {"init", [](Spec& s, const Vyk_Graph&) { s.init = "0110"; }, "init=\"0110\""},
         {"bit",
          [](Spec& s, const Vyk_Graph& g) {
-             s.left = s.right = 0;
+             s.bounds = Vyk_HdlRange::Between(0, 0);
              s.data = Signal(g, "en");
              s.polReset = kHigh;
              s.asyncControls = true;
@@ -151,8 +151,7 @@ std::vector<Shape> Shapes() {
 // rising edge, "d" in, replacing its generic register.
 Spec BaseSpec(const Vyk_Graph& graph, const std::string& name) {
     Spec spec;
-    spec.left = 3;
-    spec.right = 0;
+    spec.bounds = Vyk_HdlRange::Between(3, 0);
     spec.data = Signal(graph, "d");
     spec.output = Signal(graph, "q_" + name);
     spec.clock = Signal(graph, "clk");
@@ -248,7 +247,7 @@ TEST(MacroInstanceGenRegister, RebuildFromItsOwnDescriptionKeepsTheRegister) {
         shape.describe(spec, *graph);
         spec.typeName = "FF_" + std::string(shape.name);
         spec.kind = static_cast<Vyk_Macroff::Kind>(7);  // a code of its own, kept by the rebuild
-        spec.bitNames.assign(static_cast<size_t>(spec.left - spec.right + 1), shape.name);
+        spec.bitNames.assign(static_cast<size_t>(spec.bounds.GetLength()), shape.name);
         Vyk_Inst* first = Vyk_MacroInstanceGen(spec.replaced).CreateRegister(spec);
         ASSERT_TRUE(first);
         std::map<std::string, Vyk_Edge*> pins;
@@ -285,7 +284,7 @@ TEST(MacroInstanceGenRegister, OpenOutputIsConnectedByTheCaller) {
     Vyk_HierBlock* block = graph->GetTopNode();
     Spec spec;
     spec.typeName = "MERGED";
-    spec.left = 3;
+    spec.bounds = Vyk_HdlRange::Between(3, 0);
     spec.data = Signal(*graph, "d");
     spec.clock = Signal(*graph, "clk");
     spec.bitNames = {"a_0", "a_1", "b_0", "b_1"};
