@@ -238,17 +238,28 @@ TEST(EquivalenceProofs, OutputsJudgedInPartAreNamedBitByBit) {
 }
 
 // Two boxes whose outputs q and p the bench releases at some steps: a 'Z'
-// read as a value is one value per net and step, through every copy.
+// read as a value is one value per net and step, through every copy. Rom
+// holds its address (word 1 is "1"); Lanes is one word of two one-bit
+// lanes that ports A and B write without a clock and port C reads whole.
 std::string Released(const std::string& body) {
     return "macro Ip\n"
            "  port in a : bit\n"
            "  port out y : bit\n"
            "end\n"
+           "macro Rom\n"
+           "  description Vyk_MacroRam(init=[\"0\", \"1\"], port_list=[\"read depth=2 width=1 addr=1\"])\n"
+           "end\n"
+           "macro Lanes\n"
+           "  description Vyk_MacroRam(init=[\"00\"], port_list=[\"write depth=2 width=1 addr=1 we=11\",\n"
+           "    \"write depth=2 width=1 addr=1 we=11\", \"read depth=1 width=2 addr=1\"])\n"
+           "end\n"
            "top block t\n"
            "  port in d : bit\n"
            "  port out y : bit\n"
            "  signal qa : unsigned(1 downto 0)\n"
+           "  signal w : unsigned(1 downto 0)\n"
            "  op zero Const[\"0\"] -> zero\n"
+           "  op one Const[\"1\"] -> one\n"
            "  inst u1 Ip (a=d, y=q)\n"
            "  inst u2 Ip (a=d, y=p)\n" +
            body + "end\n";
@@ -268,6 +279,89 @@ TEST(EquivalenceProofs, AFloatingValueIsOneValueThroughEveryCopy) {
              Pair{"q and not p", zero, QAndNot("  op c Buffer (p) -> c\n"), Verdict::DIFFERS, false},
          })
         ExpectJudged(pair);
+}
+
+// c is q through an Index of an Aggregate, e the same of p.
+const char* const kCopies =
+    "  op agg Aggregate (q, d) -> qa\n  op c Index[1] (qa) -> c\n"
+    "  signal pa : unsigned(1 downto 0)\n  op aggp Aggregate (p, d) -> pa\n  op e Index[1] (pa) -> e\n";
+
+// The ROM reads at address a, and y = ROM(a) and not b.
+std::string RomAndNot(const char* a, const char* b) {
+    return Released(std::string(kCopies) + "  inst rom Rom (addrA=" + a + ", doA=r)\n  op nb Not (" + b +
+                    ") -> nb\n  op y AndN (r, nb) -> y\n");
+}
+
+// Port A writes 1 into lane a, port B 0 into lane nb (nb = not b), both at
+// every step; y is the lane s selects of the word port C reads: 1 when a,
+// b and s are one value.
+std::string LaneWrite(const char* a, const char* b, const char* s) {
+    return Released(std::string(kCopies) + "  op nb Not (" + b + ") -> nb\n  inst ram Lanes (addrA=" + a +
+                    ", diA=one, weA=one, addrB=nb, diB=zero, weB=one, addrC=zero, doC=w)\n"
+                    "  op w0 Index[0] (w) -> w0\n  op w1 Index[1] (w) -> w1\n"
+                    "  op y MuxCompact[selectors=1] (w0, w1, " +
+                    s + ") -> y\n");
+}
+
+// A macro's address pin reads the floating net itself, a gate reads it
+// through a copy (or the other way round): both read the step's one value.
+TEST(EquivalenceProofs, AMacroPinAndACopyReadOneFloatingValue) {
+    const std::string zero = Released("  op y Buffer (zero) -> y\n");
+    const std::string one = Released("  op y Buffer (one) -> y\n");
+    for (const Pair& pair : {
+             Pair{"a ROM at address q, and not a copy of q", zero, RomAndNot("q", "c"), Verdict::SAME, false},
+             Pair{"a ROM at a copy of q, and not q", zero, RomAndNot("c", "q"), Verdict::SAME, false},
+             Pair{"a ROM at address q, and not a copy of p", zero, RomAndNot("q", "e"), Verdict::DIFFERS, false},
+             Pair{"lane q written, the lane a copy of q selects read", one, LaneWrite("q", "c", "c"), Verdict::SAME,
+                  false},
+             Pair{"lane of a copy of q written, the lane q selects read", one, LaneWrite("c", "q", "q"), Verdict::SAME,
+                  false},
+             Pair{"lane q written, the lane a copy of p selects read", one, LaneWrite("q", "c", "e"), Verdict::DIFFERS,
+                  false},
+             Pair{"lane q written, 0 written to the lane a copy of p does not select", one, LaneWrite("q", "e", "c"),
+                  Verdict::DIFFERS, false},
+         })
+        ExpectJudged(pair);
+}
+
+// A transparent latch whose data selects its own output (by a selector k
+// of 0) while its set is released whenever en is 0: it holds until the set,
+// at its drawn value, is 1. k is a Const, or a register that powers up to
+// 0 and loads itself: one circuit, judged alike either way round.
+std::string HeldLatch(const char* k) {
+    return std::string(
+               "top block t\n"
+               "  port in clk : bit\n"
+               "  port in d : bit\n"
+               "  port in en : bit\n"
+               "  port out y : bit\n"
+               "  signal q : bit init \"0\"\n"
+               "  op zero Const[\"0\"] -> zero\n"
+               "  op one Const[\"1\"] -> one\n") +
+           k +
+           "  op rel Tri (input=one, control=en) -> s\n"
+           "  op m MuxCompact[selectors=1] (q, d, k) -> dq\n"
+           "  op lat Latchrs (D=dq, Reset=zero, Set=s, Enable=one) -> q\n"
+           "  op b Buffer (q) -> y\n"
+           "end\n";
+}
+
+TEST(EquivalenceProofs, ALatchHoldingItselfUnderAReleasedSet) {
+    const std::string constant = HeldLatch("  op k Const[\"0\"] -> k\n");
+    const std::string held =
+        HeldLatch("  signal k : bit init \"0\"\n  op kr Dffrs (D=k, Reset=zero, Set=zero, Clock=clk) -> k\n");
+    const std::string other =
+        HeldLatch("  signal k : bit init \"1\"\n  op kr Dffrs (D=k, Reset=zero, Set=zero, Clock=clk) -> k\n");
+    for (const Pair& pair : {
+             Pair{"a Const selector, then a held register", constant, held, Verdict::SAME, false},
+             Pair{"a held register, then a Const selector", held, constant, Verdict::SAME, false},
+             Pair{"a Const selector, then a register holding the other value", constant, other, Verdict::DIFFERS,
+                  false},
+         })
+        ExpectJudged(pair);
+    // The original knows y from the first set on: the pass compared bits.
+    EXPECT_GT(Compare(constant, held, 1).comparedBits, 0);
+    EXPECT_GT(Compare(held, constant, 1).comparedBits, 0);
 }
 
 // A register loads a value floating at one step, then another at the
