@@ -321,6 +321,19 @@ private:
         return (named ? NameText(port->GetName()) + "=" : "") + SignalOf(port) + PropertiesText(*port);
     }
 
+    // An open operand of a product or a concatenation states its port's
+    // type: the reader cannot tell its width from the others (a product may
+    // be cut to any width, a concatenation may leave several open).
+    static std::string OperatorInput(const Vyk_HdlOperator::Base& op, int i, bool named) {
+        const Vyk_Port* port = op.GetInPort(i);
+        const int kind = op.GetOperatorKind();
+        const bool statesType = !port->GetEdge() && !port->GetHdlType().IsNull() &&
+                                (kind == Vyk_HdlOperator::KIND_MULT2 || kind == Vyk_HdlOperator::KIND_AGGREGATE);
+        if (!statesType) return Connection(port, named);
+        return (named ? NameText(port->GetName()) + "=" : "") +
+               "open : " + Vyk_TextOperators::TypeText(port->GetHdlType()) + PropertiesText(*port);
+    }
+
     void WriteOperator(const Vyk_HdlOperator::Base& op) {
         const int kind = op.GetOperatorKind();
         m_out << "  op " << NameText(op.GetName()) << " " << op.GetOperatorName();
@@ -334,7 +347,7 @@ private:
         const bool named = Vyk_TextOperators::WritesPortNames(kind);
         if (op.GetNbInPorts() > 0) {
             m_out << " (";
-            for (int i = 0; i < op.GetNbInPorts(); ++i) m_out << (i ? ", " : "") << Connection(op.GetInPort(i), named);
+            for (int i = 0; i < op.GetNbInPorts(); ++i) m_out << (i ? ", " : "") << OperatorInput(op, i, named);
             m_out << ")";
         }
         m_out << " -> ";

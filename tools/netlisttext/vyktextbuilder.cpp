@@ -425,10 +425,13 @@ private:
         return count;
     }
 
-    // The connections of the input lines in port order (null: open).
+    // The connections of the input lines in port order (null: open), and
+    // the type each open one states (null where it states none).
     std::vector<const Vyk_TextConnection*> PlaceInputs(const Vyk_TextNodeDecl& decl,
-                                                       const std::vector<std::string>& ports) {
+                                                       const std::vector<std::string>& ports,
+                                                       std::vector<Vyk_HdlType>& statedOpen) {
         std::vector<const Vyk_TextConnection*> slots(ports.size(), nullptr);
+        statedOpen.assign(ports.size(), Vyk_HdlType());
         std::vector<bool> taken(ports.size(), false);
         // Made on the first named connection: a case statement names
         // thousands of selectors, each found without scanning the ports.
@@ -455,6 +458,7 @@ private:
             taken[slot] = true;
             // An input written "open" stays unconnected, as an input left out does.
             if (!conn.open) slots[slot] = &conn;
+            else statedOpen[slot] = conn.openType;
         }
         return slots;
     }
@@ -516,6 +520,13 @@ private:
         return Vyk_TextOperators::IsControlPort(kind, port) || port == "Reset" || port == "Set";
     }
 
+    // The type an input stands in with: its signal's, the type an open one
+    // states, else the type the reader gives an open input.
+    Vyk_HdlType InputType(const Vyk_TextConnection* conn, const Vyk_HdlType& stated, const Vyk_HdlType& open) {
+        if (conn) return Vyk_HdlType::OfSignal(FindSignal(conn->signal)->edge);
+        return stated.IsNull() ? open : stated;
+    }
+
     // The type of the stand-in signal an open input is created on.
     static Vyk_HdlType OpenInputType(int kind, const std::string& port, const Vyk_HdlType& outputType) {
         if (IsOpenControl(kind, port) || outputType.IsNull()) return Vyk_HdlType::Bit();
@@ -545,15 +556,16 @@ private:
     // without an open data input, or when the node cannot be made so.
     Vyk_HdlType UndeclaredOutputType(int kind, const std::vector<std::string>& ports,
                                      const std::vector<const Vyk_TextConnection*>& slots,
-                                     const Vyk_TextOperatorArgs& args, const Vyk_TextNodeDecl& decl) {
+                                     const std::vector<Vyk_HdlType>& statedOpen, const Vyk_TextOperatorArgs& args,
+                                     const Vyk_TextNodeDecl& decl) {
         if (Vyk_TextOperators::OutputIsGiven(kind)) return Vyk_HdlType();
         bool openData = false;
-        for (size_t i = 0; i < slots.size(); ++i) openData = openData || (!slots[i] && !IsOpenControl(kind, ports[i]));
+        for (size_t i = 0; i < slots.size(); ++i)
+            openData = openData || (!slots[i] && statedOpen[i].IsNull() && !IsOpenControl(kind, ports[i]));
         if (!openData) return Vyk_HdlType();
         std::vector<Vyk_Edge_Ptr> trial;
         for (size_t i = 0; i < slots.size(); ++i)
-            trial.push_back(m_block->CreateEdge(
-                "", slots[i] ? Vyk_HdlType::OfSignal(FindSignal(slots[i]->signal)->edge) : Vyk_HdlType::Bit()));
+            trial.push_back(m_block->CreateEdge("", InputType(slots[i], statedOpen[i], Vyk_HdlType::Bit())));
         const Vyk_Edge_Ptr output =
             Vyk_TextOperators::Create(kind, m_block, trial, Vyk_Edge_Ptr(), args, SourceOf(decl.source));
         Vyk_HdlType type;
@@ -576,7 +588,8 @@ private:
         ResolveResultType(kind, decl, declared, args);
 
         const std::vector<std::string> ports = InputPorts(kind, decl, args);
-        const std::vector<const Vyk_TextConnection*> slots = PlaceInputs(decl, ports);
+        std::vector<Vyk_HdlType> statedOpen;
+        const std::vector<const Vyk_TextConnection*> slots = PlaceInputs(decl, ports, statedOpen);
         CheckInputWidths(kind, decl, ports, slots);
 
         // Create runs on stand-in signals, which the real ones then replace:
@@ -585,12 +598,10 @@ private:
         // means a node of its own.
         std::vector<Vyk_Edge_Ptr> standIns;
         Vyk_HdlType openType = OpenDataType(kind, declared, ports, slots);
-        if (openType.IsNull()) openType = UndeclaredOutputType(kind, ports, slots, args, decl);
-        for (size_t i = 0; i < slots.size(); ++i) {
-            const Vyk_HdlType type = slots[i] ? Vyk_HdlType::OfSignal(FindSignal(slots[i]->signal)->edge)
-                                              : OpenInputType(kind, ports[i], openType);
-            standIns.push_back(m_block->CreateEdge("", type));
-        }
+        if (openType.IsNull()) openType = UndeclaredOutputType(kind, ports, slots, statedOpen, args, decl);
+        for (size_t i = 0; i < slots.size(); ++i)
+            standIns.push_back(
+                m_block->CreateEdge("", InputType(slots[i], statedOpen[i], OpenInputType(kind, ports[i], openType))));
         Vyk_Edge_Ptr memory;
         if (Vyk_TextOperators::OutputIsGiven(kind)) memory = m_block->CreateEdge("", args.type);
 
@@ -658,9 +669,10 @@ private:
         std::string widths;
         for (const Vyk_TextConnection& conn : decl.inputs) {
             if (!widths.empty()) widths += ", ";
-            widths += conn.open ? "open"
-                                : Quoted(conn.signal) + " " +
-                                      std::to_string(Vyk_HdlType::WidthOf(FindSignal(conn.signal)->edge)) + " bits";
+            widths += conn.open
+                          ? (conn.openType.IsNull() ? "open" : "open : " + Vyk_TextOperators::TypeText(conn.openType))
+                          : Quoted(conn.signal) + " " +
+                                std::to_string(Vyk_HdlType::WidthOf(FindSignal(conn.signal)->edge)) + " bits";
         }
         std::string message = decl.kind + " " + Quoted(decl.name) + " cannot be built on these inputs (" + widths + ")";
         if (args.hasType) message += " and output type " + Vyk_TextOperators::TypeText(args.type);

@@ -299,7 +299,7 @@ private:
         // An operator without inputs (a constant) may leave out "()".
         if (!Peek().IsPunct("->")) {
             ExpectPunct("(", "'(' and the operator's inputs");
-            node.inputs = ParseConnections();
+            node.inputs = ParseConnections(true);
         }
         ExpectPunct("->", "'->' and the operator's output");
         node.outputs.push_back(ParseConnection());
@@ -374,11 +374,13 @@ private:
         return items;
     }
 
-    std::vector<Vyk_TextConnection> ParseConnections() {
-        return ParseList<Vyk_TextConnection>(")", [this] { return ParseConnection(); });
+    // typedOpen: an operator's inputs, where "open : TYPE" states the type
+    // of the port left open.
+    std::vector<Vyk_TextConnection> ParseConnections(bool typedOpen = false) {
+        return ParseList<Vyk_TextConnection>(")", [this, typedOpen] { return ParseConnection(typedOpen); });
     }
 
-    Vyk_TextConnection ParseConnection() {
+    Vyk_TextConnection ParseConnection(bool typedOpen = false) {
         Vyk_TextConnection conn;
         conn.loc = Peek().loc;
         if (Peek(1).IsPunct("=") && (Peek().kind == Vyk_TextToken::NAME || Peek().kind == Vyk_TextToken::STRING)) {
@@ -387,8 +389,12 @@ private:
             Next();
         }
         conn.signalLoc = Peek().loc;
-        if (AcceptWord("open")) conn.open = true;
-        else conn.signal = ExpectName("a signal name or 'open'");
+        if (AcceptWord("open")) {
+            conn.open = true;
+            if (typedOpen && AcceptPunct(":")) conn.openType = ParseType(0);
+        } else {
+            conn.signal = ExpectName("a signal name or 'open'");
+        }
         conn.properties = ParseOptionalProperties();
         return conn;
     }

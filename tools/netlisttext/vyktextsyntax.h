@@ -53,11 +53,14 @@ struct Vyk_TextArgument {
     Vyk_TextLocation loc;
 };
 
-// One item of a connection list: [PORT =] SIGNAL|open [{properties}].
+// One item of a connection list: [PORT =] SIGNAL|open [{properties}]; an
+// operator's input may be written "open : TYPE", the type of the port left
+// open.
 struct Vyk_TextConnection {
     std::string port;  // empty when given by position
     std::string signal;
     bool open = false;
+    Vyk_HdlType openType;  // null unless stated
     std::vector<Vyk_TextProperty> properties;
     Vyk_TextLocation loc;        // of the item
     Vyk_TextLocation signalLoc;  // of the signal name

@@ -134,6 +134,69 @@ TEST(NetlistWriter, AnOpenOperandReadsBackAsTheSameValue) {
     }
 }
 
+// A rewrite that leaves operands of a product or a concatenation open keeps
+// their ports' widths, which the others do not tell (a product may be cut to
+// any width, a concatenation may leave several open): the text states
+// them, reads back with them, and writes again as it was.
+TEST(NetlistWriter, AnOpenOperandOfAProductOrAConcatenationKeepsItsWidth) {
+    const auto vector = [](int bits) { return "unsigned(" + std::to_string(bits - 1) + " downto 0)"; };
+    for (const int width : {1, 3, 8}) {
+        const struct {
+            const char* what;
+            const char* kind;
+            int outputBits;
+            std::vector<int> opened;  // the inputs the rewrite leaves open
+        } cases[] = {
+            {"a product", "Mult2", 4 + width, {1}},
+            {"a product cut to its left operand's width", "Mult2", 4, {1}},
+            {"a product of two open operands", "Mult2", 4 + width, {0, 1}},
+            {"a concatenation", "Aggregate", 4 + width, {1}},
+            {"a concatenation of two open operands", "Aggregate", 4 + width, {0, 1}},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", right operand of " + std::to_string(width) + " bits");
+            const std::string text = "top block t\n  port in a : " + vector(4) + "\n  port in b : " + vector(width) +
+                                     "\n  port out y : " + vector(c.outputBits) +
+                                     " on s\n  signal s : " + vector(c.outputBits) + "\n  op m " + c.kind +
+                                     " (a, b) -> s\nend\n";
+            Vyk_NetlistTextError error;
+            const std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadText(text, "original", &error);
+            ASSERT_TRUE(graph) << error.ToString();
+            auto* op = dynamic_cast<Vyk_HdlOperator::Base*>(graph->GetTopNode()->GetNodeByName("m"));
+            ASSERT_TRUE(op);
+            for (int input : c.opened) {
+                Vyk_Port* port = op->GetInPort(input);
+                ASSERT_TRUE(port->GetEdge()->DisconnectFromPort(port));
+            }
+            const std::string written = Write(*graph);
+            EXPECT_NE(written.find("open : " + vector(width)), std::string::npos) << written;
+            const std::unique_ptr<Vyk_Graph> again = Vyk_NetlistTextReader::ReadText(written, "written", &error);
+            ASSERT_TRUE(again) << error.ToString() << "\n" << written;
+            auto* read = dynamic_cast<Vyk_HdlOperator::Base*>(again->GetTopNode()->GetNodeByName("m"));
+            ASSERT_TRUE(read);
+            for (int input = 0; input < 2; ++input)
+                EXPECT_EQ(read->GetInPort(input)->GetHdlType(), op->GetInPort(input)->GetHdlType()) << input;
+            EXPECT_EQ(Write(*again), written);
+        }
+    }
+}
+
+// A type after an open input of any operator is the type of its port; an
+// instance's or an output's open connection states none.
+TEST(NetlistReader, AnOpenOperatorInputMayStateItsType) {
+    Vyk_NetlistTextError error;
+    const std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadText(
+        "top block t\n  port in a : bit\n  op m Mod (a, open : unsigned(2 downto 0)) -> s\nend\n", "t", &error);
+    ASSERT_TRUE(graph) << error.ToString();
+    auto* op = dynamic_cast<Vyk_HdlOperator::Base*>(graph->GetTopNode()->GetNodeByName("m"));
+    ASSERT_TRUE(op);
+    EXPECT_EQ(op->GetInPort(1)->GetHdlType().GetCardinalityStatic(), 3);
+    EXPECT_FALSE(Vyk_NetlistTextReader::ReadText(
+        "top block t\n  port in a : bit\n  op b Buffer (a) -> open : bit\nend\n", "t", &error));
+    EXPECT_FALSE(Vyk_NetlistTextReader::ReadText(
+        "macro M\n  port in i : bit\nend\ntop block t\n  inst u M (i=open : bit)\nend\n", "t", &error));
+}
+
 TEST(NetlistWriter, WritesTheNormalForm) {
     const std::string text = ReadAndWrite(R"(# comments go
 top block t {KEEP_HIERARCHY=true}
