@@ -276,6 +276,10 @@ TEST(EquivalenceProofs, AFloatingValueIsOneValueThroughEveryCopy) {
                   QAndNot("  op agg Aggregate (q, d) -> qa\n  op c Index[1] (qa) -> c\n"), Verdict::SAME, false},
              Pair{"q and not q selected", zero, QAndNot("  op c MuxCompact[selectors=1] (q, q, d) -> c\n"),
                   Verdict::SAME, false},
+             Pair{"q and not the low bit of q converted to a signed pair", zero,
+                  QAndNot("  signal qs : signed(0 downto 0)\n  op s Conv_Buffer[type=signed(0 downto 0)] (q) -> qs\n"
+                          "  op w Conv_Buffer[type=signed(1 downto 0)] (qs) -> qw\n  op c Index[1] (qw) -> c\n"),
+                  Verdict::SAME, false},
              Pair{"q and not p", zero, QAndNot("  op c Buffer (p) -> c\n"), Verdict::DIFFERS, false},
          })
         ExpectJudged(pair);
