@@ -115,12 +115,13 @@ private:
         Register(m_host.oneBit(), ", Reset=" + reset, "");
     }
 
-    // The register loads new data while the bus is 1, holds otherwise.
+    // The register loads new data while the bus is 1, holds otherwise; a
+    // reset gives the fed-back state a known start.
     void ClockEnable() {
-        const std::string q = Declare("bit", " init \"0\"");
+        const std::string q = Declare("bit");
         const std::string d = Declare("bit");
         m_host.op("MuxCompact[selectors=1]", "(" + q + ", " + m_host.oneBit() + ", " + BusBit() + ")", d);
-        m_host.op("Dffrs", "(D=" + d + ", Clock=clk)", q);
+        m_host.op("Dffrs", "(D=" + d + ", Reset=" + m_host.oneBit() + ", Clock=clk)", q);
         m_host.output(q, "bit");
     }
 
@@ -141,7 +142,7 @@ private:
             codes[i] = Declare(type);
             m_host.op("Const[\"" + std::string(1, char('0' + i / 2)) + char('0' + i % 2) + "\"]", "", codes[i]);
         }
-        const std::string state = Declare(type, " init \"00\"");
+        const std::string state = Declare(type);
         std::string is[3];
         for (int i = 0; i < 3; ++i) {
             is[i] = Declare("bit");
