@@ -6,6 +6,7 @@
 #include "netlist/vykinst.h"
 #include "netlist/vyknode.h"
 #include "netlist/vykport.h"
+#include "netlist/vyksoledriver.h"
 #include "port/vykmsg.h"
 #include "port/vykstring.h"
 #include "util/vykparam.h"
@@ -19,8 +20,7 @@ namespace {
 // The port that alone drives the signal, when it belongs to a node of the
 // block (a block's own input port is no node to bind).
 Vyk_Port* SoleDriver(const Vyk_Edge* signal) {
-    if (!signal || signal->GetNbSrcPorts() != 1) return nullptr;
-    Vyk_Port* driver = signal->GetSrcPort(0);
+    Vyk_Port* driver = Vyk_SoleSrcPort(signal);
     if (!driver || !driver->GetNode() || driver->IsOwnPortOfBlock()) return nullptr;
     return driver;
 }

@@ -7,6 +7,7 @@
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperties.h"
+#include "netlist/vyksoledriver.h"
 
 #include <algorithm>
 #include <cassert>
@@ -22,10 +23,7 @@ bool IsArrayLike(const Vyk_HdlType& type) {
 // A scalar, or an array whose elements are scalars.
 bool IsFlat(const Vyk_HdlType& type) { return !IsArrayLike(type) || type.GetElementType().IsScalar(); }
 
-Base* SingleDriver(const Vyk_Edge* edge) {
-    if (edge->GetNbSrcPorts() != 1) return nullptr;
-    return dynamic_cast<Base*>(edge->GetSrcPort(0)->GetNode());
-}
+Base* SingleDriver(const Vyk_Edge* edge) { return dynamic_cast<Base*>(Vyk_SoleDriver(edge)); }
 
 // Gives a new signal the name asked for, or a numbered variant of it.
 void Rename(const Vyk_Edge_Ptr& edge, const std::string& name) {

@@ -2,6 +2,7 @@
 
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhierblock.h"
+#include "netlist/vyksoledriver.h"
 
 #include <sstream>
 #include <unordered_map>
@@ -186,10 +187,7 @@ Vyk_Edge_Ptr Base::MakeConst(const Vyk_HdlConst& value) const {
     return Const::Create(value, GetSourceInfo(), GetBlock());
 }
 
-Base* Base::SingleDriver(const Vyk_Edge* edge) {
-    if (!edge || edge->GetNbSrcPorts() != 1) return nullptr;
-    return dynamic_cast<Base*>(edge->GetSrcPort(0)->GetNode());
-}
+Base* Base::SingleDriver(const Vyk_Edge* edge) { return dynamic_cast<Base*>(Vyk_SoleDriver(edge)); }
 
 bool Base::ConstValueOf(const Vyk_Edge* edge, Vyk_HdlConst& value) {
     const auto* constant = dynamic_cast<const Const*>(SingleDriver(edge));

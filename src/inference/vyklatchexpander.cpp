@@ -8,6 +8,7 @@
 #include "netlist/vykport.h"
 #include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
+#include "netlist/vyksoledriver.h"
 #include "util/vykrunvalue.h"
 #include "utility/macrogen/vykmacroinstancegen.h"
 #include "utility/macrogen/vykregisterutil.h"
@@ -27,10 +28,7 @@ Vyk_RunValue<unsigned> s_renameCounter(Vyk_RunMoment::FLOW_RUN, 0);
 // Inverters looked through in front of one control pin.
 const int kMaxInverters = 64;
 
-Op::Base* DriverOf(const Vyk_Edge_Ptr& signal) {
-    if (!signal || signal->GetNbSrcPorts() != 1) return nullptr;
-    return dynamic_cast<Op::Base*>(signal->GetSrcPort(0)->GetNode());
-}
+Op::Base* DriverOf(const Vyk_Edge_Ptr& signal) { return dynamic_cast<Op::Base*>(Vyk_SoleDriver(signal)); }
 
 bool AllChars(const std::string& text, char c) {
     return !text.empty() && text.find_first_not_of(c) == std::string::npos;

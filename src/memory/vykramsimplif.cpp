@@ -9,6 +9,7 @@
 #include "netlist/vykport.h"
 #include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
+#include "netlist/vyksoledriver.h"
 #include "util/vykutil.h"
 #include "utility/mux/vykselectorlogic.h"
 
@@ -50,13 +51,13 @@ Vyk_Edge_Ptr ContentsConstant(Vyk_Edge* memory) {
 
 bool Vyk_RamSimplif::IsNeverEnabled(const Op::ClockedMemoryWrite* write) {
     const Vyk_Edge_Ptr enable = write->GetEnableInput();
-    if (!enable || enable->GetNbSrcPorts() == 0) return false;
-    auto* constant = dynamic_cast<const Op::Const*>(enable->GetSrcPort(0)->GetNode());
+    const Vyk_Node* driver = Vyk_SoleDriver(enable);
+    if (!driver) return false;
+    auto* constant = dynamic_cast<const Op::Const*>(driver);
     // A front end writes a byte lane's enable as one bit of a wider choice
     // between constants ("wr ? 8'hFF << 8k : 0"): the bits outside the
     // lane are '0' on every branch long before the constants merge.
-    if (!constant) return enable->GetNbSrcPorts() == 1 && Vyk_SelectorLogic().IsAlwaysZero(enable);
-    if (enable->GetNbSrcPorts() != 1) return false;
+    if (!constant) return Vyk_SelectorLogic().IsAlwaysZero(enable);
     const Vyk_HdlConst& value = constant->GetConst();
     const Vyk_HdlType& type = value.GetType();
     const bool qualifies = type.GetType() == Vyk_HdlType::BIT || type.GetType() == Vyk_HdlType::ARRAY;

@@ -16,6 +16,7 @@
 #include "netlist/vykport.h"
 #include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
+#include "netlist/vyksoledriver.h"
 #include "port/vykmsg.h"
 #include "port/vykstring.h"
 #include "util/vykdevice.h"
@@ -292,8 +293,7 @@ bool Vyk_ROMExpander::AreSelectorsUnregistered(const Op::MuxCompact* mux) {
 
 bool Vyk_ROMExpander::AreSelectorsFsmStates(const Op::MuxCompact* mux) {
     for (const Vyk_Edge_Ptr& selector : mux->GetSelectors()) {
-        if (!selector || selector->GetNbSrcPorts() == 0) return false;
-        const Vyk_Node* driver = selector->GetSrcPort(0)->GetNode();
+        const Vyk_Node* driver = Vyk_SoleDriver(selector);
         if (!driver || driver->GetNodeType() != Vyk_Node::TYPE_INST) return false;
         if (!dynamic_cast<Vyk_MacroFsm*>(Vyk_PatternUtils::GetMacroBase(driver))) return false;
     }

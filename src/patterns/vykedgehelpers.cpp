@@ -7,6 +7,7 @@
 #include "netlist/vykkeptsignal.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
+#include "netlist/vyksoledriver.h"
 #include "util/vykbitvector.h"
 
 #include <map>
@@ -17,11 +18,7 @@ namespace {
 const int kMsbZero = 0;
 const int kMsbUnknown = 2;
 
-Vyk_Node* DriverOf(const Vyk_Edge* edge) {
-    if (!edge || edge->GetNbSrcPorts() != 1) return nullptr;
-    Vyk_Port* port = edge->GetSrcPort(0);
-    return port ? port->GetNode() : nullptr;
-}
+Vyk_Node* DriverOf(const Vyk_Edge* edge) { return Vyk_SoleDriver(edge); }
 
 // Past this many multiplexers on the path the answer is 2, so that no
 // chain exhausts the stack.

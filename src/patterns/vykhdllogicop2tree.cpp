@@ -3,6 +3,7 @@
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhdlconst.h"
 #include "netlist/vykport.h"
+#include "netlist/vyksoledriver.h"
 
 namespace {
 
@@ -12,11 +13,7 @@ namespace Op = Vyk_HdlOperator;
 // going deeper, whatever the limit, so that no cone exhausts the stack.
 const size_t kMaxPathDepth = 4096;
 
-Vyk_Node* DriverOf(const Vyk_Edge* edge) {
-    if (!edge || edge->GetNbSrcPorts() != 1) return nullptr;
-    Vyk_Port* port = edge->GetSrcPort(0);
-    return port ? port->GetNode() : nullptr;
-}
+Vyk_Node* DriverOf(const Vyk_Edge* edge) { return Vyk_SoleDriver(edge); }
 
 bool IsLogicOp(const Vyk_Node* node) {
     return dynamic_cast<const Op::OrN*>(node) || dynamic_cast<const Op::AndN*>(node) ||
@@ -81,8 +78,7 @@ int Vyk_HdlLogicOp2Tree::LogicOpCode(const Vyk_Node* node) {
 }
 
 bool Vyk_HdlLogicOp2Tree::IsConstOf(const Vyk_Edge* edge, char c) {
-    const auto* constant = dynamic_cast<const Op::Const*>(
-        edge && edge->GetNbSrcPorts() >= 1 && edge->GetSrcPort(0) ? edge->GetSrcPort(0)->GetNode() : nullptr);
+    const auto* constant = dynamic_cast<const Op::Const*>(DriverOf(edge));
     if (!constant) return false;
     const Vyk_HdlConst value = constant->GetConst();
     if (value.HasVectorValue()) {

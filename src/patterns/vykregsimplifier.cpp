@@ -10,6 +10,7 @@
 #include "netlist/vykmacro.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
+#include "netlist/vyksoledriver.h"
 
 #include <string>
 
@@ -50,11 +51,7 @@ char SingleBitConstValue(const Vyk_Node* node) {
     return 0;
 }
 
-Vyk_Node* DriverOf(const Vyk_Edge* edge) {
-    if (!edge || edge->GetNbSrcPorts() != 1) return nullptr;
-    Vyk_Port* port = edge->GetSrcPort(0);
-    return port ? port->GetNode() : nullptr;
-}
+Vyk_Node* DriverOf(const Vyk_Edge* edge) { return Vyk_SoleDriver(edge); }
 
 // The pin's polarity decides its active level: a pin active low acts on '0'.
 Pin ReadPin(const Vyk_Inst* node, const std::string& name, Vyk_Polarity polarity) {

@@ -4,6 +4,7 @@
 
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykport.h"
+#include "netlist/vyksoledriver.h"
 #include "simplif/vykmuxbasicutil.h"
 #include "util/vykparam.h"
 #include "util/vykparams.h"
@@ -26,7 +27,10 @@ int KindOf(const Vyk_Node* node) {
 bool SplitToBitMuxes(Op::MuxCompact* mux) {
     if (!Vyk_Param::BASICMUX_SPLIT2BITMUX.IsOn()) return false;
     const Vyk_Edge_Ptr output = mux->GetOutput();
-    if (!output || output->GetHdlType().GetCardinalityStatic() < 2 || !HasFullInputList(mux)) return false;
+    // The bit readers of a bus read what all its drivers resolve to: bit
+    // multiplexers of this one's inputs would leave the others out.
+    if (!output || Vyk_SoleDriver(output) != mux) return false;
+    if (output->GetHdlType().GetCardinalityStatic() < 2 || !HasFullInputList(mux)) return false;
     const std::vector<Vyk_Edge_Ptr> inputs = mux->GetMuxInputs();
     for (const Vyk_Edge_Ptr& input : inputs) {
         if (!input || input->GetHdlType().GetCardinalityStatic() != output->GetHdlType().GetCardinalityStatic())

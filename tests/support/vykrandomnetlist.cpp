@@ -1,5 +1,6 @@
 #include "vykrandomnetlist.h"
 
+#include "vykrandombusreads.h"
 #include "vykrandomfsm.h"
 #include "vykrandomjoins.h"
 #include "vykrandommemory.h"
@@ -110,7 +111,8 @@ const char* const kFeatureNames[] = {"Logic",
                                      "SharedNetJoins",
                                      "MixedAddressWidths",
                                      "ExclusivePushes",
-                                     "FullRangeGrammars"};
+                                     "FullRangeGrammars",
+                                     "BusReads"};
 static_assert(sizeof kFeatureNames / sizeof kFeatureNames[0] == static_cast<size_t>(Vyk_RandomFeature::Count),
               "one name per feature");
 static_assert(static_cast<int>(Vyk_RandomFeature::Count) <= 64 * Vyk_RandomFeatures::kWords, "room for every feature");
@@ -306,6 +308,8 @@ private:
     // Bits that may be released copied onto buses with other drivers
     // (vykrandomreleased.cpp), from a stream of their own.
     void ReleasedCopyShapes();
+    void BusReadShapes();
+    Vyk_RandomReleasedHost ShapeHost();
 
     friend class RandomFsmSink;
 
@@ -2114,6 +2118,22 @@ void RandomNetlistBuilder::ReleasedCopyShapes() {
     if (!Has(F::ReleasedBitCopies)) return;
     std::mt19937 own(m_options.seed ^ 0x2e1ea5edu);
     std::swap(m_random, own);
+    Vyk_AddRandomReleasedCopies(ShapeHost());
+    std::swap(m_random, own);
+}
+
+// A stream of its own, so that the netlists of the other features stay as
+// they were.
+void RandomNetlistBuilder::BusReadShapes() {
+    if (!Has(F::BusReads)) return;
+    std::mt19937 own(m_options.seed ^ 0x6b05d21cu);
+    std::swap(m_random, own);
+    Vyk_AddRandomBusReads(ShapeHost());
+    std::swap(m_random, own);
+}
+
+// The services the shapes kept in files of their own build with.
+Vyk_RandomReleasedHost RandomNetlistBuilder::ShapeHost() {
     Vyk_RandomReleasedHost host;
     host.pick = [this](int n) { return Pick(n); };
     host.vectorType = [this](int width, int sign) {
@@ -2138,8 +2158,7 @@ void RandomNetlistBuilder::ReleasedCopyShapes() {
         m_ports.push_back("  port out x" + std::to_string(m_nextName++) + " : " + type + " on " + name);
     };
     host.block = [this](const std::string& text) { m_blocks.push_back(text); };
-    Vyk_AddRandomReleasedCopies(host);
-    std::swap(m_random, own);
+    return host;
 }
 
 std::string RandomNetlistBuilder::Build() {
@@ -2166,6 +2185,7 @@ std::string RandomNetlistBuilder::Build() {
     UserShapes();
     if (Has(F::SharedNetJoins)) SharedNetJoins();
     ReleasedCopyShapes();
+    BusReadShapes();
 
     std::ostringstream text;
     text << "# random netlist, seed " << m_options.seed << "\n# features: " << m_options.features.ToString()

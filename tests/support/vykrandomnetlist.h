@@ -130,6 +130,9 @@ enum class Vyk_RandomFeature : int {
     MixedAddressWidths,  // ports of one memory at addresses of other widths (a 32-bit constant, a narrower read)
     ExclusivePushes,     // a FIFO with a clear and two pushes that exclude each other
     FullRangeGrammars,   // FULL_RANGE written "(0 to 15)(7 downto 0)" or "15 downto 0, 7 downto 0"
+    // A bus of a released driver (a 'Z' constant, a 'Z' multiplexer) and tristates, first or last, read by a
+    // register's asynchronous reset, a state machine's next state, a selector, a clock enable.
+    BusReads,
     Count
 };
 

@@ -12,6 +12,7 @@
 #include "netlist/vykport.h"
 #include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
+#include "netlist/vyksoledriver.h"
 #include "util/vykutil.h"
 
 #include <cstring>
@@ -155,10 +156,7 @@ Vyk_Edge* Vyk_RSNodeQueries::SignalOn(const Vyk_Node* node, const std::string& p
     return port ? port->GetEdge() : nullptr;
 }
 
-Vyk_Node* Vyk_RSNodeQueries::DriverOf(const Vyk_Edge* signal) {
-    const Vyk_Port* source = signal && signal->GetNbSrcPorts() > 0 ? signal->GetSrcPort(0) : nullptr;
-    return source ? source->GetNode() : nullptr;
-}
+Vyk_Node* Vyk_RSNodeQueries::DriverOf(const Vyk_Edge* signal) { return Vyk_SoleDriver(signal); }
 
 std::string Vyk_RSNodeQueries::PrintableName(const std::string& name) {
     std::string printable = name;

@@ -13,6 +13,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperties.h"
+#include "netlist/vyksoledriver.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
 #include "util/vykparams.h"
@@ -28,9 +29,7 @@ const char* const kRevision = "$Revision: 1.1 $";
 Port::Message RamMessage(int line) { return Port::Message("Vyk", kSource, line, kRevision); }
 
 Vyk_HdlOperator::Base* SoleDriver(const Vyk_Edge_Ptr& edge) {
-    if (!edge || edge->GetNbSrcPorts() != 1) return nullptr;
-    Vyk_Port* source = edge->GetSrcPort(0);
-    return source ? dynamic_cast<Vyk_HdlOperator::Base*>(source->GetNode()) : nullptr;
+    return dynamic_cast<Vyk_HdlOperator::Base*>(Vyk_SoleDriver(edge));
 }
 
 const Vyk_HdlOperator::Const* DrivingConst(const Vyk_Edge_Ptr& edge) {

@@ -7,14 +7,13 @@
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
+#include "netlist/vyksoledriver.h"
 
 namespace {
 
 // The operator that drives the signal alone, or null.
 Vyk_HdlOperator::Base* SoleDriver(const Vyk_Edge_Ptr& edge) {
-    if (!edge || edge->GetNbSrcPorts() != 1) return nullptr;
-    Vyk_Port* source = edge->GetSrcPort(0);
-    return source ? dynamic_cast<Vyk_HdlOperator::Base*>(source->GetNode()) : nullptr;
+    return dynamic_cast<Vyk_HdlOperator::Base*>(Vyk_SoleDriver(edge));
 }
 
 bool IsDrivenByConst(const Vyk_Edge_Ptr& edge) {

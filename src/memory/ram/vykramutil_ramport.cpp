@@ -6,6 +6,7 @@
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
+#include "netlist/vyksoledriver.h"
 #include "port/vykmsg.h"
 #include "util/vykutil.h"
 
@@ -24,9 +25,7 @@ Vyk_Polarity TogglePolarity(Vyk_Polarity polarity) {
 
 // The operator that drives the signal alone, or null.
 Vyk_HdlOperator::Base* SoleDriver(const Vyk_Edge_Ptr& edge) {
-    if (!edge || edge->GetNbSrcPorts() != 1) return nullptr;
-    Vyk_Port* source = edge->GetSrcPort(0);
-    return source ? dynamic_cast<Vyk_HdlOperator::Base*>(source->GetNode()) : nullptr;
+    return dynamic_cast<Vyk_HdlOperator::Base*>(Vyk_SoleDriver(edge));
 }
 
 // The text of a constant: its vector value, or its bit as one character.

@@ -6,6 +6,7 @@
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"
+#include "netlist/vyksoledriver.h"
 #include "util/vykparam.h"
 #include "util/vykparams.h"
 #include "util/vykrunparam.h"
@@ -18,8 +19,7 @@ Vyk_RunParam g_filter(Vyk_RunMoment::FLOW_RUN, Vyk_Param::SYNCCE_FSM_FILTER);
 bool FilterIsOn() { return g_filter.IsOn(); }
 
 const Vyk_MacroFsm* MachineDriving(const Vyk_Edge* signal) {
-    if (!signal || signal->GetNbSrcPorts() < 1) return nullptr;
-    const auto* inst = dynamic_cast<const Vyk_Inst*>(signal->GetSrcPort(0)->GetNode());
+    const auto* inst = dynamic_cast<const Vyk_Inst*>(Vyk_SoleDriver(signal));
     return inst ? dynamic_cast<const Vyk_MacroFsm*>(Vyk_PatternUtils::GetMacroBase(inst)) : nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include "netlist/vykinst.h"
 #include "netlist/vykmacro.h"
 #include "netlist/vykport.h"
+#include "netlist/vyksoledriver.h"
 
 #include <set>
 
@@ -39,18 +40,11 @@ int Vyk_FsmNodeClass::Classify(const Vyk_Node* node) {
     }
 }
 
-Vyk_Node* Vyk_FsmNodeClass::DriverOf(const Vyk_Edge* signal) {
-    if (!signal || signal->GetNbSrcPorts() < 1) return nullptr;
-    Vyk_Port* source = signal->GetSrcPort(0);
-    return source ? source->GetNode() : nullptr;
-}
+Vyk_Node* Vyk_FsmNodeClass::DriverOf(const Vyk_Edge* signal) { return Vyk_SoleDriver(signal); }
 
 Vyk_Node* Vyk_FsmNodeClass::DriverOfPort(const Vyk_Port* port) { return port ? DriverOf(port->GetEdge()) : nullptr; }
 
-Op::Const* Vyk_FsmNodeClass::SoleConstant(const Vyk_Edge* signal) {
-    if (!signal || signal->GetNbSrcPorts() != 1) return nullptr;
-    return dynamic_cast<Op::Const*>(DriverOf(signal));
-}
+Op::Const* Vyk_FsmNodeClass::SoleConstant(const Vyk_Edge* signal) { return dynamic_cast<Op::Const*>(DriverOf(signal)); }
 
 std::string Vyk_FsmNodeClass::ConstText(const Op::Const* constant) {
     if (!constant) return "";

@@ -6,6 +6,7 @@
 #include "netlist/vykinst.h"
 #include "netlist/vyknode.h"
 #include "netlist/vykproperties.h"
+#include "netlist/vyksoledriver.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
 #include "util/vykparams.h"
@@ -73,10 +74,7 @@ void RaiseDepth(Vyk_Node* node, int32_t depth) {
     Vyk_CeTree::RecordCeTreeMark(node);
 }
 
-Vyk_Node* SourceNode(const Vyk_Edge* edge) {
-    if (!edge || edge->GetNbSrcPorts() != 1) return nullptr;
-    return edge->GetSrcPort(0)->GetNode();
-}
+Vyk_Node* SourceNode(const Vyk_Edge* edge) { return Vyk_SoleDriver(edge); }
 
 // The multiplexer that alone drives the signal, when the signal has one
 // reader.

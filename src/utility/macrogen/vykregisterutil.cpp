@@ -8,6 +8,7 @@
 #include "netlist/vyknode.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperties.h"
+#include "netlist/vyksoledriver.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,10 +16,7 @@
 
 namespace VykRegisterUtil {
 
-Vyk_Node* SourceNode(const Vyk_Edge* signal) {
-    if (!signal || signal->GetNbSrcPorts() != 1) return nullptr;
-    return signal->GetSrcPort(0)->GetNode();
-}
+Vyk_Node* SourceNode(const Vyk_Edge* signal) { return Vyk_SoleDriver(signal); }
 
 Vyk_Edge_Ptr SkipInverterChain(const Vyk_Edge_Ptr& signal, Vyk_Polarity& polarity) {
     polarity = Vyk_MacroBas::POL_HIGH;

@@ -2,6 +2,7 @@
 
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
+#include "netlist/vyksoledriver.h"
 #include "utility/graph/vykffloopbackutil.h"
 
 #include <algorithm>
@@ -9,11 +10,7 @@
 
 namespace Op = Vyk_HdlOperator;
 
-Vyk_Node* DriverNode(const Vyk_Edge_Ptr& signal) {
-    if (!signal || signal->GetNbSrcPorts() == 0) return nullptr;
-    Vyk_Port* port = signal->GetSrcPort(0);
-    return port ? port->GetNode() : nullptr;
-}
+Vyk_Node* DriverNode(const Vyk_Edge_Ptr& signal) { return Vyk_SoleDriver(signal); }
 
 Op::Const* DrivingConst(const Vyk_Edge_Ptr& signal) { return dynamic_cast<Op::Const*>(DriverNode(signal)); }
 

@@ -14,7 +14,7 @@
 
 class Vyk_Node;
 
-// Each is false when the signal is not driven by a Const.
+// Each is false when the signal is not driven by a Const alone.
 // Every bit 'X' (upper case only).
 bool IsAllDontCare(const Vyk_Edge_Ptr& signal);
 bool IsAllZeroConst(const Vyk_Edge_Ptr& signal);
@@ -32,9 +32,10 @@ bool ConstIntegerValue(const Vyk_Edge_Ptr& signal, long long& value);
 // the Equal hold.
 bool EqualMatchValue(const Vyk_HdlOperator::Equal* equal, const Vyk_Edge_Ptr& compared, long long& value);
 
-// The driving Const, or null.
+// The Const that alone drives the signal, or null.
 Vyk_HdlOperator::Const* DrivingConst(const Vyk_Edge_Ptr& signal);
-// The node on the signal's first source port, or null.
+// The node that alone drives the signal (Vyk_SoleDriver), or null:
+// a bus is no one driver's output, and no rule reads it as one.
 Vyk_Node* DriverNode(const Vyk_Edge_Ptr& signal);
 
 // A multiplexer made in place of sourceNode takes its ff_loop_back mark

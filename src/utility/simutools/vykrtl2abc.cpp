@@ -5,6 +5,7 @@
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykport.h"
+#include "netlist/vyksoledriver.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
 #include "util/vykparams.h"
@@ -22,9 +23,10 @@ bool IsMultiBitArray(const Vyk_HdlType& type) {
     return type.GetType() == Vyk_HdlType::ARRAY && type.GetArrayNbElemStatic() != 1;
 }
 
+// A bus is the resolution of all its drivers, which the network does not
+// model: it has no driver here, and its bits are inputs of the network.
 Vyk_HdlOperator::Base* DriverOf(const Vyk_Edge_Ptr& signal) {
-    if (!signal || signal->GetNbSrcPorts() < 1) return nullptr;
-    return dynamic_cast<Vyk_HdlOperator::Base*>(signal->GetSrcPort(0)->GetNode());
+    return dynamic_cast<Vyk_HdlOperator::Base*>(Vyk_SoleDriver(signal));
 }
 
 bool IsFollowed(const Vyk_HdlOperator::Base* op) {
