@@ -30,8 +30,8 @@ public:
     const std::string& GetCode() const { return m_code; }
     void SetCode(const std::string& code) { m_code = code; }
 
-    int GetOutputType() const { return m_outputType; }
-    void SetOutputType(int type) { m_outputType = type; }
+    OutputType GetOutputType() const { return m_outputType; }
+    void SetOutputType(OutputType type) { m_outputType = type; }
     bool IsMealy() const { return m_outputType == OUTPUT_MEALY; }
 
     // Activation conditions of an output, per state.
@@ -57,7 +57,7 @@ private:
     std::string m_key;
     std::string m_name;
     std::string m_code;
-    int m_outputType = OUTPUT_MOORE;
+    OutputType m_outputType = OUTPUT_MOORE;
     Vyk_FsmEquation m_activation;
     Vyk_FsmEquation m_equation;
     bool m_constant = false;

@@ -37,7 +37,7 @@ void KeyedPrinter::Print(const std::string& key) {
 
 }  // namespace Utility
 
-AdaptorMacroPrintObj::AdaptorMacroPrintObj(int type, const std::string& blockName,
+AdaptorMacroPrintObj::AdaptorMacroPrintObj(Vyk_MacroPrintObj::TYPE type, const std::string& blockName,
                                            boost::shared_ptr<Utility::KeyedPrinter> printer)
     : Vyk_MacroPrintObj(type, blockName, true), m_printer(std::move(printer)) {}
 

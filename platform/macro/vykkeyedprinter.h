@@ -38,7 +38,8 @@ private:
 // the collector reaches it, the printer prints what it holds for the block.
 class AdaptorMacroPrintObj : public Vyk_MacroPrintObj {
 public:
-    AdaptorMacroPrintObj(int type, const std::string& blockName, boost::shared_ptr<Utility::KeyedPrinter> printer);
+    AdaptorMacroPrintObj(Vyk_MacroPrintObj::TYPE type, const std::string& blockName,
+                         boost::shared_ptr<Utility::KeyedPrinter> printer);
     ~AdaptorMacroPrintObj() override;
     // Nothing without a printer.
     void Print() override;

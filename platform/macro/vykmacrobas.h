@@ -131,7 +131,7 @@ public:
     Vyk_MacroBas& operator=(const Vyk_MacroBas&) = delete;
     ~Vyk_MacroBas() override;
 
-    virtual int GetMacroType() const = 0;
+    virtual MacroType GetMacroType() const = 0;
     // The main data width of the macro (each class says which).
     virtual int GetWidth() const = 0;
     // Creates the macro block's node ports (with an HDL type of their width)

@@ -19,7 +19,7 @@ public:
     Vyk_MacroBusTri(Vyk_MacroBusTri& other, Vyk_Macro* macroBlock);
     Vyk_UserObj* Clone() const override;
 
-    int GetMacroType() const override { return MACRO_BUSTRI; }
+    MacroType GetMacroType() const override { return MACRO_BUSTRI; }
     std::string GetKindName() const override { return "tristate buffer"; }
     int GetWidth() const override { return m_width; }
     const Vyk_HdlRange& GetBounds() const { return m_bounds; }

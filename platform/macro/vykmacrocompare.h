@@ -20,7 +20,7 @@ public:
     Vyk_MacroCompare(const Vyk_MacroCompare& other, Vyk_Macro* macroBlock);
     Vyk_UserObj* Clone() const override { return new Vyk_MacroCompare(*this, GetMacroBlock()); }
 
-    int GetMacroType() const override { return MACRO_COMPARE; }
+    MacroType GetMacroType() const override { return MACRO_COMPARE; }
     std::string GetKindName() const override { return "comparator"; }
     // The wider operand's width.
     int GetWidth() const override;

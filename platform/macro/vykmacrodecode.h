@@ -17,7 +17,7 @@ public:
     Vyk_MacroDecode(const Vyk_MacroDecode& other, Vyk_Macro* macroBlock);
     Vyk_UserObj* Clone() const override { return new Vyk_MacroDecode(*this, GetMacroBlock()); }
 
-    int GetMacroType() const override { return MACRO_DECODE; }
+    MacroType GetMacroType() const override { return MACRO_DECODE; }
     std::string GetKindName() const override { return "decoder"; }
     // The output's width.
     int GetWidth() const override { return m_outputWidth; }

@@ -34,7 +34,7 @@ public:
     Vyk_Macroff(const Vyk_Macroff& other, Vyk_Macro* macroBlock);
     Vyk_UserObj* Clone() const override { return new Vyk_Macroff(*this, GetMacroBlock()); }
 
-    int GetMacroType() const override { return MACRO_FF; }
+    MacroType GetMacroType() const override { return MACRO_FF; }
     std::string GetKindName() const override { return "register"; }
     int GetWidth() const override;
     const Vyk_HdlRange& GetBounds() const { return m_bounds; }

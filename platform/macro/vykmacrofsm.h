@@ -38,7 +38,7 @@ public:
     ~Vyk_MacroFsm() override;
     Vyk_UserObj* Clone() const override { return new Vyk_MacroFsm(*this, GetMacroBlock()); }
 
-    int GetMacroType() const override { return MACRO_FSM; }
+    MacroType GetMacroType() const override { return MACRO_FSM; }
     std::string GetKindName() const override { return "FSM"; }
     // The length of the state codes (the state register's width).
     int GetWidth() const override { return GetCodeLength(); }

@@ -36,7 +36,7 @@ public:
     Vyk_MacroLatch(const Vyk_MacroLatch& other, Vyk_Macro* macroBlock);
     Vyk_UserObj* Clone() const override { return new Vyk_MacroLatch(*this, GetMacroBlock()); }
 
-    int GetMacroType() const override { return MACRO_LATCH; }
+    MacroType GetMacroType() const override { return MACRO_LATCH; }
     std::string GetKindName() const override { return "latch"; }
     int GetWidth() const override;
     const Vyk_HdlRange& GetBounds() const { return m_bounds; }

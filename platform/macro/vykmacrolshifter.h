@@ -21,7 +21,7 @@ public:
     Vyk_MacroLShifter(const Vyk_MacroLShifter& other, Vyk_Macro* macroBlock);
     Vyk_UserObj* Clone() const override { return new Vyk_MacroLShifter(*this, GetMacroBlock()); }
 
-    int GetMacroType() const override { return MACRO_LSHIFTER; }
+    MacroType GetMacroType() const override { return MACRO_LSHIFTER; }
     std::string GetKindName() const override { return "shifter"; }
     int GetWidth() const override { return m_width; }
     int GetAmountWidth() const { return m_amountWidth; }

@@ -18,7 +18,7 @@ public:
     Vyk_MacroMult(const Vyk_MacroMult& other, Vyk_Macro* macroBlock);
     Vyk_UserObj* Clone() const override { return new Vyk_MacroMult(*this, GetMacroBlock()); }
 
-    int GetMacroType() const override { return MACRO_MULT; }
+    MacroType GetMacroType() const override { return MACRO_MULT; }
     std::string GetKindName() const override { return "multiplier"; }
     // The result's width.
     int GetWidth() const override { return m_widthResult; }

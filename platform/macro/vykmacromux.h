@@ -21,14 +21,14 @@ public:
     Vyk_MacroMuxTreeBus& operator=(const Vyk_MacroMuxTreeBus&) = delete;
     virtual ~Vyk_MacroMuxTreeBus();
 
-    virtual int GetType() const { return m_type; }
+    virtual Type GetType() const { return m_type; }
     virtual Vyk_MacroPort* Id() const { return m_id; }
     virtual Vyk_MacroMuxTreeBus* Else() const { return m_else; }
     virtual Vyk_MacroMuxTreeBus* Then() const { return m_then; }
     // Issues the tree as status text, each port with the name of the signal
     // it has on the instance (none: "-").
     virtual void Print(const Vyk_Inst* inst) const;
-    virtual void SetType(int type) { m_type = type; }
+    virtual void SetType(Type type) { m_type = type; }
     virtual void SetId(Vyk_MacroPort* id) { m_id = id; }
     // Takes the subtree over, deleting the one it replaces.
     virtual void SetThen(Vyk_MacroMuxTreeBus* node);
@@ -41,7 +41,7 @@ public:
     Vyk_MacroMuxTreeBus* CopyWithPorts(const std::vector<Vyk_MacroPort*>& ports) const;
 
 private:
-    int m_type = TYPE_LEAF;
+    Type m_type = TYPE_LEAF;
     Vyk_MacroPort* m_id = nullptr;
     Vyk_MacroMuxTreeBus* m_then = nullptr;
     Vyk_MacroMuxTreeBus* m_else = nullptr;
@@ -66,7 +66,7 @@ public:
     ~Vyk_MacroMux() override;
     Vyk_UserObj* Clone() const override { return new Vyk_MacroMux(*this, GetMacroBlock()); }
 
-    int GetMacroType() const override { return MACRO_MUX; }
+    MacroType GetMacroType() const override { return MACRO_MUX; }
     std::string GetKindName() const override { return "multiplexer"; }
     int GetWidth() const override { return m_width; }
     int GetNbInputs() const { return m_count; }

@@ -11,7 +11,7 @@ const char* const kRevision = "$Revision: 1.1 $";
 Vyk_MacroPrint* g_instance = nullptr;
 }  // namespace
 
-Vyk_MacroPrintObj::Vyk_MacroPrintObj(int type, const std::string& blockName, bool flag)
+Vyk_MacroPrintObj::Vyk_MacroPrintObj(TYPE type, const std::string& blockName, bool flag)
     : m_type(type), m_blockName(blockName), m_flag(flag) {}
 
 Vyk_MacroPrintObj::~Vyk_MacroPrintObj() = default;

@@ -17,14 +17,14 @@ public:
 
     // flag: true for a line of the block's inference report, false for a
     // message that stands on its own (a warning, an advice).
-    Vyk_MacroPrintObj(int type, const std::string& blockName, bool flag);
+    Vyk_MacroPrintObj(TYPE type, const std::string& blockName, bool flag);
     Vyk_MacroPrintObj(const Vyk_MacroPrintObj&) = delete;
     Vyk_MacroPrintObj& operator=(const Vyk_MacroPrintObj&) = delete;
     virtual ~Vyk_MacroPrintObj();
     // Issues the message through the message service.
     virtual void Print() = 0;
 
-    int GetType() const { return m_type; }
+    TYPE GetType() const { return m_type; }
     const std::string& GetBlockName() const { return m_blockName; }
     bool GetFlag() const { return m_flag; }
 
@@ -41,7 +41,7 @@ public:
     void PrintPrefix() const;
 
 private:
-    int m_type;
+    TYPE m_type;
     std::string m_blockName;
     bool m_flag;
     std::string m_prefix;

@@ -17,7 +17,7 @@ public:
     Vyk_MacroPriorityEncoder(const Vyk_MacroPriorityEncoder& other, Vyk_Macro* macroBlock);
     Vyk_UserObj* Clone() const override { return new Vyk_MacroPriorityEncoder(*this, GetMacroBlock()); }
 
-    int GetMacroType() const override { return MACRO_PRIORITYENCODER; }
+    MacroType GetMacroType() const override { return MACRO_PRIORITYENCODER; }
     std::string GetKindName() const override { return "priority encoder"; }
     int GetWidth() const override { return m_width; }
     int GetNbInputs() const { return m_nbInputs; }

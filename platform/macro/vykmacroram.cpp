@@ -20,8 +20,8 @@ std::string PinName(const char* stem, int i) { return stem + std::string(1, stat
 
 Vyk_MacroRam::Vyk_MacroRam(Vyk_Macro* macroBlock) : Vyk_MacroBas(macroBlock) {}
 
-Vyk_MacroRam::Vyk_MacroRam(int type, int styleType, const std::vector<std::string>& initWords, Vyk_Macro* macroBlock,
-                           Vyk_Edge* memory)
+Vyk_MacroRam::Vyk_MacroRam(RamType type, RamType styleType, const std::vector<std::string>& initWords,
+                           Vyk_Macro* macroBlock, Vyk_Edge* memory)
     : Vyk_MacroBas(macroBlock), m_type(type), m_styleType(styleType), m_initWords(initWords) {
     if (memory) m_memoryName = memory->GetName();
 }
@@ -103,7 +103,7 @@ void Vyk_MacroRam::SetWriteEnableWidth(int i, int width) {
 
 int Vyk_MacroRam::GetWriteEnableWidth(int i) const { return GetPort(i).weWidth; }
 
-int Vyk_MacroRam::GetType() const { return m_styleType != RAM_TYPE_NONE ? m_styleType : m_type; }
+Vyk_MacroRam::RamType Vyk_MacroRam::GetType() const { return m_styleType != RAM_TYPE_NONE ? m_styleType : m_type; }
 
 int Vyk_MacroRam::GetSize(int i) const { return GetPort(i).depth; }
 int Vyk_MacroRam::GetWidth(int i) const { return GetPort(i).width; }

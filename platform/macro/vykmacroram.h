@@ -73,12 +73,12 @@ public:
     // type and styleType use RamType; styleType RAM_TYPE_NONE means "no
     // user style". initWords: initial word per address from 0. memory: the
     // memory signal the macro implements, or null (kept for its name only).
-    Vyk_MacroRam(int type, int styleType, const std::vector<std::string>& initWords, Vyk_Macro* macroBlock,
+    Vyk_MacroRam(RamType type, RamType styleType, const std::vector<std::string>& initWords, Vyk_Macro* macroBlock,
                  Vyk_Edge* memory);
     Vyk_MacroRam(const Vyk_MacroRam& other, Vyk_Macro* macroBlock);
     Vyk_UserObj* Clone() const override { return new Vyk_MacroRam(*this, GetMacroBlock()); }
 
-    int GetMacroType() const override { return MACRO_RAM; }
+    MacroType GetMacroType() const override { return MACRO_RAM; }
     std::string GetKindName() const override { return "RAM"; }
     // The widest port's width (0 without ports).
     int GetWidth() const override;
@@ -102,11 +102,11 @@ public:
 
     // RAM_TYPE_BLOCK or RAM_TYPE_DISTRIBUTED: the style type when one was
     // given, else the constructor's type.
-    int GetType() const;
-    int GetRequestedType() const { return m_type; }
-    int GetStyleType() const { return m_styleType; }
-    void SetType(int type) { m_type = type; }
-    void SetStyleType(int styleType) { m_styleType = styleType; }
+    RamType GetType() const;
+    RamType GetRequestedType() const { return m_type; }
+    RamType GetStyleType() const { return m_styleType; }
+    void SetType(RamType type) { m_type = type; }
+    void SetStyleType(RamType styleType) { m_styleType = styleType; }
 
     const std::vector<std::string>& GetInitWords() const { return m_initWords; }
     void SetInitWords(const std::vector<std::string>& words) { m_initWords = words; }
@@ -156,8 +156,8 @@ protected:
     void DescribePorts() override;
 
 private:
-    int m_type = RAM_TYPE_NONE;
-    int m_styleType = RAM_TYPE_NONE;
+    RamType m_type = RAM_TYPE_NONE;
+    RamType m_styleType = RAM_TYPE_NONE;
     std::vector<std::string> m_initWords;
     std::string m_memoryName;
     std::string m_loc;

@@ -21,7 +21,7 @@ public:
     Vyk_MacroRegAddSub(const Vyk_MacroRegAddSub& other, Vyk_Macro* macroBlock);
     Vyk_UserObj* Clone() const override { return new Vyk_MacroRegAddSub(*this, GetMacroBlock()); }
 
-    int GetMacroType() const override { return MACRO_REGADDSUB; }
+    MacroType GetMacroType() const override { return MACRO_REGADDSUB; }
     std::string GetKindName() const override;
     // The result's width.
     int GetWidth() const override { return m_widthSum; }

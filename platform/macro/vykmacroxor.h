@@ -15,7 +15,7 @@ public:
     Vyk_MacroXor(const Vyk_MacroXor& other, Vyk_Macro* macroBlock);
     Vyk_UserObj* Clone() const override { return new Vyk_MacroXor(*this, GetMacroBlock()); }
 
-    int GetMacroType() const override { return MACRO_XOR; }
+    MacroType GetMacroType() const override { return MACRO_XOR; }
     std::string GetKindName() const override { return "xor"; }
     // The width of one operand.
     int GetWidth() const override { return m_width; }

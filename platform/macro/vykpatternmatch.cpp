@@ -28,7 +28,7 @@ Vyk_Port* SoleDriver(const Vyk_Edge* signal) {
 bool LooksThrough(const Vyk_Node* node, Vyk_PatternBus::InExtensionType extension) {
     const auto* op = dynamic_cast<const Vyk_HdlOperator::Base*>(node);
     if (!op) return false;
-    const int kind = op->GetOperatorKind();
+    const Vyk_HdlOperator::Kind kind = op->GetOperatorKind();
     if (kind == Vyk_HdlOperator::KIND_BUFFER) return extension >= Vyk_PatternBus::IN_EXTENSION_BUFFER;
     if (kind == Vyk_HdlOperator::KIND_CONV_BUFFER) return extension >= Vyk_PatternBus::IN_EXTENSION_CONVERSION;
     return false;

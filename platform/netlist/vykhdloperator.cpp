@@ -53,7 +53,7 @@ const char* const kKindNames[] = {"",
                                   "Latchrs"};
 }  // namespace
 
-const char* GetKindName(int kind) { return kind >= KIND_FIRST && kind <= KIND_LAST ? kKindNames[kind] : ""; }
+const char* GetKindName(Kind kind) { return kind >= KIND_FIRST && kind <= KIND_LAST ? kKindNames[kind] : ""; }
 
 // --- Base -------------------------------------------------------------------
 
@@ -344,7 +344,7 @@ bool Conv_Buffer::Reduce(Vyk_Edge_Ptr& result, OpSet&, bool, int mode, const Vyk
 
 // --- Kinds without a name -----------------------------------------------------
 
-template <int K>
+template <Kind K>
 Vyk_Edge_Ptr OperatorKind<K>::Create(Vyk_HierBlock* block, const std::vector<Vyk_Edge_Ptr>& inputs,
                                      const Vyk_HdlType& outputType, const Vyk_SourceInfo::Pointer& src, bool flag) {
     if (!block || outputType.IsNull()) return Vyk_Edge_Ptr();

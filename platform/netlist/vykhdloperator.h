@@ -76,7 +76,7 @@ enum Kind {
 };
 
 // "Const", "Index", ..., "OperatorKind13", ...; "" outside 1..40.
-const char* GetKindName(int kind);
+const char* GetKindName(Kind kind);
 
 class Base;
 // Operators already on the current path of a reduction or an evaluation.
@@ -98,7 +98,7 @@ public:
     bool Accept(Vyk_Visitor* visitor) override;
     std::string GetClassName() const override;
 
-    virtual int GetOperatorKind() const = 0;
+    virtual Kind GetOperatorKind() const = 0;
     const char* GetOperatorName() const { return GetKindName(GetOperatorKind()); }
 
     // The output port (every operator has exactly one) and its signal.
@@ -263,7 +263,7 @@ class Const : public Base {
 public:
     static Vyk_Edge_Ptr Create(const Vyk_HdlConst& value, const Vyk_SourceInfo::Pointer& src, Vyk_HierBlock* block);
     static Vyk_Edge_Ptr Create(const Vyk_HdlConst& value, Vyk_HierBlock* block, const Vyk_SourceInfo::Pointer& src);
-    int GetOperatorKind() const override { return KIND_CONST; }
+    Kind GetOperatorKind() const override { return KIND_CONST; }
     Vyk_HdlConst GetConst() const { return m_value; }
     bool Compute(const std::vector<Vyk_HdlConst>& inputs, Vyk_HdlConst& value) const override;
 
@@ -281,7 +281,7 @@ class Index : public Base {
 public:
     static Vyk_Edge_Ptr Create(const Vyk_Edge_Ptr& base, long index, const Vyk_SourceInfo::Pointer& src,
                                bool flag0 = false, bool flag1 = false);
-    int GetOperatorKind() const override { return KIND_INDEX; }
+    Kind GetOperatorKind() const override { return KIND_INDEX; }
     Vyk_Edge_Ptr GetBase() const { return GetInputEdge(0); }
     Vyk_Port* GetBasePort() const { return GetInputPort(0); }
     long GetIndex() const { return m_index; }
@@ -308,7 +308,7 @@ public:
     // a new Conv_Buffer.
     static Vyk_Edge_Ptr CreateOfPositions(const Vyk_Edge_Ptr& base, long first, long last,
                                           const Vyk_SourceInfo::Pointer& src, bool flag = false);
-    int GetOperatorKind() const override { return KIND_SLICE; }
+    Kind GetOperatorKind() const override { return KIND_SLICE; }
     Vyk_Edge_Ptr GetBase() const { return GetInputEdge(0); }
     Vyk_Port* GetBasePort() const { return GetInputPort(0); }
     // The two bounds as given to Create.
@@ -329,7 +329,7 @@ private:
 class Buffer : public Unary {
 public:
     static Vyk_Edge_Ptr Create(const Vyk_Edge_Ptr& x, const Vyk_SourceInfo::Pointer& src, bool flag = false);
-    int GetOperatorKind() const override { return KIND_BUFFER; }
+    Kind GetOperatorKind() const override { return KIND_BUFFER; }
     bool Compute(const std::vector<Vyk_HdlConst>& inputs, Vyk_HdlConst& value) const override;
 
 private:
@@ -342,7 +342,7 @@ class Conv_Buffer : public Unary {
 public:
     static Vyk_Edge_Ptr Create(const Vyk_Edge_Ptr& x, const Vyk_HdlType& type, const Vyk_SourceInfo::Pointer& src,
                                bool flag = false);
-    int GetOperatorKind() const override { return KIND_CONV_BUFFER; }
+    Kind GetOperatorKind() const override { return KIND_CONV_BUFFER; }
     bool Reduce(Vyk_Edge_Ptr& result, OpSet& visited, bool follow, int mode, const Vyk_HdlType& type) override;
     bool Compute(const std::vector<Vyk_HdlConst>& inputs, Vyk_HdlConst& value) const override;
 
@@ -356,7 +356,7 @@ private:
 class And1 : public Unary {
 public:
     static Vyk_Edge_Ptr Create(const Vyk_Edge_Ptr& x, const Vyk_SourceInfo::Pointer& src, bool flag = false);
-    int GetOperatorKind() const override { return KIND_AND1; }
+    Kind GetOperatorKind() const override { return KIND_AND1; }
     bool Compute(const std::vector<Vyk_HdlConst>& inputs, Vyk_HdlConst& value) const override;
 
 private:
@@ -366,7 +366,7 @@ private:
 class Or1 : public Unary {
 public:
     static Vyk_Edge_Ptr Create(const Vyk_Edge_Ptr& x, const Vyk_SourceInfo::Pointer& src, bool flag = false);
-    int GetOperatorKind() const override { return KIND_OR1; }
+    Kind GetOperatorKind() const override { return KIND_OR1; }
     bool Compute(const std::vector<Vyk_HdlConst>& inputs, Vyk_HdlConst& value) const override;
 
 private:
@@ -376,7 +376,7 @@ private:
 class Xor1 : public Unary {
 public:
     static Vyk_Edge_Ptr Create(const Vyk_Edge_Ptr& x, const Vyk_SourceInfo::Pointer& src, bool flag = false);
-    int GetOperatorKind() const override { return KIND_XOR1; }
+    Kind GetOperatorKind() const override { return KIND_XOR1; }
     bool Compute(const std::vector<Vyk_HdlConst>& inputs, Vyk_HdlConst& value) const override;
 
 private:
@@ -389,7 +389,7 @@ class AndN : public Nary {
 public:
     static Vyk_Edge_Ptr Create(const std::vector<Vyk_Edge_Ptr>& inputs, const Vyk_SourceInfo::Pointer& src,
                                bool flag0 = false, bool flag1 = false);
-    int GetOperatorKind() const override { return KIND_ANDN; }
+    Kind GetOperatorKind() const override { return KIND_ANDN; }
     bool Reduce(Vyk_Edge_Ptr& result, OpSet& visited, bool follow, int mode, const Vyk_HdlType& type) override;
     bool Compute(const std::vector<Vyk_HdlConst>& inputs, Vyk_HdlConst& value) const override;
 
@@ -401,7 +401,7 @@ class OrN : public Nary {
 public:
     static Vyk_Edge_Ptr Create(const std::vector<Vyk_Edge_Ptr>& inputs, const Vyk_SourceInfo::Pointer& src,
                                bool flag0 = false, bool flag1 = false);
-    int GetOperatorKind() const override { return KIND_ORN; }
+    Kind GetOperatorKind() const override { return KIND_ORN; }
     bool Reduce(Vyk_Edge_Ptr& result, OpSet& visited, bool follow, int mode, const Vyk_HdlType& type) override;
     bool Compute(const std::vector<Vyk_HdlConst>& inputs, Vyk_HdlConst& value) const override;
 
@@ -413,7 +413,7 @@ class XorN : public Nary {
 public:
     static Vyk_Edge_Ptr Create(const std::vector<Vyk_Edge_Ptr>& inputs, const Vyk_SourceInfo::Pointer& src,
                                bool flag0 = false, bool flag1 = false);
-    int GetOperatorKind() const override { return KIND_XORN; }
+    Kind GetOperatorKind() const override { return KIND_XORN; }
     bool Reduce(Vyk_Edge_Ptr& result, OpSet& visited, bool follow, int mode, const Vyk_HdlType& type) override;
     bool Compute(const std::vector<Vyk_HdlConst>& inputs, Vyk_HdlConst& value) const override;
 
@@ -426,7 +426,7 @@ private:
 class Not : public Unary {
 public:
     static Vyk_Edge_Ptr Create(const Vyk_Edge_Ptr& x, const Vyk_SourceInfo::Pointer& src, bool flag = false);
-    int GetOperatorKind() const override { return KIND_NOT; }
+    Kind GetOperatorKind() const override { return KIND_NOT; }
     bool Reduce(Vyk_Edge_Ptr& result, OpSet& visited, bool follow, int mode, const Vyk_HdlType& type) override;
     bool Compute(const std::vector<Vyk_HdlConst>& inputs, Vyk_HdlConst& value) const override;
 
@@ -444,7 +444,7 @@ public:
                                bool flag = false);
     static Vyk_Edge_Ptr Create(const Vyk_Edge_Ptr& a, const Vyk_Edge_Ptr& b, const Vyk_HdlType& resultType,
                                const Vyk_SourceInfo::Pointer& src, bool flag = false);
-    int GetOperatorKind() const override { return KIND_PLUS2; }
+    Kind GetOperatorKind() const override { return KIND_PLUS2; }
     bool Compute(const std::vector<Vyk_HdlConst>& inputs, Vyk_HdlConst& value) const override;
 
 private:
@@ -457,7 +457,7 @@ public:
                                bool flag = false);
     static Vyk_Edge_Ptr Create(const Vyk_Edge_Ptr& a, const Vyk_Edge_Ptr& b, const Vyk_HdlType& resultType,
                                const Vyk_SourceInfo::Pointer& src, bool flag = false);
-    int GetOperatorKind() const override { return KIND_MINUS2; }
+    Kind GetOperatorKind() const override { return KIND_MINUS2; }
     bool Compute(const std::vector<Vyk_HdlConst>& inputs, Vyk_HdlConst& value) const override;
 
 private:
@@ -468,7 +468,7 @@ private:
 class Minus1 : public Unary {
 public:
     static Vyk_Edge_Ptr Create(const Vyk_Edge_Ptr& x, const Vyk_SourceInfo::Pointer& src, bool flag = false);
-    int GetOperatorKind() const override { return KIND_MINUS1; }
+    Kind GetOperatorKind() const override { return KIND_MINUS1; }
     bool Compute(const std::vector<Vyk_HdlConst>& inputs, Vyk_HdlConst& value) const override;
 
 private:
@@ -482,7 +482,7 @@ public:
                                bool flag = false);
     static Vyk_Edge_Ptr Create(const Vyk_Edge_Ptr& a, const Vyk_Edge_Ptr& b, const Vyk_HdlType& resultType,
                                const Vyk_SourceInfo::Pointer& src, bool flag = false);
-    int GetOperatorKind() const override { return KIND_MULT2; }
+    Kind GetOperatorKind() const override { return KIND_MULT2; }
     bool Compute(const std::vector<Vyk_HdlConst>& inputs, Vyk_HdlConst& value) const override;
 
 private:
@@ -495,7 +495,7 @@ class Mod : public Binary {
 public:
     static Vyk_Edge_Ptr Create(const Vyk_Edge_Ptr& a, const Vyk_Edge_Ptr& b, const Vyk_SourceInfo::Pointer& src,
                                bool flag = false);
-    int GetOperatorKind() const override { return KIND_MOD; }
+    Kind GetOperatorKind() const override { return KIND_MOD; }
     bool Compute(const std::vector<Vyk_HdlConst>& inputs, Vyk_HdlConst& value) const override;
     // A divisor that is a positive constant power of two, 2^k: the k low
     // bits of the dividend, zero-extended (docs/operators.md, Reductions).
@@ -531,7 +531,7 @@ public:
     static Vyk_Edge_Ptr Create(const Vyk_Edge_Ptr& a, const Vyk_Edge_Ptr& b,
                                const std::vector<Vyk_HdlType>& operandTypes, const Vyk_SourceInfo::Pointer& src,
                                bool flag = false);
-    int GetOperatorKind() const override { return KIND_EQUAL; }
+    Kind GetOperatorKind() const override { return KIND_EQUAL; }
     bool Compute(const std::vector<Vyk_HdlConst>& inputs, Vyk_HdlConst& value) const override;
 
 private:
@@ -545,7 +545,7 @@ public:
                                bool flag = false);
     static Vyk_Edge_Ptr Create(const Vyk_Edge_Ptr& a, const Vyk_Edge_Ptr& b, const Vyk_SourceInfo::Pointer& src,
                                bool flag, bool isSigned);
-    int GetOperatorKind() const override { return KIND_SUP; }
+    Kind GetOperatorKind() const override { return KIND_SUP; }
     bool Compute(const std::vector<Vyk_HdlConst>& inputs, Vyk_HdlConst& value) const override;
 
 private:
@@ -570,8 +570,8 @@ protected:
     public:                                                                                \
         static Vyk_Edge_Ptr Create(const Vyk_Edge_Ptr& data, const Vyk_Edge_Ptr& amount,   \
                                    const Vyk_SourceInfo::Pointer& src, bool flag = false); \
-        static constexpr int KIND = KINDVALUE;                                             \
-        int GetOperatorKind() const override { return KIND; }                              \
+        static constexpr Kind KIND = KINDVALUE;                                            \
+        Kind GetOperatorKind() const override { return KIND; }                             \
                                                                                            \
     private:                                                                               \
         friend class Shift;                                                                \
@@ -599,7 +599,7 @@ public:
                                const Vyk_SourceInfo::Pointer& src, bool flag0 = false);
     static Vyk_Edge_Ptr Create(const std::vector<Vyk_Edge_Ptr>& selectors, const std::vector<Vyk_Edge_Ptr>& data,
                                const Vyk_SourceInfo::Pointer& src, bool flag0, bool flag1);
-    int GetOperatorKind() const override { return KIND_MUXCOMPACT; }
+    Kind GetOperatorKind() const override { return KIND_MUXCOMPACT; }
     int GetNbInputs() const override { return m_nbData; }
     int GetNbSelectors() const override { return GetNbInPorts() - m_nbData; }
     Vyk_Edge_Ptr GetMuxInput(int j) const;
@@ -623,7 +623,7 @@ class Encoder : public Base {
 public:
     static Vyk_Edge_Ptr Create(const std::vector<Vyk_Edge_Ptr>& selectors, const std::vector<Vyk_Edge_Ptr>& inputs,
                                bool isPriority, const Vyk_SourceInfo::Pointer& src, bool flag = false);
-    int GetOperatorKind() const override { return KIND_ENCODER; }
+    Kind GetOperatorKind() const override { return KIND_ENCODER; }
     int GetNbInputs() const override { return m_nbData; }
     int GetNbSelectors() const override { return GetNbInPorts() - m_nbData; }
     Vyk_Edge_Ptr GetInput(int i) const;
@@ -653,7 +653,7 @@ public:
     static Vyk_Edge_Ptr Create(const Vyk_Edge_Ptr& x, const Vyk_SourceInfo::Pointer& src, bool flag = false);
     static Vyk_Edge_Ptr Create(const Vyk_Edge_Ptr& x, const Vyk_HdlType& outputType, const Vyk_SourceInfo::Pointer& src,
                                bool flag = false);
-    int GetOperatorKind() const override { return KIND_DECODER; }
+    Kind GetOperatorKind() const override { return KIND_DECODER; }
     bool Compute(const std::vector<Vyk_HdlConst>& inputs, Vyk_HdlConst& value) const override;
 
 private:
@@ -666,7 +666,7 @@ class Aggregate : public Base {
 public:
     static Vyk_Edge_Ptr Create(const std::vector<Vyk_Edge_Ptr>& inputs, const Vyk_HdlType& type,
                                const Vyk_SourceInfo::Pointer& src, bool flag = false);
-    int GetOperatorKind() const override { return KIND_AGGREGATE; }
+    Kind GetOperatorKind() const override { return KIND_AGGREGATE; }
     Vyk_Edge_Ptr GetInput(int i) const { return GetInputEdge(i); }
     // The input port that holds the output element at index (outer
     // dimension of the output type), and that element's index in the
@@ -693,7 +693,7 @@ class Tri : public Base {
 public:
     static Vyk_Edge_Ptr Create(const Vyk_Edge_Ptr& data, const Vyk_Edge_Ptr& control,
                                const Vyk_SourceInfo::Pointer& src, bool flag = false);
-    int GetOperatorKind() const override { return KIND_TRI; }
+    Kind GetOperatorKind() const override { return KIND_TRI; }
     Vyk_Edge_Ptr GetInput() const { return SignalOn("input"); }
     Vyk_Edge_Ptr GetControl() const { return SignalOn("control"); }
     Vyk_Port* GetInputPortOfData() const { return GetInPortByName("input"); }
@@ -748,7 +748,7 @@ public:
                                const Vyk_SourceInfo::Pointer& src, bool flag = false);
     static Vyk_Edge_Ptr Create(const Vyk_Edge_Ptr& memory, const Vyk_Edge_Ptr& address, const Vyk_Edge_Ptr& enable,
                                const Vyk_HdlType& dataType, const Vyk_SourceInfo::Pointer& src, bool flag = false);
-    int GetOperatorKind() const override { return KIND_MEMORYREAD; }
+    Kind GetOperatorKind() const override { return KIND_MEMORYREAD; }
     Vyk_Edge_Ptr GetMemoryInput() const { return SignalOn("memory"); }
     Vyk_Port* GetMemoryInputPort() const { return GetInPortByName("memory"); }
     Vyk_Edge_Ptr GetDataOutput() const { return GetOutput(); }
@@ -765,7 +765,7 @@ class MemoryWrite : public MemoryElement {
 public:
     static Vyk_Edge_Ptr Create(const Vyk_Edge_Ptr& address, const Vyk_Edge_Ptr& enable, const Vyk_Edge_Ptr& data,
                                const Vyk_Edge_Ptr& memory, const Vyk_SourceInfo::Pointer& src, bool flag = false);
-    int GetOperatorKind() const override { return KIND_MEMORYWRITE; }
+    Kind GetOperatorKind() const override { return KIND_MEMORYWRITE; }
     Vyk_Edge_Ptr GetDataInput() const { return SignalOn("data"); }
     Vyk_Edge_Ptr GetMemoryOutput() const { return GetOutput(); }
     long GetDataWidth() const override;
@@ -782,7 +782,7 @@ public:
     static Vyk_Edge_Ptr Create(const Vyk_Edge_Ptr& address, const Vyk_Edge_Ptr& enable, const Vyk_Edge_Ptr& data,
                                const Vyk_Edge_Ptr& clock, const Vyk_Edge_Ptr& memory,
                                const Vyk_SourceInfo::Pointer& src, bool flag = false);
-    int GetOperatorKind() const override { return KIND_CLOCKEDMEMORYWRITE; }
+    Kind GetOperatorKind() const override { return KIND_CLOCKEDMEMORYWRITE; }
     Vyk_Edge_Ptr GetDataInput() const { return SignalOn("data"); }
     Vyk_Edge_Ptr GetClockInput() const { return SignalOn("clock"); }
     Vyk_Edge_Ptr GetWriteEnableInput() const { return GetEnableInput(); }
@@ -810,7 +810,7 @@ class Dffrs : public Base {
 public:
     static Vyk_Edge_Ptr Create(const Vyk_Edge_Ptr& data, const Vyk_Edge_Ptr& reset, const Vyk_Edge_Ptr& set,
                                const Vyk_Edge_Ptr& clock, const Vyk_SourceInfo::Pointer& src, bool flag = false);
-    int GetOperatorKind() const override { return KIND_DFFRS; }
+    Kind GetOperatorKind() const override { return KIND_DFFRS; }
     Vyk_Edge_Ptr GetData() const { return SignalOn("D"); }
     Vyk_Edge_Ptr GetReset() const { return SignalOn("Reset"); }
     Vyk_Edge_Ptr GetSet() const { return SignalOn("Set"); }
@@ -826,7 +826,7 @@ class Latchrs : public Base {
 public:
     static Vyk_Edge_Ptr Create(const Vyk_Edge_Ptr& data, const Vyk_Edge_Ptr& reset, const Vyk_Edge_Ptr& set,
                                const Vyk_Edge_Ptr& enable, const Vyk_SourceInfo::Pointer& src, bool flag = false);
-    int GetOperatorKind() const override { return KIND_LATCHRS; }
+    Kind GetOperatorKind() const override { return KIND_LATCHRS; }
     Vyk_Edge_Ptr GetData() const { return SignalOn("D"); }
     Vyk_Edge_Ptr GetReset() const { return SignalOn("Reset"); }
     Vyk_Edge_Ptr GetSet() const { return SignalOn("Set"); }
@@ -840,12 +840,12 @@ private:
 
 // Kinds 13, 18, 20, 21 and 22: inputs "in%d" and output "out" of the types
 // given; no known semantics (never evaluated, never reduced).
-template <int K>
+template <Kind K>
 class OperatorKind : public Base {
 public:
     static Vyk_Edge_Ptr Create(Vyk_HierBlock* block, const std::vector<Vyk_Edge_Ptr>& inputs,
                                const Vyk_HdlType& outputType, const Vyk_SourceInfo::Pointer& src, bool flag = false);
-    int GetOperatorKind() const override { return K; }
+    Kind GetOperatorKind() const override { return K; }
 
 private:
     using Base::Base;

@@ -10,7 +10,7 @@
 
 namespace Vyk_HdlOperator {
 
-inline bool HasKnownMeaning(int kind) {
+inline bool HasKnownMeaning(Kind kind) {
     switch (kind) {
     case KIND_13:
     case KIND_18:

@@ -20,7 +20,7 @@ Vyk_RunParam g_threshold(Vyk_RunMoment::CONVERSION, Vyk_Param::MIN_AGGREGATE_BUS
 
 int ForwardingThreshold() { return g_threshold.Value(); }
 
-bool IsKind(const Vyk_Node* node, int kind) {
+bool IsKind(const Vyk_Node* node, Op::Kind kind) {
     return node && node->GetNodeType() == Vyk_Node::TYPE_HDLOPERATOR &&
            static_cast<const Op::Base*>(node)->GetOperatorKind() == kind;
 }

@@ -12,6 +12,7 @@
 #include "netlist/vykhierblock.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace {
 
@@ -111,6 +112,8 @@ void Vyk_ConstConverter::Convert(Vyk_Node* source) {
     Vyk_BitPortList bits;
     size_t k = 0;
     for (Vyk_BusIndexIterator it(PortLayout(out)); it.IsValid(); it.Next(), ++k) {
+        // A Const's output port has its value's type: one character a bit.
+        assert(k < text.size());
         const char bit = k < text.size() ? text[k] : '0';
         // 'Z' drives nothing: as ground it would fight the other drivers of
         // a tristate bus and join every bit of the bus into one signal.

@@ -13,13 +13,13 @@ namespace {
 
 namespace Op = Vyk_HdlOperator;
 
-bool IsOperatorOfKind(const Vyk_Node* node, int kind) {
+bool IsOperatorOfKind(const Vyk_Node* node, Op::Kind kind) {
     return node && node->GetNodeType() == Vyk_Node::TYPE_HDLOPERATOR &&
            static_cast<const Op::Base*>(node)->GetOperatorKind() == kind;
 }
 
 // Files the operators of one kind found on the ports, in the ports' order.
-void FilePorts(const std::vector<Vyk_Port*>& ports, int kind, Vyk_NodeHashMultiset& table) {
+void FilePorts(const std::vector<Vyk_Port*>& ports, Op::Kind kind, Vyk_NodeHashMultiset& table) {
     for (Vyk_Port* port : ports) {
         Vyk_Node* node = port->GetNode();
         if (IsOperatorOfKind(node, kind)) table.Insert(node);

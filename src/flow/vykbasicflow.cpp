@@ -174,8 +174,9 @@ bool Vyk_BasicFlow::RunBlock(Vyk_HierBlock* block) {
     BlockCollector collector(m_graph);
     const std::string blockName = block->GetName();
     const auto* source = dynamic_cast<const Vyk_SourceInfo::Pointer*>(block->GetObj(Vyk_SourceInfo::OBJ_ID, false));
-    if (source) collector.Get().Add(new Vyk_SrcPrintObj(0, blockName, source->GetSourceFile()));
-    collector.Get().Add(new Vyk::AdaptorMacroPrintObj(0, blockName, m_printer));
+    if (source)
+        collector.Get().Add(new Vyk_SrcPrintObj(Vyk_MacroPrintObj::TYPE_INFERENCE, blockName, source->GetSourceFile()));
+    collector.Get().Add(new Vyk::AdaptorMacroPrintObj(Vyk_MacroPrintObj::TYPE_INFERENCE, blockName, m_printer));
     Vyk_WorkingMarksScope marks(block);
 
     const bool simplified = m_simplifSteps->Run(block);

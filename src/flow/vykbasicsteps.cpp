@@ -64,7 +64,7 @@ bool Vyk_HdlOpProvider::IsCandidate(const Vyk_Node* node) {
         return definition && definition->GetNodeType() == Vyk_Node::TYPE_MACRO;
     }
     if (node->GetNodeType() != Vyk_Node::TYPE_HDLOPERATOR) return false;
-    const int kind = static_cast<const Vyk_HdlOperator::Base*>(node)->GetOperatorKind();
+    const Vyk_HdlOperator::Kind kind = static_cast<const Vyk_HdlOperator::Base*>(node)->GetOperatorKind();
     if (kind < Vyk_HdlOperator::KIND_XOR1 || kind > Vyk_HdlOperator::KIND_LATCHRS) return false;
     return kind != Vyk_HdlOperator::KIND_NOT && kind != Vyk_HdlOperator::KIND_18 && kind != Vyk_HdlOperator::KIND_20 &&
            kind != Vyk_HdlOperator::KIND_21 && kind != Vyk_HdlOperator::KIND_22;

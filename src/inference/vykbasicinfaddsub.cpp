@@ -117,8 +117,9 @@ bool Vyk_BasicInfAddSubPatternExpander::Generate() {
     if (inst && !choice.empty()) inst->AddPropertyString(Vyk_Prop::USE_MACBLK, choice);
     Vyk_MacroInstanceGen::DetachNode(op);
     const Vyk_SourceInfo::Pointer src = gen.CarrySourceInfo(output);
-    gen.Report(std::make_unique<Vyk_BasicInfAdderPrintObj>(0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(src),
-                                                           isAdder, output->GetName(), static_cast<int>(wo)));
+    gen.Report(std::make_unique<Vyk_BasicInfAdderPrintObj>(Vyk_MacroPrintObj::TYPE_INFERENCE, gen.GetBlockName(),
+                                                           Vyk_MacroInstanceGen::LineOf(src), isAdder,
+                                                           output->GetName(), static_cast<int>(wo)));
     return true;
 }
 

@@ -121,8 +121,8 @@ bool Vyk_BasicInfMultPatternExpander::Generate() {
     gen.ConnectOutPort("Result", output);
 
     const Vyk_SourceInfo::Pointer src = gen.CarrySourceInfo(output);
-    gen.Report(std::make_unique<Vyk_BasicInfMultPrintObj>(0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(src),
-                                                          output->GetName(), static_cast<int>(reportA),
-                                                          static_cast<int>(reportB)));
+    gen.Report(std::make_unique<Vyk_BasicInfMultPrintObj>(Vyk_MacroPrintObj::TYPE_INFERENCE, gen.GetBlockName(),
+                                                          Vyk_MacroInstanceGen::LineOf(src), output->GetName(),
+                                                          static_cast<int>(reportA), static_cast<int>(reportB)));
     return true;
 }

@@ -20,6 +20,7 @@
 #include "util/vykutil.h"
 #include "utility/macrogen/vykmacroinstancegen.h"
 
+#include <cassert>
 #include <cstdlib>
 #include <set>
 #include <unordered_map>
@@ -100,7 +101,7 @@ MuxMacroCache* CacheOf(Vyk_Graph* graph) {
     return cache;
 }
 
-Vyk_MacroMuxTreeBus* NewNode(int type, Vyk_MacroPort* id) {
+Vyk_MacroMuxTreeBus* NewNode(Vyk_MacroMuxTreeBus::Type type, Vyk_MacroPort* id) {
     auto* node = new Vyk_MacroMuxTreeBus;
     node->SetType(type);
     node->SetId(id);
@@ -323,8 +324,12 @@ bool Vyk_CompactMuxExpander::ExpandMux(Op::MuxCompact* mux, bool display) {
 
     Vyk_Macro* macroBlock = SharedMacro(graph, CacheKey(count, used, width, style), fresh);
     const auto* macro = dynamic_cast<const Vyk_MacroMux*>(Vyk_MacroBridge::GetExpansion(macroBlock));
+    // The cache key holds the counts and the width: a shared macro has a pin
+    // for every input and selector taken here, as wide as the output.
+    assert(macro && macro->GetWidth() == width);
     Vyk_Inst* inst = block->CreateBlockInst("Mmux_" + output->GetName(), macroBlock);
     const std::vector<Vyk_MacroPort*> dataPorts = macro->GetInputPorts();
+    assert(dataPorts.size() == static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         const int position = distinct[static_cast<size_t>(i)];
         const Vyk_Edge_Ptr& signal = inputs[static_cast<size_t>(position)];
@@ -332,6 +337,7 @@ bool Vyk_CompactMuxExpander::ExpandMux(Op::MuxCompact* mux, bool display) {
         signal->DisconnectFromPort(mux->GetMuxInputPort(position));
     }
     const std::vector<Vyk_MacroPort*> selectorPorts = macro->GetSelectorPorts();
+    assert(selectorPorts.size() == static_cast<size_t>(used));
     for (int k = 0; k < used; ++k) {
         const int position = total - used + k;
         const Vyk_Edge_Ptr& signal = selectors[static_cast<size_t>(position)];
@@ -350,8 +356,8 @@ bool Vyk_CompactMuxExpander::ExpandMux(Op::MuxCompact* mux, bool display) {
     }
     if (display && macro->GetMuxTree()) macro->GetMuxTree()->Print(inst);
     if (count > 2)
-        Vyk_MacroInstanceGen::Report(
-            std::make_unique<Vyk_MuxPrintObj>(0, block->GetName(), Vyk_MacroInstanceGen::LineOf(source),
-                                              output->GetName(), static_cast<int>(width), count));
+        Vyk_MacroInstanceGen::Report(std::make_unique<Vyk_MuxPrintObj>(
+            Vyk_MacroPrintObj::TYPE_INFERENCE, block->GetName(), Vyk_MacroInstanceGen::LineOf(source),
+            output->GetName(), static_cast<int>(width), count));
     return true;
 }

@@ -91,8 +91,9 @@ bool Vyk_ComparatorExpander<Op>::Generate() {
     gen.ConnectOut(macro->GetMacroOutPort()->GetName(), result);
 
     const Vyk_SourceInfo::Pointer source = gen.CarrySourceInfo(result);
-    Vyk_MacroInstanceGen::Report(std::make_unique<Vyk_ComparatorPrintObj>(
-        0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(source), compared->GetName(), macro));
+    Vyk_MacroInstanceGen::Report(
+        std::make_unique<Vyk_ComparatorPrintObj>(Vyk_MacroPrintObj::TYPE_INFERENCE, gen.GetBlockName(),
+                                                 Vyk_MacroInstanceGen::LineOf(source), compared->GetName(), macro));
     return true;
 }
 

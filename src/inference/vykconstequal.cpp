@@ -11,6 +11,7 @@
 #include "patterns/vykpatternnodes.h"
 #include "util/vykbitvector.h"
 
+#include <cassert>
 #include <vector>
 
 namespace Op = Vyk_HdlOperator;
@@ -144,6 +145,8 @@ bool Vyk_ConstEqualOptimizer::Generate() {
 
     SignalBits& known = KnownBitsOf(compared);
     const std::vector<Vyk_Edge_Ptr> bits = SharedSplit(compared, known);
+    // IsOk took only a constant with one element per compared bit.
+    assert(static_cast<long>(bits.size()) == ElementCount(value));
     const Vyk_SourceInfo::Pointer src = output.GetSourceInfo();
     std::vector<Vyk_Edge_Ptr> terms;
     for (size_t i = 0; i < bits.size(); ++i) {

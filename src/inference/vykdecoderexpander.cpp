@@ -46,8 +46,8 @@ bool Vyk_DecoderExpander::Generate() {
     Vyk_MacroInstanceGen::DetachNode(decoder);
 
     const Vyk_SourceInfo::Pointer src = gen.CarrySourceInfo(output);
-    Vyk_MacroInstanceGen::Report(
-        std::make_unique<Vyk_DecoderPrintObj>(0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(src),
-                                              output->GetName(), b, m, Vyk_MacroDecode::KIND_ONE_HOT));
+    Vyk_MacroInstanceGen::Report(std::make_unique<Vyk_DecoderPrintObj>(
+        Vyk_MacroPrintObj::TYPE_INFERENCE, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(src), output->GetName(), b,
+        m, Vyk_MacroDecode::KIND_ONE_HOT));
     return true;
 }

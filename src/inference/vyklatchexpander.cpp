@@ -281,7 +281,7 @@ bool Vyk_LatchExpander::Generate() {
     ConnectControlPins(gen, *macro, inst, latch, pins);
 
     gen.AttachSourceInfo(output.GetSourceInfo());
-    Vyk_MacroInstanceGen::Report(
-        std::make_unique<Vyk_LatchPrintObj>(0, gen.GetBlockName(), output->GetName(), macro->GetWidth()));
+    Vyk_MacroInstanceGen::Report(std::make_unique<Vyk_LatchPrintObj>(
+        Vyk_MacroPrintObj::TYPE_INFERENCE, gen.GetBlockName(), output->GetName(), macro->GetWidth()));
     return true;
 }

@@ -68,6 +68,7 @@ bool Vyk_PriorityEncoderExpander::Generate() {
     const Vyk_SourceInfo::Pointer place = Vyk_MacroInstanceGen::LineOf(outSrc) > 0 ? outSrc : encoder->GetSourceInfo();
     gen.AttachSourceInfo(place);
     Vyk_MacroInstanceGen::Report(std::make_unique<Vyk_PriorityEncoderPrintObj>(
-        0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(place), output->GetName(), width, n));
+        Vyk_MacroPrintObj::TYPE_INFERENCE, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(place), output->GetName(),
+        width, n));
     return true;
 }

@@ -213,8 +213,8 @@ bool Vyk_ShifterExpander<Op_>::Generate() {
         output.GetSourceInfo().IsNull() ? gen.FindSourceInfo(output) : output.GetSourceInfo();
     gen.AttachSourceInfo(source);
     Vyk_MacroInstanceGen::Report(std::make_unique<Vyk_ShifterPrintObj>(
-        0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(source), output->GetName(), static_cast<int>(width),
-        Vyk_ShifterTraits<Op_>::kind, Vyk_ShifterTraits<Op_>::direction));
+        Vyk_MacroPrintObj::TYPE_INFERENCE, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(source), output->GetName(),
+        static_cast<int>(width), Vyk_ShifterTraits<Op_>::kind, Vyk_ShifterTraits<Op_>::direction));
     return true;
 }
 

@@ -26,7 +26,7 @@ const char* const kAdvice =
     "your particular design situation.\n";
 }  // namespace
 
-Vyk_AsyncToSyncPrintObj::Vyk_AsyncToSyncPrintObj(int type, const Port::String& blockName)
+Vyk_AsyncToSyncPrintObj::Vyk_AsyncToSyncPrintObj(Vyk_MacroPrintObj::TYPE type, const Port::String& blockName)
     : Vyk_MacroPrintObj(type, blockName.str(), true) {}
 
 Vyk_AsyncToSyncPrintObj::~Vyk_AsyncToSyncPrintObj() = default;

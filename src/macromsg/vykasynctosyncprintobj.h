@@ -8,7 +8,7 @@
 // ones.
 class Vyk_AsyncToSyncPrintObj : public Vyk_MacroPrintObj {
 public:
-    Vyk_AsyncToSyncPrintObj(int type, const Port::String& blockName);
+    Vyk_AsyncToSyncPrintObj(Vyk_MacroPrintObj::TYPE type, const Port::String& blockName);
     ~Vyk_AsyncToSyncPrintObj() override;
     void Print() override;
 };

@@ -7,8 +7,8 @@ const char* const kSource = "macromsg/vykbasicadderprintobj";
 const char* const kRevision = "$Revision: 1.1 $";
 }  // namespace
 
-Vyk_BasicInfAdderPrintObj::Vyk_BasicInfAdderPrintObj(int type, const Port::String& blockName, int line, bool isAdder,
-                                                     const Port::String& signal, int width)
+Vyk_BasicInfAdderPrintObj::Vyk_BasicInfAdderPrintObj(Vyk_MacroPrintObj::TYPE type, const Port::String& blockName,
+                                                     int line, bool isAdder, const Port::String& signal, int width)
     : Vyk_MacroPrintObj(type, blockName.str(), true),
       m_line(line),
       m_isAdder(isAdder),

@@ -7,7 +7,7 @@
 // Reports an adder (adder flag true) or a subtractor inferred for a signal.
 class Vyk_BasicInfAdderPrintObj : public Vyk_MacroPrintObj {
 public:
-    Vyk_BasicInfAdderPrintObj(int type, const Port::String& blockName, int line, bool isAdder,
+    Vyk_BasicInfAdderPrintObj(Vyk_MacroPrintObj::TYPE type, const Port::String& blockName, int line, bool isAdder,
                               const Port::String& signal, int width);
     ~Vyk_BasicInfAdderPrintObj() override;
     void Print() override;

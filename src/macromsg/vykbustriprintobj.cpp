@@ -7,8 +7,8 @@ const char* const kSource = "macromsg/vykbustriprintobj";
 const char* const kRevision = "$Revision: 1.1 $";
 }  // namespace
 
-Vyk_TrstPrintObj::Vyk_TrstPrintObj(int type, const Port::String& blockName, int line, const Port::String& signal,
-                                   int width)
+Vyk_TrstPrintObj::Vyk_TrstPrintObj(Vyk_MacroPrintObj::TYPE type, const Port::String& blockName, int line,
+                                   const Port::String& signal, int width)
     : Vyk_MacroPrintObj(type, blockName.str(), true), m_line(line), m_signal(signal), m_width(width) {}
 
 Vyk_TrstPrintObj::~Vyk_TrstPrintObj() = default;

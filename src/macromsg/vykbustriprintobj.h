@@ -7,7 +7,8 @@
 // Reports a tristate buffer inferred for a signal.
 class Vyk_TrstPrintObj : public Vyk_MacroPrintObj {
 public:
-    Vyk_TrstPrintObj(int type, const Port::String& blockName, int line, const Port::String& signal, int width);
+    Vyk_TrstPrintObj(Vyk_MacroPrintObj::TYPE type, const Port::String& blockName, int line, const Port::String& signal,
+                     int width);
     ~Vyk_TrstPrintObj() override;
     void Print() override;
 

@@ -10,7 +10,7 @@ const char* const kSource = "macromsg/vykcomparatorprintobj";
 const char* const kRevision = "$Revision: 1.1 $";
 }  // namespace
 
-Vyk_ComparatorPrintObj::Vyk_ComparatorPrintObj(int type, const Port::String& blockName, int line,
+Vyk_ComparatorPrintObj::Vyk_ComparatorPrintObj(Vyk_MacroPrintObj::TYPE type, const Port::String& blockName, int line,
                                                const Port::String& signal, const Vyk_MacroCompare* comparator)
     : Vyk_MacroPrintObj(type, blockName.str(), true),
       m_line(line),

@@ -13,8 +13,8 @@ class Vyk_MacroCompare;
 // instance) before the block's messages are printed.
 class Vyk_ComparatorPrintObj : public Vyk_MacroPrintObj {
 public:
-    Vyk_ComparatorPrintObj(int type, const Port::String& blockName, int line, const Port::String& signal,
-                           const Vyk_MacroCompare* comparator);
+    Vyk_ComparatorPrintObj(Vyk_MacroPrintObj::TYPE type, const Port::String& blockName, int line,
+                           const Port::String& signal, const Vyk_MacroCompare* comparator);
     ~Vyk_ComparatorPrintObj() override;
     void Print() override;
 

@@ -7,8 +7,8 @@ const char* const kSource = "macromsg/vykconstregprintobj";
 const char* const kRevision = "$Revision: 1.1 $";
 }  // namespace
 
-Vyk_ConstRegPrintObj::Vyk_ConstRegPrintObj(int type, const Port::String& blockName, const Port::String& registerName,
-                                           char value)
+Vyk_ConstRegPrintObj::Vyk_ConstRegPrintObj(Vyk_MacroPrintObj::TYPE type, const Port::String& blockName,
+                                           const Port::String& registerName, char value)
     : Vyk_MacroPrintObj(type, blockName.str(), false), m_registerName(registerName), m_value(value) {}
 
 Vyk_ConstRegPrintObj::~Vyk_ConstRegPrintObj() = default;
@@ -21,7 +21,7 @@ void Vyk_ConstRegPrintObj::Print() {
             m_registerName.c_str(), GetBlockName().c_str(), m_value);
 }
 
-Vyk_ConstRegPrintObjNoInit::Vyk_ConstRegPrintObjNoInit(int type, const Port::String& blockName,
+Vyk_ConstRegPrintObjNoInit::Vyk_ConstRegPrintObjNoInit(Vyk_MacroPrintObj::TYPE type, const Port::String& blockName,
                                                        const Port::String& registerBaseName, int firstIndex,
                                                        int secondIndex, char value)
     : Vyk_MacroPrintObj(type, blockName.str(), true),

@@ -8,7 +8,8 @@
 // replaced by logic.
 class Vyk_ConstRegPrintObj : public Vyk_MacroPrintObj {
 public:
-    Vyk_ConstRegPrintObj(int type, const Port::String& blockName, const Port::String& registerName, char value);
+    Vyk_ConstRegPrintObj(Vyk_MacroPrintObj::TYPE type, const Port::String& blockName, const Port::String& registerName,
+                         char value);
     ~Vyk_ConstRegPrintObj() override;
     void Print() override;
 
@@ -21,8 +22,8 @@ private:
 // constant value.
 class Vyk_ConstRegPrintObjNoInit : public Vyk_MacroPrintObj {
 public:
-    Vyk_ConstRegPrintObjNoInit(int type, const Port::String& blockName, const Port::String& registerBaseName,
-                               int firstIndex, int secondIndex, char value);
+    Vyk_ConstRegPrintObjNoInit(Vyk_MacroPrintObj::TYPE type, const Port::String& blockName,
+                               const Port::String& registerBaseName, int firstIndex, int secondIndex, char value);
     ~Vyk_ConstRegPrintObjNoInit() override;
     void Print() override;
 

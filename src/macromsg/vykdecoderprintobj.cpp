@@ -7,8 +7,8 @@ const char* const kSource = "macromsg/vykdecoderprintobj";
 const char* const kRevision = "$Revision: 1.1 $";
 }  // namespace
 
-Vyk_DecoderPrintObj::Vyk_DecoderPrintObj(int type, const Port::String& blockName, int line, const Port::String& signal,
-                                         int inputWidth, int outputWidth, int code)
+Vyk_DecoderPrintObj::Vyk_DecoderPrintObj(Vyk_MacroPrintObj::TYPE type, const Port::String& blockName, int line,
+                                         const Port::String& signal, int inputWidth, int outputWidth, int code)
     : Vyk_MacroPrintObj(type, blockName.str(), true),
       m_line(line),
       m_signal(signal),

@@ -10,8 +10,8 @@ public:
     // The code of a one-hot decoder; any other code reports a one-cold one.
     enum { CODE_ONE_HOT = 20 };
 
-    Vyk_DecoderPrintObj(int type, const Port::String& blockName, int line, const Port::String& signal, int inputWidth,
-                        int outputWidth, int code);
+    Vyk_DecoderPrintObj(Vyk_MacroPrintObj::TYPE type, const Port::String& blockName, int line,
+                        const Port::String& signal, int inputWidth, int outputWidth, int code);
     ~Vyk_DecoderPrintObj() override;
     void Print() override;
 

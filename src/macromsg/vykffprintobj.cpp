@@ -7,7 +7,8 @@ const char* const kSource = "macromsg/vykffprintobj";
 const char* const kRevision = "$Revision: 1.1 $";
 }  // namespace
 
-Vyk_FFPrintObj::Vyk_FFPrintObj(int type, const Port::String& blockName, const Port::String& signal, int width)
+Vyk_FFPrintObj::Vyk_FFPrintObj(Vyk_MacroPrintObj::TYPE type, const Port::String& blockName, const Port::String& signal,
+                               int width)
     : Vyk_MacroPrintObj(type, blockName.str(), true), m_signal(signal), m_width(width) {}
 
 Vyk_FFPrintObj::~Vyk_FFPrintObj() = default;

@@ -7,7 +7,7 @@
 // Reports a register inferred for a signal.
 class Vyk_FFPrintObj : public Vyk_MacroPrintObj {
 public:
-    Vyk_FFPrintObj(int type, const Port::String& blockName, const Port::String& signal, int width);
+    Vyk_FFPrintObj(Vyk_MacroPrintObj::TYPE type, const Port::String& blockName, const Port::String& signal, int width);
     ~Vyk_FFPrintObj() override;
     void Print() override;
     const Port::String& GetSignal() const { return m_signal; }

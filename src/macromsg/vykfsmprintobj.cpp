@@ -82,9 +82,9 @@ std::string Vyk_FsmReportData::StateName(int id) const {
     return std::string();
 }
 
-Vyk_FsmPrintObj::Vyk_FsmPrintObj(int type, const Port::String& blockName, const Port::String& signal,
-                                 const Vyk_MacroFsm* fsm, const Port::String& clockName, const Port::String& resetName,
-                                 const Port::String& clockEnableName)
+Vyk_FsmPrintObj::Vyk_FsmPrintObj(Vyk_MacroPrintObj::TYPE type, const Port::String& blockName,
+                                 const Port::String& signal, const Vyk_MacroFsm* fsm, const Port::String& clockName,
+                                 const Port::String& resetName, const Port::String& clockEnableName)
     : Vyk_MacroPrintObj(type, blockName.str(), false),
       m_signal(signal),
       m_data(ReadMacro(fsm)),
@@ -175,7 +175,8 @@ void Vyk_FsmPrintObj::PrintControlRows(const Vyk_FsmReportData& data) const {
     }
 }
 
-Vyk_FsmRejectPrintObj::Vyk_FsmRejectPrintObj(int type, const Port::String& blockName, const Port::String& registerName)
+Vyk_FsmRejectPrintObj::Vyk_FsmRejectPrintObj(Vyk_MacroPrintObj::TYPE type, const Port::String& blockName,
+                                             const Port::String& registerName)
     : Vyk_MacroPrintObj(type, blockName.str(), true), m_registerName(registerName) {}
 
 Vyk_FsmRejectPrintObj::~Vyk_FsmRejectPrintObj() = default;

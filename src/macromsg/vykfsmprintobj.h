@@ -58,8 +58,9 @@ class Vyk_FsmPrintObj : public Vyk_MacroPrintObj {
 public:
     enum Style { STYLE_LUT = 0, STYLE_BRAM = 1, STYLE_BRAM_L = 2, STYLE_AUTO = 3 };
 
-    Vyk_FsmPrintObj(int type, const Port::String& blockName, const Port::String& signal, const Vyk_MacroFsm* fsm,
-                    const Port::String& clockName, const Port::String& resetName, const Port::String& clockEnableName);
+    Vyk_FsmPrintObj(Vyk_MacroPrintObj::TYPE type, const Port::String& blockName, const Port::String& signal,
+                    const Vyk_MacroFsm* fsm, const Port::String& clockName, const Port::String& resetName,
+                    const Port::String& clockEnableName);
     ~Vyk_FsmPrintObj() override;
     // Prints the report of the macro as it was read at creation.
     void Print() override;
@@ -88,7 +89,8 @@ private:
 // operational reset or an explicit power-up state.
 class Vyk_FsmRejectPrintObj : public Vyk_MacroPrintObj {
 public:
-    Vyk_FsmRejectPrintObj(int type, const Port::String& blockName, const Port::String& registerName);
+    Vyk_FsmRejectPrintObj(Vyk_MacroPrintObj::TYPE type, const Port::String& blockName,
+                          const Port::String& registerName);
     ~Vyk_FsmRejectPrintObj() override;
     void Print() override;
 

@@ -7,7 +7,8 @@ const char* const kSource = "macromsg/vyklatchprintobj";
 const char* const kRevision = "$Revision: 1.1 $";
 }  // namespace
 
-Vyk_LatchPrintObj::Vyk_LatchPrintObj(int type, const Port::String& blockName, const Port::String& signal, int width)
+Vyk_LatchPrintObj::Vyk_LatchPrintObj(Vyk_MacroPrintObj::TYPE type, const Port::String& blockName,
+                                     const Port::String& signal, int width)
     : Vyk_MacroPrintObj(type, blockName.str(), false), m_signal(signal), m_width(width) {}
 
 Vyk_LatchPrintObj::~Vyk_LatchPrintObj() = default;

@@ -7,7 +7,8 @@
 // Warns about a latch inferred for a signal.
 class Vyk_LatchPrintObj : public Vyk_MacroPrintObj {
 public:
-    Vyk_LatchPrintObj(int type, const Port::String& blockName, const Port::String& signal, int width);
+    Vyk_LatchPrintObj(Vyk_MacroPrintObj::TYPE type, const Port::String& blockName, const Port::String& signal,
+                      int width);
     ~Vyk_LatchPrintObj() override;
     void Print() override;
 

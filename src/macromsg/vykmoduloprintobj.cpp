@@ -7,8 +7,8 @@ const char* const kSource = "macromsg/vykmoduloprintobj";
 const char* const kRevision = "$Revision: 1.1 $";
 }  // namespace
 
-Vyk_ModuloPrintObj::Vyk_ModuloPrintObj(int type, const Port::String& blockName, const Port::String& sourceFile,
-                                       int line, const Port::String& operatorName)
+Vyk_ModuloPrintObj::Vyk_ModuloPrintObj(Vyk_MacroPrintObj::TYPE type, const Port::String& blockName,
+                                       const Port::String& sourceFile, int line, const Port::String& operatorName)
     : Vyk_MacroPrintObj(type, blockName.str(), true),
       m_sourceFile(sourceFile),
       m_line(line),

@@ -9,8 +9,8 @@ class Vyk_ModuloPrintObj : public Vyk_MacroPrintObj {
 public:
     // An operator without a source place is named instead, so that the
     // error still says which modulo it is.
-    Vyk_ModuloPrintObj(int type, const Port::String& blockName, const Port::String& sourceFile, int line,
-                       const Port::String& operatorName = Port::String());
+    Vyk_ModuloPrintObj(Vyk_MacroPrintObj::TYPE type, const Port::String& blockName, const Port::String& sourceFile,
+                       int line, const Port::String& operatorName = Port::String());
     ~Vyk_ModuloPrintObj() override;
     void Print() override;
 

@@ -7,8 +7,9 @@ const char* const kSource = "macromsg/vykmultprintobj";
 const char* const kRevision = "$Revision: 1.1 $";
 }  // namespace
 
-Vyk_BasicInfMultPrintObj::Vyk_BasicInfMultPrintObj(int type, const Port::String& blockName, int line,
-                                                   const Port::String& signal, int firstWidth, int secondWidth)
+Vyk_BasicInfMultPrintObj::Vyk_BasicInfMultPrintObj(Vyk_MacroPrintObj::TYPE type, const Port::String& blockName,
+                                                   int line, const Port::String& signal, int firstWidth,
+                                                   int secondWidth)
     : Vyk_MacroPrintObj(type, blockName.str(), true),
       m_line(line),
       m_signal(signal),

@@ -7,8 +7,8 @@
 // Reports a multiplier inferred for a signal.
 class Vyk_BasicInfMultPrintObj : public Vyk_MacroPrintObj {
 public:
-    Vyk_BasicInfMultPrintObj(int type, const Port::String& blockName, int line, const Port::String& signal,
-                             int firstWidth, int secondWidth);
+    Vyk_BasicInfMultPrintObj(Vyk_MacroPrintObj::TYPE type, const Port::String& blockName, int line,
+                             const Port::String& signal, int firstWidth, int secondWidth);
     ~Vyk_BasicInfMultPrintObj() override;
     void Print() override;
 

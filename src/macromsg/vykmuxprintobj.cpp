@@ -7,8 +7,8 @@ const char* const kSource = "macromsg/vykmuxprintobj";
 const char* const kRevision = "$Revision: 1.1 $";
 }  // namespace
 
-Vyk_MuxPrintObj::Vyk_MuxPrintObj(int type, const Port::String& blockName, int line, const Port::String& signal,
-                                 int width, int nbDataInputs)
+Vyk_MuxPrintObj::Vyk_MuxPrintObj(Vyk_MacroPrintObj::TYPE type, const Port::String& blockName, int line,
+                                 const Port::String& signal, int width, int nbDataInputs)
     : Vyk_MacroPrintObj(type, blockName.str(), true),
       m_line(line),
       m_signal(signal),

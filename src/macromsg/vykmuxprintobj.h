@@ -7,8 +7,8 @@
 // Reports a multiplexer inferred for a signal.
 class Vyk_MuxPrintObj : public Vyk_MacroPrintObj {
 public:
-    Vyk_MuxPrintObj(int type, const Port::String& blockName, int line, const Port::String& signal, int width,
-                    int nbDataInputs);
+    Vyk_MuxPrintObj(Vyk_MacroPrintObj::TYPE type, const Port::String& blockName, int line, const Port::String& signal,
+                    int width, int nbDataInputs);
     ~Vyk_MuxPrintObj() override;
     void Print() override;
 

@@ -7,8 +7,8 @@ const char* const kSource = "macromsg/vykpriorityencoderprintobj";
 const char* const kRevision = "$Revision: 1.1 $";
 }  // namespace
 
-Vyk_PriorityEncoderPrintObj::Vyk_PriorityEncoderPrintObj(int type, const Port::String& blockName, int line,
-                                                         const Port::String& signal, int width, int nbInputs)
+Vyk_PriorityEncoderPrintObj::Vyk_PriorityEncoderPrintObj(Vyk_MacroPrintObj::TYPE type, const Port::String& blockName,
+                                                         int line, const Port::String& signal, int width, int nbInputs)
     : Vyk_MacroPrintObj(type, blockName.str(), true),
       m_line(line),
       m_signal(signal),

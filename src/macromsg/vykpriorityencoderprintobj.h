@@ -7,8 +7,8 @@
 // Reports a priority encoder inferred for a signal.
 class Vyk_PriorityEncoderPrintObj : public Vyk_MacroPrintObj {
 public:
-    Vyk_PriorityEncoderPrintObj(int type, const Port::String& blockName, int line, const Port::String& signal,
-                                int width, int nbInputs);
+    Vyk_PriorityEncoderPrintObj(Vyk_MacroPrintObj::TYPE type, const Port::String& blockName, int line,
+                                const Port::String& signal, int width, int nbInputs);
     ~Vyk_PriorityEncoderPrintObj() override;
     void Print() override;
 

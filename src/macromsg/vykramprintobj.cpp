@@ -11,7 +11,7 @@ const char* const kRevision = "$Revision: 1.1 $";
 
 // The error type code goes with the error severity; every other message is a
 // report.
-int TypeOfSeverity(int severity) {
+Vyk_MacroPrintObj::TYPE TypeOfSeverity(int severity) {
     return severity == Vyk_RamMsgPrintObj::SEV_ERROR ? Vyk_MacroPrintObj::TYPE_ERROR
                                                      : Vyk_MacroPrintObj::TYPE_INFERENCE;
 }

@@ -7,8 +7,8 @@ const char* const kSource = "macromsg/vykshifterprintobj";
 const char* const kRevision = "$Revision: 1.1 $";
 }  // namespace
 
-Vyk_ShifterPrintObj::Vyk_ShifterPrintObj(int type, const Port::String& blockName, int line, const Port::String& signal,
-                                         int width, Kind kind, Direction direction)
+Vyk_ShifterPrintObj::Vyk_ShifterPrintObj(Vyk_MacroPrintObj::TYPE type, const Port::String& blockName, int line,
+                                         const Port::String& signal, int width, Kind kind, Direction direction)
     : Vyk_MacroPrintObj(type, blockName.str(), true),
       m_line(line),
       m_signal(signal),

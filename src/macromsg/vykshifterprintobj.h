@@ -11,8 +11,8 @@ public:
     using Kind = Vyk_MacroLShifter::Kind;
     using Direction = Vyk_MacroLShifter::Direction;
 
-    Vyk_ShifterPrintObj(int type, const Port::String& blockName, int line, const Port::String& signal, int width,
-                        Kind kind, Direction direction);
+    Vyk_ShifterPrintObj(Vyk_MacroPrintObj::TYPE type, const Port::String& blockName, int line,
+                        const Port::String& signal, int width, Kind kind, Direction direction);
     ~Vyk_ShifterPrintObj() override;
     void Print() override;
 

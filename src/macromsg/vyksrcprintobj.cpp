@@ -7,7 +7,8 @@ const char* const kSource = "macromsg/vyksrcprintobj";
 const char* const kRevision = "$Revision: 1.1 $";
 }  // namespace
 
-Vyk_SrcPrintObj::Vyk_SrcPrintObj(int type, const Port::String& blockName, const Port::String& sourceFile)
+Vyk_SrcPrintObj::Vyk_SrcPrintObj(Vyk_MacroPrintObj::TYPE type, const Port::String& blockName,
+                                 const Port::String& sourceFile)
     : Vyk_MacroPrintObj(type, blockName.str(), true), m_sourceFile(sourceFile) {}
 
 Vyk_SrcPrintObj::~Vyk_SrcPrintObj() = default;

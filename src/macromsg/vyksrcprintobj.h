@@ -7,7 +7,7 @@
 // Names the source file a block comes from, ahead of the block's reports.
 class Vyk_SrcPrintObj : public Vyk_MacroPrintObj {
 public:
-    Vyk_SrcPrintObj(int type, const Port::String& blockName, const Port::String& sourceFile);
+    Vyk_SrcPrintObj(Vyk_MacroPrintObj::TYPE type, const Port::String& blockName, const Port::String& sourceFile);
     ~Vyk_SrcPrintObj() override;
     void Print() override;
 

@@ -7,8 +7,8 @@ const char* const kSource = "macromsg/vykxorprintobj";
 const char* const kRevision = "$Revision: 1.1 $";
 }  // namespace
 
-Vyk_XorPrintObj::Vyk_XorPrintObj(int type, const Port::String& blockName, int line, const Port::String& signal,
-                                 int width, int nbInputs)
+Vyk_XorPrintObj::Vyk_XorPrintObj(Vyk_MacroPrintObj::TYPE type, const Port::String& blockName, int line,
+                                 const Port::String& signal, int width, int nbInputs)
     : Vyk_MacroPrintObj(type, blockName.str(), true),
       m_line(line),
       m_signal(signal),

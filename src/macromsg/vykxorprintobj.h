@@ -8,8 +8,8 @@
 // kept so that an XOR report reads like its siblings when one is wanted.
 class Vyk_XorPrintObj : public Vyk_MacroPrintObj {
 public:
-    Vyk_XorPrintObj(int type, const Port::String& blockName, int line, const Port::String& signal, int width,
-                    int nbInputs);
+    Vyk_XorPrintObj(Vyk_MacroPrintObj::TYPE type, const Port::String& blockName, int line, const Port::String& signal,
+                    int width, int nbInputs);
     ~Vyk_XorPrintObj() override;
     void Print() override;
 

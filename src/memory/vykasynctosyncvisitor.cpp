@@ -30,7 +30,7 @@ Vyk_RunValue<int> s_nameCounter(Vyk_RunMoment::FLOW_RUN, 0);
 
 void AddAdvice(Vyk_HierBlock* block) {
     if (Vyk_MacroPrint* messages = Vyk_MacroPrint::GetInstance())
-        messages->Add(new Vyk_AsyncToSyncPrintObj(0, block->GetName()));
+        messages->Add(new Vyk_AsyncToSyncPrintObj(Vyk_MacroPrintObj::TYPE_INFERENCE, block->GetName()));
 }
 
 Vyk_Edge_Ptr SignalOn(const Vyk_Port* port) { return port ? Vyk_Edge_Ptr(port->GetEdge()) : Vyk_Edge_Ptr(); }

@@ -176,8 +176,9 @@ bool Vyk_TrstExpander::Generate() {
         macro->AttachObj(src.Clone(), Vyk_SourceInfo::OBJ_ID, true);
         inst->AttachObj(src.Clone(), Vyk_SourceInfo::OBJ_ID, true);
     }
-    Vyk_MacroInstanceGen::Report(std::make_unique<Vyk_TrstPrintObj>(
-        0, block->GetName(), Vyk_MacroInstanceGen::LineOf(src), output->GetName(), static_cast<int>(m_width)));
+    Vyk_MacroInstanceGen::Report(std::make_unique<Vyk_TrstPrintObj>(Vyk_MacroPrintObj::TYPE_INFERENCE, block->GetName(),
+                                                                    Vyk_MacroInstanceGen::LineOf(src),
+                                                                    output->GetName(), static_cast<int>(m_width)));
     if (m_debug) {
         TrstMessage(__LINE__).Status("  Exiting Generate TRST ....\n");
         block->PrintDbg("Trst_gener_ok.g", 0, "");

@@ -41,7 +41,7 @@ bool StringIs(const Vyk_Property* prop, const char* text) {
     return prop && prop->GetValueType() == Vyk_Property::STRING && StrEqualNoCase(prop->GetValue(), text);
 }
 
-bool IsOperatorKind(const Vyk_Node* node, int kind) {
+bool IsOperatorKind(const Vyk_Node* node, Op::Kind kind) {
     return node && node->GetNodeType() == Vyk_Node::TYPE_HDLOPERATOR &&
            static_cast<const Op::Base*>(node)->GetOperatorKind() == kind;
 }
@@ -364,7 +364,8 @@ bool Vyk_ROMExpander::Generate() {
     if (!output || m_addressBits <= 0) return false;
     const Vyk_Edge_Ptr address = BuildAddress(mux);
     const Vyk_Property* style = GetStyleProperty(output.get());
-    const int styleCode = StringIs(style, "block") ? 1 : 2;
+    const Vyk_MacroRam::RamType styleCode =
+        StringIs(style, "block") ? Vyk_MacroRam::RAM_TYPE_BLOCK : Vyk_MacroRam::RAM_TYPE_DISTRIBUTED;
     output->DisconnectFromPort(mux->GetOutputPort());
     Vyk_Inst* instance = BuildInstance(output, address, styleCode);
     ApplyRomStyle(instance, style);
@@ -392,7 +393,8 @@ Vyk_Edge_Ptr Vyk_ROMExpander::BuildAddress(const Op::MuxCompact* mux) const {
     return Op::Aggregate::Create(used, type, src);
 }
 
-Vyk_Inst* Vyk_ROMExpander::BuildInstance(const Vyk_Edge_Ptr& output, const Vyk_Edge_Ptr& address, int styleCode) {
+Vyk_Inst* Vyk_ROMExpander::BuildInstance(const Vyk_Edge_Ptr& output, const Vyk_Edge_Ptr& address,
+                                         Vyk_MacroRam::RamType styleCode) {
     Vyk_HierBlock* block = output->GetBlock();
     Vyk_Macro* definition = block->GetGraph()->CreateBlockMacro(Vyk_MacroRam::GetNewName());
     auto* ram = new Vyk_MacroRam(Vyk_MacroRam::RAM_TYPE_DISTRIBUTED, styleCode, m_entries, definition, nullptr);

@@ -6,6 +6,7 @@
 #ifndef VYK_MEMORY_VYKROMEXPANDER_H
 #define VYK_MEMORY_VYKROMEXPANDER_H
 
+#include "macro/vykmacroram.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykhdloperator.h"
 #include "patterns/vykpatternnodes.h"
@@ -81,7 +82,7 @@ private:
     int EntriesAfterReduction(const Vyk_HdlOperator::MuxCompact* mux) const;
     void ApplyReduction(Vyk_HdlOperator::MuxCompact* mux);
     Vyk_Edge_Ptr BuildAddress(const Vyk_HdlOperator::MuxCompact* mux) const;
-    Vyk_Inst* BuildInstance(const Vyk_Edge_Ptr& output, const Vyk_Edge_Ptr& address, int styleCode);
+    Vyk_Inst* BuildInstance(const Vyk_Edge_Ptr& output, const Vyk_Edge_Ptr& address, Vyk_MacroRam::RamType styleCode);
     void Report(Vyk_Inst* instance, const Vyk_Edge_Ptr& output) const;
 
     // The root, owned by the base; this view reads its bindings.

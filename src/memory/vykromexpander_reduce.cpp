@@ -23,7 +23,7 @@ Port::Message ReduceMessage(int line) { return Port::Message("Vyk", kSource, lin
 // Below this many entries a ROM keeps its trailing don't-cares.
 const int kDefaultDontCareThreshold = 32786;
 
-bool IsOperatorKind(const Vyk_Node* node, int kind) {
+bool IsOperatorKind(const Vyk_Node* node, Op::Kind kind) {
     return node && node->GetNodeType() == Vyk_Node::TYPE_HDLOPERATOR &&
            static_cast<const Op::Base*>(node)->GetOperatorKind() == kind;
 }

@@ -11,6 +11,7 @@
 
 #include <boost/bind/bind.hpp>
 
+#include <cassert>
 #include <cstdio>
 #include <vector>
 
@@ -131,6 +132,10 @@ Vyk_Visitor::Status Vyk_SplitDffrsVisitor::VisitDffrs(Vyk_HdlOperator::Dffrs* n)
     const std::vector<Vyk_Edge_Ptr> sets = Vyk_Edge_Utility::Split(n->GetSet(), levels, true);
     const size_t nbBits = static_cast<size_t>(layout.GetCardinalityStatic() > 0 ? layout.GetCardinalityStatic() : 1);
     if (data.size() != nbBits) return SUCCESS;
+    // Dffrs::Create takes a control of one bit or of the data's width, and
+    // joins keep widths: no bit of the register goes without its control.
+    assert(resets.size() <= 1 || resets.size() == nbBits);
+    assert(sets.size() <= 1 || sets.size() == nbBits);
 
     const std::string former = VykRegisterUtil::RenameAside(n, "splitfake%d", s_nameCounter);
     const std::string base = VykRegisterUtil::InstanceNameOf(former);

@@ -14,6 +14,7 @@
 #include "utility/macrogen/vykmacroinstancegen.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 
@@ -394,6 +395,9 @@ void Vyk_OutputRegisterMergerBase::ReconnectRegister(const SliceRegister& entry,
     Vyk_Edge_Ptr piece = entry.busFirst == entry.busSecond
                              ? Op::Index::Create(out, entry.busFirst, src, false, false)
                              : Op::Slice::Create(out, entry.busFirst, entry.busSecond, src, false);
+    // RegistersFitTheirPieces took the register only when its output is as
+    // wide as its piece of the bus: the join cannot be refused for widths.
+    assert(piece && Vyk_HdlType::WidthOf(piece) == q->GetHdlType().GetCardinalityStatic());
     q->DisconnectFromPort(qPort);
     // The former output keeps its name for its readers.
     Vyk_Edge_Utility::JoinCopy(piece, Vyk_Edge_Ptr(q), false, entry.reg);

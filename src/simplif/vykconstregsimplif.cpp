@@ -398,10 +398,11 @@ void Vyk_ConstRegSimplif::ReportConstantRange(const Vyk_HdlOperator::Dffrs* reg,
     const int first = static_cast<int>(from);
     const int last = static_cast<int>(to);
     if (hadInit) {
-        collector->Add(new Vyk_ConstRegPrintObj(1, blockName,
+        collector->Add(new Vyk_ConstRegPrintObj(Vyk_MacroPrintObj::TYPE_CONSTANT, blockName,
                                                 Port::String::Format("%s<%d:%d>", name.c_str(), first, last), value));
     } else {
-        collector->Add(new Vyk_ConstRegPrintObjNoInit(1, blockName, Port::String(name), first, last, value));
+        collector->Add(new Vyk_ConstRegPrintObjNoInit(Vyk_MacroPrintObj::TYPE_CONSTANT, blockName, Port::String(name),
+                                                      first, last, value));
     }
 }
 

@@ -16,6 +16,7 @@
 #include "utility/mux/vykselectorlogic.h"
 
 #include <algorithm>
+#include <cassert>
 #include <climits>
 
 namespace {
@@ -163,6 +164,8 @@ Vyk_Edge_Ptr Vyk_EncoderValueTable::BuildRecodedBus(const Vyk_Edge_Ptr& bus) con
     std::vector<Vyk_Edge_Ptr> recoded;
     recoded.reserve(m_rows.size());
     for (auto row = m_rows.rbegin(); row != m_rows.rend(); ++row) {
+        // The rows are the bus's bits reordered: each index names one of them.
+        assert(row->index >= 0 && static_cast<size_t>(row->index) < bits.size());
         Vyk_Edge_Ptr bit = bits[static_cast<size_t>(row->index)];
         if (!row->direct) bit = Vyk_HdlOperator::Not::Create(bit, bit.GetSourceInfo(), false);
         if (!bit) return Vyk_Edge_Ptr();

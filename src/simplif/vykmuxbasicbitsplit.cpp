@@ -11,6 +11,7 @@
 #include "utility/mux/vykmuxbasictree.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace Op = Vyk_HdlOperator;
 using namespace VykMuxBasicUtil;
@@ -57,8 +58,10 @@ bool SplitToBitMuxes(Op::MuxCompact* mux) {
     const std::vector<Vyk_Edge_Ptr> selectors = mux->GetSelectors();
     bool split = false;
     for (Vyk_Port* reader : std::vector<Vyk_Port*>(output->GetDstPorts())) {
-        auto* index = dynamic_cast<Op::Index*>(reader->GetNode());
+        // The check above took every reader for an Index with an output.
+        auto* index = Op::KindCast<Op::Index>(reader->GetNode());
         const Vyk_Edge_Ptr bit = index->GetOutput();
+        assert(bit);
         std::vector<Vyk_Edge_Ptr> data;
         for (const Vyk_Edge_Ptr& input : inputs)
             data.push_back(Op::Index::Create(input, index->GetIndex(), input->GetSourceInfo(), false, false));

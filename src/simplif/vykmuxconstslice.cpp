@@ -17,7 +17,7 @@ namespace {
 // output's very bits. Null for any other operator.
 Vyk_Edge_Ptr SameBitsInput(const Op::Base* op) {
     if (!op) return Vyk_Edge_Ptr();
-    const int kind = op->GetOperatorKind();
+    const Op::Kind kind = op->GetOperatorKind();
     if (kind != Op::KIND_BUFFER && kind != Op::KIND_CONV_BUFFER) return Vyk_Edge_Ptr();
     const Vyk_Edge_Ptr input = op->GetInputEdge(0);
     const Vyk_Edge_Ptr output = op->GetOutput();
@@ -54,7 +54,7 @@ bool ReadersWithinBudget(const Vyk_Edge_Ptr& rootOutput, long width) {
         for (Vyk_Port* port : signal->GetDstPorts()) {
             const auto* op = dynamic_cast<const Op::Base*>(port->GetNode());
             if (!op || port->IsOwnPortOfBlock() || !op->GetOutput()) continue;
-            const int kind = op->GetOperatorKind();
+            const Op::Kind kind = op->GetOperatorKind();
             if (kind == Op::KIND_INDEX || kind == Op::KIND_SLICE) {
                 selected += Vyk_HdlType::WidthOf(op->GetOutput());
                 if (selected > width) return false;
@@ -75,7 +75,7 @@ std::string LeafBits(const Vyk_Edge_Ptr& leaf) {
     if (const auto* constant = dynamic_cast<const Op::Const*>(driver)) {
         value = constant->GetConst();
     } else {
-        const int kind = driver->GetOperatorKind();
+        const Op::Kind kind = driver->GetOperatorKind();
         if (kind != Op::KIND_BUFFER && kind != Op::KIND_CONV_BUFFER) return std::string();
         Vyk_HdlConst input;
         if (!Op::Base::ConstValueOf(driver->GetInputEdge(0).get(), input)) return std::string();

@@ -419,7 +419,7 @@ void Builder::BuildNode(const Vyk_Node& node, Scope& scope) {
 
 void Builder::BuildOperator(const Vyk_HdlOperator::Base& op, Scope& scope) {
     using namespace Vyk_HdlOperator;
-    const int kind = op.GetOperatorKind();
+    const Kind kind = op.GetOperatorKind();
     if (kind == KIND_DFFRS) return BuildRegister(op, scope, "Clock");
     if (kind == KIND_LATCHRS) return BuildRegister(op, scope, "Enable");
     if (kind == KIND_MEMORYWRITE || kind == KIND_CLOCKEDMEMORYWRITE)

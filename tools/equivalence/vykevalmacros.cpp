@@ -194,7 +194,7 @@ std::unique_ptr<Cell> CompareCell(const Vyk_MacroCompare& m, const MacroPinResol
 // The multiplexer tree, copied so that the cell does not point into the
 // graph.
 struct MuxTree {
-    int type = Vyk_MacroMuxTreeBus::TYPE_OTHER;
+    Vyk_MacroMuxTreeBus::Type type = Vyk_MacroMuxTreeBus::TYPE_OTHER;
     int pin = -1;
     uint64_t number = 0;  // the node's place in the tree, in preorder
     std::shared_ptr<MuxTree> whenOne, whenZero;

@@ -112,7 +112,7 @@ void ArithmeticOperands(const Context& c, std::string& a, std::string& b) {
 // Bit by bit from the right: the low bits of a result whose operands know
 // their low bits are known, so that a search through the values of a
 // register settles a sum's low bits, and a comparison of them, first.
-std::string EvalPlusMinusMult(const Context& c, int kind) {
+std::string EvalPlusMinusMult(const Context& c, Kind kind) {
     std::string a, b;
     ArithmeticOperands(c, a, b);
     if (kind == KIND_PLUS2) return B::AddBits(a, b, '0');
@@ -169,7 +169,7 @@ std::string EvalSup(const Context& c) {
     return std::string(1, B::GreaterBits(a, b, c.op.comparatorSigned));
 }
 
-std::string EvalShift(const Context& c, int kind) {
+std::string EvalShift(const Context& c, Kind kind) {
     const std::string data = B::Fit(c.Input(0), c.width, 'X');
     const std::string& amount = c.Input(1);
     const size_t w = data.size();
@@ -289,7 +289,7 @@ std::string EvalMemoryRead(const Context& c) {
 }
 
 std::string Compute(const Context& c) {
-    const int kind = c.op.kind;
+    const Kind kind = c.op.kind;
     switch (kind) {
     case KIND_CONST: return B::Fit(c.op.constant, c.width, 'X');
     case KIND_INDEX: return EvalIndex(c);
@@ -332,7 +332,7 @@ std::string Compute(const Context& c) {
 
 }  // namespace
 
-bool IsCombinational(int kind) {
+bool IsCombinational(Kind kind) {
     switch (kind) {
     case KIND_13:
     case KIND_18:

@@ -7,11 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "netlist/vykhdloperator.h"
 #include "netlist/vykhdltype.h"
-
-namespace Vyk_HdlOperator {
-class Base;
-}
 
 // The combinational value of an HDL operator, as docs/operators.md defines
 // it, computed from the operator's port types and the values on its input
@@ -21,12 +18,12 @@ namespace VykEvalOperators {
 // Whether the kind is a function of its inputs alone: every kind but the
 // memory writes, Dffrs, Latchrs and the kinds without semantics (13, 18,
 // 20, 21, 22). MemoryRead is one: it reads the memory signal.
-bool IsCombinational(int kind);
+bool IsCombinational(Vyk_HdlOperator::Kind kind);
 
 // What the evaluation of an operator reads from the graph, taken once so
 // that evaluating never touches the graph again.
 struct OperatorSpec {
-    int kind = 0;
+    Vyk_HdlOperator::Kind kind{};         // set by Describe
     size_t width = 1;                     // output width
     std::vector<Vyk_HdlType> inputTypes;  // per input port: its type, else its signal's
     std::vector<std::string> inputNames;  // per input port

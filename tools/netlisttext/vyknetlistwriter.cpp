@@ -335,7 +335,7 @@ private:
     }
 
     void WriteOperator(const Vyk_HdlOperator::Base& op) {
-        const int kind = op.GetOperatorKind();
+        const Vyk_HdlOperator::Kind kind = op.GetOperatorKind();
         m_out << "  op " << NameText(op.GetName()) << " " << op.GetOperatorName();
         const auto args = Vyk_TextOperators::DescribeArguments(op);
         if (!args.empty()) {

@@ -335,16 +335,16 @@ private:
 
     // --- Operators ------------------------------------------------------
 
-    int OperatorKind(const Vyk_TextNodeDecl& decl) {
-        const int kind = Vyk_TextOperators::KindByName(decl.kind);
-        if (kind) return kind;
+    Vyk_HdlOperator::Kind OperatorKind(const Vyk_TextNodeDecl& decl) {
+        Vyk_HdlOperator::Kind kind;
+        if (Vyk_TextOperators::KindByName(decl.kind, kind)) return kind;
         std::string message = "unknown operator kind " + Quoted(decl.kind);
         const std::string suggestion = Vyk_TextOperators::SuggestKind(decl.kind);
         if (!suggestion.empty()) message += " (did you mean " + Quoted(suggestion) + "?)";
         Fail(decl.kindLoc, message);
     }
 
-    Vyk_TextOperatorArgs ReadArguments(int kind, const Vyk_TextNodeDecl& decl) {
+    Vyk_TextOperatorArgs ReadArguments(Vyk_HdlOperator::Kind kind, const Vyk_TextNodeDecl& decl) {
         const std::vector<std::string> names = Vyk_TextOperators::ArgumentNames(kind);
         std::map<std::string, const Vyk_TextArgument*> given;
         size_t position = 0;
@@ -463,7 +463,8 @@ private:
         return slots;
     }
 
-    std::vector<std::string> InputPorts(int kind, const Vyk_TextNodeDecl& decl, Vyk_TextOperatorArgs& args) {
+    std::vector<std::string> InputPorts(Vyk_HdlOperator::Kind kind, const Vyk_TextNodeDecl& decl,
+                                        Vyk_TextOperatorArgs& args) {
         int count = static_cast<int>(decl.inputs.size());
         bool named = false;
         for (const Vyk_TextConnection& conn : decl.inputs) named = named || !conn.port.empty();
@@ -478,8 +479,8 @@ private:
 
     // What an input port expects, for the width checks made before Create
     // (which only answers yes or no).
-    void CheckInputWidths(int kind, const Vyk_TextNodeDecl& decl, const std::vector<std::string>& ports,
-                          const std::vector<const Vyk_TextConnection*>& slots) {
+    void CheckInputWidths(Vyk_HdlOperator::Kind kind, const Vyk_TextNodeDecl& decl,
+                          const std::vector<std::string>& ports, const std::vector<const Vyk_TextConnection*>& slots) {
         long common = -1;
         std::string commonPort;
         for (size_t i = 0; i < slots.size(); ++i) {
@@ -504,7 +505,7 @@ private:
     }
 
     // Inputs that must all have one width.
-    static bool SharesWidth(int kind, const std::string& port) {
+    static bool SharesWidth(Vyk_HdlOperator::Kind kind, const std::string& port) {
         switch (kind) {
         case Vyk_HdlOperator::KIND_ANDN:
         case Vyk_HdlOperator::KIND_ORN:
@@ -516,7 +517,7 @@ private:
     }
 
     // An input that stands in as one bit when open, whatever the output.
-    static bool IsOpenControl(int kind, const std::string& port) {
+    static bool IsOpenControl(Vyk_HdlOperator::Kind kind, const std::string& port) {
         return Vyk_TextOperators::IsControlPort(kind, port) || port == "Reset" || port == "Set";
     }
 
@@ -528,7 +529,8 @@ private:
     }
 
     // The type of the stand-in signal an open input is created on.
-    static Vyk_HdlType OpenInputType(int kind, const std::string& port, const Vyk_HdlType& outputType) {
+    static Vyk_HdlType OpenInputType(Vyk_HdlOperator::Kind kind, const std::string& port,
+                                     const Vyk_HdlType& outputType) {
         if (IsOpenControl(kind, port) || outputType.IsNull()) return Vyk_HdlType::Bit();
         return outputType;
     }
@@ -536,7 +538,8 @@ private:
     // The type an open data input stands in with: the output's, else, for a
     // register or latch whose output is open too, that of a wide reset or
     // set (Create wants them one bit or as wide as the data).
-    Vyk_HdlType OpenDataType(int kind, const Vyk_HdlType& declared, const std::vector<std::string>& ports,
+    Vyk_HdlType OpenDataType(Vyk_HdlOperator::Kind kind, const Vyk_HdlType& declared,
+                             const std::vector<std::string>& ports,
                              const std::vector<const Vyk_TextConnection*>& slots) {
         if (!declared.IsNull()) return declared;
         if (kind != Vyk_HdlOperator::KIND_DFFRS && kind != Vyk_HdlOperator::KIND_LATCHRS) return declared;
@@ -554,7 +557,7 @@ private:
     // the line means the same once its output is written declared (an open
     // operand of a 2-bit difference is a 2-bit value either way). Null
     // without an open data input, or when the node cannot be made so.
-    Vyk_HdlType UndeclaredOutputType(int kind, const std::vector<std::string>& ports,
+    Vyk_HdlType UndeclaredOutputType(Vyk_HdlOperator::Kind kind, const std::vector<std::string>& ports,
                                      const std::vector<const Vyk_TextConnection*>& slots,
                                      const std::vector<Vyk_HdlType>& statedOpen, const Vyk_TextOperatorArgs& args,
                                      const Vyk_TextNodeDecl& decl) {
@@ -580,7 +583,7 @@ private:
     }
 
     void BuildOperator(const Vyk_TextNodeDecl& decl) {
-        const int kind = OperatorKind(decl);
+        const Vyk_HdlOperator::Kind kind = OperatorKind(decl);
         Vyk_TextOperatorArgs args = ReadArguments(kind, decl);
         const Vyk_TextConnection& outConn = decl.outputs.front();
         SignalEntry* target = outConn.open ? nullptr : FindSignal(outConn.signal);
@@ -638,7 +641,7 @@ private:
 
     // Kinds that take a result type get the declared output's type unless
     // the line gives one; a constant without either takes its text's width.
-    void ResolveResultType(int kind, const Vyk_TextNodeDecl& decl, const Vyk_HdlType& declared,
+    void ResolveResultType(Vyk_HdlOperator::Kind kind, const Vyk_TextNodeDecl& decl, const Vyk_HdlType& declared,
                            Vyk_TextOperatorArgs& args) {
         if (args.hasType && args.type.IsNull()) Fail(decl.loc, "argument 'type' cannot be none");
         if (!args.hasType && Vyk_TextOperators::TakesResultType(kind) && !declared.IsNull()) {
@@ -715,7 +718,8 @@ private:
         const auto it = m_definitions.find(decl.kind);
         if (it == m_definitions.end()) {
             std::string message = "unknown block " + Quoted(decl.kind);
-            if (Vyk_TextOperators::KindByName(decl.kind))
+            Vyk_HdlOperator::Kind kind;
+            if (Vyk_TextOperators::KindByName(decl.kind, kind))
                 message += " (" + decl.kind + " is an operator kind: write 'op', not 'inst')";
             Fail(decl.kindLoc, message);
         }

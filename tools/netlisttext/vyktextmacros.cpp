@@ -184,7 +184,8 @@ Vyk_MacroMuxTreeBus* ReadTreeNode(const Vyk_TextValue& item, const Vyk_MacroMux&
         Fail(item.loc, "a tree node is \"select:PORT\", \"leaf:PORT\", \"const:PORT\", \"other:PORT\" or \"none\"");
     const std::string port = item.text.substr(colon + 1);
     auto* node = new Vyk_MacroMuxTreeBus;
-    node->SetType(static_cast<int>(known - std::begin(kTreeTypes)));
+    // The names list the types in their order: the position found is the type.
+    node->SetType(static_cast<Vyk_MacroMuxTreeBus::Type>(known - std::begin(kTreeTypes)));
     if (!port.empty()) {
         Vyk_MacroPort* macroPort = mux.GetMacroPortByName(port);
         if (!macroPort) {

@@ -34,7 +34,7 @@ KindInfo MakeInfo(Shape shape, std::vector<std::string> ports, std::vector<std::
     return info;
 }
 
-KindInfo MakeInfoOf(int kind) {
+KindInfo MakeInfoOf(Op::Kind kind) {
     const std::vector<std::string> unary = {"in0"};
     const std::vector<std::string> binary = {"in0", "in1"};
     const std::vector<std::string> memoryArgs = {"type", "process", "group", "order", "flag0"};
@@ -86,14 +86,16 @@ KindInfo MakeInfoOf(int kind) {
 
 // Every operator line of a read or written netlist asks this, several times:
 // the table is built once, not a set of name lists per question.
-const KindInfo& InfoOf(int kind) {
+const KindInfo& InfoOf(Op::Kind kind) {
     static const std::vector<KindInfo> table = [] {
         std::vector<KindInfo> infos;
-        for (int k = 0; k <= Op::KIND_LAST; ++k) infos.push_back(MakeInfoOf(k));
+        for (int code = Op::KIND_FIRST; code <= Op::KIND_LAST; ++code)
+            infos.push_back(MakeInfoOf(static_cast<Op::Kind>(code)));
         return infos;
     }();
-    static const KindInfo unknown = MakeInfoOf(-1);
-    return kind >= 0 && kind <= Op::KIND_LAST ? table[static_cast<size_t>(kind)] : unknown;
+    static const KindInfo unknown = MakeInfo(FIXED, {}, {});
+    return kind >= Op::KIND_FIRST && kind <= Op::KIND_LAST ? table[static_cast<size_t>(kind - Op::KIND_FIRST)]
+                                                           : unknown;
 }
 
 size_t EditDistance(const std::string& a, const std::string& b) {
@@ -129,7 +131,7 @@ Vyk_HdlType EdgeType(const Vyk_Edge_Ptr& edge) {
     return info ? info->GetType() : Vyk_HdlType();
 }
 
-Vyk_Edge_Ptr CreateUnnamedKind(int kind, Vyk_HierBlock* block, const std::vector<Vyk_Edge_Ptr>& in,
+Vyk_Edge_Ptr CreateUnnamedKind(Op::Kind kind, Vyk_HierBlock* block, const std::vector<Vyk_Edge_Ptr>& in,
                                const Vyk_HdlType& type, const Vyk_SourceInfo::Pointer& src, bool flag) {
     switch (kind) {
     case Op::KIND_13: return Op::OperatorKind13::Create(block, in, type, src, flag);
@@ -140,7 +142,8 @@ Vyk_Edge_Ptr CreateUnnamedKind(int kind, Vyk_HierBlock* block, const std::vector
     }
 }
 
-Vyk_Edge_Ptr CreateShift(int kind, const std::vector<Vyk_Edge_Ptr>& in, const Vyk_SourceInfo::Pointer& src, bool flag) {
+Vyk_Edge_Ptr CreateShift(Op::Kind kind, const std::vector<Vyk_Edge_Ptr>& in, const Vyk_SourceInfo::Pointer& src,
+                         bool flag) {
     switch (kind) {
     case Op::KIND_SLL: return Op::Sll::Create(in[0], in[1], src, flag);
     case Op::KIND_SRL: return Op::Srl::Create(in[0], in[1], src, flag);
@@ -151,7 +154,7 @@ Vyk_Edge_Ptr CreateShift(int kind, const std::vector<Vyk_Edge_Ptr>& in, const Vy
     }
 }
 
-Vyk_Edge_Ptr CreateUnary(int kind, const Vyk_Edge_Ptr& x, const Vyk_TextOperatorArgs& a,
+Vyk_Edge_Ptr CreateUnary(Op::Kind kind, const Vyk_Edge_Ptr& x, const Vyk_TextOperatorArgs& a,
                          const Vyk_SourceInfo::Pointer& src) {
     switch (kind) {
     case Op::KIND_INDEX: return Op::Index::Create(x, a.index, src, a.flag0, a.flag1);
@@ -169,7 +172,7 @@ Vyk_Edge_Ptr CreateUnary(int kind, const Vyk_Edge_Ptr& x, const Vyk_TextOperator
     }
 }
 
-Vyk_Edge_Ptr CreateBinary(int kind, const std::vector<Vyk_Edge_Ptr>& in, const Vyk_TextOperatorArgs& a,
+Vyk_Edge_Ptr CreateBinary(Op::Kind kind, const std::vector<Vyk_Edge_Ptr>& in, const Vyk_TextOperatorArgs& a,
                           const Vyk_SourceInfo::Pointer& src) {
     switch (kind) {
     case Op::KIND_PLUS2:
@@ -192,7 +195,7 @@ Vyk_Edge_Ptr CreateBinary(int kind, const std::vector<Vyk_Edge_Ptr>& in, const V
     }
 }
 
-Vyk_Edge_Ptr CreateMemoryOrRegister(int kind, const std::vector<Vyk_Edge_Ptr>& in, const Vyk_Edge_Ptr& output,
+Vyk_Edge_Ptr CreateMemoryOrRegister(Op::Kind kind, const std::vector<Vyk_Edge_Ptr>& in, const Vyk_Edge_Ptr& output,
                                     const Vyk_TextOperatorArgs& a, const Vyk_SourceInfo::Pointer& src) {
     switch (kind) {
     case Op::KIND_TRI: return Op::Tri::Create(in[0], in[1], src, a.flag0);
@@ -208,7 +211,7 @@ Vyk_Edge_Ptr CreateMemoryOrRegister(int kind, const std::vector<Vyk_Edge_Ptr>& i
     }
 }
 
-Vyk_Edge_Ptr CreateVariadic(int kind, Vyk_HierBlock* block, const std::vector<Vyk_Edge_Ptr>& in,
+Vyk_Edge_Ptr CreateVariadic(Op::Kind kind, Vyk_HierBlock* block, const std::vector<Vyk_Edge_Ptr>& in,
                             const Vyk_TextOperatorArgs& a, const Vyk_SourceInfo::Pointer& src) {
     switch (kind) {
     case Op::KIND_ANDN: return Op::AndN::Create(in, src, a.flag0, a.flag1);
@@ -250,17 +253,20 @@ bool HasOpenOperand(const Op::Base& op) {
 
 }  // namespace
 
-int Vyk_TextOperators::KindByName(const std::string& name) {
-    for (int kind = Op::KIND_FIRST; kind <= Op::KIND_LAST; ++kind)
-        if (name == Op::GetKindName(kind)) return kind;
-    return 0;
+bool Vyk_TextOperators::KindByName(const std::string& name, Op::Kind& kind) {
+    for (int code = Op::KIND_FIRST; code <= Op::KIND_LAST; ++code) {
+        if (name != Op::GetKindName(static_cast<Op::Kind>(code))) continue;
+        kind = static_cast<Op::Kind>(code);
+        return true;
+    }
+    return false;
 }
 
 std::string Vyk_TextOperators::SuggestKind(const std::string& name) {
     std::string best;
     size_t bestDistance = 3;  // suggest only names at most two edits away
-    for (int kind = Op::KIND_FIRST; kind <= Op::KIND_LAST; ++kind) {
-        const std::string candidate = Op::GetKindName(kind);
+    for (int code = Op::KIND_FIRST; code <= Op::KIND_LAST; ++code) {
+        const std::string candidate = Op::GetKindName(static_cast<Op::Kind>(code));
         const size_t distance = EditDistance(name, candidate);
         if (distance < bestDistance) {
             bestDistance = distance;
@@ -270,20 +276,21 @@ std::string Vyk_TextOperators::SuggestKind(const std::string& name) {
     return best;
 }
 
-std::vector<std::string> Vyk_TextOperators::ArgumentNames(int kind) { return InfoOf(kind).args; }
+std::vector<std::string> Vyk_TextOperators::ArgumentNames(Op::Kind kind) { return InfoOf(kind).args; }
 
-bool Vyk_TextOperators::TakesResultType(int kind) { return InfoOf(kind).resultType; }
+bool Vyk_TextOperators::TakesResultType(Op::Kind kind) { return InfoOf(kind).resultType; }
 
-bool Vyk_TextOperators::HasVariableInputs(int kind) {
+bool Vyk_TextOperators::HasVariableInputs(Op::Kind kind) {
     const Shape shape = InfoOf(kind).shape;
     return shape == NARY || shape == MUX || shape == ENCODER;
 }
 
-bool Vyk_TextOperators::WritesPortNames(int kind) { return InfoOf(kind).namedPorts; }
+bool Vyk_TextOperators::WritesPortNames(Op::Kind kind) { return InfoOf(kind).namedPorts; }
 
-bool Vyk_TextOperators::OutputIsGiven(int kind) { return InfoOf(kind).outputGiven; }
+bool Vyk_TextOperators::OutputIsGiven(Op::Kind kind) { return InfoOf(kind).outputGiven; }
 
-std::vector<std::string> Vyk_TextOperators::InputPortNames(int kind, int nbInputs, int selectors, std::string* reason) {
+std::vector<std::string> Vyk_TextOperators::InputPortNames(Op::Kind kind, int nbInputs, int selectors,
+                                                           std::string* reason) {
     const KindInfo& info = InfoOf(kind);
     const std::string name = Op::GetKindName(kind);
     switch (info.shape) {
@@ -330,17 +337,17 @@ std::vector<std::string> Vyk_TextOperators::InputPortNames(int kind, int nbInput
     return {};
 }
 
-std::vector<std::string> Vyk_TextOperators::FixedInputPorts(int kind) {
+std::vector<std::string> Vyk_TextOperators::FixedInputPorts(Op::Kind kind) {
     const KindInfo& info = InfoOf(kind);
     return info.shape == FIXED ? info.ports : std::vector<std::string>();
 }
 
-bool Vyk_TextOperators::IsControlPort(int kind, const std::string& port) {
+bool Vyk_TextOperators::IsControlPort(Op::Kind kind, const std::string& port) {
     if (port.compare(0, 3, "sel") == 0) return kind == Op::KIND_MUXCOMPACT || kind == Op::KIND_ENCODER;
     return port == "control" || port == "Clock" || port == "Enable" || port == "enable" || port == "clock";
 }
 
-Vyk_Edge_Ptr Vyk_TextOperators::Create(int kind, Vyk_HierBlock* block, const std::vector<Vyk_Edge_Ptr>& in,
+Vyk_Edge_Ptr Vyk_TextOperators::Create(Op::Kind kind, Vyk_HierBlock* block, const std::vector<Vyk_Edge_Ptr>& in,
                                        const Vyk_Edge_Ptr& output, const Vyk_TextOperatorArgs& a,
                                        const Vyk_SourceInfo::Pointer& src) {
     const KindInfo& info = InfoOf(kind);
@@ -387,7 +394,7 @@ std::string Vyk_TextOperators::TypeText(const Vyk_HdlType& type) {
 
 std::vector<std::pair<std::string, std::string>> Vyk_TextOperators::DescribeArguments(const Op::Base& op) {
     std::vector<std::pair<std::string, std::string>> args;
-    const int kind = op.GetOperatorKind();
+    const Op::Kind kind = op.GetOperatorKind();
     const Vyk_Edge_Ptr output = op.GetOutput();
     const Vyk_HdlType outputType = EdgeType(output);
     const bool outputTyped = output && output->GetHdlInfo();

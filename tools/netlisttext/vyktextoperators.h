@@ -3,6 +3,7 @@
 
 #include "netlist/vykedge.h"
 #include "netlist/vykhdlconst.h"
+#include "netlist/vykhdloperator.h"
 #include "netlist/vykhdltype.h"
 #include "netlist/vyksourceinfo.h"
 
@@ -11,9 +12,6 @@
 #include <vector>
 
 class Vyk_HierBlock;
-namespace Vyk_HdlOperator {
-class Base;
-}
 
 // The arguments an operator line can carry, once checked. Which of them a
 // kind reads is the kind's business (see ArgumentNames).
@@ -36,42 +34,44 @@ struct Vyk_TextOperatorArgs {
 // and the one place that calls each kind's Create.
 class Vyk_TextOperators {
 public:
-    // The kind of a name ("Plus2", "OperatorKind13"...), or 0.
-    static int KindByName(const std::string& name);
+    // The kind of a name ("Plus2", "OperatorKind13"...); false when no kind
+    // has that name.
+    static bool KindByName(const std::string& name, Vyk_HdlOperator::Kind& kind);
     // The kind name closest to a misspelt one, or "" when none is close.
     static std::string SuggestKind(const std::string& name);
 
     // The argument names a kind accepts, in the order positional arguments
     // take them.
-    static std::vector<std::string> ArgumentNames(int kind);
+    static std::vector<std::string> ArgumentNames(Vyk_HdlOperator::Kind kind);
     // Whether a kind's Create takes a result type (given by 'type' or by the
     // declared output signal).
-    static bool TakesResultType(int kind);
+    static bool TakesResultType(Vyk_HdlOperator::Kind kind);
     // Whether the kind's number of inputs is free (n-input gates,
     // concatenations, multiplexers, encoders, the unnamed kinds).
-    static bool HasVariableInputs(int kind);
+    static bool HasVariableInputs(Vyk_HdlOperator::Kind kind);
     // The input port names a kind's Create makes, in port order, for a line
     // with that many inputs (MuxCompact: selectors of them are selectors).
     // Empty with a reason when the count does not suit the kind.
-    static std::vector<std::string> InputPortNames(int kind, int nbInputs, int selectors, std::string* reason);
+    static std::vector<std::string> InputPortNames(Vyk_HdlOperator::Kind kind, int nbInputs, int selectors,
+                                                   std::string* reason);
     // The input ports of a kind with a fixed set of them (empty otherwise).
-    static std::vector<std::string> FixedInputPorts(int kind);
+    static std::vector<std::string> FixedInputPorts(Vyk_HdlOperator::Kind kind);
     // Whether an input port carries one control bit (selectors, clocks,
     // enables, the tristate control).
-    static bool IsControlPort(int kind, const std::string& port);
+    static bool IsControlPort(Vyk_HdlOperator::Kind kind, const std::string& port);
     // Whether the writer names the ports of a kind's connections (kinds with
     // ports of distinct roles) rather than listing them by position.
-    static bool WritesPortNames(int kind);
+    static bool WritesPortNames(Vyk_HdlOperator::Kind kind);
     // Whether the output is an existing signal handed to Create (memory
     // writes).
-    static bool OutputIsGiven(int kind);
+    static bool OutputIsGiven(Vyk_HdlOperator::Kind kind);
 
     // Calls the kind's Create. inputs are in port order (one signal per
     // input port; memory writes take the memory signal in output). Answers
     // the output signal, or a null handle when Create refused.
-    static Vyk_Edge_Ptr Create(int kind, Vyk_HierBlock* block, const std::vector<Vyk_Edge_Ptr>& inputs,
-                               const Vyk_Edge_Ptr& output, const Vyk_TextOperatorArgs& args,
-                               const Vyk_SourceInfo::Pointer& src);
+    static Vyk_Edge_Ptr Create(Vyk_HdlOperator::Kind kind, Vyk_HierBlock* block,
+                               const std::vector<Vyk_Edge_Ptr>& inputs, const Vyk_Edge_Ptr& output,
+                               const Vyk_TextOperatorArgs& args, const Vyk_SourceInfo::Pointer& src);
 
     // The arguments of an existing operator as name and value text, in the
     // order ArgumentNames gives, leaving out those that the text would give

@@ -38,6 +38,13 @@ int IntArg(const Values& values, const std::string& name, int low, int high, int
     return static_cast<int>(value->integer);
 }
 
+// A RAM type code as the text gives it: none (0), block (1), distributed
+// (2); any other number is refused.
+Vyk_MacroRam::RamType RamTypeArg(const Values& values, const std::string& name) {
+    return static_cast<Vyk_MacroRam::RamType>(IntArg(values, name, Vyk_MacroRam::RAM_TYPE_NONE,
+                                                     Vyk_MacroRam::RAM_TYPE_DISTRIBUTED, Vyk_MacroRam::RAM_TYPE_NONE));
+}
+
 std::string TextArg(const Values& values, const std::string& name) {
     const Vyk_TextValue* value = Find(values, name);
     if (!value) return "";
@@ -200,7 +207,7 @@ Vyk_MacroBas* Vyk_TextRam::Build(const Values& values, const Vyk_TextLocation& l
         Fail(Find(values, "init")->loc, "a RAM holds at most " + std::to_string(kMaxInitWords) + " initial words");
     for (const Vyk_TextValue* word : words) init.push_back(word->text);
     std::unique_ptr<Vyk_MacroRam> ram(
-        new Vyk_MacroRam(IntArg(values, "type", 0, 2, 0), IntArg(values, "style", 0, 2, 0), init, macroBlock, nullptr));
+        new Vyk_MacroRam(RamTypeArg(values, "type"), RamTypeArg(values, "style"), init, macroBlock, nullptr));
     ram->SetMemoryName(TextArg(values, "memory"));
     ram->SetLoc(TextArg(values, "loc"));
     ram->SetRloc(TextArg(values, "rloc"));
@@ -219,8 +226,10 @@ bool Vyk_TextRam::Describe(const Vyk_MacroBas& macro, std::vector<std::pair<std:
     const auto* ram = dynamic_cast<const Vyk_MacroRam*>(&macro);
     if (!ram) return false;
     out.clear();
-    if (ram->GetRequestedType()) out.emplace_back("type", std::to_string(ram->GetRequestedType()));
-    if (ram->GetStyleType()) out.emplace_back("style", std::to_string(ram->GetStyleType()));
+    if (ram->GetRequestedType() != Vyk_MacroRam::RAM_TYPE_NONE)
+        out.emplace_back("type", std::to_string(static_cast<int>(ram->GetRequestedType())));
+    if (ram->GetStyleType() != Vyk_MacroRam::RAM_TYPE_NONE)
+        out.emplace_back("style", std::to_string(static_cast<int>(ram->GetStyleType())));
     if (!ram->GetInitWords().empty()) out.emplace_back("init", QuotedList(ram->GetInitWords()));
     if (!ram->GetMemoryName().empty()) out.emplace_back("memory", Vyk_TextLexer::Quote(ram->GetMemoryName()));
     if (!ram->GetLoc().empty()) out.emplace_back("loc", Vyk_TextLexer::Quote(ram->GetLoc()));

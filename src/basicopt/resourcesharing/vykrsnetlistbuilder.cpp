@@ -13,7 +13,7 @@
 
 namespace {
 
-Vyk_MacroMuxTreeBus* TreeNode(int type, Vyk_MacroPort* id) {
+Vyk_MacroMuxTreeBus* TreeNode(Vyk_MacroMuxTreeBus::Type type, Vyk_MacroPort* id) {
     auto* node = new Vyk_MacroMuxTreeBus;
     node->SetType(type);
     node->SetId(id);

@@ -18,6 +18,7 @@
 #include <boost/bind/bind.hpp>
 
 #include <algorithm>
+#include <cassert>
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
@@ -291,6 +292,8 @@ void Vyk_XorCollapseVisitor::Rebuild(Vyk_Rewrite& rewrite) {
             rewrite.AssociateEdge(result.output->object, wide);
             if (inputs.size() >= 2) m_xorMemo.emplace(key, wide);
         } else if (created) {
+            // A gate made here drives its new output alone.
+            assert(wide->GetNbSrcPorts() == 1);
             Vyk_Port* newPort = wide->GetSrcPort(0);
             for (Vyk_Port* oldPort : std::vector<Vyk_Port*>(root->GetSrcPorts())) root->DisconnectFromPort(oldPort);
             wide->DisconnectFromPort(newPort);

@@ -10,6 +10,7 @@
 #ifndef VYK_MEMORY_RAM_VYKRAMUTIL_H
 #define VYK_MEMORY_RAM_VYKRAMUTIL_H
 
+#include "macro/vykmacroram.h"
 #include "memory/ram/vykramutil_ramport.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykmemoryfullrange.h"
@@ -27,7 +28,6 @@ class MuxCompact;
 }  // namespace Vyk_HdlOperator
 class Vyk_HierBlock;
 class Vyk_Inst;
-class Vyk_MacroRam;
 class Vyk_Macroff;
 class Vyk_Node;
 class Vyk_Port;
@@ -111,7 +111,7 @@ public:
     // rom_style unless it is "auto" while a non-automatic ram_style is set.
     Vyk_Property* GetStyleProperty(const Vyk_Edge* edge) const;
     // 1 for a block RAM, 2 for anything else.
-    static int GetRamTypeCode(const Vyk_Edge* edge);
+    static Vyk_MacroRam::RamType GetRamTypeCode(const Vyk_Edge* edge);
     void ApplyStyleProperty(Vyk_Node* node, const Vyk_PropertyDecl& style) const;
     void ApplyRamStyle(Vyk_Node* node, const Vyk_Property* style) const;
     // Register mode: whether the memory is better built as flip-flops.

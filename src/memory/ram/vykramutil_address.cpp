@@ -20,6 +20,7 @@
 #include "util/vykutil.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace {
 
@@ -439,7 +440,11 @@ bool Vyk_RAMUtil::ConvertVariableLaneRead(Vyk_RamPort& port, int laneBits, int& 
     if (!chosen) {
         // The word read must not stay on the memory as a port of its own;
         // the cleaning pass takes what is left.
-        if (word) word->GetSrcPort(0)->GetNode()->DisconnectNodeWithoutDelete();
+        if (word) {
+            // The read made above drives the word alone.
+            assert(word->GetNbSrcPorts() == 1);
+            word->GetSrcPort(0)->GetNode()->DisconnectNodeWithoutDelete();
+        }
         return false;
     }
     BecomeWordRead(port, oldRead, word, wordAddress, chosen);

@@ -56,8 +56,9 @@ Vyk_Property* Vyk_RAMUtil::GetStyleProperty(const Vyk_Edge* edge) const {
     return ram;
 }
 
-int Vyk_RAMUtil::GetRamTypeCode(const Vyk_Edge* edge) {
-    return StrEqualNoCase(TextOf(edge, Vyk_Prop::RAM_STYLE), "block") ? 1 : 2;
+Vyk_MacroRam::RamType Vyk_RAMUtil::GetRamTypeCode(const Vyk_Edge* edge) {
+    return StrEqualNoCase(TextOf(edge, Vyk_Prop::RAM_STYLE), "block") ? Vyk_MacroRam::RAM_TYPE_BLOCK
+                                                                      : Vyk_MacroRam::RAM_TYPE_DISTRIBUTED;
 }
 
 void Vyk_RAMUtil::ApplyStyleProperty(Vyk_Node* node, const Vyk_PropertyDecl& style) const {

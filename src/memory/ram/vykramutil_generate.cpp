@@ -34,7 +34,7 @@ Port::Message GenerateMessage(int line) { return Port::Message("Vyk", kSource, l
 
 bool HasFlag(const Vyk_Edge* memory, const Vyk_PropertyDecl& declared) { return declared.In(memory) != nullptr; }
 
-bool IsOperator(const Vyk_Node* node, int kind) {
+bool IsOperator(const Vyk_Node* node, Op::Kind kind) {
     return node && node->GetNodeType() == Vyk_Node::TYPE_HDLOPERATOR &&
            static_cast<const Op::Base*>(node)->GetOperatorKind() == kind;
 }

@@ -122,8 +122,10 @@ void Vyk_RAMUtil::IssueMessage(int id, std::string text1, std::string text2) {
 void Vyk_RAMUtil::PrintRamTable(Vyk_Inst* ramInstance, Vyk_MacroRam* ram) const {
     if (!ramInstance || !ram) return;
     TableMessage(__LINE__).StatusText(kSeparator);
-    const int type = ram->GetType();
-    const char* typeName = type == 1 ? "Block" : (type == 2 ? "Distributed" : "");
+    const Vyk_MacroRam::RamType type = ram->GetType();
+    const char* typeName = type == Vyk_MacroRam::RAM_TYPE_BLOCK         ? "Block"
+                           : type == Vyk_MacroRam::RAM_TYPE_DISTRIBUTED ? "Distributed"
+                                                                        : "";
     TableMessage(__LINE__).Status("    | %-18s | %-35s | %-8s |\n", "ram_type ", typeName, "");
     for (int i = 0; i < ram->GetNbPorts(); ++i) PrintRamTablePort(ramInstance, ram, i);
     TableMessage(__LINE__).StatusText(kSeparator);

@@ -143,7 +143,8 @@ bool Vyk_RAMUtil::GenerateMacroRam(Vyk_Node* node) {
     if (m_debugLevel >= 1) PairingMessage(__LINE__).Status("    Generating macro RAM ....\n");
     Vyk_Graph* graph = m_block->GetGraph();
     Vyk_Macro* definition = graph->CreateBlockMacro(Vyk_MacroRam::GetNewName());
-    Vyk_MacroRam* macro = new Vyk_MacroRam(2, GetRamTypeCode(m_memoryEdge), m_initWords, definition, m_memoryEdge);
+    Vyk_MacroRam* macro = new Vyk_MacroRam(Vyk_MacroRam::RAM_TYPE_DISTRIBUTED, GetRamTypeCode(m_memoryEdge),
+                                           m_initWords, definition, m_memoryEdge);
     Vyk_MacroBridge::SetExpansion(definition, macro);
     int status = 1;
     PortPairList pairs;

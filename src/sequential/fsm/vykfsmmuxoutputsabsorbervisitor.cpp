@@ -18,6 +18,7 @@
 #include "util/vykparams.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -214,6 +215,8 @@ void Vyk_FsmMuxOutputsAbsorberVisitor::AbsorbMux(Vyk_FsmMuxAbsorbContext& contex
 void Vyk_FsmMuxOutputsAbsorberVisitor::DropSignals(Vyk_FsmMuxAbsorbContext& context) {
     for (Vyk_Edge* signal : context.droppedSignals) {
         if (signal->GetNbSrcPorts() == 0) continue;
+        // Collected through SoleSource: the one driver goes, none is left.
+        assert(signal->GetNbSrcPorts() == 1);
         Vyk_Port* source = signal->GetSrcPort(0);
         signal->DisconnectFromPort(source);
         if (source->GetNode() == context.fsmInstance && !source->GetEdge()) RemoveOutputPort(context, source);

@@ -205,7 +205,8 @@ bool Vyk_FsmPatternExpander::Refuse(Vyk_Macro* macroBlock) {
     Vyk_Node* node = m_candidate.stateRegister;
     node->GetBlock()->GetGraph()->RemoveMacro(macroBlock);
     if (Vyk_PropertyHelper::IsPropTrueOrBool(kReportedProperty.In(node))) return false;
-    auto* advice = new Vyk_FsmRejectPrintObj(2, node->GetBlock()->GetName(), node->GetName());
+    auto* advice =
+        new Vyk_FsmRejectPrintObj(Vyk_MacroPrintObj::TYPE_ADVICE, node->GetBlock()->GetName(), node->GetName());
     if (Vyk_MacroPrint* collector = Vyk_MacroPrint::GetInstance()) {
         collector->Add(advice);
     } else {

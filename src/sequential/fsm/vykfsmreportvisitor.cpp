@@ -26,7 +26,7 @@ Vyk_Visitor::Status Vyk_FsmReportVisitor::VisitRTLInst(Vyk_Inst* inst) {
     // The design's state signal where the machine knows it; the instance
     // (named like the register it replaced) otherwise.
     const std::string signal = fsm->GetStateSignalName().empty() ? inst->GetName() : fsm->GetStateSignalName();
-    auto* report = new Vyk_FsmPrintObj(0, block, signal, fsm, clock, reset, enable);
+    auto* report = new Vyk_FsmPrintObj(Vyk_MacroPrintObj::TYPE_INFERENCE, block, signal, fsm, clock, reset, enable);
     if (Vyk_MacroPrint* collector = Vyk_MacroPrint::GetInstance()) {
         collector->Add(report);
     } else {

@@ -104,7 +104,7 @@ Vyk_Visitor::Status Vyk_RTLVisitor::VisitNode(Vyk_Node* node) {
 }
 
 Vyk_Visitor::Status Vyk_RTLVisitor::VisitHdlOperator(Vyk_HdlOperator::Base* op) {
-    const int kind = op->GetOperatorKind();
+    const Op::Kind kind = op->GetOperatorKind();
     if (kind < Op::KIND_FIRST || kind > Op::KIND_LAST) return FAILURE;
     return kDispatch[kind](this, op);
 }

@@ -105,11 +105,14 @@ void Vyk_MacroInstanceGen::DetachNode(Vyk_Node* node) {
 }
 
 bool Vyk_MacroInstanceGen::ConnectInPort(const std::string& port, const Vyk_Edge_Ptr& signal) {
+    // As ConnectIn: the description sized the pin for this signal.
+    assert(!m_inst || !signal || PinTakes(m_inst, port, Vyk_Port::DIR_IN, signal));
     Vyk_Port* target = m_inst ? m_inst->GetInPortByName(port) : nullptr;
     return target && signal && signal->ConnectToPort(target);
 }
 
 bool Vyk_MacroInstanceGen::ConnectOutPort(const std::string& port, const Vyk_Edge_Ptr& signal) {
+    assert(!m_inst || !signal || PinTakes(m_inst, port, Vyk_Port::DIR_OUT, signal));
     Vyk_Port* target = m_inst ? m_inst->GetOutPortByName(port) : nullptr;
     return target && signal && signal->ConnectToPort(target);
 }
@@ -203,5 +206,6 @@ void Vyk_MacroInstanceGen::CopyHdlInfoToPort(Vyk_Port* port, const Vyk_Edge* sig
 
 void Vyk_MacroInstanceGen::ReportRegister(const Vyk_Edge_Ptr& output, int width) const {
     if (!output) return;
-    Report(std::make_unique<Vyk_FFPrintObj>(0, GetBlockName(), output->GetName(), width));
+    Report(
+        std::make_unique<Vyk_FFPrintObj>(Vyk_MacroPrintObj::TYPE_INFERENCE, GetBlockName(), output->GetName(), width));
 }

@@ -213,7 +213,7 @@ AbcI::Node Rtl2Abc::ConvertAggregate(const BitRef& bit, int depth) {
 
 AbcI::Node Rtl2Abc::ConvertGate(const BitRef& bit, int depth) {
     auto* op = DriverOf(bit.signal);
-    const int kind = op->GetOperatorKind();
+    const Vyk_HdlOperator::Kind kind = op->GetOperatorKind();
     AbcI::Node acc = AbcI::kNone;
     for (int i = 0; i < op->GetNbInputPorts(); ++i) {
         Vyk_Edge_Ptr input = op->GetInputEdge(i);

@@ -165,7 +165,8 @@ TEST_F(MacroBridgeTest, CopiesDescribeTheSamePortsOnTheirOwnBlock) {
          CopyOf<Vyk_MacroBusTri>()},
         {"RAM",
          [](Vyk_Macro* m) {
-             auto* ram = new Vyk_MacroRam(2, 1, {"01", "10"}, m, nullptr);
+             auto* ram = new Vyk_MacroRam(Vyk_MacroRam::RAM_TYPE_DISTRIBUTED, Vyk_MacroRam::RAM_TYPE_BLOCK,
+                                          {"01", "10"}, m, nullptr);
              ram->AddPort(true, true, 1, 2, 2, 1, kHigh, kHigh, {kHigh, kNone, kNone, kNone}, kNone, kNone, 0, "", "",
                           0, "", "");
              ram->AddPort(false, true, 1, 4, 1, 2, kNone, kNone, {kNone, kNone, kNone, kNone}, kNone, kNone, 0, "", "",

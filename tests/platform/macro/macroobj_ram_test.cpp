@@ -25,7 +25,7 @@ class MacroRamTest : public ::testing::Test {
 protected:
     MacroRamTest() : top(graph.CreateBlockTop("top")) {}
 
-    Vyk_MacroRam* NewRam(int styleType, const std::vector<std::string>& init = {}) {
+    Vyk_MacroRam* NewRam(Vyk_MacroRam::RamType styleType, const std::vector<std::string>& init = {}) {
         Vyk_Macro* block = graph.CreateBlockMacro(Vyk_MacroRam::GetNewName());
         auto* ram = new Vyk_MacroRam(Vyk_MacroRam::RAM_TYPE_DISTRIBUTED, styleType, init, block, nullptr);
         Vyk_MacroBridge::SetExpansion(block, ram);
@@ -72,7 +72,7 @@ TEST_F(MacroRamTest, TheTypeIsTheUsersStyleWhenOneWasGiven) {
 }
 
 TEST_F(MacroRamTest, NoMoreThanFourPorts) {
-    Vyk_MacroRam* ram = NewRam(0);
+    Vyk_MacroRam* ram = NewRam(Vyk_MacroRam::RAM_TYPE_NONE);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(i, ram->AddPort(false, true, 1, 4, 2, 2, kNone, kNone, kNoWe, kNone, kNone, 0, "", "", 0, "", ""));
     EXPECT_EQ(-1, ram->AddPort(false, true, 1, 4, 2, 2, kNone, kNone, kNoWe, kNone, kNone, 0, "", "", 0, "", ""));
@@ -80,7 +80,7 @@ TEST_F(MacroRamTest, NoMoreThanFourPorts) {
 }
 
 TEST_F(MacroRamTest, OpenControlPinsBecomeAbsent) {
-    Vyk_MacroRam* ram = NewRam(0);
+    Vyk_MacroRam* ram = NewRam(Vyk_MacroRam::RAM_TYPE_NONE);
     AddTwoPorts(*ram);
     ram->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
     Vyk_Inst* inst = top->CreateBlockInst("Mram_m", ram->GetMacroBlock());
@@ -109,7 +109,7 @@ TEST_F(MacroRamTest, DescriptionsNameTheShapeAndTheKind) {
         {3, false, false, "16x8-bit 3-port RAM"},
     };
     for (const Case& c : cases) {
-        Vyk_MacroRam* ram = NewRam(0);
+        Vyk_MacroRam* ram = NewRam(Vyk_MacroRam::RAM_TYPE_NONE);
         ram->AddPort(true, true, 1, 16, 8, 4, kHigh, kNone, kWeHigh, kNone, kNone, 0, "", "", 0, "", "");
         for (int i = 1; i < c.ports; ++i)
             ram->AddPort(c.secondWrites, true, 1, 16, 8, 4, kHigh, kNone, c.secondWrites ? kWeHigh : kNoWe, kNone,

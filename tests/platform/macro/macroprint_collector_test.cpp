@@ -25,7 +25,7 @@ namespace {
 // A print object that reports what happens to it.
 class ProbeObj : public Vyk_MacroPrintObj {
 public:
-    ProbeObj(const std::string& text, std::vector<std::string>* log, int type = TYPE_INFERENCE)
+    ProbeObj(const std::string& text, std::vector<std::string>* log, TYPE type = TYPE_INFERENCE)
         : Vyk_MacroPrintObj(type, "blk", true), m_text(text), m_log(log) {}
     ~ProbeObj() override { m_log->push_back("~" + m_text); }
     void Print() override {
@@ -149,7 +149,7 @@ TEST(KeyedPrinterAdaptor, PrintsTheBlocksTextsOnceInTheCollectorsOrder) {
     {
         Vyk_MacroPrint collector(nullptr, 0);
         collector.Add(new ProbeObj("before", &log));
-        collector.Add(new Vyk::AdaptorMacroPrintObj(0, "top", printer));
+        collector.Add(new Vyk::AdaptorMacroPrintObj(Vyk_MacroPrintObj::TYPE_INFERENCE, "top", printer));
         collector.Add(new ProbeObj("after", &log));
         EXPECT_EQ(2, printer.use_count());
         collector.Print();
@@ -161,7 +161,8 @@ TEST(KeyedPrinterAdaptor, PrintsTheBlocksTextsOnceInTheCollectorsOrder) {
 
     // Without a printer the adaptor prints nothing.
     sink.Clear();
-    Vyk::AdaptorMacroPrintObj empty(0, "top", boost::shared_ptr<Vyk::Utility::KeyedPrinter>());
+    Vyk::AdaptorMacroPrintObj empty(Vyk_MacroPrintObj::TYPE_INFERENCE, "top",
+                                    boost::shared_ptr<Vyk::Utility::KeyedPrinter>());
     empty.Print();
     EXPECT_TRUE(sink.records().empty());
 }

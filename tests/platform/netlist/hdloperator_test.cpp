@@ -17,14 +17,14 @@ std::vector<std::string> PortNames(const Vyk_Node* node) {
 }
 
 TEST(HdlOperatorKinds, NamesFollowTheKindNumbers) {
-    EXPECT_STREQ("Const", GetKindName(1));
-    EXPECT_STREQ("Not", GetKindName(12));
-    EXPECT_STREQ("OperatorKind13", GetKindName(13));
-    EXPECT_STREQ("Equal", GetKindName(23));
-    EXPECT_STREQ("MuxCompact", GetKindName(31));
-    EXPECT_STREQ("Latchrs", GetKindName(40));
-    EXPECT_STREQ("", GetKindName(0));
-    EXPECT_STREQ("", GetKindName(41));
+    EXPECT_STREQ("Const", GetKindName(static_cast<Kind>(1)));
+    EXPECT_STREQ("Not", GetKindName(static_cast<Kind>(12)));
+    EXPECT_STREQ("OperatorKind13", GetKindName(static_cast<Kind>(13)));
+    EXPECT_STREQ("Equal", GetKindName(static_cast<Kind>(23)));
+    EXPECT_STREQ("MuxCompact", GetKindName(static_cast<Kind>(31)));
+    EXPECT_STREQ("Latchrs", GetKindName(static_cast<Kind>(40)));
+    EXPECT_STREQ("", GetKindName(static_cast<Kind>(0)));
+    EXPECT_STREQ("", GetKindName(static_cast<Kind>(41)));
 }
 
 TEST_F(HdlOperatorTest, CreateBuildsANamedNodeWithTypedPortsAndAFreshOutput) {

@@ -37,7 +37,7 @@ std::string Report(const Vyk_FsmReportData& data, const char* clock, const char*
                    const std::string& prefix = "") {
     Port::CapturingSink sink;
     Port::ScopedMsgSink scope(sink);
-    Vyk_FsmPrintObj obj(0, "blk", "state_reg", nullptr, clock, reset, enable);
+    Vyk_FsmPrintObj obj(Vyk_MacroPrintObj::TYPE_INFERENCE, "blk", "state_reg", nullptr, clock, reset, enable);
     obj.SetPrefix(prefix);
     obj.Print(data);
     for (const Port::MsgRecord& r : sink.records()) EXPECT_EQ(Port::MsgLevel::Status, r.level) << r.text;
@@ -171,7 +171,7 @@ TEST(FsmPrintObjTest, PrintReadsTheMacro) {
     Vyk_MacroFsm fsm("FSM_3", nullptr);
     Port::CapturingSink sink;
     Port::ScopedMsgSink scope(sink);
-    Vyk_FsmPrintObj obj(0, "blk", "s", &fsm, "", "", "");
+    Vyk_FsmPrintObj obj(Vyk_MacroPrintObj::TYPE_INFERENCE, "blk", "s", &fsm, "", "", "");
     EXPECT_FALSE(obj.GetFlag());
     obj.Print();
     EXPECT_EQ(0u, sink.Text().find("Found finite state machine <FSM_3> for signal <s>.\n"));
@@ -181,7 +181,7 @@ TEST(FsmPrintObjTest, PrintReadsTheMacro) {
 // block's messages are printed.
 TEST(FsmPrintObjTest, TheMacroIsReadWhenTheReportIsMade) {
     auto fsm = std::make_unique<Vyk_MacroFsm>("FSM_4", nullptr);
-    Vyk_FsmPrintObj obj(0, "blk", "s", fsm.get(), "", "", "");
+    Vyk_FsmPrintObj obj(Vyk_MacroPrintObj::TYPE_INFERENCE, "blk", "s", fsm.get(), "", "", "");
     fsm.reset();
     Port::CapturingSink sink;
     Port::ScopedMsgSink scope(sink);
@@ -203,16 +203,16 @@ TEST(FsmPrintObjTest, DumpsAreNumberedAcrossBlocks) {
     Port::ScopedMsgSink scope(sink);
     {
         ScopedDebugSwitch off("dot_fsm", 2);
-        Vyk_FsmPrintObj(0, "a", "s", nullptr, "", "", "").Print(ThreeStateMachine());
+        Vyk_FsmPrintObj(Vyk_MacroPrintObj::TYPE_INFERENCE, "a", "s", nullptr, "", "", "").Print(ThreeStateMachine());
         EXPECT_EQ(-1, FindDumpNumber(dir));
     }
     ScopedDebugSwitch on("dot_fsm", 1);
-    Vyk_FsmPrintObj(0, "a", "s", nullptr, "", "", "").Print(ThreeStateMachine());
+    Vyk_FsmPrintObj(Vyk_MacroPrintObj::TYPE_INFERENCE, "a", "s", nullptr, "", "", "").Print(ThreeStateMachine());
     const int first = FindDumpNumber(dir);
     ASSERT_GE(first, 0);
     // A second block's report goes on numbering.
-    Vyk_FsmPrintObj(0, "a", "s", nullptr, "", "", "").Print(ThreeStateMachine());
-    Vyk_FsmPrintObj(0, "b", "s", nullptr, "", "", "").Print(ThreeStateMachine());
+    Vyk_FsmPrintObj(Vyk_MacroPrintObj::TYPE_INFERENCE, "a", "s", nullptr, "", "", "").Print(ThreeStateMachine());
+    Vyk_FsmPrintObj(Vyk_MacroPrintObj::TYPE_INFERENCE, "b", "s", nullptr, "", "", "").Print(ThreeStateMachine());
     EXPECT_TRUE(dir.Has("fsm_" + std::to_string(first + 1) + ".dot"));
     EXPECT_TRUE(dir.Has("fsm_" + std::to_string(first + 2) + ".dot"));
     EXPECT_FALSE(dir.Has("fsm_" + std::to_string(first + 3) + ".dot"));
@@ -255,7 +255,7 @@ std::unique_ptr<Vyk_MacroFsm> HandshakeMachine() {
 
 TEST(FsmPrintObjTest, AReportReadFromAMachine) {
     std::unique_ptr<Vyk_MacroFsm> fsm = HandshakeMachine();
-    Vyk_FsmPrintObj obj(0, "blk", "state", fsm.get(), "clk", "rst", "en");
+    Vyk_FsmPrintObj obj(Vyk_MacroPrintObj::TYPE_INFERENCE, "blk", "state", fsm.get(), "clk", "rst", "en");
     fsm.reset();
     Port::CapturingSink sink;
     Port::ScopedMsgSink scope(sink);
@@ -289,7 +289,7 @@ TEST(FsmPrintObjTest, TheDumpOfAMachineShowsItsTransitions) {
     Port::ScopedMsgSink scope(sink);
     ScopedDebugSwitch on("dot_fsm", 1);
     std::unique_ptr<Vyk_MacroFsm> fsm = HandshakeMachine();
-    Vyk_FsmPrintObj(0, "blk", "state", fsm.get(), "", "", "").Print();
+    Vyk_FsmPrintObj(Vyk_MacroPrintObj::TYPE_INFERENCE, "blk", "state", fsm.get(), "", "", "").Print();
     const int n = FindDumpNumber(dir);
     ASSERT_GE(n, 0);
     const std::string dump = dir.Read("fsm_" + std::to_string(n) + ".dot");

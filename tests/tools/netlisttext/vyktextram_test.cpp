@@ -127,4 +127,15 @@ TEST(TextRam, BadPortsAreRefusedWithTheirLine) {
     }
 }
 
+// The type codes are read into the RAM's own type: a number that names no
+// type stops at the reader.
+TEST(TextRam, TypeCodesOutsideTheKnownTypesAreRefused) {
+    for (const char* argument : {"type=3", "style=7"}) {
+        const std::string text = std::string("macro M\n  description Vyk_MacroRam(") + argument + ")\nend\n";
+        Vyk_NetlistTextError error;
+        EXPECT_FALSE(Read(text, &error)) << text;
+        EXPECT_NE(error.ToString().find("is out of range (0..2)"), std::string::npos) << error.ToString();
+    }
+}
+
 }  // namespace

@@ -79,12 +79,12 @@ TEST(RamChoice, StylePropertyPrefersRomStyleUnlessAutomatic) {
 TEST(RamChoice, RamStyleAndTypeCode) {
     RamTestMemory m(kRam16x8);
     EXPECT_EQ("auto", m.util.GetRamStyle());
-    EXPECT_EQ(2, Vyk_RAMUtil::GetRamTypeCode(m.memory));
+    EXPECT_EQ(Vyk_MacroRam::RAM_TYPE_DISTRIBUTED, Vyk_RAMUtil::GetRamTypeCode(m.memory));
     m.memory->AddPropertyString("ram_style", "BLOCK");
     EXPECT_EQ("BLOCK", m.util.GetRamStyle());
-    EXPECT_EQ(1, Vyk_RAMUtil::GetRamTypeCode(m.memory));
+    EXPECT_EQ(Vyk_MacroRam::RAM_TYPE_BLOCK, Vyk_RAMUtil::GetRamTypeCode(m.memory));
     m.memory->AddPropertyString("ram_style", "pipe_block");
-    EXPECT_EQ(2, Vyk_RAMUtil::GetRamTypeCode(m.memory));
+    EXPECT_EQ(Vyk_MacroRam::RAM_TYPE_DISTRIBUTED, Vyk_RAMUtil::GetRamTypeCode(m.memory));
 }
 
 TEST(RamChoice, ApplyRamStyleOnTheInstance) {

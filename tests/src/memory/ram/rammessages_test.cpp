@@ -136,7 +136,8 @@ TEST(RamMessages, UnknownIdsAreIgnored) {
 struct TwoPortRam {
     explicit TwoPortRam(RamTestMemory& m) {
         Vyk_Macro* definition = m.graph->CreateBlockMacro(Vyk_MacroRam::GetNewName());
-        ram = new Vyk_MacroRam(2, 2, {}, definition, m.memory);
+        ram = new Vyk_MacroRam(Vyk_MacroRam::RAM_TYPE_DISTRIBUTED, Vyk_MacroRam::RAM_TYPE_DISTRIBUTED, {}, definition,
+                               m.memory);
         Vyk_MacroBridge::SetExpansion(definition, ram);
         ram->AddPort(true, true, 1, 16, 8, 4, kHigh, kLow, {kHigh, kNone, kNone, kNone}, kNone, kNone, 0, "", "", 0, "",
                      "");

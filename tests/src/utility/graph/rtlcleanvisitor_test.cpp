@@ -496,7 +496,7 @@ class ThrowingOperator : public Op::Base {
 public:
     enum What { NOTHING, RUNTIME_ERROR, BAD_ALLOC, SESSION_END, NOT_STD };
     explicit ThrowingOperator(What what) : Op::Base("thrower"), m_what(what) {}
-    int GetOperatorKind() const override { return Op::KIND_NOT; }
+    Op::Kind GetOperatorKind() const override { return Op::KIND_NOT; }
     bool Reduce(Vyk_Edge_Ptr&, Op::OpSet&, bool, int, const Vyk_HdlType&) override {
         ++reduceCalls;
         switch (m_what) {

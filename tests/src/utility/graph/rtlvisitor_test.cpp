@@ -83,11 +83,11 @@ class PlainVisitor : public Vyk_RTLVisitor {};
 // An operator whose kind number is none of the forty.
 class StrayKindOperator : public Op::Base {
 public:
-    StrayKindOperator(const std::string& name, int kind) : Op::Base(name), m_kind(kind) {}
-    int GetOperatorKind() const override { return m_kind; }
+    StrayKindOperator(const std::string& name, int code) : Op::Base(name), m_kind(static_cast<Op::Kind>(code)) {}
+    Op::Kind GetOperatorKind() const override { return m_kind; }
 
 private:
-    int m_kind;
+    Op::Kind m_kind;
 };
 
 TEST(RTLVisitorDispatch, EachOfTheFortyKindsReachesItsOwnVisit) {

@@ -63,8 +63,8 @@ TEST(MacroInstanceGen, MacroNodeFormKeepsTheOutputSignalAndItsReaders) {
     EXPECT_FALSE(gen.ConnectIn("NoSuchPort", a));
     Vyk_MacroInstanceGen::DetachNode(op);
     const Vyk_SourceInfo::Pointer src = gen.CarrySourceInfo(s);
-    gen.Report(std::make_unique<Vyk_BasicInfAdderPrintObj>(0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(src),
-                                                           true, s->GetName(), 4));
+    gen.Report(std::make_unique<Vyk_BasicInfAdderPrintObj>(Vyk_MacroPrintObj::TYPE_INFERENCE, gen.GetBlockName(),
+                                                           Vyk_MacroInstanceGen::LineOf(src), true, s->GetName(), 4));
 
     EXPECT_EQ("Madd_s", gen.GetInstance()->GetName());
     EXPECT_EQ(gen.GetMacro(), gen.GetInstance()->GetDefinition());
@@ -99,8 +99,8 @@ TEST(MacroInstanceGen, PortFormLeavesTheOperatorItsInputs) {
     EXPECT_TRUE(gen.ConnectOutPort("Result", s));
     EXPECT_FALSE(gen.ConnectOutPort("DataA", s));
     const Vyk_SourceInfo::Pointer src = gen.CarrySourceInfo(s);
-    gen.Report(std::make_unique<Vyk_BasicInfAdderPrintObj>(0, gen.GetBlockName(), Vyk_MacroInstanceGen::LineOf(src),
-                                                           true, s->GetName(), 4));
+    gen.Report(std::make_unique<Vyk_BasicInfAdderPrintObj>(Vyk_MacroPrintObj::TYPE_INFERENCE, gen.GetBlockName(),
+                                                           Vyk_MacroInstanceGen::LineOf(src), true, s->GetName(), 4));
 
     EXPECT_EQ(a.get(), op->GetInPort(0)->GetEdge());
     EXPECT_EQ(b.get(), op->GetInPort(1)->GetEdge());
@@ -121,7 +121,8 @@ TEST(MacroInstanceGen, NullMatchAndMissingCollectorDoNothing) {
     EXPECT_FALSE(gen.CreateInstance("x"));
     EXPECT_FALSE(gen.ConnectIn("DataA", Vyk_Edge_Ptr()));
     ASSERT_FALSE(Vyk_MacroPrint::GetInstance());
-    Vyk_MacroInstanceGen::Report(std::make_unique<Vyk_BasicInfAdderPrintObj>(0, "t", 0, true, "s", 4));  // deleted
+    Vyk_MacroInstanceGen::Report(std::make_unique<Vyk_BasicInfAdderPrintObj>(Vyk_MacroPrintObj::TYPE_INFERENCE, "t", 0,
+                                                                             true, "s", 4));  // deleted
 }
 
 TEST(MacroInstanceGen, SteeringTextsCompareWithoutCase) {
