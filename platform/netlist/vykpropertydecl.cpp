@@ -1,6 +1,6 @@
 #include "netlist/vykpropertydecl.h"
 
-#include "port/vykstring.h"
+#include "util/vykutil.h"
 
 #include <cassert>
 #include <cctype>
@@ -27,8 +27,6 @@ Vyk_Property* Vyk_PropertyDecl::NamedByDevice(const Vyk_PropertyHolder* holder, 
 
 namespace {
 
-bool SameLetters(const std::string& a, const std::string& b) { return Port::stricmp(a.c_str(), b.c_str()) == 0; }
-
 bool TextValueOf(const Vyk_Property* property, std::string* text) {
     if (!property || property->GetValueType() != Vyk_Property::STRING) return false;
     *text = property->GetValue();
@@ -49,7 +47,7 @@ bool IsOffValue(const Vyk_Property* property) {
     if (!property) return false;
     if (property->GetValueType() == Vyk_Property::BOOL) return !property->GetPropertyBool();
     const std::string text = property->GetPropertyString();
-    return SameLetters(text, "no") || SameLetters(text, "false");
+    return StrEqualNoCase(text, "no") || StrEqualNoCase(text, "false");
 }
 
 }  // namespace
@@ -111,7 +109,7 @@ std::string Vyk_PropertyDecl::ChoiceOf(const Vyk_Property* property) const {
     const std::string value = property->GetPropertyString();
     std::istringstream choices(m_choices);
     for (std::string choice; std::getline(choices, choice, '|');)
-        if (SameLetters(choice, value)) return choice;
+        if (StrEqualNoCase(choice, value)) return choice;
     return std::string();
 }
 
