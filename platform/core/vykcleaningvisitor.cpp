@@ -225,7 +225,7 @@ bool Vyk_CleaningVisitor::IsRemovableKind(const Vyk_Node* node) const {
 
 bool Vyk_CleaningVisitor::IsKept(const Vyk_Node* node) const {
     if (m_options.ignoreKeep) return false;
-    if (Vyk_PropertyHelper::IsPropTrueOrBool(Vyk_Prop::KEEP.In(node, Vyk_PropertyHelper::INHERIT_NONE))) return true;
+    if (Vyk_Prop::KEEP.IsOn(node, Vyk_PropertyHelper::INHERIT_NONE)) return true;
     for (auto itr = node->GetPortItr(); itr.More();) {
         const Vyk_Port* port = itr.GetAndIncrement();
         if (port->DrivesEdge() && port->GetEdge() && IsKept(port->GetEdge())) return true;

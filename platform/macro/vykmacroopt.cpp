@@ -51,7 +51,7 @@ private:
 void DropUnpluggedOperator(Vyk_HierBlock* block, uint64_t nodeId) {
     Vyk_Node* node = block->GetNodeById(nodeId);
     if (!node || node->GetNodeType() != Vyk_Node::TYPE_HDLOPERATOR) return;
-    if (Vyk_Prop::KEEP.In(node, Vyk_PropertyHelper::INHERIT_NONE)) return;
+    if (Vyk_Prop::KEEP.IsSet(node, Vyk_PropertyHelper::INHERIT_NONE)) return;
     for (auto itr = node->GetPortItr(); itr.More();)
         if (itr.GetAndIncrement()->GetEdge()) return;
     block->DeleteNodeFromBlock(node);

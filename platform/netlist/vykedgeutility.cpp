@@ -62,7 +62,7 @@ StorageStart StorageStartOf(const Vyk_Edge* absorbed) {
     if (!IsDrivenByStorage(absorbed)) return start;
     const auto* info = dynamic_cast<const Vyk_HdlInfo*>(absorbed->PeekObj(Vyk_HdlInfo::OBJ_ID));
     if (info && info->HasDefaultValue()) start.value = std::make_shared<const Vyk_HdlConst>(info->GetDefaultValue());
-    if (const Vyk_Property* init = Vyk_Prop::INIT.In(absorbed)) start.initProperty = init->GetPropertyString();
+    start.initProperty = Vyk_Prop::INIT.Text(absorbed);
     return start;
 }
 
@@ -71,7 +71,7 @@ void GiveStorageStart(Vyk_Edge* survivor, const StorageStart& start) {
         if (Vyk_HdlInfo* info = survivor->GetHdlInfo())
             info->SetDefaultValue(Vyk_HdlConst(start.value->GetText(), info->GetType()));
     }
-    if (!start.initProperty.empty() && !Vyk_Prop::INIT.In(survivor))
+    if (!start.initProperty.empty() && !Vyk_Prop::INIT.IsSet(survivor))
         survivor->AddPropertyString(Vyk_Prop::INIT, start.initProperty, Vyk_Property::FOR_NETLIST);
 }
 

@@ -6,5 +6,5 @@
 bool Vyk_IsKeptSignal(const Vyk_Edge* signal) {
     if (!signal) return false;
     if (signal->TestFlag(Vyk_Edge::FLAG_KEEP)) return true;
-    return Vyk_PropertyHelper::IsPropTrueOrBool(Vyk_Prop::KEEP.In(signal));
+    return Vyk_Prop::KEEP.IsOn(signal);
 }

@@ -119,9 +119,8 @@ bool Vyk_MemoryFullRange::Parse(const std::string& text) {
 bool Vyk_MemoryFullRange::ParseFullRangeProperty(const Vyk_Edge* edge) {
     m_ranges.clear();
     if (!edge) return false;
-    const Vyk_Property* prop = Vyk_Prop::FULL_RANGE.In(edge, Vyk_PropertyHelper::INHERIT_NONE);
-    if (!prop) return false;
-    return Parse(prop->GetPropertyString());
+    if (!Vyk_Prop::FULL_RANGE.IsSet(edge, Vyk_PropertyHelper::INHERIT_NONE)) return false;
+    return Parse(Vyk_Prop::FULL_RANGE.Text(edge, Vyk_PropertyHelper::INHERIT_NONE, ""));
 }
 
 Vyk_HdlRange Vyk_MemoryFullRange::GetRange(int i) const {

@@ -1,5 +1,5 @@
 // The declarations of every property the library reads (the table is
-// netlist/vykpropertytable.inc): Vyk_Prop::KEEP.In(signal).
+// netlist/vykpropertytable.inc): Vyk_Prop::KEEP.IsOn(signal).
 #ifndef VYK_NETLIST_PROPERTIES_H
 #define VYK_NETLIST_PROPERTIES_H
 

@@ -1,6 +1,6 @@
 #include "netlist/vykpropertydecl.h"
 
-#include "port/vykstring.h"
+#include "util/vykutil.h"
 
 #include <cassert>
 #include <cctype>
@@ -27,8 +27,6 @@ Vyk_Property* Vyk_PropertyDecl::NamedByDevice(const Vyk_PropertyHolder* holder, 
 
 namespace {
 
-bool SameLetters(const std::string& a, const std::string& b) { return Port::stricmp(a.c_str(), b.c_str()) == 0; }
-
 bool TextValueOf(const Vyk_Property* property, std::string* text) {
     if (!property || property->GetValueType() != Vyk_Property::STRING) return false;
     *text = property->GetValue();
@@ -39,7 +37,22 @@ std::string TextOf(const Vyk_Property* property, const std::string& otherwise) {
     return property ? property->GetPropertyString() : otherwise;
 }
 
-int IntegerOf(const Vyk_Property* property, int otherwise) {
+bool NumberValueOf(const Vyk_Property* property, int* value) {
+    if (!property || property->GetValueType() != Vyk_Property::INT32) return false;
+    *value = property->GetPropertyInt32();
+    return true;
+}
+
+bool IsOffValue(const Vyk_Property* property) {
+    if (!property) return false;
+    if (property->GetValueType() == Vyk_Property::BOOL) return !property->GetPropertyBool();
+    const std::string text = property->GetPropertyString();
+    return StrEqualNoCase(text, "no") || StrEqualNoCase(text, "false");
+}
+
+}  // namespace
+
+int Vyk_PropertyDecl::IntegerOf(const Vyk_Property* property, int otherwise) {
     if (!property) return otherwise;
     if (property->GetValueType() != Vyk_Property::STRING) return property->GetPropertyInt32();
     const std::string& text = property->GetValue();
@@ -49,38 +62,46 @@ int IntegerOf(const Vyk_Property* property, int otherwise) {
     return decimal ? static_cast<int>(value) : otherwise;
 }
 
-bool IsOffValue(const Vyk_Property* property) {
-    if (!property) return false;
-    if (property->GetValueType() == Vyk_Property::BOOL) return !property->GetPropertyBool();
-    const std::string text = property->GetPropertyString();
-    return SameLetters(text, "no") || SameLetters(text, "false");
+bool Vyk_PropertyDecl::IsSet(Holder holder) const { return In(holder.Get()) != nullptr; }
+
+bool Vyk_PropertyDecl::IsSet(Holder holder, Inherit mode) const { return In(holder.Get(), mode) != nullptr; }
+
+bool Vyk_PropertyDecl::IsSetFor(Holder holder, Vyk_Property::PropertyType audience) const {
+    const Vyk_Property* property = In(holder.Get());
+    return property && property->GetPropertyType() == audience;
 }
 
-}  // namespace
+bool Vyk_PropertyDecl::IsOn(Holder holder) const { return Vyk_PropertyHelper::IsPropTrueOrBool(In(holder.Get())); }
 
-std::string Vyk_PropertyDecl::Text(const Vyk_PropertyHolder* holder, const std::string& otherwise) const {
-    return TextOf(In(holder), otherwise);
+bool Vyk_PropertyDecl::IsOn(Holder holder, Inherit mode) const {
+    return Vyk_PropertyHelper::IsPropTrueOrBool(In(holder.Get(), mode));
 }
 
-std::string Vyk_PropertyDecl::Text(const Vyk_PropertyHolder* holder, Inherit mode, const std::string& otherwise) const {
-    return TextOf(In(holder, mode), otherwise);
+bool Vyk_PropertyDecl::IsOff(Holder holder) const { return IsOffValue(In(holder.Get())); }
+
+bool Vyk_PropertyDecl::IsOff(Holder holder, Inherit mode) const { return IsOffValue(In(holder.Get(), mode)); }
+
+std::string Vyk_PropertyDecl::Text(Holder holder, const std::string& otherwise) const {
+    return TextOf(In(holder.Get()), otherwise);
 }
 
-bool Vyk_PropertyDecl::TextValue(const Vyk_PropertyHolder* holder, std::string* text) const {
-    return TextValueOf(In(holder), text);
+std::string Vyk_PropertyDecl::Text(Holder holder, Inherit mode, const std::string& otherwise) const {
+    return TextOf(In(holder.Get(), mode), otherwise);
 }
 
-bool Vyk_PropertyDecl::TextValue(const Vyk_PropertyHolder* holder, Inherit mode, std::string* text) const {
-    return TextValueOf(In(holder, mode), text);
+bool Vyk_PropertyDecl::TextValue(Holder holder, std::string* text) const { return TextValueOf(In(holder.Get()), text); }
+
+bool Vyk_PropertyDecl::TextValue(Holder holder, Inherit mode, std::string* text) const {
+    return TextValueOf(In(holder.Get(), mode), text);
 }
 
-int Vyk_PropertyDecl::Integer(const Vyk_PropertyHolder* holder, int otherwise) const {
-    return IntegerOf(In(holder), otherwise);
+int Vyk_PropertyDecl::Integer(Holder holder, int otherwise) const { return IntegerOf(In(holder.Get()), otherwise); }
+
+int Vyk_PropertyDecl::Integer(Holder holder, Inherit mode, int otherwise) const {
+    return IntegerOf(In(holder.Get(), mode), otherwise);
 }
 
-int Vyk_PropertyDecl::Integer(const Vyk_PropertyHolder* holder, Inherit mode, int otherwise) const {
-    return IntegerOf(In(holder, mode), otherwise);
-}
+bool Vyk_PropertyDecl::NumberValue(Holder holder, int* value) const { return NumberValueOf(In(holder.Get()), value); }
 
 std::string Vyk_PropertyDecl::ChoiceOf(const Vyk_Property* property) const {
     assert(m_values == Values::CHOICE);
@@ -88,18 +109,25 @@ std::string Vyk_PropertyDecl::ChoiceOf(const Vyk_Property* property) const {
     const std::string value = property->GetPropertyString();
     std::istringstream choices(m_choices);
     for (std::string choice; std::getline(choices, choice, '|');)
-        if (SameLetters(choice, value)) return choice;
+        if (StrEqualNoCase(choice, value)) return choice;
     return std::string();
 }
 
-std::string Vyk_PropertyDecl::Choice(const Vyk_PropertyHolder* holder) const { return ChoiceOf(In(holder)); }
+std::string Vyk_PropertyDecl::Choice(Holder holder) const { return ChoiceOf(In(holder.Get())); }
 
-std::string Vyk_PropertyDecl::Choice(const Vyk_PropertyHolder* holder, Inherit mode) const {
-    return ChoiceOf(In(holder, mode));
+std::string Vyk_PropertyDecl::Choice(Holder holder, Inherit mode) const { return ChoiceOf(In(holder.Get(), mode)); }
+
+bool Vyk_PropertyDecl::IsSetAround(Holder holder) const {
+    return Find(holder.Get(), m_name, Vyk_PropertyHelper::INHERIT_ENCLOSING) != nullptr;
 }
 
-bool Vyk_PropertyDecl::IsOff(const Vyk_PropertyHolder* holder) const { return IsOffValue(In(holder)); }
-
-bool Vyk_PropertyDecl::IsOff(const Vyk_PropertyHolder* holder, Inherit mode) const {
-    return IsOffValue(In(holder, mode));
+const Vyk_PropertyDecl* Vyk_PropertyDecl::Named(const std::string& name) {
+    for (const Vyk_PropertyDecl* declared : All())
+        for (const char* spelling : {declared->Name(), declared->OtherSpelling()})
+            if (spelling && Vyk_PropertyHelper::SameName(spelling, name)) return declared;
+    return nullptr;
 }
+
+Vyk_Property* Vyk_PropertyDecl::WholeProperty(Holder holder) const { return In(holder.Get()); }
+
+Vyk_Property* Vyk_PropertyDecl::WholeProperty(Holder holder, Inherit mode) const { return In(holder.Get(), mode); }

@@ -57,54 +57,69 @@ public:
     // one, or one of the others the declaration names.
     bool Allows(Inherit mode) const { return mode == m_inherit || (m_otherModes & ModeBit(mode)) != 0; }
 
-    // The property on the holder, inherited as declared; null for a null
-    // holder.
-    Vyk_Property* In(const Vyk_PropertyHolder* holder) const;
-    // The same with one of the other modes the declaration allows.
-    Vyk_Property* In(const Vyk_PropertyHolder* holder, Inherit mode) const;
-    template <class Pointer, class = decltype(std::declval<const Pointer&>().get())>
-    Vyk_Property* In(const Pointer& holder) const {
-        return In(holder.get());
-    }
-    template <class Pointer, class = decltype(std::declval<const Pointer&>().get())>
-    Vyk_Property* In(const Pointer& holder, Inherit mode) const {
-        return In(holder.get(), mode);
-    }
+    // What a reader starts its look-up on: a holder, or a pointer that
+    // hands one out (a signal's shared pointer); null reads as absent.
+    class Holder {
+    public:
+        Holder(const Vyk_PropertyHolder* holder) : m_holder(holder) {}
+        template <class Pointer, class = decltype(std::declval<const Pointer&>().get())>
+        Holder(const Pointer& pointer) : m_holder(pointer.get()) {}
+        const Vyk_PropertyHolder* Get() const { return m_holder; }
+
+    private:
+        const Vyk_PropertyHolder* m_holder;
+    };
 
     // Typed readers: every setting is read through one of them, so that
     // each property is read alike wherever it is read. Each climbs as the
     // declaration says, or by one of the other modes it allows.
     //
+    // Whether the property is there, whatever its value.
+    bool IsSet(Holder holder) const;
+    bool IsSet(Holder holder, Inherit mode) const;
+    // Whether the property found was set for the audience (an analysis
+    // keeps settings for itself that the design never wrote).
+    bool IsSetFor(Holder holder, Vyk_Property::PropertyType audience) const;
+    // Whether the value turns the setting on: a boolean true, a non-zero
+    // number, or "true", "yes", "on" or "1" in any case.
+    bool IsOn(Holder holder) const;
+    bool IsOn(Holder holder, Inherit mode) const;
+    // Whether the value turns the setting off: "no" or "false" in any case,
+    // or a boolean false.
+    bool IsOff(Holder holder) const;
+    bool IsOff(Holder holder, Inherit mode) const;
     // The value as text (a number as its decimal text); `otherwise` when
     // absent.
-    std::string Text(const Vyk_PropertyHolder* holder, const std::string& otherwise = std::string()) const;
-    std::string Text(const Vyk_PropertyHolder* holder, Inherit mode, const std::string& otherwise) const;
+    std::string Text(Holder holder, const std::string& otherwise = std::string()) const;
+    std::string Text(Holder holder, Inherit mode, const std::string& otherwise) const;
     // The value when it was set as a text (a number or a boolean set under
     // the name is not one): false, `text` left alone, when absent or not a
     // text.
-    bool TextValue(const Vyk_PropertyHolder* holder, std::string* text) const;
-    bool TextValue(const Vyk_PropertyHolder* holder, Inherit mode, std::string* text) const;
+    bool TextValue(Holder holder, std::string* text) const;
+    bool TextValue(Holder holder, Inherit mode, std::string* text) const;
     // A number, or a text that is a decimal number; `otherwise` when absent
     // or another text.
-    int Integer(const Vyk_PropertyHolder* holder, int otherwise) const;
-    int Integer(const Vyk_PropertyHolder* holder, Inherit mode, int otherwise) const;
+    int Integer(Holder holder, int otherwise) const;
+    int Integer(Holder holder, Inherit mode, int otherwise) const;
+    // The value when it was set as a number (a text of digits is not one):
+    // false, `value` left alone, when absent or not a number.
+    bool NumberValue(Holder holder, int* value) const;
     // CHOICE: the choice the value names, as the declaration spells it
     // (letters compared without regard to case); empty when absent or none
     // of the choices.
-    std::string Choice(const Vyk_PropertyHolder* holder) const;
-    std::string Choice(const Vyk_PropertyHolder* holder, Inherit mode) const;
-    // Whether the value turns the setting off: "no" or "false" in any case,
-    // or a boolean false.
-    bool IsOff(const Vyk_PropertyHolder* holder) const;
-    bool IsOff(const Vyk_PropertyHolder* holder, Inherit mode) const;
-    template <class Pointer, class = decltype(std::declval<const Pointer&>().get())>
-    bool IsOff(const Pointer& holder) const {
-        return IsOff(holder.get());
-    }
-    template <class Pointer, class = decltype(std::declval<const Pointer&>().get())>
-    std::string Choice(const Pointer& holder) const {
-        return Choice(holder.get());
-    }
+    std::string Choice(Holder holder) const;
+    std::string Choice(Holder holder, Inherit mode) const;
+
+    // Whether the holder or what encloses it carries the property, whatever
+    // mode the readers use: a default given to every signal must not cover
+    // what the netlist gave the signal or its block.
+    bool IsSetAround(Holder holder) const;
+
+    // The property itself, for code that carries it whole whatever its
+    // value: copying it to another object, or comparing it with another
+    // object's. A setting is read through the readers above.
+    Vyk_Property* WholeProperty(Holder holder) const;
+    Vyk_Property* WholeProperty(Holder holder, Inherit mode) const;
 
     // The choice of a value read another way, or empty (see Choice).
     std::string ChoiceOf(const Vyk_Property* property) const;
@@ -115,8 +130,16 @@ public:
 
     // Every declaration, in the order of netlist/vykproperties.h.
     static const std::vector<const Vyk_PropertyDecl*>& All();
+    // The declaration of the name under either spelling (letter case
+    // ignored), or null.
+    static const Vyk_PropertyDecl* Named(const std::string& name);
 
 private:
+    // The raw look-up behind every reader.
+    Vyk_Property* In(const Vyk_PropertyHolder* holder) const;
+    Vyk_Property* In(const Vyk_PropertyHolder* holder, Inherit mode) const;
+    static int IntegerOf(const Vyk_Property* property, int otherwise);
+
     // Only the working marks, declared where they are set under names a
     // run makes up (one per message), look up by a name of their own.
     friend class Vyk_WorkingMark;

@@ -153,12 +153,6 @@ CharSpan SpanOf(const std::string& text) { return {text.data(), text.data() + te
 
 }  // namespace
 
-int stricmp(const char* a, const char* b) {
-    if (!a) a = "";
-    if (!b) b = "";
-    return CompareNoCase(a, std::strlen(a), b, std::strlen(b));
-}
-
 StringBase<char>::StringBase(const char* text, int length) {
     if (text && length > 0) text_.assign(text, static_cast<std::size_t>(length));
 }

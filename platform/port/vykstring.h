@@ -36,10 +36,6 @@ namespace Port {
 std::string FormatV(const char* fmt, va_list args);
 std::string FormatText(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
-// Case-insensitive comparison of two C strings (ASCII letters only); a null
-// pointer compares like an empty text. Result like strcmp.
-int stricmp(const char* a, const char* b);
-
 template <class C>
 class StringBase;
 

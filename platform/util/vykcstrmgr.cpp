@@ -79,12 +79,6 @@ void CstrMgr::SetCmdLineSwitch(int number, int origin, const char* text) {
 
 void CstrMgr::UnsetCmdLineSwitch(int number, int origin) { CmdLineSwitches().erase({number, origin}); }
 
-const char* CstrMgr::GetCmdLineSwitchByName(const char* name) {
-    int number = 0;
-    int origin = 0;
-    return LookupCmdLineSwitch(name, &number, &origin) ? GetCmdLineSwitch(number, origin) : "";
-}
-
 bool CstrMgr::LookupCmdLineSwitch(const char* name, int* number, int* origin) {
     if (!name) return false;
     for (const NamedCmdLineSwitch& s : kNamedSwitches) {

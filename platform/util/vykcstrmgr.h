@@ -31,8 +31,6 @@ public:
     // False for a name not in the table.
     static bool LookupCmdLineSwitch(const char* name, int* number, int* origin);
     static bool SetCmdLineSwitchByName(const char* name, const char* text);
-    // "" when unset or for a name not in the table.
-    static const char* GetCmdLineSwitchByName(const char* name);
 
     // Forgets every debug and command-line switch.
     static void ClearAll();

@@ -212,7 +212,7 @@ std::vector<Vyk_Eqn*> AbsorbedSons(Vyk_Eqn* eqn) {
     for (auto it = eqn->GetInPortItr(); it.More();) {
         Vyk_Edge* input = it.GetAndIncrement()->GetSignal();
         if (!input || input->GetNbSrcPorts() != 1 || input->GetNbDstPorts() != 1) continue;
-        if (!Vyk_Prop::DO_NOT_INFER.In(input)) continue;
+        if (!Vyk_Prop::DO_NOT_INFER.IsSet(input)) continue;
         auto* son = dynamic_cast<Vyk_Eqn*>(input->GetSrcPort(0)->GetNode());
         if (!son) continue;
         sons.push_back(son);
@@ -231,9 +231,11 @@ Vyk_RunValue<int> s_portCounter(Vyk_RunMoment::CONVERSION, 0);
 void Vyk_ConvertAdaptations::AdaptEdgeFlags(Vyk_Edge* bus, Vyk_Edge* bit) {
     const Vyk_HdlInfo* info = bus->GetHdlInfo();
     if (!info || info->GetKind() != Vyk_HdlInfo::KIND_NAMED) bit->SetFlag(Vyk_Edge::FLAG_INTERNAL);
-    const Vyk_Property* keep = Vyk_Prop::KEEP.In(bus);
-    if (keep && keep->GetValueType() == Vyk_Property::STRING && keep->GetPropertyType() != Vyk_Property::FOR_ANALYSIS &&
-        Vyk_PropertyHelper::IsPropTrueOrBool(keep))
+    // Only a keep the design wrote as a text marks the bits; one the
+    // analysis set for itself does not.
+    std::string keep;
+    if (Vyk_Prop::KEEP.TextValue(bus, &keep) && Vyk_Prop::KEEP.IsOn(bus) &&
+        !Vyk_Prop::KEEP.IsSetFor(bus, Vyk_Property::FOR_ANALYSIS))
         bit->SetFlag(Vyk_Edge::FLAG_KEEP);
 }
 
@@ -271,7 +273,8 @@ void Vyk_ConvertAdaptations::RenameDoNotInfer(Vyk_Node* converted) {
     for (auto it = block->GetEdgeItr(); it.More();) edges.push_back(it.GetAndIncrement());
     std::vector<Vyk_Eqn*> replaced;
     for (Vyk_Edge* edge : edges) {
-        if (!Vyk_Prop::DO_NOT_INFER.In(edge) || !edge->TestFlag(Vyk_Edge::FLAG_INTERNAL) || edge->GetNbDstPorts() != 1)
+        if (!Vyk_Prop::DO_NOT_INFER.IsSet(edge) || !edge->TestFlag(Vyk_Edge::FLAG_INTERNAL) ||
+            edge->GetNbDstPorts() != 1)
             continue;
         auto* reader = dynamic_cast<Vyk_Eqn*>(edge->GetDstPort(0)->GetNode());
         Vyk_Edge* output = reader && reader->GetOutPort(0) ? reader->GetOutPort(0)->GetSignal() : nullptr;

@@ -89,18 +89,23 @@ void Vyk_InstConverter::ConnectPortBits(Vyk_Inst* source, Vyk_Inst* converted, b
 }
 
 void Vyk_InstConverter::RequestGenerator(const Vyk_Inst* source, const Vyk_Node* converted) {
-    const Vyk_Property* generator = nullptr;
+    // The first generator set decides, even when it is not a text.
+    const Vyk_PropertyDecl* generatorSetting = nullptr;
+    const Vyk_Node* generatorHolder = nullptr;
     for (const Vyk_Node* holder : {static_cast<const Vyk_Node*>(source), converted})
         for (const Vyk_PropertyDecl* name : {&Vyk_Prop::GENERATOR_DEFAULT, &Vyk_Prop::GENERATOR_FOR_VYK})
-            if (!generator) generator = name->In(holder);
-    if (!generator || generator->GetValueType() != Vyk_Property::STRING) return;
-    const Vyk_Property* outputFile = Vyk_Prop::OFN.In(source);
-    std::string fileName = outputFile ? outputFile->GetValue() : std::string();
+            if (!generatorSetting && name->IsSet(holder)) {
+                generatorSetting = name;
+                generatorHolder = holder;
+            }
+    std::string generator;
+    if (!generatorSetting || !generatorSetting->TextValue(generatorHolder, &generator)) return;
+    std::string fileName = Vyk_Prop::OFN.Text(source);
     fileName = Port::StringBase<char>(fileName).Trim('"', Port::StringBase<char>::TrimBoth).str();
     // Without an output file the generator would write beside nothing:
     // the working directory is what is named then.
     const std::string directory = fileName.empty() ? std::string(".") : FileGetDirName(fileName);
-    if (Vyk_Param::GENERATECORE.IsOn()) Vyk_MacroGen::CallingPartforge(converted, generator->GetValue(), directory);
+    if (Vyk_Param::GENERATECORE.IsOn()) Vyk_MacroGen::CallingPartforge(converted, generator, directory);
 }
 
 // --- Untyped gates ---------------------------------------------------------------

@@ -73,27 +73,30 @@ LayoutTests TestsOf(Vyk_AttributeSignature::Layout layout) {
     return {kCommon, static_cast<int>(std::size(kCommon))};
 }
 
-const Vyk_Property* GoverningProperty(const Vyk_SignatureContext& context, const Vyk_PropertyDecl& name) {
+// Where the setting that governs the node is found: the first of the node,
+// its output port and its signal that has it with what encloses them, then
+// the node alone; null when none has it.
+struct Governing {
+    const Vyk_PropertyHolder* holder = nullptr;
+    Vyk_PropertyHelper::Inherit mode = Vyk_PropertyHelper::INHERIT_ENCLOSING;
+};
+
+Governing GoverningSetting(const Vyk_SignatureContext& context, const Vyk_PropertyDecl& name) {
+    const Vyk_PropertyHelper::Inherit enclosing = Vyk_PropertyHelper::INHERIT_ENCLOSING;
     const Vyk_Node* node = context.node;
-    if (context.nodeHasProperties) {
-        if (const Vyk_Property* own = name.In(node, Vyk_PropertyHelper::INHERIT_ENCLOSING)) return own;
-    }
+    if (context.nodeHasProperties && name.IsSet(node, enclosing)) return {node, enclosing};
     if (context.portHasProperties || context.signalHasProperties) {
         const Vyk_Port* out = node->GetOutPort(0);
-        if (out && context.portHasProperties) {
-            if (const Vyk_Property* onPort = name.In(out, Vyk_PropertyHelper::INHERIT_ENCLOSING)) return onPort;
-        }
+        if (out && context.portHasProperties && name.IsSet(out, enclosing)) return {out, enclosing};
         const Vyk_Edge* signal = out ? out->GetSignal() : nullptr;
-        if (signal && context.signalHasProperties) {
-            if (const Vyk_Property* onSignal = name.In(signal, Vyk_PropertyHelper::INHERIT_ENCLOSING)) return onSignal;
-        }
+        if (signal && context.signalHasProperties && name.IsSet(signal, enclosing)) return {signal, enclosing};
     }
-    return name.In(node, Vyk_PropertyHelper::INHERIT_NONE);
+    return {node, Vyk_PropertyHelper::INHERIT_NONE};
 }
 
-bool Blocks(const Vyk_Property* property, bool presenceBlocks) {
-    if (!property) return false;
-    return presenceBlocks || Vyk_PropertyHelper::IsPropTrueOrBool(property);
+bool Blocks(const Vyk_PropertyDecl& name, const Vyk_PropertyHolder* holder, bool presenceBlocks) {
+    const Vyk_PropertyHelper::Inherit enclosing = Vyk_PropertyHelper::INHERIT_ENCLOSING;
+    return presenceBlocks ? name.IsSet(holder, enclosing) : name.IsOn(holder, enclosing);
 }
 
 }  // namespace
@@ -119,10 +122,10 @@ uint32_t Vyk_AttributeSignature::Compute(Layout layout, const Vyk_Node* node) {
 }
 
 void Vyk_AttributeSignature::TestValue(Vyk_SignatureContext& context, const Vyk_SignatureTest& test) {
-    const Vyk_Property* property = GoverningProperty(context, *test.property);
+    const Governing governing = GoverningSetting(context, *test.property);
+    std::string text;
     bool matched = false;
-    if (property && property->GetValueType() == Vyk_Property::STRING) {
-        const std::string text = property->GetPropertyString();
+    if (test.property->TextValue(governing.holder, governing.mode, &text)) {
         matched = (test.value && StrEqualNoCase(text, test.value)) ||
                   (test.otherValue && StrEqualNoCase(text, test.otherValue));
     }
@@ -146,9 +149,8 @@ bool Vyk_CanShare(const Vyk_Node* node) {
     const Vyk_Port* out = node->GetOutPort(0);
     const Vyk_Edge* signal = out ? out->GetSignal() : nullptr;
     auto blockedBy = [&](const Vyk_PropertyDecl& name, bool presenceBlocks) {
-        if (Blocks(name.In(node, Vyk_PropertyHelper::INHERIT_ENCLOSING), presenceBlocks)) return true;
-        if (out && Blocks(name.In(out, Vyk_PropertyHelper::INHERIT_ENCLOSING), presenceBlocks)) return true;
-        return signal && Blocks(name.In(signal, Vyk_PropertyHelper::INHERIT_ENCLOSING), presenceBlocks);
+        return Blocks(name, node, presenceBlocks) || Blocks(name, out, presenceBlocks) ||
+               Blocks(name, signal, presenceBlocks);
     };
     for (const Vyk_PropertyDecl* name :
          {&Vyk_Prop::ENUM_ENCODING, &Vyk_Prop::MAX_FANOUT, &Vyk_Prop::LOC, &Vyk_Prop::RLOC, &Vyk_Prop::IOSTANDARD}) {

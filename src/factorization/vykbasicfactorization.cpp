@@ -95,10 +95,11 @@ void ForEachEqualStretch(const std::vector<Vyk_Node*>& run, Vyk_NodeHashMultiset
     }
 }
 
-bool IsAuto(const Vyk_Property* property) { return StrEqualNoCase(property->GetPropertyString(), "auto"); }
-
-bool PassesOrAuto(const Vyk_Property* property) {
-    return Vyk_PropertyHelper::IsPropTrueOrBool(property) || IsAuto(property);
+// Whether the holder's equivalent_register_removal, looked up as the mode
+// says, lets the register merge.
+bool RemovalPasses(const Vyk_PropertyHolder* holder, Vyk_PropertyHelper::Inherit mode) {
+    const Vyk_PropertyDecl& removal = Vyk_Prop::EQUIVALENT_REGISTER_REMOVAL;
+    return removal.IsOn(holder, mode) || removal.Choice(holder, mode) == "auto";
 }
 
 // Whether the register may be merged with an equivalent one: an
@@ -106,16 +107,14 @@ bool PassesOrAuto(const Vyk_Property* property) {
 // placed in an I/O block stays apart.
 bool AdmitsRegister(const Vyk_Node* reg) {
     const Vyk_Edge* signal = Vyk_OutputSignalOf(reg);
-    const Vyk_Property* removal = Vyk_Prop::EQUIVALENT_REGISTER_REMOVAL.In(reg);
-    if (!removal && signal) removal = Vyk_Prop::EQUIVALENT_REGISTER_REMOVAL.In(signal);
-    if (removal) return PassesOrAuto(removal);
-    if (Vyk_Prop::IOB.In(reg)) return false;
-    if (signal) {
-        const Vyk_Property* iob = Vyk_Prop::IOB.In(signal, Vyk_PropertyHelper::INHERIT_NONE);
-        if (iob && Vyk_PropertyHelper::IsPropTrueOrBool(iob) && !IsAuto(iob)) return false;
-    }
-    const Vyk_Property* own = Vyk_Prop::EQUIVALENT_REGISTER_REMOVAL.In(reg, Vyk_PropertyHelper::INHERIT_NONE);
-    return !own || PassesOrAuto(own);
+    const Vyk_PropertyDecl& removal = Vyk_Prop::EQUIVALENT_REGISTER_REMOVAL;
+    const Vyk_PropertyHelper::Inherit declared = removal.GetInherit();
+    if (removal.IsSet(reg)) return RemovalPasses(reg, declared);
+    if (signal && removal.IsSet(signal)) return RemovalPasses(signal, declared);
+    if (Vyk_Prop::IOB.IsSet(reg)) return false;
+    if (signal && Vyk_Prop::IOB.IsOn(signal, Vyk_PropertyHelper::INHERIT_NONE)) return false;
+    return !removal.IsSet(reg, Vyk_PropertyHelper::INHERIT_NONE) ||
+           RemovalPasses(reg, Vyk_PropertyHelper::INHERIT_NONE);
 }
 
 Vyk_RunParam s_limit(Vyk_RunMoment::FLOW_RUN, Vyk_Param::MAX_FACT_ITERATION);
@@ -215,7 +214,7 @@ void Vyk_BasicFactorization::QueueNode(Table table, Vyk_Node* node) {
         if (port->IsInput() && port->GetSignal() && port->GetSignal()->GetNbDstPorts() == 1) return;
     }
     if (m_iterationMode) kindTable.Remove(node);
-    if (kHashFactMark.In(node)) node->RemoveProperty(kHashFactMark);
+    if (kHashFactMark.IsSet(node)) node->RemoveProperty(kHashFactMark);
     kindTable.Insert(node);
 }
 

@@ -205,12 +205,12 @@ bool Vyk_SameInitialValue(const Vyk_Node* a, const Vyk_Node* b) {
 }
 
 Vyk_Property* Vyk_PropertyOnNodePortOrSignal(const Vyk_PropertyDecl& name, const Vyk_Node* node) {
-    if (Vyk_Property* own = name.In(node, Vyk_PropertyHelper::INHERIT_ENCLOSING)) return own;
+    if (Vyk_Property* own = name.WholeProperty(node, Vyk_PropertyHelper::INHERIT_ENCLOSING)) return own;
     const Vyk_Port* out = node->GetOutPort(0);
     if (!out) return nullptr;
-    if (Vyk_Property* onPort = name.In(out, Vyk_PropertyHelper::INHERIT_ENCLOSING)) return onPort;
+    if (Vyk_Property* onPort = name.WholeProperty(out, Vyk_PropertyHelper::INHERIT_ENCLOSING)) return onPort;
     const Vyk_Edge* signal = out->GetSignal();
-    return name.In(signal, Vyk_PropertyHelper::INHERIT_ENCLOSING);
+    return name.WholeProperty(signal, Vyk_PropertyHelper::INHERIT_ENCLOSING);
 }
 
 bool Vyk_SamePropertyValue(const Vyk_Property* p, const Vyk_Property* q) {

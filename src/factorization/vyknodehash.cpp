@@ -61,7 +61,7 @@ const Vyk_WorkingMark kHashFactMark(Vyk_Prop::HASH_FACT);
 
 int64_t Vyk_SignalIdentity(const Vyk_Edge* edge) { return edge ? static_cast<int64_t>(Mix(edge->GetId())) : 0; }
 
-Vyk_Property* Vyk_NodeHashFact(const Vyk_Node* node) { return kHashFactMark.In(node); }
+Vyk_Property* Vyk_NodeHashFact(const Vyk_Node* node) { return kHashFactMark.WholeProperty(node); }
 
 Vyk_NodeHashValue Vyk_HashFactValue(const Vyk_Property* hashFact) {
     const Port::StringBase<char> text(hashFact->GetValue().c_str());

@@ -232,9 +232,8 @@ void Vyk_BasicFlow::MergeSmallBlocks() {
 }
 
 bool Vyk_BasicFlow::IsSmallBlock(const Vyk_HierBlock* block) {
-    if (Vyk_PropertyHelper::IsPropTrueOrBool(Vyk_Prop::KEEP_HIERARCHY.In(block, Vyk_PropertyHelper::INHERIT_NONE)))
-        return false;
-    if (Vyk_PropertyHelper::IsPropTrueOrBool(Vyk_Prop::INCREMENTAL_SYNTHESIS.In(block))) return false;
+    if (Vyk_Prop::KEEP_HIERARCHY.IsOn(block, Vyk_PropertyHelper::INHERIT_NONE)) return false;
+    if (Vyk_Prop::INCREMENTAL_SYNTHESIS.IsOn(block)) return false;
     long counted = 0;
     for (Vyk_HierBlock::NodeItr it = block->GetNodeItr(); it.More();) {
         const Vyk_Node* node = it.GetAndIncrement();

@@ -15,7 +15,7 @@
 namespace {
 
 bool IsPropertyTrue(const Vyk_PropertyHolder* holder, const Vyk_PropertyDecl& declared) {
-    return Vyk_PropertyHelper::IsPropTrueOrBool(declared.In(holder));
+    return declared.IsOn(holder);
 }
 
 // The signal an instance pin sees in the block that holds the instance.

@@ -78,9 +78,7 @@ std::string Vyk_BasicInfAddSubPatternExpander::UseMacblkChoice(const Vyk_Edge_Pt
     if (!output) return std::string();
     // A look-up with the block's finds the output's own first: nothing is
     // left for a second look with the output's alone.
-    const Vyk_Property* prop = Vyk_Prop::USE_MACBLK.In(output, Vyk_PropertyHelper::INHERIT_ENCLOSING);
-    if (!prop || prop->GetValueType() != Vyk_Property::STRING) return std::string();
-    text = prop->GetValue();
+    if (!Vyk_Prop::USE_MACBLK.TextValue(output, Vyk_PropertyHelper::INHERIT_ENCLOSING, &text)) return std::string();
     if (StrIsYesOrTrue(text)) return "yes";
     if (StrIsNoOrFalse(text)) return "no";
     return std::string();

@@ -47,7 +47,7 @@ Vyk_PatternErrorCode Refuse(const char* text = "") { return Vyk_PatternErrorCode
 
 // The output's own settings decide, not its block's.
 bool IsTrue(const Vyk_Edge* signal, const Vyk_PropertyDecl& declared) {
-    return Vyk_PropertyHelper::IsPropTrueOrBool(declared.In(signal, Vyk_PropertyHelper::INHERIT_NONE));
+    return declared.IsOn(signal, Vyk_PropertyHelper::INHERIT_NONE);
 }
 
 // Whether the signal's own value of the property is the text (any case).
@@ -57,10 +57,11 @@ bool TextIs(const Vyk_Edge* signal, const Vyk_PropertyDecl& declared, const char
 }
 
 // mux_min_size: an integer, or the integer a text starts with.
-int MinimumSize(const Vyk_Property* prop) {
-    if (prop->GetValueType() == Vyk_Property::INT32) return prop->GetPropertyInt32();
-    if (prop->GetValueType() == Vyk_Property::STRING) return std::atoi(prop->GetValue().c_str());
-    return 0;
+int MinimumSize(const Op::MuxCompact* mux) {
+    int size = 0;
+    if (Vyk_Prop::MUX_MIN_SIZE.NumberValue(mux, &size)) return size;
+    std::string text;
+    return Vyk_Prop::MUX_MIN_SIZE.TextValue(mux, &text) ? std::atoi(text.c_str()) : 0;
 }
 
 bool DrivenByConst(const Vyk_Edge* signal) {
@@ -144,8 +145,7 @@ Vyk_PatternErrorCode Vyk_CompactMuxExpander::CheckMux(Op::MuxCompact* mux) {
     const Vyk_Edge_Ptr output = mux ? mux->GetOutput() : Vyk_Edge_Ptr();
     if (!output) return Refuse();
     const int n = mux->GetNbInputs();
-    if (const Vyk_Property* minSize = Vyk_Prop::MUX_MIN_SIZE.In(mux))
-        if (n < MinimumSize(minSize)) return Refuse();
+    if (Vyk_Prop::MUX_MIN_SIZE.IsSet(mux) && n < MinimumSize(mux)) return Refuse();
 
     if (TextIs(output.get(), Vyk_Prop::MUX_EXTRACT, "no")) return Refuse(kRefusedByMuxExtract);
     if (TextIs(output.get(), Vyk_Prop::MUX_EXTRACT, "force")) return Accept();

@@ -162,8 +162,8 @@ std::string Vyk_LatchExpander::InstanceName(const std::string& output) {
 }
 
 std::string Vyk_LatchExpander::InitialValue(const Vyk_Edge_Ptr& output, const Vyk_Edge_Ptr& data) {
-    if (Vyk_Property* init = Vyk_Prop::INIT.In(output)) {
-        const std::string text = init->GetValue();
+    if (Vyk_Prop::INIT.IsSet(output)) {
+        const std::string text = Vyk_Prop::INIT.Text(output);
         output->RemoveProperty(Vyk_Prop::INIT);
         return text;
     }

@@ -17,7 +17,7 @@ const char* const kMacroType = "MXor";
 
 // The output's own setting refuses, not its block's.
 bool Refuses(const Vyk_Edge* output, const Vyk_PropertyDecl& declared) {
-    return Vyk_PropertyHelper::IsPropTrueOrBool(declared.In(output, Vyk_PropertyHelper::INHERIT_NONE));
+    return declared.IsOn(output, Vyk_PropertyHelper::INHERIT_NONE);
 }
 
 void AttachType(Vyk_Port* port, const Vyk_HdlType& type) {

@@ -59,7 +59,7 @@ Vyk_Visitor::Status Vyk_AsyncToSyncVisitor::VisitHierBlock(Vyk_HierBlock* block)
         AddAdvice(block);
         m_messageCount = 1;
     }
-    const bool own = Vyk_PropertyHelper::IsPropTrueOrBool(Vyk_Prop::ASYNC_TO_SYNC.In(block));
+    const bool own = Vyk_Prop::ASYNC_TO_SYNC.IsOn(block);
     if (!own && !global) return SUCCESS;
 
     // The instances this visit makes must not be walked again.

@@ -31,8 +31,8 @@ Vyk_Edge_Ptr DataOf(const MemoryElement& element) {
 }
 
 bool IsVariable(const Vyk_Edge* memory) {
-    const Vyk_Property* property = Vyk_Prop::IS_VARIABLE.In(memory);
-    return property && property->GetValueType() == Vyk_Property::INT32 && property->GetPropertyInt32() == 1;
+    int variable = 0;
+    return Vyk_Prop::IS_VARIABLE.NumberValue(memory, &variable) && variable == 1;
 }
 
 // The constant value driving a signal, when one does.

@@ -10,7 +10,7 @@
 
 namespace {
 
-bool AlreadyCovered(const Vyk_Node* node) { return Vyk_RAMUtil::COVERED_MARK.In(node) != nullptr; }
+bool AlreadyCovered(const Vyk_Node* node) { return Vyk_RAMUtil::COVERED_MARK.IsSet(node); }
 
 }  // namespace
 

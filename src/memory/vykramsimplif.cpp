@@ -23,8 +23,8 @@ const char* const kReadOnlyText =
 
 // A style the user fixed keeps the memory as written.
 bool HasFixedStyle(const Vyk_Edge* memory) {
-    const Vyk_Property* style = Vyk_Prop::RAM_STYLE.In(memory);
-    return style && style->GetValueType() == Vyk_Property::STRING && !StrEqualNoCase(style->GetValue(), "auto");
+    std::string style;
+    return Vyk_Prop::RAM_STYLE.TextValue(memory, &style) && !StrEqualNoCase(style, "auto");
 }
 
 // Something besides the memory's word reads reads it: an operator that

@@ -37,10 +37,6 @@ Port::Message RomMessage(int line) { return Port::Message("Vyk", kSource, line, 
 
 Vyk_PatternErrorCode Refuse(const char* text = "") { return Vyk_PatternErrorCode(false, text); }
 
-bool StringIs(const Vyk_Property* prop, const char* text) {
-    return prop && prop->GetValueType() == Vyk_Property::STRING && StrEqualNoCase(prop->GetValue(), text);
-}
-
 bool IsOperatorKind(const Vyk_Node* node, Op::Kind kind) {
     return node && node->GetNodeType() == Vyk_Node::TYPE_HDLOPERATOR &&
            static_cast<const Op::Base*>(node)->GetOperatorKind() == kind;
@@ -79,8 +75,8 @@ std::string BaseName(const std::string& name, const std::string& delimiters) {
 }
 
 std::string BusDelimiters(const Vyk_HierBlock* block) {
-    const Vyk_Property* prop = Vyk_Prop::BUS_DELIMITER.In(block);
-    return prop && prop->GetValue().size() >= 2 ? prop->GetValue() : std::string("<>");
+    const std::string delimiters = Vyk_Prop::BUS_DELIMITER.Text(block);
+    return delimiters.size() >= 2 ? delimiters : std::string("<>");
 }
 
 // The smallest b, counting down from bits, with 2^b >= entries.
@@ -338,9 +334,7 @@ void Vyk_ROMExpander::CutEntries(int keep) {
 }
 
 int Vyk_ROMExpander::EntriesAfterReduction(const Op::MuxCompact* mux) const {
-    const Vyk_Property* reduced = Vyk_Prop::RTL_MUX_REDUCED.In(mux);
-    if (!reduced) return m_entryCount;
-    const int value = reduced->GetPropertyInt32();
+    const int value = Vyk_Prop::RTL_MUX_REDUCED.Integer(mux, m_entryCount);
     return value > 0 && value < m_entryCount ? value : m_entryCount;
 }
 
@@ -363,9 +357,9 @@ bool Vyk_ROMExpander::Generate() {
     const Vyk_Edge_Ptr output = mux->GetOutput();
     if (!output || m_addressBits <= 0) return false;
     const Vyk_Edge_Ptr address = BuildAddress(mux);
-    const Vyk_Property* style = GetStyleProperty(output.get());
+    const std::string style = GoverningStyle(output.get());
     const Vyk_MacroRam::RamType styleCode =
-        StringIs(style, "block") ? Vyk_MacroRam::RAM_TYPE_BLOCK : Vyk_MacroRam::RAM_TYPE_DISTRIBUTED;
+        StrEqualNoCase(style, "block") ? Vyk_MacroRam::RAM_TYPE_BLOCK : Vyk_MacroRam::RAM_TYPE_DISTRIBUTED;
     output->DisconnectFromPort(mux->GetOutputPort());
     Vyk_Inst* instance = BuildInstance(output, address, styleCode);
     ApplyRomStyle(instance, style);
@@ -431,17 +425,18 @@ void Vyk_ROMExpander::Report(Vyk_Inst* instance, const Vyk_Edge_Ptr& output) con
 
 // --- Style and reports ------------------------------------------------------
 
-const Vyk_Property* Vyk_ROMExpander::GetStyleProperty(const Vyk_Edge* output) {
-    const Vyk_Property* romStyle = Vyk_Prop::ROM_STYLE.In(output);
-    const Vyk_Property* ramStyle = Vyk_Prop::RAM_STYLE.In(output);
-    if (romStyle && !StrEqualNoCase(romStyle->GetValue(), "auto")) return romStyle;
-    if (ramStyle && !StrEqualNoCase(ramStyle->GetValue(), "auto")) return ramStyle;
-    return romStyle ? romStyle : ramStyle;
+std::string Vyk_ROMExpander::GoverningStyle(const Vyk_Edge* output) {
+    const bool rom = Vyk_Prop::ROM_STYLE.IsSet(output);
+    const bool ram = Vyk_Prop::RAM_STYLE.IsSet(output);
+    const Vyk_PropertyDecl* governing = rom ? &Vyk_Prop::ROM_STYLE : &Vyk_Prop::RAM_STYLE;
+    if (rom && Vyk_Prop::ROM_STYLE.Choice(output) == "auto" && ram && Vyk_Prop::RAM_STYLE.Choice(output) != "auto")
+        governing = &Vyk_Prop::RAM_STYLE;
+    std::string style;
+    governing->TextValue(output, &style);
+    return style;
 }
 
-void Vyk_ROMExpander::ApplyRomStyle(Vyk_Node* instance, const Vyk_Property* style) {
-    if (!style) return;
-    const std::string& value = style->GetValue();
+void Vyk_ROMExpander::ApplyRomStyle(Vyk_Node* instance, const std::string& value) {
     if (StrEqualNoCase(value, "auto") || StrEqualNoCase(value, "block") || StrEqualNoCase(value, "distributed")) {
         instance->AddPropertyString(Vyk_Prop::RAM_STYLE, value);
     } else if (StrEqualNoCase(value, "pipe_distributed") || StrEqualNoCase(value, "pipe_block")) {

@@ -58,8 +58,9 @@ public:
     static bool IsExtractAllowed(const Vyk_Edge* output);
     // The style constraint that decides: the first of rom_style and
     // ram_style set to something other than "auto", else whichever is set.
-    static const Vyk_Property* GetStyleProperty(const Vyk_Edge* output);
-    static void ApplyRomStyle(Vyk_Node* instance, const Vyk_Property* style);
+    // Its value when set as a text; empty otherwise.
+    static std::string GoverningStyle(const Vyk_Edge* output);
+    static void ApplyRomStyle(Vyk_Node* instance, const std::string& style);
     static void ReportRom(ReportKind kind, const std::string& blockName, const std::string& text1,
                           const std::string& text2);
     // A data input's value as bit text; "" when it is not a usable entry.

@@ -49,7 +49,7 @@ Op::MuxCompact* MuxSource(const Vyk_Edge* signal) {
     return dynamic_cast<Op::MuxCompact*>(VykRegisterUtil::SourceNode(signal));
 }
 
-bool HasCombLoop(const Vyk_Node* node) { return Vyk_Prop::COMB_LOOP.In(node); }
+bool HasCombLoop(const Vyk_Node* node) { return Vyk_Prop::COMB_LOOP.IsSet(node); }
 
 bool IsKept(const Vyk_Edge* signal) { return Vyk_IsKeptSignal(signal); }
 
@@ -91,8 +91,6 @@ public:
 private:
     int& m_depth;
 };
-
-bool SaysNo(const Vyk_Property* prop) { return prop && StrIsNoOrFalse(prop->GetPropertyString()); }
 
 std::unique_ptr<Vyk_FFforBasicInf> FFPattern(const char* suffix,
                                              std::initializer_list<Vyk_PatternMacroCheck<Vyk_Macroff>*> checks) {
@@ -176,9 +174,9 @@ Vyk_PatternErrorCode Vyk_SyncSignalExpander::IsOk() {
     if (!mux) return Vyk_PatternErrorCode(false, "No Mux found on FF input");
     const Vyk_Edge_Ptr output = GetRegisterOutput();
     if (output) {
-        if (SaysNo(Vyk_Prop::USE_CLOCK_ENABLE.In(output))) m_useCe = 0;
-        if (SaysNo(Vyk_Prop::USE_SYNC_SET.In(output))) m_useSSet = 0;
-        if (SaysNo(Vyk_Prop::USE_SYNC_RESET.In(output))) m_useSClear = 0;
+        if (Vyk_Prop::USE_CLOCK_ENABLE.IsOff(output)) m_useCe = 0;
+        if (Vyk_Prop::USE_SYNC_SET.IsOff(output)) m_useSSet = 0;
+        if (Vyk_Prop::USE_SYNC_RESET.IsOff(output)) m_useSClear = 0;
     } else {
         Port::Message("Vyk", kSource, __LINE__, kRevision).Status("ET una flip flop de moins ;-)\n");
     }
@@ -611,7 +609,7 @@ bool Vyk_SyncCeExpander::ResolveFanout(Vyk_Port* pin, Op::MuxCompact* mux, bool 
     if (!s) return false;
     bool all = true;
     for (Vyk_Port* reader : s->GetDstPorts())
-        if (!reader->GetNode() || !Vyk_CeTree::FF_LOOP_BACK.In(reader->GetNode())) all = false;
+        if (!reader->GetNode() || !Vyk_CeTree::FF_LOOP_BACK.IsSet(reader->GetNode())) all = false;
     const bool ok = old || all;
     if (!Vyk_Param::OLD_CLKEN_SEARCH.IsOn() && m_dupCount > kMaxDuplications) return false;
     if (!ok || !duplicate) return ok;
@@ -622,7 +620,7 @@ bool Vyk_SyncCeExpander::ResolveFanout(Vyk_Port* pin, Op::MuxCompact* mux, bool 
     ++m_dupCount;
     Vyk_Node* made = VykRegisterUtil::SourceNode(copy.get());
     if (all) {
-        if (const Vyk_Property* mark = Vyk_CeTree::FF_LOOP_BACK.In(mux)) made->CopyProperty(mark);
+        if (const Vyk_Property* mark = Vyk_CeTree::FF_LOOP_BACK.WholeProperty(mux)) made->CopyProperty(mark);
         Vyk_CeTree::RecordCeTreeMark(made);
     } else {
         AnalyseClockEnableTree(GetRegister());

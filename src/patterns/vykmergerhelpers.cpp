@@ -248,7 +248,7 @@ Vyk_Edge_Ptr Vyk_LatchMergerHelper::ReplicateEdge(const Vyk_Edge_Ptr& signal, co
 std::string Vyk_LatchMergerHelper::ConcatInit(const std::vector<Vyk_Node*>& run) {
     auto initOf = [](Vyk_Node* node) -> Vyk_Property* {
         Vyk_Edge* output = Vyk_InputRegisterMergerBase::ElementOutput(node);
-        return Vyk_Prop::INIT.In(output);
+        return Vyk_Prop::INIT.WholeProperty(output);
     };
     const bool firstHas = !run.empty() && initOf(run.front()) != nullptr;
     std::string text;
@@ -271,7 +271,7 @@ Vyk_Edge_Ptr Vyk_LatchMergerHelper::CreateMerged(Vyk_HierBlock* block, const std
     // they were.
     auto initOf = [](Vyk_Node* node) {
         Vyk_Edge* output = Vyk_InputRegisterMergerBase::ElementOutput(node);
-        return Vyk_Prop::INIT.In(output) != nullptr;
+        return Vyk_Prop::INIT.IsSet(output);
     };
     for (Vyk_Node* node : run) {
         if (initOf(node) != initOf(run.front())) return Vyk_Edge_Ptr();

@@ -227,8 +227,8 @@ bool Vyk_AsymetricRamChecker::IsExtractDisabled() const {
 bool Vyk_AsymetricRamChecker::HasWritesFromSeveralProcesses() const {
     const Vyk_Edge* memory = m_writeCollector.GetMemory();
     const Vyk_HierBlock* block = memory ? memory->GetBlock() : nullptr;
-    const Vyk_Property* arch = Vyk_Prop::ARCH_NAME.In(block);
-    if (!arch || arch->GetValueType() != Vyk_Property::STRING || arch->GetPropertyString().empty()) return false;
+    std::string arch;
+    if (!Vyk_Prop::ARCH_NAME.TextValue(block, &arch) || arch.empty()) return false;
     if (Vyk_Prop::IS_VARIABLE.Integer(memory, 0) == 1 || m_writeCollector.GetPorts().size() < 2) return false;
     long process = -1;
     for (const auto& entry : m_writeCollector.GetPorts()) {
@@ -236,10 +236,10 @@ bool Vyk_AsymetricRamChecker::HasWritesFromSeveralProcesses() const {
         for (const Vyk_CompactSliceElement& element : entry.second) {
             if (element.rank == -1 && firstPart && dynamic_cast<const Const*>(Base::SingleDriver(firstPart.get())))
                 return false;
-            const Vyk_Property* id = Vyk_Prop::PROC_ID.In(element.write);
-            if (!id || id->GetValueType() != Vyk_Property::INT32) continue;
-            if (process == -1) process = id->GetPropertyInt32();
-            else if (id->GetPropertyInt32() != process) return true;
+            int id = 0;
+            if (!Vyk_Prop::PROC_ID.NumberValue(element.write, &id)) continue;
+            if (process == -1) process = id;
+            else if (id != process) return true;
         }
     }
     return false;
@@ -282,8 +282,7 @@ bool Vyk_AsymetricRamChecker::Check(Vyk_Edge* memory, Vyk_HierBlock* block) {
 bool Vyk_AsymetricRamChecker::BuildRam(Vyk_Edge* memory) {
     // ORIG_DEPTH counts the words; addresses count them from the memory's
     // left bound, so the bounds add nothing (as in RAM inference).
-    const Vyk_Property* declared = Vyk_Prop::ORIG_DEPTH.In(memory);
-    const int origDepth = declared ? std::max(0, declared->GetPropertyInt32()) : 0;
+    const int origDepth = std::max(0, Vyk_Prop::ORIG_DEPTH.Integer(memory, 0));
     Vyk_RAMUtilAsymetric ram(*this, memory, origDepth);
     if (!WorthARam(ram)) return false;
     if (HasWritesFromSeveralProcesses()) {

@@ -19,8 +19,7 @@ const Vyk_StatusWriter Status(kSource, __LINE__, kRevision);
 // A memory written with byte enables that a rule has judged unsuitable
 // ("NO") keeps its ports whole from then on.
 bool AllowsSlicing(const Vyk_Edge* memory) {
-    const Vyk_Property* property = Vyk_Prop::BYTEWREN.In(memory);
-    return !property || StrEqualNoCase(property->GetPropertyString(), "yes");
+    return !Vyk_Prop::BYTEWREN.IsSet(memory) || StrEqualNoCase(Vyk_Prop::BYTEWREN.Text(memory), "yes");
 }
 
 std::string NameOf(const Vyk_Edge_Ptr& edge) { return edge ? edge->GetName() : std::string(); }

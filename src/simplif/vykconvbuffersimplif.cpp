@@ -70,8 +70,8 @@ Vyk_Visitor::Status Vyk_ConvBufferSimplif::BypassBuffer(Vyk_HdlOperator::Base* b
     if (keepIn && keepOut) return Vyk_Visitor::FAILURE;
     if (!keepIn) keepOut = keepOut || DrivesTopPort(out);
 
-    const Vyk_Property* initIn = Vyk_Prop::INIT.In(in);
-    const Vyk_Property* initOut = Vyk_Prop::INIT.In(out);
+    const Vyk_Property* initIn = Vyk_Prop::INIT.WholeProperty(in);
+    const Vyk_Property* initOut = Vyk_Prop::INIT.WholeProperty(out);
     if (!initIn && initOut && in->GetNbDstPorts() > 1) return Vyk_Visitor::FAILURE;
     if (initIn && initOut && !SameInitValue(initIn, initOut)) return Vyk_Visitor::FAILURE;
 

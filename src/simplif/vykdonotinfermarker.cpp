@@ -12,10 +12,7 @@
 
 namespace {
 
-bool IsKeptSignal(const Vyk_Edge* edge) {
-    if (Vyk_Prop::BELTYPE.In(edge)) return true;
-    return Vyk_PropertyHelper::IsPropTrueOrBool(Vyk_Prop::NOREDUCE.In(edge));
-}
+bool IsKeptSignal(const Vyk_Edge* edge) { return Vyk_Prop::BELTYPE.IsSet(edge) || Vyk_Prop::NOREDUCE.IsOn(edge); }
 
 void KeepSoft(Vyk_Edge* edge) { edge->AddPropertyString(Vyk_Prop::KEEP, "SOFT"); }
 
@@ -35,7 +32,7 @@ Vyk_Visitor::Status Vyk_DoNotInferMarker::VisitHierBlock(Vyk_HierBlock* block) {
     for (Vyk_HierBlock::EdgeItr itr = block->GetEdgeItr(); itr.More();) {
         Vyk_Edge* edge = itr.GetAndIncrement();
         if (!edge || !IsKeptSignal(edge)) continue;
-        if (!Vyk_Prop::NOREDUCE.In(edge)) edge->AddPropertyBool(Vyk_Prop::NOREDUCE, true);
+        if (!Vyk_Prop::NOREDUCE.IsSet(edge)) edge->AddPropertyBool(Vyk_Prop::NOREDUCE, true);
         KeepSoft(edge);
         MarkFanIn(edge, true);
     }

@@ -57,8 +57,9 @@ bool Vyk_Latch::IsConstantZero(const Vyk_Edge_Ptr& edge) {
 }
 
 bool Vyk_Latch::InitEquals(const Vyk_Edge_Ptr& edge, const std::string& text) {
-    const Vyk_Property* init = Vyk_Prop::INIT.In(edge);
-    if (init) return init->GetValueType() == Vyk_Property::STRING && init->GetValue() == text;
+    std::string init;
+    if (Vyk_Prop::INIT.TextValue(edge, &init)) return init == text;
+    if (Vyk_Prop::INIT.IsSet(edge)) return false;
     // The netlist keeps an initial value as the signal's default value.
     const Vyk_HdlInfo* info = edge.GetHdlInfo();
     return !info || !info->HasDefaultValue() || info->GetDefaultValue().GetText() == text;

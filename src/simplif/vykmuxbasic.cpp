@@ -49,7 +49,7 @@ Vyk_Visitor::Status Vyk_MuxBasic::SimplifyRecode(Op::MuxCompact* mux, Vyk_RTLVis
     if (m_regroupSharedSelectors && RegroupSharedSelectors(mux)) return Vyk_Visitor::SUCCESS;
     if (Vyk_Param::MUX_ASSIGN_DC.IsOn()) AssignDontCares(mux);
     if (Vyk_HierBlock* block = mux->GetBlock()) {
-        if (!kCeMuxMarked.In(block)) {
+        if (!kCeMuxMarked.IsSet(block)) {
             MarkClockEnableTrees(block);
             block->AddPropertyString(kCeMuxMarked, "done");
         }

@@ -65,7 +65,7 @@ struct Interval {
 
 bool Vyk_MuxBasic::PropagateSelectorBounds(Vyk_Node* node, Vyk_Edge_Ptr& tracked, int64_t lo, int64_t hi) {
     if (!node) return false;
-    if (!Vyk_Param::OLD_MUX_SIMPLIF.IsOn() && kBoundarySignal.In(node)) return false;
+    if (!Vyk_Param::OLD_MUX_SIMPLIF.IsOn() && kBoundarySignal.IsSet(node)) return false;
     if (!IsFull(lo, hi)) MarkBound(node, tracked, lo, hi);
     auto* mux = dynamic_cast<Op::MuxCompact*>(node);
     if (!mux || mux->GetNbSelectors() != 1 || !HasFullInputList(mux)) return false;

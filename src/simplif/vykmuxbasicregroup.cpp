@@ -172,7 +172,7 @@ bool Vyk_MuxBasic::RegroupAggregateMuxes(Op::MuxCompact* mux) {
     if (!mux || mux->GetNbSelectors() == 0 || !HasFullInputList(mux)) return false;
     const Vyk_Edge_Ptr output = mux->GetOutput();
     if (!output || output->GetNbDstPorts() != 1) return false;
-    if (Vyk_Prop::DO_NOT_REGROUP.In(output)) return false;
+    if (Vyk_Prop::DO_NOT_REGROUP.IsSet(output)) return false;
     auto* aggregate = dynamic_cast<Op::Aggregate*>(output->GetDstPort(0)->GetNode());
     const Vyk_Edge_Ptr joined = aggregate ? aggregate->GetOutput() : Vyk_Edge_Ptr();
     if (!joined) return false;

@@ -30,10 +30,7 @@ bool HasReaderAndSource(const Vyk_Edge_Ptr& signal) {
     return signal && signal->GetNbDstPorts() > 0 && signal->GetNbSrcPorts() > 0;
 }
 
-bool IsForcedMux(const Vyk_Edge_Ptr& output) {
-    const Vyk_Property* prop = Vyk_Prop::MUX_EXTRACT.In(output);
-    return prop && StrEqualNoCase(prop->GetPropertyString(), "force");
-}
+bool IsForcedMux(const Vyk_Edge_Ptr& output) { return Vyk_Prop::MUX_EXTRACT.Choice(output) == "force"; }
 
 bool JoinOutput(Op::MuxCompact* mux, const Vyk_Edge_Ptr& output, const Vyk_Edge_Ptr& first,
                 const Vyk_Edge_Ptr& second) {

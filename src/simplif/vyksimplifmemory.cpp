@@ -44,7 +44,7 @@ std::vector<Vyk_Edge*> Vyk_SimplifMemory::CollectMemories(Vyk_HierBlock* block) 
     std::vector<Vyk_Edge*> memories;
     for (auto it = block->GetEdgeItr(); it.More();) {
         Vyk_Edge* edge = it.GetAndIncrement();
-        if (Vyk_Prop::FULL_RANGE.In(edge)) memories.push_back(edge);
+        if (Vyk_Prop::FULL_RANGE.IsSet(edge)) memories.push_back(edge);
     }
     return memories;
 }
@@ -53,7 +53,7 @@ std::vector<Vyk_Edge*> Vyk_SimplifMemory::CollectShapelessVariables(Vyk_HierBloc
     std::vector<Vyk_Edge*> memories;
     for (auto it = block->GetEdgeItr(); it.More();) {
         Vyk_Edge* edge = it.GetAndIncrement();
-        if (Vyk_Prop::FULL_RANGE.In(edge) || !Vyk_Prop::IS_VARIABLE.In(edge)) continue;
+        if (Vyk_Prop::FULL_RANGE.IsSet(edge) || !Vyk_Prop::IS_VARIABLE.IsSet(edge)) continue;
         for (const Vyk_Port* source : edge->GetSrcPorts()) {
             if (dynamic_cast<const Vyk_HdlOperator::MemoryElement*>(source->GetNode())) {
                 memories.push_back(edge);

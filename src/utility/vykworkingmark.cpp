@@ -1,7 +1,6 @@
 #include "utility/vykworkingmark.h"
 
 #include <algorithm>
-#include <cassert>
 #include <utility>
 
 namespace {
@@ -31,14 +30,18 @@ void Vyk_WorkingMark::Enter() const {
 }
 
 Vyk_Property* Vyk_WorkingMark::In(const Vyk_PropertyHolder* holder) const {
-    if (m_declared) return m_declared->In(holder);
+    if (m_declared) return m_declared->WholeProperty(holder);
     return Vyk_PropertyDecl::Find(holder, m_name, m_inherit);
 }
 
-Vyk_Property* Vyk_WorkingMark::In(const Vyk_PropertyHolder* holder, Vyk_PropertyHelper::Inherit mode) const {
-    if (m_declared) return m_declared->In(holder, mode);
-    assert(mode == m_inherit);
-    return Vyk_PropertyDecl::Find(holder, m_name, mode);
+bool Vyk_WorkingMark::IsSet(Holder holder) const { return In(holder.Get()) != nullptr; }
+
+bool Vyk_WorkingMark::IsOn(Holder holder) const { return Vyk_PropertyHelper::IsPropTrueOrBool(In(holder.Get())); }
+
+int Vyk_WorkingMark::Integer(Holder holder, int otherwise) const {
+    return Vyk_PropertyDecl::IntegerOf(In(holder.Get()), otherwise);
 }
+
+Vyk_Property* Vyk_WorkingMark::WholeProperty(Holder holder) const { return In(holder.Get()); }
 
 std::vector<std::string> Vyk_WorkingMark::All() { return Declared(); }

@@ -23,10 +23,17 @@ public:
     const std::string& Name() const { return m_name; }
     // A mark stands wherever a property name is asked for.
     operator const std::string&() const { return m_name; }
-    // The mark on the holder, inherited as declared; null for a null holder.
-    Vyk_Property* In(const Vyk_PropertyHolder* holder) const;
-    // The same with another mode its declaration allows.
-    Vyk_Property* In(const Vyk_PropertyHolder* holder, Vyk_PropertyHelper::Inherit mode) const;
+    using Holder = Vyk_PropertyDecl::Holder;
+    // Whether the holder carries the mark, inherited as declared.
+    bool IsSet(Holder holder) const;
+    // Whether the mark's value turns it on (as Vyk_PropertyDecl::IsOn).
+    bool IsOn(Holder holder) const;
+    // The mark's number; `otherwise` when absent (as
+    // Vyk_PropertyDecl::Integer).
+    int Integer(Holder holder, int otherwise) const;
+    // The mark itself, for code that copies it to another object or hands
+    // its stored value on.
+    Vyk_Property* WholeProperty(Holder holder) const;
 
     // The names of every mark declared, each once, in declaration order
     // within a file.
@@ -34,6 +41,7 @@ public:
 
 private:
     void Enter() const;
+    Vyk_Property* In(const Vyk_PropertyHolder* holder) const;
 
     std::string m_name;
     const Vyk_PropertyDecl* m_declared = nullptr;

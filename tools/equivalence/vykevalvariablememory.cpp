@@ -17,9 +17,8 @@ std::vector<const MemoryElement*> EarlierVariableWrites(const MemoryRead& read) 
     const Vyk_Edge_Ptr memory = read.GetMemoryInput();
     // Only a number marks a variable, as the forwarding that reads it
     // (memory/vykmemoryvariablelogicbuilder) takes it: a text does not.
-    const Vyk_Property* variable = Vyk_Prop::IS_VARIABLE.In(memory);
-    if (!variable || variable->GetValueType() != Vyk_Property::INT32 || variable->GetPropertyInt32() != 1 ||
-        read.GetProcessId() <= 0)
+    int variable = 0;
+    if (!Vyk_Prop::IS_VARIABLE.NumberValue(memory, &variable) || variable != 1 || read.GetProcessId() <= 0)
         return writes;
     std::map<int, const MemoryElement*> byOrder;
     for (const Vyk_Port* port : memory->GetSrcPorts()) {

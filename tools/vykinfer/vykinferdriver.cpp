@@ -47,6 +47,10 @@
 void RunInference(Vyk_Graph& graph) {
     Vyk_BasicFlow flow;
     flow.SetPrinter(boost::make_shared<Vyk_BlockHeadings>());
+    // Run is false only for a graph without a top block, which the reader
+    // refused before, or for a block a step could not walk, which the step
+    // reported as an error where it happened: the error watch turns either
+    // into a failing status, so a second message would only repeat it.
     flow.Run(&graph);
 }
 

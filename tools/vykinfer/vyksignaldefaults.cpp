@@ -4,16 +4,20 @@
 #include "netlist/vykgraph.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykproperty.h"
+#include "netlist/vykpropertydecl.h"
 #include "util/vykparam.h"
 
-void Vyk_SignalDefaults::Set(const std::string& name, const std::string& value, bool integer) {
+bool Vyk_SignalDefaults::Set(const std::string& name, const std::string& value, bool integer) {
+    const Vyk_PropertyDecl* declared = Vyk_PropertyDecl::Named(name);
+    if (!declared) return false;
     for (Value& entry : m_values) {
         if (entry.name != name) continue;
         entry.text = value;
         entry.integer = integer;
-        return;
+        return true;
     }
-    m_values.push_back({name, value, integer});
+    m_values.push_back({declared, name, value, integer});
+    return true;
 }
 
 namespace {
@@ -60,7 +64,7 @@ size_t Vyk_SignalDefaults::ApplyToBlock(Vyk_HierBlock& block) {
         Vyk_Edge* signal = itr.GetAndIncrement();
         if (!signal) continue;
         for (size_t i = 0; i < m_values.size(); ++i) {
-            if (signal->GetProperty(m_values[i].name, Vyk_PropertyHelper::INHERIT_ENCLOSING)) {
+            if (m_values[i].declared->IsSetAround(signal)) {
                 m_given.emplace(signal->GetId(), i);
                 continue;
             }

@@ -8,6 +8,7 @@
 #include <vector>
 
 class Vyk_Graph;
+class Vyk_PropertyDecl;
 class Vyk_HierBlock;
 
 // The signal properties a front end puts on every signal from its options
@@ -19,13 +20,15 @@ class Vyk_HierBlock;
 class Vyk_SignalDefaults {
 public:
     struct Value {
+        const Vyk_PropertyDecl* declared;
         std::string name;
         std::string text;
         bool integer;  // added as a 32-bit integer (text is then a decimal)
     };
 
-    // A later value for the same name replaces the earlier one.
-    void Set(const std::string& name, const std::string& value, bool integer = false);
+    // A later value for the same name replaces the earlier one. False, and
+    // nothing set, for a name no property declaration has.
+    bool Set(const std::string& name, const std::string& value, bool integer = false);
     bool Empty() const { return m_values.empty(); }
     const std::vector<Value>& Values() const { return m_values; }
 

@@ -99,9 +99,10 @@ Vyk_Visitor::Status Vyk_ResourceSharing::VisitRTLInst(Vyk_Inst* inst) {
 // --- Records ---------------------------------------------------------------
 
 int64_t Vyk_ResourceSharing::GetRSNodeIndex(const Vyk_Node* node) const {
-    const Vyk_Property* prop = kRecordProperty.In(node);
-    if (!prop || prop->GetValueType() != Vyk_Property::UINT32) return -1;
-    const uint32_t index = prop->GetPropertyUInt32();
+    // Only this class writes the mark, always as a record's index.
+    const int marked = kRecordProperty.Integer(node, -1);
+    if (marked < 0) return -1;
+    const uint32_t index = static_cast<uint32_t>(marked);
     // A stale number (a node that kept its mark from elsewhere) is no record.
     if (index >= m_records.size() || m_records[index]->node != node) return -1;
     return index;
@@ -140,7 +141,7 @@ void Vyk_ResourceSharing::Detach(int64_t index) {
 
 void Vyk_ResourceSharing::ReleaseBlockState() {
     for (const std::unique_ptr<Vyk_RSNode>& record : m_records)
-        if (record->marked && kRecordProperty.In(record->marked)) record->marked->RemoveProperty(kRecordProperty);
+        if (record->marked && kRecordProperty.IsSet(record->marked)) record->marked->RemoveProperty(kRecordProperty);
     m_trees.clear();
     m_records.clear();
     m_toSearch.clear();

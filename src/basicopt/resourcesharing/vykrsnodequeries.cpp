@@ -24,9 +24,7 @@ int MacroTypeOf(const Vyk_Node* definition) {
     return macro ? macro->GetMacroType() : -1;
 }
 
-bool KeepOn(const Vyk_PropertyHolder* holder) {
-    return holder && Vyk_PropertyHelper::IsPropTrueOrBool(Vyk_Prop::KEEP.In(holder));
-}
+bool KeepOn(const Vyk_PropertyHolder* holder) { return holder && Vyk_Prop::KEEP.IsOn(holder); }
 
 bool StartsWith(const std::string& text, const char* prefix) {
     return text.compare(0, std::strlen(prefix), prefix) == 0;
@@ -78,17 +76,16 @@ bool Vyk_RSNodeQueries::HasKeep(const Vyk_Node* node) {
     if (KeepOn(node)) return true;
     const Vyk_Port* output = GetOutputPort(node);
     if (!output) return false;
-    if (Vyk_PropertyHelper::IsPropTrueOrBool(Vyk_Prop::KEEP.In(output))) return true;
+    if (Vyk_Prop::KEEP.IsOn(output)) return true;
     const Vyk_Edge* signal = output->GetEdge();
-    return signal && Vyk_PropertyHelper::IsPropTrueOrBool(Vyk_Prop::KEEP.In(signal));
+    return signal && Vyk_Prop::KEEP.IsOn(signal);
 }
 
 bool Vyk_RSNodeQueries::IsSharingAllowed(const Vyk_Node* node) {
     const Vyk_Edge* signal = GetOutputSignal(node);
     if (!signal) return false;
-    const Vyk_Property* prop = Vyk_Prop::RESOURCE_SHARING.In(signal);
-    if (!prop || prop->GetValueType() != Vyk_Property::STRING) return true;
-    return !StrIsNoOrFalse(prop->GetValue());
+    std::string sharing;
+    return !Vyk_Prop::RESOURCE_SHARING.TextValue(signal, &sharing) || !StrIsNoOrFalse(sharing);
 }
 
 unsigned Vyk_RSNodeQueries::GetSelectWidth(const Vyk_Node* mux) {

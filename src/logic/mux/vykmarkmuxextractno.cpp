@@ -39,7 +39,7 @@ bool FromStateMachine(const Vyk_Edge_Ptr& selector) {
     return false;
 }
 
-bool HasRs(const Op::MuxCompact* mux) { return Vyk_Prop::RS.In(mux) != nullptr; }
+bool HasRs(const Op::MuxCompact* mux) { return Vyk_Prop::RS.IsSet(mux); }
 
 bool IsConstDriven(const Vyk_Edge_Ptr& edge) {
     return dynamic_cast<const Op::Const*>(Op::Base::SingleDriver(edge.get())) != nullptr;

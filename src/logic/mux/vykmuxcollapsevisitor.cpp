@@ -398,7 +398,7 @@ Vyk_Visitor::Status Vyk_MuxCollapseVisitor::ReplaceChain(Op::MuxCompact* root, C
     }
     // The chain output now carries the guard; a mux_extract the design set
     // on it stays.
-    if (guarded && !Vyk_Prop::MUX_EXTRACT.In(chain.output))
+    if (guarded && !Vyk_Prop::MUX_EXTRACT.IsSet(chain.output))
         chain.output->AddPropertyString(Vyk_Prop::MUX_EXTRACT, "no");
     return SUCCESS;
 }

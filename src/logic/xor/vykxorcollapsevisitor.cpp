@@ -36,15 +36,14 @@ Vyk_RunParam s_traverseMultiFanout(Vyk_RunMoment::FLOW_RUN, Vyk_Param::TRAVERSE_
 
 bool IsKeptOrSoft(const Vyk_Edge_Ptr& signal) {
     if (Vyk_IsKeptSignal(signal)) return true;
-    const Vyk_Property* prop = Vyk_Prop::KEEP.In(signal);
-    return prop && StrEqualNoCase(prop->GetPropertyString(), "soft");
+    return Vyk_Prop::KEEP.Choice(signal) == "soft";
 }
 
 // A string xor_collapse that is not true keeps the signal out of a bigger
 // tree.
 bool SaysNoCollapse(const Vyk_Edge_Ptr& edge) {
-    const Vyk_Property* prop = Vyk_Prop::XOR_COLLAPSE.In(edge);
-    return prop && prop->GetValueType() == Vyk_Property::STRING && !Vyk_PropertyHelper::IsPropTrueOrBool(prop);
+    std::string collapse;
+    return Vyk_Prop::XOR_COLLAPSE.TextValue(edge, &collapse) && !Vyk_Prop::XOR_COLLAPSE.IsOn(edge);
 }
 
 Op::XorN* DrivingXor(const Vyk_Edge_Ptr& edge) {

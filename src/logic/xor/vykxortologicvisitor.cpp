@@ -33,7 +33,7 @@ Vyk_Visitor::Status Vyk_XorToLogicVisitor::VisitXorN(Op::XorN* op) {
         level.push_back(op->GetInput(i));
     }
     // Any do_not_infer, whatever its value, marks the whole lowered tree.
-    const bool mark = Vyk_Prop::DO_NOT_INFER.In(output) != nullptr;
+    const bool mark = Vyk_Prop::DO_NOT_INFER.IsSet(output);
     while (level.size() > 1) {
         std::vector<Vyk_Edge_Ptr> next;
         for (size_t i = 0; i + 1 < level.size(); i += 2) {

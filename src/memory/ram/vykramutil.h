@@ -108,12 +108,13 @@ public:
     bool IsExtractDisabled(const Vyk_Edge* edge) const;
     // ram_style of the memory signal, "auto" when absent.
     std::string GetRamStyle() const;
-    // rom_style unless it is "auto" while a non-automatic ram_style is set.
-    Vyk_Property* GetStyleProperty(const Vyk_Edge* edge) const;
+    // The style setting that decides: rom_style unless it is "auto" while a
+    // non-automatic ram_style is set; null when neither is set.
+    const Vyk_PropertyDecl* GoverningStyle(const Vyk_Edge* edge) const;
     // 1 for a block RAM, 2 for anything else.
     static Vyk_MacroRam::RamType GetRamTypeCode(const Vyk_Edge* edge);
     void ApplyStyleProperty(Vyk_Node* node, const Vyk_PropertyDecl& style) const;
-    void ApplyRamStyle(Vyk_Node* node, const Vyk_Property* style) const;
+    void ApplyRamStyle(Vyk_Node* node, const std::string& style) const;
     // Register mode: whether the memory is better built as flip-flops.
     bool PreferFlipFlops(const Vyk_Edge* edge) const;
     bool PreferMultiPortLutRam() const;

@@ -50,7 +50,7 @@ int64_t PowerOfTwoCapped(int exponent) { return exponent >= 62 ? (int64_t(1) << 
 bool HasInitialContents(const Vyk_Edge* memory) {
     const Vyk_HdlInfo* info = memory->GetHdlInfo();
     if (info && info->HasDefaultValue()) return true;
-    return Vyk_Prop::INIT.In(memory) != nullptr;
+    return Vyk_Prop::INIT.IsSet(memory);
 }
 
 // A constant of the bits, ascending from 0, in the block.
@@ -545,8 +545,7 @@ void Vyk_RAMUtil::BringAddressesToWidth(int width) {
 // no array declares nothing to mismatch.
 int Vyk_RAMUtil::DeclaredDepth(const Vyk_Edge* memory) {
     if (!memory) return 0;
-    if (const Vyk_Property* declared = Vyk_Prop::ORIG_DEPTH.In(memory))
-        return std::max(0, declared->GetPropertyInt32());
+    if (Vyk_Prop::ORIG_DEPTH.IsSet(memory)) return std::max(0, Vyk_Prop::ORIG_DEPTH.Integer(memory, 0));
     const Vyk_HdlType type = memory->GetHdlType();
     const long words = type.GetType() == Vyk_HdlType::ARRAY ? type.GetArrayNbElemStatic() : 0;
     return static_cast<int>(std::min<long>(std::max<long>(words, 0), 0x7fffffff));

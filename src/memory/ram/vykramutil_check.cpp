@@ -173,8 +173,7 @@ bool Vyk_RAMUtil::GetRamInfo(Vyk_Node* node) {
 bool Vyk_RAMUtil::SettleDepth() {
     m_fullRange.ParseFullRangeProperty(m_memoryEdge);
     m_origDepth = 0;
-    if (const Vyk_Property* declared = Vyk_Prop::ORIG_DEPTH.In(m_memoryEdge))
-        m_origDepth = std::max(0, declared->GetPropertyInt32());
+    m_origDepth = std::max(0, Vyk_Prop::ORIG_DEPTH.Integer(m_memoryEdge, 0));
     m_depth = m_origDepth;
     if (!m_registerMode) m_depth = CheckDepth(m_addressWidth);
     if (m_origDepth == 0) {
@@ -344,16 +343,15 @@ bool Vyk_RAMUtil::ConvertAsymmetricAddressesTest() {
 }
 
 bool Vyk_RAMUtil::CheckProcesses() {
-    const Vyk_Property* arch = Vyk_Prop::ARCH_NAME.In(m_block);
-    if (!arch || arch->GetPropertyString().empty()) return false;
+    if (Vyk_Prop::ARCH_NAME.Text(m_block).empty()) return false;
     if (Vyk_Prop::IS_VARIABLE.Integer(m_memoryEdge, 0) == 1 || m_writePortCount < 2 || m_constAddressFlag) return false;
     int process = -1;
     for (const Vyk_RamPort* port : m_writePorts) {
         if (port->IsDone()) continue;
-        const Vyk_Property* id = Vyk_Prop::PROC_ID.In(port->node);
-        if (!id) continue;
-        if (process < 0) process = id->GetPropertyInt32();
-        else if (id->GetPropertyInt32() != process) return true;
+        if (!Vyk_Prop::PROC_ID.IsSet(port->node)) continue;
+        const int id = Vyk_Prop::PROC_ID.Integer(port->node, 0);
+        if (process < 0) process = id;
+        else if (id != process) return true;
     }
     return false;
 }

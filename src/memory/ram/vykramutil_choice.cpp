@@ -29,7 +29,7 @@ std::string TextOf(const Vyk_PropertyHolder* holder, const Vyk_PropertyDecl& dec
     return text;
 }
 
-bool IsAutoStyle(const Vyk_Property* style) { return style && StrEqualNoCase(style->GetPropertyString(), "auto"); }
+bool IsAutoStyle(const Vyk_Edge* edge, const Vyk_PropertyDecl& style) { return style.Choice(edge) == "auto"; }
 
 int DeviceKey(const char* key) { return Vyk_Env::GetDevKey("vyk2.acd")->GetInt32ByKey(key); }
 
@@ -42,18 +42,14 @@ bool Vyk_RAMUtil::IsExtractDisabled(const Vyk_Edge* edge) const {
     return Vyk_MemoryExtract::IsOff(edge, m_writePorts.empty());
 }
 
-std::string Vyk_RAMUtil::GetRamStyle() const {
-    const Vyk_Property* style = Vyk_Prop::RAM_STYLE.In(m_memoryEdge);
-    return style ? style->GetPropertyString() : std::string("auto");
-}
+std::string Vyk_RAMUtil::GetRamStyle() const { return Vyk_Prop::RAM_STYLE.Text(m_memoryEdge, "auto"); }
 
-Vyk_Property* Vyk_RAMUtil::GetStyleProperty(const Vyk_Edge* edge) const {
-    if (!edge) return nullptr;
-    Vyk_Property* rom = Vyk_Prop::ROM_STYLE.In(edge);
-    Vyk_Property* ram = Vyk_Prop::RAM_STYLE.In(edge);
-    if (rom && !IsAutoStyle(rom)) return rom;
-    if (rom && (!ram || IsAutoStyle(ram))) return rom;
-    return ram;
+const Vyk_PropertyDecl* Vyk_RAMUtil::GoverningStyle(const Vyk_Edge* edge) const {
+    const bool rom = Vyk_Prop::ROM_STYLE.IsSet(edge);
+    const bool ram = Vyk_Prop::RAM_STYLE.IsSet(edge);
+    if (rom && !IsAutoStyle(edge, Vyk_Prop::ROM_STYLE)) return &Vyk_Prop::ROM_STYLE;
+    if (rom && (!ram || IsAutoStyle(edge, Vyk_Prop::RAM_STYLE))) return &Vyk_Prop::ROM_STYLE;
+    return ram ? &Vyk_Prop::RAM_STYLE : nullptr;
 }
 
 Vyk_MacroRam::RamType Vyk_RAMUtil::GetRamTypeCode(const Vyk_Edge* edge) {
@@ -63,16 +59,13 @@ Vyk_MacroRam::RamType Vyk_RAMUtil::GetRamTypeCode(const Vyk_Edge* edge) {
 
 void Vyk_RAMUtil::ApplyStyleProperty(Vyk_Node* node, const Vyk_PropertyDecl& style) const {
     if (!node || !m_memoryEdge) return;
-    if (&style == &Vyk_Prop::ROM_STYLE && Vyk_Prop::ISROM.In(node)) {
-        ApplyRamStyle(node, GetStyleProperty(m_memoryEdge));
-    } else {
-        ApplyRamStyle(node, style.In(m_memoryEdge));
-    }
+    const Vyk_PropertyDecl* governing = &style;
+    if (&style == &Vyk_Prop::ROM_STYLE && Vyk_Prop::ISROM.IsSet(node)) governing = GoverningStyle(m_memoryEdge);
+    if (governing) ApplyRamStyle(node, governing->Text(m_memoryEdge));
 }
 
-void Vyk_RAMUtil::ApplyRamStyle(Vyk_Node* node, const Vyk_Property* style) const {
-    if (!node || !style) return;
-    const std::string value = style->GetPropertyString();
+void Vyk_RAMUtil::ApplyRamStyle(Vyk_Node* node, const std::string& value) const {
+    if (!node) return;
     if (StrEqualNoCase(value, "auto") || StrEqualNoCase(value, "block") || StrEqualNoCase(value, "distributed")) {
         node->AddPropertyString(Vyk_Prop::RAM_STYLE, value);
     } else if (StrEqualNoCase(value, "pipe_distributed") || StrEqualNoCase(value, "pipe_block")) {
@@ -114,7 +107,7 @@ bool Vyk_RAMUtil::PreferMultiPortLutRam() const {
     const bool smallManyPorts =
         m_writePortCount <= 1 && m_depth <= 32 && m_dataWidth % 2 == 0 && (m_portCount == 3 || m_portCount == 4);
     if (!deep && !smallManyPorts) return false;
-    if (m_memoryEdge && Vyk_PropertyHelper::IsPropTrueOrBool(Vyk_Prop::RAM_PIPELINED.In(m_memoryEdge))) return false;
+    if (Vyk_Prop::RAM_PIPELINED.IsOn(m_memoryEdge)) return false;
     return StrEqualNoCase(style, "distributed");
 }
 

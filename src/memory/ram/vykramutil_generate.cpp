@@ -32,7 +32,7 @@ const char* const kSource = "memory/ram/vykramutil_generate";
 
 Port::Message GenerateMessage(int line) { return Port::Message("Vyk", kSource, line, ""); }
 
-bool HasFlag(const Vyk_Edge* memory, const Vyk_PropertyDecl& declared) { return declared.In(memory) != nullptr; }
+bool HasFlag(const Vyk_Edge* memory, const Vyk_PropertyDecl& declared) { return declared.IsSet(memory); }
 
 bool IsOperator(const Vyk_Node* node, Op::Kind kind) {
     return node && node->GetNodeType() == Vyk_Node::TYPE_HDLOPERATOR &&
@@ -71,8 +71,9 @@ void Vyk_RAMUtil::Generate(Vyk_Node* node) {
         IssueMessage(MSG_SIGNAL_TWO_WRITE_PORTS, "", "");
         return;
     }
-    const Vyk_Property* flipFlops = Vyk_Prop::GENERE_FFS.In(m_memoryEdge, Vyk_PropertyHelper::INHERIT_ENCLOSING);
-    if (flipFlops && !Vyk_PropertyHelper::IsPropTrueOrBool(flipFlops)) return;
+    const Vyk_PropertyHelper::Inherit enclosing = Vyk_PropertyHelper::INHERIT_ENCLOSING;
+    if (Vyk_Prop::GENERE_FFS.IsSet(m_memoryEdge, enclosing) && !Vyk_Prop::GENERE_FFS.IsOn(m_memoryEdge, enclosing))
+        return;
     ClearAssigned();
     ApplyCombinationRules();
     if (!HasFlag(m_memoryEdge, Vyk_Prop::GENERE_FFS)) {

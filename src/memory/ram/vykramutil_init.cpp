@@ -18,10 +18,7 @@ std::string DefaultValueText(const Vyk_Edge* memory) {
     return Vyk_RAMUtil::ConstToString(info->GetDefaultValue());
 }
 
-std::string InitPropertyText(const Vyk_Edge* memory) {
-    const Vyk_Property* init = Vyk_Prop::INIT.In(memory);
-    return init ? init->GetPropertyString() : std::string();
-}
+std::string InitPropertyText(const Vyk_Edge* memory) { return Vyk_Prop::INIT.Text(memory); }
 
 // Unknown, uninitialised and floating bits start as 0 in a RAM.
 void ZeroUnknownBits(std::string& text) {

@@ -86,7 +86,7 @@ void Vyk_RAMUtil::IssueMessage(int id, std::string text1, std::string text2) {
     const CatalogueEntry* entry = FindCatalogueEntry(id);
     if (!entry || !m_memoryEdge) return;
     const Vyk_WorkingMark& mark = kMessageMarks[static_cast<size_t>(entry - std::begin(kCatalogue))];
-    if (mark.In(m_memoryEdge)) return;
+    if (mark.IsSet(m_memoryEdge)) return;
     const std::string signal = MessageName();
     std::string values[3];
     switch (id) {

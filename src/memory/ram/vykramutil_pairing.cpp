@@ -161,7 +161,7 @@ bool Vyk_RAMUtil::GenerateMacroRam(Vyk_Node* node) {
     ConnectMacroPorts(inst, pairs);
     macro->UpdatePolarity(inst);
     if (m_readPorts.empty()) {
-        if (Vyk_Prop::KEEP.In(m_memoryEdge)) m_memoryEdge->RemoveProperty(Vyk_Prop::KEEP);
+        if (Vyk_Prop::KEEP.IsSet(m_memoryEdge)) m_memoryEdge->RemoveProperty(Vyk_Prop::KEEP);
         inst->SetFlags(kNoInstanceReadsFlag);
     }
     ApplyInstanceProperties(inst);
@@ -242,7 +242,7 @@ void Vyk_RAMUtil::ConnectRomWriteSide(Vyk_Inst* inst, const Vyk_MacroRam& macro,
 // A memory the builder cannot make of registers stays as it is: the
 // caller reports the conversion as failed.
 bool Vyk_RAMUtil::GenerateFlipFlops() {
-    if (!Vyk_Prop::GENERE_FFS.In(m_memoryEdge)) return true;
+    if (!Vyk_Prop::GENERE_FFS.IsSet(m_memoryEdge)) return true;
     const bool refusedRom = m_writePorts.empty() && IsExtractDisabled(m_memoryEdge);
     Vyk_Memory memory(m_memoryEdge);
     Vyk_MemoryBuilderBus builder(memory);

@@ -15,11 +15,6 @@ namespace {
 
 typedef Port::StringBase<char> Text;
 
-const Vyk_Property* StringProperty(const Vyk_Edge* signal, const Vyk_PropertyDecl& declared) {
-    const Vyk_Property* property = declared.In(signal);
-    return property && property->GetValueType() == Vyk_Property::STRING ? property : nullptr;
-}
-
 std::vector<std::string> Tokens(const std::string& value) {
     std::vector<std::string> tokens;
     for (const Text& token : Text(value).Split(' ', false)) tokens.push_back(token.str());
@@ -30,24 +25,20 @@ std::string Binary(int value, int width) { return Vyk_BitVector(value, width).Ge
 
 }  // namespace
 
-const Vyk_Property* Vyk_FsmAttributeReader::Property(const Vyk_PropertyDecl& declared) const {
-    return declared.In(m_candidate.StateSignal());
-}
-
 bool Vyk_FsmAttributeReader::HasStringValue(const Vyk_PropertyDecl& declared, const char* value) const {
-    const Vyk_Property* property = StringProperty(m_candidate.StateSignal(), declared);
-    return property && StrEqualNoCase(property->GetValue(), value);
+    std::string text;
+    return declared.TextValue(m_candidate.StateSignal(), &text) && StrEqualNoCase(text, value);
 }
 
 void Vyk_FsmAttributeReader::ReadFsmAttributes() {
     m_fsm->SetOptLevel(1);
-    const Vyk_Property* level = Property(Vyk_Prop::OPT_LEVEL);
-    if (level && level->GetValueType() == Vyk_Property::INT32 && level->GetPropertyInt32() == 2) m_fsm->SetOptLevel(2);
+    int level = 0;
+    if (Vyk_Prop::OPT_LEVEL.NumberValue(m_candidate.StateSignal(), &level) && level == 2) m_fsm->SetOptLevel(2);
     ReadFsmFFType();
     ReadFsmStyle();
     m_fsm->SetCodingMethod(0);
-    if (const Vyk_Property* encoding = StringProperty(m_candidate.StateSignal(), Vyk_Prop::FSM_ENCODING))
-        m_fsm->SetCodingMethodName(encoding->GetValue());
+    std::string encoding;
+    if (Vyk_Prop::FSM_ENCODING.TextValue(m_candidate.StateSignal(), &encoding)) m_fsm->SetCodingMethodName(encoding);
     ReadPipeRegAndReset();
     CollectStateCodes();
     ReadSafeImplementation();
@@ -100,8 +91,8 @@ void Vyk_FsmAttributeReader::ReadPipeRegAndReset() {
 // listed literal names the state of its code (enum_encoding's token, or
 // its position in binary when the two lists differ in length).
 void Vyk_FsmAttributeReader::CollectStateCodes() {
-    const Vyk_Property* names = StringProperty(m_candidate.StateSignal(), Vyk_Prop::ENCODING_STATES);
-    if (!names) {
+    std::string names;
+    if (!Vyk_Prop::ENCODING_STATES.TextValue(m_candidate.StateSignal(), &names)) {
         std::vector<std::string> keys;
         for (const auto& state : m_fsm->GetStates().GetRecords()) keys.push_back(state->GetKey());
         for (const std::string& key : keys) {
@@ -110,9 +101,11 @@ void Vyk_FsmAttributeReader::CollectStateCodes() {
         }
         return;
     }
-    const std::vector<std::string> literals = Tokens(names->GetValue());
-    const Vyk_Property* encoding = StringProperty(m_candidate.StateSignal(), Vyk_Prop::ENUM_ENCODING);
-    std::vector<std::string> codes = encoding ? Tokens(encoding->GetValue()) : std::vector<std::string>();
+    const std::vector<std::string> literals = Tokens(names);
+    std::string encoding;
+    std::vector<std::string> codes = Vyk_Prop::ENUM_ENCODING.TextValue(m_candidate.StateSignal(), &encoding)
+                                         ? Tokens(encoding)
+                                         : std::vector<std::string>();
     if (codes.size() != literals.size()) {
         // The code length of a machine with no state yet is the register's
         // width.
@@ -132,13 +125,14 @@ void Vyk_FsmAttributeReader::CollectStateCodes() {
 }
 
 std::string Vyk_FsmAttributeReader::TranslateStateName(const Vyk_Edge* state, const std::string& literal) {
-    const Vyk_Property* names = StringProperty(state, Vyk_Prop::ENCODING_STATES);
-    if (!names) return "";
-    const std::vector<std::string> literals = Tokens(names->GetValue());
+    std::string names;
+    if (!Vyk_Prop::ENCODING_STATES.TextValue(state, &names)) return "";
+    const std::vector<std::string> literals = Tokens(names);
     for (size_t i = 0; i < literals.size(); ++i) {
         if (!StrEqualNoCase(literals[i], literal)) continue;
-        if (const Vyk_Property* encoding = StringProperty(state, Vyk_Prop::ENUM_ENCODING)) {
-            const std::vector<std::string> codes = Tokens(encoding->GetValue());
+        std::string encoding;
+        if (Vyk_Prop::ENUM_ENCODING.TextValue(state, &encoding)) {
+            const std::vector<std::string> codes = Tokens(encoding);
             return i < codes.size() ? codes[i] : "";
         }
         return Binary(static_cast<int>(i), static_cast<int>(state->GetHdlType().GetCardinalityStatic()));
@@ -147,11 +141,11 @@ std::string Vyk_FsmAttributeReader::TranslateStateName(const Vyk_Edge* state, co
 }
 
 void Vyk_FsmAttributeReader::ReadSafeImplementation() {
-    const Vyk_Property* safe = StringProperty(m_candidate.StateSignal(), Vyk_Prop::SAFE_IMPLEMENTATION);
-    if (!safe || !StrIsYesOrTrue(safe->GetValue())) return;
-    const Vyk_Property* recovery = StringProperty(m_candidate.StateSignal(), Vyk_Prop::SAFE_RECOVERY_STATE);
-    if (recovery && !recovery->GetValue().empty()) {
-        const int id = m_fsm->GetStateId(recovery->GetValue());
+    std::string safe;
+    if (!Vyk_Prop::SAFE_IMPLEMENTATION.TextValue(m_candidate.StateSignal(), &safe) || !StrIsYesOrTrue(safe)) return;
+    std::string recovery;
+    if (Vyk_Prop::SAFE_RECOVERY_STATE.TextValue(m_candidate.StateSignal(), &recovery) && !recovery.empty()) {
+        const int id = m_fsm->GetStateId(recovery);
         if (id != -1) {
             m_fsm->SetSafeImplementation(true);
             m_fsm->SetRecoveryStateId(id);
@@ -159,8 +153,7 @@ void Vyk_FsmAttributeReader::ReadSafeImplementation() {
         }
         FsmExtractorMessage(__LINE__).Warning(
             "The value of attribute <%s> (%s) does not match fsm state <%s> size (%d).\n",
-            Vyk_Prop::SAFE_RECOVERY_STATE.Name(), recovery->GetValue().c_str(), m_fsm->GetFsmName().c_str(),
-            m_candidate.Width());
+            Vyk_Prop::SAFE_RECOVERY_STATE.Name(), recovery.c_str(), m_fsm->GetFsmName().c_str(), m_candidate.Width());
     }
     const int fallback = m_fsm->GetPowerUpStateId() != -1 ? m_fsm->GetPowerUpStateId() : m_fsm->GetResetStateId();
     if (fallback == -1) return;

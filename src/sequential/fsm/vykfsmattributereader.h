@@ -31,7 +31,6 @@ private:
     void ReadPipeRegAndReset();
     void CollectStateCodes();
     void ReadSafeImplementation();
-    const Vyk_Property* Property(const Vyk_PropertyDecl& declared) const;
     bool HasStringValue(const Vyk_PropertyDecl& declared, const char* value) const;
 
     const Vyk_FsmCandidate& m_candidate;

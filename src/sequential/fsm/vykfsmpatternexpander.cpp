@@ -42,8 +42,9 @@ const char* const kNoLoopBackText = "This mux tree can't be converted to a FSM, 
 // The expander's own switch is named after it: allow_<name>_msg.
 bool MessagesAllowed() { return Vyk_Param::ALLOW_ALL_PATTERNS_MSG.IsOn() || Vyk_Param::ALLOW_FSMINFERENCE_MSG.IsOn(); }
 
-bool IsStringValue(const Vyk_Property* property, const char* value) {
-    return property && property->GetValueType() == Vyk_Property::STRING && StrEqualNoCase(property->GetValue(), value);
+bool IsStringValue(const Vyk_Edge* state, const Vyk_PropertyDecl& declared, const char* value) {
+    std::string text;
+    return declared.TextValue(state, &text) && StrEqualNoCase(text, value);
 }
 
 const Vyk_WorkingMark kReportedProperty(Vyk_Prop::FSM_REJECTED_REPORT_DONE);
@@ -98,10 +99,11 @@ Vyk_PatternErrorCode Vyk_FsmPatternExpander::CheckProperties(const Vyk_Node* reg
     Vyk_Port* out = reg->GetOutPort(0);
     const Vyk_Edge* state = out ? out->GetEdge() : nullptr;
     if (!state) return RefuseWith("There's no output for the fsm node");
-    const Vyk_Property* extract = Vyk_Prop::FSM_EXTRACT.In(state);
-    if (IsStringValue(extract, "no")) return RefuseWith("The property FSM_EXTRACT is set to NO.\n");
-    if (IsStringValue(extract, "false")) return RefuseWith("The property FSM_EXTRACT is set to FALSE.\n");
-    if (Vyk_PropertyHelper::IsPropTrueOrBool(Vyk_Prop::KEEP.In(state, Vyk_PropertyHelper::INHERIT_HIERARCHY)))
+    if (IsStringValue(state, Vyk_Prop::FSM_EXTRACT, "no"))
+        return RefuseWith("The property FSM_EXTRACT is set to NO.\n");
+    if (IsStringValue(state, Vyk_Prop::FSM_EXTRACT, "false"))
+        return RefuseWith("The property FSM_EXTRACT is set to FALSE.\n");
+    if (Vyk_Prop::KEEP.IsOn(state, Vyk_PropertyHelper::INHERIT_HIERARCHY))
         return RefuseWith("The property KEEP is set on the fsm node output, then no extraction is performed.\n");
     return Accept();
 }
@@ -204,7 +206,7 @@ void Vyk_FsmPatternExpander::BuildStatesAndInputs(Vyk_MacroFsm* fsm) {
 bool Vyk_FsmPatternExpander::Refuse(Vyk_Macro* macroBlock) {
     Vyk_Node* node = m_candidate.stateRegister;
     node->GetBlock()->GetGraph()->RemoveMacro(macroBlock);
-    if (Vyk_PropertyHelper::IsPropTrueOrBool(kReportedProperty.In(node))) return false;
+    if (kReportedProperty.IsOn(node)) return false;
     auto* advice =
         new Vyk_FsmRejectPrintObj(Vyk_MacroPrintObj::TYPE_ADVICE, node->GetBlock()->GetName(), node->GetName());
     if (Vyk_MacroPrint* collector = Vyk_MacroPrint::GetInstance()) {

@@ -48,7 +48,7 @@ CeTreeMarks* MarksOf(Vyk_HierBlock* block) {
 
 void ClearNode(Vyk_Node* node) {
     for (const Vyk_WorkingMark* mark : kAllProperties)
-        if (mark->In(node)) node->RemoveProperty(*mark);
+        if (mark->IsSet(node)) node->RemoveProperty(*mark);
     node->ClearFlags(Vyk_CeTree::COUNTED_FLAG);
 }
 
@@ -68,8 +68,9 @@ void AddCount(Vyk_Node* node, const Vyk_WorkingMark& count, int32_t value) {
 
 // Writes the depth when the node carries none or a smaller one.
 void RaiseDepth(Vyk_Node* node, int32_t depth) {
-    const Vyk_Property* prop = Vyk_CeTree::MAX_DEPTH.In(node);
-    if (prop && static_cast<uint32_t>(prop->GetPropertyInt32()) >= static_cast<uint32_t>(depth)) return;
+    if (Vyk_CeTree::MAX_DEPTH.IsSet(node) &&
+        static_cast<uint32_t>(Vyk_CeTree::MAX_DEPTH.Integer(node, 0)) >= static_cast<uint32_t>(depth))
+        return;
     node->AddPropertyInt32(Vyk_CeTree::MAX_DEPTH, depth);
     Vyk_CeTree::RecordCeTreeMark(node);
 }
@@ -197,7 +198,7 @@ void PrintDebug(Vyk_Node* inst, const Vyk_CeVisitedSet& visited, int32_t depth, 
     if (level <= 2) return;
     Port::Message("Vyk", kSource, __LINE__, kRevision).Status("-------- %s ---------\n", name.c_str());
     for (Vyk_HdlOperator::MuxCompact* mux : visited) {
-        if (!Vyk_CeTree::FF_LOOP_BACK.In(mux)) continue;
+        if (!Vyk_CeTree::FF_LOOP_BACK.IsSet(mux)) continue;
         Port::Message("Vyk", kSource, __LINE__, kRevision)
             .Status("--- node %s  depth %d\n", mux->GetName().c_str(),
                     Vyk_CeTree::GetCount(mux, Vyk_CeTree::MAX_DEPTH));
@@ -214,12 +215,9 @@ const Vyk_WorkingMark NB_LOOP_BACK(Vyk_Prop::NB_LOOP_BACK);
 const Vyk_WorkingMark NB_TREE_INPUTS(Vyk_Prop::NB_TREE_INPUTS);
 const Vyk_WorkingMark NB_EXPANDED_TREE_INPUTS(Vyk_Prop::NB_EXPANDED_TREE_INPUTS);
 
-int32_t GetCount(const Vyk_Node* node, const Vyk_WorkingMark& count) {
-    const Vyk_Property* prop = count.In(node);
-    return prop ? prop->GetPropertyInt32() : 0;
-}
+int32_t GetCount(const Vyk_Node* node, const Vyk_WorkingMark& count) { return count.Integer(node, 0); }
 
-bool IsLoopBack(const Vyk_Node* node) { return node && Vyk_PropertyHelper::IsPropTrueOrBool(FF_LOOP_BACK.In(node)); }
+bool IsLoopBack(const Vyk_Node* node) { return node && FF_LOOP_BACK.IsOn(node); }
 
 void RecordCeTreeMark(Vyk_Node* node) {
     if (CeTreeMarks* marks = MarksOf(node ? node->GetBlock() : nullptr)) marks->nodes.push_back(node->GetId());

@@ -221,7 +221,7 @@ private:
     Vyk_TopologicOrder m_order;
 };
 
-bool HasOptFailed(const Vyk_Node* node) { return Vyk_Prop::OPT_FAILED.In(node) != nullptr; }
+bool HasOptFailed(const Vyk_Node* node) { return Vyk_Prop::OPT_FAILED.IsSet(node); }
 
 // A node that an optimisation gave up on is worth another look only when
 // something that drives it may still change.

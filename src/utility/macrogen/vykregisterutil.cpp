@@ -79,7 +79,7 @@ Vyk_HdlRange MacroBounds(const Vyk_Edge* signal) {
 
 std::string InitValueText(const Vyk_Edge* output) {
     if (!output) return "";
-    if (const Vyk_Property* init = Vyk_Prop::INIT.In(output)) return init->GetPropertyString();
+    if (Vyk_Prop::INIT.IsSet(output)) return Vyk_Prop::INIT.Text(output);
     const Vyk_HdlInfo* info = output->GetHdlInfo();
     if (!info || !info->HasDefaultValue()) return "";
     const Vyk_HdlConst& value = info->GetDefaultValue();
@@ -93,7 +93,7 @@ Vyk_MacroInstanceGen::RegisterSpec DescribeGenericRegister(Vyk_HdlOperator::Dffr
     spec.data = n->GetData();
     spec.bounds = MacroBounds(spec.output.get());
     spec.init = InitValueText(spec.output.get());
-    if (Vyk_Prop::INIT.In(spec.output)) spec.output->RemoveProperty(Vyk_Prop::INIT);
+    if (Vyk_Prop::INIT.IsSet(spec.output)) spec.output->RemoveProperty(Vyk_Prop::INIT);
     spec.clock = SkipInverterChain(n->GetClock(), spec.polClock);
     spec.replaced = n;
     spec.copyHdlInfo = true;

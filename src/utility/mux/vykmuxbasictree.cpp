@@ -80,7 +80,7 @@ Vyk_Edge_Ptr BuildLevel(const Vyk_Edge_Ptr& source, const std::vector<Vyk_Edge_P
 
 void CopyCeTreeMark(Vyk_Node* sourceNode, Vyk_Node* made) {
     if (!sourceNode || !dynamic_cast<Op::MuxCompact*>(made)) return;
-    if (const Vyk_Property* mark = Vyk_CeTree::FF_LOOP_BACK.In(sourceNode)) {
+    if (const Vyk_Property* mark = Vyk_CeTree::FF_LOOP_BACK.WholeProperty(sourceNode)) {
         made->CopyProperty(mark);
         Vyk_CeTree::RecordCeTreeMark(made);
     }

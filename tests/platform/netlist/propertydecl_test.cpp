@@ -65,7 +65,7 @@ TEST(PropertyDecl, TheLibraryReadsPropertiesOnlyThroughTheirDeclarations) {
     // The scan sees the forms it refuses.
     EXPECT_TRUE(std::regex_search("node->GetProperty(\"KEEP\", 1)", kByName));
     EXPECT_TRUE(std::regex_search("if (edge->GetOwnProperty (name))", kByName));
-    EXPECT_FALSE(std::regex_search("Vyk_Prop::KEEP.In(node)", kByName));
+    EXPECT_FALSE(std::regex_search("Vyk_Prop::KEEP.IsSet(node)", kByName));
     EXPECT_TRUE(std::regex_search("const Vyk_PropertyDecl kMine(\"mine\", ", kMadeHere));
     EXPECT_FALSE(std::regex_search("const Vyk_PropertyDecl& declared) {", kMadeHere));
 
@@ -157,12 +157,11 @@ TEST(PropertyDecl, AReadClimbsAsTheDeclarationSays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.declared.Name()) + (c.withMode ? " with a mode" : ""));
         ASSERT_TRUE(!c.withMode || c.declared.Allows(c.mode));
-        const Vyk_Property* found = c.withMode ? c.declared.In(signal, c.mode) : c.declared.In(signal);
-        EXPECT_EQ(c.found, found != nullptr);
+        EXPECT_EQ(c.found, c.withMode ? c.declared.IsSet(signal, c.mode) : c.declared.IsSet(signal));
     }
     EXPECT_FALSE(Vyk_Prop::RAM_EXTRACT.Allows(ENCLOSING));
     EXPECT_FALSE(Vyk_Prop::RAM_EXTRACT.Allows(HIERARCHY));
-    EXPECT_EQ(nullptr, Vyk_Prop::KEEP.In(static_cast<const Vyk_PropertyHolder*>(nullptr)));
+    EXPECT_FALSE(Vyk_Prop::KEEP.IsSet(static_cast<const Vyk_PropertyHolder*>(nullptr)));
 }
 
 // Every declaration, set on the block of a definition and on the block that
@@ -184,7 +183,8 @@ TEST(PropertyDecl, EveryDeclarationClimbsByItsModeAndNoFurther) {
             if (!declared->Allows(mode)) continue;
             SCOPED_TRACE(std::string(declared->Name()) + " mode " + std::to_string(static_cast<int>(mode)));
             const bool byDeclaration = mode == declared->GetInherit();
-            const Vyk_Property* found = byDeclaration ? declared->In(signal) : declared->In(signal, mode);
+            const Vyk_Property* found =
+                byDeclaration ? declared->WholeProperty(signal) : declared->WholeProperty(signal, mode);
             const std::string text =
                 byDeclaration ? declared->Text(signal.get()) : declared->Text(signal.get(), mode, "");
             // The definition's own block answers first, up the hierarchy too.

@@ -75,10 +75,6 @@ TEST(PortString, CompareModes) {
         const int rc = String(c.a).Compare(c.b, c.mode);
         EXPECT_EQ((rc > 0) - (rc < 0), c.sign) << c.a << " vs " << c.b;
     }
-    EXPECT_EQ(Port::stricmp("FORCE", "force"), 0);
-    EXPECT_LT(Port::stricmp("a", "B"), 0);
-    EXPECT_GT(Port::stricmp("b", nullptr), 0);
-    EXPECT_EQ(Port::stricmp(nullptr, ""), 0);
 }
 
 TEST(PortString, Crc32KnownVectors) {

@@ -30,9 +30,6 @@ TEST(UtilCstrMgr, CommandLineSwitchesByNumberAndName) {
 
     EXPECT_TRUE(CstrMgr::SetCmdLineSwitchByName("bus_delimiter", "[]"));
     EXPECT_STREQ(CstrMgr::GetCmdLineSwitch(8, 5), "[]");
-    EXPECT_STREQ(CstrMgr::GetCmdLineSwitchByName("bus_delimiter"), "[]");
-    EXPECT_STREQ(CstrMgr::GetCmdLineSwitchByName("no_such_switch"), "");
-    EXPECT_STREQ(CstrMgr::GetCmdLineSwitchByName(nullptr), "");
     EXPECT_FALSE(CstrMgr::SetCmdLineSwitchByName("no_such_switch", "x"));
     EXPECT_FALSE(CstrMgr::SetCmdLineSwitchByName(nullptr, "x"));
 

@@ -72,7 +72,8 @@ TEST(RamChoice, StylePropertyPrefersRomStyleUnlessAutomatic) {
         RamTestMemory m(kRam16x8);
         if (c.romStyle) m.memory->AddPropertyString("rom_style", c.romStyle);
         if (c.ramStyle) m.memory->AddPropertyString("ram_style", c.ramStyle);
-        EXPECT_EQ(c.chosen, StyleOf(m.util.GetStyleProperty(m.memory)));
+        const Vyk_PropertyDecl* governing = m.util.GoverningStyle(m.memory);
+        EXPECT_EQ(c.chosen, governing ? governing->Text(m.memory) : std::string("(none)"));
     }
 }
 
