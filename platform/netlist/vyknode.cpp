@@ -136,6 +136,8 @@ void Vyk_Node::PortRenamed(Vyk_Port* port, const std::string& oldName) {
 bool Vyk_Node::DeletePortFromNode(Vyk_Port* port) {
     auto it = std::find_if(m_ports.begin(), m_ports.end(), [port](const auto& p) { return p.get() == port; });
     if (it == m_ports.end()) return false;
+    // Before the port goes: a later port at its address must not inherit it.
+    SetBusInfoOfPort(port, nullptr);
     m_ports.erase(it);
     // Already linear in the ports: rebuilding keeps the index simple.
     if (GetPortIndex()) RebuildPortIndex();
@@ -231,6 +233,17 @@ void Vyk_Node::DisconnectNodeWithoutDelete() {
 
 void Vyk_Node::AddPortBusInfo(Vyk_BusInfo* info) {
     if (info) GetRare().portBusInfos.emplace_back(info);
+}
+
+Vyk_BusInfo* Vyk_Node::GetBusInfoOfPort(const Vyk_Port* port) const {
+    if (!m_rare) return nullptr;
+    const auto found = m_rare->busInfoOfPort.find(port);
+    return found == m_rare->busInfoOfPort.end() ? nullptr : found->second;
+}
+
+void Vyk_Node::SetBusInfoOfPort(const Vyk_Port* port, Vyk_BusInfo* info) {
+    if (info) GetRare().busInfoOfPort[port] = info;
+    else if (m_rare) m_rare->busInfoOfPort.erase(port);
 }
 
 Vyk_SnapshotItr<Vyk_BusInfo*> Vyk_Node::GetPortBusItr() const {

@@ -107,6 +107,10 @@ public:
     // Bus records of the node's ports (owned by the node).
     void AddPortBusInfo(Vyk_BusInfo* info);
     Vyk_SnapshotItr<Vyk_BusInfo*> GetPortBusItr() const;
+    // The bus record a port of this node belongs to (Vyk_Port::GetBusInfo);
+    // null forgets it.
+    Vyk_BusInfo* GetBusInfoOfPort(const Vyk_Port* port) const;
+    void SetBusInfoOfPort(const Vyk_Port* port, Vyk_BusInfo* info);
 
     Vyk_SourceInfo::Pointer GetSourceInfo() const;
     void SetSourceInfo(const Vyk_SourceInfo::Pointer& src);
@@ -202,6 +206,12 @@ private:
     struct Rare {
         InstanceSet instances;
         std::vector<std::unique_ptr<Vyk_BusInfo>> portBusInfos;
+        // Which of the node's ports are bits of a bus, and of which: kept
+        // here rather than on the port, where it would cost every pin of
+        // the design, or among the port's user objects, where it cost a
+        // bit-level pin more than the pin itself. A port leaving the node
+        // leaves this table (DeletePortFromNode).
+        std::unordered_map<const Vyk_Port*, Vyk_BusInfo*> busInfoOfPort;
         // Apart: few nodes have one, and every definition has a Rare.
         std::unique_ptr<std::string> ceName;
         // Made once the node has many ports (see PortIndex).

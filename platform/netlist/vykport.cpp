@@ -6,24 +6,6 @@
 #include "netlist/vykinst.h"
 #include "netlist/vyknode.h"
 
-namespace {
-
-// The bus record a port refers to, as one of its user objects.
-class BusInfoRef : public Vyk_UserObj {
-public:
-    static const char* const OBJ_ID;
-    explicit BusInfoRef(Vyk_BusInfo* info) : m_info(info) {}
-    Vyk_UserObj* Clone() const override { return new BusInfoRef(m_info); }
-    Vyk_BusInfo* Get() const { return m_info; }
-
-private:
-    Vyk_BusInfo* m_info;
-};
-
-const char* const BusInfoRef::OBJ_ID = "VykPortBusInfo";
-
-}  // namespace
-
 Vyk_Port::~Vyk_Port() {
     if (m_edge) m_edge->DisconnectFromPort(this);
 }
@@ -78,14 +60,10 @@ void Vyk_Port::SetHdlType(const Vyk_HdlType& type) {
     else AttachObj(new Vyk_HdlInfo(type), Vyk_HdlInfo::OBJ_ID, true);
 }
 
-Vyk_BusInfo* Vyk_Port::GetBusInfo() const {
-    const auto* ref = dynamic_cast<const BusInfoRef*>(PeekObj(BusInfoRef::OBJ_ID));
-    return ref ? ref->Get() : nullptr;
-}
+Vyk_BusInfo* Vyk_Port::GetBusInfo() const { return m_node ? m_node->GetBusInfoOfPort(this) : nullptr; }
 
 void Vyk_Port::SetBusInfo(Vyk_BusInfo* info) {
-    if (info) AttachObj(new BusInfoRef(info), BusInfoRef::OBJ_ID, true);
-    else RemoveObj(BusInfoRef::OBJ_ID);
+    if (m_node) m_node->SetBusInfoOfPort(this, info);
 }
 
 bool Vyk_Port::Accept(Vyk_Visitor* visitor) { return visitor->VisitPort(this) == Vyk_Visitor::SUCCESS; }

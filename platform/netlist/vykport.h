@@ -68,8 +68,9 @@ public:
     void SetMark(unsigned mark) { m_marks |= mark; }
     void ResetMark(unsigned mark) { m_marks &= ~mark; }
     bool HasMark(unsigned mark) const { return (m_marks & mark) != 0; }
-    // Not owned. Kept among the port's user objects: few ports have one,
-    // and a field would cost every pin.
+    // Not owned (the node owns its ports' records, AddPortBusInfo). Kept
+    // in a table of the node: few ports have one, and a field would cost
+    // every pin. A port copied to another node does not take it along.
     Vyk_BusInfo* GetBusInfo() const;
     void SetBusInfo(Vyk_BusInfo* info);
 

@@ -1,5 +1,6 @@
 #include "bustobit/vykbitobjects.h"
 
+#include "bustobit/vykbithandler.h"
 #include "netlist/vykbusinfo.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vyknode.h"
@@ -17,8 +18,13 @@ void Vyk_BitPortObj::Attach(Vyk_Port* busPort, const Vyk_BitPortList& bits) {
     // The record lives with the node of the first bit: bits spread over
     // several nodes (one equation per bit, the supplies of a constant)
     // would keep it after that node went.
+    const Vyk_Node* node = bits.front()->GetNode();
     for (const Vyk_Port* bit : bits)
-        if (bit && bit->GetNode() != bits.front()->GetNode()) return;
+        if (bit && bit->GetNode() != node) return;
+    // Pass-through ports leave with their gate once their block is done,
+    // and nothing asks them for a bus meanwhile: a record would only cost
+    // memory per bit that passes through.
+    if (node->GetName() == Vyk_BitHandler::GATE_NAME) return;
     auto* busInfo = new Vyk_BusInfo(busPort->GetName(), static_cast<int32_t>(type.GetArrayLeftStatic()),
                                     static_cast<int32_t>(type.GetArrayRightStatic()));
     for (Vyk_Port* bit : bits)

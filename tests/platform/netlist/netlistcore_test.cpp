@@ -1,5 +1,6 @@
 #include "macro/vykmacrobas.h"
 #include "netlist/vykbitnodes.h"
+#include "netlist/vykbusinfo.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhdlconst.h"
@@ -558,6 +559,34 @@ TEST_F(NetlistCoreTest, UnusedMacroBlocksGoWithTheirLastInstanceUnlessKept) {
 
 // Ports of one type share one record; whichever way a holder reaches its
 // record to change it, it changes alone.
+// A bit port's bus record is kept by its node, not on the pin: it stays no
+// user object of the port, and a port that leaves takes its entry along,
+// so a later port at its address or of its name starts with none.
+TEST_F(NetlistCoreTest, BitPortsFindTheirBusRecordThroughTheirNode) {
+    TestNode* node = AddTestNode(top, "n");
+    auto* bus = new Vyk_BusInfo("d", 1, 0);
+    node->AddPortBusInfo(bus);
+    Vyk_Port* high = node->CreatePort("d<1>", Vyk_Port::DIR_IN);
+    Vyk_Port* low = node->CreatePort("d<0>", Vyk_Port::DIR_IN);
+    Vyk_Port* other = node->CreatePort("e", Vyk_Port::DIR_IN);
+    high->SetBusInfo(bus);
+    low->SetBusInfo(bus);
+    EXPECT_EQ(bus, high->GetBusInfo());
+    EXPECT_EQ(bus, low->GetBusInfo());
+    EXPECT_EQ(nullptr, other->GetBusInfo());
+    EXPECT_EQ(0u, high->GetNbObj());
+    low->SetBusInfo(nullptr);
+    EXPECT_EQ(nullptr, low->GetBusInfo());
+    EXPECT_EQ(bus, high->GetBusInfo());
+    ASSERT_TRUE(node->DeletePortFromNode(high));
+    Vyk_Port* again = node->CreatePort("d<1>", Vyk_Port::DIR_IN);
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ(nullptr, again->GetBusInfo());
+    // Another node's table is its own.
+    TestNode* second = AddTestNode(top, "m");
+    EXPECT_EQ(nullptr, second->CreatePort("d<1>", Vyk_Port::DIR_IN)->GetBusInfo());
+}
+
 TEST_F(NetlistCoreTest, ASharedTypeRecordChangesThroughOneHolderOnly) {
     const Vyk_HdlType byte = Vyk_HdlType::BitVector(8), nibble = Vyk_HdlType::BitVector(4);
     using Change = void (*)(Vyk_Port*);
