@@ -53,7 +53,10 @@ Shapes (SIZE counts operators, except where noted):
   cachehier the cache shape with the tag memory one block definition,
          instantiated twice (the hierarchical form)
 
-Usage: gen_netlist.py SHAPE SIZE [OUT]   (standard output without OUT)
+Usage: gen_netlist.py [--verilog] SHAPE SIZE [OUT]   (standard output without OUT)
+
+--verilog writes the shape as a Verilog module instead, for a synthesis tool
+that cannot read the netlist text (cache only).
 """
 import sys
 
@@ -615,21 +618,41 @@ TAG_WIDTH = 21
 CACHE_SLOTS = 256
 
 
+def tagmem_index_bits(size):
+    return max(8, (size - 1).bit_length())
+
+
+# The bounds (high, low) of slot j's index and data in the widx and wdata
+# ports: overlapping slices, so that every slot differs.
+def tagmem_slot_index(size, j):
+    return j + tagmem_index_bits(size) - 1, j
+
+
+def tagmem_slot_data(j):
+    return j + TAG_WIDTH - 1, j
+
+
+# The tag memory's ports: (direction, name, width), width None for a bit.
+def tagmem_port_widths(size, p=""):
+    bits = tagmem_index_bits(size)
+    return [("in", p + "clk", None), ("in", p + "rst", None),
+            ("in", p + "widx", CACHE_SLOTS + bits - 1),
+            ("in", p + "wdata", CACHE_SLOTS + TAG_WIDTH - 1),
+            ("in", p + "raddr", bits),
+            ("out", p + "rdata", TAG_WIDTH)]
+
+
 def tagmem_ports(size, p=""):
-    bits = max(8, (size - 1).bit_length())
-    return [("in", p + "clk", "bit"), ("in", p + "rst", "bit"),
-            ("in", p + "widx", "unsigned(%d downto 0)" % (CACHE_SLOTS + bits - 2)),
-            ("in", p + "wdata", "unsigned(%d downto 0)" % (CACHE_SLOTS + TAG_WIDTH - 2)),
-            ("in", p + "raddr", "unsigned(%d downto 0)" % (bits - 1)),
-            ("out", p + "rdata", "unsigned(%d downto 0)" % (TAG_WIDTH - 1))]
+    return [(kind, name, "bit" if width is None else "unsigned(%d downto 0)" % (width - 1))
+            for kind, name, width in tagmem_port_widths(size, p)]
 
 
 def tagmem_body(size, out, p=""):
-    bits = max(8, (size - 1).bit_length())
+    bits = tagmem_index_bits(size)
     out.write('  op %szero Const["0"] -> %szero\n  op %sone Const["1"] -> %sone\n' % (p, p, p, p))
     for j in range(CACHE_SLOTS):
-        out.write("  op %six%d Slice[%d, %d] (%swidx) -> %six%d\n" % (p, j, j + bits - 1, j, p, p, j))
-        out.write("  op %sdx%d Slice[%d, %d] (%swdata) -> %sdx%d\n" % (p, j, j + TAG_WIDTH - 1, j, p, p, j))
+        out.write("  op %six%d Slice[%d, %d] (%swidx) -> %six%d\n" % ((p, j) + tagmem_slot_index(size, j) + (p, p, j)))
+        out.write("  op %sdx%d Slice[%d, %d] (%swdata) -> %sdx%d\n" % ((p, j) + tagmem_slot_data(j) + (p, p, j)))
     for i in range(size):
         out.write("  signal %sq%d : unsigned(%d downto 0)\n" % (p, i, TAG_WIDTH - 1))
     for i in range(size):
@@ -684,6 +707,38 @@ def cachehier(size, out):
     tagmem_body(size, out)
     out.write("end\n")
 
+# The flattened cache as Verilog, for a synthesis tool that cannot read the
+# netlist text: the same registers, slots and read compares, the priority
+# encoders written as the blocking assignments they stand for.
+def tagmem_verilog(size, out, p):
+    bits = tagmem_index_bits(size)
+    for i in range(size):
+        out.write("  reg [%d:0] %sq%d;\n" % (TAG_WIDTH - 1, p, i))
+    for i in range(size):
+        out.write("  always @(posedge %sclk or posedge %srst)\n" % (p, p))
+        out.write("    if (%srst) %sq%d <= %d'd0;\n    else begin\n" % (p, p, i, TAG_WIDTH))
+        for j in range(CACHE_SLOTS):
+            out.write("      if (%swidx[%d:%d] == %d'd%d) %sq%d <= %swdata[%d:%d];\n" % (
+                (p,) + tagmem_slot_index(size, j) + (bits, i, p, i, p) + tagmem_slot_data(j)))
+        out.write("    end\n")
+    out.write("  always @* begin\n    %srdata = %d'd0;\n" % (p, TAG_WIDTH))
+    for i in reversed(range(size)):
+        out.write("    if (%sraddr == %d'd%d) %srdata = %sq%d;\n" % (p, bits, i, p, p, i))
+    out.write("  end\n")
+
+
+def cache_verilog(size, out):
+    size = max(2, size)
+    ports = [port for c in ("a_", "b_") for port in tagmem_port_widths(size, c)]
+    out.write("module cache(%s);\n" % ", ".join(name for _, name, _ in ports))
+    for kind, name, width in ports:
+        direction = "input" if kind == "in" else "output reg"
+        out.write("  %s %s%s;\n" % (direction, "" if width is None else "[%d:0] " % (width - 1), name))
+    for c in ("a_", "b_"):
+        tagmem_verilog(size, out, c)
+    out.write("endmodule\n")
+
+
 SHAPES = {"chain": chain, "deep": deep, "wide": wide, "mix": mix,
           "muxmix": muxmix, "case": case, "regs": regs, "defs": defs,
           "share": share, "sharechain": sharechain, "sharealt": sharealt,
@@ -692,16 +747,23 @@ SHAPES = {"chain": chain, "deep": deep, "wide": wide, "mix": mix,
           "uart": uart, "cache": cache, "cachehier": cachehier}
 
 
+# The shapes that can also be written as Verilog (--verilog).
+VERILOG_SHAPES = {"cache": cache_verilog}
+
+
 def main(argv):
-    if len(argv) not in (3, 4) or argv[1] not in SHAPES:
+    verilog = "--verilog" in argv
+    argv = [arg for arg in argv if arg != "--verilog"]
+    shapes = VERILOG_SHAPES if verilog else SHAPES
+    if len(argv) not in (3, 4) or argv[1] not in shapes:
         sys.stderr.write(__doc__)
         return 1
     size = int(argv[2])
     if len(argv) == 4:
         with open(argv[3], "w") as out:
-            SHAPES[argv[1]](size, out)
+            shapes[argv[1]](size, out)
     else:
-        SHAPES[argv[1]](size, sys.stdout)
+        shapes[argv[1]](size, sys.stdout)
     return 0
 
 

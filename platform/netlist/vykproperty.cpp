@@ -87,7 +87,7 @@ Vyk_PropertyHolder::Vyk_PropertyHolder(const Vyk_PropertyHolder& other) { *this 
 Vyk_PropertyHolder& Vyk_PropertyHolder::operator=(const Vyk_PropertyHolder& other) {
     if (this == &other) return *this;
     m_properties.reset();
-    for (const auto& p : other.Properties()) Own().emplace_back(new Vyk_Property(*p));
+    if (!other.Properties().empty()) Own() = other.Properties();
     PropertiesChanged();
     return *this;
 }
@@ -143,15 +143,30 @@ Vyk_Property* Vyk_PropertyHolder::FindUpHierarchy(const std::string& name) const
 }
 
 Vyk_Property* Vyk_PropertyHolder::AddProperty(const Vyk_Property& prop) {
-    for (auto& p : Properties()) {
+    for (auto& p : Own()) {
         if (!Vyk_PropertyHelper::SameName(p->GetName(), prop.GetName())) continue;
-        *p = prop;
+        // A value other holders read is left to them.
+        if (p.use_count() > 1) p = std::make_shared<Vyk_Property>(prop);
+        else *p = prop;
         PropertiesChanged();
         return p.get();
     }
-    Own().emplace_back(new Vyk_Property(prop));
+    Own().push_back(std::make_shared<Vyk_Property>(prop));
     PropertiesChanged();
     return Own().back().get();
+}
+
+Vyk_Property* Vyk_PropertyHolder::AddSharedProperty(const std::shared_ptr<Vyk_Property>& prop) {
+    if (!prop) return nullptr;
+    for (auto& p : Own()) {
+        if (!Vyk_PropertyHelper::SameName(p->GetName(), prop->GetName())) continue;
+        p = prop;
+        PropertiesChanged();
+        return p.get();
+    }
+    Own().push_back(prop);
+    PropertiesChanged();
+    return prop.get();
 }
 
 Vyk_Property* Vyk_PropertyHolder::AddPropertyString(const std::string& name, const std::string& value, Scope type) {

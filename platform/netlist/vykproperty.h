@@ -86,6 +86,10 @@ public:
     Vyk_Property* GetOwnProperty(const std::string& name) const;
 
     Vyk_Property* AddProperty(const Vyk_Property& prop);
+    // Adds one value object that many holders share (a default every signal
+    // receives costs one pointer a signal): a later add of the same name
+    // gives this holder a value of its own, and the others keep theirs.
+    Vyk_Property* AddSharedProperty(const std::shared_ptr<Vyk_Property>& prop);
     Vyk_Property* AddPropertyString(const std::string& name, const std::string& value,
                                     Scope type = Vyk_Property::FOR_VYK);
     Vyk_Property* AddPropertyInt32(const std::string& name, int32_t value, Scope type = Vyk_Property::FOR_VYK);
@@ -124,7 +128,9 @@ protected:
     virtual void PropertiesChanged() {}
 
 private:
-    using List = std::vector<std::unique_ptr<Vyk_Property>>;
+    // Shared between holders only through AddSharedProperty and copies of a
+    // holder: a value object is never changed while another holder reads it.
+    using List = std::vector<std::shared_ptr<Vyk_Property>>;
     const List& Properties() const;
     List& Own();
     Vyk_Property* FindUpHierarchy(const std::string& name) const;

@@ -7,6 +7,7 @@
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
 #include "patterns/vykpatternnodes.h"
 #include "util/vykbitvector.h"
@@ -55,6 +56,17 @@ template <class Op_t>
 uint64_t IdOfDriver(const Vyk_Edge_Ptr& edge, const Vyk_Edge_Ptr& input) {
     auto* op = dynamic_cast<Op_t*>(Op::Base::SingleDriver(edge.get()));
     return op && op->GetInputEdge(0) == input ? op->GetId() : 0;
+}
+
+// A compare the rewrite replaced drives nothing but still reads its
+// operands: left to the cleaning at the end of the step, every replaced
+// compare of a large block would be held beside the AND that took its
+// place. It goes at once, unless the user asked to keep it.
+void DropReplacedCompare(Op::Binary* equal) {
+    Vyk_HierBlock* block = equal->GetBlock();
+    if (!block || equal->GetOutputPort()->GetEdge()) return;
+    if (Vyk_Prop::KEEP.IsSet(equal, Vyk_PropertyHelper::INHERIT_NONE)) return;
+    block->DeleteNodeFromBlock(equal);
 }
 
 bool IsOfKind(const Vyk_Edge_Ptr& edge, Vyk_HdlInfo::SignalKind kind) {
@@ -173,5 +185,7 @@ bool Vyk_ConstEqualOptimizer::Generate() {
     output->DisconnectFromPort(equal->GetOutputPort());
     const bool resultSurvives =
         IsOfKind(output, Vyk_HdlInfo::KIND_GENERATED) && IsOfKind(result, Vyk_HdlInfo::KIND_NAMED);
-    return Vyk_Edge_Utility::JoinCopy(result, output, resultSurvives, equal);
+    if (!Vyk_Edge_Utility::JoinCopy(result, output, resultSurvives, equal)) return false;
+    DropReplacedCompare(equal);
+    return true;
 }

@@ -28,9 +28,10 @@ int32_t IntegerOf(const std::string& text) {
     return value;
 }
 
-void Add(Vyk_Edge& signal, const Vyk_SignalDefaults::Value& value) {
-    if (value.integer) signal.AddPropertyInt32(value.name, IntegerOf(value.text));
-    else signal.AddPropertyString(value.name, value.text);
+std::shared_ptr<Vyk_Property> PropertyOf(const Vyk_SignalDefaults::Value& value) {
+    if (value.integer)
+        return std::make_shared<Vyk_Property>(Vyk_Property::MakeInt32(value.name, IntegerOf(value.text)));
+    return std::make_shared<Vyk_Property>(value.name, value.text);
 }
 
 // Whether the signal still holds the value as it was added.
@@ -53,6 +54,10 @@ void Vyk_SignalDefaults::ForEachBlock(Vyk_Graph& graph, Visit visit) {
 size_t Vyk_SignalDefaults::ApplyTo(Vyk_Graph& graph) {
     m_lastSignalId = graph.GetLastId();
     m_given.clear();
+    // One value object for all the signals: a default costs a signal one
+    // pointer, not a property of its own.
+    m_shared.clear();
+    for (const Value& value : m_values) m_shared.push_back(PropertyOf(value));
     size_t added = 0;
     if (!m_values.empty()) ForEachBlock(graph, [&](Vyk_HierBlock& block) { added += ApplyToBlock(block); });
     return added;
@@ -68,7 +73,7 @@ size_t Vyk_SignalDefaults::ApplyToBlock(Vyk_HierBlock& block) {
                 m_given.emplace(signal->GetId(), i);
                 continue;
             }
-            Add(*signal, m_values[i]);
+            signal->AddSharedProperty(m_shared[i]);
             ++added;
         }
     }

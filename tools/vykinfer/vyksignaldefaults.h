@@ -2,6 +2,7 @@
 #define VYK_VYKINFER_SIGNALDEFAULTS_H
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 class Vyk_Graph;
 class Vyk_PropertyDecl;
 class Vyk_HierBlock;
+class Vyk_Property;
 
 // The signal properties a front end puts on every signal from its options
 // (priority_extract = yes, say): each signal of the netlist that lacks one,
@@ -45,6 +47,8 @@ private:
     void RemoveFromBlock(Vyk_HierBlock& block) const;
 
     std::vector<Value> m_values;
+    // The value objects ApplyTo shares among the signals, one per value.
+    std::vector<std::shared_ptr<Vyk_Property>> m_shared;
     // The signals created up to ApplyTo; those after it received nothing.
     uint64_t m_lastSignalId = 0;
     // (signal creation number, index in m_values) of the values the netlist

@@ -796,6 +796,32 @@ TEST(PropertyTest, AddingAnExistingNameReplacesItInPlace) {
     EXPECT_FALSE(top->RemoveProperty("B"));
 }
 
+// A value object several holders share: a later add or remove on one holder
+// never shows on another.
+TEST(PropertyTest, ASharedValueChangesOnlyWhereItIsReplaced) {
+    Vyk_Graph graph;
+    Vyk_HierBlock* top = graph.CreateBlockTop("top");
+    Vyk_Edge_Ptr first = top->CreateEdge("first");
+    Vyk_Edge_Ptr second = top->CreateEdge("second");
+    const auto shared = std::make_shared<Vyk_Property>("decoder_extract", "yes");
+    first->AddPropertyString("keep", "soft");
+    EXPECT_EQ(shared.get(), first->AddSharedProperty(shared));
+    EXPECT_EQ(shared.get(), second->AddSharedProperty(shared));
+    EXPECT_EQ(shared.get(), second->GetProperty("DECODER_EXTRACT"));
+    ASSERT_EQ(2u, first->GetNbProperties());
+    EXPECT_EQ("keep", first->GetPropertyAt(0)->GetName());
+
+    first->AddPropertyString("decoder_extract", "no");
+    EXPECT_EQ("no", first->GetOwnProperty("decoder_extract")->GetValue());
+    EXPECT_EQ("yes", second->GetOwnProperty("decoder_extract")->GetValue());
+    EXPECT_EQ("yes", shared->GetValue());
+    EXPECT_EQ("keep", first->GetPropertyAt(0)->GetName());
+
+    EXPECT_TRUE(second->RemoveProperty("decoder_extract"));
+    EXPECT_EQ("yes", shared->GetValue());
+    EXPECT_EQ(nullptr, second->AddSharedProperty(nullptr));
+}
+
 TEST(UserObjTest, AttachReplaceDetach) {
     Vyk_UserObjContainer c;
     EXPECT_TRUE(c.AttachObj(new Vyk_HdlInfo(Vyk_HdlType::Bit()), Vyk_HdlInfo::OBJ_ID, true));

@@ -53,6 +53,10 @@ TEST(SignalDefaults, OnlyWhatTheDefaultsAddedComesOff) {
         defaults.ApplyTo(graph);
         EXPECT_EQ(Held(*signal, name), c.during);
         EXPECT_EQ(Held(*other, name), c.integer ? "I2" : "Syes");
+        // A default costs a signal a pointer: every signal reads one value.
+        if (!c.given) {
+            EXPECT_EQ(signal->GetOwnProperty(name), other->GetOwnProperty(name));
+        }
         defaults.RemoveFrom(graph);
         EXPECT_EQ(Held(*signal, name), c.after);
         EXPECT_EQ(Held(*other, name), "-");
