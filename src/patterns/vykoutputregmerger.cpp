@@ -14,6 +14,7 @@
 #include "utility/macrogen/vykmacroinstancegen.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 
@@ -395,8 +396,14 @@ void Vyk_OutputRegisterMergerBase::ReconnectRegister(const SliceRegister& entry,
                              ? Op::Index::Create(out, entry.busFirst, src, false, false)
                              : Op::Slice::Create(out, entry.busFirst, entry.busSecond, src, false);
     q->DisconnectFromPort(qPort);
-    // The former output keeps its name for its readers.
-    Vyk_Edge_Utility::JoinCopy(piece, Vyk_Edge_Ptr(q), false, entry.reg);
+    // The former output keeps its name for its readers. The join cannot be
+    // refused, or q would be left without its driver: PieceOnBus kept the
+    // bounds inside the bus and in its direction, so the piece exists; as
+    // a new signal nobody reads, it joins q whatever else drives or keeps
+    // q, and the width, the one thing a join checks, RegistersFitTheirPieces
+    // made equal.
+    [[maybe_unused]] const bool joined = Vyk_Edge_Utility::JoinCopy(piece, Vyk_Edge_Ptr(q), false, entry.reg);
+    assert(joined);
     Vyk_Port* dPort = entry.reg->GetInPortByName(ff->GetNameDin());
     if (dPort && dPort->GetEdge()) dPort->GetEdge()->DisconnectFromPort(dPort);
 }
