@@ -399,8 +399,14 @@ void Vyk_OutputRegisterMergerBase::ReconnectRegister(const SliceRegister& entry,
     // wide as its piece of the bus: the join cannot be refused for widths.
     assert(piece && Vyk_HdlType::WidthOf(piece) == q->GetHdlType().GetCardinalityStatic());
     q->DisconnectFromPort(qPort);
-    // The former output keeps its name for its readers.
-    Vyk_Edge_Utility::JoinCopy(piece, Vyk_Edge_Ptr(q), false, entry.reg);
+    // The former output keeps its name for its readers. The join cannot be
+    // refused, or q would be left without its driver: PieceOnBus kept the
+    // bounds inside the bus and in its direction, so the piece exists; as
+    // a new signal nobody reads, it joins q whatever else drives or keeps
+    // q, and the width, the one thing a join checks, RegistersFitTheirPieces
+    // made equal.
+    [[maybe_unused]] const bool joined = Vyk_Edge_Utility::JoinCopy(piece, Vyk_Edge_Ptr(q), false, entry.reg);
+    assert(joined);
     Vyk_Port* dPort = entry.reg->GetInPortByName(ff->GetNameDin());
     if (dPort && dPort->GetEdge()) dPort->GetEdge()->DisconnectFromPort(dPort);
 }

@@ -7,6 +7,7 @@
 #include "netlist/vykport.h"
 #include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
+#include "netlist/vyksoledriver.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
 #include "util/vykparams.h"
@@ -85,6 +86,10 @@ Vyk_Visitor::Status Vyk_XorCollapseVisitor::IsTreeRoot(Op::XorN* op) {
     const Vyk_Edge_Ptr out = op ? op->GetOutput() : Vyk_Edge_Ptr();
     if (!out) return FAILURE;
     if (IsKeptOrSoft(out)) return FAILURE;
+    // The rebuild hands the root signal to the new XorN alone: a co-driver
+    // (a tristate, a pad) would be cut off, and the bus value its readers
+    // see is no XOR of the leaves.
+    if (!Vyk_SoleSrcPort(out)) return FAILURE;
     if (SaysNoCollapse(out)) return SUCCESS;
     const int readers = out->GetNbDstPorts();
     const bool allXor = readers > 0 && CountXorReaders(out) == readers;
