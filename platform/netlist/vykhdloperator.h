@@ -30,7 +30,7 @@ class Vyk_HierBlock;
 // (GetCreationFlags) and change nothing else: see docs/operators.md.
 namespace Vyk_HdlOperator {
 
-enum Kind {
+enum Kind : int {
     KIND_CONST = 1,
     KIND_INDEX = 2,
     KIND_SLICE = 3,
