@@ -56,7 +56,7 @@ Shapes (SIZE counts operators, except where noted):
 Usage: gen_netlist.py [--verilog] SHAPE SIZE [OUT]   (standard output without OUT)
 
 --verilog writes the shape as a Verilog module instead, for a synthesis tool
-that cannot read the netlist text (cache only).
+that cannot read the netlist text (cache, lanes, fifos and uart).
 """
 import sys
 
@@ -739,6 +739,199 @@ def cache_verilog(size, out):
     out.write("endmodule\n")
 
 
+# The three small designs as Verilog, for the peer: the same memories,
+# registers, counters and state machines the netlist shapes hold, written
+# as the source a front end would have converted into them.
+def verilog_module(out, name, ports):
+    """The module header and declarations; PORTS lists (direction, name,
+    width), width None for a bit, direction "output reg" for a register."""
+    out.write("module %s(%s);\n" % (name, ", ".join(port for _, port, _ in ports)))
+    for direction, port, width in ports:
+        out.write("  %s %s%s;\n" % (direction, "" if width is None else "[%d:0] " % (width - 1), port))
+
+
+def lanes_verilog(size, out):
+    copies = max(1, size)
+    ports = [("input", "clk", None)]
+    for c in range(copies):
+        p = "m%d_" % c
+        ports += [("input", p + "wen", 4), ("input", p + "addr", 8), ("input", p + "wdata", 32),
+                  ("output reg", p + "rdata", 32)]
+    verilog_module(out, "lanes", ports)
+    for c in range(copies):
+        p = "m%d_" % c
+        out.write("  reg [31:0] %smem [0:255];\n" % p)
+        out.write("  always @(posedge clk) begin\n")
+        # Lane k of the netlist writes bits 31-8k..24-8k under wen[3-k].
+        for k in range(4):
+            high, low = 31 - 8 * k, 24 - 8 * k
+            out.write("    if (%swen[%d]) %smem[%saddr][%d:%d] <= %swdata[%d:%d];\n"
+                      % (p, 3 - k, p, p, high, low, p, high, low))
+        out.write("    %srdata <= %smem[%saddr];\n  end\n" % (p, p, p))
+    out.write("endmodule\n")
+
+
+def fifos_verilog(size, out):
+    copies = 2 * max(1, size)
+    ports = [("input", "clk", None)]
+    for c in range(copies):
+        p = "f%d_" % c
+        ports += [("input", p + "reset", None), ("input", p + "push", None), ("input", p + "pop", None),
+                  ("input", p + "din", 32), ("output", p + "dout", 32),
+                  ("output", p + "full", None), ("output", p + "empty", None)]
+    verilog_module(out, "fifos", ports)
+    for c in range(copies):
+        p = "f%d_" % c
+        out.write("  reg [31:0] %sstore [0:15];\n" % p)
+        out.write("  reg [3:0] %swptr, %srptr;\n  reg [4:0] %sfill;\n" % (p, p, p))
+        out.write("  assign %sfull = %sfill == 5'd16;\n" % (p, p))
+        out.write("  assign %sempty = %sfill == 5'd0;\n" % (p, p))
+        out.write("  wire %sdo_push = %spush & ~%sfull;\n" % (p, p, p))
+        out.write("  wire %sdo_pop = %spop & ~%sempty;\n" % (p, p, p))
+        out.write("  assign %sdout = %sstore[%srptr];\n" % (p, p, p))
+        out.write("  always @(posedge clk) if (%sdo_push) %sstore[%swptr] <= %sdin;\n" % (p, p, p, p))
+        out.write("  always @(posedge clk)\n")
+        out.write("    if (%sreset) begin\n" % p)
+        out.write("      %swptr <= 4'd0;\n      %srptr <= 4'd0;\n      %sfill <= 5'd0;\n" % (p, p, p))
+        out.write("    end else begin\n")
+        out.write("      if (%sdo_push) %swptr <= %swptr + 4'd1;\n" % (p, p, p))
+        out.write("      if (%sdo_pop) %srptr <= %srptr + 4'd1;\n" % (p, p, p))
+        out.write("      if (%sdo_pop & ~%sdo_push) %sfill <= %sfill - 5'd1;\n" % (p, p, p, p))
+        out.write("      else if (%sdo_push & ~%sdo_pop) %sfill <= %sfill + 5'd1;\n" % (p, p, p, p))
+        out.write("    end\n")
+    out.write("endmodule\n")
+
+
+UART_VERILOG_REGS = (("div", 16), ("setup", 8), ("tx_cnt", 16), ("rx_cnt", 16), ("tx_shift", 8),
+                     ("rx_shift", 8), ("rx_data", 8), ("tx_state", 3), ("rx_state", 3), ("tx_bits", 3),
+                     ("rx_bits", 3), ("rx_low", 8))
+
+
+# One side's state machine past the start bit, as the netlist's
+# uart_frame_nexts and uart_machine build it; START_NEXT is the start
+# state's own transition, IDLE_NEXT the idle state's.
+def uart_machine_verilog(out, p, side, idle_next, start_next):
+    s, tick = p + side + "_state", p + side + "_tick"
+    out.write("  always @(posedge clk or posedge %srst)\n" % p)
+    out.write("    if (%srst) %s <= 3'd0;\n    else\n      case (%s)\n" % (p, s, s))
+    out.write("        S_IDLE: %s\n" % idle_next)
+    out.write("        S_START: %s\n" % start_next)
+    out.write("        S_DATA: if (%s & %s_last) %s <= %sparity_on ? S_PARITY : S_STOP;\n" % (tick, p + side, s, p))
+    out.write("        S_PARITY: if (%s) %s <= S_STOP;\n" % (tick, s))
+    out.write("        S_STOP: if (%s) %s <= %stwo_stops ? S_STOP2 : S_IDLE;\n" % (tick, s, p))
+    out.write("        default: if (%s) %s <= S_IDLE;\n      endcase\n" % (tick, s))
+
+
+# A baud counter and a data bit counter of one side (uart_baud, uart_bits).
+def uart_counters_verilog(out, p, side, start_value):
+    q = p + side
+    out.write("  wire %s_tick = %s_cnt == 16'd0;\n" % (q, q))
+    out.write("  wire %s_last = %s_bits == 3'd7 - {1'b0, %slength};\n" % (q, q, p))
+    out.write("  always @(posedge clk or posedge %srst)\n" % p)
+    out.write("    if (%srst) begin\n      %s_cnt <= 16'd0;\n      %s_bits <= 3'd0;\n" % (p, q, q))
+    out.write("    end else begin\n")
+    out.write("      if (%s_state == S_IDLE) %s_cnt <= %s;\n" % (q, q, start_value))
+    out.write("      else if (%s_tick) %s_cnt <= %sreload;\n" % (q, q, p))
+    out.write("      else %s_cnt <= %s_cnt - 16'd1;\n" % (q, q))
+    out.write("      if (%s_state != S_DATA) %s_bits <= 3'd0;\n" % (q, q))
+    out.write("      else if (%s_tick) %s_bits <= %s_bits + 3'd1;\n    end\n" % (q, q, q))
+
+
+def uart_copy_verilog(out, p):
+    for reg, width in UART_VERILOG_REGS:
+        out.write("  reg [%d:0] %s%s;\n" % (width - 1, p, reg))
+    out.write("  reg %s;\n" % ", ".join(p + r for r in ("rx_s1", "rx_s2", "rx_s3", "rx_valid", "rx_ferr",
+                                                        "rx_perr", "rx_par", "tx_par")))
+    # The bus: address 0 the divisor, 1 the transmitter, 2 the received
+    # byte and status, 3 the setup (data length, parity, stop bits).
+    out.write("  wire [1:0] %slength = %ssetup[1:0];\n" % (p, p))
+    for name, bit in (("parity_on", 2), ("parity_odd", 3), ("two_stops", 4)):
+        out.write("  wire %s%s = %ssetup[%d];\n" % (p, name, p, bit))
+    # A divisor below 16 is raised to 16, the fastest the receiver samples.
+    out.write("  wire [15:0] %sreload = 16'd16 > %sdiv ? 16'd16 : %sdiv;\n" % (p, p, p))
+    out.write("  wire [15:0] %shalf = {1'b0, %sreload[15:1]};\n" % (p, p))
+    out.write("  always @(posedge clk or posedge %srst)\n" % p)
+    out.write("    if (%srst) begin\n      %sdiv <= 16'd0;\n      %ssetup <= 8'd0;\n" % (p, p, p))
+    out.write("    end else if (%swr) begin\n" % p)
+    out.write("      if (%saddr == 2'd0) %sdiv <= %swdata;\n" % (p, p, p))
+    out.write("      if (%saddr == 2'd3) %ssetup <= %swdata[7:0];\n    end\n" % (p, p, p))
+
+    # Transmitter.
+    out.write("  wire %sgo = %swr & %saddr == 2'd1 & %stx_state == S_IDLE;\n" % (p, p, p, p))
+    uart_counters_verilog(out, p, "tx", p + "reload")
+    uart_machine_verilog(out, p, "tx", "if (%sgo) %stx_state <= S_START;" % (p, p),
+                         "if (%stx_tick) %stx_state <= S_DATA;" % (p, p))
+    out.write("  wire %stx_data_tick = %stx_state == S_DATA & %stx_tick;\n" % (p, p, p))
+    out.write("  always @(posedge clk)\n    if (%sgo) begin\n" % p)
+    out.write("      %stx_shift <= %swdata[7:0];\n      %stx_par <= %sparity_odd;\n" % (p, p, p, p))
+    out.write("    end else if (%stx_data_tick) begin\n" % p)
+    out.write("      %stx_shift <= {1'b1, %stx_shift[7:1]};\n" % (p, p))
+    out.write("      %stx_par <= %stx_par ^ %stx_shift[0];\n    end\n" % (p, p, p))
+    out.write("  always @(posedge clk or posedge %srst)\n    if (%srst) %stx <= 1'b1;\n" % (p, p, p))
+    out.write("    else if (%stx_state == S_START) %stx <= 1'b0;\n" % (p, p))
+    out.write("    else if (%stx_state == S_PARITY) %stx <= %stx_par;\n" % (p, p, p))
+    out.write("    else if (%stx_state == S_DATA) %stx <= %stx_shift[0];\n" % (p, p, p))
+    out.write("    else %stx <= 1'b1;\n" % p)
+    out.write("  assign %stx_busy = %stx_state != S_IDLE;\n" % (p, p))
+
+    # Receiver: the line through two synchronising registers and a third,
+    # sampled as the majority of the last three.
+    out.write("  always @(posedge clk or posedge %srst)\n" % p)
+    out.write("    if (%srst) {%srx_s1, %srx_s2, %srx_s3} <= 3'b111;\n" % (p, p, p, p))
+    out.write("    else {%srx_s1, %srx_s2, %srx_s3} <= {%srx, %srx_s1, %srx_s2};\n" % (p, p, p, p, p, p))
+    out.write("  wire %ssample = %srx_s1 & %srx_s2 | %srx_s2 & %srx_s3 | %srx_s1 & %srx_s3;\n"
+              % ((p,) * 7))
+    out.write("  wire %slow = ~%ssample;\n" % (p, p))
+    uart_counters_verilog(out, p, "rx", p + "half")
+    uart_machine_verilog(out, p, "rx", "if (%slow) %srx_state <= S_START;" % (p, p),
+                         "if (%srx_tick) %srx_state <= %slow ? S_DATA : S_IDLE;" % (p, p, p))
+    out.write("  wire %srx_data_tick = %srx_state == S_DATA & %srx_tick;\n" % (p, p, p))
+    out.write("  wire %sdone = %srx_state == S_STOP & %srx_tick;\n" % (p, p, p))
+    out.write("  wire %sgood = %sdone & %ssample;\n  wire %sbad = %sdone & %slow;\n" % ((p,) * 6))
+    out.write("  wire %swrong = %srx_state == S_PARITY & %srx_tick & (%srx_par ^ %ssample);\n" % ((p,) * 5))
+    out.write("  wire %sread_rx = %srd & %saddr == 2'd2;\n" % (p, p, p))
+    out.write("  always @(posedge clk) begin\n")
+    out.write("    if (%srx_data_tick) %srx_shift <= {%ssample, %srx_shift[7:1]};\n" % (p, p, p, p))
+    out.write("    if (%srx_state == S_IDLE) %srx_par <= %sparity_odd;\n" % (p, p, p))
+    out.write("    else if (%srx_data_tick) %srx_par <= %srx_par ^ %ssample;\n" % (p, p, p, p))
+    out.write("    if (%sgood) %srx_data <= %srx_shift;\n  end\n" % (p, p, p))
+    # A break: the line low for 255 samples; the count saturates.
+    out.write("  wire %sbreak = %srx_low == 8'd255;\n" % (p, p))
+    out.write("  always @(posedge clk or posedge %srst)\n    if (%srst) begin\n" % (p, p))
+    for flag in ("rx_valid", "rx_ferr", "rx_perr"):
+        out.write("      %s%s <= 1'b0;\n" % (p, flag))
+    out.write("      %srx_low <= 8'd0;\n    end else begin\n" % p)
+    for flag, set_when in (("rx_valid", "good"), ("rx_ferr", "bad"), ("rx_perr", "wrong")):
+        out.write("      if (%s%s) %s%s <= 1'b1;\n" % (p, set_when, p, flag))
+        out.write("      else if (%sread_rx) %s%s <= 1'b0;\n" % (p, p, flag))
+    out.write("      if (!%slow) %srx_low <= 8'd0;\n" % (p, p))
+    out.write("      else if (!%sbreak) %srx_low <= %srx_low + 8'd1;\n    end\n" % (p, p, p))
+
+    # The read side: the register the address picks, status in the top bits.
+    out.write("  always @*\n    case (%saddr)\n" % p)
+    out.write("      2'd0: %srdata = %sdiv;\n" % (p, p))
+    out.write("      2'd1: %srdata = {7'd0, %stx_busy, %stx_shift};\n" % (p, p, p))
+    out.write("      2'd2: %srdata = {%srx_valid, %srx_ferr, %srx_perr, %sbreak, 4'd0, %srx_data};\n"
+              % ((p,) * 6))
+    out.write("      default: %srdata = {8'd0, %ssetup};\n    endcase\n" % (p, p))
+
+
+def uart_verilog(size, out):
+    copies = max(1, size)
+    ports = [("input", "clk", None)]
+    for c in range(copies):
+        p = "u%d_" % c
+        ports += [("input", p + name, None) for name in ("rst", "rx", "wr", "rd")]
+        ports += [("input", p + "addr", 2), ("input", p + "wdata", 16), ("output reg", p + "rdata", 16),
+                  ("output reg", p + "tx", None), ("output", p + "tx_busy", None)]
+    verilog_module(out, "uart", ports)
+    for k, state in enumerate(UART_STATES):
+        out.write("  localparam S_%s = 3'd%d;\n" % (state.upper(), k))
+    for c in range(copies):
+        uart_copy_verilog(out, "u%d_" % c)
+    out.write("endmodule\n")
+
+
 SHAPES = {"chain": chain, "deep": deep, "wide": wide, "mix": mix,
           "muxmix": muxmix, "case": case, "regs": regs, "defs": defs,
           "share": share, "sharechain": sharechain, "sharealt": sharealt,
@@ -748,7 +941,8 @@ SHAPES = {"chain": chain, "deep": deep, "wide": wide, "mix": mix,
 
 
 # The shapes that can also be written as Verilog (--verilog).
-VERILOG_SHAPES = {"cache": cache_verilog}
+VERILOG_SHAPES = {"cache": cache_verilog, "lanes": lanes_verilog, "fifos": fifos_verilog,
+                  "uart": uart_verilog}
 
 
 def main(argv):

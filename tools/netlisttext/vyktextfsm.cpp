@@ -148,12 +148,6 @@ std::string IntText(int value) { return std::to_string(value); }
 // Polarities are written by their codes.
 std::string IntText(Vyk_Polarity polarity) { return IntText(static_cast<int>(polarity)); }
 
-std::string QuotedList(const std::vector<std::string>& items) {
-    std::string list;
-    for (const std::string& item : items) list += (list.empty() ? "" : ", ") + Vyk_TextLexer::Quote(item);
-    return "[" + list + "]";
-}
-
 std::map<int, int> Positions(const StateContainer& records) {
     std::map<int, int> positions;
     for (int i = 0; i < records.Size(); ++i) positions[records.At(i)->GetId()] = i;
@@ -170,9 +164,9 @@ void DescribeStates(const Vyk_MacroFsm& fsm, Args& out) {
         codesDiffer = codesDiffer || state->GetCode() != state->GetKey();
         namesDiffer = namesDiffer || state->GetName() != state->GetKey();
     }
-    if (!keys.empty()) out.emplace_back("states", QuotedList(keys));
-    if (codesDiffer) out.emplace_back("codes", QuotedList(codes));
-    if (namesDiffer) out.emplace_back("state_names", QuotedList(names));
+    if (!keys.empty()) out.emplace_back("states", Vyk_TextLexer::QuoteList(keys));
+    if (codesDiffer) out.emplace_back("codes", Vyk_TextLexer::QuoteList(codes));
+    if (namesDiffer) out.emplace_back("state_names", Vyk_TextLexer::QuoteList(names));
 }
 
 void DescribeInputsAndOutputs(const Vyk_MacroFsm& fsm, Args& out) {
@@ -182,9 +176,9 @@ void DescribeInputsAndOutputs(const Vyk_MacroFsm& fsm, Args& out) {
         outputs.push_back(output->GetKey());
         if (output->IsMealy()) mealy.push_back(output->GetKey());
     }
-    if (!inputs.empty()) out.emplace_back("inputs", QuotedList(inputs));
-    if (!outputs.empty()) out.emplace_back("outputs", QuotedList(outputs));
-    if (!mealy.empty()) out.emplace_back("mealy", QuotedList(mealy));
+    if (!inputs.empty()) out.emplace_back("inputs", Vyk_TextLexer::QuoteList(inputs));
+    if (!outputs.empty()) out.emplace_back("outputs", Vyk_TextLexer::QuoteList(outputs));
+    if (!mealy.empty()) out.emplace_back("mealy", Vyk_TextLexer::QuoteList(mealy));
 }
 
 bool DescribeConditions(const Vyk_MacroFsm& fsm, Args& out, std::string* reason) {
@@ -205,8 +199,8 @@ bool DescribeConditions(const Vyk_MacroFsm& fsm, Args& out, std::string* reason)
             activations.push_back(IntText(i) + "@" + IntText(states.at(stateId)) + ": " + cond);
         }
     }
-    if (!transitions.empty()) out.emplace_back("transitions", QuotedList(transitions));
-    if (!activations.empty()) out.emplace_back("activations", QuotedList(activations));
+    if (!transitions.empty()) out.emplace_back("transitions", Vyk_TextLexer::QuoteList(transitions));
+    if (!activations.empty()) out.emplace_back("activations", Vyk_TextLexer::QuoteList(activations));
     return true;
 }
 

@@ -229,19 +229,47 @@ bool Vyk_TextLexer::IsBareName(const std::string& text) {
 }
 
 std::string Vyk_TextLexer::Quote(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
+    std::string out;
+    AppendQuoted(out, text);
+    return out;
+}
+
+// A RAM's initial words make lists of thousands of texts: they are quoted
+// into one string, not joined from a copy each.
+std::string Vyk_TextLexer::QuoteList(const std::vector<std::string>& texts) {
+    size_t size = 2;
+    for (const std::string& text : texts) size += text.size() + 4;
+    std::string out;
+    out.reserve(size);
+    out += '[';
+    for (const std::string& text : texts) {
+        if (out.size() > 1) out += ", ";
+        AppendQuoted(out, text);
+    }
+    out += ']';
+    return out;
+}
+
+// Printable runs go in whole; only the bytes that need an escape are
+// written one at a time.
+void Vyk_TextLexer::AppendQuoted(std::string& out, const std::string& text) {
+    out.reserve(out.size() + text.size() + 2);
+    out += '"';
+    size_t plain = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char u = static_cast<unsigned char>(text[i]);
+        if (IsPrintable(u) && u != '"' && u != '\\') continue;
+        out.append(text, plain, i - plain);
+        plain = i + 1;
+        if (IsPrintable(u)) {
             out += '\\';
-            out += c;
-        } else if (IsPrintable(u)) {
-            out += c;
+            out += text[i];
         } else {
             char buffer[8];
             std::snprintf(buffer, sizeof buffer, "\\x%02X", u);
             out += buffer;
         }
     }
-    return out + "\"";
+    out.append(text, plain, std::string::npos);
+    out += '"';
 }

@@ -46,6 +46,11 @@ public:
     // The text as a double-quoted string with escapes for '"', '\\' and
     // bytes that are not printable ASCII.
     static std::string Quote(const std::string& text);
+    // The texts quoted as above, as one bracketed list: ["a", "b"].
+    static std::string QuoteList(const std::vector<std::string>& texts);
+
+private:
+    static void AppendQuoted(std::string& out, const std::string& text);
 };
 
 // The tokens of a text, scanned as the parser asks for them: a netlist of

@@ -186,12 +186,6 @@ bool DescribePort(const Vyk_MacroRam& ram, int i, std::string& text) {
     return true;
 }
 
-std::string QuotedList(const std::vector<std::string>& texts) {
-    std::string list;
-    for (const std::string& text : texts) list += (list.empty() ? "" : ", ") + Vyk_TextLexer::Quote(text);
-    return "[" + list + "]";
-}
-
 }  // namespace
 
 const std::vector<std::string>& Vyk_TextRam::ArgumentNames() {
@@ -230,7 +224,7 @@ bool Vyk_TextRam::Describe(const Vyk_MacroBas& macro, std::vector<std::pair<std:
         out.emplace_back("type", std::to_string(static_cast<int>(ram->GetRequestedType())));
     if (ram->GetStyleType() != Vyk_MacroRam::RAM_TYPE_NONE)
         out.emplace_back("style", std::to_string(static_cast<int>(ram->GetStyleType())));
-    if (!ram->GetInitWords().empty()) out.emplace_back("init", QuotedList(ram->GetInitWords()));
+    if (!ram->GetInitWords().empty()) out.emplace_back("init", Vyk_TextLexer::QuoteList(ram->GetInitWords()));
     if (!ram->GetMemoryName().empty()) out.emplace_back("memory", Vyk_TextLexer::Quote(ram->GetMemoryName()));
     if (!ram->GetLoc().empty()) out.emplace_back("loc", Vyk_TextLexer::Quote(ram->GetLoc()));
     if (!ram->GetRloc().empty()) out.emplace_back("rloc", Vyk_TextLexer::Quote(ram->GetRloc()));
@@ -240,6 +234,6 @@ bool Vyk_TextRam::Describe(const Vyk_MacroBas& macro, std::vector<std::pair<std:
         if (!DescribePort(*ram, i, text)) return false;
         ports.push_back(text);
     }
-    if (!ports.empty()) out.emplace_back("port_list", QuotedList(ports));
+    if (!ports.empty()) out.emplace_back("port_list", Vyk_TextLexer::QuoteList(ports));
     return true;
 }

@@ -57,4 +57,26 @@ TEST(TextTokenStream, RefusesABadCharacterWhenItIsReached) {
     }
 }
 
+TEST(TextLexer, QuotesEscapingOnlyWhatNeedsIt) {
+    const struct {
+        std::string text;
+        std::string quoted;
+    } cases[] = {
+        {"", "\"\""},
+        {"plain text", "\"plain text\""},
+        {"\"", "\"\\\"\""},
+        {"a\\b\"c", "\"a\\\\b\\\"c\""},
+        {std::string("\x01mid\x7f", 5), "\"\\x01mid\\x7F\""},
+        {"end\n", "\"end\\x0A\""},
+        {"\xe9t\xe9", "\"\\xE9t\\xE9\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Vyk_TextLexer::Quote(c.text), c.quoted) << c.quoted;
+}
+
+TEST(TextLexer, QuotesAListIntoOneBracketedText) {
+    EXPECT_EQ(Vyk_TextLexer::QuoteList({}), "[]");
+    EXPECT_EQ(Vyk_TextLexer::QuoteList({""}), "[\"\"]");
+    EXPECT_EQ(Vyk_TextLexer::QuoteList({"", "a\"", "b"}), "[\"\", \"a\\\"\", \"b\"]");
+}
+
 }  // namespace
