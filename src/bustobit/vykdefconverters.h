@@ -19,8 +19,7 @@ void Vyk_CopySourceProperties(Vyk_Node* converted, const Vyk_Node* source);
 // definition's bit lists.
 class Vyk_InstConverter : public Vyk_NodeConverter {
 public:
-    Vyk_InstConverter(Vyk_NodeConverterSelector* selector, Vyk_Graph* destination)
-        : m_selector(selector), m_destination(destination) {}
+    explicit Vyk_InstConverter(Vyk_NodeConverterSelector* selector) : m_selector(selector) {}
     void Convert(Vyk_Node* source) override;
     Port::StringBase<char> GetTypeName() const override { return Port::StringBase<char>("Inst"); }
 
@@ -32,7 +31,6 @@ private:
     static void RequestGenerator(const Vyk_Inst* source, const Vyk_Node* converted);
 
     Vyk_NodeConverterSelector* m_selector;
-    Vyk_Graph* m_destination;
 };
 
 class Vyk_UGateConverter : public Vyk_NodeConverter {

@@ -31,8 +31,7 @@ bool FollowBitChain(const Vyk_Edge_Ptr& bitOutput, MuxCompact*& mux, Aggregate*&
 }
 }  // namespace
 
-Vyk_ReadMuxOutputMatch::Vyk_ReadMuxOutputMatch(Vyk_Edge* memory, MemoryRead* read, Vyk_HierBlock* block)
-    : m_memory(memory), m_read(read), m_block(block) {}
+Vyk_ReadMuxOutputMatch::Vyk_ReadMuxOutputMatch(Vyk_Edge* memory, MemoryRead* read) : m_memory(memory), m_read(read) {}
 
 bool Vyk_ReadMuxOutputMatch::IsReadIndexMuxChain(const Vyk_Port* reader, long& bit, MuxCompact*& mux,
                                                  Aggregate*& aggregate) {
@@ -134,13 +133,13 @@ void Vyk_ReadMuxOutputMatch::CompactReadOutputSlice() {
     Vyk_Edge_Utility::JoinCopy(replacement, output, false, m_aggregate);
 }
 
-void CompactMemoryReadMuxOutput(Vyk_Edge* memory, Vyk_HierBlock* block) {
+void CompactMemoryReadMuxOutput(Vyk_Edge* memory) {
     if (!memory) return;
     const std::vector<Vyk_Port*> readers = memory->GetDstPorts();
     for (Vyk_Port* port : readers) {
         auto* read = dynamic_cast<MemoryRead*>(port->GetNode());
         if (!read) continue;
-        Vyk_ReadMuxOutputMatch match(memory, read, block);
+        Vyk_ReadMuxOutputMatch match(memory, read);
         if (match.MatchReadOutputMuxes()) match.CompactReadOutputSlice();
     }
 }

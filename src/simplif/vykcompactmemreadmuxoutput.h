@@ -17,7 +17,7 @@ class Vyk_Port;
 // The match of one read.
 class Vyk_ReadMuxOutputMatch {
 public:
-    Vyk_ReadMuxOutputMatch(Vyk_Edge* memory, Vyk_HdlOperator::MemoryRead* read, Vyk_HierBlock* block);
+    Vyk_ReadMuxOutputMatch(Vyk_Edge* memory, Vyk_HdlOperator::MemoryRead* read);
 
     // Whether every reader of the read data is a bit of it passing a
     // multiplexer into the common concatenation, the bits consecutive and
@@ -42,7 +42,6 @@ private:
 
     Vyk_Edge* m_memory;
     Vyk_HdlOperator::MemoryRead* m_read;
-    Vyk_HierBlock* m_block;
     std::set<long> m_indexes;
     std::map<long, Vyk_Edge_Ptr> m_outputs;
     std::map<long, Vyk_Edge_Ptr> m_otherInputs;
@@ -56,6 +55,6 @@ private:
 };
 
 // Runs the match and the rewrite on every read of the memory.
-void CompactMemoryReadMuxOutput(Vyk_Edge* memory, Vyk_HierBlock* block);
+void CompactMemoryReadMuxOutput(Vyk_Edge* memory);
 
 #endif

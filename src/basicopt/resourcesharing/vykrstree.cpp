@@ -8,7 +8,10 @@ const Vyk_RSTree::Member* Vyk_RSTree::Find(uint32_t member) const {
     return found == m_members.end() ? nullptr : &found->second;
 }
 
-int Vyk_RSTree::CountKind(Vyk_RSNode::Kind kind) const { return kind >= 0 && kind < 4 ? m_kindCounts[kind] : 0; }
+int Vyk_RSTree::CountKind(Vyk_RSNode::Kind kind) const {
+    const int code = static_cast<int>(kind);
+    return code >= 0 && code < 4 ? m_kindCounts[code] : 0;
+}
 
 Vyk_RSNode::Kind Vyk_RSTree::KindOf(uint32_t index) const {
     if (!m_records || index >= m_records->size()) return Vyk_RSNode::KIND_OTHER;

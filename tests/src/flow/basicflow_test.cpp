@@ -383,7 +383,8 @@ TEST_F(BasicFlowTest, CopiesShareTheStepSetsAndTheLastOneDestroysThem) {
     EXPECT_NE(ownSteps, &assigned.GetSimplifSteps());
     EXPECT_EQ(&original->GetBasicInfSteps(), &assigned.GetBasicInfSteps());
     EXPECT_EQ(3, printer.use_count());
-    assigned = assigned;
+    Vyk_BasicFlow& same = assigned;
+    assigned = same;
     original.reset();
     // The step sets outlive the flow they came from.
     EXPECT_TRUE(assigned.Run(graph));

@@ -156,7 +156,7 @@ end
 // clock.
 TEST(OutputRegisterMerger, WideOutputs) {
     const int width = 1024;
-    auto netlist = [width](bool otherClock) {
+    auto netlist = [](bool otherClock) {
         std::string text =
             "macro MFF1\n  description Vyk_Macroff(left=0, right=0, kind=9, clk=11)\nend\n"
             "top block t\n  port in a : unsigned(" +
