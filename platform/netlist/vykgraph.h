@@ -3,6 +3,7 @@
 
 #include "netlist/vykhdltype.h"
 #include "netlist/vykiterator.h"
+#include "netlist/vykportname.h"
 #include "netlist/vykproperty.h"
 #include "netlist/vykuserobj.h"
 
@@ -64,6 +65,8 @@ public:
     // port of that type given one this way shares. False, holder untouched,
     // for other types.
     bool ShareTypeRecord(Vyk_UserObjContainer& holder, const Vyk_HdlType& type);
+    // The names the ports of the graph's nodes share.
+    Vyk_PortNameTable& PortNames() { return m_portNames; }
 
     // Runs the visitor's graph visit; true when it answered success.
     bool Accept(Vyk_Visitor* visitor);
@@ -89,6 +92,8 @@ private:
     void IndexDefinition(const std::string& name, uint64_t id);
     void UnindexDefinition(const std::string& name, uint64_t id);
 
+    // Before the nodes: their ports release their names as they go.
+    Vyk_PortNameTable m_portNames;
     std::unique_ptr<Vyk_HierBlock> m_top;
     std::map<uint64_t, std::unique_ptr<Vyk_Node>> m_definitions;
     // Name -> creation numbers of the definitions of that name: a lookup

@@ -124,6 +124,7 @@ Vyk_Edge_Ptr Base::Build(Vyk_HierBlock* block, Base* op, const std::vector<NewIn
                          const Vyk_HdlType& outputType, const Vyk_SourceInfo::Pointer& src, bool flag0, bool flag1,
                          const char* outputName) {
     Install(block, op, src, flag0, flag1);
+    op->ReservePorts(inputs.size() + 1);
     for (const NewInput& input : inputs)
         op->AddInput(input.name, input.edge, input.type.IsNull() ? TypeOf(input.edge) : input.type);
     return op->AddOutput(outputName, outputType, src);
@@ -132,6 +133,7 @@ Vyk_Edge_Ptr Base::Build(Vyk_HierBlock* block, Base* op, const std::vector<NewIn
 Vyk_Edge_Ptr Base::BuildOnto(Vyk_HierBlock* block, Base* op, const std::vector<NewInput>& inputs,
                              const Vyk_Edge_Ptr& output, const Vyk_SourceInfo::Pointer& src, bool flag0) {
     Install(block, op, src, flag0, false);
+    op->ReservePorts(inputs.size() + 1);
     for (const NewInput& input : inputs)
         op->AddInput(input.name, input.edge, input.type.IsNull() ? TypeOf(input.edge) : input.type);
     return op->AddOutput("out", output, TypeOf(output));

@@ -10,6 +10,7 @@
 #include "port/vykmsg.h"
 
 #include <algorithm>
+#include <new>
 #include <sstream>
 
 Vyk_Node::Vyk_Node(const std::string& name) : m_name(name) {}
@@ -19,7 +20,7 @@ Vyk_Node::~Vyk_Node() {
     // block contents before definitions, so by now none is left.
     if (m_rare) m_rare->instances.ForEach([](Vyk_Inst* inst) { inst->ForgetDefinition(); });
     for (auto& port : m_ports)
-        if (port->GetEdge()) port->GetEdge()->DisconnectFromPort(port.get());
+        if (port->GetEdge()) port->GetEdge()->DisconnectFromPort(port);
 }
 
 Vyk_Node::Rare& Vyk_Node::GetRare() {
@@ -62,8 +63,9 @@ Vyk_Graph* Vyk_Node::GetGraph() const {
 
 Vyk_Port* Vyk_Node::CreatePort(const std::string& name, int dir) {
     if (name.empty() || GetPortByName(name)) return nullptr;
-    m_ports.emplace_back(new Vyk_Port(this, name, dir));
-    Vyk_Port* port = m_ports.back().get();
+    void* room = m_ports.RoomForNext();
+    Vyk_Port* port = room ? new (room) Vyk_Port(this, name, dir) : new Vyk_Port(this, name, dir);
+    m_ports.Append(port);
     if (GetPortIndex()) IndexPort(port);
     else if (m_ports.size() > kPortsScanned) RebuildPortIndex();
     return port;
@@ -124,7 +126,7 @@ void Vyk_Node::IndexPort(Vyk_Port* port) {
 
 void Vyk_Node::RebuildPortIndex() {
     GetRare().portIndex.reset(new PortIndex);
-    for (const auto& port : m_ports) IndexPort(port.get());
+    for (const auto& port : m_ports) IndexPort(port);
 }
 
 void Vyk_Node::PortRenamed(Vyk_Port* port, const std::string& oldName) {
@@ -134,18 +136,18 @@ void Vyk_Node::PortRenamed(Vyk_Port* port, const std::string& oldName) {
 }
 
 bool Vyk_Node::DeletePortFromNode(Vyk_Port* port) {
-    auto it = std::find_if(m_ports.begin(), m_ports.end(), [port](const auto& p) { return p.get() == port; });
+    auto it = std::find(m_ports.begin(), m_ports.end(), port);
     if (it == m_ports.end()) return false;
     // Before the port goes: a later port at its address must not inherit it.
     SetBusInfoOfPort(port, nullptr);
-    m_ports.erase(it);
+    m_ports.Erase(static_cast<size_t>(it - m_ports.begin()));
     // Already linear in the ports: rebuilding keeps the index simple.
     if (GetPortIndex()) RebuildPortIndex();
     return true;
 }
 
 Vyk_Port* Vyk_Node::GetPort(int i) const {
-    return i >= 0 && i < GetNbPorts() ? m_ports[static_cast<size_t>(i)].get() : nullptr;
+    return i >= 0 && i < GetNbPorts() ? m_ports[static_cast<size_t>(i)] : nullptr;
 }
 
 Vyk_Port* Vyk_Node::GetPortByName(const std::string& name) const {
@@ -153,7 +155,7 @@ Vyk_Port* Vyk_Node::GetPortByName(const std::string& name) const {
         return index->Find(name);
     }
     for (const auto& port : m_ports)
-        if (port->GetName() == name) return port.get();
+        if (port->GetName() == name) return port;
     return nullptr;
 }
 
@@ -175,33 +177,33 @@ Vyk_Port* Nth(const std::vector<Vyk_Port*>& ports, int i) {
 
 int Vyk_Node::GetNbInPorts() const {
     if (const PortIndex* index = GetPortIndex()) return static_cast<int>(index->inputs.size());
-    return static_cast<int>(
-        std::count_if(m_ports.begin(), m_ports.end(), [](const auto& p) { return p->GetDir() == Vyk_Port::DIR_IN; }));
+    return static_cast<int>(std::count_if(m_ports.begin(), m_ports.end(),
+                                          [](const Vyk_Port* p) { return p->GetDir() == Vyk_Port::DIR_IN; }));
 }
 
 int Vyk_Node::GetNbOutPorts() const {
     if (const PortIndex* index = GetPortIndex()) return static_cast<int>(index->outputs.size());
-    return static_cast<int>(
-        std::count_if(m_ports.begin(), m_ports.end(), [](const auto& p) { return p->GetDir() == Vyk_Port::DIR_OUT; }));
+    return static_cast<int>(std::count_if(m_ports.begin(), m_ports.end(),
+                                          [](const Vyk_Port* p) { return p->GetDir() == Vyk_Port::DIR_OUT; }));
 }
 
 Vyk_Port* Vyk_Node::GetInPort(int i) const {
     if (const PortIndex* index = GetPortIndex()) return Nth(index->inputs, i);
     for (const auto& port : m_ports)
-        if (port->GetDir() == Vyk_Port::DIR_IN && i-- == 0) return port.get();
+        if (port->GetDir() == Vyk_Port::DIR_IN && i-- == 0) return port;
     return nullptr;
 }
 
 Vyk_Port* Vyk_Node::GetOutPort(int i) const {
     if (const PortIndex* index = GetPortIndex()) return Nth(index->outputs, i);
     for (const auto& port : m_ports)
-        if (port->GetDir() == Vyk_Port::DIR_OUT && i-- == 0) return port.get();
+        if (port->GetDir() == Vyk_Port::DIR_OUT && i-- == 0) return port;
     return nullptr;
 }
 
 Vyk_SnapshotItr<Vyk_Port*> Vyk_Node::GetPortItr() const {
     std::vector<Vyk_Port*> ports;
-    for (const auto& port : m_ports) ports.push_back(port.get());
+    for (const auto& port : m_ports) ports.push_back(port);
     return Vyk_SnapshotItr<Vyk_Port*>(std::move(ports));
 }
 
@@ -209,7 +211,7 @@ Vyk_SnapshotItr<Vyk_Port*> Vyk_Node::GetInPortItr() const {
     if (const PortIndex* index = GetPortIndex()) return Vyk_SnapshotItr<Vyk_Port*>(index->inputs);
     std::vector<Vyk_Port*> ports;
     for (const auto& port : m_ports)
-        if (port->GetDir() == Vyk_Port::DIR_IN) ports.push_back(port.get());
+        if (port->GetDir() == Vyk_Port::DIR_IN) ports.push_back(port);
     return Vyk_SnapshotItr<Vyk_Port*>(std::move(ports));
 }
 
@@ -217,7 +219,7 @@ Vyk_SnapshotItr<Vyk_Port*> Vyk_Node::GetOutPortItr() const {
     if (const PortIndex* index = GetPortIndex()) return Vyk_SnapshotItr<Vyk_Port*>(index->outputs);
     std::vector<Vyk_Port*> ports;
     for (const auto& port : m_ports)
-        if (port->GetDir() == Vyk_Port::DIR_OUT) ports.push_back(port.get());
+        if (port->GetDir() == Vyk_Port::DIR_OUT) ports.push_back(port);
     return Vyk_SnapshotItr<Vyk_Port*>(std::move(ports));
 }
 
@@ -228,7 +230,7 @@ void Vyk_Node::GetInputEdges(std::vector<Vyk_Edge_Ptr>& edges) const {
 
 void Vyk_Node::DisconnectNodeWithoutDelete() {
     for (auto& port : m_ports)
-        if (port->GetEdge()) port->GetEdge()->DisconnectFromPort(port.get());
+        if (port->GetEdge()) port->GetEdge()->DisconnectFromPort(port);
 }
 
 void Vyk_Node::AddPortBusInfo(Vyk_BusInfo* info) {

@@ -5,6 +5,7 @@
 #include "netlist/vykedge.h"
 #include "netlist/vykiterator.h"
 #include "netlist/vykport.h"
+#include "netlist/vykportlist.h"
 #include "netlist/vykproperty.h"
 #include "netlist/vyksourceinfo.h"
 #include "netlist/vykuserobj.h"
@@ -127,6 +128,10 @@ public:
 
 protected:
     Vyk_Node(const std::string& name);
+    // Room for the ports a node is about to get, made in one block: a list
+    // grown one port at a time keeps up to twice the slots it needs (an AND
+    // of eight bits, nine ports, sixteen slots) and a heap block per port.
+    void ReservePorts(size_t count) { m_ports.Reserve(count); }
 
 private:
     friend class Vyk_HierBlock;
@@ -228,7 +233,7 @@ private:
     void RebuildPortIndex();
     void PortRenamed(Vyk_Port* port, const std::string& oldName);
 
-    std::vector<std::unique_ptr<Vyk_Port>> m_ports;
+    Vyk_PortList m_ports;
     std::unique_ptr<Rare> m_rare;
     unsigned m_marks = 0;
     unsigned m_flags = 0;

@@ -6,24 +6,37 @@
 #include "netlist/vykinst.h"
 #include "netlist/vyknode.h"
 
+namespace {
+Vyk_PortNameTable* NameTableOf(const Vyk_Node* node) {
+    Vyk_Graph* graph = node ? node->GetGraph() : nullptr;
+    return graph ? &graph->PortNames() : nullptr;
+}
+}  // namespace
+
+Vyk_Port::Vyk_Port(Vyk_Node* node, const std::string& name, int dir)
+    : m_node(node), m_name(Vyk_PortNameTable::Hold(NameTableOf(node), name)), m_dir(static_cast<int8_t>(dir)) {}
+
 Vyk_Port::~Vyk_Port() {
     if (m_edge) m_edge->DisconnectFromPort(this);
+    Vyk_PortNameTable::Release(m_name);
 }
 
 Vyk_Port* Vyk_Port::GetAssociation() const {
     const auto* inst = dynamic_cast<const Vyk_Inst*>(m_node);
     Vyk_Node* definition = inst ? inst->GetDefinition() : nullptr;
-    return definition ? definition->GetPortByName(m_name) : nullptr;
+    return definition ? definition->GetPortByName(GetName()) : nullptr;
 }
 
-std::string Vyk_Port::GetHierName() const { return m_node ? m_node->GetHierName() + "." + m_name : m_name; }
+std::string Vyk_Port::GetHierName() const { return m_node ? m_node->GetHierName() + "." + GetName() : GetName(); }
 
 bool Vyk_Port::ChangeName(const std::string& name) {
     if (name.empty()) return false;
     Vyk_Port* other = m_node ? m_node->GetPortByName(name) : nullptr;
     if (other && other != this) return false;
-    const std::string oldName = m_name;
-    m_name = name;
+    const std::string oldName = GetName();
+    Vyk_PortNameTable::Entry* const old = m_name;
+    m_name = Vyk_PortNameTable::Hold(NameTableOf(m_node), name);
+    Vyk_PortNameTable::Release(old);
     if (m_node) m_node->PortRenamed(this, oldName);
     return true;
 }

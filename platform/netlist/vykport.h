@@ -1,6 +1,7 @@
 #ifndef VYK_NETLIST_PORT_H
 #define VYK_NETLIST_PORT_H
 
+#include "netlist/vykportname.h"
 #include "netlist/vykproperty.h"
 #include "netlist/vykuserobj.h"
 
@@ -28,7 +29,7 @@ public:
     Vyk_Port& operator=(const Vyk_Port&) = delete;
     ~Vyk_Port() override;
 
-    const std::string& GetName() const { return m_name; }
+    const std::string& GetName() const { return m_name->text; }
     std::string GetHierName() const;
     // Fails when another port of the node has the name.
     bool ChangeName(const std::string& name);
@@ -80,13 +81,12 @@ public:
 private:
     friend class Vyk_Node;
     friend class Vyk_Edge;
-    Vyk_Port(Vyk_Node* node, const std::string& name, int dir)
-        : m_node(node), m_name(name), m_dir(static_cast<int8_t>(dir)) {}
+    Vyk_Port(Vyk_Node* node, const std::string& name, int dir);
 
     Vyk_Node* m_node;
-    std::string m_name;
-    // Small fields together, without padding: a port is allocated per pin,
-    // and 88 bytes is the largest size that takes a 96-byte heap block.
+    // Shared with the other ports of the graph that have the name.
+    Vyk_PortNameTable::Entry* m_name;
+    // Small fields together, without padding: a port is allocated per pin.
     int8_t m_dir;
     bool m_inOut = false;
     // Which of its signal's lists hold the port (Vyk_Edge's bits).

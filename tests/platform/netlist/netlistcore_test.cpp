@@ -26,6 +26,7 @@ namespace {
 class TestNode : public Vyk_Node {
 public:
     explicit TestNode(const std::string& name) : Vyk_Node(name) {}
+    using Vyk_Node::ReservePorts;
     int GetNodeType() const override { return TYPE_GATE; }
     bool Accept(Vyk_Visitor* visitor) override { return visitor->VisitNode(this) == Vyk_Visitor::SUCCESS; }
     std::string GetClassName() const override { return "test"; }
@@ -362,48 +363,109 @@ TEST_F(NetlistCoreTest, ANodeWithSeveralPortsOnOneSignalLeavesItWhole) {
 // the size where the node starts keeping an index, through renames and
 // deletions: both must answer what a walk over all ports answers.
 TEST_F(NetlistCoreTest, PortsByDirectionAndNameAgreeWithTheFullList) {
-    for (int size : {3, 16, 17, 40, 300}) {
-        SCOPED_TRACE("ports: " + std::to_string(size));
-        TestNode* node = AddTestNode(top, "n");
-        const int dirs[] = {Vyk_Port::DIR_IN, Vyk_Port::DIR_OUT, Vyk_Port::DIR_IN, Vyk_Port::DIR_INOUT};
-        for (int i = 0; i < size; ++i) ASSERT_NE(nullptr, node->CreatePort("p" + std::to_string(i), dirs[i % 4]));
-        EXPECT_EQ(nullptr, node->CreatePort("p0", Vyk_Port::DIR_IN));
-        ASSERT_TRUE(node->GetPort(1)->ChangeName("renamed"));
-        EXPECT_FALSE(node->GetPort(2)->ChangeName("renamed"));
-        ASSERT_TRUE(node->DeletePortFromNode(node->GetPort(0)));
-        auto expectAgreement = [&]() {
-            std::vector<Vyk_Port*> inputs, outputs, byRank, byItr;
-            for (int i = 0; i < node->GetNbPorts(); ++i) {
-                Vyk_Port* port = node->GetPort(i);
-                if (port->GetDir() == Vyk_Port::DIR_IN) inputs.push_back(port);
-                if (port->GetDir() == Vyk_Port::DIR_OUT) outputs.push_back(port);
-                EXPECT_EQ(port, node->GetPortByName(port->GetName()));
-            }
-            ASSERT_EQ(static_cast<int>(inputs.size()), node->GetNbInPorts());
-            ASSERT_EQ(static_cast<int>(outputs.size()), node->GetNbOutPorts());
-            for (size_t i = 0; i < inputs.size(); ++i) EXPECT_EQ(inputs[i], node->GetInPort(static_cast<int>(i)));
-            for (size_t i = 0; i < outputs.size(); ++i) EXPECT_EQ(outputs[i], node->GetOutPort(static_cast<int>(i)));
-            EXPECT_EQ(nullptr, node->GetInPort(static_cast<int>(inputs.size())));
-            EXPECT_EQ(nullptr, node->GetOutPort(-1));
-            EXPECT_EQ(inputs, node->GetInPortItr().Items());
-            EXPECT_EQ(outputs, node->GetOutPortItr().Items());
-        };
-        expectAgreement();
-        // Renames leave holes in the runs of the name table: every port
-        // filed after one must still be found.
-        for (int i = 3; i < size; i += 3)
-            ASSERT_TRUE(node->GetPortByName("p" + std::to_string(i))->ChangeName("q" + std::to_string(i)));
-        for (int i = 3; i < size; i += 3) EXPECT_EQ(nullptr, node->GetPortByName("p" + std::to_string(i)));
-        expectAgreement();
-        EXPECT_EQ(nullptr, node->GetPortByName("p0"));
-        EXPECT_EQ(nullptr, node->GetPortByName("p1"));
-        EXPECT_NE(nullptr, node->GetPortByName("renamed"));
-        // A deleted port's name is free again, and the new port comes last.
-        Vyk_Port* again = node->CreatePort("p0", Vyk_Port::DIR_IN);
-        ASSERT_NE(nullptr, again);
-        EXPECT_EQ(again, node->GetInPort(node->GetNbInPorts() - 1));
-        expectAgreement();
-    }
+    // Ports made in room reserved for them, partly or wholly, behave as
+    // ports allocated one by one.
+    for (int size : {3, 16, 17, 40, 300})
+        for (int reserved : {0, size / 2, size}) {
+            SCOPED_TRACE("ports: " + std::to_string(size) + ", reserved: " + std::to_string(reserved));
+            TestNode* node = AddTestNode(top, "n");
+            node->ReservePorts(static_cast<size_t>(reserved));
+            const int dirs[] = {Vyk_Port::DIR_IN, Vyk_Port::DIR_OUT, Vyk_Port::DIR_IN, Vyk_Port::DIR_INOUT};
+            for (int i = 0; i < size; ++i) ASSERT_NE(nullptr, node->CreatePort("p" + std::to_string(i), dirs[i % 4]));
+            EXPECT_EQ(nullptr, node->CreatePort("p0", Vyk_Port::DIR_IN));
+            ASSERT_TRUE(node->GetPort(1)->ChangeName("renamed"));
+            EXPECT_FALSE(node->GetPort(2)->ChangeName("renamed"));
+            ASSERT_TRUE(node->DeletePortFromNode(node->GetPort(0)));
+            auto expectAgreement = [&]() {
+                std::vector<Vyk_Port*> inputs, outputs, byRank, byItr;
+                for (int i = 0; i < node->GetNbPorts(); ++i) {
+                    Vyk_Port* port = node->GetPort(i);
+                    if (port->GetDir() == Vyk_Port::DIR_IN) inputs.push_back(port);
+                    if (port->GetDir() == Vyk_Port::DIR_OUT) outputs.push_back(port);
+                    EXPECT_EQ(port, node->GetPortByName(port->GetName()));
+                }
+                ASSERT_EQ(static_cast<int>(inputs.size()), node->GetNbInPorts());
+                ASSERT_EQ(static_cast<int>(outputs.size()), node->GetNbOutPorts());
+                for (size_t i = 0; i < inputs.size(); ++i) EXPECT_EQ(inputs[i], node->GetInPort(static_cast<int>(i)));
+                for (size_t i = 0; i < outputs.size(); ++i)
+                    EXPECT_EQ(outputs[i], node->GetOutPort(static_cast<int>(i)));
+                EXPECT_EQ(nullptr, node->GetInPort(static_cast<int>(inputs.size())));
+                EXPECT_EQ(nullptr, node->GetOutPort(-1));
+                EXPECT_EQ(inputs, node->GetInPortItr().Items());
+                EXPECT_EQ(outputs, node->GetOutPortItr().Items());
+            };
+            expectAgreement();
+            // Renames leave holes in the runs of the name table: every port
+            // filed after one must still be found.
+            for (int i = 3; i < size; i += 3)
+                ASSERT_TRUE(node->GetPortByName("p" + std::to_string(i))->ChangeName("q" + std::to_string(i)));
+            for (int i = 3; i < size; i += 3) EXPECT_EQ(nullptr, node->GetPortByName("p" + std::to_string(i)));
+            expectAgreement();
+            EXPECT_EQ(nullptr, node->GetPortByName("p0"));
+            EXPECT_EQ(nullptr, node->GetPortByName("p1"));
+            EXPECT_NE(nullptr, node->GetPortByName("renamed"));
+            // A deleted port's name is free again, and the new port comes last.
+            Vyk_Port* again = node->CreatePort("p0", Vyk_Port::DIR_IN);
+            ASSERT_NE(nullptr, again);
+            EXPECT_EQ(again, node->GetInPort(node->GetNbInPorts() - 1));
+            expectAgreement();
+        }
+}
+
+// Ports made in reserved room leave their signals when deleted one by one,
+// with their node, or past the room; the sanitizer build also reports a use
+// of a deleted one.
+TEST_F(NetlistCoreTest, ReservedPortsLeaveTheirSignalsLikeAnyOther) {
+    Vyk_Edge_Ptr shared = top->CreateEdge("shared");
+    Vyk_Edge_Ptr out = top->CreateEdge("out");
+    TestNode* node = AddTestNode(top, "n");
+    node->ReservePorts(3);
+    for (int i = 0; i < 5; ++i) shared->ConnectToPort(node->CreatePort("in" + std::to_string(i), Vyk_Port::DIR_IN));
+    out->ConnectToPort(node->CreatePort("out", Vyk_Port::DIR_OUT));
+    ASSERT_EQ(5, shared->GetNbDstPorts());
+    // One inside the room, one past it.
+    ASSERT_TRUE(node->DeletePortFromNode(node->GetPortByName("in1")));
+    ASSERT_TRUE(node->DeletePortFromNode(node->GetPortByName("in4")));
+    EXPECT_EQ(3, shared->GetNbDstPorts());
+    std::vector<std::string> names;
+    for (auto itr = node->GetPortItr(); itr.More();) names.push_back(itr.GetAndIncrement()->GetName());
+    EXPECT_EQ((std::vector<std::string>{"in0", "in2", "in3", "out"}), names);
+    // Reserving again once ports are made only makes slots.
+    node->ReservePorts(64);
+    for (int i = 0; i < 40; ++i) shared->ConnectToPort(node->CreatePort("more" + std::to_string(i), Vyk_Port::DIR_IN));
+    EXPECT_EQ(43, shared->GetNbDstPorts());
+    EXPECT_EQ("in3", node->GetPort(2)->GetName());
+    top->DeleteNodeFromBlock(node);
+    EXPECT_EQ(0, shared->GetNbDstPorts());
+    EXPECT_EQ(0, out->GetNbSrcPorts());
+}
+
+// Ports of one name share one copy of it through their graph, which forgets
+// the name with its last port; a rename takes the port off the shared copy
+// without touching the others. A node outside any graph keeps its own.
+TEST_F(NetlistCoreTest, PortNamesAreSharedAcrossTheGraph) {
+    const size_t before = graph.PortNames().Size();
+    TestNode* a = AddTestNode(top, "a");
+    TestNode* b = AddTestNode(top, "b");
+    Vyk_Port* aIn = a->CreatePort("in0", Vyk_Port::DIR_IN);
+    Vyk_Port* bIn = b->CreatePort("in0", Vyk_Port::DIR_IN);
+    EXPECT_EQ(&aIn->GetName(), &bIn->GetName());
+    EXPECT_EQ(before + 1, graph.PortNames().Size());
+    ASSERT_TRUE(bIn->ChangeName("in7"));
+    EXPECT_EQ("in0", aIn->GetName());
+    EXPECT_EQ("in7", bIn->GetName());
+    EXPECT_EQ(bIn, b->GetPortByName("in7"));
+    EXPECT_EQ(before + 2, graph.PortNames().Size());
+    top->DeleteNodeFromBlock(a);
+    EXPECT_EQ(before + 1, graph.PortNames().Size());
+    b->DeletePortFromNode(bIn);
+    EXPECT_EQ(before, graph.PortNames().Size());
+
+    TestNode loose("loose");
+    Vyk_Port* port = loose.CreatePort("in0", Vyk_Port::DIR_IN);
+    ASSERT_TRUE(port->ChangeName("x"));
+    EXPECT_EQ(port, loose.GetPortByName("x"));
+    EXPECT_EQ(before, graph.PortNames().Size());
 }
 
 // An encoder-like node with tens of thousands of inputs on two shared
@@ -912,9 +974,11 @@ TEST(UserObjTest, SourceSurvivesOtherKeysComingAndGoing) {
 // the heap block its fields were packed for (on 64-bit hosts).
 TEST(NetlistFootprintTest, PinsSignalsAndNodesKeepTheirSize) {
     if (sizeof(void*) != 8) GTEST_SKIP();
-    EXPECT_LE(sizeof(Vyk_Port), 88u);
+    // A port shares its name; an operator's ports fill one block without
+    // a heap header each.
+    EXPECT_LE(sizeof(Vyk_Port), 64u);
     EXPECT_LE(sizeof(Vyk_Edge), 152u);
-    EXPECT_LE(sizeof(Vyk_Node), 120u);
+    EXPECT_LE(sizeof(Vyk_Node), 112u);
     EXPECT_LE(sizeof(Vyk_MacroPort), 72u);
     EXPECT_LE(sizeof(Vyk_MacroBitPortWithPol), 72u);
 }
