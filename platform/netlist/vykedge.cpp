@@ -10,7 +10,7 @@
 
 namespace {
 // A port is in a list at most once: the scan stops where it is found.
-void RemoveFrom(Vyk_PortList& ports, Vyk_Port* port) {
+void RemoveFrom(Vyk_SignalPorts& ports, Vyk_Port* port) {
     const auto it = std::find(ports.begin(), ports.end(), port);
     if (it != ports.end()) ports.erase(it);
 }

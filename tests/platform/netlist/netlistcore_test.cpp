@@ -10,7 +10,7 @@
 #include "netlist/vykmacro.h"
 #include "netlist/vykmarkpropertyvisitor.h"
 #include "netlist/vykport.h"
-#include "netlist/vykportlist.h"
+#include "netlist/vyksignalports.h"
 #include "netlist/vyksourceinfo.h"
 
 #include <gtest/gtest.h>
@@ -340,14 +340,14 @@ TEST_F(NetlistCoreTest, ReadersKeepConnectionOrderThroughAnyDepartures) {
 // The port list holds one port in place and moves to a block of its own
 // from the second: a seeded walk crosses that line both ways many times,
 // through every way the list grows and shrinks, against a plain vector.
-TEST(PortListTest, AgreesWithAVectorAcrossTheInPlaceBoundary) {
+TEST(SignalPortsTest, AgreesWithAVectorAcrossTheInPlaceBoundary) {
     std::vector<std::unique_ptr<TestNode>> owners;
     std::vector<Vyk_Port*> ports;
     for (int i = 0; i < 6; ++i) {
         owners.emplace_back(new TestNode("n" + std::to_string(i)));
         ports.push_back(owners.back()->CreatePort("I", Vyk_Port::DIR_IN));
     }
-    Vyk_PortList list;
+    Vyk_SignalPorts list;
     std::vector<Vyk_Port*> model;
     unsigned seed = 777;
     auto next = [&seed](unsigned bound) {

@@ -1,5 +1,5 @@
-#ifndef VYK_NETLIST_PORTLIST_H
-#define VYK_NETLIST_PORTLIST_H
+#ifndef VYK_NETLIST_SIGNALPORTS_H
+#define VYK_NETLIST_SIGNALPORTS_H
 
 #include <algorithm>
 #include <cassert>
@@ -15,16 +15,16 @@ class Vyk_Port;
 // sixteen bytes where a vector takes twenty-four plus its block. It reads
 // like a vector (and converts to one) so that walks over a signal's ports
 // need not care.
-class Vyk_PortList {
+class Vyk_SignalPorts {
 public:
     using value_type = Vyk_Port*;
     using iterator = Vyk_Port**;
     using const_iterator = Vyk_Port* const*;
 
-    Vyk_PortList() = default;
-    Vyk_PortList(const Vyk_PortList&) = delete;
-    Vyk_PortList& operator=(const Vyk_PortList&) = delete;
-    ~Vyk_PortList() { FreeBlock(); }
+    Vyk_SignalPorts() = default;
+    Vyk_SignalPorts(const Vyk_SignalPorts&) = delete;
+    Vyk_SignalPorts& operator=(const Vyk_SignalPorts&) = delete;
+    ~Vyk_SignalPorts() { FreeBlock(); }
 
     size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
@@ -64,10 +64,10 @@ public:
     operator std::vector<Vyk_Port*>() const {
         return std::vector<Vyk_Port*>(begin(), end());
     }  // NOLINT: reads as a vector
-    friend bool operator==(const Vyk_PortList& list, const std::vector<Vyk_Port*>& ports) {
+    friend bool operator==(const Vyk_SignalPorts& list, const std::vector<Vyk_Port*>& ports) {
         return list.size() == ports.size() && std::equal(list.begin(), list.end(), ports.begin());
     }
-    friend bool operator==(const std::vector<Vyk_Port*>& ports, const Vyk_PortList& list) { return list == ports; }
+    friend bool operator==(const std::vector<Vyk_Port*>& ports, const Vyk_SignalPorts& list) { return list == ports; }
 
 private:
     bool IsInPlace() const { return m_capacity == 1; }
