@@ -10,7 +10,7 @@
 
 namespace {
 // A port is in a list at most once: the scan stops where it is found.
-void RemoveFrom(std::vector<Vyk_Port*>& ports, Vyk_Port* port) {
+void RemoveFrom(Vyk_SignalPorts& ports, Vyk_Port* port) {
     const auto it = std::find(ports.begin(), ports.end(), port);
     if (it != ports.end()) ports.erase(it);
 }
@@ -109,7 +109,7 @@ void Vyk_Edge::CompactReaders() const {
         port->m_readerPos = static_cast<uint32_t>(kept);
         m_readers[kept++] = port;
     }
-    m_readers.resize(kept);
+    m_readers.truncate(kept);
     m_readerHoles = 0;
 }
 
@@ -174,8 +174,9 @@ bool Vyk_Edge::ConnectToEdge(Vyk_Edge* other) {
 
 Vyk_HdlInfo* Vyk_Edge::GetHdlInfo() const { return dynamic_cast<Vyk_HdlInfo*>(GetObj(Vyk_HdlInfo::OBJ_ID)); }
 
+// Reads without taking a copy of a shared record.
 Vyk_HdlType Vyk_Edge::GetHdlType() const {
-    const Vyk_HdlInfo* info = GetHdlInfo();
+    const auto* info = dynamic_cast<const Vyk_HdlInfo*>(PeekObj(Vyk_HdlInfo::OBJ_ID));
     return info ? info->GetType() : Vyk_HdlType();
 }
 

@@ -3,6 +3,7 @@
 
 #include "netlist/vykiterator.h"
 #include "netlist/vykproperty.h"
+#include "netlist/vyksignalports.h"
 #include "netlist/vyksourceinfo.h"
 #include "netlist/vykuserobj.h"
 
@@ -40,11 +41,11 @@ public:
 
     int GetNbSrcPorts() const { return static_cast<int>(m_sources.size()); }
     Vyk_Port* GetSrcPort(int i = 0) const;
-    const std::vector<Vyk_Port*>& GetSrcPorts() const { return m_sources; }
+    const Vyk_SignalPorts& GetSrcPorts() const { return m_sources; }
     Vyk_SnapshotItr<Vyk_Port*> GetSrcPortItr() const { return Vyk_SnapshotItr<Vyk_Port*>(m_sources); }
     int GetNbDstPorts() const { return static_cast<int>(m_readers.size() - m_readerHoles); }
     Vyk_Port* GetDstPort(int i = 0) const;
-    const std::vector<Vyk_Port*>& GetDstPorts() const {
+    const Vyk_SignalPorts& GetDstPorts() const {
         CompactReaders();
         return m_readers;
     }
@@ -114,8 +115,8 @@ private:
     unsigned m_marks = 0;
     unsigned m_flags = 0;
     Vyk_BusInfo* m_busInfo = nullptr;
-    std::vector<Vyk_Port*> m_sources;
-    mutable std::vector<Vyk_Port*> m_readers;
+    Vyk_SignalPorts m_sources;
+    mutable Vyk_SignalPorts m_readers;
 };
 
 // The counted handle to a signal. Every operator creation returns one for

@@ -90,14 +90,19 @@ Vyk_Edge_Ptr Vyk_HierBlock::CreateEdge(const std::string& name) {
     NoteWiringChange();
     Vyk_Edge_Ptr edge(new Vyk_Edge(this, unique, id));
     m_edges.Add(id, edge);
-    m_edgeNames.Insert(edge->m_name, edge.get());
+    m_edgeNames.Insert(edge.get());
     return edge;
 }
 
 Vyk_Edge_Ptr Vyk_HierBlock::CreateEdge(const std::string& name, const Vyk_HdlType& type,
                                        const Vyk_SourceInfo::Pointer& src) {
     Vyk_Edge_Ptr edge = CreateEdge(name);
-    edge->AttachObj(new Vyk_HdlInfo(type), Vyk_HdlInfo::OBJ_ID, true);
+    // A new signal's record is a bare type, as its operator's ports' are:
+    // signals of one type share the graph's record until one of them
+    // changes it.
+    Vyk_Graph* graph = GetGraph();
+    if (!graph || !graph->ShareTypeRecord(*edge, type))
+        edge->AttachObj(new Vyk_HdlInfo(type), Vyk_HdlInfo::OBJ_ID, true);
     if (!src.IsNull()) edge->AttachObj(new Vyk_SourceInfo::Pointer(src), Vyk_SourceInfo::OBJ_ID, true);
     return edge;
 }
@@ -145,7 +150,7 @@ Vyk_Node* Vyk_HierBlock::AddNode(std::unique_ptr<Vyk_Node> node) {
     node->m_id = NextId();
     NoteWiringChange();
     Vyk_Node* raw = node.get();
-    m_nodeNames.Insert(raw->m_name, raw);
+    m_nodeNames.Insert(raw);
     m_nodes.Add(raw->m_id, std::move(node));
     return raw;
 }
@@ -203,7 +208,7 @@ bool Vyk_HierBlock::RenameNode(Vyk_Node* node, const std::string& name) {
     NoteWiringChange();
     m_nodeNames.Erase(node->m_name);
     node->m_name = name;
-    m_nodeNames.Insert(node->m_name, node);
+    m_nodeNames.Insert(node);
     return true;
 }
 
@@ -212,7 +217,7 @@ bool Vyk_HierBlock::RenameEdge(Vyk_Edge* edge, const std::string& name) {
     NoteWiringChange();
     m_edgeNames.Erase(edge->m_name);
     edge->m_name = name;
-    m_edgeNames.Insert(edge->m_name, edge);
+    m_edgeNames.Insert(edge);
     return true;
 }
 

@@ -1,10 +1,14 @@
 #ifndef VYK_NETLIST_NAMEINDEX_H
 #define VYK_NETLIST_NAMEINDEX_H
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 // The names of one name space of a block (its nodes, or its signals), and
 // the fresh names made from a taken one: the first of stem_1, stem_2, ...
@@ -13,25 +17,42 @@
 // without trying the numbers from 1 again: a chain of creations under one
 // name costs linear time, not quadratic.
 //
-// The keys view the objects' own name strings (no copy): an object's name
-// must stay unchanged, and in place, while the index holds it.
+// The objects are found by the names they carry (T::GetName()), with no
+// copy of the name: an object's name must stay unchanged, and in place,
+// while the index holds it. The table is open addressing with linear
+// probing over the objects themselves, a pointer and a hash a slot, since
+// every signal and every node of a netlist is in one: about twenty bytes a
+// name where a node-based map costs some sixty.
 template <class T>
 class Vyk_NameIndex {
 public:
     T* Find(std::string_view name) const {
-        auto it = m_objects.find(name);
-        return it == m_objects.end() ? nullptr : it->second;
+        const size_t slot = SlotOf(name);
+        return slot == kNoSlot ? nullptr : m_objects[slot];
     }
-    // False (and nothing changes) when the name is taken.
-    bool Insert(const std::string& name, T* object) { return m_objects.emplace(name, object).second; }
+    // False (and nothing changes) when the object's name is taken.
+    bool Insert(T* object) {
+        const std::string& name = object->GetName();
+        if (Find(name)) return false;
+        if ((m_count + 1) * 4 > m_objects.size() * 3) Rehash(std::max<size_t>(16, m_objects.size() * 2));
+        Place(object, HashOf(name));
+        ++m_count;
+        return true;
+    }
     void Erase(const std::string& name) {
-        if (m_objects.erase(name)) NoteFreed(name);
+        const size_t slot = SlotOf(name);
+        if (slot == kNoSlot) return;
+        Vacate(slot);
+        --m_count;
+        NoteFreed(name);
     }
     void Clear() {
-        m_objects.clear();
+        std::vector<T*>().swap(m_objects);
+        std::vector<uint32_t>().swap(m_hashes);
+        m_count = 0;
         m_stems.clear();
     }
-    size_t Size() const { return m_objects.size(); }
+    size_t Size() const { return m_count; }
 
     // The name itself when it is free and not empty; otherwise the first
     // free name of stem_1, stem_2, ..., the stem being the name, or
@@ -75,7 +96,52 @@ private:
         if (stem != m_stems.end() && number < stem->second.next) stem->second.freed.insert(number);
     }
 
-    std::unordered_map<std::string_view, T*> m_objects;
+    static constexpr size_t kNoSlot = ~size_t(0);
+
+    static uint32_t HashOf(std::string_view name) { return static_cast<uint32_t>(std::hash<std::string_view>()(name)); }
+    size_t Mask() const { return m_objects.size() - 1; }
+
+    size_t SlotOf(std::string_view name) const {
+        if (m_count == 0) return kNoSlot;
+        const uint32_t hash = HashOf(name);
+        for (size_t slot = hash & Mask();; slot = (slot + 1) & Mask()) {
+            const T* object = m_objects[slot];
+            if (!object) return kNoSlot;
+            if (m_hashes[slot] == hash && object->GetName() == name) return slot;
+        }
+    }
+    void Place(T* object, uint32_t hash) {
+        size_t slot = hash & Mask();
+        while (m_objects[slot]) slot = (slot + 1) & Mask();
+        m_objects[slot] = object;
+        m_hashes[slot] = hash;
+    }
+    // The size is a power of two, and above the count: probes always end.
+    void Rehash(size_t size) {
+        std::vector<T*> objects(size, nullptr);
+        std::vector<uint32_t> hashes(size, 0);
+        objects.swap(m_objects);
+        hashes.swap(m_hashes);
+        for (size_t slot = 0; slot < objects.size(); ++slot)
+            if (objects[slot]) Place(objects[slot], hashes[slot]);
+    }
+    // Empties the slot and moves back the entries after it that probed past
+    // it, so that no search stops early at the hole (no tombstones needed).
+    void Vacate(size_t hole) {
+        for (size_t next = (hole + 1) & Mask(); m_objects[next]; next = (next + 1) & Mask()) {
+            const size_t home = m_hashes[next] & Mask();
+            const bool homeBetween = hole <= next ? hole < home && home <= next : hole < home || home <= next;
+            if (homeBetween) continue;
+            m_objects[hole] = m_objects[next];
+            m_hashes[hole] = m_hashes[next];
+            hole = next;
+        }
+        m_objects[hole] = nullptr;
+    }
+
+    std::vector<T*> m_objects;
+    std::vector<uint32_t> m_hashes;
+    size_t m_count = 0;
     mutable std::unordered_map<std::string, Stem> m_stems;
 };
 

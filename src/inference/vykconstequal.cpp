@@ -69,8 +69,9 @@ void DropReplacedCompare(Op::Binary* equal) {
     block->DeleteNodeFromBlock(equal);
 }
 
+// Reads the record without taking a copy of one the signal shares.
 bool IsOfKind(const Vyk_Edge_Ptr& edge, Vyk_HdlInfo::SignalKind kind) {
-    const Vyk_HdlInfo* info = edge.GetHdlInfo();
+    const auto* info = edge ? dynamic_cast<const Vyk_HdlInfo*>(edge->PeekObj(Vyk_HdlInfo::OBJ_ID)) : nullptr;
     return info && info->GetKind() == kind;
 }
 

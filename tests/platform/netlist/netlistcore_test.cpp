@@ -10,12 +10,14 @@
 #include "netlist/vykmacro.h"
 #include "netlist/vykmarkpropertyvisitor.h"
 #include "netlist/vykport.h"
+#include "netlist/vyksignalports.h"
 #include "netlist/vyksourceinfo.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -334,6 +336,103 @@ TEST_F(NetlistCoreTest, ReadersKeepConnectionOrderThroughAnyDepartures) {
         model.push_back(*it);
     }
     expectModel(-2);
+}
+
+// The port list holds one port in place and moves to a block of its own
+// from the second: a seeded walk crosses that line both ways many times,
+// through every way the list grows and shrinks, against a plain vector.
+TEST(SignalPortsTest, AgreesWithAVectorAcrossTheInPlaceBoundary) {
+    std::vector<std::unique_ptr<TestNode>> owners;
+    std::vector<Vyk_Port*> ports;
+    for (int i = 0; i < 6; ++i) {
+        owners.emplace_back(new TestNode("n" + std::to_string(i)));
+        ports.push_back(owners.back()->CreatePort("I", Vyk_Port::DIR_IN));
+    }
+    Vyk_SignalPorts list;
+    std::vector<Vyk_Port*> model;
+    unsigned seed = 777;
+    auto next = [&seed](unsigned bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % bound;
+    };
+    for (int step = 0; step < 4000; ++step) {
+        const unsigned action = next(8);
+        if (action < 4 || model.empty()) {
+            Vyk_Port* port = ports[next(static_cast<unsigned>(ports.size()))];
+            list.push_back(port);
+            model.push_back(port);
+        } else if (action == 4) {
+            const size_t at = next(static_cast<unsigned>(model.size()));
+            list.erase(list.begin() + at);
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+        } else if (action == 5) {
+            list.pop_back();
+            model.pop_back();
+        } else if (action == 6) {
+            const size_t count = next(static_cast<unsigned>(model.size()) + 1);
+            list.truncate(count);
+            model.resize(count);
+        } else if (next(4) == 0) {
+            list.clear();
+            model.clear();
+        }
+        ASSERT_EQ(model, list) << "step " << step;
+        ASSERT_EQ(model.empty(), list.empty());
+        if (!model.empty()) {
+            ASSERT_EQ(model.back(), list.back());
+        }
+        ASSERT_EQ(model, std::vector<Vyk_Port*>(list));
+    }
+}
+
+// Names are found through the objects that carry them: a seeded walk of
+// creations, renames and deletions (enough to grow the table several times
+// and to empty runs of slots in between) is checked against a plain map.
+TEST_F(NetlistCoreTest, NameLookupsAgreeWithAMapThroughRenamesAndDeletions) {
+    std::map<std::string, Vyk_Node*> model;
+    std::vector<Vyk_Node*> live;
+    unsigned seed = 4242;
+    auto next = [&seed](unsigned bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % bound;
+    };
+    auto randomName = [&] { return "m" + std::to_string(next(600)); };
+    for (int step = 0; step < 6000; ++step) {
+        const unsigned action = next(5);
+        if (action < 2 || live.empty()) {
+            Vyk_Node* node = AddTestNode(top, randomName());
+            ASSERT_EQ(0u, model.count(node->GetName())) << "step " << step;
+            model[node->GetName()] = node;
+            live.push_back(node);
+            continue;
+        }
+        const size_t at = next(static_cast<unsigned>(live.size()));
+        Vyk_Node* node = live[at];
+        if (action == 2) {
+            const std::string name = randomName();
+            const bool free = model.count(name) == 0;
+            const std::string old = node->GetName();
+            ASSERT_EQ(free || name == old, node->ChangeName(name)) << "step " << step;
+            if (free) {
+                model.erase(old);
+                model[name] = node;
+            }
+        } else {
+            model.erase(node->GetName());
+            live.erase(live.begin() + static_cast<std::ptrdiff_t>(at));
+            ASSERT_TRUE(top->DeleteNodeFromBlock(node));
+        }
+        if (step % 50 == 0 || step == 5999) {
+            ASSERT_EQ(model.size(), top->GetNbNodes());
+            for (int i = 0; i < 600; ++i) {
+                const std::string name = "m" + std::to_string(i);
+                const auto found = model.find(name);
+                ASSERT_EQ(found == model.end() ? nullptr : found->second, top->GetNodeByName(name))
+                    << name << " at step " << step;
+            }
+            for (const auto& entry : model) ASSERT_EQ(entry.second, top->GetNodeByName(entry.first));
+        }
+    }
 }
 
 // A node whose several ports read one signal leaves it at once; a port that
