@@ -1076,7 +1076,7 @@ TEST(NetlistFootprintTest, PinsSignalsAndNodesKeepTheirSize) {
     // A port shares its name; an operator's ports fill one block without
     // a heap header each.
     EXPECT_LE(sizeof(Vyk_Port), 64u);
-    EXPECT_LE(sizeof(Vyk_Edge), 152u);
+    EXPECT_LE(sizeof(Vyk_Edge), 136u);
     EXPECT_LE(sizeof(Vyk_Node), 112u);
     EXPECT_LE(sizeof(Vyk_MacroPort), 72u);
     EXPECT_LE(sizeof(Vyk_MacroBitPortWithPol), 72u);
