@@ -14,11 +14,13 @@ namespace {
 const int kFalse = 0;
 const int kTrue = 1;
 // The first table is sized for the small functions most designs ask
-// about: making a table touches every node of it, and a start with 100,000
-// nodes cost more than the minimisations of a small design together. The
-// table doubles as a problem needs (up to the cap), and the operator
-// caches keep one entry per kNodesPerCacheEntry nodes as it grows.
-const int kInitialNodes = 8192;
+// about: making a table touches every node of it and every cache entry, so
+// a first table of 8192 nodes cost a small design's run about 65 pages,
+// more than its minimisations together. The table doubles as a problem
+// needs (up to the cap), and the operator caches keep one entry per
+// kNodesPerCacheEntry nodes as it grows; variables never wait on the first
+// size, EnsureVars grows the table for them.
+const int kInitialNodes = 1024;
 const int kNodesPerCacheEntry = 8;
 const int kCacheSize = kInitialNodes / kNodesPerCacheEntry;
 const int kDefaultMaxNodes = 1000000;

@@ -23,12 +23,13 @@ size_t Vyk_NodeHashMultiset::NextBucketCount(size_t n) {
 }
 
 Vyk_NodeHashMultiset::Vyk_NodeHashMultiset(size_t bucketHint, Hash hash, Equal equal, float maxLoadFactor)
-    : m_hash(hash), m_equal(equal), m_maxLoadFactor(maxLoadFactor > 0 ? maxLoadFactor : 1.0f) {
-    m_buckets.resize(NextBucketCount(std::max<size_t>(bucketHint, 1)));
-}
+    : m_hash(hash),
+      m_equal(equal),
+      m_maxLoadFactor(maxLoadFactor > 0 ? maxLoadFactor : 1.0f),
+      m_bucketCount(NextBucketCount(std::max<size_t>(bucketHint, 1))) {}
 
 size_t Vyk_NodeHashMultiset::BucketOf(Vyk_NodeHashValue hash) const {
-    return static_cast<size_t>(static_cast<uint64_t>(hash) % m_buckets.size());
+    return static_cast<size_t>(static_cast<uint64_t>(hash) % m_bucketCount);
 }
 
 void Vyk_NodeHashMultiset::NoteUsed(size_t bucket) {
@@ -36,10 +37,12 @@ void Vyk_NodeHashMultiset::NoteUsed(size_t bucket) {
 }
 
 void Vyk_NodeHashMultiset::GrowFor(size_t count) {
-    const double limit = static_cast<double>(m_buckets.size()) * m_maxLoadFactor;
-    if (static_cast<double>(count) <= limit) return;
-    const size_t needed = static_cast<size_t>(std::ceil(static_cast<double>(count) / m_maxLoadFactor));
-    Rehash(NextBucketCount(std::max(needed, m_buckets.size() + 1)));
+    const double limit = static_cast<double>(m_bucketCount) * m_maxLoadFactor;
+    if (static_cast<double>(count) > limit) {
+        const size_t needed = static_cast<size_t>(std::ceil(static_cast<double>(count) / m_maxLoadFactor));
+        Rehash(NextBucketCount(std::max(needed, m_bucketCount + 1)));
+    }
+    if (m_buckets.empty()) m_buckets.resize(m_bucketCount);
 }
 
 void Vyk_NodeHashMultiset::Insert(Vyk_Node* node) {
@@ -92,8 +95,11 @@ std::vector<size_t> Vyk_NodeHashMultiset::UsedBuckets() const {
 }
 
 void Vyk_NodeHashMultiset::Rehash(size_t bucketCount) {
+    m_bucketCount = std::max<size_t>(bucketCount, 1);
+    // An unfilled table stays without buckets until its first node.
+    if (m_buckets.empty()) return;
     const std::vector<size_t> used = UsedBuckets();
-    std::vector<Bucket> old(std::max<size_t>(bucketCount, 1));
+    std::vector<Bucket> old(m_bucketCount);
     old.swap(m_buckets);
     m_used.clear();
     for (size_t from : used) {

@@ -41,7 +41,9 @@ public:
     typedef bool (*Equal)(const Vyk_Node*, const Vyk_Node*);
 
     // The bucket count starts at the first count of the table's prime
-    // sequence not below the hint.
+    // sequence not below the hint. The buckets themselves are made by the
+    // first Insert: a flow holds many tables that a small design never
+    // fills, and their buckets were most of its start's heap.
     Vyk_NodeHashMultiset(size_t bucketHint, Hash hash, Equal equal, float maxLoadFactor = 1.0f);
     Vyk_NodeHashMultiset(const Vyk_NodeHashMultiset&) = delete;
     Vyk_NodeHashMultiset& operator=(const Vyk_NodeHashMultiset&) = delete;
@@ -64,7 +66,7 @@ public:
 
     size_t Size() const { return m_size; }
     bool Empty() const { return m_size == 0; }
-    size_t BucketCount() const { return m_buckets.size(); }
+    size_t BucketCount() const { return m_bucketCount; }
     size_t BucketOf(Vyk_NodeHashValue hash) const;
 
     // The nodes in walk order.
@@ -105,6 +107,9 @@ private:
     Equal m_equal;
     float m_maxLoadFactor;
     size_t m_size = 0;
+    // The count the hashes are spread over; m_buckets holds that many once
+    // a node was filed, none before.
+    size_t m_bucketCount;
     std::vector<Bucket> m_buckets;
     // Buckets that were filled since the last Clear (a bucket may stand
     // more than once, an emptied one too): walks and Clear cost what was

@@ -67,6 +67,29 @@ TEST(NodeHashMultisetTest, BucketsAreWalkedInAscendingOrderAndNewRunsOpenAtTheFr
     EXPECT_TRUE(table.EqualRange(NodeNamed(*graph, "o0")).size() == 1);
 }
 
+TEST(NodeHashMultisetTest, AnUnfilledTableAnswersEmptyAndFilesUnderTheCountGivenBeforeItsFirstNode) {
+    std::unique_ptr<Vyk_Graph> graph = Aggregates(0, 2);
+    Vyk_Node* o0 = NodeNamed(*graph, "o0");
+    Vyk_Node* o1 = NodeNamed(*graph, "o1");
+    Vyk_NodeHashMultiset table = Table();
+    EXPECT_TRUE(table.Nodes().empty());
+    EXPECT_TRUE(table.Runs().empty());
+    EXPECT_TRUE(table.EqualRange(o0).empty());
+    EXPECT_FALSE(table.Remove(o0));
+    table.DropDeletedNodes(graph->GetTopNode());
+    table.Clear();
+    // 5 and 106 share a bucket of 101 (the newer run would lead); of 863
+    // they stand apart, in hash order.
+    table.Rehash(863);
+    EXPECT_EQ(863u, table.BucketCount());
+    o0->AddPropertyString("hash_fact", "5");
+    o1->AddPropertyString("hash_fact", "106");
+    table.Insert(o0);
+    table.Insert(o1);
+    EXPECT_EQ((std::vector<std::string>{"o0", "o1"}), Names(table.Nodes()));
+    EXPECT_EQ(863u, table.BucketCount());
+}
+
 TEST(NodeHashMultisetTest, GrowthAtTheLoadLimitKeepsEveryRunAndItsFirstNode) {
     std::unique_ptr<Vyk_Graph> graph = Aggregates(30, 120);
     Vyk_NodeHashMultiset table = Table();
