@@ -90,6 +90,12 @@ void Complain(int line, const std::string& message) {
     DriverMessage(line).ErrorText("vykinfer: " + Printable(message) + "\n");
 }
 
+// How a run that reported errors ended: the errors were issued where they
+// happened, so a listener counting errors must not count this line again.
+void Conclude(int line, const std::string& message) {
+    DriverMessage(line).InfoText("vykinfer: " + Printable(message) + "\n");
+}
+
 void Warn(int line, const std::string& message) {
     DriverMessage(line).WarningText("vykinfer: warning: " + Printable(message) + "\n");
 }
@@ -435,11 +441,11 @@ private:
 // what the error names.
 int StatusAfterErrors(const ErrorWatch& errors) {
     if (errors.InternalErrorSeen()) {
-        Complain(__LINE__, "an internal error was reported: the result cannot be trusted");
+        Conclude(__LINE__, "an internal error was reported: the result cannot be trusted");
         return VYK_INFER_INTERNAL_ERROR;
     }
     if (!errors.DesignErrorSeen()) return VYK_INFER_OK;
-    Complain(__LINE__, "an error was reported: the design was not synthesized as it is written");
+    Conclude(__LINE__, "an error was reported: the design was not synthesized as it is written");
     return VYK_INFER_SESSION_ENDED;
 }
 
@@ -465,7 +471,7 @@ int Run(const Vyk_InferOptions& options, void (*inference)(Vyk_Graph&), DriverCo
         std::cout << std::flush;
         std::string text = end.Text();
         while (!text.empty() && text.back() == '\n') text.pop_back();
-        Complain(__LINE__, "the synthesis session ended (code " + std::to_string(end.Code()) + ")" +
+        Conclude(__LINE__, "the synthesis session ended (code " + std::to_string(end.Code()) + ")" +
                                (text.empty() ? "" : ": " + text));
         return VYK_INFER_SESSION_ENDED;
     }

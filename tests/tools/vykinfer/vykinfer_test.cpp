@@ -681,12 +681,15 @@ TEST_F(DriverInProcess, AnInternalErrorIsStatusThreeAndStillWritesTheNetlist) {
     ASSERT_EQ(messages.records().size(), 2u);
     EXPECT_TRUE(Port::IsInternalError(messages.records()[0]));
     EXPECT_EQ(messages.records()[1].text, "vykinfer: an internal error was reported: the result cannot be trusted\n");
+    // The closing line repeats no error: a listener counting them counts one.
+    EXPECT_EQ(messages.TextsAt(Port::MsgLevel::Error).size(), 1u);
     messages.Clear();
     EXPECT_EQ(Vyk_RunInferDriver(args, ReportDesignError), 2);
     EXPECT_TRUE(Exists(Path("out.vnl")));
     ASSERT_EQ(messages.records().size(), 2u);
     EXPECT_EQ(messages.records()[1].text,
               "vykinfer: an error was reported: the design was not synthesized as it is written\n");
+    EXPECT_EQ(messages.TextsAt(Port::MsgLevel::Error).size(), 1u);
 }
 
 void RunOutOfMemory(Vyk_Graph&) { throw std::bad_alloc(); }
