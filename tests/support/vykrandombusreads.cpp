@@ -6,39 +6,25 @@
 
 namespace {
 
-struct Bus {
-    std::string name;
-    std::string type;
-    int width = 1;
-};
+using Bus = Vyk_RandomShapeSignal;
 
 class BusReadShapes {
 public:
     explicit BusReadShapes(const Vyk_RandomReleasedHost& host) : m_host(host) {}
 
     void Shapes() {
-        const int shapes = Between(1, 3);
-        for (int i = 0; i < shapes; ++i) {
-            switch (m_host.pick(4)) {
-            case 0: AsyncReset(); break;
-            case 1: StateMachine(); break;
-            case 2: Selector(); break;
-            default: ClockEnable(); break;
-            }
-        }
+        m_host.AddShapes(
+            {[this] { AsyncReset(); }, [this] { StateMachine(); }, [this] { Selector(); }, [this] { ClockEnable(); }});
     }
 
 private:
-    int Between(int low, int high) { return low + m_host.pick(high - low + 1); }
-    bool Chance(int percent) { return m_host.pick(100) < percent; }
-
     std::string Declare(const std::string& type, const std::string& extra = std::string()) {
         return m_host.declare(type, extra);
     }
 
     std::string Bits(int width, bool released) {
         std::string bits;
-        for (int i = 0; i < width; ++i) bits += released && Chance(60) ? 'Z' : Chance(50) ? '1' : '0';
+        for (int i = 0; i < width; ++i) bits += released && m_host.Chance(60) ? 'Z' : m_host.Chance(50) ? '1' : '0';
         return bits;
     }
 
@@ -47,11 +33,11 @@ private:
     void DriveReleased(const Bus& bus) {
         std::string bits = Bits(bus.width, true);
         bits[static_cast<size_t>(m_host.pick(bus.width))] = 'Z';
-        if (Chance(50)) return m_host.op("Const[\"" + bits + "\"]", "", bus.name);
+        if (m_host.Chance(50)) return m_host.op("Const[\"" + bits + "\"]", "", bus.name);
         const std::string released = Declare(bus.type);
         m_host.op("Const[\"" + bits + "\"]", "", released);
-        const std::string data = Chance(50) ? Constant(bus) : m_host.signalOfWidth(bus.width);
-        const std::string inputs = Chance(50) ? released + ", " + data : data + ", " + released;
+        const std::string data = m_host.Chance(50) ? Constant(bus) : m_host.signalOfWidth(bus.width);
+        const std::string inputs = m_host.Chance(50) ? released + ", " + data : data + ", " + released;
         m_host.op("MuxCompact[selectors=1]", "(" + inputs + ", " + m_host.oneBit() + ")", bus.name);
     }
 
@@ -69,11 +55,11 @@ private:
     // The released driver and one or two tristates, the released one first
     // or last in the node order.
     Bus NewBus(int width, const std::string& tristateInput = std::string()) {
-        Bus bus{"", m_host.vectorType(width, Between(0, 2)), width};
+        Bus bus{"", m_host.vectorType(width, m_host.Between(0, 2)), width};
         bus.name = Declare(bus.type, " multidriven");
-        const bool releasedFirst = Chance(50);
+        const bool releasedFirst = m_host.Chance(50);
         if (releasedFirst) DriveReleased(bus);
-        const int tristates = Between(1, 2);
+        const int tristates = m_host.Between(1, 2);
         for (int i = 0; i < tristates; ++i)
             DriveByTristate(bus, tristateInput.empty() ? m_host.signalOfWidth(width) : tristateInput);
         if (!releasedFirst) DriveReleased(bus);
@@ -93,7 +79,7 @@ private:
 
     // A one-bit bus, or one bit of a wider one.
     std::string BusBit() {
-        const int width = Between(1, 3);
+        const int width = m_host.Between(1, 3);
         const Bus bus = NewBus(width);
         if (width == 1) return bus.name;
         const std::string bit = Declare("bit");
@@ -111,7 +97,7 @@ private:
     // The bus decides, with another input, whether the register resets.
     void AsyncReset() {
         const std::string reset = Declare("bit");
-        m_host.op(Chance(50) ? "OrN" : "AndN", "(" + m_host.oneBit() + ", " + BusBit() + ")", reset);
+        m_host.op(m_host.Chance(50) ? "OrN" : "AndN", "(" + m_host.oneBit() + ", " + BusBit() + ")", reset);
         Register(m_host.oneBit(), ", Reset=" + reset, "");
     }
 

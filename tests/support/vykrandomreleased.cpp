@@ -3,34 +3,25 @@
 #include <sstream>
 #include <vector>
 
+void Vyk_RandomReleasedHost::AddShapes(const std::vector<std::function<void()>>& choices) const {
+    const int shapes = Between(1, 3);
+    for (int i = 0; i < shapes; ++i) choices[static_cast<size_t>(pick(static_cast<int>(choices.size())))]();
+}
+
 namespace {
 
-struct Signal {
-    std::string name;
-    std::string type;
-    int width = 1;
-};
+using Signal = Vyk_RandomShapeSignal;
 
 class ReleasedShapes {
 public:
     explicit ReleasedShapes(const Vyk_RandomReleasedHost& host) : m_host(host) {}
 
     void Copies() {
-        const int shapes = Between(1, 3);
-        for (int i = 0; i < shapes; ++i) {
-            switch (m_host.pick(4)) {
-            case 0: WidenOntoBus(ZMultiplexer()); break;
-            case 1: WidenOntoBus(ZConstant()); break;
-            case 2: WidenOntoBus(TristateBus()); break;
-            default: ThroughChild(); break;
-            }
-        }
+        m_host.AddShapes({[this] { WidenOntoBus(ZMultiplexer()); }, [this] { WidenOntoBus(ZConstant()); },
+                          [this] { WidenOntoBus(TristateBus()); }, [this] { ThroughChild(); }});
     }
 
 private:
-    int Between(int low, int high) { return low + m_host.pick(high - low + 1); }
-    bool Chance(int percent) { return m_host.pick(100) < percent; }
-
     Signal Declare(const std::string& type, int width, const std::string& extra) {
         return Signal{m_host.declare(type, extra), type, width};
     }
@@ -42,7 +33,7 @@ private:
     // Bits drawn as '0' and '1', some 'Z', the leftmost (the sign) 'Z'.
     std::string ReleasedBits(int width) {
         std::string bits;
-        for (int i = 0; i < width; ++i) bits += Chance(30) ? 'Z' : Chance(50) ? '1' : '0';
+        for (int i = 0; i < width; ++i) bits += m_host.Chance(30) ? 'Z' : m_host.Chance(50) ? '1' : '0';
         bits[0] = 'Z';
         return bits;
     }
@@ -53,7 +44,7 @@ private:
         if (how == 0) return Output(s);
         if (how == 1) {
             const Signal inverted = Declare(s.type, s.width, "");
-            m_host.op(Chance(50) ? "Not" : "Buffer", "(" + s.name + ")", inverted.name);
+            m_host.op(m_host.Chance(50) ? "Not" : "Buffer", "(" + s.name + ")", inverted.name);
             return Output(inverted);
         }
         const std::string block = m_host.fresh("rread");
@@ -66,29 +57,29 @@ private:
 
     // A multiplexer between a constant with 'Z' bits and data.
     Signal ZMultiplexer() {
-        const int width = Between(1, 4);
-        const int sign = Between(1, 2);
+        const int width = m_host.Between(1, 4);
+        const int sign = m_host.Between(1, 2);
         const Signal kz = Vector(width, sign);
         m_host.op("Const[\"" + ReleasedBits(width) + "\"]", "", kz.name);
         const std::string data = m_host.signalOfWidth(width);
-        const Signal m = Vector(width, sign, Chance(30) ? " {mux_extract=\"no\"}" : "");
-        const std::string inputs = Chance(50) ? kz.name + ", " + data : data + ", " + kz.name;
+        const Signal m = Vector(width, sign, m_host.Chance(30) ? " {mux_extract=\"no\"}" : "");
+        const std::string inputs = m_host.Chance(50) ? kz.name + ", " + data : data + ", " + kz.name;
         m_host.op("MuxCompact[selectors=1]", "(" + inputs + ", " + m_host.oneBit() + ")", m.name);
         return m;
     }
 
     // A signed constant whose sign bit is 'Z'.
     Signal ZConstant() {
-        const int width = Between(1, 4);
+        const int width = m_host.Between(1, 4);
         const Signal k = Vector(width, 1);
         m_host.op("Const[\"" + ReleasedBits(width) + "\"]", "", k.name);
         return k;
     }
 
     Signal TristateBus() {
-        const int width = Between(1, 4);
-        const Signal bus = Vector(width, Between(1, 2), " multidriven");
-        const int drivers = Between(1, 2);
+        const int width = m_host.Between(1, 4);
+        const Signal bus = Vector(width, m_host.Between(1, 2), " multidriven");
+        const int drivers = m_host.Between(1, 2);
         for (int i = 0; i < drivers; ++i) DriveByTristate(bus);
         return bus;
     }
@@ -105,7 +96,7 @@ private:
     // drives too.
     void WidenOntoBus(const Signal& narrow) {
         ReadBeside(narrow);
-        const Signal bus = Vector(narrow.width + Between(1, 4), 0, " multidriven");
+        const Signal bus = Vector(narrow.width + m_host.Between(1, 4), 0, " multidriven");
         m_host.op("Conv_Buffer[type=" + bus.type + "]", "(" + narrow.name + ")", bus.name);
         DriveByTristate(bus);
         Output(bus);
@@ -114,8 +105,8 @@ private:
     // A child that widens its input port onto a tristate bus of its own and
     // reads the port besides, fed a releasable signal.
     void ThroughChild() {
-        const Signal narrow = Chance(50) ? ZMultiplexer() : TristateBus();
-        const int wide = narrow.width + Between(1, 3);
+        const Signal narrow = m_host.Chance(50) ? ZMultiplexer() : TristateBus();
+        const int wide = narrow.width + m_host.Between(1, 3);
         const std::string wideType = m_host.vectorType(wide, 0);
         const std::string block = m_host.fresh("rwide");
         std::ostringstream text;

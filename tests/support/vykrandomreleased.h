@@ -7,6 +7,14 @@
 
 #include <functional>
 #include <string>
+#include <vector>
+
+// A signal a shape declared, with the type text it was declared with.
+struct Vyk_RandomShapeSignal {
+    std::string name;
+    std::string type;
+    int width = 1;
+};
 
 struct Vyk_RandomReleasedHost {
     // A number from 0 to n - 1 of the shapes' own random sequence.
@@ -32,6 +40,13 @@ struct Vyk_RandomReleasedHost {
     std::function<void(const std::string& name, const std::string& type)> output;
     // Adds a block definition (its whole text) beside the top block.
     std::function<void(const std::string& text)> block;
+
+    // Draws of the shapes' sequence: a number from low to high, and true
+    // percent times in a hundred.
+    int Between(int low, int high) const { return low + pick(high - low + 1); }
+    bool Chance(int percent) const { return pick(100) < percent; }
+    // One to three shapes, each one of the choices, drawn in turn.
+    void AddShapes(const std::vector<std::function<void()>>& choices) const;
 };
 
 // A 'Z' multiplexer widened onto a tristate bus and read beside it (by an

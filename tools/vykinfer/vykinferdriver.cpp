@@ -75,7 +75,36 @@ std::string Printable(const std::string& text) {
     return shown;
 }
 
-void Complain(const std::string& message) { std::cerr << "vykinfer: " << Printable(message) << "\n"; }
+// The driver's own messages: what it refuses (an option, a file, a value)
+// and how a run ended. Each record's text is the whole line the user sees,
+// so that a listener on the message service reads what standard error shows.
+const char* const kDriverComponent = "vykinfer";
+const char* const kSource = "tools/vykinfer/vykinferdriver";
+const char* const kRevision = "$Revision: 1.2 $";
+
+bool IsDriverRecord(const Port::MsgRecord& record) { return record.component == kDriverComponent; }
+
+Port::Message DriverMessage(int line) { return Port::Message(kDriverComponent, kSource, line, kRevision); }
+
+void Complain(int line, const std::string& message) {
+    DriverMessage(line).ErrorText("vykinfer: " + Printable(message) + "\n");
+}
+
+// How a run that reported errors ended: the errors were issued where they
+// happened, so a listener counting errors must not count this line again.
+void Conclude(int line, const std::string& message) {
+    DriverMessage(line).InfoText("vykinfer: " + Printable(message) + "\n");
+}
+
+void Warn(int line, const std::string& message) {
+    DriverMessage(line).WarningText("vykinfer: warning: " + Printable(message) + "\n");
+}
+
+// An input the reader refused names its own place (file:line:column), so
+// its line carries no "vykinfer:" of the driver.
+void ReportUnreadable(int line, const std::string& message) {
+    DriverMessage(line).ErrorText(Printable(message) + "\n");
+}
 
 bool FileExists(const std::string& path) { return std::ifstream(path).good(); }
 
@@ -119,12 +148,12 @@ bool LoadParamFile(const std::string& path, Vyk_SignalDefaults& signalDefaults) 
     std::string text, error;
     std::vector<ParamDefLine> lines;
     if (!ParamDefReadFile(path, &text, &error) || !ParamDefParseText(text, path, &lines, &error)) {
-        Complain(error);
+        Complain(__LINE__, error);
         return false;
     }
     for (const ParamDefLine& line : lines) {
         if (CheckParamLine(line, &error)) continue;
-        Complain(path + ":" + std::to_string(line.line) + ": " + error);
+        Complain(__LINE__, path + ":" + std::to_string(line.line) + ": " + error);
         return false;
     }
     for (const ParamDefLine& line : lines) {
@@ -139,7 +168,7 @@ bool LoadDefaults(const Vyk_InferOptions& options, Vyk_SignalDefaults& signalDef
     if (!options.defaultsFile.empty()) return LoadParamFile(options.defaultsFile, signalDefaults);
     const std::string shipped = ShippedDefaults();
     if (shipped.empty()) {
-        Complain("warning: no defaults.params found; the parameters keep their unset values");
+        Warn(__LINE__, "no defaults.params found; the parameters keep their unset values");
         return true;
     }
     return LoadParamFile(shipped, signalDefaults);
@@ -163,7 +192,7 @@ bool ApplySetting(const Vyk_InferOptions::Setting& setting, Vyk_SignalDefaults& 
         return true;
     case Vyk_InferOptions::Setting::PARAM_FILE: return LoadParamFile(setting.name, signalDefaults);
     }
-    Complain(error);
+    Complain(__LINE__, error);
     return false;
 }
 
@@ -178,11 +207,11 @@ bool ApplySettings(const Vyk_InferOptions& options, Vyk_SignalDefaults& signalDe
 bool IsFolder(const std::string& option, const std::string& dir) {
     struct stat info;
     if (::stat(dir.c_str(), &info) != 0) {
-        Complain(option + " '" + dir + "': " + std::strerror(errno));
+        Complain(__LINE__, option + " '" + dir + "': " + std::strerror(errno));
         return false;
     }
     if (S_ISDIR(info.st_mode)) return true;
-    Complain(option + " '" + dir + "': not a folder");
+    Complain(__LINE__, option + " '" + dir + "': not a folder");
     return false;
 }
 
@@ -233,8 +262,8 @@ bool OutputIsReadByNone(const Vyk_InferOptions& options) {
     for (const ReadFile& file : FilesTheRunReads(options)) {
         struct stat read;
         if (::stat(file.path.c_str(), &read) != 0 || !SameFile(read, output)) continue;
-        Complain("the output '" + options.output + "' is " + file.role + " '" + file.path +
-                 "': refusing to write over it");
+        Complain(__LINE__, "the output '" + options.output + "' is " + file.role + " '" + file.path +
+                               "': refusing to write over it");
         return false;
     }
     return true;
@@ -246,7 +275,7 @@ bool SelectDevice(const Vyk_InferOptions& options) {
     std::string error;
     if (Vyk_Device::LoadTarget(options.target, options.deviceData.empty() ? "." : options.deviceData, &error))
         return true;
-    Complain(error);
+    Complain(__LINE__, error);
     return false;
 }
 
@@ -278,7 +307,7 @@ std::unique_ptr<Vyk_Graph> ReadNetlist(const std::string& input) {
     if (input == "-") {
         std::string text, reason;
         if (!ReadStandardInput(&text, &reason)) {
-            Complain(reason);
+            Complain(__LINE__, reason);
             return nullptr;
         }
         graph = Vyk_NetlistTextReader::ReadText(text, "<stdin>", &error);
@@ -287,14 +316,14 @@ std::unique_ptr<Vyk_Graph> ReadNetlist(const std::string& input) {
     }
     if (!graph && error.outOfMemory) throw std::bad_alloc();
     if (!graph) {
-        std::cerr << Printable(error.ToString()) << "\n";
+        ReportUnreadable(__LINE__, error.ToString());
         return nullptr;
     }
     // Inference starts from the top block: without one there is nothing to
     // infer, and succeeding would pass an empty result for a real one.
     if (!graph->GetTopNode()) {
-        std::cerr << Printable(input == "-" ? "<stdin>" : input)
-                  << ": the netlist has no top block (write one as 'top block NAME ... end')\n";
+        ReportUnreadable(__LINE__, (input == "-" ? "<stdin>" : input) +
+                                       ": the netlist has no top block (write one as 'top block NAME ... end')");
         return nullptr;
     }
     return graph;
@@ -325,17 +354,17 @@ bool WriteNetlist(const Vyk_Graph& graph, const std::string& output) {
         // Straight to the file: the text of a large design is never held whole.
         bool refused = false;
         if (Vyk_NetlistTextWriter::WriteFile(graph, output, &error, &refused)) return true;
-        Complain(refused ? "cannot write the netlist: " + error : error);
+        Complain(__LINE__, refused ? "cannot write the netlist: " + error : error);
         return false;
     }
     std::string text;
     if (!Vyk_NetlistTextWriter::WriteText(graph, &text, &error)) {
-        Complain("cannot write the netlist: " + error);
+        Complain(__LINE__, "cannot write the netlist: " + error);
         return false;
     }
     std::cout << std::flush;
     if (Vyk_OutputFile::WriteAll(STDOUT_FILENO, text)) return true;
-    Complain(std::string("cannot write the netlist to standard output: ") + std::strerror(errno));
+    Complain(__LINE__, std::string("cannot write the netlist to standard output: ") + std::strerror(errno));
     return false;
 }
 
@@ -343,34 +372,64 @@ bool WriteNetlist(const Vyk_Graph& graph, const std::string& output) {
 bool MessagesWritten() {
     std::cout.flush();
     if (std::cout.good()) return true;
-    Complain("cannot write the messages to standard output");
+    Complain(__LINE__, "cannot write the messages to standard output");
     std::cout.clear();
     return false;
 }
 
-// When the netlist goes to standard output, the messages go to standard
-// error so that the written netlist stays readable.
-class StderrSink : public Port::MsgSink {
+// Shows the run's messages. The driver's own lines go to standard error as
+// they are, even with the screen disabled, and on to the sink that was in
+// force unless that one is the screen, which would show them a second time
+// on standard output. The flow's messages go to that sink, or, while the
+// netlist goes to standard output, to standard error so that the written
+// netlist stays readable.
+class DriverConsole : public Port::MsgSink {
 public:
+    DriverConsole()
+        : m_next(Port::MsgService::Sink()),
+          m_nextIsScreen(dynamic_cast<Port::StdoutSink*>(&m_next) != nullptr),
+          m_scope(*this) {}
     void Emit(const Port::MsgRecord& record) override {
+        if (IsDriverRecord(record)) ShowDriverRecord(record);
+        else if (m_flowToStderr) ShowOnStderr(record);
+        else m_next.Emit(record);
+    }
+    void SendFlowToStderr() { m_flowToStderr = true; }
+
+private:
+    void ShowDriverRecord(const Port::MsgRecord& record) {
+        std::cerr << record.text << std::flush;
+        if (!m_nextIsScreen) m_next.Emit(record);
+    }
+    static void ShowOnStderr(const Port::MsgRecord& record) {
         if (Vyk_Msg::IsScreenEnabled()) std::cerr << Port::StdoutSink::Render(record) << std::flush;
     }
+
+    Port::MsgSink& m_next;
+    const bool m_nextIsScreen;
+    bool m_flowToStderr = false;
+    Port::ScopedMsgSink m_scope;
 };
 
 // Passes every record on to the sink installed before it, and notes
-// whether one was an error: an internal one, or one about the design.
+// whether one was an error: an internal one, or one about the design. The
+// driver's own refusals are neither: each decides the status where it is made.
 class ErrorWatch : public Port::MsgSink {
 public:
     ErrorWatch() : m_next(Port::MsgService::Sink()), m_scope(*this) {}
     void Emit(const Port::MsgRecord& record) override {
-        if (Port::IsInternalError(record)) m_internal = true;
-        else if (record.level == Port::MsgLevel::Error) m_design = true;
+        if (!IsDriverRecord(record)) Note(record);
         m_next.Emit(record);
     }
     bool InternalErrorSeen() const { return m_internal; }
     bool DesignErrorSeen() const { return m_design; }
 
 private:
+    void Note(const Port::MsgRecord& record) {
+        if (Port::IsInternalError(record)) m_internal = true;
+        else if (record.level == Port::MsgLevel::Error) m_design = true;
+    }
+
     Port::MsgSink& m_next;
     Port::ScopedMsgSink m_scope;
     bool m_internal = false;
@@ -382,18 +441,16 @@ private:
 // what the error names.
 int StatusAfterErrors(const ErrorWatch& errors) {
     if (errors.InternalErrorSeen()) {
-        Complain("an internal error was reported: the result cannot be trusted");
+        Conclude(__LINE__, "an internal error was reported: the result cannot be trusted");
         return VYK_INFER_INTERNAL_ERROR;
     }
     if (!errors.DesignErrorSeen()) return VYK_INFER_OK;
-    Complain("an error was reported: the design was not synthesized as it is written");
+    Conclude(__LINE__, "an error was reported: the design was not synthesized as it is written");
     return VYK_INFER_SESSION_ENDED;
 }
 
-int Run(const Vyk_InferOptions& options, void (*inference)(Vyk_Graph&)) {
-    StderrSink stderrSink;
-    std::unique_ptr<Port::ScopedMsgSink> toStderr;
-    if (options.output == "-") toStderr.reset(new Port::ScopedMsgSink(stderrSink));
+int Run(const Vyk_InferOptions& options, void (*inference)(Vyk_Graph&), DriverConsole& console) {
+    if (options.output == "-") console.SendFlowToStderr();
     ErrorWatch errors;
     Vyk_SignalDefaults signalDefaults;
     if (!OutputIsReadByNone(options) || !LoadDefaults(options, signalDefaults) ||
@@ -414,8 +471,8 @@ int Run(const Vyk_InferOptions& options, void (*inference)(Vyk_Graph&)) {
         std::cout << std::flush;
         std::string text = end.Text();
         while (!text.empty() && text.back() == '\n') text.pop_back();
-        Complain("the synthesis session ended (code " + std::to_string(end.Code()) + ")" +
-                 (text.empty() ? "" : ": " + text));
+        Conclude(__LINE__, "the synthesis session ended (code " + std::to_string(end.Code()) + ")" +
+                               (text.empty() ? "" : ": " + text));
         return VYK_INFER_SESSION_ENDED;
     }
     if (!MessagesWritten()) return VYK_INFER_BAD_INPUT;
@@ -428,11 +485,12 @@ int Run(const Vyk_InferOptions& options, void (*inference)(Vyk_Graph&)) {
 }  // namespace
 
 int Vyk_RunInferDriver(const std::vector<std::string>& args, void (*inference)(Vyk_Graph&)) {
+    DriverConsole console;
     Vyk_InferOptions options;
     std::string error;
     if (!Vyk_InferOptions::Parse(args, &options, &error)) {
-        Complain(error);
-        std::cerr << "Try 'vykinfer --help'.\n";
+        Complain(__LINE__, error);
+        DriverMessage(__LINE__).InfoText("Try 'vykinfer --help'.\n");
         return VYK_INFER_BAD_INPUT;
     }
     if (options.help) {
@@ -444,11 +502,11 @@ int Vyk_RunInferDriver(const std::vector<std::string>& args, void (*inference)(V
         return VYK_INFER_OK;
     }
     try {
-        return Run(options, inference);
+        return Run(options, inference, console);
     } catch (const std::bad_alloc&) {
         // No input is too large for the library by its own measure: a run
         // that exhausts the memory is a fault of the run, not of the input.
-        Complain("out of memory: internal error, nothing was written");
+        Complain(__LINE__, "out of memory: internal error, nothing was written");
         return VYK_INFER_INTERNAL_ERROR;
     }
 }

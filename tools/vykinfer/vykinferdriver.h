@@ -25,7 +25,10 @@ void RunInference(Vyk_Graph& graph);
 
 // Runs vykinfer on its arguments (without the program name); messages go to
 // standard output, errors to standard error. Answers the exit status. The
-// inference step is a parameter so that tests can stand in for it.
+// inference step is a parameter so that tests can stand in for it. The
+// driver's own lines (refusals, how the run ended) are message records of
+// component "vykinfer", each text the whole line: standard error shows
+// them, and so does a sink installed before the call.
 int Vyk_RunInferDriver(const std::vector<std::string>& args, void (*inference)(Vyk_Graph&) = RunInference);
 
 #endif

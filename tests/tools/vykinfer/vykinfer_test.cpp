@@ -650,8 +650,10 @@ TEST_F(DriverInProcess, AFatalMessageIsStatusTwoAndWritesNothing) {
     const std::vector<std::string> args = {"--no-defaults", Example("fsm.vnl"), "-o", Path("out.vnl")};
     EXPECT_EQ(Vyk_RunInferDriver(args, EndSession), 2);
     EXPECT_FALSE(Exists(Path("out.vnl")));
-    ASSERT_EQ(messages.records().size(), 1u);
+    ASSERT_EQ(messages.records().size(), 2u);
     EXPECT_EQ(messages.records()[0].level, Port::MsgLevel::Fatal);
+    EXPECT_EQ(messages.records()[1].text, "vykinfer: the synthesis session ended (code 7): Unit <t> : cannot go on.\n");
+    messages.Clear();
     EXPECT_EQ(Vyk_RunInferDriver(args, RunInference), 0);
     EXPECT_TRUE(Exists(Path("out.vnl")));
 }
@@ -676,10 +678,18 @@ TEST_F(DriverInProcess, AnInternalErrorIsStatusThreeAndStillWritesTheNetlist) {
     const std::vector<std::string> args = {"--no-defaults", Example("adder.vnl"), "-o", Path("out.vnl")};
     EXPECT_EQ(Vyk_RunInferDriver(args, ReportInternalError), 3);
     EXPECT_TRUE(Exists(Path("out.vnl")));
-    ASSERT_EQ(messages.records().size(), 1u);
+    ASSERT_EQ(messages.records().size(), 2u);
     EXPECT_TRUE(Port::IsInternalError(messages.records()[0]));
+    EXPECT_EQ(messages.records()[1].text, "vykinfer: an internal error was reported: the result cannot be trusted\n");
+    // The closing line repeats no error: a listener counting them counts one.
+    EXPECT_EQ(messages.TextsAt(Port::MsgLevel::Error).size(), 1u);
+    messages.Clear();
     EXPECT_EQ(Vyk_RunInferDriver(args, ReportDesignError), 2);
     EXPECT_TRUE(Exists(Path("out.vnl")));
+    ASSERT_EQ(messages.records().size(), 2u);
+    EXPECT_EQ(messages.records()[1].text,
+              "vykinfer: an error was reported: the design was not synthesized as it is written\n");
+    EXPECT_EQ(messages.TextsAt(Port::MsgLevel::Error).size(), 1u);
 }
 
 void RunOutOfMemory(Vyk_Graph&) { throw std::bad_alloc(); }
@@ -795,14 +805,88 @@ TEST_F(DriverInProcess, RefusedSettingsWriteNothing) {
         if (args[0] != "--defaults") args.insert(args.begin(), "--no-defaults");
         args.insert(args.end(), {d + "t.vnl", "-o", d + "out.vnl"});
         WriteWhole(Path("out.vnl"), "previous");
+        messages.Clear();
         testing::internal::CaptureStderr();
         const int status = Vyk_RunInferDriver(args, RecordSettings);
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(status, 1) << c.error;
         EXPECT_EQ(err, "vykinfer: " + c.error + "\n");
+        // The refusal is the run's only message, and a listener reads it too.
+        EXPECT_EQ(messages.TextsAt(Port::MsgLevel::Error), std::vector<std::string>{err}) << c.error;
+        EXPECT_EQ(messages.records().size(), 1u) << c.error;
         EXPECT_EQ(ReadWhole(Path("out.vnl")), "previous") << c.error;
     }
-    EXPECT_TRUE(messages.records().empty());
+}
+
+// The driver's own lines reach standard error as they always did, and a
+// listener on the message service reads the same texts, one record a line,
+// whichever sink was in force when the driver started.
+TEST_F(DriverInProcess, TheDriversLinesReachStandardErrorAndTheService) {
+    WriteWhole(Path("bad.vnl"), "top block t\n  garbage\nend\n");
+    WriteWhole(Path("notop.vnl"), "block b\nend\n");
+    WriteWhole(Path("t.vnl"), "top block t\nend\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, {"vykinfer: unknown option --bogus\n", "Try 'vykinfer --help'.\n"}},
+        {{Path("bad.vnl")},
+         {Path("bad.vnl") +
+          ":2:3: expected 'port', 'signal', 'op', 'inst', 'gnd', 'vcc', 'eqn' or 'end' in block 't', found "
+          "'garbage'\n"}},
+        {{Path("notop.vnl"), "-o", "-"},
+         {Path("notop.vnl") + ": the netlist has no top block (write one as 'top block NAME ... end')\n"}},
+        {{Path("t.vnl"), "-o", Path("t.vnl")},
+         {"vykinfer: the output '" + Path("t.vnl") + "' is the input netlist '" + Path("t.vnl") +
+          "': refusing to write over it\n"}},
+    };
+    for (const bool screen : {true, false}) {
+        if (!screen) Vyk_Msg::DisableScreen();
+        for (const Case& c : cases) {
+            std::vector<std::string> args = c.args;
+            args.insert(args.begin(), "--no-defaults");
+            messages.Clear();
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(Vyk_RunInferDriver(args, RecordSettings), 1) << c.lines[0];
+            const std::string err = testing::internal::GetCapturedStderr();
+            std::string shown;
+            std::vector<std::string> read;
+            for (const std::string& line : c.lines) shown += line;
+            for (const Port::MsgRecord& record : messages.records()) {
+                EXPECT_EQ(record.component, "vykinfer");
+                read.push_back(record.text);
+            }
+            EXPECT_EQ(err, shown);
+            EXPECT_EQ(read, c.lines);
+        }
+        Vyk_Msg::QuietEnableScreen();
+    }
+}
+
+// With the netlist on standard output the flow's messages go to standard
+// error in its place, and only while the screen is on; the driver's line
+// closing the run is shown either way, and is the listener's only record.
+TEST_F(DriverInProcess, WithTheNetlistOnStandardOutputTheDriversLineStillReachesTheService) {
+    const std::vector<std::string> args = {"--no-defaults", Example("adder.vnl"), "-o", "-"};
+    const std::string closing = "vykinfer: an error was reported: the design was not synthesized as it is written\n";
+    for (const bool screen : {true, false}) {
+        if (!screen) Vyk_Msg::DisableScreen();
+        messages.Clear();
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Vyk_RunInferDriver(args, ReportDesignError), 2);
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string out = testing::internal::GetCapturedStdout();
+        Vyk_Msg::QuietEnableScreen();
+        EXPECT_NE(out.find("top block"), std::string::npos) << out;
+        const std::string flowError = screen ? "ERROR:Vyk - \"t.vhd\" line 3: Operator <MODULO> is only supported "
+                                               "when the second operand is a power of 2\n"
+                                             : "";
+        EXPECT_EQ(err, flowError + closing);
+        ASSERT_EQ(messages.records().size(), 1u);
+        EXPECT_EQ(messages.records()[0].text, closing);
+    }
 }
 
 }  // namespace
