@@ -23,8 +23,14 @@ for design in inv lanes fifos uart; do
   valgrind --tool=callgrind --demangle=no --callgrind-out-file="$work/$design.calls" \
     "$vykinfer" "$work/$design.vnl" -o "$work/$design.out.vnl" >/dev/null 2>&1
 done
-# Each function in the order its design first names it, once.
+# The inverter's functions first, then what each next design adds, each
+# group sorted by name so that a new order differs from the last one only
+# where the runs differ. Code callgrind has no name for (bare addresses) is
+# left out.
+: >"$work/order"
 for design in inv lanes fifos uart; do
-  sed -n 's/^c\{0,1\}fn=([0-9]*) //p' "$work/$design.calls"
-done | awk '!seen[$0]++' >tools/vykinfer/vykinfer.order
+  sed -n 's/^c\{0,1\}fn=([0-9]*) //p' "$work/$design.calls" | grep -v '^0x' | LC_ALL=C sort -u >"$work/$design.names"
+  LC_ALL=C sort "$work/order" | LC_ALL=C comm -13 - "$work/$design.names" >>"$work/order"
+done
+cp "$work/order" tools/vykinfer/vykinfer.order
 echo "make-code-order: $(wc -l <tools/vykinfer/vykinfer.order) functions"
