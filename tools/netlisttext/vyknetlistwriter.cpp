@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <set>
 #include <streambuf>
@@ -121,10 +122,11 @@ private:
 };
 
 // Hands the text to a sink in pieces of a fixed size; after a failed
-// hand-over it drops the rest.
+// hand-over it drops the rest. The piece is left uninitialised: clearing it
+// would touch all sixteen of its pages, a small design's text fills one.
 class SinkBuffer : public CountedBuffer {
 public:
-    explicit SinkBuffer(const Vyk_OutputFile::Sink& sink) : m_sink(sink), m_piece(kPieceSize) { Restart(); }
+    explicit SinkBuffer(const Vyk_OutputFile::Sink& sink) : m_sink(sink), m_piece(new char[kPieceSize]) { Restart(); }
 
     // Hands over what is pending; false once a hand-over failed.
     bool Flush() {
@@ -149,10 +151,10 @@ protected:
 
 private:
     static const size_t kPieceSize = size_t(1) << 16;
-    void Restart() { setp(m_piece.data(), m_piece.data() + m_piece.size()); }
+    void Restart() { setp(m_piece.get(), m_piece.get() + kPieceSize); }
 
     const Vyk_OutputFile::Sink& m_sink;
-    std::vector<char> m_piece;
+    std::unique_ptr<char[]> m_piece;
     bool m_failed = false;
     size_t m_handed = 0;
 };
