@@ -43,6 +43,7 @@ public:
 
     // A new pair: (input port, output port).
     Pair NewPair();
+    // A scan of the gates, for checks.
     bool IsGate(const Vyk_Node* node) const;
     size_t GetNbGates() const { return m_gates.size(); }
     // Joins the signal before each pair with the one after it and deletes
