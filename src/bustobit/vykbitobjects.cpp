@@ -1,6 +1,5 @@
 #include "bustobit/vykbitobjects.h"
 
-#include "bustobit/vykbithandler.h"
 #include "netlist/vykbusinfo.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vyknode.h"
@@ -8,9 +7,13 @@
 
 #include <vector>
 
+void Vyk_BitPortObj::AttachWithoutBusRecord(Vyk_Port* busPort, const Vyk_BitPortList& bits) {
+    if (busPort) busPort->AttachObj(new Vyk_BitPortObj(bits), OBJ_ID, true);
+}
+
 void Vyk_BitPortObj::Attach(Vyk_Port* busPort, const Vyk_BitPortList& bits) {
     if (!busPort) return;
-    busPort->AttachObj(new Vyk_BitPortObj(bits), OBJ_ID, true);
+    AttachWithoutBusRecord(busPort, bits);
     if (bits.empty() || !bits.front() || !bits.front()->GetNode()) return;
     // Read without taking a copy of a type record the port shares.
     const Vyk_HdlType type = Vyk_BitLayoutOf(busPort->GetHdlType());
@@ -21,10 +24,6 @@ void Vyk_BitPortObj::Attach(Vyk_Port* busPort, const Vyk_BitPortList& bits) {
     const Vyk_Node* node = bits.front()->GetNode();
     for (const Vyk_Port* bit : bits)
         if (bit && bit->GetNode() != node) return;
-    // Pass-through ports leave with their gate once their block is done,
-    // and nothing asks them for a bus meanwhile: a record would only cost
-    // memory per bit that passes through.
-    if (node->GetName() == Vyk_BitHandler::GATE_NAME) return;
     auto* busInfo = new Vyk_BusInfo(busPort->GetName(), static_cast<int32_t>(type.GetArrayLeftStatic()),
                                     static_cast<int32_t>(type.GetArrayRightStatic()));
     for (Vyk_Port* bit : bits)

@@ -26,6 +26,8 @@ public:
     // record (the bus port's name and bounds), registered with the node of
     // the first bit port.
     static void Attach(Vyk_Port* busPort, const Vyk_BitPortList& bits);
+    // The list alone, for bit ports no one asks for their bus.
+    static void AttachWithoutBusRecord(Vyk_Port* busPort, const Vyk_BitPortList& bits);
     // The bit ports of the port; null when it was not converted.
     static const Vyk_BitPortList* Get(const Vyk_Port* busPort);
 

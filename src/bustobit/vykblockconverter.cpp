@@ -64,6 +64,8 @@ void Vyk_HierBlockConverter::Convert(Vyk_Node* source) {
         std::vector<std::pair<Vyk_Edge_Ptr, std::string>> renamedBits;
         std::map<std::pair<const Vyk_Edge*, size_t>, Vyk_Port*> readerBits;
         ~Restore() {
+            // A conversion cut short leaves pairs no one will join.
+            self.m_selector->GetBitHandlers().Forget(self.m_block);
             self.m_source = source;
             self.m_block = block;
             self.m_renamedBits.swap(renamedBits);
@@ -100,7 +102,7 @@ void Vyk_HierBlockConverter::Convert(Vyk_Node* source) {
     ClearSourceBlock(block);
     m_readerBits.clear();
     FireNodeConverted(block, m_block);
-    Vyk_BitHandler::RemoveBitHandler(m_block, &m_copies);
+    m_selector->GetBitHandlers().JoinPairs(m_block, &m_copies);
     Vyk_CleaningVisitor cleaner(Vyk_CleaningVisitor::FullCleaning());
     m_block->Accept(&cleaner);
     RestoreBitNames();

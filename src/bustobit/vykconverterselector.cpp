@@ -13,7 +13,16 @@ const char* const kRevision = "$Revision: 1.5.44.1 $";
 }  // namespace
 
 Vyk_NodeConverterSelector::Vyk_NodeConverterSelector(Vyk_Graph* destination)
-    : m_block(this, destination), m_inst(this), m_macro(destination), m_gate(destination) {}
+    : m_block(this, destination),
+      m_inst(this),
+      m_index(&m_bitHandlers),
+      m_concat(&m_bitHandlers),
+      m_not(&m_bitHandlers),
+      m_buffer(&m_bitHandlers),
+      m_convBuffer(&m_bitHandlers),
+      m_slice(&m_bitHandlers),
+      m_macro(destination),
+      m_gate(destination) {}
 
 bool Vyk_NodeConverterSelector::HasBitLevelForm(const Vyk_Node* node) {
     if (node->GetNodeType() != Vyk_Node::TYPE_HDLOPERATOR) return true;

@@ -2,6 +2,7 @@
 #ifndef VYK_BUSTOBIT_VYKCONVERTERSELECTOR_H
 #define VYK_BUSTOBIT_VYKCONVERTERSELECTOR_H
 
+#include "bustobit/vykbithandler.h"
 #include "bustobit/vykblockconverter.h"
 #include "bustobit/vykdefconverters.h"
 #include "bustobit/vykoperatorconverters.h"
@@ -29,11 +30,14 @@ public:
     static bool HasBitLevelForm(const Vyk_Node* node);
 
     Vyk_HierBlockConverter& GetBlockConverter() { return m_block; }
+    Vyk_BitHandlers& GetBitHandlers() { return m_bitHandlers; }
 
     // Bit 0 of a node's flag word.
     static const unsigned CONVERTED_MARK = 1;
 
 private:
+    // Before the converters that hold it.
+    Vyk_BitHandlers m_bitHandlers;
     Vyk_HierBlockConverter m_block;
     Vyk_InstConverter m_inst;
     Vyk_IndexConverter m_index;

@@ -34,8 +34,18 @@ std::string Vyk_EqnConverter::OutputSignalName() const {
     return out && out->GetSignal() ? out->GetSignal()->GetName() : m_source->GetName();
 }
 
+std::pair<Vyk_Port*, Vyk_Port*> Vyk_EqnConverter::PassThroughPair() {
+    assert(m_handlers);
+    return m_handlers->Of(m_block, m_source->GetBlock()).NewPair();
+}
+
+void Vyk_EqnConverter::AttachLinks(Vyk_Port* busPort, const Vyk_BitPortList& bits) const {
+    if (m_opChar == '!') Vyk_BitPortObj::Attach(busPort, bits);
+    else Vyk_BitPortObj::AttachWithoutBusRecord(busPort, bits);
+}
+
 std::pair<Vyk_Port*, Vyk_Port*> Vyk_EqnConverter::CreateBitLink(const std::string& inName, const std::string& outName) {
-    if (m_opChar != '!') return Vyk_BitHandler::GetBitHandlerPorts(m_block);
+    if (m_opChar != '!') return PassThroughPair();
     // The variable's port and the output port of the equation must not
     // share a name.
     const std::string variable = inName == outName ? inName + "_0" : inName;
@@ -94,9 +104,9 @@ void Vyk_ConcatConverter::Convert(Vyk_Node* source) {
         }
         Vyk_BitPortList inBits;
         CreateBitLinks(input->GetHdlType(), std::string(), std::string(), inBits, outBits);
-        Vyk_BitPortObj::Attach(input, inBits);
+        AttachLinks(input, inBits);
     }
-    Vyk_BitPortObj::Attach(source->GetOutPort(0), outBits);
+    AttachLinks(source->GetOutPort(0), outBits);
 }
 
 void Vyk_ConstConverter::Convert(Vyk_Node* source) {
@@ -151,8 +161,8 @@ void Vyk_UnaryConverter::Convert(Vyk_Node* source) {
     if (Vyk_BitCountOf(inType) != Vyk_BitCountOf(outType)) return ConvertResized(inType, outType);
     Vyk_BitPortList inBits, outBits;
     CreateBitLinks(inType, in->GetName(), OutputSignalName(), inBits, outBits);
-    Vyk_BitPortObj::Attach(out, outBits);
-    Vyk_BitPortObj::Attach(in, inBits);
+    AttachLinks(out, outBits);
+    AttachLinks(in, inBits);
 }
 
 void Vyk_UnaryConverter::ConvertResized(const Vyk_HdlType& inType, const Vyk_HdlType& outType) {
@@ -173,18 +183,18 @@ void Vyk_UnaryConverter::ConvertResized(const Vyk_HdlType& inType, const Vyk_Hdl
         ExtendSign(outWidth - inWidth, inBits, outBits);
     }
     while (inBits.size() < inWidth) {
-        const std::pair<Vyk_Port*, Vyk_Port*> link = Vyk_BitHandler::GetBitHandlerPorts(m_block);
+        const std::pair<Vyk_Port*, Vyk_Port*> link = PassThroughPair();
         inBits.push_back(link.first);
         outBits.push_back(link.second);
     }
-    Vyk_BitPortObj::Attach(m_source->GetOutPort(0), outBits);
-    Vyk_BitPortObj::Attach(in, inBits);
+    Vyk_BitPortObj::AttachWithoutBusRecord(m_source->GetOutPort(0), outBits);
+    Vyk_BitPortObj::AttachWithoutBusRecord(in, inBits);
 }
 
 void Vyk_UnaryConverter::ExtendSign(size_t extension, Vyk_BitPortList& inBits, Vyk_BitPortList& outBits) {
     // The extended bits are the sign bit's own signal, as wires are, so
     // that a released sign bit ('Z') is released on all of them.
-    const std::pair<Vyk_Port*, Vyk_Port*> sign = Vyk_BitHandler::GetBitHandlerPorts(m_block);
+    const std::pair<Vyk_Port*, Vyk_Port*> sign = PassThroughPair();
     inBits.push_back(sign.first);
     const Vyk_Edge* outEdge = m_source->GetOutPort(0)->GetSignal();
     if (!outEdge || outEdge->GetNbSrcPorts() <= 1) {
@@ -199,7 +209,7 @@ void Vyk_UnaryConverter::ExtendSign(size_t extension, Vyk_BitPortList& inBits, V
     signEdge->SetFlag(Vyk_Edge::FLAG_INTERNAL);
     signEdge->ConnectToPort(sign.second);
     for (size_t k = 0; k <= extension; ++k) {
-        const std::pair<Vyk_Port*, Vyk_Port*> place = Vyk_BitHandler::GetBitHandlerPorts(m_block);
+        const std::pair<Vyk_Port*, Vyk_Port*> place = PassThroughPair();
         signEdge->ConnectToPort(place.first);
         outBits.push_back(place.second);
     }
@@ -210,8 +220,8 @@ void Vyk_IndexConverter::Convert(Vyk_Node* source) {
     auto* op = Op::KindCast<Op::Index>(source);
     Vyk_BitPortList baseBits, outBits;
     CreateSelectedBitLinks(op->GetBasePort()->GetHdlType(), op->GetIndex(), op->GetIndex(), baseBits, outBits);
-    Vyk_BitPortObj::Attach(op->GetBasePort(), baseBits);
-    Vyk_BitPortObj::Attach(op->GetOutputPort(), outBits);
+    AttachLinks(op->GetBasePort(), baseBits);
+    AttachLinks(op->GetOutputPort(), outBits);
 }
 
 void Vyk_SliceConverter::Convert(Vyk_Node* source) {
@@ -220,8 +230,8 @@ void Vyk_SliceConverter::Convert(Vyk_Node* source) {
     const Vyk_HdlRange piece = Vyk_HdlRange::Between(op->GetLeft(), op->GetRight());
     Vyk_BitPortList baseBits, outBits;
     CreateSelectedBitLinks(op->GetBasePort()->GetHdlType(), piece.GetLow(), piece.GetHigh(), baseBits, outBits);
-    Vyk_BitPortObj::Attach(op->GetBasePort(), baseBits);
-    Vyk_BitPortObj::Attach(op->GetOutputPort(), outBits);
+    AttachLinks(op->GetBasePort(), baseBits);
+    AttachLinks(op->GetOutputPort(), outBits);
 }
 
 // --- AND and OR -----------------------------------------------------------------

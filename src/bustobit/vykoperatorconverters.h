@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+class Vyk_BitHandlers;
 class Vyk_Eqn;
 class Vyk_HierBlock;
 
@@ -20,7 +21,10 @@ class Vyk_HierBlock;
 // and the block converter joins the lists.
 class Vyk_EqnConverter : public Vyk_NodeConverter {
 public:
-    explicit Vyk_EqnConverter(int opChar) : m_opChar(opChar) {}
+    // The converters that pass bits through take the handlers of the
+    // blocks their pairs go to; the others need none.
+    explicit Vyk_EqnConverter(int opChar, Vyk_BitHandlers* handlers = nullptr)
+        : m_opChar(opChar), m_handlers(handlers) {}
 
 protected:
     // Takes the operator and the converted counterpart of its block.
@@ -28,6 +32,13 @@ protected:
     // The two sides of one bit: an inverter equation for '!', a pass-through
     // pair of the block's bit handler otherwise.
     std::pair<Vyk_Port*, Vyk_Port*> CreateBitLink(const std::string& inName, const std::string& outName);
+    // A pass-through pair of the block's bit handler.
+    std::pair<Vyk_Port*, Vyk_Port*> PassThroughPair();
+    // The bit list of a port whose bits are links: pass-through ports leave
+    // with their gates once the block is done, and nothing asks them for a
+    // bus meanwhile, so they get no bus record, which would only cost
+    // memory per bit that passes through.
+    void AttachLinks(Vyk_Port* busPort, const Vyk_BitPortList& bits) const;
     // One link per bit of the type, named base + index suffix.
     void CreateBitLinks(const Vyk_HdlType& type, const std::string& inBase, const std::string& outBase,
                         Vyk_BitPortList& inBits, Vyk_BitPortList& outBits);
@@ -46,11 +57,12 @@ protected:
     Vyk_HierBlock* m_block = nullptr;
     Vyk_Node* m_source = nullptr;
     int m_opChar;
+    Vyk_BitHandlers* m_handlers;
 };
 
 class Vyk_ConcatConverter : public Vyk_EqnConverter {
 public:
-    Vyk_ConcatConverter() : Vyk_EqnConverter('I') {}
+    explicit Vyk_ConcatConverter(Vyk_BitHandlers* handlers) : Vyk_EqnConverter('I', handlers) {}
     void Convert(Vyk_Node* source) override;
     Port::StringBase<char> GetTypeName() const override { return Port::StringBase<char>("Concat"); }
 };
@@ -88,32 +100,32 @@ private:
 
 class Vyk_NotConverter : public Vyk_UnaryConverter {
 public:
-    Vyk_NotConverter() : Vyk_UnaryConverter('!') {}
+    explicit Vyk_NotConverter(Vyk_BitHandlers* handlers) : Vyk_UnaryConverter('!', handlers) {}
     Port::StringBase<char> GetTypeName() const override { return Port::StringBase<char>("Not"); }
 };
 
 class Vyk_BufferConverter : public Vyk_UnaryConverter {
 public:
-    Vyk_BufferConverter() : Vyk_UnaryConverter('I') {}
+    explicit Vyk_BufferConverter(Vyk_BitHandlers* handlers) : Vyk_UnaryConverter('I', handlers) {}
     Port::StringBase<char> GetTypeName() const override { return Port::StringBase<char>("Buffer"); }
 };
 
 class Vyk_ConvBufferConverter : public Vyk_UnaryConverter {
 public:
-    Vyk_ConvBufferConverter() : Vyk_UnaryConverter('I') {}
+    explicit Vyk_ConvBufferConverter(Vyk_BitHandlers* handlers) : Vyk_UnaryConverter('I', handlers) {}
     Port::StringBase<char> GetTypeName() const override { return Port::StringBase<char>("ConvBuffer"); }
 };
 
 class Vyk_IndexConverter : public Vyk_EqnConverter {
 public:
-    Vyk_IndexConverter() : Vyk_EqnConverter('I') {}
+    explicit Vyk_IndexConverter(Vyk_BitHandlers* handlers) : Vyk_EqnConverter('I', handlers) {}
     void Convert(Vyk_Node* source) override;
     Port::StringBase<char> GetTypeName() const override { return Port::StringBase<char>("Index"); }
 };
 
 class Vyk_SliceConverter : public Vyk_EqnConverter {
 public:
-    Vyk_SliceConverter() : Vyk_EqnConverter('I') {}
+    explicit Vyk_SliceConverter(Vyk_BitHandlers* handlers) : Vyk_EqnConverter('I', handlers) {}
     void Convert(Vyk_Node* source) override;
     Port::StringBase<char> GetTypeName() const override { return Port::StringBase<char>("Slice"); }
 };
