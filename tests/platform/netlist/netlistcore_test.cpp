@@ -1075,7 +1075,7 @@ TEST(NetlistFootprintTest, PinsSignalsAndNodesKeepTheirSize) {
     if (sizeof(void*) != 8) GTEST_SKIP();
     // A port shares its name; an operator's ports fill one block without
     // a heap header each.
-    EXPECT_LE(sizeof(Vyk_Port), 56u);
+    EXPECT_LE(sizeof(Vyk_Port), 48u);
     EXPECT_LE(sizeof(Vyk_Edge), 128u);
     EXPECT_LE(sizeof(Vyk_Node), 104u);
     EXPECT_LE(sizeof(Vyk_MacroPort), 72u);
