@@ -22,7 +22,7 @@ class Vyk_Visitor;
 // read it (destinations), each in connection order. Signals are counted:
 // the block holds one count while the signal is in it, every Vyk_Edge_Ptr
 // holds another, and the signal is freed when the last count goes.
-class Vyk_Edge : public Vyk_PropertyHolder, public Vyk_UserObjContainer {
+class Vyk_Edge : public Vyk_PropertyListHolder, public Vyk_UserObjContainer {
 public:
     // Flag bits callers give a meaning to.
     enum Flags { FLAG_KEEP = 0x40, FLAG_INTERNAL = 0x200 };

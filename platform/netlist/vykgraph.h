@@ -27,7 +27,7 @@ class Vyk_Visitor;
 // blocks, untyped gate definitions) that instances refer to. The graph owns
 // them all. Graph-level settings (such as "bus_delimiter") are properties
 // of the graph.
-class Vyk_Graph : public Vyk_PropertyHolder {
+class Vyk_Graph : public Vyk_PropertyListHolder {
 public:
     Vyk_Graph();
     Vyk_Graph(const Vyk_Graph&) = delete;

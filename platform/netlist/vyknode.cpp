@@ -140,6 +140,7 @@ bool Vyk_Node::DeletePortFromNode(Vyk_Port* port) {
     if (it == m_ports.end()) return false;
     // Before the port goes: a later port at its address must not inherit it.
     SetBusInfoOfPort(port, nullptr);
+    if (m_rare) m_rare->propertiesOfPort.erase(port);
     m_ports.Erase(static_cast<size_t>(it - m_ports.begin()));
     // Already linear in the ports: rebuilding keeps the index simple.
     if (GetPortIndex()) RebuildPortIndex();
@@ -235,6 +236,16 @@ void Vyk_Node::DisconnectNodeWithoutDelete() {
 
 void Vyk_Node::AddPortBusInfo(Vyk_BusInfo* info) {
     if (info) GetRare().portBusInfos.emplace_back(info);
+}
+
+const Vyk_PropertyHolder::List* Vyk_Node::GetPropertiesOfPort(const Vyk_Port* port) const {
+    if (!m_rare) return nullptr;
+    const auto found = m_rare->propertiesOfPort.find(port);
+    return found == m_rare->propertiesOfPort.end() ? nullptr : found->second.get();
+}
+
+std::unique_ptr<Vyk_PropertyHolder::List>& Vyk_Node::PropertySlotOfPort(const Vyk_Port* port) {
+    return GetRare().propertiesOfPort[port];
 }
 
 Vyk_BusInfo* Vyk_Node::GetBusInfoOfPort(const Vyk_Port* port) const {

@@ -26,7 +26,7 @@ class Vyk_Inst;
 // A node of the netlist: a block definition, a macro block, an instance, an
 // HDL operator or a bit-level node. A node has ports in creation order,
 // properties, user objects, a mark word and a flag word.
-class Vyk_Node : public Vyk_PropertyHolder, public Vyk_UserObjContainer {
+class Vyk_Node : public Vyk_PropertyListHolder, public Vyk_UserObjContainer {
 public:
     // Node type codes.
     enum NodeType {
@@ -217,6 +217,9 @@ private:
         // bit-level pin more than the pin itself. A port leaving the node
         // leaves this table (DeletePortFromNode).
         std::unordered_map<const Vyk_Port*, Vyk_BusInfo*> busInfoOfPort;
+        // The ports' property lists (Vyk_Port::PropertyList), for the same
+        // reason and kept the same way.
+        std::unordered_map<const Vyk_Port*, std::unique_ptr<List>> propertiesOfPort;
         // Apart: few nodes have one, and every definition has a Rare.
         std::unique_ptr<std::string> ceName;
         // Made once the node has many ports (see PortIndex).
@@ -228,6 +231,8 @@ private:
         bool keptWithoutInstances = false;
     };
     Rare& GetRare();
+    const List* GetPropertiesOfPort(const Vyk_Port* port) const;
+    std::unique_ptr<List>& PropertySlotOfPort(const Vyk_Port* port);
     const PortIndex* GetPortIndex() const { return m_rare ? m_rare->portIndex.get() : nullptr; }
     void IndexPort(Vyk_Port* port);
     void RebuildPortIndex();

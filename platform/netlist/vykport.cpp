@@ -82,3 +82,7 @@ void Vyk_Port::SetBusInfo(Vyk_BusInfo* info) {
 bool Vyk_Port::Accept(Vyk_Visitor* visitor) { return visitor->VisitPort(this) == Vyk_Visitor::SUCCESS; }
 
 Vyk_PropertyHolder* Vyk_Port::GetEnclosingHolder() const { return m_node; }
+
+const Vyk_PropertyHolder::List* Vyk_Port::PropertyList() const { return m_node->GetPropertiesOfPort(this); }
+
+std::unique_ptr<Vyk_PropertyHolder::List>& Vyk_Port::PropertyListSlot() { return m_node->PropertySlotOfPort(this); }

@@ -78,6 +78,12 @@ public:
     bool Accept(Vyk_Visitor* visitor);
     Vyk_PropertyHolder* GetEnclosingHolder() const override;
 
+protected:
+    // In a table of the node, like the bus record: few pins have
+    // properties, and a field would cost every one.
+    const List* PropertyList() const override;
+    std::unique_ptr<List>& PropertyListSlot() override;
+
 private:
     friend class Vyk_Node;
     friend class Vyk_Edge;

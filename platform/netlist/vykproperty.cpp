@@ -82,16 +82,6 @@ void Vyk_PropertyHelper::CopyProperties(Vyk_PropertyHolder* dst, const Vyk_Prope
 
 bool Vyk_PropertyHelper::SameName(const std::string& a, const std::string& b) { return StrEqualNoCase(a, b); }
 
-Vyk_PropertyHolder::Vyk_PropertyHolder(const Vyk_PropertyHolder& other) { *this = other; }
-
-Vyk_PropertyHolder& Vyk_PropertyHolder::operator=(const Vyk_PropertyHolder& other) {
-    if (this == &other) return *this;
-    m_properties.reset();
-    if (!other.Properties().empty()) Own() = other.Properties();
-    PropertiesChanged();
-    return *this;
-}
-
 Vyk_Property* Vyk_PropertyHolder::GetOwnProperty(const std::string& name) const {
     for (const auto& p : Properties())
         if (Vyk_PropertyHelper::SameName(p->GetName(), name)) return p.get();
@@ -188,10 +178,11 @@ Vyk_Property* Vyk_PropertyHolder::AddPropertyFloat(const std::string& name, doub
 Vyk_Property* Vyk_PropertyHolder::CopyProperty(const Vyk_Property* prop) { return prop ? AddProperty(*prop) : nullptr; }
 
 bool Vyk_PropertyHolder::RemoveProperty(const std::string& name) {
-    if (!m_properties) return false;
-    for (auto it = m_properties->begin(); it != m_properties->end(); ++it) {
+    if (!PropertyList()) return false;
+    List& list = Own();
+    for (auto it = list.begin(); it != list.end(); ++it) {
         if (!Vyk_PropertyHelper::SameName((*it)->GetName(), name)) continue;
-        m_properties->erase(it);
+        list.erase(it);
         PropertiesChanged();
         return true;
     }
@@ -199,17 +190,19 @@ bool Vyk_PropertyHolder::RemoveProperty(const std::string& name) {
 }
 
 void Vyk_PropertyHolder::RemoveAllProperties() {
-    if (!m_properties) return;
-    m_properties.reset();
+    if (!PropertyList()) return;
+    PropertyListSlot().reset();
     PropertiesChanged();
 }
 
 const Vyk_PropertyHolder::List& Vyk_PropertyHolder::Properties() const {
     static const List none;
-    return m_properties ? *m_properties : none;
+    const List* list = PropertyList();
+    return list ? *list : none;
 }
 
 Vyk_PropertyHolder::List& Vyk_PropertyHolder::Own() {
-    if (!m_properties) m_properties.reset(new List);
-    return *m_properties;
+    std::unique_ptr<List>& slot = PropertyListSlot();
+    if (!slot) slot.reset(new List);
+    return *slot;
 }

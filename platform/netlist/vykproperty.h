@@ -73,11 +73,15 @@ public:
 
 // Base of everything that carries properties. Properties keep the order in
 // which they were first added; adding one that exists replaces its value in
-// place.
+// place. Where the list lives is the derived class's choice: most holders
+// keep it in a field (Vyk_PropertyListHolder), a pin beside its node's
+// other rare records.
 class Vyk_PropertyHolder {
 public:
     using Scope = Vyk_Property::PropertyType;
 
+    Vyk_PropertyHolder(const Vyk_PropertyHolder&) = delete;
+    Vyk_PropertyHolder& operator=(const Vyk_PropertyHolder&) = delete;
     virtual ~Vyk_PropertyHolder() = default;
 
     // The flag is accepted for the callers' sake; lookups always match names
@@ -109,9 +113,16 @@ public:
     virtual Vyk_PropertyHolder* GetHierarchyHolder() const { return nullptr; }
 
 protected:
+    // Shared between holders only through AddSharedProperty: a value object
+    // is never changed while another holder reads it.
+    using List = std::vector<std::shared_ptr<Vyk_Property>>;
+
     Vyk_PropertyHolder() = default;
-    Vyk_PropertyHolder(const Vyk_PropertyHolder& other);
-    Vyk_PropertyHolder& operator=(const Vyk_PropertyHolder& other);
+
+    // The holder's list, or null while it has never had a property.
+    virtual const List* PropertyList() const = 0;
+    // Where the list is kept, for making or dropping it.
+    virtual std::unique_ptr<List>& PropertyListSlot() = 0;
 
     // What hierarchy look-ups (mode 2) found from one holder, its own
     // properties included, under the stamp they were found at: a holder
@@ -128,16 +139,22 @@ protected:
     virtual void PropertiesChanged() {}
 
 private:
-    // Shared between holders only through AddSharedProperty and copies of a
-    // holder: a value object is never changed while another holder reads it.
-    using List = std::vector<std::shared_ptr<Vyk_Property>>;
     const List& Properties() const;
     List& Own();
     Vyk_Property* FindUpHierarchy(const std::string& name) const;
     Vyk_PropertyHolder* NextUpHierarchy() const;
+};
 
-    // Made on the first property: most ports, signals and operators have
-    // none, and every one of them is a holder.
+// A holder that keeps its list in a field of its own.
+class Vyk_PropertyListHolder : public Vyk_PropertyHolder {
+protected:
+    Vyk_PropertyListHolder() = default;
+
+    const List* PropertyList() const override { return m_properties.get(); }
+    std::unique_ptr<List>& PropertyListSlot() override { return m_properties; }
+
+private:
+    // Made on the first property: most signals and operators have none.
     std::unique_ptr<List> m_properties;
 };
 

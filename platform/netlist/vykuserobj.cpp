@@ -16,7 +16,7 @@ Vyk_UserObjContainer::Vyk_UserObjContainer(const Vyk_UserObjContainer& other) { 
 Vyk_UserObjContainer& Vyk_UserObjContainer::operator=(const Vyk_UserObjContainer& other) {
     if (this == &other) return *this;
     ReleaseTypeRecord();
-    if (other.m_typeRecord) ShareObj(Vyk_HdlInfo::OBJ_ID, other);
+    if (other.TypeRecord()) ShareObj(Vyk_HdlInfo::OBJ_ID, other);
     ClearSourceAndRest();
     if (const Vyk_UserObj* source = other.GetSource()) PutSource(source->Clone());
     if (const Rest* rest = other.GetRest()) {
@@ -24,7 +24,7 @@ Vyk_UserObjContainer& Vyk_UserObjContainer::operator=(const Vyk_UserObjContainer
         others.reserve(rest->others.size());
         for (const auto& entry : rest->others)
             others.emplace_back(entry.first, std::unique_ptr<Vyk_UserObj>(entry.second->Clone()));
-        DropRestIfEmpty();
+        DropRestIfPlain();
     }
     return *this;
 }
@@ -33,73 +33,99 @@ bool Vyk_UserObjContainer::IsTypeRecordKey(Key key) { return SameKey(key, Vyk_Hd
 
 bool Vyk_UserObjContainer::IsSourceKey(Key key) { return SameKey(key, Vyk_SourceInfo::OBJ_ID); }
 
+Vyk_UserObj* Vyk_UserObjContainer::TypeRecord() const {
+    if (Tag() == kTypeRecordTag) return reinterpret_cast<Vyk_UserObj*>(m_slot);
+    if (const Rest* rest = GetRest()) return rest->typeRecord;
+    return nullptr;
+}
+
+void Vyk_UserObjContainer::PutTypeRecord(Vyk_UserObj* record) const {
+    if (Tag() == kTypeRecordTag) {
+        m_slot = reinterpret_cast<uintptr_t>(record);
+        return;
+    }
+    if (!record && Tag() == kSourceTag) return;
+    MakeRest().typeRecord = record;
+    DropRestIfPlain();
+}
+
 Vyk_UserObj* Vyk_UserObjContainer::GetSource() const {
+    if (Tag() == kSourceTag) return reinterpret_cast<Vyk_UserObj*>(m_slot & ~kTagMask);
     if (const Rest* rest = GetRest()) return rest->source.get();
-    return reinterpret_cast<Vyk_UserObj*>(m_sourceOrRest);
+    return nullptr;
 }
 
 void Vyk_UserObjContainer::PutSource(Vyk_UserObj* source) {
-    if (Rest* rest = GetRest()) {
-        (void)rest->source.release();
-        rest->source.reset(source);
+    if (Tag() == kSourceTag || m_slot == 0) {
+        m_slot = source ? reinterpret_cast<uintptr_t>(source) | kSourceTag : 0;
         return;
     }
-    m_sourceOrRest = reinterpret_cast<uintptr_t>(source);
+    if (!source && Tag() == kTypeRecordTag) return;
+    Rest& rest = MakeRest();
+    (void)rest.source.release();
+    rest.source.reset(source);
+    DropRestIfPlain();
 }
 
-Vyk_UserObjContainer::Rest& Vyk_UserObjContainer::MakeRest() {
+Vyk_UserObjContainer::Rest& Vyk_UserObjContainer::MakeRest() const {
     if (Rest* rest = GetRest()) return *rest;
     Rest* rest = new Rest;
-    rest->source.reset(reinterpret_cast<Vyk_UserObj*>(m_sourceOrRest));
-    m_sourceOrRest = reinterpret_cast<uintptr_t>(rest) | kRestTag;
+    if (Tag() == kSourceTag) rest->source.reset(reinterpret_cast<Vyk_UserObj*>(m_slot & ~kTagMask));
+    else rest->typeRecord = reinterpret_cast<Vyk_UserObj*>(m_slot);
+    m_slot = reinterpret_cast<uintptr_t>(rest) | kRestTag;
     return *rest;
 }
 
-void Vyk_UserObjContainer::DropRestIfEmpty() {
+void Vyk_UserObjContainer::DropRestIfPlain() const {
     Rest* rest = GetRest();
-    if (!rest || !rest->others.empty()) return;
-    m_sourceOrRest = reinterpret_cast<uintptr_t>(rest->source.release());
+    if (!rest || !rest->others.empty() || (rest->typeRecord && rest->source)) return;
+    if (rest->source) m_slot = reinterpret_cast<uintptr_t>(rest->source.release()) | kSourceTag;
+    else m_slot = reinterpret_cast<uintptr_t>(rest->typeRecord);
     delete rest;
 }
 
 void Vyk_UserObjContainer::ClearSourceAndRest() {
+    Vyk_UserObj* record = TypeRecord();
     if (Rest* rest = GetRest()) delete rest;
-    else delete reinterpret_cast<Vyk_UserObj*>(m_sourceOrRest);
-    m_sourceOrRest = 0;
+    else if (Tag() == kSourceTag) delete GetSource();
+    m_slot = reinterpret_cast<uintptr_t>(record);
 }
 
 void Vyk_UserObjContainer::ReleaseTypeRecord() {
-    Vyk_UserObj* record = m_typeRecord;
-    m_typeRecord = nullptr;
+    Vyk_UserObj* record = TypeRecord();
     if (!record) return;
+    PutTypeRecord(nullptr);
     auto* info = dynamic_cast<Vyk_HdlInfo*>(record);
     if (info && info->m_sharers.count > 0) --info->m_sharers.count;
     else delete record;
 }
 
 void Vyk_UserObjContainer::SetTypeRecord(Vyk_UserObj* record) const {
-    if (record == m_typeRecord) return;
+    if (record == TypeRecord()) return;
     const_cast<Vyk_UserObjContainer*>(this)->ReleaseTypeRecord();
-    m_typeRecord = record;
+    PutTypeRecord(record);
 }
 
 Vyk_UserObj* Vyk_UserObjContainer::OwnTypeRecord() const {
-    auto* info = dynamic_cast<Vyk_HdlInfo*>(m_typeRecord);
-    if (!info || info->m_sharers.count == 0) return m_typeRecord;
+    Vyk_UserObj* record = TypeRecord();
+    auto* info = dynamic_cast<Vyk_HdlInfo*>(record);
+    if (!info || info->m_sharers.count == 0) return record;
     --info->m_sharers.count;
-    m_typeRecord = info->Clone();
-    return m_typeRecord;
+    record = info->Clone();
+    PutTypeRecord(record);
+    return record;
 }
 
 bool Vyk_UserObjContainer::ShareObj(Key key, const Vyk_UserObjContainer& from) {
     if (!key || &from == this) return false;
     if (IsTypeRecordKey(key)) {
-        auto* info = dynamic_cast<Vyk_HdlInfo*>(from.m_typeRecord);
+        Vyk_UserObj* record = from.TypeRecord();
+        auto* info = dynamic_cast<Vyk_HdlInfo*>(record);
         if (!info) {
-            if (!from.m_typeRecord) return false;
-            return AttachObj(from.m_typeRecord->Clone(), key, true);
+            if (!record) return false;
+            return AttachObj(record->Clone(), key, true);
         }
-        if (info == m_typeRecord) return true;
+        if (info == TypeRecord()) return true;
         ++info->m_sharers.count;
         SetTypeRecord(info);
         return true;
@@ -111,8 +137,9 @@ bool Vyk_UserObjContainer::ShareObj(Key key, const Vyk_UserObjContainer& from) {
 bool Vyk_UserObjContainer::AttachObj(Vyk_UserObj* obj, Key key, bool replace) {
     if (!obj || !key) return false;
     if (IsTypeRecordKey(key)) {
-        if (m_typeRecord && !replace) {
-            if (m_typeRecord != obj) delete obj;
+        Vyk_UserObj* record = TypeRecord();
+        if (record && !replace) {
+            if (record != obj) delete obj;
             return false;
         }
         SetTypeRecord(obj);
@@ -146,7 +173,7 @@ bool Vyk_UserObjContainer::AttachObj(Vyk_UserObj* obj, Key key, bool replace) {
 
 const Vyk_UserObj* Vyk_UserObjContainer::PeekObj(Key key) const {
     if (!key) return nullptr;
-    if (IsTypeRecordKey(key)) return m_typeRecord;
+    if (IsTypeRecordKey(key)) return TypeRecord();
     if (IsSourceKey(key)) return GetSource();
     const Rest* rest = GetRest();
     if (!rest) return nullptr;
@@ -164,7 +191,7 @@ Vyk_UserObj* Vyk_UserObjContainer::DetachObj(Key key) {
     if (!key) return nullptr;
     if (IsTypeRecordKey(key)) {
         Vyk_UserObj* record = OwnTypeRecord();
-        m_typeRecord = nullptr;
+        PutTypeRecord(nullptr);
         return record;
     }
     if (IsSourceKey(key)) {
@@ -178,7 +205,7 @@ Vyk_UserObj* Vyk_UserObjContainer::DetachObj(Key key) {
         if (it->first != key) continue;
         Vyk_UserObj* obj = it->second.release();
         rest->others.erase(it);
-        DropRestIfEmpty();
+        DropRestIfPlain();
         return obj;
     }
     return nullptr;
@@ -192,12 +219,12 @@ bool Vyk_UserObjContainer::RemoveObj(Key key) {
 
 size_t Vyk_UserObjContainer::GetNbObj() const {
     const Rest* rest = GetRest();
-    return (m_typeRecord ? 1 : 0) + (GetSource() ? 1 : 0) + (rest ? rest->others.size() : 0);
+    return (TypeRecord() ? 1 : 0) + (GetSource() ? 1 : 0) + (rest ? rest->others.size() : 0);
 }
 
 std::vector<std::string> Vyk_UserObjContainer::GetObjKeys() const {
     std::vector<std::string> keys;
-    if (m_typeRecord) keys.push_back(Vyk_HdlInfo::OBJ_ID);
+    if (TypeRecord()) keys.push_back(Vyk_HdlInfo::OBJ_ID);
     if (GetSource()) keys.push_back(Vyk_SourceInfo::OBJ_ID);
     if (const Rest* rest = GetRest())
         for (const auto& entry : rest->others) keys.push_back(entry.first);

@@ -18,8 +18,9 @@ public:
 };
 
 // Keys compare by their text. Nearly every port, signal and node carries a
-// type record ("hdl") or a source ("src"), so those two have a slot each and
-// cost no list entry; other keys go to a list made on the first one.
+// type record ("hdl") or a source ("src"), rarely both and rarely anything
+// else: the container is one word that holds either of the two directly,
+// and only a container with more moves them to a side block.
 //
 // Ports, signals and nodes derive from it and are never deleted through it:
 // it has no virtual destructor, which would cost a pointer per pin.
@@ -65,8 +66,10 @@ public:
 
 private:
     using Entry = std::pair<std::string, std::unique_ptr<Vyk_UserObj>>;
-    // The source and the other keys, once a container has other keys.
+    // Both slots and the other keys, once a container holds more than one
+    // of the type record and the source.
     struct Rest {
+        Vyk_UserObj* typeRecord = nullptr;  // held as m_slot holds it
         std::unique_ptr<Vyk_UserObj> source;
         std::vector<Entry> others;
     };
@@ -81,23 +84,28 @@ private:
     // The type record, copied first when it is shared.
     Vyk_UserObj* OwnTypeRecord() const;
 
-    bool HasRest() const { return (m_sourceOrRest & kRestTag) != 0; }
-    Rest* GetRest() const { return HasRest() ? reinterpret_cast<Rest*>(m_sourceOrRest & ~kRestTag) : nullptr; }
+    Vyk_UserObj* TypeRecord() const;
+    // Replaces the type record without releasing the one there.
+    void PutTypeRecord(Vyk_UserObj* record) const;
     Vyk_UserObj* GetSource() const;
     // Replaces the source without deleting the one there.
     void PutSource(Vyk_UserObj* source);
-    Rest& MakeRest();
-    // Goes back to a bare source once no other key is left.
-    void DropRestIfEmpty();
+    Rest* GetRest() const { return Tag() == kRestTag ? reinterpret_cast<Rest*>(m_slot & ~kTagMask) : nullptr; }
+    Rest& MakeRest() const;
+    // Goes back to a bare slot once the rest holds no more than one object.
+    void DropRestIfPlain() const;
     void ClearSourceAndRest();
 
-    static constexpr uintptr_t kRestTag = 1;
+    uintptr_t Tag() const { return m_slot & kTagMask; }
+    static constexpr uintptr_t kTagMask = 3;
+    static constexpr uintptr_t kTypeRecordTag = 0;
+    static constexpr uintptr_t kSourceTag = 1;
+    static constexpr uintptr_t kRestTag = 2;
 
-    // Mutable: reading a shared record for writing takes a copy of it.
-    mutable Vyk_UserObj* m_typeRecord = nullptr;
-    // One word for both, since most containers hold at most a source: the
-    // source object itself, or (tagged) a Rest holding it and the others.
-    uintptr_t m_sourceOrRest = 0;
+    // The type record itself (untagged, so that it costs no masking), the
+    // source (tagged), a Rest (tagged), or nothing. Mutable: reading a
+    // shared record for writing takes a copy of it.
+    mutable uintptr_t m_slot = 0;
 };
 
 #endif

@@ -1075,9 +1075,9 @@ TEST(NetlistFootprintTest, PinsSignalsAndNodesKeepTheirSize) {
     if (sizeof(void*) != 8) GTEST_SKIP();
     // A port shares its name; an operator's ports fill one block without
     // a heap header each.
-    EXPECT_LE(sizeof(Vyk_Port), 64u);
-    EXPECT_LE(sizeof(Vyk_Edge), 136u);
-    EXPECT_LE(sizeof(Vyk_Node), 112u);
+    EXPECT_LE(sizeof(Vyk_Port), 48u);
+    EXPECT_LE(sizeof(Vyk_Edge), 128u);
+    EXPECT_LE(sizeof(Vyk_Node), 104u);
     EXPECT_LE(sizeof(Vyk_MacroPort), 72u);
     EXPECT_LE(sizeof(Vyk_MacroBitPortWithPol), 72u);
 }
