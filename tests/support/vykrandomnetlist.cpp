@@ -245,6 +245,7 @@ private:
 
     // Selection, names and the shapes beside the plain operators.
     std::string SignalName();
+    std::string OpName();
     GenSignal Selector();
     GenSignal IntegerBit(const GenSignal& bit);
     GenSignal AnyValueBit(const GenSignal& bit);
@@ -321,6 +322,7 @@ private:
     std::mt19937 m_zMuxRandom;  // the stream the 'Z' multiplexers draw from
     int m_nextName = 0;
     std::set<std::string> m_pinNamesTaken;
+    bool m_oldGateNameTaken = false;
     std::set<std::string> m_inputs;     // top inputs: never an output's signal
     std::vector<std::string> m_blocks;  // child block definitions
     std::vector<GenSignal> m_pool;      // what combinational operators may read
@@ -442,6 +444,19 @@ std::string RandomNetlistBuilder::SignalName() {
     return "s" + std::to_string(m_nextName++);
 }
 
+// Now and then an operator named like the gates the bit-level conversion
+// makes for itself, which it must never take for one of its own. Chosen by
+// the counter, not the random source, so the seed's shape stays the same.
+std::string RandomNetlistBuilder::OpName() {
+    const int k = m_nextName++;
+    if (!Has(F::PinNames) || k % 11 != 0) return "n" + std::to_string(k);
+    if (!m_oldGateNameTaken) {
+        m_oldGateNameTaken = true;
+        return "_VYK_INTERNAL_BIT_HANDLER_BUSTOBIT_";
+    }
+    return "_VYKPASS_" + std::to_string(k);
+}
+
 GenSignal RandomNetlistBuilder::Declare(const GenType& type, const std::string& extra) {
     GenSignal s{SignalName(), type};
     m_signals.push_back("  signal " + s.name + " : " + type.Text() + extra);
@@ -450,7 +465,7 @@ GenSignal RandomNetlistBuilder::Declare(const GenType& type, const std::string& 
 
 void RandomNetlistBuilder::Op(const std::string& kind, const std::vector<std::string>& inputs, const GenSignal& out) {
     m_reads[out.name] = inputs;
-    std::string line = "  op n" + std::to_string(m_nextName++) + " " + kind;
+    std::string line = "  op " + OpName() + " " + kind;
     if (!inputs.empty()) {
         line += " (";
         for (size_t i = 0; i < inputs.size(); ++i) line += (i ? ", " : "") + inputs[i];
