@@ -273,6 +273,7 @@ private:
     void FindClocks(std::vector<Vyk_NetlistEvaluator::PortInfo>& ports);
     void FindComparedConstants(std::vector<Vyk_NetlistEvaluator::PortInfo>& ports) const;
     std::string FoldedConstant(int net, std::map<int, std::string>& folded) const;
+    std::string ConvertedConstant(Cell& cell, std::map<int, std::string>& folded) const;
     int ValueSource(int net) const;
 
     Impl& m_impl;
@@ -722,17 +723,18 @@ int Builder::ValueSource(int net) const {
 }
 
 // The value a net holds for good when a constant drives it, directly,
-// through buffers, or joined by Aggregates of constants; empty otherwise.
-// Memoized, so that each net is folded once.
+// through buffers and conversions (a conversion extends it by its source's
+// sign, as it extends any value), or joined by Aggregates of constants;
+// empty otherwise. Memoized, so that each net is folded once.
 std::string Builder::FoldedConstant(int net, std::map<int, std::string>& folded) const {
-    net = ValueSource(net);
     const auto known = folded.find(net);
     if (known != folded.end()) return known->second;
     folded[net] = std::string();  // a loop of Aggregates folds to nothing
     const Impl::Net& n = m_impl.nets[static_cast<size_t>(net)];
     if (n.driverCells.size() != 1 || n.benchSlot >= 0) return std::string();
-    const Cell& cell = *m_impl.cells[static_cast<size_t>(n.driverCells.front())];
+    Cell& cell = *m_impl.cells[static_cast<size_t>(n.driverCells.front())];
     std::string value = cell.constant;
+    if (value.empty() && cell.copiesValue) value = ConvertedConstant(cell, folded);
     if (value.empty() && cell.joins)
         for (const Pin& piece : cell.inputs) {
             const std::string part = piece.nets.size() == 1 ? FoldedConstant(piece.nets.front(), folded) : "";
@@ -744,6 +746,34 @@ std::string Builder::FoldedConstant(int net, std::map<int, std::string>& folded)
         }
     folded[net] = value;
     return value;
+}
+
+namespace {
+
+// The values of a cell's input pins, given.
+class GivenPins : public PinValues {
+public:
+    explicit GivenPins(std::vector<std::string> values) : m_values(std::move(values)) {}
+    std::string Get(size_t pin) const override { return pin < m_values.size() ? m_values[pin] : std::string(); }
+
+private:
+    std::vector<std::string> m_values;
+};
+
+}  // namespace
+
+// What a Buffer or Conv_Buffer makes of the constant on its input: the
+// cell's own evaluation, so that a widening fills the upper bits as it does
+// at run time. Empty where its input holds no constant.
+std::string Builder::ConvertedConstant(Cell& cell, std::map<int, std::string>& folded) const {
+    if (cell.inputs.size() != 1 || cell.inputs[0].nets.size() != 1 || cell.outputs.size() != 1 ||
+        cell.outputs[0].nets.size() != 1)
+        return std::string();
+    const std::string source = FoldedConstant(cell.inputs[0].nets.front(), folded);
+    if (source.empty()) return std::string();
+    std::vector<std::string> out(1);
+    cell.Evaluate(GivenPins({B::Fit(source, std::max(cell.inputs[0].width, size_t(1)), 'X')}), out);
+    return out[0];
 }
 
 // The constants each input (a top input or pad, a black box's output) is

@@ -16,13 +16,16 @@ struct NetBit {
     size_t bit;
 };
 
+// How far a walk back goes: through buffer-like cells only, through them
+// and the first input of every other combinational cell, or through every
+// combinational cell.
+enum class Reach { BUFFERS, LEADING_INPUTS, GATES };
+
 // The bits a walk back from some pins reaches, each visited once: linear in
 // the bits and pins of the design.
 class BitWalk {
 public:
-    // gates: through every combinational cell; otherwise through buffer-like
-    // cells only.
-    BitWalk(const Impl& impl, bool gates) : m_impl(impl), m_gates(gates), m_allInputs(impl.cells.size(), 0) {
+    BitWalk(const Impl& impl, Reach reach) : m_impl(impl), m_reach(reach), m_allInputs(impl.cells.size(), 0) {
         m_reached.resize(impl.nets.size());
         m_drivenAt.resize(impl.nets.size());
         for (size_t c = 0; c < impl.cells.size(); ++c) {
@@ -81,9 +84,13 @@ private:
         if (cell.passesClock && place.pin == 0 && bit < cell.clockSourceBits.size() && cell.clockSourceBits[bit] >= 0 &&
             !cell.inputs.empty())
             return VisitInputBit(cell.inputs[0], static_cast<size_t>(cell.clockSourceBits[bit]));
-        if (!cell.passesClock && !(m_gates && cell.combinational)) return;
+        if (!cell.passesClock && (m_reach == Reach::BUFFERS || !cell.combinational)) return;
         if (m_allInputs[static_cast<size_t>(place.cell)]) return;
         m_allInputs[static_cast<size_t>(place.cell)] = 1;
+        if (!cell.passesClock && m_reach == Reach::LEADING_INPUTS) {
+            if (!cell.inputs.empty()) FromPin(cell.inputs[0]);
+            return;
+        }
         for (const Pin& pin : cell.inputs) FromPin(pin);
     }
 
@@ -95,7 +102,7 @@ private:
     }
 
     const Impl& m_impl;
-    bool m_gates;
+    Reach m_reach;
     std::vector<char> m_allInputs;
     std::vector<std::vector<char>> m_reached;
     std::vector<std::vector<Place>> m_drivenAt;
@@ -122,11 +129,84 @@ void FromDataPins(const Impl& impl, const std::vector<Vyk_NetlistEvaluator::Port
     walk.Run();
 }
 
+// The nets a clock reaches forward through combinational cells, from the
+// bench's clock bits: each cell passed once, linear in the design.
+std::vector<char> NetsClocked(const Impl& impl, const std::vector<Vyk_NetlistEvaluator::PortInfo>& ports) {
+    std::vector<std::vector<int>> readers(impl.nets.size());
+    for (size_t c = 0; c < impl.cells.size(); ++c)
+        if (impl.cells[c]->combinational)
+            for (const Pin& pin : impl.cells[c]->inputs)
+                for (int net : pin.nets) readers[static_cast<size_t>(net)].push_back(static_cast<int>(c));
+    std::vector<char> clocked(impl.nets.size(), 0);
+    std::vector<char> passed(impl.cells.size(), 0);
+    std::vector<int> pending;
+    for (size_t p = 0; p < ports.size() && p < impl.portNets.size(); ++p) {
+        const int net = impl.portNets[p].net;
+        if (!ports[p].clock || net < 0 || clocked[static_cast<size_t>(net)]) continue;
+        clocked[static_cast<size_t>(net)] = 1;
+        pending.push_back(net);
+    }
+    while (!pending.empty()) {
+        const int net = pending.back();
+        pending.pop_back();
+        for (int c : readers[static_cast<size_t>(net)]) {
+            if (passed[static_cast<size_t>(c)]) continue;
+            passed[static_cast<size_t>(c)] = 1;
+            for (const Pin& pin : impl.cells[static_cast<size_t>(c)]->outputs)
+                for (int out : pin.nets)
+                    if (!clocked[static_cast<size_t>(out)]) {
+                        clocked[static_cast<size_t>(out)] = 1;
+                        pending.push_back(out);
+                    }
+        }
+    }
+    return clocked;
+}
+
+// Marks the port bits the walk reached as clocks.
+void MarkReached(const Impl& impl, const BitWalk& walk, std::vector<Vyk_NetlistEvaluator::PortInfo>& ports) {
+    for (size_t p = 0; p < ports.size() && p < impl.portNets.size(); ++p) {
+        Vyk_NetlistEvaluator::PortInfo& port = ports[p];
+        const int net = impl.portNets[p].net;
+        if (port.dir == Vyk_Port::DIR_OUT || net < 0) continue;
+        for (size_t k = 0; k < port.width; ++k) {
+            if (!walk.Reached(net, k)) continue;
+            port.clockBits.resize(port.width, false);
+            port.clockBits[k] = true;
+            port.clock = true;
+        }
+    }
+}
+
+// A clock pin that no clock reaches (every bit it depends on is read as data
+// too: AndN(clk, run) with both forwarded to outputs) still has a clock:
+// the bits it reaches through buffers and the first input of each gate
+// (clk), while the gate's other inputs (run) change with the data.
+void ClockTheUnclockedPins(const Impl& impl, std::vector<Vyk_NetlistEvaluator::PortInfo>& ports) {
+    const std::vector<char> clocked = NetsClocked(impl, ports);
+    BitWalk leading(impl, Reach::LEADING_INPUTS);
+    bool any = false;
+    for (int c : impl.clocked) {
+        const Cell& cell = *impl.cells[static_cast<size_t>(c)];
+        for (size_t pin : cell.ClockPins()) {
+            const std::vector<int>& nets = cell.inputs[pin].nets;
+            if (nets.empty() || std::any_of(nets.begin(), nets.end(),
+                                            [&](int net) { return clocked[static_cast<size_t>(net)] != 0; }))
+                continue;
+            leading.FromPin(cell.inputs[pin]);
+            any = true;
+        }
+    }
+    if (!any) return;
+    leading.Run();
+    MarkReached(impl, leading, ports);
+}
+
 }  // namespace
 
 void FindClockBits(const Impl& impl, std::vector<Vyk_NetlistEvaluator::PortInfo>& ports) {
-    BitWalk buffers(impl, false);
-    BitWalk gates(impl, true);
+    BitWalk buffers(impl, Reach::BUFFERS);
+    BitWalk gates(impl, Reach::GATES);
     for (int c : impl.clocked) {
         const Cell& cell = *impl.cells[static_cast<size_t>(c)];
         for (size_t pin : cell.ClockPins()) {
@@ -136,7 +216,7 @@ void FindClockBits(const Impl& impl, std::vector<Vyk_NetlistEvaluator::PortInfo>
     }
     buffers.Run();
     gates.Run();
-    BitWalk data(impl, true);
+    BitWalk data(impl, Reach::GATES);
     FromDataPins(impl, ports, data);
     for (size_t p = 0; p < ports.size() && p < impl.portNets.size(); ++p) {
         Vyk_NetlistEvaluator::PortInfo& port = ports[p];
@@ -152,6 +232,7 @@ void FindClockBits(const Impl& impl, std::vector<Vyk_NetlistEvaluator::PortInfo>
         port.clock = true;
         port.clockBits = bits;
     }
+    ClockTheUnclockedPins(impl, ports);
 }
 
 }  // namespace VykEval

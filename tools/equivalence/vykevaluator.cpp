@@ -695,6 +695,17 @@ std::string Vyk_NetlistEvaluator::GetPortValue(const PortKey& key) const {
     return pad ? m_impl->OwnValue(net) : Impl::Shown(m_impl->values[static_cast<size_t>(net)]);
 }
 
+std::vector<bool> Vyk_NetlistEvaluator::AnyValueBits(const PortKey& key) const {
+    const size_t p = IndexOf(key);
+    if (p == m_ports.size() || m_ports[p].box.empty() || m_ports[p].dir != Vyk_Port::DIR_OUT) return {};
+    const int net = m_impl->portNets[p].net;
+    const std::vector<int>& bits = m_impl->portNets[p].bits;
+    std::vector<bool> floating(m_ports[p].width, bits.empty() && (net < 0 || m_impl->Undriven(net)));
+    for (size_t k = 0; k < bits.size() && k < floating.size(); ++k)
+        floating[k] = bits[k] < 0 || m_impl->Undriven(bits[k]);
+    return floating;
+}
+
 std::string Vyk_NetlistEvaluator::GetValue(const Vyk_Edge* topSignal) const {
     auto found = m_impl->topSignalNets.find(topSignal);
     return found == m_impl->topSignalNets.end() ? std::string()

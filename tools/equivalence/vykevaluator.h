@@ -205,6 +205,10 @@ public:
     // it (the bench's drive left out).
     std::string GetPortValue(const std::string& name) const;
     std::string GetPortValue(const PortKey& key) const;
+    // Per bit of an input pin of a black box (leftmost first), whether it is
+    // open or on a net nobody drives: any value, shown unknown in every run.
+    // Empty for any other port.
+    std::vector<bool> AnyValueBits(const PortKey& key) const;
     // The value of a signal of the top block, or of a signal inside an
     // instance by its path ("u1/u2/sig"); empty when there is none.
     std::string GetValue(const Vyk_Edge* topSignal) const;

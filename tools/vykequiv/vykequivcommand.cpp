@@ -226,6 +226,8 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (!fewer.empty()) out << "  " << fewer << "\n";
     const std::string never = result.NeverComparedSummary();
     if (!never.empty()) out << "  " << never << "\n";
+    const std::string alignedCompared = result.AlignedComparedSummary();
+    if (!alignedCompared.empty()) out << "  " << alignedCompared << "\n";
     const std::string partly = result.PartlyJudgedSummary();
     if (!partly.empty()) out << "  " << partly << "\n";
     const std::string aligned = result.AlignedSummary();
