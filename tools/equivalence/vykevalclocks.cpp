@@ -16,10 +16,11 @@ struct NetBit {
     size_t bit;
 };
 
-// How far a walk back goes: through buffer-like cells only, through them
-// and the first input of every other combinational cell, or through every
-// combinational cell.
-enum class Reach { BUFFERS, LEADING_INPUTS, GATES };
+// How far a walk back goes: through buffer-like cells, the inputs that
+// move a value on (a multiplexer's data inputs, an Aggregate's) and the
+// first input of every other combinational cell (a gate's clock, not its
+// enable); or through every combinational cell.
+enum class Reach { LEADING_INPUTS, GATES };
 
 // The bits a walk back from some pins reaches, each visited once: linear in
 // the bits and pins of the design.
@@ -84,14 +85,21 @@ private:
         if (cell.passesClock && place.pin == 0 && bit < cell.clockSourceBits.size() && cell.clockSourceBits[bit] >= 0 &&
             !cell.inputs.empty())
             return VisitInputBit(cell.inputs[0], static_cast<size_t>(cell.clockSourceBits[bit]));
-        if (!cell.passesClock && (m_reach == Reach::BUFFERS || !cell.combinational)) return;
+        if (!cell.passesClock && !cell.combinational) return;
         if (m_allInputs[static_cast<size_t>(place.cell)]) return;
         m_allInputs[static_cast<size_t>(place.cell)] = 1;
-        if (!cell.passesClock && m_reach == Reach::LEADING_INPUTS) {
-            if (!cell.inputs.empty()) FromPin(cell.inputs[0]);
-            return;
-        }
+        if (!cell.passesClock && m_reach == Reach::LEADING_INPUTS) return FromLeadingPins(cell);
         for (const Pin& pin : cell.inputs) FromPin(pin);
+    }
+
+    void FromLeadingPins(const Cell& cell) {
+        bool moves = false;
+        for (const Pin& pin : cell.inputs)
+            if (pin.z == HighImpedance::PASSES) {
+                FromPin(pin);
+                moves = true;
+            }
+        if (!moves && !cell.inputs.empty()) FromPin(cell.inputs[0]);
     }
 
     void VisitInputBit(const Pin& pin, size_t bit) {
@@ -163,14 +171,16 @@ std::vector<char> NetsClocked(const Impl& impl, const std::vector<Vyk_NetlistEva
     return clocked;
 }
 
-// Marks the port bits the walk reached as clocks.
-void MarkReached(const Impl& impl, const BitWalk& walk, std::vector<Vyk_NetlistEvaluator::PortInfo>& ports) {
+// Marks the port bits the walk reached as clocks, but those the data walk
+// reached (when given).
+void MarkReached(const Impl& impl, const BitWalk& walk, std::vector<Vyk_NetlistEvaluator::PortInfo>& ports,
+                 const BitWalk* data) {
     for (size_t p = 0; p < ports.size() && p < impl.portNets.size(); ++p) {
         Vyk_NetlistEvaluator::PortInfo& port = ports[p];
         const int net = impl.portNets[p].net;
         if (port.dir == Vyk_Port::DIR_OUT || net < 0) continue;
         for (size_t k = 0; k < port.width; ++k) {
-            if (!walk.Reached(net, k)) continue;
+            if (!walk.Reached(net, k) || (data && data->Reached(net, k))) continue;
             port.clockBits.resize(port.width, false);
             port.clockBits[k] = true;
             port.clock = true;
@@ -178,61 +188,51 @@ void MarkReached(const Impl& impl, const BitWalk& walk, std::vector<Vyk_NetlistE
     }
 }
 
-// A clock pin that no clock reaches (every bit it depends on is read as data
-// too: AndN(clk, run) with both forwarded to outputs) still has a clock:
-// the bits it reaches through buffers and the first input of each gate
-// (clk), while the gate's other inputs (run) change with the data.
-void ClockTheUnclockedPins(const Impl& impl, std::vector<Vyk_NetlistEvaluator::PortInfo>& ports) {
+// The clock pins that no clock bit reaches yet.
+std::vector<const Pin*> UnclockedPins(const Impl& impl, const std::vector<Vyk_NetlistEvaluator::PortInfo>& ports) {
     const std::vector<char> clocked = NetsClocked(impl, ports);
-    BitWalk leading(impl, Reach::LEADING_INPUTS);
-    bool any = false;
+    std::vector<const Pin*> pins;
     for (int c : impl.clocked) {
         const Cell& cell = *impl.cells[static_cast<size_t>(c)];
         for (size_t pin : cell.ClockPins()) {
             const std::vector<int>& nets = cell.inputs[pin].nets;
-            if (nets.empty() || std::any_of(nets.begin(), nets.end(),
-                                            [&](int net) { return clocked[static_cast<size_t>(net)] != 0; }))
-                continue;
-            leading.FromPin(cell.inputs[pin]);
-            any = true;
+            if (!nets.empty() &&
+                std::none_of(nets.begin(), nets.end(), [&](int net) { return clocked[static_cast<size_t>(net)] != 0; }))
+                pins.push_back(&cell.inputs[pin]);
         }
     }
-    if (!any) return;
-    leading.Run();
-    MarkReached(impl, leading, ports);
+    return pins;
 }
 
 }  // namespace
 
 void FindClockBits(const Impl& impl, std::vector<Vyk_NetlistEvaluator::PortInfo>& ports) {
-    BitWalk buffers(impl, Reach::BUFFERS);
-    BitWalk gates(impl, Reach::GATES);
+    // A gate's clock: what the clock pins reach through buffers, the data
+    // inputs of multiplexers and the first input of each other gate.
+    BitWalk leading(impl, Reach::LEADING_INPUTS);
     for (int c : impl.clocked) {
         const Cell& cell = *impl.cells[static_cast<size_t>(c)];
-        for (size_t pin : cell.ClockPins()) {
-            buffers.FromPin(cell.inputs[pin]);
-            gates.FromPin(cell.inputs[pin]);
-        }
+        for (size_t pin : cell.ClockPins()) leading.FromPin(cell.inputs[pin]);
     }
-    buffers.Run();
-    gates.Run();
+    leading.Run();
+    MarkReached(impl, leading, ports, nullptr);
+    // A pin whose leading path ends in state or a constant (AndN(en_l, clk)
+    // behind a latch, AndN('1', clk)): the bits it reaches through gates
+    // that the design does not read as data, else every bit it reaches.
+    std::vector<const Pin*> unclocked = UnclockedPins(impl, ports);
+    if (unclocked.empty()) return;
     BitWalk data(impl, Reach::GATES);
     FromDataPins(impl, ports, data);
-    for (size_t p = 0; p < ports.size() && p < impl.portNets.size(); ++p) {
-        Vyk_NetlistEvaluator::PortInfo& port = ports[p];
-        const int net = impl.portNets[p].net;
-        if (port.dir == Vyk_Port::DIR_OUT || net < 0) continue;
-        std::vector<bool> bits(port.width, false);
-        bool any = false;
-        for (size_t k = 0; k < bits.size(); ++k) {
-            bits[k] = buffers.Reached(net, k) || (gates.Reached(net, k) && !data.Reached(net, k));
-            any = any || bits[k];
-        }
-        if (!any) continue;
-        port.clock = true;
-        port.clockBits = bits;
-    }
-    ClockTheUnclockedPins(impl, ports);
+    BitWalk gates(impl, Reach::GATES);
+    for (const Pin* pin : unclocked) gates.FromPin(*pin);
+    gates.Run();
+    MarkReached(impl, gates, ports, &data);
+    unclocked = UnclockedPins(impl, ports);
+    if (unclocked.empty()) return;
+    BitWalk any(impl, Reach::GATES);
+    for (const Pin* pin : unclocked) any.FromPin(*pin);
+    any.Run();
+    MarkReached(impl, any, ports, nullptr);
 }
 
 }  // namespace VykEval

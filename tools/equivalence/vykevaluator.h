@@ -33,12 +33,11 @@ class Vyk_HierBlock;
 // one they start with or load reads 'X'. The clocks of a design are found
 // bit by bit: the bits of top inputs, inout ports and black box outputs
 // that a clock pin (Dffrs, ClockedMemoryWrite, a register, RAM or state
-// machine macro's clock) depends on through combinational cells. A bit
-// reached through Buffer, Not, Conv_Buffer, Index, Slice and one-variable
-// equations alone is a clock; one reached through another gate (AndN, a
-// multiplexer, a latch-based clock gate's AND) is a clock unless the
-// design also reads it as data (a gate's enable that a register loads or
-// an output shows), which then changes between the edges. Tick gives
+// machine macro's clock) depends on through combinational cells: through
+// buffers, a multiplexer's data inputs and the first input of each other
+// gate (clk of AndN(clk, run)), even where the design reads it as data
+// too; a gate's other inputs (its enable) are data, which changes between
+// the edges (see VykEval::FindClockBits). Tick gives
 // every clock a rising then a falling edge. At an edge, edge-triggered
 // elements decide what they load from the values before it, their
 // asynchronous controls included, as hardware whose outputs change only

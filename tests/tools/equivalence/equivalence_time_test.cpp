@@ -111,6 +111,15 @@ std::string Counter(const std::string& clocking, bool wrongAtHundred, bool forwa
     return text + "end\n";
 }
 
+// The same counter wrong at 80 rather than 100: a gated clock ticks some
+// three times for a plain clock's four.
+std::string AtEighty(std::string text) {
+    const std::string hundred = "00000000000001100100";
+    const size_t at = text.find(hundred);
+    if (at != std::string::npos) text.replace(at, hundred.size(), "00000000000001010000");
+    return text;
+}
+
 const char* const kThroughAnd = "  op g AndN (clk, one) -> gclk\n";
 const char* const kDirect = "  op g Buffer (clk) -> gclk\n";
 const char* const kThroughMux = "  op g MuxCompact[selectors=1] (clk, clk2, sel) -> gclk\n";
@@ -208,10 +217,10 @@ TEST(EquivalenceTime, EachPairIsJudgedAsTheHardwareRunsAtEverySeed) {
         {"a counter clocked through a latch-based clock gate", Counter(kThroughLatchGate, false),
          Counter(kThroughLatchGate, true), false},
         {"a counter clocked through an inout pad", Counter(kThroughPad, false), Counter(kThroughPad, true), false},
-        {"a counter clocked through AndN(clk, en)", Counter(kGatedByEnable, false), Counter(kGatedByEnable, true),
-         false},
-        {"a counter clocked through AndN(clk, en), clk and en forwarded to outputs",
-         Counter(kGatedByEnable, false, true), Counter(kGatedByEnable, true, true), false},
+        {"a counter clocked through AndN(clk, en), wrong at 80", Counter(kGatedByEnable, false),
+         AtEighty(Counter(kGatedByEnable, true)), false},
+        {"a counter clocked through AndN(clk, en), clk and en forwarded to outputs, wrong at 80",
+         Counter(kGatedByEnable, false, true), AtEighty(Counter(kGatedByEnable, true, true)), false},
         {"a clock through AndN(clk, '1') against the clock itself", Counter(kThroughAnd, false),
          Counter(kDirect, false), true},
         {"a reset synchronizer holding its data at 0 while reset", Synchronizer(kResetByA),
@@ -246,8 +255,9 @@ long EdgesSeen(const std::string& design, uint32_t seed) {
 }
 
 // A clock gated by an enable gives its register about as many edges as a
-// plain clock, whether or not the design reads the clock as data too: the
-// clock toggles at the clock steps, the enable changes with the data.
+// plain clock (some three for four), whether or not the design reads the
+// clock as data too: the clock toggles at the clock steps, the enable
+// changes with the data.
 TEST(EquivalenceTime, AGatedClockTicksAboutAsOftenAsAPlainOne) {
     long plain = 0;
     long gated = 0;
@@ -258,8 +268,8 @@ TEST(EquivalenceTime, AGatedClockTicksAboutAsOftenAsAPlainOne) {
         const long byEnable = EdgesSeen(Counter(kGatedByEnable, false), seed);
         const long both = EdgesSeen(Counter(kGatedByEnable, false, true), seed);
         EXPECT_GT(direct, 130);
-        EXPECT_GT(byEnable, 105);
-        EXPECT_GT(both, 105);
+        EXPECT_GT(byEnable, 90);
+        EXPECT_GT(both, 90);
         plain += direct;
         gated += byEnable;
         forwarded += both;

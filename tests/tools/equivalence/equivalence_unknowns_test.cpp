@@ -312,6 +312,36 @@ TEST(EquivalenceUnknowns, FewUnknownsAreTriedWithEveryValueAndManyAreSampledWith
         << sampled.FewerKnownSummary();
 }
 
+// A loop x = x and r and not r is 0 for every value of r, but with r left
+// unknown in a run of the search it settles on the value drawn for it:
+// that search tried one draw only, so y is sampled, not proven, though the
+// resolved runs, which give r a value, never draw.
+TEST(EquivalenceUnknowns, AnOutputWhoseSearchDrewIsSampledNotProven) {
+    const auto design = [](const char* y) {
+        return std::string(
+                   "top block t\n"
+                   "  port in c : bit\n"
+                   "  port out y : bit\n"
+                   "  signal r : bit\n"
+                   "  signal x : bit\n"
+                   "  op zero Const[\"0\"] -> zero\n"
+                   "  op hold Dffrs (D=r, Reset=zero, Set=zero, Clock=zero) -> r\n"
+                   "  op nr Not (r) -> rn\n"
+                   "  op l AndN (x, r, rn) -> x\n") +
+               y + "end\n";
+    };
+    const std::unique_ptr<Vyk_Graph> a = Vyk_ReadTestNetlist(design("  op m Buffer (c) -> y\n"));
+    const std::unique_ptr<Vyk_Graph> b = Vyk_ReadTestNetlist(design("  op m XorN (c, x) -> y\n"));
+    ASSERT_TRUE(a && b);
+    const Result result = Vyk_EquivalenceCheck::Compare(*a, *b, Vyk_EquivalenceOptions(40, 1));
+    ASSERT_TRUE(result.equivalent) << result.ToString();
+    EXPECT_GT(result.fewerKnownBits, 0L);
+    EXPECT_GT(result.enumerationRuns, 0L);
+    EXPECT_TRUE(result.enumeratedOutputs.empty()) << result.ToString();
+    EXPECT_EQ(result.sampledOutputs, std::vector<std::string>{"y"});
+    EXPECT_TRUE(result.sampledDrawsAsItRuns);
+}
+
 // The bound printed holds: a rewrite wrong for 1 value in N passes R runs
 // at most 1 time in 20, N the largest such; runs too few to bound any
 // share below every value say how often they miss half of them.
