@@ -287,8 +287,7 @@ std::vector<std::string> NeverKnown(const Vyk_NetlistEvaluator& original, const 
 
 // What the aligned runs compared that the main run did not judge: the bits
 // and the outputs they belong to.
-void RecordAlignedCompared(const Vyk_NetlistEvaluator& original, const std::vector<long>& alignedBits,
-                           Result& result) {
+void RecordAlignedCompared(const Vyk_NetlistEvaluator& original, const std::vector<long>& alignedBits, Result& result) {
     const auto& ports = original.GetPorts();
     for (size_t p = 0; p < ports.size() && p < alignedBits.size(); ++p) {
         if (alignedBits[p] == 0) continue;

@@ -41,7 +41,8 @@ const char* WhatMadeItText(Result::Difference kind) {
     switch (kind) {
     case Result::SHORT_CIRCUIT: return ": two drivers of a net disagree";
     case Result::READ_PAST_END: return ": a read past a memory's end";
-    case Result::OPEN_BOX_INPUT: return ": the rewritten design leaves the pin open or on a net nobody drives, any value";
+    case Result::OPEN_BOX_INPUT:
+        return ": the rewritten design leaves the pin open or on a net nobody drives, any value";
     default: return ": an unknown the design makes as it runs";
     }
 }
@@ -265,9 +266,8 @@ Result::Difference Vyk_FewerKnownJudge::WhatMadeUnknown(const Vyk_FewerKnownPoin
     if (!port.box.empty() && port.dir == Vyk_Port::DIR_OUT) {
         const std::vector<bool> floating = Resolved(resolution)->AnyValueBits(port.Key());
         const std::vector<size_t> judged = JudgedBits(point);
-        if (!judged.empty() && std::all_of(judged.begin(), judged.end(), [&](size_t i) {
-                return i < floating.size() && floating[i];
-            }))
+        if (!judged.empty() &&
+            std::all_of(judged.begin(), judged.end(), [&](size_t i) { return i < floating.size() && floating[i]; }))
             return Result::OPEN_BOX_INPUT;
     }
     for (const Result::Difference kind : {Result::SHORT_CIRCUIT, Result::READ_PAST_END}) {

@@ -158,15 +158,16 @@ TEST(EquivalenceUncompared, WhatOnlyTheAlignedRunsCompareIsCountedApart) {
 // three registers that never load that makes y 1 is found at every seed.
 TEST(EquivalenceUncompared, ThreeKeptBitsTakeEveryValue) {
     const auto held = [](const char* y) {
-        return std::string("top block t\n"
-                           "  port in d : bit\n"
-                           "  port out y : bit\n"
-                           "  port out e : bit\n"
-                           "  op zero Const[\"0\"] -> zero\n"
-                           "  op r0 Dffrs (D=d, Reset=zero, Set=zero, Clock=zero) -> q0\n"
-                           "  op r1 Dffrs (D=d, Reset=zero, Set=zero, Clock=zero) -> q1\n"
-                           "  op r2 Dffrs (D=d, Reset=zero, Set=zero, Clock=zero) -> q2\n"
-                           "  op pass Buffer (d) -> e\n") +
+        return std::string(
+                   "top block t\n"
+                   "  port in d : bit\n"
+                   "  port out y : bit\n"
+                   "  port out e : bit\n"
+                   "  op zero Const[\"0\"] -> zero\n"
+                   "  op r0 Dffrs (D=d, Reset=zero, Set=zero, Clock=zero) -> q0\n"
+                   "  op r1 Dffrs (D=d, Reset=zero, Set=zero, Clock=zero) -> q1\n"
+                   "  op r2 Dffrs (D=d, Reset=zero, Set=zero, Clock=zero) -> q2\n"
+                   "  op pass Buffer (d) -> e\n") +
                y + "end\n";
     };
     const std::string all = held("  op all AndN (q0, q1, q2) -> y\n");
@@ -189,15 +190,16 @@ TEST(EquivalenceUncompared, ThreeKeptBitsTakeEveryValue) {
 // input again while a control is on is named, with its share.
 TEST(EquivalenceUncompared, StepsBeforeABitIsFirstKnownAreNotMissed) {
     const auto design = [](const char* data) {
-        return std::string("top block t\n"
-                           "  port in clk : bit\n"
-                           "  port in d : bit\n"
-                           "  port in c : bit\n"
-                           "  port out y : bit\n"
-                           "  signal dx : bit\n"
-                           "  op zero Const[\"0\"] -> zero\n"
-                           "  op x Const[\"X\"] -> xx\n"
-                           "  op m MuxCompact[selectors=1] (d, xx, c) -> dx\n") +
+        return std::string(
+                   "top block t\n"
+                   "  port in clk : bit\n"
+                   "  port in d : bit\n"
+                   "  port in c : bit\n"
+                   "  port out y : bit\n"
+                   "  signal dx : bit\n"
+                   "  op zero Const[\"0\"] -> zero\n"
+                   "  op x Const[\"X\"] -> xx\n"
+                   "  op m MuxCompact[selectors=1] (d, xx, c) -> dx\n") +
                data + "end\n";
     };
     const std::string settles = design("  op r Dffrs (D=zero, Reset=zero, Set=zero, Clock=clk) -> y\n");
