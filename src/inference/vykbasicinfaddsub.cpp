@@ -89,8 +89,12 @@ bool Vyk_BasicInfAddSubPatternExpander::Generate() {
     if (!op) return false;
     Vyk_Edge_Ptr a, b, output;
     GetOperands(a, b, output);
-    if (!a || !b || !output) return false;
-    const int direction = GetAddSubKind();
+    return InferOperator(op, a, b, output, GetAddSubKind());
+}
+
+bool Vyk_BasicInfAddSubPatternExpander::InferOperator(Op::Base* op, const Vyk_Edge_Ptr& a, const Vyk_Edge_Ptr& b,
+                                                      const Vyk_Edge_Ptr& output, int direction) {
+    if (!op || !a || !b || !output) return false;
     const bool isAdder = direction == ADD;
 
     int rep = ForcedRepresentation();

@@ -29,6 +29,12 @@ public:
     // The instance's use_macblk choice from the output signal: "yes", "no",
     // or empty for no choice.
     static std::string UseMacblkChoice(const Vyk_Edge_Ptr& output);
+    // Replaces the operator (a Plus2, Minus2 or Minus1 reading a and b into
+    // output) by an adder or subtractor macro instance of the direction
+    // given, and reports it. For a rule that makes arithmetic after this
+    // inference ran.
+    static bool InferOperator(Vyk_HdlOperator::Base* op, const Vyk_Edge_Ptr& a, const Vyk_Edge_Ptr& b,
+                              const Vyk_Edge_Ptr& output, int direction);
 
 protected:
     Vyk_BasicInfAddSubPatternExpander();
