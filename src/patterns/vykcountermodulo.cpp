@@ -1,17 +1,17 @@
 #include "patterns/vykcountermodulo.h"
 
+#include "inference/vykbasicinfaddsub.h"
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacroff.h"
+#include "macro/vykmacroprint.h"
 #include "macro/vykmacroregaddsub.h"
+#include "macromsg/vykcountermoduloprintobj.h"
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhdlconst.h"
 #include "netlist/vykhdlinfo.h"
+#include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"
-#include "inference/vykbasicinfaddsub.h"
-#include "macro/vykmacroprint.h"
-#include "macromsg/vykcountermoduloprintobj.h"
-#include "netlist/vykhierblock.h"
 #include "patterns/vykedgehelpers.h"
 
 namespace {
@@ -301,10 +301,8 @@ bool Vyk_CounterModuloOptimizer::Generate() {
     m_loaded->GetNode()->AddPropertyInt32("with_modulo", static_cast<int32_t>(n));
     Vyk_Edge_Ptr m(OutputOf(mod, "out"));
     m->DisconnectFromPort(target);
-    if (m_wrap == Wrap::SUBTRACT_ONCE)
-        SubtractOnce(n, target);
-    else
-        ReloadZeroAtLast(n, target);
+    if (m_wrap == Wrap::SUBTRACT_ONCE) SubtractOnce(n, target);
+    else ReloadZeroAtLast(n, target);
     return true;
 }
 
@@ -336,8 +334,7 @@ void Vyk_CounterModuloOptimizer::SubtractOnce(uint64_t modulo, Vyk_Port* target)
     Vyk_Edge_Ptr q(OutputOf(m_loaded->GetNode(), "Q"));
     Vyk_Edge_Ptr sum(OutputOf(m_adder->GetNode(), "Result"));
     const Vyk_SourceInfo::Pointer src = Vyk_Edge_Ptr(OutputOf(mod, "out")).GetSourceInfo();
-    const Vyk_HdlType sumType =
-        Vyk_HdlType::BitVector(sum->GetHdlType().GetCardinalityStatic(), Vyk_HdlType::UNSIGNED);
+    const Vyk_HdlType sumType = Vyk_HdlType::BitVector(sum->GetHdlType().GetCardinalityStatic(), Vyk_HdlType::UNSIGNED);
 
     Vyk_Edge_Ptr p = Vyk_Edge_Utility::ConvertToType(sum, sumType, false, Vyk_HdlType::UNSIGNED);
     Vyk_Edge_Ptr n = Op::Const::Create(Vyk_HdlConst::FromInteger(static_cast<int64_t>(modulo), sumType), src, block);

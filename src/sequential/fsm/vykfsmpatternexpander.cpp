@@ -181,7 +181,8 @@ bool Vyk_FsmPatternExpander::Generate() {
     const FsmState* powerUp = fsm->GetStates().FindFromId(fsm->GetPowerUpStateId());
     const std::string powerUpCode = powerUp ? powerUp->GetKey() : std::string();
     Vyk_Inst* inst = Vyk_FsmInstantiator(m_candidate, fsm).InstantiateFsm(block);
-    if (!Vyk_FsmReplacedRegister::ReleaseWhenUnread(node)) Vyk_FsmReplacedRegister::PowerUpAsTheMachine(node, powerUpCode);
+    if (!Vyk_FsmReplacedRegister::ReleaseWhenUnread(node))
+        Vyk_FsmReplacedRegister::PowerUpAsTheMachine(node, powerUpCode);
     if (src) {
         macroBlock->SetSourceInfo(src);
         if (inst) inst->SetSourceInfo(src);

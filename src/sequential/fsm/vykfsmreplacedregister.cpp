@@ -3,8 +3,8 @@
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacroff.h"
 #include "netlist/vykedge.h"
-#include "netlist/vykinst.h"
 #include "netlist/vykhdloperator.h"
+#include "netlist/vykinst.h"
 #include "netlist/vyknode.h"
 #include "netlist/vykport.h"
 
