@@ -23,19 +23,6 @@ public:
     // Direction codes of the macro.
     enum { ADD = Vyk_MacroRegAddSub::DIR_ADD, SUB = Vyk_MacroRegAddSub::DIR_SUB };
 
-    // The representation code (REP_SIGNED, REP_UNSIGNED) that the debug switch
-    // force_adders_sign imposes, or 0 when it imposes none.
-    static int ForcedRepresentation();
-    // The instance's use_macblk choice from the output signal: "yes", "no",
-    // or empty for no choice.
-    static std::string UseMacblkChoice(const Vyk_Edge_Ptr& output);
-    // Replaces the operator (a Plus2, Minus2 or Minus1 reading a and b into
-    // output) by an adder or subtractor macro instance of the direction
-    // given, and reports it. For a rule that makes arithmetic after this
-    // inference ran.
-    static bool InferOperator(Vyk_HdlOperator::Base* op, const Vyk_Edge_Ptr& a, const Vyk_Edge_Ptr& b,
-                              const Vyk_Edge_Ptr& output, int direction);
-
 protected:
     Vyk_BasicInfAddSubPatternExpander();
 

@@ -1,6 +1,5 @@
 #include "patterns/vykcountermodulo.h"
 
-#include "inference/vykbasicinfaddsub.h"
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacroff.h"
 #include "macro/vykmacroprint.h"
@@ -13,6 +12,7 @@
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"
 #include "patterns/vykedgehelpers.h"
+#include "utility/macrogen/vykaddsubinstancegen.h"
 
 namespace {
 
@@ -343,9 +343,8 @@ void Vyk_CounterModuloOptimizer::SubtractOnce(uint64_t modulo, Vyk_Port* target)
     Vyk_Edge_Ptr reached = Op::Sup::Create(p, last, src, false, false);
     Vyk_Edge_Ptr less = Op::Minus2::Create(p, n, sumType, src);
     Vyk_Port* subtracted = less->GetSrcPort(0);
-    Vyk_BasicInfAddSubPatternExpander::InferOperator(
-        subtracted ? dynamic_cast<Op::Base*>(subtracted->GetNode()) : nullptr, p, n, less,
-        Vyk_BasicInfAddSubPatternExpander::SUB);
+    Vyk_AddSubInstanceGen::Replace(subtracted ? dynamic_cast<Op::Base*>(subtracted->GetNode()) : nullptr, p, n, less,
+                                   Vyk_MacroRegAddSub::DIR_SUB);
     Vyk_Edge_Ptr wrapped = Op::MuxCompact::Create({reached}, {p, less}, src, false);
     Vyk_Edge_Utility::ConvertToType(wrapped, q->GetHdlType(), false, Vyk_HdlType::UNSIGNED)->ConnectToPort(target);
 }
