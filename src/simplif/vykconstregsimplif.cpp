@@ -127,6 +127,18 @@ Vyk_Edge_Ptr PieceOf(const Vyk_Edge_Ptr& edge, const DataGeometry& data, long fr
     return Vyk_HdlOperator::Slice::Create(edge, left, right, dataSource, false);
 }
 
+// The output's own type over the data bits from..to: its indexes and
+// direction there, which may differ from the data's (an ascending register
+// loaded from a descending vector). Null where the output is no bit array.
+Vyk_HdlType OutputPieceType(const Vyk_HdlType& output, const DataGeometry& data, long from, long to) {
+    if (output.GetType() != Vyk_HdlType::ARRAY || !output.GetElementType().IsScalar() ||
+        output.GetCardinalityStatic() != data.type.GetCardinalityStatic())
+        return Vyk_HdlType();
+    const Vyk_HdlRange range(output.GetRange().GetRangeType(), output.GetIndexAtPosition(data.PositionOf(from)),
+                             output.GetIndexAtPosition(data.PositionOf(to)));
+    return Vyk_HdlType(range, output.GetSign(), output.GetElementType());
+}
+
 // The parts of the data input: the constant alone, or the inputs of the
 // concatenation.
 std::vector<Vyk_Edge_Ptr> DataParts(const Vyk_Edge_Ptr& data) {
@@ -328,7 +340,12 @@ Vyk_Edge_Ptr Vyk_ConstRegSimplif::SplitOutRange(Vyk_HdlOperator::Dffrs* reg, lon
     const Vyk_Edge_Ptr data = reg->GetData();
     const DataGeometry geometry(Vyk_HdlOperator::Base::TypeOf(data));
     const Vyk_SourceInfo::Pointer dataSource = data.GetSourceInfo();
-    const Vyk_Edge_Ptr newData = PieceOf(data, geometry, from, to, dataSource);
+    Vyk_Edge_Ptr newData = PieceOf(data, geometry, from, to, dataSource);
+    // The register that keeps the output's name keeps its bits' indexes:
+    // its data is brought to the output's own range.
+    const Vyk_HdlType kept = OutputPieceType(Vyk_HdlOperator::Base::TypeOf(output), geometry, from, to);
+    if (newData && !kept.IsNull() && Vyk_HdlOperator::Base::TypeOf(newData).GetRange() != kept.GetRange())
+        newData = Vyk_HdlOperator::Conv_Buffer::Create(newData, kept, dataSource, false);
     const Vyk_Edge_Ptr newReset = PieceOf(reg->GetReset(), geometry, from, to, dataSource);
     const Vyk_Edge_Ptr newSet = PieceOf(reg->GetSet(), geometry, from, to, dataSource);
 
