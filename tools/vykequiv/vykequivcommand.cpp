@@ -5,6 +5,8 @@
 #include "netlist/vykgraph.h"
 #include "netlist/vykproperty.h"
 #include "netlisttext/vyknetlistreader.h"
+#include "port/vykmsg.h"
+#include "port/vykmsgtext.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -75,6 +77,46 @@ const long kMaxResolutions = 1000;
 
 // The largest cycle count accepted: a bound on the run time of a typo.
 const long kMaxCycles = 100000000;
+
+// vykequiv's lines are message records of component "vykequiv", each text
+// the whole line: the message service shows their names and values as it
+// shows every message's (port/vykmsgtext.h). A status record is the
+// verdict, for `out`; the others go to `err`. Records of the library go on
+// to the sink that was in force.
+const char* const kEquivComponent = "vykequiv";
+const char* const kSource = "tools/vykequiv/vykequivcommand";
+const char* const kRevision = "$Revision: 1.1 $";
+
+class EquivConsole : public Port::MsgSink {
+public:
+    EquivConsole(std::ostream& out, std::ostream& err)
+        : m_out(out), m_err(err), m_next(Port::MsgService::Sink()), m_scope(*this) {}
+    void Emit(const Port::MsgRecord& record) override {
+        if (record.component != kEquivComponent) m_next.Emit(record);
+        else if (record.level == Port::MsgLevel::Status) m_out << record.text;
+        else m_err << record.text;
+    }
+
+private:
+    std::ostream& m_out;
+    std::ostream& m_err;
+    Port::MsgSink& m_next;
+    Port::ScopedMsgSink m_scope;
+};
+
+Port::Message EquivMessage(int line) { return Port::Message(kEquivComponent, kSource, line, kRevision); }
+
+// Each is one line: a line feed in a name it echoes is shown as \x0A.
+std::string Line(const std::string& prefix, const std::string& text) { return prefix + Port::ShownLine(text) + "\n"; }
+
+// A line of the verdict, on standard output.
+void Verdict(int line, const std::string& text) { EquivMessage(line).StatusText(Line("", text)); }
+
+void Complain(int line, const std::string& text) { EquivMessage(line).ErrorText(Line("vykequiv: ", text)); }
+
+void Note(int line, const std::string& text) { EquivMessage(line).InfoText(Line("vykequiv: note: ", text)); }
+
+void Warn(int line, const std::string& text) { EquivMessage(line).WarningText(Line("vykequiv: warning: ", text)); }
 
 struct Arguments {
     std::string original;
@@ -151,13 +193,13 @@ std::string Parse(const std::vector<std::string>& args, Arguments* parsed) {
     return std::string();
 }
 
-std::unique_ptr<Vyk_Graph> ReadOnce(const std::string& path, std::ostream* err) {
+std::unique_ptr<Vyk_Graph> ReadOnce(const std::string& path) {
     Vyk_NetlistTextError error;
     std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadFile(path, &error);
     if (!graph) {
-        if (err) *err << "vykequiv: " << error.ToString() << "\n";
+        Complain(__LINE__, error.ToString());
     } else if (!graph->GetTopNode()) {
-        if (err) *err << "vykequiv: " << path << " has no top block\n";
+        Complain(__LINE__, path + " has no top block");
         graph.reset();
     }
     return graph;
@@ -182,17 +224,18 @@ private:
 // with ("DataA[7]") in force: the reader takes the netlist's own
 // bus_delimiter setting; a netlist without one is read with the given
 // delimiters, as the flow that wrote it may have had them.
-std::unique_ptr<Vyk_Graph> Read(const std::string& path, const std::string& given, std::ostream& err) {
-    if (given.empty()) return ReadOnce(path, &err);
+std::unique_ptr<Vyk_Graph> Read(const std::string& path, const std::string& given) {
+    if (given.empty()) return ReadOnce(path);
     const DelimitersInForce scope(given);
-    return ReadOnce(path, &err);
+    return ReadOnce(path);
 }
 
-int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunCommand(const std::vector<std::string>& args, std::ostream& out) {
     Arguments parsed;
     const std::string complaint = Parse(args, &parsed);
     if (!complaint.empty()) {
-        err << "vykequiv: " << complaint << "\n" << kUsage;
+        Complain(__LINE__, complaint);
+        EquivMessage(__LINE__).InfoText(kUsage);
         return VYK_EQUIV_NOT_COMPARABLE;
     }
     if (parsed.help) {
@@ -204,44 +247,42 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         return VYK_EQUIV_EQUIVALENT;
     }
     const std::string& given = parsed.options.busDelimiters;
-    const std::unique_ptr<Vyk_Graph> original = Read(parsed.original, given, err);
-    const std::unique_ptr<Vyk_Graph> rewritten = original ? Read(parsed.rewritten, given, err) : nullptr;
+    const std::unique_ptr<Vyk_Graph> original = Read(parsed.original, given);
+    const std::unique_ptr<Vyk_Graph> rewritten = original ? Read(parsed.rewritten, given) : nullptr;
     if (!original || !rewritten) return VYK_EQUIV_NOT_COMPARABLE;
 
     const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::Compare(*original, *rewritten, parsed.options);
-    for (const std::string& note : result.notes) err << "vykequiv: note: " << note << "\n";
+    for (const std::string& note : result.notes) Note(__LINE__, note);
     if (!result.comparable) {
-        err << "vykequiv: not comparable: " << result.message << "\n";
+        Complain(__LINE__, "not comparable: " + result.message);
         return VYK_EQUIV_NOT_COMPARABLE;
     }
     const std::string fewer = result.FewerKnownSummary();
     if (!result.equivalent) {
-        out << "different: " << result.message << "\n";
+        Verdict(__LINE__, "different: " + result.message);
         if (!fewer.empty() && result.difference != Vyk_EquivalenceResult::FEWER_KNOWN_BITS)
-            out << "  " << fewer << "\n";
+            Verdict(__LINE__, "  " + fewer);
         return VYK_EQUIV_DIFFERENT;
     }
-    out << "equivalent: " << result.comparedBits << " output bits compared over " << parsed.options.cycles
-        << " cycles (seed " << parsed.options.seed << ")\n";
-    if (!fewer.empty()) out << "  " << fewer << "\n";
-    const std::string never = result.NeverComparedSummary();
-    if (!never.empty()) out << "  " << never << "\n";
-    const std::string partly = result.PartlyJudgedSummary();
-    if (!partly.empty()) out << "  " << partly << "\n";
-    const std::string aligned = result.AlignedSummary();
-    if (!aligned.empty()) out << "  " << aligned << "\n";
+    Verdict(__LINE__, "equivalent: " + std::to_string(result.comparedBits) + " output bits compared over " +
+                          std::to_string(parsed.options.cycles) + " cycles (seed " +
+                          std::to_string(parsed.options.seed) + ")");
+    for (const std::string& summary :
+         {fewer, result.NeverComparedSummary(), result.PartlyJudgedSummary(), result.AlignedSummary()})
+        if (!summary.empty()) Verdict(__LINE__, "  " + summary);
     if (result.comparedBits == 0)
-        err << "vykequiv: warning: no output of the original took a known value, so the comparison proved nothing\n";
+        Warn(__LINE__, "no output of the original took a known value, so the comparison proved nothing");
     return VYK_EQUIV_EQUIVALENT;
 }
 
 }  // namespace
 
 int Vyk_RunEquivCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const int status = RunCommand(args, out, err);
+    const EquivConsole console(out, err);
+    const int status = RunCommand(args, out);
     // A verdict nobody can read is no success: a script would take the
     // silence for "equivalent".
     if (out.flush()) return status;
-    err << "vykequiv: cannot write the verdict to standard output\n";
+    Complain(__LINE__, "cannot write the verdict to standard output");
     return status == VYK_EQUIV_EQUIVALENT ? VYK_EQUIV_NOT_COMPARABLE : status;
 }

@@ -1,5 +1,7 @@
 #include "vykinferoptions.h"
 
+#include "port/vykmsgtext.h"
+
 namespace {
 
 bool IsSettingName(const std::string& name) {
@@ -15,7 +17,7 @@ bool SplitSetting(const std::string& option, const std::string& text, Vyk_InferO
     const size_t eq = text.find('=');
     setting->name = text.substr(0, eq);
     if (eq == std::string::npos || !IsSettingName(setting->name)) {
-        *error = option + " needs NAME=VALUE (NAME of letters, digits and '_'), not '" + text + "'";
+        *error = option + " needs NAME=VALUE (NAME of letters, digits and '_'), not '" + Port::Abbreviated(text) + "'";
         return false;
     }
     setting->value = text.substr(eq + 1);
