@@ -1,5 +1,6 @@
 #include "vykequivcommand.h"
 
+#include "commandline/vykcommandline.h"
 #include "equivalence/vykequivalence.h"
 #include "netlist/vykbusinfo.h"
 #include "netlist/vykgraph.h"
@@ -21,10 +22,8 @@
 
 namespace {
 
-const char* const kUsage =
-    "usage: vykequiv ORIGINAL REWRITTEN [--cycles N] [--seed S]\n"
-    "                [--resolutions R] [--bus-delimiter XY]\n"
-    "       vykequiv --help | --version\n"
+// What the usage says after the lines its options make.
+const char* const kUsageText =
     "Compares two netlist files: both are driven with the same random inputs\n"
     "for N cycles (default 200, seed S default 1) and every output of the\n"
     "original's top block is compared after every change of the inputs and\n"
@@ -136,56 +135,86 @@ bool ParseNumber(const std::string& text, unsigned long max, unsigned long* valu
     return true;
 }
 
-// Splits "--name=value" or takes the value from the next argument.
-bool TakeValue(const std::vector<std::string>& args, size_t& i, const std::string& name, std::string* value) {
-    const std::string& arg = args[i];
-    if (arg.size() > name.size() && arg.compare(0, name.size() + 1, name + "=") == 0) {
-        *value = arg.substr(name.size() + 1);
+using Option = Vyk_CommandOption;
+
+// A number from `least` to `max` into `field`.
+template <typename Field>
+Option::Take Counts(Field* field, unsigned long max, unsigned long least = 0) {
+    return [field, max, least](const std::string&, const std::string& value, std::string*) {
+        unsigned long number = 0;
+        if (!ParseNumber(value, max, &number) || number < least) return false;
+        *field = static_cast<Field>(number);
         return true;
-    }
-    if (arg != name || i + 1 >= args.size()) return false;
-    *value = args[++i];
-    return true;
+    };
 }
 
-bool IsOption(const std::string& arg, const std::string& name) {
-    return arg == name || arg.compare(0, name.size() + 1, name + "=") == 0;
+Option::Take Sets(bool* flag) {
+    return [flag](const std::string&, const std::string&, std::string*) { return *flag = true; };
 }
+
+Option::Take TakesDelimiters(std::string* field) {
+    return [field](const std::string&, const std::string& value, std::string*) {
+        if (value.size() != 2) return false;
+        *field = value;
+        return true;
+    };
+}
+
+// Every option of vykequiv, in the order of its usage, each reading into
+// its field of `a`; a refused or missing value is said by what the option
+// needs.
+std::vector<Option> EquivOptions(Arguments* a) {
+    const unsigned long maxSeed = std::numeric_limits<uint32_t>::max();
+    Vyk_EquivalenceOptions& o = a->options;
+    return {
+        {{"--cycles"},
+         "N",
+         "",
+         "--cycles needs a cycle count from 1 to " + std::to_string(kMaxCycles),
+         Counts(&o.cycles, kMaxCycles, 1)},
+        {{"--seed"}, "S", "", "--seed needs a number from 0 to " + std::to_string(maxSeed), Counts(&o.seed, maxSeed)},
+        {{"--resolutions"},
+         "R",
+         "",
+         "--resolutions needs a count from 0 to " + std::to_string(kMaxResolutions),
+         Counts(&o.resolutions, kMaxResolutions)},
+        {{"--bus-delimiter"},
+         "XY",
+         "",
+         "--bus-delimiter needs two characters, the left and the right delimiter, as in '[]'",
+         TakesDelimiters(&o.busDelimiters)},
+        {{"-h", "--help"}, "", "", "", Sets(&a->help)},
+        {{"--version"}, "", "", "", Sets(&a->version)},
+    };
+}
+
+// The usage: the lines the options make, then what the command does.
+std::string Usage() {
+    Arguments unused;
+    const std::vector<Option> options = EquivOptions(&unused);
+    const std::string usage = "usage: ";
+    const std::string command = "vykequiv ";
+    return Vyk_CommandLine::ValueSynopsis(options, usage + command + "ORIGINAL REWRITTEN", (usage + command).size(),
+                                          72) +
+           "\n" + std::string(usage.size(), ' ') + command + Vyk_CommandLine::FlagSynopsis(options) + "\n" + kUsageText;
+}
+
+// An option is named whole, its value included: "--help=1" is no option.
+std::string UnknownOption(const std::string&, const std::string& arg) { return "unknown option '" + arg + "'"; }
 
 // Empty when the arguments are good, the complaint otherwise.
 std::string Parse(const std::vector<std::string>& args, Arguments* parsed) {
     std::vector<std::string> files;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        std::string value;
-        unsigned long number = 0;
-        if (arg == "-h" || arg == "--help") {
-            parsed->help = true;
-        } else if (arg == "--version") {
-            parsed->version = true;
-        } else if (IsOption(arg, "--cycles")) {
-            if (!TakeValue(args, i, "--cycles", &value) || !ParseNumber(value, kMaxCycles, &number) || number == 0)
-                return "--cycles needs a cycle count from 1 to " + std::to_string(kMaxCycles);
-            parsed->options.cycles = static_cast<int>(number);
-        } else if (IsOption(arg, "--seed")) {
-            if (!TakeValue(args, i, "--seed", &value) ||
-                !ParseNumber(value, std::numeric_limits<uint32_t>::max(), &number))
-                return "--seed needs a number from 0 to " + std::to_string(std::numeric_limits<uint32_t>::max());
-            parsed->options.seed = static_cast<uint32_t>(number);
-        } else if (IsOption(arg, "--resolutions")) {
-            if (!TakeValue(args, i, "--resolutions", &value) || !ParseNumber(value, kMaxResolutions, &number))
-                return "--resolutions needs a count from 0 to " + std::to_string(kMaxResolutions);
-            parsed->options.resolutions = static_cast<int>(number);
-        } else if (IsOption(arg, "--bus-delimiter")) {
-            if (!TakeValue(args, i, "--bus-delimiter", &value) || value.size() != 2)
-                return "--bus-delimiter needs two characters, the left and the right delimiter, as in '[]'";
-            parsed->options.busDelimiters = value;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return "unknown option '" + arg + "'";
-        } else {
-            files.push_back(arg);
-        }
-    }
+    Vyk_CommandSyntax syntax;
+    syntax.doubleDashEndsOptions = false;
+    syntax.unknownOption = UnknownOption;
+    syntax.flagWithValue = UnknownOption;
+    const auto file = [&files](const std::string& arg, std::string*) {
+        files.push_back(arg);
+        return true;
+    };
+    std::string complaint;
+    if (!Vyk_CommandLine::Parse(args, EquivOptions(parsed), syntax, file, &complaint)) return complaint;
     if (parsed->help || parsed->version) return std::string();
     if (files.size() != 2) return "two netlist files are needed, " + std::to_string(files.size()) + " given";
     parsed->original = files[0];
@@ -235,11 +264,11 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out) {
     const std::string complaint = Parse(args, &parsed);
     if (!complaint.empty()) {
         Complain(__LINE__, complaint);
-        EquivMessage(__LINE__).InfoText(kUsage);
+        EquivMessage(__LINE__).InfoText(Usage());
         return VYK_EQUIV_NOT_COMPARABLE;
     }
     if (parsed.help) {
-        out << kUsage;
+        out << Usage();
         return VYK_EQUIV_EQUIVALENT;
     }
     if (parsed.version) {
