@@ -213,11 +213,11 @@ std::string DeviceDataFile(const Vyk_InferOptions& options) {
 }
 
 // A file the run reads, by its identity, with what it is to the run.
-Port::File::Kept ReadFile(const struct stat& info, const std::string& what) { return {info.st_dev, info.st_ino, what}; }
+Port::File::Kept KeptFile(const struct stat& info, const std::string& what) { return {info.st_dev, info.st_ino, what}; }
 
 void AddNamedFile(std::vector<Port::File::Kept>* files, const std::string& path, const std::string& role) {
     struct stat info;
-    if (::stat(path.c_str(), &info) == 0) files->push_back(ReadFile(info, role + " '" + path + "'"));
+    if (::stat(path.c_str(), &info) == 0) files->push_back(KeptFile(info, role + " '" + path + "'"));
 }
 
 // Every file the run reads: the netlist (named, or what standard input
@@ -227,7 +227,7 @@ std::vector<Port::File::Kept> FilesTheRunReads(const Vyk_InferOptions& options) 
     std::vector<Port::File::Kept> files;
     struct stat input;
     if (options.input != "-") AddNamedFile(&files, options.input, "the input netlist");
-    else if (::fstat(STDIN_FILENO, &input) == 0) files.push_back(ReadFile(input, "the file standard input reads"));
+    else if (::fstat(STDIN_FILENO, &input) == 0) files.push_back(KeptFile(input, "the file standard input reads"));
     if (!options.noDefaults) {
         const std::string defaults = options.defaultsFile.empty() ? ShippedDefaults() : options.defaultsFile;
         if (!defaults.empty()) AddNamedFile(&files, defaults, "the defaults file");
