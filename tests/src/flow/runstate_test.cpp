@@ -85,6 +85,7 @@ const std::vector<ProcessWide> kProcessWide = {
     {"Vyk_Device::MutableKeys()::keys", "vykdevice.cpp", "the caller's device keys"},
     {"(anonymous namespace)::TargetName()::name", "vykdevice.cpp", "the caller's device"},
     {"Port::(anonymous namespace)::g_dumpDirectory", "vykfile.cpp", "the caller's dump folder"},
+    {"Port::(anonymous namespace)::g_keptFiles", "vykfile.cpp", "the files the caller reads, which no dump writes"},
     {"Port::(anonymous namespace)::g_installedSink", "vykmsg.cpp", "the caller's message sink"},
     {"Port::(anonymous namespace)::g_screenEnabled", "vykmsg.cpp", "the caller's choice of screen output"},
     {"Port::(anonymous namespace)::DefaultSink()::sink", "vykmsg.cpp", "the message sink of a caller who sets none"},
