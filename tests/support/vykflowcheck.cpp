@@ -130,8 +130,9 @@ bool RefusedAtBitLevel(const Port::CapturingSink& sink) {
 }
 
 std::vector<std::string> DriverArguments(const ScratchFiles& files, const Vyk_FlowCheckOptions& options) {
-    std::vector<std::string> args = {files.input, "-o", files.output};
-    if (options.bitLevel) args.insert(args.begin(), "--bit-level");
+    std::vector<std::string> args = options.driverArguments;
+    if (options.bitLevel) args.push_back("--bit-level");
+    for (const std::string& arg : {files.input, std::string("-o"), files.output}) args.push_back(arg);
     return args;
 }
 
