@@ -98,24 +98,49 @@ private:
         return waits;
     }
 
+    // A 'Z' is nobody's where every driver that lets the bit go does so
+    // for nobody: it moves nobody's 'Z' on, or is a constant 'Z' (which the
+    // flow may drop, leaving the net to nobody). A port, a pad's device or
+    // storage that lets go is somebody.
     void Answer(int net) {
         const std::string value = Value(net);
         std::string& bits = m_bits[net];
         if (value.find('Z') == std::string::npos) return;
-        if (m_impl.Undriven(net)) {
-            bits.assign(value.size(), '1');
-            return;
+        for (size_t bit = 0; bit < value.size(); ++bit) bits[bit] = value[bit] == 'Z' ? '1' : '0';
+        if (m_impl.Undriven(net)) return;
+        const Impl::Net& n = m_impl.nets[static_cast<size_t>(net)];
+        for (const int slot : {n.benchSlot, n.padSlot})
+            if (slot >= 0) KeepOnlyOthers(n.drivers[static_cast<size_t>(slot)], bits);
+        for (int cell : n.driverCells) {
+            if (m_impl.cells[static_cast<size_t>(cell)]->combinational) KeepNobodysMoved(cell, net, bits);
+            else KeepOnlyOthers(Driven(cell, net), bits);
         }
-        for (int cell : Movers(net)) MarkMoved(cell, net, value, bits);
+    }
+
+    // Where the driver lets go, the bit is somebody's.
+    static void KeepOnlyOthers(const std::string& driver, std::string& bits) {
+        for (size_t bit = 0; bit < bits.size() && bit < driver.size(); ++bit)
+            if (IsFloating(driver[bit])) bits[bit] = '0';
+    }
+
+    // What the cell drives on the net (its first connection to it).
+    std::string Driven(int cell, int net) const {
+        const VykEval::Cell& c = *m_impl.cells[static_cast<size_t>(cell)];
+        const Impl::Net& n = m_impl.nets[static_cast<size_t>(net)];
+        for (size_t k = 0; k < c.outputs.size(); ++k)
+            for (size_t j = 0; j < c.outputs[k].nets.size(); ++j)
+                if (c.outputs[k].nets[j] == net)
+                    return n.drivers[static_cast<size_t>(m_impl.outSlots[static_cast<size_t>(cell)][k][j])];
+        return std::string();
     }
 
     // Evaluates the cell as it reads now, and again with each of nobody's
-    // bits it reads held at '0': a bit of the net that was a 'Z' and is no
-    // longer one is moved on from nobody's.
-    void MarkMoved(int index, int net, const std::string& value, std::string& bits) {
+    // bits it reads held at '0': a bit of the net that it lets go now and
+    // drives then is moved on from nobody's; one it lets go both times is
+    // its own release, unless the cell reads nothing (a constant).
+    void KeepNobodysMoved(int index, int net, std::string& bits) {
         VykEval::Cell& cell = *m_impl.cells[static_cast<size_t>(index)];
         std::vector<std::string> now(cell.inputs.size()), held(cell.inputs.size());
-        bool reads = false;
         for (size_t i = 0; i < cell.inputs.size(); ++i) {
             const VykEval::Pin& pin = cell.inputs[i];
             now[i] = m_impl.PinText(pin, m_impl.values, index, m_impl.Step());
@@ -124,28 +149,24 @@ private:
             for (int read : pin.nets) {
                 const std::string& from = m_bits[read];
                 for (size_t k = 0; k < from.size() && offset + k < held[i].size(); ++k)
-                    if (from[k] == '1') {
-                        held[i][offset + k] = '0';
-                        reads = true;
-                    }
+                    if (from[k] == '1') held[i][offset + k] = '0';
                 offset += from.size();
             }
         }
-        if (!reads) return;
+        const bool constant = cell.inputs.empty();
         std::vector<std::string> outNow(cell.outputs.size()), outHeld(cell.outputs.size());
         cell.Evaluate(ProbePinValues(m_impl, index, now), outNow);
-        cell.Evaluate(ProbePinValues(m_impl, index, held), outHeld);
+        if (!constant) cell.Evaluate(ProbePinValues(m_impl, index, held), outHeld);
         for (size_t k = 0; k < cell.outputs.size(); ++k) {
             const VykEval::Pin& pin = cell.outputs[k];
             const std::string a = VykEvalBits::Fit(outNow[k], pin.width, 'X');
-            const std::string b = VykEvalBits::Fit(outHeld[k], pin.width, 'X');
+            const std::string b = constant ? std::string(pin.width, '0') : VykEvalBits::Fit(outHeld[k], pin.width, 'X');
             size_t offset = 0;
             for (int driven : pin.nets) {
                 const size_t w = Width(driven);
                 if (driven == net)
-                    for (size_t bit = 0; bit < w && bit < value.size(); ++bit)
-                        if (value[bit] == 'Z' && IsFloating(a[offset + bit]) && !IsFloating(b[offset + bit]))
-                            bits[bit] = '1';
+                    for (size_t bit = 0; bit < w && bit < bits.size(); ++bit)
+                        if (IsFloating(a[offset + bit]) && IsFloating(b[offset + bit])) bits[bit] = '0';
                 offset += w;
             }
         }
