@@ -5,8 +5,8 @@
 #include "netlist/vykgraph.h"
 #include "netlisttext/vyknetlistreader.h"
 #include "port/vykmsg.h"
-#include "util/vykparam.h"
 #include "support/vykstepchecks.h"
+#include "util/vykparam.h"
 #include "vykinferdriver.h"
 
 #include <unistd.h>
