@@ -57,8 +57,8 @@ TEST(RamNeverWritingWrites, TheAnalysisTakesThemOffWithTheSimplificationRuleOff)
     std::string all;
     for (const Port::MsgRecord& record : sink.records()) all += record.text;
     for (const char* memory : {"bit", "zeros"}) {
-        const std::string found = std::string("Found 4x8-bit true dual-port RAM <Mram_") + memory + "> for signal <" +
-                                  memory + ">.";
+        const std::string found =
+            std::string("Found 4x8-bit true dual-port RAM <Mram_") + memory + "> for signal <" + memory + ">.";
         EXPECT_NE(std::string::npos, all.find(found)) << found << "\n" << all;
     }
 }
