@@ -64,9 +64,7 @@ int MinimumSize(const Op::MuxCompact* mux) {
     return Vyk_Prop::MUX_MIN_SIZE.TextValue(mux, &text) ? std::atoi(text.c_str()) : 0;
 }
 
-bool DrivenByConst(const Vyk_Edge* signal) {
-    return dynamic_cast<Op::Const*>(Op::Base::SingleDriver(signal)) != nullptr;
-}
+bool DrivenByConst(const Vyk_Edge* signal) { return Vyk_SoleDriver<Op::Const>(signal) != nullptr; }
 
 int DistinctNonConstant(const std::vector<Vyk_Edge_Ptr>& inputs) {
     std::set<const Vyk_Edge*> seen;
