@@ -23,8 +23,6 @@ bool IsArrayLike(const Vyk_HdlType& type) {
 // A scalar, or an array whose elements are scalars.
 bool IsFlat(const Vyk_HdlType& type) { return !IsArrayLike(type) || type.GetElementType().IsScalar(); }
 
-Base* SingleDriver(const Vyk_Edge* edge) { return dynamic_cast<Base*>(Vyk_SoleDriver(edge)); }
-
 // Gives a new signal the name asked for, or a numbered variant of it.
 void Rename(const Vyk_Edge_Ptr& edge, const std::string& name) {
     if (edge && edge->GetBlock()) edge->ChangeName(edge->GetBlock()->MakeUniqueEdgeName(name), true);
@@ -106,7 +104,7 @@ private:
         long position = startPosition;
         std::unordered_set<const Base*> passed;
         while (m_lookThrough) {
-            const Base* driver = SingleDriver(edge.get());
+            const Base* driver = Vyk_SoleDriver<Base>(edge.get());
             if (const auto* constant = dynamic_cast<const Vyk_HdlOperator::Const*>(driver)) {
                 if (Vyk_Edge_Ptr bit = ConstElement(edge, type, position, constant->GetConst())) return bit;
                 break;

@@ -92,8 +92,8 @@ bool Vyk_AddSubInstanceGen::Replace(Op::Base* op, const Vyk_Edge_Ptr& a, const V
     Vyk_MacroInstanceGen gen(op);
     if (!gen.CreateMacro(isAdder ? "Madd" : "Msub")) return false;
     gen.Bind(std::make_unique<Vyk_MacroRegAddSub>(static_cast<int>(wa), static_cast<int>(wb), static_cast<int>(wo),
-                                                  repA, repB, rep, direction, Vyk_MacroBas::POL_NONE, false,
-                                                  gen.GetMacro()));
+                                                  repA, repB, rep, direction, Vyk_MacroBas::POL_NONE,
+                                                  /*registered=*/false, gen.GetMacro()));
     Vyk_Inst* inst = gen.CreateInstance(Vyk_MacroInstanceGen::InstanceName(isAdder ? "Madd_" : "Msub_", output));
     gen.ConnectIn("DataA", a);
     gen.ConnectIn("DataB", b);

@@ -14,7 +14,7 @@ namespace {
 
 template <class Op>
 const Op* DriverAs(const Vyk_Edge_Ptr& edge) {
-    return edge ? dynamic_cast<const Op*>(Base::SingleDriver(edge.get())) : nullptr;
+    return edge ? Vyk_SoleDriver<const Op>(edge.get()) : nullptr;
 }
 
 bool IsBitVector(const Vyk_HdlType& type) {
@@ -132,7 +132,7 @@ CuBdd Vyk_SelectorLogic::FunctionOf(const Vyk_Edge_Ptr& edge, int depth) {
 }
 
 CuBdd Vyk_SelectorLogic::FunctionOfDriver(const Vyk_Edge_Ptr& edge, int depth) {
-    const Base* driver = Base::SingleDriver(edge.get());
+    const Base* driver = Vyk_SoleDriver<Vyk_HdlOperator::Base>(edge.get());
     if (!driver || Vyk_HdlType::WidthOf(edge) != 1) return Variable(edge.get(), 0);
     if (const auto* inverter = dynamic_cast<const Vyk_HdlOperator::Not*>(driver))
         return !FunctionOf(inverter->GetInput(), depth + 1);
@@ -268,7 +268,7 @@ CuBdd Vyk_SelectorLogic::Comparison(const Vyk_HdlOperator::Comparator& compariso
 CuBdd Vyk_SelectorLogic::BitOf(const Vyk_Edge_Ptr& bus, long position, int depth) {
     const Vyk_HdlType type = Base::TypeOf(bus);
     if (type.IsScalar()) return FunctionOf(bus, depth);
-    const Base* driver = depth < kMaxDepth ? Base::SingleDriver(bus.get()) : nullptr;
+    const Base* driver = depth < kMaxDepth ? Vyk_SoleDriver<Vyk_HdlOperator::Base>(bus.get()) : nullptr;
     if (driver && IsBitVector(type)) {
         const long width = type.GetCardinalityStatic();
         const auto* concatenation = dynamic_cast<const Vyk_HdlOperator::Aggregate*>(driver);

@@ -106,7 +106,7 @@ const std::vector<ProcessWide> kProcessWide = {
     {"(anonymous namespace)::Minimiser()::own", "vykmacrofsm.cpp", "a minimiser, which keeps nothing between calls"},
     {"(anonymous namespace)::BddBuilder()::own", "vykmemoryvariablelogicbuilder.cpp",
      "a builder, which keeps nothing between calls"},
-    {"Vyk_RegMergerHelper<0>::Slots()::slots", "vykmergerhelpers.h", "cleared by every merge before and after"},
+    {"Vyk_RegMergerHelper::Slots()::slots", "vykmergerhelpers.h", "cleared by every merge before and after"},
     {"bfun::(anonymous namespace)::g_maxNodes", "vykbdd.cpp", "the size of the shared decision diagram package"},
     {"bfun::(anonymous namespace)::g_collections", "vykbdd.cpp", "a statistic of the shared decision diagram package"},
     {"bfun::(anonymous namespace)::g_lastError", "vykbdd.cpp", "the decision diagram package's last error"},
