@@ -60,15 +60,15 @@ Vyk_CleaningVisitor::Vyk_CleaningVisitor(const Options& options) : m_options(opt
 
 Vyk_CleaningVisitor::~Vyk_CleaningVisitor() = default;
 
-Vyk_Visitor::Status Vyk_CleaningVisitor::VisitGraph(Vyk_Graph* graph) {
-    if (!graph) return FAILURE;
+Vyk_Walk Vyk_CleaningVisitor::VisitGraph(Vyk_Graph* graph) {
+    if (!graph) return Vyk_Walk::STOP;
     if (graph->GetTopNode()) VisitHierBlock(graph->GetTopNode());
     for (auto itr = graph->GetDefinitionItr(); itr.More();) {
         Vyk_Node* definition = itr.GetAndIncrement();
         if (definition->GetNodeType() == Vyk_Node::TYPE_HIERBLOCK)
             VisitHierBlock(static_cast<Vyk_HierBlock*>(definition));
     }
-    return SUCCESS;
+    return Vyk_Walk::GO_ON;
 }
 
 // Only a cleaning that removes all it can may vouch for the block: a
@@ -79,15 +79,15 @@ bool Vyk_CleaningVisitor::IsFull() const {
            !m_options.ignoreKeep && m_options.protectedNodeType == full.protectedNodeType;
 }
 
-Vyk_Visitor::Status Vyk_CleaningVisitor::VisitHierBlock(Vyk_HierBlock* block) {
-    if (!block) return FAILURE;
+Vyk_Walk Vyk_CleaningVisitor::VisitHierBlock(Vyk_HierBlock* block) {
+    if (!block) return Vyk_Walk::STOP;
     m_lastPasses = 0;
     const bool full = IsFull();
     // Nothing was rewritten since a full cleaning left the block clean: a
     // pass would find nothing to remove.
     if (full && block->GetCleanStamp() == block->GetWiringStamp()) {
         if (m_options.clearProcessedMarks) ClearProcessedMarks(block);
-        return SUCCESS;
+        return Vyk_Walk::GO_ON;
     }
     bool settled = false;
     while (m_lastPasses < m_options.maxPasses) {
@@ -98,7 +98,7 @@ Vyk_Visitor::Status Vyk_CleaningVisitor::VisitHierBlock(Vyk_HierBlock* block) {
         }
     }
     if (full && settled) block->SetCleanStamp(block->GetWiringStamp());
-    return SUCCESS;
+    return Vyk_Walk::GO_ON;
 }
 
 bool Vyk_CleaningVisitor::RunPass(Vyk_HierBlock* block) {

@@ -64,14 +64,14 @@ public:
     explicit Vyk_CleaningVisitor(const Options& options);
     ~Vyk_CleaningVisitor() override;
 
-    // Cleans the block; always SUCCESS for a block, FAILURE for none. A full
+    // Cleans the block; always GO_ON for a block, STOP for none. A full
     // cleaning (the options of FullCleaning, pass bound and trace aside) of
     // a block that nothing rewrote since the last full cleaning left it
     // clean only clears the processed marks it is asked to clear.
-    Status VisitHierBlock(Vyk_HierBlock* block) override;
+    Vyk_Walk VisitHierBlock(Vyk_HierBlock* block) override;
     // The top block, then every definition (macro blocks and untyped gate
     // definitions have nothing to clean).
-    Status VisitGraph(Vyk_Graph* graph) override;
+    Vyk_Walk VisitGraph(Vyk_Graph* graph) override;
 
     // Totals since construction, for traces and tests.
     size_t GetNbRemovedNodes() const { return m_removedNodes; }

@@ -69,13 +69,13 @@ Vyk_MacroLogger::Vyk_MacroLogger(const Options& options)
     : m_options(options), m_groups{options.memories,  options.arithmetic,    options.multiplexers,
                                    options.registers, options.stateMachines, options.logic} {}
 
-Vyk_Visitor::Status Vyk_MacroLogger::VisitGraph(Vyk_Graph* graph) {
-    const Status status = Vyk_Visitor::VisitGraph(graph);
+Vyk_Walk Vyk_MacroLogger::VisitGraph(Vyk_Graph* graph) {
+    const Vyk_Walk status = Vyk_Visitor::VisitGraph(graph);
     PrintSummary();
     return status;
 }
 
-Vyk_Visitor::Status Vyk_MacroLogger::VisitHierBlock(Vyk_HierBlock* block) {
+Vyk_Walk Vyk_MacroLogger::VisitHierBlock(Vyk_HierBlock* block) {
     Tally blockTally;
     for (auto itr = block->GetNodeItr(); itr.More();) {
         const Vyk_Inst* inst = dynamic_cast<const Vyk_Inst*>(itr.GetAndIncrement());
@@ -89,7 +89,7 @@ Vyk_Visitor::Status Vyk_MacroLogger::VisitHierBlock(Vyk_HierBlock* block) {
         for (int count : blockTally.countByType) any = any || count > 0;
         if (any) PrintTable("Macro Statistics of block <" + block->GetName() + ">", blockTally);
     }
-    return SUCCESS;
+    return Vyk_Walk::GO_ON;
 }
 
 bool Vyk_MacroLogger::IsLogged(int macroType) const {

@@ -45,8 +45,8 @@ public:
 
     explicit Vyk_MacroLogger(const Options& options);
 
-    Status VisitGraph(Vyk_Graph* graph) override;
-    Status VisitHierBlock(Vyk_HierBlock* block) override;
+    Vyk_Walk VisitGraph(Vyk_Graph* graph) override;
+    Vyk_Walk VisitHierBlock(Vyk_HierBlock* block) override;
 
     // Issues the table of what was counted so far.
     void PrintSummary() const;

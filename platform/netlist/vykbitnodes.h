@@ -12,7 +12,7 @@
 class Vyk_UGate : public Vyk_Node {
 public:
     int GetNodeType() const override { return TYPE_UGATE; }
-    bool Accept(Vyk_Visitor* visitor) override { return visitor->VisitUGate(this) == Vyk_Visitor::SUCCESS; }
+    bool Accept(Vyk_Visitor* visitor) override { return visitor->VisitUGate(this) == Vyk_Walk::GO_ON; }
     std::string GetClassName() const override { return "ugate"; }
     const std::string& GetTypeName() const { return m_typeName; }
 
@@ -27,7 +27,7 @@ private:
 class Vyk_Gnd : public Vyk_Node {
 public:
     int GetNodeType() const override { return TYPE_GROUND; }
-    bool Accept(Vyk_Visitor* visitor) override { return visitor->VisitGround(this) == Vyk_Visitor::SUCCESS; }
+    bool Accept(Vyk_Visitor* visitor) override { return visitor->VisitGround(this) == Vyk_Walk::GO_ON; }
     std::string GetClassName() const override { return "gnd"; }
 
 private:
@@ -38,7 +38,7 @@ private:
 class Vyk_Vcc : public Vyk_Node {
 public:
     int GetNodeType() const override { return TYPE_POWER; }
-    bool Accept(Vyk_Visitor* visitor) override { return visitor->VisitVcc(this) == Vyk_Visitor::SUCCESS; }
+    bool Accept(Vyk_Visitor* visitor) override { return visitor->VisitVcc(this) == Vyk_Walk::GO_ON; }
     std::string GetClassName() const override { return "vcc"; }
 
 private:
@@ -58,7 +58,7 @@ protected:
 
 class Vyk_Gate : public Vyk_GateLevelNode<Vyk_Node::TYPE_GATE> {
 public:
-    bool Accept(Vyk_Visitor* visitor) override { return visitor->VisitGate(this) == Vyk_Visitor::SUCCESS; }
+    bool Accept(Vyk_Visitor* visitor) override { return visitor->VisitGate(this) == Vyk_Walk::GO_ON; }
     std::string GetClassName() const override { return "gate"; }
 
 private:
@@ -68,7 +68,7 @@ private:
 
 class Vyk_Seq : public Vyk_GateLevelNode<Vyk_Node::TYPE_SEQ> {
 public:
-    bool Accept(Vyk_Visitor* visitor) override { return visitor->VisitSeq(this) == Vyk_Visitor::SUCCESS; }
+    bool Accept(Vyk_Visitor* visitor) override { return visitor->VisitSeq(this) == Vyk_Walk::GO_ON; }
     std::string GetClassName() const override { return "seq"; }
 
 private:
@@ -78,7 +78,7 @@ private:
 
 class Vyk_ClockBuffer : public Vyk_GateLevelNode<Vyk_Node::TYPE_CLOCKBUFFER> {
 public:
-    bool Accept(Vyk_Visitor* visitor) override { return visitor->VisitClockBuffer(this) == Vyk_Visitor::SUCCESS; }
+    bool Accept(Vyk_Visitor* visitor) override { return visitor->VisitClockBuffer(this) == Vyk_Walk::GO_ON; }
     std::string GetClassName() const override { return "clockbuffer"; }
 
 private:
@@ -88,7 +88,7 @@ private:
 
 class Vyk_BidirBuffer : public Vyk_GateLevelNode<Vyk_Node::TYPE_BIDIRBUFFER> {
 public:
-    bool Accept(Vyk_Visitor* visitor) override { return visitor->VisitBidirBuffer(this) == Vyk_Visitor::SUCCESS; }
+    bool Accept(Vyk_Visitor* visitor) override { return visitor->VisitBidirBuffer(this) == Vyk_Walk::GO_ON; }
     std::string GetClassName() const override { return "bidirbuffer"; }
 
 private:
@@ -98,7 +98,7 @@ private:
 
 class Vyk_Choice : public Vyk_GateLevelNode<Vyk_Node::TYPE_CHOICE> {
 public:
-    bool Accept(Vyk_Visitor* visitor) override { return visitor->VisitChoice(this) == Vyk_Visitor::SUCCESS; }
+    bool Accept(Vyk_Visitor* visitor) override { return visitor->VisitChoice(this) == Vyk_Walk::GO_ON; }
     std::string GetClassName() const override { return "choice"; }
 
 private:

@@ -210,7 +210,7 @@ Vyk_SourceInfo::Pointer Vyk_Edge::GetSourceInfo() const {
     return src ? *src : Vyk_SourceInfo::Pointer();
 }
 
-bool Vyk_Edge::Accept(Vyk_Visitor* visitor) { return visitor->VisitEdge(this) == Vyk_Visitor::SUCCESS; }
+bool Vyk_Edge::Accept(Vyk_Visitor* visitor) { return visitor->VisitEdge(this) == Vyk_Walk::GO_ON; }
 
 Vyk_PropertyHolder* Vyk_Edge::GetEnclosingHolder() const { return m_block; }
 

@@ -18,7 +18,7 @@ class Vyk_Eqn : public Vyk_Node {
 public:
     ~Vyk_Eqn() override;
     int GetNodeType() const override { return TYPE_EQUATION; }
-    bool Accept(Vyk_Visitor* visitor) override { return visitor->VisitEquation(this) == Vyk_Visitor::SUCCESS; }
+    bool Accept(Vyk_Visitor* visitor) override { return visitor->VisitEquation(this) == Vyk_Walk::GO_ON; }
     std::string GetClassName() const override { return "eqn"; }
 
     // Takes the tree over (the previous one is freed). Its leaves still have

@@ -123,7 +123,7 @@ size_t Vyk_Graph::RemoveUnusedMacros() {
     return removed;
 }
 
-bool Vyk_Graph::Accept(Vyk_Visitor* visitor) { return visitor && visitor->VisitGraph(this) == Vyk_Visitor::SUCCESS; }
+bool Vyk_Graph::Accept(Vyk_Visitor* visitor) { return visitor && visitor->VisitGraph(this) == Vyk_Walk::GO_ON; }
 
 std::string Vyk_Graph::ToString() const {
     std::ostringstream out;

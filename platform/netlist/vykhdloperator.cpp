@@ -57,7 +57,7 @@ const char* GetKindName(Kind kind) { return kind >= KIND_FIRST && kind <= KIND_L
 
 // --- Base -------------------------------------------------------------------
 
-bool Base::Accept(Vyk_Visitor* visitor) { return visitor->VisitNode(this) == Vyk_Visitor::SUCCESS; }
+bool Base::Accept(Vyk_Visitor* visitor) { return visitor->VisitNode(this) == Vyk_Walk::GO_ON; }
 
 std::string Base::GetClassName() const { return GetOperatorName(); }
 

@@ -10,7 +10,7 @@ class Vyk_Inst : public Vyk_Node {
 public:
     ~Vyk_Inst() override;
     int GetNodeType() const override { return TYPE_INST; }
-    bool Accept(Vyk_Visitor* visitor) override { return visitor->VisitInst(this) == Vyk_Visitor::SUCCESS; }
+    bool Accept(Vyk_Visitor* visitor) override { return visitor->VisitInst(this) == Vyk_Walk::GO_ON; }
     std::string GetClassName() const override { return "inst"; }
 
     Vyk_Node* GetDefinition() const { return m_definition; }

@@ -52,7 +52,7 @@ public:
     ~Vyk_Node() override;
 
     virtual int GetNodeType() const = 0;
-    // True exactly when the visit answered Vyk_Visitor::SUCCESS. The visit
+    // True exactly when the visit answered Vyk_Walk::GO_ON. The visit
     // may delete the node: nothing touches it afterwards.
     virtual bool Accept(Vyk_Visitor* visitor) = 0;
     // A short text naming the node's class, for dumps.

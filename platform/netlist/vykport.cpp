@@ -83,7 +83,7 @@ void Vyk_Port::SetBusInfo(Vyk_BusInfo* info) {
     if (m_node) m_node->SetBusInfoOfPort(this, info);
 }
 
-bool Vyk_Port::Accept(Vyk_Visitor* visitor) { return visitor->VisitPort(this) == Vyk_Visitor::SUCCESS; }
+bool Vyk_Port::Accept(Vyk_Visitor* visitor) { return visitor->VisitPort(this) == Vyk_Walk::GO_ON; }
 
 Vyk_PropertyHolder* Vyk_Port::GetEnclosingHolder() const { return m_node; }
 

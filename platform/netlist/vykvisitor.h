@@ -18,34 +18,36 @@ class Vyk_Seq;
 class Vyk_UGate;
 class Vyk_Vcc;
 
-// Double dispatch over the netlist's object classes. Every visit answers a
-// Status; an Accept call is true exactly when the visit answered SUCCESS.
+// What a netlist visit answers: whether the walk that made it goes on. A
+// graph walk stops at the first visit that answers STOP; an Accept call is
+// true exactly when the visit answered GO_ON.
+enum class Vyk_Walk { GO_ON, STOP };
+
+// Double dispatch over the netlist's object classes.
 class Vyk_Visitor {
 public:
-    enum Status { SUCCESS = 0, FAILURE = 1 };
-
     virtual ~Vyk_Visitor();
     // The top block, then every definition in definition order; the first
-    // failed visit stops the walk.
-    virtual Status VisitGraph(Vyk_Graph* graph);
-    virtual Status VisitEdge(Vyk_Edge* edge);
-    virtual Status VisitPort(Vyk_Port* port);
-    // The generic visit: succeeds and does nothing. Every node class that a
-    // visitor does not handle lands here, so filters and checkers that only
-    // look at some classes let the others pass.
-    virtual Status VisitNode(Vyk_Node* node);
-    virtual Status VisitBidirBuffer(Vyk_BidirBuffer* node);
-    virtual Status VisitChoice(Vyk_Choice* node);
-    virtual Status VisitClockBuffer(Vyk_ClockBuffer* node);
-    virtual Status VisitEquation(Vyk_Eqn* node);
-    virtual Status VisitGate(Vyk_Gate* node);
-    virtual Status VisitGround(Vyk_Gnd* node);
-    virtual Status VisitHierBlock(Vyk_HierBlock* block);
-    virtual Status VisitInst(Vyk_Inst* inst);
-    virtual Status VisitMacro(Vyk_Macro* macro);
-    virtual Status VisitSeq(Vyk_Seq* node);
-    virtual Status VisitUGate(Vyk_UGate* node);
-    virtual Status VisitVcc(Vyk_Vcc* node);
+    // visit that answers STOP stops the walk.
+    virtual Vyk_Walk VisitGraph(Vyk_Graph* graph);
+    virtual Vyk_Walk VisitEdge(Vyk_Edge* edge);
+    virtual Vyk_Walk VisitPort(Vyk_Port* port);
+    // The generic visit: does nothing and lets the walk go on. Every node
+    // class that a visitor does not handle lands here, so a visitor that only
+    // looks at some classes lets the others pass.
+    virtual Vyk_Walk VisitNode(Vyk_Node* node);
+    virtual Vyk_Walk VisitBidirBuffer(Vyk_BidirBuffer* node);
+    virtual Vyk_Walk VisitChoice(Vyk_Choice* node);
+    virtual Vyk_Walk VisitClockBuffer(Vyk_ClockBuffer* node);
+    virtual Vyk_Walk VisitEquation(Vyk_Eqn* node);
+    virtual Vyk_Walk VisitGate(Vyk_Gate* node);
+    virtual Vyk_Walk VisitGround(Vyk_Gnd* node);
+    virtual Vyk_Walk VisitHierBlock(Vyk_HierBlock* block);
+    virtual Vyk_Walk VisitInst(Vyk_Inst* inst);
+    virtual Vyk_Walk VisitMacro(Vyk_Macro* macro);
+    virtual Vyk_Walk VisitSeq(Vyk_Seq* node);
+    virtual Vyk_Walk VisitUGate(Vyk_UGate* node);
+    virtual Vyk_Walk VisitVcc(Vyk_Vcc* node);
 };
 
 #endif

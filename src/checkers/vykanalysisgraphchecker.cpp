@@ -50,30 +50,22 @@ void Vyk_AnalysisGraphChecker::RecordFailure(Vyk_GraphChecker* checker, Vyk_Node
     m_failures.emplace(RankOf(checker), Failure{node, DescribeNode(node)});
 }
 
-template <class T>
-void Vyk_AnalysisGraphChecker::RunCheckers(T* node, Status (Vyk_RTLVisitor::*visit)(T*)) {
+template <class T, class Visit>
+void Vyk_AnalysisGraphChecker::RunCheckers(T* node, Visit visit) {
     for (Vyk_GraphChecker* checker : m_checkers)
-        if (static_cast<int>((checker->*visit)(node)) == 1) RecordFailure(checker, node);
+        if ((checker->*visit)(node) == Vyk_CheckResult::INVALID) RecordFailure(checker, node);
 }
 
-Vyk_Visitor::Status Vyk_AnalysisGraphChecker::VisitBlock(Vyk_Node* node) {
-    RunCheckers(node, &Vyk_RTLVisitor::VisitBlock);
-    Vyk_RTLVisitor::VisitBlock(node);
-    return SUCCESS;
+void Vyk_AnalysisGraphChecker::VisitBlock(Vyk_Node* node) { RunCheckers(node, &Vyk_GraphChecker::VisitBlock); }
+
+Vyk_RuleResult Vyk_AnalysisGraphChecker::VisitRTLInst(Vyk_Inst* inst) {
+    RunCheckers(inst, &Vyk_GraphChecker::VisitRTLInst);
+    return Vyk_RuleResult::NOT_APPLIED;
 }
 
-Vyk_Visitor::Status Vyk_AnalysisGraphChecker::VisitRTLInst(Vyk_Inst* inst) {
-    RunCheckers(inst, &Vyk_RTLVisitor::VisitRTLInst);
-    Vyk_RTLVisitor::VisitRTLInst(inst);
-    return SUCCESS;
+// Each checker dispatches the operator to the visit of its kind, as the
+// walk does for this visitor.
+Vyk_RuleResult Vyk_AnalysisGraphChecker::VisitHdlOperator(Vyk_HdlOperator::Base* op) {
+    RunCheckers(op, &Vyk_GraphChecker::VisitHdlOperator);
+    return Vyk_RuleResult::NOT_APPLIED;
 }
-
-#define VYK_RECORDING_VISIT(CLASS)                                                           \
-    Vyk_Visitor::Status Vyk_AnalysisGraphChecker::Visit##CLASS(Vyk_HdlOperator::CLASS* op) { \
-        RunCheckers(op, &Vyk_RTLVisitor::Visit##CLASS);                                      \
-        return SUCCESS;                                                                      \
-    }
-
-VYK_RTL_FOR_EACH_OPERATOR(VYK_RECORDING_VISIT)
-
-#undef VYK_RECORDING_VISIT

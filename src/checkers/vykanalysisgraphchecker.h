@@ -1,6 +1,7 @@
 #ifndef VYK_CHECKERS_ANALYSISGRAPHCHECKER_H
 #define VYK_CHECKERS_ANALYSISGRAPHCHECKER_H
 
+#include "checkers/vykgraphchecker.h"
 #include "port/vykstring.h"
 #include "utility/graph/vykrtlvisitor.h"
 
@@ -8,7 +9,6 @@
 #include <map>
 #include <vector>
 
-class Vyk_GraphChecker;
 class Vyk_Node;
 
 // Runs the registered graph checkers on every node of a graph in one walk
@@ -38,10 +38,10 @@ public:
     std::vector<Port::StringBase<char>> GetFailureTexts(Vyk_GraphChecker* checker) const;
 
     // Recording visits: every registered checker makes the same visit of the
-    // node; each answer FAILURE records a failure. They answer SUCCESS.
-    Status VisitBlock(Vyk_Node* node) override;
-    Status VisitRTLInst(Vyk_Inst* inst) override;
-    VYK_RTL_FOR_EACH_OPERATOR(VYK_RTL_VISIT_OVERRIDE)
+    // node; each answer INVALID records a failure. They rewrite nothing.
+    void VisitBlock(Vyk_Node* node);
+    Vyk_RuleResult VisitRTLInst(Vyk_Inst* inst) override;
+    Vyk_RuleResult VisitHdlOperator(Vyk_HdlOperator::Base* op) override;
 
 private:
     // One rejection. The text is taken when the node is rejected: the walk
@@ -53,8 +53,9 @@ private:
         Port::StringBase<char> text;
     };
 
-    template <class T>
-    void RunCheckers(T* node, Status (Vyk_RTLVisitor::*visit)(T*));
+    // visit: a member of Vyk_GraphChecker that takes a T*.
+    template <class T, class Visit>
+    void RunCheckers(T* node, Visit visit);
     void RecordFailure(Vyk_GraphChecker* checker, Vyk_Node* node);
     // The registration position that orders a checker's failures.
     size_t RankOf(const Vyk_GraphChecker* checker) const;

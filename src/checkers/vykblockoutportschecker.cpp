@@ -6,9 +6,9 @@ Vyk_BlockOutPortsChecker::Vyk_BlockOutPortsChecker() { m_message = "Out ports of
 
 Vyk_BlockOutPortsChecker::~Vyk_BlockOutPortsChecker() = default;
 
-Vyk_Visitor::Status Vyk_BlockOutPortsChecker::VisitBlock(Vyk_Node* node) {
-    if (!node) return FAILURE;
+Vyk_CheckResult Vyk_BlockOutPortsChecker::VisitBlock(Vyk_Node* node) {
+    if (!node) return Vyk_CheckResult::INVALID;
     for (Vyk_SnapshotItr<Vyk_Port*> ports = node->GetOutPortItr(); ports.More();)
-        if (!ports.GetAndIncrement()->GetSignal()) return FAILURE;
-    return SUCCESS;
+        if (!ports.GetAndIncrement()->GetSignal()) return Vyk_CheckResult::INVALID;
+    return Vyk_CheckResult::VALID;
 }

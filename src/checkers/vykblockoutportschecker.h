@@ -10,7 +10,7 @@ public:
     Vyk_BlockOutPortsChecker();
     ~Vyk_BlockOutPortsChecker() override;
 
-    Status VisitBlock(Vyk_Node* node) override;
+    Vyk_CheckResult VisitBlock(Vyk_Node* node) override;
 };
 
 #endif

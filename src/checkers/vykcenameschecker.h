@@ -10,7 +10,7 @@ public:
     Vyk_CeNamesChecker();
     ~Vyk_CeNamesChecker() override;
 
-    Status VisitRTLInst(Vyk_Inst* inst) override;
+    Vyk_CheckResult VisitRTLInst(Vyk_Inst* inst) override;
 };
 
 #endif

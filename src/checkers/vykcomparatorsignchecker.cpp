@@ -9,13 +9,13 @@ Vyk_ComparatorSignChecker::Vyk_ComparatorSignChecker() {
 
 Vyk_ComparatorSignChecker::~Vyk_ComparatorSignChecker() = default;
 
-Vyk_Visitor::Status Vyk_ComparatorSignChecker::VisitEqual(Vyk_HdlOperator::Equal* op) { return CheckComparator(op); }
+Vyk_CheckResult Vyk_ComparatorSignChecker::VisitEqual(Vyk_HdlOperator::Equal* op) { return CheckComparator(op); }
 
-Vyk_Visitor::Status Vyk_ComparatorSignChecker::VisitSup(Vyk_HdlOperator::Sup* op) { return CheckComparator(op); }
+Vyk_CheckResult Vyk_ComparatorSignChecker::VisitSup(Vyk_HdlOperator::Sup* op) { return CheckComparator(op); }
 
-Vyk_Visitor::Status Vyk_ComparatorSignChecker::CheckComparator(const Vyk_HdlOperator::Binary* op) {
-    if (!HasSign(op->GetLeftPort())) return FAILURE;
-    return HasSign(op->GetRightPort()) ? SUCCESS : FAILURE;
+Vyk_CheckResult Vyk_ComparatorSignChecker::CheckComparator(const Vyk_HdlOperator::Binary* op) {
+    if (!HasSign(op->GetLeftPort())) return Vyk_CheckResult::INVALID;
+    return HasSign(op->GetRightPort()) ? Vyk_CheckResult::VALID : Vyk_CheckResult::INVALID;
 }
 
 bool Vyk_ComparatorSignChecker::HasSign(const Vyk_Port* port) {

@@ -11,11 +11,11 @@ public:
     Vyk_ComparatorSignChecker();
     ~Vyk_ComparatorSignChecker() override;
 
-    Status VisitEqual(Vyk_HdlOperator::Equal* op) override;
-    Status VisitSup(Vyk_HdlOperator::Sup* op) override;
+    Vyk_CheckResult VisitEqual(Vyk_HdlOperator::Equal* op) override;
+    Vyk_CheckResult VisitSup(Vyk_HdlOperator::Sup* op) override;
 
 private:
-    static Status CheckComparator(const Vyk_HdlOperator::Binary* op);
+    static Vyk_CheckResult CheckComparator(const Vyk_HdlOperator::Binary* op);
     static bool HasSign(const Vyk_Port* port);
 };
 

@@ -11,7 +11,7 @@ public:
     Vyk_ConvNodesChecker();
     ~Vyk_ConvNodesChecker() override;
 
-    Status VisitConv_Buffer(Vyk_HdlOperator::Conv_Buffer* op) override;
+    Vyk_CheckResult VisitConv_Buffer(Vyk_HdlOperator::Conv_Buffer* op) override;
 };
 
 #endif

@@ -26,19 +26,19 @@ Vyk_EncoderChecker::Vyk_EncoderChecker() {
 
 Vyk_EncoderChecker::~Vyk_EncoderChecker() = default;
 
-Vyk_Visitor::Status Vyk_EncoderChecker::VisitEncoder(Vyk_HdlOperator::Encoder* op) {
+Vyk_CheckResult Vyk_EncoderChecker::VisitEncoder(Vyk_HdlOperator::Encoder* op) {
     const int nbInputs = op->GetNbInputs();
-    if (nbInputs != op->GetNbSelectors()) return FAILURE;
+    if (nbInputs != op->GetNbSelectors()) return Vyk_CheckResult::INVALID;
     const std::vector<Vyk_Edge_Ptr> selectors = op->GetSelectors();
     const std::vector<Vyk_Edge_Ptr> inputs = op->GetInputs();
     // An encoder whose output or whose operands carry no type cannot be
     // judged: it is reported as malformed.
     const Vyk_HdlInfo* output = op->GetOutput().GetHdlInfo();
-    if (!output) return FAILURE;
+    if (!output) return Vyk_CheckResult::INVALID;
     for (int i = 0; i < nbInputs; ++i) {
         const size_t at = static_cast<size_t>(i);
-        if (at >= selectors.size() || !IsBitOrBoolean(selectors[at].GetHdlInfo())) return FAILURE;
-        if (at >= inputs.size() || !FitsOutput(inputs[at].GetHdlInfo(), output->GetType())) return FAILURE;
+        if (at >= selectors.size() || !IsBitOrBoolean(selectors[at].GetHdlInfo())) return Vyk_CheckResult::INVALID;
+        if (at >= inputs.size() || !FitsOutput(inputs[at].GetHdlInfo(), output->GetType())) return Vyk_CheckResult::INVALID;
     }
-    return SUCCESS;
+    return Vyk_CheckResult::VALID;
 }

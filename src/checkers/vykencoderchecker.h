@@ -10,7 +10,7 @@ public:
     Vyk_EncoderChecker();
     ~Vyk_EncoderChecker() override;
 
-    Status VisitEncoder(Vyk_HdlOperator::Encoder* op) override;
+    Vyk_CheckResult VisitEncoder(Vyk_HdlOperator::Encoder* op) override;
 };
 
 #endif

@@ -10,8 +10,8 @@ public:
     Vyk_ForbiddenNodesChecker();
     ~Vyk_ForbiddenNodesChecker() override;
 
-    Status VisitOperatorKind13(Vyk_HdlOperator::OperatorKind13* op) override;
-    Status VisitMemoryWrite(Vyk_HdlOperator::MemoryWrite* op) override;
+    Vyk_CheckResult VisitOperatorKind13(Vyk_HdlOperator::OperatorKind13* op) override;
+    Vyk_CheckResult VisitMemoryWrite(Vyk_HdlOperator::MemoryWrite* op) override;
 };
 
 #endif

@@ -2,4 +2,6 @@
 
 Vyk_GraphChecker::~Vyk_GraphChecker() = default;
 
-Vyk_Visitor::Status Vyk_GraphChecker::VisitBlock(Vyk_Node*) { return SUCCESS; }
+Vyk_CheckResult Vyk_GraphChecker::VisitOtherNode(Vyk_Node*) { return Vyk_CheckResult::VALID; }
+
+Vyk_CheckResult Vyk_GraphChecker::VisitBlock(Vyk_Node*) { return Vyk_CheckResult::VALID; }

@@ -21,27 +21,27 @@ Vyk_MemoryNodesChecker::Vyk_MemoryNodesChecker() { m_message = "A Memory node is
 Vyk_MemoryNodesChecker::~Vyk_MemoryNodesChecker() = default;
 
 // A memory node without its memory signal is malformed.
-Vyk_Visitor::Status Vyk_MemoryNodesChecker::VisitMemoryRead(Vyk_HdlOperator::MemoryRead* op) {
+Vyk_CheckResult Vyk_MemoryNodesChecker::VisitMemoryRead(Vyk_HdlOperator::MemoryRead* op) {
     const Vyk_Edge_Ptr memory = op->GetMemoryInput();
-    if (!memory) return FAILURE;
+    if (!memory) return Vyk_CheckResult::INVALID;
     const int nbSources = memory->GetNbSrcPorts();
-    if (nbSources == 0) return SUCCESS;
-    if (IsNodeOf<Vyk_HdlOperator::Const>(memory->GetSrcPort(0))) return nbSources > 1 ? FAILURE : SUCCESS;
+    if (nbSources == 0) return Vyk_CheckResult::VALID;
+    if (IsNodeOf<Vyk_HdlOperator::Const>(memory->GetSrcPort(0))) return nbSources > 1 ? Vyk_CheckResult::INVALID : Vyk_CheckResult::VALID;
     for (const Vyk_Port* source : memory->GetSrcPorts())
-        if (!IsMemoryWriter(source)) return FAILURE;
-    return SUCCESS;
+        if (!IsMemoryWriter(source)) return Vyk_CheckResult::INVALID;
+    return Vyk_CheckResult::VALID;
 }
 
-Vyk_Visitor::Status Vyk_MemoryNodesChecker::VisitMemoryWrite(Vyk_HdlOperator::MemoryWrite* op) {
+Vyk_CheckResult Vyk_MemoryNodesChecker::VisitMemoryWrite(Vyk_HdlOperator::MemoryWrite* op) {
     const Vyk_Edge_Ptr memory = op->GetMemoryOutput();
-    return memory && IsReadOnlyByMemoryReads(memory.get()) ? SUCCESS : FAILURE;
+    return memory && IsReadOnlyByMemoryReads(memory.get()) ? Vyk_CheckResult::VALID : Vyk_CheckResult::INVALID;
 }
 
-Vyk_Visitor::Status Vyk_MemoryNodesChecker::VisitClockedMemoryWrite(Vyk_HdlOperator::ClockedMemoryWrite* op) {
+Vyk_CheckResult Vyk_MemoryNodesChecker::VisitClockedMemoryWrite(Vyk_HdlOperator::ClockedMemoryWrite* op) {
     const Vyk_Edge_Ptr memory = op->GetMemoryOutput();
-    if (!memory || !IsReadOnlyByMemoryReads(memory.get())) return FAILURE;
+    if (!memory || !IsReadOnlyByMemoryReads(memory.get())) return Vyk_CheckResult::INVALID;
     const Vyk_Edge_Ptr clock = op->GetClockInput();
-    return clock && clock->GetNbSrcPorts() > 0 ? SUCCESS : FAILURE;
+    return clock && clock->GetNbSrcPorts() > 0 ? Vyk_CheckResult::VALID : Vyk_CheckResult::INVALID;
 }
 
 bool Vyk_MemoryNodesChecker::IsReadOnlyByMemoryReads(const Vyk_Edge* memory) {

@@ -13,9 +13,9 @@ public:
     Vyk_MemoryNodesChecker();
     ~Vyk_MemoryNodesChecker() override;
 
-    Status VisitMemoryRead(Vyk_HdlOperator::MemoryRead* op) override;
-    Status VisitMemoryWrite(Vyk_HdlOperator::MemoryWrite* op) override;
-    Status VisitClockedMemoryWrite(Vyk_HdlOperator::ClockedMemoryWrite* op) override;
+    Vyk_CheckResult VisitMemoryRead(Vyk_HdlOperator::MemoryRead* op) override;
+    Vyk_CheckResult VisitMemoryWrite(Vyk_HdlOperator::MemoryWrite* op) override;
+    Vyk_CheckResult VisitClockedMemoryWrite(Vyk_HdlOperator::ClockedMemoryWrite* op) override;
 
 private:
     static bool IsReadOnlyByMemoryReads(const Vyk_Edge* memory);

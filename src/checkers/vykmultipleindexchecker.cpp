@@ -19,12 +19,12 @@ Vyk_MultipleIndexChecker::Vyk_MultipleIndexChecker() {
 
 Vyk_MultipleIndexChecker::~Vyk_MultipleIndexChecker() = default;
 
-Vyk_Visitor::Status Vyk_MultipleIndexChecker::VisitIndex(Vyk_HdlOperator::Index* op) {
+Vyk_CheckResult Vyk_MultipleIndexChecker::VisitIndex(Vyk_HdlOperator::Index* op) {
     const Vyk_Edge_Ptr output = op->GetOutput();
-    if (!output || output->GetNbSrcPorts() == 1) return SUCCESS;
+    if (!output || output->GetNbSrcPorts() == 1) return Vyk_CheckResult::VALID;
     for (const Vyk_Port* source : output->GetSrcPorts()) {
         const auto* other = dynamic_cast<const Vyk_HdlOperator::Index*>(source->GetNode());
-        if (TakesSameElement(op, other)) return FAILURE;
+        if (TakesSameElement(op, other)) return Vyk_CheckResult::INVALID;
     }
-    return SUCCESS;
+    return Vyk_CheckResult::VALID;
 }

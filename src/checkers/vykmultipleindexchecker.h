@@ -10,7 +10,7 @@ public:
     Vyk_MultipleIndexChecker();
     ~Vyk_MultipleIndexChecker() override;
 
-    Status VisitIndex(Vyk_HdlOperator::Index* op) override;
+    Vyk_CheckResult VisitIndex(Vyk_HdlOperator::Index* op) override;
 };
 
 #endif

@@ -14,7 +14,7 @@ Vyk_NodeInputsChecker::Vyk_NodeInputsChecker() {
 Vyk_NodeInputsChecker::~Vyk_NodeInputsChecker() = default;
 
 #define VYK_CHECK_INPUTS_VISIT(CLASS) \
-    Vyk_Visitor::Status Vyk_NodeInputsChecker::Visit##CLASS(Vyk_HdlOperator::CLASS* op) { return CheckInputs(op); }
+    Vyk_CheckResult Vyk_NodeInputsChecker::Visit##CLASS(Vyk_HdlOperator::CLASS* op) { return CheckInputs(op); }
 
 VYK_CHECK_INPUTS_VISIT(Latchrs)
 VYK_CHECK_INPUTS_VISIT(Dffrs)
@@ -55,16 +55,16 @@ VYK_CHECK_INPUTS_VISIT(Aggregate)
 
 #undef VYK_CHECK_INPUTS_VISIT
 
-Vyk_Visitor::Status Vyk_NodeInputsChecker::CheckInputs(Vyk_Node* node) {
-    if (!node) return FAILURE;
+Vyk_CheckResult Vyk_NodeInputsChecker::CheckInputs(Vyk_Node* node) {
+    if (!node) return Vyk_CheckResult::INVALID;
     const Vyk_SnapshotItr<Vyk_Port*> inputs = node->GetInPortItr();
     for (const Vyk_Port* port : inputs.Items()) {
         if (IsDriven(port)) continue;
-        if (!FeedsTopBlockOutput(node)) return FAILURE;
+        if (!FeedsTopBlockOutput(node)) return Vyk_CheckResult::INVALID;
     }
     for (const Vyk_Port* port : inputs.Items())
-        if (port->GetSrcEdge() && !TypeFitsSignal(port)) return FAILURE;
-    return SUCCESS;
+        if (port->GetSrcEdge() && !TypeFitsSignal(port)) return Vyk_CheckResult::INVALID;
+    return Vyk_CheckResult::VALID;
 }
 
 bool Vyk_NodeInputsChecker::IsDriven(const Vyk_Port* port) {

@@ -10,7 +10,7 @@ public:
     Vyk_SliceBoundsChecker();
     ~Vyk_SliceBoundsChecker() override;
 
-    Status VisitSlice(Vyk_HdlOperator::Slice* op) override;
+    Vyk_CheckResult VisitSlice(Vyk_HdlOperator::Slice* op) override;
 };
 
 #endif

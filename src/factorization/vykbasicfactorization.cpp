@@ -132,18 +132,18 @@ Vyk_BasicFactorization::~Vyk_BasicFactorization() = default;
 
 int Vyk_BasicFactorization::IterationLimit() { return s_limit.Value(); }
 
-Vyk_Visitor::Status Vyk_BasicFactorization::VisitHierBlock(Vyk_HierBlock* block) {
+Vyk_Walk Vyk_BasicFactorization::VisitHierBlock(Vyk_HierBlock* block) {
     m_iterationMode = false;
     m_mergeMode = false;
     for (std::unique_ptr<Vyk_NodeHashMultiset>& table : m_tables) table->Clear();
-    if (!FileBlock(block)) return FAILURE;
+    if (!FileBlock(block)) return Vyk_Walk::STOP;
     m_iterationMode = true;
     const int limit = IterationLimit();
     for (int i = 0; i < limit; ++i) {
         RunIteration(block);
         if (!HasPendingNodes()) break;
     }
-    return SUCCESS;
+    return Vyk_Walk::GO_ON;
 }
 
 bool Vyk_BasicFactorization::FileBlock(Vyk_HierBlock* block) {
@@ -219,9 +219,9 @@ void Vyk_BasicFactorization::QueueNode(Table table, Vyk_Node* node) {
 }
 
 #define VYK_FACT_VISIT(CLASS, TABLE)                                          \
-    Vyk_Visitor::Status Vyk_BasicFactorization::Visit##CLASS(Op::CLASS* op) { \
+    Vyk_RuleResult Vyk_BasicFactorization::Visit##CLASS(Op::CLASS* op) { \
         QueueNode(TABLE, op);                                                 \
-        return SUCCESS;                                                       \
+        return Vyk_RuleResult::NOT_APPLIED;                                                 \
     }
 
 VYK_FACT_VISIT(Slice, TABLE_SLICE)
@@ -247,12 +247,12 @@ VYK_FACT_VISIT(Index, TABLE_INDEX)
 
 #undef VYK_FACT_VISIT
 
-Vyk_Visitor::Status Vyk_BasicFactorization::VisitDffrs(Op::Dffrs* op) {
+Vyk_RuleResult Vyk_BasicFactorization::VisitDffrs(Op::Dffrs* op) {
     if (AdmitsRegister(op)) QueueNode(TABLE_DFFRS, op);
-    return SUCCESS;
+    return Vyk_RuleResult::NOT_APPLIED;
 }
 
-Vyk_Visitor::Status Vyk_BasicFactorization::VisitRTLInst(Vyk_Inst*) { return SUCCESS; }
+Vyk_RuleResult Vyk_BasicFactorization::VisitRTLInst(Vyk_Inst*) { return Vyk_RuleResult::NOT_APPLIED; }
 
 // --- Classes -----------------------------------------------------------------
 

@@ -66,34 +66,35 @@ public:
     Vyk_BasicFactorization();
     ~Vyk_BasicFactorization() override;
 
-    // Files the block's operators, then runs the iterations. FAILURE when a
-    // node's visit failed during the filing (nothing is merged then).
-    Status VisitHierBlock(Vyk_HierBlock* block) override;
-    Status VisitRTLInst(Vyk_Inst* inst) override;
+    // Files the block's operators, then runs the iterations. STOP when a
+    // node's visit failed during the filing (nothing is merged then). Filing
+    // a node rewrites nothing: the per-kind visits answer NOT_APPLIED.
+    Vyk_Walk VisitHierBlock(Vyk_HierBlock* block) override;
+    Vyk_RuleResult VisitRTLInst(Vyk_Inst* inst) override;
 
-    Status VisitSlice(Vyk_HdlOperator::Slice* op) override;
-    Status VisitMuxCompact(Vyk_HdlOperator::MuxCompact* op) override;
-    Status VisitMinus2(Vyk_HdlOperator::Minus2* op) override;
-    Status VisitPlus2(Vyk_HdlOperator::Plus2* op) override;
-    Status VisitSll(Vyk_HdlOperator::Sll* op) override;
-    Status VisitSrl(Vyk_HdlOperator::Srl* op) override;
-    Status VisitSla(Vyk_HdlOperator::Sla* op) override;
-    Status VisitSra(Vyk_HdlOperator::Sra* op) override;
-    Status VisitRol(Vyk_HdlOperator::Rol* op) override;
-    Status VisitRor(Vyk_HdlOperator::Ror* op) override;
-    Status VisitMult2(Vyk_HdlOperator::Mult2* op) override;
-    Status VisitEqual(Vyk_HdlOperator::Equal* op) override;
-    Status VisitSup(Vyk_HdlOperator::Sup* op) override;
-    Status VisitEncoder(Vyk_HdlOperator::Encoder* op) override;
-    Status VisitDecoder(Vyk_HdlOperator::Decoder* op) override;
+    Vyk_RuleResult VisitSlice(Vyk_HdlOperator::Slice* op) override;
+    Vyk_RuleResult VisitMuxCompact(Vyk_HdlOperator::MuxCompact* op) override;
+    Vyk_RuleResult VisitMinus2(Vyk_HdlOperator::Minus2* op) override;
+    Vyk_RuleResult VisitPlus2(Vyk_HdlOperator::Plus2* op) override;
+    Vyk_RuleResult VisitSll(Vyk_HdlOperator::Sll* op) override;
+    Vyk_RuleResult VisitSrl(Vyk_HdlOperator::Srl* op) override;
+    Vyk_RuleResult VisitSla(Vyk_HdlOperator::Sla* op) override;
+    Vyk_RuleResult VisitSra(Vyk_HdlOperator::Sra* op) override;
+    Vyk_RuleResult VisitRol(Vyk_HdlOperator::Rol* op) override;
+    Vyk_RuleResult VisitRor(Vyk_HdlOperator::Ror* op) override;
+    Vyk_RuleResult VisitMult2(Vyk_HdlOperator::Mult2* op) override;
+    Vyk_RuleResult VisitEqual(Vyk_HdlOperator::Equal* op) override;
+    Vyk_RuleResult VisitSup(Vyk_HdlOperator::Sup* op) override;
+    Vyk_RuleResult VisitEncoder(Vyk_HdlOperator::Encoder* op) override;
+    Vyk_RuleResult VisitDecoder(Vyk_HdlOperator::Decoder* op) override;
     // Files the register unless its constraints ask to keep it apart
     // (equivalent_register_removal, IOB).
-    Status VisitDffrs(Vyk_HdlOperator::Dffrs* op) override;
-    Status VisitLatchrs(Vyk_HdlOperator::Latchrs* op) override;
-    Status VisitMemoryRead(Vyk_HdlOperator::MemoryRead* op) override;
-    Status VisitClockedMemoryWrite(Vyk_HdlOperator::ClockedMemoryWrite* op) override;
-    Status VisitAggregate(Vyk_HdlOperator::Aggregate* op) override;
-    Status VisitIndex(Vyk_HdlOperator::Index* op) override;
+    Vyk_RuleResult VisitDffrs(Vyk_HdlOperator::Dffrs* op) override;
+    Vyk_RuleResult VisitLatchrs(Vyk_HdlOperator::Latchrs* op) override;
+    Vyk_RuleResult VisitMemoryRead(Vyk_HdlOperator::MemoryRead* op) override;
+    Vyk_RuleResult VisitClockedMemoryWrite(Vyk_HdlOperator::ClockedMemoryWrite* op) override;
+    Vyk_RuleResult VisitAggregate(Vyk_HdlOperator::Aggregate* op) override;
+    Vyk_RuleResult VisitIndex(Vyk_HdlOperator::Index* op) override;
 
     // Whether a kind table holds a node.
     bool HasPendingNodes() const;

@@ -31,12 +31,12 @@ Vyk_ReportingVisitor::Vyk_ReportingVisitor() { SetName("Reporting Visitor"); }
 
 Vyk_ReportingVisitor::~Vyk_ReportingVisitor() = default;
 
-Vyk_Visitor::Status Vyk_ReportingVisitor::VisitMod(Vyk_HdlOperator::Mod* op) {
-    if (!op) return SUCCESS;
+Vyk_RuleResult Vyk_ReportingVisitor::VisitMod(Vyk_HdlOperator::Mod* op) {
+    if (!op) return Vyk_RuleResult::NOT_APPLIED;
     const Vyk_Port* output = op->GetOutputPort();
-    if (!output) return SUCCESS;
+    if (!output) return Vyk_RuleResult::NOT_APPLIED;
     const Vyk_Edge_Ptr signal(output->GetEdge());
-    if (!signal) return SUCCESS;
+    if (!signal) return Vyk_RuleResult::NOT_APPLIED;
     // A signal declared apart from the operator may carry no place: the
     // operator's own is better than an empty one.
     Vyk_SourceInfo::Pointer source = signal->GetSourceInfo();
@@ -44,5 +44,5 @@ Vyk_Visitor::Status Vyk_ReportingVisitor::VisitMod(Vyk_HdlOperator::Mod* op) {
     Report(std::make_unique<Vyk_ModuloPrintObj>(Vyk_MacroPrintObj::TYPE_ERROR, BlockNameOf(op), source.GetSourceFile(),
                                                 source.GetSourceLine(), op->GetName()));
     m_hasError = true;
-    return SUCCESS;
+    return Vyk_RuleResult::NOT_APPLIED;
 }

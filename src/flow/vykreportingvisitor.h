@@ -14,7 +14,7 @@ public:
     // Adds the modulo error of the operator to the block's message collector
     // (printed at once when there is no collector) and raises the error flag.
     // An operator whose output carries no signal is left alone.
-    Status VisitMod(Vyk_HdlOperator::Mod* op) override;
+    Vyk_RuleResult VisitMod(Vyk_HdlOperator::Mod* op) override;
 
     bool HasError() const { return m_hasError; }
 

@@ -27,15 +27,15 @@ Vyk_DecoderToMuxVisitor::Vyk_DecoderToMuxVisitor() { SetName("Spliting decoders 
 
 Vyk_DecoderToMuxVisitor::~Vyk_DecoderToMuxVisitor() = default;
 
-Vyk_Visitor::Status Vyk_DecoderToMuxVisitor::VisitDecoder(Op::Decoder* decoder) {
+Vyk_RuleResult Vyk_DecoderToMuxVisitor::VisitDecoder(Op::Decoder* decoder) {
     const Vyk_Edge_Ptr input = decoder->GetInput();
     const Vyk_Edge_Ptr output = decoder->GetOutput();
-    if (!input || !output) return SUCCESS;
+    if (!input || !output) return Vyk_RuleResult::NOT_APPLIED;
     const long b = Vyk_HdlType::WidthOf(input);
     const Vyk_HdlType outType = output->GetHdlType();
     const long m = Vyk_HdlType::WidthOf(output);
     // The operator allows 1..24 input bits; anything else is left alone.
-    if (b < 1 || b > 62 || m < 1) return SUCCESS;
+    if (b < 1 || b > 62 || m < 1) return Vyk_RuleResult::NOT_APPLIED;
     const Vyk_HdlType inType = Op::Base::TypeOf(input);
     const Vyk_SourceInfo::Pointer src = input.GetSourceInfo();
     Vyk_HierBlock* block = decoder->GetBlock();
@@ -53,9 +53,9 @@ Vyk_Visitor::Status Vyk_DecoderToMuxVisitor::VisitDecoder(Op::Decoder* decoder) 
         bits.push_back(Op::Equal::Create(input, value, src, false));
     }
     const Vyk_Edge_Ptr joined = Op::Aggregate::Create(bits, outType, src, false);
-    if (!joined) return SUCCESS;
+    if (!joined) return Vyk_RuleResult::NOT_APPLIED;
     output->DisconnectFromPort(decoder->GetOutputPort());
     Vyk_Edge_Utility::JoinCopy(joined, output, false, decoder);
     SetChanged();
-    return SUCCESS;
+    return Vyk_RuleResult::APPLIED;
 }

@@ -12,9 +12,10 @@ public:
     Vyk_DecoderToMuxVisitor();
     ~Vyk_DecoderToMuxVisitor() override;
 
-    // Always SUCCESS; a decoder without input or output signal is left as
-    // it is, and only a lowered one asks the walk to restart.
-    Status VisitDecoder(Vyk_HdlOperator::Decoder* decoder) override;
+    // APPLIED when the decoder was lowered; a decoder without input or
+    // output signal is left as it is, and only a lowered one asks the walk
+    // to restart.
+    Vyk_RuleResult VisitDecoder(Vyk_HdlOperator::Decoder* decoder) override;
 };
 
 #endif

@@ -17,9 +17,9 @@ Vyk_EncoderToLogicVisitor::Vyk_EncoderToLogicVisitor() : m_checker(0) {
 
 Vyk_EncoderToLogicVisitor::~Vyk_EncoderToLogicVisitor() = default;
 
-Vyk_RTLVisitor* Vyk_EncoderToLogicVisitor::GetNodeFilter(Vyk_HierBlock*) { return &m_checker; }
+Vyk_RTLNodeFilter* Vyk_EncoderToLogicVisitor::GetNodeFilter(Vyk_HierBlock*) { return &m_checker; }
 
-Vyk_Visitor::Status Vyk_EncoderToLogicVisitor::IsEncoder(Op::Encoder*) { return SUCCESS; }
+bool Vyk_EncoderToLogicVisitor::IsEncoder(Op::Encoder*) { return true; }
 
 namespace {
 
@@ -31,11 +31,11 @@ bool AllConnected(const std::vector<Vyk_Edge_Ptr>& signals) {
 
 }  // namespace
 
-Vyk_Visitor::Status Vyk_EncoderToLogicVisitor::VisitEncoder(Op::Encoder* encoder) {
+Vyk_RuleResult Vyk_EncoderToLogicVisitor::VisitEncoder(Op::Encoder* encoder) {
     const Vyk_Edge_Ptr output = encoder->GetOutput();
-    if (!output) return FAILURE;
+    if (!output) return Vyk_RuleResult::NOT_APPLIED;
     // An open input or selector has no value to build logic from.
-    if (encoder->GetNbInputs() < 1 || !AllConnected(encoder->GetAllInputs())) return FAILURE;
+    if (encoder->GetNbInputs() < 1 || !AllConnected(encoder->GetAllInputs())) return Vyk_RuleResult::NOT_APPLIED;
     Vyk_Edge_Ptr result;
     if (encoder->IsPriorityEncoder()) {
         result = PriorityEncoderToMuxChain(encoder);
@@ -43,10 +43,10 @@ Vyk_Visitor::Status Vyk_EncoderToLogicVisitor::VisitEncoder(Op::Encoder* encoder
         Vyk_Edge_Utility utility(encoder->GetBlock());
         result = utility.ConvertToType(SelectedOr(encoder), output->GetHdlType(), false, Vyk_HdlType::NO_SIGN);
     }
-    if (!result) return FAILURE;
+    if (!result) return Vyk_RuleResult::NOT_APPLIED;
     output->DisconnectFromPort(encoder->GetOutputPort());
     Vyk_Edge_Utility::JoinCopy(result, output, false, encoder);
-    return SUCCESS;
+    return Vyk_RuleResult::APPLIED;
 }
 
 Vyk_Edge_Ptr Vyk_EncoderToLogicVisitor::PriorityEncoderToMuxChain(Op::Encoder* encoder) {

@@ -14,10 +14,10 @@ public:
     Vyk_EncoderToLogicVisitor();
     ~Vyk_EncoderToLogicVisitor() override;
 
-    // FAILURE (nothing done) when the output or an input carries no signal.
-    Status VisitEncoder(Vyk_HdlOperator::Encoder* encoder) override;
+    // NOT_APPLIED (nothing done) when the output or an input carries no signal.
+    Vyk_RuleResult VisitEncoder(Vyk_HdlOperator::Encoder* encoder) override;
     // Selects the encoders of the block.
-    Vyk_RTLVisitor* GetNodeFilter(Vyk_HierBlock* block) override;
+    Vyk_RTLNodeFilter* GetNodeFilter(Vyk_HierBlock* block) override;
 
     // Selector k passes input k, selector 0 outermost; input n-1 when no
     // selector 0..n-2 is 1.
@@ -26,7 +26,7 @@ public:
     static Vyk_Edge_Ptr ReplicateBit(const Vyk_Edge_Ptr& bit, long width);
 
 private:
-    Status IsEncoder(Vyk_HdlOperator::Encoder* encoder);
+    bool IsEncoder(Vyk_HdlOperator::Encoder* encoder);
     static Vyk_Edge_Ptr SelectedOr(Vyk_HdlOperator::Encoder* encoder);
 
     Vyk_RTLVisitorChecker m_checker;

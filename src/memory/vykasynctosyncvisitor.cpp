@@ -50,8 +50,8 @@ Vyk_AsyncToSyncVisitor::Vyk_AsyncToSyncVisitor() {
 
 Vyk_AsyncToSyncVisitor::~Vyk_AsyncToSyncVisitor() = default;
 
-Vyk_Visitor::Status Vyk_AsyncToSyncVisitor::VisitHierBlock(Vyk_HierBlock* block) {
-    if (!block) return SUCCESS;
+Vyk_Walk Vyk_AsyncToSyncVisitor::VisitHierBlock(Vyk_HierBlock* block) {
+    if (!block) return Vyk_Walk::GO_ON;
     // Unset (-1) counts as set, as every gate of these steps does; the
     // driver's defaults keep it at 0.
     const bool global = Vyk_Param::ASYNC_TO_SYNC.IsOn();
@@ -60,7 +60,7 @@ Vyk_Visitor::Status Vyk_AsyncToSyncVisitor::VisitHierBlock(Vyk_HierBlock* block)
         m_messageCount = 1;
     }
     const bool own = Vyk_Prop::ASYNC_TO_SYNC.IsOn(block);
-    if (!own && !global) return SUCCESS;
+    if (!own && !global) return Vyk_Walk::GO_ON;
 
     // The instances this visit makes must not be walked again.
     std::vector<Vyk_Inst*> registers;
@@ -76,7 +76,7 @@ Vyk_Visitor::Status Vyk_AsyncToSyncVisitor::VisitHierBlock(Vyk_HierBlock* block)
         if (own && !global) AddAdvice(block);
         DropReplaced(block, inst);
     }
-    return SUCCESS;
+    return Vyk_Walk::GO_ON;
 }
 
 // The replaced instance and its macro block go at once rather than at the

@@ -16,7 +16,7 @@ public:
     Vyk_AsyncToSyncVisitor();
     ~Vyk_AsyncToSyncVisitor() override;
 
-    Status VisitHierBlock(Vyk_HierBlock* block) override;
+    Vyk_Walk VisitHierBlock(Vyk_HierBlock* block) override;
     // True when the instance was replaced.
     bool ConvertRegister(Vyk_Inst* inst, const Vyk_Macroff& reg);
 

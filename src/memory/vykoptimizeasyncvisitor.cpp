@@ -28,13 +28,13 @@ Vyk_OptAsyncFFVisitor::Vyk_OptAsyncFFVisitor() {
 
 Vyk_OptAsyncFFVisitor::~Vyk_OptAsyncFFVisitor() = default;
 
-Vyk_Visitor::Status Vyk_OptAsyncFFVisitor::VisitHierBlock(Vyk_HierBlock* block) {
+Vyk_Walk Vyk_OptAsyncFFVisitor::VisitHierBlock(Vyk_HierBlock* block) {
     Vyk_AsyncCtrlGroupMap groups;
     m_finder.CollectBlockControls(block, groups);
     m_finder.FindControlClasses(groups);
     RebuildRegisters(groups);
     Vyk_FindAsyncCtrl::FreeGroups(groups);
-    return SUCCESS;
+    return Vyk_Walk::GO_ON;
 }
 
 void Vyk_OptAsyncFFVisitor::RebuildRegisters(Vyk_AsyncCtrlGroupMap& groups) {

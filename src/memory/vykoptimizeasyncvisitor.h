@@ -19,7 +19,7 @@ public:
     Vyk_OptAsyncFFVisitor();
     ~Vyk_OptAsyncFFVisitor() override;
 
-    Status VisitHierBlock(Vyk_HierBlock* block) override;
+    Vyk_Walk VisitHierBlock(Vyk_HierBlock* block) override;
 
     // Raised by a construction while aysnc_optimize_dbg equals 1.
     static bool GetDebug() { return s_debug; }

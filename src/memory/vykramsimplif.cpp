@@ -66,17 +66,17 @@ bool Vyk_RamSimplif::IsNeverEnabled(const Op::ClockedMemoryWrite* write) {
     return value.GetBitValue() == '0';
 }
 
-Vyk_Visitor::Status Vyk_RamSimplif::SimplifyClockedMemoryWrite(Op::ClockedMemoryWrite* write, Vyk_RTLVisitor*) {
-    if (!write) return Vyk_Visitor::FAILURE;
+Vyk_RuleResult Vyk_RamSimplif::SimplifyClockedMemoryWrite(Op::ClockedMemoryWrite* write, Vyk_RTLVisitor*) {
+    if (!write) return Vyk_RuleResult::NOT_APPLIED;
     const Vyk_Edge_Ptr memory = write->GetMemoryOutput();
-    if (!memory || !IsNeverEnabled(write) || HasFixedStyle(memory.get())) return Vyk_Visitor::FAILURE;
+    if (!memory || !IsNeverEnabled(write) || HasFixedStyle(memory.get())) return Vyk_RuleResult::NOT_APPLIED;
     // The last write of a memory read whole leaves its whole readers the
     // memory's contents to read, which a constant gives them; without
     // contents nothing would drive them, and the write stays.
     Vyk_Edge_Ptr contents;
     const bool lastWrite = memory->GetNbSrcPorts() == 1;
     if (lastWrite && IsReadWhole(memory.get()) && !(contents = ContentsConstant(memory.get())))
-        return Vyk_Visitor::FAILURE;
+        return Vyk_RuleResult::NOT_APPLIED;
     memory->DisconnectFromPort(write->GetOutputPort());
     if (contents) Vyk_Edge_Utility::ConnectEdgeToEdge(memory, contents);
     Vyk_MacroPrint* collector = Vyk_MacroPrint::GetInstance();
@@ -85,5 +85,5 @@ Vyk_Visitor::Status Vyk_RamSimplif::SimplifyClockedMemoryWrite(Op::ClockedMemory
         collector->Add(new Vyk_RamBlockPrintObj(0, blockName, kReadOnlyText, memory->GetName(), "", "",
                                                 Vyk_RamBlockPrintObj::MSG_WARNING));
     }
-    return Vyk_Visitor::SUCCESS;
+    return Vyk_RuleResult::APPLIED;
 }

@@ -5,14 +5,14 @@
 #define VYK_MEMORY_VYKRAMSIMPLIF_H
 
 #include "netlist/vykhdloperator.h"
-#include "netlist/vykvisitor.h"
+#include "utility/graph/vykruleresult.h"
 
 class Vyk_RTLVisitor;
 
 class Vyk_RamSimplif {
 public:
     // 0 when the write was taken off its memory, 1 when nothing changed.
-    Vyk_Visitor::Status SimplifyClockedMemoryWrite(Vyk_HdlOperator::ClockedMemoryWrite* write, Vyk_RTLVisitor* visitor);
+    Vyk_RuleResult SimplifyClockedMemoryWrite(Vyk_HdlOperator::ClockedMemoryWrite* write, Vyk_RTLVisitor* visitor);
 
     // The enable reads the constant zero of a bit or of a one-element
     // array.

@@ -100,7 +100,7 @@ Vyk_SplitDffrsVisitor::Vyk_SplitDffrsVisitor() {
 
 Vyk_SplitDffrsVisitor::~Vyk_SplitDffrsVisitor() = default;
 
-Vyk_Visitor::Status Vyk_SplitDffrsVisitor::AcceptDffrs(Vyk_HdlOperator::Dffrs*) { return SUCCESS; }
+bool Vyk_SplitDffrsVisitor::AcceptDffrs(Vyk_HdlOperator::Dffrs*) { return true; }
 
 std::string Vyk_SplitDffrsVisitor::InitValueText(const Vyk_Edge* signal) {
     return VykRegisterUtil::InitValueText(signal);
@@ -114,11 +114,11 @@ Vyk_Edge_Ptr Vyk_SplitDffrsVisitor::ControlBitOrNone(const Vyk_Edge_Ptr& bit) {
     return bit;
 }
 
-Vyk_Visitor::Status Vyk_SplitDffrsVisitor::VisitDffrs(Vyk_HdlOperator::Dffrs* n) {
+Vyk_RuleResult Vyk_SplitDffrsVisitor::VisitDffrs(Vyk_HdlOperator::Dffrs* n) {
     Vyk_HierBlock* block = n->GetBlock();
     Vyk_Port* outPort = n->GetOutputPort();
     Vyk_Edge_Ptr o = outPort ? outPort->GetEdge() : nullptr;
-    if (!block || !o) return SUCCESS;
+    if (!block || !o) return Vyk_RuleResult::NOT_APPLIED;
     const Vyk_HdlType type = outPort->GetHdlType().IsNull() ? o->GetHdlType() : outPort->GetHdlType();
     const Vyk_HdlType layout = BitLayoutOf(type);
     const bool vector = layout.GetType() == Vyk_HdlType::ARRAY;
@@ -131,7 +131,7 @@ Vyk_Visitor::Status Vyk_SplitDffrsVisitor::VisitDffrs(Vyk_HdlOperator::Dffrs* n)
     const std::vector<Vyk_Edge_Ptr> resets = Vyk_Edge_Utility::Split(n->GetReset(), levels, true);
     const std::vector<Vyk_Edge_Ptr> sets = Vyk_Edge_Utility::Split(n->GetSet(), levels, true);
     const size_t nbBits = static_cast<size_t>(layout.GetCardinalityStatic() > 0 ? layout.GetCardinalityStatic() : 1);
-    if (data.size() != nbBits) return SUCCESS;
+    if (data.size() != nbBits) return Vyk_RuleResult::NOT_APPLIED;
     // Dffrs::Create takes a control of one bit or of the data's width, and
     // joins keep widths: no bit of the register goes without its control.
     assert(resets.size() <= 1 || resets.size() == nbBits);
@@ -181,5 +181,5 @@ Vyk_Visitor::Status Vyk_SplitDffrsVisitor::VisitDffrs(Vyk_HdlOperator::Dffrs* n)
             Vyk_HdlOperator::Aggregate::Create(outputs, JoinedType(type, o.get()), o->GetSourceInfo(), false);
         Vyk_Edge_Utility::JoinCopy(joined, o, false);
     }
-    return SUCCESS;
+    return Vyk_RuleResult::APPLIED;
 }

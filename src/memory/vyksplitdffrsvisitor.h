@@ -16,7 +16,7 @@ public:
     Vyk_SplitDffrsVisitor();
     ~Vyk_SplitDffrsVisitor() override;
 
-    Status VisitDffrs(Vyk_HdlOperator::Dffrs* dffrs) override;
+    Vyk_RuleResult VisitDffrs(Vyk_HdlOperator::Dffrs* dffrs) override;
 
     // The signal's "init" property, else its HDL default value, else "".
     static std::string InitValueText(const Vyk_Edge* signal);
@@ -24,7 +24,7 @@ public:
     static Vyk_Edge_Ptr ControlBitOrNone(const Vyk_Edge_Ptr& bit);
 
 private:
-    Status AcceptDffrs(Vyk_HdlOperator::Dffrs* op);
+    bool AcceptDffrs(Vyk_HdlOperator::Dffrs* op);
 };
 
 #endif

@@ -96,18 +96,18 @@ bool NoConstantLoad(const Pins& pins) { return !pins.sconst.MayAct() && !pins.ac
 
 }  // namespace
 
-Vyk_Visitor::Status Vyk_RegSimplifier::SimplifyConstantRegister(Vyk_Inst* node, Vyk_RTLVisitor*) {
-    if (!node || !dynamic_cast<Vyk_Macro*>(node->GetDefinition())) return Vyk_Visitor::FAILURE;
+Vyk_RuleResult Vyk_RegSimplifier::SimplifyConstantRegister(Vyk_Inst* node, Vyk_RTLVisitor*) {
+    if (!node || !dynamic_cast<Vyk_Macro*>(node->GetDefinition())) return Vyk_RuleResult::NOT_APPLIED;
     const auto* reg = dynamic_cast<const Vyk_Macroff*>(Vyk_MacroBridge::GetExpansion(node->GetDefinition()));
-    if (!reg) return Vyk_Visitor::FAILURE;
+    if (!reg) return Vyk_RuleResult::NOT_APPLIED;
     Vyk_Edge* q = SignalOn(node, reg->GetNameDout());
     Vyk_Edge* d = SignalOn(node, reg->GetNameDin());
-    if (!q || q->GetHdlType().GetCardinalityStatic() != reg->GetWidth()) return Vyk_Visitor::FAILURE;
-    if (d && (Kept(q) || Kept(d))) return Vyk_Visitor::FAILURE;
+    if (!q || q->GetHdlType().GetCardinalityStatic() != reg->GetWidth()) return Vyk_RuleResult::NOT_APPLIED;
+    if (d && (Kept(q) || Kept(d))) return Vyk_RuleResult::NOT_APPLIED;
     if (ConstantDataRule(node, *reg) == 0 || SelfLoopRule(node, *reg) == 0 || ConstantSetRule(node, *reg) == 0 ||
         ConstantClearRule(node, *reg) == 0)
-        return Vyk_Visitor::SUCCESS;
-    return Vyk_Visitor::FAILURE;
+        return Vyk_RuleResult::APPLIED;
+    return Vyk_RuleResult::NOT_APPLIED;
 }
 
 int Vyk_RegSimplifier::ConstantDataRule(Vyk_Inst* node, const Vyk_Macroff& reg) {

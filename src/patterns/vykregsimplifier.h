@@ -6,7 +6,7 @@
 #ifndef VYK_PATTERNS_VYKREGSIMPLIFIER_H
 #define VYK_PATTERNS_VYKREGSIMPLIFIER_H
 
-#include "netlist/vykvisitor.h"
+#include "utility/graph/vykruleresult.h"
 
 class Vyk_Inst;
 class Vyk_Macroff;
@@ -15,7 +15,7 @@ class Vyk_RTLVisitor;
 class Vyk_RegSimplifier {
 public:
     // 0 when the register was replaced by a constant, 1 otherwise.
-    Vyk_Visitor::Status SimplifyConstantRegister(Vyk_Inst* node, Vyk_RTLVisitor* visitor);
+    Vyk_RuleResult SimplifyConstantRegister(Vyk_Inst* node, Vyk_RTLVisitor* visitor);
 
 private:
     // Each answers 0 when it replaced the register, 1 when it does not apply.

@@ -693,50 +693,50 @@ bool Vyk_AddSub::IsRoot(const Vyk_HdlOperator::Base* op) {
     return true;
 }
 
-Vyk_Visitor::Status Vyk_AddSub::SimplifyAddSub(Vyk_HdlOperator::Base* op, Vyk_RTLVisitor*) {
-    if (!IsRoot(op)) return Vyk_Visitor::FAILURE;
+Vyk_RuleResult Vyk_AddSub::SimplifyAddSub(Vyk_HdlOperator::Base* op, Vyk_RTLVisitor*) {
+    if (!IsRoot(op)) return Vyk_RuleResult::NOT_APPLIED;
     const Vyk_Edge_Ptr output = op->GetOutput();
-    if (Vyk_HdlType::WidthOf(output) < 1 || !output->GetBlock()) return Vyk_Visitor::FAILURE;
+    if (Vyk_HdlType::WidthOf(output) < 1 || !output->GetBlock()) return Vyk_RuleResult::NOT_APPLIED;
     ExpressionRun run(output);
     Debug debug(run);
     debug.Line(Port::String::Format("Arithmetic expression starting at %s ...\n", output->GetName().c_str()).str());
 
     DomFctTree* tree = run.BuildRootTree(op);
-    if (!tree) return Vyk_Visitor::FAILURE;
+    if (!tree) return Vyk_RuleResult::NOT_APPLIED;
     TreeCounts counts;
     tree = SimplifyExpressionTree(run, debug, tree, counts);
-    Vyk_Visitor::Status status = Vyk_Visitor::FAILURE;
+    Vyk_RuleResult status = Vyk_RuleResult::NOT_APPLIED;
     if (WorthRebuilding(run, counts)) {
         debug.Line("... Rewriting arithmetic tree...\n");
-        if (JoinRebuiltExpression(op, output, RebuildExpression(run, tree, output))) status = Vyk_Visitor::SUCCESS;
+        if (JoinRebuiltExpression(op, output, RebuildExpression(run, tree, output))) status = Vyk_RuleResult::APPLIED;
     }
     FctTreeFullFree(tree);
     return status;
 }
 
-Vyk_Visitor::Status Vyk_UnaryToSliceSimplif::SimplifyMinus1(Vyk_HdlOperator::Minus1* op, Vyk_RTLVisitor*) {
-    if (!op) return Vyk_Visitor::FAILURE;
+Vyk_RuleResult Vyk_UnaryToSliceSimplif::SimplifyMinus1(Vyk_HdlOperator::Minus1* op, Vyk_RTLVisitor*) {
+    if (!op) return Vyk_RuleResult::NOT_APPLIED;
     const Vyk_Edge_Ptr input = op->GetInput();
     const Vyk_Edge_Ptr output = op->GetOutput();
-    if (!input || !output || output->GetNbDstPorts() != 1) return Vyk_Visitor::FAILURE;
+    if (!input || !output || output->GetNbDstPorts() != 1) return Vyk_RuleResult::NOT_APPLIED;
     Vyk_Port* readerPort = output->GetDstPort(0);
     auto* slice = dynamic_cast<Vyk_HdlOperator::Slice*>(readerPort->GetNode());
-    if (!slice || readerPort != slice->GetBasePort()) return Vyk_Visitor::FAILURE;
+    if (!slice || readerPort != slice->GetBasePort()) return Vyk_RuleResult::NOT_APPLIED;
     const Vyk_HdlType inputType = Vyk_HdlOperator::Base::TypeOf(input);
     // The slice must end at the input's right bound, its low end, bound for
     // bound: with a range below 0 a bound's magnitude can name the other end.
-    if (inputType.IsScalar() || slice->GetRight() != inputType.GetArrayRightStatic()) return Vyk_Visitor::FAILURE;
+    if (inputType.IsScalar() || slice->GetRight() != inputType.GetArrayRightStatic()) return Vyk_RuleResult::NOT_APPLIED;
     const Vyk_Edge_Ptr sliced = slice->GetOutput();
-    if (!sliced) return Vyk_Visitor::FAILURE;
+    if (!sliced) return Vyk_RuleResult::NOT_APPLIED;
 
     const Vyk_Edge_Ptr narrowInput =
         Vyk_HdlOperator::Slice::Create(input, slice->GetLeft(), slice->GetRight(), input.GetSourceInfo(), false);
     const Vyk_Edge_Ptr negated =
         narrowInput ? Vyk_HdlOperator::Minus1::Create(narrowInput, output.GetSourceInfo(), false) : Vyk_Edge_Ptr();
-    if (!negated) return Vyk_Visitor::FAILURE;
+    if (!negated) return Vyk_RuleResult::NOT_APPLIED;
     Vyk_Port* slicePort = slice->GetOutputPort();
     sliced->DisconnectFromPort(slicePort);
-    if (Vyk_Edge_Utility::JoinCopy(negated, sliced, false, slice)) return Vyk_Visitor::SUCCESS;
+    if (Vyk_Edge_Utility::JoinCopy(negated, sliced, false, slice)) return Vyk_RuleResult::APPLIED;
     sliced->ConnectToPort(slicePort);
-    return Vyk_Visitor::FAILURE;
+    return Vyk_RuleResult::NOT_APPLIED;
 }

@@ -44,10 +44,10 @@ public:
     Vyk_AddSub();
     virtual ~Vyk_AddSub();
 
-    // Connected to the Plus2 and Minus2 signals alike. SUCCESS when the
+    // Connected to the Plus2 and Minus2 signals alike. APPLIED when the
     // expression rooted at the operator was rebuilt; the old operators are
     // left without readers for the cleaning.
-    Vyk_Visitor::Status SimplifyAddSub(Vyk_HdlOperator::Base* op, Vyk_RTLVisitor* visitor);
+    Vyk_RuleResult SimplifyAddSub(Vyk_HdlOperator::Base* op, Vyk_RTLVisitor* visitor);
 
     // debug_addsub_inf, read by the first holder a flow builds (negative
     // gives 0).
@@ -67,9 +67,9 @@ public:
 // complement negation depend only on the low bits of its input.
 class Vyk_UnaryToSliceSimplif {
 public:
-    // SUCCESS when the negation was narrowed; the old slice and negation are
+    // APPLIED when the negation was narrowed; the old slice and negation are
     // left without output or reader for the cleaning.
-    Vyk_Visitor::Status SimplifyMinus1(Vyk_HdlOperator::Minus1* op, Vyk_RTLVisitor* visitor);
+    Vyk_RuleResult SimplifyMinus1(Vyk_HdlOperator::Minus1* op, Vyk_RTLVisitor* visitor);
 };
 
 #endif

@@ -20,19 +20,19 @@ Vyk_HdlInfo::SignalKind KindWord(const Vyk_Edge_Ptr& edge) {
 // Replaces the comparator's output by the replacement; a user-named or
 // kept replacement survives a generated output, and two kept signals are
 // never joined.
-Vyk_Visitor::Status ReplaceOutput(Vyk_HdlOperator::Equal* op, const Vyk_Edge_Ptr& output,
+Vyk_RuleResult ReplaceOutput(Vyk_HdlOperator::Equal* op, const Vyk_Edge_Ptr& output,
                                   const Vyk_Edge_Ptr& replacement) {
-    if (!replacement) return Vyk_Visitor::FAILURE;
+    if (!replacement) return Vyk_RuleResult::NOT_APPLIED;
     const bool replacementKept = Vyk_EdgeIsKept(replacement);
-    if (replacementKept && Vyk_EdgeIsKept(output)) return Vyk_Visitor::FAILURE;
+    if (replacementKept && Vyk_EdgeIsKept(output)) return Vyk_RuleResult::NOT_APPLIED;
     Vyk_Port* port = op->GetOutputPort();
     output->DisconnectFromPort(port);
     const bool replacementSurvives = replacementKept || (KindWord(output) == Vyk_HdlInfo::KIND_GENERATED &&
                                                          KindWord(replacement) == Vyk_HdlInfo::KIND_NAMED);
     const bool joined = Vyk_Edge_Utility::JoinCopy(replacement, output, replacementSurvives, op);
-    if (joined) return Vyk_Visitor::SUCCESS;
+    if (joined) return Vyk_RuleResult::APPLIED;
     output->ConnectToPort(port);
-    return Vyk_Visitor::FAILURE;
+    return Vyk_RuleResult::NOT_APPLIED;
 }
 
 // Bits of the operand can be constant only when it is one bit, a constant
@@ -77,21 +77,21 @@ bool Vyk_Comparators::BitsCompatible(const Vyk_Edge_Ptr& a, const Vyk_Edge_Ptr& 
     return bitA == bitB || IsDontCare(bitA) || IsDontCare(bitB);
 }
 
-Vyk_Visitor::Status Vyk_Comparators::SimplifyEqual(Vyk_HdlOperator::Equal* op, Vyk_RTLVisitor*) {
-    if (!op) return Vyk_Visitor::FAILURE;
+Vyk_RuleResult Vyk_Comparators::SimplifyEqual(Vyk_HdlOperator::Equal* op, Vyk_RTLVisitor*) {
+    if (!op) return Vyk_RuleResult::NOT_APPLIED;
     const Vyk_Edge_Ptr output = op->GetOutput();
     const Vyk_Edge_Ptr left = op->GetLeft();
     const Vyk_Edge_Ptr right = op->GetRight();
-    if (!output || !left || !right) return Vyk_Visitor::FAILURE;
+    if (!output || !left || !right) return Vyk_RuleResult::NOT_APPLIED;
     const long width = Vyk_HdlType::WidthOf(left);
-    if (width < 1 || width != Vyk_HdlType::WidthOf(right)) return Vyk_Visitor::FAILURE;
-    if (!MayHoldConstantBits(left) || !MayHoldConstantBits(right)) return Vyk_Visitor::FAILURE;
+    if (width < 1 || width != Vyk_HdlType::WidthOf(right)) return Vyk_RuleResult::NOT_APPLIED;
+    if (!MayHoldConstantBits(left) || !MayHoldConstantBits(right)) return Vyk_RuleResult::NOT_APPLIED;
 
     const std::vector<Vyk_Edge_Ptr> leftBits = Vyk_Edge_Utility::Split(left, 1, true);
     const std::vector<Vyk_Edge_Ptr> rightBits = Vyk_Edge_Utility::Split(right, 1, true);
     // Arrays of words split into words, not bits: not compared bit by bit.
     if (static_cast<long>(leftBits.size()) != width || static_cast<long>(rightBits.size()) != width)
-        return Vyk_Visitor::FAILURE;
+        return Vyk_RuleResult::NOT_APPLIED;
 
     std::vector<Vyk_Edge_Ptr> remainingLeft;
     std::vector<Vyk_Edge_Ptr> remainingRight;
@@ -114,23 +114,23 @@ Vyk_Visitor::Status Vyk_Comparators::SimplifyEqual(Vyk_HdlOperator::Equal* op, V
         char bit = 0;
         if (!GetConstantBit(constantSide, bit)) {
             std::swap(constantSide, other);
-            if (!GetConstantBit(constantSide, bit)) return Vyk_Visitor::FAILURE;
+            if (!GetConstantBit(constantSide, bit)) return Vyk_RuleResult::NOT_APPLIED;
         }
         // Only a known bit decides: a signal never equals 'Z' or 'U', so
         // those comparisons are left to the comparator.
         if (bit == '1') return ReplaceOutput(op, output, other);
         if (bit == '0') return ReplaceOutput(op, output, Vyk_HdlOperator::Not::Create(other, output.GetSourceInfo()));
-        return Vyk_Visitor::FAILURE;
+        return Vyk_RuleResult::NOT_APPLIED;
     }
 
-    if (static_cast<long>(remainingLeft.size()) >= width) return Vyk_Visitor::FAILURE;
+    if (static_cast<long>(remainingLeft.size()) >= width) return Vyk_RuleResult::NOT_APPLIED;
 
     const long k = static_cast<long>(remainingLeft.size());
     const Vyk_HdlType narrow = Vyk_HdlType::BitVector(k, Vyk_HdlType::UNSIGNED, Vyk_HdlType::ASCENDING);
     const Vyk_Edge_Ptr newLeft = Vyk_HdlOperator::Aggregate::Create(remainingLeft, narrow, left.GetSourceInfo(), true);
     const Vyk_Edge_Ptr newRight =
         Vyk_HdlOperator::Aggregate::Create(remainingRight, narrow, right.GetSourceInfo(), true);
-    if (!newLeft || !newRight) return Vyk_Visitor::FAILURE;
+    if (!newLeft || !newRight) return Vyk_RuleResult::NOT_APPLIED;
     const Vyk_Edge_Ptr equal =
         Vyk_HdlOperator::Equal::Create(newLeft, newRight, {narrow, narrow}, output.GetSourceInfo(), true);
     return ReplaceOutput(op, output, equal);

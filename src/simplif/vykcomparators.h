@@ -12,9 +12,9 @@ class Vyk_Comparators {
 public:
     virtual ~Vyk_Comparators();
 
-    // SUCCESS when the comparator's output was replaced. Operands of
+    // APPLIED when the comparator's output was replaced. Operands of
     // different widths are compared as numbers, not bit by bit: refused.
-    Vyk_Visitor::Status SimplifyEqual(Vyk_HdlOperator::Equal* op, Vyk_RTLVisitor* visitor);
+    Vyk_RuleResult SimplifyEqual(Vyk_HdlOperator::Equal* op, Vyk_RTLVisitor* visitor);
 
     // The bit of a one-bit constant driving the edge, directly or behind one
     // Buffer or Conv_Buffer; false when there is none (array constants do

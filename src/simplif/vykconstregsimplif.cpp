@@ -276,22 +276,22 @@ struct PartWalk {
 
 }  // namespace
 
-Vyk_Visitor::Status Vyk_ConstRegSimplif::SplitRegister(Vyk_HdlOperator::Dffrs* reg) {
+Vyk_RuleResult Vyk_ConstRegSimplif::SplitRegister(Vyk_HdlOperator::Dffrs* reg) {
     const Vyk_Edge_Ptr output = reg->GetOutput();
     const Vyk_Edge_Ptr data = reg->GetData();
     if (!output || !data || !reg->GetReset() || !reg->GetSet() || !reg->GetClock() || !HasConstantData(reg))
-        return Vyk_Visitor::FAILURE;
+        return Vyk_RuleResult::NOT_APPLIED;
     const DataGeometry geometry(Vyk_HdlOperator::Base::TypeOf(data));
-    if (!geometry.bitwise) return Vyk_Visitor::FAILURE;
+    if (!geometry.bitwise) return Vyk_RuleResult::NOT_APPLIED;
     const std::vector<Vyk_Edge_Ptr> parts = DataParts(data);
     for (const Vyk_Edge_Ptr& part : parts)
-        if (!part) return Vyk_Visitor::FAILURE;
+        if (!part) return Vyk_RuleResult::NOT_APPLIED;
     const bool aggregate = !ConstDriver(data);
 
     // Nothing is built unless some bit is replaced.
     long start = 0;
     long pos = 0;
-    if (!PartWalk::Walk(reg, parts, aggregate, geometry, nullptr, start, pos)) return Vyk_Visitor::FAILURE;
+    if (!PartWalk::Walk(reg, parts, aggregate, geometry, nullptr, start, pos)) return Vyk_RuleResult::NOT_APPLIED;
 
     struct Builder : PartWalk::Handler {
         Builder(Vyk_ConstRegSimplif& rule, Vyk_HdlOperator::Dffrs* reg) : rule(rule), reg(reg) {}
@@ -309,14 +309,14 @@ Vyk_Visitor::Status Vyk_ConstRegSimplif::SplitRegister(Vyk_HdlOperator::Dffrs* r
     PartWalk::Walk(reg, parts, aggregate, geometry, &builder, start, pos);
     if (pos != start) builder.Run(geometry.range.IndexAt(start), geometry.range.IndexAt(pos - 1));
     for (const Vyk_Edge_Ptr& piece : builder.pieces)
-        if (!piece) return Vyk_Visitor::FAILURE;
+        if (!piece) return Vyk_RuleResult::NOT_APPLIED;
 
     const Vyk_HdlType outputType = Vyk_HdlOperator::Base::TypeOf(output);
     const Vyk_Edge_Ptr replacement =
         geometry.scalar || geometry.oneElement
             ? builder.pieces.front()
             : Vyk_HdlOperator::Aggregate::Create(builder.pieces, outputType, output.GetSourceInfo());
-    if (!replacement) return Vyk_Visitor::FAILURE;
+    if (!replacement) return Vyk_RuleResult::NOT_APPLIED;
 
     bool initFromProperty = false;
     std::string initText;
@@ -325,12 +325,12 @@ Vyk_Visitor::Status Vyk_ConstRegSimplif::SplitRegister(Vyk_HdlOperator::Dffrs* r
     output->DisconnectFromPort(outputPort);
     if (!Vyk_Edge_Utility::JoinCopy(replacement, output, false, reg)) {
         output->ConnectToPort(outputPort);
-        return Vyk_Visitor::FAILURE;
+        return Vyk_RuleResult::NOT_APPLIED;
     }
     output->RemoveProperty("INIT");
     if (Vyk_HdlInfo* info = output.GetHdlInfo()) info->ClearDefaultValue();
     ReportReplacement(reg, output, hadInit);
-    return Vyk_Visitor::SUCCESS;
+    return Vyk_RuleResult::APPLIED;
 }
 
 Vyk_Edge_Ptr Vyk_ConstRegSimplif::SplitOutRange(Vyk_HdlOperator::Dffrs* reg, long from, long to) {
@@ -832,19 +832,19 @@ bool FindLoopBackConstant(Vyk_HdlOperator::Dffrs* reg, const LoopBackCandidates&
 
 }  // namespace
 
-Vyk_Visitor::Status Vyk_ConstRegSimplif::DetectConstantLoopBack(Vyk_HdlOperator::Dffrs* reg) {
+Vyk_RuleResult Vyk_ConstRegSimplif::DetectConstantLoopBack(Vyk_HdlOperator::Dffrs* reg) {
     LoopBackCandidates candidates;
-    if (!MatchLoopBack(reg, candidates)) return Vyk_Visitor::FAILURE;
+    if (!MatchLoopBack(reg, candidates)) return Vyk_RuleResult::NOT_APPLIED;
     std::string value;
     std::set<long> bits;
     if (!m_loopBackAnswers) m_loopBackAnswers = std::make_shared<std::map<uint64_t, Vyk_LoopBackAnswer>>();
-    if (!FindLoopBackConstant(reg, candidates, value, bits, *m_loopBackAnswers)) return Vyk_Visitor::FAILURE;
+    if (!FindLoopBackConstant(reg, candidates, value, bits, *m_loopBackAnswers)) return Vyk_RuleResult::NOT_APPLIED;
     return ReplaceByLoopBackConstant(reg, value, bits);
 }
 
 // A whole value replaces the register's output; one character replaces the
 // readers of the bits that hold it.
-Vyk_Visitor::Status Vyk_ConstRegSimplif::ReplaceByLoopBackConstant(Vyk_HdlOperator::Dffrs* reg,
+Vyk_RuleResult Vyk_ConstRegSimplif::ReplaceByLoopBackConstant(Vyk_HdlOperator::Dffrs* reg,
                                                                    const std::string& value,
                                                                    const std::set<long>& bits) {
     const Vyk_Edge_Ptr output = reg->GetOutput();
@@ -854,24 +854,24 @@ Vyk_Visitor::Status Vyk_ConstRegSimplif::ReplaceByLoopBackConstant(Vyk_HdlOperat
         // another value beside them.
         std::string initText;
         const bool hadInit = GetInitText(reg, initText);
-        if (!hadInit && !GivePowerUpValue(output, bits, value[0])) return Vyk_Visitor::FAILURE;
+        if (!hadInit && !GivePowerUpValue(output, bits, value[0])) return Vyk_RuleResult::NOT_APPLIED;
         // Readers already fed from the constant leave nothing to do: saying
         // otherwise would ask for pass after pass that change nothing.
         const bool replaced = ReplaceConstantBitReaders(reg, output, bits, value[0]) > 0;
-        return replaced || !hadInit ? Vyk_Visitor::SUCCESS : Vyk_Visitor::FAILURE;
+        return replaced || !hadInit ? Vyk_RuleResult::APPLIED : Vyk_RuleResult::NOT_APPLIED;
     }
     const Vyk_Edge_Ptr constant = Vyk_HdlOperator::Const::Create(
         Vyk_HdlConst(value, Vyk_HdlOperator::Base::TypeOf(output)), output.GetSourceInfo(), output->GetBlock());
-    if (!constant) return Vyk_Visitor::FAILURE;
+    if (!constant) return Vyk_RuleResult::NOT_APPLIED;
     Vyk_Port* port = reg->GetOutputPort();
     output->DisconnectFromPort(port);
     if (!Vyk_Edge_Utility::JoinCopy(constant, output, false, reg)) {
         output->ConnectToPort(port);
-        return Vyk_Visitor::FAILURE;
+        return Vyk_RuleResult::NOT_APPLIED;
     }
     output->RemoveProperty("INIT");
     if (Vyk_HdlInfo* info = output.GetHdlInfo()) info->ClearDefaultValue();
-    return Vyk_Visitor::SUCCESS;
+    return Vyk_RuleResult::APPLIED;
 }
 
 // An initial value for a register that has none: the value at the bits
@@ -945,10 +945,10 @@ size_t Vyk_ConstRegSimplif::ReplaceConstantBitReaders(const Vyk_HdlOperator::Dff
     return replaced;
 }
 
-Vyk_Visitor::Status Vyk_ConstRegSimplif::SimplifyDffrs(Vyk_HdlOperator::Dffrs* op, Vyk_RTLVisitor* visitor) {
-    if (!op) return Vyk_Visitor::FAILURE;
-    Vyk_Visitor::Status result = SplitRegister(op);
-    if (result != Vyk_Visitor::SUCCESS) result = DetectConstantLoopBack(op);
-    if (result == Vyk_Visitor::SUCCESS && visitor) visitor->SetChanged();
+Vyk_RuleResult Vyk_ConstRegSimplif::SimplifyDffrs(Vyk_HdlOperator::Dffrs* op, Vyk_RTLVisitor* visitor) {
+    if (!op) return Vyk_RuleResult::NOT_APPLIED;
+    Vyk_RuleResult result = SplitRegister(op);
+    if (result != Vyk_RuleResult::APPLIED) result = DetectConstantLoopBack(op);
+    if (result == Vyk_RuleResult::APPLIED && visitor) visitor->SetChanged();
     return result;
 }

@@ -21,9 +21,9 @@ struct Vyk_LoopBackAnswer;
 class Vyk_ConstRegSimplif {
 public:
     // The split of constant data bits, then the loop-back test when the
-    // split left the register as it was. SUCCESS (and the visitor's changed
+    // split left the register as it was. APPLIED (and the visitor's changed
     // flag raised) when the register was rewritten.
-    Vyk_Visitor::Status SimplifyDffrs(Vyk_HdlOperator::Dffrs* op, Vyk_RTLVisitor* visitor);
+    Vyk_RuleResult SimplifyDffrs(Vyk_HdlOperator::Dffrs* op, Vyk_RTLVisitor* visitor);
 
     // Whether bit p (an index of the data type) may be replaced by the
     // constant v ('0' or '1').
@@ -38,11 +38,11 @@ public:
     // none.
     static bool GetInitText(const Vyk_HdlOperator::Dffrs* reg, std::string& text, bool* fromProperty = nullptr);
 
-    Vyk_Visitor::Status SplitRegister(Vyk_HdlOperator::Dffrs* reg);
+    Vyk_RuleResult SplitRegister(Vyk_HdlOperator::Dffrs* reg);
     // A register whose multiplexer and encoder tree only feeds its own
     // value back: assumed to hold 0 (then 1) there, the tree yields that
     // value, so the register is that constant (or some of its bits are).
-    Vyk_Visitor::Status DetectConstantLoopBack(Vyk_HdlOperator::Dffrs* reg);
+    Vyk_RuleResult DetectConstantLoopBack(Vyk_HdlOperator::Dffrs* reg);
 
 private:
     // The last loop-back answer of each register (by creation number), with
@@ -54,7 +54,7 @@ private:
     // Moves the bits from..to (indexes of the data type) into a register of
     // their own and answers its output.
     Vyk_Edge_Ptr SplitOutRange(Vyk_HdlOperator::Dffrs* reg, long from, long to);
-    static Vyk_Visitor::Status ReplaceByLoopBackConstant(Vyk_HdlOperator::Dffrs* reg, const std::string& value,
+    static Vyk_RuleResult ReplaceByLoopBackConstant(Vyk_HdlOperator::Dffrs* reg, const std::string& value,
                                                          const std::set<long>& bits);
     static bool GivePowerUpValue(const Vyk_Edge_Ptr& output, const std::set<long>& bits, char value);
     // Answers how many readers now read the constant.

@@ -17,11 +17,11 @@ bool SameInitValue(const Vyk_Property* a, const Vyk_Property* b) {
 
 }  // namespace
 
-Vyk_Visitor::Status Vyk_ConvBufferSimplif::SimplifyConvBuffer(Vyk_HdlOperator::Conv_Buffer* op, Vyk_RTLVisitor*) {
+Vyk_RuleResult Vyk_ConvBufferSimplif::SimplifyConvBuffer(Vyk_HdlOperator::Conv_Buffer* op, Vyk_RTLVisitor*) {
     return BypassBuffer(op);
 }
 
-Vyk_Visitor::Status Vyk_ConvBufferSimplif::SimplifyBuffer(Vyk_HdlOperator::Buffer* op, Vyk_RTLVisitor*) {
+Vyk_RuleResult Vyk_ConvBufferSimplif::SimplifyBuffer(Vyk_HdlOperator::Buffer* op, Vyk_RTLVisitor*) {
     return BypassBuffer(op);
 }
 
@@ -49,40 +49,40 @@ bool Vyk_ConvBufferSimplif::TakeDefaultValue(const Vyk_Edge_Ptr& survivor, const
     return true;
 }
 
-Vyk_Visitor::Status Vyk_ConvBufferSimplif::BypassBuffer(Vyk_HdlOperator::Base* buffer) {
-    if (!buffer) return Vyk_Visitor::FAILURE;
+Vyk_RuleResult Vyk_ConvBufferSimplif::BypassBuffer(Vyk_HdlOperator::Base* buffer) {
+    if (!buffer) return Vyk_RuleResult::NOT_APPLIED;
     const Vyk_Edge_Ptr in = buffer->GetInputEdge(0);
     const Vyk_Edge_Ptr out = buffer->GetOutput();
     // A buffer reading its own output has nothing to bypass.
-    if (!in || !out || in == out) return Vyk_Visitor::FAILURE;
+    if (!in || !out || in == out) return Vyk_RuleResult::NOT_APPLIED;
     const Vyk_HdlType inType = Vyk_HdlOperator::Base::TypeOf(in);
     const Vyk_HdlType outType = Vyk_HdlOperator::Base::TypeOf(out);
-    if (!inType.IsCompatibleWith(outType, false, true)) return Vyk_Visitor::FAILURE;
+    if (!inType.IsCompatibleWith(outType, false, true)) return Vyk_RuleResult::NOT_APPLIED;
     // A buffer that changes how its readers read the bits (sign, bounds,
     // direction, shape) is the conversion the join would have to rebuild.
-    if (!inType.ReadsAlike(outType)) return Vyk_Visitor::FAILURE;
+    if (!inType.ReadsAlike(outType)) return Vyk_RuleResult::NOT_APPLIED;
     // On a bus with other drivers the buffer keeps the input's other readers
     // off the bus.
-    if (!Vyk_Edge_Utility::JoinKeepsReads(in, out, buffer)) return Vyk_Visitor::FAILURE;
+    if (!Vyk_Edge_Utility::JoinKeepsReads(in, out, buffer)) return Vyk_RuleResult::NOT_APPLIED;
 
     const bool keepIn = Vyk_IsKeptSignal(in);
     bool keepOut = Vyk_IsKeptSignal(out);
-    if (keepIn && keepOut) return Vyk_Visitor::FAILURE;
+    if (keepIn && keepOut) return Vyk_RuleResult::NOT_APPLIED;
     if (!keepIn) keepOut = keepOut || DrivesTopPort(out);
 
     const Vyk_Property* initIn = Vyk_Prop::INIT.WholeProperty(in);
     const Vyk_Property* initOut = Vyk_Prop::INIT.WholeProperty(out);
-    if (!initIn && initOut && in->GetNbDstPorts() > 1) return Vyk_Visitor::FAILURE;
-    if (initIn && initOut && !SameInitValue(initIn, initOut)) return Vyk_Visitor::FAILURE;
+    if (!initIn && initOut && in->GetNbDstPorts() > 1) return Vyk_RuleResult::NOT_APPLIED;
+    if (initIn && initOut && !SameInitValue(initIn, initOut)) return Vyk_RuleResult::NOT_APPLIED;
 
     const Vyk_HdlInfo* inInfo = in.GetHdlInfo();
     const bool inNamed = inInfo && inInfo->GetKind() == Vyk_HdlInfo::KIND_NAMED;
     const bool inFirst = !keepOut && (keepIn || inNamed);
-    if (!inFirst && !TakeDefaultValue(out, in)) return Vyk_Visitor::FAILURE;
+    if (!inFirst && !TakeDefaultValue(out, in)) return Vyk_RuleResult::NOT_APPLIED;
     Vyk_Port* outputPort = buffer->GetOutputPort();
     out->DisconnectFromPort(outputPort);
     const bool joined = Vyk_Edge_Utility::JoinCopy(in, out, inFirst, buffer);
-    if (joined) return Vyk_Visitor::SUCCESS;
+    if (joined) return Vyk_RuleResult::APPLIED;
     out->ConnectToPort(outputPort);
-    return Vyk_Visitor::FAILURE;
+    return Vyk_RuleResult::NOT_APPLIED;
 }

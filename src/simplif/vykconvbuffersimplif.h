@@ -7,14 +7,14 @@
 
 class Vyk_ConvBufferSimplif {
 public:
-    Vyk_Visitor::Status SimplifyConvBuffer(Vyk_HdlOperator::Conv_Buffer* op, Vyk_RTLVisitor* visitor);
-    Vyk_Visitor::Status SimplifyBuffer(Vyk_HdlOperator::Buffer* op, Vyk_RTLVisitor* visitor);
+    Vyk_RuleResult SimplifyConvBuffer(Vyk_HdlOperator::Conv_Buffer* op, Vyk_RTLVisitor* visitor);
+    Vyk_RuleResult SimplifyBuffer(Vyk_HdlOperator::Buffer* op, Vyk_RTLVisitor* visitor);
 
-    // SUCCESS when the buffer's output was joined with its input. The kept
+    // APPLIED when the buffer's output was joined with its input. The kept
     // side (KEEP, or the signal of a port of the top block, or a signal the
     // user named) survives the join. A buffer onto a signal with other
     // drivers whose input others read stays (Vyk_Edge_Utility::JoinKeepsReads).
-    static Vyk_Visitor::Status BypassBuffer(Vyk_HdlOperator::Base* buffer);
+    static Vyk_RuleResult BypassBuffer(Vyk_HdlOperator::Base* buffer);
     // The signal lies in the graph's top block and a port of that block
     // reads it.
     static bool DrivesTopPort(const Vyk_Edge_Ptr& edge);

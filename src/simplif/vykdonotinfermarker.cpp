@@ -27,8 +27,8 @@ bool Vyk_DoNotInferMarker::HasStopBit(const Vyk_Edge* edge) {
     return info && info->GetKind() == Vyk_HdlInfo::KIND_NAMED;
 }
 
-Vyk_Visitor::Status Vyk_DoNotInferMarker::VisitHierBlock(Vyk_HierBlock* block) {
-    if (!block) return SUCCESS;
+Vyk_Walk Vyk_DoNotInferMarker::VisitHierBlock(Vyk_HierBlock* block) {
+    if (!block) return Vyk_Walk::GO_ON;
     for (Vyk_HierBlock::EdgeItr itr = block->GetEdgeItr(); itr.More();) {
         Vyk_Edge* edge = itr.GetAndIncrement();
         if (!edge || !IsKeptSignal(edge)) continue;
@@ -36,7 +36,7 @@ Vyk_Visitor::Status Vyk_DoNotInferMarker::VisitHierBlock(Vyk_HierBlock* block) {
         KeepSoft(edge);
         MarkFanIn(edge, true);
     }
-    return SUCCESS;
+    return Vyk_Walk::GO_ON;
 }
 
 void Vyk_DoNotInferMarker::MarkFanIn(Vyk_Edge* start, bool markStopEdges) {

@@ -14,8 +14,8 @@ public:
     Vyk_DoNotInferMarker();
     ~Vyk_DoNotInferMarker() override;
 
-    // Marks every kept signal of the block and its fan-in. Always SUCCESS.
-    Status VisitHierBlock(Vyk_HierBlock* block) override;
+    // Marks every kept signal of the block and its fan-in. Always GO_ON.
+    Vyk_Walk VisitHierBlock(Vyk_HierBlock* block) override;
 
     // Marks the signal and the logic that drives it with do_not_infer; the
     // walk stops at signals with the stop bit, which get KEEP "SOFT" when

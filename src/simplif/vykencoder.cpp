@@ -214,8 +214,8 @@ float Vyk_EncoderValueTable::EstimateMuxCost(const Vyk_EncoderValueMap& values) 
 
 Vyk_Encoder::~Vyk_Encoder() = default;
 
-Vyk_Visitor::Status Vyk_Encoder::SimplifyEncoder(Vyk_HdlOperator::Encoder* op, Vyk_RTLVisitor* visitor) {
-    if (!op || !op->GetOutput()) return Vyk_Visitor::FAILURE;
+Vyk_RuleResult Vyk_Encoder::SimplifyEncoder(Vyk_HdlOperator::Encoder* op, Vyk_RTLVisitor* visitor) {
+    if (!op || !op->GetOutput()) return Vyk_RuleResult::NOT_APPLIED;
     bool rewritten = DetectPriorityChain(op);
     if (!rewritten && !op->IsPriorityEncoder()) {
         bool rewired = false;
@@ -224,9 +224,9 @@ Vyk_Visitor::Status Vyk_Encoder::SimplifyEncoder(Vyk_HdlOperator::Encoder* op, V
         // take the encoder in again.
         rewritten = rewritten || rewired;
     }
-    if (!rewritten) return Vyk_Visitor::FAILURE;
+    if (!rewritten) return Vyk_RuleResult::NOT_APPLIED;
     if (visitor) visitor->SetChanged();
-    return Vyk_Visitor::SUCCESS;
+    return Vyk_RuleResult::APPLIED;
 }
 
 bool Vyk_Encoder::IsNoneOfConditions(const Vyk_Edge_Ptr& edge, const std::set<Vyk_Edge_Ptr>& conditions) {

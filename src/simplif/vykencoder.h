@@ -74,9 +74,9 @@ public:
     Vyk_Encoder() = default;
     virtual ~Vyk_Encoder();
 
-    // SUCCESS when the encoder was rewritten (the visitor is then marked
+    // APPLIED when the encoder was rewritten (the visitor is then marked
     // changed, so that the walk takes the new operators in).
-    Vyk_Visitor::Status SimplifyEncoder(Vyk_HdlOperator::Encoder* op, Vyk_RTLVisitor* visitor);
+    Vyk_RuleResult SimplifyEncoder(Vyk_HdlOperator::Encoder* op, Vyk_RTLVisitor* visitor);
 
     bool DetectPriorityChain(Vyk_HdlOperator::Encoder* op);
     // Whether the edge computes "none of the conditions": NOT of an OR whose

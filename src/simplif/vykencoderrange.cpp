@@ -65,16 +65,16 @@ std::string KindText(const Vyk_EncodeRangeConfig& config) {
 
 }  // namespace
 
-Vyk_Visitor::Status Vyk_EncodeRange::SimplifyEncoder(Vyk_HdlOperator::Encoder* op, Vyk_RTLVisitor* visitor) {
+Vyk_RuleResult Vyk_EncodeRange::SimplifyEncoder(Vyk_HdlOperator::Encoder* op, Vyk_RTLVisitor* visitor) {
     m_bus.Reset();
     m_width = 0;
     m_configs.clear();
     m_rewritten = false;
-    if (!op || !op->GetOutput()) return Vyk_Visitor::FAILURE;
-    if (!CollectInputValues(op) || !m_bus || !Optimize(op)) return Vyk_Visitor::FAILURE;
-    if (!m_rewritten) return Vyk_Visitor::FAILURE;
+    if (!op || !op->GetOutput()) return Vyk_RuleResult::NOT_APPLIED;
+    if (!CollectInputValues(op) || !m_bus || !Optimize(op)) return Vyk_RuleResult::NOT_APPLIED;
+    if (!m_rewritten) return Vyk_RuleResult::NOT_APPLIED;
     if (visitor) visitor->SetChanged();
-    return Vyk_Visitor::SUCCESS;
+    return Vyk_RuleResult::APPLIED;
 }
 
 bool Vyk_EncodeRange::CollectInputValues(Vyk_HdlOperator::Encoder* op) {

@@ -31,8 +31,8 @@ public:
     Vyk_EncodeRange(const Vyk_EncodeRange&) = delete;
     Vyk_EncodeRange& operator=(const Vyk_EncodeRange&) = delete;
 
-    // SUCCESS, with the visitor marked changed, when the encoder was rebuilt.
-    Vyk_Visitor::Status SimplifyEncoder(Vyk_HdlOperator::Encoder* op, Vyk_RTLVisitor* visitor);
+    // APPLIED, with the visitor marked changed, when the encoder was rebuilt.
+    Vyk_RuleResult SimplifyEncoder(Vyk_HdlOperator::Encoder* op, Vyk_RTLVisitor* visitor);
 
     bool CollectInputValues(Vyk_HdlOperator::Encoder* op);
     bool AddEqualityConfig(const Vyk_Edge_Ptr& selector, const Vyk_HdlOperator::Equal* equal, Configs& configs);

@@ -73,32 +73,32 @@ Vyk_Edge_Ptr Vyk_Latch::MakeConstant(const Vyk_Edge_Ptr& edge, bool negated) {
         edge->GetBlock());
 }
 
-Vyk_Visitor::Status Vyk_Latch::SimplifyLatchrs(Vyk_HdlOperator::Latchrs* latch, Vyk_RTLVisitor*) {
-    if (!latch) return Vyk_Visitor::FAILURE;
+Vyk_RuleResult Vyk_Latch::SimplifyLatchrs(Vyk_HdlOperator::Latchrs* latch, Vyk_RTLVisitor*) {
+    if (!latch) return Vyk_RuleResult::NOT_APPLIED;
     const Vyk_Edge_Ptr output = latch->GetOutput();
-    if (!output || latch->HasMark(Vyk_Node::MARK_PROCESSED)) return Vyk_Visitor::FAILURE;
+    if (!output || latch->HasMark(Vyk_Node::MARK_PROCESSED)) return Vyk_RuleResult::NOT_APPLIED;
     const Vyk_Edge_Ptr enable = latch->GetEnable();
     const Vyk_Edge_Ptr data = latch->GetData();
-    if (!enable || !data) return Vyk_Visitor::FAILURE;
+    if (!enable || !data) return Vyk_RuleResult::NOT_APPLIED;
 
     if (Vyk_SoleDriver<const Vyk_HdlOperator::Const>(enable.get())) {
         std::string text;
-        if (!Vyk_EdgeConstantText(enable, text)) return Vyk_Visitor::FAILURE;
+        if (!Vyk_EdgeConstantText(enable, text)) return Vyk_RuleResult::NOT_APPLIED;
         const bool setZero = IsConstantZero(latch->GetSet());
         const bool resetZero = IsConstantZero(latch->GetReset());
         if (text == "1") {
-            if (setZero && resetZero && JoinOutput(latch, output, data)) return Vyk_Visitor::SUCCESS;
-            return Vyk_Visitor::FAILURE;
+            if (setZero && resetZero && JoinOutput(latch, output, data)) return Vyk_RuleResult::APPLIED;
+            return Vyk_RuleResult::NOT_APPLIED;
         }
         if (text == "0") {
             if (resetZero && InitEquals(output, "1"))
-                return JoinOutput(latch, output, MakeConstant(data, false)) ? Vyk_Visitor::SUCCESS
-                                                                            : Vyk_Visitor::FAILURE;
+                return JoinOutput(latch, output, MakeConstant(data, false)) ? Vyk_RuleResult::APPLIED
+                                                                            : Vyk_RuleResult::NOT_APPLIED;
             if (setZero && InitEquals(output, "0"))
-                return JoinOutput(latch, output, MakeConstant(data, true)) ? Vyk_Visitor::SUCCESS
-                                                                           : Vyk_Visitor::FAILURE;
+                return JoinOutput(latch, output, MakeConstant(data, true)) ? Vyk_RuleResult::APPLIED
+                                                                           : Vyk_RuleResult::NOT_APPLIED;
         }
-        return Vyk_Visitor::FAILURE;
+        return Vyk_RuleResult::NOT_APPLIED;
     }
 
     Vyk_HdlLogicOp2Tree::EdgeSet leaves;
@@ -119,11 +119,11 @@ Vyk_Visitor::Status Vyk_Latch::SimplifyLatchrs(Vyk_HdlOperator::Latchrs* latch, 
         }
     }
     FctTreeFullFree(minimised);
-    if (replaced) return Vyk_Visitor::SUCCESS;
+    if (replaced) return Vyk_RuleResult::APPLIED;
     for (const Vyk_Port* reader : enable->GetDstPorts())
         if (auto* other = dynamic_cast<Vyk_HdlOperator::Latchrs*>(reader->GetNode()))
             other->SetMark(Vyk_Node::MARK_PROCESSED);
-    return Vyk_Visitor::FAILURE;
+    return Vyk_RuleResult::NOT_APPLIED;
 }
 
 bool Vyk_Latch::RewriteLatchesOnEnable(const Vyk_Edge_Ptr& literal, const Vyk_Edge_Ptr& enable, bool negated) {

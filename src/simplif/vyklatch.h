@@ -18,10 +18,10 @@ class Vyk_Latch {
 public:
     virtual ~Vyk_Latch();
 
-    // SUCCESS when the latch or the data logic of the latches on its
+    // APPLIED when the latch or the data logic of the latches on its
     // enable was rewritten. A latch carrying the processed mark is skipped:
     // the enable of a group of latches is analysed once per pass.
-    Vyk_Visitor::Status SimplifyLatchrs(Vyk_HdlOperator::Latchrs* op, Vyk_RTLVisitor* visitor);
+    Vyk_RuleResult SimplifyLatchrs(Vyk_HdlOperator::Latchrs* op, Vyk_RTLVisitor* visitor);
 
     // Driven by a constant whose text is exactly "0".
     static bool IsConstantZero(const Vyk_Edge_Ptr& edge);

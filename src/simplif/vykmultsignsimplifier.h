@@ -7,9 +7,9 @@
 
 class Vyk_MultSignSimplifier {
 public:
-    // SUCCESS when the type of the multiplier's output port became
+    // APPLIED when the type of the multiplier's output port became
     // unsigned.
-    Vyk_Visitor::Status SimplifyMult2(Vyk_HdlOperator::Mult2* op, Vyk_RTLVisitor* visitor);
+    Vyk_RuleResult SimplifyMult2(Vyk_HdlOperator::Mult2* op, Vyk_RTLVisitor* visitor);
 };
 
 #endif

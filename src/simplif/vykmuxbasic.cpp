@@ -30,23 +30,23 @@ Vyk_MuxBasic::Vyk_MuxBasic(Regrouping regrouping)
     m_examinedSelectorKeys.max_load_factor(1.0f);
 }
 
-Vyk_Visitor::Status Vyk_MuxBasic::SimplifyContext(Op::MuxCompact* mux, Vyk_RTLVisitor* visitor) {
-    if (!mux || !mux->GetOutput() || !HasFullInputList(mux)) return Vyk_Visitor::FAILURE;
+Vyk_RuleResult Vyk_MuxBasic::SimplifyContext(Op::MuxCompact* mux, Vyk_RTLVisitor* visitor) {
+    if (!mux || !mux->GetOutput() || !HasFullInputList(mux)) return Vyk_RuleResult::NOT_APPLIED;
     if (SimplifyZeroCompare(mux)) {
         if (visitor) visitor->SetChanged();
-        return Vyk_Visitor::SUCCESS;
+        return Vyk_RuleResult::APPLIED;
     }
     // Narrowing rewrites the comparisons below, not this multiplexer: the
     // change still counts, and the next pass gives this one the rules after.
     Vyk_Edge_Ptr tracked;
-    if (!PropagateSelectorBounds(mux, tracked, kMinusInfinity, kPlusInfinity)) return Vyk_Visitor::FAILURE;
+    if (!PropagateSelectorBounds(mux, tracked, kMinusInfinity, kPlusInfinity)) return Vyk_RuleResult::NOT_APPLIED;
     if (visitor) visitor->SetChanged();
-    return Vyk_Visitor::SUCCESS;
+    return Vyk_RuleResult::APPLIED;
 }
 
-Vyk_Visitor::Status Vyk_MuxBasic::SimplifyRecode(Op::MuxCompact* mux, Vyk_RTLVisitor* visitor) {
-    if (!mux || !mux->GetOutput() || !HasFullInputList(mux)) return Vyk_Visitor::FAILURE;
-    if (m_regroupSharedSelectors && RegroupSharedSelectors(mux)) return Vyk_Visitor::SUCCESS;
+Vyk_RuleResult Vyk_MuxBasic::SimplifyRecode(Op::MuxCompact* mux, Vyk_RTLVisitor* visitor) {
+    if (!mux || !mux->GetOutput() || !HasFullInputList(mux)) return Vyk_RuleResult::NOT_APPLIED;
+    if (m_regroupSharedSelectors && RegroupSharedSelectors(mux)) return Vyk_RuleResult::APPLIED;
     if (Vyk_Param::MUX_ASSIGN_DC.IsOn()) AssignDontCares(mux);
     if (Vyk_HierBlock* block = mux->GetBlock()) {
         if (!kCeMuxMarked.IsSet(block)) {
@@ -58,19 +58,19 @@ Vyk_Visitor::Status Vyk_MuxBasic::SimplifyRecode(Op::MuxCompact* mux, Vyk_RTLVis
     // the cleaning visitor must walk the block again.
     const bool rewritten = SelectConstantInput(mux) || RecodeSelectors(mux, false) ||
                            ReduceDistinctInputs(mux, false) || RegroupAggregateMuxes(mux) || SplitToBitMuxes(mux);
-    if (!rewritten) return Vyk_Visitor::FAILURE;
+    if (!rewritten) return Vyk_RuleResult::NOT_APPLIED;
     if (visitor) visitor->SetChanged();
-    return Vyk_Visitor::SUCCESS;
+    return Vyk_RuleResult::APPLIED;
 }
 
-Vyk_Visitor::Status Vyk_MuxBasic::SimplifyDistinctInputs(Op::MuxCompact* mux, Vyk_RTLVisitor*) {
-    if (!mux || !mux->GetOutput()) return Vyk_Visitor::FAILURE;
-    return ReduceDistinctInputs(mux, false) ? Vyk_Visitor::SUCCESS : Vyk_Visitor::FAILURE;
+Vyk_RuleResult Vyk_MuxBasic::SimplifyDistinctInputs(Op::MuxCompact* mux, Vyk_RTLVisitor*) {
+    if (!mux || !mux->GetOutput()) return Vyk_RuleResult::NOT_APPLIED;
+    return ReduceDistinctInputs(mux, false) ? Vyk_RuleResult::APPLIED : Vyk_RuleResult::NOT_APPLIED;
 }
 
-Vyk_Visitor::Status Vyk_MuxBasic::SimplifyForInference(Op::MuxCompact* mux, Vyk_RTLVisitor* visitor) {
-    if (!mux || !mux->GetOutput() || !HasFullInputList(mux)) return Vyk_Visitor::FAILURE;
-    if (m_regroupSharedSelectors && RegroupSharedSelectors(mux)) return Vyk_Visitor::SUCCESS;
+Vyk_RuleResult Vyk_MuxBasic::SimplifyForInference(Op::MuxCompact* mux, Vyk_RTLVisitor* visitor) {
+    if (!mux || !mux->GetOutput() || !HasFullInputList(mux)) return Vyk_RuleResult::NOT_APPLIED;
+    if (m_regroupSharedSelectors && RegroupSharedSelectors(mux)) return Vyk_RuleResult::APPLIED;
     bool rewritten = SelectConstantInput(mux);
     if (!rewritten) {
         const std::vector<Vyk_Edge_Ptr> inputs = mux->GetMuxInputs();
@@ -83,7 +83,7 @@ Vyk_Visitor::Status Vyk_MuxBasic::SimplifyForInference(Op::MuxCompact* mux, Vyk_
     }
     if (!rewritten)
         rewritten = RecodeSelectors(mux, true) || ReduceDistinctInputs(mux, true) || RegroupAggregateMuxes(mux);
-    if (!rewritten) return Vyk_Visitor::FAILURE;
+    if (!rewritten) return Vyk_RuleResult::NOT_APPLIED;
     if (visitor) visitor->SetChanged();
-    return Vyk_Visitor::SUCCESS;
+    return Vyk_RuleResult::APPLIED;
 }

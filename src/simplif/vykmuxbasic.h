@@ -1,7 +1,7 @@
 // The simplification rules every MuxCompact goes through before and during
 // inference, as callbacks of the cleaning visitors' MuxCompact signal. A
-// callback returns SUCCESS (0) when it rewrote the multiplexer and FAILURE
-// (1) when it changed nothing.
+// callback returns APPLIED when it rewrote the multiplexer and NOT_APPLIED
+// when it changed nothing.
 //
 // A multiplexer is rewritten by taking its output signal off its output
 // port and joining it with the replacement; the old operator, left without
@@ -19,7 +19,7 @@
 
 #include "netlist/vykedge.h"
 #include "netlist/vykhdloperator.h"
-#include "netlist/vykvisitor.h"
+#include "utility/graph/vykruleresult.h"
 #include "util/vykrunparam.h"
 #include "util/vykrunvalue.h"
 
@@ -47,15 +47,15 @@ public:
     explicit Vyk_MuxBasic(Regrouping regrouping);
 
     // Comparison context of one-selector multiplexers.
-    Vyk_Visitor::Status SimplifyContext(Vyk_HdlOperator::MuxCompact* mux, Vyk_RTLVisitor* visitor);
+    Vyk_RuleResult SimplifyContext(Vyk_HdlOperator::MuxCompact* mux, Vyk_RTLVisitor* visitor);
     // Constant selectors, recoding, few distinct inputs, bit splitting.
-    Vyk_Visitor::Status SimplifyRecode(Vyk_HdlOperator::MuxCompact* mux, Vyk_RTLVisitor* visitor);
-    // FAILURE when the multiplexer's output has no signal; otherwise the
+    Vyk_RuleResult SimplifyRecode(Vyk_HdlOperator::MuxCompact* mux, Vyk_RTLVisitor* visitor);
+    // NOT_APPLIED when the multiplexer's output has no signal; otherwise the
     // reduction without rebuilding.
-    Vyk_Visitor::Status SimplifyDistinctInputs(Vyk_HdlOperator::MuxCompact* mux, Vyk_RTLVisitor* visitor);
+    Vyk_RuleResult SimplifyDistinctInputs(Vyk_HdlOperator::MuxCompact* mux, Vyk_RTLVisitor* visitor);
     // Before multiplexer inference: don't-care filling, recoding and
     // rebuilding as a two-input tree.
-    Vyk_Visitor::Status SimplifyForInference(Vyk_HdlOperator::MuxCompact* mux, Vyk_RTLVisitor* visitor);
+    Vyk_RuleResult SimplifyForInference(Vyk_HdlOperator::MuxCompact* mux, Vyk_RTLVisitor* visitor);
 
     // Each rule: whether it rewrote the multiplexer.
     bool SelectConstantInput(Vyk_HdlOperator::MuxCompact* mux);

@@ -182,16 +182,16 @@ Vyk_Edge_Ptr BuildNarrowTree(const Op::Base& selection, const std::vector<Op::Mu
 
 }  // namespace
 
-Vyk_Visitor::Status Vyk_MuxConstSliceSimplif::SimplifyIndex(Op::Index* op, Vyk_RTLVisitor* visitor) {
-    if (!op || !op->GetOutput() || !Narrow(op)) return Vyk_Visitor::FAILURE;
+Vyk_RuleResult Vyk_MuxConstSliceSimplif::SimplifyIndex(Op::Index* op, Vyk_RTLVisitor* visitor) {
+    if (!op || !op->GetOutput() || !Narrow(op)) return Vyk_RuleResult::NOT_APPLIED;
     if (visitor) visitor->SetChanged();
-    return Vyk_Visitor::SUCCESS;
+    return Vyk_RuleResult::APPLIED;
 }
 
-Vyk_Visitor::Status Vyk_MuxConstSliceSimplif::SimplifySlice(Op::Slice* op, Vyk_RTLVisitor* visitor) {
-    if (!op || !op->GetOutput() || !Narrow(op)) return Vyk_Visitor::FAILURE;
+Vyk_RuleResult Vyk_MuxConstSliceSimplif::SimplifySlice(Op::Slice* op, Vyk_RTLVisitor* visitor) {
+    if (!op || !op->GetOutput() || !Narrow(op)) return Vyk_RuleResult::NOT_APPLIED;
     if (visitor) visitor->SetChanged();
-    return Vyk_Visitor::SUCCESS;
+    return Vyk_RuleResult::APPLIED;
 }
 
 bool Vyk_MuxConstSliceSimplif::Narrow(Op::Base* selection) {

@@ -21,11 +21,11 @@
 
 class Vyk_MuxConstSliceSimplif {
 public:
-    // SUCCESS when the selection's output now comes from a narrowed tree;
+    // APPLIED when the selection's output now comes from a narrowed tree;
     // the selection is left without output for the cleaning, the wide tree
     // without the selection among its readers.
-    Vyk_Visitor::Status SimplifyIndex(Vyk_HdlOperator::Index* op, Vyk_RTLVisitor* visitor);
-    Vyk_Visitor::Status SimplifySlice(Vyk_HdlOperator::Slice* op, Vyk_RTLVisitor* visitor);
+    Vyk_RuleResult SimplifyIndex(Vyk_HdlOperator::Index* op, Vyk_RTLVisitor* visitor);
+    Vyk_RuleResult SimplifySlice(Vyk_HdlOperator::Slice* op, Vyk_RTLVisitor* visitor);
 
     // The rewrite itself, for an Index or a Slice.
     static bool Narrow(Vyk_HdlOperator::Base* selection);

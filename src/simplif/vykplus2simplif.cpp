@@ -47,18 +47,18 @@ Mode ModeOf(const Vyk_Edge_Ptr& output, Vyk_HdlOperator::Aggregate*& reader) {
     return Mode::NONE;
 }
 
-Vyk_Visitor::Status Replace(const Vyk_Edge_Ptr& old, Vyk_Port* port, const Vyk_Edge_Ptr& replacement) {
+Vyk_RuleResult Replace(const Vyk_Edge_Ptr& old, Vyk_Port* port, const Vyk_Edge_Ptr& replacement) {
     old->DisconnectFromPort(port);
-    if (Vyk_Edge_Utility::JoinCopy(replacement, old, true, port->GetNode())) return Vyk_Visitor::SUCCESS;
+    if (Vyk_Edge_Utility::JoinCopy(replacement, old, true, port->GetNode())) return Vyk_RuleResult::APPLIED;
     old->ConnectToPort(port);
-    return Vyk_Visitor::FAILURE;
+    return Vyk_RuleResult::NOT_APPLIED;
 }
 
 }  // namespace
 
-Vyk_Visitor::Status Vyk_Plus2Simplif::SimplifyPlus2(Vyk_HdlOperator::Plus2* op, Vyk_RTLVisitor*) {
-    if (!op || !op->GetLeft() || !op->GetRight() || !op->GetOutput()) return Vyk_Visitor::FAILURE;
-    return FoldConstantOperand(op) ? Vyk_Visitor::SUCCESS : Vyk_Visitor::FAILURE;
+Vyk_RuleResult Vyk_Plus2Simplif::SimplifyPlus2(Vyk_HdlOperator::Plus2* op, Vyk_RTLVisitor*) {
+    if (!op || !op->GetLeft() || !op->GetRight() || !op->GetOutput()) return Vyk_RuleResult::NOT_APPLIED;
+    return FoldConstantOperand(op) ? Vyk_RuleResult::APPLIED : Vyk_RuleResult::NOT_APPLIED;
 }
 
 bool Vyk_Plus2Simplif::FoldConstantOperand(Vyk_HdlOperator::Plus2* adder) {
@@ -120,5 +120,5 @@ bool Vyk_Plus2Simplif::FoldConstantOperand(Vyk_HdlOperator::Plus2* adder) {
     Vyk_Port* port = mode == Mode::VIA_AGGREGATE ? reader->GetOutputPort() : adder->GetOutputPort();
     const Vyk_Edge_Ptr aggregate = Vyk_HdlOperator::Aggregate::Create(list, Vyk_HdlOperator::Base::TypeOf(replaced),
                                                                       replaced.GetSourceInfo(), false);
-    return aggregate && Replace(replaced, port, aggregate) == Vyk_Visitor::SUCCESS;
+    return aggregate && Replace(replaced, port, aggregate) == Vyk_RuleResult::APPLIED;
 }

@@ -9,7 +9,7 @@
 
 class Vyk_Plus2Simplif {
 public:
-    Vyk_Visitor::Status SimplifyPlus2(Vyk_HdlOperator::Plus2* op, Vyk_RTLVisitor* visitor);
+    Vyk_RuleResult SimplifyPlus2(Vyk_HdlOperator::Plus2* op, Vyk_RTLVisitor* visitor);
 
     // True when the adder (or the concatenation reading it) was replaced.
     static bool FoldConstantOperand(Vyk_HdlOperator::Plus2* adder);

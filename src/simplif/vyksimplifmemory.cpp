@@ -64,7 +64,7 @@ std::vector<Vyk_Edge*> Vyk_SimplifMemory::CollectShapelessVariables(Vyk_HierBloc
     return memories;
 }
 
-Vyk_Visitor::Status Vyk_SimplifMemory::VisitHierBlock(Vyk_HierBlock* block) {
+Vyk_Walk Vyk_SimplifMemory::VisitHierBlock(Vyk_HierBlock* block) {
     Vyk_MemoryPortRuleObjects rules;
     const std::vector<Vyk_Edge*> shapeless = CollectShapelessVariables(block);
     for (Vyk_Edge* memory : CollectMemories(block)) {
@@ -74,5 +74,5 @@ Vyk_Visitor::Status Vyk_SimplifMemory::VisitHierBlock(Vyk_HierBlock* block) {
         Vyk_MemoryVariableLogicBuilder variables(memory);
         variables.Run();
     }
-    return SUCCESS;
+    return Vyk_Walk::GO_ON;
 }

@@ -18,8 +18,8 @@ public:
 
     // Rewrites the ports of every written memory of the block; the
     // operators left without readers go with the cleaning pass that follows
-    // the step. Always SUCCESS.
-    Status VisitHierBlock(Vyk_HierBlock* block) override;
+    // the step. Always GO_ON.
+    Vyk_Walk VisitHierBlock(Vyk_HierBlock* block) override;
 
     // The block's memory signals (those with FULL_RANGE), in signal order.
     // Taken before any rule runs: a memory a rule creates waits for the

@@ -9,17 +9,17 @@ namespace {}  // namespace
 
 Vyk_TriStates::~Vyk_TriStates() = default;
 
-Vyk_Visitor::Status Vyk_TriStates::SimplifyTri(Vyk_HdlOperator::Tri* op, Vyk_RTLVisitor*) {
-    if (!op) return Vyk_Visitor::FAILURE;
+Vyk_RuleResult Vyk_TriStates::SimplifyTri(Vyk_HdlOperator::Tri* op, Vyk_RTLVisitor*) {
+    if (!op) return Vyk_RuleResult::NOT_APPLIED;
     const Vyk_Edge_Ptr output = op->GetOutput();
-    if (!output || output->GetNbSrcPorts() < 2 || output->GetNbDstPorts() < 1) return Vyk_Visitor::FAILURE;
+    if (!output || output->GetNbSrcPorts() < 2 || output->GetNbDstPorts() < 1) return Vyk_RuleResult::NOT_APPLIED;
     const Vyk_Edge_Ptr control = op->GetControl();
     std::string text;
-    if (!Vyk_EdgeConstantText(control, text) || text != "1") return Vyk_Visitor::FAILURE;
+    if (!Vyk_EdgeConstantText(control, text) || text != "1") return Vyk_RuleResult::NOT_APPLIED;
     output->DisconnectFromPort(op->GetOutputPort());
     const Vyk_Edge_Ptr input = op->GetInput();
     Port_MsgManData::debugStub(Port::String::Format("..... disconnected %s input %s tri %s\n", op->GetName().c_str(),
                                                     input ? input->GetName().c_str() : "", control->GetName().c_str())
                                    .c_str());
-    return Vyk_Visitor::SUCCESS;
+    return Vyk_RuleResult::APPLIED;
 }

@@ -9,9 +9,9 @@ class Vyk_TriStates {
 public:
     virtual ~Vyk_TriStates();
 
-    // SUCCESS when the tristate was disconnected from its bus. The control
+    // APPLIED when the tristate was disconnected from its bus. The control
     // of a Tri is active low: the constant '1' disables it for good.
-    Vyk_Visitor::Status SimplifyTri(Vyk_HdlOperator::Tri* op, Vyk_RTLVisitor* visitor);
+    Vyk_RuleResult SimplifyTri(Vyk_HdlOperator::Tri* op, Vyk_RTLVisitor* visitor);
 };
 
 #endif

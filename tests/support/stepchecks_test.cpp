@@ -60,7 +60,7 @@ TEST(StepGraphChecks, PlantedSliceBoundsFaultIsNamedByItsStep) {
     // outside it.
     planted->sigSlice.connect([](Vyk_HdlOperator::Slice* slice, Vyk_RTLVisitor*) {
         slice->GetBasePort()->SetHdlType(Vyk_HdlType::BitVector(8, Vyk_HdlType::NO_SIGN));
-        return Vyk_Visitor::SUCCESS;
+        return Vyk_RuleResult::APPLIED;
     });
     const std::string step = SimplificationStepOf(flow.GetSimplifSteps(), planted);
     ASSERT_NE("no step", step);

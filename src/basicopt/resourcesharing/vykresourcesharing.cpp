@@ -52,32 +52,25 @@ Vyk_ResourceSharing::~Vyk_ResourceSharing() {
     m_debugFile.close();
 }
 
-Vyk_Visitor::Status Vyk_ResourceSharing::VisitGraph(Vyk_Graph* graph) {
-    if (!graph) return FAILURE;
-    if (graph->GetTopNode() && !graph->GetTopNode()->Accept(this)) return FAILURE;
+Vyk_Walk Vyk_ResourceSharing::VisitGraph(Vyk_Graph* graph) {
+    if (!graph) return Vyk_Walk::STOP;
+    if (graph->GetTopNode() && !graph->GetTopNode()->Accept(this)) return Vyk_Walk::STOP;
     for (auto itr = graph->GetDefinitionItr(); itr.More();) {
         Vyk_Node* definition = itr.GetAndIncrement();
         if (definition && definition->GetNodeType() == Vyk_Node::TYPE_HIERBLOCK && !definition->Accept(this))
-            return FAILURE;
+            return Vyk_Walk::STOP;
     }
-    return SUCCESS;
+    return Vyk_Walk::GO_ON;
 }
 
-Vyk_Visitor::Status Vyk_ResourceSharing::VisitHierBlock(Vyk_HierBlock* block) {
-    if (!m_active) return SUCCESS;
-    if (!block) return FAILURE;
+Vyk_Walk Vyk_ResourceSharing::VisitHierBlock(Vyk_HierBlock* block) {
+    if (!m_active) return Vyk_Walk::GO_ON;
+    if (!block) return Vyk_Walk::STOP;
     m_block = block;
     WriteBanner("Visit graph to find trees of operators", 169);
-    bool failed = false;
-    for (Vyk_HierBlock::NodeItr it = block->GetNodeItr(); it.More() && !failed;) {
+    for (Vyk_HierBlock::NodeItr it = block->GetNodeItr(); it.More();) {
         Vyk_Node* node = it.GetAndIncrement();
-        if (node && node->GetNodeType() == Vyk_Node::TYPE_INST)
-            failed = VisitRTLInst(static_cast<Vyk_Inst*>(node)) != SUCCESS;
-    }
-    if (failed) {
-        // Nothing of a partial visit is worth keeping.
-        ReleaseBlockState();
-        return FAILURE;
+        if (node && node->GetNodeType() == Vyk_Node::TYPE_INST) VisitRTLInst(static_cast<Vyk_Inst*>(node));
     }
     WriteDebug("==> The list of the trees resulting:\n" + PrintTrees(105));
     WriteBanner("Evaluate and cut the trees found", 169);
@@ -88,12 +81,12 @@ Vyk_Visitor::Status Vyk_ResourceSharing::VisitHierBlock(Vyk_HierBlock* block) {
     ReleaseBlockState();
     Vyk_CleaningVisitor cleaner(Vyk_CleaningVisitor::CleaningWhileRewriting());
     block->Accept(&cleaner);
-    return SUCCESS;
+    return Vyk_Walk::GO_ON;
 }
 
-Vyk_Visitor::Status Vyk_ResourceSharing::VisitRTLInst(Vyk_Inst* inst) {
+Vyk_RuleResult Vyk_ResourceSharing::VisitRTLInst(Vyk_Inst* inst) {
     if (Q::GetOutputSignal(inst) && !Q::HasKeep(inst) && Q::IsShareableOperator(inst)) BuildTreeFromOperator(inst);
-    return SUCCESS;
+    return Vyk_RuleResult::NOT_APPLIED;
 }
 
 // --- Records ---------------------------------------------------------------

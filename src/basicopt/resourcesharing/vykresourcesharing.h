@@ -52,9 +52,11 @@ public:
     Vyk_ResourceSharing();
     ~Vyk_ResourceSharing() override;
 
-    Status VisitGraph(Vyk_Graph* graph) override;
-    Status VisitHierBlock(Vyk_HierBlock* block) override;
-    Status VisitRTLInst(Vyk_Inst* inst) override;
+    Vyk_Walk VisitGraph(Vyk_Graph* graph) override;
+    Vyk_Walk VisitHierBlock(Vyk_HierBlock* block) override;
+    // Builds the tree of a shareable operator; the sharing itself comes
+    // after the whole block was walked.
+    Vyk_RuleResult VisitRTLInst(Vyk_Inst* inst) override;
 
     bool IsActive() const { return m_active; }
     bool HasDebugFile() const { return m_debugFile.isOpen(); }

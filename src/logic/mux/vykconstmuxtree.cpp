@@ -33,15 +33,15 @@ bool Vyk_ConsMuxTree::IsRoot(const Op::Base* op) {
     return !(readers.size() == 1 && IsTreeKind(dynamic_cast<const Op::Base*>(*readers.begin())));
 }
 
-Vyk_Visitor::Status Vyk_ConsMuxTree::VisitHdlOperator(Op::Base* op) {
-    if (!IsTreeKind(op) || !IsRoot(op)) return FAILURE;
+Vyk_RuleResult Vyk_ConsMuxTree::VisitHdlOperator(Op::Base* op) {
+    if (!IsTreeKind(op) || !IsRoot(op)) return Vyk_RuleResult::NOT_APPLIED;
     const Vyk_Port* outPort = op->GetOutputPort();
     TreeMessage(__LINE__).Status("------------------\nAnalysis for mux %s (%s) \n", op->GetName().c_str(),
                                  outPort ? outPort->GetName().c_str() : "");
     Analysis analysis;
     Walk(op, analysis);
     if (analysis.visited.size() > 1) PrintReport(analysis);
-    return SUCCESS;
+    return Vyk_RuleResult::NOT_APPLIED;
 }
 
 // The inputs of a tree operator with the selector values that pick each.

@@ -26,8 +26,8 @@ public:
     Vyk_ConsMuxTree();
     ~Vyk_ConsMuxTree() override;
 
-    // SUCCESS after analysing a root, FAILURE for any other node.
-    Status VisitHdlOperator(Vyk_HdlOperator::Base* op) override;
+    // Analyses a root and rewrites nothing: NOT_APPLIED for every node.
+    Vyk_RuleResult VisitHdlOperator(Vyk_HdlOperator::Base* op) override;
 
 private:
     typedef std::pair<Vyk_Edge_Ptr, int> PathStep;

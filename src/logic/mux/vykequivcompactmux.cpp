@@ -144,20 +144,20 @@ bool Vyk_EquivCompactMux::FollowsDataWhereKnown(const Op::Latchrs* latch, const 
 // with itself, and joining its output (the latch's data) with the latch
 // output would close the latch on itself. Every candidate is compared with
 // D, so the order of the candidates does not change which are redirected.
-Vyk_Visitor::Status Vyk_EquivCompactMux::ShareEquivalentMux(Op::Latchrs* latch, Vyk_RTLVisitor*) {
-    if (!latch || !latch->GetOutput()) return Vyk_Visitor::FAILURE;
+Vyk_RuleResult Vyk_EquivCompactMux::ShareEquivalentMux(Op::Latchrs* latch, Vyk_RTLVisitor*) {
+    if (!latch || !latch->GetOutput()) return Vyk_RuleResult::NOT_APPLIED;
     const auto* data = Vyk_SoleDriver<const Op::MuxCompact>(latch->GetData().get());
-    if (!data) return Vyk_Visitor::FAILURE;
+    if (!data) return Vyk_RuleResult::NOT_APPLIED;
     bool anyDontCare = false;
     for (int j = 0; j < data->GetNbInputs() && !anyDontCare; ++j) anyDontCare = IsDontCare(data->GetMuxInput(j));
-    if (!anyDontCare) return Vyk_Visitor::FAILURE;
+    if (!anyDontCare) return Vyk_RuleResult::NOT_APPLIED;
 
     std::map<uint64_t, Op::MuxCompact*> candidates;
     for (const Vyk_Port* reader : latch->GetOutput()->GetDstPorts()) {
         auto* mux = reader ? dynamic_cast<Op::MuxCompact*>(reader->GetNode()) : nullptr;
         if (mux && mux != data && SameSelectors(data, mux)) candidates.emplace(mux->GetId(), mux);
     }
-    if (candidates.empty() || !FollowsDataWhereKnown(latch, data)) return Vyk_Visitor::FAILURE;
+    if (candidates.empty() || !FollowsDataWhereKnown(latch, data)) return Vyk_RuleResult::NOT_APPLIED;
     bool shared = false;
     for (const auto& entry : candidates) {
         Op::MuxCompact* candidate = entry.second;
@@ -173,5 +173,5 @@ Vyk_Visitor::Status Vyk_EquivCompactMux::ShareEquivalentMux(Op::Latchrs* latch, 
         }
         shared = true;
     }
-    return shared ? Vyk_Visitor::SUCCESS : Vyk_Visitor::FAILURE;
+    return shared ? Vyk_RuleResult::APPLIED : Vyk_RuleResult::NOT_APPLIED;
 }

@@ -21,9 +21,9 @@ class Vyk_EquivCompactMux {
 public:
     virtual ~Vyk_EquivCompactMux();
 
-    // SUCCESS when at least one multiplexer was redirected to the latch
-    // output, FAILURE otherwise.
-    Vyk_Visitor::Status ShareEquivalentMux(Vyk_HdlOperator::Latchrs* latch, Vyk_RTLVisitor* visitor);
+    // APPLIED when at least one multiplexer was redirected to the latch
+    // output, NOT_APPLIED otherwise.
+    Vyk_RuleResult ShareEquivalentMux(Vyk_HdlOperator::Latchrs* latch, Vyk_RTLVisitor* visitor);
 
     // Driven by a constant of 'X' bits only.
     static bool IsDontCare(const Vyk_Edge_Ptr& signal);

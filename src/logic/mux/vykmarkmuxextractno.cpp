@@ -52,14 +52,14 @@ Vyk_MarkMuxExtractNo::Vyk_MarkMuxExtractNo() {
 
 Vyk_MarkMuxExtractNo::~Vyk_MarkMuxExtractNo() = default;
 
-Vyk_Visitor::Status Vyk_MarkMuxExtractNo::IsTreeRoot(Op::MuxCompact* mux) {
+bool Vyk_MarkMuxExtractNo::IsTreeRoot(Op::MuxCompact* mux) {
     const Vyk_Edge_Ptr out = mux ? mux->GetOutput() : Vyk_Edge_Ptr();
-    if (!out || mux->GetNbInputs() > 2) return FAILURE;
+    if (!out || mux->GetNbInputs() > 2) return false;
     for (const Vyk_Port* reader : out->GetDstPorts())
-        if (reader && dynamic_cast<const Op::MuxCompact*>(reader->GetNode())) return FAILURE;
+        if (reader && dynamic_cast<const Op::MuxCompact*>(reader->GetNode())) return false;
     for (const Vyk_Edge_Ptr& selector : mux->GetSelectors())
-        if (FromStateMachine(selector)) return FAILURE;
-    return SUCCESS;
+        if (FromStateMachine(selector)) return false;
+    return true;
 }
 
 // A multiplexer carrying RS belongs to the tree but is not looked into.
@@ -86,13 +86,13 @@ void Vyk_MarkMuxExtractNo::CollectTree(Op::MuxCompact* mux, Tree& tree) {
     }
 }
 
-Vyk_Visitor::Status Vyk_MarkMuxExtractNo::VisitMuxCompact(Op::MuxCompact* root) {
-    if (!root) return SUCCESS;
+Vyk_RuleResult Vyk_MarkMuxExtractNo::VisitMuxCompact(Op::MuxCompact* root) {
+    if (!root) return Vyk_RuleResult::NOT_APPLIED;
     Tree tree;
     if (HasRs(root)) tree.muxes.emplace(root->GetId(), root);
     CollectTree(root, tree);
     const int size = static_cast<int>(tree.muxes.size());
-    if (size <= 1) return SUCCESS;
+    if (size <= 1) return Vyk_RuleResult::NOT_APPLIED;
     const char* name = root->GetName().c_str();
 
     int common = 0;
@@ -103,7 +103,7 @@ Vyk_Visitor::Status Vyk_MarkMuxExtractNo::VisitMuxCompact(Op::MuxCompact* root) 
             common);
         Veto(tree);
         if (Vyk_HierBlock* block = root->GetBlock()) block->PrintDbg("TOTO", 0, "");
-        return SUCCESS;
+        return Vyk_RuleResult::APPLIED;
     }
     const int nbSelectors = static_cast<int>(tree.selectors.size());
     const int nbLeaves = static_cast<int>(tree.leaves.size());
@@ -113,11 +113,11 @@ Vyk_Visitor::Status Vyk_MarkMuxExtractNo::VisitMuxCompact(Op::MuxCompact* root) 
             nbSelectors, nbLeaves);
         Veto(tree);
         if (Vyk_HierBlock* block = root->GetBlock()) block->PrintDbg("TOTO", 0, "");
-        return SUCCESS;
+        return Vyk_RuleResult::APPLIED;
     }
     int constants = 0;
     for (const Vyk_Edge_Ptr& leaf : tree.leaves) constants += IsConstDriven(leaf) ? 1 : 0;
-    if (constants <= nbLeaves / 2) return SUCCESS;
+    if (constants <= nbLeaves / 2) return Vyk_RuleResult::NOT_APPLIED;
     const int rule = Vyk_Param::MUXCOMPACT_REFUSE_CONSTINPUT.Value();
     if (rule == 1 && constants == nbLeaves) {
         MarkMessage(__LINE__).Status(
@@ -130,8 +130,10 @@ Vyk_Visitor::Status Vyk_MarkMuxExtractNo::VisitMuxCompact(Op::MuxCompact* root) 
             "... Refuse a mux tree (starting on %s with %d muxes) where %d inputs among %d are constants ...\n", name,
             size, constants, nbLeaves);
         Veto(tree);
+    } else {
+        return Vyk_RuleResult::NOT_APPLIED;
     }
-    return SUCCESS;
+    return Vyk_RuleResult::APPLIED;
 }
 
 void Vyk_MarkMuxExtractNo::Veto(const Tree& tree) {

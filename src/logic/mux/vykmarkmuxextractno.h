@@ -18,12 +18,13 @@ public:
     Vyk_MarkMuxExtractNo();
     ~Vyk_MarkMuxExtractNo() override;
 
-    // SUCCESS for the root of a tree: a multiplexer with an output, at most
+    // True for the root of a tree: a multiplexer with an output, at most
     // two data inputs, no multiplexer reading it and no selector coming
     // from a state machine macro.
-    Status IsTreeRoot(Vyk_HdlOperator::MuxCompact* mux);
-    // Applies the rules to the tree below the root; always SUCCESS.
-    Status VisitMuxCompact(Vyk_HdlOperator::MuxCompact* root) override;
+    bool IsTreeRoot(Vyk_HdlOperator::MuxCompact* mux);
+    // Applies the rules to the tree below the root; APPLIED when one marked
+    // the tree.
+    Vyk_RuleResult VisitMuxCompact(Vyk_HdlOperator::MuxCompact* root) override;
 
     // The multiplexers below a root in creation order, its selector signals
     // and its data signals not driven by a multiplexer.

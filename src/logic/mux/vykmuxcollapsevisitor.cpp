@@ -201,11 +201,11 @@ bool Vyk_MuxCollapseVisitor::ContinuesChain(const Vyk_Edge_Ptr& signal, const st
     return false;
 }
 
-Vyk_Visitor::Status Vyk_MuxCollapseVisitor::IsChainRoot(Op::MuxCompact* mux) {
-    if (!IsChainLink(mux)) return FAILURE;
+bool Vyk_MuxCollapseVisitor::IsChainRoot(Op::MuxCompact* mux) {
+    if (!IsChainLink(mux)) return false;
     const std::vector<Vyk_Edge_Ptr> operands = VariableOperands(SelectingEqual(mux));
-    if (ContinuesChain(mux->GetMuxInput(0), operands) || ContinuesChain(mux->GetMuxInput(1), operands)) return FAILURE;
-    return SUCCESS;
+    if (ContinuesChain(mux->GetMuxInput(0), operands) || ContinuesChain(mux->GetMuxInput(1), operands)) return false;
+    return true;
 }
 
 struct Vyk_MuxCollapseVisitor::Chain {
@@ -318,24 +318,24 @@ bool Vyk_MuxCollapseVisitor::TakeLatchEnableTerms(Chain& chain, Op::MuxCompact* 
     return true;
 }
 
-Vyk_Visitor::Status Vyk_MuxCollapseVisitor::VisitMuxCompact(Op::MuxCompact* root) {
-    if (!IsChainLink(root) || !root->GetOutput() || !root->GetMuxInput(0) || !root->GetMuxInput(1)) return FAILURE;
+Vyk_RuleResult Vyk_MuxCollapseVisitor::VisitMuxCompact(Op::MuxCompact* root) {
+    if (!IsChainLink(root) || !root->GetOutput() || !root->GetMuxInput(0) || !root->GetMuxInput(1)) return Vyk_RuleResult::NOT_APPLIED;
     Chain chain;
-    if (!WalkChain(root, chain)) return FAILURE;
-    if (chain.compared->GetHdlType().GetSign() == Vyk_HdlType::SIGNED) return FAILURE;
+    if (!WalkChain(root, chain)) return Vyk_RuleResult::NOT_APPLIED;
+    if (chain.compared->GetHdlType().GetSign() == Vyk_HdlType::SIGNED) return Vyk_RuleResult::NOT_APPLIED;
     // Every position below 2^q is filled (with the default when no link
     // names it) unless the default may be left out.
-    if (!ReadSelectorWidth(chain)) return FAILURE;
+    if (!ReadSelectorWidth(chain)) return Vyk_RuleResult::NOT_APPLIED;
 
     const bool latchRemoved = RemoveTransparentLatch(chain.output, chain.compared);
-    if (!latchRemoved && !TakeLatchEnableTerms(chain, root)) return FAILURE;
-    if (chain.links.size() < 2) return latchRemoved ? SUCCESS : FAILURE;
+    if (!latchRemoved && !TakeLatchEnableTerms(chain, root)) return Vyk_RuleResult::NOT_APPLIED;
+    if (chain.links.size() < 2) return latchRemoved ? Vyk_RuleResult::APPLIED : Vyk_RuleResult::NOT_APPLIED;
 
     const size_t entries = CollapsedInputCount(chain);
-    if (entries > static_cast<size_t>(s_limit.Value())) return FAILURE;
+    if (entries > static_cast<size_t>(s_limit.Value())) return Vyk_RuleResult::NOT_APPLIED;
     if (!ValuesFit(chain, entries)) {
         RebuildWithoutRepeats(chain);
-        return FAILURE;
+        return Vyk_RuleResult::NOT_APPLIED;
     }
     return ReplaceChain(root, chain, entries);
 }
@@ -357,7 +357,7 @@ bool Vyk_MuxCollapseVisitor::ValuesFit(const Chain& chain, size_t entries) {
     return fits;
 }
 
-Vyk_Visitor::Status Vyk_MuxCollapseVisitor::ReplaceChain(Op::MuxCompact* root, Chain& chain, size_t entries) {
+Vyk_RuleResult Vyk_MuxCollapseVisitor::ReplaceChain(Op::MuxCompact* root, Chain& chain, size_t entries) {
     const Vyk_HdlType type = chain.compared->GetHdlType();
     const long width = type.GetCardinalityStatic();
     const int q = chain.q;
@@ -368,13 +368,13 @@ Vyk_Visitor::Status Vyk_MuxCollapseVisitor::ReplaceChain(Op::MuxCompact* root, C
     for (const auto& link : chain.links) data[static_cast<size_t>(chain.constants[link.first])] = link.second;
     const std::vector<Vyk_Edge_Ptr> bits =
         Vyk_Edge_Utility::Split(chain.compared, std::max(1, type.GetNbDimensions()), false);
-    if (static_cast<long>(bits.size()) != width) return FAILURE;
+    if (static_cast<long>(bits.size()) != width) return Vyk_RuleResult::NOT_APPLIED;
     const std::vector<Vyk_Edge_Ptr> upper(bits.begin(), bits.end() - q);
     const std::vector<Vyk_Edge_Ptr> selectors(bits.end() - q, bits.end());
     const Vyk_SourceInfo::Pointer src = chain.output->GetSourceInfo();
     const bool inBlock = root->GetBlock() != nullptr;
     Vyk_Edge_Ptr result = Op::MuxCompact::Create(selectors, data, src, inBlock);
-    if (!result) return FAILURE;
+    if (!result) return Vyk_RuleResult::NOT_APPLIED;
     bool guarded = false;
     if (!upper.empty()) {
         const Vyk_Edge_Ptr anyUpper = upper.size() == 1 ? upper[0] : Op::OrN::Create(upper, src, false);
@@ -390,17 +390,17 @@ Vyk_Visitor::Status Vyk_MuxCollapseVisitor::ReplaceChain(Op::MuxCompact* root, C
         }
     }
     if (!result || result->GetHdlType().GetCardinalityStatic() != chain.output->GetHdlType().GetCardinalityStatic())
-        return FAILURE;
+        return Vyk_RuleResult::NOT_APPLIED;
     chain.output->DisconnectFromPort(chain.lastPort);
     if (!Vyk_Edge_Utility::JoinCopy(result, chain.output, false, chain.lastPort->GetNode())) {
         chain.output->ConnectToPort(chain.lastPort);
-        return FAILURE;
+        return Vyk_RuleResult::NOT_APPLIED;
     }
     // The chain output now carries the guard; a mux_extract the design set
     // on it stays.
     if (guarded && !Vyk_Prop::MUX_EXTRACT.IsSet(chain.output))
         chain.output->AddPropertyString(Vyk_Prop::MUX_EXTRACT, "no");
-    return SUCCESS;
+    return Vyk_RuleResult::APPLIED;
 }
 
 // The link nearest the output wins wherever several selectors hold at once

@@ -25,9 +25,9 @@ public:
     Vyk_MuxCollapseVisitor();
     ~Vyk_MuxCollapseVisitor() override;
 
-    // SUCCESS when the chain was replaced by the collapsed multiplexer, or
+    // APPLIED when the chain was replaced by the collapsed multiplexer, or
     // a lone link lost the latch it feeds.
-    Status VisitMuxCompact(Vyk_HdlOperator::MuxCompact* mux) override;
+    Vyk_RuleResult VisitMuxCompact(Vyk_HdlOperator::MuxCompact* mux) override;
 
     // The largest number of data inputs of a collapsed multiplexer: 2048,
     // or max_mux_inputs_collapse when a construction read it above 0.
@@ -66,8 +66,8 @@ private:
     // compared signal. chainOutput becomes the latch output when that one
     // is kept.
     static bool RemoveTransparentLatch(Vyk_Edge_Ptr& chainOutput, const Vyk_Edge_Ptr& compared);
-    // 0 (SUCCESS) for the first link of a chain, 1 for anything else.
-    Status IsChainRoot(Vyk_HdlOperator::MuxCompact* mux);
+    // True for the first link of a chain, false for anything else.
+    bool IsChainRoot(Vyk_HdlOperator::MuxCompact* mux);
 
     // The links from the root outwards. False when the chain goes on
     // through a data input 1 (no priority chain) or a link has no data or
@@ -89,7 +89,7 @@ private:
     // below entries.
     static bool ValuesFit(const Chain& chain, size_t entries);
     // The collapsed multiplexer (behind its guard) in place of the chain.
-    static Status ReplaceChain(Vyk_HdlOperator::MuxCompact* root, Chain& chain, size_t entries);
+    static Vyk_RuleResult ReplaceChain(Vyk_HdlOperator::MuxCompact* root, Chain& chain, size_t entries);
     // The chain rebuilt with one link per entry, when some selector was
     // repeated.
     static void RebuildWithoutRepeats(Chain& chain);

@@ -51,20 +51,20 @@ Vyk_MuxSelectReorderVisitor::Vyk_MuxSelectReorderVisitor() {
 
 Vyk_MuxSelectReorderVisitor::~Vyk_MuxSelectReorderVisitor() = default;
 
-Vyk_Visitor::Status Vyk_MuxSelectReorderVisitor::AcceptAll(Op::MuxCompact*) { return SUCCESS; }
+bool Vyk_MuxSelectReorderVisitor::AcceptAll(Op::MuxCompact*) { return true; }
 
-Vyk_Visitor::Status Vyk_MuxSelectReorderVisitor::VisitMuxCompact(Op::MuxCompact* mux) {
-    if (!mux) return FAILURE;
+Vyk_RuleResult Vyk_MuxSelectReorderVisitor::VisitMuxCompact(Op::MuxCompact* mux) {
+    if (!mux) return Vyk_RuleResult::NOT_APPLIED;
     if (Vyk_Param::DBGMUXREORDER.IsOn()) {
         DebugMessage(__LINE__).Status("Mux-selector reordering for %s\n", mux->GetName().c_str());
         if (Vyk_Param::DBGMUXREORDERGRAPH.IsOn()) DumpBlock(mux, "MuxBeforeReordering.dbg");
     }
     const Vyk_Edge_Ptr output = mux->GetOutput();
-    if (!output || Vyk_Prop::MUX_REORDER.IsOff(output) || Vyk_Prop::MUX_EXTRACT.IsOff(output)) return FAILURE;
+    if (!output || Vyk_Prop::MUX_REORDER.IsOff(output) || Vyk_Prop::MUX_EXTRACT.IsOff(output)) return Vyk_RuleResult::NOT_APPLIED;
     m_current = mux;
-    if (!Reorder()) return FAILURE;
+    if (!Reorder()) return Vyk_RuleResult::NOT_APPLIED;
     if (Vyk_Param::DBGMUXREORDERGRAPH.IsOn()) DumpBlock(mux, "MuxAfterReordering.dbg");
-    return SUCCESS;
+    return Vyk_RuleResult::APPLIED;
 }
 
 // The climb ends at a multiplexer that does not qualify, or one already

@@ -19,7 +19,7 @@ public:
     Vyk_MuxSelectReorderVisitor();
     ~Vyk_MuxSelectReorderVisitor() override;
 
-    Status VisitMuxCompact(Vyk_HdlOperator::MuxCompact* mux) override;
+    Vyk_RuleResult VisitMuxCompact(Vyk_HdlOperator::MuxCompact* mux) override;
 
     // Starts at 2048; a construction takes max_mux_inputs_reorder when that
     // is greater than 0. Kept for the step sets, not used to bound anything:
@@ -27,7 +27,7 @@ public:
     static int GetLimit() { return s_limit.Value(); }
 
 private:
-    Status AcceptAll(Vyk_HdlOperator::MuxCompact* mux);
+    bool AcceptAll(Vyk_HdlOperator::MuxCompact* mux);
     bool Reorder();
     bool CollectChildren();
     bool AnalyseChildren();

@@ -69,11 +69,11 @@ Vyk_MuxToLogicVisitor::Vyk_MuxToLogicVisitor() {
 
 Vyk_MuxToLogicVisitor::~Vyk_MuxToLogicVisitor() = default;
 
-Vyk_Visitor::Status Vyk_MuxToLogicVisitor::AcceptMux(Op::MuxCompact*) { return SUCCESS; }
+bool Vyk_MuxToLogicVisitor::AcceptMux(Op::MuxCompact*) { return true; }
 
-Vyk_Visitor::Status Vyk_MuxToLogicVisitor::VisitHierBlock(Vyk_HierBlock* block) {
+Vyk_Walk Vyk_MuxToLogicVisitor::VisitHierBlock(Vyk_HierBlock* block) {
     m_highImpedance.Collect(block, HighImpedancePorts(block));
-    const Status status = Vyk_RTLFilteredVisitor::VisitHierBlock(block);
+    const Vyk_Walk status = Vyk_RTLFilteredVisitor::VisitHierBlock(block);
     m_highImpedance.Clear();
     return status;
 }
@@ -102,28 +102,28 @@ bool Vyk_MuxToLogicVisitor::MayPassHighImpedance(const std::vector<Vyk_Edge_Ptr>
     return false;
 }
 
-Vyk_Visitor::Status Vyk_MuxToLogicVisitor::VisitMuxCompact(Op::MuxCompact* mux) {
+Vyk_RuleResult Vyk_MuxToLogicVisitor::VisitMuxCompact(Op::MuxCompact* mux) {
     const Vyk_Edge_Ptr output = mux ? mux->GetOutput() : Vyk_Edge_Ptr();
-    if (!output) return FAILURE;
+    if (!output) return Vyk_RuleResult::NOT_APPLIED;
     const std::vector<Vyk_Edge_Ptr> data = mux->GetMuxInputs();
     const std::vector<Vyk_Edge_Ptr> selectors = mux->GetSelectors();
     for (const auto* list : {&data, &selectors})
         for (const Vyk_Edge_Ptr& edge : *list)
-            if (!edge) return FAILURE;
-    if (data.empty()) return FAILURE;
+            if (!edge) return Vyk_RuleResult::NOT_APPLIED;
+    if (data.empty()) return Vyk_RuleResult::NOT_APPLIED;
     // No selector: a plain connection.
-    if (selectors.empty()) return ReplaceOutput(mux, output, data[0]) ? SUCCESS : FAILURE;
+    if (selectors.empty()) return ReplaceOutput(mux, output, data[0]) ? Vyk_RuleResult::APPLIED : Vyk_RuleResult::NOT_APPLIED;
 
     // More inputs than the selectors can spell: not a multiplexer to lower.
-    if (selectors.size() < 63 && data.size() > (size_t{1} << selectors.size())) return FAILURE;
+    if (selectors.size() < 63 && data.size() > (size_t{1} << selectors.size())) return Vyk_RuleResult::NOT_APPLIED;
     // Whatever refused the macro before (mux_extract "no", too few signals
     // among constants), only the macro keeps the 'Z'.
-    if (MayPassHighImpedance(data)) return Vyk_CompactMuxExpander::ExpandMux(mux, false) ? SUCCESS : FAILURE;
-    if (const Vyk_Edge_Ptr bits = ConstantBits(mux)) return ReplaceOutput(mux, output, bits) ? SUCCESS : FAILURE;
+    if (MayPassHighImpedance(data)) return Vyk_CompactMuxExpander::ExpandMux(mux, false) ? Vyk_RuleResult::APPLIED : Vyk_RuleResult::NOT_APPLIED;
+    if (const Vyk_Edge_Ptr bits = ConstantBits(mux)) return ReplaceOutput(mux, output, bits) ? Vyk_RuleResult::APPLIED : Vyk_RuleResult::NOT_APPLIED;
 
     const std::vector<Vyk_Edge_Ptr> known = KnownSelectors(selectors, mux->GetBlock());
     const Vyk_Edge_Ptr logic = SelectionTree(known, data, output, selectors.size() == 1);
-    return logic && ReplaceOutput(mux, output, logic) ? SUCCESS : FAILURE;
+    return logic && ReplaceOutput(mux, output, logic) ? Vyk_RuleResult::APPLIED : Vyk_RuleResult::NOT_APPLIED;
 }
 
 // The inputs are paired on the last selector, the pairs on the one before,

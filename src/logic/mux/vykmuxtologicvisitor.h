@@ -17,19 +17,19 @@ public:
     Vyk_MuxToLogicVisitor();
     ~Vyk_MuxToLogicVisitor() override;
 
-    // Lowers the multiplexer; FAILURE (nothing changed) for one without
+    // Lowers the multiplexer; NOT_APPLIED (nothing changed) for one without
     // output or with an open input.
-    Status VisitMuxCompact(Vyk_HdlOperator::MuxCompact* mux) override;
+    Vyk_RuleResult VisitMuxCompact(Vyk_HdlOperator::MuxCompact* mux) override;
     // Finds the block's signals that may carry a 'Z' before its walk. The
     // ports of every block that may carry one are found over the whole
     // graph when its top block is walked, first in every run of the flow,
     // and kept on the top block for the blocks that follow.
-    Status VisitHierBlock(Vyk_HierBlock* block) override;
+    Vyk_Walk VisitHierBlock(Vyk_HierBlock* block) override;
 
 private:
     bool MayPassHighImpedance(const std::vector<Vyk_Edge_Ptr>& data) const;
     const Vyk_HighImpedanceSignals::PortSet& HighImpedancePorts(Vyk_HierBlock* block);
-    Status AcceptMux(Vyk_HdlOperator::MuxCompact* mux);
+    bool AcceptMux(Vyk_HdlOperator::MuxCompact* mux);
     static std::vector<Vyk_Edge_Ptr> KnownSelectors(const std::vector<Vyk_Edge_Ptr>& selectors, Vyk_HierBlock* block);
     static Vyk_Edge_Ptr ConstantBits(const Vyk_HdlOperator::MuxCompact* mux);
     static Vyk_Edge_Ptr SelectionTree(const std::vector<Vyk_Edge_Ptr>& selectors, const std::vector<Vyk_Edge_Ptr>& data,

@@ -20,29 +20,29 @@ Vyk_ShifterToMuxVisitor::Vyk_ShifterToMuxVisitor() {
 
 Vyk_ShifterToMuxVisitor::~Vyk_ShifterToMuxVisitor() = default;
 
-Vyk_Visitor::Status Vyk_ShifterToMuxVisitor::IsLowerable(Op::Shift* op) {
-    if (!op || !op->GetOutput() || !op->GetLeft() || !op->GetRight()) return FAILURE;
+bool Vyk_ShifterToMuxVisitor::IsLowerable(Op::Shift* op) {
+    if (!op || !op->GetOutput() || !op->GetLeft() || !op->GetRight()) return false;
     const Vyk_Edge_Ptr amount = op->GetRight();
     Vyk_HdlConst value;
-    if (Op::Base::ConstValueOf(amount.get(), value)) return FAILURE;
+    if (Op::Base::ConstValueOf(amount.get(), value)) return false;
     const long width = Vyk_HdlType::WidthOf(amount);
-    return width >= 1 && width <= kMaxAmountBits ? SUCCESS : FAILURE;
+    return width >= 1 && width <= kMaxAmountBits;
 }
 
-Vyk_Visitor::Status Vyk_ShifterToMuxVisitor::VisitRor(Op::Ror* op) { return Lower(op); }
-Vyk_Visitor::Status Vyk_ShifterToMuxVisitor::VisitRol(Op::Rol* op) { return Lower(op); }
-Vyk_Visitor::Status Vyk_ShifterToMuxVisitor::VisitSra(Op::Sra* op) { return Lower(op); }
-Vyk_Visitor::Status Vyk_ShifterToMuxVisitor::VisitSla(Op::Sla* op) { return Lower(op); }
-Vyk_Visitor::Status Vyk_ShifterToMuxVisitor::VisitSrl(Op::Srl* op) { return Lower(op); }
-Vyk_Visitor::Status Vyk_ShifterToMuxVisitor::VisitSll(Op::Sll* op) { return Lower(op); }
+Vyk_RuleResult Vyk_ShifterToMuxVisitor::VisitRor(Op::Ror* op) { return Lower(op); }
+Vyk_RuleResult Vyk_ShifterToMuxVisitor::VisitRol(Op::Rol* op) { return Lower(op); }
+Vyk_RuleResult Vyk_ShifterToMuxVisitor::VisitSra(Op::Sra* op) { return Lower(op); }
+Vyk_RuleResult Vyk_ShifterToMuxVisitor::VisitSla(Op::Sla* op) { return Lower(op); }
+Vyk_RuleResult Vyk_ShifterToMuxVisitor::VisitSrl(Op::Srl* op) { return Lower(op); }
+Vyk_RuleResult Vyk_ShifterToMuxVisitor::VisitSll(Op::Sll* op) { return Lower(op); }
 
 // Collecting the shifts first and cleaning once after the pass keeps a
 // block of many shifts to one walk.
 template <class ShiftOp>
-Vyk_Visitor::Status Vyk_ShifterToMuxVisitor::Lower(ShiftOp* op) {
-    if (IsLowerable(op) != SUCCESS || !ShiftToMux(op)) return FAILURE;
+Vyk_RuleResult Vyk_ShifterToMuxVisitor::Lower(ShiftOp* op) {
+    if (!IsLowerable(op) || !ShiftToMux(op)) return Vyk_RuleResult::NOT_APPLIED;
     SetChanged();
-    return SUCCESS;
+    return Vyk_RuleResult::APPLIED;
 }
 
 template <class ShiftOp>

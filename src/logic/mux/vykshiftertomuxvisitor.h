@@ -17,21 +17,21 @@ public:
     Vyk_ShifterToMuxVisitor();
     ~Vyk_ShifterToMuxVisitor() override;
 
-    Status VisitRor(Vyk_HdlOperator::Ror* op) override;
-    Status VisitRol(Vyk_HdlOperator::Rol* op) override;
-    Status VisitSra(Vyk_HdlOperator::Sra* op) override;
-    Status VisitSla(Vyk_HdlOperator::Sla* op) override;
-    Status VisitSrl(Vyk_HdlOperator::Srl* op) override;
-    Status VisitSll(Vyk_HdlOperator::Sll* op) override;
+    Vyk_RuleResult VisitRor(Vyk_HdlOperator::Ror* op) override;
+    Vyk_RuleResult VisitRol(Vyk_HdlOperator::Rol* op) override;
+    Vyk_RuleResult VisitSra(Vyk_HdlOperator::Sra* op) override;
+    Vyk_RuleResult VisitSla(Vyk_HdlOperator::Sla* op) override;
+    Vyk_RuleResult VisitSrl(Vyk_HdlOperator::Srl* op) override;
+    Vyk_RuleResult VisitSll(Vyk_HdlOperator::Sll* op) override;
 
-    // SUCCESS for a shift with an output and a variable amount of 1 to
+    // True for a shift with an output and a variable amount of 1 to
     // kMaxAmountBits bits. A constant amount is already what the lowering
     // makes (and its copies are such shifts, so they are not lowered again).
-    static Status IsLowerable(Vyk_HdlOperator::Shift* op);
+    static bool IsLowerable(Vyk_HdlOperator::Shift* op);
 
 private:
     template <class ShiftOp>
-    Status Lower(ShiftOp* op);
+    Vyk_RuleResult Lower(ShiftOp* op);
     template <class ShiftOp>
     static bool ShiftToMux(ShiftOp* op);
 };

@@ -80,19 +80,19 @@ Vyk_XorCollapseVisitor::~Vyk_XorCollapseVisitor() = default;
 
 int Vyk_XorCollapseVisitor::GetTraverseMultiFanout() { return s_traverseMultiFanout.Value(); }
 
-Vyk_Visitor::Status Vyk_XorCollapseVisitor::IsTreeRoot(Op::XorN* op) {
+bool Vyk_XorCollapseVisitor::IsTreeRoot(Op::XorN* op) {
     const Vyk_Edge_Ptr out = op ? op->GetOutput() : Vyk_Edge_Ptr();
-    if (!out) return FAILURE;
-    if (IsKeptOrSoft(out)) return FAILURE;
+    if (!out) return false;
+    if (IsKeptOrSoft(out)) return false;
     // The rebuild hands the root signal to the new XorN alone: a co-driver
     // (a tristate, a pad) would be cut off, and the bus value its readers
     // see is no XOR of the leaves.
-    if (!Vyk_SoleDriverPort(out)) return FAILURE;
-    if (SaysNoCollapse(out)) return SUCCESS;
+    if (!Vyk_SoleDriverPort(out)) return false;
+    if (SaysNoCollapse(out)) return true;
     const int readers = out->GetNbDstPorts();
     const bool allXor = readers > 0 && CountXorReaders(out) == readers;
-    if (allXor && (readers == 1 || GetTraverseMultiFanout() > 0)) return FAILURE;
-    return SUCCESS;
+    if (allXor && (readers == 1 || GetTraverseMultiFanout() > 0)) return false;
+    return true;
 }
 
 // A shared XorN whose output also goes elsewhere gets a buffer of its own,
@@ -208,13 +208,13 @@ bool Vyk_XorCollapseVisitor::LeafOrder(const Vyk_Edge_Ptr& a, const Vyk_Edge_Ptr
     return NameBefore(b.get(), a.get());
 }
 
-Vyk_Visitor::Status Vyk_XorCollapseVisitor::VisitXorN(Op::XorN* op) {
+Vyk_RuleResult Vyk_XorCollapseVisitor::VisitXorN(Op::XorN* op) {
     const Vyk_Edge_Ptr out = op ? op->GetOutput() : Vyk_Edge_Ptr();
-    if (!out) return SUCCESS;
+    if (!out) return Vyk_RuleResult::NOT_APPLIED;
     if (!m_debugPrefix.empty()) XorMessage(__LINE__).Status("Starting XOR extraction from %s\n", op->GetName().c_str());
     std::vector<Vyk_Edge_Ptr> leaves = CollectOddLeaves(op);
     if (leaves.size() >= 2) m_rootLeaves.emplace(out, std::move(leaves));
-    return SUCCESS;
+    return Vyk_RuleResult::NOT_APPLIED;
 }
 
 // Small trees stay out unless they feed an XorN; nothing is worth the
@@ -233,8 +233,8 @@ bool Vyk_XorCollapseVisitor::KeepRewritableRoots() {
     return largest > 3 && !m_rootLeaves.empty();
 }
 
-Vyk_Visitor::Status Vyk_XorCollapseVisitor::VisitHierBlock(Vyk_HierBlock* block) {
-    if (!block) return FAILURE;
+Vyk_Walk Vyk_XorCollapseVisitor::VisitHierBlock(Vyk_HierBlock* block) {
+    if (!block) return Vyk_Walk::STOP;
     VisitScope scope{[this] {
         m_rootLeaves.clear();
         m_xorMemo.clear();
@@ -252,7 +252,7 @@ Vyk_Visitor::Status Vyk_XorCollapseVisitor::VisitHierBlock(Vyk_HierBlock* block)
     InsertSplitBuffers(block);
     m_rootLeaves.clear();
     Vyk_RTLVisitor::VisitHierBlock(block);
-    if (m_rootLeaves.empty() || !KeepRewritableRoots()) return SUCCESS;
+    if (m_rootLeaves.empty() || !KeepRewritableRoots()) return Vyk_Walk::GO_ON;
     {
         Vyk_Rewrite rewrite;
         for (const auto& entry : m_rootLeaves) rewrite.AddCone(entry.first, entry.second);
@@ -263,7 +263,7 @@ Vyk_Visitor::Status Vyk_XorCollapseVisitor::VisitHierBlock(Vyk_HierBlock* block)
         block->Accept(&cleaning);
     }
     if (!prefix.empty()) block->PrintDbg((prefix + "_after_xor.dbg").c_str(), 0, "");
-    return SUCCESS;
+    return Vyk_Walk::GO_ON;
 }
 
 // Results come inputs first. A result whose inputs are not all bound (one

@@ -24,12 +24,12 @@ public:
     ~Vyk_XorCollapseVisitor() override;
 
     // Split buffers, root collection, one engine run for the whole block,
-    // rebuild and a cleaning pass. Always SUCCESS.
-    Status VisitHierBlock(Vyk_HierBlock* block) override;
+    // rebuild and a cleaning pass. Always GO_ON.
+    Vyk_Walk VisitHierBlock(Vyk_HierBlock* block) override;
     // Records the root's odd leaves when there are at least two.
-    Status VisitXorN(Vyk_HdlOperator::XorN* op) override;
-    // SUCCESS when the XorN's output is the root of a tree.
-    Status IsTreeRoot(Vyk_HdlOperator::XorN* op);
+    Vyk_RuleResult VisitXorN(Vyk_HdlOperator::XorN* op) override;
+    // True when the XorN's output is the root of a tree.
+    bool IsTreeRoot(Vyk_HdlOperator::XorN* op);
 
     static int GetTraverseMultiFanout();
 

@@ -22,14 +22,14 @@ Vyk_XorToLogicVisitor::Vyk_XorToLogicVisitor() {
 
 Vyk_XorToLogicVisitor::~Vyk_XorToLogicVisitor() = default;
 
-Vyk_Visitor::Status Vyk_XorToLogicVisitor::AcceptXor(Op::XorN* op) { return op && op->GetOutput() ? SUCCESS : FAILURE; }
+bool Vyk_XorToLogicVisitor::AcceptXor(Op::XorN* op) { return op && op->GetOutput() ? true : false; }
 
-Vyk_Visitor::Status Vyk_XorToLogicVisitor::VisitXorN(Op::XorN* op) {
+Vyk_RuleResult Vyk_XorToLogicVisitor::VisitXorN(Op::XorN* op) {
     const Vyk_Edge_Ptr output = op ? op->GetOutput() : Vyk_Edge_Ptr();
-    if (!output || op->GetNbInputs() < 1) return FAILURE;
+    if (!output || op->GetNbInputs() < 1) return Vyk_RuleResult::NOT_APPLIED;
     std::vector<Vyk_Edge_Ptr> level;
     for (int i = 0; i < op->GetNbInputs(); ++i) {
-        if (!op->GetInput(i)) return FAILURE;
+        if (!op->GetInput(i)) return Vyk_RuleResult::NOT_APPLIED;
         level.push_back(op->GetInput(i));
     }
     // Any do_not_infer, whatever its value, marks the whole lowered tree.
@@ -38,7 +38,7 @@ Vyk_Visitor::Status Vyk_XorToLogicVisitor::VisitXorN(Op::XorN* op) {
         std::vector<Vyk_Edge_Ptr> next;
         for (size_t i = 0; i + 1 < level.size(); i += 2) {
             const Vyk_Edge_Ptr pair = PairToLogic(level[i], level[i + 1], output, mark);
-            if (!pair) return FAILURE;
+            if (!pair) return Vyk_RuleResult::NOT_APPLIED;
             next.push_back(pair);
         }
         if (level.size() % 2) next.push_back(level.back());
@@ -48,11 +48,11 @@ Vyk_Visitor::Status Vyk_XorToLogicVisitor::VisitXorN(Op::XorN* op) {
     output->DisconnectFromPort(port);
     if (!Vyk_Edge_Utility::JoinCopy(level[0], output, false, op)) {
         output->ConnectToPort(port);
-        return FAILURE;
+        return Vyk_RuleResult::NOT_APPLIED;
     }
     if (mark) MarkDoNotInfer(output);
     SetChanged();
-    return SUCCESS;
+    return Vyk_RuleResult::APPLIED;
 }
 
 Vyk_Edge_Ptr Vyk_XorToLogicVisitor::PairToLogic(const Vyk_Edge_Ptr& a, const Vyk_Edge_Ptr& b,

@@ -14,12 +14,12 @@ public:
     Vyk_XorToLogicVisitor();
     ~Vyk_XorToLogicVisitor() override;
 
-    // FAILURE (nothing changed) for an XorN without output or with an open
+    // NOT_APPLIED (nothing changed) for an XorN without output or with an open
     // input.
-    Status VisitXorN(Vyk_HdlOperator::XorN* op) override;
+    Vyk_RuleResult VisitXorN(Vyk_HdlOperator::XorN* op) override;
 
 private:
-    Status AcceptXor(Vyk_HdlOperator::XorN* op);
+    bool AcceptXor(Vyk_HdlOperator::XorN* op);
     static Vyk_Edge_Ptr PairToLogic(const Vyk_Edge_Ptr& a, const Vyk_Edge_Ptr& b, const Vyk_Edge_Ptr& output,
                                     bool mark);
 };

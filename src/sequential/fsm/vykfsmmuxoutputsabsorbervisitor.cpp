@@ -55,15 +55,15 @@ Vyk_FsmMuxOutputsAbsorberVisitor::Vyk_FsmMuxOutputsAbsorberVisitor() { SetName("
 
 Vyk_FsmMuxOutputsAbsorberVisitor::~Vyk_FsmMuxOutputsAbsorberVisitor() = default;
 
-Vyk_Visitor::Status Vyk_FsmMuxOutputsAbsorberVisitor::VisitRTLInst(Vyk_Inst* inst) {
+Vyk_RuleResult Vyk_FsmMuxOutputsAbsorberVisitor::VisitRTLInst(Vyk_Inst* inst) {
     auto* fsm = dynamic_cast<Vyk_MacroFsm*>(Vyk_PatternUtils::GetMacroBase(inst));
-    if (!fsm || !inst->GetDefinition()) return SUCCESS;
+    if (!fsm || !inst->GetDefinition()) return Vyk_RuleResult::NOT_APPLIED;
     Vyk_FsmMuxAbsorbContext context;
     context.fsmInstance = inst;
     context.fsm = fsm;
     context.definition = inst->GetDefinition();
     AbsorbOutputMuxes(context);
-    return SUCCESS;
+    return Vyk_RuleResult::APPLIED;
 }
 
 // Every absorption and removal changes the outputs, so the walk starts

@@ -40,7 +40,7 @@ public:
     Vyk_FsmMuxOutputsAbsorberVisitor();
     ~Vyk_FsmMuxOutputsAbsorberVisitor() override;
 
-    Status VisitRTLInst(Vyk_Inst* inst) override;
+    Vyk_RuleResult VisitRTLInst(Vyk_Inst* inst) override;
 
     // A name for a new output of the instance: the name itself unless a
     // port of the instance or a control pin has it, else the first free

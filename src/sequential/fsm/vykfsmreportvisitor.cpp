@@ -13,9 +13,9 @@ Vyk_FsmReportVisitor::Vyk_FsmReportVisitor() { SetName("FSM reporting"); }
 
 Vyk_FsmReportVisitor::~Vyk_FsmReportVisitor() = default;
 
-Vyk_Visitor::Status Vyk_FsmReportVisitor::VisitRTLInst(Vyk_Inst* inst) {
+Vyk_RuleResult Vyk_FsmReportVisitor::VisitRTLInst(Vyk_Inst* inst) {
     const auto* fsm = dynamic_cast<const Vyk_MacroFsm*>(Vyk_PatternUtils::GetMacroBase(inst));
-    if (!fsm) return SUCCESS;
+    if (!fsm) return Vyk_RuleResult::NOT_APPLIED;
     std::string clock, enable, reset;
     if (const Vyk_MacropiperegWithSet* pipe = fsm->GetPipeReg()) {
         if (pipe->GetPortClk()) clock = SignalOnPin(inst, pipe->GetPortClk()->GetName());
@@ -33,7 +33,7 @@ Vyk_Visitor::Status Vyk_FsmReportVisitor::VisitRTLInst(Vyk_Inst* inst) {
         report->Print();
         delete report;
     }
-    return SUCCESS;
+    return Vyk_RuleResult::NOT_APPLIED;
 }
 
 std::string Vyk_FsmReportVisitor::SignalOnPin(const Vyk_Inst* inst, const std::string& pin) {

@@ -14,7 +14,7 @@ public:
     Vyk_FsmReportVisitor();
     ~Vyk_FsmReportVisitor() override;
 
-    Status VisitRTLInst(Vyk_Inst* inst) override;
+    Vyk_RuleResult VisitRTLInst(Vyk_Inst* inst) override;
 
 private:
     // The name of the signal on the instance's input pin; empty without

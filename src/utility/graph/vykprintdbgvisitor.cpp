@@ -33,14 +33,14 @@ Vyk_PrintDbgVisitor::Vyk_PrintDbgVisitor() = default;
 
 Vyk_PrintDbgVisitor::~Vyk_PrintDbgVisitor() = default;
 
-Vyk_Visitor::Status Vyk_PrintDbgVisitor::VisitHierBlock(Vyk_HierBlock* block) {
+Vyk_Walk Vyk_PrintDbgVisitor::VisitHierBlock(Vyk_HierBlock* block) {
     TimeDisplayIntermediateCPU("... INTERMEDIATE CPUSTAT ...");
-    if (!block) return SUCCESS;
+    if (!block) return Vyk_Walk::GO_ON;
     const char* labelText = label ? label : "";
     const std::string dumpName = Port::FormatText("%s_%s.dbg", labelText, block->GetName().c_str());
     block->PrintDbg(dumpName.c_str(), 0, "");
     WriteNodeNames(block, labelText);
-    return SUCCESS;
+    return Vyk_Walk::GO_ON;
 }
 
 void Vyk_PrintDbgVisitor::WriteNodeNames(Vyk_HierBlock* block, const char* labelText) const {
@@ -69,8 +69,8 @@ int Vyk_RSFounderVisitor::CountAddSubInputs(const Vyk_HdlOperator::MuxCompact* m
     return count;
 }
 
-Vyk_Visitor::Status Vyk_RSFounderVisitor::VisitHierBlock(Vyk_HierBlock* block) {
-    if (!block) return SUCCESS;
+Vyk_Walk Vyk_RSFounderVisitor::VisitHierBlock(Vyk_HierBlock* block) {
+    if (!block) return Vyk_Walk::GO_ON;
     for (Vyk_HierBlock::NodeItr itr = block->GetNodeItr(); itr.More();) {
         const auto* mux = dynamic_cast<const Vyk_HdlOperator::MuxCompact*>(itr.GetAndIncrement());
         if (!mux) continue;
@@ -80,5 +80,5 @@ Vyk_Visitor::Status Vyk_RSFounderVisitor::VisitHierBlock(Vyk_HierBlock* block) {
         if (count >= 2)
             DumpMessage(__LINE__).Status("+++++ MUX %s with %d/%d operators\n", name, count, mux->GetNbInputs());
     }
-    return SUCCESS;
+    return Vyk_Walk::GO_ON;
 }

@@ -17,8 +17,8 @@ public:
     ~Vyk_PrintDbgVisitor() override;
 
     // Prints the intermediate CPU line and writes both files; the nodes
-    // themselves are not visited. Always SUCCESS.
-    Status VisitHierBlock(Vyk_HierBlock* block) override;
+    // themselves are not visited. Always GO_ON.
+    Vyk_Walk VisitHierBlock(Vyk_HierBlock* block) override;
 
     // The creator sets it right after construction ("BEFORE", "AFTER"); the
     // text is not copied and must outlive the visitor.
@@ -39,8 +39,8 @@ public:
     // For each MuxCompact of the block, in node order: "marking  <mux> \n",
     // then "+++++ MUX <mux> with <count>/<inputs> operators\n" when at least
     // two of its data inputs come from adder/subtractor macro instances.
-    // Always SUCCESS.
-    Status VisitHierBlock(Vyk_HierBlock* block) override;
+    // Always GO_ON.
+    Vyk_Walk VisitHierBlock(Vyk_HierBlock* block) override;
 
 private:
     static int CountAddSubInputs(const Vyk_HdlOperator::MuxCompact* mux);

@@ -288,8 +288,8 @@ Vyk_TopologicOrder Vyk_RTLTopologicVisitor::OrderTopologically(Vyk_HierBlock* bl
     return TopologicOrderBuilder(block).Build();
 }
 
-Vyk_Visitor::Status Vyk_RTLTopologicVisitor::VisitHierBlock(Vyk_HierBlock* block) {
-    if (!block) return FAILURE;
+Vyk_Walk Vyk_RTLTopologicVisitor::VisitHierBlock(Vyk_HierBlock* block) {
+    if (!block) return Vyk_Walk::STOP;
     const int bound = GetPassBound();
     int passes = 0;
     for (;;) {
@@ -301,7 +301,7 @@ Vyk_Visitor::Status Vyk_RTLTopologicVisitor::VisitHierBlock(Vyk_HierBlock* block
         block->Accept(&cleaner);
         if (passes >= bound) break;
     }
-    return SUCCESS;
+    return Vyk_Walk::GO_ON;
 }
 
 void Vyk_RTLTopologicVisitor::RunPass(Vyk_HierBlock* block) {
@@ -313,7 +313,7 @@ void Vyk_RTLTopologicVisitor::RunPass(Vyk_HierBlock* block) {
         Vyk_Node* node = block->GetNodeByName(entry.name);
         if (!node || node->GetId() != entry.id || IsHeldBack(node)) continue;
         // The visit may delete the node: only its number is used afterwards.
-        const bool rewritten = node->Accept(this);
+        const bool rewritten = VisitRTLNode(node) == Vyk_RuleResult::APPLIED;
         if (rewritten) ++m_rewrites;
         if (rewritten && forced.count(entry.id)) SetChanged();
     }
@@ -348,15 +348,15 @@ void Vyk_RTLCleanVisitor::ConnectBuiltInRule(Vyk_RTLCleanSignal<Op>& signal) {
 }
 
 template <class Op>
-Vyk_Visitor::Status Vyk_RTLCleanVisitor::Fire(Vyk_RTLCleanSignal<Op>& signal, Op* op, const char* kindName) {
-    if (signal.empty()) return FAILURE;
+Vyk_RuleResult Vyk_RTLCleanVisitor::Fire(Vyk_RTLCleanSignal<Op>& signal, Op* op, const char* kindName) {
+    if (signal.empty()) return Vyk_RuleResult::NOT_APPLIED;
     // A rule may delete the node it rewrote: the report then names the node
     // as it was before the rules ran.
     Vyk_HierBlock* block = op->GetBlock();
     const uint64_t id = op->GetId();
     const std::string hierName = TraceLevel() >= 1 ? op->GetHierName() : std::string();
     const Vyk_RuleOutcome outcome = signal(op, this);
-    if (!outcome.applied) return FAILURE;
+    if (!outcome.applied) return Vyk_RuleResult::NOT_APPLIED;
     if (Vyk_Node* still = block ? block->GetNodeById(id) : nullptr) {
         ReportSimplified(still, kindName);
         // The rules after the one that applied did not see the node: one
@@ -366,7 +366,7 @@ Vyk_Visitor::Status Vyk_RTLCleanVisitor::Fire(Vyk_RTLCleanSignal<Op>& signal, Op
     } else {
         Report(block, hierName, kindName);
     }
-    return SUCCESS;
+    return Vyk_RuleResult::APPLIED;
 }
 
 void Vyk_RTLCleanVisitor::ReportSimplified(Vyk_Node* node, const char* text) {
@@ -374,14 +374,14 @@ void Vyk_RTLCleanVisitor::ReportSimplified(Vyk_Node* node, const char* text) {
     Report(node->GetBlock(), node->GetHierName(), text);
 }
 
-Vyk_Visitor::Status Vyk_RTLCleanVisitor::SimplifyOperator(Vyk_HdlOperator::Base* op, Vyk_RTLVisitor*) {
+Vyk_RuleResult Vyk_RTLCleanVisitor::SimplifyOperator(Vyk_HdlOperator::Base* op, Vyk_RTLVisitor*) {
     try {
         // A node listed twice in a pass comes back after its own rewrite,
         // without an output signal: there is nothing left to rewrite.
-        if (!op || !op->GetOutput()) return FAILURE;
+        if (!op || !op->GetOutput()) return Vyk_RuleResult::NOT_APPLIED;
         Vyk_Edge_Ptr replacement;
         Vyk_HdlOperator::OpSet visited;
-        if (!op->Reduce(replacement, visited, true, 1, Vyk_HdlType()) || !replacement) return FAILURE;
+        if (!op->Reduce(replacement, visited, true, 1, Vyk_HdlType()) || !replacement) return Vyk_RuleResult::NOT_APPLIED;
         ReportSimplified(op, op->GetOperatorName());
         return ReplaceOutput(op, replacement);
     } catch (const std::bad_alloc&) {
@@ -389,11 +389,11 @@ Vyk_Visitor::Status Vyk_RTLCleanVisitor::SimplifyOperator(Vyk_HdlOperator::Base*
     } catch (const Vyk_SessionEnd&) {
         throw;
     } catch (...) {
-        return FAILURE;
+        return Vyk_RuleResult::NOT_APPLIED;
     }
 }
 
-Vyk_Visitor::Status Vyk_RTLCleanVisitor::ReplaceOutput(Vyk_HdlOperator::Base* op, const Vyk_Edge_Ptr& replacement) {
+Vyk_RuleResult Vyk_RTLCleanVisitor::ReplaceOutput(Vyk_HdlOperator::Base* op, const Vyk_Edge_Ptr& replacement) {
     Vyk_Port* outputPort = op->GetOutputPort();
     const Vyk_Edge_Ptr output = op->GetOutput();
     output->DisconnectFromPort(outputPort);
@@ -408,20 +408,20 @@ Vyk_Visitor::Status Vyk_RTLCleanVisitor::ReplaceOutput(Vyk_HdlOperator::Base* op
         // go along with it into every later join, so that a chain of such
         // operators would move a growing crowd of dead readers at each.
         op->DisconnectNodeWithoutDelete();
-        return SUCCESS;
+        return Vyk_RuleResult::APPLIED;
     }
     // A refused join must not leave the readers of the output undriven.
     output->ConnectToPort(outputPort);
-    return FAILURE;
+    return Vyk_RuleResult::NOT_APPLIED;
 }
 
-Vyk_Visitor::Status Vyk_RTLCleanVisitor::VisitRTLInst(Vyk_Inst* inst) {
-    if (sigInst.empty()) return FAILURE;
-    return sigInst(inst, this).applied ? SUCCESS : FAILURE;
+Vyk_RuleResult Vyk_RTLCleanVisitor::VisitRTLInst(Vyk_Inst* inst) {
+    if (sigInst.empty()) return Vyk_RuleResult::NOT_APPLIED;
+    return sigInst(inst, this).applied ? Vyk_RuleResult::APPLIED : Vyk_RuleResult::NOT_APPLIED;
 }
 
 #define VYK_CLEAN_VISIT(KIND)                                                         \
-    Vyk_Visitor::Status Vyk_RTLCleanVisitor::Visit##KIND(Vyk_HdlOperator::KIND* op) { \
+    Vyk_RuleResult Vyk_RTLCleanVisitor::Visit##KIND(Vyk_HdlOperator::KIND* op) { \
         return Fire(sig##KIND, op, #KIND);                                            \
     }
 
@@ -448,31 +448,6 @@ VYK_CLEAN_VISIT(Aggregate)
 
 #undef VYK_CLEAN_VISIT
 
-Vyk_Visitor::Status Vyk_RTLCleanVisitor::VisitMod(Vyk_HdlOperator::Mod* op) {
-    return m_logicOnly ? FAILURE : SimplifyOperator(op, this);
+Vyk_RuleResult Vyk_RTLCleanVisitor::VisitMod(Vyk_HdlOperator::Mod* op) {
+    return m_logicOnly ? Vyk_RuleResult::NOT_APPLIED : SimplifyOperator(op, this);
 }
-
-#define VYK_CLEAN_NO_RULE(KIND) \
-    Vyk_Visitor::Status Vyk_RTLCleanVisitor::Visit##KIND(Vyk_HdlOperator::KIND*) { return FAILURE; }
-
-VYK_CLEAN_NO_RULE(MemoryWrite)
-VYK_CLEAN_NO_RULE(MemoryRead)
-VYK_CLEAN_NO_RULE(Decoder)
-VYK_CLEAN_NO_RULE(OperatorKind13)
-VYK_CLEAN_NO_RULE(Ror)
-VYK_CLEAN_NO_RULE(Rol)
-VYK_CLEAN_NO_RULE(Sra)
-VYK_CLEAN_NO_RULE(Sla)
-VYK_CLEAN_NO_RULE(Srl)
-VYK_CLEAN_NO_RULE(Sll)
-VYK_CLEAN_NO_RULE(Sup)
-VYK_CLEAN_NO_RULE(OperatorKind21)
-VYK_CLEAN_NO_RULE(OperatorKind20)
-VYK_CLEAN_NO_RULE(OperatorKind18)
-VYK_CLEAN_NO_RULE(OperatorKind22)
-VYK_CLEAN_NO_RULE(Xor1)
-VYK_CLEAN_NO_RULE(Or1)
-VYK_CLEAN_NO_RULE(And1)
-VYK_CLEAN_NO_RULE(Const)
-
-#undef VYK_CLEAN_NO_RULE

@@ -1,9 +1,9 @@
-// Vyk_RTLVisitorChecker: an RTL visitor whose per-kind visits only fire a
+// Vyk_RTLVisitorChecker: a node filter whose per-kind visits only fire a
 // signal of the operator's kind. The restructuring visitors use it as their
 // node filter: each holds a checker, connects one handler of its own to the
 // signal of the kind it rewrites, and returns the checker from
 // GetNodeFilter, so that the filtered block walk visits exactly the nodes
-// for which that handler answers SUCCESS.
+// for which that handler answers true.
 //
 // A handler takes the operator alone and reaches its visitor through its
 // binding:
@@ -18,8 +18,8 @@
 #include <cstddef>
 #include <memory>
 
-// The signal of one operator kind: slots take the operator and answer a
-// status; firing it answers the last slot's status. Every filtered visitor
+// The signal of one operator kind: slots take the operator and answer
+// whether they select it; firing it answers the last slot's answer. Every filtered visitor
 // of the flow holds a checker of forty kinds and connects one or two of
 // them, so the signal is made at its first connection: a run of a small
 // design would otherwise spend more on making and freeing signals nobody
@@ -27,7 +27,7 @@
 template <class Op>
 class Vyk_RTLCheckerSignal {
 public:
-    using Signal = boost::signals2::signal<Vyk_Visitor::Status(Op*)>;
+    using Signal = boost::signals2::signal<bool(Op*)>;
 
     template <class Slot>
     boost::signals2::connection connect(const Slot& slot) {
@@ -37,24 +37,27 @@ public:
     bool empty() const { return !m_signal || m_signal->empty(); }
     std::size_t num_slots() const { return m_signal ? m_signal->num_slots() : 0; }
     // Firing a signal without a slot answers nothing, as an empty signal does.
-    boost::optional<Vyk_Visitor::Status> operator()(Op* op) {
-        return m_signal ? (*m_signal)(op) : boost::optional<Vyk_Visitor::Status>();
+    boost::optional<bool> operator()(Op* op) {
+        return m_signal ? (*m_signal)(op) : boost::optional<bool>();
     }
 
 private:
     std::unique_ptr<Signal> m_signal;
 };
 
-class Vyk_RTLVisitorChecker : public Vyk_RTLVisitor {
+class Vyk_RTLVisitorChecker : public Vyk_RTLNodeFilter {
 public:
     // acceptUnconnected: the answer for a kind whose signal has no slot,
-    // SUCCESS when non-zero, FAILURE when 0 (what every filter owner wants).
+    // true when non-zero, false when 0 (what every filter owner wants).
     explicit Vyk_RTLVisitorChecker(int acceptUnconnected);
     ~Vyk_RTLVisitorChecker() override;
 
     // Fire the kind's signal (see above); a kind without a slot answers
     // according to acceptUnconnected, without firing.
     VYK_RTL_FOR_EACH_OPERATOR(VYK_RTL_VISIT_OVERRIDE)
+    // A node that is not an HDL operator (an instance, an equation) passes
+    // to the owner's visit, which decides for itself.
+    bool VisitOtherNode(Vyk_Node* node) override;
 
     // One signal per operator kind. Connect at the back (the default of
     // connect), so slots run in connection order.
@@ -103,7 +106,7 @@ public:
 
 private:
     template <class Op>
-    Status Fire(Vyk_RTLCheckerSignal<Op>& signal, Op* op) const;
+    bool Fire(Vyk_RTLCheckerSignal<Op>& signal, Op* op) const;
 
     int acceptUnconnected;
 };
@@ -115,7 +118,7 @@ private:
 class Vyk_RTLFilteredVisitor : public Vyk_RTLVisitor {
 public:
     ~Vyk_RTLFilteredVisitor() override;
-    Vyk_RTLVisitor* GetNodeFilter(Vyk_HierBlock* block) override;
+    Vyk_RTLNodeFilter* GetNodeFilter(Vyk_HierBlock* block) override;
     Vyk_RTLVisitorChecker& GetChecker() { return m_checker; }
 
 protected:

@@ -27,7 +27,7 @@ class FakeOperator : public Vyk_Node {
 public:
     explicit FakeOperator(const std::string& name) : Vyk_Node(name) {}
     int GetNodeType() const override { return TYPE_HDLOPERATOR; }
-    bool Accept(Vyk_Visitor* visitor) override { return visitor->VisitNode(this) == Vyk_Visitor::SUCCESS; }
+    bool Accept(Vyk_Visitor* visitor) override { return visitor->VisitNode(this) == Vyk_Walk::GO_ON; }
     std::string GetClassName() const override { return "fakeop"; }
 };
 
@@ -562,8 +562,8 @@ TEST_F(CleaningVisitorTest, GraphVisitCleansTopAndEveryBlockDefinition) {
     EXPECT_EQ(sub->GetNbEdges(), 0u);
 
     Vyk_CleaningVisitor none(Vyk_CleaningVisitor::FullCleaning());
-    EXPECT_EQ(none.VisitHierBlock(nullptr), Vyk_Visitor::FAILURE);
-    EXPECT_EQ(none.VisitGraph(nullptr), Vyk_Visitor::FAILURE);
+    EXPECT_EQ(none.VisitHierBlock(nullptr), Vyk_Walk::STOP);
+    EXPECT_EQ(none.VisitGraph(nullptr), Vyk_Walk::STOP);
 }
 
 TEST_F(CleaningVisitorTest, VerboseTracesEachRemoval) {

@@ -394,10 +394,10 @@ TEST_F(HdlOperatorTest, RegistersAcceptOneBitControlsForAllBits) {
 // A visitor that counts operator visits and deletes the node it visits.
 class DeletingVisitor : public Vyk_Visitor {
 public:
-    Status VisitNode(Vyk_Node* node) override {
+    Vyk_Walk VisitNode(Vyk_Node* node) override {
         ++visits;
         node->GetBlock()->DeleteNodeFromBlock(node);
-        return SUCCESS;
+        return Vyk_Walk::GO_ON;
     }
     int visits = 0;
 };

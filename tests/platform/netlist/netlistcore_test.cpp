@@ -30,7 +30,7 @@ public:
     explicit TestNode(const std::string& name) : Vyk_Node(name) {}
     using Vyk_Node::ReservePorts;
     int GetNodeType() const override { return TYPE_GATE; }
-    bool Accept(Vyk_Visitor* visitor) override { return visitor->VisitNode(this) == Vyk_Visitor::SUCCESS; }
+    bool Accept(Vyk_Visitor* visitor) override { return visitor->VisitNode(this) == Vyk_Walk::GO_ON; }
     std::string GetClassName() const override { return "test"; }
 };
 

@@ -18,17 +18,19 @@ namespace Op = Vyk_HdlOperator;
 // Answers `verdict` for the Buffers and instances whose names it lists.
 class RejectByName : public Vyk_GraphChecker {
 public:
-    RejectByName(std::set<std::string> names, Status verdict = FAILURE)
+    RejectByName(std::set<std::string> names, Vyk_CheckResult verdict = Vyk_CheckResult::INVALID)
         : m_names(std::move(names)), m_verdict(verdict) {
         m_message = "reject by name";
     }
-    Status VisitBuffer(Op::Buffer* op) override { return Judge(op); }
-    Status VisitRTLInst(Vyk_Inst* inst) override { return Judge(inst); }
+    Vyk_CheckResult VisitBuffer(Op::Buffer* op) override { return Judge(op); }
+    Vyk_CheckResult VisitRTLInst(Vyk_Inst* inst) override { return Judge(inst); }
 
 private:
-    Status Judge(const Vyk_Node* node) const { return m_names.count(node->GetName()) ? m_verdict : SUCCESS; }
+    Vyk_CheckResult Judge(const Vyk_Node* node) const {
+        return m_names.count(node->GetName()) ? m_verdict : Vyk_CheckResult::VALID;
+    }
     std::set<std::string> m_names;
-    Status m_verdict;
+    Vyk_CheckResult m_verdict;
 };
 
 class AnalysisGraphCheckerTest : public CheckerGraph {
@@ -45,7 +47,7 @@ protected:
 TEST_F(AnalysisGraphCheckerTest, GraphThatEveryCheckerAcceptsRecordsNothing) {
     Buffer(top, "b1");
     RejectByName none({});
-    RejectByName passes({"b1"}, Vyk_Visitor::SUCCESS);
+    RejectByName passes({"b1"}, Vyk_CheckResult::VALID);
     Vyk_NodeInputsChecker inputs;
     Vyk_AnalysisGraphChecker analysis;
     Check(analysis, {&none, &passes, &inputs});

@@ -49,7 +49,6 @@ TEST(GraphCheckerMessages, EachCheckerCarriesItsRuleText) {
     for (const auto& c : cases) {
         EXPECT_EQ(c.second, c.first->m_message.str());
         EXPECT_EQ(c.second, c.first->GetMessage().str());
-        EXPECT_EQ("Unamed", c.first->GetName().str());
     }
 }
 
@@ -67,19 +66,19 @@ TEST_F(BlockOutPortsTest, BlockWithAnOpenOutputPortFailsOnlyWhenItsBlockVisitIsM
     a->ConnectToPort(y);
     Vyk_BlockOutPortsChecker checker;
 
-    EXPECT_EQ(Vyk_Visitor::FAILURE, checker.VisitBlock(def));
+    EXPECT_EQ(Vyk_CheckResult::INVALID, checker.VisitBlock(def));
     // The graph walk never makes a block visit.
     EXPECT_EQ(TextList{}, Failures(checker));
     // A caller that makes it directly gets the block recorded by its name.
     Vyk_AnalysisGraphChecker analysis;
     analysis.AddChecker(&checker);
-    EXPECT_EQ(Vyk_Visitor::SUCCESS, analysis.VisitBlock(def));
+    analysis.VisitBlock(def);
     EXPECT_EQ(TextList{"def"}, Texts(analysis, &checker));
 
     Vyk_Edge_Ptr z = def->CreateEdge("z", Bits(1));
     z->ConnectToPort(def->GetPortByName("z"));
-    EXPECT_EQ(Vyk_Visitor::SUCCESS, checker.VisitBlock(def));
-    EXPECT_EQ(Vyk_Visitor::SUCCESS, checker.VisitBlock(graph->CreateBlockDef("no_outputs")));
+    EXPECT_EQ(Vyk_CheckResult::VALID, checker.VisitBlock(def));
+    EXPECT_EQ(Vyk_CheckResult::VALID, checker.VisitBlock(graph->CreateBlockDef("no_outputs")));
 }
 
 // --- Cell names ----------------------------------------------------------------------

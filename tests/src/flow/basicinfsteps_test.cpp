@@ -307,9 +307,9 @@ TEST_F(BasicInfStepsTest, TheCleanVisitorCallsTheStepSetObjects) {
     EXPECT_EQ(1u, clean.sigInst.num_slots());
     EXPECT_EQ(1, steps.GetMuxBasic()->GetRegroupSharedSelectors());
     // The multiplexer rule refuses what is no multiplexer.
-    EXPECT_EQ(Vyk_Visitor::FAILURE, *clean.sigMuxCompact(nullptr, &clean));
+    EXPECT_EQ(Vyk_RuleResult::NOT_APPLIED, *clean.sigMuxCompact(nullptr, &clean));
     // The constant-register removal leaves what is no register alone.
-    EXPECT_EQ(Vyk_Visitor::FAILURE, *clean.sigInst(nullptr, &clean));
+    EXPECT_EQ(Vyk_RuleResult::NOT_APPLIED, *clean.sigInst(nullptr, &clean));
     EXPECT_NE(nullptr, steps.GetRegSimplifier());
 }
 

@@ -23,18 +23,18 @@ public:
 // Logs its visits ("<name>:<nodes in the block>") and answers as told.
 class ProbeVisitor : public Vyk_RTLVisitor {
 public:
-    ProbeVisitor(const char* name, std::vector<std::string>& log, Status answer = SUCCESS)
+    ProbeVisitor(const char* name, std::vector<std::string>& log, Vyk_Walk answer = Vyk_Walk::GO_ON)
         : m_log(log), m_answer(answer) {
         SetName(name);
     }
-    Status VisitHierBlock(Vyk_HierBlock* block) override {
+    Vyk_Walk VisitHierBlock(Vyk_HierBlock* block) override {
         m_log.push_back(GetName().str() + ":" + std::to_string(block->GetNbNodes()));
         return m_answer;
     }
 
 private:
     std::vector<std::string>& m_log;
-    Status m_answer;
+    Vyk_Walk m_answer;
 };
 
 // Logs the candidates the pattern engine offers and never matches.
@@ -88,7 +88,7 @@ TEST_F(BasicStepsTest, AVisitorStepVisitsEachVisitorThenCleansOnce) {
 
 TEST_F(BasicStepsTest, AFailedVisitFailsTheRunButTheOtherStepsStillRun) {
     TestSteps steps;
-    ProbeVisitor failing("failing", log, Vyk_Visitor::FAILURE), next("next", log), last("last", log);
+    ProbeVisitor failing("failing", log, Vyk_Walk::STOP), next("next", log), last("last", log);
     steps.AppendStep({Vyk_BasicStepItem::Visitor(&failing), Vyk_BasicStepItem::Visitor(&next)});
     steps.AppendStep({Vyk_BasicStepItem::Visitor(&last)});
     EXPECT_FALSE(steps.Run(top));

@@ -115,7 +115,7 @@ TEST(ModuloFlow, OnlyTheFullCleanVisitorRewritesAModulo) {
         auto* mod = dynamic_cast<Vyk_HdlOperator::Mod*>(top->GetNodeByName("m8"));
         ASSERT_NE(mod, nullptr);
         Vyk_RTLCleanVisitor clean(logicOnly ? Vyk_RTLCleanVisitor::LOGIC_ONLY : Vyk_RTLCleanVisitor::ALL_REDUCTIONS);
-        EXPECT_EQ(clean.VisitMod(mod), logicOnly ? Vyk_Visitor::FAILURE : Vyk_Visitor::SUCCESS);
+        EXPECT_EQ(clean.VisitMod(mod), logicOnly ? Vyk_RuleResult::NOT_APPLIED : Vyk_RuleResult::APPLIED);
         EXPECT_EQ(mod->GetOutput().get() == nullptr, !logicOnly);
     }
 }

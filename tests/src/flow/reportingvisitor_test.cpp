@@ -89,7 +89,7 @@ TEST_F(ReportingVisitorTest, ModuloWithoutSourceInformationIsNamed) {
     ASSERT_TRUE(mod->ChangeName("wrap"));
     ASSERT_EQ(nullptr, Vyk_MacroPrint::GetInstance());
     Vyk_ReportingVisitor visitor;
-    EXPECT_EQ(Vyk_Visitor::SUCCESS, visitor.VisitMod(mod));
+    EXPECT_EQ(Vyk_RuleResult::NOT_APPLIED, visitor.VisitMod(mod));
     EXPECT_TRUE(visitor.HasError());
     // No collector: printed at once.
     EXPECT_EQ("Operator <MODULO> <wrap> is only supported when the second operand is a power of 2\n", sink.Text());

@@ -521,8 +521,8 @@ using namespace patterntest;
 namespace Op = Vyk_HdlOperator;
 
 // An encoder or decoder whose output carries no signal is left as it is:
-// the encoder visit answers FAILURE, the decoder visit SUCCESS without
-// asking the walk to restart.
+// neither visit applies, and the decoder's does not ask the walk to
+// restart.
 TEST(EncDecLowering, OperatorsWithoutOutputAreLeftAlone) {
     std::unique_ptr<Vyk_Graph> graph = ReadNetlist(
         "top block open_outputs\n"
@@ -537,9 +537,9 @@ TEST(EncDecLowering, OperatorsWithoutOutputAreLeftAlone) {
     ASSERT_TRUE(encoder && decoder);
     const size_t edges = graph->GetTopNode()->GetNbEdges();
     Vyk_EncoderToLogicVisitor lowerEncoders;
-    EXPECT_EQ(Vyk_Visitor::FAILURE, lowerEncoders.VisitEncoder(encoder));
+    EXPECT_EQ(Vyk_RuleResult::NOT_APPLIED, lowerEncoders.VisitEncoder(encoder));
     Vyk_DecoderToMuxVisitor lowerDecoders;
-    EXPECT_EQ(Vyk_Visitor::SUCCESS, lowerDecoders.VisitDecoder(decoder));
+    EXPECT_EQ(Vyk_RuleResult::NOT_APPLIED, lowerDecoders.VisitDecoder(decoder));
     EXPECT_FALSE(lowerDecoders.IsChanged());
     EXPECT_EQ(edges, graph->GetTopNode()->GetNbEdges());
 }

@@ -14,7 +14,8 @@
 //   # text: NAME=VALUE     a string parameter for the run
 //   # expect: TEXT         the next status line, in order (all of them;
 //                          not checked for flow)
-//   # status: NODE=N       the status the rule gave on that latch
+//   # status: NODE=N       what the rule gave on that latch: 0 applied, 1 not
+//                          applied
 //   # has: TEXT / # lacks: TEXT
 //   # file: NAME           a file the run must have written in the dump
 //                          directory
@@ -118,9 +119,9 @@ void RunFixture(Vyk_Graph& graph, const Fixture& f, std::map<std::string, int>& 
         Vyk_RTLCleanVisitor clean(Vyk_RTLCleanVisitor::LOGIC_ONLY);
         clean.sigLatchrs.connect([&](Vyk_HdlOperator::Latchrs* latch, Vyk_RTLVisitor* visitor) {
             const std::string name = latch->GetName();
-            const boost::optional<Vyk_Visitor::Status> status = rule.sigLatchrs(latch, visitor);
-            const Vyk_Visitor::Status answer = status ? *status : Vyk_Visitor::FAILURE;
-            statuses.insert({name, answer});
+            const boost::optional<Vyk_RuleResult> status = rule.sigLatchrs(latch, visitor);
+            const Vyk_RuleResult answer = status ? *status : Vyk_RuleResult::NOT_APPLIED;
+            statuses.insert({name, answer == Vyk_RuleResult::APPLIED ? 0 : 1});
             return answer;
         });
         ForEachBlock(graph, clean);

@@ -102,9 +102,9 @@ end
     Vyk_RegSimplifier simplifier;
     for (const char* name : {"add", "noout"}) {
         auto* inst = dynamic_cast<Vyk_Inst*>(NodeNamed(*graph, name));
-        EXPECT_EQ(Vyk_Visitor::FAILURE, simplifier.SimplifyConstantRegister(inst, nullptr)) << name;
+        EXPECT_EQ(Vyk_RuleResult::NOT_APPLIED, simplifier.SimplifyConstantRegister(inst, nullptr)) << name;
     }
-    EXPECT_EQ(Vyk_Visitor::FAILURE, simplifier.SimplifyConstantRegister(nullptr, nullptr));
+    EXPECT_EQ(Vyk_RuleResult::NOT_APPLIED, simplifier.SimplifyConstantRegister(nullptr, nullptr));
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST_P(AsymmetricRamFixtures, BuildsOrLeavesAloneAndKeepsTheFunction) {
         Port::ScopedMsgSink scoped(sink);
         Vyk_MacroPrint collector(graph.get(), 0);
         Vyk_SimplifMemory step;
-        EXPECT_EQ(Vyk_Visitor::SUCCESS, step.VisitHierBlock(graph->GetTopNode()));
+        EXPECT_EQ(Vyk_Walk::GO_ON, step.VisitHierBlock(graph->GetTopNode()));
         collector.Print();
     }
     Vyk_CleaningVisitor cleaner(Vyk_CleaningVisitor::FullCleaning());

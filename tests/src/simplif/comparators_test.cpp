@@ -36,11 +36,11 @@ TEST(ComparatorsSimplif, SplitsOnlyWhereBothSidesMayHoldConstantBits) {
     Vyk_Comparators comparators;
 
     const size_t before = top->GetNbNodes();
-    EXPECT_EQ(Vyk_Visitor::FAILURE, comparators.SimplifyEqual(EqualNamed(*graph, "branch_eq"), nullptr));
+    EXPECT_EQ(Vyk_RuleResult::NOT_APPLIED, comparators.SimplifyEqual(EqualNamed(*graph, "branch_eq"), nullptr));
     EXPECT_EQ(before, top->GetNbNodes());
     EXPECT_EQ(2, top->GetEdgeByName("k")->GetNbDstPorts() + top->GetEdgeByName("kc")->GetNbDstPorts());
 
-    EXPECT_EQ(Vyk_Visitor::SUCCESS, comparators.SimplifyEqual(EqualNamed(*graph, "pair_eq"), nullptr));
+    EXPECT_EQ(Vyk_RuleResult::APPLIED, comparators.SimplifyEqual(EqualNamed(*graph, "pair_eq"), nullptr));
     const Vyk_Edge* pair = top->GetEdgeByName("pair");
     ASSERT_TRUE(pair);
     ASSERT_EQ(1, pair->GetNbSrcPorts());

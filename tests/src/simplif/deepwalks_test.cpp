@@ -62,7 +62,7 @@ TEST(DeepWalks, ContextNarrowingFollowsALongMultiplexerChain) {
 
     auto* head = Vyk_SoleDriver<Op::MuxCompact>(out);
     ASSERT_TRUE(head);
-    EXPECT_EQ(Vyk_Visitor::SUCCESS, Vyk_MuxBasic(Vyk_MuxBasic::KEEP_GROUPS).SimplifyContext(head, nullptr));
+    EXPECT_EQ(Vyk_RuleResult::APPLIED, Vyk_MuxBasic(Vyk_MuxBasic::KEEP_GROUPS).SimplifyContext(head, nullptr));
     // The bottom multiplexer now compares x's three low bits.
     Vyk_Edge_Ptr bottom = chain;
     for (int i = 1; i < kDepth; ++i) bottom = Vyk_SoleDriver<Op::MuxCompact>(bottom)->GetMuxInput(0);
@@ -87,7 +87,7 @@ TEST(DeepWalks, LatchLiteralReplacementFollowsALongGateChain) {
     auto* latch = Vyk_SoleDriver<Op::Latchrs>(q);
     ASSERT_TRUE(latch);
     Vyk_Latch rule;
-    EXPECT_EQ(Vyk_Visitor::SUCCESS, rule.SimplifyLatchrs(latch, nullptr));
+    EXPECT_EQ(Vyk_RuleResult::APPLIED, rule.SimplifyLatchrs(latch, nullptr));
     auto* gate = Vyk_SoleDriver<Op::AndN>(first);
     ASSERT_TRUE(gate);
     EXPECT_TRUE(IsAllOneConst(gate->GetInput(0)));

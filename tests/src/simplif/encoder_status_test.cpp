@@ -1,6 +1,6 @@
-// What the encoder callbacks report: a rewrite of any kind is SUCCESS and
+// What the encoder callbacks report: a rewrite of any kind is APPLIED and
 // marks the visitor changed, so that the cleaning visitor walks the block
-// again; a refusal is FAILURE and leaves the visitor alone.
+// again; a refusal is NOT_APPLIED and leaves the visitor alone.
 #include "simplif/vykencoder.h"
 #include "simplif/vykencoderrange.h"
 
@@ -60,9 +60,9 @@ TEST(EncoderStatus, EveryRewriteAsksForAnotherPass) {
         Vyk_RTLCleanVisitor visitor(Vyk_RTLCleanVisitor::ALL_REDUCTIONS);
         Vyk_Encoder encoder;
         Vyk_EncodeRange range;
-        const Vyk_Visitor::Status status =
+        const Vyk_RuleResult status =
             c.range ? range.SimplifyEncoder(op, &visitor) : encoder.SimplifyEncoder(op, &visitor);
-        EXPECT_EQ(c.rewritten ? Vyk_Visitor::SUCCESS : Vyk_Visitor::FAILURE, status);
+        EXPECT_EQ(c.rewritten ? Vyk_RuleResult::APPLIED : Vyk_RuleResult::NOT_APPLIED, status);
         EXPECT_EQ(c.rewritten, visitor.IsChanged());
     }
 }

@@ -29,9 +29,9 @@ std::string MemportFixture(const std::string& name) {
 
 // Runs the step on the top block and the cleaning that follows it in the
 // flow; answers the step's status.
-Vyk_Visitor::Status RunStep(Vyk_Graph& graph) {
+Vyk_Walk RunStep(Vyk_Graph& graph) {
     Vyk_SimplifMemory step;
-    const Vyk_Visitor::Status status = step.VisitHierBlock(graph.GetTopNode());
+    const Vyk_Walk status = step.VisitHierBlock(graph.GetTopNode());
     Vyk_CleaningVisitor cleaner(Vyk_CleaningVisitor::FullCleaning());
     graph.Accept(&cleaner);
     return status;
@@ -67,7 +67,7 @@ TEST(SimplifMemory, LeavesBlocksWithoutWrittenMemoriesAsTheyAre) {
         std::unique_ptr<Vyk_Graph> reference = ReadNetlist(text);
         Vyk_CleaningVisitor cleaner(Vyk_CleaningVisitor::FullCleaning());
         reference->Accept(&cleaner);
-        EXPECT_EQ(Vyk_Visitor::SUCCESS, RunStep(*graph));
+        EXPECT_EQ(Vyk_Walk::GO_ON, RunStep(*graph));
         EXPECT_EQ(WriteNetlist(*reference), WriteNetlist(*graph));
     }
 }
@@ -92,7 +92,7 @@ TEST(SimplifMemory, ForwardsVariableMemoriesWithoutFullRange) {
         "end\n";
     std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text);
     ASSERT_TRUE(graph);
-    EXPECT_EQ(Vyk_Visitor::SUCCESS, RunStep(*graph));
+    EXPECT_EQ(Vyk_Walk::GO_ON, RunStep(*graph));
     EXPECT_EQ(1, CountOperators(*graph, "MuxCompact"));
     const Vyk_Edge* memory = graph->GetTopNode()->GetEdgeByName("mem");
     ASSERT_TRUE(memory);
@@ -119,7 +119,7 @@ TEST_P(SimplifMemoryOnRuleFixtures, RewritesAndKeepsTheFunction) {
     const std::string text = Vyk_ReadFixtureText(file);
     std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text, file);
     ASSERT_TRUE(graph);
-    EXPECT_EQ(Vyk_Visitor::SUCCESS, RunStep(*graph));
+    EXPECT_EQ(Vyk_Walk::GO_ON, RunStep(*graph));
     EXPECT_EQ(GetParam().count, CountOperators(*graph, GetParam().kind)) << file;
     Vyk_ExpectRewriteHolds(
         file, [&]() { return ReadNetlist(text, file); }, *graph);

@@ -16,7 +16,8 @@
 //                          "flow" (the whole flow)
 //   # param: NAME=VALUE    an integer parameter for the run
 //   # expect: TEXT         the next status message, in order (all of them)
-//   # status: MUX=N        the status the first callback call on MUX gave
+//   # status: MUX=N        what the first callback call on MUX gave: 0 applied,
+//                          1 not applied
 //   # has: TEXT / # lacks: TEXT
 
 #ifdef EXAMPLES_DIR
@@ -98,8 +99,8 @@ void ConnectRuleNamed(Vyk_RTLCleanVisitor& clean, const std::string& rule, simpl
     if (!inference) inference.reset(new Vyk_BasicInfSteps);
     Vyk_RTLCleanVisitor* own = inference->GetCleanVisitor();
     clean.sigMuxCompact.connect([own](Vyk_HdlOperator::MuxCompact* mux, Vyk_RTLVisitor* visitor) {
-        const boost::optional<Vyk_Visitor::Status> status = own->sigMuxCompact(mux, visitor);
-        return status ? *status : Vyk_Visitor::FAILURE;
+        const boost::optional<Vyk_RuleResult> status = own->sigMuxCompact(mux, visitor);
+        return status ? *status : Vyk_RuleResult::NOT_APPLIED;
     });
 }
 
@@ -134,9 +135,9 @@ void RunRules(Vyk_Graph& graph, const std::vector<std::string>& rules, std::map<
     Vyk_RTLCleanVisitor clean(Vyk_RTLCleanVisitor::LOGIC_ONLY);
     clean.sigMuxCompact.connect([&first, &statuses](Vyk_HdlOperator::MuxCompact* mux, Vyk_RTLVisitor* visitor) {
         const std::string name = mux->GetName();
-        const boost::optional<Vyk_Visitor::Status> status = first.sigMuxCompact(mux, visitor);
-        const Vyk_Visitor::Status answer = status ? *status : Vyk_Visitor::FAILURE;
-        statuses.insert({name, answer});
+        const boost::optional<Vyk_RuleResult> status = first.sigMuxCompact(mux, visitor);
+        const Vyk_RuleResult answer = status ? *status : Vyk_RuleResult::NOT_APPLIED;
+        statuses.insert({name, answer == Vyk_RuleResult::APPLIED ? 0 : 1});
         return answer;
     });
     for (size_t i = 1; i < rules.size(); ++i) ConnectRuleNamed(clean, rules[i], objects, inference);

@@ -58,7 +58,7 @@ protected:
 
     // Logs the buffers the visitor hands to the rule.
     void LogBuffers(Vyk_RTLCleanVisitor& clean, std::vector<std::string>& log,
-                    Vyk_Visitor::Status answer = Vyk_Visitor::FAILURE) {
+                    Vyk_RuleResult answer = Vyk_RuleResult::NOT_APPLIED) {
         clean.sigBuffer.connect([&log, answer](Op::Buffer* op, Vyk_RTLVisitor*) {
             log.push_back(op->GetName());
             return answer;
@@ -138,7 +138,7 @@ TEST_F(RTLCleanVisitorLoop, RewritingTheForcedNodeBringsPassesUpToTheBound) {
         int registerVisits = 0;
         clean.sigDffrs.connect([&](Op::Dffrs*, Vyk_RTLVisitor*) {
             ++registerVisits;
-            return Vyk_Visitor::SUCCESS;
+            return Vyk_RuleResult::APPLIED;
         });
         // g (AndN of x and the register) is not reducible: the walk still
         // succeeds, a node left as it is being no failure of the walk.
@@ -153,7 +153,7 @@ TEST_F(RTLCleanVisitorLoop, AFailedVisitOfTheForcedNodeChangesNothing) {
     int registerVisits = 0;
     clean.sigDffrs.connect([&](Op::Dffrs*, Vyk_RTLVisitor*) {
         ++registerVisits;
-        return Vyk_Visitor::FAILURE;
+        return Vyk_RuleResult::NOT_APPLIED;
     });
     EXPECT_TRUE(m_net.top->Accept(&clean));
     EXPECT_EQ(registerVisits, 1);
@@ -224,8 +224,8 @@ TEST_F(RTLCleanVisitor, ASignalWithSeveralDriversNeverHoldsBackItsReaders) {
 TEST_F(RTLCleanVisitor, EmptyBlockSucceedsAndNullBlockFails) {
     Vyk_RTLCleanVisitor clean(Vyk_RTLCleanVisitor::ALL_REDUCTIONS);
     EXPECT_STREQ(clean.GetName().c_str(), "RTL Cleaning");
-    EXPECT_EQ(clean.VisitHierBlock(m_net.top), Vyk_Visitor::SUCCESS);
-    EXPECT_EQ(clean.VisitHierBlock(nullptr), Vyk_Visitor::FAILURE);
+    EXPECT_EQ(clean.VisitHierBlock(m_net.top), Vyk_Walk::GO_ON);
+    EXPECT_EQ(clean.VisitHierBlock(nullptr), Vyk_Walk::STOP);
     EXPECT_EQ(clean.GetNodeFilter(m_net.top), nullptr);
 }
 
@@ -249,7 +249,7 @@ TEST_F(RTLCleanVisitor, SetChangedBringsPassesUpToTheBoundWithACleaningAfterEach
         clean.sigBuffer.connect([&](Op::Buffer*, Vyk_RTLVisitor* visitor) {
             ++visits;
             visitor->SetChanged();
-            return Vyk_Visitor::SUCCESS;
+            return Vyk_RuleResult::APPLIED;
         });
         EXPECT_TRUE(net.top->Accept(&clean)) << "the inverter cannot be reduced, which fails no walk";
         EXPECT_EQ(visits, c.passes) << (c.bound ? c.bound : "unset");
@@ -268,7 +268,7 @@ TEST_F(RTLCleanVisitor, RewritesWithoutSetChangedRunOnePassAndNoCleaning) {
 
     Vyk_RTLCleanVisitor clean(Vyk_RTLCleanVisitor::ALL_REDUCTIONS);
     std::vector<std::string> log;
-    LogBuffers(clean, log, Vyk_Visitor::SUCCESS);
+    LogBuffers(clean, log, Vyk_RuleResult::APPLIED);
     // n1 cannot be reduced, which fails no walk; one pass.
     EXPECT_TRUE(m_net.top->Accept(&clean));
     EXPECT_EQ(log, std::vector<std::string>{"buf"});
@@ -291,20 +291,20 @@ TEST_F(RTLCleanVisitor, ARuleThatRewroteTheNodeIsTheLastToSeeIt) {
     int later = 0;
     clean.sigNot.connect([&](Op::Not*, Vyk_RTLVisitor*) {
         ++later;
-        return Vyk_Visitor::FAILURE;
+        return Vyk_RuleResult::NOT_APPLIED;
     });
-    EXPECT_EQ(clean.VisitNot(outer), Vyk_Visitor::SUCCESS) << "the built-in rule rewrote the double inversion";
+    EXPECT_EQ(clean.VisitNot(outer), Vyk_RuleResult::APPLIED) << "the built-in rule rewrote the double inversion";
     EXPECT_EQ(later, 0) << "a rule after it would be handed a node without an output";
     EXPECT_EQ(m_net.top->GetPortByName("y")->GetSignal(), m_net.top->GetPortByName("x")->GetSignal());
 }
 
-// Each rule answers in turn; a rule's SUCCESS means it applied.
+// Each rule answers in turn until one applied.
 TEST_F(RTLCleanVisitor, TheKindAnswersWhetherSomeRuleAppliedAndStopsAtIt) {
-    const Vyk_Visitor::Status S = Vyk_Visitor::SUCCESS;
-    const Vyk_Visitor::Status F = Vyk_Visitor::FAILURE;
+    const Vyk_RuleResult S = Vyk_RuleResult::APPLIED;
+    const Vyk_RuleResult F = Vyk_RuleResult::NOT_APPLIED;
     struct Case {
-        std::vector<Vyk_Visitor::Status> answers;
-        Vyk_Visitor::Status status;
+        std::vector<Vyk_RuleResult> answers;
+        Vyk_RuleResult status;
         int called;
     };
     const std::vector<Case> cases = {
@@ -322,7 +322,7 @@ TEST_F(RTLCleanVisitor, TheKindAnswersWhetherSomeRuleAppliedAndStopsAtIt) {
         Op::Buffer* buffer = static_cast<Op::Buffer*>(RtlNetlist::DriverOf(out));
         Vyk_RTLCleanVisitor clean(Vyk_RTLCleanVisitor::ALL_REDUCTIONS);
         int called = 0;
-        for (Vyk_Visitor::Status answer : c.answers) {
+        for (Vyk_RuleResult answer : c.answers) {
             clean.sigBuffer.connect([&called, answer](Op::Buffer*, Vyk_RTLVisitor*) {
                 ++called;
                 return answer;
@@ -344,7 +344,7 @@ TEST_F(RTLCleanVisitor, LogicOnlyLeavesAggregateIndexAndSliceAlone) {
         net.Output("y", slice);
         auto* op = static_cast<Op::Slice*>(RtlNetlist::DriverOf(slice));
         Vyk_RTLCleanVisitor clean(logicOnly ? Vyk_RTLCleanVisitor::LOGIC_ONLY : Vyk_RTLCleanVisitor::ALL_REDUCTIONS);
-        EXPECT_EQ(clean.VisitSlice(op), logicOnly ? Vyk_Visitor::FAILURE : Vyk_Visitor::SUCCESS);
+        EXPECT_EQ(clean.VisitSlice(op), logicOnly ? Vyk_RuleResult::NOT_APPLIED : Vyk_RuleResult::APPLIED);
         EXPECT_EQ(static_cast<bool>(op->GetOutput()), logicOnly);
     }
 }
@@ -366,7 +366,7 @@ TEST_F(RTLCleanVisitor, JoinKeepsTheSignalTheUserNamed) {
         x->GetHdlInfo()->SetKind(c.replacementKind);
         net.Output("y", n2);
         Vyk_RTLCleanVisitor clean(Vyk_RTLCleanVisitor::LOGIC_ONLY);
-        ASSERT_EQ(clean.SimplifyOperator(RtlNetlist::DriverOf(n2), &clean), Vyk_Visitor::SUCCESS);
+        ASSERT_EQ(clean.SimplifyOperator(RtlNetlist::DriverOf(n2), &clean), Vyk_RuleResult::APPLIED);
         const Vyk_Edge* joined = net.top->GetPortByName("y")->GetSignal();
         ASSERT_NE(joined, nullptr);
         EXPECT_EQ(joined->GetName(), c.survivor)
@@ -389,7 +389,7 @@ TEST_F(RTLCleanVisitor, OptFailedNodeIsVisitedOnlyWhileADriverLacksTheMark) {
 
     Vyk_RTLCleanVisitor clean(Vyk_RTLCleanVisitor::ALL_REDUCTIONS);
     std::vector<std::string> log;
-    LogBuffers(clean, log, Vyk_Visitor::SUCCESS);
+    LogBuffers(clean, log, Vyk_RuleResult::APPLIED);
     m_net.top->Accept(&clean);
     EXPECT_EQ(log, (std::vector<std::string>{"fresh", "reader", "waits"}));
 }
@@ -415,7 +415,7 @@ TEST_F(RTLCleanVisitor, RuleRenamingDeletingOrReplacingNodesMidPass) {
             m_net.Output("o_new", out);
             visitor->SetChanged();
         }
-        return Vyk_Visitor::FAILURE;
+        return Vyk_RuleResult::NOT_APPLIED;
     });
     m_net.top->Accept(&clean);
     EXPECT_EQ(log, (std::vector<std::string>{"b1", "b1", "b3", "renamed"}));
@@ -439,7 +439,7 @@ TEST_F(RTLCleanVisitor, EachKindWithASignalFiresItAndTheOthersFailAtOnce) {
         bare.sigNot.disconnect_all_slots();
         bare.sigAndN.disconnect_all_slots();
         bare.sigOrN.disconnect_all_slots();
-        EXPECT_FALSE(op->Accept(&bare)) << "no slot";
+        EXPECT_EQ(bare.VisitRTLNode(op), Vyk_RuleResult::NOT_APPLIED) << "no slot";
 
         Vyk_RTLCleanVisitor clean(Vyk_RTLCleanVisitor::LOGIC_ONLY);
         std::vector<std::string> log;
@@ -448,7 +448,7 @@ TEST_F(RTLCleanVisitor, EachKindWithASignalFiresItAndTheOthersFailAtOnce) {
         EXPECT_EQ(seen, op);                                               \
         EXPECT_EQ(visitor, &clean);                                        \
         log.push_back("Visit" #KIND);                                      \
-        return Vyk_Visitor::SUCCESS;                                       \
+        return Vyk_RuleResult::APPLIED;                                       \
     });
         VYK_LOG_RULE(Aggregate)
         VYK_LOG_RULE(Tri)
@@ -472,7 +472,7 @@ TEST_F(RTLCleanVisitor, EachKindWithASignalFiresItAndTheOthersFailAtOnce) {
         VYK_LOG_RULE(Mult2)
 #undef VYK_LOG_RULE
         const bool hasSignal = std::find(withSignal.begin(), withSignal.end(), c.visit) != withSignal.end();
-        EXPECT_EQ(op->Accept(&clean), hasSignal);
+        EXPECT_EQ(clean.VisitRTLNode(op) == Vyk_RuleResult::APPLIED, hasSignal);
         EXPECT_EQ(log, hasSignal ? std::vector<std::string>{c.visit} : std::vector<std::string>{});
     }
 }
@@ -480,13 +480,13 @@ TEST_F(RTLCleanVisitor, EachKindWithASignalFiresItAndTheOthersFailAtOnce) {
 TEST_F(RTLCleanVisitor, InstancesGoToTheInstSignal) {
     Vyk_Inst* inst = m_net.top->CreateBlockInst("u1", m_net.graph.CreateBlockDef("sub"));
     Vyk_RTLCleanVisitor clean(Vyk_RTLCleanVisitor::ALL_REDUCTIONS);
-    EXPECT_FALSE(inst->Accept(&clean));
+    EXPECT_EQ(clean.VisitRTLNode(inst), Vyk_RuleResult::NOT_APPLIED);
     clean.sigInst.connect([&](Vyk_Inst* seen, Vyk_RTLVisitor* visitor) {
         EXPECT_EQ(seen, inst);
         EXPECT_EQ(visitor, &clean);
-        return Vyk_Visitor::SUCCESS;
+        return Vyk_RuleResult::APPLIED;
     });
-    EXPECT_TRUE(inst->Accept(&clean));
+    EXPECT_EQ(clean.VisitRTLNode(inst), Vyk_RuleResult::APPLIED);
 }
 
 // --- Built-in rule failures -------------------------------------------------
@@ -523,14 +523,14 @@ TEST_F(RTLCleanVisitor, BuiltInRuleSwallowsFailuresButNotAllocationOrSessionEnd)
     Vyk_RTLCleanVisitor clean(Vyk_RTLCleanVisitor::ALL_REDUCTIONS);
 
     ThrowingOperator* error = make(ThrowingOperator::RUNTIME_ERROR, true);
-    EXPECT_EQ(clean.SimplifyOperator(error, &clean), Vyk_Visitor::FAILURE);
-    EXPECT_EQ(clean.SimplifyOperator(make(ThrowingOperator::NOT_STD, true), &clean), Vyk_Visitor::FAILURE);
+    EXPECT_EQ(clean.SimplifyOperator(error, &clean), Vyk_RuleResult::NOT_APPLIED);
+    EXPECT_EQ(clean.SimplifyOperator(make(ThrowingOperator::NOT_STD, true), &clean), Vyk_RuleResult::NOT_APPLIED);
     EXPECT_THROW(clean.SimplifyOperator(make(ThrowingOperator::BAD_ALLOC, true), &clean), std::bad_alloc);
     EXPECT_THROW(clean.SimplifyOperator(make(ThrowingOperator::SESSION_END, true), &clean), Vyk_SessionEnd);
 
     // An operator already rewritten (no output signal) is left alone.
     ThrowingOperator* rewritten = make(ThrowingOperator::BAD_ALLOC, false);
-    EXPECT_EQ(clean.SimplifyOperator(rewritten, &clean), Vyk_Visitor::FAILURE);
+    EXPECT_EQ(clean.SimplifyOperator(rewritten, &clean), Vyk_RuleResult::NOT_APPLIED);
     EXPECT_EQ(rewritten->reduceCalls, 0);
     EXPECT_TRUE(static_cast<bool>(error->GetOutput())) << "a failed rule leaves the output in place";
 }
@@ -559,11 +559,11 @@ TEST_F(RTLCleanVisitorTrace, EachReportDumpsTheBlockAndCountsAcrossVisitors) {
     Op::Base* buffer = Buffer(x, "buf");
 
     Vyk_RTLCleanVisitor first(Vyk_RTLCleanVisitor::LOGIC_ONLY);
-    EXPECT_TRUE(outer->Accept(&first));  // built-in report, then the visit's
+    EXPECT_EQ(first.VisitRTLNode(outer), Vyk_RuleResult::APPLIED);  // built-in report, then the visit's
     Vyk_RTLCleanVisitor second(Vyk_RTLCleanVisitor::ALL_REDUCTIONS);
     std::vector<std::string> log;
-    LogBuffers(second, log, Vyk_Visitor::SUCCESS);
-    EXPECT_TRUE(buffer->Accept(&second));
+    LogBuffers(second, log, Vyk_RuleResult::APPLIED);
+    EXPECT_EQ(second.VisitRTLNode(buffer), Vyk_RuleResult::APPLIED);
     Vyk_RTLCleanVisitor::ReportSimplified(buffer, "by hand");
 
     EXPECT_EQ(m_capture.TextsAt(Port::MsgLevel::Status),
@@ -584,9 +584,9 @@ TEST_F(RTLCleanVisitorTrace, ReportOfANodeTheRuleDeletedNamesItAsItWas) {
     Vyk_RTLCleanVisitor clean(Vyk_RTLCleanVisitor::ALL_REDUCTIONS);
     clean.sigBuffer.connect([&](Op::Buffer* op, Vyk_RTLVisitor*) {
         m_net.top->DeleteNodeFromBlock(op);
-        return Vyk_Visitor::SUCCESS;
+        return Vyk_RuleResult::APPLIED;
     });
-    EXPECT_TRUE(buffer->Accept(&clean));
+    EXPECT_EQ(clean.VisitRTLNode(buffer), Vyk_RuleResult::APPLIED);
     EXPECT_EQ(m_capture.TextsAt(Port::MsgLevel::Status),
               std::vector<std::string>{"step 0: top/gone [Buffer] is simplified\n"});
 }
@@ -598,8 +598,8 @@ TEST_F(RTLCleanVisitorTrace, NoReportBelowLevelOne) {
         Op::Base* buffer = Buffer(m_net.Input("x" + std::to_string(-level), 2), "buf" + std::to_string(-level));
         Vyk_RTLCleanVisitor clean(Vyk_RTLCleanVisitor::ALL_REDUCTIONS);
         std::vector<std::string> log;
-        LogBuffers(clean, log, Vyk_Visitor::SUCCESS);
-        EXPECT_TRUE(buffer->Accept(&clean));
+        LogBuffers(clean, log, Vyk_RuleResult::APPLIED);
+        EXPECT_EQ(clean.VisitRTLNode(buffer), Vyk_RuleResult::APPLIED);
     }
     EXPECT_TRUE(m_capture.records().empty());
     EXPECT_FALSE(DumpExists(0));

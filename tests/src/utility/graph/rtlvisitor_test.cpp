@@ -24,11 +24,11 @@ public:
     std::vector<std::string> visits;
     std::vector<int> kinds;
 
-#define VYK_RECORD(KIND)                        \
-    Status Visit##KIND(Op::KIND* op) override { \
-        visits.push_back("Visit" #KIND);        \
-        kinds.push_back(op->GetOperatorKind()); \
-        return FAILURE;                         \
+#define VYK_RECORD(KIND)                                \
+    Vyk_RuleResult Visit##KIND(Op::KIND* op) override { \
+        visits.push_back("Visit" #KIND);                \
+        kinds.push_back(op->GetOperatorKind());         \
+        return Vyk_RuleResult::APPLIED;                 \
     }
     VYK_RECORD(ClockedMemoryWrite)
     VYK_RECORD(MemoryWrite)
@@ -72,9 +72,9 @@ public:
     VYK_RECORD(Aggregate)
 #undef VYK_RECORD
 
-    Status VisitRTLInst(Vyk_Inst* inst) override {
+    Vyk_RuleResult VisitRTLInst(Vyk_Inst* inst) override {
         visits.push_back("VisitRTLInst " + inst->GetName());
-        return SUCCESS;
+        return Vyk_RuleResult::APPLIED;
     }
 };
 
@@ -101,38 +101,44 @@ TEST(RTLVisitorDispatch, EachOfTheFortyKindsReachesItsOwnVisit) {
         ASSERT_EQ(op->GetOperatorKind(), c.kind);
 
         KindRecorder recorder;
-        EXPECT_FALSE(op->Accept(&recorder));  // the recorder answers FAILURE
-        ASSERT_EQ(recorder.visits, std::vector<std::string>{c.visit});
-        EXPECT_EQ(recorder.kinds, std::vector<int>{c.kind});
+        EXPECT_EQ(recorder.VisitRTLNode(op), Vyk_RuleResult::APPLIED);
+        // Accepted on its own, the node lets the walk go on whatever its
+        // visit answered.
+        EXPECT_TRUE(op->Accept(&recorder));
+        ASSERT_EQ(recorder.visits, (std::vector<std::string>{c.visit, c.visit}));
+        EXPECT_EQ(recorder.kinds, (std::vector<int>{c.kind, c.kind}));
 
-        // Without overrides every kind gets the generic node visit.
+        // Without overrides no kind is rewritten.
         PlainVisitor plain;
+        EXPECT_EQ(plain.VisitRTLNode(op), Vyk_RuleResult::NOT_APPLIED);
         EXPECT_TRUE(op->Accept(&plain));
     }
 }
 
-TEST(RTLVisitorDispatch, KindOutsideTheTableFailsWithoutAnyVisit) {
+TEST(RTLVisitorDispatch, KindOutsideTheTableReachesNoVisitAndIsNotRewritten) {
     RtlNetlist net;
     for (int kind : {0, 41, -3}) {
         auto* op =
             static_cast<StrayKindOperator*>(net.top->AddNode(std::make_unique<StrayKindOperator>("stray", kind)));
         KindRecorder recorder;
-        EXPECT_EQ(recorder.VisitHdlOperator(op), Vyk_Visitor::FAILURE) << kind;
-        EXPECT_FALSE(op->Accept(&recorder)) << kind;
+        EXPECT_EQ(recorder.VisitHdlOperator(op), Vyk_RuleResult::NOT_APPLIED) << kind;
+        EXPECT_TRUE(op->Accept(&recorder)) << kind;
         EXPECT_TRUE(recorder.visits.empty());
         net.top->DeleteNodeFromBlock(op);
     }
 }
 
-TEST(RTLVisitorDispatch, InstancesGoToTheRTLInstanceVisitAndOtherNodesToTheGenericOne) {
+TEST(RTLVisitorDispatch, InstancesGoToTheRTLInstanceVisitAndOtherNodesAreNotRewritten) {
     RtlNetlist net;
     Vyk_HierBlock* sub = net.graph.CreateBlockDef("sub");
     Vyk_Inst* inst = net.top->CreateBlockInst("u1", sub);
     Vyk_Gnd* gnd = net.top->GetGnd(true);
     KindRecorder recorder;
+    EXPECT_EQ(recorder.VisitRTLNode(inst), Vyk_RuleResult::APPLIED);
+    EXPECT_EQ(recorder.VisitRTLNode(gnd), Vyk_RuleResult::NOT_APPLIED);
     EXPECT_TRUE(inst->Accept(&recorder));
     EXPECT_TRUE(gnd->Accept(&recorder));
-    EXPECT_EQ(recorder.visits, std::vector<std::string>{"VisitRTLInst u1"});
+    EXPECT_EQ(recorder.visits, (std::vector<std::string>{"VisitRTLInst u1", "VisitRTLInst u1"}));
 }
 
 TEST(RTLVisitorName, StartsUnamedAndIsReplacedBySetName) {
@@ -151,9 +157,9 @@ public:
     std::vector<std::string> blocks;
     std::string failOn;
 
-    Status VisitHierBlock(Vyk_HierBlock* block) override {
+    Vyk_Walk VisitHierBlock(Vyk_HierBlock* block) override {
         blocks.push_back(block->GetName());
-        if (block->GetName() == failOn) return FAILURE;
+        if (block->GetName() == failOn) return Vyk_Walk::STOP;
         return Vyk_RTLVisitor::VisitHierBlock(block);
     }
 };
@@ -193,7 +199,7 @@ TEST_F(RTLVisitorGraphWalk, VisitsTopThenDefinitionsAndCleansTheGraph) {
 TEST_F(RTLVisitorGraphWalk, FailedTopStopsBeforeDefinitionsCpuLineAndCleaning) {
     ScopedDebugSwitch cpu("basic_inf_cpu_details", 1);
     logger_.failOn = "top";
-    EXPECT_EQ(logger_.VisitGraph(&net_.graph), Vyk_Visitor::FAILURE);
+    EXPECT_EQ(logger_.VisitGraph(&net_.graph), Vyk_Walk::STOP);
     EXPECT_EQ(logger_.blocks, std::vector<std::string>{"top"});
     EXPECT_TRUE(CpuLines().empty());
     EXPECT_EQ(net_.top->GetNbNodes(), 1u);
@@ -201,7 +207,7 @@ TEST_F(RTLVisitorGraphWalk, FailedTopStopsBeforeDefinitionsCpuLineAndCleaning) {
 
 TEST_F(RTLVisitorGraphWalk, FailedDefinitionStopsTheWalkAtOnce) {
     logger_.failOn = "sub1";
-    EXPECT_EQ(logger_.VisitGraph(&net_.graph), Vyk_Visitor::FAILURE);
+    EXPECT_EQ(logger_.VisitGraph(&net_.graph), Vyk_Walk::STOP);
     EXPECT_EQ(logger_.blocks, (std::vector<std::string>{"top", "sub1"}));
 }
 
@@ -211,7 +217,7 @@ TEST_F(RTLVisitorGraphWalk, CpuLineOnlyForAPositiveSwitch) {
         EXPECT_TRUE(net_.graph.Accept(&logger_));
         EXPECT_TRUE(CpuLines().empty()) << "switch '" << value << "'";
     }
-    EXPECT_EQ(logger_.VisitGraph(nullptr), Vyk_Visitor::FAILURE);
+    EXPECT_EQ(logger_.VisitGraph(nullptr), Vyk_Walk::STOP);
 }
 
 // --- Block walks ------------------------------------------------------------
@@ -240,14 +246,14 @@ protected:
 class NodeLogger : public Vyk_RTLVisitor {
 public:
     std::vector<std::string> visited;
-    std::function<Status(Vyk_Node*)> onVisit;
-    Vyk_RTLVisitor* filter = nullptr;
+    std::function<Vyk_RuleResult(Vyk_Node*)> onVisit;
+    Vyk_RTLNodeFilter* filter = nullptr;
 
-    Status VisitNode(Vyk_Node* node) override {
-        visited.push_back(node->GetName());
-        return onVisit ? onVisit(node) : SUCCESS;
+    Vyk_RuleResult VisitHdlOperator(Op::Base* op) override {
+        visited.push_back(op->GetName());
+        return onVisit ? onVisit(op) : Vyk_RuleResult::APPLIED;
     }
-    Vyk_RTLVisitor* GetNodeFilter(Vyk_HierBlock*) override { return filter; }
+    Vyk_RTLNodeFilter* GetNodeFilter(Vyk_HierBlock*) override { return filter; }
 };
 
 TEST_F(RTLVisitorBlockWalk, WithoutChangeEveryNodeOnceAndNoCleaning) {
@@ -265,7 +271,7 @@ TEST_F(RTLVisitorBlockWalk, ChangeCleansTheBlockAndRestartsAtTheFirstNode) {
             changedOnce = true;
             logger.SetChanged();
         }
-        return Vyk_Visitor::SUCCESS;
+        return Vyk_RuleResult::APPLIED;
     };
     EXPECT_TRUE(net_.top->Accept(&logger));
     EXPECT_EQ(logger.visited, (std::vector<std::string>{"b1", "b2", "b1", "b2", "b3"}));
@@ -276,20 +282,19 @@ TEST_F(RTLVisitorBlockWalk, ChangeCleansTheBlockAndRestartsAtTheFirstNode) {
 TEST_F(RTLVisitorBlockWalk, AFailedVisitDoesNotStopTheWalk) {
     NodeLogger logger;
     logger.onVisit = [](Vyk_Node* node) {
-        return node->GetName() == "b1" ? Vyk_Visitor::FAILURE : Vyk_Visitor::SUCCESS;
+        return node->GetName() == "b1" ? Vyk_RuleResult::NOT_APPLIED : Vyk_RuleResult::APPLIED;
     };
     // A node visit answers whether it applied: b1 left as it is fails no walk.
-    EXPECT_EQ(logger.VisitHierBlock(net_.top), Vyk_Visitor::SUCCESS);
+    EXPECT_EQ(logger.VisitHierBlock(net_.top), Vyk_Walk::GO_ON);
     EXPECT_EQ(logger.visited.size(), 4u);
-    EXPECT_EQ(logger.VisitHierBlock(nullptr), Vyk_Visitor::FAILURE);
+    EXPECT_EQ(logger.VisitHierBlock(nullptr), Vyk_Walk::STOP);
 }
 
 // Selects the buffers only.
-class BufferFilter : public Vyk_RTLVisitor {
+class BufferFilter : public Vyk_RTLNodeFilter {
 public:
-    Status VisitHdlOperator(Op::Base* op) override {
-        return op->GetOperatorKind() == Op::KIND_BUFFER ? SUCCESS : FAILURE;
-    }
+    bool VisitHdlOperator(Op::Base* op) override { return op->GetOperatorKind() == Op::KIND_BUFFER; }
+    bool VisitOtherNode(Vyk_Node*) override { return false; }
 };
 
 TEST_F(RTLVisitorBlockWalk, FilteredWalkVisitsSelectedNodesAndNewOnesOnlyInTheNextChangedPass) {
@@ -306,7 +311,7 @@ TEST_F(RTLVisitorBlockWalk, FilteredWalkVisitsSelectedNodesAndNewOnesOnlyInTheNe
             net_.Output("o_new" + std::to_string(created), out);
             if (created == 1) logger.SetChanged();
         }
-        return Vyk_Visitor::SUCCESS;
+        return Vyk_RuleResult::APPLIED;
     };
     EXPECT_TRUE(net_.top->Accept(&logger));
     EXPECT_EQ(logger.visited, (std::vector<std::string>{"b1", "b2", "b3", "b1", "b2", "b3", "new1"}));
@@ -329,7 +334,7 @@ TEST_F(RTLVisitorBlockWalk, FilteredWalkSkipsASelectedNodeDeletedEarlierInThePas
     logger.filter = &filter;
     logger.onVisit = [&](Vyk_Node* node) {
         if (node->GetName() == "b1" && HasNode("b3")) net_.top->DeleteNodeFromBlock(net_.top->GetNodeByName("b3"));
-        return Vyk_Visitor::SUCCESS;
+        return Vyk_RuleResult::APPLIED;
     };
     EXPECT_TRUE(net_.top->Accept(&logger));
     EXPECT_EQ(logger.visited, (std::vector<std::string>{"b1", "b2"}));

@@ -16,7 +16,7 @@ namespace Op = Vyk_HdlOperator;
 
 // Connects one slot to every signal of the checker; each slot logs the
 // kind of its signal and answers `answer`.
-void ConnectLoggers(Vyk_RTLVisitorChecker& checker, std::vector<std::string>& log, Vyk_Visitor::Status answer) {
+void ConnectLoggers(Vyk_RTLVisitorChecker& checker, std::vector<std::string>& log, bool answer) {
 #define VYK_LOG_SLOT(KIND)                                \
     checker.sig##KIND.connect([&log, answer](Op::KIND*) { \
         log.push_back("Visit" #KIND);                     \
@@ -71,13 +71,12 @@ TEST(RTLVisitorChecker, EachKindFiresItsOwnSignalAndAnswersTheSlot) {
         RtlNetlist net;
         Op::Base* op = RtlNetlist::DriverOf(c.make(net));
         ASSERT_NE(op, nullptr);
-        for (Vyk_Visitor::Status answer : {Vyk_Visitor::SUCCESS, Vyk_Visitor::FAILURE}) {
+        for (bool answer : {true, false}) {
             Vyk_RTLVisitorChecker checker(0);
             std::vector<std::string> log;
             ConnectLoggers(checker, log, answer);
-            EXPECT_EQ(op->Accept(&checker), answer == Vyk_Visitor::SUCCESS);
+            EXPECT_EQ(checker.VisitRTLNode(op), answer);
             EXPECT_EQ(log, std::vector<std::string>{c.visit});
-            EXPECT_FALSE(checker.IsChanged());
         }
     }
 }
@@ -88,8 +87,8 @@ TEST(RTLVisitorChecker, KindWithoutSlotAnswersTheAcceptUnconnectedFlag) {
         Op::Base* op = RtlNetlist::DriverOf(c.make(net));
         Vyk_RTLVisitorChecker refusing(0);
         Vyk_RTLVisitorChecker accepting(1);
-        EXPECT_EQ(refusing.VisitHdlOperator(op), Vyk_Visitor::FAILURE) << c.visit;
-        EXPECT_EQ(accepting.VisitHdlOperator(op), Vyk_Visitor::SUCCESS) << c.visit;
+        EXPECT_FALSE(refusing.VisitHdlOperator(op)) << c.visit;
+        EXPECT_TRUE(accepting.VisitHdlOperator(op)) << c.visit;
     }
 }
 
@@ -97,8 +96,7 @@ TEST(RTLVisitorChecker, EverySlotRunsInConnectionOrderAndTheLastOneAnswers) {
     RtlNetlist net;
     auto* mux = static_cast<Op::MuxCompact*>(RtlNetlist::DriverOf(
         Op::MuxCompact::Create({net.Input("s")}, {net.Input("a", 2), net.Input("b", 2)}, net.src)));
-    const Vyk_Visitor::Status orders[2][2] = {{Vyk_Visitor::SUCCESS, Vyk_Visitor::FAILURE},
-                                              {Vyk_Visitor::FAILURE, Vyk_Visitor::SUCCESS}};
+    const bool orders[2][2] = {{true, false}, {false, true}};
     for (const auto& answers : orders) {
         Vyk_RTLVisitorChecker checker(0);
         std::vector<std::string> calls;
@@ -128,19 +126,19 @@ public:
     std::vector<std::string> offered;
     std::vector<std::string> visited;
 
-    Status VisitMuxCompact(Op::MuxCompact* mux) override {
+    Vyk_RuleResult VisitMuxCompact(Op::MuxCompact* mux) override {
         visited.push_back(mux->GetName());
-        return SUCCESS;
+        return Vyk_RuleResult::APPLIED;
     }
-    Status VisitRTLInst(Vyk_Inst* inst) override {
+    Vyk_RuleResult VisitRTLInst(Vyk_Inst* inst) override {
         visited.push_back(inst->GetName());
-        return SUCCESS;
+        return Vyk_RuleResult::APPLIED;
     }
 
 private:
-    Status IsCandidate(Op::MuxCompact* mux) {
+    bool IsCandidate(Op::MuxCompact* mux) {
         offered.push_back(mux->GetName());
-        return mux->GetName() == wanted ? SUCCESS : FAILURE;
+        return mux->GetName() == wanted;
     }
 };
 
