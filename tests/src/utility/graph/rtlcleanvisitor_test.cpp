@@ -6,6 +6,7 @@
 #include "port/vykmsg.h"
 #include "port/vyksessionend.h"
 #include "src/utility/graph/rtltestnetlist.h"
+#include "support/vykreadtestnetlist.h"
 #include "support/vyktempdir.h"
 #include "util/vykparam.h"
 #include "util/vykrunvalue.h"
@@ -158,6 +159,39 @@ TEST_F(RTLCleanVisitorLoop, AFailedVisitOfTheForcedNodeChangesNothing) {
     EXPECT_TRUE(m_net.top->Accept(&clean));
     EXPECT_EQ(registerVisits, 1);
     EXPECT_EQ(0u, clean.GetNbRewrites());
+}
+
+// A loop cut at a node no rule rewrites, whatever class it is: an equation
+// (which no rule looks at) must count for as little as an inverter (whose
+// rule finds nothing to do). The walk makes one pass, cleans nothing (the
+// unread inverter stays) and counts no rewrite.
+TEST_F(RTLCleanVisitor, ALoopCutAtANodeNoRuleRewritesTakesOnePass) {
+    for (const char* cut : {"eqn cut \"!($0)\" (a) -> b", "op cut Not (a) -> b"}) {
+        SCOPED_TRACE(cut);
+        const std::unique_ptr<Vyk_Graph> graph = Vyk_ReadTestNetlist(std::string(R"(
+            top block loop
+              port in x : bit
+              port out y : bit on a
+              signal b : bit
+              op g AndN (x, b) -> a
+              )") + cut + R"(
+              op spare Not (x) -> unread
+            end)");
+        ASSERT_TRUE(graph);
+        Vyk_HierBlock* top = graph->GetTopNode();
+        ASSERT_EQ(Names(Vyk_RTLTopologicVisitor::OrderTopologically(top).forced), std::vector<std::string>{"cut"});
+
+        Vyk_RTLCleanVisitor clean(Vyk_RTLCleanVisitor::ALL_REDUCTIONS);
+        int passes = 0;
+        clean.sigAndN.connect([&passes](Op::AndN*, Vyk_RTLVisitor*) {
+            ++passes;
+            return Vyk_RuleResult::NOT_APPLIED;
+        });
+        EXPECT_EQ(clean.VisitHierBlock(top), Vyk_Walk::GO_ON);
+        EXPECT_EQ(passes, 1);
+        EXPECT_NE(top->GetNodeByName("spare"), nullptr) << "a cleaning ran";
+        EXPECT_EQ(clean.GetNbRewrites(), 0u);
+    }
 }
 
 // A node read through many inputs, settling out of port order, one of them
