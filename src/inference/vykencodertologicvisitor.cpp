@@ -10,7 +10,7 @@
 
 namespace Op = Vyk_HdlOperator;
 
-Vyk_EncoderToLogicVisitor::Vyk_EncoderToLogicVisitor() : m_checker(0) {
+Vyk_EncoderToLogicVisitor::Vyk_EncoderToLogicVisitor() : m_checker(/*acceptUnconnected=*/false) {
     SetName("Spliting encoders to logic");
     m_checker.sigEncoder.connect(boost::bind(&Vyk_EncoderToLogicVisitor::IsEncoder, this, boost::placeholders::_1));
 }

@@ -1,12 +1,12 @@
 #include "utility/graph/vykrtlvisitorchecker.h"
 
-Vyk_RTLVisitorChecker::Vyk_RTLVisitorChecker(int acceptUnconnectedFlag) : acceptUnconnected(acceptUnconnectedFlag) {}
+Vyk_RTLVisitorChecker::Vyk_RTLVisitorChecker(bool acceptUnconnectedFlag) : acceptUnconnected(acceptUnconnectedFlag) {}
 
 Vyk_RTLVisitorChecker::~Vyk_RTLVisitorChecker() = default;
 
 template <class Op>
 bool Vyk_RTLVisitorChecker::Fire(Vyk_RTLCheckerSignal<Op>& signal, Op* op) const {
-    if (signal.empty()) return acceptUnconnected != 0;
+    if (signal.empty()) return acceptUnconnected;
     const boost::optional<bool> last = signal(op);
     // Every slot may be blocked: nothing then answered for the operator.
     return last && *last;
@@ -21,7 +21,7 @@ VYK_RTL_FOR_EACH_OPERATOR(VYK_CHECKER_VISIT)
 
 bool Vyk_RTLVisitorChecker::VisitOtherNode(Vyk_Node*) { return true; }
 
-Vyk_RTLFilteredVisitor::Vyk_RTLFilteredVisitor() : m_checker(0) {}
+Vyk_RTLFilteredVisitor::Vyk_RTLFilteredVisitor() : m_checker(/*acceptUnconnected=*/false) {}
 
 Vyk_RTLFilteredVisitor::~Vyk_RTLFilteredVisitor() = default;
 

@@ -47,9 +47,9 @@ private:
 
 class Vyk_RTLVisitorChecker : public Vyk_RTLNodeFilter {
 public:
-    // acceptUnconnected: the answer for a kind whose signal has no slot,
-    // true when non-zero, false when 0 (what every filter owner wants).
-    explicit Vyk_RTLVisitorChecker(int acceptUnconnected);
+    // acceptUnconnected: the answer for a kind whose signal has no slot;
+    // every filter owner wants false.
+    explicit Vyk_RTLVisitorChecker(bool acceptUnconnected);
     ~Vyk_RTLVisitorChecker() override;
 
     // Fire the kind's signal (see above); a kind without a slot answers
@@ -102,17 +102,17 @@ public:
     Vyk_RTLCheckerSignal<Vyk_HdlOperator::MemoryWrite> sigMemoryWrite;
     Vyk_RTLCheckerSignal<Vyk_HdlOperator::ClockedMemoryWrite> sigClockedMemoryWrite;
 
-    int GetAcceptUnconnected() const { return acceptUnconnected; }
+    bool GetAcceptUnconnected() const { return acceptUnconnected; }
 
 private:
     template <class Op>
     bool Fire(Vyk_RTLCheckerSignal<Op>& signal, Op* op) const;
 
-    int acceptUnconnected;
+    bool acceptUnconnected;
 };
 
 // The shared base of the visitors that filter their block walk with a
-// checker: it holds the checker (built with 0, right after the visitor
+// checker: it holds the checker (built with false, right after the visitor
 // base) and answers it from GetNodeFilter. A derived visitor connects its
 // one handler to the checker's signal in its constructor.
 class Vyk_RTLFilteredVisitor : public Vyk_RTLVisitor {

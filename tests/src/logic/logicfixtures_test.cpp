@@ -14,8 +14,8 @@
 //   # text: NAME=VALUE     a string parameter for the run
 //   # expect: TEXT         the next status line, in order (all of them;
 //                          not checked for flow)
-//   # status: NODE=N       what the rule gave on that latch: 0 applied, 1 not
-//                          applied
+//   # status: NODE=WORD    what the rule gave on that latch: applied or
+//                          not applied
 //   # has: TEXT / # lacks: TEXT
 //   # file: NAME           a file the run must have written in the dump
 //                          directory
@@ -64,7 +64,7 @@ struct Fixture {
     std::vector<std::pair<std::string, int>> params;
     std::vector<std::pair<std::string, std::string>> texts;
     std::vector<std::string> expected, has, lacks, files;
-    std::map<std::string, int> statuses;
+    std::map<std::string, Vyk_RuleResult> statuses;
 };
 
 Fixture Load(const std::string& path) {
@@ -75,7 +75,7 @@ Fixture Load(const std::string& path) {
     f.run = d.Value("rule");
     f.params = d.IntegerAssignments("param");
     f.texts = d.Assignments("text");
-    for (const auto& status : d.IntegerAssignments("status")) f.statuses.insert(status);
+    f.statuses = simpliftest::StatedRuleResults(d.Assignments("status"));
     f.expected = d.Values("expect");
     f.has = d.Values("has");
     f.lacks = d.Values("lacks");
@@ -103,7 +103,7 @@ void ForEachBlock(Vyk_Graph& graph, Vyk_Visitor& visitor) {
         if (block) block->Accept(&visitor);
 }
 
-void RunFixture(Vyk_Graph& graph, const Fixture& f, std::map<std::string, int>& statuses) {
+void RunFixture(Vyk_Graph& graph, const Fixture& f, std::map<std::string, Vyk_RuleResult>& statuses) {
     if (f.run == "flow") {
         std::string report;
         Vyk_RunFlowCheckingSteps(graph, report);
@@ -121,7 +121,7 @@ void RunFixture(Vyk_Graph& graph, const Fixture& f, std::map<std::string, int>& 
             const std::string name = latch->GetName();
             const boost::optional<Vyk_RuleResult> status = rule.sigLatchrs(latch, visitor);
             const Vyk_RuleResult answer = status ? *status : Vyk_RuleResult::NOT_APPLIED;
-            statuses.insert({name, answer == Vyk_RuleResult::APPLIED ? 0 : 1});
+            statuses.insert({name, answer});
             return answer;
         });
         ForEachBlock(graph, clean);
@@ -164,7 +164,7 @@ TEST_P(LogicFixture, RewritesAsListedAndKeepsTheFunction) {
     std::unique_ptr<Vyk_Graph> graph = Read(f.path);
     ASSERT_TRUE(graph);
     Port::CapturingSink sink;
-    std::map<std::string, int> statuses;
+    std::map<std::string, Vyk_RuleResult> statuses;
     {
         Port::ScopedMsgSink scoped(sink);
         RunFixture(*graph, f, statuses);
@@ -175,7 +175,8 @@ TEST_P(LogicFixture, RewritesAsListedAndKeepsTheFunction) {
     }
     for (const auto& wanted : f.statuses) {
         ASSERT_TRUE(statuses.count(wanted.first)) << wanted.first << " was not visited";
-        EXPECT_EQ(wanted.second, statuses[wanted.first]) << wanted.first;
+        EXPECT_STREQ(simpliftest::RuleResultWord(wanted.second), simpliftest::RuleResultWord(statuses[wanted.first]))
+            << wanted.first;
     }
     // Dumps land in the dump directory, whatever their names are made of
     // (the debug fixture's prefix climbs to "../up").

@@ -31,8 +31,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace simpliftest {
@@ -109,6 +111,28 @@ inline std::vector<std::string> ApplyRulesAndPrint(Vyk_Graph& graph, const std::
     std::vector<std::string> texts;
     for (const Port::MsgRecord& record : sink.records()) texts.push_back(Port::StdoutSink::Render(record));
     return texts;
+}
+
+// What a rule gave on a node, as a fixture states it ("# status:
+// NODE=applied" or "NODE=not applied").
+inline const char* RuleResultWord(Vyk_RuleResult result) {
+    return result == Vyk_RuleResult::APPLIED ? "applied" : "not applied";
+}
+
+// The "# status:" directives of a fixture; any other word fails the test.
+inline std::map<std::string, Vyk_RuleResult> StatedRuleResults(
+    const std::vector<std::pair<std::string, std::string>>& statuses) {
+    std::map<std::string, Vyk_RuleResult> results;
+    for (const auto& status : statuses) {
+        bool known = false;
+        for (Vyk_RuleResult result : {Vyk_RuleResult::APPLIED, Vyk_RuleResult::NOT_APPLIED}) {
+            if (status.second != RuleResultWord(result)) continue;
+            results.insert({status.first, result});
+            known = true;
+        }
+        EXPECT_TRUE(known) << status.first << ": '" << status.second << "' is neither applied nor not applied";
+    }
+    return results;
 }
 
 inline std::unique_ptr<Vyk_Graph> ReadNetlist(const std::string& text, const std::string& name = "fixture.vnl") {

@@ -16,8 +16,8 @@
 //                          "flow" (the whole flow)
 //   # param: NAME=VALUE    an integer parameter for the run
 //   # expect: TEXT         the next status message, in order (all of them)
-//   # status: MUX=N        what the first callback call on MUX gave: 0 applied,
-//                          1 not applied
+//   # status: MUX=WORD     what the first callback call on MUX gave: applied
+//                          or not applied
 //   # has: TEXT / # lacks: TEXT
 
 #ifdef EXAMPLES_DIR
@@ -59,7 +59,7 @@ struct Fixture {
     std::vector<std::string> rules;
     std::vector<std::pair<std::string, int>> params;
     std::vector<std::string> expected, has, lacks;
-    std::map<std::string, int> statuses;
+    std::map<std::string, Vyk_RuleResult> statuses;
 };
 
 Fixture Load(const std::string& path) {
@@ -68,7 +68,7 @@ Fixture Load(const std::string& path) {
     f.path = path;
     f.rules = d.Values("rule");
     f.params = d.IntegerAssignments("param");
-    for (const auto& status : d.IntegerAssignments("status")) f.statuses.insert(status);
+    f.statuses = simpliftest::StatedRuleResults(d.Assignments("status"));
     f.expected = d.Values("expect");
     f.has = d.Values("has");
     f.lacks = d.Values("lacks");
@@ -106,7 +106,7 @@ void ConnectRuleNamed(Vyk_RTLCleanVisitor& clean, const std::string& rule, simpl
 
 // Runs the callbacks as the step sets do; the first status each
 // multiplexer's first callback gave lands in statuses.
-void RunRules(Vyk_Graph& graph, const std::vector<std::string>& rules, std::map<std::string, int>& statuses) {
+void RunRules(Vyk_Graph& graph, const std::vector<std::string>& rules, std::map<std::string, Vyk_RuleResult>& statuses) {
     if (rules.empty()) {
         ADD_FAILURE() << "no rule";
         return;
@@ -137,7 +137,7 @@ void RunRules(Vyk_Graph& graph, const std::vector<std::string>& rules, std::map<
         const std::string name = mux->GetName();
         const boost::optional<Vyk_RuleResult> status = first.sigMuxCompact(mux, visitor);
         const Vyk_RuleResult answer = status ? *status : Vyk_RuleResult::NOT_APPLIED;
-        statuses.insert({name, answer == Vyk_RuleResult::APPLIED ? 0 : 1});
+        statuses.insert({name, answer});
         return answer;
     });
     for (size_t i = 1; i < rules.size(); ++i) ConnectRuleNamed(clean, rules[i], objects, inference);
@@ -157,7 +157,7 @@ TEST_P(MuxFixture, RewritesAsListedAndKeepsTheFunction) {
     std::unique_ptr<Vyk_Graph> graph = Read(f.path);
     ASSERT_TRUE(graph);
     Port::CapturingSink sink;
-    std::map<std::string, int> statuses;
+    std::map<std::string, Vyk_RuleResult> statuses;
     {
         Port::ScopedMsgSink scoped(sink);
         RunRules(*graph, f.rules, statuses);
@@ -168,7 +168,8 @@ TEST_P(MuxFixture, RewritesAsListedAndKeepsTheFunction) {
     }
     for (const auto& wanted : f.statuses) {
         ASSERT_TRUE(statuses.count(wanted.first)) << wanted.first << " was not visited";
-        EXPECT_EQ(wanted.second, statuses[wanted.first]) << wanted.first;
+        EXPECT_STREQ(simpliftest::RuleResultWord(wanted.second), simpliftest::RuleResultWord(statuses[wanted.first]))
+            << wanted.first;
     }
 
     std::string text, why;

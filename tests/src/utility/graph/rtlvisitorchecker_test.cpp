@@ -72,7 +72,7 @@ TEST(RTLVisitorChecker, EachKindFiresItsOwnSignalAndAnswersTheSlot) {
         Op::Base* op = RtlNetlist::DriverOf(c.make(net));
         ASSERT_NE(op, nullptr);
         for (bool answer : {true, false}) {
-            Vyk_RTLVisitorChecker checker(0);
+            Vyk_RTLVisitorChecker checker(/*acceptUnconnected=*/false);
             std::vector<std::string> log;
             ConnectLoggers(checker, log, answer);
             EXPECT_EQ(checker.VisitRTLNode(op), answer);
@@ -85,8 +85,8 @@ TEST(RTLVisitorChecker, KindWithoutSlotAnswersTheAcceptUnconnectedFlag) {
     for (const vyk_test::OperatorCase& c : vyk_test::AllOperatorCases()) {
         RtlNetlist net;
         Op::Base* op = RtlNetlist::DriverOf(c.make(net));
-        Vyk_RTLVisitorChecker refusing(0);
-        Vyk_RTLVisitorChecker accepting(1);
+        Vyk_RTLVisitorChecker refusing(/*acceptUnconnected=*/false);
+        Vyk_RTLVisitorChecker accepting(/*acceptUnconnected=*/true);
         EXPECT_FALSE(refusing.VisitHdlOperator(op)) << c.visit;
         EXPECT_TRUE(accepting.VisitHdlOperator(op)) << c.visit;
     }
@@ -98,7 +98,7 @@ TEST(RTLVisitorChecker, EverySlotRunsInConnectionOrderAndTheLastOneAnswers) {
         Op::MuxCompact::Create({net.Input("s")}, {net.Input("a", 2), net.Input("b", 2)}, net.src)));
     const bool orders[2][2] = {{true, false}, {false, true}};
     for (const auto& answers : orders) {
-        Vyk_RTLVisitorChecker checker(0);
+        Vyk_RTLVisitorChecker checker(/*acceptUnconnected=*/false);
         std::vector<std::string> calls;
         checker.sigMuxCompact.connect([&](Op::MuxCompact* seen) {
             calls.push_back("first " + seen->GetName());
