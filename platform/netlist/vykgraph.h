@@ -68,7 +68,7 @@ public:
     // The names the ports of the graph's nodes share.
     Vyk_PortNameTable& PortNames() { return m_portNames; }
 
-    // Runs the visitor's graph visit; true when it answered success.
+    // Runs the visitor's graph visit; true when it answered GO_ON.
     bool Accept(Vyk_Visitor* visitor);
     // Writes a debug text of the whole graph to a file of the dump directory.
     void PrintDbg(const char* fileName) const;

@@ -67,7 +67,7 @@ public:
     ~Vyk_BasicFactorization() override;
 
     // Files the block's operators, then runs the iterations. STOP when a
-    // node's visit failed during the filing (nothing is merged then). Filing
+    // node answered STOP to the filing (nothing is merged then). Filing
     // a node rewrites nothing: the per-kind visits answer NOT_APPLIED.
     Vyk_Walk VisitHierBlock(Vyk_HierBlock* block) override;
     Vyk_RuleResult VisitRTLInst(Vyk_Inst* inst) override;

@@ -112,7 +112,8 @@ protected:
     Vyk_RTLTopologicVisitor();
 
 private:
-    // One pass; false in allSimplified when a visited node was not rewritten.
+    // One pass: each listed node that still stands goes to its rules; a
+    // forced node they rewrote asks for another pass.
     void RunPass(Vyk_HierBlock* block);
 
     size_t m_rewrites = 0;

@@ -60,7 +60,7 @@ Vyk_Walk Vyk_RTLVisitor::VisitHierBlock(Vyk_HierBlock* block) {
 }
 
 // A node visit answers whether it applied; a node it leaves as it is does
-// not make the walk fail.
+// not stop the walk.
 void Vyk_RTLVisitor::WalkAllNodes(Vyk_HierBlock* block) {
     ClearChanged();
     Vyk_HierBlock::NodeItr itr = block->GetNodeItr();

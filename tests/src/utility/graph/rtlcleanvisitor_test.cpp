@@ -142,14 +142,14 @@ TEST_F(RTLCleanVisitorLoop, RewritingTheForcedNodeBringsPassesUpToTheBound) {
             return Vyk_RuleResult::APPLIED;
         });
         // g (AndN of x and the register) is not reducible: the walk still
-        // succeeds, a node left as it is being no failure of the walk.
+        // goes on, a node left as it is being no reason to stop it.
         EXPECT_TRUE(m_net.top->Accept(&clean));
         EXPECT_EQ(registerVisits, c.passes) << (c.bound ? c.bound : "unset");
         EXPECT_EQ(Vyk_RTLTopologicVisitor::GetPassBound(), c.bound ? std::max(0, std::stoi(c.bound)) : 6);
     }
 }
 
-TEST_F(RTLCleanVisitorLoop, AFailedVisitOfTheForcedNodeChangesNothing) {
+TEST_F(RTLCleanVisitorLoop, ARuleNotAppliedToTheForcedNodeChangesNothing) {
     Vyk_RTLCleanVisitor clean(Vyk_RTLCleanVisitor::ALL_REDUCTIONS);
     int registerVisits = 0;
     clean.sigDffrs.connect([&](Op::Dffrs*, Vyk_RTLVisitor*) {
@@ -255,7 +255,7 @@ TEST_F(RTLCleanVisitor, ASignalWithSeveralDriversNeverHoldsBackItsReaders) {
 
 // --- Passes -------------------------------------------------------------------
 
-TEST_F(RTLCleanVisitor, EmptyBlockSucceedsAndNullBlockFails) {
+TEST_F(RTLCleanVisitor, EmptyBlockGoesOnAndNullBlockStops) {
     Vyk_RTLCleanVisitor clean(Vyk_RTLCleanVisitor::ALL_REDUCTIONS);
     EXPECT_STREQ(clean.GetName().c_str(), "RTL Cleaning");
     EXPECT_EQ(clean.VisitHierBlock(m_net.top), Vyk_Walk::GO_ON);
@@ -285,7 +285,7 @@ TEST_F(RTLCleanVisitor, SetChangedBringsPassesUpToTheBoundWithACleaningAfterEach
             visitor->SetChanged();
             return Vyk_RuleResult::APPLIED;
         });
-        EXPECT_TRUE(net.top->Accept(&clean)) << "the inverter cannot be reduced, which fails no walk";
+        EXPECT_TRUE(net.top->Accept(&clean)) << "the inverter cannot be reduced, which stops no walk";
         EXPECT_EQ(visits, c.passes) << (c.bound ? c.bound : "unset");
         EXPECT_EQ(net.top->GetNbNodes(), 1u) << "a changed pass is followed by a cleaning";
     }
@@ -303,7 +303,7 @@ TEST_F(RTLCleanVisitor, RewritesWithoutSetChangedRunOnePassAndNoCleaning) {
     Vyk_RTLCleanVisitor clean(Vyk_RTLCleanVisitor::ALL_REDUCTIONS);
     std::vector<std::string> log;
     LogBuffers(clean, log, Vyk_RuleResult::APPLIED);
-    // n1 cannot be reduced, which fails no walk; one pass.
+    // n1 cannot be reduced, which stops no walk; one pass.
     EXPECT_TRUE(m_net.top->Accept(&clean));
     EXPECT_EQ(log, std::vector<std::string>{"buf"});
     // n2 was reduced to x: it stays in the block without an output until a
@@ -455,7 +455,7 @@ TEST_F(RTLCleanVisitor, RuleRenamingDeletingOrReplacingNodesMidPass) {
     EXPECT_EQ(log, (std::vector<std::string>{"b1", "b1", "b3", "renamed"}));
 }
 
-TEST_F(RTLCleanVisitor, EachKindWithASignalFiresItAndTheOthersFailAtOnce) {
+TEST_F(RTLCleanVisitor, EachKindWithASignalFiresItAndTheOthersAnswerNotAppliedAtOnce) {
     const std::vector<std::string> withSignal = {"VisitAggregate",  "VisitTri",     "VisitIndex",
                                                  "VisitSlice",      "VisitNot",     "VisitAndN",
                                                  "VisitOrN",        "VisitXorN",    "VisitClockedMemoryWrite",

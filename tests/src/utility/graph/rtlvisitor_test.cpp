@@ -151,15 +151,15 @@ TEST(RTLVisitorName, StartsUnamedAndIsReplacedBySetName) {
 
 // --- Graph walk -----------------------------------------------------------
 
-// Logs the blocks it is offered and fails the ones named in failOn.
+// Logs the blocks it is offered and stops at the one named in stopAt.
 class BlockLogger : public Vyk_RTLVisitor {
 public:
     std::vector<std::string> blocks;
-    std::string failOn;
+    std::string stopAt;
 
     Vyk_Walk VisitHierBlock(Vyk_HierBlock* block) override {
         blocks.push_back(block->GetName());
-        if (block->GetName() == failOn) return Vyk_Walk::STOP;
+        if (block->GetName() == stopAt) return Vyk_Walk::STOP;
         return Vyk_RTLVisitor::VisitHierBlock(block);
     }
 };
@@ -196,17 +196,17 @@ TEST_F(RTLVisitorGraphWalk, VisitsTopThenDefinitionsAndCleansTheGraph) {
     EXPECT_EQ(net_.top->GetNbNodes(), 0u) << "the final cleaning removes the unread inverter";
 }
 
-TEST_F(RTLVisitorGraphWalk, FailedTopStopsBeforeDefinitionsCpuLineAndCleaning) {
+TEST_F(RTLVisitorGraphWalk, TopAnsweringStopEndsTheWalkBeforeDefinitionsCpuLineAndCleaning) {
     ScopedDebugSwitch cpu("basic_inf_cpu_details", 1);
-    logger_.failOn = "top";
+    logger_.stopAt = "top";
     EXPECT_EQ(logger_.VisitGraph(&net_.graph), Vyk_Walk::STOP);
     EXPECT_EQ(logger_.blocks, std::vector<std::string>{"top"});
     EXPECT_TRUE(CpuLines().empty());
     EXPECT_EQ(net_.top->GetNbNodes(), 1u);
 }
 
-TEST_F(RTLVisitorGraphWalk, FailedDefinitionStopsTheWalkAtOnce) {
-    logger_.failOn = "sub1";
+TEST_F(RTLVisitorGraphWalk, DefinitionAnsweringStopEndsTheWalkAtOnce) {
+    logger_.stopAt = "sub1";
     EXPECT_EQ(logger_.VisitGraph(&net_.graph), Vyk_Walk::STOP);
     EXPECT_EQ(logger_.blocks, (std::vector<std::string>{"top", "sub1"}));
 }
@@ -279,12 +279,12 @@ TEST_F(RTLVisitorBlockWalk, ChangeCleansTheBlockAndRestartsAtTheFirstNode) {
     EXPECT_FALSE(logger.IsChanged());
 }
 
-TEST_F(RTLVisitorBlockWalk, AFailedVisitDoesNotStopTheWalk) {
+TEST_F(RTLVisitorBlockWalk, ANodeVisitNotAppliedDoesNotStopTheWalk) {
     NodeLogger logger;
     logger.onVisit = [](Vyk_Node* node) {
         return node->GetName() == "b1" ? Vyk_RuleResult::NOT_APPLIED : Vyk_RuleResult::APPLIED;
     };
-    // A node visit answers whether it applied: b1 left as it is fails no walk.
+    // A node visit answers whether it applied: b1 left as it is stops no walk.
     EXPECT_EQ(logger.VisitHierBlock(net_.top), Vyk_Walk::GO_ON);
     EXPECT_EQ(logger.visited.size(), 4u);
     EXPECT_EQ(logger.VisitHierBlock(nullptr), Vyk_Walk::STOP);
