@@ -12,6 +12,7 @@ Vyk_CheckResult Vyk_CeNamesChecker::VisitRTLInst(Vyk_Inst* inst) {
     const Vyk_Node* definition = inst ? inst->GetInstantiatedNode() : nullptr;
     // An instance that lost its definition cannot be synthesized either.
     if (!definition) return Vyk_CheckResult::INVALID;
-    if (dynamic_cast<const Vyk_HierBlock*>(definition) || dynamic_cast<const Vyk_Macro*>(definition)) return Vyk_CheckResult::VALID;
+    if (dynamic_cast<const Vyk_HierBlock*>(definition) || dynamic_cast<const Vyk_Macro*>(definition))
+        return Vyk_CheckResult::VALID;
     return definition->HasCeName() ? Vyk_CheckResult::VALID : Vyk_CheckResult::INVALID;
 }

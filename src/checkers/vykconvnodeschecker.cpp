@@ -13,5 +13,6 @@ Vyk_CheckResult Vyk_ConvNodesChecker::VisitConv_Buffer(Vyk_HdlOperator::Conv_Buf
     const Vyk_HdlInfo* in = op->GetInputEdge(0).GetHdlInfo();
     const Vyk_HdlInfo* out = op->GetOutput().GetHdlInfo();
     if (!in || !out) return Vyk_CheckResult::INVALID;
-    return in->GetType().GetCardinalityStatic() == out->GetType().GetCardinalityStatic() ? Vyk_CheckResult::VALID : Vyk_CheckResult::INVALID;
+    return in->GetType().GetCardinalityStatic() == out->GetType().GetCardinalityStatic() ? Vyk_CheckResult::VALID
+                                                                                         : Vyk_CheckResult::INVALID;
 }

@@ -38,7 +38,8 @@ Vyk_CheckResult Vyk_EncoderChecker::VisitEncoder(Vyk_HdlOperator::Encoder* op) {
     for (int i = 0; i < nbInputs; ++i) {
         const size_t at = static_cast<size_t>(i);
         if (at >= selectors.size() || !IsBitOrBoolean(selectors[at].GetHdlInfo())) return Vyk_CheckResult::INVALID;
-        if (at >= inputs.size() || !FitsOutput(inputs[at].GetHdlInfo(), output->GetType())) return Vyk_CheckResult::INVALID;
+        if (at >= inputs.size() || !FitsOutput(inputs[at].GetHdlInfo(), output->GetType()))
+            return Vyk_CheckResult::INVALID;
     }
     return Vyk_CheckResult::VALID;
 }

@@ -6,6 +6,10 @@ Vyk_ForbiddenNodesChecker::Vyk_ForbiddenNodesChecker() {
 
 Vyk_ForbiddenNodesChecker::~Vyk_ForbiddenNodesChecker() = default;
 
-Vyk_CheckResult Vyk_ForbiddenNodesChecker::VisitOperatorKind13(Vyk_HdlOperator::OperatorKind13*) { return Vyk_CheckResult::INVALID; }
+Vyk_CheckResult Vyk_ForbiddenNodesChecker::VisitOperatorKind13(Vyk_HdlOperator::OperatorKind13*) {
+    return Vyk_CheckResult::INVALID;
+}
 
-Vyk_CheckResult Vyk_ForbiddenNodesChecker::VisitMemoryWrite(Vyk_HdlOperator::MemoryWrite*) { return Vyk_CheckResult::INVALID; }
+Vyk_CheckResult Vyk_ForbiddenNodesChecker::VisitMemoryWrite(Vyk_HdlOperator::MemoryWrite*) {
+    return Vyk_CheckResult::INVALID;
+}

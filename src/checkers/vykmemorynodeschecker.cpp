@@ -26,7 +26,8 @@ Vyk_CheckResult Vyk_MemoryNodesChecker::VisitMemoryRead(Vyk_HdlOperator::MemoryR
     if (!memory) return Vyk_CheckResult::INVALID;
     const int nbSources = memory->GetNbSrcPorts();
     if (nbSources == 0) return Vyk_CheckResult::VALID;
-    if (IsNodeOf<Vyk_HdlOperator::Const>(memory->GetSrcPort(0))) return nbSources > 1 ? Vyk_CheckResult::INVALID : Vyk_CheckResult::VALID;
+    if (IsNodeOf<Vyk_HdlOperator::Const>(memory->GetSrcPort(0)))
+        return nbSources > 1 ? Vyk_CheckResult::INVALID : Vyk_CheckResult::VALID;
     for (const Vyk_Port* source : memory->GetSrcPorts())
         if (!IsMemoryWriter(source)) return Vyk_CheckResult::INVALID;
     return Vyk_CheckResult::VALID;

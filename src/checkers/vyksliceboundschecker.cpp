@@ -21,8 +21,10 @@ Vyk_CheckResult Vyk_SliceBoundsChecker::VisitSlice(Vyk_HdlOperator::Slice* op) {
     const long sliceLeft = op->GetLeft();
     const long sliceRight = op->GetRight();
     switch (type.GetArrayRangeType()) {
-    case Vyk_HdlType::ASCENDING: return sliceLeft >= left && sliceRight <= right ? Vyk_CheckResult::VALID : Vyk_CheckResult::INVALID;
-    case Vyk_HdlType::DESCENDING: return sliceLeft <= left && sliceRight >= right ? Vyk_CheckResult::VALID : Vyk_CheckResult::INVALID;
+    case Vyk_HdlType::ASCENDING:
+        return sliceLeft >= left && sliceRight <= right ? Vyk_CheckResult::VALID : Vyk_CheckResult::INVALID;
+    case Vyk_HdlType::DESCENDING:
+        return sliceLeft <= left && sliceRight >= right ? Vyk_CheckResult::VALID : Vyk_CheckResult::INVALID;
     default: return Vyk_CheckResult::VALID;
     }
 }

@@ -218,10 +218,10 @@ void Vyk_BasicFactorization::QueueNode(Table table, Vyk_Node* node) {
     kindTable.Insert(node);
 }
 
-#define VYK_FACT_VISIT(CLASS, TABLE)                                          \
+#define VYK_FACT_VISIT(CLASS, TABLE)                                     \
     Vyk_RuleResult Vyk_BasicFactorization::Visit##CLASS(Op::CLASS* op) { \
-        QueueNode(TABLE, op);                                                 \
-        return Vyk_RuleResult::NOT_APPLIED;                                                 \
+        QueueNode(TABLE, op);                                            \
+        return Vyk_RuleResult::NOT_APPLIED;                              \
     }
 
 VYK_FACT_VISIT(Slice, TABLE_SLICE)

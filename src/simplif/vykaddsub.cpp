@@ -725,7 +725,8 @@ Vyk_RuleResult Vyk_UnaryToSliceSimplif::SimplifyMinus1(Vyk_HdlOperator::Minus1* 
     const Vyk_HdlType inputType = Vyk_HdlOperator::Base::TypeOf(input);
     // The slice must end at the input's right bound, its low end, bound for
     // bound: with a range below 0 a bound's magnitude can name the other end.
-    if (inputType.IsScalar() || slice->GetRight() != inputType.GetArrayRightStatic()) return Vyk_RuleResult::NOT_APPLIED;
+    if (inputType.IsScalar() || slice->GetRight() != inputType.GetArrayRightStatic())
+        return Vyk_RuleResult::NOT_APPLIED;
     const Vyk_Edge_Ptr sliced = slice->GetOutput();
     if (!sliced) return Vyk_RuleResult::NOT_APPLIED;
 

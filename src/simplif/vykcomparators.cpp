@@ -20,8 +20,7 @@ Vyk_HdlInfo::SignalKind KindWord(const Vyk_Edge_Ptr& edge) {
 // Replaces the comparator's output by the replacement; a user-named or
 // kept replacement survives a generated output, and two kept signals are
 // never joined.
-Vyk_RuleResult ReplaceOutput(Vyk_HdlOperator::Equal* op, const Vyk_Edge_Ptr& output,
-                                  const Vyk_Edge_Ptr& replacement) {
+Vyk_RuleResult ReplaceOutput(Vyk_HdlOperator::Equal* op, const Vyk_Edge_Ptr& output, const Vyk_Edge_Ptr& replacement) {
     if (!replacement) return Vyk_RuleResult::NOT_APPLIED;
     const bool replacementKept = Vyk_EdgeIsKept(replacement);
     if (replacementKept && Vyk_EdgeIsKept(output)) return Vyk_RuleResult::NOT_APPLIED;

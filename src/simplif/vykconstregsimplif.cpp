@@ -844,9 +844,8 @@ Vyk_RuleResult Vyk_ConstRegSimplif::DetectConstantLoopBack(Vyk_HdlOperator::Dffr
 
 // A whole value replaces the register's output; one character replaces the
 // readers of the bits that hold it.
-Vyk_RuleResult Vyk_ConstRegSimplif::ReplaceByLoopBackConstant(Vyk_HdlOperator::Dffrs* reg,
-                                                                   const std::string& value,
-                                                                   const std::set<long>& bits) {
+Vyk_RuleResult Vyk_ConstRegSimplif::ReplaceByLoopBackConstant(Vyk_HdlOperator::Dffrs* reg, const std::string& value,
+                                                              const std::set<long>& bits) {
     const Vyk_Edge_Ptr output = reg->GetOutput();
     if (static_cast<long>(value.size()) != Vyk_HdlType::WidthOf(reg->GetData())) {
         // The register stays for its other bits: those its readers now take

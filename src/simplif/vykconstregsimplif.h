@@ -55,7 +55,7 @@ private:
     // their own and answers its output.
     Vyk_Edge_Ptr SplitOutRange(Vyk_HdlOperator::Dffrs* reg, long from, long to);
     static Vyk_RuleResult ReplaceByLoopBackConstant(Vyk_HdlOperator::Dffrs* reg, const std::string& value,
-                                                         const std::set<long>& bits);
+                                                    const std::set<long>& bits);
     static bool GivePowerUpValue(const Vyk_Edge_Ptr& output, const std::set<long>& bits, char value);
     // Answers how many readers now read the constant.
     static size_t ReplaceConstantBitReaders(const Vyk_HdlOperator::Dffrs* reg, const Vyk_Edge_Ptr& output,

@@ -19,9 +19,9 @@
 
 #include "netlist/vykedge.h"
 #include "netlist/vykhdloperator.h"
-#include "utility/graph/vykruleresult.h"
 #include "util/vykrunparam.h"
 #include "util/vykrunvalue.h"
+#include "utility/graph/vykruleresult.h"
 
 #include <cstdint>
 #include <map>

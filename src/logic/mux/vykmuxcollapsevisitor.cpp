@@ -319,7 +319,8 @@ bool Vyk_MuxCollapseVisitor::TakeLatchEnableTerms(Chain& chain, Op::MuxCompact* 
 }
 
 Vyk_RuleResult Vyk_MuxCollapseVisitor::VisitMuxCompact(Op::MuxCompact* root) {
-    if (!IsChainLink(root) || !root->GetOutput() || !root->GetMuxInput(0) || !root->GetMuxInput(1)) return Vyk_RuleResult::NOT_APPLIED;
+    if (!IsChainLink(root) || !root->GetOutput() || !root->GetMuxInput(0) || !root->GetMuxInput(1))
+        return Vyk_RuleResult::NOT_APPLIED;
     Chain chain;
     if (!WalkChain(root, chain)) return Vyk_RuleResult::NOT_APPLIED;
     if (chain.compared->GetHdlType().GetSign() == Vyk_HdlType::SIGNED) return Vyk_RuleResult::NOT_APPLIED;

@@ -60,7 +60,8 @@ Vyk_RuleResult Vyk_MuxSelectReorderVisitor::VisitMuxCompact(Op::MuxCompact* mux)
         if (Vyk_Param::DBGMUXREORDERGRAPH.IsOn()) DumpBlock(mux, "MuxBeforeReordering.dbg");
     }
     const Vyk_Edge_Ptr output = mux->GetOutput();
-    if (!output || Vyk_Prop::MUX_REORDER.IsOff(output) || Vyk_Prop::MUX_EXTRACT.IsOff(output)) return Vyk_RuleResult::NOT_APPLIED;
+    if (!output || Vyk_Prop::MUX_REORDER.IsOff(output) || Vyk_Prop::MUX_EXTRACT.IsOff(output))
+        return Vyk_RuleResult::NOT_APPLIED;
     m_current = mux;
     if (!Reorder()) return Vyk_RuleResult::NOT_APPLIED;
     if (Vyk_Param::DBGMUXREORDERGRAPH.IsOn()) DumpBlock(mux, "MuxAfterReordering.dbg");

@@ -112,14 +112,17 @@ Vyk_RuleResult Vyk_MuxToLogicVisitor::VisitMuxCompact(Op::MuxCompact* mux) {
             if (!edge) return Vyk_RuleResult::NOT_APPLIED;
     if (data.empty()) return Vyk_RuleResult::NOT_APPLIED;
     // No selector: a plain connection.
-    if (selectors.empty()) return ReplaceOutput(mux, output, data[0]) ? Vyk_RuleResult::APPLIED : Vyk_RuleResult::NOT_APPLIED;
+    if (selectors.empty())
+        return ReplaceOutput(mux, output, data[0]) ? Vyk_RuleResult::APPLIED : Vyk_RuleResult::NOT_APPLIED;
 
     // More inputs than the selectors can spell: not a multiplexer to lower.
     if (selectors.size() < 63 && data.size() > (size_t{1} << selectors.size())) return Vyk_RuleResult::NOT_APPLIED;
     // Whatever refused the macro before (mux_extract "no", too few signals
     // among constants), only the macro keeps the 'Z'.
-    if (MayPassHighImpedance(data)) return Vyk_CompactMuxExpander::ExpandMux(mux, false) ? Vyk_RuleResult::APPLIED : Vyk_RuleResult::NOT_APPLIED;
-    if (const Vyk_Edge_Ptr bits = ConstantBits(mux)) return ReplaceOutput(mux, output, bits) ? Vyk_RuleResult::APPLIED : Vyk_RuleResult::NOT_APPLIED;
+    if (MayPassHighImpedance(data))
+        return Vyk_CompactMuxExpander::ExpandMux(mux, false) ? Vyk_RuleResult::APPLIED : Vyk_RuleResult::NOT_APPLIED;
+    if (const Vyk_Edge_Ptr bits = ConstantBits(mux))
+        return ReplaceOutput(mux, output, bits) ? Vyk_RuleResult::APPLIED : Vyk_RuleResult::NOT_APPLIED;
 
     const std::vector<Vyk_Edge_Ptr> known = KnownSelectors(selectors, mux->GetBlock());
     const Vyk_Edge_Ptr logic = SelectionTree(known, data, output, selectors.size() == 1);

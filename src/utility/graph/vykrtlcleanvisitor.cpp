@@ -381,7 +381,8 @@ Vyk_RuleResult Vyk_RTLCleanVisitor::SimplifyOperator(Vyk_HdlOperator::Base* op, 
         if (!op || !op->GetOutput()) return Vyk_RuleResult::NOT_APPLIED;
         Vyk_Edge_Ptr replacement;
         Vyk_HdlOperator::OpSet visited;
-        if (!op->Reduce(replacement, visited, true, 1, Vyk_HdlType()) || !replacement) return Vyk_RuleResult::NOT_APPLIED;
+        if (!op->Reduce(replacement, visited, true, 1, Vyk_HdlType()) || !replacement)
+            return Vyk_RuleResult::NOT_APPLIED;
         ReportSimplified(op, op->GetOperatorName());
         return ReplaceOutput(op, replacement);
     } catch (const std::bad_alloc&) {
@@ -420,10 +421,8 @@ Vyk_RuleResult Vyk_RTLCleanVisitor::VisitRTLInst(Vyk_Inst* inst) {
     return sigInst(inst, this).applied ? Vyk_RuleResult::APPLIED : Vyk_RuleResult::NOT_APPLIED;
 }
 
-#define VYK_CLEAN_VISIT(KIND)                                                         \
-    Vyk_RuleResult Vyk_RTLCleanVisitor::Visit##KIND(Vyk_HdlOperator::KIND* op) { \
-        return Fire(sig##KIND, op, #KIND);                                            \
-    }
+#define VYK_CLEAN_VISIT(KIND) \
+    Vyk_RuleResult Vyk_RTLCleanVisitor::Visit##KIND(Vyk_HdlOperator::KIND* op) { return Fire(sig##KIND, op, #KIND); }
 
 VYK_CLEAN_VISIT(ClockedMemoryWrite)
 VYK_CLEAN_VISIT(Latchrs)

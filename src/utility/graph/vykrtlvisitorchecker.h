@@ -37,9 +37,7 @@ public:
     bool empty() const { return !m_signal || m_signal->empty(); }
     std::size_t num_slots() const { return m_signal ? m_signal->num_slots() : 0; }
     // Firing a signal without a slot answers nothing, as an empty signal does.
-    boost::optional<bool> operator()(Op* op) {
-        return m_signal ? (*m_signal)(op) : boost::optional<bool>();
-    }
+    boost::optional<bool> operator()(Op* op) { return m_signal ? (*m_signal)(op) : boost::optional<bool>(); }
 
 private:
     std::unique_ptr<Signal> m_signal;

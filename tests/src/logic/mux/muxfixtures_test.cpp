@@ -106,7 +106,8 @@ void ConnectRuleNamed(Vyk_RTLCleanVisitor& clean, const std::string& rule, simpl
 
 // Runs the callbacks as the step sets do; the first status each
 // multiplexer's first callback gave lands in statuses.
-void RunRules(Vyk_Graph& graph, const std::vector<std::string>& rules, std::map<std::string, Vyk_RuleResult>& statuses) {
+void RunRules(Vyk_Graph& graph, const std::vector<std::string>& rules,
+              std::map<std::string, Vyk_RuleResult>& statuses) {
     if (rules.empty()) {
         ADD_FAILURE() << "no rule";
         return;

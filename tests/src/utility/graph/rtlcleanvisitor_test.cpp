@@ -482,7 +482,7 @@ TEST_F(RTLCleanVisitor, EachKindWithASignalFiresItAndTheOthersAnswerNotAppliedAt
         EXPECT_EQ(seen, op);                                               \
         EXPECT_EQ(visitor, &clean);                                        \
         log.push_back("Visit" #KIND);                                      \
-        return Vyk_RuleResult::APPLIED;                                       \
+        return Vyk_RuleResult::APPLIED;                                    \
     });
         VYK_LOG_RULE(Aggregate)
         VYK_LOG_RULE(Tri)
