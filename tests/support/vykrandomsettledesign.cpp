@@ -100,6 +100,7 @@ private:
             out << "\n";
         }
         for (const std::string& line : m_extra) out << line << "\n";
+        out << "  signal zero : bit\n  signal clkn : bit\n  signal clkg : bit\n";
         out << "  op z Const[\"0\"] -> zero\n";
         out << "  op cn Not (clk) -> clkn\n";
         out << "  op cg AndN (clk, i0) -> clkg\n";

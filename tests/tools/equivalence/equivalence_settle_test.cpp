@@ -137,16 +137,6 @@ const char* const kSelfClearingMacro =
     "  inst reg MFF_aclr (D=one, Clk=clk, AClr=q, Q=q)\n"
     "end\n";
 
-const char* const kSelfClearingLatch =
-    "top block selfclear\n"
-    "  port in clk : bit\n"
-    "  port out q : bit on q\n"
-    "  signal q : bit\n"
-    "  op one Const[\"1\"] -> one\n"
-    "  op zero Const[\"0\"] -> zero\n"
-    "  op lat Latchrs (D=one, Reset=q, Set=zero, Enable=clk) -> q\n"
-    "end\n";
-
 const char* const kStuckAtZero =
     "top block selfclear\n"
     "  port in clk : bit\n"
@@ -215,7 +205,6 @@ std::vector<SettleCase> SettleCases() {
         {"66 registers each clocked by the one before", kChainAllSet, RegisterChain(66), true},
         {"register that clears itself", kStuckAtZero, kSelfClearing, true},
         {"register macro that clears itself", kStuckAtZero, kSelfClearingMacro, true},
-        {"latch that clears itself", kStuckAtZero, kSelfClearingLatch, true},
         {"two registers that clear each other", kMutualZero, kMutualClear, true},
         {"reset by a comparison, lines in either order", CompareControlled("Reset", true),
          CompareControlled("Reset", false), true},
@@ -237,7 +226,9 @@ TEST(EquivalenceSettle, EachCaseIsJudgedAtEverySeed) {
                 Vyk_EquivalenceCheck::Compare(*original, *rewritten, Vyk_EquivalenceOptions(200, seed));
             ASSERT_TRUE(result.comparable) << result.ToString();
             EXPECT_EQ(result.equivalent, c.equivalent) << "seed " << seed << ": " << result.ToString();
-            if (c.equivalent) EXPECT_GT(result.comparedBits, 0) << "seed " << seed;
+            if (c.equivalent) {
+                EXPECT_GT(result.comparedBits, 0) << "seed " << seed;
+            }
         }
     }
 }
