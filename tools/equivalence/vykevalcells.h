@@ -193,6 +193,11 @@ public:
     // End of a settle: level-sensitive state (latches, asynchronous
     // controls and writes) takes what the last evaluation showed.
     virtual void Commit() {}
+    // During a settle, each time the cell evaluates: the bits of its state
+    // that the evaluation showed known take that value at once (a control
+    // that turns on acts on the state); an unknown one waits for Commit,
+    // since it may come from a value the settle has not reached yet.
+    virtual void CommitKnown() {}
     // After a settle: looks at the clock pins (their values now against the
     // ones it saw last) and, on an edge or a possible one, prepares the next
     // state from the values before the clock moved. True when it prepared
@@ -214,6 +219,13 @@ public:
     // bits, the value a rule leaves open) each take one value.
     virtual void Resolve(Resolver& resolver) { (void)resolver; }
 };
+
+// What CommitKnown does to a state held as bits.
+inline void TakeKnownBits(std::string& state, const std::string& shown) {
+    if (state.size() != shown.size()) return;
+    for (size_t i = 0; i < state.size(); ++i)
+        if (shown[i] == '0' || shown[i] == '1') state[i] = shown[i];
+}
 
 // A cell whose outputs are a function of its inputs.
 class CombCell : public Cell {

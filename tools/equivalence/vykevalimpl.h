@@ -166,6 +166,10 @@ private:
     // Storage cells (not combinational) whose inputs moved: evaluated
     // together once the combinational cells settle.
     std::vector<int> m_storagePending;
+    // The storage cells evaluated in this propagation (each once), which
+    // commit at its end.
+    std::vector<int> m_movedStorage;
+    std::vector<char> m_storageMoved;
     // Per cell: on a loop of combinational cells, or a combinational cell a
     // change reaches such a loop through. While m_merging, such a cell
     // drives the merge of what it drove and what it computes, so that every
@@ -177,6 +181,19 @@ private:
     bool m_merging = false;
     std::vector<int> m_merged;
     std::vector<char> m_mergedMark;
+    // Per net read by such a cell: its value when the last combinational
+    // phase ended, kept from its first change since (empty: unchanged).
+    // While merging, such a cell reads each input as the merge of that
+    // value and the current one, as every order of the changes may show.
+    std::vector<std::string> m_phaseOld;
+    std::vector<int> m_phaseOldNets;
+    std::vector<char> m_netFeedsLoop;
+
+public:
+    // What the cell's input pin reads while merging: see m_phaseOld.
+    std::string MergedPinText(int cell, size_t pin) const;
+
+private:
     // The nets whose value changed since before last took the values.
     std::vector<int> m_beforeStale;
     std::vector<char> m_beforeStaleMark;

@@ -47,6 +47,21 @@ private:
     const VykEval::Cell& m_cell;
 };
 
+// What a cell on the way to a loop reads while the loop's cells merge:
+// every input that changed since the last phase as the merge of both values.
+class MergedPinValues : public VykEval::PinValues {
+public:
+    MergedPinValues(const Impl& impl, int cell) : m_impl(impl), m_index(cell) {}
+    std::string Get(size_t pin) const override { return m_impl.MergedPinText(m_index, pin); }
+    std::string AnyValue(size_t width, uint64_t choice) const override {
+        return m_impl.FreeValue(m_index, choice, width, false);
+    }
+
+private:
+    const Impl& m_impl;
+    int m_index;
+};
+
 class NetPinValues : public VykEval::PinValues {
 public:
     // step: the step the values belong to, whose draws a 'Z' read as a
@@ -231,6 +246,10 @@ void Impl::UpdateNet(int net) {
             if (value == values[n]) return;
         }
     }
+    if (m_netFeedsLoop.size() > n && m_netFeedsLoop[n] && m_phaseOld[n].empty()) {
+        m_phaseOld[n] = values[n];
+        m_phaseOldNets.push_back(net);
+    }
     values[n] = value;
     if (!m_beforeStaleMark[n]) {
         m_beforeStaleMark[n] = 1;
@@ -297,7 +316,8 @@ void Impl::ComputeCell(int index, std::vector<std::string>& texts, std::vector<c
         blind.resize(cell.outputs.size());
         cell.Evaluate(SeedBlindPinValues(*this, index), blind);
     }
-    cell.Evaluate(NetPinValues(*this, index, values, m_step), out);
+    if (m_merging && m_feedsLoop[static_cast<size_t>(index)]) cell.Evaluate(MergedPinValues(*this, index), out);
+    else cell.Evaluate(NetPinValues(*this, index, values, m_step), out);
     texts.assign(cell.outputs.size(), std::string());
     seeded.assign(cell.outputs.size(), 0);
     for (size_t k = 0; k < cell.outputs.size(); ++k) {
@@ -363,10 +383,26 @@ void Impl::RunQueue() {
 // decide whatever the order. A resolved run then starts what a loop still
 // leaves unknown from a drawn value: where the loop holds it, a value drawn
 // as the design runs.
+std::string Impl::MergedPinText(int cell, size_t pin) const {
+    const VykEval::Pin& read = cells[static_cast<size_t>(cell)]->inputs[pin];
+    std::string text = PinText(read, values, cell, m_step);
+    size_t offset = 0;
+    for (int net : read.nets) {
+        const std::string& old = m_phaseOld[static_cast<size_t>(net)];
+        const size_t w = values[static_cast<size_t>(net)].size();
+        if (!old.empty() && old.size() == w)
+            text.replace(offset, w, B::Merge(PinText(VykEval::Pin{{net}, w, read.z}, values, cell, m_step), old));
+        offset += w;
+    }
+    return text;
+}
+
 void Impl::CombinationalPhase() {
     m_merging = m_anyLoop;
     RunQueue();
     m_merging = false;
+    for (int net : m_phaseOldNets) m_phaseOld[static_cast<size_t>(net)].clear();
+    m_phaseOldNets.clear();
     if (m_merged.empty()) return;
     std::vector<int> merged;
     merged.swap(m_merged);
@@ -379,9 +415,11 @@ void Impl::CombinationalPhase() {
 }
 
 // The storage cells whose inputs moved all read the settled values, then
-// drive what they show and keep it as their state: a control that turns
-// on acts on the state at once, and one element that clears another and
-// itself both act from the same values.
+// drive what they show and keep its known bits as their state: a control
+// that turns on acts on the state at once, and two elements that clear
+// each other both act from the same values. An unknown bit becomes the
+// state only at the end of the propagation, as it may come from a value
+// the settle has not reached yet (a net still at its power-up unknown).
 void Impl::StoragePhase() {
     std::vector<int> batch;
     batch.swap(m_storagePending);
@@ -390,7 +428,11 @@ void Impl::StoragePhase() {
     for (size_t i = 0; i < batch.size(); ++i) {
         m_queued[static_cast<size_t>(batch[i])] = 0;
         ComputeCell(batch[i], texts[i], seeded[i]);
-        cells[static_cast<size_t>(batch[i])]->Commit();
+        cells[static_cast<size_t>(batch[i])]->CommitKnown();
+        if (!m_storageMoved[static_cast<size_t>(batch[i])]) {
+            m_storageMoved[static_cast<size_t>(batch[i])] = 1;
+            m_movedStorage.push_back(batch[i]);
+        }
     }
     for (size_t i = 0; i < batch.size(); ++i) DriveCell(batch[i], texts[i], seeded[i]);
 }
@@ -400,6 +442,12 @@ void Impl::Propagate() {
         CombinationalPhase();
         StoragePhase();
     } while (!m_queue.empty() || !m_storagePending.empty());
+    // What the storage cells showed last is their state, unknown bits too.
+    for (int cell : m_movedStorage) {
+        cells[static_cast<size_t>(cell)]->Commit();
+        m_storageMoved[static_cast<size_t>(cell)] = 0;
+    }
+    m_movedStorage.clear();
     std::fill(m_changes.begin(), m_changes.end(), 0);
     std::fill(m_frozen.begin(), m_frozen.end(), 0);
     m_unsteady.clear();
@@ -509,6 +557,14 @@ void Impl::SettleEdges() {
         }
         Propagate();
         candidates = EdgeCandidates();
+        // An unknown clock may make its edge at any moment of the settle:
+        // what fired at the first round samples once more from the values
+        // that round settled on.
+        if (round == 0) {
+            candidates.insert(candidates.end(), fired.begin(), fired.end());
+            std::sort(candidates.begin(), candidates.end());
+            candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        }
     }
 }
 
@@ -663,6 +719,9 @@ void Impl::FindLoops() {
             work.push_back(static_cast<int>(c));
         }
     m_anyLoop = !work.empty();
+    m_phaseOld.assign(nets.size(), std::string());
+    m_phaseOldNets.clear();
+    m_netFeedsLoop.assign(nets.size(), 0);
     while (!work.empty()) {
         const int c = work.back();
         work.pop_back();
@@ -675,6 +734,10 @@ void Impl::FindLoops() {
                     work.push_back(driver);
                 }
     }
+    for (size_t c = 0; c < n; ++c)
+        if (m_feedsLoop[c])
+            for (const VykEval::Pin& pin : cells[c]->inputs)
+                for (int net : pin.nets) m_netFeedsLoop[static_cast<size_t>(net)] = 1;
 }
 
 std::vector<std::string> Impl::UnknownStateBits() const {
@@ -757,6 +820,8 @@ void Impl::Start() {
     m_beforeStaleMark.assign(nets.size(), 0);
     m_beforeStale.clear();
     m_isClocked.assign(cells.size(), 0);
+    m_storageMoved.assign(cells.size(), 0);
+    m_movedStorage.clear();
     for (int c : clocked) m_isClocked[static_cast<size_t>(c)] = 1;
     ComputeRanks();
     FindLoops();
