@@ -74,7 +74,6 @@ public:
             if (port.reads) out[static_cast<size_t>(port.out)] = port.sync ? port.outState : ReadLane(m_last, port, in);
     }
     void Commit() override { m_state = m_last; }
-    void CommitKnown() override { TakeKnownBits(m_state, m_last); }
 
     // [ram.write] [ram.sync] [ram.reset]
     bool Sample(const PinValues& before, const PinValues& now) override {

@@ -67,7 +67,6 @@ public:
     void AddWrite(bool clocked);
     void Evaluate(const PinValues& in, std::vector<std::string>& out) override;
     void Commit() override { m_state = m_last; }
-    void CommitKnown() override { TakeKnownBits(m_state, m_last); }
     bool Sample(const PinValues& before, const PinValues& now) override;
     void ApplySample() override { m_state = m_pending; }
     std::vector<size_t> ClockPins() const override;
