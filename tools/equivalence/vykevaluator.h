@@ -29,8 +29,9 @@ class Vyk_HierBlock;
 //
 // Settling takes turns: the combinational cells settle to a fixed point,
 // then every storage cell whose inputs moved acts at once from those
-// values, keeping what it shows as its state (an asynchronous control that
-// is on forces the state), and again until nothing moves. A loop of
+// values, a register or latch keeping the known bits of what it shows as
+// its state (an asynchronous control that is on forces the state), and
+// again until nothing moves; the rest becomes state as the settle ends. A loop of
 // combinational cells keeps only what every order of its cells gives: the
 // cells on it and those that reach it first drive the merge of their
 // values, then settle from there; a net that keeps changing (a
