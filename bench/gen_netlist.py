@@ -6,6 +6,9 @@ Shapes (SIZE counts operators, except where noted):
   deep   a hierarchy SIZE blocks deep, each block an inverter and an
          instance of the next one
   wide   SIZE instances of one small block, chained
+  fanout SIZE instances of a 4-bit adder block, every one reading the
+         top's inputs a and b, each sum an output of the top: two nets
+         read by every instance
   mix    a realistic mix: adders, multiplexers, registers, slices,
          concatenations, comparators and gates, in units of ten operators
   muxmix case statements, a priority chain through every unit, XOR trees
@@ -94,6 +97,20 @@ def wide(size, out):
     out.write("  port in b : unsigned(3 downto 0)\n")
     out.write("  port out y : unsigned(3 downto 0)\n")
     out.write("  op g AndN (a, b) -> t\n  op n Not (t) -> y\nend\n")
+
+
+def fanout(size, out):
+    out.write("top block fanout\n  port in a : unsigned(3 downto 0)\n")
+    out.write("  port in b : unsigned(3 downto 0)\n")
+    for i in range(1, size + 1):
+        out.write("  port out s%d : unsigned(3 downto 0)\n" % i)
+    for i in range(1, size + 1):
+        out.write("  inst u%d add4 (a=a, b=b, s=s%d)\n" % (i, i))
+    out.write("end\n")
+    out.write("block add4\n  port in a : unsigned(3 downto 0)\n")
+    out.write("  port in b : unsigned(3 downto 0)\n")
+    out.write("  port out s : unsigned(3 downto 0)\n")
+    out.write("  op sum Plus2 (a, b) -> s\nend\n")
 
 
 def mix(size, out):
@@ -932,7 +949,7 @@ def uart_verilog(size, out):
     out.write("endmodule\n")
 
 
-SHAPES = {"chain": chain, "deep": deep, "wide": wide, "mix": mix,
+SHAPES = {"chain": chain, "deep": deep, "wide": wide, "fanout": fanout, "mix": mix,
           "muxmix": muxmix, "case": case, "regs": regs, "defs": defs,
           "share": share, "sharechain": sharechain, "sharealt": sharealt,
           "sharealt8": sharealt8, "sharealtbus": sharealtbus, "sharesub": sharesub, "aggchain": aggchain,

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-Vyk_MacroCompare::Vyk_MacroCompare(int widthLeft, int widthRight, int widthOut, bool registered, int relation,
-                                   int representation, int style, Vyk_Macro* macroBlock)
+Vyk_MacroCompare::Vyk_MacroCompare(int widthLeft, int widthRight, int widthOut, bool registered, ECompareType relation,
+                                   Representation representation, int style, Vyk_Macro* macroBlock)
     : Vyk_MacroBas(macroBlock),
       m_widthLeft(widthLeft),
       m_widthRight(widthRight),
@@ -29,7 +29,7 @@ Vyk_MacroCompare::Vyk_MacroCompare(const Vyk_MacroCompare& other, Vyk_Macro* mac
 
 int Vyk_MacroCompare::GetWidth() const { return std::max(m_widthLeft, m_widthRight); }
 
-const char* Vyk_MacroCompare::RelationText(int relation) {
+const char* Vyk_MacroCompare::RelationText(ECompareType relation) {
     switch (relation) {
     case CMP_INF: return "less";
     case CMP_SUP: return "greater";

@@ -10,13 +10,21 @@
 class Vyk_MacroCompare : public Vyk_MacroBas {
 public:
     enum PortId { PORT_LEFT = 0, PORT_RIGHT = 1, PORT_OUT = 2 };
-    // Relations. "Sup" is left > right.
-    enum ECompareType { CMP_INF = 1, CMP_SUP = 2, CMP_EQUAL = 3, CMP_SUPEQUAL = 4, CMP_NOTSUP = 5, CMP_NOTEQUAL = 6 };
+    // Relations. "Sup" is left > right. Of type int, as a description read
+    // from a netlist may carry any code.
+    enum ECompareType : int {
+        CMP_INF = 1,
+        CMP_SUP = 2,
+        CMP_EQUAL = 3,
+        CMP_SUPEQUAL = 4,
+        CMP_NOTSUP = 5,
+        CMP_NOTEQUAL = 6
+    };
     // Representation codes.
-    enum Representation { REP_SIGNED = 3, REP_UNSIGNED = 4 };
+    enum Representation : int { REP_SIGNED = 3, REP_UNSIGNED = 4 };
 
-    Vyk_MacroCompare(int widthLeft, int widthRight, int widthOut, bool registered, int relation, int representation,
-                     int style, Vyk_Macro* macroBlock);
+    Vyk_MacroCompare(int widthLeft, int widthRight, int widthOut, bool registered, ECompareType relation,
+                     Representation representation, int style, Vyk_Macro* macroBlock);
     Vyk_MacroCompare(const Vyk_MacroCompare& other, Vyk_Macro* macroBlock);
     Vyk_UserObj* Clone() const override { return new Vyk_MacroCompare(*this, GetMacroBlock()); }
 
@@ -28,8 +36,8 @@ public:
     int GetWidthRight() const { return m_widthRight; }
     int GetWidthOut() const { return m_widthOut; }
     bool IsRegistered() const { return m_registered; }
-    int GetCompareType() const { return m_relation; }
-    int GetRepresentation() const { return m_representation; }
+    ECompareType GetCompareType() const { return m_relation; }
+    Representation GetRepresentation() const { return m_representation; }
     int GetStyle() const { return m_style; }
 
     // "<width>-bit comparator <relation>", with "signed " before
@@ -37,7 +45,7 @@ public:
     std::string GetDescription() const;
     // "less", "greater", "equal", "greatequal", "lessequal", "not equal",
     // or "" for an unknown code.
-    static const char* RelationText(int relation);
+    static const char* RelationText(ECompareType relation);
 
 protected:
     void DescribePorts() override;
@@ -47,8 +55,8 @@ private:
     int m_widthRight;
     int m_widthOut;
     bool m_registered;
-    int m_relation;
-    int m_representation;
+    ECompareType m_relation;
+    Representation m_representation;
     int m_style;
 };
 

@@ -58,9 +58,10 @@ private:
 class Vyk_MacroMux : public Vyk_MacroBas {
 public:
     enum { PORT_SEL_BASE = 1 << 28, PORT_RESULT = 1 << 29 };
-    enum Style { STYLE_AUTO = 41, STYLE_WIDE = 42, STYLE_CHAIN = 43 };
+    // Of type int, as a description read from a netlist may carry any code.
+    enum Style : int { STYLE_AUTO = 41, STYLE_WIDE = 42, STYLE_CHAIN = 43 };
 
-    Vyk_MacroMux(int count, int selCount, int width, int style, Vyk_Macro* macroBlock);
+    Vyk_MacroMux(int count, int selCount, int width, Style style, Vyk_Macro* macroBlock);
     // The copy's tree names the copy's ports.
     Vyk_MacroMux(const Vyk_MacroMux& other, Vyk_Macro* macroBlock);
     ~Vyk_MacroMux() override;
@@ -71,7 +72,7 @@ public:
     int GetWidth() const override { return m_width; }
     int GetNbInputs() const { return m_count; }
     int GetWidthSelect() const { return m_selCount; }
-    int GetStyle() const { return m_style; }
+    Style GetStyle() const { return m_style; }
 
     std::vector<Vyk_MacroPort*> GetInputPorts() const;
     std::vector<Vyk_MacroPort*> GetSelectorPorts() const;
@@ -88,7 +89,7 @@ private:
     int m_count;
     int m_selCount;
     int m_width;
-    int m_style;
+    Style m_style;
     char m_leftDelim;
     char m_rightDelim;
     Vyk_MacroMuxTreeBus* m_tree = nullptr;

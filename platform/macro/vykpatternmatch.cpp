@@ -19,8 +19,8 @@ namespace {
 
 // The port that alone drives the signal, when it belongs to a node of the
 // block (a block's own input port is no node to bind).
-Vyk_Port* SoleDriver(const Vyk_Edge* signal) {
-    Vyk_Port* driver = Vyk_SoleSrcPort(signal);
+Vyk_Port* BindableDriverPort(const Vyk_Edge* signal) {
+    Vyk_Port* driver = Vyk_SoleDriverPort(signal);
     if (!driver || !driver->GetNode() || driver->IsOwnPortOfBlock()) return nullptr;
     return driver;
 }
@@ -94,7 +94,7 @@ std::vector<Vyk_PatternReach> Vyk_PatternMatchContext::FindCandidates(Vyk_Node* 
 
 void Vyk_PatternMatchContext::AddDriverCandidates(Vyk_Port* fromPort, const Vyk_PatternBus& bus,
                                                   std::vector<Vyk_PatternReach>& out) const {
-    Vyk_Port* driver = SoleDriver(fromPort->GetEdge());
+    Vyk_Port* driver = BindableDriverPort(fromPort->GetEdge());
     for (int depth = 0; driver && depth <= MAX_EXTENSION_DEPTH; ++depth) {
         Vyk_Node* node = driver->GetNode();
         const bool seen =
@@ -103,7 +103,7 @@ void Vyk_PatternMatchContext::AddDriverCandidates(Vyk_Port* fromPort, const Vyk_
         out.push_back(Vyk_PatternReach{node, driver, fromPort});
         if (!LooksThrough(node, bus.GetInExtensionType())) break;
         const Vyk_Port* input = node->GetInPort(0);
-        driver = input ? SoleDriver(input->GetEdge()) : nullptr;
+        driver = input ? BindableDriverPort(input->GetEdge()) : nullptr;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
+#include "netlist/vyksignaljoints.h"
 #include "port/vykmsg.h"
 
 #include <algorithm>
@@ -76,16 +77,38 @@ void Vyk_Edge::Attach(Vyk_Port* port) {
         m_readers.push_back(port);
         port->m_edgeLists |= IN_READERS;
     }
+    CountJoint(port);
+}
+
+void Vyk_Edge::CountJoint(Vyk_Port* port) {
+    const Vyk_SignalJoints::Kind kind = Vyk_SignalJoints::KindOf(port, m_block);
+    if (kind == Vyk_SignalJoints::NOT_A_JOINT) return;
+    port->m_edgeLists |= static_cast<uint8_t>(kind << JOINT_SHIFT);
+    m_block->SignalJoints().Add(this, kind, port->m_edgeLists & IN_SOURCES, port->m_edgeLists & IN_READERS);
+}
+
+// Reads the kind the port was counted as, not what it is now: the two agree,
+// but an instance whose definition went with the graph still leaves.
+void Vyk_Edge::UncountJoint(const Vyk_Port* port) {
+    const auto kind = static_cast<Vyk_SignalJoints::Kind>(port->m_edgeLists >> JOINT_SHIFT);
+    if (kind == Vyk_SignalJoints::NOT_A_JOINT || !m_block) return;
+    m_block->SignalJoints().Remove(this, kind, port->m_edgeLists & IN_SOURCES, port->m_edgeLists & IN_READERS);
 }
 
 // Runs from node destructors too: only the port's own record of its lists is
 // used, never its direction (which asks the node, half gone by then).
 void Vyk_Edge::Detach(Vyk_Port* port) {
     NoteWiringChange();
+    UncountJoint(port);
     if (port->m_edgeLists & IN_SOURCES) RemoveFrom(m_sources, port);
     if (port->m_edgeLists & IN_READERS) DropReader(port);
     port->m_edge = nullptr;
     port->m_edgeLists = 0;
+}
+
+Vyk_SignalJoints::Counts Vyk_Edge::GetJointCounts() const {
+    const Vyk_SignalJoints* joints = m_block ? m_block->PeekSignalJoints() : nullptr;
+    return joints ? joints->Of(this) : Vyk_SignalJoints::Counts();
 }
 
 void Vyk_Edge::DropReader(Vyk_Port* port) {
@@ -125,6 +148,7 @@ void Vyk_Edge::DisconnectFromSources() {
     NoteWiringChange();
     for (Vyk_Port* port : m_sources) {
         assert(port->m_edge == this);
+        UncountJoint(port);
         // A port that both drives and reads the signal leaves with the drivers.
         if (port->m_edgeLists & IN_READERS) {
             m_readers[port->m_readerPos] = nullptr;
@@ -141,6 +165,7 @@ void Vyk_Edge::DisconnectAll() {
     NoteWiringChange();
     DisconnectFromSources();
     for (Vyk_Port* port : m_readers) {
+        UncountJoint(port);
         port->m_edge = nullptr;
         port->m_edgeLists = 0;
     }

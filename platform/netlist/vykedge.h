@@ -3,6 +3,7 @@
 
 #include "netlist/vykiterator.h"
 #include "netlist/vykproperty.h"
+#include "netlist/vyksignaljoints.h"
 #include "netlist/vyksignalports.h"
 #include "netlist/vyksourceinfo.h"
 #include "netlist/vykuserobj.h"
@@ -50,6 +51,10 @@ public:
         return m_readers;
     }
     Vyk_SnapshotItr<Vyk_Port*> GetDstPortItr() const { return Vyk_SnapshotItr<Vyk_Port*>(GetDstPorts()); }
+    // How many of the drivers and readers are pins of instances of user
+    // blocks and ports of the signal's own block (Vyk_SignalJoints): kept
+    // at every connection, so that asking costs no walk of the ports.
+    Vyk_SignalJoints::Counts GetJointCounts() const;
 
     // Connects the port (leaving any signal it had). The port's node must be
     // in this signal's block, or be the block itself.
@@ -95,10 +100,13 @@ private:
     friend class Vyk_Port;
     Vyk_Edge(Vyk_HierBlock* block, const std::string& name, uint64_t id);
     ~Vyk_Edge() override = default;
-    // The lists of Vyk_Port::m_edgeLists.
-    enum ListBits : uint8_t { IN_SOURCES = 1, IN_READERS = 2 };
+    // The lists of Vyk_Port::m_edgeLists, and above them the kind of joint
+    // (Vyk_SignalJoints::Kind) the port was counted as.
+    enum ListBits : uint8_t { IN_SOURCES = 1, IN_READERS = 2, JOINT_SHIFT = 2 };
     void Attach(Vyk_Port* port);
     void Detach(Vyk_Port* port);
+    void CountJoint(Vyk_Port* port);
+    void UncountJoint(const Vyk_Port* port);
     // Tells the block that its wiring changed (Vyk_HierBlock::GetWiringStamp).
     void NoteWiringChange() const;
     void DropReader(Vyk_Port* port);

@@ -23,8 +23,6 @@ bool IsArrayLike(const Vyk_HdlType& type) {
 // A scalar, or an array whose elements are scalars.
 bool IsFlat(const Vyk_HdlType& type) { return !IsArrayLike(type) || type.GetElementType().IsScalar(); }
 
-Base* SingleDriver(const Vyk_Edge* edge) { return dynamic_cast<Base*>(Vyk_SoleDriver(edge)); }
-
 // Gives a new signal the name asked for, or a numbered variant of it.
 void Rename(const Vyk_Edge_Ptr& edge, const std::string& name) {
     if (edge && edge->GetBlock()) edge->ChangeName(edge->GetBlock()->MakeUniqueEdgeName(name), true);
@@ -106,7 +104,7 @@ private:
         long position = startPosition;
         std::unordered_set<const Base*> passed;
         while (m_lookThrough) {
-            const Base* driver = SingleDriver(edge.get());
+            const Base* driver = Vyk_SoleDriver<Base>(edge.get());
             if (const auto* constant = dynamic_cast<const Vyk_HdlOperator::Const*>(driver)) {
                 if (Vyk_Edge_Ptr bit = ConstElement(edge, type, position, constant->GetConst())) return bit;
                 break;
@@ -208,16 +206,25 @@ std::vector<Vyk_Edge_Ptr> SliceIntoPieces(const Vyk_Edge_Ptr& edge, const Vyk_Hd
     }
     return pieces;
 }
-bool IsHierarchicalInstance(const Vyk_Node* node) {
-    const auto* instance = dynamic_cast<const Vyk_Inst*>(node);
-    const Vyk_Node* definition = instance ? instance->GetDefinition() : nullptr;
-    return definition && definition->GetNodeType() == Vyk_Node::TYPE_HIERBLOCK;
+// A block other than the top: the signal on a pin of its own ports at each
+// of its instances is one net with the signal inside.
+bool IsLowerBlock(const Vyk_HierBlock* block) {
+    const Vyk_Graph* graph = block ? block->GetGraph() : nullptr;
+    return graph && graph->GetTopNode() != block;
 }
 
-bool IsOwnPortOfLowerBlock(const Vyk_Port* port, const Vyk_HierBlock* block) {
-    if (port->GetNode() != block) return false;
-    const Vyk_Graph* graph = block->GetGraph();
-    return graph && graph->GetTopNode() != block;
+// Whether the signal on a pin of an instance of a user block brings readers
+// (reading) or drivers other than the pin itself, or a port on the other side
+// that joins it with a signal beyond its own block in turn.
+bool OuterJoinsMore(const Vyk_Port* pin, const Vyk_Edge* outer, bool reading) {
+    const bool pinDrives = pin->IsAmongDrivers();
+    const bool pinReads = pin->IsAmongReaders();
+    const int sameSide = reading ? outer->GetNbDstPorts() - pinReads : outer->GetNbSrcPorts() - pinDrives;
+    if (sameSide > 0) return true;
+    const Vyk_SignalJoints::Counts joints = outer->GetJointCounts();
+    const uint32_t pins = reading ? joints.instancePinDrivers - pinDrives : joints.instancePinReaders - pinReads;
+    if (pins > 0) return true;
+    return IsLowerBlock(outer->GetBlock()) && (reading ? joints.ownPortDrivers : joints.ownPortReaders) > 0;
 }
 
 // Whether, at some instance of the block, the signal on the pin of the own
@@ -231,24 +238,9 @@ bool InstancesJoinMore(const Vyk_Port* own, const Vyk_HierBlock* block, bool rea
     for (const Vyk_Inst* instance : instances) {
         const Vyk_Port* pin = instance->GetPortByName(own->GetName());
         const Vyk_Edge* outer = pin ? pin->GetSignal() : nullptr;
-        if (!outer) continue;
-        for (const Vyk_Port* port : reading ? outer->GetDstPorts() : outer->GetSrcPorts())
-            if (port != pin) return true;
-        for (const Vyk_Port* port : reading ? outer->GetSrcPorts() : outer->GetDstPorts())
-            if (port != pin &&
-                (IsHierarchicalInstance(port->GetNode()) || IsOwnPortOfLowerBlock(port, outer->GetBlock())))
-                return true;
+        if (outer && OuterJoinsMore(pin, outer, reading)) return true;
     }
     return false;
-}
-
-// A port through which the signal is one net with a signal outside its
-// block, which brings that signal's readers (reading) or drivers: a pin of
-// an instance of a block (the signal inside, taken as having both), or a
-// port of a block other than the top (what its instances join it with).
-bool JoinsBeyondBlock(const Vyk_Port* port, const Vyk_HierBlock* block, bool reading) {
-    if (IsHierarchicalInstance(port->GetNode())) return true;
-    return IsOwnPortOfLowerBlock(port, block) && InstancesJoinMore(port, block, reading);
 }
 
 // The ports of node that read (reading) or drive the signal; the node's own
@@ -263,18 +255,49 @@ size_t PortsOfNodeOn(const Vyk_Node* node, const Vyk_Edge* signal, bool reading)
     return count;
 }
 
+// Whether one of the block's own ports among the signal's readers
+// (amongReaders: what an instance's pin drives outside) or drivers joins it
+// with more at an instance. There are `count` of them: they are looked for
+// among the block's ports or the signal's, whichever are fewer, and the
+// look stops at the last one.
+bool OwnPortsJoinMore(const Vyk_Edge* signal, uint32_t count, bool amongReaders) {
+    const Vyk_HierBlock* block = signal->GetBlock();
+    const size_t side = static_cast<size_t>(amongReaders ? signal->GetNbDstPorts() : signal->GetNbSrcPorts());
+    auto joinsMore = [&](const Vyk_Port* port) {
+        if (port->GetNode() != block || port->GetSignal() != signal) return false;
+        if (!(amongReaders ? port->IsAmongReaders() : port->IsAmongDrivers())) return false;
+        --count;
+        return InstancesJoinMore(port, block, !amongReaders);
+    };
+    if (static_cast<size_t>(block->GetNbPorts()) < side) {
+        for (Vyk_SnapshotItr<Vyk_Port*> it = block->GetPortItr(); it.More() && count > 0;)
+            if (joinsMore(it.GetAndIncrement())) return true;
+        return false;
+    }
+    for (const Vyk_Port* port : amongReaders ? signal->GetDstPorts() : signal->GetSrcPorts()) {
+        if (count == 0) break;
+        if (joinsMore(port)) return true;
+    }
+    return false;
+}
+
+// Told by the signal's counted joints (Vyk_Edge::GetJointCounts), not by a
+// walk of its ports: a net read by every instance of a block is asked once
+// per join.
 bool IsReadBeyond(const Vyk_Edge* signal, const Vyk_Node* bypassed) {
     if (static_cast<size_t>(signal->GetNbDstPorts()) > PortsOfNodeOn(bypassed, signal, true)) return true;
-    for (const Vyk_Port* driver : signal->GetSrcPorts())
-        if (JoinsBeyondBlock(driver, signal->GetBlock(), true)) return true;
-    return false;
+    const Vyk_SignalJoints::Counts joints = signal->GetJointCounts();
+    if (joints.instancePinDrivers > 0) return true;
+    return joints.ownPortDrivers > 0 && IsLowerBlock(signal->GetBlock()) &&
+           OwnPortsJoinMore(signal, joints.ownPortDrivers, false);
 }
 
 bool IsDrivenBeyond(const Vyk_Edge* signal, const Vyk_Node* bypassed) {
     if (static_cast<size_t>(signal->GetNbSrcPorts()) > PortsOfNodeOn(bypassed, signal, false)) return true;
-    for (const Vyk_Port* reader : signal->GetDstPorts())
-        if (JoinsBeyondBlock(reader, signal->GetBlock(), false)) return true;
-    return false;
+    const Vyk_SignalJoints::Counts joints = signal->GetJointCounts();
+    if (joints.instancePinReaders > 0) return true;
+    return joints.ownPortReaders > 0 && IsLowerBlock(signal->GetBlock()) &&
+           OwnPortsJoinMore(signal, joints.ownPortReaders, true);
 }
 }  // namespace
 

@@ -189,10 +189,8 @@ Vyk_Edge_Ptr Base::MakeConst(const Vyk_HdlConst& value) const {
     return Const::Create(value, GetSourceInfo(), GetBlock());
 }
 
-Base* Base::SingleDriver(const Vyk_Edge* edge) { return dynamic_cast<Base*>(Vyk_SoleDriver(edge)); }
-
 bool Base::ConstValueOf(const Vyk_Edge* edge, Vyk_HdlConst& value) {
-    const auto* constant = dynamic_cast<const Const*>(SingleDriver(edge));
+    const auto* constant = Vyk_SoleDriver<const Const>(edge);
     if (!constant) return false;
     value = constant->GetConst();
     return true;
@@ -203,7 +201,7 @@ bool Base::ConstValueOf(const Vyk_Edge* edge, Vyk_HdlConst& value) {
 bool Base::Compute(const std::vector<Vyk_HdlConst>&, Vyk_HdlConst&) const { return false; }
 
 bool Base::EvaluateSignal(const Vyk_Edge* edge, Vyk_HdlConst& value, OpSet& visited, bool follow, int mode) {
-    Base* driver = SingleDriver(edge);
+    Base* driver = Vyk_SoleDriver<Base>(edge);
     if (!driver) return false;
     if (!follow && !dynamic_cast<Const*>(driver)) return false;
     return driver->EvaluateConst(value, visited, follow, mode);
@@ -249,7 +247,7 @@ bool Base::EvaluateConst(Vyk_HdlConst& value, OpSet& visited, bool follow, int m
         EvalFrame& frame = stack.back();
         if (frame.next < frame.op->GetNbInPorts()) {
             const Vyk_Port* port = frame.op->GetInPort(frame.next);
-            Base* driver = SingleDriver(port ? port->GetEdge() : nullptr);
+            Base* driver = Vyk_SoleDriver<Base>(port ? port->GetEdge() : nullptr);
             if (!driver || (!follow && !dynamic_cast<Const*>(driver))) return unwind();
             const auto known = computed.find(driver);
             if (known == computed.end()) {

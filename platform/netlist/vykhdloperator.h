@@ -5,6 +5,7 @@
 #include "netlist/vykhdlconst.h"
 #include "netlist/vykhdltype.h"
 #include "netlist/vyknode.h"
+#include "netlist/vyksoledriver.h"
 #include "netlist/vyksourceinfo.h"
 
 #include <cassert>
@@ -156,8 +157,6 @@ public:
     // type.
     static Vyk_HdlType TypeOf(const Vyk_Edge_Ptr& edge);
 
-    // The operator that alone drives the signal, or null.
-    static Base* SingleDriver(const Vyk_Edge* edge);
     // The value of a signal driven by a Const operator alone.
     static bool ConstValueOf(const Vyk_Edge* edge, Vyk_HdlConst& value);
 

@@ -195,7 +195,7 @@ long PowerOfTwoExponent(const std::string& text, bool isSigned) {
 bool DivisorValue(const Vyk_Edge_Ptr& divisor, Vyk_HdlConst& value) {
     OpSet passed;
     for (const Vyk_Edge* edge = divisor.get();;) {
-        Base* driver = Base::SingleDriver(edge);
+        Base* driver = Vyk_SoleDriver<Base>(edge);
         if (!driver || !passed.insert(driver).second) return false;
         if (dynamic_cast<Const*>(driver)) break;
         if (!dynamic_cast<Conv_Buffer*>(driver) && !dynamic_cast<Buffer*>(driver)) return false;

@@ -131,7 +131,7 @@ bool Nary::ReduceGate(char dominant, Vyk_Edge_Ptr& result, bool follow, int mode
     if (follow && create) {
         // x together with its inverse decides every bit.
         for (const Vyk_Edge_Ptr& input : kept) {
-            const auto* inverter = dynamic_cast<const Not*>(SingleDriver(input.get()));
+            const auto* inverter = Vyk_SoleDriver<const Not>(input.get());
             if (inverter && inverter->GetInput() != input && keptSet.count(inverter->GetInput().get())) {
                 const size_t width = static_cast<size_t>(Vyk_HdlType::WidthOf(GetOutput()));
                 return AcceptReduction(MakeConst(Vyk_HdlConst(std::string(width, dominant), GetOutputType())), type,
@@ -266,7 +266,7 @@ bool Not::Reduce(Vyk_Edge_Ptr& result, OpSet&, bool follow, int mode, const Vyk_
     const Vyk_Edge_Ptr input = GetInput();
     if (!input || !GetOutput()) return false;
     if (follow) {
-        const auto* inner = dynamic_cast<const Not*>(SingleDriver(input.get()));
+        const auto* inner = Vyk_SoleDriver<const Not>(input.get());
         if (inner && AcceptReduction(inner->GetInput(), type, result)) return true;
     }
     Vyk_HdlConst constant;

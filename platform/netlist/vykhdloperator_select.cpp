@@ -144,8 +144,8 @@ bool Base::ReduceElements(long leftIndex, long rightIndex, bool asIndex, Vyk_Edg
     const Vyk_HdlType baseType = InputType(0);
     const BitRange bits =
         ElementBits(baseType, baseType.GetPositionOfIndex(leftIndex), baseType.GetPositionOfIndex(rightIndex));
-    return AcceptReduction(PartThroughDriver(SingleDriver(base.get()), bits, create, GetSourceInfo(), asIndex), type,
-                           result);
+    return AcceptReduction(PartThroughDriver(Vyk_SoleDriver<Base>(base.get()), bits, create, GetSourceInfo(), asIndex),
+                           type, result);
 }
 
 // --- Index ----------------------------------------------------------------------------
@@ -458,7 +458,7 @@ namespace {
 Vyk_Edge_Ptr CommonBase(const std::vector<Vyk_Edge_Ptr>& inputs, BitRange& covered) {
     Vyk_Edge_Ptr base;
     for (size_t k = 0; k < inputs.size(); ++k) {
-        Base* driver = Base::SingleDriver(inputs[k].get());
+        Base* driver = Vyk_SoleDriver<Base>(inputs[k].get());
         Vyk_Edge_Ptr pieceBase;
         BitRange piece;
         if (const auto* index = dynamic_cast<const Index*>(driver)) {

@@ -108,7 +108,7 @@ bool ClockedMemoryWrite::GetEnables(Vyk_Edge_Ptr& ramEnable, Vyk_Edge_Ptr& write
     writeEnable = enable;
     if (!enable) return false;
     if (!split) return true;
-    Base* driver = SingleDriver(enable.get());
+    Base* driver = Vyk_SoleDriver<Base>(enable.get());
     if (const auto* mux = dynamic_cast<const MuxCompact*>(driver)) {
         Vyk_HdlConst zero;
         if (mux->GetNbInputs() == 2 && mux->GetNbSelectors() == 1 && ConstValueOf(mux->GetMuxInput(0).get(), zero) &&

@@ -84,6 +84,11 @@ std::atomic<uint64_t> g_wiringClock{0};
 
 void Vyk_HierBlock::NoteWiringChange() { m_wiringStamp = g_wiringClock.fetch_add(1, std::memory_order_relaxed) + 1; }
 
+Vyk_SignalJoints& Vyk_HierBlock::SignalJoints() {
+    if (!m_signalJoints) m_signalJoints.reset(new Vyk_SignalJoints);
+    return *m_signalJoints;
+}
+
 Vyk_Edge_Ptr Vyk_HierBlock::CreateEdge(const std::string& name) {
     const std::string unique = MakeUniqueEdgeName(name);
     const uint64_t id = NextId();

@@ -4,6 +4,7 @@
 #include "netlist/vykidtable.h"
 #include "netlist/vyknameindex.h"
 #include "netlist/vyknode.h"
+#include "netlist/vyksignaljoints.h"
 
 #include <map>
 #include <memory>
@@ -142,6 +143,9 @@ private:
     bool RenameEdge(Vyk_Edge* edge, const std::string& name);
     uint64_t NextId();
     void NoteWiringChange();
+    // The joint counts of the block's signals (Vyk_Edge keeps them).
+    Vyk_SignalJoints& SignalJoints();
+    const Vyk_SignalJoints* PeekSignalJoints() const { return m_signalJoints.get(); }
     template <class T>
     T* AddSupply(const char* baseName);
 
@@ -149,6 +153,9 @@ private:
     // goes still count their disconnections here.
     uint64_t m_wiringStamp = 0;
     uint64_t m_cleanStamp = 0;
+    // Made at the first signal that gets a joint: most blocks of a flat
+    // design never have one below the top.
+    std::unique_ptr<Vyk_SignalJoints> m_signalJoints;
     Vyk_IdTable<std::unique_ptr<Vyk_Node>> m_nodes;
     Vyk_NameIndex<Vyk_Node> m_nodeNames;
     Vyk_IdTable<Vyk_Edge_Ptr> m_edges;

@@ -27,6 +27,10 @@ Vyk_Port* Vyk_Port::GetAssociation() const {
     return definition ? definition->GetPortByName(GetName()) : nullptr;
 }
 
+bool Vyk_Port::IsAmongDrivers() const { return (m_edgeLists & Vyk_Edge::IN_SOURCES) != 0; }
+
+bool Vyk_Port::IsAmongReaders() const { return (m_edgeLists & Vyk_Edge::IN_READERS) != 0; }
+
 std::string Vyk_Port::GetHierName() const { return m_node ? m_node->GetHierName() + "." + GetName() : GetName(); }
 
 bool Vyk_Port::ChangeName(const std::string& name) {

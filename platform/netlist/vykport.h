@@ -55,6 +55,10 @@ public:
     bool DrivesEdge() const;
     bool ReadsEdge() const;
     bool IsOwnPortOfBlock() const;
+    // Whether the port stands among its signal's drivers (readers), as it
+    // was connected.
+    bool IsAmongDrivers() const;
+    bool IsAmongReaders() const;
 
     // The definition's port that an instance port stands for: the one of
     // the same name, looked up rather than kept, since it costs a pointer

@@ -7,17 +7,30 @@
 #ifndef VYK_NETLIST_SOLEDRIVER_H
 #define VYK_NETLIST_SOLEDRIVER_H
 
+#include "netlist/vyknode.h"
+
 class Vyk_Edge;
 class Vyk_Edge_Ptr;
-class Vyk_Node;
 class Vyk_Port;
 
-// The port that alone drives the signal: null for a null signal, one that
+// The node that alone drives the signal: null for a null signal, one that
 // nothing drives, or one that several ports drive.
-Vyk_Port* Vyk_SoleSrcPort(const Vyk_Edge* signal);
-Vyk_Port* Vyk_SoleSrcPort(const Vyk_Edge_Ptr& signal);
-// The node of that port, or null.
 Vyk_Node* Vyk_SoleDriver(const Vyk_Edge* signal);
 Vyk_Node* Vyk_SoleDriver(const Vyk_Edge_Ptr& signal);
+
+// That node when it is a Kind (Vyk_SoleDriver<Vyk_HdlOperator::Const>), or
+// null.
+template <class Kind>
+Kind* Vyk_SoleDriver(const Vyk_Edge* signal) {
+    return dynamic_cast<Kind*>(Vyk_SoleDriver(signal));
+}
+template <class Kind>
+Kind* Vyk_SoleDriver(const Vyk_Edge_Ptr& signal) {
+    return dynamic_cast<Kind*>(Vyk_SoleDriver(signal));
+}
+
+// The port of that node that drives the signal, or null.
+Vyk_Port* Vyk_SoleDriverPort(const Vyk_Edge* signal);
+Vyk_Port* Vyk_SoleDriverPort(const Vyk_Edge_Ptr& signal);
 
 #endif

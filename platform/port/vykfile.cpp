@@ -1,7 +1,11 @@
 #include "port/vykfile.h"
 
 #include <cstdarg>
+#include <utility>
 
+#include <sys/stat.h>
+
+#include "port/vykmsg.h"
 #include "port/vykstring.h"
 
 namespace Port {
@@ -9,6 +13,7 @@ namespace Port {
 namespace {
 
 std::string g_dumpDirectory;
+std::vector<File::Kept> g_keptFiles;
 
 // Well below the usual 255-byte limit of one file name.
 constexpr std::size_t kMaxNameLength = 200;
@@ -37,6 +42,22 @@ const char* OpenModeText(int mode) {
     }
 }
 
+// The kept file that `path` names, if any: a file that does not exist yet
+// is none of them.
+const File::Kept* KeptFileAt(const std::string& path) {
+    if (g_keptFiles.empty()) return nullptr;
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) return nullptr;
+    for (const File::Kept& kept : g_keptFiles)
+        if (kept.device == info.st_dev && kept.inode == info.st_ino) return &kept;
+    return nullptr;
+}
+
+void WarnKept(const std::string& path, const File::Kept& kept) {
+    Message("Vyk", "port/vykfile", __LINE__, "")
+        .WarningText("The debug dump '" + path + "' was not written: it is " + kept.what + ".\n");
+}
+
 }  // namespace
 
 std::string File::SanitizeName(const std::string& name) {
@@ -52,6 +73,10 @@ void File::SetDumpDirectory(const std::string& directory) { g_dumpDirectory = di
 
 const std::string& File::GetDumpDirectory() { return g_dumpDirectory; }
 
+void File::SetKeptFiles(std::vector<Kept> files) { g_keptFiles = std::move(files); }
+
+const std::vector<File::Kept>& File::GetKeptFiles() { return g_keptFiles; }
+
 std::string File::DumpPath(const std::string& name) {
     const std::string file = SanitizeName(name);
     if (g_dumpDirectory.empty()) return file;
@@ -64,6 +89,12 @@ bool File::open(const char* name, int mode, bool /*text*/) {
     const char* how = OpenModeText(mode);
     if (!how) return false;
     path_ = DumpPath(name ? name : "");
+    if (mode != Read) {
+        if (const Kept* kept = KeptFileAt(path_)) {
+            WarnKept(path_, *kept);
+            return false;
+        }
+    }
     handle_ = std::fopen(path_.c_str(), how);
     return handle_ != nullptr;
 }

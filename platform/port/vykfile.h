@@ -5,11 +5,18 @@
 // is therefore sanitised (SanitizeName) and placed in the dump directory:
 // whatever the name, the file lands inside that directory. The dump
 // directory is the working directory unless the driver sets one.
+//
+// A dump never replaces a file the run reads (the driver names them, with
+// KeptFromDumps): a dump that would land on one, by whatever path, is not
+// written, and a warning says which file it spared.
 #ifndef VYK_PORT_VYKFILE_H
 #define VYK_PORT_VYKFILE_H
 
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include <sys/types.h>
 
 namespace Port {
 
@@ -22,10 +29,19 @@ public:
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
+    // A file no dump may write: its identity (device and inode) and what
+    // it is to the run, as a warning names it ("the input netlist 'a.vnl'").
+    struct Kept {
+        dev_t device;
+        ino_t inode;
+        std::string what;
+    };
+
     // Opens the sanitised `name` inside the dump directory: mode 1 reads,
     // 2 writes (truncating), 3 appends. `text` is accepted for text/binary
     // distinction and has no effect on this platform. False when the file
-    // cannot be opened or the mode is unknown; an open file is closed first.
+    // cannot be opened or the mode is unknown, and, with a warning, when
+    // writing would replace a kept file; an open file is closed first.
     bool open(const char* name, int mode, bool text);
     bool isOpen() const { return handle_ != nullptr; }
     // The full path of the open (or last opened) file.
@@ -48,6 +64,9 @@ public:
     static const std::string& GetDumpDirectory();
     // The dump directory joined with the sanitised name.
     static std::string DumpPath(const std::string& name);
+    // The files no dump may write from now on (none at start).
+    static void SetKeptFiles(std::vector<Kept> files);
+    static const std::vector<Kept>& GetKeptFiles();
 
 private:
     std::FILE* handle_ = nullptr;
@@ -66,6 +85,21 @@ public:
 
 private:
     std::string previous_;
+};
+
+// Keeps the files from dumps for the lifetime of the object (the driver's
+// run), then puts back the files kept before.
+class KeptFromDumps {
+public:
+    explicit KeptFromDumps(std::vector<File::Kept> files) : previous_(File::GetKeptFiles()) {
+        File::SetKeptFiles(std::move(files));
+    }
+    ~KeptFromDumps() { File::SetKeptFiles(std::move(previous_)); }
+    KeptFromDumps(const KeptFromDumps&) = delete;
+    KeptFromDumps& operator=(const KeptFromDumps&) = delete;
+
+private:
+    std::vector<File::Kept> previous_;
 };
 
 }  // namespace Port

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <iostream>
 
+#include "port/vykmsgtext.h"
 #include "port/vykstring.h"
 
 namespace Port {
@@ -72,6 +73,18 @@ std::vector<std::string> CapturingSink::TextsAt(MsgLevel level) const {
 }
 
 MsgSink& MsgService::Sink() { return g_installedSink ? *g_installedSink : DefaultSink(); }
+
+// The one place every message passes: escaped here, it is escaped for
+// every sink, the driver's console and a listener alike.
+void MsgService::Emit(const MsgRecord& record) {
+    if (!NeedsShowing(record.text)) {
+        Sink().Emit(record);
+        return;
+    }
+    MsgRecord shown = record;
+    shown.text = ShownMessageText(record.text);
+    Sink().Emit(shown);
+}
 
 MsgSink* MsgService::SetSink(MsgSink* sink) {
     MsgSink* previous = g_installedSink;

@@ -12,6 +12,10 @@
 // code and the text (see port/vyksessionend.h): it ends the synthesis
 // session.
 //
+// Every record reaches its sink with its text shown as
+// port/vykmsgtext.h says: a byte outside printable ASCII in a name or a
+// value, from whatever message, never reaches the terminal raw.
+//
 // The service is not thread-safe: the inference stage runs on one thread.
 #ifndef VYK_PORT_VYKMSG_H
 #define VYK_PORT_VYKMSG_H
@@ -84,7 +88,8 @@ public:
     // Installs a sink (not owned); null restores the default stdout sink.
     // Returns the previously installed sink (null for the default).
     static MsgSink* SetSink(MsgSink* sink);
-    static void Emit(const MsgRecord& record) { Sink().Emit(record); }
+    // Hands the record to the sink, its text shown (ShownMessageText).
+    static void Emit(const MsgRecord& record);
 };
 
 // Installs a sink for the lifetime of the object, then puts back the sink

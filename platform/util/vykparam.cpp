@@ -1,6 +1,8 @@
 #include "util/vykparam.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "port/vykmsg.h"
+#include "port/vykmsgtext.h"
 #include "port/vykstring.h"
 #include "util/vykparams.h"
 
@@ -70,7 +73,7 @@ bool ParseLine(const std::string& raw, std::string* name, std::string* value, st
         const char c = (*name)[i];
         const bool parting = c == '.' && i > 0 && i + 1 < name->size() && (*name)[i - 1] != '.';
         if (!IsNameChar(c) && !parting) {
-            *message = "bad parameter name \"" + *name + "\"";
+            *message = "bad parameter name \"" + Port::Abbreviated(*name) + "\"";
             return false;
         }
     }
@@ -92,6 +95,21 @@ bool ParseLine(const std::string& raw, std::string* name, std::string* value, st
     const std::size_t hash = rest.find('#');
     *value = Trimmed(hash == std::string::npos ? rest : rest.substr(0, hash));
     return true;
+}
+
+// A parameter file is text of a bounded size: "<path>:<line>: ..." names
+// the line of a NUL byte, as the netlist reader names its place.
+bool IsParamText(const std::string& path, const std::string& content, std::string* error) {
+    if (content.size() > kParamFileMaxSize) {
+        if (error)
+            *error = path + ": the parameter file is larger than " + std::to_string(kParamFileMaxSize) + " bytes";
+        return false;
+    }
+    const std::size_t nul = content.find('\0');
+    if (nul == std::string::npos) return true;
+    const auto line = 1 + std::count(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(nul), '\n');
+    if (error) *error = path + ":" + std::to_string(line) + ": byte \\x00: a parameter file is text, without NUL bytes";
+    return false;
 }
 
 }  // namespace
@@ -189,8 +207,10 @@ bool ParamDefReadFile(const std::string& path, std::string* text, std::string* e
         }
         if (n == 0) break;
         content.append(buffer, static_cast<std::size_t>(n));
+        if (content.size() > kParamFileMaxSize || std::memchr(buffer, 0, static_cast<std::size_t>(n))) break;
     }
     ::close(fd);
+    if (!IsParamText(path, content, error)) return false;
     if (text) *text = std::move(content);
     return true;
 }

@@ -12,6 +12,7 @@
 #ifndef VYK_UTIL_VYKPARAM_H
 #define VYK_UTIL_VYKPARAM_H
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -41,9 +42,17 @@ struct ParamDefLine {
 // first bad line.
 bool ParamDefParseText(const std::string& text, const std::string& origin, std::vector<ParamDefLine>* lines,
                        std::string* error);
-// The whole content of a parameter file. False with "<path>:0: <message>"
+// The most bytes a parameter file may hold: a few hundred settings fill a
+// few kilobytes, and a device read by mistake (/dev/urandom) is refused
+// here rather than read until memory runs out.
+constexpr std::size_t kParamFileMaxSize = std::size_t(1) << 20;
+
+// The whole content of a parameter file. False with "<path>: <message>"
 // for a file that cannot be opened or read (a folder included): such a file
-// is never taken for an empty one.
+// is never taken for an empty one; for one larger than kParamFileMaxSize;
+// and with "<path>:<line>: <message>" for one that holds a NUL byte, which
+// no text holds: a file is read no further than the piece that holds the
+// first one (an endless /dev/zero is refused at once).
 bool ParamDefReadFile(const std::string& path, std::string* text, std::string* error);
 
 // Reads "name = value" lines; '#' starts a comment, blank lines are skipped,

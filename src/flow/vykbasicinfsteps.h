@@ -67,12 +67,12 @@ class Vyk_RTLCleanVisitor;
 
 class Vyk_BasicInfSteps : public Vyk_BasicSteps {
 public:
-    typedef Vyk_OutputRegisterMerger<Vyk_AnaPatternNode<Vyk_HdlOperator::MemoryElement>, 0> MemoryOutputMerger;
-    typedef Vyk_OutputRegisterMerger<Vyk_AnaPatternNode<Vyk_HdlOperator::Mult2>, 0> MultOutputMerger;
-    typedef Vyk_OutputRegisterMerger<Vyk_AnaPatternNode<Vyk_HdlOperator::Plus2>, 0> PlusOutputMerger;
-    typedef Vyk_OutputRegisterMerger<Vyk_AnaPatternNode<Vyk_HdlOperator::Minus2>, 0> MinusOutputMerger;
-    typedef Vyk_OutputRegisterMerger<Vyk_ModularMacro<Vyk_MacroRam>, 0> RamOutputMerger;
-    typedef Vyk_InputRegisterMerger<Vyk_RegMergerHelper<0>> InputMerger;
+    typedef Vyk_OutputRegisterMerger<Vyk_AnaPatternNode<Vyk_HdlOperator::MemoryElement>> MemoryOutputMerger;
+    typedef Vyk_OutputRegisterMerger<Vyk_AnaPatternNode<Vyk_HdlOperator::Mult2>> MultOutputMerger;
+    typedef Vyk_OutputRegisterMerger<Vyk_AnaPatternNode<Vyk_HdlOperator::Plus2>> PlusOutputMerger;
+    typedef Vyk_OutputRegisterMerger<Vyk_AnaPatternNode<Vyk_HdlOperator::Minus2>> MinusOutputMerger;
+    typedef Vyk_OutputRegisterMerger<Vyk_ModularMacro<Vyk_MacroRam>> RamOutputMerger;
+    typedef Vyk_InputRegisterMerger<Vyk_RegMergerHelper> InputMerger;
 
     Vyk_BasicInfSteps();
     ~Vyk_BasicInfSteps() override;

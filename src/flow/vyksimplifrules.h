@@ -19,6 +19,7 @@ class Vyk_EquivCompactMux;
 class Vyk_Latch;
 class Vyk_MultSignSimplifier;
 class Vyk_MuxBasic;
+class Vyk_ParamDecl;
 class Vyk_RTLCleanVisitor;
 class Vyk_TriStates;
 
@@ -50,7 +51,9 @@ enum Vyk_SimplifCleaning {
 
 struct Vyk_SimplifRule {
     const char* name;  // "comparators"
-    const char* gate;  // the switch (util/vykparamtable.inc says when it is on)
+    // The switch's declaration, Vyk_Param::SIMPLIF_COMPARATORS
+    // (util/vykparamtable.inc says when it is on).
+    const Vyk_ParamDecl& gate;
     Vyk_SimplifCleaning cleanVisitor;
     const char* signal;    // the operator kind, "Equal"
     const char* callback;  // "Vyk_Comparators::SimplifyEqual"

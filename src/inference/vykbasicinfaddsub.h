@@ -23,13 +23,6 @@ public:
     // Direction codes of the macro.
     enum { ADD = Vyk_MacroRegAddSub::DIR_ADD, SUB = Vyk_MacroRegAddSub::DIR_SUB };
 
-    // The representation code (REP_SIGNED, REP_UNSIGNED) that the debug switch
-    // force_adders_sign imposes, or 0 when it imposes none.
-    static int ForcedRepresentation();
-    // The instance's use_macblk choice from the output signal: "yes", "no",
-    // or empty for no choice.
-    static std::string UseMacblkChoice(const Vyk_Edge_Ptr& output);
-
 protected:
     Vyk_BasicInfAddSubPatternExpander();
 

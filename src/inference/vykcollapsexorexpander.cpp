@@ -100,7 +100,8 @@ bool Vyk_CollapseXorExpander::Generate() {
     Vyk_MacroInstanceGen gen(first);
     gen.CreateMacro("MXor");
     auto* macro = gen.Bind(
-        std::make_unique<Vyk_MacroXor>(xor1->GetSize() + xor2->GetSize() - 1, xor1->GetWidth(), gen.GetMacro()), true);
+        std::make_unique<Vyk_MacroXor>(xor1->GetSize() + xor2->GetSize() - 1, xor1->GetWidth(), gen.GetMacro()),
+        /*portsFirst=*/true);
     Vyk_Inst* inst = gen.CreateInstanceInPlaceOf(first);
     const std::string inName = macro->GetMacroPort(Vyk_MacroXor::PORT_IN)->GetName();
     const std::string outName = macro->GetMacroPort(Vyk_MacroXor::PORT_OUT)->GetName();

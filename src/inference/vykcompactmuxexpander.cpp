@@ -64,9 +64,7 @@ int MinimumSize(const Op::MuxCompact* mux) {
     return Vyk_Prop::MUX_MIN_SIZE.TextValue(mux, &text) ? std::atoi(text.c_str()) : 0;
 }
 
-bool DrivenByConst(const Vyk_Edge* signal) {
-    return dynamic_cast<Op::Const*>(Op::Base::SingleDriver(signal)) != nullptr;
-}
+bool DrivenByConst(const Vyk_Edge* signal) { return Vyk_SoleDriver<Op::Const>(signal) != nullptr; }
 
 int DistinctNonConstant(const std::vector<Vyk_Edge_Ptr>& inputs) {
     std::set<const Vyk_Edge*> seen;
@@ -160,7 +158,7 @@ Vyk_PatternErrorCode Vyk_CompactMuxExpander::CheckMux(Op::MuxCompact* mux) {
     return distinct >= n / 2 ? Accept() : Refuse();
 }
 
-int Vyk_CompactMuxExpander::GetMultiplexerStyle(const Vyk_Edge_Ptr& output) {
+Vyk_MacroMux::Style Vyk_CompactMuxExpander::GetMultiplexerStyle(const Vyk_Edge_Ptr& output) {
     if (TextIs(output.get(), Vyk_Prop::MUX_STYLE, "chainmux")) return Vyk_MacroMux::STYLE_CHAIN;
     if (TextIs(output.get(), Vyk_Prop::MUX_STYLE, "widemux")) return Vyk_MacroMux::STYLE_WIDE;
     return Vyk_MacroMux::STYLE_AUTO;
@@ -291,7 +289,7 @@ bool Vyk_CompactMuxExpander::ExpandMux(Op::MuxCompact* mux, bool display) {
     Vyk_Graph* graph = block ? block->GetGraph() : nullptr;
     const Vyk_Edge_Ptr output = mux ? mux->GetOutput() : Vyk_Edge_Ptr();
     if (!graph || !output) return false;
-    const int style = GetMultiplexerStyle(output);
+    const Vyk_MacroMux::Style style = GetMultiplexerStyle(output);
     const long width = Vyk_HdlType::WidthOf(output);
     const std::vector<Vyk_Edge_Ptr> inputs = mux->GetMuxInputs();
     const std::vector<Vyk_Edge_Ptr> selectors = mux->GetSelectors();

@@ -5,6 +5,7 @@
 #ifndef VYK_INFERENCE_VYKCOMPACTMUXEXPANDER_H
 #define VYK_INFERENCE_VYKCOMPACTMUXEXPANDER_H
 
+#include "macro/vykmacromux.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykhdloperator.h"
 #include "patterns/vykpatternnodes.h"
@@ -35,7 +36,7 @@ public:
     static Vyk_PatternErrorCode CheckMux(Vyk_HdlOperator::MuxCompact* mux);
 
     // 43 for mux_style "chainmux", 42 for "widemux", 41 otherwise.
-    static int GetMultiplexerStyle(const Vyk_Edge_Ptr& output);
+    static Vyk_MacroMux::Style GetMultiplexerStyle(const Vyk_Edge_Ptr& output);
     // A Const of 'X' bits only.
     static bool IsDontCareInput(const Vyk_Edge_Ptr& signal);
     // Fills the input map (a representative position for each kept input)

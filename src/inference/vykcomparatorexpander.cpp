@@ -22,11 +22,11 @@ Vyk_HdlOperator::Not* AbsorbableInverter(Vyk_Node* bound, const Vyk_Edge_Ptr& co
     return inverter;
 }
 
-int RelationOf(Vyk_HdlOperator::Equal*, bool inverted) {
+Vyk_MacroCompare::ECompareType RelationOf(Vyk_HdlOperator::Equal*, bool inverted) {
     return inverted ? Vyk_MacroCompare::CMP_NOTEQUAL : Vyk_MacroCompare::CMP_EQUAL;
 }
 
-int RelationOf(Vyk_HdlOperator::Sup*, bool inverted) {
+Vyk_MacroCompare::ECompareType RelationOf(Vyk_HdlOperator::Sup*, bool inverted) {
     return inverted ? Vyk_MacroCompare::CMP_NOTSUP : Vyk_MacroCompare::CMP_SUP;
 }
 
@@ -49,7 +49,7 @@ void Vyk_ComparatorExpander<Op>::BuildPattern() {
 }
 
 template <class Op>
-int Vyk_ComparatorExpander<Op>::Relation(bool inverted) {
+Vyk_MacroCompare::ECompareType Vyk_ComparatorExpander<Op>::Relation(bool inverted) {
     return RelationOf(static_cast<Op*>(nullptr), inverted);
 }
 
@@ -75,11 +75,12 @@ bool Vyk_ComparatorExpander<Op>::Generate() {
     Vyk_HdlOperator::Not* inverter = AbsorbableInverter(m_not->GetNode(), compared);
     const Vyk_Edge_Ptr result = inverter ? inverter->GetOutput() : compared;
 
-    const int representation = op->IsSigned() ? Vyk_MacroCompare::REP_SIGNED : Vyk_MacroCompare::REP_UNSIGNED;
+    const Vyk_MacroCompare::Representation representation =
+        op->IsSigned() ? Vyk_MacroCompare::REP_SIGNED : Vyk_MacroCompare::REP_UNSIGNED;
     auto* macro = gen.Bind(std::make_unique<Vyk_MacroCompare>(
         static_cast<int>(Vyk_HdlType::WidthOf(left)), static_cast<int>(Vyk_HdlType::WidthOf(right)),
-        static_cast<int>(Vyk_HdlType::WidthOf(compared)), false, Relation(inverter != nullptr), representation, 0,
-        gen.GetMacro()));
+        static_cast<int>(Vyk_HdlType::WidthOf(compared)), /*registered=*/false, Relation(inverter != nullptr),
+        representation, /*style=*/0, gen.GetMacro()));
     gen.CreateInstance(Vyk_MacroInstanceGen::InstanceName("Mcompar_", result));
     gen.SetBusDelimiter();
     gen.ConnectIn(macro->GetMacroPort(Vyk_MacroCompare::PORT_LEFT)->GetName(), left);

@@ -4,6 +4,7 @@
 #ifndef VYK_INFERENCE_VYKCOMPARATOREXPANDER_H
 #define VYK_INFERENCE_VYKCOMPARATOREXPANDER_H
 
+#include "macro/vykmacrocompare.h"
 #include "netlist/vykhdloperator.h"
 #include "patterns/vykpatternnodes.h"
 #include "patterns/vykpatternrootexpander.h"
@@ -21,7 +22,7 @@ public:
     bool Generate() override;
 
     // The relation codes of the macro without and with the inverter.
-    static int Relation(bool inverted);
+    static Vyk_MacroCompare::ECompareType Relation(bool inverted);
 
 private:
     void BuildPattern();

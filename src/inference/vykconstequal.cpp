@@ -47,14 +47,14 @@ Op_t* LiveOperator(const Vyk_HierBlock* block, uint64_t id, const Vyk_Edge_Ptr& 
     auto* op = dynamic_cast<Op_t*>(block->GetNodeById(id));
     if (!op || op->GetInputEdge(0) != input) return nullptr;
     const Vyk_Edge_Ptr out = op->GetOutput();
-    return out && Op::Base::SingleDriver(out.get()) == op ? op : nullptr;
+    return out && Vyk_SoleDriver<Op::Base>(out.get()) == op ? op : nullptr;
 }
 
 // The id of the operator that alone drives the signal when it is an Op_t
 // reading input; 0 otherwise.
 template <class Op_t>
 uint64_t IdOfDriver(const Vyk_Edge_Ptr& edge, const Vyk_Edge_Ptr& input) {
-    auto* op = dynamic_cast<Op_t*>(Op::Base::SingleDriver(edge.get()));
+    auto* op = Vyk_SoleDriver<Op_t>(edge.get());
     return op && op->GetInputEdge(0) == input ? op->GetId() : 0;
 }
 

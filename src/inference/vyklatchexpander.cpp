@@ -28,14 +28,12 @@ Vyk_RunValue<unsigned> s_renameCounter(Vyk_RunMoment::FLOW_RUN, 0);
 // Inverters looked through in front of one control pin.
 const int kMaxInverters = 64;
 
-Op::Base* DriverOf(const Vyk_Edge_Ptr& signal) { return dynamic_cast<Op::Base*>(Vyk_SoleDriver(signal)); }
-
 bool AllChars(const std::string& text, char c) {
     return !text.empty() && text.find_first_not_of(c) == std::string::npos;
 }
 
 bool IsZeroConstant(const Vyk_Edge_Ptr& signal) {
-    const auto* constant = dynamic_cast<const Op::Const*>(DriverOf(signal));
+    const auto* constant = Vyk_SoleDriver<const Op::Const>(signal);
     if (!constant) return false;
     const Vyk_HdlConst value = constant->GetConst();
     if (value.GetType().GetType() == Vyk_HdlType::BIT) return value.GetBitValue() == '0';
@@ -88,12 +86,12 @@ Vyk_Polarity PolarityThrough(Vyk_Edge_Ptr& signal) {
 // signal repeated, or a constant of one value) fits.
 bool SameForEveryBit(Vyk_Edge_Ptr signal) {
     for (int i = 0; i < kMaxInverters; ++i) {
-        auto* inverter = dynamic_cast<Op::Not*>(DriverOf(signal));
+        auto* inverter = Vyk_SoleDriver<Op::Not>(signal);
         if (!inverter || !inverter->GetInput()) break;
         signal = inverter->GetInput();
     }
     if (!signal || Vyk_HdlType::WidthOf(signal) <= 1) return true;
-    Op::Base* driver = DriverOf(signal);
+    Op::Base* driver = Vyk_SoleDriver<Op::Base>(signal);
     if (auto* constant = dynamic_cast<Op::Const*>(driver)) {
         const std::string text = constant->GetConst().GetVectorValue();
         return !text.empty() && AllChars(text, text[0]);
@@ -145,7 +143,7 @@ Vyk_PatternErrorCode Vyk_LatchExpander::IsOk() {
 
 Vyk_Edge_Ptr Vyk_LatchExpander::GetGateSignal(Op::Latchrs* latch, const std::string& role) {
     const Vyk_Edge_Ptr enable = latch->GetEnable();
-    auto* gate = dynamic_cast<Op::AndN*>(DriverOf(enable));
+    auto* gate = Vyk_SoleDriver<Op::AndN>(enable);
     if (!gate || gate->GetNbInputPorts() != 2) return enable;
     const Vyk_Edge_Ptr chosen = gate->GetInputEdge(role == "gate" ? 0 : 1);
     return chosen ? chosen : enable;

@@ -28,7 +28,7 @@ bool Vyk_UnaryXorExpander::Generate() {
 
     Vyk_MacroInstanceGen gen(op);
     gen.CreateMacro("MXor");
-    auto* macro = gen.Bind(std::make_unique<Vyk_MacroXor>(n, 1, gen.GetMacro()), true);
+    auto* macro = gen.Bind(std::make_unique<Vyk_MacroXor>(n, 1, gen.GetMacro()), /*portsFirst=*/true);
     gen.CreateInstanceInPlaceOf(op);
     gen.ConnectInPort(macro->GetMacroPort(Vyk_MacroXor::PORT_IN)->GetName(), input);
     gen.ConnectOutPort(macro->GetMacroPort(Vyk_MacroXor::PORT_OUT)->GetName(), output);

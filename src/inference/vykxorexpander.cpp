@@ -70,7 +70,7 @@ bool Vyk_XorExpander<Op>::Generate() {
 
     Vyk_MacroInstanceGen gen(op);
     if (!gen.CreateMacro(kMacroType)) return false;
-    auto* macro = gen.Bind(std::make_unique<Vyk_MacroXor>(count, width, gen.GetMacro()), true);
+    auto* macro = gen.Bind(std::make_unique<Vyk_MacroXor>(count, width, gen.GetMacro()), /*portsFirst=*/true);
 
     Vyk_Inst* inst = gen.CreateInstance(Vyk_MacroInstanceGen::InstanceName("Mxor_", output));
     const std::string data = macro->GetMacroPort(Vyk_MacroXor::PORT_IN)->GetName();

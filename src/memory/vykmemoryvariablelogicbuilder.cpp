@@ -226,7 +226,7 @@ Vyk_Edge_Ptr Vyk_MemoryVariableLogicBuilder::LoadCondition(const Dffrs& reg) {
     Vyk_Edge_Ptr data = reg.GetData();
     std::vector<Vyk_Edge_Ptr> loads;
     for (int level = 0; level < 2 && q; ++level) {
-        const auto* mux = dynamic_cast<const MuxCompact*>(Base::SingleDriver(data.get()));
+        const auto* mux = Vyk_SoleDriver<const MuxCompact>(data.get());
         if (!mux || mux->GetNbInputs() != 2 || mux->GetNbSelectors() != 1) break;
         const Vyk_Edge_Ptr selector = mux->GetSelector(0);
         const int holds = mux->GetMuxInput(1) == q ? 1 : (mux->GetMuxInput(0) == q ? 0 : -1);

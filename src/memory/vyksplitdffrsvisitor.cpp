@@ -107,7 +107,7 @@ std::string Vyk_SplitDffrsVisitor::InitValueText(const Vyk_Edge* signal) {
 }
 
 Vyk_Edge_Ptr Vyk_SplitDffrsVisitor::ControlBitOrNone(const Vyk_Edge_Ptr& bit) {
-    auto* constant = dynamic_cast<Vyk_HdlOperator::Const*>(VykRegisterUtil::SourceNode(bit.get()));
+    auto* constant = Vyk_SoleDriver<Vyk_HdlOperator::Const>(bit.get());
     if (!constant) return bit;
     const Vyk_HdlConst& value = constant->GetConst();
     if (value.GetVectorValue() == "0") return Vyk_Edge_Ptr();

@@ -45,9 +45,7 @@ const int kMaxWalkDepth = 2048;
 const int32_t kMaxExpandedInputs = 1000;
 const int kMaxDuplications = 1000;
 
-Op::MuxCompact* MuxSource(const Vyk_Edge* signal) {
-    return dynamic_cast<Op::MuxCompact*>(VykRegisterUtil::SourceNode(signal));
-}
+Op::MuxCompact* MuxSource(const Vyk_Edge* signal) { return Vyk_SoleDriver<Op::MuxCompact>(signal); }
 
 bool HasCombLoop(const Vyk_Node* node) { return Vyk_Prop::COMB_LOOP.IsSet(node); }
 
@@ -61,7 +59,7 @@ bool ReadsUnknown(char bit) { return bit != '0' && bit != '1'; }
 
 // The bit text of a constant signal.
 bool ConstantText(const Vyk_Edge_Ptr& signal, std::string& text) {
-    auto* constant = dynamic_cast<Op::Const*>(VykRegisterUtil::SourceNode(signal.get()));
+    auto* constant = Vyk_SoleDriver<Op::Const>(signal.get());
     if (!constant) return false;
     const Vyk_HdlConst value = constant->GetConst();
     if (value.HasVectorValue()) text = value.GetVectorValue();
@@ -278,7 +276,7 @@ Vyk_Edge_Ptr Vyk_SyncSignalExpander::WalkControl(Vyk_Port* pin) {
         if (in0 == in1 || (c0 && c1)) return RemoveRedundantMux(mux, pin0, pin1, s);
         return WalkSelector(mux, pin0, pin1, c1, c0);
     }
-    auto* slice = dynamic_cast<Op::Slice*>(VykRegisterUtil::SourceNode(s.get()));
+    auto* slice = Vyk_SoleDriver<Op::Slice>(s.get());
     if (slice && slice == GetSlice()) {
         if (MuxSource(slice->GetBase().get())) return WalkControl(slice->GetBasePort());
         return m_false;
@@ -415,7 +413,7 @@ Vyk_Edge_Ptr Vyk_SyncSignalExpander::OrCondition(const Vyk_Edge_Ptr& x, const Vy
 
 bool Vyk_SyncSignalExpander::ConstMatches(const Vyk_Edge_Ptr& signal, char a, char b, std::string& text) const {
     text.clear();
-    auto* constant = dynamic_cast<Op::Const*>(VykRegisterUtil::SourceNode(signal.get()));
+    auto* constant = Vyk_SoleDriver<Op::Const>(signal.get());
     if (!constant) return false;
     const Vyk_HdlConst value = constant->GetConst();
     if (value.HasVectorValue()) {
@@ -566,7 +564,7 @@ bool Vyk_SyncCeExpander::IsTooComplex(Vyk_Node* inst) { return AnalyseClockEnabl
 
 bool Vyk_SyncCeExpander::IsControlValue(const Vyk_Edge_Ptr& signal, Op::MuxCompact* mux) {
     if (!m_useCe || !signal || Vyk_FsmCeFilter::SelectsByState(mux)) return false;
-    auto* aggregate = dynamic_cast<Op::Aggregate*>(VykRegisterUtil::SourceNode(signal.get()));
+    auto* aggregate = Vyk_SoleDriver<Op::Aggregate>(signal.get());
     if (!aggregate) return signal == GetRegisterOutput();
     return FeedsBack(aggregate);
 }
@@ -618,7 +616,7 @@ bool Vyk_SyncCeExpander::ResolveFanout(Vyk_Port* pin, Op::MuxCompact* mux, bool 
     s->DisconnectFromPort(pin);
     copy->ConnectToPort(pin);
     ++m_dupCount;
-    Vyk_Node* made = VykRegisterUtil::SourceNode(copy.get());
+    Vyk_Node* made = Vyk_SoleDriver(copy.get());
     if (all) {
         if (const Vyk_Property* mark = Vyk_CeTree::FF_LOOP_BACK.WholeProperty(mux)) made->CopyProperty(mark);
         Vyk_CeTree::RecordCeTreeMark(made);

@@ -2,13 +2,17 @@
 
 #include "macro/vykmacrobridge.h"
 #include "macro/vykmacroff.h"
+#include "macro/vykmacroprint.h"
 #include "macro/vykmacroregaddsub.h"
+#include "macromsg/vykcountermoduloprintobj.h"
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhdlconst.h"
 #include "netlist/vykhdlinfo.h"
+#include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"
 #include "patterns/vykedgehelpers.h"
+#include "utility/macrogen/vykaddsubinstancegen.h"
 
 namespace {
 
@@ -97,15 +101,12 @@ void Vyk_CounterModuloOptimizer::BuildPattern() {
 
 // The adder adds the constant 1 to the register's own value: a plain
 // adder, the counted operand the register output alone or behind a
-// leading constant '0' that keeps any extension zero. A signed register
-// narrower than the sum is extended by its top bit, which stays '0' when
-// every value it can hold (all below the modulo) is below 2^(width - 1).
-bool Vyk_CounterModuloOptimizer::CountsUpByOne(uint64_t modulo) const {
+// leading constant '0' that keeps any extension zero.
+bool Vyk_CounterModuloOptimizer::CountsUpByOne() const {
     const auto* adder = dynamic_cast<const Vyk_MacroRegAddSub*>(m_adder->GetMacro());
     if (!adder || adder->GetDirection() != Vyk_MacroRegAddSub::DIR_ADD || adder->IsRegistered()) return false;
     const char* countedPort = m_variant == 0 ? "DataA" : "DataB";
     const char* constPort = m_variant == 0 ? "DataB" : "DataA";
-    const int countedRep = m_variant == 0 ? adder->GetRepresentationA() : adder->GetRepresentationB();
     const int constRep = m_variant == 0 ? adder->GetRepresentationB() : adder->GetRepresentationA();
     Vyk_Node* adderNode = m_adder->GetNode();
 
@@ -123,10 +124,28 @@ bool Vyk_CounterModuloOptimizer::CountsUpByOne(uint64_t modulo) const {
         if (concat->GetNbInPorts() != 2 || InputOf(concat, "in1") != q) return false;
         return Vyk_EdgeIsConstZero(Vyk_Edge_Ptr(InputOf(concat, "in0")));
     }
-    if (operand != q) return false;
-    const long width = operand->GetHdlType().GetCardinalityStatic();
-    return countedRep != Vyk_MacroRegAddSub::REP_SIGNED || width >= adder->GetWidthSum() ||
-           Holds(width - 1, modulo - 1);
+    return operand == q;
+}
+
+// Whether the adder reads the register zero-extended (or not extended at
+// all): a signed register narrower than the sum is extended by its top
+// bit instead.
+bool Vyk_CounterModuloOptimizer::CountZeroExtended() const {
+    if (m_countedConcat->GetNode()) return true;
+    const auto* adder = dynamic_cast<const Vyk_MacroRegAddSub*>(m_adder->GetMacro());
+    Vyk_Edge* q = OutputOf(m_counted->GetNode(), "Q");
+    if (!adder || !q) return false;
+    const int countedRep = m_variant == 0 ? adder->GetRepresentationA() : adder->GetRepresentationB();
+    return countedRep != Vyk_MacroRegAddSub::REP_SIGNED ||
+           q->GetHdlType().GetCardinalityStatic() >= adder->GetWidthSum();
+}
+
+// A register extended by its sign bit counts as the positive number the
+// rewrite reloads from 0 only when every value below the modulo leaves
+// that bit '0'.
+bool Vyk_CounterModuloOptimizer::CountReadsPositive(uint64_t modulo) const {
+    Vyk_Edge* q = OutputOf(m_counted->GetNode(), "Q");
+    return q && (CountZeroExtended() || Holds(q->GetHdlType().GetCardinalityStatic() - 1, modulo - 1));
 }
 
 // Every value the register can take is below the modulo, so that the
@@ -177,6 +196,55 @@ bool Vyk_CounterModuloOptimizer::ModuloReadsPositive(uint64_t modulo) const {
            Holds(divisor->GetHdlType().GetCardinalityStatic() - 1, modulo);
 }
 
+// The largest sum the adder gives, whatever the register holds: the
+// register read as the adder reads it, plus one, in the sum's width
+// (which may wrap to 0).
+uint64_t Vyk_CounterModuloOptimizer::LargestSum() const {
+    Vyk_Edge* q = OutputOf(m_counted->GetNode(), "Q");
+    Vyk_Edge* sum = OutputOf(m_adder->GetNode(), "Result");
+    if (!q || !sum) return UINT64_MAX;
+    const long width = q->GetHdlType().GetCardinalityStatic();
+    const long sumWidth = sum->GetHdlType().GetCardinalityStatic();
+    if (sumWidth >= kMaxBits) return UINT64_MAX;
+    // A register narrower than the sum and read unsigned tops out at
+    // 2^width - 1, one more being 2^width; otherwise (a wider register cut
+    // to the sum, or a negative value extended by its sign) every sum of
+    // the width is reached.
+    if (width < sumWidth && CountZeroExtended()) return uint64_t(1) << width;
+    return (uint64_t(1) << sumWidth) - 1;
+}
+
+// Every sum the adder can give is below 2N, where one subtraction of N
+// brings it below N, and reads as that positive number in the modulo.
+bool Vyk_CounterModuloOptimizer::SumsStayBelowTwice(uint64_t modulo) const {
+    const uint64_t largest = LargestSum();
+    if (largest == UINT64_MAX || largest >= 2 * modulo) return false;
+    Vyk_Node* mod = m_mod->GetNode();
+    if (!ReadsSigned(mod, "in0") || !ReadsSigned(mod, "in1")) return true;
+    Vyk_Edge* sum = InputOf(mod, "in0");
+    return sum && (largest >> (sum->GetHdlType().GetCardinalityStatic() - 1)) == 0;
+}
+
+// Tells at the register why the modulo stays: what would make it a
+// counter is in the user's hands.
+void Vyk_CounterModuloOptimizer::ReportPowerUp(uint64_t modulo) const {
+    Vyk_Node* reg = m_loaded->GetNode();
+    Vyk_Edge_Ptr q(OutputOf(reg, "Q"));
+    if (!q) return;
+    Vyk_SourceInfo::Pointer source = q->GetSourceInfo();
+    if (source.IsNull() || (!*source.GetSourceFile() && source.GetSourceLine() == 0)) source = reg->GetSourceInfo();
+    const Vyk_HierBlock* block = reg->GetBlock();
+    auto message = std::make_unique<Vyk_CounterModuloPrintObj>(
+        Vyk_MacroPrintObj::TYPE_ADVICE, block ? block->GetName() : std::string(),
+        source.IsNull() ? "" : source.GetSourceFile(), source.IsNull() ? 0 : source.GetSourceLine(), q->GetName(),
+        modulo);
+    if (Vyk_MacroPrint* collector = Vyk_MacroPrint::GetInstance()) {
+        collector->Add(message.release());
+        return;
+    }
+    message->Print();
+}
+
 // The port that reads the modulo result: a data input of the load
 // multiplexer, or the register's data input.
 Vyk_Port* Vyk_CounterModuloOptimizer::TargetPort() const {
@@ -207,34 +275,76 @@ Vyk_PatternErrorCode Vyk_CounterModuloOptimizer::IsOk() {
     if (!q || !sum || !Holds(q->GetHdlType().GetCardinalityStatic(), modulo - 1) ||
         !Holds(sum->GetHdlType().GetCardinalityStatic(), modulo))
         return refused;
-    if (!ModuloReadsPositive(modulo) || !CountsUpByOne(modulo) || !RegisterStaysBelow(modulo)) return refused;
-    return Vyk_PatternErrorCode(true, "");
+    if (!ModuloReadsPositive(modulo) || !CountsUpByOne()) return refused;
+    const bool staysBelow = RegisterStaysBelow(modulo);
+    if (staysBelow && CountReadsPositive(modulo)) {
+        m_wrap = Wrap::RELOAD_ZERO_AT_LAST;
+        return Vyk_PatternErrorCode(true, "");
+    }
+    if (SumsStayBelowTwice(modulo)) {
+        m_wrap = Wrap::SUBTRACT_ONCE;
+        return Vyk_PatternErrorCode(true, "");
+    }
+    if (!staysBelow) {
+        ReportPowerUp(modulo);
+        return Vyk_PatternErrorCode(false, "the register may power up at the modulo or above");
+    }
+    return refused;
 }
 
 bool Vyk_CounterModuloOptimizer::Generate() {
     Vyk_Node* mod = m_mod->GetNode();
-    Vyk_Node* reg = m_loaded->GetNode();
-    Vyk_Edge_Ptr q(OutputOf(reg, "Q"));
-    Vyk_Edge_Ptr m(OutputOf(mod, "out"));
-    Vyk_Edge_Ptr sum(OutputOf(m_adder->GetNode(), "Result"));
     Vyk_Port* target = TargetPort();
-    const Vyk_SourceInfo::Pointer src = m.GetSourceInfo();
+    if (!target) return false;
+    uint64_t n = 0;
+    TextValue(Op::KindCast<Op::Const>(m_modConst->GetNode())->GetConst().GetVectorValue(), n);
+    m_loaded->GetNode()->AddPropertyInt32("with_modulo", static_cast<int32_t>(n));
+    Vyk_Edge_Ptr m(OutputOf(mod, "out"));
+    m->DisconnectFromPort(target);
+    if (m_wrap == Wrap::SUBTRACT_ONCE) SubtractOnce(n, target);
+    else ReloadZeroAtLast(n, target);
+    return true;
+}
+
+// q == N - 1 ? 0 : q + 1.
+void Vyk_CounterModuloOptimizer::ReloadZeroAtLast(uint64_t modulo, Vyk_Port* target) {
+    Vyk_Node* mod = m_mod->GetNode();
+    Vyk_Edge_Ptr q(OutputOf(m_loaded->GetNode(), "Q"));
+    Vyk_Edge_Ptr sum(OutputOf(m_adder->GetNode(), "Result"));
+    const Vyk_SourceInfo::Pointer src = Vyk_Edge_Ptr(OutputOf(mod, "out")).GetSourceInfo();
     const Vyk_HdlType type = q->GetHdlType();
 
     Vyk_Edge_Ptr counted = Vyk_Edge_Utility::ConvertToType(sum, type, false, Vyk_HdlType::UNSIGNED);
-    const Vyk_HdlConst modulo = Op::KindCast<Op::Const>(m_modConst->GetNode())->GetConst();
-    uint64_t n = 0;
-    TextValue(modulo.GetVectorValue(), n);
-    reg->AddPropertyInt32("with_modulo", static_cast<int32_t>(n));
-
     // N - 1 and zero take the register's type, so the comparison and the
     // multiplexer see operands of the register's width.
     Vyk_Edge_Ptr last =
-        Op::Const::Create(Vyk_HdlConst::FromInteger(static_cast<int64_t>(n - 1), type), src, mod->GetBlock());
+        Op::Const::Create(Vyk_HdlConst::FromInteger(static_cast<int64_t>(modulo - 1), type), src, mod->GetBlock());
     Vyk_Edge_Ptr atLast = Op::Equal::Create(q, last, src, false);
     Vyk_Edge_Ptr zero = Op::Const::Create(Vyk_HdlConst::CreateGnd(type), src, mod->GetBlock());
-    m->DisconnectFromPort(target);
     Vyk_Edge_Ptr next = Op::MuxCompact::Create({atLast}, {counted, zero}, src, false);
     next->ConnectToPort(target);
-    return true;
+}
+
+// p >= N ? p - N : p, p the sum as the adder gives it, read unsigned in its
+// own width. The subtraction is made a subtractor here: the adder and
+// subtractor inference has run.
+void Vyk_CounterModuloOptimizer::SubtractOnce(uint64_t modulo, Vyk_Port* target) {
+    Vyk_Node* mod = m_mod->GetNode();
+    Vyk_HierBlock* block = mod->GetBlock();
+    Vyk_Edge_Ptr q(OutputOf(m_loaded->GetNode(), "Q"));
+    Vyk_Edge_Ptr sum(OutputOf(m_adder->GetNode(), "Result"));
+    const Vyk_SourceInfo::Pointer src = Vyk_Edge_Ptr(OutputOf(mod, "out")).GetSourceInfo();
+    const Vyk_HdlType sumType = Vyk_HdlType::BitVector(sum->GetHdlType().GetCardinalityStatic(), Vyk_HdlType::UNSIGNED);
+
+    Vyk_Edge_Ptr p = Vyk_Edge_Utility::ConvertToType(sum, sumType, false, Vyk_HdlType::UNSIGNED);
+    Vyk_Edge_Ptr n = Op::Const::Create(Vyk_HdlConst::FromInteger(static_cast<int64_t>(modulo), sumType), src, block);
+    Vyk_Edge_Ptr last =
+        Op::Const::Create(Vyk_HdlConst::FromInteger(static_cast<int64_t>(modulo - 1), sumType), src, block);
+    Vyk_Edge_Ptr reached = Op::Sup::Create(p, last, src, false, false);
+    Vyk_Edge_Ptr less = Op::Minus2::Create(p, n, sumType, src);
+    Vyk_Port* subtracted = less->GetSrcPort(0);
+    Vyk_AddSubInstanceGen::Replace(subtracted ? dynamic_cast<Op::Base*>(subtracted->GetNode()) : nullptr, p, n, less,
+                                   Vyk_MacroRegAddSub::DIR_SUB);
+    Vyk_Edge_Ptr wrapped = Op::MuxCompact::Create({reached}, {p, less}, src, false);
+    Vyk_Edge_Utility::ConvertToType(wrapped, q->GetHdlType(), false, Vyk_HdlType::UNSIGNED)->ConnectToPort(target);
 }

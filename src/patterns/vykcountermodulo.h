@@ -1,8 +1,12 @@
 // Removes the modulo operator from a counter whose next value is
-// (count + 1) mod N: the register reloads 0 when it holds N - 1 and takes
-// the adder result otherwise, and records N as its "with_modulo"
-// property. The Mod operator is left without reader for the cleaning
-// passes. No message is issued.
+// (count + 1) mod N, and records N as the register's "with_modulo"
+// property. A register that never holds N or more reloads 0 when it holds
+// N - 1 and takes the adder result otherwise; one that may (no initial
+// value, a load of any value) takes the sum less N when the sum is N or
+// more, which is the modulo for every sum below 2N. A counter that may
+// power up at N or above and whose sums reach 2N is left to the modulo
+// error, with a message that names its register. The Mod operator is left
+// without reader for the cleaning passes.
 #ifndef VYK_PATTERNS_VYKCOUNTERMODULO_H
 #define VYK_PATTERNS_VYKCOUNTERMODULO_H
 
@@ -26,11 +30,21 @@ public:
     bool Generate() override;
 
 private:
+    // How the wrap is built, decided by IsOk for Generate.
+    enum class Wrap { RELOAD_ZERO_AT_LAST, SUBTRACT_ONCE };
+
     void BuildPattern();
-    bool CountsUpByOne(uint64_t modulo) const;
+    bool CountsUpByOne() const;
+    bool CountZeroExtended() const;
+    bool CountReadsPositive(uint64_t modulo) const;
     bool RegisterStaysBelow(uint64_t modulo) const;
     bool ModuloReadsPositive(uint64_t modulo) const;
+    uint64_t LargestSum() const;
+    bool SumsStayBelowTwice(uint64_t modulo) const;
+    void ReportPowerUp(uint64_t modulo) const;
     Vyk_Port* TargetPort() const;
+    void ReloadZeroAtLast(uint64_t modulo, Vyk_Port* target);
+    void SubtractOnce(uint64_t modulo, Vyk_Port* target);
 
     Vyk_AnaPatternNode<Vyk_HdlOperator::Mod>* m_mod = nullptr;
     Vyk_AnaPatternNode<Vyk_HdlOperator::Const>* m_modConst = nullptr;
@@ -41,6 +55,7 @@ private:
     Vyk_AnaPatternNode<Vyk_HdlOperator::Aggregate>* m_countedConcat = nullptr;
     Vyk_HdlMux2to1* m_loadMux = nullptr;
     int m_variant;
+    Wrap m_wrap = Wrap::RELOAD_ZERO_AT_LAST;
 };
 
 #endif

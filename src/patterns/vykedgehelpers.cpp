@@ -18,8 +18,6 @@ namespace {
 const int kMsbZero = 0;
 const int kMsbUnknown = 2;
 
-Vyk_Node* DriverOf(const Vyk_Edge* edge) { return Vyk_SoleDriver(edge); }
-
 // Past this many multiplexers on the path the answer is 2, so that no
 // chain exhausts the stack.
 const size_t kMaxDepth = 4096;
@@ -31,7 +29,7 @@ struct MsbWalk {
 
 int MsbState(const Vyk_Edge_Ptr& edge, MsbWalk& walk) {
     if (!edge) return kMsbUnknown;
-    auto* mux = dynamic_cast<Vyk_HdlOperator::MuxCompact*>(DriverOf(edge.get()));
+    auto* mux = Vyk_SoleDriver<Vyk_HdlOperator::MuxCompact>(edge.get());
     // A multiplexer is walked here, input by input, rather than evaluated
     // through the whole tree behind it.
     if (!mux) {
@@ -72,8 +70,7 @@ bool Vyk_EdgeIsConstZero(const Vyk_Edge_Ptr& edge) {
 }
 
 bool Vyk_EdgeConstantText(const Vyk_Edge_Ptr& edge, std::string& text) {
-    const auto* constant =
-        edge ? dynamic_cast<const Vyk_HdlOperator::Const*>(Vyk_HdlOperator::Base::SingleDriver(edge.get())) : nullptr;
+    const auto* constant = edge ? Vyk_SoleDriver<const Vyk_HdlOperator::Const>(edge.get()) : nullptr;
     if (!constant) return false;
     const Vyk_HdlConst value = constant->GetConst();
     if (value.GetType().IsScalar()) {
@@ -88,12 +85,12 @@ bool Vyk_EdgeConstantText(const Vyk_Edge_Ptr& edge, std::string& text) {
 }
 
 bool Vyk_EdgeArrayLeftIsZero(const Vyk_Edge_Ptr& edge) {
-    auto* aggregate = dynamic_cast<Vyk_HdlOperator::Aggregate*>(DriverOf(edge.get()));
+    auto* aggregate = Vyk_SoleDriver<Vyk_HdlOperator::Aggregate>(edge.get());
     if (!aggregate || edge->GetHdlType().GetType() != Vyk_HdlType::ARRAY || aggregate->GetNbInPorts() < 1) return false;
     // Input 0 of a concatenation holds the element at the left index.
     Vyk_Port* left = aggregate->GetInPort(0);
     Vyk_Edge* element = left ? left->GetEdge() : nullptr;
-    auto* constant = dynamic_cast<Vyk_HdlOperator::Const*>(DriverOf(element));
+    auto* constant = Vyk_SoleDriver<Vyk_HdlOperator::Const>(element);
     if (!constant) return false;
     const std::string text = constant->GetConst().GetVectorValue();
     return !text.empty() && text.find_first_not_of('0') == std::string::npos;

@@ -13,8 +13,6 @@ namespace Op = Vyk_HdlOperator;
 // going deeper, whatever the limit, so that no cone exhausts the stack.
 const size_t kMaxPathDepth = 4096;
 
-Vyk_Node* DriverOf(const Vyk_Edge* edge) { return Vyk_SoleDriver(edge); }
-
 bool IsLogicOp(const Vyk_Node* node) {
     return dynamic_cast<const Op::OrN*>(node) || dynamic_cast<const Op::AndN*>(node) ||
            dynamic_cast<const Op::Not*>(node) || dynamic_cast<const Op::XorN*>(node);
@@ -46,7 +44,7 @@ Vyk_HdlLogicOp2Tree::Vyk_HdlLogicOp2Tree(int32_t limit) : m_limit(limit) {}
 Vyk_HdlLogicOp2Tree::~Vyk_HdlLogicOp2Tree() { m_path.clear(); }
 
 bool Vyk_HdlLogicOp2Tree::IsStopDriver(Vyk_Edge* edge) {
-    Vyk_Node* driver = DriverOf(edge);
+    Vyk_Node* driver = Vyk_SoleDriver(edge);
     return dynamic_cast<Op::MuxCompact*>(driver) || dynamic_cast<Op::Encoder*>(driver);
 }
 
@@ -57,7 +55,7 @@ DomFctTree* Vyk_HdlLogicOp2Tree::SpecialNodeTree(Vyk_Node*, EdgeSet&) { return n
 bool Vyk_HdlLogicOp2Tree::IsSearchedLeaf(Vyk_Edge*) { return false; }
 
 DomFctTree* Vyk_HdlLogicOp2Tree::SelectorTree(Vyk_Edge* selector, const EdgeSet&, EdgeSet& leaves) {
-    if (auto* inverter = dynamic_cast<Op::Not*>(DriverOf(selector))) {
+    if (auto* inverter = Vyk_SoleDriver<Op::Not>(selector)) {
         Vyk_Edge_Ptr input = inverter->GetInputEdge(0);
         if (input) {
             leaves.insert(input);
@@ -78,7 +76,7 @@ int Vyk_HdlLogicOp2Tree::LogicOpCode(const Vyk_Node* node) {
 }
 
 bool Vyk_HdlLogicOp2Tree::IsConstOf(const Vyk_Edge* edge, char c) {
-    const auto* constant = dynamic_cast<const Op::Const*>(DriverOf(edge));
+    const auto* constant = Vyk_SoleDriver<const Op::Const>(edge);
     if (!constant) return false;
     const Vyk_HdlConst value = constant->GetConst();
     if (value.HasVectorValue()) {
@@ -90,7 +88,7 @@ bool Vyk_HdlLogicOp2Tree::IsConstOf(const Vyk_Edge* edge, char c) {
 
 bool Vyk_HdlLogicOp2Tree::IsLeafEdge(Vyk_Edge* edge) {
     if (!edge || edge->GetNbSrcPorts() != 1) return true;
-    Vyk_Node* driver = DriverOf(edge);
+    Vyk_Node* driver = Vyk_SoleDriver(edge);
     if (!IsLogicOp(driver) && !dynamic_cast<Op::MuxCompact*>(driver) && !dynamic_cast<Op::Encoder*>(driver))
         return true;
     return IsStopDriver(edge);
@@ -114,7 +112,7 @@ DomFctTree* Vyk_HdlLogicOp2Tree::BuildTree(Vyk_Edge* edge, const EdgeSet& stops,
     ++m_counter;
     if (m_counter > m_limit) return TakeLeaf(edge, leaves);
     if (stops.count(Vyk_Edge_Ptr(edge))) return TakeLeaf(edge, leaves);
-    Vyk_Node* driver = DriverOf(edge);
+    Vyk_Node* driver = Vyk_SoleDriver(edge);
     if (driver) {
         if (DomFctTree* special = SpecialNodeTree(driver, leaves)) {
             --m_counter;
@@ -197,7 +195,7 @@ bool Vyk_HdlLogicOp2Tree::ConeContains(Vyk_Edge* edge, const EdgeSet& stops) {
     ++m_counter;
     if (m_counter > m_limit) return IsSearchedLeaf(edge);
     if (stops.count(Vyk_Edge_Ptr(edge))) return IsSearchedLeaf(edge);
-    Vyk_Node* driver = DriverOf(edge);
+    Vyk_Node* driver = Vyk_SoleDriver(edge);
     if (driver && IsSearchedNode(driver)) {
         --m_counter;
         return IsSearchedLeaf(edge);

@@ -69,7 +69,7 @@ private:
     std::vector<Vyk_PatternTree*> m_elements;
 };
 
-// H is Vyk_RegMergerHelper<0>, Vyk_TriMergerHelper or Vyk_LatchMergerHelper.
+// H is Vyk_RegMergerHelper, Vyk_TriMergerHelper or Vyk_LatchMergerHelper.
 template <class H>
 class Vyk_InputRegisterMerger : public Vyk_InputRegisterMergerBase {
 public:

@@ -29,7 +29,6 @@ struct Vyk_RegMergerSlots {
 
 // Register macro instances with synchronous controls only; the merged run
 // must cover the whole concatenation.
-template <int Variant>
 class Vyk_RegMergerHelper {
 public:
     static const bool kMustCoverConcat = true;
@@ -51,7 +50,7 @@ public:
     }
 };
 
-// The register helper's work, shared by its variants.
+// The register helper's work.
 namespace VykRegMerger {
 Vyk_PatternTree* CreateElement(Vyk_RegMergerSlots& slots, const std::string& name);
 bool RunFits(const std::vector<Vyk_Node*>& run);
@@ -59,19 +58,14 @@ Vyk_Edge_Ptr CreateMerged(Vyk_RegMergerSlots& slots, Vyk_HierBlock* block, const
                           const Vyk_Edge_Ptr& data, long width);
 }  // namespace VykRegMerger
 
-template <int Variant>
-Vyk_PatternTree* Vyk_RegMergerHelper<Variant>::CreateElement(const std::string& name) {
+inline Vyk_PatternTree* Vyk_RegMergerHelper::CreateElement(const std::string& name) {
     return VykRegMerger::CreateElement(Slots(), name);
 }
 
-template <int Variant>
-bool Vyk_RegMergerHelper<Variant>::RunFits(const std::vector<Vyk_Node*>& run) const {
-    return VykRegMerger::RunFits(run);
-}
+inline bool Vyk_RegMergerHelper::RunFits(const std::vector<Vyk_Node*>& run) const { return VykRegMerger::RunFits(run); }
 
-template <int Variant>
-Vyk_Edge_Ptr Vyk_RegMergerHelper<Variant>::CreateMerged(Vyk_HierBlock* block, const std::vector<Vyk_Node*>& run,
-                                                        const Vyk_Edge_Ptr& data, long width) {
+inline Vyk_Edge_Ptr Vyk_RegMergerHelper::CreateMerged(Vyk_HierBlock* block, const std::vector<Vyk_Node*>& run,
+                                                      const Vyk_Edge_Ptr& data, long width) {
     return VykRegMerger::CreateMerged(Slots(), block, run, data, width);
 }
 

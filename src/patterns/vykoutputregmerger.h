@@ -116,8 +116,8 @@ private:
 };
 
 // P is the pattern node class of the operator: Vyk_AnaPatternNode<Op> or
-// Vyk_ModularMacro<Vyk_MacroRam>. The second argument is always 0.
-template <class P, int Variant>
+// Vyk_ModularMacro<Vyk_MacroRam>.
+template <class P>
 class Vyk_OutputRegisterMerger : public Vyk_OutputRegisterMergerBase {
 public:
     Vyk_OutputRegisterMerger() = default;

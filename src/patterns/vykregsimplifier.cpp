@@ -51,8 +51,6 @@ char SingleBitConstValue(const Vyk_Node* node) {
     return 0;
 }
 
-Vyk_Node* DriverOf(const Vyk_Edge* edge) { return Vyk_SoleDriver(edge); }
-
 // The pin's polarity decides its active level: a pin active low acts on '0'.
 Pin ReadPin(const Vyk_Inst* node, const std::string& name, Vyk_Polarity polarity) {
     Pin pin;
@@ -60,7 +58,7 @@ Pin ReadPin(const Vyk_Inst* node, const std::string& name, Vyk_Polarity polarity
     if (!port) return pin;
     pin.present = true;
     pin.signal = port->GetEdge();
-    pin.constant = SingleBitConstValue(DriverOf(pin.signal));
+    pin.constant = SingleBitConstValue(Vyk_SoleDriver(pin.signal));
     pin.activeLevel = polarity == Vyk_MacroBas::POL_LOW ? '0' : '1';
     return pin;
 }
@@ -114,7 +112,7 @@ Vyk_Visitor::Status Vyk_RegSimplifier::SimplifyConstantRegister(Vyk_Inst* node, 
 
 int Vyk_RegSimplifier::ConstantDataRule(Vyk_Inst* node, const Vyk_Macroff& reg) {
     Vyk_Edge* d = SignalOn(node, reg.GetNameDin());
-    const auto* constant = dynamic_cast<const Op::Const*>(DriverOf(d));
+    const auto* constant = Vyk_SoleDriver<const Op::Const>(d);
     if (!constant || d->GetHdlType().GetCardinalityStatic() != reg.GetWidth()) return 1;
     const std::string bits = constant->GetConst().GetVectorValue();
     const Pins pins = ReadPins(node, reg);

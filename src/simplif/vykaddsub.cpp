@@ -82,14 +82,14 @@ std::string NegateText(const std::string& a) {
 // They are followed a bounded number of times, so a loop of buffers ends on
 // a buffer (and so counts as variable).
 const Vyk_HdlOperator::Base* DriverThroughBuffers(const Vyk_Edge_Ptr& edge) {
-    const Vyk_HdlOperator::Base* driver = Vyk_HdlOperator::Base::SingleDriver(edge.get());
+    const Vyk_HdlOperator::Base* driver = Vyk_SoleDriver<Vyk_HdlOperator::Base>(edge.get());
     for (int depth = 0; driver && depth < 64; ++depth) {
         if (!dynamic_cast<const Vyk_HdlOperator::Buffer*>(driver) &&
             !dynamic_cast<const Vyk_HdlOperator::Conv_Buffer*>(driver))
             break;
         const Vyk_Edge_Ptr input = driver->GetInputEdge(0);
         if (!input) return nullptr;
-        driver = Vyk_HdlOperator::Base::SingleDriver(input.get());
+        driver = Vyk_SoleDriver<Vyk_HdlOperator::Base>(input.get());
     }
     return driver;
 }
@@ -198,7 +198,7 @@ DomFctTree* ExpressionRun::BuildArithTree(const Vyk_HdlOperator::Base* op) {
 // expression's width, read here only (or shared trees are asked for), not
 // already on the path (a combinational loop) and the tree is not too big.
 DomFctTree* ExpressionRun::BuildFromEdge(const Vyk_Edge_Ptr& edge) {
-    const Vyk_HdlOperator::Base* driver = Vyk_HdlOperator::Base::SingleDriver(edge.get());
+    const Vyk_HdlOperator::Base* driver = Vyk_SoleDriver<Vyk_HdlOperator::Base>(edge.get());
     const bool expand = driver && IsArithmetic(driver) && (m_shared || edge->GetNbDstPorts() == 1) &&
                         Vyk_HdlType::WidthOf(edge) == m_width && !m_onPath.count(driver) && m_nodes < kMaxTreeNodes;
     if (!expand) return Leaf(edge);
@@ -675,8 +675,7 @@ void Vyk_AddSub::CountBits(const Vyk_Edge_Ptr& edge, int& constantBits, int& var
     if (const auto* aggregate = dynamic_cast<const Vyk_HdlOperator::Aggregate*>(driver)) {
         for (const Vyk_Edge_Ptr& input : aggregate->GetInputEdges()) {
             const int inputWidth = static_cast<int>(Vyk_HdlType::WidthOf(input));
-            if (dynamic_cast<const Vyk_HdlOperator::Const*>(Vyk_HdlOperator::Base::SingleDriver(input.get())))
-                constantBits += inputWidth;
+            if (Vyk_SoleDriver<const Vyk_HdlOperator::Const>(input.get())) constantBits += inputWidth;
             else variableBits += inputWidth;
         }
         return;

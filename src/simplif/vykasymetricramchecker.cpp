@@ -234,8 +234,7 @@ bool Vyk_AsymetricRamChecker::HasWritesFromSeveralProcesses() const {
     for (const auto& entry : m_writeCollector.GetPorts()) {
         const Vyk_Edge_Ptr firstPart = entry.first.addressParts.empty() ? Vyk_Edge_Ptr() : entry.first.addressParts[0];
         for (const Vyk_CompactSliceElement& element : entry.second) {
-            if (element.rank == -1 && firstPart && dynamic_cast<const Const*>(Base::SingleDriver(firstPart.get())))
-                return false;
+            if (element.rank == -1 && firstPart && Vyk_SoleDriver<const Const>(firstPart.get())) return false;
             int id = 0;
             if (!Vyk_Prop::PROC_ID.NumberValue(element.write, &id)) continue;
             if (process == -1) process = id;

@@ -29,7 +29,7 @@ namespace {
 // The address Aggregate's inputs when the address ends with a constant.
 bool SplitSlicedAddress(const MemoryElement& element, std::vector<Vyk_Edge_Ptr>& parts, Vyk_HdlConst& last) {
     const Vyk_Edge_Ptr address = element.GetAddressInput();
-    const auto* aggregate = dynamic_cast<const Aggregate*>(Base::SingleDriver(address.get()));
+    const auto* aggregate = Vyk_SoleDriver<const Aggregate>(address.get());
     if (!aggregate || aggregate->GetNbInputs() < 2) return false;
     parts = aggregate->GetInputEdges();
     const Vyk_Edge_Ptr rank = parts.back();

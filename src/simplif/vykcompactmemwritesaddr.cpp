@@ -31,7 +31,7 @@ bool MapCompactWrite_Key::operator<(const MapCompactWrite_Key& other) const {
 }
 
 bool Vyk_CompactWriteToSameAddress::IsConstZero(const Vyk_Edge_Ptr& edge) {
-    const auto* constant = dynamic_cast<const Const*>(Base::SingleDriver(edge.get()));
+    const auto* constant = Vyk_SoleDriver<const Const>(edge.get());
     return constant && constant->GetConst().GetType().GetType() == Vyk_HdlType::BIT &&
            constant->GetConst().GetBitValue() == '0';
 }
@@ -50,7 +50,7 @@ void Vyk_CompactWriteToSameAddress::FileWrite(ClockedMemoryWrite* write) {
     const Vyk_Edge_Ptr enable = write->GetEnableInput();
     if (!key.address || !key.clock || !enable) return;
     // The enable must read "selector ? write enable : '0'".
-    const auto* mux = dynamic_cast<const MuxCompact*>(Base::SingleDriver(enable.get()));
+    const auto* mux = Vyk_SoleDriver<const MuxCompact>(enable.get());
     if (!mux || mux->GetNbInputs() != 2 || mux->GetNbSelectors() != 1) return;
     key.selector = mux->GetSelector(0);
     const Vyk_Edge_Ptr writeEnable = mux->GetMuxInput(1);

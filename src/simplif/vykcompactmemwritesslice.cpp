@@ -68,10 +68,10 @@ void Vyk_CompactWriteBySlice::CollectPorts(const std::vector<Vyk_Port*>& ports) 
 
 void Vyk_CompactWriteBySlice::FilePort(MemoryElement* element) {
     const Vyk_Edge_Ptr address = element->GetAddressInput();
-    auto* aggregate = dynamic_cast<Aggregate*>(Base::SingleDriver(address.get()));
+    auto* aggregate = Vyk_SoleDriver<Aggregate>(address.get());
     Const* rank = nullptr;
     if (aggregate && aggregate->GetNbInputs() >= 2 && AllowsSlicing(GetMemory())) {
-        rank = dynamic_cast<Const*>(Base::SingleDriver(aggregate->GetInput(aggregate->GetNbInputs() - 1).get()));
+        rank = Vyk_SoleDriver<Const>(aggregate->GetInput(aggregate->GetNbInputs() - 1).get());
         if (rank && (m_keyMask & KEY_RANK_AS_WIDE_AS_DATA) &&
             Vyk_HdlType::WidthOf(rank->GetOutput()) != m_shape.GetDataRange().GetCardinality())
             rank = nullptr;

@@ -36,7 +36,7 @@ int CompareParts(const std::vector<Vyk_Edge_Ptr>& a, const std::vector<Vyk_Edge_
 }
 
 Vyk_Edge_Ptr ConstDriven(const Vyk_Edge_Ptr& edge) {
-    return dynamic_cast<const Const*>(Base::SingleDriver(edge.get())) ? edge : Vyk_Edge_Ptr();
+    return Vyk_SoleDriver<const Const>(edge.get()) ? edge : Vyk_Edge_Ptr();
 }
 
 // The single reader of a signal, or null.
@@ -100,7 +100,7 @@ void Vyk_CompactSliceKey::Build(uint32_t mask, MemoryElement* element) {
 
     addressPrefix.Reset();
     addressSuffix.Reset();
-    const auto* aggregate = dynamic_cast<const Aggregate*>(Base::SingleDriver(address.get()));
+    const auto* aggregate = Vyk_SoleDriver<const Aggregate>(address.get());
     if (aggregate && (mask & KEY_ADDRESS_PREFIX)) addressPrefix = ConstDriven(aggregate->GetInput(0));
     if (aggregate && (mask & KEY_ADDRESS_SUFFIX))
         addressSuffix = ConstDriven(aggregate->GetInput(aggregate->GetNbInputs() - 1));
@@ -171,7 +171,7 @@ bool Vyk_CompactSliceKey::operator<(const Vyk_CompactSliceKey& other) const {
 }
 
 Vyk_DataSlice::Vyk_DataSlice(const Vyk_Edge_Ptr& data) : signal(data) {
-    const Base* driver = Base::SingleDriver(data.get());
+    const Base* driver = Vyk_SoleDriver<Vyk_HdlOperator::Base>(data.get());
     if (const auto* slice = dynamic_cast<const Slice*>(driver)) {
         base = slice->GetBase();
         left = slice->GetLeft();

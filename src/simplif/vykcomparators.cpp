@@ -42,7 +42,7 @@ Vyk_Visitor::Status ReplaceOutput(Vyk_HdlOperator::Equal* op, const Vyk_Edge_Ptr
 // statement, one comparison per branch).
 bool MayHoldConstantBits(const Vyk_Edge_Ptr& operand) {
     if (Vyk_HdlType::WidthOf(operand) == 1) return true;
-    const Vyk_HdlOperator::Base* driver = Vyk_HdlOperator::Base::SingleDriver(operand.get());
+    const Vyk_HdlOperator::Base* driver = Vyk_SoleDriver<Vyk_HdlOperator::Base>(operand.get());
     return dynamic_cast<const Vyk_HdlOperator::Const*>(driver) ||
            dynamic_cast<const Vyk_HdlOperator::Aggregate*>(driver);
 }
@@ -58,11 +58,11 @@ Vyk_Edge_Ptr ConstantBit(const Vyk_Edge_Ptr& output, char bit) {
 Vyk_Comparators::~Vyk_Comparators() = default;
 
 bool Vyk_Comparators::GetConstantBit(const Vyk_Edge_Ptr& edge, char& bit) {
-    const Vyk_HdlOperator::Base* driver = edge ? Vyk_HdlOperator::Base::SingleDriver(edge.get()) : nullptr;
+    const Vyk_HdlOperator::Base* driver = edge ? Vyk_SoleDriver<Vyk_HdlOperator::Base>(edge.get()) : nullptr;
     if (dynamic_cast<const Vyk_HdlOperator::Buffer*>(driver) ||
         dynamic_cast<const Vyk_HdlOperator::Conv_Buffer*>(driver)) {
         const Vyk_Edge_Ptr input = driver->GetInputEdge(0);
-        driver = input ? Vyk_HdlOperator::Base::SingleDriver(input.get()) : nullptr;
+        driver = input ? Vyk_SoleDriver<Vyk_HdlOperator::Base>(input.get()) : nullptr;
     }
     const auto* constant = dynamic_cast<const Vyk_HdlOperator::Const*>(driver);
     if (!constant || !constant->GetConst().GetType().IsScalar()) return false;

@@ -57,8 +57,7 @@ char InitCharAt(const std::string& text, const DataGeometry& data, long p) {
 }
 
 const Vyk_HdlOperator::Const* ConstDriver(const Vyk_Edge_Ptr& edge) {
-    return edge ? dynamic_cast<const Vyk_HdlOperator::Const*>(Vyk_HdlOperator::Base::SingleDriver(edge.get()))
-                : nullptr;
+    return edge ? Vyk_SoleDriver<const Vyk_HdlOperator::Const>(edge.get()) : nullptr;
 }
 
 // The bit is followed through concatenations in a loop: a chain of them
@@ -67,7 +66,7 @@ char ConstantBitAtGuarded(const Vyk_Edge_Ptr& start, long position, Vyk_HdlOpera
     Vyk_Edge_Ptr edge = start;
     long p = position;
     for (;;) {
-        const Vyk_HdlOperator::Base* driver = edge ? Vyk_HdlOperator::Base::SingleDriver(edge.get()) : nullptr;
+        const Vyk_HdlOperator::Base* driver = edge ? Vyk_SoleDriver<Vyk_HdlOperator::Base>(edge.get()) : nullptr;
         if (!driver || !visited.insert(driver).second) return 0;
         const Vyk_HdlType edgeType = Vyk_HdlOperator::Base::TypeOf(edge);
         if (const auto* constant = dynamic_cast<const Vyk_HdlOperator::Const*>(driver)) {
@@ -127,10 +126,22 @@ Vyk_Edge_Ptr PieceOf(const Vyk_Edge_Ptr& edge, const DataGeometry& data, long fr
     return Vyk_HdlOperator::Slice::Create(edge, left, right, dataSource, false);
 }
 
+// The output's own type over the data bits from..to: its indexes and
+// direction there, which may differ from the data's (an ascending register
+// loaded from a descending vector). Null where the output is no bit array.
+Vyk_HdlType OutputPieceType(const Vyk_HdlType& output, const DataGeometry& data, long from, long to) {
+    if (output.GetType() != Vyk_HdlType::ARRAY || !output.GetElementType().IsScalar() ||
+        output.GetCardinalityStatic() != data.type.GetCardinalityStatic())
+        return Vyk_HdlType();
+    const Vyk_HdlRange range(output.GetRange().GetRangeType(), output.GetIndexAtPosition(data.PositionOf(from)),
+                             output.GetIndexAtPosition(data.PositionOf(to)));
+    return Vyk_HdlType(range, output.GetSign(), output.GetElementType());
+}
+
 // The parts of the data input: the constant alone, or the inputs of the
 // concatenation.
 std::vector<Vyk_Edge_Ptr> DataParts(const Vyk_Edge_Ptr& data) {
-    const Vyk_HdlOperator::Base* driver = Vyk_HdlOperator::Base::SingleDriver(data.get());
+    const Vyk_HdlOperator::Base* driver = Vyk_SoleDriver<Vyk_HdlOperator::Base>(data.get());
     if (dynamic_cast<const Vyk_HdlOperator::Const*>(driver)) return {data};
     return driver ? driver->GetInputEdges() : std::vector<Vyk_Edge_Ptr>();
 }
@@ -194,8 +205,7 @@ bool Vyk_ConstRegSimplif::HasConstantData(const Vyk_HdlOperator::Dffrs* reg) {
     const Vyk_Edge_Ptr data = reg->GetData();
     if (!data || data->GetNbSrcPorts() != 1) return false;
     if (ConstDriver(data)) return true;
-    const auto* aggregate =
-        dynamic_cast<const Vyk_HdlOperator::Aggregate*>(Vyk_HdlOperator::Base::SingleDriver(data.get()));
+    const auto* aggregate = Vyk_SoleDriver<const Vyk_HdlOperator::Aggregate>(data.get());
     return aggregate && aggregate->GetNbInputPorts() > 0 && ConstDriver(aggregate->GetInput(0));
 }
 
@@ -225,7 +235,7 @@ struct PartWalk {
         bool found = false;
         for (const Vyk_Edge_Ptr& part : parts) {
             Vyk_HdlConst c;
-            const bool constant = open && Vyk_HdlOperator::Base::SingleDriver(part.get()) &&
+            const bool constant = open && Vyk_SoleDriver<Vyk_HdlOperator::Base>(part.get()) &&
                                   Vyk_Edge_Utility::IsConstExpression(part, c, true, Vyk_HdlOperator::OpSet(), 1);
             if (constant) {
                 if (pos != start) {
@@ -328,7 +338,12 @@ Vyk_Edge_Ptr Vyk_ConstRegSimplif::SplitOutRange(Vyk_HdlOperator::Dffrs* reg, lon
     const Vyk_Edge_Ptr data = reg->GetData();
     const DataGeometry geometry(Vyk_HdlOperator::Base::TypeOf(data));
     const Vyk_SourceInfo::Pointer dataSource = data.GetSourceInfo();
-    const Vyk_Edge_Ptr newData = PieceOf(data, geometry, from, to, dataSource);
+    Vyk_Edge_Ptr newData = PieceOf(data, geometry, from, to, dataSource);
+    // The register that keeps the output's name keeps its bits' indexes:
+    // its data is brought to the output's own range.
+    const Vyk_HdlType kept = OutputPieceType(Vyk_HdlOperator::Base::TypeOf(output), geometry, from, to);
+    if (newData && !kept.IsNull() && Vyk_HdlOperator::Base::TypeOf(newData).GetRange() != kept.GetRange())
+        newData = Vyk_HdlOperator::Conv_Buffer::Create(newData, kept, dataSource, false);
     const Vyk_Edge_Ptr newReset = PieceOf(reg->GetReset(), geometry, from, to, dataSource);
     const Vyk_Edge_Ptr newSet = PieceOf(reg->GetSet(), geometry, from, to, dataSource);
 
@@ -351,7 +366,7 @@ Vyk_Edge_Ptr Vyk_ConstRegSimplif::SplitOutRange(Vyk_HdlOperator::Dffrs* reg, lon
     if (!newOutput) return newOutput;
     Vyk_PropertyHelper::CopyProperties(newOutput.get(), output.get());
     newOutput->ChangeName(name);
-    if (newOutput->GetNbSrcPorts() == 1) newOutput->GetSrcPort(0)->GetNode()->ChangeName(name);
+    if (Vyk_Node* driver = Vyk_SoleDriver(newOutput)) driver->ChangeName(name);
     if (!initPart.empty()) {
         if (initFromProperty) {
             newOutput->AddPropertyString("INIT", initPart, Vyk_Property::FOR_NETLIST);
@@ -367,7 +382,7 @@ Vyk_Edge_Ptr Vyk_ConstRegSimplif::SplitOutRange(Vyk_HdlOperator::Dffrs* reg, lon
 void Vyk_ConstRegSimplif::ReportReplacement(const Vyk_HdlOperator::Dffrs* reg, const Vyk_Edge_Ptr& replacement,
                                             bool hadInit) {
     const DataGeometry geometry(Vyk_HdlOperator::Base::TypeOf(replacement));
-    const Vyk_HdlOperator::Base* driver = Vyk_HdlOperator::Base::SingleDriver(replacement.get());
+    const Vyk_HdlOperator::Base* driver = Vyk_SoleDriver<Vyk_HdlOperator::Base>(replacement.get());
     const auto* aggregate = dynamic_cast<const Vyk_HdlOperator::Aggregate*>(driver);
     if (!aggregate || geometry.oneElement || geometry.scalar) {
         ReportConstantBits(reg, dynamic_cast<const Vyk_HdlOperator::Const*>(driver), hadInit, geometry.range.GetLeft());
@@ -460,11 +475,11 @@ public:
     explicit Hdl2tTreeWithMuxAndEncode(const Vyk_Edge_Ptr& output) : Vyk_HdlLogicOp2Tree(50), m_output(output) {}
 
     bool IsStopDriver(Vyk_Edge* edge) override {
-        return Vyk_HdlLogicOp2Tree::LogicOpCode(Vyk_HdlOperator::Base::SingleDriver(edge)) != -1;
+        return Vyk_HdlLogicOp2Tree::LogicOpCode(Vyk_SoleDriver<Vyk_HdlOperator::Base>(edge)) != -1;
     }
 
     DomFctTree* SelectorTree(Vyk_Edge* selector, const EdgeSet& stops, EdgeSet& leaves) override {
-        auto* equal = dynamic_cast<Vyk_HdlOperator::Equal*>(Vyk_HdlOperator::Base::SingleDriver(selector));
+        auto* equal = Vyk_SoleDriver<Vyk_HdlOperator::Equal>(selector);
         if (equal && (equal->GetLeft() == m_output.get() || equal->GetRight() == m_output.get())) {
             if (DomFctTree* tree = EqualityTree(equal, leaves)) return tree;
         }
@@ -479,7 +494,7 @@ private:
     bool ReadsRegister(const Vyk_Edge* edge, int depth) const {
         if (!edge) return false;
         if (edge == m_output.get()) return true;
-        const Vyk_Node* driver = edge->GetNbSrcPorts() == 1 ? edge->GetSrcPort(0)->GetNode() : nullptr;
+        const Vyk_Node* driver = Vyk_SoleDriver(edge);
         if (!driver || driver->GetNodeType() == Vyk_Node::TYPE_HIERBLOCK) return false;
         const Vyk_Port* base = driver->GetInPortByName("base");
         if (base && base->GetSignal() == m_output.get()) return true;
@@ -495,14 +510,14 @@ private:
 
 // The text of the constant driving the edge: its value, or its bit.
 std::string ConstantText(const Vyk_Edge* edge) {
-    const auto* constant = dynamic_cast<const Vyk_HdlOperator::Const*>(Vyk_HdlOperator::Base::SingleDriver(edge));
+    const auto* constant = Vyk_SoleDriver<const Vyk_HdlOperator::Const>(edge);
     if (!constant) return std::string();
     const Vyk_HdlConst value = constant->GetConst();
     return value.HasVectorValue() ? value.GetVectorValue() : std::string(1, value.GetBitValue());
 }
 
 bool ReadsBitOf(const Vyk_Edge* edge, const Vyk_Edge_Ptr& output, long index) {
-    const auto* select = dynamic_cast<const Vyk_HdlOperator::Index*>(Vyk_HdlOperator::Base::SingleDriver(edge));
+    const auto* select = Vyk_SoleDriver<const Vyk_HdlOperator::Index>(edge);
     if (select) {
         return select->GetBase() == output.get() &&
                Vyk_HdlType_Utility::ConvertIndexWithType(select->GetIndex(), select->GetBasePort()->GetHdlType(),
@@ -529,7 +544,7 @@ int LeafValue(const Vyk_Edge_Ptr& leaf, const std::string& s, const Vyk_Edge_Ptr
         return c == '0' ? 0 : c == '1' ? 1 : v;
     }
     if (bit < 0) {
-        const Vyk_HdlOperator::Base* driver = Vyk_HdlOperator::Base::SingleDriver(leaf.get());
+        const Vyk_HdlOperator::Base* driver = Vyk_SoleDriver<Vyk_HdlOperator::Base>(leaf.get());
         const bool readsRegister = (dynamic_cast<const Vyk_HdlOperator::Index*>(driver) ||
                                     dynamic_cast<const Vyk_HdlOperator::Slice*>(driver)) &&
                                    driver->GetInputEdge(0) == output.get();
@@ -538,8 +553,7 @@ int LeafValue(const Vyk_Edge_Ptr& leaf, const std::string& s, const Vyk_Edge_Ptr
     if (!s.empty()) return kVariable;
     // A concatenation whose element at this offset is the register's bit at
     // the same offset.
-    const auto* aggregate =
-        dynamic_cast<const Vyk_HdlOperator::Aggregate*>(Vyk_HdlOperator::Base::SingleDriver(leaf.get()));
+    const auto* aggregate = Vyk_SoleDriver<const Vyk_HdlOperator::Aggregate>(leaf.get());
     const Vyk_HdlType type = Vyk_HdlOperator::Base::TypeOf(leaf);
     if (!aggregate || type.IsScalar() || type.GetArrayNbElemStatic() != type.GetCardinalityStatic()) return kVariable;
     long inner = 0;
@@ -596,7 +610,7 @@ bool TryConstantValue(const DomFctTree* tree, const LoopBackLeaves& leaves, cons
     const bool trace = TraceTrees();
     DomFctTree* c = FctTreeCopy(tree);
     if (trace) {
-        const Vyk_Node* driver = output->GetNbSrcPorts() == 1 ? output->GetSrcPort(0)->GetNode() : nullptr;
+        const Vyk_Node* driver = Vyk_SoleDriver(output);
         Status(
             Port::String::Format("Working on FF %s (testing value %d): \n", driver ? driver->GetName().c_str() : "", v)
                 .str());
@@ -922,7 +936,7 @@ size_t Vyk_ConstRegSimplif::ReplaceConstantBitReaders(const Vyk_HdlOperator::Dff
         Port_MsgManData::debugStub(Port::String::Format("Register/Latch %s<%ld::%ld> (loop-back) is constant to %c.\n",
                                                         reg->GetName().c_str(), record.offset, record.width, value)
                                        .c_str());
-        Vyk_Port* source = record.edge->GetNbSrcPorts() == 1 ? record.edge->GetSrcPort(0) : nullptr;
+        Vyk_Port* source = Vyk_SoleDriverPort(record.edge);
         if (!source) continue;
         record.edge->DisconnectFromPort(source);
         if (Vyk_Edge_Utility::JoinCopy(constant, record.edge, false, source->GetNode())) ++replaced;

@@ -46,7 +46,7 @@ bool ReplaceOutput(Base* op, const Vyk_Edge_Ptr& replacement) {
 
 template <class Op>
 Op* DriverAs(const Vyk_Edge_Ptr& edge) {
-    return edge ? dynamic_cast<Op*>(Base::SingleDriver(edge.get())) : nullptr;
+    return edge ? Vyk_SoleDriver<Op>(edge.get()) : nullptr;
 }
 
 bool BitOf(int64_t value, long position) {
@@ -385,7 +385,7 @@ bool Vyk_Encoder::TwoInputsToMuxCompact(Vyk_HdlOperator::Encoder* op, const Sele
     const Vyk_Edge_Ptr mux =
         Vyk_HdlOperator::MuxCompact::Create({select}, {more->first, fewer->first}, output.GetSourceInfo(), false);
     if (!mux) return false;
-    Vyk_PropertyHelper::CopyProperties(Base::SingleDriver(mux.get()), op);
+    Vyk_PropertyHelper::CopyProperties(Vyk_SoleDriver<Vyk_HdlOperator::Base>(mux.get()), op);
     return ReplaceOutput(op, mux);
 }
 

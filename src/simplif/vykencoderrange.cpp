@@ -33,7 +33,7 @@ const Vyk_StatusWriter Status(kSource, __LINE__, kRevision);
 
 template <class Op>
 const Op* DriverAs(const Vyk_Edge_Ptr& edge) {
-    return edge ? dynamic_cast<const Op*>(Base::SingleDriver(edge.get())) : nullptr;
+    return edge ? Vyk_SoleDriver<const Op>(edge.get()) : nullptr;
 }
 
 Vyk_HdlInfo::SignalKind KindWord(const Vyk_Edge_Ptr& edge) {

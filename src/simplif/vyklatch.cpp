@@ -81,7 +81,7 @@ Vyk_Visitor::Status Vyk_Latch::SimplifyLatchrs(Vyk_HdlOperator::Latchrs* latch, 
     const Vyk_Edge_Ptr data = latch->GetData();
     if (!enable || !data) return Vyk_Visitor::FAILURE;
 
-    if (dynamic_cast<const Vyk_HdlOperator::Const*>(Vyk_HdlOperator::Base::SingleDriver(enable.get()))) {
+    if (Vyk_SoleDriver<const Vyk_HdlOperator::Const>(enable.get())) {
         std::string text;
         if (!Vyk_EdgeConstantText(enable, text)) return Vyk_Visitor::FAILURE;
         const bool setZero = IsConstantZero(latch->GetSet());
@@ -169,7 +169,7 @@ bool Vyk_Latch::ReplaceLiteralInCone(const Vyk_Edge_Ptr& edge, const Vyk_Edge_Pt
 bool Vyk_Latch::EnterLiteralCone(const Vyk_Edge_Ptr& edge, const Vyk_Edge_Ptr& literal, bool negated,
                                  std::set<const Vyk_Node*>& visited, std::vector<Vyk_Port*>& pending) {
     if (edge->GetNbDstPorts() >= 2) return false;
-    Vyk_HdlOperator::Base* driver = Vyk_HdlOperator::Base::SingleDriver(edge.get());
+    Vyk_HdlOperator::Base* driver = Vyk_SoleDriver<Vyk_HdlOperator::Base>(edge.get());
     if (!driver || !visited.insert(driver).second) return false;
     bool replaced = false;
     std::vector<Vyk_Port*> inputs;

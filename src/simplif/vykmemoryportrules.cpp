@@ -2,6 +2,7 @@
 
 #include "memory/ram/vykmemoryportmerging.h"
 #include "memory/vykmemoryvariablelogicbuilder.h"
+#include "memory/vykwriteenablefold.h"
 #include "simplif/vykcompactmemreadmuxoutput.h"
 
 const std::vector<Vyk_MemoryPortRule>& Vyk_MemoryPortRules() {
@@ -12,6 +13,8 @@ const std::vector<Vyk_MemoryPortRule>& Vyk_MemoryPortRules() {
              Vyk_MemoryVariableLogicBuilder variables(memory);
              variables.Run();
          }},
+        {"foldenables", false,
+         [](Objects&, Vyk_Edge* memory, Vyk_HierBlock*) { Vyk_WriteEnableFold().FoldWritesOf(memory); }},
         {"reduceaddress", false,
          [](Objects& o, Vyk_Edge* memory, Vyk_HierBlock* block) { o.reduceAddress.RunPasses(memory, block); }},
         {"slice", false,

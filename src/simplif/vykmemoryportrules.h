@@ -1,10 +1,12 @@
 // The rule table of the memory step of the simplification: the port rules
 // it runs on every written memory of a block, in order, each with the name
-// tests and traces give it. The address is narrowed first so that every
-// later key sees the short address; the writes are merged before the reads
-// are looked at, so that a read multiplexer meets the final write shape;
-// duplicates the rules made are merged last. A test runs the rows it names
-// the way the step runs them.
+// tests and traces give it. The write enables are folded before any rule
+// reads them (docs/memory-ports.md), so that no rule merges a write that
+// never writes; the address is narrowed next so that every later key sees
+// the short address; the writes are merged before the reads are looked at,
+// so that a read multiplexer meets the final write shape; duplicates the
+// rules made are merged last. A test runs the rows it names the way the
+// step runs them.
 #ifndef VYK_SIMPLIF_VYKMEMORYPORTRULES_H
 #define VYK_SIMPLIF_VYKMEMORYPORTRULES_H
 

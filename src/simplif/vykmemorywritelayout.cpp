@@ -9,7 +9,7 @@ using namespace Vyk_HdlOperator;
 
 bool Vyk_MemoryWriteLayout::RankOf(const MemoryElement& write, std::vector<uint64_t>& parts, long& rankWidth,
                                    uint64_t& rank) {
-    const auto* aggregate = dynamic_cast<const Aggregate*>(Base::SingleDriver(write.GetAddressInput().get()));
+    const auto* aggregate = Vyk_SoleDriver<const Aggregate>(write.GetAddressInput().get());
     if (!aggregate || aggregate->GetNbInputs() < 2) return false;
     Vyk_HdlConst value;
     if (!Base::ConstValueOf(aggregate->GetInput(aggregate->GetNbInputs() - 1).get(), value)) return false;

@@ -36,7 +36,7 @@ bool SplitToBitMuxes(Op::MuxCompact* mux) {
     for (const Vyk_Edge_Ptr& input : inputs) {
         if (!input || input->GetHdlType().GetCardinalityStatic() != output->GetHdlType().GetCardinalityStatic())
             return false;
-        const int kind = KindOf(DriverNode(input));
+        const int kind = KindOf(Vyk_SoleDriver(input));
         if (kind == Op::KIND_PLUS2 || kind == Op::KIND_MINUS2 || kind == Op::KIND_MULT2) return false;
     }
     for (Vyk_Port* reader : output->GetDstPorts()) {

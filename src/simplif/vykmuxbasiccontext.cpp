@@ -21,7 +21,7 @@ using namespace VykMuxBasicUtil;
 
 bool Vyk_MuxBasic::SimplifyZeroCompare(Op::MuxCompact* mux) {
     if (mux->GetNbSelectors() != 1) return false;
-    const auto* sup = dynamic_cast<const Op::Sup*>(DriverNode(mux->GetSelector(0)));
+    const auto* sup = Vyk_SoleDriver<const Op::Sup>(mux->GetSelector(0));
     if (!sup || sup->IsSigned()) return false;
     const Vyk_Edge_Ptr output = mux->GetOutput();
     const Vyk_Edge_Ptr left = sup->GetLeft(), right = sup->GetRight();
@@ -73,10 +73,10 @@ bool Vyk_MuxBasic::PropagateSelectorBounds(Vyk_Node* node, Vyk_Edge_Ptr& tracked
     if (output && output->GetNbDstPorts() == 1 && dynamic_cast<Op::MuxCompact*>(output->GetDstPort(0)->GetNode()))
         return false;
 
-    Vyk_Node* driver = DriverNode(mux->GetSelector(0));
+    Vyk_Node* driver = Vyk_SoleDriver(mux->GetSelector(0));
     bool exchanged = false;
     if (auto* inverter = dynamic_cast<Op::Not*>(driver)) {
-        driver = DriverNode(inverter->GetInputEdge(0));
+        driver = Vyk_SoleDriver(inverter->GetInputEdge(0));
         exchanged = true;
     }
     const auto* sup = dynamic_cast<const Op::Sup*>(driver);
@@ -131,7 +131,7 @@ bool Vyk_MuxBasic::MarkInputBounds(const Vyk_Edge_Ptr& signal, const Vyk_Edge_Pt
             continue;
         }
         if (!item.signal || item.signal->GetNbDstPorts() > 1) continue;
-        Vyk_Node* driver = DriverNode(item.signal);
+        Vyk_Node* driver = Vyk_SoleDriver(item.signal);
         auto* mux = dynamic_cast<Op::MuxCompact*>(driver);
         auto* encoder = dynamic_cast<Op::Encoder*>(driver);
         if ((!mux && !encoder) || !visited.insert(driver).second) continue;
@@ -162,7 +162,7 @@ bool Vyk_MuxBasic::NarrowSelectorsOf(Vyk_Node* node, const Vyk_Edge_Ptr& tracked
 // is then left as it is rather than narrowed into one that can hold.
 bool Vyk_MuxBasic::NarrowEqualSelector(Vyk_Port* selector, const Vyk_Edge_Ptr& tracked, int64_t hi) {
     const Vyk_Edge_Ptr signal = PortSignal(selector);
-    const auto* equal = dynamic_cast<const Op::Equal*>(DriverNode(signal));
+    const auto* equal = Vyk_SoleDriver<const Op::Equal>(signal);
     if (!equal || hi == kPlusInfinity || hi <= 0) return false;
     // The Equal reads its constant by its own sign: the value of the
     // tracked signal it holds at, not the constant's bits read unsigned.

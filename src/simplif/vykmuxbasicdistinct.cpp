@@ -80,7 +80,7 @@ bool Vyk_MuxBasic::ReduceDistinctInputs(Op::MuxCompact* mux, bool allowRebuild) 
                 const Vyk_SourceInfo::Pointer src =
                     mux->GetSourceInfo() ? mux->GetSourceInfo() : output->GetSourceInfo();
                 made = Op::MuxCompact::Create(selectors, kept, src, false);
-                CopyCeTreeMark(mux, DriverNode(made));
+                CopyCeTreeMark(mux, Vyk_SoleDriver(made));
             }
             return made && JoinOutputByKind(mux, output, made, output);
         }

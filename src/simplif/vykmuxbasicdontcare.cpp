@@ -45,7 +45,7 @@ void CollectMuxTree(Op::MuxCompact* root, MuxTree& tree, const std::unordered_se
         if (!signal) continue;
         if (IsAllDontCare(signal)) {
             tree.dontCares.push_back(port);
-        } else if (auto* child = dynamic_cast<Op::MuxCompact*>(DriverNode(signal))) {
+        } else if (auto* child = Vyk_SoleDriver<Op::MuxCompact>(signal)) {
             if (visited.insert(child).second) {
                 tree.muxes.push_back(child);
                 if (!settled.count(child)) stack.push_back({child, 0});
@@ -59,7 +59,7 @@ void CollectMuxTree(Op::MuxCompact* root, MuxTree& tree, const std::unordered_se
 void PrintNonDontCareInputs(const Op::MuxCompact* mux, const std::vector<Vyk_Edge_Ptr>& leaves) {
     StatusMessage(__LINE__).Status("Mux_Tree_NonDC_Inputs starting from %s:\n", mux->GetName().c_str());
     for (const Vyk_Edge_Ptr& leaf : leaves) {
-        const auto* aggregate = dynamic_cast<const Op::Aggregate*>(DriverNode(leaf));
+        const auto* aggregate = Vyk_SoleDriver<const Op::Aggregate>(leaf);
         // The operator's text ends without a newline: the line gets one like
         // every other, or the next input would run on in it.
         if (aggregate) StatusMessage(__LINE__).Status("... %s\n", aggregate->ToString("").c_str());

@@ -191,7 +191,7 @@ bool Vyk_MuxBasic::RegroupAggregateMuxes(Op::MuxCompact* mux) {
     std::vector<std::vector<Vyk_Edge_Ptr>> lists;
     for (int i = 0; i < parts; ++i) {
         const Vyk_Edge_Ptr part = aggregate->GetInput(i);
-        const auto* driver = dynamic_cast<const Op::MuxCompact*>(DriverNode(part));
+        const auto* driver = Vyk_SoleDriver<const Op::MuxCompact>(part);
         if (!HasOneSourceAndReader(part) || !driver || !candidates.count(driver) || !InputsMatchOutput(driver))
             return false;
         lists.push_back(driver->GetMuxInputs());

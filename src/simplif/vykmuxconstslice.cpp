@@ -30,7 +30,7 @@ Vyk_Edge_Ptr SameBitsInput(const Op::Base* op) {
 Op::MuxCompact* RootMultiplexer(Vyk_Edge_Ptr signal) {
     std::unordered_set<const Vyk_Edge*> seen;
     while (signal && seen.insert(signal.get()).second) {
-        Op::Base* driver = Op::Base::SingleDriver(signal.get());
+        Op::Base* driver = Vyk_SoleDriver<Op::Base>(signal.get());
         if (auto* mux = dynamic_cast<Op::MuxCompact*>(driver)) return mux;
         signal = SameBitsInput(driver);
     }
@@ -69,7 +69,7 @@ bool ReadersWithinBudget(const Vyk_Edge_Ptr& rootOutput, long width) {
 // The bits of a leaf: a constant, or a buffer or conversion of one, as
 // wide as the tree. Empty when the leaf is none of these.
 std::string LeafBits(const Vyk_Edge_Ptr& leaf) {
-    const Op::Base* driver = Op::Base::SingleDriver(leaf.get());
+    const Op::Base* driver = Vyk_SoleDriver<Op::Base>(leaf.get());
     if (!driver) return std::string();
     Vyk_HdlConst value;
     if (const auto* constant = dynamic_cast<const Op::Const*>(driver)) {
@@ -124,7 +124,7 @@ bool CollectTree(Op::MuxCompact* root, long width, std::vector<Op::MuxCompact*>&
         ++stack.back().second;
         const Vyk_Edge_Ptr input = mux->GetMuxInput(next);
         if (!input || Vyk_HdlType::WidthOf(input) != width) return false;
-        auto* inner = dynamic_cast<Op::MuxCompact*>(Op::Base::SingleDriver(input.get()));
+        auto* inner = Vyk_SoleDriver<Op::MuxCompact>(input.get());
         if (!inner) {
             if (LeafBits(input).empty()) return false;
             continue;

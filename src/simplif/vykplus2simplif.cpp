@@ -74,8 +74,7 @@ bool Vyk_Plus2Simplif::FoldConstantOperand(Vyk_HdlOperator::Plus2* adder) {
     if (leftConstant == rightConstant) return false;
     const std::string k = (leftConstant ? leftValue : rightValue).GetText();
     const Vyk_Edge_Ptr a = leftConstant ? adder->GetRight() : adder->GetLeft();
-    const auto* concatenation =
-        dynamic_cast<const Vyk_HdlOperator::Aggregate*>(Vyk_HdlOperator::Base::SingleDriver(a.get()));
+    const auto* concatenation = Vyk_SoleDriver<const Vyk_HdlOperator::Aggregate>(a.get());
     if (!concatenation) return false;
 
     // The leading constant inputs, all of them: their texts make one

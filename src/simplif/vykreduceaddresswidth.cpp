@@ -58,7 +58,7 @@ bool Vyk_ReduceAddressWidth::WindowOfPorts(const Vyk_Edge_Ptr& prefix, long& fir
         // The memory's content moves: nothing but its own ports may see it.
         const auto* element = dynamic_cast<const MemoryElement*>(port->GetNode());
         if (!element || element->GetMemory() != GetMemory()) return false;
-        const auto* aggregate = dynamic_cast<const Aggregate*>(Base::SingleDriver(element->GetAddressInput().get()));
+        const auto* aggregate = Vyk_SoleDriver<const Aggregate>(element->GetAddressInput().get());
         if (!aggregate || aggregate->GetNbInputs() < 2 || aggregate->GetInput(0) != prefix) return false;
         const long rest = Vyk_HdlType::WidthOf(element->GetAddressInput()) - Vyk_HdlType::WidthOf(prefix);
         if (rest > 30) return false;
@@ -90,7 +90,7 @@ void Vyk_ReduceAddressWidth::DropAddressPrefix(const std::vector<Vyk_Port*>& por
     for (const Vyk_Port* port : ports) {
         auto* element = dynamic_cast<MemoryElement*>(port->GetNode());
         const Vyk_Edge_Ptr address = element ? element->GetAddressInput() : Vyk_Edge_Ptr();
-        const auto* aggregate = dynamic_cast<const Aggregate*>(Base::SingleDriver(address.get()));
+        const auto* aggregate = Vyk_SoleDriver<const Aggregate>(address.get());
         if (!aggregate || aggregate->GetNbInputs() < 2) continue;
         const Vyk_Edge_Ptr shorter = AddressWithoutPrefix(*aggregate, element->GetSourceInfo());
         if (!shorter) continue;

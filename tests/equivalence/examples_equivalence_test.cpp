@@ -267,7 +267,9 @@ TEST_P(NetlistEquivalence, RewriteKeepsTheFunction) {
         return;
     }
     EXPECT_TRUE(result.equivalent) << c.file << " under " << rewrite.name << ": " << result.ToString();
-    EXPECT_GT(result.comparedBits, 0L) << c.file;
+    // A design whose outputs only the aligned power-up runs know (a counter without an
+    // initial value) is still compared.
+    EXPECT_GT(result.comparedBits + result.alignedComparedBits, 0L) << c.file;
     // Which outputs are never compared is the original's affair: once.
     if (c.rewrite != 0) return;
     std::string error;

@@ -6,6 +6,7 @@
 #include "netlisttext/vyknetlistreader.h"
 #include "port/vykmsg.h"
 #include "support/vykstepchecks.h"
+#include "util/vykparam.h"
 #include "vykinferdriver.h"
 
 #include <unistd.h>
@@ -130,14 +131,32 @@ bool RefusedAtBitLevel(const Port::CapturingSink& sink) {
 }
 
 std::vector<std::string> DriverArguments(const ScratchFiles& files, const Vyk_FlowCheckOptions& options) {
-    std::vector<std::string> args = {files.input, "-o", files.output};
-    if (options.bitLevel) args.insert(args.begin(), "--bit-level");
+    std::vector<std::string> args = options.driverArguments;
+    if (options.bitLevel) args.push_back("--bit-level");
+    for (const std::string& arg : {files.input, std::string("-o"), files.output}) args.push_back(arg);
     return args;
+}
+
+// The parameters the driver's arguments set ("--param NAME=VALUE"), each
+// put back as it was once the run is over: the driver leaves what it sets
+// for the rest of the process, and the next check must not run under it.
+std::vector<std::unique_ptr<ScopedParam>> KeepParameters(const std::vector<std::string>& arguments) {
+    std::vector<std::unique_ptr<ScopedParam>> kept;
+    for (size_t i = 0; i + 1 < arguments.size(); ++i) {
+        if (arguments[i] != "--param") continue;
+        const std::string& setting = arguments[i + 1];
+        const size_t equals = setting.find('=');
+        if (equals == std::string::npos) continue;
+        const std::string name = setting.substr(0, equals);
+        kept.emplace_back(new ScopedParam(name.c_str(), setting.substr(equals + 1).c_str()));
+    }
+    return kept;
 }
 
 // One run of the driver on the input and what came of it.
 Vyk_FlowCheckResult RunOnce(const Vyk_Graph& original, const std::string& text, const Vyk_FlowCheckOptions& options,
                             void (*inference)(Vyk_Graph&)) {
+    const std::vector<std::unique_ptr<ScopedParam>> kept = KeepParameters(options.driverArguments);
     const ScratchFiles files(options.scratchDir);
     if (!WriteWhole(files.input, text))
         return Outcome(Vyk_FlowCheckResult::INPUT_REFUSED, "cannot write " + files.input);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct Vyk_FlowCheckResult {
     enum Outcome {
@@ -50,6 +51,9 @@ struct Vyk_FlowCheckOptions {
     // Converts the inferred netlist to bit level before writing it
     // (vykinfer --bit-level).
     bool bitLevel = false;
+    // Further vykinfer arguments, before the input's ("--param",
+    // "rtl_merge=100").
+    std::vector<std::string> driverArguments;
 };
 
 Vyk_FlowCheckResult Vyk_CheckThroughFlow(const std::string& text,

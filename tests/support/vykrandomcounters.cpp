@@ -65,8 +65,14 @@ Vyk_RandomCounter CounterBuilder::Build() {
     Vyk_RandomCounter counter;
     const bool staysBelow =
         hasInit && init < m_modulo && (!hasReset || reset < m_modulo) && (!hasLoad || load < m_modulo);
-    counter.taken = powerOfTwo || staysBelow;
-    counter.rewritten = !powerOfTwo && staysBelow;
+    // Otherwise one subtraction of N serves while every sum is below 2N: an
+    // unsigned register one bit narrower than its sum gives sums up to
+    // 2^width, one as wide up to 2^width - 1. A signed one is widened by its
+    // sign and read signed by the Mod, where its largest sums read negative.
+    const uint64_t largestSum = sumWidth > m_width ? uint64_t{1} << m_width : (uint64_t{1} << sumWidth) - 1;
+    const bool subtractsOnce = !m_signed && largestSum < 2 * m_modulo;
+    counter.taken = powerOfTwo || staysBelow || subtractsOnce;
+    counter.rewritten = !powerOfTwo && (staysBelow || subtractsOnce);
     counter.known = hasInit || hasReset;
     std::ostringstream summary;
     summary << (m_signed ? "signed " : "unsigned ") << m_width << " bits, sum " << sumWidth << ", mod " << m_modulo;

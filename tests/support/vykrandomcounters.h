@@ -2,9 +2,10 @@
 // random width and sign, with or without an initial value, an
 // asynchronous reset value and a synchronous load of a constant, each of
 // which may be at or above N. The counter-modulo rewrite takes a counter
-// only when no value the register can hold reaches N; a divisor that is a
-// power of two is taken apart anyway, and any other counter ends the
-// session with the modulo error. The same seed always gives the same text.
+// when no value the register can hold reaches N, or when every sum it can
+// give is below 2N; a divisor that is a power of two is taken apart
+// anyway, and any other counter ends the session with the modulo error.
+// The same seed always gives the same text.
 #ifndef VYK_TESTS_SUPPORT_RANDOMCOUNTERS_H
 #define VYK_TESTS_SUPPORT_RANDOMCOUNTERS_H
 

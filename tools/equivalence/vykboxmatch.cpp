@@ -97,14 +97,30 @@ std::string SettingDifference(const Box& original, const Box& rewritten) {
     return std::string();
 }
 
+// The original's boxes in the order the merge names them: a block's
+// instances are brought up in its node order and what a copy brings in is
+// walked after the rest, so a shallower box takes its merged name before a
+// deeper one that would be named alike (a_b/c is a_b_c, a/b/c then a_b_1_c,
+// a_b being taken); boxes of one depth in the original's order (depth
+// first, in node order, which at one depth is the merge's order).
+std::vector<const Box*> InMergeOrder(const std::vector<Box>& boxes) {
+    std::vector<const Box*> order;
+    for (const Box& box : boxes) order.push_back(&box);
+    const auto depth = [](const Box* box) { return std::count(box->path.begin(), box->path.end(), '/'); };
+    std::stable_sort(order.begin(), order.end(), [&](const Box* a, const Box* b) { return depth(a) < depth(b); });
+    return order;
+}
+
 }  // namespace
 
 void Vyk_MatchBoxes(const Vyk_NetlistEvaluator& original, Vyk_NetlistEvaluator& rewritten,
                     const std::string& delimiters) {
-    for (const Box& box : original.GetBoxes()) {
-        if (FindBox(rewritten, box.path)) continue;
-        const Box* merged = MergedBox(original, rewritten, box);
-        if (merged) rewritten.RenameBox(std::string(merged->path), box.path);
+    // A box matched is renamed to the original's path: no later box can
+    // take it.
+    for (const Box* box : InMergeOrder(original.GetBoxes())) {
+        if (FindBox(rewritten, box->path)) continue;
+        const Box* merged = MergedBox(original, rewritten, *box);
+        if (merged) rewritten.RenameBox(std::string(merged->path), box->path);
     }
     for (const auto& pin : original.GetPorts()) {
         if (pin.box.empty() || rewritten.FindPort(pin.Key())) continue;

@@ -237,11 +237,15 @@ std::vector<AlignedPair> MakeAlignedPairs(const Vyk_Graph& original, const Vyk_G
     return pairs;
 }
 
-// A different known value in an aligned run (recorded).
+// A different known value in an aligned run (recorded). Counts apart, per
+// output, the bits compared here that the main run did not judge: the
+// count line is the main run's, and what only these runs compared is said
+// on a line of its own.
 bool CompareAligned(const AlignedPair& pair, const Vyk_NetlistEvaluator& unresolved, int run,
-                    const Vyk_StimulusStep& step, Result& result) {
+                    const Vyk_StimulusStep& step, std::vector<long>& alignedBits, Result& result) {
     const auto& ports = pair.original->GetPorts();
-    for (const auto& port : ports) {
+    for (size_t p = 0; p < ports.size(); ++p) {
+        const auto& port = ports[p];
         if (port.dir == Vyk_Port::DIR_IN) continue;
         const std::string a = pair.original->GetPortValue(port.Key());
         const std::string b = pair.rewritten->GetPortValue(port.Key());
@@ -250,8 +254,7 @@ bool CompareAligned(const AlignedPair& pair, const Vyk_NetlistEvaluator& unresol
         for (size_t i = 0; i < a.size() && !differs; ++i) {
             if (IsUnknown(a[i]) || IsUnknown(b[i])) continue;
             differs = a[i] != b[i];
-            // A bit the main run did not judge is compared here.
-            if (i < main.size() && IsUnknown(main[i])) ++result.comparedBits;
+            if (i < main.size() && IsUnknown(main[i])) ++alignedBits[p];
         }
         if (!differs) continue;
         Record(Result::ALIGNED_POWER_UP, step, port, a, b, result);
@@ -282,12 +285,37 @@ std::vector<std::string> NeverKnown(const Vyk_NetlistEvaluator& original, const 
     return labels;
 }
 
-// The share of values a sample of that many runs misses one time in twenty:
-// 1 in the number returned.
+// What the aligned runs compared that the main run did not judge: the bits
+// and the outputs they belong to.
+void RecordAlignedCompared(const Vyk_NetlistEvaluator& original, const std::vector<long>& alignedBits, Result& result) {
+    const auto& ports = original.GetPorts();
+    for (size_t p = 0; p < ports.size() && p < alignedBits.size(); ++p) {
+        if (alignedBits[p] == 0) continue;
+        result.alignedComparedBits += alignedBits[p];
+        result.alignedComparedOutputs.push_back(ports[p].Label());
+    }
+}
+
+// The largest N such that a rewrite wrong for 1 value in N of them passes
+// that many runs at most one time in twenty: (1 - 1/N)^runs <= 1/20. Rounded
+// down, so that the bound printed holds; 1 where no share below every value
+// is bounded (4 runs or fewer).
 long MissedOneInTwenty(int runs) {
     if (runs <= 0) return 1;
     const double share = 1.0 - std::pow(0.05, 1.0 / runs);
-    return static_cast<long>(std::ceil(1.0 / share));
+    long n = std::max(1L, static_cast<long>(std::floor(1.0 / share)) + 1);
+    while (n > 1 && std::pow(1.0 - 1.0 / double(n), runs) > 0.05) --n;
+    return n;
+}
+
+// "a rewrite wrong for 1 value in 5 of them passes 16 runs 1 time in 20",
+// or, where the runs are too few to bound a share below every value, how
+// often they miss one wrong for half of them.
+std::string SampleBound(int runs) {
+    const long n = MissedOneInTwenty(runs);
+    const std::string passes = " passes " + std::to_string(runs) + (runs == 1 ? " run" : " runs") + " 1 time in ";
+    if (n > 1) return "a rewrite wrong for 1 value in " + std::to_string(n) + " of them" + passes + "20";
+    return "a rewrite wrong for 1 value in 2 of them" + passes + std::to_string(1L << std::max(0, std::min(runs, 30)));
 }
 
 std::string Outputs(const std::vector<std::string>& names) {
@@ -311,7 +339,8 @@ std::string Vyk_EquivalenceResult::FewerKnownSummary() const {
     if (fewerKnownBits == 0) return std::string();
     std::string text = "the rewritten design knows fewer bits: " + std::to_string(fewerKnownBits) +
                        " output bits the original knew, first at " + firstFewerKnown;
-    if (difference == RESOLVED_VALUE || difference == SHORT_CIRCUIT || difference == READ_PAST_END)
+    if (difference == RESOLVED_VALUE || difference == SHORT_CIRCUIT || difference == READ_PAST_END ||
+        difference == OPEN_BOX_INPUT)
         return text + "; resolved " + resolvedBy + " gives another value";
     if (resolutionsRun <= 0) return text;
     text += "; " + std::to_string(resolutionsRun) + " resolved runs give the original's values there";
@@ -327,17 +356,30 @@ std::string Vyk_EquivalenceResult::FewerKnownSummary() const {
                     " unknown bits ran out of its steps";
         if ((sampledBits > 0 || searchStoppedBits > 0) && sampledDrawsAsItRuns) text += " and ";
         if (sampledDrawsAsItRuns) text += "values drawn as the design runs are only sampled";
-        text += ": a rewrite wrong for 1 value in " + std::to_string(MissedOneInTwenty(resolutionsRun)) +
-                " of them passes " + std::to_string(resolutionsRun) + " runs 1 time in 20";
+        text += ": " + SampleBound(resolutionsRun);
     }
     return text;
 }
 
 std::string Vyk_EquivalenceResult::NeverComparedSummary() const {
-    if (neverCompared.empty()) return std::string();
+    std::vector<std::string> never;
+    for (const std::string& output : neverCompared)
+        if (std::find(alignedComparedOutputs.begin(), alignedComparedOutputs.end(), output) ==
+            alignedComparedOutputs.end())
+            never.push_back(output);
+    if (never.empty()) return std::string();
     std::string text = "never compared, the original never knowing a bit of ";
-    text += neverCompared.size() == 1 ? "it: " : "them: ";
-    for (size_t i = 0; i < neverCompared.size(); ++i) text += (i ? ", " : "") + neverCompared[i];
+    text += never.size() == 1 ? "it: " : "them: ";
+    for (size_t i = 0; i < never.size(); ++i) text += (i ? ", " : "") + never[i];
+    return text;
+}
+
+std::string Vyk_EquivalenceResult::AlignedComparedSummary() const {
+    if (alignedComparedBits == 0) return std::string();
+    std::string text = "the aligned power-up runs (" + std::to_string(alignedRunsMade) +
+                       (alignedRunsMade == 1 ? " run" : " runs") + ") compared besides " +
+                       std::to_string(alignedComparedBits) + " output bits the main run did not know, of ";
+    for (size_t i = 0; i < alignedComparedOutputs.size(); ++i) text += (i ? ", " : "") + alignedComparedOutputs[i];
     return text;
 }
 
@@ -380,6 +422,8 @@ std::string Vyk_EquivalenceResult::ToString() const {
     if (!fewer.empty() && difference != FEWER_KNOWN_BITS) text += "\n  " + fewer;
     const std::string never = NeverComparedSummary();
     if (!never.empty()) text += "\n  " + never;
+    const std::string alignedCompared = AlignedComparedSummary();
+    if (!alignedCompared.empty()) text += "\n  " + alignedCompared;
     const std::string partly = PartlyJudgedSummary();
     if (!partly.empty()) text += "\n  " + partly;
     const std::string aligned = AlignedSummary();
@@ -417,17 +461,19 @@ Vyk_EquivalenceResult Vyk_EquivalenceCheck::Compare(const Vyk_Graph& original, c
         designs.push_back(pair.rewritten.get());
     }
     Coverage coverage(a.GetPorts());
+    std::vector<long> alignedBits(a.GetPorts().size(), 0);
     const bool stopped =
         Vyk_RunStimulus(a.GetPorts(), designs, options.cycles, options.seed, -1, [&](const Vyk_StimulusStep& step) {
             MarkKnownOutputs(a, known);
             if (CompareUnresolved(a, b, step, strict, points, result)) return true;
             for (size_t k = 0; k < aligned.size(); ++k)
-                if (CompareAligned(aligned[k], a, static_cast<int>(k), step, result)) return true;
+                if (CompareAligned(aligned[k], a, static_cast<int>(k), step, alignedBits, result)) return true;
             coverage.Count(a);
             return false;
         });
     if (!stopped) {
         result.neverCompared = NeverKnown(a, known);
+        RecordAlignedCompared(a, alignedBits, result);
         result.partlyJudged = coverage.Partly(options.judgedShareBound);
     }
     if (stopped || points.empty()) return result;

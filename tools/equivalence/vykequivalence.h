@@ -125,6 +125,10 @@ struct Vyk_EquivalenceResult {
         // drivers of a net disagree, or a read goes past a memory's end.
         SHORT_CIRCUIT,
         READ_PAST_END,
+        // A resolution leaves unknown an input of a black box that the
+        // rewritten design leaves open or on a net nobody drives (any value)
+        // where the original drives it.
+        OPEN_BOX_INPUT,
         // With the power-up values of the state both keep drawn alike, the
         // rewritten design shows a known value where the original shows
         // another one.
@@ -142,10 +146,10 @@ struct Vyk_EquivalenceResult {
     std::string output;
     std::string original;
     std::string rewritten;
-    // For RESOLVED_VALUE, SHORT_CIRCUIT and READ_PAST_END: the value of the
-    // resolved run, its number (from 1; 0 for a value found by trying every
-    // value of the unknowns) and how it was made ("run 2 of 16", "every
-    // value of the 16 unknown bits it depends on").
+    // For RESOLVED_VALUE, SHORT_CIRCUIT, READ_PAST_END and OPEN_BOX_INPUT:
+    // the value of the resolved run, its number (from 1; 0 for a value found
+    // by trying every value of the unknowns) and how it was made ("run 2 of
+    // 16", "one value of the 16 unknown bits it depends on").
     std::string resolved;
     int resolution = 0;
     std::string resolvedBy;
@@ -156,8 +160,9 @@ struct Vyk_EquivalenceResult {
     // disagree", ": a read past a memory's end"), or why the designs could
     // not be compared (a port missing...).
     std::string message;
-    // Output bits compared where the original knew them ('0', '1', 'Z'):
-    // a check that compared none proved nothing.
+    // Output bits the main run compared where the original knew them ('0',
+    // '1', 'Z'): a check that compared none proved nothing. The aligned
+    // runs' bits are not among them (alignedComparedBits).
     long comparedBits = 0;
     // Of those, the ones the rewritten design did not know, and the first
     // step where it did not ("cycle 3, clk=1, output s: original 0101,
@@ -188,6 +193,12 @@ struct Vyk_EquivalenceResult {
     // inverter passes. Port names, "a of black box u1" for a box's pin; in
     // port order. Filled when the comparison ran to the end.
     std::vector<std::string> neverCompared;
+    // Output bits the aligned runs compared where the main run did not know
+    // them (each run's counted), and the outputs they belong to, in port
+    // order; filled as neverCompared. An output of neverCompared that the
+    // aligned runs compared is named as such rather than as never compared.
+    long alignedComparedBits = 0;
+    std::vector<std::string> alignedComparedOutputs;
     // The outputs compared, but judged in part (see judgedShareBound): the
     // bits never known, the bits known at under the bound's share of their
     // steps, the bit-steps judged and missed since each bit was first known
@@ -218,9 +229,13 @@ struct Vyk_EquivalenceResult {
     // The message, the bits known less, the outputs never compared and the
     // notes, for a test's failure text.
     std::string ToString() const;
-    // "never compared, the original never knowing a bit of them: q, cnt";
-    // empty when every output was compared.
+    // "never compared, the original never knowing a bit of them: q, cnt":
+    // the outputs of neverCompared that no aligned run compared either;
+    // empty when there are none.
     std::string NeverComparedSummary() const;
+    // "the aligned power-up runs (2 runs) compared besides 1600 output bits
+    // the main run did not know, of q"; empty when they compared none.
+    std::string AlignedComparedSummary() const;
     // "judged in part, the original not knowing the rest: y2 (at 98% of
     // its bit-steps since first known, bit 0 from the right at 1 of its 800
     // steps), o (at 100% of its bit-steps since first known, 8 of 32 bits

@@ -262,6 +262,8 @@ private:
     void BuildVariableRead(const Vyk_HdlOperator::MemoryRead& op,
                            const std::vector<const Vyk_HdlOperator::MemoryElement*>& earlier, Scope& scope);
     void BuildUndrivenMemory(const Vyk_Edge* memory, Scope& scope);
+    MemoryCell* AddMemoryContents(int net, const std::string& contents, const std::string& name);
+    void UnknownContents();
     void BuildInstance(const Vyk_Inst& inst, Scope& scope);
     // The scope of a child block's instance, its ports bound; null when the
     // instance is a black box instead.
@@ -273,6 +275,7 @@ private:
     void FindClocks(std::vector<Vyk_NetlistEvaluator::PortInfo>& ports);
     void FindComparedConstants(std::vector<Vyk_NetlistEvaluator::PortInfo>& ports) const;
     std::string FoldedConstant(int net, std::map<int, std::string>& folded) const;
+    std::string ConvertedConstant(Cell& cell, std::map<int, std::string>& folded) const;
     int ValueSource(int net) const;
 
     Impl& m_impl;
@@ -289,6 +292,9 @@ private:
     std::map<int, std::pair<const Scope*, const Vyk_Edge*>> m_signalOf;
     // Memories by their signal, per scope.
     std::map<std::pair<const Scope*, const Vyk_Edge*>, MemoryCell*> m_memories;
+    // The nets of memory signals that nothing in their block writes and
+    // that have no contents of their own.
+    std::vector<int> m_contentless;
     // The top ports, then the black boxes' pins.
     std::vector<Vyk_NetlistEvaluator::PortInfo> m_ports;
     std::vector<int> m_portNets;
@@ -337,6 +343,7 @@ void Builder::BuildTop(const Vyk_HierBlock& top, std::vector<Vyk_NetlistEvaluato
         AddPort(PortInfoOf(*port, port->GetDir(), net >= 0 ? m_width[static_cast<size_t>(net)] : 0), net);
     }
     BuildHierarchy(top, scope);
+    UnknownContents();
     m_topSignals = scope.nets;
     Finish();
     ports = m_ports;
@@ -511,22 +518,49 @@ void Builder::BuildMemoryWrite(const Vyk_HdlOperator::MemoryElement& op, Scope& 
 
 // A memory signal (one a memory read reads, or one whose type is an array
 // of words) that nothing writes keeps its initial contents, as one whose
-// writes never fire does.
+// writes never fire does. Without them, whether anything drives it is
+// known only once the hierarchy is joined (UnknownContents).
 void Builder::BuildUndrivenMemory(const Vyk_Edge* memory, Scope& scope) {
     if (!memory || memory->GetNbSrcPorts() != 0) return;
     const Vyk_HdlInfo* info = memory->GetHdlInfo();
-    if (!info || !info->HasDefaultValue()) return;
+    if (!info || !info->HasDefaultValue()) {
+        m_contentless.push_back(NetOf(memory, scope));
+        return;
+    }
     MemoryCell*& cell = m_memories[{&scope, memory}];
     if (cell) return;
     const int net = NetOf(memory, scope);
-    auto made = std::make_unique<MemoryCell>(InitialValue(memory, m_width[static_cast<size_t>(net)]));
-    made->name = memory->GetName();
+    cell = AddMemoryContents(net, InitialValue(memory, m_width[static_cast<size_t>(net)]), memory->GetName());
+}
+
+MemoryCell* Builder::AddMemoryContents(int net, const std::string& contents, const std::string& name) {
+    auto made = std::make_unique<MemoryCell>(contents);
+    made->name = name;
     Pin pin;
     pin.nets.push_back(net);
     pin.width = m_width[static_cast<size_t>(net)];
     made->outputs.push_back(pin);
-    cell = made.get();
+    MemoryCell* cell = made.get();
     AddCell(std::move(made));
+    return cell;
+}
+
+// A memory that nothing drives at any level (no write, no port, no
+// contents) holds contents nobody knows, one value each for the whole run:
+// storage, not a released bus, so it reads 'X', never 'Z'.
+void Builder::UnknownContents() {
+    std::set<int> driven;
+    for (const auto& cell : m_impl.cells)
+        for (const Pin& pin : cell->outputs)
+            for (int net : pin.nets) driven.insert(Find(net));
+    for (size_t p = 0; p < m_portNets.size(); ++p)
+        if (m_portNets[p] >= 0 && m_ports[p].dir != Vyk_Port::DIR_OUT) driven.insert(Find(m_portNets[p]));
+    for (int net : m_contentless) {
+        if (!driven.insert(Find(net)).second) continue;
+        const auto signal = m_signalOf.find(net);
+        const std::string name = signal == m_signalOf.end() ? std::string() : signal->second.second->GetName();
+        AddMemoryContents(net, B::Unknown(m_width[static_cast<size_t>(net)]), name);
+    }
 }
 
 void Builder::BuildInstance(const Vyk_Inst& inst, Scope& scope) {
@@ -688,12 +722,15 @@ void Builder::Finish() {
     for (size_t p = 0; p < m_portNets.size(); ++p) {
         const int net = map(m_portNets[p]);
         m_impl.portNets.push_back(Impl::PortNet{net, {}});
-        const bool driven = m_ports[p].dir != Vyk_Port::DIR_OUT;
-        if (net >= 0 && driven && m_impl.nets[static_cast<size_t>(net)].benchSlot < 0) {
-            Impl::Net& target = m_impl.nets[static_cast<size_t>(net)];
-            target.benchSlot = static_cast<int>(target.drivers.size());
-            target.drivers.push_back(std::string(target.width, 'Z'));
-        }
+        if (net < 0 || m_ports[p].dir == Vyk_Port::DIR_OUT) continue;
+        // An input (a top input, a box's output) is one of the design's own
+        // drivers of its net, a pad too when the net is one's; the device
+        // behind a pad drives a slot of its own, where the design lets go.
+        Impl::Net& target = m_impl.nets[static_cast<size_t>(net)];
+        int& slot = m_ports[p].dir == Vyk_Port::DIR_IN ? target.benchSlot : target.padSlot;
+        if (slot >= 0) continue;
+        slot = static_cast<int>(target.drivers.size());
+        target.drivers.push_back(std::string(target.width, 'Z'));
     }
     for (auto& names : m_impl.scopes)
         for (auto& signal : names.signals) signal.second = map(signal.second);
@@ -713,7 +750,7 @@ void Builder::FindClocks(std::vector<Vyk_NetlistEvaluator::PortInfo>& ports) {
 int Builder::ValueSource(int net) const {
     for (size_t hops = 0; hops < m_impl.cells.size(); ++hops) {
         const Impl::Net& n = m_impl.nets[static_cast<size_t>(net)];
-        if (n.driverCells.size() != 1 || n.benchSlot >= 0) return net;
+        if (n.driverCells.size() != 1 || n.benchSlot >= 0 || n.padSlot >= 0) return net;
         const Cell& cell = *m_impl.cells[static_cast<size_t>(n.driverCells.front())];
         if (!cell.copiesValue || cell.inputs.size() != 1 || cell.inputs[0].nets.size() != 1) return net;
         net = cell.inputs[0].nets.front();
@@ -722,17 +759,18 @@ int Builder::ValueSource(int net) const {
 }
 
 // The value a net holds for good when a constant drives it, directly,
-// through buffers, or joined by Aggregates of constants; empty otherwise.
-// Memoized, so that each net is folded once.
+// through buffers and conversions (a conversion extends it by its source's
+// sign, as it extends any value), or joined by Aggregates of constants;
+// empty otherwise. Memoized, so that each net is folded once.
 std::string Builder::FoldedConstant(int net, std::map<int, std::string>& folded) const {
-    net = ValueSource(net);
     const auto known = folded.find(net);
     if (known != folded.end()) return known->second;
     folded[net] = std::string();  // a loop of Aggregates folds to nothing
     const Impl::Net& n = m_impl.nets[static_cast<size_t>(net)];
-    if (n.driverCells.size() != 1 || n.benchSlot >= 0) return std::string();
-    const Cell& cell = *m_impl.cells[static_cast<size_t>(n.driverCells.front())];
+    if (n.driverCells.size() != 1 || n.benchSlot >= 0 || n.padSlot >= 0) return std::string();
+    Cell& cell = *m_impl.cells[static_cast<size_t>(n.driverCells.front())];
     std::string value = cell.constant;
+    if (value.empty() && cell.copiesValue) value = ConvertedConstant(cell, folded);
     if (value.empty() && cell.joins)
         for (const Pin& piece : cell.inputs) {
             const std::string part = piece.nets.size() == 1 ? FoldedConstant(piece.nets.front(), folded) : "";
@@ -744,6 +782,34 @@ std::string Builder::FoldedConstant(int net, std::map<int, std::string>& folded)
         }
     folded[net] = value;
     return value;
+}
+
+namespace {
+
+// The values of a cell's input pins, given.
+class GivenPins : public PinValues {
+public:
+    explicit GivenPins(std::vector<std::string> values) : m_values(std::move(values)) {}
+    std::string Get(size_t pin) const override { return pin < m_values.size() ? m_values[pin] : std::string(); }
+
+private:
+    std::vector<std::string> m_values;
+};
+
+}  // namespace
+
+// What a Buffer or Conv_Buffer makes of the constant on its input: the
+// cell's own evaluation, so that a widening fills the upper bits as it does
+// at run time. Empty where its input holds no constant.
+std::string Builder::ConvertedConstant(Cell& cell, std::map<int, std::string>& folded) const {
+    if (cell.inputs.size() != 1 || cell.inputs[0].nets.size() != 1 || cell.outputs.size() != 1 ||
+        cell.outputs[0].nets.size() != 1)
+        return std::string();
+    const std::string source = FoldedConstant(cell.inputs[0].nets.front(), folded);
+    if (source.empty()) return std::string();
+    std::vector<std::string> out(1);
+    cell.Evaluate(GivenPins({B::Fit(source, std::max(cell.inputs[0].width, size_t(1)), 'X')}), out);
+    return out[0];
 }
 
 // The constants each input (a top input or pad, a black box's output) is

@@ -12,14 +12,18 @@ namespace VykEval {
 // inout ports, black box outputs) are clocks: walking back from every
 // clock pin through the combinational cells to the bits it depends on.
 //
-// A bit reached through buffer-like cells alone (Cell::passesClock) is a
-// clock, even where the design reads it as data too. A bit reached only
-// through other gates (a clock through AndN(clk, '1'), a clock multiplexer,
-// the AND of a latch-based clock gate) is a clock unless the design also
-// reads it as data: walking back likewise from every other input pin of a
-// cell that holds state (but a latch's gate, which a clock opens) and from
-// the outputs the bench compares. Such data (a gate's enable) then changes
-// between the edges, with the other data, rather than with them.
+// A gate of two inputs has one clock and one enable: a bit reached through
+// buffer-like cells (Cell::passesClock), the inputs that move a value on
+// (a clock multiplexer's data inputs) and the first input of every other
+// gate (clk of AndN(clk, run)) is a clock, even where the design reads it
+// as data too (forwards it to an output). The gates' other inputs (run, a
+// multiplexer's select) are data, which changes between the edges, with
+// the other data, so that the register sees about as many edges as on a
+// plain clock. A clock pin that this leaves without a clock (its first
+// inputs end in state or a constant: AndN(en_l, clk) behind a latch-based
+// clock gate) takes the bits it reaches through any gate that the design
+// does not read as data (a register's data or control, an output, a black
+// box's input; a latch's gate does not count), else every bit it reaches.
 void FindClockBits(const Vyk_NetlistEvaluator::Impl& impl, std::vector<Vyk_NetlistEvaluator::PortInfo>& ports);
 
 }  // namespace VykEval

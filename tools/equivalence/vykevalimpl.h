@@ -25,9 +25,14 @@ public:
         std::vector<std::string> drivers;
         std::vector<int> readers;      // cells, each once
         std::vector<int> driverCells;  // cells, each once
-        int benchSlot = -1;            // the test bench's driver slot
-        // An inout's: what the bench drives on the net wherever the
-        // design's own drivers leave it 'Z'; empty for none.
+        // The test bench's driver slot for what drives the net from outside
+        // the design's cells (a top input, a black box's output): one of
+        // the design's own drivers.
+        int benchSlot = -1;
+        // The slot of the device on the other side of a pad (an inout port,
+        // a black box's inout pin), and what it drives on the net wherever
+        // the design's own drivers leave it 'Z'; empty for none.
+        int padSlot = -1;
         std::string offered;
     };
     struct PortNet {
@@ -103,14 +108,21 @@ public:
     // What the cell's input pin reads with the nets whose value a loop's
     // seed still decides read as unknown.
     std::string SeedBlindText(int cell, size_t pin) const;
-    // No cell and no bench drives the net.
+    // No cell, no port and no pad's device drives the net.
     bool Undriven(int net) const {
         const Net& n = nets[static_cast<size_t>(net)];
-        return n.driverCells.empty() && n.benchSlot < 0;
+        return n.driverCells.empty() && n.benchSlot < 0 && n.padSlot < 0;
     }
     // The value of a grouped port: its bits' values (the design's own
     // drives with own), open for an open one.
     std::string GroupValue(const std::vector<int>& bits, bool own, char open) const;
+    // What a black box input reads (value, of the net or of the bits'
+    // nets) with each 'Z' that arose on a net nobody drives, and came
+    // through cells that only move it on, made 'X': any value
+    // (vykevalundriven.cpp).
+    void FreeWhereNobodyDrives(int net, const std::vector<int>& bits, std::string& value) const;
+    // The settles of a resolved run so far.
+    uint64_t Step() const { return m_step; }
 
 private:
     // What a resolved run draws, each kind on its own.

@@ -18,14 +18,12 @@ const int kMaxPadRounds = 8;
 
 void Impl::Offer(int net, const std::string& value) {
     Net& n = nets[static_cast<size_t>(net)];
-    if (n.benchSlot < 0) return;
+    if (n.padSlot < 0) return;
     if (n.offered.empty()) padNets.push_back(net);
     n.offered = B::Fit(value, n.width, 'X');
 }
 
-std::string Impl::OwnValue(int net) const {
-    return Shown(ResolveDrivers(net, nets[static_cast<size_t>(net)].benchSlot));
-}
+std::string Impl::OwnValue(int net) const { return Shown(ResolveDrivers(net, nets[static_cast<size_t>(net)].padSlot)); }
 
 // The bench drives its offer on the bits the design releases and yields
 // the others; true when that changed what it drives.
@@ -35,8 +33,8 @@ bool Impl::DriveWhereReleased(int net) {
     std::string wanted(n.width, 'Z');
     for (size_t i = 0; i < wanted.size() && i < own.size(); ++i)
         if (own[i] == 'Z') wanted[i] = n.offered[i];
-    if (wanted == n.drivers[static_cast<size_t>(n.benchSlot)]) return false;
-    DriveBench(net, wanted);
+    if (wanted == n.drivers[static_cast<size_t>(n.padSlot)]) return false;
+    SetDriver(net, n.padSlot, wanted);
     return true;
 }
 

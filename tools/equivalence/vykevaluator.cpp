@@ -985,21 +985,31 @@ std::string Vyk_NetlistEvaluator::GetPortValue(const PortKey& key) const {
     const size_t p = IndexOf(key);
     if (p == m_ports.size()) return std::string();
     const bool pad = m_ports[p].dir == Vyk_Port::DIR_INOUT;
-    int net = m_impl->portNets[p].net;
+    const int net = m_impl->portNets[p].net;
     // An open output port floats ('Z'); an open input pin of a black box
-    // takes any value, and so does one on a net nobody drives: a rewrite
-    // may clean such a net into an open pin, or the other way round.
+    // takes any value, and so does one on a net nobody drives, directly or
+    // through cells that only move the 'Z' on: a rewrite may clean such a
+    // net into an open pin, or the other way round.
     const bool boxInput = !m_ports[p].box.empty() && m_ports[p].dir == Vyk_Port::DIR_OUT;
     const char open = m_ports[p].box.empty() ? 'Z' : 'X';
-    std::vector<int> bits = m_impl->portNets[p].bits;
-    if (boxInput) {
-        if (net >= 0 && m_impl->Undriven(net)) net = -1;
-        for (int& bit : bits)
-            if (bit >= 0 && m_impl->Undriven(bit)) bit = -1;
-    }
-    if (!bits.empty()) return m_impl->GroupValue(bits, pad, open);
-    if (net < 0) return std::string(m_ports[p].width, open);
-    return pad ? m_impl->OwnValue(net) : Impl::Shown(m_impl->values[static_cast<size_t>(net)]);
+    const std::vector<int>& bits = m_impl->portNets[p].bits;
+    if (bits.empty() && net < 0) return std::string(m_ports[p].width, open);
+    std::string value = !bits.empty() ? m_impl->GroupValue(bits, pad, open)
+                        : pad         ? m_impl->OwnValue(net)
+                                      : Impl::Shown(m_impl->values[static_cast<size_t>(net)]);
+    if (boxInput) m_impl->FreeWhereNobodyDrives(net, bits, value);
+    return value;
+}
+
+std::vector<bool> Vyk_NetlistEvaluator::AnyValueBits(const PortKey& key) const {
+    const size_t p = IndexOf(key);
+    if (p == m_ports.size() || m_ports[p].box.empty() || m_ports[p].dir != Vyk_Port::DIR_OUT) return {};
+    const int net = m_impl->portNets[p].net;
+    const std::vector<int>& bits = m_impl->portNets[p].bits;
+    std::vector<bool> floating(m_ports[p].width, bits.empty() && (net < 0 || m_impl->Undriven(net)));
+    for (size_t k = 0; k < bits.size() && k < floating.size(); ++k)
+        floating[k] = bits[k] < 0 || m_impl->Undriven(bits[k]);
+    return floating;
 }
 
 std::string Vyk_NetlistEvaluator::GetValue(const Vyk_Edge* topSignal) const {

@@ -40,12 +40,11 @@ class Vyk_HierBlock;
 // one they start with or load reads 'X'. The clocks of a design are found
 // bit by bit: the bits of top inputs, inout ports and black box outputs
 // that a clock pin (Dffrs, ClockedMemoryWrite, a register, RAM or state
-// machine macro's clock) depends on through combinational cells. A bit
-// reached through Buffer, Not, Conv_Buffer, Index, Slice and one-variable
-// equations alone is a clock; one reached through another gate (AndN, a
-// multiplexer, a latch-based clock gate's AND) is a clock unless the
-// design also reads it as data (a gate's enable that a register loads or
-// an output shows), which then changes between the edges. Tick gives
+// machine macro's clock) depends on through combinational cells: through
+// buffers, a multiplexer's data inputs and the first input of each other
+// gate (clk of AndN(clk, run)), even where the design reads it as data
+// too; a gate's other inputs (its enable) are data, which changes between
+// the edges (see VykEval::FindClockBits). Tick gives
 // every clock a rising then a falling edge. At an edge, edge-triggered
 // elements decide what they load from the values before it, their
 // asynchronous controls included, as hardware whose outputs change only
@@ -214,6 +213,10 @@ public:
     // it (the bench's drive left out).
     std::string GetPortValue(const std::string& name) const;
     std::string GetPortValue(const PortKey& key) const;
+    // Per bit of an input pin of a black box (leftmost first), whether it is
+    // open or on a net nobody drives: any value, shown unknown in every run.
+    // Empty for any other port.
+    std::vector<bool> AnyValueBits(const PortKey& key) const;
     // The value of a signal of the top block, or of a signal inside an
     // instance by its path ("u1/u2/sig"); empty when there is none.
     std::string GetValue(const Vyk_Edge* topSignal) const;

@@ -4,6 +4,7 @@
 #include "equivalence/vykboxmatch.h"
 #include "equivalence/vykevalcells.h"
 #include "netlist/vykgraph.h"
+#include "netlist/vykport.h"
 
 #include <algorithm>
 
@@ -40,6 +41,8 @@ const char* WhatMadeItText(Result::Difference kind) {
     switch (kind) {
     case Result::SHORT_CIRCUIT: return ": two drivers of a net disagree";
     case Result::READ_PAST_END: return ": a read past a memory's end";
+    case Result::OPEN_BOX_INPUT:
+        return ": the rewritten design leaves the pin open or on a net nobody drives, any value";
     default: return ": an unknown the design makes as it runs";
     }
 }
@@ -223,7 +226,7 @@ int Vyk_FewerKnownJudge::RunOnePartialResolution(const std::vector<const Vyk_Few
                     return true;
                 }
                 Differs(point, value, resolution,
-                        "every value of the " + std::to_string(search.bits) + " unknown bits it depends on", result);
+                        "one value of the " + std::to_string(search.bits) + " unknown bits it depends on", result);
                 outcome = Search::DIFFERS;
                 return true;
             }
@@ -257,6 +260,16 @@ void Vyk_FewerKnownJudge::Differs(const Vyk_FewerKnownPoint& point, const std::s
 // made them.
 Result::Difference Vyk_FewerKnownJudge::WhatMadeUnknown(const Vyk_FewerKnownPoint& point,
                                                         const Resolution& resolution) const {
+    // A box input the rewrite leaves floating is any value in every run: no
+    // draw makes it known, and the design made nothing.
+    const Vyk_NetlistEvaluator::PortInfo& port = m_ports[point.port];
+    if (!port.box.empty() && port.dir == Vyk_Port::DIR_OUT) {
+        const std::vector<bool> floating = Resolved(resolution)->AnyValueBits(port.Key());
+        const std::vector<size_t> judged = JudgedBits(point);
+        if (!judged.empty() &&
+            std::all_of(judged.begin(), judged.end(), [&](size_t i) { return i < floating.size() && floating[i]; }))
+            return Result::OPEN_BOX_INPUT;
+    }
     for (const Result::Difference kind : {Result::SHORT_CIRCUIT, Result::READ_PAST_END}) {
         Resolution drawn = resolution;
         drawn.drawShorts = kind == Result::SHORT_CIRCUIT;

@@ -277,9 +277,10 @@ MacroClass Compare() {
     return {"Vyk_MacroCompare",
             {"width_left", "width_right", "width_out", "registered", "relation", "representation", "style"},
             [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
-                return new Vyk_MacroCompare(a.Width("width_left"), a.Width("width_right"), a.Width("width_out"),
-                                            a.Bool("registered"), a.Code("relation"), a.Code("representation"),
-                                            a.Code("style"), block);
+                return new Vyk_MacroCompare(
+                    a.Width("width_left"), a.Width("width_right"), a.Width("width_out"), a.Bool("registered"),
+                    static_cast<Vyk_MacroCompare::ECompareType>(a.Code("relation")),
+                    static_cast<Vyk_MacroCompare::Representation>(a.Code("representation")), a.Code("style"), block);
             },
             [](const Vyk_MacroBas& m, Args& out) {
                 const auto* c = As<Vyk_MacroCompare>(m);
@@ -418,9 +419,9 @@ MacroClass Mux() {
     return {"Vyk_MacroMux",
             {"count", "selectors", "width", "style", "tree"},
             [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
-                std::unique_ptr<Vyk_MacroMux> mux(new Vyk_MacroMux(MuxInputs(a, *block), a.Int("selectors", 0, 30),
-                                                                   a.Width("width"),
-                                                                   a.Code("style", Vyk_MacroMux::STYLE_AUTO), block));
+                std::unique_ptr<Vyk_MacroMux> mux(new Vyk_MacroMux(
+                    MuxInputs(a, *block), a.Int("selectors", 0, 30), a.Width("width"),
+                    static_cast<Vyk_MacroMux::Style>(a.Code("style", Vyk_MacroMux::STYLE_AUTO)), block));
                 mux->SetMuxTree(ReadTree(a.TextList("tree"), *mux, a.Description().loc));
                 return mux.release();
             },

@@ -1,10 +1,13 @@
 #include "vykequivcommand.h"
 
+#include "commandline/vykcommandline.h"
 #include "equivalence/vykequivalence.h"
 #include "netlist/vykbusinfo.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykproperty.h"
 #include "netlisttext/vyknetlistreader.h"
+#include "port/vykmsg.h"
+#include "port/vykmsgtext.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -19,10 +22,8 @@
 
 namespace {
 
-const char* const kUsage =
-    "usage: vykequiv ORIGINAL REWRITTEN [--cycles N] [--seed S]\n"
-    "                [--resolutions R] [--bus-delimiter XY]\n"
-    "       vykequiv --help | --version\n"
+// What the usage says after the lines its options make.
+const char* const kUsageText =
     "Compares two netlist files: both are driven with the same random inputs\n"
     "for N cycles (default 200, seed S default 1) and every output of the\n"
     "original's top block is compared after every change of the inputs and\n"
@@ -76,6 +77,46 @@ const long kMaxResolutions = 1000;
 // The largest cycle count accepted: a bound on the run time of a typo.
 const long kMaxCycles = 100000000;
 
+// vykequiv's lines are message records of component "vykequiv", each text
+// the whole line: the message service shows their names and values as it
+// shows every message's (port/vykmsgtext.h). A status record is the
+// verdict, for `out`; the others go to `err`. Records of the library go on
+// to the sink that was in force.
+const char* const kEquivComponent = "vykequiv";
+const char* const kSource = "tools/vykequiv/vykequivcommand";
+const char* const kRevision = "$Revision: 1.1 $";
+
+class EquivConsole : public Port::MsgSink {
+public:
+    EquivConsole(std::ostream& out, std::ostream& err)
+        : m_out(out), m_err(err), m_next(Port::MsgService::Sink()), m_scope(*this) {}
+    void Emit(const Port::MsgRecord& record) override {
+        if (record.component != kEquivComponent) m_next.Emit(record);
+        else if (record.level == Port::MsgLevel::Status) m_out << record.text;
+        else m_err << record.text;
+    }
+
+private:
+    std::ostream& m_out;
+    std::ostream& m_err;
+    Port::MsgSink& m_next;
+    Port::ScopedMsgSink m_scope;
+};
+
+Port::Message EquivMessage(int line) { return Port::Message(kEquivComponent, kSource, line, kRevision); }
+
+// Each is one line: a line feed in a name it echoes is shown as \x0A.
+std::string Line(const std::string& prefix, const std::string& text) { return prefix + Port::ShownLine(text) + "\n"; }
+
+// A line of the verdict, on standard output.
+void Verdict(int line, const std::string& text) { EquivMessage(line).StatusText(Line("", text)); }
+
+void Complain(int line, const std::string& text) { EquivMessage(line).ErrorText(Line("vykequiv: ", text)); }
+
+void Note(int line, const std::string& text) { EquivMessage(line).InfoText(Line("vykequiv: note: ", text)); }
+
+void Warn(int line, const std::string& text) { EquivMessage(line).WarningText(Line("vykequiv: warning: ", text)); }
+
 struct Arguments {
     std::string original;
     std::string rewritten;
@@ -94,56 +135,86 @@ bool ParseNumber(const std::string& text, unsigned long max, unsigned long* valu
     return true;
 }
 
-// Splits "--name=value" or takes the value from the next argument.
-bool TakeValue(const std::vector<std::string>& args, size_t& i, const std::string& name, std::string* value) {
-    const std::string& arg = args[i];
-    if (arg.size() > name.size() && arg.compare(0, name.size() + 1, name + "=") == 0) {
-        *value = arg.substr(name.size() + 1);
+using Option = Vyk_CommandOption;
+
+// A number from `least` to `max` into `field`.
+template <typename Field>
+Option::Take Counts(Field* field, unsigned long max, unsigned long least = 0) {
+    return [field, max, least](const std::string&, const std::string& value, std::string*) {
+        unsigned long number = 0;
+        if (!ParseNumber(value, max, &number) || number < least) return false;
+        *field = static_cast<Field>(number);
         return true;
-    }
-    if (arg != name || i + 1 >= args.size()) return false;
-    *value = args[++i];
-    return true;
+    };
 }
 
-bool IsOption(const std::string& arg, const std::string& name) {
-    return arg == name || arg.compare(0, name.size() + 1, name + "=") == 0;
+Option::Take Sets(bool* flag) {
+    return [flag](const std::string&, const std::string&, std::string*) { return *flag = true; };
 }
+
+Option::Take TakesDelimiters(std::string* field) {
+    return [field](const std::string&, const std::string& value, std::string*) {
+        if (value.size() != 2) return false;
+        *field = value;
+        return true;
+    };
+}
+
+// Every option of vykequiv, in the order of its usage, each reading into
+// its field of `a`; a refused or missing value is said by what the option
+// needs.
+std::vector<Option> EquivOptions(Arguments* a) {
+    const unsigned long maxSeed = std::numeric_limits<uint32_t>::max();
+    Vyk_EquivalenceOptions& o = a->options;
+    return {
+        {{"--cycles"},
+         "N",
+         "",
+         "--cycles needs a cycle count from 1 to " + std::to_string(kMaxCycles),
+         Counts(&o.cycles, kMaxCycles, 1)},
+        {{"--seed"}, "S", "", "--seed needs a number from 0 to " + std::to_string(maxSeed), Counts(&o.seed, maxSeed)},
+        {{"--resolutions"},
+         "R",
+         "",
+         "--resolutions needs a count from 0 to " + std::to_string(kMaxResolutions),
+         Counts(&o.resolutions, kMaxResolutions)},
+        {{"--bus-delimiter"},
+         "XY",
+         "",
+         "--bus-delimiter needs two characters, the left and the right delimiter, as in '[]'",
+         TakesDelimiters(&o.busDelimiters)},
+        {{"-h", "--help"}, "", "", "", Sets(&a->help)},
+        {{"--version"}, "", "", "", Sets(&a->version)},
+    };
+}
+
+// The usage: the lines the options make, then what the command does.
+std::string Usage() {
+    Arguments unused;
+    const std::vector<Option> options = EquivOptions(&unused);
+    const std::string usage = "usage: ";
+    const std::string command = "vykequiv ";
+    return Vyk_CommandLine::ValueSynopsis(options, usage + command + "ORIGINAL REWRITTEN", (usage + command).size(),
+                                          72) +
+           "\n" + std::string(usage.size(), ' ') + command + Vyk_CommandLine::FlagSynopsis(options) + "\n" + kUsageText;
+}
+
+// An option is named whole, its value included: "--help=1" is no option.
+std::string UnknownOption(const std::string&, const std::string& arg) { return "unknown option '" + arg + "'"; }
 
 // Empty when the arguments are good, the complaint otherwise.
 std::string Parse(const std::vector<std::string>& args, Arguments* parsed) {
     std::vector<std::string> files;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        std::string value;
-        unsigned long number = 0;
-        if (arg == "-h" || arg == "--help") {
-            parsed->help = true;
-        } else if (arg == "--version") {
-            parsed->version = true;
-        } else if (IsOption(arg, "--cycles")) {
-            if (!TakeValue(args, i, "--cycles", &value) || !ParseNumber(value, kMaxCycles, &number) || number == 0)
-                return "--cycles needs a cycle count from 1 to " + std::to_string(kMaxCycles);
-            parsed->options.cycles = static_cast<int>(number);
-        } else if (IsOption(arg, "--seed")) {
-            if (!TakeValue(args, i, "--seed", &value) ||
-                !ParseNumber(value, std::numeric_limits<uint32_t>::max(), &number))
-                return "--seed needs a number from 0 to " + std::to_string(std::numeric_limits<uint32_t>::max());
-            parsed->options.seed = static_cast<uint32_t>(number);
-        } else if (IsOption(arg, "--resolutions")) {
-            if (!TakeValue(args, i, "--resolutions", &value) || !ParseNumber(value, kMaxResolutions, &number))
-                return "--resolutions needs a count from 0 to " + std::to_string(kMaxResolutions);
-            parsed->options.resolutions = static_cast<int>(number);
-        } else if (IsOption(arg, "--bus-delimiter")) {
-            if (!TakeValue(args, i, "--bus-delimiter", &value) || value.size() != 2)
-                return "--bus-delimiter needs two characters, the left and the right delimiter, as in '[]'";
-            parsed->options.busDelimiters = value;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return "unknown option '" + arg + "'";
-        } else {
-            files.push_back(arg);
-        }
-    }
+    Vyk_CommandSyntax syntax;
+    syntax.doubleDashEndsOptions = false;
+    syntax.unknownOption = UnknownOption;
+    syntax.flagWithValue = UnknownOption;
+    const auto file = [&files](const std::string& arg, std::string*) {
+        files.push_back(arg);
+        return true;
+    };
+    std::string complaint;
+    if (!Vyk_CommandLine::Parse(args, EquivOptions(parsed), syntax, file, &complaint)) return complaint;
     if (parsed->help || parsed->version) return std::string();
     if (files.size() != 2) return "two netlist files are needed, " + std::to_string(files.size()) + " given";
     parsed->original = files[0];
@@ -151,13 +222,13 @@ std::string Parse(const std::vector<std::string>& args, Arguments* parsed) {
     return std::string();
 }
 
-std::unique_ptr<Vyk_Graph> ReadOnce(const std::string& path, std::ostream* err) {
+std::unique_ptr<Vyk_Graph> ReadOnce(const std::string& path) {
     Vyk_NetlistTextError error;
     std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadFile(path, &error);
     if (!graph) {
-        if (err) *err << "vykequiv: " << error.ToString() << "\n";
+        Complain(__LINE__, error.ToString());
     } else if (!graph->GetTopNode()) {
-        if (err) *err << "vykequiv: " << path << " has no top block\n";
+        Complain(__LINE__, path + " has no top block");
         graph.reset();
     }
     return graph;
@@ -182,21 +253,22 @@ private:
 // with ("DataA[7]") in force: the reader takes the netlist's own
 // bus_delimiter setting; a netlist without one is read with the given
 // delimiters, as the flow that wrote it may have had them.
-std::unique_ptr<Vyk_Graph> Read(const std::string& path, const std::string& given, std::ostream& err) {
-    if (given.empty()) return ReadOnce(path, &err);
+std::unique_ptr<Vyk_Graph> Read(const std::string& path, const std::string& given) {
+    if (given.empty()) return ReadOnce(path);
     const DelimitersInForce scope(given);
-    return ReadOnce(path, &err);
+    return ReadOnce(path);
 }
 
-int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunCommand(const std::vector<std::string>& args, std::ostream& out) {
     Arguments parsed;
     const std::string complaint = Parse(args, &parsed);
     if (!complaint.empty()) {
-        err << "vykequiv: " << complaint << "\n" << kUsage;
+        Complain(__LINE__, complaint);
+        EquivMessage(__LINE__).InfoText(Usage());
         return VYK_EQUIV_NOT_COMPARABLE;
     }
     if (parsed.help) {
-        out << kUsage;
+        out << Usage();
         return VYK_EQUIV_EQUIVALENT;
     }
     if (parsed.version) {
@@ -204,44 +276,42 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         return VYK_EQUIV_EQUIVALENT;
     }
     const std::string& given = parsed.options.busDelimiters;
-    const std::unique_ptr<Vyk_Graph> original = Read(parsed.original, given, err);
-    const std::unique_ptr<Vyk_Graph> rewritten = original ? Read(parsed.rewritten, given, err) : nullptr;
+    const std::unique_ptr<Vyk_Graph> original = Read(parsed.original, given);
+    const std::unique_ptr<Vyk_Graph> rewritten = original ? Read(parsed.rewritten, given) : nullptr;
     if (!original || !rewritten) return VYK_EQUIV_NOT_COMPARABLE;
 
     const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::Compare(*original, *rewritten, parsed.options);
-    for (const std::string& note : result.notes) err << "vykequiv: note: " << note << "\n";
+    for (const std::string& note : result.notes) Note(__LINE__, note);
     if (!result.comparable) {
-        err << "vykequiv: not comparable: " << result.message << "\n";
+        Complain(__LINE__, "not comparable: " + result.message);
         return VYK_EQUIV_NOT_COMPARABLE;
     }
     const std::string fewer = result.FewerKnownSummary();
     if (!result.equivalent) {
-        out << "different: " << result.message << "\n";
+        Verdict(__LINE__, "different: " + result.message);
         if (!fewer.empty() && result.difference != Vyk_EquivalenceResult::FEWER_KNOWN_BITS)
-            out << "  " << fewer << "\n";
+            Verdict(__LINE__, "  " + fewer);
         return VYK_EQUIV_DIFFERENT;
     }
-    out << "equivalent: " << result.comparedBits << " output bits compared over " << parsed.options.cycles
-        << " cycles (seed " << parsed.options.seed << ")\n";
-    if (!fewer.empty()) out << "  " << fewer << "\n";
-    const std::string never = result.NeverComparedSummary();
-    if (!never.empty()) out << "  " << never << "\n";
-    const std::string partly = result.PartlyJudgedSummary();
-    if (!partly.empty()) out << "  " << partly << "\n";
-    const std::string aligned = result.AlignedSummary();
-    if (!aligned.empty()) out << "  " << aligned << "\n";
-    if (result.comparedBits == 0)
-        err << "vykequiv: warning: no output of the original took a known value, so the comparison proved nothing\n";
+    Verdict(__LINE__, "equivalent: " + std::to_string(result.comparedBits) + " output bits compared over " +
+                          std::to_string(parsed.options.cycles) + " cycles (seed " +
+                          std::to_string(parsed.options.seed) + ")");
+    for (const std::string& summary : {fewer, result.NeverComparedSummary(), result.AlignedComparedSummary(),
+                                       result.PartlyJudgedSummary(), result.AlignedSummary()})
+        if (!summary.empty()) Verdict(__LINE__, "  " + summary);
+    if (result.comparedBits + result.alignedComparedBits == 0)
+        Warn(__LINE__, "no output of the original took a known value, so the comparison proved nothing");
     return VYK_EQUIV_EQUIVALENT;
 }
 
 }  // namespace
 
 int Vyk_RunEquivCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const int status = RunCommand(args, out, err);
+    const EquivConsole console(out, err);
+    const int status = RunCommand(args, out);
     // A verdict nobody can read is no success: a script would take the
     // silence for "equivalent".
     if (out.flush()) return status;
-    err << "vykequiv: cannot write the verdict to standard output\n";
+    Complain(__LINE__, "cannot write the verdict to standard output");
     return status == VYK_EQUIV_EQUIVALENT ? VYK_EQUIV_NOT_COMPARABLE : status;
 }

@@ -12,6 +12,7 @@
 #include "netlisttext/vykoutputfile.h"
 #include "port/vykfile.h"
 #include "port/vykmsg.h"
+#include "port/vykmsgtext.h"
 #include "port/vyksessionend.h"
 #include "util/vykcstrmgr.h"
 #include "util/vykdevice.h"
@@ -56,25 +57,6 @@ void RunInference(Vyk_Graph& graph) {
 
 namespace {
 
-// A control byte of a file name or of a parameter file's text would reach
-// the terminal as it is (an escape sequence, a carriage return that hides
-// the message): each is shown as \xHH, as the netlist reader shows a byte
-// it refuses.
-std::string Printable(const std::string& text) {
-    std::string shown;
-    for (const char c : text) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (u >= 0x20 && u != 0x7f) {
-            shown += c;
-            continue;
-        }
-        char escaped[5];
-        std::snprintf(escaped, sizeof escaped, "\\x%02X", u);
-        shown += escaped;
-    }
-    return shown;
-}
-
 // The driver's own messages: what it refuses (an option, a file, a value)
 // and how a run ended. Each record's text is the whole line the user sees,
 // so that a listener on the message service reads what standard error shows.
@@ -86,24 +68,27 @@ bool IsDriverRecord(const Port::MsgRecord& record) { return record.component == 
 
 Port::Message DriverMessage(int line) { return Port::Message(kDriverComponent, kSource, line, kRevision); }
 
+// Each line is one line: a line feed in a name it echoes is shown as
+// \x0A, as the message service shows every other byte that would steer
+// the terminal.
 void Complain(int line, const std::string& message) {
-    DriverMessage(line).ErrorText("vykinfer: " + Printable(message) + "\n");
+    DriverMessage(line).ErrorText("vykinfer: " + Port::ShownLine(message) + "\n");
 }
 
 // How a run that reported errors ended: the errors were issued where they
 // happened, so a listener counting errors must not count this line again.
 void Conclude(int line, const std::string& message) {
-    DriverMessage(line).InfoText("vykinfer: " + Printable(message) + "\n");
+    DriverMessage(line).InfoText("vykinfer: " + Port::ShownLine(message) + "\n");
 }
 
 void Warn(int line, const std::string& message) {
-    DriverMessage(line).WarningText("vykinfer: warning: " + Printable(message) + "\n");
+    DriverMessage(line).WarningText("vykinfer: warning: " + Port::ShownLine(message) + "\n");
 }
 
 // An input the reader refused names its own place (file:line:column), so
 // its line carries no "vykinfer:" of the driver.
 void ReportUnreadable(int line, const std::string& message) {
-    DriverMessage(line).ErrorText(Printable(message) + "\n");
+    DriverMessage(line).ErrorText(Port::ShownLine(message) + "\n");
 }
 
 bool FileExists(const std::string& path) { return std::ifstream(path).good(); }
@@ -222,48 +207,50 @@ bool SetDumpDirectory(const std::string& dir) {
     return true;
 }
 
-// A file the run reads, with what it is to the run.
-struct ReadFile {
-    std::string path;
-    std::string role;
-};
-
 std::string DeviceDataFile(const Vyk_InferOptions& options) {
     const std::string dir = options.deviceData.empty() ? "." : options.deviceData;
     return dir + "/" + options.target + "/" + Vyk_Device::DataFileName();
 }
 
-// Every file the run reads besides standard input: the netlist, the
-// defaults, each parameter file, the target's device data.
-std::vector<ReadFile> FilesTheRunReads(const Vyk_InferOptions& options) {
-    std::vector<ReadFile> files;
-    if (options.input != "-") files.push_back({options.input, "the input netlist"});
+// A file the run reads, by its identity, with what it is to the run.
+Port::File::Kept KeptFile(const struct stat& info, const std::string& what) { return {info.st_dev, info.st_ino, what}; }
+
+void AddNamedFile(std::vector<Port::File::Kept>* files, const std::string& path, const std::string& role) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0) files->push_back(KeptFile(info, role + " '" + path + "'"));
+}
+
+// Every file the run reads: the netlist (named, or what standard input
+// reads), the defaults, each parameter file, the target's device data. A
+// file that does not exist yet is none of them.
+std::vector<Port::File::Kept> FilesTheRunReads(const Vyk_InferOptions& options) {
+    std::vector<Port::File::Kept> files;
+    struct stat input;
+    if (options.input != "-") AddNamedFile(&files, options.input, "the input netlist");
+    else if (::fstat(STDIN_FILENO, &input) == 0) files.push_back(KeptFile(input, "the file standard input reads"));
     if (!options.noDefaults) {
         const std::string defaults = options.defaultsFile.empty() ? ShippedDefaults() : options.defaultsFile;
-        if (!defaults.empty()) files.push_back({defaults, "the defaults file"});
+        if (!defaults.empty()) AddNamedFile(&files, defaults, "the defaults file");
     }
     for (const Vyk_InferOptions::Setting& setting : options.settings)
-        if (setting.kind == Vyk_InferOptions::Setting::PARAM_FILE) files.push_back({setting.name, "a parameter file"});
-    if (!options.target.empty()) files.push_back({DeviceDataFile(options), "the device data"});
+        if (setting.kind == Vyk_InferOptions::Setting::PARAM_FILE)
+            AddNamedFile(&files, setting.name, "a parameter file");
+    if (!options.target.empty()) AddNamedFile(&files, DeviceDataFile(options), "the device data");
     return files;
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
 // Writing the result onto a file the run reads would replace the design,
 // its settings or its device data with the inferred netlist: refused before
-// anything is read, whatever path (a link, another spelling, a hard link)
-// names the same file.
-bool OutputIsReadByNone(const Vyk_InferOptions& options) {
+// anything is read, whatever path (a link, another spelling, a hard link,
+// standard input) names the same file.
+bool OutputIsReadByNone(const Vyk_InferOptions& options, const std::vector<Port::File::Kept>& readFiles) {
     struct stat output;
     if (options.output.empty() || options.output == "-" || ::stat(options.output.c_str(), &output) != 0 ||
         !S_ISREG(output.st_mode))
         return true;
-    for (const ReadFile& file : FilesTheRunReads(options)) {
-        struct stat read;
-        if (::stat(file.path.c_str(), &read) != 0 || !SameFile(read, output)) continue;
-        Complain(__LINE__, "the output '" + options.output + "' is " + file.role + " '" + file.path +
-                               "': refusing to write over it");
+    for (const Port::File::Kept& file : readFiles) {
+        if (file.device != output.st_dev || file.inode != output.st_ino) continue;
+        Complain(__LINE__, "the output '" + options.output + "' is " + file.what + ": refusing to write over it");
         return false;
     }
     return true;
@@ -301,20 +288,31 @@ bool ReadStandardInput(std::string* text, std::string* error) {
     }
 }
 
-std::unique_ptr<Vyk_Graph> ReadNetlist(const std::string& input) {
+// The netlist read, or null with `failure` the status: a netlist the
+// reader refused is bad input; one it ran out of memory reading is named as
+// such, with the status of a run out of memory.
+std::unique_ptr<Vyk_Graph> ReadNetlist(const std::string& input, int* failure) {
+    *failure = VYK_INFER_BAD_INPUT;
     Vyk_NetlistTextError error;
     std::unique_ptr<Vyk_Graph> graph;
-    if (input == "-") {
-        std::string text, reason;
-        if (!ReadStandardInput(&text, &reason)) {
-            Complain(__LINE__, reason);
-            return nullptr;
+    try {
+        if (input == "-") {
+            std::string text, reason;
+            if (!ReadStandardInput(&text, &reason)) {
+                Complain(__LINE__, reason);
+                return nullptr;
+            }
+            graph = Vyk_NetlistTextReader::ReadText(text, "<stdin>", &error);
+        } else {
+            graph = Vyk_NetlistTextReader::ReadFile(input, &error);
         }
-        graph = Vyk_NetlistTextReader::ReadText(text, "<stdin>", &error);
-    } else {
-        graph = Vyk_NetlistTextReader::ReadFile(input, &error);
+    } catch (const std::bad_alloc&) {
+        // The text itself did not fit, before the reader parsed a byte.
+        error.file = input == "-" ? "<stdin>" : input;
+        error.message = "out of memory while reading";
+        error.outOfMemory = true;
     }
-    if (!graph && error.outOfMemory) throw std::bad_alloc();
+    if (!graph && error.outOfMemory) *failure = VYK_INFER_INTERNAL_ERROR;
     if (!graph) {
         ReportUnreadable(__LINE__, error.ToString());
         return nullptr;
@@ -453,11 +451,15 @@ int Run(const Vyk_InferOptions& options, void (*inference)(Vyk_Graph&), DriverCo
     if (options.output == "-") console.SendFlowToStderr();
     ErrorWatch errors;
     Vyk_SignalDefaults signalDefaults;
-    if (!OutputIsReadByNone(options) || !LoadDefaults(options, signalDefaults) ||
+    // The files are named before any is read: a debug dump of the run
+    // spares them as the output does.
+    const Port::KeptFromDumps readFiles(FilesTheRunReads(options));
+    if (!OutputIsReadByNone(options, Port::File::GetKeptFiles()) || !LoadDefaults(options, signalDefaults) ||
         !ApplySettings(options, signalDefaults) || !SelectDevice(options) || !SetDumpDirectory(options.dumpDir))
         return VYK_INFER_BAD_INPUT;
-    std::unique_ptr<Vyk_Graph> graph = ReadNetlist(options.input);
-    if (!graph) return VYK_INFER_BAD_INPUT;
+    int failure = VYK_INFER_OK;
+    std::unique_ptr<Vyk_Graph> graph = ReadNetlist(options.input, &failure);
+    if (!graph) return failure;
     ApplyGraphSettings(*graph);
     signalDefaults.ApplyTo(*graph);
     try {

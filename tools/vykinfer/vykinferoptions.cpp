@@ -1,5 +1,8 @@
 #include "vykinferoptions.h"
 
+#include "commandline/vykcommandline.h"
+#include "port/vykmsgtext.h"
+
 namespace {
 
 bool IsSettingName(const std::string& name) {
@@ -9,125 +12,156 @@ bool IsSettingName(const std::string& name) {
     return true;
 }
 
-// "NAME=VALUE" of --param and --switch.
+// "NAME=VALUE" of --param, --switch and --signal.
 bool SplitSetting(const std::string& option, const std::string& text, Vyk_InferOptions::Setting* setting,
                   std::string* error) {
     const size_t eq = text.find('=');
     setting->name = text.substr(0, eq);
     if (eq == std::string::npos || !IsSettingName(setting->name)) {
-        *error = option + " needs NAME=VALUE (NAME of letters, digits and '_'), not '" + text + "'";
+        *error = option + " needs NAME=VALUE (NAME of letters, digits and '_'), not '" + Port::Abbreviated(text) + "'";
         return false;
     }
     setting->value = text.substr(eq + 1);
     return true;
 }
 
-Vyk_InferOptions::Setting::Kind SettingKind(const std::string& option) {
-    if (option == "--param") return Vyk_InferOptions::Setting::PARAM;
-    if (option == "--switch") return Vyk_InferOptions::Setting::SWITCH;
-    return Vyk_InferOptions::Setting::SIGNAL_DEFAULT;
+using Option = Vyk_CommandOption;
+
+Option::Take Sets(bool* flag) {
+    return [flag](const std::string&, const std::string&, std::string*) { return *flag = true; };
 }
 
-bool TakesValue(const std::string& option) {
-    for (const char* known : {"-o", "--output", "--param", "--switch", "--signal", "--params", "--defaults", "--target",
-                              "--device-data", "--dump-dir"})
-        if (option == known) return true;
-    return false;
-}
-
-class ArgReader {
-public:
-    explicit ArgReader(const std::vector<std::string>& args) : m_args(args) {}
-    bool More() const { return m_pos < m_args.size(); }
-    const std::string& Next() { return m_args[m_pos++]; }
-
-    // The value of an option: "--opt=value" or the next argument.
-    bool Value(const std::string& option, const std::string* inlineValue, std::string* value, std::string* error) {
-        if (inlineValue) {
-            *value = *inlineValue;
-            return true;
-        }
-        if (!More()) {
-            *error = "option " + option + " needs a value";
-            return false;
-        }
-        *value = Next();
-        return true;
-    }
-
-private:
-    const std::vector<std::string>& m_args;
-    size_t m_pos = 0;
-};
-
-bool ParseOption(const std::string& arg, ArgReader& reader, Vyk_InferOptions* o, std::string* error) {
-    std::string option = arg;
-    std::string inlineText;
-    const std::string* inlineValue = nullptr;
-    const size_t eq = arg.find('=');
-    if (arg.compare(0, 2, "--") == 0 && eq != std::string::npos) {
-        option = arg.substr(0, eq);
-        inlineText = arg.substr(eq + 1);
-        inlineValue = &inlineText;
-    }
-    auto flag = [&](bool* target) {
-        if (inlineValue) {
-            *error = "option " + option + " takes no value";
-            return false;
-        }
-        *target = true;
+Option::Take Keeps(std::string* field) {
+    return [field](const std::string&, const std::string& value, std::string*) {
+        *field = value;
         return true;
     };
-    std::string value;
-    if (option == "-h" || option == "--help") return flag(&o->help);
-    if (option == "--version") return flag(&o->version);
-    if (option == "--no-defaults") return flag(&o->noDefaults);
-    if (option == "--bit-level") return flag(&o->bitLevel);
-    // An unknown option is named as such, also when nothing follows it.
-    if (!TakesValue(option)) {
-        *error = "unknown option " + option;
-        return false;
-    }
-    if (!reader.Value(option, inlineValue, &value, error)) return false;
-    if (option == "-o" || option == "--output") {
-        o->output = value;
-    } else if (option == "--param" || option == "--switch" || option == "--signal") {
-        Vyk_InferOptions::Setting setting{SettingKind(option), "", ""};
+}
+
+Option::Take AddsSetting(Vyk_InferOptions* o, Vyk_InferOptions::Setting::Kind kind) {
+    return [o, kind](const std::string& option, const std::string& value, std::string* error) {
+        Vyk_InferOptions::Setting setting{kind, "", ""};
         if (!SplitSetting(option, value, &setting, error)) return false;
         o->settings.push_back(setting);
-    } else if (option == "--params") {
+        return true;
+    };
+}
+
+Option::Take AddsParamFile(Vyk_InferOptions* o) {
+    return [o](const std::string&, const std::string& value, std::string*) {
         o->settings.push_back({Vyk_InferOptions::Setting::PARAM_FILE, value, ""});
-    } else if (option == "--defaults") {
-        o->defaultsFile = value;
-    } else if (option == "--target") {
-        o->target = value;
-    } else if (option == "--device-data") {
-        o->deviceData = value;
-    } else if (option == "--dump-dir") {
-        o->dumpDir = value;
-    }
-    return true;
+        return true;
+    };
+}
+
+// Every option of vykinfer, in the order of its help, each reading into
+// its field of `o`.
+std::vector<Option> InferOptions(Vyk_InferOptions* o) {
+    typedef Vyk_InferOptions::Setting S;
+    return {
+        {{"-o", "--output"},
+         "OUT",
+         "write the inferred netlist to OUT ('-': standard output,\n"
+         "the messages then go to standard error).\n"
+         "OUT is replaced only once everything succeeded and\n"
+         "keeps its mode; a symbolic link is followed, a FIFO\n"
+         "or a character device is written in place.",
+         "",
+         Keeps(&o->output)},
+        {{"--param"},
+         "NAME=VALUE",
+         "set a parameter the library reads; an unknown NAME or\n"
+         "a VALUE of the wrong type (integer parameters take a\n"
+         "decimal integer) is refused.",
+         "",
+         AddsSetting(o, S::PARAM)},
+        {{"--params"},
+         "FILE",
+         "set the parameters of FILE, lines of \"name = value\"\n"
+         "('#' comments; quote a value to keep blanks), each\n"
+         "checked as --param.",
+         "",
+         AddsParamFile(o)},
+        {{"--switch"},
+         "NAME=VALUE",
+         "set a switch: the command-line switch bus_delimiter\n"
+         "(two characters), or a debug switch (an integer).",
+         "",
+         AddsSetting(o, S::SWITCH)},
+        {{"--signal"},
+         "NAME=VALUE",
+         "give every signal that lacks the property NAME (on\n"
+         "itself or its block) the value VALUE, as a front end\n"
+         "does from its options: priority_extract,\n"
+         "decoder_extract, ram_style, fsm_encoding, KEEP, ...\n"
+         "(every property the library reads on a signal).\n"
+         "An unknown NAME, a VALUE not among the property's\n"
+         "values, or a property that is a value of one signal\n"
+         "(INIT) is refused. In a parameter file write\n"
+         "\"signal.NAME = VALUE\".",
+         "",
+         AddsSetting(o, S::SIGNAL_DEFAULT)},
+        {{"--defaults"},
+         "FILE",
+         "read the defaults from FILE instead of the shipped\n"
+         "defaults.params.",
+         "",
+         Keeps(&o->defaultsFile)},
+        {{"--no-defaults"}, "", "read no defaults file.", "", Sets(&o->noDefaults)},
+        {{"--target"},
+         "NAME",
+         "use the device data of target NAME (the built-in\n"
+         "'generic' one otherwise).",
+         "",
+         Keeps(&o->target)},
+        {{"--device-data"},
+         "DIR",
+         "the folder holding one folder per target, each with its\n"
+         "vyk2.acd (the working directory by default).",
+         "",
+         Keeps(&o->deviceData)},
+        {{"--bit-level"},
+         "",
+         "after inference, convert the graph to bit level (every\n"
+         "signal and port one bit, bit names NAME<i>) and write\n"
+         "that; a design with an operator that has no bit-level\n"
+         "form is refused (exit 2, nothing written).",
+         "",
+         Sets(&o->bitLevel)},
+        {{"--dump-dir"},
+         "DIR",
+         "write debug dump files into DIR, an existing folder\n"
+         "(default: the working directory).",
+         "",
+         Keeps(&o->dumpDir)},
+        {{"-h", "--help"}, "", "print this help and exit.", "", Sets(&o->help)},
+        {{"--version"}, "", "print the version and exit.", "", Sets(&o->version)},
+    };
+}
+
+std::string UnknownOption(const std::string& name, const std::string&) { return "unknown option " + name; }
+
+std::string FlagWithValue(const std::string& name, const std::string&) { return "option " + name + " takes no value"; }
+
+// The one input file; a second is refused.
+Vyk_CommandLine::Operand TakesInput(Vyk_InferOptions* o) {
+    return [o](const std::string& arg, std::string* error) {
+        if (o->input.empty()) {
+            o->input = arg;
+            return true;
+        }
+        *error = "more than one input file ('" + o->input + "' and '" + arg + "')";
+        return false;
+    };
 }
 
 }  // namespace
 
 bool Vyk_InferOptions::Parse(const std::vector<std::string>& args, Vyk_InferOptions* options, std::string* error) {
-    ArgReader reader(args);
-    bool onlyFiles = false;
-    while (reader.More()) {
-        const std::string& arg = reader.Next();
-        const bool isOption = !onlyFiles && arg.size() > 1 && arg[0] == '-';
-        if (isOption && arg == "--") {
-            onlyFiles = true;
-        } else if (isOption) {
-            if (!ParseOption(arg, reader, options, error)) return false;
-        } else if (options->input.empty()) {
-            options->input = arg;
-        } else {
-            *error = "more than one input file ('" + options->input + "' and '" + arg + "')";
-            return false;
-        }
-    }
+    Vyk_CommandSyntax syntax;
+    syntax.unknownOption = UnknownOption;
+    syntax.flagWithValue = FlagWithValue;
+    if (!Vyk_CommandLine::Parse(args, InferOptions(options), syntax, TakesInput(options), error)) return false;
     if (options->input.empty() && !options->help && !options->version) {
         *error = "no input file (give FILE, or - for standard input)";
         return false;
@@ -139,7 +173,8 @@ bool Vyk_InferOptions::Parse(const std::vector<std::string>& args, Vyk_InferOpti
     return true;
 }
 
-const char* Vyk_InferOptions::HelpText() {
+std::string Vyk_InferOptions::HelpText() {
+    Vyk_InferOptions unused;
     return "Usage: vykinfer [options] FILE\n"
            "\n"
            "Reads the netlist FILE, written in the netlist text format (docs/netlist-format.md;\n"
@@ -147,44 +182,8 @@ const char* Vyk_InferOptions::HelpText() {
            "graph, prints the messages on standard output (each block's under a line\n"
            "\"Unit <NAME>\") and, with -o, writes the inferred netlist in the same format.\n"
            "\n"
-           "Options:\n"
-           "  -o, --output OUT       write the inferred netlist to OUT ('-': standard output,\n"
-           "                         the messages then go to standard error).\n"
-           "                         OUT is replaced only once everything succeeded and\n"
-           "                         keeps its mode; a symbolic link is followed, a FIFO\n"
-           "                         or a character device is written in place.\n"
-           "  --param NAME=VALUE     set a parameter the library reads; an unknown NAME or\n"
-           "                         a VALUE of the wrong type (integer parameters take a\n"
-           "                         decimal integer) is refused.\n"
-           "  --params FILE          set the parameters of FILE, lines of \"name = value\"\n"
-           "                         ('#' comments; quote a value to keep blanks), each\n"
-           "                         checked as --param.\n"
-           "  --switch NAME=VALUE    set a switch: the command-line switch bus_delimiter\n"
-           "                         (two characters), or a debug switch (an integer).\n"
-           "  --signal NAME=VALUE    give every signal that lacks the property NAME (on\n"
-           "                         itself or its block) the value VALUE, as a front end\n"
-           "                         does from its options: priority_extract,\n"
-           "                         decoder_extract, ram_style, fsm_encoding, KEEP, ...\n"
-           "                         (every property the library reads on a signal).\n"
-           "                         An unknown NAME, a VALUE not among the property's\n"
-           "                         values, or a property that is a value of one signal\n"
-           "                         (INIT) is refused. In a parameter file write\n"
-           "                         \"signal.NAME = VALUE\".\n"
-           "  --defaults FILE        read the defaults from FILE instead of the shipped\n"
-           "                         defaults.params.\n"
-           "  --no-defaults          read no defaults file.\n"
-           "  --target NAME          use the device data of target NAME (the built-in\n"
-           "                         'generic' one otherwise).\n"
-           "  --device-data DIR      the folder holding one folder per target, each with its\n"
-           "                         vyk2.acd (the working directory by default).\n"
-           "  --bit-level            after inference, convert the graph to bit level (every\n"
-           "                         signal and port one bit, bit names NAME<i>) and write\n"
-           "                         that; a design with an operator that has no bit-level\n"
-           "                         form is refused (exit 2, nothing written).\n"
-           "  --dump-dir DIR         write debug dump files into DIR, an existing folder\n"
-           "                         (default: the working directory).\n"
-           "  -h, --help             print this help and exit.\n"
-           "  --version              print the version and exit.\n"
+           "Options:\n" +
+           Vyk_CommandLine::OptionsHelp(InferOptions(&unused), 25) +
            "\n"
            "The defaults file is read first; then --param, --params, --switch and --signal\n"
            "apply in command-line order, a later one winning. The shipped defaults turn\n"

@@ -29,9 +29,12 @@ struct Vyk_InferOptions {
     bool version = false;
 
     // False with a message for an unknown option, a missing value, a
-    // setting without '=' or a missing or second input file.
+    // setting without '=' or a missing or second input file. Each option
+    // is declared once, in the table of vykinferoptions.cpp, with its
+    // spellings, its value, its field and its help lines.
     static bool Parse(const std::vector<std::string>& args, Vyk_InferOptions* options, std::string* error);
-    static const char* HelpText();
+    // The help, its option lines made from the table that declares each.
+    static std::string HelpText();
 };
 
 #endif

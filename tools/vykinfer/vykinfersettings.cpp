@@ -5,8 +5,11 @@
 #include "util/vykparamdecl.h"
 #include "util/vykutil.h"
 
+#include "port/vykmsgtext.h"
+
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 namespace {
 
@@ -104,19 +107,27 @@ const S::Entry* FindProperty(const std::string& name) {
     return nullptr;
 }
 
+size_t LengthGap(const std::string& name, const char* known) {
+    const size_t length = std::strlen(known);
+    return name.size() > length ? name.size() - length : length - name.size();
+}
+
 // " (did you mean 'x'?)" for a close enough name of the same kind, else "".
+// Two names whose lengths differ by more than the distance allowed are
+// never close, and are not compared: a name of any length costs time in
+// proportion to its length, not to its square.
 std::string Suggestion(const std::string& name, Group group) {
+    const size_t allowed = std::max<size_t>(2, name.size() / 3);
     const S::Entry* best = nullptr;
     size_t bestDistance = 0;
     for (const S::Entry& entry : Entries()) {
-        if (!IsOfKind(entry, group)) continue;
+        if (!IsOfKind(entry, group) || LengthGap(name, entry.name) > allowed) continue;
         const size_t d = Distance(name, entry.name);
         if (!best || d < bestDistance) {
             best = &entry;
             bestDistance = d;
         }
     }
-    const size_t allowed = std::max<size_t>(2, name.size() / 3);
     if (best && bestDistance <= allowed) return std::string(" (did you mean '") + best->name + "'?)";
     // A name cut short: the first known name it begins.
     if (name.size() >= 4)
@@ -148,26 +159,29 @@ const char* GroupText(Group group) {
     }
 }
 
+// A refusal echoes the name and the value shortened: a line of a megabyte
+// would bury the message.
 bool Check(const std::string& name, const std::string& value, Group group, std::string* error) {
     const std::string what = GroupText(group);
+    const std::string shown = "'" + Port::Abbreviated(name) + "'";
     const S::Entry* entry = Find(name, group);
     if (!entry && group == SIGNAL_PROPERTIES) entry = FindProperty(name);
     if (!entry) {
-        *error = "unknown " + what + " '" + name + "'" + Suggestion(name, group);
+        *error = "unknown " + what + " " + shown + Suggestion(name, group);
         return false;
     }
     if (entry->kind == S::SIGNAL_VALUE) {
-        *error = what + " '" + name + "' is a value of one signal, not a default for every signal";
+        *error = what + " " + shown + " is a value of one signal, not a default for every signal";
         return false;
     }
     if (entry->kind == S::NOT_ON_SIGNALS) {
-        *error = "'" + name +
-                 "' is not a signal property: the library reads it on the graph, blocks or nodes, or "
+        *error = shown +
+                 " is not a signal property: the library reads it on the graph, blocks or nodes, or "
                  "sets it itself";
         return false;
     }
     if (S::IsOfType(value, entry->type, entry->choices)) return true;
-    *error = what + " '" + name + "' takes " + TypeText(*entry) + ", not '" + value + "'";
+    *error = what + " " + shown + " takes " + TypeText(*entry) + ", not '" + Port::Abbreviated(value) + "'";
     return false;
 }
 

@@ -79,7 +79,7 @@ bool Vyk_ResourceSharing::IsOneOperationShape(int64_t mux, Vyk_RSNode::Kind kind
         const Vyk_Port* port = node->GetPort(i);
         Vyk_Edge* signal = port->GetSrcEdge();
         if (!signal || port->GetName().compare(0, 3, "Sel") == 0) continue;
-        const Vyk_Node* source = Q::DriverOf(signal);
+        const Vyk_Node* source = Vyk_SoleDriver(signal);
         if (source && source->GetNodeType() == Vyk_Node::TYPE_INST &&
             CollectOperatorInputs(source, operatorInputs, kind))
             continue;
@@ -346,7 +346,7 @@ void Vyk_ResourceSharing::CollectMuxLeaves(const Vyk_Node* mux, std::vector<std:
 // change nothing.
 Vyk_Node* Vyk_ResourceSharing::PairOperator(Vyk_Node* mux, const std::string& leafPort, Vyk_RSNode::Kind kind) {
     Vyk_Edge* signal = Q::SignalOn(mux, leafPort);
-    Vyk_Node* source = signal && signal->GetNbSrcPorts() > 0 ? Q::DriverOf(signal) : nullptr;
+    Vyk_Node* source = signal && signal->GetNbSrcPorts() > 0 ? Vyk_SoleDriver(signal) : nullptr;
     const bool ofKind = kind == Vyk_RSNode::KIND_ADDSUB ? Q::AddSubOf(source) != nullptr : Q::MultOf(source) != nullptr;
     if (!ofKind) return nullptr;
     Vyk_Edge* output = Q::GetOutputSignal(source);

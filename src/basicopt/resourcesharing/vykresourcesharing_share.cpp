@@ -288,7 +288,7 @@ void Vyk_ResourceSharing::FinishPairShare(uint32_t root, uint32_t mux, Vyk_Node*
 // multiplexer is remembered only if the multiplexer or, through a loop, a
 // reader of its result is.
 void Vyk_ResourceSharing::ForgetAcrossInput(Vyk_Node* mux, const Vyk_Edge* input) {
-    const Vyk_Node* driver = input->GetNbSrcPorts() == 1 ? input->GetSrcPort(0)->GetNode() : nullptr;
+    const Vyk_Node* driver = Vyk_SoleDriver(input);
     if (!driver || Q::GetOperatorKind(driver) == Vyk_RSNode::KIND_MUX) ForgetChains();
     const Vyk_Edge* output = Q::GetOutputSignal(mux);
     bool remembered = IsMemoizedFanin(mux);
@@ -316,7 +316,7 @@ namespace {
 // multiplexer passes them on as they are, while an operator reads the whole
 // operand as an unknown number, so its known bits would be lost.
 bool IsConstantWithUnknownBits(const Vyk_Edge* signal) {
-    const auto* constant = dynamic_cast<const Vyk_HdlOperator::Const*>(Vyk_HdlOperator::Base::SingleDriver(signal));
+    const auto* constant = Vyk_SoleDriver<const Vyk_HdlOperator::Const>(signal);
     return constant && constant->GetConst().GetText().find_first_not_of("01") != std::string::npos;
 }
 

@@ -22,7 +22,7 @@ Vyk_MacroMuxTreeBus* TreeNode(Vyk_MacroMuxTreeBus::Type type, Vyk_MacroPort* id)
 
 }  // namespace
 
-Vyk_Macro* Vyk_RSNetlistBuilder::CreateMux2Macro(Vyk_HierBlock* block, int width, int style,
+Vyk_Macro* Vyk_RSNetlistBuilder::CreateMux2Macro(Vyk_HierBlock* block, int width, Vyk_MacroMux::Style style,
                                                  const std::string& macroName) {
     Vyk_Graph* graph = block ? block->GetGraph() : nullptr;
     if (!graph) return nullptr;
@@ -45,7 +45,7 @@ Vyk_Macro* Vyk_RSNetlistBuilder::CreateAddSubMacro(Vyk_HierBlock* block, const V
     auto* addsub =
         new Vyk_MacroRegAddSub(model.GetWidthA(), model.GetWidthB(), model.GetWidthSum(), model.GetRepresentationA(),
                                model.GetRepresentationB(), model.GetRepresentation(), Vyk_MacroRegAddSub::DIR_ADDSUB,
-                               Vyk_MacroBas::POL_HIGH, false, macroBlock);
+                               Vyk_MacroBas::POL_HIGH, /*registered=*/false, macroBlock);
     addsub->SetStyle(model.GetStyle());
     addsub->AddPortAddSub(Vyk_MacroBas::POL_HIGH);
     Vyk_MacroBridge::SetExpansion(macroBlock, addsub);

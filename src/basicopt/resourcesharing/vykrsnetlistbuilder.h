@@ -4,6 +4,7 @@
 #ifndef VYK_BASICOPT_RESOURCESHARING_VYKRSNETLISTBUILDER_H
 #define VYK_BASICOPT_RESOURCESHARING_VYKRSNETLISTBUILDER_H
 
+#include "macro/vykmacromux.h"
 #include "netlist/vykedge.h"
 #include "netlist/vyksourceinfo.h"
 
@@ -21,7 +22,7 @@ class Vyk_RSNetlistBuilder {
 public:
     // A 2-to-1 multiplexer macro block of that width and style, whose
     // select port chooses data port 1 when 1 and data port 0 when 0.
-    static Vyk_Macro* CreateMux2Macro(Vyk_HierBlock* block, int width, int style,
+    static Vyk_Macro* CreateMux2Macro(Vyk_HierBlock* block, int width, Vyk_MacroMux::Style style,
                                       const std::string& macroName = "MMux");
     // An add/sub macro shaped like the model (operand and result widths and
     // representations) with a control pin that adds when 1.

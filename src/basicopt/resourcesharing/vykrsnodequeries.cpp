@@ -153,8 +153,6 @@ Vyk_Edge* Vyk_RSNodeQueries::SignalOn(const Vyk_Node* node, const std::string& p
     return port ? port->GetEdge() : nullptr;
 }
 
-Vyk_Node* Vyk_RSNodeQueries::DriverOf(const Vyk_Edge* signal) { return Vyk_SoleDriver(signal); }
-
 std::string Vyk_RSNodeQueries::PrintableName(const std::string& name) {
     std::string printable = name;
     for (char& c : printable)

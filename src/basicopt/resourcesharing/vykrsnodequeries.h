@@ -53,8 +53,6 @@ public:
     static const Vyk_MacroMux* MuxOf(const Vyk_Node* node);
     // The signal on the node's port of that name (null when none).
     static Vyk_Edge* SignalOn(const Vyk_Node* node, const std::string& portName);
-    // The node that alone drives the signal, null when none or several do.
-    static Vyk_Node* DriverOf(const Vyk_Edge* signal);
     // Node names for dumps: control characters become '?'.
     static std::string PrintableName(const std::string& name);
 };

@@ -10,7 +10,7 @@
 namespace {
 
 Vyk_Edge* ThroughConversion(Vyk_Edge* signal) {
-    auto* buffer = dynamic_cast<Vyk_HdlOperator::Conv_Buffer*>(Vyk_RSNodeQueries::DriverOf(signal));
+    auto* buffer = Vyk_SoleDriver<Vyk_HdlOperator::Conv_Buffer>(signal);
     if (!buffer || buffer->GetNbInPorts() == 0) return signal;
     Vyk_Edge* input = buffer->GetInPort(0)->GetEdge();
     return input ? input : signal;

@@ -110,7 +110,7 @@ void Vyk_ConsMuxTree::Walk(Op::Base* root, Analysis& analysis) {
             analysis.cut = true;
             return;
         }
-        Op::Base* driver = Op::Base::SingleDriver(item.signal.get());
+        Op::Base* driver = Vyk_SoleDriver<Op::Base>(item.signal.get());
         if (IsTreeKind(driver) && !analysis.onPath.count(driver)) {
             enter(driver, item.path);
             continue;

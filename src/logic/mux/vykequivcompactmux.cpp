@@ -92,7 +92,7 @@ char Vyk_EquivCompactMux::LevelOf(const Vyk_Edge* signal, const SelectorBits& bi
         const std::string& text = value.GetText();
         return text.size() == 1 && (text[0] == '0' || text[0] == '1') ? text[0] : '?';
     }
-    const Op::Base* driver = Op::Base::SingleDriver(signal);
+    const Op::Base* driver = Vyk_SoleDriver<Op::Base>(signal);
     const auto levelOf = [&](const Vyk_Edge* input) { return LevelOf(input, bits, depth + 1, budget); };
     if (const auto* inverter = dynamic_cast<const Op::Not*>(driver)) return Invert(levelOf(inverter->GetInput().get()));
     if (dynamic_cast<const Op::AndN*>(driver)) return GateLevel(driver, '0', false, levelOf);
@@ -146,7 +146,7 @@ bool Vyk_EquivCompactMux::FollowsDataWhereKnown(const Op::Latchrs* latch, const 
 // D, so the order of the candidates does not change which are redirected.
 Vyk_Visitor::Status Vyk_EquivCompactMux::ShareEquivalentMux(Op::Latchrs* latch, Vyk_RTLVisitor*) {
     if (!latch || !latch->GetOutput()) return Vyk_Visitor::FAILURE;
-    const auto* data = dynamic_cast<const Op::MuxCompact*>(Op::Base::SingleDriver(latch->GetData().get()));
+    const auto* data = Vyk_SoleDriver<const Op::MuxCompact>(latch->GetData().get());
     if (!data) return Vyk_Visitor::FAILURE;
     bool anyDontCare = false;
     for (int j = 0; j < data->GetNbInputs() && !anyDontCare; ++j) anyDontCare = IsDontCare(data->GetMuxInput(j));

@@ -25,7 +25,7 @@ Port::Message MarkMessage(int line) {
 }
 
 Op::MuxCompact* DrivingMux(const Vyk_Edge_Ptr& edge) {
-    return edge ? dynamic_cast<Op::MuxCompact*>(Op::Base::SingleDriver(edge.get())) : nullptr;
+    return edge ? Vyk_SoleDriver<Op::MuxCompact>(edge.get()) : nullptr;
 }
 
 bool FromStateMachine(const Vyk_Edge_Ptr& selector) {
@@ -41,9 +41,7 @@ bool FromStateMachine(const Vyk_Edge_Ptr& selector) {
 
 bool HasRs(const Op::MuxCompact* mux) { return Vyk_Prop::RS.IsSet(mux); }
 
-bool IsConstDriven(const Vyk_Edge_Ptr& edge) {
-    return dynamic_cast<const Op::Const*>(Op::Base::SingleDriver(edge.get())) != nullptr;
-}
+bool IsConstDriven(const Vyk_Edge_Ptr& edge) { return Vyk_SoleDriver<const Op::Const>(edge.get()) != nullptr; }
 
 }  // namespace
 

@@ -27,7 +27,7 @@ namespace {
 const Op::Equal* SelectingEqual(const Op::MuxCompact* mux) {
     const Vyk_Edge_Ptr selector = mux->GetSelector(0);
     if (!selector || selector->GetNbSrcPorts() != 1) return nullptr;
-    return dynamic_cast<const Op::Equal*>(DriverNode(selector));
+    return Vyk_SoleDriver<const Op::Equal>(selector);
 }
 
 bool IsConstOperand(const Vyk_Edge_Ptr& operand) {
@@ -47,7 +47,7 @@ bool Contains(const std::vector<Vyk_Edge_Ptr>& list, const Vyk_Edge_Ptr& signal)
 
 Op::MuxCompact* DrivingMux(const Vyk_Edge_Ptr& signal) {
     if (!signal || signal->GetNbSrcPorts() != 1) return nullptr;
-    return dynamic_cast<Op::MuxCompact*>(DriverNode(signal));
+    return Vyk_SoleDriver<Op::MuxCompact>(signal);
 }
 
 // The position the selector's Equal puts its link at: the value of the
@@ -55,7 +55,7 @@ Op::MuxCompact* DrivingMux(const Vyk_Edge_Ptr& signal) {
 // An 'X' bit, or a constant no value of the compared signal equals, would
 // put an entry at a position the comparison never selects.
 bool SelectorConstant(const Vyk_Edge_Ptr& selector, const Vyk_Edge_Ptr& compared, long long& value) {
-    return EqualMatchValue(dynamic_cast<const Op::Equal*>(DriverNode(selector)), compared, value);
+    return EqualMatchValue(Vyk_SoleDriver<const Op::Equal>(selector), compared, value);
 }
 
 // A latch control that is absent or a constant of '0' bits never acts.
@@ -115,7 +115,7 @@ Vyk_MuxCollapseVisitor::EnableTerms Vyk_MuxCollapseVisitor::CollectEnableTerms(c
             terms.onlyComparisons = false;
             continue;
         }
-        Vyk_Node* driver = DriverNode(signal);
+        Vyk_Node* driver = Vyk_SoleDriver(signal);
         if (!visited.insert(driver).second) continue;
         long long value = 0;
         const auto* equal = dynamic_cast<const Op::Equal*>(driver);
@@ -384,7 +384,7 @@ Vyk_Visitor::Status Vyk_MuxCollapseVisitor::ReplaceChain(Op::MuxCompact* root, C
         } else {
             // The guard is part of the collapsed multiplexer: when that one
             // is inferred, the guard is not inferred on its own.
-            auto* collapsed = dynamic_cast<Op::MuxCompact*>(DriverNode(result));
+            auto* collapsed = Vyk_SoleDriver<Op::MuxCompact>(result);
             guarded = collapsed && static_cast<bool>(Vyk_CompactMuxExpander::CheckMux(collapsed));
             result = Op::MuxCompact::Create({anyUpper}, {result, chain.defaultSignal}, src, inBlock);
         }

@@ -230,7 +230,7 @@ bool Vyk_MuxToLogicVisitor::ReplaceOutput(Op::MuxCompact* mux, const Vyk_Edge_Pt
     if (Vyk_HdlType::WidthOf(output) != Vyk_HdlType::WidthOf(logic)) return false;
     Vyk_Port* muxPort = mux->GetOutputPort();
     const bool keep = Vyk_IsKeptSignal(output);
-    Vyk_Port* logicPort = logic->GetNbSrcPorts() == 1 ? logic->GetSrcPort(0) : nullptr;
+    Vyk_Port* logicPort = Vyk_SoleDriverPort(logic);
     output->DisconnectFromPort(muxPort);
     if (!Vyk_Edge_Utility::JoinKeepsReads(logic, output, mux))
         return Vyk_Edge_Utility::JoinCopy(logic, output, false, mux);

@@ -47,9 +47,7 @@ bool SaysNoCollapse(const Vyk_Edge_Ptr& edge) {
     return Vyk_Prop::XOR_COLLAPSE.TextValue(edge, &collapse) && !Vyk_Prop::XOR_COLLAPSE.IsOn(edge);
 }
 
-Op::XorN* DrivingXor(const Vyk_Edge_Ptr& edge) {
-    return edge ? dynamic_cast<Op::XorN*>(Op::Base::SingleDriver(edge.get())) : nullptr;
-}
+Op::XorN* DrivingXor(const Vyk_Edge_Ptr& edge) { return edge ? Vyk_SoleDriver<Op::XorN>(edge.get()) : nullptr; }
 
 bool IsXorReader(const Vyk_Port* port) { return port && dynamic_cast<const Op::XorN*>(port->GetNode()); }
 
@@ -89,7 +87,7 @@ Vyk_Visitor::Status Vyk_XorCollapseVisitor::IsTreeRoot(Op::XorN* op) {
     // The rebuild hands the root signal to the new XorN alone: a co-driver
     // (a tristate, a pad) would be cut off, and the bus value its readers
     // see is no XOR of the leaves.
-    if (!Vyk_SoleSrcPort(out)) return FAILURE;
+    if (!Vyk_SoleDriverPort(out)) return FAILURE;
     if (SaysNoCollapse(out)) return SUCCESS;
     const int readers = out->GetNbDstPorts();
     const bool allXor = readers > 0 && CountXorReaders(out) == readers;

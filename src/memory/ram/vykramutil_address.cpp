@@ -29,12 +29,8 @@ const char* const kRevision = "$Revision: 1.1 $";
 
 Port::Message RamMessage(int line) { return Port::Message("Vyk", kSource, line, kRevision); }
 
-Vyk_HdlOperator::Base* SoleDriver(const Vyk_Edge_Ptr& edge) {
-    return dynamic_cast<Vyk_HdlOperator::Base*>(Vyk_SoleDriver(edge));
-}
-
 const Vyk_HdlOperator::Const* DrivingConst(const Vyk_Edge_Ptr& edge) {
-    return dynamic_cast<const Vyk_HdlOperator::Const*>(SoleDriver(edge));
+    return Vyk_SoleDriver<const Vyk_HdlOperator::Const>(edge);
 }
 
 bool HasDontCare(const std::string& text) { return text.find_first_of("Xx") != std::string::npos; }
@@ -87,8 +83,7 @@ AddressParts SplitAddress(const Vyk_Edge_Ptr& address) {
     const long width = Vyk_HdlType::WidthOf(address);
     parts.constantBits = ConstantBitsOf(address);
     if (!parts.constantBits.empty()) return parts;
-    const auto* aggregate =
-        dynamic_cast<const Vyk_HdlOperator::Aggregate*>(SoleDriver(TraceThroughConversions(address)));
+    const auto* aggregate = Vyk_SoleDriver<const Vyk_HdlOperator::Aggregate>(TraceThroughConversions(address));
     long total = 0;
     for (int i = 0; aggregate && i < aggregate->GetNbInputs(); ++i) {
         const Vyk_Edge_Ptr input = aggregate->GetInputEdge(i);
@@ -181,7 +176,7 @@ void ReplaceRead(Vyk_HdlOperator::MemoryRead* oldRead, const Vyk_Edge_Ptr& repla
 
 Vyk_Edge_Ptr Vyk_RAMUtil::SplitConstantAddressPart(const Vyk_Edge_Ptr& address, std::string& constant,
                                                    const std::string& side, bool checkWidth) const {
-    auto* aggregate = dynamic_cast<Vyk_HdlOperator::Aggregate*>(SoleDriver(address));
+    auto* aggregate = Vyk_SoleDriver<Vyk_HdlOperator::Aggregate>(address);
     if (!aggregate) return address;
     const int count = aggregate->GetNbInputs();
     if (count < 2) return address;

@@ -6,6 +6,7 @@
 
 #include "memory/ram/vykramutil_ramport.h"
 #include "memory/vykramsimplif.h"
+#include "memory/vykwriteenablefold.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhdlconst.h"
@@ -95,9 +96,11 @@ void Vyk_RAMUtil::RunCombinationTests() {
 }
 
 // A write whose enable became '0' after the simplification step looked at
-// it (its constants merged later) never writes: it is no port to count.
+// it (its constants merged later, its enable tree folded now) never
+// writes: it is no port to count.
 void Vyk_RAMUtil::TakeOffNeverWritingWrites() {
     if (!m_memoryEdge) return;
+    Vyk_WriteEnableFold().FoldWritesOf(m_memoryEdge);
     std::vector<Vyk_HdlOperator::ClockedMemoryWrite*> writes;
     for (Vyk_Port* port : m_memoryEdge->GetSrcPorts())
         if (auto* write = dynamic_cast<Vyk_HdlOperator::ClockedMemoryWrite*>(port->GetNode())) writes.push_back(write);

@@ -126,10 +126,7 @@ std::string Vyk_RAMUtil::GetConstNodeValue(const Vyk_Node* node) {
     return constant ? ConstToString(constant->GetConst()) : std::string();
 }
 
-std::string Vyk_RAMUtil::GetDrivingConstValue(const Vyk_Edge* edge) {
-    if (!edge || edge->GetNbSrcPorts() != 1) return std::string();
-    return GetConstNodeValue(edge->GetSrcPort(0)->GetNode());
-}
+std::string Vyk_RAMUtil::GetDrivingConstValue(const Vyk_Edge* edge) { return GetConstNodeValue(Vyk_SoleDriver(edge)); }
 
 Vyk_Macroff* Vyk_RAMUtil::GetRegisterMacro(const Vyk_Inst* instance) {
     return dynamic_cast<Vyk_Macroff*>(Vyk_PatternUtils::GetMacroBase(instance));

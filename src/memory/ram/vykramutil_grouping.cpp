@@ -180,7 +180,7 @@ void Vyk_RAMUtil::TakeGroup(Vyk_RamPort& port, int size, int width) {
 }
 
 Vyk_Edge_Ptr Vyk_RAMUtil::KeepGroupNode(const Vyk_Edge_Ptr& output) {
-    if (output && output->GetNbSrcPorts() == 1) m_groupNodes.push_back(output->GetSrcPort(0)->GetNode()->GetId());
+    if (const Vyk_Node* driver = Vyk_SoleDriver(output)) m_groupNodes.push_back(driver->GetId());
     return output;
 }
 

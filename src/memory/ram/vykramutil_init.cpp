@@ -5,6 +5,7 @@
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperties.h"
+#include "netlist/vyksoledriver.h"
 
 #include <algorithm>
 #include <cctype>
@@ -49,7 +50,7 @@ void Vyk_RAMUtil::ReadInitialContents(const Vyk_Edge_Ptr& dataEdge) {
     std::string text = DefaultValueText(m_memoryEdge);
     if (text.empty()) text = InitPropertyText(m_memoryEdge);
     if (text.empty() && IsConstantMemory()) {
-        text = m_memoryEdge->GetNbSrcPorts() == 1 ? GetConstNodeValue(m_memoryEdge->GetSrcPort(0)->GetNode()) : "";
+        text = GetConstNodeValue(Vyk_SoleDriver(m_memoryEdge));
         m_origWidth = dataEdge ? static_cast<int>(dataEdge->GetHdlType().GetCardinalityStatic()) : 0;
         m_depth = ConstantMemoryDepth();
     }

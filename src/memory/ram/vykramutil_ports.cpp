@@ -11,14 +11,7 @@
 
 namespace {
 
-// The operator that drives the signal alone, or null.
-Vyk_HdlOperator::Base* SoleDriver(const Vyk_Edge_Ptr& edge) {
-    return dynamic_cast<Vyk_HdlOperator::Base*>(Vyk_SoleDriver(edge));
-}
-
-bool IsDrivenByConst(const Vyk_Edge_Ptr& edge) {
-    return dynamic_cast<Vyk_HdlOperator::Const*>(SoleDriver(edge)) != nullptr;
-}
+bool IsDrivenByConst(const Vyk_Edge_Ptr& edge) { return Vyk_SoleDriver<Vyk_HdlOperator::Const>(edge) != nullptr; }
 
 // A reset or set input that carries a signal no constant drives.
 bool HasAsyncControlInUse(const Vyk_HdlOperator::Dffrs* reg) {
@@ -124,7 +117,7 @@ bool Vyk_RAMUtil::CheckPortWidths(int addressWidth, int dataWidth) {
 }
 
 bool Vyk_RAMUtil::HasAsyncControlledReadRegisters(const Vyk_RamPort& readPort) const {
-    auto* addressRegister = dynamic_cast<const Vyk_HdlOperator::Dffrs*>(SoleDriver(readPort.address));
+    auto* addressRegister = Vyk_SoleDriver<const Vyk_HdlOperator::Dffrs>(readPort.address);
     if (!addressRegister || !HasAsyncControlInUse(addressRegister)) return false;
     const Vyk_HierBlock* block = readPort.node ? readPort.node->GetBlock() : nullptr;
     const Vyk_HdlOperator::Dffrs* dataRegister = FindDataRegister(readPort.data.get(), block);

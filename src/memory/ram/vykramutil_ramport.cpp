@@ -23,11 +23,6 @@ Vyk_Polarity TogglePolarity(Vyk_Polarity polarity) {
     return polarity == Vyk_RamPort::POL_HIGH ? Vyk_RamPort::POL_LOW : Vyk_RamPort::POL_HIGH;
 }
 
-// The operator that drives the signal alone, or null.
-Vyk_HdlOperator::Base* SoleDriver(const Vyk_Edge_Ptr& edge) {
-    return dynamic_cast<Vyk_HdlOperator::Base*>(Vyk_SoleDriver(edge));
-}
-
 // The text of a constant: its vector value, or its bit as one character.
 std::string ConstText(const Vyk_HdlOperator::Const* op) {
     const Vyk_HdlConst value = op->GetConst();
@@ -37,7 +32,7 @@ std::string ConstText(const Vyk_HdlOperator::Const* op) {
 }
 
 bool IsConstantBit(const Vyk_Edge_Ptr& edge, char bit) {
-    auto* constant = dynamic_cast<Vyk_HdlOperator::Const*>(SoleDriver(edge));
+    auto* constant = Vyk_SoleDriver<Vyk_HdlOperator::Const>(edge);
     if (!constant) return false;
     const Vyk_HdlConst value = constant->GetConst();
     if (value.GetType().IsScalar()) return value.GetBitValue() == bit;
@@ -51,7 +46,7 @@ Vyk_Edge_Ptr TraceThroughInverters(const Vyk_Edge_Ptr& edge, Vyk_Polarity& polar
     Vyk_Edge_Ptr current = edge;
     std::unordered_set<const Vyk_Edge*> seen;
     while (current && seen.insert(current.get()).second) {
-        Vyk_HdlOperator::Base* driver = SoleDriver(current);
+        Vyk_HdlOperator::Base* driver = Vyk_SoleDriver<Vyk_HdlOperator::Base>(current);
         if (dynamic_cast<Vyk_HdlOperator::Buffer*>(driver)) {
             current = driver->GetInputEdge(0);
         } else if (dynamic_cast<Vyk_HdlOperator::Not*>(driver)) {
@@ -68,7 +63,7 @@ Vyk_Edge_Ptr TraceThroughConversions(const Vyk_Edge_Ptr& edge) {
     Vyk_Edge_Ptr current = edge;
     std::unordered_set<const Vyk_Edge*> seen;
     while (current && seen.insert(current.get()).second) {
-        Vyk_HdlOperator::Base* driver = SoleDriver(current);
+        Vyk_HdlOperator::Base* driver = Vyk_SoleDriver<Vyk_HdlOperator::Base>(current);
         const bool conversion =
             dynamic_cast<Vyk_HdlOperator::Buffer*>(driver) || dynamic_cast<Vyk_HdlOperator::Conv_Buffer*>(driver);
         const Vyk_Edge_Ptr input = conversion ? driver->GetInputEdge(0) : Vyk_Edge_Ptr();
@@ -87,13 +82,13 @@ bool ReadsSameBits(const Vyk_Edge_Ptr& first, const Vyk_Edge_Ptr& second) {
     const Vyk_Edge_Ptr a = TraceThroughConversions(first);
     const Vyk_Edge_Ptr b = TraceThroughConversions(second);
     if (a == b) return true;
-    auto* sliceA = dynamic_cast<Vyk_HdlOperator::Slice*>(SoleDriver(a));
-    auto* sliceB = dynamic_cast<Vyk_HdlOperator::Slice*>(SoleDriver(b));
+    auto* sliceA = Vyk_SoleDriver<Vyk_HdlOperator::Slice>(a);
+    auto* sliceB = Vyk_SoleDriver<Vyk_HdlOperator::Slice>(b);
     if (sliceA && sliceB)
         return sliceA->GetBase() && sliceA->GetBase() == sliceB->GetBase() && sliceA->GetLeft() == sliceB->GetLeft() &&
                sliceA->GetRight() == sliceB->GetRight();
-    auto* indexA = dynamic_cast<Vyk_HdlOperator::Index*>(SoleDriver(a));
-    auto* indexB = dynamic_cast<Vyk_HdlOperator::Index*>(SoleDriver(b));
+    auto* indexA = Vyk_SoleDriver<Vyk_HdlOperator::Index>(a);
+    auto* indexB = Vyk_SoleDriver<Vyk_HdlOperator::Index>(b);
     return indexA && indexB && indexA->GetInputEdge(0) && indexA->GetInputEdge(0) == indexB->GetInputEdge(0) &&
            indexA->GetIndex() == indexB->GetIndex();
 }
@@ -140,7 +135,7 @@ void Vyk_RamPort::ReadReadElement() {
 // that.
 void Vyk_RamPort::SplitEnableFromWriteEnable() {
     if (writeEnablePolarity != POL_HIGH) return;
-    auto* mux = dynamic_cast<Vyk_HdlOperator::MuxCompact*>(SoleDriver(writeEnable));
+    auto* mux = Vyk_SoleDriver<Vyk_HdlOperator::MuxCompact>(writeEnable);
     if (!mux || mux->GetNbInputs() != 2 || mux->GetNbSelectors() != 1) return;
     const Vyk_Edge_Ptr input0 = mux->GetInputEdge(0);
     const Vyk_Edge_Ptr input1 = mux->GetInputEdge(1);
@@ -186,11 +181,10 @@ void Vyk_RamPort::SetConditions(const Conditions& conditions) {
 void Vyk_RamPort::ReadConstantAddress() {
     constAddress.clear();
     varAddress.Reset();
-    Vyk_HdlOperator::Base* driver = SoleDriver(address);
+    Vyk_HdlOperator::Base* driver = Vyk_SoleDriver<Vyk_HdlOperator::Base>(address);
     if (auto* aggregate = dynamic_cast<Vyk_HdlOperator::Aggregate*>(driver)) {
-        auto* low = aggregate->GetNbInputs() == 2
-                        ? dynamic_cast<Vyk_HdlOperator::Const*>(SoleDriver(aggregate->GetInputEdge(1)))
-                        : nullptr;
+        auto* low = aggregate->GetNbInputs() == 2 ? Vyk_SoleDriver<Vyk_HdlOperator::Const>(aggregate->GetInputEdge(1))
+                                                  : nullptr;
         if (low) {
             varAddress = aggregate->GetInputEdge(0);
             constAddress = ConstText(low);

@@ -128,7 +128,7 @@ Vyk_Edge_Ptr Vyk_RAMUtil::BuildReadMux(const Vyk_Edge_Ptr& select, Vyk_Polarity 
     const Vyk_Edge_Ptr out =
         Op::MuxCompact::Create({select}, inputs, a ? a->GetSourceInfo() : Vyk_SourceInfo::Pointer());
     if (m_debugLevel >= 2 && out) {
-        const Vyk_Node* mux = out->GetNbSrcPorts() == 1 ? out->GetSrcPort(0)->GetNode() : nullptr;
+        const Vyk_Node* mux = Vyk_SoleDriver(out);
         RulesMessage(__LINE__).Status("      MUX Compact: %s . Sel=%s, in0=%s, in2=%s\n", NameOf(mux), NameOf(select),
                                       NameOf(a), NameOf(b));
     }
@@ -157,7 +157,7 @@ Vyk_Edge_Ptr AddressForPin(const Vyk_RamPort& port, const Vyk_Edge_Ptr& newAddre
     const Vyk_Port* pin = port.node ? port.node->GetInPortByName("address") : nullptr;
     Vyk_Edge* onPin = pin ? pin->GetSignal() : nullptr;
     if (!onPin || onPin == port.address.get()) return newAddress;
-    const Op::Base* driver = Op::Base::SingleDriver(onPin);
+    const Op::Base* driver = Vyk_SoleDriver<Op::Base>(onPin);
     if (!driver || driver->GetOperatorKind() != Op::KIND_AGGREGATE || driver->GetNbInputPorts() != 2)
         return Vyk_Edge_Ptr();
     const Vyk_Edge_Ptr high = driver->GetInputEdge(0);
@@ -199,7 +199,7 @@ bool MembersNeverWriteTogether(const std::vector<Vyk_RamPort*>& members, bool un
 // Each constant takes '0' for its 'X' bits, for every reader alike.
 void PickZeroForUnknowns(const std::vector<Vyk_Edge_Ptr>& constants, Vyk_HierBlock* block) {
     for (const Vyk_Edge_Ptr& constant : constants) {
-        const auto* driver = dynamic_cast<const Op::Const*>(Op::Base::SingleDriver(constant.get()));
+        const auto* driver = Vyk_SoleDriver<const Op::Const>(constant.get());
         if (!driver) continue;
         const Vyk_HdlConst value = driver->GetConst();
         std::string text = value.GetText();

@@ -110,7 +110,7 @@ void Vyk_FsmInstantiator::ConnectOutputs(Vyk_Inst* inst, Vyk_HierBlock* block) c
         Vyk_Edge_Ptr signal(m_candidate.PinSignal(output.second, block));
         Vyk_Port* port = InstancePin(inst, Vyk_MacroFsm::PORT_OUTPUT_BASE + output.first);
         if (!signal || !port) continue;
-        if (auto* index = dynamic_cast<Op::Index*>(Vyk_FsmNodeClass::DriverOf(signal.get()))) {
+        if (auto* index = Vyk_SoleDriver<Op::Index>(signal.get())) {
             const Vyk_Edge_Ptr base = index->GetBase();
             if (base && recorded.insert(base->GetName()).second) {
                 const Vyk_HdlType type = base->GetHdlType();

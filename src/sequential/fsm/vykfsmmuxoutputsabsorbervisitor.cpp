@@ -33,11 +33,6 @@ std::vector<Vyk_Port*> OutputPorts(const Vyk_Node* node) {
     return ports;
 }
 
-Vyk_Port* SoleSource(const Vyk_Port* port) {
-    const Vyk_Edge* signal = port ? port->GetEdge() : nullptr;
-    return signal && signal->GetNbSrcPorts() == 1 ? signal->GetSrcPort(0) : nullptr;
-}
-
 // Each new output is one bit: a bit, or a vector or integer whose elements
 // are bits. A multiplexer of words (an array of arrays) stays outside.
 bool HasOneBitPerElement(const Vyk_HdlType& type) {
@@ -124,7 +119,7 @@ bool Vyk_FsmMuxOutputsAbsorberVisitor::CheckMux(Vyk_FsmMuxAbsorbContext& context
     if (!HasOneBitPerElement(mux->GetOutput()->GetHdlType())) return false;
     if (!CheckMuxInputs(context, mux, false)) return false;
     for (int j = 0; j < mux->GetNbSelectors(); ++j) {
-        Vyk_Port* source = SoleSource(mux->GetSelectorPort(j));
+        Vyk_Port* source = Vyk_SoleDriverPort(mux->GetSelectorPort(j)->GetEdge());
         if (!source || source->GetNode() != context.fsmInstance || !CheckFsmOutput(context, source)) return false;
         Vyk_Edge* selector = mux->GetSelectorPort(j)->GetEdge();
         if (selector->GetNbDstPorts() == 1) context.droppedSignals.push_back(selector);
@@ -147,7 +142,7 @@ bool Vyk_FsmMuxOutputsAbsorberVisitor::CheckMuxInputs(Vyk_FsmMuxAbsorbContext& c
         const std::pair<Vyk_Node*, bool> next = pending.back();
         pending.pop_back();
         for (int i = 0; i < next.first->GetNbInPorts(); ++i) {
-            Vyk_Port* source = SoleSource(next.first->GetInPort(i));
+            Vyk_Port* source = Vyk_SoleDriverPort(next.first->GetInPort(i)->GetEdge());
             if (!source) return false;
             Vyk_Edge* signal = source->GetEdge();
             if (source->GetNode() == context.fsmInstance) {
@@ -215,7 +210,7 @@ void Vyk_FsmMuxOutputsAbsorberVisitor::AbsorbMux(Vyk_FsmMuxAbsorbContext& contex
 void Vyk_FsmMuxOutputsAbsorberVisitor::DropSignals(Vyk_FsmMuxAbsorbContext& context) {
     for (Vyk_Edge* signal : context.droppedSignals) {
         if (signal->GetNbSrcPorts() == 0) continue;
-        // Collected through SoleSource: the one driver goes, none is left.
+        // Collected through Vyk_SoleDriverPort: the one driver goes, none is left.
         assert(signal->GetNbSrcPorts() == 1);
         Vyk_Port* source = signal->GetSrcPort(0);
         signal->DisconnectFromPort(source);
@@ -266,7 +261,7 @@ void Vyk_FsmMuxOutputsAbsorberVisitor::AddActivateConds(Vyk_FsmMuxAbsorbContext&
         } else if (auto* mux = dynamic_cast<Op::MuxCompact*>(node)) {
             ListCondForState selectors;
             for (int j = mux->GetNbSelectors() - 1; j >= 0; --j) {
-                Vyk_Port* selector = SoleSource(mux->GetSelectorPort(j));
+                Vyk_Port* selector = Vyk_SoleDriverPort(mux->GetSelectorPort(j)->GetEdge());
                 const FsmState* output =
                     selector ? context.fsm->GetOutputs().FindFromName(selector->GetName()) : nullptr;
                 if (output) selectors.AddSelector(output->GetEquation());
@@ -277,7 +272,8 @@ void Vyk_FsmMuxOutputsAbsorberVisitor::AddActivateConds(Vyk_FsmMuxAbsorbContext&
                 if (!selectors.GetCondForStateId(Vyk_BitVector(i, mux->GetNbSelectors()), owned.back()->Raw(),
                                                  item.conds->Raw()))
                     continue;
-                inputs.push_back(Item{SoleSource(mux->GetMuxInputPort(i)), owned.back().get(), item.names});
+                inputs.push_back(
+                    Item{Vyk_SoleDriverPort(mux->GetMuxInputPort(i)->GetEdge()), owned.back().get(), item.names});
             }
             for (auto input = inputs.rbegin(); input != inputs.rend(); ++input) pending.push_back(std::move(*input));
         } else if (auto* aggregate = dynamic_cast<Op::Aggregate*>(node)) {
@@ -289,7 +285,7 @@ void Vyk_FsmMuxOutputsAbsorberVisitor::AddActivateConds(Vyk_FsmMuxAbsorbContext&
                     port->GetEdge() ? static_cast<size_t>(port->GetEdge()->GetHdlType().GetCardinalityStatic()) : 0;
                 std::vector<std::string> part;
                 for (size_t i = offset; i < offset + width && i < item.names.size(); ++i) part.push_back(item.names[i]);
-                inputs.push_back(Item{SoleSource(port), item.conds, part});
+                inputs.push_back(Item{Vyk_SoleDriverPort(port->GetEdge()), item.conds, part});
                 offset += width;
             }
             for (auto input = inputs.rbegin(); input != inputs.rend(); ++input) pending.push_back(std::move(*input));

@@ -134,7 +134,7 @@ Vyk_Node* Vyk_FsmMuxPathCounter::PushableMux(const Op::Aggregate* aggregate) con
     for (int k = 0; k < aggregate->GetNbInputPorts(); ++k) {
         const Vyk_Edge_Ptr input = aggregate->GetInput(k);
         if (!input || input->GetNbSrcPorts() != 1) return nullptr;
-        Vyk_Node* source = NodeClass::DriverOf(input.get());
+        Vyk_Node* source = Vyk_SoleDriver(input.get());
         const int kind = NodeClass::Classify(source);
         if (kind == NodeClass::CONSTANT) continue;
         if ((kind != NodeClass::MUX && kind != NodeClass::ENCODER) || mux || !PassesConstantsThrough(source))
@@ -165,7 +165,7 @@ void Vyk_FsmMuxPathCounter::PushThroughMux(Op::Aggregate* aggregate, Vyk_Node* m
     for (int g = 0; g < n; ++g) {
         std::vector<Vyk_Edge_Ptr> inputs = aggregate->GetInputEdges();
         for (Vyk_Edge_Ptr& input : inputs)
-            if (NodeClass::DriverOf(input.get()) == mux) input = NodeClass::DataInputPort(mux, g)->GetEdge();
+            if (Vyk_SoleDriver(input.get()) == mux) input = NodeClass::DataInputPort(mux, g)->GetEdge();
         branches.push_back(Op::Aggregate::Create(inputs, type, src, false));
     }
     Vyk_Edge_Ptr pushed;

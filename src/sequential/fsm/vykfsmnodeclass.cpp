@@ -40,11 +40,11 @@ int Vyk_FsmNodeClass::Classify(const Vyk_Node* node) {
     }
 }
 
-Vyk_Node* Vyk_FsmNodeClass::DriverOf(const Vyk_Edge* signal) { return Vyk_SoleDriver(signal); }
+Vyk_Node* Vyk_FsmNodeClass::DriverOfPort(const Vyk_Port* port) {
+    return port ? Vyk_SoleDriver(port->GetEdge()) : nullptr;
+}
 
-Vyk_Node* Vyk_FsmNodeClass::DriverOfPort(const Vyk_Port* port) { return port ? DriverOf(port->GetEdge()) : nullptr; }
-
-Op::Const* Vyk_FsmNodeClass::SoleConstant(const Vyk_Edge* signal) { return dynamic_cast<Op::Const*>(DriverOf(signal)); }
+Op::Const* Vyk_FsmNodeClass::SoleConstant(const Vyk_Edge* signal) { return Vyk_SoleDriver<Op::Const>(signal); }
 
 std::string Vyk_FsmNodeClass::ConstText(const Op::Const* constant) {
     if (!constant) return "";
@@ -58,7 +58,7 @@ Vyk_Edge* Vyk_FsmNodeClass::ThroughInverters(Vyk_Edge* signal, int& inversions) 
     // A loop of inverters would never end: each signal is passed once.
     std::set<const Vyk_Edge*> passed;
     while (signal && signal->GetNbSrcPorts() == 1 && passed.insert(signal).second) {
-        auto* inverter = dynamic_cast<Op::Not*>(DriverOf(signal));
+        auto* inverter = Vyk_SoleDriver<Op::Not>(signal);
         if (!inverter || !inverter->GetInput()) break;
         signal = inverter->GetInput().get();
         ++inversions;

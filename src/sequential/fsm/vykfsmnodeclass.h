@@ -32,9 +32,8 @@ public:
     };
 
     static int Classify(const Vyk_Node* node);
-    // The node that alone drives the signal, or null: a bus is the resolution
-    // of all its drivers, and a walk must not take it for one of them.
-    static Vyk_Node* DriverOf(const Vyk_Edge* signal);
+    // The node that alone drives the port's signal, or null: a bus is the
+    // resolution of all its drivers, and a walk must not take it for one of them.
     static Vyk_Node* DriverOfPort(const Vyk_Port* port);
     static int ClassOfPort(const Vyk_Port* port) { return Classify(DriverOfPort(port)); }
     // The constant that alone drives the signal, or null.

@@ -116,7 +116,7 @@ void Vyk_FsmOutputBuilder::AddStateBusOutputs(Vyk_Port* port, bool isMealy) {
     bus->DisconnectFromPort(port);
     joined->ConnectToPort(port);
     for (const Vyk_Edge_Ptr& bit : bits)
-        if (Vyk_Node* driver = NodeClass::DriverOf(bit.get()))
+        if (Vyk_Node* driver = Vyk_SoleDriver(bit.get()))
             if (NodeClass::Classify(driver) == NodeClass::INDEX) AddStateBitOutput(driver, isMealy);
 }
 

@@ -24,6 +24,16 @@ namespace {
 Vyk_PatternErrorCode Refused() { return Vyk_PatternErrorCode(false, ""); }
 Vyk_PatternErrorCode Accepted() { return Vyk_PatternErrorCode(true, ""); }
 
+bool HasDriverOfKind(const Vyk_Port* port, Op::Kind kind) {
+    const Vyk_Edge* signal = port ? port->GetSignal() : nullptr;
+    if (!signal) return false;
+    for (const Vyk_Port* driver : signal->GetSrcPorts()) {
+        const auto* op = dynamic_cast<const Op::Base*>(driver->GetNode());
+        if (op && op->GetOperatorKind() == kind) return true;
+    }
+    return false;
+}
+
 std::vector<Vyk_Port*> OutputPorts(const Vyk_Node* node) {
     std::vector<Vyk_Port*> ports;
     for (int i = 0; i < node->GetNbOutPorts(); ++i) ports.push_back(node->GetOutPort(i));
@@ -117,9 +127,20 @@ Vyk_FsmCmpOutputsPatternExpander::Vyk_FsmCmpOutputsPatternExpander(StateSide sid
 Vyk_FsmCmpOutputsPatternExpander::~Vyk_FsmCmpOutputsPatternExpander() = default;
 
 Vyk_PatternTreeAbst* Vyk_FsmCmpOutputsPatternExpander::InitPatternExpander(Vyk_Node* node) {
-    if (!dynamic_cast<Op::Equal*>(node)) return nullptr;
+    const auto* equal = dynamic_cast<Op::Equal*>(node);
+    if (!equal || !MayReadMachineState(equal)) return nullptr;
     BuildPattern(node);
     return Vyk_PatternExpander::InitPatternExpander(node);
+}
+
+// The pattern is one machine node per compared bit, made afresh for each
+// comparator: a design compares far more often than it compares a machine's
+// state, so a comparator whose operands are not driven by a concatenation and
+// a constant (which the pattern's root needs on its two sides) gets none.
+bool Vyk_FsmCmpOutputsPatternExpander::MayReadMachineState(const Op::Equal* equal) const {
+    const Vyk_Port* statePort = m_stateOnLeft ? equal->GetLeftPort() : equal->GetRightPort();
+    const Vyk_Port* constPort = m_stateOnLeft ? equal->GetRightPort() : equal->GetLeftPort();
+    return HasDriverOfKind(statePort, Op::KIND_AGGREGATE) && HasDriverOfKind(constPort, Op::KIND_CONST);
 }
 
 // The pattern follows the comparator's width: one machine node per bit.

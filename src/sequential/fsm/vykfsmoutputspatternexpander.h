@@ -24,6 +24,9 @@ class Vyk_PatternTree;
 class Vyk_Port;
 template <class M>
 class Vyk_ModularMacro;
+namespace Vyk_HdlOperator {
+class Equal;
+}
 
 class Vyk_FsmOutputsPatternExpander : public Vyk_PatternRootExpander {
 public:
@@ -67,6 +70,7 @@ public:
     bool Generate() override;
 
 private:
+    bool MayReadMachineState(const Vyk_HdlOperator::Equal* equal) const;
     void BuildPattern(Vyk_Node* comparator);
     void DropOutputsOfAggregate(Vyk_Inst* inst, Vyk_MacroFsm* copy) const;
 

@@ -163,6 +163,14 @@ bool Vyk_FsmPatternExpander::Generate() {
     Vyk_FsmTransitionBuilder(m_candidate, fsm).BuildTransitions(m_candidate.NextStateSignal());
     Trace(__LINE__, "Transitions  ", fsm);
     Vyk_FsmOutputBuilder(m_candidate, fsm).BuildOutputs();
+    // Nothing but its own next-state logic reads the state, and no reader
+    // of the next state became an output: such a machine computes nothing
+    // the design sees (a register an earlier machine kept, with only its
+    // own loop left), so it is neither built nor reported.
+    if (fsm->GetOutputs().GetRecords().empty()) {
+        block->GetGraph()->RemoveMacro(macroBlock);
+        return false;
+    }
     if (fsm->GetResetStateId() == -1) fsm->ExtractResetFromEquations();
     if (fsm->GetResetStateId() == -1 && fsm->GetPowerUpStateId() == -1) return Refuse(macroBlock);
     if (noInitial && fsm->GetResetStateId() != -1) fsm->SetPowerUpStateId(-1);
@@ -170,8 +178,11 @@ bool Vyk_FsmPatternExpander::Generate() {
     fsm->RemoveLoopbackInputs();
     const Vyk_SourceInfo::Pointer src =
         m_candidate.NextStateSignal() ? m_candidate.NextStateSignal()->GetSourceInfo() : Vyk_SourceInfo::Pointer();
+    const FsmState* powerUp = fsm->GetStates().FindFromId(fsm->GetPowerUpStateId());
+    const std::string powerUpCode = powerUp ? powerUp->GetKey() : std::string();
     Vyk_Inst* inst = Vyk_FsmInstantiator(m_candidate, fsm).InstantiateFsm(block);
-    Vyk_FsmReplacedRegister::ReleaseWhenUnread(node);
+    if (!Vyk_FsmReplacedRegister::ReleaseWhenUnread(node))
+        Vyk_FsmReplacedRegister::PowerUpAsTheMachine(node, powerUpCode);
     if (src) {
         macroBlock->SetSourceInfo(src);
         if (inst) inst->SetSourceInfo(src);

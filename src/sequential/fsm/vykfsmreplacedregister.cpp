@@ -1,7 +1,10 @@
 #include "sequential/fsm/vykfsmreplacedregister.h"
 
+#include "macro/vykmacrobridge.h"
+#include "macro/vykmacroff.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykhdloperator.h"
+#include "netlist/vykinst.h"
 #include "netlist/vyknode.h"
 #include "netlist/vykport.h"
 
@@ -9,6 +12,18 @@
 #include <vector>
 
 namespace {
+
+// Some bits known ('0', '1'), the others not: the register may start with
+// any value of those, and the machine starts with them '0'.
+bool PartlyUnknown(const std::string& init) {
+    bool known = false, unknown = false;
+    for (char c : init) {
+        if (c == '0' || c == '1') known = true;
+        else if (c == 'X' || c == 'Z' || c == 'U' || c == 'W' || c == '-') unknown = true;
+        else return false;
+    }
+    return known && unknown;
+}
 
 // The operators whose outputs reach the register's inputs without passing
 // another instance or a block port; the register itself included.
@@ -81,4 +96,13 @@ bool Vyk_FsmReplacedRegister::ReleaseWhenUnread(Vyk_Node* reg) {
     if (live.count(reg)) return false;
     reg->DisconnectNodeWithoutDelete();
     return true;
+}
+
+void Vyk_FsmReplacedRegister::PowerUpAsTheMachine(Vyk_Node* reg, const std::string& code) {
+    const auto* inst = dynamic_cast<const Vyk_Inst*>(reg);
+    auto* ff = dynamic_cast<Vyk_Macroff*>(Vyk_MacroBridge::GetExpansion(reg));
+    if (!inst || !ff || !ff->GetInit() || !inst->GetDefinition()) return;
+    const std::string init = ff->GetInit();
+    if (code.size() != init.size() || !PartlyUnknown(init) || inst->GetDefinition()->GetNbInstanciatedBy() != 1) return;
+    ff->SetInit(code.c_str());
 }

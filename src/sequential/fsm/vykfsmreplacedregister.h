@@ -6,6 +6,8 @@
 #ifndef VYK_SEQUENTIAL_FSM_VYKFSMREPLACEDREGISTER_H
 #define VYK_SEQUENTIAL_FSM_VYKFSMREPLACEDREGISTER_H
 
+#include <string>
+
 class Vyk_Node;
 
 class Vyk_FsmReplacedRegister {
@@ -13,6 +15,12 @@ public:
     // Disconnects the register when only its own next-state cone reads it;
     // true when it did.
     static bool ReleaseWhenUnread(Vyk_Node* reg);
+    // A kept register whose initial value is partly unknown powers up where
+    // the machine does (code: the machine's power-up state), so that the
+    // two never start apart; the rewrite is then one resolution of the
+    // original. A register with a known, or wholly unknown, initial value,
+    // or whose macro block other registers share, is left as it is.
+    static void PowerUpAsTheMachine(Vyk_Node* reg, const std::string& code);
 };
 
 #endif

@@ -61,7 +61,7 @@ void Vyk_FsmTransitionBuilder::BuildStateTransitions(int state, const std::strin
     while (!pending.empty()) {
         Work work = std::move(pending.back());
         pending.pop_back();
-        Vyk_Node* driver = work.signal == m_candidate.StateSignal() ? nullptr : NodeClass::DriverOf(work.signal);
+        Vyk_Node* driver = work.signal == m_candidate.StateSignal() ? nullptr : Vyk_SoleDriver(work.signal);
         std::vector<Work> branches;
         switch (NodeClass::Classify(driver)) {
         case NodeClass::MUX: ExpandMux(driver, code, work, branches); break;
@@ -147,7 +147,7 @@ void Vyk_FsmTransitionBuilder::AddLeafTransition(int state, const std::string& c
         m_fsm->AddTransition(state, state, work.cond.get());
         return;
     }
-    Vyk_Node* driver = NodeClass::DriverOf(work.signal);
+    Vyk_Node* driver = Vyk_SoleDriver(work.signal);
     if (NodeClass::Classify(driver) == NodeClass::CONSTANT) {
         const std::string text = NodeClass::ConstText(Op::KindCast<Op::Const>(driver));
         if (text.find('X') == std::string::npos) m_fsm->AddTransition(state, m_fsm->GetStateId(text), work.cond.get());
@@ -188,7 +188,7 @@ Vyk_FctTreePtr Vyk_FsmTransitionBuilder::LeafCondition(Vyk_Edge* signal, const s
     Vyk_Edge* behind = signal;
     std::set<const Vyk_Edge*> passed;
     while (behind && passed.insert(behind).second) {
-        auto* inverter = dynamic_cast<Op::Not*>(NodeClass::DriverOf(behind));
+        auto* inverter = Vyk_SoleDriver<Op::Not>(behind);
         if (!inverter) break;
         ++inversions;
         behind = inverter->GetInput().get();
@@ -196,7 +196,7 @@ Vyk_FctTreePtr Vyk_FsmTransitionBuilder::LeafCondition(Vyk_Edge* signal, const s
     }
     invert = inversions % 2 != 0;
     Vyk_FctTreePtr value;
-    Vyk_Node* driver = behind && behind->GetNbSrcPorts() == 1 ? NodeClass::DriverOf(behind) : nullptr;
+    Vyk_Node* driver = Vyk_SoleDriver(behind);
     const Vyk_Edge* state = m_candidate.StateSignal();
     int statePort = 0;
     Op::Const* constant = nullptr;

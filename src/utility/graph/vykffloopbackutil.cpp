@@ -75,13 +75,11 @@ void RaiseDepth(Vyk_Node* node, int32_t depth) {
     Vyk_CeTree::RecordCeTreeMark(node);
 }
 
-Vyk_Node* SourceNode(const Vyk_Edge* edge) { return Vyk_SoleDriver(edge); }
-
 // The multiplexer that alone drives the signal, when the signal has one
 // reader.
 Vyk_HdlOperator::MuxCompact* SingleReaderMux(const Vyk_Edge* data) {
     if (!data || data->GetNbDstPorts() != 1) return nullptr;
-    return dynamic_cast<Vyk_HdlOperator::MuxCompact*>(SourceNode(data));
+    return Vyk_SoleDriver<Vyk_HdlOperator::MuxCompact>(data);
 }
 
 // The walk keeps its own stack: a multiplexer chain of a wide case
@@ -134,11 +132,11 @@ private:
         Vyk_HdlOperator::MuxCompact* mux = m_stack[index].mux;
         if (input && input == m_loop) {
             AddCount(mux, Vyk_CeTree::NB_LOOP_BACK, 1);
-            if (Vyk_Node* reg = SourceNode(m_loop.get())) RaiseDepth(reg, m_stack[index].depth);
+            if (Vyk_Node* reg = Vyk_SoleDriver(m_loop.get())) RaiseDepth(reg, m_stack[index].depth);
             m_stack[index].found = true;
             return;
         }
-        auto* child = dynamic_cast<Vyk_HdlOperator::MuxCompact*>(SourceNode(input.get()));
+        auto* child = Vyk_SoleDriver<Vyk_HdlOperator::MuxCompact>(input.get());
         if (!child) {
             AddCount(mux, Vyk_CeTree::NB_TREE_INPUTS, 1);
             AddCount(mux, Vyk_CeTree::NB_EXPANDED_TREE_INPUTS, 1);

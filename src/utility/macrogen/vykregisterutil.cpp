@@ -16,14 +16,12 @@
 
 namespace VykRegisterUtil {
 
-Vyk_Node* SourceNode(const Vyk_Edge* signal) { return Vyk_SoleDriver(signal); }
-
 Vyk_Edge_Ptr SkipInverterChain(const Vyk_Edge_Ptr& signal, Vyk_Polarity& polarity) {
     polarity = Vyk_MacroBas::POL_HIGH;
     Vyk_Edge_Ptr current = signal;
     std::set<const Vyk_Edge*> seen;
     while (current && seen.insert(current.get()).second) {
-        auto* inverter = dynamic_cast<Vyk_HdlOperator::Not*>(SourceNode(current.get()));
+        auto* inverter = Vyk_SoleDriver<Vyk_HdlOperator::Not>(current.get());
         if (!inverter) break;
         Vyk_Edge_Ptr input = inverter->GetInput();
         if (!input) break;

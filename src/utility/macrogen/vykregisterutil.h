@@ -48,9 +48,6 @@ Vyk_HdlRange MacroBounds(const Vyk_Edge* signal);
 // the default value of its HDL information, else "".
 std::string InitValueText(const Vyk_Edge* output);
 
-// The one node driving the signal, or null.
-Vyk_Node* SourceNode(const Vyk_Edge* signal);
-
 // The asynchronous controls a register macro takes over: a pin (active
 // high) for each control present, on the signal given.
 struct RegisterControls {

@@ -10,9 +10,7 @@
 
 namespace Op = Vyk_HdlOperator;
 
-Vyk_Node* DriverNode(const Vyk_Edge_Ptr& signal) { return Vyk_SoleDriver(signal); }
-
-Op::Const* DrivingConst(const Vyk_Edge_Ptr& signal) { return dynamic_cast<Op::Const*>(DriverNode(signal)); }
+Op::Const* DrivingConst(const Vyk_Edge_Ptr& signal) { return Vyk_SoleDriver<Op::Const>(signal); }
 
 namespace {
 
@@ -36,7 +34,7 @@ bool IsPowerOfTwoCount(size_t count, int levels) {
 Vyk_Edge_Ptr NewTwoInputMux(const Vyk_Edge_Ptr& source, const Vyk_Edge_Ptr& selector, const Vyk_Edge_Ptr& low,
                             const Vyk_Edge_Ptr& high, Vyk_Node* sourceNode) {
     Vyk_Edge_Ptr out = Op::MuxCompact::Create({selector}, {low, high}, source->GetSourceInfo(), false);
-    CopyCeTreeMark(sourceNode, DriverNode(out));
+    CopyCeTreeMark(sourceNode, Vyk_SoleDriver(out));
     return out;
 }
 

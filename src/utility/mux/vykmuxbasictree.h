@@ -34,9 +34,6 @@ bool EqualMatchValue(const Vyk_HdlOperator::Equal* equal, const Vyk_Edge_Ptr& co
 
 // The Const that alone drives the signal, or null.
 Vyk_HdlOperator::Const* DrivingConst(const Vyk_Edge_Ptr& signal);
-// The node that alone drives the signal (Vyk_SoleDriver), or null:
-// a bus is no one driver's output, and no rule reads it as one.
-Vyk_Node* DriverNode(const Vyk_Edge_Ptr& signal);
 
 // A multiplexer made in place of sourceNode takes its ff_loop_back mark
 // (when made is a MuxCompact and sourceNode has one).

@@ -14,7 +14,7 @@ namespace {
 
 template <class Op>
 const Op* DriverAs(const Vyk_Edge_Ptr& edge) {
-    return edge ? dynamic_cast<const Op*>(Base::SingleDriver(edge.get())) : nullptr;
+    return edge ? Vyk_SoleDriver<const Op>(edge.get()) : nullptr;
 }
 
 bool IsBitVector(const Vyk_HdlType& type) {
@@ -80,6 +80,23 @@ bool Vyk_SelectorLogic::IsAlwaysZero(const Vyk_Edge_Ptr& signal) {
     return !m_refused && !level.isNull() && level.isZero();
 }
 
+int Vyk_SelectorLogic::ValueWhere(const Vyk_Edge_Ptr& signal,
+                                  const std::vector<std::pair<Vyk_Edge_Ptr, bool>>& conditions) {
+    CuBdd where = CuBdd::one();
+    for (const auto& condition : conditions) {
+        const CuBdd level = FunctionOf(condition.first, 0);
+        if (m_refused || level.isNull()) return -1;
+        where = where & (condition.second ? level : !level);
+    }
+    const CuBdd level = FunctionOf(signal, 0);
+    if (m_refused || level.isNull() || where.isNull()) return -1;
+    const CuBdd whereOne = where & level;
+    if (whereOne.isNull()) return -1;
+    if (whereOne.isZero()) return 0;
+    const CuBdd whereZero = where & !level;
+    return !whereZero.isNull() && whereZero.isZero() ? 1 : -1;
+}
+
 CuBdd Vyk_SelectorLogic::AnyOf(const std::vector<Vyk_Edge_Ptr>& selectors) {
     CuBdd result = CuBdd::zero();
     for (const Vyk_Edge_Ptr& selector : selectors) {
@@ -115,7 +132,7 @@ CuBdd Vyk_SelectorLogic::FunctionOf(const Vyk_Edge_Ptr& edge, int depth) {
 }
 
 CuBdd Vyk_SelectorLogic::FunctionOfDriver(const Vyk_Edge_Ptr& edge, int depth) {
-    const Base* driver = Base::SingleDriver(edge.get());
+    const Base* driver = Vyk_SoleDriver<Vyk_HdlOperator::Base>(edge.get());
     if (!driver || Vyk_HdlType::WidthOf(edge) != 1) return Variable(edge.get(), 0);
     if (const auto* inverter = dynamic_cast<const Vyk_HdlOperator::Not*>(driver))
         return !FunctionOf(inverter->GetInput(), depth + 1);
@@ -130,6 +147,11 @@ CuBdd Vyk_SelectorLogic::FunctionOfDriver(const Vyk_Edge_Ptr& edge, int depth) {
             result = conjunction ? result & input : result | input;
         }
         return result;
+    }
+    const auto* allOf = dynamic_cast<const Vyk_HdlOperator::And1*>(driver);
+    if (allOf || dynamic_cast<const Vyk_HdlOperator::Or1*>(driver)) {
+        const CuBdd function = Reduction(static_cast<const Vyk_HdlOperator::Unary*>(driver)->GetInput(), allOf, depth);
+        if (!function.isNull()) return function;
     }
     if (const auto* mux = dynamic_cast<const Vyk_HdlOperator::MuxCompact*>(driver)) {
         const CuBdd function = Selection(*mux, depth);
@@ -184,6 +206,23 @@ CuBdd Vyk_SelectorLogic::Select(const Vyk_HdlOperator::MuxCompact& mux, std::vec
     return m_refused || chosen.size() != 1 ? CuBdd() : chosen.front();
 }
 
+// The AND (or the OR) of every bit of a bus; null for one that is no bit
+// vector or is too wide.
+CuBdd Vyk_SelectorLogic::Reduction(const Vyk_Edge_Ptr& bus, bool conjunction, int depth) {
+    if (!bus) return CuBdd();
+    const Vyk_HdlType type = Base::TypeOf(bus);
+    if (type.IsScalar()) return FunctionOf(bus, depth + 1);
+    if (!IsBitVector(type) || type.GetCardinalityStatic() > kMaxComparedWidth) return CuBdd();
+    CuBdd result = conjunction ? CuBdd::one() : CuBdd::zero();
+    for (long p = 0; p < type.GetCardinalityStatic() && !m_refused; ++p) {
+        const CuBdd bit = BitOf(bus, p, depth + 1);
+        result = conjunction ? result & bit : result | bit;
+        if (result.isNull() || m_budget.Exceeded([&](std::vector<int>& roots) { roots.push_back(result.id()); }))
+            return CuBdd();
+    }
+    return m_refused ? CuBdd() : result;
+}
+
 // Bit `position` of a comparison operand of `own` bits at a wider common
 // width: a narrower operand is extended by its top bit when the comparison
 // is signed, with zeros otherwise.
@@ -229,7 +268,7 @@ CuBdd Vyk_SelectorLogic::Comparison(const Vyk_HdlOperator::Comparator& compariso
 CuBdd Vyk_SelectorLogic::BitOf(const Vyk_Edge_Ptr& bus, long position, int depth) {
     const Vyk_HdlType type = Base::TypeOf(bus);
     if (type.IsScalar()) return FunctionOf(bus, depth);
-    const Base* driver = depth < kMaxDepth ? Base::SingleDriver(bus.get()) : nullptr;
+    const Base* driver = depth < kMaxDepth ? Vyk_SoleDriver<Vyk_HdlOperator::Base>(bus.get()) : nullptr;
     if (driver && IsBitVector(type)) {
         const long width = type.GetCardinalityStatic();
         const auto* concatenation = dynamic_cast<const Vyk_HdlOperator::Aggregate*>(driver);

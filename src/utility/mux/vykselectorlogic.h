@@ -5,7 +5,8 @@
 // selectors are neither.
 //
 // The selectors' logic is read as decision diagrams: NOT, AND and OR of one
-// bit and one-bit multiplexers are followed, a bit of a bus is a variable of that bus (through
+// bit, the AND and OR of every bit of a bus, and one-bit multiplexers are
+// followed, a bit of a bus is a variable of that bus (through
 // concatenations, slices and constants), and a comparison of a bus with a
 // constant is the conjunction of the bus bits it fixes; equality and order
 // of two buses are compared bit by bit, and a bit of a multiplexer of buses
@@ -38,6 +39,11 @@ public:
     bool NeverTwoAtOnce(const std::vector<std::pair<Vyk_Edge_Ptr, bool>>& conditions);
     // True when the signal is 0 whatever its free variables are.
     bool IsAlwaysZero(const Vyk_Edge_Ptr& signal);
+    // The value (0 or 1) a one-bit signal has wherever every condition
+    // holds (each a signal and the value it has there), -1 when they leave
+    // it open. Where the conditions never hold together the signal's value
+    // is never seen: 0 then.
+    int ValueWhere(const Vyk_Edge_Ptr& signal, const std::vector<std::pair<Vyk_Edge_Ptr, bool>>& conditions);
 
     // An 'X' bit of a constant is any value: read it as '0' from now on
     // (before any question), and remember the constants so read.
@@ -58,6 +64,7 @@ private:
     bfun::CuBdd Selection(const Vyk_HdlOperator::MuxCompact& mux, int depth);
     bfun::CuBdd Select(const Vyk_HdlOperator::MuxCompact& mux, std::vector<bfun::CuBdd> chosen, int depth);
     bfun::CuBdd ConstantBit(const Vyk_Edge_Ptr& edge, char bit);
+    bfun::CuBdd Reduction(const Vyk_Edge_Ptr& bus, bool conjunction, int depth);
     bfun::CuBdd Comparison(const Vyk_HdlOperator::Comparator& comparison, bool greater, int depth);
     bfun::CuBdd OperandBit(const Vyk_Edge_Ptr& operand, long own, long position, bool isSigned, int depth);
     bfun::CuBdd BitOf(const Vyk_Edge_Ptr& bus, long position, int depth);

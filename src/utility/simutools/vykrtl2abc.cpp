@@ -23,12 +23,6 @@ bool IsMultiBitArray(const Vyk_HdlType& type) {
     return type.GetType() == Vyk_HdlType::ARRAY && type.GetArrayNbElemStatic() != 1;
 }
 
-// A bus is the resolution of all its drivers, which the network does not
-// model: it has no driver here, and its bits are inputs of the network.
-Vyk_HdlOperator::Base* DriverOf(const Vyk_Edge_Ptr& signal) {
-    return dynamic_cast<Vyk_HdlOperator::Base*>(Vyk_SoleDriver(signal));
-}
-
 bool IsFollowed(const Vyk_HdlOperator::Base* op) {
     switch (op->GetOperatorKind()) {
     case Vyk_HdlOperator::KIND_ANDN:
@@ -99,8 +93,10 @@ Rtl2Abc::Rtl2Abc(AbcI::IVykWrap* engine) : m_engine(engine), m_self(this) {
 
 Rtl2Abc::~Rtl2Abc() = default;
 
+// A bus is the resolution of all its drivers, which the network does not
+// model: it has no driver here, and its bits are inputs of the network.
 bool Rtl2Abc::IsInputBoundary(const BitRef& bit) {
-    const Vyk_HdlOperator::Base* op = DriverOf(bit.signal);
+    const Vyk_HdlOperator::Base* op = Vyk_SoleDriver<Vyk_HdlOperator::Base>(bit.signal);
     return !op || !IsFollowed(op);
 }
 
@@ -135,7 +131,7 @@ AbcI::Node Rtl2Abc::ConvertEdgeBit(const BitRef& bit, int depth) {
     if (known != m_converted.end()) return known->second;
     if (depth > kMaxDepth || !m_visited.insert(bit).second) return AbcI::kNone;
     if (m_self->IsInputBoundary(bit)) return m_converted[bit] = m_engine->CreateInput(bit.Name());
-    if (!DriverOf(bit.signal)) return AbcI::kNone;
+    if (!Vyk_SoleDriver<Vyk_HdlOperator::Base>(bit.signal)) return AbcI::kNone;
     AbcI::Node node = ConvertOperator(bit, depth);
     // A bit that failed stays unrecorded (and visited), so it fails again.
     if (node != AbcI::kNone) m_converted[bit] = node;
@@ -143,7 +139,7 @@ AbcI::Node Rtl2Abc::ConvertEdgeBit(const BitRef& bit, int depth) {
 }
 
 AbcI::Node Rtl2Abc::ConvertOperator(const BitRef& bit, int depth) {
-    switch (DriverOf(bit.signal)->GetOperatorKind()) {
+    switch (Vyk_SoleDriver<Vyk_HdlOperator::Base>(bit.signal)->GetOperatorKind()) {
     case Vyk_HdlOperator::KIND_CONST: return ConvertConst(bit);
     case Vyk_HdlOperator::KIND_AGGREGATE: return ConvertAggregate(bit, depth);
     case Vyk_HdlOperator::KIND_MUXCOMPACT: return ConvertMux(bit, depth);
@@ -159,7 +155,7 @@ AbcI::Node Rtl2Abc::ConvertOperator(const BitRef& bit, int depth) {
 // A constant that cannot be read fails the conversion: taking it for 1 (or
 // 0) would make the simulation decide on a value the design does not have.
 AbcI::Node Rtl2Abc::ConvertConst(const BitRef& bit) {
-    auto* op = Vyk_HdlOperator::KindCast<Vyk_HdlOperator::Const>(DriverOf(bit.signal));
+    auto* op = Vyk_HdlOperator::KindCast<Vyk_HdlOperator::Const>(Vyk_SoleDriver<Vyk_HdlOperator::Base>(bit.signal));
     int64_t index = BitRef::kWholeSignal;
     if (IsMultiBitArray(bit.signal->GetHdlType()) && bit.index != BitRef::kWholeSignal)
         index = Vyk_HdlType_Utility::ConvertIndexWithType(bit.index, bit.signal->GetHdlType(),
@@ -191,7 +187,7 @@ int Rtl2Abc::ConstBitValue(const Vyk_HdlConst& value, int64_t index) {
 }
 
 AbcI::Node Rtl2Abc::ConvertAggregate(const BitRef& bit, int depth) {
-    auto* op = Vyk_HdlOperator::KindCast<Vyk_HdlOperator::Aggregate>(DriverOf(bit.signal));
+    auto* op = Vyk_HdlOperator::KindCast<Vyk_HdlOperator::Aggregate>(Vyk_SoleDriver<Vyk_HdlOperator::Base>(bit.signal));
     if (static_cast<unsigned>(op->GetNbInputPorts()) > 1024u && Vyk_Param::MAX_CONCAT_INPUTS_ASYNC_CTRLS.IsOn())
         return AbcI::kNone;
     const Vyk_HdlType outType = GetEdgeHdlType(op->GetOutputPort());
@@ -212,7 +208,7 @@ AbcI::Node Rtl2Abc::ConvertAggregate(const BitRef& bit, int depth) {
 }
 
 AbcI::Node Rtl2Abc::ConvertGate(const BitRef& bit, int depth) {
-    auto* op = DriverOf(bit.signal);
+    auto* op = Vyk_SoleDriver<Vyk_HdlOperator::Base>(bit.signal);
     const Vyk_HdlOperator::Kind kind = op->GetOperatorKind();
     AbcI::Node acc = AbcI::kNone;
     for (int i = 0; i < op->GetNbInputPorts(); ++i) {
@@ -237,7 +233,8 @@ AbcI::Node Rtl2Abc::ConvertGate(const BitRef& bit, int depth) {
 // A multiplexer whose data count is not two to the power of its selector
 // count is not modelled: the conversion fails.
 AbcI::Node Rtl2Abc::ConvertMux(const BitRef& bit, int depth) {
-    auto* op = Vyk_HdlOperator::KindCast<Vyk_HdlOperator::MuxCompact>(DriverOf(bit.signal));
+    auto* op =
+        Vyk_HdlOperator::KindCast<Vyk_HdlOperator::MuxCompact>(Vyk_SoleDriver<Vyk_HdlOperator::Base>(bit.signal));
     std::vector<AbcI::Node> selectors, data;
     for (const Vyk_Edge_Ptr& selector : op->GetSelectors()) {
         if (!selector) return AbcI::kNone;

@@ -490,6 +490,10 @@ TEST_F(CleaningVisitorTest, PassesStopWhenNothingGoesOrAtTheBound) {
     top->Accept(&once);
     EXPECT_EQ(once.GetNbPassesOfLastBlock(), 1);
     EXPECT_FALSE(HasNode("again"));
+    // Cut by its bound before a pass found nothing, the cleaning does not
+    // vouch for the block: the next full cleaning walks it.
+    top->Accept(&cleaner);
+    EXPECT_EQ(cleaner.GetNbPassesOfLastBlock(), 1);
 }
 
 // A full cleaning vouches for the block until something rewrites it; a

@@ -133,7 +133,10 @@ TEST_F(MacroBridgeTest, CopiesDescribeTheSamePortsOnTheirOwnBlock) {
              return ff;
          },
          CopyOf<Vyk_Macroff>()},
-        {"comparator", [](Vyk_Macro* m) { return new Vyk_MacroCompare(4, 4, 1, false, 2, 3, 0, m); },
+        {"comparator",
+         [](Vyk_Macro* m) {
+             return new Vyk_MacroCompare(4, 4, 1, false, Vyk_MacroCompare::CMP_SUP, Vyk_MacroCompare::REP_SIGNED, 0, m);
+         },
          CopyOf<Vyk_MacroCompare>()},
         {"shifter",
          [](Vyk_Macro* m) {
@@ -150,7 +153,8 @@ TEST_F(MacroBridgeTest, CopiesDescribeTheSamePortsOnTheirOwnBlock) {
          },
          CopyOf<Vyk_MacroRegAddSub>()},
         {"multiplier", [](Vyk_Macro* m) { return new Vyk_MacroMult(4, 2, 6, m); }, CopyOf<Vyk_MacroMult>()},
-        {"multiplexer", [](Vyk_Macro* m) { return new Vyk_MacroMux(2, 1, 3, 41, m); }, CopyOf<Vyk_MacroMux>()},
+        {"multiplexer", [](Vyk_Macro* m) { return new Vyk_MacroMux(2, 1, 3, Vyk_MacroMux::STYLE_AUTO, m); },
+         CopyOf<Vyk_MacroMux>()},
         {"priority encoder", [](Vyk_Macro* m) { return new Vyk_MacroPriorityEncoder(3, 2, m); },
          CopyOf<Vyk_MacroPriorityEncoder>()},
         {"decoder", [](Vyk_Macro* m) { return new Vyk_MacroDecode(2, 4, Vyk_MacroDecode::KIND_ONE_HOT, m); },
@@ -225,7 +229,7 @@ TEST_F(MacroBridgeTest, RegisterCopyCarriesPipeRegisterInitAndConstant) {
 
 TEST_F(MacroBridgeTest, MultiplexerCopyTreeNamesTheCopysPorts) {
     Vyk_Macro* oldBlock = graph.CreateBlockMacro("MMux_0");
-    auto* mux = new Vyk_MacroMux(2, 1, 4, 41, oldBlock);
+    auto* mux = new Vyk_MacroMux(2, 1, 4, Vyk_MacroMux::STYLE_AUTO, oldBlock);
     Vyk_MacroBridge::SetExpansion(oldBlock, mux);
     mux->GeneratePorts(1);
     auto* root = new Vyk_MacroMuxTreeBus();

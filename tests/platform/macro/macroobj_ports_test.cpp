@@ -66,7 +66,10 @@ struct PortSetCase {
 std::vector<PortSetCase> PortSetCases() {
     return {
         {"comparator",
-         [](Vyk_Macro* m) { return new Vyk_MacroCompare(8, 6, 1, false, 3, 4, 0, m); },
+         [](Vyk_Macro* m) {
+             return new Vyk_MacroCompare(8, 6, 1, false, Vyk_MacroCompare::CMP_EQUAL, Vyk_MacroCompare::REP_UNSIGNED, 0,
+                                         m);
+         },
          Vyk_MacroBas::MACRO_COMPARE,
          {"in DataA 8", "in DataB 6", "out Result 1"}},
         {"shifter",
@@ -97,7 +100,7 @@ std::vector<PortSetCase> PortSetCases() {
          Vyk_MacroBas::MACRO_MULT,
          {"in DataA 12", "in DataB 4", "out Result 16"}},
         {"multiplexer",
-         [](Vyk_Macro* m) { return new Vyk_MacroMux(3, 2, 5, 41, m); },
+         [](Vyk_Macro* m) { return new Vyk_MacroMux(3, 2, 5, Vyk_MacroMux::STYLE_AUTO, m); },
          Vyk_MacroBas::MACRO_MUX,
          {"in Data0 5", "in Data1 5", "in Data2 5", "in Sel<0> 1", "in Sel<1> 1", "out Result 5"}},
         {"priority encoder",
@@ -200,7 +203,8 @@ TEST_F(MacroPortsTest, PortIdentifiersNameThePortsTheGeneratorsConnect) {
     };
     const std::vector<IdCase> cases = {
         {"comparator",
-         new Vyk_MacroCompare(4, 4, 1, false, 2, 3, 0, graph.CreateBlockMacro("MComparator")),
+         new Vyk_MacroCompare(4, 4, 1, false, Vyk_MacroCompare::CMP_SUP, Vyk_MacroCompare::REP_SIGNED, 0,
+                              graph.CreateBlockMacro("MComparator")),
          {{0, "DataA"}, {1, "DataB"}},
          "Result"},
         {"shifter",
@@ -285,7 +289,7 @@ TEST_F(MacroPortsTest, MultiplexerSelectorsFollowTheDelimitersOfItsConstruction)
     Vyk_MacroMux* mux = nullptr;
     {
         ScopedBusDelim delim("[]");
-        mux = Attach(new Vyk_MacroMux(4, 2, 8, 42, graph.CreateBlockMacro("MMux_0")));
+        mux = Attach(new Vyk_MacroMux(4, 2, 8, Vyk_MacroMux::STYLE_WIDE, graph.CreateBlockMacro("MMux_0")));
     }
     // A later change of delimiters leaves the macro (and a tree on it) alone.
     mux->GeneratePorts(1);
@@ -297,7 +301,7 @@ TEST_F(MacroPortsTest, MultiplexerSelectorsFollowTheDelimitersOfItsConstruction)
     EXPECT_EQ("Result", mux->GetOutPorts()->GetName());
     EXPECT_EQ(2, mux->GetWidthSelect());
     EXPECT_EQ(8, mux->GetWidth());
-    EXPECT_EQ(42, mux->GetStyle());
+    EXPECT_EQ(Vyk_MacroMux::STYLE_WIDE, mux->GetStyle());
     EXPECT_EQ(7, mux->GetMacroBlock()->GetNbPorts());
 }
 
@@ -306,7 +310,7 @@ TEST_F(MacroPortsTest, MultiplexerSelectorsFollowTheDelimitersOfItsConstruction)
 // place before).
 TEST_F(MacroPortsTest, WideMultiplexerKeepsDataSelectorsAndResultApart) {
     const int count = 4096;
-    auto* mux = Attach(new Vyk_MacroMux(count, 12, 2, 41, graph.CreateBlockMacro("MMux_wide")));
+    auto* mux = Attach(new Vyk_MacroMux(count, 12, 2, Vyk_MacroMux::STYLE_AUTO, graph.CreateBlockMacro("MMux_wide")));
     ASSERT_EQ(static_cast<size_t>(count), mux->GetInputPorts().size());
     EXPECT_EQ("Data1000", mux->GetInputPorts()[1000]->GetName());
     EXPECT_EQ("Data4095", mux->GetInputPorts()[4095]->GetName());
@@ -318,15 +322,19 @@ TEST_F(MacroPortsTest, WideMultiplexerKeepsDataSelectorsAndResultApart) {
 
 TEST_F(MacroPortsTest, ComparatorDescriptionNamesWidthRelationAndSign) {
     struct Case {
-        int left, right, relation, representation;
+        int left, right;
+        Vyk_MacroCompare::ECompareType relation;
+        Vyk_MacroCompare::Representation representation;
         const char* text;
     };
+    typedef Vyk_MacroCompare C;
     const Case cases[] = {
-        {8, 8, Vyk_MacroCompare::CMP_EQUAL, 4, "8-bit comparator equal"},
-        {4, 6, Vyk_MacroCompare::CMP_NOTEQUAL, 3, "6-bit comparator not equal"},
-        {5, 3, Vyk_MacroCompare::CMP_SUP, 3, "5-bit signed comparator greater"},
-        {5, 3, Vyk_MacroCompare::CMP_NOTSUP, 4, "5-bit comparator lessequal"},
-        {2, 2, 42, 4, "2-bit comparator "},
+        {8, 8, C::CMP_EQUAL, C::REP_UNSIGNED, "8-bit comparator equal"},
+        {4, 6, C::CMP_NOTEQUAL, C::REP_SIGNED, "6-bit comparator not equal"},
+        {5, 3, C::CMP_SUP, C::REP_SIGNED, "5-bit signed comparator greater"},
+        {5, 3, C::CMP_NOTSUP, C::REP_UNSIGNED, "5-bit comparator lessequal"},
+        // A code no relation has, as a netlist may give one.
+        {2, 2, static_cast<C::ECompareType>(42), C::REP_UNSIGNED, "2-bit comparator "},
     };
     for (const Case& c : cases) {
         Vyk_MacroCompare cmp(c.left, c.right, 1, false, c.relation, c.representation, 0, nullptr);

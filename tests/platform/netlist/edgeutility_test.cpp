@@ -4,6 +4,7 @@
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
+#include "netlist/vyksoledriver.h"
 #include "port/vykmsg.h"
 
 #include <gtest/gtest.h>
@@ -33,9 +34,7 @@ protected:
         return Op::Const::Create(Vyk_HdlConst(text, type), Vyk_SourceInfo::Pointer(), top);
     }
 
-    static Op::Base* Driver(const Vyk_Edge_Ptr& edge) {
-        return edge && edge->GetNbSrcPorts() == 1 ? dynamic_cast<Op::Base*>(edge->GetSrcPort(0)->GetNode()) : nullptr;
-    }
+    static Op::Base* Driver(const Vyk_Edge_Ptr& edge) { return Vyk_SoleDriver<Op::Base>(edge); }
 
     static std::string ValueOf(const Vyk_Edge_Ptr& edge) {
         Vyk_HdlConst value;

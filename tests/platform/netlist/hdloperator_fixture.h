@@ -31,7 +31,7 @@ public:
     }
 
     static Vyk_HdlOperator::Base* DriverOf(const Vyk_Edge_Ptr& edge) {
-        return Vyk_HdlOperator::Base::SingleDriver(edge.get());
+        return Vyk_SoleDriver<Vyk_HdlOperator::Base>(edge.get());
     }
     template <class Op>
     static Op* DriverAs(const Vyk_Edge_Ptr& edge) {

@@ -241,3 +241,23 @@ TEST(PropertyDecl, EveryYesNoPropertyReadsEachSpellingAlike) {
 }
 
 }  // namespace
+
+// An integer property given as text counts only when the whole text is a
+// decimal integer: "8x" is no depth of 8 words, nor " 8" nor "" one.
+TEST(PropertyDecl, AnIntegerTextCountsOnlyWhenItIsWhollyANumber) {
+    Vyk_Graph graph;
+    Vyk_HierBlock* top = graph.CreateBlockTop("top");
+    const struct {
+        const char* text;
+        int read;
+    } cases[] = {
+        {"8", 8}, {"-3", -3},  {"8x", -1},  {"8 ", -1},          {"x8", -1},
+        {"", -1}, {"0x8", -1}, {"8.0", -1}, {"99999999999", -1}, {"2147483647", 2147483647},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("ORIG_DEPTH=\"") + c.text + "\"");
+        Vyk_Edge_Ptr memory = top->CreateEdge(std::string("m") + std::to_string(&c - cases));
+        memory->AddPropertyString(Vyk_Prop::ORIG_DEPTH.Name(), c.text);
+        EXPECT_EQ(c.read, Vyk_Prop::ORIG_DEPTH.Integer(memory, -1));
+    }
+}

@@ -39,12 +39,12 @@ TEST(SoleDriver, IsTheOnlyDriverOrNothing) {
         const Vyk_Node* driver = Vyk_SoleDriver(signal);
         if (!c.driver) {
             EXPECT_EQ(driver, nullptr) << c.signal;
-            EXPECT_EQ(Vyk_SoleSrcPort(signal), nullptr) << c.signal;
+            EXPECT_EQ(Vyk_SoleDriverPort(signal), nullptr) << c.signal;
             continue;
         }
         ASSERT_NE(driver, nullptr) << c.signal;
         EXPECT_EQ(driver->GetName(), c.driver);
-        EXPECT_EQ(Vyk_SoleSrcPort(signal.get())->GetNode(), driver);
+        EXPECT_EQ(Vyk_SoleDriverPort(signal.get())->GetNode(), driver);
     }
     // A block's input port drives its signal alone; null asks nothing.
     EXPECT_EQ(Vyk_SoleDriver(top->GetEdgeByName("a")), top);

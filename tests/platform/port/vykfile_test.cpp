@@ -1,7 +1,11 @@
 #include "port/vykfile.h"
+#include "port/vykmsg.h"
 #include "support/vyktempdir.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -109,6 +113,41 @@ TEST(PortFile, OpenFailuresAreReported) {
     EXPECT_FALSE(f.open("x.txt", 7, true));
     EXPECT_FALSE(f.printf("%d", 1));
     EXPECT_TRUE(Entries(dir).empty());
+}
+
+// A dump never replaces a kept file (one the run reads), by whatever name
+// reaches it: neither writing nor appending opens it, a warning names it,
+// and reading it, or writing another file, goes on as before.
+TEST(PortFile, KeptFilesAreNeverWrittenByADump) {
+    Vyk_ScopedTempDir dir("vyk_file_test_");
+    Port::ScopedDumpDirectory scope(dir.Path());
+    std::ofstream(dir.File("input.txt")) << "design\n";
+    ASSERT_EQ(link(dir.File("input.txt").c_str(), dir.File("hard.txt").c_str()), 0);
+    struct stat info;
+    ASSERT_EQ(stat(dir.File("input.txt").c_str(), &info), 0);
+    Port::CapturingSink messages;
+    Port::ScopedMsgSink sink(messages);
+    {
+        Port::KeptFromDumps kept({{info.st_dev, info.st_ino, "the input netlist 'input.txt'"}});
+        for (const char* name : {"input.txt", "hard.txt"})
+            for (const int mode : {Port::File::Write, Port::File::Append}) {
+                Port::File f;
+                EXPECT_FALSE(f.open(name, mode, true)) << name << " " << mode;
+            }
+        EXPECT_EQ(ReadAll(dir.File("input.txt")), "design\n");
+        ASSERT_EQ(messages.TextsAt(Port::MsgLevel::Warning).size(), 4u);
+        EXPECT_EQ(
+            messages.TextsAt(Port::MsgLevel::Warning)[1],
+            "The debug dump '" + dir.File("input.txt") + "' was not written: it is the input netlist 'input.txt'.\n");
+        Port::File reading;
+        EXPECT_TRUE(reading.open("input.txt", Port::File::Read, true));
+        Port::File other;
+        EXPECT_TRUE(other.open("other.txt", Port::File::Write, true));
+    }
+    // Out of the scope, the file is a file like any other.
+    Port::File f;
+    EXPECT_TRUE(f.open("input.txt", Port::File::Append, true));
+    EXPECT_TRUE(Port::File::GetKeptFiles().empty());
 }
 
 TEST(PortFile, DirNameCases) {

@@ -1,4 +1,5 @@
 #include "port/vykmsg.h"
+#include "port/vykmsgtext.h"
 
 #include <gtest/gtest.h>
 
@@ -128,4 +129,46 @@ TEST(PortMsg, DebugStubOnlyUnderDebugParameter) {
     EXPECT_EQ(sink.records()[1].source, "bustobit/vykconvadapt");
     EXPECT_EQ(sink.records()[1].line, 166);
     EXPECT_EQ(sink.records()[1].component, "Vyk");
+}
+
+// A name from outside may hold any byte: every message shows each byte
+// outside printable ASCII as \xHH, as the netlist writer does, keeping
+// only the line feeds and tabs that lay messages out; a line shows its
+// line feeds too.
+TEST(PortMsg, TextsAreShownWithoutARawControlByte) {
+    const struct {
+        std::string text;
+        const char* message;
+        const char* line;
+    } cases[] = {
+        {"plain <name> 100%\n", "plain <name> 100%\n", "plain <name> 100%\\x0A"},
+        {"c\x1b[2J\x07nt", "c\\x1B[2J\\x07nt", "c\\x1B[2J\\x07nt"},
+        {"a\rb\tc\x7f", "a\\x0Db\tc\\x7F", "a\\x0Db\\x09c\\x7F"},
+        {"caf\xC3\xA9 \x9b", "caf\\xC3\\xA9 \\x9B", "caf\\xC3\\xA9 \\x9B"},
+        {std::string("nul\0.", 5), "nul\\x00.", "nul\\x00."},
+        {"back\\slash \\x41", "back\\slash \\x41", "back\\slash \\x41"},
+    };
+    CapturingSink sink;
+    ScopedMsgSink scope(sink);
+    for (const auto& c : cases) {
+        EXPECT_EQ(Port::ShownMessageText(c.text), c.message);
+        EXPECT_EQ(Port::ShownLine(c.text), c.line);
+        // Every level, a fatal one included, reaches the sink shown.
+        sink.Clear();
+        Message msg("Vyk", "s", 1, "");
+        msg.WarningText(c.text);
+        msg.Status("%s", c.text.c_str());
+        EXPECT_THROW(msg.FatalText(1, c.text), Vyk_SessionEnd);
+        ASSERT_EQ(sink.records().size(), 3u);
+        EXPECT_EQ(sink.records()[0].text, c.message);
+        // A printf-style text ends at its NUL byte.
+        EXPECT_EQ(sink.records()[1].text, c.text.find('\0') == std::string::npos ? c.message : "nul");
+        EXPECT_EQ(sink.records()[2].text, c.message);
+    }
+}
+
+TEST(PortMsg, LongEchoesKeepTheirStartAndSize) {
+    EXPECT_EQ(Port::Abbreviated(std::string(80, 'n')), std::string(80, 'n'));
+    EXPECT_EQ(Port::Abbreviated(std::string(64, 'n') + std::string(17, 'o')), std::string(64, 'n') + "... (81 bytes)");
+    EXPECT_EQ(Port::Abbreviated(""), "");
 }

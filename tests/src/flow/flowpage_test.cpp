@@ -5,8 +5,10 @@
 // leaving every later number wrong.
 #include "flow/vykbasicinfsteps.h"
 #include "flow/vykbasicoptsteps.h"
+#include "flow/vyksimplifrules.h"
 #include "flow/vyksimplifsteps.h"
 #include "flowfixture.h"
+#include "util/vykparamdecl.h"
 
 #include <gtest/gtest.h>
 
@@ -261,6 +263,106 @@ TEST(FlowPage, EachStepTableNumbersAndNamesTheStepsTheStepSetBuilds) {
         ExpectTableMatches(table, *steps);
         ExpectReferencesHold(table, *steps);
     }
+}
+
+// The backquoted words of a cell, in order.
+std::vector<std::string> Quoted(const std::string& cell) {
+    std::vector<std::string> words;
+    const std::regex pattern("`([^`]+)`");
+    for (std::sregex_iterator it(cell.begin(), cell.end(), pattern), end; it != end; ++it) words.push_back((*it)[1]);
+    return words;
+}
+
+// One row of the simplification rule table as the page gives it, a line
+// of the page standing for one row per cleaning visitor and operator kind
+// it lists: "4, 2" is two rows, "`Index`, `Slice`" with two callbacks is
+// one row per kind and callback, "`Plus2`, `Minus2`" with one callback is
+// that callback on each kind.
+struct PageRule {
+    int visitor;
+    std::string signal;
+    std::string callback;
+    std::string gate;
+    bool unsetLeavesOut;  // the gate cell says so
+};
+
+std::vector<PageRule> RuleTable(const std::string& page) {
+    std::vector<PageRule> rules;
+    const size_t at = page.find("\n| visitor | operator kind | rule | gate |");
+    if (at == std::string::npos) return rules;
+    std::istringstream lines(page.substr(at + 1));
+    std::string line;
+    std::getline(lines, line);  // header
+    std::getline(lines, line);  // rule
+    while (std::getline(lines, line) && !line.empty() && line[0] == '|') {
+        const std::vector<std::string> cells = Cells(line);
+        if (cells.size() < 4) break;
+        const std::vector<std::string> kinds = Quoted(cells[1]);
+        std::vector<std::string> callbacks = Quoted(cells[2]);
+        const std::vector<std::string> gates = Quoted(cells[3]);
+        EXPECT_TRUE(callbacks.size() == 1 || callbacks.size() == kinds.size()) << line;
+        EXPECT_EQ(1u, gates.size()) << line;
+        if (kinds.empty() || callbacks.empty() || gates.empty()) continue;
+        // "`Vyk_X::A`, `B`": B is a method of the same class.
+        const std::string owner = callbacks[0].substr(0, callbacks[0].find("::") + 2);
+        for (std::string& callback : callbacks)
+            if (callback.find("::") == std::string::npos) callback = owner + callback;
+        std::istringstream visitors(cells[0]);
+        std::string visitor;
+        while (std::getline(visitors, visitor, ',')) {
+            for (size_t i = 0; i < kinds.size(); ++i) {
+                rules.push_back(PageRule{std::stoi(visitor), kinds[i], callbacks[callbacks.size() == 1 ? 0 : i],
+                                         gates[0], cells[3].find("unset leaves it out") != std::string::npos});
+            }
+        }
+    }
+    return rules;
+}
+
+// The row names the page lists before the rule table, "convbuffer (four
+// rows)" standing for four rows of one name.
+std::vector<std::string> PageRuleNames(const std::string& page) {
+    std::vector<std::string> names;
+    const std::string lead = "(`# rule:`):";
+    const size_t at = page.find(lead);
+    if (at == std::string::npos) return names;
+    const size_t start = at + lead.size();
+    std::string list = page.substr(start, page.find('.', start) - start);
+    std::replace(list.begin(), list.end(), '\n', ' ');
+    const std::map<std::string, int> counts = {{"two", 2}, {"three", 3}, {"four", 4}};
+    const std::regex item(" *([a-z0-9_]+)(?: \\(([a-z]+) rows\\))? *");
+    std::istringstream items(list);
+    std::string text;
+    while (std::getline(items, text, ',')) {
+        std::smatch match;
+        if (!std::regex_match(text, match, item)) {
+            ADD_FAILURE() << "not a row name: \"" << text << "\"";
+            continue;
+        }
+        const int count = match[2].matched ? counts.at(match[2]) : 1;
+        for (int i = 0; i < count; ++i) names.push_back(match[1]);
+    }
+    return names;
+}
+
+TEST(FlowPage, TheSimplificationRuleTableIsTheRuleTableOfTheCode) {
+    const std::string page = ReadPage();
+    const std::vector<PageRule> onPage = RuleTable(page);
+    const std::vector<Vyk_SimplifRule>& inCode = Vyk_SimplifRules();
+    ASSERT_EQ(inCode.size(), onPage.size()) << "rows on the page and in the code";
+    for (size_t i = 0; i < inCode.size(); ++i) {
+        const Vyk_SimplifRule& rule = inCode[i];
+        SCOPED_TRACE(std::string("row ") + std::to_string(i + 1) + " (" + rule.name + ")");
+        EXPECT_EQ(static_cast<int>(rule.cleanVisitor), onPage[i].visitor);
+        EXPECT_EQ(rule.signal, onPage[i].signal);
+        EXPECT_EQ(rule.callback, onPage[i].callback);
+        EXPECT_EQ(rule.gate.Name(), onPage[i].gate);
+        // A switch that is off unless set leaves its rows out when unset.
+        EXPECT_EQ(rule.gate.Default() == 0, onPage[i].unsetLeavesOut);
+    }
+    std::vector<std::string> names;
+    for (const Vyk_SimplifRule& rule : inCode) names.push_back(rule.name);
+    EXPECT_EQ(names, PageRuleNames(page));
 }
 
 TEST(FlowPage, EachGateOnThePageClosesTheStepsOfItsRows) {

@@ -102,8 +102,7 @@ Vyk_Node* Node(const Vyk_Graph& graph, const std::string& name) { return graph.G
 
 // The node that drives the signal, null when none or several.
 Vyk_Node* Driver(const Vyk_Graph& graph, const std::string& signal) {
-    Vyk_Edge* edge = graph.GetTopNode()->GetEdgeByName(signal);
-    return edge && edge->GetNbSrcPorts() == 1 ? edge->GetSrcPort(0)->GetNode() : nullptr;
+    return Vyk_SoleDriver(graph.GetTopNode()->GetEdgeByName(signal));
 }
 
 template <class M>

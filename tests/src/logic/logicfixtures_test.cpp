@@ -214,8 +214,8 @@ TEST(LogicScale, ALongXorChainCollapsesAndLowersWithoutDeepRecursion) {
     Vyk_RunValues::ForgetAll();
     Vyk_XorCollapseVisitor collapse;
     graph->Accept(&collapse);
-    const auto* wide = dynamic_cast<const Vyk_HdlOperator::XorN*>(
-        Vyk_HdlOperator::Base::SingleDriver(graph->GetTopNode()->GetEdgeByName("c" + std::to_string(n))));
+    const auto* wide =
+        Vyk_SoleDriver<const Vyk_HdlOperator::XorN>(graph->GetTopNode()->GetEdgeByName("c" + std::to_string(n)));
     ASSERT_TRUE(wide);
     EXPECT_EQ(n + 1, wide->GetNbInputs());
 

@@ -75,7 +75,6 @@ macro MSub5
 end
 top block t
   port in clk : bit
-  port in load : bit
   port in data : unsigned(3 downto 0)
   port out q4 : unsigned(3 downto 0) on c4
   port out q5 : unsigned(3 downto 0) on c5
@@ -111,14 +110,8 @@ top block t
   op mod6 Mod (s6, k10) -> n6
   inst reg6 MFF4 (D=n6, Clk=clk, Q=c6)
 
-  # Refused: a load of any value, which may reach 10 or more.
-  op e7 Aggregate (z, c7) -> x7
-  inst add7 MAdd5 (DataA=x7, DataB=k1, Result=s7)
-  op mod7 Mod (s7, k10) -> n7
-  op load7 MuxCompact (n7, data, sel0=load) -> d7
-  inst reg7 MFF4 (D=d7, Clk=clk, Q=c7)
-
   # Refused: the adder counts another register.
+  inst reg7 MFF4 (D=data, Clk=clk, Q=c7)
   op e8 Aggregate (z, c7) -> x8
   inst add8 MAdd5 (DataA=x8, DataB=k1, Result=s8)
   op mod8 Mod (s8, k10) -> n8
@@ -127,9 +120,8 @@ end
 )");
     ASSERT_TRUE(graph);
     EXPECT_FALSE(RewriteCounters(*graph));
-    for (const char* reg : {"reg4", "reg5", "reg6", "reg7", "reg8"})
+    for (const char* reg : {"reg4", "reg5", "reg6", "reg8"})
         EXPECT_EQ(nullptr, NodeNamed(*graph, reg)->GetProperty("with_modulo", 0)) << reg;
-    EXPECT_EQ(EdgeNamed(*graph, "n7"), SignalOnPort(NodeNamed(*graph, "load7"), "in0"));
 }
 
 // Only the instance whose data input order matches rewrites a counter.
@@ -151,47 +143,105 @@ TEST(CounterModuloOptimizer, EachVariantMatchesItsOperandOrder) {
     }
 }
 
-// A register whose INIT is at or above the modulo would count past it
-// where the modulo wrapped at once, and so would one without INIT, which
-// powers up at any value; a modulo of 0 has no wrap at all.
-TEST(CounterModuloOptimizer, RefusesValuesTheRewriteWouldNotKeep) {
-    const char* const text = R"(
-macro MFF4
-  description Vyk_Macroff(left=3, right=0, kind=9%s, clk=11)
-end
-macro MAdd5
-  description Vyk_MacroRegAddSub(width_a=5, width_b=5, width_sum=5, rep_a=4, rep_b=4, rep_sum=4, direction=5)
-end
-top block t
-  port in clk : bit
-  port out q : unsigned(3 downto 0) on c
-  signal c : unsigned(3 downto 0)
-  op zero Const["0"] -> z
-  op one Const["00001"] -> k1
-  op n Const["%s"] -> kn
-  op e Aggregate (z, c) -> x
-  inst add MAdd5 (DataA=x, DataB=k1, Result=s)
-  op mod Mod (s, kn) -> d
-  inst reg MFF4 (D=d, Clk=clk, Q=c)
-end
-)";
+enum class Wrap { NONE, RELOAD_ZERO_AT_LAST, SUBTRACT_ONCE };
+
+// How the register's next value wraps after the rewrite: the multiplexer
+// that now feeds it (behind a slice back to the register's width) chooses
+// by an equality with N - 1 or by an order comparison with it.
+Wrap WrapOf(Vyk_Graph& graph) {
+    const Vyk_Node* driver = DriverOf(SignalOnPort(NodeNamed(graph, "reg"), "D"));
+    if (dynamic_cast<const Op::Slice*>(driver)) driver = DriverOf(driver->GetInPort(0)->GetEdge());
+    const auto* mux = dynamic_cast<const Op::MuxCompact*>(driver);
+    if (!mux) return Wrap::NONE;
+    const Vyk_Node* selector = DriverOf(mux->GetSelectors()[0].get());
+    if (dynamic_cast<const Op::Equal*>(selector)) return Wrap::RELOAD_ZERO_AT_LAST;
+    return dynamic_cast<const Op::Sup*>(selector) ? Wrap::SUBTRACT_ONCE : Wrap::NONE;
+}
+
+const char* WrapName(Wrap wrap) {
+    return wrap == Wrap::NONE ? "none" : wrap == Wrap::RELOAD_ZERO_AT_LAST ? "reload 0 at N - 1" : "subtract N once";
+}
+
+// A register that never holds N or more keeps "reload 0 at N - 1". One that
+// may (no INIT, an INIT at N or above, an INIT with unknown bits) takes the
+// sum less N from N on, which is the modulo as long as every sum it can
+// give is below 2N: the register's largest value plus one, or every value
+// of the sum's width where the sum wraps or the register is widened by its
+// sign. Past that the modulo stays. Every power-up of the register is
+// tried.
+TEST(CounterModuloOptimizer, BuildsTheWrapEveryPowerUpKeeps) {
     const struct {
+        int width;
+        int sumWidth;
+        bool concat;  // the register widened by a '0' concatenation
+        bool signedRep;
         const char* init;
-        const char* modulo;
-        bool rewritten;
-    } cases[] = {{"0011", "1010", true},  {"1010", "1010", false}, {"1100", "1010", false},
-                 {"0000", "0000", false}, {"1111", "0000", false}, {"1100", "1111", true},
-                 {"", "0011", false},     {"", "1010", false},     {"0X00", "1010", false}};
+        int modulo;
+        Wrap wrap;
+    } cases[] = {
+        {4, 5, true, false, "0011", 10, Wrap::RELOAD_ZERO_AT_LAST},
+        {4, 5, true, false, "1010", 10, Wrap::SUBTRACT_ONCE},
+        {4, 5, true, false, "1100", 10, Wrap::SUBTRACT_ONCE},
+        {4, 5, true, false, "0X00", 10, Wrap::SUBTRACT_ONCE},
+        {4, 5, true, false, "", 10, Wrap::SUBTRACT_ONCE},
+        {4, 5, true, false, "1100", 15, Wrap::RELOAD_ZERO_AT_LAST},
+        {4, 5, true, false, "", 0, Wrap::NONE},
+        // Sums up to 16: 9 is the smallest modulo one subtraction serves.
+        {4, 5, false, false, "", 9, Wrap::SUBTRACT_ONCE},
+        {4, 5, false, false, "", 8, Wrap::NONE},
+        {3, 4, false, false, "", 3, Wrap::NONE},
+        {3, 4, false, false, "", 5, Wrap::SUBTRACT_ONCE},
+        // A sum as wide as the register wraps from 15 to 0.
+        {4, 4, false, false, "", 10, Wrap::SUBTRACT_ONCE},
+        {4, 4, false, true, "", 10, Wrap::SUBTRACT_ONCE},
+        {4, 4, false, false, "", 7, Wrap::NONE},
+        // Widened by its sign, a negative value gives every sum up to 31.
+        {4, 5, false, true, "", 10, Wrap::NONE},
+        {4, 5, false, true, "0000", 7, Wrap::RELOAD_ZERO_AT_LAST},
+        {4, 5, true, true, "", 10, Wrap::SUBTRACT_ONCE},
+    };
     for (const auto& c : cases) {
-        const std::string init = *c.init ? std::string(", init=\"") + c.init + "\"" : std::string();
-        char netlist[2048];
-        std::snprintf(netlist, sizeof netlist, text, init.c_str(), c.modulo);
+        const std::string w = std::to_string(c.width), ws = std::to_string(c.sumWidth);
+        const std::string vector = "unsigned(" + std::to_string(c.width - 1) + " downto 0)";
+        const std::string sumVector = "unsigned(" + std::to_string(c.sumWidth - 1) + " downto 0)";
+        const std::string operandWidth = c.concat ? std::to_string(c.width + 1) : w;
+        const std::string netlist =
+            "macro MFF\n  description Vyk_Macroff(left=" + std::to_string(c.width - 1) + ", right=0, kind=9" +
+            (*c.init ? std::string(", init=\"") + c.init + "\"" : std::string()) +
+            ", clk=11)\nend\n"
+            "macro MAdd\n  description Vyk_MacroRegAddSub(width_a=" +
+            operandWidth + ", width_b=" + ws + ", width_sum=" + ws + ", rep_a=" + (c.signedRep ? "3" : "4") +
+            ", rep_b=4, rep_sum=4, direction=5)\nend\n"
+            "top block t\n"
+            "  port in clk : bit\n"
+            "  port out q : " +
+            vector + " on c\n  signal c : " + vector + "\n  signal s : " + sumVector +
+            "\n"
+            "  op zero Const[\"0\"] -> z\n"
+            "  op one Const[value=\"" +
+            std::string(c.sumWidth - 1, '0') + "1\", type=" + sumVector + "] -> k1\n  op n Const[value=\"" +
+            Vyk_HdlConst::FromInteger(c.modulo, Vyk_HdlType::BitVector(c.width, Vyk_HdlType::UNSIGNED))
+                .GetVectorValue() +
+            "\", type=" + vector + "] -> kn\n" +
+            (c.concat ? "  op e Aggregate (z, c) -> x\n  inst add MAdd (DataA=x, DataB=k1, Result=s)\n"
+                      : "  inst add MAdd (DataA=c, DataB=k1, Result=s)\n") +
+            "  op mod Mod (s, kn) -> d\n"
+            "  inst reg MFF (D=d, Clk=clk, Q=c)\n"
+            "end\n";
+        SCOPED_TRACE(w + "-bit register, " + ws + "-bit sum" + (c.concat ? " behind a '0'" : "") +
+                     (c.signedRep ? ", read signed" : "") + ", init \"" + c.init + "\", mod " +
+                     std::to_string(c.modulo));
         std::unique_ptr<Vyk_Graph> graph = ReadNetlist(netlist);
         ASSERT_TRUE(graph);
-        EXPECT_EQ(c.rewritten, RewriteCounters(*graph)) << c.init << " mod " << c.modulo;
+        EXPECT_EQ(c.wrap != Wrap::NONE, RewriteCounters(*graph));
+        EXPECT_STREQ(WrapName(c.wrap), WrapName(WrapOf(*graph)));
+        Vyk_EquivalenceOptions options;
+        options.alignedEveryValueBits = c.width;
         const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::CheckRewrite(
-            [&]() { return ReadNetlist(netlist); }, [](Vyk_Graph& g) { RewriteCounters(g); });
-        EXPECT_TRUE(result.equivalent) << c.init << " mod " << c.modulo << ": " << result.ToString();
+            [&]() { return ReadNetlist(netlist); }, [](Vyk_Graph& g) { RewriteCounters(g); }, options);
+        EXPECT_TRUE(result.equivalent) << result.ToString();
+        // Every power-up the register may take was tried.
+        EXPECT_TRUE(result.alignedEveryValue || result.alignedStateBits == 0) << result.ToString();
     }
 }
 

@@ -39,7 +39,7 @@ void ExpectPiece(const Vyk_Graph& graph, const char* signal, const Vyk_Edge* mer
 }
 
 bool MergeRegisters(Vyk_Graph& graph) {
-    Vyk_InputRegisterMerger<Vyk_RegMergerHelper<0>> merger;
+    Vyk_InputRegisterMerger<Vyk_RegMergerHelper> merger;
     return RunPatterns(graph, {&merger});
 }
 

@@ -18,9 +18,9 @@ namespace Op = Vyk_HdlOperator;
 
 // The three instances the fixture needs, run as one step.
 struct Mergers {
-    Vyk_OutputRegisterMerger<Vyk_AnaPatternNode<Op::Mult2>, 0> mult;
-    Vyk_OutputRegisterMerger<Vyk_AnaPatternNode<Op::Plus2>, 0> plus;
-    Vyk_OutputRegisterMerger<Vyk_AnaPatternNode<Op::Minus2>, 0> minus;
+    Vyk_OutputRegisterMerger<Vyk_AnaPatternNode<Op::Mult2>> mult;
+    Vyk_OutputRegisterMerger<Vyk_AnaPatternNode<Op::Plus2>> plus;
+    Vyk_OutputRegisterMerger<Vyk_AnaPatternNode<Op::Minus2>> minus;
     Mergers() {
         mult.BuildPattern();
         plus.BuildPattern();

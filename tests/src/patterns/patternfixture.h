@@ -14,6 +14,7 @@
 #include "netlist/vykmacro.h"
 #include "netlist/vyknode.h"
 #include "netlist/vykport.h"
+#include "netlist/vyksoledriver.h"
 #include "netlisttext/vyknetlistreader.h"
 #include "netlisttext/vyknetlistwriter.h"
 
@@ -109,9 +110,7 @@ inline std::vector<Vyk_Inst*> InstancesOf(const Vyk_Graph& graph, const std::str
     return found;
 }
 // The node driving the signal, null when none or several.
-inline Vyk_Node* DriverOf(const Vyk_Edge* edge) {
-    return edge && edge->GetNbSrcPorts() == 1 ? edge->GetSrcPort(0)->GetNode() : nullptr;
-}
+inline Vyk_Node* DriverOf(const Vyk_Edge* edge) { return Vyk_SoleDriver(edge); }
 
 inline Vyk_Edge* SignalOnPort(const Vyk_Node* node, const std::string& port) {
     Vyk_Port* p = node ? node->GetPortByName(port) : nullptr;

@@ -72,6 +72,13 @@ TEST(PatternsInTheFlow, SignedCountersLoseTheirModuloAsUnsignedOnesDo) {
     Vyk_ExpectFlowFixtureHolds(FixturePath("countermodulo_signed.vnl"), Reported);
 }
 
+// Counters modulo 10 without an initial value, as front ends write
+// `c <= (c + 1) % 10` with and without a synchronous reset: built in the
+// flow, no modulo left, and what they compute kept at every power-up.
+TEST(PatternsInTheFlow, CountersWithoutInitialValueLoseTheirModulo) {
+    Vyk_ExpectFlowFixtureHolds(FixturePath("countermodulo_any_power_up.vnl"), Reported);
+}
+
 }  // namespace
 
 #endif

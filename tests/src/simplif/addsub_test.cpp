@@ -8,6 +8,7 @@
 #include "equivalence/vykequivalence.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykport.h"
+#include "netlist/vyksoledriver.h"
 #include "util/vykparam.h"
 
 #include <gtest/gtest.h>
@@ -24,10 +25,9 @@ using namespace simpliftest;
 // slice, a constant's bits, the port of a block input, and the name of a
 // declared signal below the top or of any other signal.
 std::string ExprText(const Vyk_Edge* edge, int depth = 0) {
-    const Vyk_HdlOperator::Base* op = edge->GetNbSrcPorts() == 1
-                                          ? dynamic_cast<const Vyk_HdlOperator::Base*>(edge->GetSrcPort(0)->GetNode())
-                                          : nullptr;
-    if (edge->GetNbSrcPorts() == 1 && edge->GetSrcPort(0)->IsOwnPortOfBlock()) return edge->GetSrcPort(0)->GetName();
+    const Vyk_HdlOperator::Base* op = Vyk_SoleDriver<const Vyk_HdlOperator::Base>(edge);
+    const Vyk_Port* source = Vyk_SoleDriverPort(edge);
+    if (source && source->IsOwnPortOfBlock()) return source->GetName();
     const Vyk_HdlInfo* info = edge->GetHdlInfo();
     const bool declared = info && info->GetKind() == Vyk_HdlInfo::KIND_NAMED;
     if (!op || (depth > 0 && declared)) return edge->GetName();

@@ -60,14 +60,13 @@ TEST(DeepWalks, ContextNarrowingFollowsALongMultiplexerChain) {
     const Vyk_Edge_Ptr out = Op::MuxCompact::Create({big}, {chain, b}, n.Src());
     n.Output("y", out);
 
-    auto* head = dynamic_cast<Op::MuxCompact*>(DriverNode(out));
+    auto* head = Vyk_SoleDriver<Op::MuxCompact>(out);
     ASSERT_TRUE(head);
     EXPECT_EQ(Vyk_Visitor::SUCCESS, Vyk_MuxBasic(Vyk_MuxBasic::KEEP_GROUPS).SimplifyContext(head, nullptr));
     // The bottom multiplexer now compares x's three low bits.
     Vyk_Edge_Ptr bottom = chain;
-    for (int i = 1; i < kDepth; ++i) bottom = dynamic_cast<Op::MuxCompact*>(DriverNode(bottom))->GetMuxInput(0);
-    const auto* narrowed =
-        dynamic_cast<Op::Equal*>(DriverNode(dynamic_cast<Op::MuxCompact*>(DriverNode(bottom))->GetSelector(0)));
+    for (int i = 1; i < kDepth; ++i) bottom = Vyk_SoleDriver<Op::MuxCompact>(bottom)->GetMuxInput(0);
+    const auto* narrowed = Vyk_SoleDriver<Op::Equal>(Vyk_SoleDriver<Op::MuxCompact>(bottom)->GetSelector(0));
     ASSERT_TRUE(narrowed);
     EXPECT_EQ(3, Vyk_HdlType::WidthOf(narrowed->GetLeft()));
 }
@@ -85,11 +84,11 @@ TEST(DeepWalks, LatchLiteralReplacementFollowsALongGateChain) {
     const Vyk_Edge_Ptr q = Op::Latchrs::Create(data, zero, zero, en, n.Src());
     n.Output("q", q);
 
-    auto* latch = dynamic_cast<Op::Latchrs*>(DriverNode(q));
+    auto* latch = Vyk_SoleDriver<Op::Latchrs>(q);
     ASSERT_TRUE(latch);
     Vyk_Latch rule;
     EXPECT_EQ(Vyk_Visitor::SUCCESS, rule.SimplifyLatchrs(latch, nullptr));
-    auto* gate = dynamic_cast<Op::AndN*>(DriverNode(first));
+    auto* gate = Vyk_SoleDriver<Op::AndN>(first);
     ASSERT_TRUE(gate);
     EXPECT_TRUE(IsAllOneConst(gate->GetInput(0)));
 }
@@ -113,7 +112,7 @@ TEST(DeepWalks, BitsAreFoundThroughLongConcatenationChains) {
     const std::vector<Vyk_Edge_Ptr> bits = Vyk_Edge_Utility::Split(signal, 1, true);
     ASSERT_EQ(2u, bits.size());
     for (const Vyk_Edge_Ptr& bit : bits) {
-        const auto* index = dynamic_cast<Op::Index*>(DriverNode(bit));
+        const auto* index = Vyk_SoleDriver<Op::Index>(bit);
         ASSERT_TRUE(index);
         EXPECT_EQ(x, index->GetBase());
     }

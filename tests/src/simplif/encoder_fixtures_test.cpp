@@ -20,6 +20,7 @@
 #include "simplifrunner.h"
 
 #include "netlist/vykport.h"
+#include "netlist/vyksoledriver.h"
 #include "simplif/vykencoder.h"
 #include "simplif/vykencoderrange.h"
 #include "support/vykexpectrewrite.h"
@@ -80,9 +81,7 @@ std::vector<std::string> FixtureFiles() {
 }
 
 const Vyk_HdlOperator::Base* DriverOf(const Vyk_Graph& graph, const std::string& signal) {
-    const Vyk_Edge* edge = graph.GetTopNode()->GetEdgeByName(signal);
-    if (!edge || edge->GetNbSrcPorts() != 1) return nullptr;
-    return dynamic_cast<const Vyk_HdlOperator::Base*>(edge->GetSrcPort(0)->GetNode());
+    return Vyk_SoleDriver<const Vyk_HdlOperator::Base>(graph.GetTopNode()->GetEdgeByName(signal));
 }
 
 class EncoderFixture : public testing::TestWithParam<std::string> {};

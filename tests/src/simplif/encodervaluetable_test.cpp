@@ -45,15 +45,12 @@ TEST(EncoderValueTable, RecodedBusComparesLikeTheBus) {
     const Vyk_Edge_Ptr bus = graph->GetTopNode()->GetEdgeByName("x");
     const Vyk_Edge_Ptr recoded = table.BuildRecodedBus(bus);
     ASSERT_TRUE(recoded);
-    const auto* aggregate =
-        dynamic_cast<Vyk_HdlOperator::Aggregate*>(Vyk_HdlOperator::Base::SingleDriver(recoded.get()));
+    const auto* aggregate = Vyk_SoleDriver<Vyk_HdlOperator::Aggregate>(recoded.get());
     ASSERT_TRUE(aggregate);
     ASSERT_EQ(4, aggregate->GetNbInputs());
     // Most significant first: bit 3 inverted, then bits 2, 1, 0 unchanged.
-    EXPECT_TRUE(dynamic_cast<Vyk_HdlOperator::Not*>(Vyk_HdlOperator::Base::SingleDriver(aggregate->GetInput(0).get())));
-    for (int i = 1; i < 4; ++i)
-        EXPECT_FALSE(
-            dynamic_cast<Vyk_HdlOperator::Not*>(Vyk_HdlOperator::Base::SingleDriver(aggregate->GetInput(i).get())));
+    EXPECT_TRUE(Vyk_SoleDriver<Vyk_HdlOperator::Not>(aggregate->GetInput(0).get()));
+    for (int i = 1; i < 4; ++i) EXPECT_FALSE(Vyk_SoleDriver<Vyk_HdlOperator::Not>(aggregate->GetInput(i).get()));
 }
 
 TEST(EncoderValueTable, MuxCostCountsUndecidedPairsAndConstantHighBits) {

@@ -24,6 +24,7 @@
 #include "netlist/vykedge.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
+#include "netlist/vyksoledriver.h"
 #include "support/vykexpectrewrite.h"
 #include "support/vykfixturedirectives.h"
 #include "support/vykfixturefiles.h"
@@ -100,15 +101,13 @@ TEST_P(SimplifFixture, RewritesAsExpectedAndKeepsTheFunction) {
     for (const auto& driver : e.drivers) {
         const Vyk_Edge* edge = graph->GetTopNode()->GetEdgeByName(driver.first);
         ASSERT_TRUE(edge) << file << ": no signal " << driver.first;
-        const auto* op = dynamic_cast<const Vyk_HdlOperator::Base*>(
-            edge->GetNbSrcPorts() == 1 ? edge->GetSrcPort(0)->GetNode() : nullptr);
+        const auto* op = Vyk_SoleDriver<const Vyk_HdlOperator::Base>(edge);
         EXPECT_EQ(driver.second, op ? op->GetOperatorName() : "none") << file << ": driver of " << driver.first;
     }
     for (const auto& constant : e.constants) {
         const Vyk_Edge* edge = graph->GetTopNode()->GetEdgeByName(constant.first);
         ASSERT_TRUE(edge) << file << ": no signal " << constant.first;
-        const auto* op = dynamic_cast<const Vyk_HdlOperator::Const*>(
-            edge->GetNbSrcPorts() == 1 ? edge->GetSrcPort(0)->GetNode() : nullptr);
+        const auto* op = Vyk_SoleDriver<const Vyk_HdlOperator::Const>(edge);
         EXPECT_EQ(constant.second, op ? op->GetConst().GetText() : "<not a constant>")
             << file << ": constant on " << constant.first;
     }

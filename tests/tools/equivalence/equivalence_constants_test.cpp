@@ -73,6 +73,13 @@ TEST(EquivalenceConstants, EachComparedConstantIsDrawnAsTheComparisonReadsIt) {
                                   Bits32(0x0badf00d) +
                                   "\"] -> kn\n  op e1 Equal (a, k) -> h1\n  op e2 Equal (a, kn) -> h2\n"
                                   "  op any OrN (h1, h2) -> y\n";
+    const std::string kWidenedUnsigned =
+        "  signal k8 : unsigned(7 downto 0)\n  signal kw : unsigned(63 downto 0)\n"
+        "  op k8 Const[\"10110110\"] -> k8\n  op w Conv_Buffer[type=unsigned(63 downto 0)] (k8) -> kw\n";
+    const std::string kWidenedMinus5 =
+        "  signal k4 : signed(3 downto 0)\n  signal kw : signed(31 downto 0)\n"
+        "  op k4 Const[value=\"1011\", type=signed(3 downto 0)] -> k4\n"
+        "  op w Conv_Buffer[type=signed(31 downto 0)] (k4) -> kw\n";
     const struct {
         const char* what;
         std::string original, rewritten;
@@ -91,6 +98,26 @@ TEST(EquivalenceConstants, EachComparedConstantIsDrawnAsTheComparisonReadsIt) {
                                           Bits32(0xfffffffdul) +
                                           "\", type=signed(31 downto 0)] -> kw\n  op eq Equal (a, kw) -> y\n"),
          true, 0},
+        // A conversion widens the constant by its source's sign, as it
+        // widens any value: the upper bits are not left to chance.
+        {"a 64-bit input against an unsigned 8-bit constant a Conv_Buffer widens",
+         Block("unsigned(63 downto 0)", kWidenedUnsigned + "  op eq Equal (a, kw) -> y\n"),
+         Block("unsigned(63 downto 0)", kNever), false, 0},
+        {"a signed input against a signed 4-bit -5 a Conv_Buffer widens",
+         Block("signed(31 downto 0)", kWidenedMinus5 + "  op eq Equal (a, kw) -> y\n"),
+         Block("signed(31 downto 0)", kNever), false, 0},
+        {"a signed 4-bit -5 widened by a Conv_Buffer against -5 written wide",
+         Block("signed(31 downto 0)", kWidenedMinus5 + "  op eq Equal (a, kw) -> y\n"),
+         Block("signed(31 downto 0)", "  signal kx : signed(31 downto 0)\n  op kx Const[value=\"" +
+                                          Bits32(0xfffffffbul) +
+                                          "\", type=signed(31 downto 0)] -> kx\n  op eq Equal (a, kx) -> y\n"),
+         true, 0},
+        {"a > widened K against a > widened K+1",
+         Block("signed(31 downto 0)", kWidenedMinus5 + "  op gt Sup[signed=true] (a, kw) -> y\n"),
+         Block("signed(31 downto 0)", kWidenedMinus5 +
+                                          "  signal kp : signed(31 downto 0)\n"
+                                          "  op up Plus2 (kw, one) -> kp\n  op gt Sup[signed=true] (a, kp) -> y\n"),
+         false, 0},
         {"a constant built as an Aggregate of constants",
          Block("unsigned(31 downto 0)",
                "  op hi Const[\"1011001101011100\"] -> hi\n"

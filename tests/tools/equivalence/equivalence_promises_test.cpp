@@ -269,7 +269,7 @@ TEST(EquivalencePromises, EveryValueOfFewUnknownBits) {
         "  op inc Plus2 (r, one8) -> s\n  op k Const[\"01001101\"] -> k\n  op eq Equal (s, k) -> y\n";
     const Result adder = Compare(HeldRegister(plain, "  op eq Buffer (zero) -> y\n"), HeldRegister(plain, sum));
     EXPECT_FALSE(adder.equivalent) << adder.ToString();
-    EXPECT_TRUE(Has(adder.message, "every value of the 8 unknown bits")) << adder.message;
+    EXPECT_TRUE(Has(adder.message, "one value of the 8 unknown bits")) << adder.message;
 
     // A search cut short says so, and does not claim every value, also when
     // the budget runs out in its last partial resolution.
@@ -286,7 +286,7 @@ TEST(EquivalencePromises, EveryValueOfFewUnknownBits) {
     const std::string wide = "  op k Const[\"100101100\"] -> k\n  op eq Equal (q, k) -> y\n";
     const Result ff = Compare(HeldRegister(macro, "  op eq Buffer (zero) -> y\n"), HeldRegister(macro, wide));
     EXPECT_FALSE(ff.equivalent) << ff.ToString();
-    EXPECT_TRUE(Has(ff.message, "every value of the 9 unknown bits")) << ff.message;
+    EXPECT_TRUE(Has(ff.message, "one value of the 9 unknown bits")) << ff.message;
 }
 
 // A register loading 'Z' holds any value until it loads again: two loads

@@ -8,6 +8,7 @@
 
 #include "equivalence/vykequivalence.h"
 #include "equivalence/vykevaluator.h"
+#include "equivalence/vykstimulus.h"
 #include "netlist/vykgraph.h"
 #include "support/vykreadtestnetlist.h"
 
@@ -76,7 +77,8 @@ std::string OnBoxBit(const char* dataBit) {
 // A 20-bit counter from 0 on the clock gclk that the lines make; a wrong
 // rewrite shows 0 instead of 100, so the clock must tick a hundred times.
 // The design shows sel too: read as data, it changes between the edges.
-std::string Counter(const std::string& clocking, bool wrongAtHundred) {
+// forwarded: the design shows clk and en as well (co, eo).
+std::string Counter(const std::string& clocking, bool wrongAtHundred, bool forwarded = false) {
     std::string text = std::string(kBoxes) +
                        "top block t\n"
                        "  port in clk : bit\n"
@@ -85,7 +87,10 @@ std::string Counter(const std::string& clocking, bool wrongAtHundred) {
                        "  port in en : bit\n"
                        "  port inout pad : bit\n"
                        "  port out q : unsigned(19 downto 0)\n"
-                       "  port out s : bit\n"
+                       "  port out s : bit\n" +
+                       std::string(forwarded ? "  port out co : bit\n  port out eo : bit\n"
+                                               "  op fc Buffer (clk) -> co\n  op fe Buffer (en) -> eo\n"
+                                             : "") +
                        "  signal pad : bit multidriven\n"
                        "  signal gclk : bit\n"
                        "  signal cnt : unsigned(19 downto 0) init \"00000000000000000000\"\n"
@@ -106,6 +111,15 @@ std::string Counter(const std::string& clocking, bool wrongAtHundred) {
     return text + "end\n";
 }
 
+// The same counter wrong at 80 rather than 100: a gated clock ticks some
+// three times for a plain clock's four.
+std::string AtEighty(std::string text) {
+    const std::string hundred = "00000000000001100100";
+    const size_t at = text.find(hundred);
+    if (at != std::string::npos) text.replace(at, hundred.size(), "00000000000001010000");
+    return text;
+}
+
 const char* const kThroughAnd = "  op g AndN (clk, one) -> gclk\n";
 const char* const kDirect = "  op g Buffer (clk) -> gclk\n";
 const char* const kThroughMux = "  op g MuxCompact[selectors=1] (clk, clk2, sel) -> gclk\n";
@@ -114,6 +128,9 @@ const char* const kThroughLatchGate =
     "  op l Latchrs (D=one, Reset=zero, Set=zero, Enable=clk_n) -> en_l\n"
     "  op g AndN (clk, en_l) -> gclk\n";
 const char* const kThroughPad = "  op g Buffer (pad) -> gclk\n";
+// A clock gated by an enable: en changes with the data, between the edges,
+// whether or not the design reads clk as data too.
+const char* const kGatedByEnable = "  op g AndN (clk, en) -> gclk\n";
 
 // A reset synchronizer's second stage: b, reset by a (which loads rst),
 // loads d; both on clk, both starting in reset. body makes b.
@@ -132,6 +149,30 @@ std::string Synchronizer(const std::string& body) {
            "  op nrst Not (rst) -> rst_n\n" +
            body + "end\n";
 }
+
+// A register reset by an input, on a clock gated by an enable that the
+// design also shows: the enable changes with the data, so an edge may come
+// with the reset's release, and the register decides from the reset as it
+// stood before the edge. body makes q.
+std::string GatedWithReset(const std::string& body) {
+    return "top block t\n"
+           "  port in clk : bit\n"
+           "  port in en : bit\n"
+           "  port in rst : bit\n"
+           "  port in d : bit\n"
+           "  port out q : bit\n"
+           "  port out eo : bit\n"
+           "  op zero Const[\"0\"] -> zero\n"
+           "  op g AndN (clk, en) -> gclk\n"
+           "  op fe Buffer (en) -> eo\n"
+           "  op nrst Not (rst) -> rst_n\n" +
+           body + "end\n";
+}
+
+const char* const kGatedReset = "  op r Dffrs (D=d, Reset=rst, Set=zero, Clock=gclk) -> q\n";
+const char* const kGatedResetMasked =
+    "  op m AndN (d, rst_n) -> dm\n"
+    "  op r Dffrs (D=dm, Reset=rst, Set=zero, Clock=gclk) -> q\n";
 
 const char* const kResetByA = "  op rb Dffrs (D=d, Reset=a, Set=zero, Clock=clk) -> b\n";
 const char* const kDataHeldInReset =
@@ -176,11 +217,17 @@ TEST(EquivalenceTime, EachPairIsJudgedAsTheHardwareRunsAtEverySeed) {
         {"a counter clocked through a latch-based clock gate", Counter(kThroughLatchGate, false),
          Counter(kThroughLatchGate, true), false},
         {"a counter clocked through an inout pad", Counter(kThroughPad, false), Counter(kThroughPad, true), false},
+        {"a counter clocked through AndN(clk, en), wrong at 80", Counter(kGatedByEnable, false),
+         AtEighty(Counter(kGatedByEnable, true)), false},
+        {"a counter clocked through AndN(clk, en), clk and en forwarded to outputs, wrong at 80",
+         Counter(kGatedByEnable, false, true), AtEighty(Counter(kGatedByEnable, true, true)), false},
         {"a clock through AndN(clk, '1') against the clock itself", Counter(kThroughAnd, false),
          Counter(kDirect, false), true},
         {"a reset synchronizer holding its data at 0 while reset", Synchronizer(kResetByA),
          Synchronizer(kDataHeldInReset), true},
         {"a reset synchronizer that drops its reset", Synchronizer(kResetByA), Synchronizer(kResetDropped), false},
+        {"a reset read before the gated edge its enable makes", GatedWithReset(kGatedReset),
+         GatedWithReset(kGatedResetMasked), true},
         {"a register macro's asynchronous clear released by the edge", Synchronizer(kMacroResetByA),
          Synchronizer(kMacroDataHeldInReset), true},
     };
@@ -194,6 +241,41 @@ TEST(EquivalenceTime, EachPairIsJudgedAsTheHardwareRunsAtEverySeed) {
                 EXPECT_GT(result.comparedBits, 0L);
             }
         }
+}
+
+// The rising edges the counter's register sees over the default 200
+// cycles: its count at the end.
+long EdgesSeen(const std::string& design, uint32_t seed) {
+    const std::unique_ptr<Vyk_Graph> graph = Vyk_ReadTestNetlist(design, "t.vnl");
+    if (!graph) return -1;
+    Vyk_NetlistEvaluator evaluator(*graph);
+    Vyk_RunStimulus(evaluator.GetPorts(), {&evaluator}, Vyk_EquivalenceOptions().cycles, seed, -1,
+                    [](const Vyk_StimulusStep&) { return false; });
+    return std::stol(evaluator.GetPortValue("q"), nullptr, 2);
+}
+
+// A clock gated by an enable gives its register about as many edges as a
+// plain clock (some three for four), whether or not the design reads the
+// clock as data too: the clock toggles at the clock steps, the enable
+// changes with the data.
+TEST(EquivalenceTime, AGatedClockTicksAboutAsOftenAsAPlainOne) {
+    long plain = 0;
+    long gated = 0;
+    long forwarded = 0;
+    for (uint32_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const long direct = EdgesSeen(Counter(kDirect, false), seed);
+        const long byEnable = EdgesSeen(Counter(kGatedByEnable, false), seed);
+        const long both = EdgesSeen(Counter(kGatedByEnable, false, true), seed);
+        EXPECT_GT(direct, 130);
+        EXPECT_GT(byEnable, 90);
+        EXPECT_GT(both, 90);
+        plain += direct;
+        gated += byEnable;
+        forwarded += both;
+    }
+    EXPECT_GT(gated * 10, plain * 7) << gated << " edges gated against " << plain << " plain";
+    EXPECT_GT(forwarded * 10, plain * 7) << forwarded << " edges gated against " << plain << " plain";
 }
 
 // Which bits of which ports the evaluator steps as clocks: a vector's
@@ -221,6 +303,8 @@ TEST(EquivalenceTime, ClocksAreFoundBitByBitThroughGates) {
         {"a vector's clock bit", OnVectorBit("1", "pd"), "p", {true, false}},
         {"a clock through a gate", gatedWithData, "clk", {true}},
         {"a gate's enable read as data too", gatedWithData, "en", {}},
+        {"a gated clock the design forwards, as is its enable", Counter(kGatedByEnable, false, true), "clk", {true}},
+        {"the enable of a gated clock the design forwards", Counter(kGatedByEnable, false, true), "en", {}},
         {"a clock multiplexer's select read as data too", Counter(kThroughMux, false), "sel", {}},
         {"a clock through a multiplexer", Counter(kThroughMux, false), "clk2", {true}},
         {"a clock through a latch-based gate", Counter(kThroughLatchGate, false), "clk", {true}},

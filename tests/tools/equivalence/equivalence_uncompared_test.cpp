@@ -131,6 +131,91 @@ TEST(EquivalenceUncompared, TheRewriteCheckFailsAnOutputNeverComparedUnlessAllow
     EXPECT_EQ(Texts(Vyk_RewriteCheck::Run(make, *rewritten, options)), std::vector<std::string>{});
 }
 
+// The count line is the main run's: the aligned power-up runs compare the
+// toggle the main run never knows, and are counted apart, on their own
+// line, where the toggle is named rather than as never compared.
+TEST(EquivalenceUncompared, WhatOnlyTheAlignedRunsCompareIsCountedApart) {
+    const Result kept = Compare(Toggle(kInverter), Toggle(kInverter));
+    ASSERT_TRUE(kept.equivalent) << kept.ToString();
+    // y, one bit known at each of the 800 steps; q never.
+    EXPECT_EQ(kept.comparedBits, 800L);
+    EXPECT_EQ(kept.alignedRunsMade, 2);
+    EXPECT_EQ(kept.alignedComparedBits, 2L * 800L);
+    EXPECT_EQ(kept.alignedComparedOutputs, std::vector<std::string>{"q"});
+    EXPECT_EQ(kept.neverCompared, std::vector<std::string>{"q"});
+    EXPECT_EQ(kept.NeverComparedSummary(), "");
+    EXPECT_EQ(kept.AlignedComparedSummary(),
+              "the aligned power-up runs (2 runs) compared besides 1600 output bits the main run did not know, of q");
+
+    const Result blind = Compare(Toggle(kInverter), Renamed(kInverter));
+    ASSERT_TRUE(blind.equivalent) << blind.ToString();
+    EXPECT_EQ(blind.comparedBits, 800L);
+    EXPECT_EQ(blind.alignedComparedBits, 0L);
+    EXPECT_EQ(blind.AlignedComparedSummary(), "");
+}
+
+// Three kept bits are few enough to take every value: the one value of
+// three registers that never load that makes y 1 is found at every seed.
+TEST(EquivalenceUncompared, ThreeKeptBitsTakeEveryValue) {
+    const auto held = [](const char* y) {
+        return std::string(
+                   "top block t\n"
+                   "  port in d : bit\n"
+                   "  port out y : bit\n"
+                   "  port out e : bit\n"
+                   "  op zero Const[\"0\"] -> zero\n"
+                   "  op r0 Dffrs (D=d, Reset=zero, Set=zero, Clock=zero) -> q0\n"
+                   "  op r1 Dffrs (D=d, Reset=zero, Set=zero, Clock=zero) -> q1\n"
+                   "  op r2 Dffrs (D=d, Reset=zero, Set=zero, Clock=zero) -> q2\n"
+                   "  op pass Buffer (d) -> e\n") +
+               y + "end\n";
+    };
+    const std::string all = held("  op all AndN (q0, q1, q2) -> y\n");
+    const std::string never = held("  op all Buffer (zero) -> y\n");
+    for (uint32_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const std::unique_ptr<Vyk_Graph> a = Vyk_ReadTestNetlist(all, "original.vnl");
+        const std::unique_ptr<Vyk_Graph> b = Vyk_ReadTestNetlist(never, "rewritten.vnl");
+        ASSERT_TRUE(a && b);
+        const Result result = Vyk_EquivalenceCheck::Compare(*a, *b, Vyk_EquivalenceOptions(200, seed));
+        EXPECT_FALSE(result.equivalent) << result.ToString();
+        EXPECT_EQ(result.difference, Result::ALIGNED_POWER_UP) << result.ToString();
+        EXPECT_EQ(result.alignedRunsMade, 8);
+    }
+}
+
+// A bit is judged in part only for the steps it is not known after it was
+// first known: a register that powers up unknown and loads a constant at
+// its first edge is known from then on, judged whole; one that loads its
+// input again while a control is on is named, with its share.
+TEST(EquivalenceUncompared, StepsBeforeABitIsFirstKnownAreNotMissed) {
+    const auto design = [](const char* data) {
+        return std::string(
+                   "top block t\n"
+                   "  port in clk : bit\n"
+                   "  port in d : bit\n"
+                   "  port in c : bit\n"
+                   "  port out y : bit\n"
+                   "  signal dx : bit\n"
+                   "  op zero Const[\"0\"] -> zero\n"
+                   "  op x Const[\"X\"] -> xx\n"
+                   "  op m MuxCompact[selectors=1] (d, xx, c) -> dx\n") +
+               data + "end\n";
+    };
+    const std::string settles = design("  op r Dffrs (D=zero, Reset=zero, Set=zero, Clock=clk) -> y\n");
+    const Result whole = Compare(settles, settles);
+    ASSERT_TRUE(whole.equivalent) << whole.ToString();
+    EXPECT_TRUE(whole.partlyJudged.empty()) << whole.PartlyJudgedSummary();
+    EXPECT_EQ(whole.PartlyJudgedSummary(), "");
+
+    const std::string loses = design("  op r Dffrs (D=dx, Reset=zero, Set=zero, Clock=clk) -> y\n");
+    const Result partly = Compare(loses, loses);
+    ASSERT_TRUE(partly.equivalent) << partly.ToString();
+    ASSERT_EQ(partly.partlyJudged.size(), 1u) << partly.ToString();
+    EXPECT_EQ(partly.partlyJudged[0].output, "y");
+    EXPECT_GT(partly.partlyJudged[0].missed, 0L);
+}
+
 TEST(EquivalenceUncompared, TheDirectiveNamesAnOutputAndSaysWhy) {
     const Vyk_FixtureDirectives directives = Vyk_FixtureDirectives::PeekText(
         "# uncompared: q (a toggle without reset: its phase is never known)\n"

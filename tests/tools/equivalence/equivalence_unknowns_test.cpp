@@ -294,7 +294,7 @@ TEST(EquivalenceUnknowns, FewUnknownsAreTriedWithEveryValueAndManyAreSampledWith
     const Result rare = compare(HeldRegisterDesign(16, plain), HeldRegisterDesign(16, wrong));
     EXPECT_FALSE(rare.equivalent);
     EXPECT_EQ(rare.difference, Result::RESOLVED_VALUE) << rare.ToString();
-    EXPECT_EQ(rare.resolvedBy, "every value of the 16 unknown bits it depends on") << rare.ToString();
+    EXPECT_EQ(rare.resolvedBy, "one value of the 16 unknown bits it depends on") << rare.ToString();
     EXPECT_EQ(rare.resolution, 0);
 
     const Result proven = compare(HeldRegisterDesign(16, plain), HeldRegisterDesign(16, right));
@@ -307,9 +307,68 @@ TEST(EquivalenceUnknowns, FewUnknownsAreTriedWithEveryValueAndManyAreSampledWith
     EXPECT_TRUE(sampled.equivalent) << sampled.ToString();
     EXPECT_EQ(sampled.sampledOutputs, std::vector<std::string>{"y"});
     EXPECT_NE(sampled.FewerKnownSummary().find("; behind y, 24 unknown bits are too many to try: a rewrite wrong "
-                                               "for 1 value in 6 of them passes 16 runs 1 time in 20"),
+                                               "for 1 value in 5 of them passes 16 runs 1 time in 20"),
               std::string::npos)
         << sampled.FewerKnownSummary();
+}
+
+// A loop x = x and r and not r is 0 for every value of r, but with r left
+// unknown in a run of the search it settles on the value drawn for it:
+// that search tried one draw only, so y is sampled, not proven, though the
+// resolved runs, which give r a value, never draw.
+TEST(EquivalenceUnknowns, AnOutputWhoseSearchDrewIsSampledNotProven) {
+    const auto design = [](const char* y) {
+        return std::string(
+                   "top block t\n"
+                   "  port in c : bit\n"
+                   "  port out y : bit\n"
+                   "  signal r : bit\n"
+                   "  signal x : bit\n"
+                   "  op zero Const[\"0\"] -> zero\n"
+                   "  op hold Dffrs (D=r, Reset=zero, Set=zero, Clock=zero) -> r\n"
+                   "  op nr Not (r) -> rn\n"
+                   "  op l AndN (x, r, rn) -> x\n") +
+               y + "end\n";
+    };
+    const std::unique_ptr<Vyk_Graph> a = Vyk_ReadTestNetlist(design("  op m Buffer (c) -> y\n"));
+    const std::unique_ptr<Vyk_Graph> b = Vyk_ReadTestNetlist(design("  op m XorN (c, x) -> y\n"));
+    ASSERT_TRUE(a && b);
+    const Result result = Vyk_EquivalenceCheck::Compare(*a, *b, Vyk_EquivalenceOptions(40, 1));
+    ASSERT_TRUE(result.equivalent) << result.ToString();
+    EXPECT_GT(result.fewerKnownBits, 0L);
+    EXPECT_GT(result.enumerationRuns, 0L);
+    EXPECT_TRUE(result.enumeratedOutputs.empty()) << result.ToString();
+    EXPECT_EQ(result.sampledOutputs, std::vector<std::string>{"y"});
+    EXPECT_TRUE(result.sampledDrawsAsItRuns);
+}
+
+// The bound printed holds: a rewrite wrong for 1 value in N passes R runs
+// at most 1 time in 20, N the largest such; runs too few to bound any
+// share below every value say how often they miss half of them.
+TEST(EquivalenceUnknowns, TheSampleBoundPrintedHolds) {
+    const struct {
+        int runs;
+        const char* bound;
+    } kBounds[] = {
+        {1, "a rewrite wrong for 1 value in 2 of them passes 1 run 1 time in 2"},
+        {4, "a rewrite wrong for 1 value in 2 of them passes 4 runs 1 time in 16"},
+        {5, "a rewrite wrong for 1 value in 2 of them passes 5 runs 1 time in 20"},
+        {16, "a rewrite wrong for 1 value in 5 of them passes 16 runs 1 time in 20"},
+        {64, "a rewrite wrong for 1 value in 21 of them passes 64 runs 1 time in 20"},
+    };
+    const std::unique_ptr<Vyk_Graph> a = Vyk_ReadTestNetlist(HeldRegisterDesign(24, "  op b Buffer (c) -> y\n"));
+    const std::unique_ptr<Vyk_Graph> b = Vyk_ReadTestNetlist(HeldRegisterDesign(24, "  op x XorN (c, e, e) -> y\n"));
+    ASSERT_TRUE(a && b);
+    for (const auto& c : kBounds) {
+        SCOPED_TRACE(std::to_string(c.runs) + " runs");
+        Vyk_EquivalenceOptions options(40, 1);
+        options.resolutions = c.runs;
+        const Result result = Vyk_EquivalenceCheck::Compare(*a, *b, options);
+        ASSERT_TRUE(result.equivalent) << result.ToString();
+        const std::string summary = result.FewerKnownSummary();
+        EXPECT_NE(summary.find(std::string(": ") + c.bound), std::string::npos) << summary;
+        EXPECT_EQ(summary.substr(summary.size() - std::string(c.bound).size()), c.bound) << summary;
+    }
 }
 
 }  // namespace

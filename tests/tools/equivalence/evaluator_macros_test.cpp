@@ -132,7 +132,7 @@ TEST(EvaluatorMacros, MultiplierAgainstMult2) {
 
 TEST(EvaluatorMacros, ComparatorAgainstSupAndEqual) {
     using M = Vyk_MacroCompare;
-    auto compare = [](int relation, int rep) {
+    auto compare = [](M::ECompareType relation, M::Representation rep) {
         return [=](Vyk_Macro* m) { return new M(6, 6, 1, false, relation, rep, 0, m); };
     };
     ExpectSameFunction(BinaryOperator<Op::Sup>(D::Signed(6), D::Signed(6)),

@@ -363,7 +363,7 @@ TEST(EvaluatorOperators, KindsWithoutSemanticsAreBlackBoxes) {
 // Compute must agree with the evaluator wherever both define the value.
 std::string LibraryValue(const OperatorCase& c, const std::vector<std::string>& values) {
     CaseDesign built(c);
-    Op::Base* op = built.output ? Op::Base::SingleDriver(built.output.get()) : nullptr;
+    Op::Base* op = built.output ? Vyk_SoleDriver<Op::Base>(built.output.get()) : nullptr;
     if (!op) return "(not created)";
     std::vector<Vyk_HdlConst> inputs;
     for (int i = 0; i < op->GetNbInputPorts(); ++i)

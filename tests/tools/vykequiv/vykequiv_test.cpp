@@ -350,6 +350,31 @@ TEST_F(Vykequiv, BitLevelDesignsWithOtherBusDelimitersCompare) {
     EXPECT_EQ(Run("'" + adder + "' '" + setBits + "'").status, 0);
 }
 
+// A name from a netlist or the command line (a port, a file) reaches the
+// terminal with every byte outside printable ASCII shown as \xHH, as the
+// written netlist shows it, in the verdict and in the error lines alike.
+TEST_F(Vykequiv, NamesAreShownEscaped) {
+    const std::string port = "\"s\\x1b[31m\\x07\"";
+    const std::string adder = File("adder.vnl", Adder("Plus2", port));
+    const std::string subtractor = File("subtractor.vnl", Adder("Minus2", port));
+    const struct {
+        std::string args;
+        std::string shown;
+    } cases[] = {
+        {"'" + adder + "' '" + subtractor + "'", "different: cycle 0, output s\\x1B[31m\\x07: original "},
+        {"'" + adder + "' \"$(printf 'no\\033[2J\\nfile.vnl')\"",
+         "vykequiv: no\\x1B[2J\\x0Afile.vnl: cannot open the file"},
+        {"'" + adder + "' '" + adder + "' \"$(printf -- '--x\\033')\"", "vykequiv: unknown option '--x\\x1B'\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Outcome outcome = Run(c.args);
+        const std::string printed = outcome.out + outcome.err;
+        EXPECT_EQ(printed.find_first_of("\x1b\x07"), std::string::npos) << printed;
+        EXPECT_NE(printed.find(c.shown), std::string::npos) << printed;
+    }
+}
+
 TEST_F(Vykequiv, BadArgumentsShowTheUsage) {
     const std::string adder = File("adder.vnl", Adder("Plus2"));
     const std::string two = "'" + adder + "' '" + adder + "'";

@@ -50,17 +50,15 @@ TEST(XorScale, AThreeThousandLeafChainCollapsesAndSharesWithASmallTree) {
     EXPECT_EQ("", sink.Text());
 
     Vyk_HierBlock* top = graph->GetTopNode();
-    const auto* chain = dynamic_cast<const Vyk_HdlOperator::XorN*>(
-        Vyk_HdlOperator::Base::SingleDriver(top->GetEdgeByName("c" + std::to_string(n - 1))));
-    const auto* small =
-        dynamic_cast<const Vyk_HdlOperator::XorN*>(Vyk_HdlOperator::Base::SingleDriver(top->GetEdgeByName("d3")));
+    const auto* chain = Vyk_SoleDriver<const Vyk_HdlOperator::XorN>(top->GetEdgeByName("c" + std::to_string(n - 1)));
+    const auto* small = Vyk_SoleDriver<const Vyk_HdlOperator::XorN>(top->GetEdgeByName("d3"));
     ASSERT_TRUE(chain);
     ASSERT_TRUE(small);
     // The shared part is read by both roots in place of its three inputs.
     EXPECT_EQ(n - 2, chain->GetNbInputs());
     ASSERT_EQ(2, small->GetNbInputs());
     const Vyk_Edge_Ptr shared = small->GetInput(0)->GetName() == "w" ? small->GetInput(1) : small->GetInput(0);
-    const auto* common = dynamic_cast<const Vyk_HdlOperator::XorN*>(Vyk_HdlOperator::Base::SingleDriver(shared.get()));
+    const auto* common = Vyk_SoleDriver<const Vyk_HdlOperator::XorN>(shared.get());
     ASSERT_TRUE(common);
     EXPECT_EQ(3, common->GetNbInputs());
 

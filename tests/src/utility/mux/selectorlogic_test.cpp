@@ -185,6 +185,47 @@ TEST(SelectorLogic, OneBitMultiplexersAreFollowed) {
     EXPECT_TRUE(logic.AreComplements(Edges(*graph, {"differ"}), Edges(*graph, {"agree"})));
 }
 
+// The AND and OR of every bit of a bus are followed bit by bit, and a
+// signal's value where conditions hold is 0 or 1 when they decide it, -1
+// when they leave it open; conditions that never hold together leave
+// nothing to see, read as 0.
+TEST(SelectorLogic, ReductionsAndValuesWhereConditionsHold) {
+    const std::string text =
+        "top block reduce\n  port in a : bit\n  port in b : array(2 downto 0)\n  port out y : bit\n"
+        "  op zeros Const[\"0000\"] -> zeros\n  op ones Const[\"111\"] -> ones\n"
+        "  op partly Const[\"101\"] -> partly\n"
+        "  op anyzero Or1 (zeros) -> anyzero\n  op allones And1 (ones) -> allones\n"
+        "  op allpartly And1 (partly) -> allpartly\n  op anyb Or1 (b) -> anyb\n"
+        "  op dead AndN (a, anyzero) -> dead\n  op na Not (a) -> na\n"
+        "  op keep OrN (dead, allones, allpartly, anyb, na) -> y\nend\n";
+    std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text, "reduce.vnl");
+    ASSERT_TRUE(graph);
+    auto edge = [&](const char* name) { return Edges(*graph, {name}).front(); };
+    const struct {
+        const char* signal;
+        std::vector<std::pair<const char*, bool>> where;
+        int value;
+    } cases[] = {
+        {"anyzero", {}, 0},
+        {"dead", {}, 0},
+        {"allones", {}, 1},
+        {"allpartly", {}, 0},
+        {"anyb", {}, -1},
+        {"a", {}, -1},
+        {"a", {{"a", true}}, 1},
+        {"na", {{"a", true}}, 0},
+        {"na", {{"a", false}}, 1},
+        {"anyb", {{"a", true}}, -1},
+        {"anyb", {{"a", true}, {"na", true}}, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::pair<Vyk_Edge_Ptr, bool>> where;
+        for (const auto& condition : c.where) where.emplace_back(edge(condition.first), condition.second);
+        Vyk_SelectorLogic logic;
+        EXPECT_EQ(c.value, logic.ValueWhere(edge(c.signal), where)) << c.signal << " under " << c.where.size();
+    }
+}
+
 // A loop through inverters proves nothing, and a chain far deeper than the
 // walk follows ends in a free signal; neither hangs nor overflows.
 TEST(SelectorLogic, LoopsAndDeepChainsAreFreeSignals) {
