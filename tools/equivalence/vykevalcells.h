@@ -190,14 +190,18 @@ public:
 
     // Output texts (one per output pin) from the inputs and the held state.
     virtual void Evaluate(const PinValues& in, std::vector<std::string>& out) = 0;
-    // End of a settle: level-sensitive state (latches, asynchronous
-    // controls and writes) takes what the last evaluation showed.
+    // Right after each evaluation in a settle: level-sensitive state
+    // (latches, asynchronous controls and writes) takes what the evaluation
+    // showed, known or not.
     virtual void Commit() {}
-    // During a settle, each time the cell evaluates: the bits of its state
-    // that the evaluation showed known take that value at once (a control
-    // that turns on acts on the state); an unknown one waits for Commit,
-    // since it may come from a value the settle has not reached yet.
-    virtual void CommitKnown() {}
+    // At power-up, before its inputs act: what the cell shows from its state
+    // alone (a register's or latch's state, a memory's contents). False for
+    // a cell whose outputs read its inputs too (a RAM's read, a state
+    // machine's outputs), which evaluates instead.
+    virtual bool ShowState(std::vector<std::string>& out) const {
+        (void)out;
+        return false;
+    }
     // After a settle: looks at the clock pins (their values now against the
     // ones it saw last) and, on an edge or a possible one, prepares the next
     // state from the values before the clock moved. True when it prepared
@@ -220,11 +224,11 @@ public:
     virtual void Resolve(Resolver& resolver) { (void)resolver; }
 };
 
-// What CommitKnown does to a state held as bits.
-inline void TakeKnownBits(std::string& state, const std::string& shown) {
-    if (state.size() != shown.size()) return;
-    for (size_t i = 0; i < state.size(); ++i)
-        if (shown[i] == '0' || shown[i] == '1') state[i] = shown[i];
+// ShowState of a cell whose one output is its state.
+inline bool ShowStateBits(const std::string& state, std::vector<std::string>& out) {
+    if (out.empty()) return false;
+    out[0] = state;
+    return true;
 }
 
 // A cell whose outputs are a function of its inputs.

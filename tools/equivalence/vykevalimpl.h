@@ -143,6 +143,9 @@ private:
     void ComputeCell(int cell, std::vector<std::string>& texts, std::vector<char>& seeded);
     void DriveCell(int cell, const std::vector<std::string>& texts, const std::vector<char>& seeded);
     void EvaluateCell(int cell);
+    // What a storage cell shows from its state alone, as ComputeCell
+    // gives; false for one whose outputs read its inputs too.
+    bool ShowState(int cell, std::vector<std::string>& texts, std::vector<char>& seeded) const;
     // One propagation: combinational phases (each to its fixed point) and
     // storage phases (every storage cell whose inputs moved, at once, its
     // state taking what it shows) by turns, until nothing moves.
@@ -178,10 +181,11 @@ private:
     // Storage cells (not combinational) whose inputs moved: evaluated
     // together once the combinational cells settle.
     std::vector<int> m_storagePending;
-    // The storage cells evaluated in this propagation (each once), which
-    // commit at its end.
-    std::vector<int> m_movedStorage;
-    std::vector<char> m_storageMoved;
+    // The first settle's first pass: the storage cells show their power-up
+    // state as it stands, before their inputs act, and the design settles
+    // around it; only then do they act, so that what they take comes from
+    // settled values, never from a net nothing has driven yet.
+    bool m_holdingState = false;
     // Per cell: on a loop of combinational cells, or a combinational cell a
     // change reaches such a loop through. While m_merging, such a cell
     // drives the merge of what it drove and what it computes, so that every

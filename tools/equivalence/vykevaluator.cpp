@@ -401,25 +401,29 @@ void Impl::CombinationalPhase() {
     m_merging = m_anyLoop;
     RunQueue();
     m_merging = false;
+    if (!m_merged.empty()) {
+        std::vector<int> merged;
+        merged.swap(m_merged);
+        for (int cell : merged) {
+            m_mergedMark[static_cast<size_t>(cell)] = 0;
+            Schedule(cell);
+        }
+        RunQueue();
+        if (m_resolved && SeedLoopDrivers()) RunQueue();
+    }
+    // What the merge reads as old is what the phase settled on, not a value
+    // the merge itself passed through.
     for (int net : m_phaseOldNets) m_phaseOld[static_cast<size_t>(net)].clear();
     m_phaseOldNets.clear();
-    if (m_merged.empty()) return;
-    std::vector<int> merged;
-    merged.swap(m_merged);
-    for (int cell : merged) {
-        m_mergedMark[static_cast<size_t>(cell)] = 0;
-        Schedule(cell);
-    }
-    RunQueue();
-    if (m_resolved && SeedLoopDrivers()) RunQueue();
 }
 
 // The storage cells whose inputs moved all read the settled values, then
-// drive what they show and keep its known bits as their state: a control
-// that turns on acts on the state at once, and two elements that clear
-// each other both act from the same values. An unknown bit becomes the
-// state only at the end of the propagation, as it may come from a value
-// the settle has not reached yet (a net still at its power-up unknown).
+// drive what they show and take it as their state, unknown bits too: a
+// control that turns on acts on the state at once, one that is unknown at
+// that moment may have acted (whatever the controls show later), and two
+// elements that clear each other both act from the same values. Every kind
+// of storage does alike, so that a memory written without a clock and the
+// latches it may become keep the same writes.
 void Impl::StoragePhase() {
     std::vector<int> batch;
     batch.swap(m_storagePending);
@@ -427,14 +431,21 @@ void Impl::StoragePhase() {
     std::vector<std::vector<char>> seeded(batch.size());
     for (size_t i = 0; i < batch.size(); ++i) {
         m_queued[static_cast<size_t>(batch[i])] = 0;
+        if (m_holdingState && ShowState(batch[i], texts[i], seeded[i])) continue;
         ComputeCell(batch[i], texts[i], seeded[i]);
-        cells[static_cast<size_t>(batch[i])]->CommitKnown();
-        if (!m_storageMoved[static_cast<size_t>(batch[i])]) {
-            m_storageMoved[static_cast<size_t>(batch[i])] = 1;
-            m_movedStorage.push_back(batch[i]);
-        }
+        if (!m_holdingState) cells[static_cast<size_t>(batch[i])]->Commit();
     }
     for (size_t i = 0; i < batch.size(); ++i) DriveCell(batch[i], texts[i], seeded[i]);
+}
+
+bool Impl::ShowState(int index, std::vector<std::string>& texts, std::vector<char>& seeded) const {
+    const VykEval::Cell& cell = *cells[static_cast<size_t>(index)];
+    std::vector<std::string> out(cell.outputs.size());
+    if (!cell.ShowState(out)) return false;
+    texts.assign(cell.outputs.size(), std::string());
+    seeded.assign(cell.outputs.size(), 0);
+    for (size_t k = 0; k < cell.outputs.size(); ++k) texts[k] = B::Fit(out[k], cell.outputs[k].width, 'X');
+    return true;
 }
 
 void Impl::Propagate() {
@@ -442,12 +453,6 @@ void Impl::Propagate() {
         CombinationalPhase();
         StoragePhase();
     } while (!m_queue.empty() || !m_storagePending.empty());
-    // What the storage cells showed last is their state, unknown bits too.
-    for (int cell : m_movedStorage) {
-        cells[static_cast<size_t>(cell)]->Commit();
-        m_storageMoved[static_cast<size_t>(cell)] = 0;
-    }
-    m_movedStorage.clear();
     std::fill(m_changes.begin(), m_changes.end(), 0);
     std::fill(m_frozen.begin(), m_frozen.end(), 0);
     m_unsteady.clear();
@@ -820,8 +825,6 @@ void Impl::Start() {
     m_beforeStaleMark.assign(nets.size(), 0);
     m_beforeStale.clear();
     m_isClocked.assign(cells.size(), 0);
-    m_storageMoved.assign(cells.size(), 0);
-    m_movedStorage.clear();
     for (int c : clocked) m_isClocked[static_cast<size_t>(c)] = 1;
     ComputeRanks();
     FindLoops();
@@ -833,6 +836,11 @@ void Impl::Start() {
 
 void Impl::FirstSettle() {
     m_started = true;
+    m_holdingState = true;
+    Propagate();
+    m_holdingState = false;
+    for (size_t c = 0; c < cells.size(); ++c)
+        if (!cells[c]->combinational) Schedule(static_cast<int>(c));
     Propagate();
     // The clock pins see their first values: no edge before the first one.
     for (int c : clocked) {
