@@ -1,7 +1,8 @@
 // How the check settles a step: a loop whose value the order of its gates
 // would pick is unknown, a chain of clock edges runs to its end, a control
-// an element feeds itself acts on its state at once, and every element of
-// an edge samples from before it. Each case is judged at the default
+// an element feeds itself acts on its state at once, every storage element
+// takes what each moment of the settle shows it (an unknown too), and
+// every element of an edge samples from before it. Each case is judged at the default
 // cycles and at several seeds; two harnesses run many random designs
 // against their own lines reordered and against one power-up of their
 // unknown initial values.
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -188,6 +190,68 @@ std::string CompareControlled(const std::string& control, bool counterFirst) {
            (counterFirst ? counter + flag : flag + counter) + "end\n";
 }
 
+// A register cleared by a gate of an input and another register, which an
+// input resets asynchronously in the same step: for a moment the gate
+// sees the new input and the first register's old value. The gate's third
+// input is a constant 'X' in one design and its '1' in the other: where
+// that moment shows the control unknown, the second register may have
+// been cleared, and it must not keep its old value as known.
+std::string ClearedForAMoment(const char* constant) {
+    return std::string(
+               "top block moment\n"
+               "  port in clk : bit\n"
+               "  port in rst : bit\n"
+               "  port in a : bit\n"
+               "  port out q : bit on q2\n"
+               "  signal q1 : bit init \"1\"\n"
+               "  signal q2 : bit init \"1\"\n"
+               "  op one Const[\"1\"] -> one\n"
+               "  op zero Const[\"0\"] -> zero\n"
+               "  op k Const[\"") +
+           constant +
+           "\"] -> k\n"
+           "  op r1 Dffrs (D=one, Reset=rst, Set=zero, Clock=clk) -> q1\n"
+           "  op c AndN (a, q1, k) -> ctl\n"
+           "  op r2 Dffrs (D=one, Reset=ctl, Set=zero, Clock=clk) -> q2\n"
+           "end\n";
+}
+
+// A one-word memory written without a clock, and the latch the flow makes
+// of it, enabled by a gate that is on for a moment when rst resets q1
+// while a rises: both keep what that moment wrote.
+const char* const kLevelWrittenMemory =
+    "top block level\n"
+    "  port in clk : bit\n"
+    "  port in rst : bit\n"
+    "  port in a : bit\n"
+    "  port in d : bit\n"
+    "  port out q : bit on q\n"
+    "  signal q1 : bit init \"1\"\n"
+    "  signal mem : array(0 downto 0) of bit init \"0\"\n"
+    "  op one Const[\"1\"] -> one\n"
+    "  op zero Const[\"0\"] -> zero\n"
+    "  op r1 Dffrs (D=one, Reset=rst, Set=zero, Clock=clk) -> q1\n"
+    "  op e AndN (a, q1) -> en\n"
+    "  op w MemoryWrite (address=zero, enable=en, data=d) -> mem\n"
+    "  op rd MemoryRead[type=bit] (memory=mem, address=zero, enable=one) -> q\n"
+    "end\n";
+
+const char* const kLevelWrittenLatch =
+    "top block level\n"
+    "  port in clk : bit\n"
+    "  port in rst : bit\n"
+    "  port in a : bit\n"
+    "  port in d : bit\n"
+    "  port out q : bit on q\n"
+    "  signal q1 : bit init \"1\"\n"
+    "  signal q : bit init \"0\"\n"
+    "  op one Const[\"1\"] -> one\n"
+    "  op zero Const[\"0\"] -> zero\n"
+    "  op r1 Dffrs (D=one, Reset=rst, Set=zero, Clock=clk) -> q1\n"
+    "  op e AndN (a, q1) -> en\n"
+    "  op lat Latchrs (D=d, Reset=zero, Set=zero, Enable=en) -> q\n"
+    "end\n";
+
 struct SettleCase {
     const char* name;
     std::string original;
@@ -212,6 +276,10 @@ std::vector<SettleCase> SettleCases() {
          true},
         {"set by a comparison, lines in either order", CompareControlled("Set", true), CompareControlled("Set", false),
          true},
+        {"control unknown for a moment against one resolution of it", ClearedForAMoment("X"), ClearedForAMoment("1"),
+         true},
+        {"memory written without a clock against its latch", kLevelWrittenMemory, kLevelWrittenLatch, true},
+        {"latch against the memory written without a clock", kLevelWrittenLatch, kLevelWrittenMemory, true},
     };
 }
 
@@ -241,6 +309,7 @@ TEST(EquivalenceSettle, FlowOutputPasses) {
         {"ripple counter", RippleCounter(65)},
         {"register that clears itself", kSelfClearing},
         {"reset by a comparison", CompareControlled("Reset", false)},
+        {"memory written without a clock", kLevelWrittenMemory},
     };
     for (const auto& design : designs) {
         for (const bool bitLevel : {false, true}) {
@@ -288,6 +357,53 @@ TEST(EquivalenceSettle, RingOfEdgesIsUnknown) {
     evaluator.Settle();
     EXPECT_EQ(evaluator.GetPortValue("a"), "X");
     EXPECT_EQ(evaluator.GetPortValue("b"), "X");
+}
+
+// A NOR latch set and then released keeps its 1, and reset and released
+// its 0: a loop's cells read as old what the last step settled on, not a
+// value they passed through while it settled.
+TEST(EquivalenceSettle, NorLatchKeepsWhatItWasLeft) {
+    const auto graph = Vyk_ReadTestNetlist(kNorLatch);
+    ASSERT_TRUE(graph);
+    Vyk_NetlistEvaluator evaluator(*graph);
+    const std::vector<std::pair<std::string, std::string>> steps = {
+        {"10", "1"}, {"00", "1"}, {"01", "0"}, {"00", "0"}, {"10", "1"}, {"00", "1"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE("s r = " + step.first);
+        evaluator.SetInput("s", step.first.substr(0, 1));
+        evaluator.SetInput("r", step.first.substr(1, 1));
+        evaluator.Settle();
+        EXPECT_EQ(evaluator.GetPortValue("q"), step.second);
+    }
+}
+
+// At power-up every register first shows the state it powers up with,
+// and only then do the controls act on it: a register whose reset comes
+// through a gate from another one that powers up releasing it keeps its
+// value, and one that clears itself reads 0 before any edge.
+TEST(EquivalenceSettle, PowerUpStartsFromTheStoredState) {
+    const auto graph = Vyk_ReadTestNetlist(
+        "top block powerup\n"
+        "  port in clk : bit\n"
+        "  port out held : bit on q2\n"
+        "  port out cleared : bit on q3\n"
+        "  signal q1 : bit init \"1\"\n"
+        "  signal q2 : bit init \"1\"\n"
+        "  signal q3 : bit init \"1\"\n"
+        "  op one Const[\"1\"] -> one\n"
+        "  op zero Const[\"0\"] -> zero\n"
+        "  op r1 Dffrs (D=one, Reset=zero, Set=zero, Clock=clk) -> q1\n"
+        "  op n1 Not (q1) -> q1n\n"
+        "  op r2 Dffrs (D=one, Reset=q1n, Set=zero, Clock=clk) -> q2\n"
+        "  op r3 Dffrs (D=one, Reset=q3, Set=zero, Clock=clk) -> q3\n"
+        "end\n");
+    ASSERT_TRUE(graph);
+    Vyk_NetlistEvaluator evaluator(*graph);
+    evaluator.SetInput("clk", "0");
+    evaluator.Settle();
+    EXPECT_EQ(evaluator.GetPortValue("held"), "1");
+    EXPECT_EQ(evaluator.GetPortValue("cleared"), "0");
 }
 
 TEST(EquivalenceSettle, RandomDesignsMatchTheirLinesReordered) {
