@@ -29,9 +29,11 @@ class Vyk_HierBlock;
 //
 // Settling takes turns: the combinational cells settle to a fixed point,
 // then every storage cell whose inputs moved acts at once from those
-// values, a register or latch keeping the known bits of what it shows as
-// its state (an asynchronous control that is on forces the state), and
-// again until nothing moves; the rest becomes state as the settle ends. A loop of
+// values and keeps what it shows as its state, unknown bits too (an
+// asynchronous control that is on forces the state; one unknown at that
+// turn may have acted), and again until nothing moves. The first settle
+// starts with every register, latch and memory showing its power-up
+// state, and lets them act only once the gates settled around it. A loop of
 // combinational cells keeps only what every order of its cells gives: the
 // cells on it and those that reach it first drive the merge of their
 // values, then settle from there; a net that keeps changing (a
