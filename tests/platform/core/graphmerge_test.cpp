@@ -4,11 +4,11 @@
 #include "netlist/vykedge.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhdlconst.h"
+#include "netlist/vykhdlinfo.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhdltype.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
-#include "netlist/vykhdlinfo.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperties.h"
 #include "netlisttext/vyknetlistreader.h"
@@ -450,9 +450,10 @@ std::string Toggle(const std::string& properties) {
 // A register inside on an inout port, and one in the top on the pin's
 // signal, both loading d.
 std::string TwoRegisters(const char* inner, const char* outer) {
-    return std::string("block hold\n  port in clk : bit\n  port in d : unsigned(1 downto 0)\n"
-                       "  port inout io : unsigned(1 downto 0) on q\n"
-                       "  signal q : unsigned(1 downto 0) init \"") +
+    return std::string(
+               "block hold\n  port in clk : bit\n  port in d : unsigned(1 downto 0)\n"
+               "  port inout io : unsigned(1 downto 0) on q\n"
+               "  signal q : unsigned(1 downto 0) init \"") +
            inner +
            "\" multidriven\n  op zero Const[\"0\"] -> zero\n"
            "  op r Dffrs (D=d, Reset=zero, Set=zero, Clock=clk) -> q\nend\n"
@@ -473,8 +474,12 @@ std::vector<InitialValueCase> InitialValueCases() {
     };
     return {
         {"the block's register counts, not the top's value and INIT on the pin's signal",
-         Toggle("") + top(" init \"0\" {INIT=\"0\"}"), 1, {{"f", "1", ""}}},
-        {"an INIT on the block's register output goes with its default value", Toggle(" {INIT=\"1\"}") + top(""), 1,
+         Toggle("") + top(" init \"0\" {INIT=\"0\"}"),
+         1,
+         {{"f", "1", ""}}},
+        {"an INIT on the block's register output goes with its default value",
+         Toggle(" {INIT=\"1\"}") + top(""),
+         1,
          {{"f", "1", "1"}}},
         {"a memory written inside the block, on its output port",
          "block store\n  port in clk : bit\n  port in we : bit\n  port in wa : unsigned(1 downto 0)\n"
@@ -488,9 +493,13 @@ std::vector<InitialValueCase> InitialValueCases() {
          "  op r MemoryRead (memory=m, address=a, enable=one) -> y\nend\n",
          1,
          {{"m", "11100100", ""}}},
-        {"registers on both sides whose values agree where both know a bit", TwoRegisters("1X", "X0"), 1,
+        {"registers on both sides whose values agree where both know a bit",
+         TwoRegisters("1X", "X0"),
+         1,
          {{"w", "10", ""}}},
-        {"registers on both sides that start from different known values", TwoRegisters("1X", "00"), 0,
+        {"registers on both sides that start from different known values",
+         TwoRegisters("1X", "00"),
+         0,
          {{"w", "00", ""}}},
         {"two output ports on one signal of the top, registers of different initial values",
          "block two\n  port in clk : bit\n  port in d : bit\n  port out p : bit\n  port out q : bit\n"
@@ -540,11 +549,12 @@ TEST(GraphMergeTest, ThePinsSignalStartsWhatBothSidesOfThePortStarted) {
             EXPECT_EQ(expected[1], DefaultValueText(signal)) << expected[0];
             EXPECT_EQ(expected[2], Vyk_Prop::INIT.Text(signal)) << expected[0];
         }
-        const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::CheckRewrite(
-            [&]() { return ReadNetlist(c.netlist); }, [](Vyk_Graph& merged) {
-                MarkAll(merged);
-                Vyk_GraphMerge(&merged).Execute();
-            });
+        const Vyk_EquivalenceResult result =
+            Vyk_EquivalenceCheck::CheckRewrite([&]() { return ReadNetlist(c.netlist); },
+                                               [](Vyk_Graph& merged) {
+                                                   MarkAll(merged);
+                                                   Vyk_GraphMerge(&merged).Execute();
+                                               });
         EXPECT_TRUE(result.equivalent) << result.ToString();
     }
 }
