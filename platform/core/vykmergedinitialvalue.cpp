@@ -44,6 +44,10 @@ bool Vyk_MergedInitialValue::StartsFrom(const Vyk_Edge* signal) {
     return false;
 }
 
+bool Vyk_MergedInitialValue::HasInitialValue(const Vyk_Edge* signal) {
+    return signal && !StartOf(signal).IsEmpty();
+}
+
 Vyk_MergedInitialValue::Start Vyk_MergedInitialValue::StartOf(const Vyk_Edge* signal) {
     Start start;
     const auto* info = dynamic_cast<const Vyk_HdlInfo*>(signal->PeekObj(Vyk_HdlInfo::OBJ_ID));

@@ -29,6 +29,8 @@ public:
     // Whether something in the signal's block starts from its initial value
     // (see the header comment). Asked before the merge changes the drivers.
     static bool StartsFrom(const Vyk_Edge* signal);
+    // Whether the signal carries a default value or an INIT.
+    static bool HasInitialValue(const Vyk_Edge* signal);
 
     // One more signal of the net; `counts` as StartsFrom answered in the
     // signal's own block.

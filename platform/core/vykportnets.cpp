@@ -44,17 +44,38 @@ void Vyk_PortNets::Unite(size_t a, size_t b) {
 // The signals of a net are taken in port order, so that a signal that
 // counts for nothing gives its initial value only where no earlier one
 // could. A signal the merge made is a copy of its inner signal: it adds
-// nothing of its own.
+// nothing of its own. A net none of whose signals has an initial value has
+// nothing to give, and its drivers are not looked at: a bus that many
+// instances drive is not walked once per instance.
 bool Vyk_PortNets::AgreeOnInitialValues() {
     m_nets.clear();
+    std::vector<std::vector<size_t>> members;
     std::vector<size_t> netOfRoot(m_members.size(), m_members.size());
     for (size_t member = 0; member < m_members.size(); ++member) {
         const size_t root = Root(member);
         if (netOfRoot[root] == m_members.size()) {
-            netOfRoot[root] = m_nets.size();
-            m_nets.emplace_back();
+            netOfRoot[root] = members.size();
+            members.emplace_back();
         }
-        Net& net = m_nets[netOfRoot[root]];
+        members[netOfRoot[root]].push_back(member);
+    }
+    for (const std::vector<size_t>& net : members) {
+        if (!HasInitialValue(net)) continue;
+        m_nets.emplace_back();
+        if (!TakeIn(net, m_nets.back())) return false;
+    }
+    return true;
+}
+
+bool Vyk_PortNets::HasInitialValue(const std::vector<size_t>& net) const {
+    for (size_t member : net) {
+        if (Vyk_MergedInitialValue::HasInitialValue(m_members[member].signal)) return true;
+    }
+    return false;
+}
+
+bool Vyk_PortNets::TakeIn(const std::vector<size_t>& members, Net& net) const {
+    for (size_t member : members) {
         const Member& m = m_members[member];
         if (m.outer) net.outers.push_back(m.outer);
         if (!m.made) net.value.Add(m.signal, Vyk_MergedInitialValue::StartsFrom(m.signal));

@@ -42,6 +42,8 @@ private:
         std::vector<Vyk_Edge_Ptr> outers;
     };
 
+    bool HasInitialValue(const std::vector<size_t>& net) const;
+    bool TakeIn(const std::vector<size_t>& members, Net& net) const;
     size_t MemberOf(const Vyk_Edge* signal, const Vyk_Edge_Ptr& outer, bool made);
     size_t Root(size_t member);
     void Unite(size_t a, size_t b);
