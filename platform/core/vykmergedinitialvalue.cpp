@@ -44,9 +44,7 @@ bool Vyk_MergedInitialValue::StartsFrom(const Vyk_Edge* signal) {
     return false;
 }
 
-bool Vyk_MergedInitialValue::HasInitialValue(const Vyk_Edge* signal) {
-    return signal && !StartOf(signal).IsEmpty();
-}
+bool Vyk_MergedInitialValue::HasInitialValue(const Vyk_Edge* signal) { return signal && !StartOf(signal).IsEmpty(); }
 
 Vyk_MergedInitialValue::Start Vyk_MergedInitialValue::StartOf(const Vyk_Edge* signal) {
     Start start;
