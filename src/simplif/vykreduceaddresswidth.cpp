@@ -1,5 +1,6 @@
 #include "simplif/vykreduceaddresswidth.h"
 
+#include "memory/order/vykmemorywriteorder.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhierblock.h"
@@ -136,8 +137,10 @@ void Vyk_ReduceAddressWidth::RebuildWrites() {
     std::vector<ClockedMemoryWrite*> writes;
     for (Vyk_Port* port : SourcePorts())
         if (auto* write = dynamic_cast<ClockedMemoryWrite*>(port->GetNode())) writes.push_back(write);
-    std::sort(writes.begin(), writes.end(),
-              [](const ClockedMemoryWrite* a, const ClockedMemoryWrite* b) { return a->GetId() < b->GetId(); });
+    const Vyk_MemoryWriteOrder order(*GetMemory());
+    std::sort(writes.begin(), writes.end(), [&order](const ClockedMemoryWrite* a, const ClockedMemoryWrite* b) {
+        return order.TakesEffectBefore(a, b);
+    });
     const Vyk_Edge_Ptr memory(GetMemory());
     for (ClockedMemoryWrite* write : writes) {
         GetMemory()->DisconnectFromPort(write->GetOutputPort());
