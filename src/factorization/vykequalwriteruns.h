@@ -8,7 +8,7 @@
 #define VYK_FACTORIZATION_VYKEQUALWRITERUNS_H
 
 #include "factorization/vykbasicfactorization.h"
-#include "memory/order/vykmemorywriteorder.h"
+#include "utility/memory/vykmemorywriteorder.h"
 
 #include <memory>
 #include <unordered_map>

@@ -3,8 +3,8 @@
 #ifndef VYK_SIMPLIF_VYKCOMPACTMEMORYPORTS_H
 #define VYK_SIMPLIF_VYKCOMPACTMEMORYPORTS_H
 
-#include "memory/order/vykmemorywriteorder.h"
 #include "netlist/vykhdloperator.h"
+#include "utility/memory/vykmemorywriteorder.h"
 
 #include <memory>
 

@@ -1,14 +1,12 @@
 #include "memory/ram/vykramutil.h"
 
-#include "memory/order/vykmemorywriteorder.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhierblock.h"
+#include "netlist/vykmemorywrites.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperties.h"
 #include "util/vykparam.h"
 #include "util/vykparams.h"
-
-#include <algorithm>
 
 const Vyk_WorkingMark Vyk_RAMUtil::COVERED_MARK(Vyk_Prop::RAM_COVERED);
 
@@ -72,16 +70,10 @@ void Vyk_RAMUtil::CollectPortRecords() {
         if (dynamic_cast<Vyk_HdlOperator::MemoryElement*>(port->GetNode()))
             m_readPorts.push_back(new Vyk_RamPort(port->GetNode(), false));
     }
-    for (Vyk_Port* port : std::vector<Vyk_Port*>(m_memoryEdge->GetSrcPorts())) {
-        if (dynamic_cast<Vyk_HdlOperator::MemoryElement*>(port->GetNode()))
-            m_writePorts.push_back(new Vyk_RamPort(port->GetNode(), true));
-    }
     // The records stand in the order the writes take effect, which the
     // rules that join writes and the RAM's port order keep.
-    const Vyk_MemoryWriteOrder order(*m_memoryEdge);
-    std::stable_sort(m_writePorts.begin(), m_writePorts.end(), [&order](const Vyk_RamPort* a, const Vyk_RamPort* b) {
-        return order.TakesEffectBefore(a->node, b->node);
-    });
+    for (Vyk_HdlOperator::MemoryElement* write : Vyk_MemoryWrites::InOrder(*m_memoryEdge))
+        m_writePorts.push_back(new Vyk_RamPort(write, true));
 }
 
 bool Vyk_RAMUtil::IsConstantMemory() const {

@@ -4,7 +4,6 @@
 // rewrites the elements and their records.
 #include "memory/ram/vykramutil.h"
 
-#include "memory/order/vykmemorywriteorder.h"
 #include "memory/ram/vykramutil_ramport.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykedgeutility.h"
@@ -14,6 +13,7 @@
 #include "netlist/vykport.h"
 #include "netlist/vykproperties.h"
 #include "port/vykmsg.h"
+#include "utility/memory/vykmemorywriteorder.h"
 #include "utility/mux/vykselectorlogic.h"
 
 #include <algorithm>

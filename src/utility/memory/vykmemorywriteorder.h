@@ -1,18 +1,16 @@
 // The order in which the writes of one memory take effect, and the
 // questions every rule that merges or moves writes asks of it.
 //
-// Of two writes of one word at one clock edge the later one decides.
-// Later is later in the block's node order: the order of the writes'
-// creation numbers, the order in which a netlist text lists them, and the
-// order in which the equivalence check's evaluator applies them. A rule
+// Of two writes of one word at one clock edge the later one in the
+// memory's write order decides (Vyk_MemoryWrites says which is later). A rule
 // that replaces writes by one asks whether the group may move last (behind
 // every write of the memory, or behind its own last member when the
 // replacement takes a member's place); the answer rests on one test, do
 // two writes meet (Vyk_WriteSpot::Meets).
-#ifndef VYK_MEMORY_ORDER_VYKMEMORYWRITEORDER_H
-#define VYK_MEMORY_ORDER_VYKMEMORYWRITEORDER_H
+#ifndef VYK_UTILITY_MEMORY_VYKMEMORYWRITEORDER_H
+#define VYK_UTILITY_MEMORY_VYKMEMORYWRITEORDER_H
 
-#include "memory/order/vykwritespot.h"
+#include "utility/memory/vykwritespot.h"
 
 #include <cstddef>
 #include <map>
@@ -37,7 +35,7 @@ public:
     // numbers) are left out.
     explicit Vyk_MemoryWriteOrder(const Vyk_Edge& memory, uint64_t firstLeftOut = UINT64_MAX);
 
-    // Adds a write at a spot; the order places it by its creation number.
+    // Adds a write at a spot; the order places it where it takes effect.
     void Add(const Vyk_Node* write, const Vyk_WriteSpot& spot);
 
     bool Holds(const Vyk_Node* write) const { return m_position.count(write) != 0; }
@@ -74,7 +72,7 @@ private:
     void Place() const;
     void Index() const;
 
-    // Placed by creation number on the first question after an Add.
+    // Placed in write order on the first question after an Add.
     mutable std::vector<Entry> m_writes;
     mutable std::unordered_map<const Vyk_Node*, size_t> m_position;
     mutable bool m_placed = true;

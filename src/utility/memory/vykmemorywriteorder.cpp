@@ -1,7 +1,8 @@
-#include "memory/order/vykmemorywriteorder.h"
+#include "utility/memory/vykmemorywriteorder.h"
 
 #include "netlist/vykedge.h"
 #include "netlist/vykhdloperator.h"
+#include "netlist/vykmemorywrites.h"
 #include "netlist/vyknode.h"
 #include "netlist/vykport.h"
 
@@ -22,26 +23,25 @@ size_t CountIn(const std::vector<size_t>& positions, size_t begin, size_t end) {
 }  // namespace
 
 Vyk_MemoryWriteOrder::Vyk_MemoryWriteOrder(const Vyk_Edge& memory, uint64_t firstLeftOut) {
-    for (const Vyk_Port* port : memory.GetSrcPorts()) {
-        const auto* write = dynamic_cast<const Vyk_HdlOperator::MemoryElement*>(port->GetNode());
-        if (write && write->GetId() < firstLeftOut) Add(write, Vyk_WriteSpot::Of(*write));
-    }
+    for (const Vyk_HdlOperator::MemoryElement* write : Vyk_MemoryWrites::InOrder(memory))
+        if (write->GetId() < firstLeftOut) Add(write, Vyk_WriteSpot::Of(*write));
 }
 
 void Vyk_MemoryWriteOrder::Add(const Vyk_Node* write, const Vyk_WriteSpot& spot) {
     if (!write || Holds(write)) return;
     m_position.emplace(write, m_writes.size());
     m_writes.push_back(Entry{write, spot});
-    m_placed = m_placed && (m_writes.size() == 1 || m_writes[m_writes.size() - 2].write->GetId() < write->GetId());
+    m_placed =
+        m_placed && (m_writes.size() == 1 || Vyk_MemoryWrites::Before(*m_writes[m_writes.size() - 2].write, *write));
     m_indexed = false;
 }
 
-// Writes mostly come in creation order (a memory's drivers do): sorting is
-// the exception.
+// Writes mostly come in order (InOrder gives them so): sorting is the
+// exception.
 void Vyk_MemoryWriteOrder::Place() const {
     if (m_placed) return;
     std::stable_sort(m_writes.begin(), m_writes.end(),
-                     [](const Entry& a, const Entry& b) { return a.write->GetId() < b.write->GetId(); });
+                     [](const Entry& a, const Entry& b) { return Vyk_MemoryWrites::Before(*a.write, *b.write); });
     for (size_t i = 0; i < m_writes.size(); ++i) m_position[m_writes[i].write] = i;
     m_placed = true;
 }

@@ -1,11 +1,11 @@
-#include "memory/order/vykwritespot.h"
+#include "utility/memory/vykwritespot.h"
 
-#include "memory/ram/vykramutil_ramport.h"
 #include "netlist/vykhdlconst.h"
 #include "netlist/vykhdltype.h"
 #include "netlist/vyksoledriver.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace Op = Vyk_HdlOperator;
 
@@ -19,8 +19,21 @@ bool IsBinary(const std::string& bits) {
 
 }  // namespace
 
+Vyk_Edge_Ptr Vyk_WriteSpot::BitsOf(const Vyk_Edge_Ptr& signal) {
+    Vyk_Edge_Ptr current = signal;
+    std::unordered_set<const Vyk_Edge*> seen;
+    while (current && seen.insert(current.get()).second) {
+        Op::Base* driver = Vyk_SoleDriver<Op::Base>(current);
+        const bool conversion = dynamic_cast<Op::Buffer*>(driver) || dynamic_cast<Op::Conv_Buffer*>(driver);
+        const Vyk_Edge_Ptr input = conversion ? driver->GetInputEdge(0) : Vyk_Edge_Ptr();
+        if (!input || Vyk_HdlType::WidthOf(input) != Vyk_HdlType::WidthOf(current)) break;
+        current = input;
+    }
+    return current;
+}
+
 Vyk_WriteSpot::PartKey Vyk_WriteSpot::KeyOf(const Vyk_Edge_Ptr& part) {
-    const Vyk_Edge_Ptr bits = TraceThroughConversions(part);
+    const Vyk_Edge_Ptr bits = BitsOf(part);
     if (const auto* slice = Vyk_SoleDriver<const Op::Slice>(bits))
         if (const Vyk_Edge_Ptr base = slice->GetBase())
             return PartKey(SLICE, base->GetId(), slice->GetLeft(), slice->GetRight());
@@ -55,6 +68,9 @@ bool Vyk_WriteSpot::SameParts(const Vyk_WriteSpot& other) const {
 
 Vyk_WriteSpot Vyk_WriteSpot::Of(const Op::MemoryElement& write) {
     const Vyk_Edge_Ptr address = write.GetAddressInput();
+    Vyk_HdlConst whole;
+    if (Vyk_SoleDriver<const Op::Const>(address.get()) && Op::Base::ConstValueOf(address.get(), whole))
+        return Vyk_WriteSpot({}, whole.GetText(), write.GetDataWidth(), Vyk_HdlType::WidthOf(address));
     const auto* aggregate = Vyk_SoleDriver<const Op::Aggregate>(address.get());
     if (!aggregate || aggregate->GetNbInputs() < 2) return Vyk_WriteSpot();
     std::vector<Vyk_Edge_Ptr> parts = aggregate->GetInputEdges();

@@ -45,6 +45,8 @@ public:
     const std::string& GetRank() const { return m_rank; }
 
     static PartKey KeyOf(const Vyk_Edge_Ptr& part);
+    // The signal behind the buffers and conversions that keep its width.
+    static Vyk_Edge_Ptr BitsOf(const Vyk_Edge_Ptr& signal);
 
 private:
     enum class Kind { ANYWHERE, RANKED, NOWHERE };
