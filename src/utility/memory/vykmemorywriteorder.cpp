@@ -22,7 +22,7 @@ size_t CountIn(const std::vector<size_t>& positions, size_t begin, size_t end) {
 
 }  // namespace
 
-Vyk_MemoryWriteOrder::Vyk_MemoryWriteOrder(const Vyk_Edge& memory, uint64_t firstLeftOut) {
+Vyk_MemoryWriteOrder::Vyk_MemoryWriteOrder(const Vyk_Edge& memory, uint64_t firstLeftOut) : m_indexable(true) {
     for (const Vyk_HdlOperator::MemoryElement* write : Vyk_MemoryWrites::InOrder(memory))
         if (write->GetId() < firstLeftOut) Add(write, Vyk_WriteSpot::Of(*write));
 }
@@ -99,9 +99,11 @@ bool Vyk_MemoryWriteOrder::NoOtherMeets(const Group& group, size_t begin, size_t
     return true;
 }
 
-// Only a large order is indexed: a scan of a few writes costs less.
+// Only a large order taken from a memory is indexed: a scan of a few writes
+// costs less, and an order put together for one question is asked only
+// that one.
 bool Vyk_MemoryWriteOrder::SharedLayout(const Group& group, Vyk_WriteSpot::Layout& layout) const {
-    if (m_writes.size() < kIndexedFrom) return false;
+    if (!m_indexable || m_writes.size() < kIndexedFrom) return false;
     Index();
     for (size_t i = 0; i < group.size(); ++i) {
         const size_t at = m_position.at(group[i]);
@@ -149,16 +151,4 @@ void Vyk_MemoryWriteOrder::Index() const {
         m_byRank[{m_layoutOf[i], spot.GetRank()}].push_back(i);
     }
     m_indexed = true;
-}
-
-bool Vyk_MemoryWriteOrder::AgreesWith(const Vyk_Edge& memory) const {
-    Place();
-    size_t next = 0;
-    for (const Vyk_Port* port : memory.GetSrcPorts()) {
-        const auto found = m_position.find(port->GetNode());
-        if (found == m_position.end()) continue;
-        if (found->second < next) return false;
-        next = found->second + 1;
-    }
-    return true;
 }

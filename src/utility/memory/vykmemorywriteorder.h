@@ -13,6 +13,7 @@
 #include "utility/memory/vykwritespot.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -39,7 +40,6 @@ public:
     void Add(const Vyk_Node* write, const Vyk_WriteSpot& spot);
 
     bool Holds(const Vyk_Node* write) const { return m_position.count(write) != 0; }
-    size_t Size() const { return m_writes.size(); }
     // The writes, first to take effect first.
     Group Writes() const;
 
@@ -54,10 +54,6 @@ public:
     // Do the two writes meet (both held)?
     bool Meet(const Vyk_Node* a, const Vyk_Node* b) const;
 
-    // Whether the writes it holds that still drive the memory stand in the
-    // order they take effect, as the netlist lists them.
-    bool AgreesWith(const Vyk_Edge& memory) const;
-
 private:
     struct Entry {
         const Vyk_Node* write;
@@ -65,9 +61,10 @@ private:
     };
     typedef std::map<std::pair<Vyk_WriteSpot::Layout, std::string>, std::vector<size_t>> ByRank;
 
-    // No write outside the group at a position in (from, to) meets a member.
-    bool NoOtherMeets(const Group& group, size_t from, size_t to) const;
-    bool NoOtherMeetsOneLayout(const Group& group, const Vyk_WriteSpot::Layout& layout, size_t from, size_t to) const;
+    // No write outside the group at a position in [begin, end) meets a
+    // member.
+    bool NoOtherMeets(const Group& group, size_t begin, size_t end) const;
+    bool NoOtherMeetsOneLayout(const Group& group, const Vyk_WriteSpot::Layout& layout, size_t begin, size_t end) const;
     bool SharedLayout(const Group& group, Vyk_WriteSpot::Layout& layout) const;
     void Place() const;
     void Index() const;
@@ -76,8 +73,9 @@ private:
     mutable std::vector<Entry> m_writes;
     mutable std::unordered_map<const Vyk_Node*, size_t> m_position;
     mutable bool m_placed = true;
-    // Built on the first question: positions by layout and rank, and how
-    // many writes of each layout stand before each position.
+    bool m_indexable = false;
+    // Built on the first question a large order gets: each write's layout,
+    // and the positions of each layout and of each layout and rank.
     mutable bool m_indexed = false;
     mutable std::vector<Vyk_WriteSpot::Layout> m_layoutOf;
     mutable std::map<Vyk_WriteSpot::Layout, std::vector<size_t>> m_byLayout;
