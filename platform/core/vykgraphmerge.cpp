@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/vykportnets.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykgraph.h"
@@ -79,6 +80,7 @@ private:
     std::map<const Vyk_Edge*, Vyk_Edge_Ptr> m_signals;
     // Further outer signals of an inner signal that sits on several ports.
     std::vector<std::pair<Vyk_Edge_Ptr, Vyk_Edge_Ptr>> m_joins;
+    Vyk_PortNets m_portNets;
     // Nodes and signals of the block numbered above this one were made by
     // the copy.
     uint64_t m_baseline = 0;
@@ -88,12 +90,17 @@ private:
 bool InstanceCopier::Copy() {
     m_baseline = m_block->GetLastId();
     MapPortSignals();
+    if (!m_portNets.AgreeOnInitialValues()) {
+        Undo();
+        return false;
+    }
     CreateInnerSignals();
     if (!CopyNodes()) {
         Undo();
         return false;
     }
     JoinSharedPortSignals();
+    m_portNets.GiveInitialValues(m_block);
     m_block->DeleteNodeFromBlock(m_inst);
     return true;
 }
@@ -107,6 +114,7 @@ void InstanceCopier::MapPortSignals() {
         if (!inner) continue;
         const Vyk_Port* outerPort = m_inst->GetPortByName(port->GetName());
         Vyk_Edge_Ptr outer = outerPort ? Vyk_Edge_Ptr(outerPort->GetSignal()) : Vyk_Edge_Ptr();
+        m_portNets.AddPort(inner, outer);
         auto known = m_signals.find(inner);
         if (known != m_signals.end()) {
             if (outer && outer.get() != known->second.get()) m_joins.emplace_back(known->second, outer);
@@ -115,6 +123,7 @@ void InstanceCopier::MapPortSignals() {
         if (!outer) {
             outer = m_block->CreateEdge(MergedName(m_prefix, inner->GetName()));
             CopyAttributes(outer.get(), inner);
+            m_portNets.AddMadeSignal(inner, outer);
         }
         m_signals[inner] = outer;
     }

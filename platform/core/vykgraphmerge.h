@@ -6,15 +6,19 @@
 // instance's block (names prefixed with the instance name and "_"; past 1024
 // characters only the innermost part of such a path is kept), connects the
 // copies through the instance's port signals in place of the inner port
-// signals, and deletes the instance. A marked definition that was flattened
+// signals, and deletes the instance; each pin's signal takes the initial
+// value the registers, latches and memories on either side of the port start
+// from (core/vykportnets.h). A marked definition that was flattened
 // and has no instance left is removed from the graph. Instances that a copy
 // brings into a block are flattened in turn when their definition is marked.
 //
 // A definition is left as it is (its instances stay) when it instantiates
 // itself through the hierarchy, or when it holds a node the merge cannot
 // copy: a node that is neither an HDL operator nor an instance, or an
-// operator with an input or output port without signal. A copy that fails
-// anyway is undone whole, so a block is never left half merged.
+// operator with an input or output port without signal. An instance stays
+// when the two sides of one of its ports start storage from different known
+// initial values. A copy that fails anyway is undone whole, so a block is
+// never left half merged.
 //
 // Deterministic: blocks are taken top first, then in definition order;
 // nodes and signals in their block order.

@@ -4,6 +4,7 @@
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhierblock.h"
+#include "netlist/vykmemorywrites.h"
 #include "netlist/vykport.h"
 
 #include <numeric>
@@ -44,12 +45,11 @@ Vyk_HierBlock* Vyk_Memory::GetBlock() const { return m_edge ? m_edge->GetBlock()
 
 void Vyk_Memory::Collect() {
     using namespace Vyk_HdlOperator;
-    for (Vyk_Port* source : m_edge->GetSrcPorts()) {
-        auto* write = dynamic_cast<MemoryElement*>(source->GetNode());
-        if (!write) {
-            m_otherDrivers = true;
-            continue;
-        }
+    for (Vyk_Port* source : m_edge->GetSrcPorts())
+        if (!dynamic_cast<MemoryElement*>(source->GetNode())) m_otherDrivers = true;
+    // The later write of one word at one edge decides: the registers built
+    // load the last one whose enable is on.
+    for (MemoryElement* write : Vyk_MemoryWrites::InOrder(*m_edge)) {
         Element element;
         element.node = write;
         element.isWrite = true;

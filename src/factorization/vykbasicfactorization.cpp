@@ -1,7 +1,7 @@
 #include "factorization/vykbasicfactorization.h"
 
 #include "core/vykcleaningvisitor.h"
-#include "factorization/vykmemorywriteorder.h"
+#include "factorization/vykequalwriteruns.h"
 #include "factorization/vyknodeequal.h"
 #include "factorization/vyknodehash.h"
 #include "macro/vykmacronode.h"
@@ -265,7 +265,7 @@ void Vyk_BasicFactorization::CollectEquivalenceClasses(Table table, Vyk_Equivale
         ForEachEqualStretch(run, kindTable.GetEqual(),
                             [&](const std::vector<Vyk_Node*>& stretch) { SplitBySignature(stretch, layout, classes); });
     }
-    if (table == TABLE_CLOCKEDMEMORYWRITE) Vyk_MemoryWriteOrder::SplitAtOtherWrites(classes);
+    if (table == TABLE_CLOCKEDMEMORYWRITE) Vyk_EqualWriteRuns::SplitAtOtherWrites(classes);
 }
 
 void Vyk_BasicFactorization::SplitBySignature(const std::vector<Vyk_Node*>& run, Layout layout,
@@ -401,7 +401,7 @@ void Vyk_BasicFactorization::MergePortRuns(Vyk_NodeHashMultiset& ports) {
             SplitBySignature(stretch, Vyk_AttributeSignature::COMMON, classes);
         });
     }
-    Vyk_MemoryWriteOrder::SplitAtOtherWrites(classes);
+    Vyk_EqualWriteRuns::SplitAtOtherWrites(classes);
     ports.Clear();
     MergeEquivalentNodes(classes);
 }

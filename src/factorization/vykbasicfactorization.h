@@ -5,13 +5,14 @@
 // operators reading the same signals stand together in runs. Each pass cuts
 // a table into runs, each run into classes by the sharing filter and the
 // attribute signature (vykattributesignature.h), a class of memory writes
-// further into runs that no other write of the memory interrupts
-// (vykmemorywriteorder.h), and merges every class into its first operator:
-// the readers of the others move to it and the others are disconnected for
-// the cleaning pass to delete. The readers of the merged signals are filed
-// again, so that operators made equal by a merge are merged in a later pass
-// or iteration, until an iteration leaves nothing to compare or the
-// parameter max_fact_iteration (10 when unset) is reached.
+// further into runs that no other write of the memory that may land on
+// their bits interrupts (vykequalwriteruns.h), and merges every class into
+// its first operator: the readers of the others move to it and the others
+// are disconnected for the cleaning pass to delete. The readers of the
+// merged signals are filed again, so that operators made equal by a merge
+// are merged in a later pass or iteration, until an iteration leaves
+// nothing to compare or the parameter max_fact_iteration (10 when unset) is
+// reached.
 //
 // Memory inference groups the ports of one memory signal with the same
 // machinery (MergePortRuns; vykmemoryportgrouping.h).

@@ -2,7 +2,8 @@
 // two clocked write ports, or two read ports, that take the same signal on
 // every input do the same work, and one of them is enough unless their
 // constraints keep them apart, or, for writes, another write of the memory
-// lies between them (vykmemorywriteorder.h).
+// that may land on their bits takes effect between them
+// (vykequalwriteruns.h).
 //
 // The ports are filed in port tables by their input signals, every port of
 // the two kinds on the signal, without the admission rules and the process

@@ -9,6 +9,7 @@
 #include "netlist/vykfcttree.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
+#include "netlist/vykmemorywrites.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
@@ -124,11 +125,9 @@ Vyk_BddBuilder& BddBuilder() {
 
 Vyk_MemoryVariableLogicBuilder::Vyk_MemoryVariableLogicBuilder(Vyk_Edge* memory) : m_memory(memory) {
     if (!IsVariable(memory)) return;
-    for (Vyk_Port* port : memory->GetSrcPorts()) {
-        auto* write = dynamic_cast<MemoryElement*>(port->GetNode());
-        if (write && write->GetProcessId() > 0)
-            m_writes[write->GetProcessId()].emplace(write->GetStatementOrder(), write);
-    }
+    // Of two writes of one statement order the first in write order stands.
+    for (MemoryElement* write : Vyk_MemoryWrites::InOrder(*memory))
+        if (write->GetProcessId() > 0) m_writes[write->GetProcessId()].emplace(write->GetStatementOrder(), write);
     for (Vyk_Port* port : memory->GetDstPorts()) {
         auto* read = dynamic_cast<MemoryRead*>(port->GetNode());
         if (read && read->GetProcessId() > 0) m_reads[read->GetProcessId()].emplace(read->GetStatementOrder(), read);

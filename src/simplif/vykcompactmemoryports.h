@@ -4,7 +4,7 @@
 #define VYK_SIMPLIF_VYKCOMPACTMEMORYPORTS_H
 
 #include "netlist/vykhdloperator.h"
-#include "simplif/vykmemorywritelayout.h"
+#include "utility/memory/vykmemorywriteorder.h"
 
 #include <memory>
 
@@ -41,10 +41,8 @@ protected:
     void SetChanged() { m_changed = true; }
 
     // A rewrite that replaces writes by a new one puts the new write last
-    // in the memory's write order, which decides between writes landing on
-    // one word at one clock edge. It is safe when no older write of the
-    // memory outside the group comes after the group's first write, unless
-    // that write provably lands on other bits (DisjointWrites).
+    // in the memory's write order (Vyk_MemoryWriteOrder); the writes made
+    // in this pass, which stand last already, are not in it.
     bool MayMoveWritesLast(const std::vector<Vyk_HdlOperator::ClockedMemoryWrite*>& group) const;
     // A write a rule made in this pass stands last in the memory's order,
     // after every group still to merge: true when none can land on the
@@ -53,22 +51,17 @@ protected:
     // No older write of the memory outside the group can land on the
     // group's bits, wherever it stands in the write order.
     bool GroupOwnsItsBits(const std::vector<Vyk_HdlOperator::ClockedMemoryWrite*>& group) const;
-    // Whether two writes address disjoint bits for every address value: the
-    // same variable address part, a constant last part of the same width
-    // with different values, and the same data width.
-    static bool DisjointWrites(const Vyk_HdlOperator::MemoryElement& a, const Vyk_HdlOperator::MemoryElement& b);
+    // The memory's writes, first to take effect first; the writes a rule
+    // made in this pass are not among them.
+    const Vyk_MemoryWriteOrder& WriteOrder() const;
 
     // Creation numbers below this mark are the nodes that existed when the
     // pass started; SetMemory sets it.
     uint64_t m_firstNewNode = 0;
 
 private:
-    // The older writes that come after the given creation number (all of
-    // them for 0) land on none of the group's bits.
-    bool NoOtherWriteAfter(const std::vector<Vyk_HdlOperator::ClockedMemoryWrite*>& group, uint64_t after) const;
-
-    // Indexed on first use in a pass.
-    mutable std::unique_ptr<Vyk_MemoryWriteLayout> m_layout;
+    // Taken on first use in a pass, before the pass rewrites anything.
+    mutable std::unique_ptr<Vyk_MemoryWriteOrder> m_order;
     int m_debugLevel = 0;
     Vyk_Edge* m_memory = nullptr;
     Vyk_HierBlock* m_block = nullptr;

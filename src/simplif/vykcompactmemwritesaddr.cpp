@@ -7,6 +7,7 @@
 #include "util/vykutil.h"
 
 #include <algorithm>
+#include <utility>
 
 using namespace Vyk_HdlOperator;
 
@@ -85,9 +86,7 @@ void Vyk_CompactWriteToSameAddress::MergePair(const MapCompactWrite_Key& key, Ma
     }
     // The later write wins when both are enabled at one edge, as the
     // memory's write order says: the merged data keeps that order.
-    std::sort(pair.begin(), pair.end(), [](const MapCompactWrite_Entry& a, const MapCompactWrite_Entry& b) {
-        return a.write->GetId() < b.write->GetId();
-    });
+    if (WriteOrder().TakesEffectBefore(pair[1].write, pair[0].write)) std::swap(pair[0], pair[1]);
     ClockedMemoryWrite* first = pair[0].write;
     ClockedMemoryWrite* last = pair[1].write;
     const Vyk_Edge_Ptr firstData = first->GetDataInput();

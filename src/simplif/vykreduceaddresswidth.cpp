@@ -3,6 +3,7 @@
 #include "netlist/vykedge.h"
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhierblock.h"
+#include "netlist/vykmemorywrites.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
 #include "util/vykutil.h"
@@ -134,10 +135,8 @@ void Vyk_ReduceAddressWidth::RebuildWrites() {
     // A write drives the memory with the type it was made with: each is made
     // again on the smaller memory, in the order the writes had.
     std::vector<ClockedMemoryWrite*> writes;
-    for (Vyk_Port* port : SourcePorts())
-        if (auto* write = dynamic_cast<ClockedMemoryWrite*>(port->GetNode())) writes.push_back(write);
-    std::sort(writes.begin(), writes.end(),
-              [](const ClockedMemoryWrite* a, const ClockedMemoryWrite* b) { return a->GetId() < b->GetId(); });
+    for (MemoryElement* element : Vyk_MemoryWrites::InOrder(*GetMemory()))
+        if (auto* write = dynamic_cast<ClockedMemoryWrite*>(element)) writes.push_back(write);
     const Vyk_Edge_Ptr memory(GetMemory());
     for (ClockedMemoryWrite* write : writes) {
         GetMemory()->DisconnectFromPort(write->GetOutputPort());

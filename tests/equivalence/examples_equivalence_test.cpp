@@ -425,6 +425,9 @@ TEST(FlowFixtures, TheRewritesReallyChangeThem) {
         // Four instances of three blocks; the constant into the one
         // instantiated with it.
         {"feedthrough_on_bus.vnl", 4, 1, 0, 0},
+        // Five instances in the top, and the counter inside outer.
+        {"initial_values_across_ports.vnl", 6, 0, 0, 0},
+        {"memory_contents_across_ports.vnl", 1, 0, 0, 0},
         {"modulo_copies.vnl", 2, 0, 0, 0},
         // Three stages with two instances each inside, two drivers.
         {"nested_hierarchy.vnl", 11, 0, 0, 0},

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -25,13 +26,9 @@ struct OpenFinding {
     const char* reason;
 };
 
-const OpenFinding kOpenFindings[] = {
-    {"register_per_bit_controls_paired_by_index", false,
-     "the asynchronous set loops back from the register's own output through a priority encoder; when c0 "
-     "falls, the reset of bit 1 lets go in the same step as the set changes from s3 (driven by nobody) to "
-     "s3 & s1: with s3 resolved to 1 the register split per bit takes the set before it changes and holds it "
-     "(o3 10), the original register does not (o3 00). A race of the netlist, settled in another order"},
-};
+// None is open now: a finding that fails goes here with why, until the
+// flow or the check is mended.
+const std::vector<OpenFinding> kOpenFindings = {};
 
 fs::path FindingsDir() { return fs::path(TESTS_DIR) / "support" / "randomfindings"; }
 

@@ -697,7 +697,7 @@ const std::map<uint32_t, const char*> kBitLevelKnownFaults = {};
 // out when given.
 void CheckSeeds(uint32_t first, long count, int operators, const Vyk_RandomFeatures& features, const std::string& out,
                 bool checkEveryStep = false, long chainLength = EnvNumber("VYK_RANDOM_CHAIN", 20000),
-                bool bitLevel = false) {
+                bool bitLevel = false, const std::vector<std::string>& driverArguments = {}) {
     std::map<std::string, int> outcomes;
     long compared = 0;
     int failures = 0;
@@ -710,6 +710,7 @@ void CheckSeeds(uint32_t first, long count, int operators, const Vyk_RandomFeatu
         Vyk_FlowCheckOptions check;
         check.checkEveryStep = checkEveryStep;
         check.bitLevel = bitLevel;
+        check.driverArguments = driverArguments;
         const Vyk_FlowCheckResult result = Vyk_CheckThroughFlow(text, check);
         ++outcomes[Vyk_FlowCheckOutcomeName(result.outcome)];
         compared += result.comparedBits;
@@ -908,6 +909,27 @@ TEST_P(BitLevelRandomNetlistSeeds, BitLevelKeepsWhatRandomNetlistsCompute) {
 
 INSTANTIATE_TEST_SUITE_P(RandomNetlist, BitLevelRandomNetlistSeeds,
                          testing::Range(0, BitLevelRandomNetlistSeeds::kPieces), PieceName);
+
+// The same netlists with every block of up to 100 nodes merged into its
+// parent (rtl_merge), at bus level and at bit level: what a child block's
+// registers and memories start from must hold through its ports. 60 seeds
+// of each, in four pieces.
+class MergedRandomNetlistSeeds : public testing::TestWithParam<int> {
+public:
+    static constexpr int kPieces = 4;
+};
+
+TEST_P(MergedRandomNetlistSeeds, MergingBlocksKeepsWhatRandomNetlistsCompute) {
+    const std::vector<std::string> merge = {"--param", "rtl_merge=100"};
+    const SeedPiece piece = Piece(1, 60, GetParam(), kPieces);
+    const long chain = EnvNumber("VYK_RANDOM_CHAIN", 20000);
+    CheckSeeds(piece.first, piece.count, 24, Vyk_RandomFeaturesForCi(), EnvText("VYK_RANDOM_OUT"), false, chain, false,
+               merge);
+    CheckSeeds(piece.first, piece.count, 24, BitLevelFeatures(), EnvText("VYK_RANDOM_OUT"), false, chain, true, merge);
+}
+
+INSTANTIATE_TEST_SUITE_P(RandomNetlist, MergedRandomNetlistSeeds, testing::Range(0, MergedRandomNetlistSeeds::kPieces),
+                         PieceName);
 
 // A chain of thousands of operators on top of the other features, in a
 // few netlists: every walk of the flow must stay linear and shallow.

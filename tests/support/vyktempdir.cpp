@@ -19,11 +19,17 @@ Vyk_ScopedTempDir::~Vyk_ScopedTempDir() { Remove(); }
 
 bool Vyk_ScopedTempDir::Has(const std::string& name) const { return static_cast<bool>(std::ifstream(File(name))); }
 
-std::string Vyk_ScopedTempDir::Read(const std::string& name) const {
-    std::ifstream in(File(name), std::ios::binary);
+std::string Vyk_ScopedTempDir::Read(const std::string& name) const { return Vyk_ReadWholeFile(File(name)); }
+
+std::string Vyk_ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+void Vyk_WriteWholeFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
 }
 
 std::vector<std::string> Vyk_ScopedTempDir::Names() const {

@@ -35,4 +35,9 @@ private:
     std::string m_path;
 };
 
+// The whole text of a file, bytes as they are; empty when it cannot be read.
+std::string Vyk_ReadWholeFile(const std::string& path);
+// Writes the text as the whole file, bytes as they are.
+void Vyk_WriteWholeFile(const std::string& path, const std::string& text);
+
 #endif  // VYK_TESTS_SUPPORT_VYKTEMPDIR_H

@@ -190,9 +190,18 @@ public:
 
     // Output texts (one per output pin) from the inputs and the held state.
     virtual void Evaluate(const PinValues& in, std::vector<std::string>& out) = 0;
-    // End of a settle: level-sensitive state (latches, asynchronous
-    // controls and writes) takes what the last evaluation showed.
+    // Right after each evaluation in a settle: level-sensitive state
+    // (latches, asynchronous controls and writes) takes what the evaluation
+    // showed, known or not.
     virtual void Commit() {}
+    // At power-up, before its inputs act: what the cell shows from its state
+    // alone (a register's or latch's state, a memory's contents). False for
+    // a cell whose outputs read its inputs too (a RAM's read, a state
+    // machine's outputs), which evaluates instead.
+    virtual bool ShowState(std::vector<std::string>& out) const {
+        (void)out;
+        return false;
+    }
     // After a settle: looks at the clock pins (their values now against the
     // ones it saw last) and, on an edge or a possible one, prepares the next
     // state from the values before the clock moved. True when it prepared
@@ -214,6 +223,13 @@ public:
     // bits, the value a rule leaves open) each take one value.
     virtual void Resolve(Resolver& resolver) { (void)resolver; }
 };
+
+// ShowState of a cell whose one output is its state.
+inline bool ShowStateBits(const std::string& state, std::vector<std::string>& out) {
+    if (out.empty()) return false;
+    out[0] = state;
+    return true;
+}
 
 // A cell whose outputs are a function of its inputs.
 class CombCell : public Cell {

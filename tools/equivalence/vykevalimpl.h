@@ -137,14 +137,37 @@ private:
     void MarkSeeded(int net, bool seeded);
     void NoteSettledOnSeeds();
 
+    // What a cell drives, computed from the nets as they stand, and then
+    // driven: apart, so that the storage cells of one phase all read the
+    // same values.
+    void ComputeCell(int cell, std::vector<std::string>& texts, std::vector<char>& seeded);
+    void DriveCell(int cell, const std::vector<std::string>& texts, const std::vector<char>& seeded);
     void EvaluateCell(int cell);
+    // What a storage cell shows from its state alone, as ComputeCell
+    // gives; false for one whose outputs read its inputs too.
+    bool ShowState(int cell, std::vector<std::string>& texts, std::vector<char>& seeded) const;
+    // One propagation: combinational phases (each to its fixed point) and
+    // storage phases (every storage cell whose inputs moved, at once, its
+    // state taking what it shows) by turns, until nothing moves.
+    void RunQueue();
+    void CombinationalPhase();
+    void StoragePhase();
+    // The loops of combinational cells: the cells on one, and those a
+    // change reaches one through.
+    void FindLoops();
+    bool SeedLoopDrivers();
+    void SeedDriversOf(int cell);
+    // The clock edges one settle makes, round by round, until none is left.
+    void SettleEdges();
+    std::vector<int> EdgeCandidates() const;
+    // before takes the values of the nets that changed since it last did.
+    void SyncBefore();
     void SetDriver(int net, int slot, const std::string& value);
     void UpdateNet(int net);
     std::string Resolve(int net) const;
     std::string ResolveDrivers(int net, int skippedSlot) const;
     bool DriveWhereReleased(int net);
     void ComputeRanks();
-    void CommitAll();
     void FirstSettle();
 
     // Cells wait in rank order within a wave; a cell a later one makes
@@ -155,6 +178,42 @@ private:
     int64_t m_wave = 0;
     int m_evaluatingRank = -1;
     std::vector<char> m_queued;
+    // Storage cells (not combinational) whose inputs moved: evaluated
+    // together once the combinational cells settle.
+    std::vector<int> m_storagePending;
+    // The first settle's first pass: the storage cells show their power-up
+    // state as it stands, before their inputs act, and the design settles
+    // around it; only then do they act, so that what they take comes from
+    // settled values, never from a net nothing has driven yet.
+    bool m_holdingState = false;
+    // Per cell: on a loop of combinational cells, or a combinational cell a
+    // change reaches such a loop through. While m_merging, such a cell
+    // drives the merge of what it drove and what it computes, so that every
+    // value a loop may pass through in some order shows as unknown; the
+    // normal pass after it keeps only what every order gives.
+    std::vector<char> m_inLoop;
+    std::vector<char> m_feedsLoop;
+    bool m_anyLoop = false;
+    bool m_merging = false;
+    std::vector<int> m_merged;
+    std::vector<char> m_mergedMark;
+    // Per net read by such a cell: its value when the last combinational
+    // phase ended, kept from its first change since (empty: unchanged).
+    // While merging, such a cell reads each input as the merge of that
+    // value and the current one, as every order of the changes may show.
+    std::vector<std::string> m_phaseOld;
+    std::vector<int> m_phaseOldNets;
+    std::vector<char> m_netFeedsLoop;
+
+public:
+    // What the cell's input pin reads while merging: see m_phaseOld.
+    std::string MergedPinText(int cell, size_t pin) const;
+
+private:
+    // The nets whose value changed since before last took the values.
+    std::vector<int> m_beforeStale;
+    std::vector<char> m_beforeStaleMark;
+    std::vector<char> m_isClocked;
     std::vector<int> m_changes;
     std::vector<char> m_frozen;
     // Per net changing often within one propagation: '1' at each bit that

@@ -443,6 +443,7 @@ public:
         out[0] = m_last;
     }
     void Commit() override { m_state = m_last; }
+    bool ShowState(std::vector<std::string>& out) const override { return ShowStateBits(m_state, out); }
     bool Sample(const PinValues& before, const PinValues& now) override {
         if (m_clock.pin < 0) return false;
         const char clock = ReadBit(now, m_clock.pin);
@@ -524,6 +525,7 @@ public:
         out[0] = m_last;
     }
     void Commit() override { m_state = m_last; }
+    bool ShowState(std::vector<std::string>& out) const override { return ShowStateBits(m_state, out); }
     std::vector<size_t> GatePins() const override {
         if (m_gate.pin < 0) return {};
         return {static_cast<size_t>(m_gate.pin)};

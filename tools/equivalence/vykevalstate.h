@@ -27,6 +27,7 @@ public:
     explicit DffrsCell(const std::string& initial) : m_state(VykEvalBits::Stored(initial)) {}
     void Evaluate(const PinValues& in, std::vector<std::string>& out) override;
     void Commit() override { m_state = m_last; }
+    bool ShowState(std::vector<std::string>& out) const override { return ShowStateBits(m_state, out); }
     bool Sample(const PinValues& before, const PinValues& now) override;
     void ApplySample() override { m_state = m_pending; }
     std::vector<size_t> ClockPins() const override { return {3}; }
@@ -46,6 +47,7 @@ public:
     explicit LatchrsCell(const std::string& initial) : m_state(VykEvalBits::Stored(initial)) {}
     void Evaluate(const PinValues& in, std::vector<std::string>& out) override;
     void Commit() override { m_state = m_last; }
+    bool ShowState(std::vector<std::string>& out) const override { return ShowStateBits(m_state, out); }
     std::vector<size_t> GatePins() const override { return {3}; }
     std::string PowerUpState() const override { return m_state; }
     void Resolve(Resolver& resolver) override { resolver.Resolve(m_state); }
@@ -65,6 +67,7 @@ public:
     void AddWrite(bool clocked);
     void Evaluate(const PinValues& in, std::vector<std::string>& out) override;
     void Commit() override { m_state = m_last; }
+    bool ShowState(std::vector<std::string>& out) const override { return ShowStateBits(m_state, out); }
     bool Sample(const PinValues& before, const PinValues& now) override;
     void ApplySample() override { m_state = m_pending; }
     std::vector<size_t> ClockPins() const override;

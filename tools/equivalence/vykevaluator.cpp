@@ -16,8 +16,11 @@ using Impl = Vyk_NetlistEvaluator::Impl;
 // A net that changes more often than this within one propagation is taken
 // to oscillate and becomes unknown.
 const int kMaxChangesPerNet = 64;
-// Clock edges that make further edges (a register clocking another one).
-const int kMaxEdgeRounds = 64;
+// Rounds of clock edges in one settle beyond which the edges are taken to
+// run round a ring, per clocked cell: a chain of edges (a ripple counter)
+// takes a round per stage, one cell after the other.
+const size_t kEdgeRoundsPerClockedCell = 2;
+const size_t kEdgeRoundsSlack = 4;
 
 // What a cell's pins read with every net a loop's seed still decides read
 // as unknown: what the cell would show without the seed.
@@ -25,6 +28,34 @@ class SeedBlindPinValues : public VykEval::PinValues {
 public:
     SeedBlindPinValues(const Impl& impl, int cell) : m_impl(impl), m_index(cell) {}
     std::string Get(size_t pin) const override { return m_impl.SeedBlindText(m_index, pin); }
+
+private:
+    const Impl& m_impl;
+    int m_index;
+};
+
+// Every pin unknown: what a cell loads at an edge of a ring of edges that
+// never settles.
+class UnknownPinValues : public VykEval::PinValues {
+public:
+    explicit UnknownPinValues(const VykEval::Cell& cell) : m_cell(cell) {}
+    std::string Get(size_t pin) const override {
+        return pin < m_cell.inputs.size() ? B::Unknown(m_cell.inputs[pin].width) : std::string();
+    }
+
+private:
+    const VykEval::Cell& m_cell;
+};
+
+// What a cell on the way to a loop reads while the loop's cells merge:
+// every input that changed since the last phase as the merge of both values.
+class MergedPinValues : public VykEval::PinValues {
+public:
+    MergedPinValues(const Impl& impl, int cell) : m_impl(impl), m_index(cell) {}
+    std::string Get(size_t pin) const override { return m_impl.MergedPinText(m_index, pin); }
+    std::string AnyValue(size_t width, uint64_t choice) const override {
+        return m_impl.FreeValue(m_index, choice, width, false);
+    }
 
 private:
     const Impl& m_impl;
@@ -186,6 +217,10 @@ std::string Impl::ResolveDrivers(int net, int skippedSlot) const {
 void Impl::Schedule(int cell) {
     if (m_queued[static_cast<size_t>(cell)]) return;
     m_queued[static_cast<size_t>(cell)] = 1;
+    if (!cells[static_cast<size_t>(cell)]->combinational) {
+        m_storagePending.push_back(cell);
+        return;
+    }
     const int own = rank[static_cast<size_t>(cell)];
     const int64_t wave = m_evaluatingRank >= 0 && own <= m_evaluatingRank ? m_wave + 1 : m_wave;
     m_queue.push(Entry(wave << 32 | own, cell));
@@ -211,7 +246,15 @@ void Impl::UpdateNet(int net) {
             if (value == values[n]) return;
         }
     }
+    if (m_netFeedsLoop.size() > n && m_netFeedsLoop[n] && m_phaseOld[n].empty()) {
+        m_phaseOld[n] = values[n];
+        m_phaseOldNets.push_back(net);
+    }
     values[n] = value;
+    if (!m_beforeStaleMark[n]) {
+        m_beforeStaleMark[n] = 1;
+        m_beforeStale.push_back(net);
+    }
     for (int reader : nets[n].readers) Schedule(reader);
 }
 
@@ -263,7 +306,7 @@ void Impl::MarkSeeded(int net, bool seeded) {
     for (int reader : nets[static_cast<size_t>(net)].readers) Schedule(reader);
 }
 
-void Impl::EvaluateCell(int index) {
+void Impl::ComputeCell(int index, std::vector<std::string>& texts, std::vector<char>& seeded) {
     VykEval::Cell& cell = *cells[static_cast<size_t>(index)];
     std::vector<std::string> out(cell.outputs.size());
     // A cell reading a seeded net is evaluated without it first (the last
@@ -273,14 +316,28 @@ void Impl::EvaluateCell(int index) {
         blind.resize(cell.outputs.size());
         cell.Evaluate(SeedBlindPinValues(*this, index), blind);
     }
-    cell.Evaluate(NetPinValues(*this, index, values, m_step), out);
+    if (m_merging && m_feedsLoop[static_cast<size_t>(index)]) cell.Evaluate(MergedPinValues(*this, index), out);
+    else cell.Evaluate(NetPinValues(*this, index, values, m_step), out);
+    texts.assign(cell.outputs.size(), std::string());
+    seeded.assign(cell.outputs.size(), 0);
+    for (size_t k = 0; k < cell.outputs.size(); ++k) {
+        texts[k] = B::Fit(out[k], cell.outputs[k].width, 'X');
+        seeded[k] = !blind.empty() && DependsOnSeed(texts[k], B::Fit(blind[k], cell.outputs[k].width, 'X'));
+    }
+}
+
+void Impl::DriveCell(int index, const std::vector<std::string>& texts, const std::vector<char>& seeded) {
+    const VykEval::Cell& cell = *cells[static_cast<size_t>(index)];
+    const bool merging = m_merging && m_feedsLoop[static_cast<size_t>(index)];
+    if (merging && !m_mergedMark[static_cast<size_t>(index)]) {
+        m_mergedMark[static_cast<size_t>(index)] = 1;
+        m_merged.push_back(index);
+    }
     for (size_t k = 0; k < cell.outputs.size(); ++k) {
         const VykEval::Pin& pin = cell.outputs[k];
-        const std::string text = B::Fit(out[k], pin.width, 'X');
-        if (m_resolved) {
-            const bool seeded = !blind.empty() && DependsOnSeed(text, B::Fit(blind[k], pin.width, 'X'));
-            for (int net : pin.nets) MarkSeeded(net, seeded);
-        }
+        const std::string& text = texts[k];
+        if (m_resolved)
+            for (int net : pin.nets) MarkSeeded(net, seeded[k] != 0);
         if (m_resolved && !m_drivesUnknown[static_cast<size_t>(index)] && HasUnknown(text)) {
             m_drivesUnknown[static_cast<size_t>(index)] = 1;
             m_unknownDrivers.push_back(index);
@@ -289,13 +346,23 @@ void Impl::EvaluateCell(int index) {
         for (size_t j = 0; j < pin.nets.size(); ++j) {
             const int net = pin.nets[j];
             const size_t w = nets[static_cast<size_t>(net)].width;
-            SetDriver(net, outSlots[static_cast<size_t>(index)][k][j], text.substr(offset, w));
+            const int slot = outSlots[static_cast<size_t>(index)][k][j];
+            std::string value = text.substr(offset, w);
+            if (merging) value = B::Merge(nets[static_cast<size_t>(net)].drivers[static_cast<size_t>(slot)], value);
+            SetDriver(net, slot, value);
             offset += w;
         }
     }
 }
 
-void Impl::Propagate() {
+void Impl::EvaluateCell(int index) {
+    std::vector<std::string> texts;
+    std::vector<char> seeded;
+    ComputeCell(index, texts, seeded);
+    DriveCell(index, texts, seeded);
+}
+
+void Impl::RunQueue() {
     while (!m_queue.empty()) {
         const int cell = m_queue.top().second;
         m_wave = m_queue.top().first >> 32;
@@ -306,13 +373,89 @@ void Impl::Propagate() {
     }
     m_wave = 0;
     m_evaluatingRank = -1;
+}
+
+// The combinational cells settle in two passes where a loop is involved:
+// first every cell on the way to a loop drives the merge of its values, so
+// that a loop whose value depends on the order its cells move in (a latch of
+// two NOR gates whose set and reset fall together) shows unknown, then
+// every cell evaluates as usual from there, which fixes what the inputs
+// decide whatever the order. A resolved run then starts what a loop still
+// leaves unknown from a drawn value: where the loop holds it, a value drawn
+// as the design runs.
+std::string Impl::MergedPinText(int cell, size_t pin) const {
+    const VykEval::Pin& read = cells[static_cast<size_t>(cell)]->inputs[pin];
+    std::string text = PinText(read, values, cell, m_step);
+    size_t offset = 0;
+    for (int net : read.nets) {
+        const std::string& old = m_phaseOld[static_cast<size_t>(net)];
+        const size_t w = values[static_cast<size_t>(net)].size();
+        if (!old.empty() && old.size() == w)
+            text.replace(offset, w, B::Merge(PinText(VykEval::Pin{{net}, w, read.z}, values, cell, m_step), old));
+        offset += w;
+    }
+    return text;
+}
+
+void Impl::CombinationalPhase() {
+    m_merging = m_anyLoop;
+    RunQueue();
+    m_merging = false;
+    if (!m_merged.empty()) {
+        std::vector<int> merged;
+        merged.swap(m_merged);
+        for (int cell : merged) {
+            m_mergedMark[static_cast<size_t>(cell)] = 0;
+            Schedule(cell);
+        }
+        RunQueue();
+        if (m_resolved && SeedLoopDrivers()) RunQueue();
+    }
+    // What the merge reads as old is what the phase settled on, not a value
+    // the merge itself passed through.
+    for (int net : m_phaseOldNets) m_phaseOld[static_cast<size_t>(net)].clear();
+    m_phaseOldNets.clear();
+}
+
+// The storage cells whose inputs moved all read the settled values, then
+// drive what they show and take it as their state, unknown bits too: a
+// control that turns on acts on the state at once, one that is unknown at
+// that moment may have acted (whatever the controls show later), and two
+// elements that clear each other both act from the same values. Every kind
+// of storage does alike, so that a memory written without a clock and the
+// latches it may become keep the same writes.
+void Impl::StoragePhase() {
+    std::vector<int> batch;
+    batch.swap(m_storagePending);
+    std::vector<std::vector<std::string>> texts(batch.size());
+    std::vector<std::vector<char>> seeded(batch.size());
+    for (size_t i = 0; i < batch.size(); ++i) {
+        m_queued[static_cast<size_t>(batch[i])] = 0;
+        if (m_holdingState && ShowState(batch[i], texts[i], seeded[i])) continue;
+        ComputeCell(batch[i], texts[i], seeded[i]);
+        if (!m_holdingState) cells[static_cast<size_t>(batch[i])]->Commit();
+    }
+    for (size_t i = 0; i < batch.size(); ++i) DriveCell(batch[i], texts[i], seeded[i]);
+}
+
+bool Impl::ShowState(int index, std::vector<std::string>& texts, std::vector<char>& seeded) const {
+    const VykEval::Cell& cell = *cells[static_cast<size_t>(index)];
+    std::vector<std::string> out(cell.outputs.size());
+    if (!cell.ShowState(out)) return false;
+    texts.assign(cell.outputs.size(), std::string());
+    seeded.assign(cell.outputs.size(), 0);
+    for (size_t k = 0; k < cell.outputs.size(); ++k) texts[k] = B::Fit(out[k], cell.outputs[k].width, 'X');
+    return true;
+}
+
+void Impl::Propagate() {
+    do {
+        CombinationalPhase();
+        StoragePhase();
+    } while (!m_queue.empty() || !m_storagePending.empty());
     std::fill(m_changes.begin(), m_changes.end(), 0);
     std::fill(m_frozen.begin(), m_frozen.end(), 0);
     m_unsteady.clear();
-}
-
-void Impl::CommitAll() {
-    for (auto& cell : cells) cell->Commit();
 }
 
 // A new step of a resolved run: the cells that read a drawn value read a
@@ -340,51 +483,114 @@ void Impl::SeedUnknownDrivers() {
     std::vector<int> unknown;
     unknown.swap(m_unknownDrivers);
     for (int cell : unknown) {
-        const size_t c = static_cast<size_t>(cell);
-        m_drivesUnknown[c] = 0;
-        for (size_t k = 0; k < outSlots[c].size(); ++k)
-            for (size_t j = 0; j < outSlots[c][k].size(); ++j) {
-                const int net = cells[c]->outputs[k].nets[j];
-                const int slot = outSlots[c][k][j];
-                const std::string& driver = nets[static_cast<size_t>(net)].drivers[static_cast<size_t>(slot)];
-                if (!HasUnknown(driver)) continue;
-                const std::string drawn =
-                    Drawn(DRAW_LOOP, Mix(static_cast<uint64_t>(net)) ^ static_cast<uint64_t>(slot), driver.size());
-                std::string seeded = driver;
-                for (size_t i = 0; i < seeded.size(); ++i)
-                    if (seeded[i] != '0' && seeded[i] != '1' && seeded[i] != 'Z') seeded[i] = drawn[i];
-                SetDriver(net, slot, seeded);
-                MarkSeeded(net, true);
-                Schedule(static_cast<int>(c));
-            }
+        m_drivesUnknown[static_cast<size_t>(cell)] = 0;
+        SeedDriversOf(cell);
     }
+}
+
+// After a loop settled: the cells on a loop that still drive an unknown
+// start from a drawn value; true when there were any.
+bool Impl::SeedLoopDrivers() {
+    std::vector<int> unknown;
+    unknown.swap(m_unknownDrivers);
+    bool any = false;
+    for (int cell : unknown) {
+        if (!m_inLoop[static_cast<size_t>(cell)]) {
+            m_unknownDrivers.push_back(cell);
+            continue;
+        }
+        m_drivesUnknown[static_cast<size_t>(cell)] = 0;
+        SeedDriversOf(cell);
+        any = true;
+    }
+    return any;
+}
+
+void Impl::SeedDriversOf(int cell) {
+    const size_t c = static_cast<size_t>(cell);
+    for (size_t k = 0; k < outSlots[c].size(); ++k)
+        for (size_t j = 0; j < outSlots[c][k].size(); ++j) {
+            const int net = cells[c]->outputs[k].nets[j];
+            const int slot = outSlots[c][k][j];
+            const std::string& driver = nets[static_cast<size_t>(net)].drivers[static_cast<size_t>(slot)];
+            if (!HasUnknown(driver)) continue;
+            const std::string drawn =
+                Drawn(DRAW_LOOP, Mix(static_cast<uint64_t>(net)) ^ static_cast<uint64_t>(slot), driver.size());
+            std::string seeded = driver;
+            for (size_t i = 0; i < seeded.size(); ++i)
+                if (seeded[i] != '0' && seeded[i] != '1' && seeded[i] != 'Z') seeded[i] = drawn[i];
+            SetDriver(net, slot, seeded);
+            MarkSeeded(net, true);
+            Schedule(cell);
+        }
 }
 
 void Impl::SettleWithEdges() {
     if (m_resolved) StartResolvedStep();
     if (!m_started) return FirstSettle();
     Propagate();
-    CommitAll();
-    for (int round = 0; round < kMaxEdgeRounds; ++round) {
+    SettleEdges();
+    SyncBefore();
+    m_beforeStep = m_step;
+    if (m_resolved) NoteSettledOnSeeds();
+}
+
+// Each round, the cells whose clock moved decide from the values before the
+// round what they load, then the design settles, which may move further
+// clocks (a ripple counter), until no edge is left. A chain of edges takes
+// a round per stage; more rounds than a chain through every clocked cell
+// could take run round a ring that never settles, and the cells it clocks
+// load unknown.
+void Impl::SettleEdges() {
+    const size_t bound = kEdgeRoundsPerClockedCell * clocked.size() + kEdgeRoundsSlack;
+    std::vector<int> candidates = clocked;
+    for (size_t round = 0; !candidates.empty(); ++round) {
         std::vector<int> fired;
-        for (int c : clocked) {
+        for (int c : candidates) {
             VykEval::Cell& cell = *cells[static_cast<size_t>(c)];
-            if (cell.Sample(NetPinValues(*this, c, before, m_beforeStep), NetPinValues(*this, c, values, m_step)))
-                fired.push_back(c);
+            const NetPinValues now(*this, c, values, m_step);
+            const bool edge = round < bound ? cell.Sample(NetPinValues(*this, c, before, m_beforeStep), now)
+                                            : cell.Sample(UnknownPinValues(cell), now);
+            if (edge) fired.push_back(c);
         }
         if (fired.empty()) break;
-        before = values;
+        SyncBefore();
         m_beforeStep = m_step;
         for (int c : fired) {
             cells[static_cast<size_t>(c)]->ApplySample();
             Schedule(c);
         }
         Propagate();
-        CommitAll();
+        candidates = EdgeCandidates();
+        // An unknown clock may make its edge at any moment of the settle:
+        // what fired at the first round samples once more from the values
+        // that round settled on.
+        if (round == 0) {
+            candidates.insert(candidates.end(), fired.begin(), fired.end());
+            std::sort(candidates.begin(), candidates.end());
+            candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        }
     }
-    before = values;
-    m_beforeStep = m_step;
-    if (m_resolved) NoteSettledOnSeeds();
+}
+
+// The clocked cells that read a net that changed since before last took
+// the values, each once, in the order of clocked.
+std::vector<int> Impl::EdgeCandidates() const {
+    std::vector<int> found;
+    for (int net : m_beforeStale)
+        for (int reader : nets[static_cast<size_t>(net)].readers)
+            if (m_isClocked[static_cast<size_t>(reader)]) found.push_back(reader);
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+void Impl::SyncBefore() {
+    for (int net : m_beforeStale) {
+        before[static_cast<size_t>(net)] = values[static_cast<size_t>(net)];
+        m_beforeStaleMark[static_cast<size_t>(net)] = 0;
+    }
+    m_beforeStale.clear();
 }
 
 // A loop that settled where its seed put it holds a value drawn for it:
@@ -439,6 +645,104 @@ void Impl::ComputeRanks() {
     rank.assign(n, 0);
     for (size_t i = 0; i < order.size(); ++i)
         rank[static_cast<size_t>(order[order.size() - 1 - i])] = static_cast<int>(i);
+}
+
+namespace {
+// The combinational cells that read what the cell drives.
+std::vector<int> CombinationalReaders(const Impl& impl, int cell) {
+    std::vector<int> next;
+    for (const VykEval::Pin& pin : impl.cells[static_cast<size_t>(cell)]->outputs)
+        for (int net : pin.nets)
+            for (int reader : impl.nets[static_cast<size_t>(net)].readers)
+                if (impl.cells[static_cast<size_t>(reader)]->combinational) next.push_back(reader);
+    return next;
+}
+}  // namespace
+
+// Tarjan's strongly connected components over the combinational cells,
+// without recursion; then every combinational cell that reaches a loop.
+void Impl::FindLoops() {
+    const size_t n = cells.size();
+    m_inLoop.assign(n, 0);
+    m_feedsLoop.assign(n, 0);
+    m_mergedMark.assign(n, 0);
+    m_merged.clear();
+    std::vector<int> visit(n, -1), low(n, 0);
+    std::vector<char> onStack(n, 0);
+    std::vector<int> stack;
+    int counter = 0;
+    struct Frame {
+        int cell;
+        std::vector<int> next;
+        size_t at;
+    };
+    for (size_t start = 0; start < n; ++start) {
+        if (visit[start] >= 0 || !cells[start]->combinational) continue;
+        std::vector<Frame> walk;
+        const auto enter = [&](int c) {
+            visit[static_cast<size_t>(c)] = low[static_cast<size_t>(c)] = counter++;
+            stack.push_back(c);
+            onStack[static_cast<size_t>(c)] = 1;
+            walk.push_back(Frame{c, CombinationalReaders(*this, c), 0});
+        };
+        enter(static_cast<int>(start));
+        while (!walk.empty()) {
+            Frame& top = walk.back();
+            const size_t c = static_cast<size_t>(top.cell);
+            if (top.at < top.next.size()) {
+                const int s = top.next[top.at++];
+                if (s == top.cell) m_inLoop[c] = 1;
+                if (visit[static_cast<size_t>(s)] < 0) enter(s);
+                else if (onStack[static_cast<size_t>(s)]) low[c] = std::min(low[c], visit[static_cast<size_t>(s)]);
+                continue;
+            }
+            if (low[c] == visit[c]) {
+                std::vector<int> component;
+                int member;
+                do {
+                    member = stack.back();
+                    stack.pop_back();
+                    onStack[static_cast<size_t>(member)] = 0;
+                    component.push_back(member);
+                } while (member != top.cell);
+                if (component.size() > 1)
+                    for (int m : component) m_inLoop[static_cast<size_t>(m)] = 1;
+            }
+            const int done = top.cell;
+            walk.pop_back();
+            if (!walk.empty()) {
+                const size_t parent = static_cast<size_t>(walk.back().cell);
+                low[parent] = std::min(low[parent], low[static_cast<size_t>(done)]);
+            }
+        }
+    }
+    // Back from the loops through the combinational cells that drive them.
+    std::vector<int> work;
+    for (size_t c = 0; c < n; ++c)
+        if (m_inLoop[c]) {
+            m_feedsLoop[c] = 1;
+            work.push_back(static_cast<int>(c));
+        }
+    m_anyLoop = !work.empty();
+    m_phaseOld.assign(nets.size(), std::string());
+    m_phaseOldNets.clear();
+    m_netFeedsLoop.assign(nets.size(), 0);
+    while (!work.empty()) {
+        const int c = work.back();
+        work.pop_back();
+        for (const VykEval::Pin& pin : cells[static_cast<size_t>(c)]->inputs)
+            for (int net : pin.nets)
+                for (int driver : nets[static_cast<size_t>(net)].driverCells) {
+                    const size_t d = static_cast<size_t>(driver);
+                    if (m_feedsLoop[d] || !cells[d]->combinational) continue;
+                    m_feedsLoop[d] = 1;
+                    work.push_back(driver);
+                }
+    }
+    for (size_t c = 0; c < n; ++c)
+        if (m_feedsLoop[c])
+            for (const VykEval::Pin& pin : cells[c]->inputs)
+                for (int net : pin.nets) m_netFeedsLoop[static_cast<size_t>(net)] = 1;
 }
 
 std::vector<std::string> Impl::UnknownStateBits() const {
@@ -518,7 +822,12 @@ void Impl::Start() {
     m_floating.resize(nets.size(), 0);
     m_changes.assign(nets.size(), 0);
     m_frozen.assign(nets.size(), 0);
+    m_beforeStaleMark.assign(nets.size(), 0);
+    m_beforeStale.clear();
+    m_isClocked.assign(cells.size(), 0);
+    for (int c : clocked) m_isClocked[static_cast<size_t>(c)] = 1;
     ComputeRanks();
+    FindLoops();
     for (int net : clockNets) DriveBench(net, std::string(nets[static_cast<size_t>(net)].width, '0'));
     for (size_t c = 0; c < cells.size(); ++c) Schedule(static_cast<int>(c));
     // Nothing settles yet: the inputs the test sets before the first
@@ -527,14 +836,20 @@ void Impl::Start() {
 
 void Impl::FirstSettle() {
     m_started = true;
+    m_holdingState = true;
     Propagate();
-    CommitAll();
+    m_holdingState = false;
+    for (size_t c = 0; c < cells.size(); ++c)
+        if (!cells[c]->combinational) Schedule(static_cast<int>(c));
+    Propagate();
     // The clock pins see their first values: no edge before the first one.
     for (int c : clocked) {
         VykEval::Cell& cell = *cells[static_cast<size_t>(c)];
         cell.Sample(NetPinValues(*this, c, values, m_step), NetPinValues(*this, c, values, m_step));
     }
     before = values;
+    for (int net : m_beforeStale) m_beforeStaleMark[static_cast<size_t>(net)] = 0;
+    m_beforeStale.clear();
     m_beforeStep = m_step;
     if (m_resolved) NoteSettledOnSeeds();
 }

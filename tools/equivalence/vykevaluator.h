@@ -27,8 +27,17 @@ class Vyk_HierBlock;
 // box: no cell, but pins the bench reads and drives as it does the top
 // ports (PortInfo::box), unknown until driven.
 //
-// Settling iterates the cells to a fixed point; a net that keeps changing
-// (a combinational loop that does not settle) becomes 'X'. Registers,
+// Settling takes turns: the combinational cells settle to a fixed point,
+// then every storage cell whose inputs moved acts at once from those
+// values and keeps what it shows as its state, unknown bits too (an
+// asynchronous control that is on forces the state; one unknown at that
+// turn may have acted), and again until nothing moves. The first settle
+// starts with every register, latch and memory showing its power-up
+// state, and lets them act only once the gates settled around it. A loop of
+// combinational cells keeps only what every order of its cells gives: the
+// cells on it and those that reach it first drive the merge of their
+// values, then settle from there; a net that keeps changing (a
+// combinational loop that does not settle) becomes 'X'. Registers,
 // latches and memories keep their state across settles, and never a 'Z':
 // one they start with or load reads 'X'. The clocks of a design are found
 // bit by bit: the bits of top inputs, inout ports and black box outputs
@@ -42,6 +51,8 @@ class Vyk_HierBlock;
 // elements decide what they load from the values before it, their
 // asynchronous controls included, as hardware whose outputs change only
 // after the edge; a control that turns on after the edge acts at once.
+// The edges an edge makes follow round by round until none is left; a
+// ring of them that never settles loads unknown.
 // An unknown clock may make an edge at any settle, also one nothing
 // drives (an open pin, an undriven signal): it is any value at every step.
 //

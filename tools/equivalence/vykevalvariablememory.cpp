@@ -2,6 +2,7 @@
 
 #include "equivalence/vykevalstate.h"
 #include "netlist/vykedge.h"
+#include "netlist/vykmemorywrites.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
@@ -21,10 +22,8 @@ std::vector<const MemoryElement*> EarlierVariableWrites(const MemoryRead& read) 
     if (!Vyk_Prop::IS_VARIABLE.NumberValue(memory, &variable) || variable != 1 || read.GetProcessId() <= 0)
         return writes;
     std::map<int, const MemoryElement*> byOrder;
-    for (const Vyk_Port* port : memory->GetSrcPorts()) {
-        const auto* write = dynamic_cast<const MemoryElement*>(port->GetNode());
-        if (write && write->GetProcessId() == read.GetProcessId() &&
-            write->GetStatementOrder() < read.GetStatementOrder())
+    for (const MemoryElement* write : Vyk_MemoryWrites::InOrder(*memory)) {
+        if (write->GetProcessId() == read.GetProcessId() && write->GetStatementOrder() < read.GetStatementOrder())
             byOrder.emplace(write->GetStatementOrder(), write);
     }
     for (const auto& entry : byOrder) writes.push_back(entry.second);

@@ -2,6 +2,7 @@
 
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhierblock.h"
+#include "netlist/vykmemorywrites.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperties.h"
 #include "util/vykparam.h"
@@ -69,10 +70,10 @@ void Vyk_RAMUtil::CollectPortRecords() {
         if (dynamic_cast<Vyk_HdlOperator::MemoryElement*>(port->GetNode()))
             m_readPorts.push_back(new Vyk_RamPort(port->GetNode(), false));
     }
-    for (Vyk_Port* port : std::vector<Vyk_Port*>(m_memoryEdge->GetSrcPorts())) {
-        if (dynamic_cast<Vyk_HdlOperator::MemoryElement*>(port->GetNode()))
-            m_writePorts.push_back(new Vyk_RamPort(port->GetNode(), true));
-    }
+    // The records stand in the order the writes take effect, which the
+    // rules that join writes and the RAM's port order keep.
+    for (Vyk_HdlOperator::MemoryElement* write : Vyk_MemoryWrites::InOrder(*m_memoryEdge))
+        m_writePorts.push_back(new Vyk_RamPort(write, true));
 }
 
 bool Vyk_RAMUtil::IsConstantMemory() const {

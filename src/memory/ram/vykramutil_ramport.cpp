@@ -9,6 +9,7 @@
 #include "netlist/vyksoledriver.h"
 #include "port/vykmsg.h"
 #include "util/vykutil.h"
+#include "utility/memory/vykwritespot.h"
 
 #include <unordered_set>
 
@@ -59,38 +60,14 @@ Vyk_Edge_Ptr TraceThroughInverters(const Vyk_Edge_Ptr& edge, Vyk_Polarity& polar
     return current;
 }
 
-Vyk_Edge_Ptr TraceThroughConversions(const Vyk_Edge_Ptr& edge) {
-    Vyk_Edge_Ptr current = edge;
-    std::unordered_set<const Vyk_Edge*> seen;
-    while (current && seen.insert(current.get()).second) {
-        Vyk_HdlOperator::Base* driver = Vyk_SoleDriver<Vyk_HdlOperator::Base>(current);
-        const bool conversion =
-            dynamic_cast<Vyk_HdlOperator::Buffer*>(driver) || dynamic_cast<Vyk_HdlOperator::Conv_Buffer*>(driver);
-        const Vyk_Edge_Ptr input = conversion ? driver->GetInputEdge(0) : Vyk_Edge_Ptr();
-        if (!input || Vyk_HdlType::WidthOf(input) != Vyk_HdlType::WidthOf(current)) break;
-        current = input;
-    }
-    return current;
-}
+Vyk_Edge_Ptr TraceThroughConversions(const Vyk_Edge_Ptr& edge) { return Vyk_WriteSpot::BitsOf(edge); }
 
 bool IsConstantZero(const Vyk_Edge_Ptr& edge) { return IsConstantBit(edge, '0'); }
 
 bool IsConstantOne(const Vyk_Edge_Ptr& edge) { return IsConstantBit(edge, '1'); }
 
 bool ReadsSameBits(const Vyk_Edge_Ptr& first, const Vyk_Edge_Ptr& second) {
-    if (!first || !second) return false;
-    const Vyk_Edge_Ptr a = TraceThroughConversions(first);
-    const Vyk_Edge_Ptr b = TraceThroughConversions(second);
-    if (a == b) return true;
-    auto* sliceA = Vyk_SoleDriver<Vyk_HdlOperator::Slice>(a);
-    auto* sliceB = Vyk_SoleDriver<Vyk_HdlOperator::Slice>(b);
-    if (sliceA && sliceB)
-        return sliceA->GetBase() && sliceA->GetBase() == sliceB->GetBase() && sliceA->GetLeft() == sliceB->GetLeft() &&
-               sliceA->GetRight() == sliceB->GetRight();
-    auto* indexA = Vyk_SoleDriver<Vyk_HdlOperator::Index>(a);
-    auto* indexB = Vyk_SoleDriver<Vyk_HdlOperator::Index>(b);
-    return indexA && indexB && indexA->GetInputEdge(0) && indexA->GetInputEdge(0) == indexB->GetInputEdge(0) &&
-           indexA->GetIndex() == indexB->GetIndex();
+    return first && second && Vyk_WriteSpot::KeyOf(first) == Vyk_WriteSpot::KeyOf(second);
 }
 
 Vyk_RamPort::Vyk_RamPort(Vyk_Node* element, bool isWriteElement) : node(element), isWrite(isWriteElement) {

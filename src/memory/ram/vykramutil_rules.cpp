@@ -13,6 +13,7 @@
 #include "netlist/vykport.h"
 #include "netlist/vykproperties.h"
 #include "port/vykmsg.h"
+#include "utility/memory/vykmemorywriteorder.h"
 #include "utility/mux/vykselectorlogic.h"
 
 #include <algorithm>
@@ -85,40 +86,31 @@ bool SameControls(const Vyk_RamPort& p, const Vyk_RamPort& q) {
     return Single(p) && Single(q) && SameClock(p, q) && p.address == q.address && SameEnable(p, q);
 }
 
-// Two writes of one data width whose addresses differ in constant bits
-// they both carry at the same place: two constant addresses of one width,
-// or one word address followed by lane numbers of one width.
-bool LandOnOtherBits(const Vyk_RamPort& p, const Vyk_RamPort& q) {
-    if (p.dataWidth != q.dataWidth || p.addressWidth != q.addressWidth || !p.HasConstAddress() ||
-        p.constAddress.size() != q.constAddress.size() || p.constAddress == q.constAddress)
-        return false;
-    if (!p.varAddress || !q.varAddress) return !p.varAddress && !q.varAddress;
-    return ReadsSameBits(p.varAddress, q.varAddress);
-}
-
 bool InGroup(const Vyk_RAMUtil::PortList& group, const Vyk_RamPort* port) {
     return std::find(group.begin(), group.end(), port) != group.end();
+}
+
+// Where a record lands: a constant address, or one word address followed
+// by a lane number. A write cut from the memory lands nowhere; one another
+// rule means to absorb lands where that rule puts it, with an address it
+// builds: nothing proves it apart.
+Vyk_WriteSpot SpotOf(const Vyk_RamPort& port, bool member) {
+    if (!member && !port.TestFlags(Vyk_RamPort::PortActive)) return Vyk_WriteSpot::Nowhere();
+    if ((!member && port.TestFlags(Vyk_RamPort::PortAssigned)) || !port.HasConstAddress()) return Vyk_WriteSpot();
+    const std::vector<Vyk_Edge_Ptr> parts =
+        port.varAddress ? std::vector<Vyk_Edge_Ptr>{port.varAddress} : std::vector<Vyk_Edge_Ptr>();
+    return Vyk_WriteSpot(parts, port.constAddress, port.dataWidth, port.addressWidth);
 }
 
 }  // namespace
 
 bool Vyk_RAMUtil::KeepsWriteOrder(const PortList& writes, const PortList& group) {
-    size_t first = writes.size(), last = 0;
-    for (size_t i = 0; i < writes.size(); ++i) {
-        if (!InGroup(group, writes[i])) continue;
-        first = std::min(first, i);
-        last = std::max(last, i);
-    }
-    for (size_t i = first + 1; i < last; ++i) {
-        const Vyk_RamPort* other = writes[i];
-        // A write another rule means to absorb lands where that rule puts
-        // it, with an address it builds: nothing proves it apart.
-        if (!other || !other->TestFlags(Vyk_RamPort::PortActive) || InGroup(group, other)) continue;
-        if (other->TestFlags(Vyk_RamPort::PortAssigned)) return false;
-        for (const Vyk_RamPort* member : group)
-            if (!LandOnOtherBits(*member, *other)) return false;
-    }
-    return true;
+    Vyk_MemoryWriteOrder order;
+    for (const Vyk_RamPort* write : writes)
+        if (write) order.Add(write->node, SpotOf(*write, InGroup(group, write)));
+    Vyk_MemoryWriteOrder::Group nodes;
+    for (const Vyk_RamPort* member : group) nodes.push_back(member->node);
+    return order.MayMoveLast(nodes, Vyk_MemoryWriteOrder::Reach::ITS_LAST_MEMBER);
 }
 
 Vyk_Edge_Ptr Vyk_RAMUtil::BuildReadMux(const Vyk_Edge_Ptr& select, Vyk_Polarity polarity, const Vyk_Edge_Ptr& a,

@@ -4,11 +4,14 @@
 #include "netlist/vykedge.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhdlconst.h"
+#include "netlist/vykhdlinfo.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhdltype.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"
+#include "netlist/vykproperties.h"
+#include "netlisttext/vyknetlistreader.h"
 #include "port/vykmsg.h"
 
 #include <gtest/gtest.h>
@@ -415,6 +418,144 @@ TEST(GraphMergeTest, DeepAndWideHierarchiesFlattenWhole) {
         EXPECT_EQ(size, CountNots(top));
         // The copies are named after their instances (u, u_1, ...).
         EXPECT_NE(nullptr, top->GetNodeByName("u_" + std::to_string(size - 1) + "_op_Not"));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A register, latch or memory starts from the initial value of the signal it
+// drives; merged, the signal on the instance's pin stands for the one inside,
+// and must start what each side started. The cases name a signal of the top
+// and the initial value (default value) and INIT it carries afterwards.
+struct InitialValueCase {
+    const char* what;
+    std::string netlist;
+    int flattened;
+    std::vector<std::vector<std::string>> expected;  // signal, default value, INIT ("" for none)
+};
+
+const char* const kToggleBlock =
+    "block flip\n  port in clk : bit\n  port out q : bit\n  signal q : bit init \"1\"%s\n"
+    "  op zero Const[\"0\"] -> zero\n  op n Not (q) -> d\n"
+    "  op r Dffrs (D=d, Reset=zero, Set=zero, Clock=clk) -> q\nend\n";
+
+std::string Toggle(const std::string& properties) {
+    std::string text = kToggleBlock;
+    text.replace(text.find("%s"), 2, properties);
+    return text;
+}
+
+// A register inside on an inout port, and one in the top on the pin's
+// signal, both loading d.
+std::string TwoRegisters(const char* inner, const char* outer) {
+    return std::string(
+               "block hold\n  port in clk : bit\n  port in d : unsigned(1 downto 0)\n"
+               "  port inout io : unsigned(1 downto 0) on q\n"
+               "  signal q : unsigned(1 downto 0) init \"") +
+           inner +
+           "\" multidriven\n  op zero Const[\"0\"] -> zero\n"
+           "  op r Dffrs (D=d, Reset=zero, Set=zero, Clock=clk) -> q\nend\n"
+           "top block t\n  port in clk : bit\n  port in d : unsigned(1 downto 0)\n"
+           "  port out y : unsigned(1 downto 0) on w\n  signal w : unsigned(1 downto 0) init \"" +
+           outer +
+           "\" multidriven\n  op zero Const[\"0\"] -> zero\n"
+           "  op r Dffrs (D=d, Reset=zero, Set=zero, Clock=clk) -> w\n"
+           "  inst u hold (clk=clk, d=d, io=w)\nend\n";
+}
+
+std::vector<InitialValueCase> InitialValueCases() {
+    const std::string toggleTop =
+        "top block t\n  port in clk : bit\n  port out f : bit\n  signal f : bit%s\n  inst v flip (clk=clk, q=f)\nend\n";
+    auto top = [&](const std::string& properties) {
+        std::string text = toggleTop;
+        return text.replace(text.find("%s"), 2, properties);
+    };
+    return {
+        {"the block's register counts, not the top's value and INIT on the pin's signal",
+         Toggle("") + top(" init \"0\" {INIT=\"0\"}"),
+         1,
+         {{"f", "1", ""}}},
+        {"an INIT on the block's register output goes with its default value",
+         Toggle(" {INIT=\"1\"}") + top(""),
+         1,
+         {{"f", "1", "1"}}},
+        {"a memory written inside the block, on its output port",
+         "block store\n  port in clk : bit\n  port in we : bit\n  port in wa : unsigned(1 downto 0)\n"
+         "  port in wd : unsigned(1 downto 0)\n  port out m : array(0 to 3) of unsigned(1 downto 0) on mem\n"
+         "  signal mem : array(0 to 3) of unsigned(1 downto 0) init \"11100100\"\n"
+         "  op w ClockedMemoryWrite (address=wa, enable=we, data=wd, clock=clk) -> mem\nend\n"
+         "top block t\n  port in clk : bit\n  port in we : bit\n  port in wa : unsigned(1 downto 0)\n"
+         "  port in wd : unsigned(1 downto 0)\n  port in a : unsigned(1 downto 0)\n"
+         "  port out y : unsigned(1 downto 0)\n  signal m : array(0 to 3) of unsigned(1 downto 0)\n"
+         "  op one Const[\"1\"] -> one\n  inst u store (clk=clk, we=we, wa=wa, wd=wd, m=m)\n"
+         "  op r MemoryRead (memory=m, address=a, enable=one) -> y\nend\n",
+         1,
+         {{"m", "11100100", ""}}},
+        {"registers on both sides whose values agree where both know a bit",
+         TwoRegisters("1X", "X0"),
+         1,
+         {{"w", "10", ""}}},
+        {"registers on both sides that start from different known values",
+         TwoRegisters("1X", "00"),
+         0,
+         {{"w", "00", ""}}},
+        {"two output ports on one signal of the top, registers of different initial values",
+         "block two\n  port in clk : bit\n  port in d : bit\n  port out p : bit\n  port out q : bit\n"
+         "  signal p : bit init \"0\"\n  signal q : bit init \"1\"\n  op zero Const[\"0\"] -> zero\n"
+         "  op rp Dffrs (D=d, Reset=zero, Set=zero, Clock=clk) -> p\n"
+         "  op rq Dffrs (D=d, Reset=zero, Set=zero, Clock=clk) -> q\nend\n"
+         "top block t\n  port in clk : bit\n  port in d : bit\n  port out y : bit on w\n"
+         "  signal w : bit multidriven\n  inst u two (clk=clk, d=d, p=w, q=w)\nend\n",
+         0,
+         {{"w", "", ""}}},
+        {"nothing starts from either side: the top's signal keeps its own value, or takes the block's",
+         "block inv\n  port in a : bit\n  port out y : bit\n  signal y : bit init \"1\"\n  op n Not (a) -> y\nend\n"
+         "top block t\n  port in a : bit\n  port in b : bit\n  port out y : bit\n  port out z : bit\n"
+         "  signal y : bit\n  signal z : bit init \"0\"\n  inst u inv (a=a, y=y)\n  inst v inv (a=b, y=z)\nend\n",
+         2,
+         {{"y", "1", ""}, {"z", "0", ""}}},
+    };
+}
+
+std::unique_ptr<Vyk_Graph> ReadNetlist(const std::string& text) {
+    Vyk_NetlistTextError error;
+    std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadText(text, "netlist", &error);
+    EXPECT_TRUE(graph) << error.ToString();
+    return graph;
+}
+
+std::string DefaultValueText(const Vyk_Edge* signal) {
+    const Vyk_HdlInfo* info = signal->GetHdlInfo();
+    return info && info->HasDefaultValue() ? info->GetDefaultValue().GetText() : "";
+}
+
+TEST(GraphMergeTest, ThePinsSignalStartsWhatBothSidesOfThePortStarted) {
+    for (const InitialValueCase& c : InitialValueCases()) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<Vyk_Graph> graph = ReadNetlist(c.netlist);
+        ASSERT_TRUE(graph);
+        const std::string before = graph->ToString();
+        MarkAll(*graph);
+        EXPECT_EQ(c.flattened, Vyk_GraphMerge(graph.get()).Execute());
+        // Refused, the instance stays as it was, and the block with it.
+        if (c.flattened == 0) {
+            EXPECT_EQ(before, graph->ToString());
+        }
+        for (const std::vector<std::string>& expected : c.expected) {
+            const Vyk_Edge* signal = graph->GetTopNode()->GetEdgeByName(expected[0]);
+            ASSERT_NE(nullptr, signal) << expected[0];
+            EXPECT_EQ(expected[1], DefaultValueText(signal)) << expected[0];
+            EXPECT_EQ(expected[2], Vyk_Prop::INIT.Text(signal)) << expected[0];
+        }
+        const Vyk_EquivalenceResult result =
+            Vyk_EquivalenceCheck::CheckRewrite([&]() { return ReadNetlist(c.netlist); },
+                                               [](Vyk_Graph& merged) {
+                                                   MarkAll(merged);
+                                                   Vyk_GraphMerge(&merged).Execute();
+                                               });
+        EXPECT_TRUE(result.equivalent) << result.ToString();
     }
 }
 

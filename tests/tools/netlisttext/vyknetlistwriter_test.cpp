@@ -40,13 +40,6 @@ namespace {
 
 namespace Op = Vyk_HdlOperator;
 
-std::string ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::vector<std::string> FilesIn(const std::string& dir, const std::string& suffix) {
     std::vector<std::string> names;
     if (DIR* d = opendir(dir.c_str())) {
@@ -83,7 +76,7 @@ TEST(NetlistWriter, EveryExampleRoundTrips) {
         EXPECT_NE(std::find(examples.begin(), examples.end(), std::string(kind) + ".vnl"), examples.end()) << kind;
     for (const std::string& name : examples) {
         SCOPED_TRACE(name);
-        const std::string first = ReadAndWrite(ReadWhole(std::string(EXAMPLES_DIR) + "/" + name), name);
+        const std::string first = ReadAndWrite(Vyk_ReadWholeFile(std::string(EXAMPLES_DIR) + "/" + name), name);
         ASSERT_FALSE(first.empty());
         EXPECT_EQ(ReadAndWrite(first, "first"), first);
     }
@@ -578,7 +571,7 @@ TEST_F(OutputFile, ReplacesTheFileWholeAndLeavesNoTemporary) {
     { std::ofstream(path) << "old"; }
     std::string error;
     ASSERT_TRUE(Vyk_NetlistTextWriter::WriteFile(graph, path, &error)) << error;
-    EXPECT_EQ(ReadWhole(path), "version 1\n\ntop block t\nend\n");
+    EXPECT_EQ(Vyk_ReadWholeFile(path), "version 1\n\ntop block t\nend\n");
     EXPECT_EQ(FilesIn(dir, ""), std::vector<std::string>({".", "..", "out.vnl"}));
 }
 
@@ -588,7 +581,7 @@ TEST_F(OutputFile, AFailedWriteLeavesTheOldFile) {
     graph.GetTopNode()->CreateBlockEqn("eq");
     std::string error;
     EXPECT_FALSE(Vyk_NetlistTextWriter::WriteFile(graph, path, &error));
-    EXPECT_EQ(ReadWhole(path), "old");
+    EXPECT_EQ(Vyk_ReadWholeFile(path), "old");
     EXPECT_FALSE(Vyk_NetlistTextWriter::SaveText("x", dir + "/missing/out.vnl", &error));
     EXPECT_NE(error.find("cannot create a temporary file next to"), std::string::npos) << error;
     EXPECT_EQ(FilesIn(dir, ""), std::vector<std::string>({".", "..", "out.vnl"}));
@@ -616,7 +609,7 @@ TEST_F(OutputFile, ALongTextGoesToTheFileInPiecesAsWrittenWhole) {
     bool refused = true;
     ASSERT_TRUE(Vyk_NetlistTextWriter::WriteFile(*longGraph, path, &error, &refused)) << error;
     EXPECT_FALSE(refused);
-    EXPECT_EQ(ReadWhole(path), whole);
+    EXPECT_EQ(Vyk_ReadWholeFile(path), whole);
 
     // A sink that fails stops the text: no reason is given (the sink's owner
     // knows why), and nothing after the failure reaches it.
@@ -649,7 +642,7 @@ TEST_F(OutputFile, ARefusalAfterTheFirstPiecesLeavesTheOldFile) {
     EXPECT_FALSE(Vyk_NetlistTextWriter::WriteFile(*longGraph, path, &error, &refused));
     EXPECT_TRUE(refused);
     EXPECT_NE(error.find("node 't/eq'"), std::string::npos) << error;
-    EXPECT_EQ(ReadWhole(path), "old");
+    EXPECT_EQ(Vyk_ReadWholeFile(path), "old");
     EXPECT_EQ(FilesIn(dir, ""), std::vector<std::string>({".", "..", "out.vnl"}));
 
     EXPECT_FALSE(Vyk_NetlistTextWriter::WriteFile(graph, dir + "/missing/out.vnl", &error, &refused));

@@ -16,13 +16,6 @@
 
 namespace {
 
-std::string ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 struct Outcome {
     int status = -1;
     std::string out;
@@ -98,8 +91,8 @@ protected:
         Outcome outcome;
         const int raw = std::system(command.c_str());
         outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        outcome.out = ReadWhole(dir + "/stdout");
-        outcome.err = ReadWhole(dir + "/stderr");
+        outcome.out = Vyk_ReadWholeFile(dir + "/stdout");
+        outcome.err = Vyk_ReadWholeFile(dir + "/stderr");
         return outcome;
     }
 
@@ -184,7 +177,7 @@ TEST_F(Vykequiv, AnUnwrittenVerdictIsNeverSuccess) {
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     };
     EXPECT_EQ(toFullDevice(adder), 2);
-    EXPECT_NE(ReadWhole(dir + "/stderr").find("vykequiv: cannot write the verdict"), std::string::npos);
+    EXPECT_NE(Vyk_ReadWholeFile(dir + "/stderr").find("vykequiv: cannot write the verdict"), std::string::npos);
     EXPECT_EQ(toFullDevice(subtractor), 1);
 }
 
@@ -327,7 +320,7 @@ TEST_F(Vykequiv, BitLevelDesignsWithOtherBusDelimitersCompare) {
                            "' >/dev/null")
                               .c_str()),
               0);
-    std::string text = ReadWhole(bits);
+    std::string text = Vyk_ReadWholeFile(bits);
     ASSERT_NE(text.find("\"s[7]\""), std::string::npos) << text;
     const std::string setting = "set bus_delimiter = \"[]\"\n";
     ASSERT_NE(text.find(setting), std::string::npos) << text;

@@ -28,15 +28,6 @@
 
 namespace {
 
-std::string ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteWhole(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 std::string Example(const std::string& name) { return std::string(EXAMPLES_DIR) + "/" + name; }
@@ -76,8 +67,8 @@ protected:
         Outcome outcome;
         const int raw = std::system(command.c_str());
         outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        outcome.out = ReadWhole(Path("stdout"));
-        outcome.err = ReadWhole(Path("stderr"));
+        outcome.out = Vyk_ReadWholeFile(Path("stdout"));
+        outcome.err = Vyk_ReadWholeFile(Path("stderr"));
         return outcome;
     }
 
@@ -104,7 +95,7 @@ TEST_F(Driver, WritesTheNetlistItRead) {
     EXPECT_EQ(fromFile.status, 0) << fromFile.err;
     EXPECT_EQ(fromFile.err, "");
     // The counter's increment is now an adder macro; the rest is as read.
-    const std::string counter = ReadWhole(Path("out.vnl"));
+    const std::string counter = Vyk_ReadWholeFile(Path("out.vnl"));
     EXPECT_NE(counter.find("  inst Madd_cnt_plus Madd (DataA=cnt, DataB=one, Result=cnt_plus) @\"counter.vhd\":20\n"),
               std::string::npos)
         << counter;
@@ -213,7 +204,7 @@ TEST_F(Driver, TheShippedDefaultsExtractPriorityEncodersAndDecoders) {
     const Outcome shipped = Run("'" + Example("case_and_if_chain.vnl") + "' -o out.vnl");
     EXPECT_EQ(shipped.status, 0) << shipped.err;
     for (const std::string& line : found) EXPECT_NE(shipped.out.find(line), std::string::npos) << shipped.out;
-    const std::string written = ReadWhole(Path("out.vnl"));
+    const std::string written = Vyk_ReadWholeFile(Path("out.vnl"));
     EXPECT_NE(written.find("inst case_k MPriorityEncoder"), std::string::npos) << written;
     EXPECT_EQ(written.find("_extract"), std::string::npos) << written;
 
@@ -237,11 +228,11 @@ TEST_F(Driver, EachBlocksReportComesUnderItsName) {
         "  op zero Const[\"0\"] -> zero\n";
     const std::string ra = "  op ra Dffrs (D=d, Reset=zero, Set=zero, Clock=clk) -> a\n";
     const std::string rb = "  op rb Dffrs (D=d, Reset=zero, Set=zero, Clock=clk) -> b\n";
-    WriteWhole(Path("two.vnl"),
-               "block first\n" + pair + ra + rb + "end\nblock second\n" + pair + rb + ra +
-                   "end\ntop block t\n  port in clk : bit\n  port in d : unsigned(3 downto 0)\n"
-                   "  port out q1 : unsigned(3 downto 0)\n  port out q2 : unsigned(3 downto 0)\n"
-                   "  inst u1 first (clk=clk, d=d, q=q1)\n  inst u2 second (clk=clk, d=d, q=q2)\nend\n");
+    Vyk_WriteWholeFile(Path("two.vnl"),
+                       "block first\n" + pair + ra + rb + "end\nblock second\n" + pair + rb + ra +
+                           "end\ntop block t\n  port in clk : bit\n  port in d : unsigned(3 downto 0)\n"
+                           "  port out q1 : unsigned(3 downto 0)\n  port out q2 : unsigned(3 downto 0)\n"
+                           "  inst u1 first (clk=clk, d=d, q=q1)\n  inst u2 second (clk=clk, d=d, q=q2)\nend\n");
     const Outcome outcome = Run("two.vnl");
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     const std::string report =
@@ -256,12 +247,12 @@ TEST_F(Driver, EachBlocksReportComesUnderItsName) {
 }
 
 TEST_F(Driver, BadInputIsStatusOneAndLeavesTheOutputAlone) {
-    WriteWhole(Path("bad.vnl"), "top block t\n  port in a : bit\n  op x Plsu2 (a, a) -> y\nend\n");
-    WriteWhole(Path("out.vnl"), "previous");
+    Vyk_WriteWholeFile(Path("bad.vnl"), "top block t\n  port in a : bit\n  op x Plsu2 (a, a) -> y\nend\n");
+    Vyk_WriteWholeFile(Path("out.vnl"), "previous");
     const Outcome outcome = Run("'" + Path("bad.vnl") + "' -o '" + Path("out.vnl") + "'");
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err, Path("bad.vnl") + ":3:8: unknown operator kind 'Plsu2' (did you mean 'Plus2'?)\n");
-    EXPECT_EQ(ReadWhole(Path("out.vnl")), "previous");
+    EXPECT_EQ(Vyk_ReadWholeFile(Path("out.vnl")), "previous");
 
     const Outcome missing = Run("'" + Path("none.vnl") + "' -o '" + Path("new.vnl") + "'");
     EXPECT_EQ(missing.status, 1);
@@ -285,7 +276,7 @@ TEST_F(Driver, NulBytesAreRefusedWhereTheyStand) {
         {"- </dev/zero", "<stdin>:1:1: byte \\x00: a netlist is text, without NUL bytes\n"},
         {"nul.vnl", "nul.vnl:2:8: byte \\x00: a netlist is text, without NUL bytes\n"},
     };
-    WriteWhole(Path("nul.vnl"), std::string("top block t\n  # end") + '\0' + "\nend\n");
+    Vyk_WriteWholeFile(Path("nul.vnl"), std::string("top block t\n  # end") + '\0' + "\nend\n");
     for (const auto& c : cases) {
         const Outcome outcome = Run(std::string("--no-defaults ") + c.args);
         EXPECT_EQ(outcome.status, 1) << c.args;
@@ -296,8 +287,8 @@ TEST_F(Driver, NulBytesAreRefusedWhereTheyStand) {
 // Compilers refuse to write over their own input; so does the driver, by
 // the file and not its spelling, and it leaves the input as it was.
 TEST_F(Driver, TheOutputIsNeverTheInput) {
-    const std::string design = ReadWhole(Example("adder.vnl"));
-    WriteWhole(Path("in.vnl"), design);
+    const std::string design = Vyk_ReadWholeFile(Example("adder.vnl"));
+    Vyk_WriteWholeFile(Path("in.vnl"), design);
     ASSERT_EQ(symlink("in.vnl", Path("alias.vnl").c_str()), 0);
     ASSERT_EQ(link(Path("in.vnl").c_str(), Path("hard.vnl").c_str()), 0);
     for (const char* output : {"in.vnl", "./in.vnl", "alias.vnl", "hard.vnl"}) {
@@ -306,24 +297,24 @@ TEST_F(Driver, TheOutputIsNeverTheInput) {
         EXPECT_EQ(outcome.err, std::string("vykinfer: the output '") + output +
                                    "' is the input netlist 'in.vnl': refusing to write over it\n");
         EXPECT_EQ(outcome.out, "") << output;
-        EXPECT_EQ(ReadWhole(Path("in.vnl")), design) << output;
+        EXPECT_EQ(Vyk_ReadWholeFile(Path("in.vnl")), design) << output;
     }
     // A copy of the input is another file.
-    WriteWhole(Path("copy.vnl"), design);
+    Vyk_WriteWholeFile(Path("copy.vnl"), design);
     EXPECT_EQ(Run("in.vnl -o copy.vnl").status, 0);
 }
 
 // Nor over any other file the run reads: its settings and its device data
 // stay as they were, by whatever path the output names them.
 TEST_F(Driver, TheOutputIsNoFileTheRunReads) {
-    WriteWhole(Path("in.vnl"), ReadWhole(Example("adder.vnl")));
+    Vyk_WriteWholeFile(Path("in.vnl"), Vyk_ReadWholeFile(Example("adder.vnl")));
     const std::string settings = "async_to_sync = 0\n";
-    WriteWhole(Path("p.params"), settings);
-    WriteWhole(Path("d.params"), settings);
+    Vyk_WriteWholeFile(Path("p.params"), settings);
+    Vyk_WriteWholeFile(Path("d.params"), settings);
     ASSERT_EQ(mkdir(Path("data").c_str(), 0755), 0);
     ASSERT_EQ(mkdir(Path("data/chip").c_str(), 0755), 0);
     const std::string device = "LUTRAM_MAXPORT = 4\n";
-    WriteWhole(Path("data/chip/vyk2.acd"), device);
+    Vyk_WriteWholeFile(Path("data/chip/vyk2.acd"), device);
     ASSERT_EQ(symlink("p.params", Path("p.link").c_str()), 0);
     const struct {
         const char* args;
@@ -344,28 +335,28 @@ TEST_F(Driver, TheOutputIsNoFileTheRunReads) {
         const Outcome outcome = Run(c.args);
         EXPECT_EQ(outcome.status, 1) << c.args;
         EXPECT_EQ(outcome.err, std::string("vykinfer: ") + c.refusal + ": refusing to write over it\n") << c.args;
-        EXPECT_EQ(ReadWhole(Path(c.kept)), c.text) << c.args;
+        EXPECT_EQ(Vyk_ReadWholeFile(Path(c.kept)), c.text) << c.args;
     }
     // The shipped defaults, beside the executable, are read too: a copy of
     // the driver with defaults of its own shows it.
     ASSERT_EQ(mkdir(Path("bin").c_str(), 0755), 0);
     ASSERT_EQ(std::system(("cp '" VYKINFER_PATH "' '" + Path("bin/vykinfer") + "'").c_str()), 0);
-    WriteWhole(Path("bin/defaults.params"), settings);
+    Vyk_WriteWholeFile(Path("bin/defaults.params"), settings);
     const int raw = std::system(("cd '" + dir + "' && bin/vykinfer in.vnl -o bin/defaults.params 2>stderr").c_str());
     EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
-    EXPECT_EQ(ReadWhole(Path("stderr")), "vykinfer: the output 'bin/defaults.params' is the defaults file '" +
-                                             Path("bin/defaults.params") + "': refusing to write over it\n");
-    EXPECT_EQ(ReadWhole(Path("bin/defaults.params")), settings);
+    EXPECT_EQ(Vyk_ReadWholeFile(Path("stderr")), "vykinfer: the output 'bin/defaults.params' is the defaults file '" +
+                                                     Path("bin/defaults.params") + "': refusing to write over it\n");
+    EXPECT_EQ(Vyk_ReadWholeFile(Path("bin/defaults.params")), settings);
     // Settings the run does not read are files like any other.
     EXPECT_EQ(Run("--no-defaults in.vnl -o d.params").status, 0);
-    EXPECT_NE(ReadWhole(Path("d.params")).find("top block adder8"), std::string::npos);
+    EXPECT_NE(Vyk_ReadWholeFile(Path("d.params")).find("top block adder8"), std::string::npos);
 }
 
 // A byte of a parameter file that would steer the terminal is shown
 // escaped, as the netlist reader shows one.
 TEST_F(Driver, ControlBytesOfSettingsAreShownEscaped) {
-    WriteWhole(Path("in.vnl"), "top block t\nend\n");
-    WriteWhole(Path("esc.params"), "rtl_merge = 1\x1b[2J\r\n");
+    Vyk_WriteWholeFile(Path("in.vnl"), "top block t\nend\n");
+    Vyk_WriteWholeFile(Path("esc.params"), "rtl_merge = 1\x1b[2J\r\n");
     const Outcome outcome = Run("--params esc.params in.vnl");
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err.find('\x1b'), std::string::npos) << outcome.err;
@@ -380,7 +371,7 @@ TEST_F(Driver, TheNetlistsOwnValuesEqualToTheDefaultsAreWritten) {
         SCOPED_TRACE(level);
         const Outcome outcome = Run(std::string(level) + " --signal opt_level=2 '" + netlist + "' -o out.vnl");
         ASSERT_EQ(outcome.status, 0) << outcome.err;
-        const std::string written = ReadWhole(Path("out.vnl"));
+        const std::string written = Vyk_ReadWholeFile(Path("out.vnl"));
         EXPECT_NE(written.find("top block given {decoder_extract=\"yes\"}"), std::string::npos) << written;
         EXPECT_NE(written.find("priority_extract=\"yes\""), std::string::npos) << written;
         EXPECT_NE(written.find("opt_level=2"), std::string::npos) << written;
@@ -415,7 +406,7 @@ TEST_F(Driver, BadOptionsAreStatusOne) {
         EXPECT_EQ(outcome.status, 1) << c.args;
         EXPECT_EQ(outcome.err, std::string(c.error) + "Try 'vykinfer --help'.\n") << c.args;
     }
-    WriteWhole(Path("bad.params"), "async_to_sync = 1\nthis line is wrong\n");
+    Vyk_WriteWholeFile(Path("bad.params"), "async_to_sync = 1\nthis line is wrong\n");
     const Outcome badParams = Run("--params '" + Path("bad.params") + "' '" + Example("adder.vnl") + "'");
     EXPECT_EQ(badParams.status, 1);
     EXPECT_EQ(badParams.err, "vykinfer: " + Path("bad.params") + ":2: expected \"name = value\"\n");
@@ -436,7 +427,7 @@ std::string ModeOf(const std::string& path) {
 // A standard input that cannot be read, or a netlist without a top block, is
 // status 1: never an empty result.
 TEST_F(Driver, UnreadableOrEmptyNetlistsAreStatusOne) {
-    WriteWhole(Path("notop.vnl"), "block t\nend\n");
+    Vyk_WriteWholeFile(Path("notop.vnl"), "block t\nend\n");
     ASSERT_EQ(mkdir(Path("folder").c_str(), 0755), 0);
     struct Case {
         const char* args;
@@ -450,19 +441,19 @@ TEST_F(Driver, UnreadableOrEmptyNetlistsAreStatusOne) {
         {"- <notop.vnl", "<stdin>: the netlist has no top block (write one as 'top block NAME ... end')\n"},
     };
     for (const Case& c : cases) {
-        WriteWhole(Path("out.vnl"), "previous");
+        Vyk_WriteWholeFile(Path("out.vnl"), "previous");
         const Outcome outcome = Run(std::string(c.args) + " -o out.vnl");
         EXPECT_EQ(outcome.status, 1) << c.args;
         EXPECT_EQ(outcome.err, c.error) << c.args;
         EXPECT_EQ(outcome.out, "") << c.args;
-        EXPECT_EQ(ReadWhole(Path("out.vnl")), "previous") << c.args;
+        EXPECT_EQ(Vyk_ReadWholeFile(Path("out.vnl")), "previous") << c.args;
     }
 }
 
 // Integers may be negative; text parameters take any text; the shipped
 // defaults pass their own checks.
 TEST_F(Driver, WellTypedSettingsAreTaken) {
-    WriteWhole(Path("t.vnl"), "top block t\nend\n");
+    Vyk_WriteWholeFile(Path("t.vnl"), "top block t\nend\n");
     const Outcome outcome =
         Run("--defaults '" + Example("defaults.params") +
             "' --param clean_max_complexity=-1 --param 'rewrite_op_cmd=set fx_gain_min 0; fx' --switch activate_rs=-1"
@@ -490,7 +481,7 @@ std::vector<std::string> Entries(const std::string& dir) {
 }
 
 TEST_F(Driver, AFailedWriteIsStatusOneAndLeavesNoPartialFile) {
-    WriteWhole(Path("wide.vnl"), WideNetlist());
+    Vyk_WriteWholeFile(Path("wide.vnl"), WideNetlist());
     struct Case {
         const char* args;
         const char* prefix;
@@ -509,11 +500,11 @@ TEST_F(Driver, AFailedWriteIsStatusOneAndLeavesNoPartialFile) {
     };
     for (const Case& c : cases) {
         ASSERT_EQ(std::system(("cd '" + dir + "' && rm -rf folder loop && mkdir folder").c_str()), 0);
-        WriteWhole(Path("out.vnl"), "previous");
+        Vyk_WriteWholeFile(Path("out.vnl"), "previous");
         const Outcome outcome = Run(std::string("wide.vnl ") + c.args, c.prefix);
         EXPECT_EQ(outcome.status, 1) << c.args;
         EXPECT_NE(outcome.err.find(c.error), std::string::npos) << c.args << ": " << outcome.err;
-        EXPECT_EQ(ReadWhole(Path("out.vnl")), "previous") << c.args;
+        EXPECT_EQ(Vyk_ReadWholeFile(Path("out.vnl")), "previous") << c.args;
         for (const std::string& name : Entries(dir))
             EXPECT_EQ(name.find(".tmp."), std::string::npos) << c.args << ": " << name;
     }
@@ -522,13 +513,13 @@ TEST_F(Driver, AFailedWriteIsStatusOneAndLeavesNoPartialFile) {
 // -o writes where a link or a special file points, and keeps the mode of
 // the file it replaces.
 TEST_F(Driver, OutputsAreWrittenWhereTheyPoint) {
-    WriteWhole(Path("t.vnl"), "top block t\nend\n");
+    Vyk_WriteWholeFile(Path("t.vnl"), "top block t\nend\n");
     const std::string netlist = Normalised(Path("t.vnl"));
 
-    WriteWhole(Path("private.vnl"), "previous");
+    Vyk_WriteWholeFile(Path("private.vnl"), "previous");
     chmod(Path("private.vnl").c_str(), 0600);
     EXPECT_EQ(Run("t.vnl -o private.vnl").status, 0);
-    EXPECT_EQ(ReadWhole(Path("private.vnl")), netlist);
+    EXPECT_EQ(Vyk_ReadWholeFile(Path("private.vnl")), netlist);
     EXPECT_EQ(ModeOf(Path("private.vnl")), "file 0600");
 
     EXPECT_EQ(Run("t.vnl -o new.vnl", "umask 027;").status, 0);
@@ -536,7 +527,7 @@ TEST_F(Driver, OutputsAreWrittenWhereTheyPoint) {
 
     // Through a link, relative to the link's folder; the link stays.
     mkdir(Path("sub").c_str(), 0755);
-    WriteWhole(Path("sub/target.vnl"), "previous");
+    Vyk_WriteWholeFile(Path("sub/target.vnl"), "previous");
     chmod(Path("sub/target.vnl").c_str(), 0640);
     ASSERT_EQ(symlink("target.vnl", Path("sub/link.vnl").c_str()), 0);
     ASSERT_EQ(symlink("sub/link.vnl", Path("link2.vnl").c_str()), 0);
@@ -544,20 +535,20 @@ TEST_F(Driver, OutputsAreWrittenWhereTheyPoint) {
     EXPECT_EQ(viaLinks.status, 0) << viaLinks.err;
     EXPECT_EQ(ModeOf(Path("link2.vnl")), "link 0777");
     EXPECT_EQ(ModeOf(Path("sub/link.vnl")), "link 0777");
-    EXPECT_EQ(ReadWhole(Path("sub/target.vnl")), netlist);
+    EXPECT_EQ(Vyk_ReadWholeFile(Path("sub/target.vnl")), netlist);
     EXPECT_EQ(ModeOf(Path("sub/target.vnl")), "file 0640");
 
     // A link to a file not made yet makes it.
     ASSERT_EQ(symlink("made.vnl", Path("tomake.vnl").c_str()), 0);
     EXPECT_EQ(Run("t.vnl -o tomake.vnl").status, 0);
     EXPECT_EQ(ModeOf(Path("tomake.vnl")), "link 0777");
-    EXPECT_EQ(ReadWhole(Path("made.vnl")), netlist);
+    EXPECT_EQ(Vyk_ReadWholeFile(Path("made.vnl")), netlist);
 
     // A FIFO is written in place and stays a FIFO.
     ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0644), 0);
     const Outcome toFifo = Run("t.vnl -o fifo; s=$?; wait; exit $s", "timeout 20 cat fifo >from_fifo &");
     EXPECT_EQ(toFifo.status, 0) << toFifo.err;
-    EXPECT_EQ(ReadWhole(Path("from_fifo")), netlist);
+    EXPECT_EQ(Vyk_ReadWholeFile(Path("from_fifo")), netlist);
     EXPECT_EQ(ModeOf(Path("fifo")), "fifo 0644");
 }
 
@@ -627,8 +618,8 @@ protected:
 };
 
 TEST_F(DriverInProcess, DefaultsThenTheCommandLineInOrder) {
-    WriteWhole(Path("defaults.params"), "rtl_merge = 1\nsimplif_addsub = 1\nasync_to_sync = 0\n");
-    WriteWhole(Path("more.params"), "rtl_merge = 2\n");
+    Vyk_WriteWholeFile(Path("defaults.params"), "rtl_merge = 1\nsimplif_addsub = 1\nasync_to_sync = 0\n");
+    Vyk_WriteWholeFile(Path("more.params"), "rtl_merge = 2\n");
     const std::vector<std::string> args = {
         "--defaults", Path("defaults.params"), "--param",  "rtl_merge=0", "--params",          Path("more.params"),
         "--switch",   "bus_delimiter=[]",      "--switch", "dot_fsm=3",   Example("adder.vnl")};
@@ -637,7 +628,7 @@ TEST_F(DriverInProcess, DefaultsThenTheCommandLineInOrder) {
 }
 
 TEST_F(DriverInProcess, ShippedDefaultsAndTheNetlistsBusDelimiter) {
-    WriteWhole(Path("t.vnl"), "set bus_delimiter = \"()\"\ntop block t\nend\n");
+    Vyk_WriteWholeFile(Path("t.vnl"), "set bus_delimiter = \"()\"\ntop block t\nend\n");
     EXPECT_EQ(Vyk_RunInferDriver({Path("t.vnl")}, RecordSettings), 0);
     EXPECT_EQ(g_seen, "a= b= async=0 delim=() dbg=");
     ParamDefUnset("async_to_sync");
@@ -706,18 +697,18 @@ TEST_F(DriverInProcess, OutOfMemoryIsStatusThreeAndWritesNothing) {
 // itself and on its block; the last setting wins; the netlist's own values
 // are kept and written, the added ones are not.
 TEST_F(DriverInProcess, SignalDefaultsFillWhatTheNetlistLeavesOpen) {
-    WriteWhole(Path("t.vnl"),
-               "top block t\n  port in a : bit\n  port out y : bit\n  signal a : bit {decoder_extract=\"no\"}\n"
-               "  inst u sub (i=a, o=y)\nend\n"
-               "block sub {decoder_extract=\"false\"}\n  port in i : bit\n  port out o : bit\n"
-               "  op n Not (i) -> o\nend\n"
-               "block other\n  port in i : bit\n  port out o : bit\n  op n Buffer (i) -> o\nend\n");
-    WriteWhole(Path("defaults.params"), "signal.decoder_extract = true\n");
+    Vyk_WriteWholeFile(Path("t.vnl"),
+                       "top block t\n  port in a : bit\n  port out y : bit\n  signal a : bit {decoder_extract=\"no\"}\n"
+                       "  inst u sub (i=a, o=y)\nend\n"
+                       "block sub {decoder_extract=\"false\"}\n  port in i : bit\n  port out o : bit\n"
+                       "  op n Not (i) -> o\nend\n"
+                       "block other\n  port in i : bit\n  port out o : bit\n  op n Buffer (i) -> o\nend\n");
+    Vyk_WriteWholeFile(Path("defaults.params"), "signal.decoder_extract = true\n");
     const std::vector<std::string> args = {
         "--defaults", Path("defaults.params"), "--signal", "decoder_extract=yes", Path("t.vnl"), "-o", Path("out.vnl")};
     EXPECT_EQ(Vyk_RunInferDriver(args, RecordDecoderExtract), 0);
     EXPECT_EQ(g_seen, "t.y=yes t.a=no sub.i=- sub.o=- other.i=yes other.o=yes ");
-    const std::string written = ReadWhole(Path("out.vnl"));
+    const std::string written = Vyk_ReadWholeFile(Path("out.vnl"));
     EXPECT_NE(written.find("signal a : bit {decoder_extract=\"no\"}"), std::string::npos) << written;
     EXPECT_NE(written.find("block sub {decoder_extract=\"false\"}"), std::string::npos) << written;
     EXPECT_EQ(written.find("yes"), std::string::npos) << written;
@@ -730,8 +721,9 @@ TEST_F(DriverInProcess, SignalDefaultsFillWhatTheNetlistLeavesOpen) {
 // or, where the library reads a number, as an integer; none reaches the
 // written netlist.
 TEST_F(DriverInProcess, EverySignalPropertyTheLibraryReadsTakesADefault) {
-    WriteWhole(Path("t.vnl"), "top block t\n  port in a : bit\n  port out y : bit on s\n  op n Not (a) -> s\nend\n");
-    WriteWhole(Path("fsm.params"), "signal.fsm_style = BRAM_L\nsignal.opt_level = 2\n");
+    Vyk_WriteWholeFile(Path("t.vnl"),
+                       "top block t\n  port in a : bit\n  port out y : bit on s\n  op n Not (a) -> s\nend\n");
+    Vyk_WriteWholeFile(Path("fsm.params"), "signal.fsm_style = BRAM_L\nsignal.opt_level = 2\n");
     const std::vector<std::string> args = {"--no-defaults",
                                            "--signal",
                                            "fsm_encoding=one-hot",
@@ -746,17 +738,17 @@ TEST_F(DriverInProcess, EverySignalPropertyTheLibraryReadsTakesADefault) {
                                            Path("out.vnl")};
     EXPECT_EQ(Vyk_RunInferDriver(args, RecordStateProperties), 0);
     EXPECT_EQ(g_seen, "fsm_encoding=Sone-hot fsm_style=SBRAM_L opt_level=I2 ram_extract=Sno ram_style=Sblock_power1 ");
-    EXPECT_EQ(ReadWhole(Path("out.vnl")), Normalised(Path("t.vnl")));
+    EXPECT_EQ(Vyk_ReadWholeFile(Path("out.vnl")), Normalised(Path("t.vnl")));
 }
 
 // Every refused setting or folder is status 1 with one message naming it,
 // and nothing is written.
 TEST_F(DriverInProcess, RefusedSettingsWriteNothing) {
-    WriteWhole(Path("t.vnl"), "top block t\nend\n");
-    WriteWhole(Path("misspelt.params"), "async_to_sync = 0\n\nasync_to_snyc = 1\n");
-    WriteWhole(Path("typed.params"), "# checked too\nVYK_VERIFIC_CHECK = yes\n");
-    WriteWhole(Path("signal.params"), "signal.mux_extract = Force\nsignal.mux_style = wide\n");
-    WriteWhole(Path("unknown.params"), "signal.rtl_merge = 1\n");
+    Vyk_WriteWholeFile(Path("t.vnl"), "top block t\nend\n");
+    Vyk_WriteWholeFile(Path("misspelt.params"), "async_to_sync = 0\n\nasync_to_snyc = 1\n");
+    Vyk_WriteWholeFile(Path("typed.params"), "# checked too\nVYK_VERIFIC_CHECK = yes\n");
+    Vyk_WriteWholeFile(Path("signal.params"), "signal.mux_extract = Force\nsignal.mux_style = wide\n");
+    Vyk_WriteWholeFile(Path("unknown.params"), "signal.rtl_merge = 1\n");
     ASSERT_EQ(mkdir(Path("folder").c_str(), 0755), 0);
     const std::string d = dir + "/";
     struct Case {
@@ -804,7 +796,7 @@ TEST_F(DriverInProcess, RefusedSettingsWriteNothing) {
         std::vector<std::string> args = c.args;
         if (args[0] != "--defaults") args.insert(args.begin(), "--no-defaults");
         args.insert(args.end(), {d + "t.vnl", "-o", d + "out.vnl"});
-        WriteWhole(Path("out.vnl"), "previous");
+        Vyk_WriteWholeFile(Path("out.vnl"), "previous");
         messages.Clear();
         testing::internal::CaptureStderr();
         const int status = Vyk_RunInferDriver(args, RecordSettings);
@@ -814,7 +806,7 @@ TEST_F(DriverInProcess, RefusedSettingsWriteNothing) {
         // The refusal is the run's only message, and a listener reads it too.
         EXPECT_EQ(messages.TextsAt(Port::MsgLevel::Error), std::vector<std::string>{err}) << c.error;
         EXPECT_EQ(messages.records().size(), 1u) << c.error;
-        EXPECT_EQ(ReadWhole(Path("out.vnl")), "previous") << c.error;
+        EXPECT_EQ(Vyk_ReadWholeFile(Path("out.vnl")), "previous") << c.error;
     }
 }
 
@@ -822,9 +814,9 @@ TEST_F(DriverInProcess, RefusedSettingsWriteNothing) {
 // listener on the message service reads the same texts, one record a line,
 // whichever sink was in force when the driver started.
 TEST_F(DriverInProcess, TheDriversLinesReachStandardErrorAndTheService) {
-    WriteWhole(Path("bad.vnl"), "top block t\n  garbage\nend\n");
-    WriteWhole(Path("notop.vnl"), "block b\nend\n");
-    WriteWhole(Path("t.vnl"), "top block t\nend\n");
+    Vyk_WriteWholeFile(Path("bad.vnl"), "top block t\n  garbage\nend\n");
+    Vyk_WriteWholeFile(Path("notop.vnl"), "block b\nend\n");
+    Vyk_WriteWholeFile(Path("t.vnl"), "top block t\nend\n");
     struct Case {
         std::vector<std::string> args;
         std::vector<std::string> lines;

@@ -24,15 +24,6 @@
 
 namespace {
 
-std::string ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteWhole(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
 class BitLevelDriver : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -57,7 +48,7 @@ TEST_F(BitLevelDriver, WritesOneBitSignalsEquivalentToTheDesignRead) {
         const std::string example = std::string(EXAMPLES_DIR) + "/" + name;
         const std::string out = Path(name);
         ASSERT_EQ(Run(VYKINFER_PATH, "--bit-level '" + example + "' -o '" + out + "'"), 0)
-            << name << ": " << ReadWhole(Path("stderr"));
+            << name << ": " << Vyk_ReadWholeFile(Path("stderr"));
         Vyk_NetlistTextError error;
         std::unique_ptr<Vyk_Graph> bits = Vyk_NetlistTextReader::ReadFile(out, &error);
         ASSERT_TRUE(bits) << error.ToString();
@@ -66,7 +57,7 @@ TEST_F(BitLevelDriver, WritesOneBitSignalsEquivalentToTheDesignRead) {
             EXPECT_EQ(top->GetPort(i)->GetHdlType().GetCardinalityStatic(), 1)
                 << name << ": " << top->GetPort(i)->GetName();
         EXPECT_EQ(Run(VYKEQUIV_PATH, "'" + example + "' '" + out + "'"), 0)
-            << name << ": " << ReadWhole(Path("stdout"));
+            << name << ": " << Vyk_ReadWholeFile(Path("stdout"));
     }
 }
 
@@ -82,8 +73,9 @@ TEST_F(BitLevelDriver, MultiplexersThatMayPassAZConvertAndKeepIt) {
         const std::string design = fixtures + name;
         const std::string out = Path(name);
         ASSERT_EQ(Run(VYKINFER_PATH, "--bit-level '" + design + "' -o '" + out + "'"), 0)
-            << name << ": " << ReadWhole(Path("stdout")) << ReadWhole(Path("stderr"));
-        EXPECT_EQ(Run(VYKEQUIV_PATH, "'" + design + "' '" + out + "'"), 0) << name << ": " << ReadWhole(Path("stdout"));
+            << name << ": " << Vyk_ReadWholeFile(Path("stdout")) << Vyk_ReadWholeFile(Path("stderr"));
+        EXPECT_EQ(Run(VYKEQUIV_PATH, "'" + design + "' '" + out + "'"), 0)
+            << name << ": " << Vyk_ReadWholeFile(Path("stdout"));
     }
 }
 
@@ -96,22 +88,22 @@ TEST_F(BitLevelDriver, EquationsConvertAsTheyAreSoBitLevelOutputConvertsAgain) {
         const std::string example = std::string(EXAMPLES_DIR) + "/" + name;
         const std::string once = Path("once.vnl"), twice = Path("twice.vnl");
         ASSERT_EQ(Run(VYKINFER_PATH, "--bit-level '" + example + "' -o '" + once + "'"), 0)
-            << ReadWhole(Path("stderr"));
+            << Vyk_ReadWholeFile(Path("stderr"));
         ASSERT_EQ(Run(VYKINFER_PATH, "--bit-level '" + once + "' -o '" + twice + "'"), 0)
-            << ReadWhole(Path("stdout")) << ReadWhole(Path("stderr"));
-        EXPECT_EQ(Run(VYKEQUIV_PATH, "'" + example + "' '" + twice + "'"), 0) << ReadWhole(Path("stdout"));
+            << Vyk_ReadWholeFile(Path("stdout")) << Vyk_ReadWholeFile(Path("stderr"));
+        EXPECT_EQ(Run(VYKEQUIV_PATH, "'" + example + "' '" + twice + "'"), 0) << Vyk_ReadWholeFile(Path("stdout"));
     }
-    WriteWhole(Path("eqn.vnl"),
-               "top block e\n  port in a : bit\n  port in b : bit\n  port in c : bit\n"
-               "  port out \"y<3>\" : bit\n"
-               "  eqn \"y<3>\" \"+(*($0, !($1)), $2)\" (\"in0<3>\"=a, \"in1<3>\"=b, \"s\"=c) -> \"y<3>\"\n"
-               "end\n");
+    Vyk_WriteWholeFile(Path("eqn.vnl"),
+                       "top block e\n  port in a : bit\n  port in b : bit\n  port in c : bit\n"
+                       "  port out \"y<3>\" : bit\n"
+                       "  eqn \"y<3>\" \"+(*($0, !($1)), $2)\" (\"in0<3>\"=a, \"in1<3>\"=b, \"s\"=c) -> \"y<3>\"\n"
+                       "end\n");
     ASSERT_EQ(Run(VYKINFER_PATH, "--bit-level '" + Path("eqn.vnl") + "' -o '" + Path("eqn_bits.vnl") + "'"), 0)
-        << ReadWhole(Path("stdout"));
-    EXPECT_NE(ReadWhole(Path("eqn_bits.vnl")).find("eqn \"y<3>\" \"+(*($0, !($1)), $2)\""), std::string::npos)
-        << ReadWhole(Path("eqn_bits.vnl"));
+        << Vyk_ReadWholeFile(Path("stdout"));
+    EXPECT_NE(Vyk_ReadWholeFile(Path("eqn_bits.vnl")).find("eqn \"y<3>\" \"+(*($0, !($1)), $2)\""), std::string::npos)
+        << Vyk_ReadWholeFile(Path("eqn_bits.vnl"));
     EXPECT_EQ(Run(VYKEQUIV_PATH, "'" + Path("eqn.vnl") + "' '" + Path("eqn_bits.vnl") + "'"), 0)
-        << ReadWhole(Path("stdout"));
+        << Vyk_ReadWholeFile(Path("stdout"));
 }
 
 // A register whose clock enable nothing drives becomes a register macro
@@ -119,22 +111,22 @@ TEST_F(BitLevelDriver, EquationsConvertAsTheyAreSoBitLevelOutputConvertsAgain) {
 // both still read the one net, never an open pin each, which would read a
 // value of its own.
 TEST_F(BitLevelDriver, ReadersOfAnUndrivenNetKeepReadingOneNet) {
-    WriteWhole(Path("enable.vnl"),
-               "top block enable\n  port in clk : bit\n  port in d : array(1 downto 0)\n"
-               "  port in x : bit\n  port out q : array(1 downto 0) on q\n  port out y : bit\n"
-               "  signal e : bit\n  signal q : array(1 downto 0) init \"00\"\n"
-               "  op z Const[\"0\"] -> zero\n"
-               "  op hold MuxCompact[selectors=1] (q, d, e) -> next\n"
-               "  op r Dffrs (D=next, Reset=zero, Set=zero, Clock=clk) -> q\n"
-               "  op g AndN (e, x) -> y\nend\n");
+    Vyk_WriteWholeFile(Path("enable.vnl"),
+                       "top block enable\n  port in clk : bit\n  port in d : array(1 downto 0)\n"
+                       "  port in x : bit\n  port out q : array(1 downto 0) on q\n  port out y : bit\n"
+                       "  signal e : bit\n  signal q : array(1 downto 0) init \"00\"\n"
+                       "  op z Const[\"0\"] -> zero\n"
+                       "  op hold MuxCompact[selectors=1] (q, d, e) -> next\n"
+                       "  op r Dffrs (D=next, Reset=zero, Set=zero, Clock=clk) -> q\n"
+                       "  op g AndN (e, x) -> y\nend\n");
     ASSERT_EQ(Run(VYKINFER_PATH, "--bit-level '" + Path("enable.vnl") + "' -o '" + Path("enable_bits.vnl") + "'"), 0)
-        << ReadWhole(Path("stdout"));
-    const std::string bits = ReadWhole(Path("enable_bits.vnl"));
+        << Vyk_ReadWholeFile(Path("stdout"));
+    const std::string bits = Vyk_ReadWholeFile(Path("enable_bits.vnl"));
     EXPECT_NE(bits.find("ClkEn=e,"), std::string::npos) << bits;
     EXPECT_NE(bits.find("(in0=e, in1=x)"), std::string::npos) << bits;
     EXPECT_EQ(bits.find("=open"), std::string::npos) << bits;
     EXPECT_EQ(Run(VYKEQUIV_PATH, "'" + Path("enable.vnl") + "' '" + Path("enable_bits.vnl") + "'"), 0)
-        << ReadWhole(Path("stdout"));
+        << Vyk_ReadWholeFile(Path("stdout"));
 }
 
 // A tristate buffer over a bus of the width, which inference makes a
@@ -176,31 +168,32 @@ ReadBack ReadAndWriteBack(const std::string& path) {
 // keeps them.
 TEST_F(BitLevelDriver, BitLevelNetlistsReadBackAsWrittenWhateverTheDelimiters) {
     const int wide = 32768;
-    WriteWhole(Path("wide.vnl"), WideTristate(wide, "[]"));
+    Vyk_WriteWholeFile(Path("wide.vnl"), WideTristate(wide, "[]"));
     ASSERT_EQ(Run(VYKINFER_PATH, "--bit-level '" + Path("wide.vnl") + "' -o '" + Path("wide_bits.vnl") + "'"), 0)
-        << ReadWhole(Path("stderr"));
+        << Vyk_ReadWholeFile(Path("stderr"));
     const ReadBack large = ReadAndWriteBack(Path("wide_bits.vnl"));
     EXPECT_EQ(large.macroPorts, 2 * wide + 1);
-    EXPECT_TRUE(large.written == ReadWhole(Path("wide_bits.vnl")));
+    EXPECT_TRUE(large.written == Vyk_ReadWholeFile(Path("wide_bits.vnl")));
 
-    WriteWhole(Path("narrow.vnl"), WideTristate(4, ""));
+    Vyk_WriteWholeFile(Path("narrow.vnl"), WideTristate(4, ""));
     for (const char* delimiters : {"[]", "()", "{}", "__", "<>"}) {
         SCOPED_TRACE(delimiters);
         const std::string bits = Path("bits.vnl"), again = Path("again.vnl");
         ASSERT_EQ(Run(VYKINFER_PATH, "--switch 'bus_delimiter=" + std::string(delimiters) + "' --bit-level '" +
                                          Path("narrow.vnl") + "' -o '" + bits + "'"),
                   0)
-            << ReadWhole(Path("stderr"));
-        const std::string text = ReadWhole(bits);
+            << Vyk_ReadWholeFile(Path("stderr"));
+        const std::string text = Vyk_ReadWholeFile(bits);
         EXPECT_EQ(text.find("set bus_delimiter = \"" + std::string(delimiters) + "\"") != std::string::npos,
                   std::string(delimiters) != "<>")
             << text;
         const ReadBack narrow = ReadAndWriteBack(bits);
         EXPECT_EQ(narrow.macroPorts, 9);
         EXPECT_EQ(narrow.written, text);
-        ASSERT_EQ(Run(VYKINFER_PATH, "'" + bits + "' -o '" + again + "'"), 0) << ReadWhole(Path("stderr"));
+        ASSERT_EQ(Run(VYKINFER_PATH, "'" + bits + "' -o '" + again + "'"), 0) << Vyk_ReadWholeFile(Path("stderr"));
         EXPECT_EQ(ReadAndWriteBack(again).macroPorts, 9);
-        EXPECT_EQ(Run(VYKEQUIV_PATH, "'" + Path("narrow.vnl") + "' '" + bits + "'"), 0) << ReadWhole(Path("stdout"));
+        EXPECT_EQ(Run(VYKEQUIV_PATH, "'" + Path("narrow.vnl") + "' '" + bits + "'"), 0)
+            << Vyk_ReadWholeFile(Path("stdout"));
     }
 }
 
@@ -214,8 +207,9 @@ TEST_F(BitLevelDriver, ARefusedDesignIsStatusTwoAndNothingIsWritten) {
                    "  op shl Sll (d, amount) -> y\nend\n";
     }
     EXPECT_EQ(Run(VYKINFER_PATH, "--bit-level '" + in + "' -o '" + out + "'"), 2);
-    EXPECT_NE(ReadWhole(Path("stdout")).find("in block \"kept_shift\" has no bit-level form."), std::string::npos)
-        << ReadWhole(Path("stdout"));
+    EXPECT_NE(Vyk_ReadWholeFile(Path("stdout")).find("in block \"kept_shift\" has no bit-level form."),
+              std::string::npos)
+        << Vyk_ReadWholeFile(Path("stdout"));
     EXPECT_NE(access(out.c_str(), F_OK), 0);
 }
 
@@ -225,9 +219,10 @@ TEST_F(BitLevelDriver, ARefusedDesignIsStatusTwoAndNothingIsWritten) {
 TEST_F(BitLevelDriver, MemoriesOfContentsReadWholeKeepThemAsBits) {
     const std::string fixture = std::string(TESTS_DIR) + "/src/memory/ram/fixtures/contents_read_whole.vnl";
     const std::string out = Path("contents.vnl");
-    ASSERT_EQ(Run(VYKINFER_PATH, "--bit-level '" + fixture + "' -o '" + out + "'"), 0) << ReadWhole(Path("stdout"));
-    EXPECT_NE(ReadWhole(out).find("isrom=\"yes\""), std::string::npos);
-    EXPECT_EQ(Run(VYKEQUIV_PATH, "'" + fixture + "' '" + out + "'"), 0) << ReadWhole(Path("stdout"));
+    ASSERT_EQ(Run(VYKINFER_PATH, "--bit-level '" + fixture + "' -o '" + out + "'"), 0)
+        << Vyk_ReadWholeFile(Path("stdout"));
+    EXPECT_NE(Vyk_ReadWholeFile(out).find("isrom=\"yes\""), std::string::npos);
+    EXPECT_EQ(Run(VYKEQUIV_PATH, "'" + fixture + "' '" + out + "'"), 0) << Vyk_ReadWholeFile(Path("stdout"));
 }
 
 }  // namespace

@@ -33,13 +33,6 @@ namespace {
 
 const std::string kLimits = std::string(TESTS_DIR) + "/tools/vykinfer/limits";
 
-std::string ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 struct Outcome {
     int status = -1;
     std::string printed;  // standard output, then standard error
@@ -60,8 +53,8 @@ protected:
         const int raw = std::system(command.c_str());
         Outcome outcome;
         outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        outcome.printed = ReadWhole(dir + "/stdout") + ReadWhole(dir + "/stderr");
-        outcome.written = ReadWhole(out);
+        outcome.printed = Vyk_ReadWholeFile(dir + "/stdout") + Vyk_ReadWholeFile(dir + "/stderr");
+        outcome.written = Vyk_ReadWholeFile(out);
         return outcome;
     }
 
@@ -141,12 +134,12 @@ TEST(LimitsOfModulo, OnlyConstantPowersOfTwoAreTaken) {
     for (const char* divisor : {"six", "b"}) {
         std::remove(out.c_str());
         EXPECT_EQ(run(divisor), 2) << divisor;
-        EXPECT_NE(ReadWhole(scratch.Path() + "/printed").find(refusal), std::string::npos) << divisor;
+        EXPECT_NE(Vyk_ReadWholeFile(scratch.Path() + "/printed").find(refusal), std::string::npos) << divisor;
         EXPECT_EQ(access(out.c_str(), F_OK), -1) << divisor;
     }
     for (const char* divisor : {"eight", "eight_s"}) {
-        EXPECT_EQ(run(divisor), 0) << divisor << ": " << ReadWhole(scratch.Path() + "/printed");
-        EXPECT_EQ(ReadWhole(out).find("Mod"), std::string::npos) << divisor;
+        EXPECT_EQ(run(divisor), 0) << divisor << ": " << Vyk_ReadWholeFile(scratch.Path() + "/printed");
+        EXPECT_EQ(Vyk_ReadWholeFile(out).find("Mod"), std::string::npos) << divisor;
     }
     ASSERT_TRUE(scratch.Remove());
 }

@@ -18,13 +18,6 @@
 
 namespace {
 
-std::string ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string Example(const std::string& name) { return std::string(EXAMPLES_DIR) + "/" + name; }
 
 // The messages without the lines of CPU time, which no two runs share.
@@ -81,19 +74,19 @@ TEST(OneProcess, DesignsRunOneAfterAnotherWriteWhatEachWritesAlone) {
         const std::string out = Out(folder, design, "alone");
         EXPECT_EQ(0, Shell("'" VYKINFER_PATH "' --no-defaults '" + Example(design) + "' -o '" + out +
                            "' </dev/null >'" + out + ".log' 2>&1"))
-            << design << ": " << ReadWhole(out + ".log");
+            << design << ": " << Vyk_ReadWholeFile(out + ".log");
     }
     ASSERT_EQ(0, Shell("env -u GTEST_SHARD_INDEX -u GTEST_TOTAL_SHARDS -u GTEST_OUTPUT " +
                        std::string(kFolderVariable) + "='" + folder + "' /proc/" + std::to_string(getpid()) +
                        "/exe --gtest_filter=OneProcessRuns.* </dev/null >'" + folder + "/one.log' 2>&1"))
-        << ReadWhole(folder + "/one.log");
+        << Vyk_ReadWholeFile(folder + "/one.log");
     for (const char* design : kDesigns) {
         SCOPED_TRACE(design);
-        const std::string alone = ReadWhole(Out(folder, design, "alone"));
+        const std::string alone = Vyk_ReadWholeFile(Out(folder, design, "alone"));
         ASSERT_FALSE(alone.empty());
-        EXPECT_EQ(alone, ReadWhole(Out(folder, design, "here")));
-        EXPECT_EQ(WithoutTimes(ReadWhole(Out(folder, design, "alone.log"))),
-                  WithoutTimes(ReadWhole(Out(folder, design, "here.log"))));
+        EXPECT_EQ(alone, Vyk_ReadWholeFile(Out(folder, design, "here")));
+        EXPECT_EQ(WithoutTimes(Vyk_ReadWholeFile(Out(folder, design, "alone.log"))),
+                  WithoutTimes(Vyk_ReadWholeFile(Out(folder, design, "here.log"))));
     }
     ASSERT_TRUE(scratch.Remove());
 }

@@ -23,15 +23,6 @@
 
 namespace {
 
-std::string ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteWhole(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
 std::string Example(const std::string& name) { return std::string(EXAMPLES_DIR) + "/" + name; }
 
 struct Outcome {
@@ -57,8 +48,8 @@ protected:
         Outcome outcome;
         const int raw = std::system(command.c_str());
         outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        outcome.out = ReadWhole(Path("stdout"));
-        outcome.err = ReadWhole(Path("stderr"));
+        outcome.out = Vyk_ReadWholeFile(Path("stdout"));
+        outcome.err = Vyk_ReadWholeFile(Path("stderr"));
         return outcome;
     }
 
@@ -68,8 +59,8 @@ protected:
 // Standard input reads a file as a named input does: the output may not be
 // that file, by any name.
 TEST_F(DriverSafety, TheOutputIsNotTheFileStandardInputReads) {
-    const std::string design = ReadWhole(Example("adder.vnl"));
-    WriteWhole(Path("in.vnl"), design);
+    const std::string design = Vyk_ReadWholeFile(Example("adder.vnl"));
+    Vyk_WriteWholeFile(Path("in.vnl"), design);
     ASSERT_EQ(symlink("in.vnl", Path("alias.vnl").c_str()), 0);
     ASSERT_EQ(link(Path("in.vnl").c_str(), Path("hard.vnl").c_str()), 0);
     for (const char* output : {"in.vnl", "alias.vnl", "hard.vnl"}) {
@@ -77,10 +68,10 @@ TEST_F(DriverSafety, TheOutputIsNotTheFileStandardInputReads) {
         EXPECT_EQ(outcome.status, 1) << output;
         EXPECT_EQ(outcome.err, std::string("vykinfer: the output '") + output +
                                    "' is the file standard input reads: refusing to write over it\n");
-        EXPECT_EQ(ReadWhole(Path("in.vnl")), design) << output;
+        EXPECT_EQ(Vyk_ReadWholeFile(Path("in.vnl")), design) << output;
     }
     // Standard input from a copy, or from a pipe, leaves the output free.
-    WriteWhole(Path("copy.vnl"), design);
+    Vyk_WriteWholeFile(Path("copy.vnl"), design);
     EXPECT_EQ(Run("- -o in.vnl <copy.vnl").status, 0);
     const std::string piped =
         "cd '" + scratch.Path() + "' && cat copy.vnl | '" VYKINFER_PATH "' - -o in.vnl >/dev/null 2>&1";
@@ -92,7 +83,7 @@ TEST_F(DriverSafety, TheOutputIsNotTheFileStandardInputReads) {
 // warning names it, and the run goes on to its end. A dump that lands on
 // no such file is written.
 TEST_F(DriverSafety, ADebugDumpSparesTheFilesTheRunReads) {
-    const std::string design = ReadWhole(Example("adder.vnl"));
+    const std::string design = Vyk_ReadWholeFile(Example("adder.vnl"));
     const std::string settings = "async_to_sync = 0\n";
     ASSERT_EQ(mkdir(Path("dd").c_str(), 0755), 0);
     const std::string graphDump = "--dump-dir dd --switch dump_infered_graph=1";
@@ -111,14 +102,14 @@ TEST_F(DriverSafety, ADebugDumpSparesTheFilesTheRunReads) {
         {"--params dd/init_state.dbg in.vnl " + stateDump, "dd/init_state.dbg", settings,
          "a parameter file 'dd/init_state.dbg'"},
     };
-    WriteWhole(Path("in.vnl"), design);
+    Vyk_WriteWholeFile(Path("in.vnl"), design);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
         ASSERT_EQ(std::system(("rm -f '" + Path("dd") + "'/*").c_str()), 0);
-        WriteWhole(Path(c.file), c.text);
+        Vyk_WriteWholeFile(Path(c.file), c.text);
         const Outcome outcome = Run(c.args);
         EXPECT_EQ(outcome.status, 0) << outcome.err;
-        EXPECT_EQ(ReadWhole(Path(c.file)), c.text);
+        EXPECT_EQ(Vyk_ReadWholeFile(Path(c.file)), c.text);
         const std::string warning =
             "WARNING:Vyk - The debug dump '" + std::string(c.file) + "' was not written: it is " + c.spared + ".\n";
         EXPECT_NE((outcome.out + outcome.err).find(warning), std::string::npos) << outcome.out << outcome.err;
@@ -128,17 +119,17 @@ TEST_F(DriverSafety, ADebugDumpSparesTheFilesTheRunReads) {
     const Outcome dumped = Run("in.vnl " + graphDump + " " + stateDump);
     EXPECT_EQ(dumped.status, 0) << dumped.err;
     EXPECT_EQ(dumped.out.find("WARNING"), std::string::npos) << dumped.out;
-    EXPECT_NE(ReadWhole(Path("dd/infered_graph.txt")), "");
-    EXPECT_NE(ReadWhole(Path("dd/init_state.dbg")), "");
+    EXPECT_NE(Vyk_ReadWholeFile(Path("dd/infered_graph.txt")), "");
+    EXPECT_NE(Vyk_ReadWholeFile(Path("dd/init_state.dbg")), "");
 }
 
 // A parameter file is text of a bounded size: a device read by mistake is
 // refused at once, at its first NUL byte, as the netlist reader refuses one.
 TEST_F(DriverSafety, AParameterFileStopsAtItsFirstNulAndItsSizeIsBounded) {
-    WriteWhole(Path("in.vnl"), "top block t\nend\n");
-    WriteWhole(Path("nul.params"), std::string("async_to_sync = 0\n# a") + '\0' + "\n");
-    WriteWhole(Path("large.params"), std::string(kParamFileMaxSize, '#') + "\n");
-    WriteWhole(Path("full.params"), std::string(kParamFileMaxSize - 1, '#') + "\n");
+    Vyk_WriteWholeFile(Path("in.vnl"), "top block t\nend\n");
+    Vyk_WriteWholeFile(Path("nul.params"), std::string("async_to_sync = 0\n# a") + '\0' + "\n");
+    Vyk_WriteWholeFile(Path("large.params"), std::string(kParamFileMaxSize, '#') + "\n");
+    Vyk_WriteWholeFile(Path("full.params"), std::string(kParamFileMaxSize - 1, '#') + "\n");
     const struct {
         const char* args;
         const char* error;
@@ -182,8 +173,8 @@ TEST_F(DriverSafety, RunningOutOfMemoryWhileReadingIsSaidAsSuch) {
     std::string chain = "top block chain\n  port in a : bit\n  port out y : bit\n  op first Buffer (a) -> s0\n";
     for (int i = 0; i < 50000; ++i)
         chain += "  op n" + std::to_string(i) + " Not (s" + std::to_string(i) + ") -> s" + std::to_string(i + 1) + "\n";
-    WriteWhole(Path("chain.vnl"), chain + "  op last Buffer (s50000) -> y\nend\n");
-    WriteWhole(Path("long.vnl"), "top block t\nend\n" + std::string(48 << 20, '#') + "\n");
+    Vyk_WriteWholeFile(Path("chain.vnl"), chain + "  op last Buffer (s50000) -> y\nend\n");
+    Vyk_WriteWholeFile(Path("long.vnl"), "top block t\nend\n" + std::string(48 << 20, '#') + "\n");
     for (const char* input : {"chain.vnl", "long.vnl", "- <long.vnl"}) {
         SCOPED_TRACE(input);
         const Outcome outcome = Run(std::string("--no-defaults ") + input + " -o out.vnl", "ulimit -v 30000;");
@@ -193,7 +184,7 @@ TEST_F(DriverSafety, RunningOutOfMemoryWhileReadingIsSaidAsSuch) {
         EXPECT_NE(access(Path("out.vnl").c_str(), F_OK), 0);
     }
     // The limit leaves a small design room to run.
-    WriteWhole(Path("small.vnl"), ReadWhole(Example("adder.vnl")));
+    Vyk_WriteWholeFile(Path("small.vnl"), Vyk_ReadWholeFile(Example("adder.vnl")));
     const Outcome small = Run("--no-defaults small.vnl -o out.vnl", "ulimit -v 30000;");
     EXPECT_EQ(small.status, 0) << small.err;
 #endif
@@ -212,12 +203,12 @@ bool HoldsControlByte(const std::string& text) {
 // in the flow's messages, in the state machine report, in the driver's own
 // lines, at bus and at bit level.
 TEST_F(DriverSafety, NamesAndValuesAreShownEscapedInEveryMessage) {
-    WriteWhole(Path("t.vnl"),
-               "top block t\n  port in clk : bit\n  port in d : unsigned(3 downto 0)\n"
-               "  port out q : unsigned(3 downto 0) on \"c\\x1b[2J\\x07nt\\xC3\\xA9\"\n"
-               "  op zero Const[\"0\"] -> zero\n"
-               "  op r Dffrs (D=d, Reset=zero, Set=zero, Clock=clk) -> \"c\\x1b[2J\\x07nt\\xC3\\xA9\"\n"
-               "end\n");
+    Vyk_WriteWholeFile(Path("t.vnl"),
+                       "top block t\n  port in clk : bit\n  port in d : unsigned(3 downto 0)\n"
+                       "  port out q : unsigned(3 downto 0) on \"c\\x1b[2J\\x07nt\\xC3\\xA9\"\n"
+                       "  op zero Const[\"0\"] -> zero\n"
+                       "  op r Dffrs (D=d, Reset=zero, Set=zero, Clock=clk) -> \"c\\x1b[2J\\x07nt\\xC3\\xA9\"\n"
+                       "end\n");
     const struct {
         std::string args;
         std::string shown;
@@ -237,8 +228,8 @@ TEST_F(DriverSafety, NamesAndValuesAreShownEscapedInEveryMessage) {
         EXPECT_NE((outcome.out + outcome.err).find(c.shown), std::string::npos) << outcome.out << outcome.err;
     }
     // The written netlist keeps the name as it was read.
-    EXPECT_NE(ReadWhole(Path("out.vnl")).find("\"c\\x1B[2J\\x07nt\\xC3\\xA9<0>\""), std::string::npos)
-        << ReadWhole(Path("out.vnl"));
+    EXPECT_NE(Vyk_ReadWholeFile(Path("out.vnl")).find("\"c\\x1B[2J\\x07nt\\xC3\\xA9<0>\""), std::string::npos)
+        << Vyk_ReadWholeFile(Path("out.vnl"));
 }
 
 class DriverSafetyInProcess : public DriverSafety {
@@ -260,9 +251,9 @@ protected:
 // length (the near names are looked for among those of a close length
 // only), and the refusal shows its start and its size, as it shows a value.
 TEST_F(DriverSafetyInProcess, ALongUnknownNameIsRefusedInLinearTimeAndShownShort) {
-    WriteWhole(Path("t.vnl"), "top block t\nend\n");
+    Vyk_WriteWholeFile(Path("t.vnl"), "top block t\nend\n");
     const std::string name(1000000, 'x');
-    WriteWhole(Path("long.params"), name + " = 1\n");
+    Vyk_WriteWholeFile(Path("long.params"), name + " = 1\n");
     const std::string shown = std::string(64, 'x') + "... (1000000 bytes)";
     const struct {
         std::vector<std::string> args;
