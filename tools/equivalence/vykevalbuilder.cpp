@@ -739,7 +739,7 @@ void Builder::Finish() {
 
 void Builder::FindClocks(std::vector<Vyk_NetlistEvaluator::PortInfo>& ports) {
     // A clock nothing drives is any value at every step, as every other pin
-    // that reads a 'Z': it may make an edge at any settle.
+    // that reads a 'Z': it may make an edge at any step after the first.
     for (size_t c = 0; c < m_impl.cells.size(); ++c)
         if (!m_impl.cells[c]->ClockPins().empty()) m_impl.clocked.push_back(static_cast<int>(c));
     FindClockBits(m_impl, ports);

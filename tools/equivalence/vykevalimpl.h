@@ -87,9 +87,9 @@ public:
     void Start();
     void Schedule(int cell);
     void Propagate();
-    void SettleWithEdges();
     // Settles, then lets the bench drive every pad where the design
-    // releases it, and settles again, until the drives hold still.
+    // releases it, and settles again, until the drives hold still: one
+    // step.
     void SettleWithPads();
     void DriveBench(int net, const std::string& value);
     // What the bench drives on an inout from now on where the design
@@ -168,7 +168,13 @@ private:
     std::string ResolveDrivers(int net, int skippedSlot) const;
     bool DriveWhereReleased(int net);
     void ComputeRanks();
+    // One settle of a step after the first: the gates and storage, then
+    // the clock edges it makes.
+    void SettleWithEdges();
+    // The first step settles around the power-up state without edges; the
+    // clock pins take their first values once it has settled.
     void FirstSettle();
+    void TakeFirstClockValues();
 
     // Cells wait in rank order within a wave; a cell a later one makes
     // change again (a loop) waits for the next wave, so that every cell of

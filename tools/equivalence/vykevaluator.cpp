@@ -526,13 +526,10 @@ void Impl::SeedDriversOf(int cell) {
 }
 
 void Impl::SettleWithEdges() {
-    if (m_resolved) StartResolvedStep();
-    if (!m_started) return FirstSettle();
     Propagate();
     SettleEdges();
     SyncBefore();
     m_beforeStep = m_step;
-    if (m_resolved) NoteSettledOnSeeds();
 }
 
 // Each round, the cells whose clock moved decide from the values before the
@@ -842,7 +839,11 @@ void Impl::FirstSettle() {
     for (size_t c = 0; c < cells.size(); ++c)
         if (!cells[c]->combinational) Schedule(static_cast<int>(c));
     Propagate();
-    // The clock pins see their first values: no edge before the first one.
+}
+
+// The clock pins see their first values once the first step settled, the
+// pads' answers included: no edge before the first one.
+void Impl::TakeFirstClockValues() {
     for (int c : clocked) {
         VykEval::Cell& cell = *cells[static_cast<size_t>(c)];
         cell.Sample(NetPinValues(*this, c, values, m_step), NetPinValues(*this, c, values, m_step));
@@ -851,7 +852,6 @@ void Impl::FirstSettle() {
     for (int net : m_beforeStale) m_beforeStaleMark[static_cast<size_t>(net)] = 0;
     m_beforeStale.clear();
     m_beforeStep = m_step;
-    if (m_resolved) NoteSettledOnSeeds();
 }
 
 Vyk_NetlistEvaluator::Vyk_NetlistEvaluator(const Vyk_Graph& graph) : m_impl(new Impl) {
