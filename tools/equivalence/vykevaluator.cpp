@@ -143,8 +143,12 @@ std::string Impl::PinText(const VykEval::Pin& pin, const std::vector<std::string
     std::string text;
     for (int net : pin.nets) {
         const std::string& value = from[static_cast<size_t>(net)];
-        const bool floats = m_resolved &&
-                            (m_floating[static_cast<size_t>(net)] || pin.z != VykEval::HighImpedance::PASSES) &&
+        const bool open = nets[static_cast<size_t>(net)].open;
+        if (open && !m_resolved) {
+            text += B::Unknown(value.size());
+            continue;
+        }
+        const bool floats = m_resolved && (open || pin.z != VykEval::HighImpedance::PASSES) &&
                             std::any_of(value.begin(), value.end(), IsFloating);
         if (!floats) {
             text += value;
@@ -789,16 +793,15 @@ void Impl::ResolveUnknowns(const Vyk_NetlistEvaluator::Resolution& resolution) {
     // An open input pin floats: a net of its own that nobody drives, read
     // as a value at each step whatever the pin does with it. A net nobody
     // drives reads 'Z', a value where one is needed.
-    m_floating.assign(nets.size(), 0);
     for (size_t c = 0; c < cells.size(); ++c)
         for (VykEval::Pin& pin : cells[c]->inputs) {
             if (!pin.nets.empty() || pin.width == 0) continue;
             Net open;
             open.width = pin.width;
+            open.open = true;
             open.readers.push_back(static_cast<int>(c));
             pin.nets.push_back(static_cast<int>(nets.size()));
             nets.push_back(open);
-            m_floating.push_back(1);
         }
 }
 
@@ -816,7 +819,6 @@ void Impl::Start() {
     m_drivesUnknown.assign(cells.size(), 1);
     m_unknownDrivers.clear();
     for (size_t c = 0; c < cells.size(); ++c) m_unknownDrivers.push_back(static_cast<int>(c));
-    m_floating.resize(nets.size(), 0);
     m_changes.assign(nets.size(), 0);
     m_frozen.assign(nets.size(), 0);
     m_beforeStaleMark.assign(nets.size(), 0);
