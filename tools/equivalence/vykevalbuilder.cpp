@@ -217,7 +217,15 @@ private:
     int NewNet(size_t width) {
         m_parent.push_back(static_cast<int>(m_parent.size()));
         m_width.push_back(width);
+        m_open.push_back(0);
         return static_cast<int>(m_parent.size()) - 1;
+    }
+    // The net of an open input pin: a signal of its own, which reads as any
+    // value (never as a 'Z' moved on), as an operator's open pin does.
+    int NewOpenNet(size_t width) {
+        const int net = NewNet(width);
+        m_open[static_cast<size_t>(net)] = 1;
+        return net;
     }
     int Find(int net) {
         while (m_parent[static_cast<size_t>(net)] != net)
@@ -234,6 +242,9 @@ private:
         m_signalOf.emplace(net, std::make_pair(&scope, edge));
         return net;
     }
+    // An open pin is as wide as its port's type, where the port has one
+    // (a register's data as wide as the register, a memory write's data as
+    // its word), else width.
     Pin PinOf(const Vyk_Port* port, Scope& scope, size_t width) {
         Pin pin;
         if (port && port->GetSignal()) {
@@ -241,7 +252,8 @@ private:
             pin.nets.push_back(net);
             pin.width = m_width[static_cast<size_t>(net)];
         } else {
-            pin.width = width;
+            const long typed = port ? port->GetHdlType().GetCardinalityStatic() : 0;
+            pin.width = typed > 0 ? static_cast<size_t>(typed) : width;
         }
         return pin;
     }
@@ -284,6 +296,7 @@ private:
     std::set<std::string> m_noted;
     std::vector<int> m_parent;
     std::vector<size_t> m_width;
+    std::vector<char> m_open;
     std::vector<std::unique_ptr<Scope>> m_scopes;  // every scope, the top's first
     // The definitions of the blocks on the path being built, each with its
     // count: an instance of one of them inside itself is a black box.
@@ -614,7 +627,7 @@ void Builder::BuildMacro(const Vyk_Inst& inst, const Vyk_MacroBas& macro, Scope&
             if (instPort && instPort->GetSignal()) {
                 net = NetOf(instPort->GetSignal(), scope);
             } else {
-                net = NewNet(part.second);  // an open pin: nobody drives it
+                net = NewOpenNet(part.second);
             }
             pin.nets.push_back(net);
             pin.width += m_width[static_cast<size_t>(net)];
@@ -691,6 +704,7 @@ void Builder::Finish() {
             index[static_cast<size_t>(rep)] = static_cast<int>(m_impl.nets.size());
             m_impl.nets.emplace_back();
             m_impl.nets.back().width = m_width[static_cast<size_t>(rep)];
+            m_impl.nets.back().open = m_open[static_cast<size_t>(rep)] != 0;
         }
         index[raw] = index[static_cast<size_t>(rep)];
     }
@@ -739,7 +753,7 @@ void Builder::Finish() {
 
 void Builder::FindClocks(std::vector<Vyk_NetlistEvaluator::PortInfo>& ports) {
     // A clock nothing drives is any value at every step, as every other pin
-    // that reads a 'Z': it may make an edge at any settle.
+    // that reads a 'Z': it may make an edge at any step after the first.
     for (size_t c = 0; c < m_impl.cells.size(); ++c)
         if (!m_impl.cells[c]->ClockPins().empty()) m_impl.clocked.push_back(static_cast<int>(c));
     FindClockBits(m_impl, ports);

@@ -34,6 +34,10 @@ public:
         // the design's own drivers leave it 'Z'; empty for none.
         int padSlot = -1;
         std::string offered;
+        // The net of an open input pin: it reads as any value, unknown in
+        // the unresolved run and a value drawn for the step in a resolved
+        // one, never as a 'Z' a pin moves on.
+        bool open = false;
     };
     struct PortNet {
         int net = -1;  // -1: the port has no signal
@@ -87,9 +91,9 @@ public:
     void Start();
     void Schedule(int cell);
     void Propagate();
-    void SettleWithEdges();
     // Settles, then lets the bench drive every pad where the design
-    // releases it, and settles again, until the drives hold still.
+    // releases it, and settles again, until the drives hold still: one
+    // step.
     void SettleWithPads();
     void DriveBench(int net, const std::string& value);
     // What the bench drives on an inout from now on where the design
@@ -168,7 +172,13 @@ private:
     std::string ResolveDrivers(int net, int skippedSlot) const;
     bool DriveWhereReleased(int net);
     void ComputeRanks();
+    // One settle of a step after the first: the gates and storage, then
+    // the clock edges it makes.
+    void SettleWithEdges();
+    // The first step settles around the power-up state without edges; the
+    // clock pins take their first values once it has settled.
     void FirstSettle();
+    void TakeFirstClockValues();
 
     // Cells wait in rank order within a wave; a cell a later one makes
     // change again (a loop) waits for the next wave, so that every cell of
@@ -222,14 +232,13 @@ private:
     bool m_started = false;
 
     // A resolved run: what it draws, the settles so far (the step every
-    // value drawn as the design runs belongs to), the nets of open pins,
-    // and the cells that read a drawn value in this step (evaluated again
-    // at the next, which draws anew).
+    // value drawn as the design runs belongs to), and the cells that read
+    // a drawn value in this step (evaluated again at the next, which draws
+    // anew).
     bool m_resolved = false;
     Vyk_NetlistEvaluator::Resolution m_resolution;
     uint64_t m_step = 0;
     uint64_t m_beforeStep = 0;  // the step before's values belong to
-    std::vector<char> m_floating;
     // The nets where a 'Z' arose in this step, drawn anew at the next (each
     // once).
     mutable std::vector<char> m_drawsZ;

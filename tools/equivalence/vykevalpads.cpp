@@ -38,12 +38,22 @@ bool Impl::DriveWhereReleased(int net) {
     return true;
 }
 
+// The rounds in which the device answers belong to the step: what a
+// resolved run draws as the design runs keeps its value through them, so
+// that a clock nobody drives makes no edge there that a design without
+// those rounds could not make; the first step makes no edge at all.
 void Impl::SettleWithPads() {
-    SettleWithEdges();
+    if (m_resolved) StartResolvedStep();
+    const bool first = !m_started;
+    if (first) FirstSettle();
+    else SettleWithEdges();
     for (int round = 0; round < kMaxPadRounds; ++round) {
         bool changed = false;
         for (int net : padNets) changed = DriveWhereReleased(net) || changed;
-        if (!changed) return;
-        SettleWithEdges();
+        if (!changed) break;
+        if (first) Propagate();
+        else SettleWithEdges();
     }
+    if (first) TakeFirstClockValues();
+    if (m_resolved) NoteSettledOnSeeds();
 }

@@ -143,8 +143,12 @@ std::string Impl::PinText(const VykEval::Pin& pin, const std::vector<std::string
     std::string text;
     for (int net : pin.nets) {
         const std::string& value = from[static_cast<size_t>(net)];
-        const bool floats = m_resolved &&
-                            (m_floating[static_cast<size_t>(net)] || pin.z != VykEval::HighImpedance::PASSES) &&
+        const bool open = nets[static_cast<size_t>(net)].open;
+        if (open && !m_resolved) {
+            text += B::Unknown(value.size());
+            continue;
+        }
+        const bool floats = m_resolved && (open || pin.z != VykEval::HighImpedance::PASSES) &&
                             std::any_of(value.begin(), value.end(), IsFloating);
         if (!floats) {
             text += value;
@@ -526,13 +530,10 @@ void Impl::SeedDriversOf(int cell) {
 }
 
 void Impl::SettleWithEdges() {
-    if (m_resolved) StartResolvedStep();
-    if (!m_started) return FirstSettle();
     Propagate();
     SettleEdges();
     SyncBefore();
     m_beforeStep = m_step;
-    if (m_resolved) NoteSettledOnSeeds();
 }
 
 // Each round, the cells whose clock moved decide from the values before the
@@ -792,16 +793,15 @@ void Impl::ResolveUnknowns(const Vyk_NetlistEvaluator::Resolution& resolution) {
     // An open input pin floats: a net of its own that nobody drives, read
     // as a value at each step whatever the pin does with it. A net nobody
     // drives reads 'Z', a value where one is needed.
-    m_floating.assign(nets.size(), 0);
     for (size_t c = 0; c < cells.size(); ++c)
         for (VykEval::Pin& pin : cells[c]->inputs) {
             if (!pin.nets.empty() || pin.width == 0) continue;
             Net open;
             open.width = pin.width;
+            open.open = true;
             open.readers.push_back(static_cast<int>(c));
             pin.nets.push_back(static_cast<int>(nets.size()));
             nets.push_back(open);
-            m_floating.push_back(1);
         }
 }
 
@@ -819,7 +819,6 @@ void Impl::Start() {
     m_drivesUnknown.assign(cells.size(), 1);
     m_unknownDrivers.clear();
     for (size_t c = 0; c < cells.size(); ++c) m_unknownDrivers.push_back(static_cast<int>(c));
-    m_floating.resize(nets.size(), 0);
     m_changes.assign(nets.size(), 0);
     m_frozen.assign(nets.size(), 0);
     m_beforeStaleMark.assign(nets.size(), 0);
@@ -842,7 +841,11 @@ void Impl::FirstSettle() {
     for (size_t c = 0; c < cells.size(); ++c)
         if (!cells[c]->combinational) Schedule(static_cast<int>(c));
     Propagate();
-    // The clock pins see their first values: no edge before the first one.
+}
+
+// The clock pins see their first values once the first step settled, the
+// pads' answers included: no edge before the first one.
+void Impl::TakeFirstClockValues() {
     for (int c : clocked) {
         VykEval::Cell& cell = *cells[static_cast<size_t>(c)];
         cell.Sample(NetPinValues(*this, c, values, m_step), NetPinValues(*this, c, values, m_step));
@@ -851,7 +854,6 @@ void Impl::FirstSettle() {
     for (int net : m_beforeStale) m_beforeStaleMark[static_cast<size_t>(net)] = 0;
     m_beforeStale.clear();
     m_beforeStep = m_step;
-    if (m_resolved) NoteSettledOnSeeds();
 }
 
 Vyk_NetlistEvaluator::Vyk_NetlistEvaluator(const Vyk_Graph& graph) : m_impl(new Impl) {

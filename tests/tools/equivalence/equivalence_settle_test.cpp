@@ -1,9 +1,11 @@
 // How the check settles a step: a loop whose value the order of its gates
 // would pick is unknown, a chain of clock edges runs to its end, a control
 // an element feeds itself acts on its state at once, every storage element
-// takes what each moment of the settle shows it (an unknown too), and
-// every element of an edge samples from before it. Each case is judged at the default
-// cycles and at several seeds; two harnesses run many random designs
+// takes what each moment of the settle shows it (an unknown too), every
+// element of an edge samples from before it, and the rounds in which a
+// pad's device answers belong to their step (a clock nobody drives makes no
+// edge in them that a design without them could not make). Each case is
+// judged at the default cycles and at several seeds; two harnesses run many random designs
 // against their own lines reordered and against one power-up of their
 // unknown initial values.
 #include "equivalence/vykequivalence.h"
@@ -252,6 +254,41 @@ const char* const kLevelWrittenLatch =
     "  op lat Latchrs (D=d, Reset=zero, Set=zero, Enable=en) -> q\n"
     "end\n";
 
+// A storage element on a clock nobody drives, beside a pad whose driver
+// holds a constant: 'X' keeps the pad driven, 'Z' releases it, so that the
+// bench answers there within the step. The element powers up known and
+// may load only from the second step on, however many rounds a step takes.
+std::string OpenClockBesidePad(const char* pad, const std::string& macros, const std::string& element) {
+    return macros +
+           "top block openclock\n"
+           "  port in d : unsigned(1 downto 0)\n"
+           "  port in a : unsigned(1 downto 0)\n"
+           "  port inout p : bit\n"
+           "  port out q : unsigned(1 downto 0) on r\n"
+           "  signal p : bit multidriven\n"
+           "  signal r : unsigned(1 downto 0) init \"01\"\n"
+           "  op zero Const[\"0\"] -> zero\n"
+           "  op one Const[\"1\"] -> one\n"
+           "  op pv Const[\"" +
+           pad +
+           "\"] -> pv\n"
+           "  op pt Tri (input=pv, control=zero) -> p\n" +
+           element + "end\n";
+}
+
+const char* const kOpenClockRegister = "  op reg Dffrs (D=d, Reset=zero, Set=zero, Clock=open) -> r\n";
+const char* const kOpenClockRegisterMacro = "  inst reg MFF (D=d, Clk=open, Q=r)\n";
+const char* const kRegisterMacro =
+    "macro MFF\n  description Vyk_Macroff(left=1, right=0, kind=9, init=\"01\", clk=11)\nend\n";
+const char* const kOpenClockMemory =
+    "  signal mem : array(0 to 3) of unsigned(1 downto 0) init \"01010101\"\n"
+    "  op wr ClockedMemoryWrite (address=a, enable=one, data=d, clock=open) -> mem\n"
+    "  op rd MemoryRead (memory=mem, address=a, enable=one) -> r\n";
+const char* const kOpenClockRam = "  inst u MRAM (addrA=a, clkA=open, weA=one, diA=d, addrB=a, doB=r)\n";
+const char* const kRamMacro =
+    "macro MRAM\n  description Vyk_MacroRam(type=2, init=[\"01\", \"01\", \"01\", \"01\"], "
+    "port_list=[\"write depth=4 width=2 addr=2 clk=11 we=11\", \"read depth=4 width=2 addr=2\"])\nend\n";
+
 struct SettleCase {
     const char* name;
     std::string original;
@@ -280,6 +317,15 @@ std::vector<SettleCase> SettleCases() {
          true},
         {"memory written without a clock against its latch", kLevelWrittenMemory, kLevelWrittenLatch, true},
         {"latch against the memory written without a clock", kLevelWrittenLatch, kLevelWrittenMemory, true},
+        {"register on an open clock, the rewrite releasing a pad", OpenClockBesidePad("X", "", kOpenClockRegister),
+         OpenClockBesidePad("Z", "", kOpenClockRegister), true},
+        {"register on an open clock against its macro releasing a pad", OpenClockBesidePad("X", "", kOpenClockRegister),
+         OpenClockBesidePad("Z", kRegisterMacro, kOpenClockRegisterMacro), true},
+        {"register macro on an open clock against the register releasing a pad",
+         OpenClockBesidePad("X", kRegisterMacro, kOpenClockRegisterMacro),
+         OpenClockBesidePad("Z", "", kOpenClockRegister), true},
+        {"memory written on an open clock against its RAM releasing a pad",
+         OpenClockBesidePad("X", "", kOpenClockMemory), OpenClockBesidePad("Z", kRamMacro, kOpenClockRam), true},
     };
 }
 
