@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -452,35 +453,36 @@ TEST(EquivalenceSettle, PowerUpStartsFromTheStoredState) {
     EXPECT_EQ(evaluator.GetPortValue("cleared"), "0");
 }
 
-TEST(EquivalenceSettle, RandomDesignsMatchTheirLinesReordered) {
+// Each of 300 random designs against a form of itself that must be
+// equivalent: the first design is the generated one, the second what
+// `variant` makes of its text for the seed.
+void ExpectRandomDesignsMatch(bool unknownInitialValues, const char* variantName,
+                              const std::function<std::string(const std::string&, uint32_t)>& variant) {
     for (uint32_t seed = 1; seed <= 300; ++seed) {
         Vyk_RandomSettleOptions options;
         options.seed = seed;
+        options.unknownInitialValues = unknownInitialValues;
         const std::string text = Vyk_GenerateRandomSettleDesign(options);
-        const std::string shuffled = Vyk_ShuffleOperatorLines(text, seed * 7919u);
+        const std::string other = variant(text, seed);
         const auto original = Vyk_ReadTestNetlist(text);
-        const auto rewritten = Vyk_ReadTestNetlist(shuffled);
+        const auto rewritten = Vyk_ReadTestNetlist(other);
         ASSERT_TRUE(original && rewritten) << text;
         const Vyk_EquivalenceResult result =
             Vyk_EquivalenceCheck::Compare(*original, *rewritten, Vyk_EquivalenceOptions(100, seed));
-        ASSERT_TRUE(result.equivalent) << result.ToString() << "\n" << text << "\nreordered:\n" << shuffled;
+        ASSERT_TRUE(result.equivalent) << result.ToString() << "\n" << text << "\n" << variantName << ":\n" << other;
     }
 }
 
+TEST(EquivalenceSettle, RandomDesignsMatchTheirLinesReordered) {
+    ExpectRandomDesignsMatch(false, "reordered", [](const std::string& text, uint32_t seed) {
+        return Vyk_ShuffleOperatorLines(text, seed * 7919u);
+    });
+}
+
 TEST(EquivalenceSettle, RandomDesignsMatchOnePowerUpOfTheirUnknowns) {
-    for (uint32_t seed = 1; seed <= 300; ++seed) {
-        Vyk_RandomSettleOptions options;
-        options.seed = seed;
-        options.unknownInitialValues = true;
-        const std::string text = Vyk_GenerateRandomSettleDesign(options);
-        const std::string fixed = Vyk_FixInitialValues(text, seed * 104729u);
-        const auto original = Vyk_ReadTestNetlist(text);
-        const auto rewritten = Vyk_ReadTestNetlist(fixed);
-        ASSERT_TRUE(original && rewritten) << text;
-        const Vyk_EquivalenceResult result =
-            Vyk_EquivalenceCheck::Compare(*original, *rewritten, Vyk_EquivalenceOptions(100, seed));
-        ASSERT_TRUE(result.equivalent) << result.ToString() << "\n" << text << "\npowered up:\n" << fixed;
-    }
+    ExpectRandomDesignsMatch(true, "powered up", [](const std::string& text, uint32_t seed) {
+        return Vyk_FixInitialValues(text, seed * 104729u);
+    });
 }
 
 }  // namespace
