@@ -130,7 +130,7 @@ std::string Vyk_MacroRam::GetNameWe(int i) const { return PinName("we", i); }
 std::string Vyk_MacroRam::GetNameDin(int i) const { return PinName("di", i); }
 std::string Vyk_MacroRam::GetNameRst(int i) const { return PinName("rst", i); }
 
-bool Vyk_MacroRam::GeneratePorts(int style) { return Vyk_MacroBas::GeneratePorts(style); }
+bool Vyk_MacroRam::GeneratePorts(PortStyle style) { return Vyk_MacroBas::GeneratePorts(style); }
 
 void Vyk_MacroRam::DescribePorts() {
     for (int i = 0; i < GetNbPorts(); ++i) {

@@ -143,7 +143,7 @@ public:
     std::string GetNameRst(int i) const;
 
     // Creates the macro block's pins for the ports added.
-    bool GeneratePorts(int style) override;
+    bool GeneratePorts(PortStyle style) override;
     // After the instance's pins are connected: an enable, write-enable or
     // reset pin that carries no signal is absent (its polarity becomes
     // POL_NONE, so the port is always enabled); the clock is kept.

@@ -128,7 +128,7 @@ public:
         return items;
     }
 
-    int PortStyle() const {
+    Vyk_MacroBas::PortStyle PortStyle() const {
         const auto it = m_values.find("ports");
         if (it == m_values.end()) return Vyk_MacroBas::PORT_STYLE_BUS;
         const Vyk_TextValue& value = *it->second;
@@ -257,7 +257,8 @@ void CheckAddedPorts(long ports, const Vyk_Macro& block, const Vyk_TextLocation&
 }
 
 // The ports of a built description, each bit of a bus one in bit style.
-void CheckPortCount(const Vyk_MacroBas& macro, int style, const Vyk_Macro& block, const Vyk_TextLocation& loc) {
+void CheckPortCount(const Vyk_MacroBas& macro, Vyk_MacroBas::PortStyle style, const Vyk_Macro& block,
+                    const Vyk_TextLocation& loc) {
     long ports = 0;
     for (const Vyk_MacroPort* port : macro.GetMacroPorts())
         ports += style == Vyk_MacroBas::PORT_STYLE_BIT && port->GetWidth() > 1 ? port->GetWidth() : 1;

@@ -155,7 +155,7 @@ bool Vyk_RAMUtil::GenerateMacroRam(Vyk_Node* node) {
     macro->SetInitWords(InitialWordsOfWidth(macro->GetWidth()));
     macro->SetLoc(GetLocProperty());
     macro->SetRloc(GetRlocProperty());
-    macro->GeneratePorts(1);
+    macro->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
     Vyk_Inst* inst = m_block->CreateBlockInst("Mram_" + m_memoryEdge->GetName(), definition);
     inst->SetCeName(definition->GetName());
     ConnectMacroPorts(inst, pairs);

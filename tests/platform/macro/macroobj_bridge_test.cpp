@@ -84,7 +84,7 @@ TEST_F(MacroBridgeTest, InstanceLeadsToItsDefinitionsDescription) {
     Vyk_MacroBridge::SetExpansion(block, macro);
     EXPECT_EQ(block, macro->GetMacroBlock());  // adopted
     EXPECT_EQ("MXor", macro->GetName());
-    macro->GeneratePorts(1);
+    macro->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
 
     Vyk_Inst* inst = top->CreateBlockInst("x", block);
     EXPECT_EQ(macro, Vyk_MacroBridge::GetExpansion(inst));
@@ -128,7 +128,8 @@ TEST_F(MacroBridgeTest, CopiesDescribeTheSamePortsOnTheirOwnBlock) {
     const std::vector<CloneCase> cases = {
         {"register",
          [](Vyk_Macro* m) {
-             auto* ff = new Vyk_Macroff(Vyk_HdlRange::Between(3, 0), Vyk_Macroff::KIND_REGISTER, "1010", m, 1);
+             auto* ff = new Vyk_Macroff(Vyk_HdlRange::Between(3, 0), Vyk_Macroff::KIND_REGISTER, "1010", m,
+                                        Vyk_MacroBas::PORT_STYLE_BUS);
              ff->GetPipeReg()->SetPipeReg(kHigh, kLow, kHigh, kNone, kNone, true);
              return ff;
          },
@@ -208,7 +209,8 @@ TEST_F(MacroBridgeTest, CopiesDescribeTheSamePortsOnTheirOwnBlock) {
 }
 
 TEST_F(MacroBridgeTest, RegisterCopyCarriesPipeRegisterInitAndConstant) {
-    Vyk_Macroff ff(Vyk_HdlRange::Between(7, 0), Vyk_Macroff::KIND_REGISTER, "00001111", nullptr, 1);
+    Vyk_Macroff ff(Vyk_HdlRange::Between(7, 0), Vyk_Macroff::KIND_REGISTER, "00001111", nullptr,
+                   Vyk_MacroBas::PORT_STYLE_BUS);
     ff.GetPipeReg()->SetPipeReg(kLow, kHigh, kNone, kHigh, kNone, false);
     ff.SetValSConst("11110000");
     ff.SetUseClkEn(0);
@@ -231,7 +233,7 @@ TEST_F(MacroBridgeTest, MultiplexerCopyTreeNamesTheCopysPorts) {
     Vyk_Macro* oldBlock = graph.CreateBlockMacro("MMux_0");
     auto* mux = new Vyk_MacroMux(2, 1, 4, Vyk_MacroMux::STYLE_AUTO, oldBlock);
     Vyk_MacroBridge::SetExpansion(oldBlock, mux);
-    mux->GeneratePorts(1);
+    mux->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
     auto* root = new Vyk_MacroMuxTreeBus();
     root->SetType(Vyk_MacroMuxTreeBus::TYPE_SELECT);
     root->SetId(mux->GetSelectorPorts()[0]);
@@ -246,7 +248,7 @@ TEST_F(MacroBridgeTest, MultiplexerCopyTreeNamesTheCopysPorts) {
     Vyk_Macro* newBlock = graph.CreateBlockMacro("MMux_0");
     auto* copy = new Vyk_MacroMux(*mux, newBlock);
     Vyk_MacroBridge::SetExpansion(newBlock, copy);
-    copy->GeneratePorts(1);  // the tree survives port generation
+    copy->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);  // the tree survives port generation
 
     const Vyk_MacroMuxTreeBus* tree = copy->GetMuxTree();
     ASSERT_NE(nullptr, tree);

@@ -354,13 +354,13 @@ TEST_F(InferredGraph, RefusesWhatTheFormatCannotSay) {
 TEST(NetlistWriterMacros, EveryDescriptionRoundTrips) {
     Vyk_Graph graph;
     graph.CreateBlockTop("top");
-    auto add = [&graph](const char* type, Vyk_MacroBas* (*make)(Vyk_Macro*), int style) {
+    auto add = [&graph](const char* type, Vyk_MacroBas* (*make)(Vyk_Macro*), Vyk_MacroBas::PortStyle style) {
         Vyk_Macro* block = graph.CreateBlockMacro(type);
         Vyk_MacroBas* macro = make(block);
         Vyk_MacroBridge::SetExpansion(block, macro);
         macro->GeneratePorts(style);
     };
-    const int bus = Vyk_MacroBas::PORT_STYLE_BUS;
+    const Vyk_MacroBas::PortStyle bus = Vyk_MacroBas::PORT_STYLE_BUS;
     add(
         "MCompare",
         [](Vyk_Macro* b) -> Vyk_MacroBas* {

@@ -143,7 +143,7 @@ struct TwoPortRam {
                      "");
         ram->AddPort(false, true, 1, 16, 8, 4, kNone, kNone, {kNone, kNone, kNone, kNone}, kNone, kNone, 0, "", "", 0,
                      "", "");
-        ram->GeneratePorts(1);
+        ram->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
         instance = m.block->CreateBlockInst("Mram_mem", definition);
         Connect(m, "clk", ram->GetNameClk(0));
         Connect(m, "we", ram->GetNameEn(0));
