@@ -30,8 +30,8 @@ Vyk_Edge* OutSignal(Vyk_MacroNode& view, const char* name) { return SignalOn(vie
 // that width on unchanged.
 bool SameArithmetic(const Vyk_MacroRegAddSub& sub, const Vyk_MacroRegAddSub& add, bool crossed, long muxWidth) {
     if (sub.GetWidthSum() != add.GetWidthSum() || sub.GetWidthSum() != muxWidth) return false;
-    const int addRepA = crossed ? add.GetRepresentationB() : add.GetRepresentationA();
-    const int addRepB = crossed ? add.GetRepresentationA() : add.GetRepresentationB();
+    const Vyk_MacroRegAddSub::Representation addRepA = crossed ? add.GetRepresentationB() : add.GetRepresentationA();
+    const Vyk_MacroRegAddSub::Representation addRepB = crossed ? add.GetRepresentationA() : add.GetRepresentationB();
     const int addWidthA = crossed ? add.GetWidthB() : add.GetWidthA();
     const int addWidthB = crossed ? add.GetWidthA() : add.GetWidthB();
     return addRepA == sub.GetRepresentationA() && addRepB == sub.GetRepresentationB() && addWidthA == sub.GetWidthA() &&

@@ -110,7 +110,7 @@ std::unique_ptr<Cell> AddSubCell(const Vyk_MacroRegAddSub& m, const MacroPinReso
     const bool signA = m.GetRepresentationA() == Vyk_MacroRegAddSub::REP_SIGNED;
     const bool signB = m.GetRepresentationB() == Vyk_MacroRegAddSub::REP_SIGNED;
     const size_t wa = Width(m.GetWidthA()), wb = Width(m.GetWidthB());
-    const int direction = m.GetDirection();
+    const Vyk_MacroRegAddSub::Direction direction = m.GetDirection();
     const Vyk_Polarity polarity = m.GetPolAddSub();
     if (m.IsRegistered()) note = "registered adder/subtractor evaluated without its register";
     if (direction == Vyk_MacroRegAddSub::DIR_ADDSUB && control < 0)

@@ -372,9 +372,12 @@ MacroClass AddSub() {
         "Vyk_MacroRegAddSub",
         {"width_a", "width_b", "width_sum", "rep_a", "rep_b", "rep_sum", "direction", "addsub", "registered", "style"},
         [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
-            auto* addsub = new Vyk_MacroRegAddSub(
-                a.Width("width_a"), a.Width("width_b"), a.Width("width_sum"), a.Code("rep_a"), a.Code("rep_b"),
-                a.Code("rep_sum"), a.Code("direction"), a.Polarity("addsub"), a.Bool("registered"), block);
+            auto* addsub = new Vyk_MacroRegAddSub(a.Width("width_a"), a.Width("width_b"), a.Width("width_sum"),
+                                                  static_cast<Vyk_MacroRegAddSub::Representation>(a.Code("rep_a")),
+                                                  static_cast<Vyk_MacroRegAddSub::Representation>(a.Code("rep_b")),
+                                                  static_cast<Vyk_MacroRegAddSub::Representation>(a.Code("rep_sum")),
+                                                  static_cast<Vyk_MacroRegAddSub::Direction>(a.Code("direction")),
+                                                  a.Polarity("addsub"), a.Bool("registered"), block);
             addsub->SetStyle(a.Code("style"));
             return addsub;
         },

@@ -148,7 +148,9 @@ TEST_F(MacroBridgeTest, CopiesDescribeTheSamePortsOnTheirOwnBlock) {
         {"xor", [](Vyk_Macro* m) { return new Vyk_MacroXor(3, 2, m); }, CopyOf<Vyk_MacroXor>()},
         {"adder/subtractor",
          [](Vyk_Macro* m) {
-             auto* a = new Vyk_MacroRegAddSub(4, 4, 5, 3, 3, 3, 6, kNone, false, m);
+             auto* a = new Vyk_MacroRegAddSub(4, 4, 5, Vyk_MacroRegAddSub::REP_SIGNED, Vyk_MacroRegAddSub::REP_SIGNED,
+                                              Vyk_MacroRegAddSub::REP_SIGNED, Vyk_MacroRegAddSub::DIR_SUB, kNone,
+                                              /*registered=*/false, m);
              a->AddPortAddSub(kHigh);
              return a;
          },

@@ -26,7 +26,9 @@ protected:
     void SetUp() override {
         top = graph.CreateBlockTop("top");
         subBlock = graph.CreateBlockMacro("Msub");
-        sub = new Vyk_MacroRegAddSub(4, 4, 4, 3, 3, 3, 6, kNone, false, subBlock);
+        sub = new Vyk_MacroRegAddSub(4, 4, 4, Vyk_MacroRegAddSub::REP_SIGNED, Vyk_MacroRegAddSub::REP_SIGNED,
+                                     Vyk_MacroRegAddSub::REP_SIGNED, Vyk_MacroRegAddSub::DIR_SUB, kNone,
+                                     /*registered=*/false, subBlock);
         Vyk_MacroBridge::SetExpansion(subBlock, sub);
         sub->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
         a = top->CreateEdge("a", Vyk_HdlType::BitVector(4));

@@ -84,12 +84,18 @@ std::vector<PortSetCase> PortSetCases() {
          Vyk_MacroBas::MACRO_XOR,
          {"in Data 12", "out Result 4"}},
         {"adder",
-         [](Vyk_Macro* m) { return new Vyk_MacroRegAddSub(8, 6, 9, 3, 3, 3, 5, kNone, false, m); },
+         [](Vyk_Macro* m) {
+             return new Vyk_MacroRegAddSub(8, 6, 9, Vyk_MacroRegAddSub::REP_SIGNED, Vyk_MacroRegAddSub::REP_SIGNED,
+                                           Vyk_MacroRegAddSub::REP_SIGNED, Vyk_MacroRegAddSub::DIR_ADD, kNone,
+                                           /*registered=*/false, m);
+         },
          Vyk_MacroBas::MACRO_REGADDSUB,
          {"in DataA 8", "in DataB 6", "out Result 9"}},
         {"adder/subtractor",
          [](Vyk_Macro* m) {
-             auto* macro = new Vyk_MacroRegAddSub(8, 8, 8, 4, 4, 4, 7, kHigh, false, m);
+             auto* macro = new Vyk_MacroRegAddSub(8, 8, 8, Vyk_MacroRegAddSub::REP_UNSIGNED,
+                                                  Vyk_MacroRegAddSub::REP_UNSIGNED, Vyk_MacroRegAddSub::REP_UNSIGNED,
+                                                  Vyk_MacroRegAddSub::DIR_ADDSUB, kHigh, /*registered=*/false, m);
              macro->AddPortAddSub(kHigh);
              return macro;
          },
@@ -216,7 +222,9 @@ TEST_F(MacroPortsTest, PortIdentifiersNameThePortsTheGeneratorsConnect) {
          {{0, "Data"}, {1, "Result"}, {2, "Distance"}},
          "Result"},
         {"adder/subtractor",
-         new Vyk_MacroRegAddSub(4, 4, 4, 3, 3, 3, 7, kHigh, false, graph.CreateBlockMacro("A")),
+         new Vyk_MacroRegAddSub(4, 4, 4, Vyk_MacroRegAddSub::REP_SIGNED, Vyk_MacroRegAddSub::REP_SIGNED,
+                                Vyk_MacroRegAddSub::REP_SIGNED, Vyk_MacroRegAddSub::DIR_ADDSUB, kHigh,
+                                /*registered=*/false, graph.CreateBlockMacro("A")),
          {{0, "DataA"}, {1, "DataB"}, {2, "Result"}, {5, "AddSub"}},
          "Result"},
         {"multiplier",
@@ -247,7 +255,9 @@ TEST_F(MacroPortsTest, PortIdentifiersNameThePortsTheGeneratorsConnect) {
 }
 
 TEST_F(MacroPortsTest, AdderGetsItsControlPortOnlyOnceAsked) {
-    auto* adder = Attach(new Vyk_MacroRegAddSub(8, 8, 8, 3, 3, 3, 6, kNone, false, graph.CreateBlockMacro("Msub")));
+    auto* adder = Attach(new Vyk_MacroRegAddSub(8, 8, 8, Vyk_MacroRegAddSub::REP_SIGNED, Vyk_MacroRegAddSub::REP_SIGNED,
+                                                Vyk_MacroRegAddSub::REP_SIGNED, Vyk_MacroRegAddSub::DIR_SUB, kNone,
+                                                /*registered=*/false, graph.CreateBlockMacro("Msub")));
     EXPECT_EQ(nullptr, adder->GetMacroPort(Vyk_MacroRegAddSub::PORT_ADDSUB));
     EXPECT_EQ(Vyk_MacroRegAddSub::DIR_SUB, adder->GetDirection());
 

@@ -34,8 +34,14 @@ protected:
         sub = graph.CreateBlockDef("sub");
         top->CreateBlockInst("u_sub", sub);
 
-        Vyk_Macro* madd = Macro("Madd", new Vyk_MacroRegAddSub(8, 8, 8, 3, 3, 3, 5, kNone, false, nullptr));
-        Vyk_Macro* msub = Macro("Msub", new Vyk_MacroRegAddSub(4, 4, 4, 3, 3, 3, 6, kNone, false, nullptr));
+        Vyk_Macro* madd =
+            Macro("Madd", new Vyk_MacroRegAddSub(8, 8, 8, Vyk_MacroRegAddSub::REP_SIGNED,
+                                                 Vyk_MacroRegAddSub::REP_SIGNED, Vyk_MacroRegAddSub::REP_SIGNED,
+                                                 Vyk_MacroRegAddSub::DIR_ADD, kNone, /*registered=*/false, nullptr));
+        Vyk_Macro* msub =
+            Macro("Msub", new Vyk_MacroRegAddSub(4, 4, 4, Vyk_MacroRegAddSub::REP_SIGNED,
+                                                 Vyk_MacroRegAddSub::REP_SIGNED, Vyk_MacroRegAddSub::REP_SIGNED,
+                                                 Vyk_MacroRegAddSub::DIR_SUB, kNone, /*registered=*/false, nullptr));
         Vyk_Macro* ff8 = Macro("FF", new Vyk_Macroff(Vyk_HdlRange::Between(7, 0), Vyk_Macroff::KIND_REGISTER, nullptr,
                                                      nullptr, Vyk_MacroBas::PORT_STYLE_BUS));
         Vyk_Macro* ff1 = Macro("FF", new Vyk_Macroff(Vyk_HdlRange::Between(0, 0), Vyk_Macroff::KIND_REGISTER, nullptr,

@@ -391,8 +391,9 @@ TEST(NetlistWriterMacros, EveryDescriptionRoundTrips) {
     add(
         "MAdd",
         [](Vyk_Macro* b) -> Vyk_MacroBas* {
-            return new Vyk_MacroRegAddSub(8, 8, 9, 4, 4, 4, Vyk_MacroRegAddSub::DIR_ADDSUB, Vyk_MacroBas::POL_HIGH,
-                                          false, b);
+            return new Vyk_MacroRegAddSub(8, 8, 9, Vyk_MacroRegAddSub::REP_UNSIGNED, Vyk_MacroRegAddSub::REP_UNSIGNED,
+                                          Vyk_MacroRegAddSub::REP_UNSIGNED, Vyk_MacroRegAddSub::DIR_ADDSUB,
+                                          Vyk_MacroBas::POL_HIGH, false, b);
         },
         bus);
     add(
