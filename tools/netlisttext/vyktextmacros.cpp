@@ -400,9 +400,10 @@ MacroClass Mult() {
             [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
                 auto* mult = new Vyk_MacroMult(a.Width("width_a"), a.Width("width_b"), a.Width("width_result"), block);
                 mult->SetStyle(a.Code("style"));
-                mult->SetRepresentation(a.Code("representation", Vyk_MacroMult::REP_UNSIGNED));
-                mult->SetSignA(a.Code("sign_a"));
-                mult->SetSignB(a.Code("sign_b"));
+                mult->SetRepresentation(
+                    static_cast<Vyk_MacroMult::Representation>(a.Code("representation", Vyk_MacroMult::REP_UNSIGNED)));
+                mult->SetSignA(static_cast<Vyk_MacroMult::OperandSign>(a.Code("sign_a")));
+                mult->SetSignB(static_cast<Vyk_MacroMult::OperandSign>(a.Code("sign_b")));
                 return mult;
             },
             [](const Vyk_MacroBas& m, Args& out) {
