@@ -129,9 +129,10 @@ void Vyk_RAMUtil::AddMacroPort(Vyk_MacroRam& macro, bool hasWrite, bool hasRead,
                                Vyk_Polarity writeEnablePolarity) const {
     const Vyk_Polarity none = Vyk_RamPort::POL_NONE;
     const std::vector<Vyk_Polarity> polarities{writeEnablePolarity, none, none, none};
-    const int index =
-        macro.AddPort(hasWrite, hasRead, Vyk_MacroRamPort::MODE_WRITE_FIRST, m_depth, port.dataWidth, port.addressWidth,
-                      port.clockPolarity, port.enablePolarity, polarities, none, none, 0, "", "", 0, "", "");
+    const int index = macro.AddPort(hasWrite, hasRead, Vyk_MacroRamPort::MODE_WRITE_FIRST, m_depth, port.dataWidth,
+                                    port.addressWidth, port.clockPolarity, port.enablePolarity, polarities, none, none,
+                                    /*reserved0=*/0, /*outRstValue=*/"",
+                                    /*outInitValue=*/"", /*reserved1=*/0, /*reservedText0=*/"", /*reservedText1=*/"");
     if (hasWrite && port.isWrite && port.writeEnableWidth > 1) macro.SetWriteEnableWidth(index, port.writeEnableWidth);
 }
 

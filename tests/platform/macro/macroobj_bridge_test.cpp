@@ -174,10 +174,10 @@ TEST_F(MacroBridgeTest, CopiesDescribeTheSamePortsOnTheirOwnBlock) {
          [](Vyk_Macro* m) {
              auto* ram = new Vyk_MacroRam(Vyk_MacroRam::RAM_TYPE_DISTRIBUTED, Vyk_MacroRam::RAM_TYPE_BLOCK,
                                           {"01", "10"}, m, nullptr);
-             ram->AddPort(true, true, 1, 2, 2, 1, kHigh, kHigh, {kHigh, kNone, kNone, kNone}, kNone, kNone, 0, "", "",
-                          0, "", "");
-             ram->AddPort(false, true, 1, 4, 1, 2, kNone, kNone, {kNone, kNone, kNone, kNone}, kNone, kNone, 0, "", "",
-                          0, "", "");
+             ram->AddPort(true, true, Vyk_MacroRamPort::MODE_WRITE_FIRST, 2, 2, 1, kHigh, kHigh,
+                          {kHigh, kNone, kNone, kNone}, kNone, kNone, 0, "", "", 0, "", "");
+             ram->AddPort(false, true, Vyk_MacroRamPort::MODE_WRITE_FIRST, 4, 1, 2, kNone, kNone,
+                          {kNone, kNone, kNone, kNone}, kNone, kNone, 0, "", "", 0, "", "");
              return ram;
          },
          CopyOf<Vyk_MacroRam>()},
