@@ -573,7 +573,7 @@ MacroClass Fsm() {
                 f.async = a.Bool("async");
                 f.pipeClr = a.Polarity("pipe_clr");
                 f.pipeSet = a.Polarity("pipe_set");
-                f.style = a.Code("style", Vyk_MacroFsm::STYLE_AUTO);
+                f.style = static_cast<Vyk_MacroFsm::FsmStyle>(a.Code("style", Vyk_MacroFsm::STYLE_AUTO));
                 f.ffType = a.Text("ff_type", "D");
                 f.coding = a.Code("coding");
                 f.codingName = a.Text("coding_name");
