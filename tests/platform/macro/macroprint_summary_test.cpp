@@ -129,7 +129,7 @@ TEST_F(MacroSummaryTest, LoggerCopiesItsLinesToAFile) {
     Port::ScopedDumpDirectory inDir(dir.Path());
     {
         Port::File file;
-        ASSERT_TRUE(file.open("macros.log", Port::File::Write, true));
+        ASSERT_TRUE(file.open("macros.log", Port::File::Write));
         Vyk_MacroLogger::Options options = Vyk_MacroLogger::Summary();
         options.copyTo = &file;
         Vyk_MacroLogger logger(options);
