@@ -177,8 +177,8 @@ bool Vyk_CounterModuloOptimizer::RegisterStaysBelow(uint64_t modulo) const {
             if (port && port != reached) other = port->GetEdge();
         }
         Vyk_HdlConst loaded;
-        if (!other ||
-            !Vyk_Edge_Utility::IsConstExpression(Vyk_Edge_Ptr(other), loaded, true, Vyk_HdlOperator::OpSet(), 1))
+        if (!other || !Vyk_Edge_Utility::IsConstExpression(Vyk_Edge_Ptr(other), loaded, /*follow=*/true,
+                                                           Vyk_HdlOperator::OpSet(), Vyk_HdlOperator::MODE_CREATE))
             return false;
         if (!TextValue(loaded.GetVectorValue(), value) || value >= modulo) return false;
     }
