@@ -129,10 +129,10 @@ bool Vyk_AddSubPatternExpander::Generate() {
         macro, subtractor, "Maddsub_" + muxOutput->GetName(), false);
     if (!inst) return false;
     Vyk_MacroNode view(inst);
-    view.ConnectInPortToEdge("AddSub", selector, false);
+    view.ConnectInPortToEdge("AddSub", selector, /*createPort=*/false);
     if (Vyk_Port* result = view.SecureGetOutPortByName("Result", -1))
         if (Vyk_Edge* old = result->GetEdge()) old->DisconnectFromPort(result);
-    view.ConnectOutPortToEdge("Result", muxOutput, false);
+    view.ConnectOutPortToEdge("Result", muxOutput, /*createPort=*/false);
     Vyk_MacroNode(mux).DisconnectNodeWithoutDelete();
     return true;
 }
