@@ -68,6 +68,6 @@ std::string Vyk_Dot::FSM::ToText(const std::string& name, const Id2String& names
 
 bool Vyk_Dot::FSM::Write(const std::string& name, const Id2String& names) const {
     Port::File file;
-    if (!file.open((name + ".dot").c_str(), Port::File::Write, true)) return false;
+    if (!file.open((name + ".dot").c_str(), Port::File::Write)) return false;
     return file.write(ToText(name, names));
 }

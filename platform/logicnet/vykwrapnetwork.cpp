@@ -200,7 +200,7 @@ void WrapNetwork::ComputeConstancy() {
 
 bool WrapNetwork::WriteDot(const std::string& file) const {
     Port::File out;
-    if (!out.open(file.c_str(), Port::File::Write, true)) {
+    if (!out.open(file.c_str(), Port::File::Write)) {
         WrapMessage(__LINE__).Error("Logic-network wrapper: cannot write [%s].\n", file.c_str());
         return false;
     }

@@ -171,7 +171,7 @@ std::string BitPortName(const std::string& name, int i) {
 
 }  // namespace
 
-bool Vyk_MacroBas::GeneratePorts(int style) {
+bool Vyk_MacroBas::GeneratePorts(PortStyle style) {
     if (!m_macroBlock) return false;
     m_portStyle = style;
     RefreshMacroPorts();

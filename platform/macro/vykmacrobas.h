@@ -138,7 +138,7 @@ public:
     // for every macro port, in GetMacroPorts order. A node port that already
     // exists under the name is reused, so a second call adds nothing.
     // False when the description has no macro block.
-    virtual bool GeneratePorts(int style);
+    virtual bool GeneratePorts(PortStyle style);
     // A short text for reports and dumps ("comparator", "register"...).
     virtual std::string GetKindName() const = 0;
 
@@ -146,7 +146,7 @@ public:
     void SetMacroBlock(Vyk_Macro* macroBlock) { m_macroBlock = macroBlock; }
     // The macro block's type name; empty without a block.
     std::string GetName() const;
-    int GetPortStyle() const { return m_portStyle; }
+    PortStyle GetPortStyle() const { return m_portStyle; }
 
     const std::vector<Vyk_MacroPort*>& GetMacroPorts() const { return m_portView; }
     int GetNbMacroPorts() const { return static_cast<int>(m_portView.size()); }
@@ -168,7 +168,7 @@ protected:
 
 private:
     Vyk_Macro* m_macroBlock;
-    int m_portStyle = PORT_STYLE_BUS;
+    PortStyle m_portStyle = PORT_STYLE_BUS;
     // Owned: one list, not a second one of owners beside the view, as every
     // inferred macro carries a description.
     std::vector<Vyk_MacroPort*> m_portView;

@@ -1,6 +1,6 @@
 #include "macro/vykmacroff.h"
 
-Vyk_Macroff::Vyk_Macroff(const Vyk_HdlRange& bounds, Kind kind, const char* init, Vyk_Macro* macroBlock, int)
+Vyk_Macroff::Vyk_Macroff(const Vyk_HdlRange& bounds, Kind kind, const char* init, Vyk_Macro* macroBlock, PortStyle)
     : Vyk_MacroBas(macroBlock), m_bounds(bounds), m_kind(kind) {
     SetInit(init);
     RefreshMacroPorts();

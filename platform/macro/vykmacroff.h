@@ -25,11 +25,12 @@ public:
 
     // init is the INIT text (null or empty for none); portStyle the style
     // the creator intends.
-    Vyk_Macroff(const Vyk_HdlRange& bounds, Kind kind, const char* init, Vyk_Macro* macroBlock, int portStyle);
-    Vyk_Macroff(const Vyk_HdlRange& bounds, Kind kind, const std::string& init, Vyk_Macro* macroBlock, int portStyle)
+    Vyk_Macroff(const Vyk_HdlRange& bounds, Kind kind, const char* init, Vyk_Macro* macroBlock, PortStyle portStyle);
+    Vyk_Macroff(const Vyk_HdlRange& bounds, Kind kind, const std::string& init, Vyk_Macro* macroBlock,
+                PortStyle portStyle)
         : Vyk_Macroff(bounds, kind, init.c_str(), macroBlock, portStyle) {}
     Vyk_Macroff(const Vyk_HdlRange& bounds, Kind kind, const Port::StringBase<char>& init, Vyk_Macro* macroBlock,
-                int portStyle)
+                PortStyle portStyle)
         : Vyk_Macroff(bounds, kind, init.c_str(), macroBlock, portStyle) {}
     Vyk_Macroff(const Vyk_Macroff& other, Vyk_Macro* macroBlock);
     Vyk_UserObj* Clone() const override { return new Vyk_Macroff(*this, GetMacroBlock()); }

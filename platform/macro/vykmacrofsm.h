@@ -28,7 +28,8 @@ class Vyk_Node;
 // keeps its own copy of every tree it is given.
 class Vyk_MacroFsm : public Vyk_MacroBas {
 public:
-    enum FsmStyle { STYLE_LUT = 0, STYLE_BRAM = 1, STYLE_BRAM_L = 2, STYLE_AUTO = 3 };
+    // Of type int, as a description read from a netlist may carry any code.
+    enum FsmStyle : int { STYLE_LUT = 0, STYLE_BRAM = 1, STYLE_BRAM_L = 2, STYLE_AUTO = 3 };
     // Macro port ids: the pipe register's pins, then inputs and outputs by
     // their record id above a base.
     enum PortId { PORT_CLK = 0, PORT_CE = 1, PORT_RST = 2, PORT_INPUT_BASE = 0x10000, PORT_OUTPUT_BASE = 0x20000 };
@@ -121,8 +122,8 @@ public:
     bool IsSafeImplementation() const { return m_safe; }
     void SetSafeImplementation(bool safe) { m_safe = safe; }
 
-    int GetStyle() const { return m_style; }
-    void SetStyle(int style) { m_style = style; }
+    FsmStyle GetStyle() const { return m_style; }
+    void SetStyle(FsmStyle style) { m_style = style; }
     const std::string& GetFFType() const { return m_ffType; }
     void SetFFType(const std::string& type) { m_ffType = type; }
     int GetCodingMethod() const { return m_codingMethod; }
@@ -219,7 +220,7 @@ private:
     int m_powerUpStateId = -1;
     int m_recoveryStateId = -1;
     bool m_safe = false;
-    int m_style = STYLE_AUTO;
+    FsmStyle m_style = STYLE_AUTO;
     std::string m_ffType = "D";
     int m_codingMethod = 0;
     std::string m_codingMethodName;

@@ -10,9 +10,10 @@
 class Vyk_MacroMult : public Vyk_MacroBas {
 public:
     enum PortId { PORT_A = 0, PORT_B = 1, PORT_RESULT = 2 };
-    enum Representation { REP_SIGNED = 3, REP_UNSIGNED = 4 };
+    // Of type int, as a description read from a netlist may carry any code.
+    enum Representation : int { REP_SIGNED = 3, REP_UNSIGNED = 4 };
     // Operand mark: the operand's most significant bit is known to be 0.
-    enum OperandSign { SIGN_NONE = 0, SIGN_MSB_ZERO = 24 };
+    enum OperandSign : int { SIGN_NONE = 0, SIGN_MSB_ZERO = 24 };
 
     Vyk_MacroMult(int widthA, int widthB, int widthResult, Vyk_Macro* macroBlock);
     Vyk_MacroMult(const Vyk_MacroMult& other, Vyk_Macro* macroBlock);
@@ -28,12 +29,12 @@ public:
     // Implementation style code (41 automatic, 44 lut, 45 block, ...).
     void SetStyle(int style) { m_style = style; }
     int GetStyle() const { return m_style; }
-    void SetRepresentation(int representation) { m_representation = representation; }
-    int GetRepresentation() const { return m_representation; }
-    void SetSignA(int sign) { m_signA = sign; }
-    void SetSignB(int sign) { m_signB = sign; }
-    int GetSignA() const { return m_signA; }
-    int GetSignB() const { return m_signB; }
+    void SetRepresentation(Representation representation) { m_representation = representation; }
+    Representation GetRepresentation() const { return m_representation; }
+    void SetSignA(OperandSign sign) { m_signA = sign; }
+    void SetSignB(OperandSign sign) { m_signB = sign; }
+    OperandSign GetSignA() const { return m_signA; }
+    OperandSign GetSignB() const { return m_signB; }
 
 protected:
     void DescribePorts() override;
@@ -43,9 +44,9 @@ private:
     int m_widthB;
     int m_widthResult;
     int m_style = 0;
-    int m_representation = REP_UNSIGNED;
-    int m_signA = SIGN_NONE;
-    int m_signB = SIGN_NONE;
+    Representation m_representation = REP_UNSIGNED;
+    OperandSign m_signA = SIGN_NONE;
+    OperandSign m_signB = SIGN_NONE;
 };
 
 #endif

@@ -58,8 +58,8 @@ bool Vyk_MacroRam::SmallBlockRam(int depth, int width) {
     return static_cast<long long>(depth) * width <= 4096;
 }
 
-int Vyk_MacroRam::AddPort(bool hasWrite, bool hasRead, int mode, int depth, int width, int addrWidth, Polarity clkPol,
-                          Polarity enPol, const std::vector<Polarity>& wePolarities, Polarity readSync,
+int Vyk_MacroRam::AddPort(bool hasWrite, bool hasRead, Vyk_MacroRamPort::Mode mode, int depth, int width, int addrWidth,
+                          Polarity clkPol, Polarity enPol, const std::vector<Polarity>& wePolarities, Polarity readSync,
                           Polarity outRstPol, int reserved0, const std::string& outRstValue,
                           const std::string& outInitValue, int reserved1, const std::string& reservedText0,
                           const std::string& reservedText1) {
@@ -108,7 +108,7 @@ Vyk_MacroRam::RamType Vyk_MacroRam::GetType() const { return m_styleType != RAM_
 int Vyk_MacroRam::GetSize(int i) const { return GetPort(i).depth; }
 int Vyk_MacroRam::GetWidth(int i) const { return GetPort(i).width; }
 int Vyk_MacroRam::GetAddrWidth(int i) const { return GetPort(i).addrWidth; }
-int Vyk_MacroRam::GetMode(int i) const { return GetPort(i).mode; }
+Vyk_MacroRamPort::Mode Vyk_MacroRam::GetMode(int i) const { return GetPort(i).mode; }
 Vyk_MacroBas::Polarity Vyk_MacroRam::GetPolClk(int i) const { return GetPort(i).clkPol; }
 Vyk_MacroBas::Polarity Vyk_MacroRam::GetPolEn(int i) const { return GetPort(i).enPol; }
 Vyk_MacroBas::Polarity Vyk_MacroRam::GetReadSync(int i) const { return GetPort(i).readSync; }
@@ -130,7 +130,7 @@ std::string Vyk_MacroRam::GetNameWe(int i) const { return PinName("we", i); }
 std::string Vyk_MacroRam::GetNameDin(int i) const { return PinName("di", i); }
 std::string Vyk_MacroRam::GetNameRst(int i) const { return PinName("rst", i); }
 
-bool Vyk_MacroRam::GeneratePorts(int style) { return Vyk_MacroBas::GeneratePorts(style); }
+bool Vyk_MacroRam::GeneratePorts(PortStyle style) { return Vyk_MacroBas::GeneratePorts(style); }
 
 void Vyk_MacroRam::DescribePorts() {
     for (int i = 0; i < GetNbPorts(); ++i) {

@@ -24,7 +24,7 @@ public:
 
     bool hasWrite = false;
     bool hasRead = false;
-    int mode = MODE_WRITE_FIRST;
+    Mode mode = MODE_WRITE_FIRST;
     // Words of `width` bits this port addresses.
     int depth = 0;
     int width = 0;
@@ -90,10 +90,10 @@ public:
     static bool SmallBlockRam(int depth, int width);
 
     // Appends a port; answers its index, or -1 when the macro is full.
-    int AddPort(bool hasWrite, bool hasRead, int mode, int depth, int width, int addrWidth, Polarity clkPol,
-                Polarity enPol, const std::vector<Polarity>& wePolarities, Polarity readSync, Polarity outRstPol,
-                int reserved0, const std::string& outRstValue, const std::string& outInitValue, int reserved1,
-                const std::string& reservedText0, const std::string& reservedText1);
+    int AddPort(bool hasWrite, bool hasRead, Vyk_MacroRamPort::Mode mode, int depth, int width, int addrWidth,
+                Polarity clkPol, Polarity enPol, const std::vector<Polarity>& wePolarities, Polarity readSync,
+                Polarity outRstPol, int reserved0, const std::string& outRstValue, const std::string& outInitValue,
+                int reserved1, const std::string& reservedText0, const std::string& reservedText1);
     int GetNbPorts() const { return static_cast<int>(m_ports.size()); }
     const Vyk_MacroRamPort& GetPort(int i) const;
     // Gives port i a write enable of width bits, one per lane of its data
@@ -123,7 +123,7 @@ public:
     int GetSize(int i) const;
     int GetWidth(int i) const;
     int GetAddrWidth(int i) const;
-    int GetMode(int i) const;
+    Vyk_MacroRamPort::Mode GetMode(int i) const;
     Polarity GetPolClk(int i) const;
     Polarity GetPolEn(int i) const;
     Polarity GetPolWe(int i, int k) const;
@@ -143,7 +143,7 @@ public:
     std::string GetNameRst(int i) const;
 
     // Creates the macro block's pins for the ports added.
-    bool GeneratePorts(int style) override;
+    bool GeneratePorts(PortStyle style) override;
     // After the instance's pins are connected: an enable, write-enable or
     // reset pin that carries no signal is absent (its polarity becomes
     // POL_NONE, so the port is always enabled); the clock is kept.

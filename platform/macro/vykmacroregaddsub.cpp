@@ -1,7 +1,8 @@
 #include "macro/vykmacroregaddsub.h"
 
-Vyk_MacroRegAddSub::Vyk_MacroRegAddSub(int widthA, int widthB, int widthSum, int repA, int repB, int repSum,
-                                       int direction, Polarity polAddSub, bool registered, Vyk_Macro* macroBlock)
+Vyk_MacroRegAddSub::Vyk_MacroRegAddSub(int widthA, int widthB, int widthSum, Representation repA, Representation repB,
+                                       Representation repSum, Direction direction, Polarity polAddSub, bool registered,
+                                       Vyk_Macro* macroBlock)
     : Vyk_MacroBas(macroBlock),
       m_widthA(widthA),
       m_widthB(widthB),

@@ -11,13 +11,15 @@
 class Vyk_MacroRegAddSub : public Vyk_MacroBas {
 public:
     enum PortId { PORT_A = 0, PORT_B = 1, PORT_RESULT = 2, PORT_ADDSUB = 5 };
-    enum Direction { DIR_ADD = 5, DIR_SUB = 6, DIR_ADDSUB = 7 };
-    enum Representation { REP_SIGNED = 3, REP_UNSIGNED = 4 };
+    // Of type int, as a description read from a netlist may carry any code.
+    enum Direction : int { DIR_ADD = 5, DIR_SUB = 6, DIR_ADDSUB = 7 };
+    enum Representation : int { REP_SIGNED = 3, REP_UNSIGNED = 4 };
 
     // polAddSub is the control's polarity (POL_NONE = no control): POL_HIGH adds
     // when the control is 1, POL_LOW adds when it is 0.
-    Vyk_MacroRegAddSub(int widthA, int widthB, int widthSum, int repA, int repB, int repSum, int direction,
-                       Polarity polAddSub, bool registered, Vyk_Macro* macroBlock);
+    Vyk_MacroRegAddSub(int widthA, int widthB, int widthSum, Representation repA, Representation repB,
+                       Representation repSum, Direction direction, Polarity polAddSub, bool registered,
+                       Vyk_Macro* macroBlock);
     Vyk_MacroRegAddSub(const Vyk_MacroRegAddSub& other, Vyk_Macro* macroBlock);
     Vyk_UserObj* Clone() const override { return new Vyk_MacroRegAddSub(*this, GetMacroBlock()); }
 
@@ -28,11 +30,11 @@ public:
     int GetWidthA() const { return m_widthA; }
     int GetWidthB() const { return m_widthB; }
     int GetWidthSum() const { return m_widthSum; }
-    int GetRepresentationA() const { return m_repA; }
-    int GetRepresentationB() const { return m_repB; }
+    Representation GetRepresentationA() const { return m_repA; }
+    Representation GetRepresentationB() const { return m_repB; }
     // The result's representation.
-    int GetRepresentation() const { return m_repSum; }
-    int GetDirection() const { return m_direction; }
+    Representation GetRepresentation() const { return m_repSum; }
+    Direction GetDirection() const { return m_direction; }
     Polarity GetPolAddSub() const { return m_polAddSub; }
     bool IsRegistered() const { return m_registered; }
     int GetStyle() const { return m_style; }
@@ -49,10 +51,10 @@ private:
     int m_widthA;
     int m_widthB;
     int m_widthSum;
-    int m_repA;
-    int m_repB;
-    int m_repSum;
-    int m_direction;
+    Representation m_repA;
+    Representation m_repB;
+    Representation m_repSum;
+    Direction m_direction;
     Polarity m_polAddSub;
     bool m_registered;
     int m_style = 0;

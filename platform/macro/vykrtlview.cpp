@@ -75,7 +75,7 @@ std::string RTLViewText(const Vyk_Graph& graph) {
 bool DumpRTLView(const Vyk_Graph* graph, const char* fileName) {
     if (!graph || !fileName) return false;
     Port::File file;
-    if (!file.open(fileName, Port::File::Write, true)) return false;
+    if (!file.open(fileName, Port::File::Write)) return false;
     const bool written = file.write(RTLViewText(*graph));
     file.close();
     return written;

@@ -144,7 +144,8 @@ public:
     // as not constant (a loop guard); mode takes the evaluation's mode bits
     // (Vyk_HdlOperator::MODE_DEFINED_ONLY refuses 'X', 'Z', '-'...).
     static bool IsConstExpression(const Vyk_Edge_Ptr& edge, Vyk_HdlConst& value, bool follow = true,
-                                  const Vyk_HdlOperator::OpSet& visited = Vyk_HdlOperator::OpSet(), int mode = 1);
+                                  const Vyk_HdlOperator::OpSet& visited = Vyk_HdlOperator::OpSet(),
+                                  int mode = Vyk_HdlOperator::MODE_CREATE);
 
     // A new signal of this utility's block, named after name (a number is
     // appended when the name is taken), carrying a copy of the HDL

@@ -134,7 +134,7 @@ std::string Vyk_Graph::ToString() const {
 
 void Vyk_Graph::PrintDbg(const char* fileName) const {
     Port::File file;
-    if (!fileName || !file.open(fileName, 2, true)) return;
+    if (!fileName || !file.open(fileName, Port::File::Write)) return;
     file.write(ToString().c_str());
     file.close();
 }

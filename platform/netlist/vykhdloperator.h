@@ -85,6 +85,7 @@ typedef std::set<const Base*> OpSet;
 
 // Reduction and evaluation modes (bit flags of the mode argument).
 enum Mode {
+    MODE_NONE = 0,
     // Reduce may build new operators (constants, narrower gates, slices);
     // without it only an existing signal is returned.
     MODE_CREATE = 1,

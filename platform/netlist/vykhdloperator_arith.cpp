@@ -203,7 +203,7 @@ bool DivisorValue(const Vyk_Edge_Ptr& divisor, Vyk_HdlConst& value) {
         edge = input ? input->GetEdge() : nullptr;
     }
     OpSet visited;
-    return Base::EvaluateSignal(divisor.get(), value, visited, true, 0);
+    return Base::EvaluateSignal(divisor.get(), value, visited, /*follow=*/true, MODE_NONE);
 }
 }  // namespace
 

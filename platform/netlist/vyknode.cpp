@@ -293,7 +293,7 @@ void Vyk_Node::PrintDbg(const char* fileName, int, const char* prefix) const {
         return;
     }
     Port::File file;
-    if (!file.open(fileName, 2, true)) return;
+    if (!file.open(fileName, Port::File::Write)) return;
     file.write(text.c_str());
     file.close();
 }

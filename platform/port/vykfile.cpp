@@ -33,7 +33,7 @@ std::string Shorten(const std::string& name) {
     return name.substr(0, head) + "_" + crc + "_" + name.substr(name.size() - kKeptTail);
 }
 
-const char* OpenModeText(int mode) {
+const char* OpenModeText(File::Mode mode) {
     switch (mode) {
     case File::Read: return "r";
     case File::Write: return "w";
@@ -84,7 +84,7 @@ std::string File::DumpPath(const std::string& name) {
     return g_dumpDirectory + "/" + file;
 }
 
-bool File::open(const char* name, int mode, bool /*text*/) {
+bool File::open(const char* name, Mode mode) {
     close();
     const char* how = OpenModeText(mode);
     if (!how) return false;

@@ -22,7 +22,9 @@ namespace Port {
 
 class File {
 public:
-    enum Mode { Read = 1, Write = 2, Append = 3 };
+    // Of type int, so that a code outside the list is still a value open
+    // can refuse.
+    enum Mode : int { Read = 1, Write = 2, Append = 3 };
 
     File() = default;
     ~File() { close(); }
@@ -37,12 +39,11 @@ public:
         std::string what;
     };
 
-    // Opens the sanitised `name` inside the dump directory: mode 1 reads,
-    // 2 writes (truncating), 3 appends. `text` is accepted for text/binary
-    // distinction and has no effect on this platform. False when the file
+    // Opens the sanitised `name` inside the dump directory: Read, Write
+    // (truncating) or Append. False when the file
     // cannot be opened or the mode is unknown, and, with a warning, when
     // writing would replace a kept file; an open file is closed first.
-    bool open(const char* name, int mode, bool text);
+    bool open(const char* name, Mode mode);
     bool isOpen() const { return handle_ != nullptr; }
     // The full path of the open (or last opened) file.
     const std::string& path() const { return path_; }

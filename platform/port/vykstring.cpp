@@ -51,7 +51,7 @@ int CompareExact(const char* a, std::size_t lenA, const char* b, std::size_t len
     return lenA < lenB ? -1 : 1;
 }
 
-bool EqualAt(const std::string& text, std::size_t pos, const std::string& what, int mode) {
+bool EqualAt(const std::string& text, std::size_t pos, const std::string& what, StringBase<char>::CompareMode mode) {
     if (pos + what.size() > text.size()) return false;
     const char* start = text.data() + pos;
     return mode == StringBase<char>::NoCase ? CompareNoCase(start, what.size(), what.data(), what.size()) == 0
@@ -197,12 +197,12 @@ bool StringBase<char>::SetAt(int pos, char c) {
     return true;
 }
 
-int StringBase<char>::Compare(const StringBase& other, int mode) const {
+int StringBase<char>::Compare(const StringBase& other, CompareMode mode) const {
     return mode == NoCase ? CompareNoCase(text_.data(), text_.size(), other.text_.data(), other.text_.size())
                           : CompareExact(text_.data(), text_.size(), other.text_.data(), other.text_.size());
 }
 
-int StringBase<char>::Compare(const char* other, int mode) const {
+int StringBase<char>::Compare(const char* other, CompareMode mode) const {
     if (!other) other = "";
     const std::size_t len = std::strlen(other);
     return mode == NoCase ? CompareNoCase(text_.data(), text_.size(), other, len)
@@ -259,7 +259,7 @@ int StringBase<char>::FindLast(char c) const {
     return pos == std::string::npos ? -1 : static_cast<int>(pos);
 }
 
-int StringBase<char>::Find(const StringBase& what, int mode, int start) const {
+int StringBase<char>::Find(const StringBase& what, CompareMode mode, int start) const {
     if (start < 0) start = 0;
     const std::size_t n = what.text_.size();
     for (std::size_t pos = static_cast<std::size_t>(start); pos + n <= text_.size(); ++pos) {
@@ -268,7 +268,7 @@ int StringBase<char>::Find(const StringBase& what, int mode, int start) const {
     return -1;
 }
 
-int StringBase<char>::FindLast(const StringBase& what, int mode) const {
+int StringBase<char>::FindLast(const StringBase& what, CompareMode mode) const {
     const std::size_t n = what.text_.size();
     if (n > text_.size()) return -1;
     for (std::size_t pos = text_.size() - n + 1; pos-- > 0;) {
@@ -277,11 +277,11 @@ int StringBase<char>::FindLast(const StringBase& what, int mode) const {
     return -1;
 }
 
-bool StringBase<char>::StartsWith(const StringBase& prefix, int mode) const {
+bool StringBase<char>::StartsWith(const StringBase& prefix, CompareMode mode) const {
     return EqualAt(text_, 0, prefix.text_, mode);
 }
 
-bool StringBase<char>::EndsWith(const StringBase& suffix, int mode) const {
+bool StringBase<char>::EndsWith(const StringBase& suffix, CompareMode mode) const {
     if (suffix.text_.size() > text_.size()) return false;
     return EqualAt(text_, text_.size() - suffix.text_.size(), suffix.text_, mode);
 }
@@ -323,7 +323,7 @@ std::vector<StringBase<char>> StringBase<char>::Split(const char* separator, boo
     return fields;
 }
 
-StringBase<char>& StringBase<char>::Trim(char c, int type) {
+StringBase<char>& StringBase<char>::Trim(char c, TrimType type) {
     if (type == TrimRight || type == TrimBoth) {
         const std::size_t last = text_.find_last_not_of(c);
         text_.erase(last == std::string::npos ? 0 : last + 1);

@@ -94,8 +94,8 @@ public:
 
     // strcmp-like result; mode Exact compares bytes, NoCase ignores the case of
     // ASCII letters.
-    int Compare(const StringBase& other, int mode = Exact) const;
-    int Compare(const char* other, int mode = Exact) const;
+    int Compare(const StringBase& other, CompareMode mode = Exact) const;
+    int Compare(const char* other, CompareMode mode = Exact) const;
 
     // Standard CRC-32 (IEEE 802.3, reflected, as zlib) of the bytes.
     std::uint32_t CRC32() const;
@@ -119,10 +119,10 @@ public:
     // Searching; -1 when absent.
     int FindFirst(char c, int start = 0) const;
     int FindLast(char c) const;
-    int Find(const StringBase& what, int mode = Exact, int start = 0) const;
-    int FindLast(const StringBase& what, int mode = Exact) const;
-    bool StartsWith(const StringBase& prefix, int mode = Exact) const;
-    bool EndsWith(const StringBase& suffix, int mode = Exact) const;
+    int Find(const StringBase& what, CompareMode mode = Exact, int start = 0) const;
+    int FindLast(const StringBase& what, CompareMode mode = Exact) const;
+    bool StartsWith(const StringBase& prefix, CompareMode mode = Exact) const;
+    bool EndsWith(const StringBase& suffix, CompareMode mode = Exact) const;
 
     // `length` -1 means up to the end; positions are clamped to the text.
     StringBase SubString(int pos, int length = -1) const;
@@ -136,7 +136,7 @@ public:
     std::vector<StringBase> Split(const char* separator, bool keepEmpty = true) const;
 
     // These change the string itself and return it.
-    StringBase& Trim(char c = ' ', int type = TrimBoth);
+    StringBase& Trim(char c = ' ', TrimType type = TrimBoth);
     StringBase& ToLower();
     StringBase& ToUpper();
     StringBase& Replace(char from, char to);

@@ -47,19 +47,19 @@ int CompareTwosComplement(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-Vyk_BitVector::Vyk_BitVector(const std::string& text, int sign, int extend) {
+Vyk_BitVector::Vyk_BitVector(const std::string& text, SignType sign, ExtendType extend) {
     AssignText(text.data(), text.size(), sign, extend);
 }
 
-Vyk_BitVector::Vyk_BitVector(const char* text, int sign, int extend) {
+Vyk_BitVector::Vyk_BitVector(const char* text, SignType sign, ExtendType extend) {
     AssignText(text ? text : "", text ? std::strlen(text) : 0, sign, extend);
 }
 
-Vyk_BitVector::Vyk_BitVector(const Port::StringBase<char>& text, int sign, int extend) {
+Vyk_BitVector::Vyk_BitVector(const Port::StringBase<char>& text, SignType sign, ExtendType extend) {
     AssignText(text.c_str(), text.size(), sign, extend);
 }
 
-void Vyk_BitVector::AssignText(const char* text, std::size_t length, int sign, int extend) {
+void Vyk_BitVector::AssignText(const char* text, std::size_t length, SignType sign, ExtendType extend) {
     bits_.assign(text, length);
     std::reverse(bits_.begin(), bits_.end());
     SetSignType(sign);

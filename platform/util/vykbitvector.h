@@ -74,9 +74,10 @@ public:
     }
 
     // From a text written most significant bit first.
-    explicit Vyk_BitVector(const std::string& text, int sign = Unsigned, int extend = ExtendSign);
-    explicit Vyk_BitVector(const char* text, int sign = Unsigned, int extend = ExtendSign);
-    explicit Vyk_BitVector(const Port::StringBase<char>& text, int sign = Unsigned, int extend = ExtendSign);
+    explicit Vyk_BitVector(const std::string& text, SignType sign = Unsigned, ExtendType extend = ExtendSign);
+    explicit Vyk_BitVector(const char* text, SignType sign = Unsigned, ExtendType extend = ExtendSign);
+    explicit Vyk_BitVector(const Port::StringBase<char>& text, SignType sign = Unsigned,
+                           ExtendType extend = ExtendSign);
 
     int GetSize() const { return static_cast<int>(bits_.size()); }
     int size() const { return GetSize(); }
@@ -99,7 +100,7 @@ public:
 
     SignType GetSignType() const { return sign_; }
     bool IsSigned() const { return sign_ == Signed; }
-    void SetSignType(int sign) { sign_ = sign == Signed ? Signed : Unsigned; }
+    void SetSignType(SignType sign) { sign_ = sign == Signed ? Signed : Unsigned; }
     ExtendType GetExtendType() const { return extend_; }
     void SetExtendType(int extend);
 
@@ -136,7 +137,7 @@ public:
 private:
     void AssignSigned(std::int64_t value);
     void AssignUnsigned(std::uint64_t value);
-    void AssignText(const char* text, std::size_t length, int sign, int extend);
+    void AssignText(const char* text, std::size_t length, SignType sign, ExtendType extend);
     // The character value extension adds above the top.
     char ValueExtensionChar() const;
     std::uint64_t LowBits64() const;

@@ -53,7 +53,7 @@ void DumpBlockState(const Vyk_HierBlock* block, const char* format) {
 class BlockCollector {
 public:
     explicit BlockCollector(Vyk_Graph* graph)
-        : m_made(Vyk_MacroPrint::GetInstance() ? nullptr : new Vyk_MacroPrint(graph, 0)) {}
+        : m_made(Vyk_MacroPrint::GetInstance() ? nullptr : new Vyk_MacroPrint(graph, /*section=*/0)) {}
     BlockCollector(const BlockCollector&) = delete;
     BlockCollector& operator=(const BlockCollector&) = delete;
 

@@ -30,8 +30,8 @@ Vyk_Edge* OutSignal(Vyk_MacroNode& view, const char* name) { return SignalOn(vie
 // that width on unchanged.
 bool SameArithmetic(const Vyk_MacroRegAddSub& sub, const Vyk_MacroRegAddSub& add, bool crossed, long muxWidth) {
     if (sub.GetWidthSum() != add.GetWidthSum() || sub.GetWidthSum() != muxWidth) return false;
-    const int addRepA = crossed ? add.GetRepresentationB() : add.GetRepresentationA();
-    const int addRepB = crossed ? add.GetRepresentationA() : add.GetRepresentationB();
+    const Vyk_MacroRegAddSub::Representation addRepA = crossed ? add.GetRepresentationB() : add.GetRepresentationA();
+    const Vyk_MacroRegAddSub::Representation addRepB = crossed ? add.GetRepresentationA() : add.GetRepresentationB();
     const int addWidthA = crossed ? add.GetWidthB() : add.GetWidthA();
     const int addWidthB = crossed ? add.GetWidthA() : add.GetWidthB();
     return addRepA == sub.GetRepresentationA() && addRepB == sub.GetRepresentationB() && addWidthA == sub.GetWidthA() &&
@@ -129,10 +129,10 @@ bool Vyk_AddSubPatternExpander::Generate() {
         macro, subtractor, "Maddsub_" + muxOutput->GetName(), false);
     if (!inst) return false;
     Vyk_MacroNode view(inst);
-    view.ConnectInPortToEdge("AddSub", selector, false);
+    view.ConnectInPortToEdge("AddSub", selector, /*createPort=*/false);
     if (Vyk_Port* result = view.SecureGetOutPortByName("Result", -1))
         if (Vyk_Edge* old = result->GetEdge()) old->DisconnectFromPort(result);
-    view.ConnectOutPortToEdge("Result", muxOutput, false);
+    view.ConnectOutPortToEdge("Result", muxOutput, /*createPort=*/false);
     Vyk_MacroNode(mux).DisconnectNodeWithoutDelete();
     return true;
 }

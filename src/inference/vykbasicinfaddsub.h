@@ -20,14 +20,11 @@ public:
     Vyk_PatternErrorCode IsOk() override;
     bool Generate() override;
 
-    // Direction codes of the macro.
-    enum { ADD = Vyk_MacroRegAddSub::DIR_ADD, SUB = Vyk_MacroRegAddSub::DIR_SUB };
-
 protected:
     Vyk_BasicInfAddSubPatternExpander();
 
     virtual void BuildPattern() = 0;
-    virtual int GetAddSubKind() const = 0;
+    virtual Vyk_MacroRegAddSub::Direction GetAddSubKind() const = 0;
     // Operand A, operand B and the output of the bound operator.
     virtual void GetOperands(Vyk_Edge_Ptr& a, Vyk_Edge_Ptr& b, Vyk_Edge_Ptr& output) = 0;
 
@@ -43,7 +40,7 @@ public:
 
 protected:
     void BuildPattern() override;
-    int GetAddSubKind() const override { return ADD; }
+    Vyk_MacroRegAddSub::Direction GetAddSubKind() const override { return Vyk_MacroRegAddSub::DIR_ADD; }
     void GetOperands(Vyk_Edge_Ptr& a, Vyk_Edge_Ptr& b, Vyk_Edge_Ptr& output) override;
 };
 
@@ -54,7 +51,7 @@ public:
 
 protected:
     void BuildPattern() override;
-    int GetAddSubKind() const override { return SUB; }
+    Vyk_MacroRegAddSub::Direction GetAddSubKind() const override { return Vyk_MacroRegAddSub::DIR_SUB; }
     void GetOperands(Vyk_Edge_Ptr& a, Vyk_Edge_Ptr& b, Vyk_Edge_Ptr& output) override;
 };
 
@@ -65,7 +62,7 @@ public:
 
 protected:
     void BuildPattern() override;
-    int GetAddSubKind() const override { return SUB; }
+    Vyk_MacroRegAddSub::Direction GetAddSubKind() const override { return Vyk_MacroRegAddSub::DIR_SUB; }
     // A is a new constant of as many '0's as the input is wide.
     void GetOperands(Vyk_Edge_Ptr& a, Vyk_Edge_Ptr& b, Vyk_Edge_Ptr& output) override;
 };

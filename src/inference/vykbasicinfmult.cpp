@@ -18,8 +18,8 @@ namespace Op = Vyk_HdlOperator;
 
 namespace {
 
-int StyleOfText(const std::string& text) {
-    static const std::pair<const char*, int> kStyles[] = {
+Vyk_BasicInfMultPatternExpander::Style StyleOfText(const std::string& text) {
+    static const std::pair<const char*, Vyk_BasicInfMultPatternExpander::Style> kStyles[] = {
         {"csd", Vyk_BasicInfMultPatternExpander::STYLE_CSD},
         {"pipe_lut", Vyk_BasicInfMultPatternExpander::STYLE_PIPE_LUT},
         {"pipe_block", Vyk_BasicInfMultPatternExpander::STYLE_PIPE_BLOCK},
@@ -38,7 +38,7 @@ bool ReadsSigned(const Vyk_Port* port) { return Vyk_Edge_Utility::TypeReadBy(por
 // The macro extends both operands by one representation while the operator
 // extends each by its own sign (no sign reads unsigned). When both operands
 // read alike, that reading is the macro's.
-int Representation(bool signedA, bool signedB) {
+Vyk_MacroMult::Representation Representation(bool signedA, bool signedB) {
     return signedA && signedB ? Vyk_MacroMult::REP_SIGNED : Vyk_MacroMult::REP_UNSIGNED;
 }
 
@@ -64,8 +64,8 @@ Vyk_BasicInfMultPatternExpander::~Vyk_BasicInfMultPatternExpander() = default;
 
 Vyk_PatternErrorCode Vyk_BasicInfMultPatternExpander::IsOk() { return Vyk_PatternErrorCode(m_root->GetNode(), ""); }
 
-int Vyk_BasicInfMultPatternExpander::GetMultStyle(const Vyk_Edge_Ptr& output) {
-    int style = STYLE_AUTO;
+Vyk_BasicInfMultPatternExpander::Style Vyk_BasicInfMultPatternExpander::GetMultStyle(const Vyk_Edge_Ptr& output) {
+    Style style = STYLE_AUTO;
     std::string text;
     if (Vyk_Prop::MULT_STYLE.TextValue(output.get(), &text)) style = StyleOfText(text);
     if (Vyk_Prop::USE_MACBLK.TextValue(output.get(), &text)) {
@@ -87,7 +87,7 @@ bool Vyk_BasicInfMultPatternExpander::Generate() {
     const long reportB = Vyk_HdlType::WidthOf(right);
     const bool leftSigned = ReadsSigned(op->GetLeftPort());
     const bool rightSigned = ReadsSigned(op->GetRightPort());
-    const int representation = Representation(leftSigned, rightSigned);
+    const Vyk_MacroMult::Representation representation = Representation(leftSigned, rightSigned);
     const Vyk_Edge_Ptr a = ExtendedWhenMixed(left, leftSigned, rightSigned, output);
     const Vyk_Edge_Ptr b = ExtendedWhenMixed(right, rightSigned, leftSigned, output);
     const long wa = Vyk_HdlType::WidthOf(a);
@@ -109,7 +109,7 @@ bool Vyk_BasicInfMultPatternExpander::Generate() {
     std::string first = "DataA", second = "DataB";
     if (wb > wa) {
         std::swap(first, second);
-        const int markA = mult->GetSignA(), markB = mult->GetSignB();
+        const Vyk_MacroMult::OperandSign markA = mult->GetSignA(), markB = mult->GetSignB();
         mult->SetSignA(markB);
         mult->SetSignB(markA);
     }

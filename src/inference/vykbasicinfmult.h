@@ -28,7 +28,7 @@ public:
     bool Generate() override;
 
     // The style that the product signal's constraints ask for.
-    static int GetMultStyle(const Vyk_Edge_Ptr& output);
+    static Style GetMultStyle(const Vyk_Edge_Ptr& output);
 
 private:
     // The root, owned by the base; this view reads its bindings.

@@ -256,7 +256,7 @@ bool Vyk_CompactMuxExpander::SameMuxTree(const Vyk_MacroMuxTreeBus* x, const Vyk
     return SameMuxTree(x->Then(), y->Then()) && SameMuxTree(x->Else(), y->Else());
 }
 
-int64_t Vyk_CompactMuxExpander::CacheKey(int count, int selectors, long width, int style) {
+int64_t Vyk_CompactMuxExpander::CacheKey(int count, int selectors, long width, Vyk_MacroMux::Style style) {
     if (count > 255 || selectors > 255 || width > 255 || count < 0 || selectors < 0 || width < 0) return -1;
     return (int64_t(style) << 30) | (int64_t(count) << 20) | (int64_t(selectors) << 10) | width;
 }

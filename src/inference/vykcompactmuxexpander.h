@@ -59,7 +59,7 @@ public:
     static bool SameMuxTree(const Vyk_MacroMuxTreeBus* x, const Vyk_MacroMuxTreeBus* y);
     // The key under which macro blocks of this shape are shared; -1 for a
     // shape that is never shared.
-    static int64_t CacheKey(int count, int selectors, long width, int style);
+    static int64_t CacheKey(int count, int selectors, long width, Vyk_MacroMux::Style style);
 
 private:
     static Vyk_Macro* SharedMacro(Vyk_Graph* graph, int64_t key, Vyk_Macro* fresh);

@@ -94,12 +94,12 @@ Vyk_FsmPrintObj::Vyk_FsmPrintObj(Vyk_MacroPrintObj::TYPE type, const Port::Strin
 
 Vyk_FsmPrintObj::~Vyk_FsmPrintObj() = default;
 
-const char* Vyk_FsmPrintObj::StyleText(int style) {
+const char* Vyk_FsmPrintObj::StyleText(Vyk_MacroFsm::FsmStyle style) {
     switch (style) {
-    case STYLE_LUT: return "LUT";
-    case STYLE_BRAM: return "BRAM";
-    case STYLE_BRAM_L: return "BRAM_L";
-    case STYLE_AUTO: return "automatic";
+    case Vyk_MacroFsm::STYLE_LUT: return "LUT";
+    case Vyk_MacroFsm::STYLE_BRAM: return "BRAM";
+    case Vyk_MacroFsm::STYLE_BRAM_L: return "BRAM_L";
+    case Vyk_MacroFsm::STYLE_AUTO: return "automatic";
     default: return "unknown";
     }
 }

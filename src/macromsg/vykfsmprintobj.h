@@ -9,10 +9,9 @@
 #include "core/vykdot.h"
 #include "macro/vykfsmequation.h"
 #include "macro/vykmacrobas.h"
+#include "macro/vykmacrofsm.h"
 #include "macro/vykmacroprint.h"
 #include "port/vykstring.h"
-
-class Vyk_MacroFsm;
 
 // What the state machine report shows of one state machine macro, read from
 // the macro when the report is printed.
@@ -42,7 +41,7 @@ struct Vyk_FsmReportData {
     int powerUpStateId = -1;   // -1: none
     int recoveryStateId = -1;  // -1: none
     std::string codingMethodName;
-    int style = 0;  // 0 LUT, 1 BRAM, 2 BRAM_L, 3 automatic
+    Vyk_MacroFsm::FsmStyle style = Vyk_MacroFsm::STYLE_LUT;
 
     // The name of the state with this id; "" when the list has none.
     std::string StateName(int id) const;
@@ -56,8 +55,6 @@ struct Vyk_FsmReportData {
 // clock-enable names leave their rows out.
 class Vyk_FsmPrintObj : public Vyk_MacroPrintObj {
 public:
-    enum Style { STYLE_LUT = 0, STYLE_BRAM = 1, STYLE_BRAM_L = 2, STYLE_AUTO = 3 };
-
     Vyk_FsmPrintObj(Vyk_MacroPrintObj::TYPE type, const Port::String& blockName, const Port::String& signal,
                     const Vyk_MacroFsm* fsm, const Port::String& clockName, const Port::String& resetName,
                     const Port::String& clockEnableName);
@@ -72,7 +69,7 @@ public:
     // The report data of a macro (empty data for none).
     static Vyk_FsmReportData ReadMacro(const Vyk_MacroFsm* fsm);
     // "LUT", "BRAM", "BRAM_L", "automatic"; "unknown" for any other style.
-    static const char* StyleText(int style);
+    static const char* StyleText(Vyk_MacroFsm::FsmStyle style);
 
 private:
     void PrintTable(const Vyk_FsmReportData& data) const;

@@ -395,9 +395,10 @@ Vyk_Inst* Vyk_ROMExpander::BuildInstance(const Vyk_Edge_Ptr& output, const Vyk_E
     Vyk_MacroBridge::SetExpansion(definition, ram);
     const Vyk_Polarity none = Vyk_MacroBas::POL_NONE;
     const std::vector<Vyk_Polarity> writeEnable{Vyk_MacroBas::POL_HIGH, none, none, none};
-    ram->AddPort(true, true, Vyk_MacroRamPort::MODE_WRITE_FIRST, m_entryCount, m_dataWidth, m_addressBits, none, none,
-                 writeEnable, none, none, 0, "", "", 0, "", "");
-    ram->GeneratePorts(1);
+    ram->AddPort(/*hasWrite=*/true, /*hasRead=*/true, Vyk_MacroRamPort::MODE_WRITE_FIRST, m_entryCount, m_dataWidth,
+                 m_addressBits, none, none, writeEnable, none, none, /*reserved0=*/0, /*outRstValue=*/"",
+                 /*outInitValue=*/"", /*reserved1=*/0, /*reservedText0=*/"", /*reservedText1=*/"");
+    ram->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
     Vyk_Inst* instance = block->CreateBlockInst("Mram_" + output->GetName(), definition);
     instance->SetCeName(definition->GetName());
     ConnectPin(instance, ram->GetNameDout(0), false, output);

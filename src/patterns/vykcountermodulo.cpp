@@ -107,7 +107,8 @@ bool Vyk_CounterModuloOptimizer::CountsUpByOne() const {
     if (!adder || adder->GetDirection() != Vyk_MacroRegAddSub::DIR_ADD || adder->IsRegistered()) return false;
     const char* countedPort = m_variant == 0 ? "DataA" : "DataB";
     const char* constPort = m_variant == 0 ? "DataB" : "DataA";
-    const int constRep = m_variant == 0 ? adder->GetRepresentationB() : adder->GetRepresentationA();
+    const Vyk_MacroRegAddSub::Representation constRep =
+        m_variant == 0 ? adder->GetRepresentationB() : adder->GetRepresentationA();
     Vyk_Node* adderNode = m_adder->GetNode();
 
     uint64_t one = 0;
@@ -135,7 +136,8 @@ bool Vyk_CounterModuloOptimizer::CountZeroExtended() const {
     const auto* adder = dynamic_cast<const Vyk_MacroRegAddSub*>(m_adder->GetMacro());
     Vyk_Edge* q = OutputOf(m_counted->GetNode(), "Q");
     if (!adder || !q) return false;
-    const int countedRep = m_variant == 0 ? adder->GetRepresentationA() : adder->GetRepresentationB();
+    const Vyk_MacroRegAddSub::Representation countedRep =
+        m_variant == 0 ? adder->GetRepresentationA() : adder->GetRepresentationB();
     return countedRep != Vyk_MacroRegAddSub::REP_SIGNED ||
            q->GetHdlType().GetCardinalityStatic() >= adder->GetWidthSum();
 }
@@ -175,8 +177,8 @@ bool Vyk_CounterModuloOptimizer::RegisterStaysBelow(uint64_t modulo) const {
             if (port && port != reached) other = port->GetEdge();
         }
         Vyk_HdlConst loaded;
-        if (!other ||
-            !Vyk_Edge_Utility::IsConstExpression(Vyk_Edge_Ptr(other), loaded, true, Vyk_HdlOperator::OpSet(), 1))
+        if (!other || !Vyk_Edge_Utility::IsConstExpression(Vyk_Edge_Ptr(other), loaded, /*follow=*/true,
+                                                           Vyk_HdlOperator::OpSet(), Vyk_HdlOperator::MODE_CREATE))
             return false;
         if (!TextValue(loaded.GetVectorValue(), value) || value >= modulo) return false;
     }

@@ -34,7 +34,9 @@ int MsbState(const Vyk_Edge_Ptr& edge, MsbWalk& walk) {
     // through the whole tree behind it.
     if (!mux) {
         Vyk_HdlConst value;
-        if (!Vyk_Edge_Utility::IsConstExpression(edge, value, true, Vyk_HdlOperator::OpSet(), 1)) return kMsbUnknown;
+        if (!Vyk_Edge_Utility::IsConstExpression(edge, value, /*follow=*/true, Vyk_HdlOperator::OpSet(),
+                                                 Vyk_HdlOperator::MODE_CREATE))
+            return kMsbUnknown;
         Vyk_BitVector bits = value.GetBitVector();
         if (bits.GetSize() < 1) return kMsbUnknown;
         return bits.GetChar(bits.GetSize() - 1) == '0' ? kMsbZero : kMsbUnknown;
@@ -64,7 +66,9 @@ bool Vyk_EdgeMsbIsZero(const Vyk_Edge_Ptr& edge) { return Vyk_EdgeMsbState(edge)
 
 bool Vyk_EdgeIsConstZero(const Vyk_Edge_Ptr& edge) {
     Vyk_HdlConst value;
-    if (!edge || !Vyk_Edge_Utility::IsConstExpression(edge, value, true, Vyk_HdlOperator::OpSet(), 1)) return false;
+    if (!edge || !Vyk_Edge_Utility::IsConstExpression(edge, value, /*follow=*/true, Vyk_HdlOperator::OpSet(),
+                                                      Vyk_HdlOperator::MODE_CREATE))
+        return false;
     const std::string& text = value.GetVectorValue();
     return !text.empty() && text.find_first_not_of('0') == std::string::npos;
 }

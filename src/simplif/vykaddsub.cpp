@@ -286,7 +286,9 @@ bool ExpressionRun::ConstantValue(const DomFctTree* leaf, std::string& value) co
     const Vyk_HdlOperator::Base* driver = DriverThroughBuffers(edge);
     if (!dynamic_cast<const Vyk_HdlOperator::Const*>(driver)) return false;
     Vyk_HdlConst constant;
-    if (!Vyk_Edge_Utility::IsConstExpression(edge, constant, true, Vyk_HdlOperator::OpSet(), 1)) return false;
+    if (!Vyk_Edge_Utility::IsConstExpression(edge, constant, /*follow=*/true, Vyk_HdlOperator::OpSet(),
+                                             Vyk_HdlOperator::MODE_CREATE))
+        return false;
     const std::string& text = constant.GetText();
     if (text.empty() || text.find_first_not_of("01") != std::string::npos) return false;
     value = FitText(text, m_width, Vyk_HdlOperator::Base::TypeOf(edge).GetSign() == Vyk_HdlType::SIGNED);

@@ -338,7 +338,8 @@ void Vyk_AsymetricRamChecker::RebuildMacroRam(Vyk_MacroRam& ram) const {
         const int index = ram.AddPort(hasWrite, pair.readGroup != nullptr, Vyk_MacroRamPort::MODE_WRITE_FIRST,
                                       static_cast<int>((WordCount() + n - 1) / n), static_cast<int>(n * DataWidth()),
                                       static_cast<int>(Vyk_HdlType::WidthOf(PortAddress(key))), control, control,
-                                      polarities, none, none, 0, "", "", 0, "", "");
+                                      polarities, none, none, /*reserved0=*/0, /*outRstValue=*/"",
+                                      /*outInitValue=*/"", /*reserved1=*/0, /*reservedText0=*/"", /*reservedText1=*/"");
         // A byte of the port is a memory word: rank k is byte k.
         if (pair.HasByteWriteEnables()) ram.SetWriteEnableWidth(index, static_cast<int>(n));
     }

@@ -236,7 +236,8 @@ struct PartWalk {
         for (const Vyk_Edge_Ptr& part : parts) {
             Vyk_HdlConst c;
             const bool constant = open && Vyk_SoleDriver<Vyk_HdlOperator::Base>(part.get()) &&
-                                  Vyk_Edge_Utility::IsConstExpression(part, c, true, Vyk_HdlOperator::OpSet(), 1);
+                                  Vyk_Edge_Utility::IsConstExpression(
+                                      part, c, /*follow=*/true, Vyk_HdlOperator::OpSet(), Vyk_HdlOperator::MODE_CREATE);
             if (constant) {
                 if (pos != start) {
                     if (handler) handler->Run(data.range.IndexAt(start), data.range.IndexAt(pos - 1));

@@ -21,7 +21,8 @@ bool ReadByMemoryPort(const Vyk_Edge_Ptr& edge) {
 }
 
 bool IsConstant(const Vyk_Edge_Ptr& edge, Vyk_HdlConst& value) {
-    return edge && Vyk_Edge_Utility::IsConstExpression(edge, value, true, Vyk_HdlOperator::OpSet(), 1);
+    return edge && Vyk_Edge_Utility::IsConstExpression(edge, value, /*follow=*/true, Vyk_HdlOperator::OpSet(),
+                                                       Vyk_HdlOperator::MODE_CREATE);
 }
 
 bool IsBinary(const std::string& text) { return text.find_first_not_of("01") == std::string::npos; }

@@ -49,9 +49,9 @@ struct Vyk_EvalTestDesign {
     }
 
     // An instance of a new macro block described by what make builds for
-    // it, its ports generated in the style (1 bus, 0 bit).
+    // it, its ports generated in the style given.
     Vyk_Inst* MacroInstance(const std::string& typeName, const std::function<Vyk_MacroBas*(Vyk_Macro*)>& make,
-                            int style = Vyk_MacroBas::PORT_STYLE_BUS) {
+                            Vyk_MacroBas::PortStyle style = Vyk_MacroBas::PORT_STYLE_BUS) {
         Vyk_Macro* block = graph->CreateBlockMacro(typeName);
         Vyk_MacroBas* macro = make(block);
         Vyk_MacroBridge::SetExpansion(block, macro);

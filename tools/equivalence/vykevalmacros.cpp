@@ -110,7 +110,7 @@ std::unique_ptr<Cell> AddSubCell(const Vyk_MacroRegAddSub& m, const MacroPinReso
     const bool signA = m.GetRepresentationA() == Vyk_MacroRegAddSub::REP_SIGNED;
     const bool signB = m.GetRepresentationB() == Vyk_MacroRegAddSub::REP_SIGNED;
     const size_t wa = Width(m.GetWidthA()), wb = Width(m.GetWidthB());
-    const int direction = m.GetDirection();
+    const Vyk_MacroRegAddSub::Direction direction = m.GetDirection();
     const Vyk_Polarity polarity = m.GetPolAddSub();
     if (m.IsRegistered()) note = "registered adder/subtractor evaluated without its register";
     if (direction == Vyk_MacroRegAddSub::DIR_ADDSUB && control < 0)
@@ -146,7 +146,7 @@ std::unique_ptr<Cell> MultCell(const Vyk_MacroMult& m, const MacroPinResolver& p
 }
 
 // The relation's bit: 1, 0 or X.
-char Relation(int relation, const std::string& x, const std::string& y, bool sign) {
+char Relation(Vyk_MacroCompare::ECompareType relation, const std::string& x, const std::string& y, bool sign) {
     if (relation == Vyk_MacroCompare::CMP_EQUAL || relation == Vyk_MacroCompare::CMP_NOTEQUAL) {
         char equal = '1';
         for (size_t i = 0; i < x.size(); ++i) {
@@ -181,7 +181,7 @@ std::unique_ptr<Cell> CompareCell(const Vyk_MacroCompare& m, const MacroPinResol
     const size_t wl = Width(m.GetWidthLeft()), wr = Width(m.GetWidthRight()), wo = Width(m.GetWidthOut());
     const size_t w = wl > wr ? wl : wr;
     const bool sign = m.GetRepresentation() == Vyk_MacroCompare::REP_SIGNED;
-    const int relation = m.GetCompareType();
+    const Vyk_MacroCompare::ECompareType relation = m.GetCompareType();
     if (m.IsRegistered()) note = "registered comparator evaluated without its register";
     cell->function = [=](const PinValues& in, std::vector<std::string>& out) {
         const std::string x = B::Resize(Read(in, a, wl), w, sign);
@@ -281,7 +281,7 @@ std::unique_ptr<Cell> MuxCell(const Vyk_MacroMux& m, const MacroPinResolver& pin
 }
 
 // [shifter.logical] [shifter.arithmetic] [shifter.rotate]
-std::string Shift(const std::string& data, const std::string& distance, int kind, bool left) {
+std::string Shift(const std::string& data, const std::string& distance, Vyk_MacroLShifter::Kind kind, bool left) {
     const size_t w = data.size();
     if (w == 0 || !B::AllKnown(distance)) return B::Unknown(w);
     if (kind == Vyk_MacroLShifter::KIND_ROTATE) {
@@ -304,7 +304,8 @@ std::unique_ptr<Cell> ShifterCell(const Vyk_MacroLShifter& m, const MacroPinReso
     const int distance = pins.In(Vyk_MacroLShifter::PORT_AMOUNT);
     pins.Out(Vyk_MacroLShifter::PORT_RESULT);
     const size_t w = Width(m.GetWidth()), wd = Width(m.GetAmountWidth());
-    const int kind = m.GetKind(), direction = m.GetDirection();
+    const Vyk_MacroLShifter::Kind kind = m.GetKind();
+    const Vyk_MacroLShifter::Direction direction = m.GetDirection();
     if (direction == Vyk_MacroLShifter::DIR_LEFTRIGHT) note = "shifter in both directions has no direction pin";
     if (m.IsRegisteredIn() || m.IsRegisteredOut()) note = "registered shifter evaluated without its registers";
     cell->function = [=](const PinValues& in, std::vector<std::string>& out) {

@@ -45,7 +45,7 @@ struct RamPortModel {
     size_t addrWidth = 0;
     Vyk_Polarity clkPol = Vyk_MacroBas::POL_NONE, enPol = Vyk_MacroBas::POL_NONE, wePol = Vyk_MacroBas::POL_NONE,
                  rstPol = Vyk_MacroBas::POL_NONE;
-    int mode = 1;
+    Vyk_MacroRamPort::Mode mode = Vyk_MacroRamPort::MODE_WRITE_FIRST;
     bool writes = false, reads = false, sync = false, usable = true;
     std::string rstValue;
     std::string outState, outPending;

@@ -2,6 +2,7 @@
 #define VYK_NETLISTTEXT_TEXTFSM_H
 
 #include "macro/vykmacrobas.h"
+#include "macro/vykmacrofsm.h"
 #include "netlisttext/vyktextsyntax.h"
 
 #include <string>
@@ -9,7 +10,6 @@
 #include <vector>
 
 class Vyk_Macro;
-class Vyk_MacroFsm;
 
 // A state machine description as the text writes it. States, outputs and
 // inputs are lists; transitions and activation conditions name states and
@@ -35,7 +35,8 @@ public:
         Vyk_Polarity clk = Vyk_Polarity::POL_NONE, ce = Vyk_Polarity::POL_NONE, rst = Vyk_Polarity::POL_NONE;
         Vyk_Polarity pipeClr = Vyk_Polarity::POL_NONE, pipeSet = Vyk_Polarity::POL_NONE;
         bool async = false;
-        int style = 3, coding = 0, optLevel = 1;
+        Vyk_MacroFsm::FsmStyle style = Vyk_MacroFsm::STYLE_AUTO;
+        int coding = 0, optLevel = 1;
         std::string ffType = "D", codingName;
         Vyk_TextLocation loc;
     };

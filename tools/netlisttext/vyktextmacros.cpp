@@ -128,7 +128,7 @@ public:
         return items;
     }
 
-    int PortStyle() const {
+    Vyk_MacroBas::PortStyle PortStyle() const {
         const auto it = m_values.find("ports");
         if (it == m_values.end()) return Vyk_MacroBas::PORT_STYLE_BUS;
         const Vyk_TextValue& value = *it->second;
@@ -257,7 +257,8 @@ void CheckAddedPorts(long ports, const Vyk_Macro& block, const Vyk_TextLocation&
 }
 
 // The ports of a built description, each bit of a bus one in bit style.
-void CheckPortCount(const Vyk_MacroBas& macro, int style, const Vyk_Macro& block, const Vyk_TextLocation& loc) {
+void CheckPortCount(const Vyk_MacroBas& macro, Vyk_MacroBas::PortStyle style, const Vyk_Macro& block,
+                    const Vyk_TextLocation& loc) {
     long ports = 0;
     for (const Vyk_MacroPort* port : macro.GetMacroPorts())
         ports += style == Vyk_MacroBas::PORT_STYLE_BIT && port->GetWidth() > 1 ? port->GetWidth() : 1;
@@ -371,9 +372,12 @@ MacroClass AddSub() {
         "Vyk_MacroRegAddSub",
         {"width_a", "width_b", "width_sum", "rep_a", "rep_b", "rep_sum", "direction", "addsub", "registered", "style"},
         [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
-            auto* addsub = new Vyk_MacroRegAddSub(
-                a.Width("width_a"), a.Width("width_b"), a.Width("width_sum"), a.Code("rep_a"), a.Code("rep_b"),
-                a.Code("rep_sum"), a.Code("direction"), a.Polarity("addsub"), a.Bool("registered"), block);
+            auto* addsub = new Vyk_MacroRegAddSub(a.Width("width_a"), a.Width("width_b"), a.Width("width_sum"),
+                                                  static_cast<Vyk_MacroRegAddSub::Representation>(a.Code("rep_a")),
+                                                  static_cast<Vyk_MacroRegAddSub::Representation>(a.Code("rep_b")),
+                                                  static_cast<Vyk_MacroRegAddSub::Representation>(a.Code("rep_sum")),
+                                                  static_cast<Vyk_MacroRegAddSub::Direction>(a.Code("direction")),
+                                                  a.Polarity("addsub"), a.Bool("registered"), block);
             addsub->SetStyle(a.Code("style"));
             return addsub;
         },
@@ -396,9 +400,10 @@ MacroClass Mult() {
             [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
                 auto* mult = new Vyk_MacroMult(a.Width("width_a"), a.Width("width_b"), a.Width("width_result"), block);
                 mult->SetStyle(a.Code("style"));
-                mult->SetRepresentation(a.Code("representation", Vyk_MacroMult::REP_UNSIGNED));
-                mult->SetSignA(a.Code("sign_a"));
-                mult->SetSignB(a.Code("sign_b"));
+                mult->SetRepresentation(
+                    static_cast<Vyk_MacroMult::Representation>(a.Code("representation", Vyk_MacroMult::REP_UNSIGNED)));
+                mult->SetSignA(static_cast<Vyk_MacroMult::OperandSign>(a.Code("sign_a")));
+                mult->SetSignB(static_cast<Vyk_MacroMult::OperandSign>(a.Code("sign_b")));
                 return mult;
             },
             [](const Vyk_MacroBas& m, Args& out) {
@@ -568,7 +573,7 @@ MacroClass Fsm() {
                 f.async = a.Bool("async");
                 f.pipeClr = a.Polarity("pipe_clr");
                 f.pipeSet = a.Polarity("pipe_set");
-                f.style = a.Code("style", Vyk_MacroFsm::STYLE_AUTO);
+                f.style = static_cast<Vyk_MacroFsm::FsmStyle>(a.Code("style", Vyk_MacroFsm::STYLE_AUTO));
                 f.ffType = a.Text("ff_type", "D");
                 f.coding = a.Code("coding");
                 f.codingName = a.Text("coding_name");

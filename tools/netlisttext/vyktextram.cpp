@@ -93,7 +93,7 @@ private:
         const size_t eq = item.find('=');
         if (eq == std::string::npos) Fail(m_loc, "unknown RAM port item '" + item + "'");
         const std::string key = item.substr(0, eq), value = item.substr(eq + 1);
-        if (key == "mode") return void(m_port.mode = Number(key, value, 1, 3));
+        if (key == "mode") return void(m_port.mode = static_cast<Vyk_MacroRamPort::Mode>(Number(key, value, 1, 3)));
         if (key == "depth") return void(m_port.depth = Number(key, value, 1, kMaxDepth));
         if (key == "width") return void(m_port.width = Number(key, value, 1, kMaxWidth));
         if (key == "addr") return void(m_port.addrWidth = Number(key, value, 0, kMaxAddrWidth));

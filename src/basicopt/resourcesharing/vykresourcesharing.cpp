@@ -39,7 +39,7 @@ bool Vyk_ResourceSharing::CaseEqual::operator()(const std::string& a, const std:
 
 Vyk_ResourceSharing::Vyk_ResourceSharing()
     : m_active(Vyk_Param::ACTIVATE_RS.Value() != -1), m_debug(Vyk_Param::DBG_RS.IsOn()) {
-    if (m_debug) m_debugFile.open("resourcesharing.dbg", Port::File::Write, true);
+    if (m_debug) m_debugFile.open("resourcesharing.dbg", Port::File::Write);
 }
 
 Vyk_ResourceSharing::~Vyk_ResourceSharing() {

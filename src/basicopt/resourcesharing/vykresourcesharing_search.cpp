@@ -425,7 +425,7 @@ bool Vyk_ResourceSharing::IsSharableWithSignal(const Vyk_Node* op, Vyk_RSNode::K
 bool Vyk_ResourceSharing::IsAddSubSharableWithSignal(const Vyk_Node* op) {
     const Vyk_MacroRegAddSub* macro = Q::AddSubOf(op);
     if (!macro || !Q::IsReadOnce(op) || macro->IsRegistered()) return false;
-    const int direction = macro->GetDirection();
+    const Vyk_MacroRegAddSub::Direction direction = macro->GetDirection();
     if (direction != Vyk_MacroRegAddSub::DIR_ADD && direction != Vyk_MacroRegAddSub::DIR_SUB &&
         direction != Vyk_MacroRegAddSub::DIR_ADDSUB)
         return false;

@@ -37,8 +37,8 @@ bool Vyk_ResourceSharing::ChooseSharedAddSub(Vyk_Node* a, Vyk_Node* b, AddSubCho
     const Vyk_MacroRegAddSub& mb = *Q::AddSubOf(b);
     Vyk_Node* defA = static_cast<Vyk_Inst*>(a)->GetDefinition();
     Vyk_Node* defB = static_cast<Vyk_Inst*>(b)->GetDefinition();
-    const int da = ma.GetDirection();
-    const int db = mb.GetDirection();
+    const Vyk_MacroRegAddSub::Direction da = ma.GetDirection();
+    const Vyk_MacroRegAddSub::Direction db = mb.GetDirection();
     using M = Vyk_MacroRegAddSub;
     choice.macroBlock = defA;
     if (da == db && (da == M::DIR_ADD || da == M::DIR_SUB)) {

@@ -380,7 +380,7 @@ Vyk_RuleResult Vyk_MuxCollapseVisitor::ReplaceChain(Op::MuxCompact* root, Chain&
     if (!upper.empty()) {
         const Vyk_Edge_Ptr anyUpper = upper.size() == 1 ? upper[0] : Op::OrN::Create(upper, src, false);
         Vyk_HdlConst value;
-        if (Vyk_Edge_Utility::IsConstExpression(anyUpper, value, true, Op::OpSet(), 1)) {
+        if (Vyk_Edge_Utility::IsConstExpression(anyUpper, value, /*follow=*/true, Op::OpSet(), Op::MODE_CREATE)) {
             if (value.GetText() == "1") result = chain.defaultSignal;
         } else {
             // The guard is part of the collapsed multiplexer: when that one

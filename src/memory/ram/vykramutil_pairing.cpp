@@ -129,9 +129,10 @@ void Vyk_RAMUtil::AddMacroPort(Vyk_MacroRam& macro, bool hasWrite, bool hasRead,
                                Vyk_Polarity writeEnablePolarity) const {
     const Vyk_Polarity none = Vyk_RamPort::POL_NONE;
     const std::vector<Vyk_Polarity> polarities{writeEnablePolarity, none, none, none};
-    const int index =
-        macro.AddPort(hasWrite, hasRead, Vyk_MacroRamPort::MODE_WRITE_FIRST, m_depth, port.dataWidth, port.addressWidth,
-                      port.clockPolarity, port.enablePolarity, polarities, none, none, 0, "", "", 0, "", "");
+    const int index = macro.AddPort(hasWrite, hasRead, Vyk_MacroRamPort::MODE_WRITE_FIRST, m_depth, port.dataWidth,
+                                    port.addressWidth, port.clockPolarity, port.enablePolarity, polarities, none, none,
+                                    /*reserved0=*/0, /*outRstValue=*/"",
+                                    /*outInitValue=*/"", /*reserved1=*/0, /*reservedText0=*/"", /*reservedText1=*/"");
     if (hasWrite && port.isWrite && port.writeEnableWidth > 1) macro.SetWriteEnableWidth(index, port.writeEnableWidth);
 }
 
@@ -155,7 +156,7 @@ bool Vyk_RAMUtil::GenerateMacroRam(Vyk_Node* node) {
     macro->SetInitWords(InitialWordsOfWidth(macro->GetWidth()));
     macro->SetLoc(GetLocProperty());
     macro->SetRloc(GetRlocProperty());
-    macro->GeneratePorts(1);
+    macro->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
     Vyk_Inst* inst = m_block->CreateBlockInst("Mram_" + m_memoryEdge->GetName(), definition);
     inst->SetCeName(definition->GetName());
     ConnectMacroPorts(inst, pairs);

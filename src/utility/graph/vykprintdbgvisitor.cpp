@@ -46,7 +46,7 @@ Vyk_Walk Vyk_PrintDbgVisitor::VisitHierBlock(Vyk_HierBlock* block) {
 void Vyk_PrintDbgVisitor::WriteNodeNames(Vyk_HierBlock* block, const char* labelText) const {
     const std::string listName = Port::FormatText("%s_%s.txt", labelText, block->GetName().c_str());
     Port::File file;
-    if (!file.open(listName.c_str(), 2, true)) return;
+    if (!file.open(listName.c_str(), Port::File::Write)) return;
     for (Vyk_HierBlock::NodeItr itr = block->GetNodeItr(); itr.More();) {
         if (const Vyk_Node* node = itr.GetAndIncrement()) {
             file.write(node->GetName());

@@ -17,7 +17,7 @@ namespace Op = Vyk_HdlOperator;
 
 namespace {
 
-int RepresentationOfSign(Vyk_HdlType::Sign sign) {
+Vyk_MacroRegAddSub::Representation RepresentationOfSign(Vyk_HdlType::Sign sign) {
     return sign == Vyk_HdlType::UNSIGNED ? Vyk_MacroRegAddSub::REP_UNSIGNED : Vyk_MacroRegAddSub::REP_SIGNED;
 }
 
@@ -36,7 +36,9 @@ Vyk_HdlType::Sign OutputSign(const Op::Base* op) {
 // the representation changes nothing.
 // The operator reads each operand by its input port's type, which may carry
 // another sign than the signal's.
-int OperandRepresentation(const Vyk_Edge_Ptr& operand, const Vyk_Port* port, long resultWidth, int resultRep) {
+Vyk_MacroRegAddSub::Representation OperandRepresentation(const Vyk_Edge_Ptr& operand, const Vyk_Port* port,
+                                                         long resultWidth,
+                                                         Vyk_MacroRegAddSub::Representation resultRep) {
     if (Vyk_HdlType::WidthOf(operand) >= resultWidth) return resultRep;
     const Vyk_HdlType read = port ? Vyk_Edge_Utility::TypeReadBy(port) : Op::Base::TypeOf(operand);
     return read.GetSign() == Vyk_HdlType::SIGNED ? Vyk_MacroRegAddSub::REP_SIGNED : Vyk_MacroRegAddSub::REP_UNSIGNED;
@@ -51,7 +53,7 @@ const Vyk_Port* OperandPort(const Op::Base* op, bool operandB) {
 
 }  // namespace
 
-int Vyk_AddSubInstanceGen::ForcedRepresentation() {
+std::optional<Vyk_MacroRegAddSub::Representation> Vyk_AddSubInstanceGen::ForcedRepresentation() {
     const int forced = Vyk_Param::FORCE_ADDERS_SIGN.Value();
     if (forced == 1) {
         Port_MsgManData::debugStub("Adder Sign is forced to SIGNED\n");
@@ -61,7 +63,7 @@ int Vyk_AddSubInstanceGen::ForcedRepresentation() {
         Port_MsgManData::debugStub("Adder Sign is forced to UNSIGNED\n");
         return Vyk_MacroRegAddSub::REP_UNSIGNED;
     }
-    return 0;
+    return std::nullopt;
 }
 
 std::string Vyk_AddSubInstanceGen::UseMacblkChoice(const Vyk_Edge_Ptr& output) {
@@ -76,18 +78,20 @@ std::string Vyk_AddSubInstanceGen::UseMacblkChoice(const Vyk_Edge_Ptr& output) {
 }
 
 bool Vyk_AddSubInstanceGen::Replace(Op::Base* op, const Vyk_Edge_Ptr& a, const Vyk_Edge_Ptr& b,
-                                    const Vyk_Edge_Ptr& output, int direction) {
+                                    const Vyk_Edge_Ptr& output, Vyk_MacroRegAddSub::Direction direction) {
     if (!op || !a || !b || !output) return false;
     const bool isAdder = direction == Vyk_MacroRegAddSub::DIR_ADD;
 
-    int rep = ForcedRepresentation();
-    const bool forced = rep != 0;
-    if (!forced) rep = RepresentationOfSign(OutputSign(op));
+    const std::optional<Vyk_MacroRegAddSub::Representation> forcedRep = ForcedRepresentation();
+    const bool forced = forcedRep.has_value();
+    const Vyk_MacroRegAddSub::Representation rep = forced ? *forcedRep : RepresentationOfSign(OutputSign(op));
     const long wa = Vyk_HdlType::WidthOf(a);
     const long wb = Vyk_HdlType::WidthOf(b);
     const long wo = Vyk_HdlType::WidthOf(output);
-    const int repA = forced ? rep : OperandRepresentation(a, OperandPort(op, false), wo, rep);
-    const int repB = forced ? rep : OperandRepresentation(b, OperandPort(op, true), wo, rep);
+    const Vyk_MacroRegAddSub::Representation repA =
+        forced ? rep : OperandRepresentation(a, OperandPort(op, false), wo, rep);
+    const Vyk_MacroRegAddSub::Representation repB =
+        forced ? rep : OperandRepresentation(b, OperandPort(op, true), wo, rep);
 
     Vyk_MacroInstanceGen gen(op);
     if (!gen.CreateMacro(isAdder ? "Madd" : "Msub")) return false;

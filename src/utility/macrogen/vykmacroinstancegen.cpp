@@ -87,7 +87,7 @@ bool Vyk_MacroInstanceGen::ConnectIn(const std::string& port, const Vyk_Edge_Ptr
     assert(!signal || PinTakes(m_inst, port, Vyk_Port::DIR_IN, signal));
     Vyk_MacroNode view(m_inst);
     if (m_useBusDelimiter) view.SetBusDelimiter();
-    return view.ConnectInPortToEdge(port, signal, false);
+    return view.ConnectInPortToEdge(port, signal, /*createPort=*/false);
 }
 
 bool Vyk_MacroInstanceGen::ConnectOut(const std::string& port, const Vyk_Edge_Ptr& signal) {
@@ -95,7 +95,7 @@ bool Vyk_MacroInstanceGen::ConnectOut(const std::string& port, const Vyk_Edge_Pt
     assert(!signal || PinTakes(m_inst, port, Vyk_Port::DIR_OUT, signal));
     Vyk_MacroNode view(m_inst);
     if (m_useBusDelimiter) view.SetBusDelimiter();
-    return view.ConnectOutPortToEdge(port, signal, false);
+    return view.ConnectOutPortToEdge(port, signal, /*createPort=*/false);
 }
 
 void Vyk_MacroInstanceGen::DetachNode(Vyk_Node* node) {

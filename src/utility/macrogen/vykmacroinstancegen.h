@@ -46,7 +46,7 @@
 class Vyk_MacroInstanceGen {
 public:
     // The port style every expander generates with: one port per bus.
-    static constexpr int kPortStyle = Vyk_MacroBas::PORT_STYLE_BUS;
+    static constexpr Vyk_MacroBas::PortStyle kPortStyle = Vyk_MacroBas::PORT_STYLE_BUS;
 
     // matched: the operator or instance the macro replaces; its block is the
     // block of the new instance. A null node gives a generator whose steps

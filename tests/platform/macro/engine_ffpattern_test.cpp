@@ -36,10 +36,11 @@ protected:
     Vyk_Inst* Register(const std::string& name, const Vyk_Edge_Ptr& d, const Vyk_Edge_Ptr& clk,
                        const Vyk_Edge_Ptr& ce = Vyk_Edge_Ptr(), bool async = false) {
         Vyk_Macro* macro = graph.CreateBlockMacro("FF");
-        auto* reg = new Vyk_Macroff(Vyk_HdlRange::Between(3, 0), Vyk_Macroff::KIND_REGISTER, nullptr, macro, 1);
+        auto* reg = new Vyk_Macroff(Vyk_HdlRange::Between(3, 0), Vyk_Macroff::KIND_REGISTER, nullptr, macro,
+                                    Vyk_MacroBas::PORT_STYLE_BUS);
         reg->GetPipeReg()->SetPipeReg(kHigh, ce ? kHigh : kNone, async ? kHigh : kNone, kNone, kNone, async);
         Vyk_MacroBridge::SetExpansion(macro, reg);
-        reg->GeneratePorts(1);
+        reg->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
         Vyk_Inst* inst = block->CreateBlockInst(name, macro);
         Connect(d, inst, "D");
         Connect(clk, inst, "Clk");
@@ -74,7 +75,7 @@ TEST_F(EngineRegisterTest, BasicRegisterPatternAcceptsOnlyRegisterInstances) {
     auto* cmp =
         new Vyk_MacroCompare(4, 4, 1, false, Vyk_MacroCompare::CMP_EQUAL, Vyk_MacroCompare::REP_UNSIGNED, 0, cmpMacro);
     Vyk_MacroBridge::SetExpansion(cmpMacro, cmp);
-    cmp->GeneratePorts(1);
+    cmp->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
     Vyk_Inst* comparator = block->CreateBlockInst("c", cmpMacro);
     Vyk_Inst* userInst = block->CreateBlockInst("u", graph.CreateBlockDef("sub"));
 

@@ -84,7 +84,7 @@ TEST_F(MacroBridgeTest, InstanceLeadsToItsDefinitionsDescription) {
     Vyk_MacroBridge::SetExpansion(block, macro);
     EXPECT_EQ(block, macro->GetMacroBlock());  // adopted
     EXPECT_EQ("MXor", macro->GetName());
-    macro->GeneratePorts(1);
+    macro->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
 
     Vyk_Inst* inst = top->CreateBlockInst("x", block);
     EXPECT_EQ(macro, Vyk_MacroBridge::GetExpansion(inst));
@@ -128,7 +128,8 @@ TEST_F(MacroBridgeTest, CopiesDescribeTheSamePortsOnTheirOwnBlock) {
     const std::vector<CloneCase> cases = {
         {"register",
          [](Vyk_Macro* m) {
-             auto* ff = new Vyk_Macroff(Vyk_HdlRange::Between(3, 0), Vyk_Macroff::KIND_REGISTER, "1010", m, 1);
+             auto* ff = new Vyk_Macroff(Vyk_HdlRange::Between(3, 0), Vyk_Macroff::KIND_REGISTER, "1010", m,
+                                        Vyk_MacroBas::PORT_STYLE_BUS);
              ff->GetPipeReg()->SetPipeReg(kHigh, kLow, kHigh, kNone, kNone, true);
              return ff;
          },
@@ -147,7 +148,9 @@ TEST_F(MacroBridgeTest, CopiesDescribeTheSamePortsOnTheirOwnBlock) {
         {"xor", [](Vyk_Macro* m) { return new Vyk_MacroXor(3, 2, m); }, CopyOf<Vyk_MacroXor>()},
         {"adder/subtractor",
          [](Vyk_Macro* m) {
-             auto* a = new Vyk_MacroRegAddSub(4, 4, 5, 3, 3, 3, 6, kNone, false, m);
+             auto* a = new Vyk_MacroRegAddSub(4, 4, 5, Vyk_MacroRegAddSub::REP_SIGNED, Vyk_MacroRegAddSub::REP_SIGNED,
+                                              Vyk_MacroRegAddSub::REP_SIGNED, Vyk_MacroRegAddSub::DIR_SUB, kNone,
+                                              /*registered=*/false, m);
              a->AddPortAddSub(kHigh);
              return a;
          },
@@ -171,10 +174,10 @@ TEST_F(MacroBridgeTest, CopiesDescribeTheSamePortsOnTheirOwnBlock) {
          [](Vyk_Macro* m) {
              auto* ram = new Vyk_MacroRam(Vyk_MacroRam::RAM_TYPE_DISTRIBUTED, Vyk_MacroRam::RAM_TYPE_BLOCK,
                                           {"01", "10"}, m, nullptr);
-             ram->AddPort(true, true, 1, 2, 2, 1, kHigh, kHigh, {kHigh, kNone, kNone, kNone}, kNone, kNone, 0, "", "",
-                          0, "", "");
-             ram->AddPort(false, true, 1, 4, 1, 2, kNone, kNone, {kNone, kNone, kNone, kNone}, kNone, kNone, 0, "", "",
-                          0, "", "");
+             ram->AddPort(true, true, Vyk_MacroRamPort::MODE_WRITE_FIRST, 2, 2, 1, kHigh, kHigh,
+                          {kHigh, kNone, kNone, kNone}, kNone, kNone, 0, "", "", 0, "", "");
+             ram->AddPort(false, true, Vyk_MacroRamPort::MODE_WRITE_FIRST, 4, 1, 2, kNone, kNone,
+                          {kNone, kNone, kNone, kNone}, kNone, kNone, 0, "", "", 0, "", "");
              return ram;
          },
          CopyOf<Vyk_MacroRam>()},
@@ -208,7 +211,8 @@ TEST_F(MacroBridgeTest, CopiesDescribeTheSamePortsOnTheirOwnBlock) {
 }
 
 TEST_F(MacroBridgeTest, RegisterCopyCarriesPipeRegisterInitAndConstant) {
-    Vyk_Macroff ff(Vyk_HdlRange::Between(7, 0), Vyk_Macroff::KIND_REGISTER, "00001111", nullptr, 1);
+    Vyk_Macroff ff(Vyk_HdlRange::Between(7, 0), Vyk_Macroff::KIND_REGISTER, "00001111", nullptr,
+                   Vyk_MacroBas::PORT_STYLE_BUS);
     ff.GetPipeReg()->SetPipeReg(kLow, kHigh, kNone, kHigh, kNone, false);
     ff.SetValSConst("11110000");
     ff.SetUseClkEn(0);
@@ -231,7 +235,7 @@ TEST_F(MacroBridgeTest, MultiplexerCopyTreeNamesTheCopysPorts) {
     Vyk_Macro* oldBlock = graph.CreateBlockMacro("MMux_0");
     auto* mux = new Vyk_MacroMux(2, 1, 4, Vyk_MacroMux::STYLE_AUTO, oldBlock);
     Vyk_MacroBridge::SetExpansion(oldBlock, mux);
-    mux->GeneratePorts(1);
+    mux->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
     auto* root = new Vyk_MacroMuxTreeBus();
     root->SetType(Vyk_MacroMuxTreeBus::TYPE_SELECT);
     root->SetId(mux->GetSelectorPorts()[0]);
@@ -246,7 +250,7 @@ TEST_F(MacroBridgeTest, MultiplexerCopyTreeNamesTheCopysPorts) {
     Vyk_Macro* newBlock = graph.CreateBlockMacro("MMux_0");
     auto* copy = new Vyk_MacroMux(*mux, newBlock);
     Vyk_MacroBridge::SetExpansion(newBlock, copy);
-    copy->GeneratePorts(1);  // the tree survives port generation
+    copy->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);  // the tree survives port generation
 
     const Vyk_MacroMuxTreeBus* tree = copy->GetMuxTree();
     ASSERT_NE(nullptr, tree);

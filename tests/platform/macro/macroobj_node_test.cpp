@@ -26,9 +26,11 @@ protected:
     void SetUp() override {
         top = graph.CreateBlockTop("top");
         subBlock = graph.CreateBlockMacro("Msub");
-        sub = new Vyk_MacroRegAddSub(4, 4, 4, 3, 3, 3, 6, kNone, false, subBlock);
+        sub = new Vyk_MacroRegAddSub(4, 4, 4, Vyk_MacroRegAddSub::REP_SIGNED, Vyk_MacroRegAddSub::REP_SIGNED,
+                                     Vyk_MacroRegAddSub::REP_SIGNED, Vyk_MacroRegAddSub::DIR_SUB, kNone,
+                                     /*registered=*/false, subBlock);
         Vyk_MacroBridge::SetExpansion(subBlock, sub);
-        sub->GeneratePorts(1);
+        sub->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
         a = top->CreateEdge("a", Vyk_HdlType::BitVector(4));
         b = top->CreateEdge("b", Vyk_HdlType::BitVector(4));
         d = top->CreateEdge("d", Vyk_HdlType::BitVector(4));
@@ -139,7 +141,7 @@ Vyk_Macro* AddSubBlock(Vyk_Graph& graph, const Vyk_MacroRegAddSub& from) {
     auto* copy = new Vyk_MacroRegAddSub(from, block);
     Vyk_MacroBridge::SetExpansion(block, copy);
     copy->AddPortAddSub(kHigh);
-    copy->GeneratePorts(1);
+    copy->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
     return block;
 }
 

@@ -84,12 +84,18 @@ std::vector<PortSetCase> PortSetCases() {
          Vyk_MacroBas::MACRO_XOR,
          {"in Data 12", "out Result 4"}},
         {"adder",
-         [](Vyk_Macro* m) { return new Vyk_MacroRegAddSub(8, 6, 9, 3, 3, 3, 5, kNone, false, m); },
+         [](Vyk_Macro* m) {
+             return new Vyk_MacroRegAddSub(8, 6, 9, Vyk_MacroRegAddSub::REP_SIGNED, Vyk_MacroRegAddSub::REP_SIGNED,
+                                           Vyk_MacroRegAddSub::REP_SIGNED, Vyk_MacroRegAddSub::DIR_ADD, kNone,
+                                           /*registered=*/false, m);
+         },
          Vyk_MacroBas::MACRO_REGADDSUB,
          {"in DataA 8", "in DataB 6", "out Result 9"}},
         {"adder/subtractor",
          [](Vyk_Macro* m) {
-             auto* macro = new Vyk_MacroRegAddSub(8, 8, 8, 4, 4, 4, 7, kHigh, false, m);
+             auto* macro = new Vyk_MacroRegAddSub(8, 8, 8, Vyk_MacroRegAddSub::REP_UNSIGNED,
+                                                  Vyk_MacroRegAddSub::REP_UNSIGNED, Vyk_MacroRegAddSub::REP_UNSIGNED,
+                                                  Vyk_MacroRegAddSub::DIR_ADDSUB, kHigh, /*registered=*/false, m);
              macro->AddPortAddSub(kHigh);
              return macro;
          },
@@ -131,7 +137,8 @@ std::vector<PortSetCase> PortSetCases() {
          {"in Data 8", "in OE 1", "out Out 8"}},
         {"register, clock only",
          [](Vyk_Macro* m) {
-             auto* ff = new Vyk_Macroff(Vyk_HdlRange::Between(0, 7), Vyk_Macroff::KIND_REGISTER, nullptr, m, 1);
+             auto* ff = new Vyk_Macroff(Vyk_HdlRange::Between(0, 7), Vyk_Macroff::KIND_REGISTER, nullptr, m,
+                                        Vyk_MacroBas::PORT_STYLE_BUS);
              ff->GetPipeReg()->SetPipeReg(kHigh, kNone, kNone, kNone, kNone, false);
              return ff;
          },
@@ -139,7 +146,8 @@ std::vector<PortSetCase> PortSetCases() {
          {"in D 8", "in Clk 1", "out Q 8"}},
         {"register, synchronous controls",
          [](Vyk_Macro* m) {
-             auto* ff = new Vyk_Macroff(Vyk_HdlRange::Between(3, 0), Vyk_Macroff::KIND_REGISTER, "0000", m, 1);
+             auto* ff = new Vyk_Macroff(Vyk_HdlRange::Between(3, 0), Vyk_Macroff::KIND_REGISTER, "0000", m,
+                                        Vyk_MacroBas::PORT_STYLE_BUS);
              ff->GetPipeReg()->SetPipeReg(kHigh, kLow, kHigh, kHigh, kHigh, false);
              return ff;
          },
@@ -147,7 +155,8 @@ std::vector<PortSetCase> PortSetCases() {
          {"in D 4", "in Clk 1", "in ClkEn 1", "in SClr 1", "in SSet 1", "in SConst 1", "out Q 4"}},
         {"register, asynchronous controls",
          [](Vyk_Macro* m) {
-             auto* ff = new Vyk_Macroff(Vyk_HdlRange::Between(0, 0), Vyk_Macroff::KIND_REGISTER, nullptr, m, 1);
+             auto* ff = new Vyk_Macroff(Vyk_HdlRange::Between(0, 0), Vyk_Macroff::KIND_REGISTER, nullptr, m,
+                                        Vyk_MacroBas::PORT_STYLE_BUS);
              ff->GetPipeReg()->SetPipeReg(kLow, kNone, kHigh, kLow, kNone, true);
              return ff;
          },
@@ -163,7 +172,7 @@ protected:
 
     // A macro block owning a new description, with its ports generated.
     template <class T>
-    T* Attach(T* macro, int style = Vyk_MacroBas::PORT_STYLE_BUS) {
+    T* Attach(T* macro, Vyk_MacroBas::PortStyle style = Vyk_MacroBas::PORT_STYLE_BUS) {
         Vyk_MacroBridge::SetExpansion(macro->GetMacroBlock(), macro);
         EXPECT_TRUE(macro->GeneratePorts(style));
         return macro;
@@ -213,7 +222,9 @@ TEST_F(MacroPortsTest, PortIdentifiersNameThePortsTheGeneratorsConnect) {
          {{0, "Data"}, {1, "Result"}, {2, "Distance"}},
          "Result"},
         {"adder/subtractor",
-         new Vyk_MacroRegAddSub(4, 4, 4, 3, 3, 3, 7, kHigh, false, graph.CreateBlockMacro("A")),
+         new Vyk_MacroRegAddSub(4, 4, 4, Vyk_MacroRegAddSub::REP_SIGNED, Vyk_MacroRegAddSub::REP_SIGNED,
+                                Vyk_MacroRegAddSub::REP_SIGNED, Vyk_MacroRegAddSub::DIR_ADDSUB, kHigh,
+                                /*registered=*/false, graph.CreateBlockMacro("A")),
          {{0, "DataA"}, {1, "DataB"}, {2, "Result"}, {5, "AddSub"}},
          "Result"},
         {"multiplier",
@@ -244,12 +255,14 @@ TEST_F(MacroPortsTest, PortIdentifiersNameThePortsTheGeneratorsConnect) {
 }
 
 TEST_F(MacroPortsTest, AdderGetsItsControlPortOnlyOnceAsked) {
-    auto* adder = Attach(new Vyk_MacroRegAddSub(8, 8, 8, 3, 3, 3, 6, kNone, false, graph.CreateBlockMacro("Msub")));
+    auto* adder = Attach(new Vyk_MacroRegAddSub(8, 8, 8, Vyk_MacroRegAddSub::REP_SIGNED, Vyk_MacroRegAddSub::REP_SIGNED,
+                                                Vyk_MacroRegAddSub::REP_SIGNED, Vyk_MacroRegAddSub::DIR_SUB, kNone,
+                                                /*registered=*/false, graph.CreateBlockMacro("Msub")));
     EXPECT_EQ(nullptr, adder->GetMacroPort(Vyk_MacroRegAddSub::PORT_ADDSUB));
     EXPECT_EQ(Vyk_MacroRegAddSub::DIR_SUB, adder->GetDirection());
 
     adder->AddPortAddSub(kLow);
-    adder->GeneratePorts(1);
+    adder->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
     EXPECT_EQ(Vyk_MacroRegAddSub::DIR_ADDSUB, adder->GetDirection());
     EXPECT_EQ(Vyk_MacroBas::POL_LOW, adder->GetPolAddSub());
     ASSERT_NE(nullptr, adder->GetMacroBlock()->GetInPortByName("AddSub"));
@@ -273,14 +286,14 @@ TEST_F(MacroPortsTest, BitStyleMakesOneBitPortPerBitWithTheBusDelimiters) {
 TEST_F(MacroPortsTest, GeneratingTwiceReusesThePortsThatExist) {
     auto* xorMacro = Attach(new Vyk_MacroXor(2, 4, graph.CreateBlockMacro("MXor")));
     Vyk_Port* data = xorMacro->GetMacroBlock()->GetPortByName("Data");
-    EXPECT_TRUE(xorMacro->GeneratePorts(1));
+    EXPECT_TRUE(xorMacro->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS));
     EXPECT_EQ(2, xorMacro->GetMacroBlock()->GetNbPorts());
     EXPECT_EQ(data, xorMacro->GetMacroPort(Vyk_MacroXor::PORT_IN)->GetNodePort());
 }
 
 TEST_F(MacroPortsTest, DescriptionWithoutBlockGeneratesNothing) {
     Vyk_MacroXor orphan(2, 1, nullptr);
-    EXPECT_FALSE(orphan.GeneratePorts(1));
+    EXPECT_FALSE(orphan.GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS));
     EXPECT_EQ("", orphan.GetName());
     EXPECT_EQ(0, orphan.GetMacroPorts()[0]->GetNbNodePorts());
 }
@@ -292,7 +305,7 @@ TEST_F(MacroPortsTest, MultiplexerSelectorsFollowTheDelimitersOfItsConstruction)
         mux = Attach(new Vyk_MacroMux(4, 2, 8, Vyk_MacroMux::STYLE_WIDE, graph.CreateBlockMacro("MMux_0")));
     }
     // A later change of delimiters leaves the macro (and a tree on it) alone.
-    mux->GeneratePorts(1);
+    mux->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
     std::vector<std::string> selectors;
     for (const Vyk_MacroPort* port : mux->GetSelectorPorts()) selectors.push_back(port->GetName());
     EXPECT_EQ((std::vector<std::string>{"Sel[0]", "Sel[1]"}), selectors);

@@ -34,8 +34,10 @@ protected:
     // A write-and-read port with a clock, enable and write enable, and a
     // read-only port.
     static void AddTwoPorts(Vyk_MacroRam& ram) {
-        ram.AddPort(true, true, 1, 16, 8, 4, kHigh, kHigh, kWeHigh, kNone, kNone, 0, "", "", 0, "", "");
-        ram.AddPort(false, true, 1, 16, 8, 4, kNone, kNone, kNoWe, kNone, kNone, 0, "", "", 0, "", "");
+        ram.AddPort(true, true, Vyk_MacroRamPort::MODE_WRITE_FIRST, 16, 8, 4, kHigh, kHigh, kWeHigh, kNone, kNone, 0,
+                    "", "", 0, "", "");
+        ram.AddPort(false, true, Vyk_MacroRamPort::MODE_WRITE_FIRST, 16, 8, 4, kNone, kNone, kNoWe, kNone, kNone, 0, "",
+                    "", 0, "", "");
     }
     static std::vector<std::string> PinNames(const Vyk_Node& node) {
         std::vector<std::string> names;
@@ -74,8 +76,10 @@ TEST_F(MacroRamTest, TheTypeIsTheUsersStyleWhenOneWasGiven) {
 TEST_F(MacroRamTest, NoMoreThanFourPorts) {
     Vyk_MacroRam* ram = NewRam(Vyk_MacroRam::RAM_TYPE_NONE);
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(i, ram->AddPort(false, true, 1, 4, 2, 2, kNone, kNone, kNoWe, kNone, kNone, 0, "", "", 0, "", ""));
-    EXPECT_EQ(-1, ram->AddPort(false, true, 1, 4, 2, 2, kNone, kNone, kNoWe, kNone, kNone, 0, "", "", 0, "", ""));
+        EXPECT_EQ(i, ram->AddPort(false, true, Vyk_MacroRamPort::MODE_WRITE_FIRST, 4, 2, 2, kNone, kNone, kNoWe, kNone,
+                                  kNone, 0, "", "", 0, "", ""));
+    EXPECT_EQ(-1, ram->AddPort(false, true, Vyk_MacroRamPort::MODE_WRITE_FIRST, 4, 2, 2, kNone, kNone, kNoWe, kNone,
+                               kNone, 0, "", "", 0, "", ""));
     EXPECT_EQ("addrD", ram->GetNameAddr(3));
 }
 
@@ -110,10 +114,11 @@ TEST_F(MacroRamTest, DescriptionsNameTheShapeAndTheKind) {
     };
     for (const Case& c : cases) {
         Vyk_MacroRam* ram = NewRam(Vyk_MacroRam::RAM_TYPE_NONE);
-        ram->AddPort(true, true, 1, 16, 8, 4, kHigh, kNone, kWeHigh, kNone, kNone, 0, "", "", 0, "", "");
+        ram->AddPort(true, true, Vyk_MacroRamPort::MODE_WRITE_FIRST, 16, 8, 4, kHigh, kNone, kWeHigh, kNone, kNone, 0,
+                     "", "", 0, "", "");
         for (int i = 1; i < c.ports; ++i)
-            ram->AddPort(c.secondWrites, true, 1, 16, 8, 4, kHigh, kNone, c.secondWrites ? kWeHigh : kNoWe, kNone,
-                         kNone, 0, "", "", 0, "", "");
+            ram->AddPort(c.secondWrites, true, Vyk_MacroRamPort::MODE_WRITE_FIRST, 16, 8, 4, kHigh, kNone,
+                         c.secondWrites ? kWeHigh : kNoWe, kNone, kNone, 0, "", "", 0, "", "");
         EXPECT_EQ(c.text, ram->GetNewDescription(c.isRom));
     }
 }

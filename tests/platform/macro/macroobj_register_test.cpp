@@ -76,7 +76,8 @@ TEST(MacroRegister, PlainPipeRegisterHasNoSetOrConstantPin) {
 }
 
 TEST(MacroRegister, SynchronousAndAsynchronousGettersFollowTheResetKind) {
-    Vyk_Macroff ff(Vyk_HdlRange::Between(7, 0), Vyk_Macroff::KIND_REGISTER, nullptr, nullptr, 1);
+    Vyk_Macroff ff(Vyk_HdlRange::Between(7, 0), Vyk_Macroff::KIND_REGISTER, nullptr, nullptr,
+                   Vyk_MacroBas::PORT_STYLE_BUS);
     Vyk_MacropiperegWithSet* pipe = ff.GetPipeReg();
 
     pipe->SetPipeReg(kHigh, kLow, kHigh, kLow, kHigh, false);
@@ -108,7 +109,8 @@ TEST(MacroRegister, SynchronousAndAsynchronousGettersFollowTheResetKind) {
 }
 
 TEST(MacroRegister, FlippingAPinThroughThePinListChangesTheRegister) {
-    Vyk_Macroff ff(Vyk_HdlRange::Between(0, 0), Vyk_Macroff::KIND_REGISTER, nullptr, nullptr, 1);
+    Vyk_Macroff ff(Vyk_HdlRange::Between(0, 0), Vyk_Macroff::KIND_REGISTER, nullptr, nullptr,
+                   Vyk_MacroBas::PORT_STYLE_BUS);
     ff.GetPipeReg()->SetPipeReg(kHigh, kHigh, kNone, kNone, kNone, false);
     for (Vyk_MacroBitPortWithPol* pin : ff.GetPipeReg()->GetMacroPorts())
         if (pin->GetName() == ff.GetNameClkEn()) pin->SetPol(kLow);
@@ -117,7 +119,8 @@ TEST(MacroRegister, FlippingAPinThroughThePinListChangesTheRegister) {
 }
 
 TEST(MacroRegister, DataPinsBoundsAndTexts) {
-    Vyk_Macroff noInit(Vyk_HdlRange::Between(2, 5), Vyk_Macroff::KIND_REGISTER, nullptr, nullptr, 1);
+    Vyk_Macroff noInit(Vyk_HdlRange::Between(2, 5), Vyk_Macroff::KIND_REGISTER, nullptr, nullptr,
+                       Vyk_MacroBas::PORT_STYLE_BUS);
     EXPECT_EQ("D", noInit.GetNameDin());
     EXPECT_EQ("Q", noInit.GetNameDout());
     EXPECT_EQ(4, noInit.GetWidth());
@@ -127,15 +130,18 @@ TEST(MacroRegister, DataPinsBoundsAndTexts) {
     EXPECT_EQ(nullptr, noInit.GetValSConst());
 
     // An empty INIT is no INIT, whichever text type the creator holds.
-    EXPECT_EQ(nullptr, Vyk_Macroff(Vyk_HdlRange::Between(0, 3), Vyk_Macroff::KIND_REGISTER, "", nullptr, 1).GetInit());
-    EXPECT_EQ(
-        nullptr,
-        Vyk_Macroff(Vyk_HdlRange::Between(0, 3), Vyk_Macroff::KIND_REGISTER, std::string(), nullptr, 1).GetInit());
+    EXPECT_EQ(nullptr, Vyk_Macroff(Vyk_HdlRange::Between(0, 3), Vyk_Macroff::KIND_REGISTER, "", nullptr,
+                                   Vyk_MacroBas::PORT_STYLE_BUS)
+                           .GetInit());
+    EXPECT_EQ(nullptr, Vyk_Macroff(Vyk_HdlRange::Between(0, 3), Vyk_Macroff::KIND_REGISTER, std::string(), nullptr,
+                                   Vyk_MacroBas::PORT_STYLE_BUS)
+                           .GetInit());
     EXPECT_STREQ("0110", Vyk_Macroff(Vyk_HdlRange::Between(0, 3), Vyk_Macroff::KIND_REGISTER,
-                                     Port::StringBase<char>("0110"), nullptr, 1)
+                                     Port::StringBase<char>("0110"), nullptr, Vyk_MacroBas::PORT_STYLE_BUS)
                              .GetInit());
 
-    Vyk_Macroff withInit(Vyk_HdlRange::Between(0, 3), Vyk_Macroff::KIND_REGISTER, std::string("1111"), nullptr, 1);
+    Vyk_Macroff withInit(Vyk_HdlRange::Between(0, 3), Vyk_Macroff::KIND_REGISTER, std::string("1111"), nullptr,
+                         Vyk_MacroBas::PORT_STYLE_BUS);
     EXPECT_STREQ("1111", withInit.GetInit());
     withInit.SetValSConst("1010");
     EXPECT_STREQ("1010", withInit.GetValSConst());
@@ -152,7 +158,7 @@ TEST(MacroRegister, RegisterAndLatchCountTheirBitsFromTheirBoundsAndCopiesKeepTh
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.left) + ".." + std::to_string(c.right));
         const Vyk_HdlRange bounds = Vyk_HdlRange::Between(c.left, c.right);
-        const Vyk_Macroff ff(bounds, Vyk_Macroff::KIND_REGISTER, nullptr, nullptr, 1);
+        const Vyk_Macroff ff(bounds, Vyk_Macroff::KIND_REGISTER, nullptr, nullptr, Vyk_MacroBas::PORT_STYLE_BUS);
         const Vyk_MacroLatch latch(bounds, Port::StringBase<char>(""), Vyk_MacroLatch::KIND_NONE, kHigh, kNone, kNone,
                                    kNone, kNone, kNone, kNone, nullptr);
         EXPECT_EQ(c.width, ff.GetWidth());
@@ -167,16 +173,17 @@ TEST(MacroRegister, RegisterAndLatchCountTheirBitsFromTheirBoundsAndCopiesKeepTh
 TEST(MacroRegister, PinsAddedAfterConstructionAppearWhenPortsAreGenerated) {
     Vyk_Graph graph;
     Vyk_Macro* block = graph.CreateBlockMacro("FF");
-    auto* ff = new Vyk_Macroff(Vyk_HdlRange::Between(0, 3), Vyk_Macroff::KIND_REGISTER, "0000", block, 1);
+    auto* ff = new Vyk_Macroff(Vyk_HdlRange::Between(0, 3), Vyk_Macroff::KIND_REGISTER, "0000", block,
+                               Vyk_MacroBas::PORT_STYLE_BUS);
     Vyk_MacroBridge::SetExpansion(block, ff);
     ff->GetPipeReg()->SetPipeReg(kHigh, kNone, kNone, kNone, kNone, false);
-    ff->GeneratePorts(1);
+    ff->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
     EXPECT_EQ(nullptr, block->GetPortByName("SClr"));
 
     // As a synchronous-reset extraction does on its copy of a register.
     ff->GetPipeReg()->SetPolRst(kHigh);
     ff->GetPipeReg()->SetAsyncRst(false);
-    ff->GeneratePorts(1);
+    ff->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
     ASSERT_NE(nullptr, block->GetInPortByName("SClr"));
     ASSERT_NE(nullptr, ff->GetMacroPort(Vyk_Macroff::PORT_RST));
     EXPECT_EQ(block->GetInPortByName("SClr"), ff->GetMacroPort(Vyk_Macroff::PORT_RST)->GetNodePort());

@@ -34,12 +34,18 @@ protected:
         sub = graph.CreateBlockDef("sub");
         top->CreateBlockInst("u_sub", sub);
 
-        Vyk_Macro* madd = Macro("Madd", new Vyk_MacroRegAddSub(8, 8, 8, 3, 3, 3, 5, kNone, false, nullptr));
-        Vyk_Macro* msub = Macro("Msub", new Vyk_MacroRegAddSub(4, 4, 4, 3, 3, 3, 6, kNone, false, nullptr));
-        Vyk_Macro* ff8 =
-            Macro("FF", new Vyk_Macroff(Vyk_HdlRange::Between(7, 0), Vyk_Macroff::KIND_REGISTER, nullptr, nullptr, 1));
-        Vyk_Macro* ff1 =
-            Macro("FF", new Vyk_Macroff(Vyk_HdlRange::Between(0, 0), Vyk_Macroff::KIND_REGISTER, nullptr, nullptr, 1));
+        Vyk_Macro* madd =
+            Macro("Madd", new Vyk_MacroRegAddSub(8, 8, 8, Vyk_MacroRegAddSub::REP_SIGNED,
+                                                 Vyk_MacroRegAddSub::REP_SIGNED, Vyk_MacroRegAddSub::REP_SIGNED,
+                                                 Vyk_MacroRegAddSub::DIR_ADD, kNone, /*registered=*/false, nullptr));
+        Vyk_Macro* msub =
+            Macro("Msub", new Vyk_MacroRegAddSub(4, 4, 4, Vyk_MacroRegAddSub::REP_SIGNED,
+                                                 Vyk_MacroRegAddSub::REP_SIGNED, Vyk_MacroRegAddSub::REP_SIGNED,
+                                                 Vyk_MacroRegAddSub::DIR_SUB, kNone, /*registered=*/false, nullptr));
+        Vyk_Macro* ff8 = Macro("FF", new Vyk_Macroff(Vyk_HdlRange::Between(7, 0), Vyk_Macroff::KIND_REGISTER, nullptr,
+                                                     nullptr, Vyk_MacroBas::PORT_STYLE_BUS));
+        Vyk_Macro* ff1 = Macro("FF", new Vyk_Macroff(Vyk_HdlRange::Between(0, 0), Vyk_Macroff::KIND_REGISTER, nullptr,
+                                                     nullptr, Vyk_MacroBas::PORT_STYLE_BUS));
         Macro("MMult", new Vyk_MacroMult(4, 4, 8, nullptr));  // never instantiated
 
         top->CreateBlockInst("Madd_s", madd);
@@ -53,7 +59,7 @@ protected:
     Vyk_Macro* Macro(const std::string& type, Vyk_MacroBas* description) {
         Vyk_Macro* block = graph.CreateBlockMacro(type);
         Vyk_MacroBridge::SetExpansion(block, description);
-        description->GeneratePorts(1);
+        description->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
         return block;
     }
 
@@ -123,7 +129,7 @@ TEST_F(MacroSummaryTest, LoggerCopiesItsLinesToAFile) {
     Port::ScopedDumpDirectory inDir(dir.Path());
     {
         Port::File file;
-        ASSERT_TRUE(file.open("macros.log", Port::File::Write, true));
+        ASSERT_TRUE(file.open("macros.log", Port::File::Write));
         Vyk_MacroLogger::Options options = Vyk_MacroLogger::Summary();
         options.copyTo = &file;
         Vyk_MacroLogger logger(options);

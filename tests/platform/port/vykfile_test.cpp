@@ -59,7 +59,7 @@ TEST(PortFile, HostileNamesLandInsideTheDumpDirectory) {
     const char* names[] = {"../escape", "a/b", "..", "", "/tmp/abs", "."};
     for (const char* name : names) {
         Port::File f;
-        ASSERT_TRUE(f.open(name, 2, true)) << name;
+        ASSERT_TRUE(f.open(name, Port::File::Write)) << name;
         EXPECT_EQ(f.path().substr(0, dir.Path().size() + 1), dir.Path() + "/") << name;
         EXPECT_TRUE(f.write("x"));
     }
@@ -72,14 +72,14 @@ TEST(PortFile, WriteAppendReadRoundTrip) {
     EXPECT_EQ(Port::File::DumpPath("n.txt"), dir.Path() + "/n.txt");
     {
         Port::File f;
-        ASSERT_TRUE(f.open("dbg_top.txt", 2, true));
+        ASSERT_TRUE(f.open("dbg_top.txt", Port::File::Write));
         EXPECT_TRUE(f.isOpen());
         f.printf("%s_%d\n", "node", 1);
         f.write("node_2\n");
     }  // destructor closes and flushes
     {
         Port::File f;
-        ASSERT_TRUE(f.open("dbg_top.txt", 3, true));
+        ASSERT_TRUE(f.open("dbg_top.txt", Port::File::Append));
         f.write(std::string("node_3\n"));
         f.close();
         EXPECT_FALSE(f.isOpen());
@@ -88,14 +88,14 @@ TEST(PortFile, WriteAppendReadRoundTrip) {
     EXPECT_EQ(ReadAll(dir.Path() + "/dbg_top.txt"), "node_1\nnode_2\nnode_3\n");
 
     Port::File r;
-    ASSERT_TRUE(r.open("dbg_top.txt", 1, true));
+    ASSERT_TRUE(r.open("dbg_top.txt", Port::File::Read));
     std::string line;
     std::vector<std::string> lines;
     while (r.readLine(line)) lines.push_back(line);
     EXPECT_EQ(lines, (std::vector<std::string>{"node_1", "node_2", "node_3"}));
 
     Port::File truncating;
-    ASSERT_TRUE(truncating.open("dbg_top.txt", 2, true));
+    ASSERT_TRUE(truncating.open("dbg_top.txt", Port::File::Write));
     truncating.close();
     EXPECT_EQ(ReadAll(dir.Path() + "/dbg_top.txt"), "");
 }
@@ -104,13 +104,13 @@ TEST(PortFile, OpenFailuresAreReported) {
     Port::File f;
     {
         Port::ScopedDumpDirectory scope("/nonexistent_vyk_dir/sub");
-        EXPECT_FALSE(f.open("x.txt", 2, true));
+        EXPECT_FALSE(f.open("x.txt", Port::File::Write));
         EXPECT_FALSE(f.isOpen());
     }
     Vyk_ScopedTempDir dir("vyk_file_test_");
     Port::ScopedDumpDirectory scope(dir.Path());
-    EXPECT_FALSE(f.open("missing.txt", 1, true));
-    EXPECT_FALSE(f.open("x.txt", 7, true));
+    EXPECT_FALSE(f.open("missing.txt", Port::File::Read));
+    EXPECT_FALSE(f.open("x.txt", static_cast<Port::File::Mode>(7)));
     EXPECT_FALSE(f.printf("%d", 1));
     EXPECT_TRUE(Entries(dir).empty());
 }
@@ -130,9 +130,9 @@ TEST(PortFile, KeptFilesAreNeverWrittenByADump) {
     {
         Port::KeptFromDumps kept({{info.st_dev, info.st_ino, "the input netlist 'input.txt'"}});
         for (const char* name : {"input.txt", "hard.txt"})
-            for (const int mode : {Port::File::Write, Port::File::Append}) {
+            for (const Port::File::Mode mode : {Port::File::Write, Port::File::Append}) {
                 Port::File f;
-                EXPECT_FALSE(f.open(name, mode, true)) << name << " " << mode;
+                EXPECT_FALSE(f.open(name, mode)) << name << " " << mode;
             }
         EXPECT_EQ(ReadAll(dir.File("input.txt")), "design\n");
         ASSERT_EQ(messages.TextsAt(Port::MsgLevel::Warning).size(), 4u);
@@ -140,13 +140,13 @@ TEST(PortFile, KeptFilesAreNeverWrittenByADump) {
             messages.TextsAt(Port::MsgLevel::Warning)[1],
             "The debug dump '" + dir.File("input.txt") + "' was not written: it is the input netlist 'input.txt'.\n");
         Port::File reading;
-        EXPECT_TRUE(reading.open("input.txt", Port::File::Read, true));
+        EXPECT_TRUE(reading.open("input.txt", Port::File::Read));
         Port::File other;
-        EXPECT_TRUE(other.open("other.txt", Port::File::Write, true));
+        EXPECT_TRUE(other.open("other.txt", Port::File::Write));
     }
     // Out of the scope, the file is a file like any other.
     Port::File f;
-    EXPECT_TRUE(f.open("input.txt", Port::File::Append, true));
+    EXPECT_TRUE(f.open("input.txt", Port::File::Append));
     EXPECT_TRUE(Port::File::GetKeptFiles().empty());
 }
 

@@ -61,13 +61,16 @@ TEST(PortString, CompareModes) {
     struct Case {
         const char* a;
         const char* b;
-        int mode;
+        String::CompareMode mode;
         int sign;
     };
     const Case cases[] = {
-        {"no", "no", 0, 0},   {"NO", "no", 0, -1},   {"NO", "no", 1, 0},    {"False", "false", 1, 0},
-        {"csd", "CSD", 1, 0}, {"no", "none", 1, -1}, {"nonE", "no", 1, 1},  {"", "", 1, 0},
-        {"", "a", 0, -1},     {"b", "a", 0, 1},      {"abc", "abd", 1, -1}, {"pipe_lut", "PIPE_LUT", 1, 0},
+        {"no", "no", String::Exact, 0},     {"NO", "no", String::Exact, -1},
+        {"NO", "no", String::NoCase, 0},    {"False", "false", String::NoCase, 0},
+        {"csd", "CSD", String::NoCase, 0},  {"no", "none", String::NoCase, -1},
+        {"nonE", "no", String::NoCase, 1},  {"", "", String::NoCase, 0},
+        {"", "a", String::Exact, -1},       {"b", "a", String::Exact, 1},
+        {"abc", "abd", String::NoCase, -1}, {"pipe_lut", "PIPE_LUT", String::NoCase, 0},
     };
     for (const Case& c : cases) {
         const int r = String(c.a).Compare(String(c.b), c.mode);
@@ -145,8 +148,8 @@ TEST(PortString, SearchAndSubString) {
     EXPECT_EQ(s.FindFirst('<', 4), 6);
     EXPECT_EQ(s.FindFirst('['), -1);
     EXPECT_EQ(s.FindLast('['), -1);
-    EXPECT_EQ(String("Hello World").Find("WORLD", 1), 6);
-    EXPECT_EQ(String("Hello World").Find("WORLD", 0), -1);
+    EXPECT_EQ(String("Hello World").Find("WORLD", String::NoCase), 6);
+    EXPECT_EQ(String("Hello World").Find("WORLD", String::Exact), -1);
     EXPECT_EQ(String("abab").FindLast(String("ab")), 2);
     EXPECT_EQ(String("abc").Find(""), 0);
     EXPECT_EQ(s.SubString(4, 1), "3");
@@ -154,8 +157,8 @@ TEST(PortString, SearchAndSubString) {
     EXPECT_EQ(s.SubString(50, 2), "");
     EXPECT_EQ(s.SubString(-3, 3), "bus");
     EXPECT_EQ(s.Right(2), "4>");
-    EXPECT_TRUE(String("Madd_x").StartsWith("MADD_", 1));
-    EXPECT_FALSE(String("Madd_x").StartsWith("MADD_", 0));
+    EXPECT_TRUE(String("Madd_x").StartsWith("MADD_", String::NoCase));
+    EXPECT_FALSE(String("Madd_x").StartsWith("MADD_", String::Exact));
     EXPECT_TRUE(String("file.dbg").EndsWith(".dbg"));
 }
 
@@ -178,16 +181,16 @@ TEST(PortString, TrimAndCase) {
     struct Case {
         const char* text;
         char c;
-        int type;
+        String::TrimType type;
         const char* want;
     };
     const Case cases[] = {
-        {"\"core.ngc\"", '"', 2, "core.ngc"},
-        {"\"a\"", '"', 0, "a\""},
-        {"\"a\"", '"', 1, "\"a"},
-        {"\"\"\"", '"', 2, ""},
-        {"  x ", ' ', 2, "x"},
-        {"abc", '"', 2, "abc"},
+        {"\"core.ngc\"", '"', String::TrimBoth, "core.ngc"},
+        {"\"a\"", '"', String::TrimLeft, "a\""},
+        {"\"a\"", '"', String::TrimRight, "\"a"},
+        {"\"\"\"", '"', String::TrimBoth, ""},
+        {"  x ", ' ', String::TrimBoth, "x"},
+        {"abc", '"', String::TrimBoth, "abc"},
     };
     for (const Case& c : cases) {
         String s = c.text;

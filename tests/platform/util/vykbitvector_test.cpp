@@ -48,13 +48,17 @@ TEST(UtilBitVector, ResizeExtendsBySignAndExtensionType) {
 
     struct Case {
         const char* text;
-        int sign;
-        int extend;
+        Vyk_BitVector::SignType sign;
+        Vyk_BitVector::ExtendType extend;
         const char* widened;
     };
     const Case cases[] = {
-        {"1X", 0, 1, "001X"}, {"1X", 1, 1, "111X"}, {"1X", 0, 0, "001X"},
-        {"1X", 1, 0, "001X"}, {"X0", 0, 2, "XXX0"}, {"", 1, 1, "0000"},
+        {"1X", Vyk_BitVector::Unsigned, Vyk_BitVector::ExtendSign, "001X"},
+        {"1X", Vyk_BitVector::Signed, Vyk_BitVector::ExtendSign, "111X"},
+        {"1X", Vyk_BitVector::Unsigned, Vyk_BitVector::ExtendZero, "001X"},
+        {"1X", Vyk_BitVector::Signed, Vyk_BitVector::ExtendZero, "001X"},
+        {"X0", Vyk_BitVector::Unsigned, Vyk_BitVector::ExtendMsb, "XXX0"},
+        {"", Vyk_BitVector::Signed, Vyk_BitVector::ExtendSign, "0000"},
     };
     for (const Case& c : cases) {
         Vyk_BitVector v(c.text, c.sign, c.extend);
@@ -96,7 +100,7 @@ TEST(UtilBitVector, CharactersAndValues) {
     };
     const Case cases[] = {
         {Vyk_BitVector("1111"), 15, 15},
-        {Vyk_BitVector("1111", 1, 1), -1, UINT64_MAX},
+        {Vyk_BitVector("1111", Vyk_BitVector::Signed, Vyk_BitVector::ExtendSign), -1, UINT64_MAX},
         {Vyk_BitVector(-5), -5, static_cast<std::uint64_t>(-5)},
         {Vyk_BitVector(std::string(40, '1')), -1, (std::uint64_t{1} << 40) - 1},
         {Vyk_BitVector("1" + std::string(70, '0') + "101"), 5, 5},
@@ -121,12 +125,14 @@ TEST(UtilBitVector, AdditionAndSubtractionTable) {
         {Vyk_BitVector("1111"), Vyk_BitVector("0001"), false, "0000", true},  // carry out of 4 bits
         {Vyk_BitVector("0100"), Vyk_BitVector("11"), false, "0111", false},   // width = larger
         {Vyk_BitVector("0111"), Vyk_BitVector("0011"), true, "0100", false},
-        {Vyk_BitVector("0011"), Vyk_BitVector("0111"), true, "1100", true},         // unsigned below zero
-        {Vyk_BitVector(3, 4), Vyk_BitVector(5, 4), true, "1110", true},             // integers >= 0 are unsigned
-        {Vyk_BitVector("0011", 1), Vyk_BitVector("0101", 1), true, "1110", false},  // signed -2 fits
-        {Vyk_BitVector("0111", 1), Vyk_BitVector("0001", 1), false, "1000", true},  // signed 8 does not
-        {Vyk_BitVector(-1, 4), Vyk_BitVector("0001"), false, "0000", false},        // -1 + 1 = 0 fits unsigned
-        {Vyk_BitVector(-1, 4), Vyk_BitVector("0010"), true, "1101", true},          // -3 does not
+        {Vyk_BitVector("0011"), Vyk_BitVector("0111"), true, "1100", true},  // unsigned below zero
+        {Vyk_BitVector(3, 4), Vyk_BitVector(5, 4), true, "1110", true},      // integers >= 0 are unsigned
+        {Vyk_BitVector("0011", Vyk_BitVector::Signed), Vyk_BitVector("0101", Vyk_BitVector::Signed), true, "1110",
+         false},  // signed -2 fits
+        {Vyk_BitVector("0111", Vyk_BitVector::Signed), Vyk_BitVector("0001", Vyk_BitVector::Signed), false, "1000",
+         true},                                                               // signed 8 does not
+        {Vyk_BitVector(-1, 4), Vyk_BitVector("0001"), false, "0000", false},  // -1 + 1 = 0 fits unsigned
+        {Vyk_BitVector(-1, 4), Vyk_BitVector("0010"), true, "1101", true},    // -3 does not
         {Vyk_BitVector("01X1"), Vyk_BitVector("0001"), false, "XXXX", false},
         {Vyk_BitVector(0, 8), Vyk_BitVector("101"), false, "00000101", false},
     };
@@ -217,9 +223,9 @@ TEST(UtilBitVector, StateCodesFromCounters) {
         Vyk_BitVector c(i);
         c.Resize(2);
         EXPECT_EQ(c.GetStr(), codes[i]);
-        EXPECT_EQ(Vyk_BitVector(codes[i], Vyk_BitVector::Unsigned, 1), c);
+        EXPECT_EQ(Vyk_BitVector(codes[i], Vyk_BitVector::Unsigned, Vyk_BitVector::ExtendSign), c);
     }
-    const Vyk_BitVector code(Port::String("0110"), 0, 1);
+    const Vyk_BitVector code(Port::String("0110"), Vyk_BitVector::Unsigned, Vyk_BitVector::ExtendSign);
     EXPECT_EQ(code[1], '1');
     EXPECT_EQ(code[0], '0');
 }

@@ -29,7 +29,7 @@ Vyk_FsmReportData ThreeStateMachine() {
     data.powerUpStateId = 2;
     data.recoveryStateId = 1;
     data.codingMethodName = "one-hot";
-    data.style = 3;
+    data.style = Vyk_MacroFsm::STYLE_AUTO;
     return data;
 }
 
@@ -143,7 +143,7 @@ TEST(FsmPrintObjTest, StyleNamesImplementation) {
     };
     for (const auto& c : cases) {
         Vyk_FsmReportData data = ThreeStateMachine();
-        data.style = c.style;
+        data.style = static_cast<Vyk_MacroFsm::FsmStyle>(c.style);
         EXPECT_NE(std::string::npos, Report(data, "", "", "").find(c.row)) << "style " << c.style;
     }
 }

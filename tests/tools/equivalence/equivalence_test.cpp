@@ -22,7 +22,7 @@ const Vyk_SourceInfo::Pointer kSrc("eq.vhd", 4);
 
 // Replaces every Minus2 of the top block by an adder/subtractor macro of
 // the direction given: DIR_SUB is the right rewrite, DIR_ADD the broken one.
-Vyk_GraphRewrite SubtractorToMacro(int direction) {
+Vyk_GraphRewrite SubtractorToMacro(M::Direction direction) {
     return [direction](Vyk_Graph& graph) {
         Vyk_HierBlock* top = graph.GetTopNode();
         std::vector<Op::Minus2*> subtractors;

@@ -354,13 +354,13 @@ TEST_F(InferredGraph, RefusesWhatTheFormatCannotSay) {
 TEST(NetlistWriterMacros, EveryDescriptionRoundTrips) {
     Vyk_Graph graph;
     graph.CreateBlockTop("top");
-    auto add = [&graph](const char* type, Vyk_MacroBas* (*make)(Vyk_Macro*), int style) {
+    auto add = [&graph](const char* type, Vyk_MacroBas* (*make)(Vyk_Macro*), Vyk_MacroBas::PortStyle style) {
         Vyk_Macro* block = graph.CreateBlockMacro(type);
         Vyk_MacroBas* macro = make(block);
         Vyk_MacroBridge::SetExpansion(block, macro);
         macro->GeneratePorts(style);
     };
-    const int bus = Vyk_MacroBas::PORT_STYLE_BUS;
+    const Vyk_MacroBas::PortStyle bus = Vyk_MacroBas::PORT_STYLE_BUS;
     add(
         "MCompare",
         [](Vyk_Macro* b) -> Vyk_MacroBas* {
@@ -391,8 +391,9 @@ TEST(NetlistWriterMacros, EveryDescriptionRoundTrips) {
     add(
         "MAdd",
         [](Vyk_Macro* b) -> Vyk_MacroBas* {
-            return new Vyk_MacroRegAddSub(8, 8, 9, 4, 4, 4, Vyk_MacroRegAddSub::DIR_ADDSUB, Vyk_MacroBas::POL_HIGH,
-                                          false, b);
+            return new Vyk_MacroRegAddSub(8, 8, 9, Vyk_MacroRegAddSub::REP_UNSIGNED, Vyk_MacroRegAddSub::REP_UNSIGNED,
+                                          Vyk_MacroRegAddSub::REP_UNSIGNED, Vyk_MacroRegAddSub::DIR_ADDSUB,
+                                          Vyk_MacroBas::POL_HIGH, false, b);
         },
         bus);
     add(

@@ -139,11 +139,11 @@ struct TwoPortRam {
         ram = new Vyk_MacroRam(Vyk_MacroRam::RAM_TYPE_DISTRIBUTED, Vyk_MacroRam::RAM_TYPE_DISTRIBUTED, {}, definition,
                                m.memory);
         Vyk_MacroBridge::SetExpansion(definition, ram);
-        ram->AddPort(true, true, 1, 16, 8, 4, kHigh, kLow, {kHigh, kNone, kNone, kNone}, kNone, kNone, 0, "", "", 0, "",
-                     "");
-        ram->AddPort(false, true, 1, 16, 8, 4, kNone, kNone, {kNone, kNone, kNone, kNone}, kNone, kNone, 0, "", "", 0,
-                     "", "");
-        ram->GeneratePorts(1);
+        ram->AddPort(true, true, Vyk_MacroRamPort::MODE_WRITE_FIRST, 16, 8, 4, kHigh, kLow,
+                     {kHigh, kNone, kNone, kNone}, kNone, kNone, 0, "", "", 0, "", "");
+        ram->AddPort(false, true, Vyk_MacroRamPort::MODE_WRITE_FIRST, 16, 8, 4, kNone, kNone,
+                     {kNone, kNone, kNone, kNone}, kNone, kNone, 0, "", "", 0, "", "");
+        ram->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
         instance = m.block->CreateBlockInst("Mram_mem", definition);
         Connect(m, "clk", ram->GetNameClk(0));
         Connect(m, "we", ram->GetNameEn(0));

@@ -93,7 +93,10 @@ protected:
     Vyk_Edge_Ptr AdderOutput(RtlNetlist& net, const std::string& name) {
         Vyk_Macro* block = net.graph.CreateBlockMacro("MAdd");
         block->CreatePort("Result", Vyk_Port::DIR_OUT);
-        Vyk_MacroBridge::SetExpansion(block, new Vyk_MacroRegAddSub(2, 2, 2, 4, 4, 4, 5, kNone, false, block));
+        Vyk_MacroBridge::SetExpansion(
+            block, new Vyk_MacroRegAddSub(2, 2, 2, Vyk_MacroRegAddSub::REP_UNSIGNED, Vyk_MacroRegAddSub::REP_UNSIGNED,
+                                          Vyk_MacroRegAddSub::REP_UNSIGNED, Vyk_MacroRegAddSub::DIR_ADD, kNone,
+                                          /*registered=*/false, block));
         Vyk_Inst* inst = net.top->CreateBlockInst(name, block);
         Vyk_Edge_Ptr sum = net.top->CreateEdge(name + "_sum", Vyk_HdlType::BitVector(2));
         sum->ConnectToPort(inst->GetPortByName("Result"));

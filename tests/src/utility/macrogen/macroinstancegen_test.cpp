@@ -38,7 +38,9 @@ const char* const kNoSource =
     "end\n";
 
 std::unique_ptr<Vyk_MacroRegAddSub> Adder(Vyk_Macro* macro) {
-    return std::make_unique<Vyk_MacroRegAddSub>(4, 4, 4, 4, 4, 4, 5, kNone, false, macro);
+    return std::make_unique<Vyk_MacroRegAddSub>(4, 4, 4, Vyk_MacroRegAddSub::REP_UNSIGNED,
+                                                Vyk_MacroRegAddSub::REP_UNSIGNED, Vyk_MacroRegAddSub::REP_UNSIGNED,
+                                                Vyk_MacroRegAddSub::DIR_ADD, kNone, /*registered=*/false, macro);
 }
 
 }  // namespace
