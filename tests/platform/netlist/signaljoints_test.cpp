@@ -143,6 +143,8 @@ void ExpectCountsAndAnswersAgree(Vyk_Graph& graph, const std::string& when) {
             EXPECT_EQ(WalkedDriverBeyond(signal, nullptr), Vyk_Edge_Utility::HasDriverBeyond(handle, nullptr));
             EXPECT_EQ(WalkedDriverBeyond(signal, driver), Vyk_Edge_Utility::HasDriverBeyond(handle, driver));
             EXPECT_EQ(WalkedReaderBeyond(signal, nullptr), Vyk_Edge_Utility::HasReaderBeyond(handle, nullptr));
+            const Vyk_Node* reader = signal->GetNbDstPorts() ? signal->GetDstPort(0)->GetNode() : nullptr;
+            EXPECT_EQ(WalkedReaderBeyond(signal, reader), Vyk_Edge_Utility::HasReaderBeyond(handle, reader));
         }
     }
 }
@@ -212,16 +214,19 @@ TEST(SignalJoints, CountsFollowEveryEditAndAnswerAsAWalkDoes) {
 // between signals), around its instances (other drivers and readers on the
 // nets of their pins) and renamed ports. The block's outputs are buffers of
 // one net, instantiated twice; the buffers go as the graph is read, so that
-// the net reaches every output port.
+// the net reaches every output port. As many inputs feed a gate, so that
+// joins gather them on one signal too.
 std::unique_ptr<Vyk_Graph> ReadJoinedFans(int outputs) {
     std::string fans = "block fans\n  port in a : bit\n  port out w : bit\n";
     std::string pins = "a=a, w=%w";
+    std::string gate = "  op m AndN (s";
     for (int i = 0; i < outputs; ++i) {
         const std::string index = std::to_string(i);
-        fans += "  port out o" + index + " : bit\n";
-        pins += ", o" + index + "=%" + index;
+        fans += "  port out o" + index + " : bit\n  port in i" + index + " : bit\n";
+        pins += ", o" + index + "=%" + index + ", i" + index + "=b";
+        gate += ", i" + index;
     }
-    fans += "  op n Not (a) -> s\n  op m Not (s) -> w\n";
+    fans += "  op n Not (a) -> s\n" + gate + ") -> w\n";
     for (int i = 0; i < outputs; ++i)
         fans += "  op b" + std::to_string(i) + " Buffer (s) -> o" + std::to_string(i) + "\n";
     fans += "end\n";
@@ -283,6 +288,12 @@ TEST(SignalJoints, KeptOwnPortAnswersTurnWithTheParent) {
     // The pin that meets the driver no longer answers to o5.
     ASSERT_TRUE(top->GetNodeByName("ux")->GetPortByName("o5")->ChangeName("p5"));
     EXPECT_FALSE(Vyk_Edge_Utility::HasDriverBeyond(s, inverter));
+    // Every input on one signal, read by the gate alone inside: the nets of
+    // their pins are read in the top.
+    const Vyk_Edge_Ptr inputs(fans->GetEdgeByName("i0"));
+    for (int i = 1; i < 12; ++i) ASSERT_TRUE(inputs->ConnectToEdge(fans->GetEdgeByName("i" + std::to_string(i))));
+    ASSERT_EQ(12u, inputs->GetJointCounts().ownPortDrivers);
+    EXPECT_TRUE(Vyk_Edge_Utility::HasReaderBeyond(inputs, fans->GetNodeByName("m")));
     ExpectCountsAndAnswersAgree(*graph, "after the edits");
 }
 
