@@ -100,7 +100,11 @@ def wide(size, out):
 
 
 def fanout(size, out):
-    out.write("top block fanout\n  port in a : unsigned(3 downto 0)\n")
+    fanout_body("top block fanout", size, out)
+
+
+def fanout_body(header, size, out):
+    out.write("%s\n  port in a : unsigned(3 downto 0)\n" % header)
     out.write("  port in b : unsigned(3 downto 0)\n")
     for i in range(1, size + 1):
         out.write("  port out s%d : unsigned(3 downto 0)\n" % i)
@@ -111,6 +115,21 @@ def fanout(size, out):
     out.write("  port in b : unsigned(3 downto 0)\n")
     out.write("  port out s : unsigned(3 downto 0)\n")
     out.write("  op sum Plus2 (a, b) -> s\nend\n")
+
+
+# The fanout body in a block kept below the top, instantiated twice: once
+# its SIZE equal adders merge, one net inside the block is read by SIZE of
+# the block's own ports, each one a port of both instances.
+def fanouthier(size, out):
+    out.write("top block fanouthier\n  port in a : unsigned(3 downto 0)\n")
+    out.write("  port in b : unsigned(3 downto 0)\n")
+    for c in ("x", "y"):
+        for i in range(1, size + 1):
+            out.write("  port out %s%d : unsigned(3 downto 0)\n" % (c, i))
+    for c in ("x", "y"):
+        out.write("  inst u%s fans (a=a, b=b, %s)\n" % (c, ", ".join("s%d=%s%d" % (i, c, i) for i in range(1, size + 1))))
+    out.write("end\n")
+    fanout_body("block fans", size, out)
 
 
 def mix(size, out):
@@ -949,7 +968,8 @@ def uart_verilog(size, out):
     out.write("endmodule\n")
 
 
-SHAPES = {"chain": chain, "deep": deep, "wide": wide, "fanout": fanout, "mix": mix,
+SHAPES = {"chain": chain, "deep": deep, "wide": wide, "fanout": fanout, "fanouthier": fanouthier,
+          "mix": mix,
           "muxmix": muxmix, "case": case, "regs": regs, "defs": defs,
           "share": share, "sharechain": sharechain, "sharealt": sharealt,
           "sharealt8": sharealt8, "sharealtbus": sharealtbus, "sharesub": sharesub, "aggchain": aggchain,

@@ -45,6 +45,7 @@ SHAPES = {
     "hier": (1000, [], "deep"),
     "wide": (2000, ["--param", "rtl_merge=4"]),
     "fanout": (4000, ["--param", "rtl_merge=10"]),
+    "fanouthier": (2000, ["--param", "rtl_merge=10"]),
     "mix": (15625, []),
     "muxmix": (2000, []),
     "case": (256, []),

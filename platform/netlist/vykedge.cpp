@@ -84,7 +84,7 @@ void Vyk_Edge::CountJoint(Vyk_Port* port) {
     const Vyk_SignalJoints::Kind kind = Vyk_SignalJoints::KindOf(port, m_block);
     if (kind == Vyk_SignalJoints::NOT_A_JOINT) return;
     port->m_edgeLists |= static_cast<uint8_t>(kind << JOINT_SHIFT);
-    m_block->SignalJoints().Add(this, kind, port->m_edgeLists & IN_SOURCES, port->m_edgeLists & IN_READERS);
+    m_block->SignalJoints().Add(this, port, kind, port->m_edgeLists & IN_SOURCES, port->m_edgeLists & IN_READERS);
 }
 
 // Reads the kind the port was counted as, not what it is now: the two agree,
@@ -92,7 +92,7 @@ void Vyk_Edge::CountJoint(Vyk_Port* port) {
 void Vyk_Edge::UncountJoint(const Vyk_Port* port) {
     const auto kind = static_cast<Vyk_SignalJoints::Kind>(port->m_edgeLists >> JOINT_SHIFT);
     if (kind == Vyk_SignalJoints::NOT_A_JOINT || !m_block) return;
-    m_block->SignalJoints().Remove(this, kind, port->m_edgeLists & IN_SOURCES, port->m_edgeLists & IN_READERS);
+    m_block->SignalJoints().Remove(this, port, kind, port->m_edgeLists & IN_SOURCES, port->m_edgeLists & IN_READERS);
 }
 
 // Runs from node destructors too: only the port's own record of its lists is
@@ -104,6 +104,10 @@ void Vyk_Edge::Detach(Vyk_Port* port) {
     if (port->m_edgeLists & IN_READERS) DropReader(port);
     port->m_edge = nullptr;
     port->m_edgeLists = 0;
+}
+
+bool Vyk_Edge::OwnPortsJoinMore(bool amongReaders) const {
+    return m_block && m_block->SignalJoints().OwnPortsJoinMore(m_block, this, amongReaders);
 }
 
 Vyk_SignalJoints::Counts Vyk_Edge::GetJointCounts() const {

@@ -55,6 +55,11 @@ public:
     // blocks and ports of the signal's own block (Vyk_SignalJoints): kept
     // at every connection, so that asking costs no walk of the ports.
     Vyk_SignalJoints::Counts GetJointCounts() const;
+    // Whether one of its block's own ports among the readers (amongReaders)
+    // or drivers joins the signal with more at an instance of the block:
+    // answered from what each port was found to join, kept while the blocks
+    // around the instances stay as they were.
+    bool OwnPortsJoinMore(bool amongReaders) const;
 
     // Connects the port (leaving any signal it had). The port's node must be
     // in this signal's block, or be the block itself.

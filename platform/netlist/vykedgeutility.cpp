@@ -5,6 +5,7 @@
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
+#include "netlist/vykownportjoints.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperties.h"
 #include "netlist/vyksoledriver.h"
@@ -206,43 +207,6 @@ std::vector<Vyk_Edge_Ptr> SliceIntoPieces(const Vyk_Edge_Ptr& edge, const Vyk_Hd
     }
     return pieces;
 }
-// A block other than the top: the signal on a pin of its own ports at each
-// of its instances is one net with the signal inside.
-bool IsLowerBlock(const Vyk_HierBlock* block) {
-    const Vyk_Graph* graph = block ? block->GetGraph() : nullptr;
-    return graph && graph->GetTopNode() != block;
-}
-
-// Whether the signal on a pin of an instance of a user block brings readers
-// (reading) or drivers other than the pin itself, or a port on the other side
-// that joins it with a signal beyond its own block in turn.
-bool OuterJoinsMore(const Vyk_Port* pin, const Vyk_Edge* outer, bool reading) {
-    const bool pinDrives = pin->IsAmongDrivers();
-    const bool pinReads = pin->IsAmongReaders();
-    const int sameSide = reading ? outer->GetNbDstPorts() - pinReads : outer->GetNbSrcPorts() - pinDrives;
-    if (sameSide > 0) return true;
-    const Vyk_SignalJoints::Counts joints = outer->GetJointCounts();
-    const uint32_t pins = reading ? joints.instancePinDrivers - pinDrives : joints.instancePinReaders - pinReads;
-    if (pins > 0) return true;
-    return IsLowerBlock(outer->GetBlock()) && (reading ? joints.ownPortDrivers : joints.ownPortReaders) > 0;
-}
-
-// Whether, at some instance of the block, the signal on the pin of the own
-// port's name has readers (reading) or drivers other than the pin, or a
-// port that joins it with a signal beyond the parent in turn. A block
-// without instances may get them later (the bit-level conversion builds
-// the children first): every port of it counts then.
-bool InstancesJoinMore(const Vyk_Port* own, const Vyk_HierBlock* block, bool reading) {
-    const std::vector<Vyk_Inst*> instances = block->GetInstanciatedBy();
-    if (instances.empty()) return true;
-    for (const Vyk_Inst* instance : instances) {
-        const Vyk_Port* pin = instance->GetPortByName(own->GetName());
-        const Vyk_Edge* outer = pin ? pin->GetSignal() : nullptr;
-        if (outer && OuterJoinsMore(pin, outer, reading)) return true;
-    }
-    return false;
-}
-
 // The ports of node that read (reading) or drive the signal; the node's own
 // ports are few, so this stays linear where the signal has many readers.
 size_t PortsOfNodeOn(const Vyk_Node* node, const Vyk_Edge* signal, bool reading) {
@@ -255,19 +219,25 @@ size_t PortsOfNodeOn(const Vyk_Node* node, const Vyk_Edge* signal, bool reading)
     return count;
 }
 
+// Up to this many own ports of a signal are looked at one by one; beyond,
+// the block's kept answers are asked (Vyk_OwnPortJoints), which a change
+// around the block's instances makes it ask of every port again.
+constexpr uint32_t kOwnPortsLookedAt = 8;
+
 // Whether one of the block's own ports among the signal's readers
 // (amongReaders: what an instance's pin drives outside) or drivers joins it
-// with more at an instance. There are `count` of them: they are looked for
+// with more at an instance. There are `count` of them: a few are looked for
 // among the block's ports or the signal's, whichever are fewer, and the
 // look stops at the last one.
 bool OwnPortsJoinMore(const Vyk_Edge* signal, uint32_t count, bool amongReaders) {
+    if (count > kOwnPortsLookedAt) return signal->OwnPortsJoinMore(amongReaders);
     const Vyk_HierBlock* block = signal->GetBlock();
     const size_t side = static_cast<size_t>(amongReaders ? signal->GetNbDstPorts() : signal->GetNbSrcPorts());
     auto joinsMore = [&](const Vyk_Port* port) {
         if (port->GetNode() != block || port->GetSignal() != signal) return false;
         if (!(amongReaders ? port->IsAmongReaders() : port->IsAmongDrivers())) return false;
         --count;
-        return InstancesJoinMore(port, block, !amongReaders);
+        return Vyk_OwnPortJoints::InstancesJoinMore(port, block, !amongReaders);
     };
     if (static_cast<size_t>(block->GetNbPorts()) < side) {
         for (Vyk_SnapshotItr<Vyk_Port*> it = block->GetPortItr(); it.More() && count > 0;)
@@ -288,7 +258,7 @@ bool IsReadBeyond(const Vyk_Edge* signal, const Vyk_Node* bypassed) {
     if (static_cast<size_t>(signal->GetNbDstPorts()) > PortsOfNodeOn(bypassed, signal, true)) return true;
     const Vyk_SignalJoints::Counts joints = signal->GetJointCounts();
     if (joints.instancePinDrivers > 0) return true;
-    return joints.ownPortDrivers > 0 && IsLowerBlock(signal->GetBlock()) &&
+    return joints.ownPortDrivers > 0 && Vyk_OwnPortJoints::IsLowerBlock(signal->GetBlock()) &&
            OwnPortsJoinMore(signal, joints.ownPortDrivers, false);
 }
 
@@ -296,7 +266,7 @@ bool IsDrivenBeyond(const Vyk_Edge* signal, const Vyk_Node* bypassed) {
     if (static_cast<size_t>(signal->GetNbSrcPorts()) > PortsOfNodeOn(bypassed, signal, false)) return true;
     const Vyk_SignalJoints::Counts joints = signal->GetJointCounts();
     if (joints.instancePinReaders > 0) return true;
-    return joints.ownPortReaders > 0 && IsLowerBlock(signal->GetBlock()) &&
+    return joints.ownPortReaders > 0 && Vyk_OwnPortJoints::IsLowerBlock(signal->GetBlock()) &&
            OwnPortsJoinMore(signal, joints.ownPortReaders, true);
 }
 }  // namespace

@@ -129,7 +129,16 @@ void Vyk_Node::RebuildPortIndex() {
     for (const auto& port : m_ports) IndexPort(port);
 }
 
+// What a block's own ports join is found on its instances' pins by name.
+void Vyk_Node::ForgetOwnPortAnswers() {
+    Vyk_Node* block = GetNodeType() == TYPE_INST ? static_cast<Vyk_Inst*>(this)->GetDefinition() : this;
+    if (!block || block->GetNodeType() != TYPE_HIERBLOCK) return;
+    if (Vyk_SignalJoints* joints = static_cast<Vyk_HierBlock*>(block)->m_signalJoints.get())
+        joints->ForgetOwnPortAnswers();
+}
+
 void Vyk_Node::PortRenamed(Vyk_Port* port, const std::string& oldName) {
+    ForgetOwnPortAnswers();
     if (!GetPortIndex()) return;
     m_rare->portIndex->Erase(port, oldName);
     m_rare->portIndex->Insert(port);

@@ -236,6 +236,7 @@ private:
     const PortIndex* GetPortIndex() const { return m_rare ? m_rare->portIndex.get() : nullptr; }
     void IndexPort(Vyk_Port* port);
     void RebuildPortIndex();
+    void ForgetOwnPortAnswers();
     void PortRenamed(Vyk_Port* port, const std::string& oldName);
 
     Vyk_PortList m_ports;

@@ -2,6 +2,7 @@
 
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
+#include "netlist/vykownportjoints.h"
 #include "netlist/vykport.h"
 
 #include <cassert>
@@ -27,13 +28,19 @@ Vyk_SignalJoints::Kind Vyk_SignalJoints::KindOf(const Vyk_Port* port, const Vyk_
     return definition && definition->GetNodeType() == Vyk_Node::TYPE_HIERBLOCK ? INSTANCE_PIN : NOT_A_JOINT;
 }
 
-void Vyk_SignalJoints::Add(const Vyk_Edge* signal, Kind kind, bool drives, bool reads) {
+Vyk_SignalJoints::Vyk_SignalJoints() = default;
+
+Vyk_SignalJoints::~Vyk_SignalJoints() = default;
+
+void Vyk_SignalJoints::Add(const Vyk_Edge* signal, const Vyk_Port* port, Kind kind, bool drives, bool reads) {
     if (kind == NOT_A_JOINT || (!drives && !reads)) return;
     Change(m_bySignal[signal], kind, drives, reads, true);
+    if (kind == OWN_PORT && m_ownPorts) m_ownPorts->Add(port, signal, drives, reads);
 }
 
-void Vyk_SignalJoints::Remove(const Vyk_Edge* signal, Kind kind, bool drives, bool reads) {
+void Vyk_SignalJoints::Remove(const Vyk_Edge* signal, const Vyk_Port* port, Kind kind, bool drives, bool reads) {
     if (kind == NOT_A_JOINT || (!drives && !reads)) return;
+    if (kind == OWN_PORT && m_ownPorts) m_ownPorts->Remove(port, signal, drives, reads);
     const auto it = m_bySignal.find(signal);
     assert(it != m_bySignal.end());
     if (it == m_bySignal.end()) return;
@@ -44,4 +51,13 @@ void Vyk_SignalJoints::Remove(const Vyk_Edge* signal, Kind kind, bool drives, bo
 Vyk_SignalJoints::Counts Vyk_SignalJoints::Of(const Vyk_Edge* signal) const {
     const auto it = m_bySignal.find(signal);
     return it == m_bySignal.end() ? Counts() : it->second;
+}
+
+bool Vyk_SignalJoints::OwnPortsJoinMore(const Vyk_HierBlock* block, const Vyk_Edge* signal, bool amongReaders) {
+    if (!m_ownPorts) m_ownPorts.reset(new Vyk_OwnPortJoints);
+    return m_ownPorts->AnyJoinsMore(block, signal, amongReaders);
+}
+
+void Vyk_SignalJoints::ForgetOwnPortAnswers() {
+    if (m_ownPorts) m_ownPorts->Forget();
 }

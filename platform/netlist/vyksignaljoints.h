@@ -2,10 +2,12 @@
 #define VYK_NETLIST_SIGNALJOINTS_H
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 
 class Vyk_Edge;
 class Vyk_HierBlock;
+class Vyk_OwnPortJoints;
 class Vyk_Port;
 
 // The ports through which a signal may be one net with a signal of another
@@ -38,16 +40,30 @@ public:
     // port its node.
     static Kind KindOf(const Vyk_Port* port, const Vyk_HierBlock* block);
 
-    // The port joins (Add) or leaves (Remove) the signal's drivers and/or
-    // readers.
-    void Add(const Vyk_Edge* signal, Kind kind, bool drives, bool reads);
-    void Remove(const Vyk_Edge* signal, Kind kind, bool drives, bool reads);
+    Vyk_SignalJoints();
+    ~Vyk_SignalJoints();
+    Vyk_SignalJoints(const Vyk_SignalJoints&) = delete;
+    Vyk_SignalJoints& operator=(const Vyk_SignalJoints&) = delete;
+
+    // The port, of that kind, joins (Add) or leaves (Remove) the signal's
+    // drivers and/or readers.
+    void Add(const Vyk_Edge* signal, const Vyk_Port* port, Kind kind, bool drives, bool reads);
+    void Remove(const Vyk_Edge* signal, const Vyk_Port* port, Kind kind, bool drives, bool reads);
     // All zero for a signal without such a port.
     Counts Of(const Vyk_Edge* signal) const;
     bool IsEmpty() const { return m_bySignal.empty(); }
 
+    // Whether one of the block's own ports among the signal's readers
+    // (amongReaders) or drivers joins it with more at an instance of the
+    // block (Vyk_OwnPortJoints), for a signal with many such ports.
+    bool OwnPortsJoinMore(const Vyk_HierBlock* block, const Vyk_Edge* signal, bool amongReaders);
+    // A port of the block or a pin of one of its instances was renamed.
+    void ForgetOwnPortAnswers();
+
 private:
     std::unordered_map<const Vyk_Edge*, Counts> m_bySignal;
+    // Made at the first question about a signal with many own ports.
+    std::unique_ptr<Vyk_OwnPortJoints> m_ownPorts;
 };
 
 #endif

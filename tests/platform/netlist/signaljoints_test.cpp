@@ -143,18 +143,19 @@ void ExpectCountsAndAnswersAgree(Vyk_Graph& graph, const std::string& when) {
             EXPECT_EQ(WalkedDriverBeyond(signal, nullptr), Vyk_Edge_Utility::HasDriverBeyond(handle, nullptr));
             EXPECT_EQ(WalkedDriverBeyond(signal, driver), Vyk_Edge_Utility::HasDriverBeyond(handle, driver));
             EXPECT_EQ(WalkedReaderBeyond(signal, nullptr), Vyk_Edge_Utility::HasReaderBeyond(handle, nullptr));
+            const Vyk_Node* reader = signal->GetNbDstPorts() ? signal->GetDstPort(0)->GetNode() : nullptr;
+            EXPECT_EQ(WalkedReaderBeyond(signal, reader), Vyk_Edge_Utility::HasReaderBeyond(handle, reader));
         }
     }
 }
 
-TEST(SignalJoints, CountsFollowEveryEditAndAnswerAsAWalkDoes) {
-    std::unique_ptr<Vyk_Graph> graph = Vyk_ReadTestNetlist(kHierarchy);
-    ASSERT_TRUE(graph);
-    ExpectCountsAndAnswersAgree(*graph, "as read");
-    std::mt19937 random(7);
+// Random edits of every block (with renamed ports where asked), the counts
+// and answers checked against a walk after each.
+void EditAtRandom(Vyk_Graph& graph, unsigned seed, int steps, bool renames) {
+    std::mt19937 random(seed);
     auto pick = [&random](size_t size) { return static_cast<size_t>(random() % size); };
-    for (int step = 0; step < 400; ++step) {
-        const std::vector<Vyk_HierBlock*> blocks = Blocks(*graph);
+    for (int step = 0; step < steps; ++step) {
+        const std::vector<Vyk_HierBlock*> blocks = Blocks(graph);
         Vyk_HierBlock* block = blocks[pick(blocks.size())];
         const std::vector<Vyk_Edge*> signals = Signals(block);
         const std::vector<Vyk_Port*> ports = Ports(block);
@@ -162,7 +163,7 @@ TEST(SignalJoints, CountsFollowEveryEditAndAnswerAsAWalkDoes) {
         Vyk_Edge* signal = signals[pick(signals.size())];
         Vyk_Port* port = ports[pick(ports.size())];
         std::string edit;
-        switch (pick(7)) {
+        switch (pick(renames ? 8 : 7)) {
         case 0:
         case 1:
             edit = "connect " + port->GetHierName() + " to " + signal->GetName();
@@ -186,14 +187,114 @@ TEST(SignalJoints, CountsFollowEveryEditAndAnswerAsAWalkDoes) {
             edit = "a new signal on " + port->GetHierName();
             block->CreateEdge("")->ConnectToPort(port);
             break;
-        default:
+        case 6:
             edit = "delete " + signal->GetName();
             block->DeleteEdgeFromBlock(signal);
             break;
+        default:
+            edit = "rename " + port->GetHierName();
+            port->ChangeName(port->GetName() + "r" + std::to_string(step));
+            break;
         }
-        ExpectCountsAndAnswersAgree(*graph, "step " + std::to_string(step) + ": " + edit);
-        if (HasFailure()) return;
+        ExpectCountsAndAnswersAgree(graph, "step " + std::to_string(step) + ": " + edit);
+        if (::testing::Test::HasFailure()) return;
     }
+}
+
+TEST(SignalJoints, CountsFollowEveryEditAndAnswerAsAWalkDoes) {
+    std::unique_ptr<Vyk_Graph> graph = Vyk_ReadTestNetlist(kHierarchy);
+    ASSERT_TRUE(graph);
+    ExpectCountsAndAnswersAgree(*graph, "as read");
+    EditAtRandom(*graph, 7, 400, false);
+}
+
+// A block below the top whose one net reaches many of its own ports, past
+// the few looked at one by one: whether they join the net with more is
+// kept per port, and must follow edits inside the block (ports moving
+// between signals), around its instances (other drivers and readers on the
+// nets of their pins) and renamed ports. The block's outputs are buffers of
+// one net, instantiated twice; the buffers go as the graph is read, so that
+// the net reaches every output port. As many inputs feed a gate, so that
+// joins gather them on one signal too.
+std::unique_ptr<Vyk_Graph> ReadJoinedFans(int outputs) {
+    std::string fans = "block fans\n  port in a : bit\n  port out w : bit\n";
+    std::string pins = "a=a, w=%w";
+    std::string gate = "  op m AndN (s";
+    for (int i = 0; i < outputs; ++i) {
+        const std::string index = std::to_string(i);
+        fans += "  port out o" + index + " : bit\n  port in i" + index + " : bit\n";
+        pins += ", o" + index + "=%" + index + ", i" + index + "=b";
+        gate += ", i" + index;
+    }
+    fans += "  op n Not (a) -> s\n" + gate + ") -> w\n";
+    for (int i = 0; i < outputs; ++i)
+        fans += "  op b" + std::to_string(i) + " Buffer (s) -> o" + std::to_string(i) + "\n";
+    fans += "end\n";
+    std::string top = "top block t\n  port in a : bit\n  port in b : bit\n  port out y : bit\n";
+    top += "  signal x3 : bit multidriven\n";
+    for (const std::string side : {"x", "z"}) {
+        std::string sidePins = pins;
+        for (size_t at = sidePins.find('%'); at != std::string::npos; at = sidePins.find('%'))
+            sidePins.replace(at, 1, side);
+        top += "  inst u" + side + " fans (" + sidePins + ")\n";
+    }
+    top += "  op g AndN (x0, z1, b) -> y\n  op h Not (b) -> x3\nend\n";
+    std::unique_ptr<Vyk_Graph> graph = Vyk_ReadTestNetlist(fans + top);
+    auto* block = graph ? dynamic_cast<Vyk_HierBlock*>(graph->GetDefinitionByName("fans")) : nullptr;
+    if (!block) return nullptr;
+    const Vyk_Edge_Ptr s(block->GetEdgeByName("s"));
+    for (int i = 0; i < outputs; ++i) {
+        const Vyk_Edge_Ptr output(block->GetEdgeByName("o" + std::to_string(i)));
+        Vyk_Node* buffer = block->GetNodeByName("b" + std::to_string(i));
+        if (!s || !output || !buffer || !block->DeleteNodeFromBlock(buffer) || !s->ConnectToEdge(output.get()))
+            return nullptr;
+    }
+    return graph;
+}
+
+TEST(SignalJoints, ManyOwnPortsOnOneSignalFollowEveryEdit) {
+    for (unsigned seed : {3u, 11u, 29u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::unique_ptr<Vyk_Graph> graph = ReadJoinedFans(24);
+        ASSERT_TRUE(graph);
+        ExpectCountsAndAnswersAgree(*graph, "one net on every output");
+        EditAtRandom(*graph, seed, 300, true);
+    }
+}
+
+// The kept answers of a net on many own ports turn with a driver that comes
+// and goes on the net of one pin, and with a pin that no longer bears the
+// port's name.
+TEST(SignalJoints, KeptOwnPortAnswersTurnWithTheParent) {
+    std::unique_ptr<Vyk_Graph> graph = ReadJoinedFans(12);
+    ASSERT_TRUE(graph);
+    auto* fans = dynamic_cast<Vyk_HierBlock*>(graph->GetDefinitionByName("fans"));
+    const Vyk_Edge_Ptr s(fans->GetEdgeByName("s"));
+    ASSERT_EQ(12u, s->GetJointCounts().ownPortReaders);
+    Vyk_Node* inverter = fans->GetNodeByName("n");
+    // x3 has a driver in the top besides the pin of ux's o3.
+    EXPECT_TRUE(Vyk_Edge_Utility::HasDriverBeyond(s, inverter));
+    Vyk_HierBlock* top = graph->GetTopNode();
+    const Vyk_Edge_Ptr x3(top->GetEdgeByName("x3"));
+    Vyk_Port* other = nullptr;
+    for (Vyk_Port* port : x3->GetSrcPorts())
+        if (port->GetNode() == top->GetNodeByName("h")) other = port;
+    ASSERT_TRUE(other);
+    x3->DisconnectFromPort(other);
+    EXPECT_FALSE(Vyk_Edge_Utility::HasDriverBeyond(s, inverter));
+    const Vyk_Edge_Ptr x5(top->GetEdgeByName("x5"));
+    ASSERT_TRUE(x5->ConnectToPort(other));
+    EXPECT_TRUE(Vyk_Edge_Utility::HasDriverBeyond(s, inverter));
+    // The pin that meets the driver no longer answers to o5.
+    ASSERT_TRUE(top->GetNodeByName("ux")->GetPortByName("o5")->ChangeName("p5"));
+    EXPECT_FALSE(Vyk_Edge_Utility::HasDriverBeyond(s, inverter));
+    // Every input on one signal, read by the gate alone inside: the nets of
+    // their pins are read in the top.
+    const Vyk_Edge_Ptr inputs(fans->GetEdgeByName("i0"));
+    for (int i = 1; i < 12; ++i) ASSERT_TRUE(inputs->ConnectToEdge(fans->GetEdgeByName("i" + std::to_string(i))));
+    ASSERT_EQ(12u, inputs->GetJointCounts().ownPortDrivers);
+    EXPECT_TRUE(Vyk_Edge_Utility::HasReaderBeyond(inputs, fans->GetNodeByName("m")));
+    ExpectCountsAndAnswersAgree(*graph, "after the edits");
 }
 
 // An instance or a node that goes takes its pins out of the counts.
