@@ -82,8 +82,16 @@ bool SameEnable(const Vyk_RamPort& p, const Vyk_RamPort& q) {
 // are.
 bool Single(const Vyk_RamPort& port) { return port.groupSize == 1; }
 
+// An open clock, address or write enable is any value at every step, and
+// two open pins are two values: a write that leaves one open shares no
+// control with another write, and no rule combines it.
+bool ControlsConnected(const Vyk_RamPort& port) {
+    return port.clock && port.address && port.GetConditions().writeEnable;
+}
+
 bool SameControls(const Vyk_RamPort& p, const Vyk_RamPort& q) {
-    return Single(p) && Single(q) && SameClock(p, q) && p.address == q.address && SameEnable(p, q);
+    return Single(p) && Single(q) && ControlsConnected(p) && ControlsConnected(q) && SameClock(p, q) &&
+           p.address == q.address && SameEnable(p, q);
 }
 
 bool InGroup(const Vyk_RAMUtil::PortList& group, const Vyk_RamPort* port) {
@@ -216,7 +224,9 @@ Vyk_RAMUtil::PortList Vyk_RAMUtil::ResetMembers(const Vyk_RamPort& reset, bool& 
     PortList members;
     sameAddress = true;
     for (Vyk_RamPort* port : m_writePorts) {
-        if (port == &reset || port->IsDone() || !Single(*port) || port->clock != reset.clock) continue;
+        if (port == &reset || port->IsDone() || !Single(*port) || !ControlsConnected(*port) ||
+            port->clock != reset.clock)
+            continue;
         const Vyk_RamPort::Conditions conditions = port->GetConditions();
         if (conditions.enable != resetConditions.writeEnable ||
             conditions.enablePolarity == resetConditions.writeEnablePolarity)
@@ -237,7 +247,7 @@ void Vyk_RAMUtil::CombineCommonResetWrites(bool apply) {
     std::vector<Vyk_Edge_Ptr> unknowns;
     bool sameAddress = true;
     for (Vyk_RamPort* port : m_writePorts) {
-        if (port->IsDone() || port->GetConditions().enable || !Single(*port)) continue;
+        if (port->IsDone() || port->GetConditions().enable || !Single(*port) || !ControlsConnected(*port)) continue;
         members = ResetMembers(*port, sameAddress);
         if (members.empty()) continue;
         members.push_back(port);
