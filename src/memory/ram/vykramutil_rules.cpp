@@ -14,6 +14,7 @@
 #include "netlist/vykproperties.h"
 #include "port/vykmsg.h"
 #include "utility/memory/vykmemorywriteorder.h"
+#include "utility/mux/vykmuxbasictree.h"
 #include "utility/mux/vykselectorlogic.h"
 
 #include <algorithm>
@@ -363,9 +364,12 @@ Vyk_Edge* SignalOnPin(const Vyk_RamPort& port, const char* pin) {
 // between exactly their two words with one selector: with more inputs or
 // selectors an address multiplexer of two addresses on the first selector
 // would read the wrong word. Their read enables must agree, since the
-// combined read keeps only one.
+// combined read keeps only one. An open selector passes either word at any
+// step, where an address it chose would read any word; an open address
+// reads any word already.
 bool MultiplexesExactly(const Op::MuxCompact& mux, const Vyk_RamPort& p, const Vyk_RamPort& q) {
-    if (mux.GetNbSelectors() != 1 || mux.GetNbInputs() != 2) return false;
+    if (mux.GetNbSelectors() != 1 || mux.GetNbInputs() != 2 || !AllSelectorsConnected(&mux)) return false;
+    if (!p.address || !q.address) return false;
     const Vyk_Edge_Ptr in0 = mux.GetMuxInput(0);
     const Vyk_Edge_Ptr in1 = mux.GetMuxInput(1);
     const bool pairs = (in0 == p.data && in1 == q.data) || (in0 == q.data && in1 == p.data);
