@@ -135,8 +135,7 @@ void ControlOpener::Rewrite(std::string& line) {
         const std::string pin = operand.substr(0, equals);
         if (pin == "Clock" || pin == "Enable" || pin == "Reset" || pin == "Set" || pin == "clock" || pin == "enable")
             OpenOperand(operand, false);
-        else if (pin == "address")
-            OpenOperand(operand, true);
+        else if (pin == "address") OpenOperand(operand, true);
     }
     std::string joined;
     for (size_t i = 0; i < operands.size(); ++i) joined += (i ? ", " : "") + operands[i];
