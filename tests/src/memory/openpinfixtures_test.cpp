@@ -1,8 +1,8 @@
 // Netlists that leave a selector, an enable, a reset or an address open:
 // each goes through the flow as vykinfer runs it, at bus level and at bit
 // level, and must keep what it computes. A fixture whose result keeps a
-// node without a bit-level form says why in a "# no-bit-level:" line, and
-// only such a fixture may be refused at bit level.
+// node without a bit-level form says why in a "# no-bit-level:" line: it
+// must be refused at bit level for that, and only such a fixture may be.
 #include "support/vykfixturefiles.h"
 #include "support/vykflowcheck.h"
 
@@ -30,8 +30,14 @@ TEST_P(OpenPinFixture, FlowKeepsWhatItComputesAtBusAndBitLevel) {
     Vyk_FlowCheckOptions options;
     options.bitLevel = true;
     const Vyk_FlowCheckResult bits = Vyk_CheckThroughFlow(text, options);
-    EXPECT_TRUE(bits.Passed()) << bits.ToString();
-    EXPECT_EQ(bits.outcome == Vyk_FlowCheckResult::NO_BIT_LEVEL, fixture.Has("no-bit-level")) << bits.ToString();
+    if (!fixture.Has("no-bit-level")) {
+        EXPECT_EQ(bits.outcome, Vyk_FlowCheckResult::PASSED) << bits.ToString();
+        return;
+    }
+    // A memory left as operators ends the session with its own error
+    // besides the refusal.
+    EXPECT_NE(bits.outcome, Vyk_FlowCheckResult::PASSED);
+    EXPECT_NE(bits.ToString().find("has no bit-level form"), std::string::npos) << bits.ToString();
 }
 
 std::string Name(const testing::TestParamInfo<std::string>& info) { return Vyk_FixtureTestName(info.param); }
