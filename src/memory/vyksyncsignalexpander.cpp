@@ -45,7 +45,12 @@ const int kMaxWalkDepth = 2048;
 const int32_t kMaxExpandedInputs = 1000;
 const int kMaxDuplications = 1000;
 
-Op::MuxCompact* MuxSource(const Vyk_Edge* signal) { return Vyk_SoleDriver<Op::MuxCompact>(signal); }
+// A multiplexer whose selector is open passes any input at any step: it
+// tells no condition, so the walk takes its output as plain data.
+Op::MuxCompact* MuxSource(const Vyk_Edge* signal) {
+    auto* mux = Vyk_SoleDriver<Op::MuxCompact>(signal);
+    return AllSelectorsConnected(mux) ? mux : nullptr;
+}
 
 bool HasCombLoop(const Vyk_Node* node) { return Vyk_Prop::COMB_LOOP.IsSet(node); }
 

@@ -56,6 +56,8 @@ bool Vyk_ReadMuxOutputMatch::MatchReader(const Vyk_Port* reader) {
     if (!IsReadIndexMuxChain(reader, bit, mux, aggregate) && !IsReadSliceMuxChain(reader, bit, mux, aggregate))
         return false;
     const Vyk_Edge_Ptr selector = mux->GetSelector(0);
+    // An open selector is any value at every step: nothing to rebuild with.
+    if (!selector) return false;
     if (m_nbReaders == 0) {
         m_selector = selector;
         m_aggregate = aggregate;

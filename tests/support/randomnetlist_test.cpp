@@ -121,7 +121,7 @@ TEST(RandomNetlist, AFeatureSwitchedOffIsAbsent) {
         {{F::Ascending, F::Memories, F::WordRegisters}, " to "},
         {{F::KeepFlag}, "flag keep"},
         {{F::InitValues, F::MemoryContents}, " init "},
-        {{F::OpenInputs, F::UnclockedRegisters}, "open"},
+        {{F::OpenInputs, F::UnclockedRegisters, F::OpenControls}, "open"},
         {{F::Integer, F::IntegerStorage, F::IntegerSelectors, F::IntegerFsmOutputs, F::ConstantMuxBits}, "integer("},
         {{F::Shift}, "Sll"},
     };
@@ -628,7 +628,7 @@ TEST(RandomNetlist, EachShapeComesWithItsFeature) {
     for (const auto& c : cases) {
         for (const bool on : {true, false}) {
             Vyk_RandomFeatures features = Vyk_RandomFeatures::All();
-            features.Set(F::DeepChain, false);
+            features.Set(F::DeepChain, false).Set(F::OpenControls, false);
             if (!on)
                 for (F f : c.features) features.Set(f, false);
             int showing = 0;
@@ -935,8 +935,21 @@ INSTANTIATE_TEST_SUITE_P(RandomNetlist, MergedRandomNetlistSeeds, testing::Range
 // few netlists: every walk of the flow must stay linear and shallow.
 TEST(RandomNetlist, FlowKeepsWhatDeepChainsCompute) {
     Vyk_RandomFeatures features = Vyk_RandomFeaturesForCi();
-    for (Vyk_RandomFeature own : Vyk_RandomOwnTestFeatures()) features.Set(own, true);
+    features.Set(Vyk_RandomFeature::DeepChain, true);
     CheckSeeds(30001, 2, 24, features, EnvText("VYK_RANDOM_OUT"), false, 3000);
+}
+
+// Selectors, clocks, enables, resets, addresses left open now and then on
+// top of the other features, at bus level and at bit level: every rule
+// that reads such a pin must leave the node as written or read the pin as
+// any value. 60 seeds of each.
+TEST(RandomNetlist, FlowKeepsWhatNetlistsWithOpenControlsCompute) {
+    Vyk_RandomFeatures features = Vyk_RandomFeaturesForCi();
+    features.Set(Vyk_RandomFeature::OpenControls, true);
+    Vyk_RandomFeatures bitLevel = BitLevelFeatures();
+    bitLevel.Set(Vyk_RandomFeature::OpenControls, true);
+    CheckSeeds(40001, 60, 24, features, EnvText("VYK_RANDOM_OUT"));
+    CheckSeeds(40001, 60, 24, bitLevel, EnvText("VYK_RANDOM_OUT"), false, EnvNumber("VYK_RANDOM_CHAIN", 20000), true);
 }
 
 }  // namespace
@@ -1019,7 +1032,7 @@ TEST(RandomNetlist, MemoryWritesReadKnownSignalsUnlessAsked) {
     using F = Vyk_RandomFeature;
     for (const bool unknown : {false, true}) {
         Vyk_RandomFeatures features = Vyk_RandomFeatures::All();
-        features.Set(F::DeepChain, false).Set(F::UnknownMemoryWrites, unknown);
+        features.Set(F::DeepChain, false).Set(F::OpenControls, false).Set(F::UnknownMemoryWrites, unknown);
         int fromOtherSignals = 0;
         for (uint32_t seed = 1; seed <= 40; ++seed) {
             std::istringstream text(Vyk_GenerateRandomNetlist(Options(seed, features)));

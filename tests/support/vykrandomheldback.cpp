@@ -9,7 +9,8 @@ const std::vector<Vyk_HeldBackFeature>& Vyk_RandomHeldBackFeatures() {
 }
 
 const std::vector<Vyk_RandomFeature>& Vyk_RandomOwnTestFeatures() {
-    static const std::vector<Vyk_RandomFeature> features = {Vyk_RandomFeature::DeepChain};
+    static const std::vector<Vyk_RandomFeature> features = {Vyk_RandomFeature::DeepChain,
+                                                            Vyk_RandomFeature::OpenControls};
     return features;
 }
 

@@ -17,7 +17,8 @@ const std::vector<Vyk_HeldBackFeature>& Vyk_RandomHeldBackFeatures();
 
 // Features the bulk seeds leave to a test of their own, which CI runs: on
 // in every netlist they would take the bulk's time (a chain of thousands of
-// operators in each of 600 netlists).
+// operators in each of 600 netlists), or change the netlists of the seeds
+// the bulk has checked all along (open control pins).
 const std::vector<Vyk_RandomFeature>& Vyk_RandomOwnTestFeatures();
 
 // Every feature but the held-back ones and those with a test of their own.

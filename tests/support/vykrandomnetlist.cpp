@@ -5,6 +5,7 @@
 #include "vykrandomjoins.h"
 #include "vykrandommemory.h"
 #include "vykrandommemoryshapes.h"
+#include "vykrandomopencontrols.h"
 #include "vykrandomreleased.h"
 
 #include <algorithm>
@@ -112,7 +113,8 @@ const char* const kFeatureNames[] = {"Logic",
                                      "MixedAddressWidths",
                                      "ExclusivePushes",
                                      "FullRangeGrammars",
-                                     "BusReads"};
+                                     "BusReads",
+                                     "OpenControls"};
 static_assert(sizeof kFeatureNames / sizeof kFeatureNames[0] == static_cast<size_t>(Vyk_RandomFeature::Count),
               "one name per feature");
 static_assert(static_cast<int>(Vyk_RandomFeature::Count) <= 64 * Vyk_RandomFeatures::kWords, "room for every feature");
@@ -2201,6 +2203,11 @@ std::string RandomNetlistBuilder::Build() {
     if (Has(F::SharedNetJoins)) SharedNetJoins();
     ReleasedCopyShapes();
     BusReadShapes();
+    if (Has(F::OpenControls)) {
+        std::vector<std::string> declared(m_ports);
+        declared.insert(declared.end(), m_signals.begin(), m_signals.end());
+        Vyk_OpenRandomControls(m_ops, declared, m_options.seed);
+    }
 
     std::ostringstream text;
     text << "# random netlist, seed " << m_options.seed << "\n# features: " << m_options.features.ToString()

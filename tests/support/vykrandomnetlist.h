@@ -133,6 +133,9 @@ enum class Vyk_RandomFeature : int {
     // A bus of a released driver (a 'Z' constant, a 'Z' multiplexer) and tristates, first or last, read by a
     // register's asynchronous reset, a state machine's next state, a selector, a clock enable.
     BusReads,
+    // Control pins left open now and then: selectors, clocks, enables, resets and sets, memory addresses, shift
+    // amounts, decoder inputs (drawn apart, so that the rest of a seed's netlist stays as it is without them).
+    OpenControls,
     Count
 };
 

@@ -10,6 +10,7 @@
 #include "port/vykmsg.h"
 #include "util/vykutil.h"
 #include "utility/memory/vykwritespot.h"
+#include "utility/mux/vykmuxbasictree.h"
 
 #include <unordered_set>
 
@@ -113,7 +114,8 @@ void Vyk_RamPort::ReadReadElement() {
 void Vyk_RamPort::SplitEnableFromWriteEnable() {
     if (writeEnablePolarity != POL_HIGH) return;
     auto* mux = Vyk_SoleDriver<Vyk_HdlOperator::MuxCompact>(writeEnable);
-    if (!mux || mux->GetNbInputs() != 2 || mux->GetNbSelectors() != 1) return;
+    // An open selector is no enable: the write enable stays the multiplexer.
+    if (!mux || mux->GetNbInputs() != 2 || mux->GetNbSelectors() != 1 || !AllSelectorsConnected(mux)) return;
     const Vyk_Edge_Ptr input0 = mux->GetInputEdge(0);
     const Vyk_Edge_Ptr input1 = mux->GetInputEdge(1);
     const Vyk_Edge_Ptr selector = mux->GetInputEdge(mux->GetNbInputs());

@@ -14,6 +14,7 @@
 #include "netlist/vykproperties.h"
 #include "port/vykmsg.h"
 #include "utility/memory/vykmemorywriteorder.h"
+#include "utility/mux/vykmuxbasictree.h"
 #include "utility/mux/vykselectorlogic.h"
 
 #include <algorithm>
@@ -82,8 +83,16 @@ bool SameEnable(const Vyk_RamPort& p, const Vyk_RamPort& q) {
 // are.
 bool Single(const Vyk_RamPort& port) { return port.groupSize == 1; }
 
+// An open clock, address or write enable is any value at every step, and
+// two open pins are two values: a write that leaves one open shares no
+// control with another write, and no rule combines it.
+bool ControlsConnected(const Vyk_RamPort& port) {
+    return port.clock && port.address && port.GetConditions().writeEnable;
+}
+
 bool SameControls(const Vyk_RamPort& p, const Vyk_RamPort& q) {
-    return Single(p) && Single(q) && SameClock(p, q) && p.address == q.address && SameEnable(p, q);
+    return Single(p) && Single(q) && ControlsConnected(p) && ControlsConnected(q) && SameClock(p, q) &&
+           p.address == q.address && SameEnable(p, q);
 }
 
 bool InGroup(const Vyk_RAMUtil::PortList& group, const Vyk_RamPort* port) {
@@ -216,7 +225,9 @@ Vyk_RAMUtil::PortList Vyk_RAMUtil::ResetMembers(const Vyk_RamPort& reset, bool& 
     PortList members;
     sameAddress = true;
     for (Vyk_RamPort* port : m_writePorts) {
-        if (port == &reset || port->IsDone() || !Single(*port) || port->clock != reset.clock) continue;
+        if (port == &reset || port->IsDone() || !Single(*port) || !ControlsConnected(*port) ||
+            port->clock != reset.clock)
+            continue;
         const Vyk_RamPort::Conditions conditions = port->GetConditions();
         if (conditions.enable != resetConditions.writeEnable ||
             conditions.enablePolarity == resetConditions.writeEnablePolarity)
@@ -237,7 +248,7 @@ void Vyk_RAMUtil::CombineCommonResetWrites(bool apply) {
     std::vector<Vyk_Edge_Ptr> unknowns;
     bool sameAddress = true;
     for (Vyk_RamPort* port : m_writePorts) {
-        if (port->IsDone() || port->GetConditions().enable || !Single(*port)) continue;
+        if (port->IsDone() || port->GetConditions().enable || !Single(*port) || !ControlsConnected(*port)) continue;
         members = ResetMembers(*port, sameAddress);
         if (members.empty()) continue;
         members.push_back(port);
@@ -353,9 +364,12 @@ Vyk_Edge* SignalOnPin(const Vyk_RamPort& port, const char* pin) {
 // between exactly their two words with one selector: with more inputs or
 // selectors an address multiplexer of two addresses on the first selector
 // would read the wrong word. Their read enables must agree, since the
-// combined read keeps only one.
+// combined read keeps only one. An open selector passes either word at any
+// step, where an address it chose would read any word; an open address
+// reads any word already.
 bool MultiplexesExactly(const Op::MuxCompact& mux, const Vyk_RamPort& p, const Vyk_RamPort& q) {
-    if (mux.GetNbSelectors() != 1 || mux.GetNbInputs() != 2) return false;
+    if (mux.GetNbSelectors() != 1 || mux.GetNbInputs() != 2 || !AllSelectorsConnected(&mux)) return false;
+    if (!p.address || !q.address) return false;
     const Vyk_Edge_Ptr in0 = mux.GetMuxInput(0);
     const Vyk_Edge_Ptr in1 = mux.GetMuxInput(1);
     const bool pairs = (in0 == p.data && in1 == q.data) || (in0 == q.data && in1 == p.data);
