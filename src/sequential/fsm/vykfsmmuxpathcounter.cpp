@@ -5,6 +5,7 @@
 #include "netlist/vykport.h"
 #include "sequential/fsm/vykfsmnodeclass.h"
 #include "sequential/fsm/vykfsmtrace.h"
+#include "utility/mux/vykmuxbasictree.h"
 
 #include <algorithm>
 
@@ -119,10 +120,8 @@ void Vyk_FsmMuxPathCounter::CheckConstant(const Vyk_Node* constant) {
 }
 
 bool Vyk_FsmMuxPathCounter::VisitAggregate(Op::Aggregate* aggregate) {
-    if (Vyk_Node* mux = PushableMux(aggregate)) {
-        PushThroughMux(aggregate, mux);
-        return true;
-    }
+    if (Vyk_Node* mux = PushableMux(aggregate))
+        if (PushThroughMux(aggregate, mux)) return true;
     CheckOneBitAggregate(aggregate);
     return false;
 }
@@ -137,7 +136,8 @@ Vyk_Node* Vyk_FsmMuxPathCounter::PushableMux(const Op::Aggregate* aggregate) con
         Vyk_Node* source = Vyk_SoleDriver(input.get());
         const int kind = NodeClass::Classify(source);
         if (kind == NodeClass::CONSTANT) continue;
-        if ((kind != NodeClass::MUX && kind != NodeClass::ENCODER) || mux || !PassesConstantsThrough(source))
+        if ((kind != NodeClass::MUX && kind != NodeClass::ENCODER) || mux || !PassesConstantsThrough(source) ||
+            !SelectorsConnected(source))
             return nullptr;
         mux = source;
     }
@@ -156,7 +156,14 @@ bool Vyk_FsmMuxPathCounter::PassesConstantsThrough(const Vyk_Node* mux) {
     return selectors >= 0 && selectors < 31 && NodeClass::NbDataInputs(mux) == (1 << selectors);
 }
 
-void Vyk_FsmMuxPathCounter::PushThroughMux(Op::Aggregate* aggregate, Vyk_Node* mux) {
+// A choice with an open selector cannot be rebuilt over other inputs: its
+// aggregate stays as written.
+bool Vyk_FsmMuxPathCounter::SelectorsConnected(const Vyk_Node* mux) {
+    if (const auto* encoder = dynamic_cast<const Op::Encoder*>(mux)) return AllSelectorsConnected(encoder);
+    return AllSelectorsConnected(dynamic_cast<const Op::MuxCompact*>(mux));
+}
+
+bool Vyk_FsmMuxPathCounter::PushThroughMux(Op::Aggregate* aggregate, Vyk_Node* mux) {
     const Vyk_Edge_Ptr out = aggregate->GetOutput();
     const Vyk_HdlType type = out->GetHdlType();
     const Vyk_SourceInfo::Pointer src = out->GetSourceInfo();
@@ -175,10 +182,13 @@ void Vyk_FsmMuxPathCounter::PushThroughMux(Op::Aggregate* aggregate, Vyk_Node* m
         auto* encoder = Op::KindCast<Op::Encoder>(mux);
         pushed = Op::Encoder::Create(encoder->GetSelectors(), branches, encoder->IsPriorityEncoder(), src, true);
     }
+    // Nothing is taken away before its replacement stands.
+    if (!pushed) return false;
     // The old signal keeps its name and readers; the old aggregate is left
     // without output for the cleaning pass.
     out->DisconnectFromPort(aggregate->GetOutputPort());
     Vyk_Edge_Utility::JoinCopy(pushed, out, false, aggregate);
+    return true;
 }
 
 // An aggregate of constants and copies of one bit (some inverted) is a
