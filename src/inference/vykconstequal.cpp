@@ -186,7 +186,10 @@ bool Vyk_ConstEqualOptimizer::Generate() {
     output->DisconnectFromPort(equal->GetOutputPort());
     const bool resultSurvives =
         IsOfKind(output, Vyk_HdlInfo::KIND_GENERATED) && IsOfKind(result, Vyk_HdlInfo::KIND_NAMED);
-    if (!Vyk_Edge_Utility::JoinCopy(result, output, resultSurvives, equal)) return false;
+    if (!Vyk_Edge_Utility::JoinCopy(result, output, resultSurvives, equal)) {
+        output->ConnectToPort(equal->GetOutputPort());
+        return false;
+    }
     DropReplacedCompare(equal);
     return true;
 }
