@@ -313,8 +313,9 @@ bool Vyk_SyncSignalExpander::ReplaceByBinaryTree(const Vyk_Edge_Ptr& output, Op:
     const Vyk_Edge_Ptr tree = BuildBinaryMuxTree(output, mux->GetSelectors(), mux->GetMuxInputs(), 0, mux);
     if (!tree || tree == output) return false;
     output->DisconnectFromPort(mux->GetOutputPort());
-    Vyk_Edge_Utility::JoinCopy(tree, output, false, mux);
-    return true;
+    if (Vyk_Edge_Utility::JoinCopy(tree, output, false, mux)) return true;
+    output->ConnectToPort(mux->GetOutputPort());
+    return false;
 }
 
 Vyk_Edge_Ptr Vyk_SyncSignalExpander::WalkSelector(Op::MuxCompact* mux, Vyk_Port* pin0, Vyk_Port* pin1, bool, bool) {

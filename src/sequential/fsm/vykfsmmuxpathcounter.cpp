@@ -187,8 +187,9 @@ bool Vyk_FsmMuxPathCounter::PushThroughMux(Op::Aggregate* aggregate, Vyk_Node* m
     // The old signal keeps its name and readers; the old aggregate is left
     // without output for the cleaning pass.
     out->DisconnectFromPort(aggregate->GetOutputPort());
-    Vyk_Edge_Utility::JoinCopy(pushed, out, false, aggregate);
-    return true;
+    if (Vyk_Edge_Utility::JoinCopy(pushed, out, false, aggregate)) return true;
+    out->ConnectToPort(aggregate->GetOutputPort());
+    return false;
 }
 
 // An aggregate of constants and copies of one bit (some inverted) is a
