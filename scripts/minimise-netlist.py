@@ -40,6 +40,8 @@ def signature(lines, tools, scratch):
         return "not comparable: " + normalise((equiv.stdout + equiv.stderr).strip().splitlines()[0])
     if equiv.returncode == 1:
         return "different"
+    if equiv.returncode == 3:
+        return "nothing compared"
     return "passed"
 
 
@@ -51,7 +53,7 @@ def removable(line):
 def minimise(lines, tools, scratch):
     wanted = signature(lines, tools, scratch)
     print("signature:", wanted)
-    if wanted == "passed":
+    if wanted in ("passed", "nothing compared"):
         return lines, wanted
     chunk = max(1, len(lines) // 2)
     while True:

@@ -3,8 +3,6 @@
 #include "netlist/vykeqn.h"
 #include "netlist/vykfcttree.h"
 
-#include <algorithm>
-
 namespace VykEval {
 namespace {
 
@@ -32,11 +30,11 @@ std::vector<Step> Compile(const DomFctTree* tree) {
         const size_t index = program.size();
         program.push_back(step);
         if (father >= 0) program[static_cast<size_t>(father)].sons.push_back(index);
+        // Pushed last first, the sons are taken first first: each father
+        // lists them in their order, which a selection's operands need.
         for (int pos = node->GetNbSons(); pos >= 1; --pos)
             pending.emplace_back(node->GetSon(pos), static_cast<long>(index));
     }
-    // Sons were pushed last first: give each father its sons in order.
-    for (Step& step : program) std::reverse(step.sons.begin(), step.sons.end());
     return program;
 }
 

@@ -69,7 +69,9 @@ const char* const kUsageText =
     "delimiters are XY when given, else the bus_delimiter setting of\n"
     "REWRITTEN, else that of ORIGINAL, else <>.\n"
     "Exit status: 0 equivalent, 1 different, 2 not comparable (a file that\n"
-    "cannot be read, a port missing, added or changed, bad arguments).\n";
+    "cannot be read, a port missing, added or changed, bad arguments), 3\n"
+    "nothing compared (no difference, but no output bit of the original took\n"
+    "a known value, in any run: the run proved nothing and is no pass).\n";
 
 // The most resolved runs accepted: each holds a copy of the design.
 const long kMaxResolutions = 1000;
@@ -114,8 +116,6 @@ void Verdict(int line, const std::string& text) { EquivMessage(line).StatusText(
 void Complain(int line, const std::string& text) { EquivMessage(line).ErrorText(Line("vykequiv: ", text)); }
 
 void Note(int line, const std::string& text) { EquivMessage(line).InfoText(Line("vykequiv: note: ", text)); }
-
-void Warn(int line, const std::string& text) { EquivMessage(line).WarningText(Line("vykequiv: warning: ", text)); }
 
 struct Arguments {
     std::string original;
@@ -293,15 +293,18 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out) {
             Verdict(__LINE__, "  " + fewer);
         return VYK_EQUIV_DIFFERENT;
     }
-    Verdict(__LINE__, "equivalent: " + std::to_string(result.comparedBits) + " output bits compared over " +
-                          std::to_string(parsed.options.cycles) + " cycles (seed " +
-                          std::to_string(parsed.options.seed) + ")");
+    const std::string over =
+        " over " + std::to_string(parsed.options.cycles) + " cycles (seed " + std::to_string(parsed.options.seed) + ")";
+    // Nothing to tell apart is no evidence that nothing differs.
+    const bool nothing = result.comparedBits + result.alignedComparedBits == 0;
+    if (nothing)
+        Verdict(__LINE__, "nothing compared: no output bit of the original took a known value" + over +
+                              ", so the comparison proved nothing");
+    else Verdict(__LINE__, "equivalent: " + std::to_string(result.comparedBits) + " output bits compared" + over);
     for (const std::string& summary : {fewer, result.NeverComparedSummary(), result.AlignedComparedSummary(),
                                        result.PartlyJudgedSummary(), result.AlignedSummary()})
         if (!summary.empty()) Verdict(__LINE__, "  " + summary);
-    if (result.comparedBits + result.alignedComparedBits == 0)
-        Warn(__LINE__, "no output of the original took a known value, so the comparison proved nothing");
-    return VYK_EQUIV_EQUIVALENT;
+    return nothing ? VYK_EQUIV_NOTHING_COMPARED : VYK_EQUIV_EQUIVALENT;
 }
 
 }  // namespace

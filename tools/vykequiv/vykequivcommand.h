@@ -12,6 +12,7 @@
 // resolved runs of REWRITTEN gives another value. Prints the first
 // difference (cycle, step, output, the values) or how many output bits it
 // compared, and, when REWRITTEN knew fewer bits, how many and where first.
+// A run that compared no output bit is no pass: it has a status of its own.
 #ifndef VYK_VYKEQUIV_EQUIVCOMMAND_H
 #define VYK_VYKEQUIV_EQUIVCOMMAND_H
 
@@ -25,7 +26,10 @@ enum Vyk_EquivStatus {
     VYK_EQUIV_DIFFERENT = 1,
     // A file unreadable, a port missing or changed, bad arguments, or a
     // verdict of equivalence that could not be written.
-    VYK_EQUIV_NOT_COMPARABLE = 2
+    VYK_EQUIV_NOT_COMPARABLE = 2,
+    // No difference, but no output bit was compared either (the original
+    // never knew one, or has no output): the run proved nothing.
+    VYK_EQUIV_NOTHING_COMPARED = 3
 };
 
 // Runs vykequiv on its arguments (without the program name); the verdict

@@ -71,6 +71,23 @@ std::string Pad(const std::string& body, const std::string& ports = "  port in p
            "end\n";
 }
 
+// One-bit inputs s, r, a, b, c and output y, computed by body.
+std::string Bits(const std::string& body) {
+    return "top block t\n"
+           "  port in s : bit\n"
+           "  port in r : bit\n"
+           "  port in a : bit\n"
+           "  port in b : bit\n"
+           "  port in c : bit\n"
+           "  port out y : bit\n" +
+           body + "end\n";
+}
+
+// A black box Io whose inout pin p is on f, then BoxOn's box reading g.
+std::string PadBoxOn(const std::string& wiring) {
+    return "macro Io\n  port inout p : unsigned(3 downto 0)\nend\n" + BoxOn("  inst io Io (p=f)\n" + wiring);
+}
+
 // A memory of four 4-bit words that nothing writes unless body does,
 // without initial contents, read at a.
 std::string Unwritten(const std::string& body) {
@@ -128,6 +145,39 @@ std::vector<Corner> Corners() {
          BoxOn("  op m Tri (input=f, control=s) -> g\n"), BoxOn("  op m Tri (input=a, control=s) -> g\n")},
         {"a box input on a tristate that lets go is compared as 'Z'", BoxOn("  op m Tri (input=a, control=s) -> g\n"),
          BoxOn("  op m Buffer (a) -> g\n"), false},
+        // A box's device that lets go of its pad is somebody: the 'Z' it
+        // leaves is compared, and two inverters that read it as a value
+        // differ there.
+        {"a box input on a pad a box lets go is compared as 'Z'", PadBoxOn("  op buf Buffer (f) -> g\n"),
+         PadBoxOn("  op n1 Not (f) -> fn\n  op n2 Not (fn) -> g\n"), false},
+        {"a box input on a pad a box lets go, against the same wiring", PadBoxOn("  op buf Buffer (f) -> g\n"),
+         PadBoxOn("  op buf Buffer (f) -> g\n")},
+
+        // An equation's operands are taken in order: a selection M(sel,
+        // then, else) is the multiplexer (else, then; sel), at the root, below
+        // another selection and in a loop through itself.
+        {"a selection equation against its multiplexer", Bits("  eqn e \"M($0, $1, $2)\" (s=s, a=a, b=b) -> y\n"),
+         Bits("  op m MuxCompact[selectors=1] (b, a, s) -> y\n")},
+        {"a multiplexer against its selection equation", Bits("  op m MuxCompact[selectors=1] (b, a, s) -> y\n"),
+         Bits("  eqn e \"M($0, $1, $2)\" (s=s, a=a, b=b) -> y\n")},
+        {"a selection equation against the multiplexer of its operands reversed",
+         Bits("  eqn e \"M($0, $1, $2)\" (s=s, a=a, b=b) -> y\n"),
+         Bits("  op m MuxCompact[selectors=1] (s, a, b) -> y\n"), false},
+        {"a selection below a selection against two multiplexers",
+         Bits("  eqn e \"M($0, M($1, $2, $3), !($4))\" (s=s, r=r, a=a, b=b, c=c) -> y\n"),
+         Bits("  op inner MuxCompact[selectors=1] (b, a, r) -> t\n  op nc Not (c) -> cn\n"
+              "  op outer MuxCompact[selectors=1] (cn, t, s) -> y\n")},
+        {"a selection below a selection against the inner multiplexer's operands reversed",
+         Bits("  eqn e \"M($0, M($1, $2, $3), !($4))\" (s=s, r=r, a=a, b=b, c=c) -> y\n"),
+         Bits("  op inner MuxCompact[selectors=1] (a, b, r) -> t\n  op nc Not (c) -> cn\n"
+              "  op outer MuxCompact[selectors=1] (cn, t, s) -> y\n"),
+         false},
+        {"a selection loop as an equation against it as a multiplexer",
+         Bits("  eqn e \"M($0, $1, $2)\" (s=s, d=a, q=y) -> y\n"),
+         Bits("  op m MuxCompact[selectors=1] (y, a, s) -> y\n")},
+        {"a selection loop as an equation against the multiplexer holding while selected",
+         Bits("  eqn e \"M($0, $1, $2)\" (s=s, d=a, q=y) -> y\n"),
+         Bits("  op m MuxCompact[selectors=1] (a, y, s) -> y\n"), false},
 
         // An input port and a box's output drive a pad as the design's
         // cells do, at every level.

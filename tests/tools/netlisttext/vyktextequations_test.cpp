@@ -70,6 +70,32 @@ TEST(EquationText, PortRenameKeepsTheFunction) {
     EXPECT_EQ(VykEval::EvaluateEquation(*eqn, "100"), '1');
 }
 
+// A selection's operands are read, written and evaluated in the order
+// written: M(sel, then, else).
+TEST(EquationText, ASelectionKeepsItsOperandOrder) {
+    const std::string text =
+        "version 1\n\n"
+        "top block t\n"
+        "  port in s : bit\n"
+        "  port in a : bit\n"
+        "  port in b : bit\n"
+        "  port out y : bit\n"
+        "  eqn y \"M($0, $1, !($2))\" (s=s, a=a, b=b) -> y\n"
+        "end\n";
+    auto graph = Vyk_ReadTestNetlist(text, "t.vnl");
+    ASSERT_TRUE(graph);
+    std::string written, error;
+    ASSERT_TRUE(Vyk_NetlistTextWriter::WriteText(*graph, &written, &error)) << error;
+    EXPECT_EQ(written, text);
+    const auto* eqn = dynamic_cast<const Vyk_Eqn*>(graph->GetTopNode()->GetNodeByName("y"));
+    ASSERT_TRUE(eqn);
+    const struct {
+        const char* sab;
+        char y;
+    } cases[] = {{"110", '1'}, {"101", '0'}, {"011", '0'}, {"000", '1'}, {"X10", '1'}, {"X11", 'X'}};
+    for (const auto& c : cases) EXPECT_EQ(VykEval::EvaluateEquation(*eqn, c.sab), c.y) << c.sab;
+}
+
 TEST(EquationText, RefusesMalformedFunctions) {
     const struct {
         const char* function;

@@ -1,5 +1,6 @@
 // The built vykequiv program: its verdicts, its messages and its exit
-// statuses (0 equivalent, 1 different, 2 not comparable).
+// statuses (0 equivalent, 1 different, 2 not comparable, 3 nothing
+// compared).
 #ifdef VYKEQUIV_PATH
 
 #include "support/vyktempdir.h"
@@ -307,6 +308,46 @@ TEST_F(Vykequiv, AnOutputNeverComparedIsNamed) {
                              0),
               0u)
         << kept.out;
+}
+
+// A run that compared no output bit proved nothing and is no pass: a loop
+// of one inverter, which never takes a known value, against itself and
+// against a loop that lost its inverter; a block without ports. Where the
+// aligned power-up runs compared bits the main run never knew, something
+// was compared.
+TEST_F(Vykequiv, ARunThatComparedNothingIsNoPass) {
+    const auto loop = [](const std::string& kind) {
+        return "top block t\n  port out y : bit\n  signal y : bit\n  op n " + kind + " (y) -> y\nend\n";
+    };
+    const std::string inverter = File("inverter.vnl", loop("Not"));
+    const std::string nothing =
+        "nothing compared: no output bit of the original took a known value over 200 cycles (seed 1), so the "
+        "comparison proved nothing\n";
+    for (const std::string& rewritten : {inverter, File("buffer.vnl", loop("Buffer"))}) {
+        SCOPED_TRACE(rewritten);
+        const Outcome outcome = Run("'" + inverter + "' '" + rewritten + "'");
+        EXPECT_EQ(outcome.status, 3) << outcome.err;
+        EXPECT_EQ(outcome.out, nothing + "  never compared, the original never knowing a bit of it: y\n");
+        EXPECT_EQ(outcome.err, "");
+    }
+    const std::string empty = File("empty.vnl", "top block t\nend\n");
+    const Outcome portless = Run("--cycles 5 '" + empty + "' '" + empty + "'");
+    EXPECT_EQ(portless.status, 3) << portless.err;
+    EXPECT_EQ(portless.out,
+              "nothing compared: no output bit of the original took a known value over 5 cycles (seed 1), so the "
+              "comparison proved nothing\n");
+
+    const std::string toggle = File("toggle.vnl",
+                                    "top block t\n  port in clk : bit\n  port out q : bit\n  signal q : bit\n"
+                                    "  op zero Const[\"0\"] -> zero\n  op n Not (q) -> qn\n"
+                                    "  op r Dffrs (D=qn, Reset=zero, Set=zero, Clock=clk) -> q\nend\n");
+    const Outcome aligned = Run("'" + toggle + "' '" + toggle + "'");
+    EXPECT_EQ(aligned.status, 0) << aligned.err;
+    EXPECT_EQ(aligned.out.rfind("equivalent: 0 output bits compared over 200 cycles (seed 1)\n  the aligned power-up "
+                                "runs (2 runs) compared besides ",
+                                0),
+              0u)
+        << aligned.out;
 }
 
 // A bit-level conversion made with other bus delimiters compares through
