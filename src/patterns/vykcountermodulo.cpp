@@ -86,24 +86,9 @@ long BitsOf(uint64_t value) {
 }
 
 // How many operators that only pass a value on (buffers, conversions, '0'
-// concatenations) are looked through between the register and the adder.
+// concatenations) are looked through between the register and the adder,
+// and how many multiplexers and cuts between the Mod and the register.
 const size_t kMaxPassedOn = 16;
-
-// What cuts the modulo result back to the register's width.
-class CutCheck : public Vyk_PatternNodeCheck {
-public:
-    Vyk_PatternErrorCode Check(Vyk_Node* node) override {
-        if (dynamic_cast<Op::Slice*>(node) || dynamic_cast<Op::Conv_Buffer*>(node))
-            return Vyk_PatternErrorCode(true, "");
-        return Vyk_PatternErrorCode(false, "Neither a slice nor a conversion");
-    }
-};
-
-Vyk_ModularNode* NewCut(const char* name) {
-    auto* cut = new Vyk_ModularNode(true, name);
-    cut->AddCheck(new CutCheck);
-    return cut;
-}
 
 // A slice or a conversion that keeps the low bits of its input, at least
 // as many as the register has: a value below N <= 2^width passes whole.
@@ -144,24 +129,14 @@ Vyk_CounterModuloOptimizer::~Vyk_CounterModuloOptimizer() = default;
 void Vyk_CounterModuloOptimizer::BuildPattern() {
     m_mod = SetPatternRoot(std::make_unique<Vyk_AnaPatternNode<Op::Mod>>(false, "Mod"));
     m_modConst = new Vyk_AnaPatternNode<Op::Const>(false, "ModConst");
-    m_modCut = NewCut("ModCut");
-    m_loadMux = new Vyk_HdlMux2to1(true, "LoadMux");
-    m_loadCut = NewCut("LoadCut");
-    m_loaded = new Vyk_FFforBasicInf("FF0");
     m_adder = new Vyk_BasicAddSubPattern(false, "Adder");
     m_adderConst = new Vyk_AnaPatternNode<Op::Const>(false, "AdderConst");
-    // An absent optional node lets the next one down bind in its place, so
-    // the result may reach the register through any of the three.
-    m_mod->AddChild(Vyk_PatternBus("out", true), m_modCut);
-    m_modCut->AddChild(Vyk_PatternBus("out", true), m_loadMux);
-    m_loadMux->AddChild(Vyk_PatternBus("out", true), m_loadCut);
-    m_loadCut->AddChild(Vyk_PatternBus("out", true), m_loaded);
     m_mod->AddChild(Vyk_PatternBus("in1", false), m_modConst);
     m_mod->AddChild(Vyk_PatternBus("in0", false), m_adder);
     m_adder->AddChild(Vyk_PatternBus(m_variant == 0 ? "DataB" : "DataA", false), m_adderConst);
 }
 
-Vyk_Edge* Vyk_CounterModuloOptimizer::CountedOutput() const { return OutputOf(m_loaded->GetNode(), "Q"); }
+Vyk_Edge* Vyk_CounterModuloOptimizer::CountedOutput() const { return OutputOf(m_register, "Q"); }
 
 // Follows the adder's counted operand back to the register through the
 // operators that only pass a value on, then reads it forward: the
@@ -254,9 +229,8 @@ bool Vyk_CounterModuloOptimizer::CountReadsPositive(uint64_t modulo) const {
 // value powers up at any value: from N or above the modulo wraps at once
 // where the rewrite would count on.
 bool Vyk_CounterModuloOptimizer::RegisterStaysBelow(uint64_t modulo) const {
-    Vyk_Node* reg = m_loaded->GetNode();
-    const Vyk_Macroff* ff = RegisterOf(reg);
-    Vyk_Edge* q = OutputOf(reg, "Q");
+    const Vyk_Macroff* ff = RegisterOf(m_register);
+    Vyk_Edge* q = OutputOf(m_register, "Q");
     if (!ff || !q) return false;
     if (!Holds(q->GetHdlType().GetCardinalityStatic(), modulo))
         return true;  // modulo = 2^width or more: every value is below
@@ -266,20 +240,26 @@ bool Vyk_CounterModuloOptimizer::RegisterStaysBelow(uint64_t modulo) const {
     if (ff->GetPortSConst() || ff->GetPortAConst()) {
         if (!ff->GetValSConst() || !TextValue(ff->GetValSConst(), value) || value >= modulo) return false;
     }
-    if (Vyk_Node* mux = m_loadMux->GetNode()) {
-        // The other data input is loaded as it is (or cut, which can only
-        // make it smaller): it must be a known constant below the modulo.
-        Vyk_Port* reached = m_loadMux->GetReachedByPort();
-        Vyk_Edge* other = nullptr;
-        for (const char* name : {"in0", "in1"}) {
-            Vyk_Port* port = mux->GetInPortByName(name);
-            if (port && port != reached) other = port->GetEdge();
-        }
-        Vyk_HdlConst loaded;
-        if (!other || !Vyk_Edge_Utility::IsConstExpression(Vyk_Edge_Ptr(other), loaded, /*follow=*/true,
-                                                           Vyk_HdlOperator::OpSet(), Vyk_HdlOperator::MODE_CREATE))
+    // The other data inputs of the multiplexers on the way are loaded as
+    // they are (or cut, which can only make them smaller): each must be a
+    // known constant below the modulo, or the register's own value. A
+    // multiplexer with fewer data inputs than its selectors can choose
+    // loads any value.
+    for (Vyk_Port* reached : m_path) {
+        const auto* mux = dynamic_cast<const Op::MuxCompact*>(reached->GetNode());
+        if (!mux) continue;
+        if (mux->GetNbSelectors() >= kMaxBits || (int64_t(1) << mux->GetNbSelectors()) > mux->GetNbInputs())
             return false;
-        if (!TextValue(loaded.GetVectorValue(), value) || value >= modulo) return false;
+        for (int i = 0; i < mux->GetNbInputs(); ++i) {
+            Vyk_Port* port = mux->GetMuxInputPort(i);
+            Vyk_Edge* other = port ? port->GetEdge() : nullptr;
+            if (port == reached || other == q) continue;
+            Vyk_HdlConst loaded;
+            if (!other || !Vyk_Edge_Utility::IsConstExpression(Vyk_Edge_Ptr(other), loaded, /*follow=*/true,
+                                                               Vyk_HdlOperator::OpSet(), Vyk_HdlOperator::MODE_CREATE))
+                return false;
+            if (!TextValue(loaded.GetVectorValue(), value) || value >= modulo) return false;
+        }
     }
     return true;
 }
@@ -327,7 +307,7 @@ bool Vyk_CounterModuloOptimizer::SumsReadPositive(uint64_t largest) const {
 // Tells at the register why the modulo stays: what would make it a
 // counter is in the user's hands.
 void Vyk_CounterModuloOptimizer::ReportPowerUp(uint64_t modulo) const {
-    Vyk_Node* reg = m_loaded->GetNode();
+    Vyk_Node* reg = m_register;
     Vyk_Edge_Ptr q(OutputOf(reg, "Q"));
     Vyk_Edge* sum = OutputOf(m_adder->GetNode(), "Result");
     if (!q || !sum) return;
@@ -347,46 +327,54 @@ void Vyk_CounterModuloOptimizer::ReportPowerUp(uint64_t modulo) const {
     message->Print();
 }
 
-// The modulo result reaches the register's data input through the nodes
-// the match bound, each read where the match reached it: a cut that keeps
-// the low bits, a data input of the load multiplexer, another cut.
-bool Vyk_CounterModuloOptimizer::ResultReachesTheRegister() const {
+// Follows the modulo result to the register it loads, each signal on the
+// way read once: through data inputs of multiplexers and through slices
+// and conversions that keep its low bits, no fewer than the register has
+// (the result is below N <= 2^width, so the bits they cut are '0').
+bool Vyk_CounterModuloOptimizer::FindRegister() {
+    m_register = nullptr;
+    m_path.clear();
     Vyk_Edge* at = OutputOf(m_mod->GetNode(), "out");
-    const long width = WidthOf(CountedOutput());
-    for (Vyk_PatternTree* step : {static_cast<Vyk_PatternTree*>(m_modCut), static_cast<Vyk_PatternTree*>(m_loadMux),
-                                  static_cast<Vyk_PatternTree*>(m_loadCut)}) {
-        Vyk_Node* node = step->GetNode();
-        if (!node) continue;
-        Vyk_Port* reached = step->GetReachedByPort();
-        if (!reached || reached->GetEdge() != at) return false;
-        if (step == m_loadMux) {
-            if (reached->GetName() != "in0" && reached->GetName() != "in1") return false;
-        } else if (reached != node->GetInPort(0) || !KeepsLowBits(node, width)) {
+    std::vector<Vyk_Node*> cuts;
+    while (at && at->GetNbDstPorts() == 1 && m_path.size() <= kMaxPassedOn) {
+        Vyk_Port* reader = at->GetDstPort(0);
+        Vyk_Node* node = reader ? reader->GetNode() : nullptr;
+        if (!node) return false;
+        m_path.push_back(reader);
+        if (RegisterOf(node)) {
+            if (reader->GetName() != "D") return false;
+            m_register = node;
+            break;
+        }
+        if (const auto* mux = dynamic_cast<const Op::MuxCompact*>(node)) {
+            bool data = false;
+            for (int i = 0; i < mux->GetNbInputs(); ++i) data = data || mux->GetMuxInputPort(i) == reader;
+            if (!data) return false;
+        } else if (dynamic_cast<const Op::Slice*>(node) || dynamic_cast<const Op::Conv_Buffer*>(node)) {
+            cuts.push_back(node);
+        } else {
             return false;
         }
         at = node->GetOutPort(0) ? node->GetOutPort(0)->GetEdge() : nullptr;
     }
-    Vyk_Port* registerInput = m_loaded->GetReachedByPort();
-    return at && registerInput && registerInput->GetName() == "D" && registerInput->GetEdge() == at;
+    const long width = WidthOf(CountedOutput());
+    for (const Vyk_Node* cut : cuts)
+        if (!KeepsLowBits(cut, width)) return false;
+    return m_register != nullptr;
 }
 
 // The port that reads the modulo result: the one reader of the Mod's
 // output, on the way to the register.
-Vyk_Port* Vyk_CounterModuloOptimizer::TargetPort() const {
-    Vyk_Edge* m = OutputOf(m_mod->GetNode(), "out");
-    if (!m || m->GetNbDstPorts() != 1 || !ResultReachesTheRegister()) return nullptr;
-    return m->GetDstPort(0);
-}
+Vyk_Port* Vyk_CounterModuloOptimizer::TargetPort() const { return m_path.empty() ? nullptr : m_path.front(); }
 
 Vyk_PatternErrorCode Vyk_CounterModuloOptimizer::IsOk() {
     const Vyk_PatternErrorCode refused(false, "");
-    if (!m_loaded->GetNode()) return refused;
     uint64_t one = 0;
     if (!ConstValue(m_adderConst->GetNode(), one) || one != 1) return refused;
-    if (!TargetPort()) return refused;
+    if (!FindRegister()) return refused;
     uint64_t modulo = 0;
     if (!ConstValue(m_modConst->GetNode(), modulo) || modulo == 0) return refused;
-    Vyk_Edge* q = OutputOf(m_loaded->GetNode(), "Q");
+    Vyk_Edge* q = CountedOutput();
     Vyk_Edge* sum = OutputOf(m_adder->GetNode(), "Result");
     // N - 1 must be a value of the register, and N one of the adder.
     if (!q || !sum || !Holds(q->GetHdlType().GetCardinalityStatic(), modulo - 1) ||
@@ -418,7 +406,7 @@ bool Vyk_CounterModuloOptimizer::Generate() {
     if (!target) return false;
     uint64_t n = 0;
     TextValue(Op::KindCast<Op::Const>(m_modConst->GetNode())->GetConst().GetVectorValue(), n);
-    m_loaded->GetNode()->AddPropertyInt32("with_modulo", static_cast<int32_t>(n));
+    m_register->AddPropertyInt32("with_modulo", static_cast<int32_t>(n));
     Vyk_Edge_Ptr m(OutputOf(mod, "out"));
     m->DisconnectFromPort(target);
     if (m_wrap == Wrap::SUBTRACT) Subtract(n, target);
@@ -429,7 +417,7 @@ bool Vyk_CounterModuloOptimizer::Generate() {
 // q == N - 1 ? 0 : q + 1.
 void Vyk_CounterModuloOptimizer::ReloadZeroAtLast(uint64_t modulo, Vyk_Port* target) {
     Vyk_Node* mod = m_mod->GetNode();
-    Vyk_Edge_Ptr q(OutputOf(m_loaded->GetNode(), "Q"));
+    Vyk_Edge_Ptr q(CountedOutput());
     Vyk_Edge_Ptr sum(OutputOf(m_adder->GetNode(), "Result"));
     Vyk_Edge_Ptr m(OutputOf(mod, "out"));
     // The new nodes stand where the modulo result was made.

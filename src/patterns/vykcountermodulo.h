@@ -20,6 +20,7 @@
 #include "patterns/vykpatternrootexpander.h"
 
 #include <cstdint>
+#include <vector>
 
 class Vyk_CounterModuloOptimizer : public Vyk_PatternRootExpander {
 public:
@@ -55,20 +56,21 @@ private:
     uint64_t LargestSum() const;
     bool SumsReadPositive(uint64_t largest) const;
     void ReportPowerUp(uint64_t modulo) const;
-    bool ResultReachesTheRegister() const;
+    bool FindRegister();
     Vyk_Port* TargetPort() const;
     void ReloadZeroAtLast(uint64_t modulo, Vyk_Port* target);
     void Subtract(uint64_t modulo, Vyk_Port* target);
 
     Vyk_AnaPatternNode<Vyk_HdlOperator::Mod>* m_mod = nullptr;
     Vyk_AnaPatternNode<Vyk_HdlOperator::Const>* m_modConst = nullptr;
-    Vyk_ModularNode* m_modCut = nullptr;
-    Vyk_HdlMux2to1* m_loadMux = nullptr;
-    Vyk_ModularNode* m_loadCut = nullptr;
-    Vyk_FFforBasicInf* m_loaded = nullptr;
     Vyk_BasicAddSubPattern* m_adder = nullptr;
     Vyk_AnaPatternNode<Vyk_HdlOperator::Const>* m_adderConst = nullptr;
     int m_variant;
+    // Found by IsOk for Generate: the register the modulo result loads, and
+    // the ports that carry the result to its data input (the Mod's reader
+    // first, the register's "D" last).
+    Vyk_Node* m_register = nullptr;
+    std::vector<Vyk_Port*> m_path;
     Wrap m_wrap = Wrap::RELOAD_ZERO_AT_LAST;
     // The largest sum, for Subtract.
     uint64_t m_largestSum = 0;

@@ -87,6 +87,12 @@ TEST(PatternsInTheFlow, CountersAsFrontEndsWriteThemLoseTheirModulo) {
     Vyk_ExpectFlowFixtureHolds(FixturePath("countermodulo_front_end.vnl"), Reported);
 }
 
+// The modulo result may reach the register through several multiplexers
+// (a reset, a load and an enable left in front of it) and a slice.
+TEST(PatternsInTheFlow, CountersBehindSeveralMultiplexersLoseTheirModulo) {
+    Vyk_ExpectFlowFixtureHolds(FixturePath("countermodulo_multiplexers.vnl"), Reported);
+}
+
 // Counters whose sums reach 2N or more: a chain of compare-and-subtract
 // steps, as many as the largest sum holds N, up to eight.
 TEST(PatternsInTheFlow, CountersWhoseSumsReachTwiceTheModuloGetAChainOfSubtractions) {
