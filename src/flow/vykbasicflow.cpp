@@ -179,11 +179,7 @@ bool Vyk_BasicFlow::RunBlock(Vyk_HierBlock* block) {
     collector.Get().Add(new Vyk::AdaptorMacroPrintObj(Vyk_MacroPrintObj::TYPE_INFERENCE, blockName, m_printer));
     Vyk_WorkingMarksScope marks(block);
 
-    const bool simplified = m_simplifSteps->Run(block);
-    DumpBlockState(block, "%s_simplification_state.dbg");
-    const bool inferred = m_basicInfSteps->Run(block);
-    DumpBlockState(block, "%s_basicinf_state.dbg");
-    const bool optimised = m_basicOptSteps->Run(block);
+    const bool walked = RunStepSets(block);
     Vyk_CleaningVisitor cleaning(Vyk_CleaningVisitor::FullCleaning());
     block->Accept(&cleaning);
     if (m_stepObserver) m_stepObserver(block, "closing cleaning");
@@ -194,6 +190,15 @@ bool Vyk_BasicFlow::RunBlock(Vyk_HierBlock* block) {
     marks.Close();
     collector.Get().Print();
     if (reporting.HasError()) ExitToSession(0);
+    return walked;
+}
+
+bool Vyk_BasicFlow::RunStepSets(Vyk_HierBlock* block) {
+    const bool simplified = m_simplifSteps->Run(block);
+    DumpBlockState(block, "%s_simplification_state.dbg");
+    const bool inferred = m_basicInfSteps->Run(block);
+    DumpBlockState(block, "%s_basicinf_state.dbg");
+    const bool optimised = m_basicOptSteps->Run(block);
     return simplified && inferred && optimised;
 }
 

@@ -71,9 +71,15 @@ public:
     const Vyk_BasicInfSteps& GetBasicInfSteps() const { return *m_basicInfSteps; }
     const Vyk_BasicOptSteps& GetBasicOptSteps() const { return *m_basicOptSteps; }
 
+protected:
+    // Runs the three step sets on one block: whether every visitor could
+    // walk it. The seam through which a test makes one block's walk fail;
+    // Run goes on with the blocks after it either way.
+    virtual bool RunStepSets(Vyk_HierBlock* block);
+
 private:
-    // Runs the three step sets on one block and prints its messages; the
-    // conjunction of the three step-set results.
+    // Runs the step sets on one block, cleans it and prints its messages;
+    // what RunStepSets gave.
     bool RunBlock(Vyk_HierBlock* block);
     // The two-pass consistency check (VYK_VERIFIC_CHECK = 1).
     void CheckGraph();

@@ -1,7 +1,8 @@
 // Random counters wrapped by a modulo through the whole flow, at bus and
 // bit level: a counter the rewrite may take (no value its register can
-// hold reaches the divisor, or every sum stays below twice the divisor)
-// or whose divisor is a power of two computes what it computed; any other
+// hold reaches the divisor, or at most 8 subtractions of the divisor bring
+// every sum below it) or whose divisor is a power of two computes what it
+// computed; any other
 // ends the session with the modulo error, naming the operator that has no
 // source place.
 #include "support/vykflowcheck.h"

@@ -1,5 +1,6 @@
 #include "support/vykrandomcounters.h"
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 
@@ -44,12 +45,19 @@ uint64_t CounterBuilder::Value(bool below) {
 
 Vyk_RandomCounter CounterBuilder::Build() {
     m_signed = Chance(50);
-    m_width = Between(2, 6);
-    const int sumWidth = m_width + (Chance(50) ? 1 : 0);
+    m_width = Between(2, 7);
+    // As a Verilog front end writes it, at times: the register widened to
+    // a 32-bit sum (by '0's, or by a conversion that extends it by its
+    // sign), the Mod at that width, a slice back to the register.
+    const bool frontEnd = Chance(35);
+    const bool byConcat = !m_signed && Chance(50);
+    const int sumWidth = frontEnd ? 32 : m_width + (Chance(50) ? 1 : 0);
     // The divisor has the register's type (the Mod's output is the
     // register's data): a signed one stays positive.
     m_largest = (uint64_t{1} << (m_signed ? m_width - 1 : m_width)) - 1;
-    m_modulo = static_cast<uint64_t>(Between(1, static_cast<int>(m_largest)));
+    // Small divisors, which take many subtractions, come up more often.
+    m_modulo = static_cast<uint64_t>(Chance(30) ? Between(1, std::min(7, static_cast<int>(m_largest)))
+                                                : Between(1, static_cast<int>(m_largest)));
     const bool powerOfTwo = (m_modulo & (m_modulo - 1)) == 0;
 
     const bool hasInit = Chance(70);
@@ -65,23 +73,27 @@ Vyk_RandomCounter CounterBuilder::Build() {
     Vyk_RandomCounter counter;
     const bool staysBelow =
         hasInit && init < m_modulo && (!hasReset || reset < m_modulo) && (!hasLoad || load < m_modulo);
-    // Otherwise one subtraction of N serves while every sum is below 2N: an
-    // unsigned register one bit narrower than its sum gives sums up to
-    // 2^width, one as wide up to 2^width - 1. A signed one is widened by its
-    // sign and read signed by the Mod, where its largest sums read negative.
+    // Otherwise N is subtracted as long as what is left is N or more, in
+    // at most 8 steps: an unsigned register narrower than its sum gives
+    // sums up to 2^width, however wide the sum, one as wide up to
+    // 2^width - 1. A signed one is widened by its sign and read signed by
+    // the Mod, where its largest sums read negative.
     const uint64_t largestSum = sumWidth > m_width ? uint64_t{1} << m_width : (uint64_t{1} << sumWidth) - 1;
-    const bool subtractsOnce = !m_signed && largestSum < 2 * m_modulo;
-    counter.taken = powerOfTwo || staysBelow || subtractsOnce;
-    counter.rewritten = !powerOfTwo && (staysBelow || subtractsOnce);
+    const bool subtracts = !m_signed && largestSum / m_modulo <= 8;
+    counter.taken = powerOfTwo || staysBelow || subtracts;
+    counter.rewritten = !powerOfTwo && (staysBelow || subtracts);
     counter.known = hasInit || hasReset;
     std::ostringstream summary;
-    summary << (m_signed ? "signed " : "unsigned ") << m_width << " bits, sum " << sumWidth << ", mod " << m_modulo;
+    summary << (m_signed ? "signed " : "unsigned ") << m_width << " bits, sum " << sumWidth;
+    if (frontEnd) summary << (byConcat ? " behind '0's" : " through a conversion") << ", cut back by a slice";
+    summary << ", mod " << m_modulo;
     if (hasInit) summary << ", init " << init;
     if (hasReset) summary << ", reset to " << reset;
     if (hasLoad) summary << ", load of " << load;
     counter.summary = summary.str();
 
     const std::string type = Type(m_width);
+    const std::string sumType = Type(sumWidth);
     std::ostringstream text;
     text << "# " << counter.summary << "\n";
     text << "top block counter\n";
@@ -90,15 +102,30 @@ Vyk_RandomCounter CounterBuilder::Build() {
     text << "  signal cnt : " << type;
     if (hasInit) text << " init \"" << Bits(init, m_width) << "\"";
     text << "\n";
-    text << "  signal sum : " << Type(sumWidth) << "\n";
+    text << "  signal sum : " << sumType << "\n";
     text << "  signal wrapped : " << type << "\n";
     text << "  signal clear : unsigned(" << m_width - 1 << " downto 0)\n";
     text << "  signal preset : unsigned(" << m_width - 1 << " downto 0)\n";
     text << "  op zero Const[\"0\"] -> zero\n";
-    text << "  op one Const[value=\"" << Bits(1, sumWidth) << "\", type=" << Type(sumWidth) << "] -> one\n";
-    text << "  op n Const[value=\"" << Bits(m_modulo, m_width) << "\", type=" << type << "] -> n\n";
-    text << "  op inc Plus2 (cnt, one) -> sum\n";
-    text << "  op m Mod (sum, n) -> wrapped\n";
+    text << "  op one Const[value=\"" << Bits(1, sumWidth) << "\", type=" << sumType << "] -> one\n";
+    if (frontEnd) {
+        text << "  signal widened : " << sumType << "\n  signal whole : " << sumType << "\n";
+        text << "  op n Const[value=\"" << Bits(m_modulo, sumWidth) << "\", type=" << sumType << "] -> n\n";
+        if (byConcat) {
+            text << "  op zeros Const[value=\"" << Bits(0, sumWidth - m_width) << "\", type=unsigned("
+                 << sumWidth - m_width - 1 << " downto 0)] -> zeros\n";
+            text << "  op widen Aggregate[type=" << sumType << "] (zeros, cnt) -> widened\n";
+        } else {
+            text << "  op widen Conv_Buffer[type=" << sumType << "] (cnt) -> widened\n";
+        }
+        text << "  op inc Plus2 (widened, one) -> sum\n";
+        text << "  op m Mod (sum, n) -> whole\n";
+        text << "  op cut Slice[" << m_width - 1 << ", 0] (whole) -> wrapped\n";
+    } else {
+        text << "  op n Const[value=\"" << Bits(m_modulo, m_width) << "\", type=" << type << "] -> n\n";
+        text << "  op inc Plus2 (cnt, one) -> sum\n";
+        text << "  op m Mod (sum, n) -> wrapped\n";
+    }
     std::string data = "wrapped";
     if (hasLoad) {
         text << "  op k Const[value=\"" << Bits(load, m_width) << "\", type=" << type << "] -> k\n";

@@ -105,6 +105,49 @@ TEST_F(BasicFlowTest, EveryBlockIsRunAndPrintsItsMessagesInBlockOrder) {
     EXPECT_EQ(6, Vyk_BasicSteps::GetRunCounter());
 }
 
+// A flow whose walk of one block fails, as a visitor that cannot walk the
+// block makes it fail: the step sets still ran there.
+class FlowFailingOneWalk : public Vyk_BasicFlow {
+public:
+    explicit FlowFailingOneWalk(const std::string& failing) : m_failing(failing) {}
+    // The blocks whose step sets ran, in run order.
+    std::vector<std::string> walked;
+
+protected:
+    bool RunStepSets(Vyk_HierBlock* block) override {
+        walked.push_back(block->GetName());
+        return Vyk_BasicFlow::RunStepSets(block) && block->GetName() != m_failing;
+    }
+
+private:
+    std::string m_failing;
+};
+
+TEST_F(BasicFlowTest, TheBlocksAfterABlockWhoseWalkFailedStillRun) {
+    Vyk_HierBlock* first = MakeAdderBlock("first");
+    Vyk_HierBlock* second = MakeAdderBlock("second");
+    Vyk_Edge_Ptr a = Input(top, "a", 4);
+    Vyk_Edge_Ptr b = Input(top, "b", 4);
+    Vyk_Edge_Ptr y0 = top->CreateEdge("y0", Bits(4));
+    Vyk_Edge_Ptr y1 = top->CreateEdge("y1", Bits(4));
+    Instantiate(top, "u0", first, a, b, y0);
+    Instantiate(top, "u1", second, a, b, y1);
+    Output(top, "y0", y0);
+    Output(top, "y1", y1);
+
+    FlowFailingOneWalk flow("first");
+    EXPECT_FALSE(flow.Run(graph));
+    EXPECT_EQ((std::vector<std::string>{"top", "first", "second"}), flow.walked);
+    // The block after the failed one was inferred and reported, and the
+    // flow went on to its summary.
+    std::vector<std::string> adders;
+    for (const std::string& text : Texts())
+        if (text.find("adder for signal <sum>") != std::string::npos) adders.push_back(text);
+    EXPECT_EQ(2u, adders.size());
+    EXPECT_NE(-1, Find(" 4-bit adder                                         : 2\n"));
+    EXPECT_EQ(9, Vyk_BasicSteps::GetRunCounter());
+}
+
 TEST_F(BasicFlowTest, ACollectorTheCallerMadeStaysTheCallersAndGetsEveryBlock) {
     AddSubBlock();
     boost::shared_ptr<Vyk::Utility::KeyedPrinter> printer(new Vyk::Utility::KeyedPrinter);

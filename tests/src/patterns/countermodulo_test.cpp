@@ -81,16 +81,25 @@ top block t
   port out q6 : unsigned(3 downto 0) on c6
   port out q7 : unsigned(3 downto 0) on c7
   port out q8 : unsigned(3 downto 0) on c8
+  port out q9 : unsigned(3 downto 0) on c9
+  port out q10 : unsigned(3 downto 0) on c10
+  port out q11 : unsigned(3 downto 0) on c11
   port out m4 : unsigned(3 downto 0) on n4
   signal c4 : unsigned(3 downto 0)
   signal c5 : unsigned(3 downto 0)
   signal c6 : unsigned(3 downto 0)
   signal c7 : unsigned(3 downto 0)
   signal c8 : unsigned(3 downto 0)
+  signal c9 : unsigned(3 downto 0)
+  signal c10 : unsigned(3 downto 0)
+  signal c11 : unsigned(3 downto 0)
+  signal n9 : unsigned(4 downto 0)
   op zero Const["0"] -> z
+  op uno Const["1"] -> o
   op one Const["00001"] -> k1
   op two Const["00010"] -> k2
   op ten Const["1010"] -> k10
+  op ten5 Const[value="01010", type=unsigned(4 downto 0)] -> k10w
 
   # Refused: the modulo result has a second reader.
   op e4 Aggregate (z, c4) -> x4
@@ -116,11 +125,31 @@ top block t
   inst add8 MAdd5 (DataA=x8, DataB=k1, Result=s8)
   op mod8 Mod (s8, k10) -> n8
   inst reg8 MFF4 (D=n8, Clk=clk, Q=c8)
+
+  # Refused: the slice back to the register drops the result's low bit.
+  op e9 Aggregate (z, c9) -> x9
+  inst add9 MAdd5 (DataA=x9, DataB=k1, Result=s9)
+  op mod9 Mod (s9, k10w) -> n9
+  op cut9 Slice[4, 1] (n9) -> d9
+  inst reg9 MFF4 (D=d9, Clk=clk, Q=c9)
+
+  # Refused: a '1' above the register, (count + 17) mod 10.
+  op e10 Aggregate (o, c10) -> x10
+  inst add10 MAdd5 (DataA=x10, DataB=k1, Result=s10)
+  op mod10 Mod (s10, k10) -> n10
+  inst reg10 MFF4 (D=n10, Clk=clk, Q=c10)
+
+  # Refused: the register cut to 3 bits before it is widened.
+  op cv11 Conv_Buffer[type=unsigned(2 downto 0)] (c11) -> y11
+  op e11 Aggregate (z, z, y11) -> x11
+  inst add11 MAdd5 (DataA=x11, DataB=k1, Result=s11)
+  op mod11 Mod (s11, k10) -> n11
+  inst reg11 MFF4 (D=n11, Clk=clk, Q=c11)
 end
 )");
     ASSERT_TRUE(graph);
     EXPECT_FALSE(RewriteCounters(*graph));
-    for (const char* reg : {"reg4", "reg5", "reg6", "reg8"})
+    for (const char* reg : {"reg4", "reg5", "reg6", "reg8", "reg9", "reg10", "reg11"})
         EXPECT_EQ(nullptr, NodeNamed(*graph, reg)->GetProperty("with_modulo", 0)) << reg;
 }
 
@@ -143,32 +172,31 @@ TEST(CounterModuloOptimizer, EachVariantMatchesItsOperandOrder) {
     }
 }
 
-enum class Wrap { NONE, RELOAD_ZERO_AT_LAST, SUBTRACT_ONCE };
-
-// How the register's next value wraps after the rewrite: the multiplexer
-// that now feeds it (behind a slice back to the register's width) chooses
-// by an equality with N - 1 or by an order comparison with it.
-Wrap WrapOf(Vyk_Graph& graph) {
+// How the register's next value wraps after the rewrite: "none", "reload 0
+// at N - 1" (the multiplexer that now feeds it, behind a slice back to the
+// register's width, chooses by an equality with N - 1), or "subtract N k
+// times" (a chain of k multiplexers, each choosing by an order comparison
+// with N - 1 between what the one before gave and that less N).
+std::string WrapOf(Vyk_Graph& graph) {
     const Vyk_Node* driver = DriverOf(SignalOnPort(NodeNamed(graph, "reg"), "D"));
     if (dynamic_cast<const Op::Slice*>(driver)) driver = DriverOf(driver->GetInPort(0)->GetEdge());
     const auto* mux = dynamic_cast<const Op::MuxCompact*>(driver);
-    if (!mux) return Wrap::NONE;
-    const Vyk_Node* selector = DriverOf(mux->GetSelectors()[0].get());
-    if (dynamic_cast<const Op::Equal*>(selector)) return Wrap::RELOAD_ZERO_AT_LAST;
-    return dynamic_cast<const Op::Sup*>(selector) ? Wrap::SUBTRACT_ONCE : Wrap::NONE;
-}
-
-const char* WrapName(Wrap wrap) {
-    return wrap == Wrap::NONE ? "none" : wrap == Wrap::RELOAD_ZERO_AT_LAST ? "reload 0 at N - 1" : "subtract N once";
+    if (!mux) return "none";
+    if (dynamic_cast<const Op::Equal*>(DriverOf(mux->GetSelectors()[0].get()))) return "reload 0 at N - 1";
+    int steps = 0;
+    for (; mux && dynamic_cast<const Op::Sup*>(DriverOf(mux->GetSelectors()[0].get())); ++steps)
+        mux = dynamic_cast<const Op::MuxCompact*>(DriverOf(mux->GetMuxInputs()[0].get()));
+    return steps ? "subtract N " + std::to_string(steps) + " times" : "none";
 }
 
 // A register that never holds N or more keeps "reload 0 at N - 1". One that
 // may (no INIT, an INIT at N or above, an INIT with unknown bits) takes the
-// sum less N from N on, which is the modulo as long as every sum it can
-// give is below 2N: the register's largest value plus one, or every value
-// of the sum's width where the sum wraps or the register is widened by its
-// sign. Past that the modulo stays. Every power-up of the register is
-// tried.
+// sum less N as often as what is left is N or more, which is the modulo
+// for every sum it can give: the register's largest value plus one, or
+// every value of the sum's width where the sum wraps or the register is
+// widened by its sign. As many subtractions as the largest sum holds N
+// are built, up to eight; past that the modulo stays. Every power-up of
+// the register is tried.
 TEST(CounterModuloOptimizer, BuildsTheWrapEveryPowerUpKeeps) {
     const struct {
         int width;
@@ -177,28 +205,38 @@ TEST(CounterModuloOptimizer, BuildsTheWrapEveryPowerUpKeeps) {
         bool signedRep;
         const char* init;
         int modulo;
-        Wrap wrap;
+        const char* wrap;
     } cases[] = {
-        {4, 5, true, false, "0011", 10, Wrap::RELOAD_ZERO_AT_LAST},
-        {4, 5, true, false, "1010", 10, Wrap::SUBTRACT_ONCE},
-        {4, 5, true, false, "1100", 10, Wrap::SUBTRACT_ONCE},
-        {4, 5, true, false, "0X00", 10, Wrap::SUBTRACT_ONCE},
-        {4, 5, true, false, "", 10, Wrap::SUBTRACT_ONCE},
-        {4, 5, true, false, "1100", 15, Wrap::RELOAD_ZERO_AT_LAST},
-        {4, 5, true, false, "", 0, Wrap::NONE},
-        // Sums up to 16: 9 is the smallest modulo one subtraction serves.
-        {4, 5, false, false, "", 9, Wrap::SUBTRACT_ONCE},
-        {4, 5, false, false, "", 8, Wrap::NONE},
-        {3, 4, false, false, "", 3, Wrap::NONE},
-        {3, 4, false, false, "", 5, Wrap::SUBTRACT_ONCE},
+        {4, 5, true, false, "0011", 10, "reload 0 at N - 1"},
+        {4, 5, true, false, "1010", 10, "subtract N 1 times"},
+        {4, 5, true, false, "1100", 10, "subtract N 1 times"},
+        {4, 5, true, false, "0X00", 10, "subtract N 1 times"},
+        {4, 5, true, false, "", 10, "subtract N 1 times"},
+        {4, 5, true, false, "1100", 15, "reload 0 at N - 1"},
+        {4, 5, true, false, "", 0, "none"},
+        // Sums up to 16: 9 is the smallest modulo one subtraction serves,
+        // 7 takes two.
+        {4, 5, false, false, "", 9, "subtract N 1 times"},
+        {4, 5, false, false, "", 7, "subtract N 2 times"},
+        {4, 5, false, false, "", 3, "subtract N 5 times"},
+        {3, 4, false, false, "", 3, "subtract N 2 times"},
+        {3, 4, false, false, "", 5, "subtract N 1 times"},
+        // Sums up to 128: eight subtractions of 15, nine of 14.
+        {7, 8, false, false, "", 15, "subtract N 8 times"},
+        {7, 8, false, false, "", 14, "none"},
+        {5, 6, false, false, "", 3, "none"},
         // A sum as wide as the register wraps from 15 to 0.
-        {4, 4, false, false, "", 10, Wrap::SUBTRACT_ONCE},
-        {4, 4, false, true, "", 10, Wrap::SUBTRACT_ONCE},
-        {4, 4, false, false, "", 7, Wrap::NONE},
+        {4, 4, false, false, "", 10, "subtract N 1 times"},
+        {4, 4, false, true, "", 10, "subtract N 1 times"},
+        {4, 4, false, false, "", 7, "subtract N 2 times"},
         // Widened by its sign, a negative value gives every sum up to 31.
-        {4, 5, false, true, "", 10, Wrap::NONE},
-        {4, 5, false, true, "0000", 7, Wrap::RELOAD_ZERO_AT_LAST},
-        {4, 5, true, true, "", 10, Wrap::SUBTRACT_ONCE},
+        {4, 5, false, true, "", 10, "subtract N 3 times"},
+        {4, 5, false, true, "", 3, "none"},
+        {4, 5, false, true, "0000", 7, "reload 0 at N - 1"},
+        {4, 5, true, true, "", 10, "subtract N 1 times"},
+        // A register wider than the smallest that holds N - 1: still read
+        // from its own width, however wide the sum.
+        {5, 12, true, false, "", 10, "subtract N 3 times"},
     };
     for (const auto& c : cases) {
         const std::string w = std::to_string(c.width), ws = std::to_string(c.sumWidth);
@@ -233,8 +271,8 @@ TEST(CounterModuloOptimizer, BuildsTheWrapEveryPowerUpKeeps) {
                      std::to_string(c.modulo));
         std::unique_ptr<Vyk_Graph> graph = ReadNetlist(netlist);
         ASSERT_TRUE(graph);
-        EXPECT_EQ(c.wrap != Wrap::NONE, RewriteCounters(*graph));
-        EXPECT_STREQ(WrapName(c.wrap), WrapName(WrapOf(*graph)));
+        EXPECT_EQ(std::string(c.wrap) != "none", RewriteCounters(*graph));
+        EXPECT_EQ(c.wrap, WrapOf(*graph));
         Vyk_EquivalenceOptions options;
         options.alignedEveryValueBits = c.width;
         const Vyk_EquivalenceResult result = Vyk_EquivalenceCheck::CheckRewrite(

@@ -79,6 +79,26 @@ TEST(PatternsInTheFlow, CountersWithoutInitialValueLoseTheirModulo) {
     Vyk_ExpectFlowFixtureHolds(FixturePath("countermodulo_any_power_up.vnl"), Reported);
 }
 
+// `q <= (q + 1) % 10` as Verilog front ends write it: a sum of 5 or 32
+// bits cut back to the register by a slice or a conversion, with and
+// without a synchronous reset and an enable, before or after the
+// multiplexers, signed, ascending, the constant on either adder input.
+TEST(PatternsInTheFlow, CountersAsFrontEndsWriteThemLoseTheirModulo) {
+    Vyk_ExpectFlowFixtureHolds(FixturePath("countermodulo_front_end.vnl"), Reported);
+}
+
+// The modulo result may reach the register through several multiplexers
+// (a reset, a load and an enable left in front of it) and a slice.
+TEST(PatternsInTheFlow, CountersBehindSeveralMultiplexersLoseTheirModulo) {
+    Vyk_ExpectFlowFixtureHolds(FixturePath("countermodulo_multiplexers.vnl"), Reported);
+}
+
+// Counters whose sums reach 2N or more: a chain of compare-and-subtract
+// steps, as many as the largest sum holds N, up to eight.
+TEST(PatternsInTheFlow, CountersWhoseSumsReachTwiceTheModuloGetAChainOfSubtractions) {
+    Vyk_ExpectFlowFixtureHolds(FixturePath("countermodulo_subtractions.vnl"), Reported);
+}
+
 }  // namespace
 
 #endif

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,68 @@ TEST(MemoryWriteOrder, IndexedAnswersAreThoseOfEveryPairOfWrites) {
         }
     }
     EXPECT_GT(allowed, 0);
+}
+
+// An order of 72 one-bit writes of word a, each at a rank of 3 bits: rank 0
+// for the writes listed, ranks 1 to 7 in turn for the others.
+std::string WritesOfOneWord(const std::set<int>& atRankZero) {
+    std::string text =
+        "top block one_word\n  port in a : unsigned(1 downto 0)\n  port in d : bit\n  port in we : bit\n"
+        "  port in clk : bit\n  signal mem : array(0 to 31) of bit multidriven\n";
+    for (int rank = 0; rank < 8; ++rank) {
+        const std::string r = std::to_string(rank);
+        text += "  op r" + r + " Const[\"" + char('0' + (rank >> 2 & 1)) + char('0' + (rank >> 1 & 1)) +
+                char('0' + (rank & 1)) + "\"] -> r" + r + "\n";
+        text += "  op a" + r + " Aggregate[type=unsigned(4 downto 0)] (a, r" + r + ") -> a" + r + "\n";
+    }
+    for (int i = 0; i < 72; ++i) {
+        const int rank = atRankZero.count(i) ? 0 : i % 7 + 1;
+        text += "  op w" + std::to_string(i) + " ClockedMemoryWrite (address=a" + std::to_string(rank) +
+                ", enable=we, data=d, clock=clk) -> mem\n";
+    }
+    return text + "end\n";
+}
+
+// A large order answers from its index of writes by rank. A write of a
+// member's rank right where the scanned range starts (just after the
+// group's first member, or the order's first write) meets the group like
+// any other; the same orders with that write at another rank show that
+// nothing else in the range stops the group.
+TEST(MemoryWriteOrder, IndexedScanSeesTheWriteAtTheStartOfItsRange) {
+    enum class Question { MOVE_BEHIND_ITS_LAST, MOVE_BEHIND_EVERY_WRITE, MEET_NO_OTHER };
+    struct Case {
+        const char* what;
+        std::set<int> atRankZero;
+        std::vector<int> group;
+        Question question;
+        bool answer;
+    } const cases[] = {
+        {"w11 as w10 and w20", {10, 11, 20}, {10, 20}, Question::MOVE_BEHIND_ITS_LAST, false},
+        {"w11 at another rank", {10, 20}, {10, 20}, Question::MOVE_BEHIND_ITS_LAST, true},
+        {"w11 as w10", {10, 11}, {10}, Question::MOVE_BEHIND_EVERY_WRITE, false},
+        {"w11 at another rank", {10}, {10}, Question::MOVE_BEHIND_EVERY_WRITE, true},
+        {"w0 as w5", {0, 5}, {5}, Question::MEET_NO_OTHER, false},
+        {"w0 at another rank", {5}, {5}, Question::MEET_NO_OTHER, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto graph = Vyk_ReadTestNetlist(WritesOfOneWord(c.atRankZero));
+        ASSERT_TRUE(graph);
+        const Vyk_MemoryWriteOrder order(*graph->GetTopNode()->GetEdgeByName("mem"));
+        const Vyk_MemoryWriteOrder::Group writes = order.Writes();
+        ASSERT_EQ(writes.size(), 72u);
+        Vyk_MemoryWriteOrder::Group group;
+        for (int i : c.group) group.push_back(writes[static_cast<size_t>(i)]);
+        switch (c.question) {
+        case Question::MOVE_BEHIND_ITS_LAST:
+            EXPECT_EQ(c.answer, order.MayMoveLast(group, Reach::ITS_LAST_MEMBER));
+            break;
+        case Question::MOVE_BEHIND_EVERY_WRITE:
+            EXPECT_EQ(c.answer, order.MayMoveLast(group, Reach::EVERY_WRITE));
+            break;
+        case Question::MEET_NO_OTHER: EXPECT_EQ(c.answer, order.MeetsNoOtherWrite(group)); break;
+        }
+    }
 }
 
 // The evaluator of the equivalence check applies two writes of one word at
