@@ -209,7 +209,7 @@ bool Vyk_CleaningVisitor::IsDead(const Vyk_Node* node) const {
 }
 
 bool Vyk_CleaningVisitor::IsRemovableKind(const Vyk_Node* node) const {
-    const int type = node->GetNodeType();
+    const Vyk_Node::NodeType type = node->GetNodeType();
     if (m_options.protectedNodeType != 0 && type == m_options.protectedNodeType) return false;
     if (Vyk_ProtectObj::IsProtected(node)) return false;
     if (type == Vyk_Node::TYPE_HDLOPERATOR) return !IsBlackBox(node);
@@ -217,7 +217,7 @@ bool Vyk_CleaningVisitor::IsRemovableKind(const Vyk_Node* node) const {
     if (type != Vyk_Node::TYPE_INST) return true;
     const Vyk_Node* definition = static_cast<const Vyk_Inst*>(node)->GetDefinition();
     if (!definition) return false;
-    const int definitionType = definition->GetNodeType();
+    const Vyk_Node::NodeType definitionType = definition->GetNodeType();
     if (m_options.protectedNodeType != 0 && definitionType == m_options.protectedNodeType) return false;
     if (definitionType == Vyk_Node::TYPE_HIERBLOCK) return m_options.removeUnreadUserInstances;
     return definitionType != Vyk_Node::TYPE_MACRO || !IsBlackBox(node);

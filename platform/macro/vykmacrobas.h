@@ -16,6 +16,26 @@ class Vyk_Port;
 // for one; Vyk_MacroBas names them for the macro classes.
 enum class Vyk_Polarity { POL_NONE = 0, POL_HIGH = 11, POL_LOW = 12, POL_BOTH = 13 };
 
+// The implementation a multiplexer, multiplier, comparator, adder or
+// shifter asks of the mapping, by the code netlists carry: none asked
+// (the mapping's default), automatic, the multiplexer's wide and chained
+// forms, and the multiplier's LUT, block, pipelined block, pipelined LUT,
+// constant-coefficient and canonical signed digit forms. Scoped, so that no
+// integer passes for one; a description read from a netlist may carry any
+// code of the underlying type.
+enum class Vyk_MacroStyle : int {
+    STYLE_DEFAULT = 0,
+    STYLE_AUTO = 41,
+    STYLE_WIDE = 42,
+    STYLE_CHAIN = 43,
+    STYLE_LUT = 44,
+    STYLE_BLOCK = 45,
+    STYLE_PIPE_BLOCK = 46,
+    STYLE_PIPE_LUT = 47,
+    STYLE_KCM = 48,
+    STYLE_CSD = 49
+};
+
 // One logical pin of a macro description ("DataA", "Result", "C"...). It
 // knows its direction and width and, once the description generated the
 // macro block's ports, the node ports that stand for it: one bus port in

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 Vyk_MacroCompare::Vyk_MacroCompare(int widthLeft, int widthRight, int widthOut, bool registered, ECompareType relation,
-                                   Representation representation, int style, Vyk_Macro* macroBlock)
+                                   Representation representation, Vyk_MacroStyle style, Vyk_Macro* macroBlock)
     : Vyk_MacroBas(macroBlock),
       m_widthLeft(widthLeft),
       m_widthRight(widthRight),

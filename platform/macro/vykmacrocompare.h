@@ -24,7 +24,7 @@ public:
     enum Representation : int { REP_SIGNED = 3, REP_UNSIGNED = 4 };
 
     Vyk_MacroCompare(int widthLeft, int widthRight, int widthOut, bool registered, ECompareType relation,
-                     Representation representation, int style, Vyk_Macro* macroBlock);
+                     Representation representation, Vyk_MacroStyle style, Vyk_Macro* macroBlock);
     Vyk_MacroCompare(const Vyk_MacroCompare& other, Vyk_Macro* macroBlock);
     Vyk_UserObj* Clone() const override { return new Vyk_MacroCompare(*this, GetMacroBlock()); }
 
@@ -38,7 +38,7 @@ public:
     bool IsRegistered() const { return m_registered; }
     ECompareType GetCompareType() const { return m_relation; }
     Representation GetRepresentation() const { return m_representation; }
-    int GetStyle() const { return m_style; }
+    Vyk_MacroStyle GetStyle() const { return m_style; }
 
     // "<width>-bit comparator <relation>", with "signed " before
     // "comparator" for a signed ordering (equality ignores the sign).
@@ -57,7 +57,7 @@ private:
     bool m_registered;
     ECompareType m_relation;
     Representation m_representation;
-    int m_style;
+    Vyk_MacroStyle m_style;
 };
 
 #endif

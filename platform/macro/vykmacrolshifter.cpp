@@ -1,6 +1,6 @@
 #include "macro/vykmacrolshifter.h"
 
-Vyk_MacroLShifter::Vyk_MacroLShifter(Kind kind, Direction direction, int width, int amountWidth, Style style,
+Vyk_MacroLShifter::Vyk_MacroLShifter(Kind kind, Direction direction, int width, int amountWidth, Vyk_MacroStyle style,
                                      Vyk_Macro* macroBlock, bool registeredIn, bool registeredOut)
     : Vyk_MacroBas(macroBlock),
       m_kind(kind),

@@ -13,11 +13,8 @@ public:
     enum PortId { PORT_DATA = 0, PORT_RESULT = 1, PORT_AMOUNT = 2 };
     enum Kind : int { KIND_LOGICAL = 17, KIND_ARITHMETIC = 18, KIND_ROTATE = 19 };
     enum Direction : int { DIR_LEFT = 14, DIR_RIGHT = 15, DIR_LEFTRIGHT = 16 };
-    // An implementation hint without function; the flow sets the default.
-    enum Style : int { STYLE_DEFAULT = 0 };
-
-    Vyk_MacroLShifter(Kind kind, Direction direction, int width, int amountWidth, Style style, Vyk_Macro* macroBlock,
-                      bool registeredIn, bool registeredOut);
+    Vyk_MacroLShifter(Kind kind, Direction direction, int width, int amountWidth, Vyk_MacroStyle style,
+                      Vyk_Macro* macroBlock, bool registeredIn, bool registeredOut);
     Vyk_MacroLShifter(const Vyk_MacroLShifter& other, Vyk_Macro* macroBlock);
     Vyk_UserObj* Clone() const override { return new Vyk_MacroLShifter(*this, GetMacroBlock()); }
 
@@ -27,7 +24,8 @@ public:
     int GetAmountWidth() const { return m_amountWidth; }
     Kind GetKind() const { return m_kind; }
     Direction GetDirection() const { return m_direction; }
-    Style GetStyle() const { return m_style; }
+    // An implementation hint without function; the flow sets STYLE_DEFAULT.
+    Vyk_MacroStyle GetStyle() const { return m_style; }
     bool IsRegisteredIn() const { return m_registeredIn; }
     bool IsRegisteredOut() const { return m_registeredOut; }
 
@@ -39,7 +37,7 @@ private:
     Direction m_direction;
     int m_width;
     int m_amountWidth;
-    Style m_style;
+    Vyk_MacroStyle m_style;
     bool m_registeredIn;
     bool m_registeredOut;
 };

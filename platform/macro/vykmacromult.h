@@ -26,9 +26,10 @@ public:
     int GetWidthA() const { return m_widthA; }
     int GetWidthB() const { return m_widthB; }
 
-    // Implementation style code (41 automatic, 44 lut, 45 block, ...).
-    void SetStyle(int style) { m_style = style; }
-    int GetStyle() const { return m_style; }
+    // STYLE_DEFAULT until set; inference sets STYLE_AUTO or one of the
+    // multiplier's own forms.
+    void SetStyle(Vyk_MacroStyle style) { m_style = style; }
+    Vyk_MacroStyle GetStyle() const { return m_style; }
     void SetRepresentation(Representation representation) { m_representation = representation; }
     Representation GetRepresentation() const { return m_representation; }
     void SetSignA(OperandSign sign) { m_signA = sign; }
@@ -43,7 +44,7 @@ private:
     int m_widthA;
     int m_widthB;
     int m_widthResult;
-    int m_style = 0;
+    Vyk_MacroStyle m_style = Vyk_MacroStyle::STYLE_DEFAULT;
     Representation m_representation = REP_UNSIGNED;
     OperandSign m_signA = SIGN_NONE;
     OperandSign m_signB = SIGN_NONE;

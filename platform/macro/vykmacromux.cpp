@@ -59,7 +59,7 @@ Vyk_MacroMuxTreeBus* Vyk_MacroMuxTreeBus::CopyWithPorts(const std::vector<Vyk_Ma
     return copy;
 }
 
-Vyk_MacroMux::Vyk_MacroMux(int count, int selCount, int width, Style style, Vyk_Macro* macroBlock)
+Vyk_MacroMux::Vyk_MacroMux(int count, int selCount, int width, Vyk_MacroStyle style, Vyk_Macro* macroBlock)
     : Vyk_MacroBas(macroBlock),
       m_count(count),
       m_selCount(selCount),

@@ -58,10 +58,8 @@ private:
 class Vyk_MacroMux : public Vyk_MacroBas {
 public:
     enum { PORT_SEL_BASE = 1 << 28, PORT_RESULT = 1 << 29 };
-    // Of type int, as a description read from a netlist may carry any code.
-    enum Style : int { STYLE_AUTO = 41, STYLE_WIDE = 42, STYLE_CHAIN = 43 };
-
-    Vyk_MacroMux(int count, int selCount, int width, Style style, Vyk_Macro* macroBlock);
+    // style: STYLE_AUTO, STYLE_WIDE or STYLE_CHAIN as inference builds it.
+    Vyk_MacroMux(int count, int selCount, int width, Vyk_MacroStyle style, Vyk_Macro* macroBlock);
     // The copy's tree names the copy's ports.
     Vyk_MacroMux(const Vyk_MacroMux& other, Vyk_Macro* macroBlock);
     ~Vyk_MacroMux() override;
@@ -72,7 +70,7 @@ public:
     int GetWidth() const override { return m_width; }
     int GetNbInputs() const { return m_count; }
     int GetWidthSelect() const { return m_selCount; }
-    Style GetStyle() const { return m_style; }
+    Vyk_MacroStyle GetStyle() const { return m_style; }
 
     std::vector<Vyk_MacroPort*> GetInputPorts() const;
     std::vector<Vyk_MacroPort*> GetSelectorPorts() const;
@@ -89,7 +87,7 @@ private:
     int m_count;
     int m_selCount;
     int m_width;
-    Style m_style;
+    Vyk_MacroStyle m_style;
     char m_leftDelim;
     char m_rightDelim;
     Vyk_MacroMuxTreeBus* m_tree = nullptr;

@@ -37,8 +37,9 @@ public:
     Direction GetDirection() const { return m_direction; }
     Polarity GetPolAddSub() const { return m_polAddSub; }
     bool IsRegistered() const { return m_registered; }
-    int GetStyle() const { return m_style; }
-    void SetStyle(int style) { m_style = style; }
+    // STYLE_DEFAULT until set.
+    Vyk_MacroStyle GetStyle() const { return m_style; }
+    void SetStyle(Vyk_MacroStyle style) { m_style = style; }
 
     // Gives the macro its add/sub control with that polarity; the macro then
     // both adds and subtracts (DIR_ADDSUB).
@@ -57,7 +58,7 @@ private:
     Direction m_direction;
     Polarity m_polAddSub;
     bool m_registered;
-    int m_style = 0;
+    Vyk_MacroStyle m_style = Vyk_MacroStyle::STYLE_DEFAULT;
 };
 
 #endif

@@ -11,7 +11,7 @@
 // as an instance made directly in a block.
 class Vyk_UGate : public Vyk_Node {
 public:
-    int GetNodeType() const override { return TYPE_UGATE; }
+    NodeType GetNodeType() const override { return TYPE_UGATE; }
     bool Accept(Vyk_Visitor* visitor) override { return visitor->VisitUGate(this) == Vyk_Walk::GO_ON; }
     std::string GetClassName() const override { return "ugate"; }
     const std::string& GetTypeName() const { return m_typeName; }
@@ -26,7 +26,7 @@ private:
 // The supply nodes: one output port "O" driving the constant.
 class Vyk_Gnd : public Vyk_Node {
 public:
-    int GetNodeType() const override { return TYPE_GROUND; }
+    NodeType GetNodeType() const override { return TYPE_GROUND; }
     bool Accept(Vyk_Visitor* visitor) override { return visitor->VisitGround(this) == Vyk_Walk::GO_ON; }
     std::string GetClassName() const override { return "gnd"; }
 
@@ -37,7 +37,7 @@ private:
 
 class Vyk_Vcc : public Vyk_Node {
 public:
-    int GetNodeType() const override { return TYPE_POWER; }
+    NodeType GetNodeType() const override { return TYPE_POWER; }
     bool Accept(Vyk_Visitor* visitor) override { return visitor->VisitVcc(this) == Vyk_Walk::GO_ON; }
     std::string GetClassName() const override { return "vcc"; }
 
@@ -47,10 +47,10 @@ private:
 };
 
 // Generic gate-level nodes that only the visitor dispatch needs to know.
-template <int Type>
+template <Vyk_Node::NodeType Type>
 class Vyk_GateLevelNode : public Vyk_Node {
 public:
-    int GetNodeType() const override { return Type; }
+    NodeType GetNodeType() const override { return Type; }
 
 protected:
     explicit Vyk_GateLevelNode(const std::string& name) : Vyk_Node(name) {}

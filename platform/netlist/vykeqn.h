@@ -17,7 +17,7 @@ class DomFctTree;
 class Vyk_Eqn : public Vyk_Node {
 public:
     ~Vyk_Eqn() override;
-    int GetNodeType() const override { return TYPE_EQUATION; }
+    NodeType GetNodeType() const override { return TYPE_EQUATION; }
     bool Accept(Vyk_Visitor* visitor) override { return visitor->VisitEquation(this) == Vyk_Walk::GO_ON; }
     std::string GetClassName() const override { return "eqn"; }
 

@@ -95,7 +95,7 @@ enum Mode {
 
 class Base : public Vyk_Node {
 public:
-    int GetNodeType() const override { return TYPE_HDLOPERATOR; }
+    NodeType GetNodeType() const override { return TYPE_HDLOPERATOR; }
     // The visit may delete the operator: nothing touches it afterwards.
     bool Accept(Vyk_Visitor* visitor) override;
     std::string GetClassName() const override;

@@ -54,7 +54,7 @@ public:
     };
 
     ~Vyk_HierBlock() override;
-    int GetNodeType() const override { return TYPE_HIERBLOCK; }
+    NodeType GetNodeType() const override { return TYPE_HIERBLOCK; }
     bool Accept(Vyk_Visitor* visitor) override { return visitor->VisitHierBlock(this) == Vyk_Walk::GO_ON; }
     std::string GetClassName() const override { return "block"; }
     Vyk_Graph* GetGraph() const override;

@@ -9,7 +9,7 @@
 class Vyk_Inst : public Vyk_Node {
 public:
     ~Vyk_Inst() override;
-    int GetNodeType() const override { return TYPE_INST; }
+    NodeType GetNodeType() const override { return TYPE_INST; }
     bool Accept(Vyk_Visitor* visitor) override { return visitor->VisitInst(this) == Vyk_Walk::GO_ON; }
     std::string GetClassName() const override { return "inst"; }
 

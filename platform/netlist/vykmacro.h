@@ -9,7 +9,7 @@
 // node name; several macro blocks may share one.
 class Vyk_Macro : public Vyk_Node {
 public:
-    int GetNodeType() const override { return TYPE_MACRO; }
+    NodeType GetNodeType() const override { return TYPE_MACRO; }
     bool Accept(Vyk_Visitor* visitor) override { return visitor->VisitMacro(this) == Vyk_Walk::GO_ON; }
     std::string GetClassName() const override { return "macro"; }
     const std::string& GetTypeName() const { return GetName(); }

@@ -51,7 +51,7 @@ public:
     Vyk_Node& operator=(const Vyk_Node&) = delete;
     ~Vyk_Node() override;
 
-    virtual int GetNodeType() const = 0;
+    virtual NodeType GetNodeType() const = 0;
     // True exactly when the visit answered Vyk_Walk::GO_ON. The visit
     // may delete the node: nothing touches it afterwards.
     virtual bool Accept(Vyk_Visitor* visitor) = 0;

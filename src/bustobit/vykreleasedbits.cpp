@@ -212,7 +212,7 @@ void Vyk_ReleasedBitCopies::MakeCopy(Vyk_HierBlock* block, const Copy& plan, Vyk
 void Vyk_ReleasedBitCopies::PassOn(Vyk_HierBlock* block, Vyk_Edge* source, Vyk_Edge* copy) {
     if (!m_pass) {
         m_pass = m_destination->CreateBlockMacro(FreeDefinitionName("MMux_pass"));
-        auto* description = new Vyk_MacroMux(1, 0, 1, Vyk_MacroMux::STYLE_AUTO, m_pass);
+        auto* description = new Vyk_MacroMux(1, 0, 1, Vyk_MacroStyle::STYLE_AUTO, m_pass);
         Vyk_MacroBridge::SetExpansion(m_pass, description);
         description->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BIT);
     }

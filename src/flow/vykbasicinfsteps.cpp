@@ -16,8 +16,6 @@ namespace {
 
 typedef Vyk_BasicStepItem Item;
 
-// A gate counts as set when it is not 0: unset (-1) is set.
-
 // The one step whose node provider makes more than one pass: the state
 // machine comparison outputs need the matches of earlier passes.
 const int32_t kFsmCmpOutputsLoops = 3;

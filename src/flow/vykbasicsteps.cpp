@@ -1,7 +1,5 @@
 #include "flow/vykbasicsteps.h"
 
-#include "netlist/vykgraph.h"
-
 #include "core/vykcleaningvisitor.h"
 #include "macro/vykpatternexpander.h"
 #include "netlist/vykgraph.h"

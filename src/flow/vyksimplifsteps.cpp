@@ -9,12 +9,6 @@
 using boost::placeholders::_1;
 using boost::placeholders::_2;
 
-namespace {
-
-// A gate counts as set when it is not 0: unset (-1) is set.
-
-}  // namespace
-
 Vyk_SimplifSteps::Vyk_SimplifSteps() : m_multSign(new Vyk_MultSignSimplifier), m_muxBasic(Vyk_MuxBasic::KEEP_GROUPS) {
     MakeCleanVisitors();
     ConnectCallbacks();

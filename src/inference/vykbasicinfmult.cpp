@@ -18,17 +18,16 @@ namespace Op = Vyk_HdlOperator;
 
 namespace {
 
-Vyk_BasicInfMultPatternExpander::Style StyleOfText(const std::string& text) {
-    static const std::pair<const char*, Vyk_BasicInfMultPatternExpander::Style> kStyles[] = {
-        {"csd", Vyk_BasicInfMultPatternExpander::STYLE_CSD},
-        {"pipe_lut", Vyk_BasicInfMultPatternExpander::STYLE_PIPE_LUT},
-        {"pipe_block", Vyk_BasicInfMultPatternExpander::STYLE_PIPE_BLOCK},
-        {"block", Vyk_BasicInfMultPatternExpander::STYLE_BLOCK},
-        {"lut", Vyk_BasicInfMultPatternExpander::STYLE_LUT},
-        {"kcm", Vyk_BasicInfMultPatternExpander::STYLE_KCM}};
+Vyk_MacroStyle StyleOfText(const std::string& text) {
+    static const std::pair<const char*, Vyk_MacroStyle> kStyles[] = {{"csd", Vyk_MacroStyle::STYLE_CSD},
+                                                                     {"pipe_lut", Vyk_MacroStyle::STYLE_PIPE_LUT},
+                                                                     {"pipe_block", Vyk_MacroStyle::STYLE_PIPE_BLOCK},
+                                                                     {"block", Vyk_MacroStyle::STYLE_BLOCK},
+                                                                     {"lut", Vyk_MacroStyle::STYLE_LUT},
+                                                                     {"kcm", Vyk_MacroStyle::STYLE_KCM}};
     for (const auto& style : kStyles)
         if (StrEqualNoCase(text, style.first)) return style.second;
-    return Vyk_BasicInfMultPatternExpander::STYLE_AUTO;
+    return Vyk_MacroStyle::STYLE_AUTO;
 }
 
 // The operator reads an operand by its input port's type, whose sign may
@@ -64,13 +63,13 @@ Vyk_BasicInfMultPatternExpander::~Vyk_BasicInfMultPatternExpander() = default;
 
 Vyk_PatternErrorCode Vyk_BasicInfMultPatternExpander::IsOk() { return Vyk_PatternErrorCode(m_root->GetNode(), ""); }
 
-Vyk_BasicInfMultPatternExpander::Style Vyk_BasicInfMultPatternExpander::GetMultStyle(const Vyk_Edge_Ptr& output) {
-    Style style = STYLE_AUTO;
+Vyk_MacroStyle Vyk_BasicInfMultPatternExpander::GetMultStyle(const Vyk_Edge_Ptr& output) {
+    Vyk_MacroStyle style = Vyk_MacroStyle::STYLE_AUTO;
     std::string text;
     if (Vyk_Prop::MULT_STYLE.TextValue(output.get(), &text)) style = StyleOfText(text);
     if (Vyk_Prop::USE_MACBLK.TextValue(output.get(), &text)) {
-        if (StrIsYesOrTrue(text)) style = STYLE_BLOCK;
-        else if (StrIsNoOrFalse(text) && style != STYLE_PIPE_LUT) style = STYLE_LUT;
+        if (StrIsYesOrTrue(text)) style = Vyk_MacroStyle::STYLE_BLOCK;
+        else if (StrIsNoOrFalse(text) && style != Vyk_MacroStyle::STYLE_PIPE_LUT) style = Vyk_MacroStyle::STYLE_LUT;
     }
     return style;
 }

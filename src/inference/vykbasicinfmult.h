@@ -4,23 +4,13 @@
 #ifndef VYK_INFERENCE_VYKBASICINFMULT_H
 #define VYK_INFERENCE_VYKBASICINFMULT_H
 
+#include "macro/vykmacrobas.h"
 #include "macro/vykpatterntree.h"
 #include "netlist/vykedge.h"
 #include "patterns/vykpatternrootexpander.h"
 
 class Vyk_BasicInfMultPatternExpander : public Vyk_PatternRootExpander {
 public:
-    // Style codes of the macro.
-    enum Style {
-        STYLE_AUTO = 41,
-        STYLE_LUT = 44,
-        STYLE_BLOCK = 45,
-        STYLE_PIPE_BLOCK = 46,
-        STYLE_PIPE_LUT = 47,
-        STYLE_KCM = 48,
-        STYLE_CSD = 49
-    };
-
     Vyk_BasicInfMultPatternExpander();
     ~Vyk_BasicInfMultPatternExpander() override;
 
@@ -28,7 +18,7 @@ public:
     bool Generate() override;
 
     // The style that the product signal's constraints ask for.
-    static Style GetMultStyle(const Vyk_Edge_Ptr& output);
+    static Vyk_MacroStyle GetMultStyle(const Vyk_Edge_Ptr& output);
 
 private:
     // The root, owned by the base; this view reads its bindings.

@@ -158,10 +158,10 @@ Vyk_PatternErrorCode Vyk_CompactMuxExpander::CheckMux(Op::MuxCompact* mux) {
     return distinct >= n / 2 ? Accept() : Refuse();
 }
 
-Vyk_MacroMux::Style Vyk_CompactMuxExpander::GetMultiplexerStyle(const Vyk_Edge_Ptr& output) {
-    if (TextIs(output.get(), Vyk_Prop::MUX_STYLE, "chainmux")) return Vyk_MacroMux::STYLE_CHAIN;
-    if (TextIs(output.get(), Vyk_Prop::MUX_STYLE, "widemux")) return Vyk_MacroMux::STYLE_WIDE;
-    return Vyk_MacroMux::STYLE_AUTO;
+Vyk_MacroStyle Vyk_CompactMuxExpander::GetMultiplexerStyle(const Vyk_Edge_Ptr& output) {
+    if (TextIs(output.get(), Vyk_Prop::MUX_STYLE, "chainmux")) return Vyk_MacroStyle::STYLE_CHAIN;
+    if (TextIs(output.get(), Vyk_Prop::MUX_STYLE, "widemux")) return Vyk_MacroStyle::STYLE_WIDE;
+    return Vyk_MacroStyle::STYLE_AUTO;
 }
 
 bool Vyk_CompactMuxExpander::IsDontCareInput(const Vyk_Edge_Ptr& signal) {
@@ -256,7 +256,7 @@ bool Vyk_CompactMuxExpander::SameMuxTree(const Vyk_MacroMuxTreeBus* x, const Vyk
     return SameMuxTree(x->Then(), y->Then()) && SameMuxTree(x->Else(), y->Else());
 }
 
-int64_t Vyk_CompactMuxExpander::CacheKey(int count, int selectors, long width, Vyk_MacroMux::Style style) {
+int64_t Vyk_CompactMuxExpander::CacheKey(int count, int selectors, long width, Vyk_MacroStyle style) {
     if (count > 255 || selectors > 255 || width > 255 || count < 0 || selectors < 0 || width < 0) return -1;
     return (int64_t(style) << 30) | (int64_t(count) << 20) | (int64_t(selectors) << 10) | width;
 }
@@ -289,7 +289,7 @@ bool Vyk_CompactMuxExpander::ExpandMux(Op::MuxCompact* mux, bool display) {
     Vyk_Graph* graph = block ? block->GetGraph() : nullptr;
     const Vyk_Edge_Ptr output = mux ? mux->GetOutput() : Vyk_Edge_Ptr();
     if (!graph || !output) return false;
-    const Vyk_MacroMux::Style style = GetMultiplexerStyle(output);
+    const Vyk_MacroStyle style = GetMultiplexerStyle(output);
     const long width = Vyk_HdlType::WidthOf(output);
     const std::vector<Vyk_Edge_Ptr> inputs = mux->GetMuxInputs();
     const std::vector<Vyk_Edge_Ptr> selectors = mux->GetSelectors();

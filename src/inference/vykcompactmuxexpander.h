@@ -36,7 +36,7 @@ public:
     static Vyk_PatternErrorCode CheckMux(Vyk_HdlOperator::MuxCompact* mux);
 
     // 43 for mux_style "chainmux", 42 for "widemux", 41 otherwise.
-    static Vyk_MacroMux::Style GetMultiplexerStyle(const Vyk_Edge_Ptr& output);
+    static Vyk_MacroStyle GetMultiplexerStyle(const Vyk_Edge_Ptr& output);
     // A Const of 'X' bits only.
     static bool IsDontCareInput(const Vyk_Edge_Ptr& signal);
     // Fills the input map (a representative position for each kept input)
@@ -59,7 +59,7 @@ public:
     static bool SameMuxTree(const Vyk_MacroMuxTreeBus* x, const Vyk_MacroMuxTreeBus* y);
     // The key under which macro blocks of this shape are shared; -1 for a
     // shape that is never shared.
-    static int64_t CacheKey(int count, int selectors, long width, Vyk_MacroMux::Style style);
+    static int64_t CacheKey(int count, int selectors, long width, Vyk_MacroStyle style);
 
 private:
     static Vyk_Macro* SharedMacro(Vyk_Graph* graph, int64_t key, Vyk_Macro* fresh);

@@ -80,7 +80,7 @@ bool Vyk_ComparatorExpander<Op>::Generate() {
     auto* macro = gen.Bind(std::make_unique<Vyk_MacroCompare>(
         static_cast<int>(Vyk_HdlType::WidthOf(left)), static_cast<int>(Vyk_HdlType::WidthOf(right)),
         static_cast<int>(Vyk_HdlType::WidthOf(compared)), /*registered=*/false, Relation(inverter != nullptr),
-        representation, /*style=*/0, gen.GetMacro()));
+        representation, Vyk_MacroStyle::STYLE_DEFAULT, gen.GetMacro()));
     gen.CreateInstance(Vyk_MacroInstanceGen::InstanceName("Mcompar_", result));
     gen.SetBusDelimiter();
     gen.ConnectIn(macro->GetMacroPort(Vyk_MacroCompare::PORT_LEFT)->GetName(), left);

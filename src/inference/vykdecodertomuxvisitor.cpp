@@ -56,6 +56,5 @@ Vyk_RuleResult Vyk_DecoderToMuxVisitor::VisitDecoder(Op::Decoder* decoder) {
     if (!joined) return Vyk_RuleResult::NOT_APPLIED;
     output->DisconnectFromPort(decoder->GetOutputPort());
     Vyk_Edge_Utility::JoinCopy(joined, output, false, decoder);
-    SetChanged();
     return Vyk_RuleResult::APPLIED;
 }

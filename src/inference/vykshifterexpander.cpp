@@ -195,7 +195,7 @@ bool Vyk_ShifterExpander<Op_>::Generate() {
     if (!gen.CreateMacro(kMacroType)) return false;
     auto* macro = gen.Bind(std::make_unique<Vyk_MacroLShifter>(
         Vyk_ShifterTraits<Op_>::kind, Vyk_ShifterTraits<Op_>::direction, static_cast<int>(width),
-        static_cast<int>(amountWidth), Vyk_MacroLShifter::STYLE_DEFAULT, gen.GetMacro(), /*registeredIn=*/false,
+        static_cast<int>(amountWidth), Vyk_MacroStyle::STYLE_DEFAULT, gen.GetMacro(), /*registeredIn=*/false,
         /*registeredOut=*/false));
 
     // The instance takes the operator's name; the operator, left for the

@@ -5,8 +5,6 @@
 #include "port/vykmsg.h"
 #include "port/vykstring.h"
 
-namespace {}  // namespace
-
 Vyk_TriStates::~Vyk_TriStates() = default;
 
 Vyk_RuleResult Vyk_TriStates::SimplifyTri(Vyk_HdlOperator::Tri* op, Vyk_RTLVisitor*) {

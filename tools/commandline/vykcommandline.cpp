@@ -76,7 +76,7 @@ bool Vyk_CommandLine::Parse(const std::vector<std::string>& args, const std::vec
     while (reader.More()) {
         const std::string& arg = reader.Next();
         const bool isOption = !onlyOperands && IsOptionArgument(arg);
-        if (isOption && syntax.doubleDashEndsOptions && arg == "--") onlyOperands = true;
+        if (isOption && arg == "--") onlyOperands = true;
         else if (isOption && !ParseOption(arg, reader, options, syntax, error)) return false;
         else if (!isOption && !operand(arg, error)) return false;
     }

@@ -3,10 +3,10 @@
 // what it does with it and its help line; one parser reads both.
 //
 // An argument of more than one character that starts with '-' is an
-// option (until "--", where the syntax says so); "--NAME=VALUE" gives a
-// value inline, else a value is the next argument, whatever it holds. The
-// other arguments go to the command's handler in order. The first refusal
-// ends the reading.
+// option, until "--", after which every argument is an operand (a file
+// named like an option); "--NAME=VALUE" gives a value inline, else a value
+// is the next argument, whatever it holds. The other arguments go to the
+// command's handler in order. The first refusal ends the reading.
 #ifndef VYK_COMMANDLINE_VYKCOMMANDLINE_H
 #define VYK_COMMANDLINE_VYKCOMMANDLINE_H
 
@@ -34,10 +34,8 @@ struct Vyk_CommandOption {
     bool TakesValue() const { return !valueName.empty(); }
 };
 
-// What differs between the commands' lines: the words of a refusal, and
-// whether "--" ends the options.
+// What differs between the commands' lines: the words of a refusal.
 struct Vyk_CommandSyntax {
-    bool doubleDashEndsOptions = true;
     // The refusal of an option no entry names (`name` is the argument
     // without its inline value) and of a flag given an inline value.
     std::string (*unknownOption)(const std::string& name, const std::string& arg) = nullptr;

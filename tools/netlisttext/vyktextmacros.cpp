@@ -99,6 +99,9 @@ public:
     int Code(const std::string& name, int fallback = 0) const { return Int(name, -1000000, 1000000, fallback); }
     // A polarity is written by its code; any code reads back as it was written.
     Vyk_Polarity Polarity(const std::string& name) const { return static_cast<Vyk_Polarity>(Code(name)); }
+    Vyk_MacroStyle Style(const std::string& name, Vyk_MacroStyle fallback = Vyk_MacroStyle::STYLE_DEFAULT) const {
+        return static_cast<Vyk_MacroStyle>(Code(name, static_cast<int>(fallback)));
+    }
 
     bool Bool(const std::string& name, bool fallback = false) const {
         const auto it = m_values.find(name);
@@ -232,6 +235,7 @@ using Args = std::vector<std::pair<std::string, std::string>>;
 std::string IntText(int value) { return std::to_string(value); }
 std::string IntText(long value) { return std::to_string(value); }
 std::string IntText(Vyk_Polarity polarity) { return IntText(static_cast<int>(polarity)); }
+std::string IntText(Vyk_MacroStyle style) { return IntText(static_cast<int>(style)); }
 std::string BoolText(bool value) { return value ? "true" : "false"; }
 
 struct MacroClass {
@@ -281,7 +285,7 @@ MacroClass Compare() {
                 return new Vyk_MacroCompare(
                     a.Width("width_left"), a.Width("width_right"), a.Width("width_out"), a.Bool("registered"),
                     static_cast<Vyk_MacroCompare::ECompareType>(a.Code("relation")),
-                    static_cast<Vyk_MacroCompare::Representation>(a.Code("representation")), a.Code("style"), block);
+                    static_cast<Vyk_MacroCompare::Representation>(a.Code("representation")), a.Style("style"), block);
             },
             [](const Vyk_MacroBas& m, Args& out) {
                 const auto* c = As<Vyk_MacroCompare>(m);
@@ -378,7 +382,7 @@ MacroClass AddSub() {
                                                   static_cast<Vyk_MacroRegAddSub::Representation>(a.Code("rep_sum")),
                                                   static_cast<Vyk_MacroRegAddSub::Direction>(a.Code("direction")),
                                                   a.Polarity("addsub"), a.Bool("registered"), block);
-            addsub->SetStyle(a.Code("style"));
+            addsub->SetStyle(a.Style("style"));
             return addsub;
         },
         [](const Vyk_MacroBas& m, Args& out) {
@@ -389,7 +393,7 @@ MacroClass AddSub() {
                    {"rep_b", IntText(s->GetRepresentationB())}, {"rep_sum", IntText(s->GetRepresentation())},
                    {"direction", IntText(s->GetDirection())},   {"addsub", IntText(s->GetPolAddSub())},
                    {"registered", BoolText(s->IsRegistered())}};
-            if (s->GetStyle() != 0) out.emplace_back("style", IntText(s->GetStyle()));
+            if (s->GetStyle() != Vyk_MacroStyle::STYLE_DEFAULT) out.emplace_back("style", IntText(s->GetStyle()));
             return true;
         }};
 }
@@ -399,7 +403,7 @@ MacroClass Mult() {
             {"width_a", "width_b", "width_result", "style", "representation", "sign_a", "sign_b"},
             [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
                 auto* mult = new Vyk_MacroMult(a.Width("width_a"), a.Width("width_b"), a.Width("width_result"), block);
-                mult->SetStyle(a.Code("style"));
+                mult->SetStyle(a.Style("style"));
                 mult->SetRepresentation(
                     static_cast<Vyk_MacroMult::Representation>(a.Code("representation", Vyk_MacroMult::REP_UNSIGNED)));
                 mult->SetSignA(static_cast<Vyk_MacroMult::OperandSign>(a.Code("sign_a")));
@@ -424,9 +428,9 @@ MacroClass Mux() {
     return {"Vyk_MacroMux",
             {"count", "selectors", "width", "style", "tree"},
             [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
-                std::unique_ptr<Vyk_MacroMux> mux(new Vyk_MacroMux(
-                    MuxInputs(a, *block), a.Int("selectors", 0, 30), a.Width("width"),
-                    static_cast<Vyk_MacroMux::Style>(a.Code("style", Vyk_MacroMux::STYLE_AUTO)), block));
+                std::unique_ptr<Vyk_MacroMux> mux(
+                    new Vyk_MacroMux(MuxInputs(a, *block), a.Int("selectors", 0, 30), a.Width("width"),
+                                     a.Style("style", Vyk_MacroStyle::STYLE_AUTO), block));
                 mux->SetMuxTree(ReadTree(a.TextList("tree"), *mux, a.Description().loc));
                 return mux.release();
             },
@@ -487,8 +491,7 @@ MacroClass Shifter() {
             [](const Arguments& a, Vyk_Macro* block) -> Vyk_MacroBas* {
                 return new Vyk_MacroLShifter(static_cast<Vyk_MacroLShifter::Kind>(a.Code("kind")),
                                              static_cast<Vyk_MacroLShifter::Direction>(a.Code("direction")),
-                                             a.Width("width"), a.Width("width_amount"),
-                                             static_cast<Vyk_MacroLShifter::Style>(a.Code("style")), block,
+                                             a.Width("width"), a.Width("width_amount"), a.Style("style"), block,
                                              a.Bool("registered_in"), a.Bool("registered_out"));
             },
             [](const Vyk_MacroBas& m, Args& out) {

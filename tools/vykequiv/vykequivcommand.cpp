@@ -206,7 +206,6 @@ std::string UnknownOption(const std::string&, const std::string& arg) { return "
 std::string Parse(const std::vector<std::string>& args, Arguments* parsed) {
     std::vector<std::string> files;
     Vyk_CommandSyntax syntax;
-    syntax.doubleDashEndsOptions = false;
     syntax.unknownOption = UnknownOption;
     syntax.flagWithValue = UnknownOption;
     const auto file = [&files](const std::string& arg, std::string*) {

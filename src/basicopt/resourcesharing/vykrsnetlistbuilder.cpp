@@ -22,7 +22,7 @@ Vyk_MacroMuxTreeBus* TreeNode(Vyk_MacroMuxTreeBus::Type type, Vyk_MacroPort* id)
 
 }  // namespace
 
-Vyk_Macro* Vyk_RSNetlistBuilder::CreateMux2Macro(Vyk_HierBlock* block, int width, Vyk_MacroMux::Style style,
+Vyk_Macro* Vyk_RSNetlistBuilder::CreateMux2Macro(Vyk_HierBlock* block, int width, Vyk_MacroStyle style,
                                                  const std::string& macroName) {
     Vyk_Graph* graph = block ? block->GetGraph() : nullptr;
     if (!graph) return nullptr;

@@ -22,7 +22,7 @@ class Vyk_RSNetlistBuilder {
 public:
     // A 2-to-1 multiplexer macro block of that width and style, whose
     // select port chooses data port 1 when 1 and data port 0 when 0.
-    static Vyk_Macro* CreateMux2Macro(Vyk_HierBlock* block, int width, Vyk_MacroMux::Style style,
+    static Vyk_Macro* CreateMux2Macro(Vyk_HierBlock* block, int width, Vyk_MacroStyle style,
                                       const std::string& macroName = "MMux");
     // An add/sub macro shaped like the model (operand and result widths and
     // representations) with a control pin that adds when 1.

@@ -35,7 +35,7 @@ bool StartsWith(const std::string& text, const char* prefix) {
 Vyk_NodeSignature Vyk_GetNodeSignature(const Vyk_Node* node) {
     Vyk_NodeSignature signature;
     if (!node) return signature;
-    const int type = node->GetNodeType();
+    const Vyk_Node::NodeType type = node->GetNodeType();
     if (type == Vyk_Node::TYPE_HIERBLOCK || type == Vyk_Node::TYPE_UGATE) {
         signature.category = 2;
         signature.type = type;

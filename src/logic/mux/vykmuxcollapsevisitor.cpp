@@ -174,8 +174,6 @@ bool Vyk_MuxCollapseVisitor::RemoveTransparentLatch(Vyk_Edge_Ptr& chainOutput, c
     return true;
 }
 
-namespace {}  // namespace
-
 Vyk_RunParam Vyk_MuxCollapseVisitor::s_limit(Vyk_RunMoment::FLOW_BUILD, Vyk_Param::MAX_MUX_INPUTS_COLLAPSE);
 
 Vyk_MuxCollapseVisitor::Vyk_MuxCollapseVisitor() {

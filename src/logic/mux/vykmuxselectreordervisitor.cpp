@@ -38,8 +38,6 @@ void DumpBlock(const Op::MuxCompact* mux, const char* file) {
 
 }  // namespace
 
-namespace {}  // namespace
-
 Vyk_RunParam Vyk_MuxSelectReorderVisitor::s_limit(Vyk_RunMoment::FLOW_BUILD, Vyk_Param::MAX_MUX_INPUTS_REORDER);
 
 Vyk_MuxSelectReorderVisitor::Vyk_MuxSelectReorderVisitor() {

@@ -41,7 +41,6 @@ Vyk_RuleResult Vyk_ShifterToMuxVisitor::VisitSll(Op::Sll* op) { return Lower(op)
 template <class ShiftOp>
 Vyk_RuleResult Vyk_ShifterToMuxVisitor::Lower(ShiftOp* op) {
     if (!IsLowerable(op) || !ShiftToMux(op)) return Vyk_RuleResult::NOT_APPLIED;
-    SetChanged();
     return Vyk_RuleResult::APPLIED;
 }
 

@@ -51,7 +51,6 @@ Vyk_RuleResult Vyk_XorToLogicVisitor::VisitXorN(Op::XorN* op) {
         return Vyk_RuleResult::NOT_APPLIED;
     }
     if (mark) MarkDoNotInfer(output);
-    SetChanged();
     return Vyk_RuleResult::APPLIED;
 }
 

@@ -62,14 +62,14 @@ Vyk_RuleResult Vyk_FsmMuxOutputsAbsorberVisitor::VisitRTLInst(Vyk_Inst* inst) {
     context.fsmInstance = inst;
     context.fsm = fsm;
     context.definition = inst->GetDefinition();
-    AbsorbOutputMuxes(context);
-    return Vyk_RuleResult::APPLIED;
+    return AbsorbOutputMuxes(context) ? Vyk_RuleResult::APPLIED : Vyk_RuleResult::NOT_APPLIED;
 }
 
-// Every absorption and removal changes the outputs, so the walk starts
-// over until a whole walk finds nothing to do.
-void Vyk_FsmMuxOutputsAbsorberVisitor::AbsorbOutputMuxes(Vyk_FsmMuxAbsorbContext& context) {
+// Every absorption and removal changes the outputs, so the walk over the
+// outputs starts over until a whole walk finds nothing to do.
+bool Vyk_FsmMuxOutputsAbsorberVisitor::AbsorbOutputMuxes(Vyk_FsmMuxAbsorbContext& context) {
     int absorbed = 0;
+    bool rewritten = false;
     bool changed = true;
     while (changed) {
         changed = false;
@@ -86,10 +86,15 @@ void Vyk_FsmMuxOutputsAbsorberVisitor::AbsorbOutputMuxes(Vyk_FsmMuxAbsorbContext
                 break;
             }
         }
+        rewritten = rewritten || changed;
     }
-    if (!Vyk_Param::DBGFSMOUTPUTMUXABORBER.IsOn()) return;
-    // The block as the absorption left it, under a fixed name in the dump
-    // directory.
+    if (Vyk_Param::DBGFSMOUTPUTMUXABORBER.IsOn()) ReportAbsorbed(context, absorbed);
+    return rewritten;
+}
+
+// The block as the absorption left it, under a fixed name in the dump
+// directory.
+void Vyk_FsmMuxOutputsAbsorberVisitor::ReportAbsorbed(const Vyk_FsmMuxAbsorbContext& context, int absorbed) {
     if (Vyk_HierBlock* block = context.fsmInstance->GetBlock()) block->PrintDbg("FSM-Final", 0, "");
     Port::Message("Vyk", "sequential/fsm/vykfsmmuxoutputsabsorbervisitor", __LINE__, "$Revision: 1.1 $")
         .Status("FSM '%s' has absorbed %d output muxes\n", context.fsmInstance->GetName().c_str(), absorbed);

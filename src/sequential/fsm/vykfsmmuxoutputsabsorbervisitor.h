@@ -40,6 +40,8 @@ public:
     Vyk_FsmMuxOutputsAbsorberVisitor();
     ~Vyk_FsmMuxOutputsAbsorberVisitor() override;
 
+    // APPLIED when the instance absorbed a multiplexer or lost an output
+    // left without a signal.
     Vyk_RuleResult VisitRTLInst(Vyk_Inst* inst) override;
 
     // A name for a new output of the instance: the name itself unless a
@@ -48,7 +50,9 @@ public:
     static std::string MakeUniqueOutputName(const std::string& name, const Vyk_Inst* instance);
 
 private:
-    void AbsorbOutputMuxes(Vyk_FsmMuxAbsorbContext& context);
+    // True when it absorbed or removed something.
+    bool AbsorbOutputMuxes(Vyk_FsmMuxAbsorbContext& context);
+    static void ReportAbsorbed(const Vyk_FsmMuxAbsorbContext& context, int absorbed);
     Vyk_HdlOperator::MuxCompact* FindOutputMux(Vyk_FsmMuxAbsorbContext& context, Vyk_Edge* signal);
     bool CheckMux(Vyk_FsmMuxAbsorbContext& context, Vyk_HdlOperator::MuxCompact* mux);
     bool CheckMuxInputs(Vyk_FsmMuxAbsorbContext& context, Vyk_Node* node, bool shared);

@@ -59,24 +59,32 @@ Vyk_Walk Vyk_RTLVisitor::VisitHierBlock(Vyk_HierBlock* block) {
     return Vyk_Walk::GO_ON;
 }
 
-// A node visit answers whether it applied; a node it leaves as it is does
-// not stop the walk.
+// A node visit answers whether it rewrote the node. The walk takes an
+// APPLIED visit for a rewrite only when the block's wiring moved: had it
+// not, the block to clean and walk again would be the very block just
+// walked, so a visit that answers APPLIED without changing a node, signal
+// or connection (a rule that only marks) cannot make a walk restart, let
+// alone forever.
+bool Vyk_RTLVisitor::VisitRewrote(Vyk_HierBlock* block, Vyk_Node* node) {
+    const uint64_t stamp = block->GetWiringStamp();
+    // The visit may delete the node: only the block is read afterwards.
+    const bool applied = VisitRTLNode(node) == Vyk_RuleResult::APPLIED;
+    return applied && block->GetWiringStamp() != stamp;
+}
+
 void Vyk_RTLVisitor::WalkAllNodes(Vyk_HierBlock* block) {
-    ClearChanged();
     Vyk_HierBlock::NodeItr itr = block->GetNodeItr();
     while (itr.More()) {
         Vyk_Node* node = itr.GetAndIncrement();
-        if (node) node->Accept(this);
-        if (!m_changed) continue;
+        if (!node || !VisitRewrote(block, node)) continue;
         CleanBlock(block);
-        ClearChanged();
         itr = block->GetNodeItr();
     }
 }
 
 void Vyk_RTLVisitor::WalkFilteredNodes(Vyk_HierBlock* block, Vyk_RTLNodeFilter* filter) {
-    do {
-        ClearChanged();
+    for (;;) {
+        bool rewrote = false;
         // Nodes are kept by creation number: a visit may delete a node
         // collected after it, which then is no longer there to visit.
         std::vector<uint64_t> selected;
@@ -86,8 +94,9 @@ void Vyk_RTLVisitor::WalkFilteredNodes(Vyk_HierBlock* block, Vyk_RTLNodeFilter* 
         }
         for (uint64_t id : selected) {
             Vyk_Node* node = block->GetNodeById(id);
-            if (node) node->Accept(this);
+            if (node && VisitRewrote(block, node)) rewrote = true;
         }
-        if (m_changed) CleanBlock(block);
-    } while (m_changed);
+        if (!rewrote) return;
+        CleanBlock(block);
+    }
 }

@@ -1,12 +1,13 @@
 // The operator visitor base of every visitor of the inference stage.
 //
 // Vyk_RTLVisitor adds to the netlist's Vyk_Visitor a name (shown in step
-// labels and CPU lines), a changed flag, a graph walk that ends with a
-// cleaning pass, a block walk that cleans the block and starts over after a
-// change, and a dispatch that sends every HDL operator to the visit of its
-// kind. A derived visitor overrides only the visits it needs. Its per-kind
-// visits are rules: each answers whether it rewrote the node, and every
-// visit it does not override answers NOT_APPLIED.
+// labels and CPU lines), a graph walk that ends with a cleaning pass, a
+// block walk that cleans the block and starts over after a node visit that
+// rewrote it, and a dispatch that sends every HDL operator to the visit of
+// its kind. A derived visitor overrides only the visits it needs. Its
+// per-kind visits are rules: each answers whether it rewrote the node, and
+// every visit it does not override answers NOT_APPLIED. That answer is all
+// a block walk reads; the changed flag belongs to the clean walk.
 #ifndef VYK_UTILITY_GRAPH_VYKRTLVISITOR_H
 #define VYK_UTILITY_GRAPH_VYKRTLVISITOR_H
 
@@ -41,12 +42,14 @@ public:
     // whatever that visit answered.
     Vyk_Walk VisitNode(Vyk_Node* node) override;
     // Visits the block's nodes. Without a node filter, in node order; after
-    // a node that raised the changed flag the block is cleaned and the walk
+    // a visit that rewrote the block the block is cleaned and the walk
     // starts again at the first node. With a filter, in passes: the nodes the
-    // filter selects are collected, then visited; a pass that raised the
-    // changed flag cleans the block and is followed by another pass. What
-    // the node visits answer does not reach the walk's own answer: GO_ON
-    // once walked, STOP for a null block.
+    // filter selects are collected, then visited; a pass with a visit that
+    // rewrote the block cleans the block and is followed by another pass. A
+    // visit rewrote the block when it answered APPLIED and the block's wiring
+    // changed during it (see VisitRewrote). What the node visits answer does
+    // not reach the walk's own answer: GO_ON once walked, STOP for a null
+    // block.
     Vyk_Walk VisitHierBlock(Vyk_HierBlock* block) override;
     // Goes to VisitRTLInst; the walk goes on.
     Vyk_Walk VisitInst(Vyk_Inst* inst) override;
@@ -62,8 +65,11 @@ public:
     void SetName(const Port::StringBase<char>& name) { m_name = name; }
     Port::StringBase<char> GetName() const { return m_name; }
 
-    // Derived visitors call it after rewriting the block, so that the block
-    // walk cleans the block and starts over.
+    // The clean walk's request for another pass (Vyk_RTLTopologicVisitor):
+    // its rules call it when what they made must be visited again, and the
+    // walk itself when a node it took out of order to cut a loop was
+    // rewritten. The block walks of this class do not read it: a node visit
+    // says that it rewrote the node by answering APPLIED.
     void SetChanged() { m_changed = true; }
     bool IsChanged() const { return m_changed; }
 
@@ -73,6 +79,9 @@ protected:
     static void CleanBlock(Vyk_HierBlock* block);
 
 private:
+    // Visits the node; true when the visit answered APPLIED and the block's
+    // wiring stamp moved during it.
+    bool VisitRewrote(Vyk_HierBlock* block, Vyk_Node* node);
     void WalkAllNodes(Vyk_HierBlock* block);
     void WalkFilteredNodes(Vyk_HierBlock* block, Vyk_RTLNodeFilter* filter);
 

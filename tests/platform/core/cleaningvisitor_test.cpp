@@ -26,7 +26,7 @@ namespace {
 class FakeOperator : public Vyk_Node {
 public:
     explicit FakeOperator(const std::string& name) : Vyk_Node(name) {}
-    int GetNodeType() const override { return TYPE_HDLOPERATOR; }
+    NodeType GetNodeType() const override { return TYPE_HDLOPERATOR; }
     bool Accept(Vyk_Visitor* visitor) override { return visitor->VisitNode(this) == Vyk_Walk::GO_ON; }
     std::string GetClassName() const override { return "fakeop"; }
 };

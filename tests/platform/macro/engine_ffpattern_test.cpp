@@ -72,8 +72,8 @@ TEST_F(EngineRegisterTest, BasicRegisterPatternAcceptsOnlyRegisterInstances) {
     Vyk_Inst* reg = Register("r", d, clk);
     Vyk_Node* adder = DriverOf(Op::Plus2::Create(d, d, src, false));
     Vyk_Macro* cmpMacro = graph.CreateBlockMacro("MComparator");
-    auto* cmp =
-        new Vyk_MacroCompare(4, 4, 1, false, Vyk_MacroCompare::CMP_EQUAL, Vyk_MacroCompare::REP_UNSIGNED, 0, cmpMacro);
+    auto* cmp = new Vyk_MacroCompare(4, 4, 1, false, Vyk_MacroCompare::CMP_EQUAL, Vyk_MacroCompare::REP_UNSIGNED,
+                                     Vyk_MacroStyle::STYLE_DEFAULT, cmpMacro);
     Vyk_MacroBridge::SetExpansion(cmpMacro, cmp);
     cmp->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
     Vyk_Inst* comparator = block->CreateBlockInst("c", cmpMacro);

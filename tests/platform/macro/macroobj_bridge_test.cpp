@@ -136,13 +136,14 @@ TEST_F(MacroBridgeTest, CopiesDescribeTheSamePortsOnTheirOwnBlock) {
          CopyOf<Vyk_Macroff>()},
         {"comparator",
          [](Vyk_Macro* m) {
-             return new Vyk_MacroCompare(4, 4, 1, false, Vyk_MacroCompare::CMP_SUP, Vyk_MacroCompare::REP_SIGNED, 0, m);
+             return new Vyk_MacroCompare(4, 4, 1, false, Vyk_MacroCompare::CMP_SUP, Vyk_MacroCompare::REP_SIGNED,
+                                         Vyk_MacroStyle::STYLE_DEFAULT, m);
          },
          CopyOf<Vyk_MacroCompare>()},
         {"shifter",
          [](Vyk_Macro* m) {
              return new Vyk_MacroLShifter(Vyk_MacroLShifter::KIND_ARITHMETIC, Vyk_MacroLShifter::DIR_RIGHT, 8, 3,
-                                          Vyk_MacroLShifter::STYLE_DEFAULT, m, false, false);
+                                          Vyk_MacroStyle::STYLE_DEFAULT, m, false, false);
          },
          CopyOf<Vyk_MacroLShifter>()},
         {"xor", [](Vyk_Macro* m) { return new Vyk_MacroXor(3, 2, m); }, CopyOf<Vyk_MacroXor>()},
@@ -156,7 +157,7 @@ TEST_F(MacroBridgeTest, CopiesDescribeTheSamePortsOnTheirOwnBlock) {
          },
          CopyOf<Vyk_MacroRegAddSub>()},
         {"multiplier", [](Vyk_Macro* m) { return new Vyk_MacroMult(4, 2, 6, m); }, CopyOf<Vyk_MacroMult>()},
-        {"multiplexer", [](Vyk_Macro* m) { return new Vyk_MacroMux(2, 1, 3, Vyk_MacroMux::STYLE_AUTO, m); },
+        {"multiplexer", [](Vyk_Macro* m) { return new Vyk_MacroMux(2, 1, 3, Vyk_MacroStyle::STYLE_AUTO, m); },
          CopyOf<Vyk_MacroMux>()},
         {"priority encoder", [](Vyk_Macro* m) { return new Vyk_MacroPriorityEncoder(3, 2, m); },
          CopyOf<Vyk_MacroPriorityEncoder>()},
@@ -233,7 +234,7 @@ TEST_F(MacroBridgeTest, RegisterCopyCarriesPipeRegisterInitAndConstant) {
 
 TEST_F(MacroBridgeTest, MultiplexerCopyTreeNamesTheCopysPorts) {
     Vyk_Macro* oldBlock = graph.CreateBlockMacro("MMux_0");
-    auto* mux = new Vyk_MacroMux(2, 1, 4, Vyk_MacroMux::STYLE_AUTO, oldBlock);
+    auto* mux = new Vyk_MacroMux(2, 1, 4, Vyk_MacroStyle::STYLE_AUTO, oldBlock);
     Vyk_MacroBridge::SetExpansion(oldBlock, mux);
     mux->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
     auto* root = new Vyk_MacroMuxTreeBus();

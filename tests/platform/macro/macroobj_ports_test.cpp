@@ -67,15 +67,15 @@ std::vector<PortSetCase> PortSetCases() {
     return {
         {"comparator",
          [](Vyk_Macro* m) {
-             return new Vyk_MacroCompare(8, 6, 1, false, Vyk_MacroCompare::CMP_EQUAL, Vyk_MacroCompare::REP_UNSIGNED, 0,
-                                         m);
+             return new Vyk_MacroCompare(8, 6, 1, false, Vyk_MacroCompare::CMP_EQUAL, Vyk_MacroCompare::REP_UNSIGNED,
+                                         Vyk_MacroStyle::STYLE_DEFAULT, m);
          },
          Vyk_MacroBas::MACRO_COMPARE,
          {"in DataA 8", "in DataB 6", "out Result 1"}},
         {"shifter",
          [](Vyk_Macro* m) {
              return new Vyk_MacroLShifter(Vyk_MacroLShifter::KIND_LOGICAL, Vyk_MacroLShifter::DIR_RIGHT, 16, 4,
-                                          Vyk_MacroLShifter::STYLE_DEFAULT, m, false, false);
+                                          Vyk_MacroStyle::STYLE_DEFAULT, m, false, false);
          },
          Vyk_MacroBas::MACRO_LSHIFTER,
          {"in Data 16", "in Distance 4", "out Result 16"}},
@@ -106,7 +106,7 @@ std::vector<PortSetCase> PortSetCases() {
          Vyk_MacroBas::MACRO_MULT,
          {"in DataA 12", "in DataB 4", "out Result 16"}},
         {"multiplexer",
-         [](Vyk_Macro* m) { return new Vyk_MacroMux(3, 2, 5, Vyk_MacroMux::STYLE_AUTO, m); },
+         [](Vyk_Macro* m) { return new Vyk_MacroMux(3, 2, 5, Vyk_MacroStyle::STYLE_AUTO, m); },
          Vyk_MacroBas::MACRO_MUX,
          {"in Data0 5", "in Data1 5", "in Data2 5", "in Sel<0> 1", "in Sel<1> 1", "out Result 5"}},
         {"priority encoder",
@@ -212,13 +212,13 @@ TEST_F(MacroPortsTest, PortIdentifiersNameThePortsTheGeneratorsConnect) {
     };
     const std::vector<IdCase> cases = {
         {"comparator",
-         new Vyk_MacroCompare(4, 4, 1, false, Vyk_MacroCompare::CMP_SUP, Vyk_MacroCompare::REP_SIGNED, 0,
-                              graph.CreateBlockMacro("MComparator")),
+         new Vyk_MacroCompare(4, 4, 1, false, Vyk_MacroCompare::CMP_SUP, Vyk_MacroCompare::REP_SIGNED,
+                              Vyk_MacroStyle::STYLE_DEFAULT, graph.CreateBlockMacro("MComparator")),
          {{0, "DataA"}, {1, "DataB"}},
          "Result"},
         {"shifter",
          new Vyk_MacroLShifter(Vyk_MacroLShifter::KIND_LOGICAL, Vyk_MacroLShifter::DIR_LEFT, 8, 3,
-                               Vyk_MacroLShifter::STYLE_DEFAULT, graph.CreateBlockMacro("S"), false, false),
+                               Vyk_MacroStyle::STYLE_DEFAULT, graph.CreateBlockMacro("S"), false, false),
          {{0, "Data"}, {1, "Result"}, {2, "Distance"}},
          "Result"},
         {"adder/subtractor",
@@ -302,7 +302,7 @@ TEST_F(MacroPortsTest, MultiplexerSelectorsFollowTheDelimitersOfItsConstruction)
     Vyk_MacroMux* mux = nullptr;
     {
         ScopedBusDelim delim("[]");
-        mux = Attach(new Vyk_MacroMux(4, 2, 8, Vyk_MacroMux::STYLE_WIDE, graph.CreateBlockMacro("MMux_0")));
+        mux = Attach(new Vyk_MacroMux(4, 2, 8, Vyk_MacroStyle::STYLE_WIDE, graph.CreateBlockMacro("MMux_0")));
     }
     // A later change of delimiters leaves the macro (and a tree on it) alone.
     mux->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BUS);
@@ -314,7 +314,7 @@ TEST_F(MacroPortsTest, MultiplexerSelectorsFollowTheDelimitersOfItsConstruction)
     EXPECT_EQ("Result", mux->GetOutPorts()->GetName());
     EXPECT_EQ(2, mux->GetWidthSelect());
     EXPECT_EQ(8, mux->GetWidth());
-    EXPECT_EQ(Vyk_MacroMux::STYLE_WIDE, mux->GetStyle());
+    EXPECT_EQ(Vyk_MacroStyle::STYLE_WIDE, mux->GetStyle());
     EXPECT_EQ(7, mux->GetMacroBlock()->GetNbPorts());
 }
 
@@ -323,7 +323,7 @@ TEST_F(MacroPortsTest, MultiplexerSelectorsFollowTheDelimitersOfItsConstruction)
 // place before).
 TEST_F(MacroPortsTest, WideMultiplexerKeepsDataSelectorsAndResultApart) {
     const int count = 4096;
-    auto* mux = Attach(new Vyk_MacroMux(count, 12, 2, Vyk_MacroMux::STYLE_AUTO, graph.CreateBlockMacro("MMux_wide")));
+    auto* mux = Attach(new Vyk_MacroMux(count, 12, 2, Vyk_MacroStyle::STYLE_AUTO, graph.CreateBlockMacro("MMux_wide")));
     ASSERT_EQ(static_cast<size_t>(count), mux->GetInputPorts().size());
     EXPECT_EQ("Data1000", mux->GetInputPorts()[1000]->GetName());
     EXPECT_EQ("Data4095", mux->GetInputPorts()[4095]->GetName());
@@ -350,7 +350,8 @@ TEST_F(MacroPortsTest, ComparatorDescriptionNamesWidthRelationAndSign) {
         {2, 2, static_cast<C::ECompareType>(42), C::REP_UNSIGNED, "2-bit comparator "},
     };
     for (const Case& c : cases) {
-        Vyk_MacroCompare cmp(c.left, c.right, 1, false, c.relation, c.representation, 0, nullptr);
+        Vyk_MacroCompare cmp(c.left, c.right, 1, false, c.relation, c.representation, Vyk_MacroStyle::STYLE_DEFAULT,
+                             nullptr);
         EXPECT_EQ(c.text, cmp.GetDescription());
     }
 }

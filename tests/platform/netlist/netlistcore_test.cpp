@@ -20,6 +20,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -29,7 +31,7 @@ class TestNode : public Vyk_Node {
 public:
     explicit TestNode(const std::string& name) : Vyk_Node(name) {}
     using Vyk_Node::ReservePorts;
-    int GetNodeType() const override { return TYPE_GATE; }
+    NodeType GetNodeType() const override { return TYPE_GATE; }
     bool Accept(Vyk_Visitor* visitor) override { return visitor->VisitNode(this) == Vyk_Walk::GO_ON; }
     std::string GetClassName() const override { return "test"; }
 };
@@ -639,6 +641,10 @@ TEST_F(NetlistCoreTest, InstancesOfADefinitionStayInCreationOrderWhicheverLeaves
     EXPECT_EQ(0, def->GetNbInstanciatedBy());
     EXPECT_TRUE(def->GetInstanciatedBy().empty());
 }
+
+// A node's type is one of the codes of NodeType, and is given as one.
+static_assert(std::is_same<decltype(std::declval<const Vyk_Node&>().GetNodeType()), Vyk_Node::NodeType>::value,
+              "GetNodeType gives Vyk_Node::NodeType");
 
 TEST_F(NetlistCoreTest, DefinitionsComeInCreationOrderWithoutTheTop) {
     graph.CreateBlockDef("b1");

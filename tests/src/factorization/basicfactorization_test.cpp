@@ -75,7 +75,7 @@ TEST(BasicFactorizationTest, ConstraintsDecideWhetherTwoEqualAddersMerge) {
 class FailingNode : public Vyk_Node {
 public:
     FailingNode() : Vyk_Node("failing") {}
-    int GetNodeType() const override { return TYPE_EQUATION; }
+    NodeType GetNodeType() const override { return TYPE_EQUATION; }
     bool Accept(Vyk_Visitor*) override { return false; }
     std::string GetClassName() const override { return "failing"; }
 };

@@ -1,8 +1,10 @@
-// docs/flow.md numbers the steps of each step set and names their objects
-// and gates. The page is read here and held against the step sets as the
-// constructors build them, so that a step added, moved or gated in the code
-// without the page (or the other way round) fails a test rather than
-// leaving every later number wrong.
+// docs/flow.md numbers the steps of each step set and names their objects,
+// their order, loop counts and gates, and which steps share an object. The
+// page is read here and held against the step sets as the constructors build
+// them, so that a step added, moved or gated in the code without the page
+// (or the other way round) fails a test rather than leaving every later
+// number wrong. The page is the one list of the steps besides the code: no
+// test keeps another by position.
 #include "flow/vykbasicinfsteps.h"
 #include "flow/vykbasicoptsteps.h"
 #include "flow/vyksimplifrules.h"
@@ -99,9 +101,38 @@ std::set<std::string> PageClasses(const std::string& items) {
     return classes;
 }
 
+// The classes the page gives a step, in the order it gives them, a class
+// named again right after itself counting once ("`Vyk_ShifterExpander<Srl>`,
+// `<Sll>`" or two rows of one class).
+std::vector<std::string> PageClassOrder(const std::string& items) {
+    std::vector<std::string> classes;
+    const std::regex pattern("`(Vyk_[A-Za-z0-9_]+)|cleaning visitor");
+    for (std::sregex_iterator it(items.begin(), items.end(), pattern), end; it != end; ++it)
+        classes.push_back((*it)[1].matched ? std::string((*it)[1]) : "Vyk_RTLCleanVisitor");
+    classes.erase(std::unique(classes.begin(), classes.end()), classes.end());
+    return classes;
+}
+
 std::string ClassOf(const Vyk_BasicStepItem& item) {
     const std::string text = ItemText(item).substr(2);
     return text.substr(0, text.find('<'));
+}
+
+std::vector<std::string> CodeClassOrder(const Vyk_BasicStep& step) {
+    std::vector<std::string> classes;
+    for (const Vyk_BasicStepItem& item : step.items) classes.push_back(ClassOf(item));
+    classes.erase(std::unique(classes.begin(), classes.end()), classes.end());
+    return classes;
+}
+
+// The loop count a step's rows give ("loop count 3"), 1 when they give none.
+int PageLoopCount(const PageStep& step) {
+    std::smatch count;
+    for (const PageRow& row : step.rows) {
+        const std::string text = row.items + " | " + row.text;
+        if (std::regex_search(text, count, std::regex("loop count ([0-9]+)"))) return std::stoi(count[1]);
+    }
+    return 1;
 }
 
 std::set<std::string> CodeClasses(const Vyk_BasicStep& step) {
@@ -110,9 +141,9 @@ std::set<std::string> CodeClasses(const Vyk_BasicStep& step) {
     return classes;
 }
 
-// The page names an object by its name in quotes; an unnamed object, or
-// one the page describes by another step ("the object of step 12", "as
-// step 10"), is named by its class or there.
+// The page names an object by its name in quotes; one the page describes
+// by another step ("the object of step 12", "as step 10") is named there,
+// and a cleaning visitor by its row.
 void ExpectNamesOnPage(const std::vector<PageStep>& page, size_t index, const Vyk_BasicStep& step) {
     std::string items;
     std::set<int> seen;
@@ -133,7 +164,7 @@ void ExpectNamesOnPage(const std::vector<PageStep>& page, size_t index, const Vy
     }
     for (const Vyk_BasicStepItem& item : step.items) {
         const std::string name = item.GetObjectName();
-        if (name == "Unamed" || name == "RTL Cleaning") continue;
+        if (name == "RTL Cleaning") continue;  // a "cleaning visitor" row
         EXPECT_NE(std::string::npos, items.find("\"" + name + "\"")) << "the page does not name \"" << name << "\"";
     }
 }
@@ -144,7 +175,8 @@ void ExpectTableMatches(const std::vector<PageStep>& page, const Vyk_BasicSteps&
     for (size_t i = 0; i < list.size(); ++i) {
         SCOPED_TRACE("step " + std::to_string(i + 1));
         EXPECT_EQ(static_cast<int>(i + 1), page[i].number);
-        EXPECT_EQ(CodeClasses(list[i]), PageClasses(page[i].items));
+        EXPECT_EQ(CodeClassOrder(list[i]), PageClassOrder(page[i].items));
+        EXPECT_EQ(PageLoopCount(page[i]), list[i].loopCount);
         ExpectNamesOnPage(page, i, list[i]);
     }
 }
@@ -170,6 +202,66 @@ void ExpectReferencesHold(const std::vector<PageStep>& page, const Vyk_BasicStep
     }
 }
 
+const void* ObjectOf(const Vyk_BasicStepItem& item) {
+    return item.IsPattern() ? static_cast<const void*>(item.AsExpander()) : static_cast<const void*>(item.AsVisitor());
+}
+
+// The steps whose objects a step's item cells say it runs ("the object of
+// step 12", "the two objects of step 27").
+std::set<size_t> StepsSharedWith(const PageStep& step) {
+    std::set<size_t> shared;
+    const std::regex reference("objects? of step ([0-9]+)");
+    for (const PageRow& row : step.rows)
+        for (std::sregex_iterator it(row.items.begin(), row.items.end(), reference), end; it != end; ++it)
+            shared.insert(std::stoul((*it)[1]));
+    return shared;
+}
+
+// "cleaning visitor 2" is the object of every step so labelled, and only of
+// those; "cleaning visitor" alone is one object too.
+std::string CleaningVisitorLabel(const PageStep& step) {
+    std::smatch label;
+    return std::regex_search(step.items, label, std::regex("cleaning visitor( [0-9]+)?")) ? std::string(label[1])
+                                                                                          : std::string();
+}
+
+// Two steps run the same objects of a class exactly when the page says so;
+// otherwise each item is an object of its own.
+void ExpectObjectsSharedAsThePageSays(const std::vector<PageStep>& page, const Vyk_BasicSteps& steps) {
+    const std::vector<Vyk_BasicStep>& list = steps.GetSteps();
+    ASSERT_EQ(list.size(), page.size());
+    // Per step, the objects of each class.
+    std::vector<std::map<std::string, std::set<const void*>>> objects(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        std::map<std::string, size_t> items;
+        for (const Vyk_BasicStepItem& item : list[i].items) {
+            objects[i][ClassOf(item)].insert(ObjectOf(item));
+            ++items[ClassOf(item)];
+        }
+        for (const auto& entry : items)
+            EXPECT_EQ(entry.second, objects[i][entry.first].size())
+                << "step " << i + 1 << " runs a " << entry.first << " twice";
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+        for (size_t j = i + 1; j < list.size(); ++j) {
+            for (const auto& entry : objects[i]) {
+                const auto there = objects[j].find(entry.first);
+                if (there == objects[j].end()) continue;
+                const bool cleaning = entry.first == "Vyk_RTLCleanVisitor";
+                const bool shared =
+                    cleaning ? CleaningVisitorLabel(page[i]) == CleaningVisitorLabel(page[j])
+                             : StepsSharedWith(page[j]).count(i + 1) != 0 || StepsSharedWith(page[i]).count(j + 1) != 0;
+                SCOPED_TRACE(entry.first + " of steps " + std::to_string(i + 1) + " and " + std::to_string(j + 1));
+                if (shared) {
+                    EXPECT_EQ(entry.second, there->second);
+                } else {
+                    for (const void* object : entry.second) EXPECT_EQ(0u, there->second.count(object));
+                }
+            }
+        }
+    }
+}
+
 // The parameter a numbered row gives as its gate; none for "—", also when
 // a remark in parentheses names a parameter read elsewhere.
 std::string GateOf(const PageStep& step) {
@@ -181,11 +273,22 @@ std::string GateOf(const PageStep& step) {
 
 typedef std::function<std::unique_ptr<Vyk_BasicSteps>()> StepSetMaker;
 
-// The numbers of the steps the step set loses when `gate` alone turns
-// from the value that opens every step to the other side; the steps are
+// Whether a gate cell lets its steps in with the parameter at that value:
+// "`g` = V" needs V exactly, so that unset leaves them out; a bare "`g`"
+// counts as set unless it reads 0.
+bool PageGateOpens(const PageStep& step, int value) {
+    std::smatch exact;
+    if (std::regex_search(step.gate, exact, std::regex("`[A-Za-z0-9_]+` = ([0-9]+)")))
+        return value == std::stoi(exact[1]);
+    return value != 0;
+}
+
+// The numbers of the steps the step set loses when `gate` alone takes that
+// value, every other gate at the value that opens every step; the steps are
 // told apart by their items, which a lost step never shares with the one
 // taking its place.
-std::set<int> StepsClosedBy(const StepSetMaker& make, const std::map<std::string, int>& open, const std::string& gate) {
+std::set<int> StepsClosedAt(const StepSetMaker& make, const std::map<std::string, int>& open, const std::string& gate,
+                            int value) {
     std::vector<StepText> all, fewer;
     {
         KeptValuesGuard kept;
@@ -197,7 +300,7 @@ std::set<int> StepsClosedBy(const StepSetMaker& make, const std::map<std::string
         KeptValuesGuard kept;
         ScopedParams params;
         for (const auto& entry : open) params.Set(entry.first.c_str(), entry.second);
-        params.Set(gate.c_str(), open.at(gate) == 0 ? 1 : 0);
+        params.Set(gate.c_str(), value);
         fewer = StepList(*make());
     }
     std::set<int> closed;
@@ -209,18 +312,27 @@ std::set<int> StepsClosedBy(const StepSetMaker& make, const std::map<std::string
             closed.insert(static_cast<int>(i + 1));
         }
     }
-    EXPECT_EQ(fewer.size(), kept) << "closing " << gate << " changed a step rather than dropping it";
+    EXPECT_EQ(fewer.size(), kept) << gate << " = " << ValueText(value) << " changed a step rather than dropping it";
     return closed;
 }
 
 void ExpectGatesMatch(const std::vector<PageStep>& page, const StepSetMaker& make,
                       const std::map<std::string, int>& open) {
     std::map<std::string, std::set<int>> gated;
-    for (const PageStep& step : page)
-        if (!GateOf(step).empty()) gated[GateOf(step)].insert(step.number);
+    std::map<std::string, const PageStep*> cell;
+    for (const PageStep& step : page) {
+        if (GateOf(step).empty()) continue;
+        gated[GateOf(step)].insert(step.number);
+        cell[GateOf(step)] = &step;
+    }
     for (const auto& entry : open) {
-        SCOPED_TRACE(entry.first);
-        EXPECT_EQ(gated[entry.first], StepsClosedBy(make, open, entry.first));
+        ASSERT_TRUE(cell.count(entry.first)) << "the page gates no step on " << entry.first;
+        for (const int value : {kUnset, 0, 1, 2}) {
+            SCOPED_TRACE(entry.first + " = " + ValueText(value));
+            const std::set<int> closed =
+                PageGateOpens(*cell[entry.first], value) ? std::set<int>() : gated[entry.first];
+            EXPECT_EQ(closed, StepsClosedAt(make, open, entry.first, value));
+        }
     }
     for (const auto& entry : gated) EXPECT_TRUE(open.count(entry.first)) << "the page gates on " << entry.first;
 }
@@ -262,6 +374,7 @@ TEST(FlowPage, EachStepTableNumbersAndNamesTheStepsTheStepSetBuilds) {
         const std::unique_ptr<Vyk_BasicSteps> steps = c.make();
         ExpectTableMatches(table, *steps);
         ExpectReferencesHold(table, *steps);
+        ExpectObjectsSharedAsThePageSays(table, *steps);
     }
 }
 
@@ -365,6 +478,7 @@ TEST(FlowPage, TheSimplificationRuleTableIsTheRuleTableOfTheCode) {
     EXPECT_EQ(names, PageRuleNames(page));
 }
 
+// Each gate with its parameter unset, 0, 1 and 2, the others open.
 TEST(FlowPage, EachGateOnThePageClosesTheStepsOfItsRows) {
     const std::string page = ReadPage();
     for (const StepSetCase& c : StepSetCases()) {

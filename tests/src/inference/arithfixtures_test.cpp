@@ -184,7 +184,7 @@ const FixtureCase kCases[] = {
              EXPECT_EQ(shape.wa, macro->GetWidthA());
              EXPECT_EQ(shape.wb, macro->GetWidthB());
              EXPECT_EQ(shape.wo, macro->GetWidth());
-             EXPECT_EQ(shape.style, macro->GetStyle());
+             EXPECT_EQ(shape.style, static_cast<int>(macro->GetStyle())) << "the code netlists carry";
              EXPECT_EQ(shape.rep, macro->GetRepresentation());
              EXPECT_EQ(shape.signA, macro->GetSignA());
              EXPECT_EQ(shape.signB, macro->GetSignB());

@@ -301,7 +301,7 @@ TEST(CmpMuxFixtures, MultiplexerShapesAndSharedMacroBlocks) {
         ASSERT_TRUE(macro);
         EXPECT_EQ(e.count, macro->GetNbInputs());
         EXPECT_EQ(e.selectors, macro->GetWidthSelect());
-        EXPECT_EQ(e.style, macro->GetStyle());
+        EXPECT_EQ(e.style, static_cast<int>(macro->GetStyle())) << "the code netlists carry";
     }
     auto definition = [&g](const char* inst) { return static_cast<Vyk_Inst*>(Node(g, inst))->GetDefinition(); };
     EXPECT_EQ(definition("Mmux_y_abcd"), definition("Mmux_y_same"));

@@ -521,8 +521,7 @@ using namespace patterntest;
 namespace Op = Vyk_HdlOperator;
 
 // An encoder or decoder whose output carries no signal is left as it is:
-// neither visit applies, and the decoder's does not ask the walk to
-// restart.
+// neither visit applies, so neither makes the block walk restart.
 TEST(EncDecLowering, OperatorsWithoutOutputAreLeftAlone) {
     std::unique_ptr<Vyk_Graph> graph = ReadNetlist(
         "top block open_outputs\n"
@@ -540,7 +539,6 @@ TEST(EncDecLowering, OperatorsWithoutOutputAreLeftAlone) {
     EXPECT_EQ(Vyk_RuleResult::NOT_APPLIED, lowerEncoders.VisitEncoder(encoder));
     Vyk_DecoderToMuxVisitor lowerDecoders;
     EXPECT_EQ(Vyk_RuleResult::NOT_APPLIED, lowerDecoders.VisitDecoder(decoder));
-    EXPECT_FALSE(lowerDecoders.IsChanged());
     EXPECT_EQ(edges, graph->GetTopNode()->GetNbEdges());
 }
 

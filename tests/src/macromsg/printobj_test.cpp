@@ -44,8 +44,8 @@ struct PrintCase {
 };
 
 std::vector<PrintCase> AllCases() {
-    static Vyk_MacroCompare comparator(8, 8, 1, false, Vyk_MacroCompare::CMP_SUP, Vyk_MacroCompare::REP_UNSIGNED, 0,
-                                       nullptr);
+    static Vyk_MacroCompare comparator(8, 8, 1, false, Vyk_MacroCompare::CMP_SUP, Vyk_MacroCompare::REP_UNSIGNED,
+                                       Vyk_MacroStyle::STYLE_DEFAULT, nullptr);
     return {
         {"async to sync advice", [] { return new Vyk_AsyncToSyncPrintObj(Vyk_MacroPrintObj::TYPE_INFERENCE, "blk"); },
          0, true, MsgLevel::Warning, "macromsg/vykasynctosyncprintobj", expected::kAsyncToSyncAdvice},
@@ -159,8 +159,9 @@ TEST(PrintObjTest, TextsAreCopiedAtCreation) {
 // The comparator's macro block may go with its last instance before the
 // block's messages are printed.
 TEST(PrintObjTest, AComparatorIsDescribedAsItWasWhenReported) {
-    auto comparator = std::make_unique<Vyk_MacroCompare>(3, 5, 1, false, Vyk_MacroCompare::CMP_NOTSUP,
-                                                         Vyk_MacroCompare::REP_SIGNED, 0, nullptr);
+    auto comparator =
+        std::make_unique<Vyk_MacroCompare>(3, 5, 1, false, Vyk_MacroCompare::CMP_NOTSUP, Vyk_MacroCompare::REP_SIGNED,
+                                           Vyk_MacroStyle::STYLE_DEFAULT, nullptr);
     std::unique_ptr<Vyk_MacroPrintObj> obj(
         new Vyk_ComparatorPrintObj(Vyk_MacroPrintObj::TYPE_INFERENCE, "blk", 9, "le", comparator.get()));
     comparator.reset();

@@ -1,17 +1,19 @@
 // The rules that take logic on a state machine's outputs into it: the
 // comparator rule, which must leave a comparison the machine itself reads,
-// and the output multiplexer absorber's debug dump.
+// and the output multiplexer absorber's answer and debug dump.
 #include "sequential/fsm/vykfsmmuxoutputsabsorbervisitor.h"
 #include "sequential/fsm/vykfsmoutputspatternexpander.h"
 
 #include "../flow/flowfixture.h"
 #include "../patterns/patternfixture.h"
+#include "netlist/vykinst.h"
 #include "port/vykfile.h"
 #include "port/vykmsg.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -83,6 +85,19 @@ top block t
   op m MuxCompact[selectors=1] (a, b, s0) -> mode
 end
 )";
+
+// The block walk cleans and walks again after a visit that answered
+// APPLIED: the visit says so only when the machine took something in, so
+// the walk's second visit of the machine ends it.
+TEST(FsmMuxOutputsAbsorber, AnswersAppliedOnlyWhenTheMachineTookSomethingIn) {
+    std::unique_ptr<Vyk_Graph> graph = ReadNetlist(kSteeredMode);
+    ASSERT_TRUE(graph);
+    auto* machine = dynamic_cast<Vyk_Inst*>(graph->GetTopNode()->GetNodeByName("f"));
+    ASSERT_TRUE(machine);
+    Vyk_FsmMuxOutputsAbsorberVisitor absorber;
+    EXPECT_EQ(Vyk_RuleResult::APPLIED, absorber.VisitRTLInst(machine));
+    EXPECT_EQ(Vyk_RuleResult::NOT_APPLIED, absorber.VisitRTLInst(machine));
+}
 
 std::string FileText(const std::string& path) {
     std::ifstream in(path);

@@ -33,10 +33,9 @@ std::string Whole(const std::string&, const std::string& arg) { return "unknown 
 std::string NoValue(const std::string& name, const std::string&) { return name + " takes no value"; }
 
 // The log of what was taken, or the refusal.
-std::string Parse(const std::vector<std::string>& args, bool doubleDash, bool wholeArgument = false) {
+std::string Parse(const std::vector<std::string>& args, bool wholeArgument = false) {
     Taken taken;
     Vyk_CommandSyntax syntax;
-    syntax.doubleDashEndsOptions = doubleDash;
     syntax.unknownOption = wholeArgument ? Whole : Unknown;
     syntax.flagWithValue = wholeArgument ? Whole : NoValue;
     const auto operand = [&taken](const std::string& arg, std::string* error) {
@@ -54,32 +53,33 @@ std::string Parse(const std::vector<std::string>& args, bool doubleDash, bool wh
 TEST(CommandLine, EachArgumentGoesWhereItsOptionSays) {
     const struct {
         std::vector<std::string> args;
-        bool doubleDash;
         std::string result;
     } cases[] = {
-        {{"a", "-n", "3", "--count=4", "-q", "b"}, true, "[a] -n=3 --count=4 -q= [b] "},
+        {{"a", "-n", "3", "--count=4", "-q", "b"}, "[a] -n=3 --count=4 -q= [b] "},
         // A value is the next argument whatever it holds; "-" alone is an operand.
-        {{"-n", "-q", "-", "--count="}, true, "-n=-q [-] --count= "},
-        {{"--", "-q", "--count"}, true, "[-q] [--count] "},
-        {{"--", "-q"}, false, "error: unknown --"},
-        {{"-x"}, true, "error: unknown -x"},
-        {{"-n=3"}, true, "error: unknown -n=3"},
-        {{"--quiet=1"}, true, "error: --quiet takes no value"},
-        {{"a", "-n"}, true, "error: option -n needs a value"},
-        {{"--level"}, true, "error: --level needs a level"},
-        {{"--level=bad"}, true, "error: --level needs a level"},
+        {{"-n", "-q", "-", "--count="}, "-n=-q [-] --count= "},
+        // After "--" every argument is an operand, a second "--" too; before
+        // it, an option's value may be "--".
+        {{"-q", "--", "-q", "--count", "--"}, "-q= [-q] [--count] [--] "},
+        {{"-n", "--", "a"}, "-n=-- [a] "},
+        {{"-x"}, "error: unknown -x"},
+        {{"-n=3"}, "error: unknown -n=3"},
+        {{"--quiet=1"}, "error: --quiet takes no value"},
+        {{"a", "-n"}, "error: option -n needs a value"},
+        {{"--level"}, "error: --level needs a level"},
+        {{"--level=bad"}, "error: --level needs a level"},
         // The first refusal ends the reading, an operand's too.
-        {{"refused", "-x"}, true, "error: no refused"},
-        {{"-x", "refused"}, true, "error: unknown -x"},
+        {{"refused", "-x"}, "error: no refused"},
+        {{"-x", "refused"}, "error: unknown -x"},
     };
     for (const auto& c : cases) {
         std::string joined;
         for (const std::string& arg : c.args) joined += arg + " ";
-        EXPECT_EQ(Parse(c.args, c.doubleDash), c.result) << joined;
+        EXPECT_EQ(Parse(c.args), c.result) << joined;
     }
     // A command may name a refused option by the whole argument.
-    EXPECT_EQ(Parse({"--quiet=1"}, false, true), "error: unknown '--quiet=1'");
-    EXPECT_EQ(Parse({"--frob=2"}, false, true), "error: unknown '--frob=2'");
+    EXPECT_EQ(Parse({"--quiet=1"}, true), "error: unknown '--quiet=1'");
+    EXPECT_EQ(Parse({"--frob=2"}, true), "error: unknown '--frob=2'");
 }
 
 TEST(CommandLine, TheHelpIsMadeFromTheTable) {

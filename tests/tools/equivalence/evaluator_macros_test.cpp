@@ -133,7 +133,7 @@ TEST(EvaluatorMacros, MultiplierAgainstMult2) {
 TEST(EvaluatorMacros, ComparatorAgainstSupAndEqual) {
     using M = Vyk_MacroCompare;
     auto compare = [](M::ECompareType relation, M::Representation rep) {
-        return [=](Vyk_Macro* m) { return new M(6, 6, 1, false, relation, rep, 0, m); };
+        return [=](Vyk_Macro* m) { return new M(6, 6, 1, false, relation, rep, Vyk_MacroStyle::STYLE_DEFAULT, m); };
     };
     ExpectSameFunction(BinaryOperator<Op::Sup>(D::Signed(6), D::Signed(6)),
                        TwoOperands(D::Signed(6), D::Signed(6), 1, "MCmp", compare(M::CMP_SUP, M::REP_SIGNED)),
@@ -166,7 +166,7 @@ Build MuxMacro(bool withTree) {
         Ins data{d.Input("d0", 3), d.Input("d1", 3), d.Input("d2", 3), d.Input("d3", 3)};
         Vyk_Edge_Ptr s1 = d.Input("s1"), s0 = d.Input("s0"), y = d.Signal("y", 3);
         Vyk_Inst* inst = d.MacroInstance("MMux_4", [withTree](Vyk_Macro* m) {
-            auto* mux = new Vyk_MacroMux(4, 2, 3, Vyk_MacroMux::STYLE_AUTO, m);
+            auto* mux = new Vyk_MacroMux(4, 2, 3, Vyk_MacroStyle::STYLE_AUTO, m);
             if (!withTree) return mux;
             auto leaf = [mux](int id) {
                 auto* node = new Vyk_MacroMuxTreeBus();
@@ -209,7 +209,7 @@ Build ShifterMacro(int kind, int direction) {
         Vyk_Inst* inst = d.MacroInstance("MShift", [=](Vyk_Macro* m) {
             return new Vyk_MacroLShifter(static_cast<Vyk_MacroLShifter::Kind>(kind),
                                          static_cast<Vyk_MacroLShifter::Direction>(direction), 8, 4,
-                                         Vyk_MacroLShifter::STYLE_DEFAULT, m, false, false);
+                                         Vyk_MacroStyle::STYLE_DEFAULT, m, false, false);
         });
         D::In(inst, "Data", a);
         D::In(inst, "Distance", n);

@@ -86,7 +86,7 @@ TEST(NetlistTextLimits, AMultiplexerMacroOfMoreThan65536BitPortsReadsBack) {
     Vyk_Graph graph;
     Vyk_HierBlock* top = graph.CreateBlockTop("memory");
     Vyk_Macro* block = graph.CreateBlockMacro("Mux");
-    auto* mux = new Vyk_MacroMux(4096, 12, 16, Vyk_MacroMux::STYLE_AUTO, block);
+    auto* mux = new Vyk_MacroMux(4096, 12, 16, Vyk_MacroStyle::STYLE_AUTO, block);
     Vyk_MacroBridge::SetExpansion(block, mux);
     mux->GeneratePorts(Vyk_MacroBas::PORT_STYLE_BIT);
     ASSERT_EQ(block->GetNbPorts(), 4096 * 16 + 12 + 16);

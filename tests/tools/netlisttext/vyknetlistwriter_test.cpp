@@ -30,10 +30,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -364,7 +367,8 @@ TEST(NetlistWriterMacros, EveryDescriptionRoundTrips) {
     add(
         "MCompare",
         [](Vyk_Macro* b) -> Vyk_MacroBas* {
-            return new Vyk_MacroCompare(8, 6, 1, false, Vyk_MacroCompare::CMP_SUP, Vyk_MacroCompare::REP_SIGNED, 0, b);
+            return new Vyk_MacroCompare(8, 6, 1, false, Vyk_MacroCompare::CMP_SUP, Vyk_MacroCompare::REP_SIGNED,
+                                        Vyk_MacroStyle::STYLE_DEFAULT, b);
         },
         bus);
     add(
@@ -407,7 +411,7 @@ TEST(NetlistWriterMacros, EveryDescriptionRoundTrips) {
     add(
         "MMux",
         [](Vyk_Macro* b) -> Vyk_MacroBas* {
-            auto* mux = new Vyk_MacroMux(3, 2, 4, Vyk_MacroMux::STYLE_AUTO, b);
+            auto* mux = new Vyk_MacroMux(3, 2, 4, Vyk_MacroStyle::STYLE_AUTO, b);
             const auto data = mux->GetInputPorts();
             const auto sel = mux->GetSelectorPorts();
             auto* root = new Vyk_MacroMuxTreeBus;
@@ -437,7 +441,7 @@ TEST(NetlistWriterMacros, EveryDescriptionRoundTrips) {
         "MShift",
         [](Vyk_Macro* b) -> Vyk_MacroBas* {
             return new Vyk_MacroLShifter(Vyk_MacroLShifter::KIND_LOGICAL, Vyk_MacroLShifter::DIR_LEFT, 16, 4,
-                                         Vyk_MacroLShifter::STYLE_DEFAULT, b, false, true);
+                                         Vyk_MacroStyle::STYLE_DEFAULT, b, false, true);
         },
         bus);
     add(
@@ -475,6 +479,67 @@ TEST(NetlistWriterMacros, EveryDescriptionRoundTrips) {
     // The description's ports are the macro block's ports.
     EXPECT_EQ(mux->GetMuxTree()->Else()->Else()->Id()->GetNodePort(),
               again->GetDefinitionByName("MMux")->GetPortByName("Data0"));
+}
+
+// Every class with an implementation style takes and gives the macro
+// layer's one enumeration, never an int.
+template <class Macro>
+constexpr bool kGivesMacroStyle =
+    std::is_same<decltype(std::declval<const Macro&>().GetStyle()), Vyk_MacroStyle>::value;
+static_assert(kGivesMacroStyle<Vyk_MacroMult> && kGivesMacroStyle<Vyk_MacroRegAddSub> &&
+                  kGivesMacroStyle<Vyk_MacroCompare> && kGivesMacroStyle<Vyk_MacroMux> &&
+                  kGivesMacroStyle<Vyk_MacroLShifter>,
+              "GetStyle gives Vyk_MacroStyle");
+static_assert(!std::is_convertible<int, Vyk_MacroStyle>::value, "no integer passes for a style");
+static_assert(!std::is_invocable<decltype(&Vyk_MacroMult::SetStyle), Vyk_MacroMult&, int>::value &&
+                  !std::is_invocable<decltype(&Vyk_MacroRegAddSub::SetStyle), Vyk_MacroRegAddSub&, int>::value,
+              "SetStyle takes Vyk_MacroStyle");
+
+// The style codes are what netlists carry: each class reads a code into the
+// style of that number and writes it back as read, a code no constant
+// names (7) included. The adder/subtractor leaves STYLE_DEFAULT (0) out.
+TEST(NetlistWriterMacros, EveryClassCarriesItsStyleCodeThroughTheText) {
+    struct Class {
+        const char* description;  // with %d for the style
+        Vyk_MacroStyle (*style)(const Vyk_MacroBas*);
+        bool writesDefault;
+    };
+    const Class classes[] = {
+        {"Vyk_MacroMult(width_a=4, width_b=4, width_result=8, style=%d, representation=4)",
+         [](const Vyk_MacroBas* m) { return dynamic_cast<const Vyk_MacroMult&>(*m).GetStyle(); }, true},
+        {"Vyk_MacroRegAddSub(width_a=4, width_b=4, width_sum=4, rep_a=4, rep_b=4, rep_sum=4, direction=5, "
+         "addsub=0, registered=false, style=%d)",
+         [](const Vyk_MacroBas* m) { return dynamic_cast<const Vyk_MacroRegAddSub&>(*m).GetStyle(); }, false},
+        {"Vyk_MacroCompare(width_left=4, width_right=4, width_out=1, registered=false, relation=3, "
+         "representation=4, style=%d)",
+         [](const Vyk_MacroBas* m) { return dynamic_cast<const Vyk_MacroCompare&>(*m).GetStyle(); }, true},
+        {"Vyk_MacroMux(count=2, selectors=1, width=1, style=%d, tree=[\"select:Sel<0>\", \"leaf:Data1\", "
+         "\"leaf:Data0\"])",
+         [](const Vyk_MacroBas* m) { return dynamic_cast<const Vyk_MacroMux&>(*m).GetStyle(); }, true},
+        {"Vyk_MacroLShifter(kind=17, direction=14, width=4, width_amount=2, style=%d, registered_in=false, "
+         "registered_out=false)",
+         [](const Vyk_MacroBas* m) { return dynamic_cast<const Vyk_MacroLShifter&>(*m).GetStyle(); }, true},
+    };
+    const std::pair<int, Vyk_MacroStyle> codes[] = {
+        {0, Vyk_MacroStyle::STYLE_DEFAULT},     {41, Vyk_MacroStyle::STYLE_AUTO},     {42, Vyk_MacroStyle::STYLE_WIDE},
+        {43, Vyk_MacroStyle::STYLE_CHAIN},      {44, Vyk_MacroStyle::STYLE_LUT},      {45, Vyk_MacroStyle::STYLE_BLOCK},
+        {46, Vyk_MacroStyle::STYLE_PIPE_BLOCK}, {47, Vyk_MacroStyle::STYLE_PIPE_LUT}, {48, Vyk_MacroStyle::STYLE_KCM},
+        {49, Vyk_MacroStyle::STYLE_CSD},        {7, static_cast<Vyk_MacroStyle>(7)},
+    };
+    for (const Class& c : classes) {
+        for (const auto& code : codes) {
+            char description[512];
+            std::snprintf(description, sizeof description, c.description, code.first);
+            SCOPED_TRACE(description);
+            const std::string text = std::string("macro M\n  description ") + description + "\nend\n";
+            Vyk_NetlistTextError error;
+            std::unique_ptr<Vyk_Graph> graph = Vyk_NetlistTextReader::ReadText(text, "m.vnl", &error);
+            ASSERT_TRUE(graph) << error.ToString();
+            EXPECT_EQ(c.style(Vyk_MacroBridge::GetExpansion(graph->GetDefinitionByName("M"))), code.second);
+            const bool written = Write(*graph).find("style=" + std::to_string(code.first)) != std::string::npos;
+            EXPECT_EQ(written, code.first != 0 || c.writesDefault);
+        }
+    }
 }
 
 TEST(NetlistWriterMacros, DescriptionsMakeTheirPortsAndRefuseBadArguments) {

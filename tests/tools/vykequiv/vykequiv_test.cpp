@@ -409,6 +409,18 @@ TEST_F(Vykequiv, NamesAreShownEscaped) {
     }
 }
 
+// "--" ends the options, as it does for vykinfer: what follows is a file,
+// even when it reads like an option.
+TEST_F(Vykequiv, FileNamesMayFollowADoubleDash) {
+    const std::string adder = File("adder.vnl", Adder("Plus2"));
+    const Outcome equal = Run("--cycles 5 -- '" + adder + "' '" + adder + "'");
+    EXPECT_EQ(equal.status, 0) << equal.err;
+    const Outcome named = Run("'" + adder + "' -- --cycles");
+    EXPECT_EQ(named.status, 2);
+    EXPECT_EQ(named.err.rfind("vykequiv: --cycles", 0), 0u) << "read as a file: " << named.err;
+    EXPECT_NE(named.err.find("cannot open the file"), std::string::npos) << named.err;
+}
+
 TEST_F(Vykequiv, BadArgumentsShowTheUsage) {
     const std::string adder = File("adder.vnl", Adder("Plus2"));
     const std::string two = "'" + adder + "' '" + adder + "'";

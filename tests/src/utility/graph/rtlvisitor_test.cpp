@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -224,9 +225,9 @@ TEST_F(RTLVisitorGraphWalk, CpuLineOnlyForAPositiveSwitch) {
 
 // Three buffers of one input, each read by an output port, and an unread
 // inverter that only a cleaning removes: b1, b2, b3, dead in node order.
-class RTLVisitorBlockWalk : public ::testing::Test {
-protected:
-    RTLVisitorBlockWalk() {
+class ThreeBuffers {
+public:
+    ThreeBuffers() {
         a_ = net_.Input("a", 4);
         for (const char* name : {"b1", "b2", "b3"}) {
             Vyk_Edge_Ptr out = Op::Buffer::Create(a_, net_.src, false);
@@ -238,9 +239,20 @@ protected:
 
     bool HasNode(const char* name) const { return net_.top->GetNodeByName(name) != nullptr; }
 
+    // b2 lets its output signal go, and a new buffer b4 of a drives o_b4.
+    void ReplaceB2() {
+        auto* b2 = static_cast<Op::Base*>(net_.top->GetNodeByName("b2"));
+        b2->GetOutput()->DisconnectFromPort(b2->GetOutputPort());
+        Vyk_Edge_Ptr out = Op::Buffer::Create(a_, net_.src, false);
+        RtlNetlist::DriverOf(out)->ChangeName("b4");
+        net_.Output("o_b4", out);
+    }
+
     RtlNetlist net_;
     Vyk_Edge_Ptr a_;
 };
+
+class RTLVisitorBlockWalk : public ::testing::Test, protected ThreeBuffers {};
 
 // Logs every node it visits; hooks let a test rewrite the block on the way.
 class NodeLogger : public Vyk_RTLVisitor {
@@ -255,29 +267,6 @@ public:
     }
     Vyk_RTLNodeFilter* GetNodeFilter(Vyk_HierBlock*) override { return filter; }
 };
-
-TEST_F(RTLVisitorBlockWalk, WithoutChangeEveryNodeOnceAndNoCleaning) {
-    NodeLogger logger;
-    EXPECT_TRUE(net_.top->Accept(&logger));
-    EXPECT_EQ(logger.visited, (std::vector<std::string>{"b1", "b2", "b3", "dead"}));
-    EXPECT_TRUE(HasNode("dead"));
-}
-
-TEST_F(RTLVisitorBlockWalk, ChangeCleansTheBlockAndRestartsAtTheFirstNode) {
-    NodeLogger logger;
-    bool changedOnce = false;
-    logger.onVisit = [&](Vyk_Node* node) {
-        if (node->GetName() == "b2" && !changedOnce) {
-            changedOnce = true;
-            logger.SetChanged();
-        }
-        return Vyk_RuleResult::APPLIED;
-    };
-    EXPECT_TRUE(net_.top->Accept(&logger));
-    EXPECT_EQ(logger.visited, (std::vector<std::string>{"b1", "b2", "b1", "b2", "b3"}));
-    EXPECT_FALSE(HasNode("dead"));
-    EXPECT_FALSE(logger.IsChanged());
-}
 
 TEST_F(RTLVisitorBlockWalk, ANodeVisitNotAppliedDoesNotStopTheWalk) {
     NodeLogger logger;
@@ -297,35 +286,51 @@ public:
     bool VisitOtherNode(Vyk_Node*) override { return false; }
 };
 
-TEST_F(RTLVisitorBlockWalk, FilteredWalkVisitsSelectedNodesAndNewOnesOnlyInTheNextChangedPass) {
-    BufferFilter filter;
-    NodeLogger logger;
-    logger.filter = &filter;
-    int created = 0;
-    logger.onVisit = [&](Vyk_Node* node) {
-        // b1 adds a buffer in each of the first two passes; only the first
-        // addition raises the changed flag.
-        if (node->GetName() == "b1" && created < 2) {
-            Vyk_Edge_Ptr out = Op::Buffer::Create(a_, net_.src, false);
-            RtlNetlist::DriverOf(out)->ChangeName("new" + std::to_string(++created));
-            net_.Output("o_new" + std::to_string(created), out);
-            if (created == 1) logger.SetChanged();
-        }
-        return Vyk_RuleResult::APPLIED;
-    };
-    EXPECT_TRUE(net_.top->Accept(&logger));
-    EXPECT_EQ(logger.visited, (std::vector<std::string>{"b1", "b2", "b3", "b1", "b2", "b3", "new1"}));
-    EXPECT_FALSE(HasNode("dead")) << "the changed pass cleaned the block";
-    EXPECT_TRUE(HasNode("new2")) << "created in the last pass, never visited";
-}
+// What the visit of b2 does the first time, and what it answers; every
+// other visit answers APPLIED and changes nothing.
+struct B2Visit {
+    const char* what;
+    bool filtered;
+    bool rewrites;  // b2 lets its output go and a new buffer b4 drives o_b4
+    bool raisesChangedFlag;
+    Vyk_RuleResult answer;
+    std::vector<std::string> visited;
+    bool cleaned;
+};
 
-TEST_F(RTLVisitorBlockWalk, FilteredWalkWithoutChangeRunsOnePassAndNoCleaning) {
-    BufferFilter filter;
-    NodeLogger logger;
-    logger.filter = &filter;
-    EXPECT_TRUE(net_.top->Accept(&logger));
-    EXPECT_EQ(logger.visited, (std::vector<std::string>{"b1", "b2", "b3"}));
-    EXPECT_TRUE(HasNode("dead"));
+// The answer is the one way a visit tells the block walk it rewrote the
+// block: a rewrite answered APPLIED cleans the block and walks it again; an
+// APPLIED that changed nothing, or the changed flag, restarts nothing, so
+// no walk can restart forever on a visit that only claims a change.
+TEST_F(RTLVisitorBlockWalk, ARewriteAnsweredAppliedCleansTheBlockAndWalksItAgain) {
+    const Vyk_RuleResult S = Vyk_RuleResult::APPLIED, F = Vyk_RuleResult::NOT_APPLIED;
+    const std::vector<B2Visit> cases = {
+        {"rewrite answered", false, true, false, S, {"b1", "b2", "b1", "b3", "b4"}, true},
+        {"rewrite answered, filtered", true, true, false, S, {"b1", "b2", "b3", "b1", "b3", "b4"}, true},
+        {"rewrite not answered", false, true, false, F, {"b1", "b2", "b3", "dead", "b4"}, false},
+        {"rewrite not answered, filtered", true, true, false, F, {"b1", "b2", "b3"}, false},
+        {"claim only", false, false, false, S, {"b1", "b2", "b3", "dead"}, false},
+        {"claim only, filtered", true, false, false, S, {"b1", "b2", "b3"}, false},
+        {"changed flag", false, false, true, S, {"b1", "b2", "b3", "dead"}, false},
+        {"changed flag, filtered", true, false, true, S, {"b1", "b2", "b3"}, false},
+    };
+    for (const B2Visit& c : cases) {
+        ThreeBuffers net;
+        BufferFilter filter;
+        NodeLogger logger;
+        if (c.filtered) logger.filter = &filter;
+        bool done = false;
+        logger.onVisit = [&](Vyk_Node* node) {
+            if (node->GetName() != "b2" || done) return S;
+            done = true;
+            if (c.rewrites) net.ReplaceB2();
+            if (c.raisesChangedFlag) logger.SetChanged();
+            return c.answer;
+        };
+        EXPECT_TRUE(net.net_.top->Accept(&logger)) << c.what;
+        EXPECT_EQ(logger.visited, c.visited) << c.what;
+        EXPECT_EQ(!net.HasNode("dead"), c.cleaned) << c.what;
+    }
 }
 
 TEST_F(RTLVisitorBlockWalk, FilteredWalkSkipsASelectedNodeDeletedEarlierInThePass) {
@@ -337,7 +342,8 @@ TEST_F(RTLVisitorBlockWalk, FilteredWalkSkipsASelectedNodeDeletedEarlierInThePas
         return Vyk_RuleResult::APPLIED;
     };
     EXPECT_TRUE(net_.top->Accept(&logger));
-    EXPECT_EQ(logger.visited, (std::vector<std::string>{"b1", "b2"}));
+    // The deletion is a rewrite: a second pass finds nothing more to do.
+    EXPECT_EQ(logger.visited, (std::vector<std::string>{"b1", "b2", "b1", "b2"}));
 }
 
 }  // namespace
