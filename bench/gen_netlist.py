@@ -668,14 +668,21 @@ def soc_copy(out, p):
                        ("rdata", 32)):
         b.line("signal %s : array(%d downto 0)" % (n(reg), width - 1))
     b.line("signal %s : bit" % n("valid"))
+    zero32 = b.const("0" * 32)
+
+    # A register with a synchronous reset to 0, as the processor's are.
+    def cleared(d, q, zeros=zero32):
+        b.reg(b.mux(d, zeros, n("rst")), q)
+
     # The processor's side: the program counter steps by 4 or jumps; the
     # bus carries the program counter or a load/store address.
     four = b.const(format(4, "032b"))
     stepped = b.op("Plus2", "%s, %s" % (n("pc"), four))
-    b.reg(b.mux(stepped, n("target"), n("jump")), n("pc"), reset=n("rst"))
-    b.reg(b.mux(n("pc"), n("ea"), n("is_mem")), n("addr"), reset=n("rst"))
-    b.reg(b.op("OrN", "%s, %s" % (n("fetch"), n("is_mem"))), n("valid"), reset=n("rst"))
-    b.reg(b.mux(b.const("0000"), n("strb"), n("is_store")), n("wstrb"), reset=n("rst"))
+    cleared(b.mux(stepped, n("target"), n("jump")), n("pc"))
+    cleared(b.mux(n("pc"), n("ea"), n("is_mem")), n("addr"))
+    cleared(b.op("OrN", "%s, %s" % (n("fetch"), n("is_mem"))), n("valid"), "zero")
+    zero4 = b.const("0000")
+    cleared(b.mux(zero4, n("strb"), n("is_store")), n("wstrb"), zero4)
     b.reg(n("store_data"), n("wdata"))
     # The decode: "addr < 4 * WORDS" for the RAM, "addr[31:24] > 1" for
     # the flash, "addr[31:24] == 2" for the peripherals, each peripheral
@@ -689,7 +696,7 @@ def soc_copy(out, p):
     busy = b.op("Equal", "%s, %s" % (low, n("flash_addr")))
     ram_sel = b.op("AndN", "%s, %s" % (n("valid"), below))
     ram_write = b.op("AndN", "%s, %s" % (ram_sel, b.op("Not", busy)))
-    wen = b.mux(b.const("0000"), n("wstrb"), ram_write)
+    wen = b.mux(zero4, n("wstrb"), ram_write)
     # Each lane's address is the word address followed by the lane number.
     word = b.op("Slice[9, 2]", n("addr"))
     for k in range(4):
@@ -700,14 +707,14 @@ def soc_copy(out, p):
     ram_word = b.op("MemoryRead", "memory=%s, address=%s, enable=one" % (ram, word))
     # The flash controller takes the word address of every access in its
     # range; the peripherals' registers are written whole when selected.
-    b.reg(b.mux(n("flash_addr"), low, b.op("AndN", "%s, %s" % (n("valid"), flash))), n("flash_addr"),
-          reset=n("rst"))
+    cleared(b.mux(n("flash_addr"), low, b.op("AndN", "%s, %s" % (n("valid"), flash))), n("flash_addr"),
+            b.const("0" * 24))
     written = b.op("AndN", "%s, %s, %s" % (n("valid"), periph, b.op("Or1", n("wstrb"))))
     at = {}
     for reg, offset in (("div", 4), ("gpio", 8), ("timer", 12)):
         at[reg] = b.op("Equal", "%s, %s" % (low, b.const(format(offset, "024b"))))
         load = b.op("AndN", "%s, %s" % (written, at[reg]))
-        b.reg(b.mux(n(reg), n("wdata"), load), n(reg), reset=n("rst"))
+        cleared(b.mux(n(reg), n("wdata"), load), n(reg))
     # The read data: the RAM's word, or the peripheral register addressed.
     chosen = b.mux(b.mux(n("timer"), n("gpio"), at["gpio"]), n("div"), at["div"])
     b.reg(b.mux(chosen, ram_word, ram_sel), n("rdata"))

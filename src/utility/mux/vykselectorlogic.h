@@ -98,8 +98,9 @@ public:
     // The functions kept are forgotten before a question once this many
     // steps were taken since they were first kept, or once half the
     // variables the diagram package gives are in use: what one object
-    // keeps does not grow with the design.
-    static constexpr long kStepsKept = 1000000;
+    // keeps (and the package's table with it) does not grow with the
+    // design.
+    static constexpr long kStepsKept = 1L << 16;
 
 private:
     // A bit of a bus where the wiring from it ends: a signal and a
