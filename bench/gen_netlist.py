@@ -53,7 +53,7 @@ Shapes (SIZE counts operators, except where noted):
          the word a flash controller is reading: one bus compared with
          another), the selects of a flash controller and of three
          peripheral registers on the same bus, and the read data chosen
-         among them (SIZE counts systems, 76 operators each)
+         among them (SIZE counts systems, 85 operators each)
   cache  two tag memories of a data cache as a front end converts blocking
          writes: SIZE registers of 21 bits each, every register's next
          value a priority encoder over 256 write slots selected by compares

@@ -174,7 +174,9 @@ CuBdd Vyk_SelectorLogic::FunctionOf(const Vyk_Edge_Ptr& edge, int depth) {
         }
         return CuBdd();
     }
-    if (function.isNull()) {
+    // A walk refused below (a loop) may have left a free variable here:
+    // nothing is kept from it.
+    if (function.isNull() || m_refused) {
         m_refused = true;
         return CuBdd();
     }

@@ -365,3 +365,21 @@ TEST(SelectorLogic, SignalsAreReadOnceForEveryQuestionOfOneObject) {
     EXPECT_TRUE(fresh.NeverTwoAtOnce({{cond, true}, {Edges(*graph, {"hit"}).front(), true}}));
     EXPECT_EQ(fresh.StepsOfLastQuestion(), first + third);
 }
+
+// A question that met a loop keeps nothing of it, not even the free
+// signal a multiplexer on the loop fell back to: the same object asked
+// again still proves nothing of the loop.
+TEST(SelectorLogic, ALoopMetOnceIsNoProofForTheSameObjectLater) {
+    const std::string text =
+        "top block loop\n  port out y : bit\n  port out z : bit\n  signal f : bit\n"
+        "  op lo Const[\"0\"] -> lo\n  op hi Const[\"1\"] -> hi\n"
+        "  op m MuxCompact[selectors=1] (lo, hi, f) -> g\n  op n Not (g) -> f\n  op nf Not (f) -> nf\n"
+        "  op keep OrN (f, nf) -> y\n  op keep2 Buffer (g) -> z\nend\n";
+    std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text, "loop.vnl");
+    ASSERT_TRUE(graph);
+    Vyk_SelectorLogic logic;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(logic.AreComplements(Edges(*graph, {"f"}), Edges(*graph, {"nf"}))) << i;
+        EXPECT_FALSE(logic.IsAlwaysOne(Edges(*graph, {"f", "nf"}))) << i;
+    }
+}
