@@ -47,6 +47,13 @@ Shapes (SIZE counts operators, except where noted):
   uart   a UART: bus registers, baud counters, transmit and receive state
          machines, shift registers, compares and multiplexers (SIZE counts
          UARTs)
+  soc    a flattened system-on-chip's bus: a processor's program counter
+         and address registers, its address decoded by compares into the
+         byte-lane write enables of a 256x32 RAM (below the RAM's end, not
+         the word a flash controller is reading: one bus compared with
+         another), the selects of a flash controller and of three
+         peripheral registers on the same bus, and the read data chosen
+         among them (SIZE counts systems, 85 operators each)
   cache  two tag memories of a data cache as a front end converts blocking
          writes: SIZE registers of 21 bits each, every register's next
          value a priority encoder over 256 write slots selected by compares
@@ -646,6 +653,90 @@ def uart(size, out):
     out.write("end\n")
 
 
+# One system-on-chip as a flattened design has its bus: every select and
+# write enable is logic on the registered address, so the memory rules ask
+# whether each byte lane can ever be written through the whole decode.
+def soc_copy(out, p):
+    b = Block(out, p)
+    n = b.name
+    ram = n("ram")
+    b.line("signal %s : array(0 to 255) of array(31 downto 0) multidriven "
+           '{FULL_RANGE="[0:255][31:0]", ORIG_DEPTH=256}' % ram)
+    for reg, width in (("pc", 32), ("addr", 32), ("flash_addr", 24)):
+        b.line("signal %s : unsigned(%d downto 0)" % (n(reg), width - 1))
+    for reg, width in (("wstrb", 4), ("wdata", 32), ("div", 32), ("gpio", 32), ("timer", 32),
+                       ("rdata", 32)):
+        b.line("signal %s : array(%d downto 0)" % (n(reg), width - 1))
+    b.line("signal %s : bit" % n("valid"))
+    zero32 = b.const("0" * 32)
+
+    # A register with a synchronous reset to 0, as the processor's are.
+    def cleared(d, q, zeros=zero32):
+        b.reg(b.mux(d, zeros, n("rst")), q)
+
+    # The processor's side: the program counter steps by 4 or jumps; the
+    # bus carries the program counter or a load/store address.
+    four = b.const(format(4, "032b"))
+    stepped = b.op("Plus2", "%s, %s" % (n("pc"), four))
+    cleared(b.mux(stepped, n("target"), n("jump")), n("pc"))
+    cleared(b.mux(n("pc"), n("ea"), n("is_mem")), n("addr"))
+    cleared(b.op("OrN", "%s, %s" % (n("fetch"), n("is_mem"))), n("valid"), "zero")
+    zero4 = b.const("0000")
+    cleared(b.mux(zero4, n("strb"), n("is_store")), n("wstrb"), zero4)
+    b.reg(n("store_data"), n("wdata"))
+    # The decode: "addr < 4 * WORDS" for the RAM, "addr[31:24] > 1" for
+    # the flash, "addr[31:24] == 2" for the peripherals, each peripheral
+    # at its word; a RAM write waits while the flash controller reads the
+    # same word ("addr[23:0] == flash_addr").
+    below = b.op("Sup", "%s, %s" % (b.const(format(4 * 256, "032b")), n("addr")))
+    page = b.op("Slice[31, 24]", n("addr"))
+    low = b.op("Slice[23, 0]", n("addr"))
+    flash = b.op("Sup", "%s, %s" % (page, b.const(format(1, "08b"))))
+    periph = b.op("Equal", "%s, %s" % (page, b.const(format(2, "08b"))))
+    busy = b.op("Equal", "%s, %s" % (low, n("flash_addr")))
+    ram_sel = b.op("AndN", "%s, %s" % (n("valid"), below))
+    ram_write = b.op("AndN", "%s, %s" % (ram_sel, b.op("Not", busy)))
+    wen = b.mux(zero4, n("wstrb"), ram_write)
+    # Each lane's address is the word address followed by the lane number.
+    word = b.op("Slice[9, 2]", n("addr"))
+    for k in range(4):
+        lane = b.op("Aggregate[type=unsigned(9 downto 0)]", "%s, %s" % (word, b.const(format(k, "02b"))))
+        enable = b.flag(b.op("Index[%d]" % (3 - k), wen))
+        data = b.op("Slice[%d, %d]" % (31 - 8 * k, 24 - 8 * k), n("wdata"))
+        b.op("ClockedMemoryWrite", "address=%s, enable=%s, data=%s, clock=clk" % (lane, enable, data), ram)
+    ram_word = b.op("MemoryRead", "memory=%s, address=%s, enable=one" % (ram, word))
+    # The flash controller takes the word address of every access in its
+    # range; the peripherals' registers are written whole when selected.
+    cleared(b.mux(n("flash_addr"), low, b.op("AndN", "%s, %s" % (n("valid"), flash))), n("flash_addr"),
+            b.const("0" * 24))
+    written = b.op("AndN", "%s, %s, %s" % (n("valid"), periph, b.op("Or1", n("wstrb"))))
+    at = {}
+    for reg, offset in (("div", 4), ("gpio", 8), ("timer", 12)):
+        at[reg] = b.op("Equal", "%s, %s" % (low, b.const(format(offset, "024b"))))
+        load = b.op("AndN", "%s, %s" % (written, at[reg]))
+        cleared(b.mux(n(reg), n("wdata"), load), n(reg))
+    # The read data: the RAM's word, or the peripheral register addressed.
+    chosen = b.mux(b.mux(n("timer"), n("gpio"), at["gpio"]), n("div"), at["div"])
+    b.reg(b.mux(chosen, ram_word, ram_sel), n("rdata"))
+
+
+def soc(size, out):
+    copies = max(1, size)
+    out.write("top block soc\n  port in clk : bit\n")
+    for c in range(copies):
+        p = "s%d_" % c
+        for name in ("rst", "jump", "is_mem", "fetch", "is_store"):
+            out.write("  port in %s%s : bit\n" % (p, name))
+        out.write("  port in %starget : unsigned(31 downto 0)\n  port in %sea : unsigned(31 downto 0)\n" % (p, p))
+        out.write("  port in %sstrb : array(3 downto 0)\n  port in %sstore_data : array(31 downto 0)\n" % (p, p))
+        out.write("  port out %sread_data : array(31 downto 0) on %srdata\n" % (p, p))
+        out.write("  port out %spins : array(31 downto 0) on %sgpio\n" % (p, p))
+    out.write('  op one Const["1"] -> one\n  op zero Const["0"] -> zero\n')
+    for c in range(copies):
+        soc_copy(out, "s%d_" % c)
+    out.write("end\n")
+
+
 # The tag memory's shape: registers of TAG_WIDTH bits, each written from
 # CACHE_SLOTS write slots in order (a blocking assignment in a loop: the
 # last slot whose index names the register wins), the slots' indices and
@@ -974,7 +1065,7 @@ SHAPES = {"chain": chain, "deep": deep, "wide": wide, "fanout": fanout, "fanouth
           "share": share, "sharechain": sharechain, "sharealt": sharealt,
           "sharealt8": sharealt8, "sharealtbus": sharealtbus, "sharesub": sharesub, "aggchain": aggchain,
           "wideline": wideline, "copies": copies, "lanes": lanes, "fifos": fifos,
-          "uart": uart, "cache": cache, "cachehier": cachehier}
+          "uart": uart, "soc": soc, "cache": cache, "cachehier": cachehier}
 
 
 # The shapes that can also be written as Verilog (--verilog).

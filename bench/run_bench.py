@@ -61,6 +61,7 @@ SHAPES = {
     "lanes": (1, []),
     "fifos": (1, []),
     "uart": (1, []),
+    "soc": (8, []),
     "cache": (8, CACHE_PARAMS),
     "cachehier": (8, CACHE_PARAMS),
     "cachebits": (8, CACHE_PARAMS + ["--bit-level"], "cachehier"),

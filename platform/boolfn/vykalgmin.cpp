@@ -1,6 +1,7 @@
 #include "boolfn/vykalgmin.h"
 
 #include "boolfn/vykbdd.h"
+#include "boolfn/vykstepbudget.h"
 
 #include <algorithm>
 #include <map>
@@ -25,10 +26,11 @@ struct Cover {
 // The irredundant sum of products of a function between a lower bound L
 // and an upper bound U (L <= f <= U), after Minato and Morreale. Each
 // recursion level goes one variable down, so the depth is at most the
-// number of variables.
+// number of variables. Every split, every operation and every product
+// written is a step of the budget.
 class IrredundantCover {
 public:
-    IrredundantCover(int maxProducts) : m_maxProducts(maxProducts), m_budget(0) {}
+    IrredundantCover(int maxProducts, bfun::StepBudget& budget) : m_maxProducts(maxProducts), m_budget(budget) {}
 
     bool Compute(const CuBdd& lower, const CuBdd& upper, Cover& out) {
         if (lower.isNull() || upper.isNull()) return false;
@@ -58,32 +60,26 @@ private:
     };
 
     bool Split(const CuBdd& lower, const CuBdd& upper, Cover& out) {
+        if (!m_budget.Charge()) return false;
         const int x = std::min(lower.topVar(), upper.topVar());
         const CuBdd l0 = lower.cofactorTop(x, false), l1 = lower.cofactorTop(x, true);
         const CuBdd u0 = upper.cofactorTop(x, false), u1 = upper.cofactorTop(x, true);
+        bfun::StepBudget& b = m_budget;
         Cover c0, c1, rest;
-        if (!Compute(l0 & !u1, u0, c0) || !Compute(l1 & !u0, u1, c1)) return false;
-        const CuBdd restLower = (l0 & !c0.function) | (l1 & !c1.function);
-        if (!Compute(restLower, u0 & u1, rest)) return false;
+        if (!Compute(b.And(l0, b.Not(u1)), u0, c0) || !Compute(b.And(l1, b.Not(u0)), u1, c1)) return false;
+        const CuBdd restLower = b.Or(b.And(l0, b.Not(c0.function)), b.And(l1, b.Not(c1.function)));
+        if (!Compute(restLower, b.And(u0, u1), rest)) return false;
         const size_t count = c0.products.size() + c1.products.size() + rest.products.size();
         if (m_maxProducts >= 0 && count > static_cast<size_t>(m_maxProducts)) return false;
-        out.function = CuBdd::var(x).ite(c1.function | rest.function, c0.function | rest.function);
-        if (out.function.isNull() || m_budget.Exceeded([this](std::vector<int>& ids) { GatherRoots(ids); }))
-            return false;
+        if (!m_budget.Charge(static_cast<long>(count))) return false;
+        out.function = b.Ite(CuBdd::var(x), b.Or(c1.function, rest.function), b.Or(c0.function, rest.function));
+        if (out.function.isNull()) return false;
         out.products.clear();
         out.products.reserve(count);
         AddWithLiteral(c0.products, 2 * x + 1, out.products);
         AddWithLiteral(c1.products, 2 * x, out.products);
         out.products.insert(out.products.end(), rest.products.begin(), rest.products.end());
         return true;
-    }
-
-    void GatherRoots(std::vector<int>& ids) const {
-        for (const auto& entry : m_memo) {
-            ids.push_back(entry.second.lower.id());
-            ids.push_back(entry.second.upper.id());
-            ids.push_back(entry.second.cover.function.id());
-        }
     }
 
     static void AddWithLiteral(const std::vector<Product>& from, int literal, std::vector<Product>& to) {
@@ -97,7 +93,7 @@ private:
     }
 
     int m_maxProducts;
-    bfun::NodeBudget m_budget;
+    bfun::StepBudget& m_budget;
     std::map<std::pair<int, int>, Entry> m_memo;
 };
 
@@ -139,9 +135,10 @@ DomFctTree* Vyk_AlgMin::Minimize(const DomFctTree* tree, int maxProductTerms, in
     if (nbInputs > MaxInputsAtAll() || (maxInputs >= 0 && nbInputs > maxInputs)) return nullptr;
     bfun::LeafVars vars;
     vars.RegisterAll(tree);
-    const CuBdd function = bfun::BddFromTree(tree, vars, false);
+    bfun::StepBudget budget;
+    const CuBdd function = bfun::BddFromTree(tree, vars, false, budget);
     if (function.isNull()) return nullptr;
-    IrredundantCover cover(maxProductTerms);
+    IrredundantCover cover(maxProductTerms, budget);
     Cover result;
     if (!cover.Compute(function, function, result)) return nullptr;
     DomFctTree* minimised = CoverTree(vars, result.products);

@@ -13,7 +13,8 @@
 // Minimize refuses (returns null) when the tree has more distinct variables
 // than maxInputs, when the cover needs more products than maxProductTerms
 // (a negative limit is no limit), above 1000 variables whatever the limit,
-// when the decision diagram passes its node limit, and for a tree with a
+// when the decision diagram passes its step limit (boolfn/vykstepbudget.h,
+// one budget for the diagram and the cover), and for a tree with a
 // node of no Boolean meaning (see boolfn/vykbdd.h).
 #ifndef VYK_BOOLFN_ALGMIN_H
 #define VYK_BOOLFN_ALGMIN_H

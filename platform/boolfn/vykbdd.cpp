@@ -1,6 +1,7 @@
 #include "boolfn/vykbdd.h"
 
 #include "boolfn/vykbuddyc.h"
+#include "boolfn/vykstepbudget.h"
 
 #include <malloc.h>
 
@@ -121,6 +122,11 @@ CuBdd CuBdd::zero() {
 CuBdd CuBdd::var(int index) {
     if (index < 0 || !BddManager::EnsureVars(index + 1)) return CuBdd();
     return Adopt(Run([index] { return bdd_ithvar(index); }));
+}
+
+int CuBdd::MakeNode(int var, int high, int low) {
+    if (high == low) return low;
+    return Run([&] { return bdd_ite(bdd_ithvar(var), high, low); });
 }
 
 bool CuBdd::isOne() const { return m_root == kTrue; }
@@ -277,6 +283,13 @@ void BddManager::CollectGarbage() {
 
 long BddManager::Collections() { return g_collections; }
 
+long BddManager::NodesMade() {
+    if (!Ensure()) return 0;
+    bddStat stat;
+    bdd_stats(&stat);
+    return stat.produced;
+}
+
 int BddManager::CountNodes(std::vector<int>& roots) {
     roots.erase(std::remove_if(roots.begin(), roots.end(), [](int id) { return id < 0; }), roots.end());
     if (roots.empty() || !Ensure()) return 0;
@@ -295,27 +308,6 @@ void BddManager::ClearError() {
 }
 
 bool BddManager::HadError() { return g_lastError != 0; }
-
-// --- NodeBudget -------------------------------------------------------------------
-
-NodeBudget::NodeBudget(int limit)
-    : m_limit(limit > 0 ? limit : DefaultLimit()),
-      m_base(BddManager::NodesInUse()),
-      m_collections(BddManager::Collections()) {}
-
-bool NodeBudget::MayBeOver() const {
-    // A collection may have taken garbage counted in the base: count again.
-    return BddManager::Collections() != m_collections || BddManager::NodesInUse() - m_base > m_limit;
-}
-
-bool NodeBudget::CountOver(std::vector<int>& roots) {
-    const int own = BddManager::CountNodes(roots);
-    if (own > m_limit) return true;
-    // Everything else in use (other users' functions, garbage) is the base.
-    m_base = BddManager::NodesInUse() - own;
-    m_collections = BddManager::Collections();
-    return false;
-}
 
 // --- LeafVars ---------------------------------------------------------------------
 
@@ -362,33 +354,28 @@ void LeafVars::Clear() {
 namespace {
 
 // The diagram of one node from the diagrams of its sons.
-CuBdd Combine(const DomFctTree& node, std::vector<CuBdd>::const_iterator sons, int nbSons) {
+CuBdd Combine(const DomFctTree& node, std::vector<CuBdd>::const_iterator sons, int nbSons, StepBudget& budget) {
     switch (node.GetType()) {
     case DomFctTree::KIND_CONST: return node.GetValue() ? CuBdd::one() : CuBdd::zero();
     case DomFctTree::KIND_LEAF: return nbSons == 1 ? sons[0] : CuBdd();
-    case DomFctTree::KIND_NOT: return nbSons == 1 ? !sons[0] : CuBdd();
-    case DomFctTree::KIND_MUX: return nbSons == 3 ? sons[0].ite(sons[1], sons[2]) : CuBdd();
-    case DomFctTree::KIND_AND:
-    case DomFctTree::KIND_OR:
-    case DomFctTree::KIND_XOR: {
-        const char type = node.GetType();
-        CuBdd result = type == DomFctTree::KIND_AND ? CuBdd::one() : CuBdd::zero();
-        for (int i = 0; i < nbSons && !result.isNull(); ++i) {
-            if (type == DomFctTree::KIND_AND) result = result & sons[i];
-            else if (type == DomFctTree::KIND_OR) result = result | sons[i];
-            else result = result ^ sons[i];
-        }
-        return result;
-    }
+    case DomFctTree::KIND_NOT: return nbSons == 1 ? budget.Not(sons[0]) : CuBdd();
+    case DomFctTree::KIND_MUX: return nbSons == 3 ? budget.Ite(sons[0], sons[1], sons[2]) : CuBdd();
+    case DomFctTree::KIND_AND: return budget.AndAll(std::vector<CuBdd>(sons, sons + nbSons));
+    case DomFctTree::KIND_OR: return budget.OrAll(std::vector<CuBdd>(sons, sons + nbSons));
+    case DomFctTree::KIND_XOR: return budget.XorAll(std::vector<CuBdd>(sons, sons + nbSons));
     default: return CuBdd();
     }
 }
 
 }  // namespace
 
-CuBdd BddFromTree(const DomFctTree* tree, LeafVars& vars, bool registerNew, int nodeLimit, BddCache* cache) {
+CuBdd BddFromTree(const DomFctTree* tree, LeafVars& vars, bool registerNew, long stepLimit, BddCache* cache) {
+    StepBudget budget(stepLimit);
+    return BddFromTree(tree, vars, registerNew, budget, cache);
+}
+
+CuBdd BddFromTree(const DomFctTree* tree, LeafVars& vars, bool registerNew, StepBudget& budget, BddCache* cache) {
     if (!tree || !BddManager::Ensure()) return CuBdd();
-    NodeBudget budget(nodeLimit);
     struct Frame {
         const DomFctTree* node;
         int next;
@@ -406,6 +393,7 @@ CuBdd BddFromTree(const DomFctTree* tree, LeafVars& vars, bool registerNew, int 
                 continue;
             }
         }
+        if (top.next == 1 && !budget.Charge()) return CuBdd();
         if (node->IsLeaf()) {
             const int index = registerNew ? vars.Register(*node) : vars.Lookup(*node);
             CuBdd leaf = index >= 0 ? CuBdd::var(index) : CuBdd();
@@ -417,16 +405,10 @@ CuBdd BddFromTree(const DomFctTree* tree, LeafVars& vars, bool registerNew, int 
             continue;
         } else {
             const int nb = node->GetNbSons();
-            CuBdd result = Combine(*node, values.end() - nb, nb);
+            CuBdd result = Combine(*node, values.end() - nb, nb, budget);
             values.resize(values.size() - static_cast<size_t>(nb));
             if (result.isNull()) return CuBdd();
             values.push_back(result);
-            auto gather = [&values, cache](std::vector<int>& ids) {
-                for (const CuBdd& value : values) ids.push_back(value.id());
-                if (cache)
-                    for (const auto& entry : *cache) ids.push_back(entry.second.id());
-            };
-            if (budget.Exceeded(gather)) return CuBdd();
         }
         if (cache) (*cache)[node] = values.back();
         stack.pop_back();
@@ -434,12 +416,13 @@ CuBdd BddFromTree(const DomFctTree* tree, LeafVars& vars, bool registerNew, int 
     return values.back();
 }
 
-Verdict FctTreeEquivalent(const DomFctTree* a, const DomFctTree* b, int nodeLimit) {
+Verdict FctTreeEquivalent(const DomFctTree* a, const DomFctTree* b, long stepLimit) {
     LeafVars vars;
     vars.RegisterAll(a);
     vars.RegisterAll(b);
-    const CuBdd fa = BddFromTree(a, vars, false, nodeLimit);
-    const CuBdd fb = BddFromTree(b, vars, false, nodeLimit);
+    StepBudget budget(stepLimit);
+    const CuBdd fa = BddFromTree(a, vars, false, budget);
+    const CuBdd fb = BddFromTree(b, vars, false, budget);
     if (fa.isNull() || fb.isNull()) return Verdict::Refused;
     return fa == fb ? Verdict::Equal : Verdict::Different;
 }

@@ -6,12 +6,13 @@
 // reordering), and installs an error hook so that a BuDDy error never ends
 // the process.
 //
-// Node limits, so that a function too big to build is refused instead of
-// exhausting memory:
+// Limits, so that a function too big to build is refused instead of
+// exhausting memory or time:
 // - the table never grows beyond BddManager::MaxNodes() nodes (default
 //   1,000,000); an operation that needs more is refused;
-// - a build from a tree (BddFromTree) or any other work measured with a
-//   NodeBudget is refused once the nodes it keeps alive exceed its limit.
+// - a build from a tree (BddFromTree), and every other question the flow
+//   asks, runs its operations on a StepBudget (boolfn/vykstepbudget.h)
+//   and is refused once it has taken its limit of steps.
 // A refused operation gives the null handle; every operation with a null
 // operand gives the null handle as well, so a refusal travels to the end of
 // a computation and is tested once there.
@@ -73,8 +74,12 @@ public:
     int id() const { return m_root; }
 
 private:
+    friend class StepBudget;
     static constexpr int kNull = -1;
     static CuBdd Adopt(int root);  // takes a fresh result of the package
+    // The node "var ? high : low" of two functions below the variable (a
+    // fresh result), -1 when the package refuses it.
+    static int MakeNode(int var, int high, int low);
     int m_root = kNull;
 };
 
@@ -97,38 +102,15 @@ public:
     static void CollectGarbage();
     // Garbage collections so far (the package's own and CollectGarbage).
     static long Collections();
+    // Nodes the package has made since it started: how much work its
+    // operations did, a count the machine does not change.
+    static long NodesMade();
     // Nodes of the functions (ids), shared nodes counted once.
     static int CountNodes(std::vector<int>& roots);
     // The text of the last package error, empty when none since Clear.
     static std::string LastError();
     static void ClearError();
     static bool HadError();
-};
-
-// The node limit of one piece of work: Exceeded() once the nodes of the
-// functions it keeps alive (its roots) pass the limit. The exact count is
-// taken only when the table has grown by the limit since the last count,
-// or after a garbage collection, so checking after every step stays cheap.
-class NodeBudget {
-public:
-    // limit <= 0: DefaultLimit().
-    explicit NodeBudget(int limit);
-    // gather(std::vector<int>& ids) adds the id() of every root.
-    template <class Gather>
-    bool Exceeded(Gather gather) {
-        if (!MayBeOver()) return false;
-        std::vector<int> roots;
-        gather(roots);
-        return CountOver(roots);
-    }
-    static int DefaultLimit() { return 250000; }
-
-private:
-    bool MayBeOver() const;
-    bool CountOver(std::vector<int>& roots);
-    int m_limit;
-    int m_base;
-    long m_collections;
 };
 
 // Maps the variables of trees (signals, names, ids) to variable indexes
@@ -167,15 +149,22 @@ using BddCache = std::map<const DomFctTree*, CuBdd>;
 // registerNew a leaf not there yet is registered, otherwise it refuses.
 // Refused (null): a null tree, a node of a kind without Boolean meaning
 // (type 0, an 'I' without variable or with several sons, a '!' without
-// exactly one son, an 'M' without three), a node limit passed (limit <= 0:
-// the default). `cache`, when given, is read and filled.
-CuBdd BddFromTree(const DomFctTree* tree, LeafVars& vars, bool registerNew, int nodeLimit = 0,
+// exactly one son, an 'M' without three), more steps than the limit (each
+// tree node walked and each step of the operations; limit <= 0: the
+// default, StepBudget::DefaultLimit()). `cache`, when given, is read and
+// filled.
+CuBdd BddFromTree(const DomFctTree* tree, LeafVars& vars, bool registerNew, long stepLimit = 0,
+                  BddCache* cache = nullptr);
+// The same on the caller's budget, which the build charges (and may spend).
+class StepBudget;
+CuBdd BddFromTree(const DomFctTree* tree, LeafVars& vars, bool registerNew, StepBudget& budget,
                   BddCache* cache = nullptr);
 
 enum class Verdict { Different, Equal, Refused };
 // Whether two trees compute the same function of their variables (the same
-// signal, name or id is the same variable in both).
-Verdict FctTreeEquivalent(const DomFctTree* a, const DomFctTree* b, int nodeLimit = 0);
+// signal, name or id is the same variable in both), within one budget of
+// stepLimit steps for both.
+Verdict FctTreeEquivalent(const DomFctTree* a, const DomFctTree* b, long stepLimit = 0);
 
 }  // namespace bfun
 

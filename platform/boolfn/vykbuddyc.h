@@ -44,6 +44,18 @@ int bdd_ite(int f, int g, int h);
 int bdd_nodecount(int root);
 int bdd_anodecount(int* roots, int num);
 
+typedef struct s_bddStat {
+    long int produced;
+    int nodenum;
+    int maxnodenum;
+    int freenodes;
+    int minfreenodes;
+    int varnum;
+    int cachesize;
+    int gbcnum;
+} bddStat;
+void bdd_stats(bddStat* stat);
+
 // The package's stack of intermediate results, which its collection marks
 // from. The package takes a result's slot before the call computing that
 // result returns, so a collection inside the call marks whatever the slot

@@ -4,7 +4,7 @@ namespace {
 Vyk_BddBuilder* g_instance = nullptr;
 }
 
-Vyk_BddBuilder::Vyk_BddBuilder(int nodeLimit) : m_nodeLimit(nodeLimit) { g_instance = this; }
+Vyk_BddBuilder::Vyk_BddBuilder(long stepLimit) : m_stepLimit(stepLimit) { g_instance = this; }
 
 Vyk_BddBuilder::~Vyk_BddBuilder() {
     if (g_instance == this) g_instance = nullptr;
@@ -12,8 +12,8 @@ Vyk_BddBuilder::~Vyk_BddBuilder() {
 
 Vyk_BddBuilder* Vyk_BddBuilder::GetInstance() { return g_instance; }
 
-void Vyk_BddBuilder::Reset(int nodeLimit, bool keepVariables) {
-    m_nodeLimit = nodeLimit;
+void Vyk_BddBuilder::Reset(long stepLimit, bool keepVariables) {
+    m_stepLimit = stepLimit;
     if (!keepVariables) m_vars.Clear();
 }
 
@@ -34,7 +34,7 @@ int Vyk_BddBuilder::GetId(Vyk_Edge* signal) const {
 }
 
 bfun::CuBdd Vyk_BddBuilder::Build(const DomFctTree* tree, bool registerNewLeaves, bfun::BddCache* cache,
-                                  int nodeLimit) {
-    const int limit = nodeLimit > 0 ? nodeLimit : m_nodeLimit;
+                                  long stepLimit) {
+    const long limit = stepLimit > 0 ? stepLimit : m_stepLimit;
     return bfun::BddFromTree(tree, m_vars, registerNewLeaves, limit, cache);
 }

@@ -7,8 +7,8 @@
 // until it is destroyed. Users reset it before a task; variables registered
 // in a fixed order give diagrams in that order.
 //
-// Builds are limited in nodes (see boolfn/vykbdd.h): a function too big is
-// refused with the null handle instead of exhausting memory.
+// Builds are limited in steps (see boolfn/vykstepbudget.h): a function too
+// big is refused with the null handle instead of exhausting memory or time.
 #ifndef VYK_CORE_BDDBUILDER_H
 #define VYK_CORE_BDDBUILDER_H
 
@@ -16,9 +16,9 @@
 
 class Vyk_BddBuilder {
 public:
-    // nodeLimit: the node limit of each build (0 or less: the default). The
+    // stepLimit: the step limit of each build (0 or less: the default). The
     // new builder becomes the shared instance.
-    explicit Vyk_BddBuilder(int nodeLimit = 0);
+    explicit Vyk_BddBuilder(long stepLimit = 0);
     ~Vyk_BddBuilder();
     Vyk_BddBuilder(const Vyk_BddBuilder&) = delete;
     Vyk_BddBuilder& operator=(const Vyk_BddBuilder&) = delete;
@@ -26,10 +26,10 @@ public:
     // The shared instance; null when none exists.
     static Vyk_BddBuilder* GetInstance();
 
-    // Sets the node limit of later builds (0 or less: the default) and,
+    // Sets the step limit of later builds (0 or less: the default) and,
     // unless keepVariables, forgets every registered signal so that
     // numbering starts again at 0.
-    void Reset(int nodeLimit, bool keepVariables);
+    void Reset(long stepLimit, bool keepVariables);
 
     // The variable of the signal, registered with the next number when new;
     // -1 for a null signal or when no variable can be made.
@@ -43,13 +43,13 @@ public:
     // The diagram of the tree. registerNewLeaves: leaves not registered yet
     // get the next numbers (in order of first occurrence); otherwise such a
     // leaf refuses the build. cache: memo of sub-tree diagrams, may be null.
-    // nodeLimit: this build's limit; 0 or less takes the builder's.
+    // stepLimit: this build's limit; 0 or less takes the builder's.
     // The null handle when refused.
-    bfun::CuBdd Build(const DomFctTree* tree, bool registerNewLeaves, bfun::BddCache* cache, int nodeLimit);
+    bfun::CuBdd Build(const DomFctTree* tree, bool registerNewLeaves, bfun::BddCache* cache, long stepLimit);
 
 private:
     bfun::LeafVars m_vars;
-    int m_nodeLimit;
+    long m_stepLimit;
 };
 
 #endif

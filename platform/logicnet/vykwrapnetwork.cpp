@@ -1,6 +1,7 @@
 #include "logicnet/vykwrapnetwork.h"
 
 #include "boolfn/vykbdd.h"
+#include "boolfn/vykstepbudget.h"
 #include "logicnet/vykscriptwords.h"
 #include "port/vykfile.h"
 #include "port/vykmsg.h"
@@ -15,7 +16,7 @@ Port::Message WrapMessage(int line) {
 
 }  // namespace
 
-WrapNetwork::WrapNetwork(int nodeLimit) : m_nodeLimit(nodeLimit) {}
+WrapNetwork::WrapNetwork(long stepLimit) : m_stepLimit(stepLimit) {}
 
 WrapNetwork::~WrapNetwork() = default;
 
@@ -137,11 +138,9 @@ void WrapNetwork::ComputeConstancy() {
     if (!bfun::BddManager::Ensure() || !bfun::BddManager::EnsureVars(m_state.inputCount)) return;
     std::vector<bfun::CuBdd> value(m_nodes.size());
     std::vector<char> state(m_nodes.size(), 0);  // 0 new, 1 open, 2 done
-    bfun::NodeBudget budget(m_nodeLimit);
-    auto gather = [&value](std::vector<int>& ids) {
-        for (const auto& function : value)
-            if (!function.isNull()) ids.push_back(function.id());
-    };
+    // One budget per output: the functions of nodes already done are kept
+    // for the next outputs and not paid again.
+    bfun::StepBudget budget(m_stepLimit);
     auto substituted = [this](AbcI::Node node) {
         auto it = m_state.substitution.find(node);
         return it == m_state.substitution.end() ? AbcI::kNone : it->second;
@@ -149,6 +148,7 @@ void WrapNetwork::ComputeConstancy() {
     for (size_t o = 0; o < m_state.outputs.size(); ++o) {
         AbcI::Node root = m_state.outputs[o].driver;
         if (!Valid(root)) continue;
+        budget.Renew();
         bool refused = false;
         std::vector<AbcI::Node> stack{root};
         while (!stack.empty() && !refused) {
@@ -164,6 +164,10 @@ void WrapNetwork::ComputeConstancy() {
             for (AbcI::Node child : {rec.a, rec.b, rec.c})
                 if (child != AbcI::kNone) children.push_back(child);
             if (state[n] == 0) {
+                if (!budget.Charge()) {
+                    refused = true;
+                    break;
+                }
                 state[n] = 1;
                 for (AbcI::Node child : children)
                     if (state[child] == 0) stack.push_back(child);
@@ -178,19 +182,18 @@ void WrapNetwork::ComputeConstancy() {
                 value[n] = replacement != AbcI::kNone && state[replacement] == 2 ? value[replacement]
                                                                                  : bfun::CuBdd::var(rec.var);
                 break;
-            case Kind::And: value[n] = value[rec.a] & value[rec.b]; break;
-            case Kind::Or: value[n] = value[rec.a] | value[rec.b]; break;
-            case Kind::Xor: value[n] = value[rec.a] ^ value[rec.b]; break;
-            case Kind::Not: value[n] = !value[rec.a]; break;
-            case Kind::Mux: value[n] = value[rec.a].ite(value[rec.c], value[rec.b]); break;
+            case Kind::And: value[n] = budget.And(value[rec.a], value[rec.b]); break;
+            case Kind::Or: value[n] = budget.Or(value[rec.a], value[rec.b]); break;
+            case Kind::Xor: value[n] = budget.Xor(value[rec.a], value[rec.b]); break;
+            case Kind::Not: value[n] = budget.Not(value[rec.a]); break;
+            case Kind::Mux: value[n] = budget.Ite(value[rec.a], value[rec.c], value[rec.b]); break;
             }
-            if (value[n].isNull() || budget.Exceeded(gather)) refused = true;
+            if (value[n].isNull()) refused = true;
         }
         if (refused) {
             // Start afresh for the next output; this one reads "not constant".
             value.assign(m_nodes.size(), bfun::CuBdd());
             state.assign(m_nodes.size(), 0);
-            budget = bfun::NodeBudget(m_nodeLimit);
             continue;
         }
         if (value[root].isZero()) m_constancy[o] = kZero;

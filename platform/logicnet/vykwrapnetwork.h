@@ -3,9 +3,9 @@
 // Nodes are appended and never changed, so Save only records how many there
 // are; the outputs, names and substitutions are small and saved whole.
 // Constancy is decided exactly on decision diagrams of the outputs under
-// the substitutions in force; a diagram past the node limit (or more inputs
-// than the diagram package takes) makes the output read "not constant",
-// never a wrong constant.
+// the substitutions in force; an output whose diagram takes more than the
+// step limit (or more inputs than the diagram package takes) reads "not
+// constant", never a wrong constant.
 #ifndef VYK_LOGICNET_VYKWRAPNETWORK_H
 #define VYK_LOGICNET_VYKWRAPNETWORK_H
 
@@ -19,9 +19,9 @@ namespace LogicNet {
 
 class WrapNetwork : public AbcI::IVykWrap {
 public:
-    // nodeLimit: the diagram nodes one output may keep alive (<= 0: the
-    // package default).
-    explicit WrapNetwork(int nodeLimit = 0);
+    // stepLimit: the steps of one output's diagram, each node walked and
+    // each step of its operations (<= 0: bfun::StepBudget::DefaultLimit()).
+    explicit WrapNetwork(long stepLimit = 0);
     ~WrapNetwork() override;
 
     void NewNetwork() override;
@@ -79,7 +79,7 @@ private:
     void ComputeConstancy();
     bool WriteDot(const std::string& file) const;
 
-    int m_nodeLimit;
+    long m_stepLimit;
     std::vector<NodeRec> m_nodes;
     State m_state;
     std::vector<Saved> m_saved;

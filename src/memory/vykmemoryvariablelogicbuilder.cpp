@@ -1,6 +1,7 @@
 #include "memory/vykmemoryvariablelogicbuilder.h"
 
 #include "boolfn/vykbdd.h"
+#include "boolfn/vykstepbudget.h"
 #include "core/vykbddbuilder.h"
 #include "macro/vykmacroff.h"
 #include "macro/vykmemorybuilder.h"
@@ -245,7 +246,10 @@ bool Vyk_MemoryVariableLogicBuilder::CompareWriteEnables(const MemoryElement& wr
                                                          const Vyk_Edge_Ptr& e, bool inverted) const {
     if (!p || !e) return false;
     Vyk_BddBuilder& bdd = BddBuilder();
-    Vyk_HdlLogicOp2Tree trees(INT32_MAX);
+    // The trees take no more signals than their diagram may take steps: a
+    // cone past that stops at signals of its own, and the two enables,
+    // stopped at different signals, are not compared (no proof).
+    Vyk_HdlLogicOp2Tree trees(static_cast<int32_t>(bfun::StepBudget::DefaultLimit()));
     Vyk_HdlLogicOp2Tree::EdgeSet firstLeaves, secondLeaves;
     DomFctTree* first = trees.BuildTree(p.get(), Vyk_HdlLogicOp2Tree::EdgeSet(), firstLeaves);
     DomFctTree* second = trees.BuildTree(e.get(), firstLeaves, secondLeaves);

@@ -11,6 +11,7 @@
 #include "netlist/vykproperty.h"
 #include "netlist/vyksoledriver.h"
 #include "util/vykutil.h"
+#include "utility/graph/vykrtlcleanvisitor.h"
 #include "utility/mux/vykselectorlogic.h"
 
 namespace Op = Vyk_HdlOperator;
@@ -49,7 +50,37 @@ Vyk_Edge_Ptr ContentsConstant(Vyk_Edge* memory) {
 
 }  // namespace
 
-bool Vyk_RamSimplif::IsNeverEnabled(const Op::ClockedMemoryWrite* write) {
+// The selector logic of the questions asked, and the state of the walk
+// (if any) they were asked in.
+struct Vyk_RamSimplif::Questions {
+    const Vyk_RTLTopologicVisitor* walk = nullptr;
+    const Vyk_HierBlock* block = nullptr;
+    size_t rewrites = 0;
+    std::unique_ptr<Vyk_SelectorLogic> logic;
+};
+
+Vyk_RamSimplif::Vyk_RamSimplif() : m_questions(std::make_shared<Questions>()) {}
+
+// The functions the logic keeps hold while the netlist they were read from
+// stands as it was: a walk that rewrote a node since (or another walk, or
+// another block) starts a new logic. A walk whose rewrites are not counted
+// shares nothing.
+Vyk_SelectorLogic& Vyk_RamSimplif::LogicFor(Vyk_RTLVisitor* visitor, const Vyk_HierBlock* block) {
+    Questions& questions = *m_questions;
+    const auto* walk = dynamic_cast<const Vyk_RTLTopologicVisitor*>(visitor);
+    const size_t rewrites = walk ? walk->GetNbRewrites() : 0;
+    const bool stale =
+        visitor && (!walk || walk != questions.walk || block != questions.block || rewrites != questions.rewrites);
+    if (!questions.logic || stale) {
+        questions.logic = std::make_unique<Vyk_SelectorLogic>();
+        questions.walk = walk;
+        questions.block = block;
+        questions.rewrites = rewrites;
+    }
+    return *questions.logic;
+}
+
+bool Vyk_RamSimplif::IsNeverEnabled(const Op::ClockedMemoryWrite* write, Vyk_SelectorLogic& logic) {
     const Vyk_Edge_Ptr enable = write->GetEnableInput();
     const Vyk_Node* driver = Vyk_SoleDriver(enable);
     if (!driver) return false;
@@ -57,7 +88,7 @@ bool Vyk_RamSimplif::IsNeverEnabled(const Op::ClockedMemoryWrite* write) {
     // A front end writes a byte lane's enable as one bit of a wider choice
     // between constants ("wr ? 8'hFF << 8k : 0"): the bits outside the
     // lane are '0' on every branch long before the constants merge.
-    if (!constant) return Vyk_SelectorLogic().IsAlwaysZero(enable);
+    if (!constant) return logic.IsAlwaysZero(enable);
     const Vyk_HdlConst& value = constant->GetConst();
     const Vyk_HdlType& type = value.GetType();
     const bool qualifies = type.GetType() == Vyk_HdlType::BIT || type.GetType() == Vyk_HdlType::ARRAY;
@@ -66,10 +97,11 @@ bool Vyk_RamSimplif::IsNeverEnabled(const Op::ClockedMemoryWrite* write) {
     return value.GetBitValue() == '0';
 }
 
-Vyk_RuleResult Vyk_RamSimplif::SimplifyClockedMemoryWrite(Op::ClockedMemoryWrite* write, Vyk_RTLVisitor*) {
+Vyk_RuleResult Vyk_RamSimplif::SimplifyClockedMemoryWrite(Op::ClockedMemoryWrite* write, Vyk_RTLVisitor* visitor) {
     if (!write) return Vyk_RuleResult::NOT_APPLIED;
     const Vyk_Edge_Ptr memory = write->GetMemoryOutput();
-    if (!memory || !IsNeverEnabled(write) || HasFixedStyle(memory.get())) return Vyk_RuleResult::NOT_APPLIED;
+    if (!memory || !IsNeverEnabled(write, LogicFor(visitor, write->GetBlock())) || HasFixedStyle(memory.get()))
+        return Vyk_RuleResult::NOT_APPLIED;
     // The last write of a memory read whole leaves its whole readers the
     // memory's contents to read, which a constant gives them; without
     // contents nothing would drive them, and the write stays.

@@ -104,8 +104,10 @@ void Vyk_RAMUtil::TakeOffNeverWritingWrites() {
     std::vector<Vyk_HdlOperator::ClockedMemoryWrite*> writes;
     for (Vyk_Port* port : m_memoryEdge->GetSrcPorts())
         if (auto* write = dynamic_cast<Vyk_HdlOperator::ClockedMemoryWrite*>(port->GetNode())) writes.push_back(write);
-    for (Vyk_HdlOperator::ClockedMemoryWrite* write : writes)
-        Vyk_RamSimplif().SimplifyClockedMemoryWrite(write, nullptr);
+    // One object for every write: the signals their enables share are read
+    // once.
+    Vyk_RamSimplif simplif;
+    for (Vyk_HdlOperator::ClockedMemoryWrite* write : writes) simplif.SimplifyClockedMemoryWrite(write, nullptr);
 }
 
 bool Vyk_RAMUtil::GetRamInfo(Vyk_Node* node) {

@@ -45,84 +45,138 @@ long PositionAtPort(const Vyk_Port* port, long index) {
 
 }  // namespace
 
-Vyk_SelectorLogic::Vyk_SelectorLogic() : m_budget(0) { m_refused = !bfun::BddManager::Ensure(); }
+Vyk_SelectorLogic::Vyk_SelectorLogic(long stepsPerQuestion)
+    : m_work(stepsPerQuestion > 0 ? stepsPerQuestion : kQuestionSteps,
+             stepsPerQuestion > 0 ? stepsPerQuestion : kQuestionCeiling),
+      m_perRead(stepsPerQuestion > 0 ? 0 : kStepsPerRead) {}
+
+// --- Questions -------------------------------------------------------------------
+
+void Vyk_SelectorLogic::BeginQuestion() {
+    if (m_stepsSinceKept > kStepsKept || m_nextLevel > bfun::BddManager::MaxVars() / 2) Forget();
+    m_work.Renew();
+    m_refused = !bfun::BddManager::Ensure();
+    m_marked = false;
+}
+
+bool Vyk_SelectorLogic::Read() {
+    m_work.Allow(m_perRead);
+    return m_work.Charge();
+}
+
+template <class Answer>
+Answer Vyk_SelectorLogic::EndQuestion(Answer answer, Answer unknown) {
+    m_inProgress.clear();
+    m_stepsTaken += m_work.Used();
+    m_stepsSinceKept += m_work.Used();
+    if (m_work.Spent()) ++m_cutOff;
+    return m_refused || m_work.Spent() ? unknown : answer;
+}
+
+void Vyk_SelectorLogic::Forget() {
+    m_functions.clear();
+    m_bits.clear();
+    m_variables.clear();
+    m_placed.clear();
+    m_partnerTaken.clear();
+    m_held.clear();
+    m_nextLevel = 0;
+    m_stepsSinceKept = 0;
+}
 
 bool Vyk_SelectorLogic::AreComplements(const std::vector<Vyk_Edge_Ptr>& some, const std::vector<Vyk_Edge_Ptr>& others) {
+    BeginQuestion();
     const CuBdd a = AnyOf(some);
     const CuBdd b = AnyOf(others);
-    if (m_refused || a.isNull() || b.isNull()) return false;
-    const CuBdd notB = !b;
-    return !notB.isNull() && a == notB;
+    const CuBdd notB = m_refused ? CuBdd() : m_work.Not(b);
+    return EndQuestion(!a.isNull() && !notB.isNull() && a == notB, false);
 }
 
 bool Vyk_SelectorLogic::IsAlwaysOne(const std::vector<Vyk_Edge_Ptr>& selectors) {
+    BeginQuestion();
     const CuBdd any = AnyOf(selectors);
-    return !m_refused && !any.isNull() && any.isOne();
+    return EndQuestion(!any.isNull() && any.isOne(), false);
 }
 
 bool Vyk_SelectorLogic::NeverTwoAtOnce(const std::vector<std::pair<Vyk_Edge_Ptr, bool>>& conditions) {
+    BeginQuestion();
     // Each condition must miss the OR of those before it.
     CuBdd earlier = CuBdd::zero();
     for (const auto& condition : conditions) {
         const CuBdd level = FunctionOf(condition.first, 0);
-        if (m_refused || level.isNull()) return false;
-        const CuBdd holds = condition.second ? level : !level;
-        const CuBdd both = holds & earlier;
-        if (holds.isNull() || both.isNull() || !both.isZero()) return false;
-        earlier = earlier | holds;
-        if (earlier.isNull()) return false;
+        if (m_refused || level.isNull()) return EndQuestion(false, false);
+        const CuBdd holds = condition.second ? level : m_work.Not(level);
+        const CuBdd both = m_work.And(holds, earlier);
+        if (both.isNull() || !both.isZero()) return EndQuestion(false, false);
+        earlier = m_work.Or(earlier, holds);
+        if (earlier.isNull()) return EndQuestion(false, false);
     }
-    return !m_refused;
+    return EndQuestion(true, false);
 }
 
 bool Vyk_SelectorLogic::IsAlwaysZero(const Vyk_Edge_Ptr& signal) {
+    BeginQuestion();
     const CuBdd level = FunctionOf(signal, 0);
-    return !m_refused && !level.isNull() && level.isZero();
+    return EndQuestion(!level.isNull() && level.isZero(), false);
 }
 
 int Vyk_SelectorLogic::ValueWhere(const Vyk_Edge_Ptr& signal,
                                   const std::vector<std::pair<Vyk_Edge_Ptr, bool>>& conditions) {
-    CuBdd where = CuBdd::one();
+    BeginQuestion();
+    std::vector<CuBdd> terms;
     for (const auto& condition : conditions) {
         const CuBdd level = FunctionOf(condition.first, 0);
-        if (m_refused || level.isNull()) return -1;
-        where = where & (condition.second ? level : !level);
+        if (m_refused || level.isNull()) return EndQuestion(-1, -1);
+        terms.push_back(condition.second ? level : m_work.Not(level));
     }
+    const CuBdd where = m_work.AndAll(std::move(terms));
     const CuBdd level = FunctionOf(signal, 0);
-    if (m_refused || level.isNull() || where.isNull()) return -1;
-    const CuBdd whereOne = where & level;
-    if (whereOne.isNull()) return -1;
-    if (whereOne.isZero()) return 0;
-    const CuBdd whereZero = where & !level;
-    return !whereZero.isNull() && whereZero.isZero() ? 1 : -1;
+    if (m_refused || level.isNull() || where.isNull()) return EndQuestion(-1, -1);
+    const CuBdd whereOne = m_work.And(where, level);
+    if (whereOne.isNull()) return EndQuestion(-1, -1);
+    if (whereOne.isZero()) return EndQuestion(0, -1);
+    const CuBdd whereZero = m_work.And(where, m_work.Not(level));
+    return EndQuestion(!whereZero.isNull() && whereZero.isZero() ? 1 : -1, -1);
 }
 
+// --- Functions of signals ----------------------------------------------------------
+
 CuBdd Vyk_SelectorLogic::AnyOf(const std::vector<Vyk_Edge_Ptr>& selectors) {
-    CuBdd result = CuBdd::zero();
+    std::vector<CuBdd> functions;
     for (const Vyk_Edge_Ptr& selector : selectors) {
+        functions.push_back(FunctionOf(selector, 0));
         if (m_refused) return CuBdd();
-        result = result | FunctionOf(selector, 0);
     }
-    return m_refused ? CuBdd() : result;
+    return m_work.OrAll(std::move(functions));
 }
 
 CuBdd Vyk_SelectorLogic::FunctionOf(const Vyk_Edge_Ptr& edge, int depth) {
-    if (!edge || m_refused) {
-        m_refused = true;
-        return CuBdd();
-    }
+    if (!edge) m_refused = true;
+    if (m_refused) return CuBdd();
     const auto known = m_functions.find(edge.get());
     if (known != m_functions.end()) return known->second;
     // Logic too deep to follow: the signal is taken as free. A loop through
     // combinational logic may have no stable value at all: no proof.
-    if (depth >= kMaxDepth) return Variable(edge.get(), 0);
+    if (depth >= kMaxDepth) return Variable(edge, 0);
     if (!m_inProgress.insert(edge.get()).second) {
         m_refused = true;
         return CuBdd();
     }
-    CuBdd function = FunctionOfDriver(edge, depth);
+    CuBdd function = Read() ? FunctionOfDriver(edge, depth) : CuBdd();
     m_inProgress.erase(edge.get());
-    if (function.isNull() || OverBudget()) {
+    if (m_work.Spent()) {
+        // The innermost signal of the walk when the steps ran out is free
+        // from now on: no later question builds it again.
+        if (!m_marked) {
+            m_marked = true;
+            const CuBdd free = Variable(edge, 0);
+            if (!free.isNull()) m_functions.emplace(edge.get(), free);
+        }
+        return CuBdd();
+    }
+    // A walk refused below (a loop) may have left a free variable here:
+    // nothing is kept from it.
+    if (function.isNull() || m_refused) {
         m_refused = true;
         return CuBdd();
     }
@@ -133,20 +187,18 @@ CuBdd Vyk_SelectorLogic::FunctionOf(const Vyk_Edge_Ptr& edge, int depth) {
 
 CuBdd Vyk_SelectorLogic::FunctionOfDriver(const Vyk_Edge_Ptr& edge, int depth) {
     const Base* driver = Vyk_SoleDriver<Vyk_HdlOperator::Base>(edge.get());
-    if (!driver || Vyk_HdlType::WidthOf(edge) != 1) return Variable(edge.get(), 0);
+    if (!driver || Vyk_HdlType::WidthOf(edge) != 1) return Variable(edge, 0);
     if (const auto* inverter = dynamic_cast<const Vyk_HdlOperator::Not*>(driver))
-        return !FunctionOf(inverter->GetInput(), depth + 1);
+        return m_work.Not(FunctionOf(inverter->GetInput(), depth + 1));
     const auto* conjunction = dynamic_cast<const Vyk_HdlOperator::AndN*>(driver);
     const auto* disjunction = dynamic_cast<const Vyk_HdlOperator::OrN*>(driver);
     if (conjunction || disjunction) {
         const Vyk_HdlOperator::Nary* gate = conjunction ? static_cast<const Vyk_HdlOperator::Nary*>(conjunction)
                                                         : static_cast<const Vyk_HdlOperator::Nary*>(disjunction);
-        CuBdd result = conjunction ? CuBdd::one() : CuBdd::zero();
-        for (int i = 0; i < gate->GetNbInputs() && !m_refused; ++i) {
-            const CuBdd input = FunctionOf(gate->GetInput(i), depth + 1);
-            result = conjunction ? result & input : result | input;
-        }
-        return result;
+        std::vector<CuBdd> inputs;
+        for (int i = 0; i < gate->GetNbInputs() && !m_refused; ++i)
+            inputs.push_back(FunctionOf(gate->GetInput(i), depth + 1));
+        return conjunction ? m_work.AndAll(std::move(inputs)) : m_work.OrAll(std::move(inputs));
     }
     const auto* allOf = dynamic_cast<const Vyk_HdlOperator::And1*>(driver);
     if (allOf || dynamic_cast<const Vyk_HdlOperator::Or1*>(driver)) {
@@ -174,7 +226,7 @@ CuBdd Vyk_SelectorLogic::FunctionOfDriver(const Vyk_Edge_Ptr& edge, int depth) {
             if (!bit.isNull()) return bit;
         }
     }
-    return Variable(edge.get(), 0);
+    return Variable(edge, 0);
 }
 
 // A one-bit multiplexer whose selectors spell every data input's index
@@ -200,7 +252,7 @@ CuBdd Vyk_SelectorLogic::Select(const Vyk_HdlOperator::MuxCompact& mux, std::vec
         const CuBdd select = FunctionOf(mux.GetSelector(i), depth + 1);
         std::vector<CuBdd> halved;
         for (size_t j = 0; j + 1 < chosen.size(); j += 2)
-            halved.push_back((select & chosen[j + 1]) | (chosen[j] & !select));
+            halved.push_back(m_work.Ite(select, chosen[j + 1], chosen[j]));
         chosen.swap(halved);
     }
     return m_refused || chosen.size() != 1 ? CuBdd() : chosen.front();
@@ -213,14 +265,11 @@ CuBdd Vyk_SelectorLogic::Reduction(const Vyk_Edge_Ptr& bus, bool conjunction, in
     const Vyk_HdlType type = Base::TypeOf(bus);
     if (type.IsScalar()) return FunctionOf(bus, depth + 1);
     if (!IsBitVector(type) || type.GetCardinalityStatic() > kMaxComparedWidth) return CuBdd();
-    CuBdd result = conjunction ? CuBdd::one() : CuBdd::zero();
-    for (long p = 0; p < type.GetCardinalityStatic() && !m_refused; ++p) {
-        const CuBdd bit = BitOf(bus, p, depth + 1);
-        result = conjunction ? result & bit : result | bit;
-        if (result.isNull() || m_budget.Exceeded([&](std::vector<int>& roots) { roots.push_back(result.id()); }))
-            return CuBdd();
-    }
-    return m_refused ? CuBdd() : result;
+    std::vector<CuBdd> bits;
+    for (long p = 0; p < type.GetCardinalityStatic() && !m_refused && !m_work.Spent(); ++p)
+        bits.push_back(BitOf(bus, p, depth + 1));
+    if (m_refused || m_work.Spent()) return CuBdd();
+    return conjunction ? m_work.AndAll(std::move(bits)) : m_work.OrAll(std::move(bits));
 }
 
 // Bit `position` of a comparison operand of `own` bits at a wider common
@@ -232,8 +281,8 @@ CuBdd Vyk_SelectorLogic::OperandBit(const Vyk_Edge_Ptr& operand, long own, long 
 }
 
 // Equality, or "left > right", of two bit vectors read as numbers. Null when
-// an operand is not a bit vector, the operands are too wide, or the function
-// grows past the budget.
+// an operand is not a bit vector, the operands are too wide, or the steps
+// run out.
 CuBdd Vyk_SelectorLogic::Comparison(const Vyk_HdlOperator::Comparator& comparison, bool greater, int depth) {
     const Vyk_Edge_Ptr left = comparison.GetLeft();
     const Vyk_Edge_Ptr right = comparison.GetRight();
@@ -243,86 +292,111 @@ CuBdd Vyk_SelectorLogic::Comparison(const Vyk_HdlOperator::Comparator& compariso
     const long width = std::max(leftWidth, rightWidth);
     if (width > kMaxComparedWidth) return CuBdd();
     const bool isSigned = comparison.IsSigned();
-    // Built from the least significant bit, the two operands' bits taking
-    // their variables in turn, so that the diagram stays linear in the width.
-    CuBdd result = greater ? CuBdd::zero() : CuBdd::one();
-    for (long p = 0; p < width && !m_refused; ++p) {
-        CuBdd a = OperandBit(left, leftWidth, p, isSigned, depth);
-        CuBdd b = OperandBit(right, rightWidth, p, isSigned, depth);
-        // A signed order is the unsigned order with the sign bits inverted.
-        if (greater && isSigned && p == width - 1) {
-            a = !a;
-            b = !b;
-        }
-        const CuBdd same = !(a ^ b);
-        result = greater ? (a & !b) | (same & result) : result & same;
-        if (result.isNull() || m_budget.Exceeded([&](std::vector<int>& roots) { roots.push_back(result.id()); }))
-            return CuBdd();
+    std::vector<CuBdd> a, b;
+    for (long p = 0; p < width && !m_refused && !m_work.Spent(); ++p) {
+        BitKey leftKey, rightKey;
+        const bool leftVariable = VariableKeyOf(left, leftWidth, p, isSigned, depth, leftKey);
+        const bool rightVariable = VariableKeyOf(right, rightWidth, p, isSigned, depth, rightKey);
+        if (leftVariable && rightVariable) PlaceSideBySide(leftKey, rightKey);
+        a.push_back(OperandBit(left, leftWidth, p, isSigned, depth));
+        b.push_back(OperandBit(right, rightWidth, p, isSigned, depth));
     }
-    return m_refused ? CuBdd() : result;
+    if (m_refused || m_work.Spent()) return CuBdd();
+    // A signed order is the unsigned order with the sign bits inverted.
+    if (greater && isSigned) {
+        a.back() = m_work.Not(a.back());
+        b.back() = m_work.Not(b.back());
+    }
+    if (greater) return Order(a, b);
+    std::vector<CuBdd> same;
+    for (long p = 0; p < width; ++p) same.push_back(m_work.Not(m_work.Xor(a[p], b[p])));
+    return m_work.AndAll(std::move(same));
+}
+
+// "left > right" of two numbers given bit by bit from the least
+// significant. Built from the bits lowest in the diagram order up, so that
+// each bit goes above the function of those already taken: bit by bit
+// from the least significant when the most significant bits come first in
+// the order, from the most significant otherwise.
+CuBdd Vyk_SelectorLogic::Order(const std::vector<CuBdd>& left, const std::vector<CuBdd>& right) {
+    const size_t width = left.size();
+    auto levelOf = [&left, &right](size_t p) {
+        const int l = left[p].topVar(), r = right[p].topVar();
+        return l < 0 ? r : (r < 0 ? l : std::min(l, r));
+    };
+    long lowFirst = -1, highFirst = -1;
+    for (size_t p = 0; p < width && lowFirst < 0; ++p) lowFirst = levelOf(p);
+    for (size_t p = width; p > 0 && highFirst < 0; --p) highFirst = levelOf(p - 1);
+    if (lowFirst >= 0 && lowFirst > highFirst) {
+        // rest: whether the bits below p decide "greater".
+        CuBdd rest = CuBdd::zero();
+        for (size_t p = 0; p < width; ++p) {
+            const CuBdd greater = m_work.And(left[p], m_work.Not(right[p]));
+            const CuBdd same = m_work.Not(m_work.Xor(left[p], right[p]));
+            rest = m_work.Or(greater, m_work.And(same, rest));
+        }
+        return rest;
+    }
+    // above, atLeast: whether the bits from p up give "greater", and
+    // "greater or equal".
+    CuBdd above = CuBdd::zero(), atLeast = CuBdd::one();
+    for (size_t p = width; p > 0; --p) {
+        const CuBdd greater = m_work.And(left[p - 1], m_work.Not(right[p - 1]));
+        const CuBdd less = m_work.And(right[p - 1], m_work.Not(left[p - 1]));
+        const CuBdd nextAbove = m_work.Ite(greater, atLeast, above);
+        atLeast = m_work.Ite(less, above, atLeast);
+        above = nextAbove;
+    }
+    return above;
 }
 
 // Bit `position` (from the least significant end) of a bit vector, through
 // concatenations, slices, buffers and constants; a bit of any other signal
 // is a variable of that signal.
 CuBdd Vyk_SelectorLogic::BitOf(const Vyk_Edge_Ptr& bus, long position, int depth) {
-    const Vyk_HdlType type = Base::TypeOf(bus);
-    if (type.IsScalar()) return FunctionOf(bus, depth);
-    const Base* driver = depth < kMaxDepth ? Vyk_SoleDriver<Vyk_HdlOperator::Base>(bus.get()) : nullptr;
+    if (!Read()) return CuBdd();
+    const Vyk_Edge_Ptr source = FollowWiring(bus, position, depth);
+    const Vyk_HdlType type = Base::TypeOf(source);
+    if (type.IsScalar()) return FunctionOf(source, depth);
+    const Base* driver = depth < kMaxDepth ? Vyk_SoleDriver<Vyk_HdlOperator::Base>(source.get()) : nullptr;
     if (driver && IsBitVector(type)) {
-        const long width = type.GetCardinalityStatic();
-        const auto* concatenation = dynamic_cast<const Vyk_HdlOperator::Aggregate*>(driver);
-        if (concatenation && IsBitVector(concatenation->GetOutputType()) &&
-            concatenation->GetOutputType().GetCardinalityStatic() == width) {
-            long inner = 0;
-            const int input = concatenation->GetInputAtPosition(width - 1 - position, inner);
-            const Vyk_Edge_Ptr part = input >= 0 ? concatenation->GetInput(input) : Vyk_Edge_Ptr();
-            const Vyk_HdlType partType = part ? Base::TypeOf(part) : Vyk_HdlType();
-            if (part && partType.IsScalar()) return FunctionOf(part, depth + 1);
-            const Vyk_HdlType portType = part ? concatenation->GetInputPort(input)->GetHdlType() : Vyk_HdlType();
-            const bool portReadsPartAlike =
-                portType.IsNull() ||
-                (IsBitVector(portType) && portType.GetCardinalityStatic() == partType.GetCardinalityStatic());
-            if (part && IsBitVector(partType) && portReadsPartAlike)
-                return BitOf(part, partType.GetCardinalityStatic() - 1 - inner, depth + 1);
-        } else if (const auto* slice = dynamic_cast<const Vyk_HdlOperator::Slice*>(driver)) {
-            const long below = PositionAtPort(slice->GetBasePort(), slice->GetRight());
-            if (below >= 0) return BitOf(slice->GetBase(), below + position, depth + 1);
-        } else if (const auto* buffer = dynamic_cast<const Vyk_HdlOperator::Buffer*>(driver)) {
-            if (Vyk_HdlType::WidthOf(buffer->GetInput()) == type.GetCardinalityStatic())
-                return BitOf(buffer->GetInput(), position, depth + 1);
-        } else if (const auto* constant = dynamic_cast<const Vyk_HdlOperator::Const*>(driver)) {
+        if (const auto* constant = dynamic_cast<const Vyk_HdlOperator::Const*>(driver)) {
             const std::string text = constant->GetConst().GetText();
             const long size = static_cast<long>(text.size());
             if (size == type.GetCardinalityStatic() && position < size) {
-                const CuBdd bit = ConstantBit(bus, text[static_cast<size_t>(size - 1 - position)]);
+                const CuBdd bit = ConstantBit(source, text[static_cast<size_t>(size - 1 - position)]);
                 if (!bit.isNull()) return bit;
             }
         } else if (const auto* mux = dynamic_cast<const Vyk_HdlOperator::MuxCompact*>(driver)) {
-            // Multiplexers of buses share their inputs: each bit once.
-            const auto key = std::make_pair(bus.get(), position);
-            const auto known = m_bits.find(key);
-            if (known != m_bits.end()) return known->second;
-            const int selectors = mux->GetNbSelectors();
-            bool alike = selectors >= 1 && selectors <= kMaxSelectors && mux->GetNbInputs() == (1 << selectors);
-            std::vector<CuBdd> chosen;
-            for (int j = 0; alike && j < mux->GetNbInputs() && !m_refused; ++j) {
-                const Vyk_Edge_Ptr input = mux->GetMuxInput(j);
-                alike = input && IsBitVector(Base::TypeOf(input)) && Vyk_HdlType::WidthOf(input) == width;
-                if (alike) chosen.push_back(BitOf(input, position, depth + 1));
-            }
-            if (alike && !m_refused) {
-                const CuBdd bit = Select(*mux, std::move(chosen), depth);
-                if (!bit.isNull()) {
-                    m_held.push_back(bus);
-                    m_bits.emplace(key, bit);
-                    return bit;
-                }
-            }
+            const CuBdd bit = MultiplexedBit(source, *mux, position, depth);
+            if (!bit.isNull()) return bit;
         }
     }
+    return Variable(source, position);
+}
+
+// A bit of a multiplexer of buses: the multiplexer of that bit of each data
+// input. Such multiplexers share their inputs: each bit is built once.
+CuBdd Vyk_SelectorLogic::MultiplexedBit(const Vyk_Edge_Ptr& bus, const Vyk_HdlOperator::MuxCompact& mux, long position,
+                                        int depth) {
+    const auto key = std::make_pair(bus.get(), position);
+    const auto known = m_bits.find(key);
+    if (known != m_bits.end()) return known->second;
+    const long width = Base::TypeOf(bus).GetCardinalityStatic();
+    const int selectors = mux.GetNbSelectors();
+    bool alike = selectors >= 1 && selectors <= kMaxSelectors && mux.GetNbInputs() == (1 << selectors);
+    std::vector<CuBdd> chosen;
+    for (int j = 0; alike && j < mux.GetNbInputs() && !m_refused; ++j) {
+        const Vyk_Edge_Ptr input = mux.GetMuxInput(j);
+        alike = input && IsBitVector(Base::TypeOf(input)) && Vyk_HdlType::WidthOf(input) == width;
+        if (alike) chosen.push_back(BitOf(input, position, depth + 1));
+    }
+    if (!alike || m_refused) return CuBdd();
+    const CuBdd bit = Select(mux, std::move(chosen), depth);
+    if (bit.isNull() || m_work.Spent()) return CuBdd();
     m_held.push_back(bus);
-    return Variable(bus.get(), position);
+    m_bits.emplace(key, bit);
+    return bit;
 }
 
 // A constant's bit: '0' and '1', and 'X' (any value) as '0' when asked;
@@ -335,23 +409,142 @@ CuBdd Vyk_SelectorLogic::ConstantBit(const Vyk_Edge_Ptr& edge, char bit) {
     return CuBdd::zero();
 }
 
-CuBdd Vyk_SelectorLogic::Variable(const Vyk_Edge* edge, long position) {
-    const auto key = std::make_pair(edge, position);
+CuBdd Vyk_SelectorLogic::Variable(const Vyk_Edge_Ptr& edge, long position) {
+    const BitKey key(edge.get(), position);
     auto found = m_variables.find(key);
     if (found == m_variables.end()) {
-        const int index = static_cast<int>(m_variables.size());
-        if (index >= bfun::BddManager::MaxVars() ||
-            (index >= bfun::BddManager::VarCount() && !bfun::BddManager::EnsureVars(index + 1))) {
+        int level = m_nextLevel;
+        const auto placed = m_placed.find(key);
+        if (placed != m_placed.end()) {
+            level = placed->second;
+            m_placed.erase(placed);
+        } else {
+            m_nextLevel += 2;
+        }
+        if (level >= bfun::BddManager::MaxVars() ||
+            (level >= bfun::BddManager::VarCount() && !bfun::BddManager::EnsureVars(level + 1))) {
             m_refused = true;
             return CuBdd();
         }
-        found = m_variables.emplace(key, index).first;
+        m_held.push_back(edge);
+        found = m_variables.emplace(key, level).first;
     }
     return CuBdd::var(found->second);
 }
 
-bool Vyk_SelectorLogic::OverBudget() {
-    return m_budget.Exceeded([this](std::vector<int>& roots) {
-        for (const auto& entry : m_functions) roots.push_back(entry.second.id());
-    });
+// --- The order of the variables ---------------------------------------------------
+
+Vyk_Edge_Ptr Vyk_SelectorLogic::FollowWiring(Vyk_Edge_Ptr bus, long& position, int& depth) const {
+    for (;;) {
+        const Vyk_HdlType type = Base::TypeOf(bus);
+        const Base* driver = depth < kMaxDepth ? Vyk_SoleDriver<Vyk_HdlOperator::Base>(bus.get()) : nullptr;
+        if (type.IsScalar() || !driver || !IsBitVector(type)) return bus;
+        const long width = type.GetCardinalityStatic();
+        const auto* concatenation = dynamic_cast<const Vyk_HdlOperator::Aggregate*>(driver);
+        if (concatenation && IsBitVector(concatenation->GetOutputType()) &&
+            concatenation->GetOutputType().GetCardinalityStatic() == width) {
+            long inner = 0;
+            const int input = concatenation->GetInputAtPosition(width - 1 - position, inner);
+            const Vyk_Edge_Ptr part = input >= 0 ? concatenation->GetInput(input) : Vyk_Edge_Ptr();
+            const Vyk_HdlType partType = part ? Base::TypeOf(part) : Vyk_HdlType();
+            if (part && partType.IsScalar()) {
+                ++depth;
+                position = 0;
+                return part;
+            }
+            const Vyk_HdlType portType = part ? concatenation->GetInputPort(input)->GetHdlType() : Vyk_HdlType();
+            const bool portReadsPartAlike =
+                portType.IsNull() ||
+                (IsBitVector(portType) && portType.GetCardinalityStatic() == partType.GetCardinalityStatic());
+            if (!part || !IsBitVector(partType) || !portReadsPartAlike) return bus;
+            position = partType.GetCardinalityStatic() - 1 - inner;
+            bus = part;
+        } else if (const auto* slice = dynamic_cast<const Vyk_HdlOperator::Slice*>(driver)) {
+            const long below = PositionAtPort(slice->GetBasePort(), slice->GetRight());
+            if (below < 0) return bus;
+            position += below;
+            bus = slice->GetBase();
+        } else if (const auto* buffer = dynamic_cast<const Vyk_HdlOperator::Buffer*>(driver)) {
+            if (Vyk_HdlType::WidthOf(buffer->GetInput()) != width) return bus;
+            bus = buffer->GetInput();
+        } else {
+            return bus;
+        }
+        ++depth;
+    }
+}
+
+// The variable OperandBit will read for the bit, when it will read a
+// variable not built yet: the same walk without building anything.
+bool Vyk_SelectorLogic::VariableKeyOf(const Vyk_Edge_Ptr& operand, long own, long position, bool isSigned, int depth,
+                                      BitKey& key) const {
+    if (position >= own) {
+        if (!isSigned) return false;
+        position = own - 1;
+    }
+    return BusBitKey(operand, position, depth + 1, key);
+}
+
+// As BitOf reads the bit.
+bool Vyk_SelectorLogic::BusBitKey(const Vyk_Edge_Ptr& bus, long position, int depth, BitKey& key) const {
+    const Vyk_Edge_Ptr source = FollowWiring(bus, position, depth);
+    if (!source) return false;
+    const Vyk_HdlType type = Base::TypeOf(source);
+    if (type.IsScalar()) return ScalarKey(source, depth, key);
+    const Base* driver = depth < kMaxDepth ? Vyk_SoleDriver<Vyk_HdlOperator::Base>(source.get()) : nullptr;
+    if (driver && IsBitVector(type) &&
+        (dynamic_cast<const Vyk_HdlOperator::Const*>(driver) ||
+         dynamic_cast<const Vyk_HdlOperator::MuxCompact*>(driver)))
+        return false;
+    key = BitKey(source.get(), position);
+    return true;
+}
+
+// As FunctionOf reads a one-bit signal: one the walk does not follow is a
+// variable of its own, a bit taken by an index the bit of its bus.
+bool Vyk_SelectorLogic::ScalarKey(const Vyk_Edge_Ptr& edge, int depth, BitKey& key) const {
+    if (m_functions.count(edge.get())) return false;
+    const Base* driver = Vyk_SoleDriver<Vyk_HdlOperator::Base>(edge.get());
+    if (depth < kMaxDepth && driver && Vyk_HdlType::WidthOf(edge) == 1) {
+        if (const auto* element = dynamic_cast<const Vyk_HdlOperator::Index*>(driver)) {
+            const long position = PositionAtPort(element->GetBasePort(), element->GetIndex());
+            return position >= 0 && BusBitKey(element->GetBase(), position, depth + 1, key);
+        }
+        if (dynamic_cast<const Vyk_HdlOperator::Not*>(driver) || dynamic_cast<const Vyk_HdlOperator::AndN*>(driver) ||
+            dynamic_cast<const Vyk_HdlOperator::OrN*>(driver) || dynamic_cast<const Vyk_HdlOperator::And1*>(driver) ||
+            dynamic_cast<const Vyk_HdlOperator::Or1*>(driver) ||
+            dynamic_cast<const Vyk_HdlOperator::MuxCompact*>(driver) ||
+            dynamic_cast<const Vyk_HdlOperator::Comparator*>(driver) ||
+            dynamic_cast<const Vyk_HdlOperator::Const*>(driver))
+            return false;
+    }
+    key = BitKey(edge.get(), 0);
+    return true;
+}
+
+int Vyk_SelectorLogic::KnownVariable(const BitKey& key) const {
+    const auto made = m_variables.find(key);
+    if (made != m_variables.end()) return made->second;
+    const auto placed = m_placed.find(key);
+    return placed == m_placed.end() ? -1 : placed->second;
+}
+
+// Bit k of one operand next to bit k of the other: a pair of levels for
+// two new variables, or the second level of a variable's pair for the
+// other bit while it is free.
+void Vyk_SelectorLogic::PlaceSideBySide(const BitKey& left, const BitKey& right) {
+    if (left == right) return;
+    const int l = KnownVariable(left);
+    const int r = KnownVariable(right);
+    if (l >= 0 && r >= 0) return;
+    if (l < 0 && r < 0) {
+        m_placed[left] = m_nextLevel;
+        m_placed[right] = m_nextLevel + 1;
+        m_partnerTaken.insert(m_nextLevel);
+        m_nextLevel += 2;
+        return;
+    }
+    const int known = l >= 0 ? l : r;
+    if (known % 2 != 0 || !m_partnerTaken.insert(known).second) return;
+    m_placed[l >= 0 ? right : left] = known + 1;
 }

@@ -160,14 +160,15 @@ TEST(BddTest, RewritesOfRandomTreesKeepTheFunction) {
     }
 }
 
-// A parity of many variables: linear in nodes, so the limit decides.
+// A parity of many variables: small in nodes, but every leaf and every
+// step of the XORs counts, so the limit decides.
 DomFctTree* WideXor(int width) {
     std::vector<DomFctTree*> sons;
     for (int i = 0; i < width; ++i) sons.push_back(FctTreeFromVar(i));
     return Op('x', sons);
 }
 
-TEST(BddTest, NodeLimitRefusesAWideXorCone) {
+TEST(BddTest, StepLimitRefusesAWideXorCone) {
     DomFctTree* cone = WideXor(300);
     LeafVars vars;
     EXPECT_TRUE(BddFromTree(cone, vars, true, 100).isNull());

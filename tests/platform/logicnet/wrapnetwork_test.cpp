@@ -129,7 +129,7 @@ TEST(LogicNetWrap, SaveRestoreNest) {
 
 // A limit too small for any diagram: outputs read "not constant", never
 // the other constant.
-TEST(LogicNetWrap, NodeLimitNeverGivesAWrongConstant) {
+TEST(LogicNetWrap, StepLimitNeverGivesAWrongConstant) {
     LogicNet::WrapNetwork wrap(1);
     Node acc = wrap.ConstZero(), acc2 = wrap.ConstZero();
     for (int i = 0; i < 64; ++i) {

@@ -273,3 +273,113 @@ TEST(SelectorLogic, WideBusesComparedWithEachOther) {
     EXPECT_TRUE(logic.AreComplements(Edges(*graph, {"gt"}), Edges(*graph, {"lt", "eq"})));
     EXPECT_FALSE(logic.AreComplements(Edges(*graph, {"gt"}), Edges(*graph, {"lt"})));
 }
+
+namespace {
+
+// The cone of a write enable in a flattened system-on-chip: an order
+// comparison reads the address a first ("a > K", as "mem_addr < 4*WORDS"
+// is written), then an equality compares a with another bus b, and r is b
+// with its bits in reverse order. The variables of a come first; those of
+// b can sit beside them, those of r cannot.
+std::string BusDecode(int width) {
+    const std::string top = std::to_string(width - 1);
+    std::ostringstream text;
+    text << "top block decode\n  port in valid : bit\n  port in a : unsigned(" << top << " downto 0)\n"
+         << "  port in b : unsigned(" << top << " downto 0)\n  port out y : bit\n"
+         << "  op k Const[\"" << std::string(static_cast<size_t>(width - 11), '0') << "1" << std::string(10, '0')
+         << "\"] -> kk\n"
+         << "  op s Sup (kk, a) -> low\n  op c Equal (a, b) -> hit\n  op n Not (hit) -> miss\n"
+         << "  op g AndN (valid, low, miss) -> cond\n"
+         << "  op gt Sup (a, b) -> gt\n  op lt Sup (b, a) -> lt\n";
+    std::string reversed;
+    for (int i = 0; i < width; ++i) {
+        text << "  op b" << i << " Index[" << i << "] (b) -> b" << i << "\n";
+        reversed += (i ? ", b" : "b") + std::to_string(i);
+    }
+    text << "  op r Aggregate[type=unsigned(" << top << " downto 0)] (" << reversed << ") -> r\n"
+         << "  op cr Equal (a, r) -> mirror\n  op both AndN (hit, mirror) -> both\n"
+         << "  op keep OrN (cond, gt, lt, both) -> y\nend\n";
+    return text.str();
+}
+
+}  // namespace
+
+// The issue's form: with the variables of the two compared buses side by
+// side, the equality and both orders take a few steps per bit, at 24 and
+// 32 bits alike (they doubled with each bit when every bit of b came after
+// every bit of a).
+TEST(SelectorLogic, BusesComparedBitByBitTakeAFewStepsPerBit) {
+    for (int width : {24, 32}) {
+        std::unique_ptr<Vyk_Graph> graph = ReadNetlist(BusDecode(width), "decode.vnl");
+        ASSERT_TRUE(graph);
+        Vyk_SelectorLogic logic;
+        EXPECT_FALSE(logic.IsAlwaysZero(Edges(*graph, {"cond"}).front())) << width;
+        EXPECT_LE(logic.StepsOfLastQuestion(), 40L * width) << width;
+        EXPECT_TRUE(logic.IsAlwaysOne(Edges(*graph, {"gt", "lt", "hit"}))) << width;
+        EXPECT_TRUE(logic.AreComplements(Edges(*graph, {"gt"}), Edges(*graph, {"lt", "hit"}))) << width;
+        EXPECT_LE(logic.StepsOfLastQuestion(), 40L * width) << width;
+        EXPECT_EQ(logic.QuestionsCutOff(), 0) << width;
+    }
+}
+
+// An equality whose bits cannot sit side by side (a against b reversed,
+// once a and b are paired) grows past any budget: the question stops at its
+// limit and is not known, and the comparison is a free signal for the
+// questions after it, which cost what the rest of their logic costs.
+TEST(SelectorLogic, AQuestionPastItsStepsIsNotKnownAndItsSignalIsNotBuiltAgain) {
+    std::unique_ptr<Vyk_Graph> graph = ReadNetlist(BusDecode(32), "decode.vnl");
+    ASSERT_TRUE(graph);
+    const long limit = 20000;
+    Vyk_SelectorLogic logic(limit);
+    EXPECT_FALSE(logic.IsAlwaysZero(Edges(*graph, {"hit"}).front()));
+    EXPECT_FALSE(logic.IsAlwaysZero(Edges(*graph, {"both"}).front()));
+    EXPECT_EQ(logic.QuestionsCutOff(), 1);
+    EXPECT_EQ(logic.StepsOfLastQuestion(), limit);
+    EXPECT_FALSE(logic.IsAlwaysZero(Edges(*graph, {"both"}).front()));
+    EXPECT_EQ(logic.QuestionsCutOff(), 1);
+    EXPECT_LE(logic.StepsOfLastQuestion(), 200);
+    // Without a limit of its own a question may take more steps as it reads
+    // more, up to the ceiling: still cut off, at a few hundred thousand.
+    Vyk_SelectorLogic adaptive;
+    EXPECT_FALSE(adaptive.IsAlwaysZero(Edges(*graph, {"both"}).front()));
+    EXPECT_EQ(adaptive.QuestionsCutOff(), 1);
+    EXPECT_LE(adaptive.StepsOfLastQuestion(),
+              Vyk_SelectorLogic::kQuestionSteps + 200 * Vyk_SelectorLogic::kStepsPerRead);
+}
+
+// One object reads a signal once for every question: a second question on
+// the same decode reads nothing again and costs only its own operations.
+TEST(SelectorLogic, SignalsAreReadOnceForEveryQuestionOfOneObject) {
+    std::unique_ptr<Vyk_Graph> graph = ReadNetlist(BusDecode(32), "decode.vnl");
+    ASSERT_TRUE(graph);
+    const Vyk_Edge_Ptr cond = Edges(*graph, {"cond"}).front();
+    Vyk_SelectorLogic logic;
+    EXPECT_FALSE(logic.IsAlwaysZero(cond));
+    const long first = logic.StepsOfLastQuestion();
+    EXPECT_FALSE(logic.IsAlwaysZero(cond));
+    EXPECT_EQ(logic.StepsOfLastQuestion(), 0);
+    EXPECT_TRUE(logic.NeverTwoAtOnce({{cond, true}, {Edges(*graph, {"hit"}).front(), true}}));
+    const long third = logic.StepsOfLastQuestion();
+    EXPECT_EQ(logic.StepsTaken(), first + third);
+    Vyk_SelectorLogic fresh;
+    EXPECT_TRUE(fresh.NeverTwoAtOnce({{cond, true}, {Edges(*graph, {"hit"}).front(), true}}));
+    EXPECT_EQ(fresh.StepsOfLastQuestion(), first + third);
+}
+
+// A question that met a loop keeps nothing of it, not even the free
+// signal a multiplexer on the loop fell back to: the same object asked
+// again still proves nothing of the loop.
+TEST(SelectorLogic, ALoopMetOnceIsNoProofForTheSameObjectLater) {
+    const std::string text =
+        "top block loop\n  port out y : bit\n  port out z : bit\n  signal f : bit\n"
+        "  op lo Const[\"0\"] -> lo\n  op hi Const[\"1\"] -> hi\n"
+        "  op m MuxCompact[selectors=1] (lo, hi, f) -> g\n  op n Not (g) -> f\n  op nf Not (f) -> nf\n"
+        "  op keep OrN (f, nf) -> y\n  op keep2 Buffer (g) -> z\nend\n";
+    std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text, "loop.vnl");
+    ASSERT_TRUE(graph);
+    Vyk_SelectorLogic logic;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(logic.AreComplements(Edges(*graph, {"f"}), Edges(*graph, {"nf"}))) << i;
+        EXPECT_FALSE(logic.IsAlwaysOne(Edges(*graph, {"f", "nf"}))) << i;
+    }
+}
