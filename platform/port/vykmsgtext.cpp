@@ -98,6 +98,15 @@ std::string FormatValue(const Conversion& c, const std::string& shown, bool with
     return FormatText(directive.c_str(), shown.c_str());
 }
 
+std::string FormatEchoedChar(const Conversion& c, va_list& args) {
+    return FormatValue(c, ShownLine(std::string(1, static_cast<char>(va_arg(args, int)))), false);
+}
+
+std::string FormatEchoedText(const Conversion& c, va_list& args) {
+    const char* text = va_arg(args, const char*);
+    return FormatValue(c, ShownLine(text ? text : "(null)"), true);
+}
+
 template <class T>
 std::string FormatNumber(const Conversion& c, T value) {
     const std::string directive = c.directive + c.width + c.precision + c.length + c.conversion;
@@ -145,15 +154,8 @@ std::string FormatConversion(const Conversion& c, va_list& args) {
     case 'a':
     case 'A': return FormatFloating(c, args);
     case 'p': return FormatNumber(c, va_arg(args, void*));
-    case 'c':
-        if (c.length == "l") return FormatNumber(c, va_arg(args, std::wint_t));
-        return FormatValue(c, ShownLine(std::string(1, static_cast<char>(va_arg(args, int)))), false);
-    case 's':
-        if (c.length == "l") return FormatNumber(c, va_arg(args, const wchar_t*));
-        {
-            const char* text = va_arg(args, const char*);
-            return FormatValue(c, ShownLine(text ? text : "(null)"), true);
-        }
+    case 'c': return c.length == "l" ? FormatNumber(c, va_arg(args, std::wint_t)) : FormatEchoedChar(c, args);
+    case 's': return c.length == "l" ? FormatNumber(c, va_arg(args, const wchar_t*)) : FormatEchoedText(c, args);
     case 'n': (void)va_arg(args, void*); return "";
     case '%': return "%";
     default: break;

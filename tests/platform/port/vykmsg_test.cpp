@@ -179,7 +179,7 @@ TEST(PortMsg, APrintfStyleMessageShowsEachValueItEchoesAsOneLine) {
     EXPECT_EQ(Port::FormatShown("|%-6s|%6s|%.2s|%*s|%-*s|%.*s|", "ab", "ab", "abc", 4, "ab", 4, "ab", 1, "ab"),
               "|ab    |    ab|ab|  ab|ab  |a|");
     EXPECT_EQ(Port::FormatShown("%05d %+d %x %#o %ld %lld %llu %zu %hhd", 42, 7, 255u, 8u, -3L, -4LL, 5ULL,
-                                static_cast<size_t>(6), 7),
+                                static_cast<size_t>(6), static_cast<signed char>(7)),
               "00042 +7 ff 010 -3 -4 5 6 7");
     EXPECT_EQ(Port::FormatShown("%.2f %e %g %Lg %*d|%-*d|", 1.005, 1.5, 0.25, 2.5L, -4, 1, 3, 2),
               "1.00 1.500000e+00 0.25 2.5 1   |2  |");
