@@ -631,7 +631,7 @@ TEST_F(Driver, AFileTheUserCouldNotOpenForWritingIsNotReplaced) {
     EXPECT_EQ(writable.status, 0) << writable.err;
     EXPECT_EQ(Vyk_ReadWholeFile(Path("rw.vnl")), netlist);
 
-    if (!root) return;
+    if (!root) GTEST_SKIP() << "the rest needs root: a file of another user, and root's own right to write";
     // Another user's file (root's) in the folder anyone may write.
     Vyk_WriteWholeFile(Path("theirs.vnl"), "previous");
     ASSERT_EQ(chmod(Path("theirs.vnl").c_str(), 0644), 0);
