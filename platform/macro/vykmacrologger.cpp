@@ -7,6 +7,7 @@
 #include "netlist/vykinst.h"
 #include "port/vykfile.h"
 #include "port/vykmsg.h"
+#include "port/vykmsgtext.h"
 
 #include <cstdio>
 
@@ -87,7 +88,7 @@ Vyk_Walk Vyk_MacroLogger::VisitHierBlock(Vyk_HierBlock* block) {
     if (m_options.perBlock) {
         bool any = false;
         for (int count : blockTally.countByType) any = any || count > 0;
-        if (any) PrintTable("Macro Statistics of block <" + block->GetName() + ">", blockTally);
+        if (any) PrintTable("Macro Statistics of block <" + Port::ShownLine(block->GetName()) + ">", blockTally);
     }
     return Vyk_Walk::GO_ON;
 }
@@ -118,7 +119,8 @@ void Vyk_MacroLogger::PrintTable(const std::string& title, const Tally& tally) c
         const int count = tally.countByType[row.macroType];
         if (!IsLogged(row.macroType) || (count == 0 && !m_options.showEmpty)) continue;
         Issue(Line(std::string("# ") + row.title, count));
-        for (const auto& detail : tally.detailByType[row.macroType]) Issue(Line(" " + detail.first, detail.second));
+        for (const auto& detail : tally.detailByType[row.macroType])
+            Issue(Line(" " + Port::ShownLine(detail.first), detail.second));
         printed = true;
     }
     if (!printed) Issue("# No macro\n");

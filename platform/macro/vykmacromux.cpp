@@ -4,6 +4,7 @@
 #include "netlist/vykedge.h"
 #include "netlist/vykinst.h"
 #include "port/vykmsg.h"
+#include "port/vykmsgtext.h"
 
 namespace {
 const char* const kSource = "macro/vykmacromux";
@@ -45,7 +46,8 @@ std::string Vyk_MacroMuxTreeBus::ToString(const Vyk_Inst* inst, int indent) cons
 
 void Vyk_MacroMuxTreeBus::Print(const Vyk_Inst* inst) const {
     Port::Message msg("Vyk", kSource, __LINE__, kRevision);
-    msg.StatusText("Multiplexer tree of <" + (inst ? inst->GetName() : std::string("-")) + ">:\n" + ToString(inst, 1));
+    msg.StatusText("Multiplexer tree of <" + (inst ? Port::ShownLine(inst->GetName()) : std::string("-")) + ">:\n" +
+                   ToString(inst, 1));
 }
 
 Vyk_MacroMuxTreeBus* Vyk_MacroMuxTreeBus::CopyWithPorts(const std::vector<Vyk_MacroPort*>& ports) const {

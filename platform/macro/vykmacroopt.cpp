@@ -7,6 +7,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vyknode.h"
 #include "netlist/vykproperties.h"
+#include "port/vykmsgtext.h"
 
 #include <cstdint>
 
@@ -58,7 +59,7 @@ void DropUnpluggedOperator(Vyk_HierBlock* block, uint64_t nodeId) {
 }
 
 std::string CandidateLabel(const Vyk_PatternExpander& expander, const std::string& nodeName) {
-    return "Pattern " + expander.GetName().str() + " at node " + nodeName;
+    return "Pattern " + expander.GetName().str() + " at node " + Port::ShownLine(nodeName);
 }
 
 }  // namespace
@@ -120,14 +121,15 @@ bool PatternExtractBuilder::TryExpander(Vyk_PatternExpander& expander, Vyk_HierB
     if (!context.Match(*root, node)) {
         if (m_traceLevel > 0) {
             std::string text = label + ": no match\n";
-            for (const std::string& refusal : context.GetRefusals()) text += refusal + "\n";
+            for (const std::string& refusal : context.GetRefusals()) text += Port::ShownLine(refusal) + "\n";
             Vyk_PatternTrace::Issue(text);
         }
         return false;
     }
     const Vyk_PatternErrorCode verdict = expander.IsOk();
     if (!verdict) {
-        if (m_traceLevel > 0) Vyk_PatternTrace::Issue(label + ": refused: " + verdict.GetText() + "\n");
+        if (m_traceLevel > 0)
+            Vyk_PatternTrace::Issue(label + ": refused: " + Port::ShownLine(verdict.GetText()) + "\n");
         return false;
     }
     if (m_traceLevel > 1) Vyk_PatternTrace::Issue(label + ": accepted\n");

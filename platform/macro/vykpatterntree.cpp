@@ -5,6 +5,7 @@
 #include "netlist/vykinst.h"
 #include "netlist/vyknode.h"
 #include "netlist/vykport.h"
+#include "port/vykmsgtext.h"
 
 #include <algorithm>
 
@@ -143,7 +144,7 @@ void Vyk_PatternTree::AppendText(std::string& out, int indent, bool withBindings
     out.append(static_cast<size_t>(indent), ' ');
     out += GetName();
     if (IsOptional()) out += " (optional)";
-    if (withBindings) out += GetNode() ? " = " + GetNode()->GetName() : std::string(" unbound");
+    if (withBindings) out += GetNode() ? " = " + Port::ShownLine(GetNode()->GetName()) : std::string(" unbound");
     out += "\n";
     for (const Child& child : m_children) {
         out.append(static_cast<size_t>(indent + 2), ' ');

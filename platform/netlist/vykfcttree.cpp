@@ -1,6 +1,7 @@
 #include "netlist/vykfcttree.h"
 
 #include "port/vykmsg.h"
+#include "port/vykmsgtext.h"
 
 #include <set>
 #include <tuple>
@@ -691,5 +692,5 @@ std::string FctTreeToString(const DomFctTree* tree) {
 
 void FctTreePrint(const DomFctTree* tree, int /*format*/) {
     Port::Message msg("Vyk", kSource, __LINE__, kRevision);
-    msg.StatusText(FctTreeToString(tree));
+    msg.StatusText(Port::ShownLine(FctTreeToString(tree)));
 }

@@ -298,7 +298,8 @@ std::string Vyk_Node::ToString(const std::string& prefix) const {
 void Vyk_Node::PrintDbg(const char* fileName, int, const char* prefix) const {
     const std::string text = ToString(prefix ? prefix : "") + "\n";
     if (!fileName || !*fileName) {
-        Port::Message("Vyk", "netlist/vyknode", __LINE__, "$Revision: 1.1 $").Status("%s", text.c_str());
+        // The dump is laid out in lines, as its file would be.
+        Port::Message("Vyk", "netlist/vyknode", __LINE__, "$Revision: 1.1 $").StatusText(text);
         return;
     }
     Port::File file;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "port/vykmsg.h"
+#include "port/vykmsgtext.h"
 #include "port/vykstring.h"
 
 namespace Port {
@@ -55,7 +56,7 @@ const File::Kept* KeptFileAt(const std::string& path) {
 
 void WarnKept(const std::string& path, const File::Kept& kept) {
     Message("Vyk", "port/vykfile", __LINE__, "")
-        .WarningText("The debug dump '" + path + "' was not written: it is " + kept.what + ".\n");
+        .WarningText("The debug dump '" + ShownLine(path) + "' was not written: it is " + ShownLine(kept.what) + ".\n");
 }
 
 }  // namespace

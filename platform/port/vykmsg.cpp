@@ -123,7 +123,7 @@ void Message::FatalText(int code, const std::string& text) {
 void Message::Status(const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    const std::string text = FormatV(fmt, args);
+    const std::string text = FormatShownV(fmt, args);
     va_end(args);
     Issue(MsgLevel::Status, 0, text);
 }
@@ -131,7 +131,7 @@ void Message::Status(const char* fmt, ...) {
 void Message::Info(const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    const std::string text = FormatV(fmt, args);
+    const std::string text = FormatShownV(fmt, args);
     va_end(args);
     Issue(MsgLevel::Info, 0, text);
 }
@@ -139,7 +139,7 @@ void Message::Info(const char* fmt, ...) {
 void Message::Warning(const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    const std::string text = FormatV(fmt, args);
+    const std::string text = FormatShownV(fmt, args);
     va_end(args);
     Issue(MsgLevel::Warning, 0, text);
 }
@@ -147,7 +147,7 @@ void Message::Warning(const char* fmt, ...) {
 void Message::Error(const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    const std::string text = FormatV(fmt, args);
+    const std::string text = FormatShownV(fmt, args);
     va_end(args);
     Issue(MsgLevel::Error, 0, text);
 }
@@ -155,7 +155,7 @@ void Message::Error(const char* fmt, ...) {
 void Message::Fatal(int code, const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    const std::string text = FormatV(fmt, args);
+    const std::string text = FormatShownV(fmt, args);
     va_end(args);
     FatalText(code, text);
 }

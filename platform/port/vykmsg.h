@@ -107,7 +107,10 @@ private:
 
 // One message object: who issues (component, source path, line, revision),
 // then one or more issues at a level. The printf-style members format their
-// text; the *Text members take it as it is (no '%' interpretation).
+// text, each %s and %c argument shown as one line (Port::FormatShownV): the
+// format lays the message out, a name it echoes cannot break a line. The
+// *Text members take the text as it is (no '%' interpretation): a caller
+// that puts a name into it shows the name with Port::ShownLine.
 class Message {
 public:
     Message(const char* component, const char* source, int line, const char* revision);

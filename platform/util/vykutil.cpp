@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "port/vykmsg.h"
+#include "port/vykmsgtext.h"
 
 double ProcessCpuSeconds() {
     const std::clock_t ticks = std::clock();
@@ -17,7 +18,7 @@ void TimeDisplayIntermediateCPU(const char* label) {
 }
 
 void Vyk_StatusWriter::operator()(const std::string& text) const {
-    Port::Message("Vyk", m_source, m_line, m_revision).StatusText(text);
+    Port::Message("Vyk", m_source, m_line, m_revision).StatusText(Port::ShownEndedLine(text));
 }
 
 void ExitToSession(int code) { throw Vyk_SessionEnd(code, std::string()); }

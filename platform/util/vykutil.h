@@ -20,6 +20,8 @@ double ProcessCpuSeconds();
 // source, line and revision given here, through the message service. A file
 // keeps one, named for its use:
 //   const Vyk_StatusWriter Status(kSource, __LINE__, kRevision);
+// Each text is one line of the trace, the names it echoes in it: only the
+// line feeds that end it break the line (port/vykmsgtext.h).
 class Vyk_StatusWriter {
 public:
     Vyk_StatusWriter(const char* source, int line, const char* revision)

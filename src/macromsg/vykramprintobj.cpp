@@ -4,6 +4,7 @@
 #include <string>
 
 #include "port/vykmsg.h"
+#include "port/vykmsgtext.h"
 
 namespace {
 const char* const kSource = "macromsg/vykramprintobj";
@@ -54,10 +55,12 @@ Conversion ReadConversion(const std::string& format, std::size_t pos) {
     return c;
 }
 
-// printf of one text through a checked "%<flags><width>.<precision>s" directive.
+// printf of one text through a checked "%<flags><width>.<precision>s"
+// directive; a name it echoes is shown as one line, so that only the
+// format breaks lines.
 std::string FormatOneText(const std::string& directive, const std::string& text) {
     const std::string checked = directive + "s";
-    return Port::FormatText(checked.c_str(), text.c_str());
+    return Port::FormatText(checked.c_str(), Port::ShownLine(text).c_str());
 }
 
 }  // namespace

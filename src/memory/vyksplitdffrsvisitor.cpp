@@ -6,6 +6,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykproperties.h"
 #include "port/vykmsg.h"
+#include "port/vykmsgtext.h"
 #include "util/vykrunvalue.h"
 #include "utility/macrogen/vykregisterutil.h"
 
@@ -16,8 +17,6 @@
 #include <vector>
 
 namespace {
-const char* const kSource = "memory/vyksplitdffrsvisitor";
-const char* const kRevision = "$Revision: 1.1 $";
 
 Vyk_RunValue<int> s_nameCounter(Vyk_RunMoment::FLOW_RUN, 0);
 
@@ -36,21 +35,23 @@ Vyk_Edge_Ptr BitOf(const std::vector<Vyk_Edge_Ptr>& bits, size_t i) {
 }
 
 // An initial value must be '0' or '1'; any other character, or an INIT
-// text too short for the register, leaves the bit without one, and the
-// user is told so.
+// text too short for the register, leaves the bit without one. That is a
+// developer's trace, not a message to the user: a register's INIT may hold
+// unknown bits, and the bit then simply has no initial value.
 std::string BitInit(const std::string& init, size_t i, const std::string& name) {
     if (i < init.size()) {
         if (init[i] == '0' || init[i] == '1') return std::string(1, init[i]);
-        Port::Message("Vyk", kSource, __LINE__, kRevision)
-            .Warning("FF %s has init (%c) for index %d. I can't deal with\n", name.c_str(), init[i],
-                     static_cast<int>(i));
+        Port_MsgManData::debugStub(Port::FormatShown("FF %s has init (%c) for index %d. I can't deal with\n",
+                                                     name.c_str(), init[i], static_cast<int>(i))
+                                       .c_str());
         return "";
     }
     if (!init.empty()) {
-        Port::Message("Vyk", kSource, __LINE__, kRevision)
-            .Warning(
+        Port_MsgManData::debugStub(
+            Port::FormatShown(
                 "FF %s has init (%s), and we are trying to take index %d from that! There is a mistake somewhere !\n",
-                name.c_str(), init.c_str(), static_cast<int>(i));
+                name.c_str(), init.c_str(), static_cast<int>(i))
+                .c_str());
     }
     return "";
 }

@@ -7,6 +7,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
 #include "port/vykmsg.h"
+#include "port/vykmsgtext.h"
 #include "port/vykstring.h"
 #include "util/vykbitvector.h"
 #include "util/vykparam.h"
@@ -546,7 +547,7 @@ public:
         if (m_on) Port::Message("Vyk", kSource, __LINE__, kRevision).StatusText(text);
     }
     void Tree(const DomFctTree* tree, bool widths) const {
-        if (m_on) Line(m_run.Text(tree, widths));
+        if (m_on) Line(Port::ShownLine(m_run.Text(tree, widths)));
     }
 
 private:
@@ -701,7 +702,7 @@ Vyk_RuleResult Vyk_AddSub::SimplifyAddSub(Vyk_HdlOperator::Base* op, Vyk_RTLVisi
     if (Vyk_HdlType::WidthOf(output) < 1 || !output->GetBlock()) return Vyk_RuleResult::NOT_APPLIED;
     ExpressionRun run(output);
     Debug debug(run);
-    debug.Line(Port::String::Format("Arithmetic expression starting at %s ...\n", output->GetName().c_str()).str());
+    debug.Line(Port::FormatShown("Arithmetic expression starting at %s ...\n", output->GetName().c_str()));
 
     DomFctTree* tree = run.BuildRootTree(op);
     if (!tree) return Vyk_RuleResult::NOT_APPLIED;

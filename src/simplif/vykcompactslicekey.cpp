@@ -48,11 +48,12 @@ Base* SingleReader(const Vyk_Edge_Ptr& edge) {
 [[noreturn]] void AsynchronousWrite(const MemoryElement& element) {
     const Vyk_Edge_Ptr out = element.GetOutput();
     Port::Message("Vyk", kSource, __LINE__, kRevision)
-        .ErrorText("Unit <" + (element.GetBlock() ? element.GetBlock()->GetName() : std::string()) +
-                   "> : The conversion of memory element <" + (out ? out->GetName() : element.GetName()) +
-                   "> to macro RAM failed, because the memory write is asynchronous. Please review the Cavrin "
-                   "resources documentation and the VYK user manual for coding guidelines or check the warning "
-                   "messages in the log file about unconnected clocks.\n");
+        .Error(
+            "Unit <%s> : The conversion of memory element <%s> to macro RAM failed, because the memory write is "
+            "asynchronous. Please review the Cavrin resources documentation and the VYK user manual for coding "
+            "guidelines or check the warning messages in the log file about unconnected clocks.\n",
+            element.GetBlock() ? element.GetBlock()->GetName().c_str() : "",
+            (out ? out->GetName() : element.GetName()).c_str());
     ExitToSession(2);
 }
 }  // namespace

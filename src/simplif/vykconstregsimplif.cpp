@@ -13,6 +13,7 @@
 #include "netlist/vykproperty.h"
 #include "patterns/vykhdllogicop2tree.h"
 #include "port/vykmsg.h"
+#include "port/vykmsgtext.h"
 #include "port/vykstring.h"
 #include "util/vykparam.h"
 #include "util/vykparams.h"
@@ -613,8 +614,7 @@ bool TryConstantValue(const DomFctTree* tree, const LoopBackLeaves& leaves, cons
     if (trace) {
         const Vyk_Node* driver = Vyk_SoleDriver(output);
         Status(
-            Port::String::Format("Working on FF %s (testing value %d): \n", driver ? driver->GetName().c_str() : "", v)
-                .str());
+            Port::FormatShown("Working on FF %s (testing value %d): \n", driver ? driver->GetName().c_str() : "", v));
         PrintTree("Initial tree: ", tree);
     }
     SubstituteLeaves(c, leaves, leaves.Values(v, -1), v);
@@ -811,11 +811,10 @@ bool FindLoopBackConstant(Vyk_HdlOperator::Dffrs* reg, const LoopBackCandidates&
     const std::string regName = reg->GetName();
     const char* traceText = "Register/Latch <%s> (loop-back) is constant to %s.\n";
     if (!zeros.empty() && !ones.empty())
-        Port_MsgManData::debugStub(
-            Port::String::Format(traceText, regName.c_str(), std::string(n, 'X').c_str()).c_str());
+        Port_MsgManData::debugStub(Port::FormatShown(traceText, regName.c_str(), std::string(n, 'X').c_str()).c_str());
     else if (!zeros.empty() || !ones.empty())
         Port_MsgManData::debugStub(
-            Port::String::Format(traceText, regName.c_str(), (zeros.empty() ? ones : zeros).c_str()).c_str());
+            Port::FormatShown(traceText, regName.c_str(), (zeros.empty() ? ones : zeros).c_str()).c_str());
 
     value = zeros.empty() ? ones : zeros;
     if (!zeros.empty() && !ones.empty()) value = ChooseByReaders(output, zeros, ones);
@@ -933,8 +932,8 @@ size_t Vyk_ConstRegSimplif::ReplaceConstantBitReaders(const Vyk_HdlOperator::Dff
                                                         Vyk_HdlOperator::Base::TypeOf(record.edge)),
                                            record.edge.GetSourceInfo(), output->GetBlock());
         if (!constant) continue;
-        Port_MsgManData::debugStub(Port::String::Format("Register/Latch %s<%ld::%ld> (loop-back) is constant to %c.\n",
-                                                        reg->GetName().c_str(), record.offset, record.width, value)
+        Port_MsgManData::debugStub(Port::FormatShown("Register/Latch %s<%ld::%ld> (loop-back) is constant to %c.\n",
+                                                     reg->GetName().c_str(), record.offset, record.width, value)
                                        .c_str());
         Vyk_Port* source = Vyk_SoleDriverPort(record.edge);
         if (!source) continue;

@@ -9,11 +9,12 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <istream>
 #include <new>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 const size_t Vyk_NetlistTextReader::kMaxTextSize = Vyk_TextLimits::kMaxTextSize;
 
@@ -71,6 +72,31 @@ std::unique_ptr<Vyk_Graph> ParseAndBuild(const std::string& text, std::string* o
     }
 }
 
+// The text of an open file: a folder is said for what it is (it opens like a
+// file and fails only at the first read), a regular file too large is
+// refused by its size before a byte is read, and a stream without end (a
+// FIFO fed forever) stops at the bound as it is read.
+std::unique_ptr<Vyk_Graph> ReadOpenFile(int fd, const std::string& path, Vyk_NetlistTextError* error) {
+    struct stat info;
+    if (::fstat(fd, &info) != 0) return Refuse(error, path, 0, 0, "cannot read the text");
+    if (S_ISDIR(info.st_mode)) return Refuse(error, path, 0, 0, "is a folder, not a netlist file");
+    if (Vyk_NetlistTextReader::HoldsMoreThanTheBound(fd)) return Refuse(error, path, 1, 1, TooLarge());
+    std::string text;
+    if (S_ISREG(info.st_mode) && info.st_size > 0) text.reserve(static_cast<size_t>(info.st_size) + 1);
+    char buffer[Vyk_NetlistTextReader::kPieceSize];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        // A file that fails part way has no place in the text to point at.
+        if (n < 0) return Refuse(error, path, 0, 0, "cannot read the text");
+        if (n == 0) break;
+        Vyk_NetlistTextReader::AppendPiece(&text, buffer, static_cast<size_t>(n));
+        if (text.size() > Vyk_NetlistTextReader::kMaxTextSize) return Refuse(error, path, 1, 1, TooLarge());
+        if (Vyk_NetlistTextReader::HoldsNulByte(buffer, static_cast<size_t>(n))) break;
+    }
+    return ParseAndBuild(text, &text, path, error);
+}
+
 }  // namespace
 
 bool Vyk_NetlistTextReader::HoldsNulByte(const char* bytes, size_t size) { return std::memchr(bytes, 0, size); }
@@ -83,9 +109,9 @@ std::unique_ptr<Vyk_Graph> Vyk_NetlistTextReader::ReadText(const std::string& te
 std::unique_ptr<Vyk_Graph> Vyk_NetlistTextReader::ReadStream(std::istream& in, const std::string& fileName,
                                                              Vyk_NetlistTextError* error) {
     std::string text;
-    char buffer[65536];
+    char buffer[kPieceSize];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        text.append(buffer, static_cast<size_t>(in.gcount()));
+        AppendPiece(&text, buffer, static_cast<size_t>(in.gcount()));
         if (text.size() > kMaxTextSize) return Refuse(error, fileName, 1, 1, TooLarge());
         if (HoldsNulByte(buffer, static_cast<size_t>(in.gcount()))) break;
     }
@@ -94,13 +120,32 @@ std::unique_ptr<Vyk_Graph> Vyk_NetlistTextReader::ReadStream(std::istream& in, c
     return ParseAndBuild(text, &text, fileName, error);
 }
 
-std::unique_ptr<Vyk_Graph> Vyk_NetlistTextReader::ReadFile(const std::string& path, Vyk_NetlistTextError* error) {
-    // A folder opens like a file and fails only at the first read: said
-    // for what it is.
+void Vyk_NetlistTextReader::AppendPiece(std::string* text, const char* bytes, size_t size) {
+    const size_t needed = text->size() + size;
+    if (needed > text->capacity()) {
+        // A stream that reaches the bound stops one piece on: the room
+        // doubles while the next doubling stays within that, then goes
+        // straight to it. (Growing by less than double from above half of
+        // it, the library would double anyway, to twice the room needed.)
+        const size_t most = kMaxTextSize + kPieceSize;
+        const size_t doubled = 2 * text->capacity();
+        text->reserve(std::max(needed, 2 * doubled > most ? most : doubled));
+    }
+    text->append(bytes, size);
+}
+
+bool Vyk_NetlistTextReader::HoldsMoreThanTheBound(int fd) {
     struct stat info;
-    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-        return Refuse(error, path, 0, 0, "is a folder, not a netlist file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Refuse(error, path, 0, 0, std::string("cannot open the file: ") + std::strerror(errno));
-    return ReadStream(in, path, error);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    const off_t left = info.st_size - (at > 0 ? at : 0);
+    return left > 0 && static_cast<unsigned long long>(left) > kMaxTextSize;
+}
+
+std::unique_ptr<Vyk_Graph> Vyk_NetlistTextReader::ReadFile(const std::string& path, Vyk_NetlistTextError* error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return Refuse(error, path, 0, 0, std::string("cannot open the file: ") + std::strerror(errno));
+    std::unique_ptr<Vyk_Graph> graph = ReadOpenFile(fd, path, error);
+    ::close(fd);
+    return graph;
 }

@@ -17,7 +17,8 @@ class Vyk_Graph;
 // and what was expected there. Nothing is thrown.
 class Vyk_NetlistTextReader {
 public:
-    // Larger inputs are refused before they are read
+    // Larger inputs are refused: a regular file by its size before it is
+    // read, a stream (a FIFO, a pipe) once it has given that many bytes
     // (Vyk_TextLimits::kMaxTextSize).
     static const size_t kMaxTextSize;
 
@@ -25,6 +26,15 @@ public:
     // stream stops at the first piece that holds one, so that an endless
     // stream of them is not read to the size limit.
     static bool HoldsNulByte(const char* bytes, size_t size);
+    // A stream is read this many bytes at a time.
+    static constexpr size_t kPieceSize = 65536;
+    // Appends a piece read from a stream; the text's room grows no further
+    // than the bound and one piece, where doubling would take twice that.
+    static void AppendPiece(std::string* text, const char* bytes, size_t size);
+    // Whether fd is a regular file with more than kMaxTextSize bytes left
+    // from where it stands: refused by its size, before it is read. Any
+    // other file is read to the bound.
+    static bool HoldsMoreThanTheBound(int fd);
 
     // fileName names the text in errors.
     static std::unique_ptr<Vyk_Graph> ReadText(const std::string& text, const std::string& fileName,

@@ -125,6 +125,44 @@ bool Replace(const Vyk_OutputFile::Producer& produce, const std::string& target,
     return gaveUp ? false : Fail(error, "cannot write '" + path + "'", code);
 }
 
+// Where a path leads and how it is written there.
+enum class Way { CREATE, REPLACE, IN_PLACE };
+
+struct Destination {
+    std::string target;  // the path with its links followed
+    struct stat info;    // the existing file's (REPLACE, IN_PLACE)
+    Way way = Way::CREATE;
+};
+
+// An existing file is written only where it could be opened for writing,
+// as a compiler writes its output: a new file renamed over it would
+// otherwise replace, in any folder the user may write, a write-protected
+// file or one of another user (who would lose it to the user). The kernel
+// answers for the effective user, so root, who may open any such file,
+// replaces it.
+bool MayOpenForWriting(const std::string& target, const std::string& path, std::string* error) {
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0) return true;
+    return Fail(error, "cannot write '" + path + "'", errno);
+}
+
+// What Save would refuse before it writes a byte, and where it writes.
+bool Locate(const std::string& path, Destination* where, std::string* error) {
+    if (!FollowLinks(path, &where->target, error)) return false;
+    if (::stat(where->target.c_str(), &where->info) != 0) {
+        if (errno != ENOENT) return Fail(error, "cannot write '" + path + "'", errno);
+        where->way = Way::CREATE;
+        return true;
+    }
+    const mode_t mode = where->info.st_mode;
+    if (S_ISDIR(mode)) return Fail(error, "cannot write '" + path + "'", EISDIR);
+    if (!S_ISREG(mode) && !S_ISFIFO(mode) && !S_ISCHR(mode)) {
+        if (error) *error = "cannot write '" + path + "': not a regular file, a FIFO or a character device";
+        return false;
+    }
+    where->way = S_ISREG(mode) ? Way::REPLACE : Way::IN_PLACE;
+    return MayOpenForWriting(where->target, path, error);
+}
+
 }  // namespace
 
 bool Vyk_OutputFile::WriteAll(int fd, const std::string& text) { return WriteBytes(fd, text.data(), text.size()); }
@@ -134,16 +172,17 @@ bool Vyk_OutputFile::Save(const std::string& text, const std::string& path, std:
 }
 
 bool Vyk_OutputFile::Save(const Producer& produce, const std::string& path, std::string* error) {
-    std::string target;
-    if (!FollowLinks(path, &target, error)) return false;
-    struct stat info;
-    if (::stat(target.c_str(), &info) != 0) {
-        if (errno != ENOENT) return Fail(error, "cannot write '" + path + "'", errno);
-        return Replace(produce, target, nullptr, path, error);
+    Destination where;
+    if (!Locate(path, &where, error)) return false;
+    switch (where.way) {
+    case Way::CREATE: return Replace(produce, where.target, nullptr, path, error);
+    case Way::REPLACE: return Replace(produce, where.target, &where.info, path, error);
+    case Way::IN_PLACE: break;
     }
-    if (S_ISREG(info.st_mode)) return Replace(produce, target, &info, path, error);
-    if (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode)) return WriteInPlace(produce, target, path, error);
-    if (S_ISDIR(info.st_mode)) return Fail(error, "cannot write '" + path + "'", EISDIR);
-    if (error) *error = "cannot write '" + path + "': not a regular file, a FIFO or a character device";
-    return false;
+    return WriteInPlace(produce, where.target, path, error);
+}
+
+bool Vyk_OutputFile::Check(const std::string& path, std::string* error) {
+    Destination where;
+    return Locate(path, &where, error);
 }

@@ -14,7 +14,11 @@
 //   the link stays a link;
 // - a FIFO or a character device (a terminal, /dev/null) is opened and
 //   written in place: there is no file to replace;
-// - anything else (a folder, a block device, a socket) is refused.
+// - anything else (a folder, a block device, a socket) is refused;
+// - an existing file, FIFO or device that the user could not open for
+//   writing (write-protected, or another user's) is refused, not replaced,
+//   as a compiler refuses it: whether the folder may be written does not
+//   decide. Root, who may open any file for writing, may replace it.
 // Every write and the close are checked; errors read "cannot write 'PATH':
 // <reason>" or "cannot create a temporary file next to 'PATH': <reason>".
 class Vyk_OutputFile {
@@ -32,6 +36,11 @@ public:
     // written only once the whole text is made. When the producer gives up,
     // *error is its reason.
     static bool Save(const Producer& produce, const std::string& path, std::string* error);
+    // What Save refuses before it writes: a loop of links, a path of a
+    // kind it does not write, an existing file the user could not open for
+    // writing; with the error Save would give. Whether a new file can be
+    // made in its folder is found only by writing it.
+    static bool Check(const std::string& path, std::string* error);
     // All of text to an open descriptor (short writes and interruptions
     // retried). False with errno set on the first failed write.
     static bool WriteAll(int fd, const std::string& text);

@@ -256,6 +256,16 @@ bool OutputIsReadByNone(const Vyk_InferOptions& options, const std::vector<Port:
     return true;
 }
 
+// What the write would refuse at the end (a write-protected file, a
+// folder, a loop of links) is refused before the run spends its time.
+bool OutputMayBeWritten(const Vyk_InferOptions& options) {
+    if (options.output.empty() || options.output == "-") return true;
+    std::string error;
+    if (Vyk_OutputFile::Check(options.output, &error)) return true;
+    Complain(__LINE__, error);
+    return false;
+}
+
 bool SelectDevice(const Vyk_InferOptions& options) {
     if (options.target.empty()) return true;
     if (!options.deviceData.empty() && !IsFolder("--device-data", options.deviceData)) return false;
@@ -268,9 +278,16 @@ bool SelectDevice(const Vyk_InferOptions& options) {
 
 // Standard input read to its end, or to the first piece that holds a NUL
 // byte, which the reader refuses. A closed or unreadable standard input (a
-// folder) is an error, not an empty netlist.
+// folder) is an error, not an empty netlist; a regular file too large for
+// the reader is refused by its size before it is read.
 bool ReadStandardInput(std::string* text, std::string* error) {
-    char buffer[65536];
+    const std::string tooLarge =
+        "standard input is larger than " + std::to_string(Vyk_NetlistTextReader::kMaxTextSize) + " bytes";
+    if (Vyk_NetlistTextReader::HoldsMoreThanTheBound(STDIN_FILENO)) {
+        *error = tooLarge;
+        return false;
+    }
+    char buffer[Vyk_NetlistTextReader::kPieceSize];
     for (;;) {
         const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
@@ -279,9 +296,9 @@ bool ReadStandardInput(std::string* text, std::string* error) {
             return false;
         }
         if (n == 0) return true;
-        text->append(buffer, static_cast<size_t>(n));
+        Vyk_NetlistTextReader::AppendPiece(text, buffer, static_cast<size_t>(n));
         if (text->size() > Vyk_NetlistTextReader::kMaxTextSize) {
-            *error = "standard input is larger than " + std::to_string(Vyk_NetlistTextReader::kMaxTextSize) + " bytes";
+            *error = tooLarge;
             return false;
         }
         if (Vyk_NetlistTextReader::HoldsNulByte(buffer, static_cast<size_t>(n))) return true;
@@ -454,8 +471,9 @@ int Run(const Vyk_InferOptions& options, void (*inference)(Vyk_Graph&), DriverCo
     // The files are named before any is read: a debug dump of the run
     // spares them as the output does.
     const Port::KeptFromDumps readFiles(FilesTheRunReads(options));
-    if (!OutputIsReadByNone(options, Port::File::GetKeptFiles()) || !LoadDefaults(options, signalDefaults) ||
-        !ApplySettings(options, signalDefaults) || !SelectDevice(options) || !SetDumpDirectory(options.dumpDir))
+    if (!OutputIsReadByNone(options, Port::File::GetKeptFiles()) || !OutputMayBeWritten(options) ||
+        !LoadDefaults(options, signalDefaults) || !ApplySettings(options, signalDefaults) || !SelectDevice(options) ||
+        !SetDumpDirectory(options.dumpDir))
         return VYK_INFER_BAD_INPUT;
     int failure = VYK_INFER_OK;
     std::unique_ptr<Vyk_Graph> graph = ReadNetlist(options.input, &failure);

@@ -38,6 +38,19 @@ Option::Take Keeps(std::string* field) {
     };
 }
 
+// An empty OUT (an unset variable in a script) would write nothing without
+// a word: the run is refused instead.
+Option::Take KeepsOutput(std::string* field) {
+    return [field](const std::string& spelling, const std::string& value, std::string* error) {
+        if (value.empty()) {
+            *error = "option " + spelling + " needs a file name, not an empty one ('-' for standard output)";
+            return false;
+        }
+        *field = value;
+        return true;
+    };
+}
+
 Option::Take AddsSetting(Vyk_InferOptions* o, Vyk_InferOptions::Setting::Kind kind) {
     return [o, kind](const std::string& option, const std::string& value, std::string* error) {
         Vyk_InferOptions::Setting setting{kind, "", ""};
@@ -65,9 +78,13 @@ std::vector<Option> InferOptions(Vyk_InferOptions* o) {
          "the messages then go to standard error).\n"
          "OUT is replaced only once everything succeeded and\n"
          "keeps its mode; a symbolic link is followed, a FIFO\n"
-         "or a character device is written in place.",
+         "or a character device is written in place. An\n"
+         "existing OUT that you could not open for writing (a\n"
+         "write-protected file, another user's file you may not\n"
+         "write) is refused and left as it is, whatever its\n"
+         "folder allows. An empty OUT is refused.",
          "",
-         Keeps(&o->output)},
+         KeepsOutput(&o->output)},
         {{"--param"},
          "NAME=VALUE",
          "set a parameter the library reads; an unknown NAME or\n"
@@ -198,7 +215,9 @@ std::string Vyk_InferOptions::HelpText() {
            "Exit status: 0 on success; 1 for bad input (a netlist without a top block, an\n"
            "unreadable standard input), bad options or settings, or an output that cannot\n"
            "be written whole (no partial file is left); 2 when a fatal message ended the\n"
-           "synthesis session; 3 when an internal error was reported (the netlist is\n"
-           "written, but the result cannot be trusted) or the run ran out of memory\n"
-           "(nothing is written).\n";
+           "synthesis session (nothing is written), or when an ERROR line was printed\n"
+           "(the run goes on to its end and writes the netlist, which keeps what the error\n"
+           "names, such as a memory left as memory operators); 3 when an internal error\n"
+           "was reported (the netlist is written, but the result cannot be trusted) or\n"
+           "the run ran out of memory (nothing is written). No ERROR line ends with 0.\n";
 }

@@ -17,7 +17,7 @@ struct Vyk_InferOptions {
     };
 
     std::string input;   // "-" for standard input
-    std::string output;  // empty: write nothing; "-": standard output
+    std::string output;  // empty: no -o, nothing written; "-": standard output
     std::vector<Setting> settings;
     std::string defaultsFile;  // empty: the shipped one
     bool noDefaults = false;

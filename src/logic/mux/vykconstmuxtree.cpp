@@ -2,6 +2,7 @@
 
 #include "netlist/vykport.h"
 #include "port/vykmsg.h"
+#include "port/vykmsgtext.h"
 
 #include <algorithm>
 
@@ -127,12 +128,15 @@ void Vyk_ConsMuxTree::PrintReport(const Analysis& analysis) {
         const Vyk_Port* source = leaf.signal->GetNbSrcPorts() > 0 ? leaf.signal->GetSrcPort(0) : nullptr;
         const Vyk_Node* node = source ? source->GetNode() : nullptr;
         const auto* op = dynamic_cast<const Op::Base*>(node);
+        // The description of a driver that is no operator ends its line:
+        // that line feed is the report's layout, the names are shown as one
+        // line each.
+        const std::string leafName = Port::ShownLine(leaf.signal->GetName());
         const std::string description =
-            op ? op->ToString("")
-               : "(" + leaf.signal->GetName() + ") => " + (node ? node->GetName() : std::string()) + "\n";
-        TreeMessage(__LINE__).Status("  Input (%s) => %s ...... is reached by %d paths\n",
-                                     leaf.signal->GetName().c_str(), description.c_str(),
-                                     static_cast<int>(leaf.paths.size()));
+            op ? Port::ShownLine(op->ToString(""))
+               : "(" + leafName + ") => " + Port::ShownLine(node ? node->GetName() : std::string()) + "\n";
+        TreeMessage(__LINE__).StatusText("  Input (" + leafName + ") => " + description + " ...... is reached by " +
+                                         std::to_string(leaf.paths.size()) + " paths\n");
         for (const Path& path : leaf.paths) PrintPath(path);
     }
     if (analysis.cut) TreeMessage(__LINE__).Status("  ... the analysis stopped after %ld signals\n", kMaxExamined);
@@ -142,5 +146,5 @@ void Vyk_ConsMuxTree::PrintPath(const Path& path) {
     std::string line = "    -> ";
     for (const PathStep& step : path)
         line += (step.second ? "" : "!") + (step.first ? step.first->GetName() : "") + " ";
-    TreeMessage(__LINE__).StatusText(line + "\n");
+    TreeMessage(__LINE__).StatusText(Port::ShownLine(line) + "\n");
 }

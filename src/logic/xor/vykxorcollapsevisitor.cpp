@@ -9,6 +9,7 @@
 #include "netlist/vykproperty.h"
 #include "netlist/vyksoledriver.h"
 #include "port/vykmsg.h"
+#include "port/vykmsgtext.h"
 #include "util/vykparam.h"
 #include "util/vykparams.h"
 #include "util/vykrunparam.h"
@@ -343,6 +344,6 @@ void Vyk_XorCollapseVisitor::PrintRewriteResults(const Vyk_Rewrite& rewrite) con
             line +=
                 input->signal ? input->signal->GetName() + " " : "SF[" + rewrite.GetObjectName(input->object) + "] ";
         }
-        XorMessage(__LINE__).StatusText(line + "\n");
+        XorMessage(__LINE__).StatusText(Port::ShownLine(line) + "\n");
     }
 }

@@ -134,7 +134,7 @@ TEST(PortMsg, DebugStubOnlyUnderDebugParameter) {
 // A name from outside may hold any byte: every message shows each byte
 // outside printable ASCII as \xHH, as the netlist writer does, keeping
 // only the line feeds and tabs that lay messages out; a line shows its
-// line feeds too.
+// line feeds too, and so does a value a printf-style message echoes.
 TEST(PortMsg, TextsAreShownWithoutARawControlByte) {
     const struct {
         std::string text;
@@ -161,10 +161,40 @@ TEST(PortMsg, TextsAreShownWithoutARawControlByte) {
         EXPECT_THROW(msg.FatalText(1, c.text), Vyk_SessionEnd);
         ASSERT_EQ(sink.records().size(), 3u);
         EXPECT_EQ(sink.records()[0].text, c.message);
-        // A printf-style text ends at its NUL byte.
-        EXPECT_EQ(sink.records()[1].text, c.text.find('\0') == std::string::npos ? c.message : "nul");
+        // A printf-style text's value is one line, and ends at its NUL byte.
+        EXPECT_EQ(sink.records()[1].text, c.text.find('\0') == std::string::npos ? c.line : "nul");
         EXPECT_EQ(sink.records()[2].text, c.message);
     }
+}
+
+// Only a message's format breaks its lines: every text or character it
+// echoes is one line, a line feed in a name included, while the numbers
+// and the layout come out as printf makes them.
+TEST(PortMsg, APrintfStyleMessageShowsEachValueItEchoesAsOneLine) {
+    const std::string forged = "r\nERROR:Vyk - forged";
+    EXPECT_EQ(Port::FormatShown("Found %d-bit register for signal <%s>.\n", 4, forged.c_str()),
+              "Found 4-bit register for signal <r\\x0AERROR:Vyk - forged>.\n");
+    EXPECT_EQ(Port::FormatShown("[%c|%c]\n", '\r', 'x'), "[\\x0D|x]\n");
+    // Widths, precisions (from the arguments too), flags and lengths.
+    EXPECT_EQ(Port::FormatShown("|%-6s|%6s|%.2s|%*s|%-*s|%.*s|", "ab", "ab", "abc", 4, "ab", 4, "ab", 1, "ab"),
+              "|ab    |    ab|ab|  ab|ab  |a|");
+    EXPECT_EQ(Port::FormatShown("%05d %+d %x %#o %ld %lld %llu %zu %hhd", 42, 7, 255u, 8u, -3L, -4LL, 5ULL,
+                                static_cast<size_t>(6), static_cast<signed char>(7)),
+              "00042 +7 ff 010 -3 -4 5 6 7");
+    EXPECT_EQ(Port::FormatShown("%.2f %e %g %Lg %*d|%-*d|", 1.005, 1.5, 0.25, 2.5L, -4, 1, 3, 2),
+              "1.00 1.500000e+00 0.25 2.5 1   |2  |");
+    EXPECT_EQ(Port::FormatShown("100%% %s", "done"), "100% done");
+    // The message service formats the same way, at every level.
+    CapturingSink sink;
+    ScopedMsgSink scope(sink);
+    Message msg("Vyk", "s", 1, "");
+    msg.Status("<%s>\n", forged.c_str());
+    msg.Warning("<%s>\n", forged.c_str());
+    EXPECT_THROW(msg.Fatal(2, "<%s>\n", forged.c_str()), Vyk_SessionEnd);
+    ASSERT_EQ(sink.records().size(), 3u);
+    for (const MsgRecord& record : sink.records()) EXPECT_EQ(record.text, "<r\\x0AERROR:Vyk - forged>\n");
+    // A trace line keeps the line feeds that end it only.
+    EXPECT_EQ(Port::ShownEndedLine("node " + forged + "\n\n"), "node r\\x0AERROR:Vyk - forged\n\n");
 }
 
 TEST(PortMsg, LongEchoesKeepTheirStartAndSize) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -399,6 +400,10 @@ TEST_F(Driver, BadOptionsAreStatusOne) {
         {"--param x.vnl", "vykinfer: --param needs NAME=VALUE (NAME of letters, digits and '_'), not 'x.vnl'\n"},
         {"a.vnl b.vnl", "vykinfer: more than one input file ('a.vnl' and 'b.vnl')\n"},
         {"x.vnl -o", "vykinfer: option -o needs a value\n"},
+        // An unset variable in a script: nothing would be written, without a word.
+        {"x.vnl -o ''", "vykinfer: option -o needs a file name, not an empty one ('-' for standard output)\n"},
+        {"x.vnl --output=",
+         "vykinfer: option --output needs a file name, not an empty one ('-' for standard output)\n"},
         {"--version=2", "vykinfer: option --version takes no value\n"},
     };
     for (const Case& c : cases) {
@@ -550,6 +555,100 @@ TEST_F(Driver, OutputsAreWrittenWhereTheyPoint) {
     EXPECT_EQ(toFifo.status, 0) << toFifo.err;
     EXPECT_EQ(Vyk_ReadWholeFile(Path("from_fifo")), netlist);
     EXPECT_EQ(ModeOf(Path("fifo")), "fifo 0644");
+}
+
+// A user who holds no root rights, for the runs that must not have them.
+const uid_t kNobody = 65534;
+
+// Runs the built vykinfer in the scratch folder as the user `uid` (only
+// root can): a child gives up root before it starts the shell. -1 when the
+// child could not become that user or run the driver from where it was
+// built.
+Outcome RunAsUser(uid_t uid, const std::string& dir, const std::string& args) {
+    const std::string command = "cd '" + dir + "' || exit 99; '" VYKINFER_PATH "' </dev/null >'" + dir +
+                                "/stdout' 2>'" + dir + "/stderr' " + args;
+    Outcome outcome;
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(uid) != 0 || setuid(uid) != 0 || access(VYKINFER_PATH, X_OK) != 0)
+            _exit(98);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(98);
+    }
+    int raw = 0;
+    if (child < 0 || waitpid(child, &raw, 0) != child || !WIFEXITED(raw) || WEXITSTATUS(raw) == 98) return outcome;
+    outcome.status = WEXITSTATUS(raw);
+    outcome.out = Vyk_ReadWholeFile(dir + "/stdout");
+    outcome.err = Vyk_ReadWholeFile(dir + "/stderr");
+    return outcome;
+}
+
+uid_t OwnerOf(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? info.st_uid : static_cast<uid_t>(-1);
+}
+
+// As a compiler does, the driver replaces no file the user could not open
+// for writing, though its folder may be written: a write-protected file of
+// the user's own, or a file of another user in a folder anyone may write
+// (no sticky bit), stays as it was, owner and mode too, and the refusal
+// names it. Root, who may open any file for writing, replaces a
+// write-protected one; to see the refusals, root runs the driver as a user
+// without root rights.
+TEST_F(Driver, AFileTheUserCouldNotOpenForWritingIsNotReplaced) {
+    const bool root = geteuid() == 0;
+    ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+    Vyk_WriteWholeFile(Path("t.vnl"), "top block t\nend\n");
+    chmod(Path("t.vnl").c_str(), 0644);
+    const std::string netlist = Normalised(Path("t.vnl"));
+    const auto run = [&](const std::string& args) { return root ? RunAsUser(kNobody, dir, args) : Run(args); };
+
+    // A write-protected file of the user's own.
+    Vyk_WriteWholeFile(Path("ro.vnl"), "previous");
+    ASSERT_EQ(chmod(Path("ro.vnl").c_str(), 0444), 0);
+    if (root) {
+        ASSERT_EQ(chown(Path("ro.vnl").c_str(), kNobody, kNobody), 0);
+    }
+    const Outcome own = run("--no-defaults t.vnl -o ro.vnl");
+    if (own.status == -1) GTEST_SKIP() << "the driver cannot be run as user " << kNobody << " from where it was built";
+    EXPECT_EQ(own.status, 1) << own.err;
+    EXPECT_EQ(own.err, "vykinfer: cannot write 'ro.vnl': Permission denied\n");
+    EXPECT_EQ(Vyk_ReadWholeFile(Path("ro.vnl")), "previous");
+    EXPECT_EQ(ModeOf(Path("ro.vnl")), "file 0444");
+    // Through a link, the file it points at is named by the link.
+    ASSERT_EQ(symlink("ro.vnl", Path("to_ro.vnl").c_str()), 0);
+    EXPECT_EQ(run("--no-defaults t.vnl -o to_ro.vnl").err, "vykinfer: cannot write 'to_ro.vnl': Permission denied\n");
+    EXPECT_EQ(Vyk_ReadWholeFile(Path("ro.vnl")), "previous");
+
+    // The same user writes a file of its own that it may open, in the same
+    // folder: the refusal is the file's, not the folder's.
+    Vyk_WriteWholeFile(Path("rw.vnl"), "previous");
+    chmod(Path("rw.vnl").c_str(), 0644);
+    if (root) {
+        ASSERT_EQ(chown(Path("rw.vnl").c_str(), kNobody, kNobody), 0);
+    }
+    const Outcome writable = run("--no-defaults t.vnl -o rw.vnl");
+    EXPECT_EQ(writable.status, 0) << writable.err;
+    EXPECT_EQ(Vyk_ReadWholeFile(Path("rw.vnl")), netlist);
+
+    if (!root) GTEST_SKIP() << "the rest needs root: a file of another user, and root's own right to write";
+    // Another user's file (root's) in the folder anyone may write.
+    Vyk_WriteWholeFile(Path("theirs.vnl"), "previous");
+    ASSERT_EQ(chmod(Path("theirs.vnl").c_str(), 0644), 0);
+    const Outcome theirs = RunAsUser(kNobody, dir, "--no-defaults t.vnl -o theirs.vnl");
+    EXPECT_EQ(theirs.status, 1) << theirs.err;
+    EXPECT_EQ(theirs.err, "vykinfer: cannot write 'theirs.vnl': Permission denied\n");
+    EXPECT_EQ(Vyk_ReadWholeFile(Path("theirs.vnl")), "previous");
+    EXPECT_EQ(OwnerOf(Path("theirs.vnl")), 0u);
+    EXPECT_EQ(ModeOf(Path("theirs.vnl")), "file 0644");
+
+    // Root may open a write-protected file for writing, and so replaces
+    // it; the file keeps its owner and mode.
+    const Outcome asRoot = Run("--no-defaults t.vnl -o ro.vnl");
+    EXPECT_EQ(asRoot.status, 0) << asRoot.err;
+    EXPECT_EQ(Vyk_ReadWholeFile(Path("ro.vnl")), netlist);
+    EXPECT_EQ(ModeOf(Path("ro.vnl")), "file 0444");
+    EXPECT_EQ(OwnerOf(Path("ro.vnl")), kNobody);
 }
 
 // --- In-process runs: the inference step is a stand-in -----------------------

@@ -4,6 +4,7 @@
 // that steers the terminal.
 #if defined(VYKINFER_PATH) && defined(EXAMPLES_DIR)
 
+#include "netlisttext/vyknetlistreader.h"
 #include "port/vykmsg.h"
 #include "support/vyktempdir.h"
 #include "util/vykparam.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +22,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -230,6 +233,129 @@ TEST_F(DriverSafety, NamesAndValuesAreShownEscapedInEveryMessage) {
     // The written netlist keeps the name as it was read.
     EXPECT_NE(Vyk_ReadWholeFile(Path("out.vnl")).find("\"c\\x1B[2J\\x07nt\\xC3\\xA9<0>\""), std::string::npos)
         << Vyk_ReadWholeFile(Path("out.vnl"));
+}
+
+// The lines of a text, each without its line feed.
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Only a message's own layout breaks its lines: a line feed or a carriage
+// return in a name is shown escaped in every message that echoes it, so a
+// name cannot print a line that reads as another message (and a status
+// that follows an ERROR line), at bus and at bit level.
+TEST_F(DriverSafety, ALineFeedInANameCannotForgeAMessageLine) {
+    const std::string forged = "r\\nERROR:Vyk - forged";
+    const std::string back = "s\\rWARNING:Vyk - hidden";
+    const std::string design =
+        "top block t\n  port in clk : bit\n"
+        "  port in d : unsigned(3 downto 0)\n  port in e : unsigned(3 downto 0)\n"
+        "  port out q : unsigned(3 downto 0) on \"" +
+        forged +
+        "\"\n"
+        "  port out p : unsigned(3 downto 0) on \"" +
+        back +
+        "\"\n"
+        "  op zero Const[\"0\"] -> zero\n"
+        "  op r Dffrs (D=d, Reset=zero, Set=zero, Clock=clk) -> \"" +
+        forged +
+        "\"\n"
+        "  op s Dffrs (D=e, Reset=zero, Set=zero, Clock=clk) -> \"" +
+        back +
+        "\"\n"
+        "end\n";
+    Vyk_WriteWholeFile(Path("t.vnl"), design);
+    for (const char* level : {"", "--bit-level "}) {
+        SCOPED_TRACE(level);
+        const Outcome outcome = Run(std::string(level) + "t.vnl -o out.vnl");
+        EXPECT_EQ(outcome.status, 0) << outcome.out << outcome.err;
+        EXPECT_FALSE(HoldsControlByte(outcome.out + outcome.err)) << outcome.out << outcome.err;
+        for (const std::string& line : LinesOf(outcome.out + outcome.err)) {
+            EXPECT_NE(line.rfind("ERROR:", 0), 0u) << line;
+            EXPECT_NE(line.rfind("WARNING:", 0), 0u) << line;
+        }
+        EXPECT_NE(outcome.out.find("Found 4-bit register for signal <r\\x0AERROR:Vyk - forged>.\n"), std::string::npos)
+            << outcome.out;
+        EXPECT_NE(outcome.out.find("Found 4-bit register for signal <s\\x0DWARNING:Vyk - hidden>.\n"),
+                  std::string::npos)
+            << outcome.out;
+    }
+}
+
+// A regular netlist file larger than the reader's bound is refused by its
+// size, before a byte of it is read, named or on standard input. The file
+// is sparse, no disk spent: its bytes read as NUL, which a reader that read
+// even its first piece would refuse first, so the refusal's words show
+// that nothing was read (and a text file of that size is not read whole).
+// A FIFO has no size to tell: it is read as it comes.
+TEST_F(DriverSafety, ANetlistFileLargerThanTheBoundIsRefusedBeforeItIsRead) {
+    const off_t size = static_cast<off_t>(Vyk_NetlistTextReader::kMaxTextSize) + 1;
+    const int fd = open(Path("huge.vnl").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    const bool sized = ftruncate(fd, size) == 0;
+    close(fd);
+    if (!sized) GTEST_SKIP() << "the scratch folder's file system cannot hold a sparse file of " << size << " bytes";
+    const std::string bound = std::to_string(Vyk_NetlistTextReader::kMaxTextSize);
+    const struct {
+        const char* args;
+        std::string error;
+    } cases[] = {
+        {"huge.vnl", "huge.vnl:1:1: the text is larger than " + bound + " bytes\n"},
+        {"- <huge.vnl", "vykinfer: standard input is larger than " + bound + " bytes\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Outcome outcome = Run(std::string("--no-defaults ") + c.args + " -o out.vnl");
+        EXPECT_EQ(outcome.status, 1) << outcome.err;
+        EXPECT_EQ(outcome.err, c.error);
+        EXPECT_NE(access(Path("out.vnl").c_str(), F_OK), 0);
+    }
+    // Standard input is measured from where it stands: one byte in, what
+    // is left is within the bound and is read (its NUL refused at once).
+    const Outcome fits = Run("--no-defaults - <&3", "exec 3<huge.vnl; dd bs=1 count=1 <&3 >/dev/null 2>&1;");
+    EXPECT_EQ(fits.status, 1);
+    EXPECT_EQ(fits.err, "<stdin>:1:1: byte \\x00: a netlist is text, without NUL bytes\n");
+    Vyk_WriteWholeFile(Path("small.vnl"), Vyk_ReadWholeFile(Example("adder.vnl")));
+    ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0644), 0);
+    const Outcome fifo = Run("--no-defaults fifo -o out.vnl; s=$?; wait; exit $s", "timeout 20 cat small.vnl >fifo &");
+    EXPECT_EQ(fifo.status, 0) << fifo.err;
+    EXPECT_NE(Vyk_ReadWholeFile(Path("out.vnl")), "");
+}
+
+// A register whose INIT holds a bit other than 0 or 1 (or is too short for
+// it) leaves that bit without an initial value; the texts that say so are
+// developer traces, shown only under the parameter debug, and never as
+// warnings.
+TEST_F(DriverSafety, AnUnknownInitBitIsATraceNotAWarning) {
+    const std::string netlist = std::string(TESTS_DIR) + "/src/memory/fixtures/split_init_unknown_bits.vnl";
+    const std::string traces[] = {
+        "FF r has init (X) for index 2. I can't deal with\n",
+        "FF s has init (10), and we are trying to take index 2 from that! There is a mistake somewhere !\n",
+        "FF s has init (10), and we are trying to take index 3 from that! There is a mistake somewhere !\n",
+    };
+    for (const char* level : {"", "--bit-level "}) {
+        SCOPED_TRACE(level);
+        const Outcome quiet = Run(std::string(level) + "--param async_to_sync=0 '" + netlist + "' -o out.vnl");
+        EXPECT_EQ(quiet.status, 0) << quiet.err;
+        EXPECT_EQ((quiet.out + quiet.err).find("WARNING"), std::string::npos) << quiet.out << quiet.err;
+        EXPECT_EQ((quiet.out + quiet.err).find("has init"), std::string::npos) << quiet.out;
+        EXPECT_NE(quiet.out.find("Found 1-bit register for signal <r<2>>.\n"), std::string::npos) << quiet.out;
+
+        const Outcome traced =
+            Run(std::string(level) + "--param async_to_sync=0 --param debug=1 '" + netlist + "' -o out.vnl");
+        EXPECT_EQ(traced.status, 0) << traced.err;
+        EXPECT_EQ((traced.out + traced.err).find("WARNING"), std::string::npos) << traced.out << traced.err;
+        size_t at = 0;
+        for (const std::string& trace : traces) {
+            // Each a status line of its own, in the order of the bits.
+            at = traced.out.find("\n" + trace, at);
+            EXPECT_NE(at, std::string::npos) << trace << traced.out;
+            if (at == std::string::npos) break;
+        }
+    }
 }
 
 class DriverSafetyInProcess : public DriverSafety {
