@@ -205,8 +205,9 @@ public:
     virtual void Commit() {}
     // The same in a ring of turns that never settles: the state keeps only
     // what it held and what the evaluation showed alike, so that what changes
-    // around the ring becomes unknown.
-    virtual void CommitMerged() {}
+    // around the ring becomes unknown. Every storage cell merges; a cell
+    // that does not at least takes what it showed.
+    virtual void CommitMerged() { Commit(); }
     // For a cell that settles with the gates: what it shows at a moment of
     // the gates, from the state it kept last and its inputs along the paths
     // no clock or control gates. Nothing is kept.
@@ -240,7 +241,7 @@ public:
     virtual void ApplySample() {}
     // The same in a ring of edges that never settles: the state merges with
     // what the edge loads.
-    virtual void ApplySampleMerged() {}
+    virtual void ApplySampleMerged() { ApplySample(); }
     // Input pins that carry clocks.
     virtual std::vector<size_t> ClockPins() const { return {}; }
     // Input pins that open level-sensitive storage (a latch's gate, a write
