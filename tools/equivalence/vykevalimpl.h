@@ -222,6 +222,10 @@ private:
     // together once the combinational cells settle.
     std::vector<int> m_storagePending;
     std::vector<char> m_storageQueued;
+    // Per cell, what a change of its inputs wakes: its paths that settle
+    // with the gates (every gate), its turn (a storage element's).
+    enum Wakes : char { WAKES_WITH_GATES = 1, WAKES_TURN = 2 };
+    std::vector<char> m_wakes;
     // In a ring of turns: every storage element drives the merge of what
     // it drove and what it shows.
     bool m_mergeDrives = false;

@@ -74,6 +74,9 @@ public:
     bool TooLarge() const { return m_words * m_wordWidth > kMaxModelBits; }
 
     void Evaluate(const PinValues& in, std::vector<std::string>& out) override {
+        // Without a write without a clock the contents change only at an
+        // edge: nothing to keep, and nothing to copy.
+        if (!actsInTurns) return Show(m_state, in, out);
         m_last = m_state;
         for (const RamPortModel& port : m_ports)
             if (LevelWrite(port)) Write(m_last, port, in, true);
@@ -97,8 +100,12 @@ public:
         return pins;
     }
     uint64_t HiddenState() const override { return B::Digest(m_state, 0x52414dULL); }
-    void Commit() override { m_state = m_last; }
-    void CommitMerged() override { m_state = B::Merge(m_state, m_last); }
+    void Commit() override {
+        if (actsInTurns) m_state = m_last;
+    }
+    void CommitMerged() override {
+        if (actsInTurns) m_state = B::Merge(m_state, m_last);
+    }
 
     // [ram.write] [ram.sync] [ram.reset]
     bool Sample(const PinValues& before, const PinValues& now) override {

@@ -239,10 +239,9 @@ void Impl::ScheduleTurn(int cell) {
 }
 
 void Impl::Schedule(int cell) {
-    const VykEval::Cell& c = *cells[static_cast<size_t>(cell)];
-    if (!c.combinational && (c.actsInTurns || !c.settlesWithGates)) ScheduleTurn(cell);
-    if (!c.combinational && !c.settlesWithGates) return;
-    if (m_queued[static_cast<size_t>(cell)]) return;
+    const char wakes = m_wakes[static_cast<size_t>(cell)];
+    if (wakes & WAKES_TURN) ScheduleTurn(cell);
+    if (!(wakes & WAKES_WITH_GATES) || m_queued[static_cast<size_t>(cell)]) return;
     m_queued[static_cast<size_t>(cell)] = 1;
     const int own = rank[static_cast<size_t>(cell)];
     const int64_t wave = m_evaluatingRank >= 0 && own <= m_evaluatingRank ? m_wave + 1 : m_wave;
@@ -962,8 +961,14 @@ void Impl::Start() {
     for (size_t n = 0; n < nets.size(); ++n) values[n] = Resolve(static_cast<int>(n));
     m_queued.assign(cells.size(), 0);
     m_storageQueued.assign(cells.size(), 0);
-    m_storageCells = static_cast<size_t>(
-        std::count_if(cells.begin(), cells.end(), [](const auto& cell) { return !cell->combinational; }));
+    m_storageCells = 0;
+    m_wakes.assign(cells.size(), 0);
+    for (size_t c = 0; c < cells.size(); ++c) {
+        const VykEval::Cell& cell = *cells[c];
+        if (!cell.combinational) ++m_storageCells;
+        if (cell.combinational || cell.settlesWithGates) m_wakes[c] |= WAKES_WITH_GATES;
+        if (!cell.combinational && (cell.actsInTurns || !cell.settlesWithGates)) m_wakes[c] |= WAKES_TURN;
+    }
     m_drew.assign(cells.size(), 0);
     m_drewEver.assign(cells.size(), 0);
     // Every driver starts unknown.
