@@ -21,12 +21,12 @@ using Pace = VykEval::RepeatWatch::Pace;
 // phase of gates without a loop changes a net once per cell that drives
 // it, whatever the length of the chain of turns before it.
 const int kMaxChangesPerNet = 64;
-// The passes of a step (rounds of edges, turns, rounds of a pad's answers)
-// taken before the state's digest is watched for a ring: most settles take
-// fewer, and pay nothing for the watch.
+// The rounds of edges and the turns of a step taken before the state's
+// digest is watched for a ring (the pads' rounds are counted alike, in
+// vykevalpads.cpp): most settles take fewer, and pay nothing for the
+// watch.
 const size_t kRoundsUnwatched = 4;
 const size_t kTurnsUnwatched = 16;
-const size_t kPadRoundsUnwatched = 4;
 // The passes past which what still moves is unknown, per element that can
 // move and beyond: a chain takes one pass per element, and a ring that
 // settles after counting through its states (a counter clocked by a ring
