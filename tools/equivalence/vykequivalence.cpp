@@ -189,6 +189,13 @@ struct AlignedPair {
     std::unique_ptr<Vyk_NetlistEvaluator> rewritten;
 };
 
+// "the power-up values of the 20 state bits", "the power-up value of the 1
+// state bit".
+std::string PowerUpValuesOf(size_t bits) {
+    return bits == 1 ? "the power-up value of the 1 state bit"
+                     : "the power-up values of the " + std::to_string(bits) + " state bits";
+}
+
 // The value a state bit takes in an aligned run: the same in both designs.
 char AlignedValue(uint32_t seed, int run, const std::string& name) {
     uint64_t h = 0xcbf29ce484222325ULL ^ (uint64_t(seed) << 20) ^ static_cast<uint64_t>(run);
@@ -258,9 +265,9 @@ bool CompareAligned(const AlignedPair& pair, const Vyk_NetlistEvaluator& unresol
         }
         if (!differs) continue;
         Record(Result::ALIGNED_POWER_UP, step, port, a, b, result);
-        result.message = "with the power-up values of the " + std::to_string(result.alignedStateBits) +
-                         " state bits both designs keep drawn alike (run " + std::to_string(run + 1) + " of " +
-                         std::to_string(result.alignedRunsMade) + "), " + result.message;
+        result.message = "with " + PowerUpValuesOf(result.alignedStateBits) + " both designs keep drawn alike (run " +
+                         std::to_string(run + 1) + " of " + std::to_string(result.alignedRunsMade) + "), " +
+                         result.message;
         return true;
     }
     return false;
@@ -411,9 +418,8 @@ std::string Vyk_EquivalenceResult::PartlyJudgedSummary() const {
 
 std::string Vyk_EquivalenceResult::AlignedSummary() const {
     if (alignedStateBits == 0 || alignedEveryValue) return std::string();
-    return "the power-up values of the " + std::to_string(alignedStateBits) +
-           " state bits both designs keep were sampled alike in " + std::to_string(alignedRunsMade) +
-           (alignedRunsMade == 1 ? " run" : " runs") + ", not tried with every value";
+    return PowerUpValuesOf(alignedStateBits) + " both designs keep were sampled alike in " +
+           std::to_string(alignedRunsMade) + (alignedRunsMade == 1 ? " run" : " runs") + ", not tried with every value";
 }
 
 std::string Vyk_EquivalenceResult::ToString() const {

@@ -197,4 +197,15 @@ std::string FromUnsigned(uint64_t value, size_t width) {
     return out;
 }
 
+uint64_t Digest(const std::string& text, uint64_t salt) {
+    // FNV-1a, then mixed, so that close salts and texts spread apart.
+    uint64_t h = 0xcbf29ce484222325ULL ^ salt;
+    for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    h ^= h >> 31;
+    h *= 0x7fb5d329728ea185ULL;
+    h ^= h >> 27;
+    h *= 0x81dadef4bc2dd44dULL;
+    return h ^ (h >> 33);
+}
+
 }  // namespace VykEvalBits

@@ -76,6 +76,10 @@ uint64_t ModuloSmall(const std::string& text, uint64_t m);
 // The value's low width bits.
 std::string FromUnsigned(uint64_t value, size_t width);
 
+// A 64-bit digest of a text, the same for the same text: the state of a
+// design within a step is compared by digests.
+uint64_t Digest(const std::string& text, uint64_t salt);
+
 }  // namespace VykEvalBits
 
 #endif

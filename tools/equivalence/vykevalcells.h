@@ -162,6 +162,15 @@ public:
     // A function of its inputs alone: a clock on its output depends on its
     // inputs (state cells stop the trace).
     bool combinational = false;
+    // A cell that holds state and whose outputs also follow some of its
+    // inputs along a path no clock gates (a latch's data while it is open,
+    // a read or a write without a clock, a state machine's outputs): that
+    // path settles with the gates (Pass), and the state acts in its turn
+    // (Evaluate, Commit) only where actsInTurns says so (a latch's or a
+    // machine's asynchronous control, a write without a clock); otherwise
+    // only an edge changes the state.
+    bool settlesWithGates = false;
+    bool actsInTurns = true;
     // A buffer-like cell (Buffer, Not, Conv_Buffer, Index, Slice, a
     // one-variable equation): a clock passes through it as a clock. Per bit
     // of its first output, leftmost first, the bit of its first input it
@@ -194,6 +203,24 @@ public:
     // (latches, asynchronous controls and writes) takes what the evaluation
     // showed, known or not.
     virtual void Commit() {}
+    // The same in a ring of turns that never settles: the state keeps only
+    // what it held and what the evaluation showed alike, so that what changes
+    // around the ring becomes unknown. Every storage cell merges; a cell
+    // that does not at least takes what it showed.
+    virtual void CommitMerged() { Commit(); }
+    // For a cell that settles with the gates: what it shows at a moment of
+    // the gates, from the state it kept last and its inputs along the paths
+    // no clock or control gates. Nothing is kept.
+    virtual void Pass(const PinValues& in, std::vector<std::string>& out) const {
+        (void)in;
+        (void)out;
+    }
+    // The input pins those paths read.
+    virtual std::vector<size_t> PassPins() const { return {}; }
+    // A digest of what the cell holds that its outputs do not show (a RAM's
+    // contents, a state machine's states): with the nets' values, the
+    // design's state, in which a ring shows as a state met again.
+    virtual uint64_t HiddenState() const { return 0; }
     // At power-up, before its inputs act: what the cell shows from its state
     // alone (a register's or latch's state, a memory's contents). False for
     // a cell whose outputs read its inputs too (a RAM's read, a state
@@ -212,6 +239,9 @@ public:
         return false;
     }
     virtual void ApplySample() {}
+    // The same in a ring of edges that never settles: the state merges with
+    // what the edge loads.
+    virtual void ApplySampleMerged() { ApplySample(); }
     // Input pins that carry clocks.
     virtual std::vector<size_t> ClockPins() const { return {}; }
     // Input pins that open level-sensitive storage (a latch's gate, a write

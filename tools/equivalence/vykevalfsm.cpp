@@ -138,22 +138,33 @@ public:
         ReadOutputs(fsm, pinOf);
         m_state = StateOf(fsm.GetPowerUpStateId());
         if (m_positions.empty()) note = "state machine without states";
+        // The outputs follow the inputs with the gates; only an
+        // asynchronous reset changes the state in a turn.
+        settlesWithGates = !m_outputs.empty();
+        actsInTurns = m_async && m_reset >= 0;
     }
 
     void Evaluate(const PinValues& in, std::vector<std::string>& out) override {
-        const std::map<int, char> inputs = InputValues(in);
         m_last = m_state;
         // [fsm.reset] An asynchronous reset holds the reset state without
         // an edge.
         if (m_async && m_reset >= 0)
             m_last = Forced(m_last, ActiveLevel(in.Bit(static_cast<size_t>(m_reset)), m_resetPol));
-        for (size_t i = 0; i < m_outputs.size(); ++i) {
-            const Output& output = m_outputs[i];
-            out[i] =
-                std::string(1, output.mealy ? MealyValue(output, m_last, inputs) : OutputValue(output, m_last, inputs));
-        }
+        Show(m_last, in, out);
+    }
+    void Pass(const PinValues& in, std::vector<std::string>& out) const override { Show(m_state, in, out); }
+    std::vector<size_t> PassPins() const override {
+        std::vector<size_t> pins;
+        for (const auto& input : m_inputPins) pins.push_back(static_cast<size_t>(input.second));
+        return pins;
+    }
+    uint64_t HiddenState() const override {
+        std::string states;
+        for (bool member : m_state) states += member ? '1' : '0';
+        return B::Digest(states, 0x46534dULL);
     }
     void Commit() override { m_state = m_last; }
+    void CommitMerged() override { m_state = Union(m_state, m_last); }
 
     // [fsm.clock] [fsm.enable] [fsm.reset]
     bool Sample(const PinValues& before, const PinValues& now) override {
@@ -172,6 +183,7 @@ public:
         return true;
     }
     void ApplySample() override { m_state = m_pending; }
+    void ApplySampleMerged() override { m_state = Union(m_state, m_pending); }
     std::vector<size_t> ClockPins() const override {
         if (m_clock < 0) return {};
         return {static_cast<size_t>(m_clock)};
@@ -270,6 +282,16 @@ private:
         if (active == '1') return m_resetState;
         if (active == '0') return value;
         return Union(value, m_resetState);
+    }
+
+    // [fsm.moore] [fsm.mealy] The outputs in the states, from the inputs.
+    void Show(const StateSet& states, const PinValues& in, std::vector<std::string>& out) const {
+        const std::map<int, char> inputs = InputValues(in);
+        for (size_t i = 0; i < m_outputs.size(); ++i) {
+            const Output& output = m_outputs[i];
+            out[i] =
+                std::string(1, output.mealy ? MealyValue(output, states, inputs) : OutputValue(output, states, inputs));
+        }
     }
 
     std::map<int, char> InputValues(const PinValues& in) const {

@@ -2,6 +2,7 @@
 #define VYK_TOOLS_EQUIVALENCE_EVALIMPL_H
 
 #include "equivalence/vykevalcells.h"
+#include "equivalence/vykevalrepeat.h"
 #include "equivalence/vykevaluator.h"
 
 #include <cstdint>
@@ -89,11 +90,17 @@ public:
     const std::vector<char>& DrewEver() const { return m_drewEver; }
     // Simulation.
     void Start();
+    // A cell whose inputs moved: a gate, and the paths of a storage
+    // element that settle with the gates, in the next combinational phase;
+    // what a storage element does in its turn in the next storage phase.
     void Schedule(int cell);
+    // A storage element whose state moved (an edge loaded it) shows it in
+    // the next storage phase, with every other element that moved.
+    void ScheduleTurn(int cell);
     void Propagate();
     // Settles, then lets the bench drive every pad where the design
-    // releases it, and settles again, until the drives hold still: one
-    // step.
+    // releases it, and settles again, until the drives hold still (a ring
+    // of answers is unknown, as a ring of edges is): one step.
     void SettleWithPads();
     void DriveBench(int net, const std::string& value);
     // What the bench drives on an inout from now on where the design
@@ -143,10 +150,14 @@ private:
 
     // What a cell drives, computed from the nets as they stand, and then
     // driven: apart, so that the storage cells of one phase all read the
-    // same values.
-    void ComputeCell(int cell, std::vector<std::string>& texts, std::vector<char>& seeded);
+    // same values. atOnce: a storage element shows what passes it with the
+    // gates (Cell::Pass) rather than acting in its turn.
+    void ComputeCell(int cell, std::vector<std::string>& texts, std::vector<char>& seeded, bool atOnce);
     void DriveCell(int cell, const std::vector<std::string>& texts, const std::vector<char>& seeded);
     void EvaluateCell(int cell);
+    // What an element takes in a turn of a ring that keeps moving past the
+    // bound: every input unknown.
+    void ComputeUnknown(int cell, std::vector<std::string>& texts, std::vector<char>& seeded);
     // What a storage cell shows from its state alone, as ComputeCell
     // gives; false for one whose outputs read its inputs too.
     bool ShowState(int cell, std::vector<std::string>& texts, std::vector<char>& seeded) const;
@@ -155,22 +166,41 @@ private:
     // state taking what it shows) by turns, until nothing moves.
     void RunQueue();
     void CombinationalPhase();
-    void StoragePhase();
+    void StoragePhase(VykEval::RepeatWatch::Pace pace);
+    // A new phase counts each net's changes from zero.
+    void ForgetChanges();
     // The loops of combinational cells: the cells on one, and those a
     // change reaches one through.
     void FindLoops();
     bool SeedLoopDrivers();
     void SeedDriversOf(int cell);
-    // The clock edges one settle makes, round by round, until none is left.
+    // The clock edges one settle makes, round by round, until none is left
+    // (a ring of them is unknown).
     void SettleEdges();
     std::vector<int> EdgeCandidates() const;
+    // The cells of a round whose clock moved decide what they load: the
+    // first round from the values before the step, every other from what
+    // the round before it settled on; in a ring past the bound, from
+    // unknown values. Then they all load it.
+    std::vector<int> SampleRound(const std::vector<int>& candidates, bool first, VykEval::RepeatWatch::Pace pace);
+    void LoadRound(const std::vector<int>& fired, VykEval::RepeatWatch::Pace pace);
+    // The digest of the design's state (every net's value, and what the
+    // elements hold that they do not show) is kept up to date, relative to
+    // where it started, while some watch needs it.
+    void StartHashing() { ++m_hashing; }
+    void StopHashing() { --m_hashing; }
+    // Keeps the state's digest of the cell's hidden state as it changes.
+    template <typename Change>
+    void ChangeState(VykEval::Cell& cell, Change change);
     // before takes the values of the nets that changed since it last did.
     void SyncBefore();
     void SetDriver(int net, int slot, const std::string& value);
     void UpdateNet(int net);
     std::string Resolve(int net) const;
     std::string ResolveDrivers(int net, int skippedSlot) const;
-    bool DriveWhereReleased(int net);
+    // merged: in a ring of answers, the bench drives the merge of what it
+    // drove and what it would drive.
+    bool DriveWhereReleased(int net, bool merged);
     void ComputeRanks();
     // One settle of a step after the first: the gates and storage, then
     // the clock edges it makes.
@@ -191,6 +221,15 @@ private:
     // Storage cells (not combinational) whose inputs moved: evaluated
     // together once the combinational cells settle.
     std::vector<int> m_storagePending;
+    std::vector<char> m_storageQueued;
+    // Per cell, what a change of its inputs wakes: its paths that settle
+    // with the gates (every gate), its turn (a storage element's).
+    enum Wakes : char { WAKES_WITH_GATES = 1, WAKES_TURN = 2 };
+    std::vector<char> m_wakes;
+    // In a ring of turns: every storage element drives the merge of what
+    // it drove and what it shows.
+    bool m_mergeDrives = false;
+    size_t m_storageCells = 0;
     // The first settle's first pass: the storage cells show their power-up
     // state as it stands, before their inputs act, and the design settles
     // around it; only then do they act, so that what they take comes from
@@ -224,11 +263,18 @@ private:
     std::vector<int> m_beforeStale;
     std::vector<char> m_beforeStaleMark;
     std::vector<char> m_isClocked;
+    // Per net, its changes in this phase (the nets counted, each once): a
+    // net that changes more often than a phase of gates without a loop can
+    // make it is taken to oscillate, and the bits that keep changing are
+    // unknown for the rest of the phase (frozen).
     std::vector<int> m_changes;
+    std::vector<int> m_counted;
     std::vector<char> m_frozen;
-    // Per net changing often within one propagation: '1' at each bit that
+    // Per net changing often within one phase: '1' at each bit that
     // changed.
     std::unordered_map<int, std::string> m_unsteady;
+    int m_hashing = 0;
+    uint64_t m_stateHash = 0;
     bool m_started = false;
 
     // A resolved run: what it draws, the settles so far (the step every

@@ -444,6 +444,7 @@ public:
         out[0] = m_last;
     }
     void Commit() override { m_state = m_last; }
+    void CommitMerged() override { m_state = B::Merge(m_state, m_last); }
     bool ShowState(std::vector<std::string>& out) const override { return ShowStateBits(m_state, out); }
     bool Sample(const PinValues& before, const PinValues& now) override {
         if (m_clock.pin < 0) return false;
@@ -460,6 +461,7 @@ public:
         return true;
     }
     void ApplySample() override { m_state = m_pending; }
+    void ApplySampleMerged() override { m_state = B::Merge(m_state, m_pending); }
     std::vector<size_t> ClockPins() const override {
         if (m_clock.pin < 0) return {};
         return {static_cast<size_t>(m_clock.pin)};
@@ -511,21 +513,29 @@ public:
         pins.Out(Vyk_MacroLatch::PORT_Q, m.GetOutPortName(), m_width);
         m_state = InitialState(m.GetInit().empty() ? nullptr : m.GetInit().c_str(), m_width);
         m_aConstValue = B::Unknown(m_width);
+        settlesWithGates = true;
     }
 
     void Evaluate(const PinValues& in, std::vector<std::string>& out) override {
-        const char open = B::And(m_gate.pin < 0 ? m_openWithoutGate : m_gate.ActiveIn(in),
-                                 m_gateEnable.pin < 0 ? '1' : m_gateEnable.ActiveIn(in));
-        std::string passed = ApplyControl(B::Stored(in.Loaded(Read(in, m_d, m_width), 0)), m_sSet.ActiveIn(in),
-                                          std::string(m_width, '1'));
-        passed = ApplyControl(passed, m_sClear.ActiveIn(in), std::string(m_width, '0'));
-        std::string value = ApplyControl(m_state, open, passed);
-        value = ApplyControl(value, m_aConst.ActiveIn(in), m_aConstValue);
+        std::string value = ApplyControl(Passed(in), m_aConst.ActiveIn(in), m_aConstValue);
         value = ApplyControl(value, m_aSet.ActiveIn(in), std::string(m_width, '1'));
         m_last = ApplyControl(value, m_aClear.ActiveIn(in), std::string(m_width, '0'));
         out[0] = m_last;
     }
+    // The data passes at once while no asynchronous control is on; one
+    // that is acts in its turn, and one that may be shows both.
+    void Pass(const PinValues& in, std::vector<std::string>& out) const override {
+        char held = '0';
+        for (const Control* control : {&m_aConst, &m_aSet, &m_aClear}) held = B::Or(held, control->ActiveIn(in));
+        out[0] = held == '0' ? Passed(in) : held == '1' ? m_state : B::Merge(m_state, Passed(in));
+    }
+    std::vector<size_t> PassPins() const override {
+        std::vector<size_t> pins(inputs.size());
+        for (size_t k = 0; k < pins.size(); ++k) pins[k] = k;
+        return pins;
+    }
     void Commit() override { m_state = m_last; }
+    void CommitMerged() override { m_state = B::Merge(m_state, m_last); }
     bool ShowState(std::vector<std::string>& out) const override { return ShowStateBits(m_state, out); }
     std::vector<size_t> GatePins() const override {
         if (m_gate.pin < 0) return {};
@@ -547,6 +557,16 @@ private:
         control.pin = pins.In(id);
         control.polarity = polarity;
         return control;
+    }
+    // The state, or the data with its synchronous controls where the latch
+    // is open.
+    std::string Passed(const PinValues& in) const {
+        const char open = B::And(m_gate.pin < 0 ? m_openWithoutGate : m_gate.ActiveIn(in),
+                                 m_gateEnable.pin < 0 ? '1' : m_gateEnable.ActiveIn(in));
+        std::string passed = ApplyControl(B::Stored(in.Loaded(Read(in, m_d, m_width), 0)), m_sSet.ActiveIn(in),
+                                          std::string(m_width, '1'));
+        passed = ApplyControl(passed, m_sClear.ActiveIn(in), std::string(m_width, '0'));
+        return ApplyControl(m_state, open, passed);
     }
 
     size_t m_width = 1;

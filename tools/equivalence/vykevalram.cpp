@@ -62,18 +62,50 @@ public:
             m_words = std::max<uint64_t>(m_words, (bits + m_wordWidth - 1) / m_wordWidth);
         }
         m_state = InitialContents(ram.GetInitWords());
+        // A read or a write without a clock settles with the gates; only a
+        // write without a clock changes the contents in a turn.
+        actsInTurns = false;
+        for (const RamPortModel& port : m_ports) {
+            if (port.reads && !port.sync) settlesWithGates = true;
+            if (LevelWrite(port)) settlesWithGates = actsInTurns = true;
+        }
     }
 
     bool TooLarge() const { return m_words * m_wordWidth > kMaxModelBits; }
 
     void Evaluate(const PinValues& in, std::vector<std::string>& out) override {
+        // Without a write without a clock the contents change only at an
+        // edge: nothing to keep, and nothing to copy.
+        if (!actsInTurns) return Show(m_state, in, out);
         m_last = m_state;
         for (const RamPortModel& port : m_ports)
-            if (port.writes && port.clkPol == Vyk_MacroBas::POL_NONE) Write(m_last, port, in, true);
-        for (const RamPortModel& port : m_ports)
-            if (port.reads) out[static_cast<size_t>(port.out)] = port.sync ? port.outState : ReadLane(m_last, port, in);
+            if (LevelWrite(port)) Write(m_last, port, in, true);
+        Show(m_last, in, out);
     }
-    void Commit() override { m_state = m_last; }
+    void Pass(const PinValues& in, std::vector<std::string>& out) const override {
+        if (!actsInTurns) return Show(m_state, in, out);
+        std::string contents = m_state;
+        for (const RamPortModel& port : m_ports)
+            if (LevelWrite(port)) Write(contents, port, in, true);
+        Show(contents, in, out);
+    }
+    std::vector<size_t> PassPins() const override {
+        std::vector<size_t> pins;
+        for (const RamPortModel& port : m_ports) {
+            if (port.reads && !port.sync && port.addr >= 0) pins.push_back(static_cast<size_t>(port.addr));
+            if (!LevelWrite(port)) continue;
+            for (int pin : {port.addr, port.en, port.we, port.din})
+                if (pin >= 0) pins.push_back(static_cast<size_t>(pin));
+        }
+        return pins;
+    }
+    uint64_t HiddenState() const override { return B::Digest(m_state, 0x52414dULL); }
+    void Commit() override {
+        if (actsInTurns) m_state = m_last;
+    }
+    void CommitMerged() override {
+        if (actsInTurns) m_state = B::Merge(m_state, m_last);
+    }
 
     // [ram.write] [ram.sync] [ram.reset]
     bool Sample(const PinValues& before, const PinValues& now) override {
@@ -102,6 +134,10 @@ public:
         m_state = m_pending;
         for (RamPortModel& port : m_ports) port.outState = port.outPending;
     }
+    void ApplySampleMerged() override {
+        m_state = B::Merge(m_state, m_pending);
+        for (RamPortModel& port : m_ports) port.outState = B::Merge(port.outState, port.outPending);
+    }
     // Only what can show: an output register where a port reads through
     // one.
     void Resolve(Resolver& resolver) override {
@@ -117,6 +153,16 @@ public:
     }
 
 private:
+    static bool LevelWrite(const RamPortModel& port) { return port.writes && port.clkPol == Vyk_MacroBas::POL_NONE; }
+
+    // The read ports' outputs from the contents: a synchronous one its
+    // output register.
+    void Show(const std::string& contents, const PinValues& in, std::vector<std::string>& out) const {
+        for (const RamPortModel& port : m_ports)
+            if (port.reads)
+                out[static_cast<size_t>(port.out)] = port.sync ? port.outState : ReadLane(contents, port, in);
+    }
+
     int InPin(const Vyk_MacroRam& ram, int id, const MacroPinResolver& pinOf) {
         const Vyk_MacroPort* port = ram.GetMacroPort(id);
         if (!port) return -1;

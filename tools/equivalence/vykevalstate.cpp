@@ -44,6 +44,17 @@ std::string ApplyControl(const std::string& value, char active, const std::strin
     return B::Merge(value, forced);
 }
 
+std::string PassedWhereReleased(const std::string& state, const std::string& passed, const std::string& reset,
+                                const std::string& set) {
+    std::string out(state);
+    for (size_t i = 0; i < out.size() && i < passed.size(); ++i) {
+        const char r = ControlBit(reset, i), s = ControlBit(set, i);
+        if (r == '1' || s == '1') continue;
+        out[i] = r == '0' && s == '0' ? passed[i] : B::Merge(state[i], passed[i]);
+    }
+    return out;
+}
+
 void DffrsCell::Evaluate(const PinValues& in, std::vector<std::string>& out) {
     m_last = ForceSetReset(m_state, in.Get(1), in.Get(2));
     out[0] = m_last;
@@ -63,14 +74,32 @@ bool DffrsCell::Sample(const PinValues& before, const PinValues& now) {
     return true;
 }
 
-void LatchrsCell::Evaluate(const PinValues& in, std::vector<std::string>& out) {
+std::string LatchrsCell::Passed(const PinValues& in) const {
     const std::string d = B::Stored(in.Loaded(B::Fit(in.Get(0), m_state.size(), 'X'), 0));
-    const std::string passed = ApplyControl(m_state, in.Bit(3), d);
-    m_last = ForceSetReset(passed, in.Get(1), in.Get(2));
+    return ApplyControl(m_state, in.Bit(3), d);
+}
+
+void LatchrsCell::Evaluate(const PinValues& in, std::vector<std::string>& out) {
+    m_last = ForceSetReset(Passed(in), in.Get(1), in.Get(2));
     out[0] = m_last;
 }
 
-void MemoryCell::AddWrite(bool clocked) { m_writes.push_back(Write{inputs.size(), clocked, 'X'}); }
+void LatchrsCell::Pass(const PinValues& in, std::vector<std::string>& out) const {
+    out[0] = PassedWhereReleased(m_state, Passed(in), in.Get(1), in.Get(2));
+}
+
+void MemoryCell::AddWrite(bool clocked) {
+    m_writes.push_back(Write{inputs.size(), clocked, 'X'});
+    if (!clocked) settlesWithGates = true;
+}
+
+std::vector<size_t> MemoryCell::PassPins() const {
+    std::vector<size_t> pins;
+    for (const Write& w : m_writes)
+        if (!w.clocked)
+            for (size_t k = 0; k < 3; ++k) pins.push_back(w.firstPin + k);
+    return pins;
+}
 
 std::vector<size_t> MemoryCell::ClockPins() const {
     std::vector<size_t> pins;
@@ -118,14 +147,21 @@ void MemoryCell::ApplyWrite(std::string& memory, const std::string& address, cha
     memory.replace(at, dw, sure ? word : B::Merge(memory.substr(at, dw), word));
 }
 
-void MemoryCell::Evaluate(const PinValues& in, std::vector<std::string>& out) {
-    m_last = m_state;
+std::string MemoryCell::Written(const PinValues& in) const {
+    std::string contents = m_state;
     for (const Write& w : m_writes)
         if (!w.clocked)
-            ApplyWrite(m_last, in.Get(w.firstPin), in.Bit(w.firstPin + 1),
+            ApplyWrite(contents, in.Get(w.firstPin), in.Bit(w.firstPin + 1),
                        in.Loaded(in.Get(w.firstPin + 2), w.firstPin), true);
+    return contents;
+}
+
+void MemoryCell::Evaluate(const PinValues& in, std::vector<std::string>& out) {
+    m_last = Written(in);
     out[0] = m_last;
 }
+
+void MemoryCell::Pass(const PinValues& in, std::vector<std::string>& out) const { out[0] = Written(in); }
 
 bool MemoryCell::Sample(const PinValues& before, const PinValues& now) {
     bool any = false;

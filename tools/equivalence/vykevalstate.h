@@ -20,6 +20,11 @@ std::string ForceSetReset(const std::string& value, const std::string& reset, co
 // Applies one control of a known activity ('1' active, '0' inactive, else
 // unknown): the forced value, the value unchanged, or their merge.
 std::string ApplyControl(const std::string& value, char active, const std::string& forced);
+// What a latch shows at a moment of the gates: what its data passes where
+// both asynchronous controls are off, its state where one is on (the
+// control acts in its turn), and the merge of both where one may be.
+std::string PassedWhereReleased(const std::string& state, const std::string& passed, const std::string& reset,
+                                const std::string& set);
 
 // Dffrs: input pins D, Reset, Set, Clock; output pin out.
 class DffrsCell : public Cell {
@@ -27,9 +32,11 @@ public:
     explicit DffrsCell(const std::string& initial) : m_state(VykEvalBits::Stored(initial)) {}
     void Evaluate(const PinValues& in, std::vector<std::string>& out) override;
     void Commit() override { m_state = m_last; }
+    void CommitMerged() override { m_state = VykEvalBits::Merge(m_state, m_last); }
     bool ShowState(std::vector<std::string>& out) const override { return ShowStateBits(m_state, out); }
     bool Sample(const PinValues& before, const PinValues& now) override;
     void ApplySample() override { m_state = m_pending; }
+    void ApplySampleMerged() override { m_state = VykEvalBits::Merge(m_state, m_pending); }
     std::vector<size_t> ClockPins() const override { return {3}; }
     std::string PowerUpState() const override { return m_state; }
     void Resolve(Resolver& resolver) override { resolver.Resolve(m_state); }
@@ -44,15 +51,22 @@ private:
 // Latchrs: input pins D, Reset, Set, Enable; output pin out.
 class LatchrsCell : public Cell {
 public:
-    explicit LatchrsCell(const std::string& initial) : m_state(VykEvalBits::Stored(initial)) {}
+    explicit LatchrsCell(const std::string& initial) : m_state(VykEvalBits::Stored(initial)) {
+        settlesWithGates = true;
+    }
     void Evaluate(const PinValues& in, std::vector<std::string>& out) override;
+    void Pass(const PinValues& in, std::vector<std::string>& out) const override;
+    std::vector<size_t> PassPins() const override { return {0, 1, 2, 3}; }
     void Commit() override { m_state = m_last; }
+    void CommitMerged() override { m_state = VykEvalBits::Merge(m_state, m_last); }
     bool ShowState(std::vector<std::string>& out) const override { return ShowStateBits(m_state, out); }
     std::vector<size_t> GatePins() const override { return {3}; }
     std::string PowerUpState() const override { return m_state; }
     void Resolve(Resolver& resolver) override { resolver.Resolve(m_state); }
 
 private:
+    std::string Passed(const PinValues& in) const;
+
     std::string m_state;
     std::string m_last;
 };
@@ -63,13 +77,18 @@ private:
 class MemoryCell : public Cell {
 public:
     explicit MemoryCell(const std::string& initial) : m_state(VykEvalBits::Stored(initial)) {}
-    // Adds a write; its pins must be appended to inputs right after.
+    // Adds a write; its pins must be appended to inputs right after. A
+    // write without a clock settles with the gates.
     void AddWrite(bool clocked);
     void Evaluate(const PinValues& in, std::vector<std::string>& out) override;
+    void Pass(const PinValues& in, std::vector<std::string>& out) const override;
+    std::vector<size_t> PassPins() const override;
     void Commit() override { m_state = m_last; }
+    void CommitMerged() override { m_state = VykEvalBits::Merge(m_state, m_last); }
     bool ShowState(std::vector<std::string>& out) const override { return ShowStateBits(m_state, out); }
     bool Sample(const PinValues& before, const PinValues& now) override;
     void ApplySample() override { m_state = m_pending; }
+    void ApplySampleMerged() override { m_state = VykEvalBits::Merge(m_state, m_pending); }
     std::vector<size_t> ClockPins() const override;
     std::vector<size_t> GatePins() const override;
     void Resolve(Resolver& resolver) override { resolver.Resolve(m_state); }
@@ -85,6 +104,9 @@ private:
         bool clocked;
         char clock;
     };
+
+    // The contents with the writes without a clock applied.
+    std::string Written(const PinValues& in) const;
 
     std::vector<Write> m_writes;
     std::string m_state;

@@ -13,14 +13,28 @@ namespace {
 namespace B = VykEvalBits;
 using Impl = Vyk_NetlistEvaluator::Impl;
 
-// A net that changes more often than this within one propagation is taken
-// to oscillate and becomes unknown.
+using Pace = VykEval::RepeatWatch::Pace;
+
+// A net that changes more often than this within one phase (the gates
+// settling, or the storage elements acting once) is taken to oscillate, and
+// the bits that keep changing are unknown for the rest of the phase: a
+// phase of gates without a loop changes a net once per cell that drives
+// it, whatever the length of the chain of turns before it.
 const int kMaxChangesPerNet = 64;
-// Rounds of clock edges in one settle beyond which the edges are taken to
-// run round a ring, per clocked cell: a chain of edges (a ripple counter)
-// takes a round per stage, one cell after the other.
-const size_t kEdgeRoundsPerClockedCell = 2;
-const size_t kEdgeRoundsSlack = 4;
+// The rounds of edges and the turns of a step taken before the state's
+// digest is watched for a ring (the pads' rounds are counted alike, in
+// vykevalpads.cpp): most settles take fewer, and pay nothing for the
+// watch.
+const size_t kRoundsUnwatched = 4;
+const size_t kTurnsUnwatched = 16;
+// The passes past which what still moves is unknown, per element that can
+// move and beyond: a chain takes one pass per element, and a ring that
+// settles after counting through its states (a counter clocked by a ring
+// that stops it at its last count) is followed this far.
+const size_t kPassesPerElement = 2;
+const size_t kPassesBeyondElements = 4096;
+
+size_t PassBound(size_t elements) { return kPassesPerElement * elements + kPassesBeyondElements; }
 
 // What a cell's pins read with every net a loop's seed still decides read
 // as unknown: what the cell would show without the seed.
@@ -218,13 +232,17 @@ std::string Impl::ResolveDrivers(int net, int skippedSlot) const {
     return out;
 }
 
+void Impl::ScheduleTurn(int cell) {
+    if (m_storageQueued[static_cast<size_t>(cell)]) return;
+    m_storageQueued[static_cast<size_t>(cell)] = 1;
+    m_storagePending.push_back(cell);
+}
+
 void Impl::Schedule(int cell) {
-    if (m_queued[static_cast<size_t>(cell)]) return;
+    const char wakes = m_wakes[static_cast<size_t>(cell)];
+    if (wakes & WAKES_TURN) ScheduleTurn(cell);
+    if (!(wakes & WAKES_WITH_GATES) || m_queued[static_cast<size_t>(cell)]) return;
     m_queued[static_cast<size_t>(cell)] = 1;
-    if (!cells[static_cast<size_t>(cell)]->combinational) {
-        m_storagePending.push_back(cell);
-        return;
-    }
     const int own = rank[static_cast<size_t>(cell)];
     const int64_t wave = m_evaluatingRank >= 0 && own <= m_evaluatingRank ? m_wave + 1 : m_wave;
     m_queue.push(Entry(wave << 32 | own, cell));
@@ -232,24 +250,26 @@ void Impl::Schedule(int cell) {
 
 void Impl::UpdateNet(int net) {
     const size_t n = static_cast<size_t>(net);
-    if (m_frozen[n]) return;
     std::string value = Resolve(net);
     if (value == values[n]) return;
-    if (++m_changes[n] > kMaxChangesPerNet / 2) {
+    if (!m_frozen[n] && m_changes[n]++ == 0) m_counted.push_back(net);
+    if (m_frozen[n] || m_changes[n] > kMaxChangesPerNet / 2) {
         // Only the bits that keep changing oscillate: the others (the
         // constant bits of a bus a looping register is part of) keep what
-        // they show.
+        // they show. Once frozen, a bit that changes joins them: a known
+        // bit is always the net's present value.
         std::string& unsteady = m_unsteady[net];
         unsteady.resize(value.size(), '0');
         for (size_t i = 0; i < value.size() && i < values[n].size(); ++i)
             if (value[i] != values[n][i]) unsteady[i] = '1';
-        if (m_changes[n] > kMaxChangesPerNet) {
+        if (m_frozen[n] || m_changes[n] > kMaxChangesPerNet) {
             for (size_t i = 0; i < value.size(); ++i)
                 if (unsteady[i] == '1') value[i] = 'X';
             m_frozen[n] = 1;
             if (value == values[n]) return;
         }
     }
+    if (m_hashing) m_stateHash ^= B::Digest(values[n], n) ^ B::Digest(value, n);
     if (m_netFeedsLoop.size() > n && m_netFeedsLoop[n] && m_phaseOld[n].empty()) {
         m_phaseOld[n] = values[n];
         m_phaseOldNets.push_back(net);
@@ -310,18 +330,26 @@ void Impl::MarkSeeded(int net, bool seeded) {
     for (int reader : nets[static_cast<size_t>(net)].readers) Schedule(reader);
 }
 
-void Impl::ComputeCell(int index, std::vector<std::string>& texts, std::vector<char>& seeded) {
+void Impl::ComputeCell(int index, std::vector<std::string>& texts, std::vector<char>& seeded, bool atOnce) {
     VykEval::Cell& cell = *cells[static_cast<size_t>(index)];
+    // A storage element's paths that settle with the gates; at power-up it
+    // first shows its state, as in its turn.
+    const bool passes = atOnce && !cell.combinational;
+    if (passes && m_holdingState && ShowState(index, texts, seeded)) return;
+    const auto evaluate = [&cell, passes](const VykEval::PinValues& in, std::vector<std::string>& out) {
+        if (passes) cell.Pass(in, out);
+        else cell.Evaluate(in, out);
+    };
     std::vector<std::string> out(cell.outputs.size());
     // A cell reading a seeded net is evaluated without it first (the last
     // evaluation is the one a latch commits).
     std::vector<std::string> blind;
     if (m_resolved && ReadsSeeded(index)) {
         blind.resize(cell.outputs.size());
-        cell.Evaluate(SeedBlindPinValues(*this, index), blind);
+        evaluate(SeedBlindPinValues(*this, index), blind);
     }
-    if (m_merging && m_feedsLoop[static_cast<size_t>(index)]) cell.Evaluate(MergedPinValues(*this, index), out);
-    else cell.Evaluate(NetPinValues(*this, index, values, m_step), out);
+    if (m_merging && m_feedsLoop[static_cast<size_t>(index)]) evaluate(MergedPinValues(*this, index), out);
+    else evaluate(NetPinValues(*this, index, values, m_step), out);
     texts.assign(cell.outputs.size(), std::string());
     seeded.assign(cell.outputs.size(), 0);
     for (size_t k = 0; k < cell.outputs.size(); ++k) {
@@ -330,13 +358,23 @@ void Impl::ComputeCell(int index, std::vector<std::string>& texts, std::vector<c
     }
 }
 
+void Impl::ComputeUnknown(int index, std::vector<std::string>& texts, std::vector<char>& seeded) {
+    VykEval::Cell& cell = *cells[static_cast<size_t>(index)];
+    std::vector<std::string> out(cell.outputs.size());
+    cell.Evaluate(UnknownPinValues(cell), out);
+    texts.assign(cell.outputs.size(), std::string());
+    seeded.assign(cell.outputs.size(), 0);
+    for (size_t k = 0; k < cell.outputs.size(); ++k) texts[k] = B::Fit(out[k], cell.outputs[k].width, 'X');
+}
+
 void Impl::DriveCell(int index, const std::vector<std::string>& texts, const std::vector<char>& seeded) {
     const VykEval::Cell& cell = *cells[static_cast<size_t>(index)];
-    const bool merging = m_merging && m_feedsLoop[static_cast<size_t>(index)];
-    if (merging && !m_mergedMark[static_cast<size_t>(index)]) {
+    const bool loopMerging = m_merging && m_feedsLoop[static_cast<size_t>(index)];
+    if (loopMerging && !m_mergedMark[static_cast<size_t>(index)]) {
         m_mergedMark[static_cast<size_t>(index)] = 1;
         m_merged.push_back(index);
     }
+    const bool merging = loopMerging || m_mergeDrives;
     for (size_t k = 0; k < cell.outputs.size(); ++k) {
         const VykEval::Pin& pin = cell.outputs[k];
         const std::string& text = texts[k];
@@ -362,7 +400,7 @@ void Impl::DriveCell(int index, const std::vector<std::string>& texts, const std
 void Impl::EvaluateCell(int index) {
     std::vector<std::string> texts;
     std::vector<char> seeded;
-    ComputeCell(index, texts, seeded);
+    ComputeCell(index, texts, seeded, true);
     DriveCell(index, texts, seeded);
 }
 
@@ -401,7 +439,17 @@ std::string Impl::MergedPinText(int cell, size_t pin) const {
     return text;
 }
 
+void Impl::ForgetChanges() {
+    for (int net : m_counted) {
+        m_changes[static_cast<size_t>(net)] = 0;
+        m_frozen[static_cast<size_t>(net)] = 0;
+    }
+    m_counted.clear();
+    if (!m_unsteady.empty()) m_unsteady.clear();
+}
+
 void Impl::CombinationalPhase() {
+    ForgetChanges();
     m_merging = m_anyLoop;
     RunQueue();
     m_merging = false;
@@ -428,18 +476,40 @@ void Impl::CombinationalPhase() {
 // elements that clear each other both act from the same values. Every kind
 // of storage does alike, so that a memory written without a clock and the
 // latches it may become keep the same writes.
-void Impl::StoragePhase() {
+//
+// In a ring of turns (pace), each element keeps the merge of what it held
+// and what it takes, and drives the merge of both, so that what changes
+// around the ring becomes unknown; past the bound, it takes from unknown
+// inputs.
+void Impl::StoragePhase(Pace pace) {
+    ForgetChanges();
     std::vector<int> batch;
     batch.swap(m_storagePending);
     std::vector<std::vector<std::string>> texts(batch.size());
     std::vector<std::vector<char>> seeded(batch.size());
     for (size_t i = 0; i < batch.size(); ++i) {
-        m_queued[static_cast<size_t>(batch[i])] = 0;
+        m_storageQueued[static_cast<size_t>(batch[i])] = 0;
         if (m_holdingState && ShowState(batch[i], texts[i], seeded[i])) continue;
-        ComputeCell(batch[i], texts[i], seeded[i]);
-        if (!m_holdingState) cells[static_cast<size_t>(batch[i])]->Commit();
+        if (pace == Pace::UNKNOWN) ComputeUnknown(batch[i], texts[i], seeded[i]);
+        else ComputeCell(batch[i], texts[i], seeded[i], false);
+        if (m_holdingState) continue;
+        VykEval::Cell& cell = *cells[static_cast<size_t>(batch[i])];
+        ChangeState(cell, [&cell, pace] {
+            if (pace == Pace::FOLLOWED) cell.Commit();
+            else cell.CommitMerged();
+        });
     }
+    m_mergeDrives = pace != Pace::FOLLOWED;
     for (size_t i = 0; i < batch.size(); ++i) DriveCell(batch[i], texts[i], seeded[i]);
+    m_mergeDrives = false;
+}
+
+template <typename Change>
+void Impl::ChangeState(VykEval::Cell& cell, Change change) {
+    if (!m_hashing) return change();
+    const uint64_t hidden = cell.HiddenState();
+    change();
+    m_stateHash ^= hidden ^ cell.HiddenState();
 }
 
 bool Impl::ShowState(int index, std::vector<std::string>& texts, std::vector<char>& seeded) const {
@@ -452,14 +522,26 @@ bool Impl::ShowState(int index, std::vector<std::string>& texts, std::vector<cha
     return true;
 }
 
+// Turns go on while the design's state is new; a state met again is a ring
+// (two registers that set and clear each other through their asynchronous
+// controls), whose turns then merge (see VykEval::RepeatWatch).
 void Impl::Propagate() {
+    VykEval::RepeatWatch watch(kTurnsUnwatched, PassBound(m_storageCells));
+    bool hashing = false;
     do {
+        if (!hashing && watch.Watching()) {
+            StartHashing();
+            hashing = true;
+        }
         CombinationalPhase();
-        StoragePhase();
+        StoragePhase(watch.Current());
+        if (watch.AfterPass(m_stateHash) == Pace::STOPPED) {
+            CombinationalPhase();
+            for (int cell : m_storagePending) m_storageQueued[static_cast<size_t>(cell)] = 0;
+            m_storagePending.clear();
+        }
     } while (!m_queue.empty() || !m_storagePending.empty());
-    std::fill(m_changes.begin(), m_changes.end(), 0);
-    std::fill(m_frozen.begin(), m_frozen.end(), 0);
-    m_unsteady.clear();
+    if (hashing) StopHashing();
 }
 
 // A new step of a resolved run: the cells that read a drawn value read a
@@ -529,38 +611,42 @@ void Impl::SeedDriversOf(int cell) {
         }
 }
 
+// The gates settle on what moved first: the edges that makes come before
+// any storage element acts on it, so that an element an edge holds (a
+// register whose enable is off) holds what it showed just before the edge,
+// as its data read it, whatever the controls do after.
 void Impl::SettleWithEdges() {
-    Propagate();
+    CombinationalPhase();
     SettleEdges();
     SyncBefore();
     m_beforeStep = m_step;
 }
 
-// Each round, the cells whose clock moved decide from the values before the
-// round what they load, then the design settles, which may move further
-// clocks (a ripple counter), until no edge is left. A chain of edges takes
-// a round per stage; more rounds than a chain through every clocked cell
-// could take run round a ring that never settles, and the cells it clocks
-// load unknown.
+// Each round, the cells whose clock moved decide what they load, then load
+// it, and the design settles, which may move further clocks (a ripple
+// counter, a register clocked through a latch that another one resets),
+// until no edge is left. The first round decides from the values before
+// the step, each later one from what the round before it settled on: an
+// element that an edge changes moves before the clocks it makes move. A
+// chain of edges takes a round per stage; rounds go on while the design's
+// state is new, and a state met again is a ring of edges that never
+// settles, whose cells then load the merge of what they held and what they
+// load (see VykEval::RepeatWatch).
 void Impl::SettleEdges() {
-    const size_t bound = kEdgeRoundsPerClockedCell * clocked.size() + kEdgeRoundsSlack;
+    VykEval::RepeatWatch watch(kRoundsUnwatched, PassBound(clocked.size()));
+    bool hashing = false;
     std::vector<int> candidates = clocked;
-    for (size_t round = 0; !candidates.empty(); ++round) {
-        std::vector<int> fired;
-        for (int c : candidates) {
-            VykEval::Cell& cell = *cells[static_cast<size_t>(c)];
-            const NetPinValues now(*this, c, values, m_step);
-            const bool edge = round < bound ? cell.Sample(NetPinValues(*this, c, before, m_beforeStep), now)
-                                            : cell.Sample(UnknownPinValues(cell), now);
-            if (edge) fired.push_back(c);
+    for (size_t round = 0;; ++round) {
+        if (!hashing && watch.Watching()) {
+            StartHashing();
+            hashing = true;
         }
-        if (fired.empty()) break;
+        const Pace pace = watch.Current();
+        const std::vector<int> fired = SampleRound(candidates, round == 0, pace);
+        // What changes from here on makes the next round's edges.
         SyncBefore();
         m_beforeStep = m_step;
-        for (int c : fired) {
-            cells[static_cast<size_t>(c)]->ApplySample();
-            Schedule(c);
-        }
+        LoadRound(fired, pace);
         Propagate();
         candidates = EdgeCandidates();
         // An unknown clock may make its edge at any moment of the settle:
@@ -571,6 +657,33 @@ void Impl::SettleEdges() {
             std::sort(candidates.begin(), candidates.end());
             candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
         }
+        if (candidates.empty() || watch.AfterPass(m_stateHash) == Pace::STOPPED) break;
+    }
+    if (hashing) StopHashing();
+}
+
+std::vector<int> Impl::SampleRound(const std::vector<int>& candidates, bool first, Pace pace) {
+    std::vector<int> fired;
+    for (int c : candidates) {
+        VykEval::Cell& cell = *cells[static_cast<size_t>(c)];
+        const NetPinValues now(*this, c, values, m_step);
+        bool edge = false;
+        if (pace == Pace::UNKNOWN) edge = cell.Sample(UnknownPinValues(cell), now);
+        else if (first) edge = cell.Sample(NetPinValues(*this, c, before, m_beforeStep), now);
+        else edge = cell.Sample(now, now);
+        if (edge) fired.push_back(c);
+    }
+    return fired;
+}
+
+void Impl::LoadRound(const std::vector<int>& fired, Pace pace) {
+    for (int c : fired) {
+        VykEval::Cell& cell = *cells[static_cast<size_t>(c)];
+        ChangeState(cell, [&cell, pace] {
+            if (pace == Pace::FOLLOWED) cell.ApplySample();
+            else cell.ApplySampleMerged();
+        });
+        ScheduleTurn(c);
     }
 }
 
@@ -649,21 +762,53 @@ void Impl::ComputeRanks() {
 }
 
 namespace {
-// The combinational cells that read what the cell drives.
-std::vector<int> CombinationalReaders(const Impl& impl, int cell) {
-    std::vector<int> next;
-    for (const VykEval::Pin& pin : impl.cells[static_cast<size_t>(cell)]->outputs)
-        for (int net : pin.nets)
-            for (int reader : impl.nets[static_cast<size_t>(net)].readers)
-                if (impl.cells[static_cast<size_t>(reader)]->combinational) next.push_back(reader);
-    return next;
-}
+// What settles with the gates: every gate, reading every input, and the
+// storage elements with paths that settle with them (an open latch's data,
+// a read without a clock), reading the inputs of those paths.
+class AtOnceReads {
+public:
+    explicit AtOnceReads(const Impl& impl) : m_impl(impl), m_nets(impl.cells.size()) {
+        for (size_t c = 0; c < impl.cells.size(); ++c) {
+            const VykEval::Cell& cell = *impl.cells[c];
+            if (cell.combinational || !cell.settlesWithGates) continue;
+            for (size_t pin : cell.PassPins())
+                if (pin < cell.inputs.size())
+                    m_nets[c].insert(m_nets[c].end(), cell.inputs[pin].nets.begin(), cell.inputs[pin].nets.end());
+            std::sort(m_nets[c].begin(), m_nets[c].end());
+            m_nets[c].erase(std::unique(m_nets[c].begin(), m_nets[c].end()), m_nets[c].end());
+        }
+    }
+    bool Settles(int cell) const {
+        const VykEval::Cell& c = *m_impl.cells[static_cast<size_t>(cell)];
+        return c.combinational || c.settlesWithGates;
+    }
+    bool Reads(int cell, int net) const {
+        if (m_impl.cells[static_cast<size_t>(cell)]->combinational) return true;
+        const std::vector<int>& read = m_nets[static_cast<size_t>(cell)];
+        return std::binary_search(read.begin(), read.end(), net);
+    }
+    // The cells that read at once what the cell drives.
+    std::vector<int> Readers(int cell) const {
+        std::vector<int> next;
+        for (const VykEval::Pin& pin : m_impl.cells[static_cast<size_t>(cell)]->outputs)
+            for (int net : pin.nets)
+                for (int reader : m_impl.nets[static_cast<size_t>(net)].readers)
+                    if (Reads(reader, net)) next.push_back(reader);
+        return next;
+    }
+
+private:
+    const Impl& m_impl;
+    std::vector<std::vector<int>> m_nets;
+};
 }  // namespace
 
-// Tarjan's strongly connected components over the combinational cells,
-// without recursion; then every combinational cell that reaches a loop.
+// Tarjan's strongly connected components over what settles with the gates
+// (a loop may pass an open latch's data or a read without a clock),
+// without recursion; then every such cell that reaches a loop.
 void Impl::FindLoops() {
     const size_t n = cells.size();
+    const AtOnceReads reads(*this);
     m_inLoop.assign(n, 0);
     m_feedsLoop.assign(n, 0);
     m_mergedMark.assign(n, 0);
@@ -678,13 +823,13 @@ void Impl::FindLoops() {
         size_t at;
     };
     for (size_t start = 0; start < n; ++start) {
-        if (visit[start] >= 0 || !cells[start]->combinational) continue;
+        if (visit[start] >= 0 || !reads.Settles(static_cast<int>(start))) continue;
         std::vector<Frame> walk;
         const auto enter = [&](int c) {
             visit[static_cast<size_t>(c)] = low[static_cast<size_t>(c)] = counter++;
             stack.push_back(c);
             onStack[static_cast<size_t>(c)] = 1;
-            walk.push_back(Frame{c, CombinationalReaders(*this, c), 0});
+            walk.push_back(Frame{c, reads.Readers(c), 0});
         };
         enter(static_cast<int>(start));
         while (!walk.empty()) {
@@ -732,13 +877,15 @@ void Impl::FindLoops() {
         const int c = work.back();
         work.pop_back();
         for (const VykEval::Pin& pin : cells[static_cast<size_t>(c)]->inputs)
-            for (int net : pin.nets)
+            for (int net : pin.nets) {
+                if (!reads.Reads(c, net)) continue;
                 for (int driver : nets[static_cast<size_t>(net)].driverCells) {
                     const size_t d = static_cast<size_t>(driver);
-                    if (m_feedsLoop[d] || !cells[d]->combinational) continue;
+                    if (m_feedsLoop[d] || !reads.Settles(driver)) continue;
                     m_feedsLoop[d] = 1;
                     work.push_back(driver);
                 }
+            }
     }
     for (size_t c = 0; c < n; ++c)
         if (m_feedsLoop[c])
@@ -813,6 +960,15 @@ void Impl::Start() {
     values.resize(nets.size());
     for (size_t n = 0; n < nets.size(); ++n) values[n] = Resolve(static_cast<int>(n));
     m_queued.assign(cells.size(), 0);
+    m_storageQueued.assign(cells.size(), 0);
+    m_storageCells = 0;
+    m_wakes.assign(cells.size(), 0);
+    for (size_t c = 0; c < cells.size(); ++c) {
+        const VykEval::Cell& cell = *cells[c];
+        if (!cell.combinational) ++m_storageCells;
+        if (cell.combinational || cell.settlesWithGates) m_wakes[c] |= WAKES_WITH_GATES;
+        if (!cell.combinational && (cell.actsInTurns || !cell.settlesWithGates)) m_wakes[c] |= WAKES_TURN;
+    }
     m_drew.assign(cells.size(), 0);
     m_drewEver.assign(cells.size(), 0);
     // Every driver starts unknown.
@@ -820,6 +976,7 @@ void Impl::Start() {
     m_unknownDrivers.clear();
     for (size_t c = 0; c < cells.size(); ++c) m_unknownDrivers.push_back(static_cast<int>(c));
     m_changes.assign(nets.size(), 0);
+    m_counted.clear();
     m_frozen.assign(nets.size(), 0);
     m_beforeStaleMark.assign(nets.size(), 0);
     m_beforeStale.clear();
@@ -838,8 +995,11 @@ void Impl::FirstSettle() {
     m_holdingState = true;
     Propagate();
     m_holdingState = false;
-    for (size_t c = 0; c < cells.size(); ++c)
-        if (!cells[c]->combinational) Schedule(static_cast<int>(c));
+    for (size_t c = 0; c < cells.size(); ++c) {
+        if (cells[c]->combinational) continue;
+        Schedule(static_cast<int>(c));
+        ScheduleTurn(static_cast<int>(c));
+    }
     Propagate();
 }
 

@@ -28,16 +28,22 @@ class Vyk_HierBlock;
 // ports (PortInfo::box), unknown until driven.
 //
 // Settling takes turns: the combinational cells settle to a fixed point,
-// then every storage cell whose inputs moved acts at once from those
-// values and keeps what it shows as its state, unknown bits too (an
-// asynchronous control that is on forces the state; one unknown at that
-// turn may have acted), and again until nothing moves. The first settle
+// with what passes a storage cell along a path no clock or control gates
+// (an open latch's data, a read or a write without a clock, a state
+// machine's outputs: Cell::Pass), then every storage cell whose inputs
+// moved acts at once from those values and keeps what it shows as its
+// state, unknown bits too (an asynchronous control that is on forces the
+// state; one unknown at that turn may have acted), and again until nothing
+// moves. Turns, rounds of edges and rounds of a pad's answers go on while
+// the design's state is new; one met again is a ring, whose moves then
+// merge (VykEval::RepeatWatch). The first settle
 // starts with every register, latch and memory showing its power-up
 // state, and lets them act only once the gates settled around it. A loop of
 // combinational cells keeps only what every order of its cells gives: the
 // cells on it and those that reach it first drive the merge of their
-// values, then settle from there; a net that keeps changing (a
-// combinational loop that does not settle) becomes 'X'. Registers,
+// values, then settle from there; a net that keeps changing within one
+// settling of the gates (a combinational loop that does not settle) becomes
+// 'X' where it changes. Registers,
 // latches and memories keep their state across settles, and never a 'Z':
 // one they start with or load reads 'X'. The clocks of a design are found
 // bit by bit: the bits of top inputs, inout ports and black box outputs
@@ -50,9 +56,11 @@ class Vyk_HierBlock;
 // every clock a rising then a falling edge. At an edge, edge-triggered
 // elements decide what they load from the values before it, their
 // asynchronous controls included, as hardware whose outputs change only
-// after the edge; a control that turns on after the edge acts at once.
-// The edges an edge makes follow round by round until none is left; a
-// ring of them that never settles loads unknown.
+// after the edge; the gates settle on a step's inputs before any storage
+// cell acts, so that the edges come first, and a control that turns on
+// after the edge acts at once. The edges an edge makes follow round by
+// round, each deciding from what the round before it settled on, until
+// none is left; a ring of them that never settles is unknown.
 // An unknown clock may make an edge at any settle, also one nothing
 // drives (an open pin, an undriven signal): it is any value at every step.
 //

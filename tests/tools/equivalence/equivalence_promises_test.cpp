@@ -80,7 +80,7 @@ TEST(EquivalencePromises, OutputsKnownAtSomeStepsOnly) {
     EXPECT_FALSE(stuck.equivalent) << stuck.ToString();
     EXPECT_EQ(stuck.difference, Result::ALIGNED_POWER_UP);
     EXPECT_EQ(stuck.output, "y2");
-    EXPECT_TRUE(Has(stuck.message, "state bits both designs keep drawn alike")) << stuck.message;
+    EXPECT_TRUE(Has(stuck.message, "state bit both designs keep drawn alike")) << stuck.message;
     const Result same = Compare(Toggle("  op o2 OrN (tn, first) -> y2\n"), Toggle("  op o2 OrN (first, tn) -> y2\n"));
     EXPECT_TRUE(same.equivalent) << same.ToString();
 

@@ -218,8 +218,8 @@ TEST_F(Vykequiv, FewerKnownBitsAreJudgedByResolvingTheUnknowns) {
                                                               "  op m MuxCompact[selectors=1] (a, na, s) -> y\n"));
     const Outcome alike = Run("'" + chooser + "' '" + kept + "'");
     EXPECT_EQ(alike.status, 1) << alike.out;
-    EXPECT_EQ(
-        alike.out.rfind("different: with the power-up values of the 1 state bits both designs keep drawn alike", 0), 0u)
+    EXPECT_EQ(alike.out.rfind("different: with the power-up value of the 1 state bit both designs keep drawn alike", 0),
+              0u)
         << alike.out;
     const std::string inverting =
         File("inverting.vnl", UnknownSelector("  signal u : bit\n"
@@ -303,7 +303,7 @@ TEST_F(Vykequiv, AnOutputNeverComparedIsNamed) {
 
     const Outcome kept = Run("'" + original + "' '" + File("kept.vnl", toggle("Buffer", "t")) + "'");
     EXPECT_EQ(kept.status, 1) << kept.out;
-    EXPECT_EQ(kept.out.rfind("different: with the power-up values of the 1 state bits both designs keep drawn alike "
+    EXPECT_EQ(kept.out.rfind("different: with the power-up value of the 1 state bit both designs keep drawn alike "
                              "(run 1 of 2), cycle ",
                              0),
               0u)
