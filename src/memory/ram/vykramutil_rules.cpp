@@ -84,7 +84,10 @@ bool Single(const Vyk_RamPort& port) { return port.groupSize == 1; }
 
 // An open clock, address or write enable is any value at every step, and
 // two open pins are two values: a write that leaves one open shares no
-// control with another write, and no rule combines it.
+// control with another write, and no rule combines it. The record's clock
+// and write enable are traced back through buffers, inverters and the
+// split-off RAM enable, where an open input ends them too: the record is
+// asked, not the element's pins.
 bool ControlsConnected(const Vyk_RamPort& port) {
     return port.clock && port.address && port.GetConditions().writeEnable;
 }
