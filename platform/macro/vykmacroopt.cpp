@@ -117,7 +117,7 @@ bool PatternExtractBuilder::TryExpander(Vyk_PatternExpander& expander, Vyk_HierB
     if (!root) return false;
     const std::string label = m_traceLevel > 0 ? CandidateLabel(expander, node->GetName()) : std::string();
     MatchScope scope(*root);
-    Vyk_PatternMatchContext context(block, m_exactPortNames, m_primitiveOnly, m_traceLevel > 0);
+    Vyk_PatternMatchContext context(block, m_exactPortNames, m_primitiveOnly, m_traceLevel > 0, &expander);
     if (!context.Match(*root, node)) {
         if (m_traceLevel > 0) {
             std::string text = label + ": no match\n";

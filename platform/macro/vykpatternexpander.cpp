@@ -9,6 +9,10 @@ Vyk_PatternExpander::~Vyk_PatternExpander() = default;
 
 Vyk_PatternTreeAbst* Vyk_PatternExpander::InitPatternExpander(Vyk_Node*) { return GetPattern(); }
 
+bool Vyk_PatternExpander::HandlesOpenControlPin(const Vyk_HdlOperator::Base&, const std::string&) const {
+    return false;
+}
+
 void Vyk_PatternExpander::DbgCreate() const { TracePattern("Pattern of", false); }
 
 void Vyk_PatternExpander::DbgIsOk() const { TracePattern("IsOk of", true); }

@@ -4,8 +4,13 @@
 #include "macro/vykpatternerrorcode.h"
 #include "port/vykstring.h"
 
+#include <string>
+
 class Vyk_Node;
 class Vyk_PatternTreeAbst;
+namespace Vyk_HdlOperator {
+class Base;
+}
 
 // A rewrite driven by a pattern. The pattern engine offers it candidate
 // nodes: InitPatternExpander(node) gives the pattern to match from that
@@ -29,6 +34,13 @@ public:
     // Rewrites the accepted match: true when the graph was rewritten (the
     // candidate is then consumed), false when it was left as it was.
     virtual bool Generate() = 0;
+    // Whether the rule takes the operator with that control pin open, reading
+    // the open pin for what it is (any value at every step) on its own. The
+    // engine binds no operator with an open control pin that its expander
+    // does not handle (Vyk_HdlOperator::Base::ControlPinsConnected), so a
+    // rule that reads controls is safe from open pins by default. The base
+    // handles none.
+    virtual bool HandlesOpenControlPin(const Vyk_HdlOperator::Base& op, const std::string& pin) const;
 
     const Port::StringBase<char>& GetName() const { return m_name; }
 

@@ -1,5 +1,6 @@
 #include "macro/vykpatternmatch.h"
 
+#include "macro/vykpatternexpander.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhierblock.h"
@@ -41,8 +42,12 @@ bool OnSide(const Vyk_Port* port, bool outputSide) {
 }  // namespace
 
 Vyk_PatternMatchContext::Vyk_PatternMatchContext(Vyk_HierBlock* block, bool exactPortNames, bool primitiveOnly,
-                                                 bool keepRefusals)
-    : m_block(block), m_exactPortNames(exactPortNames), m_primitiveOnly(primitiveOnly), m_keepRefusals(keepRefusals) {}
+                                                 bool keepRefusals, const Vyk_PatternExpander* expander)
+    : m_block(block),
+      m_expander(expander),
+      m_exactPortNames(exactPortNames),
+      m_primitiveOnly(primitiveOnly),
+      m_keepRefusals(keepRefusals) {}
 
 bool Vyk_PatternMatchContext::Match(Vyk_PatternTreeAbst& root, Vyk_Node* candidate) {
     m_root = &root;
@@ -53,6 +58,11 @@ bool Vyk_PatternMatchContext::Match(Vyk_PatternTreeAbst& root, Vyk_Node* candida
 
 bool Vyk_PatternMatchContext::BindNode(Vyk_PatternTreeAbst& pattern, Vyk_Node* node, const Vyk_PatternInstInfo* reach) {
     if (!SpendAttempt() || !pattern.AllowCurrentInstance(node)) return false;
+    const std::string open = UnhandledOpenControlPin(node);
+    if (!open.empty()) {
+        NoteRefusal(pattern, node, "control pin \"" + open + "\" is open");
+        return false;
+    }
     const Vyk_PatternErrorCode verdict = pattern.Verif(node);
     if (!verdict) {
         NoteRefusal(pattern, node, verdict.GetText());
@@ -131,6 +141,15 @@ bool Vyk_PatternMatchContext::AcceptsNode(const Vyk_Node* node) const {
     if (!m_primitiveOnly) return true;
     const auto* inst = dynamic_cast<const Vyk_Inst*>(node);
     return !inst || !inst->GetDefinition() || inst->GetDefinition()->GetNodeType() != Vyk_Node::TYPE_HIERBLOCK;
+}
+
+std::string Vyk_PatternMatchContext::UnhandledOpenControlPin(const Vyk_Node* node) const {
+    const auto* op = dynamic_cast<const Vyk_HdlOperator::Base*>(node);
+    if (!op || op->ControlPinsConnected()) return std::string();
+    for (const Vyk_Port* port : op->GetControlPorts())
+        if (!port->GetEdge() && !(m_expander && m_expander->HandlesOpenControlPin(*op, port->GetName())))
+            return port->GetName();
+    return std::string();
 }
 
 void Vyk_PatternMatchContext::NoteRefusal(const Vyk_PatternTreeAbst& pattern, const Vyk_Node* node,

@@ -8,6 +8,7 @@
 
 class Vyk_HierBlock;
 class Vyk_Node;
+class Vyk_PatternExpander;
 class Vyk_Port;
 
 // One way to reach a graph node from a bound node through a bus.
@@ -33,7 +34,10 @@ public:
     // (otherwise letters compare without case, an exact match winning).
     // primitiveOnly: instances of user block definitions are never bound.
     // keepRefusals: record the refusal texts (only debug traces read them).
-    Vyk_PatternMatchContext(Vyk_HierBlock* block, bool exactPortNames, bool primitiveOnly, bool keepRefusals);
+    // expander: the rule the match is for, asked which open control pins
+    // it handles (null: none).
+    Vyk_PatternMatchContext(Vyk_HierBlock* block, bool exactPortNames, bool primitiveOnly, bool keepRefusals,
+                            const Vyk_PatternExpander* expander);
 
     // Binds root to candidate, then its subtree. On failure nothing stays
     // bound. The pattern stays tied to this context until InitPattern(null).
@@ -41,6 +45,8 @@ public:
 
     // Binds pattern to node (reached as reach tells; null for the root),
     // then its children in order. On failure the subtree is left unbound.
+    // An operator with an open control pin the expander does not handle
+    // binds to no pattern node.
     bool BindNode(Vyk_PatternTreeAbst& pattern, Vyk_Node* node, const Vyk_PatternInstInfo* reach);
 
     // The nodes a child of a node bound to `from` may bind to through bus,
@@ -50,6 +56,10 @@ public:
     Vyk_Port* FindBusPort(const Vyk_Node* node, const Vyk_PatternBus& bus) const;
     // Whether a node may be bound in this match at all.
     bool AcceptsNode(const Vyk_Node* node) const;
+    // The first control pin of an operator that is open and that the
+    // expander does not handle; "" when there is none (and for any node
+    // that is no operator).
+    std::string UnhandledOpenControlPin(const Vyk_Node* node) const;
 
     Vyk_HierBlock* GetBlock() const { return m_block; }
     const Vyk_PatternTreeAbst* GetRoot() const { return m_root; }
@@ -64,6 +74,7 @@ private:
     void AddReaderCandidates(Vyk_Port* fromPort, std::vector<Vyk_PatternReach>& out) const;
 
     Vyk_HierBlock* m_block;
+    const Vyk_PatternExpander* m_expander;
     bool m_exactPortNames;
     bool m_primitiveOnly;
     bool m_keepRefusals;

@@ -4,6 +4,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vyksoledriver.h"
 
+#include <algorithm>
 #include <sstream>
 #include <unordered_map>
 
@@ -55,6 +56,47 @@ const char* const kKindNames[] = {"",
 
 const char* GetKindName(Kind kind) { return kind >= KIND_FIRST && kind <= KIND_LAST ? kKindNames[kind] : ""; }
 
+namespace {
+
+// The control pins of the kinds that have any, by port name; "sel" stands
+// for every selector "sel0".."sel<s-1>".
+struct KindControlPins {
+    Kind kind;
+    const char* pins[3];
+};
+const KindControlPins kControlPins[] = {{KIND_SLL, {"in1"}},
+                                        {KIND_SRL, {"in1"}},
+                                        {KIND_SLA, {"in1"}},
+                                        {KIND_SRA, {"in1"}},
+                                        {KIND_ROL, {"in1"}},
+                                        {KIND_ROR, {"in1"}},
+                                        {KIND_MUXCOMPACT, {"sel"}},
+                                        {KIND_ENCODER, {"sel"}},
+                                        {KIND_DECODER, {"in0"}},
+                                        {KIND_TRI, {"control"}},
+                                        {KIND_MEMORYREAD, {"address", "enable"}},
+                                        {KIND_MEMORYWRITE, {"address", "enable"}},
+                                        {KIND_CLOCKEDMEMORYWRITE, {"address", "enable", "clock"}},
+                                        {KIND_DFFRS, {"Reset", "Set", "Clock"}},
+                                        {KIND_LATCHRS, {"Reset", "Set", "Enable"}}};
+
+bool IsSelectorName(const std::string& port) {
+    return port.size() > 3 && port.compare(0, 3, "sel") == 0 &&
+           port.find_first_not_of("0123456789", 3) == std::string::npos;
+}
+
+}  // namespace
+
+bool IsControlPin(Kind kind, const std::string& port) {
+    for (const KindControlPins& row : kControlPins) {
+        if (row.kind != kind) continue;
+        for (const char* pin : row.pins)
+            if (pin && (std::string(pin) == "sel" ? IsSelectorName(port) : port == pin)) return true;
+        return false;
+    }
+    return false;
+}
+
 // --- Base -------------------------------------------------------------------
 
 bool Base::Accept(Vyk_Visitor* visitor) { return visitor->VisitNode(this) == Vyk_Walk::GO_ON; }
@@ -82,6 +124,29 @@ int Base::IsInput(const Vyk_Edge* edge) const {
     for (int i = 0, n = GetNbInPorts(); i < n; ++i)
         if (GetInPort(i)->GetEdge() == edge) return i;
     return -1;
+}
+
+std::vector<Vyk_Port*> Base::GetControlPorts() const {
+    std::vector<Vyk_Port*> ports;
+    const Kind kind = GetOperatorKind();
+    for (int i = 0, n = GetNbInPorts(); i < n; ++i)
+        if (IsControlPin(kind, GetInPort(i)->GetName())) ports.push_back(GetInPort(i));
+    return ports;
+}
+
+bool Base::ControlPinsConnected(std::initializer_list<const char*> handled) const {
+    // Most operators leave no input open: they are answered without
+    // listing their control pins.
+    bool anyOpen = false;
+    for (int i = 0, n = GetNbInPorts(); i < n && !anyOpen; ++i) anyOpen = !GetInPort(i)->GetEdge();
+    if (!anyOpen) return true;
+    for (const Vyk_Port* port : GetControlPorts()) {
+        if (port->GetEdge()) continue;
+        const std::string& name = port->GetName();
+        if (std::none_of(handled.begin(), handled.end(), [&name](const char* pin) { return name == pin; }))
+            return false;
+    }
+    return true;
 }
 
 Vyk_Edge_Ptr Base::SignalOn(const std::string& portName) const {

@@ -9,6 +9,7 @@
 #include "netlist/vyksourceinfo.h"
 
 #include <cassert>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -79,6 +80,14 @@ enum Kind : int {
 // "Const", "Index", ..., "OperatorKind13", ...; "" outside 1..40.
 const char* GetKindName(Kind kind);
 
+// Whether the input port of that name is a control pin of the kind: a pin
+// that chooses what the output takes, or when (a selector, a shift amount,
+// the value a decoder decodes, an address, an enable, a clock, a reset, a
+// set), where the other inputs carry what is taken. The table beside the
+// kind names lists them per kind (docs/operators.md, "Control pins"); false
+// outside 1..40.
+bool IsControlPin(Kind kind, const std::string& port);
+
 class Base;
 // Operators already on the current path of a reduction or an evaluation.
 typedef std::set<const Base*> OpSet;
@@ -126,6 +135,19 @@ public:
     // kinds without selectors).
     virtual int GetNbInputs() const { return GetNbInPorts(); }
     virtual int GetNbSelectors() const { return -1; }
+
+    // The input ports that are control pins (IsControlPin), in port order.
+    virtual std::vector<Vyk_Port*> GetControlPorts() const;
+    // Whether every control pin is connected: the one question a rule asks
+    // of an operator before it reads its controls. An open control pin is
+    // any value at every step, and two open pins are two values: a rule
+    // that reads one as a signal (to rebuild the choice, to compare it with
+    // another pin, to take it onto a macro's pin) would give it a value.
+    // handled names the pins the rule reads open for what they are on its
+    // own (an open reset as one that never acts, say): those may be open.
+    // The pattern engine binds no operator that fails it unless the
+    // expander handles that open pin (Vyk_PatternExpander::HandlesOpenControlPin).
+    bool ControlPinsConnected(std::initializer_list<const char*> handled = {}) const;
 
     // An existing or new signal equivalent to the output, or false. The
     // result is never the output itself and has the output's width (and,
@@ -632,6 +654,8 @@ public:
     std::vector<Vyk_Edge_Ptr> GetSelectors() const;
     // The data inputs then the selectors.
     std::vector<Vyk_Edge_Ptr> GetAllInputs() const { return GetInputEdges(); }
+    // With priority the last selector is never read: it is no control pin.
+    std::vector<Vyk_Port*> GetControlPorts() const override;
     bool IsPriorityEncoder() const { return m_priority; }
     void SetPriorityEncoder(bool priority) { m_priority = priority; }
     bool Compute(const std::vector<Vyk_HdlConst>& inputs, Vyk_HdlConst& value) const override;

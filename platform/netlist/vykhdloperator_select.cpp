@@ -321,6 +321,12 @@ std::vector<Vyk_Edge_Ptr> Encoder::GetInputs() const { return EdgesOf(*this, 0, 
 
 std::vector<Vyk_Edge_Ptr> Encoder::GetSelectors() const { return EdgesOf(*this, m_nbData, GetNbSelectors()); }
 
+std::vector<Vyk_Port*> Encoder::GetControlPorts() const {
+    std::vector<Vyk_Port*> ports = Base::GetControlPorts();
+    if (m_priority && !ports.empty()) ports.pop_back();
+    return ports;
+}
+
 std::string Encoder::DescribeParameters() const { return m_priority ? "priority" : "one-hot"; }
 
 bool Encoder::Compute(const std::vector<Vyk_HdlConst>& inputs, Vyk_HdlConst& value) const {

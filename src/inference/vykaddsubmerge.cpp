@@ -114,7 +114,7 @@ bool Vyk_AddSubPatternExpander::Generate() {
     if (!mux || !subMacro || !subtractor->GetBlock()) return false;
     const Vyk_Edge_Ptr muxOutput = mux->GetOutput();
     const Vyk_Edge_Ptr selector = mux->GetSelector(0);
-    if (!muxOutput || !selector) return false;
+    if (!muxOutput) return false;
 
     Vyk_Macro* macro = subtractor->GetBlock()->GetGraph()->CreateBlockMacro("BASIC_MACRO_ADDSUB");
     auto* merged = new Vyk_MacroRegAddSub(*subMacro, macro);

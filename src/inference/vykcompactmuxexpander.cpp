@@ -293,9 +293,8 @@ bool Vyk_CompactMuxExpander::ExpandMux(Op::MuxCompact* mux, bool display) {
     const long width = Vyk_HdlType::WidthOf(output);
     const std::vector<Vyk_Edge_Ptr> inputs = mux->GetMuxInputs();
     const std::vector<Vyk_Edge_Ptr> selectors = mux->GetSelectors();
+    if (!mux->ControlPinsConnected()) return false;
     for (const Vyk_Edge_Ptr& signal : inputs)
-        if (!signal) return false;
-    for (const Vyk_Edge_Ptr& signal : selectors)
         if (!signal) return false;
 
     std::vector<int> map, distinct;

@@ -30,7 +30,8 @@ public:
 
     // Replaces the multiplexer by a multiplexer macro instance, accepted or
     // not; display prints the selection tree. False when it has no block,
-    // graph or output, or an open input.
+    // graph or output, an open data input, or a control pin open
+    // (ControlPinsConnected).
     static bool ExpandMux(Vyk_HdlOperator::MuxCompact* mux, bool display);
     // The acceptance test, also used without an expander.
     static Vyk_PatternErrorCode CheckMux(Vyk_HdlOperator::MuxCompact* mux);

@@ -21,8 +21,6 @@ Vyk_PatternErrorCode Vyk_DecoderExpander::IsOk() {
     if (!decoder) return Vyk_PatternErrorCode(false, "The node Decoder is null");
     const Vyk_Edge_Ptr output = decoder->GetOutput();
     if (!output) return Vyk_PatternErrorCode(false, "There's no output for the decoder node");
-    // An open input has nothing to decode; the macro would read nothing.
-    if (!decoder->GetInput()) return Vyk_PatternErrorCode(false, "There's no input for the decoder node");
     return VykExtractProperty::Check(output, Vyk_Prop::DECODER_EXTRACT, "DECODER_EXTRACT");
 }
 

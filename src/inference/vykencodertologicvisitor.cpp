@@ -35,7 +35,8 @@ Vyk_RuleResult Vyk_EncoderToLogicVisitor::VisitEncoder(Op::Encoder* encoder) {
     const Vyk_Edge_Ptr output = encoder->GetOutput();
     if (!output) return Vyk_RuleResult::NOT_APPLIED;
     // An open input or selector has no value to build logic from.
-    if (encoder->GetNbInputs() < 1 || !AllConnected(encoder->GetAllInputs())) return Vyk_RuleResult::NOT_APPLIED;
+    if (encoder->GetNbInputs() < 1 || !encoder->ControlPinsConnected() || !AllConnected(encoder->GetInputs()))
+        return Vyk_RuleResult::NOT_APPLIED;
     Vyk_Edge_Ptr result;
     if (encoder->IsPriorityEncoder()) {
         result = PriorityEncoderToMuxChain(encoder);

@@ -132,13 +132,15 @@ Vyk_PatternErrorCode Vyk_LatchExpander::IsOk() {
     auto* latch = dynamic_cast<Op::Latchrs*>(m_latch->GetNode());
     if (!latch) return Vyk_PatternErrorCode(false, "");
     if (!latch->GetData() || !latch->GetOutput()) return Vyk_PatternErrorCode(false, "The latch has no data or output");
-    // Without an enable the latch has no gate to give the macro.
-    if (!latch->GetEnable()) return Vyk_PatternErrorCode(false, "The latch has no enable");
     if (!SameForEveryBit(latch->GetReset()))
         return Vyk_PatternErrorCode(false, "The reset of the latch differs from bit to bit");
     if (!SameForEveryBit(latch->GetSet()))
         return Vyk_PatternErrorCode(false, "The set of the latch differs from bit to bit");
     return Vyk_PatternErrorCode(true, "");
+}
+
+bool Vyk_LatchExpander::HandlesOpenControlPin(const Op::Base&, const std::string& pin) const {
+    return pin == "Reset" || pin == "Set";
 }
 
 Vyk_Edge_Ptr Vyk_LatchExpander::GetGateSignal(Op::Latchrs* latch, const std::string& role) {

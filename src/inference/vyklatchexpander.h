@@ -24,6 +24,10 @@ public:
 
     Vyk_PatternErrorCode IsOk() override;
     bool Generate() override;
+    // An open reset or set, read as a pin that never acts (the macro gets
+    // none). An open enable leaves no gate to give the macro: such a latch
+    // is not bound.
+    bool HandlesOpenControlPin(const Vyk_HdlOperator::Base& op, const std::string& pin) const override;
 
     // role "gate": the first input of a two-input AND driving the enable
     // alone; "gateen": its second input; otherwise the enable itself.

@@ -20,14 +20,11 @@ Vyk_PriorityEncoderExpander::~Vyk_PriorityEncoderExpander() = default;
 
 namespace {
 
-// The macro takes the words and the selectors each on one bus: an open one
-// has no width to take there (the last selector is never read).
-bool HasOpenPin(const Op::Encoder& encoder) {
+// The macro takes the words on one bus: an open one has no width to take
+// there. (An encoder with a selector it reads open is never bound.)
+bool HasOpenInput(const Op::Encoder& encoder) {
     for (const Vyk_Edge_Ptr& input : encoder.GetInputs())
         if (!input) return true;
-    const std::vector<Vyk_Edge_Ptr> selectors = encoder.GetSelectors();
-    for (size_t i = 0; i + 1 < selectors.size(); ++i)
-        if (!selectors[i]) return true;
     return false;
 }
 
@@ -44,8 +41,7 @@ Vyk_PatternErrorCode Vyk_PriorityEncoderExpander::IsOk() {
     // would have no bit. The lowering turns it into a plain connection.
     if (encoder->GetNbInputs() < 2 || encoder->GetNbSelectors() < encoder->GetNbInputs())
         return Vyk_PatternErrorCode(false, "The encoder has fewer than two inputs");
-    if (HasOpenPin(*encoder))
-        return Vyk_PatternErrorCode(false, "The encoder leaves an input or a selector it reads open");
+    if (HasOpenInput(*encoder)) return Vyk_PatternErrorCode(false, "The encoder leaves an input open");
     // The macro takes the words side by side on one port; the lowering
     // makes a chain of multiplexers, whose macros take a word per port.
     if (long(encoder->GetNbInputs()) * Vyk_HdlType::WidthOf(output) > Vyk_HdlType::kMaxBits)

@@ -169,7 +169,7 @@ bool Vyk_ShifterExpander<Op_>::Generate() {
     if (!output || !op->GetBlock()) return false;
     const Vyk_Edge_Ptr data = op->GetLeft();
     Vyk_Edge_Ptr amount = op->GetRight();
-    if (!data || !amount) return false;
+    if (!data) return false;
     const long width = Vyk_HdlType::WidthOf(data);
     long amountWidth = Vyk_HdlType::WidthOf(amount);
 

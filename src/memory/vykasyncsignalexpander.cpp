@@ -61,6 +61,10 @@ void Vyk_ASyncSignalExpander::BuildPattern() {
     m_root->SetExpander(this);
 }
 
+bool Vyk_ASyncSignalExpander::HandlesOpenControlPin(const Vyk_HdlOperator::Base&, const std::string&) const {
+    return true;
+}
+
 Vyk_Edge_Ptr Vyk_ASyncSignalExpander::SkipInverterChain(const Vyk_Edge_Ptr& signal, Vyk_Polarity& polarity) {
     return VykRegisterUtil::SkipInverterChain(signal, polarity);
 }

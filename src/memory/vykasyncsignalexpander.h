@@ -26,6 +26,9 @@ public:
 
     Vyk_PatternErrorCode IsOk() override;
     bool Generate() override;
+    // Every open pin: an open reset or set is read as none (it never acts),
+    // and an open clock stays open on the macro's clock pin.
+    bool HandlesOpenControlPin(const Vyk_HdlOperator::Base& op, const std::string& pin) const override;
 
     // The signal behind the chain of inverters in front of it, with polarity
     // 11, or 12 after an odd number of them.

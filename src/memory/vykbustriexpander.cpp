@@ -132,10 +132,9 @@ bool Vyk_TrstExpander::Generate() {
     const Vyk_Edge_Ptr output = tri->GetOutput();
     Vyk_Edge_Ptr control = tri->GetControl();
     const Vyk_Edge_Ptr data = tri->GetInput();
-    if (!control || !data || !output) {
+    if (!data || !output) {
         if (m_debug)
-            TrstMessage(__LINE__).Status("  Rejecting : %s %s\n",
-                                         "DataTri or EnabeTr ports are not connected for tristate",
+            TrstMessage(__LINE__).Status("  Rejecting : %s %s\n", "DataTri port is not connected for tristate",
                                          tri->GetName().c_str());
         return false;
     }

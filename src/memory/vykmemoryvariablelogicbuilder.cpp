@@ -167,7 +167,8 @@ void Vyk_MemoryVariableLogicBuilder::BuildProcessReads(const std::multimap<int, 
 bool Vyk_MemoryVariableLogicBuilder::ForwardWrite(MemoryRead& read, MemoryElement& write) {
     // An open address or write enable is any value at every step: the
     // forwarding logic could not tell when the read sees what was written.
-    if (!read.GetAddressInput() || !write.GetAddressInput() || !write.GetEnableInput()) return false;
+    // It reads neither the read's enable nor the write's clock.
+    if (!read.ControlPinsConnected({"enable"}) || !write.ControlPinsConnected({"clock"})) return false;
     std::string readAddress, writeAddress;
     if (ConstText(read.GetAddressInput(), readAddress) && ConstText(write.GetAddressInput(), writeAddress) &&
         readAddress.size() == writeAddress.size() && readAddress != writeAddress)

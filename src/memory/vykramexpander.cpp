@@ -37,6 +37,8 @@ Vyk_PatternErrorCode Vyk_RAMExpanderBase::IsOk() {
     return Vyk_PatternErrorCode(true, "");
 }
 
+bool Vyk_RAMExpanderBase::HandlesOpenControlPin(const Vyk_HdlOperator::Base&, const std::string&) const { return true; }
+
 std::unique_ptr<Vyk_RAMUtil> Vyk_RAMExpanderBase::TakeAnalysis() { return std::move(m_analysis); }
 
 Vyk_RAMRegExpander::Vyk_RAMRegExpander() : Vyk_RAMExpanderBase(true) {}

@@ -13,6 +13,7 @@
 #include "util/vykrunvalue.h"
 
 #include <memory>
+#include <string>
 
 class Vyk_PatternTree;
 class Vyk_RAMUtil;
@@ -25,6 +26,12 @@ public:
     // one whose memory the analysis refuses; an accepted analysis is kept
     // for Generate.
     Vyk_PatternErrorCode IsOk() override;
+    // Every open pin: the analysis reads all the elements of the memory,
+    // whichever one the match started from. An open enable becomes an open
+    // pin of the RAM port; the port rules combine no element that leaves an
+    // address, a clock or a write enable open, and the catalogue refuses a
+    // port without address or clock (docs/ram-utility.md).
+    bool HandlesOpenControlPin(const Vyk_HdlOperator::Base& op, const std::string& pin) const override;
     // True when debug_ram was 1 at construction.
     bool GetDebug() const { return m_debug; }
 

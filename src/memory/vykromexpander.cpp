@@ -23,7 +23,6 @@
 #include "util/vykparam.h"
 #include "util/vykparams.h"
 #include "util/vykutil.h"
-#include "utility/mux/vykmuxbasictree.h"
 
 #include <unordered_set>
 
@@ -135,8 +134,6 @@ Vyk_PatternErrorCode Vyk_ROMExpander::CheckMux(Op::MuxCompact* mux) {
     if (!HasConstantFirstEntry(mux)) return Refuse();
     if (!IsExtractAllowed(mux->GetOutput().get())) return Refuse();
     if (mux->GetNbSelectors() <= 0) return Refuse("Rejecting: selector vector is empty");
-    // An open selector is any value at every step: no address bit reads it.
-    if (!AllSelectorsConnected(mux)) return Refuse("Rejecting: a selector is open");
     m_addressBits = mux->GetNbSelectors();
     m_entryCount = mux->GetNbInputs();
     m_dataWidth = static_cast<int>(Vyk_HdlType::WidthOf(mux->GetMuxInput(0)));

@@ -49,7 +49,7 @@ const int kMaxDuplications = 1000;
 // tells no condition, so the walk takes its output as plain data.
 Op::MuxCompact* MuxSource(const Vyk_Edge* signal) {
     auto* mux = Vyk_SoleDriver<Op::MuxCompact>(signal);
-    return AllSelectorsConnected(mux) ? mux : nullptr;
+    return mux && mux->ControlPinsConnected() ? mux : nullptr;
 }
 
 bool HasCombLoop(const Vyk_Node* node) { return Vyk_Prop::COMB_LOOP.IsSet(node); }

@@ -4,7 +4,6 @@
 #include "netlist/vykhdlconst.h"
 #include "netlist/vykport.h"
 #include "netlist/vyksoledriver.h"
-#include "utility/mux/vykmuxbasictree.h"
 
 namespace {
 
@@ -104,9 +103,10 @@ DomFctTree* Vyk_HdlLogicOp2Tree::TakeLeaf(Vyk_Edge* edge, EdgeSet& leaves) {
 bool Vyk_HdlLogicOp2Tree::Expandable(Vyk_Node* driver) const {
     if (m_path.size() >= kMaxPathDepth) return false;
     // An open selector is any value at every step: the node is a leaf.
-    if (auto* mux = dynamic_cast<Op::MuxCompact*>(driver)) return MuxHasFullInputs(mux) && AllSelectorsConnected(mux);
-    if (auto* encoder = dynamic_cast<Op::Encoder*>(driver))
-        return EncoderIsChain(encoder) && AllSelectorsConnected(encoder);
+    const auto* op = dynamic_cast<const Op::Base*>(driver);
+    if (op && !op->ControlPinsConnected()) return false;
+    if (auto* mux = dynamic_cast<Op::MuxCompact*>(driver)) return MuxHasFullInputs(mux);
+    if (auto* encoder = dynamic_cast<Op::Encoder*>(driver)) return EncoderIsChain(encoder);
     return true;
 }
 

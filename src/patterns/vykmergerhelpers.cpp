@@ -195,7 +195,6 @@ bool Vyk_LatchMergerHelper::Accept(const std::vector<Vyk_PatternTree*>& elements
         if (!node) continue;
         for (int k = 0; k < 3; ++k) {
             Vyk_Edge* signal = SignalOn(node, pins[k]).get();
-            if (!signal) continue;
             if (!reference[k]) {
                 reference[k] = signal;
             } else if (signal != reference[k]) {

@@ -219,6 +219,10 @@ int64_t Vyk_OutputRegisterMergerBase::CoveredIndexes(Vyk_Edge* bus, int64_t low)
     return covered;
 }
 
+bool Vyk_OutputRegisterMergerBase::HandlesOpenControlPin(const Vyk_HdlOperator::Base&, const std::string&) const {
+    return true;
+}
+
 Vyk_PatternErrorCode Vyk_OutputRegisterMergerBase::IsOk() {
     auto* root = dynamic_cast<Vyk_PatternTree*>(GetPatternRoot());
     if (!root || !root->GetNode() || !m_sliceOrIndex->GetNode()) return Vyk_PatternErrorCode(false, kRootNotMatched);

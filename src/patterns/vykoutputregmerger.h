@@ -46,6 +46,9 @@ public:
     void BuildPattern();
     Vyk_PatternErrorCode IsOk() override;
     bool Generate() override;
+    // Every open pin: the registers are merged behind the operator, whose
+    // pins stay as they are and are never read.
+    bool HandlesOpenControlPin(const Vyk_HdlOperator::Base& op, const std::string& pin) const override;
 
     // The piece on an output's readers: an Index or a Slice, nothing else.
     class SliceOrIndexPattern : public Vyk_PatternTree {

@@ -141,7 +141,7 @@ bool Vyk_AsymetricRamChecker::AddWriteGroups() {
         for (const Vyk_CompactSliceElement& element : entry.second) {
             // An open clock or enable is any value at every step, apart for
             // each lane: no port pin stands for it.
-            if (!entry.first.clock || !element.write || !element.write->GetEnableInput()) return false;
+            if (!element.write || !element.write->ControlPinsConnected()) return false;
             if (!pair.writes.insert(element).second) return false;
             pair.writeEnables[element.rank] = entry.first.writeEnable;
         }

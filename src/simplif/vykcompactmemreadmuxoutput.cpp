@@ -26,6 +26,8 @@ Base* SingleReader(const Vyk_Edge_Ptr& edge) {
 bool FollowBitChain(const Vyk_Edge_Ptr& bitOutput, MuxCompact*& mux, Aggregate*& aggregate) {
     mux = dynamic_cast<MuxCompact*>(SingleReader(bitOutput));
     if (!mux || mux->GetNbInputs() != 2 || mux->GetNbSelectors() != 1 || mux->GetMuxInput(0) != bitOutput) return false;
+    // An open selector is any value at every step: nothing to rebuild with.
+    if (!mux->ControlPinsConnected()) return false;
     aggregate = dynamic_cast<Aggregate*>(SingleReader(mux->GetOutput()));
     return aggregate != nullptr;
 }
@@ -56,8 +58,6 @@ bool Vyk_ReadMuxOutputMatch::MatchReader(const Vyk_Port* reader) {
     if (!IsReadIndexMuxChain(reader, bit, mux, aggregate) && !IsReadSliceMuxChain(reader, bit, mux, aggregate))
         return false;
     const Vyk_Edge_Ptr selector = mux->GetSelector(0);
-    // An open selector is any value at every step: nothing to rebuild with.
-    if (!selector) return false;
     if (m_nbReaders == 0) {
         m_selector = selector;
         m_aggregate = aggregate;

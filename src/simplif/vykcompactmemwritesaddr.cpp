@@ -45,17 +45,17 @@ void Vyk_CompactWriteToSameAddress::Collect() {
 
 void Vyk_CompactWriteToSameAddress::FileWrite(ClockedMemoryWrite* write) {
     MapCompactWrite_Key key;
+    if (!write->ControlPinsConnected()) return;
     key.groupId = write->GetGroupId();
     key.address = write->GetAddressInput();
     key.clock = write->GetClockInput();
     const Vyk_Edge_Ptr enable = write->GetEnableInput();
-    if (!key.address || !key.clock || !enable) return;
     // The enable must read "selector ? write enable : '0'".
     const auto* mux = Vyk_SoleDriver<const MuxCompact>(enable.get());
-    if (!mux || mux->GetNbInputs() != 2 || mux->GetNbSelectors() != 1) return;
+    if (!mux || mux->GetNbInputs() != 2 || mux->GetNbSelectors() != 1 || !mux->ControlPinsConnected()) return;
     key.selector = mux->GetSelector(0);
     const Vyk_Edge_Ptr writeEnable = mux->GetMuxInput(1);
-    if (!key.selector || !writeEnable || !IsConstZero(mux->GetMuxInput(0))) return;
+    if (!writeEnable || !IsConstZero(mux->GetMuxInput(0))) return;
     m_writes[key].push_back(MapCompactWrite_Entry{write, writeEnable});
 }
 

@@ -99,6 +99,12 @@ std::vector<ClockedMemoryWrite*> Vyk_CompactWriteBySlice::WritesOf(const Vyk_Com
     return writes;
 }
 
+bool Vyk_CompactWriteBySlice::AllWritesConnected(const Vyk_CompactSliceSet& set) const {
+    for (const ClockedMemoryWrite* write : WritesOf(set))
+        if (!write->ControlPinsConnected()) return false;
+    return true;
+}
+
 void Vyk_CompactWriteBySlice::Report() {
     Status("\n\n");
     for (const auto& entry : m_ports) PrintReport(entry.first, entry.second);
@@ -151,7 +157,7 @@ void Vyk_CompactWriteBySlice::CompactGroup(const Vyk_CompactSliceKey& key, const
     const long length = data.GetLength();
     // A rank counts bits of word "address part" only when the word is a
     // power of two wide: otherwise {word, rank} lands in another word.
-    if (key.dataWidth != 1 || HasDuplicateRank(key) || !key.clock || !key.enable || !IsPowerOfTwo(length)) return;
+    if (key.dataWidth != 1 || HasDuplicateRank(key) || !AllWritesConnected(set) || !IsPowerOfTwo(length)) return;
     if (set.empty() || set.begin()->rank < 0) return;
     const long n = static_cast<long>(set.size());
     if (n > 1 && n == length && set.begin()->rank == 0 && set.rbegin()->rank == length - 1) {

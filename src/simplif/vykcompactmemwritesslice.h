@@ -51,6 +51,10 @@ protected:
     std::vector<Vyk_Port*> SourcePorts() const;
     std::vector<Vyk_Port*> ReaderPorts() const;
     std::vector<Vyk_HdlOperator::ClockedMemoryWrite*> WritesOf(const Vyk_CompactSliceSet& set) const;
+    // Whether every write of the set has its control pins connected: an
+    // open clock, enable or address is any value at every step, apart for
+    // each write, and no merged write could stand for it.
+    bool AllWritesConnected(const Vyk_CompactSliceSet& set) const;
 
 private:
     void FilePort(Vyk_HdlOperator::MemoryElement* element);

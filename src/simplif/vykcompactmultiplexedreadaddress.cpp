@@ -112,8 +112,7 @@ bool Vyk_CompactMultiplexedReadAddress::RewriteMux(Base* mux, const std::set<Mux
     if (encoder && !encoder->IsPriorityEncoder()) return false;
     // An open selector passes either read at any step; a read at an address
     // it chose would read any word.
-    for (const Vyk_Edge_Ptr& selector : SelectorsOf(*mux))
-        if (!selector) return false;
+    if (!mux->ControlPinsConnected()) return false;
     const std::vector<Vyk_Edge_Ptr> inputs = DataInputsOf(*mux);
     const Vyk_Edge_Ptr output = mux->GetOutput();
     if (!output || inputs.size() != groups.size()) return false;

@@ -281,8 +281,7 @@ struct PartWalk {
 Vyk_RuleResult Vyk_ConstRegSimplif::SplitRegister(Vyk_HdlOperator::Dffrs* reg) {
     const Vyk_Edge_Ptr output = reg->GetOutput();
     const Vyk_Edge_Ptr data = reg->GetData();
-    if (!output || !data || !reg->GetReset() || !reg->GetSet() || !reg->GetClock() || !HasConstantData(reg))
-        return Vyk_RuleResult::NOT_APPLIED;
+    if (!output || !data || !reg->ControlPinsConnected() || !HasConstantData(reg)) return Vyk_RuleResult::NOT_APPLIED;
     const DataGeometry geometry(Vyk_HdlOperator::Base::TypeOf(data));
     if (!geometry.bitwise) return Vyk_RuleResult::NOT_APPLIED;
     const std::vector<Vyk_Edge_Ptr> parts = DataParts(data);

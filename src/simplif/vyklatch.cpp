@@ -77,9 +77,12 @@ Vyk_RuleResult Vyk_Latch::SimplifyLatchrs(Vyk_HdlOperator::Latchrs* latch, Vyk_R
     if (!latch) return Vyk_RuleResult::NOT_APPLIED;
     const Vyk_Edge_Ptr output = latch->GetOutput();
     if (!output || latch->HasMark(Vyk_Node::MARK_PROCESSED)) return Vyk_RuleResult::NOT_APPLIED;
+    // The rewrites read the set and the reset only as constants, an open one
+    // as none: the enable alone must be connected.
+    if (!latch->ControlPinsConnected({"Reset", "Set"})) return Vyk_RuleResult::NOT_APPLIED;
     const Vyk_Edge_Ptr enable = latch->GetEnable();
     const Vyk_Edge_Ptr data = latch->GetData();
-    if (!enable || !data) return Vyk_RuleResult::NOT_APPLIED;
+    if (!data) return Vyk_RuleResult::NOT_APPLIED;
 
     if (Vyk_SoleDriver<const Vyk_HdlOperator::Const>(enable.get())) {
         std::string text;

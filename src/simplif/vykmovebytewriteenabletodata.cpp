@@ -37,7 +37,7 @@ void Vyk_MoveByteWriteEnableToData::Compact() {
             GetMemory()->AddPropertyString(Vyk_Prop::BYTEWREN, "NO");
             return;
         }
-        if (HasDuplicateRank(entry.first) || !entry.first.clock || !WritesWithinWord(group) ||
+        if (HasDuplicateRank(entry.first) || !AllWritesConnected(group) || !WritesWithinWord(group) ||
             !GroupOwnsItsBits(WritesOf(group)))
             continue;
         Vyk_HdlRange covered;

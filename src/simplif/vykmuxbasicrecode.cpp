@@ -85,10 +85,10 @@ bool Vyk_MuxBasic::RecodeSelectors(Op::MuxCompact* mux, bool allowRebuild) {
     const Vyk_Edge_Ptr output = mux ? mux->GetOutput() : Vyk_Edge_Ptr();
     if (!HasReaderAndSource(output) || !HasFullInputList(mux)) return false;
     const std::vector<Vyk_Edge_Ptr> selectors = mux->GetSelectors();
-    if (selectors.size() < 2) return false;
+    if (selectors.size() < 2 || !mux->ControlPinsConnected()) return false;
     for (const Vyk_Edge_Ptr& selector : selectors) {
         int value;
-        if (!selector || ConstBitValue(selector, value)) return false;
+        if (ConstBitValue(selector, value)) return false;
     }
     const std::vector<Vyk_Edge_Ptr> inputs = mux->GetMuxInputs();
     bool anyVariable = false;

@@ -65,7 +65,6 @@ bool CollectSharedSelectorMuxes(const std::vector<Vyk_Edge_Ptr>& selectors, std:
     if (selectors.size() < 2) return false;
     Vyk_Edge_Ptr least;
     for (const Vyk_Edge_Ptr& selector : selectors) {
-        if (!selector) return false;
         if (!least || selector->GetNbDstPorts() < least->GetNbDstPorts()) least = selector;
     }
     int value;
@@ -150,7 +149,7 @@ bool Vyk_MuxBasic::BuildSliceMux(const std::vector<Op::MuxCompact*>& muxes) {
 }
 
 bool Vyk_MuxBasic::RegroupSharedSelectors(Op::MuxCompact* mux) {
-    if (!mux || mux->GetNbSelectors() == 0) return false;
+    if (!mux || mux->GetNbSelectors() == 0 || !mux->ControlPinsConnected()) return false;
     const std::vector<Vyk_Edge_Ptr> selectors = mux->GetSelectors();
     const std::string key = ConcatEdgeNames(selectors);
     if (m_examinedSelectorKeys.count(key)) return false;
@@ -169,7 +168,7 @@ bool Vyk_MuxBasic::RegroupSharedSelectors(Op::MuxCompact* mux) {
 }
 
 bool Vyk_MuxBasic::RegroupAggregateMuxes(Op::MuxCompact* mux) {
-    if (!mux || mux->GetNbSelectors() == 0 || !HasFullInputList(mux)) return false;
+    if (!mux || mux->GetNbSelectors() == 0 || !HasFullInputList(mux) || !mux->ControlPinsConnected()) return false;
     const Vyk_Edge_Ptr output = mux->GetOutput();
     if (!output || output->GetNbDstPorts() != 1) return false;
     if (Vyk_Prop::DO_NOT_REGROUP.IsSet(output)) return false;
@@ -178,7 +177,6 @@ bool Vyk_MuxBasic::RegroupAggregateMuxes(Op::MuxCompact* mux) {
     if (!joined) return false;
     const std::vector<Vyk_Edge_Ptr> selectors = mux->GetSelectors();
     const Vyk_Edge_Ptr first = selectors[0];
-    if (!first) return false;
     std::unordered_set<const Vyk_Node*> candidates;
     for (Vyk_Port* reader : first->GetDstPorts()) {
         auto* candidate = dynamic_cast<Op::MuxCompact*>(reader->GetNode());

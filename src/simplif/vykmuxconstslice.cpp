@@ -86,11 +86,7 @@ std::string LeafBits(const Vyk_Edge_Ptr& leaf) {
     return static_cast<long>(bits.size()) == Vyk_HdlType::WidthOf(leaf) ? bits : std::string();
 }
 
-bool SelectorsConnected(const Op::MuxCompact* mux) {
-    for (const Vyk_Edge_Ptr& selector : mux->GetSelectors())
-        if (!selector) return false;
-    return mux->GetNbSelectors() > 0;
-}
+bool SelectorsConnected(const Op::MuxCompact* mux) { return mux->GetNbSelectors() > 0 && mux->ControlPinsConnected(); }
 
 // An inner multiplexer is copied whole into the narrowed tree: it must not
 // be read by anything but multiplexers (whether those are the tree's is

@@ -59,6 +59,9 @@ bool Vyk_ReduceAddressWidth::WindowOfPorts(const Vyk_Edge_Ptr& prefix, long& fir
         // The memory's content moves: nothing but its own ports may see it.
         const auto* element = dynamic_cast<const MemoryElement*>(port->GetNode());
         if (!element || element->GetMemory() != GetMemory()) return false;
+        // A write is made again on the smaller memory, pins and all: with a
+        // pin open it could not be.
+        if (element->GetOperatorKind() != KIND_MEMORYREAD && !element->ControlPinsConnected()) return false;
         const auto* aggregate = Vyk_SoleDriver<const Aggregate>(element->GetAddressInput().get());
         if (!aggregate || aggregate->GetNbInputs() < 2 || aggregate->GetInput(0) != prefix) return false;
         const long rest = Vyk_HdlType::WidthOf(element->GetAddressInput()) - Vyk_HdlType::WidthOf(prefix);

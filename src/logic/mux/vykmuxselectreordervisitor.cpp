@@ -72,7 +72,9 @@ bool Vyk_MuxSelectReorderVisitor::Reorder() {
     std::unordered_set<const Vyk_Node*> climbed;
     bool first = true, rebuilt = false;
     while (m_current && climbed.insert(m_current).second) {
-        if (!m_current->GetOutput() || !CollectChildren() || !AnalyseChildren()) {
+        // The multiplexers are made again on their selectors: an open one
+        // has no value to take there.
+        if (!m_current->GetOutput() || !m_current->ControlPinsConnected() || !CollectChildren() || !AnalyseChildren()) {
             ClearStep();
             break;
         }
@@ -102,10 +104,11 @@ bool Vyk_MuxSelectReorderVisitor::CollectChildren() {
 
 bool Vyk_MuxSelectReorderVisitor::AnalyseChildren() {
     for (Op::MuxCompact* child : m_children) {
+        if (!child->ControlPinsConnected()) return false;
         const Vyk_Edge_Ptr selector = child->GetSelector(0);
         const Vyk_Edge_Ptr common = child->GetMuxInput(0);
         const Vyk_Edge_Ptr other = child->GetMuxInput(1);
-        if (!selector || !common || !other) return false;
+        if (!common || !other) return false;
         if (!m_childSelector) {
             m_childSelector = selector;
             m_commonInput = common;

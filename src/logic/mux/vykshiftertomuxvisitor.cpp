@@ -21,7 +21,7 @@ Vyk_ShifterToMuxVisitor::Vyk_ShifterToMuxVisitor() {
 Vyk_ShifterToMuxVisitor::~Vyk_ShifterToMuxVisitor() = default;
 
 bool Vyk_ShifterToMuxVisitor::IsLowerable(Op::Shift* op) {
-    if (!op || !op->GetOutput() || !op->GetLeft() || !op->GetRight()) return false;
+    if (!op || !op->GetOutput() || !op->GetLeft() || !op->ControlPinsConnected()) return false;
     const Vyk_Edge_Ptr amount = op->GetRight();
     Vyk_HdlConst value;
     if (Op::Base::ConstValueOf(amount.get(), value)) return false;

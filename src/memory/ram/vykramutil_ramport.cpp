@@ -10,7 +10,6 @@
 #include "port/vykmsg.h"
 #include "util/vykutil.h"
 #include "utility/memory/vykwritespot.h"
-#include "utility/mux/vykmuxbasictree.h"
 
 #include <unordered_set>
 
@@ -115,7 +114,7 @@ void Vyk_RamPort::SplitEnableFromWriteEnable() {
     if (writeEnablePolarity != POL_HIGH) return;
     auto* mux = Vyk_SoleDriver<Vyk_HdlOperator::MuxCompact>(writeEnable);
     // An open selector is no enable: the write enable stays the multiplexer.
-    if (!mux || mux->GetNbInputs() != 2 || mux->GetNbSelectors() != 1 || !AllSelectorsConnected(mux)) return;
+    if (!mux || mux->GetNbInputs() != 2 || mux->GetNbSelectors() != 1 || !mux->ControlPinsConnected()) return;
     const Vyk_Edge_Ptr input0 = mux->GetInputEdge(0);
     const Vyk_Edge_Ptr input1 = mux->GetInputEdge(1);
     const Vyk_Edge_Ptr selector = mux->GetInputEdge(mux->GetNbInputs());

@@ -14,7 +14,6 @@
 #include "netlist/vykproperties.h"
 #include "port/vykmsg.h"
 #include "utility/memory/vykmemorywriteorder.h"
-#include "utility/mux/vykmuxbasictree.h"
 #include "utility/mux/vykselectorlogic.h"
 
 #include <algorithm>
@@ -85,7 +84,10 @@ bool Single(const Vyk_RamPort& port) { return port.groupSize == 1; }
 
 // An open clock, address or write enable is any value at every step, and
 // two open pins are two values: a write that leaves one open shares no
-// control with another write, and no rule combines it.
+// control with another write, and no rule combines it. The record's clock
+// and write enable are traced back through buffers, inverters and the
+// split-off RAM enable, where an open input ends them too: the record is
+// asked, not the element's pins.
 bool ControlsConnected(const Vyk_RamPort& port) {
     return port.clock && port.address && port.GetConditions().writeEnable;
 }
@@ -355,6 +357,11 @@ Op::MuxCompact* SoleMuxReader(const Vyk_RamPort& read) {
     return op->GetOperatorKind() == Op::KIND_MUXCOMPACT ? static_cast<Op::MuxCompact*>(op) : nullptr;
 }
 
+bool ReadPinsConnected(const Vyk_RamPort& port) {
+    const auto* read = dynamic_cast<const Op::MemoryRead*>(port.node);
+    return read && read->ControlPinsConnected({"enable"});
+}
+
 Vyk_Edge* SignalOnPin(const Vyk_RamPort& port, const char* pin) {
     const Vyk_Port* p = port.node ? port.node->GetInPortByName(pin) : nullptr;
     return p ? p->GetSignal() : nullptr;
@@ -366,10 +373,11 @@ Vyk_Edge* SignalOnPin(const Vyk_RamPort& port, const char* pin) {
 // would read the wrong word. Their read enables must agree, since the
 // combined read keeps only one. An open selector passes either word at any
 // step, where an address it chose would read any word; an open address
-// reads any word already.
+// reads any word already. An open read enable is a pin of the combined
+// read as it was of each.
 bool MultiplexesExactly(const Op::MuxCompact& mux, const Vyk_RamPort& p, const Vyk_RamPort& q) {
-    if (mux.GetNbSelectors() != 1 || mux.GetNbInputs() != 2 || !AllSelectorsConnected(&mux)) return false;
-    if (!p.address || !q.address) return false;
+    if (mux.GetNbSelectors() != 1 || mux.GetNbInputs() != 2 || !mux.ControlPinsConnected()) return false;
+    if (!ReadPinsConnected(p) || !ReadPinsConnected(q)) return false;
     const Vyk_Edge_Ptr in0 = mux.GetMuxInput(0);
     const Vyk_Edge_Ptr in1 = mux.GetMuxInput(1);
     const bool pairs = (in0 == p.data && in1 == q.data) || (in0 == q.data && in1 == p.data);

@@ -5,7 +5,6 @@
 #include "netlist/vykport.h"
 #include "sequential/fsm/vykfsmnodeclass.h"
 #include "sequential/fsm/vykfsmtrace.h"
-#include "utility/mux/vykmuxbasictree.h"
 
 #include <algorithm>
 
@@ -137,7 +136,7 @@ Vyk_Node* Vyk_FsmMuxPathCounter::PushableMux(const Op::Aggregate* aggregate) con
         const int kind = NodeClass::Classify(source);
         if (kind == NodeClass::CONSTANT) continue;
         if ((kind != NodeClass::MUX && kind != NodeClass::ENCODER) || mux || !PassesConstantsThrough(source) ||
-            !SelectorsConnected(source))
+            !static_cast<const Op::Base*>(source)->ControlPinsConnected())
             return nullptr;
         mux = source;
     }
@@ -154,13 +153,6 @@ bool Vyk_FsmMuxPathCounter::PassesConstantsThrough(const Vyk_Node* mux) {
     if (!compact) return false;
     const int selectors = compact->GetNbSelectors();
     return selectors >= 0 && selectors < 31 && NodeClass::NbDataInputs(mux) == (1 << selectors);
-}
-
-// A choice with an open selector cannot be rebuilt over other inputs: its
-// aggregate stays as written.
-bool Vyk_FsmMuxPathCounter::SelectorsConnected(const Vyk_Node* mux) {
-    if (const auto* encoder = dynamic_cast<const Op::Encoder*>(mux)) return AllSelectorsConnected(encoder);
-    return AllSelectorsConnected(dynamic_cast<const Op::MuxCompact*>(mux));
 }
 
 bool Vyk_FsmMuxPathCounter::PushThroughMux(Op::Aggregate* aggregate, Vyk_Node* mux) {

@@ -67,7 +67,6 @@ private:
     bool VisitAggregate(Vyk_HdlOperator::Aggregate* aggregate);
     Vyk_Node* PushableMux(const Vyk_HdlOperator::Aggregate* aggregate) const;
     static bool PassesConstantsThrough(const Vyk_Node* mux);
-    static bool SelectorsConnected(const Vyk_Node* mux);
     // False, with the aggregate left as it is, when the choice cannot be
     // rebuilt over the pushed inputs.
     bool PushThroughMux(Vyk_HdlOperator::Aggregate* aggregate, Vyk_Node* mux);

@@ -146,20 +146,6 @@ bool HasFullInputList(const Op::MuxCompact* mux) {
     return mux && IsPowerOfTwoCount(static_cast<size_t>(mux->GetNbInputs()), mux->GetNbSelectors());
 }
 
-namespace {
-
-bool NoneOpen(const std::vector<Vyk_Edge_Ptr>& selectors) {
-    for (const Vyk_Edge_Ptr& selector : selectors)
-        if (!selector) return false;
-    return true;
-}
-
-}  // namespace
-
-bool AllSelectorsConnected(const Op::MuxCompact* mux) { return mux && NoneOpen(mux->GetSelectors()); }
-
-bool AllSelectorsConnected(const Op::Encoder* encoder) { return encoder && NoneOpen(encoder->GetSelectors()); }
-
 Vyk_Edge_Ptr BuildBinaryMuxTree(Vyk_Edge_Ptr source, const std::vector<Vyk_Edge_Ptr>& selectors,
                                 const std::vector<Vyk_Edge_Ptr>& inputs, int index, Vyk_Node* sourceNode) {
     if (!source || index < 0 || static_cast<size_t>(index) >= selectors.size()) return Vyk_Edge_Ptr();

@@ -44,12 +44,6 @@ void CopyCeTreeMark(Vyk_Node* sourceNode, Vyk_Node* made);
 // others: a shorter list would be read past its end.
 bool HasFullInputList(const Vyk_HdlOperator::MuxCompact* mux);
 
-// Whether every selector is connected. An open selector is any value at
-// every step: no rule can tell which input passes, so rules that read the
-// selector leave such a multiplexer (or encoder) as it is written.
-bool AllSelectorsConnected(const Vyk_HdlOperator::MuxCompact* mux);
-bool AllSelectorsConnected(const Vyk_HdlOperator::Encoder* encoder);
-
 // The signal computing what inputs under selectors[index..] compute: one of
 // the inputs, or the output of new two-input multiplexers (one level per
 // selector, lower half built first) that carry sourceNode's ff_loop_back.

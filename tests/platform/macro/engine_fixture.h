@@ -61,9 +61,13 @@ public:
         ++generateCalls;
         return generate ? generate() : true;
     }
+    bool HandlesOpenControlPin(const Vyk_HdlOperator::Base& op, const std::string& pin) const override {
+        return handlesOpen ? handlesOpen(op, pin) : Vyk_PatternExpander::HandlesOpenControlPin(op, pin);
+    }
 
     std::function<Vyk_PatternErrorCode()> isOk;
     std::function<bool()> generate;
+    std::function<bool(const Vyk_HdlOperator::Base&, const std::string&)> handlesOpen;
     std::vector<std::string> offered;
     int isOkCalls = 0;
     int generateCalls = 0;

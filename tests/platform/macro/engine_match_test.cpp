@@ -6,6 +6,8 @@
 #include "util/vykparam.h"
 
 #include <map>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -323,6 +325,79 @@ TEST_F(EnginePatternTest, ChildrenOfAnAbsentOptionalNodeBindInItsPlace) {
     EXPECT_EQ(nullptr, seen[unrelated].slice);
     EXPECT_EQ(nullptr, seen[unrelated].adder);
     EXPECT_EQ(nullptr, seen[unrelated].feeding);
+}
+
+// An operator with an open control pin binds to no pattern node, root or
+// child, unless the expander handles that pin: a rule that reads selectors
+// is safe from open ones without a check of its own.
+TEST_F(EnginePatternTest, AnOperatorWithAnOpenControlPinBindsOnlyWhereTheExpanderHandlesIt) {
+    Vyk_Edge_Ptr a = Input("a"), b = Input("b");
+    Vyk_Edge_Ptr s = block->CreateEdge("s", Vyk_HdlType::Bit());
+    Vyk_Edge_Ptr chosen = Op::MuxCompact::Create({s}, {a, b}, src, false);
+    auto* mux = Op::KindCast<Op::MuxCompact>(DriverOf(chosen));
+    Vyk_Node* inverter = DriverOf(Op::Not::Create(chosen, src));
+    ASSERT_TRUE(s->DisconnectFromPort(mux->GetSelectorPort(0)));
+
+    Vyk_ModularNode* root = OpNode("Mux", {Op::KIND_MUXCOMPACT});
+    ScriptedExpander alone("Mux", root);
+    Vyk_ModularNode* notRoot = OpNode("Not", {Op::KIND_NOT});
+    Vyk_ModularNode* child = OpNode("Mux", {Op::KIND_MUXCOMPACT});
+    notRoot->AddChild(Vyk_PatternBus("in0", false), child);
+    ScriptedExpander below("InvertedMux", notRoot);
+    Vyk_ModularNode* optionalRoot = OpNode("Not", {Op::KIND_NOT});
+    Vyk_ModularNode* optionalChild = OpNode("Mux", {Op::KIND_MUXCOMPACT}, true);
+    optionalRoot->AddChild(Vyk_PatternBus("in0", false), optionalChild);
+    ScriptedExpander maybe("MaybeInvertedMux", optionalRoot);
+    Vyk_Node* boundChild = inverter;
+    maybe.isOk = [&] {
+        boundChild = optionalChild->GetNode();
+        return Vyk_PatternErrorCode(false, "");
+    };
+    for (ScriptedExpander* expander : {&alone, &below, &maybe}) expander->generate = [] { return false; };
+
+    Port::CapturingSink traced;
+    {
+        ScopedParam debug("Dbg_Vyk_PatternEngine", 1);
+        Port::ScopedMsgSink capture(traced);
+        Run({&alone, &below, &maybe});
+    }
+    EXPECT_EQ(0, alone.isOkCalls);
+    EXPECT_EQ(0, below.isOkCalls);
+    EXPECT_EQ(1, maybe.isOkCalls);
+    EXPECT_EQ(nullptr, boundChild);
+    EXPECT_NE(std::string::npos, traced.Text().find("control pin \"sel0\" is open"));
+
+    // The open pin is refused before the node's own checks, which may read
+    // the pins: each expander is asked about it wherever the multiplexer is
+    // offered, and only about it.
+    std::set<std::string> asked;
+    for (ScriptedExpander* expander : {&alone, &below, &maybe})
+        expander->handlesOpen = [&asked](const Op::Base& op, const std::string& pin) {
+            asked.insert(std::string(op.GetOperatorName()) + "." + pin);
+            return true;
+        };
+    Run({&alone, &below, &maybe});
+    EXPECT_EQ(1, alone.isOkCalls);
+    EXPECT_EQ(1, below.isOkCalls);
+    EXPECT_EQ(mux, boundChild);
+    EXPECT_EQ(std::set<std::string>{"MuxCompact.sel0"}, asked);
+}
+
+// The expander answers pin by pin: handling one open pin of an operator
+// does not take another open one.
+TEST_F(EnginePatternTest, AnExpanderHandlesOpenControlPinsOneByOne) {
+    Vyk_Edge_Ptr d = Input("d"), r = Input("r"), c = block->CreateEdge("c", Vyk_HdlType::Bit());
+    auto* reg = Op::KindCast<Op::Dffrs>(DriverOf(Op::Dffrs::Create(d, r, r, c, src)));
+    ASSERT_TRUE(r->DisconnectFromPort(reg->GetInPortByName("Reset")));
+    ASSERT_TRUE(c->DisconnectFromPort(reg->GetInPortByName("Clock")));
+    ScriptedExpander expander("Register", OpNode("Dffrs", {Op::KIND_DFFRS}));
+    std::set<std::string> handled = {"Reset"};
+    expander.handlesOpen = [&handled](const Op::Base&, const std::string& pin) { return handled.count(pin) != 0; };
+    Run({&expander});
+    EXPECT_EQ(0, expander.isOkCalls);
+    handled.insert("Clock");
+    Run({&expander});
+    EXPECT_EQ(1, expander.isOkCalls);
 }
 
 TEST_F(EnginePatternTest, InExtensionBusLooksThroughBuffersAndConversions) {

@@ -429,7 +429,10 @@ TEST(EncDecTristate, AGraphMadeWhereAnotherWasGetsItsOwnBlockMacros) {
 }
 
 // debug_trst = 1 traces each acceptance and each refused Generate and
-// dumps the block; any other value traces nothing.
+// dumps the block; any other value traces nothing. A buffer with an open
+// control never reaches the expander (the engine binds no operator with
+// an open control pin); one with an open data input is refused in
+// Generate.
 TEST(EncDecTristate, DebugParameterTracesTheWork) {
     const Vyk_ScopedTempDir dir("vyk_trst_");
     ASSERT_TRUE(dir.Made());
@@ -444,15 +447,25 @@ TEST(EncDecTristate, DebugParameterTracesTheWork) {
         EXPECT_EQ(value == 1, expander.GetDebug());
         std::unique_ptr<Vyk_Graph> graph = ReadFixture(Fixture("tristate_buses.vnl"));
         ASSERT_TRUE(graph);
+        std::unique_ptr<Vyk_Graph> openData = ReadNetlist(
+            "top block t\n"
+            "  port in oe : bit\n"
+            "  port out y : unsigned(3 downto 0) on y\n"
+            "  op t_nodata Tri (input=open : unsigned(3 downto 0), "
+            "control=oe) -> y\n"
+            "end\n");
+        ASSERT_TRUE(openData);
         Port::CapturingSink sink;
         {
             Port::ScopedMsgSink scoped(sink);
             RunPatterns(*graph, {&expander});
+            RunPatterns(*openData, {&expander});
         }
         const std::string text = sink.Text();
         const bool traced = value == 1;
         EXPECT_EQ(traced, text.find("Entering OK for TRST t_plain, parent tristate_buses\n") != std::string::npos);
-        EXPECT_EQ(traced, text.find("  Rejecting : DataTri or EnabeTr ports are not connected for tristate t_none\n") !=
+        EXPECT_EQ(std::string::npos, text.find("TRST t_none"));
+        EXPECT_EQ(traced, text.find("  Rejecting : DataTri port is not connected for tristate t_nodata\n") !=
                               std::string::npos);
         EXPECT_EQ(traced, access("Trst_ok.g", F_OK) == 0);
         EXPECT_EQ(traced, access("Trst_gener_ok.g", F_OK) == 0);
