@@ -8,6 +8,7 @@
 #include "equivalence/vykequivalence.h"
 #include "equivalence/vykevaluator.h"
 #include "netlist/vykgraph.h"
+#include "support/vykexpectjudged.h"
 #include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>
@@ -207,13 +208,8 @@ TEST(EquivalenceBlackBox, ABoxInputNobodyDrivesIsAnyValueAsAnOpenPin) {
         {"a driven pin left undriven", kBoxed, undriven, false},
         {"a released bus held driven", released, held, false},
     };
-    for (const auto& c : cases)
-        for (uint32_t seed = 1; seed <= 8; ++seed) {
-            const std::unique_ptr<Vyk_Graph> a = Vyk_ReadTestNetlist(Design(c.original), "original.vnl");
-            const std::unique_ptr<Vyk_Graph> b = Vyk_ReadTestNetlist(Design(c.rewritten), "rewritten.vnl");
-            ASSERT_TRUE(a && b) << c.what;
-            const Result result = Vyk_EquivalenceCheck::Compare(*a, *b, Vyk_EquivalenceOptions(200, seed));
-            EXPECT_TRUE(result.comparable) << c.what << ": " << result.ToString();
-            EXPECT_EQ(result.equivalent, c.equivalent) << c.what << ", seed " << seed << ": " << result.ToString();
-        }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Vyk_ExpectJudgedAtEverySeed(Design(c.original), Design(c.rewritten), c.equivalent);
+    }
 }

@@ -6,6 +6,7 @@
 // step (so that the bench answers there within the step).
 #include "equivalence/vykequivalence.h"
 #include "netlist/vykgraph.h"
+#include "support/vykexpectjudged.h"
 #include "support/vykreadtestnetlist.h"
 
 #include <gtest/gtest.h>
@@ -133,15 +134,7 @@ TEST(EquivalenceOpenPins, AnOperatorsAndAMacrosOpenPinReadAlike) {
             for (const bool rewrittenMacro : {false, true}) {
                 SCOPED_TRACE(std::string(c.pin) + (originalMacro ? ", macro" : ", operators") + " against " +
                              (rewrittenMacro ? "macro" : "operators"));
-                const auto original = Vyk_ReadTestNetlist(Design(c, originalMacro, "X"), "original.vnl");
-                const auto rewritten = Vyk_ReadTestNetlist(Design(c, rewrittenMacro, "Z"), "rewritten.vnl");
-                ASSERT_TRUE(original && rewritten);
-                for (uint32_t seed = 1; seed <= 8; ++seed) {
-                    const Vyk_EquivalenceResult result =
-                        Vyk_EquivalenceCheck::Compare(*original, *rewritten, Vyk_EquivalenceOptions(200, seed));
-                    ASSERT_TRUE(result.comparable) << result.ToString();
-                    EXPECT_TRUE(result.equivalent) << "seed " << seed << ": " << result.ToString();
-                }
+                Vyk_ExpectJudgedAtEverySeed(Design(c, originalMacro, "X"), Design(c, rewrittenMacro, "Z"), true, true);
             }
         }
     }

@@ -11,6 +11,7 @@
 #include "equivalence/vykequivalence.h"
 #include "equivalence/vykevaluator.h"
 #include "netlist/vykgraph.h"
+#include "support/vykexpectjudged.h"
 #include "support/vykflowcheck.h"
 #include "support/vykrandomsettledesign.h"
 #include "support/vykreadtestnetlist.h"
@@ -333,18 +334,7 @@ std::vector<SettleCase> SettleCases() {
 TEST(EquivalenceSettle, EachCaseIsJudgedAtEverySeed) {
     for (const SettleCase& c : SettleCases()) {
         SCOPED_TRACE(c.name);
-        const auto original = Vyk_ReadTestNetlist(c.original, "original.vnl");
-        const auto rewritten = Vyk_ReadTestNetlist(c.rewritten, "rewritten.vnl");
-        ASSERT_TRUE(original && rewritten);
-        for (uint32_t seed = 1; seed <= 8; ++seed) {
-            const Vyk_EquivalenceResult result =
-                Vyk_EquivalenceCheck::Compare(*original, *rewritten, Vyk_EquivalenceOptions(200, seed));
-            ASSERT_TRUE(result.comparable) << result.ToString();
-            EXPECT_EQ(result.equivalent, c.equivalent) << "seed " << seed << ": " << result.ToString();
-            if (c.equivalent) {
-                EXPECT_GT(result.comparedBits, 0) << "seed " << seed;
-            }
-        }
+        Vyk_ExpectJudgedAtEverySeed(c.original, c.rewritten, c.equivalent);
     }
 }
 
@@ -359,18 +349,8 @@ TEST(EquivalenceSettle, FlowOutputPasses) {
         {"memory written without a clock", kLevelWrittenMemory},
     };
     for (const auto& design : designs) {
-        for (const bool bitLevel : {false, true}) {
-            for (uint32_t seed = 1; seed <= 8; ++seed) {
-                SCOPED_TRACE(std::string(design.first) + (bitLevel ? ", bit level" : ", bus level") + ", seed " +
-                             std::to_string(seed));
-                Vyk_FlowCheckOptions options;
-                options.cycles = 200;
-                options.seed = seed;
-                options.bitLevel = bitLevel;
-                const Vyk_FlowCheckResult result = Vyk_CheckThroughFlow(design.second, options);
-                EXPECT_TRUE(result.Passed()) << result.ToString();
-            }
-        }
+        SCOPED_TRACE(design.first);
+        Vyk_ExpectFlowOutputPassesAtEverySeed(design.second, false);
     }
 }
 
