@@ -281,8 +281,6 @@ void BddManager::CollectGarbage() {
     if (Ensure()) bdd_gbc();
 }
 
-long BddManager::Collections() { return g_collections; }
-
 long BddManager::NodesMade() {
     if (!Ensure()) return 0;
     bddStat stat;

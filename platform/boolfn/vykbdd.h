@@ -100,8 +100,6 @@ public:
     // Nodes in use in the table (including garbage not yet collected).
     static int NodesInUse();
     static void CollectGarbage();
-    // Garbage collections so far (the package's own and CollectGarbage).
-    static long Collections();
     // Nodes the package has made since it started: how much work its
     // operations did, a count the machine does not change.
     static long NodesMade();

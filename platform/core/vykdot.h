@@ -32,8 +32,6 @@ public:
         // false when the file cannot be written.
         bool Write(const std::string& name, const Id2String& names) const;
 
-        int GetNbStates() const { return static_cast<int>(m_states.size()); }
-
     private:
         struct State {
             int id;

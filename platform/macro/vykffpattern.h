@@ -29,7 +29,6 @@ public:
     // The register description of a node, null when it is no register.
     static Vyk_Macroff* RegisterOf(const Vyk_Node* node);
     Vyk_Macroff* GetRegister() const { return RegisterOf(GetNode()); }
-    bool IsSingleReader() const { return m_singleReader; }
 
 private:
     friend class Vyk_FFPatternList;

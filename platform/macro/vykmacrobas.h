@@ -116,7 +116,9 @@ public:
 class Vyk_MacroBas : public Vyk_UserObj {
 public:
     // Macro type codes (GetMacroType). 2, 3, 6, 7, 8, 10 and 12 are reserved
-    // for kinds this library does not describe.
+    // for kinds this library does not describe. A new kind takes its code
+    // before MACRO_TYPE_COUNT, which then still bounds every code, and the
+    // switches over the kinds (they have no default) name what misses it.
     enum MacroType {
         MACRO_RAM = 1,
         MACRO_MULT = 4,
@@ -130,7 +132,10 @@ public:
         MACRO_PRIORITYENCODER = 17,
         MACRO_BUSTRI = 18,
         MACRO_FSM = 19,
-        MACRO_XOR = 20
+        MACRO_XOR = 20,
+        // One more than the largest code: the size of a table indexed by
+        // code. No description has it.
+        MACRO_TYPE_COUNT
     };
     // Port styles of GeneratePorts: one one-bit node port per bit (named
     // "Name<i>" with the bus delimiters, i counting from 0 at the right

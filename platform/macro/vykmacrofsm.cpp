@@ -162,31 +162,6 @@ int Vyk_MacroFsm::GetInputId(const std::string& name) const {
     return input ? input->GetId() : -1;
 }
 
-bool Vyk_MacroFsm::RemoveInput(int id) {
-    if (!m_inputs.FindFromId(id)) return false;
-    ReplaceInputEverywhere(id, 0);
-    m_inputs.Remove(id);
-    if (m_resetInputId == id) m_resetInputId = -1;
-    RefreshMacroPorts();
-    MarkDirty();
-    return true;
-}
-
-void Vyk_MacroFsm::ReplaceInputEverywhere(int id, int value) {
-    Vyk_FctTreePtr constant = ConstTree(value);
-    for (Vyk_FsmTransition& transition : m_transitions) {
-        transition.SetCond(WithInputAs(transition.GetCond(), id, constant.get()));
-    }
-    for (const auto& output : m_outputs.GetRecords()) {
-        Vyk_FsmEquation& activation = output->GetActivation();
-        Vyk_FsmEquation replaced;
-        for (int stateId : activation.GetStateIds()) {
-            replaced.TakeCond(stateId, WithInputAs(activation.GetCond(stateId), id, constant.get()));
-        }
-        activation = std::move(replaced);
-    }
-}
-
 // --- Transitions --------------------------------------------------------------
 
 bool Vyk_MacroFsm::AddTransition(int from, int to, const DomFctTree* cond) {

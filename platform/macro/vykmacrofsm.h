@@ -82,8 +82,6 @@ public:
     int GetInputId(const std::string& name) const;
     int GetNbInput() const { return m_inputs.Size(); }
     const StateContainer& GetInputs() const { return m_inputs; }
-    // Removes an input; conditions still reading it read it as 0.
-    bool RemoveInput(int id);
 
     // --- Transitions ----------------------------------------------------
     // Adds a copy of cond (null: the constant 1) from one state to another;
@@ -197,8 +195,6 @@ protected:
 private:
     void MarkDirty() { m_derivedValid = false; }
     void RefreshDerived() const;
-    // Reads the input as the constant in every condition.
-    void ReplaceInputEverywhere(int id, int value);
     bool CanTakeResetFromEquations() const;
     // The state every state goes to while the input is at the level; -1
     // when there is none.

@@ -19,7 +19,7 @@ enum Group { G_MEMORY, G_ARITH, G_MUX, G_REGISTER, G_FSM, G_LOGIC };
 
 // The rows of the table, in print order.
 struct Row {
-    int macroType;
+    Vyk_MacroBas::MacroType macroType;
     Group group;
     const char* title;
 };
@@ -38,9 +38,9 @@ const Row kRows[] = {
     {Vyk_MacroBas::MACRO_PRIORITYENCODER, G_LOGIC, "Priority encoders"},
     {Vyk_MacroBas::MACRO_XOR, G_LOGIC, "Xors"},
 };
-const int kMaxType = 21;
+const int kTypeCount = Vyk_MacroBas::MACRO_TYPE_COUNT;
 
-bool ValidType(int macroType) { return macroType > 0 && macroType < kMaxType; }
+bool ValidType(int macroType) { return macroType > 0 && macroType < kTypeCount; }
 
 std::string Line(const std::string& label, int count) {
     char buffer[128];
@@ -49,7 +49,7 @@ std::string Line(const std::string& label, int count) {
 }
 }  // namespace
 
-Vyk_MacroLogger::Tally::Tally() : countByType(kMaxType, 0), detailByType(kMaxType) {}
+Vyk_MacroLogger::Tally::Tally() : countByType(kTypeCount, 0), detailByType(kTypeCount) {}
 
 void Vyk_MacroLogger::Tally::Count(const Vyk_MacroBas& macro) {
     const int type = macro.GetMacroType();

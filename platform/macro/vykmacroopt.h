@@ -32,7 +32,6 @@ public:
     Vyk_PatternExpander* operator[](size_t i) const { return m_expanders[i]; }
     const_iterator begin() const { return m_expanders.begin(); }
     const_iterator end() const { return m_expanders.end(); }
-    bool OwnsExpanders() const { return m_ownsExpanders; }
 
 private:
     bool m_ownsExpanders;

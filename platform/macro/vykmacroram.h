@@ -106,7 +106,6 @@ public:
     RamType GetRequestedType() const { return m_type; }
     RamType GetStyleType() const { return m_styleType; }
     void SetType(RamType type) { m_type = type; }
-    void SetStyleType(RamType styleType) { m_styleType = styleType; }
 
     const std::vector<std::string>& GetInitWords() const { return m_initWords; }
     void SetInitWords(const std::vector<std::string>& words) { m_initWords = words; }

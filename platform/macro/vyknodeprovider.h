@@ -29,7 +29,6 @@ public:
     virtual bool NeedClean() const { return m_needClean; }
 
     void SetNeedClean(bool needClean) { m_needClean = needClean; }
-    void SetNeedMerge(bool needMerge) { m_needMerge = needMerge; }
 
 private:
     unsigned m_loopCount;

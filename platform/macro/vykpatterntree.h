@@ -180,7 +180,6 @@ public:
 
     // The expander the pattern belongs to (for traces); not owned.
     void SetExpander(Vyk_PatternExpander* expander) { m_expander = expander; }
-    Vyk_PatternExpander* GetExpander() const { return m_expander; }
 
     // What the current match bound: the graph node, null when unbound. The
     // engine binds within one block, so the node and the instance are the
@@ -198,8 +197,6 @@ public:
     int GetNbChildren() const { return static_cast<int>(m_children.size()); }
 
 protected:
-    // The match in progress, or null outside a match.
-    Vyk_PatternMatchContext* GetContext() const { return m_context; }
     // True while the engine binds this node as the root of the match.
     bool IsMatchRoot() const;
 

@@ -84,7 +84,6 @@ public:
     bool HasMark(unsigned mark) const { return (m_marks & mark) != 0; }
     unsigned GetFlags() const { return m_flags; }
     void SetFlag(unsigned flag) { m_flags |= flag; }
-    void ClearFlag(unsigned flag) { m_flags &= ~flag; }
     bool TestFlag(unsigned flag) const { return (m_flags & flag) != 0; }
 
     // Bus record shared by the bits of one bus; owned by the block.

@@ -30,10 +30,6 @@ Vyk_HdlConst Vyk_HdlConst::CreateGnd(const Vyk_HdlType& type) {
     return Vyk_HdlConst(std::string(static_cast<size_t>(type.GetCardinalityStatic()), '0'), type);
 }
 
-Vyk_HdlConst Vyk_HdlConst::CreateVcc(const Vyk_HdlType& type) {
-    return Vyk_HdlConst(std::string(static_cast<size_t>(type.GetCardinalityStatic()), '1'), type);
-}
-
 Vyk_HdlConst Vyk_HdlConst::FromInteger(int64_t value, const Vyk_HdlType& type) {
     const long width = type.GetCardinalityStatic();
     std::string text(static_cast<size_t>(width > 0 ? width : 0), '0');

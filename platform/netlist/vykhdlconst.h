@@ -24,7 +24,6 @@ public:
     Vyk_HdlConst(const Vyk_BitVector& bits, const Vyk_HdlType& type);
 
     static Vyk_HdlConst CreateGnd(const Vyk_HdlType& type);
-    static Vyk_HdlConst CreateVcc(const Vyk_HdlType& type);
     // Two's complement value of the integer in the type's width.
     static Vyk_HdlConst FromInteger(int64_t value, const Vyk_HdlType& type);
 

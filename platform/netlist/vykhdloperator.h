@@ -115,7 +115,6 @@ public:
     // The output port (every operator has exactly one) and its signal.
     Vyk_Port* GetOutputPort() const { return GetOutPort(0); }
     Vyk_Edge_Ptr GetOutput() const;
-    Vyk_Edge_Ptr GetOutputEdge() const { return GetOutput(); }
     // The type the operator was created with for its output.
     const Vyk_HdlType& GetOutputType() const { return m_outputType; }
 

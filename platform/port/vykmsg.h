@@ -115,8 +115,6 @@ class Message {
 public:
     Message(const char* component, const char* source, int line, const char* revision);
 
-    void SetLine(int line) { line_ = line; }
-
     void Status(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
     void Info(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
     void Warning(const char* fmt, ...) __attribute__((format(printf, 2, 3)));

@@ -98,10 +98,8 @@ public:
     void Resize(int width);
     void resize(int width) { Resize(width); }
 
-    SignType GetSignType() const { return sign_; }
     bool IsSigned() const { return sign_ == Signed; }
     void SetSignType(SignType sign) { sign_ = sign == Signed ? Signed : Unsigned; }
-    ExtendType GetExtendType() const { return extend_; }
     void SetExtendType(int extend);
 
     // Every character '0' or '1' (the empty vector counts as binary).
@@ -114,8 +112,6 @@ public:
     // The value through the sign type; characters other than '1' count as 0;
     // wider vectors keep their low bits (two's complement wrap).
     std::int32_t GetInt32() const { return static_cast<std::int32_t>(static_cast<std::uint32_t>(LowBits64())); }
-    std::uint32_t GetUInt32() const { return static_cast<std::uint32_t>(LowBits64()); }
-    std::int64_t GetInt64() const { return static_cast<std::int64_t>(LowBits64()); }
     std::uint64_t GetUInt64() const { return LowBits64(); }
 
     // Add or subtract one within the width, wrapping around and setting the

@@ -155,8 +155,6 @@ void ParamDefUnset(const char* name) {
     if (name) Table().erase(name);
 }
 
-void ParamDefClearAll() { Table().clear(); }
-
 bool ParamDefParseText(const std::string& text, const std::string& origin, std::vector<ParamDefLine>* lines,
                        std::string* error) {
     std::istringstream in(text);

@@ -24,7 +24,6 @@ bool ParamDefIsSet(const char* name);
 void ParamDefSetInt(const char* name, int value);
 void ParamDefSetStr(const char* name, const char* value);
 void ParamDefUnset(const char* name);
-void ParamDefClearAll();
 
 // The integer a parameter or switch text stands for: optional blanks, an
 // optional sign and decimal digits, nothing else, within the int range.

@@ -24,23 +24,24 @@ const char* const kRevision = "$Revision: 1.5.44.1 $";
 // The instance flag that follows an instance of a user block.
 const unsigned kInstanceFlag27 = 1u << 27;
 
-bool HasCopy(int macroType) {
+bool HasCopy(Vyk_MacroBas::MacroType macroType) {
     switch (macroType) {
-    case 1:
-    case 4:
-    case 5:
-    case 9:
-    case 11:
-    case 13:
-    case 14:
-    case 15:
-    case 16:
-    case 17:
-    case 18:
-    case 19:
-    case 20: return true;
-    default: return false;
+    case Vyk_MacroBas::MACRO_RAM:
+    case Vyk_MacroBas::MACRO_MULT:
+    case Vyk_MacroBas::MACRO_REGADDSUB:
+    case Vyk_MacroBas::MACRO_FF:
+    case Vyk_MacroBas::MACRO_LATCH:
+    case Vyk_MacroBas::MACRO_COMPARE:
+    case Vyk_MacroBas::MACRO_MUX:
+    case Vyk_MacroBas::MACRO_LSHIFTER:
+    case Vyk_MacroBas::MACRO_DECODE:
+    case Vyk_MacroBas::MACRO_PRIORITYENCODER:
+    case Vyk_MacroBas::MACRO_BUSTRI:
+    case Vyk_MacroBas::MACRO_FSM:
+    case Vyk_MacroBas::MACRO_XOR: return true;
+    case Vyk_MacroBas::MACRO_TYPE_COUNT: return false;
     }
+    return false;
 }
 
 }  // namespace

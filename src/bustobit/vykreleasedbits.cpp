@@ -124,10 +124,11 @@ Vyk_ReleasedBitCopies::Release Vyk_ReleasedBitCopies::DriverRelease(const Vyk_Hi
     const Vyk_MacroBas* description = DescriptionOf(instance);
     // Storage, arithmetic, comparisons, decoders, XORs and machines compute
     // values. A tristate lets go, and the macros that move data on (a
-    // multiplexer, a priority encoder, a shifter, any other) pass what
-    // their data holds. A black box (a macro block without a description)
-    // may hold a tristate of its own: what it does is its own, so no copy
-    // stands for it.
+    // multiplexer, a priority encoder, a shifter) pass what their data
+    // holds; a bit of a tristate or a multiplexer has a one-bit copy that
+    // stands for it, one of the others does not. A black box (a macro
+    // block without a description) may hold a tristate of its own: what it
+    // does is its own, so no copy stands for it.
     if (!description)
         return definition && definition->GetNodeType() == Vyk_Node::TYPE_MACRO ? Release::OPAQUE : Release::NEVER;
     switch (description->GetMacroType()) {
@@ -142,8 +143,11 @@ Vyk_ReleasedBitCopies::Release Vyk_ReleasedBitCopies::DriverRelease(const Vyk_Hi
     case Vyk_MacroBas::MACRO_XOR: return Release::NEVER;
     case Vyk_MacroBas::MACRO_BUSTRI:
     case Vyk_MacroBas::MACRO_MUX: return Release::COPYABLE;
-    default: return Release::OPAQUE;
+    case Vyk_MacroBas::MACRO_LSHIFTER:
+    case Vyk_MacroBas::MACRO_PRIORITYENCODER:
+    case Vyk_MacroBas::MACRO_TYPE_COUNT: return Release::OPAQUE;
     }
+    return Release::OPAQUE;
 }
 
 Vyk_ReleasedBitCopies::Release Vyk_ReleasedBitCopies::ReleaseOf(const Vyk_HierBlock* block, const Vyk_Port* driver) {

@@ -133,8 +133,6 @@ public:
 
     void SetIterationMode(bool on) { m_iterationMode = on; }
     void SetMergeMode(bool on) { m_mergeMode = on; }
-    bool GetIterationMode() const { return m_iterationMode; }
-    bool GetMergeMode() const { return m_mergeMode; }
 
     // Fired with each group of registers about to be merged (survivor
     // first), before any of them is joined: only the registers that the

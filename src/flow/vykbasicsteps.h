@@ -80,7 +80,6 @@ public:
     bool GoInsideHier() const override { return false; }
     bool GoOutsideHier() const override { return false; }
     bool DoExactPortNameCompare() const override { return true; }
-    virtual bool IsBasicInference() const { return true; }
 };
 
 class Vyk_BasicSteps {

@@ -67,14 +67,10 @@ public:
     Vyk_SimplifMemory* GetSimplifMemory() const { return m_simplifMemory; }
     TriMerger* GetTriMerger() const { return m_triMerger; }
     LatchMerger* GetLatchMerger() const { return m_latchMerger; }
-    Vyk_MuxCollapseVisitor* GetMuxCollapse() const { return m_muxCollapse; }
-    Vyk_MuxSelectReorderVisitor* GetSelectReorder() const { return m_selectReorder; }
     Vyk_ConsMuxTree* GetConsMuxTree() const { return m_consMuxTree; }
     const Vyk_MuxBasic& GetMuxBasicModel() const { return m_muxBasic; }
     const Vyk_EncodeRange& GetEncodeRange() const { return m_encodeRange; }
-    const Vyk_Encoder& GetEncoder() const { return m_encoder; }
     const Vyk_MultSignSimplifier* GetMultSignSimplifier() const { return m_multSign.get(); }
-    const Vyk_EqDFFRSPrintMessage& GetMergedRegisterPrinter() const { return m_mergedRegisterPrinter; }
     // Every callback connected, in connection order: the slots of one
     // signal run in this order.
     const std::vector<Connection>& GetConnections() const { return m_connections; }

@@ -21,8 +21,6 @@ public:
     bool Generate() override;
 
     bool IsOnAdder() const { return m_onAdder; }
-    bool GetNegA() const { return m_negA; }
-    bool GetNegB() const { return m_negB; }
 
 private:
     Vyk_PatternTree* m_minus1A;

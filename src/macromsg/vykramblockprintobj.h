@@ -15,8 +15,6 @@ public:
                          const Port::String& arg1, const Port::String& arg2, const Port::String& arg3, int messageType);
     ~Vyk_RamBlockPrintObj() override;
 
-    int GetPrintType() const { return m_printType; }
-
 private:
     int m_printType;
 };

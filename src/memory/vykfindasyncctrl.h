@@ -53,7 +53,6 @@ public:
 
     std::unique_ptr<Rtl_Util::FixedInputs> NextConstants(const Rtl_Util::SimulationResult& result) override;
 
-    int GetFoundCount() const { return m_found; }
     // Raised when the last input's inactive value still drives a control:
     // such a class would lose that behaviour and must not stand.
     bool IsUnsound() const { return m_unsound; }

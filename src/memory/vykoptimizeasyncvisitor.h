@@ -23,7 +23,6 @@ public:
 
     // Raised by a construction while aysnc_optimize_dbg equals 1.
     static bool GetDebug() { return s_debug; }
-    const Vyk_FindAsyncCtrl& GetFinder() const { return m_finder; }
 
 private:
     // The register's reset, set and constant load, in the order a class

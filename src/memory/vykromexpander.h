@@ -35,10 +35,6 @@ public:
 
     int GetReduceOnly() const { return m_reduceOnly; }
     bool GetDebug() const { return m_debug; }
-    // What the last IsOk read: one bit text per kept data input.
-    const std::vector<std::string>& GetEntries() const { return m_entries; }
-    int GetEntryCount() const { return m_entryCount; }
-    int GetAddressBits() const { return m_addressBits; }
     int GetDataWidth() const { return m_dataWidth; }
 
     // Multiplexer reduction (vykromexpander_reduce.cpp). Both work on what

@@ -84,7 +84,6 @@ public:
     void AppendCheck(Vyk_PatternHdlOpCheck<Op>* check) {
         if (check) m_checks.push_back(check);
     }
-    int GetNbOpChecks() const { return static_cast<int>(m_checks.size()); }
 
     Vyk_PatternErrorCode Verif(Vyk_Node* node) override {
         Vyk_PatternErrorCode base = Vyk_ModularNode::ApplyCheck(node);
@@ -97,9 +96,6 @@ public:
         }
         return Vyk_PatternErrorCode(true, "");
     }
-
-    // The bound operator, null when unbound.
-    Op* GetOp() const { return dynamic_cast<Op*>(GetNode()); }
 
 private:
     std::vector<Vyk_PatternHdlOpCheck<Op>*> m_checks;
@@ -122,7 +118,6 @@ public:
     void AppendCheck(Vyk_PatternMacroCheck<M>* check) {
         if (check) m_checks.push_back(check);
     }
-    int GetNbMacroChecks() const { return static_cast<int>(m_checks.size()); }
 
     Vyk_PatternErrorCode Verif(Vyk_Node* node) override {
         Vyk_PatternErrorCode base = Vyk_ModularInst::ApplyCheck(node);

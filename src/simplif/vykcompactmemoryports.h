@@ -30,7 +30,6 @@ public:
     void SetMemory(Vyk_Edge* memory, Vyk_HierBlock* block);
     Vyk_Edge* GetMemory() const { return m_memory; }
     Vyk_HierBlock* GetBlock() const { return m_block; }
-    bool HasChanged() const { return m_changed; }
     int GetDebugLevel() const { return m_debugLevel; }
 
     // Collect, Compact and Clear on the memory, again while Compact

@@ -33,9 +33,6 @@ public:
     static bool IsReadSliceMuxChain(const Vyk_Port* reader, long& bit, Vyk_HdlOperator::MuxCompact*& mux,
                                     Vyk_HdlOperator::Aggregate*& aggregate);
 
-    long GetLowIndex() const { return m_lowIndex; }
-    long GetHighIndex() const { return m_highIndex; }
-
 private:
     bool MatchReader(const Vyk_Port* reader);
     bool MatchAggregateRun();

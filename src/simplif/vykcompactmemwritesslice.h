@@ -39,7 +39,6 @@ public:
 
     const Vyk_MemoryFullRange& GetShape() const { return m_shape; }
     const std::map<Vyk_CompactSliceKey, Vyk_CompactSliceSet>& GetPorts() const { return m_ports; }
-    uint32_t GetKeyMask() const { return m_keyMask; }
     // Whether a second port of an already filed rank met the key: such a
     // group cannot be merged without changing which write wins.
     bool HasDuplicateRank(const Vyk_CompactSliceKey& key) const;

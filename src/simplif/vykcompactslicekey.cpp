@@ -58,11 +58,6 @@ Base* SingleReader(const Vyk_Edge_Ptr& edge) {
 }
 }  // namespace
 
-MemoryElement* Vyk_CompactSliceElement::GetElement() const {
-    if (write) return write;
-    return read;
-}
-
 Vyk_CompactSliceKey::Vyk_CompactSliceKey(const Vyk_Edge_Ptr& address, uint32_t mask, MemoryElement* element) {
     if ((mask & KEY_ADDRESS) && address) {
         addressParts.push_back(TraceThroughConversions(address));

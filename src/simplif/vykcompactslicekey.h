@@ -39,7 +39,6 @@ struct Vyk_CompactSliceElement {
     int64_t rank = -1;
     Vyk_HdlOperator::Const* rankConstant = nullptr;
 
-    Vyk_HdlOperator::MemoryElement* GetElement() const;
     bool operator<(const Vyk_CompactSliceElement& other) const { return rank < other.rank; }
 };
 

@@ -58,8 +58,6 @@ public:
     // plus a charge for the constant high bits the tree leaves undecoded.
     float EstimateMuxCost(const Vyk_EncoderValueMap& values) const;
 
-    const std::vector<Vyk_EncoderBitRow>& GetRows() const { return m_rows; }
-
     // The value of a constant made of '0' and '1' only that fits in 63 bits
     // (wider constants count when their extra high bits are '0').
     static bool ReadValue(const Vyk_HdlConst& constant, int64_t& value);

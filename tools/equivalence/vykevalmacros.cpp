@@ -599,8 +599,10 @@ std::unique_ptr<Cell> MakeMacroCell(const Vyk_MacroBas& macro, const MacroPinRes
         return std::make_unique<LatchCell>(static_cast<const Vyk_MacroLatch&>(macro), pinOf);
     case Vyk_MacroBas::MACRO_RAM: return MakeRamCell(static_cast<const Vyk_MacroRam&>(macro), pinOf, note);
     case Vyk_MacroBas::MACRO_FSM: return MakeFsmCell(static_cast<const Vyk_MacroFsm&>(macro), pinOf, note);
-    default: note = macro.GetKindName() + " macro has no known function"; return nullptr;
+    case Vyk_MacroBas::MACRO_TYPE_COUNT: break;
     }
+    note = macro.GetKindName() + " macro has no known function";
+    return nullptr;
 }
 
 }  // namespace VykEval

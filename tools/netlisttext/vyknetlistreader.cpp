@@ -106,20 +106,6 @@ std::unique_ptr<Vyk_Graph> Vyk_NetlistTextReader::ReadText(const std::string& te
     return ParseAndBuild(text, nullptr, fileName, error);
 }
 
-std::unique_ptr<Vyk_Graph> Vyk_NetlistTextReader::ReadStream(std::istream& in, const std::string& fileName,
-                                                             Vyk_NetlistTextError* error) {
-    std::string text;
-    char buffer[kPieceSize];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        AppendPiece(&text, buffer, static_cast<size_t>(in.gcount()));
-        if (text.size() > kMaxTextSize) return Refuse(error, fileName, 1, 1, TooLarge());
-        if (HoldsNulByte(buffer, static_cast<size_t>(in.gcount()))) break;
-    }
-    // A stream that fails part way has no place in the text to point at.
-    if (in.bad()) return Refuse(error, fileName, 0, 0, "cannot read the text");
-    return ParseAndBuild(text, &text, fileName, error);
-}
-
 void Vyk_NetlistTextReader::AppendPiece(std::string* text, const char* bytes, size_t size) {
     const size_t needed = text->size() + size;
     if (needed > text->capacity()) {

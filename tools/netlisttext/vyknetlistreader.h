@@ -39,8 +39,6 @@ public:
     // fileName names the text in errors.
     static std::unique_ptr<Vyk_Graph> ReadText(const std::string& text, const std::string& fileName,
                                                Vyk_NetlistTextError* error);
-    static std::unique_ptr<Vyk_Graph> ReadStream(std::istream& in, const std::string& fileName,
-                                                 Vyk_NetlistTextError* error);
     static std::unique_ptr<Vyk_Graph> ReadFile(const std::string& path, Vyk_NetlistTextError* error);
 };
 

@@ -60,8 +60,6 @@ public:
 
     bool IsActive() const { return m_active; }
     bool HasDebugFile() const { return m_debugFile.isOpen(); }
-    // True once anything was shared, in any block.
-    bool HasShared() const { return m_shared; }
 
 private:
     // Node names without regard to case: two nodes whose names differ only

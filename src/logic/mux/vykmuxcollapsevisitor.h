@@ -29,10 +29,6 @@ public:
     // a lone link lost the latch it feeds.
     Vyk_RuleResult VisitMuxCompact(Vyk_HdlOperator::MuxCompact* mux) override;
 
-    // The largest number of data inputs of a collapsed multiplexer: 2048,
-    // or max_mux_inputs_collapse when a construction read it above 0.
-    static int GetLimit() { return s_limit.Value(); }
-
     // A two-input, one-selector multiplexer selected by an Equal with a
     // constant operand.
     static bool IsChainLink(const Vyk_HdlOperator::MuxCompact* mux);
@@ -94,6 +90,8 @@ private:
     // repeated.
     static void RebuildWithoutRepeats(Chain& chain);
 
+    // The largest number of data inputs of a collapsed multiplexer: 2048,
+    // or max_mux_inputs_collapse when a construction read it above 0.
     static Vyk_RunParam s_limit;
 };
 

@@ -21,11 +21,6 @@ public:
 
     Vyk_RuleResult VisitMuxCompact(Vyk_HdlOperator::MuxCompact* mux) override;
 
-    // Starts at 2048; a construction takes max_mux_inputs_reorder when that
-    // is greater than 0. Kept for the step sets, not used to bound anything:
-    // a reordering never grows a tree (docs/logic.md).
-    static int GetLimit() { return s_limit.Value(); }
-
 private:
     bool AcceptAll(Vyk_HdlOperator::MuxCompact* mux);
     bool Reorder();
@@ -41,6 +36,9 @@ private:
     Vyk_Edge_Ptr m_commonInput;
     std::vector<Vyk_Edge_Ptr> m_otherInputs;
 
+    // Starts at 2048; a construction takes max_mux_inputs_reorder when that
+    // is greater than 0. Read for the step sets, never used to bound
+    // anything: a reordering never grows a tree (docs/logic.md).
     static Vyk_RunParam s_limit;
 };
 

@@ -227,17 +227,12 @@ public:
     bool HasWidthMismatch() const { return m_widthMismatch; }
     bool HasInitContents() const { return m_hasInitContents; }
     int GetWritePortCount() const { return m_writePortCount; }
-    int GetPortCount() const { return m_portCount; }
     int GetMaxConstAddress() const { return m_maxConstAddress; }
     bool HasConversionFailed() const { return m_conversionFailed != 0; }
     bool HasPrefixedAddress() const { return m_prefixedAddress; }
     bool HasSuffixedAddress() const { return m_suffixedAddress; }
     bool HasDontCareAddress() const { return m_dontCareAddress; }
-    bool IsMultiPortLutRam() const { return m_multiPortLutRam; }
-    bool IsRegisterMode() const { return m_registerMode; }
     const std::string& GetInitString() const { return m_initString; }
-    const Vyk_MemoryFullRange& GetFullRange() const { return m_fullRange; }
-    bool HasConstAddressFlag() const { return m_constAddressFlag; }
 
     // Test hooks and settings for callers that drive single steps.
     void SetShape(int dataWidth, int addressWidth) {

@@ -100,8 +100,6 @@ public:
     Vyk_RTLCheckerSignal<Vyk_HdlOperator::MemoryWrite> sigMemoryWrite;
     Vyk_RTLCheckerSignal<Vyk_HdlOperator::ClockedMemoryWrite> sigClockedMemoryWrite;
 
-    bool GetAcceptUnconnected() const { return acceptUnconnected; }
-
 private:
     template <class Op>
     bool Fire(Vyk_RTLCheckerSignal<Op>& signal, Op* op) const;

@@ -60,7 +60,6 @@ public:
         return gen;
     }
 
-    Vyk_Node* GetMatched() const { return m_matched; }
     Vyk_HierBlock* GetBlock() const { return m_block; }
     std::string GetBlockName() const;
     Vyk_Macro* GetMacro() const { return m_macro; }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -25,22 +24,6 @@ class BasicInfStepsTest : public ::testing::Test {
 protected:
     KeptValuesGuard kept;
 };
-
-// The step set's objects of class T (exactly), in the order its steps run
-// them: an object two steps run comes twice. docs/flow.md, held against the
-// code by flowpage_test, numbers the steps; the objects are found here by
-// their class, never by a step's position.
-template <class T>
-std::vector<T*> ObjectsOf(const Vyk_BasicSteps& steps) {
-    std::vector<T*> objects;
-    for (const Vyk_BasicStep& step : steps.GetSteps()) {
-        for (const Vyk_BasicStepItem& item : step.items) {
-            T* object = item.IsPattern() ? dynamic_cast<T*>(item.AsExpander()) : dynamic_cast<T*>(item.AsVisitor());
-            if (object && typeid(*object) == typeid(T)) objects.push_back(object);
-        }
-    }
-    return objects;
-}
 
 // The gate tables (flowpage_test) set a parameter twice in one scope; what
 // they set must not outlive the scope (a leaked gate makes later tests dump

@@ -135,6 +135,22 @@ inline bool HasItem(const Vyk_BasicSteps& steps, const std::string& text) {
     return false;
 }
 
+// The step set's objects of class T (exactly), in the order its steps run
+// them: an object two steps run comes twice. docs/flow.md, held against the
+// code by flowpage_test, numbers the steps; the objects are found here by
+// their class, never by a step's position.
+template <class T>
+std::vector<T*> ObjectsOf(const Vyk_BasicSteps& steps) {
+    std::vector<T*> objects;
+    for (const Vyk_BasicStep& step : steps.GetSteps()) {
+        for (const Vyk_BasicStepItem& item : step.items) {
+            T* object = item.IsPattern() ? dynamic_cast<T*>(item.AsExpander()) : dynamic_cast<T*>(item.AsVisitor());
+            if (object && typeid(*object) == typeid(T)) objects.push_back(object);
+        }
+    }
+    return objects;
+}
+
 // A fresh dump directory for the lifetime of the object, removed with
 // what was written into it.
 class TempDumpDirectory {

@@ -36,9 +36,11 @@ std::string ReadPage() {
     return text.str();
 }
 
-// One row of a page table: its item column and the rest of its text.
+// One row of a page table: its item column, its gate column and the rest
+// of its text.
 struct PageRow {
     std::string items;
+    std::string gate;
     std::string text;
 };
 
@@ -86,7 +88,7 @@ std::vector<PageStep> StepTable(const std::string& page, const std::string& head
         steps.back().items += cells[1] + "\n";
         std::string text;
         for (size_t i = 2; i < cells.size(); ++i) text += cells[i] + " | ";
-        steps.back().rows.push_back(PageRow{cells[1], text});
+        steps.back().rows.push_back(PageRow{cells[1], cells[2], text});
     }
     return steps;
 }
@@ -262,79 +264,70 @@ void ExpectObjectsSharedAsThePageSays(const std::vector<PageStep>& page, const V
     }
 }
 
-// The parameter a numbered row gives as its gate; none for "—", also when
-// a remark in parentheses names a parameter read elsewhere.
-std::string GateOf(const PageStep& step) {
+// The parameter a gate cell gives; none for "—", also when a remark in
+// parentheses names a parameter read elsewhere.
+std::string GateOf(const std::string& cell) {
     std::smatch gate;
-    if (step.gate.rfind("—", 0) == 0) return std::string();
-    if (!std::regex_search(step.gate, gate, std::regex("`([A-Za-z0-9_]+)`"))) return std::string();
+    if (cell.rfind("—", 0) == 0) return std::string();
+    if (!std::regex_search(cell, gate, std::regex("`([A-Za-z0-9_]+)`"))) return std::string();
     return gate[1];
 }
 
 typedef std::function<std::unique_ptr<Vyk_BasicSteps>()> StepSetMaker;
 
-// Whether a gate cell lets its steps in with the parameter at that value:
-// "`g` = V" needs V exactly, so that unset leaves them out; a bare "`g`"
+// Whether a gate cell lets its row in with the parameter at that value:
+// "`g` = V" needs V exactly, so that unset leaves it out; a bare "`g`"
 // counts as set unless it reads 0.
-bool PageGateOpens(const PageStep& step, int value) {
+bool PageGateOpens(const std::string& cell, int value) {
     std::smatch exact;
-    if (std::regex_search(step.gate, exact, std::regex("`[A-Za-z0-9_]+` = ([0-9]+)")))
-        return value == std::stoi(exact[1]);
+    if (std::regex_search(cell, exact, std::regex("`[A-Za-z0-9_]+` = ([0-9]+)"))) return value == std::stoi(exact[1]);
     return value != 0;
 }
 
-// The numbers of the steps the step set loses when `gate` alone takes that
-// value, every other gate at the value that opens every step; the steps are
-// told apart by their items, which a lost step never shares with the one
-// taking its place.
-std::set<int> StepsClosedAt(const StepSetMaker& make, const std::map<std::string, int>& open, const std::string& gate,
-                            int value) {
-    std::vector<StepText> all, fewer;
-    {
-        KeptValuesGuard kept;
-        ScopedParams params;
-        for (const auto& entry : open) params.Set(entry.first.c_str(), entry.second);
-        all = StepList(*make());
+// Per step, the classes the page keeps with `gate` at that value: a
+// numbered row's gate keeps or leaves out its whole step, the gate of a row
+// below it that row's item alone.
+std::vector<std::vector<std::string>> PageStepsAt(const std::vector<PageStep>& page, const std::string& gate,
+                                                  int value) {
+    std::vector<std::vector<std::string>> steps;
+    for (const PageStep& step : page) {
+        if (GateOf(step.gate) == gate && !PageGateOpens(step.gate, value)) continue;
+        std::string items;
+        for (const PageRow& row : step.rows)
+            if (GateOf(row.gate) != gate || PageGateOpens(row.gate, value)) items += row.items + "\n";
+        steps.push_back(PageClassOrder(items));
     }
-    {
-        KeptValuesGuard kept;
-        ScopedParams params;
-        for (const auto& entry : open) params.Set(entry.first.c_str(), entry.second);
-        params.Set(gate.c_str(), value);
-        fewer = StepList(*make());
-    }
-    std::set<int> closed;
-    size_t kept = 0;
-    for (size_t i = 0; i < all.size(); ++i) {
-        if (kept < fewer.size() && fewer[kept] == all[i]) {
-            ++kept;
-        } else {
-            closed.insert(static_cast<int>(i + 1));
-        }
-    }
-    EXPECT_EQ(fewer.size(), kept) << gate << " = " << ValueText(value) << " changed a step rather than dropping it";
-    return closed;
+    return steps;
+}
+
+// Per step, the classes the step set runs with `gate` alone at that value,
+// every other gate at the value that opens every row.
+std::vector<std::vector<std::string>> CodeStepsAt(const StepSetMaker& make, const std::map<std::string, int>& open,
+                                                  const std::string& gate, int value) {
+    KeptValuesGuard kept;
+    ScopedParams params;
+    for (const auto& entry : open) params.Set(entry.first.c_str(), entry.second);
+    params.Set(gate.c_str(), value);
+    const std::unique_ptr<Vyk_BasicSteps> built = make();
+    std::vector<std::vector<std::string>> steps;
+    for (const Vyk_BasicStep& step : built->GetSteps()) steps.push_back(CodeClassOrder(step));
+    return steps;
 }
 
 void ExpectGatesMatch(const std::vector<PageStep>& page, const StepSetMaker& make,
                       const std::map<std::string, int>& open) {
-    std::map<std::string, std::set<int>> gated;
-    std::map<std::string, const PageStep*> cell;
-    for (const PageStep& step : page) {
-        if (GateOf(step).empty()) continue;
-        gated[GateOf(step)].insert(step.number);
-        cell[GateOf(step)] = &step;
-    }
+    std::set<std::string> gated;
+    for (const PageStep& step : page)
+        for (const PageRow& row : step.rows)
+            if (!GateOf(row.gate).empty()) gated.insert(GateOf(row.gate));
     for (const auto& entry : open) {
-        ASSERT_TRUE(cell.count(entry.first)) << "the page gates no step on " << entry.first;
+        EXPECT_TRUE(gated.count(entry.first)) << "the page gates no row on " << entry.first;
         for (const int value : {kUnset, 0, 1, 2}) {
             SCOPED_TRACE(entry.first + " = " + ValueText(value));
-            const std::set<int> closed =
-                PageGateOpens(*cell[entry.first], value) ? std::set<int>() : gated[entry.first];
-            EXPECT_EQ(closed, StepsClosedAt(make, open, entry.first, value));
+            EXPECT_EQ(PageStepsAt(page, entry.first, value), CodeStepsAt(make, open, entry.first, value));
         }
     }
-    for (const auto& entry : gated) EXPECT_TRUE(open.count(entry.first)) << "the page gates on " << entry.first;
+    for (const std::string& gate : gated) EXPECT_TRUE(open.count(gate)) << "the page gates on " << gate;
 }
 
 struct StepSetCase {
@@ -347,7 +340,7 @@ std::vector<StepSetCase> StepSetCases() {
     return {
         {"## Simplification (",
          [] { return std::unique_ptr<Vyk_BasicSteps>(new Vyk_SimplifSteps); },
-         {{"basicmux_split2bitmux", 0}}},
+         {{"basicmux_split2bitmux", 0}, {"if2compact_simplification", 1}, {"mux_reorder_simplif", 1}}},
         {"## Basic inference (",
          [] { return std::unique_ptr<Vyk_BasicSteps>(new Vyk_BasicInfSteps); },
          {{"async_optimize", 1},
@@ -479,7 +472,7 @@ TEST(FlowPage, TheSimplificationRuleTableIsTheRuleTableOfTheCode) {
 }
 
 // Each gate with its parameter unset, 0, 1 and 2, the others open.
-TEST(FlowPage, EachGateOnThePageClosesTheStepsOfItsRows) {
+TEST(FlowPage, EachGateOnThePageClosesTheRowsItGates) {
     const std::string page = ReadPage();
     for (const StepSetCase& c : StepSetCases()) {
         SCOPED_TRACE(c.heading);

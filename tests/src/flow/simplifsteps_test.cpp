@@ -248,68 +248,25 @@ TEST_F(SimplifStepsTest, ValueBoundCallbacksHoldTheirOwnCopiesPointerBoundOnesTh
     EXPECT_EQ(1u, steps.GetCleanVisitor(3)->sigMinus2.num_slots());
 }
 
-// The step list: the always-present steps, step 4 only when
-// basicmux_split2bitmux reads 0, and the two gated middle items of step 7.
-std::vector<StepText> ExpectedSteps(bool withMergers, bool withCollapse, bool withReorder) {
-    const std::string clean = VisitorText<Vyk_RTLCleanVisitor>();
-    std::vector<StepText> steps = {{VisitorText<Vyk_DoNotInferMarker>()}, {clean}, {VisitorText<Vyk_SimplifMemory>()}};
-    if (withMergers) {
-        steps.push_back({PatternText<Vyk_SimplifSteps::TriMerger>(), PatternText<Vyk_SimplifSteps::LatchMerger>()});
-    }
-    steps.push_back({clean});
-    steps.push_back({clean});
-    StepText last{VisitorText<Vyk_BasicFactorization>()};
-    if (withCollapse) last.push_back(VisitorText<Vyk_MuxCollapseVisitor>());
-    if (withReorder) last.push_back(VisitorText<Vyk_MuxSelectReorderVisitor>());
-    last.push_back(clean);
-    steps.push_back(last);
-    return steps;
-}
-
-TEST_F(SimplifStepsTest, StepGatesWithTheirParametersUnsetZeroAndOne) {
-    struct StepGate {
-        const char* parameter;
-        int value;
-        bool mergers, collapse, reorder;
-    };
-    const StepGate cases[] = {
-        {"basicmux_split2bitmux", kUnset, false, true, true}, {"basicmux_split2bitmux", 0, true, true, true},
-        {"basicmux_split2bitmux", 1, false, true, true},      {"if2compact_simplification", kUnset, false, true, true},
-        {"if2compact_simplification", 0, false, false, true}, {"if2compact_simplification", 1, false, true, true},
-        {"mux_reorder_simplif", kUnset, false, true, true},   {"mux_reorder_simplif", 0, false, true, false},
-        {"mux_reorder_simplif", 1, false, true, true},
-    };
-    for (const StepGate& gate : cases) {
-        SCOPED_TRACE(std::string(gate.parameter) + " = " + ValueText(gate.value));
-        ScopedParams params;
-        for (const char* name : kParameters) params.Set(name, kUnset);
-        params.Set(gate.parameter, gate.value);
-        Vyk_SimplifSteps steps;
-        EXPECT_EQ(ExpectedSteps(gate.mergers, gate.collapse, gate.reorder), StepList(steps));
-    }
-}
-
-TEST_F(SimplifStepsTest, StepsUseTheStepSetObjectsInOrderWithLoopCountOne) {
+// The accessors give the objects the steps run. Which steps there are, their
+// order, loop counts and gates are docs/flow.md's, held against the code by
+// flowpage_test; here the objects are found by their class.
+TEST_F(SimplifStepsTest, TheAccessorsGiveTheObjectsTheStepsRun) {
     ScopedParams params;
     AllZero(params);
     Vyk_SimplifSteps steps;
-    const std::vector<Vyk_BasicStep>& list = steps.GetSteps();
-    ASSERT_EQ(7u, list.size());
-    EXPECT_EQ(steps.GetDoNotInferMarker(), list[0].items[0].AsVisitor());
-    EXPECT_EQ(steps.GetCleanVisitor(1), list[1].items[0].AsVisitor());
-    EXPECT_EQ(steps.GetSimplifMemory(), list[2].items[0].AsVisitor());
-    EXPECT_EQ(steps.GetTriMerger(), list[3].items[0].AsExpander());
-    EXPECT_EQ(steps.GetLatchMerger(), list[3].items[1].AsExpander());
-    EXPECT_EQ(steps.GetCleanVisitor(2), list[4].items[0].AsVisitor());
-    EXPECT_EQ(steps.GetCleanVisitor(3), list[5].items[0].AsVisitor());
-    EXPECT_EQ(steps.GetFactorization(), list[6].items[0].AsVisitor());
-    EXPECT_EQ(steps.GetCleanVisitor(4), list[6].items[1].AsVisitor());
-    for (const Vyk_BasicStep& step : list) EXPECT_EQ(1, step.loopCount);
-    EXPECT_EQ("InputRegisterMerger", steps.GetTriMerger()->GetName().str());
-    EXPECT_EQ("InputRegisterMerger", steps.GetLatchMerger()->GetName().str());
-    EXPECT_EQ("RTL Factorization", steps.GetFactorization()->GetName().str());
-    EXPECT_EQ("-Do not infer- marker", steps.GetDoNotInferMarker()->GetName().str());
-    EXPECT_EQ("Simplif memory", steps.GetSimplifMemory()->GetName().str());
+    EXPECT_EQ(ObjectsOf<Vyk_DoNotInferMarker>(steps), std::vector<Vyk_DoNotInferMarker*>{steps.GetDoNotInferMarker()});
+    EXPECT_EQ(ObjectsOf<Vyk_RTLCleanVisitor>(steps),
+              (std::vector<Vyk_RTLCleanVisitor*>{steps.GetCleanVisitor(1), steps.GetCleanVisitor(2),
+                                                 steps.GetCleanVisitor(3), steps.GetCleanVisitor(4)}));
+    EXPECT_EQ(ObjectsOf<Vyk_SimplifMemory>(steps), std::vector<Vyk_SimplifMemory*>{steps.GetSimplifMemory()});
+    EXPECT_EQ(ObjectsOf<Vyk_SimplifSteps::TriMerger>(steps),
+              std::vector<Vyk_SimplifSteps::TriMerger*>{steps.GetTriMerger()});
+    EXPECT_EQ(ObjectsOf<Vyk_SimplifSteps::LatchMerger>(steps),
+              std::vector<Vyk_SimplifSteps::LatchMerger*>{steps.GetLatchMerger()});
+    EXPECT_EQ(ObjectsOf<Vyk_BasicFactorization>(steps), std::vector<Vyk_BasicFactorization*>{steps.GetFactorization()});
+    // Built, never run.
+    EXPECT_TRUE(ObjectsOf<Vyk_ConsMuxTree>(steps).empty());
     EXPECT_EQ("Const Mux Tree", steps.GetConsMuxTree()->GetName().str());
 }
 
