@@ -23,7 +23,7 @@ namespace {
 using namespace patterntest;
 namespace Op = Vyk_HdlOperator;
 
-Op::Base* OperatorDriving(const Vyk_Edge* edge) { return dynamic_cast<Op::Base*>(DriverOf(edge)); }
+Op::Base* OperatorDriving(const Vyk_Edge* edge) { return Vyk_SoleDriver<Op::Base>(edge); }
 
 TEST(RomExpanderTest, BothExpandersAreNamedAlikeAndTraceUnderDebugRam) {
     for (int value : {-1, 0, 1, 2}) {
@@ -107,7 +107,7 @@ TEST(RomExpanderTest, TrailingDontCareWordsShortenTheTableAndItsAddress) {
     ASSERT_TRUE(graph);
     Vyk_ROMExpander rom(Vyk_ROMExpander::BUILD_ROMS);
     EXPECT_TRUE(RunPatterns(*graph, {&rom}));
-    auto* instance = dynamic_cast<Vyk_Inst*>(DriverOf(EdgeNamed(*graph, "t")));
+    auto* instance = Vyk_SoleDriver<Vyk_Inst>(EdgeNamed(*graph, "t"));
     ASSERT_TRUE(instance);
     EXPECT_EQ("Mram_t", instance->GetName());
     auto* ram = dynamic_cast<Vyk_MacroRam*>(Vyk_MacroBridge::GetExpansion(instance));
@@ -131,7 +131,7 @@ TEST(RomExpanderTest, ATableOfOneWordAfterTrimmingIsRefused) {
     ASSERT_TRUE(graph);
     Vyk_ROMExpander rom(Vyk_ROMExpander::BUILD_ROMS);
     EXPECT_FALSE(RunPatterns(*graph, {&rom}));
-    EXPECT_TRUE(dynamic_cast<Op::MuxCompact*>(DriverOf(EdgeNamed(*graph, "t"))));
+    EXPECT_TRUE(Vyk_SoleDriver<Op::MuxCompact>(EdgeNamed(*graph, "t")));
     EXPECT_TRUE(InstancesOf(*graph, "RAMB_0").empty());
 }
 
@@ -210,7 +210,7 @@ TEST(RomExpanderTest, RegisteredTablesThatDoNotQualifyStayWhole) {
         ASSERT_TRUE(graph);
         Vyk_ROMExpander reduceOnly(Vyk_ROMExpander::REDUCE_ONLY);
         EXPECT_FALSE(RunPatterns(*graph, {&reduceOnly}));
-        EXPECT_EQ(NodeNamed(*graph, "m"), DriverOf(EdgeNamed(*graph, "t")));
+        EXPECT_EQ(NodeNamed(*graph, "m"), Vyk_SoleDriver(EdgeNamed(*graph, "t")));
         EXPECT_EQ(EdgeNamed(*graph, "t"), SignalOnPort(NodeNamed(*graph, "reg"), "D"));
     }
 }
@@ -261,7 +261,7 @@ TEST(RomExpanderTest, MeasuresTrailingDontCareWordsAboveTheDeviceThreshold) {
         Vyk_ROMExpander reduceOnly(Vyk_ROMExpander::REDUCE_ONLY);
         EXPECT_FALSE(RunPatterns(*graph, {&reduceOnly}));
         Vyk_Node* mux = NodeNamed(*graph, "m");
-        ASSERT_EQ(mux, DriverOf(EdgeNamed(*graph, "t")));
+        ASSERT_EQ(mux, Vyk_SoleDriver(EdgeNamed(*graph, "t")));
         const Vyk_Property* kept = mux->GetProperty("rtl_mux_reduced", 0);
         EXPECT_EQ(c.kept, kept ? kept->GetPropertyInt32() : 0);
     }
@@ -280,7 +280,7 @@ TEST(RomExpanderTest, TheMeasuredCountShortensTheReadOnlyRam) {
     RunPatterns(*graph, {&reduceOnly});
     ASSERT_TRUE(NodeNamed(*graph, "m")->GetProperty("rtl_mux_reduced", 0));
     EXPECT_TRUE(RunPatterns(*graph, {&building}));
-    auto* instance = dynamic_cast<Vyk_Inst*>(DriverOf(EdgeNamed(*graph, "t")));
+    auto* instance = Vyk_SoleDriver<Vyk_Inst>(EdgeNamed(*graph, "t"));
     ASSERT_TRUE(instance);
     auto* ram = dynamic_cast<Vyk_MacroRam*>(Vyk_MacroBridge::GetExpansion(instance));
     ASSERT_TRUE(ram);
