@@ -25,16 +25,15 @@ namespace Op = Vyk_HdlOperator;
 
 namespace {
 
+// The comparison that alone drives the multiplexer's first selector, or null.
 const Op::Equal* SelectingEqual(const Op::MuxCompact* mux) {
     return Vyk_SoleDriver<const Op::Equal>(mux->GetSelector(0));
 }
 
-bool IsConstOperand(const Vyk_Edge_Ptr& operand) { return Vyk_SoleDriver<const Op::Const>(operand) != nullptr; }
-
 std::vector<Vyk_Edge_Ptr> VariableOperands(const Op::Equal* equal) {
     std::vector<Vyk_Edge_Ptr> operands;
     for (const Vyk_Edge_Ptr& operand : {equal->GetLeft(), equal->GetRight()})
-        if (operand && !IsConstOperand(operand)) operands.push_back(operand);
+        if (operand && !Vyk_SoleDriver<const Op::Const>(operand)) operands.push_back(operand);
     return operands;
 }
 
@@ -178,7 +177,8 @@ Vyk_MuxCollapseVisitor::~Vyk_MuxCollapseVisitor() = default;
 bool Vyk_MuxCollapseVisitor::IsChainLink(const Op::MuxCompact* mux) {
     if (!mux || mux->GetNbInputs() != 2 || mux->GetNbSelectors() != 1) return false;
     const Op::Equal* equal = SelectingEqual(mux);
-    return equal && (IsConstOperand(equal->GetLeft()) || IsConstOperand(equal->GetRight()));
+    return equal &&
+           (Vyk_SoleDriver<const Op::Const>(equal->GetLeft()) || Vyk_SoleDriver<const Op::Const>(equal->GetRight()));
 }
 
 bool Vyk_MuxCollapseVisitor::ContinuesChain(const Vyk_Edge_Ptr& signal, const std::vector<Vyk_Edge_Ptr>& operands) {
