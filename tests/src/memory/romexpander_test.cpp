@@ -23,8 +23,6 @@ namespace {
 using namespace patterntest;
 namespace Op = Vyk_HdlOperator;
 
-Op::Base* OperatorDriving(const Vyk_Edge* edge) { return Vyk_SoleDriver<Op::Base>(edge); }
-
 TEST(RomExpanderTest, BothExpandersAreNamedAlikeAndTraceUnderDebugRam) {
     for (int value : {-1, 0, 1, 2}) {
         ScopedParam debug("debug_ram", value);
@@ -117,7 +115,7 @@ TEST(RomExpanderTest, TrailingDontCareWordsShortenTheTableAndItsAddress) {
     EXPECT_EQ(2, ram->GetSize(0));
     EXPECT_EQ(1, ram->GetAddrWidth(0));
     // The address keeps the last selector: the words differ in it.
-    auto* address = dynamic_cast<Op::Aggregate*>(OperatorDriving(SignalOnPort(instance, ram->GetNameAddr(0))));
+    auto* address = Vyk_SoleDriver<Op::Aggregate>(SignalOnPort(instance, ram->GetNameAddr(0)));
     ASSERT_TRUE(address);
     ASSERT_EQ(1, address->GetNbInputPorts());
     EXPECT_EQ(EdgeNamed(*graph, "s0"), address->GetInput(0).get());
@@ -170,17 +168,17 @@ TEST(RomExpanderTest, RegisteredTableRepeatingOneConstantIsNarrowedButNeverAccep
 
     auto* reg = dynamic_cast<Op::Dffrs*>(NodeNamed(*graph, "reg"));
     ASSERT_TRUE(reg);
-    auto* reset = dynamic_cast<Op::MuxCompact*>(OperatorDriving(reg->GetData().get()));
+    auto* reset = Vyk_SoleDriver<Op::MuxCompact>(reg->GetData().get());
     ASSERT_TRUE(reset);
     ASSERT_EQ(1, reset->GetNbSelectors());
     EXPECT_EQ(EdgeNamed(*graph, "e4"), reset->GetMuxInput(1).get());
-    auto* upper = dynamic_cast<Op::OrN*>(OperatorDriving(reset->GetSelector(0).get()));
+    auto* upper = Vyk_SoleDriver<Op::OrN>(reset->GetSelector(0).get());
     ASSERT_TRUE(upper);
     const std::vector<Vyk_Edge_Ptr> upperBits = upper->GetInputEdges();
     ASSERT_EQ(3u, upperBits.size());
     EXPECT_EQ(EdgeNamed(*graph, "s2"), upperBits[0].get());
     EXPECT_EQ(EdgeNamed(*graph, "s0"), upperBits[2].get());
-    auto* narrow = dynamic_cast<Op::MuxCompact*>(OperatorDriving(reset->GetMuxInput(0).get()));
+    auto* narrow = Vyk_SoleDriver<Op::MuxCompact>(reset->GetMuxInput(0).get());
     ASSERT_TRUE(narrow);
     EXPECT_EQ(4, narrow->GetNbInputs());
     ASSERT_EQ(2, narrow->GetNbSelectors());
