@@ -5,6 +5,7 @@
 #include "netlist/vykmacro.h"
 #include "netlist/vyknode.h"
 #include "netlist/vykport.h"
+#include "netlist/vyksoledriver.h"
 #include "port/vykmsg.h"
 
 #include <algorithm>
@@ -325,8 +326,7 @@ std::set<int> Vyk_MacroFsm::InputsReadByConditions() const {
 const FsmState* Vyk_MacroFsm::MooreOutputDriving(const Vyk_Node* instance, const std::string& inputName) const {
     const Vyk_Port* port = instance->GetInPortByName(inputName);
     const Vyk_Edge* edge = port ? port->GetEdge() : nullptr;
-    if (!edge || edge->GetNbSrcPorts() != 1) return nullptr;
-    const Vyk_Port* source = edge->GetSrcPort(0);
+    const Vyk_Port* source = Vyk_SoleDriverPort(edge);
     if (!source || source->GetNode() != instance) return nullptr;
     const FsmState* output = m_outputs.FindFromName(source->GetName());
     return output && !output->IsMealy() ? output : nullptr;

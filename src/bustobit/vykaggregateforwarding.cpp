@@ -4,6 +4,7 @@
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhierblock.h"
+#include "netlist/vyksoledriver.h"
 #include "util/vykparam.h"
 #include "util/vykparams.h"
 #include "util/vykrunparam.h"
@@ -56,8 +57,8 @@ bool Vyk_AggregateForwarding::IsForwardableAggregate(const Vyk_Node* aggregate) 
     long constantBits = 0;
     for (int i = 0; i < op->GetNbInputPorts(); ++i) {
         const Vyk_Edge* input = op->GetInputPort(i)->GetSignal();
-        if (!input || input->GetNbSrcPorts() != 1) return false;
-        const Vyk_Node* driver = input->GetSrcPort(0)->GetNode();
+        const Vyk_Node* driver = Vyk_SoleDriver(input);
+        if (!driver) return false;
         const Vyk_HdlType type = input->GetHdlType();
         if (IsKind(driver, Op::KIND_CONST) && type.GetType() == Vyk_HdlType::ARRAY)
             constantBits += type.GetCardinalityStatic();

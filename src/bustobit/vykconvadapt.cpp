@@ -9,6 +9,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykmarkpropertyvisitor.h"
 #include "netlist/vykproperties.h"
+#include "netlist/vyksoledriver.h"
 #include "port/vykmsg.h"
 #include "util/vykrunvalue.h"
 #include "util/vykutil.h"
@@ -211,9 +212,9 @@ std::vector<Vyk_Eqn*> AbsorbedSons(Vyk_Eqn* eqn) {
     std::vector<Vyk_Eqn*> sons;
     for (auto it = eqn->GetInPortItr(); it.More();) {
         Vyk_Edge* input = it.GetAndIncrement()->GetSignal();
-        if (!input || input->GetNbSrcPorts() != 1 || input->GetNbDstPorts() != 1) continue;
+        if (!input || input->GetNbDstPorts() != 1) continue;
         if (!Vyk_Prop::DO_NOT_INFER.IsSet(input)) continue;
-        auto* son = dynamic_cast<Vyk_Eqn*>(input->GetSrcPort(0)->GetNode());
+        auto* son = Vyk_SoleDriver<Vyk_Eqn>(input);
         if (!son) continue;
         sons.push_back(son);
         input->RemoveProperty(Vyk_Prop::DO_NOT_INFER);

@@ -13,6 +13,7 @@
 #include "netlist/vykport.h"
 #include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
+#include "netlist/vyksoledriver.h"
 #include "util/vykparam.h"
 #include "util/vykparams.h"
 #include "util/vykrunparam.h"
@@ -78,8 +79,8 @@ bool IsNamedSignal(const Vyk_Edge* signal) {
 // A signal whose one driver is its operator, and which no port joins with
 // a signal outside the block: it carries that operator's value alone.
 bool CarriesOwnValue(Vyk_Edge* output) {
-    if (output->GetNbSrcPorts() != 1) return false;
-    return !Vyk_Edge_Utility::HasDriverBeyond(Vyk_Edge_Ptr(output), output->GetSrcPort(0)->GetNode());
+    const Vyk_Node* driver = Vyk_SoleDriver(output);
+    return driver && !Vyk_Edge_Utility::HasDriverBeyond(Vyk_Edge_Ptr(output), driver);
 }
 
 // The stretches of a run that are equal to their first node (a node whose

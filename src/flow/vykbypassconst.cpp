@@ -9,6 +9,7 @@
 #include "netlist/vykport.h"
 #include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
+#include "netlist/vyksoledriver.h"
 
 #include <set>
 
@@ -32,11 +33,6 @@ Vyk_Edge* InnerSignal(const Vyk_Port* port) {
 // kept.
 bool IsBypassable(const Vyk_Edge* signal) {
     return signal && signal->GetNbSrcPorts() == 1 && !Vyk_IsKeptSignal(signal);
-}
-
-Vyk_HdlOperator::Const* ConstDriver(const Vyk_Edge* signal) {
-    const Vyk_Port* source = signal->GetSrcPort();
-    return source ? dynamic_cast<Vyk_HdlOperator::Const*>(source->GetNode()) : nullptr;
 }
 
 // Joining signals of different widths is refused (with an internal error);
@@ -102,7 +98,7 @@ void Vyk_BypassConst::BypassInstance(Vyk_Inst* inst, Vyk_HierBlock* definition) 
 bool Vyk_BypassConst::BypassPin(Vyk_Port* pin, Vyk_HierBlock* definition) {
     Vyk_Edge* outer = OuterSignal(pin);
     if (!IsBypassable(outer)) return false;
-    const Vyk_HdlOperator::Const* constant = ConstDriver(outer);
+    const Vyk_HdlOperator::Const* constant = Vyk_SoleDriver<Vyk_HdlOperator::Const>(outer);
     if (!constant) return false;
     Vyk_Port* port = definition->GetInPortByName(pin->GetName());
     if (!port) return false;

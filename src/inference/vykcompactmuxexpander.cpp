@@ -11,6 +11,7 @@
 #include "netlist/vykport.h"
 #include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
+#include "netlist/vyksoledriver.h"
 #include "port/vykstring.h"
 #include "util/vykcstrmgr.h"
 #include "util/vykparam.h"
@@ -64,19 +65,17 @@ int MinimumSize(const Op::MuxCompact* mux) {
     return Vyk_Prop::MUX_MIN_SIZE.TextValue(mux, &text) ? std::atoi(text.c_str()) : 0;
 }
 
-bool DrivenByConst(const Vyk_Edge* signal) { return Vyk_SoleDriver<Op::Const>(signal) != nullptr; }
-
 int DistinctNonConstant(const std::vector<Vyk_Edge_Ptr>& inputs) {
     std::set<const Vyk_Edge*> seen;
     for (const Vyk_Edge_Ptr& input : inputs)
-        if (!DrivenByConst(input.get())) seen.insert(input.get());
+        if (!Vyk_SoleDriver<Op::Const>(input.get())) seen.insert(input.get());
     return static_cast<int>(seen.size());
 }
 
 int NonConstantSelectors(const std::vector<Vyk_Edge_Ptr>& selectors) {
     int count = 0;
     for (const Vyk_Edge_Ptr& selector : selectors)
-        if (!DrivenByConst(selector.get())) ++count;
+        if (!Vyk_SoleDriver<Op::Const>(selector.get())) ++count;
     return count;
 }
 

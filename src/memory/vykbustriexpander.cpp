@@ -7,6 +7,7 @@
 #include "netlist/vykhdlinfo.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
+#include "netlist/vyksoledriver.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
 #include "util/vykparams.h"
@@ -142,15 +143,12 @@ bool Vyk_TrstExpander::Generate() {
     // The Tri is active low: taken as it is the control drives while 0; an
     // inverter in front turns that into a control that drives while 1.
     Vyk_Polarity polarity = Vyk_MacroBas::POL_LOW;
-    if (control->GetNbSrcPorts() == 1) {
-        Vyk_Node* driver = control->GetSrcPort(0)->GetNode();
-        if (auto* inverter = dynamic_cast<Op::Not*>(driver)) {
-            polarity = Vyk_MacroBas::POL_HIGH;
-            if (const Vyk_Edge_Ptr inverted = inverter->GetInput()) {
-                control->DisconnectFromPort(tri->GetControlPort());
-                inverted->ConnectToPort(tri->GetControlPort());
-                control = inverted;
-            }
+    if (auto* inverter = Vyk_SoleDriver<Op::Not>(control)) {
+        polarity = Vyk_MacroBas::POL_HIGH;
+        if (const Vyk_Edge_Ptr inverted = inverter->GetInput()) {
+            control->DisconnectFromPort(tri->GetControlPort());
+            inverted->ConnectToPort(tri->GetControlPort());
+            control = inverted;
         }
     }
 

@@ -60,8 +60,7 @@ bool IsRegisterInstance(const Vyk_Node* node) {
 // The driver of a flip-flop array element: a Dffrs or a register macro
 // instance.
 bool IsDrivenByFlipFlops(const Vyk_Edge* signal) {
-    if (!signal || signal->GetNbSrcPorts() != 1) return false;
-    const Vyk_Node* driver = signal->GetSrcPort(0)->GetNode();
+    const Vyk_Node* driver = Vyk_SoleDriver(signal);
     if (IsOperatorKind(driver, Op::KIND_DFFRS)) return true;
     return driver && driver->GetNodeType() == Vyk_Node::TYPE_INST &&
            Vyk_RAMUtil::GetRegisterMacro(static_cast<const Vyk_Inst*>(driver)) != nullptr;
@@ -160,8 +159,7 @@ namespace {
 // constant of bits. A text that does not fill the signal would misplace
 // every later bit.
 std::string ConstantBits(const Vyk_Edge_Ptr& signal) {
-    if (!signal || signal->GetNbSrcPorts() != 1) return std::string();
-    auto* constant = dynamic_cast<const Op::Const*>(signal->GetSrcPort(0)->GetNode());
+    const auto* constant = Vyk_SoleDriver<const Op::Const>(signal);
     if (!constant) return std::string();
     const Vyk_HdlConst& value = constant->GetConst();
     if (!value.HasVectorValue() && value.GetType().GetType() != Vyk_HdlType::BIT) return std::string();

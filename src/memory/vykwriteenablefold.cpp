@@ -13,7 +13,7 @@ namespace {
 // A multiplexer of two one-bit inputs on one selector: the shape a front
 // end gives "if".
 const Op::MuxCompact* TwoWayBitMux(const Vyk_Edge_Ptr& signal) {
-    const auto* mux = dynamic_cast<const Op::MuxCompact*>(Vyk_SoleDriver(signal));
+    const auto* mux = Vyk_SoleDriver<const Op::MuxCompact>(signal);
     if (!mux || mux->GetNbSelectors() != 1 || mux->GetNbInputs() != 2) return nullptr;
     for (int j = 0; j < 2; ++j)
         if (Vyk_HdlType::WidthOf(mux->GetMuxInput(j)) != 1) return nullptr;
@@ -21,7 +21,7 @@ const Op::MuxCompact* TwoWayBitMux(const Vyk_Edge_Ptr& signal) {
 }
 
 bool IsConstantOf(const Vyk_Edge_Ptr& signal, int value) {
-    const auto* constant = dynamic_cast<const Op::Const*>(Vyk_SoleDriver(signal));
+    const auto* constant = Vyk_SoleDriver<const Op::Const>(signal);
     return constant && constant->GetConst().GetText() == (value ? "1" : "0");
 }
 

@@ -11,6 +11,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"
+#include "netlist/vyksoledriver.h"
 #include "patterns/vykedgehelpers.h"
 #include "utility/macrogen/vykaddsubinstancegen.h"
 
@@ -111,12 +112,6 @@ Vyk_SourceInfo::Pointer PlaceOf(const Vyk_Edge_Ptr& signal, const Vyk_Node* node
     return source;
 }
 
-// The one operator that drives the signal, null for any other driver.
-Vyk_Node* OnlyDriver(const Vyk_Edge* signal) {
-    Vyk_Port* port = signal && signal->GetNbSrcPorts() == 1 ? signal->GetSrcPort(0) : nullptr;
-    return port ? port->GetNode() : nullptr;
-}
-
 }  // namespace
 
 Vyk_CounterModuloOptimizer::Vyk_CounterModuloOptimizer(Variant variant)
@@ -152,7 +147,7 @@ Vyk_CounterModuloOptimizer::Reading Vyk_CounterModuloOptimizer::CountReading() c
     if (!adder || !q || !operand || !sum) return Reading::NOT_THE_REGISTER;
     std::vector<Vyk_Node*> passedOn;
     for (Vyk_Edge* at = operand; at != q;) {
-        Vyk_Node* driver = OnlyDriver(at);
+        Vyk_Node* driver = Vyk_SoleDriver(at);
         if (passedOn.size() == kMaxPassedOn || !driver) return Reading::NOT_THE_REGISTER;
         if (auto* concat = dynamic_cast<Op::Aggregate*>(driver)) {
             const int last = concat->GetNbInPorts() - 1;

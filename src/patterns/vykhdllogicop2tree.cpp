@@ -87,8 +87,8 @@ bool Vyk_HdlLogicOp2Tree::IsConstOf(const Vyk_Edge* edge, char c) {
 }
 
 bool Vyk_HdlLogicOp2Tree::IsLeafEdge(Vyk_Edge* edge) {
-    if (!edge || edge->GetNbSrcPorts() != 1) return true;
     Vyk_Node* driver = Vyk_SoleDriver(edge);
+    if (!driver) return true;
     if (!IsLogicOp(driver) && !dynamic_cast<Op::MuxCompact*>(driver) && !dynamic_cast<Op::Encoder*>(driver))
         return true;
     return IsStopDriver(edge);

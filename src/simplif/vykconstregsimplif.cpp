@@ -11,6 +11,7 @@
 #include "netlist/vykport.h"
 #include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
+#include "netlist/vyksoledriver.h"
 #include "patterns/vykhdllogicop2tree.h"
 #include "port/vykmsg.h"
 #include "port/vykmsgtext.h"
@@ -55,10 +56,6 @@ struct DataGeometry {
 char InitCharAt(const std::string& text, const DataGeometry& data, long p) {
     const size_t offset = static_cast<size_t>(data.PositionOf(p));
     return offset < text.size() ? text[offset] : 0;
-}
-
-const Vyk_HdlOperator::Const* ConstDriver(const Vyk_Edge_Ptr& edge) {
-    return edge ? Vyk_SoleDriver<const Vyk_HdlOperator::Const>(edge.get()) : nullptr;
 }
 
 // The bit is followed through concatenations in a loop: a chain of them
@@ -204,10 +201,10 @@ bool Vyk_ConstRegSimplif::IsCandidate(const Vyk_HdlOperator::Dffrs* reg, char v,
 
 bool Vyk_ConstRegSimplif::HasConstantData(const Vyk_HdlOperator::Dffrs* reg) {
     const Vyk_Edge_Ptr data = reg->GetData();
-    if (!data || data->GetNbSrcPorts() != 1) return false;
-    if (ConstDriver(data)) return true;
+    if (Vyk_SoleDriver<const Vyk_HdlOperator::Const>(data)) return true;
     const auto* aggregate = Vyk_SoleDriver<const Vyk_HdlOperator::Aggregate>(data.get());
-    return aggregate && aggregate->GetNbInputPorts() > 0 && ConstDriver(aggregate->GetInput(0));
+    return aggregate && aggregate->GetNbInputPorts() > 0 &&
+           Vyk_SoleDriver<const Vyk_HdlOperator::Const>(aggregate->GetInput(0));
 }
 
 // --- the split ----------------------------------------------------------------
@@ -287,7 +284,7 @@ Vyk_RuleResult Vyk_ConstRegSimplif::SplitRegister(Vyk_HdlOperator::Dffrs* reg) {
     const std::vector<Vyk_Edge_Ptr> parts = DataParts(data);
     for (const Vyk_Edge_Ptr& part : parts)
         if (!part) return Vyk_RuleResult::NOT_APPLIED;
-    const bool aggregate = !ConstDriver(data);
+    const bool aggregate = !Vyk_SoleDriver<const Vyk_HdlOperator::Const>(data);
 
     // Nothing is built unless some bit is replaced.
     long start = 0;
@@ -391,7 +388,8 @@ void Vyk_ConstRegSimplif::ReportReplacement(const Vyk_HdlOperator::Dffrs* reg, c
     }
     long position = 0;
     for (const Vyk_Edge_Ptr& input : aggregate->GetInputEdges()) {
-        ReportConstantBits(reg, ConstDriver(input), hadInit, geometry.range.IndexAt(position));
+        ReportConstantBits(reg, Vyk_SoleDriver<const Vyk_HdlOperator::Const>(input), hadInit,
+                           geometry.range.IndexAt(position));
         const Vyk_HdlType type = Vyk_HdlOperator::Base::TypeOf(input);
         position += type.GetType() == Vyk_HdlType::ARRAY ? type.GetCardinalityStatic() : 1;
     }

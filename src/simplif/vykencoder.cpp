@@ -7,6 +7,7 @@
 #include "netlist/vykhdltype.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperty.h"
+#include "netlist/vyksoledriver.h"
 #include "patterns/vykhdllogicop2tree.h"
 #include "simplif/vyklowbits.h"
 #include "util/vykparam.h"
@@ -42,11 +43,6 @@ bool ReplaceOutput(Base* op, const Vyk_Edge_Ptr& replacement) {
     if (joined) return true;
     output->ConnectToPort(port);
     return false;
-}
-
-template <class Op>
-Op* DriverAs(const Vyk_Edge_Ptr& edge) {
-    return edge ? Vyk_SoleDriver<Op>(edge.get()) : nullptr;
 }
 
 bool BitOf(int64_t value, long position) {
@@ -230,10 +226,10 @@ Vyk_RuleResult Vyk_Encoder::SimplifyEncoder(Vyk_HdlOperator::Encoder* op, Vyk_RT
 }
 
 bool Vyk_Encoder::IsNoneOfConditions(const Vyk_Edge_Ptr& edge, const std::set<Vyk_Edge_Ptr>& conditions) {
-    const auto* inverter = DriverAs<Vyk_HdlOperator::Not>(edge);
+    const auto* inverter = Vyk_SoleDriver<Vyk_HdlOperator::Not>(edge);
     if (!inverter) return false;
     const Vyk_Edge_Ptr orEdge = inverter->GetInput();
-    if (!DriverAs<Vyk_HdlOperator::OrN>(orEdge)) return false;
+    if (!Vyk_SoleDriver<Vyk_HdlOperator::OrN>(orEdge)) return false;
     Vyk_HdlLogicOp2Tree builder(INT32_MAX);
     Vyk_HdlLogicOp2Tree::EdgeSet leaves;
     DomFctTree* tree = builder.BuildTree(orEdge.get(), conditions, leaves);
@@ -256,7 +252,7 @@ bool Vyk_Encoder::DetectPriorityChain(Vyk_HdlOperator::Encoder* op) {
     std::vector<Vyk_Edge_Ptr> bare;
     for (int i = 1; i < n; ++i) {
         const Vyk_Edge_Ptr selector = op->GetSelector(i);
-        const auto* conjunction = DriverAs<Vyk_HdlOperator::AndN>(selector);
+        const auto* conjunction = Vyk_SoleDriver<Vyk_HdlOperator::AndN>(selector);
         // The last selector is not read by a priority encoder: only "none of
         // the conditions" may be dropped there.
         if (i == n - 1 || !conjunction || conjunction->GetNbInputs() != 2) {
@@ -317,7 +313,7 @@ bool Vyk_Encoder::MergeEqualNeighbours(Vyk_HdlOperator::Encoder* op) {
 }
 
 bool Vyk_Encoder::IsDontCareConstant(const Vyk_Edge_Ptr& edge) {
-    const auto* constant = DriverAs<Vyk_HdlOperator::Const>(edge);
+    const auto* constant = Vyk_SoleDriver<Vyk_HdlOperator::Const>(edge);
     if (!constant) return false;
     const Vyk_HdlConst value = constant->GetConst();
     const std::string& text = value.GetText();
@@ -398,7 +394,7 @@ bool Vyk_Encoder::SplitEncoderToMux(Vyk_HdlOperator::Encoder* op) {
     for (int i = 0; i < n; ++i) {
         const Vyk_Edge_Ptr selector = op->GetSelector(i);
         const Vyk_Edge_Ptr input = op->GetInput(i);
-        const auto* equal = DriverAs<Vyk_HdlOperator::Equal>(selector);
+        const auto* equal = Vyk_SoleDriver<Vyk_HdlOperator::Equal>(selector);
         Vyk_Edge_Ptr compared;
         int64_t value = 0;
         // A signed comparison reads the constant by its sign: not a value of
@@ -406,7 +402,7 @@ bool Vyk_Encoder::SplitEncoderToMux(Vyk_HdlOperator::Encoder* op) {
         if (equal && !equal->IsSigned()) {
             const Vyk_Edge_Ptr operands[2] = {equal->GetLeft(), equal->GetRight()};
             for (int side = 0; side < 2 && !compared; ++side) {
-                const auto* constant = DriverAs<Vyk_HdlOperator::Const>(operands[side]);
+                const auto* constant = Vyk_SoleDriver<Vyk_HdlOperator::Const>(operands[side]);
                 if (constant && constant->GetConst().HasVectorValue() &&
                     Vyk_EncoderValueTable::ReadValue(constant->GetConst(), value))
                     compared = operands[1 - side];
@@ -494,7 +490,7 @@ bool Vyk_Encoder::BuildCompareMux(Vyk_HdlOperator::Encoder* op, const Vyk_Edge_P
     inputs.push_back(defaultInput);
     const Vyk_Edge_Ptr encoded = Vyk_HdlOperator::Encoder::Create(selectors, inputs, op->IsPriorityEncoder(),
                                                                   inputs.front().GetSourceInfo(), false);
-    auto* next = DriverAs<Vyk_HdlOperator::Encoder>(encoded);
+    auto* next = Vyk_SoleDriver<Vyk_HdlOperator::Encoder>(encoded);
     if (!next || !ReplaceOutput(op, encoded)) return false;
     // Decoding the recoded bus at once; when that is refused the recoded
     // encoder stays, equivalent to the old one.

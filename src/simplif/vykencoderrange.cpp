@@ -6,6 +6,7 @@
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhdltype.h"
 #include "netlist/vykport.h"
+#include "netlist/vyksoledriver.h"
 #include "port/vykmsg.h"
 #include "simplif/vykencoder.h"
 #include "util/vykdevice.h"
@@ -31,11 +32,6 @@ bool DebugOn() { return Vyk_Param::ENCODER_RANGE.IsOn(); }
 
 const Vyk_StatusWriter Status(kSource, __LINE__, kRevision);
 
-template <class Op>
-const Op* DriverAs(const Vyk_Edge_Ptr& edge) {
-    return edge ? Vyk_SoleDriver<const Op>(edge.get()) : nullptr;
-}
-
 Vyk_HdlInfo::SignalKind KindWord(const Vyk_Edge_Ptr& edge) {
     const Vyk_HdlInfo* info = edge.GetHdlInfo();
     return info ? info->GetKind() : Vyk_HdlInfo::KIND_GENERATED;
@@ -45,11 +41,11 @@ Vyk_HdlInfo::SignalKind KindWord(const Vyk_Edge_Ptr& edge) {
 // comparison is looked through.
 const Vyk_HdlOperator::Sup* ComparisonOf(const Vyk_Edge_Ptr& edge, bool& negated) {
     negated = false;
-    if (const auto* inverter = DriverAs<Vyk_HdlOperator::Not>(edge)) {
+    if (const auto* inverter = Vyk_SoleDriver<const Vyk_HdlOperator::Not>(edge)) {
         negated = true;
-        return DriverAs<Vyk_HdlOperator::Sup>(inverter->GetInput());
+        return Vyk_SoleDriver<const Vyk_HdlOperator::Sup>(inverter->GetInput());
     }
-    return DriverAs<Vyk_HdlOperator::Sup>(edge);
+    return Vyk_SoleDriver<const Vyk_HdlOperator::Sup>(edge);
 }
 
 std::string KindText(const Vyk_EncodeRangeConfig& config) {
@@ -84,9 +80,9 @@ bool Vyk_EncodeRange::CollectInputValues(Vyk_HdlOperator::Encoder* op) {
         const Vyk_Edge_Ptr selector = op->GetSelector(i);
         const size_t before = m_configs.size();
         bool accepted = false;
-        if (const auto* equal = DriverAs<Vyk_HdlOperator::Equal>(selector))
+        if (const auto* equal = Vyk_SoleDriver<const Vyk_HdlOperator::Equal>(selector))
             accepted = AddEqualityConfig(selector, equal, m_configs);
-        else if (const auto* inverter = DriverAs<Vyk_HdlOperator::Not>(selector))
+        else if (const auto* inverter = Vyk_SoleDriver<const Vyk_HdlOperator::Not>(selector))
             accepted = AddRangeConfig(selector, inverter, m_configs);
         if (!accepted || m_configs.size() != before + 1) return false;
         m_configs.back().input = op->GetInput(i);
@@ -104,8 +100,8 @@ bool Vyk_EncodeRange::CollectInputValues(Vyk_HdlOperator::Encoder* op) {
 
 bool Vyk_EncodeRange::MatchBusAndConstant(const Vyk_Edge_Ptr& a, const Vyk_Edge_Ptr& b,
                                           Vyk_EncodeRangeConfig::Kind kind, Vyk_EncodeRangeConfig& config) {
-    const auto* constA = DriverAs<Vyk_HdlOperator::Const>(a);
-    const auto* constB = DriverAs<Vyk_HdlOperator::Const>(b);
+    const auto* constA = Vyk_SoleDriver<const Vyk_HdlOperator::Const>(a);
+    const auto* constB = Vyk_SoleDriver<const Vyk_HdlOperator::Const>(b);
     if ((constA != nullptr) == (constB != nullptr)) return false;
     const Vyk_HdlOperator::Const* constant = constA ? constA : constB;
     const Vyk_Edge_Ptr compared = constA ? b : a;
@@ -138,7 +134,7 @@ bool Vyk_EncodeRange::AddEqualityConfig(const Vyk_Edge_Ptr& selector, const Vyk_
 // bus from one side once it is 0.
 bool Vyk_EncodeRange::AddRangeConfig(const Vyk_Edge_Ptr& selector, const Vyk_HdlOperator::Not* inverter,
                                      Configs& configs) {
-    const auto* either = DriverAs<Vyk_HdlOperator::OrN>(inverter->GetInput());
+    const auto* either = Vyk_SoleDriver<const Vyk_HdlOperator::OrN>(inverter->GetInput());
     if (!either || either->GetNbInputs() != 2) return false;
     bool hasLow = false;
     bool hasHigh = false;

@@ -6,6 +6,7 @@
 #include "netlist/vykport.h"
 #include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
+#include "netlist/vyksoledriver.h"
 #include "simplif/vyklowbits.h"
 #include "simplif/vykmuxbasicutil.h"
 #include "util/vykparam.h"
@@ -44,7 +45,7 @@ const Vyk_WorkingMark kBoundarySup("boundary_sup");
 
 // An unsigned constant that fits a 64-bit integer.
 bool UnsignedConstant(const Vyk_Edge_Ptr& signal, long long& value) {
-    const Op::Const* op = DrivingConst(signal);
+    const Op::Const* op = Vyk_SoleDriver<Op::Const>(signal);
     if (!op || op->GetConst().GetVectorValue().size() > 62) return false;
     return ConstIntegerValue(signal, value) && value >= 0;
 }

@@ -3,6 +3,7 @@
 #include "simplif/vykmuxbasic.h"
 #include "util/vykrunvalue.h"
 
+#include "netlist/vyksoledriver.h"
 #include "simplif/vykmuxbasicutil.h"
 #include "util/vykparam.h"
 #include "util/vykparams.h"
@@ -94,7 +95,7 @@ bool Vyk_MuxBasic::RecodeSelectors(Op::MuxCompact* mux, bool allowRebuild) {
     bool anyVariable = false;
     for (const Vyk_Edge_Ptr& input : inputs) {
         if (!input) return false;
-        anyVariable = anyVariable || !DrivingConst(input);
+        anyVariable = anyVariable || !Vyk_SoleDriver<Op::Const>(input);
     }
     if (!anyVariable) return false;
     CodeGroups groups;

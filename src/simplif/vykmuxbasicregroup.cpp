@@ -7,6 +7,7 @@
 #include "netlist/vykport.h"
 #include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
+#include "netlist/vyksoledriver.h"
 #include "simplif/vykmuxbasicutil.h"
 #include "utility/mux/vykmuxbasictree.h"
 
@@ -57,7 +58,7 @@ std::string ConcatEdgeNames(const std::vector<Vyk_Edge_Ptr>& signals) {
 
 bool AllInputsConstant(const Op::MuxCompact* mux) {
     for (const Vyk_Edge_Ptr& input : mux->GetMuxInputs())
-        if (!input || input->GetNbSrcPorts() != 1 || !DrivingConst(input)) return false;
+        if (!Vyk_SoleDriver<Op::Const>(input)) return false;
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "netlist/vykport.h"
 #include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
+#include "netlist/vyksoledriver.h"
 #include "port/vykmsg.h"
 #include "port/vykstring.h"
 #include "util/vykcstrmgr.h"
@@ -353,11 +354,11 @@ bool Vyk_ResourceSharing::IsFaninTree(Vyk_Edge* signal, VisitedSet& visited) con
     while (!pending.empty()) {
         Vyk_Edge* current = pending.back();
         pending.pop_back();
-        if (!current || current->GetNbSrcPorts() != 1) {
+        Vyk_Node* source = Vyk_SoleDriver(current);
+        if (!source) {
             result = false;
             continue;
         }
-        Vyk_Node* source = current->GetSrcPort(0)->GetNode();
         if (visited.count(source->GetName())) {
             result = false;
             continue;
@@ -391,8 +392,9 @@ bool Vyk_ResourceSharing::IsMemoizedFanin(const Vyk_Node* node) const { return m
 // inputs where the names of the block are distinct up to case (the walk
 // counts two names that differ only in case as one node).
 bool Vyk_ResourceSharing::IsOutputFaninTree(Vyk_Edge* output) {
-    if (!output || output->GetNbSrcPorts() != 1) return false;
-    if (Q::GetOperatorKind(output->GetSrcPort(0)->GetNode()) == Vyk_RSNode::KIND_OTHER) return true;
+    const Vyk_Node* driver = Vyk_SoleDriver(output);
+    if (!driver) return false;
+    if (Q::GetOperatorKind(driver) == Vyk_RSNode::KIND_OTHER) return true;
     VisitedSet visited;
     if (BlockNamesClash()) return IsFaninTree(output, visited);
     return m_fanins.Ask(output) == Vyk_RSFaninMemo::TREE;

@@ -20,6 +20,7 @@
 #include "netlist/vykinst.h"
 #include "netlist/vykmacro.h"
 #include "netlist/vykport.h"
+#include "netlist/vyksoledriver.h"
 
 namespace {
 
@@ -413,8 +414,8 @@ void Vyk_ResourceSharing::SplitCandidateMux(const Candidate& candidate) {
     Detach(mux);
     if (barrier && top->GetNbSrcPorts() > 0) {
         // The split made the top multiplexer the one driver of its output.
-        assert(top->GetNbSrcPorts() == 1);
-        Vyk_Node* topMux = top->GetSrcPort(0)->GetNode();
+        Vyk_Node* topMux = Vyk_SoleDriver(top);
+        assert(topMux);
         const int64_t known = GetRSNodeIndex(topMux);
         const uint32_t index = known >= 0 ? static_cast<uint32_t>(known) : AddRSNode(topMux, Vyk_RSNode::KIND_MUX);
         m_records[index]->cutPoint = true;

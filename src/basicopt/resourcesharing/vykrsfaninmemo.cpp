@@ -4,6 +4,7 @@
 #include "basicopt/resourcesharing/vykrstree.h"
 #include "netlist/vykedge.h"
 #include "netlist/vykport.h"
+#include "netlist/vyksoledriver.h"
 
 #include <utility>
 
@@ -79,8 +80,8 @@ void Vyk_RSFaninMemo::Remember(const Vyk_Node* node, bool tree, Bottoms bottoms)
 // nodes being answered is made per question: a set kept across questions
 // would cost its largest size to empty at every question.
 Vyk_RSFaninMemo::Answer Vyk_RSFaninMemo::Ask(const Vyk_Edge* output) {
-    if (!output || output->GetNbSrcPorts() != 1) return NOT_TREE;
-    const Vyk_Node* top = output->GetSrcPort(0)->GetNode();
+    const Vyk_Node* top = Vyk_SoleDriver(output);
+    if (!top) return NOT_TREE;
     if (!IsArithmetic(top)) return TREE;
     Answering answering;
     std::vector<Pending> stack(1);
@@ -108,11 +109,11 @@ bool Vyk_RSFaninMemo::Expand(Pending& pending, std::vector<Pending>& stack, Answ
     for (Vyk_Port* port : Q::GetDataInputPorts(pending.node)) {
         const Vyk_Edge* signal = port->GetEdge();
         if (!signal) continue;
-        if (signal->GetNbSrcPorts() != 1) {
+        const Vyk_Node* source = Vyk_SoleDriver(signal);
+        if (!source) {
             pending.driven = false;
             continue;
         }
-        const Vyk_Node* source = signal->GetSrcPort(0)->GetNode();
         if (!IsArithmetic(source)) continue;
         if (answering.count(source)) return false;
         pending.inputs.push_back(source);

@@ -8,6 +8,7 @@
 #include "netlist/vykport.h"
 #include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
+#include "netlist/vyksoledriver.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
 #include "util/vykparams.h"
@@ -24,10 +25,6 @@ Port::Message MarkMessage(int line) {
     return Port::Message("Vyk", "logic/mux/vykmarkmuxextractno", line, "$Revision: 1.1 $");
 }
 
-Op::MuxCompact* DrivingMux(const Vyk_Edge_Ptr& edge) {
-    return edge ? Vyk_SoleDriver<Op::MuxCompact>(edge.get()) : nullptr;
-}
-
 bool FromStateMachine(const Vyk_Edge_Ptr& selector) {
     if (!selector) return false;
     for (const Vyk_Port* port : selector->GetSrcPorts()) {
@@ -40,8 +37,6 @@ bool FromStateMachine(const Vyk_Edge_Ptr& selector) {
 }
 
 bool HasRs(const Op::MuxCompact* mux) { return Vyk_Prop::RS.IsSet(mux); }
-
-bool IsConstDriven(const Vyk_Edge_Ptr& edge) { return Vyk_SoleDriver<const Op::Const>(edge.get()) != nullptr; }
 
 }  // namespace
 
@@ -76,7 +71,7 @@ void Vyk_MarkMuxExtractNo::CollectTree(Op::MuxCompact* mux, Tree& tree) {
         const std::vector<Vyk_Edge_Ptr> data = current->GetMuxInputs();
         for (auto it = data.rbegin(); it != data.rend(); ++it) {
             if (!*it) continue;
-            Op::MuxCompact* child = DrivingMux(*it);
+            Op::MuxCompact* child = Vyk_SoleDriver<Op::MuxCompact>(*it);
             if (!child) {
                 tree.leaves.insert(*it);
             } else if (tree.muxes.emplace(child->GetId(), child).second) {
@@ -116,7 +111,7 @@ Vyk_RuleResult Vyk_MarkMuxExtractNo::VisitMuxCompact(Op::MuxCompact* root) {
         return Vyk_RuleResult::APPLIED;
     }
     int constants = 0;
-    for (const Vyk_Edge_Ptr& leaf : tree.leaves) constants += IsConstDriven(leaf) ? 1 : 0;
+    for (const Vyk_Edge_Ptr& leaf : tree.leaves) constants += Vyk_SoleDriver<const Op::Const>(leaf) ? 1 : 0;
     if (constants <= nbLeaves / 2) return Vyk_RuleResult::NOT_APPLIED;
     const int rule = Vyk_Param::MUXCOMPACT_REFUSE_CONSTINPUT.Value();
     if (rule == 1 && constants == nbLeaves) {

@@ -7,6 +7,7 @@
 #include "netlist/vykport.h"
 #include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
+#include "netlist/vyksoledriver.h"
 #include "util/vykparam.h"
 #include "util/vykparams.h"
 #include "util/vykrunparam.h"
@@ -24,30 +25,20 @@ namespace Op = Vyk_HdlOperator;
 
 namespace {
 
+// The comparison that alone drives the multiplexer's first selector, or null.
 const Op::Equal* SelectingEqual(const Op::MuxCompact* mux) {
-    const Vyk_Edge_Ptr selector = mux->GetSelector(0);
-    if (!selector || selector->GetNbSrcPorts() != 1) return nullptr;
-    return Vyk_SoleDriver<const Op::Equal>(selector);
-}
-
-bool IsConstOperand(const Vyk_Edge_Ptr& operand) {
-    return operand && operand->GetNbSrcPorts() == 1 && DrivingConst(operand);
+    return Vyk_SoleDriver<const Op::Equal>(mux->GetSelector(0));
 }
 
 std::vector<Vyk_Edge_Ptr> VariableOperands(const Op::Equal* equal) {
     std::vector<Vyk_Edge_Ptr> operands;
     for (const Vyk_Edge_Ptr& operand : {equal->GetLeft(), equal->GetRight()})
-        if (operand && !IsConstOperand(operand)) operands.push_back(operand);
+        if (operand && !Vyk_SoleDriver<const Op::Const>(operand)) operands.push_back(operand);
     return operands;
 }
 
 bool Contains(const std::vector<Vyk_Edge_Ptr>& list, const Vyk_Edge_Ptr& signal) {
     return std::find(list.begin(), list.end(), signal) != list.end();
-}
-
-Op::MuxCompact* DrivingMux(const Vyk_Edge_Ptr& signal) {
-    if (!signal || signal->GetNbSrcPorts() != 1) return nullptr;
-    return Vyk_SoleDriver<Op::MuxCompact>(signal);
 }
 
 // The position the selector's Equal puts its link at: the value of the
@@ -91,8 +82,7 @@ Vyk_Edge_Ptr DontCareLike(const Vyk_Edge_Ptr& signal, Vyk_HierBlock* block) {
 // A default a driver's parameter lets the collapse leave out: a lone
 // vector constant of all 'X'.
 bool IsRemovableDefault(const Vyk_Edge_Ptr& signal) {
-    if (!signal || signal->GetNbSrcPorts() != 1) return false;
-    const Op::Const* constant = DrivingConst(signal);
+    const auto* constant = Vyk_SoleDriver<const Op::Const>(signal);
     if (!constant) return false;
     const Vyk_HdlConst value = constant->GetConst();
     const long width = value.GetHdlType().GetCardinalityStatic();
@@ -111,11 +101,11 @@ Vyk_MuxCollapseVisitor::EnableTerms Vyk_MuxCollapseVisitor::CollectEnableTerms(c
     while (!pending.empty()) {
         const Vyk_Edge_Ptr signal = pending.back();
         pending.pop_back();
-        if (!signal || signal->GetNbSrcPorts() != 1) {
+        Vyk_Node* driver = Vyk_SoleDriver(signal);
+        if (!driver) {
             terms.onlyComparisons = false;
             continue;
         }
-        Vyk_Node* driver = Vyk_SoleDriver(signal);
         if (!visited.insert(driver).second) continue;
         long long value = 0;
         const auto* equal = dynamic_cast<const Op::Equal*>(driver);
@@ -187,12 +177,13 @@ Vyk_MuxCollapseVisitor::~Vyk_MuxCollapseVisitor() = default;
 bool Vyk_MuxCollapseVisitor::IsChainLink(const Op::MuxCompact* mux) {
     if (!mux || mux->GetNbInputs() != 2 || mux->GetNbSelectors() != 1) return false;
     const Op::Equal* equal = SelectingEqual(mux);
-    return equal && (IsConstOperand(equal->GetLeft()) || IsConstOperand(equal->GetRight()));
+    return equal &&
+           (Vyk_SoleDriver<const Op::Const>(equal->GetLeft()) || Vyk_SoleDriver<const Op::Const>(equal->GetRight()));
 }
 
 bool Vyk_MuxCollapseVisitor::ContinuesChain(const Vyk_Edge_Ptr& signal, const std::vector<Vyk_Edge_Ptr>& operands) {
     if (!signal || signal->GetNbDstPorts() > 1) return false;
-    const Op::MuxCompact* link = DrivingMux(signal);
+    const Op::MuxCompact* link = Vyk_SoleDriver<Op::MuxCompact>(signal);
     if (!IsChainLink(link)) return false;
     for (const Vyk_Edge_Ptr& operand : VariableOperands(SelectingEqual(link)))
         if (Contains(operands, operand)) return true;

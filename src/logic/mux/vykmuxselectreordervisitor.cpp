@@ -5,6 +5,7 @@
 #include "netlist/vykport.h"
 #include "netlist/vykproperties.h"
 #include "netlist/vykproperty.h"
+#include "netlist/vyksoledriver.h"
 #include "port/vykmsg.h"
 #include "util/vykparam.h"
 #include "util/vykparams.h"
@@ -26,8 +27,7 @@ const char* const kRevision = "$Revision: 1.1.2.2 $";
 Port::Message DebugMessage(int line) { return Port::Message("Vyk", kSource, line, kRevision); }
 
 Op::MuxCompact* TwoInputDriver(const Vyk_Edge_Ptr& signal) {
-    if (!signal || signal->GetNbSrcPorts() != 1 || !signal->GetSrcPort(0)) return nullptr;
-    auto* mux = dynamic_cast<Op::MuxCompact*>(signal->GetSrcPort(0)->GetNode());
+    auto* mux = Vyk_SoleDriver<Op::MuxCompact>(signal);
     return mux && mux->GetNbInputs() == 2 && mux->GetNbSelectors() == 1 ? mux : nullptr;
 }
 

@@ -48,8 +48,6 @@ bool SaysNoCollapse(const Vyk_Edge_Ptr& edge) {
     return Vyk_Prop::XOR_COLLAPSE.TextValue(edge, &collapse) && !Vyk_Prop::XOR_COLLAPSE.IsOn(edge);
 }
 
-Op::XorN* DrivingXor(const Vyk_Edge_Ptr& edge) { return edge ? Vyk_SoleDriver<Op::XorN>(edge.get()) : nullptr; }
-
 bool IsXorReader(const Vyk_Port* port) { return port && dynamic_cast<const Op::XorN*>(port->GetNode()); }
 
 int CountXorReaders(const Vyk_Edge_Ptr& edge) {
@@ -127,7 +125,7 @@ void Vyk_XorCollapseVisitor::InsertSplitBuffers(Vyk_HierBlock* block) {
 }
 
 bool Vyk_XorCollapseVisitor::IsAbsorbed(const Vyk_Edge_Ptr& input) const {
-    if (!input || !DrivingXor(input)) return false;
+    if (!input || !Vyk_SoleDriver<Op::XorN>(input)) return false;
     if (IsKeptOrSoft(input)) return true;
     if (GetTraverseMultiFanout() == 0 && input->GetNbDstPorts() > 1) return false;
     const Vyk_HdlInfo* info = input->GetHdlInfo();
@@ -163,7 +161,7 @@ std::vector<Vyk_Edge_Ptr> Vyk_XorCollapseVisitor::CollectOddLeaves(Op::XorN* roo
         const int index = top.next++;
         const Vyk_Edge_Ptr input = top.op->GetInput(index);
         if (!input) continue;
-        Op::XorN* driver = IsAbsorbed(input) ? DrivingXor(input) : nullptr;
+        Op::XorN* driver = IsAbsorbed(input) ? Vyk_SoleDriver<Op::XorN>(input) : nullptr;
         const int driverState = driver ? state[driver] : 0;
         if (driver && driverState == ON_PATH) {
             loopInputs.insert(top.op->GetInputPort(index));
@@ -189,7 +187,7 @@ std::vector<Vyk_Edge_Ptr> Vyk_XorCollapseVisitor::CollectOddLeaves(Op::XorN* roo
             const Vyk_Edge_Ptr input = op->GetInput(i);
             if (!input) continue;
             if (!loopInputs.count(op->GetInputPort(i)) && IsAbsorbed(input)) {
-                parity[DrivingXor(input)] ^= 1;
+                parity[Vyk_SoleDriver<Op::XorN>(input)] ^= 1;
                 continue;
             }
             if (!leafParity.count(input.get())) leaves.push_back(input);

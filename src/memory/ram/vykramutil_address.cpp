@@ -29,14 +29,10 @@ const char* const kRevision = "$Revision: 1.1 $";
 
 Port::Message RamMessage(int line) { return Port::Message("Vyk", kSource, line, kRevision); }
 
-const Vyk_HdlOperator::Const* DrivingConst(const Vyk_Edge_Ptr& edge) {
-    return Vyk_SoleDriver<const Vyk_HdlOperator::Const>(edge);
-}
-
 bool HasDontCare(const std::string& text) { return text.find_first_of("Xx") != std::string::npos; }
 
 std::string DrivingConstText(const Vyk_Edge_Ptr& edge) {
-    const Vyk_HdlOperator::Const* constant = DrivingConst(edge);
+    const Vyk_HdlOperator::Const* constant = Vyk_SoleDriver<const Vyk_HdlOperator::Const>(edge);
     return constant ? Vyk_RAMUtil::ConstToString(constant->GetConst()) : std::string();
 }
 
@@ -182,7 +178,8 @@ Vyk_Edge_Ptr Vyk_RAMUtil::SplitConstantAddressPart(const Vyk_Edge_Ptr& address, 
     if (count < 2) return address;
     const bool high = side == "HIGH";
     const int constantInput = high ? 0 : count - 1;
-    const Vyk_HdlOperator::Const* constantDriver = DrivingConst(aggregate->GetInputEdge(constantInput));
+    const Vyk_HdlOperator::Const* constantDriver =
+        Vyk_SoleDriver<const Vyk_HdlOperator::Const>(aggregate->GetInputEdge(constantInput));
     if (!constantDriver) return address;
     constant = ConstToString(constantDriver->GetConst());
     if (count == 2) return aggregate->GetInputEdge(high ? 1 : 0);
@@ -263,13 +260,13 @@ void Vyk_RAMUtil::ApplyConstantAddressRule(const std::string& text) {
 void Vyk_RAMUtil::ReportAddressKinds() {
     if (m_writePorts.empty()) {
         for (const Vyk_RamPort* read : m_readPorts)
-            if (read && !read->IsDone() && DrivingConst(read->address))
+            if (read && !read->IsDone() && Vyk_SoleDriver<const Vyk_HdlOperator::Const>(read->address))
                 ApplyConstantAddressRule(DrivingConstText(read->address));
     } else {
         std::string lastConstant;
         for (const Vyk_RamPort* write : m_writePorts) {
             if (!write || write->IsDone()) continue;
-            if (DrivingConst(write->address)) {
+            if (Vyk_SoleDriver<const Vyk_HdlOperator::Const>(write->address)) {
                 ApplyConstantAddressRule(DrivingConstText(write->address));
                 continue;
             }
@@ -345,8 +342,8 @@ bool Vyk_RAMUtil::ConvertAsymmetricAddresses(int& converted, bool apply) {
 void Vyk_RAMUtil::BecomeWordRead(Vyk_RamPort& port, Vyk_HdlOperator::MemoryRead* oldRead, const Vyk_Edge_Ptr& word,
                                  const Vyk_Edge_Ptr& wordAddress, const Vyk_Edge_Ptr& lanes) const {
     // The caller's new read drives the word alone: it is the port's node.
-    assert(word && word->GetNbSrcPorts() == 1);
-    port.node = word->GetSrcPort(0)->GetNode();
+    port.node = Vyk_SoleDriver(word);
+    assert(port.node);
     TakeOverRead(oldRead, port.node);
     ReplaceRead(oldRead, lanes);
     port.address = wordAddress;
@@ -437,8 +434,9 @@ bool Vyk_RAMUtil::ConvertVariableLaneRead(Vyk_RamPort& port, int laneBits, int& 
         // the cleaning pass takes what is left.
         if (word) {
             // The read made above drives the word alone.
-            assert(word->GetNbSrcPorts() == 1);
-            word->GetSrcPort(0)->GetNode()->DisconnectNodeWithoutDelete();
+            Vyk_Node* read = Vyk_SoleDriver(word);
+            assert(read);
+            read->DisconnectNodeWithoutDelete();
         }
         return false;
     }
@@ -463,8 +461,8 @@ bool Vyk_RAMUtil::ConvertShortAddressRead(Vyk_RamPort& port, bool apply) {
     const Vyk_Edge_Ptr data = Vyk_HdlOperator::MemoryRead::Create(
         oldRead->GetMemoryInput(), widened, ReadEnable(oldRead), oldRead->GetOutputType(), port.data->GetSourceInfo());
     const Vyk_Edge_Ptr oldData = port.data;
-    assert(data && data->GetNbSrcPorts() == 1);
-    port.node = data->GetSrcPort(0)->GetNode();
+    port.node = Vyk_SoleDriver(data);
+    assert(port.node);
     TakeOverRead(oldRead, port.node);
     ReplaceRead(oldRead, data);
     port.address = widened;

@@ -16,6 +16,7 @@
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
+#include "netlist/vyksoledriver.h"
 #include "port/vykmsg.h"
 
 #include <algorithm>
@@ -149,8 +150,7 @@ bool Vyk_RAMUtil::GroupReadLanes(Vyk_RamPort& record, const LaneList& lanes) {
     const Vyk_SourceInfo::Pointer src = p->data->GetSourceInfo();
     const Vyk_Edge_Ptr word =
         Op::MemoryRead::Create(Vyk_Edge_Ptr(m_memoryEdge), p->varAddress, enable, Vyk_HdlType::BitVector(total), src);
-    if (!word || word->GetNbSrcPorts() != 1) return false;
-    auto* read = dynamic_cast<Op::MemoryRead*>(word->GetSrcPort(0)->GetNode());
+    auto* read = Vyk_SoleDriver<Op::MemoryRead>(word);
     if (!read) return false;
     for (size_t i = 0; i < first->GetNbProperties(); ++i) read->AddProperty(*first->GetPropertyAt(i));
     read->SetProcessId(first->GetProcessId());

@@ -16,6 +16,7 @@
 #include "netlist/vykinst.h"
 #include "netlist/vykmacro.h"
 #include "netlist/vykport.h"
+#include "netlist/vyksoledriver.h"
 #include "port/vykmsg.h"
 #include "util/vykdevice.h"
 #include "utility/macrogen/vykregisterutil.h"
@@ -41,9 +42,8 @@ bool ReadMatchesWrite(const Vyk_RamPort& read, const Vyk_RamPort& write) {
 
 bool IsRomSignal(const Vyk_Edge* memory) {
     if (memory->GetNbSrcPorts() == 0) return true;
-    if (memory->GetNbSrcPorts() != 1) return false;
-    const Vyk_Node* driver = memory->GetSrcPort(0)->GetNode();
-    return driver->GetNodeType() == Vyk_Node::TYPE_HDLOPERATOR &&
+    const Vyk_Node* driver = Vyk_SoleDriver(memory);
+    return driver && driver->GetNodeType() == Vyk_Node::TYPE_HDLOPERATOR &&
            static_cast<const Op::Base*>(driver)->GetOperatorKind() == Op::KIND_CONST;
 }
 

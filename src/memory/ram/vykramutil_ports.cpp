@@ -11,13 +11,12 @@
 
 namespace {
 
-bool IsDrivenByConst(const Vyk_Edge_Ptr& edge) { return Vyk_SoleDriver<Vyk_HdlOperator::Const>(edge) != nullptr; }
-
 // A reset or set input that carries a signal no constant drives.
 bool HasAsyncControlInUse(const Vyk_HdlOperator::Dffrs* reg) {
     const Vyk_Edge_Ptr reset = reg->GetReset();
     const Vyk_Edge_Ptr set = reg->GetSet();
-    return (reset && !IsDrivenByConst(reset)) || (set && !IsDrivenByConst(set));
+    return (reset && !Vyk_SoleDriver<Vyk_HdlOperator::Const>(reset)) ||
+           (set && !Vyk_SoleDriver<Vyk_HdlOperator::Const>(set));
 }
 
 Vyk_Node* FirstReader(const Vyk_Edge* edge) {

@@ -12,6 +12,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
 #include "netlist/vykproperties.h"
+#include "netlist/vyksoledriver.h"
 #include "port/vykmsg.h"
 #include "utility/memory/vykmemorywriteorder.h"
 #include "utility/mux/vykselectorlogic.h"
@@ -419,9 +420,9 @@ void Vyk_RAMUtil::MergeMultiplexedRead(Vyk_RamPort& p, Vyk_RamPort& q, Op::MuxCo
     const std::vector<Vyk_Edge_Ptr> addresses =
         pFirst ? std::vector<Vyk_Edge_Ptr>{p.address, q.address} : std::vector<Vyk_Edge_Ptr>{q.address, p.address};
     const Vyk_Edge_Ptr address = Op::MuxCompact::Create({mux.GetSelector(0)}, addresses, p.address->GetSourceInfo());
-    if (m_debugLevel >= 2 && address && address->GetNbSrcPorts() == 1)
-        RulesMessage(__LINE__).Status("      MUX Compact: %s for combined multiplexed addresses\n",
-                                      NameOf(address->GetSrcPort(0)->GetNode()));
+    const Vyk_Node* made = Vyk_SoleDriver(address);
+    if (m_debugLevel >= 2 && made)
+        RulesMessage(__LINE__).Status("      MUX Compact: %s for combined multiplexed addresses\n", NameOf(made));
     MoveAddressPin(p, address);
     // The multiplexer lets go of its output, whose readers then join the
     // combined read's data.

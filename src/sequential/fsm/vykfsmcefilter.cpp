@@ -19,7 +19,7 @@ Vyk_RunParam g_filter(Vyk_RunMoment::FLOW_RUN, Vyk_Param::SYNCCE_FSM_FILTER);
 bool FilterIsOn() { return g_filter.IsOn(); }
 
 const Vyk_MacroFsm* MachineDriving(const Vyk_Edge* signal) {
-    const auto* inst = dynamic_cast<const Vyk_Inst*>(Vyk_SoleDriver(signal));
+    const auto* inst = Vyk_SoleDriver<const Vyk_Inst>(signal);
     return inst ? dynamic_cast<const Vyk_MacroFsm*>(Vyk_PatternUtils::GetMacroBase(inst)) : nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include "netlist/vykedgeutility.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykport.h"
+#include "netlist/vyksoledriver.h"
 #include "sequential/fsm/vykfsmnodeclass.h"
 #include "sequential/fsm/vykfsmtrace.h"
 
@@ -131,8 +132,8 @@ Vyk_Node* Vyk_FsmMuxPathCounter::PushableMux(const Op::Aggregate* aggregate) con
     Vyk_Node* mux = nullptr;
     for (int k = 0; k < aggregate->GetNbInputPorts(); ++k) {
         const Vyk_Edge_Ptr input = aggregate->GetInput(k);
-        if (!input || input->GetNbSrcPorts() != 1) return nullptr;
-        Vyk_Node* source = Vyk_SoleDriver(input.get());
+        Vyk_Node* source = Vyk_SoleDriver(input);
+        if (!source) return nullptr;
         const int kind = NodeClass::Classify(source);
         if (kind == NodeClass::CONSTANT) continue;
         if ((kind != NodeClass::MUX && kind != NodeClass::ENCODER) || mux || !PassesConstantsThrough(source) ||
@@ -190,7 +191,7 @@ void Vyk_FsmMuxPathCounter::CheckOneBitAggregate(const Op::Aggregate* aggregate)
     const Vyk_Edge* root = nullptr;
     for (int k = 0; k < aggregate->GetNbInputPorts(); ++k) {
         Vyk_Edge_Ptr input = aggregate->GetInput(k);
-        if (input && NodeClass::SoleConstant(input.get())) continue;
+        if (input && Vyk_SoleDriver<Op::Const>(input.get())) continue;
         if (!input || input->GetHdlType().GetCardinalityStatic() != 1) {
             m_result.valid = false;
             return;

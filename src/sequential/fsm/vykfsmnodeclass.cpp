@@ -44,8 +44,6 @@ Vyk_Node* Vyk_FsmNodeClass::DriverOfPort(const Vyk_Port* port) {
     return port ? Vyk_SoleDriver(port->GetEdge()) : nullptr;
 }
 
-Op::Const* Vyk_FsmNodeClass::SoleConstant(const Vyk_Edge* signal) { return Vyk_SoleDriver<Op::Const>(signal); }
-
 std::string Vyk_FsmNodeClass::ConstText(const Op::Const* constant) {
     if (!constant) return "";
     const Vyk_HdlConst value = constant->GetConst();

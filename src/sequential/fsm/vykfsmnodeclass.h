@@ -35,8 +35,6 @@ public:
     // The node that alone drives the port's signal, or null: a bus is the
     // resolution of all its drivers, and a walk must not take it for one of them.
     static Vyk_Node* DriverOfPort(const Vyk_Port* port);
-    // The constant that alone drives the signal, or null.
-    static Vyk_HdlOperator::Const* SoleConstant(const Vyk_Edge* signal);
     // A constant's text: its vector value, or its single bit character.
     static std::string ConstText(const Vyk_HdlOperator::Const* constant);
     // Follows the signal back through every inverter that alone drives it;

@@ -5,6 +5,7 @@
 #include "netlist/vykedge.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykport.h"
+#include "netlist/vyksoledriver.h"
 #include "sequential/fsm/vykfsmattributereader.h"
 #include "sequential/fsm/vykfsmmuxpathcounter.h"
 #include "sequential/fsm/vykfsmnodeclass.h"
@@ -193,7 +194,7 @@ std::string Vyk_FsmStateCollector::AggregatePattern(const Op::Aggregate* aggrega
     std::string pattern;
     for (int k = 0; k < aggregate->GetNbInputPorts(); ++k) {
         Vyk_Edge* input = aggregate->GetInputPort(k)->GetEdge();
-        if (const Op::Const* constant = NodeClass::SoleConstant(input)) {
+        if (const Op::Const* constant = Vyk_SoleDriver<Op::Const>(input)) {
             pattern += NodeClass::ConstText(constant);
             continue;
         }

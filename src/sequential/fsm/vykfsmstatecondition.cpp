@@ -3,6 +3,7 @@
 #include "netlist/vykhdlconst.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykport.h"
+#include "netlist/vyksoledriver.h"
 #include "sequential/fsm/vykfsmnodeclass.h"
 
 #include <vector>
@@ -17,7 +18,7 @@ bool Vyk_FsmStateCondition::IsStateComparison(const Vyk_Node* node, const Vyk_Ed
         const Vyk_Edge_Ptr own = cmp->GetInputEdge(side);
         const Vyk_Edge_Ptr other = cmp->GetInputEdge(1 - side);
         if (own.get() != state || !other) continue;
-        if (Op::Const* value = Vyk_FsmNodeClass::SoleConstant(other.get())) {
+        if (Op::Const* value = Vyk_SoleDriver<Op::Const>(other.get())) {
             statePort = side;
             constant = value;
             return true;
@@ -41,7 +42,7 @@ char Vyk_FsmStateCondition::ValueInState(const Vyk_Node* node, int statePort, co
             inputs.emplace_back(code, port->GetHdlType());
             continue;
         }
-        const Op::Const* constant = port ? Vyk_FsmNodeClass::SoleConstant(port->GetEdge()) : nullptr;
+        const Op::Const* constant = port ? Vyk_SoleDriver<Op::Const>(port->GetEdge()) : nullptr;
         if (!constant) return 'X';
         inputs.push_back(constant->GetConst());
     }

@@ -5,6 +5,7 @@
 #include "netlist/vykedge.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykport.h"
+#include "netlist/vyksoledriver.h"
 #include "sequential/fsm/vykfsmcondtree.h"
 #include "sequential/fsm/vykfsmnodeclass.h"
 #include "sequential/fsm/vykfsmstatecollector.h"
@@ -192,7 +193,6 @@ Vyk_FctTreePtr Vyk_FsmTransitionBuilder::LeafCondition(Vyk_Edge* signal, const s
         if (!inverter) break;
         ++inversions;
         behind = inverter->GetInput().get();
-        if (!behind || behind->GetNbSrcPorts() != 1) break;
     }
     invert = inversions % 2 != 0;
     Vyk_FctTreePtr value;

@@ -249,7 +249,7 @@ void MarkDffrsCeTree(Vyk_Node* node, bool clearFirst) {
     if (!reg) return;
     if (clearFirst) ClearLoopBackProperties(reg->GetBlock());
     Vyk_Edge_Ptr data = reg->GetData();
-    Vyk_HdlOperator::MuxCompact* mux = data && data->GetNbSrcPorts() == 1 ? SingleReaderMux(data.get()) : nullptr;
+    Vyk_HdlOperator::MuxCompact* mux = SingleReaderMux(data.get());
     if (!mux) return;
     Vyk_CeVisitedSet visited;
     ComputeCeTreeStats(mux, reg->GetOutput(), visited, 0);
@@ -271,7 +271,7 @@ int32_t AnalyseClockEnableTree(Vyk_Node* inst) {
     if (!asInst || !dynamic_cast<Vyk_Macroff*>(Vyk_MacroBridge::GetExpansion(asInst))) return 0;
     Vyk_Port* dPort = inst->GetInPortByName("D");
     Vyk_Edge* data = dPort ? dPort->GetEdge() : nullptr;
-    Vyk_HdlOperator::MuxCompact* mux = data && data->GetNbSrcPorts() == 1 ? SingleReaderMux(data) : nullptr;
+    Vyk_HdlOperator::MuxCompact* mux = SingleReaderMux(data);
     if (!mux) return 0;
     Vyk_Port* qPort = inst->GetOutPortByName("Q");
     if (!qPort) qPort = inst->GetOutPort(0);

@@ -6,6 +6,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykproperties.h"
+#include "netlist/vyksoledriver.h"
 #include "port/vykmsg.h"
 #include "port/vyksessionend.h"
 #include "util/vykparam.h"
@@ -150,8 +151,8 @@ private:
     }
 
     bool InputSettled(const Vyk_Edge* edge) const {
-        if (!edge || edge->GetNbSrcPorts() != 1 || edge->HasMark(Vyk_Node::MARK_VISITED)) return true;
-        const Vyk_Node* driver = edge->GetSrcPort(0)->GetNode();
+        if (!edge || edge->HasMark(Vyk_Node::MARK_VISITED)) return true;
+        const Vyk_Node* driver = Vyk_SoleDriver(edge);
         return !driver || dynamic_cast<const Vyk_HdlOperator::Const*>(driver) ||
                driver->HasMark(Vyk_Node::MARK_VISITED);
     }
@@ -173,7 +174,7 @@ private:
             if (!IsReadingPort(port)) continue;
             const Vyk_Edge* edge = port->GetSignal();
             if (InputSettled(edge)) continue;
-            m_waitingDrivers.Insert(edge->GetSrcPort(0)->GetNode());
+            m_waitingDrivers.Insert(Vyk_SoleDriver(edge));
             if (resume) *resume = i;
             return false;
         }

@@ -10,14 +10,12 @@
 
 namespace Op = Vyk_HdlOperator;
 
-Op::Const* DrivingConst(const Vyk_Edge_Ptr& signal) { return Vyk_SoleDriver<Op::Const>(signal); }
-
 namespace {
 
 // Whether the constant is width times the character (or, for a bit
 // constant, that bit).
 bool IsAll(const Vyk_Edge_Ptr& signal, char c) {
-    const Op::Const* op = DrivingConst(signal);
+    const Op::Const* op = Vyk_SoleDriver<Op::Const>(signal);
     if (!op) return false;
     const Vyk_HdlConst value = op->GetConst();
     if (value.HasVectorValue()) {
@@ -90,7 +88,7 @@ bool IsAllOneConst(const Vyk_Edge_Ptr& signal) { return IsAll(signal, '1'); }
 
 bool ConstBitValue(const Vyk_Edge_Ptr& signal, int& value) {
     value = -1;
-    if (!DrivingConst(signal)) return false;
+    if (!Vyk_SoleDriver<Op::Const>(signal)) return false;
     if (IsAllZeroConst(signal)) value = 0;
     else if (IsAllOneConst(signal)) value = 1;
     return true;
@@ -98,7 +96,7 @@ bool ConstBitValue(const Vyk_Edge_Ptr& signal, int& value) {
 
 bool ConstIntegerValue(const Vyk_Edge_Ptr& signal, long long& value) {
     value = -1;
-    const Op::Const* op = DrivingConst(signal);
+    const Op::Const* op = Vyk_SoleDriver<Op::Const>(signal);
     if (!op) return false;
     const Vyk_HdlConst constant = op->GetConst();
     if (!constant.HasVectorValue()) return false;
@@ -124,8 +122,8 @@ bool EqualMatchValue(const Op::Equal* equal, const Vyk_Edge_Ptr& compared, long 
     if (!equal || !compared) return false;
     const Vyk_Edge_Ptr left = equal->GetLeft(), right = equal->GetRight();
     const Vyk_Edge_Ptr other = left == compared ? right : right == compared ? left : Vyk_Edge_Ptr();
-    const Op::Const* constant = other == compared ? nullptr : DrivingConst(other);
-    if (!constant || other->GetNbSrcPorts() != 1) return false;
+    const Op::Const* constant = other == compared ? nullptr : Vyk_SoleDriver<Op::Const>(other);
+    if (!constant) return false;
     const std::string text = constant->GetConst().GetText();
     const long own = Vyk_HdlType::WidthOf(compared);
     if (text.empty() || text.find_first_not_of("01") != std::string::npos || own < 1) return false;

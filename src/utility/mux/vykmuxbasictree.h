@@ -32,9 +32,6 @@ bool ConstIntegerValue(const Vyk_Edge_Ptr& signal, long long& value);
 // the Equal hold.
 bool EqualMatchValue(const Vyk_HdlOperator::Equal* equal, const Vyk_Edge_Ptr& compared, long long& value);
 
-// The Const that alone drives the signal, or null.
-Vyk_HdlOperator::Const* DrivingConst(const Vyk_Edge_Ptr& signal);
-
 // A multiplexer made in place of sourceNode takes its ff_loop_back mark
 // (when made is a MuxCompact and sourceNode has one).
 void CopyCeTreeMark(Vyk_Node* sourceNode, Vyk_Node* made);

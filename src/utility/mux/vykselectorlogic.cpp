@@ -3,6 +3,7 @@
 #include "netlist/vykhdlconst.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhdltype.h"
+#include "netlist/vyksoledriver.h"
 
 #include <algorithm>
 #include <string>
@@ -11,11 +12,6 @@ using bfun::CuBdd;
 using Vyk_HdlOperator::Base;
 
 namespace {
-
-template <class Op>
-const Op* DriverAs(const Vyk_Edge_Ptr& edge) {
-    return edge ? Vyk_SoleDriver<const Op>(edge.get()) : nullptr;
-}
 
 bool IsBitVector(const Vyk_HdlType& type) {
     return type.GetType() == Vyk_HdlType::ARRAY && type.GetNbDimensions() == 1 && type.GetCardinalityStatic() >= 1;

@@ -70,7 +70,7 @@ protected:
 
 TEST_F(EngineRegisterTest, BasicRegisterPatternAcceptsOnlyRegisterInstances) {
     Vyk_Inst* reg = Register("r", d, clk);
-    Vyk_Node* adder = DriverOf(Op::Plus2::Create(d, d, src, false));
+    Vyk_Node* adder = FirstDriver(Op::Plus2::Create(d, d, src, false));
     Vyk_Macro* cmpMacro = graph.CreateBlockMacro("MComparator");
     auto* cmp = new Vyk_MacroCompare(4, 4, 1, false, Vyk_MacroCompare::CMP_EQUAL, Vyk_MacroCompare::REP_UNSIGNED,
                                      Vyk_MacroStyle::STYLE_DEFAULT, cmpMacro);
@@ -106,7 +106,7 @@ TEST_F(EngineRegisterTest, BasicRegisterPatternAcceptsOnlyRegisterInstances) {
 
 TEST_F(EngineRegisterTest, ModularInstTestsTheMacroBeforeItsChecksAndExposesIt) {
     Vyk_Inst* reg = Register("r", d, clk);
-    DriverOf(Op::Plus2::Create(d, d, src, false));
+    FirstDriver(Op::Plus2::Create(d, d, src, false));
     auto* root = new Vyk_ModularInst(false, "MACRO");
     ScriptedExpander expander("Registers", root);
     std::vector<std::string> matched;
@@ -173,9 +173,9 @@ TEST_F(EngineRegisterTest, FullSyncRootReRecordsForEveryCandidate) {
 // one register) <- D <- adder.
 TEST_F(EngineRegisterTest, RegisterListOfAtMostOneLetsTheOperatorBindDirectly) {
     Vyk_Edge_Ptr a = Input("a"), b = Input("b");
-    Vyk_Node* adder1 = DriverOf(Op::Plus2::Create(a, b, src, false));
+    Vyk_Node* adder1 = FirstDriver(Op::Plus2::Create(a, b, src, false));
     Vyk_Inst* out1 = Register("out1", Op::Index::Create(adder1->GetOutPort(0)->GetEdge(), 0, src, false, false), clk);
-    Vyk_Node* adder2 = DriverOf(Op::Plus2::Create(b, b, src, false));
+    Vyk_Node* adder2 = FirstDriver(Op::Plus2::Create(b, b, src, false));
     Vyk_Inst* mid = Register("mid", adder2->GetOutPort(0)->GetEdge(), clk);
     Vyk_Inst* out2 = Register("out2", Op::Slice::Create(Q(mid), 1, 0, src, false), clk);
 

@@ -86,7 +86,9 @@ protected:
     Vyk_Edge_Ptr Input(const char* name, long width = 4) {
         return block->CreateEdge(name, Vyk_HdlType::BitVector(width));
     }
-    static Vyk_Node* DriverOf(const Vyk_Edge_Ptr& signal) { return signal->GetSrcPort(0)->GetNode(); }
+    // The first node driving the signal: for the signals these tests build,
+    // the operator whose Create returned it.
+    static Vyk_Node* FirstDriver(const Vyk_Edge_Ptr& signal) { return signal->GetSrcPort(0)->GetNode(); }
 
     EngineRun Run(const std::vector<Vyk_PatternExpander*>& expanders, unsigned loops = 1,
                   const Vyk_MacroOpt::Vyk_ClientControl* control = nullptr) {

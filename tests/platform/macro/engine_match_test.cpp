@@ -23,8 +23,8 @@ TEST_F(EnginePatternTest, TwoLevelPatternBindsAndGenerates) {
     Vyk_Edge_Ptr sum = Op::Plus2::Create(a, b, src, false);
     Op::Minus1::Create(sum, src);
     Vyk_Edge_Ptr inverted = Op::Not::Create(sum, src);
-    Vyk_Node* adder = DriverOf(sum);
-    Vyk_Node* inverter = DriverOf(inverted);
+    Vyk_Node* adder = FirstDriver(sum);
+    Vyk_Node* inverter = FirstDriver(inverted);
 
     Vyk_ModularNode* root = OpNode("Adder", {Op::KIND_PLUS2});
     Vyk_ModularNode* invNode = OpNode("Not", {Op::KIND_NOT});
@@ -43,7 +43,7 @@ TEST_F(EnginePatternTest, TwoLevelPatternBindsAndGenerates) {
     // The rewrite: ~(a + b) becomes b - a on the inverter's output signal.
     Vyk_Node* replacement = nullptr;
     expander.generate = [&] {
-        replacement = DriverOf(Op::Minus2::Create(b, a, src, false));
+        replacement = FirstDriver(Op::Minus2::Create(b, a, src, false));
         inverted->DisconnectFromSources();
         inverted->ConnectToPort(replacement->GetOutPort(0));
         return true;
@@ -57,7 +57,7 @@ TEST_F(EnginePatternTest, TwoLevelPatternBindsAndGenerates) {
     EXPECT_FALSE(reachedBy.IsOutputSide());
     EXPECT_EQ(1, expander.generateCalls);
     ASSERT_NE(nullptr, replacement);
-    EXPECT_EQ(replacement, DriverOf(inverted));
+    EXPECT_EQ(replacement, FirstDriver(inverted));
     EXPECT_TRUE(run.rewrote);
     EXPECT_TRUE(run.needClean);
     // The rewrite's own node came after the snapshot: not offered this loop.
@@ -79,7 +79,7 @@ TEST_F(EnginePatternTest, AbsentOptionalChildStaysUnbound) {
 
     bool rootBound = false, notBound = true, notInfo = true;
     expander.isOk = [&] {
-        rootBound = root->GetNode() == DriverOf(sum);
+        rootBound = root->GetNode() == FirstDriver(sum);
         notBound = invNode->GetNode() != nullptr;
         notInfo = invNode->GetInstInfos() != nullptr;
         return Vyk_PatternErrorCode(true, "");
@@ -142,9 +142,9 @@ TEST_F(EnginePatternTest, RefusedIsOkLeavesGraphUnchangedAndTracesOnlyUnderDebug
 
 TEST_F(EnginePatternTest, CandidateDeletedByAnEarlierGenerateIsSkipped) {
     Vyk_Edge_Ptr a = Input("a"), b = Input("b");
-    Vyk_Node* first = DriverOf(Op::Plus2::Create(a, b, src, false));
-    Vyk_Node* second = DriverOf(Op::Plus2::Create(b, a, src, false));
-    Vyk_Node* third = DriverOf(Op::Plus2::Create(a, a, src, false));
+    Vyk_Node* first = FirstDriver(Op::Plus2::Create(a, b, src, false));
+    Vyk_Node* second = FirstDriver(Op::Plus2::Create(b, a, src, false));
+    Vyk_Node* third = FirstDriver(Op::Plus2::Create(a, a, src, false));
     const std::string firstName = first->GetName(), thirdName = third->GetName();
 
     Vyk_ModularNode* root = OpNode("Adder", {Op::KIND_PLUS2});
@@ -163,9 +163,9 @@ TEST_F(EnginePatternTest, CandidateDeletedByAnEarlierGenerateIsSkipped) {
 // connected, or marked KEEP, stays for the cleaning to judge.
 TEST_F(EnginePatternTest, AnOperatorTheRewriteUnpluggedGoesAtOnceUnlessKept) {
     Vyk_Edge_Ptr a = Input("a"), b = Input("b");
-    Vyk_Node* unplugged = DriverOf(Op::Plus2::Create(a, b, src, false));
-    Vyk_Node* kept = DriverOf(Op::Plus2::Create(b, a, src, false));
-    Vyk_Node* connected = DriverOf(Op::Plus2::Create(a, a, src, false));
+    Vyk_Node* unplugged = FirstDriver(Op::Plus2::Create(a, b, src, false));
+    Vyk_Node* kept = FirstDriver(Op::Plus2::Create(b, a, src, false));
+    Vyk_Node* connected = FirstDriver(Op::Plus2::Create(a, a, src, false));
     kept->AddPropertyString("KEEP", "true");
     const uint64_t unpluggedId = unplugged->GetId(), keptId = kept->GetId(), connectedId = connected->GetId();
 
@@ -249,8 +249,8 @@ TEST_F(EnginePatternTest, ExpandersAreTriedInListOrderUntilOneRewrites) {
 TEST_F(EnginePatternTest, InputSideBusBindsTheSoleDriver) {
     Vyk_Edge_Ptr a = Input("a"), b = Input("b");
     Vyk_Edge_Ptr sum = Op::Plus2::Create(a, b, src, false);
-    Vyk_Node* inverter = DriverOf(Op::Not::Create(sum, src));
-    Vyk_Node* adder = DriverOf(sum);
+    Vyk_Node* inverter = FirstDriver(Op::Not::Create(sum, src));
+    Vyk_Node* adder = FirstDriver(sum);
 
     Vyk_ModularNode* root = OpNode("Not", {Op::KIND_NOT});
     Vyk_ModularNode* addNode = OpNode("Adder", {Op::KIND_PLUS2});
@@ -273,7 +273,7 @@ TEST_F(EnginePatternTest, InputSideBusBindsTheSoleDriver) {
 
     // A second driver on the sum: no single driver, so the required child
     // cannot bind.
-    Vyk_Node* other = DriverOf(Op::Minus2::Create(a, b, src, false));
+    Vyk_Node* other = FirstDriver(Op::Minus2::Create(a, b, src, false));
     ASSERT_TRUE(sum->ConnectToPort(other->GetOutPort(0)));
     ASSERT_EQ(2, sum->GetNbSrcPorts());
     expander.isOkCalls = 0;
@@ -286,10 +286,10 @@ TEST_F(EnginePatternTest, InputSideBusBindsTheSoleDriver) {
 TEST_F(EnginePatternTest, ChildrenOfAnAbsentOptionalNodeBindInItsPlace) {
     Vyk_Edge_Ptr a = Input("a"), b = Input("b");
     Vyk_Edge_Ptr sum = Op::Plus2::Create(a, b, src, false);
-    Vyk_Node* sliced = DriverOf(Op::Not::Create(Op::Slice::Create(sum, 1, 0, src, false), src));
-    Vyk_Node* direct = DriverOf(Op::Not::Create(sum, src));
-    Vyk_Node* unrelated = DriverOf(Op::Not::Create(Op::Minus2::Create(a, b, src, false), src));
-    Vyk_Node* adder = DriverOf(sum);
+    Vyk_Node* sliced = FirstDriver(Op::Not::Create(Op::Slice::Create(sum, 1, 0, src, false), src));
+    Vyk_Node* direct = FirstDriver(Op::Not::Create(sum, src));
+    Vyk_Node* unrelated = FirstDriver(Op::Not::Create(Op::Minus2::Create(a, b, src, false), src));
+    Vyk_Node* adder = FirstDriver(sum);
 
     Vyk_ModularNode* root = OpNode("Not", {Op::KIND_NOT});
     Vyk_ModularNode* slice = OpNode("Slice", {Op::KIND_SLICE}, true);
@@ -313,7 +313,7 @@ TEST_F(EnginePatternTest, ChildrenOfAnAbsentOptionalNodeBindInItsPlace) {
     Run({&expander});
 
     ASSERT_EQ(3u, seen.size());
-    EXPECT_EQ(DriverOf(sliced->GetInPort(0)->GetEdge()), seen[sliced].slice);
+    EXPECT_EQ(FirstDriver(sliced->GetInPort(0)->GetEdge()), seen[sliced].slice);
     EXPECT_EQ(adder, seen[sliced].adder);
     EXPECT_EQ(seen[sliced].slice->GetOutPort(0), seen[sliced].feeding);
 
@@ -334,8 +334,8 @@ TEST_F(EnginePatternTest, AnOperatorWithAnOpenControlPinBindsOnlyWhereTheExpande
     Vyk_Edge_Ptr a = Input("a"), b = Input("b");
     Vyk_Edge_Ptr s = block->CreateEdge("s", Vyk_HdlType::Bit());
     Vyk_Edge_Ptr chosen = Op::MuxCompact::Create({s}, {a, b}, src, false);
-    auto* mux = Op::KindCast<Op::MuxCompact>(DriverOf(chosen));
-    Vyk_Node* inverter = DriverOf(Op::Not::Create(chosen, src));
+    auto* mux = Op::KindCast<Op::MuxCompact>(FirstDriver(chosen));
+    Vyk_Node* inverter = FirstDriver(Op::Not::Create(chosen, src));
     ASSERT_TRUE(s->DisconnectFromPort(mux->GetSelectorPort(0)));
 
     Vyk_ModularNode* root = OpNode("Mux", {Op::KIND_MUXCOMPACT});
@@ -387,7 +387,7 @@ TEST_F(EnginePatternTest, AnOperatorWithAnOpenControlPinBindsOnlyWhereTheExpande
 // does not take another open one.
 TEST_F(EnginePatternTest, AnExpanderHandlesOpenControlPinsOneByOne) {
     Vyk_Edge_Ptr d = Input("d"), r = Input("r"), c = block->CreateEdge("c", Vyk_HdlType::Bit());
-    auto* reg = Op::KindCast<Op::Dffrs>(DriverOf(Op::Dffrs::Create(d, r, r, c, src)));
+    auto* reg = Op::KindCast<Op::Dffrs>(FirstDriver(Op::Dffrs::Create(d, r, r, c, src)));
     ASSERT_TRUE(r->DisconnectFromPort(reg->GetInPortByName("Reset")));
     ASSERT_TRUE(c->DisconnectFromPort(reg->GetInPortByName("Clock")));
     ScriptedExpander expander("Register", OpNode("Dffrs", {Op::KIND_DFFRS}));
@@ -403,9 +403,9 @@ TEST_F(EnginePatternTest, AnExpanderHandlesOpenControlPinsOneByOne) {
 TEST_F(EnginePatternTest, InExtensionBusLooksThroughBuffersAndConversions) {
     Vyk_Edge_Ptr a = Input("a"), b = Input("b");
     Vyk_Edge_Ptr sum = Op::Plus2::Create(a, b, src, false);
-    Vyk_Node* viaBuffer = DriverOf(Op::Not::Create(Op::Buffer::Create(sum, src, false), src));
+    Vyk_Node* viaBuffer = FirstDriver(Op::Not::Create(Op::Buffer::Create(sum, src, false), src));
     Vyk_Node* viaConversion =
-        DriverOf(Op::Not::Create(Op::Conv_Buffer::Create(sum, Vyk_HdlType::BitVector(8), src, false), src));
+        FirstDriver(Op::Not::Create(Op::Conv_Buffer::Create(sum, Vyk_HdlType::BitVector(8), src, false), src));
     ASSERT_NE(nullptr, viaBuffer);
     ASSERT_NE(nullptr, viaConversion);
 
@@ -426,7 +426,7 @@ TEST_F(EnginePatternTest, InExtensionBusLooksThroughBuffersAndConversions) {
         ScriptedExpander expander("ExtendedSum", root);
         std::vector<Vyk_Node*> matched;
         expander.isOk = [&] {
-            EXPECT_EQ(DriverOf(sum), addNode->GetNode());
+            EXPECT_EQ(FirstDriver(sum), addNode->GetNode());
             matched.push_back(root->GetNode());
             return Vyk_PatternErrorCode(false, "");
         };

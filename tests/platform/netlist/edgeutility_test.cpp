@@ -34,8 +34,6 @@ protected:
         return Op::Const::Create(Vyk_HdlConst(text, type), Vyk_SourceInfo::Pointer(), top);
     }
 
-    static Op::Base* Driver(const Vyk_Edge_Ptr& edge) { return Vyk_SoleDriver<Op::Base>(edge); }
-
     static std::string ValueOf(const Vyk_Edge_Ptr& edge) {
         Vyk_HdlConst value;
         return Vyk_Edge_Utility::IsConstExpression(edge, value, true, {}, 1) ? value.GetText() : "<not constant>";
@@ -73,8 +71,8 @@ TEST_F(EdgeUtilityTest, JoinKeepsTheFirstSignalAndMovesDriversAndReaders) {
     ASSERT_EQ(first->GetNbSrcPorts(), 1);
     EXPECT_EQ(first->GetSrcPort(0)->GetNode(), secondDriver);
     ASSERT_EQ(first->GetNbDstPorts(), 2);
-    EXPECT_EQ(first->GetDstPort(0)->GetNode(), Driver(readsFirst));
-    EXPECT_EQ(first->GetDstPort(1)->GetNode(), Driver(readsSecond));
+    EXPECT_EQ(first->GetDstPort(0)->GetNode(), Vyk_SoleDriver<Op::Base>(readsFirst));
+    EXPECT_EQ(first->GetDstPort(1)->GetNode(), Vyk_SoleDriver<Op::Base>(readsSecond));
     EXPECT_FALSE(second->IsInBlock());
     EXPECT_EQ(second->GetNbSrcPorts() + second->GetNbDstPorts(), 0);
     EXPECT_EQ(top->GetEdgeByName(second->GetName()), nullptr);
@@ -213,7 +211,7 @@ TEST_F(EdgeUtilityTest, SplitYieldsIndexedBitsFromTheLeftBound) {
         const std::vector<Vyk_Edge_Ptr> bits = util.Split(data, 1, false);
         ASSERT_EQ(bits.size(), c.indexes.size()) << c.type.ToString();
         for (size_t i = 0; i < bits.size(); ++i) {
-            const auto* index = dynamic_cast<Op::Index*>(Driver(bits[i]));
+            const auto* index = Vyk_SoleDriver<Op::Index>(bits[i]);
             ASSERT_NE(index, nullptr);
             EXPECT_EQ(index->GetIndex(), c.indexes[i]) << c.type.ToString();
             EXPECT_EQ(index->GetBase(), data);
@@ -275,7 +273,7 @@ TEST_F(EdgeUtilityTest, SplitLookingThroughTheDriver) {
     ASSERT_EQ(constBits.size(), 4u);
     std::string text;
     for (const Vyk_Edge_Ptr& bit : constBits) {
-        const auto* constant = dynamic_cast<Op::Const*>(Driver(bit));
+        const auto* constant = Vyk_SoleDriver<Op::Const>(bit);
         ASSERT_NE(constant, nullptr);
         text += constant->GetConst().GetText();
     }
@@ -294,11 +292,11 @@ TEST_F(EdgeUtilityTest, SplitLookingThroughTheDriver) {
     EXPECT_EQ(bits[0], a);
     EXPECT_EQ(bits[1], one);
     EXPECT_EQ(Names({bits[2], bits[3]}), (std::vector<std::string>{"b<1>", "b<0>"}));
-    EXPECT_EQ(dynamic_cast<Op::Index*>(Driver(bits[2]))->GetBase(), b);
+    EXPECT_EQ(Vyk_SoleDriver<Op::Index>(bits[2])->GetBase(), b);
 
     // Without looking through, every bit is an Index of the aggregate.
     for (const Vyk_Edge_Ptr& bit : Vyk_Edge_Utility::Split(agg, 1, false)) {
-        const auto* index = dynamic_cast<Op::Index*>(Driver(bit));
+        const auto* index = Vyk_SoleDriver<Op::Index>(bit);
         ASSERT_NE(index, nullptr);
         EXPECT_EQ(index->GetBase(), agg);
     }
@@ -323,7 +321,7 @@ TEST_F(EdgeUtilityTest, SubEdgesArePiecesFromTheLeftBound) {
                 viaSplitArray ? util.SplitArray(data, c.width) : util.GetSubEdges(data, c.width);
             ASSERT_EQ(pieces.size(), c.bounds.size()) << c.type.ToString() << " by " << c.width;
             for (size_t i = 0; i < pieces.size(); ++i) {
-                const auto* slice = dynamic_cast<Op::Slice*>(Driver(pieces[i]));
+                const auto* slice = Vyk_SoleDriver<Op::Slice>(pieces[i]);
                 ASSERT_NE(slice, nullptr);
                 EXPECT_EQ(slice->GetBase(), data);
                 EXPECT_EQ(std::make_pair(slice->GetLeft(), slice->GetRight()), c.bounds[i]) << c.type.ToString();
@@ -357,7 +355,7 @@ TEST_F(EdgeUtilityTest, ConvertToTypeKeepsOrBuffersSameWidths) {
     Vyk_Edge_Ptr bit = Input("bit", Vyk_HdlType::Bit());
     EXPECT_EQ(util.ConvertToType(bit, Vyk_HdlType::Boolean(), false, Vyk_HdlType::NO_SIGN), bit);
     Vyk_Edge_Ptr vector1 = util.ConvertToType(bit, Vyk_HdlType::BitVector(1), true, Vyk_HdlType::NO_SIGN);
-    auto* buffer = dynamic_cast<Op::Conv_Buffer*>(Driver(vector1));
+    auto* buffer = Vyk_SoleDriver<Op::Conv_Buffer>(vector1);
     ASSERT_NE(buffer, nullptr);
     EXPECT_EQ(buffer->GetInput(), bit);
     EXPECT_TRUE(buffer->GetCreationFlag(0));
@@ -395,8 +393,8 @@ TEST_F(EdgeUtilityTest, ConvertToTypeCutsAndExtends) {
         Vyk_Edge_Ptr converted = util.ConvertToType(value, c.to, false, c.sign);
         const std::string label = std::string(c.text) + " " + c.from.ToString() + " -> " + c.to.ToString();
         ASSERT_TRUE(converted) << label;
-        ASSERT_NE(Driver(converted), nullptr) << label;
-        EXPECT_EQ(Driver(converted)->GetOperatorKind(), c.kind) << label;
+        ASSERT_NE(Vyk_SoleDriver<Op::Base>(converted), nullptr) << label;
+        EXPECT_EQ(Vyk_SoleDriver<Op::Base>(converted)->GetOperatorKind(), c.kind) << label;
         EXPECT_EQ(converted->GetHdlType().GetCardinalityStatic(), c.to.GetCardinalityStatic()) << label;
         EXPECT_EQ(ValueOf(converted), c.expected) << label;
     }
@@ -428,7 +426,7 @@ TEST_F(EdgeUtilityTest, IsConstExpressionThroughASmallCone) {
     // Without following, only a Const driver counts.
     EXPECT_FALSE(Vyk_Edge_Utility::IsConstExpression(inverted, value, false, {}, 1));
     // An operator already on the path is not evaluated again.
-    Vyk_HdlOperator::OpSet visited{Driver(both)};
+    Vyk_HdlOperator::OpSet visited{Vyk_SoleDriver<Op::Base>(both)};
     EXPECT_FALSE(Vyk_Edge_Utility::IsConstExpression(inverted, value, true, visited, 1));
 
     Vyk_Edge_Ptr x = Input("x", kNibble);

@@ -212,28 +212,29 @@ TEST_F(HdlOperatorTest, EvaluateConstHonoursFollowModeAndLoops) {
     OpSet visited;
     Vyk_HdlConst value;
     // Without follow only constant drivers count.
-    EXPECT_FALSE(DriverOf(outer)->EvaluateConst(value, visited, false, MODE_CREATE));
-    EXPECT_TRUE(DriverOf(inner)->EvaluateConst(value, visited, false, MODE_CREATE));
+    EXPECT_FALSE(Vyk_SoleDriver<Base>(outer)->EvaluateConst(value, visited, false, MODE_CREATE));
+    EXPECT_TRUE(Vyk_SoleDriver<Base>(inner)->EvaluateConst(value, visited, false, MODE_CREATE));
     EXPECT_EQ("1", value.GetText());
     EXPECT_TRUE(visited.empty());
     // Defined-only refuses an unknown result but not an unknown that is masked.
     Vyk_Edge_Ptr unknown = Constant("X");
-    EXPECT_FALSE(DriverOf(Not::Create(unknown, src))->EvaluateConst(value, visited, true, MODE_DEFINED_ONLY));
-    EXPECT_TRUE(
-        DriverOf(AndN::Create({unknown, Constant("0")}, src))->EvaluateConst(value, visited, true, MODE_DEFINED_ONLY));
+    EXPECT_FALSE(
+        Vyk_SoleDriver<Base>(Not::Create(unknown, src))->EvaluateConst(value, visited, true, MODE_DEFINED_ONLY));
+    EXPECT_TRUE(Vyk_SoleDriver<Base>(AndN::Create({unknown, Constant("0")}, src))
+                    ->EvaluateConst(value, visited, true, MODE_DEFINED_ONLY));
     EXPECT_EQ("0", value.GetText());
     // A loop of two inverters ends without a value.
     Vyk_Edge_Ptr a = Bit("a");
     Vyk_Edge_Ptr n1 = Not::Create(a, src);
     Vyk_Edge_Ptr n2 = Not::Create(n1, src);
-    Vyk_Port* n2Out = DriverOf(n2)->GetOutputPort();
+    Vyk_Port* n2Out = Vyk_SoleDriver<Base>(n2)->GetOutputPort();
     n2->DisconnectFromPort(n2Out);
     a->ConnectToPort(n2Out);
     EXPECT_EQ("", ValueOf(a));
     // A signal with two drivers has no single value.
     Vyk_Edge_Ptr c0 = Constant("0");
     Vyk_Edge_Ptr c1 = Constant("1");
-    Vyk_Port* c1Out = DriverOf(c1)->GetOutputPort();
+    Vyk_Port* c1Out = Vyk_SoleDriver<Base>(c1)->GetOutputPort();
     c1->DisconnectFromPort(c1Out);
     c0->ConnectToPort(c1Out);
     EXPECT_EQ("", ValueOf(c0));

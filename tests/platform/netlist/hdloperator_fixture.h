@@ -4,6 +4,7 @@
 #include "netlist/vykgraph.h"
 #include "netlist/vykhdloperator.h"
 #include "netlist/vykhierblock.h"
+#include "netlist/vyksoledriver.h"
 
 #include <gtest/gtest.h>
 
@@ -28,14 +29,6 @@ public:
     Vyk_Edge_Ptr Constant(const std::string& text) {
         return text.size() == 1 ? Constant(text, Vyk_HdlType::Bit())
                                 : Constant(text, Vyk_HdlType::BitVector(static_cast<long>(text.size())));
-    }
-
-    static Vyk_HdlOperator::Base* DriverOf(const Vyk_Edge_Ptr& edge) {
-        return Vyk_SoleDriver<Vyk_HdlOperator::Base>(edge.get());
-    }
-    template <class Op>
-    static Op* DriverAs(const Vyk_Edge_Ptr& edge) {
-        return dynamic_cast<Op*>(DriverOf(edge));
     }
 
     // The value of the signal, following every operator; "" when it is not

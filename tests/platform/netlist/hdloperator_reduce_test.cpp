@@ -84,7 +84,7 @@ const std::vector<ReduceCase>& Cases() {
          [](HdlOperatorTest& t) {
              Vyk_Edge_Ptr a = t.Bit("a");
              Vyk_Edge_Ptr n2 = Not::Create(Not::Create(a, {}), {});
-             Vyk_Port* out = HdlOperatorTest::DriverOf(n2)->GetOutputPort();
+             Vyk_Port* out = Vyk_SoleDriver<Base>(n2)->GetOutputPort();
              n2->DisconnectFromPort(out);
              a->ConnectToPort(out);
              return Built{a, Refused()};
@@ -353,12 +353,12 @@ TEST_F(HdlOperatorTest, ReduceFollowsTheReductionTable) {
             EXPECT_EQ(e.signal, result) << c.what;
         }
         if (e.what == Expected::CONSTANT) {
-            auto* constant = DriverAs<Const>(result);
+            auto* constant = Vyk_SoleDriver<Const>(result);
             ASSERT_NE(nullptr, constant) << c.what;
             EXPECT_EQ(e.text, constant->GetConst().GetText()) << c.what;
         }
         if (e.what == Expected::OPERATOR) {
-            Base* made = DriverOf(result);
+            Base* made = Vyk_SoleDriver<Base>(result);
             ASSERT_NE(nullptr, made) << c.what;
             EXPECT_EQ(e.kind, made->GetOperatorKind()) << c.what;
             const std::vector<Vyk_Edge_Ptr> inputs = made->GetInputEdges();
@@ -383,7 +383,7 @@ TEST_F(HdlOperatorTest, ReduceFollowsTheReductionTable) {
 
 TEST_F(HdlOperatorTest, ReduceHonoursTheAskedTypeAndAnOutputlessOperator) {
     Vyk_Edge_Ptr x = Vector("x", 4);
-    Base* op = DriverOf(AndN::Create({x, x}, src));
+    Base* op = Vyk_SoleDriver<Base>(AndN::Create({x, x}, src));
     OpSet visited;
     Vyk_Edge_Ptr result;
     EXPECT_FALSE(op->Reduce(result, visited, true, MODE_CREATE, V(8)));
@@ -398,11 +398,11 @@ TEST_F(HdlOperatorTest, ReduceHonoursTheAskedTypeAndAnOutputlessOperator) {
 // The reduced XOR keeps the folded constant as its last input.
 TEST_F(HdlOperatorTest, XorFoldsConstantsIntoOneInput) {
     Vyk_Edge_Ptr x = Vector("x", 4), y = Vector("y", 4);
-    Base* op = DriverOf(XorN::Create({x, Constant("0011"), y, Constant("0101")}, src));
+    Base* op = Vyk_SoleDriver<Base>(XorN::Create({x, Constant("0011"), y, Constant("0101")}, src));
     OpSet visited;
     Vyk_Edge_Ptr result;
     ASSERT_TRUE(op->Reduce(result, visited, true, MODE_CREATE, Vyk_HdlType()));
-    auto* folded = DriverAs<Const>(DriverOf(result)->GetInputEdge(2));
+    auto* folded = Vyk_SoleDriver<Const>(Vyk_SoleDriver<Base>(result)->GetInputEdge(2));
     ASSERT_NE(nullptr, folded);
     EXPECT_EQ("0110", folded->GetConst().GetText());
 }
@@ -454,12 +454,13 @@ TEST_F(HdlOperatorTest, ModByAPowerOfTwoIsTheDividendsLowBits) {
             const std::string expected = ValueOf(out);
             Vyk_Edge_Ptr result;
             OpSet visited;
-            ASSERT_EQ(DriverOf(out)->Reduce(result, visited, false, MODE_CREATE, Vyk_HdlType()), c.reduces) << bits;
+            ASSERT_EQ(Vyk_SoleDriver<Base>(out)->Reduce(result, visited, false, MODE_CREATE, Vyk_HdlType()), c.reduces)
+                << bits;
             if (!c.reduces) continue;
             ASSERT_TRUE(result);
             EXPECT_EQ(ValueOf(result), expected) << bits;
             // Only the low bits are read: nothing else of the dividend.
-            Vyk_HdlOperator::Base* driver = DriverOf(result);
+            Vyk_HdlOperator::Base* driver = Vyk_SoleDriver<Base>(result);
             EXPECT_TRUE(dynamic_cast<Aggregate*>(driver) || dynamic_cast<Const*>(driver) ||
                         dynamic_cast<Slice*>(driver))
                 << driver->GetOperatorName();
@@ -469,9 +470,9 @@ TEST_F(HdlOperatorTest, ModByAPowerOfTwoIsTheDividendsLowBits) {
     const Vyk_Edge_Ptr byEight = Mod::Create(Vector("a", 4, U), Constant("1000", Vyk_HdlType::BitVector(4, U)), src);
     Vyk_Edge_Ptr result;
     OpSet visited;
-    EXPECT_FALSE(DriverOf(byEight)->Reduce(result, visited, true, 0, Vyk_HdlType()));
+    EXPECT_FALSE(Vyk_SoleDriver<Base>(byEight)->Reduce(result, visited, true, 0, Vyk_HdlType()));
     const Vyk_Edge_Ptr byFree = Mod::Create(Vector("b", 4, U), Vector("d", 4, U), src);
-    EXPECT_FALSE(DriverOf(byFree)->Reduce(result, visited, true, MODE_CREATE, Vyk_HdlType()));
+    EXPECT_FALSE(Vyk_SoleDriver<Base>(byFree)->Reduce(result, visited, true, MODE_CREATE, Vyk_HdlType()));
     EXPECT_FALSE(result);
 }
 

@@ -32,7 +32,7 @@ TEST_F(HdlOperatorTest, CreateBuildsANamedNodeWithTypedPortsAndAFreshOutput) {
     Vyk_Edge_Ptr b = Vector("b", 4);
     Vyk_Edge_Ptr out = AndN::Create({a, b}, src, false);
     ASSERT_TRUE(out);
-    auto* op = DriverAs<AndN>(out);
+    auto* op = Vyk_SoleDriver<AndN>(out);
     ASSERT_NE(nullptr, op);
     EXPECT_EQ(Vyk_Node::TYPE_HDLOPERATOR, op->GetNodeType());
     EXPECT_EQ(KIND_ANDN, op->GetOperatorKind());
@@ -58,7 +58,7 @@ TEST_F(HdlOperatorTest, CreateBuildsANamedNodeWithTypedPortsAndAFreshOutput) {
     Vyk_Edge_Ptr out2 = AndN::Create({a, b}, src, false);
     ASSERT_TRUE(out2);
     EXPECT_NE(out->GetName(), out2->GetName());
-    EXPECT_NE(op->GetName(), DriverOf(out2)->GetName());
+    EXPECT_NE(op->GetName(), Vyk_SoleDriver<Base>(out2)->GetName());
 }
 
 // Each case builds one operator from free signals of the top block; a null
@@ -168,7 +168,7 @@ TEST_F(HdlOperatorTest, NotSharesTheBlocksInverterOfASignal) {
     EXPECT_EQ(first, Not::Create(x, src, false));
     EXPECT_EQ(nodes, top->GetNbNodes());
     // An inverter that lost its output no longer counts.
-    first->DisconnectFromPort(DriverOf(first)->GetOutputPort());
+    first->DisconnectFromPort(Vyk_SoleDriver<Base>(first)->GetOutputPort());
     Vyk_Edge_Ptr second = Not::Create(x, src, false);
     ASSERT_TRUE(second);
     EXPECT_NE(first, second);
@@ -221,7 +221,7 @@ TEST_F(HdlOperatorTest, SelectionsKeepTheirBoundsAndTypes) {
     Vyk_Edge_Ptr up = Signal("up", Vyk_HdlType(Vyk_HdlType::ASCENDING, 2, 9, Vyk_HdlType::SIGNED));
     Vyk_Edge_Ptr slice = Slice::Create(up, 3, 6, src, false);
     ASSERT_TRUE(slice);
-    auto* op = DriverAs<Slice>(slice);
+    auto* op = Vyk_SoleDriver<Slice>(slice);
     EXPECT_EQ(3, op->GetLeft());
     EXPECT_EQ(6, op->GetRight());
     EXPECT_EQ(up, op->GetBase());
@@ -233,8 +233,8 @@ TEST_F(HdlOperatorTest, SelectionsKeepTheirBoundsAndTypes) {
     Vyk_Edge_Ptr element = Index::Create(words, 2, src, false, false);
     ASSERT_TRUE(element);
     EXPECT_EQ(word, element->GetHdlType());
-    EXPECT_EQ(2, DriverAs<Index>(element)->GetIndex());
-    EXPECT_EQ(words, DriverAs<Index>(element)->GetBase());
+    EXPECT_EQ(2, Vyk_SoleDriver<Index>(element)->GetIndex());
+    EXPECT_EQ(words, Vyk_SoleDriver<Index>(element)->GetBase());
     EXPECT_EQ(Vyk_HdlType::Bit(),
               Index::Create(Signal("i", Vyk_HdlType::Integer()), 31, src, false, false)->GetHdlType());
 }
@@ -247,7 +247,7 @@ TEST_F(HdlOperatorTest, AggregateLocatesTheInputOfEachBit) {
     Vyk_Edge_Ptr c = Signal("c", Vyk_HdlType(Vyk_HdlType::ASCENDING, 0, 2));
     Vyk_Edge_Ptr out = Aggregate::Create({a, b, c}, Vyk_HdlType::BitVector(8), src, true);
     ASSERT_TRUE(out);
-    auto* op = DriverAs<Aggregate>(out);
+    auto* op = Vyk_SoleDriver<Aggregate>(out);
     EXPECT_EQ(3, op->GetNbInputs());
     EXPECT_EQ(b, op->GetInput(1));
     struct Case {
@@ -268,7 +268,7 @@ TEST_F(HdlOperatorTest, AggregateLocatesTheInputOfEachBit) {
 TEST_F(HdlOperatorTest, MuxAndEncoderAccessorsSplitDataFromSelectors) {
     Vyk_Edge_Ptr s0 = Bit("s0"), s1 = Bit("s1");
     Vyk_Edge_Ptr d0 = Vector("d0", 4), d1 = Vector("d1", 4), d2 = Vector("d2", 4);
-    auto* mux = DriverAs<MuxCompact>(MuxCompact::Create({s0, s1}, {d0, d1, d2}, src, false, true));
+    auto* mux = Vyk_SoleDriver<MuxCompact>(MuxCompact::Create({s0, s1}, {d0, d1, d2}, src, false, true));
     ASSERT_NE(nullptr, mux);
     EXPECT_EQ(3, mux->GetNbInputs());
     EXPECT_EQ(2, mux->GetNbSelectors());
@@ -279,7 +279,7 @@ TEST_F(HdlOperatorTest, MuxAndEncoderAccessorsSplitDataFromSelectors) {
     EXPECT_EQ((std::vector<Vyk_Edge_Ptr>{d0, d1, d2}), mux->GetMuxInputs());
     EXPECT_TRUE(mux->GetCreationFlag(1));
 
-    auto* encoder = DriverAs<Encoder>(Encoder::Create({s0, s1}, {d0, d1}, true, src, false));
+    auto* encoder = Vyk_SoleDriver<Encoder>(Encoder::Create({s0, s1}, {d0, d1}, true, src, false));
     ASSERT_NE(nullptr, encoder);
     EXPECT_EQ(2, encoder->GetNbInputs());
     EXPECT_EQ(2, encoder->GetNbSelectors());
@@ -289,7 +289,7 @@ TEST_F(HdlOperatorTest, MuxAndEncoderAccessorsSplitDataFromSelectors) {
     EXPECT_EQ(d1, encoder->GetInput(1));
     EXPECT_EQ(s0, encoder->GetSelector(0));
     EXPECT_EQ((std::vector<Vyk_Edge_Ptr>{d0, d1, s0, s1}), encoder->GetAllInputs());
-    EXPECT_EQ(-1, DriverOf(Not::Create(s0, src, false))->GetNbSelectors());
+    EXPECT_EQ(-1, Vyk_SoleDriver<Base>(Not::Create(s0, src, false))->GetNbSelectors());
 }
 
 TEST_F(HdlOperatorTest, MuxBringsDataInputsToTheWidthOfTheFirst) {
@@ -298,8 +298,8 @@ TEST_F(HdlOperatorTest, MuxBringsDataInputsToTheWidthOfTheFirst) {
     Vyk_Edge_Ptr out = MuxCompact::Create({Bit("s")}, {narrow, wide}, src, false);
     ASSERT_TRUE(out);
     EXPECT_EQ(3, out->GetHdlType().GetCardinalityStatic());
-    auto* mux = DriverAs<MuxCompact>(out);
-    auto* conversion = DriverAs<Conv_Buffer>(mux->GetMuxInput(1));
+    auto* mux = Vyk_SoleDriver<MuxCompact>(out);
+    auto* conversion = Vyk_SoleDriver<Conv_Buffer>(mux->GetMuxInput(1));
     ASSERT_NE(nullptr, conversion);
     EXPECT_EQ(wide, conversion->GetInput());
     EXPECT_EQ(narrow, mux->GetMuxInput(0));
@@ -316,19 +316,19 @@ TEST_F(HdlOperatorTest, ArithmeticResultTypes) {
     EXPECT_EQ(s4->GetHdlType(), Mod::Create(u8, s4, src, false)->GetHdlType());
     EXPECT_EQ(u8->GetHdlType(), Sll::Create(u8, s4, src, false)->GetHdlType());
 
-    auto* equal = DriverAs<Equal>(Equal::Create(s6, s4, src, false));
+    auto* equal = Vyk_SoleDriver<Equal>(Equal::Create(s6, s4, src, false));
     ASSERT_NE(nullptr, equal);
     EXPECT_TRUE(equal->IsSigned());
     EXPECT_EQ(Vyk_HdlType::Bit(), equal->GetOutput()->GetHdlType());
-    auto* mixed = DriverAs<Equal>(Equal::Create(u8, s4, src, false));
+    auto* mixed = Vyk_SoleDriver<Equal>(Equal::Create(u8, s4, src, false));
     EXPECT_FALSE(mixed->IsSigned());
     // Every comparator port says how its operand is read.
     EXPECT_EQ(Vyk_HdlType::UNSIGNED, mixed->GetRightPort()->GetHdlType().GetSign());
-    auto* sup = DriverAs<Sup>(Sup::Create(u8, u8, src, false, true));
+    auto* sup = Vyk_SoleDriver<Sup>(Sup::Create(u8, u8, src, false, true));
     EXPECT_TRUE(sup->IsSigned());
     EXPECT_EQ(Vyk_HdlType::SIGNED, sup->GetLeftPort()->GetHdlType().GetSign());
     const Vyk_HdlType t2 = Vyk_HdlType::BitVector(4, Vyk_HdlType::UNSIGNED);
-    auto* typed = DriverAs<Equal>(Equal::Create(Vector("p", 4), Vector("q", 4), {t2, t2}, src, true));
+    auto* typed = Vyk_SoleDriver<Equal>(Equal::Create(Vector("p", 4), Vector("q", 4), {t2, t2}, src, true));
     ASSERT_NE(nullptr, typed);
     EXPECT_EQ(t2, typed->GetLeftPort()->GetHdlType());
 }
@@ -343,7 +343,7 @@ TEST_F(HdlOperatorTest, MemoryElementsShareIdsAndSplitTheirEnables) {
 
     Vyk_Edge_Ptr written = ClockedMemoryWrite::Create(address, enable, data, clock, memory, src, false);
     EXPECT_EQ(memory, written);
-    auto* write = DriverAs<ClockedMemoryWrite>(memory);
+    auto* write = Vyk_SoleDriver<ClockedMemoryWrite>(memory);
     ASSERT_NE(nullptr, write);
     EXPECT_EQ(clock, write->GetClockInput());
     EXPECT_EQ(data, write->GetDataInput());
@@ -368,7 +368,7 @@ TEST_F(HdlOperatorTest, MemoryElementsShareIdsAndSplitTheirEnables) {
 
     Vyk_Edge_Ptr read = MemoryRead::Create(memory, address, Constant("1"), src, false);
     ASSERT_TRUE(read);
-    auto* reader = DriverAs<MemoryRead>(read);
+    auto* reader = Vyk_SoleDriver<MemoryRead>(read);
     EXPECT_EQ(memory, reader->GetMemoryInput());
     EXPECT_EQ(read, reader->GetDataOutput());
     EXPECT_EQ(word, read->GetHdlType());
@@ -380,12 +380,12 @@ TEST_F(HdlOperatorTest, RegistersAcceptOneBitControlsForAllBits) {
     Vyk_Edge_Ptr d = Vector("d", 4);
     Vyk_Edge_Ptr q = Dffrs::Create(d, Constant("0000"), Bit("set"), Bit("clk"), src, false);
     ASSERT_TRUE(q);
-    auto* reg = DriverAs<Dffrs>(q);
+    auto* reg = Vyk_SoleDriver<Dffrs>(q);
     EXPECT_EQ(d, reg->GetData());
     EXPECT_EQ("set", reg->GetSet()->GetName());
     EXPECT_EQ("clk", reg->GetClock()->GetName());
     EXPECT_EQ(4, reg->GetReset()->GetHdlType().GetCardinalityStatic());
-    auto* latch = DriverAs<Latchrs>(Latchrs::Create(d, Bit("r"), Bit("s"), Bit("g"), src, false));
+    auto* latch = Vyk_SoleDriver<Latchrs>(Latchrs::Create(d, Bit("r"), Bit("s"), Bit("g"), src, false));
     ASSERT_NE(nullptr, latch);
     EXPECT_EQ("g", latch->GetEnable()->GetName());
     EXPECT_EQ(d->GetHdlType(), latch->GetOutput()->GetHdlType());
@@ -404,22 +404,22 @@ public:
 
 TEST_F(HdlOperatorTest, AcceptGoesThroughTheGenericVisitAndSurvivesDeletion) {
     Vyk_Edge_Ptr out = Not::Create(Bit("x"), src, false);
-    Base* op = DriverOf(out);
+    Base* op = Vyk_SoleDriver<Base>(out);
     DeletingVisitor visitor;
     EXPECT_TRUE(op->Accept(&visitor));
     EXPECT_EQ(1, visitor.visits);
     EXPECT_EQ(0, out->GetNbSrcPorts());
     Vyk_Visitor plain;
-    EXPECT_TRUE(DriverOf(Constant("1"))->Accept(&plain));
+    EXPECT_TRUE(Vyk_SoleDriver<Base>(Constant("1"))->Accept(&plain));
 }
 
 TEST_F(HdlOperatorTest, ToStringShowsKindPortsAndParameters) {
     Vyk_Edge_Ptr v = Vector("v", 8);
-    const std::string slice = DriverOf(Slice::Create(v, 5, 2, src, false))->ToString("  ");
+    const std::string slice = Vyk_SoleDriver<Base>(Slice::Create(v, 5, 2, src, false))->ToString("  ");
     EXPECT_EQ(0u, slice.find("  Slice "));
     EXPECT_NE(std::string::npos, slice.find("base<=v"));
     EXPECT_NE(std::string::npos, slice.find("range=5:2"));
-    EXPECT_NE(std::string::npos, DriverOf(Constant("10"))->ToString("").find("value=\"10\""));
+    EXPECT_NE(std::string::npos, Vyk_SoleDriver<Base>(Constant("10"))->ToString("").find("value=\"10\""));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "netlist/vykhierblock.h"
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"
+#include "netlist/vyksoledriver.h"
 #include "port/vykmsg.h"
 
 #include <gtest/gtest.h>
@@ -57,10 +58,7 @@ Vyk_Inst* Instantiate(Vyk_HierBlock* parent, const std::string& name, Vyk_HierBl
 }
 
 // The constant that now drives the inner signal of port "a", or null.
-const Const* PushedConst(const SubBlock& sub) {
-    if (sub.inner->GetNbSrcPorts() != 1) return nullptr;
-    return dynamic_cast<const Const*>(sub.inner->GetSrcPort()->GetNode());
-}
+const Const* PushedConst(const SubBlock& sub) { return Vyk_SoleDriver<const Const>(sub.inner); }
 
 bool KeepsPortConnection(const SubBlock& sub) {
     return sub.in->GetChildSignal() == sub.inner.get() && sub.inner->GetSrcPort() == sub.in;

@@ -146,7 +146,7 @@ const FixtureCase kCases[] = {
          };
          for (const AddSubShape& shape : shapes) ExpectAddSub(g, shape);
          // The unary minus subtracts from a new zero as wide as its input.
-         auto* zero = dynamic_cast<Op::Const*>(DriverOf(SignalOnPort(Instance(g, "Msub_neg"), "DataA")));
+         auto* zero = Vyk_SoleDriver<Op::Const>(SignalOnPort(Instance(g, "Msub_neg"), "DataA"));
          ASSERT_TRUE(zero);
          EXPECT_EQ("000000000000", zero->GetConst().GetVectorValue());
          EXPECT_EQ(12, Instance(g, "Madd_sum")->GetSourceInfo().GetLine());
@@ -194,7 +194,7 @@ const FixtureCase kCases[] = {
              EXPECT_EQ(shape.dataB, On(inst, "DataB"));
          }
          // The signed operand reaches the macro extended to 10 bits.
-         EXPECT_TRUE(dynamic_cast<Op::Aggregate*>(DriverOf(SignalOnPort(Instance(g, "Mmult_mixed"), "DataA"))));
+         EXPECT_TRUE(Vyk_SoleDriver<Op::Aggregate>(SignalOnPort(Instance(g, "Mmult_mixed"), "DataA")));
      }},
     {"arithrewrites.vnl",
      {"Found 8-bit adder for signal <z5> created at line 0.\n",
@@ -213,7 +213,7 @@ const FixtureCase kCases[] = {
          EXPECT_FALSE(g.GetTopNode()->GetEdgeByName("a"));
          // c + 0 into 9 bits: c extended by a '0' on the left, not joined
          // as it is (the join of a 4-bit signal onto 9 bits fails).
-         auto* extended = dynamic_cast<Op::Aggregate*>(DriverOf(g.GetTopNode()->GetEdgeByName("z4")));
+         auto* extended = Vyk_SoleDriver<Op::Aggregate>(g.GetTopNode()->GetEdgeByName("z4"));
          ASSERT_TRUE(extended);
          EXPECT_EQ(9, Vyk_HdlType::WidthOf(extended->GetOutput()));
          // 0 - b is the negation of b, a - (-b) and (-a) + b subtractions.
@@ -228,9 +228,9 @@ const FixtureCase kCases[] = {
          // signal that survives the join.
          Vyk_Edge* kept = g.GetTopNode()->GetEdgeByName("kept");
          ASSERT_TRUE(kept);
-         auto* buffer = dynamic_cast<Op::Buffer*>(DriverOf(g.GetTopNode()->GetEdgeByName("z10")));
+         auto* buffer = Vyk_SoleDriver<Op::Buffer>(g.GetTopNode()->GetEdgeByName("z10"));
          if (buffer) EXPECT_EQ("kept", buffer->GetInput()->GetName());
-         else EXPECT_TRUE(dynamic_cast<Op::Not*>(DriverOf(kept)));
+         else EXPECT_TRUE(Vyk_SoleDriver<Op::Not>(kept));
      }},
     {"addsubmerge.vnl",
      {"Found 8-bit subtractor for signal <diff1> created at line 0.\n",
@@ -273,31 +273,30 @@ const FixtureCase kCases[] = {
          ExpectAddSub(g, {"Msub_diff4", "Msub", 8, 8, 8, 4, 4, 4, 6, "g", "h", "<none>"});
          // e + f and f + e are one adder: the multiplexer between it and
          // itself is gone and the adder drives m3.
-         EXPECT_FALSE(MacroOf<Vyk_MacroMux>(dynamic_cast<Vyk_Inst*>(DriverOf(g.GetTopNode()->GetEdgeByName("m3")))));
-         EXPECT_TRUE(
-             MacroOf<Vyk_MacroRegAddSub>(dynamic_cast<Vyk_Inst*>(DriverOf(g.GetTopNode()->GetEdgeByName("m3")))));
+         EXPECT_FALSE(MacroOf<Vyk_MacroMux>(Vyk_SoleDriver<Vyk_Inst>(g.GetTopNode()->GetEdgeByName("m3"))));
+         EXPECT_TRUE(MacroOf<Vyk_MacroRegAddSub>(Vyk_SoleDriver<Vyk_Inst>(g.GetTopNode()->GetEdgeByName("m3"))));
          // Other operands: inference leaves the multiplexer between the
          // two (a multiplexer macro); resource sharing then makes them one
          // add/sub on the common operand and a multiplexed other one.
-         auto* shared = dynamic_cast<Vyk_Inst*>(DriverOf(g.GetTopNode()->GetEdgeByName("m5")));
+         auto* shared = Vyk_SoleDriver<Vyk_Inst>(g.GetTopNode()->GetEdgeByName("m5"));
          ASSERT_TRUE(MacroOf<Vyk_MacroRegAddSub>(shared));
          EXPECT_EQ("Mmux_m5_rs", shared->GetName());
          EXPECT_EQ("i", On(shared, "DataA"));
          EXPECT_EQ("sel", On(shared, "AddSub"));
-         EXPECT_TRUE(MacroOf<Vyk_MacroMux>(dynamic_cast<Vyk_Inst*>(DriverOf(SignalOnPort(shared, "DataB")))));
+         EXPECT_TRUE(MacroOf<Vyk_MacroMux>(Vyk_SoleDriver<Vyk_Inst>(SignalOnPort(shared, "DataB"))));
      }},
     {"constequal.vnl",
      {"Found 8-bit comparator equal for signal <q5> created at line 0\n",
       "Found 5-bit comparator equal for signal <q7> created at line 0\n"},
      [](const Vyk_Graph& g) {
          const Vyk_HierBlock* top = g.GetTopNode();
-         auto* and1 = dynamic_cast<Op::AndN*>(DriverOf(top->GetEdgeByName("q1")));
+         auto* and1 = Vyk_SoleDriver<Op::AndN>(top->GetEdgeByName("q1"));
          ASSERT_TRUE(and1);
          EXPECT_EQ(4, and1->GetNbInputs());
-         auto* and2 = dynamic_cast<Op::AndN*>(DriverOf(top->GetEdgeByName("q2")));
+         auto* and2 = Vyk_SoleDriver<Op::AndN>(top->GetEdgeByName("q2"));
          ASSERT_TRUE(and2);
          EXPECT_EQ(2, and2->GetNbInputs());
-         auto* one = dynamic_cast<Op::Const*>(DriverOf(top->GetEdgeByName("q3")));
+         auto* one = Vyk_SoleDriver<Op::Const>(top->GetEdgeByName("q3"));
          ASSERT_TRUE(one);
          EXPECT_EQ('1', one->GetConst().GetBitValue());
          // x = '1' is x itself: the output and x are one signal now.
@@ -305,15 +304,15 @@ const FixtureCase kCases[] = {
                       top->GetEdgeByName("q4") != top->GetEdgeByName("x"));
          Vyk_Edge* kx = top->GetEdgeByName("kx");
          ASSERT_TRUE(kx);
-         auto* buffer = dynamic_cast<Op::Buffer*>(DriverOf(top->GetEdgeByName("q6")));
+         auto* buffer = Vyk_SoleDriver<Op::Buffer>(top->GetEdgeByName("q6"));
          if (buffer) EXPECT_EQ("kx", buffer->GetInput()->GetName());
-         else EXPECT_TRUE(dynamic_cast<Op::Not*>(DriverOf(kx)));
+         else EXPECT_TRUE(Vyk_SoleDriver<Op::Not>(kx));
          // The 4-bit constant against 8 bits stays a comparison (inferred
          // as a comparator macro).
-         const auto* compare = MacroOf<Vyk_MacroCompare>(dynamic_cast<Vyk_Inst*>(DriverOf(top->GetEdgeByName("q5"))));
+         const auto* compare = MacroOf<Vyk_MacroCompare>(Vyk_SoleDriver<Vyk_Inst>(top->GetEdgeByName("q5")));
          ASSERT_TRUE(compare);
          EXPECT_EQ(Vyk_MacroCompare::CMP_EQUAL, compare->GetCompareType());
-         EXPECT_TRUE(MacroOf<Vyk_MacroCompare>(dynamic_cast<Vyk_Inst*>(DriverOf(top->GetEdgeByName("q7")))));
+         EXPECT_TRUE(MacroOf<Vyk_MacroCompare>(Vyk_SoleDriver<Vyk_Inst>(top->GetEdgeByName("q7"))));
      }},
 };
 

@@ -178,8 +178,8 @@ TEST(ArithRewriteRefusals, BothAbsorptionsShareTheirNameAndStartEachMatchAfresh)
         "  op n Minus1 (a) -> na\n  op s1 Minus2 (na, b) -> z\n  op m Minus1 (b) -> nb\n  op s2 Minus2 (a, nb) -> y\n"
         "end\n");
     ASSERT_TRUE(RunPatterns(*graph, {&onSubtractor}));
-    EXPECT_TRUE(dynamic_cast<Op::Minus2*>(DriverOf(EdgeNamed(*graph, "z"))));
-    EXPECT_TRUE(dynamic_cast<Op::Plus2*>(DriverOf(EdgeNamed(*graph, "y"))));
+    EXPECT_TRUE(Vyk_SoleDriver<Op::Minus2>(EdgeNamed(*graph, "z")));
+    EXPECT_TRUE(Vyk_SoleDriver<Op::Plus2>(EdgeNamed(*graph, "y")));
 }
 
 TEST(ConstEqualRewrite, DontCareFilterAndUnknownValues) {
@@ -211,7 +211,7 @@ TEST(ConstEqualRewrite, DontCareFilterAndUnknownValues) {
         // Only the expander watching "in1" matches a constant there.
         EXPECT_TRUE(onIn0.answers.empty());
         EXPECT_EQ(c.answers, onIn1.answers);
-        EXPECT_EQ(!c.rewritten, dynamic_cast<Op::Equal*>(DriverOf(EdgeNamed(*graph, "q"))) != nullptr);
+        EXPECT_EQ(!c.rewritten, Vyk_SoleDriver<Op::Equal>(EdgeNamed(*graph, "q")) != nullptr);
         if (c.rewritten) ExpectSameAsText(text, *graph);
     }
 }

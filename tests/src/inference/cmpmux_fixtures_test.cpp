@@ -101,7 +101,7 @@ Inferred Infer(const std::string& path) {
 Vyk_Node* Node(const Vyk_Graph& graph, const std::string& name) { return graph.GetTopNode()->GetNodeByName(name); }
 
 // The node that drives the signal, null when none or several.
-Vyk_Node* Driver(const Vyk_Graph& graph, const std::string& signal) {
+Vyk_Node* SoleDriverOfSignal(const Vyk_Graph& graph, const std::string& signal) {
     return Vyk_SoleDriver(graph.GetTopNode()->GetEdgeByName(signal));
 }
 
@@ -226,7 +226,7 @@ TEST(CmpMuxFixtures, ComparatorsAbsorbOnlyLoneInverters) {
     // The comparisons with other readers, or kept, keep their result
     // driven, and their own inverters.
     for (const char* inverted : {"ne2", "ne3", "ne4"})
-        EXPECT_TRUE(dynamic_cast<Op::Not*>(Driver(g, inverted))) << inverted;
+        EXPECT_TRUE(dynamic_cast<Op::Not*>(SoleDriverOfSignal(g, inverted))) << inverted;
     EXPECT_EQ(nullptr, Node(g, "inv1"));
 }
 
@@ -259,7 +259,7 @@ TEST(CmpMuxFixtures, ShiftersNarrowTheirAmountWhereItIsSound) {
     // makes one copy per value of the narrowed 3-bit amount, under a
     // multiplexer that is inferred in turn.
     EXPECT_EQ(nullptr, Node(g, "srlno"));
-    const auto* lowered = MacroOf<Vyk_MacroMux>(Driver(g, "y_no"));
+    const auto* lowered = MacroOf<Vyk_MacroMux>(SoleDriverOfSignal(g, "y_no"));
     ASSERT_TRUE(lowered);
     EXPECT_EQ(8, lowered->GetNbInputs());
 }
@@ -276,8 +276,8 @@ TEST(CmpMuxFixtures, XorsBecomeOneMacroOfTheirConcatenatedOperands) {
     ASSERT_TRUE(two);
     EXPECT_EQ(2, two->GetSize());
     // The refused XORs are lowered to logic at the end of inference.
-    EXPECT_TRUE(dynamic_cast<Op::OrN*>(Driver(g, "ykept")));
-    EXPECT_TRUE(dynamic_cast<Op::OrN*>(Driver(g, "ylut")));
+    EXPECT_TRUE(dynamic_cast<Op::OrN*>(SoleDriverOfSignal(g, "ykept")));
+    EXPECT_TRUE(dynamic_cast<Op::OrN*>(SoleDriverOfSignal(g, "ylut")));
 }
 
 // Repeated and don't-care inputs shrink the macro; only the selectors the
@@ -317,7 +317,7 @@ TEST(CmpMuxFixtures, MultiplexersThatConstraintsOrInputsRefuse) {
     const Vyk_Graph& g = *inferred.graph;
     // The refused multiplexers are lowered to logic at the end of inference.
     for (const char* kept : {"y_no", "y_wide4", "y_consts", "y_min8", "y_lut"}) {
-        const Vyk_Node* driver = Driver(g, kept);
+        const Vyk_Node* driver = SoleDriverOfSignal(g, kept);
         EXPECT_TRUE(dynamic_cast<const Op::OrN*>(driver) || dynamic_cast<const Op::Aggregate*>(driver)) << kept;
     }
     for (const char* inferred : {"Mmux_y_forced", "Mmux_y_wide5", "Mmux_y_min4"})
@@ -455,10 +455,11 @@ end
     Vyk_ShifterExpander<Op::Srl> shifter;
     EXPECT_TRUE(patterntest::RunPatterns(*graph, {&sup, &equal, &shifter}));
     EXPECT_TRUE(dynamic_cast<Op::Equal*>(Node(*graph, "eq")));
-    for (const char* open : {"e1", "e2"}) EXPECT_TRUE(dynamic_cast<Op::Equal*>(Driver(*graph, open))) << open;
-    for (const char* open : {"g1", "g2"}) EXPECT_TRUE(dynamic_cast<Op::Sup*>(Driver(*graph, open))) << open;
-    EXPECT_TRUE(dynamic_cast<Op::Srl*>(Driver(*graph, "y1")));
-    EXPECT_TRUE(MacroOf<Vyk_MacroLShifter>(Driver(*graph, "y2")));
+    for (const char* open : {"e1", "e2"})
+        EXPECT_TRUE(dynamic_cast<Op::Equal*>(SoleDriverOfSignal(*graph, open))) << open;
+    for (const char* open : {"g1", "g2"}) EXPECT_TRUE(dynamic_cast<Op::Sup*>(SoleDriverOfSignal(*graph, open))) << open;
+    EXPECT_TRUE(dynamic_cast<Op::Srl*>(SoleDriverOfSignal(*graph, "y1")));
+    EXPECT_TRUE(MacroOf<Vyk_MacroLShifter>(SoleDriverOfSignal(*graph, "y2")));
     EXPECT_EQ(0u, patterntest::InstancesOf(*graph, "MComparator").size());
 }
 

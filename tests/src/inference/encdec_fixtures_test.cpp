@@ -162,18 +162,18 @@ TEST(EncDecPriorityEncoder, MacroReadsItsInputsReversed) {
     ASSERT_TRUE(graph);
     Vyk_PriorityEncoderExpander expander;
     EXPECT_TRUE(RunPatterns(*graph, {&expander}));
-    Vyk_Node* inst = DriverOf(EdgeNamed(*graph, "yes"));
+    Vyk_Node* inst = Vyk_SoleDriver(EdgeNamed(*graph, "yes"));
     auto* macro = dynamic_cast<Vyk_MacroPriorityEncoder*>(DescriptionOf(inst));
     ASSERT_TRUE(macro);
     EXPECT_EQ(4, macro->GetNbInputs());
     EXPECT_EQ(4, macro->GetWidth());
-    EXPECT_EQ((std::vector<std::string>{"d", "c", "b", "a"}), InputNames(DriverOf(SignalOnPort(inst, "Data"))));
-    EXPECT_EQ((std::vector<std::string>{"s2", "s1", "s0"}), InputNames(DriverOf(SignalOnPort(inst, "Sel"))));
+    EXPECT_EQ((std::vector<std::string>{"d", "c", "b", "a"}), InputNames(Vyk_SoleDriver(SignalOnPort(inst, "Data"))));
+    EXPECT_EQ((std::vector<std::string>{"s2", "s1", "s0"}), InputNames(Vyk_SoleDriver(SignalOnPort(inst, "Sel"))));
     EXPECT_EQ("e_yes", inst->GetName());
     EXPECT_EQ(nullptr, graph->GetTopNode()->GetNodeByName("e_yes_1"));
     // Refused, and left as they were: no property, "no", one input.
     for (const char* output : {"absent", "no", "one"})
-        EXPECT_TRUE(dynamic_cast<Op::Encoder*>(DriverOf(EdgeNamed(*graph, output)))) << output;
+        EXPECT_TRUE(Vyk_SoleDriver<Op::Encoder>(EdgeNamed(*graph, output))) << output;
 }
 
 // A decoder instance takes the decoder's name; the decoder, left for the
@@ -185,7 +185,7 @@ TEST(EncDecDecoder, InstanceTakesTheDecoderName) {
     EXPECT_TRUE(RunPatterns(*graph, {&expander}));
     for (const char* output : {"yes", "int"}) {
         SCOPED_TRACE(output);
-        Vyk_Node* inst = DriverOf(EdgeNamed(*graph, output));
+        Vyk_Node* inst = Vyk_SoleDriver(EdgeNamed(*graph, output));
         ASSERT_TRUE(dynamic_cast<Vyk_MacroDecode*>(DescriptionOf(inst)));
         EXPECT_EQ(std::string("d_") + output, inst->GetName());
         EXPECT_EQ(nullptr, graph->GetTopNode()->GetNodeByName(std::string("d_") + output + "_1"));
@@ -198,7 +198,7 @@ TEST(EncDecFlow, OneInputPriorityEncoderIsAConnection) {
     std::unique_ptr<Vyk_Graph> graph = ReadFixture(Fixture("prienc_extract.vnl"));
     ASSERT_TRUE(graph);
     FlowReports(*graph);
-    Vyk_Node* one = DriverOf(EdgeNamed(*graph, "one"));
+    Vyk_Node* one = Vyk_SoleDriver(EdgeNamed(*graph, "one"));
     ASSERT_TRUE(dynamic_cast<Op::Buffer*>(one));
     EXPECT_EQ((std::vector<std::string>{"d"}), InputNames(one));
 }
@@ -211,11 +211,11 @@ TEST(EncDecFlow, EncodersLeftOverAreLowered) {
     std::unique_ptr<Vyk_Graph> graph = ReadFixture(Fixture("prienc_extract.vnl"));
     ASSERT_TRUE(graph);
     FlowReports(*graph);
-    Vyk_Node* outer = DriverOf(EdgeNamed(*graph, "no"));
+    Vyk_Node* outer = Vyk_SoleDriver(EdgeNamed(*graph, "no"));
     ASSERT_TRUE(dynamic_cast<Op::OrN*>(outer));
     // Input 0 gated, input 1 gated, and the two agreeing.
     ASSERT_EQ(3, outer->GetNbInPorts());
-    Vyk_Node* chosen = DriverOf(SignalOnPort(outer, "in1"));
+    Vyk_Node* chosen = Vyk_SoleDriver(SignalOnPort(outer, "in1"));
     ASSERT_TRUE(dynamic_cast<Op::AndN*>(chosen));
     EXPECT_EQ("c", InputNames(chosen)[0]);
 
@@ -224,16 +224,16 @@ TEST(EncDecFlow, EncodersLeftOverAreLowered) {
     FlowReports(*lowered);
     for (const char* output : {"word", "onebit"}) {
         SCOPED_TRACE(output);
-        Vyk_Node* orNode = DriverOf(EdgeNamed(*lowered, output));
+        Vyk_Node* orNode = Vyk_SoleDriver(EdgeNamed(*lowered, output));
         ASSERT_TRUE(dynamic_cast<Op::OrN*>(orNode));
         ASSERT_EQ(2, orNode->GetNbInPorts());
-        Vyk_Node* shared = DriverOf(SignalOnPort(orNode, "in0"));
+        Vyk_Node* shared = Vyk_SoleDriver(SignalOnPort(orNode, "in0"));
         ASSERT_TRUE(dynamic_cast<Op::AndN*>(shared));
-        Vyk_Node* select = DriverOf(SignalOnPort(shared, "in1"));
+        Vyk_Node* select = Vyk_SoleDriver(SignalOnPort(shared, "in1"));
         if (std::string(output) == "word") {
             ASSERT_TRUE(dynamic_cast<Op::Aggregate*>(select));
             EXPECT_EQ(8, select->GetNbInPorts());
-            select = DriverOf(SignalOnPort(select, "in0"));
+            select = Vyk_SoleDriver(SignalOnPort(select, "in0"));
         }
         ASSERT_TRUE(dynamic_cast<Op::OrN*>(select));
         EXPECT_EQ((std::vector<std::string>{"s0", "s2"}), InputNames(select));
@@ -246,23 +246,23 @@ TEST(EncDecFlow, DecodersLeftOverBecomeComparators) {
     std::unique_ptr<Vyk_Graph> graph = ReadFixture(Fixture("decoder_extract.vnl"));
     ASSERT_TRUE(graph);
     FlowReports(*graph);
-    Vyk_Node* concat = DriverOf(EdgeNamed(*graph, "short"));
+    Vyk_Node* concat = Vyk_SoleDriver(EdgeNamed(*graph, "short"));
     ASSERT_TRUE(dynamic_cast<Op::Aggregate*>(concat));
     std::vector<std::string> constants;
     for (int k = 0; k < concat->GetNbInPorts(); ++k) {
-        Vyk_Node* equal = DriverOf(concat->GetInPort(k)->GetEdge());
+        Vyk_Node* equal = Vyk_SoleDriver(concat->GetInPort(k)->GetEdge());
         // The last constant-equality pass turns a comparison with a
         // constant into an AND of the input's bits, inverted where the
         // constant holds '0'.
         if (auto* terms = dynamic_cast<Op::AndN*>(equal)) {
             std::string value;
             for (int i = 0; i < terms->GetNbInPorts(); ++i)
-                value += dynamic_cast<Op::Not*>(DriverOf(terms->GetInPort(i)->GetEdge())) ? '0' : '1';
+                value += Vyk_SoleDriver<Op::Not>(terms->GetInPort(i)->GetEdge()) ? '0' : '1';
             constants.push_back(value);
             continue;
         }
         ASSERT_TRUE(dynamic_cast<Op::Equal*>(equal));
-        auto* constant = dynamic_cast<Op::Const*>(DriverOf(SignalOnPort(equal, "in1")));
+        auto* constant = Vyk_SoleDriver<Op::Const>(SignalOnPort(equal, "in1"));
         ASSERT_TRUE(constant);
         constants.push_back(constant->GetConst().GetVectorValue());
     }
@@ -294,7 +294,7 @@ TEST(EncDecFlow, LatchControlsBecomeMacroPins) {
     };
     for (const LatchExpect& c : cases) {
         SCOPED_TRACE(c.output);
-        Vyk_Node* inst = DriverOf(EdgeNamed(*graph, c.output));
+        Vyk_Node* inst = Vyk_SoleDriver(EdgeNamed(*graph, c.output));
         ASSERT_TRUE(inst);
         EXPECT_EQ(c.instance, inst->GetName());
         auto* latch = dynamic_cast<Vyk_MacroLatch*>(DescriptionOf(inst));
@@ -309,13 +309,13 @@ TEST(EncDecFlow, LatchControlsBecomeMacroPins) {
     }
     // The reset through the inverter: rst drives the macro through the AND
     // of its pieces.
-    Vyk_Edge* reset = SignalOnPort(DriverOf(EdgeNamed(*graph, "q_rstn")), "AClr");
+    Vyk_Edge* reset = SignalOnPort(Vyk_SoleDriver(EdgeNamed(*graph, "q_rstn")), "AClr");
     ASSERT_TRUE(reset);
     EXPECT_EQ("rst", reset->GetName());
     // The INIT property written by the latch merger is consumed.
     EXPECT_EQ(nullptr, EdgeNamed(*graph, "q_init")->GetProperty("init", 0));
     // Refused: the latch whose reset differs from bit to bit stays.
-    EXPECT_TRUE(dynamic_cast<Op::Latchrs*>(DriverOf(EdgeNamed(*graph, "q_perbit"))));
+    EXPECT_TRUE(Vyk_SoleDriver<Op::Latchrs>(EdgeNamed(*graph, "q_perbit")));
 }
 
 // The latch expander alone, before any simplification folds constants: an
@@ -329,7 +329,7 @@ TEST(EncDecLatch, ExpanderAloneKeepsInvertedConstantsAndRenamesTheLatches) {
     Vyk_Node* first = NodeNamed(*graph, "l_and");
     Vyk_LatchExpander expander;
     EXPECT_TRUE(RunPatterns(*graph, {&expander}));
-    auto* latch = dynamic_cast<Vyk_MacroLatch*>(DescriptionOf(DriverOf(EdgeNamed(*graph, "q_always"))));
+    auto* latch = dynamic_cast<Vyk_MacroLatch*>(DescriptionOf(Vyk_SoleDriver(EdgeNamed(*graph, "q_always"))));
     ASSERT_TRUE(latch);
     EXPECT_EQ(Vyk_MacroBas::POL_LOW, latch->GetPolAClear());
     unsigned n = 0, m = 0;
@@ -368,26 +368,26 @@ TEST(EncDecTristate, SharesBlockMacrosAndBypassesTheInverter) {
     ASSERT_TRUE(graph);
     FlowReports(*graph);
     auto definitionOf = [&](const char* output) -> std::string {
-        auto* inst = dynamic_cast<Vyk_Inst*>(DriverOf(EdgeNamed(*graph, output)));
+        auto* inst = Vyk_SoleDriver<Vyk_Inst>(EdgeNamed(*graph, output));
         return inst ? inst->GetDefinition()->GetName() : "none";
     };
     EXPECT_EQ("LPM_BUSTRI1", definitionOf("d_out"));
-    EXPECT_EQ("d_out_d_in", DriverOf(EdgeNamed(*graph, "d_out"))->GetName());
+    EXPECT_EQ("d_out_d_in", Vyk_SoleDriver(EdgeNamed(*graph, "d_out"))->GetName());
     EXPECT_EQ("LPM_BUSTRI2", definitionOf("t_inv"));
     EXPECT_NE(definitionOf("t_p"), definitionOf("t_r"));
     auto* sub = dynamic_cast<Vyk_HierBlock*>(graph->GetDefinitionByName("sub"));
     ASSERT_TRUE(sub);
-    auto* subInst = dynamic_cast<Vyk_Inst*>(DriverOf(sub->GetEdgeByName("sy")));
+    auto* subInst = Vyk_SoleDriver<Vyk_Inst>(sub->GetEdgeByName("sy"));
     ASSERT_TRUE(subInst);
     EXPECT_EQ("LPM_BUSTRI1", subInst->GetDefinition()->GetName());
     EXPECT_EQ("LPM_BUSTRI1", subInst->GetCeName());
 
-    Vyk_Node* inverted = DriverOf(EdgeNamed(*graph, "t_inv"));
+    Vyk_Node* inverted = Vyk_SoleDriver(EdgeNamed(*graph, "t_inv"));
     EXPECT_EQ("oe2", SignalOnPort(inverted, "OE")->GetName());
     EXPECT_EQ(Vyk_MacroBas::POL_HIGH, dynamic_cast<Vyk_MacroBusTri*>(DescriptionOf(inverted))->GetPolarity());
     EXPECT_EQ(Vyk_MacroBas::POL_LOW,
-              dynamic_cast<Vyk_MacroBusTri*>(DescriptionOf(DriverOf(EdgeNamed(*graph, "d_out"))))->GetPolarity());
-    EXPECT_TRUE(dynamic_cast<Op::Tri*>(DriverOf(EdgeNamed(*graph, "t_open"))));
+              dynamic_cast<Vyk_MacroBusTri*>(DescriptionOf(Vyk_SoleDriver(EdgeNamed(*graph, "d_out"))))->GetPolarity());
+    EXPECT_TRUE(Vyk_SoleDriver<Op::Tri>(EdgeNamed(*graph, "t_open")));
 }
 
 // One expander run on a second graph makes that graph its own block
@@ -402,7 +402,7 @@ TEST(EncDecTristate, AnotherGraphGetsItsOwnBlockMacros) {
     std::unique_ptr<Vyk_Graph> second = ReadFixture(Example("tristate.vnl"));
     ASSERT_TRUE(second);
     EXPECT_TRUE(RunPatterns(*second, {&expander}));
-    auto* inst = dynamic_cast<Vyk_Inst*>(DriverOf(EdgeNamed(*second, "y")));
+    auto* inst = Vyk_SoleDriver<Vyk_Inst>(EdgeNamed(*second, "y"));
     ASSERT_TRUE(inst);
     EXPECT_EQ("LPM_BUSTRI1", inst->GetDefinition()->GetName());
     EXPECT_EQ(inst->GetDefinition(), second->GetDefinitionByName("LPM_BUSTRI1"));
@@ -422,7 +422,7 @@ TEST(EncDecTristate, AGraphMadeWhereAnotherWasGetsItsOwnBlockMacros) {
         Vyk_TextNetlist netlist = Vyk_TextParser::Parse(text.str());
         Vyk_TextGraphBuilder::Build(netlist, *graph);
         EXPECT_TRUE(RunPatterns(*graph, {&expander}));
-        auto* inst = dynamic_cast<Vyk_Inst*>(DriverOf(EdgeNamed(*graph, "y")));
+        auto* inst = Vyk_SoleDriver<Vyk_Inst>(EdgeNamed(*graph, "y"));
         EXPECT_TRUE(inst && inst->GetDefinition() == graph->GetDefinitionByName(inst->GetDefinition()->GetName()));
         graph->~Vyk_Graph();
     }
@@ -487,32 +487,32 @@ TEST(EncDecXor, CollapsesChainedMacrosAndRefusesWhatWouldChangeTheFunction) {
     Vyk_UnaryXorExpander unary;
     EXPECT_TRUE(RunPatterns(*graph, {&collapse, &unary}));
 
-    Vyk_Node* merged = DriverOf(EdgeNamed(*graph, "y"));
+    Vyk_Node* merged = Vyk_SoleDriver(EdgeNamed(*graph, "y"));
     auto* xor1 = dynamic_cast<Vyk_MacroXor*>(DescriptionOf(merged));
     ASSERT_TRUE(xor1);
     EXPECT_EQ(4, xor1->GetSize());
     EXPECT_EQ(4, xor1->GetWidth());
-    EXPECT_EQ((std::vector<std::string>{"e", "abc"}), InputNames(DriverOf(SignalOnPort(merged, "Data"))));
+    EXPECT_EQ((std::vector<std::string>{"e", "abc"}), InputNames(Vyk_SoleDriver(SignalOnPort(merged, "Data"))));
 
     // The merged macro takes the name of the first XOR, which gives it up
     // even when it stays for another reader.
     EXPECT_EQ("x1", merged->GetName());
-    Vyk_Node* sharedInst = DriverOf(EdgeNamed(*graph, "y_shared"));
+    Vyk_Node* sharedInst = Vyk_SoleDriver(EdgeNamed(*graph, "y_shared"));
     auto* shared = dynamic_cast<Vyk_MacroXor*>(DescriptionOf(sharedInst));
     ASSERT_TRUE(shared);
     EXPECT_EQ(4, shared->GetSize());
     EXPECT_EQ("x3", sharedInst->GetName());
-    EXPECT_EQ("x3_replaced", DriverOf(EdgeNamed(*graph, "r3"))->GetName());
+    EXPECT_EQ("x3_replaced", Vyk_SoleDriver(EdgeNamed(*graph, "r3"))->GetName());
 
-    EXPECT_EQ("x6", DriverOf(EdgeNamed(*graph, "y_twice"))->GetName());
-    EXPECT_EQ("x8", DriverOf(EdgeNamed(*graph, "y_width"))->GetName());
+    EXPECT_EQ("x6", Vyk_SoleDriver(EdgeNamed(*graph, "y_twice"))->GetName());
+    EXPECT_EQ("x8", Vyk_SoleDriver(EdgeNamed(*graph, "y_width"))->GetName());
 
-    auto* reduction = dynamic_cast<Vyk_MacroXor*>(DescriptionOf(DriverOf(EdgeNamed(*graph, "red"))));
+    auto* reduction = dynamic_cast<Vyk_MacroXor*>(DescriptionOf(Vyk_SoleDriver(EdgeNamed(*graph, "red"))));
     ASSERT_TRUE(reduction);
     EXPECT_EQ(8, reduction->GetSize());
     EXPECT_EQ(1, reduction->GetWidth());
-    EXPECT_EQ("v", SignalOnPort(DriverOf(EdgeNamed(*graph, "red")), "Data")->GetName());
-    EXPECT_EQ("ux", DriverOf(EdgeNamed(*graph, "red"))->GetName());
+    EXPECT_EQ("v", SignalOnPort(Vyk_SoleDriver(EdgeNamed(*graph, "red")), "Data")->GetName());
+    EXPECT_EQ("ux", Vyk_SoleDriver(EdgeNamed(*graph, "red"))->GetName());
     for (const char* numbered : {"x1_1", "x3_1", "ux_1"})
         EXPECT_EQ(nullptr, graph->GetTopNode()->GetNodeByName(numbered));
 

@@ -63,7 +63,7 @@ TEST(LatchBusControls, ABusIsALiveControlPin) {
     RunLatchExpander(*graph);
     for (const BusPin& c : cases) {
         SCOPED_TRACE(c.output);
-        Vyk_Node* inst = DriverOf(EdgeNamed(*graph, c.output));
+        Vyk_Node* inst = Vyk_SoleDriver(EdgeNamed(*graph, c.output));
         Vyk_MacroLatch* latch = LatchMacroOf(inst);
         ASSERT_TRUE(latch);
         EXPECT_EQ(c.gate, latch->GetPolGate());

@@ -23,8 +23,6 @@ namespace {
 using namespace patterntest;
 namespace Op = Vyk_HdlOperator;
 
-Op::Base* OperatorDriving(const Vyk_Edge* edge) { return dynamic_cast<Op::Base*>(DriverOf(edge)); }
-
 TEST(RomExpanderTest, BothExpandersAreNamedAlikeAndTraceUnderDebugRam) {
     for (int value : {-1, 0, 1, 2}) {
         ScopedParam debug("debug_ram", value);
@@ -107,7 +105,7 @@ TEST(RomExpanderTest, TrailingDontCareWordsShortenTheTableAndItsAddress) {
     ASSERT_TRUE(graph);
     Vyk_ROMExpander rom(Vyk_ROMExpander::BUILD_ROMS);
     EXPECT_TRUE(RunPatterns(*graph, {&rom}));
-    auto* instance = dynamic_cast<Vyk_Inst*>(DriverOf(EdgeNamed(*graph, "t")));
+    auto* instance = Vyk_SoleDriver<Vyk_Inst>(EdgeNamed(*graph, "t"));
     ASSERT_TRUE(instance);
     EXPECT_EQ("Mram_t", instance->GetName());
     auto* ram = dynamic_cast<Vyk_MacroRam*>(Vyk_MacroBridge::GetExpansion(instance));
@@ -117,7 +115,7 @@ TEST(RomExpanderTest, TrailingDontCareWordsShortenTheTableAndItsAddress) {
     EXPECT_EQ(2, ram->GetSize(0));
     EXPECT_EQ(1, ram->GetAddrWidth(0));
     // The address keeps the last selector: the words differ in it.
-    auto* address = dynamic_cast<Op::Aggregate*>(OperatorDriving(SignalOnPort(instance, ram->GetNameAddr(0))));
+    auto* address = Vyk_SoleDriver<Op::Aggregate>(SignalOnPort(instance, ram->GetNameAddr(0)));
     ASSERT_TRUE(address);
     ASSERT_EQ(1, address->GetNbInputPorts());
     EXPECT_EQ(EdgeNamed(*graph, "s0"), address->GetInput(0).get());
@@ -131,7 +129,7 @@ TEST(RomExpanderTest, ATableOfOneWordAfterTrimmingIsRefused) {
     ASSERT_TRUE(graph);
     Vyk_ROMExpander rom(Vyk_ROMExpander::BUILD_ROMS);
     EXPECT_FALSE(RunPatterns(*graph, {&rom}));
-    EXPECT_TRUE(dynamic_cast<Op::MuxCompact*>(DriverOf(EdgeNamed(*graph, "t"))));
+    EXPECT_TRUE(Vyk_SoleDriver<Op::MuxCompact>(EdgeNamed(*graph, "t")));
     EXPECT_TRUE(InstancesOf(*graph, "RAMB_0").empty());
 }
 
@@ -170,17 +168,17 @@ TEST(RomExpanderTest, RegisteredTableRepeatingOneConstantIsNarrowedButNeverAccep
 
     auto* reg = dynamic_cast<Op::Dffrs*>(NodeNamed(*graph, "reg"));
     ASSERT_TRUE(reg);
-    auto* reset = dynamic_cast<Op::MuxCompact*>(OperatorDriving(reg->GetData().get()));
+    auto* reset = Vyk_SoleDriver<Op::MuxCompact>(reg->GetData().get());
     ASSERT_TRUE(reset);
     ASSERT_EQ(1, reset->GetNbSelectors());
     EXPECT_EQ(EdgeNamed(*graph, "e4"), reset->GetMuxInput(1).get());
-    auto* upper = dynamic_cast<Op::OrN*>(OperatorDriving(reset->GetSelector(0).get()));
+    auto* upper = Vyk_SoleDriver<Op::OrN>(reset->GetSelector(0).get());
     ASSERT_TRUE(upper);
     const std::vector<Vyk_Edge_Ptr> upperBits = upper->GetInputEdges();
     ASSERT_EQ(3u, upperBits.size());
     EXPECT_EQ(EdgeNamed(*graph, "s2"), upperBits[0].get());
     EXPECT_EQ(EdgeNamed(*graph, "s0"), upperBits[2].get());
-    auto* narrow = dynamic_cast<Op::MuxCompact*>(OperatorDriving(reset->GetMuxInput(0).get()));
+    auto* narrow = Vyk_SoleDriver<Op::MuxCompact>(reset->GetMuxInput(0).get());
     ASSERT_TRUE(narrow);
     EXPECT_EQ(4, narrow->GetNbInputs());
     ASSERT_EQ(2, narrow->GetNbSelectors());
@@ -210,7 +208,7 @@ TEST(RomExpanderTest, RegisteredTablesThatDoNotQualifyStayWhole) {
         ASSERT_TRUE(graph);
         Vyk_ROMExpander reduceOnly(Vyk_ROMExpander::REDUCE_ONLY);
         EXPECT_FALSE(RunPatterns(*graph, {&reduceOnly}));
-        EXPECT_EQ(NodeNamed(*graph, "m"), DriverOf(EdgeNamed(*graph, "t")));
+        EXPECT_EQ(NodeNamed(*graph, "m"), Vyk_SoleDriver(EdgeNamed(*graph, "t")));
         EXPECT_EQ(EdgeNamed(*graph, "t"), SignalOnPort(NodeNamed(*graph, "reg"), "D"));
     }
 }
@@ -261,7 +259,7 @@ TEST(RomExpanderTest, MeasuresTrailingDontCareWordsAboveTheDeviceThreshold) {
         Vyk_ROMExpander reduceOnly(Vyk_ROMExpander::REDUCE_ONLY);
         EXPECT_FALSE(RunPatterns(*graph, {&reduceOnly}));
         Vyk_Node* mux = NodeNamed(*graph, "m");
-        ASSERT_EQ(mux, DriverOf(EdgeNamed(*graph, "t")));
+        ASSERT_EQ(mux, Vyk_SoleDriver(EdgeNamed(*graph, "t")));
         const Vyk_Property* kept = mux->GetProperty("rtl_mux_reduced", 0);
         EXPECT_EQ(c.kept, kept ? kept->GetPropertyInt32() : 0);
     }
@@ -280,7 +278,7 @@ TEST(RomExpanderTest, TheMeasuredCountShortensTheReadOnlyRam) {
     RunPatterns(*graph, {&reduceOnly});
     ASSERT_TRUE(NodeNamed(*graph, "m")->GetProperty("rtl_mux_reduced", 0));
     EXPECT_TRUE(RunPatterns(*graph, {&building}));
-    auto* instance = dynamic_cast<Vyk_Inst*>(DriverOf(EdgeNamed(*graph, "t")));
+    auto* instance = Vyk_SoleDriver<Vyk_Inst>(EdgeNamed(*graph, "t"));
     ASSERT_TRUE(instance);
     auto* ram = dynamic_cast<Vyk_MacroRam*>(Vyk_MacroBridge::GetExpansion(instance));
     ASSERT_TRUE(ram);

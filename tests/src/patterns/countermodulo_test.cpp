@@ -22,15 +22,15 @@ bool RewriteCounters(Vyk_Graph& graph) {
 // The multiplexer that now feeds a register input: the count when it
 // differs from N - 1, zero when it equals it.
 void ExpectWrap(const Vyk_Edge* input, const char* count, const char* last) {
-    auto* mux = dynamic_cast<Op::MuxCompact*>(DriverOf(input));
+    auto* mux = Vyk_SoleDriver<Op::MuxCompact>(input);
     ASSERT_TRUE(mux) << count;
-    auto* equal = dynamic_cast<Op::Equal*>(DriverOf(mux->GetSelectors()[0].get()));
+    auto* equal = Vyk_SoleDriver<Op::Equal>(mux->GetSelectors()[0].get());
     ASSERT_TRUE(equal) << count;
     EXPECT_EQ(count, equal->GetInputEdge(0)->GetName());
-    auto* value = dynamic_cast<Op::Const*>(DriverOf(equal->GetInputEdge(1).get()));
+    auto* value = Vyk_SoleDriver<Op::Const>(equal->GetInputEdge(1).get());
     ASSERT_TRUE(value);
     EXPECT_EQ(last, value->GetConst().GetVectorValue());
-    auto* zero = dynamic_cast<Op::Const*>(DriverOf(mux->GetMuxInputs()[1].get()));
+    auto* zero = Vyk_SoleDriver<Op::Const>(mux->GetMuxInputs()[1].get());
     ASSERT_TRUE(zero);
     EXPECT_EQ("0000", zero->GetConst().GetVectorValue());
 }
@@ -178,14 +178,14 @@ TEST(CounterModuloOptimizer, EachVariantMatchesItsOperandOrder) {
 // times" (a chain of k multiplexers, each choosing by an order comparison
 // with N - 1 between what the one before gave and that less N).
 std::string WrapOf(Vyk_Graph& graph) {
-    const Vyk_Node* driver = DriverOf(SignalOnPort(NodeNamed(graph, "reg"), "D"));
-    if (dynamic_cast<const Op::Slice*>(driver)) driver = DriverOf(driver->GetInPort(0)->GetEdge());
+    const Vyk_Node* driver = Vyk_SoleDriver(SignalOnPort(NodeNamed(graph, "reg"), "D"));
+    if (dynamic_cast<const Op::Slice*>(driver)) driver = Vyk_SoleDriver(driver->GetInPort(0)->GetEdge());
     const auto* mux = dynamic_cast<const Op::MuxCompact*>(driver);
     if (!mux) return "none";
-    if (dynamic_cast<const Op::Equal*>(DriverOf(mux->GetSelectors()[0].get()))) return "reload 0 at N - 1";
+    if (Vyk_SoleDriver<const Op::Equal>(mux->GetSelectors()[0].get())) return "reload 0 at N - 1";
     int steps = 0;
-    for (; mux && dynamic_cast<const Op::Sup*>(DriverOf(mux->GetSelectors()[0].get())); ++steps)
-        mux = dynamic_cast<const Op::MuxCompact*>(DriverOf(mux->GetMuxInputs()[0].get()));
+    for (; mux && Vyk_SoleDriver<const Op::Sup>(mux->GetSelectors()[0].get()); ++steps)
+        mux = Vyk_SoleDriver<const Op::MuxCompact>(mux->GetMuxInputs()[0].get());
     return steps ? "subtract N " + std::to_string(steps) + " times" : "none";
 }
 

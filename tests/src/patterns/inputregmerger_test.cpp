@@ -24,7 +24,7 @@ const Vyk_Macroff& RegisterOf(const Vyk_Inst* inst) {
 
 // The index or slice of the merged output that now drives a former output.
 void ExpectPiece(const Vyk_Graph& graph, const char* signal, const Vyk_Edge* merged, long left, long right) {
-    Vyk_Node* driver = DriverOf(EdgeNamed(graph, signal));
+    Vyk_Node* driver = Vyk_SoleDriver(EdgeNamed(graph, signal));
     if (auto* index = dynamic_cast<Op::Index*>(driver)) {
         EXPECT_EQ(merged, index->GetBase().get()) << signal;
         EXPECT_EQ(left, index->GetIndex()) << signal;
@@ -82,7 +82,7 @@ TEST(InputRegisterMerger, MergesRegistersOnConsecutiveConcatenationInputs) {
     EXPECT_EQ(EdgeNamed(*graph, "clk"), SignalOnPort(v, "Clk"));
     EXPECT_EQ(EdgeNamed(*graph, "en"), SignalOnPort(v, "ClkEn"));
     EXPECT_EQ(EdgeNamed(*graph, "clr"), SignalOnPort(v, "SClr"));
-    auto* data = dynamic_cast<Op::Aggregate*>(DriverOf(SignalOnPort(v, "D")));
+    auto* data = Vyk_SoleDriver<Op::Aggregate>(SignalOnPort(v, "D"));
     ASSERT_TRUE(data);
     EXPECT_EQ(EdgeNamed(*graph, "a_3"), data->GetInput(0).get());
     Vyk_Edge* vOut = SignalOnPort(v, "Q");
@@ -114,7 +114,7 @@ TEST(InputRegisterMerger, MergesTristatesAndLatchesWithTheirInit) {
     // The common bus name, with signal kind 2.
     Vyk_Edge* tri = EdgeNamed(*graph, "data");
     ASSERT_TRUE(tri);
-    auto* wide = dynamic_cast<Op::Tri*>(DriverOf(tri));
+    auto* wide = Vyk_SoleDriver<Op::Tri>(tri);
     ASSERT_TRUE(wide);
     EXPECT_EQ(EdgeNamed(*graph, "oe"), wide->GetControl().get());
     EXPECT_EQ(4, tri->GetHdlType().GetCardinalityStatic());
@@ -125,12 +125,12 @@ TEST(InputRegisterMerger, MergesTristatesAndLatchesWithTheirInit) {
     // Tristates that do not cover their concatenation stay, and so do
     // tristates with two controls.
     for (const char* kept : {"u_1", "v_2", "v_1", "v_0"})
-        EXPECT_TRUE(dynamic_cast<Op::Tri*>(DriverOf(EdgeNamed(*graph, kept)))) << kept;
+        EXPECT_TRUE(Vyk_SoleDriver<Op::Tri>(EdgeNamed(*graph, kept))) << kept;
 
     // Latches next to a constant are merged, with the INIT carried over.
     Vyk_Edge* latch = EdgeNamed(*graph, "l_1,l_0");
     ASSERT_TRUE(latch);
-    ASSERT_TRUE(dynamic_cast<Op::Latchrs*>(DriverOf(latch)));
+    ASSERT_TRUE(Vyk_SoleDriver<Op::Latchrs>(latch));
     ASSERT_TRUE(latch->GetProperty("INIT", 0));
     EXPECT_EQ("10", latch->GetProperty("INIT", 0)->GetPropertyString());
     EXPECT_EQ(nullptr, EdgeNamed(*graph, "l_1")->GetProperty("INIT", 0));
@@ -138,7 +138,7 @@ TEST(InputRegisterMerger, MergesTristatesAndLatchesWithTheirInit) {
     ExpectPiece(*graph, "l_0", latch, 0, 0);
 
     // Latches with two enables stay.
-    EXPECT_TRUE(dynamic_cast<Op::Latchrs*>(DriverOf(EdgeNamed(*graph, "m_0"))));
+    EXPECT_TRUE(Vyk_SoleDriver<Op::Latchrs>(EdgeNamed(*graph, "m_0")));
 
     ExpectSameFunction(path, [](Vyk_Graph& g) { MergeTristatesAndLatches(g); });
 }
@@ -164,7 +164,7 @@ end
     std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text);
     ASSERT_TRUE(graph);
     EXPECT_TRUE(MergeTristatesAndLatches(*graph));
-    auto* latch = dynamic_cast<Op::Latchrs*>(DriverOf(EdgeNamed(*graph, "q_hi,q_lo")));
+    auto* latch = Vyk_SoleDriver<Op::Latchrs>(EdgeNamed(*graph, "q_hi,q_lo"));
     ASSERT_TRUE(latch);
     EXPECT_EQ(3, latch->GetSet()->GetHdlType().GetCardinalityStatic());
     EXPECT_EQ(3, latch->GetReset()->GetHdlType().GetCardinalityStatic());
@@ -229,7 +229,7 @@ end
     ASSERT_TRUE(graph);
     EXPECT_FALSE(MergeTristatesAndLatches(*graph));
     EXPECT_TRUE(EdgeNamed(*graph, "q1")->GetProperty("INIT", 0));
-    EXPECT_TRUE(dynamic_cast<Op::Latchrs*>(DriverOf(EdgeNamed(*graph, "q0"))));
+    EXPECT_TRUE(Vyk_SoleDriver<Op::Latchrs>(EdgeNamed(*graph, "q0")));
 }
 
 // Elements whose outputs are integers are cut out of the merged output as
@@ -283,7 +283,7 @@ end
     ASSERT_TRUE(graph);
     Vyk_Edge* tri = EdgeNamed(*graph, "ta,tb");
     ASSERT_TRUE(tri);
-    ASSERT_TRUE(dynamic_cast<Op::Tri*>(DriverOf(tri)));
+    ASSERT_TRUE(Vyk_SoleDriver<Op::Tri>(tri));
     ExpectPiece(*graph, "ta", tri, 3, 1);
     ExpectPiece(*graph, "tb", tri, 0, 0);
 }

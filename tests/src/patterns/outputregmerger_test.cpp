@@ -55,7 +55,7 @@ TEST(OutputRegisterMerger, MergesRegistersCoveringAnOutputAndRefusesTheOthers) {
     EXPECT_EQ((std::vector<std::string>{"rm0", "rm1", "rm2", "rm3", "rm4", "rm5", "rm6", "rm7"}),
               RegisterOf(product).GetNamesForBits());
     for (const char* bit : {"m<0>", "m<5>"}) {
-        auto* index = dynamic_cast<Op::Index*>(DriverOf(EdgeNamed(*graph, bit)));
+        auto* index = Vyk_SoleDriver<Op::Index>(EdgeNamed(*graph, bit));
         ASSERT_TRUE(index) << bit;
         EXPECT_EQ(SignalOnPort(product, "Q"), index->GetBase().get());
     }
@@ -65,7 +65,7 @@ TEST(OutputRegisterMerger, MergesRegistersCoveringAnOutputAndRefusesTheOthers) {
     EXPECT_EQ(EdgeNamed(*graph, "sr"), SignalOnPort(sum, "D"));  // behind the register in between
     EXPECT_EQ(nullptr, SignalOnPort(sum, "ClkEn"));
     EXPECT_STREQ("1001", RegisterOf(sum).GetInit());
-    auto* high = dynamic_cast<Op::Slice*>(DriverOf(EdgeNamed(*graph, "s_hi")));
+    auto* high = Vyk_SoleDriver<Op::Slice>(EdgeNamed(*graph, "s_hi"));
     ASSERT_TRUE(high);
     EXPECT_EQ(3, high->GetLeft());
     EXPECT_EQ(2, high->GetRight());

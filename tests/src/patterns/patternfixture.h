@@ -109,8 +109,6 @@ inline std::vector<Vyk_Inst*> InstancesOf(const Vyk_Graph& graph, const std::str
     }
     return found;
 }
-// The node driving the signal, null when none or several.
-inline Vyk_Node* DriverOf(const Vyk_Edge* edge) { return Vyk_SoleDriver(edge); }
 
 inline Vyk_Edge* SignalOnPort(const Vyk_Node* node, const std::string& port) {
     Vyk_Port* p = node ? node->GetPortByName(port) : nullptr;

@@ -42,7 +42,7 @@ TEST(RegSimplifier, ReplacesRegistersThatHoldOneValue) {
     for (const auto& c : cases) {
         Vyk_Edge* output = EdgeNamed(*graph, c.output);
         ASSERT_TRUE(output) << c.output;
-        Vyk_Node* driver = DriverOf(output);
+        Vyk_Node* driver = Vyk_SoleDriver(output);
         auto* constant = dynamic_cast<Op::Const*>(driver);
         if (c.constant) {
             ASSERT_TRUE(constant) << c.output;
@@ -74,7 +74,7 @@ end
     std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text);
     ASSERT_TRUE(graph);
     RemoveConstantRegisters(*graph);
-    auto* constant = dynamic_cast<Op::Const*>(DriverOf(EdgeNamed(*graph, "q")));
+    auto* constant = Vyk_SoleDriver<Op::Const>(EdgeNamed(*graph, "q"));
     ASSERT_TRUE(constant);
     EXPECT_EQ("1111", constant->GetConst().GetVectorValue());
     const Vyk_EquivalenceResult result =

@@ -63,7 +63,7 @@ TEST(FsmCmpOutputs, TakesAComparisonOfTheStateBitsUnlessTheMachineReadsIt) {
         EXPECT_EQ(c.taken, RunPatterns(*graph, {&stateOnLeft})) << c.readsComparison;
         Vyk_Node* comparison = graph->GetTopNode()->GetNodeByName("cmp");
         ASSERT_TRUE(comparison);
-        EXPECT_EQ(c.taken, DriverOf(EdgeNamed(*graph, "eq")) != comparison) << c.readsComparison;
+        EXPECT_EQ(c.taken, Vyk_SoleDriver(EdgeNamed(*graph, "eq")) != comparison) << c.readsComparison;
         ExpectSameAsText(text, *graph, true);
     }
 }
@@ -122,7 +122,7 @@ TEST(FsmMuxOutputsAbsorber, DumpsTheBlockAsFsmFinalUnderItsDebugParameter) {
             graph->GetTopNode()->Accept(&absorber);
         }
         const Vyk_Node* mux = graph->GetTopNode()->GetNodeByName("m");
-        EXPECT_TRUE(!mux || DriverOf(EdgeNamed(*graph, "mode")) != mux) << "the multiplexer stays";
+        EXPECT_TRUE(!mux || Vyk_SoleDriver(EdgeNamed(*graph, "mode")) != mux) << "the multiplexer stays";
         const bool reported = sink.Text().find("FSM 'f' has absorbed 1 output muxes") != std::string::npos;
         EXPECT_EQ(debug == 1, reported) << sink.Text();
         if (debug == 0) {

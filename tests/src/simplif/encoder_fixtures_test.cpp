@@ -80,7 +80,8 @@ std::vector<std::string> FixtureFiles() {
     return Vyk_FixtureFiles((fs::path(TESTS_DIR) / "src" / "simplif" / "fixtures").string(), "encoder_", true);
 }
 
-const Vyk_HdlOperator::Base* DriverOf(const Vyk_Graph& graph, const std::string& signal) {
+// The operator that alone drives the top's signal of that name, or null.
+const Vyk_HdlOperator::Base* SoleDriverOfSignal(const Vyk_Graph& graph, const std::string& signal) {
     return Vyk_SoleDriver<const Vyk_HdlOperator::Base>(graph.GetTopNode()->GetEdgeByName(signal));
 }
 
@@ -110,11 +111,11 @@ TEST_P(EncoderFixture, RewritesAsExpectedAndKeepsTheFunction) {
     ExpectCommon(*graph, *reference, e.common, file);
     if (HasFatalFailure()) return;
     for (const auto& driver : e.drivers) {
-        const Vyk_HdlOperator::Base* op = DriverOf(*graph, driver.first);
+        const Vyk_HdlOperator::Base* op = SoleDriverOfSignal(*graph, driver.first);
         EXPECT_EQ(driver.second, op ? op->GetOperatorName() : "none") << file << ": driver of " << driver.first;
     }
     for (const auto& priority : e.priorities) {
-        const auto* op = dynamic_cast<const Vyk_HdlOperator::Encoder*>(DriverOf(*graph, priority.first));
+        const auto* op = dynamic_cast<const Vyk_HdlOperator::Encoder*>(SoleDriverOfSignal(*graph, priority.first));
         ASSERT_TRUE(op) << file << ": no encoder drives " << priority.first;
         EXPECT_EQ(priority.second, op->IsPriorityEncoder()) << file << ": " << priority.first;
     }

@@ -57,8 +57,8 @@ class PrintDbgVisitorTest : public DumpVisitorTest {};
 TEST_F(PrintDbgVisitorTest, DumpsTheBlockAndListsItsNodesInNodeOrder) {
     RtlNetlist net;
     Vyk_Edge_Ptr a = net.Input("a", 2);
-    RtlNetlist::DriverOf(Op::Not::Create(a, net.src))->ChangeName("inv");
-    RtlNetlist::DriverOf(Op::Buffer::Create(a, net.src, false))->ChangeName("buf");
+    RtlNetlist::FirstDriver(Op::Not::Create(a, net.src))->ChangeName("inv");
+    RtlNetlist::FirstDriver(Op::Buffer::Create(a, net.src, false))->ChangeName("buf");
 
     Vyk_PrintDbgVisitor printer;
     printer.SetLabel("BEFORE");
@@ -108,7 +108,7 @@ protected:
             selectors.push_back(net.top->CreateEdge("", Vyk_HdlType::Bit()));
         Vyk_Edge_Ptr out = Op::MuxCompact::Create(selectors, data, net.src);
         ASSERT_TRUE(static_cast<bool>(out));
-        RtlNetlist::DriverOf(out)->ChangeName(name);
+        RtlNetlist::FirstDriver(out)->ChangeName(name);
     }
 };
 

@@ -34,7 +34,7 @@ std::vector<std::string> Names(const std::vector<Vyk_Node*>& nodes) {
 }
 
 Op::Base* Named(const Vyk_Edge_Ptr& output, const std::string& name) {
-    Op::Base* op = RtlNetlist::DriverOf(output);
+    Op::Base* op = RtlNetlist::FirstDriver(output);
     EXPECT_NE(op, nullptr);
     if (op) {
         EXPECT_TRUE(op->ChangeName(name));
@@ -242,7 +242,7 @@ TEST_F(RTLCleanVisitor, ASignalWithSeveralDriversNeverHoldsBackItsReaders) {
     Vyk_Edge_Ptr control = m_net.top->CreateEdge("control", Vyk_HdlType::Bit());
     Vyk_Edge_Ptr bus = Op::Tri::Create(floating, control, m_net.src);
     Vyk_Edge_Ptr other = Op::Tri::Create(floating, control, m_net.src);
-    bus->ConnectToPort(RtlNetlist::DriverOf(other)->GetOutputPort());
+    bus->ConnectToPort(RtlNetlist::FirstDriver(other)->GetOutputPort());
     ASSERT_EQ(bus->GetNbSrcPorts(), 2);
     Vyk_Edge_Ptr reader = Op::AndN::Create({m_net.Input("x"), bus}, m_net.src);
     Named(reader, "reader");
@@ -353,7 +353,7 @@ TEST_F(RTLCleanVisitor, TheKindAnswersWhetherSomeRuleAppliedAndStopsAtIt) {
         Vyk_Edge_Ptr x = net.Input("x", 2);
         Vyk_Edge_Ptr out = Op::Buffer::Create(x, net.src, false);
         net.Output("o", out);
-        Op::Buffer* buffer = static_cast<Op::Buffer*>(RtlNetlist::DriverOf(out));
+        Op::Buffer* buffer = static_cast<Op::Buffer*>(RtlNetlist::FirstDriver(out));
         Vyk_RTLCleanVisitor clean(Vyk_RTLCleanVisitor::ALL_REDUCTIONS);
         int called = 0;
         for (Vyk_RuleResult answer : c.answers) {
@@ -376,7 +376,7 @@ TEST_F(RTLCleanVisitor, LogicOnlyLeavesAggregateIndexAndSliceAlone) {
         Vyk_Edge_Ptr a = net.Input("a", 4);
         Vyk_Edge_Ptr slice = Op::Slice::Create(a, 3, 0, net.src, false);  // the whole of a
         net.Output("y", slice);
-        auto* op = static_cast<Op::Slice*>(RtlNetlist::DriverOf(slice));
+        auto* op = static_cast<Op::Slice*>(RtlNetlist::FirstDriver(slice));
         Vyk_RTLCleanVisitor clean(logicOnly ? Vyk_RTLCleanVisitor::LOGIC_ONLY : Vyk_RTLCleanVisitor::ALL_REDUCTIONS);
         EXPECT_EQ(clean.VisitSlice(op), logicOnly ? Vyk_RuleResult::NOT_APPLIED : Vyk_RuleResult::APPLIED);
         EXPECT_EQ(static_cast<bool>(op->GetOutput()), logicOnly);
@@ -400,7 +400,7 @@ TEST_F(RTLCleanVisitor, JoinKeepsTheSignalTheUserNamed) {
         x->GetHdlInfo()->SetKind(c.replacementKind);
         net.Output("y", n2);
         Vyk_RTLCleanVisitor clean(Vyk_RTLCleanVisitor::LOGIC_ONLY);
-        ASSERT_EQ(clean.SimplifyOperator(RtlNetlist::DriverOf(n2), &clean), Vyk_RuleResult::APPLIED);
+        ASSERT_EQ(clean.SimplifyOperator(RtlNetlist::FirstDriver(n2), &clean), Vyk_RuleResult::APPLIED);
         const Vyk_Edge* joined = net.top->GetPortByName("y")->GetSignal();
         ASSERT_NE(joined, nullptr);
         EXPECT_EQ(joined->GetName(), c.survivor)
@@ -445,7 +445,7 @@ TEST_F(RTLCleanVisitor, RuleRenamingDeletingOrReplacingNodesMidPass) {
             m_net.top->DeleteNodeFromBlock(m_net.top->GetNodeByName("b3"));
             // A new node under the freed name is not the node listed.
             Vyk_Edge_Ptr out = Op::Buffer::Create(x, m_net.src, false);
-            RtlNetlist::DriverOf(out)->ChangeName("b3");
+            RtlNetlist::FirstDriver(out)->ChangeName("b3");
             m_net.Output("o_new", out);
             visitor->SetChanged();
         }
@@ -466,7 +466,7 @@ TEST_F(RTLCleanVisitor, EachKindWithASignalFiresItAndTheOthersAnswerNotAppliedAt
     for (const vyk_test::OperatorCase& c : vyk_test::AllOperatorCases()) {
         SCOPED_TRACE(c.visit);
         RtlNetlist net;
-        Op::Base* op = RtlNetlist::DriverOf(c.make(net));
+        Op::Base* op = RtlNetlist::FirstDriver(c.make(net));
         ASSERT_NE(op, nullptr);
         Vyk_RTLCleanVisitor bare(Vyk_RTLCleanVisitor::LOGIC_ONLY);
         bare.sigXorN.disconnect_all_slots();

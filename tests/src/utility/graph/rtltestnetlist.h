@@ -37,7 +37,9 @@ struct RtlNetlist {
         return Op::Const::Create(Vyk_HdlConst(bits.size() == 1 ? 1 : 3, bits), src, top);
     }
 
-    static Op::Base* DriverOf(const Vyk_Edge_Ptr& edge) {
+    // The first operator driving the signal, or null: for the outputs these
+    // tests make, the operator whose Create returned it.
+    static Op::Base* FirstDriver(const Vyk_Edge_Ptr& edge) {
         if (!edge || edge->GetNbSrcPorts() < 1) return nullptr;
         return dynamic_cast<Op::Base*>(edge->GetSrcPort(0)->GetNode());
     }

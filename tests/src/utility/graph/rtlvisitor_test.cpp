@@ -97,7 +97,7 @@ TEST(RTLVisitorDispatch, EachOfTheFortyKindsReachesItsOwnVisit) {
     for (const vyk_test::OperatorCase& c : cases) {
         SCOPED_TRACE(c.visit);
         RtlNetlist net;
-        Op::Base* op = RtlNetlist::DriverOf(c.make(net));
+        Op::Base* op = RtlNetlist::FirstDriver(c.make(net));
         ASSERT_NE(op, nullptr);
         ASSERT_EQ(op->GetOperatorKind(), c.kind);
 
@@ -231,10 +231,10 @@ public:
         a_ = net_.Input("a", 4);
         for (const char* name : {"b1", "b2", "b3"}) {
             Vyk_Edge_Ptr out = Op::Buffer::Create(a_, net_.src, false);
-            RtlNetlist::DriverOf(out)->ChangeName(name);
+            RtlNetlist::FirstDriver(out)->ChangeName(name);
             net_.Output(std::string("o_") + name, out);
         }
-        RtlNetlist::DriverOf(Op::Not::Create(a_, net_.src))->ChangeName("dead");
+        RtlNetlist::FirstDriver(Op::Not::Create(a_, net_.src))->ChangeName("dead");
     }
 
     bool HasNode(const char* name) const { return net_.top->GetNodeByName(name) != nullptr; }
@@ -244,7 +244,7 @@ public:
         auto* b2 = static_cast<Op::Base*>(net_.top->GetNodeByName("b2"));
         b2->GetOutput()->DisconnectFromPort(b2->GetOutputPort());
         Vyk_Edge_Ptr out = Op::Buffer::Create(a_, net_.src, false);
-        RtlNetlist::DriverOf(out)->ChangeName("b4");
+        RtlNetlist::FirstDriver(out)->ChangeName("b4");
         net_.Output("o_b4", out);
     }
 

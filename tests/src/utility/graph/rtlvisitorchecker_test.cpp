@@ -69,7 +69,7 @@ TEST(RTLVisitorChecker, EachKindFiresItsOwnSignalAndAnswersTheSlot) {
     for (const vyk_test::OperatorCase& c : vyk_test::AllOperatorCases()) {
         SCOPED_TRACE(c.visit);
         RtlNetlist net;
-        Op::Base* op = RtlNetlist::DriverOf(c.make(net));
+        Op::Base* op = RtlNetlist::FirstDriver(c.make(net));
         ASSERT_NE(op, nullptr);
         for (bool answer : {true, false}) {
             Vyk_RTLVisitorChecker checker(/*acceptUnconnected=*/false);
@@ -84,7 +84,7 @@ TEST(RTLVisitorChecker, EachKindFiresItsOwnSignalAndAnswersTheSlot) {
 TEST(RTLVisitorChecker, KindWithoutSlotAnswersTheAcceptUnconnectedFlag) {
     for (const vyk_test::OperatorCase& c : vyk_test::AllOperatorCases()) {
         RtlNetlist net;
-        Op::Base* op = RtlNetlist::DriverOf(c.make(net));
+        Op::Base* op = RtlNetlist::FirstDriver(c.make(net));
         Vyk_RTLVisitorChecker refusing(/*acceptUnconnected=*/false);
         Vyk_RTLVisitorChecker accepting(/*acceptUnconnected=*/true);
         EXPECT_FALSE(refusing.VisitHdlOperator(op)) << c.visit;
@@ -94,7 +94,7 @@ TEST(RTLVisitorChecker, KindWithoutSlotAnswersTheAcceptUnconnectedFlag) {
 
 TEST(RTLVisitorChecker, EverySlotRunsInConnectionOrderAndTheLastOneAnswers) {
     RtlNetlist net;
-    auto* mux = static_cast<Op::MuxCompact*>(RtlNetlist::DriverOf(
+    auto* mux = static_cast<Op::MuxCompact*>(RtlNetlist::FirstDriver(
         Op::MuxCompact::Create({net.Input("s")}, {net.Input("a", 2), net.Input("b", 2)}, net.src)));
     const bool orders[2][2] = {{true, false}, {false, true}};
     for (const auto& answers : orders) {
@@ -149,7 +149,7 @@ TEST(RTLVisitorCheckerAsFilter, OwnerVisitsOnlyTheOperatorsItsHandlerAccepts) {
     Vyk_Edge_Ptr s = net.Input("s");
     for (const char* name : {"m1", "m2"}) {
         Vyk_Edge_Ptr out = Op::MuxCompact::Create({s}, {a, b}, net.src);
-        RtlNetlist::DriverOf(out)->ChangeName(name);
+        RtlNetlist::FirstDriver(out)->ChangeName(name);
         net.Output(std::string("o_") + name, out);
     }
     net.Output("x", Op::XorN::Create({a, b}, net.src));
