@@ -34,6 +34,7 @@ void Vyk_PatternTree::InitPattern(Vyk_PatternMatchContext* context) {
 }
 
 int Vyk_PatternTree::IndexOfBus(const Vyk_PatternBus* bus) const {
+    m_work.Count(m_childIndex ? 1 : m_children.size());
     if (m_childIndex) {
         const auto found = m_childIndex->byBus.find(bus);
         return found == m_childIndex->byBus.end() ? -1 : static_cast<int>(found->second);
@@ -109,6 +110,7 @@ void Vyk_PatternTree::CleanPattern() {
 bool Vyk_PatternTree::AllowCurrentInstance(Vyk_Node* node) const { return m_context && m_context->AcceptsNode(node); }
 
 bool Vyk_PatternTree::IsChild(const Vyk_PatternTreeAbst* node) const {
+    m_work.Count(m_childIndex ? 1 : m_children.size());
     if (m_childIndex) return m_childIndex->nodes.count(node) != 0;
     return std::any_of(m_children.begin(), m_children.end(), [node](const Child& c) { return c.node.get() == node; });
 }
@@ -120,6 +122,7 @@ void Vyk_PatternTree::AddChild(Vyk_PatternBus bus, Vyk_PatternTreeAbst* child) {
         IndexChild(m_children.size() - 1);
     } else if (m_children.size() > kChildrenScanned) {
         m_childIndex.reset(new ChildIndex);
+        m_work.Count(m_children.size());
         for (size_t i = 0; i < m_children.size(); ++i) IndexChild(i);
     }
 }

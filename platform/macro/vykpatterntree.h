@@ -3,6 +3,7 @@
 
 #include "macro/vykpatternerrorcode.h"
 #include "macro/vykpatterninstinfo.h"
+#include "netlist/vykworkmeter.h"
 
 #include <deque>
 #include <memory>
@@ -195,6 +196,9 @@ public:
     Vyk_Port* GetReachedByPort() const { return m_bound ? m_info.GetReachedByPort() : nullptr; }
 
     int GetNbChildren() const { return static_cast<int>(m_children.size()); }
+    // The children this node looked at in its scans and look-ups: a node of
+    // n children linked and walked looks at about n.
+    const Vyk_WorkMeter& GetWork() const { return m_work; }
 
 protected:
     // True while the engine binds this node as the root of the match.
@@ -222,6 +226,7 @@ private:
     // children are added.
     std::deque<Child> m_children;
     std::unique_ptr<ChildIndex> m_childIndex;
+    mutable Vyk_WorkMeter m_work;
     Vyk_PatternExpander* m_expander = nullptr;
     Vyk_PatternMatchContext* m_context = nullptr;
     bool m_bound = false;

@@ -39,11 +39,29 @@ bool Vyk_Edge::ChangeName(const std::string& name, bool) {
     return m_block->RenameEdge(this, name);
 }
 
+void Vyk_Edge::CountWork(uint64_t steps) const {
+    if (m_block) m_block->CountWork(steps);
+}
+
+// The lists cost what they hold: a caller walks them all.
+const Vyk_SignalPorts& Vyk_Edge::GetSrcPorts() const {
+    CountWork(m_sources.size());
+    return m_sources;
+}
+
+const Vyk_SignalPorts& Vyk_Edge::GetDstPorts() const {
+    CompactReaders();
+    CountWork(m_readers.size());
+    return m_readers;
+}
+
 Vyk_Port* Vyk_Edge::GetSrcPort(int i) const {
+    CountWork();
     return i >= 0 && i < GetNbSrcPorts() ? m_sources[static_cast<size_t>(i)] : nullptr;
 }
 
 Vyk_Port* Vyk_Edge::GetDstPort(int i) const {
+    CountWork();
     if (i < 0 || i >= GetNbDstPorts()) return nullptr;
     CompactReaders();
     return m_readers[static_cast<size_t>(i)];
@@ -150,6 +168,7 @@ bool Vyk_Edge::DisconnectFromPort(Vyk_Port* port) {
 // scan the lists once per port, quadratic on a signal read by thousands.
 void Vyk_Edge::DisconnectFromSources() {
     NoteWiringChange();
+    CountWork(m_sources.size());
     for (Vyk_Port* port : m_sources) {
         assert(port->m_edge == this);
         UncountJoint(port);
@@ -168,6 +187,7 @@ void Vyk_Edge::DisconnectFromSources() {
 void Vyk_Edge::DisconnectAll() {
     NoteWiringChange();
     DisconnectFromSources();
+    CountWork(m_readers.size());
     for (Vyk_Port* port : m_readers) {
         UncountJoint(port);
         port->m_edge = nullptr;

@@ -42,14 +42,11 @@ public:
 
     int GetNbSrcPorts() const { return static_cast<int>(m_sources.size()); }
     Vyk_Port* GetSrcPort(int i = 0) const;
-    const Vyk_SignalPorts& GetSrcPorts() const { return m_sources; }
-    Vyk_SnapshotItr<Vyk_Port*> GetSrcPortItr() const { return Vyk_SnapshotItr<Vyk_Port*>(m_sources); }
+    const Vyk_SignalPorts& GetSrcPorts() const;
+    Vyk_SnapshotItr<Vyk_Port*> GetSrcPortItr() const { return Vyk_SnapshotItr<Vyk_Port*>(GetSrcPorts()); }
     int GetNbDstPorts() const { return static_cast<int>(m_readers.size() - m_readerHoles); }
     Vyk_Port* GetDstPort(int i = 0) const;
-    const Vyk_SignalPorts& GetDstPorts() const {
-        CompactReaders();
-        return m_readers;
-    }
+    const Vyk_SignalPorts& GetDstPorts() const;
     Vyk_SnapshotItr<Vyk_Port*> GetDstPortItr() const { return Vyk_SnapshotItr<Vyk_Port*>(GetDstPorts()); }
     // How many of the drivers and readers are pins of instances of user
     // blocks and ports of the signal's own block (Vyk_SignalJoints): kept
@@ -115,6 +112,8 @@ private:
     void NoteWiringChange() const;
     void DropReader(Vyk_Port* port);
     void CompactReaders() const;
+    // Counts steps into the block's work meter (none once out of a block).
+    void CountWork(uint64_t steps = 1) const;
 
     std::string m_name;
     Vyk_HierBlock* m_block;

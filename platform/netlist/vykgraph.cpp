@@ -50,14 +50,14 @@ void Vyk_Graph::NoteDefinitionRenamed(const Vyk_Node& definition, const std::str
 
 Vyk_HierBlock* Vyk_Graph::CreateBlockTop(const std::string& name) {
     if (m_top) return nullptr;
-    m_top.reset(new Vyk_HierBlock(name));
+    m_top.reset(new Vyk_HierBlock(name, &m_work));
     m_top->GetRare().graph = this;
     m_top->m_id = NextId();
     return m_top.get();
 }
 
 Vyk_HierBlock* Vyk_Graph::CreateBlockDef(const std::string& name) {
-    return AddDefinition(std::unique_ptr<Vyk_HierBlock>(new Vyk_HierBlock(name)));
+    return AddDefinition(std::unique_ptr<Vyk_HierBlock>(new Vyk_HierBlock(name, &m_work)));
 }
 
 Vyk_Macro* Vyk_Graph::CreateBlockMacro(const std::string& typeName) {
@@ -69,12 +69,14 @@ Vyk_UGate* Vyk_Graph::CreateBlockDefUGate(const std::string& name) {
 }
 
 Vyk_SnapshotItr<Vyk_Node*> Vyk_Graph::GetDefinitionItr() const {
+    CountWork(m_definitions.size());
     std::vector<Vyk_Node*> nodes;
     for (const auto& entry : m_definitions) nodes.push_back(entry.second.get());
     return Vyk_SnapshotItr<Vyk_Node*>(std::move(nodes));
 }
 
 Vyk_Node* Vyk_Graph::GetDefinitionByName(const std::string& name) const {
+    CountWork();
     const auto ids = m_definitionsByName.find(name);
     if (ids == m_definitionsByName.end() || ids->second.empty()) return nullptr;
     const auto it = m_definitions.find(*ids->second.begin());

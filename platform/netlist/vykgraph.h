@@ -6,6 +6,7 @@
 #include "netlist/vykportname.h"
 #include "netlist/vykproperty.h"
 #include "netlist/vykuserobj.h"
+#include "netlist/vykworkmeter.h"
 
 #include <cstdint>
 #include <map>
@@ -86,12 +87,20 @@ public:
     // above it.
     uint64_t GetLastId() const { return m_lastId; }
 
+    // The netlist steps done on the graph since it was made: what its
+    // blocks, their nodes and signals, and its definitions counted.
+    const Vyk_WorkMeter& GetWork() const { return m_work; }
+    // Counting is no change of the graph: const objects count too.
+    void CountWork(uint64_t steps = 1) const { m_work.Count(steps); }
+
 private:
     template <class T>
     T* AddDefinition(std::unique_ptr<T> node);
     void IndexDefinition(const std::string& name, uint64_t id);
     void UnindexDefinition(const std::string& name, uint64_t id);
 
+    // Before the nodes, which count into it until they go.
+    mutable Vyk_WorkMeter m_work;
     // Before the nodes: their ports release their names as they go.
     Vyk_PortNameTable m_portNames;
     std::unique_ptr<Vyk_HierBlock> m_top;

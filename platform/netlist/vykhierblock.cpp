@@ -19,6 +19,7 @@ Vyk_Node* Vyk_HierBlock::NodeItr::Get() const {
 Vyk_Node* Vyk_HierBlock::NodeItr::GetAndIncrement() {
     const auto* entry = m_block ? m_block->m_nodes.FirstFrom(m_next, m_position) : nullptr;
     if (!entry) return nullptr;
+    m_block->CountWork();
     m_next = entry->first + 1;
     ++m_position;
     return entry->second.get();
@@ -29,6 +30,7 @@ bool Vyk_HierBlock::EdgeItr::More() const { return m_block && m_block->m_edges.F
 Vyk_Edge* Vyk_HierBlock::EdgeItr::GetAndIncrement() {
     const auto* entry = m_block ? m_block->m_edges.FirstFrom(m_next, m_position) : nullptr;
     if (!entry) return nullptr;
+    m_block->CountWork();
     m_next = entry->first + 1;
     ++m_position;
     return entry->second.get();
@@ -60,14 +62,21 @@ uint64_t Vyk_HierBlock::NextId() { return GetGraph() ? GetGraph()->NextId() : ++
 
 uint64_t Vyk_HierBlock::GetLastId() const { return GetGraph() ? GetGraph()->GetLastId() : m_localIds; }
 
-Vyk_Node* Vyk_HierBlock::GetNodeByName(const std::string& name) const { return m_nodeNames.Find(name); }
+Vyk_Node* Vyk_HierBlock::GetNodeByName(const std::string& name) const {
+    CountWork();
+    return m_nodeNames.Find(name);
+}
 
 Vyk_Node* Vyk_HierBlock::GetNodeById(uint64_t id) const {
+    CountWork();
     const auto* node = m_nodes.Find(id);
     return node ? node->get() : nullptr;
 }
 
-Vyk_Edge* Vyk_HierBlock::GetEdgeByName(const std::string& name) const { return m_edgeNames.Find(name); }
+Vyk_Edge* Vyk_HierBlock::GetEdgeByName(const std::string& name) const {
+    CountWork();
+    return m_edgeNames.Find(name);
+}
 
 std::string Vyk_HierBlock::MakeUniqueNodeName(const std::string& base) const {
     return m_nodeNames.MakeUnique(base, "n");
@@ -82,7 +91,12 @@ namespace {
 std::atomic<uint64_t> g_wiringClock{0};
 }  // namespace
 
-void Vyk_HierBlock::NoteWiringChange() { m_wiringStamp = g_wiringClock.fetch_add(1, std::memory_order_relaxed) + 1; }
+// A change of the wiring (a node or signal made or removed, a connection
+// made or undone, a rename) is a step of the work on the block.
+void Vyk_HierBlock::NoteWiringChange() {
+    m_wiringStamp = g_wiringClock.fetch_add(1, std::memory_order_relaxed) + 1;
+    CountWork();
+}
 
 Vyk_SignalJoints& Vyk_HierBlock::SignalJoints() {
     if (!m_signalJoints) m_signalJoints.reset(new Vyk_SignalJoints);
@@ -203,6 +217,7 @@ void Vyk_HierBlock::AddEdgeBusInfo(Vyk_BusInfo* info) {
 }
 
 Vyk_SnapshotItr<Vyk_BusInfo*> Vyk_HierBlock::GetEdgeBusItr() const {
+    CountWork(m_edgeBusInfos.size());
     std::vector<Vyk_BusInfo*> infos;
     for (const auto& info : m_edgeBusInfos) infos.push_back(info.get());
     return Vyk_SnapshotItr<Vyk_BusInfo*>(std::move(infos));

@@ -5,6 +5,7 @@
 #include "netlist/vyknameindex.h"
 #include "netlist/vyknode.h"
 #include "netlist/vyksignaljoints.h"
+#include "netlist/vykworkmeter.h"
 
 #include <map>
 #include <memory>
@@ -138,11 +139,15 @@ private:
     friend class Vyk_Graph;
     friend class Vyk_Node;
     friend class Vyk_Edge;
-    explicit Vyk_HierBlock(const std::string& name) : Vyk_Node(name) { NoteWiringChange(); }
+    // Every block belongs to a graph and counts its steps into the graph's
+    // meter: the meter outlives the blocks, and a step costs no walk to
+    // the graph.
+    Vyk_HierBlock(const std::string& name, Vyk_WorkMeter* work) : Vyk_Node(name), m_work(work) { NoteWiringChange(); }
     bool RenameNode(Vyk_Node* node, const std::string& name);
     bool RenameEdge(Vyk_Edge* edge, const std::string& name);
     uint64_t NextId();
     void NoteWiringChange();
+    void CountWork(uint64_t steps = 1) const { m_work->Count(steps); }
     // The joint counts of the block's signals (Vyk_Edge keeps them).
     Vyk_SignalJoints& SignalJoints();
     const Vyk_SignalJoints* PeekSignalJoints() const { return m_signalJoints.get(); }
@@ -151,6 +156,7 @@ private:
 
     // Before the tables: the nodes and signals they free while the block
     // goes still count their disconnections here.
+    Vyk_WorkMeter* m_work;
     uint64_t m_wiringStamp = 0;
     uint64_t m_cleanStamp = 0;
     // Made at the first signal that gets a joint: most blocks of a flat

@@ -35,7 +35,13 @@ const std::string& Vyk_Node::GetCeName() const {
     return m_rare && m_rare->ceName ? *m_rare->ceName : none;
 }
 
+void Vyk_Node::CountWork(uint64_t steps) const {
+    if (m_block) m_block->CountWork(steps);
+    else if (m_rare && m_rare->graph) m_rare->graph->CountWork(steps);
+}
+
 std::vector<Vyk_Inst*> Vyk_Node::GetInstanciatedBy() const {
+    CountWork(GetNbInstanciatedBy());
     std::vector<Vyk_Inst*> instances;
     if (m_rare) m_rare->instances.ForEach([&instances](Vyk_Inst* inst) { instances.push_back(inst); });
     return instances;
@@ -62,6 +68,7 @@ Vyk_Graph* Vyk_Node::GetGraph() const {
 }
 
 Vyk_Port* Vyk_Node::CreatePort(const std::string& name, int dir) {
+    CountWork();
     if (name.empty() || GetPortByName(name)) return nullptr;
     void* room = m_ports.RoomForNext();
     Vyk_Port* port = room ? new (room) Vyk_Port(this, name, dir) : new Vyk_Port(this, name, dir);
@@ -145,6 +152,8 @@ void Vyk_Node::PortRenamed(Vyk_Port* port, const std::string& oldName) {
 }
 
 bool Vyk_Node::DeletePortFromNode(Vyk_Port* port) {
+    // The search and the close-up behind the port both cost the ports.
+    CountWork(m_ports.size());
     auto it = std::find(m_ports.begin(), m_ports.end(), port);
     if (it == m_ports.end()) return false;
     // Before the port goes: a later port at its address must not inherit it.
@@ -157,10 +166,12 @@ bool Vyk_Node::DeletePortFromNode(Vyk_Port* port) {
 }
 
 Vyk_Port* Vyk_Node::GetPort(int i) const {
+    CountWork();
     return i >= 0 && i < GetNbPorts() ? m_ports[static_cast<size_t>(i)] : nullptr;
 }
 
 Vyk_Port* Vyk_Node::GetPortByName(const std::string& name) const {
+    CountWork();
     if (const PortIndex* index = GetPortIndex()) {
         return index->Find(name);
     }
@@ -198,6 +209,7 @@ int Vyk_Node::GetNbOutPorts() const {
 }
 
 Vyk_Port* Vyk_Node::GetInPort(int i) const {
+    CountWork();
     if (const PortIndex* index = GetPortIndex()) return Nth(index->inputs, i);
     for (const auto& port : m_ports)
         if (port->GetDir() == Vyk_Port::DIR_IN && i-- == 0) return port;
@@ -205,19 +217,23 @@ Vyk_Port* Vyk_Node::GetInPort(int i) const {
 }
 
 Vyk_Port* Vyk_Node::GetOutPort(int i) const {
+    CountWork();
     if (const PortIndex* index = GetPortIndex()) return Nth(index->outputs, i);
     for (const auto& port : m_ports)
         if (port->GetDir() == Vyk_Port::DIR_OUT && i-- == 0) return port;
     return nullptr;
 }
 
+// A snapshot costs the ports it holds: a caller walks them all.
 Vyk_SnapshotItr<Vyk_Port*> Vyk_Node::GetPortItr() const {
+    CountWork(m_ports.size());
     std::vector<Vyk_Port*> ports;
     for (const auto& port : m_ports) ports.push_back(port);
     return Vyk_SnapshotItr<Vyk_Port*>(std::move(ports));
 }
 
 Vyk_SnapshotItr<Vyk_Port*> Vyk_Node::GetInPortItr() const {
+    CountWork(m_ports.size());
     if (const PortIndex* index = GetPortIndex()) return Vyk_SnapshotItr<Vyk_Port*>(index->inputs);
     std::vector<Vyk_Port*> ports;
     for (const auto& port : m_ports)
@@ -226,6 +242,7 @@ Vyk_SnapshotItr<Vyk_Port*> Vyk_Node::GetInPortItr() const {
 }
 
 Vyk_SnapshotItr<Vyk_Port*> Vyk_Node::GetOutPortItr() const {
+    CountWork(m_ports.size());
     if (const PortIndex* index = GetPortIndex()) return Vyk_SnapshotItr<Vyk_Port*>(index->outputs);
     std::vector<Vyk_Port*> ports;
     for (const auto& port : m_ports)
@@ -234,6 +251,7 @@ Vyk_SnapshotItr<Vyk_Port*> Vyk_Node::GetOutPortItr() const {
 }
 
 void Vyk_Node::GetInputEdges(std::vector<Vyk_Edge_Ptr>& edges) const {
+    CountWork(m_ports.size());
     for (const auto& port : m_ports)
         if (port->GetDir() == Vyk_Port::DIR_IN) edges.emplace_back(port->GetEdge());
 }
@@ -269,6 +287,7 @@ void Vyk_Node::SetBusInfoOfPort(const Vyk_Port* port, Vyk_BusInfo* info) {
 }
 
 Vyk_SnapshotItr<Vyk_BusInfo*> Vyk_Node::GetPortBusItr() const {
+    CountWork(m_rare ? m_rare->portBusInfos.size() : 0);
     std::vector<Vyk_BusInfo*> infos;
     if (m_rare)
         for (const auto& info : m_rare->portBusInfos) infos.push_back(info.get());
@@ -310,7 +329,9 @@ void Vyk_Node::PrintDbg(const char* fileName, int, const char* prefix) const {
 
 Vyk_PropertyHolder* Vyk_Node::GetEnclosingHolder() const { return m_block; }
 
+// A step up the hierarchy, from a definition to its instance.
 Vyk_PropertyHolder* Vyk_Node::GetHierarchyHolder() const {
+    CountWork();
     // A block definition instantiated once inherits from its instance.
     return GetNbInstanciatedBy() == 1 ? m_rare->instances.First() : nullptr;
 }

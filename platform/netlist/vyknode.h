@@ -231,6 +231,9 @@ private:
         bool keptWithoutInstances = false;
     };
     Rare& GetRare();
+    // Counts steps where the node's block counts them (a definition, where
+    // its graph does; a node of neither, nowhere).
+    void CountWork(uint64_t steps = 1) const;
     const List* GetPropertiesOfPort(const Vyk_Port* port) const;
     std::unique_ptr<List>& PropertySlotOfPort(const Vyk_Port* port);
     const PortIndex* GetPortIndex() const { return m_rare ? m_rare->portIndex.get() : nullptr; }

@@ -1,9 +1,9 @@
 // Pattern node bases: checks, ownership, child links.
 #include "macro/vykpatterntree.h"
-#include "support/vykcpustopwatch.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -146,13 +146,12 @@ TEST(EnginePatternNodeTest, ABusHandedOutLeadsOnAfterMoreChildrenAreLinked) {
 
 // A node with one child per input of a wide concatenation: every child is
 // found once, in order, a child given twice is linked once, and linking and
-// walking take linear time.
-double LinkAndWalk(int children, std::vector<std::string>& walked) {
+// walking take linear work.
+uint64_t LinkAndWalk(int children, std::vector<std::string>& walked) {
     int destroyed = 0;
     CountedNode root(destroyed, "root");
     std::vector<CountedNode*> nodes;
     for (int i = 0; i < children; ++i) nodes.push_back(new CountedNode(destroyed, "c" + std::to_string(i)));
-    const Vyk_CpuStopwatch stopwatch;
     for (int i = 0; i < children; ++i) {
         root.AddChild(Vyk_PatternBus("in" + std::to_string(i)), nodes[static_cast<size_t>(i)]);
         root.AddChild(Vyk_PatternBus("again"), nodes[static_cast<size_t>(i / 2)]);
@@ -160,12 +159,11 @@ double LinkAndWalk(int children, std::vector<std::string>& walked) {
     walked.clear();
     for (auto link = root.NextChild(nullptr); link.second; link = root.NextChild(link.first))
         walked.push_back(link.second->GetName());
-    const double seconds = stopwatch.Seconds();
     EXPECT_EQ(children, root.GetNbChildren());
-    return seconds;
+    return root.GetWork().Steps();
 }
 
-TEST(EnginePatternNodeTest, ThousandsOfChildrenAreLinkedAndWalkedInLinearTime) {
+TEST(EnginePatternNodeTest, ThousandsOfChildrenAreLinkedAndWalkedInLinearWork) {
     for (int children : {3, 9, 100}) {
         std::vector<std::string> walked;
         LinkAndWalk(children, walked);
@@ -173,12 +171,13 @@ TEST(EnginePatternNodeTest, ThousandsOfChildrenAreLinkedAndWalkedInLinearTime) {
         for (int i = 0; i < children; ++i) EXPECT_EQ("c" + std::to_string(i), walked[static_cast<size_t>(i)]);
     }
     std::vector<std::string> walked;
-    const double smallTime = LinkAndWalk(1000, walked);
-    const double largeTime = LinkAndWalk(16000, walked);
-    EXPECT_EQ(16000u, walked.size());
-    // Sixteen times the children: linear work takes about sixteen times
-    // as long, a scan of the children per child 256 times.
-    EXPECT_LT(largeTime, 60 * smallTime + 0.2) << smallTime << " s, then " << largeTime << " s";
+    const uint64_t smallSteps = LinkAndWalk(1000, walked);
+    const uint64_t largeSteps = LinkAndWalk(4000, walked);
+    EXPECT_EQ(4000u, walked.size());
+    EXPECT_GE(smallSteps, 1000u);
+    // Four times the children: linear work is about four times as much, a
+    // scan of the children per child 16 times.
+    EXPECT_LE(largeSteps * 10, smallSteps * 53) << smallSteps << " steps, then " << largeSteps;
 }
 
 }  // namespace

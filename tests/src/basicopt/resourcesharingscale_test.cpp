@@ -12,11 +12,12 @@
 #include "netlist/vykgraph.h"
 #include "netlist/vykhierblock.h"
 #include "port/vykmsg.h"
-#include "support/vykcpustopwatch.h"
 #include "support/vykreadtestnetlist.h"
+#include "support/vykworktally.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -136,12 +137,12 @@ int CountAdders(const Vyk_Graph& graph) {
     return adders;
 }
 
-// Processor seconds the two sharing visits take on the tree; the graph is
-// kept.
-double Share(Vyk_Graph& graph) {
+// The work of the two sharing visits on the tree; the graph is kept.
+uint64_t Share(Vyk_Graph& graph) {
     Port::CapturingSink sink;
     Port::ScopedMsgSink scoped(sink);
-    const Vyk_CpuStopwatch stopwatch;
+    Vyk_WorkTally tally;
+    tally.Watch(graph);
     {
         Vyk_BasicOptSteps steps;
         for (int pass = 0; pass < 2; ++pass) {
@@ -150,53 +151,54 @@ double Share(Vyk_Graph& graph) {
             graph.GetTopNode()->Accept(&cleaning);
         }
     }
-    return stopwatch.Seconds();
+    return tally.Steps();
 }
 
 // Shares the small design and the large one, each down to one adder, the
-// small one checked against its original; the large one must take less
-// than 60 times as long (plus a second of start-up noise).
-void ExpectShareScales(const std::string& smallText, const std::string& largeText) {
+// small one checked against its original; the large one must do at most
+// `limit` times the work.
+void ExpectShareScales(const std::string& smallText, const std::string& largeText, double limit) {
     std::unique_ptr<Vyk_Graph> small = Vyk_ReadTestNetlist(smallText, "small.vnl");
     ASSERT_TRUE(small);
-    const double smallTime = Share(*small);
+    const uint64_t smallSteps = Share(*small);
     EXPECT_EQ(1, CountAdders(*small));
     std::unique_ptr<Vyk_Graph> original = Vyk_ReadTestNetlist(smallText, "small.vnl");
     EXPECT_TRUE(Vyk_EquivalenceCheck::Compare(*original, *small).equivalent);
 
     std::unique_ptr<Vyk_Graph> large = Vyk_ReadTestNetlist(largeText, "large.vnl");
     ASSERT_TRUE(large);
-    const double largeTime = Share(*large);
+    const uint64_t largeSteps = Share(*large);
     EXPECT_EQ(1, CountAdders(*large));
-    EXPECT_LT(largeTime, 60 * smallTime + 1.0) << smallTime << " s, then " << largeTime << " s";
+    EXPECT_LE(static_cast<double>(largeSteps), limit * static_cast<double>(smallSteps))
+        << smallSteps << " steps, then " << largeSteps;
 }
 
-// Sixteen times the adders: n log n work takes about 24 times as long, a
-// walk of the tree per share 256 times.
-TEST(ResourceSharingScale, ThousandsOfAddersOnOneTreeShareInNLogNTime) {
-    ExpectShareScales(AdderTree(8), AdderTree(12));
+// Sixteen times the adders: n log n work is about 24 times as much (the
+// bound is 2.3 times per doubling), a walk of the tree per share 256 times.
+TEST(ResourceSharingScale, ThousandsOfAddersOnOneTreeShareInNLogNWork) {
+    ExpectShareScales(AdderTree(7), AdderTree(11), 28);
 }
 
 // A chain is as deep as it has adders: a walk up the chain per operator or
 // per share, or a climb from every operator to the root, costs n^2.
-// Sixteen times the adders: linear work takes about sixteen times as long,
-// a walk of the chain per share 256 times.
-TEST(ResourceSharingScale, ThousandsOfAddersOnOneChainShareInLinearTime) {
-    ExpectShareScales(AdderChain(CHAIN_SMALL), AdderChain(16 * CHAIN_SMALL));
+// Eight times the adders: linear work is about eight times as much (the
+// bound is 2.3 times per doubling), a walk of the chain per share 64 times.
+TEST(ResourceSharingScale, ThousandsOfAddersOnOneChainShareInLinearWork) {
+    ExpectShareScales(AdderChain(CHAIN_SMALL), AdderChain(8 * CHAIN_SMALL), 12.2);
 }
 
 // A cut below the root moves each adder with its path to the cut: on a
-// chain the paths overlap, and moving each one whole costs n^2. Thirty-two
-// times the adders: linear work takes about 32 times as long, whole paths
-// 1024 times.
-TEST(ResourceSharingScale, ThousandsOfAddersCutBelowTheRootShareInLinearTime) {
-    ExpectShareScales(AdderChainBesideInput(2 * CHAIN_SMALL), AdderChainBesideInput(32 * CHAIN_SMALL));
+// chain the paths overlap, and moving each one whole costs n^2. Eight
+// times the adders: linear work is about eight times as much, whole paths
+// 64 times.
+TEST(ResourceSharingScale, ThousandsOfAddersCutBelowTheRootShareInLinearWork) {
+    ExpectShareScales(AdderChainBesideInput(2 * CHAIN_SMALL), AdderChainBesideInput(16 * CHAIN_SMALL), 12.2);
 }
 
 // Each share here multiplexes both operands: the shared operator has two
 // multiplexer inputs, whose fan-ins are asked about again at every link.
-TEST(ResourceSharingScale, ThousandsOfAddersWithAlternatingOperandsShareInLinearTime) {
-    ExpectShareScales(AlternatingAdderChain(CHAIN_SMALL), AlternatingAdderChain(16 * CHAIN_SMALL));
+TEST(ResourceSharingScale, ThousandsOfAddersWithAlternatingOperandsShareInLinearWork) {
+    ExpectShareScales(AlternatingAdderChain(CHAIN_SMALL), AlternatingAdderChain(8 * CHAIN_SMALL), 12.2);
 }
 
 }  // namespace

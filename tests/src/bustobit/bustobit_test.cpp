@@ -1,6 +1,6 @@
 // What the bus-to-bit conversion leaves on the bits: their names and bus
 // records, the properties and flags of their buses, merged do-not-infer
-// equations, core generator requests, and the time it takes.
+// equations, core generator requests, and the work it takes.
 #include "bustobit/vykbitobjects.h"
 #include "bustobit/vykbustobit.h"
 #include "equivalence/vykequivalence.h"
@@ -14,14 +14,14 @@
 #include "netlist/vykport.h"
 #include "netlisttext/vyknetlistwriter.h"
 #include "port/vykmsg.h"
-#include "support/vykcpustopwatch.h"
 #include "support/vykreadtestnetlist.h"
+#include "support/vykworktally.h"
 #include "util/vykparam.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -496,28 +496,25 @@ std::string OperatorMix(int n) {
     return text.str();
 }
 
-double SecondsToConvert(int n) {
+// The work of the conversion, on both graphs.
+uint64_t StepsToConvert(int n) {
     auto bus = Vyk_ReadTestNetlist(OperatorMix(n), "mix.vnl");
     Vyk_Graph bits;
-    const Vyk_CpuStopwatch stopwatch;
+    Vyk_WorkTally tally;
+    tally.Watch(*bus);
+    tally.Watch(bits);
     Vyk_BusToBitConverter(bus.get(), &bits).Convert();
-    return stopwatch.Seconds();
+    return tally.Steps();
 }
 
-// Wide designs convert in time that grows with their size, not faster:
-// 10^5 operators, and twice as many, the second at most 3 times longer
-// (the best of three runs each, against noise). A walk that grows with the
-// square takes 4 times longer; a loaded machine's caches alone have been
-// seen to make a linear one take 2.4 times longer.
-TEST(BusToBitScale, TimeGrowsLinearlyWithTheOperators) {
-    const int n = 100000;
-    double once = 1e9, twice = 1e9;
-    for (int run = 0; run < 3; ++run) {
-        once = std::min(once, SecondsToConvert(n));
-        twice = std::min(twice, SecondsToConvert(2 * n));
-        if (twice <= 3 * once) break;
-    }
-    EXPECT_LE(twice, 3 * once) << n << " operators: " << once << " s; " << 2 * n << ": " << twice << " s";
+// Wide designs convert in work that grows with their size, not faster:
+// twice the operators, at most 2.3 times the work, where a walk that grows
+// with the square does 4 times as much.
+TEST(BusToBitScale, WorkGrowsLinearlyWithTheOperators) {
+    const int n = 5000;
+    const uint64_t once = StepsToConvert(n), twice = StepsToConvert(2 * n);
+    EXPECT_GT(once, static_cast<uint64_t>(n));
+    EXPECT_LE(twice * 10, once * 23) << n << " operators: " << once << " steps; " << 2 * n << ": " << twice;
 }
 
 // Priority encoders read as the inference leaves them: `count` macro
@@ -540,55 +537,46 @@ std::string WideEncoders(int count, int inputs) {
 }
 
 struct WrittenBits {
-    double seconds = 0;
+    uint64_t steps = 0;
     size_t lines = 0;
 };
 
-// Converts and writes; the time counts both, as the driver does them.
+// Converts and writes; the work counts both, as the driver does them.
 WrittenBits ConvertAndWriteEncoders(int count, int inputs) {
     auto bus = Vyk_ReadTestNetlist(WideEncoders(count, inputs), "enc.vnl");
     WrittenBits written;
     if (!bus) return written;
     Vyk_Graph bits;
     std::string text, error;
-    const Vyk_CpuStopwatch stopwatch;
+    Vyk_WorkTally tally;
+    tally.Watch(*bus);
+    tally.Watch(bits);
     Vyk_BusToBitConverter(bus.get(), &bits).Convert();
     Vyk_NetlistTextWriter::WriteText(bits, &text, &error);
-    written.seconds = stopwatch.Seconds();
+    written.steps = tally.Steps();
     written.lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
     return written;
 }
 
 // Wide macro blocks cost what their bits cost: four times the blocks, or
 // four times the words in each, writes four times the lines (each bit a port
-// line of its block, and a pin of its instance) in at most 8 times the time
-// (the best of three runs each): a look-up of each bit that scans its
-// block's ports grows with the square of the width, 16 times, and the
-// margin holds on a loaded machine.
+// line of its block, and a pin of its instance) in at most 5.3 times the
+// work (2.3 per doubling): a look-up of each bit that scans its block's
+// ports grows with the square of the width, 16 times.
 TEST(BusToBitScale, WideMacroBlocksCostWhatTheirBitsCost) {
-    const int count = 16, inputs = 256;
+    const int count = 16, inputs = 64;
     const struct {
         const char* what;
         int count, inputs;
     } grown[] = {{"blocks", 4 * count, inputs}, {"words", count, 4 * inputs}};
-    WrittenBits base;
-    base.seconds = 1e9;
-    for (int run = 0; run < 3; ++run) {
-        const WrittenBits once = ConvertAndWriteEncoders(count, inputs);
-        if (once.seconds < base.seconds) base = once;
-    }
+    const WrittenBits base = ConvertAndWriteEncoders(count, inputs);
     ASSERT_GT(base.lines, static_cast<size_t>(count * inputs * 21));
     for (const auto& shape : grown) {
-        WrittenBits twice;
-        twice.seconds = 1e9;
-        for (int run = 0; run < 3 && twice.seconds > 8 * base.seconds; ++run) {
-            const WrittenBits once = ConvertAndWriteEncoders(shape.count, shape.inputs);
-            if (once.seconds < twice.seconds) twice = once;
-        }
+        const WrittenBits twice = ConvertAndWriteEncoders(shape.count, shape.inputs);
         EXPECT_GT(twice.lines, base.lines * 35 / 10) << shape.what;
         EXPECT_LT(twice.lines, base.lines * 42 / 10) << shape.what;
-        EXPECT_LE(twice.seconds, 8 * base.seconds)
-            << "four times the " << shape.what << ": " << base.seconds << " s, then " << twice.seconds << " s";
+        EXPECT_LE(twice.steps * 10, base.steps * 53)
+            << "four times the " << shape.what << ": " << base.steps << " steps, then " << twice.steps;
     }
 }
 

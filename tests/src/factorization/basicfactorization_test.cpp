@@ -7,13 +7,17 @@
 #include "netlist/vykedge.h"
 #include "netlist/vykport.h"
 #include "port/vykmsg.h"
-#include "support/vykcpustopwatch.h"
+#include "support/vykworktally.h"
 #include "util/vykparam.h"
 #include "util/vykrunvalue.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -343,10 +347,8 @@ TEST(BasicFactorizationTest, NoIterationRunsUnderALimitOfZero) {
 }
 
 // Thousands of registers on one clock and reset, in groups of three equal
-// ones, and thousands of bit selects of index 0 over buses of their own:
-// filing and classes cost per node, not per pair.
-TEST(BasicFactorizationTest, ThousandsOfLookalikeRegistersMergeInLinearTime) {
-    const int groups = 1500;
+// ones, and thousands of bit selects of index 0 over buses of their own.
+std::string LookalikeRegisters(int groups) {
     std::ostringstream text;
     text << "top block t\n  port in clk : bit\n  port in rst : bit\n";
     for (int g = 0; g < groups; ++g) text << "  port in d" << g << " : unsigned(1 downto 0)\n";
@@ -363,25 +365,11 @@ TEST(BasicFactorizationTest, ThousandsOfLookalikeRegistersMergeInLinearTime) {
         text << "  port out o" << g << " : array(7 downto 0) on u" << g << "\n";
     }
     text << "end\n";
-    std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text.str());
-    ASSERT_TRUE(graph);
-    Port::CapturingSink messages;
-    Port::ScopedMsgSink sink(messages);
-    const Vyk_CpuStopwatch stopwatch;
-    ASSERT_TRUE(Factorize(*graph));
-    const double seconds = stopwatch.Seconds();
-    EXPECT_EQ(groups, CountNodes(*graph)["Dffrs"]);
-    EXPECT_EQ(static_cast<size_t>(2 * groups), messages.TextsAt(Port::MsgLevel::Info).size());
-    // Generous for a loaded machine and sanitizers; a pairwise scan of the
-    // block takes minutes here.
-    EXPECT_LT(seconds, 60.0);
+    return text.str();
 }
 
-// One class of thousands of registers, all read by one wide concatenation:
-// every reader is frozen and refiled once per signal, not once per port or
-// per duplicate.
-TEST(BasicFactorizationTest, AClassOfThousandsOfRegistersMergesInLinearTime) {
-    const int registers = 3000;
+// One class of thousands of registers, all read by one wide concatenation.
+std::string OneClassOfRegisters(int registers) {
     std::ostringstream text;
     text << "top block t\n  port in clk : bit\n  port in d : bit\n  port out o : array(" << registers - 1
          << " downto 0) on cat\n  op zero Const[\"0\"] -> zero\n";
@@ -390,18 +378,57 @@ TEST(BasicFactorizationTest, AClassOfThousandsOfRegistersMergesInLinearTime) {
     text << "  op cat Aggregate (";
     for (int r = 0; r < registers; ++r) text << (r ? ", q" : "q") << r;
     text << ") -> cat\nend\n";
-    std::unique_ptr<Vyk_Graph> graph = ReadNetlist(text.str());
-    ASSERT_TRUE(graph);
+    return text.str();
+}
+
+struct Factorized {
+    std::unique_ptr<Vyk_Graph> graph;
+    std::vector<std::string> infos;
+    uint64_t steps = 0;
+};
+
+Factorized FactorizeCounting(const std::string& text) {
+    Factorized run;
+    run.graph = ReadNetlist(text);
+    if (!run.graph) return run;
     Port::CapturingSink messages;
     Port::ScopedMsgSink sink(messages);
-    const Vyk_CpuStopwatch stopwatch;
-    ASSERT_TRUE(Factorize(*graph));
-    const double seconds = stopwatch.Seconds();
-    EXPECT_EQ(1, CountNodes(*graph)["Dffrs"]);
-    const std::vector<std::string> texts = messages.TextsAt(Port::MsgLevel::Info);
-    ASSERT_EQ(static_cast<size_t>(registers - 1), texts.size());
-    EXPECT_EQ("Register <q1> equivalent to <q0> has been removed\n", texts.back());
-    EXPECT_LT(seconds, 60.0);
+    Vyk_WorkTally tally;
+    tally.Watch(*run.graph);
+    EXPECT_TRUE(Factorize(*run.graph));
+    run.steps = tally.Steps();
+    run.infos = messages.TextsAt(Port::MsgLevel::Info);
+    return run;
+}
+
+// Filing and classes cost per node, not per pair: twice the groups, at
+// most 2.3 times the work, where a pairwise scan of the block does four
+// times as much.
+TEST(BasicFactorizationTest, ThousandsOfLookalikeRegistersMergeInLinearWork) {
+    uint64_t steps[2] = {};
+    for (const int groups : {750, 1500}) {
+        const Factorized run = FactorizeCounting(LookalikeRegisters(groups));
+        ASSERT_TRUE(run.graph);
+        EXPECT_EQ(groups, CountNodes(*run.graph)["Dffrs"]);
+        EXPECT_EQ(static_cast<size_t>(2 * groups), run.infos.size());
+        steps[groups == 1500] = run.steps;
+    }
+    EXPECT_LE(steps[1] * 10, steps[0] * 23) << steps[0] << " steps, then " << steps[1];
+}
+
+// Every reader is frozen and refiled once per signal, not once per port or
+// per duplicate.
+TEST(BasicFactorizationTest, AClassOfThousandsOfRegistersMergesInLinearWork) {
+    uint64_t steps[2] = {};
+    for (const int registers : {1500, 3000}) {
+        const Factorized run = FactorizeCounting(OneClassOfRegisters(registers));
+        ASSERT_TRUE(run.graph);
+        EXPECT_EQ(1, CountNodes(*run.graph)["Dffrs"]);
+        ASSERT_EQ(static_cast<size_t>(registers - 1), run.infos.size());
+        EXPECT_EQ("Register <q1> equivalent to <q0> has been removed\n", run.infos.back());
+        steps[registers == 3000] = run.steps;
+    }
+    EXPECT_LE(steps[1] * 10, steps[0] * 23) << steps[0] << " steps, then " << steps[1];
 }
 
 // The second adder's signal is also driven by a tristate buffer.

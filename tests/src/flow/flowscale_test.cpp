@@ -1,6 +1,6 @@
 // The whole flow on one operator of very many inputs: a concatenation of
 // thousands of copies of one bit, or an exclusive OR of thousands of
-// distinct bits, is read, offered to every pattern and written in a time
+// distinct bits, is read, offered to every pattern and written in work
 // that grows with its width, not with its square (the pattern built for it
 // has one child per input, and the shared input has one reader per copy).
 // So are long chains: one-input concatenations, each folded into the signal
@@ -10,11 +10,12 @@
 #include "flow/vykbasicflow.h"
 #include "netlist/vykgraph.h"
 #include "port/vykmsg.h"
-#include "support/vykcpustopwatch.h"
 #include "support/vykreadtestnetlist.h"
+#include "support/vykworktally.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,14 +39,16 @@ std::string XorOfDistinctBits(int inputs) {
     return text + ") -> y\nend\n";
 }
 
-// Processor seconds to read the netlist and run the flow on it.
-double ReadAndRunText(const std::string& text, std::unique_ptr<Vyk_Graph>& graph) {
+// The work to read the netlist and run the flow on it.
+uint64_t ReadAndRunText(const std::string& text, std::unique_ptr<Vyk_Graph>& graph) {
     Port::CapturingSink sink;
     Port::ScopedMsgSink scoped(sink);
-    const Vyk_CpuStopwatch stopwatch;
+    Vyk_WorkTally tally;
     graph = Vyk_ReadTestNetlist(text, "wide.vnl");
-    if (graph) Vyk_BasicFlow().Run(graph.get());
-    return stopwatch.Seconds();
+    if (!graph) return 0;
+    tally.WatchWhole(*graph);
+    Vyk_BasicFlow().Run(graph.get());
+    return tally.Steps();
 }
 
 // A chain of one-input concatenations of one bit, each reading the last.
@@ -118,57 +121,59 @@ std::string SubtractorsBehindSharedAdders(int links) {
 }
 
 // Runs the flow on the shape at two sizes: the small run must keep what
-// the netlist computes, and the large one take at most `limit` times as
-// long in processor time (plus a second for the noise of a shared machine's
-// caches).
+// the netlist computes, and the large one do at most `limit` times the
+// work.
 void ExpectGrowthWithin(const std::function<std::string(int)>& shape, int smallSize, int largeSize, double limit,
                         const char* name) {
     std::unique_ptr<Vyk_Graph> small, large;
-    const double smallTime = ReadAndRunText(shape(smallSize), small);
+    const uint64_t smallSteps = ReadAndRunText(shape(smallSize), small);
     ASSERT_TRUE(small);
     std::unique_ptr<Vyk_Graph> original = Vyk_ReadTestNetlist(shape(smallSize), name);
     EXPECT_TRUE(Vyk_EquivalenceCheck::Compare(*original, *small).equivalent);
 
-    const double largeTime = ReadAndRunText(shape(largeSize), large);
+    const uint64_t largeSteps = ReadAndRunText(shape(largeSize), large);
     ASSERT_TRUE(large);
-    EXPECT_LT(largeTime, limit * smallTime + 1.0) << smallTime << " s, then " << largeTime << " s";
+    EXPECT_GT(smallSteps, static_cast<uint64_t>(smallSize));
+    EXPECT_LE(static_cast<double>(largeSteps), limit * static_cast<double>(smallSteps))
+        << smallSize << ": " << smallSteps << " steps, then " << largeSize << ": " << largeSteps;
 }
 
-// Sixteen times the inputs: linear work takes about sixteen times as long,
-// a scan of the inputs per input 256 times.
-TEST(FlowScale, ConcatenationOfThousandsOfCopiesOfOneBitInLinearTime) {
-    ExpectGrowthWithin(CopiesOfOneBit, 2000, 32000, 40, "copies.vnl");
+// Sixteen times the inputs: linear work is about sixteen times as much
+// (the bound is 2.3 times per doubling), a scan of the inputs per input 256
+// times.
+TEST(FlowScale, ConcatenationOfThousandsOfCopiesOfOneBitInLinearWork) {
+    ExpectGrowthWithin(CopiesOfOneBit, 1000, 16000, 28, "copies.vnl");
 }
 
-// Eight times the inputs: linear work takes about eight times as long, a
-// scan of the inputs per input 64 times.
-TEST(FlowScale, LineOfThousandsOfDistinctInputsInLinearTime) {
-    ExpectGrowthWithin(XorOfDistinctBits, 500, 4000, 24, "xor.vnl");
+// Eight times the inputs: linear work is about eight times as much, a scan
+// of the inputs per input 64 times.
+TEST(FlowScale, LineOfThousandsOfDistinctInputsInLinearWork) {
+    ExpectGrowthWithin(XorOfDistinctBits, 500, 4000, 12.2, "xor.vnl");
 }
 
 // Each folded concatenation leaves its reader on the signal it joined: the
 // chain must not carry every earlier one into each later join.
-TEST(FlowScale, ChainOfOneInputConcatenationsInLinearTime) {
-    ExpectGrowthWithin(ChainOfOneInputConcatenations, 1000, 8000, 24, "chain.vnl");
+TEST(FlowScale, ChainOfOneInputConcatenationsInLinearWork) {
+    ExpectGrowthWithin(ChainOfOneInputConcatenations, 500, 4000, 12.2, "chain.vnl");
 }
 
 // Every block asks what it inherits from the blocks above it: an answer
 // must not cost a walk to the top each.
-TEST(FlowScale, HierarchyThousandsOfBlocksDeepInLinearTime) {
-    ExpectGrowthWithin(HierarchyOfDepth, 1000, 8000, 24, "deep.vnl");
+TEST(FlowScale, HierarchyThousandsOfBlocksDeepInLinearWork) {
+    ExpectGrowthWithin(HierarchyOfDepth, 500, 4000, 12.2, "deep.vnl");
 }
 
-// Eight times the links: linear work takes about eight times as long, a
-// walk of the whole chain at every link beside the input 64 times.
-TEST(FlowScale, SharingAlongChainBesideBlockInputInLinearTime) {
-    ExpectGrowthWithin(AdderChainBesideInput, 150, 1200, 24, "share.vnl");
+// Eight times the links: linear work is about eight times as much, a walk
+// of the whole chain at every link beside the input 64 times.
+TEST(FlowScale, SharingAlongChainBesideBlockInputInLinearWork) {
+    ExpectGrowthWithin(AdderChainBesideInput, 100, 800, 12.2, "share.vnl");
 }
 
 // Eight times the links: each subtractor share asks whether the shared
 // adder's fan-in is a tree, which must not cost a walk of every share
 // below it.
-TEST(FlowScale, SharingBehindSharedOperandsInLinearTime) {
-    ExpectGrowthWithin(SubtractorsBehindSharedAdders, 120, 960, 24, "sharesub.vnl");
+TEST(FlowScale, SharingBehindSharedOperandsInLinearWork) {
+    ExpectGrowthWithin(SubtractorsBehindSharedAdders, 80, 640, 12.2, "sharesub.vnl");
 }
 
 }  // namespace

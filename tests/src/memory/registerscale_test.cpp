@@ -1,6 +1,6 @@
 // The register inference on a design of thousands of registers: a chain of
 // 8-bit registers, each with a clock enable and a synchronous reset, must
-// come out as register macros in a time that grows with the design, not
+// come out as register macros in work that grows with the design, not
 // with its square.
 
 #include "flow/vykbasicflow.h"
@@ -13,11 +13,12 @@
 #include "netlist/vykinst.h"
 #include "netlist/vykport.h"
 #include "port/vykmsg.h"
-#include "support/vykcpustopwatch.h"
+#include "support/vykworktally.h"
 #include "util/vykparam.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -52,36 +53,38 @@ std::unique_ptr<Vyk_Graph> Chain(int registers) {
     return graph;
 }
 
-// Processor seconds the flow takes, and how many register macros with both
-// controls it leaves.
-double RunFlow(int registers, int& controlled) {
+// The work of the flow, and how many register macros with both controls
+// it leaves.
+uint64_t RunFlow(int registers, int& controlled) {
     std::unique_ptr<Vyk_Graph> graph = Chain(registers);
     Port::CapturingSink sink;
     Port::ScopedMsgSink scoped(sink);
-    const Vyk_CpuStopwatch stopwatch;
+    Vyk_WorkTally tally;
+    tally.Watch(*graph);
     Vyk_BasicFlow().Run(graph.get());
-    const double seconds = stopwatch.Seconds();
+    const uint64_t steps = tally.Steps();
     controlled = 0;
     for (Vyk_HierBlock::NodeItr it = graph->GetTopNode()->GetNodeItr(); it.More();) {
         auto* reg = dynamic_cast<Vyk_Macroff*>(Vyk_PatternUtils::GetMacroBase(it.GetAndIncrement()));
         if (reg && reg->GetPolClkEn() == Vyk_MacroBas::POL_HIGH && reg->GetPolSClear() == Vyk_MacroBas::POL_HIGH)
             ++controlled;
     }
-    return seconds;
+    return steps;
 }
 
-TEST(RegisterScale, ThousandsOfRegistersInLinearTime) {
+TEST(RegisterScale, ThousandsOfRegistersInLinearWork) {
     ScopedParam keepAsync("async_to_sync", 0);
     int small = 0, large = 0;
-    const double smallTime = RunFlow(400, small);
-    const double largeTime = RunFlow(2000, large);
+    const uint64_t smallSteps = RunFlow(400, small);
+    const uint64_t largeSteps = RunFlow(1600, large);
     EXPECT_EQ(small, 400);
-    EXPECT_EQ(large, 2000);
-    // Five times the registers: linear work takes about five times as long,
-    // a rescan of the block per register twenty-five times. (The margin
-    // leaves room for the netlist layer's own costs that grow with the
-    // readers of a signal and with the operators of one kind.)
-    EXPECT_LT(largeTime, 10 * smallTime + 1.0) << smallTime << " s, then " << largeTime << " s";
+    EXPECT_EQ(large, 1600);
+    // Four times the registers: linear work is about four times as much, a
+    // rescan of the block per register sixteen times. The margin holds the
+    // one term that grows faster today: each register's enable inverter is
+    // looked for among the enable's readers (Not::Create), half of them on
+    // average, n * n / 2 steps, 5.5 times the work here in all.
+    EXPECT_LE(largeSteps * 10, smallSteps * 60) << smallSteps << " steps, then " << largeSteps;
 }
 
 // q = s ? d : (s ? d : ... (s ? d : q)): one selector through a deep hold
@@ -143,30 +146,31 @@ std::unique_ptr<Vyk_Graph> AsyncChain(int registers) {
     return graph;
 }
 
-// Processor seconds the optimiser takes, and how many register macros
-// driven by clr and pre it leaves.
-double RunAsyncOptimizer(int registers, int& rebuilt) {
+// The work of the optimiser, and how many register macros driven by clr
+// and pre it leaves.
+uint64_t RunAsyncOptimizer(int registers, int& rebuilt) {
     std::unique_ptr<Vyk_Graph> graph = AsyncChain(registers);
     Vyk_OptAsyncFFVisitor optimizer;
-    const Vyk_CpuStopwatch stopwatch;
+    Vyk_WorkTally tally;
+    tally.Watch(*graph);
     graph->Accept(&optimizer);
-    const double seconds = stopwatch.Seconds();
+    const uint64_t steps = tally.Steps();
     rebuilt = 0;
     for (Vyk_HierBlock::NodeItr it = graph->GetTopNode()->GetNodeItr(); it.More();) {
         auto* reg = dynamic_cast<Vyk_Macroff*>(Vyk_PatternUtils::GetMacroBase(it.GetAndIncrement()));
         if (reg && reg->GetPolAClear() == Vyk_MacroBas::POL_HIGH && reg->GetPolASet() == Vyk_MacroBas::POL_HIGH)
             ++rebuilt;
     }
-    return seconds;
+    return steps;
 }
 
 TEST(RegisterScale, ThousandsOfRegistersShareOneAsynchronousControlGroup) {
     int small = 0, large = 0;
-    const double smallTime = RunAsyncOptimizer(400, small);
-    const double largeTime = RunAsyncOptimizer(2000, large);
+    const uint64_t smallSteps = RunAsyncOptimizer(400, small);
+    const uint64_t largeSteps = RunAsyncOptimizer(1600, large);
     EXPECT_EQ(small, 400);
-    EXPECT_EQ(large, 2000);
-    EXPECT_LT(largeTime, 10 * smallTime + 1.0) << smallTime << " s, then " << largeTime << " s";
+    EXPECT_EQ(large, 1600);
+    EXPECT_LE(largeSteps * 10, smallSteps * 53) << smallSteps << " steps, then " << largeSteps;
 }
 
 }  // namespace

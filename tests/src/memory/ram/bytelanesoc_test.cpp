@@ -6,13 +6,14 @@
 #include "flow/vykbasicflow.h"
 #include "netlist/vykgraph.h"
 #include "port/vykmsg.h"
-#include "support/vykcpustopwatch.h"
 #include "support/vykexpectflowfixture.h"
 #include "support/vykreadtestnetlist.h"
 #include "support/vykstepchecks.h"
+#include "support/vykworktally.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -30,13 +31,16 @@ std::string Lane(int k) {
            " ClockedMemoryWrite (address=l" + n + ", enable=m" + n + ", data=d" + n + ", clock=clk) -> mem\n";
 }
 
-std::string SystemOnChipMemory() {
+std::string SystemOnChipMemory(int depth = 256) {
+    const std::string last = std::to_string(depth - 1);
     std::string text =
         "top block soc\n  port in clk : bit\n  port in valid : bit\n  port in wstrb : array(3 downto 0)\n"
         "  port in addr : unsigned(31 downto 0)\n  port in wdata : array(31 downto 0)\n"
         "  port out rdata : array(31 downto 0)\n"
-        "  signal mem : array(0 to 255) of array(31 downto 0) multidriven {FULL_RANGE=\"[0:255][31:0]\", "
-        "ORIG_DEPTH=256}\n"
+        "  signal mem : array(0 to " +
+        last + ") of array(31 downto 0) multidriven {FULL_RANGE=\"[0:" + last +
+        "][31:0]\", ORIG_DEPTH=" + std::to_string(depth) +
+        "}\n"
         "  op one Const[\"1\"] -> one\n  op zero Const[\"0\"] -> zero\n  op z4 Const[\"0000\"] -> z4\n"
         "  op valid_wen MuxCompact[selectors=1] (z4, wstrb, valid) -> wen\n"
         "  op s Slice[23, 2] (addr) -> word\n";
@@ -47,22 +51,31 @@ std::string SystemOnChipMemory() {
            "  op rr Dffrs (D=rword, Reset=zero, Set=zero, Clock=clk) -> rdata\nend\n";
 }
 
+// The work of the flow on the graph.
+uint64_t RunFlow(Vyk_Graph& graph) {
+    Port::CapturingSink sink;
+    Port::ScopedMsgSink scoped(sink);
+    Vyk_WorkTally tally;
+    tally.Watch(graph);
+    std::string report;
+    Vyk_RunFlowCheckingSteps(graph, report);
+    EXPECT_EQ("", report);
+    return tally.Steps();
+}
+
+// The RAM costs about what the same lanes on 16 words cost: registers for
+// the memory, whose work grows with its words, took minutes under the
+// sanitizers.
 TEST(RamByteLanes, SystemOnChipMemoryIsOneRamWithByteWriteEnables) {
     std::unique_ptr<Vyk_Graph> graph = Vyk_ReadTestNetlist(SystemOnChipMemory());
     ASSERT_TRUE(graph);
-    Port::CapturingSink sink;
-    const Vyk_CpuStopwatch stopwatch;
-    {
-        Port::ScopedMsgSink scoped(sink);
-        std::string report;
-        Vyk_RunFlowCheckingSteps(*graph, report);
-        EXPECT_EQ("", report);
-    }
-    const double seconds = stopwatch.Seconds();
+    const uint64_t steps = RunFlow(*graph);
     Vyk_ExpectWrittenTexts(*graph, {"write read depth=256 width=32 addr=22 clk=11 we=11,0,0,0 we_width=4"},
                            {"ClockedMemoryWrite", "Vyk_Macroff(left=7"});
-    // Registers for the memory took minutes under the sanitizers.
-    EXPECT_LT(seconds, 60.0);
+    std::unique_ptr<Vyk_Graph> small = Vyk_ReadTestNetlist(SystemOnChipMemory(16));
+    ASSERT_TRUE(small);
+    const uint64_t smallSteps = RunFlow(*small);
+    EXPECT_LE(steps, 2 * smallSteps) << "16 words: " << smallSteps << " steps; 256 words: " << steps;
 }
 
 }  // namespace

@@ -5,13 +5,14 @@
 #include "ramtestmemory.h"
 
 #include "port/vykmsg.h"
-#include "support/vykcpustopwatch.h"
 #include "support/vykexpectrewrite.h"
 #include "support/vykreadtestnetlist.h"
 #include "support/vykstepchecks.h"
+#include "support/vykworktally.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -58,7 +59,7 @@ TEST(RamWideAddress, TheAnalysisHoldsTheMemorysOwnWords) {
 
 struct FlowRun {
     std::string reported;
-    double seconds = 0;
+    uint64_t steps = 0;
 };
 
 FlowRun RunFlow(const std::string& text, Vyk_Graph& graph) {
@@ -66,18 +67,19 @@ FlowRun RunFlow(const std::string& text, Vyk_Graph& graph) {
     Port::CapturingSink messages;
     {
         Port::ScopedMsgSink sink(messages);
-        const Vyk_CpuStopwatch stopwatch;
+        Vyk_WorkTally tally;
+        tally.Watch(graph);
         std::string report;
         Vyk_RunFlowCheckingSteps(graph, report);
-        run.seconds = stopwatch.Seconds();
+        run.steps = tally.Steps();
         EXPECT_EQ("", report) << text;
     }
     for (const Port::MsgRecord& record : messages.records()) run.reported += record.text;
     return run;
 }
 
-// The flow on the wide memory takes about what it takes on the same memory
-// behind its own 4-bit addresses; a RAM, or registers when the user asks
+// The flow on the wide memory does about the work it does on the same
+// memory behind its own 4-bit addresses; a RAM, or registers when the user asks
 // for them, computes what the memory did.
 TEST(RamWideAddress, TheFlowBuildsTheMemoryAtTheCostOfItsWords) {
     const struct {
@@ -91,7 +93,7 @@ TEST(RamWideAddress, TheFlowBuildsTheMemoryAtTheCostOfItsWords) {
         const std::string narrow = WideMemory(5, shape.properties);
         std::unique_ptr<Vyk_Graph> baseline = Vyk_ReadTestNetlist(narrow);
         ASSERT_TRUE(baseline);
-        const double base = RunFlow(narrow, *baseline).seconds;
+        const uint64_t base = RunFlow(narrow, *baseline).steps;
         for (const int width : kWidths) {
             SCOPED_TRACE(std::to_string(width) + " bits" + shape.properties);
             const std::string text = WideMemory(width, shape.properties);
@@ -99,7 +101,7 @@ TEST(RamWideAddress, TheFlowBuildsTheMemoryAtTheCostOfItsWords) {
             ASSERT_TRUE(graph);
             const FlowRun run = RunFlow(text, *graph);
             EXPECT_NE(std::string::npos, run.reported.find(shape.built)) << run.reported;
-            EXPECT_LT(run.seconds, 4 * base + 1.0) << "the narrow memory took " << base << " s";
+            EXPECT_LE(run.steps, 4 * base) << "the narrow memory took " << base << " steps";
             Vyk_RewriteCheck::Options options = Vyk_RewriteCheckWithoutFlow();
             options.requireNoNotes = true;
             Vyk_ExpectRewriteHolds(
