@@ -133,9 +133,15 @@ Vyk_SignalJoints::Counts Vyk_Edge::GetJointCounts() const {
     return joints ? joints->Of(this) : Vyk_SignalJoints::Counts();
 }
 
+void Vyk_Edge::KeepReader(Vyk_Port* port) {
+    assert(!port || (port->m_edge == this && (port->m_edgeLists & IN_READERS)));
+    m_keptReader = port;
+}
+
 void Vyk_Edge::DropReader(Vyk_Port* port) {
     // The port's record of its place is what makes leaving constant time.
     assert(port->m_readerPos < m_readers.size() && m_readers[port->m_readerPos] == port);
+    if (port == m_keptReader) m_keptReader = nullptr;
     m_readers[port->m_readerPos] = nullptr;
     ++m_readerHoles;
     while (!m_readers.empty() && !m_readers.back()) {
@@ -176,6 +182,7 @@ void Vyk_Edge::DisconnectFromSources() {
         if (port->m_edgeLists & IN_READERS) {
             m_readers[port->m_readerPos] = nullptr;
             ++m_readerHoles;
+            if (port == m_keptReader) m_keptReader = nullptr;
         }
         port->m_edge = nullptr;
         port->m_edgeLists = 0;
@@ -194,6 +201,7 @@ void Vyk_Edge::DisconnectAll() {
         port->m_edgeLists = 0;
     }
     m_readers.clear();
+    m_keptReader = nullptr;
 }
 
 bool Vyk_Edge::ConnectToEdge(Vyk_Edge* other) {

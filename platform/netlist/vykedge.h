@@ -58,6 +58,13 @@ public:
     // around the instances stay as they were.
     bool OwnPortsJoinMore(bool amongReaders) const;
 
+    // A reader a rule keeps in mind for its next question on the signal (its
+    // one inverter, for Not::Create): null until kept, and forgotten when
+    // that port leaves the signal, so that it never outlives its place.
+    Vyk_Port* GetKeptReader() const { return m_keptReader; }
+    // The port must read the signal.
+    void KeepReader(Vyk_Port* port);
+
     // Connects the port (leaving any signal it had). The port's node must be
     // in this signal's block, or be the block itself.
     bool ConnectToPort(Vyk_Port* port);
@@ -128,6 +135,7 @@ private:
     Vyk_BusInfo* m_busInfo = nullptr;
     Vyk_SignalPorts m_sources;
     mutable Vyk_SignalPorts m_readers;
+    Vyk_Port* m_keptReader = nullptr;
 };
 
 // The counted handle to a signal. Every operator creation returns one for

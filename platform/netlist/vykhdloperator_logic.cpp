@@ -238,17 +238,34 @@ bool XorN::Reduce(Vyk_Edge_Ptr& result, OpSet&, bool, int mode, const Vyk_HdlTyp
 
 // --- Not ------------------------------------------------------------------------------
 
+namespace {
+
+// The inverter's output when the reader is the input of an inverter of the
+// block that alone drives its output, else null. An inverter onto a bus
+// with other drivers does not answer: its output carries the bus, not the
+// inverse.
+Vyk_Edge_Ptr InverseAt(Vyk_Port* reader, const Vyk_HierBlock* block) {
+    auto* inverter = reader ? dynamic_cast<Not*>(reader->GetNode()) : nullptr;
+    if (!inverter || inverter->GetBlock() != block || inverter->GetInputPort(0) != reader) return Vyk_Edge_Ptr();
+    Vyk_Edge_Ptr output = inverter->GetOutput();
+    if (!output || Vyk_Edge_Utility::HasDriverBeyond(output, inverter)) return Vyk_Edge_Ptr();
+    return output;
+}
+
+}  // namespace
+
+// One inverter per signal: rewrites that compare inverted signals by
+// identity rely on it. The signal keeps its inverter's input in mind, so a
+// signal that thousands of rewrites invert (a shared enable) is not scanned
+// by each of them.
 Vyk_Edge_Ptr Not::Create(const Vyk_Edge_Ptr& x, const Vyk_SourceInfo::Pointer& src, bool flag) {
     Vyk_HierBlock* block = CommonBlock({x});
     if (!block) return Vyk_Edge_Ptr();
-    // One inverter per signal: rewrites that compare inverted signals by
-    // identity rely on it. An inverter onto a bus with other drivers does not
-    // answer: its output signal carries the bus, not the inverse.
+    if (Vyk_Edge_Ptr kept = InverseAt(x->GetKeptReader(), block)) return kept;
     for (Vyk_Port* reader : x->GetDstPorts()) {
-        auto* inverter = dynamic_cast<Not*>(reader->GetNode());
-        if (inverter && inverter->GetBlock() == block && inverter->GetInputPort(0) == reader) {
-            Vyk_Edge_Ptr output = inverter->GetOutput();
-            if (output && !Vyk_Edge_Utility::HasDriverBeyond(output, inverter)) return output;
+        if (Vyk_Edge_Ptr output = InverseAt(reader, block)) {
+            x->KeepReader(reader);
+            return output;
         }
     }
     return Build(block, new Not("op_Not"), {{"in0", x, Vyk_HdlType()}}, TypeOf(x), src, flag);

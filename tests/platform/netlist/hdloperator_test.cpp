@@ -174,6 +174,17 @@ TEST_F(HdlOperatorTest, NotSharesTheBlocksInverterOfASignal) {
     EXPECT_NE(first, second);
     // Another signal gets its own inverter.
     EXPECT_NE(second, Not::Create(Vector("y", 3), src, false));
+    // The inverter the signal kept in mind, once deleted, is not asked again:
+    // a new one is made, and then shared.
+    ASSERT_TRUE(top->DeleteNodeFromBlock(Vyk_SoleDriver(second)));
+    Vyk_Edge_Ptr third = Not::Create(x, src, false);
+    ASSERT_TRUE(third);
+    EXPECT_NE(second, third);
+    EXPECT_EQ(third, Not::Create(x, src, false));
+    // Nor one whose output another driver joined.
+    Vyk_Edge_Ptr other = Not::Create(Vector("z", 3), src, false);
+    ASSERT_TRUE(third->ConnectToPort(Vyk_SoleDriver<Base>(other)->GetOutputPort()));
+    EXPECT_NE(third, Not::Create(x, src, false));
 }
 
 TEST_F(HdlOperatorTest, PortNamesAreTheOnesThePatternsUse) {

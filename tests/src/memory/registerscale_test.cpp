@@ -80,11 +80,10 @@ TEST(RegisterScale, ThousandsOfRegistersInLinearWork) {
     EXPECT_EQ(small, 400);
     EXPECT_EQ(large, 1600);
     // Four times the registers: linear work is about four times as much, a
-    // rescan of the block per register sixteen times. The margin holds the
-    // one term that grows faster today: each register's enable inverter is
-    // looked for among the enable's readers (Not::Create), half of them on
-    // average, n * n / 2 steps, 5.5 times the work here in all.
-    EXPECT_LE(largeSteps * 10, smallSteps * 60) << smallSteps << " steps, then " << largeSteps;
+    // rescan of the block per register sixteen times, and a look for the
+    // shared enable's inverter among all its readers per register (which
+    // grew it 5.5 times) more than the bound.
+    EXPECT_LE(largeSteps * 10, smallSteps * 53) << smallSteps << " steps, then " << largeSteps;
 }
 
 // q = s ? d : (s ? d : ... (s ? d : q)): one selector through a deep hold
