@@ -113,6 +113,10 @@ public:
     // A 'Z' of from (the values of the step given) read as a value takes
     // that step's draw for its net.
     std::string PinText(const VykEval::Pin& pin, const std::vector<std::string>& from, int cell, uint64_t step) const;
+    // The net's own value where the pin reads one net as it stands (no
+    // draw, no open pin), as PinText would give it; null where the text
+    // must be composed.
+    const std::string* DirectPinText(const VykEval::Pin& pin, const std::vector<std::string>& from) const;
     // A value as the design shows it: a 'Z' that carries the value it
     // reads as in a resolved run is a 'Z'.
     static std::string Shown(const std::string& value);
@@ -155,6 +159,14 @@ private:
     void ComputeCell(int cell, std::vector<std::string>& texts, std::vector<char>& seeded, bool atOnce);
     void DriveCell(int cell, const std::vector<std::string>& texts, const std::vector<char>& seeded);
     void EvaluateCell(int cell);
+    // What EvaluateCell computes, its room kept from cell to cell.
+    std::vector<std::string> m_cellTexts;
+    std::vector<char> m_cellSeeded;
+    // The value UpdateNet resolves, its room kept from net to net.
+    std::string m_netText;
+    // What the storage cells of a turn compute, kept from turn to turn.
+    std::vector<std::vector<std::string>> m_turnTexts;
+    std::vector<std::vector<char>> m_turnSeeded;
     // What an element takes in a turn of a ring that keeps moving past the
     // bound: every input unknown.
     void ComputeUnknown(int cell, std::vector<std::string>& texts, std::vector<char>& seeded);
@@ -197,6 +209,7 @@ private:
     void SetDriver(int net, int slot, const std::string& value);
     void UpdateNet(int net);
     std::string Resolve(int net) const;
+    void ResolveInto(int net, std::string& value) const;
     std::string ResolveDrivers(int net, int skippedSlot) const;
     // merged: in a ring of answers, the bench drives the merge of what it
     // drove and what it would drive.

@@ -41,7 +41,7 @@ const Vyk_HdlType& InputType(const OperatorSpec& op, int i) {
 // Everything an operator's evaluation reads.
 struct Context {
     const OperatorSpec& op;
-    const std::vector<std::string>& in;
+    const std::vector<const std::string*>& in;
     size_t width;  // output width
     const FreeValue* free;
 
@@ -51,7 +51,7 @@ struct Context {
 
     const std::string& Input(int i) const {
         static const std::string kNone;
-        return i >= 0 && static_cast<size_t>(i) < in.size() ? in[static_cast<size_t>(i)] : kNone;
+        return i >= 0 && static_cast<size_t>(i) < in.size() ? *in[static_cast<size_t>(i)] : kNone;
     }
     const std::string& Named(const char* name) const { return Input(InputIndex(op, name)); }
     std::string Unknown() const { return B::Unknown(width); }
@@ -88,10 +88,17 @@ std::string ReduceBits(const std::string& text, char start, char (*gate)(char, c
     return std::string(1, acc);
 }
 
+// The text as wide as width: itself where it is, else fitted into scratch.
+const std::string& Fitted(const std::string& text, size_t width, std::string& scratch) {
+    if (text.size() == width) return text;
+    return scratch = B::Fit(text, width, 'X');
+}
+
 std::string Bitwise(const Context& c, char (*gate)(char, char)) {
     std::string out = B::Fit(c.Input(0), c.width, 'X');
+    std::string scratch;
     for (size_t i = 1; i < c.in.size(); ++i) {
-        const std::string other = B::Fit(c.in[i], c.width, 'X');
+        const std::string& other = Fitted(*c.in[i], c.width, scratch);
         for (size_t k = 0; k < c.width; ++k) out[k] = gate(out[k], other[k]);
     }
     return out;
@@ -321,7 +328,7 @@ std::string Compute(const Context& c) {
     case KIND_DECODER: return DecodeValue(c.Input(0), c.width);
     case KIND_AGGREGATE: {
         std::string out;
-        for (const std::string& piece : c.in) out += piece;
+        for (const std::string* piece : c.in) out += *piece;
         return B::Fit(out, c.width, 'X');
     }
     case KIND_TRI: return EvalTri(c);
@@ -378,12 +385,21 @@ OperatorSpec Describe(const Base& op) {
     return spec;
 }
 
-bool Evaluate(const OperatorSpec& spec, const std::vector<std::string>& inputs, std::string& output,
+bool Evaluate(const OperatorSpec& spec, const std::vector<const std::string*>& inputs, std::string& output,
               const FreeValue& free) {
     if (!IsCombinational(spec.kind)) return false;
     const Context context{spec, inputs, spec.width, &free};
-    output = B::Fit(Compute(context), context.width, 'X');
+    std::string computed = Compute(context);
+    if (computed.size() == context.width) output = std::move(computed);
+    else output = B::Fit(computed, context.width, 'X');
     return true;
+}
+
+bool Evaluate(const OperatorSpec& spec, const std::vector<std::string>& inputs, std::string& output,
+              const FreeValue& free) {
+    std::vector<const std::string*> read(inputs.size());
+    for (size_t i = 0; i < inputs.size(); ++i) read[i] = &inputs[i];
+    return Evaluate(spec, read, output, free);
 }
 
 bool Evaluate(const OperatorSpec& spec, const std::vector<std::string>& inputs, std::string& output) {

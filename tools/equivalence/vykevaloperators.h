@@ -46,6 +46,9 @@ bool Evaluate(const OperatorSpec& spec, const std::vector<std::string>& inputs, 
 using FreeValue = std::function<std::string(size_t width, uint64_t choice, bool pastEnd)>;
 bool Evaluate(const OperatorSpec& spec, const std::vector<std::string>& inputs, std::string& output,
               const FreeValue& free);
+// The same with the inputs read where they stand (one text per input port).
+bool Evaluate(const OperatorSpec& spec, const std::vector<const std::string*>& inputs, std::string& output,
+              const FreeValue& free);
 
 // Whether the operator moves what its input pin reads without reading it
 // as a value (a Buffer's input, a MuxCompact's data): a 'Z' there goes on.

@@ -40,33 +40,45 @@ size_t PassBound(size_t elements) { return kPassesPerElement * elements + kPasse
 // as unknown: what the cell would show without the seed.
 class SeedBlindPinValues : public VykEval::PinValues {
 public:
-    SeedBlindPinValues(const Impl& impl, int cell) : m_impl(impl), m_index(cell) {}
-    std::string Get(size_t pin) const override { return m_impl.SeedBlindText(m_index, pin); }
+    SeedBlindPinValues(const Impl& impl, int cell)
+        : m_impl(impl), m_index(cell), m_pins(impl.cells[static_cast<size_t>(cell)]->inputs.size()), m_texts(m_pins) {}
+    const std::string& Get(size_t pin) const override {
+        if (pin >= m_pins) return VykEval::ComposedTexts::None();
+        return m_texts.For(pin) = m_impl.SeedBlindText(m_index, pin);
+    }
 
 private:
     const Impl& m_impl;
     int m_index;
+    size_t m_pins;
+    VykEval::ComposedTexts m_texts;
 };
 
 // Every pin unknown: what a cell loads at an edge of a ring of edges that
 // never settles.
 class UnknownPinValues : public VykEval::PinValues {
 public:
-    explicit UnknownPinValues(const VykEval::Cell& cell) : m_cell(cell) {}
-    std::string Get(size_t pin) const override {
-        return pin < m_cell.inputs.size() ? B::Unknown(m_cell.inputs[pin].width) : std::string();
+    explicit UnknownPinValues(const VykEval::Cell& cell) : m_cell(cell), m_texts(cell.inputs.size()) {}
+    const std::string& Get(size_t pin) const override {
+        if (pin >= m_cell.inputs.size()) return VykEval::ComposedTexts::None();
+        return m_texts.For(pin) = B::Unknown(m_cell.inputs[pin].width);
     }
 
 private:
     const VykEval::Cell& m_cell;
+    VykEval::ComposedTexts m_texts;
 };
 
 // What a cell on the way to a loop reads while the loop's cells merge:
 // every input that changed since the last phase as the merge of both values.
 class MergedPinValues : public VykEval::PinValues {
 public:
-    MergedPinValues(const Impl& impl, int cell) : m_impl(impl), m_index(cell) {}
-    std::string Get(size_t pin) const override { return m_impl.MergedPinText(m_index, pin); }
+    MergedPinValues(const Impl& impl, int cell)
+        : m_impl(impl), m_index(cell), m_pins(impl.cells[static_cast<size_t>(cell)]->inputs.size()), m_texts(m_pins) {}
+    const std::string& Get(size_t pin) const override {
+        if (pin >= m_pins) return VykEval::ComposedTexts::None();
+        return m_texts.For(pin) = m_impl.MergedPinText(m_index, pin);
+    }
     std::string AnyValue(size_t width, uint64_t choice) const override {
         return m_impl.FreeValue(m_index, choice, width, false);
     }
@@ -74,6 +86,8 @@ public:
 private:
     const Impl& m_impl;
     int m_index;
+    size_t m_pins;
+    VykEval::ComposedTexts m_texts;
 };
 
 class NetPinValues : public VykEval::PinValues {
@@ -81,10 +95,17 @@ public:
     // step: the step the values belong to, whose draws a 'Z' read as a
     // value takes.
     NetPinValues(const Impl& impl, int cell, const std::vector<std::string>& values, uint64_t step)
-        : m_impl(impl), m_index(cell), m_cell(*impl.cells[static_cast<size_t>(cell)]), m_values(values), m_step(step) {}
-    std::string Get(size_t pin) const override {
-        if (pin >= m_cell.inputs.size()) return std::string();
-        return m_impl.PinText(m_cell.inputs[pin], m_values, m_index, m_step);
+        : m_impl(impl),
+          m_index(cell),
+          m_cell(*impl.cells[static_cast<size_t>(cell)]),
+          m_values(values),
+          m_step(step),
+          m_texts(m_cell.inputs.size()) {}
+    const std::string& Get(size_t pin) const override {
+        if (pin >= m_cell.inputs.size()) return VykEval::ComposedTexts::None();
+        const VykEval::Pin& read = m_cell.inputs[pin];
+        if (const std::string* direct = m_impl.DirectPinText(read, m_values)) return *direct;
+        return m_texts.For(pin) = m_impl.PinText(read, m_values, m_index, m_step);
     }
     std::string AnyValue(size_t width, uint64_t choice) const override {
         return m_impl.FreeValue(m_index, choice, width, false);
@@ -99,6 +120,7 @@ private:
     const VykEval::Cell& m_cell;
     const std::vector<std::string>& m_values;
     uint64_t m_step;
+    VykEval::ComposedTexts m_texts;
 };
 
 uint64_t Mix(uint64_t x) {
@@ -177,6 +199,16 @@ std::string Impl::PinText(const VykEval::Pin& pin, const std::vector<std::string
     return text;
 }
 
+const std::string* Impl::DirectPinText(const VykEval::Pin& pin, const std::vector<std::string>& from) const {
+    if (pin.nets.size() != 1) return nullptr;
+    const size_t net = static_cast<size_t>(pin.nets.front());
+    if (nets[net].open) return nullptr;
+    const std::string& value = from[net];
+    if (m_resolved && pin.z != VykEval::HighImpedance::PASSES && std::any_of(value.begin(), value.end(), IsFloating))
+        return nullptr;
+    return &value;
+}
+
 std::string Impl::Shown(const std::string& value) {
     std::string shown = value;
     for (char& bit : shown)
@@ -188,8 +220,16 @@ std::string Impl::Shown(const std::string& value) {
 // bit, or every driver lets it go) its value for the step; one moved on
 // from another net keeps the value drawn there.
 std::string Impl::Resolve(int net) const {
-    std::string value = ResolveDrivers(net, -1);
-    if (!m_resolved || value.find('Z') == std::string::npos) return value;
+    std::string value;
+    ResolveInto(net, value);
+    return value;
+}
+
+void Impl::ResolveInto(int net, std::string& value) const {
+    const Net& n = nets[static_cast<size_t>(net)];
+    if (n.drivers.size() == 1) value = n.drivers[0];
+    else value = ResolveDrivers(net, -1);
+    if (!m_resolved || value.find('Z') == std::string::npos) return;
     const std::string drawn = Drawn(DRAW_FLOATING, static_cast<uint64_t>(net), value.size());
     for (size_t k = 0; k < value.size(); ++k)
         if (value[k] == 'Z') value[k] = drawn[k] == '1' ? 'H' : 'L';
@@ -197,7 +237,6 @@ std::string Impl::Resolve(int net) const {
         m_drawsZ[static_cast<size_t>(net)] = 1;
         m_zNets.push_back(net);
     }
-    return value;
 }
 
 std::string Impl::ResolveDrivers(int net, int skippedSlot) const {
@@ -250,7 +289,9 @@ void Impl::Schedule(int cell) {
 
 void Impl::UpdateNet(int net) {
     const size_t n = static_cast<size_t>(net);
-    std::string value = Resolve(net);
+    // The room of the net's last value serves the next one.
+    std::string& value = m_netText;
+    ResolveInto(net, value);
     if (value == values[n]) return;
     if (!m_frozen[n] && m_changes[n]++ == 0) m_counted.push_back(net);
     if (m_frozen[n] || m_changes[n] > kMaxChangesPerNet / 2) {
@@ -274,7 +315,7 @@ void Impl::UpdateNet(int net) {
         m_phaseOld[n] = values[n];
         m_phaseOldNets.push_back(net);
     }
-    values[n] = value;
+    values[n].swap(value);
     if (!m_beforeStaleMark[n]) {
         m_beforeStaleMark[n] = 1;
         m_beforeStale.push_back(net);
@@ -340,21 +381,25 @@ void Impl::ComputeCell(int index, std::vector<std::string>& texts, std::vector<c
         if (passes) cell.Pass(in, out);
         else cell.Evaluate(in, out);
     };
-    std::vector<std::string> out(cell.outputs.size());
+    const size_t outputs = cell.outputs.size();
     // A cell reading a seeded net is evaluated without it first (the last
     // evaluation is the one a latch commits).
     std::vector<std::string> blind;
     if (m_resolved && ReadsSeeded(index)) {
-        blind.resize(cell.outputs.size());
+        blind.resize(outputs);
         evaluate(SeedBlindPinValues(*this, index), blind);
     }
-    if (m_merging && m_feedsLoop[static_cast<size_t>(index)]) evaluate(MergedPinValues(*this, index), out);
-    else evaluate(NetPinValues(*this, index, values, m_step), out);
-    texts.assign(cell.outputs.size(), std::string());
-    seeded.assign(cell.outputs.size(), 0);
-    for (size_t k = 0; k < cell.outputs.size(); ++k) {
-        texts[k] = B::Fit(out[k], cell.outputs[k].width, 'X');
-        seeded[k] = !blind.empty() && DependsOnSeed(texts[k], B::Fit(blind[k], cell.outputs[k].width, 'X'));
+    // Every output starts empty (one the cell leaves unset is unknown) and
+    // keeps the room of its last use.
+    texts.resize(outputs);
+    for (std::string& text : texts) text.clear();
+    if (m_merging && m_feedsLoop[static_cast<size_t>(index)]) evaluate(MergedPinValues(*this, index), texts);
+    else evaluate(NetPinValues(*this, index, values, m_step), texts);
+    seeded.assign(outputs, 0);
+    for (size_t k = 0; k < outputs; ++k) {
+        const size_t width = cell.outputs[k].width;
+        if (texts[k].size() != width) texts[k] = B::Fit(texts[k], width, 'X');
+        seeded[k] = !blind.empty() && DependsOnSeed(texts[k], B::Fit(blind[k], width, 'X'));
     }
 }
 
@@ -389,19 +434,23 @@ void Impl::DriveCell(int index, const std::vector<std::string>& texts, const std
             const int net = pin.nets[j];
             const size_t w = nets[static_cast<size_t>(net)].width;
             const int slot = outSlots[static_cast<size_t>(index)][k][j];
-            std::string value = text.substr(offset, w);
-            if (merging) value = B::Merge(nets[static_cast<size_t>(net)].drivers[static_cast<size_t>(slot)], value);
-            SetDriver(net, slot, value);
+            const bool whole = pin.nets.size() == 1 && w == text.size();
+            if (merging) {
+                const std::string& driver = nets[static_cast<size_t>(net)].drivers[static_cast<size_t>(slot)];
+                SetDriver(net, slot, B::Merge(driver, whole ? text : text.substr(offset, w)));
+            } else if (whole) {
+                SetDriver(net, slot, text);
+            } else {
+                SetDriver(net, slot, text.substr(offset, w));
+            }
             offset += w;
         }
     }
 }
 
 void Impl::EvaluateCell(int index) {
-    std::vector<std::string> texts;
-    std::vector<char> seeded;
-    ComputeCell(index, texts, seeded, true);
-    DriveCell(index, texts, seeded);
+    ComputeCell(index, m_cellTexts, m_cellSeeded, true);
+    DriveCell(index, m_cellTexts, m_cellSeeded);
 }
 
 void Impl::RunQueue() {
@@ -485,8 +534,13 @@ void Impl::StoragePhase(Pace pace) {
     ForgetChanges();
     std::vector<int> batch;
     batch.swap(m_storagePending);
-    std::vector<std::vector<std::string>> texts(batch.size());
-    std::vector<std::vector<char>> seeded(batch.size());
+    // The room of earlier phases serves this one.
+    std::vector<std::vector<std::string>>& texts = m_turnTexts;
+    std::vector<std::vector<char>>& seeded = m_turnSeeded;
+    if (texts.size() < batch.size()) {
+        texts.resize(batch.size());
+        seeded.resize(batch.size());
+    }
     for (size_t i = 0; i < batch.size(); ++i) {
         m_storageQueued[static_cast<size_t>(batch[i])] = 0;
         if (m_holdingState && ShowState(batch[i], texts[i], seeded[i])) continue;
