@@ -4,11 +4,11 @@
 #include "equivalence/vykevalcells.h"
 #include "equivalence/vykevalrepeat.h"
 #include "equivalence/vykevaluator.h"
+#include "equivalence/vykevalwavequeue.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <queue>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -138,6 +138,8 @@ public:
     void FreeWhereNobodyDrives(int net, const std::vector<int>& bits, std::string& value) const;
     // The settles of a resolved run so far.
     uint64_t Step() const { return m_step; }
+    // The cells computed so far: the work a settle did, whatever the clock.
+    uint64_t Evaluations() const { return m_evaluations; }
 
 private:
     // What a resolved run draws, each kind on its own.
@@ -226,9 +228,8 @@ private:
     // Cells wait in rank order within a wave; a cell a later one makes
     // change again (a loop) waits for the next wave, so that every cell of
     // a loop gets its turn before any of them goes twice.
-    using Entry = std::pair<int64_t, int>;  // wave and rank, cell
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> m_queue;
-    int64_t m_wave = 0;
+    VykEval::WaveQueue m_queue;
+    std::vector<int> m_cellOfRank;
     int m_evaluatingRank = -1;
     std::vector<char> m_queued;
     // Storage cells (not combinational) whose inputs moved: evaluated
@@ -289,6 +290,7 @@ private:
     int m_hashing = 0;
     uint64_t m_stateHash = 0;
     bool m_started = false;
+    uint64_t m_evaluations = 0;
 
     // A resolved run: what it draws, the settles so far (the step every
     // value drawn as the design runs belongs to), and the cells that read

@@ -283,8 +283,7 @@ void Impl::Schedule(int cell) {
     if (!(wakes & WAKES_WITH_GATES) || m_queued[static_cast<size_t>(cell)]) return;
     m_queued[static_cast<size_t>(cell)] = 1;
     const int own = rank[static_cast<size_t>(cell)];
-    const int64_t wave = m_evaluatingRank >= 0 && own <= m_evaluatingRank ? m_wave + 1 : m_wave;
-    m_queue.push(Entry(wave << 32 | own, cell));
+    m_queue.Push(static_cast<size_t>(own), m_evaluatingRank >= 0 && own <= m_evaluatingRank);
 }
 
 void Impl::UpdateNet(int net) {
@@ -372,6 +371,7 @@ void Impl::MarkSeeded(int net, bool seeded) {
 }
 
 void Impl::ComputeCell(int index, std::vector<std::string>& texts, std::vector<char>& seeded, bool atOnce) {
+    ++m_evaluations;
     VykEval::Cell& cell = *cells[static_cast<size_t>(index)];
     // A storage element's paths that settle with the gates; at power-up it
     // first shows its state, as in its turn.
@@ -454,15 +454,13 @@ void Impl::EvaluateCell(int index) {
 }
 
 void Impl::RunQueue() {
-    while (!m_queue.empty()) {
-        const int cell = m_queue.top().second;
-        m_wave = m_queue.top().first >> 32;
-        m_evaluatingRank = rank[static_cast<size_t>(cell)];
-        m_queue.pop();
+    while (!m_queue.Empty()) {
+        const size_t own = m_queue.Pop();
+        const int cell = m_cellOfRank[own];
+        m_evaluatingRank = static_cast<int>(own);
         m_queued[static_cast<size_t>(cell)] = 0;
         EvaluateCell(cell);
     }
-    m_wave = 0;
     m_evaluatingRank = -1;
 }
 
@@ -594,7 +592,7 @@ void Impl::Propagate() {
             for (int cell : m_storagePending) m_storageQueued[static_cast<size_t>(cell)] = 0;
             m_storagePending.clear();
         }
-    } while (!m_queue.empty() || !m_storagePending.empty());
+    } while (!m_queue.Empty() || !m_storagePending.empty());
     if (hashing) StopHashing();
 }
 
@@ -811,8 +809,12 @@ void Impl::ComputeRanks() {
         }
     }
     rank.assign(n, 0);
-    for (size_t i = 0; i < order.size(); ++i)
+    m_cellOfRank.assign(n, 0);
+    for (size_t i = 0; i < order.size(); ++i) {
         rank[static_cast<size_t>(order[order.size() - 1 - i])] = static_cast<int>(i);
+        m_cellOfRank[i] = order[order.size() - 1 - i];
+    }
+    m_queue.Resize(n);
 }
 
 namespace {
@@ -1105,15 +1107,17 @@ void Vyk_NetlistEvaluator::Init(const Vyk_HierBlock& top, const Resolution* reso
 }
 
 size_t Vyk_NetlistEvaluator::IndexOf(const PortKey& key) const {
-    const auto found = m_portIndex.find({key.box, key.name});
-    return found == m_portIndex.end() ? m_ports.size() : found->second;
+    const auto box = m_portIndex.find(key.box);
+    if (box == m_portIndex.end()) return m_ports.size();
+    const auto found = box->second.find(key.name);
+    return found == box->second.end() ? m_ports.size() : found->second;
 }
 
 void Vyk_NetlistEvaluator::IndexPorts() {
     m_portIndex.clear();
     // The first of two ports of one name answers, as a walk in port order
     // would find it.
-    for (size_t p = m_ports.size(); p-- > 0;) m_portIndex[{m_ports[p].box, m_ports[p].name}] = p;
+    for (size_t p = m_ports.size(); p-- > 0;) m_portIndex[m_ports[p].box][m_ports[p].name] = p;
 }
 
 const Vyk_NetlistEvaluator::PortInfo* Vyk_NetlistEvaluator::FindPort(const std::string& name) const {

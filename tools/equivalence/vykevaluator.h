@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -268,7 +269,9 @@ private:
     void IndexPorts();
 
     std::vector<PortInfo> m_ports;
-    std::map<std::pair<std::string, std::string>, size_t> m_portIndex;  // (box, name) -> port
+    // box -> name -> port: asked at every step for every port, so found by
+    // hashing, without a copy of the key.
+    std::unordered_map<std::string, std::unordered_map<std::string, size_t>> m_portIndex;
     std::vector<BoxInfo> m_boxes;
     std::vector<std::string> m_notes;
     std::vector<std::string> m_unknownStateBits;
