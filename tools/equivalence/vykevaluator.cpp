@@ -1194,6 +1194,8 @@ bool Vyk_NetlistEvaluator::SetInput(const PortKey& key, const std::string& drawn
 
 void Vyk_NetlistEvaluator::Settle() { m_impl->SettleWithPads(); }
 
+uint64_t Vyk_NetlistEvaluator::Evaluations() const { return m_impl->Evaluations(); }
+
 void Vyk_NetlistEvaluator::Tick() {
     // Inputs set since the last settle take effect before the edge.
     Settle();

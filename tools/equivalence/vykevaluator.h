@@ -233,6 +233,10 @@ public:
     std::string GetValue(const Vyk_Edge* topSignal) const;
     std::string GetValue(const std::string& path) const;
 
+    // The cells computed since the evaluator was made: the work its settles
+    // did, counted whatever the machine's clock says.
+    uint64_t Evaluations() const;
+
     // What the evaluator could not evaluate exactly: nodes whose outputs it
     // takes as unknown, macros evaluated without their registers, widths
     // that did not match. Empty for a design it knows entirely.
