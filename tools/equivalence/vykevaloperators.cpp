@@ -63,23 +63,31 @@ size_t ElementWidth(const Vyk_HdlType& type) {
     return w > 0 ? static_cast<size_t>(w) : 1;
 }
 
-std::string EvalIndex(const Context& c) {
-    const Vyk_HdlType& type = InputType(c.op, 0);
-    const long position = type.GetPositionOfIndex(c.op.index);
-    const size_t ew = type.IsScalar() ? 1 : ElementWidth(type);
+// The elements first to last of the first input, fitted to the output
+// width: a copy into the output's room where the widths agree.
+void ReadElements(const Context& c, std::string& out) {
+    const long pl = c.op.firstPosition;
+    const long pr = c.op.lastPosition;
+    const size_t ew = c.op.elementWidth;
     const std::string& base = c.Input(0);
-    if (position < 0 || (static_cast<size_t>(position) + 1) * ew > base.size()) return c.Unknown();
-    return B::Fit(base.substr(static_cast<size_t>(position) * ew, ew), c.width, 'X');
+    if (pl < 0 || pr < pl || (static_cast<size_t>(pr) + 1) * ew > base.size()) {
+        out.assign(c.width, 'X');
+        return;
+    }
+    const size_t length = static_cast<size_t>(pr - pl + 1) * ew;
+    if (length == c.width) out.assign(base, static_cast<size_t>(pl) * ew, length);
+    else out = B::Fit(base.substr(static_cast<size_t>(pl) * ew, length), c.width, 'X');
 }
 
-std::string EvalSlice(const Context& c) {
-    const Vyk_HdlType& type = InputType(c.op, 0);
-    const long pl = type.GetPositionOfIndex(c.op.left);
-    const long pr = type.GetPositionOfIndex(c.op.right);
-    const size_t ew = type.IsScalar() ? 1 : ElementWidth(type);
-    const std::string& base = c.Input(0);
-    if (pl < 0 || pr < pl || (static_cast<size_t>(pr) + 1) * ew > base.size()) return c.Unknown();
-    return B::Fit(base.substr(static_cast<size_t>(pl) * ew, static_cast<size_t>(pr - pl + 1) * ew), c.width, 'X');
+void PlaceElements(OperatorSpec& spec) {
+    const Vyk_HdlType& type = InputType(spec, 0);
+    spec.elementWidth = type.IsScalar() ? 1 : ElementWidth(type);
+    if (spec.kind == KIND_INDEX) {
+        spec.firstPosition = spec.lastPosition = type.GetPositionOfIndex(spec.index);
+    } else if (spec.kind == KIND_SLICE) {
+        spec.firstPosition = type.GetPositionOfIndex(spec.left);
+        spec.lastPosition = type.GetPositionOfIndex(spec.right);
+    }
 }
 
 std::string ReduceBits(const std::string& text, char start, char (*gate)(char, char)) {
@@ -94,20 +102,25 @@ const std::string& Fitted(const std::string& text, size_t width, std::string& sc
     return scratch = B::Fit(text, width, 'X');
 }
 
-std::string Bitwise(const Context& c, char (*gate)(char, char)) {
-    std::string out = B::Fit(c.Input(0), c.width, 'X');
+// The first input fitted to the output width, into the output's room.
+void FitFirst(const Context& c, std::string& out) {
+    const std::string& first = c.Input(0);
+    if (first.size() == c.width) out.assign(first);
+    else out = B::Fit(first, c.width, 'X');
+}
+
+void Bitwise(const Context& c, char (*gate)(char, char), std::string& out) {
+    FitFirst(c, out);
     std::string scratch;
     for (size_t i = 1; i < c.in.size(); ++i) {
         const std::string& other = Fitted(*c.in[i], c.width, scratch);
         for (size_t k = 0; k < c.width; ++k) out[k] = gate(out[k], other[k]);
     }
-    return out;
 }
 
-std::string EvalNot(const Context& c) {
-    std::string out = B::Fit(c.Input(0), c.width, 'X');
+void EvalNot(const Context& c, std::string& out) {
+    FitFirst(c, out);
     for (char& bit : out) bit = B::Not(bit);
-    return out;
 }
 
 // Both operands extended or cut to the output width by their own signs.
@@ -156,18 +169,24 @@ void ComparatorOperands(const Context& c, std::string& a, std::string& b) {
     b = B::Resize(c.Input(1), w, isSigned);
 }
 
-std::string EvalEqual(const Context& c) {
-    std::string a, b;
-    ComparatorOperands(c, a, b);
+char EqualBits(const std::string& a, const std::string& b) {
     bool unknown = false;
     for (size_t i = 0; i < a.size(); ++i) {
         if (B::IsKnown(a[i]) && B::IsKnown(b[i])) {
-            if (a[i] != b[i]) return "0";
+            if (a[i] != b[i]) return '0';
         } else {
             unknown = true;
         }
     }
-    return unknown ? "X" : "1";
+    return unknown ? 'X' : '1';
+}
+
+// Operands of one width are compared where they stand.
+char EvalEqual(const Context& c) {
+    if (c.Input(0).size() == c.Input(1).size()) return EqualBits(c.Input(0), c.Input(1));
+    std::string a, b;
+    ComparatorOperands(c, a, b);
+    return EqualBits(a, b);
 }
 
 std::string EvalSup(const Context& c) {
@@ -295,27 +314,35 @@ std::string EvalMemoryRead(const Context& c) {
     return memory.substr(static_cast<size_t>(a) * c.width, c.width);
 }
 
+// The kinds evaluated most, written into the output's room; false for the
+// others.
+bool ComputeInPlace(const Context& c, std::string& out) {
+    switch (c.op.kind) {
+    case KIND_INDEX:
+    case KIND_SLICE: ReadElements(c, out); return true;
+    case KIND_BUFFER: FitFirst(c, out); return true;
+    case KIND_ANDN: Bitwise(c, B::And, out); return true;
+    case KIND_ORN: Bitwise(c, B::Or, out); return true;
+    case KIND_XORN: Bitwise(c, B::Xor, out); return true;
+    case KIND_NOT: EvalNot(c, out); return true;
+    case KIND_EQUAL: out.assign(1, EvalEqual(c)); return true;
+    default: return false;
+    }
+}
+
 std::string Compute(const Context& c) {
     const Kind kind = c.op.kind;
     switch (kind) {
     case KIND_CONST: return B::Fit(c.op.constant, c.width, 'X');
-    case KIND_INDEX: return EvalIndex(c);
-    case KIND_SLICE: return EvalSlice(c);
-    case KIND_BUFFER: return B::Fit(c.Input(0), c.width, 'X');
     case KIND_CONV_BUFFER: return B::Resize(c.Input(0), c.width, IsSignedPort(c.op, 0));
     case KIND_AND1: return ReduceBits(c.Input(0), '1', B::And);
     case KIND_OR1: return ReduceBits(c.Input(0), '0', B::Or);
     case KIND_XOR1: return ReduceBits(c.Input(0), '0', B::Xor);
-    case KIND_ANDN: return Bitwise(c, B::And);
-    case KIND_ORN: return Bitwise(c, B::Or);
-    case KIND_XORN: return Bitwise(c, B::Xor);
-    case KIND_NOT: return EvalNot(c);
     case KIND_PLUS2:
     case KIND_MINUS2:
     case KIND_MULT2: return EvalPlusMinusMult(c, kind);
     case KIND_MINUS1: return EvalMinus1(c);
     case KIND_MOD: return EvalMod(c);
-    case KIND_EQUAL: return EvalEqual(c);
     case KIND_SUP: return EvalSup(c);
     case KIND_SLL:
     case KIND_SRL:
@@ -382,6 +409,7 @@ OperatorSpec Describe(const Base& op) {
     if (const auto* comparator = dynamic_cast<const Comparator*>(&op)) spec.comparatorSigned = comparator->IsSigned();
     if (const auto* encoder = dynamic_cast<const Encoder*>(&op)) spec.priority = encoder->IsPriorityEncoder();
     if (const auto* constant = dynamic_cast<const Const*>(&op)) spec.constant = constant->GetConst().GetText();
+    PlaceElements(spec);
     return spec;
 }
 
@@ -389,6 +417,10 @@ bool Evaluate(const OperatorSpec& spec, const std::vector<const std::string*>& i
               const FreeValue& free) {
     if (!IsCombinational(spec.kind)) return false;
     const Context context{spec, inputs, spec.width, &free};
+    if (ComputeInPlace(context, output)) {
+        if (output.size() != context.width) output = B::Fit(output, context.width, 'X');
+        return true;
+    }
     std::string computed = Compute(context);
     if (computed.size() == context.width) output = std::move(computed);
     else output = B::Fit(computed, context.width, 'X');

@@ -34,6 +34,10 @@ struct OperatorSpec {
     bool comparatorSigned = false;        // Equal, Sup
     bool priority = false;                // Encoder
     std::string constant;                 // Const
+    // Where an Index or a Slice reads its first input, found once: the
+    // element positions (-1: none) and the element width.
+    long firstPosition = -1, lastPosition = -1;
+    size_t elementWidth = 1;
 };
 OperatorSpec Describe(const Vyk_HdlOperator::Base& op);
 bool Evaluate(const OperatorSpec& spec, const std::vector<std::string>& inputs, std::string& output);

@@ -395,7 +395,7 @@ void Impl::ComputeCell(int index, std::vector<std::string>& texts, std::vector<c
     for (std::string& text : texts) text.clear();
     if (m_merging && m_feedsLoop[static_cast<size_t>(index)]) evaluate(MergedPinValues(*this, index), texts);
     else evaluate(NetPinValues(*this, index, values, m_step), texts);
-    seeded.assign(outputs, 0);
+    seeded.resize(outputs);
     for (size_t k = 0; k < outputs; ++k) {
         const size_t width = cell.outputs[k].width;
         if (texts[k].size() != width) texts[k] = B::Fit(texts[k], width, 'X');
