@@ -192,6 +192,15 @@ private:
     // (a ring of them is unknown).
     void SettleEdges();
     std::vector<int> EdgeCandidates() const;
+    // The first round of a settle samples the clocked cells whose clock
+    // may make an edge: one that moved since the cell last looked at it,
+    // or one the cell did not read as a steady 0 or 1 (unknown, floating,
+    // open: it may make an edge at any settle). Another cell sees no edge
+    // and changes nothing by looking.
+    std::vector<int> FirstRoundCandidates();
+    void MarkClockMoved(int cell);
+    bool ClockSteady(int cell) const;
+    void IndexClockNets();
     // The cells of a round whose clock moved decide what they load: the
     // first round from the values before the step, every other from what
     // the round before it settled on; in a ring past the bound, from
@@ -277,6 +286,15 @@ private:
     std::vector<int> m_beforeStale;
     std::vector<char> m_beforeStaleMark;
     std::vector<char> m_isClocked;
+    // Per clocked cell, the nets its clock pins read (empty, and the cell
+    // never steady, where a clock pin is open); per net, the clocked cells
+    // whose clock pins read it.
+    std::vector<std::vector<int>> m_clockNetsOf;
+    std::vector<char> m_clockPinOpen;
+    std::vector<std::vector<int>> m_clockReaders;
+    // The clocked cells the next first round samples (each once).
+    std::vector<char> m_clockMoved;
+    std::vector<int> m_clockMovedCells;
     // Per net, its changes in this phase (the nets counted, each once): a
     // net that changes more often than a phase of gates without a loop can
     // make it is taken to oscillate, and the bits that keep changing are
@@ -309,6 +327,11 @@ private:
     std::vector<char> m_seeded;
     std::vector<int> m_seededNets;
     mutable std::vector<int> m_zNets;
+    // Per net, in a resolved run: its value holds a 'Z' (one that reads as
+    // a drawn value too), kept as the value changes so that a pin reading
+    // the net need not look at every bit.
+    std::vector<char> m_floats;
+    void NoteFloats(size_t net);
     mutable std::vector<char> m_drew;
     mutable std::vector<char> m_drewEver;
     // The cells that drove an unknown at their last evaluation (each once).

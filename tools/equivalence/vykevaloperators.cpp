@@ -326,6 +326,10 @@ bool ComputeInPlace(const Context& c, std::string& out) {
     case KIND_XORN: Bitwise(c, B::Xor, out); return true;
     case KIND_NOT: EvalNot(c, out); return true;
     case KIND_EQUAL: out.assign(1, EvalEqual(c)); return true;
+    case KIND_AGGREGATE:
+        out.clear();
+        for (const std::string* piece : c.in) out += *piece;
+        return true;
     default: return false;
     }
 }
@@ -353,11 +357,6 @@ std::string Compute(const Context& c) {
     case KIND_MUXCOMPACT: return EvalMuxCompact(c);
     case KIND_ENCODER: return EvalEncoder(c);
     case KIND_DECODER: return DecodeValue(c.Input(0), c.width);
-    case KIND_AGGREGATE: {
-        std::string out;
-        for (const std::string* piece : c.in) out += *piece;
-        return B::Fit(out, c.width, 'X');
-    }
     case KIND_TRI: return EvalTri(c);
     case KIND_MEMORYREAD: return EvalMemoryRead(c);
     default: return c.Unknown();

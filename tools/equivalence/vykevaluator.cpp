@@ -204,9 +204,13 @@ const std::string* Impl::DirectPinText(const VykEval::Pin& pin, const std::vecto
     const size_t net = static_cast<size_t>(pin.nets.front());
     if (nets[net].open) return nullptr;
     const std::string& value = from[net];
-    if (m_resolved && pin.z != VykEval::HighImpedance::PASSES && std::any_of(value.begin(), value.end(), IsFloating))
-        return nullptr;
-    return &value;
+    if (!m_resolved || pin.z == VykEval::HighImpedance::PASSES) return &value;
+    const bool floats = &from == &values ? m_floats[net] != 0 : std::any_of(value.begin(), value.end(), IsFloating);
+    return floats ? nullptr : &value;
+}
+
+void Impl::NoteFloats(size_t net) {
+    if (m_resolved) m_floats[net] = std::any_of(values[net].begin(), values[net].end(), IsFloating);
 }
 
 std::string Impl::Shown(const std::string& value) {
@@ -315,11 +319,13 @@ void Impl::UpdateNet(int net) {
         m_phaseOldNets.push_back(net);
     }
     values[n].swap(value);
+    NoteFloats(n);
     if (!m_beforeStaleMark[n]) {
         m_beforeStaleMark[n] = 1;
         m_beforeStale.push_back(net);
     }
     for (int reader : nets[n].readers) Schedule(reader);
+    for (int cell : m_clockReaders[n]) MarkClockMoved(cell);
 }
 
 void Impl::SetDriver(int net, int slot, const std::string& value) {
@@ -687,7 +693,7 @@ void Impl::SettleWithEdges() {
 void Impl::SettleEdges() {
     VykEval::RepeatWatch watch(kRoundsUnwatched, PassBound(clocked.size()));
     bool hashing = false;
-    std::vector<int> candidates = clocked;
+    std::vector<int> candidates = FirstRoundCandidates();
     for (size_t round = 0;; ++round) {
         if (!hashing && watch.Watching()) {
             StartHashing();
@@ -724,8 +730,54 @@ std::vector<int> Impl::SampleRound(const std::vector<int>& candidates, bool firs
         else if (first) edge = cell.Sample(NetPinValues(*this, c, before, m_beforeStep), now);
         else edge = cell.Sample(now, now);
         if (edge) fired.push_back(c);
+        if (!ClockSteady(c)) MarkClockMoved(c);
     }
     return fired;
+}
+
+std::vector<int> Impl::FirstRoundCandidates() {
+    std::vector<int> found;
+    found.swap(m_clockMovedCells);
+    for (int c : found) m_clockMoved[static_cast<size_t>(c)] = 0;
+    // In the order of clocked, as every other round.
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+void Impl::MarkClockMoved(int cell) {
+    if (m_clockMoved[static_cast<size_t>(cell)]) return;
+    m_clockMoved[static_cast<size_t>(cell)] = 1;
+    m_clockMovedCells.push_back(cell);
+}
+
+bool Impl::ClockSteady(int cell) const {
+    if (m_clockPinOpen[static_cast<size_t>(cell)]) return false;
+    for (int net : m_clockNetsOf[static_cast<size_t>(cell)]) {
+        if (nets[static_cast<size_t>(net)].open) return false;
+        for (char bit : values[static_cast<size_t>(net)])
+            if (bit != '0' && bit != '1') return false;
+    }
+    return true;
+}
+
+void Impl::IndexClockNets() {
+    m_clockNetsOf.assign(cells.size(), {});
+    m_clockPinOpen.assign(cells.size(), 0);
+    m_clockReaders.assign(nets.size(), {});
+    m_clockMoved.assign(cells.size(), 0);
+    m_clockMovedCells.clear();
+    for (int c : clocked) {
+        const VykEval::Cell& cell = *cells[static_cast<size_t>(c)];
+        std::vector<int>& read = m_clockNetsOf[static_cast<size_t>(c)];
+        for (size_t pin : cell.ClockPins()) {
+            if (pin >= cell.inputs.size() || cell.inputs[pin].nets.empty()) m_clockPinOpen[static_cast<size_t>(c)] = 1;
+            else read.insert(read.end(), cell.inputs[pin].nets.begin(), cell.inputs[pin].nets.end());
+        }
+        std::sort(read.begin(), read.end());
+        read.erase(std::unique(read.begin(), read.end()), read.end());
+        for (int net : read) m_clockReaders[static_cast<size_t>(net)].push_back(c);
+        MarkClockMoved(c);
+    }
 }
 
 void Impl::LoadRound(const std::vector<int>& fired, Pace pace) {
@@ -1014,7 +1066,11 @@ void Impl::Start() {
     m_drawsZ.assign(nets.size(), 0);
     m_zNets.clear();
     values.resize(nets.size());
-    for (size_t n = 0; n < nets.size(); ++n) values[n] = Resolve(static_cast<int>(n));
+    m_floats.assign(nets.size(), 0);
+    for (size_t n = 0; n < nets.size(); ++n) {
+        values[n] = Resolve(static_cast<int>(n));
+        NoteFloats(n);
+    }
     m_queued.assign(cells.size(), 0);
     m_storageQueued.assign(cells.size(), 0);
     m_storageCells = 0;
@@ -1038,6 +1094,7 @@ void Impl::Start() {
     m_beforeStale.clear();
     m_isClocked.assign(cells.size(), 0);
     for (int c : clocked) m_isClocked[static_cast<size_t>(c)] = 1;
+    IndexClockNets();
     ComputeRanks();
     FindLoops();
     for (int net : clockNets) DriveBench(net, std::string(nets[static_cast<size_t>(net)].width, '0'));
@@ -1065,6 +1122,7 @@ void Impl::TakeFirstClockValues() {
     for (int c : clocked) {
         VykEval::Cell& cell = *cells[static_cast<size_t>(c)];
         cell.Sample(NetPinValues(*this, c, values, m_step), NetPinValues(*this, c, values, m_step));
+        MarkClockMoved(c);
     }
     before = values;
     for (int net : m_beforeStale) m_beforeStaleMark[static_cast<size_t>(net)] = 0;
