@@ -36,6 +36,9 @@ const size_t kPassesBeyondElements = 4096;
 
 size_t PassBound(size_t elements) { return kPassesPerElement * elements + kPassesBeyondElements; }
 
+// How far past the port found last a port is looked for before the index.
+const size_t kPortsLookedAhead = 8;
+
 // What a cell's pins read with every net a loop's seed still decides read
 // as unknown: what the cell would show without the seed.
 class SeedBlindPinValues : public VykEval::PinValues {
@@ -1165,10 +1168,17 @@ void Vyk_NetlistEvaluator::Init(const Vyk_HierBlock& top, const Resolution* reso
 }
 
 size_t Vyk_NetlistEvaluator::IndexOf(const PortKey& key) const {
+    // A walk over the outputs or the inputs alone passes the others.
+    for (size_t ahead = 1; ahead <= kPortsLookedAhead && ahead <= m_ports.size(); ++ahead) {
+        const size_t next = (m_lastFound + ahead) % m_ports.size();
+        if (m_keyFinds[next] && m_ports[next].name == key.name && m_ports[next].box == key.box)
+            return m_lastFound = next;
+    }
     const auto box = m_portIndex.find(key.box);
     if (box == m_portIndex.end()) return m_ports.size();
     const auto found = box->second.find(key.name);
-    return found == box->second.end() ? m_ports.size() : found->second;
+    if (found == box->second.end()) return m_ports.size();
+    return m_lastFound = found->second;
 }
 
 void Vyk_NetlistEvaluator::IndexPorts() {
@@ -1176,6 +1186,10 @@ void Vyk_NetlistEvaluator::IndexPorts() {
     // The first of two ports of one name answers, as a walk in port order
     // would find it.
     for (size_t p = m_ports.size(); p-- > 0;) m_portIndex[m_ports[p].box][m_ports[p].name] = p;
+    m_keyFinds.assign(m_ports.size(), 0);
+    for (const auto& box : m_portIndex)
+        for (const auto& port : box.second) m_keyFinds[port.second] = 1;
+    m_lastFound = 0;
 }
 
 const Vyk_NetlistEvaluator::PortInfo* Vyk_NetlistEvaluator::FindPort(const std::string& name) const {

@@ -276,6 +276,12 @@ private:
     // box -> name -> port: asked at every step for every port, so found by
     // hashing, without a copy of the key.
     std::unordered_map<std::string, std::unordered_map<std::string, size_t>> m_portIndex;
+    // Per port: the one its key finds (the first of two of one key). The
+    // checks walk the ports in order at every step, so the ports just after
+    // the one found last are tried before the index: a large table is slow
+    // to reach.
+    std::vector<char> m_keyFinds;
+    mutable size_t m_lastFound = 0;
     std::vector<BoxInfo> m_boxes;
     std::vector<std::string> m_notes;
     std::vector<std::string> m_unknownStateBits;
