@@ -53,6 +53,19 @@ public:
     std::vector<std::unique_ptr<VykEval::Cell>> cells;
     // Per cell, per output pin, per net of the pin: the driver slot.
     std::vector<std::vector<std::vector<int>>> outSlots;
+    // The same laid out flat, cell after cell, pin after pin, net after
+    // net (from m_firstSlot[cell]), with each net's width: what a cell
+    // drives is reached without three lists to follow.
+    struct DrivenNet {
+        int net;
+        int slot;
+        size_t width;
+    };
+    std::vector<DrivenNet> m_drivenNets;
+    std::vector<size_t> m_firstSlot;
+    // Per net: nets[net].open, kept apart for the pins that read it.
+    std::vector<char> m_netOpen;
+    void LayOutDrives();
     std::vector<int> rank;          // per cell: evaluation order
     std::vector<int> clocked;       // cells with clock pins
     std::vector<int> clockNets;     // top inputs that Tick drives

@@ -205,7 +205,7 @@ std::string Impl::PinText(const VykEval::Pin& pin, const std::vector<std::string
 const std::string* Impl::DirectPinText(const VykEval::Pin& pin, const std::vector<std::string>& from) const {
     if (pin.nets.size() != 1) return nullptr;
     const size_t net = static_cast<size_t>(pin.nets.front());
-    if (nets[net].open) return nullptr;
+    if (m_netOpen[net]) return nullptr;
     const std::string& value = from[net];
     if (!m_resolved || pin.z == VykEval::HighImpedance::PASSES) return &value;
     const bool floats = &from == &values ? m_floats[net] != 0 : std::any_of(value.begin(), value.end(), IsFloating);
@@ -429,6 +429,7 @@ void Impl::DriveCell(int index, const std::vector<std::string>& texts, const std
         m_merged.push_back(index);
     }
     const bool merging = loopMerging || m_mergeDrives;
+    const DrivenNet* driven = m_drivenNets.data() + m_firstSlot[static_cast<size_t>(index)];
     for (size_t k = 0; k < cell.outputs.size(); ++k) {
         const VykEval::Pin& pin = cell.outputs[k];
         const std::string& text = texts[k];
@@ -439,10 +440,10 @@ void Impl::DriveCell(int index, const std::vector<std::string>& texts, const std
             m_unknownDrivers.push_back(index);
         }
         size_t offset = 0;
-        for (size_t j = 0; j < pin.nets.size(); ++j) {
-            const int net = pin.nets[j];
-            const size_t w = nets[static_cast<size_t>(net)].width;
-            const int slot = outSlots[static_cast<size_t>(index)][k][j];
+        for (size_t j = 0; j < pin.nets.size(); ++j, ++driven) {
+            const int net = driven->net;
+            const size_t w = driven->width;
+            const int slot = driven->slot;
             const bool whole = pin.nets.size() == 1 && w == text.size();
             if (merging) {
                 const std::string& driver = nets[static_cast<size_t>(net)].drivers[static_cast<size_t>(slot)];
@@ -761,6 +762,21 @@ bool Impl::ClockSteady(int cell) const {
             if (bit != '0' && bit != '1') return false;
     }
     return true;
+}
+
+void Impl::LayOutDrives() {
+    m_drivenNets.clear();
+    m_firstSlot.assign(cells.size(), 0);
+    for (size_t c = 0; c < cells.size(); ++c) {
+        m_firstSlot[c] = m_drivenNets.size();
+        for (size_t k = 0; k < cells[c]->outputs.size(); ++k)
+            for (size_t j = 0; j < cells[c]->outputs[k].nets.size(); ++j) {
+                const int net = cells[c]->outputs[k].nets[j];
+                m_drivenNets.push_back(DrivenNet{net, outSlots[c][k][j], nets[static_cast<size_t>(net)].width});
+            }
+    }
+    m_netOpen.assign(nets.size(), 0);
+    for (size_t n = 0; n < nets.size(); ++n) m_netOpen[n] = nets[n].open;
 }
 
 void Impl::IndexClockNets() {
@@ -1098,6 +1114,7 @@ void Impl::Start() {
     m_isClocked.assign(cells.size(), 0);
     for (int c : clocked) m_isClocked[static_cast<size_t>(c)] = 1;
     IndexClockNets();
+    LayOutDrives();
     ComputeRanks();
     FindLoops();
     for (int net : clockNets) DriveBench(net, std::string(nets[static_cast<size_t>(net)].width, '0'));
