@@ -62,6 +62,8 @@ Shapes (SIZE counts operators, except where noted):
          into the top block (the flattened form)
   cachehier the cache shape with the tag memory one block definition,
          instantiated twice (the hierarchical form)
+  regmem a memory of SIZE 16-bit words kept as registers (ram_extract =
+         "no"): one clocked write, two reads of a SIZE-way choice each
 
 Usage: gen_netlist.py [--verilog] SHAPE SIZE [OUT]   (standard output without OUT)
 
@@ -818,6 +820,24 @@ def cache(size, out):
     out.write("end\n")
 
 
+# A memory of SIZE 16-bit words kept as registers (ram_extract = "no"):
+# one clocked write and two reads, each a SIZE-way choice among the words.
+def regmem(size, out):
+    bits = max(1, (size - 1).bit_length())
+    out.write("top block regmem\n  port in clk : bit\n  port in we : bit\n")
+    for name in ("wa", "ra", "rb"):
+        out.write("  port in %s : unsigned(%d downto 0)\n" % (name, bits - 1))
+    out.write("  port in din : array(15 downto 0)\n")
+    out.write("  port out da : array(15 downto 0)\n  port out db : array(15 downto 0)\n")
+    out.write('  signal mem : array(0 to %d) of array(15 downto 0) '
+              '{FULL_RANGE="[0:%d][15:0]", ORIG_DEPTH=%d, ram_extract="no"}\n' % (size - 1, size - 1, size))
+    out.write('  op one Const["1"] -> one\n')
+    out.write("  op wr ClockedMemoryWrite (address=wa, enable=we, data=din, clock=clk) -> mem\n")
+    out.write("  op rda MemoryRead (memory=mem, address=ra, enable=one) -> da\n")
+    out.write("  op rdb MemoryRead (memory=mem, address=rb, enable=one) -> db\n")
+    out.write("end\n")
+
+
 def cachehier(size, out):
     size = max(2, size)
     out.write("top block cache\n")
@@ -1065,7 +1085,7 @@ SHAPES = {"chain": chain, "deep": deep, "wide": wide, "fanout": fanout, "fanouth
           "share": share, "sharechain": sharechain, "sharealt": sharealt,
           "sharealt8": sharealt8, "sharealtbus": sharealtbus, "sharesub": sharesub, "aggchain": aggchain,
           "wideline": wideline, "copies": copies, "lanes": lanes, "fifos": fifos,
-          "uart": uart, "soc": soc, "cache": cache, "cachehier": cachehier}
+          "uart": uart, "soc": soc, "cache": cache, "cachehier": cachehier, "regmem": regmem}
 
 
 # The shapes that can also be written as Verilog (--verilog).

@@ -15,6 +15,11 @@ growth near 2.0 per doubling is linear.
 On a shared machine a single run can take half as long again as the next:
 --repeat runs every size that many times and keeps the fastest run.
 
+--vykequiv PATH also judges every written netlist against its input and
+prints the judge's processor time and its ratio to vykinfer's (the
+fastest of --repeat runs each); a verdict other than "equivalent" is the
+status.
+
 Build vykinfer as a release build first (cmake -DCMAKE_BUILD_TYPE=Release).
 """
 import argparse
@@ -65,12 +70,19 @@ SHAPES = {
     "cache": (8, CACHE_PARAMS),
     "cachehier": (8, CACHE_PARAMS),
     "cachebits": (8, CACHE_PARAMS + ["--bit-level"], "cachehier"),
+    "regmem": (4096, ["--bit-level"]),
 }
 
 
-def run_once(vykinfer, netlist, params, workdir, timeout):
+def run_once(vykinfer, netlist, params, workdir, timeout, keep=False):
     output = os.path.join(workdir, "out.vnl")
     command = [vykinfer, "--no-defaults"] + params + [netlist, "-o", output]
+    return run_command(command, output, timeout, keep)
+
+
+# Wall and processor time, peak memory and status of one command; the
+# output file is removed unless kept.
+def run_command(command, output, timeout, keep=False):
     start = time.monotonic()
     with open(os.devnull, "w") as devnull:
         process = subprocess.Popen(command, stdout=devnull, stderr=subprocess.PIPE)
@@ -85,7 +97,7 @@ def run_once(vykinfer, netlist, params, workdir, timeout):
             return None, None, None, "timeout"
         time.sleep(0.02)
     wall = time.monotonic() - start
-    if os.path.exists(output):
+    if not keep and output and os.path.exists(output):
         os.remove(output)
     code = os.waitstatus_to_exitcode(status)
     # ru_maxrss is in kilobytes on Linux.
@@ -95,21 +107,43 @@ def run_once(vykinfer, netlist, params, workdir, timeout):
 
 # The fastest of `repeat` runs of one size (its wall and processor time),
 # with the largest peak memory of them; the first failure ends the series.
-def run_size(vykinfer, shape, size, params, workdir, timeout, repeat):
+def run_size(vykinfer, shape, size, params, workdir, timeout, repeat, vykequiv=None):
     netlist = os.path.join(workdir, "%s_%d.vnl" % (shape, size))
     generated = SHAPES[shape][2] if len(SHAPES[shape]) > 2 else shape
     subprocess.run([sys.executable, GENERATOR, generated, str(size), netlist], check=True)
     runs = []
     try:
         for _ in range(max(1, repeat)):
-            result = run_once(vykinfer, netlist, params, workdir, timeout)
+            result = run_once(vykinfer, netlist, params, workdir, timeout, keep=bool(vykequiv))
             if result[0] is None or result[3] != "ok":
-                return result
+                return result + (None,)
             runs.append(result)
         wall, cpu, _, status = min(runs)
-        return wall, cpu, max(run[2] for run in runs), status
+        judged = judge(vykequiv, netlist, workdir, timeout, repeat) if vykequiv else None
+        if judged and judged[1] != "ok":
+            status = "judge: " + judged[1]
+        return wall, cpu, max(run[2] for run in runs), status, judged[0] if judged else None
     finally:
         os.remove(netlist)
+
+
+# The judge's fastest processor time on the netlist against what vykinfer
+# wrote from it, and its status: "ok" for "equivalent", else its exit
+# status (1 different, 2 not comparable, 3 nothing compared).
+def judge(vykequiv, netlist, workdir, timeout, repeat):
+    output = os.path.join(workdir, "out.vnl")
+    try:
+        times = []
+        for _ in range(max(1, repeat)):
+            _, cpu, _, status = run_command([vykequiv, netlist, output], None, timeout, keep=True)
+            if cpu is None:
+                return None, status
+            times.append(cpu)
+            if status != "ok":
+                return min(times), status
+        return min(times), "ok"
+    finally:
+        os.remove(output)
 
 
 def growth(now, before):
@@ -126,10 +160,12 @@ def main():
     parser.add_argument("--max", type=int, default=1000000, help="the largest size (default 1000000)")
     parser.add_argument("--timeout", type=float, default=300.0, help="stop a shape after a run this long (s)")
     parser.add_argument("--repeat", type=int, default=1, help="runs per size, the fastest kept (default 1)")
+    parser.add_argument("--vykequiv", help="also judge each written netlist with this vykequiv executable")
     args = parser.parse_args()
 
-    print("%-10s %9s %10s %10s %10s %8s %8s %8s  %s"
-          % ("shape", "size", "wall s", "cpu s", "peak MB", "time", "cpu", "memory", "status"))
+    judged = " %10s %7s" % ("judge cpu", "ratio") if args.vykequiv else ""
+    print("%-10s %9s %10s %10s %10s %8s %8s %8s%s  %s"
+          % ("shape", "size", "wall s", "cpu s", "peak MB", "time", "cpu", "memory", judged, "status"))
     with tempfile.TemporaryDirectory(prefix="vykbench") as workdir:
         for shape in args.shapes.split(","):
             if shape not in SHAPES:
@@ -137,15 +173,19 @@ def main():
             size = args.start or SHAPES[shape][0]
             previous = (None, None, None)
             while size <= args.max:
-                wall, cpu, peak, status = run_size(args.vykinfer, shape, size, SHAPES[shape][1], workdir,
-                                                   args.timeout, args.repeat)
+                wall, cpu, peak, status, judge_cpu = run_size(args.vykinfer, shape, size, SHAPES[shape][1],
+                                                              workdir, args.timeout, args.repeat, args.vykequiv)
                 if wall is None:
                     print("%-10s %9d %10s %10s %10s %8s %8s %8s  %s"
                           % (shape, size, "-", "-", "-", "-", "-", "-", status), flush=True)
                     break
-                print("%-10s %9d %10.3f %10.3f %10.1f %8s %8s %8s  %s"
+                judged = ""
+                if args.vykequiv:
+                    judged = (" %10.3f %6.2fx" % (judge_cpu, judge_cpu / max(cpu, 1e-3))
+                              if judge_cpu is not None else " %10s %7s" % ("-", "-"))
+                print("%-10s %9d %10.3f %10.3f %10.1f %8s %8s %8s%s  %s"
                       % (shape, size, wall, cpu, peak, growth(wall, previous[0]), growth(cpu, previous[1]),
-                         growth(peak, previous[2]), status), flush=True)
+                         growth(peak, previous[2]), judged, status), flush=True)
                 if status != "ok":
                     break
                 previous = (wall, cpu, peak)

@@ -369,11 +369,12 @@ std::string Vyk_EquivalenceResult::FewerKnownSummary() const {
 }
 
 std::string Vyk_EquivalenceResult::NeverComparedSummary() const {
+    // A design of tens of thousands of outputs: each is looked up, not
+    // searched for.
+    const std::set<std::string> aligned(alignedComparedOutputs.begin(), alignedComparedOutputs.end());
     std::vector<std::string> never;
     for (const std::string& output : neverCompared)
-        if (std::find(alignedComparedOutputs.begin(), alignedComparedOutputs.end(), output) ==
-            alignedComparedOutputs.end())
-            never.push_back(output);
+        if (aligned.count(output) == 0) never.push_back(output);
     if (never.empty()) return std::string();
     std::string text = "never compared, the original never knowing a bit of ";
     text += never.size() == 1 ? "it: " : "them: ";

@@ -52,9 +52,9 @@ class OperatorCell : public Cell {
 public:
     explicit OperatorCell(VykEvalOperators::OperatorSpec spec) : m_spec(std::move(spec)) {}
     void Evaluate(const PinValues& in, std::vector<std::string>& out) override {
-        std::vector<std::string> inputs(m_spec.inputNames.size());
-        for (size_t i = 0; i < inputs.size(); ++i) inputs[i] = in.Get(i);
-        VykEvalOperators::Evaluate(m_spec, inputs, out[0], FreeValuesOf(in));
+        m_inputs.resize(m_spec.inputNames.size());
+        for (size_t i = 0; i < m_inputs.size(); ++i) m_inputs[i] = &in.Get(i);
+        VykEvalOperators::Evaluate(m_spec, m_inputs, out[0], FreeValuesOf(in));
     }
     void Resolve(Resolver& resolver) override {
         if (m_spec.kind == Vyk_HdlOperator::KIND_CONST)
@@ -63,6 +63,8 @@ public:
 
 private:
     VykEvalOperators::OperatorSpec m_spec;
+    // Where the input texts of the evaluation under way stand.
+    std::vector<const std::string*> m_inputs;
 };
 
 // A read of a variable memory between its writes: it reads the memory as
@@ -804,7 +806,9 @@ namespace {
 class GivenPins : public PinValues {
 public:
     explicit GivenPins(std::vector<std::string> values) : m_values(std::move(values)) {}
-    std::string Get(size_t pin) const override { return pin < m_values.size() ? m_values[pin] : std::string(); }
+    const std::string& Get(size_t pin) const override {
+        return pin < m_values.size() ? m_values[pin] : ComposedTexts::None();
+    }
 
 private:
     std::vector<std::string> m_values;

@@ -40,13 +40,15 @@ struct Pin {
     HighImpedance z = HighImpedance::FLOATS;
 };
 
-// The values a cell's input pins read at one moment.
+// The values a cell's input pins read at one moment. What Get gives stays
+// valid, and each pin's text apart from every other pin's, while the
+// values are read: a cell reads its pins without copying them.
 class PinValues {
 public:
     virtual ~PinValues() = default;
-    virtual std::string Get(size_t pin) const = 0;
+    virtual const std::string& Get(size_t pin) const = 0;
     char Bit(size_t pin) const {
-        const std::string text = Get(pin);
+        const std::string& text = Get(pin);
         return text.empty() ? 'X' : text[0];
     }
     // Where a rule gives any value as the design runs (an index past a
@@ -76,6 +78,27 @@ public:
 
 private:
     static constexpr uint64_t kLoadChoice = 0x4c6f616400000000ULL;
+};
+
+// The texts a PinValues composes for its pins (several nets, a draw, a
+// merge), one string per pin made at the first, so that what Get gave for
+// one pin stays valid while another is read.
+class ComposedTexts {
+public:
+    explicit ComposedTexts(size_t pins) : m_pins(pins) {}
+    // pin < the count given.
+    std::string& For(size_t pin) const {
+        if (m_texts.empty()) m_texts.resize(m_pins);
+        return m_texts[pin];
+    }
+    static const std::string& None() {
+        static const std::string kNone;
+        return kNone;
+    }
+
+private:
+    size_t m_pins;
+    mutable std::vector<std::string> m_texts;
 };
 
 // Draws, for a resolved run, the one value that each unknown a design

@@ -4,11 +4,11 @@
 #include "equivalence/vykevalcells.h"
 #include "equivalence/vykevalrepeat.h"
 #include "equivalence/vykevaluator.h"
+#include "equivalence/vykevalwavequeue.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <queue>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -53,6 +53,19 @@ public:
     std::vector<std::unique_ptr<VykEval::Cell>> cells;
     // Per cell, per output pin, per net of the pin: the driver slot.
     std::vector<std::vector<std::vector<int>>> outSlots;
+    // The same laid out flat, cell after cell, pin after pin, net after
+    // net (from m_firstSlot[cell]), with each net's width: what a cell
+    // drives is reached without three lists to follow.
+    struct DrivenNet {
+        int net;
+        int slot;
+        size_t width;
+    };
+    std::vector<DrivenNet> m_drivenNets;
+    std::vector<size_t> m_firstSlot;
+    // Per net: nets[net].open, kept apart for the pins that read it.
+    std::vector<char> m_netOpen;
+    void LayOutDrives();
     std::vector<int> rank;          // per cell: evaluation order
     std::vector<int> clocked;       // cells with clock pins
     std::vector<int> clockNets;     // top inputs that Tick drives
@@ -113,6 +126,10 @@ public:
     // A 'Z' of from (the values of the step given) read as a value takes
     // that step's draw for its net.
     std::string PinText(const VykEval::Pin& pin, const std::vector<std::string>& from, int cell, uint64_t step) const;
+    // The net's own value where the pin reads one net as it stands (no
+    // draw, no open pin), as PinText would give it; null where the text
+    // must be composed.
+    const std::string* DirectPinText(const VykEval::Pin& pin, const std::vector<std::string>& from) const;
     // A value as the design shows it: a 'Z' that carries the value it
     // reads as in a resolved run is a 'Z'.
     static std::string Shown(const std::string& value);
@@ -134,6 +151,8 @@ public:
     void FreeWhereNobodyDrives(int net, const std::vector<int>& bits, std::string& value) const;
     // The settles of a resolved run so far.
     uint64_t Step() const { return m_step; }
+    // The cells computed so far: the work a settle did, whatever the clock.
+    uint64_t Evaluations() const { return m_evaluations; }
 
 private:
     // What a resolved run draws, each kind on its own.
@@ -155,6 +174,14 @@ private:
     void ComputeCell(int cell, std::vector<std::string>& texts, std::vector<char>& seeded, bool atOnce);
     void DriveCell(int cell, const std::vector<std::string>& texts, const std::vector<char>& seeded);
     void EvaluateCell(int cell);
+    // What EvaluateCell computes, its room kept from cell to cell.
+    std::vector<std::string> m_cellTexts;
+    std::vector<char> m_cellSeeded;
+    // The value UpdateNet resolves, its room kept from net to net.
+    std::string m_netText;
+    // What the storage cells of a turn compute, kept from turn to turn.
+    std::vector<std::vector<std::string>> m_turnTexts;
+    std::vector<std::vector<char>> m_turnSeeded;
     // What an element takes in a turn of a ring that keeps moving past the
     // bound: every input unknown.
     void ComputeUnknown(int cell, std::vector<std::string>& texts, std::vector<char>& seeded);
@@ -178,6 +205,15 @@ private:
     // (a ring of them is unknown).
     void SettleEdges();
     std::vector<int> EdgeCandidates() const;
+    // The first round of a settle samples the clocked cells whose clock
+    // may make an edge: one that moved since the cell last looked at it,
+    // or one the cell did not read as a steady 0 or 1 (unknown, floating,
+    // open: it may make an edge at any settle). Another cell sees no edge
+    // and changes nothing by looking.
+    std::vector<int> FirstRoundCandidates();
+    void MarkClockMoved(int cell);
+    bool ClockSteady(int cell) const;
+    void IndexClockNets();
     // The cells of a round whose clock moved decide what they load: the
     // first round from the values before the step, every other from what
     // the round before it settled on; in a ring past the bound, from
@@ -197,6 +233,7 @@ private:
     void SetDriver(int net, int slot, const std::string& value);
     void UpdateNet(int net);
     std::string Resolve(int net) const;
+    void ResolveInto(int net, std::string& value) const;
     std::string ResolveDrivers(int net, int skippedSlot) const;
     // merged: in a ring of answers, the bench drives the merge of what it
     // drove and what it would drive.
@@ -213,9 +250,8 @@ private:
     // Cells wait in rank order within a wave; a cell a later one makes
     // change again (a loop) waits for the next wave, so that every cell of
     // a loop gets its turn before any of them goes twice.
-    using Entry = std::pair<int64_t, int>;  // wave and rank, cell
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> m_queue;
-    int64_t m_wave = 0;
+    VykEval::WaveQueue m_queue;
+    std::vector<int> m_cellOfRank;
     int m_evaluatingRank = -1;
     std::vector<char> m_queued;
     // Storage cells (not combinational) whose inputs moved: evaluated
@@ -263,6 +299,15 @@ private:
     std::vector<int> m_beforeStale;
     std::vector<char> m_beforeStaleMark;
     std::vector<char> m_isClocked;
+    // Per clocked cell, the nets its clock pins read (empty, and the cell
+    // never steady, where a clock pin is open); per net, the clocked cells
+    // whose clock pins read it.
+    std::vector<std::vector<int>> m_clockNetsOf;
+    std::vector<char> m_clockPinOpen;
+    std::vector<std::vector<int>> m_clockReaders;
+    // The clocked cells the next first round samples (each once).
+    std::vector<char> m_clockMoved;
+    std::vector<int> m_clockMovedCells;
     // Per net, its changes in this phase (the nets counted, each once): a
     // net that changes more often than a phase of gates without a loop can
     // make it is taken to oscillate, and the bits that keep changing are
@@ -276,6 +321,7 @@ private:
     int m_hashing = 0;
     uint64_t m_stateHash = 0;
     bool m_started = false;
+    uint64_t m_evaluations = 0;
 
     // A resolved run: what it draws, the settles so far (the step every
     // value drawn as the design runs belongs to), and the cells that read
@@ -294,6 +340,11 @@ private:
     std::vector<char> m_seeded;
     std::vector<int> m_seededNets;
     mutable std::vector<int> m_zNets;
+    // Per net, in a resolved run: its value holds a 'Z' (one that reads as
+    // a drawn value too), kept as the value changes so that a pin reading
+    // the net need not look at every bit.
+    std::vector<char> m_floats;
+    void NoteFloats(size_t net);
     mutable std::vector<char> m_drew;
     mutable std::vector<char> m_drewEver;
     // The cells that drove an unknown at their last evaluation (each once).

@@ -41,7 +41,7 @@ const Vyk_HdlType& InputType(const OperatorSpec& op, int i) {
 // Everything an operator's evaluation reads.
 struct Context {
     const OperatorSpec& op;
-    const std::vector<std::string>& in;
+    const std::vector<const std::string*>& in;
     size_t width;  // output width
     const FreeValue* free;
 
@@ -51,7 +51,7 @@ struct Context {
 
     const std::string& Input(int i) const {
         static const std::string kNone;
-        return i >= 0 && static_cast<size_t>(i) < in.size() ? in[static_cast<size_t>(i)] : kNone;
+        return i >= 0 && static_cast<size_t>(i) < in.size() ? *in[static_cast<size_t>(i)] : kNone;
     }
     const std::string& Named(const char* name) const { return Input(InputIndex(op, name)); }
     std::string Unknown() const { return B::Unknown(width); }
@@ -63,23 +63,31 @@ size_t ElementWidth(const Vyk_HdlType& type) {
     return w > 0 ? static_cast<size_t>(w) : 1;
 }
 
-std::string EvalIndex(const Context& c) {
-    const Vyk_HdlType& type = InputType(c.op, 0);
-    const long position = type.GetPositionOfIndex(c.op.index);
-    const size_t ew = type.IsScalar() ? 1 : ElementWidth(type);
+// The elements first to last of the first input, fitted to the output
+// width: a copy into the output's room where the widths agree.
+void ReadElements(const Context& c, std::string& out) {
+    const long pl = c.op.firstPosition;
+    const long pr = c.op.lastPosition;
+    const size_t ew = c.op.elementWidth;
     const std::string& base = c.Input(0);
-    if (position < 0 || (static_cast<size_t>(position) + 1) * ew > base.size()) return c.Unknown();
-    return B::Fit(base.substr(static_cast<size_t>(position) * ew, ew), c.width, 'X');
+    if (pl < 0 || pr < pl || (static_cast<size_t>(pr) + 1) * ew > base.size()) {
+        out.assign(c.width, 'X');
+        return;
+    }
+    const size_t length = static_cast<size_t>(pr - pl + 1) * ew;
+    if (length == c.width) out.assign(base, static_cast<size_t>(pl) * ew, length);
+    else out = B::Fit(base.substr(static_cast<size_t>(pl) * ew, length), c.width, 'X');
 }
 
-std::string EvalSlice(const Context& c) {
-    const Vyk_HdlType& type = InputType(c.op, 0);
-    const long pl = type.GetPositionOfIndex(c.op.left);
-    const long pr = type.GetPositionOfIndex(c.op.right);
-    const size_t ew = type.IsScalar() ? 1 : ElementWidth(type);
-    const std::string& base = c.Input(0);
-    if (pl < 0 || pr < pl || (static_cast<size_t>(pr) + 1) * ew > base.size()) return c.Unknown();
-    return B::Fit(base.substr(static_cast<size_t>(pl) * ew, static_cast<size_t>(pr - pl + 1) * ew), c.width, 'X');
+void PlaceElements(OperatorSpec& spec) {
+    const Vyk_HdlType& type = InputType(spec, 0);
+    spec.elementWidth = type.IsScalar() ? 1 : ElementWidth(type);
+    if (spec.kind == KIND_INDEX) {
+        spec.firstPosition = spec.lastPosition = type.GetPositionOfIndex(spec.index);
+    } else if (spec.kind == KIND_SLICE) {
+        spec.firstPosition = type.GetPositionOfIndex(spec.left);
+        spec.lastPosition = type.GetPositionOfIndex(spec.right);
+    }
 }
 
 std::string ReduceBits(const std::string& text, char start, char (*gate)(char, char)) {
@@ -88,19 +96,31 @@ std::string ReduceBits(const std::string& text, char start, char (*gate)(char, c
     return std::string(1, acc);
 }
 
-std::string Bitwise(const Context& c, char (*gate)(char, char)) {
-    std::string out = B::Fit(c.Input(0), c.width, 'X');
-    for (size_t i = 1; i < c.in.size(); ++i) {
-        const std::string other = B::Fit(c.in[i], c.width, 'X');
-        for (size_t k = 0; k < c.width; ++k) out[k] = gate(out[k], other[k]);
-    }
-    return out;
+// The text as wide as width: itself where it is, else fitted into scratch.
+const std::string& Fitted(const std::string& text, size_t width, std::string& scratch) {
+    if (text.size() == width) return text;
+    return scratch = B::Fit(text, width, 'X');
 }
 
-std::string EvalNot(const Context& c) {
-    std::string out = B::Fit(c.Input(0), c.width, 'X');
+// The first input fitted to the output width, into the output's room.
+void FitFirst(const Context& c, std::string& out) {
+    const std::string& first = c.Input(0);
+    if (first.size() == c.width) out.assign(first);
+    else out = B::Fit(first, c.width, 'X');
+}
+
+void Bitwise(const Context& c, char (*gate)(char, char), std::string& out) {
+    FitFirst(c, out);
+    std::string scratch;
+    for (size_t i = 1; i < c.in.size(); ++i) {
+        const std::string& other = Fitted(*c.in[i], c.width, scratch);
+        for (size_t k = 0; k < c.width; ++k) out[k] = gate(out[k], other[k]);
+    }
+}
+
+void EvalNot(const Context& c, std::string& out) {
+    FitFirst(c, out);
     for (char& bit : out) bit = B::Not(bit);
-    return out;
 }
 
 // Both operands extended or cut to the output width by their own signs.
@@ -149,18 +169,24 @@ void ComparatorOperands(const Context& c, std::string& a, std::string& b) {
     b = B::Resize(c.Input(1), w, isSigned);
 }
 
-std::string EvalEqual(const Context& c) {
-    std::string a, b;
-    ComparatorOperands(c, a, b);
+char EqualBits(const std::string& a, const std::string& b) {
     bool unknown = false;
     for (size_t i = 0; i < a.size(); ++i) {
         if (B::IsKnown(a[i]) && B::IsKnown(b[i])) {
-            if (a[i] != b[i]) return "0";
+            if (a[i] != b[i]) return '0';
         } else {
             unknown = true;
         }
     }
-    return unknown ? "X" : "1";
+    return unknown ? 'X' : '1';
+}
+
+// Operands of one width are compared where they stand.
+char EvalEqual(const Context& c) {
+    if (c.Input(0).size() == c.Input(1).size()) return EqualBits(c.Input(0), c.Input(1));
+    std::string a, b;
+    ComparatorOperands(c, a, b);
+    return EqualBits(a, b);
 }
 
 std::string EvalSup(const Context& c) {
@@ -288,27 +314,39 @@ std::string EvalMemoryRead(const Context& c) {
     return memory.substr(static_cast<size_t>(a) * c.width, c.width);
 }
 
+// The kinds evaluated most, written into the output's room; false for the
+// others.
+bool ComputeInPlace(const Context& c, std::string& out) {
+    switch (c.op.kind) {
+    case KIND_INDEX:
+    case KIND_SLICE: ReadElements(c, out); return true;
+    case KIND_BUFFER: FitFirst(c, out); return true;
+    case KIND_ANDN: Bitwise(c, B::And, out); return true;
+    case KIND_ORN: Bitwise(c, B::Or, out); return true;
+    case KIND_XORN: Bitwise(c, B::Xor, out); return true;
+    case KIND_NOT: EvalNot(c, out); return true;
+    case KIND_EQUAL: out.assign(1, EvalEqual(c)); return true;
+    case KIND_AGGREGATE:
+        out.clear();
+        for (const std::string* piece : c.in) out += *piece;
+        return true;
+    default: return false;
+    }
+}
+
 std::string Compute(const Context& c) {
     const Kind kind = c.op.kind;
     switch (kind) {
     case KIND_CONST: return B::Fit(c.op.constant, c.width, 'X');
-    case KIND_INDEX: return EvalIndex(c);
-    case KIND_SLICE: return EvalSlice(c);
-    case KIND_BUFFER: return B::Fit(c.Input(0), c.width, 'X');
     case KIND_CONV_BUFFER: return B::Resize(c.Input(0), c.width, IsSignedPort(c.op, 0));
     case KIND_AND1: return ReduceBits(c.Input(0), '1', B::And);
     case KIND_OR1: return ReduceBits(c.Input(0), '0', B::Or);
     case KIND_XOR1: return ReduceBits(c.Input(0), '0', B::Xor);
-    case KIND_ANDN: return Bitwise(c, B::And);
-    case KIND_ORN: return Bitwise(c, B::Or);
-    case KIND_XORN: return Bitwise(c, B::Xor);
-    case KIND_NOT: return EvalNot(c);
     case KIND_PLUS2:
     case KIND_MINUS2:
     case KIND_MULT2: return EvalPlusMinusMult(c, kind);
     case KIND_MINUS1: return EvalMinus1(c);
     case KIND_MOD: return EvalMod(c);
-    case KIND_EQUAL: return EvalEqual(c);
     case KIND_SUP: return EvalSup(c);
     case KIND_SLL:
     case KIND_SRL:
@@ -319,11 +357,6 @@ std::string Compute(const Context& c) {
     case KIND_MUXCOMPACT: return EvalMuxCompact(c);
     case KIND_ENCODER: return EvalEncoder(c);
     case KIND_DECODER: return DecodeValue(c.Input(0), c.width);
-    case KIND_AGGREGATE: {
-        std::string out;
-        for (const std::string& piece : c.in) out += piece;
-        return B::Fit(out, c.width, 'X');
-    }
     case KIND_TRI: return EvalTri(c);
     case KIND_MEMORYREAD: return EvalMemoryRead(c);
     default: return c.Unknown();
@@ -375,15 +408,29 @@ OperatorSpec Describe(const Base& op) {
     if (const auto* comparator = dynamic_cast<const Comparator*>(&op)) spec.comparatorSigned = comparator->IsSigned();
     if (const auto* encoder = dynamic_cast<const Encoder*>(&op)) spec.priority = encoder->IsPriorityEncoder();
     if (const auto* constant = dynamic_cast<const Const*>(&op)) spec.constant = constant->GetConst().GetText();
+    PlaceElements(spec);
     return spec;
+}
+
+bool Evaluate(const OperatorSpec& spec, const std::vector<const std::string*>& inputs, std::string& output,
+              const FreeValue& free) {
+    if (!IsCombinational(spec.kind)) return false;
+    const Context context{spec, inputs, spec.width, &free};
+    if (ComputeInPlace(context, output)) {
+        if (output.size() != context.width) output = B::Fit(output, context.width, 'X');
+        return true;
+    }
+    std::string computed = Compute(context);
+    if (computed.size() == context.width) output = std::move(computed);
+    else output = B::Fit(computed, context.width, 'X');
+    return true;
 }
 
 bool Evaluate(const OperatorSpec& spec, const std::vector<std::string>& inputs, std::string& output,
               const FreeValue& free) {
-    if (!IsCombinational(spec.kind)) return false;
-    const Context context{spec, inputs, spec.width, &free};
-    output = B::Fit(Compute(context), context.width, 'X');
-    return true;
+    std::vector<const std::string*> read(inputs.size());
+    for (size_t i = 0; i < inputs.size(); ++i) read[i] = &inputs[i];
+    return Evaluate(spec, read, output, free);
 }
 
 bool Evaluate(const OperatorSpec& spec, const std::vector<std::string>& inputs, std::string& output) {

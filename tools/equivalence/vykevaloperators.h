@@ -34,6 +34,10 @@ struct OperatorSpec {
     bool comparatorSigned = false;        // Equal, Sup
     bool priority = false;                // Encoder
     std::string constant;                 // Const
+    // Where an Index or a Slice reads its first input, found once: the
+    // element positions (-1: none) and the element width.
+    long firstPosition = -1, lastPosition = -1;
+    size_t elementWidth = 1;
 };
 OperatorSpec Describe(const Vyk_HdlOperator::Base& op);
 bool Evaluate(const OperatorSpec& spec, const std::vector<std::string>& inputs, std::string& output);
@@ -45,6 +49,9 @@ bool Evaluate(const OperatorSpec& spec, const std::vector<std::string>& inputs, 
 // value is unknown.
 using FreeValue = std::function<std::string(size_t width, uint64_t choice, bool pastEnd)>;
 bool Evaluate(const OperatorSpec& spec, const std::vector<std::string>& inputs, std::string& output,
+              const FreeValue& free);
+// The same with the inputs read where they stand (one text per input port).
+bool Evaluate(const OperatorSpec& spec, const std::vector<const std::string*>& inputs, std::string& output,
               const FreeValue& free);
 
 // Whether the operator moves what its input pin reads without reading it

@@ -36,37 +36,52 @@ const size_t kPassesBeyondElements = 4096;
 
 size_t PassBound(size_t elements) { return kPassesPerElement * elements + kPassesBeyondElements; }
 
+// How far past the port found last a port is looked for before the index.
+const size_t kPortsLookedAhead = 8;
+
 // What a cell's pins read with every net a loop's seed still decides read
 // as unknown: what the cell would show without the seed.
 class SeedBlindPinValues : public VykEval::PinValues {
 public:
-    SeedBlindPinValues(const Impl& impl, int cell) : m_impl(impl), m_index(cell) {}
-    std::string Get(size_t pin) const override { return m_impl.SeedBlindText(m_index, pin); }
+    SeedBlindPinValues(const Impl& impl, int cell)
+        : m_impl(impl), m_index(cell), m_pins(impl.cells[static_cast<size_t>(cell)]->inputs.size()), m_texts(m_pins) {}
+    const std::string& Get(size_t pin) const override {
+        if (pin >= m_pins) return VykEval::ComposedTexts::None();
+        return m_texts.For(pin) = m_impl.SeedBlindText(m_index, pin);
+    }
 
 private:
     const Impl& m_impl;
     int m_index;
+    size_t m_pins;
+    VykEval::ComposedTexts m_texts;
 };
 
 // Every pin unknown: what a cell loads at an edge of a ring of edges that
 // never settles.
 class UnknownPinValues : public VykEval::PinValues {
 public:
-    explicit UnknownPinValues(const VykEval::Cell& cell) : m_cell(cell) {}
-    std::string Get(size_t pin) const override {
-        return pin < m_cell.inputs.size() ? B::Unknown(m_cell.inputs[pin].width) : std::string();
+    explicit UnknownPinValues(const VykEval::Cell& cell) : m_cell(cell), m_texts(cell.inputs.size()) {}
+    const std::string& Get(size_t pin) const override {
+        if (pin >= m_cell.inputs.size()) return VykEval::ComposedTexts::None();
+        return m_texts.For(pin) = B::Unknown(m_cell.inputs[pin].width);
     }
 
 private:
     const VykEval::Cell& m_cell;
+    VykEval::ComposedTexts m_texts;
 };
 
 // What a cell on the way to a loop reads while the loop's cells merge:
 // every input that changed since the last phase as the merge of both values.
 class MergedPinValues : public VykEval::PinValues {
 public:
-    MergedPinValues(const Impl& impl, int cell) : m_impl(impl), m_index(cell) {}
-    std::string Get(size_t pin) const override { return m_impl.MergedPinText(m_index, pin); }
+    MergedPinValues(const Impl& impl, int cell)
+        : m_impl(impl), m_index(cell), m_pins(impl.cells[static_cast<size_t>(cell)]->inputs.size()), m_texts(m_pins) {}
+    const std::string& Get(size_t pin) const override {
+        if (pin >= m_pins) return VykEval::ComposedTexts::None();
+        return m_texts.For(pin) = m_impl.MergedPinText(m_index, pin);
+    }
     std::string AnyValue(size_t width, uint64_t choice) const override {
         return m_impl.FreeValue(m_index, choice, width, false);
     }
@@ -74,6 +89,8 @@ public:
 private:
     const Impl& m_impl;
     int m_index;
+    size_t m_pins;
+    VykEval::ComposedTexts m_texts;
 };
 
 class NetPinValues : public VykEval::PinValues {
@@ -81,10 +98,17 @@ public:
     // step: the step the values belong to, whose draws a 'Z' read as a
     // value takes.
     NetPinValues(const Impl& impl, int cell, const std::vector<std::string>& values, uint64_t step)
-        : m_impl(impl), m_index(cell), m_cell(*impl.cells[static_cast<size_t>(cell)]), m_values(values), m_step(step) {}
-    std::string Get(size_t pin) const override {
-        if (pin >= m_cell.inputs.size()) return std::string();
-        return m_impl.PinText(m_cell.inputs[pin], m_values, m_index, m_step);
+        : m_impl(impl),
+          m_index(cell),
+          m_cell(*impl.cells[static_cast<size_t>(cell)]),
+          m_values(values),
+          m_step(step),
+          m_texts(m_cell.inputs.size()) {}
+    const std::string& Get(size_t pin) const override {
+        if (pin >= m_cell.inputs.size()) return VykEval::ComposedTexts::None();
+        const VykEval::Pin& read = m_cell.inputs[pin];
+        if (const std::string* direct = m_impl.DirectPinText(read, m_values)) return *direct;
+        return m_texts.For(pin) = m_impl.PinText(read, m_values, m_index, m_step);
     }
     std::string AnyValue(size_t width, uint64_t choice) const override {
         return m_impl.FreeValue(m_index, choice, width, false);
@@ -99,6 +123,7 @@ private:
     const VykEval::Cell& m_cell;
     const std::vector<std::string>& m_values;
     uint64_t m_step;
+    VykEval::ComposedTexts m_texts;
 };
 
 uint64_t Mix(uint64_t x) {
@@ -177,6 +202,20 @@ std::string Impl::PinText(const VykEval::Pin& pin, const std::vector<std::string
     return text;
 }
 
+const std::string* Impl::DirectPinText(const VykEval::Pin& pin, const std::vector<std::string>& from) const {
+    if (pin.nets.size() != 1) return nullptr;
+    const size_t net = static_cast<size_t>(pin.nets.front());
+    if (m_netOpen[net]) return nullptr;
+    const std::string& value = from[net];
+    if (!m_resolved || pin.z == VykEval::HighImpedance::PASSES) return &value;
+    const bool floats = &from == &values ? m_floats[net] != 0 : std::any_of(value.begin(), value.end(), IsFloating);
+    return floats ? nullptr : &value;
+}
+
+void Impl::NoteFloats(size_t net) {
+    if (m_resolved) m_floats[net] = std::any_of(values[net].begin(), values[net].end(), IsFloating);
+}
+
 std::string Impl::Shown(const std::string& value) {
     std::string shown = value;
     for (char& bit : shown)
@@ -188,8 +227,16 @@ std::string Impl::Shown(const std::string& value) {
 // bit, or every driver lets it go) its value for the step; one moved on
 // from another net keeps the value drawn there.
 std::string Impl::Resolve(int net) const {
-    std::string value = ResolveDrivers(net, -1);
-    if (!m_resolved || value.find('Z') == std::string::npos) return value;
+    std::string value;
+    ResolveInto(net, value);
+    return value;
+}
+
+void Impl::ResolveInto(int net, std::string& value) const {
+    const Net& n = nets[static_cast<size_t>(net)];
+    if (n.drivers.size() == 1) value = n.drivers[0];
+    else value = ResolveDrivers(net, -1);
+    if (!m_resolved || value.find('Z') == std::string::npos) return;
     const std::string drawn = Drawn(DRAW_FLOATING, static_cast<uint64_t>(net), value.size());
     for (size_t k = 0; k < value.size(); ++k)
         if (value[k] == 'Z') value[k] = drawn[k] == '1' ? 'H' : 'L';
@@ -197,7 +244,6 @@ std::string Impl::Resolve(int net) const {
         m_drawsZ[static_cast<size_t>(net)] = 1;
         m_zNets.push_back(net);
     }
-    return value;
 }
 
 std::string Impl::ResolveDrivers(int net, int skippedSlot) const {
@@ -244,13 +290,14 @@ void Impl::Schedule(int cell) {
     if (!(wakes & WAKES_WITH_GATES) || m_queued[static_cast<size_t>(cell)]) return;
     m_queued[static_cast<size_t>(cell)] = 1;
     const int own = rank[static_cast<size_t>(cell)];
-    const int64_t wave = m_evaluatingRank >= 0 && own <= m_evaluatingRank ? m_wave + 1 : m_wave;
-    m_queue.push(Entry(wave << 32 | own, cell));
+    m_queue.Push(static_cast<size_t>(own), m_evaluatingRank >= 0 && own <= m_evaluatingRank);
 }
 
 void Impl::UpdateNet(int net) {
     const size_t n = static_cast<size_t>(net);
-    std::string value = Resolve(net);
+    // The room of the net's last value serves the next one.
+    std::string& value = m_netText;
+    ResolveInto(net, value);
     if (value == values[n]) return;
     if (!m_frozen[n] && m_changes[n]++ == 0) m_counted.push_back(net);
     if (m_frozen[n] || m_changes[n] > kMaxChangesPerNet / 2) {
@@ -274,12 +321,14 @@ void Impl::UpdateNet(int net) {
         m_phaseOld[n] = values[n];
         m_phaseOldNets.push_back(net);
     }
-    values[n] = value;
+    values[n].swap(value);
+    NoteFloats(n);
     if (!m_beforeStaleMark[n]) {
         m_beforeStaleMark[n] = 1;
         m_beforeStale.push_back(net);
     }
     for (int reader : nets[n].readers) Schedule(reader);
+    for (int cell : m_clockReaders[n]) MarkClockMoved(cell);
 }
 
 void Impl::SetDriver(int net, int slot, const std::string& value) {
@@ -331,6 +380,7 @@ void Impl::MarkSeeded(int net, bool seeded) {
 }
 
 void Impl::ComputeCell(int index, std::vector<std::string>& texts, std::vector<char>& seeded, bool atOnce) {
+    ++m_evaluations;
     VykEval::Cell& cell = *cells[static_cast<size_t>(index)];
     // A storage element's paths that settle with the gates; at power-up it
     // first shows its state, as in its turn.
@@ -340,21 +390,25 @@ void Impl::ComputeCell(int index, std::vector<std::string>& texts, std::vector<c
         if (passes) cell.Pass(in, out);
         else cell.Evaluate(in, out);
     };
-    std::vector<std::string> out(cell.outputs.size());
+    const size_t outputs = cell.outputs.size();
     // A cell reading a seeded net is evaluated without it first (the last
     // evaluation is the one a latch commits).
     std::vector<std::string> blind;
     if (m_resolved && ReadsSeeded(index)) {
-        blind.resize(cell.outputs.size());
+        blind.resize(outputs);
         evaluate(SeedBlindPinValues(*this, index), blind);
     }
-    if (m_merging && m_feedsLoop[static_cast<size_t>(index)]) evaluate(MergedPinValues(*this, index), out);
-    else evaluate(NetPinValues(*this, index, values, m_step), out);
-    texts.assign(cell.outputs.size(), std::string());
-    seeded.assign(cell.outputs.size(), 0);
-    for (size_t k = 0; k < cell.outputs.size(); ++k) {
-        texts[k] = B::Fit(out[k], cell.outputs[k].width, 'X');
-        seeded[k] = !blind.empty() && DependsOnSeed(texts[k], B::Fit(blind[k], cell.outputs[k].width, 'X'));
+    // Every output starts empty (one the cell leaves unset is unknown) and
+    // keeps the room of its last use.
+    texts.resize(outputs);
+    for (std::string& text : texts) text.clear();
+    if (m_merging && m_feedsLoop[static_cast<size_t>(index)]) evaluate(MergedPinValues(*this, index), texts);
+    else evaluate(NetPinValues(*this, index, values, m_step), texts);
+    seeded.resize(outputs);
+    for (size_t k = 0; k < outputs; ++k) {
+        const size_t width = cell.outputs[k].width;
+        if (texts[k].size() != width) texts[k] = B::Fit(texts[k], width, 'X');
+        seeded[k] = !blind.empty() && DependsOnSeed(texts[k], B::Fit(blind[k], width, 'X'));
     }
 }
 
@@ -375,6 +429,7 @@ void Impl::DriveCell(int index, const std::vector<std::string>& texts, const std
         m_merged.push_back(index);
     }
     const bool merging = loopMerging || m_mergeDrives;
+    const DrivenNet* driven = m_drivenNets.data() + m_firstSlot[static_cast<size_t>(index)];
     for (size_t k = 0; k < cell.outputs.size(); ++k) {
         const VykEval::Pin& pin = cell.outputs[k];
         const std::string& text = texts[k];
@@ -385,35 +440,37 @@ void Impl::DriveCell(int index, const std::vector<std::string>& texts, const std
             m_unknownDrivers.push_back(index);
         }
         size_t offset = 0;
-        for (size_t j = 0; j < pin.nets.size(); ++j) {
-            const int net = pin.nets[j];
-            const size_t w = nets[static_cast<size_t>(net)].width;
-            const int slot = outSlots[static_cast<size_t>(index)][k][j];
-            std::string value = text.substr(offset, w);
-            if (merging) value = B::Merge(nets[static_cast<size_t>(net)].drivers[static_cast<size_t>(slot)], value);
-            SetDriver(net, slot, value);
+        for (size_t j = 0; j < pin.nets.size(); ++j, ++driven) {
+            const int net = driven->net;
+            const size_t w = driven->width;
+            const int slot = driven->slot;
+            const bool whole = pin.nets.size() == 1 && w == text.size();
+            if (merging) {
+                const std::string& driver = nets[static_cast<size_t>(net)].drivers[static_cast<size_t>(slot)];
+                SetDriver(net, slot, B::Merge(driver, whole ? text : text.substr(offset, w)));
+            } else if (whole) {
+                SetDriver(net, slot, text);
+            } else {
+                SetDriver(net, slot, text.substr(offset, w));
+            }
             offset += w;
         }
     }
 }
 
 void Impl::EvaluateCell(int index) {
-    std::vector<std::string> texts;
-    std::vector<char> seeded;
-    ComputeCell(index, texts, seeded, true);
-    DriveCell(index, texts, seeded);
+    ComputeCell(index, m_cellTexts, m_cellSeeded, true);
+    DriveCell(index, m_cellTexts, m_cellSeeded);
 }
 
 void Impl::RunQueue() {
-    while (!m_queue.empty()) {
-        const int cell = m_queue.top().second;
-        m_wave = m_queue.top().first >> 32;
-        m_evaluatingRank = rank[static_cast<size_t>(cell)];
-        m_queue.pop();
+    while (!m_queue.Empty()) {
+        const size_t own = m_queue.Pop();
+        const int cell = m_cellOfRank[own];
+        m_evaluatingRank = static_cast<int>(own);
         m_queued[static_cast<size_t>(cell)] = 0;
         EvaluateCell(cell);
     }
-    m_wave = 0;
     m_evaluatingRank = -1;
 }
 
@@ -485,8 +542,13 @@ void Impl::StoragePhase(Pace pace) {
     ForgetChanges();
     std::vector<int> batch;
     batch.swap(m_storagePending);
-    std::vector<std::vector<std::string>> texts(batch.size());
-    std::vector<std::vector<char>> seeded(batch.size());
+    // The room of earlier phases serves this one.
+    std::vector<std::vector<std::string>>& texts = m_turnTexts;
+    std::vector<std::vector<char>>& seeded = m_turnSeeded;
+    if (texts.size() < batch.size()) {
+        texts.resize(batch.size());
+        seeded.resize(batch.size());
+    }
     for (size_t i = 0; i < batch.size(); ++i) {
         m_storageQueued[static_cast<size_t>(batch[i])] = 0;
         if (m_holdingState && ShowState(batch[i], texts[i], seeded[i])) continue;
@@ -540,7 +602,7 @@ void Impl::Propagate() {
             for (int cell : m_storagePending) m_storageQueued[static_cast<size_t>(cell)] = 0;
             m_storagePending.clear();
         }
-    } while (!m_queue.empty() || !m_storagePending.empty());
+    } while (!m_queue.Empty() || !m_storagePending.empty());
     if (hashing) StopHashing();
 }
 
@@ -635,7 +697,7 @@ void Impl::SettleWithEdges() {
 void Impl::SettleEdges() {
     VykEval::RepeatWatch watch(kRoundsUnwatched, PassBound(clocked.size()));
     bool hashing = false;
-    std::vector<int> candidates = clocked;
+    std::vector<int> candidates = FirstRoundCandidates();
     for (size_t round = 0;; ++round) {
         if (!hashing && watch.Watching()) {
             StartHashing();
@@ -672,8 +734,69 @@ std::vector<int> Impl::SampleRound(const std::vector<int>& candidates, bool firs
         else if (first) edge = cell.Sample(NetPinValues(*this, c, before, m_beforeStep), now);
         else edge = cell.Sample(now, now);
         if (edge) fired.push_back(c);
+        if (!ClockSteady(c)) MarkClockMoved(c);
     }
     return fired;
+}
+
+std::vector<int> Impl::FirstRoundCandidates() {
+    std::vector<int> found;
+    found.swap(m_clockMovedCells);
+    for (int c : found) m_clockMoved[static_cast<size_t>(c)] = 0;
+    // In the order of clocked, as every other round.
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+void Impl::MarkClockMoved(int cell) {
+    if (m_clockMoved[static_cast<size_t>(cell)]) return;
+    m_clockMoved[static_cast<size_t>(cell)] = 1;
+    m_clockMovedCells.push_back(cell);
+}
+
+bool Impl::ClockSteady(int cell) const {
+    if (m_clockPinOpen[static_cast<size_t>(cell)]) return false;
+    for (int net : m_clockNetsOf[static_cast<size_t>(cell)]) {
+        if (nets[static_cast<size_t>(net)].open) return false;
+        for (char bit : values[static_cast<size_t>(net)])
+            if (bit != '0' && bit != '1') return false;
+    }
+    return true;
+}
+
+void Impl::LayOutDrives() {
+    m_drivenNets.clear();
+    m_firstSlot.assign(cells.size(), 0);
+    for (size_t c = 0; c < cells.size(); ++c) {
+        m_firstSlot[c] = m_drivenNets.size();
+        for (size_t k = 0; k < cells[c]->outputs.size(); ++k)
+            for (size_t j = 0; j < cells[c]->outputs[k].nets.size(); ++j) {
+                const int net = cells[c]->outputs[k].nets[j];
+                m_drivenNets.push_back(DrivenNet{net, outSlots[c][k][j], nets[static_cast<size_t>(net)].width});
+            }
+    }
+    m_netOpen.assign(nets.size(), 0);
+    for (size_t n = 0; n < nets.size(); ++n) m_netOpen[n] = nets[n].open;
+}
+
+void Impl::IndexClockNets() {
+    m_clockNetsOf.assign(cells.size(), {});
+    m_clockPinOpen.assign(cells.size(), 0);
+    m_clockReaders.assign(nets.size(), {});
+    m_clockMoved.assign(cells.size(), 0);
+    m_clockMovedCells.clear();
+    for (int c : clocked) {
+        const VykEval::Cell& cell = *cells[static_cast<size_t>(c)];
+        std::vector<int>& read = m_clockNetsOf[static_cast<size_t>(c)];
+        for (size_t pin : cell.ClockPins()) {
+            if (pin >= cell.inputs.size() || cell.inputs[pin].nets.empty()) m_clockPinOpen[static_cast<size_t>(c)] = 1;
+            else read.insert(read.end(), cell.inputs[pin].nets.begin(), cell.inputs[pin].nets.end());
+        }
+        std::sort(read.begin(), read.end());
+        read.erase(std::unique(read.begin(), read.end()), read.end());
+        for (int net : read) m_clockReaders[static_cast<size_t>(net)].push_back(c);
+        MarkClockMoved(c);
+    }
 }
 
 void Impl::LoadRound(const std::vector<int>& fired, Pace pace) {
@@ -757,8 +880,12 @@ void Impl::ComputeRanks() {
         }
     }
     rank.assign(n, 0);
-    for (size_t i = 0; i < order.size(); ++i)
+    m_cellOfRank.assign(n, 0);
+    for (size_t i = 0; i < order.size(); ++i) {
         rank[static_cast<size_t>(order[order.size() - 1 - i])] = static_cast<int>(i);
+        m_cellOfRank[i] = order[order.size() - 1 - i];
+    }
+    m_queue.Resize(n);
 }
 
 namespace {
@@ -958,7 +1085,11 @@ void Impl::Start() {
     m_drawsZ.assign(nets.size(), 0);
     m_zNets.clear();
     values.resize(nets.size());
-    for (size_t n = 0; n < nets.size(); ++n) values[n] = Resolve(static_cast<int>(n));
+    m_floats.assign(nets.size(), 0);
+    for (size_t n = 0; n < nets.size(); ++n) {
+        values[n] = Resolve(static_cast<int>(n));
+        NoteFloats(n);
+    }
     m_queued.assign(cells.size(), 0);
     m_storageQueued.assign(cells.size(), 0);
     m_storageCells = 0;
@@ -982,6 +1113,8 @@ void Impl::Start() {
     m_beforeStale.clear();
     m_isClocked.assign(cells.size(), 0);
     for (int c : clocked) m_isClocked[static_cast<size_t>(c)] = 1;
+    IndexClockNets();
+    LayOutDrives();
     ComputeRanks();
     FindLoops();
     for (int net : clockNets) DriveBench(net, std::string(nets[static_cast<size_t>(net)].width, '0'));
@@ -1009,6 +1142,7 @@ void Impl::TakeFirstClockValues() {
     for (int c : clocked) {
         VykEval::Cell& cell = *cells[static_cast<size_t>(c)];
         cell.Sample(NetPinValues(*this, c, values, m_step), NetPinValues(*this, c, values, m_step));
+        MarkClockMoved(c);
     }
     before = values;
     for (int net : m_beforeStale) m_beforeStaleMark[static_cast<size_t>(net)] = 0;
@@ -1051,15 +1185,28 @@ void Vyk_NetlistEvaluator::Init(const Vyk_HierBlock& top, const Resolution* reso
 }
 
 size_t Vyk_NetlistEvaluator::IndexOf(const PortKey& key) const {
-    const auto found = m_portIndex.find({key.box, key.name});
-    return found == m_portIndex.end() ? m_ports.size() : found->second;
+    // A walk over the outputs or the inputs alone passes the others.
+    for (size_t ahead = 1; ahead <= kPortsLookedAhead && ahead <= m_ports.size(); ++ahead) {
+        const size_t next = (m_lastFound + ahead) % m_ports.size();
+        if (m_keyFinds[next] && m_ports[next].name == key.name && m_ports[next].box == key.box)
+            return m_lastFound = next;
+    }
+    const auto box = m_portIndex.find(key.box);
+    if (box == m_portIndex.end()) return m_ports.size();
+    const auto found = box->second.find(key.name);
+    if (found == box->second.end()) return m_ports.size();
+    return m_lastFound = found->second;
 }
 
 void Vyk_NetlistEvaluator::IndexPorts() {
     m_portIndex.clear();
     // The first of two ports of one name answers, as a walk in port order
     // would find it.
-    for (size_t p = m_ports.size(); p-- > 0;) m_portIndex[{m_ports[p].box, m_ports[p].name}] = p;
+    for (size_t p = m_ports.size(); p-- > 0;) m_portIndex[m_ports[p].box][m_ports[p].name] = p;
+    m_keyFinds.assign(m_ports.size(), 0);
+    for (const auto& box : m_portIndex)
+        for (const auto& port : box.second) m_keyFinds[port.second] = 1;
+    m_lastFound = 0;
 }
 
 const Vyk_NetlistEvaluator::PortInfo* Vyk_NetlistEvaluator::FindPort(const std::string& name) const {
@@ -1135,6 +1282,8 @@ bool Vyk_NetlistEvaluator::SetInput(const PortKey& key, const std::string& drawn
 }
 
 void Vyk_NetlistEvaluator::Settle() { m_impl->SettleWithPads(); }
+
+uint64_t Vyk_NetlistEvaluator::Evaluations() const { return m_impl->Evaluations(); }
 
 void Vyk_NetlistEvaluator::Tick() {
     // Inputs set since the last settle take effect before the edge.

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -232,6 +233,10 @@ public:
     std::string GetValue(const Vyk_Edge* topSignal) const;
     std::string GetValue(const std::string& path) const;
 
+    // The cells computed since the evaluator was made: the work its settles
+    // did, counted whatever the machine's clock says.
+    uint64_t Evaluations() const;
+
     // What the evaluator could not evaluate exactly: nodes whose outputs it
     // takes as unknown, macros evaluated without their registers, widths
     // that did not match. Empty for a design it knows entirely.
@@ -268,7 +273,15 @@ private:
     void IndexPorts();
 
     std::vector<PortInfo> m_ports;
-    std::map<std::pair<std::string, std::string>, size_t> m_portIndex;  // (box, name) -> port
+    // box -> name -> port: asked at every step for every port, so found by
+    // hashing, without a copy of the key.
+    std::unordered_map<std::string, std::unordered_map<std::string, size_t>> m_portIndex;
+    // Per port: the one its key finds (the first of two of one key). The
+    // checks walk the ports in order at every step, so the ports just after
+    // the one found last are tried before the index: a large table is slow
+    // to reach.
+    std::vector<char> m_keyFinds;
+    mutable size_t m_lastFound = 0;
     std::vector<BoxInfo> m_boxes;
     std::vector<std::string> m_notes;
     std::vector<std::string> m_unknownStateBits;

@@ -21,7 +21,9 @@ class ProbePinValues : public VykEval::PinValues {
 public:
     ProbePinValues(const Impl& impl, int cell, const std::vector<std::string>& texts)
         : m_impl(impl), m_cell(cell), m_texts(texts) {}
-    std::string Get(size_t pin) const override { return pin < m_texts.size() ? m_texts[pin] : std::string(); }
+    const std::string& Get(size_t pin) const override {
+        return pin < m_texts.size() ? m_texts[pin] : VykEval::ComposedTexts::None();
+    }
     std::string AnyValue(size_t width, uint64_t choice) const override {
         return m_impl.FreeValue(m_cell, choice, width, false);
     }
