@@ -133,15 +133,17 @@ Vyk_SignalJoints::Counts Vyk_Edge::GetJointCounts() const {
     return joints ? joints->Of(this) : Vyk_SignalJoints::Counts();
 }
 
+Vyk_Port* Vyk_Edge::GetKeptReader() const { return m_keptReaderPlace ? m_readers[m_keptReaderPlace - 1] : nullptr; }
+
 void Vyk_Edge::KeepReader(Vyk_Port* port) {
     assert(!port || (port->m_edge == this && (port->m_edgeLists & IN_READERS)));
-    m_keptReader = port;
+    m_keptReaderPlace = port ? port->m_readerPos + 1 : 0;
 }
 
 void Vyk_Edge::DropReader(Vyk_Port* port) {
     // The port's record of its place is what makes leaving constant time.
     assert(port->m_readerPos < m_readers.size() && m_readers[port->m_readerPos] == port);
-    if (port == m_keptReader) m_keptReader = nullptr;
+    if (port->m_readerPos + 1 == m_keptReaderPlace) m_keptReaderPlace = 0;
     m_readers[port->m_readerPos] = nullptr;
     ++m_readerHoles;
     while (!m_readers.empty() && !m_readers.back()) {
@@ -157,6 +159,7 @@ void Vyk_Edge::CompactReaders() const {
     size_t kept = 0;
     for (Vyk_Port* port : m_readers) {
         if (!port) continue;
+        if (port->m_readerPos + 1 == m_keptReaderPlace) m_keptReaderPlace = static_cast<uint32_t>(kept + 1);
         port->m_readerPos = static_cast<uint32_t>(kept);
         m_readers[kept++] = port;
     }
@@ -182,7 +185,7 @@ void Vyk_Edge::DisconnectFromSources() {
         if (port->m_edgeLists & IN_READERS) {
             m_readers[port->m_readerPos] = nullptr;
             ++m_readerHoles;
-            if (port == m_keptReader) m_keptReader = nullptr;
+            if (port->m_readerPos + 1 == m_keptReaderPlace) m_keptReaderPlace = 0;
         }
         port->m_edge = nullptr;
         port->m_edgeLists = 0;
@@ -201,7 +204,7 @@ void Vyk_Edge::DisconnectAll() {
         port->m_edgeLists = 0;
     }
     m_readers.clear();
-    m_keptReader = nullptr;
+    m_keptReaderPlace = 0;
 }
 
 bool Vyk_Edge::ConnectToEdge(Vyk_Edge* other) {

@@ -61,7 +61,7 @@ public:
     // A reader a rule keeps in mind for its next question on the signal (its
     // one inverter, for Not::Create): null until kept, and forgotten when
     // that port leaves the signal, so that it never outlives its place.
-    Vyk_Port* GetKeptReader() const { return m_keptReader; }
+    Vyk_Port* GetKeptReader() const;
     // The port must read the signal.
     void KeepReader(Vyk_Port* port);
 
@@ -83,11 +83,11 @@ public:
     Vyk_SourceInfo::Pointer GetSourceInfo() const;
 
     unsigned GetMarks() const { return m_marks; }
-    void SetMark(unsigned mark) { m_marks |= mark; }
-    void ResetMark(unsigned mark) { m_marks &= ~mark; }
+    void SetMark(unsigned mark) { m_marks = static_cast<uint16_t>(m_marks | mark); }
+    void ResetMark(unsigned mark) { m_marks = static_cast<uint16_t>(m_marks & ~mark); }
     bool HasMark(unsigned mark) const { return (m_marks & mark) != 0; }
     unsigned GetFlags() const { return m_flags; }
-    void SetFlag(unsigned flag) { m_flags |= flag; }
+    void SetFlag(unsigned flag) { m_flags = static_cast<uint16_t>(m_flags | flag); }
     bool TestFlag(unsigned flag) const { return (m_flags & flag) != 0; }
 
     // Bus record shared by the bits of one bus; owned by the block.
@@ -130,12 +130,15 @@ private:
     // position in O(1), and the list closes up before anyone reads it (or
     // once half of it is holes), so callers see connection order, no holes.
     mutable uint32_t m_readerHoles = 0;
-    unsigned m_marks = 0;
-    unsigned m_flags = 0;
+    // Sixteen bits each hold every mark and flag in use, and leave room for
+    // the kept reader without growing the signal.
+    uint16_t m_marks = 0;
+    uint16_t m_flags = 0;
+    // One past the kept reader's place in m_readers; 0 for none.
+    mutable uint32_t m_keptReaderPlace = 0;
     Vyk_BusInfo* m_busInfo = nullptr;
     Vyk_SignalPorts m_sources;
     mutable Vyk_SignalPorts m_readers;
-    Vyk_Port* m_keptReader = nullptr;
 };
 
 // The counted handle to a signal. Every operator creation returns one for
