@@ -12,23 +12,6 @@ bool AllKnown(const std::string& text) {
 
 std::string Unknown(size_t width) { return std::string(width, 'X'); }
 
-char Not(char a) { return a == '0' ? '1' : a == '1' ? '0' : 'X'; }
-
-char And(char a, char b) {
-    if (a == '0' || b == '0') return '0';
-    return a == '1' && b == '1' ? '1' : 'X';
-}
-
-char Or(char a, char b) {
-    if (a == '1' || b == '1') return '1';
-    return a == '0' && b == '0' ? '0' : 'X';
-}
-
-char Xor(char a, char b) {
-    if (!IsKnown(a) || !IsKnown(b)) return 'X';
-    return a == b ? '0' : '1';
-}
-
 std::string Stored(std::string text) {
     for (char& bit : text)
         if (bit == 'Z') bit = 'X';

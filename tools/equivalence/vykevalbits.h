@@ -21,10 +21,19 @@ std::string Unknown(size_t width);
 
 // Three-valued gates: a dominant known input decides, any other unknown
 // input gives 'X'.
-char Not(char a);
-char And(char a, char b);
-char Or(char a, char b);
-char Xor(char a, char b);
+inline char Not(char a) { return a == '0' ? '1' : a == '1' ? '0' : 'X'; }
+inline char And(char a, char b) {
+    if (a == '0' || b == '0') return '0';
+    return a == '1' && b == '1' ? '1' : 'X';
+}
+inline char Or(char a, char b) {
+    if (a == '1' || b == '1') return '1';
+    return a == '0' && b == '0' ? '0' : 'X';
+}
+inline char Xor(char a, char b) {
+    if (!IsKnown(a) || !IsKnown(b)) return 'X';
+    return a == b ? '0' : '1';
+}
 
 // What storage (a register, a latch, a memory word) holds of a value it
 // starts with or loads: it cannot keep a high impedance, so a 'Z' reads

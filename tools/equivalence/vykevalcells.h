@@ -15,6 +15,10 @@
 // The pieces the netlist evaluator simulates: cells reading and driving
 // nets through pins. A cell is an operator, a macro instance or a memory;
 // hierarchy is flattened before cells are made.
+namespace VykEvalOperators {
+struct OperatorSpec;
+}
+
 namespace VykEval {
 
 // What a cell makes of a 'Z' that one of its input pins reads.
@@ -212,6 +216,10 @@ public:
     bool orders = false;
     bool joins = false;
     std::string constant;
+    // An operator that is a function of its input values alone, never
+    // asking for a free value: the evaluator may compute it from the nets
+    // its pins read, where they stand, without going through Evaluate.
+    const VykEvalOperators::OperatorSpec* plainOperator = nullptr;
     // For a register or latch (an operator or a macro): per bit of its
     // state, leftmost first, the name of the signal bit it drives
     // ("u1_q#3"; see Vyk_NetlistEvaluator::Resolution::stateBits), empty

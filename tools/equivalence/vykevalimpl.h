@@ -174,6 +174,24 @@ private:
     void ComputeCell(int cell, std::vector<std::string>& texts, std::vector<char>& seeded, bool atOnce);
     void DriveCell(int cell, const std::vector<std::string>& texts, const std::vector<char>& seeded);
     void EvaluateCell(int cell);
+    // A plain operator (Cell::plainOperator) reading one whole net per pin
+    // and driving one net: computed from the nets' values where they stand
+    // into the room of its driver, with what ComputeCell and DriveCell do
+    // for it; false where the moment asks more of it (a loop's merge, a
+    // seed, a 'Z' read as a value), which the general path answers.
+    bool EvaluatePlain(int cell);
+    std::vector<char> m_plain;
+    // Per plain cell, from m_plainFirst[cell]: the net each pin reads, and
+    // whether a pin needs a value (a 'Z' there floats).
+    std::vector<int> m_plainNets;
+    std::vector<size_t> m_plainFirst;
+    std::vector<char> m_plainNeedsValues;
+    std::vector<const std::string*> m_plainInputs;
+    std::string m_plainText;
+    void MarkPlainCells();
+    // In a resolved run: the plain cell reads no seed and no 'Z' it needs
+    // a value for, so the plain path computes what ComputeCell would.
+    bool ResolvedReadsPlain(int cell, const int* nets) const;
     // What EvaluateCell computes, its room kept from cell to cell.
     std::vector<std::string> m_cellTexts;
     std::vector<char> m_cellSeeded;

@@ -109,7 +109,8 @@ void FitFirst(const Context& c, std::string& out) {
     else out = B::Fit(first, c.width, 'X');
 }
 
-void Bitwise(const Context& c, char (*gate)(char, char), std::string& out) {
+template <typename Gate>
+void Bitwise(const Context& c, Gate gate, std::string& out) {
     FitFirst(c, out);
     std::string scratch;
     for (size_t i = 1; i < c.in.size(); ++i) {
@@ -321,9 +322,9 @@ bool ComputeInPlace(const Context& c, std::string& out) {
     case KIND_INDEX:
     case KIND_SLICE: ReadElements(c, out); return true;
     case KIND_BUFFER: FitFirst(c, out); return true;
-    case KIND_ANDN: Bitwise(c, B::And, out); return true;
-    case KIND_ORN: Bitwise(c, B::Or, out); return true;
-    case KIND_XORN: Bitwise(c, B::Xor, out); return true;
+    case KIND_ANDN: Bitwise(c, [](char a, char b) { return B::And(a, b); }, out); return true;
+    case KIND_ORN: Bitwise(c, [](char a, char b) { return B::Or(a, b); }, out); return true;
+    case KIND_XORN: Bitwise(c, [](char a, char b) { return B::Xor(a, b); }, out); return true;
     case KIND_NOT: EvalNot(c, out); return true;
     case KIND_EQUAL: out.assign(1, EvalEqual(c)); return true;
     case KIND_AGGREGATE:
@@ -436,6 +437,8 @@ bool Evaluate(const OperatorSpec& spec, const std::vector<std::string>& inputs, 
 bool Evaluate(const OperatorSpec& spec, const std::vector<std::string>& inputs, std::string& output) {
     return Evaluate(spec, inputs, output, FreeValue());
 }
+
+bool AsksFreeValues(Kind kind) { return kind == KIND_MUXCOMPACT || kind == KIND_MEMORYREAD; }
 
 bool PassesZ(const OperatorSpec& spec, size_t pin) {
     const std::string name = pin < spec.inputNames.size() ? spec.inputNames[pin] : std::string();

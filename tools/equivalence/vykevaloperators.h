@@ -54,6 +54,10 @@ bool Evaluate(const OperatorSpec& spec, const std::vector<std::string>& inputs, 
 bool Evaluate(const OperatorSpec& spec, const std::vector<const std::string*>& inputs, std::string& output,
               const FreeValue& free);
 
+// Whether an evaluation of the kind may ask for a free value (a
+// MuxCompact's index past its inputs, a read past a memory's end).
+bool AsksFreeValues(Vyk_HdlOperator::Kind kind);
+
 // Whether the operator moves what its input pin reads without reading it
 // as a value (a Buffer's input, a MuxCompact's data): a 'Z' there goes on.
 bool PassesZ(const OperatorSpec& spec, size_t pin);

@@ -2,6 +2,7 @@
 
 #include "equivalence/vykevalbits.h"
 #include "equivalence/vykevalimpl.h"
+#include "equivalence/vykevaloperators.h"
 #include "netlist/vykgraph.h"
 #include "netlist/vykhierblock.h"
 #include "netlist/vykport.h"
@@ -295,10 +296,18 @@ void Impl::Schedule(int cell) {
 
 void Impl::UpdateNet(int net) {
     const size_t n = static_cast<size_t>(net);
-    // The room of the net's last value serves the next one.
+    // A net of one driver whose value needs no draw shows that value as it
+    // stands: only a change is copied.
+    const std::vector<std::string>& drivers = nets[n].drivers;
+    if (drivers.size() == 1 && !m_frozen[n] && (!m_resolved || drivers[0].find('Z') == std::string::npos)) {
+        if (drivers[0] == values[n]) return;
+        m_netText = drivers[0];
+    } else {
+        // The room of the net's last value serves the next one.
+        ResolveInto(net, m_netText);
+        if (m_netText == values[n]) return;
+    }
     std::string& value = m_netText;
-    ResolveInto(net, value);
-    if (value == values[n]) return;
     if (!m_frozen[n] && m_changes[n]++ == 0) m_counted.push_back(net);
     if (m_frozen[n] || m_changes[n] > kMaxChangesPerNet / 2) {
         // Only the bits that keep changing oscillate: the others (the
@@ -459,8 +468,72 @@ void Impl::DriveCell(int index, const std::vector<std::string>& texts, const std
 }
 
 void Impl::EvaluateCell(int index) {
+    if (m_plain[static_cast<size_t>(index)] && EvaluatePlain(index)) return;
     ComputeCell(index, m_cellTexts, m_cellSeeded, true);
     DriveCell(index, m_cellTexts, m_cellSeeded);
+}
+
+bool Impl::EvaluatePlain(int index) {
+    const size_t c = static_cast<size_t>(index);
+    if (m_mergeDrives || (m_merging && m_feedsLoop[c])) return false;
+    const VykEval::Cell& cell = *cells[c];
+    const int* net = m_plainNets.data() + m_plainFirst[c];
+    const size_t pins = cell.inputs.size();
+    if (m_resolved && !ResolvedReadsPlain(index, net)) return false;
+    m_plainInputs.resize(pins);
+    for (size_t pin = 0; pin < pins; ++pin) m_plainInputs[pin] = &values[static_cast<size_t>(net[pin])];
+    ++m_evaluations;
+    static const VykEvalOperators::FreeValue kNoFreeValue;
+    VykEvalOperators::Evaluate(*cell.plainOperator, m_plainInputs, m_plainText, kNoFreeValue);
+    const DrivenNet& driven = m_drivenNets[m_firstSlot[c]];
+    if (m_resolved) {
+        MarkSeeded(driven.net, false);
+        if (!m_drivesUnknown[c] && HasUnknown(m_plainText)) {
+            m_drivesUnknown[c] = 1;
+            m_unknownDrivers.push_back(index);
+        }
+    }
+    std::string& driver = nets[static_cast<size_t>(driven.net)].drivers[static_cast<size_t>(driven.slot)];
+    if (driver == m_plainText) return true;
+    // The driver's old room takes the next evaluation.
+    driver.swap(m_plainText);
+    UpdateNet(driven.net);
+    return true;
+}
+
+bool Impl::ResolvedReadsPlain(int index, const int* net) const {
+    if (ReadsSeeded(index)) return false;
+    const size_t c = static_cast<size_t>(index);
+    if (!m_plainNeedsValues[c]) return true;
+    const std::vector<VykEval::Pin>& pins = cells[c]->inputs;
+    for (size_t pin = 0; pin < pins.size(); ++pin)
+        if (pins[pin].z != VykEval::HighImpedance::PASSES && m_floats[static_cast<size_t>(net[pin])]) return false;
+    return true;
+}
+
+void Impl::MarkPlainCells() {
+    m_plain.assign(cells.size(), 0);
+    m_plainFirst.assign(cells.size(), 0);
+    m_plainNeedsValues.assign(cells.size(), 0);
+    m_plainNets.clear();
+    for (size_t c = 0; c < cells.size(); ++c) {
+        const VykEval::Cell& cell = *cells[c];
+        const VykEvalOperators::OperatorSpec* spec = cell.plainOperator;
+        if (!spec || !cell.combinational || cell.inputs.size() != spec->inputNames.size()) continue;
+        if (cell.outputs.size() != 1 || cell.outputs[0].nets.size() != 1) continue;
+        const DrivenNet& driven = m_drivenNets[m_firstSlot[c]];
+        if (driven.width != spec->width || cell.outputs[0].width != spec->width) continue;
+        const auto readsOneNet = [this](const VykEval::Pin& pin) {
+            return pin.nets.size() == 1 && !m_netOpen[static_cast<size_t>(pin.nets.front())];
+        };
+        if (!std::all_of(cell.inputs.begin(), cell.inputs.end(), readsOneNet)) continue;
+        m_plain[c] = 1;
+        m_plainFirst[c] = m_plainNets.size();
+        for (const VykEval::Pin& pin : cell.inputs) {
+            m_plainNets.push_back(pin.nets.front());
+            if (pin.z != VykEval::HighImpedance::PASSES) m_plainNeedsValues[c] = 1;
+        }
+    }
 }
 
 void Impl::RunQueue() {
@@ -777,6 +850,7 @@ void Impl::LayOutDrives() {
     }
     m_netOpen.assign(nets.size(), 0);
     for (size_t n = 0; n < nets.size(); ++n) m_netOpen[n] = nets[n].open;
+    MarkPlainCells();
 }
 
 void Impl::IndexClockNets() {

@@ -135,7 +135,8 @@ struct Vyk_TextBlockDecl {
 struct Vyk_TextNetlist {
     int version = 1;
     std::vector<Vyk_TextProperty> settings;  // "set NAME = VALUE": graph properties
-    std::vector<Vyk_TextBlockDecl> blocks;
+    // A deque: a block read is never copied when the next one is added.
+    std::deque<Vyk_TextBlockDecl> blocks;
 };
 
 #endif
