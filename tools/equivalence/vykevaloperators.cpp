@@ -322,9 +322,18 @@ bool ComputeInPlace(const Context& c, std::string& out) {
     case KIND_INDEX:
     case KIND_SLICE: ReadElements(c, out); return true;
     case KIND_BUFFER: FitFirst(c, out); return true;
-    case KIND_ANDN: Bitwise(c, [](char a, char b) { return B::And(a, b); }, out); return true;
-    case KIND_ORN: Bitwise(c, [](char a, char b) { return B::Or(a, b); }, out); return true;
-    case KIND_XORN: Bitwise(c, [](char a, char b) { return B::Xor(a, b); }, out); return true;
+    case KIND_ANDN:
+        Bitwise(
+            c, [](char a, char b) { return B::And(a, b); }, out);
+        return true;
+    case KIND_ORN:
+        Bitwise(
+            c, [](char a, char b) { return B::Or(a, b); }, out);
+        return true;
+    case KIND_XORN:
+        Bitwise(
+            c, [](char a, char b) { return B::Xor(a, b); }, out);
+        return true;
     case KIND_NOT: EvalNot(c, out); return true;
     case KIND_EQUAL: out.assign(1, EvalEqual(c)); return true;
     case KIND_AGGREGATE:
