@@ -51,7 +51,7 @@ VykEvalOperators::FreeValue FreeValuesOf(const PinValues& in) {
 class OperatorCell : public Cell {
 public:
     explicit OperatorCell(VykEvalOperators::OperatorSpec spec) : m_spec(std::move(spec)) {
-        if (!VykEvalOperators::AsksFreeValues(m_spec.kind)) plainOperator = &m_spec;
+        plainOperator = &m_spec;
     }
     void Evaluate(const PinValues& in, std::vector<std::string>& out) override {
         m_inputs.resize(m_spec.inputNames.size());

@@ -216,9 +216,10 @@ public:
     bool orders = false;
     bool joins = false;
     std::string constant;
-    // An operator that is a function of its input values alone, never
-    // asking for a free value: the evaluator may compute it from the nets
-    // its pins read, where they stand, without going through Evaluate.
+    // An operator that is a function of its input values alone (and of
+    // the free values it may ask for): the evaluator may compute it from
+    // the nets its pins read, where they stand, without going through
+    // Evaluate.
     const VykEvalOperators::OperatorSpec* plainOperator = nullptr;
     // For a register or latch (an operator or a macro): per bit of its
     // state, leftmost first, the name of the signal bit it drives

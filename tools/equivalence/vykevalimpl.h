@@ -186,6 +186,7 @@ private:
     std::vector<int> m_plainNets;
     std::vector<size_t> m_plainFirst;
     std::vector<char> m_plainNeedsValues;
+    std::vector<char> m_plainAsksFree;
     std::vector<const std::string*> m_plainInputs;
     std::string m_plainText;
     void MarkPlainCells();
@@ -250,6 +251,10 @@ private:
     void SyncBefore();
     void SetDriver(int net, int slot, const std::string& value);
     void UpdateNet(int net);
+    // For a net changing often within one phase: the bits that keep
+    // changing in value are unknown once it changed too often; false when
+    // the value is then what the net shows already.
+    bool KeepSteadyBits(int net, std::string& value);
     std::string Resolve(int net) const;
     void ResolveInto(int net, std::string& value) const;
     std::string ResolveDrivers(int net, int skippedSlot) const;

@@ -109,8 +109,23 @@ void FitFirst(const Context& c, std::string& out) {
     else out = B::Fit(first, c.width, 'X');
 }
 
-template <typename Gate>
-void Bitwise(const Context& c, Gate gate, std::string& out) {
+// The rightmost bit of a text, as a fit to one bit reads it.
+char LastBit(const std::string& text) { return text.empty() ? 'X' : text.back(); }
+
+// One bit: a gate of many one-bit inputs (a decoder's product term) stops
+// at the first input that decides it (dominant: the value that does, or
+// none).
+using Gate = char (*)(char, char);
+
+// Inlined where the gate is known: every gate of a kind is one call.
+inline void BitwiseOneBit(const Context& c, Gate gate, char dominant, std::string& out) {
+    char bit = c.in.empty() ? 'X' : LastBit(*c.in[0]);
+    for (size_t i = 1; i < c.in.size() && bit != dominant; ++i) bit = gate(bit, LastBit(*c.in[i]));
+    out.assign(1, bit);
+}
+
+inline void Bitwise(const Context& c, Gate gate, char dominant, std::string& out) {
+    if (c.width == 1) return BitwiseOneBit(c, gate, dominant, out);
     FitFirst(c, out);
     std::string scratch;
     for (size_t i = 1; i < c.in.size(); ++i) {
@@ -322,18 +337,9 @@ bool ComputeInPlace(const Context& c, std::string& out) {
     case KIND_INDEX:
     case KIND_SLICE: ReadElements(c, out); return true;
     case KIND_BUFFER: FitFirst(c, out); return true;
-    case KIND_ANDN:
-        Bitwise(
-            c, [](char a, char b) { return B::And(a, b); }, out);
-        return true;
-    case KIND_ORN:
-        Bitwise(
-            c, [](char a, char b) { return B::Or(a, b); }, out);
-        return true;
-    case KIND_XORN:
-        Bitwise(
-            c, [](char a, char b) { return B::Xor(a, b); }, out);
-        return true;
+    case KIND_ANDN: Bitwise(c, B::And, '0', out); return true;
+    case KIND_ORN: Bitwise(c, B::Or, '1', out); return true;
+    case KIND_XORN: Bitwise(c, B::Xor, '\0', out); return true;
     case KIND_NOT: EvalNot(c, out); return true;
     case KIND_EQUAL: out.assign(1, EvalEqual(c)); return true;
     case KIND_AGGREGATE:

@@ -142,6 +142,17 @@ bool IsFloating(char bit) { return bit == 'Z' || bit == 'L' || bit == 'H'; }
 
 char FloatingRead(char bit) { return bit == 'L' ? '0' : bit == 'H' ? '1' : bit; }
 
+// Texts of one bit are most of what a settle moves: compared and copied
+// without a call.
+bool SameText(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && (a.size() == 1 ? a[0] == b[0] : a == b);
+}
+
+void CopyText(const std::string& from, std::string& to) {
+    if (from.size() == 1 && to.size() == 1) to[0] = from[0];
+    else to = from;
+}
+
 bool HasUnknown(const std::string& text) {
     for (char bit : text)
         if (bit != '0' && bit != '1' && !IsFloating(bit)) return true;
@@ -297,40 +308,24 @@ void Impl::Schedule(int cell) {
 void Impl::UpdateNet(int net) {
     const size_t n = static_cast<size_t>(net);
     // A net of one driver whose value needs no draw shows that value as it
-    // stands: only a change is copied.
+    // stands; any other is resolved into the room kept for it.
     const std::vector<std::string>& drivers = nets[n].drivers;
-    if (drivers.size() == 1 && !m_frozen[n] && (!m_resolved || drivers[0].find('Z') == std::string::npos)) {
-        if (drivers[0] == values[n]) return;
-        m_netText = drivers[0];
-    } else {
-        // The room of the net's last value serves the next one.
-        ResolveInto(net, m_netText);
-        if (m_netText == values[n]) return;
-    }
-    std::string& value = m_netText;
+    const std::string* shown = &m_netText;
+    if (drivers.size() == 1 && !m_frozen[n] && (!m_resolved || drivers[0].find('Z') == std::string::npos)) shown = &drivers[0];
+    else ResolveInto(net, m_netText);
+    if (SameText(*shown, values[n])) return;
     if (!m_frozen[n] && m_changes[n]++ == 0) m_counted.push_back(net);
     if (m_frozen[n] || m_changes[n] > kMaxChangesPerNet / 2) {
-        // Only the bits that keep changing oscillate: the others (the
-        // constant bits of a bus a looping register is part of) keep what
-        // they show. Once frozen, a bit that changes joins them: a known
-        // bit is always the net's present value.
-        std::string& unsteady = m_unsteady[net];
-        unsteady.resize(value.size(), '0');
-        for (size_t i = 0; i < value.size() && i < values[n].size(); ++i)
-            if (value[i] != values[n][i]) unsteady[i] = '1';
-        if (m_frozen[n] || m_changes[n] > kMaxChangesPerNet) {
-            for (size_t i = 0; i < value.size(); ++i)
-                if (unsteady[i] == '1') value[i] = 'X';
-            m_frozen[n] = 1;
-            if (value == values[n]) return;
-        }
+        if (shown != &m_netText) m_netText = *shown;
+        shown = &m_netText;
+        if (!KeepSteadyBits(net, m_netText)) return;
     }
-    if (m_hashing) m_stateHash ^= B::Digest(values[n], n) ^ B::Digest(value, n);
+    if (m_hashing) m_stateHash ^= B::Digest(values[n], n) ^ B::Digest(*shown, n);
     if (m_netFeedsLoop.size() > n && m_netFeedsLoop[n] && m_phaseOld[n].empty()) {
         m_phaseOld[n] = values[n];
         m_phaseOldNets.push_back(net);
     }
-    values[n].swap(value);
+    CopyText(*shown, values[n]);
     NoteFloats(n);
     if (!m_beforeStaleMark[n]) {
         m_beforeStaleMark[n] = 1;
@@ -338,6 +333,23 @@ void Impl::UpdateNet(int net) {
     }
     for (int reader : nets[n].readers) Schedule(reader);
     for (int cell : m_clockReaders[n]) MarkClockMoved(cell);
+}
+
+bool Impl::KeepSteadyBits(int net, std::string& value) {
+    const size_t n = static_cast<size_t>(net);
+    // Only the bits that keep changing oscillate: the others (the constant
+    // bits of a bus a looping register is part of) keep what they show.
+    // Once frozen, a bit that changes joins them: a known bit is always the
+    // net's present value.
+    std::string& unsteady = m_unsteady[net];
+    unsteady.resize(value.size(), '0');
+    for (size_t i = 0; i < value.size() && i < values[n].size(); ++i)
+        if (value[i] != values[n][i]) unsteady[i] = '1';
+    if (!m_frozen[n] && m_changes[n] <= kMaxChangesPerNet) return true;
+    for (size_t i = 0; i < value.size(); ++i)
+        if (unsteady[i] == '1') value[i] = 'X';
+    m_frozen[n] = 1;
+    return value != values[n];
 }
 
 void Impl::SetDriver(int net, int slot, const std::string& value) {
@@ -479,7 +491,9 @@ bool Impl::EvaluatePlain(int index) {
     const VykEval::Cell& cell = *cells[c];
     const int* net = m_plainNets.data() + m_plainFirst[c];
     const size_t pins = cell.inputs.size();
-    if (m_resolved && !ResolvedReadsPlain(index, net)) return false;
+    // An unresolved run's free value is unknown, as the operator takes one
+    // it cannot ask for; a resolved run draws it (ComputeCell).
+    if (m_resolved && (m_plainAsksFree[c] || !ResolvedReadsPlain(index, net))) return false;
     m_plainInputs.resize(pins);
     for (size_t pin = 0; pin < pins; ++pin) m_plainInputs[pin] = &values[static_cast<size_t>(net[pin])];
     ++m_evaluations;
@@ -494,9 +508,10 @@ bool Impl::EvaluatePlain(int index) {
         }
     }
     std::string& driver = nets[static_cast<size_t>(driven.net)].drivers[static_cast<size_t>(driven.slot)];
-    if (driver == m_plainText) return true;
+    if (SameText(driver, m_plainText)) return true;
     // The driver's old room takes the next evaluation.
-    driver.swap(m_plainText);
+    if (driver.size() == 1 && m_plainText.size() == 1) driver[0] = m_plainText[0];
+    else driver.swap(m_plainText);
     UpdateNet(driven.net);
     return true;
 }
@@ -515,6 +530,7 @@ void Impl::MarkPlainCells() {
     m_plain.assign(cells.size(), 0);
     m_plainFirst.assign(cells.size(), 0);
     m_plainNeedsValues.assign(cells.size(), 0);
+    m_plainAsksFree.assign(cells.size(), 0);
     m_plainNets.clear();
     for (size_t c = 0; c < cells.size(); ++c) {
         const VykEval::Cell& cell = *cells[c];
@@ -528,6 +544,7 @@ void Impl::MarkPlainCells() {
         };
         if (!std::all_of(cell.inputs.begin(), cell.inputs.end(), readsOneNet)) continue;
         m_plain[c] = 1;
+        m_plainAsksFree[c] = VykEvalOperators::AsksFreeValues(spec->kind);
         m_plainFirst[c] = m_plainNets.size();
         for (const VykEval::Pin& pin : cell.inputs) {
             m_plainNets.push_back(pin.nets.front());
