@@ -50,9 +50,7 @@ VykEvalOperators::FreeValue FreeValuesOf(const PinValues& in) {
 // constant are one value each in a resolved run.
 class OperatorCell : public Cell {
 public:
-    explicit OperatorCell(VykEvalOperators::OperatorSpec spec) : m_spec(std::move(spec)) {
-        plainOperator = &m_spec;
-    }
+    explicit OperatorCell(VykEvalOperators::OperatorSpec spec) : m_spec(std::move(spec)) { plainOperator = &m_spec; }
     void Evaluate(const PinValues& in, std::vector<std::string>& out) override {
         m_inputs.resize(m_spec.inputNames.size());
         for (size_t i = 0; i < m_inputs.size(); ++i) m_inputs[i] = &in.Get(i);

@@ -311,7 +311,8 @@ void Impl::UpdateNet(int net) {
     // stands; any other is resolved into the room kept for it.
     const std::vector<std::string>& drivers = nets[n].drivers;
     const std::string* shown = &m_netText;
-    if (drivers.size() == 1 && !m_frozen[n] && (!m_resolved || drivers[0].find('Z') == std::string::npos)) shown = &drivers[0];
+    if (drivers.size() == 1 && !m_frozen[n] && (!m_resolved || drivers[0].find('Z') == std::string::npos))
+        shown = &drivers[0];
     else ResolveInto(net, m_netText);
     if (SameText(*shown, values[n])) return;
     if (!m_frozen[n] && m_changes[n]++ == 0) m_counted.push_back(net);
