@@ -406,6 +406,38 @@ long OutputWidth(const Base& op) {
     return op.GetOutput() ? Vyk_HdlType::WidthOf(op.GetOutput()) : 1;
 }
 
+namespace {
+
+// What only some kinds carry; each kind is one class, looked for only
+// where the kind says it may be (a design has hundreds of thousands).
+void DescribeOwnFields(const Base& op, OperatorSpec& spec) {
+    switch (spec.kind) {
+    case KIND_INDEX:
+        if (const auto* index = dynamic_cast<const Index*>(&op)) spec.index = index->GetIndex();
+        break;
+    case KIND_SLICE:
+        if (const auto* slice = dynamic_cast<const Slice*>(&op)) {
+            spec.left = slice->GetLeft();
+            spec.right = slice->GetRight();
+        }
+        break;
+    case KIND_EQUAL:
+    case KIND_SUP:
+        if (const auto* comparator = dynamic_cast<const Comparator*>(&op))
+            spec.comparatorSigned = comparator->IsSigned();
+        break;
+    case KIND_ENCODER:
+        if (const auto* encoder = dynamic_cast<const Encoder*>(&op)) spec.priority = encoder->IsPriorityEncoder();
+        break;
+    case KIND_CONST:
+        if (const auto* constant = dynamic_cast<const Const*>(&op)) spec.constant = constant->GetConst().GetText();
+        break;
+    default: break;
+    }
+}
+
+}  // namespace
+
 OperatorSpec Describe(const Base& op) {
     OperatorSpec spec;
     spec.kind = op.GetOperatorKind();
@@ -416,14 +448,7 @@ OperatorSpec Describe(const Base& op) {
     }
     spec.nbData = op.GetNbInputs();
     spec.nbSelectors = op.GetNbSelectors();
-    if (const auto* index = dynamic_cast<const Index*>(&op)) spec.index = index->GetIndex();
-    if (const auto* slice = dynamic_cast<const Slice*>(&op)) {
-        spec.left = slice->GetLeft();
-        spec.right = slice->GetRight();
-    }
-    if (const auto* comparator = dynamic_cast<const Comparator*>(&op)) spec.comparatorSigned = comparator->IsSigned();
-    if (const auto* encoder = dynamic_cast<const Encoder*>(&op)) spec.priority = encoder->IsPriorityEncoder();
-    if (const auto* constant = dynamic_cast<const Const*>(&op)) spec.constant = constant->GetConst().GetText();
+    DescribeOwnFields(op, spec);
     PlaceElements(spec);
     return spec;
 }

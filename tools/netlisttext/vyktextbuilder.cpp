@@ -488,9 +488,12 @@ private:
             const Vyk_TextConnection& conn = *slots[i];
             SignalEntry& entry = ExpectSignal(conn.signal, conn.signalLoc);
             const long width = Vyk_HdlType::WidthOf(entry.edge);
-            const std::string what = "port " + Quoted(ports[i]) + " of " + decl.kind + " " + Quoted(decl.name);
             if (Vyk_TextOperators::IsControlPort(kind, ports[i])) {
-                if (width != 1) FailWidth(conn.signalLoc, conn.signal, width, 1, what);
+                // The message is made only for a line that fails: a netlist
+                // has hundreds of thousands of pins.
+                if (width != 1)
+                    FailWidth(conn.signalLoc, conn.signal, width, 1,
+                              "port " + Quoted(ports[i]) + " of " + decl.kind + " " + Quoted(decl.name));
                 continue;
             }
             if (!SharesWidth(kind, ports[i])) continue;
