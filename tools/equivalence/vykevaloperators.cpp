@@ -330,10 +330,31 @@ std::string EvalMemoryRead(const Context& c) {
     return memory.substr(static_cast<size_t>(a) * c.width, c.width);
 }
 
+// A multiplexer whose selectors are all known and spell one of its data
+// inputs passes that input on; false for any other (EvalMuxCompact).
+bool SelectKnown(const Context& c, std::string& out) {
+    const int n = c.op.nbData;
+    const int s = c.op.nbSelectors;
+    if (s < 0 || s > 62) return false;
+    uint64_t index = 0;
+    for (int k = 0; k < s; ++k) {
+        const std::string& selector = c.Input(n + k);
+        const char bit = selector.empty() ? 'X' : selector[0];
+        if (!B::IsKnown(bit)) return false;
+        index = (index << 1) | (bit == '1' ? 1u : 0u);
+    }
+    if (index >= static_cast<uint64_t>(std::max(0, n))) return false;
+    const std::string& chosen = c.Input(static_cast<int>(index));
+    if (chosen.size() == c.width) out.assign(chosen);
+    else out = B::Fit(chosen, c.width, 'X');
+    return true;
+}
+
 // The kinds evaluated most, written into the output's room; false for the
 // others.
 bool ComputeInPlace(const Context& c, std::string& out) {
     switch (c.op.kind) {
+    case KIND_MUXCOMPACT: return SelectKnown(c, out);
     case KIND_INDEX:
     case KIND_SLICE: ReadElements(c, out); return true;
     case KIND_BUFFER: FitFirst(c, out); return true;
