@@ -63,6 +63,12 @@ size_t ElementWidth(const Vyk_HdlType& type) {
     return w > 0 ? static_cast<size_t>(w) : 1;
 }
 
+// A one-bit result into the output's room.
+void SetBit(std::string& out, char bit) {
+    if (out.size() == 1) out[0] = bit;
+    else out.assign(1, bit);
+}
+
 // The elements first to last of the first input, fitted to the output
 // width: a copy into the output's room where the widths agree.
 void ReadElements(const Context& c, std::string& out) {
@@ -121,7 +127,7 @@ using Gate = char (*)(char, char);
 inline void BitwiseOneBit(const Context& c, Gate gate, char dominant, std::string& out) {
     char bit = c.in.empty() ? 'X' : LastBit(*c.in[0]);
     for (size_t i = 1; i < c.in.size() && bit != dominant; ++i) bit = gate(bit, LastBit(*c.in[i]));
-    out.assign(1, bit);
+    SetBit(out, bit);
 }
 
 inline void Bitwise(const Context& c, Gate gate, char dominant, std::string& out) {
@@ -362,7 +368,7 @@ bool ComputeInPlace(const Context& c, std::string& out) {
     case KIND_ORN: Bitwise(c, B::Or, '1', out); return true;
     case KIND_XORN: Bitwise(c, B::Xor, '\0', out); return true;
     case KIND_NOT: EvalNot(c, out); return true;
-    case KIND_EQUAL: out.assign(1, EvalEqual(c)); return true;
+    case KIND_EQUAL: SetBit(out, EvalEqual(c)); return true;
     case KIND_AGGREGATE:
         out.clear();
         for (const std::string* piece : c.in) out += *piece;
@@ -474,18 +480,29 @@ OperatorSpec Describe(const Base& op) {
     return spec;
 }
 
-bool Evaluate(const OperatorSpec& spec, const std::vector<const std::string*>& inputs, std::string& output,
-              const FreeValue& free) {
-    if (!IsCombinational(spec.kind)) return false;
-    const Context context{spec, inputs, spec.width, &free};
+namespace {
+
+void EvaluateCombinational(const Context& context, std::string& output) {
     if (ComputeInPlace(context, output)) {
         if (output.size() != context.width) output = B::Fit(output, context.width, 'X');
-        return true;
+        return;
     }
     std::string computed = Compute(context);
     if (computed.size() == context.width) output = std::move(computed);
     else output = B::Fit(computed, context.width, 'X');
+}
+
+}  // namespace
+
+bool Evaluate(const OperatorSpec& spec, const std::vector<const std::string*>& inputs, std::string& output,
+              const FreeValue& free) {
+    if (!IsCombinational(spec.kind)) return false;
+    EvaluateCombinational(Context{spec, inputs, spec.width, &free}, output);
     return true;
+}
+
+void EvaluateGate(const OperatorSpec& spec, const std::vector<const std::string*>& inputs, std::string& output) {
+    EvaluateCombinational(Context{spec, inputs, spec.width, nullptr}, output);
 }
 
 bool Evaluate(const OperatorSpec& spec, const std::vector<std::string>& inputs, std::string& output,

@@ -54,6 +54,11 @@ bool Evaluate(const OperatorSpec& spec, const std::vector<std::string>& inputs, 
 bool Evaluate(const OperatorSpec& spec, const std::vector<const std::string*>& inputs, std::string& output,
               const FreeValue& free);
 
+// The same for a combinational kind where every free value is unknown
+// (an unresolved run): what the evaluator computes at each change of a
+// gate.
+void EvaluateGate(const OperatorSpec& spec, const std::vector<const std::string*>& inputs, std::string& output);
+
 // Whether an evaluation of the kind may ask for a free value (a
 // MuxCompact's index past its inputs, a read past a memory's end).
 bool AsksFreeValues(Vyk_HdlOperator::Kind kind);

@@ -498,8 +498,7 @@ bool Impl::EvaluatePlain(int index) {
     m_plainInputs.resize(pins);
     for (size_t pin = 0; pin < pins; ++pin) m_plainInputs[pin] = &values[static_cast<size_t>(net[pin])];
     ++m_evaluations;
-    static const VykEvalOperators::FreeValue kNoFreeValue;
-    VykEvalOperators::Evaluate(*cell.plainOperator, m_plainInputs, m_plainText, kNoFreeValue);
+    VykEvalOperators::EvaluateGate(*cell.plainOperator, m_plainInputs, m_plainText);
     const DrivenNet& driven = m_drivenNets[m_firstSlot[c]];
     if (m_resolved) {
         MarkSeeded(driven.net, false);
