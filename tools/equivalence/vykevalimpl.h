@@ -170,9 +170,10 @@ private:
     // What a cell drives, computed from the nets as they stand, and then
     // driven: apart, so that the storage cells of one phase all read the
     // same values. atOnce: a storage element shows what passes it with the
-    // gates (Cell::Pass) rather than acting in its turn.
+    // gates (Cell::Pass) rather than acting in its turn. DriveCell takes
+    // the texts' rooms: ComputeCell fills them anew.
     void ComputeCell(int cell, std::vector<std::string>& texts, std::vector<char>& seeded, bool atOnce);
-    void DriveCell(int cell, const std::vector<std::string>& texts, const std::vector<char>& seeded);
+    void DriveCell(int cell, std::vector<std::string>& texts, const std::vector<char>& seeded);
     void EvaluateCell(int cell);
     // A plain operator (Cell::plainOperator) reading one whole net per pin
     // and driving one net: computed from the nets' values where they stand
@@ -250,6 +251,9 @@ private:
     // before takes the values of the nets that changed since it last did.
     void SyncBefore();
     void SetDriver(int net, int slot, const std::string& value);
+    // The same with a value nobody reads after: its room becomes the
+    // driver's, the driver's old room takes its place.
+    void TakeDriver(int net, int slot, std::string& value);
     void UpdateNet(int net);
     // For a net changing often within one phase: the bits that keep
     // changing in value are unknown once it changed too often; false when

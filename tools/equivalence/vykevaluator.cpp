@@ -360,6 +360,14 @@ void Impl::SetDriver(int net, int slot, const std::string& value) {
     UpdateNet(net);
 }
 
+void Impl::TakeDriver(int net, int slot, std::string& value) {
+    std::string& driver = nets[static_cast<size_t>(net)].drivers[static_cast<size_t>(slot)];
+    if (SameText(driver, value)) return;
+    if (driver.size() == 1 && value.size() == 1) driver[0] = value[0];
+    else driver.swap(value);
+    UpdateNet(net);
+}
+
 void Impl::DriveBench(int net, const std::string& value) {
     const Net& n = nets[static_cast<size_t>(net)];
     if (n.benchSlot >= 0) SetDriver(net, n.benchSlot, B::Fit(value, n.width, 'X'));
@@ -443,7 +451,7 @@ void Impl::ComputeUnknown(int index, std::vector<std::string>& texts, std::vecto
     for (size_t k = 0; k < cell.outputs.size(); ++k) texts[k] = B::Fit(out[k], cell.outputs[k].width, 'X');
 }
 
-void Impl::DriveCell(int index, const std::vector<std::string>& texts, const std::vector<char>& seeded) {
+void Impl::DriveCell(int index, std::vector<std::string>& texts, const std::vector<char>& seeded) {
     const VykEval::Cell& cell = *cells[static_cast<size_t>(index)];
     const bool loopMerging = m_merging && m_feedsLoop[static_cast<size_t>(index)];
     if (loopMerging && !m_mergedMark[static_cast<size_t>(index)]) {
@@ -471,7 +479,7 @@ void Impl::DriveCell(int index, const std::vector<std::string>& texts, const std
                 const std::string& driver = nets[static_cast<size_t>(net)].drivers[static_cast<size_t>(slot)];
                 SetDriver(net, slot, B::Merge(driver, whole ? text : text.substr(offset, w)));
             } else if (whole) {
-                SetDriver(net, slot, text);
+                TakeDriver(net, slot, texts[k]);
             } else {
                 SetDriver(net, slot, text.substr(offset, w));
             }
@@ -507,12 +515,7 @@ bool Impl::EvaluatePlain(int index) {
             m_unknownDrivers.push_back(index);
         }
     }
-    std::string& driver = nets[static_cast<size_t>(driven.net)].drivers[static_cast<size_t>(driven.slot)];
-    if (SameText(driver, m_plainText)) return true;
-    // The driver's old room takes the next evaluation.
-    if (driver.size() == 1 && m_plainText.size() == 1) driver[0] = m_plainText[0];
-    else driver.swap(m_plainText);
-    UpdateNet(driven.net);
+    TakeDriver(driven.net, driven.slot, m_plainText);
     return true;
 }
 
