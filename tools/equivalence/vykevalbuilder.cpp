@@ -712,14 +712,18 @@ void Builder::Finish() {
     }
     auto map = [&](int raw) { return raw < 0 ? -1 : index[static_cast<size_t>(raw)]; };
     m_impl.outSlots.resize(m_impl.cells.size());
+    // Cells are listed in order, so a cell already listed for a net is the
+    // last one there: a clock read by a hundred thousand cells is not
+    // searched at each of them.
+    const auto addOnce = [](std::vector<int>& cellsOfNet, size_t c) {
+        if (cellsOfNet.empty() || cellsOfNet.back() != static_cast<int>(c)) cellsOfNet.push_back(static_cast<int>(c));
+    };
     for (size_t c = 0; c < m_impl.cells.size(); ++c) {
         Cell& cell = *m_impl.cells[c];
         for (Pin& pin : cell.inputs)
             for (int& net : pin.nets) {
                 net = map(net);
-                auto& readers = m_impl.nets[static_cast<size_t>(net)].readers;
-                if (std::find(readers.begin(), readers.end(), static_cast<int>(c)) == readers.end())
-                    readers.push_back(static_cast<int>(c));
+                addOnce(m_impl.nets[static_cast<size_t>(net)].readers, c);
             }
         for (Pin& pin : cell.outputs) {
             std::vector<int> slots;
@@ -728,9 +732,7 @@ void Builder::Finish() {
                 Impl::Net& target = m_impl.nets[static_cast<size_t>(net)];
                 slots.push_back(static_cast<int>(target.drivers.size()));
                 target.drivers.push_back(B::Unknown(target.width));
-                if (std::find(target.driverCells.begin(), target.driverCells.end(), static_cast<int>(c)) ==
-                    target.driverCells.end())
-                    target.driverCells.push_back(static_cast<int>(c));
+                addOnce(target.driverCells, c);
             }
             m_impl.outSlots[c].push_back(slots);
         }
