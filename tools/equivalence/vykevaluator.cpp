@@ -1264,9 +1264,16 @@ bool Vyk_NetlistEvaluator::SetInput(const std::string& name, const std::string& 
 }
 
 bool Vyk_NetlistEvaluator::SetInput(const PortKey& key, const std::string& drawn) {
-    const size_t p = IndexOf(key);
-    if (p == m_ports.size() || m_ports[p].dir == Vyk_Port::DIR_OUT) return false;
-    const std::string value = m_impl->inputResolver ? m_impl->inputResolver->Resolved(drawn) : drawn;
+    return SetInputAt(IndexOf(key), drawn);
+}
+
+bool Vyk_NetlistEvaluator::SetInputAt(size_t p, const std::string& drawn) {
+    if (p >= m_ports.size() || m_ports[p].dir == Vyk_Port::DIR_OUT) return false;
+    // Only a resolved run changes what it is given: the others drive it as
+    // it stands, without a copy.
+    std::string resolved;
+    if (m_impl->inputResolver) resolved = m_impl->inputResolver->Resolved(drawn);
+    const std::string& value = m_impl->inputResolver ? resolved : drawn;
     // A pad is driven only where the design releases it, at each settle.
     const bool pad = m_ports[p].dir == Vyk_Port::DIR_INOUT;
     const auto drive = [this, pad](int net, const std::string& bits) {
@@ -1276,8 +1283,12 @@ bool Vyk_NetlistEvaluator::SetInput(const PortKey& key, const std::string& drawn
     const int net = m_impl->portNets[p].net;
     if (net >= 0) drive(net, value);
     const std::vector<int>& bits = m_impl->portNets[p].bits;
-    for (size_t k = 0; k < bits.size() && k < value.size(); ++k)
-        if (bits[k] >= 0) drive(bits[k], value.substr(k, 1));
+    std::string bit(1, '0');
+    for (size_t k = 0; k < bits.size() && k < value.size(); ++k) {
+        if (bits[k] < 0) continue;
+        bit[0] = value[k];
+        drive(bits[k], bit);
+    }
     return true;
 }
 
@@ -1301,8 +1312,16 @@ std::string Vyk_NetlistEvaluator::GetPortValue(const std::string& name) const {
 }
 
 std::string Vyk_NetlistEvaluator::GetPortValue(const PortKey& key) const {
-    const size_t p = IndexOf(key);
-    if (p == m_ports.size()) return std::string();
+    std::string value;
+    GetPortValueAt(IndexOf(key), value);
+    return value;
+}
+
+void Vyk_NetlistEvaluator::GetPortValueAt(size_t p, std::string& value) const {
+    if (p >= m_ports.size()) {
+        value.clear();
+        return;
+    }
     const bool pad = m_ports[p].dir == Vyk_Port::DIR_INOUT;
     const int net = m_impl->portNets[p].net;
     // An open output port floats ('Z'); an open input pin of a black box
@@ -1312,12 +1331,27 @@ std::string Vyk_NetlistEvaluator::GetPortValue(const PortKey& key) const {
     const bool boxInput = !m_ports[p].box.empty() && m_ports[p].dir == Vyk_Port::DIR_OUT;
     const char open = m_ports[p].box.empty() ? 'Z' : 'X';
     const std::vector<int>& bits = m_impl->portNets[p].bits;
-    if (bits.empty() && net < 0) return std::string(m_ports[p].width, open);
-    std::string value = !bits.empty() ? m_impl->GroupValue(bits, pad, open)
-                        : pad         ? m_impl->OwnValue(net)
-                                      : Impl::Shown(m_impl->values[static_cast<size_t>(net)]);
+    if (bits.empty() && net < 0) {
+        value.assign(m_ports[p].width, open);
+        return;
+    }
+    if (!bits.empty()) m_impl->GroupValue(bits, pad, open, value);
+    else if (pad) value = m_impl->OwnValue(net);
+    else Impl::ShowInto(m_impl->values[static_cast<size_t>(net)], value);
     if (boxInput) m_impl->FreeWhereNobodyDrives(net, bits, value);
-    return value;
+}
+
+std::vector<size_t> Vyk_NetlistEvaluator::PortIndexes(const std::vector<PortInfo>& ports) const {
+    std::vector<size_t> indexes;
+    indexes.reserve(ports.size());
+    for (const PortInfo& port : ports) indexes.push_back(IndexOf(port.Key()));
+    return indexes;
+}
+
+void Impl::ShowInto(const std::string& value, std::string& shown) {
+    shown.assign(value);
+    for (char& bit : shown)
+        if (IsFloating(bit)) bit = 'Z';
 }
 
 std::vector<bool> Vyk_NetlistEvaluator::AnyValueBits(const PortKey& key) const {
